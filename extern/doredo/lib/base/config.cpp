@@ -1,0 +1,5 @@
+#include "doredo/doredo.h"
+
+namespace doredo {
+DoredoConfig g_config{};
+}  // namespace doredo

@@ -1,0 +1,409 @@
+#include "doredo/io.hpp"
+
+#include "utf8.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <limits>
+#include <system_error>
+#include <type_traits>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <unistd.h>
+#define DOREDO_IO_POSIX 1
+#endif
+
+#include <SDL3/SDL_error.h>
+#include <SDL3/SDL_properties.h>
+#include <SDL3/SDL_filesystem.h>
+#include <SDL3/SDL_stdinc.h>
+
+namespace doredo::io {
+namespace {
+
+// Drawn from by every temporary name of the process, so that two threads saving the
+// same target at the same time never pick the same name.
+std::atomic<uint64_t> s_temporaryFileCounter{0};
+
+constexpr int kTemporaryNameAttempts = 32;
+constexpr size_t kCopyBlockSize = 65536;
+
+// SDL's transfer calls take size_t; keep each call within it on any platform.
+constexpr uint64_t kMaxTransfer = std::min<uint64_t>(std::numeric_limits<size_t>::max(),
+                                                     uint64_t{1} << 30);
+
+// Keeps the current SDL error text across clean-up calls that may overwrite it.
+class ErrorKeeper {
+public:
+  ErrorKeeper() : m_text(SDL_GetError()) {}
+  void restore() const {
+    if (!m_text.empty()) {
+      SDL_SetError("%s", m_text.c_str());
+    }
+  }
+
+private:
+  std::string m_text;
+};
+
+[[noreturn]] void throw_conversion_error() {
+  throw std::filesystem::filesystem_error("Cannot convert character sequence",
+                                          std::make_error_code(std::errc::illegal_byte_sequence));
+}
+
+}  // namespace
+
+void StreamDeleter::operator()(SDL_IOStream* stream) const noexcept {
+  if (stream != nullptr) {
+    SDL_CloseIO(stream);
+  }
+}
+
+bool read_exact(SDL_IOStream* stream, void* dst, uint64_t size) {
+  if (stream == nullptr) {
+    return SDL_InvalidParamError("stream");
+  }
+  if (size == 0) {
+    return true;
+  }
+  if (dst == nullptr) {
+    return SDL_InvalidParamError("dst");
+  }
+  auto* out = static_cast<uint8_t*>(dst);
+  while (size > 0) {
+    const size_t got = SDL_ReadIO(stream, out, static_cast<size_t>(std::min(size, kMaxTransfer)));
+    if (got == 0) {
+      return false;
+    }
+    out += got;
+    size -= got;
+  }
+  return true;
+}
+
+bool write_exact(SDL_IOStream* stream, const void* src, uint64_t size) {
+  if (stream == nullptr) {
+    return SDL_InvalidParamError("stream");
+  }
+  if (size == 0) {
+    return true;
+  }
+  if (src == nullptr) {
+    return SDL_InvalidParamError("src");
+  }
+  const auto* in = static_cast<const uint8_t*>(src);
+  while (size > 0) {
+    const size_t put = SDL_WriteIO(stream, in, static_cast<size_t>(std::min(size, kMaxTransfer)));
+    if (put == 0) {
+      return false;
+    }
+    in += put;
+    size -= put;
+  }
+  return true;
+}
+
+bool read_at(SDL_IOStream* stream, uint64_t offset, void* dst, uint64_t size) {
+  if (offset > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+    return SDL_SetError("Read offset is too large");
+  }
+  if (SDL_SeekIO(stream, static_cast<Sint64>(offset), SDL_IO_SEEK_SET) != static_cast<Sint64>(offset)) {
+    return false;
+  }
+  return read_exact(stream, dst, size);
+}
+
+bool write_at(SDL_IOStream* stream, uint64_t offset, const void* src, uint64_t size) {
+  if (offset > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+    return SDL_SetError("Write offset is too large");
+  }
+  if (SDL_SeekIO(stream, static_cast<Sint64>(offset), SDL_IO_SEEK_SET) != static_cast<Sint64>(offset)) {
+    return false;
+  }
+  return write_exact(stream, src, size);
+}
+
+Stream open_file(const std::filesystem::path& path, const char* mode) {
+  const std::string text = fs_path_to_string(path);
+  return Stream(SDL_IOFromFile(text.c_str(), mode));
+}
+
+std::optional<std::vector<uint8_t>> read_file(const std::filesystem::path& path) {
+  try {
+    Stream stream = open_file(path, "rb");
+    if (!stream) {
+      return std::nullopt;
+    }
+    const Sint64 size = SDL_GetIOSize(stream.get());
+    if (size < 0) {
+      return std::nullopt;
+    }
+    std::vector<uint8_t> data(static_cast<size_t>(size));
+    if (!read_exact(stream.get(), data.data(), data.size())) {
+      return std::nullopt;
+    }
+    if (!SDL_CloseIO(stream.release())) {
+      return std::nullopt;
+    }
+    return data;
+  } catch (const std::exception& e) {
+    SDL_SetError("Failed to read file: %s", e.what());
+    return std::nullopt;
+  }
+}
+
+bool create_directories(const std::filesystem::path& path) {
+  if (path.empty()) {
+    return true;
+  }
+  try {
+    const std::string text = fs_path_to_string(path);
+    return SDL_CreateDirectory(text.c_str());
+  } catch (const std::exception& e) {
+    return SDL_SetError("Failed to encode directory path: %s", e.what());
+  }
+}
+
+bool write_file(const std::filesystem::path& path, std::span<const uint8_t> data) {
+  try {
+    if (!io::create_directories(path.parent_path())) {
+      return false;
+    }
+    Stream stream = open_file(path, "wb");
+    if (!stream) {
+      return false;
+    }
+    if (!write_exact(stream.get(), data.data(), data.size())) {
+      const ErrorKeeper error;
+      stream.reset();
+      error.restore();
+      return false;
+    }
+    return SDL_CloseIO(stream.release());
+  } catch (const std::exception& e) {
+    return SDL_SetError("Failed to write file: %s", e.what());
+  }
+}
+
+AtomicFileWriter::AtomicFileWriter(Stream stream, std::string temporaryPath,
+                                   std::string targetPath) noexcept
+    : m_stream(std::move(stream)),
+      m_temporaryPath(std::move(temporaryPath)),
+      m_targetPath(std::move(targetPath)) {}
+
+AtomicFileWriter::~AtomicFileWriter() { discard(); }
+
+AtomicFileWriter::AtomicFileWriter(AtomicFileWriter&& other) noexcept
+    : m_stream(std::move(other.m_stream)),
+      m_temporaryPath(std::move(other.m_temporaryPath)),
+      m_targetPath(std::move(other.m_targetPath)) {
+  other.m_temporaryPath.clear();
+  other.m_targetPath.clear();
+}
+
+AtomicFileWriter& AtomicFileWriter::operator=(AtomicFileWriter&& other) noexcept {
+  if (this != &other) {
+    discard();
+    m_stream = std::move(other.m_stream);
+    m_temporaryPath = std::move(other.m_temporaryPath);
+    m_targetPath = std::move(other.m_targetPath);
+    other.m_temporaryPath.clear();
+    other.m_targetPath.clear();
+  }
+  return *this;
+}
+
+void AtomicFileWriter::discard() noexcept {
+  m_stream.reset();
+  if (!m_temporaryPath.empty()) {
+    SDL_RemovePath(m_temporaryPath.c_str());
+  }
+  m_temporaryPath.clear();
+  m_targetPath.clear();
+}
+
+namespace {
+
+// Saves must survive a power cut: the new contents reach the disk before they replace
+// the target, and the rename itself is pushed out after it.
+bool sync_to_disk(SDL_IOStream* stream) {
+#ifdef DOREDO_IO_POSIX
+  SDL_PropertiesID props = SDL_GetIOProperties(stream);
+  int fd = static_cast<int>(SDL_GetNumberProperty(props, SDL_PROP_IOSTREAM_FILE_DESCRIPTOR_NUMBER, -1));
+  if (fd < 0) {
+    auto* fp = static_cast<FILE*>(SDL_GetPointerProperty(props, SDL_PROP_IOSTREAM_STDIO_FILE_POINTER, nullptr));
+    if (fp != nullptr) fd = fileno(fp);
+  }
+  if (fd >= 0 && fsync(fd) != 0) {
+    return SDL_SetError("Failed to sync file: %s", std::strerror(errno));
+  }
+#else
+  (void)stream;
+#endif
+  return true;
+}
+
+void sync_folder_of(const std::string& path) {
+#ifdef DOREDO_IO_POSIX
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    (void)fsync(fd);
+    close(fd);
+  }
+#else
+  (void)path;
+#endif
+}
+
+}  // namespace
+
+void AtomicFileWriter::fail_cleanup() noexcept {
+  // Keeping the text may itself run out of memory; the clean-up must happen regardless.
+  std::optional<ErrorKeeper> error;
+  try {
+    error.emplace();
+  } catch (...) {
+  }
+  discard();
+  if (error) {
+    error->restore();
+  }
+}
+
+bool AtomicFileWriter::commit() {
+  if (!m_stream) {
+    return SDL_SetError("Atomic file writer is not open");
+  }
+  if (!SDL_FlushIO(m_stream.get()) || !sync_to_disk(m_stream.get())) {
+    fail_cleanup();
+    return false;
+  }
+  if (!SDL_CloseIO(m_stream.release())) {
+    fail_cleanup();
+    return false;
+  }
+  if (!SDL_RenamePath(m_temporaryPath.c_str(), m_targetPath.c_str())) {
+    fail_cleanup();
+    return false;
+  }
+  sync_folder_of(m_targetPath);
+  m_temporaryPath.clear();
+  m_targetPath.clear();
+  return true;
+}
+
+AtomicFileWriter open_atomic_file(const std::filesystem::path& path, AtomicFileMode mode) {
+  try {
+    if (!io::create_directories(path.parent_path())) {
+      return {};
+    }
+    std::string target = fs_path_to_string(path);
+
+    std::string temporary;
+    Stream stream;
+    for (int attempt = 0; attempt < kTemporaryNameAttempts && !stream; ++attempt) {
+      const uint64_t value = (static_cast<uint64_t>(SDL_rand_bits()) << 32) ^
+                             s_temporaryFileCounter.fetch_add(1, std::memory_order_relaxed);
+      temporary = target + ".tmp-" + std::to_string(value);
+      // "x": created new, so an existing file (another writer's) is never taken over.
+      stream.reset(SDL_IOFromFile(temporary.c_str(), "wb+x"));
+    }
+    if (!stream) {
+      return {};
+    }
+    // From here on the writer owns the temporary file and removes it on every way out.
+    AtomicFileWriter writer(std::move(stream), std::move(temporary), std::move(target));
+    if (mode == AtomicFileMode::Truncate) {
+      return writer;
+    }
+
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    // A missing target is an answer, not an error, although some libraries also set ec.
+    if (!std::filesystem::status_known(status)) {
+      writer.discard();
+      SDL_SetError("Failed to inspect destination: %s", ec.message().c_str());
+      return {};
+    }
+    if (mode == AtomicFileMode::Preserve && status.type() == std::filesystem::file_type::not_found) {
+      return writer;
+    }
+
+    Stream source(SDL_IOFromFile(writer.m_targetPath.c_str(), "rb"));
+    bool copied = false;
+    if (source) {
+      std::vector<uint8_t> buffer(kCopyBlockSize);
+      bool written = true;
+      for (;;) {
+        const size_t got = SDL_ReadIO(source.get(), buffer.data(), buffer.size());
+        if (got == 0) {
+          break;
+        }
+        if (!write_exact(writer.get(), buffer.data(), got)) {
+          written = false;
+          break;
+        }
+      }
+      copied = written && SDL_GetIOStatus(source.get()) == SDL_IO_STATUS_EOF &&
+               SDL_SeekIO(writer.get(), 0, SDL_IO_SEEK_SET) == 0;
+    }
+    if (!copied) {
+      const ErrorKeeper error;
+      source.reset();
+      writer.discard();
+      error.restore();
+      return {};
+    }
+    return writer;
+  } catch (const std::exception& e) {
+    SDL_SetError("Failed to open atomic file: %s", e.what());
+    return {};
+  }
+}
+
+bool write_file_atomic(const std::filesystem::path& path, std::span<const uint8_t> data) {
+  AtomicFileWriter writer = open_atomic_file(path, AtomicFileMode::Truncate);
+  if (!writer) {
+    return false;
+  }
+  if (!write_exact(writer.get(), data.data(), data.size())) {
+    const ErrorKeeper error;
+    writer.discard();
+    error.restore();
+    return false;
+  }
+  return writer.commit();
+}
+
+std::string fs_path_to_string(const std::filesystem::path& path) {
+  if constexpr (std::is_same_v<std::filesystem::path::value_type, char>) {
+    if (!detail::valid_utf8(path.native())) {
+      throw_conversion_error();
+    }
+    return path.native();
+  } else {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+  }
+}
+
+std::filesystem::path fs_path_from_string(std::string_view utf8) {
+  if (!detail::valid_utf8(utf8)) {
+    throw_conversion_error();
+  }
+  if constexpr (std::is_same_v<std::filesystem::path::value_type, char>) {
+    return std::filesystem::path(std::string(utf8));
+  } else {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+  }
+}
+
+}  // namespace doredo::io

@@ -1,0 +1,31 @@
+// Console main memory and the locked cache, mapped at their console addresses so that a
+// console address is also the host address of the byte.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Reserves the gigabyte at 0x80000000 and commits `commit` bytes from its start: 1, or
+// 0 after logging why (nothing is kept then).
+int pc_mem_reserve(size_t commit);
+
+// Grows the committed part of main memory to `size` bytes; never shrinks.
+int pc_mem_commit(size_t size);
+
+// Bytes of main memory committed; 0 until the reservation succeeds.
+uint64_t pc_mem_committed(void);
+
+// Maps the 16 KiB locked cache at 0xE0000000 read-write; idempotent.
+int pc_mem_map_locked_cache(void);
+
+// Prints a report of the mapping on standard output, each line tagged with `label`:
+// 1 when all is well.
+int pc_mem_check(const char* label);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif

@@ -1,0 +1,97 @@
+// What the start-up calls of subsystems that are built elsewhere. Each is declared
+// here with the signature its own subsystem gives it; pc_placeholders.cpp holds a
+// stand-in for every one that is not built yet.
+#pragma once
+
+#include <stdbool.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Which program claims a role for a root folder.
+typedef enum PcApp { PC_APP_HUB = 0, PC_APP_STUDIO = 1 } PcApp;
+
+// Crash handling.
+extern void (*pc_crash_report_hook)(void);
+int pc_crash_set_dump_path(const char* path);
+
+// Single instance and companion programs.
+int pc_single_instance_claim(void);
+int pc_apps_claim(PcApp self, const char* root);
+void pc_apps_game_begin(const char* root);
+
+// Platform start.
+int pc_platform_automated_run(void);
+void pc_platform_search_disc(void);
+int pc_platform_start(int argc, char** argv, const char* disc);
+void pc_platform_stop(void);
+
+// Debug and automation tools.
+void pc_debug_set_build_stamp(const char* stamp);
+void pc_pad_record_start(const char* stamp);
+void pc_pad_script_window_ready(uint32_t window_id);
+void pc_event_log_install(void);
+void pc_frame_times_init(void);
+void pc_debug_sound_group_pushed(unsigned group);
+extern void (*pc_debug_audio_pause)(int paused);
+void pc_event_log_room(uint32_t room);
+void pc_pad_script_room_entered(uint32_t room);
+void pc_frame_times_room_entered(uint32_t room);
+void pc_debug_room_entered(uint32_t room);
+void pc_slice_log_room(uint32_t room, uint32_t game_frame);
+
+// Settings log, controls, hub, overlay, language discs.
+void pc_settings_log_snapshot(const char* when);
+void pc_controls_init(void);
+int pc_hub_run(void);
+void pc_region_text_finish(void);
+void pc_window_cloak(int cloaked);
+
+// Saves and options.
+void pc_card_open(void);
+void pc_option_accurate_lock(void);
+void pc_autosave_flag_changed(int flag_id, uint32_t old_value, uint32_t new_value);
+void pc_card_timing_set_task(uint32_t* status_pointer);
+
+// The game's data, room modules and script natives.
+void pc_data_relocate(void);
+typedef int (*PcRelLinkFn)(void* module, void* bss);
+typedef int (*PcRelUnlinkFn)(void* module);
+typedef uint32_t (*PcRelResolveFn)(uint32_t module_id, uint32_t section, uint32_t offset);
+void pc_rel_set_module_linker(PcRelLinkFn link, PcRelUnlinkFn unlink);
+void pc_rel_set_resolver(PcRelResolveFn resolver);
+int pc_rel_link(void* module, void* bss);
+int pc_rel_unlink(void* module);
+uint32_t pc_rel_resolve_main(uint32_t module_id, uint32_t section, uint32_t offset);
+typedef struct PcNativeThunk PcNativeThunk;
+extern const PcNativeThunk pc_native_thunks[];
+extern const unsigned pc_native_thunk_count;
+void pc_cms_set_thunks(const PcNativeThunk* table, unsigned count);
+
+// Sound.
+int pc_audio_init(void);
+void pc_audio_stop(void);
+void sndPCPauseAudio(bool paused);
+extern void (*pc_kaisyn_push_listener)(unsigned group);
+
+// Frame smoothing, texture packs, play speed.
+void pc_ui_inventory_init(void);
+void pc_smooth_room_entered(uint32_t room);
+void pc_ui_inventory_room_entered(uint32_t room);
+
+// Video interface and retrace clock.
+extern volatile uint32_t pc_vi_heartbeat;
+extern void (*pc_vi_frame_hook)(unsigned retrace);
+void pc_vi_set_close_ends_program(int on);
+int pc_vi_virtual_clock(void);
+
+// The game.
+int vask_game_main(int argc, char** argv);
+extern uint32_t _memcardStatusPtr;
+extern uint32_t lbl_80478EEC;  // the flag store's table of flag areas
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The two ways in:
+#   tools/build.sh run [ARGS...]   set up, build and start the game program (ARGS go to it,
+#                                  e.g. --disc PATH)
+#   tools/build.sh test [ARGS...]  set up, build everything and run the tests (ARGS go to
+#                                  ctest, e.g. -L port)
+# Both first run tools/deps.sh, which installs what is missing on a Debian 12 machine.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+what=${1:-}
+[ $# -gt 0 ] && shift
+
+case "$what" in
+  run|test) ;;
+  *) echo "usage: tools/build.sh run [game arguments] | tools/build.sh test [ctest arguments]" >&2; exit 2 ;;
+esac
+
+bash "$root/tools/deps.sh"
+
+# The compiler cache lives outside the checkout, so that fresh clones on this machine
+# (CI runs in one) build from it.
+export CCACHE_DIR=${CCACHE_DIR:-/var/cache/velmaris-ccache}
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+mkdir -p "$CCACHE_DIR" 2>/dev/null || export CCACHE_DIR="$HOME/.cache/velmaris-ccache"
+
+build=${VASK_BUILD_DIR:-$root/build}
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${VASK_BUILD_TYPE:-RelWithDebInfo} >/dev/null
+
+if [ "$what" = run ]; then
+  cmake --build "$build" --target vaskbrek -j "$jobs"
+  exec "$build/port/src/vaskbrek" "$@"
+fi
+
+cmake --build "$build" -j "$jobs"
+cd "$build"
+# Tests that open a window need a display; give them a virtual one when there is none.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" "$@"
+fi
+exec ctest --output-on-failure -j "$jobs" "$@"
