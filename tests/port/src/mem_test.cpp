@@ -131,7 +131,7 @@ TEST_F(ConsoleMemory, CommitGrowsTheReadWritePart) {
         if (pc_mem_commit(grown) != 1 || pc_mem_committed() != grown) _exit(1);
         *reinterpret_cast<volatile uint8_t*>(kMain + grown - 1) = 7;
         PcOsRegion r;
-        if (!pc_os_query(kMain, &r) || r.size != grown) { fprintf(stderr, "%zx %zx %lx\n", r.size, size_t(grown), r.base); _exit(2); }
+        if (!pc_os_query(kMain, &r) || r.size != grown) _exit(2);
         _exit(0);
       },
       ::testing::ExitedWithCode(0), "");

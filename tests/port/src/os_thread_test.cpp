@@ -1,5 +1,6 @@
 #include "pc_os_thread.h"
 
+#include <array>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -560,12 +561,12 @@ TEST_F(OsThread, AFullHandlerListMakesAPosterOnAnotherThreadWaitForRoom) {
 
 TEST_F(OsThread, APosterHoldingTheInterruptLockDoesNotWaitForRoom) {
   CallLog log;
+  testing::internal::CaptureStderr();
   std::thread mixer([&] {
     pc_os_audio_enter();
     for (int i = 0; i < 300; ++i) pc_os_post_call(record_call, i, &log);
     pc_os_audio_leave();
   });
-  testing::internal::CaptureStderr();
   mixer.join();  // would never return if the mixer waited for the game thread
   testing::internal::GetCapturedStderr();
   interrupt_point();
