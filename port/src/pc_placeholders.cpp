@@ -8,10 +8,6 @@
 
 extern "C" {
 
-// Placeholder: crash handling (crash handlers, minidump path).
-void (*pc_crash_report_hook)(void) = nullptr;
-int pc_crash_set_dump_path(const char*) { return 0; }
-
 // Placeholder: single instance. Until the claim exists every copy may run.
 int pc_single_instance_claim(void) { return 1; }
 int pc_apps_claim(PcApp, const char*) { return 1; }
@@ -68,12 +64,6 @@ void (*pc_kaisyn_push_listener)(unsigned) = nullptr;
 void pc_ui_inventory_init(void) {}
 void pc_smooth_room_entered(uint32_t) {}
 void pc_ui_inventory_room_entered(uint32_t) {}
-
-// Placeholder: video interface and retrace clock.
-volatile uint32_t pc_vi_heartbeat = 0;
-void (*pc_vi_frame_hook)(unsigned) = nullptr;
-void pc_vi_set_close_ends_program(int) {}
-int pc_vi_virtual_clock(void) { return 0; }  // the real clock
 
 // Placeholder: the game's engine. The real one never returns; this one refuses to
 // pretend that a game ran.

@@ -2,20 +2,7 @@
 // placeholder to be replaced by the real routine; delete it here when that lands.
 #include "pelorin/types.h"
 
-#include <cstdarg>
-#include <cstdio>
-
 extern "C" {
-
-// Placeholder, to be replaced by the real OSReport of the console SDK stubs: formats to
-// standard output and flushes it.
-void OSReport(const char* fmt, ...) {
-  va_list ap;
-  va_start(ap, fmt);
-  std::vprintf(fmt, ap);
-  va_end(ap);
-  std::fflush(stdout);
-}
 
 // Placeholders, to be replaced by the real heap diagnostics of the debug tools. Without
 // them the heap behaves the same; they only record.

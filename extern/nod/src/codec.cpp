@@ -107,6 +107,9 @@ void run_lzma(lzma_stream& s, const uint8_t* in, size_t in_len, uint8_t* out, si
       }
       bad(what, "LZMA data is truncated");
     }
+    // With the length known, data that goes on where it should end reads as damaged.
+    if (r == LZMA_DATA_ERROR && s.total_out == out_len)
+      bad(what, "LZMA data does not end after the expected length");
     if (r != LZMA_OK) bad(what, "LZMA data is damaged");
     if (s.avail_out == 0) {
       if (spare) bad(what, "LZMA data decodes to more bytes than expected");

@@ -110,8 +110,10 @@ void Partition::validate_fst(uint64_t disc_size) {
     const uint8_t* e = t + 12 * uint64_t(i);
     while (i >= stack.back().next) stack.pop_back();  // the root's range covers all
     const uint64_t name_off = (uint64_t(e[1]) << 16) | (uint64_t(e[2]) << 8) | e[3];
-    if (name_off >= names_size || last_nul == names_size || name_off > last_nul)
+    if (name_off >= names_size)
       fail_format("file table: the name of entry " + std::to_string(i) + " lies outside the name table");
+    if (last_nul == names_size || name_off > last_nul)
+      fail_format("file table: the name of entry " + std::to_string(i) + " is not NUL-terminated");
     const uint64_t a = be32(e + 4), b = be32(e + 8);
     if (e[0] == 0) {
       if (!range_inside(a, b, disc_size))

@@ -176,7 +176,8 @@ Bytes Image::bytes(uint64_t off, uint64_t len) const {
 }
 
 Image build_image(const ImageOptions& opt) {
-  if (opt.size < 0x300000 || opt.size % kSector != 0) throw std::invalid_argument("image size");
+  if (opt.size < (opt.tiny ? 0x20000 : 0x300000) || opt.size % kSector != 0)
+    throw std::invalid_argument("image size");
   Image img;
   img.size = opt.size;
   img.game_code = opt.game_code;
@@ -199,7 +200,16 @@ Image build_image(const ImageOptions& opt) {
   std::copy(code.begin(), code.end(), img.dol.begin() + 0x100);
 
   const Bytes twin = random_bytes(0x20000, 42);
-  Node root = dir("", {
+  const Node tiny_root = dir("", {
+      file("a.txt", 0x10000, text_bytes("tiny\n", 0x40)),
+      dir("d", {
+          file("b.bin", 0x10400, random_bytes(0x200, 11)),
+          dir("e", {file("c.bin", 0x18000, random_bytes(0x1000, 12))}),
+          file("z.dat", 0x19000, {}),
+      }),
+      dir("empty", {}),
+  });
+  const Node root = opt.tiny ? tiny_root : dir("", {
       file("opening.bnr", 0x10000, random_bytes(0x1960, 1)),
       dir("data", {
           file("a.bin", 0x18000, random_bytes(0x12345, 2)),
@@ -302,13 +312,21 @@ Bytes write_gcz(const Image& img, uint32_t block_size) {
   const uint64_t blocks = (img.size + block_size - 1) / block_size;
   std::vector<uint64_t> pointers;
   std::vector<uint32_t> sums;
-  Bytes data, block(block_size), packed(compressBound(block_size));
+  Bytes data, block(block_size), packed(compressBound(block_size)), zero_block;
   for (uint64_t b = 0; b < blocks; ++b) {
     const uint64_t off = b * block_size;
     std::fill(block.begin(), block.end(), 0);
     img.read(off, block.data(), size_t(std::min<uint64_t>(block_size, img.size - off)));
+    // Empty blocks all compress alike: do it once (mostly-empty full-size discs).
+    const bool zero = std::all_of(block.begin(), block.end(), [](uint8_t v) { return v == 0; });
     uLongf len = uLongf(packed.size());
-    if (compress2(packed.data(), &len, block.data(), block_size, 9) != Z_OK) throw std::runtime_error("zlib");
+    if (zero && !zero_block.empty()) {
+      len = uLongf(zero_block.size());
+      std::copy(zero_block.begin(), zero_block.end(), packed.begin());
+    } else {
+      if (compress2(packed.data(), &len, block.data(), block_size, 6) != Z_OK) throw std::runtime_error("zlib");
+      if (zero) zero_block.assign(packed.begin(), packed.begin() + len);
+    }
     const bool raw = len >= block_size;
     const uint8_t* stored = raw ? block.data() : packed.data();
     const size_t stored_len = raw ? block_size : size_t(len);
@@ -337,7 +355,7 @@ namespace {
 
 Bytes lzma_raw(const Bytes& in, lzma_vli filter_id) {
   lzma_options_lzma opt;
-  lzma_lzma_preset(&opt, 6);
+  lzma_lzma_preset(&opt, 1);
   opt.dict_size = 1 << 20;
   opt.lc = 3;
   opt.lp = 0;
@@ -395,7 +413,7 @@ Bytes compress(uint32_t method, const Bytes& in, bool zstd_content_size) {
       Bytes out(in.size() + in.size() / 100 + 1024);
       unsigned len = unsigned(out.size());
       if (BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out.data()), &len,
-                                   reinterpret_cast<char*>(const_cast<uint8_t*>(in.data())), unsigned(in.size()), 9, 0,
+                                   reinterpret_cast<char*>(const_cast<uint8_t*>(in.data())), unsigned(in.size()), 1, 0,
                                    0) != BZ_OK)
         throw std::runtime_error("bzip2");
       out.resize(len);
@@ -529,6 +547,7 @@ Bytes write_wia(const Image& img, const WiaOptions& opt) {
         stored = compress(opt.method, data);
         size_word = uint32_t(stored.size());
       }
+      if (opt.on_group) opt.on_group(group_index, stored, size_word, packed_size);
       Bytes key = stored;
       key.push_back(uint8_t(size_word >> 31));
       uint32_t offset4;
@@ -556,8 +575,10 @@ Bytes write_wia(const Image& img, const WiaOptions& opt) {
     wr_be32(p + 16, raws[i].first);
     wr_be32(p + 20, raws[i].count);
   }
+  if (opt.on_tables) opt.on_tables(raw_table, groups);
   Bytes raw_stored = compress(opt.method, raw_table, opt.zstd_content_size);
   Bytes group_stored = compress(opt.method, groups, opt.zstd_content_size);
+  if (opt.on_stored_tables) opt.on_stored_tables(raw_stored, group_stored);
   align4(file);
   const uint64_t raw_off = file.size();
   file.insert(file.end(), raw_stored.begin(), raw_stored.end());
@@ -580,7 +601,7 @@ Bytes write_wia(const Image& img, const WiaOptions& opt) {
   wr_be32(ds + 0xB4, uint32_t(raws.size()));
   wr_be64(ds + 0xB8, raw_off);
   wr_be32(ds + 0xC0, uint32_t(raw_stored.size()));
-  wr_be32(ds + 0xC4, group_index);
+  wr_be32(ds + 0xC4, uint32_t(groups.size() / entry_size));
   wr_be64(ds + 0xC8, group_off);
   wr_be32(ds + 0xD0, uint32_t(group_stored.size()));
   if (opt.method == kLzma) {

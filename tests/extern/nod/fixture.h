@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -20,6 +21,7 @@ struct ImageOptions {
   bool padding = true;         // fill the gaps after files with the discs' padding
   std::string game_code = "TSTE";
   uint8_t disc_num = 0;
+  bool tiny = false;  // a few small files on a disc of `size` >= 0x20000 (fuzzing seeds)
 };
 
 // A disc image kept sparse: explicit extents, padding ranges, zeros elsewhere.
@@ -76,6 +78,11 @@ struct WiaOptions {
   bool pack = true;              // RVZ: store padding as seeds
   bool dedupe = true;            // identical groups share stored data
   bool zstd_content_size = true;
+  // Hooks for hostile fixtures: change a group's stored form, the tables before they
+  // are compressed, or their stored (compressed) forms.
+  std::function<void(uint32_t index, Bytes& stored, uint32_t& size_word, uint32_t& packed)> on_group;
+  std::function<void(Bytes& raw_table, Bytes& group_table)> on_tables;
+  std::function<void(Bytes& raw_stored, Bytes& group_stored)> on_stored_tables;
 };
 Bytes write_wia(const Image& img, const WiaOptions& opt);
 

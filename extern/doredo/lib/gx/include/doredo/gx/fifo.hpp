@@ -1,0 +1,93 @@
+// The emulated command FIFO: one growable byte buffer that the GX interface fills with
+// the big-endian command stream on the game thread, and the "Doredo FIFO processor"
+// thread that decodes what has been handed over to it.
+#pragma once
+
+#include <atomic>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "doredo/gx/byte_order.hpp"
+
+namespace doredo::gx::fifo {
+
+enum class ProcessingMode : uint32_t { Drain = 0, Inline = 1, Thread = 2 };
+inline constexpr ProcessingMode kProcessingMode = ProcessingMode::Thread;
+// Every finished draw is handed to the processor at once.
+inline constexpr uint32_t kDrawBatchSize = 1;
+inline constexpr uint32_t kInitialCapacity = 65536;
+
+using DrawDoneCallback = void (*)();
+
+namespace detail {
+// Written by the game thread only. The buffer size is atomic because the processor
+// checks it against the handed-over range; the writer is its only modifier.
+extern uint8_t* sBufferData;
+extern std::atomic<uint32_t> sBufferSize;
+extern uint32_t sBufferCapacity;
+extern bool sInDisplayList;
+extern uint8_t* sDlBuffer;
+extern uint32_t sDlSize;
+extern uint32_t sDlWritePos;
+
+void write_data_grow(const void* data, uint32_t length);
+
+inline void append(const void* data, uint32_t length) {
+  if (sInDisplayList) {
+    // A value that does not fit the caller's list is dropped whole.
+    if (sDlSize - sDlWritePos >= length) {
+      std::memcpy(sDlBuffer + sDlWritePos, data, length);
+      sDlWritePos += length;
+    }
+    return;
+  }
+  const uint32_t size = sBufferSize.load(std::memory_order_relaxed);
+  if (sBufferCapacity - size >= length) {
+    std::memcpy(sBufferData + size, data, length);
+    sBufferSize.store(size + length, std::memory_order_relaxed);
+    return;
+  }
+  write_data_grow(data, length);
+}
+
+template <typename T>
+inline void append_be(T value) {
+  value = to_from_big_endian(value);
+  append(&value, sizeof(T));
+}
+}  // namespace detail
+
+inline void write_u8(uint8_t value) { detail::append(&value, 1); }
+inline void write_u16(uint16_t value) { detail::append_be(value); }
+inline void write_u32(uint32_t value) { detail::append_be(value); }
+inline void write_u64(uint64_t value) { detail::append_be(value); }
+inline void write_f32(float value) { detail::append_be(std::bit_cast<uint32_t>(value)); }
+inline void write_data(const void* data, uint32_t length) { detail::append(data, length); }
+inline void write_data_grow(const void* data, uint32_t length) { detail::write_data_grow(data, length); }
+
+inline uint32_t get_buffer_size() { return detail::sBufferSize.load(std::memory_order_relaxed); }
+inline const uint8_t* get_buffer_data() { return detail::sBufferData; }
+
+// Overwrites 4 bytes at a buffer offset that has not been handed to the processor yet.
+void patch_u32(uint32_t offset, uint32_t value);
+
+void begin_display_list(void* buffer, uint32_t size);
+// The recorded size rounded up to a multiple of 32, never more than the buffer holds.
+uint32_t end_display_list();
+bool in_display_list();
+
+void finish_draw();
+void publish();
+// Hands everything written so far to the processor and waits until it is decoded.
+void drain();
+void clear_buffer();
+DrawDoneCallback set_draw_done_callback(DrawDoneCallback callback);
+
+void init();
+void shutdown();
+void begin_frame();
+void end_frame();
+ProcessingMode processing_mode();
+
+}  // namespace doredo::gx::fifo

@@ -1,0 +1,364 @@
+// SDK routines whose console work has no meaning on the PC. The special registers only
+// remember what the game writes so that it reads it back; the reset path ends the
+// program; the handheld link never finds a handheld.
+#include "pelorin/os_stubs.h"
+
+#include <math.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <atomic>
+
+extern "C" void pc_log_exit_clean(const char* reason);
+
+namespace {
+
+struct SpecialRegisters {
+  u32 msr = 0x00009032;
+  u32 hid0 = 0;
+  u32 hid1 = 0;
+  u32 hid2 = 0xA0000000;
+  u32 l2cr = 0;
+  u32 dec = 0;
+  u32 wpar = 0;
+  u32 dmau = 0;
+  u32 dmal = 0;
+  u32 sia = 0;
+  u32 fpscr = 0;
+  u32 mmcr0 = 0;
+  u32 mmcr1 = 0;
+  u32 pmc[4] = {0, 0, 0, 0};
+};
+SpecialRegisters s_spr;
+
+struct OSResetFunctionQueue {
+  OSResetFunctionInfo* head = nullptr;
+  OSResetFunctionInfo* tail = nullptr;
+};
+OSResetFunctionQueue s_reset_queue;
+void (*s_reset_exit)(int) = exit;
+
+constexpr int kResetPasses = 600;
+
+__OSExceptionHandler s_exception_handlers[16];
+u32 s_progressive_mode = 0;
+u32 s_sound_mode = 1;
+OSContext* s_current_context = nullptr;
+DVDDiskID* s_card_disk_id[2] = {nullptr, nullptr};
+
+struct TbxSeen {
+  const char* name;
+  s32 chan;
+  void* caller;
+  u32 count;
+};
+constexpr int kTbxSites = 64;
+constexpr u32 kTbxEvery = 600;
+TbxSeen s_tbx_seen[kTbxSites];
+int s_tbx_seen_n = 0;
+
+// One line for the first call from a call site, then one per 600, so that the game's
+// polling loop does not flood the log.
+void tbx_log(const char* name, s32 chan, void* caller) {
+  for (int i = 0; i < s_tbx_seen_n; ++i) {
+    TbxSeen& seen = s_tbx_seen[i];
+    if (seen.chan != chan || seen.caller != caller || strcmp(seen.name, name) != 0) continue;
+    ++seen.count;
+    if (seen.count % kTbxEvery == 0) printf("[tbx] %s port %d from %p: %u calls so far\n", name, chan, caller, seen.count);
+    return;
+  }
+  if (s_tbx_seen_n < kTbxSites) s_tbx_seen[s_tbx_seen_n++] = {name, chan, caller, 1};
+  printf("[tbx] %s port %d from %p (first)\n", name, chan, caller);
+  fflush(stdout);
+}
+
+s32 tbx_answer(u8* status) {
+  if (status != nullptr) *status = 0;
+  return 1;
+}
+
+void sdk_only(const char* name) { fprintf(stderr, "[velmaris] %s called: a Tessaron-only SDK routine\n", name); }
+
+}  // namespace
+
+extern "C" {
+
+u32 pc_gqr[8];
+OSErrorHandler __OSErrorTable[17];
+
+// ---- Special registers ----------------------------------------------------------------
+
+u32 PPCMfmsr(void) { return s_spr.msr; }
+void PPCMtmsr(u32 value) { s_spr.msr = value; }
+u32 PPCOrMsr(u32 value) {
+  const u32 old = s_spr.msr;
+  s_spr.msr = old | value;
+  return old;
+}
+u32 PPCAndMsr(u32 value) {
+  const u32 old = s_spr.msr;
+  s_spr.msr = old & value;
+  return old;
+}
+u32 PPCAndCMsr(u32 value) {
+  const u32 old = s_spr.msr;
+  s_spr.msr = old & ~value;
+  return old;
+}
+u32 PPCMfhid0(void) { return s_spr.hid0; }
+void PPCMthid0(u32 value) { s_spr.hid0 = value; }
+u32 PPCMfhid1(void) { return s_spr.hid1; }
+u32 PPCMfhid2(void) { return s_spr.hid2; }
+void PPCMthid2(u32 value) { s_spr.hid2 = value; }
+u32 PPCMfl2cr(void) { return s_spr.l2cr; }
+void PPCMtl2cr(u32 value) { s_spr.l2cr = value; }
+u32 PPCMfdec(void) { return s_spr.dec; }
+void PPCMtdec(u32 value) { s_spr.dec = value; }
+u32 PPCMfwpar(void) { return s_spr.wpar; }
+void PPCMtwpar(u32 value) { s_spr.wpar = value; }
+u32 PPCMfdmaU(void) { return s_spr.dmau; }
+void PPCMtdmaU(u32 value) { s_spr.dmau = value; }
+u32 PPCMfdmaL(void) { return s_spr.dmal; }
+void PPCMtdmaL(u32 value) { s_spr.dmal = value; }
+u32 PPCMfsia(void) { return s_spr.sia; }
+void PPCMtsia(u32 value) { s_spr.sia = value; }
+u32 PPCMfpvr(void) { return 0x00083214; }
+u32 PPCMffpscr(void) { return s_spr.fpscr; }
+void PPCMtfpscr(u32 value) { s_spr.fpscr = value; }
+void PPCSetFpIEEEMode(void) { s_spr.fpscr &= ~0x4u; }
+void PPCSetFpNonIEEEMode(void) { s_spr.fpscr |= 0x4u; }
+void PPCEnableSpeculation(void) { s_spr.hid0 &= ~0x200u; }
+void PPCDisableSpeculation(void) { s_spr.hid0 |= 0x200u; }
+u32 PPCMfmmcr0(void) { return s_spr.mmcr0; }
+void PPCMtmmcr0(u32 value) { s_spr.mmcr0 = value; }
+u32 PPCMfmmcr1(void) { return s_spr.mmcr1; }
+void PPCMtmmcr1(u32 value) { s_spr.mmcr1 = value; }
+u32 PPCMfpmc1(void) { return s_spr.pmc[0]; }
+void PPCMtpmc1(u32 value) { s_spr.pmc[0] = value; }
+u32 PPCMfpmc2(void) { return s_spr.pmc[1]; }
+void PPCMtpmc2(u32 value) { s_spr.pmc[1] = value; }
+u32 PPCMfpmc3(void) { return s_spr.pmc[2]; }
+void PPCMtpmc3(u32 value) { s_spr.pmc[2] = value; }
+u32 PPCMfpmc4(void) { return s_spr.pmc[3]; }
+void PPCMtpmc4(u32 value) { s_spr.pmc[3] = value; }
+void PPCSync(void) { std::atomic_thread_fence(std::memory_order_seq_cst); }
+void PPCEieio(void) { std::atomic_thread_fence(std::memory_order_seq_cst); }
+
+f64 __frsqrte(f64 x) { return 1.0 / sqrt(x); }
+
+void PPCHalt(void) {
+  fputs("[pc_cpu] PPCHalt: the game stopped the CPU (fatal error)\n", stderr);
+  fflush(stderr);
+  abort();
+}
+
+// ---- Log output -------------------------------------------------------------------------
+
+void OSReport(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  vprintf(fmt, ap);
+  va_end(ap);
+  fflush(stdout);
+}
+
+// ---- Reset and shutdown -----------------------------------------------------------------
+
+void OSRegisterResetFunction(OSResetFunctionInfo* info) {
+  OSResetFunctionInfo* at = s_reset_queue.head;
+  while (at != nullptr && at->priority <= info->priority) at = at->next;
+  info->next = at;
+  if (at == nullptr) {
+    info->prev = s_reset_queue.tail;
+    if (s_reset_queue.tail != nullptr) {
+      s_reset_queue.tail->next = info;
+    } else {
+      s_reset_queue.head = info;
+    }
+    s_reset_queue.tail = info;
+    return;
+  }
+  info->prev = at->prev;
+  at->prev = info;
+  if (info->prev != nullptr) {
+    info->prev->next = info;
+  } else {
+    s_reset_queue.head = info;
+  }
+}
+
+void OSUnregisterResetFunction(OSResetFunctionInfo* info) {
+  if (info->next != nullptr) {
+    info->next->prev = info->prev;
+  } else if (s_reset_queue.tail == info) {
+    s_reset_queue.tail = info->prev;
+  }
+  if (info->prev != nullptr) {
+    info->prev->next = info->next;
+  } else if (s_reset_queue.head == info) {
+    s_reset_queue.head = info->next;
+  }
+  info->next = nullptr;
+  info->prev = nullptr;
+}
+
+void OSResetSystem(int reset, u32 resetCode, BOOL forceMenu) {
+  if (s_reset_queue.head != nullptr) {
+    for (int pass = 0; pass < kResetPasses; ++pass) {
+      bool ready = true;
+      for (OSResetFunctionInfo* f = s_reset_queue.head; f != nullptr; f = f->next) {
+        if (!f->func(FALSE)) ready = false;
+      }
+      if (ready) break;
+    }
+    for (OSResetFunctionInfo* f = s_reset_queue.head; f != nullptr; f = f->next) f->func(TRUE);
+  }
+  const char* kind = reset == 1 ? "hot reset" : reset == 2 ? "shutdown" : "restart";
+  printf("[velmaris] the game asked for a %s (code 0x%08X%s): ending the program\n", kind, resetCode,
+         forceMenu ? ", back to the system menu" : "");
+  fflush(stdout);
+  pc_log_exit_clean("the game asked to reset or shut down");
+  s_reset_exit(0);
+  abort();  // an ending function that returns leaves nothing sane to go back to
+}
+
+void pc_os_set_reset_exit(void (*exit_fn)(int code)) { s_reset_exit = exit_fn != nullptr ? exit_fn : exit; }
+
+u32 OSGetResetCode(void) { return 0; }
+BOOL OSGetResetButtonState(void) { return FALSE; }
+BOOL OSGetResetSwitchState(void) { return FALSE; }
+
+// ---- Fixed answers, stored values and log lines ---------------------------------------
+
+u32 OSGetProgressiveMode(void) { return s_progressive_mode; }
+void OSSetProgressiveMode(u32 on) { s_progressive_mode = on != 0 ? 1 : 0; }
+u32 OSGetSoundMode(void) { return s_sound_mode; }
+void OSSetSoundMode(u32 mode) { s_sound_mode = mode != 0 ? 1 : 0; }
+void OSProtectRange(u32, void*, u32, u32) {}
+BOOL DBIsDebuggerPresent(void) { return FALSE; }
+u32 OSGetStackPointer(void) { return 0; }
+OSContext* OSGetCurrentContext(void) { return s_current_context; }
+void OSSetCurrentContext(OSContext* context) { s_current_context = context; }
+void OSClearContext(OSContext*) {}
+void OSFillFPUContext(OSContext*) {}
+
+void OSLoadContext(OSContext* context) {
+  fprintf(stderr, "[velmaris] OSLoadContext(%p): PowerPC register contexts cannot be loaded on the PC\n",
+          static_cast<void*>(context));
+  abort();
+}
+
+DVDDiskID* CARDGetDiskID(s32 chan) {
+  if (static_cast<u32>(chan) > 1) return nullptr;
+  if (s_card_disk_id[chan] != nullptr) return s_card_disk_id[chan];
+  // The console's disc identity lies at the start of low memory.
+  return reinterpret_cast<DVDDiskID*>(static_cast<uintptr_t>(0x80000000u));
+}
+
+s32 CARDSetDiskID(s32 chan, DVDDiskID* diskID) {
+  if (static_cast<u32>(chan) > 1) return -128;
+  s_card_disk_id[chan] = diskID;
+  return 0;
+}
+
+void SIRefreshSamplingRate(void) {}
+void AIInit(u8*) {}
+void SISetSamplingRate(u32) {}
+u32 ARGetDMAStatus(void) { return 0; }
+u32 ARQGetChunkSize(void) { return 4096; }
+
+OSErrorHandler OSSetErrorHandler(OSError error, OSErrorHandler handler) {
+  if (error > 16) return nullptr;
+  const OSErrorHandler old = __OSErrorTable[error];
+  __OSErrorTable[error] = handler;
+  return old;
+}
+
+OSErrorHandler pc_os_error_handler(OSError error) { return error > 16 ? nullptr : __OSErrorTable[error]; }
+
+__OSExceptionHandler __OSSetExceptionHandler(__OSException exception, __OSExceptionHandler handler) {
+  if (exception > 15) return nullptr;
+  const __OSExceptionHandler old = s_exception_handlers[exception];
+  s_exception_handlers[exception] = handler;
+  return old;
+}
+
+u32 __cvt_fp2unsigned(f64 value) {
+  if (!(value > 0.0)) return 0;  // also not-a-number
+  if (value >= 4294967296.0) return 0xFFFFFFFFu;
+  return static_cast<u32>(value);
+}
+
+void __OSDoHotReset(u32) { sdk_only("__OSDoHotReset"); }
+
+BOOL __GXShutdown_800C6260(BOOL) {
+  sdk_only("__GXShutdown");
+  return TRUE;
+}
+
+void SIInterruptHandler_800CFA60(__OSInterrupt, OSContext*) { sdk_only("SIInterruptHandler"); }
+
+// ---- Link cable to the handheld -------------------------------------------------------
+
+#define TBX_CALLER __builtin_return_address(0)
+
+void TBXInit(void) { tbx_log("TBXInit", -1, TBX_CALLER); }
+
+s32 TBXGetStatus(s32 chan, u8* status) {
+  tbx_log("TBXGetStatus", chan, TBX_CALLER);
+  return tbx_answer(status);
+}
+
+s32 TBXGetStatusAsync(s32 chan, u8* status, TBXCallback) {
+  tbx_log("TBXGetStatusAsync", chan, TBX_CALLER);
+  return tbx_answer(status);
+}
+
+s32 TBXReset(s32 chan, u8* status) {
+  tbx_log("TBXReset", chan, TBX_CALLER);
+  return tbx_answer(status);
+}
+
+s32 TBXResetAsync(s32 chan, u8* status, TBXCallback) {
+  tbx_log("TBXResetAsync", chan, TBX_CALLER);
+  return tbx_answer(status);
+}
+
+s32 TBXGetProcessStatus(s32 chan, u8* percentp) {
+  tbx_log("TBXGetProcessStatus", chan, TBX_CALLER);
+  return tbx_answer(percentp);
+}
+
+s32 TBXRead(s32 chan, u8*, u8* status) {
+  tbx_log("TBXRead", chan, TBX_CALLER);
+  return tbx_answer(status);
+}
+
+s32 TBXReadAsync(s32 chan, u8*, u8* status, TBXCallback) {
+  tbx_log("TBXReadAsync", chan, TBX_CALLER);
+  return tbx_answer(status);
+}
+
+s32 TBXWrite(s32 chan, u8*, u8* status) {
+  tbx_log("TBXWrite", chan, TBX_CALLER);
+  return tbx_answer(status);
+}
+
+s32 TBXWriteAsync(s32 chan, u8*, u8* status, TBXCallback) {
+  tbx_log("TBXWriteAsync", chan, TBX_CALLER);
+  return tbx_answer(status);
+}
+
+s32 TBXJoyBoot(s32 chan, s32, s32, u8*, s32, u8* status) {
+  tbx_log("TBXJoyBoot", chan, TBX_CALLER);
+  return tbx_answer(status);
+}
+
+s32 TBXJoyBootAsync(s32 chan, s32, s32, u8*, s32, u8* status, TBXCallback) {
+  tbx_log("TBXJoyBootAsync", chan, TBX_CALLER);
+  return tbx_answer(status);
+}
+
+}  // extern "C"

@@ -1,0 +1,7 @@
+// Fuzz target: the WIA reader.
+#include "nod_fuzz_common.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  nodfuzz::exercise_with_magic(data, size, "WIA\x01", 4);
+  return 0;
+}

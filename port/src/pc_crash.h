@@ -1,0 +1,48 @@
+// Crash handling, the divide-fault emulation, write watches and the hang watchdog.
+//
+// Everything is printed to standard error, which the run's log copies. Addresses in the
+// program's own code are printed as the linker placed them (the load offset taken off),
+// so that `addr2line -f -e <program>` decodes them.
+#pragma once
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Installs the fatal-signal handlers (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) on an
+// alternate stack, and the divide-fault emulation unless VASK_DIVZERO is "0". The first
+// thing the platform start does.
+void pc_crash_install(void);
+
+// Where the crash report is written besides standard error (the path main derives from
+// the log's). Null or empty clears it. Non-zero when a report file will be written.
+int pc_crash_set_dump_path(const char* path);
+
+// Called after a crash report and after a hang report (main sets it).
+extern void (*pc_crash_report_hook)(void);
+
+// Prints "\n[pc_crash] <title>" and the calling thread's stack.
+void pc_crash_print_stack(const char* title);
+
+// Arms the watches listed in VASK_WATCH ("addr[:len],..."). Called on the game thread.
+void pc_crash_watch_install(void);
+
+// Adds one write watch on the calling (game) thread. Non-zero when it is armed.
+int pc_crash_watch_add(uintptr_t address, unsigned length);
+
+// Starts the hang watchdog once: a report when `*heartbeat` stands still for `seconds`
+// (5 when 0). The calling thread is the one watched. Later calls and null are ignored.
+void pc_crash_watchdog(const volatile uint32_t* heartbeat, unsigned seconds);
+
+// Asks the watchdog for `count` stack samples of the game thread, one a second. 0 when no
+// watchdog runs.
+int pc_crash_request_samples(unsigned count);
+
+// Emulated divide faults so far.
+long pc_crash_divide_hits(void);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,71 @@
+// PLACEHOLDERS for the neighbours of VIWaitForRetrace and the retrace interrupt that are
+// not built yet: the platform frame (begin, end and present), the window layer, the
+// per-frame hooks of later subsystems, the debug pause, the Settings overlay's hold, the
+// disc read counters and the draw-done retrace step. Each is weak, so the real one replaces it as soon as it is linked; the
+// issue that builds it deletes its stand-in here. None of them is a finished part of the program.
+#include "doredo/doredo.h"
+#include "pelorin/types.h"
+
+#define PC_PLACEHOLDER __attribute__((weak))
+
+extern "C" {
+
+// Placeholder for the platform frame: a frame always begins and nothing is drawn.
+PC_PLACEHOLDER int pc_vi_platform_begin_frame(void) { return 1; }
+// Placeholder for the chain that ends a frame (frame dump, menu bar, overlay, smoothing
+// step, the platform's end of frame): nothing is shown.
+PC_PLACEHOLDER void pc_vi_platform_end_frame(int, u32) {}
+// Placeholder for the overlay frame begun after the debug pause showed pictures.
+PC_PLACEHOLDER void pc_vi_platform_begin_overlay_frame(void) {}
+
+// Placeholder for the platform's event queue: no events, only the end marker.
+PC_PLACEHOLDER const DoredoEvent* pc_vi_platform_events(void) {
+  static DoredoEvent end{};
+  return &end;
+}
+// Placeholder for the window layer's event handler and its per-frame step.
+PC_PLACEHOLDER void pc_vi_window_event(const DoredoEvent*) {}
+PC_PLACEHOLDER void pc_vi_window_frame_step(void) {}
+
+// Placeholder for the window layer: the window calls of the console SDK and the frame
+// buffer's resize do nothing, and the window is never fullscreen.
+PC_PLACEHOLDER void pc_vi_window_set_title(const char*) {}
+PC_PLACEHOLDER void pc_vi_window_set_fullscreen(int) {}
+PC_PLACEHOLDER int pc_vi_window_get_fullscreen(void) { return 0; }
+PC_PLACEHOLDER void pc_vi_window_set_size(u32, u32) {}
+PC_PLACEHOLDER void pc_vi_window_set_position(u32, u32) {}
+PC_PLACEHOLDER void pc_vi_window_center(void) {}
+PC_PLACEHOLDER void pc_vi_window_set_frame_buffer_scale(float) {}
+PC_PLACEHOLDER void pc_vi_window_request_frame_buffer_resize(u32, u32) {}
+
+// Placeholder for the disc reads' counters (started, their bytes, completed) that the
+// frame-time log shows: none.
+PC_PLACEHOLDER void pc_vi_disc_counters(u32* started, u32* bytes, u32* completed) {
+  *started = 0;
+  *bytes = 0;
+  *completed = 0;
+}
+
+// Placeholder for the draw-blocking switch of GX command emulation.
+PC_PLACEHOLDER void pc_vi_set_draws_blocking(int) {}
+
+// Placeholder for the per-frame hooks of later subsystems, before pc_vi_frame_hook
+// (health mark, hero watch, controller script, card timing) and after it (event log,
+// debug commands, cheats, speed control, smoothing planner).
+PC_PLACEHOLDER void pc_vi_hooks_before(u32) {}
+PC_PLACEHOLDER void pc_vi_hooks_after(u32) {}
+// Placeholder for the debug hot keys and pause point: never pauses, shows no picture.
+PC_PLACEHOLDER u32 pc_vi_debug_pause(u32, volatile int*) { return 0; }
+// Placeholder for the per-frame steps after the retrace wait (capture check, GX log).
+PC_PLACEHOLDER void pc_vi_hooks_after_wait(u32) {}
+// Placeholder for the Settings overlay: it never holds the game.
+PC_PLACEHOLDER int pc_vi_overlay_holds_game(void) { return 0; }
+// Placeholder for the health thread's frame mark while the overlay holds the game.
+PC_PLACEHOLDER void pc_vi_health_mark(void) {}
+// Placeholder for the smoothing hold and release around a pause.
+PC_PLACEHOLDER void pc_vi_smoothing_hold(const char*, int) {}
+
+// Placeholder for the draw-done retrace step under the replay clock.
+PC_PLACEHOLDER void pc_vi_draw_done_retrace_step(void) {}
+
+}  // extern "C"

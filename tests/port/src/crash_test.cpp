@@ -1,0 +1,402 @@
+// The crash handlers change process-wide signal dispositions, so every case runs in a
+// forked child and looks at what the child wrote to standard error and how it ended.
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+#include <stdint.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <climits>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "pc_crash.h"
+
+namespace {
+
+struct ChildResult {
+  int status = 0;
+  std::string err;
+  bool exited(int code) const { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+  bool killed_by(int sig) const { return WIFSIGNALED(status) && WTERMSIG(status) == sig; }
+};
+
+// Runs `body` in a child whose standard error is collected; its result is the exit code.
+ChildResult run_child(const std::function<int()>& body) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    dup2(fds[1], 2);
+    close(fds[1]);
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    const int code = body();
+    fflush(nullptr);
+    _exit(code);
+  }
+  close(fds[1]);
+  ChildResult r;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fds[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)) {
+    if (n > 0) r.err.append(buf, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  waitpid(pid, &r.status, 0);
+  return r;
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// --- divisions in the forms the compiler emits -----------------------------------------
+
+int32_t g_zero32 = 0;
+
+struct DivCase {
+  const char* name;
+  std::function<void(uint64_t*, uint64_t*)> run;  // quotient, remainder (as the registers hold them)
+  uint64_t want_q;
+  uint64_t want_r;
+};
+
+uint64_t u32v(int32_t v) { return static_cast<uint32_t>(v); }
+
+std::vector<DivCase> divide_cases() {
+  return {
+      {"idiv r32 7/0",
+       [](uint64_t* q, uint64_t* r) {
+         int32_t a = 7, b = 0, rem;
+         asm volatile("cltd\n\tidivl %2" : "+a"(a), "=&d"(rem) : "r"(b) : "cc");
+         *q = u32v(a);
+         *r = u32v(rem);
+       },
+       0, 7},
+      {"idiv r32 -7/0",
+       [](uint64_t* q, uint64_t* r) {
+         int32_t a = -7, b = 0, rem;
+         asm volatile("cltd\n\tidivl %2" : "+a"(a), "=&d"(rem) : "r"(b) : "cc");
+         *q = u32v(a);
+         *r = u32v(rem);
+       },
+       u32v(-1), u32v(-7)},
+      {"idiv r32 INT_MIN/-1",
+       [](uint64_t* q, uint64_t* r) {
+         int32_t a = INT_MIN, b = -1, rem;
+         asm volatile("cltd\n\tidivl %2" : "+a"(a), "=&d"(rem) : "r"(b) : "cc");
+         *q = u32v(a);
+         *r = u32v(rem);
+       },
+       u32v(-1), 2147483647u},
+      {"div r32 7u/0u",
+       [](uint64_t* q, uint64_t* r) {
+         uint32_t a = 7, b = 0, rem;
+         asm volatile("xorl %%edx, %%edx\n\tdivl %2" : "+a"(a), "=&d"(rem) : "r"(b) : "cc");
+         *q = a;
+         *r = rem;
+       },
+       0, 7},
+      {"idiv r16 7/0",
+       [](uint64_t* q, uint64_t* r) {
+         int16_t a = 7, b = 0, rem;
+         asm volatile("cwtd\n\tidivw %2" : "+a"(a), "=&d"(rem) : "r"(b) : "cc");
+         *q = static_cast<uint16_t>(a);
+         *r = static_cast<uint16_t>(rem);
+       },
+       0, 7},
+      {"idiv r8 with the divisor in CH",
+       [](uint64_t* q, uint64_t* r) {
+         uint64_t ax = 0xAB07;  // AL 7; AH is not part of the console's dividend
+         uint64_t cx = 0x00FF;  // CH 0
+         asm volatile("idivb %%ch" : "+a"(ax) : "c"(cx) : "cc");
+         *q = ax & 0xFF;
+         *r = (ax >> 8) & 0xFF;
+       },
+       0, 7},
+      {"idiv r64 INT64_MIN/-1",
+       [](uint64_t* q, uint64_t* r) {
+         int64_t a = INT64_MIN, b = -1, rem;
+         asm volatile("cqto\n\tidivq %2" : "+a"(a), "=&d"(rem) : "r"(b) : "cc");
+         *q = static_cast<uint64_t>(a);
+         *r = static_cast<uint64_t>(rem);
+       },
+       ~0ull, static_cast<uint64_t>(INT64_MAX)},
+      {"idiv r9d (REX.B)",
+       [](uint64_t* q, uint64_t* r) {
+         int32_t a = 9, rem;
+         asm volatile("xorl %%r9d, %%r9d\n\tcltd\n\tidivl %%r9d" : "+a"(a), "=&d"(rem) : : "r9", "cc");
+         *q = u32v(a);
+         *r = u32v(rem);
+       },
+       0, 9},
+      {"idiv [rip+disp32]",
+       [](uint64_t* q, uint64_t* r) {
+         int32_t a = 11, rem;
+         asm volatile("cltd\n\tidivl %c[z](%%rip)" : "+a"(a), "=&d"(rem) : [z] "i"(&g_zero32) : "cc", "memory");
+         *q = u32v(a);
+         *r = u32v(rem);
+       },
+       0, 11},
+      {"idiv [base+index*4+disp8] with r12 as index",
+       [](uint64_t* q, uint64_t* r) {
+         int32_t table[4] = {5, 5, 5, 0};
+         int32_t a = -3, rem;
+         asm volatile(
+             "movq $1, %%r12\n\t"
+             "cltd\n\t"
+             "idivl 8(%[base],%%r12,4)"
+             : "+a"(a), "=&d"(rem)
+             : [base] "r"(table)
+             : "r12", "cc", "memory");
+         *q = u32v(a);
+         *r = u32v(rem);
+       },
+       u32v(-1), u32v(-3)},
+  };
+}
+
+TEST(CrashDivide, ConsoleResultsAndTheProgramGoesOn) {
+  const std::vector<DivCase> cases = divide_cases();
+  const ChildResult child = run_child([&] {
+    unsetenv("VASK_DIVZERO");
+    pc_crash_install();
+    int wrong = 0;
+    for (const DivCase& c : cases) {
+      uint64_t q = 0x5555, r = 0x5555;
+      c.run(&q, &r);
+      if (q != c.want_q || r != c.want_r) {
+        fprintf(stderr, "WRONG %s: q 0x%llx r 0x%llx\n", c.name, static_cast<unsigned long long>(q),
+                static_cast<unsigned long long>(r));
+        ++wrong;
+      }
+    }
+    return wrong == 0 && pc_crash_divide_hits() == static_cast<long>(cases.size()) ? 0 : 1;
+  });
+  EXPECT_TRUE(child.exited(0)) << child.err;
+  EXPECT_TRUE(has(child.err, "[divzero] signed 32-bit division by zero at 0x")) << child.err;
+  EXPECT_TRUE(has(child.err, "[divzero] signed 32-bit division overflow (lowest / -1) at 0x")) << child.err;
+  EXPECT_TRUE(has(child.err, "[divzero] unsigned 32-bit division by zero")) << child.err;
+  EXPECT_TRUE(has(child.err, "[divzero] signed 8-bit division by zero")) << child.err;
+  EXPECT_TRUE(has(child.err, "the Tessaron's result: quotient 0xffffffffffffffff, remainder 0x7fffffffffffffff"))
+      << child.err;
+  EXPECT_FALSE(has(child.err, "first chance")) << child.err;
+}
+
+TEST(CrashDivide, SelfTestLine) {
+  const ChildResult child = run_child([] {
+    unsetenv("VASK_DIVZERO");
+    setenv("VASK_TEST_DIVZERO", "1", 1);
+    pc_crash_install();
+    return 0;
+  });
+  EXPECT_TRUE(child.exited(0)) << child.err;
+  EXPECT_TRUE(has(child.err,
+                  "[divzero] self-test: 7/0 = 0 r 7 (want 0 r 7); -7/0 = -1 r -7 (want -1 r -7); INT_MIN/-1 = -1 r "
+                  "2147483647 (want -1 r 2147483647); 7u/0u = 0 r 7 (want 0 r 7); short 7/0 = 0 (want 0)\n"))
+      << child.err;
+}
+
+TEST(CrashDivide, SwitchedOffItCrashesWithAReport) {
+  const ChildResult child = run_child([] {
+    setenv("VASK_DIVZERO", "0", 1);
+    pc_crash_install();
+    int32_t a = 7, b = 0, rem;
+    asm volatile("cltd\n\tidivl %2" : "+a"(a), "=&d"(rem) : "r"(b) : "cc");
+    return 0;
+  });
+  EXPECT_TRUE(child.killed_by(SIGFPE)) << child.err;
+  EXPECT_TRUE(has(child.err, "[pc_crash] first chance code/rip/rsp 0000000000000008 ")) << child.err;
+  EXPECT_TRUE(has(child.err, "\n[pc_crash] signal 8 (SIGFPE)\n  at 0x")) << child.err;
+  EXPECT_FALSE(has(child.err, "[divzero]")) << child.err;
+}
+
+// --- crash reports ------------------------------------------------------------------------
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void hook_line() { fputs("[test] report hook called\n", stderr); }
+
+TEST(CrashReport, StackReportFileAndHook) {
+  const std::string dump = ::testing::TempDir() + "crash_test_" + std::to_string(getpid()) + ".dmp";
+  remove(dump.c_str());
+  const ChildResult child = run_child([&] {
+    pc_crash_install();
+    pc_crash_report_hook = hook_line;
+    if (pc_crash_set_dump_path(dump.c_str()) == 0) return 2;
+    volatile int* volatile target = nullptr;
+    *target = 1;
+    return 0;
+  });
+  EXPECT_TRUE(child.killed_by(SIGSEGV)) << child.status << child.err;
+  EXPECT_TRUE(has(child.err, "[pc_crash] first chance code/rip/rsp 000000000000000b ")) << child.err;
+  EXPECT_TRUE(has(child.err, "\n[pc_crash] signal 11 (SIGSEGV) (writing address 0x0)\n  at 0x")) << child.err;
+  EXPECT_TRUE(has(child.err, "\n  called from ")) << child.err;
+  EXPECT_TRUE(has(child.err, "[pc_crash] decode with: addr2line -f -e <exe> <addresses>\n")) << child.err;
+  EXPECT_TRUE(has(child.err, "[pc_crash] crash report written next to this log (.dmp)\n[test] report hook called\n"))
+      << child.err;
+
+  // The file holds the report itself, not the first-chance line or the hook's output.
+  const std::string text = read_file(dump);
+  EXPECT_TRUE(has(text, "[pc_crash] signal 11 (SIGSEGV) (writing address 0x0)")) << text;
+  EXPECT_TRUE(has(text, "decode with")) << text;
+  EXPECT_FALSE(has(text, "first chance")) << text;
+  EXPECT_FALSE(has(text, "hook called")) << text;
+  remove(dump.c_str());
+}
+
+TEST(CrashReport, AbortWithAnUnwritableReportFile) {
+  const ChildResult child = run_child([] {
+    pc_crash_install();
+    pc_crash_report_hook = hook_line;
+    pc_crash_set_dump_path("/nonexistent-folder/x.dmp");
+    abort();
+    return 0;
+  });
+  EXPECT_TRUE(child.killed_by(SIGABRT)) << child.err;
+  EXPECT_TRUE(has(child.err, "[pc_crash] signal 6 (SIGABRT)\n  at ")) << child.err;
+  EXPECT_TRUE(has(child.err, "[pc_crash] no crash report file: the file can't be created\n")) << child.err;
+  EXPECT_TRUE(has(child.err, "[test] report hook called")) << child.err;
+}
+
+TEST(CrashReport, NullFunctionPointerStartsAtTheCaller) {
+  const ChildResult child = run_child([] {
+    pc_crash_install();
+    void (*volatile fn)(void) = nullptr;
+    fn();
+    return 0;
+  });
+  EXPECT_TRUE(child.killed_by(SIGSEGV)) << child.err;
+  EXPECT_TRUE(has(child.err, "first chance code/rip/rsp 000000000000000b 0000000000000000 ")) << child.err;
+  EXPECT_TRUE(has(child.err,
+                  "[pc_crash] called a NULL function pointer; the stack below starts at the caller\n"
+                  "\n[pc_crash] signal 11 (SIGSEGV) (reading address 0x0)\n  at 0x"))
+      << child.err;
+  EXPECT_TRUE(has(child.err, "\n  called from ")) << child.err;
+}
+
+TEST(CrashReport, OnlyTheFirstCrashIsReported) {
+  const ChildResult child = run_child([] {
+    pc_crash_install();
+    pc_crash_report_hook = [] {
+      fputs("[test] report hook called\n", stderr);
+      raise(SIGSEGV);  // a second crash while reporting: no second report
+    };
+    abort();
+    return 0;
+  });
+  EXPECT_FALSE(child.exited(0)) << child.err;
+  const size_t first = child.err.find("[pc_crash] signal");
+  ASSERT_NE(first, std::string::npos) << child.err;
+  EXPECT_EQ(child.err.find("[pc_crash] signal", first + 1), std::string::npos) << child.err;
+}
+
+TEST(CrashReport, PrintStackTitleAndFrames) {
+  const ChildResult child = run_child([] {
+    pc_crash_print_stack("pointer check failed; the call stack:");
+    return 0;
+  });
+  EXPECT_TRUE(child.exited(0)) << child.err;
+  EXPECT_TRUE(has(child.err, "\n[pc_crash] pointer check failed; the call stack:\n  at 0x")) << child.err;
+  EXPECT_TRUE(has(child.err, "\n  called from ")) << child.err;
+  EXPECT_TRUE(has(child.err, "[pc_crash] decode with: addr2line")) << child.err;
+}
+
+// --- write watches ------------------------------------------------------------------------
+
+volatile uint32_t g_watched = 0;
+
+TEST(CrashWatch, WritesLoggedUpToTwentyOrUnavailable) {
+  const ChildResult child = run_child([] {
+    pc_crash_install();
+    const int armed = pc_crash_watch_add(reinterpret_cast<uintptr_t>(&g_watched), 4);
+    for (uint32_t i = 1; i <= 25; ++i) g_watched = i;
+    return armed ? 10 : 11;
+  });
+  const std::string line = "[watch] watching writes to 0x";
+  EXPECT_TRUE(has(child.err, line)) << child.err;
+  if (child.exited(10)) {
+    EXPECT_TRUE(has(child.err, "\n[watch] write 1 to 0x")) << child.err;
+    EXPECT_TRUE(has(child.err, "(4 bytes): now 0x1\n  at 0x")) << child.err;
+    EXPECT_TRUE(has(child.err, "(4 bytes): now 0x14\n")) << child.err;
+    EXPECT_TRUE(has(child.err, "[watch] 20 writes seen: watch off\n")) << child.err;
+    EXPECT_FALSE(has(child.err, "[watch] write 21 ")) << child.err;
+  } else {
+    EXPECT_TRUE(child.exited(11)) << child.err;
+    EXPECT_TRUE(has(child.err, "[watch] write watches are unavailable here")) << child.err;
+  }
+}
+
+TEST(CrashWatch, ListNormalisedAndAFifthRefused) {
+  const ChildResult child = run_child([] {
+    pc_crash_install();
+    setenv("VASK_WATCH", "0x1003:2,4096:3,0x2008:8,junk,0x3000", 1);
+    pc_crash_watch_install();
+    pc_crash_watch_add(0x4000, 1);
+    pc_crash_watch_add(0x5000, 1);
+    return 0;
+  });
+  EXPECT_TRUE(child.exited(0)) << child.err;
+  EXPECT_TRUE(has(child.err, "watching writes to 0x1002 (2 bytes) on the game thread\n")) << child.err;
+  EXPECT_TRUE(has(child.err, "watching writes to 0x1000 (4 bytes) on the game thread\n")) << child.err;
+  EXPECT_TRUE(has(child.err, "watching writes to 0x2008 (8 bytes) on the game thread\n")) << child.err;
+  EXPECT_FALSE(has(child.err, "0x3000")) << child.err;
+  EXPECT_TRUE(has(child.err, "watching writes to 0x4000 (1 bytes) on the game thread\n")) << child.err;
+  EXPECT_TRUE(has(child.err, "[watch] no free watch for 0x5000\n")) << child.err;
+}
+
+// --- the hang watchdog --------------------------------------------------------------------
+
+std::atomic<int> g_hang_reports{0};
+
+TEST(CrashWatchdog, HangReportWithTheOtherThreads) {
+  const ChildResult child = run_child([] {
+    pc_crash_install();
+    if (pc_crash_request_samples(1) != 0) return 3;  // no watchdog yet
+    pc_crash_report_hook = [] { g_hang_reports.fetch_add(1); };
+    static volatile uint32_t beat = 0;
+    std::atomic<bool> stop{false};
+    std::thread other([&] {
+      pthread_setname_np(pthread_self(), "crash other");
+      while (!stop.load()) {
+        const timespec ms{0, 1000000};
+        nanosleep(&ms, nullptr);
+      }
+    });
+    pc_crash_watchdog(&beat, 1);
+    pc_crash_watchdog(&beat, 1);  // a second start is ignored
+    if (pc_crash_request_samples(1) != 1) return 4;
+    // Waits for the event itself; the bound only keeps a broken build from hanging.
+    for (int i = 0; i < 3000 && g_hang_reports.load() == 0; ++i) {
+      const timespec ten_ms{0, 10000000};
+      nanosleep(&ten_ms, nullptr);
+    }
+    stop.store(true);
+    other.join();
+    return g_hang_reports.load() == 1 ? 0 : 5;
+  });
+  EXPECT_TRUE(child.exited(0)) << child.err;
+  EXPECT_TRUE(has(child.err, "\n[pc_crash] stack sample (0 left), heartbeat 0:\n  at ")) << child.err;
+  EXPECT_TRUE(has(child.err,
+                  "\n[pc_crash] hang watch: no frame for 1 s (heartbeat 0; a held window or an open message box does "
+                  "this too); main thread:\n  at "))
+      << child.err;
+  EXPECT_TRUE(has(child.err, "[pc_crash] hang watch: the other 1 thread(s):\n[pc_crash] thread ")) << child.err;
+  EXPECT_TRUE(has(child.err, " \"crash other\":\n  at ")) << child.err;
+}
+
+}  // namespace
