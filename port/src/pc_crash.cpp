@@ -460,14 +460,15 @@ void on_fatal(int sig, siginfo_t* si, void* ctx) {
     }
   }
 
-  // The default action ends the process: a faulting instruction faults again on return,
-  // a signal that was sent is sent again.
+  // The default action ends the process: a faulting instruction faults again on return;
+  // a signal that was sent, and a trap (which resumes after its instruction), is raised
+  // again.
   struct sigaction dfl;
   memset(&dfl, 0, sizeof dfl);
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
   sigaction(sig, &dfl, nullptr);
-  if (si->si_code <= 0 || sig == SIGABRT) raise(sig);
+  if (si->si_code <= 0 || sig == SIGABRT || sig == SIGTRAP) raise(sig);
   errno = saved_errno;
 }
 

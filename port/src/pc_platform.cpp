@@ -11,11 +11,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "pc_crash.h"
 #include "pc_lowmem.h"
 #include "pc_mem.h"
 #include "pc_neighbours.h"
 #include "pc_paths.h"
 #include "pc_settings.h"
+#include "pc_vi.h"
 
 namespace {
 
@@ -37,6 +39,13 @@ void pc_platform_search_disc(void) { s_search_disc = true; }
 void pc_platform_stop(void) {}
 
 int pc_platform_start(int, char**, const char* disc) {
+  pc_crash_install();
+  pc_crash_watch_install();
+  if (const char* dog = getenv("VASK_WATCHDOG")) {
+    const int seconds = atoi(dog);  // 0 or not a number: the default
+    pc_crash_watchdog(&pc_vi_alive, seconds > 0 ? static_cast<unsigned>(seconds) : 0);
+  }
+
   if (disc != nullptr) snprintf(s_disc_argument, sizeof s_disc_argument, "%s", disc);
 
   if (!pc_mem_reserve(0x1800000) || !pc_mem_map_locked_cache() || !pc_lowmem_init()) {

@@ -22,7 +22,9 @@
 // Neighbours (pc_vi_placeholders.cpp stands in for those not built yet).
 extern "C" {
 int pc_vi_platform_begin_frame(void);
-void pc_vi_platform_end_frame(int reason, u32 retraces);
+void pc_vi_end_frame_steps(int reason, u32 retraces);
+void pc_vi_platform_end_frame(void);
+void pc_vi_end_frame_after(void);
 void pc_vi_platform_begin_overlay_frame(void);
 const DoredoEvent* pc_vi_platform_events(void);
 void pc_vi_window_event(const DoredoEvent* event);
@@ -209,12 +211,12 @@ u64 period_ns() {
   return kPeriodNumerator / (static_cast<u64>(s.speed_percent) * static_cast<u64>(s.enh_speed_percent));
 }
 
+// The time base counts UTC; the calendar conversion adds the local offset once. Adding
+// it here too would shift every clock the game shows by that offset.
 s64 live_epoch() {
   const time_t now = time(nullptr);
   if (now == static_cast<time_t>(-1)) return 0;
-  struct tm local;
-  if (localtime_r(&now, &local) == nullptr) return 0;
-  return (static_cast<s64>(now) + local.tm_gmtoff - kSecondsFrom1970To2000) * kTicksPerSecond;
+  return (static_cast<s64>(now) - kSecondsFrom1970To2000) * kTicksPerSecond;
 }
 
 void decide_clock() {
@@ -284,7 +286,9 @@ void begin_frame() {
 
 void end_frame(int reason) {
   if (!s.in_frame) return;
-  pc_vi_platform_end_frame(reason, s.retraces);
+  pc_vi_end_frame_steps(reason, s.retraces);
+  pc_vi_platform_end_frame();
+  pc_vi_end_frame_after();
   ++s.presented;
   s.in_frame = false;
 }
@@ -436,8 +440,7 @@ void pc_vi_retrace_interrupt(void) {
 
   ++s.retraces;
   const u64 period = period_ns();
-  const u64 after = replay ? s.now() : now;
-  s.next_field_ns = s.next_field_ns + 4 * period < after ? after + period : s.next_field_ns + period;
+  s.next_field_ns = s.next_field_ns + 4 * period < now ? now + period : s.next_field_ns + period;
 
   if (replay) pc_vi_draw_done_retrace_step();
   if (s.pre != nullptr) s.pre(s.retraces);
@@ -547,7 +550,7 @@ void pc_vi_begin(void) {
 
 void pc_vi_close_first_frame(void) {
   if (!s.in_frame) return;
-  pc_vi_platform_end_frame(END_RETRACE, s.retraces);
+  pc_vi_platform_end_frame();
   s.in_frame = false;
 }
 

@@ -12,9 +12,12 @@ extern "C" {
 
 // Placeholder for the platform frame: a frame always begins and nothing is drawn.
 PC_PLACEHOLDER int pc_vi_platform_begin_frame(void) { return 1; }
-// Placeholder for the chain that ends a frame (frame dump, menu bar, overlay, smoothing
-// step, the platform's end of frame): nothing is shown.
-PC_PLACEHOLDER void pc_vi_platform_end_frame(int, u32) {}
+// Placeholder for the steps before a frame ends (frame dump, camera log, portraits, menu
+// bar, debug interface, Settings overlay, smoothing step), the platform's end of frame
+// and the smoothing planner's step after it: nothing is shown.
+PC_PLACEHOLDER void pc_vi_end_frame_steps(int, u32) {}
+PC_PLACEHOLDER void pc_vi_platform_end_frame(void) {}
+PC_PLACEHOLDER void pc_vi_end_frame_after(void) {}
 // Placeholder for the overlay frame begun after the debug pause showed pictures.
 PC_PLACEHOLDER void pc_vi_platform_begin_overlay_frame(void) {}
 

@@ -204,11 +204,15 @@ int64_t nod_read(NodHandle* handle, void* buf, size_t len) {
   if (handle->pos >= handle->size) return 0;
   uint64_t n = std::min<uint64_t>(len, handle->size - handle->pos);
   n = std::min<uint64_t>(n, uint64_t(std::numeric_limits<int64_t>::max()));
-  NodResult r = guarded([&] {
+  try {
     handle->disc->container->read(handle->base + handle->pos, static_cast<uint8_t*>(buf), size_t(n));
-    return NOD_RESULT_OK;
-  });
-  if (r != NOD_RESULT_OK) return -1;
+  } catch (const nod::Error& e) {
+    return set_error(e.what()), -1;
+  } catch (const std::bad_alloc&) {
+    return set_error("out of memory"), -1;
+  } catch (const std::exception& e) {
+    return set_error(e.what()), -1;
+  }
   handle->pos += n;
   return int64_t(n);
 }

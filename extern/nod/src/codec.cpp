@@ -221,7 +221,7 @@ void decode_purge(const uint8_t* in, size_t in_len, uint8_t* out, size_t out_len
   size_t body = in_len - 20;
   if (!kIgnoreChecksums && std::memcmp(Sha1::of(in, body).data(), in + body, 20) != 0)
     bad(what, "purge data's SHA-1 does not match");
-  std::memset(out, 0, out_len);
+  if (out_len > 0) std::memset(out, 0, out_len);  // an empty table has no buffer
   size_t pos = 0;
   uint64_t covered = 0;  // end of the previous segment
   while (pos < body) {
@@ -231,7 +231,7 @@ void decode_purge(const uint8_t* in, size_t in_len, uint8_t* out, size_t out_len
     if (size > body - pos) bad(what, "purge segment runs past the stored data");
     if (off < covered) bad(what, "purge segments overlap or are out of order");
     if (!range_inside(off, size, out_len)) bad(what, "purge segment runs past the decoded data");
-    std::memcpy(out + off, in + pos, size);
+    if (size > 0) std::memcpy(out + off, in + pos, size);
     pos += size;
     covered = uint64_t(off) + size;
   }

@@ -205,7 +205,7 @@ private:
     switch (method_) {
       case kNone:
         if (in_len != out_len) bad(what + ": stored size does not match the expected length");
-        std::memcpy(out, in, out_len);
+        if (out_len > 0) std::memcpy(out, in, out_len);  // an empty table has no buffer
         return;
       case kPurge: decode_purge(in, in_len, out, out_len, what); return;
       case kBzip2: decompress_bzip2(in, in_len, out, out_len, what); return;

@@ -420,6 +420,21 @@ std::vector<Case> wia_cases() {
        "implausible raw data entry count"},
       {"wia_raw_table_short", [] { return wia_field(write_wia(image(), wia(kNone)), kDs + 0xB4, 2); },
        "stored size does not match"},
+      // Found by fuzzing: an empty table has no buffer to copy from or clear.
+      {"wia_purge_no_raw_entries",
+       [] {
+         WiaOptions o = wia(kPurge);
+         o.on_tables = [](Bytes& raw, Bytes&) { raw.clear(); };
+         return wia_field(write_wia(image(), o), kDs + 0xB4, 0);
+       },
+       "covered by no data entry"},
+      {"rvz_none_no_raw_entries",
+       [] {
+         WiaOptions o = rvz(kNone);
+         o.on_tables = [](Bytes& raw, Bytes&) { raw.clear(); };
+         return wia_field(write_wia(image(), o), kDs + 0xB4, 0);
+       },
+       "covered by no data entry"},
       {"wia_raw_groups_past_table",
        [] { return write_wia(image(), with_raw(wia(kNone), [](uint8_t* e) { wr_be32(e + 16, 1); })); },
        "groups past the group table"},

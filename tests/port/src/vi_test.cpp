@@ -2,6 +2,9 @@
 
 #include <stdlib.h>
 
+#include <SDL3/SDL_events.h>
+#include <SDL3/SDL_init.h>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +19,8 @@
 namespace {
 
 using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
 
 // The host clock the retrace clock reads in these tests: it moves only when told to,
 // or when the clock sleeps on it.
@@ -365,6 +370,76 @@ TEST_F(Vi, OnceCopiesAreMadeAFrameWithoutOneEndsOnlyAtThe32ndOrAtAMovieFrame) {
   VIWaitForRetrace();
   EXPECT_EQ(pc_vi_presented(), 4u);
   EXPECT_EQ(pc_vi_movie_drew, 0);
+}
+
+// ---- Logs and the window ------------------------------------------------------------------------
+
+TEST_F(Vi, SlowFramesAreLoggedAlwaysAndFrameTimesOnlyInTheirRange) {
+  replay_clock("max");
+  env_.set("VASK_FRAME_TIMES", "3-3");
+  testing::internal::CaptureStderr();
+  VIWaitForRetrace();  // frame 1: no previous return to measure from
+  g_now += 30000000;   // 30 ms of game work
+  VIWaitForRetrace();  // frame 2
+  g_now += 1000000;
+  VIWaitForRetrace();  // frame 3
+  g_now += 1000000;
+  VIWaitForRetrace();  // frame 4
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_THAT(err, HasSubstr("[frametime] frames 3-3: frame, work ms, wait ms"));
+  EXPECT_THAT(err, HasSubstr("[slowframe] game frame 2: work 30.0 ms, disc reads started 0 (0 B), completed 0\n"));
+  EXPECT_THAT(err, Not(HasSubstr("[slowframe] game frame 3")));
+  EXPECT_THAT(err, HasSubstr("[frametime] 3 work 1.00 wait 0.00 retraces 1 copies 0 disc 0 (0 B) / 0\n"));
+  EXPECT_THAT(err, Not(HasSubstr("[frametime] 2 ")));
+  EXPECT_THAT(err, Not(HasSubstr("[frametime] 4 ")));
+}
+
+TEST_F(Vi, ConfigureRemembersTheModeAndNullGoesBackTo640By480) {
+  GXRenderModeObj mode{};
+  mode.fbWidth = 608;
+  mode.efbHeight = 448;
+  u32 w = 0, h = 0;
+  pc_vi_frame_buffer_size(&w, &h);
+  EXPECT_EQ(w, 640u);
+  EXPECT_EQ(h, 480u);
+  VIConfigure(&mode);
+  mode.fbWidth = 1;  // a copy is kept, not the game's record
+  pc_vi_frame_buffer_size(&w, &h);
+  EXPECT_EQ(w, 608u);
+  EXPECT_EQ(h, 448u);
+  VIConfigure(nullptr);
+  pc_vi_frame_buffer_size(&w, &h);
+  EXPECT_EQ(w, 640u);
+  EXPECT_FALSE(doredo::vi::g_renderMode.has_value());
+}
+
+// Closing the window while no game frame ends (a loading wait) ends the program at the
+// 30th retrace without a new game frame.
+TEST(ViDeathTest, ACloseWhileTheGameIsStuckEndsTheProgramAfter30Retraces) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("VASK_VIRTUAL_CLOCK", "0", 1);
+        pc_vi_reset();
+        SDL_Init(SDL_INIT_EVENTS);
+        SDL_Event quit{};
+        quit.type = SDL_EVENT_QUIT;
+        SDL_PushEvent(&quit);
+        pc_vi_set_close_ends_program(1);
+        pc_vi_begin();
+        for (int i = 0; i < 29; ++i) {
+          g_now = 0;
+          pc_vi_set_host_clock(fake_now, fake_sleep);
+          pc_vi_retrace_interrupt();
+        }
+        fprintf(stderr, "still running after 29\n");
+        pc_vi_retrace_interrupt();
+        fprintf(stderr, "still running after 30\n");
+        _exit(3);
+      },
+      testing::ExitedWithCode(0),
+      "still running after 29\n\\[vi\\] the window was closed while no game frame had ended for a while \\(game "
+      "frame 0\\): ending the program");
 }
 
 }  // namespace

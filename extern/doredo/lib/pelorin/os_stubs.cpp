@@ -66,7 +66,9 @@ void tbx_log(const char* name, s32 chan, void* caller) {
     TbxSeen& seen = s_tbx_seen[i];
     if (seen.chan != chan || seen.caller != caller || strcmp(seen.name, name) != 0) continue;
     ++seen.count;
-    if (seen.count % kTbxEvery == 0) printf("[tbx] %s port %d from %p: %u calls so far\n", name, chan, caller, seen.count);
+    if (seen.count % kTbxEvery == 0) {
+      printf("[tbx] %s port %d from %p: %u calls so far\n", name, chan, caller, seen.count);
+    }
     return;
   }
   if (s_tbx_seen_n < kTbxSites) s_tbx_seen[s_tbx_seen_n++] = {name, chan, caller, 1};

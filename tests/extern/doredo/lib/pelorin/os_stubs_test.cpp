@@ -140,8 +140,14 @@ TEST(OsStubsMisc, ConvertDoubleToUnsigned) {
     double in;
     u32 want;
   } cases[] = {
-      {-1.0, 0},          {NAN, 0},          {0.0, 0}, {3.9, 3}, {4294967295.5, 4294967295u}, {4294967296.0, 0xFFFFFFFFu},
-      {1e20, 0xFFFFFFFFu}, {INFINITY, 0xFFFFFFFFu},
+      {-1.0, 0},
+      {NAN, 0},
+      {0.0, 0},
+      {3.9, 3},
+      {4294967295.5, 4294967295u},
+      {4294967296.0, 0xFFFFFFFFu},
+      {1e20, 0xFFFFFFFFu},
+      {INFINITY, 0xFFFFFFFFu},
   };
   for (const auto& c : cases) EXPECT_EQ(__cvt_fp2unsigned(c.in), c.want) << c.in;
 }
