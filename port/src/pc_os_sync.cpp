@@ -28,16 +28,7 @@ PcMutex s_mutexes[PC_OS_MAX_MUTEXES];
 PcQueue s_queues[PC_OS_MAX_QUEUES];
 
 // Every call holds disabled interrupts for its whole duration, waits included.
-class IntrLock {
- public:
-  IntrLock() : level_(OSDisableInterrupts()) {}
-  ~IntrLock() { OSRestoreInterrupts(level_); }
-  IntrLock(const IntrLock&) = delete;
-  IntrLock& operator=(const IntrLock&) = delete;
-
- private:
-  BOOL level_;
-};
+using IntrLock = PcInterruptLock;
 
 PcMutex* find_mutex(const OSMutex* mutex, bool bind) {
   for (PcMutex& m : s_mutexes) {

@@ -81,16 +81,7 @@ void civil_from_days(s64 z, s64* year, s32* month, s32* day) {
   *day = static_cast<s32>(d);
 }
 
-class IntrLock {
- public:
-  IntrLock() : level_(OSDisableInterrupts()) {}
-  ~IntrLock() { OSRestoreInterrupts(level_); }
-  IntrLock(const IntrLock&) = delete;
-  IntrLock& operator=(const IntrLock&) = delete;
-
- private:
-  BOOL level_;
-};
+using IntrLock = PcInterruptLock;
 
 void unlink_alarm(OSAlarm* alarm) {
   if (alarm->prev != nullptr) {

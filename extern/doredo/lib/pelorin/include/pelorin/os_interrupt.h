@@ -45,6 +45,19 @@ void pc_ptr32_fail(uintptr_t value, const char* file, int line);
 
 #ifdef __cplusplus
 }  // extern "C"
+
+// Holds interrupts disabled for a scope: the port's console services keep their state
+// consistent with the game thread's interrupt point this way.
+class PcInterruptLock {
+ public:
+  PcInterruptLock() : level_(OSDisableInterrupts()) {}
+  ~PcInterruptLock() { OSRestoreInterrupts(level_); }
+  PcInterruptLock(const PcInterruptLock&) = delete;
+  PcInterruptLock& operator=(const PcInterruptLock&) = delete;
+
+ private:
+  BOOL level_;
+};
 #endif
 
 #endif  // PELORIN_OS_INTERRUPT_H
