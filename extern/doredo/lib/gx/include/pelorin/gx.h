@@ -3,6 +3,7 @@
 #define PELORIN_GX_H
 
 #include "pelorin/types.h"
+#include "pelorin/gx_state.h"
 
 #ifdef __cplusplus
 extern "C" {

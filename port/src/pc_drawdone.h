@@ -1,0 +1,50 @@
+// Draw-done and draw-sync brought back to the game thread, the GX performance counters,
+// the fog range-adjustment table and the movie player's frame draw.
+//
+// The GX decoder reports a draw-done on its own thread. Under the real clock the report
+// is posted as a console interrupt and the game's callback runs at the game thread's next
+// interrupt point. Under the replay clock the report only raises a count, and the game
+// thread delivers it at interrupt points after draining the decoder, so the callback runs
+// at the same points on every machine however fast the decoder is.
+#pragma once
+
+#include "pelorin/gx.h"
+#include "pelorin/mtx.h"
+#include "pelorin/types.h"
+#include "pelorin/vi.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The game's setter of the draw-done callback; gives the previous one.
+GXDrawDoneCallback fn_800B90A4(GXDrawDoneCallback callback);
+
+void GXWaitDrawDone(void);
+void GXSetDrawSync(u16 token);
+u16 GXReadDrawSync(void);
+GXDrawSyncCallback GXSetDrawSyncCallback(GXDrawSyncCallback callback);
+
+void GXSetCopyClamp(u32 clamp);
+void GXSetGPMetric(u32 perf0, u32 perf1);
+void GXClearGPMetric(void);
+u32 GXReadGP0Metric(void);
+u32 GXReadGP1Metric(void);
+void GXReadGPMetric(u32* cnt0, u32* cnt1);
+
+void GXInitFogAdjTable(GXFogAdjTable* table, u16 width, const Mtx44 projection);
+
+// Called at every replay-clock retrace.
+void pc_gx_virtual_retrace(void);
+
+void THPGXYuv2RgbSetup(const GXRenderModeObj* rm);
+void THPGXYuv2RgbDraw(u8* y_data, u8* u_data, u8* v_data, s16 x, s16 y, s16 texture_width, s16 texture_height,
+                      s16 polygon_width, s16 polygon_height);
+void THPGXRestore(void);
+
+// Tests: forgets every callback, count and token, and the movie's texture size.
+void pc_drawdone_reset(void);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif
