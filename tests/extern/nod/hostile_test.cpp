@@ -107,6 +107,9 @@ struct Case {
   NodResult code = NOD_RESULT_ERR_FORMAT;
 };
 
+// Test listings name a case rather than dump its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 Bytes patched32be(Bytes b, size_t off, uint32_t v) {
   wr_be32(b.data() + off, v);
   return b;

@@ -24,6 +24,9 @@ struct Case {
   bool nominal_size = false;  // CISO does not store the disc size
 };
 
+// Test listings name a case rather than dump its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 const Image& small_image(bool padding) {
   static const Image with = build_image({});
   static const Image without = [] {
