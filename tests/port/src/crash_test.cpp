@@ -1,6 +1,8 @@
 // The crash handlers change process-wide signal dispositions, so every case runs in a
 // forked child and looks at what the child wrote to standard error and how it ended.
 #include <gtest/gtest.h>
+
+#include "support/child_process.h"
 #include <pthread.h>
 #include <signal.h>
 #include <stdint.h>
@@ -22,42 +24,12 @@
 
 namespace {
 
-struct ChildResult {
-  int status = 0;
-  std::string err;
-  bool exited(int code) const { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
-  bool killed_by(int sig) const { return WIFSIGNALED(status) && WTERMSIG(status) == sig; }
-};
+using vask_test::ChildResult;
+using vask_test::has;
 
-// Runs `body` in a child whose standard error is collected; its result is the exit code.
 ChildResult run_child(const std::function<int()>& body) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    dup2(fds[1], 2);
-    close(fds[1]);
-    const rlimit no_core{0, 0};
-    setrlimit(RLIMIT_CORE, &no_core);
-    const int code = body();
-    fflush(nullptr);
-    _exit(code);
-  }
-  close(fds[1]);
-  ChildResult r;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)) {
-    if (n > 0) r.err.append(buf, static_cast<size_t>(n));
-  }
-  close(fds[0]);
-  waitpid(pid, &r.status, 0);
-  return r;
+  return vask_test::run_child(body, vask_test::Capture::StandardError);
 }
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // --- divisions in the forms the compiler emits -----------------------------------------
 
@@ -182,14 +154,14 @@ TEST(CrashDivide, ConsoleResultsAndTheProgramGoesOn) {
     }
     return wrong == 0 && pc_crash_divide_hits() == static_cast<long>(cases.size()) ? 0 : 1;
   });
-  EXPECT_TRUE(child.exited(0)) << child.err;
-  EXPECT_TRUE(has(child.err, "[divzero] signed 32-bit division by zero at 0x")) << child.err;
-  EXPECT_TRUE(has(child.err, "[divzero] signed 32-bit division overflow (lowest / -1) at 0x")) << child.err;
-  EXPECT_TRUE(has(child.err, "[divzero] unsigned 32-bit division by zero")) << child.err;
-  EXPECT_TRUE(has(child.err, "[divzero] signed 8-bit division by zero")) << child.err;
-  EXPECT_TRUE(has(child.err, "the Tessaron's result: quotient 0xffffffffffffffff, remainder 0x7fffffffffffffff"))
-      << child.err;
-  EXPECT_FALSE(has(child.err, "first chance")) << child.err;
+  EXPECT_TRUE(child.exited(0)) << child.out;
+  EXPECT_TRUE(has(child.out, "[divzero] signed 32-bit division by zero at 0x")) << child.out;
+  EXPECT_TRUE(has(child.out, "[divzero] signed 32-bit division overflow (lowest / -1) at 0x")) << child.out;
+  EXPECT_TRUE(has(child.out, "[divzero] unsigned 32-bit division by zero")) << child.out;
+  EXPECT_TRUE(has(child.out, "[divzero] signed 8-bit division by zero")) << child.out;
+  EXPECT_TRUE(has(child.out, "the Tessaron's result: quotient 0xffffffffffffffff, remainder 0x7fffffffffffffff"))
+      << child.out;
+  EXPECT_FALSE(has(child.out, "first chance")) << child.out;
 }
 
 TEST(CrashDivide, SelfTestLine) {
@@ -199,11 +171,11 @@ TEST(CrashDivide, SelfTestLine) {
     pc_crash_install();
     return 0;
   });
-  EXPECT_TRUE(child.exited(0)) << child.err;
-  EXPECT_TRUE(has(child.err,
+  EXPECT_TRUE(child.exited(0)) << child.out;
+  EXPECT_TRUE(has(child.out,
                   "[divzero] self-test: 7/0 = 0 r 7 (want 0 r 7); -7/0 = -1 r -7 (want -1 r -7); INT_MIN/-1 = -1 r "
                   "2147483647 (want -1 r 2147483647); 7u/0u = 0 r 7 (want 0 r 7); short 7/0 = 0 (want 0)\n"))
-      << child.err;
+      << child.out;
 }
 
 TEST(CrashDivide, SwitchedOffItCrashesWithAReport) {
@@ -214,10 +186,10 @@ TEST(CrashDivide, SwitchedOffItCrashesWithAReport) {
     asm volatile("cltd\n\tidivl %2" : "+a"(a), "=&d"(rem) : "r"(b) : "cc");
     return 0;
   });
-  EXPECT_TRUE(child.killed_by(SIGFPE)) << child.err;
-  EXPECT_TRUE(has(child.err, "[pc_crash] first chance code/rip/rsp 0000000000000008 ")) << child.err;
-  EXPECT_TRUE(has(child.err, "\n[pc_crash] signal 8 (SIGFPE)\n  at 0x")) << child.err;
-  EXPECT_FALSE(has(child.err, "[divzero]")) << child.err;
+  EXPECT_TRUE(child.killed_by(SIGFPE)) << child.out;
+  EXPECT_TRUE(has(child.out, "[pc_crash] first chance code/rip/rsp 0000000000000008 ")) << child.out;
+  EXPECT_TRUE(has(child.out, "\n[pc_crash] signal 8 (SIGFPE)\n  at 0x")) << child.out;
+  EXPECT_FALSE(has(child.out, "[divzero]")) << child.out;
 }
 
 // --- crash reports ------------------------------------------------------------------------
@@ -242,13 +214,13 @@ TEST(CrashReport, StackReportFileAndHook) {
     *target = 1;
     return 0;
   });
-  EXPECT_TRUE(child.killed_by(SIGSEGV)) << child.status << child.err;
-  EXPECT_TRUE(has(child.err, "[pc_crash] first chance code/rip/rsp 000000000000000b ")) << child.err;
-  EXPECT_TRUE(has(child.err, "\n[pc_crash] signal 11 (SIGSEGV) (writing address 0x0)\n  at 0x")) << child.err;
-  EXPECT_TRUE(has(child.err, "\n  called from ")) << child.err;
-  EXPECT_TRUE(has(child.err, "[pc_crash] decode with: addr2line -f -e <exe> <addresses>\n")) << child.err;
-  EXPECT_TRUE(has(child.err, "[pc_crash] crash report written next to this log (.dmp)\n[test] report hook called\n"))
-      << child.err;
+  EXPECT_TRUE(child.killed_by(SIGSEGV)) << child.status << child.out;
+  EXPECT_TRUE(has(child.out, "[pc_crash] first chance code/rip/rsp 000000000000000b ")) << child.out;
+  EXPECT_TRUE(has(child.out, "\n[pc_crash] signal 11 (SIGSEGV) (writing address 0x0)\n  at 0x")) << child.out;
+  EXPECT_TRUE(has(child.out, "\n  called from ")) << child.out;
+  EXPECT_TRUE(has(child.out, "[pc_crash] decode with: addr2line -f -e <exe> <addresses>\n")) << child.out;
+  EXPECT_TRUE(has(child.out, "[pc_crash] crash report written next to this log (.dmp)\n[test] report hook called\n"))
+      << child.out;
 
   // The file holds the report itself, not the first-chance line or the hook's output.
   const std::string text = read_file(dump);
@@ -267,10 +239,10 @@ TEST(CrashReport, AbortWithAnUnwritableReportFile) {
     abort();
     return 0;
   });
-  EXPECT_TRUE(child.killed_by(SIGABRT)) << child.err;
-  EXPECT_TRUE(has(child.err, "[pc_crash] signal 6 (SIGABRT)\n  at ")) << child.err;
-  EXPECT_TRUE(has(child.err, "[pc_crash] no crash report file: the file can't be created\n")) << child.err;
-  EXPECT_TRUE(has(child.err, "[test] report hook called")) << child.err;
+  EXPECT_TRUE(child.killed_by(SIGABRT)) << child.out;
+  EXPECT_TRUE(has(child.out, "[pc_crash] signal 6 (SIGABRT)\n  at ")) << child.out;
+  EXPECT_TRUE(has(child.out, "[pc_crash] no crash report file: the file can't be created\n")) << child.out;
+  EXPECT_TRUE(has(child.out, "[test] report hook called")) << child.out;
 }
 
 TEST(CrashReport, NullFunctionPointerStartsAtTheCaller) {
@@ -280,13 +252,13 @@ TEST(CrashReport, NullFunctionPointerStartsAtTheCaller) {
     fn();
     return 0;
   });
-  EXPECT_TRUE(child.killed_by(SIGSEGV)) << child.err;
-  EXPECT_TRUE(has(child.err, "first chance code/rip/rsp 000000000000000b 0000000000000000 ")) << child.err;
-  EXPECT_TRUE(has(child.err,
+  EXPECT_TRUE(child.killed_by(SIGSEGV)) << child.out;
+  EXPECT_TRUE(has(child.out, "first chance code/rip/rsp 000000000000000b 0000000000000000 ")) << child.out;
+  EXPECT_TRUE(has(child.out,
                   "[pc_crash] called a NULL function pointer; the stack below starts at the caller\n"
                   "\n[pc_crash] signal 11 (SIGSEGV) (reading address 0x0)\n  at 0x"))
-      << child.err;
-  EXPECT_TRUE(has(child.err, "\n  called from ")) << child.err;
+      << child.out;
+  EXPECT_TRUE(has(child.out, "\n  called from ")) << child.out;
 }
 
 TEST(CrashReport, OnlyTheFirstCrashIsReported) {
@@ -299,10 +271,10 @@ TEST(CrashReport, OnlyTheFirstCrashIsReported) {
     abort();
     return 0;
   });
-  EXPECT_FALSE(child.exited(0)) << child.err;
-  const size_t first = child.err.find("[pc_crash] signal");
-  ASSERT_NE(first, std::string::npos) << child.err;
-  EXPECT_EQ(child.err.find("[pc_crash] signal", first + 1), std::string::npos) << child.err;
+  EXPECT_FALSE(child.exited(0)) << child.out;
+  const size_t first = child.out.find("[pc_crash] signal");
+  ASSERT_NE(first, std::string::npos) << child.out;
+  EXPECT_EQ(child.out.find("[pc_crash] signal", first + 1), std::string::npos) << child.out;
 }
 
 TEST(CrashReport, PrintStackTitleAndFrames) {
@@ -310,10 +282,10 @@ TEST(CrashReport, PrintStackTitleAndFrames) {
     pc_crash_print_stack("pointer check failed; the call stack:");
     return 0;
   });
-  EXPECT_TRUE(child.exited(0)) << child.err;
-  EXPECT_TRUE(has(child.err, "\n[pc_crash] pointer check failed; the call stack:\n  at 0x")) << child.err;
-  EXPECT_TRUE(has(child.err, "\n  called from ")) << child.err;
-  EXPECT_TRUE(has(child.err, "[pc_crash] decode with: addr2line")) << child.err;
+  EXPECT_TRUE(child.exited(0)) << child.out;
+  EXPECT_TRUE(has(child.out, "\n[pc_crash] pointer check failed; the call stack:\n  at 0x")) << child.out;
+  EXPECT_TRUE(has(child.out, "\n  called from ")) << child.out;
+  EXPECT_TRUE(has(child.out, "[pc_crash] decode with: addr2line")) << child.out;
 }
 
 // --- write watches ------------------------------------------------------------------------
@@ -328,16 +300,16 @@ TEST(CrashWatch, WritesLoggedUpToTwentyOrUnavailable) {
     return armed ? 10 : 11;
   });
   const std::string line = "[watch] watching writes to 0x";
-  EXPECT_TRUE(has(child.err, line)) << child.err;
+  EXPECT_TRUE(has(child.out, line)) << child.out;
   if (child.exited(10)) {
-    EXPECT_TRUE(has(child.err, "\n[watch] write 1 to 0x")) << child.err;
-    EXPECT_TRUE(has(child.err, "(4 bytes): now 0x1\n  at 0x")) << child.err;
-    EXPECT_TRUE(has(child.err, "(4 bytes): now 0x14\n")) << child.err;
-    EXPECT_TRUE(has(child.err, "[watch] 20 writes seen: watch off\n")) << child.err;
-    EXPECT_FALSE(has(child.err, "[watch] write 21 ")) << child.err;
+    EXPECT_TRUE(has(child.out, "\n[watch] write 1 to 0x")) << child.out;
+    EXPECT_TRUE(has(child.out, "(4 bytes): now 0x1\n  at 0x")) << child.out;
+    EXPECT_TRUE(has(child.out, "(4 bytes): now 0x14\n")) << child.out;
+    EXPECT_TRUE(has(child.out, "[watch] 20 writes seen: watch off\n")) << child.out;
+    EXPECT_FALSE(has(child.out, "[watch] write 21 ")) << child.out;
   } else {
-    EXPECT_TRUE(child.exited(11)) << child.err;
-    EXPECT_TRUE(has(child.err, "[watch] write watches are unavailable here")) << child.err;
+    EXPECT_TRUE(child.exited(11)) << child.out;
+    EXPECT_TRUE(has(child.out, "[watch] write watches are unavailable here")) << child.out;
   }
 }
 
@@ -350,13 +322,13 @@ TEST(CrashWatch, ListNormalisedAndAFifthRefused) {
     pc_crash_watch_add(0x5000, 1);
     return 0;
   });
-  EXPECT_TRUE(child.exited(0)) << child.err;
-  EXPECT_TRUE(has(child.err, "watching writes to 0x1002 (2 bytes) on the game thread\n")) << child.err;
-  EXPECT_TRUE(has(child.err, "watching writes to 0x1000 (4 bytes) on the game thread\n")) << child.err;
-  EXPECT_TRUE(has(child.err, "watching writes to 0x2008 (8 bytes) on the game thread\n")) << child.err;
-  EXPECT_FALSE(has(child.err, "0x3000")) << child.err;
-  EXPECT_TRUE(has(child.err, "watching writes to 0x4000 (1 bytes) on the game thread\n")) << child.err;
-  EXPECT_TRUE(has(child.err, "[watch] no free watch for 0x5000\n")) << child.err;
+  EXPECT_TRUE(child.exited(0)) << child.out;
+  EXPECT_TRUE(has(child.out, "watching writes to 0x1002 (2 bytes) on the game thread\n")) << child.out;
+  EXPECT_TRUE(has(child.out, "watching writes to 0x1000 (4 bytes) on the game thread\n")) << child.out;
+  EXPECT_TRUE(has(child.out, "watching writes to 0x2008 (8 bytes) on the game thread\n")) << child.out;
+  EXPECT_FALSE(has(child.out, "0x3000")) << child.out;
+  EXPECT_TRUE(has(child.out, "watching writes to 0x4000 (1 bytes) on the game thread\n")) << child.out;
+  EXPECT_TRUE(has(child.out, "[watch] no free watch for 0x5000\n")) << child.out;
 }
 
 // --- the hang watchdog --------------------------------------------------------------------
@@ -389,14 +361,14 @@ TEST(CrashWatchdog, HangReportWithTheOtherThreads) {
     other.join();
     return g_hang_reports.load() == 1 ? 0 : 5;
   });
-  EXPECT_TRUE(child.exited(0)) << child.err;
-  EXPECT_TRUE(has(child.err, "\n[pc_crash] stack sample (0 left), heartbeat 0:\n  at ")) << child.err;
-  EXPECT_TRUE(has(child.err,
+  EXPECT_TRUE(child.exited(0)) << child.out;
+  EXPECT_TRUE(has(child.out, "\n[pc_crash] stack sample (0 left), heartbeat 0:\n  at ")) << child.out;
+  EXPECT_TRUE(has(child.out,
                   "\n[pc_crash] hang watch: no frame for 1 s (heartbeat 0; a held window or an open message box does "
                   "this too); main thread:\n  at "))
-      << child.err;
-  EXPECT_TRUE(has(child.err, "[pc_crash] hang watch: the other 1 thread(s):\n[pc_crash] thread ")) << child.err;
-  EXPECT_TRUE(has(child.err, " \"crash other\":\n  at ")) << child.err;
+      << child.out;
+  EXPECT_TRUE(has(child.out, "[pc_crash] hang watch: the other 1 thread(s):\n[pc_crash] thread ")) << child.out;
+  EXPECT_TRUE(has(child.out, " \"crash other\":\n  at ")) << child.out;
 }
 
 }  // namespace

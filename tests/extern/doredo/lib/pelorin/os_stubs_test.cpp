@@ -1,6 +1,8 @@
 // The SDK routines that keep a value, give a fixed answer, log or end the program. What
 // ends the process, or needs the state as the program starts, runs in a forked child.
 #include <gtest/gtest.h>
+
+#include "support/child_process.h"
 #include <math.h>
 #include <signal.h>
 #include <stdio.h>
@@ -17,42 +19,12 @@
 
 namespace {
 
-struct ChildResult {
-  int status = 0;
-  std::string out;  // standard output and standard error together
-  bool exited(int code) const { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
-  bool aborted() const { return WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT; }
-};
+using vask_test::ChildResult;
+using vask_test::has;
 
 ChildResult run_child(const std::function<int()>& body) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    dup2(fds[1], 1);
-    dup2(fds[1], 2);
-    close(fds[1]);
-    const rlimit no_core{0, 0};
-    setrlimit(RLIMIT_CORE, &no_core);
-    const int code = body();
-    fflush(nullptr);
-    _exit(code);
-  }
-  close(fds[1]);
-  ChildResult r;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)) {
-    if (n > 0) r.out.append(buf, static_cast<size_t>(n));
-  }
-  close(fds[0]);
-  waitpid(pid, &r.status, 0);
-  return r;
+  return vask_test::run_child(body, vask_test::Capture::BothStreams);
 }
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 size_t count_of(const std::string& text, const std::string& part) {
   size_t n = 0;

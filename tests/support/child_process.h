@@ -1,0 +1,58 @@
+// Runs a piece of a test in a forked child, for what changes process-wide state (signal
+// handlers, resets, crashes) or ends the process, and collects what the child wrote.
+#pragma once
+
+#include <errno.h>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+namespace vask_test {
+
+struct ChildResult {
+  int status = 0;
+  std::string out;  // what the child wrote to the captured streams
+  bool exited(int code) const { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+  bool killed_by(int sig) const { return WIFSIGNALED(status) && WTERMSIG(status) == sig; }
+  bool aborted() const { return killed_by(SIGABRT); }
+};
+
+enum class Capture { StandardError, BothStreams };
+
+// The child's result is body's return value as its exit code; it writes no core file.
+inline ChildResult run_child(const std::function<int()>& body, Capture capture) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    if (capture == Capture::BothStreams) dup2(fds[1], 1);
+    dup2(fds[1], 2);
+    close(fds[1]);
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    const int code = body();
+    fflush(nullptr);
+    _exit(code);
+  }
+  close(fds[1]);
+  ChildResult r;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fds[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)) {
+    if (n > 0) r.out.append(buf, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  waitpid(pid, &r.status, 0);
+  return r;
+}
+
+inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace vask_test
