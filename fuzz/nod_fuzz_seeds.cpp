@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "fixture.h"
+#include "support/disc_image_fixture.h"
 
 using namespace nodtest;
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "fixture.h"
+#include "support/disc_image_fixture.h"
 #include "nod.h"
 
 namespace nodtest {

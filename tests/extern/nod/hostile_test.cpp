@@ -12,7 +12,7 @@
 #include <string>
 
 #include "../../../extern/nod/src/sha1.h"
-#include "fixture.h"
+#include "support/disc_image_fixture.h"
 #include "nod.h"
 
 namespace nodtest {

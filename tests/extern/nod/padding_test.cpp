@@ -8,7 +8,7 @@
 
 #include "../../../extern/nod/src/padding.h"
 #include "../../../extern/nod/src/sha1.h"
-#include "fixture.h"
+#include "support/disc_image_fixture.h"
 
 namespace nodtest {
 namespace {

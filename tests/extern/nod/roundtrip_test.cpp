@@ -11,7 +11,7 @@
 #include <random>
 #include <thread>
 
-#include "fixture.h"
+#include "support/disc_image_fixture.h"
 #include "nod.h"
 
 namespace nodtest {

@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "support/disc_image_fixture.h"
 
 #include <bzlib.h>
 #include <lzma.h>
@@ -12,8 +12,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "../../../extern/nod/src/padding.h"
-#include "../../../extern/nod/src/sha1.h"
+#include "padding.h"
+#include "sha1.h"
 
 namespace nodtest {
 

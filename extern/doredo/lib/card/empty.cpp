@@ -1,0 +1,1 @@
+// Keeps the card library non-empty while its back ends arrive.
