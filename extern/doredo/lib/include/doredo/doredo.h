@@ -131,5 +131,8 @@ namespace doredo {
 // The start settings in force. Zero until doredo_initialize copies the caller's record
 // in: log level debug and no log callback, so lines go to standard error.
 extern DoredoConfig g_config;
+// The open disc's four-character game code, without terminator; set when a disc is
+// opened and kept when it is closed (memory-card file names are built with it).
+extern char g_gameName[4];
 }  // namespace doredo
 #endif

@@ -1,0 +1,5 @@
+#include "doredo/doredo.h"
+
+namespace doredo {
+char g_gameName[4] = {};
+}  // namespace doredo

@@ -1,0 +1,678 @@
+#include "doredo/card/CardGciFolder.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include <SDL3/SDL_error.h>
+#include <SDL3/SDL_filesystem.h>
+#include <SDL3/SDL_iostream.h>
+
+#include "doredo/card/FileIO.hpp"
+#include "doredo/io.hpp"
+#include "doredo/log.hpp"
+
+extern "C" {
+void (*doredo_card_before_write)(const char* path) = nullptr;
+
+size_t doredo_card_gci_filename(const char* game, const char* maker, const char* fileName, char* buffer,
+                                size_t capacity) {
+  if (buffer != nullptr && capacity > 0) {
+    buffer[0] = '\0';
+  }
+  if (game == nullptr || maker == nullptr || fileName == nullptr) {
+    return 0;
+  }
+  const std::string name = doredo::card::gci_filename(game, maker, fileName);
+  if (name.empty()) {
+    return 0;
+  }
+  const size_t needed = name.size() + 1;
+  if (buffer != nullptr && capacity >= needed) {
+    std::memcpy(buffer, name.c_str(), needed);
+  }
+  return needed;
+}
+}
+
+namespace doredo::card {
+namespace fs = std::filesystem;
+
+namespace {
+
+const Module Log("doredo::card");
+
+constexpr uint32_t kFolderBlocks = 2043;
+constexpr const char* kDeletedFolder = "_deleted";
+
+std::string text_of(const fs::path& path) {
+  try {
+    return io::fs_path_to_string(path);
+  } catch (const std::exception&) {
+    return path.string();
+  }
+}
+
+// A folder entry's path from a UTF-8 name; none when the name is not UTF-8.
+std::optional<fs::path> join(const fs::path& folder, const std::string& name) {
+  try {
+    return folder / io::fs_path_from_string(name);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+// Creation and renaming may only take a path where nothing is, not even a dangling link.
+ECardResult path_is_free(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(path, ec);
+  if (status.type() == fs::file_type::not_found) {
+    return ECardResult::READY;
+  }
+  if (status.type() == fs::file_type::none) {
+    return ECardResult::IOERROR;
+  }
+  return ECardResult::EXIST;
+}
+
+bool same_save(const File& a, const File& b) {
+  return std::memcmp(a.m_game, b.m_game, 4) == 0 && std::memcmp(a.m_maker, b.m_maker, 2) == 0 &&
+         std::strncmp(a.m_filename, b.m_filename, sizeof(a.m_filename)) == 0;
+}
+
+bool has_nul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
+std::vector<uint8_t> entry_bytes(File entry) {
+  entry.swapEndian();
+  return {entry.raw(), entry.raw() + sizeof(File)};
+}
+
+}  // namespace
+
+std::string gci_filename(std::string_view game, std::string_view maker, std::string_view filename) {
+  if (game.size() != 4 || maker.size() != 2 || filename.size() > 32 || has_nul(game) || has_nul(maker) ||
+      has_nul(filename)) {
+    return {};
+  }
+  std::string name;
+  name.reserve(maker.size() + game.size() + filename.size() + 6);
+  name.append(maker).append("-").append(game).append("-").append(filename);
+  for (char& c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || std::strchr("<>:\"/\\|?*", c) != nullptr) {
+      c = '_';
+    }
+  }
+  name.append(".gci");
+  return name;
+}
+
+bool is_gci_filename(std::string_view filename) {
+  if (filename.size() < 13 || filename.size() > 44 || filename[2] != '-' || filename[7] != '-' ||
+      filename.substr(filename.size() - 4) != ".gci") {
+    return false;
+  }
+  const std::string canonical = gci_filename(filename.substr(3, 4), filename.substr(0, 2),
+                                             filename.substr(8, filename.size() - 12));
+  return canonical == filename;
+}
+
+CardGciFolder::CardGciFolder(CardGciFolder&& other) noexcept
+    : ICard(),
+      m_files(std::move(other.m_files)),
+      m_folderPath(std::move(other.m_folderPath)),
+      m_error(std::exchange(other.m_error, ECardResult::NOCARD)),
+      m_encoding(other.m_encoding) {
+  std::memcpy(m_game, other.m_game, sizeof(m_game));
+  std::memcpy(m_maker, other.m_maker, sizeof(m_maker));
+  other.m_files.clear();
+  other.m_folderPath.clear();
+}
+
+CardGciFolder& CardGciFolder::operator=(CardGciFolder&& other) noexcept {
+  if (this != &other) {
+    m_files = std::move(other.m_files);
+    m_folderPath = std::move(other.m_folderPath);
+    m_error = std::exchange(other.m_error, ECardResult::NOCARD);
+    m_encoding = other.m_encoding;
+    std::memcpy(m_game, other.m_game, sizeof(m_game));
+    std::memcpy(m_maker, other.m_maker, sizeof(m_maker));
+    other.m_files.clear();
+    other.m_folderPath.clear();
+  }
+  return *this;
+}
+
+void CardGciFolder::InitCard(const char* game, const char* maker) {
+  setCurrentGame(game);
+  setCurrentMaker(maker);
+}
+
+void CardGciFolder::setCurrentGame(const char* game) {
+  if (game != nullptr && std::strlen(game) == 4) {
+    std::memcpy(m_game, game, 5);
+  }
+}
+
+const uint8_t* CardGciFolder::getCurrentGame() const {
+  return std::strlen(m_game) == 4 ? reinterpret_cast<const uint8_t*>(m_game) : nullptr;
+}
+
+void CardGciFolder::setCurrentMaker(const char* maker) {
+  if (maker != nullptr && std::strlen(maker) == 2) {
+    std::memcpy(m_maker, maker, 3);
+  }
+}
+
+const uint8_t* CardGciFolder::getCurrentMaker() const {
+  return std::strlen(m_maker) == 2 ? reinterpret_cast<const uint8_t*>(m_maker) : nullptr;
+}
+
+int32_t CardGciFolder::findByName(const char* filename) const {
+  if (filename == nullptr || std::strlen(filename) > 32) {
+    return -1;
+  }
+  for (size_t i = 0; i < m_files.size(); ++i) {
+    const GciFile& save = m_files[i];
+    if (!save.deleted && std::memcmp(save.file.m_game, m_game, 4) == 0 &&
+        std::memcmp(save.file.m_maker, m_maker, 2) == 0 &&
+        std::strncmp(save.file.m_filename, filename, sizeof(save.file.m_filename)) == 0) {
+      return static_cast<int32_t>(i);
+    }
+  }
+  return -1;
+}
+
+fs::path CardGciFolder::savePath(const GciFile& save) const {
+  // Every stored name was checked to be UTF-8 when it was taken.
+  return join(m_folderPath, save.filename).value_or(fs::path());
+}
+
+bool CardGciFolder::open(const fs::path& filepath) {
+  m_files.clear();
+  m_error = ECardResult::NOCARD;
+  m_folderPath = filepath;
+
+  std::error_code ec;
+  const fs::file_status status = fs::status(filepath, ec);
+  if (status.type() == fs::file_type::none) {
+    Log.warn("Failed to inspect GCI folder '{}': {}", text_of(filepath), ec.message());
+    return false;
+  }
+  if (status.type() != fs::file_type::directory) {
+    return false;
+  }
+
+  m_error = ECardResult::IOERROR;
+  std::vector<fs::path> paths;
+  fs::directory_iterator it(filepath, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::string extension = it->path().extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::error_code statusError;
+    if (extension == ".gci" && fs::status(it->path(), statusError).type() == fs::file_type::regular) {
+      paths.push_back(it->path());
+    }
+  }
+  if (ec) {
+    Log.warn("Failed to enumerate GCI folder '{}': {}", text_of(filepath), ec.message());
+    return false;
+  }
+  std::sort(paths.begin(), paths.end());
+
+  // A file that cannot be read or is not a whole GCI file is skipped, never touched:
+  // one damaged or foreign file must not hide the other saves of the folder.
+  std::vector<GciFile> taken;
+  for (const fs::path& path : paths) {
+    const std::string pathText = text_of(path);
+    std::string name;
+    io::Stream stream;
+    try {
+      name = io::fs_path_to_string(path.filename());
+      stream = io::open_file(path, "rb");
+    } catch (const std::exception&) {
+      stream.reset();
+    }
+    if (!stream) {
+      Log.warn("Failed to open GCI file '{}'", pathText);
+      continue;
+    }
+    uint8_t header[sizeof(File)];
+    const Sint64 size = SDL_GetIOSize(stream.get());
+    if (size < 0 || !io::read_exact(stream.get(), header, sizeof(header))) {
+      // A file shorter than an entry cannot be read as one.
+      if (size >= 0 && static_cast<uint64_t>(size) < sizeof(File)) {
+        Log.warn("Invalid GCI file size: '{}'", pathText);
+      } else {
+        Log.warn("Failed to read GCI file '{}'", pathText);
+      }
+      continue;
+    }
+    stream.reset();
+
+    File entry(header);
+    entry.swapEndian();
+    if (entry.m_blockCount == 0 ||
+        static_cast<uint64_t>(size) != sizeof(File) + uint64_t{entry.m_blockCount} * BlockSize) {
+      Log.warn("Invalid GCI file size: '{}'", pathText);
+      continue;
+    }
+    const auto twin = std::find_if(taken.begin(), taken.end(),
+                                   [&](const GciFile& other) { return same_save(other.file, entry); });
+    if (twin != taken.end()) {
+      Log.warn("Skipping save file '{}': '{}' in the same folder is the same save (one copy per folder)", pathText,
+               twin->filename);
+      continue;
+    }
+    if (taken.size() >= MaxFiles) {
+      m_error = ECardResult::BROKEN;
+      return false;
+    }
+    GciFile save;
+    save.file = entry;
+    save.fileSize = static_cast<size_t>(size);
+    save.filename = name;
+    taken.push_back(std::move(save));
+    if (!is_gci_filename(name)) {
+      Log.info("Save file '{}' read under its own name", name);
+    }
+  }
+
+  m_files = std::move(taken);
+  m_error = ECardResult::READY;
+  return true;
+}
+
+void CardGciFolder::close() {
+  m_files.clear();
+  m_folderPath.clear();
+  m_error = ECardResult::NOCARD;
+}
+
+ECardResult CardGciFolder::openFile(uint32_t fileno, FileHandle& handleOut) {
+  if (m_error != ECardResult::READY) {
+    return m_error;
+  }
+  if (fileno >= m_files.size() || m_files[fileno].deleted) {
+    return ECardResult::NOFILE;
+  }
+  handleOut = FileHandle(fileno, 0);
+  m_files[fileno].opened = true;
+  m_files[fileno].versioned = false;
+  return ECardResult::READY;
+}
+
+ECardResult CardGciFolder::openFile(const char* filename, FileHandle& handleOut) {
+  if (m_error != ECardResult::READY) {
+    return m_error;
+  }
+  if (filename == nullptr) {
+    return ECardResult::FATAL_ERROR;
+  }
+  const int32_t found = findByName(filename);
+  if (found >= 0) {
+    return openFile(static_cast<uint32_t>(found), handleOut);
+  }
+  const std::string canonical = gci_filename(m_game, m_maker, filename);
+  const std::optional<fs::path> path = canonical.empty() ? std::nullopt : join(m_folderPath, canonical);
+  if (!path || filename[0] == '\0') {
+    return ECardResult::FATAL_ERROR;
+  }
+  if (path_is_free(*path) == ECardResult::READY) {
+    return ECardResult::NOFILE;
+  }
+  // The file at the save's own name is not this save (or cannot be inspected): refuse
+  // this name so that nothing is ever written over it, but keep the other saves usable.
+  Log.error("GCI path '{}' is occupied by a file that does not match its CARD identity", canonical);
+  return ECardResult::IOERROR;
+}
+
+ECardResult CardGciFolder::createFile(const char* filename, size_t size, FileHandle& handleOut) {
+  if (m_error != ECardResult::READY) {
+    return m_error;
+  }
+  if (filename == nullptr) {
+    return ECardResult::FATAL_ERROR;
+  }
+  const size_t nameLength = std::strlen(filename);
+  if (nameLength > 32) {
+    return ECardResult::NAMETOOLONG;
+  }
+  if (size == 0 || size % BlockSize != 0) {
+    return ECardResult::FATAL_ERROR;
+  }
+  if (findByName(filename) >= 0) {
+    return ECardResult::EXIST;
+  }
+  int32_t freeBytes = 0;
+  int32_t freeEntries = 0;
+  getFreeBlocks(freeBytes, freeEntries);
+  if (freeEntries <= 0) {
+    return ECardResult::NOENT;
+  }
+  if (static_cast<size_t>(freeBytes) < size) {
+    return ECardResult::INSSPACE;
+  }
+  const std::string canonical = gci_filename(m_game, m_maker, filename);
+  const std::optional<fs::path> path = canonical.empty() ? std::nullopt : join(m_folderPath, canonical);
+  if (!path || nameLength == 0) {
+    return ECardResult::FATAL_ERROR;
+  }
+  if (const ECardResult free = path_is_free(*path); free != ECardResult::READY) {
+    return free;
+  }
+
+  File entry(filename);
+  std::memcpy(entry.m_game, m_game, 4);
+  std::memcpy(entry.m_maker, m_maker, 2);
+  entry.m_modifiedTime = static_cast<uint32_t>(getTSTime());
+  entry.m_iconAddress = 0xFFFFFFFFu;
+  entry.m_iconFmt = 0;
+  entry.m_animSpeed = 1;
+  entry.m_permissions = static_cast<uint8_t>(EPermissions::Public);
+  entry.m_copyCounter = 0;
+  entry.m_firstBlock = FSTBlocks;
+  entry.m_blockCount = static_cast<uint16_t>(size / BlockSize);
+  entry.m_commentAddr = 0xFFFFFFFFu;
+
+  std::vector<uint8_t> contents = entry_bytes(entry);
+  contents.resize(sizeof(File) + size, 0);
+  if (!io::write_file_atomic(*path, contents)) {
+    return ECardResult::IOERROR;
+  }
+
+  GciFile save;
+  save.file = entry;
+  save.fileSize = contents.size();
+  save.filename = canonical;
+  save.opened = true;
+  // There is no earlier version of a new save to keep.
+  save.versioned = true;
+  const auto hole = std::find_if(m_files.begin(), m_files.end(), [](const GciFile& f) { return f.deleted; });
+  size_t index = 0;
+  if (hole != m_files.end()) {
+    index = static_cast<size_t>(hole - m_files.begin());
+    *hole = std::move(save);
+  } else {
+    index = m_files.size();
+    m_files.push_back(std::move(save));
+  }
+  handleOut = FileHandle(static_cast<uint32_t>(index), 0);
+  return ECardResult::READY;
+}
+
+ECardResult CardGciFolder::closeFile(FileHandle& fh) {
+  if (m_error != ECardResult::READY || fh.idx >= m_files.size() || m_files[fh.idx].deleted ||
+      !m_files[fh.idx].opened) {
+    return ECardResult::NOFILE;
+  }
+  m_files[fh.idx].opened = false;
+  return ECardResult::READY;
+}
+
+void CardGciFolder::deleteFile(const FileHandle& fh) { (void)deleteFile(fh.idx); }
+
+ECardResult CardGciFolder::deleteFile(const char* filename) {
+  if (m_error != ECardResult::READY) {
+    return m_error;
+  }
+  const int32_t found = findByName(filename);
+  if (found < 0) {
+    return ECardResult::NOFILE;
+  }
+  return deleteFile(static_cast<uint32_t>(found));
+}
+
+ECardResult CardGciFolder::deleteFile(uint32_t fileno) {
+  if (m_error != ECardResult::READY) {
+    return m_error;
+  }
+  if (fileno >= m_files.size() || m_files[fileno].deleted) {
+    return ECardResult::NOFILE;
+  }
+  GciFile& save = m_files[fileno];
+  const fs::path deletedFolder = m_folderPath / kDeletedFolder;
+  if (!io::create_directories(deletedFolder)) {
+    return ECardResult::IOERROR;
+  }
+  const std::optional<fs::path> target = join(deletedFolder, save.filename);
+  if (!target) {
+    return ECardResult::IOERROR;
+  }
+  if (!SDL_RenamePath(text_of(savePath(save)).c_str(), text_of(*target).c_str())) {
+    return ECardResult::IOERROR;
+  }
+  save.opened = false;
+  save.dirty = false;
+  save.deleted = true;
+  return ECardResult::READY;
+}
+
+ECardResult CardGciFolder::renameFile(const char* oldName, const char* newName) {
+  if (m_error != ECardResult::READY) {
+    return m_error;
+  }
+  if (oldName == nullptr || newName == nullptr) {
+    return ECardResult::FATAL_ERROR;
+  }
+  const size_t newLength = std::strlen(newName);
+  if (newLength > 32) {
+    return ECardResult::NAMETOOLONG;
+  }
+  const int32_t found = findByName(oldName);
+  if (found < 0) {
+    return ECardResult::NOFILE;
+  }
+  if (findByName(newName) >= 0) {
+    return ECardResult::EXIST;
+  }
+  const std::string canonical = gci_filename(m_game, m_maker, newName);
+  const std::optional<fs::path> destination = canonical.empty() ? std::nullopt : join(m_folderPath, canonical);
+  if (!destination || newLength == 0) {
+    return ECardResult::FATAL_ERROR;
+  }
+  GciFile& save = m_files[static_cast<size_t>(found)];
+  const fs::path source = savePath(save);
+  const bool samePath = source == *destination;
+  if (!samePath) {
+    if (const ECardResult free = path_is_free(*destination); free != ECardResult::READY) {
+      return free;
+    }
+  }
+
+  std::optional<std::vector<uint8_t>> contents = io::read_file(source);
+  if (!contents || contents->size() != save.fileSize) {
+    return ECardResult::IOERROR;
+  }
+  File entry = save.file;
+  std::memset(entry.m_filename, 0, sizeof(entry.m_filename));
+  std::memcpy(entry.m_filename, newName, newLength);
+  const std::vector<uint8_t> header = entry_bytes(entry);
+  std::copy(header.begin(), header.end(), contents->begin());
+  if (!io::write_file_atomic(*destination, *contents)) {
+    return ECardResult::IOERROR;
+  }
+  if (!samePath && !SDL_RemovePath(text_of(source).c_str())) {
+    // Two copies of one save must not stay side by side.
+    if (!SDL_RemovePath(text_of(*destination).c_str())) {
+      m_error = ECardResult::IOERROR;
+    }
+    return ECardResult::IOERROR;
+  }
+  save.file = entry;
+  save.filename = canonical;
+  save.dirty = false;
+  return ECardResult::READY;
+}
+
+CardGciFolder::GciFile* CardGciFolder::usableOpenSave(const FileHandle& fh) {
+  if (m_error != ECardResult::READY || fh.idx >= m_files.size() || m_files[fh.idx].deleted ||
+      !m_files[fh.idx].opened) {
+    return nullptr;
+  }
+  return &m_files[fh.idx];
+}
+
+ECardResult CardGciFolder::transfer(FileHandle& fh, void* buf, size_t size, bool write) {
+  GciFile* save = usableOpenSave(fh);
+  if (save == nullptr) {
+    return ECardResult::NOCARD;
+  }
+  const size_t dataLength = save->fileSize - sizeof(File);
+  if (fh.offset < 0 || static_cast<size_t>(fh.offset) > dataLength ||
+      dataLength - static_cast<size_t>(fh.offset) < size) {
+    return ECardResult::LIMIT;
+  }
+  const fs::path path = savePath(*save);
+  if (write && !save->versioned) {
+    save->versioned = true;
+    if (doredo_card_before_write != nullptr) {
+      doredo_card_before_write(text_of(path).c_str());
+    }
+  }
+  const FileIO file(path, false);
+  if (!file) {
+    return ECardResult::NOFILE;
+  }
+  const int64_t at = int64_t{fh.offset} + static_cast<int64_t>(sizeof(File));
+  const bool ok = write ? file.fileWrite(buf, size, at) : file.fileRead(buf, size, at);
+  return ok ? ECardResult::READY : ECardResult::IOERROR;
+}
+
+ECardResult CardGciFolder::fileWrite(FileHandle& fh, const void* buf, size_t size) {
+  return transfer(fh, const_cast<void*>(buf), size, true);
+}
+
+ECardResult CardGciFolder::fileRead(FileHandle& fh, void* dst, size_t size) {
+  return transfer(fh, dst, size, false);
+}
+
+void CardGciFolder::seek(FileHandle& fh, int32_t pos, SeekOrigin whence) {
+  const GciFile* save = usableOpenSave(fh);
+  if (save == nullptr) {
+    return;
+  }
+  // Wrapping, never undefined, for a position far out of range; transfers refuse it.
+  const auto wrap = [](int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); };
+  switch (whence) {
+  case SeekOrigin::Begin:
+    fh.offset = pos;
+    break;
+  case SeekOrigin::Current:
+    fh.offset = wrap(int64_t{fh.offset} + pos);
+    break;
+  case SeekOrigin::End:
+    fh.offset = wrap(static_cast<int64_t>(save->fileSize - sizeof(File)) - pos);
+    break;
+  }
+}
+
+ECardResult CardGciFolder::getStatus(const FileHandle& fh, CardStat& statOut) { return getStatus(fh.idx, statOut); }
+
+ECardResult CardGciFolder::getStatus(uint32_t fileNo, CardStat& statOut) {
+  if (m_error != ECardResult::READY || fileNo >= m_files.size() || m_files[fileNo].deleted) {
+    return ECardResult::NOFILE;
+  }
+  fillCardStat(m_files[fileNo].file, statOut);
+  return ECardResult::READY;
+}
+
+ECardResult CardGciFolder::setStatus(const FileHandle& fh, const CardStat& stat) { return setStatus(fh.idx, stat); }
+
+ECardResult CardGciFolder::setStatus(uint32_t fileNo, const CardStat& stat) {
+  if (m_error != ECardResult::READY || fileNo >= m_files.size() || m_files[fileNo].deleted) {
+    return ECardResult::NOFILE;
+  }
+  applyCardStat(stat, m_files[fileNo].file);
+  m_files[fileNo].dirty = true;
+  return ECardResult::READY;
+}
+
+void CardGciFolder::getSerial(uint64_t& serial) { serial = 0; }
+
+void CardGciFolder::getChecksum(uint16_t& checksum, uint16_t& inverse) {
+  checksum = 0;
+  inverse = 0;
+}
+
+void CardGciFolder::getFreeBlocks(int32_t& bytesNotUsed, int32_t& filesNotUsed) {
+  int64_t bytes = int64_t{kFolderBlocks} * BlockSize;
+  int32_t files = MaxFiles;
+  for (const GciFile& save : m_files) {
+    if (!save.deleted) {
+      bytes -= int64_t{save.file.m_blockCount} * BlockSize;
+      --files;
+    }
+  }
+  bytesNotUsed = static_cast<int32_t>(std::max<int64_t>(bytes, 0));
+  filesNotUsed = std::max(files, 0);
+}
+
+void CardGciFolder::getEncoding(uint16_t& encoding) { encoding = static_cast<uint16_t>(m_encoding); }
+
+ECardResult CardGciFolder::format(ECardSlot, ECardSize, EEncoding encoding) {
+  m_encoding = encoding;
+  if (m_folderPath.empty() || !io::create_directories(m_folderPath)) {
+    return ECardResult::IOERROR;
+  }
+  m_error = ECardResult::READY;
+  return ECardResult::READY;
+}
+
+ECardResult CardGciFolder::commit() {
+  if (m_error != ECardResult::READY) {
+    return m_error;
+  }
+  for (GciFile& save : m_files) {
+    if (save.deleted || !save.dirty) {
+      continue;
+    }
+    const fs::path path = savePath(save);
+    const FileIO file(path, false);
+    const std::vector<uint8_t> header = entry_bytes(save.file);
+    if (file && file.fileWrite(header.data(), header.size(), 0)) {
+      save.dirty = false;
+      continue;
+    }
+    // Memory must not run ahead of the disc: take back the entry that is really there.
+    const FileIO reader(path, false);
+    uint8_t bytes[sizeof(File)];
+    if (reader && reader.fileRead(bytes, sizeof(bytes), 0)) {
+      File entry(bytes);
+      entry.swapEndian();
+      if (entry.m_blockCount != 0 &&
+          sizeof(File) + uint64_t{entry.m_blockCount} * BlockSize == save.fileSize) {
+        save.file = entry;
+        save.dirty = false;
+        return ECardResult::IOERROR;
+      }
+    }
+    m_error = ECardResult::IOERROR;
+    return ECardResult::IOERROR;
+  }
+  return ECardResult::READY;
+}
+
+const fs::path& CardGciFolder::cardFilename() const {
+  static const fs::path none;
+  return none;
+}
+
+ProbeResults CardGciFolder::probeCardFile(const fs::path& filepath) const {
+  std::error_code ec;
+  if (fs::is_directory(filepath, ec)) {
+    return {ECardResult::READY, static_cast<uint32_t>(ECardSize::Card2043Mb), BlockSize};
+  }
+  return {ECardResult::NOCARD, 0, 0};
+}
+
+bool CardGciFolder::anyFileOpen() const {
+  return std::any_of(m_files.begin(), m_files.end(), [](const GciFile& f) { return !f.deleted && f.opened; });
+}
+
+}  // namespace doredo::card

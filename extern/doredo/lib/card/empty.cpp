@@ -1,1 +1,0 @@
-// Keeps the card library non-empty while its back ends arrive.

@@ -1,0 +1,106 @@
+// A card slot kept as a host folder with one GCI file per save. Saves stay ordinary files
+// that the user and the port's save store may copy and back up; the folder is read once
+// at open, and afterwards only the files themselves are read and written.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "doredo/card/File.hpp"
+#include "doredo/card/ICard.hpp"
+
+extern "C" {
+// Called with the save file's full path (UTF-8) before the first write of each opening
+// of a save, so that the port's save store can keep the previous version. Null unless set.
+extern void (*doredo_card_before_write)(const char* path);
+
+// The GCI file name of a save; see doredo::card::gci_filename. Writes an empty text
+// first when the buffer allows; returns the name's length plus one, or 0 when no name
+// can be made, and copies the name only when it fits.
+size_t doredo_card_gci_filename(const char* game, const char* maker, const char* fileName, char* buffer,
+                                size_t capacity);
+}
+
+namespace doredo::card {
+
+// "{maker}-{game}-{name}.gci" with characters that file systems refuse replaced by an
+// underscore; empty when the codes are not 4 and 2 characters, the name is longer than
+// 32 or any part holds a NUL.
+std::string gci_filename(std::string_view game, std::string_view maker, std::string_view filename);
+// Whether a file name is exactly the name gci_filename gives the save it names.
+bool is_gci_filename(std::string_view filename);
+
+class CardGciFolder final : public ICard {
+public:
+  struct GciFile {
+    File file;  // host order
+    size_t fileSize = 0;
+    std::string filename;  // within the folder
+    bool opened = false;
+    bool deleted = false;
+    bool dirty = false;
+    bool versioned = false;
+  };
+
+  CardGciFolder() = default;
+  CardGciFolder(CardGciFolder&& other) noexcept;
+  CardGciFolder& operator=(CardGciFolder&& other) noexcept;
+  ~CardGciFolder() override = default;
+
+  void InitCard(const char* game, const char* maker) override;
+  ECardResult openFile(const char* filename, FileHandle& handleOut) override;
+  ECardResult openFile(uint32_t fileno, FileHandle& handleOut) override;
+  ECardResult createFile(const char* filename, size_t size, FileHandle& handleOut) override;
+  ECardResult closeFile(FileHandle& fh) override;
+  void deleteFile(const FileHandle& fh) override;
+  ECardResult deleteFile(const char* filename) override;
+  ECardResult deleteFile(uint32_t fileno) override;
+  ECardResult renameFile(const char* oldName, const char* newName) override;
+  ECardResult fileWrite(FileHandle& fh, const void* buf, size_t size) override;
+  ECardResult fileRead(FileHandle& fh, void* dst, size_t size) override;
+  void seek(FileHandle& fh, int32_t pos, SeekOrigin whence) override;
+  ECardResult getStatus(const FileHandle& fh, CardStat& statOut) override;
+  ECardResult getStatus(uint32_t fileNo, CardStat& statOut) override;
+  ECardResult setStatus(const FileHandle& fh, const CardStat& stat) override;
+  ECardResult setStatus(uint32_t fileNo, const CardStat& stat) override;
+  void setCurrentGame(const char* game) override;
+  [[nodiscard]] const uint8_t* getCurrentGame() const override;
+  void setCurrentMaker(const char* maker) override;
+  [[nodiscard]] const uint8_t* getCurrentMaker() const override;
+  void getSerial(uint64_t& serial) override;
+  void getChecksum(uint16_t& checksum, uint16_t& inverse) override;
+  void getFreeBlocks(int32_t& bytesNotUsed, int32_t& filesNotUsed) override;
+  void getEncoding(uint16_t& encoding) override;
+  ECardResult format(ECardSlot deviceId, ECardSize size = ECardSize::Card2043Mb,
+                     EEncoding encoding = EEncoding::ASCII) override;
+  ECardResult commit() override;
+  bool open(const std::filesystem::path& filepath) override;
+  void close() override;
+  [[nodiscard]] const std::filesystem::path& cardFilename() const override;
+  ECardResult getError() override { return m_error; }
+  [[nodiscard]] ProbeResults probeCardFile(const std::filesystem::path& filepath) const override;
+  [[nodiscard]] bool anyFileOpen() const override;
+
+  // The directory, for the port's save store and for tests.
+  [[nodiscard]] const std::vector<GciFile>& files() const noexcept { return m_files; }
+  [[nodiscard]] const std::filesystem::path& folderPath() const noexcept { return m_folderPath; }
+
+private:
+  [[nodiscard]] int32_t findByName(const char* filename) const;
+  [[nodiscard]] GciFile* usableOpenSave(const FileHandle& fh);
+  [[nodiscard]] std::filesystem::path savePath(const GciFile& save) const;
+  ECardResult transfer(FileHandle& fh, void* buf, size_t size, bool write);
+
+  std::vector<GciFile> m_files;
+  std::filesystem::path m_folderPath;
+  ECardResult m_error = ECardResult::NOCARD;
+  EEncoding m_encoding = EEncoding::ASCII;
+  char m_game[5] = {};
+  char m_maker[3] = {};
+};
+
+}  // namespace doredo::card
