@@ -1,6 +1,14 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# ThreadSanitizer for the command FIFO and its processor thread: test_gx and the libraries
+# it runs are instrumented. Use a build folder of its own.
+option(VASK_TSAN "Build test_gx and the GX libraries with ThreadSanitizer" OFF)
+function(vask_tsan target)
+  target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(${target} PUBLIC -fsanitize=thread)
+endfunction()
+
 # vask_add_test(NAME <exe> LABEL <area> [CONSOLE] SOURCES ... LIBS ...)
 # One GoogleTest executable per area; its cases are registered with CTest one by one
 # and carry the area as their label, so that `ctest -L area` or `ctest -R` pick them.
@@ -14,7 +22,14 @@ function(vask_add_test)
   else()
     vask_sanitize(${T_NAME})
   endif()
+  set(environment "")
+  if(VASK_TSAN AND T_NAME STREQUAL "test_gx")
+    foreach(instrumented ${T_NAME} doredo_gx doredo_base doredo_pelorin)
+      vask_tsan(${instrumented})
+    endforeach()
+    set(environment "TSAN_OPTIONS=halt_on_error=1 suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
+  endif()
   gtest_discover_tests(${T_NAME}
-    PROPERTIES LABELS "${T_LABEL}"
+    PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${environment}"
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -40,7 +40,4 @@ PC_KX_PLACEHOLDER void KXmathInitCosTable(void) {}
 // Placeholder: the scene-graph library's panic context.
 PC_KX_PLACEHOLDER OSContext lbl_80465080;
 
-// Placeholder: the graphics interface's array set-up.
-PC_KX_PLACEHOLDER void GXSetArray(uint32_t, const void*, uint32_t, uint8_t, bool) {}
-
 }  // extern "C"

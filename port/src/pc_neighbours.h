@@ -4,6 +4,7 @@
 #pragma once
 
 #include <stdbool.h>
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -42,6 +43,11 @@ void pc_frame_times_room_entered(uint32_t room);
 void pc_debug_room_entered(uint32_t room);
 void pc_slice_log_room(uint32_t room, uint32_t game_frame);
 
+// Text and fonts: UI texts by key, with named values put in their places (the name and
+// value texts come in pairs, ended by a null name).
+const char* pc_text(const char* key);
+char* pc_text_format(char* out, size_t size, const char* key, ...);
+
 // Settings log, controls, hub, overlay, language discs.
 void pc_settings_log_snapshot(const char* when);
 void pc_controls_init(void);
@@ -57,14 +63,14 @@ void pc_card_timing_set_task(uint32_t* status_pointer);
 
 // The game's data, room modules and script natives.
 void pc_data_relocate(void);
-typedef int (*PcRelLinkFn)(void* module, void* bss);
-typedef int (*PcRelUnlinkFn)(void* module);
-typedef uint32_t (*PcRelResolveFn)(uint32_t module_id, uint32_t section, uint32_t offset);
+typedef int (*PcRelLinkFn)(uint32_t module_id);
+typedef int (*PcRelUnlinkFn)(uint32_t module_id);
+typedef uint32_t (*PcRelResolveFn)(uint32_t console_address);
 void pc_rel_set_module_linker(PcRelLinkFn link, PcRelUnlinkFn unlink);
 void pc_rel_set_resolver(PcRelResolveFn resolver);
-int pc_rel_link(void* module, void* bss);
-int pc_rel_unlink(void* module);
-uint32_t pc_rel_resolve_main(uint32_t module_id, uint32_t section, uint32_t offset);
+int pc_rel_link(uint32_t module_id);
+int pc_rel_unlink(uint32_t module_id);
+uint32_t pc_rel_resolve_main(uint32_t console_address);
 typedef struct PcNativeThunk PcNativeThunk;
 extern const PcNativeThunk pc_native_thunks[];
 extern const unsigned pc_native_thunk_count;
@@ -86,6 +92,13 @@ extern volatile uint32_t pc_vi_heartbeat;
 extern void (*pc_vi_frame_hook)(unsigned retrace);
 void pc_vi_set_close_ends_program(int on);
 int pc_vi_virtual_clock(void);
+
+// Options, language files and the archive system's logs, as the disc timing uses them.
+int pc_option(const char* id);
+int pc_lang_files_disc_timing(void* overlay_handle, uint32_t* offset, uint32_t* length);
+void pc_fsys_log_now(const char* reason);
+int pc_frame_times_frame_of_vi(int line, uint32_t retrace_offset, int32_t* frame);
+int pc_frame_times_start_of(int line, uint32_t frame, int32_t* retrace);
 
 // The game.
 int vask_game_main(int argc, char** argv);

@@ -2,7 +2,9 @@
 // gives the console behaviour or the "nothing there" answer; the issue that builds the
 // real subsystem deletes its stand-ins from this file. None of them is a finished part
 // of the program.
+#include <stdarg.h>
 #include <stdio.h>
+#include <string.h>
 
 #include "pc_neighbours.h"
 
@@ -27,6 +29,23 @@ void pc_frame_times_room_entered(uint32_t) {}
 void pc_debug_room_entered(uint32_t) {}
 void pc_slice_log_room(uint32_t, uint32_t) {}
 
+// Placeholder: UI texts. Until the language files are read every key stands for its own
+// text; the named values follow it as " name=value" so that they are not lost.
+const char* pc_text(const char* key) { return key; }
+char* pc_text_format(char* out, size_t size, const char* key, ...) {
+  if (out == nullptr || size == 0) return out;
+  snprintf(out, size, "%s", key != nullptr ? key : "");
+  va_list args;
+  va_start(args, key);
+  for (const char* name = va_arg(args, const char*); name != nullptr; name = va_arg(args, const char*)) {
+    const char* value = va_arg(args, const char*);
+    const size_t used = strlen(out);
+    snprintf(out + used, size - used, " %s=%s", name, value != nullptr ? value : "");
+  }
+  va_end(args);
+  return out;
+}
+
 // Placeholder: settings log snapshot, controls, hub, overlay, language discs.
 void pc_settings_log_snapshot(const char*) {}
 void pc_controls_init(void) {}
@@ -40,20 +59,6 @@ void pc_option_accurate_lock(void) {}
 void pc_autosave_flag_changed(int, uint32_t, uint32_t) {}
 void pc_card_timing_set_task(uint32_t*) {}
 
-// Placeholder: the game's data fill, room modules and script natives.
-void pc_data_relocate(void) {}
-void pc_rel_set_module_linker(PcRelLinkFn, PcRelUnlinkFn) {}
-void pc_rel_set_resolver(PcRelResolveFn) {}
-int pc_rel_link(void*, void*) { return 0; }
-int pc_rel_unlink(void*) { return 0; }
-uint32_t pc_rel_resolve_main(uint32_t, uint32_t, uint32_t) { return 0; }
-struct PcNativeThunk {
-  const char* name;
-};
-const PcNativeThunk pc_native_thunks[1] = {{nullptr}};
-const unsigned pc_native_thunk_count = 0;
-void pc_cms_set_thunks(const PcNativeThunk*, unsigned) {}
-
 // Placeholder: sound.
 int pc_audio_init(void) { return 0; }
 void pc_audio_stop(void) {}
@@ -64,6 +69,18 @@ void (*pc_kaisyn_push_listener)(unsigned) = nullptr;
 void pc_ui_inventory_init(void) {}
 void pc_smooth_room_entered(uint32_t) {}
 void pc_ui_inventory_room_entered(uint32_t) {}
+
+// Placeholder: gameplay options. Every option reads off until the option table exists,
+// as an id that is not in the table does.
+int pc_option(const char*) { return 0; }
+
+// Placeholder: language files. Nothing is retimed as disc data.
+int pc_lang_files_disc_timing(void*, uint32_t*, uint32_t*) { return 0; }
+
+// Placeholder: the archive system's debug log and the frame-time replay.
+void pc_fsys_log_now(const char*) {}
+int pc_frame_times_frame_of_vi(int, uint32_t, int32_t*) { return 0; }
+int pc_frame_times_start_of(int, uint32_t, int32_t*) { return 0; }
 
 // Placeholder: the game's engine. The real one never returns; this one refuses to
 // pretend that a game ran.

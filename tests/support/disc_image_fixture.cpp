@@ -13,7 +13,7 @@
 #include <stdexcept>
 
 #include "padding.h"
-#include "sha1.h"
+#include "doredo/sha1.hpp"
 
 namespace nodtest {
 
@@ -398,7 +398,7 @@ Bytes purge_encode(const Bytes& in) {
     out.insert(out.end(), in.begin() + i, in.begin() + end);
     i = end;
   }
-  nod::Sha1Digest d = nod::Sha1::of(out.data(), out.size());
+  doredo::Sha1Digest d = doredo::Sha1::of(out.data(), out.size());
   out.insert(out.end(), d.begin(), d.end());
   return out;
 }
@@ -596,7 +596,7 @@ Bytes write_wia(const Image& img, const WiaOptions& opt) {
   wr_be32(ds + 0x90, 0);
   wr_be32(ds + 0x94, 0x30);
   wr_be64(ds + 0x98, 0x124);
-  nod::Sha1Digest empty = nod::Sha1::of(nullptr, 0);
+  doredo::Sha1Digest empty = doredo::Sha1::of(nullptr, 0);
   std::memcpy(ds + 0xA0, empty.data(), 20);
   wr_be32(ds + 0xB4, uint32_t(raws.size()));
   wr_be64(ds + 0xB8, raw_off);
@@ -627,10 +627,10 @@ void wia_rehash(Bytes& file) {
   uint8_t* head = file.data();
   const uint32_t struct_size = rd_be32(head + 0x0C);
   if (0x48 + uint64_t(struct_size) <= file.size()) {
-    nod::Sha1Digest d = nod::Sha1::of(head + 0x48, struct_size);
+    doredo::Sha1Digest d = doredo::Sha1::of(head + 0x48, struct_size);
     std::memcpy(head + 0x10, d.data(), 20);
   }
-  nod::Sha1Digest h = nod::Sha1::of(head, 0x34);
+  doredo::Sha1Digest h = doredo::Sha1::of(head, 0x34);
   std::memcpy(head + 0x34, h.data(), 20);
 }
 

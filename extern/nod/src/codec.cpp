@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "internal.h"
-#include "sha1.h"
+#include "doredo/sha1.hpp"
 
 namespace nod {
 
@@ -219,7 +219,7 @@ void decode_purge(const uint8_t* in, size_t in_len, uint8_t* out, size_t out_len
                   const std::string& what) {
   if (in_len < 20) bad(what, "purge data is shorter than its hash");
   size_t body = in_len - 20;
-  if (!kIgnoreChecksums && std::memcmp(Sha1::of(in, body).data(), in + body, 20) != 0)
+  if (!kIgnoreChecksums && std::memcmp(doredo::Sha1::of(in, body).data(), in + body, 20) != 0)
     bad(what, "purge data's SHA-1 does not match");
   if (out_len > 0) std::memset(out, 0, out_len);  // an empty table has no buffer
   size_t pos = 0;

@@ -6,7 +6,7 @@
 
 #include "internal.h"
 #include "padding.h"
-#include "sha1.h"
+#include "doredo/sha1.hpp"
 
 namespace nod {
 
@@ -46,7 +46,7 @@ public:
     uint8_t head[kHeadSize];
     stream_->read(0, head, sizeof head);
     if (std::memcmp(head, rvz ? "RVZ\x01" : "WIA\x01", 4) != 0) bad("bad magic");
-    if (!kIgnoreChecksums && std::memcmp(Sha1::of(head, 0x34).data(), head + 0x34, 20) != 0)
+    if (!kIgnoreChecksums && std::memcmp(doredo::Sha1::of(head, 0x34).data(), head + 0x34, 20) != 0)
       bad("the file head's SHA-1 does not match");
     const uint32_t version = be32(head + 4), compatible = be32(head + 8);
     const uint32_t oldest_readable = rvz ? 0x00030000 : 0x00080000;
@@ -65,7 +65,7 @@ public:
       bad("invalid disc struct size " + hex(struct_size));
     std::vector<uint8_t> stored_struct(static_cast<size_t>(struct_size));
     stream_->read(kHeadSize, stored_struct.data(), stored_struct.size());
-    if (!kIgnoreChecksums && std::memcmp(Sha1::of(stored_struct.data(), stored_struct.size()).data(), head + 0x10, 20) != 0)
+    if (!kIgnoreChecksums && std::memcmp(doredo::Sha1::of(stored_struct.data(), stored_struct.size()).data(), head + 0x10, 20) != 0)
       bad("the disc struct's SHA-1 does not match");
     uint8_t ds[kStructFullSize] = {};
     std::memcpy(ds, stored_struct.data(), size_t(std::min(struct_size, kStructFullSize)));

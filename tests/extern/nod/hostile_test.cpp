@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "../../../extern/nod/src/sha1.h"
+#include "doredo/sha1.hpp"
 #include "support/disc_image_fixture.h"
 #include "nod.h"
 
@@ -321,7 +321,7 @@ Bytes purge_stream(std::vector<std::pair<uint32_t, Bytes>> segments) {
     out.insert(out.end(), h, h + 8);
     out.insert(out.end(), data.begin(), data.end());
   }
-  nod::Sha1Digest d = nod::Sha1::of(out.data(), out.size());
+  doredo::Sha1Digest d = doredo::Sha1::of(out.data(), out.size());
   out.insert(out.end(), d.begin(), d.end());
   return out;
 }
@@ -364,7 +364,7 @@ std::vector<Case> wia_cases() {
        [] {
          Bytes b = write_wia(image(), wia(kNone));
          b[kDs + 0x08] ^= 1;  // the level: harmless, but hashed
-         nod::Sha1Digest h = nod::Sha1::of(b.data(), 0x34);
+         doredo::Sha1Digest h = doredo::Sha1::of(b.data(), 0x34);
          std::memcpy(b.data() + 0x34, h.data(), 20);
          return b;
        },
@@ -528,7 +528,7 @@ std::vector<Case> wia_cases() {
        [=] {
          return write_wia(image(), with_group(wia(kPurge), any, [](Bytes& s, uint32_t& w, uint32_t&) {
                             Bytes body = {0, 0, 0, 0, 0, 0};
-                            nod::Sha1Digest d = nod::Sha1::of(body.data(), body.size());
+                            doredo::Sha1Digest d = doredo::Sha1::of(body.data(), body.size());
                             s = body;
                             s.insert(s.end(), d.begin(), d.end());
                             w = uint32_t(s.size());

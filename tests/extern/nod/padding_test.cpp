@@ -7,7 +7,7 @@
 #include <string>
 
 #include "../../../extern/nod/src/padding.h"
-#include "../../../extern/nod/src/sha1.h"
+#include "doredo/sha1.hpp"
 #include "support/disc_image_fixture.h"
 
 namespace nodtest {
@@ -64,7 +64,7 @@ TEST(Padding, MatchesPublishedSectors) {
     gen.generate(sector.data(), sector.size());
     EXPECT_EQ(hex(sector.data(), 16), v.first16);
     EXPECT_EQ(hex(sector.data() + 0x7FF0, 16), v.last16);
-    nod::Sha1Digest d = nod::Sha1::of(sector.data(), sector.size());
+    doredo::Sha1Digest d = doredo::Sha1::of(sector.data(), sector.size());
     EXPECT_EQ(hex(d.data(), 20), v.sha1);
 
     // Starting inside the stream equals skipping, also across a turn of the generator.
@@ -109,10 +109,10 @@ TEST(Sha1, KnownDigests) {
       {std::string(1000, 'a'), "291e9a6c66994949b57ba5e650361e98fc36b1ba"},
   };
   for (const auto& c : cases) {
-    nod::Sha1Digest d = nod::Sha1::of(c.in.data(), c.in.size());
+    doredo::Sha1Digest d = doredo::Sha1::of(c.in.data(), c.in.size());
     EXPECT_EQ(hex(d.data(), 20), c.digest) << c.in.size();
     // Fed in uneven pieces.
-    nod::Sha1 s;
+    doredo::Sha1 s;
     for (size_t i = 0; i < c.in.size(); i += 7) s.update(c.in.data() + i, std::min<size_t>(7, c.in.size() - i));
     d = s.finish();
     EXPECT_EQ(hex(d.data(), 20), c.digest);

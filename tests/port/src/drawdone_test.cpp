@@ -49,7 +49,7 @@ void DoredoGXSync(void) {
   }
   g_reports_per_sync = 0;
 }
-void GXInitTexObj(GXTexObj* obj, void* image, u16 width, u16 height, GXTexFmt format, GXTexWrapMode s,
+void GXInitTexObj(GXTexObj* obj, const void* image, u16 width, u16 height, GXTexFmt format, GXTexWrapMode s,
                   GXTexWrapMode t, GXBool mipmap) {
   obj->dummy[0] = width;
   rec("InitTexObj " + ptr(image) + " " + std::to_string(width) + "x" + std::to_string(height) + " fmt" +
@@ -61,8 +61,8 @@ void GXInitTexObjLOD(GXTexObj*, GXTexFilter minf, GXTexFilter magf, f32 minLod, 
       std::to_string(maxLod) + " " + std::to_string(bias) + " " + std::to_string(bc) + std::to_string(edge) +
       std::to_string(aniso));
 }
-void GXInitTexObjData(GXTexObj*, void* image) { rec("InitTexObjData " + ptr(image)); }
-void GXLoadTexObj(const GXTexObj* obj, GXTexMapID id) {
+void GXInitTexObjData(GXTexObj*, const void* image) { rec("InitTexObjData " + ptr(image)); }
+void GXLoadTexObj(GXTexObj* obj, GXTexMapID id) {
   rec("LoadTexObj " + std::to_string(obj->dummy[0]) + " map" + std::to_string(id));
 }
 void GXSetTevColorS10(GXTevRegID reg, GXColorS10 c) {

@@ -1,5 +1,6 @@
 #include "doredo/gx/attr_fmt.hpp"
 
+#include <iterator>
 #include <string>
 
 #include "doredo/log.hpp"
@@ -29,6 +30,15 @@ std::string comp_cnt_name(uint32_t cnt) {
     case 2: return "GX_NRM_NBT3";
     default: return fmt::format("GXCompCnt({})", cnt);
   }
+}
+
+std::string channel_name(uint32_t id) {
+  constexpr const char* kNames[] = {"GX_COLOR0",  "GX_COLOR1",     "GX_ALPHA0",     "GX_ALPHA1",     "GX_COLOR0A0",
+                                    "GX_COLOR1A1", "GX_COLOR_ZERO", "GX_ALPHA_BUMP", "GX_ALPHA_BUMPN"};
+  if (id < std::size(kNames)) {
+    return kNames[id];
+  }
+  return id == 255 ? std::string("GX_COLOR_NULL") : fmt::format("GXChannelID({})", id);
 }
 
 void set_attr(VtxAttrFmt& a, uint32_t value, uint32_t cntBit, uint32_t typeBit) {
@@ -78,49 +88,99 @@ uint8_t comp_cnt_count(uint32_t attr, uint32_t cnt) {
   Log.fatal("comp_cnt_count: Unsupported attr/cnt {} {}", attr_name(attr), comp_cnt_name(cnt));
 }
 
-bool VertexLayout::load_cp(uint8_t address, uint32_t v) {
-  if (address == 0x50) {
-    for (uint32_t i = 0; i < kAttrPos; ++i) {
-      vtxDesc[i] = (v >> i) & 1 ? kAttrDirect : kAttrNone;
-    }
-    vtxDesc[kAttrPos] = (v >> 9) & 3;
-    vtxDesc[kAttrNrm] = (v >> 11) & 3;
-    vtxDesc[kAttrClr0] = (v >> 13) & 3;
-    vtxDesc[kAttrClr1] = (v >> 15) & 3;
-  } else if (address == 0x60) {
-    for (uint32_t i = 0; i < 8; ++i) {
-      vtxDesc[kAttrTex0 + i] = (v >> (2 * i)) & 3;
-    }
-  } else if (address >= 0x70 && address <= 0x97 && (address & 0x0F) < 8) {
-    auto& a = vtxFmts[address & 7].attrs;
-    switch (address & 0xF0) {
-      case 0x70:
-        set_attr(a[kAttrPos], v, 0, 1);
-        a[kAttrPos].frac = (v >> 4) & 0x1F;
-        set_attr(a[kAttrNrm], v, 9, 10);
-        if (v >> 31) {
-          a[kAttrNrm].cnt = kNrmNbt3;
-        }
-        a[kAttrNrm].frac = a[kAttrNrm].type <= 1 ? 6 : a[kAttrNrm].type <= 3 ? 14 : 0;
-        set_attr(a[kAttrClr0], v, 13, 14);
-        set_attr(a[kAttrClr1], v, 17, 18);
-        set_attr(a[kAttrTex0], v, 21, 22);
-        a[kAttrTex0].frac = (v >> 25) & 0x1F;
+void decode_vcd_lo(VtxDesc& desc, uint32_t v) {
+  for (uint32_t i = 0; i < kAttrPos; ++i) {
+    desc[i] = (v >> i) & 1 ? kAttrDirect : kAttrNone;
+  }
+  desc[kAttrPos] = (v >> 9) & 3;
+  desc[kAttrNrm] = (v >> 11) & 3;
+  desc[kAttrClr0] = (v >> 13) & 3;
+  desc[kAttrClr1] = (v >> 15) & 3;
+}
+
+void decode_vcd_hi(VtxDesc& desc, uint32_t v) {
+  for (uint32_t i = 0; i < 8; ++i) {
+    desc[kAttrTex0 + i] = (v >> (2 * i)) & 3;
+  }
+}
+
+void decode_vat_a(VtxFmt& fmt, uint32_t v) {
+  auto& a = fmt.attrs;
+  set_attr(a[kAttrPos], v, 0, 1);
+  a[kAttrPos].frac = (v >> 4) & 0x1F;
+  set_attr(a[kAttrNrm], v, 9, 10);
+  if (v >> 31) {
+    a[kAttrNrm].cnt = kNrmNbt3;
+  }
+  a[kAttrNrm].frac = a[kAttrNrm].type <= 1 ? 6 : a[kAttrNrm].type <= 3 ? 14 : 0;
+  set_attr(a[kAttrClr0], v, 13, 14);
+  set_attr(a[kAttrClr1], v, 17, 18);
+  set_attr(a[kAttrTex0], v, 21, 22);
+  a[kAttrTex0].frac = (v >> 25) & 0x1F;
+}
+
+void decode_vat_b(VtxFmt& fmt, uint32_t v) {
+  auto& a = fmt.attrs;
+  for (uint32_t i = 0; i < 3; ++i) {
+    set_attr(a[kAttrTex0 + 1 + i], v, 9 * i, 9 * i + 1);
+    a[kAttrTex0 + 1 + i].frac = (v >> (9 * i + 4)) & 0x1F;
+  }
+  set_attr(a[kAttrTex0 + 4], v, 27, 28);
+}
+
+void decode_vat_c(VtxFmt& fmt, uint32_t v) {
+  auto& a = fmt.attrs;
+  a[kAttrTex0 + 4].frac = v & 0x1F;
+  for (uint32_t i = 0; i < 3; ++i) {
+    set_attr(a[kAttrTex0 + 5 + i], v, 9 * i + 5, 9 * i + 6);
+    a[kAttrTex0 + 5 + i].frac = (v >> (9 * i + 9)) & 0x1F;
+  }
+}
+
+uint32_t calc_vtx_size(const VtxDesc& desc, const VtxFmt& fmt) {
+  const auto& attrs = fmt.attrs;
+  uint32_t size = 0;
+  for (uint32_t attr = 0; attr < kVertexAttrCount; ++attr) {
+    const bool nbt3 = attr == kAttrNrm && attrs[attr].cnt == kNrmNbt3;
+    switch (desc[attr]) {
+      case kAttrDirect:
+        size += comp_type_size(attr, attrs[attr].type) * comp_cnt_count(attr, attrs[attr].cnt);
         break;
-      case 0x80:
-        for (uint32_t i = 0; i < 3; ++i) {
-          set_attr(a[kAttrTex0 + 1 + i], v, 9 * i, 9 * i + 1);
-          a[kAttrTex0 + 1 + i].frac = (v >> (9 * i + 4)) & 0x1F;
-        }
-        set_attr(a[kAttrTex0 + 4], v, 27, 28);
+      case kAttrIndex8:
+        size += nbt3 ? 3 : 1;
+        break;
+      case kAttrIndex16:
+        size += nbt3 ? 6 : 2;
         break;
       default:
-        a[kAttrTex0 + 4].frac = v & 0x1F;
-        for (uint32_t i = 0; i < 3; ++i) {
-          set_attr(a[kAttrTex0 + 5 + i], v, 9 * i + 5, 9 * i + 6);
-          a[kAttrTex0 + 5 + i].frac = (v >> (9 * i + 9)) & 0x1F;
-        }
         break;
+    }
+  }
+  return size;
+}
+
+uint32_t color_channel(uint32_t id) {
+  switch (id) {
+    case 0: case 2: case 4:  // GX_COLOR0, GX_ALPHA0, GX_COLOR0A0
+      return 0;
+    case 1: case 3: case 5:  // GX_COLOR1, GX_ALPHA1, GX_COLOR1A1
+      return 1;
+    default:
+      Log.fatal("unimplemented color channel {}", channel_name(id));
+  }
+}
+
+bool VertexLayout::load_cp(uint8_t address, uint32_t v) {
+  if (address == 0x50) {
+    decode_vcd_lo(vtxDesc, v);
+  } else if (address == 0x60) {
+    decode_vcd_hi(vtxDesc, v);
+  } else if (address >= 0x70 && address <= 0x97 && (address & 0x0F) < 8) {
+    VtxFmt& fmt = vtxFmts[address & 7];
+    switch (address & 0xF0) {
+      case 0x70: decode_vat_a(fmt, v); break;
+      case 0x80: decode_vat_b(fmt, v); break;
+      default: decode_vat_c(fmt, v); break;
     }
   } else {
     return false;
@@ -137,26 +197,6 @@ uint32_t VertexLayout::vertex_size(uint8_t fmt) {
   return mLastVtxSize;
 }
 
-uint32_t VertexLayout::calc_vtx_size(uint8_t fmt) const {
-  const auto& attrs = vtxFmts[fmt & 7].attrs;
-  uint32_t size = 0;
-  for (uint32_t attr = 0; attr < kVertexAttrCount; ++attr) {
-    const bool nbt3 = attr == kAttrNrm && attrs[attr].cnt == kNrmNbt3;
-    switch (vtxDesc[attr]) {
-      case kAttrDirect:
-        size += comp_type_size(attr, attrs[attr].type) * comp_cnt_count(attr, attrs[attr].cnt);
-        break;
-      case kAttrIndex8:
-        size += nbt3 ? 3 : 1;
-        break;
-      case kAttrIndex16:
-        size += nbt3 ? 6 : 2;
-        break;
-      default:
-        break;
-    }
-  }
-  return size;
-}
+uint32_t VertexLayout::calc_vtx_size(uint8_t fmt) const { return gx::calc_vtx_size(vtxDesc, vtxFmts[fmt & 7]); }
 
 }  // namespace doredo::gx

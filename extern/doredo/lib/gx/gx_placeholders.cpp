@@ -1,41 +1,62 @@
 // Placeholders for neighbours of the command FIFO that are not built yet. Each one is
 // replaced when its owner arrives.
-#include "doredo/gx/attr_fmt.hpp"
 #include "doredo/gx/command_processor.hpp"
+#include "doredo/gx/draw.hpp"
+#include "doredo/gx/gx.hpp"
+#include "doredo/gx/readback.hpp"
 #include "gx_internal.hpp"
 
-namespace doredo::gx::fifo {
+namespace doredo::gx {
 namespace {
 
-// Placeholder: the emulated GX state and the draw recording are not built yet. Only the
-// vertex layout is kept, so that draws are sized right; everything else is decoded and
-// dropped.
-class PlaceholderHandler final : public CommandHandler {
+// Placeholder: the GPU frame core is not built yet. Draws are decoded into the GX state and
+// sized, but nothing is recorded, as outside an active frame.
+class NullDrawBackend final : public DrawBackend {
 public:
-  void load_cp(uint8_t address, uint32_t value) override { mLayout.load_cp(address, value); }
-  void load_xf(uint16_t, uint32_t, const uint8_t*) override {}
-  void load_xf_indexed(uint8_t, uint16_t, uint16_t, uint32_t) override {}
-  void invalidate_vertex_cache() override {}
-  void load_bp(uint32_t) override {}
-  uint32_t vertex_size(uint8_t fmt) override { return mLayout.vertex_size(fmt); }
-  void draw(uint8_t, uint8_t, uint16_t, const uint8_t*, uint32_t) override {}
-  void draw_indexed(uint8_t, uint16_t, const uint8_t*, uint32_t, const uint8_t*, uint32_t) override {}
-  void subcommand(uint16_t, ByteReader&) override {}
-  void capture(uint16_t, ByteReader&) override {}
-
-private:
-  gx::VertexLayout mLayout;
+  void populate_pipeline_config(uint8_t, uint8_t) override {}
+  bool fog_range_enabled() override { return false; }
+  DrawShaderInfo build_shader_info() override { return {}; }
+  gfx::PipelineRef pipeline_ref() override { return 0; }
+  gfx::Range build_uniform(const DrawShaderInfo&) override { return {}; }
+  uint64_t current_bind_generation() override { return 0; }
+  void resolve_sampled_textures(const DrawShaderInfo&) override {}
+  GXBindGroups build_bind_groups(const DrawShaderInfo&) override { return {}; }
+  gfx::Range push_verts(const uint8_t*, size_t, size_t) override { return {}; }
+  gfx::Range push_indices(const uint8_t*, size_t, size_t) override { return {}; }
+  gfx::Range push_storage(const uint8_t*, size_t) override { return {}; }
+  uint64_t render_target_layout_key() override { return 0; }
+  uint32_t render_target_width() override { return 0; }
+  uint32_t current_frame() override { return 0; }
+  DrawData* get_last_draw_command() override { return nullptr; }
+  void push_draw_command(const DrawData&) override {}
+  void increment_merged_draw_count() override {}
 };
 
 }  // namespace
 
-CommandHandler& default_command_handler() {
-  static PlaceholderHandler handler;
-  return handler;
+DrawBackend& default_draw_backend() {
+  static NullDrawBackend backend;
+  return backend;
 }
 
-// Placeholder: the command processor's per-frame draw cache is not built yet.
-void clear_draw_cache() {}
+}  // namespace doredo::gx
+
+namespace doredo::gx::readback {
+// Placeholders of the readback captures: the payload is consumed and the capture dropped.
+__attribute__((weak)) void handle_capture_peeks(ByteReader& reader) {
+  reader.skip(8 + 8);
+  const uint32_t count = reader.read_u32();
+  reader.skip(1 + size_t{count} * 13);
+}
+
+__attribute__((weak)) void handle_capture_copies(ByteReader& reader) {
+  reader.skip(8 + 8);
+  const uint32_t count = reader.read_u32();
+  reader.skip(size_t{count} * 16);
+}
+}  // namespace doredo::gx::readback
+
+namespace doredo::gx::fifo {
 
 namespace detail {
 // Placeholder: frame smoothing is not built yet, so it never keeps steps.
@@ -55,70 +76,23 @@ bool on_render_worker() { return false; }
 
 #define DOREDO_GX_PLACEHOLDER extern "C" __attribute__((weak))
 
-namespace {
-void (*sDrawDoneIssuedHook)(void) = nullptr;
-}
+// ---- Placeholders of the viewport mapping's neighbours -----------------------------------
+// Each is replaced when its owner (the video interface, the frame recording, the window
+// layer) arrives. Until then the frame buffer is the console's 640 x 480, nothing is
+// rendered off-screen, and the render target is as large as the frame buffer.
+#include "doredo/doredo.h"
+#include "doredo/gx/viewport.hpp"
 
-DOREDO_GX_PLACEHOLDER void GXSetPixelFmt(GXPixelFmt, GXZFmt16) {}
-DOREDO_GX_PLACEHOLDER void GXSetProjection(const Mtx44, GXProjectionType) {}
-DOREDO_GX_PLACEHOLDER void GXSetViewport(f32, f32, f32, f32, f32, f32) {}
-DOREDO_GX_PLACEHOLDER void GXSetScissor(u32, u32, u32, u32) {}
-DOREDO_GX_PLACEHOLDER void GXLoadPosMtxImm(const Mtx, u32) {}
-DOREDO_GX_PLACEHOLDER void GXSetCurrentMtx(u32) {}
-DOREDO_GX_PLACEHOLDER void GXSetZMode(GXBool, GXCompare, GXBool) {}
-DOREDO_GX_PLACEHOLDER void GXSetBlendMode(GXBlendMode, GXBlendFactor, GXBlendFactor, GXLogicOp) {}
-DOREDO_GX_PLACEHOLDER void GXSetColorUpdate(GXBool) {}
-DOREDO_GX_PLACEHOLDER void GXSetAlphaUpdate(GXBool) {}
-DOREDO_GX_PLACEHOLDER void GXSetDispCopyGamma(GXGamma) {}
-DOREDO_GX_PLACEHOLDER void GXSetNumChans(u8) {}
-DOREDO_GX_PLACEHOLDER void GXSetNumTexGens(u8) {}
-DOREDO_GX_PLACEHOLDER void GXSetTexCoordGen2(GXTexCoordID, GXTexGenType, GXTexGenSrc, u32, GXBool, u32) {}
-DOREDO_GX_PLACEHOLDER void GXInvalidateTexAll(void) {}
-DOREDO_GX_PLACEHOLDER void GXClearVtxDesc(void) {}
-DOREDO_GX_PLACEHOLDER void GXSetVtxDesc(GXAttr, GXAttrType) {}
-DOREDO_GX_PLACEHOLDER void GXSetVtxAttrFmt(u32, GXAttr, GXCompCnt, GXCompType, u8) {}
-DOREDO_GX_PLACEHOLDER void GXSetNumTevStages(u8) {}
-DOREDO_GX_PLACEHOLDER void GXSetTevOrder(GXTevStageID, GXTexCoordID, GXTexMapID, GXChannelID) {}
-DOREDO_GX_PLACEHOLDER void GXSetTevColorIn(GXTevStageID, GXTevColorArg, GXTevColorArg, GXTevColorArg, GXTevColorArg) {}
-DOREDO_GX_PLACEHOLDER void GXSetTevAlphaIn(GXTevStageID, GXTevAlphaArg, GXTevAlphaArg, GXTevAlphaArg, GXTevAlphaArg) {}
-DOREDO_GX_PLACEHOLDER void GXSetTevColorOp(GXTevStageID, GXTevOp, GXTevBias, GXTevScale, GXBool, GXTevRegID) {}
-DOREDO_GX_PLACEHOLDER void GXSetTevAlphaOp(GXTevStageID, GXTevOp, GXTevBias, GXTevScale, GXBool, GXTevRegID) {}
-DOREDO_GX_PLACEHOLDER void GXSetTevKColorSel(GXTevStageID, GXTevKColorSel) {}
-DOREDO_GX_PLACEHOLDER void GXSetTevKAlphaSel(GXTevStageID, GXTevKAlphaSel) {}
-DOREDO_GX_PLACEHOLDER void GXSetTevSwapMode(GXTevStageID, GXTevSwapSel, GXTevSwapSel) {}
-DOREDO_GX_PLACEHOLDER void GXSetTevSwapModeTable(GXTevSwapSel, GXTevColorChan, GXTevColorChan, GXTevColorChan,
-                                                 GXTevColorChan) {}
-DOREDO_GX_PLACEHOLDER void GXSetTevColorS10(GXTevRegID, GXColorS10) {}
-DOREDO_GX_PLACEHOLDER void GXSetTevKColor(GXTevKColorID, GXColor) {}
-DOREDO_GX_PLACEHOLDER void GXSetTevOp(GXTevStageID, GXTevMode) {}
-DOREDO_GX_PLACEHOLDER void GXInitTexObj(GXTexObj*, void*, u16, u16, GXTexFmt, GXTexWrapMode, GXTexWrapMode, GXBool) {}
-DOREDO_GX_PLACEHOLDER void GXInitTexObjLOD(GXTexObj*, GXTexFilter, GXTexFilter, f32, f32, f32, GXBool, GXBool,
-                                           GXAnisotropy) {}
-DOREDO_GX_PLACEHOLDER void GXInitTexObjData(GXTexObj*, void*) {}
-DOREDO_GX_PLACEHOLDER void GXLoadTexObj(const GXTexObj*, GXTexMapID) {}
-
-// Placeholder of the vertex writer's texture coordinate: written as it stands.
-DOREDO_GX_PLACEHOLDER void GXTexCoord2u16(u16 s, u16 t) {
-  doredo::gx::fifo::write_u16(s);
-  doredo::gx::fifo::write_u16(t);
-}
-
-// Placeholder of the draw-done marker: a BP load of the draw-done register, which the
-// decoder reports through the FIFO's draw-done callback.
-DOREDO_GX_PLACEHOLDER void GXSetDrawDone(void) {
-  doredo::gx::fifo::write_u8(doredo::gx::kBpLoadOpcode);
-  doredo::gx::fifo::write_u32(doredo::gx::kDrawDoneCommand);
-  doredo::gx::fifo::publish();
-  if (sDrawDoneIssuedHook != nullptr) sDrawDoneIssuedHook();
-}
-
-// Placeholder: forwards to the FIFO's draw-done callback.
-DOREDO_GX_PLACEHOLDER GXDrawDoneCallback GXSetDrawDoneCallback(GXDrawDoneCallback callback) {
-  return doredo::gx::fifo::set_draw_done_callback(callback);
-}
-
-// Placeholder: drains the FIFO.
-DOREDO_GX_PLACEHOLDER void DoredoGXSync(void) { doredo::gx::fifo::drain(); }
-
-// Placeholder: keeps the hook for GXSetDrawDone above.
-DOREDO_GX_PLACEHOLDER void DoredoSetDrawDoneIssuedHook(void (*hook)(void)) { sDrawDoneIssuedHook = hook; }
+namespace doredo::vi {
+__attribute__((weak)) gx::FbSize configured_fb_size() { return {640, 480}; }
+}  // namespace doredo::vi
+namespace doredo::gfx {
+__attribute__((weak)) bool is_offscreen() { return false; }
+__attribute__((weak)) gx::FbSize get_render_target_size() { return {640, 480}; }
+__attribute__((weak)) void set_viewport(const webgpu::Viewport&) {}
+__attribute__((weak)) void set_scissor(const ClipRect&) {}
+}  // namespace doredo::gfx
+namespace doredo::window {
+__attribute__((weak)) void set_frame_buffer_aspect_fit(bool) {}
+__attribute__((weak)) DoredoWindowSize get_window_size() { return {640, 480, 640, 480, 640, 480, 1.0f}; }
+}  // namespace doredo::window

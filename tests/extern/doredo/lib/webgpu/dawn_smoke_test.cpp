@@ -1,13 +1,7 @@
 // Smoke test of Dawn's WebGPU C library on this machine: it loads, finds the CPU Vulkan
 // adapter, gives a device, and that device executes queue work whose result we read back.
-//
-// No header ships with the library, so the few records and entry points used here are
-// declared by hand; every record the test fills is checked against the layouts measured
-// from the library's own debug info.
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <array>
 #include <cstddef>
@@ -16,284 +10,19 @@
 #include <cstring>
 #include <string>
 
-#ifndef VASK_DAWN_LIBRARY
-#error "VASK_DAWN_LIBRARY must name the path of libwebgpu_wrapper.so"
-#endif
+#include "doredo/webgpu/api.hpp"
 
 namespace {
 
-// ---- Declarations of the C ABI ---------------------------------------------------------
-
-using WGPUInstance = struct WGPUInstanceImpl*;
-using WGPUAdapter = struct WGPUAdapterImpl*;
-using WGPUDevice = struct WGPUDeviceImpl*;
-using WGPUQueue = struct WGPUQueueImpl*;
-using WGPUBuffer = struct WGPUBufferImpl*;
-using WGPUCommandEncoder = struct WGPUCommandEncoderImpl*;
-using WGPUCommandBuffer = struct WGPUCommandBufferImpl*;
-
-struct WGPUChainedStruct {
-  WGPUChainedStruct* next;
-  uint32_t sType;
-};
-
-struct WGPUStringView {
-  const char* data;
-  size_t length;
-};
-
-struct WGPUFuture {
-  uint64_t id;
-};
-
-struct WGPUFutureWaitInfo {
-  WGPUFuture future;
-  uint32_t completed;
-};
-
-struct WGPUInstanceCapabilities {
-  WGPUChainedStruct* nextInChain;
-  uint32_t timedWaitAnyEnable;
-  size_t timedWaitAnyMaxCount;
-};
-
-struct WGPUInstanceDescriptor {
-  WGPUChainedStruct* nextInChain;
-  WGPUInstanceCapabilities capabilities;
-};
-
-struct WGPURequestAdapterOptions {
-  WGPUChainedStruct* nextInChain;
-  uint32_t featureLevel;
-  uint32_t powerPreference;
-  uint32_t forceFallbackAdapter;
-  uint32_t backendType;
-  void* compatibleSurface;
-};
-
-// Every callback-info record of the asynchronous requests has this one shape.
-struct WGPUCallbackInfo {
-  WGPUChainedStruct* nextInChain;
-  uint32_t mode;
-  void* callback;
-  void* userdata1;
-  void* userdata2;
-};
-
-struct WGPUAdapterInfo {
-  WGPUChainedStruct* nextInChain;
-  WGPUStringView vendor;
-  WGPUStringView architecture;
-  WGPUStringView device;
-  WGPUStringView description;
-  uint32_t backendType;
-  uint32_t adapterType;
-  uint32_t vendorID;
-  uint32_t deviceID;
-  uint32_t subgroupMinSize;
-  uint32_t subgroupMaxSize;
-};
-
-struct WGPUQueueDescriptor {
-  WGPUChainedStruct* nextInChain;
-  WGPUStringView label;
-};
-
-struct WGPUUncapturedErrorCallbackInfo {
-  WGPUChainedStruct* nextInChain;
-  void* callback;
-  void* userdata1;
-  void* userdata2;
-};
-
-struct WGPUDeviceDescriptor {
-  WGPUChainedStruct* nextInChain;
-  WGPUStringView label;
-  size_t requiredFeatureCount;
-  const uint32_t* requiredFeatures;
-  const void* requiredLimits;
-  WGPUQueueDescriptor defaultQueue;
-  WGPUCallbackInfo deviceLostCallbackInfo;
-  WGPUUncapturedErrorCallbackInfo uncapturedErrorCallbackInfo;
-};
-
-struct WGPUBufferDescriptor {
-  WGPUChainedStruct* nextInChain;
-  WGPUStringView label;
-  uint64_t usage;
-  uint64_t size;
-  uint32_t mappedAtCreation;
-};
-
-static_assert(sizeof(WGPUChainedStruct) == 16 && offsetof(WGPUChainedStruct, sType) == 8);
-static_assert(sizeof(WGPUStringView) == 16 && offsetof(WGPUStringView, length) == 8);
-static_assert(sizeof(WGPUFuture) == 8);
-static_assert(sizeof(WGPUFutureWaitInfo) == 16 && offsetof(WGPUFutureWaitInfo, completed) == 8);
-static_assert(sizeof(WGPUInstanceCapabilities) == 24);
-static_assert(offsetof(WGPUInstanceCapabilities, timedWaitAnyEnable) == 8);
-static_assert(offsetof(WGPUInstanceCapabilities, timedWaitAnyMaxCount) == 16);
-static_assert(sizeof(WGPUInstanceDescriptor) == 32);
-static_assert(offsetof(WGPUInstanceDescriptor, capabilities) == 8);
-static_assert(sizeof(WGPURequestAdapterOptions) == 32);
-static_assert(offsetof(WGPURequestAdapterOptions, featureLevel) == 8);
-static_assert(offsetof(WGPURequestAdapterOptions, powerPreference) == 12);
-static_assert(offsetof(WGPURequestAdapterOptions, forceFallbackAdapter) == 16);
-static_assert(offsetof(WGPURequestAdapterOptions, backendType) == 20);
-static_assert(offsetof(WGPURequestAdapterOptions, compatibleSurface) == 24);
-static_assert(sizeof(WGPUCallbackInfo) == 40);
-static_assert(offsetof(WGPUCallbackInfo, mode) == 8);
-static_assert(offsetof(WGPUCallbackInfo, callback) == 16);
-static_assert(offsetof(WGPUCallbackInfo, userdata1) == 24);
-static_assert(offsetof(WGPUCallbackInfo, userdata2) == 32);
-static_assert(sizeof(WGPUAdapterInfo) == 96);
-static_assert(offsetof(WGPUAdapterInfo, vendor) == 8);
-static_assert(offsetof(WGPUAdapterInfo, architecture) == 24);
-static_assert(offsetof(WGPUAdapterInfo, device) == 40);
-static_assert(offsetof(WGPUAdapterInfo, description) == 56);
-static_assert(offsetof(WGPUAdapterInfo, backendType) == 72);
-static_assert(offsetof(WGPUAdapterInfo, adapterType) == 76);
-static_assert(offsetof(WGPUAdapterInfo, vendorID) == 80);
-static_assert(offsetof(WGPUAdapterInfo, deviceID) == 84);
-static_assert(offsetof(WGPUAdapterInfo, subgroupMinSize) == 88);
-static_assert(offsetof(WGPUAdapterInfo, subgroupMaxSize) == 92);
-static_assert(sizeof(WGPUQueueDescriptor) == 24 && offsetof(WGPUQueueDescriptor, label) == 8);
-static_assert(sizeof(WGPUUncapturedErrorCallbackInfo) == 32);
-static_assert(offsetof(WGPUUncapturedErrorCallbackInfo, callback) == 8);
-static_assert(offsetof(WGPUUncapturedErrorCallbackInfo, userdata1) == 16);
-static_assert(offsetof(WGPUUncapturedErrorCallbackInfo, userdata2) == 24);
-static_assert(sizeof(WGPUDeviceDescriptor) == 144);
-static_assert(offsetof(WGPUDeviceDescriptor, label) == 8);
-static_assert(offsetof(WGPUDeviceDescriptor, requiredFeatureCount) == 24);
-static_assert(offsetof(WGPUDeviceDescriptor, requiredFeatures) == 32);
-static_assert(offsetof(WGPUDeviceDescriptor, requiredLimits) == 40);
-static_assert(offsetof(WGPUDeviceDescriptor, defaultQueue) == 48);
-static_assert(offsetof(WGPUDeviceDescriptor, deviceLostCallbackInfo) == 72);
-static_assert(offsetof(WGPUDeviceDescriptor, uncapturedErrorCallbackInfo) == 112);
-static_assert(sizeof(WGPUBufferDescriptor) == 48);
-static_assert(offsetof(WGPUBufferDescriptor, label) == 8);
-static_assert(offsetof(WGPUBufferDescriptor, usage) == 24);
-static_assert(offsetof(WGPUBufferDescriptor, size) == 32);
-static_assert(offsetof(WGPUBufferDescriptor, mappedAtCreation) == 40);
+using doredo::webgpu::Api;
+using doredo::webgpu::to_string;
 
 constexpr uint32_t kStatusSuccess = 1;  // success is 1 in every status enumeration
-constexpr uint32_t kWaitSuccess = 1;
-constexpr uint32_t kCallbackModeWaitAnyOnly = 1;
-constexpr uint32_t kCallbackModeAllowSpontaneous = 3;
-constexpr uint32_t kBackendVulkan = 6;
-constexpr uint32_t kAdapterTypeCpu = 3;
-constexpr uint64_t kBufferUsageMapRead = 0x1;
-constexpr uint64_t kBufferUsageCopyDst = 0x8;
-constexpr uint64_t kMapModeRead = 0x1;
 
 // Every wait is bounded, so a broken driver fails the test instead of hanging it.
 constexpr uint64_t kWaitTimeoutNs = 30ull * 1000 * 1000 * 1000;
 
-using RequestAdapterCallback = void (*)(uint32_t status, WGPUAdapter adapter,
-                                        WGPUStringView message, void* userdata1,
-                                        void* userdata2);
-using RequestDeviceCallback = void (*)(uint32_t status, WGPUDevice device,
-                                       WGPUStringView message, void* userdata1,
-                                       void* userdata2);
-using DeviceLostCallback = void (*)(const WGPUDevice* device, uint32_t reason,
-                                    WGPUStringView message, void* userdata1, void* userdata2);
-using UncapturedErrorCallback = void (*)(const WGPUDevice* device, uint32_t type,
-                                         WGPUStringView message, void* userdata1,
-                                         void* userdata2);
-using StatusCallback = void (*)(uint32_t status, WGPUStringView message, void* userdata1,
-                                void* userdata2);
-
-// The entry points the test calls, resolved from the loaded library.
-struct Dawn {
-  WGPUInstance (*wgpuCreateInstance)(const WGPUInstanceDescriptor*);
-  void (*wgpuInstanceRelease)(WGPUInstance);
-  WGPUFuture (*wgpuInstanceRequestAdapter)(WGPUInstance, const WGPURequestAdapterOptions*,
-                                           WGPUCallbackInfo);
-  uint32_t (*wgpuInstanceWaitAny)(WGPUInstance, size_t, WGPUFutureWaitInfo*, uint64_t);
-  uint32_t (*wgpuAdapterGetInfo)(WGPUAdapter, WGPUAdapterInfo*);
-  void (*wgpuAdapterInfoFreeMembers)(WGPUAdapterInfo);
-  WGPUFuture (*wgpuAdapterRequestDevice)(WGPUAdapter, const WGPUDeviceDescriptor*,
-                                         WGPUCallbackInfo);
-  void (*wgpuAdapterRelease)(WGPUAdapter);
-  WGPUQueue (*wgpuDeviceGetQueue)(WGPUDevice);
-  WGPUBuffer (*wgpuDeviceCreateBuffer)(WGPUDevice, const WGPUBufferDescriptor*);
-  WGPUCommandEncoder (*wgpuDeviceCreateCommandEncoder)(WGPUDevice, const void*);
-  void (*wgpuDeviceRelease)(WGPUDevice);
-  void (*wgpuQueueWriteBuffer)(WGPUQueue, WGPUBuffer, uint64_t, const void*, size_t);
-  void (*wgpuQueueSubmit)(WGPUQueue, size_t, const WGPUCommandBuffer*);
-  WGPUFuture (*wgpuQueueOnSubmittedWorkDone)(WGPUQueue, WGPUCallbackInfo);
-  void (*wgpuQueueRelease)(WGPUQueue);
-  void (*wgpuCommandEncoderClearBuffer)(WGPUCommandEncoder, WGPUBuffer, uint64_t, uint64_t);
-  WGPUCommandBuffer (*wgpuCommandEncoderFinish)(WGPUCommandEncoder, const void*);
-  void (*wgpuCommandEncoderRelease)(WGPUCommandEncoder);
-  void (*wgpuCommandBufferRelease)(WGPUCommandBuffer);
-  WGPUFuture (*wgpuBufferMapAsync)(WGPUBuffer, uint64_t, size_t, size_t, WGPUCallbackInfo);
-  const void* (*wgpuBufferGetConstMappedRange)(WGPUBuffer, size_t, size_t);
-  void (*wgpuBufferUnmap)(WGPUBuffer);
-  void (*wgpuBufferRelease)(WGPUBuffer);
-};
-
-struct Loaded {
-  void* handle = nullptr;
-  std::string error;  // empty when everything resolved
-  Dawn api{};
-};
-
-template <typename Fn>
-void Resolve(Loaded& loaded, Fn& slot, const char* name) {
-  void* symbol = dlsym(loaded.handle, name);
-  if (symbol == nullptr && loaded.error.empty()) loaded.error = std::string("missing symbol ") + name;
-  slot = reinterpret_cast<Fn>(symbol);
-}
-
-// The library carries its own Abseil, SPIRV-Tools and Tint; RTLD_LOCAL keeps those copies
-// from binding to anything else in the process. It is loaded once and never unloaded:
-// its static C++ state is not built to survive dlclose and a fresh dlopen.
-const Loaded& LoadDawn() {
-  static const Loaded loaded = [] {
-    Loaded l;
-    l.handle = dlopen(VASK_DAWN_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (l.handle == nullptr) {
-      const char* why = dlerror();
-      l.error = std::string("cannot load " VASK_DAWN_LIBRARY ": ") + (why ? why : "?") +
-                " (install it with tools/deps.sh)";
-      return l;
-    }
-#define VASK_RESOLVE(name) Resolve(l, l.api.name, #name)
-    VASK_RESOLVE(wgpuCreateInstance);
-    VASK_RESOLVE(wgpuInstanceRelease);
-    VASK_RESOLVE(wgpuInstanceRequestAdapter);
-    VASK_RESOLVE(wgpuInstanceWaitAny);
-    VASK_RESOLVE(wgpuAdapterGetInfo);
-    VASK_RESOLVE(wgpuAdapterInfoFreeMembers);
-    VASK_RESOLVE(wgpuAdapterRequestDevice);
-    VASK_RESOLVE(wgpuAdapterRelease);
-    VASK_RESOLVE(wgpuDeviceGetQueue);
-    VASK_RESOLVE(wgpuDeviceCreateBuffer);
-    VASK_RESOLVE(wgpuDeviceCreateCommandEncoder);
-    VASK_RESOLVE(wgpuDeviceRelease);
-    VASK_RESOLVE(wgpuQueueWriteBuffer);
-    VASK_RESOLVE(wgpuQueueSubmit);
-    VASK_RESOLVE(wgpuQueueOnSubmittedWorkDone);
-    VASK_RESOLVE(wgpuQueueRelease);
-    VASK_RESOLVE(wgpuCommandEncoderClearBuffer);
-    VASK_RESOLVE(wgpuCommandEncoderFinish);
-    VASK_RESOLVE(wgpuCommandEncoderRelease);
-    VASK_RESOLVE(wgpuCommandBufferRelease);
-    VASK_RESOLVE(wgpuBufferMapAsync);
-    VASK_RESOLVE(wgpuBufferGetConstMappedRange);
-    VASK_RESOLVE(wgpuBufferUnmap);
-    VASK_RESOLVE(wgpuBufferRelease);
-#undef VASK_RESOLVE
-    return l;
-  }();
-  return loaded;
-}
-
-std::string ToString(WGPUStringView view) {
-  if (view.data == nullptr) return {};
-  if (view.length == SIZE_MAX) return std::string(view.data);  // NUL-terminated form
-  return std::string(view.data, view.length);
-}
+std::string ToString(WGPUStringView view) { return to_string(view); }
 
 // ---- What the callbacks report ------------------------------------------------------------
 
@@ -324,7 +53,7 @@ struct DeviceEvents {
   std::string firstError;
 };
 
-void OnAdapter(uint32_t status, WGPUAdapter adapter, WGPUStringView message, void* userdata1,
+void OnAdapter(WGPURequestAdapterStatus status, WGPUAdapter adapter, WGPUStringView message, void* userdata1,
                void*) {
   auto* r = static_cast<AdapterResult*>(userdata1);
   r->called = true;
@@ -333,7 +62,7 @@ void OnAdapter(uint32_t status, WGPUAdapter adapter, WGPUStringView message, voi
   r->message = ToString(message);
 }
 
-void OnDevice(uint32_t status, WGPUDevice device, WGPUStringView message, void* userdata1,
+void OnDevice(WGPURequestDeviceStatus status, WGPUDevice device, WGPUStringView message, void* userdata1,
               void*) {
   auto* r = static_cast<DeviceResult*>(userdata1);
   r->called = true;
@@ -342,29 +71,33 @@ void OnDevice(uint32_t status, WGPUDevice device, WGPUStringView message, void* 
   r->message = ToString(message);
 }
 
-void OnStatus(uint32_t status, WGPUStringView message, void* userdata1, void*) {
+template <typename Status>
+void OnStatus(Status status, WGPUStringView message, void* userdata1, void*) {
   auto* r = static_cast<StatusResult*>(userdata1);
   r->called = true;
   r->status = status;
   r->message = ToString(message);
 }
 
-void OnDeviceLost(const WGPUDevice*, uint32_t reason, WGPUStringView, void* userdata1, void*) {
+void OnDeviceLost(const WGPUDevice*, WGPUDeviceLostReason reason, WGPUStringView, void* userdata1, void*) {
   auto* e = static_cast<DeviceEvents*>(userdata1);
   ++e->lostCount;
   e->lostReason = reason;
 }
 
-void OnUncapturedError(const WGPUDevice*, uint32_t type, WGPUStringView message,
+void OnUncapturedError(const WGPUDevice*, WGPUErrorType type, WGPUStringView message,
                        void* userdata1, void*) {
   auto* e = static_cast<DeviceEvents*>(userdata1);
   if (e->errorCount++ == 0) e->firstError = std::to_string(type) + ": " + ToString(message);
 }
 
-template <typename Callback>
-WGPUCallbackInfo WaitAnyOnly(Callback callback, void* userdata) {
-  return WGPUCallbackInfo{nullptr, kCallbackModeWaitAnyOnly, reinterpret_cast<void*>(callback),
-                          userdata, nullptr};
+template <typename Info, typename Callback>
+Info WaitAnyOnly(Callback callback, void* userdata) {
+  Info info{};
+  info.mode = WGPUCallbackMode_WaitAnyOnly;
+  info.callback = callback;
+  info.userdata1 = userdata;
+  return info;
 }
 
 // ---- Fixture --------------------------------------------------------------------------------
@@ -375,9 +108,9 @@ WGPUCallbackInfo WaitAnyOnly(Callback callback, void* userdata) {
 class DawnSmokeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const Loaded& loaded = LoadDawn();
-    ASSERT_TRUE(loaded.error.empty()) << loaded.error;
-    api_ = &loaded.api;
+    std::string why;
+    api_ = doredo::webgpu::try_api(&why);
+    ASSERT_NE(api_, nullptr) << why;
   }
 
   void TearDown() override {
@@ -393,7 +126,7 @@ class DawnSmokeTest : public ::testing::Test {
   bool Wait(WGPUFuture future) {
     WGPUFutureWaitInfo info{future, 0};
     const uint32_t status = api_->wgpuInstanceWaitAny(instance_, 1, &info, kWaitTimeoutNs);
-    return status == kWaitSuccess && info.completed != 0;
+    return status == WGPUWaitStatus_Success && info.completed != 0;
   }
 
   void CreateInstance() {
@@ -410,9 +143,9 @@ class DawnSmokeTest : public ::testing::Test {
   void RequestAdapter() {
     ASSERT_NO_FATAL_FAILURE(CreateInstance());
     WGPURequestAdapterOptions options{};
-    options.backendType = kBackendVulkan;
+    options.backendType = WGPUBackendType_Vulkan;
     const WGPUFuture future = api_->wgpuInstanceRequestAdapter(
-        instance_, &options, WaitAnyOnly(&OnAdapter, &adapterResult_));
+        instance_, &options, WaitAnyOnly<WGPURequestAdapterCallbackInfo>(&OnAdapter, &adapterResult_));
     ASSERT_TRUE(Wait(future)) << "adapter request did not complete";
     ASSERT_TRUE(adapterResult_.called);
     adapter_ = adapterResult_.adapter;
@@ -423,13 +156,13 @@ class DawnSmokeTest : public ::testing::Test {
   void RequestDevice() {
     ASSERT_NO_FATAL_FAILURE(RequestAdapter());
     WGPUDeviceDescriptor desc{};
-    desc.deviceLostCallbackInfo = WGPUCallbackInfo{
-        nullptr, kCallbackModeAllowSpontaneous, reinterpret_cast<void*>(&OnDeviceLost),
-        &deviceEvents_, nullptr};
-    desc.uncapturedErrorCallbackInfo = WGPUUncapturedErrorCallbackInfo{
-        nullptr, reinterpret_cast<void*>(&OnUncapturedError), &deviceEvents_, nullptr};
+    desc.deviceLostCallbackInfo.mode = WGPUCallbackMode_AllowSpontaneous;
+    desc.deviceLostCallbackInfo.callback = &OnDeviceLost;
+    desc.deviceLostCallbackInfo.userdata1 = &deviceEvents_;
+    desc.uncapturedErrorCallbackInfo.callback = &OnUncapturedError;
+    desc.uncapturedErrorCallbackInfo.userdata1 = &deviceEvents_;
     const WGPUFuture future = api_->wgpuAdapterRequestDevice(
-        adapter_, &desc, WaitAnyOnly(&OnDevice, &deviceResult_));
+        adapter_, &desc, WaitAnyOnly<WGPURequestDeviceCallbackInfo>(&OnDevice, &deviceResult_));
     ASSERT_TRUE(Wait(future)) << "device request did not complete";
     ASSERT_TRUE(deviceResult_.called);
     device_ = deviceResult_.device;
@@ -439,7 +172,7 @@ class DawnSmokeTest : public ::testing::Test {
     ASSERT_NE(queue_, nullptr);
   }
 
-  const Dawn* api_ = nullptr;
+  const Api* api_ = nullptr;
   AdapterResult adapterResult_;
   DeviceResult deviceResult_;
   DeviceEvents deviceEvents_;
@@ -463,8 +196,8 @@ TEST_F(DawnSmokeTest, AdapterIsTheCpuVulkanDevice) {
   const std::string architecture = ToString(info.architecture);
   const std::string device = ToString(info.device);
   const std::string description = ToString(info.description);
-  const uint32_t backendType = info.backendType;
-  const uint32_t adapterType = info.adapterType;
+  const WGPUBackendType backendType = info.backendType;
+  const WGPUAdapterType adapterType = info.adapterType;
   const uint32_t vendorID = info.vendorID;
   const uint32_t deviceID = info.deviceID;
   api_->wgpuAdapterInfoFreeMembers(info);
@@ -475,10 +208,10 @@ TEST_F(DawnSmokeTest, AdapterIsTheCpuVulkanDevice) {
   std::printf("adapter: vendor \"%s\" architecture \"%s\" device \"%s\" description \"%s\"\n"
               "         backend %u, type %u, vendorID 0x%x, deviceID 0x%x\n",
               vendor.c_str(), architecture.c_str(), device.c_str(), description.c_str(),
-              backendType, adapterType, vendorID, deviceID);
+              static_cast<unsigned>(backendType), static_cast<unsigned>(adapterType), vendorID, deviceID);
 
-  EXPECT_EQ(adapterType, kAdapterTypeCpu);
-  EXPECT_EQ(backendType, kBackendVulkan);
+  EXPECT_EQ(adapterType, WGPUAdapterType_CPU);
+  EXPECT_EQ(backendType, WGPUBackendType_Vulkan);
   EXPECT_FALSE(device.empty());
 }
 
@@ -489,7 +222,7 @@ TEST_F(DawnSmokeTest, DeviceRunsQueueWorkAndReadsItBack) {
 
   constexpr size_t kSize = 16;
   WGPUBufferDescriptor bufferDesc{};
-  bufferDesc.usage = kBufferUsageMapRead | kBufferUsageCopyDst;
+  bufferDesc.usage = WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst;
   bufferDesc.size = kSize;
   buffer_ = api_->wgpuDeviceCreateBuffer(device_, &bufferDesc);
   ASSERT_NE(buffer_, nullptr);
@@ -507,13 +240,13 @@ TEST_F(DawnSmokeTest, DeviceRunsQueueWorkAndReadsItBack) {
   api_->wgpuQueueSubmit(queue_, 1, &commands);
   api_->wgpuCommandBufferRelease(commands);
 
-  ASSERT_TRUE(Wait(api_->wgpuQueueOnSubmittedWorkDone(queue_, WaitAnyOnly(&OnStatus, &workDone_))))
+  ASSERT_TRUE(Wait(api_->wgpuQueueOnSubmittedWorkDone(queue_, WaitAnyOnly<WGPUQueueWorkDoneCallbackInfo>(&OnStatus<WGPUQueueWorkDoneStatus>, &workDone_))))
       << "queue work did not finish";
   ASSERT_TRUE(workDone_.called);
   EXPECT_EQ(workDone_.status, kStatusSuccess) << workDone_.message;
 
-  ASSERT_TRUE(Wait(api_->wgpuBufferMapAsync(buffer_, kMapModeRead, 0, kSize,
-                                            WaitAnyOnly(&OnStatus, &mapped_))))
+  ASSERT_TRUE(Wait(api_->wgpuBufferMapAsync(buffer_, WGPUMapMode_Read, 0, kSize,
+                                            WaitAnyOnly<WGPUBufferMapCallbackInfo>(&OnStatus<WGPUMapAsyncStatus>, &mapped_))))
       << "buffer mapping did not finish";
   ASSERT_TRUE(mapped_.called);
   ASSERT_EQ(mapped_.status, kStatusSuccess) << mapped_.message;

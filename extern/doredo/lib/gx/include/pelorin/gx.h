@@ -3,36 +3,23 @@
 #define PELORIN_GX_H
 
 #include "pelorin/types.h"
+#include "pelorin/gx_enum.h"
+#include "pelorin/gx_struct.h"
+#include "pelorin/gx_data.h"
 #include "pelorin/gx_state.h"
+#include "pelorin/gx_manage.h"
+#include "pelorin/gx_geometry.h"
+#include "pelorin/gx_transform.h"
+#include "pelorin/gx_pixel.h"
+#include "pelorin/gx_cull.h"
+#include "pelorin/gx_doredo.h"
+#include "pelorin/gx_texture.h"
+#include "pelorin/gx_frame_buffer.h"
+#include "pelorin/gx_tev.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-typedef enum {
-  GX_QUADS = 0x80,
-  GX_TRIANGLES = 0x90,
-  GX_TRIANGLESTRIP = 0x98,
-  GX_TRIANGLEFAN = 0xA0,
-  GX_LINES = 0xA8,
-  GX_LINESTRIP = 0xB0,
-  GX_POINTS = 0xB8,
-} GXPrimitive;
-
-typedef enum {
-  GX_VTXFMT0 = 0,
-  GX_VTXFMT1,
-  GX_VTXFMT2,
-  GX_VTXFMT3,
-  GX_VTXFMT4,
-  GX_VTXFMT5,
-  GX_VTXFMT6,
-  GX_VTXFMT7,
-  GX_MAX_VTXFMT,
-} GXVtxFmt;
-
-/* A vertex count taken from the bytes written until GXEnd. */
-#define GX_AUTO 0xFFFF
 
 void GXBegin(GXPrimitive primitive, GXVtxFmt vtxFmt, u16 nVerts);
 void GXBeginIndexed(GXVtxFmt vtxFmt, u16 nVerts, const u16* indices, u32 nIndices);
@@ -62,6 +49,32 @@ void GXColor1u32(u32 color);
 void GXColor1u16(u16 color);
 void GXColor1x16(u16 index);
 void GXColor1x8(u8 index);
+void GXTexCoord2f32(f32 s, f32 t);
+void GXTexCoord2u16(u16 s, u16 t);
+void GXTexCoord2s16(s16 s, s16 t);
+void GXTexCoord2u8(u8 s, u8 t);
+void GXTexCoord2s8(s8 s, s8 t);
+void GXTexCoord1f32(f32 s);
+void GXTexCoord1u16(u16 s);
+void GXTexCoord1s16(s16 s);
+void GXTexCoord1u8(u8 s);
+void GXTexCoord1s8(s8 s);
+void GXTexCoord1x16(u16 index);
+void GXTexCoord1x8(u8 index);
+/* Raw writers of one value each, for callers that pack their own vertices. */
+void GXCmd1u8(u8 value);
+void GXCmd1u16(u16 value);
+void GXCmd1u32(u32 value);
+void GXCmd1u64(u64 value);
+void GXParam1u8(u8 value);
+void GXParam1s8(s8 value);
+void GXParam1u16(u16 value);
+void GXParam1s16(s16 value);
+void GXParam1u32(u32 value);
+void GXParam1s32(s32 value);
+void GXParam1f32(f32 value);
+void GXParam3f32(f32 x, f32 y, f32 z);
+void GXParam4f32(f32 x, f32 y, f32 z, f32 w);
 
 void GXBeginDisplayList(void* list, u32 size);
 u32 GXEndDisplayList(void);

@@ -43,6 +43,21 @@ uint8_t comp_type_size(uint32_t attr, uint32_t type);
 // Components of `attr` for the count `cnt`.
 uint8_t comp_cnt_count(uint32_t attr, uint32_t cnt);
 
+// Colour channel index (0 or 1) of a GXChannelID.
+uint32_t color_channel(uint32_t id);
+
+using VtxDesc = std::array<uint8_t, kAttrCount>;
+
+// The vertex descriptor and attribute format registers (CP 0x50, 0x60, 0x70-0x97).
+void decode_vcd_lo(VtxDesc& desc, uint32_t value);
+void decode_vcd_hi(VtxDesc& desc, uint32_t value);
+void decode_vat_a(VtxFmt& fmt, uint32_t value);
+void decode_vat_b(VtxFmt& fmt, uint32_t value);
+void decode_vat_c(VtxFmt& fmt, uint32_t value);
+
+// Bytes of one vertex under `desc` in format `fmt`.
+uint32_t calc_vtx_size(const VtxDesc& desc, const VtxFmt& fmt);
+
 class VertexLayout {
 public:
   // Takes the vertex descriptor and attribute format loads (CP 0x50, 0x60, 0x70-0x97);
@@ -52,7 +67,7 @@ public:
   uint32_t vertex_size(uint8_t fmt);
   uint32_t calc_vtx_size(uint8_t fmt) const;
 
-  std::array<uint8_t, kAttrCount> vtxDesc{};
+  VtxDesc vtxDesc{};
   std::array<VtxFmt, 8> vtxFmts{};
 
 private:

@@ -1,0 +1,25 @@
+// What the device and swap-chain code uses of the frame core's render worker.
+#pragma once
+
+namespace doredo::gfx {
+
+// Returns once everything queued for the render worker before the call has been processed
+// (at once on the worker itself).
+void gpu_synchronize();
+
+namespace render_worker {
+
+// True on the render worker's own thread.
+bool is_worker_thread();
+
+// While one exists the worker does not run its idle presenter.
+class IdleHookPause {
+public:
+  IdleHookPause();
+  ~IdleHookPause();
+  IdleHookPause(const IdleHookPause&) = delete;
+  IdleHookPause& operator=(const IdleHookPause&) = delete;
+};
+
+}  // namespace render_worker
+}  // namespace doredo::gfx

@@ -1,0 +1,65 @@
+// Register loads and port commands as the GX interface writes them into the command
+// stream (or into the display list being recorded).
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "doredo/gx/command_stream.hpp"
+#include "doredo/gx/fifo.hpp"
+#include "pelorin/gx_data.h"
+
+// The port-layer tests replace a few GX entry points with recordings of their own; those
+// entry points are weak so that such a test links against its stand-in.
+#define GX_OVERRIDABLE __attribute__((weak))
+
+namespace doredo::gx::api {
+
+namespace fifo = doredo::gx::fifo;
+
+inline void write_bp(uint32_t word) {
+  fifo::write_u8(kBpLoadOpcode);
+  fifo::write_u32(word);
+}
+
+// A BP load that also notes for the next draw begin that the BP side was touched.
+inline void send_bp(uint32_t word) {
+  write_bp(word);
+  sGXData.bpSent = 1;
+}
+
+inline void write_cp(uint8_t address, uint32_t value) {
+  fifo::write_u8(kCpLoadOpcode);
+  fifo::write_u8(address);
+  fifo::write_u32(value);
+}
+
+// The header of an XF load of `count` words starting at `address`.
+inline void write_xf_header(uint16_t address, uint32_t count) {
+  fifo::write_u8(CP_CMD_LOAD_XF_REG);
+  fifo::write_u32(((count - 1) << 16) | address);
+}
+
+inline void write_xf(uint16_t address, uint32_t value) {
+  write_xf_header(address, 1);
+  fifo::write_u32(value);
+}
+
+inline void write_xf_f32(float value) { fifo::write_f32(value); }
+
+inline void write_sub(uint16_t sub) {
+  fifo::write_u8(CP_CMD_DOREDO);
+  fifo::write_u16(sub);
+}
+
+// Replaces `width` bits at `shift` of `word` with `value`.
+inline uint32_t set_field(uint32_t word, uint32_t shift, uint32_t width, uint32_t value) {
+  const uint32_t mask = ((width >= 32) ? 0xFFFFFFFFu : ((1u << width) - 1u)) << shift;
+  return (word & ~mask) | ((value << shift) & mask);
+}
+
+inline uint32_t get_field(uint32_t word, uint32_t shift, uint32_t width) {
+  return (word >> shift) & ((width >= 32) ? 0xFFFFFFFFu : ((1u << width) - 1u));
+}
+
+}  // namespace doredo::gx::api

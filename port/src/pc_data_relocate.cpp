@@ -1,0 +1,84 @@
+#include "pc_data_relocate.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "pc_data_fill.h"
+#include "pc_disc_check.h"
+#include "pc_mem.h"
+
+namespace {
+
+constexpr uint64_t kConsoleMemoryBase = 0x80000000u;
+constexpr uint64_t kConsoleMemoryEnd = 0xC0000000u;  // end of the reserved gigabyte
+
+const PcDataTables* s_tables = nullptr;
+
+PcDataTables tables() {
+  if (s_tables != nullptr) return *s_tables;
+  return {pc_data_copies, pc_data_copy_count, pc_data_clears, pc_data_clear_count, pc_data_relocs,
+          pc_data_reloc_count};
+}
+
+bool in_console_memory(uint64_t address, uint64_t size) {
+  return address >= kConsoleMemoryBase && address - kConsoleMemoryBase + size <= pc_mem_committed();
+}
+
+[[noreturn]] void stop_outside(const char* what, uint64_t address, uint64_t size) {
+  fprintf(stderr, "pc_data_relocate: %s 0x%llX (+0x%llX) lies outside console memory\n", what,
+          static_cast<unsigned long long>(address), static_cast<unsigned long long>(size));
+  fflush(stderr);
+  abort();
+}
+
+}  // namespace
+
+void pc_data_relocate_set_tables(const PcDataTables* t) { s_tables = t; }
+
+extern "C" void pc_data_relocate(void) {
+  pc_disc_fill();
+  const PcDataTables t = tables();
+
+  // The copies come before the patches: two slots lie in what they write.
+  for (uint32_t i = 0; i < t.copy_count; ++i) {
+    const PcDataCopy& c = t.copies[i];
+    if (c.element_size == 0) {
+      pc_disc_dol_copy(c.address, c.size, c.crc);
+    } else {
+      pc_disc_dol_copy_swapped(c.address, c.size, c.element_size, c.crc);
+    }
+  }
+
+  for (uint32_t i = 0; i < t.clear_count; ++i) {
+    const PcDataClear& c = t.clears[i];
+    const uint64_t size = uint64_t(c.last) - c.first + 1;
+    if (c.last < c.first || !in_console_memory(c.first, size)) stop_outside("clear", c.first, size);
+    memset(reinterpret_cast<void*>(uintptr_t(c.first)), 0, size_t(size));
+  }
+
+  for (uint32_t i = 0; i < t.reloc_count; ++i) {
+    const PcDataReloc& r = t.relocs[i];
+    if (r.slot == 0) continue;
+    if (r.value > 0xFFFFFFFFu) {
+      fprintf(stderr, "pc_data_relocate: target above 4 GB (%p)\n", reinterpret_cast<void*>(uintptr_t(r.value)));
+      fflush(stderr);
+      abort();
+    }
+    // Slots in the console's address range must lie in the part of it that is mapped;
+    // anything else is a native object of the program.
+    if (r.slot + 4 > kConsoleMemoryBase && r.slot < kConsoleMemoryEnd && !in_console_memory(r.slot, 4))
+      stop_outside("slot", r.slot, 4);
+    const uint32_t v = uint32_t(r.value);
+    uint8_t bytes[4];
+    if (r.big_endian != 0) {
+      bytes[0] = uint8_t(v >> 24);
+      bytes[1] = uint8_t(v >> 16);
+      bytes[2] = uint8_t(v >> 8);
+      bytes[3] = uint8_t(v);
+    } else {
+      memcpy(bytes, &v, 4);
+    }
+    memcpy(reinterpret_cast<void*>(uintptr_t(r.slot)), bytes, 4);
+  }
+}
