@@ -5,6 +5,8 @@
 #include <stdbool.h>
 #include <stdint.h>
 
+#include "game/kx_math.h"
+#include "game/kx_res.h"
 #include "pelorin/os_context.h"
 
 #ifdef __cplusplus
@@ -13,20 +15,8 @@ extern "C" {
 
 // ---- Engine scratch memory (the engine's own state) -------------------------------------
 
-typedef struct KXscratchAllocation {
-  uint8_t firstBlock;  // 255: unused
-  uint8_t blockCount;
-  void (*callback)(bool, void*, uint8_t);
-} KXscratchAllocation;
-
-extern uint32_t _scratchPadBase;
-extern uint32_t lbl_8047ABD8;
-extern uint32_t _blockMap;
-extern KXscratchAllocation _blockTable[32];
-extern uint8_t _scratchInvalid;
-
-void fn_800E0C78(void);
-void KXmathInitCosTable(void);
+// KXscratchAllocation, the scratch globals, fn_800E0C78 and KXmathInitCosTable come
+// from the engine's headers.
 
 // ---- Scene graph ------------------------------------------------------------------------
 
@@ -65,7 +55,6 @@ typedef struct ArraySize {
 } ArraySize;
 
 void KXmathInit(void);
-bool KXscratchInit(uint8_t reserved_blocks);
 void KPL_SaveContext(void);
 void pc_kpl_scan_arrays(const KPL_JObj* root);
 uint32_t pc_kpl_array_size(uint32_t address);

@@ -5,43 +5,17 @@
 
 #include <stdint.h>
 
+#include "game/kx_thread.h"
 #include "pc_fibre.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-// ---- What the engine provides (its thread table and scheduler state) -----------------
-
-// The console register state the engine saves per thread. On the PC only two parts
-// matter: gpr[2] holds the start magic and gpr[3..10] the thread's start arguments.
-typedef struct KXThreadCtx {
-  uint32_t gpr[32];
-  uint32_t lr;
-  uint32_t ctr;
-  double fpr[32];
-} KXThreadCtx;
-
-typedef uint32_t (*KXThreadEntry)(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
-                                  uint32_t, uint32_t);
-
-// Placeholder of the engine's thread record until the engine's thread table is built:
-// only the fields the host and the placeholder thread end use.
-typedef struct KXThread {
-  KXThreadEntry entryFunc;
-  uint32_t result;
-  uint32_t finished;
-} KXThread;
-
-extern KXThread* _threadList;
-extern int32_t _maxThreads;
-extern uint32_t _activeThread;
-extern uint32_t _threadRegStatePtr;
-extern uint32_t _destRegStatePtr;
-
-// The engine's thread end: records the result, takes the thread out of the run list and
-// yields for good.
-void fn_800F0F4C(uint32_t result);
+// ---- What the engine provides --------------------------------------------------------
+// The thread table, the saved register states (gpr[2] holds the start magic, gpr[3..10]
+// the start arguments), the published context and the thread end (fn_800F0F4C), all in
+// the engine's thread header.
 
 // ---- The host side ---------------------------------------------------------------------
 
@@ -57,10 +31,6 @@ typedef struct KxHostThread {
   uint32_t args[8];
 } KxHostThread;
 
-void threadExecute(void);
-void _threadSwitch(void);
-void threadSaveGPRRegisters(void);
-void threadSaveFPRRegisters(void);
 void threadLoadGPRRegisters(void);
 void threadLoadFPRRegisters(void);
 void fn_800F02F4(void);

@@ -7,6 +7,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+typedef struct SDL_Window SDL_Window;
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -99,6 +101,43 @@ int pc_lang_files_disc_timing(void* overlay_handle, uint32_t* offset, uint32_t* 
 void pc_fsys_log_now(const char* reason);
 int pc_frame_times_frame_of_vi(int line, uint32_t retrace_offset, int32_t* frame);
 int pc_frame_times_start_of(int line, uint32_t frame, int32_t* retrace);
+
+// What the platform start, the options and the settings snapshot use of later
+// subsystems: the UI texts and fonts, the input method, textures, the hub's waiting
+// screen, the save slots, the settings overlay, the controls and the 18 start calls.
+void pc_text_init(void);
+void pc_ime_win32_hint(void);
+void pc_ime_win32_install(void);
+void pc_ui_font_engine_install(void);
+void pc_window_style_early(SDL_Window* window);
+void pc_window_transitions(int on);
+void pc_textures_init(const char* textures_folder);
+int pc_hub_wait_for_disc(void);
+void pc_card_init(void);
+int pc_saves_ready(void);
+int pc_saves_current_accurate(void);
+void pc_settings_overlay_log_rows(const char* when);
+int pc_settings_overlay_cover_switch(void);
+int pc_stick_player1_is_tessaron(void);
+void pc_pad_rumble_hard_stop_all(void);
+void pc_health_start(void);
+void pc_font_render_start(void);
+void pc_game_text_start(void);
+void pc_options_lang_start(void);
+void pc_title_loadsave_start(void);
+void pc_name_keyboard_start(void);
+void pc_msg_rewrap_start(void);
+void pc_names_start(void);
+void pc_field_menu_start(void);
+void pc_pc_screen_start(void);
+void pc_autosave_start(void);
+void pc_save_windows_start(void);
+void pc_savecheck_start(void);
+void pc_pose_rows_start(void);
+void pc_bag_tweaks_start(void);
+void pc_relic_forest_start(void);
+void pc_cstick_walk_start(void);
+void pc_party_ui_start(void);
 
 // The game.
 int vask_game_main(int argc, char** argv);

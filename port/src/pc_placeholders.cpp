@@ -10,11 +10,6 @@
 
 extern "C" {
 
-// Placeholder: single instance. Until the claim exists every copy may run.
-int pc_single_instance_claim(void) { return 1; }
-int pc_apps_claim(PcApp, const char*) { return 1; }
-void pc_apps_game_begin(const char*) {}
-
 // Placeholder: debug and automation tools.
 void pc_debug_set_build_stamp(const char*) {}
 void pc_pad_record_start(const char*) {}
@@ -46,8 +41,7 @@ char* pc_text_format(char* out, size_t size, const char* key, ...) {
   return out;
 }
 
-// Placeholder: settings log snapshot, controls, hub, overlay, language discs.
-void pc_settings_log_snapshot(const char*) {}
+// Placeholder: controls, hub, overlay, language discs.
 void pc_controls_init(void) {}
 int pc_hub_run(void) { return 0; }  // no hub yet: as if its window was closed
 void pc_region_text_finish(void) {}
@@ -55,24 +49,33 @@ void pc_window_cloak(int) {}
 
 // Placeholder: port saves and options.
 void pc_card_open(void) {}
-void pc_option_accurate_lock(void) {}
 void pc_autosave_flag_changed(int, uint32_t, uint32_t) {}
 void pc_card_timing_set_task(uint32_t*) {}
 
 // Placeholder: sound.
 int pc_audio_init(void) { return 0; }
 void pc_audio_stop(void) {}
-void sndPCPauseAudio(bool) {}
+// Weak: the sound back end defines the real one wherever it is linked.
+__attribute__((weak)) void sndPCPauseAudio(bool) {}
 void (*pc_kaisyn_push_listener)(unsigned) = nullptr;
+
+// Placeholder: the port's side of the sound engine (group decoding with the loaded data's
+// sizes, and the engine notes). Weak, like the pause call above. Until it is built no
+// group decodes, so no sound group installs.
+extern "C" {
+__attribute__((weak)) int pc_kaisyn_decode_group(void**, void**, void**, void*) { return 0; }
+__attribute__((weak)) void pc_kaisyn_note_push(uint16_t, int, int, int) {}
+__attribute__((weak)) void pc_kaisyn_note_output_mode(uint32_t) {}
+__attribute__((weak)) void pc_kaisyn_note_reverb(const char*, float, float, float, float, float, float) {}
+__attribute__((weak)) void pc_kaisyn_note_fx_start(uint16_t, uint8_t, uint8_t, uint8_t, uint32_t) {}
+__attribute__((weak)) void pc_kaisyn_note_volume(const char*, uint8_t, uint16_t, uint8_t, uint8_t) {}
+__attribute__((weak)) void pc_kaisyn_note_fx_fail(uint16_t, int) {}
+}
 
 // Placeholder: frame smoothing, texture packs, play speed.
 void pc_ui_inventory_init(void) {}
 void pc_smooth_room_entered(uint32_t) {}
 void pc_ui_inventory_room_entered(uint32_t) {}
-
-// Placeholder: gameplay options. Every option reads off until the option table exists,
-// as an id that is not in the table does.
-int pc_option(const char*) { return 0; }
 
 // Placeholder: language files. Nothing is retimed as disc data.
 int pc_lang_files_disc_timing(void*, uint32_t*, uint32_t*) { return 0; }
@@ -82,12 +85,6 @@ void pc_fsys_log_now(const char*) {}
 int pc_frame_times_frame_of_vi(int, uint32_t, int32_t*) { return 0; }
 int pc_frame_times_start_of(int, uint32_t, int32_t*) { return 0; }
 
-// Placeholder: the game's engine. The real one never returns; this one refuses to
-// pretend that a game ran.
-int vask_game_main(int, char**) {
-  fputs("[velmaris] the game's engine is not part of this build\n", stderr);
-  return 1;
-}
 uint32_t _memcardStatusPtr = 0;
 uint32_t lbl_80478EEC = 0;
 

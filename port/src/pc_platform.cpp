@@ -1,30 +1,120 @@
-// Platform start.
-//
-// PLACEHOLDER in part: pc_platform_start runs the steps whose subsystems exist (console
-// memory, folders, the write test, settings.ini) and then ends the start-up, because the
-// window, the GPU, the disc layer and the console OS start are not built yet. The issue
-// that builds the platform start replaces this file's pc_platform_start.
+// The platform start: from the bare program to a running host with its window, its disc
+// and the console OS, in a fixed order.
+#include "pc_platform.h"
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
+#include <SDL3/SDL.h>
+
+#include "doredo/window.hpp"
 #include "pc_crash.h"
+#include "pc_disc_check.h"
+#include "pc_disc_timing.h"
+#include "pc_log.h"
 #include "pc_lowmem.h"
 #include "pc_mem.h"
-#include "pc_neighbours.h"
 #include "pc_paths.h"
 #include "pc_settings.h"
+#include "pc_single_instance.h"
 #include "pc_vi.h"
+#include "pelorin/dvd.h"
+#include "pelorin/gx_doredo.h"
+#include "pelorin/os.h"
 
 namespace {
 
-char s_disc_argument[1500];
-bool s_search_disc = false;
+char s_program[1024];
+char s_root[1024];
+char s_settings[1100];
+char s_cache[1100];
+char s_gpu[32];
+
+const char* level_name(int level) {
+  static const char* const names[] = {"DEBUG", "INFO", "WARNING", "ERROR", "FATAL"};
+  return level >= 0 && level <= 4 ? names[level] : "?";
+}
+
+void log_callback(DoredoLogLevel level, const char* module, const char* message, uint32_t length) {
+  FILE* out = level >= LOG_ERROR ? stderr : stdout;
+  fprintf(out, "[%s: %s; %.*s]\n", level_name(level), module != nullptr ? module : "",
+          static_cast<int>(length), message != nullptr ? message : "");
+  if (level == LOG_FATAL) {
+    fflush(stderr);
+    pc_crash_print_stack("fatal log message; called from:");
+    abort();
+  }
+}
+
+void window_created(SDL_Window* window) {
+  pc_startup_mark("window created, graphics device ready");
+  pc_window_style_early(window);
+  pc_startup_mark("window styled (icon, title bar)");
+  pc_single_instance_set_has_window(window != nullptr);
+  if (!pc_platform_automated_run()) return;
+  const char* mode = getenv("VASK_WINDOW");
+  if (mode != nullptr && strcmp(mode, "normal") == 0) return;
+  SDL_SetHint("SDL_WINDOW_ACTIVATE_WHEN_SHOWN", "0");
+  const bool ok = SDL_MinimizeWindow(window);
+  printf("[window] minimize requested before the first show (automated run)%s\n", ok ? "" : ": FAILED");
+}
+
+void vi_frame_buffer_size(uint32_t* w, uint32_t* h) {
+  u32 cw = 0, ch = 0;
+  pc_vi_frame_buffer_size(&cw, &ch);
+  *w = cw;
+  *h = ch;
+}
+
+// A display's usable area, tested the way SDL orders displays.
+SDL_DisplayID display_at(int px, int py) {
+  int count = 0;
+  SDL_DisplayID* ids = SDL_GetDisplays(&count);
+  SDL_DisplayID found = 0;
+  for (int i = 0; ids != nullptr && i < count && found == 0; ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayBounds(ids[i], &r) && px >= r.x && px < r.x + r.w && py >= r.y && py < r.y + r.h) {
+      found = ids[i];
+    }
+  }
+  SDL_free(ids);
+  return found;
+}
+
+void start_calls() {
+  pc_health_start();
+  pc_font_render_start();
+  pc_game_text_start();
+  pc_options_lang_start();
+  pc_title_loadsave_start();
+  pc_name_keyboard_start();
+  pc_msg_rewrap_start();
+  pc_names_start();
+  pc_field_menu_start();
+  pc_pc_screen_start();
+  pc_autosave_start();
+  pc_save_windows_start();
+  pc_savecheck_start();
+  pc_pose_rows_start();
+  pc_bag_tweaks_start();
+  pc_relic_forest_start();
+  pc_cstick_walk_start();
+  pc_party_ui_start();
+}
 
 }  // namespace
+
+// Shared with the disc scan and the window bookkeeping (pc_platform_disc.cpp,
+// pc_platform_window.cpp).
+char g_pc_platform_disc_argument[1500];
+bool g_pc_platform_search_disc = false;
+char g_pc_platform_disc_image[1500];
+void pc_platform_window_note_transitions_off();
 
 extern "C" {
 
@@ -34,11 +124,112 @@ int pc_platform_automated_run(void) {
   return window != nullptr && strcmp(window, "minimized") == 0;
 }
 
-void pc_platform_search_disc(void) { s_search_disc = true; }
+void pc_platform_search_disc(void) { g_pc_platform_search_disc = true; }
 
-void pc_platform_stop(void) {}
+void pc_platform_stop(void) { doredo_shutdown(); }
 
-int pc_platform_start(int, char**, const char* disc) {
+const char* pc_platform_data_path(const char* name, char* out, size_t size) {
+  return pc_paths_get(PC_PLACE_ROOT, name, out, size);
+}
+
+const char* pc_platform_checkpoints_dir(char* out, size_t size) {
+  return pc_paths_dir(PC_PLACE_CHECKPOINTS, out, size);
+}
+
+DoredoBackend pc_platform_backend(const char* setting, const char** label) {
+  const char* s = setting != nullptr ? setting : "auto";
+  if (strcmp(s, "d3d12") == 0) {
+    *label = "d3d12";
+    return BACKEND_D3D12;
+  }
+  if (strcmp(s, "vulkan") == 0) {
+    *label = "vulkan";
+    return BACKEND_VULKAN;
+  }
+  if (strcmp(s, "d3d11") == 0) {
+    *label = "d3d11";
+    return BACKEND_D3D11;
+  }
+  *label = "auto (Vulkan first, A14 workaround)";
+  return BACKEND_VULKAN;
+}
+
+void pc_platform_fill_config(DoredoConfig* c, int automated, const char* settings_folder, const char* cache_folder,
+                             DoredoBackend backend, const char* gpu, int32_t x, int32_t y, uint32_t width,
+                             uint32_t height) {
+  *c = DoredoConfig{};
+  c->appName = "Velmaris";
+  c->userPath = settings_folder;
+  c->cachePath = cache_folder;
+  c->resourcesPath = nullptr;
+  c->desiredBackend = backend;
+  const int aniso = pc_settings_int("anisotropy", 1);
+  c->msaa = automated ? 1 : (pc_settings_int("msaa", 1) == 4 ? 4 : 1);
+  c->maxTextureAnisotropy =
+      automated ? 16 : static_cast<uint16_t>(aniso == 2 || aniso == 4 || aniso == 8 || aniso == 16 ? aniso : 1);
+  c->vsync = !automated && pc_settings_int("vsync", 0) != 0;
+  c->startFullscreen = !automated && pc_settings_int("fullscreen", 0) != 0;
+  c->allowJoystickBackgroundEvents = false;
+  c->pauseOnFocusLost = false;
+  c->allowTextureDumps = getenv("VASK_TEXTURE_REPORT") != nullptr;
+  c->allowCpuAdapter = gpu != nullptr && strcmp(gpu, "software") == 0;
+  c->windowPosX = x;
+  c->windowPosY = y;
+  c->windowWidth = width;
+  c->windowHeight = height;
+  c->logCallback = log_callback;
+  c->logLevel = LOG_DEBUG;
+  c->imGuiInitCallback = nullptr;
+  c->mem1Size = 0x1800000;
+  c->mem2Size = 0x1000000;
+  c->mem1Base = reinterpret_cast<void*>(static_cast<uintptr_t>(0x80000000u));
+  c->arenaLoOffset = 0x48E740;
+  c->arenaHiOffset = 0x17F0560;
+  c->gpuPreference = gpu;
+  c->windowCreatedCallback = window_created;
+}
+
+void pc_platform_fit_place(int* x, int* y, int* w, int* h, int ux, int uy, int uw, int uh) {
+  *w = std::min(*w, uw);
+  *h = std::min(*h, uh);
+  if (*x + *w > ux + uw + 16) *x = ux + uw - *w;
+  if (*y + *h > uy + uh + 16) *y = uy + uh - *h;
+  if (*x < ux - 16) *x = ux;
+  if (*y < uy) *y = uy;
+  if (*x == -1 && *y == -1) *x = 0;  // a real place must not read as the default one
+}
+
+void pc_platform_window_place(int32_t* px, int32_t* py, uint32_t* pw, uint32_t* ph) {
+  int x = pc_settings_int("window_x", INT32_MIN);
+  int y = pc_settings_int("window_y", INT32_MIN);
+  int w = pc_settings_int("window_w", 0);
+  int h = pc_settings_int("window_h", 0);
+  *px = -1;
+  *py = -1;
+  *pw = w > 0 ? static_cast<uint32_t>(w) : 0;
+  *ph = h > 0 ? static_cast<uint32_t>(h) : 0;
+  if (x == INT32_MIN || y == INT32_MIN) return;
+  if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) return;
+  const SDL_DisplayID display = display_at(x + (w > 0 ? w / 2 : 640), y + 16);
+  if (display == 0) {
+    printf("[window] the saved place is on no monitor now (one unplugged?): centred on the main one\n");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return;
+  }
+  SDL_Rect usable;
+  if (w > 0 && h > 0 && SDL_GetDisplayUsableBounds(display, &usable)) {
+    pc_platform_fit_place(&x, &y, &w, &h, usable.x, usable.y, usable.w, usable.h);
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  *px = x;
+  *py = y;
+  *pw = w > 0 ? static_cast<uint32_t>(w) : 0;
+  *ph = h > 0 ? static_cast<uint32_t>(h) : 0;
+}
+
+int pc_platform_start(int argc, char** argv, const char* disc) {
+  if (disc != nullptr) snprintf(g_pc_platform_disc_argument, sizeof g_pc_platform_disc_argument, "%s", disc);
+
   pc_crash_install();
   pc_crash_watch_install();
   if (const char* dog = getenv("VASK_WATCHDOG")) {
@@ -46,44 +237,151 @@ int pc_platform_start(int, char**, const char* disc) {
     pc_crash_watchdog(&pc_vi_alive, seconds > 0 ? static_cast<unsigned>(seconds) : 0);
   }
 
-  if (disc != nullptr) snprintf(s_disc_argument, sizeof s_disc_argument, "%s", disc);
-
   if (!pc_mem_reserve(0x1800000) || !pc_mem_map_locked_cache() || !pc_lowmem_init()) {
     fputs("[velmaris] cannot map Tessaron memory below 4 GB; see the messages above\n", stderr);
     return 0;
   }
 
-  char root[1024], settings[1100], cache[1100];
-  pc_paths_dir(PC_PLACE_ROOT, root, sizeof root);
-  pc_paths_get(PC_PLACE_SETTINGS, nullptr, settings, sizeof settings);
-  pc_paths_get(PC_PLACE_CACHE, nullptr, cache, sizeof cache);
+  pc_paths_get(PC_PLACE_PROGRAM, nullptr, s_program, sizeof s_program);
+  pc_paths_get(PC_PLACE_ROOT, nullptr, s_root, sizeof s_root);
+  pc_paths_get(PC_PLACE_SETTINGS, nullptr, s_settings, sizeof s_settings);
+  pc_paths_get(PC_PLACE_CACHE, nullptr, s_cache, sizeof s_cache);
   pc_paths_log();
   std::error_code ec;
-  std::filesystem::create_directories(settings, ec);
-  std::filesystem::create_directories(cache, ec);
+  std::filesystem::create_directories(s_settings, ec);
+  std::filesystem::create_directories(s_cache, ec);
   if (pc_paths_is_portable()) pc_paths_game_folder_exists();
 
   char probe[1200];
-  snprintf(probe, sizeof probe, "%s.write_test", settings);
+  snprintf(probe, sizeof probe, "%s.write_test", s_settings);
   FILE* f = fopen(probe, "wb");
   if (f == nullptr) {
-    fprintf(stderr, "[velmaris] the folder %s is not writable; move Velmaris somewhere writable\n", root);
+    pc_text_init();
+    char text[1600];
+    pc_text_format(text, sizeof text, "platform.unwritable.text", "folder", s_root, (const char*)nullptr);
+    fprintf(stderr, "[velmaris] the folder %s is not writable; move Velmaris somewhere writable\n", s_root);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, pc_text("platform.unwritable.title"), text, nullptr);
     return 0;
   }
   fclose(f);
   remove(probe);
 
-  pc_settings_load(settings);
+  pc_settings_load(s_settings);
+  pc_text_init();
 
-  // Not built yet: the GPU and the window, the disc layer and its checks, the memory
-  // cards, the console OS and the start calls. Without them there is nothing to play,
-  // so the start-up ends here, on its own refusal path.
-  if (s_disc_argument[0] != '\0') {
-    fprintf(stderr, "[velmaris] cannot open the disc image %s\n", s_disc_argument);
-  } else if (s_search_disc) {
-    fputs("[velmaris] this build cannot read disc images yet, so no disc was searched for\n", stderr);
+  const char* gpu = getenv("VASK_GPU");
+  if (gpu == nullptr) gpu = pc_settings_string("gpu", "high-performance");
+  snprintf(s_gpu, sizeof s_gpu, "%s", gpu);
+  const char* backend_label = "";
+  const DoredoBackend backend = pc_platform_backend(pc_settings_string("gpu_backend", "auto"), &backend_label);
+  printf("[gpu] preference %s, backend %s (settings.ini gpu / gpu_backend)\n", s_gpu, backend_label);
+
+  int32_t wx, wy;
+  uint32_t ww, wh;
+  pc_platform_window_place(&wx, &wy, &ww, &wh);
+
+  const int automated = pc_platform_automated_run();
+  DoredoConfig config;
+  pc_platform_fill_config(&config, automated, s_settings, s_cache, backend, s_gpu, wx, wy, ww, wh);
+
+  SDL_SetHint("SDL_JOYSTICK_ENHANCED_REPORTS", "1");
+  pc_ime_win32_hint();
+  pc_ui_font_engine_install();
+
+  doredo::window::set_console_size_source(vi_frame_buffer_size);
+  pc_startup_mark("graphics start (Doredo)");
+  doredo_initialize(argc, argv, &config);
+  pc_startup_mark("Doredo ready (pipeline cache, RmlUi)");
+  doredo_set_resize_workaround(static_cast<uint32_t>(pc_settings_int("test_resize_workaround", 0)));
+
+  SDL_Window* window = doredo::window::get_sdl_window();
+  if (automated && window != nullptr) {
+    const SDL_WindowFlags fl = SDL_GetWindowFlags(window);
+    printf("[window] flags right after creation: %s, %s\n", (fl & SDL_WINDOW_MINIMIZED) ? "minimized" : "NOT minimized",
+           (fl & SDL_WINDOW_HIDDEN) ? "hidden" : "shown");
   }
-  return 0;
+  pc_ime_win32_install();
+  if (window != nullptr) {
+    int x, y, w, h;
+    if (SDL_GetWindowPosition(window, &x, &y) && SDL_GetWindowSize(window, &w, &h)) {
+      printf("[window] at %d,%d, %dx%d%s (%s)\n", x, y, w, h,
+             (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) ? ", fullscreen" : "",
+             pc_settings_int("window_x", INT32_MIN) >= 0 ? "settings.ini" : "default place");
+    }
+  }
+  if (automated) {
+    const char* mode = getenv("VASK_WINDOW");
+    if (mode != nullptr && strcmp(mode, "normal") == 0) {
+      printf("[window] automated run, left un-minimized (VASK_WINDOW=normal)\n");
+    } else {
+      int count = 0;
+      SDL_Window** windows = SDL_GetWindows(&count);
+      for (int i = 0; windows != nullptr && i < count; ++i) {
+        const bool ok = SDL_MinimizeWindow(windows[i]);
+        printf("[window] minimize requested (automated run)%s\n", ok ? "" : ": FAILED");
+      }
+      SDL_free(windows);
+    }
+  }
+  const char* maximized_env = getenv("VASK_START_MAXIMIZED");
+  const bool maximize = maximized_env != nullptr ? strcmp(maximized_env, "1") == 0
+                                                 : pc_settings_int("window_maximized", 0) != 0;
+  if (maximize && window != nullptr && !automated && !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) {
+    pc_window_transitions(0);
+    pc_platform_window_note_transitions_off();
+    SDL_MaximizeWindow(window);
+    printf("[window] maximized, as it was at the last close\n");
+  }
+
+  char textures[1100];
+  pc_textures_init(pc_paths_get(PC_PLACE_TEXTURES, nullptr, textures, sizeof textures));
+  const int stretch = pc_settings_int("stretch", 0) != 0 ? 1 : 0;
+  DoredoSetViewportPolicy(stretch ? DOREDO_VIEWPORT_STRETCH : DOREDO_VIEWPORT_FIT);
+  printf("[window] picture %s (settings.ini stretch = %d)\n", stretch ? "stretched to the window" : "4:3 with bars",
+         stretch);
+
+  pc_dvd_install();
+
+  bool have_disc = false;
+  if (g_pc_platform_disc_argument[0] != '\0') {
+    if (!doredo_dvd_open(g_pc_platform_disc_argument)) {
+      fprintf(stderr, "[velmaris] cannot open the disc image %s\n", g_pc_platform_disc_argument);
+      doredo_shutdown();
+      return 0;
+    }
+    snprintf(g_pc_platform_disc_image, sizeof g_pc_platform_disc_image, "%s", g_pc_platform_disc_argument);
+    have_disc = true;
+  } else if (g_pc_platform_search_disc) {
+    char message[3200];
+    if (!pc_platform_disc_scan(message, sizeof message)) {
+      if (automated || !pc_hub_wait_for_disc()) {
+        doredo_shutdown();
+        return 0;
+      }
+    }
+    have_disc = true;
+  }
+  if (have_disc) {
+    if (!pc_disc_check_main_dol(!automated)) {
+      doredo_shutdown();
+      return 0;
+    }
+    char game_cache[1100], record[1200];
+    pc_paths_get(PC_PLACE_GAME_CACHE, nullptr, game_cache, sizeof game_cache);
+    std::filesystem::create_directories(game_cache, ec);
+    pc_paths_get(PC_PLACE_GAME_CACHE, "disc-check.txt", record, sizeof record);
+    if (!pc_disc_verify_files(g_pc_platform_disc_image, record, !automated)) {
+      doredo_shutdown();
+      return 0;
+    }
+  }
+
+  pc_card_init();
+  OSInit();
+  pc_vi_begin();
+  pc_startup_mark("disc checked, save slots registered (the card opens after the hub)");
+  start_calls();
+  return 1;
 }
 
 }  // extern "C"

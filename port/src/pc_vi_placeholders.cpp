@@ -1,5 +1,5 @@
 // PLACEHOLDERS for the neighbours of VIWaitForRetrace and the retrace interrupt that are
-// not built yet: the platform frame (begin, end and present), the window layer, the
+// not built yet: the platform frame (begin, end and present), the
 // per-frame hooks of later subsystems, the debug pause, the Settings overlay's hold, the
 // disc read counters and the draw-done retrace step. Each is weak, so the real one replaces it as soon as it is linked; the
 // issue that builds it deletes its stand-in here. None of them is a finished part of the program.
@@ -26,20 +26,6 @@ PC_PLACEHOLDER const DoredoEvent* pc_vi_platform_events(void) {
   static DoredoEvent end{};
   return &end;
 }
-// Placeholder for the window layer's event handler and its per-frame step.
-PC_PLACEHOLDER void pc_vi_window_event(const DoredoEvent*) {}
-PC_PLACEHOLDER void pc_vi_window_frame_step(void) {}
-
-// Placeholder for the window layer: the window calls of the console SDK and the frame
-// buffer's resize do nothing, and the window is never fullscreen.
-PC_PLACEHOLDER void pc_vi_window_set_title(const char*) {}
-PC_PLACEHOLDER void pc_vi_window_set_fullscreen(int) {}
-PC_PLACEHOLDER int pc_vi_window_get_fullscreen(void) { return 0; }
-PC_PLACEHOLDER void pc_vi_window_set_size(u32, u32) {}
-PC_PLACEHOLDER void pc_vi_window_set_position(u32, u32) {}
-PC_PLACEHOLDER void pc_vi_window_center(void) {}
-PC_PLACEHOLDER void pc_vi_window_set_frame_buffer_scale(float) {}
-PC_PLACEHOLDER void pc_vi_window_request_frame_buffer_resize(u32, u32) {}
 
 // Placeholder for the disc reads' counters (started, their bytes, completed) that the
 // frame-time log shows: none.

@@ -42,7 +42,9 @@ class KxThreadHost : public ::testing::Test {
     threadSaveGPRRegisters();
     threadSaveFPRRegisters();
     for (size_t i = 0; i < args.size(); ++i) ctx_[slot].gpr[3 + i] = args[i];
-    list_[slot] = KXThread{entry, 0, 0};
+    list_[slot] = KXThread{};
+    list_[slot].entryFunc = entry;
+    list_[slot].autoStart = 1;
   }
 
   void run(int slot) {
@@ -79,8 +81,8 @@ TEST_F(KxThreadHost, LocalsAndFibreSurviveEachYield) {
   for (PcFibre* f : g_fibres) EXPECT_EQ(f, g_fibres[0]);
   EXPECT_NE(g_fibres[0], pc_fibre_current());
   EXPECT_EQ(ctx_[2].gpr[2], KX_HOST_START_MAGIC);
-  EXPECT_EQ(list_[2].finished, 1u);
-  EXPECT_EQ(list_[2].result, 38u);
+  EXPECT_EQ(list_[2].pad1, 1u);
+  EXPECT_EQ(list_[2].unused, 38u);
 }
 
 uint32_t named_thread(uint32_t id, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
@@ -99,8 +101,8 @@ TEST_F(KxThreadHost, ThreadsRunInTheSchedulersOrderAndEnd) {
 
   EXPECT_EQ(g_trace, (std::vector<std::string>{"9.0", "7.0", "8.0", "7.1", "9.1", "8.1"}));
   for (int slot : {0, 1, 3}) {
-    EXPECT_EQ(list_[slot].finished, 1u) << slot;
-    EXPECT_EQ(list_[slot].result, uint32_t(slot == 3 ? 9 : 7 + slot)) << slot;
+    EXPECT_EQ(list_[slot].pad1, 1u) << slot;
+    EXPECT_EQ(list_[slot].unused, uint32_t(slot == 3 ? 9 : 7 + slot)) << slot;
   }
 }
 
@@ -123,7 +125,7 @@ TEST_F(KxThreadHost, SettingASlotUpAnewStartsTheNewFunctionWithItsArguments) {
   run(4);
 
   EXPECT_EQ(g_trace, (std::vector<std::string>{"count:3", "args 1 2 3 4 5 6 7 8", "args resumed"}));
-  EXPECT_EQ(list_[4].finished, 1u);
+  EXPECT_EQ(list_[4].pad1, 1u);
 }
 
 TEST_F(KxThreadHost, SavingRegistersClearsTheDestinationState) {
@@ -172,8 +174,8 @@ TEST_F(KxThreadHost, ThreadExecuteFromInsideAThreadIsIgnored) {
   set_up(8, quick_thread, {});
   run(7);
   EXPECT_EQ(g_trace, (std::vector<std::string>{"[kx_thread_host] threadExecute called from inside KX thread 7; ignored\n"}));
-  EXPECT_EQ(list_[7].finished, 1u);
-  EXPECT_EQ(list_[8].finished, 0u);
+  EXPECT_EQ(list_[7].pad1, 1u);
+  EXPECT_EQ(list_[8].pad1, 0u);
 }
 
 TEST_F(KxThreadHost, SwitchOutsideAThreadDoesNothingAndSaysSoOnce) {

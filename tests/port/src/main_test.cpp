@@ -153,6 +153,7 @@ ProgramRun run_program(const fs::path& root, std::vector<std::string> args, rlim
     setenv("VASK_ROOT", root.c_str(), 1);
     unsetenv("VASK_PAD_SCRIPT");
     setenv("VASK_WINDOW", "minimized", 1);  // an automated run
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);  // a window without a display
     if (address_limit != 0) {
       struct rlimit lim = {address_limit, address_limit};
       setrlimit(RLIMIT_AS, &lim);
@@ -205,6 +206,8 @@ TEST_F(ProgramExit, WithoutADiscTheStartUpEndsWithCodeOne) {
             std::string::npos)
       << r.log;
   EXPECT_TRUE(fs::exists(root / "user"));  // the settings folder of the flat layout
+  // An automated run does not wait in the hub: the empty ROM folder ends the start-up.
+  EXPECT_NE(r.log.find("[velmaris] no RQ4E01 disc image in "), std::string::npos) << r.log;
 }
 
 TEST_F(ProgramExit, AnImageThatCannotBeOpenedIsRefused) {

@@ -92,7 +92,3 @@ __attribute__((weak)) gx::FbSize get_render_target_size() { return {640, 480}; }
 __attribute__((weak)) void set_viewport(const webgpu::Viewport&) {}
 __attribute__((weak)) void set_scissor(const ClipRect&) {}
 }  // namespace doredo::gfx
-namespace doredo::window {
-__attribute__((weak)) void set_frame_buffer_aspect_fit(bool) {}
-__attribute__((weak)) DoredoWindowSize get_window_size() { return {640, 480, 640, 480, 640, 480, 1.0f}; }
-}  // namespace doredo::window

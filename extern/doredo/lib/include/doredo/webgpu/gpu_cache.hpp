@@ -12,7 +12,14 @@ size_t load_from_cache(const void* key, size_t keySize, void* value, size_t valu
 // The device's store hook: stores or replaces the blob.
 void store_to_cache(const void* key, size_t keySize, const void* value, size_t valueSize,
                     void* userdata);
+// Deletes the blobs this run neither loaded nor stored, then vacuums or checkpoints.
+void cache_prune();
 // Closes the cache (after the device is gone).
 void cache_shutdown();
+
+namespace detail {
+// Forgets that opening failed, so that the next call tries again (a new device start-up).
+void cache_clear_broken();
+}  // namespace detail
 
 }  // namespace doredo::webgpu

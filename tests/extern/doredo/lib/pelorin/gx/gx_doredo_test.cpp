@@ -1,8 +1,12 @@
 #include <atomic>
+#include <cstdlib>
 #include <string>
 
 #include "doredo/gx/gx.hpp"
 #include "doredo/gx/viewport.hpp"
+#include <SDL3/SDL_hints.h>
+
+#include "doredo/window.hpp"
 #include "gx_api_fixture.hpp"
 
 namespace gxapi_test {
@@ -107,10 +111,17 @@ TEST_F(GXDoredo, SyncSendsPendingStateAndWaitsForIt) {
 }
 
 TEST_F(GXDoredo, RenderSizeFillsTheGivenPointers) {
+  // The render size is the window's frame-buffer size, so this needs a window; the
+  // offscreen video driver gives one without a display.
+  SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
+  ASSERT_TRUE(doredo::window::initialize());
+  ASSERT_TRUE(doredo::window::create_window(BACKEND_NULL));
   u32 width = 0;
   DoredoGetRenderSize(&width, nullptr);
   EXPECT_GT(width, 0u);
   DoredoGetRenderSize(nullptr, nullptr);
+  doredo::window::destroy_window();
+  doredo::window::shutdown();
 }
 
 TEST_F(GXDoredo, FifoManagementRemembersAndReportsIdle) {

@@ -1,0 +1,421 @@
+// One recorded frame and the records it holds, as it travels from the recording thread to
+// the render worker; and the render-target layout whose key every pipeline id includes.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "doredo/gfx/byte_buffer.hpp"
+#include "doredo/gfx/types.hpp"
+#include "doredo/webgpu/gpu.hpp"
+#include "doredo/webgpu/wgpu.hpp"
+
+namespace doredo::gfx {
+
+enum class ColorAttachmentSemantic : uint8_t {
+  SceneColor = 0,
+  Normal = 1,
+  Auxiliary = 2,
+};
+
+struct ColorAttachmentLayout {
+  ColorAttachmentSemantic semantic = ColorAttachmentSemantic::Auxiliary;
+  WGPUTextureFormat format = WGPUTextureFormat_Undefined;
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+
+inline constexpr uint32_t MaxColorAttachments = 8;
+
+// The shape of a render target. `key` is valid only after finalize_render_target_layout.
+struct RenderTargetLayout {
+  uint64_t key = 0;
+  uint32_t colorAttachmentCount = 0;
+  std::array<ColorAttachmentLayout, MaxColorAttachments> colorAttachments{};
+  WGPUTextureFormat depthStencilFormat = WGPUTextureFormat_Undefined;
+  uint32_t sampleCount = 1;
+};
+
+// Computes, stores and returns the layout's key. Sizes stay out of it, so targets of equal
+// formats share pipelines whatever their size. A count above 8 is taken as 8.
+uint64_t finalize_render_target_layout(RenderTargetLayout& layout);
+
+// A texture reference with the rest of a texel-copy description; the record keeps the
+// texture alive while the copy waits to be encoded.
+struct TexelCopyTexture {
+  wgpu::Texture texture;
+  uint32_t mipLevel = 0;
+  WGPUOrigin3D origin{0, 0, 0};
+  WGPUTextureAspect aspect = WGPUTextureAspect_All;
+
+  WGPUTexelCopyTextureInfo info() const { return {texture.Get(), mipLevel, origin, aspect}; }
+};
+
+struct TextureUpload {
+  WGPUTexelCopyBufferLayout layout{0, 0, 0};
+  TexelCopyTexture tex;
+  WGPUExtent3D size{0, 1, 1};
+  // Null: the bytes lie in the frame's staging buffer at TextureUploadStagingOffset plus
+  // layout.offset; otherwise in this buffer of their own.
+  wgpu::Buffer buffer;
+};
+
+// Where the five byte buffers of a frame sit in a mapped staging buffer.
+inline constexpr uint32_t VertexStagingOffset = 0;
+inline constexpr uint32_t VertexStagingSize = 0x500000;
+inline constexpr uint32_t UniformStagingOffset = 0x500000;
+inline constexpr uint32_t UniformStagingSize = 0x1800000;
+inline constexpr uint32_t IndexStagingOffset = 0x1D00000;
+inline constexpr uint32_t IndexStagingSize = 0x200000;
+inline constexpr uint32_t StorageStagingOffset = 0x1F00000;
+inline constexpr uint32_t StorageStagingSize = 0x800000;
+inline constexpr uint32_t TextureUploadStagingOffset = 0x2700000;
+inline constexpr uint32_t TextureUploadStagingSize = 0x1800000;
+inline constexpr uint32_t StagingBufferSize = TextureUploadStagingOffset + TextureUploadStagingSize;
+
+// The console texture and pixel formats a frame-buffer copy names (their GX values).
+using GXTexFmtValue = uint32_t;
+using GXPixelFmtValue = uint32_t;
+inline constexpr GXTexFmtValue GXTexFmtRGBA8 = 0x6;
+inline constexpr GXPixelFmtValue GXPixelFmtRGBA6Z24 = 1;
+
+namespace tex_palette_conv {
+
+enum class Variant : uint8_t {
+  Direct = 0,
+  FromFloat8 = 1,
+  FromFloat4 = 2,
+};
+
+// Converts the colour-index texture `src` through the palette `tlut` into `dst`.
+struct ConvRequest {
+  Variant variant = Variant::Direct;
+  TextureHandle src;
+  TextureHandle dst;
+  TextureHandle tlut;
+};
+
+}  // namespace tex_palette_conv
+
+namespace readback {
+struct Job;
+}  // namespace readback
+
+namespace detail {
+
+inline constexpr size_t InlineDrawPayloadSize = 128;
+
+struct RenderPass;
+
+enum class CommandType : int32_t {
+  SetViewport = 0,
+  SetScissor = 1,
+  Draw = 2,
+  CustomDraw = 3,
+  DebugMarker = 4,
+};
+
+using DrawEncoder = void (*)(const void* payload, WGPURenderPassEncoder pass, const RenderPass& renderPass);
+
+// The draw's own record lives in the payload, so recording a draw allocates nothing.
+struct DrawCommand {
+  DrawEncoder encoder = nullptr;
+  alignas(8) std::array<uint8_t, InlineDrawPayloadSize> payload{};
+};
+
+using DrawTypeId = uint64_t;
+using EncoderTaskId = uint64_t;
+
+struct CustomDrawCommand {
+  DrawTypeId type = 0;
+  uint32_t payloadSize = 0;
+  alignas(8) std::array<uint8_t, InlineDrawPayloadSize> payload{};
+};
+
+struct Command {
+  CommandType type = CommandType::DebugMarker;
+  union Data {
+    doredo::webgpu::Viewport setViewport;
+    ClipRect setScissor;
+    DrawCommand draw;
+    CustomDrawCommand customDraw;
+    size_t debugMarkerIndex;
+
+    Data() : debugMarkerIndex(0) {}
+  } data;
+};
+static_assert(std::is_trivially_copyable_v<Command>);
+
+using CommandList = std::vector<Command>;
+
+struct RenderPass {
+  struct ColorAttachment {
+    ColorAttachmentSemantic semantic = ColorAttachmentSemantic::Auxiliary;
+    WGPUTextureFormat format = WGPUTextureFormat_Undefined;
+    WGPUExtent3D size{0, 1, 1};
+    wgpu::TextureView view;
+    // Declared after `view` so that it is released first.
+    wgpu::TextureView resolveView;
+    std::array<float, 4> clearValue{};
+    WGPULoadOp loadOp = WGPULoadOp_Undefined;
+    WGPUStoreOp storeOp = WGPUStoreOp_Store;
+    bool clear = true;
+  };
+
+  RenderPass() = default;
+  RenderPass(RenderPass&&) noexcept = default;
+  RenderPass& operator=(RenderPass&&) noexcept = default;
+  RenderPass(const RenderPass&) = delete;
+  RenderPass& operator=(const RenderPass&) = delete;
+
+  // Members are destroyed in reverse order: palette conversions first, the colour
+  // attachments last.
+  std::string label;
+  std::array<ColorAttachment, MaxColorAttachments> colorAttachments{};
+  uint32_t colorAttachmentCount = 0;
+  wgpu::TextureView depthStencilView;
+  WGPUTextureFormat depthStencilFormat = WGPUTextureFormat_Undefined;
+  wgpu::Texture copySourceTexture;
+  wgpu::TextureView copySourceView;
+  wgpu::TextureView copySourceDepthView;
+  wgpu::Texture copySourceNormalTexture;
+  uint32_t msaaSamples = 1;
+  TextureHandle resolveTarget;
+  GXTexFmtValue resolveFormat = GXTexFmtRGBA8;
+  GXPixelFmtValue resolveSourceFormat = GXPixelFmtRGBA6Z24;
+  ClipRect resolveRect;
+  Range resolveUniformRange;
+  wgpu::Texture snapshotColorDst;
+  wgpu::TextureView snapshotDepthDst;
+  wgpu::Texture snapshotNormalDst;
+  float clearDepthValue = 1.0f;
+  WGPULoadOp depthLoadOp = WGPULoadOp_Undefined;
+  WGPUStoreOp depthStoreOp = WGPUStoreOp_Store;
+  WGPULoadOp stencilLoadOp = WGPULoadOp_Undefined;
+  WGPUStoreOp stencilStoreOp = WGPUStoreOp_Undefined;
+  uint32_t stencilClearValue = 0;
+  CommandList commands;
+  bool clearDepth = true;
+  bool hasDepth = true;
+  bool hasStencil = false;
+  bool hasDraws = false;
+  bool discardable = false;
+  bool sealed = false;
+  std::vector<tex_palette_conv::ConvRequest> paletteConvs;
+};
+
+using RenderPassList = std::deque<RenderPass>;
+
+struct TextureCopy {
+  TexelCopyTexture src;
+  TexelCopyTexture dst;
+  WGPUExtent3D size{0, 1, 1};
+};
+
+struct EncoderTask {
+  EncoderTaskId type = 0;
+  alignas(8) std::array<uint8_t, InlineDrawPayloadSize> payload{};
+  uint32_t payloadSize = 0;
+};
+
+struct ReadbackTask {
+  std::shared_ptr<readback::Job> job;
+};
+
+enum class FrameOpType : uint8_t {
+  RenderPass = 0,
+  TextureCopy = 1,
+  EncoderTask = 2,
+  Readback = 3,
+};
+
+// In an op: what must have reached the GPU buffers before it is encoded. In the packet
+// (`copied`): what has reached them.
+struct StagingHighWater {
+  uint32_t verts = 0;
+  uint32_t uniforms = 0;
+  uint32_t indices = 0;
+  uint32_t storage = 0;
+  uint32_t textureUpload = 0;
+  size_t textureUploadCount = 0;
+
+  bool operator==(const StagingHighWater&) const = default;
+};
+
+struct FrameOp {
+  FrameOpType type = FrameOpType::RenderPass;
+  uint32_t index = 0;
+  RenderPass* renderPass = nullptr;
+  TextureCopy* textureCopy = nullptr;
+  EncoderTask* encoderTask = nullptr;
+  ReadbackTask* readbackTask = nullptr;
+  StagingHighWater highWater;
+  std::vector<TextureUpload*> textureUploads;
+};
+
+struct VaskSmoothCamera {
+  uint64_t id = 0;
+  uint32_t occurrence = 0;
+  int32_t renderPass = 0;
+  bool perspective = false;
+  bool hasInterest = false;
+  std::array<float, 12> view{};
+  std::array<float, 3> interest{};
+  std::array<float, 16> proj{};
+};
+
+struct VaskSmoothBlock {
+  uint32_t uniformOffset = 0;
+  uint32_t size = 0;
+  uint32_t bytes = 0;
+  uint32_t bytesOffset = 0;
+  uint32_t projOffset = 0;
+  uint32_t camera = 0;
+  bool projIsCamera = false;
+  uint64_t modelJObj = 0;
+  uint64_t modelPObj = 0;
+  uint32_t modelOccurrence = 0;
+  uint64_t modelRoot = 0;
+  uint32_t modelSlots = 0;
+  uint16_t texPosMask = 0;
+  uint16_t texNrmMask = 0;
+  uint32_t texUvMask = 0;
+  uint32_t postMtxOffset = 0;
+  uint32_t texRepeatS = 0;
+  uint32_t texRepeatT = 0;
+  uint32_t texWholePairsS = 0;
+  uint32_t texWholePairsT = 0;
+  uint32_t colorAt = 0;
+  uint32_t colorEnd = 0;
+  uint32_t lightAt = 0;
+  uint32_t colorLayout = 0;
+  uint32_t indAt = 0;
+  uint8_t indStages = 0;
+  uint16_t texUvMtxMask = 0;
+  uint64_t particle = 0;
+  uint32_t particleGuard = 0;
+  uint32_t particleLife = 0;
+  uint32_t particleOccurrence = 0;
+  bool particleAtValid = false;
+  std::array<float, 3> particleAt{};
+  uint32_t piece2dKind = 0;
+  uint32_t piece2dVariant = 0;
+  uint32_t piece2dId = 0;
+  float piece2dValue = 0.0f;
+  uint32_t piece2dOccurrence = 0;
+  bool piece2dXValid = false;
+  float piece2dMinX = 0.0f;
+  uint32_t piece2dSlot = 0;
+  uint32_t piece2dBlockIndex = 0;
+};
+
+// A chunk of this kind holds a particle's vertices rather than a 2D piece's.
+inline constexpr uint32_t VaskParticleChunkKind = 0x7FFF0000;
+
+struct VaskSmooth2DChunk {
+  uint32_t kind = 0;
+  uint32_t variant = 0;
+  uint32_t id = 0;
+  uint32_t occurrence = 0;
+  uint32_t ordinal = 0;
+  uint32_t vtxOffset = 0;
+  uint32_t length = 0;
+  uint32_t bytesOffset = 0;
+  VaskSmooth2DLayout layout;
+};
+
+// One recorded frame. Written only by its recorder until the frame's EndFrame item is
+// placed, then only by the render worker. The queues are double-ended so that the
+// pointers kept in `ops` stay valid while later items are appended.
+struct FramePacket {
+  FramePacket() = default;
+  FramePacket(FramePacket&&) noexcept = default;
+  // Replaces the whole contents; resetting a packet is an assignment from a new one.
+  FramePacket& operator=(FramePacket&&) noexcept = default;
+  FramePacket(const FramePacket&) = delete;
+  FramePacket& operator=(const FramePacket&) = delete;
+
+  RenderPassList renderPasses;
+  std::deque<TextureCopy> textureCopies;
+  std::deque<EncoderTask> encoderTasks;
+  std::deque<ReadbackTask> readbackTasks;
+  std::deque<FrameOp> ops;
+  std::deque<TextureUpload> textureUploads;
+  ByteBuffer verts;
+  ByteBuffer uniforms;
+  ByteBuffer indices;
+  ByteBuffer storage;
+  ByteBuffer textureUpload;
+  wgpu::CommandEncoder encoder;
+  std::vector<std::function<void()>> afterSubmitCallbacks;
+  uint64_t frameId = 0;
+  uint32_t frameIndex = 0;
+  size_t stagingBuffer = 0;
+  StagingHighWater copied;
+  DoredoStats stats{};
+  bool vaskKeptEfb = false;
+  uint32_t vaskFrameBufferGeneration = 0;
+  std::vector<VaskSmoothCamera> vaskCameras;
+  std::vector<VaskSmoothBlock> vaskBlocks;
+  std::vector<uint8_t> vaskBlockBytes;
+  int32_t vaskCurrentCamera = -1;
+  uint64_t vaskCurrentJObj = 0;
+  uint64_t vaskCurrentPObj = 0;
+  uint64_t vaskCurrentRoot = 0;
+  uint32_t vaskCurrentSlots = 0;
+  std::map<std::tuple<uint64_t, uint64_t, int32_t>, uint32_t> vaskModelCounts;
+  uint32_t vaskCurrentDraw = 0;
+  uint64_t vaskCurrentParticle = 0;
+  uint32_t vaskParticleGuard = 0;
+  uint32_t vaskParticleLife = 0;
+  uint32_t vaskParticleOccurrence = 0;
+  size_t vaskParticleFirstBlock = 0;
+  std::array<double, 3> vaskParticleSum{};
+  uint32_t vaskParticleCount = 0;
+  bool vaskParticleBad = false;
+  std::map<uint64_t, uint32_t> vaskParticleCounts;
+  uint32_t vaskParticleChunkOrdinal = 0;
+  uint32_t vask2dKind = 0;
+  uint32_t vask2dVariant = 0;
+  uint32_t vask2dId = 0;
+  float vask2dValue = 0.0f;
+  uint32_t vask2dOccurrence = 0;
+  size_t vask2dFirstBlock = 0;
+  float vask2dMinX = 0.0f;
+  bool vask2dSeen = false;
+  bool vask2dBad = false;
+  std::map<std::pair<uint32_t, uint32_t>, uint32_t> vask2dCounts;
+  uint32_t vask2dChunkOrdinal = 0;
+  uint32_t vask2dBlockOrdinal = 0;
+  std::vector<VaskSmooth2DChunk> vask2dChunks;
+  std::vector<uint8_t> vask2dChunkBytes;
+
+  // Points the five byte buffers at their ranges of a mapped staging buffer: length 0,
+  // capacity the range's size, not owned.
+  void borrow_staging(uint8_t* mapped);
+  // The current lengths of the byte buffers and the number of uploads queued so far.
+  StagingHighWater high_water() const;
+  // Appends an op of `type` for item `index` of its queue, with the current high-water
+  // marks and every upload queued so far. The item pointer stays null when `index` is out
+  // of range; a render pass named by a valid op is sealed.
+  FrameOp& capture_op(FrameOpType type, uint32_t index);
+};
+
+// What the recorder hands on when a frame ends.
+struct RecordedFrame {
+  FramePacket* packet = nullptr;
+  size_t frameSlot = 0;
+};
+
+}  // namespace detail
+}  // namespace doredo::gfx

@@ -1,0 +1,33 @@
+// The WGSL generator of GX pipelines: one module with `vs_main` and `fs_main` per
+// pipeline config, specialised so that every vertex format, TEV stage and constant is a
+// literal in the text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "doredo/gx/pipeline.hpp"
+#include "doredo/gx/shader_info.hpp"
+
+namespace doredo::gx {
+
+inline constexpr uint32_t NoNormalAttachment = 0xFFFFFFFF;
+
+// The complete WGSL text. Unsupported configurations end the program.
+std::string build_shader_source(const ShaderConfig& config, DstAlphaMode dstAlphaMode, uint32_t normalAttachment);
+
+// Whether the vertex stage hands the view-space normal to the fragment stage: both stages
+// take their interface from this one rule.
+bool emits_normal_varying(const ShaderConfig& config, const ShaderInfo& info, uint32_t normalAttachment);
+
+// Index of the last colour attachment that holds normals, or NoNormalAttachment.
+uint32_t normal_attachment(const TargetLayout& layout);
+
+// Key of the module of these inputs (also its label's number).
+uint64_t shader_key(const ShaderConfig& config, uint32_t normalAttachment, DstAlphaMode dstAlphaMode);
+
+// Generates and compiles the module on the device. Errors in the text are reported by the
+// device, not here.
+wgpu::ShaderModule build_shader(const ShaderConfig& config, const TargetLayout& layout, DstAlphaMode dstAlphaMode);
+
+}  // namespace doredo::gx

@@ -1,0 +1,408 @@
+// Which parts of the GX state a pipeline's shaders read, and the uniform block that carries
+// them. Only what a config uses is sent, so the block's layout follows the config.
+#include "doredo/gx/shader_info.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "doredo/gx/gx.hpp"
+#include "doredo/log.hpp"
+
+namespace doredo::gx {
+namespace {
+
+constexpr Module Log("doredo::gx");
+
+uint32_t sUniformAlignment = 256;
+
+uint32_t bit(uint32_t index, uint32_t limit, const char* what) {
+  if (index >= limit) {
+    Log.fatal("{} index {} out of range", what, index);
+  }
+  return 1u << index;
+}
+
+// Rasterised channel (0 or 1) of a GXChannelID; -1 for the ones that read no channel.
+int ras_channel(uint32_t id) {
+  switch (id) {
+  case 0: case 2: case 4: return 0;   // GX_COLOR0, GX_ALPHA0, GX_COLOR0A0
+  case 1: case 3: case 5: return 1;   // GX_COLOR1, GX_ALPHA1, GX_COLOR1A1
+  default: return -1;                 // zero, bump alphas, null
+  }
+}
+
+bool is_bump_channel(uint32_t id) { return id == 7 || id == 8; }
+
+constexpr uint32_t kTexMapNull = 255;
+
+void sample_tex(ShaderInfo& info, const pcfg::TevStage& stage) {
+  if (stage.texMapId == kTexMapNull) {
+    return;
+  }
+  info.sampledTexCoords |= bit(stage.texCoordId, MaxTexCoord, "texture coordinate");
+  info.sampledTextures |= bit(stage.texMapId, MaxTextures, "texture map");
+}
+
+void sample_ras(ShaderInfo& info, const pcfg::TevStage& stage) {
+  const int c = ras_channel(stage.channelId);
+  if (c >= 0) {
+    info.sampledColorChannels |= 1u << c;
+  }
+}
+
+void load_reg(ShaderInfo& info, uint32_t reg) {
+  const uint32_t b = bit(reg, MaxTevRegs, "TEV register");
+  if ((info.writesTevReg & b) == 0) {
+    info.loadsTevReg |= b;
+  }
+}
+
+void color_arg(ShaderInfo& info, const pcfg::TevStage& stage, uint32_t arg) {
+  if (arg <= 7) {
+    load_reg(info, arg / 2);
+  } else if (arg == 8 || arg == 9) {
+    sample_tex(info, stage);
+  } else if (arg == 10 || arg == 11) {
+    sample_ras(info, stage);
+  } else if (arg == 14 && stage.kcSel >= 12 && stage.kcSel <= 31) {
+    info.sampledKColors |= 1u << (stage.kcSel % 4);
+  }
+}
+
+void alpha_arg(ShaderInfo& info, const pcfg::TevStage& stage, uint32_t arg) {
+  if (arg <= 3) {
+    load_reg(info, arg);
+  } else if (arg == 4) {
+    sample_tex(info, stage);
+  } else if (arg == 5) {
+    sample_ras(info, stage);
+  } else if (arg == 6 && stage.kaSel >= 16 && stage.kaSel <= 31) {
+    info.sampledKColors |= 1u << (stage.kaSel % 4);
+  }
+}
+
+bool is_register_src(uint32_t src) { return src == 0; }  // GX_SRC_REG
+
+template <typename T>
+void append(std::vector<uint8_t>& out, const T& value) {
+  const auto* p = reinterpret_cast<const uint8_t*>(&value);
+  out.insert(out.end(), p, p + sizeof(T));
+}
+void append_f(std::vector<uint8_t>& out, float v) { append(out, v); }
+void append_u(std::vector<uint8_t>& out, uint32_t v) { append(out, v); }
+void append_vec4(std::vector<uint8_t>& out, const Vec4& v) {
+  append_f(out, v.x), append_f(out, v.y), append_f(out, v.z), append_f(out, v.w);
+}
+void append_mtx(std::vector<uint8_t>& out, const Mat3x4& m) {
+  append_vec4(out, m.m0), append_vec4(out, m.m1), append_vec4(out, m.m2);
+}
+
+float tex_offset(uint8_t offset) {
+  static constexpr float kOffsets[] = {0.0f, 0.0625f, 0.125f, 0.25f, 0.5f, 1.0f};
+  return offset < 6 ? kOffsets[offset] : 0.0f;
+}
+
+}  // namespace
+
+void set_uniform_alignment(uint32_t alignment) { sUniformAlignment = std::max(alignment, 1u); }
+
+uint32_t align_uniform(uint32_t size) {
+  return (size + sUniformAlignment - 1) / sUniformAlignment * sUniformAlignment;
+}
+
+ShaderInfo build_shader_info(const ShaderConfig& config) {
+  ShaderInfo info;
+  info.lineMode = config.lineMode;
+  uint32_t size = config.lineMode != 0 ? 1536 : 1520;
+
+  for (uint32_t a = 0; a < MaxVtxAttr; ++a) {
+    const uint8_t type = config.attrs[a].attrType;
+    if ((a <= 8 && type == 1) || type == 2 || type == 3) {
+      info.indexAttr |= 1u << a;
+    }
+  }
+
+  if (config.pad2 == UberShaderMarker) {
+    info.uber = true;
+    info.sampledTexCoords = 0xFF;
+    info.sampledTextures = 0xFF;
+    info.sampledKColors = 0xF;
+    info.sampledColorChannels = 0x3;
+    info.loadsTevReg = info.writesTevReg = 0xF;
+    info.usesPTTexMtx = 0xFFFFF;
+    info.usedIndTexMtxs = 0x7;
+    info.lightingEnabled = true;
+    info.usesFog = true;
+    info.colorMembers = 0xFF;
+    size += 64 + 656 + 128 + 16 * 4 + 960 + 80 + 128 + 96 + 16 * 8 + 416;
+    info.uniformSize = align_uniform(size);
+    return info;
+  }
+
+  const uint32_t stageCount = std::min<uint32_t>(config.tevStageCount, MaxTevStages);
+  for (uint32_t s = 0; s < stageCount; ++s) {
+    const auto& stage = config.tevStages[s];
+    color_arg(info, stage, stage.colorPass.a);
+    color_arg(info, stage, stage.colorPass.b);
+    color_arg(info, stage, stage.colorPass.c);
+    color_arg(info, stage, stage.colorPass.d);
+    info.writesTevReg |= bit(stage.colorOp.outReg, MaxTevRegs, "TEV register");
+    alpha_arg(info, stage, stage.alphaPass.a);
+    alpha_arg(info, stage, stage.alphaPass.b);
+    alpha_arg(info, stage, stage.alphaPass.c);
+    alpha_arg(info, stage, stage.alphaPass.d);
+    const uint32_t alphaOut = bit(stage.alphaOp.outReg, MaxTevRegs, "TEV register");
+    if ((info.writesTevReg & alphaOut) == 0) {
+      info.loadsTevReg |= alphaOut;
+      info.writesTevReg |= alphaOut;
+    }
+  }
+
+  for (uint32_t s = 0; s < stageCount; ++s) {
+    const auto& stage = config.tevStages[s];
+    const bool hasCoord = stage.texMapId != kTexMapNull && stage.texCoordId != 255;
+    // The indirect text of a stage reads its coordinate whenever the stage takes the
+    // indirect path, whether or not an indirect stage backs it.
+    if (hasCoord && (stage.indTexMtxId != 0 || stage.indTexWrapS != 0 || stage.indTexWrapT != 0 ||
+                     stage.indTexAddPrev)) {
+      info.sampledTexCoords |= bit(stage.texCoordId, MaxTexCoord, "texture coordinate");
+    }
+    if (stage.indTexStage >= config.numIndStages) {
+      continue;
+    }
+    bool used = false;
+    if (stage.indTexMtxId != 0) {
+      sample_tex(info, stage);
+      used = true;
+    } else {
+      if ((stage.indTexWrapS != 0 || stage.indTexWrapT != 0 || stage.indTexAddPrev) && stage.texCoordId != 255) {
+        info.sampledTexCoords |= bit(stage.texCoordId, MaxTexCoord, "texture coordinate");
+      }
+      if (stage.indTexAddPrev && stage.texMapId != kTexMapNull) {
+        info.sampledTextures |= bit(stage.texMapId, MaxTextures, "texture map");
+      }
+      used = is_bump_channel(stage.channelId);
+    }
+    if (used) {
+      const auto& ind = config.indStages[stage.indTexStage];
+      info.usedIndStages |= 1u << stage.indTexStage;
+      info.sampledTextures |= bit(ind.texMapId, MaxTextures, "texture map");
+      info.sampledIndTextures |= 1u << ind.texMapId;
+      info.sampledTexCoords |= bit(ind.texCoordId, MaxTexCoord, "texture coordinate");
+      const uint32_t id = stage.indTexMtxId;
+      if ((id >= 1 && id <= 3) || (id >= 5 && id <= 7) || (id >= 9 && id <= 11)) {
+        info.usedIndTexMtxs |= 1u << ((id & 3) - 1);
+      }
+    }
+  }
+
+  // Coordinates that other coordinates are built from must be generated too: emboss
+  // sources, earlier coordinates and channel colours. Sources only point downwards, so
+  // one pass from the top settles them.
+  for (int i = MaxTexCoord - 1; i >= 0; --i) {
+    if ((info.sampledTexCoords & (1u << i)) == 0) {
+      continue;
+    }
+    const auto& tcg = config.tcgs[i];
+    if (tcg.type >= 2 && tcg.type <= 9) {
+      info.sampledTexCoords |= bit(tcg.embossSrc, MaxTexCoord, "texture coordinate");
+      info.lightingEnabled = true;
+    } else if (tcg.src >= 12 && tcg.src <= 18) {  // GX_TG_TEXCOORD0..6
+      info.sampledTexCoords |= 1u << (tcg.src - 12);
+    } else if (tcg.src == 19 || tcg.src == 20) {
+      info.sampledColorChannels |= 1u << (tcg.src - 19);
+    }
+  }
+  // A channel read by a coordinate that is itself only an emboss source needs a second look.
+  for (uint32_t i = 0; i < MaxTexCoord; ++i) {
+    const auto& tcg = config.tcgs[i];
+    if ((info.sampledTexCoords & (1u << i)) != 0 && (tcg.type < 2 || tcg.type > 9) &&
+        (tcg.src == 19 || tcg.src == 20)) {
+      info.sampledColorChannels |= 1u << (tcg.src - 19);
+    }
+  }
+
+  size += 16 * std::popcount(info.loadsTevReg);
+  for (uint32_t c = 0; c < 2; ++c) {
+    if ((info.sampledColorChannels & (1u << c)) != 0 &&
+        (config.colorChannels[c].lightingEnabled || config.colorChannels[c + 2].lightingEnabled)) {
+      info.lightingEnabled = true;
+    }
+  }
+  if (info.lightingEnabled) {
+    size += 656;
+  }
+  for (uint32_t c = 0; c < 2; ++c) {
+    if ((info.sampledColorChannels & (1u << c)) == 0) {
+      continue;
+    }
+    const auto& color = config.colorChannels[c];
+    const auto& alpha = config.colorChannels[c + 2];
+    const uint32_t bits = uint32_t{color.lightingEnabled && is_register_src(color.ambSrc)} |
+                          (uint32_t{is_register_src(color.matSrc)} << 1) |
+                          (uint32_t{alpha.lightingEnabled && is_register_src(alpha.ambSrc)} << 2) |
+                          (uint32_t{is_register_src(alpha.matSrc)} << 3);
+    info.colorMembers |= bits << (4 * c);
+    size += 16 * std::popcount(bits);
+  }
+  size += 16 * std::popcount(info.sampledKColors);
+
+  for (uint32_t i = 0; i < MaxTexCoord; ++i) {
+    if ((info.sampledTexCoords & (1u << i)) != 0 && config.tcgs[i].postMtx != 125) {
+      info.usesPTTexMtx |= bit((config.tcgs[i].postMtx - 64) / 3, MaxPTTexMtx, "post-transform matrix");
+    }
+  }
+  if (info.usesPTTexMtx != 0) {
+    size += 960;
+  }
+  info.usesFog = config.fogType != 0;
+  if (info.usesFog) {
+    size += 80;
+  }
+  size += 128;
+  if (info.usedIndTexMtxs != 0) {
+    size += 96;
+  }
+  size += 16 * std::popcount(info.sampledTextures);
+  info.uniformSize = align_uniform(size);
+  if (info.uniformSize > MaxUniformSize) {
+    Log.fatal("Uniform size exceeds maximum: {} > {}", info.uniformSize, MaxUniformSize);
+  }
+  return info;
+}
+
+Mat4x4 uniform_projection(const Mat4x4& proj) {
+  Mat4x4 out = proj;
+  out.m2 = {-proj.m2.x, -proj.m2.y, -proj.m2.z, -proj.m2.w};
+  return out;
+}
+
+UniformOffsets fill_uniform(std::vector<uint8_t>& out, const ShaderInfo& info, const GXState& g,
+                            const uint32_t* uberProgram) {
+  UniformOffsets offsets;
+  const size_t base = out.size();
+  out.reserve(base + info.uniformSize);
+  auto here = [&] { return static_cast<uint32_t>(out.size() - base); };
+
+  append_f(out, g.renderViewport.width), append_f(out, g.renderViewport.height);
+  append_f(out, g.logicalViewport.width), append_f(out, g.logicalViewport.height);
+  if (info.lineMode != 0) {
+    const bool points = info.lineMode == 3;
+    append_f(out, (points ? g.pointSize : g.lineWidth) / 6.0f);
+    append_f(out, (!points && g.lineHalfAspect) ? 0.5f : 1.0f);
+    append_f(out, tex_offset(points ? g.pointTexOffset : g.lineTexOffset));
+    uint32_t mask = 0;
+    for (uint32_t i = 0; i < MaxTexCoord; ++i) {
+      if (points ? g.texCoordScales[i].pointOffset : g.texCoordScales[i].lineOffset) {
+        mask |= 1u << i;
+      }
+    }
+    append_u(out, mask);
+  }
+  offsets.projAt = here();
+  const Mat4x4 proj = uniform_projection(g.proj);
+  append_vec4(out, proj.m0), append_vec4(out, proj.m1), append_vec4(out, proj.m2), append_vec4(out, proj.m3);
+  for (const auto& m : g.pnMtx) {
+    append_mtx(out, m.pos);
+  }
+  for (const auto& m : g.texMtxs) {
+    append_mtx(out, m);
+  }
+  for (const auto& m : g.pnMtx) {
+    append_mtx(out, m.nrm);
+  }
+
+  offsets.color.at = here();
+  for (uint32_t r = 0; r < MaxTevRegs; ++r) {
+    if ((info.loadsTevReg & (1u << r)) != 0) {
+      append_vec4(out, g.colorRegs[r]);  // GX_TEVPREV, GX_TEVREG0..2
+    }
+  }
+  if (info.lightingEnabled) {
+    offsets.color.lightAt = here();
+    for (const auto& light : g.lights) {
+      append_vec4(out, light.pos), append_vec4(out, light.dir), append_vec4(out, light.color);
+      append_vec4(out, light.cosAtt), append_vec4(out, light.distAtt);
+    }
+    for (uint32_t i = 0; i < 4; ++i) {
+      append_u(out, g.colorChannelState[i].lightMask);
+    }
+  }
+  for (uint32_t c = 0; c < 2; ++c) {
+    if ((info.sampledColorChannels & (1u << c)) == 0) {
+      continue;
+    }
+    const uint32_t bits = info.colorMembers >> (4 * c);
+    if (bits & 1) append_vec4(out, g.colorChannelState[c].ambColor);
+    if (bits & 2) append_vec4(out, g.colorChannelState[c].matColor);
+    if (bits & 4) append_vec4(out, g.colorChannelState[c + 2].ambColor);
+    if (bits & 8) append_vec4(out, g.colorChannelState[c + 2].matColor);
+  }
+  for (uint32_t k = 0; k < MaxKColors; ++k) {
+    if ((info.sampledKColors & (1u << k)) != 0) {
+      append_vec4(out, g.kcolors[k]);
+    }
+  }
+  offsets.color.end = here();
+  offsets.color.layout = info.loadsTevReg | (info.sampledColorChannels << 8) | (info.sampledKColors << 12) |
+                         (uint32_t{info.lightingEnabled} << 20) | (uint32_t{info.uber} << 21);
+  if (info.usesPTTexMtx != 0) {
+    offsets.postMtxAt = here();
+    for (const auto& m : g.ptTexMtxs) {
+      append_mtx(out, m);
+    }
+  }
+  if (info.usesFog) {
+    const auto& fog = g.fog;
+    append_vec4(out, fog.color);
+    append_f(out, fog.a), append_f(out, fog.b), append_f(out, fog.c);
+    const float rc = 2.0f * (fog.rangeCenter - g.logicalViewport.left) / std::max(1.0f, g.logicalViewport.width) -
+                     1.0f + 2.0f * g.renderViewport.left / std::max(1.0f, g.renderViewport.width);
+    append_f(out, rc);
+    float k[12];
+    for (uint32_t i = 0; i < 10; ++i) {
+      k[i] = static_cast<float>(fog.rangeK[i ^ 1]) / 64.0f;
+    }
+    k[10] = k[11] = k[9];
+    for (float v : k) {
+      append_f(out, v);
+    }
+  }
+  for (uint32_t i = 0; i < MaxTexCoord; ++i) {
+    append_f(out, g.texCoordScales[i].scaleS + 1.0f), append_f(out, g.texCoordScales[i].scaleT + 1.0f);
+    append_f(out, 0.0f), append_f(out, 0.0f);
+  }
+  if (info.usedIndTexMtxs != 0) {
+    offsets.color.indAt = here();
+    for (const auto& m : g.indTexMtxs) {
+      append_f(out, m.mtx.m0.x), append_f(out, m.mtx.m0.y), append_f(out, m.mtx.m1.x), append_f(out, m.mtx.m1.y);
+      append_f(out, m.mtx.m2.x), append_f(out, m.mtx.m2.y), append_f(out, std::ldexp(1.0f, m.scaleExp));
+      append_f(out, 0.0f);
+    }
+  }
+  for (uint32_t i = 0; i < MaxTextures; ++i) {
+    if ((info.sampledTextures & (1u << i)) == 0) {
+      continue;
+    }
+    const GXTexObj_& obj = g.textures[i].texObj;
+    auto size_of = [&](uint32_t stored, uint32_t shift) -> float {
+      if (stored != 0) return static_cast<float>(stored);
+      if (obj.image0 == 0xFFFFFFFFu) return 0.0f;
+      return static_cast<float>(((obj.image0 >> shift) & 0x3FF) + 1);
+    };
+    const auto lodField = static_cast<int8_t>((obj.mode0 >> 9) & 0xFF);
+    append_f(out, size_of(obj.mWidth, 0)), append_f(out, size_of(obj.mHeight, 10));
+    append_f(out, lodField / 32.0f), append_f(out, 0.0f);
+  }
+  if (info.uber) {
+    for (uint32_t w = 0; w < 104; ++w) {
+      append_u(out, uberProgram != nullptr ? uberProgram[w] : 0u);
+    }
+  }
+  out.resize(base + std::max<size_t>(info.uniformSize, out.size() - base), 0);
+  return offsets;
+}
+
+}  // namespace doredo::gx

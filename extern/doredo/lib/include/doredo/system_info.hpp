@@ -1,0 +1,19 @@
+// The short description of the computer that every run's log begins with.
+#pragma once
+
+#include <string>
+
+namespace doredo {
+
+// Logs the processor, the memory, the architecture, the operating system and the graphics
+// adapter under "doredo::system_info"; a missing source gives "Unknown" and an error line.
+void log_system_information();
+
+namespace system_info {
+// Readers of the sources, by path so that tests can hand them files of their own.
+std::string cpu_model(const char* cpuinfo);
+long long memory_mib(const char* meminfo);  // -1 when unknown
+std::string os_name(const char* os_release);
+}  // namespace system_info
+
+}  // namespace doredo

@@ -1,0 +1,766 @@
+// The software mixer: what the console's sound chip did, once per 5 ms cycle. Every
+// active voice is read from sample memory at its pitch, shaped by its envelope, delayed
+// per ear, ramped to its nine bus volumes and mixed into its studio's buses; the aux
+// buses run through their effects at the console's 32 kHz; the master studio becomes the
+// interleaved 16-bit output.
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "hw_pc_internal.h"
+#include "kaisyn/synth.h"
+
+namespace {
+
+constexpr int kChannels = 11;  // main L R S, aux A L R S, aux B L R S, rear L R
+constexpr u32 kMaxFrames = KAISYN_PC_MAX_FRAMES;
+constexpr u32 kDepopFrames = 1024;
+
+struct VoiceResamplerState {
+  KaisynPCMReader reader;
+  u32 phase;
+  // The last 32 input samples twice over, so that the filter reads them contiguously.
+  s16 history[64];
+  u32 historyIndex;
+  u8 tail;
+  s16 itdHistory[128];
+  u32 itdIndex;
+  u32 itdDelay[2];
+};
+
+u64 cycleTick = 0;
+u32 segmentOffset[6];
+u64 prevCycleTick = 0;
+u32 prevCycleFrames = 0;
+
+VoiceResamplerState voiceResampler[KAISYN_PC_MAX_VOICES];
+s32 voiceDecodeBuf[kMaxFrames];
+s32 itdOutput[2][kMaxFrames];
+s32 mixBufferL[kMaxFrames];
+s32 mixBufferR[kMaxFrames];
+s32 mixBufferRear[2][kMaxFrames];
+s32 rearMain[KAISYN_PC_MAX_STUDIOS][2][2][kMaxFrames];
+s32 depop[KAISYN_PC_MAX_STUDIOS][kChannels][kDepopFrames];
+s32 effectHistory[KAISYN_PC_MAX_STUDIOS][2][2][3][32];  // bus, direction, channel
+s32 studioHistory[KAISYN_PC_MAX_STUDIOS][KAISYN_PC_MAX_INPUTS][5][2];
+s32 auxScratch[3][kMaxFrames];
+s32 convertScratch[5][kMaxFrames];
+s32 lastContribution[KAISYN_PC_MAX_VOICES][kChannels];
+u32 depopCursor = 0;
+u32 renderOffset = 0;
+
+// Q23 windowed-sinc filters [band][phase][tap]; the s16 halves serve the vector path.
+s32 polyphaseTable[64][128][32];
+s16 polyphaseHi[64][128][32];
+s16 polyphaseLo[64][128][32];
+bool polyphaseSplitSafe = false;
+bool resampleTablesInitialized = false;
+
+SND_PC_VOICE_GAIN voiceGain = nullptr;
+
+int env_switch(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr && v[0] != '\0';
+}
+
+bool no_reverb() {
+  static const bool value = env_switch("VASK_NO_REVERB");
+  return value;
+}
+bool no_surround_fold() {
+  static const bool value = env_switch("VASK_NO_SURROUND_FOLD");
+  return value;
+}
+
+void build_polyphase_table() {
+  if (resampleTablesInitialized) return;
+  const double pi = 3.14159265358979323846;
+  s64 worst = 0;
+  for (int band = 0; band < 64; ++band) {
+    const double cutoff = (band + 1) / 64.0;
+    for (int phase = 0; phase < 128; ++phase) {
+      double h[32];
+      double sum = 0;
+      for (int n = 0; n < 32; ++n) {
+        const double x = n - 15 - phase / 128.0;
+        const double arg = cutoff * x;
+        double v = std::fabs(arg) < 1e-12 ? cutoff : cutoff * std::sin(pi * arg) / (pi * arg);
+        v *= 0.42 + 0.5 * std::cos(2 * pi * x / 32) + 0.08 * std::cos(4 * pi * x / 32);
+        h[n] = v;
+        sum += v;
+      }
+      s32* taps = polyphaseTable[band][phase];
+      s64 total = 0;
+      for (int n = 0; n < 32; ++n) {
+        taps[n] = static_cast<s32>(std::lround(h[n] / sum * 0x800000));
+        total += taps[n];
+      }
+      taps[16] += static_cast<s32>(0x800000 - total);
+      s64 hiAbs = 0;
+      for (int n = 0; n < 32; ++n) {
+        polyphaseHi[band][phase][n] = static_cast<s16>(taps[n] >> 9);
+        polyphaseLo[band][phase][n] = static_cast<s16>(taps[n] & 511);
+        hiAbs += std::llabs(taps[n] >> 9);
+      }
+      if (hiAbs > worst) worst = hiAbs;
+    }
+  }
+  // The split form sums 16-bit products in 32 bits: exact while no row can overflow.
+  polyphaseSplitSafe = worst * 32768 < (s64{1} << 31);
+  resampleTablesInitialized = true;
+}
+
+u64 frame_at(u32 rate, u64 ms) {
+  return u64{rate} * (ms / 1000) + (u64{rate} * (ms % 1000) + 999) / 1000;
+}
+
+s32 filter_sample(const s16* window, u32 band, u32 phase) {
+  const u32 row = phase >> 9;
+#if defined(__SSE2__)
+  if (polyphaseSplitSafe) {
+    const __m128i* w = reinterpret_cast<const __m128i*>(window);
+    const __m128i* hi = reinterpret_cast<const __m128i*>(polyphaseHi[band][row]);
+    const __m128i* lo = reinterpret_cast<const __m128i*>(polyphaseLo[band][row]);
+    __m128i accHi = _mm_setzero_si128();
+    __m128i accLo = _mm_setzero_si128();
+    for (int i = 0; i < 4; ++i) {
+      const __m128i s = _mm_loadu_si128(w + i);
+      accHi = _mm_add_epi32(accHi, _mm_madd_epi16(s, _mm_loadu_si128(hi + i)));
+      accLo = _mm_add_epi32(accLo, _mm_madd_epi16(s, _mm_loadu_si128(lo + i)));
+    }
+    alignas(16) s32 a[4];
+    alignas(16) s32 b[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(a), accHi);
+    _mm_store_si128(reinterpret_cast<__m128i*>(b), accLo);
+    const s64 sum = (s64{a[0]} + a[1] + a[2] + a[3]) * 512 + (s64{b[0]} + b[1] + b[2] + b[3]);
+    s64 out = sum >> 23;
+    return static_cast<s32>(out > 32767 ? 32767 : out < -32768 ? -32768 : out);
+  }
+#endif
+  const s32* taps = polyphaseTable[band][row];
+  s64 sum = 0;
+  for (int n = 0; n < 32; ++n) sum += s64{taps[n]} * window[n];
+  s64 out = sum >> 23;
+  return static_cast<s32>(out > 32767 ? 32767 : out < -32768 ? -32768 : out);
+}
+
+u32 voice_index(const DSPvoice* v) { return static_cast<u32>(v - dspVoice); }
+
+void log_time_line(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void log_time_line(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
+}
+
+// The destination of each contribution channel this cycle, or null.
+void channel_buffers(u32 studio, s32* out[kChannels]) {
+  DSPstudioinfo& st = dspStudio[studio];
+  for (int c = 0; c < 3; ++c) {
+    out[c] = st.main[salFrame] + c * kMaxFrames;
+    out[3 + c] = st.auxA[salAuxFrame] + c * kMaxFrames;
+    out[6 + c] = st.auxB[salAuxFrame] + c * kMaxFrames;
+  }
+  const bool rear = salPCChannels() > 2;
+  out[9] = rear ? rearMain[studio][salFrame][0] : nullptr;
+  out[10] = rear ? rearMain[studio][salFrame][1] : nullptr;
+}
+
+void retire_contribution(DSPvoice* v) {
+  const u32 idx = voice_index(v);
+  if (idx >= KAISYN_PC_MAX_VOICES) return;
+  const u32 rate = salPCMixRate();
+  const s32 frames = static_cast<s32>((rate + 199) / 200);
+  s32(*ring)[kDepopFrames] = depop[v->studio < KAISYN_PC_MAX_STUDIOS ? v->studio : 0];
+  for (int c = 0; c < kChannels; ++c) {
+    const s32 last = lastContribution[idx][c];
+    if (last == 0) continue;
+    for (s32 f = 0; f < frames; ++f) {
+      ring[c][(depopCursor + renderOffset + static_cast<u32>(f)) % kDepopFrames] +=
+          static_cast<s32>(s64{last} * (frames - f - 1) / frames);
+    }
+    lastContribution[idx][c] = 0;
+  }
+}
+
+void end_voice(DSPvoice* v, const char* why, int message) {
+  voiceEndWhy = why;
+  if (message >= 0) salSynthSendMessage(v, static_cast<u32>(message));
+  if (v->state != 0) {
+    voiceEndWhy = why;
+    salDeactivateVoice(v);
+  }
+}
+
+u16* last_volumes(DSPvoice* v, int c) {
+  switch (c) {
+    case 0: return &v->lastVolL;
+    case 1: return &v->lastVolR;
+    case 2: return &v->lastVolS;
+    case 3: return &v->lastVolLa;
+    case 4: return &v->lastVolRa;
+    case 5: return &v->lastVolSa;
+    case 6: return &v->lastVolLb;
+    case 7: return &v->lastVolRb;
+    case 8: return &v->lastVolSb;
+    default: return &v->lastVolRear[c - 9];
+  }
+}
+u16 target_volume(const DSPvoice* v, int c) {
+  switch (c) {
+    case 0: return v->volL;
+    case 1: return v->volR;
+    case 2: return v->volS;
+    case 3: return v->volLa;
+    case 4: return v->volRa;
+    case 5: return v->volSa;
+    case 6: return v->volLb;
+    case 7: return v->volRb;
+    case 8: return v->volSb;
+    default: return v->volRear[c - 9];
+  }
+}
+
+u32 itd_target(const DSPvoice* v, int ear) {
+  if ((v->flags & DSP_FLAG_ITD) == 0) return 0;
+  u32 shift = ear == 0 ? v->itdShiftL : v->itdShiftR;
+  if (shift > 32) shift = 32;
+  return static_cast<u32>(u64{shift} * salPCMixRate() * 256 / 125);
+}
+
+void adopt_targets(DSPvoice* v, VoiceResamplerState* rs) {
+  for (int c = 0; c < kChannels; ++c) *last_volumes(v, c) = target_volume(v, c);
+  if (rs != nullptr) {
+    rs->itdDelay[0] = itd_target(v, 0);
+    rs->itdDelay[1] = itd_target(v, 1);
+  }
+}
+
+u32 resampler_length(u16 type) { return type == 2 ? 1 : type == 1 ? 2 : 32; }
+
+// Decodes, resamples, delays and mixes one voice's segment of n frames.
+void render_segment(DSPvoice* v, VoiceResamplerState& rs, u32 pitch, u32 n, s32 envStart, s32 envEnd,
+                    s32* const dest[kChannels]) {
+  const u32 idx = voice_index(v);
+  const u16 type = v->srcTypeSelect;
+  u32 band = 63;
+  if (type != 2) {
+    static const u32 kBase[3] = {0x8000, 52428, 0x10000};
+    const u32 base = kBase[v->srcCoefSelect > 2 ? 2 : v->srcCoefSelect];
+    if (pitch <= 0x10000) {
+      band = base / 1024;
+    } else {
+      u64 b = (u64{base} * 0x10000 / pitch * 64) / 65536;
+      band = static_cast<u32>(b < 1 ? 1 : b);
+    }
+    band -= 1;
+  } else {
+    pitch = 0x10000;
+  }
+  SAMPLE_INFO& smp = v->smp_info;
+  for (u32 k = 0; k < n; ++k) {
+    rs.phase += pitch;
+    while (rs.phase > 0xFFFF) {
+      if (smp.compType == 5 && !v->vSampleInfo.inLoopBuffer &&
+          rs.reader.position >= smp.loop + smp.loopLength && v->vSampleInfo.loopBufferAddr != nullptr) {
+        v->vSampleInfo.inLoopBuffer = 1;
+        smp.addr = v->vSampleInfo.loopBufferAddr;
+        smp.loop = 0;
+        smp.loopLength = v->vSampleInfo.loopBufferLength;
+        smp.length = v->vSampleInfo.loopBufferLength;
+        rs.reader.position = 0;
+        rs.reader.predictorScale = v->streamLoopPS;
+        rs.reader.useInitialPS = true;
+      }
+      const s16 s = salPCReadSample(&rs.reader, &smp, v->streamLoopPS);
+      const u32 at = rs.historyIndex & 31;
+      rs.history[at] = s;
+      rs.history[at + 32] = s;
+      ++rs.historyIndex;
+      if (rs.reader.ended && rs.tail < 32) ++rs.tail;
+      rs.phase -= 0x10000;
+    }
+    const s32 newest = rs.history[(rs.historyIndex - 1) & 31];
+    s32 out;
+    if (type == 2) {
+      out = newest;
+    } else if (type == 1) {
+      const s32 previous = rs.history[(rs.historyIndex - 2) & 31];
+      out = previous + static_cast<s32>(s64{rs.phase} * (newest - previous) / 65536);
+    } else {
+      out = filter_sample(rs.history + (rs.historyIndex & 31), band, rs.phase);
+    }
+    voiceDecodeBuf[k] = out;
+  }
+  v->playInfo.posHi = rs.reader.position;
+  v->playInfo.posLo = rs.phase;
+
+  // Per-ear delay.
+  const s32* left = voiceDecodeBuf;
+  const s32* right = voiceDecodeBuf;
+  const u32 targetL = itd_target(v, 0);
+  const u32 targetR = itd_target(v, 1);
+  const u32 cycleFrames = salPCCycleFrames != 0 ? salPCCycleFrames : 1;
+  if (rs.itdDelay[0] != 0 || rs.itdDelay[1] != 0 || targetL != 0 || targetR != 0) {
+    const u32 target[2] = {targetL, targetR};
+    for (u32 k = 0; k < n; ++k) {
+      rs.itdHistory[rs.itdIndex & 127] = static_cast<s16>(voiceDecodeBuf[k]);
+      ++rs.itdIndex;
+      const u32 f = renderOffset + k;
+      for (int ear = 0; ear < 2; ++ear) {
+        const s64 cur = rs.itdDelay[ear];
+        const u32 delay = static_cast<u32>(cur + (s64{target[ear]} - cur) * f / cycleFrames);
+        const u32 whole = delay >> 16;
+        const s32 a = rs.itdHistory[(rs.itdIndex - 1 - whole) & 127];
+        const s32 b = rs.itdHistory[(rs.itdIndex - 2 - whole) & 127];
+        itdOutput[ear][k] = a + static_cast<s32>(s64{b - a} * (delay & 0xFFFF) / 65536);
+      }
+    }
+    left = itdOutput[0];
+    right = itdOutput[1];
+  } else {
+    for (u32 k = 0; k < n; ++k) {
+      rs.itdHistory[rs.itdIndex & 127] = static_cast<s16>(voiceDecodeBuf[k]);
+      ++rs.itdIndex;
+    }
+  }
+
+  if (voiceGain != nullptr) {
+    const float g = voiceGain(idx);
+    if (g != 1.0f) {
+      if (left == voiceDecodeBuf) {
+        std::memcpy(itdOutput[0], voiceDecodeBuf, n * sizeof(s32));
+        std::memcpy(itdOutput[1], voiceDecodeBuf, n * sizeof(s32));
+        left = itdOutput[0];
+        right = itdOutput[1];
+      }
+      for (u32 k = 0; k < n; ++k) {
+        voiceDecodeBuf[k] = static_cast<s32>(voiceDecodeBuf[k] * g);
+        itdOutput[0][k] = static_cast<s32>(itdOutput[0][k] * g);
+        itdOutput[1][k] = static_cast<s32>(itdOutput[1][k] * g);
+      }
+    }
+  }
+
+  static const int kSignal[kChannels] = {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1};
+  const s32* signals[3] = {left, right, voiceDecodeBuf};
+  for (int c = 0; c < kChannels; ++c) {
+    s32* out = dest[c];
+    if (out == nullptr) continue;
+    const s32 last = *last_volumes(v, c);
+    const s32 target = target_volume(v, c);
+    if (last == 0 && target == 0) continue;
+    const s32* sig = signals[kSignal[c]];
+    s32 contribution = 0;
+    out += renderOffset;
+    for (u32 k = 0; k < n; ++k) {
+      const s32 vol = last + (target - last) * static_cast<s32>(renderOffset + k) / static_cast<s32>(cycleFrames);
+      const s32 env = envStart + (envEnd - envStart) * static_cast<s32>(k) / static_cast<s32>(n);
+      contribution = ((env * vol) >> 15) * sig[k] >> 15;
+      out[k] += contribution;
+    }
+    if (idx < KAISYN_PC_MAX_VOICES) lastContribution[idx][c] = contribution;
+  }
+}
+
+void log_voice_start(const DSPvoice* v) {
+  int pslot = v->lastUpdate.pitch == 0xFF ? -1 : v->lastUpdate.pitch;
+  u32 pnow = pslot >= 0 && pslot < 5 ? v->pitch[pslot] : 0;
+  log_time_line(
+      "[sndvoice] t=%.4f voice=%u smp=%u studio=%u comp=%u len=%u loop=%u+%u pitch=0x%X itd=%u vol=%d/%d/%d "
+      "auxA=%d/%d/%d auxB=%d/%d/%d pslot=%d pnow=0x%X\n",
+      salPCCurrentSeconds(), voice_index(v), v->smp_id, v->studio, v->smp_info.compType, v->smp_info.length,
+      v->smp_info.loop, v->smp_info.loopLength, v->pitch[0], (v->flags & DSP_FLAG_ITD) ? 1u : 0u, v->volL, v->volR,
+      v->volS, v->volLa, v->volRa, v->volSa, v->volLb, v->volRb, v->volSb, pslot, pnow);
+}
+
+void process_voice(DSPvoice* v, s32* const dest[kChannels]) {
+  if (v->state == 0) return;
+  const u32 idx = voice_index(v);
+  VoiceResamplerState* rs = idx < KAISYN_PC_MAX_VOICES ? &voiceResampler[idx] : nullptr;
+  if (v->postBreak || (v->changed[0] & DSP_CHG_BREAK)) {
+    if (v->state == 1 && !v->startupBreak) {
+      v->changed[0] &= ~u32{DSP_CHG_BREAK};
+    } else {
+      end_voice(v, "break", -1);
+      v->startupBreak = 0;
+      return;
+    }
+  }
+  u32 firstSegment = 0;
+  if (v->state == 1) {
+    if (adsrSetup(&v->adsr)) {
+      end_voice(v, "adsr", 0);
+      return;
+    }
+    v->virtualSampleID = 0xFFFFFFFFu;
+    if (v->smp_info.compType == 5) {
+      v->vSampleInfo = VSampleInfo{};
+      v->virtualSampleID = salSynthSendMessage(v, 2);
+      if (v->vSampleInfo.loopBufferAddr == nullptr || v->vSampleInfo.loopBufferLength == 0) {
+        end_voice(v, "off", 1);
+        return;
+      }
+    }
+    if (rs == nullptr) {
+      end_voice(v, "off", 1);
+      return;
+    }
+    adopt_targets(v, nullptr);
+    std::memset(rs, 0, sizeof(*rs));
+    rs->itdDelay[0] = itd_target(v, 0);
+    rs->itdDelay[1] = itd_target(v, 1);
+    if (!salPCInitReader(&rs->reader, &v->smp_info)) {
+      end_voice(v, "sample", 0);
+      return;
+    }
+    v->playInfo.posLo = 0;
+    v->playInfo.pitch = 0;
+    v->state = 2;
+    v->playInfo.posHi = rs->reader.position;
+    firstSegment = v->singleOffset < 5 ? v->singleOffset : 4;
+    if (salPCSoundLog()) log_voice_start(v);
+  }
+  if (rs == nullptr) return;
+  for (u32 i = firstSegment; i < 5; ++i) {
+    renderOffset = segmentOffset[i];
+    const u32 n = segmentOffset[i + 1] - segmentOffset[i];
+    const u32 changed = v->changed[i];
+    if (changed & DSP_CHG_BREAK) {
+      v->postBreak = 1;
+      end_voice(v, "break", -1);
+      return;
+    }
+    if (!v->postBreak) {
+      if (changed & DSP_CHG_KEYOFF) {
+        adsrRelease(&v->adsr);
+        if (salPCSoundLog()) {
+          log_time_line("[sndvoice] t=%.4f release voice=%u smp=%u env=0x%X\n", salPCCurrentSeconds(), idx, v->smp_id,
+                        static_cast<u32>(v->adsr.currentVolume));
+        }
+      }
+      if (changed & DSP_CHG_PITCH) v->playInfo.pitch = v->pitch[i];
+    }
+    if ((changed & DSP_CHG_ADSR) && adsrSetup(&v->adsr)) {
+      end_voice(v, "adsr", 0);
+      return;
+    }
+    s16 start = 0;
+    s16 delta = 0;
+    const bool finished = adsrHandle(&v->adsr, &start, &delta) != 0;
+    const s32 envStart = start;
+    s32 envEnd = v->adsr.currentVolume / 65536;
+    if (envEnd < 0) envEnd = 0;
+    if (v->smp_info.addr != nullptr) {
+      const u32 pitch = v->playInfo.pitch != 0 ? v->playInfo.pitch : v->pitch[0];
+      if (pitch == 0 && v->srcTypeSelect != 2) {
+        if (finished) {
+          end_voice(v, "adsr", 0);
+          return;
+        }
+        continue;
+      }
+      render_segment(v, *rs, pitch, n, envStart, envEnd, dest);
+    }
+    if (rs->tail >= resampler_length(v->srcTypeSelect)) {
+      end_voice(v, "sample", 0);
+      return;
+    }
+    if (finished) {
+      end_voice(v, "adsr", 0);
+      return;
+    }
+  }
+  adopt_targets(v, rs);
+}
+
+void add_scaled(s32* dst, const s32* src, u32 n, s32 vol) {
+  for (u32 k = 0; k < n; ++k) dst[k] += static_cast<s32>((s64{vol} * src[k]) >> 15);
+}
+
+void studio_steps(u32 s, s32* const dest[kChannels]) {
+  DSPstudioinfo& st = dspStudio[s];
+  const u32 frames = salPCCycleFrames;
+  const u32 rate = salPCMixRate();
+  // De-pop ring.
+  for (int c = 0; c < kChannels; ++c) {
+    s32* ring = depop[s][c];
+    for (u32 k = 0; k < frames; ++k) {
+      s32& v = ring[(depopCursor + k) % kDepopFrames];
+      if (dest[c] != nullptr) dest[c][k] += v;
+      v = 0;
+    }
+  }
+  // Studio inputs: the source's main output of the previous cycle.
+  for (u32 i = 0; i < st.numInputs; ++i) {
+    const DSPinput& in = st.in[i];
+    if (in.studio >= salMaxStudioNum) continue;
+    const s32* src[5];
+    for (int c = 0; c < 3; ++c) src[c] = dspStudio[in.studio].main[salFrame ^ 1] + c * kMaxFrames;
+    src[3] = rearMain[in.studio][salFrame ^ 1][0];
+    src[4] = rearMain[in.studio][salFrame ^ 1][1];
+    if (prevCycleFrames != frames || rate % 200 != 0) {
+      for (int c = 0; c < 5; ++c) {
+        salPCConvertStudioCycle(convertScratch[c], frames, rate, cycleTick, src[c], prevCycleFrames, rate,
+                                prevCycleTick, studioHistory[s][i][c]);
+        src[c] = convertScratch[c];
+      }
+    }
+    for (int c = 0; c < 3; ++c) {
+      add_scaled(dest[c], src[c], frames, in.vol);
+      add_scaled(dest[3 + c], src[c], frames, in.volA);
+      add_scaled(dest[6 + c], src[c], frames, in.volB);
+    }
+    for (int c = 0; c < 2; ++c) {
+      if (dest[9 + c] != nullptr) add_scaled(dest[9 + c], src[3 + c], frames, in.vol);
+      for (u32 k = 0; k < frames; ++k) {
+        const s32 f = static_cast<s32>((s64{src[3 + c][k]} * 23170) >> 15);
+        dest[5][k] += static_cast<s32>((s64{in.volA} * f) >> 15);
+        dest[8][k] += static_cast<s32>((s64{in.volB} * f) >> 15);
+      }
+    }
+  }
+  // Aux effects at 32 kHz on the previous cycle's bus.
+  if (!no_reverb()) {
+    for (int bus = 0; bus < 2; ++bus) {
+      if (bus == 1 && st.type == SND_STUDIO_TYPE_DPL2) continue;
+      SND_AUX_CALLBACK handler = bus == 0 ? st.auxAHandler : st.auxBHandler;
+      if (handler == nullptr) continue;
+      s32* prev = (bus == 0 ? st.auxA : st.auxB)[(salAuxFrame + 2) % 3];
+      for (int c = 0; c < 3; ++c) {
+        if (rate == 32000 && prevCycleFrames == 160) {
+          std::memcpy(auxScratch[c], prev + c * kMaxFrames, 160 * sizeof(s32));
+        } else {
+          salPCConvertCycle(auxScratch[c], 160, 32000, prevCycleTick, prev + c * kMaxFrames, prevCycleFrames, rate,
+                            prevCycleTick, effectHistory[s][bus][0][c]);
+        }
+      }
+      SND_AUX_INFO info;
+      info.data.bufferUpdate.left = auxScratch[0];
+      info.data.bufferUpdate.right = auxScratch[1];
+      info.data.bufferUpdate.surround = auxScratch[2];
+      handler(SND_AUX_REASON_BUFFERUPDATE, &info, bus == 0 ? st.auxAUser : st.auxBUser);
+      for (int c = 0; c < 3; ++c) {
+        if (rate == 32000 && frames == 160) {
+          for (u32 k = 0; k < frames; ++k) dest[c][k] += auxScratch[c][k];
+        } else {
+          salPCConvertCycle(convertScratch[c], frames, rate, cycleTick, auxScratch[c], 160, 32000, cycleTick,
+                            effectHistory[s][bus][1][c]);
+          for (u32 k = 0; k < frames; ++k) dest[c][k] += convertScratch[c][k];
+        }
+      }
+    }
+  }
+  if (!st.isMaster) return;
+  const u32 channels = salPCChannels();
+  for (u32 k = 0; k < frames; ++k) {
+    mixBufferL[k] += dest[0][k];
+    mixBufferR[k] += dest[1][k];
+  }
+  bool surround = st.type != SND_STUDIO_TYPE_DPL2 || channels > 2;
+  if (channels == 2 && no_surround_fold()) surround = false;
+  if (surround) {
+    for (u32 k = 0; k < frames; ++k) {
+      const s32 v = static_cast<s32>((s64{dest[2][k]} * 23170) >> 15);
+      if (channels == 2) {
+        mixBufferL[k] += v;
+        mixBufferR[k] += v;
+      } else {
+        mixBufferRear[0][k] += v;
+        mixBufferRear[1][k] += v;
+      }
+    }
+  }
+  for (int c = 0; c < 2; ++c) {
+    if (dest[9 + c] == nullptr) continue;
+    for (u32 k = 0; k < frames; ++k) mixBufferRear[c][k] += dest[9 + c][k];
+  }
+  if (st.type == SND_STUDIO_TYPE_DPL2 && channels == 2) {
+    for (u32 k = 0; k < frames; ++k) {
+      mixBufferL[k] += dest[6][k];
+      mixBufferR[k] += dest[7][k];
+    }
+  }
+}
+
+s16 clamp16(s64 v) { return static_cast<s16>(v > 32767 ? 32767 : v < -32768 ? -32768 : v); }
+
+}  // namespace
+
+extern "C" {
+
+u32 salPCCycleFrames = 0;
+const char* voiceEndWhy = nullptr;
+
+void salPCBeginCycle(u64 tick) {
+  prevCycleTick = cycleTick;
+  prevCycleFrames = salPCCycleFrames;
+  cycleTick = tick;
+  const u32 rate = salPCMixRate();
+  const u64 base = frame_at(rate, tick);
+  for (int i = 0; i < 6; ++i) segmentOffset[i] = static_cast<u32>(frame_at(rate, tick + i) - base);
+  salPCCycleFrames = segmentOffset[5];
+}
+
+double salPCCurrentSeconds(void) {
+  const u32 rate = salPCMixRate();
+  if (rate == 0) return 0;
+  const u64 whole = cycleTick / 1000;
+  const u64 ms = cycleTick % 1000;
+  return static_cast<double>(u64{rate} * whole + (u64{rate} * ms + 999) / 1000) / rate;
+}
+
+const s32* salPCRateCoefficients(u32 inputRate, u32 outputRate, u32 fraction) {
+  build_polyphase_table();
+  u32 band = 63;
+  if (outputRate < inputRate) {
+    const u32 b = static_cast<u32>(u64{outputRate} * 576 / (u64{inputRate} * 10));
+    band = b == 0 ? 0 : b - 1;
+    if (band > 63) band = 63;
+  }
+  return polyphaseTable[band][(fraction & 0xFFFF) / 512];
+}
+
+bool salInitAi(SND_PC_CONTROL_CALLBACK callback, u32, u32* outFreq) {
+  salPCResetOutput(callback);
+  std::memset(depop, 0, sizeof(depop));
+  std::memset(lastContribution, 0, sizeof(lastContribution));
+  std::memset(voiceResampler, 0, sizeof(voiceResampler));
+  std::memset(effectHistory, 0, sizeof(effectHistory));
+  std::memset(studioHistory, 0, sizeof(studioHistory));
+  depopCursor = 0;
+  renderOffset = 0;
+  cycleTick = prevCycleTick = 0;
+  salPCCycleFrames = prevCycleFrames = 0;
+  build_polyphase_table();
+  synthInfo.numSamples = 32;
+  if (outFreq != nullptr) *outFreq = salPCMixRate();
+  return true;
+}
+
+void salCtrlDsp(s16* dest) {
+  const u32 frames = salPCCycleFrames;
+  std::memset(mixBufferL, 0, sizeof(mixBufferL));
+  std::memset(mixBufferR, 0, sizeof(mixBufferR));
+  std::memset(mixBufferRear, 0, sizeof(mixBufferRear));
+  renderOffset = 0;
+  salPCBudgetPass();
+  for (u32 s = 0; s < salMaxStudioNum && s < KAISYN_PC_MAX_STUDIOS; ++s) {
+    DSPstudioinfo& st = dspStudio[s];
+    if (st.state != 1 || st.busMemory == nullptr) continue;
+    std::memset(st.main[salFrame], 0, 3 * kMaxFrames * sizeof(s32));
+    std::memset(rearMain[s][salFrame], 0, sizeof(rearMain[s][salFrame]));
+    std::memset(st.auxA[salAuxFrame], 0, 3 * kMaxFrames * sizeof(s32));
+    std::memset(st.auxB[salAuxFrame], 0, 3 * kMaxFrames * sizeof(s32));
+    s32* dst[kChannels];
+    channel_buffers(s, dst);
+    for (DSPvoice* v = st.voiceRoot; v != nullptr;) {
+      DSPvoice* next = v->next;
+      process_voice(v, dst);
+      v = next;
+    }
+    renderOffset = 0;
+    studio_steps(s, dst);
+  }
+  depopCursor = (depopCursor + frames) % kDepopFrames;
+  if (dest == nullptr) return;
+  const u32 channels = salPCChannels();
+  for (u32 k = 0; k < frames; ++k) {
+    s16* out = dest + static_cast<size_t>(k) * channels;
+    out[0] = clamp16(mixBufferL[k]);
+    out[1] = clamp16(mixBufferR[k]);
+    if (channels == 4) {
+      out[2] = clamp16(mixBufferRear[0][k]);
+      out[3] = clamp16(mixBufferRear[1][k]);
+    } else if (channels == 6) {
+      out[2] = 0;
+      out[3] = 0;
+      out[4] = clamp16(mixBufferRear[0][k]);
+      out[5] = clamp16(mixBufferRear[1][k]);
+    } else if (channels == 8) {
+      out[2] = 0;
+      out[3] = 0;
+      out[4] = out[6] = clamp16(s64{mixBufferRear[0][k]} * 23170 / 32768);
+      out[5] = out[7] = clamp16(s64{mixBufferRear[1][k]} * 11585 / 16384);
+    }
+  }
+}
+
+void salActivateStudio(u8 studio, u32 isMaster, SND_STUDIO_TYPE type) {
+  if (studio >= KAISYN_PC_MAX_STUDIOS) return;
+  DSPstudioinfo& st = dspStudio[studio];
+  if (st.busMemory != nullptr) std::memset(st.busMemory, 0, KAISYN_PC_BUS_BYTES);
+  std::memset(rearMain[studio], 0, sizeof(rearMain[studio]));
+  std::memset(depop[studio], 0, sizeof(depop[studio]));
+  std::memset(effectHistory[studio], 0, sizeof(effectHistory[studio]));
+  std::memset(studioHistory[studio], 0, sizeof(studioHistory[studio]));
+  st.voiceRoot = nullptr;
+  st.state = 1;
+  st.isMaster = isMaster ? 1 : 0;
+  st.type = type;
+  st.numInputs = 0;
+  st.auxAHandler = st.auxBHandler = nullptr;
+  st.auxAUser = st.auxBUser = nullptr;
+}
+
+static void unlink_voice(DSPvoice* v) {
+  DSPstudioinfo& st = dspStudio[v->studio < KAISYN_PC_MAX_STUDIOS ? v->studio : 0];
+  if (v->prev != nullptr) {
+    v->prev->next = v->next;
+  } else if (st.voiceRoot == v) {
+    st.voiceRoot = v->next;
+  }
+  if (v->next != nullptr) v->next->prev = v->prev;
+  v->next = v->prev = nullptr;
+}
+
+void salDeactivateVoice(DSPvoice* v) {
+  if (v->state == 0) return;
+  if (salPCSoundLog()) {
+    log_time_line("[sndvoice] t=%.4f end voice=%u smp=%u why=%s env=0x%X\n", salPCCurrentSeconds(), voice_index(v),
+                  v->smp_id, voiceEndWhy != nullptr ? voiceEndWhy : "off", static_cast<u32>(v->adsr.currentVolume));
+  }
+  retire_contribution(v);
+  unlink_voice(v);
+  v->state = 0;
+  if (v->virtualSampleID != 0xFFFFFFFFu) {
+    salSynthSendMessage(v, 3);
+    v->virtualSampleID = 0xFFFFFFFFu;
+  }
+  v->vSampleInfo.inLoopBuffer = 0;
+  voiceEndWhy = nullptr;
+}
+
+void salReconnectVoice(DSPvoice* v, u8 studio) {
+  if (studio >= KAISYN_PC_MAX_STUDIOS) return;
+  if (v->state != 0) {
+    unlink_voice(v);
+    if (v->state == 2) {
+      retire_contribution(v);
+      for (int c = 0; c < kChannels; ++c) *last_volumes(v, c) = 0;
+    }
+  }
+  v->studio = studio;
+  DSPstudioinfo& st = dspStudio[studio];
+  if (v->state != 0) {
+    v->prev = nullptr;
+    v->next = st.voiceRoot;
+    if (st.voiceRoot != nullptr) st.voiceRoot->prev = v;
+    st.voiceRoot = v;
+  }
+}
+
+void sndPCSetVoiceGain(SND_PC_VOICE_GAIN gain) {
+  hwIRQEnterCritical();
+  voiceGain = gain;
+  hwIRQLeaveCritical();
+}
+
+}  // extern "C"

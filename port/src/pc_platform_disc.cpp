@@ -1,0 +1,293 @@
+// Finding the disc to play in the ROM folder, and quit to hub (a fresh copy of the
+// program takes over, so the player never sees an empty desktop in between).
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <SDL3/SDL.h>
+
+#include "doredo/window.hpp"
+#include "pc_disc_check.h"
+#include "pc_log.h"
+#include "pc_paths.h"
+#include "pc_platform.h"
+#include "pc_settings.h"
+#include "pelorin/dvd.h"
+
+extern char g_pc_platform_disc_argument[1500];
+extern char g_pc_platform_disc_image[1500];
+void pc_platform_window_save_place_now();
+
+namespace {
+
+bool s_saw_other = false;
+
+struct Known {
+  const char* code;
+  const char* key;
+};
+const Known kKnown[] = {
+    {"RQ4P", "disc.name.RQ4P"}, {"RQ4J", "disc.name.RQ4J"},   {"HVWE", "disc.name.HVWE"},
+    {"HVWP", "disc.name.HVWP"}, {"HVWJ", "disc.name.HVWJ"},   {"QZSJ", "disc.name.bonus"},
+    {"QZSE", "disc.name.bonus"}, {"QZ4E", "disc.name.bonus"}, {"QZ4J", "disc.name.bonus"},
+    {"QZ4P", "disc.name.bonus"},
+};
+
+const char* name_key(const char* code) {
+  for (const Known& k : kKnown) {
+    if (memcmp(k.code, code, 4) == 0) return k.key;
+  }
+  return "disc.name.unknown";
+}
+
+bool ends_with_nocase(const std::string& s, const char* suffix) {
+  const size_t n = strlen(suffix);
+  return s.size() >= n && strncasecmp(s.c_str() + s.size() - n, suffix, n) == 0;
+}
+
+bool is_supported(const DVDDiskID* id) { return memcmp(id->gameName, "RQ4E", 4) == 0 && memcmp(id->company, "01", 2) == 0; }
+
+void append(char* out, size_t size, const char* text) {
+  const size_t used = strlen(out);
+  if (used + 1 < size) snprintf(out + used, size - used, "%s", text);
+}
+
+}  // namespace
+
+extern "C" {
+
+const char* pc_platform_rom_folder(char* out, size_t size) { return pc_paths_get(PC_PLACE_ROM, nullptr, out, size); }
+
+int pc_platform_disc_scan_saw_other(void) { return s_saw_other ? 1 : 0; }
+
+const char* pc_platform_disc_image(void) { return g_pc_platform_disc_image; }
+
+int pc_platform_disc_identify(const char* path, char* why, size_t size) {
+  if (path == nullptr) {
+    snprintf(why, size, "%s", pc_text("disc.unreadable"));
+    return 0;
+  }
+  struct stat st;
+  if (stat(path, &st) != 0 || !doredo_dvd_open(path)) {
+    const std::string p = path;
+    const bool archive = p.size() > 4 && (ends_with_nocase(p, ".zip") || ends_with_nocase(p, ".rar") ||
+                                          ends_with_nocase(p, ".7z"));
+    snprintf(why, size, "%s", pc_text(archive ? "disc.archive" : "disc.unreadable"));
+    return 0;
+  }
+  const DVDDiskID* id = DVDGetCurrentDiskID();
+  if (is_supported(id)) {
+    doredo_dvd_close();
+    return 1;
+  }
+  char idtext[8];
+  snprintf(idtext, sizeof idtext, "%.4s%.2s", id->gameName, id->company);
+  const char* game = pc_text(name_key(id->gameName));
+  if (memcmp(id->gameName, "RQ4P", 4) == 0 || memcmp(id->gameName, "RQ4J", 4) == 0) {
+    const char* languages = pc_text(id->gameName[3] == 'P' ? "disc.languages.RQ4P" : "disc.languages.RQ4J");
+    pc_text_format(why, size, "disc.wrong.region", "game", game, "id", idtext, "languages", languages,
+                   (const char*)nullptr);
+  } else {
+    pc_text_format(why, size, "disc.wrong", "game", game, "id", idtext, (const char*)nullptr);
+  }
+  doredo_dvd_close();
+  return 0;
+}
+
+int pc_platform_disc_scan(char* message, size_t size) {
+  char folder[1100];
+  pc_platform_rom_folder(folder, sizeof folder);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec)) names.push_back(e.path().filename().string());
+
+  int entries = static_cast<int>(names.size()), unreadable = 0, us_count = 0;
+  bool region = false;
+  std::string others;
+  std::string best;
+  bool best_original = false;
+  SDL_Time best_time = 0;
+  for (const std::string& name : names) {
+    if (name.size() > 5 && ends_with_nocase(name, ".part")) continue;  // a download in progress
+    const std::string path = std::string(folder) + name;
+    SDL_PathInfo info;
+    if (!SDL_GetPathInfo(path.c_str(), &info) || info.type != SDL_PATHTYPE_FILE || !doredo_dvd_open(path.c_str())) {
+      ++unreadable;
+      continue;
+    }
+    const DVDDiskID* id = DVDGetCurrentDiskID();
+    if (is_supported(id)) {
+      const bool original = pc_disc_check_main_dol(0) != 0;
+      doredo_dvd_close();
+      ++us_count;
+      bool better = best.empty();
+      if (!better) {
+        if (original != best_original) {
+          better = original;
+        } else if (info.modify_time != best_time) {
+          better = info.modify_time > best_time;
+        } else {
+          better = strcmp(name.c_str(), best.c_str()) < 0;
+        }
+      }
+      if (better) {
+        best = name;
+        best_original = original;
+        best_time = info.modify_time;
+      }
+      continue;
+    }
+    char idtext[8];
+    snprintf(idtext, sizeof idtext, "%.4s%.2s", id->gameName, id->company);
+    if (memcmp(id->gameName, "RQ4P", 4) == 0 || memcmp(id->gameName, "RQ4J", 4) == 0) region = true;
+    const char* key = name_key(id->gameName);
+    doredo_dvd_close();
+    char line[600];
+    pc_text_format(line, sizeof line, "disc.missing.other_line", "file", name.c_str(), "game", pc_text(key), "id",
+                   idtext, (const char*)nullptr);
+    std::string piece = std::string("\n  ") + line;
+    if (others.size() + piece.size() <= 1199) others += piece;
+  }
+
+  if (!best.empty()) {
+    const std::string path = std::string(folder) + best;
+    if (doredo_dvd_open(path.c_str())) {
+      if (us_count > 1) {
+        printf("[velmaris] %d US discs in the ROM folder; the newest %s is used (the shared rule)\n", us_count,
+               best_original ? "original" : "(none is the original)");
+      }
+      printf("[velmaris] disc: %s (RQ4E01)\n", path.c_str());
+      snprintf(g_pc_platform_disc_image, sizeof g_pc_platform_disc_image, "%s", path.c_str());
+      s_saw_other = !others.empty();
+      return 1;
+    }
+  }
+
+  if (message != nullptr && size > 0) {
+    message[0] = '\0';
+    char piece[1600];
+    pc_text_format(piece, sizeof piece, "disc.missing.text", "folder", folder, (const char*)nullptr);
+    append(message, size, piece);
+    append(message, size, "\n\n");
+    append(message, size, pc_text("disc.missing.formats"));
+    if (entries == 0) {
+      append(message, size, "\n\n");
+      append(message, size, pc_text("disc.missing.empty"));
+    }
+    if (!others.empty()) {
+      append(message, size, "\n\n");
+      append(message, size, pc_text("disc.missing.others"));
+      append(message, size, others.c_str());
+      append(message, size, "\n\n");
+      append(message, size, pc_text("disc.missing.usa_only"));
+      if (region) {
+        append(message, size, "\n\n");
+        append(message, size, pc_text("disc.missing.region_stays"));
+      }
+    } else if (unreadable > 0) {
+      char n[16];
+      snprintf(n, sizeof n, "%d", unreadable);
+      pc_text_format(piece, sizeof piece, "disc.missing.unreadable", "n", n, (const char*)nullptr);
+      append(message, size, "\n\n");
+      append(message, size, piece);
+    }
+  }
+  s_saw_other = !others.empty();
+  fprintf(stderr, "[velmaris] no RQ4E01 disc image in %s (%d file(s); other discs: %s)\n", folder, entries,
+          others.empty() ? "none" : others.c_str());
+  fprintf(stderr, "[velmaris] the window says:\n%s\n", message != nullptr ? message : "");
+  return 0;
+}
+
+int pc_platform_restart_to_hub(void) {
+  char program[1100];
+  pc_paths_get(PC_PLACE_PROGRAM, "vaskbrek", program, sizeof program);
+  std::vector<const char*> args = {program};
+  if (g_pc_platform_disc_argument[0] != '\0') {
+    args.push_back("--disc");
+    args.push_back(g_pc_platform_disc_argument);
+  }
+  args.push_back(nullptr);
+
+  pc_platform_window_save_place_now();
+
+  SDL_Environment* env = SDL_CreateEnvironment(true);
+  if (env == nullptr) {
+    fprintf(stderr, "[platform] quit to hub: could not start %s (%s)\n", program, SDL_GetError());
+    return 0;
+  }
+  SDL_Window* window = doredo::window::get_sdl_window();
+  const bool maximized = window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0;
+  SDL_SetEnvironmentVariable(env, "VASK_START_MAXIMIZED", maximized ? "1" : "0", true);
+  SDL_SetEnvironmentVariable(env, "VASK_HANDOVER", "1", true);
+  SDL_UnsetEnvironmentVariable(env, "VASK_HUB_AUTOPLAY");
+  SDL_UnsetEnvironmentVariable(env, "VASK_SETTINGS_TEST_QUIT");
+  char system_dir[1100], ready[1200];
+  pc_paths_get(PC_PLACE_SYSTEM, nullptr, system_dir, sizeof system_dir);
+  std::error_code ec;
+  std::filesystem::create_directories(system_dir, ec);
+  snprintf(ready, sizeof ready, "%shandover-%llu.ready", system_dir,
+           static_cast<unsigned long long>(SDL_GetCurrentThreadID()));
+  remove(ready);
+  SDL_SetEnvironmentVariable(env, "VASK_HANDOVER_READY", ready, true);
+  char** envp = SDL_GetEnvironmentVariables(env);
+
+  const SDL_PropertiesID props = SDL_CreateProperties();
+  SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, args.data());
+  SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ENVIRONMENT_POINTER, envp);
+  SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_NULL);
+  SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDERR_NUMBER, SDL_PROCESS_STDIO_NULL);
+  SDL_Process* process = SDL_CreateProcessWithProperties(props);
+  SDL_DestroyProperties(props);
+  SDL_free(envp);
+  SDL_DestroyEnvironment(env);
+  if (process == nullptr) {
+    fprintf(stderr, "[platform] quit to hub: could not start %s (%s)\n", program, SDL_GetError());
+    return 0;
+  }
+
+  fprintf(stderr, "[platform] quit to hub: a new Velmaris started; waiting for its hub\n");
+  const Uint64 start = SDL_GetTicks();
+  const char* outcome;
+  for (;;) {
+    if (window != nullptr) doredo::window::poll_events();
+    if (access(ready, F_OK) == 0) {
+      outcome = "the hub is on screen";
+      break;
+    }
+    int code = 0;
+    if (SDL_WaitProcess(process, false, &code)) {
+      outcome = "no new window seen";
+      break;
+    }
+    if (SDL_GetTicks() - start >= 15000) {
+      outcome = "no new window seen";
+      break;
+    }
+    SDL_Delay(10);
+  }
+  remove(ready);
+  fprintf(stderr, "[platform] quit to hub: %s after %llu ms; this one ends\n", outcome,
+          static_cast<unsigned long long>(SDL_GetTicks() - start));
+  fflush(stderr);
+  pc_log_exit_clean("Quit to hub (a new Velmaris took over)");
+  _exit(0);
+}
+
+void pc_platform_handover_ready(void) {
+  const char* ready = getenv("VASK_HANDOVER_READY");
+  if (ready == nullptr || ready[0] == '\0') return;
+  if (SDL_Window* window = doredo::window::get_sdl_window()) SDL_RaiseWindow(window);
+  if (FILE* f = fopen(ready, "wb")) fclose(f);
+  fprintf(stderr, "[platform] quit to hub: the hub is on screen; the previous Velmaris may end\n");
+  unsetenv("VASK_HANDOVER_READY");
+}
+
+}  // extern "C"

@@ -1,0 +1,51 @@
+// One game program per root folder, and the records through which the game program and
+// the studio find each other.
+//
+// A folder is held by an advisory lock on a file in the user's runtime folder; the holder
+// listens on a Unix socket beside it, through which a later copy (or the companion
+// program) asks it to come forward or to close. Locks and sockets disappear with their
+// process, so a crashed program leaves nothing that counts as running.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "pc_neighbours.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The single-instance hash of a root folder (ASCII letters lowercased, slashes as they are).
+uint64_t pc_single_instance_hash(const char* root);
+// The companion hash: final separators dropped, "/" hashed as "\", ASCII letters lowercased.
+uint64_t pc_apps_hash(const char* root);
+
+int pc_single_instance_claim(void);
+
+int pc_apps_claim(PcApp self, const char* root);
+// `window` is the SDL window id of the program's main window.
+void pc_apps_set_window(PcApp self, const char* root, uint32_t window);
+int pc_apps_running(PcApp app, const char* root);
+int pc_apps_show(PcApp app, const char* root);
+int pc_apps_start(PcApp app, const char* root);
+int pc_apps_close(PcApp app, const char* root);
+void pc_apps_game_begin(const char* root);
+int pc_apps_game_running(const char* root);
+
+// The folder the locks and sockets live in, with its final separator; "" when no private
+// folder can be had (then nothing is claimed and every query says "not running").
+const char* pc_single_instance_runtime_dir(void);
+
+// Whether another program asked this one to come forward since the last call; the main
+// thread raises its window when it is.
+int pc_single_instance_take_forward(void);
+// Whether this process has a window to bring forward (answers the asking copy).
+void pc_single_instance_set_has_window(int has);
+
+// Drops every claim and listener of this process (tests).
+void pc_single_instance_reset(void);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,124 @@
+// Room modules arrive as archive entries and are linked where the engine keeps them.
+#include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "fsys_internal.h"
+#include "game/kx_res.h"
+
+using namespace fsys;
+
+extern "C" {
+
+// The port's module linker.
+BOOL OSLink(void* module, void* bss);
+BOOL OSUnlink(void* module);
+
+u32 pc_common_rel_count_slots[48];
+
+}  // extern "C"
+
+namespace {
+
+// Header fields read here (big-endian, by file offset).
+constexpr u32 kVersion = 0x1C;
+constexpr u32 kBssSize = 0x20;
+constexpr u32 kProlog = 0x34;
+constexpr u32 kEpilog = 0x38;
+constexpr u32 kFixedSize = 0x48;
+constexpr u32 kHeaderBytes = 0x4C;
+
+// Modules that linked: only these get their end code run and are unlinked.
+std::vector<u32> s_linked;
+
+bool is_linked(u32 module) { return std::find(s_linked.begin(), s_linked.end(), module) != s_linked.end(); }
+
+void call_code(u32 address) {
+  // Linking leaves a native address here, or 0 once the linker ran the code itself.
+  reinterpret_cast<void (*)(void)>(uintptr_t(address))();
+}
+
+}  // namespace
+
+extern "C" {
+
+u32 fn_8017F3F8(u32 group, u32 id, u32 size) {
+  return FSYS_A(KXresAllocResourceAlign(round32(size), 32, group, id, nullptr));
+}
+
+u32 fn_8017F484(u32 group, u32 id, u32 size) {
+  u8* module = static_cast<u8*>(KXresGetResource(group, id));
+  if (module == nullptr) return 0;
+  if (size < kHeaderBytes) {
+    fprintf(stderr, "[fsys] room module (group %u, id 0x%X): %u bytes hold no module header\n", group, id, size);
+    return 0;
+  }
+  u32 temp = 0;
+  BOOL linked;
+  if (fsys_be32(module + kVersion) <= 2) {
+    linked = OSLink(module, nullptr);
+  } else {
+    const u32 s = round32(size);
+    temp = heap_alloc_high(s);
+    if (temp == 0) {
+      fprintf(stderr, "[fsys] room module (group %u, id 0x%X): no memory to move it\n", group, id);
+      return 0;
+    }
+    memcpy(P<void>(temp), module, size);
+    fn_800F9210(group, id);
+    const u8* copy = P<u8>(temp);
+    const u32 bss = fsys_be32(copy + kBssSize);
+    u8* fresh;
+    u8* bss_area;
+    if (bss != 0) {
+      fresh = static_cast<u8*>(KXresAllocResourceAlign(s + round32(bss), 32, group, id, fn_8017F6B4));
+      bss_area = fresh != nullptr ? fresh + s : nullptr;
+    } else {
+      fresh = static_cast<u8*>(KXresAllocResourceAlign(s, 32, group, id, fn_8017F6B4));
+      bss_area = fresh != nullptr ? fresh + round32(fsys_be32(copy + kFixedSize)) : nullptr;
+    }
+    if (fresh == nullptr) {
+      fprintf(stderr, "[fsys] room module (group %u, id 0x%X): no memory for it and its BSS\n", group, id);
+      heap_free(temp);
+      return 0;
+    }
+    memcpy(fresh, copy, size);
+    module = fresh;
+    linked = OSLink(module, bss_area);
+  }
+  const u32 address = FSYS_A(module);
+  if (!linked) {
+    // An unlinked module's start code would run with unrelocated addresses.
+    fprintf(stderr, "[fsys] room module (group %u, id 0x%X) did not link; its start code is not run\n", group, id);
+  } else {
+    if (!is_linked(address)) s_linked.push_back(address);
+    const u32 prolog = fsys_be32(module + kProlog);
+    if (prolog != 0) call_code(prolog);
+    // Counts the rest of the game reads natively, kept big-endian inside the module.
+    const u64 lo = address;
+    const u64 hi = u64(address) + size + 32 - 4;
+    for (u32 global : pc_common_rel_count_slots) {
+      if (global == 0) continue;
+      const u32 at = *P<u32>(global);
+      if (at >= lo && at <= hi) *P<u32>(at) = fsys_be32(P<u8>(at));
+    }
+  }
+  heap_free(temp);
+  return address;
+}
+
+u8 fn_8017F6B4(void*, u32 group, u32 id) {
+  u8* module = static_cast<u8*>(KXresGetResource(group, id));
+  if (module == nullptr) return 1;
+  const u32 address = FSYS_A(module);
+  if (!is_linked(address)) return 1;
+  const u32 epilog = fsys_be32(module + kEpilog);
+  if (epilog != 0) call_code(epilog);
+  OSUnlink(module);
+  s_linked.erase(std::find(s_linked.begin(), s_linked.end(), address));
+  return 1;
+}
+
+}  // extern "C"

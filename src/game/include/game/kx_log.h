@@ -1,0 +1,25 @@
+// The engine log: each line goes to the console output and into a buffer of the most
+// recent lines that a debug viewer pages through. It formats with a small printf of its
+// own, one variant without and one with floating-point conversions.
+#pragma once
+
+#include <stdarg.h>
+
+#include "pelorin/types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+u32 KXlogInit(u32 size, u8 timestamps);
+void KXlogWrite(const char* fmt, ...);
+void KXlogWritef(const char* fmt, ...);
+void KXlogVPrintf(char* dst, u32 size, const char* format, ...);
+void KXlogFormat(char* output, u32 capacity, const char* format, va_list args);
+void logVsnprintf_float(char* output, u32 capacity, const char* format, va_list args);
+u32 KXlogGetLineCount(void);
+const char* KXlogGetLine(u32 n);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif

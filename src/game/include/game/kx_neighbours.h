@@ -1,0 +1,138 @@
+// What the engine calls of its neighbours: the console host, the scene graph, the disc
+// wrappers, the engine's graphics, input, script, message, movie and sound layers, and
+// the game's field, battle, save and menu code. Whatever of this is not built yet has a
+// placeholder in kx_placeholders.cpp under the same name and signature.
+#pragma once
+
+#include "game/kx_dvd.h"
+#include "game/kx_input.h"
+#include "game/kx_math.h"
+#include "game/kx_msg.h"
+#include "game/kx_sound.h"
+#include "game/kx_vm.h"
+#include "pelorin/mtx.h"
+#include "pelorin/types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// ---- Console host -----------------------------------------------------------------------
+void pc_crash_print_stack(const char* title);
+
+// ---- Scene graph ------------------------------------------------------------------------
+extern u32 lbl_80478C90;   // the random generator's own state word
+extern u32* lbl_80478C94;  // where the generator's state lives
+u32 KPL_Rand(void);
+f32 KPL_Randf(void);
+int pc_rng_trace_active(void);
+void EulerToQuat(const Vec* euler, Quaternion* out);
+void fn_80191484(u32 count);
+void kxParticleInit(u32 generators, u32 particles);
+void fadeInit(void);
+void KXeffectInit(u32 count);
+
+// ---- Graphics layer -------------------------------------------------------------------------
+void KXgfxInit(u32 requestBufferSize, u32 mtxStackCount, u32 vtxDescCount, u32 dlCaptureCount, s32 videoMode,
+               u32 efbHeight);
+s32 fn_800D37D4(s32 standard, s32 lines, s32 interlace, s32 filter, s32 progressive, s32 retraces);
+u32 fn_800D3074(u32 retraces);
+void fn_800D30A0(void (*callback)(u32 retraceCount));
+void KXgfxWaitRetrace(u8 lockFrameRate);
+void KXgfxSwapBuffers(u32 flags);
+void KXgfxCaptureUpdate(void);
+u32 KXgetFrameStep(void);
+u32 fn_800D37CC(void);  // retraces a second: 60 or 50
+void KXtextureInit(u32 count);
+void KXmodelInit(u32 count);
+void KXpartInit(u32 count);
+void KXmaterialInit(u32 count);
+void fn_800D2AD4(u32 count);
+void KXlightInit(u32 count);
+void fn_80168638(u8 capacity);
+
+// ---- Handheld link ----------------------------------------------------------------------------
+s32 fn_8008ABA0(s32 channel);
+void fn_8008AC34(s32 channel);
+
+// ---- Script machine ----------------------------------------------------------------------------
+extern u8 lbl_802E1CF0[];  // the natives table
+
+// ---- Messages, windows and menus ---------------------------------------------------------------
+void KXmsgInit(u32 tasks, u32 fonts);
+void KXmsgFontOpen(void* font);
+void KXmsgDaemon(void);
+void menuInit(u32 windows);
+void menuDaemon(void);
+s32 fn_8000DAA8(void);
+extern MessageControl msgctrlcode[];
+extern u8 lbl_8027A500[];
+extern u8 lbl_802BD260[];
+extern u8 lbl_802C0CB0[];
+extern MessageGroup lbl_802CF810;
+
+// ---- Movies, VTR and the performance meter ------------------------------------------------------
+void vtrInit(void);
+u8 vtrIsActive(void);
+s32 vtrGetMode(void);
+void vtrSetMode1(void);
+void vtrSetMode2(void);
+void vtrSetMode3(void);
+void KXvtrLoadTexture(void);
+s32 KXvtrRegisterKXgapp(u32 taskId);
+void KXmovieInit(void);
+void fn_80101FB8(u8 divisions);
+void fn_80101B90(u32 colour);
+void fn_80101D8C(void);
+void fn_80101D5C(void);
+void fn_801E0FB4(s32 flags, u32 setupCamera, u32 resetQueue);
+void movieBootStart(void);
+
+// ---- Field and world -----------------------------------------------------------------------------
+void fn_800FF828(u32 contexts, u32 base, u32 ext1, u32 ext2);
+void fn_8010D170(void);
+void fn_800FF81C(void* entries, u32 count);
+void cameraInit(void);
+void fn_8013024C(void);
+void peopleSystemInit(u32 count);
+void sodateyaHeroCallBackInit(void);
+void fn_801128A0(void);
+void peopleMain(u32 taskId, void* param);
+
+// ---- Battle ---------------------------------------------------------------------------------------
+void flareCreateTask(void);
+void fn_801EF5C0(void);
+
+// ---- Saves and table resources ---------------------------------------------------------------------
+void* savedataBiosGetNowSavedataPtr(void);
+void savedataBiosSetNowSavedataPtr(void* save);
+void* savedataBiosGetSavedataBufferPtr(void);
+void* savedataBiosGetGamedataPtr(void);
+f32 gamedatasaveBiosGetPlaytime(void);
+void gamedatasaveBiosSetPlaytime(f32 seconds);
+void savedataCreate(void);
+u32 savedataGetStatus(s32 item);
+void fn_801909A8(u32 flags0, u32 size0, u32 flags1, u32 size1, u32 flags2, u32 size2);
+void memcardInit(void* attach, void* detach);
+void* tableResBiosGetResPtr(s32 index);
+u32 std082_flagGetValue(u32 flag);
+
+// ---- Debug tools ------------------------------------------------------------------------------------
+void fn_80132C6C(u32 count, u32 perSlot, u32 flag, u32 size);
+void dbgMovieCaptureUpdate(void);
+
+// ---- The game's data that the start-up reads ---------------------------------------------------------
+// The range table that the low-memory clearing task clears: 16 pairs of start and
+// inclusive end.
+extern u32 kx_gamedata_clear_ranges[32];
+// The room table.
+extern void* kx_gamedata_room_entries;
+extern u32 kx_gamedata_room_count;
+// Where the sound listener stands.
+extern KXvec kx_gamedata_listener_position;
+// The colour-bar debug switch read by the draw task.
+extern u8 lbl_80478820;
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif

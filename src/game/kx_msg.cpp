@@ -1,0 +1,184 @@
+// Message lookup and expansion. Banks and texts stay big-endian as loaded; the copy made
+// for the caller is big-endian too, the way the message windows read it.
+#include "game/kx_msg.h"
+
+#include <string.h>
+
+#include "game/kx_uses.h"
+
+#define KXMSG_SOURCE "src/game/kx_msg"
+
+u32 _msgGroups;
+u32 _msgControls;
+MessageTask _msgExpand;
+u16 lbl_80271300[256];
+u16 lbl_80271500[256];
+const u16* (*VaskHook_MessageText)(u32, const u16*) = nullptr;
+const u16* (*VaskHook_MessageExtra)(u32, MessageGroup**) = nullptr;
+const u16* (*VaskHook_MessageInsert)(u32, u32) = nullptr;
+
+namespace {
+
+constexpr u32 kMaxInsertDepth = 3;
+constexpr u16 kMissingCharacter = 183;
+
+// The text of a message key, and the bank it came from; none when no bank holds it.
+const u8* find_text(u32 key, MessageGroup** bank) {
+  const u16 id = u16(key >> 20);
+  const u32 number = key & 0xFFFFF;
+  for (MessageGroup* group = kx_ptr<MessageGroup>(_msgGroups); group != nullptr;
+       group = kx_ptr<MessageGroup>(kx_be32(&group->next))) {
+    if (kx_be16(&group->id) != id) continue;
+    u32 low = 0;
+    u32 high = kx_be16(&group->count);
+    while (low < high) {
+      const u32 middle = (low + high) / 2;
+      const u32 entry = kx_be32(&group->entries[middle].key);
+      if (entry == number) {
+        const u8* text = reinterpret_cast<const u8*>(group) + kx_be32(&group->entries[middle].offset);
+        *bank = group;
+        if (VaskHook_MessageText != nullptr) {
+          if (const u16* other = VaskHook_MessageText(key, reinterpret_cast<const u16*>(text))) {
+            return reinterpret_cast<const u8*>(other);
+          }
+        }
+        return text;
+      }
+      if (entry < number) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+  }
+  if (VaskHook_MessageExtra != nullptr) {
+    MessageGroup* named = nullptr;
+    if (const u16* text = VaskHook_MessageExtra(key, &named)) {
+      *bank = named;
+      return reinterpret_cast<const u8*>(text);
+    }
+  }
+  return nullptr;
+}
+
+// The caller's buffer, filled up to its byte limit; the terminating unit always fits
+// after the limit.
+struct Output {
+  u8* data;
+  u32 limit;
+  u32 length = 0;
+
+  bool fits(u32 n) const { return length + n <= limit; }
+  void put(const u8* bytes, u32 n) {
+    for (u32 i = 0; i < n && fits(1); ++i) data[length++] = bytes[i];
+  }
+  u8* finish() {
+    data[length] = 0;
+    data[length + 1] = 0;
+    return data;
+  }
+};
+
+void set_cursor(u32* field, const u8* cursor) { *field = kx_addr32(cursor, KXMSG_SOURCE, __LINE__); }
+
+}  // namespace
+
+extern "C" {
+
+u8* KXmsgGetText(u8* destination, s32 capacity, u32 key) {
+  if (capacity <= 0 || destination == nullptr || key == 0) return nullptr;
+  MessageGroup* bank = nullptr;
+  const u8* text = find_text(key, &bank);
+  if (text == nullptr) return nullptr;
+  Output out{destination, u32(capacity) * 2 - 2};
+
+  MessageTask& task = _msgExpand;
+  memset(&task, 0, sizeof task);
+  task.key = key;
+  task.fontId = bank != nullptr ? bank->fontId : 0;
+  set_cursor(&task.textStart, text);
+  set_cursor(&task.cursor, text);
+  task.scaleX = 1.0f;
+  task.scaleY = 1.0f;
+  const MessageControl* controls = kx_ptr<const MessageControl>(_msgControls);
+
+  const u8* cursor = text;
+  for (;;) {
+    const u16 unit = kx_be16(cursor);
+    if (unit == 0) {
+      if (task.textDepth > 0) {
+        cursor = kx_ptr<const u8>(task.textStack[--task.textDepth]);
+        continue;
+      }
+      return out.finish();
+    }
+    cursor += 2;
+    if (!out.fits(2)) return out.finish();
+    out.put(cursor - 2, 2);
+    if (unit != 0xFFFF) continue;
+
+    const u8 code = *cursor++;
+    out.put(&code, 1);
+    const u8* parameters = cursor;
+    bool inserted = false;
+    const MessageControl* row = controls != nullptr ? &controls[code] : nullptr;
+    if (row != nullptr && (row->flags & KXMSG_MEASURE) && row->handler != 0) {
+      set_cursor(&task.cursor, cursor);
+      const u32 value = reinterpret_cast<MessageControlFunc>(uintptr_t(row->handler))(&task);
+      cursor = kx_ptr<const u8>(task.cursor);
+      const u32 mode = KXMSG_MODE(row->flags);
+      const u8* insert = nullptr;
+      if (value != 0 && mode == 1) {
+        insert = kx_ptr<const u8>(value);
+        if (VaskHook_MessageInsert != nullptr) {
+          if (const u16* other = VaskHook_MessageInsert(code, value)) insert = reinterpret_cast<const u8*>(other);
+        }
+      } else if (value != 0 && mode == 2) {
+        MessageGroup* ignored = nullptr;
+        insert = find_text(value, &ignored);
+      }
+      if (insert != nullptr) {
+        if (task.textDepth < kMaxInsertDepth) {
+          set_cursor(&task.textStack[task.textDepth++], cursor);
+          cursor = insert;
+          inserted = true;
+        } else {
+          KXlogWrite("KXmsgGetText: message %08x inserts more than %d levels\n", key, int(kMaxInsertDepth));
+        }
+      }
+    }
+    if (!inserted) out.put(parameters, u32(cursor - parameters));
+  }
+}
+
+u32 KXcharToTBX(void* outbuf, const u16* src, s32 mode) {
+  if (src == nullptr) return 0;
+  const u16* map = mode == 1 ? lbl_80271300 : lbl_80271500;
+  u8* out = static_cast<u8*>(outbuf);
+  u32 count = 0;
+  for (; src[count] != 0; ++count) {
+    u16 index = kMissingCharacter;
+    for (u16 i = 0; i < 256; ++i) {
+      if (map[i] == src[count]) {
+        index = i;
+        break;
+      }
+    }
+    if (out != nullptr) out[count] = u8(index);
+  }
+  return count;
+}
+
+u32 KXcharFromTBX(void* outbuf, const u8* src, s32 count, s32 mode) {
+  const u16* map = mode == 1 ? lbl_80271300 : lbl_80271500;
+  u16* out = static_cast<u16*>(outbuf);
+  u32 converted = 0;
+  for (s32 i = 0; src != nullptr && i < count && *src != 255; ++i, ++src) {
+    if (out != nullptr) out[converted] = map[*src];
+    ++converted;
+  }
+  if (out != nullptr) out[converted] = 0;
+  return converted;
+}
+
+}  // extern "C"

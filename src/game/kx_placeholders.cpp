@@ -1,0 +1,227 @@
+// PLACEHOLDERS. Every definition here stands in for a neighbour of the engine that is
+// not built yet: the scene graph, the disc wrappers, the engine's graphics, input,
+// script, message, movie and sound layers, the game's field, battle, save and menu code,
+// the debug tools and the game's data. Each gives the "nothing there" answer (one that
+// owns a task registers an empty task at that task's priority, so that the task order
+// is the program's) and is weak, so that the real one replaces it; delete each here
+// when its owner lands.
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "game/kx_gapp.h"
+#include "game/kx_input.h"
+#include "kaisyn/kaisyn.h"
+#include "game/kx_math.h"
+#include "game/kx_mem.h"
+#include "game/kx_neighbours.h"
+#include "game/kx_res.h"
+#include "game/main.h"
+
+#define KX_PLACEHOLDER __attribute__((weak))
+
+extern "C" {
+
+// Placeholder: the port's hook variables.
+KX_PLACEHOLDER void (*VaskHook_AfterGappUpdate)(void) = nullptr;
+KX_PLACEHOLDER void* (*VaskHook_ResourceMissing)(u32) = nullptr;
+KX_PLACEHOLDER u32 VaskHook_FixedRngSeed = 0;
+KX_PLACEHOLDER int VaskHook_FixedRngSeedSet = 0;
+
+// Placeholder: the scene graph's random generator, without the replay's posted state.
+KX_PLACEHOLDER u32 lbl_80478C90 = 1;
+KX_PLACEHOLDER u32* lbl_80478C94 = &lbl_80478C90;
+KX_PLACEHOLDER u32 KPL_Rand(void) {
+  *lbl_80478C94 = *lbl_80478C94 * 214013u + 2531011u;
+  return *lbl_80478C94 >> 16;
+}
+KX_PLACEHOLDER f32 KPL_Randf(void) { return f32(KPL_Rand()) / 65536.0f; }
+KX_PLACEHOLDER int pc_rng_trace_active(void) { return 0; }
+KX_PLACEHOLDER void EulerToQuat(const Vec*, Quaternion* out) { *out = Quaternion{0.0f, 0.0f, 0.0f, 1.0f}; }
+KX_PLACEHOLDER void fn_80191484(u32) {}
+KX_PLACEHOLDER void kxParticleInit(u32, u32) {}
+KX_PLACEHOLDER void fadeInit(void) {}
+// The effect system's update and draw tasks stand in the task list, empty.
+static void kx_placeholder_task(u32, void*) {}
+KX_PLACEHOLDER void KXeffectInit(u32) {
+  KXgappCreate(KXGAPP_FRAME, 127, nullptr, kx_placeholder_task);
+  KXgappCreate(KXGAPP_FRAME, 128, nullptr, kx_placeholder_task);
+}
+
+// Placeholder: the graphics layer. One retrace a frame at 60 Hz.
+KX_PLACEHOLDER void KXgfxInit(u32, u32, u32, u32, s32, u32) {}
+KX_PLACEHOLDER s32 fn_800D37D4(s32, s32, s32, s32, s32, s32) { return 0; }
+KX_PLACEHOLDER u32 fn_800D3074(u32) { return 1; }
+KX_PLACEHOLDER void fn_800D30A0(void (*)(u32)) {}
+KX_PLACEHOLDER void KXgfxWaitRetrace(u8) {}
+KX_PLACEHOLDER void KXgfxSwapBuffers(u32) {}
+KX_PLACEHOLDER void KXgfxCaptureUpdate(void) {}
+KX_PLACEHOLDER u32 KXgetFrameStep(void) { return 1; }
+KX_PLACEHOLDER u32 fn_800D37CC(void) { return 60; }
+KX_PLACEHOLDER void KXtextureInit(u32) {}
+KX_PLACEHOLDER void KXmodelInit(u32) {}
+KX_PLACEHOLDER void KXpartInit(u32) {}
+KX_PLACEHOLDER void KXmaterialInit(u32) {}
+KX_PLACEHOLDER void fn_800D2AD4(u32) {}
+KX_PLACEHOLDER void KXlightInit(u32) {}
+KX_PLACEHOLDER void fn_80168638(u8) { KXgappCreate(KXGAPP_FRAME, 252, nullptr, kx_placeholder_task); }
+
+// Placeholder: the handheld link, never connected.
+KX_PLACEHOLDER s32 fn_8008ABA0(s32) { return 0; }
+KX_PLACEHOLDER void fn_8008AC34(s32) {}
+
+// Placeholder: the script machine.
+KX_PLACEHOLDER u8 lbl_802E1CF0[4];
+
+// Placeholder: messages, windows and menus.
+KX_PLACEHOLDER void KXmsgInit(u32, u32) {}
+KX_PLACEHOLDER void KXmsgSetCtrlFunc(MessageControl*) {}
+KX_PLACEHOLDER void KXmsgFontOpen(void*) {}
+KX_PLACEHOLDER s32 KXmsgOpen(MessageGroup*) { return 0; }
+KX_PLACEHOLDER void KXmsgDaemon(void) {}
+KX_PLACEHOLDER void menuInit(u32) {}
+KX_PLACEHOLDER void menuDaemon(void) {}
+KX_PLACEHOLDER s32 fn_8000DAA8(void) { return 0; }
+KX_PLACEHOLDER MessageControl msgctrlcode[1];
+KX_PLACEHOLDER u8 lbl_8027A500[4];
+KX_PLACEHOLDER u8 lbl_802BD260[4];
+KX_PLACEHOLDER u8 lbl_802C0CB0[4];
+KX_PLACEHOLDER MessageGroup lbl_802CF810;
+
+// Placeholder: movies, the VTR tool and the performance meter.
+KX_PLACEHOLDER void vtrInit(void) { KXgappCreate(KXGAPP_FRAME, 253, reinterpret_cast<void*>(10), kx_placeholder_task); }
+KX_PLACEHOLDER u8 vtrIsActive(void) { return 0; }
+KX_PLACEHOLDER s32 vtrGetMode(void) { return 0; }
+KX_PLACEHOLDER void vtrSetMode1(void) {}
+KX_PLACEHOLDER void vtrSetMode2(void) {}
+KX_PLACEHOLDER void vtrSetMode3(void) {}
+KX_PLACEHOLDER void KXvtrLoadTexture(void) {}
+KX_PLACEHOLDER s32 KXvtrRegisterKXgapp(u32) { return 1; }
+KX_PLACEHOLDER void KXmovieInit(void) {}
+KX_PLACEHOLDER void fn_80101FB8(u8) {}
+KX_PLACEHOLDER void fn_80101B90(u32) {}
+KX_PLACEHOLDER void fn_80101D8C(void) {}
+KX_PLACEHOLDER void fn_80101D5C(void) {}
+KX_PLACEHOLDER void fn_801E0FB4(s32, u32, u32) {}
+KX_PLACEHOLDER void movieBootStart(void) {}
+
+// Placeholder: field and world.
+KX_PLACEHOLDER void fn_800FF828(u32, u32, u32, u32) {}
+KX_PLACEHOLDER void fn_8010D170(void) {}
+KX_PLACEHOLDER void fn_800FF81C(void*, u32) {}
+KX_PLACEHOLDER void cameraInit(void) {}
+KX_PLACEHOLDER void fn_8013024C(void) {}
+KX_PLACEHOLDER void peopleSystemInit(u32) {}
+KX_PLACEHOLDER void sodateyaHeroCallBackInit(void) {}
+KX_PLACEHOLDER void fn_801128A0(void) {}
+KX_PLACEHOLDER void peopleMain(u32, void*) {}
+
+// Placeholder: the battle engine.
+KX_PLACEHOLDER void flareCreateTask(void) { KXgappCreate(KXGAPP_FRAME, 240, reinterpret_cast<void*>(10), kx_placeholder_task); }
+KX_PLACEHOLDER void fn_801EF5C0(void) {}
+
+// Placeholder: saves and table resources. There is no current save.
+KX_PLACEHOLDER void* savedataBiosGetNowSavedataPtr(void) { return nullptr; }
+KX_PLACEHOLDER void savedataBiosSetNowSavedataPtr(void*) {}
+KX_PLACEHOLDER void* savedataBiosGetSavedataBufferPtr(void) { return nullptr; }
+KX_PLACEHOLDER void* savedataBiosGetGamedataPtr(void) { return nullptr; }
+KX_PLACEHOLDER f32 gamedatasaveBiosGetPlaytime(void) { return 0.0f; }
+KX_PLACEHOLDER void gamedatasaveBiosSetPlaytime(f32) {}
+KX_PLACEHOLDER void savedataCreate(void) {}
+KX_PLACEHOLDER u32 savedataGetStatus(s32) { return 0; }
+KX_PLACEHOLDER void fn_801909A8(u32, u32, u32, u32, u32, u32) {}
+KX_PLACEHOLDER void memcardInit(void*, void*) {}
+KX_PLACEHOLDER void* tableResBiosGetResPtr(s32) { return nullptr; }
+KX_PLACEHOLDER u32 std082_flagGetValue(u32) { return 0; }
+
+// Placeholder: the debug tools. The heap checks and reports stay off.
+KX_PLACEHOLDER void fn_80132C6C(u32, u32, u32, u32) {}
+KX_PLACEHOLDER void dbgMovieCaptureUpdate(void) {}
+KX_PLACEHOLDER int pc_heap_kxmem_check_on(const char*) { return 0; }
+KX_PLACEHOLDER void pc_heap_kxmem_check_fail(const char*, const void*, u32, const void*, u32) {}
+KX_PLACEHOLDER int pc_heap_kxmem_due(void) { return 0; }
+KX_PLACEHOLDER void pc_heap_kxmem_report(u32, u32, u32, u32, u32, u32) {}
+KX_PLACEHOLDER void pc_heap_kxmem_watch(const void*, u32, int) {}
+KX_PLACEHOLDER void pc_heap_kxmem_bad(const void*, u32) {}
+KX_PLACEHOLDER void pc_heap_kxmem_chain(u32, const void*, u32, const void*) {}
+
+// Placeholder: the game's data that the start-up reads (filled from the disc later).
+KX_PLACEHOLDER u32 kx_gamedata_clear_ranges[32];
+KX_PLACEHOLDER void* kx_gamedata_room_entries = nullptr;
+KX_PLACEHOLDER u32 kx_gamedata_room_count = 0;
+KX_PLACEHOLDER KXvec kx_gamedata_listener_position = {0.0f, 0.0f, 0.0f};
+KX_PLACEHOLDER u8 lbl_80478820 = 0;
+
+// Placeholder: the menus' custom windows and the error message window, never opened.
+KX_PLACEHOLDER u32 menuIsCheck(u32) { return 0; }
+KX_PLACEHOLDER u32 menuOpenCustom(u32, u32, u32*, u32, u32, u32, ...) { return 0; }
+KX_PLACEHOLDER void winMsgOpenError(u32, u32, u32) {}
+KX_PLACEHOLDER void winMsgCloseError(u32) {}
+
+// Placeholder: the scene graph's assertion stop.
+[[noreturn]] KX_PLACEHOLDER void __assert(const char* file, int line, const char* expression) {
+  fprintf(stderr, "assertion \"%s\" failed (%s, line 0x%X)\n", expression, file, unsigned(line));
+  abort();
+}
+
+// Placeholder (kxvm): what the script machine, input and sound layer call of neighbours
+// not built yet: the room manager, the retrace count, the console controller interface
+// and the archive loader.
+KX_PLACEHOLDER u32 floorGetCurrentContext(void) { return 0; }
+KX_PLACEHOLDER u32 fn_800D3094(void) { return 0; }
+KX_PLACEHOLDER BOOL PADInit(void) { return TRUE; }
+KX_PLACEHOLDER u32 PADRead(PADStatus* status) {
+  for (int i = 0; i < 4; ++i) status[i].err = -1;
+  return 0;
+}
+KX_PLACEHOLDER BOOL PADReset(u32) { return TRUE; }
+KX_PLACEHOLDER BOOL PADRecalibrate(u32) { return TRUE; }
+KX_PLACEHOLDER void PADSetAnalogMode(u32) {}
+KX_PLACEHOLDER void PADControlAllMotors(const u32*) {}
+KX_PLACEHOLDER u32 SIProbe(s32) { return 8; }
+KX_PLACEHOLDER BOOL fn_8017AF6C(u32, u32) { return FALSE; }
+KX_PLACEHOLDER void fn_8017B370(u32) {}
+KX_PLACEHOLDER s32 fn_8017B2CC(u32) { return 0; }
+
+// Placeholder (kxvm): the Kaisyn engine's calls that the sound layer makes, until the
+// engine's runtime is linked into the program. Each answers "no engine": nothing plays.
+// These must go when the runtime lands: a weak definition found first in this archive
+// would keep the linker from taking the runtime's own.
+KX_PLACEHOLDER void sndSetHooks(SND_HOOKS*) {}
+KX_PLACEHOLDER s32 sndInit(u8, u8, u8, u8, u32, u32) { return -1; }
+KX_PLACEHOLDER void sndQuit(void) {}
+KX_PLACEHOLDER BOOL sndIsInstalled(void) { return FALSE; }
+KX_PLACEHOLDER BOOL sndPushGroup(void*, SND_GROUPID, void*, void*, void*) { return FALSE; }
+KX_PLACEHOLDER void sndSetSampleDataUploadCallback(ARAMUploadCallback, u32) {}
+KX_PLACEHOLDER SND_VOICEID sndFXStartEx(SND_FXID, u8, u8, u8) { return SND_ID_ERROR; }
+KX_PLACEHOLDER BOOL sndFXCtrl(SND_VOICEID, u8, u8) { return FALSE; }
+KX_PLACEHOLDER BOOL sndFXKeyOff(SND_VOICEID) { return FALSE; }
+KX_PLACEHOLDER SND_VOICEID sndFXCheck(SND_VOICEID) { return SND_ID_ERROR; }
+KX_PLACEHOLDER void sndSetReceiveMessageCallback(SND_MESSAGE_CALLBACK) {}
+KX_PLACEHOLDER void sndVolume(u8, u16, u8) {}
+KX_PLACEHOLDER void sndMasterVolume(u8, u16, u8, u8) {}
+KX_PLACEHOLDER void sndOutputMode(u32) {}
+KX_PLACEHOLDER void sndSetAuxProcessingCallbacks(u8, SND_AUX_CALLBACK, void*, u8, SND_SEQID, SND_AUX_CALLBACK, void*,
+                                                 u8, SND_SEQID) {}
+KX_PLACEHOLDER SND_SEQID sndSeqPlayEx(SND_GROUPID, SND_SONGID, void*, SND_PLAYPARA*, u8) { return SND_ID_ERROR; }
+KX_PLACEHOLDER BOOL sndSeqGetValid(SND_SEQID) { return FALSE; }
+KX_PLACEHOLDER void sndSeqStop(SND_SEQID) {}
+KX_PLACEHOLDER void sndSeqContinue(SND_SEQID) {}
+KX_PLACEHOLDER void sndSeqVolume(u8, u16, SND_SEQID, u8) {}
+KX_PLACEHOLDER SND_VOICEID sndAddEmitter(SND_EMITTER*, SND_FVECTOR*, SND_FVECTOR*, f32, f32, u32, SND_FXID, u8, u8,
+                                         void*) {
+  return SND_ID_ERROR;
+}
+KX_PLACEHOLDER BOOL sndCheckEmitter(SND_EMITTER*) { return FALSE; }
+KX_PLACEHOLDER BOOL s3dSetListener(SND_LISTENER*, SND_FVECTOR*, SND_FVECTOR*, SND_FVECTOR*, SND_FVECTOR*, f32, f32,
+                                   f32, u32, u8, void*) {
+  return FALSE;
+}
+KX_PLACEHOLDER BOOL s3dUpdateListener(SND_LISTENER*, SND_FVECTOR*, SND_FVECTOR*, SND_FVECTOR*, SND_FVECTOR*, u8,
+                                      void*) {
+  return FALSE;
+}
+KX_PLACEHOLDER BOOL sndAuxCallbackPrepareReverbHI(SND_AUX_REVERBHI*) { return FALSE; }
+KX_PLACEHOLDER BOOL sndAuxCallbackUpdateSettingsReverbHI(SND_AUX_REVERBHI*) { return FALSE; }
+KX_PLACEHOLDER void sndAuxCallbackReverbHI(u8, SND_AUX_INFO*, void*) {}
+
+}  // extern "C"

@@ -1,0 +1,186 @@
+// The high-quality reverb of the aux buses: per channel three combs, three all-passes, a
+// low-pass and an optional pre-delay, at a sample rate taken as 32,000 Hz.
+#include "kaisyn/hw.h"
+#include "kaisyn/synth.h"
+
+#include <math.h>
+#include <string.h>
+
+extern "C" {
+
+static const s32 kCombDelay[3] = {1789, 1999, 2333};
+static const s32 kAllPassDelay[3][3] = {{433, 149, 47}, {433, 149, 73}, {433, 149, 67}};
+
+static bool line_create(_SND_REVHI_DELAYLINE* dl, s32 delay) {
+  const s32 n = delay + 2;
+  dl->length = n * (s32)sizeof(f32);
+  dl->inputs = (f32*)salMalloc((u32)dl->length);
+  if (dl->inputs == nullptr) return false;
+  memset(dl->inputs, 0, (size_t)dl->length);
+  dl->inPoint = 0;
+  dl->outPoint = 2 * (s32)sizeof(f32);
+  dl->lastOutput = 0.0f;
+  return true;
+}
+
+// Writes one sample and reads the one that went in `delay` samples ago.
+static inline f32 line_step(_SND_REVHI_DELAYLINE* dl, f32 in) {
+  f32* buf = dl->inputs;
+  buf[dl->inPoint / 4] = in;
+  const f32 out = buf[dl->outPoint / 4];
+  dl->inPoint += 4;
+  if (dl->inPoint >= dl->length) dl->inPoint = 0;
+  dl->outPoint += 4;
+  if (dl->outPoint >= dl->length) dl->outPoint = 0;
+  return out;
+}
+
+void ReverbHIFree(_SND_REVHI_WORK* rv) {
+  for (int i = 0; i < 9; ++i) {
+    salFree(rv->AP[i].inputs);
+    rv->AP[i].inputs = nullptr;
+    salFree(rv->C[i].inputs);
+    rv->C[i].inputs = nullptr;
+  }
+  for (int k = 0; k < 3; ++k) {
+    salFree(rv->preDelayLine[k]);
+    rv->preDelayLine[k] = nullptr;
+    rv->preDelayPtr[k] = nullptr;
+  }
+}
+
+static bool in_range(f32 coloration, f32 time, f32 mix, f32 damping, f32 preDelay, f32 crosstalk) {
+  return coloration >= 0.0f && coloration <= 1.0f && time >= 0.01f && time <= 10.0f && mix >= 0.0f && mix <= 1.0f &&
+         damping >= 0.0f && damping <= 1.0f && preDelay >= 0.0f && preDelay <= 0.1f && crosstalk >= 0.0f &&
+         crosstalk <= 1.0f;
+}
+
+// A failed allocation releases whatever was made and refuses the reverb, which then
+// passes nothing through its process callback.
+static BOOL create(_SND_REVHI_WORK* rv, f32 coloration, f32 time, f32 mix, f32 damping, f32 preDelay, f32 crosstalk) {
+  memset(rv, 0, sizeof(*rv));
+  for (int k = 0; k < 3; ++k) {
+    for (int j = 0; j < 3; ++j) {
+      rv->combCoef[3 * k + j] = powf(10.0f, -3.0f * (f32)kCombDelay[j] / (time * 32000.0f));
+      if (!line_create(&rv->C[3 * k + j], kCombDelay[j]) || !line_create(&rv->AP[3 * k + j], kAllPassDelay[k][j])) {
+        ReverbHIFree(rv);
+        memset(rv, 0, sizeof(*rv));
+        return 0;
+      }
+    }
+    rv->lpLastout[k] = 0.0f;
+  }
+  rv->allPassCoeff = coloration;
+  rv->crosstalk = crosstalk;
+  rv->level = mix;
+  rv->damping = 1.0f - ((damping < 0.05f ? 0.05f : damping) * 0.8f + 0.05f);
+  if (preDelay == 0.0f) {
+    rv->preDelayTime = 0;
+  } else {
+    rv->preDelayTime = (s32)(preDelay * 32000.0f);
+    for (int k = 0; k < 3 && rv->preDelayTime > 0; ++k) {
+      rv->preDelayLine[k] = (f32*)salMalloc((u32)(rv->preDelayTime * (s32)sizeof(f32)));
+      if (rv->preDelayLine[k] == nullptr) {
+        ReverbHIFree(rv);
+        memset(rv, 0, sizeof(*rv));
+        return 0;
+      }
+      memset(rv->preDelayLine[k], 0, (size_t)rv->preDelayTime * sizeof(f32));
+      rv->preDelayPtr[k] = rv->preDelayLine[k];
+    }
+  }
+  return 1;
+}
+
+BOOL ReverbHICreate(_SND_REVHI_WORK* rev, f32 coloration, f32 time, f32 mix, f32 damping, f32 preDelay,
+                    f32 crosstalk) {
+  pc_kaisyn_note_reverb("create", coloration, time, mix, damping, preDelay, crosstalk);
+  if (!in_range(coloration, time, mix, damping, preDelay, crosstalk)) return 0;
+  return create(rev, coloration, time, mix, damping, preDelay, crosstalk);
+}
+
+BOOL ReverbHIModify(_SND_REVHI_WORK* rv, f32 coloration, f32 time, f32 mix, f32 damping, f32 preDelay,
+                    f32 crosstalk) {
+  if (!in_range(coloration, time, mix, damping, preDelay, crosstalk)) return 0;
+  ReverbHIFree(rv);
+  return ReverbHICreate(rv, coloration, time, mix, damping, preDelay, crosstalk);
+}
+
+static void DoCrossTalk(s32* left, s32* right, f32 c) {
+  const f32 keep = 1.0f - c * 0.5f;
+  const f32 give = c * 0.5f;
+  for (int i = 0; i < 160; ++i) {
+    const f32 l = (f32)left[i];
+    const f32 r = (f32)right[i];
+    left[i] = (s32)(l * keep + r * give);
+    right[i] = (s32)(l * give + r * keep);
+  }
+}
+
+static f32 all_pass(_SND_REVHI_DELAYLINE* ap, f32 g, f32 s) {
+  const f32 o = ap->lastOutput;
+  const f32 in = g * o + s;
+  ap->lastOutput = line_step(ap, in);
+  return o - in * g;
+}
+
+static void HandleReverb(s32* sptr, _SND_REVHI_WORK* rv, s32 k) {
+  const f32 g = rv->allPassCoeff;
+  const f32 w = rv->level * 0.6f;
+  _SND_REVHI_DELAYLINE* c = &rv->C[3 * k];
+  _SND_REVHI_DELAYLINE* ap = &rv->AP[3 * k];
+  const f32* coef = &rv->combCoef[3 * k];
+  f32* pre = rv->preDelayLine[k];
+  for (int i = 0; i < 160; ++i) {
+    const f32 x = (f32)sptr[i];
+    f32 d = x;
+    if (rv->preDelayTime > 0 && pre != nullptr) {
+      f32* pos = rv->preDelayPtr[k];
+      d = *pos;
+      *pos = x;
+      ++pos;
+      if (pos >= pre + rv->preDelayTime) pos = pre;
+      rv->preDelayPtr[k] = pos;
+    }
+    f32 s = 0.0f;
+    for (int j = 0; j < 3; ++j) {
+      c[j].lastOutput = line_step(&c[j], coef[j] * c[j].lastOutput + d);
+      s += c[j].lastOutput;
+    }
+    const f32 y1 = all_pass(&ap[0], g, s);
+    const f32 y2 = all_pass(&ap[1], g, y1);
+    const f32 lp = rv->damping * rv->lpLastout[k] + y2 * 0.3f;
+    rv->lpLastout[k] = lp;
+    const f32 y3 = all_pass(&ap[2], g, lp);
+    sptr[i] = (s32)(y3 * w + x * (0.6f - w));
+  }
+}
+
+void ReverbHICallback(s32* left, s32* right, s32* surround, _SND_REVHI_WORK* rv) {
+  if (rv->C[0].inputs == nullptr) return;
+  if (rv->crosstalk != 0.0f) DoCrossTalk(left, right, rv->crosstalk);
+  HandleReverb(left, rv, 0);
+  HandleReverb(right, rv, 1);
+  HandleReverb(surround, rv, 2);
+}
+
+BOOL sndAuxCallbackPrepareReverbHI(SND_AUX_REVERBHI* rev) {
+  rev->tempDisableFX = 0;
+  return ReverbHICreate(&rev->rv, rev->coloration, rev->time, rev->mix, rev->damping, rev->preDelay, rev->crosstalk);
+}
+
+BOOL sndAuxCallbackUpdateSettingsReverbHI(SND_AUX_REVERBHI* rev) {
+  rev->tempDisableFX = 1;
+  ReverbHIModify(&rev->rv, rev->coloration, rev->time, rev->mix, rev->damping, rev->preDelay, rev->crosstalk);
+  rev->tempDisableFX = 0;
+  return 1;
+}
+
+void sndAuxCallbackReverbHI(u8 reason, SND_AUX_INFO* info, void* user) {
+  SND_AUX_REVERBHI* rev = (SND_AUX_REVERBHI*)user;
+  if (reason != SND_AUX_REASON_BUFFERUPDATE || rev == nullptr || rev->tempDisableFX) return;
+  ReverbHICallback(info->data.bufferUpdate.left, info->data.bufferUpdate.right, info->data.bufferUpdate.surround,
+                   &rev->rv);
+}
+
+}  // extern "C"

@@ -1,0 +1,75 @@
+// Shared by the GX GPU tests: a headless device on the CPU Vulkan driver, error scopes
+// around device work, a minimal encoder that draws one GX pipeline into small targets, and
+// read-back of the pixels.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "doredo/gx/gx.hpp"
+#include "doredo/gx/pipeline.hpp"
+#include "doredo/gx/shader_info.hpp"
+#include "doredo/webgpu/wgpu.hpp"
+
+namespace gx_gpu {
+
+// Starts the device (once per process) and the shared GX objects; false when no device.
+bool start_device();
+
+// Collects the validation errors of the device work done while it lives.
+class ErrorScope {
+public:
+  ErrorScope();
+  ~ErrorScope();
+  // Ends the scope; the messages of the errors it caught (empty when none).
+  std::vector<std::string> finish();
+
+private:
+  bool open_ = true;
+};
+
+// A fresh GX state for a draw: identity matrices, one TEV stage passing the rasterised
+// colour, no culling, 8-bit RGB frame buffer. The whole global state is restored when the
+// fixture ends.
+void reset_state_for_draw();
+
+struct Target {
+  uint32_t width = 8;
+  uint32_t height = 8;
+  bool normal = false;  // second attachment: normals
+  float clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+struct Pixels {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<uint8_t> rgba;  // per attachment, row by row
+  std::vector<uint8_t> normal;
+  const uint8_t* at(uint32_t x, uint32_t y) const { return &rgba[(size_t{y} * width + x) * 4]; }
+  const uint8_t* normal_at(uint32_t x, uint32_t y) const { return &normal[(size_t{y} * width + x) * 4]; }
+};
+
+doredo::gx::TargetLayout layout_for(const Target& target);
+
+// Draws `vtxCount` vertices (triangle list) of the current GX state with `config`'s
+// pipeline. `vertices` are the vertex bytes as the game wrote them.
+Pixels draw(const doredo::gx::PipelineConfig& config, const std::vector<uint8_t>& vertices, uint32_t vtxCount,
+            const Target& target, uint32_t instanceCount = 1);
+
+// Big-endian writers of vertex bytes.
+void put_f32(std::vector<uint8_t>& out, float v);
+void put_u8(std::vector<uint8_t>& out, uint8_t v);
+
+class GpuTest : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+private:
+  doredo::gx::GXState* saved_ = nullptr;
+};
+
+}  // namespace gx_gpu

@@ -1,0 +1,511 @@
+// The archive slots end to end: a synthetic disc with a table of contents, an archive
+// holding a packed entry and room modules, read through the disc timing model under the
+// replay clock; plus the cache allocator and the disc error task on their own.
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "doredo/doredo.h"
+#include "fsys/fsys_slot.h"
+#include "game/kx_dvd.h"
+#include "game/kx_gapp.h"
+#include "game/kx_mem.h"
+#include "game/kx_res.h"
+#include "pc_disc_timing.h"
+#include "pc_lowmem.h"
+#include "pc_rel_link.h"
+#include "pc_vi.h"
+#include "pelorin/ar.h"
+#include "pelorin/os_interrupt.h"
+#include "pelorin/os_thread.h"
+#include "pelorin/vi.h"
+#include "src/game/fsys/fsys_test_writer.h"
+#include "support/disc_image_fixture.h"
+
+namespace {
+
+using fsys_test::Bytes;
+using fsys_test::put32;
+using testing::HasSubstr;
+
+constexpr u32 kArchive = 0x00010203;
+constexpr u32 kTextId = 0x1001;
+constexpr u32 kModuleId = 0x2002;
+constexpr u32 kBrokenModuleId = 0x2003;
+constexpr u32 kTextGroup = 5;
+constexpr u32 kModuleGroup = 7;
+constexpr u32 kMainGlobal = 0x80400000;
+
+u32 addr(const void* p) { return u32(reinterpret_cast<uintptr_t>(p)); }
+
+// ---- Room modules -----------------------------------------------------------------------
+
+u32 g_published = 0;
+int g_native_prolog_calls = 0;
+extern "C" void native_prolog(void) { ++g_native_prolog_calls; }
+
+u32 resolve(u32 console) { return console == kMainGlobal ? addr(&g_published) : 0; }
+
+void put_rel(Bytes& b, size_t at, u16 offset, u8 type, u8 section, u32 addend) {
+  b[at] = u8(offset >> 8), b[at + 1] = u8(offset);
+  b[at + 2] = type, b[at + 3] = section;
+  put32(b, at + 4, addend);
+}
+
+// A module whose start code publishes the address of its data section in a main-program
+// global and whose end code clears it again.
+Bytes room_module(bool broken) {
+  enum : u8 { LO = 4, HA = 6, SECTION = 202, END = 203 };
+  Bytes m(0x300, 0);
+  put32(m, 0x00, 5);
+  put32(m, 0x0C, broken ? 100 : 3);  // more sections than a module may have: refused
+  put32(m, 0x10, 0x50);
+  put32(m, 0x1C, 3);  // moved into a resource of its own with room for its BSS
+  put32(m, 0x20, 0x40);
+  put32(m, 0x48, 0x2C0);
+  put32(m, 0x28, 0x100);
+  put32(m, 0x2C, 16);
+  m[0x30] = 1, m[0x31] = 1;
+  // A linked module's start code is run by the linker, which clears these words; a
+  // refused one keeps them, and must not have them called.
+  put32(m, 0x34, broken ? addr(reinterpret_cast<const void*>(&native_prolog)) : 0);
+  put32(m, 0x38, 0x40);
+  put32(m, 0x58, 0x200 | 1), put32(m, 0x5C, 0x80);
+  put32(m, 0x60, 0x280), put32(m, 0x64, 0x40);
+  put32(m, 0x100, 5), put32(m, 0x104, 0x120);
+  put32(m, 0x108, 0), put32(m, 0x10C, 0x150);
+  put_rel(m, 0x120, 0, SECTION, 1, 0);
+  put_rel(m, 0x128, 0x0A, HA, 2, 0);
+  put_rel(m, 0x130, 4, LO, 2, 0);
+  put_rel(m, 0x138, 0, END, 0, 0);
+  put_rel(m, 0x150, 0, SECTION, 1, 0);
+  put_rel(m, 0x158, 2, HA, 0, kMainGlobal);
+  put_rel(m, 0x160, 4, LO, 0, kMainGlobal);
+  put_rel(m, 0x168, 0x3C, HA, 0, kMainGlobal);
+  put_rel(m, 0x170, 4, LO, 0, kMainGlobal);
+  put_rel(m, 0x178, 0, END, 0, 0);
+  const u32 code[] = {0x3C600000, 0x38630000, 0x3C800000, 0x38840000, 0x9421FFF0, 0x90810008,
+                      0x7C3F0B78, 0x80BF0008, 0x90A30000, 0x38210010, 0x4E800020};
+  for (size_t i = 0; i < sizeof code / 4; ++i) put32(m, 0x200 + 4 * i, code[i]);
+  const u32 end_code[] = {0x3C600000, 0x38630000, 0x38000000, 0x90030000, 0x4E800020};
+  for (size_t i = 0; i < sizeof end_code / 4; ++i) put32(m, 0x240 + 4 * i, end_code[i]);
+  return m;
+}
+
+// ---- Overlay files with failing reads -------------------------------------------------
+
+struct File {
+  std::string bytes;
+  int* fail = nullptr;  // reads that fail before the next one succeeds
+};
+struct Cursor {
+  File* file;
+  size_t pos = 0;
+};
+int g_archive_failures = 0;
+
+void* ov_open(void* user) { return new Cursor{static_cast<File*>(user)}; }
+void ov_close(void* handle) { delete static_cast<Cursor*>(handle); }
+s64 ov_read(void* handle, u8* buffer, size_t length) {
+  auto* c = static_cast<Cursor*>(handle);
+  if (c->file->fail != nullptr && *c->file->fail > 0) {
+    --*c->file->fail;
+    return -1;
+  }
+  if (c->pos >= c->file->bytes.size()) return 0;
+  const size_t n = std::min(length, c->file->bytes.size() - c->pos);
+  memcpy(buffer, c->file->bytes.data() + c->pos, n);
+  c->pos += n;
+  return s64(n);
+}
+s64 ov_seek(void* handle, s64 offset, s32) {
+  static_cast<Cursor*>(handle)->pos = size_t(offset);
+  return offset;
+}
+
+// ---- Entry groups ------------------------------------------------------------------------
+
+struct Delivery {
+  u32 archive, id, size, retrace;
+  Bytes data;
+};
+std::vector<Delivery> g_delivered;
+
+extern "C" void text_done(u32 archive, u32 id, u32 size) {
+  const u8* p = static_cast<const u8*>(KXresGetResource(archive, id));
+  Bytes data = p != nullptr ? Bytes(p, p + size) : Bytes{};
+  g_delivered.push_back({archive, id, size, VIGetRetraceCount(), data});
+}
+
+int g_fast_loading = 0;
+int option(const char* id) { return std::string(id) == "fast_loading" ? g_fast_loading : 0; }
+
+void set_env(const char* name, const char* value) {
+  if (value != nullptr) {
+    setenv(name, value, 1);
+  } else {
+    unsetenv(name);
+  }
+}
+
+const Bytes& text() {
+  static const Bytes t = fsys_test::text_like(3000, 9);
+  return t;
+}
+
+class Slots : public testing::Test {
+ protected:
+  void SetUp() override {
+    OSGetCurrentThread();  // the game thread
+    set_env("VASK_VIRTUAL_CLOCK", "1");
+    set_env("VASK_REPLAY_SPEED", "max");
+    set_env("VASK_VIRTUAL_EPOCH", "0x1000");
+    pc_vi_reset();
+    pc_dvd_reset();
+    pc_dvd_set_option_reader(option);
+    pc_dvd_install();
+    saved_mem2_ = doredo::g_config.mem2Size;
+    doredo::g_config.mem2Size = 0x1000000;
+    ASSERT_NE(ARInit(block_lengths_, 8), 0u);
+
+    heap_ = static_cast<u8*>(pc_lowmem_alloc(kHeap));
+    ASSERT_NE(heap_, nullptr);
+    KXmemInit(0, heap_, heap_ + kHeap);
+    KXresInit(300);
+    KXgappInit(16, 4);
+    pc_rel_reset();
+    pc_rel_set_resolver(resolve);
+    g_published = 0;
+    g_native_prolog_calls = 0;
+    g_delivered.clear();
+    g_archive_failures = 0;
+
+    const Bytes archive = fsys_test::build_archive(
+        kArchive, {{kTextId, kTextGroup, text(), true, "text", ""},
+                   {kModuleId, kModuleGroup, room_module(false), false, "module", ""},
+                   {kBrokenModuleId, kModuleGroup, room_module(true), false, "broken", ""}});
+    const Bytes toc = fsys_test::build_toc({{0x777, "/other"}, {kArchive, "/field/room"}});
+    toc_.bytes.assign(toc.begin(), toc.end());
+    archive_.bytes.assign(archive.begin(), archive.end());
+    archive_.fail = &g_archive_failures;
+    static const DoredoOverlayCallbacks callbacks{ov_open, ov_close, ov_read, ov_seek};
+    doredo_dvd_overlay_callbacks(&callbacks);
+    disc_ = nodtest::write_temp(nodtest::build_image().flat(), ".iso");
+    ASSERT_TRUE(doredo_dvd_open(disc_.c_str()));
+    const DoredoOverlayFile files[] = {{"/toc.bin", &toc_, toc_.bytes.size()},
+                                       {"/field/room.fsys", &archive_, archive_.bytes.size()}};
+    doredo_dvd_overlay_files(files, 2, nullptr);
+
+    pc_fsys_reset();
+    pc_kxdvd_reset();
+    fsysTocPath = "/toc.bin";
+    fsysGroupTable[0] = {0, kTextGroup, 0, addr(reinterpret_cast<const void*>(&text_done))};
+    fsysGroupTable[1] = {0, kModuleGroup, addr(reinterpret_cast<const void*>(&fn_8017F3F8)),
+                         addr(reinterpret_cast<const void*>(&fn_8017F484))};
+    fsysGroupCount = 2;
+    ASSERT_EQ(_fsysInitTOC(64, nullptr, 0, 0), 1);
+    ASSERT_EQ(fsysTocSize, toc.size());
+  }
+  void TearDown() override {
+    for (u32 i = 0; i < fsysManager.maxSlots; ++i) {
+      if (fsysSlots[i].fileInfo0 != 0) KXdvdClose(reinterpret_cast<KXDVDWork*>(uintptr_t(fsysSlots[i].fileInfo0)));
+    }
+    pc_fsys_reset();
+    pc_kxdvd_reset();
+    fsysTocPath = nullptr;
+    pc_rel_reset();
+    pc_rel_set_resolver(nullptr);
+    doredo_dvd_close();
+    doredo_dvd_overlay_files(nullptr, 0, nullptr);
+    doredo_dvd_set_callback_dispatcher(nullptr);
+    doredo_dvd_set_poll_hook(nullptr);
+    doredo_dvd_set_status_hook(nullptr);
+    pc_dvd_set_option_reader(nullptr);
+    pc_dvd_reset();
+    pc_ar_reset();
+    doredo::g_config.mem2Size = saved_mem2_;
+    for (const char* n : {"VASK_VIRTUAL_CLOCK", "VASK_REPLAY_SPEED", "VASK_VIRTUAL_EPOCH"}) set_env(n, nullptr);
+    pc_vi_reset();
+    remove(disc_.c_str());
+    pc_lowmem_free(heap_);
+  }
+
+  // One game frame: the archive update, the engine's tasks, then the retrace.
+  static void frame() {
+    fsysUpdateTask();
+    KXgappUpdate();
+    pc_vi_request_retrace();
+    OSRestoreInterrupts(OSDisableInterrupts());
+  }
+  static FSYSSlot* slot_of(u32 archive) {
+    for (u32 i = 0; i < fsysManager.maxSlots; ++i) {
+      if (fsysSlots[i].status != 0 && fsysSlots[i].fileHandle == archive) return &fsysSlots[i];
+    }
+    return nullptr;
+  }
+  static FSYSSubEntry* sub_of(FSYSSlot* slot, u32 id) {
+    for (u32 i = 0; i < fsysSlotEntryCount(slot); ++i) {
+      u8* e = fsysSlotEntry(slot, i);
+      if (fsys_be32(e) == id) return reinterpret_cast<FSYSSubEntry*>(e + FSYS_SUB_ENTRY_OFFSET);
+    }
+    return nullptr;
+  }
+
+  static constexpr size_t kHeap = 4u << 20;
+  u8* heap_ = nullptr;
+  u32 block_lengths_[8] = {};
+  u32 saved_mem2_ = 0;
+  std::string disc_;
+  File toc_;
+  File archive_;
+};
+
+// One entry asked for: the header and the table of contents come off the disc, the
+// packed entry's read completes at the retrace the model gave it, goes into the cache,
+// is decoded by a job and handed to its group; the archive stays loaded and idle.
+TEST_F(Slots, APackedEntryArrivesDecodedAtItsModelledRetrace) {
+  EXPECT_EQ(fn_8017B2CC(kArchive), -1);
+  ASSERT_EQ(fsysRequestEntry(kArchive, kTextId), 1);
+  FSYSSlot* slot = slot_of(kArchive);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_STREQ(slot->filename, "/field/room.fsys");
+  EXPECT_EQ(fn_8017B2CC(kArchive), 1);
+
+  double due = -1;
+  u32 issued = 0;
+  u32 arrived = 0;
+  auto watch = [&] {
+    FSYSSubEntry* sub = slot->padding05C == 1 ? sub_of(slot, kTextId) : nullptr;
+    if (due < 0 && sub != nullptr && sub->state != 0) {
+      // The entry's read is the last one issued so far.
+      due = pc_dvd_drive_free();
+      issued = VIGetRetraceCount();
+    }
+    if (due >= 0 && arrived == 0 && slot->status != 101) arrived = VIGetRetraceCount();
+  };
+  for (int i = 0; i < 400 && g_delivered.empty(); ++i) {
+    fsysUpdateTask();
+    watch();
+    KXgappUpdate();
+    watch();
+    pc_vi_request_retrace();
+    OSRestoreInterrupts(OSDisableInterrupts());
+    watch();
+  }
+  ASSERT_GE(due, 0.0);
+  EXPECT_EQ(arrived, std::max(issued, u32(due))) << "the read's completion is released at its modelled retrace";
+  ASSERT_EQ(g_delivered.size(), 1u);
+  EXPECT_EQ(g_delivered[0].archive, kArchive);
+  EXPECT_EQ(g_delivered[0].id, kTextId);
+  EXPECT_EQ(g_delivered[0].size, text().size());
+  EXPECT_EQ(g_delivered[0].data, text());
+  EXPECT_GE(g_delivered[0].retrace, arrived);
+
+  for (int i = 0; i < 5; ++i) frame();
+  EXPECT_EQ(slot->status, 1000);
+  EXPECT_EQ(fn_8017B2CC(kArchive), 0);
+  EXPECT_EQ(fsysIsEntryLoaded(kArchive, kTextId), 1);
+  EXPECT_EQ(fn_8017B448(kArchive), 3);
+  EXPECT_EQ(fsysFindLoadedArchive(kArchive, 1), kModuleId);
+  EXPECT_EQ(slot->fileInfo0, 0u) << "a finished load gives the disc back";
+  EXPECT_EQ(fsysManager.activeSlot, nullptr);
+  // The header, the table of contents and the entry now live in the cache.
+  EXPECT_NE(fn_8017F794(kArchive, 0, 0), 0u);
+  EXPECT_NE(fn_8017F794(kArchive, 0, 1), 0u);
+  EXPECT_NE(fn_8017F794(kArchive, kTextGroup, kTextId), 0u);
+
+  // Asked again from the cache, synchronously, once its loader gave the first copy
+  // up: decoded at once, no disc read.
+  fn_800F9210(kArchive, kTextId);
+  const u32 reads = pc_dvd_reads_started;
+  ASSERT_EQ(fn_8017AF6C(kArchive, kTextId), 1);
+  EXPECT_EQ(pc_dvd_reads_started, reads);
+  ASSERT_EQ(g_delivered.size(), 2u);
+  EXPECT_EQ(g_delivered[1].data, text());
+}
+
+// A whole-archive load links the room module, whose start code publishes its data; the
+// module the linker refuses has its start code left alone.
+TEST_F(Slots, AWholeArchiveLinksItsModuleAndRunsStartCodeOnlyWhenLinked) {
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(fn_8017B3E4(kArchive), 1);
+  FSYSSlot* slot = slot_of(kArchive);
+  ASSERT_NE(slot, nullptr);
+  for (int i = 0; i < 400 && slot->status != 1000; ++i) frame();
+  const std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(slot->status, 1000);
+  for (u32 id : {kTextId, kModuleId, kBrokenModuleId}) EXPECT_EQ(sub_of(slot, id)->state, 6u) << std::hex << id;
+
+  const u8* module = static_cast<const u8*>(KXresGetResource(kArchive, kModuleId));
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(g_published, addr(module + 0x280)) << "the start code published the module's data";
+  EXPECT_EQ(g_native_prolog_calls, 0);
+  EXPECT_THAT(err, HasSubstr("[fsys] room module (group 66051, id 0x2003) did not link; its start code is not run"));
+
+  // Releasing the linked module runs its end code; the refused one is only freed.
+  fn_800F9210(kArchive, kModuleId);
+  EXPECT_EQ(g_published, 0u);
+  fn_800F9210(kArchive, kBrokenModuleId);
+  EXPECT_EQ(g_native_prolog_calls, 0);
+}
+
+// Two failed reads are issued again and the load goes on; a read that keeps failing
+// ends in the disc error: the drive reports a fatal error, the slots stand still and the
+// error task opens its fatal-error message for the rest of the run.
+TEST_F(Slots, AFailedReadIsRetriedThenTakesTheDiscErrorPath) {
+  g_archive_failures = 2;
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(fsysRequestEntry(kArchive, kTextId), 1);
+  for (int i = 0; i < 400 && g_delivered.empty(); ++i) frame();
+  std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(g_delivered.size(), 1u);
+  EXPECT_EQ(g_delivered[0].data, text());
+  EXPECT_THAT(err, HasSubstr("[fsys] /field/room.fsys: disc read of 64 bytes at 0x0 failed (-1); trying again (1 of 3)"));
+  EXPECT_THAT(err, HasSubstr("trying again (2 of 3)"));
+  EXPECT_EQ(KXdvdGetDriveStatus(), 0);
+
+  for (int i = 0; i < 5; ++i) frame();
+  g_archive_failures = 1000;
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(fsysRequestEntry(kArchive, kModuleId), 1);
+  FSYSSlot* slot = slot_of(kArchive);
+  for (int i = 0; i < 100 && KXdvdGetDriveStatus() != -1; ++i) frame();
+  for (int i = 0; i < 3; ++i) frame();
+  err = testing::internal::GetCapturedStderr();
+  EXPECT_THAT(err, HasSubstr("failed 4 times; disc error"));
+  EXPECT_THAT(err, HasSubstr("[dvd] /field/room.fsys: the disc cannot be read; showing the disc error"));
+  EXPECT_EQ(KXdvdGetDriveStatus(), -1);
+  EXPECT_EQ(fsysManager.driveStatus, -1);
+  EXPECT_EQ(slot->archiveHandle, 0xFFFFFFFFu);
+  EXPECT_EQ(lbl_8047B0F0, 10) << "the fatal-error message stays for the rest of the run";
+  const s32 status = slot->status;
+  frame();
+  EXPECT_EQ(slot->status, status) << "no slot moves while the drive reports an error";
+}
+
+// An archive id that the table of contents does not have names no file: the disc
+// wrappers' open of it stops the program.
+TEST_F(Slots, AnUnknownArchiveStopsAtTheDiscWrappersAssertion) {
+  EXPECT_DEATH(fsysRequestEntry(0xABCD, 1), "no archive for file handle 0x0000ABCD \\(2 entries\\)");
+}
+
+// Two archives in one frame: the second waits for the disc and starts when the first
+// finishes.
+TEST_F(Slots, ASecondArchiveWaitsForTheDisc) {
+  const Bytes other = fsys_test::build_archive(0x777, {{0x1, kTextGroup, Bytes(100, 7), false, "a", ""}});
+  File other_file{std::string(other.begin(), other.end())};
+  const DoredoOverlayFile files[] = {{"/toc.bin", &toc_, toc_.bytes.size()},
+                                     {"/field/room.fsys", &archive_, archive_.bytes.size()},
+                                     {"/other.fsys", &other_file, other_file.bytes.size()}};
+  doredo_dvd_overlay_files(files, 3, nullptr);
+  ASSERT_EQ(fn_8017B3E4(kArchive), 1);
+  ASSERT_EQ(fn_8017B3E4(0x777), 1);
+  FSYSSlot* first = slot_of(kArchive);
+  FSYSSlot* second = slot_of(0x777);
+  EXPECT_EQ(second->status, 500);
+  for (int i = 0; i < 600 && second->status != 1000; ++i) frame();
+  EXPECT_EQ(first->status, 1000);
+  EXPECT_EQ(second->status, 1000);
+  ASSERT_EQ(g_delivered.size(), 2u);
+  EXPECT_EQ(g_delivered[1].archive, 0x777u);
+  EXPECT_EQ(g_delivered[1].data, Bytes(100, 7));
+  // The last reference frees the slot.
+  KXresReleaseById(0x777);
+  EXPECT_EQ(second->status, 0);
+  EXPECT_EQ(fn_8017B2CC(0x777), -1);
+}
+
+// ---- The cache on its own -------------------------------------------------------------
+
+TEST_F(Slots, CacheNodesAndArena) {
+  const u32 free0 = fn_8017FA5C();
+  EXPECT_EQ(free0, 0x600000u);
+  const u32 a = fn_8017F928(100, 9, 1, 2);
+  const u32 b = fn_8017F928(64, 9, 1, 2);
+  ASSERT_NE(a, 0u);
+  ASSERT_NE(b, 0u);
+  EXPECT_EQ(fn_8017F794(9, 1, 2), a) << "the older of two nodes with the same keys is found first";
+  EXPECT_EQ(fn_8017F728(9, 1, 2), 100);
+  EXPECT_EQ(fn_8017FA5C(), free0 - 128 - 64);
+  const u32 c = fn_8017F928(32, 10, 0, 0);
+  ASSERT_NE(c, 0u);
+  fn_8017F800(10);  // the newest node
+  EXPECT_EQ(fsysCache.last, fsysCache.nodes + 2 * u32(sizeof(KxRangeCacheNode)));
+  fn_8017F800(9);
+  EXPECT_EQ(fn_8017F794(9, 1, 2), 0u);
+  EXPECT_EQ(fsysCache.count, 0u);
+  EXPECT_EQ(fn_8017FA5C(), free0) << "freed blocks join again";
+  EXPECT_EQ(fn_8017FDB0(free0), 0xA00000u) << "one block again";
+  EXPECT_EQ(fn_8017FDB0(32), 0u) << "the arena is full";
+  fn_8017FB08(0xA00000);
+  fn_8017FB08(0x1234);  // no such block: nothing happens
+  EXPECT_EQ(fn_8017FA5C(), free0);
+
+  // Making room when the archive itself is listed evicts nothing even when short.
+  FSYSSlot slot{};
+  u8* header = reinterpret_cast<u8*>(&slot.header);
+  header[0x0B] = 9;                    // groupID 9
+  header[0x20] = 0x7F;                 // fileSize far beyond the arena
+  ASSERT_NE(fn_8017F928(64, 8, 0, 0), 0u);
+  ASSERT_NE(fn_8017F928(64, 9, 0, 0), 0u);
+  fsysArchiveList[0] = {8, 0};
+  fsysArchiveList[1] = {9, 0};
+  fsysArchiveListCount = 2;
+  fsysCacheMakeRoom(&slot, 0, 1);
+  EXPECT_NE(fn_8017F794(8, 0, 0), 0u);
+  // Unlisted, the same slot evicts the least recently used archive first, then itself.
+  fsysArchiveList[1] = {-1, 0};
+  fsysArchiveListCount = 1;
+  header[0x0B] = 11;
+  fsysCacheMakeRoom(&slot, 0, 1);
+  EXPECT_EQ(fn_8017F794(8, 0, 0), 0u);
+  EXPECT_NE(fn_8017F794(9, 0, 0), 0u);
+  EXPECT_EQ(fsysArchiveListCount, 0u);
+}
+
+// The error task follows the drive: without a disc it reports no disc, opens the
+// message a frame later and closes it once a disc answers.
+TEST_F(Slots, TheErrorTaskFollowsTheDriveStatus) {
+  // The disc identity names the USA release whatever the image says.
+  EXPECT_EQ(std::string(DVDGetCurrentDiskID()->gameName, 4), "RQ4E");
+  EXPECT_EQ(lbl_8047B0F0, 0);
+  doredo_dvd_close();
+  ASSERT_EQ(KXdvdGetDriveStatus(), 4);
+  _kxdvdErrorTask(0, nullptr);
+  EXPECT_EQ(lbl_8047B0F0, 3);
+  _kxdvdErrorTask(0, nullptr);
+  EXPECT_EQ(lbl_8047B0F0, 4);
+  _kxdvdErrorTask(0, nullptr);
+  EXPECT_EQ(lbl_8047B0F0, 4);
+  ASSERT_TRUE(doredo_dvd_open(disc_.c_str()));
+  _kxdvdErrorTask(0, nullptr);
+  EXPECT_EQ(lbl_8047B0F0, 0);
+}
+
+TEST_F(Slots, TheWorkPoolRunsOutAndLateCompletionsFindNoRecord) {
+  std::vector<KXDVDWork*> open;
+  for (int i = 0; i < 64; ++i) {
+    KXDVDWork* w = KXdvdOpen("/toc.bin");
+    ASSERT_NE(w, nullptr) << i;
+    open.push_back(w);
+  }
+  EXPECT_EQ(KXdvdOpen("/toc.bin"), nullptr);
+  static int calls = 0;
+  open[0]->callback = [](s32, KXDVDWork*) { ++calls; };
+  DVDFileInfo* info = &open[0]->fileInfo;
+  KXdvdClose(open[0]);
+  _AsyncCallback(0, info);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(fn_80167EF8("/toc.bin"), 1);
+  EXPECT_EQ(fn_80167EF8("/nothing.bin"), 0);
+  for (size_t i = 1; i < open.size(); ++i) KXdvdClose(open[i]);
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// Recording fakes of the neighbours that the script machine, input and sound tests drive:
+// the frame step, the console controller interface and the Kaisyn engine's calls.
+#include "kx_fakes.h"
+
+#include <string.h>
+
+#include "game/kx_input.h"
+#include "kaisyn/kaisyn.h"
+
+u32 g_kxtest_frame_step = 1;
+FakePads g_fake_pads;
+FakeSound g_fake_sound;
+
+extern "C" {
+
+u32 KXgetFrameStep(void) { return g_kxtest_frame_step; }
+
+// ---- Controllers ---------------------------------------------------------------------------
+
+BOOL PADInit(void) { return TRUE; }
+u32 PADRead(PADStatus* status) {
+  memcpy(status, g_fake_pads.status, sizeof g_fake_pads.status);
+  return 0;
+}
+BOOL PADReset(u32 mask) {
+  g_fake_pads.resets.push_back(mask);
+  return TRUE;
+}
+BOOL PADRecalibrate(u32) { return TRUE; }
+void PADSetAnalogMode(u32) {}
+void PADControlAllMotors(const u32* commands) {
+  g_fake_pads.motors.push_back({commands[0], commands[1], commands[2], commands[3]});
+}
+u32 SIProbe(s32 port) { return g_fake_pads.probe[port]; }
+
+// ---- Sound engine ---------------------------------------------------------------------------
+
+void sndSetHooks(SND_HOOKS*) {}
+s32 sndInit(u8, u8, u8, u8, u32, u32) { return 0; }
+void sndQuit(void) {}
+BOOL sndIsInstalled(void) { return TRUE; }
+BOOL sndPushGroup(void*, SND_GROUPID, void*, void*, void*) {
+  if (g_fake_sound.upload) g_fake_sound.uploaded = g_fake_sound.upload(0, 32);
+  return TRUE;
+}
+void sndSetSampleDataUploadCallback(ARAMUploadCallback callback, u32) { g_fake_sound.upload = callback; }
+SND_VOICEID sndFXStartEx(SND_FXID fid, u8 vol, u8, u8) {
+  g_fake_sound.calls.push_back("fxstart " + std::to_string(fid) + " " + std::to_string(vol));
+  return 100 + fid;
+}
+BOOL sndFXCtrl(SND_VOICEID vid, u8 ctrl, u8 value) {
+  g_fake_sound.calls.push_back("fxctrl " + std::to_string(vid) + " " + std::to_string(ctrl) + " " +
+                               std::to_string(value));
+  return TRUE;
+}
+BOOL sndFXKeyOff(SND_VOICEID vid) {
+  g_fake_sound.calls.push_back("keyoff " + std::to_string(vid));
+  return TRUE;
+}
+SND_VOICEID sndFXCheck(SND_VOICEID vid) { return g_fake_sound.live ? vid : SND_ID_ERROR; }
+void sndSetReceiveMessageCallback(SND_MESSAGE_CALLBACK) {}
+void sndVolume(u8 volume, u16 time, u8 group) {
+  g_fake_sound.calls.push_back("volume " + std::to_string(volume) + " " + std::to_string(time) + " " +
+                               std::to_string(group));
+}
+void sndMasterVolume(u8, u16, u8, u8) {}
+void sndOutputMode(u32) {}
+void sndSetAuxProcessingCallbacks(u8, SND_AUX_CALLBACK, void*, u8, SND_SEQID, SND_AUX_CALLBACK, void*, u8, SND_SEQID) {}
+SND_SEQID sndSeqPlayEx(SND_GROUPID, SND_SONGID sid, void*, SND_PLAYPARA* para, u8) {
+  g_fake_sound.calls.push_back("seqplay " + std::to_string(sid) + " " + std::to_string(para->volume.target));
+  return 200 + sid;
+}
+BOOL sndSeqGetValid(SND_SEQID) { return g_fake_sound.live ? TRUE : FALSE; }
+void sndSeqStop(SND_SEQID seq) { g_fake_sound.calls.push_back("seqstop " + std::to_string(seq)); }
+void sndSeqContinue(SND_SEQID seq) { g_fake_sound.calls.push_back("seqcontinue " + std::to_string(seq)); }
+void sndSeqVolume(u8 volume, u16 time, SND_SEQID seq, u8 mode) {
+  g_fake_sound.calls.push_back("seqvolume " + std::to_string(volume) + " " + std::to_string(time) + " " +
+                               std::to_string(seq) + " " + std::to_string(mode));
+}
+BOOL sndStreamMixParameterEx(SND_STREAMID, u8, u8, u8, u8, u8) { return TRUE; }
+SND_VOICEID sndAddEmitter(SND_EMITTER*, SND_FVECTOR*, SND_FVECTOR*, f32, f32, u32, SND_FXID, u8, u8, void*) {
+  return 1;
+}
+BOOL sndCheckEmitter(SND_EMITTER*) { return TRUE; }
+BOOL s3dSetListener(SND_LISTENER*, SND_FVECTOR*, SND_FVECTOR*, SND_FVECTOR*, SND_FVECTOR*, f32, f32, f32, u32, u8,
+                    void*) {
+  return TRUE;
+}
+BOOL s3dUpdateListener(SND_LISTENER*, SND_FVECTOR*, SND_FVECTOR*, SND_FVECTOR*, SND_FVECTOR*, u8, void*) {
+  return TRUE;
+}
+BOOL sndAuxCallbackPrepareReverbHI(SND_AUX_REVERBHI*) { return TRUE; }
+BOOL sndAuxCallbackUpdateSettingsReverbHI(SND_AUX_REVERBHI*) { return TRUE; }
+void sndAuxCallbackReverbHI(u8, SND_AUX_INFO*, void*) {}
+
+}  // extern "C"
+
+// The archive loader: every entry loads.
+extern "C" BOOL fn_8017AF6C(u32 archive, u32 entry) {
+  g_fake_sound.calls.push_back("load " + std::to_string(archive) + " " + std::to_string(entry));
+  return TRUE;
+}

@@ -1,0 +1,27 @@
+// What the recording fakes of kx_fakes.cpp saw and answer.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "game/kx_input.h"
+#include "kaisyn/kaisyn.h"
+
+extern u32 g_kxtest_frame_step;
+
+struct FakePads {
+  PADStatus status[4] = {};
+  u32 probe[4] = {8, 8, 8, 8};
+  std::vector<u32> resets;
+  std::vector<std::array<u32, 4>> motors;
+};
+extern FakePads g_fake_pads;
+
+struct FakeSound {
+  bool live = true;  // voices and sequences the engine still knows
+  std::vector<std::string> calls;
+  ARAMUploadCallback upload = nullptr;
+  void* uploaded = nullptr;
+};
+extern FakeSound g_fake_sound;
