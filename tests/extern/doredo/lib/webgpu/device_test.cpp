@@ -2,6 +2,8 @@
 // against the real library on the Vulkan software driver.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <SDL3/SDL.h>
 
 #include <array>
@@ -29,6 +31,9 @@ protected:
     doredo::g_config.msaa = 1;
     doredo::g_config.vsync = true;
     doredo::g_config.maxTextureAnisotropy = 16;
+    // Dawn's blob cache goes with the test's temporary files, not the working folder.
+    static const std::string cacheFolder = ::testing::TempDir();
+    doredo::g_config.cachePath = cacheFolder.c_str();
     window_state() = gpu_test::WindowState{};
     g_presentInsetTop = 0;
     g_resizeWorkaround = 0;
