@@ -7,6 +7,7 @@
 
 #include "doredo/doredo.h"
 #include "doredo/gx/draw.hpp"
+#include "doredo/gx/ubershader.hpp"
 #include "doredo/webgpu/gpu.hpp"
 #include "doredo/window.hpp"
 
@@ -195,7 +196,7 @@ Pixels draw(const gx::PipelineConfig& config, const std::vector<uint8_t>& vertic
 
   const gx::ShaderInfo info = gx::build_shader_info(config.shaderConfig);
   std::vector<uint8_t> uniform;
-  gx::fill_uniform(uniform, info, gx::g_gxState);
+  gx::fill_uniform(uniform, info, gx::g_gxState, gx::uber_program().data());
   gx::DrawImmediateData imm;
   imm.currentPnMtx = gx::g_gxState.currentPnMtx;
 

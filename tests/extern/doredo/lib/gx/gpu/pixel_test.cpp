@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "doredo/gx/shader.hpp"
+#include "doredo/gx/ubershader.hpp"
 #include "doredo/webgpu/gpu.hpp"
 #include "gx_gpu_support.hpp"
 
@@ -275,5 +276,80 @@ TEST_F(GxPixelTest, LitDrawWritesItsNormalToTheNormalAttachment) {
   EXPECT_NEAR(px.normal_at(4, 4)[2], 0.9 * 255, 1.0);
   EXPECT_EQ(px.normal_at(4, 4)[3], 255);
 }
+
+// The ubershader interprets the same state into the same pixels as the generated shader.
+struct UberScene {
+  const char* name;
+  void (*setup)(std::vector<Vtx>& vs);
+};
+
+class GxUberPixelTest : public GpuTest, public ::testing::WithParamInterface<UberScene> {};
+
+TEST_P(GxUberPixelTest, MatchesTheGeneratedShader) {
+  std::vector<Vtx> vs = kFullScreen;
+  GetParam().setup(vs);
+  const gx::PipelineConfig generated = populate();
+  ASSERT_TRUE(gx::uber_eligible(generated.shaderConfig));
+  gx::PipelineConfig uber = generated;
+  gx::uber_encode_program(uber.shaderConfig);
+  gx::uber_normalize(uber.shaderConfig);
+  gx::uber_canonicalize_state(uber);
+  const Pixels want = draw(generated, pos_clr(vs), 3, Target{});
+  const Pixels got = draw(uber, pos_clr(vs), 3, Target{});
+  ASSERT_EQ(want.rgba.size(), got.rgba.size());
+  for (size_t i = 0; i < want.rgba.size(); ++i) {
+    ASSERT_NEAR(want.rgba[i], got.rgba[i], 1) << GetParam().name << " byte " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, GxUberPixelTest,
+    ::testing::Values(
+        UberScene{"vertex colour", [](std::vector<Vtx>&) {}},
+        UberScene{"register wrap",
+                  [](std::vector<Vtx>&) {
+                    gx::GXState& g = gx::g_gxState;
+                    g.numTevStages = 2;
+                    g.colorRegs[1] = {0.8f, 0.5f, 0.8f, 1.0f};
+                    g.tevStages[0].colorPass = {2, 15, 15, 2};
+                    g.tevStages[0].colorOp.clamp = false;
+                    g.tevStages[1] = g.tevStages[0];
+                    g.tevStages[1].colorPass = {0, 10, 13, 15};
+                    g.tevStages[1].colorOp = {1, 1, 1, 0, true};
+                  }},
+        UberScene{"konst, swap and compare",
+                  [](std::vector<Vtx>&) {
+                    gx::GXState& g = gx::g_gxState;
+                    g.kcolors[2] = {0.25f, 0.5f, 0.75f, 0.5f};
+                    g.tevSwapTable[1] = {2, 1, 0, 3};
+                    auto& st = g.tevStages[0];
+                    st.colorPass = {10, 14, 15, 14};
+                    st.kcSel = 14;
+                    st.tevSwapRas = 1;
+                    st.alphaPass = {6, 5, 7, 7};
+                    st.alphaOp = {14, 0, 0, 0, true};
+                    st.kaSel = 30;
+                  }},
+        UberScene{"fog and alpha test",
+                  [](std::vector<Vtx>& vs) {
+                    gx::GXState& g = gx::g_gxState;
+                    g.fog = {};
+                    g.fog.type = 5;
+                    g.fog.a = 1.0f;
+                    g.fog.b = 2.0f;
+                    g.fog.color = {0.0f, 0.0f, 1.0f, 1.0f};
+                    g.alphaCompare = {4, 100, 0, 7, 0};
+                    for (auto& v : vs) v.z = -0.25f;
+                    vs[0].rgba[3] = 0;
+                  }},
+        UberScene{"lit channel", [](std::vector<Vtx>&) {
+                    gx::GXState& g = gx::g_gxState;
+                    g.colorChannelConfig[0] = {0, 1, 1, 1, true};
+                    g.colorChannelState[0].matColor = {0.9f, 0.7f, 0.5f, 1.0f};
+                    g.colorChannelState[0].lightMask = 3;
+                    g.lights[0] = {{0, 0, 2, 0}, {0, 0, -1, 0}, {1, 0.5f, 0.25f, 1}, {1, 0, 0, 0}, {1, 0.1f, 0, 0}};
+                    g.lights[1] = {{1, 1, 1, 0}, {0, 0, 1, 0}, {0.2f, 0.2f, 0.2f, 1}, {0, 1, 0, 0}, {1, 0, 0.1f, 0}};
+                  }}),
+    [](const auto& info) { return "Scene" + std::to_string(info.index); });
 
 }  // namespace
