@@ -52,26 +52,6 @@ void pc_card_open(void) {}
 void pc_autosave_flag_changed(int, uint32_t, uint32_t) {}
 void pc_card_timing_set_task(uint32_t*) {}
 
-// Placeholder: sound.
-int pc_audio_init(void) { return 0; }
-void pc_audio_stop(void) {}
-// Weak: the sound back end defines the real one wherever it is linked.
-__attribute__((weak)) void sndPCPauseAudio(bool) {}
-void (*pc_kaisyn_push_listener)(unsigned) = nullptr;
-
-// Placeholder: the port's side of the sound engine (group decoding with the loaded data's
-// sizes, and the engine notes). Weak, like the pause call above. Until it is built no
-// group decodes, so no sound group installs.
-extern "C" {
-__attribute__((weak)) int pc_kaisyn_decode_group(void**, void**, void**, void*) { return 0; }
-__attribute__((weak)) void pc_kaisyn_note_push(uint16_t, int, int, int) {}
-__attribute__((weak)) void pc_kaisyn_note_output_mode(uint32_t) {}
-__attribute__((weak)) void pc_kaisyn_note_reverb(const char*, float, float, float, float, float, float) {}
-__attribute__((weak)) void pc_kaisyn_note_fx_start(uint16_t, uint8_t, uint8_t, uint8_t, uint32_t) {}
-__attribute__((weak)) void pc_kaisyn_note_volume(const char*, uint8_t, uint16_t, uint8_t, uint8_t) {}
-__attribute__((weak)) void pc_kaisyn_note_fx_fail(uint16_t, int) {}
-}
-
 // Placeholder: frame smoothing, texture packs, play speed.
 void pc_ui_inventory_init(void) {}
 void pc_smooth_room_entered(uint32_t) {}

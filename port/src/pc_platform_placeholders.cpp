@@ -10,6 +10,7 @@
 #include "doredo/system_info.hpp"
 #include "doredo/window.hpp"
 #include "pc_platform.h"
+#include "pc_textures.h"
 
 #define PC_PLACEHOLDER __attribute__((weak))
 
@@ -52,7 +53,9 @@ PC_PLACEHOLDER void pc_ime_win32_install(void) {}
 PC_PLACEHOLDER void pc_ui_font_engine_install(void) {}
 PC_PLACEHOLDER void pc_window_style_early(SDL_Window*) {}
 PC_PLACEHOLDER void pc_window_transitions(int) {}
-PC_PLACEHOLDER void pc_textures_init(const char*) {}
+
+// Placeholder: no texture-replacement layer; a pack registers nothing.
+PC_PLACEHOLDER size_t pc_texture_pack_register(const char*) { return 0; }
 
 // Placeholder: no hub to wait in; as if its window was closed.
 PC_PLACEHOLDER int pc_hub_wait_for_disc(void) { return 0; }

@@ -1,6 +1,6 @@
 // PLACEHOLDERS. Every definition here stands in for a neighbour of the engine that is
 // not built yet: the scene graph, the disc wrappers, the engine's graphics, input,
-// script, message, movie and sound layers, the game's field, battle, save and menu code,
+// script, message and movie layers, the game's field, battle, save and menu code,
 // the debug tools and the game's data. Each gives the "nothing there" answer (one that
 // owns a task registers an empty task at that task's priority, so that the task order
 // is the program's) and is weak, so that the real one replaces it; delete each here
@@ -87,22 +87,53 @@ KX_PLACEHOLDER u8 lbl_802BD260[4];
 KX_PLACEHOLDER u8 lbl_802C0CB0[4];
 KX_PLACEHOLDER MessageGroup lbl_802CF810;
 
-// Placeholder: movies, the VTR tool and the performance meter.
-KX_PLACEHOLDER void vtrInit(void) { KXgappCreate(KXGAPP_FRAME, 253, reinterpret_cast<void*>(10), kx_placeholder_task); }
-KX_PLACEHOLDER u8 vtrIsActive(void) { return 0; }
-KX_PLACEHOLDER s32 vtrGetMode(void) { return 0; }
-KX_PLACEHOLDER void vtrSetMode1(void) {}
-KX_PLACEHOLDER void vtrSetMode2(void) {}
-KX_PLACEHOLDER void vtrSetMode3(void) {}
-KX_PLACEHOLDER void KXvtrLoadTexture(void) {}
-KX_PLACEHOLDER s32 KXvtrRegisterKXgapp(u32) { return 1; }
-KX_PLACEHOLDER void KXmovieInit(void) {}
-KX_PLACEHOLDER void fn_80101FB8(u8) {}
-KX_PLACEHOLDER void fn_80101B90(u32) {}
-KX_PLACEHOLDER void fn_80101D8C(void) {}
-KX_PLACEHOLDER void fn_80101D5C(void) {}
-KX_PLACEHOLDER void fn_801E0FB4(s32, u32, u32) {}
+// Placeholder: the console movie player, with nothing to play. Its boot sequence with the
+// logo movies ends at once.
+KX_PLACEHOLDER BOOL THPPlayerInit(void) { return TRUE; }
+KX_PLACEHOLDER BOOL THPPlayerOpen(const char*, BOOL) { return FALSE; }
+KX_PLACEHOLDER BOOL THPPlayerClose(void) { return FALSE; }
+KX_PLACEHOLDER void THPPlayerStop(void) {}
+KX_PLACEHOLDER BOOL THPPlayerPlay(void) { return FALSE; }
+KX_PLACEHOLDER BOOL THPPlayerPrepare(s32, u8, s32) { return FALSE; }
+KX_PLACEHOLDER BOOL THPPlayerSetBuffer(u8*) { return FALSE; }
+KX_PLACEHOLDER u32 THPPlayerCalcNeedMemory(void) { return 0; }
+KX_PLACEHOLDER BOOL THPPlayerGetVideoInfo(THPVideoInfo*) { return FALSE; }
+KX_PLACEHOLDER BOOL THPPlayerGetAudioInfo(THPAudioInfo*) { return FALSE; }
+KX_PLACEHOLDER s32 THPPlayerGetState(void) { return 0; }
+KX_PLACEHOLDER s32 THPPlayerGetFrame(void) { return -1; }
+KX_PLACEHOLDER void THPPlayerDrawDone(void) {}
+KX_PLACEHOLDER s32 THPPlayerDrawCurrentFrame(const GXRenderModeObj*, u32, u32, u32, u32) { return -1; }
+KX_PLACEHOLDER void movieGetStreamIds(SND_STREAMID* left, SND_STREAMID* right) {
+  *left = 0xFFFFFFFFu;
+  *right = 0xFFFFFFFFu;
+}
 KX_PLACEHOLDER void movieBootStart(void) {}
+KX_PLACEHOLDER int VaskHook_SkipMovies = 0;
+
+// Placeholder: the scene graph's video record; its first bytes are the current render
+// mode, zero until the scene graph is there.
+alignas(8) KX_PLACEHOLDER u8 lbl_80466BC0[128];
+
+// Placeholder: the engine's frame and immediate-mode drawing, drawing nothing.
+KX_PLACEHOLDER void KXgfxRenderLayer(void*, u8) {}
+KX_PLACEHOLDER void KXgfxDrawScene(u32, u8, u8) {}
+KX_PLACEHOLDER void KXgfxRenderEnd(void) {}
+KX_PLACEHOLDER void gfxSetFlags(u32) {}
+KX_PLACEHOLDER void gfxClearFlags(u32) {}
+KX_PLACEHOLDER void gfxSetOrtho(f32, f32, f32, f32) {}
+KX_PLACEHOLDER void gfxSetBlendMode(u8, u8, u8) {}
+KX_PLACEHOLDER void gfxSetUpdates(u8, u8, u8) {}
+KX_PLACEHOLDER void gfxSetZMode(u8, u8, u8) {}
+KX_PLACEHOLDER void gfxSetCullMode(u8) {}
+KX_PLACEHOLDER void fn_800D9ED8(u8) {}
+KX_PLACEHOLDER void gfxSetPrimitive(u8) {}
+KX_PLACEHOLDER void gfxLoadTexture(u32, void*) {}
+KX_PLACEHOLDER void gfxBegin(u16) {}
+KX_PLACEHOLDER void gfxVtxPos(f32, f32, f32) {}
+KX_PLACEHOLDER void gfxVtxColor4u8(u8, u8, u8, u8, u8) {}
+KX_PLACEHOLDER void gfxVtxTexCoord(u8, f32, f32) {}
+KX_PLACEHOLDER void gfxEnd(void) {}
+KX_PLACEHOLDER void KXmsgPrintf(s32, s32, u32, const char*, ...) {}
 
 // Placeholder: field and world.
 KX_PLACEHOLDER void fn_800FF828(u32, u32, u32, u32) {}
@@ -181,47 +212,5 @@ KX_PLACEHOLDER u32 SIProbe(s32) { return 8; }
 KX_PLACEHOLDER BOOL fn_8017AF6C(u32, u32) { return FALSE; }
 KX_PLACEHOLDER void fn_8017B370(u32) {}
 KX_PLACEHOLDER s32 fn_8017B2CC(u32) { return 0; }
-
-// Placeholder (kxvm): the Kaisyn engine's calls that the sound layer makes, until the
-// engine's runtime is linked into the program. Each answers "no engine": nothing plays.
-// These must go when the runtime lands: a weak definition found first in this archive
-// would keep the linker from taking the runtime's own.
-KX_PLACEHOLDER void sndSetHooks(SND_HOOKS*) {}
-KX_PLACEHOLDER s32 sndInit(u8, u8, u8, u8, u32, u32) { return -1; }
-KX_PLACEHOLDER void sndQuit(void) {}
-KX_PLACEHOLDER BOOL sndIsInstalled(void) { return FALSE; }
-KX_PLACEHOLDER BOOL sndPushGroup(void*, SND_GROUPID, void*, void*, void*) { return FALSE; }
-KX_PLACEHOLDER void sndSetSampleDataUploadCallback(ARAMUploadCallback, u32) {}
-KX_PLACEHOLDER SND_VOICEID sndFXStartEx(SND_FXID, u8, u8, u8) { return SND_ID_ERROR; }
-KX_PLACEHOLDER BOOL sndFXCtrl(SND_VOICEID, u8, u8) { return FALSE; }
-KX_PLACEHOLDER BOOL sndFXKeyOff(SND_VOICEID) { return FALSE; }
-KX_PLACEHOLDER SND_VOICEID sndFXCheck(SND_VOICEID) { return SND_ID_ERROR; }
-KX_PLACEHOLDER void sndSetReceiveMessageCallback(SND_MESSAGE_CALLBACK) {}
-KX_PLACEHOLDER void sndVolume(u8, u16, u8) {}
-KX_PLACEHOLDER void sndMasterVolume(u8, u16, u8, u8) {}
-KX_PLACEHOLDER void sndOutputMode(u32) {}
-KX_PLACEHOLDER void sndSetAuxProcessingCallbacks(u8, SND_AUX_CALLBACK, void*, u8, SND_SEQID, SND_AUX_CALLBACK, void*,
-                                                 u8, SND_SEQID) {}
-KX_PLACEHOLDER SND_SEQID sndSeqPlayEx(SND_GROUPID, SND_SONGID, void*, SND_PLAYPARA*, u8) { return SND_ID_ERROR; }
-KX_PLACEHOLDER BOOL sndSeqGetValid(SND_SEQID) { return FALSE; }
-KX_PLACEHOLDER void sndSeqStop(SND_SEQID) {}
-KX_PLACEHOLDER void sndSeqContinue(SND_SEQID) {}
-KX_PLACEHOLDER void sndSeqVolume(u8, u16, SND_SEQID, u8) {}
-KX_PLACEHOLDER SND_VOICEID sndAddEmitter(SND_EMITTER*, SND_FVECTOR*, SND_FVECTOR*, f32, f32, u32, SND_FXID, u8, u8,
-                                         void*) {
-  return SND_ID_ERROR;
-}
-KX_PLACEHOLDER BOOL sndCheckEmitter(SND_EMITTER*) { return FALSE; }
-KX_PLACEHOLDER BOOL s3dSetListener(SND_LISTENER*, SND_FVECTOR*, SND_FVECTOR*, SND_FVECTOR*, SND_FVECTOR*, f32, f32,
-                                   f32, u32, u8, void*) {
-  return FALSE;
-}
-KX_PLACEHOLDER BOOL s3dUpdateListener(SND_LISTENER*, SND_FVECTOR*, SND_FVECTOR*, SND_FVECTOR*, SND_FVECTOR*, u8,
-                                      void*) {
-  return FALSE;
-}
-KX_PLACEHOLDER BOOL sndAuxCallbackPrepareReverbHI(SND_AUX_REVERBHI*) { return FALSE; }
-KX_PLACEHOLDER BOOL sndAuxCallbackUpdateSettingsReverbHI(SND_AUX_REVERBHI*) { return FALSE; }
-KX_PLACEHOLDER void sndAuxCallbackReverbHI(u8, SND_AUX_INFO*, void*) {}
 
 }  // extern "C"

@@ -23,18 +23,6 @@ static bool line_create(_SND_REVHI_DELAYLINE* dl, s32 delay) {
   return true;
 }
 
-// Writes one sample and reads the one that went in `delay` samples ago.
-static inline f32 line_step(_SND_REVHI_DELAYLINE* dl, f32 in) {
-  f32* buf = dl->inputs;
-  buf[dl->inPoint / 4] = in;
-  const f32 out = buf[dl->outPoint / 4];
-  dl->inPoint += 4;
-  if (dl->inPoint >= dl->length) dl->inPoint = 0;
-  dl->outPoint += 4;
-  if (dl->outPoint >= dl->length) dl->outPoint = 0;
-  return out;
-}
-
 void ReverbHIFree(_SND_REVHI_WORK* rv) {
   for (int i = 0; i < 9; ++i) {
     salFree(rv->AP[i].inputs);
@@ -117,11 +105,51 @@ static void DoCrossTalk(s32* left, s32* right, f32 c) {
   }
 }
 
-static f32 all_pass(_SND_REVHI_DELAYLINE* ap, f32 g, f32 s) {
-  const f32 o = ap->lastOutput;
-  const f32 in = g * o + s;
-  ap->lastOutput = line_step(ap, in);
-  return o - in * g;
+// The delay line's cursors in samples, held in registers for a whole block.
+struct LineCursor {
+  f32* buf;
+  s32 size;
+  s32 in;
+  s32 out;
+  f32 last;
+  explicit LineCursor(const _SND_REVHI_DELAYLINE* dl)
+      : buf(dl->inputs), size(dl->length / 4), in(dl->inPoint / 4), out(dl->outPoint / 4), last(dl->lastOutput) {}
+  void store(_SND_REVHI_DELAYLINE* dl) const {
+    dl->inPoint = in * 4;
+    dl->outPoint = out * 4;
+    dl->lastOutput = last;
+  }
+  // Writes one sample and reads the one that went in `delay` samples ago.
+  f32 step(f32 value) {
+    buf[in] = value;
+    const f32 o = buf[out];
+    if (++in >= size) in = 0;
+    if (++out >= size) out = 0;
+    return o;
+  }
+};
+
+// Every line feeds back only into itself, through at least its own delay, so the block
+// runs one stage at a time over all 160 samples: the same arithmetic in the same order
+// per sample, without the chain of calls and reloads between stages.
+static void comb_block(_SND_REVHI_DELAYLINE* dl, f32 coef, const f32* in, f32* sum) {
+  LineCursor c(dl);
+  for (int i = 0; i < 160; ++i) {
+    c.last = c.step(coef * c.last + in[i]);
+    sum[i] += c.last;
+  }
+  c.store(dl);
+}
+
+static void all_pass_block(_SND_REVHI_DELAYLINE* dl, f32 g, const f32* in, f32* out) {
+  LineCursor a(dl);
+  for (int i = 0; i < 160; ++i) {
+    const f32 o = a.last;
+    const f32 v = g * o + in[i];
+    a.last = a.step(v);
+    out[i] = o - v * g;
+  }
+  a.store(dl);
 }
 
 static void HandleReverb(s32* sptr, _SND_REVHI_WORK* rv, s32 k) {
@@ -131,28 +159,36 @@ static void HandleReverb(s32* sptr, _SND_REVHI_WORK* rv, s32 k) {
   _SND_REVHI_DELAYLINE* ap = &rv->AP[3 * k];
   const f32* coef = &rv->combCoef[3 * k];
   f32* pre = rv->preDelayLine[k];
+  f32 d[160];
+  if (rv->preDelayTime > 0 && pre != nullptr) {
+    f32* pos = rv->preDelayPtr[k];
+    f32* const last = pre + rv->preDelayTime;
+    for (int i = 0; i < 160; ++i) {
+      d[i] = *pos;
+      *pos = (f32)sptr[i];
+      if (++pos >= last) pos = pre;
+    }
+    rv->preDelayPtr[k] = pos;
+  } else {
+    for (int i = 0; i < 160; ++i) d[i] = (f32)sptr[i];
+  }
+  f32 s[160];
+  for (int i = 0; i < 160; ++i) s[i] = 0.0f;
+  for (int j = 0; j < 3; ++j) comb_block(&c[j], coef[j], d, s);
+  f32 y[160];
+  all_pass_block(&ap[0], g, s, y);
+  all_pass_block(&ap[1], g, y, s);
+  const f32 damping = rv->damping;
+  f32 lp = rv->lpLastout[k];
+  for (int i = 0; i < 160; ++i) {
+    lp = damping * lp + s[i] * 0.3f;
+    s[i] = lp;
+  }
+  rv->lpLastout[k] = lp;
+  all_pass_block(&ap[2], g, s, y);
   for (int i = 0; i < 160; ++i) {
     const f32 x = (f32)sptr[i];
-    f32 d = x;
-    if (rv->preDelayTime > 0 && pre != nullptr) {
-      f32* pos = rv->preDelayPtr[k];
-      d = *pos;
-      *pos = x;
-      ++pos;
-      if (pos >= pre + rv->preDelayTime) pos = pre;
-      rv->preDelayPtr[k] = pos;
-    }
-    f32 s = 0.0f;
-    for (int j = 0; j < 3; ++j) {
-      c[j].lastOutput = line_step(&c[j], coef[j] * c[j].lastOutput + d);
-      s += c[j].lastOutput;
-    }
-    const f32 y1 = all_pass(&ap[0], g, s);
-    const f32 y2 = all_pass(&ap[1], g, y1);
-    const f32 lp = rv->damping * rv->lpLastout[k] + y2 * 0.3f;
-    rv->lpLastout[k] = lp;
-    const f32 y3 = all_pass(&ap[2], g, lp);
-    sptr[i] = (s32)(y3 * w + x * (0.6f - w));
+    sptr[i] = (s32)(y[i] * w + x * (0.6f - w));
   }
 }
 

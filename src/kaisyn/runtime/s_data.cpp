@@ -153,6 +153,8 @@ static GROUP_DATA* find_group(void* prj, u16 gid) {
 
 BOOL sndPushGroup(void* prj_data, SND_GROUPID gid, void* samples, void* sdir, void* pool) {
   if (!pc_kaisyn_decode_group(&prj_data, &pool, &sdir, samples)) {
+    // The decoder has said why; the push line still has to show the group as failed.
+    pc_kaisyn_note_push(gid, 0, dataGroupStackNum, pc_kaisyn_fx_group_count());
     return 0;
   }
   GROUP_DATA* g = nullptr;

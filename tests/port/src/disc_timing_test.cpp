@@ -24,6 +24,7 @@
 #include "pelorin/os_thread.h"
 #include "pelorin/vi.h"
 #include "support/disc_image_fixture.h"
+#include "support/scoped_env.h"
 
 namespace {
 
@@ -34,37 +35,7 @@ u64 g_now = 0;
 u64 fake_now() { return g_now; }
 void fake_sleep(u64 ns) { g_now += ns; }
 
-class ScopedEnv {
- public:
-  void set(const char* name, const char* value) {
-    const char* old = getenv(name);
-    saved_.push_back({name, old != nullptr, old != nullptr ? old : ""});
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() { restore(); }
-  void restore() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->had) {
-        setenv(it->name.c_str(), it->value.c_str(), 1);
-      } else {
-        unsetenv(it->name.c_str());
-      }
-    }
-    saved_.clear();
-  }
-
- private:
-  struct Saved {
-    std::string name;
-    bool had;
-    std::string value;
-  };
-  std::vector<Saved> saved_;
-};
+using vasktest::ScopedEnv;
 
 const nodtest::Image& image() {
   static const nodtest::Image img = nodtest::build_image();

@@ -15,6 +15,7 @@
 #include "pelorin/os_interrupt.h"
 #include "pelorin/os_thread.h"
 #include "pelorin/vi.h"
+#include "support/scoped_env.h"
 
 namespace {
 
@@ -32,38 +33,7 @@ void fake_sleep(u64 ns) {
   g_now += ns;
 }
 
-// Sets environment variables for one test and puts the old values back.
-class ScopedEnv {
- public:
-  void set(const char* name, const char* value) {
-    const char* old = getenv(name);
-    saved_.push_back({name, old != nullptr, old != nullptr ? old : ""});
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() { restore(); }
-  void restore() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->had) {
-        setenv(it->name.c_str(), it->value.c_str(), 1);
-      } else {
-        unsetenv(it->name.c_str());
-      }
-    }
-    saved_.clear();
-  }
-
- private:
-  struct Saved {
-    std::string name;
-    bool had;
-    std::string value;
-  };
-  std::vector<Saved> saved_;
-};
+using vasktest::ScopedEnv;
 
 class Vi : public testing::Test {
  protected:

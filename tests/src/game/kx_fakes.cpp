@@ -1,5 +1,7 @@
 // Recording fakes of the neighbours that the script machine, input and sound tests drive:
 // the frame step, the console controller interface and the Kaisyn engine's calls.
+// The real engine is in the link as well (the port needs it); the test executable is
+// linked so that these definitions, which come first, are the ones taken.
 #include "kx_fakes.h"
 
 #include <string.h>
@@ -77,7 +79,12 @@ void sndSeqVolume(u8 volume, u16 time, SND_SEQID seq, u8 mode) {
   g_fake_sound.calls.push_back("seqvolume " + std::to_string(volume) + " " + std::to_string(time) + " " +
                                std::to_string(seq) + " " + std::to_string(mode));
 }
-BOOL sndStreamMixParameterEx(SND_STREAMID, u8, u8, u8, u8, u8) { return TRUE; }
+BOOL sndStreamMixParameterEx(SND_STREAMID stream, u8 vol, u8 pan, u8 span, u8 auxa, u8 auxb) {
+  g_fake_sound.calls.push_back("streammix " + std::to_string(stream) + " " + std::to_string(vol) + " " +
+                               std::to_string(pan) + " " + std::to_string(span) + " " + std::to_string(auxa) + " " +
+                               std::to_string(auxb));
+  return TRUE;
+}
 SND_VOICEID sndAddEmitter(SND_EMITTER*, SND_FVECTOR*, SND_FVECTOR*, f32, f32, u32, SND_FXID, u8, u8, void*) {
   return 1;
 }

@@ -166,8 +166,11 @@ void check_gx(RecordReader& r) {
   for (size_t i = 0; i < 26; ++i) {
     const size_t at = s + 4 + i * 8;
     r.max8(at + 0, 3, "attrType");
-    if (r.u8(at + 1) > 2 && r.u8(at + 1) != 0xFF) {
-      r.fail("attribute cnt", at + 1, r.u8(at + 1));
+    // A component count: 2 or 3 for positions, 3 or 9 (NBT) for normals, 3 or 4 for
+    // colours, 1 or 2 for texture coordinates; 0xFF for an attribute not sent.
+    const uint8_t cnt = r.u8(at + 1);
+    if (cnt != 0xFF && (cnt < 1 || (cnt > 4 && cnt != 9))) {
+      r.fail("attribute cnt", at + 1, cnt);
     }
     if (r.u8(at + 2) > 5 && r.u8(at + 2) != 0xFF) {
       r.fail("attribute compType", at + 2, r.u8(at + 2));

@@ -61,8 +61,9 @@ namespace doredo::gx::fifo {
 namespace detail {
 // Placeholder: frame smoothing is not built yet, so it never keeps steps.
 bool smoothing_keeps_steps() { return false; }
-// Placeholder: the render worker is not built yet.
-bool on_render_worker() { return false; }
+// Stands in where the frame core is not linked (GX-only programs and tests); the render
+// worker's own answer replaces it.
+__attribute__((weak)) bool on_render_worker() { return false; }
 }  // namespace detail
 
 }  // namespace doredo::gx::fifo

@@ -228,7 +228,7 @@ WGPUBlendFactor to_blend_factor(uint32_t factor, bool isDst) {
   }
 }
 
-wgpu::RenderPipeline build_pipeline(const PipelineConfig& config, const TargetLayout& layout,
+wgpu::RenderPipeline build_pipeline(const PipelineConfig& config, const RenderTargetLayout& layout,
                                     const PipelineOptions& options, std::span<const WGPUVertexBufferLayout> vtxBuffers,
                                     const wgpu::ShaderModule& shader, const std::string& label) {
   WGPUDepthStencilState depth{};
@@ -300,7 +300,7 @@ wgpu::RenderPipeline build_pipeline(const PipelineConfig& config, const TargetLa
       if (options.alphaUpdate) mask |= WGPUColorWriteMask_Alpha;
       targets[i].writeMask = mask;
     } else {
-      const bool normal = layout.colorAttachments[i].semantic == AttachmentSemantic::Normal;
+      const bool normal = layout.colorAttachments[i].semantic == gfx::ColorAttachmentSemantic::Normal;
       targets[i].writeMask =
           normal && config.depthCompare && options.depthUpdate ? WGPUColorWriteMask_All : WGPUColorWriteMask_None;
     }
@@ -329,7 +329,7 @@ wgpu::RenderPipeline build_pipeline(const PipelineConfig& config, const TargetLa
   return wgpu::RenderPipeline::Acquire(api().wgpuDeviceCreateRenderPipeline(webgpu::g_device.Get(), &desc));
 }
 
-CompiledPipeline create_pipeline(const PipelineConfig& config, const TargetLayout& layout) {
+CompiledPipeline create_pipeline(const PipelineConfig& config, const RenderTargetLayout& layout) {
   CompiledPipeline result;
   if (config.cullMode == 3) {
     // GX_CULL_ALL: the console draws no triangles, so no pipeline is needed for them.

@@ -1166,10 +1166,10 @@ std::string build_shader_source(const ShaderConfig& config, DstAlphaMode dstAlph
   return text;
 }
 
-uint32_t normal_attachment(const TargetLayout& layout) {
+uint32_t normal_attachment(const RenderTargetLayout& layout) {
   uint32_t index = NoNormalAttachment;
   for (uint32_t i = 0; i < layout.colorAttachmentCount && i < 8; ++i) {
-    if (layout.colorAttachments[i].semantic == AttachmentSemantic::Normal) index = i;
+    if (layout.colorAttachments[i].semantic == gfx::ColorAttachmentSemantic::Normal) index = i;
   }
   return index;
 }
@@ -1181,7 +1181,7 @@ uint64_t shader_key(const ShaderConfig& config, uint32_t normalAttachment, DstAl
   return XXH3_64bits_withSeed(&mode, 1, h1);
 }
 
-wgpu::ShaderModule build_shader(const ShaderConfig& config, const TargetLayout& layout, DstAlphaMode dstAlphaMode) {
+wgpu::ShaderModule build_shader(const ShaderConfig& config, const RenderTargetLayout& layout, DstAlphaMode dstAlphaMode) {
   const uint32_t normalIndex = normal_attachment(layout);
   const std::string text = build_shader_source(config, dstAlphaMode, normalIndex);
   const std::string label = fmt::format("GX Shader {:x}", shader_key(config, normalIndex, dstAlphaMode));

@@ -7,11 +7,14 @@
 #include "game/kx_dvd.h"
 #include "game/kx_input.h"
 #include "game/kx_math.h"
+#include "game/kx_movie.h"
 #include "game/kx_msg.h"
 #include "game/kx_sound.h"
 #include "game/kx_vm.h"
 #include "pelorin/mtx.h"
 #include "pelorin/types.h"
+#include "pelorin/vi.h"
+#include "kaisyn/kaisyn.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -71,22 +74,70 @@ extern u8 lbl_802BD260[];
 extern u8 lbl_802C0CB0[];
 extern MessageGroup lbl_802CF810;
 
-// ---- Movies, VTR and the performance meter ------------------------------------------------------
-void vtrInit(void);
-u8 vtrIsActive(void);
-s32 vtrGetMode(void);
-void vtrSetMode1(void);
-void vtrSetMode2(void);
-void vtrSetMode3(void);
-void KXvtrLoadTexture(void);
-s32 KXvtrRegisterKXgapp(u32 taskId);
-void KXmovieInit(void);
-void fn_80101FB8(u8 divisions);
-void fn_80101B90(u32 colour);
-void fn_80101D8C(void);
-void fn_80101D5C(void);
-void fn_801E0FB4(s32 flags, u32 setupCamera, u32 resetQueue);
+// ---- Console movie player -----------------------------------------------------------------
+typedef struct THPVideoInfo {
+  u32 xSize;
+  u32 ySize;
+  u32 videoType;
+} THPVideoInfo;
+
+typedef struct THPAudioInfo {
+  u32 sndChannels;
+  u32 sndFrequency;
+  u32 sndNumSamples;
+  u32 sndNumTracks;
+} THPAudioInfo;
+
+BOOL THPPlayerInit(void);
+BOOL THPPlayerOpen(const char* fileName, BOOL onMemory);
+BOOL THPPlayerClose(void);
+void THPPlayerStop(void);
+BOOL THPPlayerPlay(void);
+BOOL THPPlayerPrepare(s32 frame, u8 flag, s32 audioTrack);
+BOOL THPPlayerSetBuffer(u8* buffer);
+u32 THPPlayerCalcNeedMemory(void);
+BOOL THPPlayerGetVideoInfo(THPVideoInfo* info);
+BOOL THPPlayerGetAudioInfo(THPAudioInfo* info);
+s32 THPPlayerGetState(void);  // 3 finished, 5 error
+s32 THPPlayerGetFrame(void);
+void THPPlayerDrawDone(void);
+s32 THPPlayerDrawCurrentFrame(const GXRenderModeObj* rmode, u32 x, u32 y, u32 polygonW, u32 polygonH);
+// The sound-engine streams that play the movie's audio; 0xFFFFFFFF when absent.
+void movieGetStreamIds(SND_STREAMID* left, SND_STREAMID* right);
 void movieBootStart(void);
+
+// The scene graph's video record (KPL_VIInfo). It opens with the current display
+// settings, which open with the current render mode.
+extern u8 lbl_80466BC0[];
+
+// ---- GX draw sync and performance counters ---------------------------------------------
+typedef void (*GXDrawSyncCallback)(u16 token);
+void GXSetDrawSync(u16 token);
+GXDrawSyncCallback GXSetDrawSyncCallback(GXDrawSyncCallback callback);
+void GXSetGPMetric(u32 perf0, u32 perf1);
+void GXClearGPMetric(void);
+u32 GXReadGP0Metric(void);
+
+// ---- Engine frame and immediate-mode drawing --------------------------------------------
+void KXgfxRenderLayer(void* target, u8 updates);
+void KXgfxDrawScene(u32 flags, u8 setupCamera, u8 resetQueue);
+void KXgfxRenderEnd(void);
+void gfxSetFlags(u32 bits);
+void gfxClearFlags(u32 bits);
+void gfxSetOrtho(f32 left, f32 top, f32 right, f32 bottom);
+void gfxSetBlendMode(u8 type, u8 source, u8 destination);
+void gfxSetUpdates(u8 colour, u8 alpha, u8 depth);
+void gfxSetZMode(u8 test, u8 function, u8 compareLocation);
+void gfxSetCullMode(u8 mode);
+void fn_800D9ED8(u8 layer);  // 1 = the 2D overlay layer, 0 = the scene
+void gfxSetPrimitive(u8 kind);  // 1 lines, 4 triangle strip, 7 rectangle by two corners
+void gfxLoadTexture(u32 slot, void* texture);
+void gfxBegin(u16 vertexCount);
+void gfxVtxPos(f32 x, f32 y, f32 z);
+void gfxVtxColor4u8(u8 channel, u8 r, u8 g, u8 b, u8 a);
+void gfxVtxTexCoord(u8 slot, f32 s, f32 t);
+void gfxEnd(void);
+void KXmsgPrintf(s32 x, s32 y, u32 colour, const char* format, ...);
 
 // ---- Field and world -----------------------------------------------------------------------------
 void fn_800FF828(u32 contexts, u32 base, u32 ext1, u32 ext2);

@@ -83,6 +83,17 @@ TEST_F(KaisynRuntime, PushGroupRegistersItsObjects) {
   EXPECT_EQ(fake::state().lastPushOk, 0);
 }
 
+TEST_F(KaisynRuntime, PushWhoseDecodeFailsIsNotedAsFailed) {
+  alignas(4) static u8 prj[16];
+  alignas(4) static u8 pool[16];
+  fake::state().failDecode = true;
+  const int pushesBefore = fake::state().pushes;
+  EXPECT_FALSE(sndPushGroup(prj, 91, nullptr, nullptr, pool));
+  EXPECT_EQ(fake::state().pushes, pushesBefore + 1);
+  EXPECT_EQ(fake::state().lastPushOk, 0);
+  EXPECT_EQ(fake::state().lastPushGid, 91);
+}
+
 TEST_F(KaisynRuntime, FaderFadeOfOneSecondRunsTwoHundredFrames) {
   synthVolume(0, 1000, 5, 0, 0xFFFFFFFFu);
   synthMasterFader[5].volume = 1.0f;

@@ -184,9 +184,10 @@ s32 dataGetSample(u16 sid, SAMPLE_INFO* newsmp) {
 void* salPCAcquireSong(void* input) { return input; }
 void salPCReleaseSong(void*) { ++g_state.songReleases; }
 
-int pc_kaisyn_decode_group(void**, void**, void**, void*) { return 1; }
-void pc_kaisyn_note_push(u16, int ok, int, int) {
+int pc_kaisyn_decode_group(void**, void**, void**, void*) { return g_state.failDecode ? 0 : 1; }
+void pc_kaisyn_note_push(u16 gid, int ok, int, int) {
   ++g_state.pushes;
+  g_state.lastPushGid = gid;
   g_state.lastPushOk = ok;
 }
 void pc_kaisyn_note_output_mode(u32) {}

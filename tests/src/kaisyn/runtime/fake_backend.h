@@ -49,6 +49,8 @@ struct State {
   int fxFailKnown = -1;
   int pushes = 0;
   int lastPushOk = -1;
+  u16 lastPushGid = 0xFFFF;
+  bool failDecode = false;  // the group decoder refuses every group
   int songReleases = 0;
   bool failAllocations = false;
   u8 nextStream = 0;

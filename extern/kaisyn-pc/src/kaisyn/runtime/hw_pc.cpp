@@ -10,7 +10,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "hw_pc_internal.h"
@@ -42,6 +42,14 @@ u32 prevCycleFrames = 0;
 VoiceResamplerState voiceResampler[KAISYN_PC_MAX_VOICES];
 s32 voiceDecodeBuf[kMaxFrames];
 s32 itdOutput[2][kMaxFrames];
+s32 envRamp[kMaxFrames];
+s32 gainRamp[kMaxFrames];
+// One segment's input samples after the 32 of history, and each output frame's window
+// start and phase in it; room for up to eight input samples per output frame.
+constexpr u32 kLinearCapacity = 32 + 8 * kMaxFrames;
+s16 linearHistory[kLinearCapacity];
+u32 windowAt[kMaxFrames];
+u32 phaseAt[kMaxFrames];
 s32 mixBufferL[kMaxFrames];
 s32 mixBufferR[kMaxFrames];
 s32 mixBufferRear[2][kMaxFrames];
@@ -111,8 +119,9 @@ void build_polyphase_table() {
       if (hiAbs > worst) worst = hiAbs;
     }
   }
-  // The split form sums 16-bit products in 32 bits: exact while no row can overflow.
-  polyphaseSplitSafe = worst * 32768 < (s64{1} << 31);
+  // The split form sums 16-bit products in 32 bits (plus the low half shifted in): exact
+  // while no row can overflow.
+  polyphaseSplitSafe = worst * 32768 + (s64{1} << 21) < (s64{1} << 31);
   resampleTablesInitialized = true;
 }
 
@@ -134,12 +143,13 @@ s32 filter_sample(const s16* window, u32 band, u32 phase) {
       accHi = _mm_add_epi32(accHi, _mm_madd_epi16(s, _mm_loadu_si128(hi + i)));
       accLo = _mm_add_epi32(accLo, _mm_madd_epi16(s, _mm_loadu_si128(lo + i)));
     }
-    alignas(16) s32 a[4];
-    alignas(16) s32 b[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(a), accHi);
-    _mm_store_si128(reinterpret_cast<__m128i*>(b), accLo);
-    const s64 sum = (s64{a[0]} + a[1] + a[2] + a[3]) * 512 + (s64{b[0]} + b[1] + b[2] + b[3]);
-    s64 out = sum >> 23;
+    // Both sums fit 32 bits (the row check above), and since floor((512 H + L) / 2^23)
+    // equals (H + (L >> 9)) >> 14, the result needs no 64-bit step.
+    __m128i t = _mm_add_epi32(_mm_unpacklo_epi32(accHi, accLo), _mm_unpackhi_epi32(accHi, accLo));
+    t = _mm_add_epi32(t, _mm_shuffle_epi32(t, _MM_SHUFFLE(1, 0, 3, 2)));
+    const s32 hiSum = _mm_cvtsi128_si32(t);
+    const s32 loSum = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, _MM_SHUFFLE(1, 1, 1, 1)));
+    const s32 out = (hiSum + (loSum >> 9)) >> 14;
     return static_cast<s32>(out > 32767 ? 32767 : out < -32768 ? -32768 : out);
   }
 #endif
@@ -149,6 +159,108 @@ s32 filter_sample(const s16* window, u32 band, u32 phase) {
   s64 out = sum >> 23;
   return static_cast<s32>(out > 32767 ? 32767 : out < -32768 ? -32768 : out);
 }
+
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define KAISYN_PC_AVX2 1
+// The same split sums as filter_sample, 16 taps per step. Each output's two row halves
+// fold into one 128-bit pair before the shared tail, so the result is bit for bit the
+// narrower path's.
+// The row's two halves times the window, as eight partial sums each.
+__attribute__((target("avx2"))) inline void filter_sums_avx2(const s16* window, const s16* hiRow, const s16* loRow,
+                                                            __m256i* accHi, __m256i* accLo) {
+  const __m256i* w = reinterpret_cast<const __m256i*>(window);
+  const __m256i* hi = reinterpret_cast<const __m256i*>(hiRow);
+  const __m256i* lo = reinterpret_cast<const __m256i*>(loRow);
+  const __m256i s0 = _mm256_loadu_si256(w);
+  const __m256i s1 = _mm256_loadu_si256(w + 1);
+  *accHi = _mm256_add_epi32(_mm256_madd_epi16(s0, _mm256_loadu_si256(hi)),
+                            _mm256_madd_epi16(s1, _mm256_loadu_si256(hi + 1)));
+  *accLo = _mm256_add_epi32(_mm256_madd_epi16(s0, _mm256_loadu_si256(lo)),
+                            _mm256_madd_epi16(s1, _mm256_loadu_si256(lo + 1)));
+}
+
+inline s32 filter_finish(s32 hiSum, s32 loSum) {
+  const s32 v = (hiSum + (loSum >> 9)) >> 14;
+  return v > 32767 ? 32767 : v < -32768 ? -32768 : v;
+}
+
+// The same split sums as filter_sample, two outputs per step so that one set of
+// horizontal adds serves both. The sums wrap in 32 bits in any order alike, so the
+// result is bit for bit the narrower path's.
+__attribute__((target("avx2"))) void filter_run_avx2(const s16* input, const u32* at, const u32* phase, u32 band,
+                                                    u32 n, s32* out) {
+  u32 k = 0;
+  for (; k + 2 <= n; k += 2) {
+    __m256i hiA, loA, hiB, loB;
+    filter_sums_avx2(input + at[k], polyphaseHi[band][phase[k] >> 9], polyphaseLo[band][phase[k] >> 9], &hiA, &loA);
+    filter_sums_avx2(input + at[k + 1], polyphaseHi[band][phase[k + 1] >> 9], polyphaseLo[band][phase[k + 1] >> 9],
+                     &hiB, &loB);
+    // Per 128-bit lane: [hA, lA, hB, lB] partials; the two lanes then add.
+    const __m256i z = _mm256_hadd_epi32(_mm256_hadd_epi32(hiA, loA), _mm256_hadd_epi32(hiB, loB));
+    const __m128i t = _mm_add_epi32(_mm256_castsi256_si128(z), _mm256_extracti128_si256(z, 1));
+    out[k] = filter_finish(_mm_cvtsi128_si32(t), _mm_extract_epi32(t, 1));
+    out[k + 1] = filter_finish(_mm_extract_epi32(t, 2), _mm_extract_epi32(t, 3));
+  }
+  if (k < n) {
+    __m256i hi, lo;
+    filter_sums_avx2(input + at[k], polyphaseHi[band][phase[k] >> 9], polyphaseLo[band][phase[k] >> 9], &hi, &lo);
+    const __m256i z = _mm256_hadd_epi32(_mm256_hadd_epi32(hi, lo), _mm256_setzero_si256());
+    const __m128i t = _mm_add_epi32(_mm256_castsi256_si128(z), _mm256_extracti128_si256(z, 1));
+    out[k] = filter_finish(_mm_cvtsi128_si32(t), _mm_extract_epi32(t, 1));
+  }
+}
+
+bool have_avx2() {
+  static const bool value = __builtin_cpu_supports("avx2");
+  return value;
+}
+#endif
+
+// One segment's filtered outputs: output k reads the 32 inputs from input + at[k].
+void filter_run(const s16* input, const u32* at, const u32* phase, u32 band, u32 n, s32* out) {
+#if defined(KAISYN_PC_AVX2)
+  if (polyphaseSplitSafe && have_avx2()) {
+    filter_run_avx2(input, at, phase, band, n, out);
+    return;
+  }
+#endif
+  for (u32 k = 0; k < n; ++k) out[k] = filter_sample(input + at[k], band, phase[k]);
+}
+
+// A channel whose volume holds through the segment: the envelope times the volume, then
+// the signal, each step truncated as the ramping form does.
+void mix_steady_plain(s32* out, const s32* sig, s32 vol, u32 n) {
+  for (u32 k = 0; k < n; ++k) out[k] += (((envRamp[k] * vol) >> 15) * sig[k]) >> 15;
+}
+
+#if defined(KAISYN_PC_AVX2)
+__attribute__((target("avx2"))) void mix_steady_avx2(s32* out, const s32* sig, s32 vol, u32 n) {
+  for (u32 k = 0; k < n; ++k) out[k] += (((envRamp[k] * vol) >> 15) * sig[k]) >> 15;
+}
+#endif
+
+void mix_steady(s32* out, const s32* sig, s32 vol, u32 n) {
+#if defined(KAISYN_PC_AVX2)
+  if (have_avx2()) {
+    mix_steady_avx2(out, sig, vol, n);
+    return;
+  }
+#endif
+  mix_steady_plain(out, sig, vol, n);
+}
+
+// Division truncating towards zero by a fixed divisor of at most 2^9, through a 36-bit
+// reciprocal: exact for every |numerator| below 2^26, which covers the volume ramps
+// (16-bit volume steps times at most 480 frames) and the envelope ramps.
+struct TruncDiv {
+  u64 reciprocal;
+  explicit TruncDiv(u32 divisor) : reciprocal(((u64{1} << 36) + divisor - 1) / divisor) {}
+  s32 operator()(s32 num) const {
+    const u64 mag = static_cast<u64>(num < 0 ? -s64{num} : s64{num});
+    const s32 q = static_cast<s32>((mag * reciprocal) >> 36);
+    return num < 0 ? -q : q;
+  }
+};
 
 u32 voice_index(const DSPvoice* v) { return static_cast<u32>(v - dspVoice); }
 
@@ -245,6 +357,39 @@ void adopt_targets(DSPvoice* v, VoiceResamplerState* rs) {
 
 u32 resampler_length(u16 type) { return type == 2 ? 1 : type == 1 ? 2 : 32; }
 
+// The voice's next input sample; a virtual sample moves into its loop buffer when its
+// cursor reaches the end of the first pass.
+s16 next_input_sample(DSPvoice* v, VoiceResamplerState& rs, SAMPLE_INFO& smp) {
+  if (smp.compType == 5 && !v->vSampleInfo.inLoopBuffer && rs.reader.position >= smp.loop + smp.loopLength &&
+      v->vSampleInfo.loopBufferAddr != nullptr) {
+    v->vSampleInfo.inLoopBuffer = 1;
+    smp.addr = v->vSampleInfo.loopBufferAddr;
+    smp.loop = 0;
+    smp.loopLength = v->vSampleInfo.loopBufferLength;
+    smp.length = v->vSampleInfo.loopBufferLength;
+    rs.reader.position = 0;
+    rs.reader.predictorScale = v->streamLoopPS;
+    rs.reader.useInitialPS = true;
+  }
+  const s16 s = salPCReadSample(&rs.reader, &smp, v->streamLoopPS);
+  if (rs.reader.ended && rs.tail < 32) ++rs.tail;
+  return s;
+}
+
+// The next `count` input samples in one call where the sample allows it; a virtual
+// sample may switch to its loop buffer between any two reads, so it goes one at a time.
+void read_input_samples(DSPvoice* v, VoiceResamplerState& rs, SAMPLE_INFO& smp, s16* out, u32 count) {
+  if (smp.compType == 5) {
+    for (u32 i = 0; i < count; ++i) out[i] = next_input_sample(v, rs, smp);
+    return;
+  }
+  const u32 live = salPCReadSamples(&rs.reader, &smp, v->streamLoopPS, out, count);
+  if (rs.reader.ended && rs.tail < 32) {
+    const u32 tail = rs.tail + (count - live);
+    rs.tail = static_cast<u8>(tail < 32 ? tail : 32);
+  }
+}
+
 // Decodes, resamples, delays and mixes one voice's segment of n frames.
 void render_segment(DSPvoice* v, VoiceResamplerState& rs, u32 pitch, u32 n, s32 envStart, s32 envEnd,
                     s32* const dest[kChannels]) {
@@ -265,39 +410,51 @@ void render_segment(DSPvoice* v, VoiceResamplerState& rs, u32 pitch, u32 n, s32 
     pitch = 0x10000;
   }
   SAMPLE_INFO& smp = v->smp_info;
-  for (u32 k = 0; k < n; ++k) {
-    rs.phase += pitch;
-    while (rs.phase > 0xFFFF) {
-      if (smp.compType == 5 && !v->vSampleInfo.inLoopBuffer &&
-          rs.reader.position >= smp.loop + smp.loopLength && v->vSampleInfo.loopBufferAddr != nullptr) {
-        v->vSampleInfo.inLoopBuffer = 1;
-        smp.addr = v->vSampleInfo.loopBufferAddr;
-        smp.loop = 0;
-        smp.loopLength = v->vSampleInfo.loopBufferLength;
-        smp.length = v->vSampleInfo.loopBufferLength;
-        rs.reader.position = 0;
-        rs.reader.predictorScale = v->streamLoopPS;
-        rs.reader.useInitialPS = true;
+  const u64 mostRead = (u64{pitch} * n >> 16) + n;
+  if (type == 0 && 32 + mostRead <= kLinearCapacity) {
+    // Reading first and filtering afterwards keeps the filter's vector loads clear of the
+    // sample stores just made, and leaves the filter loop free of branches.
+    std::memcpy(linearHistory, rs.history + (rs.historyIndex & 31), 32 * sizeof(s16));
+    u32 count = 32;
+    for (u32 k = 0; k < n; ++k) {
+      rs.phase += pitch;
+      count += rs.phase >> 16;
+      rs.phase &= 0xFFFF;
+      windowAt[k] = count - 32;
+      phaseAt[k] = rs.phase;
+    }
+    read_input_samples(v, rs, smp, linearHistory + 32, count - 32);
+    // The newest 32 become the ring, oldest at the new index's slot, in both copies.
+    rs.historyIndex += count - 32;
+    const u32 r = rs.historyIndex & 31;
+    const s16* last32 = linearHistory + (count - 32);
+    std::memcpy(rs.history + r, last32, 32 * sizeof(s16));
+    std::memcpy(rs.history + r + 32, last32, (32 - r) * sizeof(s16));
+    std::memcpy(rs.history, last32 + (32 - r), r * sizeof(s16));
+    filter_run(linearHistory, windowAt, phaseAt, band, n, voiceDecodeBuf);
+  } else {
+    for (u32 k = 0; k < n; ++k) {
+      rs.phase += pitch;
+      while (rs.phase > 0xFFFF) {
+        const s16 s = next_input_sample(v, rs, smp);
+        const u32 at = rs.historyIndex & 31;
+        rs.history[at] = s;
+        rs.history[at + 32] = s;
+        ++rs.historyIndex;
+        rs.phase -= 0x10000;
       }
-      const s16 s = salPCReadSample(&rs.reader, &smp, v->streamLoopPS);
-      const u32 at = rs.historyIndex & 31;
-      rs.history[at] = s;
-      rs.history[at + 32] = s;
-      ++rs.historyIndex;
-      if (rs.reader.ended && rs.tail < 32) ++rs.tail;
-      rs.phase -= 0x10000;
+      const s32 newest = rs.history[(rs.historyIndex - 1) & 31];
+      s32 out;
+      if (type == 2) {
+        out = newest;
+      } else if (type == 1) {
+        const s32 previous = rs.history[(rs.historyIndex - 2) & 31];
+        out = previous + static_cast<s32>(s64{rs.phase} * (newest - previous) / 65536);
+      } else {
+        out = filter_sample(rs.history + (rs.historyIndex & 31), band, rs.phase);
+      }
+      voiceDecodeBuf[k] = out;
     }
-    const s32 newest = rs.history[(rs.historyIndex - 1) & 31];
-    s32 out;
-    if (type == 2) {
-      out = newest;
-    } else if (type == 1) {
-      const s32 previous = rs.history[(rs.historyIndex - 2) & 31];
-      out = previous + static_cast<s32>(s64{rs.phase} * (newest - previous) / 65536);
-    } else {
-      out = filter_sample(rs.history + (rs.historyIndex & 31), band, rs.phase);
-    }
-    voiceDecodeBuf[k] = out;
   }
   v->playInfo.posHi = rs.reader.position;
   v->playInfo.posLo = rs.phase;
@@ -349,8 +506,18 @@ void render_segment(DSPvoice* v, VoiceResamplerState& rs, u32 pitch, u32 n, s32 
     }
   }
 
+  // The envelope ramp is the same for every channel: one pass per segment, no division.
+  const s32 envDelta = envEnd - envStart;
+  if (envDelta == 0) {
+    for (u32 k = 0; k < n; ++k) envRamp[k] = envStart;
+  } else {
+    const TruncDiv envDiv(n != 0 ? n : 1);
+    for (u32 k = 0; k < n; ++k) envRamp[k] = envStart + envDiv(envDelta * static_cast<s32>(k));
+  }
+
   static const int kSignal[kChannels] = {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1};
   const s32* signals[3] = {left, right, voiceDecodeBuf};
+  const TruncDiv volDiv(cycleFrames);
   for (int c = 0; c < kChannels; ++c) {
     s32* out = dest[c];
     if (out == nullptr) continue;
@@ -358,15 +525,21 @@ void render_segment(DSPvoice* v, VoiceResamplerState& rs, u32 pitch, u32 n, s32 
     const s32 target = target_volume(v, c);
     if (last == 0 && target == 0) continue;
     const s32* sig = signals[kSignal[c]];
-    s32 contribution = 0;
     out += renderOffset;
-    for (u32 k = 0; k < n; ++k) {
-      const s32 vol = last + (target - last) * static_cast<s32>(renderOffset + k) / static_cast<s32>(cycleFrames);
-      const s32 env = envStart + (envEnd - envStart) * static_cast<s32>(k) / static_cast<s32>(n);
-      contribution = ((env * vol) >> 15) * sig[k] >> 15;
-      out[k] += contribution;
+    if (last == target) {
+      mix_steady(out, sig, last, n);
+      if (idx < KAISYN_PC_MAX_VOICES) {
+        lastContribution[idx][c] = n != 0 ? (((envRamp[n - 1] * last) >> 15) * sig[n - 1]) >> 15 : 0;
+      }
+      continue;
     }
-    if (idx < KAISYN_PC_MAX_VOICES) lastContribution[idx][c] = contribution;
+    const s32 delta = target - last;
+    for (u32 k = 0; k < n; ++k) {
+      const s32 vol = last + volDiv(delta * static_cast<s32>(renderOffset + k));
+      gainRamp[k] = (envRamp[k] * vol) >> 15;
+    }
+    for (u32 k = 0; k < n; ++k) out[k] += (gainRamp[k] * sig[k]) >> 15;
+    if (idx < KAISYN_PC_MAX_VOICES) lastContribution[idx][c] = n != 0 ? (gainRamp[n - 1] * sig[n - 1]) >> 15 : 0;
   }
 }
 

@@ -137,4 +137,44 @@ int16_t salPCReadSample(KaisynPCMReader* reader, const SAMPLE_INFO* sample, uint
   }
 }
 
+u32 salPCReadSamples(KaisynPCMReader* reader, const SAMPLE_INFO* sample, uint8_t streamLoopPS, s16* out,
+                      u32 count) {
+  const u8 comp = sample->compType;
+  if (comp != 2 && comp != 3) {
+    u32 live = 0;
+    for (u32 i = 0; i < count; ++i) {
+      out[i] = salPCReadSample(reader, sample, streamLoopPS);
+      if (!reader->ended) live = i + 1;
+    }
+    return live;
+  }
+  // Plain PCM has no decoder state, so each run up to the loop end (or the sample end) is
+  // a straight copy.
+  const bool looped = sample->loopLength != 0;
+  const u32 end = looped ? sample->loop + sample->loopLength : sample->length;
+  const auto* bytes = static_cast<const u8*>(sample->addr);
+  u32 done = 0;
+  while (done < count && !reader->ended) {
+    if (reader->position >= end) {
+      if (!looped) {
+        reader->ended = true;
+        break;
+      }
+      reader->position = sample->loop;
+    }
+    const u32 pos = reader->position;
+    const u32 run = end - pos < count - done ? end - pos : count - done;
+    if (comp == 2) {
+      std::memcpy(out + done, bytes + static_cast<size_t>(pos) * 2, static_cast<size_t>(run) * 2);
+    } else {
+      for (u32 i = 0; i < run; ++i) out[done + i] = static_cast<s16>(static_cast<s8>(bytes[pos + i]) * 256);
+    }
+    reader->position = pos + run;
+    done += run;
+  }
+  const u32 live = done;
+  for (; done < count; ++done) out[done] = 0;
+  return live;
+}
+
 }  // extern "C"

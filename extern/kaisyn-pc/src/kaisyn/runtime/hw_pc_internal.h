@@ -156,6 +156,10 @@ void salPCConvertStudioCycle(s32* output, u32 outputFrames, u32 outputRate, u64 
 // Sample registry.
 void salPCResetSampleData(void);
 
+// Sample reader: reads `count` samples as that many single reads would; answers how many came from the
+// sample before it ended (the rest are zeros).
+u32 salPCReadSamples(KaisynPCMReader* reader, const SAMPLE_INFO* sample, uint8_t streamLoopPS, s16* out, u32 count);
+
 // Sample memory.
 void* aramStoreData(const void* source, u32 length);
 void aramRemoveData(void* data, u32 length);

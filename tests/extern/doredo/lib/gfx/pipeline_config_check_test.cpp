@@ -21,6 +21,13 @@ TEST(PipelineConfigCheck, ValidRecordsOfEveryType) {
   gx[8 + 3] = 181;
   put32(gx, 8 + 276 + 84, 0x100);
   EXPECT_EQ(check_pipeline_config(ShaderType::GX, gx), "");
+  // Attribute counts are component counts, as the GX side fills them: 3 or 9 (NBT) for
+  // normals, 4 for colours, 1 for a single texture coordinate.
+  for (uint8_t cnt : {1, 2, 3, 4, 9}) {
+    std::vector<uint8_t> counted = gfx_test::gx_record();
+    counted[8 + 4 + 10 * 8 + 1] = cnt;
+    EXPECT_EQ(check_pipeline_config(ShaderType::GX, counted), "") << int{cnt};
+  }
 }
 
 TEST(PipelineConfigCheck, SizeAndVersionMustMatch) {
@@ -74,6 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"gx fog type", ShaderType::GX, S, 3, false},
                       Damage{"gx pad bits", ShaderType::GX, S + 2, 0x08, false},
                       Damage{"gx attribute type", ShaderType::GX, S + 4, 4, false},
+                      Damage{"gx attribute count", ShaderType::GX, S + 4 + 9 * 8 + 1, 5, false},
+                      Damage{"gx attribute count zero", ShaderType::GX, S + 4 + 9 * 8 + 1, 0, false},
                       Damage{"gx attribute bool", ShaderType::GX, S + 4 + 25 * 8 + 7, 2, false},
                       Damage{"gx swap channel", ShaderType::GX, S + 212 + 60, 4, true},
                       Damage{"gx colour argument", ShaderType::GX, Stage0, 16, true},

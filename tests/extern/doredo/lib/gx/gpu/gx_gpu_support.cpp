@@ -177,19 +177,19 @@ void reset_state_for_draw() {
   g.logicalViewport = {0, 0, 8, 8, 0, 1};
 }
 
-gx::TargetLayout layout_for(const Target& target) {
-  gx::TargetLayout layout;
+gx::RenderTargetLayout layout_for(const Target& target) {
+  gx::RenderTargetLayout layout;
   layout.key = target.normal ? 2 : 1;
   layout.colorAttachmentCount = target.normal ? 2 : 1;
-  layout.colorAttachments[0] = {gx::AttachmentSemantic::SceneColor, WGPUTextureFormat_RGBA8Unorm};
-  layout.colorAttachments[1] = {gx::AttachmentSemantic::Normal, WGPUTextureFormat_RGBA8Unorm};
+  layout.colorAttachments[0] = {doredo::gfx::ColorAttachmentSemantic::SceneColor, WGPUTextureFormat_RGBA8Unorm};
+  layout.colorAttachments[1] = {doredo::gfx::ColorAttachmentSemantic::Normal, WGPUTextureFormat_RGBA8Unorm};
   return layout;
 }
 
 Pixels draw(const gx::PipelineConfig& config, const std::vector<uint8_t>& vertices, uint32_t vtxCount,
             const Target& target, uint32_t instanceCount) {
   Pixels pixels;
-  const gx::TargetLayout layout = layout_for(target);
+  const gx::RenderTargetLayout layout = layout_for(target);
   const gx::CompiledPipeline pipeline = gx::create_pipeline(config, layout);
   EXPECT_TRUE(pipeline.main) << "no pipeline";
   if (!pipeline.main) return pixels;

@@ -52,7 +52,7 @@ struct Pixels {
   const uint8_t* normal_at(uint32_t x, uint32_t y) const { return &normal[(size_t{y} * width + x) * 4]; }
 };
 
-doredo::gx::TargetLayout layout_for(const Target& target);
+doredo::gx::RenderTargetLayout layout_for(const Target& target);
 
 // Draws `vtxCount` vertices (triangle list) of the current GX state with `config`'s
 // pipeline. `vertices` are the vertex bytes as the game wrote them.

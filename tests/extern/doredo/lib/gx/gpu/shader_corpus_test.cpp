@@ -56,7 +56,7 @@ gx::PipelineConfig base_config() {
 struct Family {
   std::string name;
   std::vector<gx::PipelineConfig> configs;
-  gx::TargetLayout layout = layout_for(Target{});
+  gx::RenderTargetLayout layout = layout_for(Target{});
 };
 
 // Creates every config's pipeline; returns the failures (config index and message).

@@ -22,30 +22,6 @@
 
 namespace doredo::gfx {
 
-enum class ColorAttachmentSemantic : uint8_t {
-  SceneColor = 0,
-  Normal = 1,
-  Auxiliary = 2,
-};
-
-struct ColorAttachmentLayout {
-  ColorAttachmentSemantic semantic = ColorAttachmentSemantic::Auxiliary;
-  WGPUTextureFormat format = WGPUTextureFormat_Undefined;
-  uint32_t width = 0;
-  uint32_t height = 0;
-};
-
-inline constexpr uint32_t MaxColorAttachments = 8;
-
-// The shape of a render target. `key` is valid only after finalize_render_target_layout.
-struct RenderTargetLayout {
-  uint64_t key = 0;
-  uint32_t colorAttachmentCount = 0;
-  std::array<ColorAttachmentLayout, MaxColorAttachments> colorAttachments{};
-  WGPUTextureFormat depthStencilFormat = WGPUTextureFormat_Undefined;
-  uint32_t sampleCount = 1;
-};
-
 // Computes, stores and returns the layout's key. Sizes stay out of it, so targets of equal
 // formats share pipelines whatever their size. A count above 8 is taken as 8.
 uint64_t finalize_render_target_layout(RenderTargetLayout& layout);

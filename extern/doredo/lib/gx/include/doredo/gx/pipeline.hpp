@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 
+#include "doredo/gfx/types.hpp"
 #include "doredo/webgpu/wgpu.hpp"
 
 namespace doredo::gx {
@@ -193,33 +194,17 @@ struct CompiledPipeline {
   wgpu::RenderPipeline prepass;
 };
 
-// What a pipeline needs to know of its render target. The frame core's render-target
-// layout converts into it (same attachment semantics and formats).
-enum class AttachmentSemantic : uint8_t {
-  SceneColor = 0,
-  Normal = 1,
-  Auxiliary = 2,
-};
-struct TargetAttachment {
-  AttachmentSemantic semantic = AttachmentSemantic::Auxiliary;
-  WGPUTextureFormat format = WGPUTextureFormat_Undefined;
-};
-struct TargetLayout {
-  uint64_t key = 0;
-  uint32_t colorAttachmentCount = 0;
-  TargetAttachment colorAttachments[8]{};
-  WGPUTextureFormat depthStencilFormat = WGPUTextureFormat_Undefined;
-  uint32_t sampleCount = 1;
-};
+// Pipelines are built for the frame core's render-target layout.
+using gfx::RenderTargetLayout;
 
 // Fills `config` from the emulated GX state for a draw of `primitive` in vertex format `fmt`.
 void populate_pipeline_config(PipelineConfig& config, uint32_t primitive, uint32_t fmt);
 
 // Compiles a config for a target; both handles empty on failure. A config that can never
 // draw anything (GX_CULL_ALL) also yields an empty result: its draws are skipped.
-CompiledPipeline create_pipeline(const PipelineConfig& config, const TargetLayout& layout);
+CompiledPipeline create_pipeline(const PipelineConfig& config, const RenderTargetLayout& layout);
 
-wgpu::RenderPipeline build_pipeline(const PipelineConfig& config, const TargetLayout& layout,
+wgpu::RenderPipeline build_pipeline(const PipelineConfig& config, const RenderTargetLayout& layout,
                                     const PipelineOptions& options, std::span<const WGPUVertexBufferLayout> vtxBuffers,
                                     const wgpu::ShaderModule& shader, const std::string& label);
 

@@ -21,13 +21,13 @@ std::string build_shader_source(const ShaderConfig& config, DstAlphaMode dstAlph
 bool emits_normal_varying(const ShaderConfig& config, const ShaderInfo& info, uint32_t normalAttachment);
 
 // Index of the last colour attachment that holds normals, or NoNormalAttachment.
-uint32_t normal_attachment(const TargetLayout& layout);
+uint32_t normal_attachment(const RenderTargetLayout& layout);
 
 // Key of the module of these inputs (also its label's number).
 uint64_t shader_key(const ShaderConfig& config, uint32_t normalAttachment, DstAlphaMode dstAlphaMode);
 
 // Generates and compiles the module on the device. Errors in the text are reported by the
 // device, not here.
-wgpu::ShaderModule build_shader(const ShaderConfig& config, const TargetLayout& layout, DstAlphaMode dstAlphaMode);
+wgpu::ShaderModule build_shader(const ShaderConfig& config, const RenderTargetLayout& layout, DstAlphaMode dstAlphaMode);
 
 }  // namespace doredo::gx

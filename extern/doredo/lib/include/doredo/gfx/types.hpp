@@ -1,9 +1,13 @@
-// Small value types of the frame core that recorders, the encoder and the pipeline cache
-// pass around.
+// Small value types of the frame core that recorders, the encoder, the pipeline cache and
+// the GX draw path pass around. They sit with the base headers so that the GX emulation,
+// which the frame core builds on, names the same types.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+
+#include "doredo/webgpu/webgpu.h"
 
 namespace doredo {
 
@@ -36,10 +40,39 @@ struct ClipRect {
 using PipelineRef = HashType;
 // Identity of a cached bind group.
 using BindGroupRef = HashType;
+// Identifiers of run-time draw and encoder-task types: the slot's generation in the upper
+// 32 bits, its index in the lower; 0 is never valid.
+using DrawTypeId = uint64_t;
+using EncoderTaskId = uint64_t;
 
 // One GPU texture with its views; shared by whoever still draws from it.
 struct TextureRef;
 using TextureHandle = std::shared_ptr<TextureRef>;
+
+enum class ColorAttachmentSemantic : uint8_t {
+  SceneColor = 0,
+  Normal = 1,
+  Auxiliary = 2,
+};
+
+struct ColorAttachmentLayout {
+  ColorAttachmentSemantic semantic = ColorAttachmentSemantic::Auxiliary;
+  WGPUTextureFormat format = WGPUTextureFormat_Undefined;
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+
+inline constexpr uint32_t MaxColorAttachments = 8;
+
+// The shape of a render target; part of every pipeline's identity. `key` is valid only
+// after finalize_render_target_layout (frame core).
+struct RenderTargetLayout {
+  uint64_t key = 0;
+  uint32_t colorAttachmentCount = 0;
+  std::array<ColorAttachmentLayout, MaxColorAttachments> colorAttachments{};
+  WGPUTextureFormat depthStencilFormat = WGPUTextureFormat_Undefined;
+  uint32_t sampleCount = 1;
+};
 
 // How frame smoothing reads the vertex bytes of a recorded chunk.
 struct VaskSmooth2DLayout {

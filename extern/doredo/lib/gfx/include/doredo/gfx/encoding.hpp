@@ -1,0 +1,41 @@
+// Turns the handed-over operations of a frame packet into WebGPU commands on the render
+// worker; the pipeline binding every draw encoder uses; the clear pipeline and draw that
+// emulate the console's frame-buffer clears inside a pass.
+#pragma once
+
+#include <cstdint>
+
+#include "doredo/gfx/frame_packet.hpp"
+#include "doredo/gfx/pipeline_cache.hpp"
+#include "doredo/gfx/types.hpp"
+#include "doredo/webgpu/wgpu.hpp"
+
+namespace doredo::gfx {
+
+namespace detail {
+void encode_op(const wgpu::CommandEncoder& encoder, FramePacket& packet, const FrameOp& op);
+}  // namespace detail
+
+// Sets the pipeline unless the pass being encoded already has it.
+void bind_pipeline(const wgpu::RenderPipeline& pipeline, WGPURenderPassEncoder pass);
+// False while the pipeline is not built; the caller then skips its draw.
+bool bind_pipeline(PipelineRef ref, WGPURenderPassEncoder pass);
+
+namespace clear {
+
+struct DrawData {
+  PipelineRef pipeline = 0;
+  WGPUColor color{0.0, 0.0, 0.0, 0.0};
+  float depth = 0.0f;  // already reversed
+  ClipRect rect;
+};
+
+wgpu::RenderPipeline create_pipeline(const PipelineConfig& config, const RenderTargetLayout& layout);
+void render(const DrawData& data, WGPURenderPassEncoder pass, WGPUExtent3D targetSize);
+// Registers the clear pipelines' create function with the pipeline cache.
+void initialize();
+// The draw encoder of clear commands (payload: a DrawData).
+void render_command(const void* payload, WGPURenderPassEncoder pass, const detail::RenderPass& renderPass);
+
+}  // namespace clear
+}  // namespace doredo::gfx

@@ -1,0 +1,422 @@
+// The GPU frame core on the headless device: frame slots and staging buffers across the
+// lifecycle, the render worker's ordering, recording rules, the staging-region limits, and
+// a whole GX frame from the GX interface to pixels read back from the frame buffer.
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "doredo/doredo.h"
+#include "doredo/gfx/encoding.hpp"
+#include "doredo/gfx/frame.hpp"
+#include "doredo/gfx/frame_state.hpp"
+#include "doredo/gfx/recording.hpp"
+#include "doredo/gfx/render_worker.hpp"
+#include "doredo/gx/fifo.hpp"
+#include "doredo/gx/gx.hpp"
+#include "doredo/webgpu/api.hpp"
+#include "doredo/webgpu/gpu.hpp"
+#include "gx_gpu_support.hpp"
+#include "pelorin/gx.h"
+
+namespace {
+
+namespace gfx = doredo::gfx;
+namespace rw = doredo::gfx::render_worker;
+using namespace doredo::webgpu;
+
+// GPU completions arrive through event pumping; a generous bound on the pumps only keeps
+// a completion that never comes from hanging the test.
+template <typename Done>
+bool pump_until(Done done) {
+  for (int i = 0; i < 30000 && !done(); ++i) {
+    if (g_instance) api().wgpuInstanceProcessEvents(g_instance.Get());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return done();
+}
+
+// The present step of a headless shell: finish and submit the frame's commands, then run
+// the after-submit work.
+void submit(wgpu::CommandEncoder& encoder, std::vector<std::function<void()>> afterSubmit) {
+  if (encoder) {
+    wgpu::CommandBuffer commands = wgpu::CommandBuffer::Acquire(api().wgpuCommandEncoderFinish(encoder.Get(), nullptr));
+    WGPUCommandBuffer handle = commands.Get();
+    api().wgpuQueueSubmit(g_queue.Get(), 1, &handle);
+  }
+  gfx::after_present();
+  for (auto& work : afterSubmit) work();
+}
+
+std::vector<uint8_t> read_frame_buffer() {
+  const TextureWithSampler& fb = g_frameBuffer;
+  const uint32_t w = fb.size.width, h = fb.size.height;
+  const uint32_t stride = (w * 4 + 255) / 256 * 256;
+  WGPUBufferDescriptor desc{};
+  desc.usage = WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst;
+  desc.size = uint64_t{stride} * h;
+  wgpu::Buffer buffer = wgpu::Buffer::Acquire(api().wgpuDeviceCreateBuffer(g_device.Get(), &desc));
+  wgpu::CommandEncoder encoder =
+      wgpu::CommandEncoder::Acquire(api().wgpuDeviceCreateCommandEncoder(g_device.Get(), nullptr));
+  WGPUTexelCopyTextureInfo from{fb.texture.Get(), 0, {0, 0, 0}, WGPUTextureAspect_All};
+  WGPUTexelCopyBufferInfo to{{0, stride, h}, buffer.Get()};
+  WGPUExtent3D extent{w, h, 1};
+  api().wgpuCommandEncoderCopyTextureToBuffer(encoder.Get(), &from, &to, &extent);
+  submit(encoder, {});
+  std::atomic<int> state{0};
+  WGPUBufferMapCallbackInfo info{};
+  info.mode = WGPUCallbackMode_AllowSpontaneous;
+  info.callback = [](WGPUMapAsyncStatus status, WGPUStringView, void* s, void*) {
+    static_cast<std::atomic<int>*>(s)->store(status == WGPUMapAsyncStatus_Success ? 1 : 2);
+  };
+  info.userdata1 = &state;
+  api().wgpuBufferMapAsync(buffer.Get(), WGPUMapMode_Read, 0, desc.size, info);
+  std::vector<uint8_t> out(size_t{w} * h * 4);
+  if (!pump_until([&] { return state.load() != 0; }) || state.load() != 1) return {};
+  const auto* src = static_cast<const uint8_t*>(api().wgpuBufferGetConstMappedRange(buffer.Get(), 0, desc.size));
+  const bool bgra = fb.format == WGPUTextureFormat_BGRA8Unorm || fb.format == WGPUTextureFormat_BGRA8UnormSrgb;
+  for (uint32_t y = 0; y < h; ++y) {
+    for (uint32_t x = 0; x < w; ++x) {
+      const uint8_t* p = src + size_t{y} * stride + size_t{x} * 4;
+      uint8_t* q = &out[(size_t{y} * w + x) * 4];
+      q[0] = bgra ? p[2] : p[0], q[1] = p[1], q[2] = bgra ? p[0] : p[2], q[3] = p[3];
+    }
+  }
+  api().wgpuBufferUnmap(buffer.Get());
+  return out;
+}
+
+// The frame core started on the shared device for each test, and stopped again, so that
+// no test sees another's frames, slots or registrations.
+class FrameCoreTest : public gx_gpu::GpuTest {
+protected:
+  void SetUp() override {
+    gx_gpu::GpuTest::SetUp();
+    if (IsSkipped()) return;
+    gfx::initialize();
+    started_ = true;
+  }
+  void TearDown() override {
+    if (started_) gfx::shutdown();
+    gx_gpu::GpuTest::TearDown();
+  }
+
+  // Ends the frame begun last after closing its pass, and waits until the worker handed
+  // it over.
+  void end_frame_and_wait(gfx::EndFrameCallback callback = submit) {
+    gfx::finish();
+    gfx::end_frame(std::move(callback));
+    gfx::synchronize();
+  }
+
+  bool started_ = false;
+};
+
+TEST_F(FrameCoreTest, FrameTakesAndGivesBackItsSlotAndStagingBuffer) {
+  EXPECT_EQ(gfx::current_frame(), 0u);
+  ASSERT_TRUE(gfx::begin_frame());
+  gfx::detail::FramePacket* packet = gfx::detail::recording_packet();
+  ASSERT_NE(packet, nullptr);
+  const uint64_t firstId = packet->frameId;
+  EXPECT_EQ(gfx::detail::free_frame_slots(), 1u);
+  EXPECT_EQ(gfx::detail::free_staging_slots(), 4u);
+  // The byte arrays borrow the mapped staging regions, empty.
+  EXPECT_FALSE(packet->verts.owned());
+  EXPECT_EQ(packet->verts.capacity(), gfx::VertexStagingSize);
+  EXPECT_EQ(packet->uniforms.capacity(), gfx::UniformStagingSize);
+  // One frame-buffer pass with its viewport and scissor.
+  ASSERT_EQ(packet->renderPasses.size(), 1u);
+  EXPECT_EQ(packet->renderPasses[0].label, "EFB");
+  ASSERT_EQ(packet->renderPasses[0].commands.size(), 2u);
+
+  const uint8_t bytes[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  EXPECT_EQ(gfx::push_verts(bytes, 10, 4), (gfx::Range{0, 10}));
+  EXPECT_EQ(gfx::push_verts(nullptr, 0, 16), (gfx::Range{16, 0}));
+  EXPECT_EQ(packet->verts.size(), 16u);
+
+  bool called = false;
+  end_frame_and_wait([&](wgpu::CommandEncoder& encoder, std::vector<std::function<void()>> after) {
+    called = true;
+    EXPECT_TRUE(encoder);
+    submit(encoder, std::move(after));
+  });
+  EXPECT_TRUE(called);
+  EXPECT_EQ(gfx::current_frame(), 1u);
+  EXPECT_EQ(gfx::detail::free_frame_slots(), 2u);
+  EXPECT_EQ(doredo_get_stats()->lastVertSize, 16u);
+  // The staging buffer returns once the GPU has finished the copies out of it.
+  EXPECT_TRUE(pump_until([] { return gfx::detail::free_staging_slots() == 5; }));
+
+  // Without a present step the slots still come back.
+  ASSERT_TRUE(gfx::begin_frame());
+  EXPECT_EQ(gfx::detail::recording_packet()->frameId, firstId + 1);
+  end_frame_and_wait(nullptr);
+  EXPECT_EQ(gfx::detail::free_frame_slots(), 2u);
+  EXPECT_TRUE(pump_until([] { return gfx::detail::free_staging_slots() == 5; }));
+}
+
+TEST_F(FrameCoreTest, TwoFramesInFlightUseBothSlots) {
+  // Mapping completes only while someone pumps GPU events; the held worker below cannot.
+  ASSERT_TRUE(pump_until([] { return gfx::detail::mapped_staging_buffers() == gfx::StagingBufferCount; }));
+  // Hold the worker so that the first frame cannot be handed over yet.
+  std::atomic<bool> release{false};
+  struct Release {
+    std::atomic<bool>& flag;
+    ~Release() { flag = true; }
+  } guard{release};
+  rw::enqueue_work([&] {
+    while (!release.load()) std::this_thread::yield();
+  });
+  ASSERT_TRUE(gfx::begin_frame());
+  gfx::detail::FramePacket* first = gfx::detail::recording_packet();
+  gfx::finish();
+  gfx::end_frame(submit);
+  ASSERT_TRUE(gfx::begin_frame());
+  EXPECT_EQ(gfx::detail::free_frame_slots(), 0u);
+  EXPECT_NE(gfx::detail::recording_packet(), first);
+  release = true;
+  end_frame_and_wait();
+  EXPECT_EQ(gfx::detail::free_frame_slots(), 2u);
+  EXPECT_EQ(gfx::current_frame(), 2u);
+}
+
+TEST_F(FrameCoreTest, ShutdownAndRestartResetTheFrameCounter) {
+  gfx::shutdown();
+  EXPECT_EQ(gfx::current_frame(), gfx::NoFrame);
+  gfx::initialize();
+  EXPECT_EQ(gfx::current_frame(), 0u);
+  // The old buffers' map requests end as aborted when events are pumped; they must not
+  // mark the new buffers unmapped.
+  ASSERT_TRUE(pump_until([] { return gfx::detail::mapped_staging_buffers() == gfx::StagingBufferCount; }));
+  ASSERT_TRUE(gfx::begin_frame());
+  end_frame_and_wait();
+}
+
+TEST_F(FrameCoreTest, PassesAreEncodedInOrderWhileTheFrameIsRecorded) {
+  ASSERT_TRUE(gfx::begin_frame());
+  gfx::detail::FramePacket* packet = gfx::detail::recording_packet();
+  // Closing the EFB pass hands it to the worker at once.
+  gfx::end_color_pass();
+  gfx::synchronize();
+  ASSERT_EQ(packet->ops.size(), 1u);
+  EXPECT_TRUE(packet->renderPasses[0].sealed);
+  // The data of an operation is copied before it: the pass captured no vertex bytes.
+  EXPECT_EQ(packet->copied.verts, 0u);
+
+  const uint8_t bytes[100] = {};
+  gfx::push_verts(bytes, 100, 4);
+  gfx::ColorPassDescriptor desc;
+  desc.label = "UI";
+  desc.colorView = g_frameBuffer.view;
+  desc.colorFormat = g_frameBuffer.format;
+  desc.targetSize = g_frameBuffer.size;
+  desc.colorLoadOp = WGPULoadOp_Load;
+  gfx::begin_color_pass(desc);
+  gfx::end_color_pass();
+  gfx::synchronize();
+  ASSERT_EQ(packet->ops.size(), 2u);
+  EXPECT_EQ(packet->ops[1].highWater.verts, 100u);
+  EXPECT_EQ(packet->copied.verts, 100u);
+  end_frame_and_wait();
+}
+
+TEST_F(FrameCoreTest, RecordingRulesOutsideAndInsideAPass) {
+  // Outside a frame pushes are refused.
+  EXPECT_EQ(gfx::push_uniform(nullptr, 16), gfx::Range{});
+  ASSERT_TRUE(gfx::begin_frame());
+  gfx::detail::FramePacket* packet = gfx::detail::recording_packet();
+  auto& commands = packet->renderPasses[0].commands;
+  const size_t before = commands.size();
+  const gfx::ClipRect rect{1, 2, 30, 40};
+  gfx::set_scissor(rect);
+  gfx::set_scissor(rect);
+  EXPECT_EQ(commands.size(), before + 1);
+  EXPECT_EQ(gfx::get_render_target_layout().colorAttachments[0].format, g_frameBuffer.format);
+  gfx::finish();
+  // A draw after the last pass closed is dropped but still counted.
+  const uint8_t payload[8] = {};
+  gfx::push_draw_command([](const void*, WGPURenderPassEncoder, const gfx::detail::RenderPass&) {}, payload, 8);
+  EXPECT_EQ(packet->renderPasses[0].commands.size(), before + 1);
+  gfx::end_frame(submit);
+  gfx::synchronize();
+  EXPECT_EQ(doredo_get_stats()->drawCallCount, 1u);
+}
+
+TEST_F(FrameCoreTest, FullStagingRegionsRefuseInsteadOfWritingPast) {
+  ASSERT_TRUE(gfx::begin_frame());
+  gfx::detail::FramePacket* packet = gfx::detail::recording_packet();
+  const gfx::detail::StagingOverflows before = gfx::detail::staging_overflows();
+  struct Case {
+    const char* name;
+    doredo::ByteBuffer* buffer;
+    gfx::Range (*push)(const uint8_t*, size_t);
+    size_t reserve;
+  };
+  const Case cases[] = {
+      {"verts", &packet->verts, [](const uint8_t* d, size_t n) { return gfx::push_verts(d, n, 4); }, 0},
+      {"indices", &packet->indices, [](const uint8_t* d, size_t n) { return gfx::push_indices(d, n, 4); }, 0},
+      {"storage", &packet->storage, gfx::push_storage, 0},
+      {"uniforms", &packet->uniforms, gfx::push_uniform, gfx::MaxUniformSize},
+  };
+  std::vector<uint8_t> chunk(4096, 0xAB);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t capacity = c.buffer->capacity();
+    // Fill the region to just below its usable end.
+    const size_t usable = capacity - c.reserve;
+    c.buffer->resize(usable - 1024);
+    const size_t length = c.buffer->size();
+    EXPECT_EQ(c.push(chunk.data(), chunk.size()), gfx::Range{});
+    EXPECT_EQ(c.buffer->size(), length);
+    EXPECT_EQ(c.buffer->capacity(), capacity);
+    EXPECT_FALSE(c.buffer->owned());
+    // What still fits goes in.
+    EXPECT_EQ(c.push(chunk.data(), 256).size, 256u);
+  }
+  const gfx::detail::StagingOverflows after = gfx::detail::staging_overflows();
+  EXPECT_EQ(after.verts, before.verts + 1);
+  EXPECT_EQ(after.indices, before.indices + 1);
+  EXPECT_EQ(after.storage, before.storage + 1);
+  EXPECT_EQ(after.uniforms, before.uniforms + 1);
+  // The end-of-frame padding never reaches past the region either.
+  gfx::finish();
+  EXPECT_LE(packet->uniforms.size(), packet->uniforms.capacity());
+  gfx::end_frame(submit);
+  gfx::synchronize();
+}
+
+TEST_F(FrameCoreTest, DrawTypeIdsAreReusedWithANewGeneration) {
+  const gfx::DrawCallback draw = [](const gfx::DrawContext&, WGPURenderPassEncoder, const void*, size_t, void*) {};
+  EXPECT_EQ(gfx::register_draw_type({"none", nullptr, nullptr}), 0u);
+  const gfx::DrawTypeId first = gfx::register_draw_type({nullptr, draw, nullptr});
+  EXPECT_EQ(first, (uint64_t{1} << 32) | 0);
+  gfx::unregister_draw_type(first);
+  EXPECT_FALSE(gfx::detail::find_runtime_draw_type(first));
+  const gfx::DrawTypeId second = gfx::register_draw_type({"again", draw, nullptr});
+  EXPECT_EQ(second, (uint64_t{2} << 32) | 0);
+  EXPECT_TRUE(gfx::detail::find_runtime_draw_type(second));
+  EXPECT_FALSE(gfx::detail::find_runtime_draw_type(first));
+  EXPECT_FALSE(gfx::detail::find_runtime_draw_type(0));
+}
+
+TEST(RenderWorker, RunsItemsInOrderAndInlineWhereItMust) {
+  // Without a worker every item runs on its caller.
+  int inline_runs = 0;
+  rw::enqueue_work([&] { ++inline_runs; });
+  EXPECT_EQ(inline_runs, 1);
+  rw::synchronize();
+
+  rw::initialize();
+  rw::initialize();
+  std::vector<int> order;
+  for (int i = 0; i < 300; ++i) {  // more than the queue holds: producers wait, nothing is lost
+    rw::enqueue_work([&order, i] { order.push_back(i); });
+  }
+  bool nestedRanFirst = false;
+  rw::enqueue_work([&] {
+    EXPECT_TRUE(rw::is_worker_thread());
+    bool nested = false;
+    rw::enqueue_work([&] { nested = true; });
+    nestedRanFirst = nested;
+    rw::synchronize();  // returns at once on the worker
+  });
+  rw::synchronize();
+  EXPECT_TRUE(nestedRanFirst);
+  ASSERT_EQ(order.size(), 300u);
+  for (int i = 0; i < 300; ++i) EXPECT_EQ(order[i], i);
+  EXPECT_FALSE(rw::is_worker_thread());
+  rw::shutdown();
+  rw::shutdown();
+  int after = 0;
+  rw::enqueue_work([&] { ++after; });
+  EXPECT_EQ(after, 1);
+}
+
+// ---- A whole GX frame ----
+
+struct Vtx {
+  float x, y;
+  std::array<uint8_t, 4> rgba;
+};
+
+TEST_F(FrameCoreTest, GxTriangleAndClearColourReachTheFrameBuffer) {
+  namespace fifo = doredo::gx::fifo;
+  const uint32_t w = g_frameBuffer.size.width, h = g_frameBuffer.size.height;
+  ASSERT_GT(w, 0u);
+  fifo::init();
+  GXInit(nullptr, 0);
+  DoredoSetDrawsBlocking(true);
+  const GXColor clear{32, 64, 96, 255};
+  GXSetCopyClear(clear, 0xFFFFFF);
+  fifo::drain();
+
+  ASSERT_TRUE(gfx::begin_frame());
+  fifo::begin_frame();
+  Mtx identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+  Mtx44 proj = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  GXSetViewport(0, 0, static_cast<f32>(w), static_cast<f32>(h), 0, 1);
+  GXSetScissor(0, 0, w, h);
+  GXSetProjection(proj, GX_ORTHOGRAPHIC);
+  GXLoadPosMtxImm(identity, GX_PNMTX0);
+  GXSetCurrentMtx(GX_PNMTX0);
+  GXSetCullMode(GX_CULL_NONE);
+  GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+  GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+  GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+  GXSetNumTexGens(0);
+  GXSetNumChans(1);
+  GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+  GXSetNumTevStages(1);
+  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+  GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+  GXClearVtxDesc();
+  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+  GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+  GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+  // The lower-left half of the target: clip-space corners (-1,-1), (-1,1), (1,-1).
+  const Vtx tri[3] = {{-1, -1, {255, 0, 0, 255}}, {-1, 1, {0, 255, 0, 255}}, {1, -1, {0, 0, 255, 255}}};
+  GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+  for (const Vtx& v : tri) {
+    GXPosition3f32(v.x, v.y, 0.0f);
+    GXColor4u8(v.rgba[0], v.rgba[1], v.rgba[2], v.rgba[3]);
+  }
+  GXEnd();
+  fifo::drain();
+  gfx::detail::FramePacket* packet = gfx::detail::recording_packet();
+  ASSERT_NE(packet, nullptr);
+  EXPECT_TRUE(packet->renderPasses[0].hasDraws);
+  end_frame_and_wait();
+  fifo::end_frame();
+  fifo::shutdown();
+  EXPECT_EQ(doredo_get_stats()->drawCallCount, 1u);
+
+  const std::vector<uint8_t> px = read_frame_buffer();
+  ASSERT_EQ(px.size(), size_t{w} * h * 4);
+  auto at = [&](uint32_t x, uint32_t y) { return &px[(size_t{y} * w + x) * 4]; };
+  // Above the diagonal: the clear colour.
+  for (auto [x, y] : {std::pair{w - 2, 1u}, std::pair{w / 2 + 10, h / 2 - 10}}) {
+    const uint8_t* p = at(x, y);
+    EXPECT_NEAR(p[0], clear.r, 1) << x << "," << y;
+    EXPECT_NEAR(p[1], clear.g, 1) << x << "," << y;
+    EXPECT_NEAR(p[2], clear.b, 1) << x << "," << y;
+  }
+  // Inside: the vertex colours interpolated (barycentric weights at the pixel centre).
+  for (auto [x, y] : {std::pair{5u, h - 5}, std::pair{w / 4, h / 2 + 40}, std::pair{w / 3, h - 20}}) {
+    const float nx = (x + 0.5f) / w * 2.0f - 1.0f;
+    const float ny = 1.0f - (y + 0.5f) / h * 2.0f;
+    // With these corners: weight of (-1,1) is (ny+1)/2, of (1,-1) is (nx+1)/2.
+    const float wg = (ny + 1.0f) / 2.0f, wb = (nx + 1.0f) / 2.0f, wr = 1.0f - wg - wb;
+    ASSERT_GE(wr, 0.0f);
+    const uint8_t* p = at(x, y);
+    EXPECT_NEAR(p[0], wr * 255.0f, 1.0) << x << "," << y;
+    EXPECT_NEAR(p[1], wg * 255.0f, 1.0) << x << "," << y;
+    EXPECT_NEAR(p[2], wb * 255.0f, 1.0) << x << "," << y;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,274 @@
+// Report scrubbing, the clipboard file and the controller adapter's setup.
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <SDL3/SDL.h>
+
+#include "pc_desktop.h"
+#include "pc_paths.h"
+#include "support/child_process.h"
+
+namespace fs = std::filesystem;
+using vask_test::has;
+
+namespace {
+
+// Sets variables for one test and puts the old values back.
+struct Env {
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  void set(const char* name, const char* value) {
+    const char* old = getenv(name);
+    saved.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+    if (value != nullptr) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~Env() {
+    for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+      if (it->second) {
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      } else {
+        unsetenv(it->first.c_str());
+      }
+    }
+  }
+};
+
+std::string scrub(const std::string& text) {
+  size_t n = 0;
+  char* s = pc_scrub(text.data(), text.size(), &n);
+  EXPECT_NE(s, nullptr);
+  std::string out(s, n);
+  EXPECT_EQ(strlen(s), n);
+  pc_scrub_free(s);
+  return out;
+}
+
+TEST(Scrub, TemporaryEntriesProfileAndUserName) {
+  Env env;
+  env.set("TMPDIR", "/var/tmp/");
+  env.set("HOME", "/home/Player/");
+  env.set("USER", "Player");
+  env.set("LOGNAME", nullptr);
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"/var/tmp/abc12/file.txt opened", "<temp>/<scratch>/file.txt opened"},
+      {"\\var\\tmp\\abc12\\file.txt opened", "<temp>\\<scratch>\\file.txt opened"},
+      {"open /VAR/TMP/x1 y", "open <temp>/<scratch> y"},             // letters compared without case
+      {"'/var/tmp/a b'", "'<temp>/<scratch> b'"},                      // an entry ends at a space
+      {"\"/var/tmp/q\"", "\"<temp>/<scratch>\""},                      // ... and at a quote
+      {"/var/tmp/a\n/var/tmp/b", "<temp>/<scratch>\n<temp>/<scratch>"},  // every match
+      {"/var/tmp", "/var/tmp"},                                        // the folder itself is no entry
+      {"c:/HOME/player/Desktop", "c:<user>/Desktop"},
+      {"\\home\\Player\\saves", "<user>\\saves"},
+      {"hello Player, PLAYER and player2", "hello <user>, <user> and <user>2"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(scrub(c.in), c.out) << c.in;
+}
+
+TEST(Scrub, ShortNamesAndAbsentVariablesReplaceNothing) {
+  Env env;
+  env.set("TMPDIR", "/t/");   // two letters once trimmed
+  env.set("HOME", "/");       // nothing left once trimmed
+  env.set("USER", "Al");      // a two-letter user name
+  EXPECT_EQ(scrub("Al met Alice in /t/x and /home"), "Al met Alice in /t/x and /home");
+
+  env.set("TMPDIR", nullptr);  // the system's temporary folder all the same
+  env.set("HOME", nullptr);
+  env.set("USER", nullptr);
+  env.set("LOGNAME", "Bobby");
+  EXPECT_EQ(scrub("/tmp/xyz/a by bobby"), "<temp>/<scratch>/a by <user>");
+
+  const std::string long_name(1024, 'q');  // implausibly long values count as absent
+  env.set("LOGNAME", long_name.c_str());
+  EXPECT_EQ(scrub(long_name), long_name);
+}
+
+TEST(Scrub, OnlyTheGivenLengthIsRead) {
+  Env env;
+  env.set("USER", "Player");
+  size_t n = 99;
+  char* s = pc_scrub("abcPlayer", 3, &n);
+  ASSERT_NE(s, nullptr);
+  EXPECT_STREQ(s, "abc");
+  EXPECT_EQ(n, 3u);
+  pc_scrub_free(s);
+  s = pc_scrub("Player", 6, nullptr);  // no length wanted
+  ASSERT_NE(s, nullptr);
+  EXPECT_STREQ(s, "<user>");
+  pc_scrub_free(s);
+}
+
+TEST(Clipboard, AFileIsOfferedAsACopiedFileUri) {
+  EXPECT_EQ(pc_clipboard_set_file(nullptr), 0);
+  EXPECT_EQ(pc_clipboard_set_file(""), 0);
+  const vask_test::ChildResult r = vask_test::run_child(
+      [] {
+        // Earlier tests of this process may have left SDL running with another driver.
+        if (SDL_WasInit(0) != 0) SDL_Quit();
+        // Without the video subsystem there is no clipboard to fill.
+        if (pc_clipboard_set_file("/tmp/a.gci") != 0) return 10;
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        SDL_SetHintWithPriority(SDL_HINT_VIDEO_DRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        if (!SDL_Init(SDL_INIT_VIDEO)) return 11;
+        if (pc_clipboard_set_file("/tmp/My save #1.gci") != 1) return 12;
+        size_t n = 0;
+        void* uri = SDL_GetClipboardData("text/uri-list", &n);
+        if (uri == nullptr) return 13;
+        const std::string list(static_cast<char*>(uri), n);
+        SDL_free(uri);
+        void* copied = SDL_GetClipboardData("x-special/gnome-copied-files", &n);
+        if (copied == nullptr) return 14;
+        const std::string how(static_cast<char*>(copied), n);
+        SDL_free(copied);
+        fprintf(stderr, "[%s][%s]", list.c_str(), how.c_str());
+        SDL_Quit();
+        return 0;
+      },
+      vask_test::Capture::StandardError);
+  EXPECT_TRUE(r.exited(0)) << r.out;
+  EXPECT_TRUE(has(r.out, "[file:///tmp/My%20save%20%231.gci\r\n][copy\nfile:///tmp/My%20save%20%231.gci]")) << r.out;
+}
+
+struct Adapter : ::testing::Test {
+  fs::path root;
+  Env env;
+  void SetUp() override {
+    root = fs::temp_directory_path() / ("vask_adapter_" + std::to_string(getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    fs::create_directories(root / "sys");
+    fs::create_directories(root / "dev");
+    env.set("VASK_ROOT", (root / "velmaris").c_str());
+    pc_paths_reset();
+    char logs[1100];
+    fs::create_directories(pc_paths_dir(PC_PLACE_LOGS, logs, sizeof logs));
+    pc_adapter_set_roots((root / "sys").c_str(), (root / "dev").c_str());
+    pc_adapter_reset();
+  }
+  void TearDown() override {
+    pc_adapter_set_roots(nullptr, nullptr);
+    pc_adapter_set_program(nullptr);
+    pc_adapter_reset();
+    pc_paths_reset();
+    fs::remove_all(root);
+  }
+  void device(const std::string& name, const char* vendor, const char* product, int bus, int dev) {
+    const fs::path d = root / "sys" / name;
+    fs::create_directories(d);
+    std::ofstream(d / "idVendor") << vendor << "\n";
+    std::ofstream(d / "idProduct") << product << "\n";
+    std::ofstream(d / "busnum") << bus << "\n";
+    std::ofstream(d / "devnum") << dev << "\n";
+  }
+  void node(int bus, int dev) {
+    char rel[32];
+    snprintf(rel, sizeof rel, "%03d/%03d", bus, dev);
+    fs::create_directories((root / "dev" / rel).parent_path());
+    std::ofstream(root / "dev" / rel) << "";
+  }
+  fs::path script(const std::string& name, const std::string& body) {
+    const fs::path p = root / name;
+    std::ofstream(p) << "#!/bin/sh\n" << body;
+    fs::permissions(p, fs::perms::owner_all);
+    return p;
+  }
+};
+
+TEST_F(Adapter, AnAdapterWithoutAUsableDeviceNodeNeedsTheSetup) {
+  device("1-1", "046d", "c52b", 1, 2);  // some other device, no node
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(pc_adapter_refresh(), 0);
+  device("1-2", "057E", "0337", 1, 5);  // the adapter: ids compared without case
+  EXPECT_EQ(pc_adapter_refresh(), 1);
+  EXPECT_EQ(pc_adapter_needs_setup(), 1);
+  EXPECT_EQ(pc_adapter_refresh(), 1);  // unchanged: no new line
+  node(1, 5);
+  EXPECT_EQ(pc_adapter_refresh(), 0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out,
+            "[adapter] a Tessaron adapter is ready or unplugged\n"
+            "[adapter] a Tessaron adapter needs the setup (not on WinUSB)\n"
+            "[adapter] a Tessaron adapter is ready or unplugged\n");
+}
+
+TEST_F(Adapter, SetupRunsThroughPkexecAndReportsProgressAndExitCode) {
+  int percent = -1;
+  char step[8];
+  EXPECT_EQ(pc_adapter_setup_progress(&percent, step, sizeof step), 0);  // nothing started yet
+  EXPECT_EQ(pc_adapter_setup_poll(nullptr), -1);
+
+  testing::internal::CaptureStdout();
+  pc_adapter_set_program((root / "missing setup").c_str());
+  EXPECT_EQ(pc_adapter_setup_start(), -1);
+
+  // A stand-in pkexec that just runs the program, and a setup that reports progress.
+  fs::create_directories(root / "bin");
+  script("bin/pkexec", "exec \"$@\"\n");
+  const fs::path setup = script("Velmaris Adapter Setup",
+                                "[ \"$1\" = --install ] || exit 9\n"
+                                "printf '57 drivers_and_more_than_eight\\n' > \"$5\"\n"
+                                ": > \"$3\"\n"
+                                "exit 3\n");
+  pc_adapter_set_program(setup.c_str());
+  env.set("PATH", (root / "bin").c_str());
+  ASSERT_EQ(pc_adapter_setup_start(), 0);
+  int state = 1;
+  unsigned long code = 0;
+  for (int i = 0; i < 2000 && state == 1; ++i) {
+    state = pc_adapter_setup_poll(&code);
+    if (state == 1) usleep(5000);
+  }
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(state, 0);
+  EXPECT_EQ(code, 3u);
+  EXPECT_EQ(pc_adapter_setup_poll(&code), -1);  // forgotten once ended
+  EXPECT_TRUE(has(out, "[adapter] the setup program is missing: " + (root / "missing setup").string())) << out;
+  EXPECT_TRUE(has(out, "[adapter] setup program started\n")) << out;
+  EXPECT_TRUE(has(out, "[adapter] setup program ended: 3\n")) << out;
+
+  ASSERT_EQ(pc_adapter_setup_progress(&percent, step, sizeof step), 1);
+  EXPECT_EQ(percent, 57);
+  EXPECT_STREQ(step, "drivers");  // cut to the buffer
+
+  char logs[1100];
+  pc_paths_get(PC_PLACE_LOGS, "adapter setup progress.txt", logs, sizeof logs);
+  std::ofstream(logs) << "done\n";
+  EXPECT_EQ(pc_adapter_setup_progress(&percent, step, sizeof step), 0);
+  pc_paths_get(PC_PLACE_LOGS, "adapter setup.log", logs, sizeof logs);
+  EXPECT_TRUE(fs::exists(logs));  // the setup got the log path
+}
+
+TEST_F(Adapter, WithoutPkexecTheSetupCannotStart) {
+  const fs::path setup = script("Velmaris Adapter Setup", "exit 0\n");
+  pc_adapter_set_program(setup.c_str());
+  fs::create_directories(root / "empty");
+  env.set("PATH", (root / "empty").c_str());
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(pc_adapter_setup_start(), -3);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(has(out, "[adapter] the setup program didn't start (")) << out;
+  EXPECT_EQ(pc_adapter_setup_poll(nullptr), -1);
+  // The progress file was laid out before the start was tried.
+  int percent = -1;
+  char step[32];
+  ASSERT_EQ(pc_adapter_setup_progress(&percent, step, sizeof step), 1);
+  EXPECT_EQ(percent, 0);
+  EXPECT_STREQ(step, "start");
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include "kx_movie_fakes.h"
+
+#include <stdarg.h>
+#include <stdio.h>
+
+FakeMoviePlayer g_fake_movie;
+FakeGfx g_fake_gfx;
+
+namespace {
+
+void movie_call(const std::string& call) { g_fake_movie.calls.push_back(call); }
+
+std::string num(f32 v) {
+  char text[32];
+  snprintf(text, sizeof text, "%g", double(v));
+  return text;
+}
+
+void gfx(const std::string& call) { g_fake_gfx.calls.push_back(call); }
+
+}  // namespace
+
+extern "C" {
+
+// ---- Movie player ---------------------------------------------------------------------------
+
+BOOL THPPlayerInit(void) {
+  movie_call("init");
+  return TRUE;
+}
+BOOL THPPlayerOpen(const char* fileName, BOOL onMemory) {
+  movie_call(std::string("open ") + fileName + " " + std::to_string(onMemory));
+  return g_fake_movie.openOk ? TRUE : FALSE;
+}
+BOOL THPPlayerClose(void) {
+  movie_call("close");
+  return TRUE;
+}
+void THPPlayerStop(void) { movie_call("stop"); }
+BOOL THPPlayerPlay(void) {
+  movie_call("play");
+  return TRUE;
+}
+BOOL THPPlayerPrepare(s32 frame, u8 flag, s32 audioTrack) {
+  movie_call("prepare " + std::to_string(frame) + " " + std::to_string(flag) + " " + std::to_string(audioTrack));
+  g_fake_movie.preparedTrack = audioTrack;
+  return g_fake_movie.prepareOk ? TRUE : FALSE;
+}
+BOOL THPPlayerSetBuffer(u8* buffer) {
+  g_fake_movie.buffer = buffer;
+  movie_call("setbuffer");
+  return TRUE;
+}
+u32 THPPlayerCalcNeedMemory(void) { return g_fake_movie.needMemory; }
+BOOL THPPlayerGetVideoInfo(THPVideoInfo* info) {
+  *info = g_fake_movie.video;
+  return TRUE;
+}
+BOOL THPPlayerGetAudioInfo(THPAudioInfo* info) {
+  *info = g_fake_movie.audio;
+  return TRUE;
+}
+s32 THPPlayerGetState(void) { return g_fake_movie.state; }
+s32 THPPlayerGetFrame(void) { return 42; }
+void THPPlayerDrawDone(void) { movie_call("drawdone"); }
+s32 THPPlayerDrawCurrentFrame(const GXRenderModeObj*, u32 x, u32 y, u32 polygonW, u32 polygonH) {
+  movie_call("draw " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(polygonW) + " " +
+             std::to_string(polygonH));
+  return 0;
+}
+void movieGetStreamIds(SND_STREAMID* left, SND_STREAMID* right) {
+  *left = g_fake_movie.left;
+  *right = g_fake_movie.right;
+}
+
+// ---- Frame and immediate-mode drawing --------------------------------------------------------
+
+void KXgfxRenderLayer(void* target, u8 updates) {
+  gfx(std::string("renderlayer ") + (target == nullptr ? "screen " : "texture ") + std::to_string(updates));
+}
+void KXgfxDrawScene(u32 flags, u8 setupCamera, u8 resetQueue) {
+  gfx("drawscene " + std::to_string(s32(flags)) + " " + std::to_string(setupCamera) + " " +
+      std::to_string(resetQueue));
+}
+void KXgfxRenderEnd(void) { gfx("renderend"); }
+void gfxSetFlags(u32 bits) { gfx("setflags " + std::to_string(bits)); }
+void gfxClearFlags(u32 bits) { gfx("clearflags " + std::to_string(bits)); }
+void gfxSetOrtho(f32 l, f32 t, f32 r, f32 b) { gfx("ortho " + num(l) + " " + num(t) + " " + num(r) + " " + num(b)); }
+void gfxSetBlendMode(u8 type, u8 src, u8 dst) {
+  gfx("blend " + std::to_string(type) + " " + std::to_string(src) + " " + std::to_string(dst));
+}
+void gfxSetUpdates(u8 c, u8 a, u8 z) {
+  gfx("updates " + std::to_string(c) + " " + std::to_string(a) + " " + std::to_string(z));
+}
+void gfxSetZMode(u8 test, u8 fn, u8 loc) {
+  gfx("zmode " + std::to_string(test) + " " + std::to_string(fn) + " " + std::to_string(loc));
+}
+void gfxSetCullMode(u8 mode) { gfx("cull " + std::to_string(mode)); }
+void fn_800D9ED8(u8 layer) { gfx("layer " + std::to_string(layer)); }
+void gfxSetPrimitive(u8 kind) { gfx("prim " + std::to_string(kind)); }
+void gfxLoadTexture(u32 slot, void*) { gfx("texture " + std::to_string(slot)); }
+void gfxBegin(u16 count) { gfx("begin " + std::to_string(count)); }
+void gfxVtxPos(f32 x, f32 y, f32) { gfx("pos " + num(x) + " " + num(y)); }
+void gfxVtxColor4u8(u8, u8 r, u8 g, u8 b, u8 a) {
+  gfx("colour " + std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b) + " " + std::to_string(a));
+}
+void gfxVtxTexCoord(u8, f32 s, f32 t) { gfx("st " + num(s) + " " + num(t)); }
+void gfxEnd(void) { gfx("end"); }
+void KXmsgPrintf(s32 x, s32 y, u32, const char* format, ...) {
+  char text[128];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  gfx("print " + std::to_string(x) + " " + std::to_string(y) + " " + text);
+}
+
+}  // extern "C"
