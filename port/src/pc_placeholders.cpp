@@ -6,7 +6,10 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "doredo/gfx/platform.hpp"
+#include "doredo/gfx/frame.hpp"
 #include "pc_neighbours.h"
+#include "pc_vi.h"
 
 extern "C" {
 
@@ -43,7 +46,16 @@ char* pc_text_format(char* out, size_t size, const char* key, ...) {
 
 // Placeholder: controls, hub, overlay, language discs.
 void pc_controls_init(void) {}
-int pc_hub_run(void) { return 0; }  // no hub yet: as if its window was closed
+// No hub yet: it ends the frame the start-up opened, as the hub does before its loop, waits
+// until that frame went through the render worker, says how many frames were presented,
+// and then acts as if its window was closed.
+int pc_hub_run(void) {
+  pc_vi_close_first_frame();
+  doredo::gfx::synchronize();
+  printf("[hub] placeholder: %llu frame(s) presented before the hub\n",
+                static_cast<unsigned long long>(doredo::present::presented_frames()));
+  return 0;
+}
 void pc_region_text_finish(void) {}
 void pc_window_cloak(int) {}
 

@@ -1,5 +1,5 @@
 // PLACEHOLDERS for what the platform start calls of subsystems that are not built yet: the
-// platform layer's flat interface (start, stop, window size), the UI texts and fonts, the
+// UI texts and fonts, the
 // input method, textures, the hub's waiting screen, the save slots, the settings overlay,
 // the controls and the 18 start calls. Each is weak, so the real one replaces it as soon
 // as it is linked; the issue that builds it deletes its stand-in here. None of them is a
@@ -15,36 +15,6 @@
 #define PC_PLACEHOLDER __attribute__((weak))
 
 extern "C" {
-
-// Placeholder for the platform layer's start: the system report and the window only (no
-// GPU device, no RmlUi, no Dear ImGui). A window that cannot be made ends the process, as
-// the real start does.
-PC_PLACEHOLDER DoredoInfo doredo_initialize(int, char**, const DoredoConfig* config) {
-  doredo::g_config = *config;
-  doredo::log_system_information();
-  if (!doredo::window::initialize() || !doredo::window::initialize_event_watch() ||
-      !doredo::window::create_window(config->desiredBackend)) {
-    doredo::log_internal(LOG_FATAL, "doredo", "the window could not be created", 31);
-    abort();
-  }
-  if (config->windowCreatedCallback != nullptr) config->windowCreatedCallback(doredo::window::get_sdl_window());
-  doredo::window::show_window();
-  DoredoInfo info{};
-  info.backend = config->desiredBackend;
-  info.userPath = config->userPath;
-  info.cachePath = config->cachePath;
-  info.window = doredo::window::get_sdl_window();
-  info.windowSize = doredo::window::get_window_size();
-  return info;
-}
-PC_PLACEHOLDER void doredo_shutdown(void) {
-  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) doredo::window::shutdown();
-}
-PC_PLACEHOLDER DoredoWindowSize doredo_get_window_size(void) {
-  if (doredo::window::get_sdl_window() == nullptr) return DoredoWindowSize{};
-  return doredo::window::get_window_size();
-}
-PC_PLACEHOLDER void doredo_set_resize_workaround(uint32_t) {}
 
 // Placeholder: UI texts and fonts, input method, textures and window styling do nothing.
 PC_PLACEHOLDER void pc_text_init(void) {}

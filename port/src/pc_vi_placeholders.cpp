@@ -1,5 +1,5 @@
 // PLACEHOLDERS for the neighbours of VIWaitForRetrace and the retrace interrupt that are
-// not built yet: the platform frame (begin, end and present), the
+// not built yet: the steps around the platform frame, the overlay frame, the
 // per-frame hooks of later subsystems, the debug pause, the Settings overlay's hold, the
 // disc read counters and the draw-done retrace step. Each is weak, so the real one replaces it as soon as it is linked; the
 // issue that builds it deletes its stand-in here. None of them is a finished part of the program.
@@ -10,22 +10,14 @@
 
 extern "C" {
 
-// Placeholder for the platform frame: a frame always begins and nothing is drawn.
-PC_PLACEHOLDER int pc_vi_platform_begin_frame(void) { return 1; }
 // Placeholder for the steps before a frame ends (frame dump, camera log, portraits, menu
-// bar, debug interface, Settings overlay, smoothing step), the platform's end of frame
-// and the smoothing planner's step after it: nothing is shown.
+// bar, debug interface, Settings overlay, smoothing step) and the smoothing planner's
+// step after the platform's end of frame: nothing is shown.
 PC_PLACEHOLDER void pc_vi_end_frame_steps(int, u32) {}
-PC_PLACEHOLDER void pc_vi_platform_end_frame(void) {}
 PC_PLACEHOLDER void pc_vi_end_frame_after(void) {}
 // Placeholder for the overlay frame begun after the debug pause showed pictures.
 PC_PLACEHOLDER void pc_vi_platform_begin_overlay_frame(void) {}
 
-// Placeholder for the platform's event queue: no events, only the end marker.
-PC_PLACEHOLDER const DoredoEvent* pc_vi_platform_events(void) {
-  static DoredoEvent end{};
-  return &end;
-}
 
 // Placeholder for the disc reads' counters (started, their bytes, completed) that the
 // frame-time log shows: none.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "doredo/gfx/frame.hpp"
+#include "doredo/gfx/recording.hpp"
 #include "doredo/gx/pipeline.hpp"
 #include "doredo/log.hpp"
 #include "doredo/webgpu/api.hpp"
@@ -17,6 +18,8 @@ constexpr Module Log("doredo::gfx");
 
 // The pipeline last set on the pass being encoded; render worker only.
 WGPURenderPipeline g_currentPipeline = nullptr;
+// The packet whose op is being encoded; render worker only.
+detail::FramePacket* g_encodingPacket = nullptr;
 
 struct RegionCopy {
   uint32_t detail::StagingHighWater::*mark;
@@ -155,10 +158,15 @@ void encode_pass(WGPUCommandEncoder encoder, const detail::RenderPass& p, uint32
     case detail::CommandType::CustomDraw: {
       const auto type = detail::find_runtime_draw_type(command.data.customDraw.type);
       if (!type) break;
+      // Offsets recorded after a spill are valid only in the overflow buffers.
       const detail::Resources& res = detail::resources();
-      DrawContext context{g_device.Get(),           g_queue.Get(),          res.vertexBuffer.Get(),
-                          res.indexBuffer.Get(),    res.uniformBuffer.Get(), res.storageBuffer.Get(),
-                          pass_layout(p)};
+      const detail::SpillBuffers buffers =
+          g_encodingPacket != nullptr
+              ? detail::spill_buffers(*g_encodingPacket, command.data.customDraw.spillState)
+              : detail::SpillBuffers{res.vertexBuffer.Get(), res.uniformBuffer.Get(), res.indexBuffer.Get(),
+                                     res.storageBuffer.Get()};
+      DrawContext context{g_device.Get(),  g_queue.Get(),      buffers.verts, buffers.indices,
+                          buffers.uniforms, buffers.storage, pass_layout(p)};
       type->draw(context, pass, command.data.customDraw.payload.data(), command.data.customDraw.payloadSize,
                  type->userdata);
       // The callback may have changed any pass state.
@@ -205,6 +213,7 @@ void encode_op(const wgpu::CommandEncoder& encoderRef, FramePacket& packet, cons
       c.storage < op.highWater.storage || c.textureUploadCount < op.textureUploads.size()) {
     staging_copies(encoder, packet, op);
   }
+  g_encodingPacket = &packet;
   switch (op.type) {
   case FrameOpType::RenderPass:
     if (op.renderPass != nullptr) encode_pass(encoder, *op.renderPass, op.index, false);
@@ -223,7 +232,10 @@ void encode_op(const wgpu::CommandEncoder& encoderRef, FramePacket& packet, cons
     // Placeholder: the readback service is not built yet; its jobs are not encoded.
     break;
   }
+  g_encodingPacket = nullptr;
 }
+
+FramePacket* encoding_packet() { return g_encodingPacket; }
 
 }  // namespace detail
 

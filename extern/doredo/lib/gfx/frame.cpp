@@ -325,12 +325,15 @@ void end_frame(EndFrameCallback callback) {
   const size_t frameSlot = frame.frameSlot;
   const size_t staging = frame.packet->stagingBuffer;
   render_worker::enqueue_end_frame(frame.packet->frameId, [frameSlot, staging, cb = std::move(callback)]() mutable {
+    // The overflow buffers take the region bytes straight from the mapping.
+    detail::write_spilled_data(g_framePackets[frameSlot]);
     api().wgpuBufferUnmap(g_stagingBuffers[staging].Get());
     g_mappingStates[staging].store(BufferMapState::Unmapped);
     detail::FramePacket& packet = g_framePackets[frameSlot];
     wgpu::CommandEncoder encoder = std::move(packet.encoder);
     std::vector<std::function<void()>> afterSubmit = std::move(packet.afterSubmitCallbacks);
     const DoredoStats stats = packet.stats;
+    std::array<detail::SpillRegion, detail::SpillKindCount> spill = std::move(packet.spill);
     // Placeholder: kept steps for frame smoothing are not built yet; the packet is
     // always dropped here.
     packet = detail::FramePacket{};
@@ -342,9 +345,14 @@ void end_frame(EndFrameCallback callback) {
     out.lastIndexSize = stats.lastIndexSize;
     out.lastStorageSize = stats.lastStorageSize;
     out.lastTextureUploadSize = stats.lastTextureUploadSize;
+    out.lastSpillPushes = stats.lastSpillPushes;
+    out.lastSpillBytes = stats.lastSpillBytes;
     if (cb) {
       cb(encoder, std::move(afterSubmit));
     }
+    // Only now: a later frame writes into a recycled buffer on the queue, which must come
+    // after this frame's commands.
+    detail::recycle_spill_buffers(spill);
     g_frameSlots.release(frameSlot);
     detail::expire_cached_bind_groups();
     map_staging_buffer(staging, true);

@@ -92,6 +92,7 @@ public:
                                         sizeof(data.immediateData));
     record.immediateOffset = imm.offset;
     record.dropped = (m_dropNext || imm.size == 0) ? 1 : 0;
+    record.spillState = detail::current_spill_state();
     m_dropNext = false;
     m_offered = nullptr;
     gfx::push_draw_command(&gx_render_encoder, &record, sizeof(record));
@@ -104,8 +105,10 @@ public:
 
 private:
   // A refused push leaves the draw that needed it without its bytes: that draw (the next
-  // one, or the one being merged into) is recorded but skipped when encoded.
+  // one, or the one being merged into) is recorded but skipped when encoded. A draw being
+  // merged into may see its new bytes spill, so it takes the newest spill state.
   Range note(Range range, size_t length) {
+    if (m_offered != nullptr) m_offered->spillState = detail::current_spill_state();
     if (range.size == 0 && length > 0 && detail::recording_packet() != nullptr) {
       m_dropNext = true;
       if (m_offered != nullptr) m_offered->dropped = 1;
@@ -169,8 +172,24 @@ void render(const void* payload, WGPURenderPassEncoder pass, const gfx::detail::
     return;
   }
   const gfx::detail::Resources& res = gfx::detail::resources();
+  gfx::detail::FramePacket* packet = gfx::detail::encoding_packet();
+  // Draws recorded after a region spilled read every offset from the overflow buffers,
+  // which also hold the region's own bytes.
+  WGPUBindGroup staticGroup = nullptr;
+  WGPUBindGroup uniformGroup = res.uniformBindGroup.Get();
+  WGPUBuffer indexBuffer = res.indexBuffer.Get();
+  if (record.spillState != 0 && packet != nullptr) {
+    staticGroup = gfx::detail::spill_static_bind_group(*packet, record.spillState);
+    if (WGPUBindGroup group = gfx::detail::spill_uniform_bind_group(*packet, record.spillState)) {
+      uniformGroup = group;
+    }
+    indexBuffer = gfx::detail::spill_buffers(*packet, record.spillState).indices;
+  }
+  if (staticGroup != nullptr) {
+    webgpu::api().wgpuRenderPassEncoderSetBindGroup(pass, 0, staticGroup, 0, nullptr);
+  }
   const uint32_t offsets[2] = {data.uniformRange.offset, record.immediateOffset};
-  webgpu::api().wgpuRenderPassEncoderSetBindGroup(pass, 1, res.uniformBindGroup.Get(), 2, offsets);
+  webgpu::api().wgpuRenderPassEncoderSetBindGroup(pass, 1, uniformGroup, 2, offsets);
   if (data.bindGroups.textureBindGroup != 0) {
     const wgpu::BindGroup group = gfx::find_bind_group(data.bindGroups.textureBindGroup);
     if (group) {
@@ -178,7 +197,7 @@ void render(const void* payload, WGPURenderPassEncoder pass, const gfx::detail::
     }
   }
   if (data.indexCount != 0) {
-    webgpu::api().wgpuRenderPassEncoderSetIndexBuffer(pass, res.indexBuffer.Get(), WGPUIndexFormat_Uint16,
+    webgpu::api().wgpuRenderPassEncoderSetIndexBuffer(pass, indexBuffer, WGPUIndexFormat_Uint16,
                                                       data.idxRange.offset, data.idxRange.size);
   }
   if (data.dstAlpha != 0xFFFFFFFF) {
@@ -198,6 +217,9 @@ void render(const void* payload, WGPURenderPassEncoder pass, const gfx::detail::
   }
   gfx::bind_pipeline(pipeline.main, pass);
   draw();
+  if (staticGroup != nullptr) {
+    webgpu::api().wgpuRenderPassEncoderSetBindGroup(pass, 0, res.staticBindGroup.Get(), 0, nullptr);
+  }
 }
 
 }  // namespace doredo::gx

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <utility>
 
 #include "doredo/gfx/encoding.hpp"
 #include "doredo/gfx/frame.hpp"
 #include "doredo/gfx/render_worker.hpp"
 #include "doredo/gx/fifo.hpp"
 #include "doredo/gx/gx.hpp"
+#include "doredo/gx/pipeline.hpp"
 #include "doredo/log.hpp"
 #include "doredo/webgpu/api.hpp"
 #include "doredo/webgpu/gpu.hpp"
@@ -57,30 +61,145 @@ detail::RenderPass* current_pass() {
   return &sRecorder.packet->renderPasses[sRecorder.currentRenderPass];
 }
 
+// Overflow buffers kept from earlier frames, one per kind, for the next frame that spills.
+struct SpillPool {
+  std::mutex mutex;
+  std::array<wgpu::Buffer, detail::SpillKindCount> buffers;
+  std::array<uint64_t, detail::SpillKindCount> capacities{};
+};
+SpillPool sSpillPool;
+
+constexpr WGPUBufferUsage SpillUsage = WGPUBufferUsage_Vertex | WGPUBufferUsage_Index | WGPUBufferUsage_Uniform |
+                                       WGPUBufferUsage_Storage | WGPUBufferUsage_CopyDst;
+
+const char* spill_name(detail::SpillKind kind) {
+  switch (kind) {
+  case detail::SpillKind::Verts: return "vertex";
+  case detail::SpillKind::Uniforms: return "uniform";
+  case detail::SpillKind::Indices: return "index";
+  case detail::SpillKind::Storage: return "storage";
+  }
+  return "unknown";
+}
+
+uint64_t& refused_count(detail::SpillKind kind) {
+  switch (kind) {
+  case detail::SpillKind::Verts: return sOverflows.verts;
+  case detail::SpillKind::Uniforms: return sOverflows.uniforms;
+  case detail::SpillKind::Indices: return sOverflows.indices;
+  case detail::SpillKind::Storage: return sOverflows.storage;
+  }
+  return sOverflows.verts;
+}
+
+// The largest overflow buffer the device allows. Vertex and storage buffers are bound
+// whole as storage, so that binding limit counts too; offsets are 32-bit.
+uint64_t spill_limit() {
+  const WGPULimits& limits = detail::resources().limits;
+  uint64_t limit = UINT32_MAX;
+  if (limits.maxBufferSize != WGPU_LIMIT_U64_UNDEFINED && limits.maxBufferSize != 0) {
+    limit = std::min(limit, limits.maxBufferSize);
+  }
+  if (limits.maxStorageBufferBindingSize != WGPU_LIMIT_U64_UNDEFINED && limits.maxStorageBufferBindingSize != 0) {
+    limit = std::min(limit, limits.maxStorageBufferBindingSize);
+  }
+  return limit / 256 * 256;
+}
+
+// A buffer of at least `capacity` bytes: the pooled one when it is large enough, else a
+// new one.
+std::pair<wgpu::Buffer, uint64_t> acquire_spill_buffer(detail::SpillKind kind, uint64_t capacity) {
+  const size_t k = static_cast<size_t>(kind);
+  {
+    std::lock_guard lock(sSpillPool.mutex);
+    if (sSpillPool.buffers[k] && sSpillPool.capacities[k] >= capacity) {
+      return {std::move(sSpillPool.buffers[k]), std::exchange(sSpillPool.capacities[k], 0)};
+    }
+  }
+  const std::string label = fmt::format("Overflow {} buffer", spill_name(kind));
+  WGPUBufferDescriptor desc{};
+  desc.label = {label.data(), label.size()};
+  desc.usage = SpillUsage;
+  desc.size = capacity;
+  wgpu::Buffer buffer = wgpu::Buffer::Acquire(
+      webgpu::api().wgpuDeviceCreateBuffer(webgpu::g_device.Get(), &desc));
+  return {std::move(buffer), capacity};
+}
+
+// Makes the region's next overflow buffer, large enough for `needed` bytes, and a new
+// spill state naming it. False when the frame has used up its buffers or states.
+bool add_spill_buffer(detail::FramePacket& packet, detail::SpillKind kind, uint64_t needed, uint64_t limit,
+                      size_t regionCapacity) {
+  detail::SpillRegion& region = packet.spill[static_cast<size_t>(kind)];
+  if (region.bufferCount >= detail::MaxSpillBuffers || packet.spillStateCount >= detail::MaxSpillStates) {
+    return false;
+  }
+  const uint64_t last = region.bufferCount > 0 ? region.capacities[region.bufferCount - 1] : regionCapacity;
+  uint64_t capacity = std::max<uint64_t>(last * 2, (needed + 255) / 256 * 256);
+  capacity = std::min(capacity, limit);
+  auto [buffer, actual] = acquire_spill_buffer(kind, capacity);
+  if (!buffer) {
+    return false;
+  }
+  region.buffers[region.bufferCount] = std::move(buffer);
+  region.capacities[region.bufferCount] = actual;
+  ++region.bufferCount;
+  detail::SpillState state = packet.spillStates[packet.spillStateCount - 1];
+  state.buffer[static_cast<size_t>(kind)] = static_cast<uint8_t>(region.bufferCount);
+  packet.spillStates[packet.spillStateCount++] = state;
+  return true;
+}
+
 // The borrowed staging regions cannot grow, and the shared GPU buffers behind them are
-// exactly as large, so a push that does not fit is refused whole (and counted) rather
-// than written past the region or cut short.
-Range push(ByteBuffer& target, const uint8_t* data, size_t length, size_t alignment, uint64_t& overflows,
+// exactly as large. When a push does not fit, the region closes for the rest of the frame
+// and its data goes on past the region's end into an overflow buffer; only a push no
+// buffer could hold is refused (and the draw that needed it skipped).
+Range push(detail::SpillKind kind, ByteBuffer& target, const uint8_t* data, size_t length, size_t alignment,
            size_t reserve = 0) {
-  size_t start = target.size();
-  if (alignment > 1 && start % alignment != 0) {
+  detail::FramePacket& packet = *sRecorder.packet;
+  detail::SpillRegion& region = packet.spill[static_cast<size_t>(kind)];
+  if (alignment == 0) alignment = 1;
+  if (!region.spilled) {
+    size_t start = target.size();
     start = (start + alignment - 1) / alignment * alignment;
+    const size_t usable = target.capacity() > reserve ? target.capacity() - reserve : 0;
+    const bool fits = start <= usable && length <= usable - start && start + length <= UINT32_MAX;
+    if (fits || target.owned()) {
+      if (!target.resize(start) || (length > 0 && !target.append(data, length))) {
+        ++refused_count(kind);
+        return {};
+      }
+      return {static_cast<uint32_t>(start), static_cast<uint32_t>(length)};
+    }
+    region.spilled = true;
+    region.base = static_cast<uint32_t>(target.size() / 4 * 4);
+    region.bytes.assign(target.data() + region.base, target.data() + target.size());
+    Log.info("{} staging region full at {} bytes: the rest of the frame goes to an overflow buffer",
+             spill_name(kind), target.size());
   }
-  const size_t usable = target.capacity() > reserve ? target.capacity() - reserve : 0;
-  const bool fits = start >= target.size() && start <= usable && length <= usable - start && start + length <= UINT32_MAX;
-  if (!target.owned() && !fits) {
-    ++overflows;
-    Log.warn("staging region full: {} bytes refused ({} of {} used)", length, target.size(), target.capacity());
+  uint64_t start = uint64_t{region.base} + region.bytes.size();
+  start = (start + alignment - 1) / alignment * alignment;
+  const uint64_t needed = start + length + reserve;
+  const uint64_t limit = spill_limit();
+  if (needed > limit) {
+    ++refused_count(kind);
+    Log.warn("{} data of {} bytes refused: no overflow buffer can hold it ({} of at most {} bytes)",
+             spill_name(kind), length, needed, limit);
     return {};
   }
-  if (!target.resize(start)) {
-    ++overflows;
-    return {};
+  if (region.bufferCount == 0 || region.capacities[region.bufferCount - 1] < needed) {
+    if (!add_spill_buffer(packet, kind, needed, limit, target.capacity())) {
+      ++refused_count(kind);
+      Log.warn("{} data of {} bytes refused: no overflow buffer could be made", spill_name(kind), length);
+      return {};
+    }
   }
-  if (length > 0 && !target.append(data, length)) {
-    ++overflows;
-    return {};
-  }
+  region.bytes.resize(static_cast<size_t>(start - region.base));
+  region.bytes.insert(region.bytes.end(), data, data + length);
+  ++region.pushes;
+  region.pushedBytes += length;
+  ++sOverflows.spilledPushes;
+  sOverflows.spilledBytes += length;
   return {static_cast<uint32_t>(start), static_cast<uint32_t>(length)};
 }
 
@@ -188,12 +307,12 @@ void append_efb_pass(detail::FramePacket& packet) {
 
 Range push_verts(const uint8_t* data, size_t length, size_t alignment) {
   if (!check_frame("push_verts")) return {};
-  return push(sRecorder.packet->verts, data, length, alignment, sOverflows.verts);
+  return push(detail::SpillKind::Verts, sRecorder.packet->verts, data, length, alignment);
 }
 
 Range push_indices(const uint8_t* data, size_t length, size_t alignment) {
   if (!check_frame("push_indices")) return {};
-  return push(sRecorder.packet->indices, data, length, alignment, sOverflows.indices);
+  return push(detail::SpillKind::Indices, sRecorder.packet->indices, data, length, alignment);
 }
 
 Range push_uniform(const uint8_t* data, size_t length) {
@@ -201,13 +320,13 @@ Range push_uniform(const uint8_t* data, size_t length) {
   const size_t alignment = std::max<uint32_t>(1, detail::resources().limits.minUniformBufferOffsetAlignment);
   // Every uniform binding spans MaxUniformSize bytes from its offset, so a block must
   // start at least that far before the end of the region.
-  return push(sRecorder.packet->uniforms, data, length, alignment, sOverflows.uniforms, MaxUniformSize);
+  return push(detail::SpillKind::Uniforms, sRecorder.packet->uniforms, data, length, alignment, MaxUniformSize);
 }
 
 Range push_storage(const uint8_t* data, size_t length) {
   if (!check_frame("push_storage")) return {};
   const size_t alignment = std::max<uint32_t>(1, detail::resources().limits.minStorageBufferOffsetAlignment);
-  return push(sRecorder.packet->storage, data, length, alignment, sOverflows.storage);
+  return push(detail::SpillKind::Storage, sRecorder.packet->storage, data, length, alignment);
 }
 
 Range push_texture_data(const uint8_t* data, uint32_t bytesPerRow, uint32_t rowsPerImage) {
@@ -299,6 +418,7 @@ bool push_custom_draw(detail::DrawTypeId type, const void* payload, size_t paylo
   data.customDraw = detail::CustomDrawCommand{};
   data.customDraw.type = type;
   data.customDraw.payloadSize = static_cast<uint32_t>(payloadSize);
+  data.customDraw.spillState = detail::current_spill_state();
   if (payloadSize > 0) {
     std::memcpy(data.customDraw.payload.data(), payload, payloadSize);
   }
@@ -580,6 +700,13 @@ RecordedFrame end_recording() {
     packet->stats.lastIndexSize = static_cast<uint32_t>(packet->indices.size());
     packet->stats.lastStorageSize = static_cast<uint32_t>(packet->storage.size());
     packet->stats.lastTextureUploadSize = static_cast<uint32_t>(packet->textureUpload.size());
+    uint64_t pushes = 0, bytes = 0;
+    for (const SpillRegion& region : packet->spill) {
+      pushes += region.pushes;
+      bytes += region.pushedBytes;
+    }
+    packet->stats.lastSpillPushes = static_cast<uint32_t>(std::min<uint64_t>(pushes, UINT32_MAX));
+    packet->stats.lastSpillBytes = static_cast<uint32_t>(std::min<uint64_t>(bytes, UINT32_MAX));
   }
   for (gx::AttrArray& array : gx::g_gxState.arrays) {
     array.cachedRange = {};
@@ -589,7 +716,12 @@ RecordedFrame end_recording() {
   return frame;
 }
 
-void shutdown_recording() { sRecorder = FrameRecorder{}; }
+void shutdown_recording() {
+  sRecorder = FrameRecorder{};
+  std::lock_guard lock(sSpillPool.mutex);
+  sSpillPool.buffers = {};
+  sSpillPool.capacities = {};
+}
 
 void increment_merged_draw_count() {
   if (sRecorder.packet != nullptr) {
@@ -600,6 +732,121 @@ void increment_merged_draw_count() {
 FramePacket* recording_packet() { return sRecorder.packet; }
 
 StagingOverflows staging_overflows() { return sOverflows; }
+
+uint16_t current_spill_state() {
+  return sRecorder.packet != nullptr ? static_cast<uint16_t>(sRecorder.packet->spillStateCount - 1) : 0;
+}
+
+void write_spilled_data(FramePacket& packet) {
+  const ByteBuffer* regions[SpillKindCount] = {&packet.verts, &packet.uniforms, &packet.indices, &packet.storage};
+  for (size_t k = 0; k < SpillKindCount; ++k) {
+    SpillRegion& region = packet.spill[k];
+    if (!region.spilled || region.bufferCount == 0) continue;
+    // Queue writes move whole words.
+    region.bytes.resize((region.bytes.size() + 3) / 4 * 4);
+    const uint8_t* prefix = regions[k]->data();
+    for (uint32_t i = 0; i < region.bufferCount; ++i) {
+      const uint64_t capacity = region.capacities[i];
+      WGPUBuffer buffer = region.buffers[i].Get();
+      if (prefix != nullptr && region.base > 0) {
+        webgpu::api().wgpuQueueWriteBuffer(webgpu::g_queue.Get(), buffer, 0, prefix,
+                                           std::min<uint64_t>(region.base, capacity));
+      }
+      if (capacity > region.base && !region.bytes.empty()) {
+        const uint64_t size = std::min<uint64_t>(region.bytes.size(), (capacity - region.base) / 4 * 4);
+        webgpu::api().wgpuQueueWriteBuffer(webgpu::g_queue.Get(), buffer, region.base, region.bytes.data(), size);
+      }
+    }
+  }
+}
+
+void recycle_spill_buffers(std::array<SpillRegion, SpillKindCount>& spill) {
+  std::lock_guard lock(sSpillPool.mutex);
+  for (size_t k = 0; k < SpillKindCount; ++k) {
+    SpillRegion& region = spill[k];
+    if (region.bufferCount == 0) continue;
+    const uint32_t last = region.bufferCount - 1;
+    if (region.capacities[last] > sSpillPool.capacities[k]) {
+      sSpillPool.buffers[k] = std::move(region.buffers[last]);
+      sSpillPool.capacities[k] = region.capacities[last];
+    }
+  }
+}
+
+namespace {
+
+const SpillState& spill_state(const FramePacket& packet, uint16_t state) {
+  return packet.spillStates[state < MaxSpillStates ? state : 0];
+}
+
+// The overflow buffer of `kind` at `state`, and its size; null when that kind had not
+// spilled.
+std::pair<WGPUBuffer, uint64_t> spilled(const FramePacket& packet, uint16_t state, SpillKind kind) {
+  const size_t k = static_cast<size_t>(kind);
+  const uint8_t index = spill_state(packet, state).buffer[k];
+  if (index == 0) return {nullptr, 0};
+  return {packet.spill[k].buffers[index - 1].Get(), packet.spill[k].capacities[index - 1]};
+}
+
+WGPUBindGroupEntry entry(uint32_t binding, WGPUBuffer buffer, uint64_t size) {
+  WGPUBindGroupEntry e{};
+  e.binding = binding;
+  e.buffer = buffer;
+  e.size = size;
+  return e;
+}
+
+WGPUBindGroup make_spill_group(FramePacket& packet, uint32_t key, const char* label, const wgpu::BindGroupLayout& layout,
+                               const WGPUBindGroupEntry (&entries)[2]) {
+  auto it = packet.spillBindGroups.find(key);
+  if (it == packet.spillBindGroups.end()) {
+    WGPUBindGroupDescriptor desc{};
+    desc.label = {label, WGPU_STRLEN};
+    desc.layout = layout.Get();
+    desc.entryCount = 2;
+    desc.entries = entries;
+    it = packet.spillBindGroups
+             .emplace(key, wgpu::BindGroup::Acquire(webgpu::api().wgpuDeviceCreateBindGroup(webgpu::g_device.Get(), &desc)))
+             .first;
+  }
+  return it->second.Get();
+}
+
+}  // namespace
+
+SpillBuffers spill_buffers(const FramePacket& packet, uint16_t state) {
+  const Resources& res = resources();
+  SpillBuffers out{res.vertexBuffer.Get(), res.uniformBuffer.Get(), res.indexBuffer.Get(), res.storageBuffer.Get()};
+  if (auto [b, size] = spilled(packet, state, SpillKind::Verts); b != nullptr) out.verts = b;
+  if (auto [b, size] = spilled(packet, state, SpillKind::Uniforms); b != nullptr) out.uniforms = b;
+  if (auto [b, size] = spilled(packet, state, SpillKind::Indices); b != nullptr) out.indices = b;
+  if (auto [b, size] = spilled(packet, state, SpillKind::Storage); b != nullptr) out.storage = b;
+  return out;
+}
+
+WGPUBindGroup spill_static_bind_group(FramePacket& packet, uint16_t state) {
+  const SpillState& s = spill_state(packet, state);
+  const uint8_t v = s.buffer[static_cast<size_t>(SpillKind::Verts)];
+  const uint8_t st = s.buffer[static_cast<size_t>(SpillKind::Storage)];
+  if (v == 0 && st == 0) return nullptr;
+  const Resources& res = resources();
+  auto [vb, vsize] = spilled(packet, state, SpillKind::Verts);
+  auto [sb, ssize] = spilled(packet, state, SpillKind::Storage);
+  const WGPUBindGroupEntry entries[2] = {
+      vb != nullptr ? entry(0, vb, vsize) : entry(0, res.vertexBuffer.Get(), VertexStagingSize),
+      sb != nullptr ? entry(1, sb, ssize) : entry(1, res.storageBuffer.Get(), StorageStagingSize)};
+  return make_spill_group(packet, (uint32_t{v} << 8) | st, "Overflow static bind group", res.staticBindGroupLayout,
+                          entries);
+}
+
+WGPUBindGroup spill_uniform_bind_group(FramePacket& packet, uint16_t state) {
+  auto [ub, usize] = spilled(packet, state, SpillKind::Uniforms);
+  if (ub == nullptr) return nullptr;
+  const uint8_t u = spill_state(packet, state).buffer[static_cast<size_t>(SpillKind::Uniforms)];
+  const WGPUBindGroupEntry entries[2] = {entry(0, ub, MaxUniformSize), entry(1, ub, gx::ImmediateSlotSize)};
+  return make_spill_group(packet, 0x10000u | u, "Overflow uniform bind group", resources().uniformBindGroupLayout,
+                          entries);
+}
 
 }  // namespace detail
 }  // namespace doredo::gfx

@@ -268,6 +268,8 @@ void store_timeline(const Stamp& s, int64_t anchor, int64_t dur, bool history) {
 
 void set_hooks(const Hooks& hooks) { g_hooks = hooks; }
 
+int mode() { return g_mode.load(); }
+
 Stamp take_stamp() {
   std::lock_guard<std::mutex> lock(g_stampLock);
   return std::exchange(g_stamp, Stamp{});

@@ -140,6 +140,8 @@ struct Stamp {
 };
 // Takes the stamp and clears it.
 Stamp take_stamp();
+// The configured mode (DOREDO_SMOOTH_OFF, _LIVE or _FORCED).
+int mode();
 
 // Render worker: the step's own presentation (the frame end's present closure when
 // smoothing is on). `dump_prefix` is the smoothing dump taken at this frame end, or "".

@@ -100,5 +100,7 @@ typedef struct DoredoStats {
   uint32_t lastIndexSize;
   uint32_t lastStorageSize;
   uint32_t lastTextureUploadSize;
+  uint32_t lastSpillPushes;  // pushes that went to overflow buffers in the last frame
+  uint32_t lastSpillBytes;
 } DoredoStats;
 }

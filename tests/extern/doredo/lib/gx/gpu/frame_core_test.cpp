@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -246,7 +247,7 @@ TEST_F(FrameCoreTest, RecordingRulesOutsideAndInsideAPass) {
   EXPECT_EQ(doredo_get_stats()->drawCallCount, 1u);
 }
 
-TEST_F(FrameCoreTest, FullStagingRegionsRefuseInsteadOfWritingPast) {
+TEST_F(FrameCoreTest, FullStagingRegionsSpillPastTheirEndAndCount) {
   ASSERT_TRUE(gfx::begin_frame());
   gfx::detail::FramePacket* packet = gfx::detail::recording_packet();
   const gfx::detail::StagingOverflows before = gfx::detail::staging_overflows();
@@ -255,38 +256,61 @@ TEST_F(FrameCoreTest, FullStagingRegionsRefuseInsteadOfWritingPast) {
     doredo::ByteBuffer* buffer;
     gfx::Range (*push)(const uint8_t*, size_t);
     size_t reserve;
+    uint64_t gfx::detail::StagingOverflows::*refused;
   };
   const Case cases[] = {
-      {"verts", &packet->verts, [](const uint8_t* d, size_t n) { return gfx::push_verts(d, n, 4); }, 0},
-      {"indices", &packet->indices, [](const uint8_t* d, size_t n) { return gfx::push_indices(d, n, 4); }, 0},
-      {"storage", &packet->storage, gfx::push_storage, 0},
-      {"uniforms", &packet->uniforms, gfx::push_uniform, gfx::MaxUniformSize},
+      {"verts", &packet->verts, [](const uint8_t* d, size_t n) { return gfx::push_verts(d, n, 4); }, 0,
+       &gfx::detail::StagingOverflows::verts},
+      {"indices", &packet->indices, [](const uint8_t* d, size_t n) { return gfx::push_indices(d, n, 4); }, 0,
+       &gfx::detail::StagingOverflows::indices},
+      {"storage", &packet->storage, gfx::push_storage, 0, &gfx::detail::StagingOverflows::storage},
+      {"uniforms", &packet->uniforms, gfx::push_uniform, gfx::MaxUniformSize,
+       &gfx::detail::StagingOverflows::uniforms},
   };
   std::vector<uint8_t> chunk(4096, 0xAB);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const size_t capacity = c.buffer->capacity();
-    // Fill the region to just below its usable end.
+    // Fill the region to just below its usable end, at an odd length.
     const size_t usable = capacity - c.reserve;
-    c.buffer->resize(usable - 1024);
+    c.buffer->resize(usable - 1023);
     const size_t length = c.buffer->size();
-    EXPECT_EQ(c.push(chunk.data(), chunk.size()), gfx::Range{});
+    // The push goes on past the region's end, in the same offset space.
+    const gfx::Range spilled = c.push(chunk.data(), chunk.size());
+    EXPECT_EQ(spilled.size, chunk.size());
+    EXPECT_GE(spilled.offset, length);
+    EXPECT_LT(spilled.offset, length + 256);
+    // The region itself is never written past, and stays closed for the frame even for
+    // data that would still fit.
     EXPECT_EQ(c.buffer->size(), length);
     EXPECT_EQ(c.buffer->capacity(), capacity);
     EXPECT_FALSE(c.buffer->owned());
-    // What still fits goes in.
-    EXPECT_EQ(c.push(chunk.data(), 256).size, 256u);
+    const gfx::Range next = c.push(chunk.data(), 256);
+    EXPECT_EQ(next.size, 256u);
+    EXPECT_GE(next.offset, spilled.offset + spilled.size);
+    EXPECT_EQ(c.buffer->size(), length);
+    // Only a push no buffer could hold is refused.
+    const auto refusedBefore = gfx::detail::staging_overflows().*c.refused;
+    EXPECT_EQ(c.push(chunk.data(), size_t{1} << 40), gfx::Range{});
+    EXPECT_EQ(gfx::detail::staging_overflows().*c.refused, refusedBefore + 1);
   }
   const gfx::detail::StagingOverflows after = gfx::detail::staging_overflows();
-  EXPECT_EQ(after.verts, before.verts + 1);
-  EXPECT_EQ(after.indices, before.indices + 1);
-  EXPECT_EQ(after.storage, before.storage + 1);
-  EXPECT_EQ(after.uniforms, before.uniforms + 1);
+  EXPECT_EQ(after.spilledPushes, before.spilledPushes + 8);
+  EXPECT_EQ(after.spilledBytes, before.spilledBytes + 4 * (4096 + 256));
   // The end-of-frame padding never reaches past the region either.
   gfx::finish();
   EXPECT_LE(packet->uniforms.size(), packet->uniforms.capacity());
   gfx::end_frame(submit);
   gfx::synchronize();
+  EXPECT_EQ(doredo_get_stats()->lastSpillPushes, 8u);
+  EXPECT_EQ(doredo_get_stats()->lastSpillBytes, 4u * (4096 + 256));
+
+  // The next frame starts with empty regions and nothing spilled.
+  ASSERT_TRUE(gfx::begin_frame());
+  const uint8_t bytes[8] = {};
+  EXPECT_EQ(gfx::push_verts(bytes, 8, 4), (gfx::Range{0, 8}));
+  end_frame_and_wait();
+  EXPECT_EQ(doredo_get_stats()->lastSpillPushes, 0u);
 }
 
 TEST_F(FrameCoreTest, DrawTypeIdsAreReusedWithANewGeneration) {
@@ -343,7 +367,11 @@ struct Vtx {
   std::array<uint8_t, 4> rgba;
 };
 
-TEST_F(FrameCoreTest, GxTriangleAndClearColourReachTheFrameBuffer) {
+// Draws the triangle below through the GX interface into the frame buffer, the clear
+// colour elsewhere, and checks the pixels. `fill` runs first in the frame. The triangle
+// is drawn as a strip (so it has indices) with colours from an indexed array (so it has
+// storage data).
+void FrameCoreTest_draw_and_check(const std::function<void(gfx::detail::FramePacket&)>& fill) {
   namespace fifo = doredo::gx::fifo;
   const uint32_t w = g_frameBuffer.size.width, h = g_frameBuffer.size.height;
   ASSERT_GT(w, 0u);
@@ -355,6 +383,7 @@ TEST_F(FrameCoreTest, GxTriangleAndClearColourReachTheFrameBuffer) {
   fifo::drain();
 
   ASSERT_TRUE(gfx::begin_frame());
+  fill(*gfx::detail::recording_packet());
   fifo::begin_frame();
   Mtx identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
   Mtx44 proj = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
@@ -375,22 +404,27 @@ TEST_F(FrameCoreTest, GxTriangleAndClearColourReachTheFrameBuffer) {
   GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
   GXClearVtxDesc();
   GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-  GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_CLR0, GX_INDEX8);
   GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
   GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
   // The lower-left half of the target: clip-space corners (-1,-1), (-1,1), (1,-1).
   const Vtx tri[3] = {{-1, -1, {255, 0, 0, 255}}, {-1, 1, {0, 255, 0, 255}}, {1, -1, {0, 0, 255, 255}}};
-  GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
-  for (const Vtx& v : tri) {
-    GXPosition3f32(v.x, v.y, 0.0f);
-    GXColor4u8(v.rgba[0], v.rgba[1], v.rgba[2], v.rgba[3]);
+  static std::array<uint8_t, 12> colours;
+  for (size_t i = 0; i < 3; ++i) std::memcpy(&colours[i * 4], tri[i].rgba.data(), 4);
+  GXSetArray(GX_VA_CLR0, colours.data(), colours.size(), 4, false);
+  GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT0, 3);
+  for (uint8_t i = 0; i < 3; ++i) {
+    GXPosition3f32(tri[i].x, tri[i].y, 0.0f);
+    GXColor1x8(i);
   }
   GXEnd();
   fifo::drain();
   gfx::detail::FramePacket* packet = gfx::detail::recording_packet();
   ASSERT_NE(packet, nullptr);
   EXPECT_TRUE(packet->renderPasses[0].hasDraws);
-  end_frame_and_wait();
+  gfx::finish();
+  gfx::end_frame(submit);
+  gfx::synchronize();
   fifo::end_frame();
   fifo::shutdown();
   EXPECT_EQ(doredo_get_stats()->drawCallCount, 1u);
@@ -417,6 +451,26 @@ TEST_F(FrameCoreTest, GxTriangleAndClearColourReachTheFrameBuffer) {
     EXPECT_NEAR(p[1], wg * 255.0f, 1.0) << x << "," << y;
     EXPECT_NEAR(p[2], wb * 255.0f, 1.0) << x << "," << y;
   }
+}
+
+TEST_F(FrameCoreTest, GxTriangleAndClearColourReachTheFrameBuffer) {
+  FrameCoreTest_draw_and_check([](gfx::detail::FramePacket&) {});
+  EXPECT_EQ(doredo_get_stats()->lastSpillPushes, 0u);
+}
+
+// A heavy frame: every region is full before the draw, so its vertices, indices, colour
+// array, uniform block and immediates all go to the overflow buffers, and it still draws.
+TEST_F(FrameCoreTest, GxTriangleWhoseDataSpilledStillDraws) {
+  FrameCoreTest_draw_and_check([](gfx::detail::FramePacket& packet) {
+    packet.verts.resize(packet.verts.capacity() - 8);
+    packet.indices.resize(packet.indices.capacity() - 2);
+    packet.storage.resize(packet.storage.capacity() - 4);
+    packet.uniforms.resize(packet.uniforms.capacity() - gfx::MaxUniformSize - 4);
+  });
+  const DoredoStats& stats = *doredo_get_stats();
+  // Vertices, indices, the colour array, the uniform block and the immediates at least.
+  EXPECT_GE(stats.lastSpillPushes, 5u);
+  EXPECT_GE(stats.lastSpillBytes, 3u * 16 + 3 * 2 + 12 + 64);
 }
 
 }  // namespace

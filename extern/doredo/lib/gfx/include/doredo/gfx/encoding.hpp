@@ -14,6 +14,8 @@ namespace doredo::gfx {
 
 namespace detail {
 void encode_op(const wgpu::CommandEncoder& encoder, FramePacket& packet, const FrameOp& op);
+// The packet of the op being encoded, for the draw encoders; null outside encode_op.
+FramePacket* encoding_packet();
 }  // namespace detail
 
 // Sets the pipeline unless the pass being encoded already has it.

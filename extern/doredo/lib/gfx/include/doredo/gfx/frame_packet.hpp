@@ -115,6 +115,8 @@ using EncoderTaskId = uint64_t;
 struct CustomDrawCommand {
   DrawTypeId type = 0;
   uint32_t payloadSize = 0;
+  // Which overflow buffers held the frame's data when the draw was recorded (0: none).
+  uint16_t spillState = 0;
   alignas(8) std::array<uint8_t, InlineDrawPayloadSize> payload{};
 };
 
@@ -239,6 +241,39 @@ struct FrameOp {
   std::vector<TextureUpload*> textureUploads;
 };
 
+// The four kinds of per-frame byte data that can spill out of their staging region.
+enum class SpillKind : uint8_t { Verts = 0, Uniforms = 1, Indices = 2, Storage = 3 };
+inline constexpr size_t SpillKindCount = 4;
+// Each new overflow buffer of a frame at least doubles the last, so these bounds are far
+// beyond any buffer the device could make.
+inline constexpr size_t MaxSpillBuffers = 16;
+inline constexpr size_t MaxSpillStates = SpillKindCount * MaxSpillBuffers + 1;
+
+// A staging region that ran full. Its further data goes on in one offset space past the
+// region: an overflow buffer holds the region's bytes from offset 0 and the spilled bytes
+// after them, so every offset handed out this frame is valid in the newest overflow buffer
+// and data pushed before and after the spill can be mixed (and merged) freely.
+struct SpillRegion {
+  bool spilled = false;
+  // Offset (a multiple of 4) from which `bytes` holds the data; the region's own bytes
+  // between here and its length were copied in when it closed.
+  uint32_t base = 0;
+  std::vector<uint8_t> bytes;
+  // Written by the recorder before any draw that names them is handed over; read-only
+  // afterwards, so the render worker may read them while recording goes on.
+  std::array<wgpu::Buffer, MaxSpillBuffers> buffers;
+  std::array<uint64_t, MaxSpillBuffers> capacities{};
+  uint32_t bufferCount = 0;
+  uint64_t pushes = 0;
+  uint64_t pushedBytes = 0;
+};
+
+// The overflow buffer (index + 1, 0 for the shared buffer) of each kind at some point of
+// the frame.
+struct SpillState {
+  std::array<uint8_t, SpillKindCount> buffer{};
+};
+
 struct VaskSmoothCamera {
   uint64_t id = 0;
   uint32_t occurrence = 0;
@@ -338,6 +373,12 @@ struct FramePacket {
   uint32_t frameIndex = 0;
   size_t stagingBuffer = 0;
   StagingHighWater copied;
+  std::array<SpillRegion, SpillKindCount> spill;
+  // Entry 0 is "nothing spilled"; a new entry each time an overflow buffer is made.
+  std::array<SpillState, MaxSpillStates> spillStates{};
+  uint32_t spillStateCount = 1;
+  // Bind groups on the overflow buffers, made and used by the render worker only.
+  std::map<uint32_t, wgpu::BindGroup> spillBindGroups;
   DoredoStats stats{};
   bool vaskKeptEfb = false;
   uint32_t vaskFrameBufferGeneration = 0;

@@ -15,7 +15,8 @@ namespace doredo::gfx {
 struct GxDrawRecord {
   gx::DrawData data;
   uint32_t immediateOffset = 0;
-  uint32_t dropped = 0;
+  uint16_t dropped = 0;
+  uint16_t spillState = 0;
 };
 static_assert(sizeof(GxDrawRecord) <= detail::InlineDrawPayloadSize);
 

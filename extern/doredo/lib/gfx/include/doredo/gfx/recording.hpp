@@ -6,6 +6,7 @@
 // the GX work in between, and the UI renders on the game thread after the FIFO drained.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -90,16 +91,42 @@ void increment_merged_draw_count();
 // The packet being recorded, null outside a frame.
 FramePacket* recording_packet();
 
-// Pushes refused because a borrowed staging region was full, since start-up. A refused
-// push returns an empty range and the draw that needed it is not recorded.
+// Since start-up: pushes refused (per kind) because they were larger than any overflow
+// buffer could be, which returns an empty range and skips the draw that needed it; and
+// pushes (with their bytes) that went to an overflow buffer because a region was full.
 struct StagingOverflows {
   uint64_t verts = 0;
   uint64_t uniforms = 0;
   uint64_t indices = 0;
   uint64_t storage = 0;
+  uint64_t spilledPushes = 0;
+  uint64_t spilledBytes = 0;
   bool operator==(const StagingOverflows&) const = default;
 };
 StagingOverflows staging_overflows();
+
+// The spill state the next recorded draw must name.
+uint16_t current_spill_state();
+// Render worker, at the end of a frame and before its staging buffer is unmapped: fills
+// the frame's overflow buffers (region bytes, then spilled bytes) on the queue, ahead of
+// the frame's commands.
+void write_spilled_data(FramePacket& packet);
+// Render worker, once the frame's commands were submitted: keeps the largest overflow
+// buffer of each kind for later frames.
+void recycle_spill_buffers(std::array<SpillRegion, SpillKindCount>& spill);
+
+// The buffers a draw recorded at `state` reads: an overflow buffer where its kind had
+// spilled, else the shared one; and the bind groups over them (null: use the shared
+// groups). Render worker only.
+struct SpillBuffers {
+  WGPUBuffer verts = nullptr;
+  WGPUBuffer uniforms = nullptr;
+  WGPUBuffer indices = nullptr;
+  WGPUBuffer storage = nullptr;
+};
+SpillBuffers spill_buffers(const FramePacket& packet, uint16_t state);
+WGPUBindGroup spill_static_bind_group(FramePacket& packet, uint16_t state);
+WGPUBindGroup spill_uniform_bind_group(FramePacket& packet, uint16_t state);
 
 }  // namespace detail
 }  // namespace doredo::gfx

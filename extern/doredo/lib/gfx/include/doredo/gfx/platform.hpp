@@ -1,0 +1,95 @@
+// The platform layer's flat interface as the game program calls it (start, event pump,
+// frame begin and end, getters, setters, stop), and the presentation of a finished frame on
+// the render worker. The pieces below are the seams the tests drive.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "doredo/doredo.h"
+#include "doredo/webgpu/viewport.hpp"
+#include "doredo/webgpu/wgpu.hpp"
+
+extern "C" {
+DoredoInfo doredo_initialize(int argc, char** argv, const DoredoConfig* config);
+const DoredoEvent* doredo_update(void);
+bool doredo_begin_frame(void);
+void doredo_end_frame(void);
+void doredo_keep_efb_next_frame(void);
+void doredo_overlay_frame_begin(void);
+bool doredo_overlay_frame_present(void);
+SDL_Window* doredo_get_window(void);
+DoredoWindowSize doredo_get_window_size(void);
+DoredoBackend doredo_get_backend(void);
+const DoredoBackend* doredo_get_available_backends(size_t* count);
+void doredo_set_log_level(DoredoLogLevel level);
+void doredo_set_pause_on_focus_lost(bool value);
+void doredo_set_background_input(bool value);
+void doredo_set_resampler(DoredoSampler sampler);
+void doredo_set_timescale(float scale);
+float doredo_get_timescale(void);
+void doredo_set_present_inset_top(uint32_t pixels);
+void doredo_set_resize_workaround(uint32_t bits);
+void doredo_shutdown(void);
+}
+
+namespace doredo::platform {
+
+// The steps of one back-end attempt; the start wires them to the window layer and the
+// device.
+struct BackendSteps {
+  std::function<bool(DoredoBackend)> createWindow;
+  std::function<bool(DoredoBackend, bool allowCpu)> startDevice;
+  std::function<void()> destroyWindow;
+};
+
+// False for the back ends this system's GPU library cannot drive (Direct3D, Metal).
+bool backend_available(DoredoBackend backend);
+const char* backend_name(DoredoBackend backend);
+// The desired back end first (unless BACKEND_AUTO), then the preferred order. Nothing when
+// every attempt failed.
+std::optional<DoredoBackend> choose_backend(DoredoBackend desired, bool allowCpu, const BackendSteps& steps);
+
+}  // namespace doredo::platform
+
+namespace doredo::present {
+
+// What the window picture needs besides the game picture. The UI layers (RmlUi, ImGui)
+// are not part of this build, so only the game viewport is carried.
+struct WindowLayer {
+  webgpu::Viewport viewport;
+};
+
+// Render worker: acquires the surface texture and encodes the window picture into it.
+// Null when there is nothing to draw into; `status` tells why.
+wgpu::Texture encode_window_picture(const wgpu::CommandEncoder& encoder, const WindowLayer& layer,
+                                    WGPUSurfaceGetCurrentTextureStatus& status);
+// Render worker: submits the encoder's work, presents the texture when one was acquired,
+// applies the remedy of the acquire status otherwise, then runs the after-submit callbacks.
+bool submit_and_present(wgpu::CommandEncoder& encoder, const wgpu::Texture& texture,
+                        WGPUSurfaceGetCurrentTextureStatus status, bool acquired, bool stepEncoder,
+                        std::vector<std::function<void()>> afterSubmit);
+
+struct Scissor {
+  uint32_t x = 0;
+  uint32_t y = 0;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  bool operator==(const Scissor&) const = default;
+};
+// The viewport's edges rounded outwards and clamped to the surface.
+Scissor present_scissor(const webgpu::Viewport& viewport, uint32_t surfaceWidth, uint32_t surfaceHeight);
+
+struct TimingMaxima {
+  uint64_t acquireNs = 0;
+  uint64_t submitNs = 0;
+  uint64_t presentNs = 0;
+};
+// The longest acquire, submit and present seen; `reset` clears them.
+TimingMaxima timing_maxima(bool reset);
+// Frames presented since the process started.
+uint64_t presented_frames();
+
+}  // namespace doredo::present
