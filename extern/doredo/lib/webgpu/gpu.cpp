@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "doredo/dawn/BackendBinding.hpp"
-#include "doredo/gfx/render_worker.hpp"
+#include "doredo/gfx/render_worker_hooks.hpp"
 #include "doredo/log.hpp"
 #include "doredo/webgpu/gpu_cache.hpp"
 #include "doredo/webgpu/gpu_prof.hpp"

@@ -1,7 +1,7 @@
 // Placeholders for the neighbours of the device code that are not built yet: the render
 // worker. Each is weak, so the real one replaces it as soon as it is linked (and a test may
 // stand in for it with its own).
-#include "doredo/gfx/render_worker.hpp"
+#include "doredo/gfx/render_worker_hooks.hpp"
 
 #define DOREDO_GPU_PLACEHOLDER __attribute__((weak))
 
@@ -10,7 +10,7 @@ namespace doredo::gfx {
 DOREDO_GPU_PLACEHOLDER void gpu_synchronize() {}
 namespace render_worker {
 DOREDO_GPU_PLACEHOLDER bool is_worker_thread() { return false; }
-DOREDO_GPU_PLACEHOLDER IdleHookPause::IdleHookPause() {}
+DOREDO_GPU_PLACEHOLDER IdleHookPause::IdleHookPause() : m_active(false) {}
 DOREDO_GPU_PLACEHOLDER IdleHookPause::~IdleHookPause() {}
 }  // namespace render_worker
 }  // namespace doredo::gfx

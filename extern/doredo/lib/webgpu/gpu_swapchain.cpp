@@ -5,7 +5,7 @@
 #include <ctime>
 #include <memory>
 
-#include "doredo/gfx/render_worker.hpp"
+#include "doredo/gfx/render_worker_hooks.hpp"
 #include "doredo/log.hpp"
 #include "doredo/webgpu/gpu.hpp"
 #include "doredo/webgpu/gpu_prof.hpp"

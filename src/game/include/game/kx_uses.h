@@ -10,6 +10,7 @@
 #include "game/kx_mem.h"
 #include "game/kx_res.h"
 #include "game/kx_thread.h"
+#include "pelorin/os_interrupt.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus
@@ -25,14 +26,6 @@ u32 fn_800D37CC(void);
 
 // Field: the current room's owner id, the group of room-bound threads.
 u32 floorGetCurrentContext(void);
-
-// The console host's 32-bit pointer rule.
-#ifdef __cplusplus
-[[noreturn]]
-#else
-_Noreturn
-#endif
-void pc_ptr32_fail(uintptr_t value, const char* file, int line);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -1,6 +1,6 @@
 #include "gpu_test_support.hpp"
 
-#include "doredo/gfx/render_worker.hpp"
+#include "doredo/gfx/render_worker_hooks.hpp"
 
 namespace gpu_test {
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "doredo/gfx/bounded_queue.hpp"
+#include "doredo/gfx/render_worker_hooks.hpp"
 
 namespace doredo::gfx::render_worker {
 
@@ -24,22 +25,9 @@ void enqueue_work(WorkCallback work);
 // Returns once every item queued before it has run; at once on the worker itself.
 void synchronize();
 
-bool is_worker_thread();
 bool is_idle();
 
 void set_idle_hook(IdleHook hook);
-
-// While one lives, the worker does not call the idle hook.
-class IdleHookPause {
-public:
-  IdleHookPause();
-  ~IdleHookPause();
-  IdleHookPause(const IdleHookPause&) = delete;
-  IdleHookPause& operator=(const IdleHookPause&) = delete;
-
-private:
-  bool m_active;
-};
 
 ItemTiming item_timing(bool reset);
 LastItem last_item();

@@ -1,4 +1,5 @@
-// What the device and swap-chain code uses of the frame core's render worker.
+// What the device and swap-chain code uses of the frame core's render worker. The worker
+// itself (doredo/gfx/render_worker.hpp) builds on this; the device code can't see it.
 #pragma once
 
 namespace doredo::gfx {
@@ -19,6 +20,9 @@ public:
   ~IdleHookPause();
   IdleHookPause(const IdleHookPause&) = delete;
   IdleHookPause& operator=(const IdleHookPause&) = delete;
+
+private:
+  bool m_active;
 };
 
 }  // namespace render_worker
