@@ -405,6 +405,9 @@ void initialize_pipeline_cache() {
     g_hasPipelineThread = true;
     g_pipelineThread = std::thread(pipeline_worker);
   }
+  // Held while the stored pipelines are queued: a worker that catches up with the queue
+  // part-way must not take that moment for the end of the loaded builds.
+  ++queuedPipelines;
   bool usable = prepare_pipeline_cache_db();
   if (usable) {
     prune_old_pipeline_cache_versions();
@@ -414,7 +417,6 @@ void initialize_pipeline_cache() {
       loaded += load_pipeline_cache_entries(ClearPipelineConfigVersion, ShaderType::Clear);
       loaded += load_pipeline_cache_entries(GXPipelineConfigVersion, ShaderType::GX);
     }
-    // The prune request must be in place before the first background build can finish.
     usable = pipeline_cache_usable();
     if (loaded > 0 && usable) {
       g_gpuCachePrunePending = true;
@@ -422,6 +424,9 @@ void initialize_pipeline_cache() {
     rebuild_pipeline_cache();
   } else {
     rebuild_pipeline_cache();
+  }
+  if (queuedPipelines.fetch_sub(1) == 1 && g_gpuCachePrunePending.exchange(false)) {
+    doredo::webgpu::cache_prune();
   }
   if (usable && pipeline_cache_usable()) {
     start_pipeline_cache_writer();
