@@ -235,13 +235,21 @@ int pc_log_start(const char* first_line) {
   } else {
     local = std::tm{};
   }
-  const int written = std::snprintf(s_path, sizeof s_path, "%svelmaris_%04d%02d%02d_%02d%02d%02d.log",
-                                    folder.c_str(), year, month, local.tm_mday, local.tm_hour,
-                                    local.tm_min, local.tm_sec);
-  // The log file is not handed to child processes.
+  // A run started within the same second as another (a quit-to-hub restart, whose old
+  // process is still writing) gets "_2", "_3"... rather than truncating that run's log.
+  // The suffix sorts after the plain name, so the logs keep their order by time.
   int fd = -1;
-  if (written > 0 && static_cast<size_t>(written) < sizeof s_path)
-    fd = open(s_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  for (int n = 1; n <= 99 && fd < 0; ++n) {
+    char suffix[8] = "";
+    if (n > 1) std::snprintf(suffix, sizeof suffix, "_%d", n);
+    const int written = std::snprintf(s_path, sizeof s_path, "%svelmaris_%04d%02d%02d_%02d%02d%02d%s.log",
+                                      folder.c_str(), year, month, local.tm_mday, local.tm_hour,
+                                      local.tm_min, local.tm_sec, suffix);
+    if (written <= 0 || static_cast<size_t>(written) >= sizeof s_path) break;
+    // The log file is not handed to child processes.
+    fd = open(s_path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   s_file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
   if (s_file == nullptr) {
     if (fd >= 0) close(fd);

@@ -12,6 +12,7 @@
 
 #include <stdint.h>
 
+#include "pc_os_time.h"
 #include "pelorin/os_thread.h"
 #include "pelorin/types.h"
 #include "pelorin/vi.h"
@@ -27,8 +28,9 @@ extern "C" {
 #define PC_VI_CAUSE_TIMER 4
 #define PC_VI_CAUSE_OTHER 5
 
-// Console ticks per retrace under the replay clock (1/59.94 s at 40.5 MHz).
-#define PC_VI_TICKS_PER_RETRACE 675675u
+// Console ticks per retrace under the replay clock (1/59.94 s at 40.5 MHz): the time
+// base's own figure.
+#define PC_VI_TICKS_PER_RETRACE ((u32)PC_OS_TICKS_PER_RETRACE)
 
 // ---- Counters shared with the rest of the port -------------------------------------------
 

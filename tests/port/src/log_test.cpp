@@ -309,6 +309,21 @@ TEST_F(LogTest, StartKeepsTheTwentyNewestLogs) {
   }
 }
 
+TEST_F(LogTest, RunsStartedInTheSameSecondKeepTheirOwnLogs) {
+  // The second start usually falls in the same second as the first; whether it does or
+  // not, the first run's log must survive it.
+  ASSERT_EQ(InChild([](int) { pc_log_start("first run"); }).exit_code, 0);
+  ASSERT_EQ(InChild([](int) { pc_log_start("second run"); }).exit_code, 0);
+  std::vector<std::string> logs;
+  for (const std::string& f : Files(logs_)) {
+    if (f.rfind("velmaris_", 0) == 0) logs.push_back(f);
+  }
+  ASSERT_EQ(logs.size(), 2u);
+  // Sorted by name, the logs are in the order the runs started.
+  EXPECT_EQ(Read(logs_ + logs[0]).rfind("first run", 0), 0u);
+  EXPECT_EQ(Read(logs_ + logs[1]).rfind("second run", 0), 0u);
+}
+
 TEST_F(LogTest, PreviousRunWithoutItsExitLineIsReported) {
   const std::string filler_4k(4100, '.');
   const std::string filler_9k(9000, '.');
