@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
 # The two ways in:
-#   tools/build.sh run [ARGS...]   set up, build and start the game program (ARGS go to it,
-#                                  e.g. --disc PATH)
-#   tools/build.sh test [ARGS...]  set up, build everything and run the tests (ARGS go to
-#                                  ctest, e.g. -L port)
-# Both first run tools/deps.sh, which installs what is missing on a Debian 12 machine.
+#   tools/build.sh run [-DOPTION=VALUE...] [ARGS...]
+#       set up, build and start the game program (ARGS go to it, e.g. --disc PATH)
+#   tools/build.sh test [-DOPTION=VALUE...] [ARGS...]
+#       set up, build everything and run the tests (ARGS go to ctest, e.g. -L port)
+# Leading -D options go to cmake (e.g. -DVASK_USA_DISC=PATH); they are kept in the build
+# folder for later calls. Both first run tools/deps.sh, which installs what is missing on
+# a Debian 12 machine through sudo; the build, the tests and the game run as the calling
+# user. VASK_JOBS limits the parallel jobs (default: all cores).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 what=${1:-}
 [ $# -gt 0 ] && shift
+cmake_options=()
+while [ $# -gt 0 ] && [[ $1 == -D* ]]; do cmake_options+=("$1"); shift; done
 
 case "$what" in
   run|test) ;;
-  *) echo "usage: tools/build.sh run [game arguments] | tools/build.sh test [ctest arguments]" >&2; exit 2 ;;
+  *) echo "usage: tools/build.sh run [-DOPTION=VALUE...] [game arguments]" >&2
+     echo "       tools/build.sh test [-DOPTION=VALUE...] [ctest arguments]" >&2; exit 2 ;;
 esac
 
 bash "$root/tools/deps.sh"
@@ -24,11 +30,15 @@ export CCACHE_DIR=${CCACHE_DIR:-/var/cache/velmaris-ccache}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
-mkdir -p "$CCACHE_DIR" 2>/dev/null || export CCACHE_DIR="$HOME/.cache/velmaris-ccache"
+if ! mkdir -p "$CCACHE_DIR" 2>/dev/null || [ ! -w "$CCACHE_DIR" ]; then
+  export CCACHE_DIR="$HOME/.cache/velmaris-ccache"
+fi
 
 build=${VASK_BUILD_DIR:-$root/build}
-jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${VASK_BUILD_TYPE:-RelWithDebInfo} >/dev/null
+jobs=${VASK_JOBS:-$(nproc 2>/dev/null || echo 2)}
+# Status lines are left out; cmake's warnings are shown.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${VASK_BUILD_TYPE:-RelWithDebInfo} \
+  --log-level=WARNING "${cmake_options[@]}"
 
 if [ "$what" = run ]; then
   cmake --build "$build" --target vaskbrek -j "$jobs"

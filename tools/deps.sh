@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs everything the build, the game program and the tests need on a fresh
-# Debian 12 machine. Run as root (or through sudo). Each step checks first and does
-# nothing for what is already there, so running it again is cheap.
+# Debian 12 machine. Run it as yourself: the steps that change the system go through
+# sudo, everything else (downloading and building SDL3) runs as the calling user. Each
+# step checks first and does nothing for what is already there, so running it again is
+# cheap. VASK_JOBS limits the parallel jobs of the SDL3 build (default: all cores).
 set -euo pipefail
 
 DEPS_DIR=${VASK_DEPS_DIR:-/opt/velmaris-deps}
@@ -10,12 +12,70 @@ SDL3_PREFIX="$DEPS_DIR/sdl3-$SDL3_VERSION"
 DAWN_PKG=bun-webgpu-linux-x64
 DAWN_VERSION=0.1.7
 DAWN_DIR="$DEPS_DIR/$DAWN_PKG-$DAWN_VERSION"
+JOBS=${VASK_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 SUDO=
-if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
+if [ "$(id -u)" != 0 ]; then
+  command -v sudo >/dev/null || { echo "[deps] not root and no sudo: run this as root once" >&2; exit 1; }
+  SUDO=sudo
+fi
 export DEBIAN_FRONTEND=noninteractive
 
 say() { printf '[deps] %s\n' "$*"; }
+
+# Runs a long command and prints one progress line every few seconds instead of its
+# output, which goes to a log that is shown when the command fails.
+# progress LABEL PATTERN COMMAND...: PATTERN (awk) picks the lines that count as steps.
+progress() {
+  local label=$1 pattern=$2; shift 2
+  local log; log=$(mktemp)
+  local start=$SECONDS
+  set +e
+  "$@" 2>&1 | tee "$log" | awk -v label="$label" -v pat="$pattern" '
+    BEGIN { last = systime(); n = 0 }
+    $0 ~ pat { n++; text = $0 }
+    { now = systime(); if (now - last >= 10) { last = now;
+        if (match(text, /^\[[0-9]+\/[0-9]+\]/)) printf "[deps] %s: %s\n", label, substr(text, RSTART, RLENGTH);
+        else printf "[deps] %s: %d steps\n", label, n; fflush() } }'
+  local rc=${PIPESTATUS[0]}
+  set -e
+  if [ "$rc" != 0 ]; then
+    tail -n 40 "$log" >&2
+    rm -f "$log"
+    say "$label failed (exit code $rc)"
+    exit "$rc"
+  fi
+  rm -f "$log"
+  say "$label: done in $((SECONDS - start)) s"
+}
+
+# The Debian mirror this machine already uses for bookworm, from its own apt sources
+# (deb822 .sources files and one-line .list files alike), so that the extra suites below
+# come from the same place.
+apt_mirror() {
+  local f
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    awk '
+      function flush() { if (deb && suite && uri != "") { print uri; found = 1; exit } deb = 0; suite = 0; uri = "" }
+      /^[ \t]*$/ { flush(); next }
+      /^[ \t]*#/ { next }
+      tolower($1) == "types:" { for (i = 2; i <= NF; i++) if ($i == "deb") deb = 1 }
+      tolower($1) == "suites:" { for (i = 2; i <= NF; i++) if ($i == "bookworm") suite = 1 }
+      tolower($1) == "uris:" { uri = $2 }
+      END { if (!found) flush() }' "$f"
+  done
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] || continue
+    awk '$1 == "deb" { i = 2; if ($2 ~ /^\[/) { while (i <= NF && $i !~ /\]$/) i++; i++ }
+                       if ($(i + 1) == "bookworm") { print $i; exit } }' "$f"
+  done
+}
+MIRROR=$(apt_mirror | head -n 1)
+if [ -z "$MIRROR" ]; then
+  say "no apt source for Debian bookworm in /etc/apt: this script needs a Debian 12 machine"
+  exit 1
+fi
 
 APT_PACKAGES=(
   # toolchain and build
@@ -56,17 +116,18 @@ lavapipe_ok() {
 
 if [ ${#missing[@]} -gt 0 ] || ! lavapipe_ok; then
   if [ ! -f "$BACKPORTS" ]; then
-    echo 'deb http://deb.debian.org/debian bookworm-backports main' | $SUDO tee "$BACKPORTS" >/dev/null
+    echo "deb $MIRROR bookworm-backports main" | $SUDO tee "$BACKPORTS" >/dev/null
   fi
-  say "apt-get update"
-  $SUDO apt-get update -q >/dev/null
+  progress "apt-get update" '^(Get|Hit):' $SUDO apt-get update
   if [ ${#missing[@]} -gt 0 ]; then
-    say "installing: ${missing[*]}"
-    $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+    say "installing ${#missing[@]} packages: ${missing[*]}"
+    progress "installing packages" '^(Unpacking|Setting up) ' \
+      $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
   fi
   if ! lavapipe_ok; then
     say "installing Mesa's Vulkan software driver from bookworm-backports"
-    $SUDO apt-get install -y -q --no-install-recommends -t bookworm-backports mesa-vulkan-drivers >/dev/null
+    progress "installing Mesa's Vulkan driver" '^(Unpacking|Setting up) ' \
+      $SUDO apt-get install -y --no-install-recommends -t bookworm-backports mesa-vulkan-drivers
   fi
 fi
 
@@ -79,11 +140,11 @@ if [ ! -f "$SDL3_PREFIX/lib/cmake/SDL3/SDL3Config.cmake" ]; then
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/src"
-  echo 'deb-src http://deb.debian.org/debian trixie main' > "$work/apt/sources.list"
+  echo "deb-src $MIRROR trixie main" > "$work/apt/sources.list"
   aptopts=(-o "Dir::Etc::SourceList=$work/apt/sources.list" -o "Dir::Etc::SourceParts=/dev/null"
            -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache"
-           -o "Debug::NoLocking=1" -o "APT::Sandbox::User=root")
-  apt-get "${aptopts[@]}" update -q >/dev/null
+           -o "Debug::NoLocking=1" -o "APT::Sandbox::User=$(id -un)")
+  progress "SDL3 source index" '^(Get|Hit):' apt-get "${aptopts[@]}" update
   (cd "$work/src" && apt-get "${aptopts[@]}" source --download-only "libsdl3=$SDL3_VERSION*" >/dev/null 2>&1 \
      || apt-get "${aptopts[@]}" source --download-only libsdl3 >/dev/null)
   (cd "$work/src" && dpkg-source -x --no-check ./*.dsc sdl3 >/dev/null)
@@ -94,7 +155,7 @@ if [ ! -f "$SDL3_PREFIX/lib/cmake/SDL3/SDL3Config.cmake" ]; then
   cmake -S "$work/src/sdl3" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$SDL3_PREFIX" -DSDL_TESTS=OFF -DSDL_EXAMPLES=OFF \
     -DSDL_STATIC=OFF -DSDL_SHARED=ON -DSDL_INSTALL_DOCS=OFF >/dev/null
-  cmake --build "$work/build" >/dev/null
+  progress "building SDL3 with $JOBS jobs" '^\[[0-9]+/[0-9]+\]' cmake --build "$work/build" -j "$JOBS"
   $SUDO cmake --install "$work/build" >/dev/null
   rm -rf "$work"; trap - EXIT
 fi
