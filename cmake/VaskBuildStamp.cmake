@@ -1,0 +1,22 @@
+# The build stamp: product, build kind, source revision and build time. The time is
+# taken anew only when the revision or the working tree's changes differ from the last
+# configure, so that configuring an unchanged tree again (tools/build.sh does it on every
+# call) rewrites nothing and relinks nothing.
+function(vask_build_stamp out_var)
+  execute_process(COMMAND git rev-parse --short=12 HEAD WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                  OUTPUT_VARIABLE revision OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(NOT revision)
+    set(revision "unknown")
+  endif()
+  execute_process(COMMAND git diff HEAD WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                  OUTPUT_VARIABLE changes ERROR_QUIET)
+  string(SHA1 changes_hash "${changes}")
+  set(key "${CMAKE_BUILD_TYPE} ${revision} ${changes_hash}")
+  if(NOT key STREQUAL "${VASK_BUILD_STAMP_KEY}" OR NOT VASK_BUILD_STAMP_TIME)
+    string(TIMESTAMP now "%Y-%m-%d %H:%M:%S" UTC)
+    set(VASK_BUILD_STAMP_KEY "${key}" CACHE INTERNAL "What the build stamp was made from" FORCE)
+    set(VASK_BUILD_STAMP_TIME "${now}" CACHE INTERNAL "When the build stamp was made" FORCE)
+  endif()
+  set(${out_var} "Velmaris vaskbrek (${CMAKE_BUILD_TYPE}) ${revision}, built ${VASK_BUILD_STAMP_TIME} UTC"
+      PARENT_SCOPE)
+endfunction()
