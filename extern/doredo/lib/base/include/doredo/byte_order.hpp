@@ -1,4 +1,5 @@
-// Conversion between host order and the big-endian order of the command stream.
+// Conversion between host order and big-endian order: the one byte-order helper of the
+// platform layer (the command stream, disc and archive data are big-endian).
 #pragma once
 
 #include <bit>
