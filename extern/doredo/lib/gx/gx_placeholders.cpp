@@ -68,15 +68,6 @@ __attribute__((weak)) bool on_render_worker() { return false; }
 
 }  // namespace doredo::gx::fifo
 
-// ---- Placeholders of GX entry points whose owners are not built yet ----------------------
-// Each is weak so that a test may stand in for it with a recording of its own, and each is
-// replaced when the GX state emulation arrives. The state calls keep nothing yet.
-#include "doredo/gx/command_stream.hpp"
-#include "doredo/gx/fifo.hpp"
-#include "pelorin/gx.h"
-
-#define DOREDO_GX_PLACEHOLDER extern "C" __attribute__((weak))
-
 // ---- Placeholders of the viewport mapping's neighbours -----------------------------------
 // Each is replaced when its owner (the video interface, the frame recording, the window
 // layer) arrives. Until then the frame buffer is the console's 640 x 480, nothing is

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "doredo/gx/frame_types.hpp"
-#include "pelorin/gx_doredo.h"
+#include "pelorin/gx_enum.h"
 
 namespace doredo::gx {
 

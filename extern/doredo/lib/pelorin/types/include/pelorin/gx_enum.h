@@ -278,6 +278,14 @@ typedef enum {
   GX_ITW_OFF = 0, GX_ITW_256, GX_ITW_128, GX_ITW_64, GX_ITW_32, GX_ITW_16, GX_ITW_0, GX_MAX_ITWRAP,
 } GXIndTexWrap;
 
+/* How the game's viewport and scissor are mapped onto a render target of another size
+ * than the console's frame buffer (the port's own addition; DoredoSetViewportPolicy). */
+typedef enum {
+  DOREDO_VIEWPORT_FIT = 0,
+  DOREDO_VIEWPORT_STRETCH = 1,
+  DOREDO_VIEWPORT_NATIVE = 2,
+} DoredoViewportPolicy;
+
 #ifdef __cplusplus
 }
 #endif

@@ -4,7 +4,6 @@
 
 #include "pelorin/gx_enum.h"
 #include "pelorin/types.h"
-#include "pelorin/vi.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -66,9 +65,6 @@ typedef struct GXFogAdjTable { u16 r[10]; } GXFogAdjTable;
 /* Lists of vertex descriptor entries and attribute formats, ended by GX_VA_NULL. */
 typedef struct GXVtxDescList { GXAttr attr; GXAttrType type; } GXVtxDescList;
 typedef struct GXVtxAttrFmtList { GXAttr attr; GXCompCnt cnt; GXCompType type; u8 frac; } GXVtxAttrFmtList;
-
-/* The render mode GXInit takes its frame-buffer and copy defaults from (640 x 480). */
-extern GXRenderModeObj GXNtsc480IntDf;
 
 #ifdef __cplusplus
 }

@@ -13,12 +13,6 @@
 extern "C" {
 #endif
 
-typedef enum {
-  DOREDO_VIEWPORT_FIT = 0,
-  DOREDO_VIEWPORT_STRETCH = 1,
-  DOREDO_VIEWPORT_NATIVE = 2,
-} DoredoViewportPolicy;
-
 void GXPushDebugGroup(const char* label);
 void GXPopDebugGroup(void);
 void GXInsertDebugMarker(const char* label);
