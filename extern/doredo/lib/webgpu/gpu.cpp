@@ -7,10 +7,10 @@
 #include <mutex>
 
 #include "doredo/dawn/BackendBinding.hpp"
-#include "doredo/gfx/render_worker_hooks.hpp"
 #include "doredo/log.hpp"
 #include "doredo/webgpu/gpu_cache.hpp"
 #include "doredo/webgpu/gpu_prof.hpp"
+#include "doredo/webgpu/render_worker_hooks.hpp"
 #include "doredo/window.hpp"
 #include "gpu_internal.hpp"
 
@@ -608,8 +608,8 @@ bool initialize(DoredoBackend doredoBackend, bool allowCpu) {
   create_resample_pipeline();
   gpu_prof::initialize();
   {
-    gfx::render_worker::IdleHookPause pause;
-    gfx::gpu_synchronize();
+    render_worker::IdleHookPause pause;
+    render_worker::synchronize();
     resize_swapchain_internal(size.fb_width, size.fb_height, size.native_fb_width,
                               size.native_fb_height, true);
   }
@@ -623,7 +623,7 @@ void save_pipeline_cache() { perform_idle_tasks(); }
 
 void shutdown() {
   g_initialized = false;
-  gfx::gpu_synchronize();
+  render_worker::synchronize();
   perform_idle_tasks();
   gpu_prof::shutdown();
 

@@ -13,6 +13,7 @@
 #include "doredo/gx/pipeline.hpp"
 #include "doredo/gx/shader_info.hpp"
 #include "doredo/gx/ubershader.hpp"
+#include "doredo/gx/viewport.hpp"
 #include "doredo/webgpu/api.hpp"
 
 namespace doredo::gfx {
@@ -143,9 +144,11 @@ void install_gx_backend() {
     sPrevious = gx::set_draw_backend(&sBackend);
     sInstalled = true;
   }
+  gx::set_render_target_hooks({&is_offscreen, &get_render_target_size, &set_viewport, &set_scissor});
 }
 
 void uninstall_gx_backend() {
+  gx::set_render_target_hooks({});
   if (sInstalled) {
     gx::set_draw_backend(sPrevious);
     sPrevious = nullptr;

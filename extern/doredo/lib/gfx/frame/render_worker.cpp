@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "doredo/thread.hpp"
+#include "doredo/webgpu/render_worker_hooks.hpp"
 
 namespace doredo::gfx::render_worker {
 namespace {
@@ -116,6 +117,9 @@ void initialize() {
   if (g_running.exchange(true, std::memory_order_acq_rel)) {
     return;
   }
+  // The device code (and the GX FIFO processor) wait for and ask about the worker through
+  // these; they stay registered after shutdown, when they answer as if there were none.
+  webgpu::render_worker::set_hooks({&synchronize, &is_worker_thread, &pause_idle_hook, &resume_idle_hook});
   g_queue.reset();
   g_pendingItems.store(0, std::memory_order_release);
   g_thread = std::jthread(worker_main);
@@ -167,17 +171,15 @@ bool is_idle() { return g_pendingItems.load(std::memory_order_acquire) == 0; }
 
 void set_idle_hook(IdleHook hook) { g_idleHook.store(hook, std::memory_order_release); }
 
-IdleHookPause::IdleHookPause() : m_active(!pausing_disabled()) {
-  if (m_active) {
-    g_idleHookPaused.fetch_add(1, std::memory_order_acq_rel);
+bool pause_idle_hook() {
+  if (pausing_disabled()) {
+    return false;
   }
+  g_idleHookPaused.fetch_add(1, std::memory_order_acq_rel);
+  return true;
 }
 
-IdleHookPause::~IdleHookPause() {
-  if (m_active) {
-    g_idleHookPaused.fetch_sub(1, std::memory_order_acq_rel);
-  }
-}
+void resume_idle_hook() { g_idleHookPaused.fetch_sub(1, std::memory_order_acq_rel); }
 
 ItemTiming item_timing(bool reset) {
   ItemTiming timing;
@@ -205,8 +207,3 @@ int64_t steady_now_ns() {
 }
 
 }  // namespace doredo::gfx::render_worker
-
-namespace doredo::gx::fifo::detail {
-// The FIFO processor asks so that it never waits for work the worker itself would run.
-bool on_render_worker() { return gfx::render_worker::is_worker_thread(); }
-}  // namespace doredo::gx::fifo::detail

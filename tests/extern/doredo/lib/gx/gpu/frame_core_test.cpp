@@ -21,6 +21,7 @@
 #include "doredo/gx/gx.hpp"
 #include "doredo/webgpu/api.hpp"
 #include "doredo/webgpu/gpu.hpp"
+#include "doredo/webgpu/render_worker_hooks.hpp"
 #include "gx_gpu_support.hpp"
 #include "pelorin/gx.h"
 
@@ -343,6 +344,7 @@ TEST(RenderWorker, RunsItemsInOrderAndInlineWhereItMust) {
   bool nestedRanFirst = false;
   rw::enqueue_work([&] {
     EXPECT_TRUE(rw::is_worker_thread());
+    EXPECT_TRUE(doredo::webgpu::render_worker::is_worker_thread());  // registered for the device code
     bool nested = false;
     rw::enqueue_work([&] { nested = true; });
     nestedRanFirst = nested;
@@ -353,6 +355,7 @@ TEST(RenderWorker, RunsItemsInOrderAndInlineWhereItMust) {
   ASSERT_EQ(order.size(), 300u);
   for (int i = 0; i < 300; ++i) EXPECT_EQ(order[i], i);
   EXPECT_FALSE(rw::is_worker_thread());
+  EXPECT_FALSE(doredo::webgpu::render_worker::is_worker_thread());
   rw::shutdown();
   rw::shutdown();
   int after = 0;

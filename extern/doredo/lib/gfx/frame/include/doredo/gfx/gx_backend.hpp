@@ -20,8 +20,9 @@ struct GxDrawRecord {
 };
 static_assert(sizeof(GxDrawRecord) <= detail::InlineDrawPayloadSize);
 
-// Makes the frame core the GX draw path's backend and registers the GX pipelines' create
-// function with the pipeline cache; the uninstall undoes both.
+// Makes the frame core the GX draw path's backend and the render target of its viewport
+// mapping, and registers the GX pipelines' create function with the pipeline cache; the
+// uninstall undoes all three.
 void install_gx_backend();
 void uninstall_gx_backend();
 gx::DrawBackend& gx_backend();

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "doredo/gfx/bounded_queue.hpp"
-#include "doredo/gfx/render_worker_hooks.hpp"
 
 namespace doredo::gfx::render_worker {
 
@@ -15,6 +14,7 @@ inline constexpr int64_t IdlePumpIntervalNs = 1'000'000;
 // Returns how many nanoseconds until the hook wants to run again.
 using IdleHook = int64_t (*)() noexcept;
 
+// Starts the worker and registers it with the device code (its render-worker hooks).
 void initialize();
 void shutdown();
 
@@ -24,10 +24,16 @@ void enqueue_end_frame(uint64_t frameId, WorkCallback work);
 void enqueue_work(WorkCallback work);
 // Returns once every item queued before it has run; at once on the worker itself.
 void synchronize();
+// True on the worker's own thread.
+bool is_worker_thread();
 
 bool is_idle();
 
 void set_idle_hook(IdleHook hook);
+// Holds the idle hook off until the matching resume_idle_hook (holds nest); false, and
+// nothing held, when VASK_RESIZE_STRESS_NOPAUSE=1 turns the holding off.
+bool pause_idle_hook();
+void resume_idle_hook();
 
 ItemTiming item_timing(bool reset);
 LastItem last_item();
