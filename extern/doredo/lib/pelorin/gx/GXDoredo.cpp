@@ -54,7 +54,7 @@ void DoredoGetRenderSize(u32* width, u32* height) {
   if (height != nullptr) *height = size.fb_height;
 }
 
-GX_OVERRIDABLE void DoredoGXSync(void) {
+void DoredoGXSync(void) {
   GXFlush();
   fifo::drain();
 }
