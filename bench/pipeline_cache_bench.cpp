@@ -15,6 +15,7 @@
 #include "doredo/gfx/pipeline_cache.hpp"
 #include "doredo/webgpu/gpu.hpp"
 #include "doredo/webgpu/gpu_cache.hpp"
+#include "gpu_internal.hpp"
 
 namespace {
 

@@ -35,6 +35,15 @@ std::atomic<bool> g_vsyncEnabled{true};
 
 bool g_headless = false;
 
+const wgpu::Instance& instance() { return g_instance; }
+const wgpu::Device& device() { return g_device; }
+const wgpu::Queue& queue() { return g_queue; }
+const wgpu::Surface& surface() { return g_surface; }
+WGPUBackendType backend_type() { return g_backendType; }
+const GraphicsConfig& graphics_config() { return g_graphicsConfig; }
+bool has_core_features() { return g_hasCoreFeatures; }
+bool dual_source_blending_supported() { return g_dualSourceBlendingSupported; }
+
 namespace {
 
 constexpr Module Log{"doredo::gpu"};

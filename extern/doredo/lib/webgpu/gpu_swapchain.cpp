@@ -31,6 +31,13 @@ DoredoSampler g_Resampler = SAMPLER_BILINEAR;
 std::atomic<uint32_t> g_presentInsetTop{0};
 std::atomic<uint32_t> g_resizeWorkaround{0};
 
+const TextureWithSampler& frame_buffer() { return g_frameBuffer; }
+const TextureWithSampler& frame_buffer_resolved() { return g_frameBufferResolved; }
+const TextureWithSampler& depth_buffer() { return g_depthBuffer; }
+const TextureWithSampler& normal_buffer() { return g_normalBuffer; }
+uint32_t frame_buffer_generation() { return g_frameBufferGeneration.load(); }
+const wgpu::RenderPipeline& copy_pipeline() { return g_CopyPipeline; }
+
 namespace {
 
 constexpr Module Log{"doredo::gpu"};

@@ -58,11 +58,11 @@ wgpu::RenderPipeline create_pipeline(const PipelineConfig& config, const RenderT
   moduleDesc.nextInChain = &wgsl.chain;
   moduleDesc.label = {"EFB Clear Module", WGPU_STRLEN};
   wgpu::ShaderModule module =
-      wgpu::ShaderModule::Acquire(api().wgpuDeviceCreateShaderModule(g_device.Get(), &moduleDesc));
+      wgpu::ShaderModule::Acquire(api().wgpuDeviceCreateShaderModule(webgpu::device().Get(), &moduleDesc));
 
   WGPUPipelineLayoutDescriptor layoutDesc{};
   wgpu::PipelineLayout pipelineLayout =
-      wgpu::PipelineLayout::Acquire(api().wgpuDeviceCreatePipelineLayout(g_device.Get(), &layoutDesc));
+      wgpu::PipelineLayout::Acquire(api().wgpuDeviceCreatePipelineLayout(webgpu::device().Get(), &layoutDesc));
 
   // Target 0 writes the blend constant, so one pipeline serves every clear colour.
   const WGPUBlendState constantBlend{{WGPUBlendOperation_Add, WGPUBlendFactor_Constant, WGPUBlendFactor_Zero},
@@ -111,7 +111,7 @@ wgpu::RenderPipeline create_pipeline(const PipelineConfig& config, const RenderT
   desc.multisample.count = layout.sampleCount;
   desc.multisample.mask = 0xFFFFFFFF;
   desc.fragment = &fragment;
-  return wgpu::RenderPipeline::Acquire(api().wgpuDeviceCreateRenderPipeline(g_device.Get(), &desc));
+  return wgpu::RenderPipeline::Acquire(api().wgpuDeviceCreateRenderPipeline(webgpu::device().Get(), &desc));
 }
 
 void render(const DrawData& data, WGPURenderPassEncoder pass, WGPUExtent3D targetSize) {

@@ -165,8 +165,8 @@ void encode_pass(WGPUCommandEncoder encoder, const detail::RenderPass& p, uint32
               ? detail::spill_buffers(*g_encodingPacket, command.data.customDraw.spillState)
               : detail::SpillBuffers{res.vertexBuffer.Get(), res.uniformBuffer.Get(), res.indexBuffer.Get(),
                                      res.storageBuffer.Get()};
-      DrawContext context{g_device.Get(),  g_queue.Get(),      buffers.verts, buffers.indices,
-                          buffers.uniforms, buffers.storage, pass_layout(p)};
+      DrawContext context{webgpu::device().Get(), webgpu::queue().Get(), buffers.verts,      buffers.indices,
+                          buffers.uniforms,       buffers.storage,       pass_layout(p)};
       type->draw(context, pass, command.data.customDraw.payload.data(), command.data.customDraw.payloadSize,
                  type->userdata);
       // The callback may have changed any pass state.
@@ -190,13 +190,13 @@ void run_encoder_task(WGPUCommandEncoder encoder, detail::FramePacket& packet, c
   const auto type = detail::find_runtime_encoder_task_type(task.type);
   if (!type) return;
   const detail::Resources& res = detail::resources();
-  EncoderTaskContext context{g_device.Get(),        g_queue.Get(),           res.vertexBuffer.Get(),
-                             res.indexBuffer.Get(), res.uniformBuffer.Get(), res.storageBuffer.Get()};
+  EncoderTaskContext context{webgpu::device().Get(), webgpu::queue().Get(),    res.vertexBuffer.Get(),
+                             res.indexBuffer.Get(),  res.uniformBuffer.Get(), res.storageBuffer.Get()};
   type->callback(context, encoder, task.payload.data(), task.payloadSize, type->userdata);
   if (type->afterSubmit != nullptr) {
     packet.afterSubmitCallbacks.push_back([payload = task.payload, size = task.payloadSize, cb = type->afterSubmit,
                                            userdata = type->userdata] {
-      cb(EncoderTaskCompletionContext{g_device.Get(), g_queue.Get()}, payload.data(), size, userdata);
+      cb(EncoderTaskCompletionContext{webgpu::device().Get(), webgpu::queue().Get()}, payload.data(), size, userdata);
     });
   }
 }

@@ -74,8 +74,8 @@ const char* map_status_name(WGPUMapAsyncStatus status) {
 }
 
 void pump_events() {
-  if (g_instance) {
-    api().wgpuInstanceProcessEvents(g_instance.Get());
+  if (webgpu::instance()) {
+    api().wgpuInstanceProcessEvents(webgpu::instance().Get());
   }
 }
 
@@ -139,7 +139,7 @@ wgpu::Buffer make_buffer(const char* label, uint64_t size, WGPUBufferUsage usage
   desc.label = {label, WGPU_STRLEN};
   desc.usage = usage;
   desc.size = size;
-  return wgpu::Buffer::Acquire(api().wgpuDeviceCreateBuffer(g_device.Get(), &desc));
+  return wgpu::Buffer::Acquire(api().wgpuDeviceCreateBuffer(webgpu::device().Get(), &desc));
 }
 
 wgpu::BindGroup make_group(const char* label, const wgpu::BindGroupLayout& layout,
@@ -149,7 +149,7 @@ wgpu::BindGroup make_group(const char* label, const wgpu::BindGroupLayout& layou
   desc.layout = layout.Get();
   desc.entryCount = entries.size();
   desc.entries = entries.begin();
-  return wgpu::BindGroup::Acquire(api().wgpuDeviceCreateBindGroup(g_device.Get(), &desc));
+  return wgpu::BindGroup::Acquire(api().wgpuDeviceCreateBindGroup(webgpu::device().Get(), &desc));
 }
 
 WGPUBindGroupEntry buffer_entry(uint32_t binding, const wgpu::Buffer& buffer, uint64_t size) {
@@ -186,7 +186,7 @@ void initialize() {
   render_worker::initialize();
   // Placeholder: readback, EFB copy conversion and palette conversion are not built yet.
 
-  api().wgpuDeviceGetLimits(g_device.Get(), &g_resources.limits);
+  api().wgpuDeviceGetLimits(webgpu::device().Get(), &g_resources.limits);
   g_resources.uniformBuffer = make_buffer("Shared Uniform Buffer", UniformStagingSize,
                                           WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst);
   g_resources.vertexBuffer =
@@ -310,7 +310,8 @@ bool begin_frame() {
   render_worker::enqueue_begin_frame(packet.frameId, [target] {
     WGPUCommandEncoderDescriptor desc{};
     desc.label = {"Redraw encoder", WGPU_STRLEN};
-    target->encoder = wgpu::CommandEncoder::Acquire(api().wgpuDeviceCreateCommandEncoder(g_device.Get(), &desc));
+    target->encoder =
+        wgpu::CommandEncoder::Acquire(api().wgpuDeviceCreateCommandEncoder(webgpu::device().Get(), &desc));
   });
   return true;
 }

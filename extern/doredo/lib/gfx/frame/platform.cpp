@@ -174,10 +174,10 @@ wgpu::Texture encode_window_picture(const wgpu::CommandEncoder& encoder, const W
   wgpu::TextureView view;
   {
     window::SurfaceLock lock;
-    if (window::is_presentable() && webgpu::g_surface) {
+    if (window::is_presentable() && webgpu::surface()) {
       WGPUSurfaceTexture acquired{};
       const uint64_t start = SDL_GetTicksNS();
-      a.wgpuSurfaceGetCurrentTexture(webgpu::g_surface.Get(), &acquired);
+      a.wgpuSurfaceGetCurrentTexture(webgpu::surface().Get(), &acquired);
       raise(g_acquireMaxNs, SDL_GetTicksNS() - start);
       status = acquired.status;
       if (acquired.texture != nullptr) {
@@ -206,7 +206,7 @@ wgpu::Texture encode_window_picture(const wgpu::CommandEncoder& encoder, const W
   blitDesc.timestampWrites = webgpu::gpu_prof::pass_writes("Present blit");
   const wgpu::RenderPassEncoder blit =
       wgpu::RenderPassEncoder::Acquire(a.wgpuCommandEncoderBeginRenderPass(encoder.Get(), &blitDesc));
-  a.wgpuRenderPassEncoderSetPipeline(blit.Get(), webgpu::g_CopyPipeline.Get());
+  a.wgpuRenderPassEncoderSetPipeline(blit.Get(), webgpu::copy_pipeline().Get());
   a.wgpuRenderPassEncoderSetBindGroup(blit.Get(), 0, group.Get(), 0, nullptr);
   set_present_viewport(blit.Get(), layer.viewport, w, h);
   a.wgpuRenderPassEncoderDraw(blit.Get(), 3, 1, 0, 0);
@@ -225,19 +225,19 @@ bool submit_and_present(wgpu::CommandEncoder& encoder, const wgpu::Texture& text
   wgpu::CommandBuffer commands = wgpu::CommandBuffer::Acquire(a.wgpuCommandEncoderFinish(encoder.Get(), &desc));
   WGPUCommandBuffer handle = commands.Get();
   const uint64_t start = SDL_GetTicksNS();
-  a.wgpuQueueSubmit(webgpu::g_queue.Get(), 1, &handle);
+  a.wgpuQueueSubmit(webgpu::queue().Get(), 1, &handle);
   raise(g_submitMaxNs, SDL_GetTicksNS() - start);
   if (stepEncoder) webgpu::gpu_prof::after_submit();
 
   bool presented = false;
-  if (acquired && webgpu::g_surface) {
+  if (acquired && webgpu::surface()) {
     if (texture) {
       bool ok = false;
       {
         window::SurfaceLock lock;
         if (window::is_presentable()) {
           const uint64_t before = SDL_GetTicksNS();
-          a.wgpuSurfacePresent(webgpu::g_surface.Get());
+          a.wgpuSurfacePresent(webgpu::surface().Get());
           raise(g_presentMaxNs, SDL_GetTicksNS() - before);
           ok = true;
         }
@@ -277,7 +277,7 @@ using doredo::platform::Log;
 
 // The game present viewport for the current surface: the picture fitted below the inset.
 doredo::webgpu::Viewport game_viewport() {
-  const auto& surface = doredo::webgpu::g_graphicsConfig.surfaceConfiguration;
+  const auto& surface = doredo::webgpu::graphics_config().surfaceConfiguration;
   const auto& source = doredo::webgpu::present_source();
   return doredo::webgpu::calculate_game_present_viewport(surface.width, surface.height, source.size.width,
                                                          source.size.height);
@@ -373,7 +373,7 @@ bool doredo_begin_frame(void) {
     return false;
   }
   if (window::is_paused()) return false;
-  if (!webgpu::g_surface && (!webgpu::refresh_surface(true) || !webgpu::g_surface)) return false;
+  if (!webgpu::surface() && (!webgpu::refresh_surface(true) || !webgpu::surface())) return false;
   if (!gfx::begin_frame()) return false;
   gx::fifo::begin_frame();
   return true;
@@ -395,7 +395,7 @@ void doredo_end_frame(void) {
       dump::vask_dump_texture(encoder.Get(), source.texture.Get(), framePrefix + "_render.ppm", afterSubmit);
       const webgpu::TextureWithSampler& picture = webgpu::resample_present_source(encoder.Get(), layer.viewport);
       dump::vask_dump_texture(encoder.Get(), picture.texture.Get(), framePrefix + "_window.ppm", afterSubmit);
-      const auto& surface = webgpu::g_graphicsConfig.surfaceConfiguration;
+      const auto& surface = webgpu::graphics_config().surfaceConfiguration;
       platform::Log.info("frame dump {}: render {}x{}, window picture {}x{} at ({}, {}), surface {}x{}, resampler {}",
                          framePrefix, source.size.width, source.size.height, layer.viewport.width,
                          layer.viewport.height, layer.viewport.left, layer.viewport.top, surface.width,
@@ -425,7 +425,7 @@ void doredo_overlay_frame_begin(void) {}
 bool doredo_overlay_frame_present(void) {
   using namespace doredo;
   gfx::gpu_synchronize();
-  if (!window::is_presentable() || !webgpu::g_surface) return false;
+  if (!window::is_presentable() || !webgpu::surface()) return false;
   // The overlay frame redraws the last game picture; with no UI layer in this build there
   // is nothing to put over it, so it is the window picture of the last frame again.
   bool presented = false;
@@ -434,12 +434,12 @@ bool doredo_overlay_frame_present(void) {
     WGPUCommandEncoderDescriptor desc{};
     desc.label = WGPUStringView{"Overlay present encoder", WGPU_STRLEN};
     wgpu::CommandEncoder encoder =
-        wgpu::CommandEncoder::Acquire(a.wgpuDeviceCreateCommandEncoder(webgpu::g_device.Get(), &desc));
+        wgpu::CommandEncoder::Acquire(a.wgpuDeviceCreateCommandEncoder(webgpu::device().Get(), &desc));
     WGPUSurfaceGetCurrentTextureStatus status = WGPUSurfaceGetCurrentTextureStatus_Error;
     wgpu::Texture texture = present::encode_window_picture(encoder, {game_viewport()}, status);
     if (!texture) {
       WGPUCommandBuffer commands = a.wgpuCommandEncoderFinish(encoder.Get(), nullptr);
-      a.wgpuQueueSubmit(webgpu::g_queue.Get(), 1, &commands);
+      a.wgpuQueueSubmit(webgpu::queue().Get(), 1, &commands);
       a.wgpuCommandBufferRelease(commands);
       return;
     }

@@ -122,7 +122,7 @@ std::pair<wgpu::Buffer, uint64_t> acquire_spill_buffer(detail::SpillKind kind, u
   desc.usage = SpillUsage;
   desc.size = capacity;
   wgpu::Buffer buffer = wgpu::Buffer::Acquire(
-      webgpu::api().wgpuDeviceCreateBuffer(webgpu::g_device.Get(), &desc));
+      webgpu::api().wgpuDeviceCreateBuffer(webgpu::device().Get(), &desc));
   return {std::move(buffer), capacity};
 }
 
@@ -273,30 +273,30 @@ void append_efb_pass(detail::FramePacket& packet) {
   pass.label = "EFB";
   auto& color = pass.colorAttachments[0];
   color.semantic = ColorAttachmentSemantic::SceneColor;
-  color.format = g_frameBuffer.format;
-  color.size = g_frameBuffer.size;
-  color.view = g_frameBuffer.view;
-  const uint32_t samples = std::max(1u, g_graphicsConfig.msaaSamples);
+  color.format = webgpu::frame_buffer().format;
+  color.size = webgpu::frame_buffer().size;
+  color.view = webgpu::frame_buffer().view;
+  const uint32_t samples = std::max(1u, webgpu::graphics_config().msaaSamples);
   if (samples > 1) {
-    color.resolveView = g_frameBufferResolved.view;
+    color.resolveView = webgpu::frame_buffer_resolved().view;
   }
   pass.colorAttachmentCount = 1;
-  if (g_graphicsConfig.normalBuffer && g_normalBuffer.view) {
+  if (webgpu::graphics_config().normalBuffer && webgpu::normal_buffer().view) {
     auto& normal = pass.colorAttachments[1];
     normal.semantic = ColorAttachmentSemantic::Normal;
-    normal.format = g_normalBuffer.format;
-    normal.size = g_normalBuffer.size;
-    normal.view = g_normalBuffer.view;
+    normal.format = webgpu::normal_buffer().format;
+    normal.size = webgpu::normal_buffer().size;
+    normal.view = webgpu::normal_buffer().view;
     pass.colorAttachmentCount = 2;
   }
-  pass.depthStencilView = g_depthBuffer.view;
-  pass.depthStencilFormat = g_graphicsConfig.depthFormat;
-  pass.hasDepth = static_cast<bool>(g_depthBuffer.view);
-  const TextureWithSampler& source = samples > 1 ? g_frameBufferResolved : g_frameBuffer;
+  pass.depthStencilView = webgpu::depth_buffer().view;
+  pass.depthStencilFormat = webgpu::graphics_config().depthFormat;
+  pass.hasDepth = static_cast<bool>(webgpu::depth_buffer().view);
+  const TextureWithSampler& source = samples > 1 ? webgpu::frame_buffer_resolved() : webgpu::frame_buffer();
   pass.copySourceTexture = source.texture;
   pass.copySourceView = source.view;
-  pass.copySourceDepthView = g_depthBuffer.view;
-  pass.copySourceNormalTexture = g_normalBuffer.texture;
+  pass.copySourceDepthView = webgpu::depth_buffer().view;
+  pass.copySourceNormalTexture = webgpu::normal_buffer().texture;
   pass.msaaSamples = samples;
   packet.renderPasses.push_back(std::move(pass));
 }
@@ -512,7 +512,7 @@ gx::FbSize get_render_target_size() {
   if (const detail::RenderPass* pass = current_pass()) {
     return {pass->colorAttachments[0].size.width, pass->colorAttachments[0].size.height};
   }
-  return {webgpu::g_frameBuffer.size.width, webgpu::g_frameBuffer.size.height};
+  return {webgpu::frame_buffer().size.width, webgpu::frame_buffer().size.height};
 }
 
 RenderTargetLayout get_render_target_layout() {
@@ -630,7 +630,7 @@ void queue_texture_upload_data(const uint8_t* data, uint32_t bytesPerRow, uint32
   desc.usage = WGPUBufferUsage_MapWrite | WGPUBufferUsage_CopySrc;
   desc.size = uploadSize;
   desc.mappedAtCreation = 1;
-  wgpu::Buffer buffer = wgpu::Buffer::Acquire(api().wgpuDeviceCreateBuffer(g_device.Get(), &desc));
+  wgpu::Buffer buffer = wgpu::Buffer::Acquire(api().wgpuDeviceCreateBuffer(webgpu::device().Get(), &desc));
   auto* mapped = static_cast<uint8_t*>(api().wgpuBufferGetMappedRange(buffer.Get(), 0, uploadSize));
   if (mapped != nullptr) {
     for (uint32_t row = 0; row < rowsPerImage; ++row) {
@@ -677,7 +677,7 @@ void begin_recording(FramePacket& packet, size_t frameSlot) {
   // Placeholder: keeping the frame buffer across frames is not built yet; every frame
   // clears it.
   packet.vaskKeptEfb = false;
-  packet.vaskFrameBufferGeneration = webgpu::g_frameBufferGeneration.load();
+  packet.vaskFrameBufferGeneration = webgpu::frame_buffer_generation();
   sRecorder.currentRenderPass = 0;
   sRecorder.cachedViewport = gx::map_logical_viewport(g.logicalViewport);
   sRecorder.cachedScissor = gx::map_logical_scissor(g.logicalScissor);
@@ -749,12 +749,12 @@ void write_spilled_data(FramePacket& packet) {
       const uint64_t capacity = region.capacities[i];
       WGPUBuffer buffer = region.buffers[i].Get();
       if (prefix != nullptr && region.base > 0) {
-        webgpu::api().wgpuQueueWriteBuffer(webgpu::g_queue.Get(), buffer, 0, prefix,
+        webgpu::api().wgpuQueueWriteBuffer(webgpu::queue().Get(), buffer, 0, prefix,
                                            std::min<uint64_t>(region.base, capacity));
       }
       if (capacity > region.base && !region.bytes.empty()) {
         const uint64_t size = std::min<uint64_t>(region.bytes.size(), (capacity - region.base) / 4 * 4);
-        webgpu::api().wgpuQueueWriteBuffer(webgpu::g_queue.Get(), buffer, region.base, region.bytes.data(), size);
+        webgpu::api().wgpuQueueWriteBuffer(webgpu::queue().Get(), buffer, region.base, region.bytes.data(), size);
       }
     }
   }
@@ -806,7 +806,7 @@ WGPUBindGroup make_spill_group(FramePacket& packet, uint32_t key, const char* la
     desc.entryCount = 2;
     desc.entries = entries;
     it = packet.spillBindGroups
-             .emplace(key, wgpu::BindGroup::Acquire(webgpu::api().wgpuDeviceCreateBindGroup(webgpu::g_device.Get(), &desc)))
+             .emplace(key, wgpu::BindGroup::Acquire(webgpu::api().wgpuDeviceCreateBindGroup(webgpu::device().Get(), &desc)))
              .first;
   }
   return it->second.Get();

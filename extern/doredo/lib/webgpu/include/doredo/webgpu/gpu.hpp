@@ -72,50 +72,30 @@ struct ResampleUniformBlock {
 };
 static_assert(sizeof(ResampleUniformBlock) == 12);
 
-// ---- Device state (alive from initialize to shutdown) ----------------------------------
+// ---- The device as the other libraries see it -----------------------------------------
+// The device state belongs to this library; the other libraries read it through these.
 
-extern wgpu::Instance g_instance;
-extern wgpu::Adapter g_adapter;
-extern AdapterInfo g_adapterInfo;
-extern wgpu::Device g_device;
-extern wgpu::Queue g_queue;
-extern wgpu::Surface g_surface;
-extern WGPUBackendType g_backendType;
-extern SurfaceCapabilities g_surfaceCapabilities;
-extern GraphicsConfig g_graphicsConfig;
-extern bool g_hasCoreFeatures;
-extern bool g_bcTexturesSupported;
-extern bool g_astcTexturesSupported;
-extern bool g_dualSourceBlendingSupported;
-// This library build has no component-swizzle feature, so the flag never gets set.
-extern bool g_textureComponentSwizzleSupported;
-extern std::atomic<bool> g_initialized;
-extern std::atomic<bool> g_vsyncEnabled;
+// Null before initialize and after shutdown.
+const wgpu::Instance& instance();
+const wgpu::Device& device();
+const wgpu::Queue& queue();
+// Null while the device runs headless and while the surface is released.
+const wgpu::Surface& surface();
+WGPUBackendType backend_type();
+// The shared rendering configuration (swap chain, depth format, samples, anisotropy).
+const GraphicsConfig& graphics_config();
+// Features the device was created with.
+bool has_core_features();
+bool dual_source_blending_supported();
 
-// ---- Render targets and presentation state ---------------------------------------------
-
-extern TextureWithSampler g_frameBuffer;
-extern TextureWithSampler g_frameBufferResolved;
-extern TextureWithSampler g_depthBuffer;
-extern TextureWithSampler g_normalBuffer;
-extern TextureWithSampler g_resampledFrameBuffer;
+// The render targets sized by the window, and the presenter's copy pipeline.
+const TextureWithSampler& frame_buffer();
+const TextureWithSampler& frame_buffer_resolved();
+const TextureWithSampler& depth_buffer();
+const TextureWithSampler& normal_buffer();
 // Raised each time the frame buffers are made anew; readers compare it with what they saw.
-extern std::atomic<uint32_t> g_frameBufferGeneration;
-extern wgpu::BindGroupLayout g_CopyBindGroupLayout;
-extern wgpu::RenderPipeline g_CopyPipeline;
-extern wgpu::RenderPipeline g_CopyPremultipliedAlphaPipeline;
-extern wgpu::BindGroup g_CopyBindGroup;
-extern wgpu::BindGroupLayout g_ResampleBindGroupLayout;
-extern wgpu::RenderPipeline g_ResamplePipeline;
-extern wgpu::Buffer g_ResampleUniformBuffer;
-extern DoredoSampler g_Resampler;
-extern std::atomic<uint32_t> g_presentInsetTop;
-extern std::atomic<uint32_t> g_resizeWorkaround;
-
-// Bits of g_resizeWorkaround.
-constexpr uint32_t kResizeWaitForGpu = 1;
-constexpr uint32_t kResizeNewSurface = 2;  // kept for its log text only
-constexpr uint32_t kResizeHold250ms = 4;
+uint32_t frame_buffer_generation();
+const wgpu::RenderPipeline& copy_pipeline();
 
 // ---- Device start-up -------------------------------------------------------------------
 
