@@ -10,7 +10,7 @@
 
 #include <sqlite3.h>
 
-#include "doredo/doredo.h"
+#include "doredo/config.h"
 #include "doredo/gfx/frame_state.hpp"
 #include "doredo/gfx/pipeline_cache.hpp"
 #include "doredo/webgpu/gpu.hpp"

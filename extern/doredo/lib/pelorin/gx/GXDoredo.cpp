@@ -3,7 +3,7 @@
 // buffers. Each but the three at the top only appends one port subcommand.
 #include <cstring>
 
-#include "doredo/doredo.h"
+#include "doredo/config.h"
 #include "doredo/gx/viewport.hpp"
 #include "doredo/log.hpp"
 #include "gx_write.hpp"

@@ -8,7 +8,7 @@
 
 #include <SDL3/SDL_video.h>
 
-#include "doredo/doredo.h"
+#include "doredo/config.h"
 #include "doredo/window.hpp"
 
 namespace gpu_test {

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "doredo/doredo.h"
+#include "doredo/config.h"
 #include "doredo/vask_dump.hpp"
 #include "doredo/webgpu/api.hpp"
 #include "doredo/webgpu/gpu.hpp"

@@ -11,7 +11,7 @@
 
 #include <fmt/format.h>
 
-#include "doredo/doredo.h"
+#include "doredo/config.h"
 
 namespace doredo {
 

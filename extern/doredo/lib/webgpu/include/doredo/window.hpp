@@ -6,7 +6,7 @@
 #include <SDL3/SDL_render.h>
 #include <SDL3/SDL_video.h>
 
-#include "doredo/doredo.h"
+#include "doredo/config.h"
 
 namespace doredo::window {
 

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "doredo/doredo.h"
+#include "doredo/config.h"
 #include "doredo/gfx/encoding.hpp"
 #include "doredo/gfx/frame.hpp"
 #include "doredo/gfx/frame_state.hpp"

@@ -5,7 +5,7 @@
 
 #include <SDL3/SDL.h>
 
-#include "doredo/doredo.h"
+#include "doredo/config.h"
 #include "doredo/gx/draw.hpp"
 #include "doredo/gx/ubershader.hpp"
 #include "doredo/webgpu/gpu.hpp"

@@ -10,7 +10,7 @@
 
 #include <SDL3/SDL_video.h>
 
-#include "doredo/doredo.h"
+#include "doredo/config.h"
 #include "doredo/webgpu/viewport.hpp"
 #include "doredo/webgpu/wgpu.hpp"
 

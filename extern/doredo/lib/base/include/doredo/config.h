@@ -1,6 +1,7 @@
-// The platform layer's flat interface: plain records and functions the game program
-// calls. The platform layer itself keeps one process-wide copy of the start settings,
-// g_config, which every module reads after start-up.
+// The platform layer's plain records: the start settings, the back ends, log levels, window
+// sizes and events that its flat interface (doredo/doredo.h, in the frame core) takes and
+// gives. The platform layer keeps one process-wide copy of the start settings, g_config,
+// which every module reads after start-up; the base library owns it.
 #pragma once
 
 #include <stdbool.h>
