@@ -10,11 +10,12 @@
 
 #include <sqlite3.h>
 
-#include "doredo/doredo.h"
+#include "doredo/config.h"
 #include "doredo/gfx/frame_state.hpp"
 #include "doredo/gfx/pipeline_cache.hpp"
 #include "doredo/webgpu/gpu.hpp"
 #include "doredo/webgpu/gpu_cache.hpp"
+#include "gpu_internal.hpp"
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 #include <SDL3/SDL.h>
 
+#include "doredo/gx/viewport.hpp"
 #include "doredo/window.hpp"
 #include "pc_crash.h"
 #include "pc_disc_check.h"
@@ -289,6 +290,7 @@ int pc_platform_start(int argc, char** argv, const char* disc) {
   pc_ui_font_engine_install();
 
   doredo::window::set_console_size_source(vi_frame_buffer_size);
+  doredo::gx::set_configured_fb_size_source(vi_frame_buffer_size);
   pc_startup_mark("graphics start (Doredo)");
   doredo_initialize(argc, argv, &config);
   pc_startup_mark("Doredo ready (pipeline cache, RmlUi)");

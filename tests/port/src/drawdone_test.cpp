@@ -17,7 +17,9 @@
 #include "pelorin/os_interrupt.h"
 #include "pelorin/os_thread.h"
 
-// ---- A recording stand-in of the GX calls this code drives ----------------------------------
+// ---- A recording substitute of the GX calls this code drives ---------------------------------
+// The test's link routes every call of these GX functions to the __wrap_ recordings below
+// (the linker's --wrap, set in tests/CMakeLists.txt); the SDK's own stay in the link.
 
 namespace {
 std::vector<std::string> g_gx;
@@ -32,16 +34,16 @@ std::string ptr(const void* p) { return std::to_string(reinterpret_cast<uintptr_
 }  // namespace
 
 extern "C" {
-GXDrawDoneCallback GXSetDrawDoneCallback(GXDrawDoneCallback callback) {
+GXDrawDoneCallback __wrap_GXSetDrawDoneCallback(GXDrawDoneCallback callback) {
   const GXDrawDoneCallback previous = g_gx_draw_done;
   g_gx_draw_done = callback;
   return previous;
 }
-void DoredoSetDrawDoneIssuedHook(void (*hook)(void)) { g_issued_hook = hook; }
-void GXSetDrawDone(void) {
+void __wrap_DoredoSetDrawDoneIssuedHook(void (*hook)(void)) { g_issued_hook = hook; }
+void __wrap_GXSetDrawDone(void) {
   if (g_issued_hook != nullptr) g_issued_hook();
 }
-void DoredoGXSync(void) {
+void __wrap_DoredoGXSync(void) {
   ++g_syncs;
   for (int i = 0; i < g_reports_per_sync; ++i) {
     std::thread decoder([] { g_gx_draw_done(); });
@@ -49,42 +51,43 @@ void DoredoGXSync(void) {
   }
   g_reports_per_sync = 0;
 }
-void GXInitTexObj(GXTexObj* obj, const void* image, u16 width, u16 height, GXTexFmt format, GXTexWrapMode s,
-                  GXTexWrapMode t, GXBool mipmap) {
+void __wrap_GXInitTexObj(GXTexObj* obj, const void* image, u16 width, u16 height, GXTexFmt format, GXTexWrapMode s,
+                         GXTexWrapMode t, GXBool mipmap) {
   obj->dummy[0] = width;
   rec("InitTexObj " + ptr(image) + " " + std::to_string(width) + "x" + std::to_string(height) + " fmt" +
       std::to_string(format) + " wrap" + std::to_string(s) + std::to_string(t) + " mip" + std::to_string(mipmap));
 }
-void GXInitTexObjLOD(GXTexObj*, GXTexFilter minf, GXTexFilter magf, f32 minLod, f32 maxLod, f32 bias, GXBool bc,
-                     GXBool edge, GXAnisotropy aniso) {
+void __wrap_GXInitTexObjLOD(GXTexObj*, GXTexFilter minf, GXTexFilter magf, f32 minLod, f32 maxLod, f32 bias, GXBool bc,
+                            GXBool edge, GXAnisotropy aniso) {
   rec("InitTexObjLOD " + std::to_string(minf) + std::to_string(magf) + " " + std::to_string(minLod) + " " +
       std::to_string(maxLod) + " " + std::to_string(bias) + " " + std::to_string(bc) + std::to_string(edge) +
       std::to_string(aniso));
 }
-void GXInitTexObjData(GXTexObj*, const void* image) { rec("InitTexObjData " + ptr(image)); }
-void GXLoadTexObj(GXTexObj* obj, GXTexMapID id) {
+void __wrap_GXInitTexObjData(GXTexObj*, const void* image) { rec("InitTexObjData " + ptr(image)); }
+void __wrap_GXLoadTexObj(GXTexObj* obj, GXTexMapID id) {
   rec("LoadTexObj " + std::to_string(obj->dummy[0]) + " map" + std::to_string(id));
 }
-void GXSetTevColorS10(GXTevRegID reg, GXColorS10 c) {
+void __wrap_GXSetTevColorS10(GXTevRegID reg, GXColorS10 c) {
   rec("TevColorS10 " + std::to_string(reg) + " " + std::to_string(c.r) + "," + std::to_string(c.g) + "," +
       std::to_string(c.b) + "," + std::to_string(c.a));
 }
-void GXSetTevKColor(GXTevKColorID id, GXColor c) {
+void __wrap_GXSetTevKColor(GXTevKColorID id, GXColor c) {
   rec("TevKColor " + std::to_string(id) + " " + std::to_string(c.r) + "," + std::to_string(c.g) + "," +
       std::to_string(c.b) + "," + std::to_string(c.a));
 }
-void GXSetProjection(const Mtx44 m, GXProjectionType type) {
+void __wrap_GXSetProjection(const Mtx44 m, GXProjectionType type) {
   rec("Projection " + std::to_string(type) + " " + std::to_string(m[0][0]) + " " + std::to_string(m[1][1]));
 }
-void GXSetViewport(f32 x, f32 y, f32 w, f32 h, f32 n, f32 f) {
+void __wrap_GXSetViewport(f32 x, f32 y, f32 w, f32 h, f32 n, f32 f) {
   rec("Viewport " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) + " " + std::to_string(h) +
       " " + std::to_string(n) + " " + std::to_string(f));
 }
-void GXSetNumTevStages(u8 n) { rec("NumTevStages " + std::to_string(n)); }
-void GXSetTevOp(GXTevStageID stage, GXTevMode mode) {
+void __wrap_GXSetNumTevStages(u8 n) { rec("NumTevStages " + std::to_string(n)); }
+void __wrap_GXSetTevOp(GXTevStageID stage, GXTevMode mode) {
   rec("TevOp " + std::to_string(stage) + " " + std::to_string(mode));
 }
-void GXSetTevSwapModeTable(GXTevSwapSel t, GXTevColorChan r, GXTevColorChan g, GXTevColorChan b, GXTevColorChan a) {
+void __wrap_GXSetTevSwapModeTable(GXTevSwapSel t, GXTevColorChan r, GXTevColorChan g, GXTevColorChan b,
+                                  GXTevColorChan a) {
   rec("SwapTable " + std::to_string(t) + " " + std::to_string(r) + std::to_string(g) + std::to_string(b) +
       std::to_string(a));
 }

@@ -10,7 +10,8 @@
 
 #include "pelorin/os_stubs.h"
 
-// Records what the array set-up hands to the graphics interface.
+// Records what the array set-up hands to the graphics interface (the test's link routes
+// GXSetArray here: --wrap, in tests/CMakeLists.txt).
 struct SetArrayCall {
   uint32_t attr;
   const void* data;
@@ -20,7 +21,7 @@ struct SetArrayCall {
 };
 static std::vector<SetArrayCall> g_set_array_calls;
 
-extern "C" void GXSetArray(uint32_t attr, const void* data, uint32_t size, uint8_t stride, bool le) {
+extern "C" void __wrap_GXSetArray(uint32_t attr, const void* data, uint32_t size, uint8_t stride, bool le) {
   g_set_array_calls.push_back({attr, data, size, stride, le});
 }
 

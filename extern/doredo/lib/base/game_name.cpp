@@ -1,4 +1,4 @@
-#include "doredo/doredo.h"
+#include "doredo/config.h"
 
 namespace doredo {
 char g_gameName[4] = {};

@@ -12,15 +12,15 @@ RenderTargetLayout scene_render_target_layout() {
   using namespace doredo::webgpu;
   RenderTargetLayout layout;
   layout.colorAttachmentCount = 1;
-  layout.colorAttachments[0] = {ColorAttachmentSemantic::SceneColor, g_frameBuffer.format,
-                                g_frameBuffer.size.width, g_frameBuffer.size.height};
-  if (g_graphicsConfig.normalBuffer) {
-    layout.colorAttachments[1] = {ColorAttachmentSemantic::Normal, g_normalBuffer.format,
-                                  g_normalBuffer.size.width, g_normalBuffer.size.height};
+  layout.colorAttachments[0] = {ColorAttachmentSemantic::SceneColor, webgpu::frame_buffer().format,
+                                webgpu::frame_buffer().size.width, webgpu::frame_buffer().size.height};
+  if (webgpu::graphics_config().normalBuffer) {
+    layout.colorAttachments[1] = {ColorAttachmentSemantic::Normal, webgpu::normal_buffer().format,
+                                  webgpu::normal_buffer().size.width, webgpu::normal_buffer().size.height};
     layout.colorAttachmentCount = 2;
   }
-  layout.depthStencilFormat = g_graphicsConfig.depthFormat;
-  layout.sampleCount = g_graphicsConfig.msaaSamples;
+  layout.depthStencilFormat = webgpu::graphics_config().depthFormat;
+  layout.sampleCount = webgpu::graphics_config().msaaSamples;
   finalize_render_target_layout(layout);
   return layout;
 }

@@ -399,7 +399,7 @@ void initialize_pipeline_cache() {
   pipeline_cache_reset_broken();
   g_pipelineThreadEnd = false;
   g_gpuCachePrunePending = false;
-  if (doredo::webgpu::g_backendType == WGPUBackendType_WebGPU) {
+  if (doredo::webgpu::backend_type() == WGPUBackendType_WebGPU) {
     g_hasPipelineThread = false;
   } else {
     g_hasPipelineThread = true;

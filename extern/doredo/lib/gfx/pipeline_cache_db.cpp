@@ -13,7 +13,7 @@
 
 #include <sqlite3.h>
 
-#include "doredo/doredo.h"
+#include "doredo/config.h"
 #include "doredo/io.hpp"
 #include "doredo/log.hpp"
 #include "doredo/sqlite.hpp"

@@ -59,7 +59,7 @@ BindGroupRef bind_group_ref(const WGPUBindGroupDescriptor& descriptor) {
     return id;
   }
   wgpu::BindGroup bindGroup = wgpu::BindGroup::Acquire(
-      doredo::webgpu::api().wgpuDeviceCreateBindGroup(doredo::webgpu::g_device.Get(), &descriptor));
+      doredo::webgpu::api().wgpuDeviceCreateBindGroup(doredo::webgpu::device().Get(), &descriptor));
   g_cachedBindGroups.emplace(id, CachedBindGroup{std::move(bindGroup), current_frame()});
   return id;
 }
@@ -76,7 +76,7 @@ wgpu::Sampler sampler_ref(const WGPUSamplerDescriptor& descriptor) {
   auto it = g_cachedSamplers.find(id);
   if (it == g_cachedSamplers.end()) {
     wgpu::Sampler sampler = wgpu::Sampler::Acquire(
-        doredo::webgpu::api().wgpuDeviceCreateSampler(doredo::webgpu::g_device.Get(), &descriptor));
+        doredo::webgpu::api().wgpuDeviceCreateSampler(doredo::webgpu::device().Get(), &descriptor));
     it = g_cachedSamplers.emplace(id, std::move(sampler)).first;
   }
   return it->second;

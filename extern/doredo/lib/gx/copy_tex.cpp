@@ -77,7 +77,7 @@ bool copy_log_wanted(const char* env, int32_t srcWidth) {
 
 void copy_tex(const void* dest, GXBool clear) {
   GXState& g = g_gxState;
-  const detail::CopyPlan plan = detail::plan_copy(g, clear != 0, logical_fb_size(), gfx::get_render_target_size());
+  const detail::CopyPlan plan = detail::plan_copy(g, clear != 0, logical_fb_size(), render_target_size());
 
   // Fixed at the first copy of the run.
   static const char* const s_env = std::getenv("VASK_COPY_LOG");

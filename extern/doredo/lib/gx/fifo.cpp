@@ -8,6 +8,7 @@
 #include "doredo/gx/command_processor.hpp"
 #include "doredo/log.hpp"
 #include "doredo/thread.hpp"
+#include "doredo/webgpu/render_worker_hooks.hpp"
 #include "gx_internal.hpp"
 
 namespace doredo::gx::fifo {
@@ -46,7 +47,7 @@ void wake_worker() {
 }
 
 void tripwire(const char* what) {
-  if (smoothing_keeps_steps() && on_render_worker()) {
+  if (smoothing_keeps_steps() && webgpu::render_worker::is_worker_thread()) {
     Log.fatal("frame smoothing tripwire: GX {} called on the render worker (an in-between picture ran game code)",
               what);
   }

@@ -1,11 +1,10 @@
-// What the FIFO asks of neighbours that live elsewhere (frame smoothing, render worker).
+// What the FIFO asks of frame smoothing, which is not built yet: its stand-in is in
+// standins/, and the real answer replaces it there.
 #pragma once
 
 namespace doredo::gx::fifo::detail {
 
 // Frame smoothing currently keeps steps.
 bool smoothing_keeps_steps();
-// The caller is the render worker thread.
-bool on_render_worker();
 
 }  // namespace doredo::gx::fifo::detail

@@ -93,7 +93,7 @@ wgpu::BindGroupLayout make_layout(const char* label, const WGPUBindGroupLayoutEn
   desc.label = webgpu::string_view(label);
   desc.entryCount = count;
   desc.entries = entries;
-  return wgpu::BindGroupLayout::Acquire(api().wgpuDeviceCreateBindGroupLayout(webgpu::g_device.Get(), &desc));
+  return wgpu::BindGroupLayout::Acquire(api().wgpuDeviceCreateBindGroupLayout(webgpu::device().Get(), &desc));
 }
 
 }  // namespace
@@ -249,7 +249,7 @@ wgpu::RenderPipeline build_pipeline(const PipelineConfig& config, const RenderTa
     const float offset = std::bit_cast<float>(config.polygonOffsetBits);
     depth.depthBias = static_cast<int32_t>(offset > 0.0f ? std::floor(-offset) : std::ceil(-offset));
     depth.depthBiasSlopeScale = -std::bit_cast<float>(config.polygonOffsetScaleBits);
-    depth.depthBiasClamp = webgpu::g_hasCoreFeatures ? std::bit_cast<float>(config.polygonOffsetClampBits) : 0.0f;
+    depth.depthBiasClamp = webgpu::has_core_features() ? std::bit_cast<float>(config.polygonOffsetClampBits) : 0.0f;
   }
 
   WGPUBlendComponent color{WGPUBlendOperation_Add, WGPUBlendFactor_One, WGPUBlendFactor_Zero};
@@ -326,7 +326,7 @@ wgpu::RenderPipeline build_pipeline(const PipelineConfig& config, const RenderTa
   desc.multisample = webgpu::default_multisample();
   desc.multisample.count = layout.sampleCount;
   desc.fragment = &fragment;
-  return wgpu::RenderPipeline::Acquire(api().wgpuDeviceCreateRenderPipeline(webgpu::g_device.Get(), &desc));
+  return wgpu::RenderPipeline::Acquire(api().wgpuDeviceCreateRenderPipeline(webgpu::device().Get(), &desc));
 }
 
 CompiledPipeline create_pipeline(const PipelineConfig& config, const RenderTargetLayout& layout) {
@@ -357,7 +357,7 @@ CompiledPipeline create_pipeline(const PipelineConfig& config, const RenderTarge
   if (config.alphaUpdate && config.dstAlpha != 0 && config.dstAlpha != 0xFFFFFFFF) {
     auto srcAlpha = [](uint32_t f) { return f == 4 || f == 5; };
     if (config.colorUpdate && config.blendMode == 1 && (srcAlpha(config.blendFacSrc) || srcAlpha(config.blendFacDst))) {
-      if (webgpu::g_dualSourceBlendingSupported && layout.colorAttachmentCount == 1) {
+      if (webgpu::dual_source_blending_supported() && layout.colorAttachmentCount == 1) {
         options.dstAlphaMode = DstAlphaMode::DualSource;
       } else {
         result.prepass = build({DstAlphaMode::Replace, false, true, false}, "alpha");
@@ -413,7 +413,7 @@ void initialize() {
   samplerDesc.lodMinClamp = 0.0f;
   samplerDesc.lodMaxClamp = 32.0f;
   samplerDesc.maxAnisotropy = 1;
-  sShared.emptySampler = wgpu::Sampler::Acquire(api().wgpuDeviceCreateSampler(webgpu::g_device.Get(), &samplerDesc));
+  sShared.emptySampler = wgpu::Sampler::Acquire(api().wgpuDeviceCreateSampler(webgpu::device().Get(), &samplerDesc));
 
   WGPUTextureDescriptor texDesc{};
   texDesc.label = webgpu::string_view("Empty texture");
@@ -423,7 +423,7 @@ void initialize() {
   texDesc.format = WGPUTextureFormat_RGBA8Unorm;
   texDesc.mipLevelCount = 1;
   texDesc.sampleCount = 1;
-  sShared.emptyTexture = wgpu::Texture::Acquire(api().wgpuDeviceCreateTexture(webgpu::g_device.Get(), &texDesc));
+  sShared.emptyTexture = wgpu::Texture::Acquire(api().wgpuDeviceCreateTexture(webgpu::device().Get(), &texDesc));
   sShared.emptyView = wgpu::TextureView::Acquire(api().wgpuTextureCreateView(sShared.emptyTexture.Get(), nullptr));
 
   WGPUBindGroupEntry entries[16]{};
@@ -438,7 +438,7 @@ void initialize() {
   groupDesc.layout = sShared.textureLayout.Get();
   groupDesc.entryCount = 16;
   groupDesc.entries = entries;
-  sShared.emptyBindGroup = wgpu::BindGroup::Acquire(api().wgpuDeviceCreateBindGroup(webgpu::g_device.Get(), &groupDesc));
+  sShared.emptyBindGroup = wgpu::BindGroup::Acquire(api().wgpuDeviceCreateBindGroup(webgpu::device().Get(), &groupDesc));
 
   const WGPUBindGroupLayout layouts[3] = {sShared.staticLayout.Get(), sShared.uniformLayout.Get(),
                                           sShared.textureLayout.Get()};
@@ -447,7 +447,7 @@ void initialize() {
   plDesc.bindGroupLayoutCount = 3;
   plDesc.bindGroupLayouts = layouts;
   plDesc.immediateSize = 0;  // the immediates travel in the uniform group's second slot
-  sShared.pipelineLayout = wgpu::PipelineLayout::Acquire(api().wgpuDeviceCreatePipelineLayout(webgpu::g_device.Get(), &plDesc));
+  sShared.pipelineLayout = wgpu::PipelineLayout::Acquire(api().wgpuDeviceCreatePipelineLayout(webgpu::device().Get(), &plDesc));
 }
 
 void shutdown() { sShared = SharedObjects{}; }

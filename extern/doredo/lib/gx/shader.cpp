@@ -1192,7 +1192,7 @@ wgpu::ShaderModule build_shader(const ShaderConfig& config, const RenderTargetLa
   desc.nextInChain = &source.chain;
   desc.label = {label.c_str(), label.size()};
   return wgpu::ShaderModule::Acquire(
-      webgpu::api().wgpuDeviceCreateShaderModule(webgpu::g_device.Get(), &desc));
+      webgpu::api().wgpuDeviceCreateShaderModule(webgpu::device().Get(), &desc));
 }
 
 }  // namespace doredo::gx

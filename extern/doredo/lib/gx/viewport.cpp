@@ -5,12 +5,27 @@
 #include <cmath>
 
 #include "doredo/gx/gx.hpp"
+#include "doredo/window.hpp"
 
 namespace doredo::gx {
 namespace {
 
 // -1: no change pending. Written from any thread, taken by update().
 std::atomic<int32_t> sPendingViewportPolicy{-1};
+
+// Registered at start-up, read on the FIFO processor thread.
+std::atomic<bool (*)()> sIsOffscreen{nullptr};
+std::atomic<FbSize (*)()> sRenderTargetSize{nullptr};
+std::atomic<void (*)(const webgpu::Viewport&)> sSetViewport{nullptr};
+std::atomic<void (*)(const gfx::ClipRect&)> sSetScissor{nullptr};
+std::atomic<void (*)(uint32_t*, uint32_t*)> sConfiguredSize{nullptr};
+
+constexpr FbSize kConsoleFbSize{640, 480};
+
+bool is_offscreen() {
+  const auto hook = sIsOffscreen.load(std::memory_order_acquire);
+  return hook != nullptr && hook();
+}
 
 bool any_zero(FbSize logical, FbSize target) {
   return logical.width == 0 || logical.height == 0 || target.width == 0 || target.height == 0;
@@ -20,6 +35,28 @@ bool any_zero(FbSize logical, FbSize target) {
 double scaled(double value, uint32_t to, uint32_t from) { return std::round(value * to / from); }
 
 }  // namespace
+
+void set_render_target_hooks(const RenderTargetHooks& hooks) {
+  sIsOffscreen.store(hooks.is_offscreen, std::memory_order_release);
+  sRenderTargetSize.store(hooks.render_target_size, std::memory_order_release);
+  sSetViewport.store(hooks.set_viewport, std::memory_order_release);
+  sSetScissor.store(hooks.set_scissor, std::memory_order_release);
+}
+
+FbSize render_target_size() {
+  const auto hook = sRenderTargetSize.load(std::memory_order_acquire);
+  return hook != nullptr ? hook() : kConsoleFbSize;
+}
+
+void set_configured_fb_size_source(void (*source)(uint32_t* width, uint32_t* height)) {
+  sConfiguredSize.store(source, std::memory_order_release);
+}
+
+FbSize configured_fb_size() {
+  FbSize size = kConsoleFbSize;
+  if (const auto source = sConfiguredSize.load(std::memory_order_acquire)) source(&size.width, &size.height);
+  return size;
+}
 
 void set_viewport_policy(DoredoViewportPolicy policy) {
   sPendingViewportPolicy.store(static_cast<int32_t>(policy), std::memory_order_release);
@@ -35,7 +72,7 @@ void update() {
   window::set_frame_buffer_aspect_fit(pending == DOREDO_VIEWPORT_FIT);
 }
 
-FbSize logical_fb_size() { return gfx::is_offscreen() ? gfx::get_render_target_size() : vi::configured_fb_size(); }
+FbSize logical_fb_size() { return is_offscreen() ? render_target_size() : configured_fb_size(); }
 
 webgpu::Viewport map_viewport(const webgpu::Viewport& vp, DoredoViewportPolicy policy, FbSize logical,
                               FbSize target) {
@@ -68,11 +105,11 @@ gfx::ClipRect map_scissor(const gfx::ClipRect& rect, DoredoViewportPolicy policy
 }
 
 webgpu::Viewport map_logical_viewport(const webgpu::Viewport& vp) {
-  return map_viewport(vp, g_gxState.viewportPolicy, logical_fb_size(), gfx::get_render_target_size());
+  return map_viewport(vp, g_gxState.viewportPolicy, logical_fb_size(), render_target_size());
 }
 
 gfx::ClipRect map_logical_scissor(const gfx::ClipRect& rect) {
-  return map_scissor(rect, g_gxState.viewportPolicy, logical_fb_size(), gfx::get_render_target_size());
+  return map_scissor(rect, g_gxState.viewportPolicy, logical_fb_size(), render_target_size());
 }
 
 void set_render_viewport(const Viewport& viewport) {
@@ -82,7 +119,7 @@ void set_render_viewport(const Viewport& viewport) {
     s.dirty |= DirtyUniform;
   }
   s.renderViewport = viewport;
-  gfx::set_viewport(viewport);
+  if (const auto hook = sSetViewport.load(std::memory_order_acquire)) hook(viewport);
 }
 
 void set_logical_viewport(const Viewport& viewport) {
@@ -105,7 +142,7 @@ void set_logical_scissor(const gfx::ClipRect& rect) {
 
 void set_render_scissor(const gfx::ClipRect& rect) {
   g_gxState.renderScissor = rect;
-  gfx::set_scissor(rect);
+  if (const auto hook = sSetScissor.load(std::memory_order_acquire)) hook(rect);
 }
 
 }  // namespace doredo::gx

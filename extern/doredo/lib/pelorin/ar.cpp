@@ -6,7 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "doredo/doredo.h"
+#include "doredo/config.h"
 #include "doredo/log.hpp"
 #include "pelorin/os.h"
 #include "pelorin/os_interrupt.h"

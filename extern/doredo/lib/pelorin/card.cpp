@@ -10,7 +10,7 @@
 #include "doredo/card/CardGciFolder.hpp"
 #include "doredo/card/CardRawFile.hpp"
 #include "doredo/card/PelorinCardPath.hpp"
-#include "doredo/doredo.h"
+#include "doredo/config.h"
 #include "doredo/io.hpp"
 #include "doredo/log.hpp"
 

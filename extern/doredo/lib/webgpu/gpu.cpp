@@ -7,10 +7,10 @@
 #include <mutex>
 
 #include "doredo/dawn/BackendBinding.hpp"
-#include "doredo/gfx/render_worker_hooks.hpp"
 #include "doredo/log.hpp"
 #include "doredo/webgpu/gpu_cache.hpp"
 #include "doredo/webgpu/gpu_prof.hpp"
+#include "doredo/webgpu/render_worker_hooks.hpp"
 #include "doredo/window.hpp"
 #include "gpu_internal.hpp"
 
@@ -34,6 +34,15 @@ std::atomic<bool> g_initialized{false};
 std::atomic<bool> g_vsyncEnabled{true};
 
 bool g_headless = false;
+
+const wgpu::Instance& instance() { return g_instance; }
+const wgpu::Device& device() { return g_device; }
+const wgpu::Queue& queue() { return g_queue; }
+const wgpu::Surface& surface() { return g_surface; }
+WGPUBackendType backend_type() { return g_backendType; }
+const GraphicsConfig& graphics_config() { return g_graphicsConfig; }
+bool has_core_features() { return g_hasCoreFeatures; }
+bool dual_source_blending_supported() { return g_dualSourceBlendingSupported; }
 
 namespace {
 
@@ -608,8 +617,8 @@ bool initialize(DoredoBackend doredoBackend, bool allowCpu) {
   create_resample_pipeline();
   gpu_prof::initialize();
   {
-    gfx::render_worker::IdleHookPause pause;
-    gfx::gpu_synchronize();
+    render_worker::IdleHookPause pause;
+    render_worker::synchronize();
     resize_swapchain_internal(size.fb_width, size.fb_height, size.native_fb_width,
                               size.native_fb_height, true);
   }
@@ -623,7 +632,7 @@ void save_pipeline_cache() { perform_idle_tasks(); }
 
 void shutdown() {
   g_initialized = false;
-  gfx::gpu_synchronize();
+  render_worker::synchronize();
   perform_idle_tasks();
   gpu_prof::shutdown();
 

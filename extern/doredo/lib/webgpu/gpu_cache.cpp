@@ -15,7 +15,7 @@
 #include <xxhash.h>
 #include <zstd.h>
 
-#include "doredo/doredo.h"
+#include "doredo/config.h"
 #include "doredo/io.hpp"
 #include "doredo/log.hpp"
 #include "doredo/sqlite.hpp"

@@ -5,10 +5,10 @@
 #include <ctime>
 #include <memory>
 
-#include "doredo/gfx/render_worker_hooks.hpp"
 #include "doredo/log.hpp"
 #include "doredo/webgpu/gpu.hpp"
 #include "doredo/webgpu/gpu_prof.hpp"
+#include "doredo/webgpu/render_worker_hooks.hpp"
 #include "doredo/window.hpp"
 #include "gpu_internal.hpp"
 
@@ -30,6 +30,13 @@ wgpu::Buffer g_ResampleUniformBuffer;
 DoredoSampler g_Resampler = SAMPLER_BILINEAR;
 std::atomic<uint32_t> g_presentInsetTop{0};
 std::atomic<uint32_t> g_resizeWorkaround{0};
+
+const TextureWithSampler& frame_buffer() { return g_frameBuffer; }
+const TextureWithSampler& frame_buffer_resolved() { return g_frameBufferResolved; }
+const TextureWithSampler& depth_buffer() { return g_depthBuffer; }
+const TextureWithSampler& normal_buffer() { return g_normalBuffer; }
+uint32_t frame_buffer_generation() { return g_frameBufferGeneration.load(); }
+const wgpu::RenderPipeline& copy_pipeline() { return g_CopyPipeline; }
 
 namespace {
 
@@ -466,7 +473,7 @@ const TextureWithSampler& resample_present_source(WGPUCommandEncoder encoder, co
 
   const ResampleUniformBlock block{g_Resampler == SAMPLER_AREA ? 1u : 0u, static_cast<float>(width),
                                    static_cast<float>(height)};
-  if (!gfx::render_worker::is_worker_thread()) {
+  if (!render_worker::is_worker_thread()) {
     Log.fatal("Present resample queue write must run on the render worker");
   }
   a.wgpuQueueWriteBuffer(g_queue.Get(), g_ResampleUniformBuffer.Get(), 0, &block, sizeof(block));
@@ -562,14 +569,14 @@ void resize_swapchain_internal(uint32_t width, uint32_t height, uint32_t nativeW
 
 void resize_swapchain(uint32_t width, uint32_t height, uint32_t nativeWidth, uint32_t nativeHeight,
                       bool force) {
-  gfx::render_worker::IdleHookPause pause;
-  gfx::gpu_synchronize();
+  render_worker::IdleHookPause pause;
+  render_worker::synchronize();
   resize_swapchain_internal(width, height, nativeWidth, nativeHeight, force);
 }
 
 bool refresh_surface(bool recreate) {
-  gfx::render_worker::IdleHookPause pause;
-  gfx::gpu_synchronize();
+  render_worker::IdleHookPause pause;
+  render_worker::synchronize();
   if (!g_instance || !g_device) {
     return false;
   }
@@ -603,8 +610,8 @@ bool refresh_surface(bool recreate) {
 }
 
 void release_surface() {
-  gfx::render_worker::IdleHookPause pause;
-  gfx::gpu_synchronize();
+  render_worker::IdleHookPause pause;
+  render_worker::synchronize();
   release_surface_locked();
 }
 

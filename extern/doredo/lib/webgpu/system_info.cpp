@@ -7,7 +7,7 @@
 #include <string>
 
 #include "doredo/log.hpp"
-#include "doredo/webgpu/gpu.hpp"
+#include "gpu_internal.hpp"
 
 namespace doredo {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "doredo/log.hpp"
 #include "doredo/webgpu/api.hpp"
-#include "doredo/webgpu/gpu.hpp"
+#include "gpu_internal.hpp"
 
 namespace doredo::dump {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "doredo/log.hpp"
 #include "doredo/time.hpp"
-#include "doredo/webgpu/gpu.hpp"
+#include "gpu_internal.hpp"
 
 namespace doredo::window {
 

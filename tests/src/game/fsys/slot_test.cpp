@@ -12,7 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "doredo/doredo.h"
+#include "doredo/config.h"
 #include "fsys/fsys_slot.h"
 #include "game/kx_dvd.h"
 #include "game/kx_gapp.h"

@@ -3,7 +3,7 @@
 // buffers. Each but the three at the top only appends one port subcommand.
 #include <cstring>
 
-#include "doredo/doredo.h"
+#include "doredo/config.h"
 #include "doredo/gx/viewport.hpp"
 #include "doredo/log.hpp"
 #include "gx_write.hpp"
@@ -54,7 +54,7 @@ void DoredoGetRenderSize(u32* width, u32* height) {
   if (height != nullptr) *height = size.fb_height;
 }
 
-GX_OVERRIDABLE void DoredoGXSync(void) {
+void DoredoGXSync(void) {
   GXFlush();
   fifo::drain();
 }

@@ -151,7 +151,7 @@ void GXSetVtxAttrFmtv(GXVtxFmt vtxfmt, const GXVtxAttrFmtList* list) {
   mark_vat(vtxfmt);
 }
 
-GX_OVERRIDABLE void GXSetArray(GXAttr attr, const void* data, u32 size, u8 stride, bool le) {
+void GXSetArray(GXAttr attr, const void* data, u32 size, u8 stride, bool le) {
   const u32 slot = (attr == GX_VA_NBT ? GX_VA_NRM : attr) - GX_VA_POS;
   write_sub(static_cast<u16>(doredo::gx::GX_DOREDO_LOAD_ARRAYBASE + slot));
   fifo::write_u64(reinterpret_cast<uintptr_t>(data));

@@ -269,7 +269,7 @@ void GXDrawDone(void) {
   fifo::drain();
 }
 
-GX_OVERRIDABLE void GXSetDrawDone(void) {
+void GXSetDrawDone(void) {
   if (sGXData.dirtyState != 0) {
     __GXSetDirtyState();
   }
@@ -280,11 +280,11 @@ GX_OVERRIDABLE void GXSetDrawDone(void) {
   }
 }
 
-GX_OVERRIDABLE GXDrawDoneCallback GXSetDrawDoneCallback(GXDrawDoneCallback callback) {
+GXDrawDoneCallback GXSetDrawDoneCallback(GXDrawDoneCallback callback) {
   return fifo::set_draw_done_callback(callback);
 }
 
-GX_OVERRIDABLE void DoredoSetDrawDoneIssuedHook(void (*hook)(void)) { s_drawDoneIssuedHook = hook; }
+void DoredoSetDrawDoneIssuedHook(void (*hook)(void)) { s_drawDoneIssuedHook = hook; }
 
 void GXPixModeSync(void) { send_bp(sGXData.peCtrl); }
 

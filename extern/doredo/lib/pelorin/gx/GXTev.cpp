@@ -83,7 +83,7 @@ void GXSetTevAlphaOp(GXTevStageID stageId, GXTevOp op, GXTevBias bias, GXTevScal
   send_bp(word);
 }
 
-GX_OVERRIDABLE void GXSetTevOp(GXTevStageID id, GXTevMode mode) {
+void GXSetTevOp(GXTevStageID id, GXTevMode mode) {
   // Stage 0 has no previous stage: it takes the rasterised colour instead.
   const GXTevColorArg x = id == GX_TEVSTAGE0 ? GX_CC_RASC : GX_CC_CPREV;
   const GXTevAlphaArg xa = id == GX_TEVSTAGE0 ? GX_CA_RASA : GX_CA_APREV;
@@ -122,7 +122,7 @@ void GXSetTevSwapMode(GXTevStageID stageId, GXTevSwapSel rasSel, GXTevSwapSel te
   send_bp(word);
 }
 
-GX_OVERRIDABLE void GXSetTevSwapModeTable(GXTevSwapSel id, GXTevColorChan red, GXTevColorChan green,
+void GXSetTevSwapModeTable(GXTevSwapSel id, GXTevColorChan red, GXTevColorChan green,
                                           GXTevColorChan blue, GXTevColorChan alpha) {
   u32& even = sGXData.tevKsel[2 * id];
   even = set_field(even, 0, 2, static_cast<u32>(red));
@@ -150,13 +150,13 @@ void GXSetTevColor(GXTevRegID id, GXColor color) {
   write_colour_register(static_cast<u32>(id), color.r, color.g, color.b, color.a, false);
 }
 
-GX_OVERRIDABLE void GXSetTevColorS10(GXTevRegID id, GXColorS10 color) {
+void GXSetTevColorS10(GXTevRegID id, GXColorS10 color) {
   // Signed components keep their low 11 bits, the register's two's complement width.
   write_colour_register(static_cast<u32>(id), static_cast<u16>(color.r), static_cast<u16>(color.g),
                         static_cast<u16>(color.b), static_cast<u16>(color.a), false);
 }
 
-GX_OVERRIDABLE void GXSetTevKColor(GXTevKColorID id, GXColor color) {
+void GXSetTevKColor(GXTevKColorID id, GXColor color) {
   write_colour_register(static_cast<u32>(id), color.r, color.g, color.b, color.a, true);
 }
 
@@ -186,7 +186,7 @@ void GXSetTevOrder(GXTevStageID id, GXTexCoordID tcid, GXTexMapID tmid, GXChanne
   sGXData.dirtyState |= GX_DIRTY_SU_TEX;
 }
 
-GX_OVERRIDABLE void GXSetNumTevStages(u8 num) {
+void GXSetNumTevStages(u8 num) {
   sGXData.genMode = set_field(sGXData.genMode, 10, 4, num - 1u);
   sGXData.dirtyState |= GX_DIRTY_GEN_MODE;
 }

@@ -118,7 +118,7 @@ void set_next_object_ids(u32 texObjId, u32 tlutObjId) {
 
 extern "C" {
 
-GX_OVERRIDABLE void GXInitTexObj(GXTexObj* obj, const void* data, u16 width, u16 height, GXTexFmt format,
+void GXInitTexObj(GXTexObj* obj, const void* data, u16 width, u16 height, GXTexFmt format,
                                  GXTexWrapMode wrapS, GXTexWrapMode wrapT, GXBool mipmap) {
   GXTexObj_* t = view(obj);
   t->mode0 = 0;
@@ -159,7 +159,7 @@ void GXInitTexObjCI(GXTexObj* obj, const void* data, u16 width, u16 height, GXCI
   t->tlut = static_cast<GXTlut>(tlut);
 }
 
-GX_OVERRIDABLE void GXInitTexObjLOD(GXTexObj* obj, GXTexFilter minFilt, GXTexFilter magFilt, f32 minLod, f32 maxLod,
+void GXInitTexObjLOD(GXTexObj* obj, GXTexFilter minFilt, GXTexFilter magFilt, f32 minLod, f32 maxLod,
                                     f32 lodBias, GXBool biasClamp, GXBool doEdgeLod, GXAnisotropy maxAniso) {
   GXTexObj_* t = view(obj);
   u32 mode0 = t->mode0 & ~0x003FFFF0u;
@@ -173,7 +173,7 @@ GX_OVERRIDABLE void GXInitTexObjLOD(GXTexObj* obj, GXTexFilter minFilt, GXTexFil
   t->mode1 = (t->mode1 & 0xFFFF0000) | (lod_field(maxLod) << 8) | lod_field(minLod);
 }
 
-GX_OVERRIDABLE void GXInitTexObjData(GXTexObj* obj, const void* data) {
+void GXInitTexObjData(GXTexObj* obj, const void* data) {
   GXTexObj_* t = view(obj);
   t->data = data;
   // Even the same pointer may now hold new texels.
@@ -228,7 +228,7 @@ void GXInitTexObjUserData(GXTexObj* obj, void* userData) { view(obj)->userData =
 
 void* GXGetTexObjUserData(const GXTexObj* obj) { return const_cast<void*>(view(obj)->userData); }
 
-GX_OVERRIDABLE void GXLoadTexObj(GXTexObj* obj, GXTexMapID id) {
+void GXLoadTexObj(GXTexObj* obj, GXTexMapID id) {
   GXTexObj_* t = view(obj);
   const auto map = static_cast<u32>(id);
   const MapRegisters regs = map_registers(map);

@@ -23,7 +23,7 @@ void write_rows(const Mtx m, u32 rows, u32 cols) {
 
 extern "C" {
 
-GX_OVERRIDABLE void GXSetProjection(const Mtx44 mtx, GXProjectionType type) {
+void GXSetProjection(const Mtx44 mtx, GXProjectionType type) {
   const f32(*m)[4] = mtx;
   f32* p = sGXData.projMtx;
   p[0] = m[0][0];
@@ -118,7 +118,7 @@ void GXSetViewportJitter(f32 left, f32 top, f32 width, f32 height, f32 nearZ, f3
   sGXData.bpSent = 0;
 }
 
-GX_OVERRIDABLE void GXSetViewport(f32 left, f32 top, f32 width, f32 height, f32 nearZ, f32 farZ) {
+void GXSetViewport(f32 left, f32 top, f32 width, f32 height, f32 nearZ, f32 farZ) {
   GXSetViewportJitter(left, top, width, height, nearZ, farZ, 1);
 }
 

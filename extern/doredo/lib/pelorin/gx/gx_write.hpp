@@ -9,10 +9,6 @@
 #include "doredo/gx/fifo.hpp"
 #include "pelorin/gx_data.h"
 
-// The port-layer tests replace a few GX entry points with recordings of their own; those
-// entry points are weak so that such a test links against its stand-in.
-#define GX_OVERRIDABLE __attribute__((weak))
-
 namespace doredo::gx::api {
 
 namespace fifo = doredo::gx::fifo;

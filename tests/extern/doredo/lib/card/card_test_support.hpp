@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "doredo/doredo.h"
+#include "doredo/config.h"
 
 namespace cardtest {
 

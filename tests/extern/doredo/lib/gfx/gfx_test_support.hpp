@@ -8,7 +8,7 @@
 
 #include <sqlite3.h>
 
-#include "doredo/doredo.h"
+#include "doredo/config.h"
 
 namespace gfx_test {
 

@@ -14,6 +14,7 @@
 #include "doredo/webgpu/gpu.hpp"
 #include "doredo/webgpu/gpu_cache.hpp"
 #include "gfx_test_support.hpp"
+#include "gpu_internal.hpp"
 #include "pipeline_records.hpp"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "doredo/doredo.h"
+#include "doredo/config.h"
 #include "doredo/gx/command_processor.hpp"
 #include "doredo/gx/command_stream.hpp"
 #include "doredo/gx/draw.hpp"

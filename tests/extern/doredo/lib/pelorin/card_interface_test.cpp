@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "doredo/doredo.h"
+#include "doredo/config.h"
 #include "pelorin/card.h"
 
 namespace {

@@ -19,10 +19,10 @@
 
 #include <SDL3/SDL_error.h>
 
-#include "support/disc_image_fixture.h"
-#include "doredo/doredo.h"
+#include "doredo/config.h"
 #include "pelorin/dvd.h"
 #include "pelorin/dvd_impl.hpp"
+#include "support/disc_image_fixture.h"
 
 namespace dvdtest {
 

@@ -10,7 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "doredo/doredo.h"
+#include "doredo/config.h"
 #include "pc_mem.h"
 #include "pelorin/os.h"
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "doredo/webgpu/gpu.hpp"
+#include "gpu_internal.hpp"
 #include "gpu_test_support.hpp"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "gpu_test_support.hpp"
 
-#include "doredo/gfx/render_worker_hooks.hpp"
+#include "doredo/webgpu/render_worker_hooks.hpp"
 
 namespace gpu_test {
 
@@ -95,6 +95,20 @@ bool push_custom_event(CustomEvent kind) {
 
 }  // namespace doredo::window
 
-namespace doredo::gfx::render_worker {
-bool is_worker_thread() { return gpu_test::window_state().onRenderWorker; }
-}  // namespace doredo::gfx::render_worker
+namespace gpu_test {
+namespace {
+bool test_is_worker_thread() { return window_state().onRenderWorker; }
+}  // namespace
+
+void register_render_worker_hooks() {
+  doredo::webgpu::render_worker::set_hooks({.is_worker_thread = &test_is_worker_thread});
+}
+}  // namespace gpu_test
+
+namespace {
+// The tests answer for the render worker from the start, before any fixture runs.
+const bool kWorkerHooksSet = [] {
+  gpu_test::register_render_worker_hooks();
+  return true;
+}();
+}  // namespace

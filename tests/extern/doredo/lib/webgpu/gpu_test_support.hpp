@@ -8,7 +8,7 @@
 
 #include <SDL3/SDL_video.h>
 
-#include "doredo/doredo.h"
+#include "doredo/config.h"
 #include "doredo/window.hpp"
 
 namespace gpu_test {
@@ -22,6 +22,9 @@ struct WindowState {
 };
 // What the stand-in window functions answer; reset by each fixture.
 WindowState& window_state();
+// Registers the render-worker hooks the tests steer (only is_worker_thread, answering
+// window_state().onRenderWorker); in force from the start.
+void register_render_worker_hooks();
 
 struct LogLine {
   DoredoLogLevel level;

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "doredo/doredo.h"
+#include "doredo/config.h"
 #include "doredo/vask_dump.hpp"
 #include "doredo/webgpu/api.hpp"
 #include "doredo/webgpu/gpu.hpp"
@@ -54,22 +54,22 @@ struct DumpGpu : ::testing::Test {
     d.format = format;
     d.mipLevelCount = 1;
     d.sampleCount = 1;
-    return api().wgpuDeviceCreateTexture(doredo::webgpu::g_device.Get(), &d);
+    return api().wgpuDeviceCreateTexture(doredo::webgpu::device().Get(), &d);
   }
 
   // Encodes the dump, submits, runs the after-submit work and waits (bounded) for `file`.
   void run_dump(WGPUTexture tex, const fs::path& file) {
     const auto& a = api();
-    WGPUCommandEncoder enc = a.wgpuDeviceCreateCommandEncoder(doredo::webgpu::g_device.Get(), nullptr);
+    WGPUCommandEncoder enc = a.wgpuDeviceCreateCommandEncoder(doredo::webgpu::device().Get(), nullptr);
     dump::AfterSubmit after;
     dump::vask_dump_texture(enc, tex, file.string(), after);
     WGPUCommandBuffer cmd = a.wgpuCommandEncoderFinish(enc, nullptr);
-    a.wgpuQueueSubmit(doredo::webgpu::g_queue.Get(), 1, &cmd);
+    a.wgpuQueueSubmit(doredo::webgpu::queue().Get(), 1, &cmd);
     a.wgpuCommandBufferRelease(cmd);
     a.wgpuCommandEncoderRelease(enc);
     for (auto& f : after) f();
     for (int i = 0; i < 5000 && !after.empty() && !fs::exists(file); ++i) {
-      a.wgpuInstanceProcessEvents(doredo::webgpu::g_instance.Get());
+      a.wgpuInstanceProcessEvents(doredo::webgpu::instance().Get());
       usleep(1000);
     }
   }
@@ -89,7 +89,7 @@ TEST_F(DumpGpu, AFrameDumpWritesAPpmOfTheTexturesSize) {
   WGPUTexelCopyTextureInfo to{tex, 0, {0, 0, 0}, WGPUTextureAspect_All};
   WGPUTexelCopyBufferLayout layout{0, w * 4, h};
   WGPUExtent3D extent{w, h, 1};
-  api().wgpuQueueWriteTexture(doredo::webgpu::g_queue.Get(), &to, px.data(), px.size(), &layout, &extent);
+  api().wgpuQueueWriteTexture(doredo::webgpu::queue().Get(), &to, px.data(), px.size(), &layout, &extent);
 
   const fs::path file = dir / "full_000001_render.ppm";
   run_dump(tex, file);
@@ -116,7 +116,7 @@ TEST_F(DumpGpu, AFloatTextureIsSkippedWithAWarning) {
   const fs::path file = dir / "float.ppm";
   testing::internal::CaptureStderr();
   dump::AfterSubmit after;
-  WGPUCommandEncoder enc = api().wgpuDeviceCreateCommandEncoder(doredo::webgpu::g_device.Get(), nullptr);
+  WGPUCommandEncoder enc = api().wgpuDeviceCreateCommandEncoder(doredo::webgpu::device().Get(), nullptr);
   dump::vask_dump_texture(enc, tex, file.string(), after);
   dump::vask_dump_texture(enc, nullptr, file.string(), after);
   const std::string err = testing::internal::GetCapturedStderr();

@@ -215,7 +215,7 @@ TEST_F(HeadlessFrame, SubmissionRunsTheCallbacksInOrderEvenWithoutAPicture) {
   bool presented = true;
   doredo::gfx::render_worker::enqueue_work([&] {
     wgpu::CommandEncoder encoder = wgpu::CommandEncoder::Acquire(
-        doredo::webgpu::api().wgpuDeviceCreateCommandEncoder(doredo::webgpu::g_device.Get(), nullptr));
+        doredo::webgpu::api().wgpuDeviceCreateCommandEncoder(doredo::webgpu::device().Get(), nullptr));
     WGPUSurfaceGetCurrentTextureStatus status = WGPUSurfaceGetCurrentTextureStatus_SuccessOptimal;
     const wgpu::Texture texture = doredo::present::encode_window_picture(encoder, {}, status);
     EXPECT_FALSE(texture);

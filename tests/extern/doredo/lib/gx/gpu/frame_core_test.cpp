@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "doredo/doredo.h"
+#include "doredo/config.h"
 #include "doredo/gfx/encoding.hpp"
 #include "doredo/gfx/frame.hpp"
 #include "doredo/gfx/frame_state.hpp"
@@ -21,6 +21,7 @@
 #include "doredo/gx/gx.hpp"
 #include "doredo/webgpu/api.hpp"
 #include "doredo/webgpu/gpu.hpp"
+#include "doredo/webgpu/render_worker_hooks.hpp"
 #include "gx_gpu_support.hpp"
 #include "pelorin/gx.h"
 
@@ -35,7 +36,7 @@ using namespace doredo::webgpu;
 template <typename Done>
 bool pump_until(Done done) {
   for (int i = 0; i < 30000 && !done(); ++i) {
-    if (g_instance) api().wgpuInstanceProcessEvents(g_instance.Get());
+    if (instance()) api().wgpuInstanceProcessEvents(instance().Get());
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return done();
@@ -47,22 +48,22 @@ void submit(wgpu::CommandEncoder& encoder, std::vector<std::function<void()>> af
   if (encoder) {
     wgpu::CommandBuffer commands = wgpu::CommandBuffer::Acquire(api().wgpuCommandEncoderFinish(encoder.Get(), nullptr));
     WGPUCommandBuffer handle = commands.Get();
-    api().wgpuQueueSubmit(g_queue.Get(), 1, &handle);
+    api().wgpuQueueSubmit(queue().Get(), 1, &handle);
   }
   gfx::after_present();
   for (auto& work : afterSubmit) work();
 }
 
 std::vector<uint8_t> read_frame_buffer() {
-  const TextureWithSampler& fb = g_frameBuffer;
+  const TextureWithSampler& fb = frame_buffer();
   const uint32_t w = fb.size.width, h = fb.size.height;
   const uint32_t stride = (w * 4 + 255) / 256 * 256;
   WGPUBufferDescriptor desc{};
   desc.usage = WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst;
   desc.size = uint64_t{stride} * h;
-  wgpu::Buffer buffer = wgpu::Buffer::Acquire(api().wgpuDeviceCreateBuffer(g_device.Get(), &desc));
+  wgpu::Buffer buffer = wgpu::Buffer::Acquire(api().wgpuDeviceCreateBuffer(device().Get(), &desc));
   wgpu::CommandEncoder encoder =
-      wgpu::CommandEncoder::Acquire(api().wgpuDeviceCreateCommandEncoder(g_device.Get(), nullptr));
+      wgpu::CommandEncoder::Acquire(api().wgpuDeviceCreateCommandEncoder(device().Get(), nullptr));
   WGPUTexelCopyTextureInfo from{fb.texture.Get(), 0, {0, 0, 0}, WGPUTextureAspect_All};
   WGPUTexelCopyBufferInfo to{{0, stride, h}, buffer.Get()};
   WGPUExtent3D extent{w, h, 1};
@@ -212,9 +213,9 @@ TEST_F(FrameCoreTest, PassesAreEncodedInOrderWhileTheFrameIsRecorded) {
   gfx::push_verts(bytes, 100, 4);
   gfx::ColorPassDescriptor desc;
   desc.label = "UI";
-  desc.colorView = g_frameBuffer.view;
-  desc.colorFormat = g_frameBuffer.format;
-  desc.targetSize = g_frameBuffer.size;
+  desc.colorView = frame_buffer().view;
+  desc.colorFormat = frame_buffer().format;
+  desc.targetSize = frame_buffer().size;
   desc.colorLoadOp = WGPULoadOp_Load;
   gfx::begin_color_pass(desc);
   gfx::end_color_pass();
@@ -236,7 +237,7 @@ TEST_F(FrameCoreTest, RecordingRulesOutsideAndInsideAPass) {
   gfx::set_scissor(rect);
   gfx::set_scissor(rect);
   EXPECT_EQ(commands.size(), before + 1);
-  EXPECT_EQ(gfx::get_render_target_layout().colorAttachments[0].format, g_frameBuffer.format);
+  EXPECT_EQ(gfx::get_render_target_layout().colorAttachments[0].format, frame_buffer().format);
   gfx::finish();
   // A draw after the last pass closed is dropped but still counted.
   const uint8_t payload[8] = {};
@@ -343,6 +344,7 @@ TEST(RenderWorker, RunsItemsInOrderAndInlineWhereItMust) {
   bool nestedRanFirst = false;
   rw::enqueue_work([&] {
     EXPECT_TRUE(rw::is_worker_thread());
+    EXPECT_TRUE(doredo::webgpu::render_worker::is_worker_thread());  // registered for the device code
     bool nested = false;
     rw::enqueue_work([&] { nested = true; });
     nestedRanFirst = nested;
@@ -353,6 +355,7 @@ TEST(RenderWorker, RunsItemsInOrderAndInlineWhereItMust) {
   ASSERT_EQ(order.size(), 300u);
   for (int i = 0; i < 300; ++i) EXPECT_EQ(order[i], i);
   EXPECT_FALSE(rw::is_worker_thread());
+  EXPECT_FALSE(doredo::webgpu::render_worker::is_worker_thread());
   rw::shutdown();
   rw::shutdown();
   int after = 0;
@@ -373,7 +376,7 @@ struct Vtx {
 // storage data).
 void FrameCoreTest_draw_and_check(const std::function<void(gfx::detail::FramePacket&)>& fill) {
   namespace fifo = doredo::gx::fifo;
-  const uint32_t w = g_frameBuffer.size.width, h = g_frameBuffer.size.height;
+  const uint32_t w = frame_buffer().size.width, h = frame_buffer().size.height;
   ASSERT_GT(w, 0u);
   fifo::init();
   GXInit(nullptr, 0);

@@ -5,7 +5,7 @@
 
 #include <SDL3/SDL.h>
 
-#include "doredo/doredo.h"
+#include "doredo/config.h"
 #include "doredo/gx/draw.hpp"
 #include "doredo/gx/ubershader.hpp"
 #include "doredo/webgpu/gpu.hpp"
@@ -21,18 +21,18 @@ constexpr uint64_t kWaitNs = 30ull * 1000 * 1000 * 1000;
 
 void wait_future(WGPUFuture future) {
   WGPUFutureWaitInfo wait{future, 0};
-  api().wgpuInstanceWaitAny(g_instance.Get(), 1, &wait, kWaitNs);
+  api().wgpuInstanceWaitAny(instance().Get(), 1, &wait, kWaitNs);
 }
 
 wgpu::Buffer make_buffer(uint64_t size, WGPUBufferUsage usage, const void* data) {
   WGPUBufferDescriptor desc{};
   desc.usage = usage | WGPUBufferUsage_CopyDst;
   desc.size = (std::max<uint64_t>(size, 16) + 3) / 4 * 4;
-  wgpu::Buffer buffer = wgpu::Buffer::Acquire(api().wgpuDeviceCreateBuffer(g_device.Get(), &desc));
+  wgpu::Buffer buffer = wgpu::Buffer::Acquire(api().wgpuDeviceCreateBuffer(device().Get(), &desc));
   if (data != nullptr && size > 0) {
     std::vector<uint8_t> padded(desc.size, 0);
     std::memcpy(padded.data(), data, size);
-    api().wgpuQueueWriteBuffer(g_queue.Get(), buffer.Get(), 0, padded.data(), padded.size());
+    api().wgpuQueueWriteBuffer(queue().Get(), buffer.Get(), 0, padded.data(), padded.size());
   }
   return buffer;
 }
@@ -45,7 +45,7 @@ wgpu::Texture make_target(uint32_t w, uint32_t h, WGPUTextureFormat format) {
   desc.format = format;
   desc.mipLevelCount = 1;
   desc.sampleCount = 1;
-  return wgpu::Texture::Acquire(api().wgpuDeviceCreateTexture(g_device.Get(), &desc));
+  return wgpu::Texture::Acquire(api().wgpuDeviceCreateTexture(device().Get(), &desc));
 }
 
 std::vector<uint8_t> read_texture(const wgpu::Texture& texture, uint32_t w, uint32_t h) {
@@ -53,15 +53,16 @@ std::vector<uint8_t> read_texture(const wgpu::Texture& texture, uint32_t w, uint
   WGPUBufferDescriptor bufferDesc{};
   bufferDesc.usage = WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst;
   bufferDesc.size = uint64_t{stride} * h;
-  wgpu::Buffer buffer = wgpu::Buffer::Acquire(api().wgpuDeviceCreateBuffer(g_device.Get(), &bufferDesc));
-  wgpu::CommandEncoder encoder = wgpu::CommandEncoder::Acquire(api().wgpuDeviceCreateCommandEncoder(g_device.Get(), nullptr));
+  wgpu::Buffer buffer = wgpu::Buffer::Acquire(api().wgpuDeviceCreateBuffer(device().Get(), &bufferDesc));
+  wgpu::CommandEncoder encoder =
+      wgpu::CommandEncoder::Acquire(api().wgpuDeviceCreateCommandEncoder(device().Get(), nullptr));
   WGPUTexelCopyTextureInfo from{texture.Get(), 0, {0, 0, 0}, WGPUTextureAspect_All};
   WGPUTexelCopyBufferInfo to{{0, stride, h}, buffer.Get()};
   WGPUExtent3D extent{w, h, 1};
   api().wgpuCommandEncoderCopyTextureToBuffer(encoder.Get(), &from, &to, &extent);
   wgpu::CommandBuffer commands = wgpu::CommandBuffer::Acquire(api().wgpuCommandEncoderFinish(encoder.Get(), nullptr));
   WGPUCommandBuffer handle = commands.Get();
-  api().wgpuQueueSubmit(g_queue.Get(), 1, &handle);
+  api().wgpuQueueSubmit(queue().Get(), 1, &handle);
   bool mapped = false;
   WGPUBufferMapCallbackInfo info{};
   info.mode = WGPUCallbackMode_AllowSpontaneous;
@@ -113,7 +114,7 @@ bool start_device() {
 }
 
 ErrorScope::ErrorScope() {
-  api().wgpuDevicePushErrorScope(g_device.Get(), WGPUErrorFilter_Validation);
+  api().wgpuDevicePushErrorScope(device().Get(), WGPUErrorFilter_Validation);
 }
 
 ErrorScope::~ErrorScope() {
@@ -136,7 +137,7 @@ std::vector<std::string> ErrorScope::finish() {
     res->message = to_string(message);
   };
   info.userdata1 = &result;
-  wait_future(api().wgpuDevicePopErrorScope(g_device.Get(), info));
+  wait_future(api().wgpuDevicePopErrorScope(device().Get(), info));
   if (!result.called) return {"error scope never answered"};
   if (result.type == WGPUErrorType_NoError) return {};
   return {result.message};
@@ -211,7 +212,7 @@ Pixels draw(const gx::PipelineConfig& config, const std::vector<uint8_t>& vertic
     desc.layout = l.Get();
     desc.entryCount = entries.size();
     desc.entries = entries.data();
-    return wgpu::BindGroup::Acquire(api().wgpuDeviceCreateBindGroup(g_device.Get(), &desc));
+    return wgpu::BindGroup::Acquire(api().wgpuDeviceCreateBindGroup(device().Get(), &desc));
   };
   auto entry = [](uint32_t binding, const wgpu::Buffer& b, uint64_t size) {
     WGPUBindGroupEntry e{};
@@ -236,7 +237,8 @@ Pixels draw(const gx::PipelineConfig& config, const std::vector<uint8_t>& vertic
   passDesc.colorAttachmentCount = target.normal ? 2 : 1;
   passDesc.colorAttachments = attachments;
 
-  wgpu::CommandEncoder encoder = wgpu::CommandEncoder::Acquire(api().wgpuDeviceCreateCommandEncoder(g_device.Get(), nullptr));
+  wgpu::CommandEncoder encoder =
+      wgpu::CommandEncoder::Acquire(api().wgpuDeviceCreateCommandEncoder(device().Get(), nullptr));
   WGPURenderPassEncoder pass = api().wgpuCommandEncoderBeginRenderPass(encoder.Get(), &passDesc);
   api().wgpuRenderPassEncoderSetBindGroup(pass, 0, g0.Get(), 0, nullptr);
   const uint32_t offsets[2] = {0, 0};
@@ -256,7 +258,7 @@ Pixels draw(const gx::PipelineConfig& config, const std::vector<uint8_t>& vertic
   api().wgpuRenderPassEncoderRelease(pass);
   wgpu::CommandBuffer commands = wgpu::CommandBuffer::Acquire(api().wgpuCommandEncoderFinish(encoder.Get(), nullptr));
   WGPUCommandBuffer handle = commands.Get();
-  api().wgpuQueueSubmit(g_queue.Get(), 1, &handle);
+  api().wgpuQueueSubmit(queue().Get(), 1, &handle);
 
   pixels.width = target.width;
   pixels.height = target.height;

@@ -2,7 +2,7 @@
 // config and program, and the pipeline builder's handling of states WebGPU cannot draw.
 #include <cstring>
 
-#include "doredo/doredo.h"
+#include "doredo/config.h"
 #include "doredo/gx/shader.hpp"
 #include "doredo/gx/ubershader.hpp"
 #include "gx_gpu_support.hpp"

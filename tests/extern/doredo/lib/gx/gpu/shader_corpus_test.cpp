@@ -13,6 +13,7 @@
 #include "doredo/gx/shader.hpp"
 #include "doredo/gx/ubershader.hpp"
 #include "doredo/webgpu/gpu.hpp"
+#include "gpu_internal.hpp"
 #include "gx_gpu_support.hpp"
 
 namespace {

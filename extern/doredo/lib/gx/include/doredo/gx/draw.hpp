@@ -156,7 +156,7 @@ public:
 // the previous one. Only to be changed while the processor is idle.
 DrawBackend* set_draw_backend(DrawBackend* backend);
 DrawBackend& draw_backend();
-// The built-in backend: records nothing until the frame core exists.
+// The built-in backend: records nothing (no frame core installed itself).
 DrawBackend& default_draw_backend();
 
 // A merged or generated index list may address at most this many vertices: indices are

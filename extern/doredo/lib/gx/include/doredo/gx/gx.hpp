@@ -15,7 +15,7 @@
 
 #include "doredo/gx/attr_fmt.hpp"
 #include "doredo/gx/frame_types.hpp"
-#include "pelorin/gx_doredo.h"
+#include "pelorin/gx_enum.h"
 #include "pelorin/gx_struct.h"
 
 namespace doredo::gx {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "doredo/gx/frame_types.hpp"
-#include "pelorin/gx_doredo.h"
+#include "pelorin/gx_enum.h"
 
 namespace doredo::gx {
 
@@ -36,17 +36,26 @@ gfx::ClipRect map_logical_scissor(const gfx::ClipRect& rect);
 
 }  // namespace doredo::gx
 
-// What the mapping asks of its neighbours: the video interface, the frame recording and
-// the window layer.
-namespace doredo::vi {
-gx::FbSize configured_fb_size();
-}
-namespace doredo::gfx {
-bool is_offscreen();
-gx::FbSize get_render_target_size();
-void set_viewport(const webgpu::Viewport& viewport);
-void set_scissor(const ClipRect& rect);
-}  // namespace doredo::gfx
-namespace doredo::window {
-void set_frame_buffer_aspect_fit(bool fit);
-}
+namespace doredo::gx {
+
+// What the mapping needs of the frame core's recording. The frame core registers these when
+// it installs itself as the GX draw path's backend, and takes them back when it leaves.
+// Unset, nothing is rendered off-screen, the render target is as large as the console's
+// 640 x 480 frame buffer, and the mapped viewport and scissor are only kept in the state.
+struct RenderTargetHooks {
+  bool (*is_offscreen)() = nullptr;
+  FbSize (*render_target_size)() = nullptr;
+  void (*set_viewport)(const webgpu::Viewport& viewport) = nullptr;
+  void (*set_scissor)(const gfx::ClipRect& rect) = nullptr;
+};
+// Any thread, while the FIFO processor is idle; members left null take the defaults.
+void set_render_target_hooks(const RenderTargetHooks& hooks);
+// The current render target's size, through the hook.
+FbSize render_target_size();
+
+// Where the frame-buffer size of the game's configured video mode comes from: the video
+// interface registers it at start-up. Unset, it is the console's 640 x 480.
+void set_configured_fb_size_source(void (*source)(uint32_t* width, uint32_t* height));
+FbSize configured_fb_size();
+
+}  // namespace doredo::gx

@@ -1,0 +1,258 @@
+#include "doredo/gfx/encoding.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "doredo/gfx/frame.hpp"
+#include "doredo/gfx/recording.hpp"
+#include "doredo/gx/pipeline.hpp"
+#include "doredo/log.hpp"
+#include "doredo/webgpu/api.hpp"
+#include "doredo/webgpu/gpu.hpp"
+
+namespace doredo::gfx {
+namespace {
+
+using namespace webgpu;
+constexpr Module Log("doredo::gfx");
+
+// The pipeline last set on the pass being encoded; render worker only.
+WGPURenderPipeline g_currentPipeline = nullptr;
+// The packet whose op is being encoded; render worker only.
+detail::FramePacket* g_encodingPacket = nullptr;
+
+struct RegionCopy {
+  uint32_t detail::StagingHighWater::*mark;
+  uint32_t offset;
+  const wgpu::Buffer detail::Resources::*target;
+};
+constexpr RegionCopy kRegions[] = {
+    {&detail::StagingHighWater::verts, VertexStagingOffset, &detail::Resources::vertexBuffer},
+    {&detail::StagingHighWater::uniforms, UniformStagingOffset, &detail::Resources::uniformBuffer},
+    {&detail::StagingHighWater::indices, IndexStagingOffset, &detail::Resources::indexBuffer},
+    {&detail::StagingHighWater::storage, StorageStagingOffset, &detail::Resources::storageBuffer},
+};
+
+void staging_copies(WGPUCommandEncoder encoder, detail::FramePacket& packet, const detail::FrameOp& op) {
+  const detail::Resources& res = detail::resources();
+  const wgpu::Buffer& staging = detail::staging_buffer(packet.stagingBuffer);
+  for (const RegionCopy& region : kRegions) {
+    uint32_t& copied = packet.copied.*region.mark;
+    const uint32_t high = op.highWater.*region.mark;
+    if (copied >= high) continue;
+    const uint32_t start = copied / 4 * 4;
+    const uint32_t end = (high + 3) / 4 * 4;
+    api().wgpuCommandEncoderCopyBufferToBuffer(encoder, staging.Get(), region.offset + start,
+                                               (res.*region.target).Get(), start, end - start);
+    copied = high;
+  }
+  for (size_t i = packet.copied.textureUploadCount; i < op.textureUploads.size(); ++i) {
+    const TextureUpload& upload = *op.textureUploads[i];
+    WGPUTexelCopyBufferInfo source{};
+    source.layout = upload.layout;
+    source.layout.bytesPerRow = (upload.layout.bytesPerRow + 255) / 256 * 256;
+    if (upload.buffer) {
+      source.buffer = upload.buffer.Get();
+    } else {
+      source.buffer = staging.Get();
+      source.layout.offset += TextureUploadStagingOffset;
+    }
+    const WGPUTexelCopyTextureInfo dest = upload.tex.info();
+    api().wgpuCommandEncoderCopyBufferToTexture(encoder, &source, &dest, &upload.size);
+  }
+  packet.copied.textureUploadCount = std::max(packet.copied.textureUploadCount, op.textureUploads.size());
+  packet.copied.textureUpload = std::max(packet.copied.textureUpload, op.highWater.textureUpload);
+}
+
+void bind_pass_defaults(WGPURenderPassEncoder pass) {
+  api().wgpuRenderPassEncoderSetBindGroup(pass, 0, detail::resources().staticBindGroup.Get(), 0, nullptr);
+  api().wgpuRenderPassEncoderSetBindGroup(pass, 2, gx::empty_texture_bind_group().Get(), 0, nullptr);
+}
+
+void apply_viewport(WGPURenderPassEncoder pass, const webgpu::Viewport& vp) {
+  // Depth is reversed: 1 is near.
+  api().wgpuRenderPassEncoderSetViewport(pass, vp.left, vp.top, vp.width, vp.height, 1.0f - vp.zfar, 1.0f - vp.znear);
+}
+
+void apply_scissor(WGPURenderPassEncoder pass, const ClipRect& rect, const detail::RenderPass& p) {
+  const uint32_t w = p.colorAttachments[0].size.width;
+  const uint32_t h = p.colorAttachments[0].size.height;
+  const uint32_t x = std::min(static_cast<uint32_t>(rect.x), w);
+  const uint32_t y = std::min(static_cast<uint32_t>(rect.y), h);
+  const uint32_t width = std::min(static_cast<uint32_t>(rect.width), w - x);
+  const uint32_t height = std::min(static_cast<uint32_t>(rect.height), h - y);
+  api().wgpuRenderPassEncoderSetScissorRect(pass, x, y, width, height);
+}
+
+RenderTargetLayout pass_layout(const detail::RenderPass& p) {
+  RenderTargetLayout layout;
+  layout.colorAttachmentCount = p.colorAttachmentCount;
+  for (uint32_t i = 0; i < p.colorAttachmentCount && i < MaxColorAttachments; ++i) {
+    const auto& a = p.colorAttachments[i];
+    layout.colorAttachments[i] = {a.semantic, a.format, a.size.width, a.size.height};
+  }
+  layout.depthStencilFormat = p.hasDepth || p.hasStencil ? p.depthStencilFormat : WGPUTextureFormat_Undefined;
+  layout.sampleCount = p.msaaSamples;
+  finalize_render_target_layout(layout);
+  return layout;
+}
+
+void encode_pass(WGPUCommandEncoder encoder, const detail::RenderPass& p, uint32_t index, bool replay) {
+  if (!p.sealed) return;
+  if (!replay && !p.paletteConvs.empty()) {
+    // Placeholder: palette conversion is not built yet; its requests are not encoded.
+  }
+  if (p.discardable) return;
+
+  WGPURenderPassColorAttachment colors[MaxColorAttachments]{};
+  for (uint32_t i = 0; i < p.colorAttachmentCount && i < MaxColorAttachments; ++i) {
+    const auto& a = p.colorAttachments[i];
+    colors[i] = color_attachment(a.view.Get());
+    colors[i].resolveTarget = a.resolveView.Get();
+    colors[i].loadOp = a.loadOp != WGPULoadOp_Undefined ? a.loadOp : a.clear ? WGPULoadOp_Clear : WGPULoadOp_Load;
+    colors[i].storeOp = a.storeOp;
+    colors[i].clearValue = {a.clearValue[0], a.clearValue[1], a.clearValue[2], a.clearValue[3]};
+  }
+  WGPURenderPassDepthStencilAttachment depth{};
+  const bool hasDepthView = static_cast<bool>(p.depthStencilView);
+  if (hasDepthView) {
+    depth.view = p.depthStencilView.Get();
+    if (p.hasDepth) {
+      depth.depthLoadOp = p.depthLoadOp != WGPULoadOp_Undefined ? p.depthLoadOp
+                          : p.clearDepth                        ? WGPULoadOp_Clear
+                                                                : WGPULoadOp_Load;
+      depth.depthStoreOp = p.depthStoreOp;
+    }
+    depth.depthClearValue = p.clearDepthValue;
+    if (p.hasStencil) {
+      depth.stencilLoadOp = p.stencilLoadOp;
+      depth.stencilStoreOp = p.stencilStoreOp;
+    }
+    depth.stencilClearValue = p.stencilClearValue;
+  }
+  const std::string label = p.label.empty() ? fmt::format("Render pass {}", index) : fmt::format("{} {}", p.label, index);
+  WGPURenderPassDescriptor desc{};
+  desc.label = {label.data(), label.size()};
+  desc.colorAttachmentCount = p.colorAttachmentCount;
+  desc.colorAttachments = colors;
+  desc.depthStencilAttachment = hasDepthView ? &depth : nullptr;
+  WGPURenderPassEncoder pass = api().wgpuCommandEncoderBeginRenderPass(encoder, &desc);
+  g_currentPipeline = nullptr;
+  bind_pass_defaults(pass);
+
+  const webgpu::Viewport* lastViewport = nullptr;
+  const ClipRect* lastScissor = nullptr;
+  for (const detail::Command& command : p.commands) {
+    switch (command.type) {
+    case detail::CommandType::SetViewport:
+      apply_viewport(pass, command.data.setViewport);
+      lastViewport = &command.data.setViewport;
+      break;
+    case detail::CommandType::SetScissor:
+      apply_scissor(pass, command.data.setScissor, p);
+      lastScissor = &command.data.setScissor;
+      break;
+    case detail::CommandType::Draw:
+      command.data.draw.encoder(command.data.draw.payload.data(), pass, p);
+      break;
+    case detail::CommandType::CustomDraw: {
+      const auto type = detail::find_runtime_draw_type(command.data.customDraw.type);
+      if (!type) break;
+      // Offsets recorded after a spill are valid only in the overflow buffers.
+      const detail::Resources& res = detail::resources();
+      const detail::SpillBuffers buffers =
+          g_encodingPacket != nullptr
+              ? detail::spill_buffers(*g_encodingPacket, command.data.customDraw.spillState)
+              : detail::SpillBuffers{res.vertexBuffer.Get(), res.uniformBuffer.Get(), res.indexBuffer.Get(),
+                                     res.storageBuffer.Get()};
+      DrawContext context{webgpu::device().Get(), webgpu::queue().Get(), buffers.verts,      buffers.indices,
+                          buffers.uniforms,       buffers.storage,       pass_layout(p)};
+      type->draw(context, pass, command.data.customDraw.payload.data(), command.data.customDraw.payloadSize,
+                 type->userdata);
+      // The callback may have changed any pass state.
+      g_currentPipeline = nullptr;
+      bind_pass_defaults(pass);
+      if (lastViewport != nullptr) apply_viewport(pass, *lastViewport);
+      if (lastScissor != nullptr) apply_scissor(pass, *lastScissor, p);
+      break;
+    }
+    case detail::CommandType::DebugMarker:
+      break;
+    }
+  }
+  api().wgpuRenderPassEncoderEnd(pass);
+  api().wgpuRenderPassEncoderRelease(pass);
+  g_currentPipeline = nullptr;
+  // Placeholder: EFB copies and pass snapshots are not built yet.
+}
+
+void run_encoder_task(WGPUCommandEncoder encoder, detail::FramePacket& packet, const detail::EncoderTask& task) {
+  const auto type = detail::find_runtime_encoder_task_type(task.type);
+  if (!type) return;
+  const detail::Resources& res = detail::resources();
+  EncoderTaskContext context{webgpu::device().Get(), webgpu::queue().Get(),    res.vertexBuffer.Get(),
+                             res.indexBuffer.Get(),  res.uniformBuffer.Get(), res.storageBuffer.Get()};
+  type->callback(context, encoder, task.payload.data(), task.payloadSize, type->userdata);
+  if (type->afterSubmit != nullptr) {
+    packet.afterSubmitCallbacks.push_back([payload = task.payload, size = task.payloadSize, cb = type->afterSubmit,
+                                           userdata = type->userdata] {
+      cb(EncoderTaskCompletionContext{webgpu::device().Get(), webgpu::queue().Get()}, payload.data(), size, userdata);
+    });
+  }
+}
+
+}  // namespace
+
+namespace detail {
+
+void encode_op(const wgpu::CommandEncoder& encoderRef, FramePacket& packet, const FrameOp& op) {
+  WGPUCommandEncoder encoder = encoderRef.Get();
+  if (encoder == nullptr) return;
+  const StagingHighWater& c = packet.copied;
+  if (c.verts < op.highWater.verts || c.uniforms < op.highWater.uniforms || c.indices < op.highWater.indices ||
+      c.storage < op.highWater.storage || c.textureUploadCount < op.textureUploads.size()) {
+    staging_copies(encoder, packet, op);
+  }
+  g_encodingPacket = &packet;
+  switch (op.type) {
+  case FrameOpType::RenderPass:
+    if (op.renderPass != nullptr) encode_pass(encoder, *op.renderPass, op.index, false);
+    break;
+  case FrameOpType::TextureCopy:
+    if (op.textureCopy != nullptr) {
+      const WGPUTexelCopyTextureInfo src = op.textureCopy->src.info();
+      const WGPUTexelCopyTextureInfo dst = op.textureCopy->dst.info();
+      api().wgpuCommandEncoderCopyTextureToTexture(encoder, &src, &dst, &op.textureCopy->size);
+    }
+    break;
+  case FrameOpType::EncoderTask:
+    if (op.encoderTask != nullptr) run_encoder_task(encoder, packet, *op.encoderTask);
+    break;
+  case FrameOpType::Readback:
+    // Placeholder: the readback service is not built yet; its jobs are not encoded.
+    break;
+  }
+  g_encodingPacket = nullptr;
+}
+
+FramePacket* encoding_packet() { return g_encodingPacket; }
+
+}  // namespace detail
+
+void bind_pipeline(const wgpu::RenderPipeline& pipeline, WGPURenderPassEncoder pass) {
+  if (pipeline.Get() == g_currentPipeline) return;
+  api().wgpuRenderPassEncoderSetPipeline(pass, pipeline.Get());
+  g_currentPipeline = pipeline.Get();
+}
+
+bool bind_pipeline(PipelineRef ref, WGPURenderPassEncoder pass) {
+  CompiledPipeline compiled;
+  if (!get_pipeline(ref, compiled) || !compiled.main) return false;
+  if (compiled.prepass) {
+    Log.fatal("Prepass pipelines require individual binding");
+  }
+  bind_pipeline(compiled.main, pass);
+  return true;
+}
+
+}  // namespace doredo::gfx

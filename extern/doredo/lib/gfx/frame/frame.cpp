@@ -1,0 +1,488 @@
+#include "doredo/gfx/frame.hpp"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "doredo/gfx/encoding.hpp"
+#include "doredo/gfx/frame_state.hpp"
+#include "doredo/gfx/gx_backend.hpp"
+#include "doredo/gfx/pipeline_cache.hpp"
+#include "doredo/gfx/recording.hpp"
+#include "doredo/gfx/render_worker.hpp"
+#include "doredo/gfx/resource_cache.hpp"
+#include "doredo/gx/pipeline.hpp"
+#include "doredo/gx/shader_info.hpp"
+#include "doredo/log.hpp"
+#include "doredo/webgpu/api.hpp"
+#include "doredo/webgpu/gpu.hpp"
+
+namespace doredo::gfx {
+namespace {
+
+using namespace webgpu;
+constexpr Module Log("doredo::gfx");
+
+constexpr uint64_t StagingBufferAllocSize = 0x3F00000;
+static_assert(StagingBufferSize == StagingBufferAllocSize);
+
+enum class BufferMapState : uint8_t { Unmapped = 0, Mapping = 1, Mapped = 2 };
+
+detail::Resources g_resources;
+std::array<detail::FramePacket, FrameSlotCount> g_framePackets;
+render_worker::FrameSlotPool g_frameSlots{FrameSlotCount};
+std::array<wgpu::Buffer, StagingBufferCount> g_stagingBuffers;
+render_worker::FrameSlotPool g_stagingSlots{StagingBufferCount};
+std::array<std::atomic<BufferMapState>, StagingBufferCount> g_mappingStates{};
+uint64_t g_nextFrameId = 1;
+std::atomic<bool> g_processEventsQueued{false};
+std::mutex g_presentStatsMutex;
+std::deque<std::chrono::steady_clock::time_point> g_presentTimes;
+std::atomic<int64_t> g_lastPresentNs{0};
+constexpr auto PresentFpsWindow = std::chrono::seconds(1);
+
+struct RuntimeDrawType {
+  std::string label;
+  DrawCallback draw = nullptr;
+  void* userdata = nullptr;
+  uint32_t generation = 1;
+};
+struct RuntimeEncoderTaskType {
+  std::string label;
+  EncoderTaskCallback callback = nullptr;
+  void* userdata = nullptr;
+  EncoderTaskCompletionCallback afterSubmit = nullptr;
+  uint32_t generation = 1;
+};
+std::mutex g_runtimeTypeMutex;
+std::vector<RuntimeDrawType> g_runtimeDrawTypes;
+std::vector<uint32_t> g_freeDrawTypeSlots;
+std::vector<RuntimeEncoderTaskType> g_runtimeEncoderTaskTypes;
+std::vector<uint32_t> g_freeEncoderTaskTypeSlots;
+
+const char* map_status_name(WGPUMapAsyncStatus status) {
+  switch (status) {
+  case WGPUMapAsyncStatus_Success: return "Success";
+  case WGPUMapAsyncStatus_CallbackCancelled: return "CallbackCancelled";
+  case WGPUMapAsyncStatus_Error: return "Error";
+  case WGPUMapAsyncStatus_Aborted: return "Aborted";
+  default: return "Unknown";
+  }
+}
+
+void pump_events() {
+  if (webgpu::instance()) {
+    api().wgpuInstanceProcessEvents(webgpu::instance().Get());
+  }
+}
+
+// Raised whenever the staging buffers are made anew or released: a map completion of a
+// buffer from an earlier start must not touch the state or slot of its replacement.
+std::atomic<uint32_t> g_stagingGeneration{0};
+
+struct MapRequest {
+  size_t slot;
+  bool releaseSlot;
+  uint32_t generation;
+};
+
+void map_staging_buffer(size_t slot, bool releaseSlotOnCompletion) {
+  BufferMapState expected = BufferMapState::Unmapped;
+  if (!g_mappingStates[slot].compare_exchange_strong(expected, BufferMapState::Mapping)) {
+    return;
+  }
+  WGPUBufferMapCallbackInfo info{};
+  info.mode = WGPUCallbackMode_AllowSpontaneous;
+  info.callback = [](WGPUMapAsyncStatus status, WGPUStringView message, void* userdata, void*) {
+    const MapRequest request = *static_cast<MapRequest*>(userdata);
+    delete static_cast<MapRequest*>(userdata);
+    if (request.generation != g_stagingGeneration.load()) {
+      return;
+    }
+    if (status == WGPUMapAsyncStatus_Success) {
+      g_mappingStates[request.slot].store(BufferMapState::Mapped);
+    } else if (status == WGPUMapAsyncStatus_CallbackCancelled || status == WGPUMapAsyncStatus_Aborted) {
+      Log.warn("Buffer mapping {}: {}", map_status_name(status), to_string(message));
+      g_mappingStates[request.slot].store(BufferMapState::Unmapped);
+    } else {
+      Log.fatal("Buffer mapping failed: {} {}", map_status_name(status), to_string(message));
+    }
+    if (request.releaseSlot) {
+      g_stagingSlots.release(request.slot);
+    }
+  };
+  info.userdata1 = new MapRequest{slot, releaseSlotOnCompletion, g_stagingGeneration.load()};
+  api().wgpuBufferMapAsync(g_stagingBuffers[slot].Get(), WGPUMapMode_Write, 0, StagingBufferAllocSize, info);
+}
+
+void wait_for_gpu_progress(int64_t sleepNs) {
+  if (render_worker::is_idle()) {
+    if (render_worker::is_worker_thread()) {
+      pump_events();
+    } else if (!g_processEventsQueued.exchange(true)) {
+      render_worker::enqueue_work([] {
+        pump_events();
+        g_processEventsQueued.store(false);
+      });
+    }
+  }
+  if (sleepNs > 0) {
+    std::this_thread::sleep_for(std::chrono::nanoseconds(sleepNs));
+  }
+}
+
+wgpu::Buffer make_buffer(const char* label, uint64_t size, WGPUBufferUsage usage) {
+  WGPUBufferDescriptor desc{};
+  desc.label = {label, WGPU_STRLEN};
+  desc.usage = usage;
+  desc.size = size;
+  return wgpu::Buffer::Acquire(api().wgpuDeviceCreateBuffer(webgpu::device().Get(), &desc));
+}
+
+wgpu::BindGroup make_group(const char* label, const wgpu::BindGroupLayout& layout,
+                           std::initializer_list<WGPUBindGroupEntry> entries) {
+  WGPUBindGroupDescriptor desc{};
+  desc.label = {label, WGPU_STRLEN};
+  desc.layout = layout.Get();
+  desc.entryCount = entries.size();
+  desc.entries = entries.begin();
+  return wgpu::BindGroup::Acquire(api().wgpuDeviceCreateBindGroup(webgpu::device().Get(), &desc));
+}
+
+WGPUBindGroupEntry buffer_entry(uint32_t binding, const wgpu::Buffer& buffer, uint64_t size) {
+  WGPUBindGroupEntry e{};
+  e.binding = binding;
+  e.buffer = buffer.Get();
+  e.size = size;
+  return e;
+}
+
+void prune_present_times(std::chrono::steady_clock::time_point now) {
+  while (!g_presentTimes.empty() && now - g_presentTimes.front() > PresentFpsWindow) {
+    g_presentTimes.pop_front();
+  }
+}
+
+template <typename Slot>
+bool valid_id(const std::vector<Slot>& slots, uint64_t id) {
+  const uint32_t index = static_cast<uint32_t>(id);
+  const uint32_t generation = static_cast<uint32_t>(id >> 32);
+  return id != 0 && index < slots.size() && slots[index].generation == generation;
+}
+
+}  // namespace
+
+void initialize() {
+  g_frameIndex.store(0);
+  g_processEventsQueued.store(false);
+  g_lastPresentNs.store(0);
+  {
+    std::lock_guard lock(g_presentStatsMutex);
+    g_presentTimes.clear();
+  }
+  render_worker::initialize();
+  // Placeholder: readback, EFB copy conversion and palette conversion are not built yet.
+
+  api().wgpuDeviceGetLimits(webgpu::device().Get(), &g_resources.limits);
+  g_resources.uniformBuffer = make_buffer("Shared Uniform Buffer", UniformStagingSize,
+                                          WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst);
+  g_resources.vertexBuffer =
+      make_buffer("Shared Vertex Buffer", VertexStagingSize,
+                  WGPUBufferUsage_Vertex | WGPUBufferUsage_Storage | WGPUBufferUsage_CopyDst);
+  g_resources.indexBuffer =
+      make_buffer("Shared Index Buffer", IndexStagingSize, WGPUBufferUsage_Index | WGPUBufferUsage_CopyDst);
+  g_resources.storageBuffer =
+      make_buffer("Shared Storage Buffer", StorageStagingSize, WGPUBufferUsage_Storage | WGPUBufferUsage_CopyDst);
+
+  g_stagingGeneration.fetch_add(1);
+  for (size_t i = 0; i < StagingBufferCount; ++i) {
+    const std::string label = fmt::format("Staging Buffer {}", i);
+    g_stagingBuffers[i] = make_buffer(label.c_str(), StagingBufferAllocSize,
+                                      WGPUBufferUsage_MapWrite | WGPUBufferUsage_CopySrc);
+    g_mappingStates[i].store(BufferMapState::Unmapped);
+    map_staging_buffer(i, false);
+  }
+
+  // The GX pipelines are laid out on these groups: group 0 the vertex bytes and the
+  // uploaded arrays, group 1 the uniform block and the draw's immediates, both with
+  // dynamic offsets into the shared uniform buffer.
+  if (!gx::initialized()) {
+    gx::initialize();
+  }
+  g_resources.staticBindGroupLayout = gx::static_bind_group_layout();
+  g_resources.staticBindGroup =
+      make_group("Static bind group", g_resources.staticBindGroupLayout,
+                 {buffer_entry(0, g_resources.vertexBuffer, VertexStagingSize),
+                  buffer_entry(1, g_resources.storageBuffer, StorageStagingSize)});
+  g_resources.uniformBindGroupLayout = gx::uniform_bind_group_layout();
+  g_resources.uniformBindGroup =
+      make_group("Uniform bind group", g_resources.uniformBindGroupLayout,
+                 {buffer_entry(0, g_resources.uniformBuffer, MaxUniformSize),
+                  buffer_entry(1, g_resources.uniformBuffer, gx::ImmediateSlotSize)});
+  gx::set_uniform_alignment(g_resources.limits.minUniformBufferOffsetAlignment);
+
+  install_gx_backend();
+  clear::initialize();
+  initialize_pipeline_cache();
+}
+
+void shutdown() {
+  render_worker::synchronize();
+  render_worker::shutdown();
+  shutdown_pipeline_cache();
+  uninstall_gx_backend();
+  detail::shutdown_resource_cache();
+  {
+    std::lock_guard lock(g_runtimeTypeMutex);
+    g_runtimeDrawTypes.clear();
+    g_freeDrawTypeSlots.clear();
+    g_runtimeEncoderTaskTypes.clear();
+    g_freeEncoderTaskTypeSlots.clear();
+  }
+  g_processEventsQueued.store(false);
+  g_lastPresentNs.store(0);
+  {
+    std::lock_guard lock(g_presentStatsMutex);
+    g_presentTimes.clear();
+  }
+  g_resources.vertexBuffer = {};
+  g_resources.uniformBuffer = {};
+  g_resources.indexBuffer = {};
+  g_resources.storageBuffer = {};
+  g_stagingGeneration.fetch_add(1);
+  for (auto& buffer : g_stagingBuffers) {
+    buffer = {};
+  }
+  for (auto& packet : g_framePackets) {
+    packet = detail::FramePacket{};
+  }
+  detail::shutdown_recording();
+  g_resources.staticBindGroup = {};
+  g_resources.staticBindGroupLayout = {};
+  g_resources.uniformBindGroup = {};
+  g_resources.uniformBindGroupLayout = {};
+  g_frameIndex.store(NoFrame);
+  g_frameSlots.reset();
+  g_stagingSlots.reset();
+  for (auto& state : g_mappingStates) {
+    state.store(BufferMapState::Unmapped);
+  }
+}
+
+bool begin_frame() {
+  std::optional<size_t> frameSlot = g_frameSlots.try_acquire();
+  while (!frameSlot) {
+    wait_for_gpu_progress(100'000);
+    frameSlot = g_frameSlots.try_acquire();
+  }
+  std::optional<size_t> staging = g_stagingSlots.try_acquire();
+  while (!staging) {
+    wait_for_gpu_progress(100'000);
+    staging = g_stagingSlots.try_acquire();
+  }
+  map_staging_buffer(*staging, false);
+  for (;;) {
+    const BufferMapState state = g_mappingStates[*staging].load();
+    if (state == BufferMapState::Mapped) break;
+    if (state == BufferMapState::Unmapped) {
+      g_stagingSlots.release(*staging);
+      g_frameSlots.release(*frameSlot);
+      return false;
+    }
+    wait_for_gpu_progress(1'000'000);
+  }
+
+  detail::FramePacket& packet = g_framePackets[*frameSlot];
+  packet = detail::FramePacket{};
+  packet.frameId = g_nextFrameId++;
+  packet.frameIndex = g_frameIndex.load();
+  packet.stagingBuffer = *staging;
+  auto* mapped = static_cast<uint8_t*>(
+      api().wgpuBufferGetMappedRange(g_stagingBuffers[*staging].Get(), 0, StagingBufferAllocSize));
+  packet.borrow_staging(mapped);
+  detail::begin_recording(packet, *frameSlot);
+  begin_pipeline_frame();
+
+  detail::FramePacket* target = &packet;
+  render_worker::enqueue_begin_frame(packet.frameId, [target] {
+    WGPUCommandEncoderDescriptor desc{};
+    desc.label = {"Redraw encoder", WGPU_STRLEN};
+    target->encoder =
+        wgpu::CommandEncoder::Acquire(api().wgpuDeviceCreateCommandEncoder(webgpu::device().Get(), &desc));
+  });
+  return true;
+}
+
+void end_frame(EndFrameCallback callback) {
+  const detail::RecordedFrame frame = detail::end_recording();
+  end_pipeline_frame();
+  g_frameIndex.fetch_add(1);
+  if (frame.packet == nullptr) {
+    return;
+  }
+  const size_t frameSlot = frame.frameSlot;
+  const size_t staging = frame.packet->stagingBuffer;
+  render_worker::enqueue_end_frame(frame.packet->frameId, [frameSlot, staging, cb = std::move(callback)]() mutable {
+    // The overflow buffers take the region bytes straight from the mapping.
+    detail::write_spilled_data(g_framePackets[frameSlot]);
+    api().wgpuBufferUnmap(g_stagingBuffers[staging].Get());
+    g_mappingStates[staging].store(BufferMapState::Unmapped);
+    detail::FramePacket& packet = g_framePackets[frameSlot];
+    wgpu::CommandEncoder encoder = std::move(packet.encoder);
+    std::vector<std::function<void()>> afterSubmit = std::move(packet.afterSubmitCallbacks);
+    const DoredoStats stats = packet.stats;
+    std::array<detail::SpillRegion, detail::SpillKindCount> spill = std::move(packet.spill);
+    // Placeholder: kept steps for frame smoothing are not built yet; the packet is
+    // always dropped here.
+    packet = detail::FramePacket{};
+    DoredoStats& out = g_resources.stats;
+    out.drawCallCount = stats.drawCallCount;
+    out.mergedDrawCallCount = stats.mergedDrawCallCount;
+    out.lastVertSize = stats.lastVertSize;
+    out.lastUniformSize = stats.lastUniformSize;
+    out.lastIndexSize = stats.lastIndexSize;
+    out.lastStorageSize = stats.lastStorageSize;
+    out.lastTextureUploadSize = stats.lastTextureUploadSize;
+    out.lastSpillPushes = stats.lastSpillPushes;
+    out.lastSpillBytes = stats.lastSpillBytes;
+    if (cb) {
+      cb(encoder, std::move(afterSubmit));
+    }
+    // Only now: a later frame writes into a recycled buffer on the queue, which must come
+    // after this frame's commands.
+    detail::recycle_spill_buffers(spill);
+    g_frameSlots.release(frameSlot);
+    detail::expire_cached_bind_groups();
+    map_staging_buffer(staging, true);
+    pump_events();
+  });
+}
+
+void after_present() {
+  const auto now = std::chrono::steady_clock::now();
+  g_lastPresentNs.store(std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count());
+  std::lock_guard lock(g_presentStatsMutex);
+  g_presentTimes.push_back(now);
+  prune_present_times(now);
+}
+
+float calculate_fps() {
+  std::lock_guard lock(g_presentStatsMutex);
+  prune_present_times(std::chrono::steady_clock::now());
+  if (g_presentTimes.size() < 2) return 0.0f;
+  const double span = std::chrono::duration<double>(g_presentTimes.back() - g_presentTimes.front()).count();
+  if (span <= 0.0) return 0.0f;
+  return static_cast<float>((g_presentTimes.size() - 1) / span);
+}
+
+void synchronize() { render_worker::synchronize(); }
+void gpu_synchronize() { render_worker::synchronize(); }
+
+DrawTypeId register_draw_type(const DrawTypeDescriptor& descriptor) {
+  if (descriptor.draw == nullptr) {
+    Log.warn("register_draw_type: draw callback is null");
+    return 0;
+  }
+  std::lock_guard lock(g_runtimeTypeMutex);
+  uint32_t index;
+  if (!g_freeDrawTypeSlots.empty()) {
+    index = g_freeDrawTypeSlots.back();
+    g_freeDrawTypeSlots.pop_back();
+  } else {
+    index = static_cast<uint32_t>(g_runtimeDrawTypes.size());
+    g_runtimeDrawTypes.emplace_back();
+  }
+  RuntimeDrawType& slot = g_runtimeDrawTypes[index];
+  slot.label = descriptor.label != nullptr ? descriptor.label : "";
+  slot.draw = descriptor.draw;
+  slot.userdata = descriptor.userdata;
+  return (uint64_t{slot.generation} << 32) | index;
+}
+
+void unregister_draw_type(DrawTypeId id) {
+  std::lock_guard lock(g_runtimeTypeMutex);
+  if (!valid_id(g_runtimeDrawTypes, id) || g_runtimeDrawTypes[static_cast<uint32_t>(id)].draw == nullptr) return;
+  RuntimeDrawType& slot = g_runtimeDrawTypes[static_cast<uint32_t>(id)];
+  slot.label.clear();
+  slot.generation = slot.generation + 1 == 0 ? 1 : slot.generation + 1;
+  slot.draw = nullptr;
+  slot.userdata = nullptr;
+  g_freeDrawTypeSlots.push_back(static_cast<uint32_t>(id));
+}
+
+EncoderTaskId register_encoder_task_type(const EncoderTaskDescriptor& descriptor) {
+  if (descriptor.callback == nullptr) {
+    Log.warn("register_encoder_task_type: callback is null");
+    return 0;
+  }
+  std::lock_guard lock(g_runtimeTypeMutex);
+  uint32_t index;
+  if (!g_freeEncoderTaskTypeSlots.empty()) {
+    index = g_freeEncoderTaskTypeSlots.back();
+    g_freeEncoderTaskTypeSlots.pop_back();
+  } else {
+    index = static_cast<uint32_t>(g_runtimeEncoderTaskTypes.size());
+    g_runtimeEncoderTaskTypes.emplace_back();
+  }
+  RuntimeEncoderTaskType& slot = g_runtimeEncoderTaskTypes[index];
+  slot.label = descriptor.label != nullptr ? descriptor.label : "";
+  slot.callback = descriptor.callback;
+  slot.userdata = descriptor.userdata;
+  slot.afterSubmit = descriptor.afterSubmit;
+  return (uint64_t{slot.generation} << 32) | index;
+}
+
+void unregister_encoder_task_type(EncoderTaskId id) {
+  std::lock_guard lock(g_runtimeTypeMutex);
+  if (!valid_id(g_runtimeEncoderTaskTypes, id) ||
+      g_runtimeEncoderTaskTypes[static_cast<uint32_t>(id)].callback == nullptr) {
+    return;
+  }
+  RuntimeEncoderTaskType& slot = g_runtimeEncoderTaskTypes[static_cast<uint32_t>(id)];
+  slot.label.clear();
+  slot.generation = slot.generation + 1 == 0 ? 1 : slot.generation + 1;
+  slot.callback = nullptr;
+  slot.userdata = nullptr;
+  slot.afterSubmit = nullptr;
+  g_freeEncoderTaskTypeSlots.push_back(static_cast<uint32_t>(id));
+}
+
+namespace detail {
+
+Resources& resources() { return g_resources; }
+const wgpu::Buffer& staging_buffer(size_t slot) { return g_stagingBuffers[slot]; }
+
+std::optional<RegisteredDrawType> find_runtime_draw_type(DrawTypeId id) {
+  std::lock_guard lock(g_runtimeTypeMutex);
+  if (!valid_id(g_runtimeDrawTypes, id)) return std::nullopt;
+  const RuntimeDrawType& slot = g_runtimeDrawTypes[static_cast<uint32_t>(id)];
+  if (slot.draw == nullptr) return std::nullopt;
+  return RegisteredDrawType{slot.draw, slot.userdata};
+}
+
+std::optional<RegisteredEncoderTaskType> find_runtime_encoder_task_type(EncoderTaskId id) {
+  std::lock_guard lock(g_runtimeTypeMutex);
+  if (!valid_id(g_runtimeEncoderTaskTypes, id)) return std::nullopt;
+  const RuntimeEncoderTaskType& slot = g_runtimeEncoderTaskTypes[static_cast<uint32_t>(id)];
+  if (slot.callback == nullptr) return std::nullopt;
+  return RegisteredEncoderTaskType{slot.callback, slot.userdata, slot.afterSubmit};
+}
+
+size_t free_frame_slots() { return g_frameSlots.free_count(); }
+size_t free_staging_slots() { return g_stagingSlots.free_count(); }
+size_t mapped_staging_buffers() {
+  size_t count = 0;
+  for (const auto& state : g_mappingStates) count += state.load() == BufferMapState::Mapped ? 1 : 0;
+  return count;
+}
+
+}  // namespace detail
+}  // namespace doredo::gfx
+
+extern "C" {
+DoredoStats* doredo_get_stats() { return &doredo::gfx::detail::resources().stats; }
+float doredo_get_fps() { return doredo::gfx::calculate_fps(); }
+}

@@ -1,0 +1,228 @@
+#include "doredo/gfx/gx_backend.hpp"
+
+#include <cstring>
+#include <vector>
+
+#include "doredo/gfx/encoding.hpp"
+#include "doredo/gfx/frame.hpp"
+#include "doredo/gfx/frame_state.hpp"
+#include "doredo/gfx/pipeline_cache.hpp"
+#include "doredo/gfx/recording.hpp"
+#include "doredo/gfx/resource_cache.hpp"
+#include "doredo/gx/gx.hpp"
+#include "doredo/gx/pipeline.hpp"
+#include "doredo/gx/shader_info.hpp"
+#include "doredo/gx/ubershader.hpp"
+#include "doredo/gx/viewport.hpp"
+#include "doredo/webgpu/api.hpp"
+
+namespace doredo::gfx {
+namespace {
+
+using namespace webgpu;
+
+class FrameDrawBackend final : public gx::DrawBackend {
+public:
+  void populate_pipeline_config(uint8_t prim, uint8_t fmt) override {
+    m_config = gx::PipelineConfig{};
+    gx::populate_pipeline_config(m_config, prim, fmt);
+  }
+  bool fog_range_enabled() override { return m_config.shaderConfig.fogRangeEnabled != 0; }
+  gx::DrawShaderInfo build_shader_info() override {
+    m_info = gx::build_shader_info(m_config.shaderConfig);
+    return {m_info.uber, m_info.sampledTextures, m_info.sampledIndTextures};
+  }
+  PipelineRef pipeline_ref() override {
+    if (detail::recording_packet() == nullptr) return 0;
+    return find_pipeline(ShaderType::GX, config_bytes(m_config), get_render_target_layout(),
+                         gx::g_gxState.drawsBlocking);
+  }
+  Range build_uniform(const gx::DrawShaderInfo&) override {
+    m_uniform.clear();
+    m_uniform.reserve(m_info.uniformSize);
+    gx::fill_uniform(m_uniform, m_info, gx::g_gxState, gx::uber_program().data());
+    return note(push_uniform(m_uniform.data(), m_uniform.size()), m_uniform.size());
+  }
+
+  uint64_t current_bind_generation() override { return 0; }
+  // Placeholder: the GX texture cache is not built yet; every map samples the 1x1 empty
+  // texture.
+  void resolve_sampled_textures(const gx::DrawShaderInfo&) override {}
+  gx::GXBindGroups build_bind_groups(const gx::DrawShaderInfo& info) override {
+    if (!info.ubershader && info.sampledTextures == 0 && info.sampledIndTextures == 0) {
+      return {};
+    }
+    WGPUBindGroupEntry entries[16]{};
+    for (uint32_t i = 0; i < 8; ++i) {
+      entries[2 * i].binding = 2 * i;
+      entries[2 * i].textureView = gx::empty_texture_view().Get();
+      entries[2 * i + 1].binding = 2 * i + 1;
+      entries[2 * i + 1].sampler = gx::empty_sampler().Get();
+    }
+    WGPUBindGroupDescriptor desc{};
+    desc.label = {"GX Texture Bind Group", WGPU_STRLEN};
+    desc.layout = gx::texture_bind_group_layout().Get();
+    desc.entryCount = 16;
+    desc.entries = entries;
+    return {bind_group_ref(desc)};
+  }
+
+  Range push_verts(const uint8_t* data, size_t length, size_t alignment) override {
+    return note(gfx::push_verts(data, length, alignment), length);
+  }
+  Range push_indices(const uint8_t* data, size_t length, size_t alignment) override {
+    return note(gfx::push_indices(data, length, alignment), length);
+  }
+  Range push_storage(const uint8_t* data, size_t length) override {
+    return note(gfx::push_storage(data, length), length);
+  }
+  uint64_t render_target_layout_key() override {
+    return detail::recording_packet() != nullptr && readback_capture().active ? get_render_target_layout().key : 0;
+  }
+  uint32_t render_target_width() override { return get_render_target_size().width; }
+  uint32_t current_frame() override { return gfx::current_frame(); }
+  gx::DrawData* get_last_draw_command() override {
+    auto* record = static_cast<GxDrawRecord*>(get_last_draw_payload(&gx_render_encoder));
+    m_offered = record;
+    return record != nullptr ? &record->data : nullptr;
+  }
+  void push_draw_command(const gx::DrawData& data) override {
+    GxDrawRecord record;
+    record.data = data;
+    const Range imm = gfx::push_uniform(reinterpret_cast<const uint8_t*>(&data.immediateData),
+                                        sizeof(data.immediateData));
+    record.immediateOffset = imm.offset;
+    record.dropped = (m_dropNext || imm.size == 0) ? 1 : 0;
+    record.spillState = detail::current_spill_state();
+    m_dropNext = false;
+    m_offered = nullptr;
+    gfx::push_draw_command(&gx_render_encoder, &record, sizeof(record));
+  }
+  void increment_merged_draw_count() override { detail::increment_merged_draw_count(); }
+
+  static void gx_render_encoder(const void* payload, WGPURenderPassEncoder pass, const detail::RenderPass& rp) {
+    gx::render(payload, pass, rp);
+  }
+
+private:
+  // A refused push leaves the draw that needed it without its bytes: that draw (the next
+  // one, or the one being merged into) is recorded but skipped when encoded. A draw being
+  // merged into may see its new bytes spill, so it takes the newest spill state.
+  Range note(Range range, size_t length) {
+    if (m_offered != nullptr) m_offered->spillState = detail::current_spill_state();
+    if (range.size == 0 && length > 0 && detail::recording_packet() != nullptr) {
+      m_dropNext = true;
+      if (m_offered != nullptr) m_offered->dropped = 1;
+    }
+    return range;
+  }
+
+  gx::PipelineConfig m_config{};
+  gx::ShaderInfo m_info{};
+  std::vector<uint8_t> m_uniform;
+  GxDrawRecord* m_offered = nullptr;
+  bool m_dropNext = false;
+};
+
+FrameDrawBackend sBackend;
+gx::DrawBackend* sPrevious = nullptr;
+bool sInstalled = false;
+
+}  // namespace
+
+void install_gx_backend() {
+  set_pipeline_create_function(ShaderType::GX, [](std::span<const uint8_t> config, const RenderTargetLayout& layout) {
+    gx::PipelineConfig c{};
+    std::memcpy(&c, config.data(), std::min(config.size(), sizeof(c)));
+    gx::CompiledPipeline built = gx::create_pipeline(c, layout);
+    CompiledPipeline out;
+    out.main = std::move(built.main);
+    out.prepass = std::move(built.prepass);
+    return out;
+  });
+  if (!sInstalled) {
+    sPrevious = gx::set_draw_backend(&sBackend);
+    sInstalled = true;
+  }
+  gx::set_render_target_hooks({&is_offscreen, &get_render_target_size, &set_viewport, &set_scissor});
+}
+
+void uninstall_gx_backend() {
+  gx::set_render_target_hooks({});
+  if (sInstalled) {
+    gx::set_draw_backend(sPrevious);
+    sPrevious = nullptr;
+    sInstalled = false;
+  }
+  set_pipeline_create_function(ShaderType::GX, {});
+}
+
+gx::DrawBackend& gx_backend() { return sBackend; }
+
+}  // namespace doredo::gfx
+
+namespace doredo::gx {
+
+void render(const void* payload, WGPURenderPassEncoder pass, const gfx::detail::RenderPass&) {
+  gfx::GxDrawRecord record;
+  std::memcpy(&record, payload, sizeof(record));
+  if (record.dropped != 0) {
+    return;
+  }
+  const DrawData& data = record.data;
+  gfx::CompiledPipeline pipeline;
+  if (!gfx::get_pipeline(data.pipeline, pipeline) || !pipeline.main) {
+    return;
+  }
+  const gfx::detail::Resources& res = gfx::detail::resources();
+  gfx::detail::FramePacket* packet = gfx::detail::encoding_packet();
+  // Draws recorded after a region spilled read every offset from the overflow buffers,
+  // which also hold the region's own bytes.
+  WGPUBindGroup staticGroup = nullptr;
+  WGPUBindGroup uniformGroup = res.uniformBindGroup.Get();
+  WGPUBuffer indexBuffer = res.indexBuffer.Get();
+  if (record.spillState != 0 && packet != nullptr) {
+    staticGroup = gfx::detail::spill_static_bind_group(*packet, record.spillState);
+    if (WGPUBindGroup group = gfx::detail::spill_uniform_bind_group(*packet, record.spillState)) {
+      uniformGroup = group;
+    }
+    indexBuffer = gfx::detail::spill_buffers(*packet, record.spillState).indices;
+  }
+  if (staticGroup != nullptr) {
+    webgpu::api().wgpuRenderPassEncoderSetBindGroup(pass, 0, staticGroup, 0, nullptr);
+  }
+  const uint32_t offsets[2] = {data.uniformRange.offset, record.immediateOffset};
+  webgpu::api().wgpuRenderPassEncoderSetBindGroup(pass, 1, uniformGroup, 2, offsets);
+  if (data.bindGroups.textureBindGroup != 0) {
+    const wgpu::BindGroup group = gfx::find_bind_group(data.bindGroups.textureBindGroup);
+    if (group) {
+      webgpu::api().wgpuRenderPassEncoderSetBindGroup(pass, 2, group.Get(), 0, nullptr);
+    }
+  }
+  if (data.indexCount != 0) {
+    webgpu::api().wgpuRenderPassEncoderSetIndexBuffer(pass, indexBuffer, WGPUIndexFormat_Uint16,
+                                                      data.idxRange.offset, data.idxRange.size);
+  }
+  if (data.dstAlpha != 0xFFFFFFFF) {
+    const WGPUColor constant{0.0, 0.0, 0.0, data.dstAlpha / 255.0};
+    webgpu::api().wgpuRenderPassEncoderSetBlendConstant(pass, &constant);
+  }
+  auto draw = [&] {
+    if (data.indexCount != 0) {
+      webgpu::api().wgpuRenderPassEncoderDrawIndexed(pass, data.indexCount, data.instanceCount, 0, 0, 0);
+    } else {
+      webgpu::api().wgpuRenderPassEncoderDraw(pass, data.vtxCount, data.instanceCount, 0, 0);
+    }
+  };
+  if (pipeline.prepass) {
+    gfx::bind_pipeline(pipeline.prepass, pass);
+    draw();
+  }
+  gfx::bind_pipeline(pipeline.main, pass);
+  draw();
+  if (staticGroup != nullptr) {
+    webgpu::api().wgpuRenderPassEncoderSetBindGroup(pass, 0, res.staticBindGroup.Get(), 0, nullptr);
+  }
+}
+
+}  // namespace doredo::gx
