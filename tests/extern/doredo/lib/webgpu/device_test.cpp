@@ -13,14 +13,14 @@
 
 #include "doredo/webgpu/gpu.hpp"
 #include "gpu_test_support.hpp"
+#include "support/gpu_wait.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 using namespace doredo::webgpu;
 using gpu_test::LogCapture;
 using gpu_test::window_state;
-
-constexpr uint64_t kWaitNs = 30'000'000'000ull;
 
 // Starts each test with a clean platform configuration, no window, and ends it with the
 // device shut down and SDL's video closed.
@@ -31,9 +31,8 @@ protected:
     doredo::g_config.msaa = 1;
     doredo::g_config.vsync = true;
     doredo::g_config.maxTextureAnisotropy = 16;
-    // Dawn's blob cache goes with the test's temporary files, not the working folder.
-    static const std::string cacheFolder = ::testing::TempDir();
-    doredo::g_config.cachePath = cacheFolder.c_str();
+    // Dawn's blob cache goes with this test's own temporary files.
+    doredo::g_config.cachePath = cache_.path().c_str();
     window_state() = gpu_test::WindowState{};
     g_presentInsetTop = 0;
     g_resizeWorkaround = 0;
@@ -74,8 +73,7 @@ protected:
     };
     info.userdata1 = &done;
     const WGPUFuture future = api().wgpuQueueOnSubmittedWorkDone(g_queue.Get(), info);
-    WGPUFutureWaitInfo wait{future, 0};
-    api().wgpuInstanceWaitAny(g_instance.Get(), 1, &wait, kWaitNs);
+    ASSERT_TRUE(vask_test::wait_gpu(api(), g_instance.Get(), future, "the queue's work"));
     ASSERT_TRUE(done);
   }
 
@@ -106,9 +104,12 @@ protected:
       *static_cast<bool*>(mapped) = status == WGPUMapAsyncStatus_Success;
     };
     info.userdata1 = &mapped;
-    WGPUFutureWaitInfo wait{a.wgpuBufferMapAsync(buffer.Get(), WGPUMapMode_Read, 0, bufferDesc.size, info), 0};
-    a.wgpuInstanceWaitAny(g_instance.Get(), 1, &wait, kWaitNs);
     std::vector<uint32_t> pixels;
+    if (!vask_test::wait_gpu(a, g_instance.Get(),
+                             a.wgpuBufferMapAsync(buffer.Get(), WGPUMapMode_Read, 0, bufferDesc.size, info),
+                             "the read-back buffer's map")) {
+      return pixels;
+    }
     if (!mapped) {
       ADD_FAILURE() << "read-back buffer did not map";
       return pixels;
@@ -133,6 +134,7 @@ protected:
   }
 
   bool sdlStarted_ = false;
+  vask_test::TempFolder cache_{"velmaris-device"};
 };
 
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <mutex>
 #include <string>
@@ -18,6 +19,7 @@
 #include "doredo/webgpu/api.hpp"
 #include "doredo/webgpu/gpu.hpp"
 #include "doredo/window.hpp"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -162,12 +164,16 @@ TEST(PresentScissor, RoundsOutwardsAndClampsToTheSurface) {
 class DeviceEnvironment : public ::testing::Environment {
 public:
   void TearDown() override {
-    if (!started) return;
-    doredo::gfx::shutdown();
-    doredo::webgpu::shutdown();
-    doredo::window::shutdown();
+    if (started) {
+      doredo::gfx::shutdown();
+      doredo::webgpu::shutdown();
+      doredo::window::shutdown();
+    }
+    cache.reset();
   }
   bool started = false;
+  // Dawn's blob cache of this process.
+  std::unique_ptr<vask_test::TempFolder> cache = std::make_unique<vask_test::TempFolder>("velmaris-platform");
 };
 
 DeviceEnvironment* g_environment = nullptr;
@@ -186,6 +192,7 @@ bool start_device() {
   if (!doredo::window::initialize() || !doredo::window::create_window(BACKEND_VULKAN)) return false;
   g_environment = new DeviceEnvironment;
   ::testing::AddGlobalTestEnvironment(g_environment);
+  doredo::g_config.cachePath = g_environment->cache->path().c_str();
   ok = doredo::webgpu::initialize(BACKEND_VULKAN, true);
   if (ok) {
     doredo::gfx::initialize();

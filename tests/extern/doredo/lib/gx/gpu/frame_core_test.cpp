@@ -23,6 +23,7 @@
 #include "doredo/webgpu/gpu.hpp"
 #include "gx_gpu_support.hpp"
 #include "pelorin/gx.h"
+#include "support/gpu_wait.h"
 
 namespace {
 
@@ -30,14 +31,16 @@ namespace gfx = doredo::gfx;
 namespace rw = doredo::gfx::render_worker;
 using namespace doredo::webgpu;
 
-// GPU completions arrive through event pumping; a generous bound on the pumps only keeps
-// a completion that never comes from hanging the test.
+// The frame core's buffer maps complete when events are pumped after the GPU has done the
+// work they wait for. Each round waits for everything submitted so far, by its event, and
+// then pumps; the requests were all made before the call, so a round or two settles them.
 template <typename Done>
-bool pump_until(Done done) {
-  for (int i = 0; i < 30000 && !done(); ++i) {
-    if (g_instance) api().wgpuInstanceProcessEvents(g_instance.Get());
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+bool pump_until(Done done, const char* what) {
+  for (int round = 0; round < 8 && !done(); ++round) {
+    if (!vask_test::wait_queue_done(api(), g_instance.Get(), g_queue.Get(), what)) return false;
+    api().wgpuInstanceProcessEvents(g_instance.Get());
   }
+  if (!done()) ADD_FAILURE() << what << ": still not done after the GPU finished all its work";
   return done();
 }
 
@@ -75,9 +78,16 @@ std::vector<uint8_t> read_frame_buffer() {
     static_cast<std::atomic<int>*>(s)->store(status == WGPUMapAsyncStatus_Success ? 1 : 2);
   };
   info.userdata1 = &state;
-  api().wgpuBufferMapAsync(buffer.Get(), WGPUMapMode_Read, 0, desc.size, info);
+  if (!vask_test::wait_gpu(api(), g_instance.Get(),
+                          api().wgpuBufferMapAsync(buffer.Get(), WGPUMapMode_Read, 0, desc.size, info),
+                          "the frame buffer's read-back map")) {
+    return {};
+  }
+  if (state.load() != 1) {
+    ADD_FAILURE() << "the frame buffer's read-back buffer did not map";
+    return {};
+  }
   std::vector<uint8_t> out(size_t{w} * h * 4);
-  if (!pump_until([&] { return state.load() != 0; }) || state.load() != 1) return {};
   const auto* src = static_cast<const uint8_t*>(api().wgpuBufferGetConstMappedRange(buffer.Get(), 0, desc.size));
   const bool bgra = fb.format == WGPUTextureFormat_BGRA8Unorm || fb.format == WGPUTextureFormat_BGRA8UnormSrgb;
   for (uint32_t y = 0; y < h; ++y) {
@@ -150,19 +160,20 @@ TEST_F(FrameCoreTest, FrameTakesAndGivesBackItsSlotAndStagingBuffer) {
   EXPECT_EQ(gfx::detail::free_frame_slots(), 2u);
   EXPECT_EQ(doredo_get_stats()->lastVertSize, 16u);
   // The staging buffer returns once the GPU has finished the copies out of it.
-  EXPECT_TRUE(pump_until([] { return gfx::detail::free_staging_slots() == 5; }));
+  EXPECT_TRUE(pump_until([] { return gfx::detail::free_staging_slots() == 5; }, "the staging buffers' return"));
 
   // Without a present step the slots still come back.
   ASSERT_TRUE(gfx::begin_frame());
   EXPECT_EQ(gfx::detail::recording_packet()->frameId, firstId + 1);
   end_frame_and_wait(nullptr);
   EXPECT_EQ(gfx::detail::free_frame_slots(), 2u);
-  EXPECT_TRUE(pump_until([] { return gfx::detail::free_staging_slots() == 5; }));
+  EXPECT_TRUE(pump_until([] { return gfx::detail::free_staging_slots() == 5; }, "the staging buffers' return"));
 }
 
 TEST_F(FrameCoreTest, TwoFramesInFlightUseBothSlots) {
   // Mapping completes only while someone pumps GPU events; the held worker below cannot.
-  ASSERT_TRUE(pump_until([] { return gfx::detail::mapped_staging_buffers() == gfx::StagingBufferCount; }));
+  ASSERT_TRUE(pump_until([] { return gfx::detail::mapped_staging_buffers() == gfx::StagingBufferCount; },
+                         "the staging buffers' maps"));
   // Hold the worker so that the first frame cannot be handed over yet.
   std::atomic<bool> release{false};
   struct Release {
@@ -192,7 +203,8 @@ TEST_F(FrameCoreTest, ShutdownAndRestartResetTheFrameCounter) {
   EXPECT_EQ(gfx::current_frame(), 0u);
   // The old buffers' map requests end as aborted when events are pumped; they must not
   // mark the new buffers unmapped.
-  ASSERT_TRUE(pump_until([] { return gfx::detail::mapped_staging_buffers() == gfx::StagingBufferCount; }));
+  ASSERT_TRUE(pump_until([] { return gfx::detail::mapped_staging_buffers() == gfx::StagingBufferCount; },
+                         "the staging buffers' maps"));
   ASSERT_TRUE(gfx::begin_frame());
   end_frame_and_wait();
 }
