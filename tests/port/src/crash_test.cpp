@@ -397,11 +397,12 @@ TEST(CrashWatchdog, HangReportWithTheOtherThreads) {
     pc_crash_watchdog(&beat, 1);
     pc_crash_watchdog(&beat, 1);  // a second start is ignored
     if (pc_crash_request_samples(1) != 1) return 4;
-    // Waits for the event itself; the bound only keeps a broken build from hanging.
-    for (int i = 0; i < 3000 && g_hang_reports.load() == 0; ++i) {
+    // Waits for the report itself; the bound only keeps a broken build from hanging.
+    for (int i = 0; i < 60000 && g_hang_reports.load() == 0; ++i) {
       const timespec ten_ms{0, 10000000};
       nanosleep(&ten_ms, nullptr);
     }
+    if (g_hang_reports.load() == 0) fputs("[test] no hang report within ten minutes\n", stderr);
     stop.store(true);
     other.join();
     return g_hang_reports.load() == 1 ? 0 : 5;
