@@ -14,6 +14,7 @@
 #include "doredo/webgpu/gpu.hpp"
 #include "gpu_test_support.hpp"
 #include "support/gpu_wait.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -421,6 +422,23 @@ TEST_F(DeviceTest, DeviceLossAfterStartUpIsFatal) {
         }
       },
       "Device lost: ");
+}
+
+// Robustness stays on in a normal run; the switch turns it off and says so.
+TEST_F(DeviceTest, RobustnessIsOnUnlessSwitchedOff) {
+  {
+    LogCapture log;
+    ASSERT_TRUE(initialize(BACKEND_VULKAN, true)) << log.dump();
+    EXPECT_EQ(log.count(LOG_INFO, "robustness off"), 0u) << log.dump();
+  }
+  shutdown();
+  vasktest::ScopedEnv env;
+  env.set("VASK_GPU_NO_ROBUSTNESS", "1");
+  LogCapture log;
+  ASSERT_TRUE(initialize(BACKEND_VULKAN, true)) << log.dump();
+  EXPECT_TRUE(log.has(LOG_INFO, "VASK_GPU_NO_ROBUSTNESS: Dawn robustness off; shaders' out-of-range accesses are "
+                                "not clamped"))
+      << log.dump();
 }
 
 TEST_F(DeviceTest, IdleTasksRunOnTheDevice) {
