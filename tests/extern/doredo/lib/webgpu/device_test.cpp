@@ -5,6 +5,7 @@
 #include <string>
 
 #include <SDL3/SDL.h>
+#include <sqlite3.h>
 
 #include <array>
 #include <cstring>
@@ -441,11 +442,33 @@ TEST_F(DeviceTest, RobustnessIsOnUnlessSwitchedOff) {
       << log.dump();
 }
 
+// The rows of this test's blob cache, and their total size (-1 when it cannot be read).
+std::pair<int64_t, int64_t> CacheRows(const std::string& folder) {
+  sqlite3* db = nullptr;
+  std::pair<int64_t, int64_t> rows{-1, -1};
+  if (sqlite3_open_v2((folder + "/dawn_cache.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT COUNT(*), TOTAL(size) FROM cache", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+      rows = {sqlite3_column_int64(stmt, 0), static_cast<int64_t>(sqlite3_column_double(stmt, 1))};
+    }
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+  return rows;
+}
+
+// Dawn's idle tasks store the driver's pipeline cache (the device keeps one for all its
+// pipelines) in the blob cache: after the presenter's pipelines were made, a new row.
 TEST_F(DeviceTest, IdleTasksRunOnTheDevice) {
   save_pipeline_cache();  // no device: nothing
   ASSERT_TRUE(initialize(BACKEND_VULKAN, true));
+  ASSERT_NE(api().performIdleTasks, nullptr) << "Dawn's idle-task entry was not found in the library";
+  const auto before = CacheRows(cache_.path());
   save_pipeline_cache();
-  SUCCEED();
+  const auto after = CacheRows(cache_.path());
+  ASSERT_GE(before.first, 0) << "no blob cache in " << cache_.path();
+  EXPECT_EQ(after.first, before.first + 1);
 }
 
 // Under a display (Xvfb in the test runs) the device presents to a real X11 window.
