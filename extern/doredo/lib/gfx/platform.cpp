@@ -320,6 +320,7 @@ DoredoInfo doredo_initialize(int, char**, const DoredoConfig* config) {
   const std::optional<DoredoBackend> backend =
       platform::choose_backend(g_config.desiredBackend, g_config.allowCpuAdapter, steps);
   if (!backend) Log.fatal("Error creating window: {}", SDL_GetError());
+  log_graphics_adapter();
   if (*backend == BACKEND_NULL && !window::create_renderer()) {
     Log.fatal("Failed to initialize SDL renderer: {}", SDL_GetError());
   }

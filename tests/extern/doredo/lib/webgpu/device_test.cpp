@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "doredo/system_info.hpp"
 #include "doredo/webgpu/gpu.hpp"
 #include "gpu_test_support.hpp"
 #include "support/gpu_wait.h"
@@ -423,6 +424,24 @@ TEST_F(DeviceTest, DeviceLossAfterStartUpIsFatal) {
         }
       },
       "Device lost: ");
+}
+
+// The report of the machine comes before any device and no longer says it cannot name the
+// adapter; the adapter is named once the device is up.
+TEST_F(DeviceTest, SystemReportNamesTheAdapterOnceTheDeviceIsUp) {
+  {
+    LogCapture log;
+    doredo::log_system_information();
+    EXPECT_TRUE(log.has(LOG_INFO, "OS: ")) << log.dump();
+    EXPECT_EQ(log.count(LOG_ERROR, "graphics adapters"), 0u) << log.dump();
+    doredo::log_graphics_adapter();
+    EXPECT_TRUE(log.has(LOG_ERROR, "Unable to list graphics adapters: no WebGPU adapter")) << log.dump();
+  }
+  ASSERT_TRUE(initialize(BACKEND_VULKAN, true));
+  LogCapture log;
+  doredo::log_graphics_adapter();
+  EXPECT_TRUE(log.has(LOG_INFO, "Detected GPU: " + g_adapterInfo.device)) << log.dump();
+  EXPECT_EQ(log.count(LOG_ERROR, "graphics adapters"), 0u) << log.dump();
 }
 
 // Robustness stays on in a normal run; the switch turns it off and says so.
