@@ -27,6 +27,7 @@
 #include "gx_gpu_support.hpp"
 #include "pelorin/gx.h"
 #include "support/gpu_wait.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -404,7 +405,8 @@ TEST(RenderWorker, AThrowingItemIsLoggedAndTheWorkGoesOn) {
   });
   rw::synchronize();
   EXPECT_TRUE(nested);
-  EXPECT_TRUE(rw::is_idle());
+  // No count is left behind (the worker counts an item down just after releasing waiters).
+  EXPECT_TRUE(vask_test::wait_until([] { return rw::is_idle(); }, "the worker's return to idle"));
   rw::shutdown();
   doredo::g_config.logCallback = savedCallback;
 
