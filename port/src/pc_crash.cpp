@@ -504,6 +504,56 @@ int s_watch_n = 0;
 std::atomic<long> s_watch_hits{0};
 bool s_watch_handler = false;
 
+// Some kernels (virtual machines among them) accept a hardware write breakpoint and never
+// fire it. Before the first watch is armed, a watch on a word of our own is written once;
+// its trap carries an index outside the watch table.
+constexpr unsigned long kProbeIndex = ~0ul;
+volatile uint64_t s_probe_word = 0;
+std::atomic<bool> s_probe_seen{false};
+const char* (*s_probe)(void) = nullptr;
+bool s_probe_done = false;
+const char* s_probe_reason = nullptr;
+char s_probe_text[160];
+
+perf_event_attr write_breakpoint(uintptr_t address, unsigned length, unsigned long index) {
+  perf_event_attr attr;
+  memset(&attr, 0, sizeof attr);
+  attr.type = PERF_TYPE_BREAKPOINT;
+  attr.size = sizeof attr;
+  attr.bp_type = HW_BREAKPOINT_W;
+  attr.bp_addr = address;
+  attr.bp_len = length;
+  attr.sample_period = 1;
+  attr.exclude_kernel = 1;
+  attr.exclude_hv = 1;
+  attr.sigtrap = 1;
+  attr.remove_on_exec = 1;
+  attr.sig_data = static_cast<uint64_t>(index);
+  return attr;
+}
+
+// pid 0 without inheritance: the calling thread only.
+long open_breakpoint(perf_event_attr* attr) {
+  return syscall(SYS_perf_event_open, attr, 0, -1, -1, PERF_FLAG_FD_CLOEXEC);
+}
+
+// Null when a write under a watch of our own was seen, else why watches are unavailable.
+const char* probe_write_watch() {
+  perf_event_attr attr = write_breakpoint(reinterpret_cast<uintptr_t>(&s_probe_word), 8, kProbeIndex);
+  const long fd = open_breakpoint(&attr);
+  if (fd < 0) {
+    snprintf(s_probe_text, sizeof s_probe_text, "perf_event_open: %s", strerror(errno));
+    return s_probe_text;
+  }
+  s_probe_seen.store(false);
+  s_probe_word = s_probe_word + 1;
+  // The trap is taken as the write retires; the system call's return would deliver one
+  // still pending, so that what is read below is final.
+  ioctl(static_cast<int>(fd), PERF_EVENT_IOC_DISABLE, 0);
+  close(static_cast<int>(fd));
+  return s_probe_seen.load() ? nullptr : "a test write under a watch was not seen";
+}
+
 void watches_off() {
   for (int i = 0; i < s_watch_n; ++i) {
     if (s_watches[i].fd >= 0) ioctl(s_watches[i].fd, PERF_EVENT_IOC_DISABLE, 0);
@@ -519,6 +569,10 @@ void on_trap(int sig, siginfo_t* si, void* ctx) {
   // has no name for it.
   unsigned long index;
   memcpy(&index, reinterpret_cast<const char*>(&si->si_addr) + sizeof(void*), sizeof index);
+  if (index == kProbeIndex) {
+    s_probe_seen.store(true);
+    return;
+  }
   if (index >= static_cast<unsigned long>(s_watch_n)) return;
   const long hit = s_watch_hits.fetch_add(1) + 1;
   if (hit > kWatchHitLimit) return;
@@ -741,37 +795,41 @@ int pc_crash_watch_add(uintptr_t address, unsigned length) {
   }
   if (length != 1 && length != 2 && length != 4 && length != 8) length = 4;
   address &= ~static_cast<uintptr_t>(length - 1);
-  fprintf(stderr, "[watch] watching writes to 0x%llx (%u bytes) on the game thread\n",
-          static_cast<unsigned long long>(address), length);
   if (!s_watch_handler) {
     s_watch_handler = true;
     set_handler(SIGTRAP, on_trap, 0);
   }
-  perf_event_attr attr;
-  memset(&attr, 0, sizeof attr);
-  attr.type = PERF_TYPE_BREAKPOINT;
-  attr.size = sizeof attr;
-  attr.bp_type = HW_BREAKPOINT_W;
-  attr.bp_addr = address;
-  attr.bp_len = length;
-  attr.sample_period = 1;
-  attr.exclude_kernel = 1;
-  attr.exclude_hv = 1;
-  attr.sigtrap = 1;
-  attr.remove_on_exec = 1;
-  attr.sig_data = static_cast<uint64_t>(s_watch_n);
-  // pid 0 without inheritance: the calling thread only.
-  const long fd = syscall(SYS_perf_event_open, &attr, 0, -1, -1, PERF_FLAG_FD_CLOEXEC);
-  if (fd < 0) {
-    fprintf(stderr, "[watch] write watches are unavailable here (perf_event_open: %s); going on without them\n",
-            strerror(errno));
+  if (!s_probe_done) {
+    s_probe_reason = s_probe != nullptr ? s_probe() : probe_write_watch();
+    s_probe_done = true;
+  }
+  const char* refused = s_probe_reason;
+  long fd = -1;
+  if (refused == nullptr) {
+    perf_event_attr attr = write_breakpoint(address, length, static_cast<unsigned long>(s_watch_n));
+    fd = open_breakpoint(&attr);
+    if (fd < 0) {
+      snprintf(s_probe_text, sizeof s_probe_text, "perf_event_open: %s", strerror(errno));
+      refused = s_probe_text;
+    }
+  }
+  if (refused != nullptr) {
+    fprintf(stderr, "[watch] write watches are unavailable here (%s); going on without them\n", refused);
     return 0;
   }
+  fprintf(stderr, "[watch] watching writes to 0x%llx (%u bytes) on the game thread\n",
+          static_cast<unsigned long long>(address), length);
   s_watches[s_watch_n].addr = address;
   s_watches[s_watch_n].len = length;
   s_watches[s_watch_n].fd = static_cast<int>(fd);
   ++s_watch_n;
   return 1;
+}
+
+void pc_crash_watch_set_probe(const char* (*probe)(void)) {
+  s_probe = probe;
+  s_probe_done = false;
+  s_probe_reason = nullptr;
 }
 
 void pc_crash_watch_install(void) {

@@ -29,8 +29,14 @@ void pc_crash_print_stack(const char* title);
 // Arms the watches listed in VASK_WATCH ("addr[:len],..."). Called on the game thread.
 void pc_crash_watch_install(void);
 
-// Adds one write watch on the calling (game) thread. Non-zero when it is armed.
+// Adds one write watch on the calling (game) thread. Non-zero when it is armed. The first
+// call checks that a watch fires at all (a write to a word of its own under a watch); when
+// it does not, or the kernel refuses watches, it logs that they are unavailable.
 int pc_crash_watch_add(uintptr_t address, unsigned length);
+
+// Replaces that check (tests): `probe` answers null when a watched write was seen, else
+// why watches are unavailable. Null restores the real check; either way it runs again.
+void pc_crash_watch_set_probe(const char* (*probe)(void));
 
 // Starts the hang watchdog once: a report when `*heartbeat` stands still for `seconds`
 // (5 when 0). The calling thread is the one watched. Later calls and null are ignored.

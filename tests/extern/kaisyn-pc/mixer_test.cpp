@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -14,6 +16,7 @@
 
 #include "hw_pc_internal.h"
 #include "kaisyn/synth.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -275,7 +278,7 @@ std::vector<u8> read_file(const std::string& path) {
 }
 
 TEST_F(Output, ManualRenderingDumpsAWaveAtTheConsoleRate) {
-  const std::string path = ::testing::TempDir() + "kaisyn_dump.wav";
+  const std::string path = ::testing::TempDir() + "kaisyn_dump_" + std::to_string(getpid()) + ".wav";
   setenv("VASK_DUMP_AUDIO", path.c_str(), 1);
   sndPCSetManualRender(true);
   ASSERT_TRUE(sndPCStartAudio());
@@ -283,6 +286,7 @@ TEST_F(Output, ManualRenderingDumpsAWaveAtTheConsoleRate) {
   sndPCStopAudio();
   sndPCSetManualRender(false);
   const std::vector<u8> wav = read_file(path);
+  std::remove(path.c_str());
   ASSERT_EQ(wav.size(), 44u + 10 * 640);  // one 160-frame stereo block per 5 ms
   EXPECT_EQ(std::memcmp(wav.data(), "RIFF", 4), 0);
   EXPECT_EQ(le32(wav, 24), 32028u);
@@ -290,20 +294,74 @@ TEST_F(Output, ManualRenderingDumpsAWaveAtTheConsoleRate) {
   EXPECT_EQ(le32(wav, 4), 6400u + 36);
 }
 
+// What the render thread prints on standard output, read as it comes.
+class PrintedLines {
+ public:
+  PrintedLines() {
+    std::fflush(stdout);
+    if (pipe(fds_) != 0) return;
+    saved_ = dup(1);
+    dup2(fds_[1], 1);
+    close(fds_[1]);
+  }
+  ~PrintedLines() {
+    restore();
+    if (fds_[0] >= 0) close(fds_[0]);
+  }
+  PrintedLines(const PrintedLines&) = delete;
+  PrintedLines& operator=(const PrintedLines&) = delete;
+
+  // Standard output back where it was (the test's own failures are printed there).
+  void restore() {
+    std::fflush(stdout);
+    if (saved_ >= 0) {
+      dup2(saved_, 1);
+      close(saved_);
+      saved_ = -1;
+    }
+  }
+  // True once `part` has been printed. Blocks on the pipe; the bound only keeps a line that
+  // never comes from hanging the run.
+  bool wait_for(const std::string& part) {
+    while (text_.find(part) == std::string::npos) {
+      pollfd p{fds_[0], POLLIN, 0};
+      char buf[512];
+      const ssize_t n = fds_[0] >= 0 && poll(&p, 1, 600'000) > 0 ? read(fds_[0], buf, sizeof buf) : -1;
+      if (n <= 0) {
+        restore();
+        ADD_FAILURE() << "\"" << part << "\" was not printed within ten minutes; printed: " << text_;
+        return false;
+      }
+      text_.append(buf, static_cast<size_t>(n));
+    }
+    return true;
+  }
+
+ private:
+  int fds_[2] = {-1, -1};
+  int saved_ = -1;
+  std::string text_;
+};
+
 TEST_F(Output, RenderThreadSurvivesAFailingRender) {
   sndPCSetManualRender(false);
   ASSERT_TRUE(sndPCStartAudio());
   auto rendered = [] { return sndPCGetRenderInfo().renderedFrames; };
-  auto wait_for = [](auto condition) {
-    for (int i = 0; i < 5000 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return condition();
-  };
-  ASSERT_TRUE(wait_for([&] { return rendered() > 0; }));
-  sndActive = 0;  // every render now fails
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  const u64 before = rendered();
-  sndActive = 1;
-  EXPECT_TRUE(wait_for([&] { return rendered() > before; })) << "the output stayed silent";
+  ASSERT_TRUE(vask_test::wait_until([&] { return rendered() > 0; }, "the first rendered block"));
+  u64 before = 0;
+  {
+    PrintedLines lines;
+    sndActive = 0;  // every render now fails
+    const bool failed = lines.wait_for("[audio] a block could not be rendered or queued");
+    before = rendered();
+    sndActive = 1;
+    const bool again = failed && lines.wait_for("[audio] the output plays again");
+    lines.restore();
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(again);
+  }
+  EXPECT_TRUE(vask_test::wait_until([&] { return rendered() > before; }, "a block rendered after the failures"))
+      << "the output stayed silent";
   sndPCStopAudio();
 }
 

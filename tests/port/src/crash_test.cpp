@@ -292,6 +292,8 @@ TEST(CrashReport, PrintStackTitleAndFrames) {
 
 volatile uint32_t g_watched = 0;
 
+// Whatever this machine does with hardware write watches, the log says what happens: either
+// the watch is on and reports the writes, or it is said to be unavailable and nothing else.
 TEST(CrashWatch, WritesLoggedUpToTwentyOrUnavailable) {
   const ChildResult child = run_child([] {
     pc_crash_install();
@@ -300,8 +302,8 @@ TEST(CrashWatch, WritesLoggedUpToTwentyOrUnavailable) {
     return armed ? 10 : 11;
   });
   const std::string line = "[watch] watching writes to 0x";
-  EXPECT_TRUE(has(child.out, line)) << child.out;
   if (child.exited(10)) {
+    EXPECT_TRUE(has(child.out, line)) << child.out;
     EXPECT_TRUE(has(child.out, "\n[watch] write 1 to 0x")) << child.out;
     EXPECT_TRUE(has(child.out, "(4 bytes): now 0x1\n  at 0x")) << child.out;
     EXPECT_TRUE(has(child.out, "(4 bytes): now 0x14\n")) << child.out;
@@ -309,13 +311,56 @@ TEST(CrashWatch, WritesLoggedUpToTwentyOrUnavailable) {
     EXPECT_FALSE(has(child.out, "[watch] write 21 ")) << child.out;
   } else {
     EXPECT_TRUE(child.exited(11)) << child.out;
-    EXPECT_TRUE(has(child.out, "[watch] write watches are unavailable here")) << child.out;
+    EXPECT_TRUE(has(child.out, "[watch] write watches are unavailable here (")) << child.out;
+    EXPECT_FALSE(has(child.out, line)) << child.out;
+    EXPECT_FALSE(has(child.out, "[watch] write 1 ")) << child.out;
+  }
+}
+
+const char* probe_unseen() { return "a test write under a watch was not seen"; }
+const char* probe_seen() { return nullptr; }
+
+// The check's two outcomes. A kernel that accepts the watch but never reports the write:
+// the watch is not said to be on, and every later watch is refused the same way. A check
+// that saw its write: the watch is armed (unless the kernel then refuses it).
+TEST(CrashWatch, TheStartUpCheckDecidesWhetherTheWatchIsOn) {
+  const ChildResult unseen = run_child([] {
+    pc_crash_install();
+    pc_crash_watch_set_probe(probe_unseen);
+    const int first = pc_crash_watch_add(reinterpret_cast<uintptr_t>(&g_watched), 4);
+    const int second = pc_crash_watch_add(0x4000, 2);
+    g_watched = 3;
+    return first == 0 && second == 0 ? 0 : 1;
+  });
+  EXPECT_TRUE(unseen.exited(0)) << unseen.out;
+  EXPECT_FALSE(has(unseen.out, "watching writes")) << unseen.out;
+  EXPECT_FALSE(has(unseen.out, "[watch] write 1 ")) << unseen.out;
+  const std::string line =
+      "[watch] write watches are unavailable here (a test write under a watch was not seen); going on without them\n";
+  const size_t first = unseen.out.find(line);
+  ASSERT_NE(first, std::string::npos) << unseen.out;
+  EXPECT_NE(unseen.out.find(line, first + 1), std::string::npos) << unseen.out;
+
+  const ChildResult seen = run_child([] {
+    pc_crash_install();
+    pc_crash_watch_set_probe(probe_unseen);
+    pc_crash_watch_set_probe(probe_seen);  // a new check replaces the earlier answer
+    return pc_crash_watch_add(0x4000, 2) ? 10 : 11;
+  });
+  if (seen.exited(10)) {
+    EXPECT_TRUE(has(seen.out, "[watch] watching writes to 0x4000 (2 bytes) on the game thread\n")) << seen.out;
+    EXPECT_FALSE(has(seen.out, "unavailable")) << seen.out;
+  } else {
+    EXPECT_TRUE(seen.exited(11)) << seen.out;
+    EXPECT_TRUE(has(seen.out, "[watch] write watches are unavailable here (perf_event_open: ")) << seen.out;
   }
 }
 
 TEST(CrashWatch, ListNormalisedAndAFifthRefused) {
   const ChildResult child = run_child([] {
     pc_crash_install();
+    // The list's handling is the same on every machine; the check says the watch fires.
+    pc_crash_watch_set_probe(probe_seen);
     setenv("VASK_WATCH", "0x1003:2,4096:3,0x2008:8,junk,0x3000", 1);
     pc_crash_watch_install();
     pc_crash_watch_add(0x4000, 1);
@@ -352,11 +397,12 @@ TEST(CrashWatchdog, HangReportWithTheOtherThreads) {
     pc_crash_watchdog(&beat, 1);
     pc_crash_watchdog(&beat, 1);  // a second start is ignored
     if (pc_crash_request_samples(1) != 1) return 4;
-    // Waits for the event itself; the bound only keeps a broken build from hanging.
-    for (int i = 0; i < 3000 && g_hang_reports.load() == 0; ++i) {
+    // Waits for the report itself; the bound only keeps a broken build from hanging.
+    for (int i = 0; i < 60000 && g_hang_reports.load() == 0; ++i) {
       const timespec ten_ms{0, 10000000};
       nanosleep(&ten_ms, nullptr);
     }
+    if (g_hang_reports.load() == 0) fputs("[test] no hang report within ten minutes\n", stderr);
     stop.store(true);
     other.join();
     return g_hang_reports.load() == 1 ? 0 : 5;

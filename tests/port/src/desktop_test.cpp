@@ -16,6 +16,7 @@
 #include "pc_desktop.h"
 #include "pc_paths.h"
 #include "support/child_process.h"
+#include "support/wait_until.h"
 
 namespace fs = std::filesystem;
 using vask_test::has;
@@ -229,10 +230,12 @@ TEST_F(Adapter, SetupRunsThroughPkexecAndReportsProgressAndExitCode) {
   ASSERT_EQ(pc_adapter_setup_start(), 0);
   int state = 1;
   unsigned long code = 0;
-  for (int i = 0; i < 2000 && state == 1; ++i) {
-    state = pc_adapter_setup_poll(&code);
-    if (state == 1) usleep(5000);
-  }
+  vask_test::wait_until(
+      [&] {
+        state = pc_adapter_setup_poll(&code);
+        return state != 1;
+      },
+      "the setup program's end");
   const std::string out = testing::internal::GetCapturedStdout();
   ASSERT_EQ(state, 0);
   EXPECT_EQ(code, 3u);

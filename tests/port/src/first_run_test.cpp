@@ -55,6 +55,9 @@ TEST(FirstRun, ASyntheticDiscReachesTheHubAndPresentsAFrame) {
                            "[exit] clean: the hub's window was closed"}) {
     EXPECT_NE(log.find(line), std::string::npos) << "missing: " << line << "\n" << log;
   }
+  // The machine's report names the adapter, once the device is up.
+  EXPECT_NE(log.find("Detected GPU: "), std::string::npos) << log;
+  EXPECT_EQ(log.find("Unable to list graphics adapters"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <utility>
@@ -514,10 +515,18 @@ TEST_F(OsThread, TheGameThreadsOwnPostsBeyondTheLimitsAreKeptInOrder) {
   EXPECT_EQ(log.results, iota(600));
 }
 
-// Delivers until `done` holds, giving up after a generous number of rounds.
+// Delivers until `done` holds. Each round waits for posted work (an event); the bound only
+// keeps work that never comes from hanging the run, and reaching it fails the test.
 template <typename Done>
 void deliver_until(Done done) {
-  for (int round = 0; round < 2000 && !done(); ++round) pc_os_wait_posted_interrupt(10);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) {
+      ADD_FAILURE() << "the posted work was not all delivered within ten minutes";
+      return;
+    }
+    pc_os_wait_posted_interrupt(10);
+  }
 }
 
 TEST_F(OsThread, AFullRingMakesAPosterOnAnotherThreadWaitForRoom) {

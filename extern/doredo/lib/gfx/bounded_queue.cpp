@@ -21,14 +21,18 @@ BoundedQueue::BoundedQueue(size_t capacity) : m_capacity(capacity) {}
 
 bool BoundedQueue::push(QueueItem&& item) {
   std::unique_lock<std::mutex> lock(m_mutex);
-  if (m_closed) {
-    return false;
-  }
-  while (m_items.size() >= m_capacity) {
+  while (!m_closed && m_items.size() >= m_capacity) {
+    ++m_waitingProducers;
     m_notFull.wait(lock);
-    if (m_closed) {
-      return false;
+    --m_waitingProducers;
+  }
+  if (m_closed) {
+    lock.unlock();
+    // The item will never run: whoever waits for it must not wait for ever.
+    if (item.sync) {
+      item.sync->signal();
     }
+    return false;
   }
   m_items.push_back(std::move(item));
   lock.unlock();
@@ -105,6 +109,11 @@ void BoundedQueue::reset() {
 size_t BoundedQueue::size() const {
   std::lock_guard<std::mutex> lock(m_mutex);
   return m_items.size();
+}
+
+size_t BoundedQueue::waiting_producers() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_waitingProducers;
 }
 
 FrameSlotPool::FrameSlotPool(size_t slotCount) : m_freeSlots(slotCount, true) {}

@@ -357,7 +357,7 @@ std::vector<WGPUFeatureName> detail::select_features(const WGPUFeatureName* offe
   return requested;
 }
 
-detail::Toggles detail::device_toggles(bool validate, bool useFxc) {
+detail::Toggles detail::device_toggles(bool validate, bool robust, bool useFxc) {
   Toggles toggles;
   toggles.enabled = {"use_user_defined_labels_in_backend", "disable_symbol_renaming",
                      "enable_immediate_error_handling", "gl_allow_context_on_multi_threads",
@@ -367,6 +367,9 @@ detail::Toggles detail::device_toggles(bool validate, bool useFxc) {
   }
   if (!validate) {
     toggles.enabled.push_back("skip_validation");
+  }
+  // Validation always keeps robustness: out-of-range accesses are what it is there to find.
+  if (!robust && !validate) {
     toggles.enabled.push_back("disable_robustness");
   }
   toggles.disabled = {"timestamp_quantization", "use_spirv_reconvergence_mode"};
@@ -520,14 +523,17 @@ bool initialize(DoredoBackend doredoBackend, bool allowCpu) {
 
   // 8. Toggles.
   const bool validate = std::getenv("VASK_GPU_VALIDATE") != nullptr;
+  const bool robust = std::getenv("VASK_GPU_NO_ROBUSTNESS") == nullptr;
   const bool useFxc = std::getenv("VASK_D3D12_FXC") != nullptr;
   if (validate) {
     Log.info("VASK_GPU_VALIDATE: Dawn validation on; WebGPU errors are logged, not fatal");
+  } else if (!robust) {
+    Log.info("VASK_GPU_NO_ROBUSTNESS: Dawn robustness off; shaders' out-of-range accesses are not clamped");
   }
   if (useFxc) {
     Log.info("VASK_D3D12_FXC: Direct3D 12 shaders compiled with FXC (use_dxc off)");
   }
-  const detail::Toggles toggleLists = detail::device_toggles(validate, useFxc);
+  const detail::Toggles toggleLists = detail::device_toggles(validate, robust, useFxc);
 
   // 9. The device.
   WGPUDawnCacheDeviceDescriptor cache{};

@@ -556,6 +556,7 @@ void doredo_smooth_get_stats(DoredoSmoothStats* out) {
   if (out == nullptr) return;
   DoredoSmoothStats s{};
   if (g_hooks.planner_stats) g_hooks.planner_stats(&s);
+  if (g_hooks.present_timing) g_hooks.present_timing(&s);
   Counters& c = g_count;
   s.steps = c.steps;
   s.stepPictures = c.stepPictures;

@@ -82,9 +82,12 @@ void log_system_information() {
   const std::string os = system_info::os_name("/etc/os-release");
   if (os == "Unknown") Log.error("uname failed and /etc/os-release is missing");
   Log.info("OS: {}", os);
-  // The adapter list comes from WebGPU; before the device exists there is none to name.
+}
+
+void log_graphics_adapter() {
+  // The adapter comes from WebGPU: it is known once the device is up.
   if (!webgpu::g_adapter) {
-    Log.error("Unable to list graphics adapters: no WebGPU adapter yet");
+    Log.error("Unable to list graphics adapters: no WebGPU adapter");
     return;
   }
   const webgpu::AdapterInfo& a = webgpu::g_adapterInfo;

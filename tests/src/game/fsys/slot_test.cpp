@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -244,6 +245,24 @@ class Slots : public testing::Test {
     pc_vi_request_retrace();
     OSRestoreInterrupts(OSDisableInterrupts());
   }
+  // Runs `step` (a game frame) until `done`: as many frames as the disc work takes, however
+  // slow a loaded machine is. The bound only keeps a load that never ends from hanging the
+  // run; reaching it fails the test with a message.
+  template <typename Done, typename Step>
+  static void frames_until(Done done, const char* what, Step step) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() >= end) {
+        ADD_FAILURE() << what << " did not happen within ten minutes of frames";
+        return;
+      }
+      step();
+    }
+  }
+  template <typename Done>
+  static void frames_until(Done done, const char* what) {
+    frames_until(done, what, frame);
+  }
   static FSYSSlot* slot_of(u32 archive) {
     for (u32 i = 0; i < fsysManager.maxSlots; ++i) {
       if (fsysSlots[i].status != 0 && fsysSlots[i].fileHandle == archive) return &fsysSlots[i];
@@ -290,7 +309,7 @@ TEST_F(Slots, APackedEntryArrivesDecodedAtItsModelledRetrace) {
     }
     if (due >= 0 && arrived == 0 && slot->status != 101) arrived = VIGetRetraceCount();
   };
-  for (int i = 0; i < 400 && g_delivered.empty(); ++i) {
+  frames_until([] { return !g_delivered.empty(); }, "the entry's delivery", [&] {
     fsysUpdateTask();
     watch();
     KXgappUpdate();
@@ -298,7 +317,7 @@ TEST_F(Slots, APackedEntryArrivesDecodedAtItsModelledRetrace) {
     pc_vi_request_retrace();
     OSRestoreInterrupts(OSDisableInterrupts());
     watch();
-  }
+  });
   ASSERT_GE(due, 0.0);
   EXPECT_EQ(arrived, std::max(issued, u32(due))) << "the read's completion is released at its modelled retrace";
   ASSERT_EQ(g_delivered.size(), 1u);
@@ -338,7 +357,7 @@ TEST_F(Slots, AWholeArchiveLinksItsModuleAndRunsStartCodeOnlyWhenLinked) {
   ASSERT_EQ(fn_8017B3E4(kArchive), 1);
   FSYSSlot* slot = slot_of(kArchive);
   ASSERT_NE(slot, nullptr);
-  for (int i = 0; i < 400 && slot->status != 1000; ++i) frame();
+  frames_until([&] { return slot->status == 1000; }, "the archive's load");
   const std::string err = testing::internal::GetCapturedStderr();
   ASSERT_EQ(slot->status, 1000);
   for (u32 id : {kTextId, kModuleId, kBrokenModuleId}) EXPECT_EQ(sub_of(slot, id)->state, 6u) << std::hex << id;
@@ -363,7 +382,7 @@ TEST_F(Slots, AFailedReadIsRetriedThenTakesTheDiscErrorPath) {
   g_archive_failures = 2;
   testing::internal::CaptureStderr();
   ASSERT_EQ(fsysRequestEntry(kArchive, kTextId), 1);
-  for (int i = 0; i < 400 && g_delivered.empty(); ++i) frame();
+  frames_until([] { return !g_delivered.empty(); }, "the entry's delivery");
   std::string err = testing::internal::GetCapturedStderr();
   ASSERT_EQ(g_delivered.size(), 1u);
   EXPECT_EQ(g_delivered[0].data, text());
@@ -376,7 +395,7 @@ TEST_F(Slots, AFailedReadIsRetriedThenTakesTheDiscErrorPath) {
   testing::internal::CaptureStderr();
   ASSERT_EQ(fsysRequestEntry(kArchive, kModuleId), 1);
   FSYSSlot* slot = slot_of(kArchive);
-  for (int i = 0; i < 100 && KXdvdGetDriveStatus() != -1; ++i) frame();
+  frames_until([] { return KXdvdGetDriveStatus() == -1; }, "the disc error");
   for (int i = 0; i < 3; ++i) frame();
   err = testing::internal::GetCapturedStderr();
   EXPECT_THAT(err, HasSubstr("failed 4 times; disc error"));
@@ -410,7 +429,7 @@ TEST_F(Slots, ASecondArchiveWaitsForTheDisc) {
   FSYSSlot* first = slot_of(kArchive);
   FSYSSlot* second = slot_of(0x777);
   EXPECT_EQ(second->status, 500);
-  for (int i = 0; i < 600 && second->status != 1000; ++i) frame();
+  frames_until([&] { return second->status == 1000; }, "the second archive's load");
   EXPECT_EQ(first->status, 1000);
   EXPECT_EQ(second->status, 1000);
   ASSERT_EQ(g_delivered.size(), 2u);

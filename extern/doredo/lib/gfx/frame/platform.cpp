@@ -267,6 +267,17 @@ TimingMaxima timing_maxima(bool reset) {
 
 uint64_t presented_frames() { return g_presented.load(); }
 
+void register_smoothing_hooks() {
+  smooth::Hooks hooks;
+  hooks.present_timing = [](DoredoSmoothStats* stats) {
+    const TimingMaxima maxima = timing_maxima(true);
+    stats->worstAcquireNs = maxima.acquireNs;
+    stats->worstSubmitNs = maxima.submitNs;
+    stats->worstPresentNs = maxima.presentNs;
+  };
+  smooth::set_hooks(hooks);
+}
+
 }  // namespace doredo::present
 
 // ---- The flat set ------------------------------------------------------------------------
@@ -320,6 +331,7 @@ DoredoInfo doredo_initialize(int, char**, const DoredoConfig* config) {
   const std::optional<DoredoBackend> backend =
       platform::choose_backend(g_config.desiredBackend, g_config.allowCpuAdapter, steps);
   if (!backend) Log.fatal("Error creating window: {}", SDL_GetError());
+  log_graphics_adapter();
   if (*backend == BACKEND_NULL && !window::create_renderer()) {
     Log.fatal("Failed to initialize SDL renderer: {}", SDL_GetError());
   }
@@ -329,6 +341,7 @@ DoredoInfo doredo_initialize(int, char**, const DoredoConfig* config) {
   thread::set_current({"Main thread", thread::Priority::Normal, thread::Affinity::SharedCache});
 
   gfx::initialize();
+  present::register_smoothing_hooks();
   gx::fifo::init();
   // Dear ImGui and RmlUi are not part of this build: no UI context to start.
 

@@ -3,14 +3,18 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
 #include <thread>
 
+#include "doredo/log.hpp"
 #include "doredo/thread.hpp"
 #include "doredo/webgpu/render_worker_hooks.hpp"
 
 namespace doredo::gfx::render_worker {
 namespace {
+
+constexpr Module Log("doredo::gfx::render_worker");
 
 BoundedQueue g_queue{QueueCapacity};
 std::jthread g_thread;
@@ -37,6 +41,31 @@ void complete(const std::shared_ptr<SyncState>& sync) {
   }
 }
 
+const char* type_name(ItemType type) {
+  switch (type) {
+  case ItemType::BeginFrame: return "begin-frame";
+  case ItemType::EncodePass: return "encode";
+  case ItemType::EndFrame: return "end-frame";
+  case ItemType::Sync: return "work";
+  case ItemType::Shutdown: return "shutdown";
+  }
+  return "unknown";
+}
+
+// An item that throws must not take the worker (and with it the process) down, nor leave
+// its waiter or the pending count behind: it is logged and the worker goes on.
+void run_work(const QueueItem& item) {
+  try {
+    item.work();
+  } catch (const std::exception& e) {
+    Log.error("the {} item of frame {}, pass {} threw: {}", type_name(item.type), item.frameId, item.passIndex,
+              e.what());
+  } catch (...) {
+    Log.error("the {} item of frame {}, pass {} threw something that is not an exception",
+              type_name(item.type), item.frameId, item.passIndex);
+  }
+}
+
 void enqueue(QueueItem&& item) {
   if (!is_worker_thread() && g_running.load(std::memory_order_acquire)) {
     g_pendingItems.fetch_add(1, std::memory_order_acq_rel);
@@ -48,7 +77,7 @@ void enqueue(QueueItem&& item) {
   // On the worker itself (or with no worker) the item runs now: nested work keeps its
   // order and can never wait for the item that queued it.
   if (item.work) {
-    item.work();
+    run_work(item);
   }
   complete(item.sync);
 }
@@ -56,7 +85,7 @@ void enqueue(QueueItem&& item) {
 void run_item(QueueItem& item) {
   if (item.work) {
     const int64_t start = steady_now_ns();
-    item.work();
+    run_work(item);
     const int64_t end = steady_now_ns();
     const int64_t elapsed = end - start;
     const size_t slot = timing_slot(item.type);

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "doredo/gfx/bounded_queue.hpp"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -43,8 +44,11 @@ TEST(BoundedQueue, PushIntoAFullQueueWaitsForAPop) {
     result = queue.push(item(999));
     pushed = true;
   });
-  // Whatever the producer has reached, it cannot have placed its item yet.
-  EXPECT_FALSE(pushed.load());
+  // The 257th push either waits for room (seen by the queue) or gets through at once; only
+  // the first is right.
+  ASSERT_TRUE(vask_test::wait_until([&] { return queue.waiting_producers() == 1 || pushed.load(); },
+                                    "the 257th push waiting or getting through"));
+  EXPECT_FALSE(pushed.load()) << "the 257th push did not wait for room";
   EXPECT_EQ(queue.size(), QueueCapacity);
   bool closed = false;
   std::optional<QueueItem> front = queue.try_pop(closed);
@@ -53,7 +57,30 @@ TEST(BoundedQueue, PushIntoAFullQueueWaitsForAPop) {
   producer.join();
   EXPECT_TRUE(pushed.load());
   EXPECT_TRUE(result.load());
+  EXPECT_EQ(queue.waiting_producers(), 0u);
   EXPECT_EQ(queue.size(), QueueCapacity);
+}
+
+// An item a closed queue refuses never runs, so its waiter is released, whether the push
+// came late or was already waiting for room when the queue closed.
+TEST(BoundedQueue, ARefusedItemReleasesItsWaiter) {
+  BoundedQueue queue(1);
+  ASSERT_TRUE(queue.push(item(0)));
+  auto blocked = std::make_shared<SyncState>();
+  bool result = true;
+  std::thread producer([&] { result = queue.push(QueueItem(ItemType::Sync, 0, 0, {}, blocked)); });
+  ASSERT_TRUE(vask_test::wait_until([&] { return queue.waiting_producers() == 1; }, "the push waiting for room"));
+  queue.close();
+  producer.join();
+  EXPECT_FALSE(result);
+  EXPECT_TRUE(blocked->complete);
+
+  auto late = std::make_shared<SyncState>();
+  int ran = 0;
+  EXPECT_FALSE(queue.push(QueueItem(ItemType::Sync, 0, 0, [&ran] { ++ran; }, late)));
+  EXPECT_TRUE(late->complete);
+  EXPECT_EQ(ran, 0);
+  EXPECT_EQ(queue.size(), 1u);
 }
 
 TEST(BoundedQueue, ClosingFailsABlockedProducer) {

@@ -13,6 +13,7 @@
 #include "gfx_test_support.hpp"
 #include "gpu_internal.hpp"
 #include "pipeline_records.hpp"
+#include "support/gpu_wait.h"
 
 namespace {
 
@@ -81,8 +82,11 @@ protected:
     };
     WGPUAdapter adapterHandle = nullptr;
     adapterInfo.userdata1 = &adapterHandle;
-    WGPUFutureWaitInfo wait{api().wgpuInstanceRequestAdapter(instance_.Get(), &options, adapterInfo), 0};
-    api().wgpuInstanceWaitAny(instance_.Get(), 1, &wait, kWaitNs);
+    if (!vask_test::wait_gpu(api(), instance_.Get(),
+                             api().wgpuInstanceRequestAdapter(instance_.Get(), &options, adapterInfo),
+                             "the Null adapter's request")) {
+      return false;
+    }
     wgpu::Adapter adapter = wgpu::Adapter::Acquire(adapterHandle);
     if (!adapter) {
       return false;
@@ -96,13 +100,13 @@ protected:
     };
     WGPUDevice deviceHandle = nullptr;
     deviceInfo.userdata1 = &deviceHandle;
-    wait = {api().wgpuAdapterRequestDevice(adapter.Get(), &deviceDesc, deviceInfo), 0};
-    api().wgpuInstanceWaitAny(instance_.Get(), 1, &wait, kWaitNs);
+    if (!vask_test::wait_gpu(api(), instance_.Get(), api().wgpuAdapterRequestDevice(adapter.Get(), &deviceDesc, deviceInfo),
+                             "the Null device's request")) {
+      return false;
+    }
     g_device = wgpu::Device::Acquire(deviceHandle);
     return static_cast<bool>(g_device);
   }
-
-  static constexpr uint64_t kWaitNs = 30'000'000'000ull;
 
   // Bind group `n` binds 16 bytes at offset n × 256 of the test buffer.
   BindGroupRef Ref(uint32_t n, const char* label = "bind group") {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "pelorin/os_message.h"
 #include "pelorin/os_mutex.h"
 #include "pelorin/os_thread.h"
+#include "support/child_process.h"
+#include "support/deadline.h"
 
 namespace {
 
@@ -19,10 +22,12 @@ using testing::HasSubstr;
 std::vector<std::string> g_trace;
 
 // Each test starts on the game thread's default thread (priority 16) with empty tables
-// and must end there, alone, with interrupts enabled.
+// and must end there, alone, with interrupts enabled. A blocking call that never returns
+// is what a fault here looks like: the deadline turns that into a failure with a message.
 class OsSync : public testing::Test {
  protected:
   void SetUp() override {
+    deadline_.emplace(std::string("OsSync.") + testing::UnitTest::GetInstance()->current_test_info()->name());
     main_ = OSGetCurrentThread();
     pc_os_sync_reset();
     g_trace.clear();
@@ -32,8 +37,10 @@ class OsSync : public testing::Test {
     EXPECT_EQ(OSGetCurrentThread(), main_);
     EXPECT_EQ(pc_os_interrupt_depth(), 0);
     pc_os_sync_reset();
+    deadline_.reset();
   }
   OSThread* main_ = nullptr;
+  std::optional<vask_test::Deadline> deadline_;
 };
 
 // ---- Mutexes ---------------------------------------------------------------------------------
@@ -165,7 +172,25 @@ TEST_F(OsSync, WaitWithoutOwningTheMutexReturnsAtOnce) {
   OSWaitCond(&c, &m);  // would never return if it waited: nothing signals
   OSMutex never_seen{};
   OSWaitCond(&c, &never_seen);
-  SUCCEED();
+  // Nothing was taken on the way: the mutex is still free.
+  ASSERT_TRUE(OSTryLockMutex(&m));
+  OSUnlockMutex(&m);
+  EXPECT_EQ(pc_os_thread_count(), 1);
+}
+
+// What a fault in this file looks like, a wait that never returns, ends the test with its
+// own message (here in a child process, with a short bound).
+TEST(OsSyncDeadline, AWaitThatNeverReturnsFailsWithItsMessage) {
+  const vask_test::ChildResult child = vask_test::run_child(
+      [] {
+        vask_test::Deadline deadline("a sleep nobody ends", std::chrono::seconds(1));
+        OSThreadQueue never{};
+        OSSleepThread(&never);
+        return 0;
+      },
+      vask_test::Capture::StandardError);
+  EXPECT_TRUE(child.exited(1)) << child.out;
+  EXPECT_TRUE(vask_test::has(child.out, "[deadline] a sleep nobody ends is still waiting after 1 s")) << child.out;
 }
 
 // ---- Message queues ------------------------------------------------------------------------

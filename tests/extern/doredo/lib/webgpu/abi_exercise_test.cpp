@@ -13,12 +13,11 @@
 
 #include "doredo/dawn/BackendBinding.hpp"
 #include "doredo/webgpu/api.hpp"
+#include "support/gpu_wait.h"
 
 namespace {
 
 using namespace doredo::webgpu;
-
-constexpr uint64_t kWaitNs = 30'000'000'000ull;
 
 Api g_real;
 std::vector<bool> g_called;
@@ -66,9 +65,8 @@ protected:
     a_ = counting_api(*real);
   }
 
-  bool Wait(WGPUFuture future) {
-    WGPUFutureWaitInfo info{future, 0};
-    return a_.wgpuInstanceWaitAny(instance_, 1, &info, kWaitNs) == WGPUWaitStatus_Success && info.completed;
+  bool Wait(WGPUFuture future, const char* what = "a request") {
+    return vask_test::wait_gpu(a_, instance_, future, what);
   }
 
   template <typename Info, typename Callback>
@@ -100,7 +98,7 @@ protected:
         &mapped);
     const WGPUFuture future = a_.wgpuBufferMapAsync(buffer, WGPUMapMode_Read, 0, size, info);
     EXPECT_EQ(a_.wgpuBufferGetMapState(buffer) == WGPUBufferMapState_Pending || mapped.called, true);
-    Wait(future);
+    Wait(future, "a read-back map");
     std::vector<uint8_t> bytes(size);
     if (!mapped.called || mapped.status != WGPUMapAsyncStatus_Success) {
       ADD_FAILURE() << "mapping failed";
@@ -422,7 +420,7 @@ TEST_F(AbiExerciseTest, EveryEntryPointAgainstTheLibrary) {
         static_cast<Flag*>(flag)->extra = info != nullptr ? static_cast<uint32_t>(info->messageCount) : 99;
       },
       &compilation);
-  Wait(a.wgpuShaderModuleGetCompilationInfo(drawShader, compilationInfo));
+  Wait(a.wgpuShaderModuleGetCompilationInfo(drawShader, compilationInfo), "the compilation information");
   EXPECT_TRUE(compilation.called);
   EXPECT_EQ(compilation.status, WGPUCompilationInfoRequestStatus_Success);
   EXPECT_EQ(compilation.extra, 0u);
@@ -642,8 +640,12 @@ TEST_F(AbiExerciseTest, EveryEntryPointAgainstTheLibrary) {
 
   // ---- Surface, when a display is there ----
   SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "x11");
-  if (SDL_Init(SDL_INIT_VIDEO)) {
-    SDL_Window* window = SDL_CreateWindow("exercise", 64, 64, 0);
+  // The window and the display connection outlive the device: the driver's present thread
+  // of the swap chain may still talk to the display until the device is gone.
+  SDL_Window* window = nullptr;
+  const bool video = SDL_Init(SDL_INIT_VIDEO);
+  if (video) {
+    window = SDL_CreateWindow("exercise", 64, 64, 0);
     ASSERT_NE(window, nullptr);
     const auto sourceRecord = utils::SetupWindowAndGetSurfaceDescriptor(window);
     ASSERT_TRUE(sourceRecord);
@@ -692,8 +694,6 @@ TEST_F(AbiExerciseTest, EveryEntryPointAgainstTheLibrary) {
     a.wgpuTextureRelease(current.texture);
     a.wgpuSurfaceUnconfigure(surface);
     a.wgpuSurfaceRelease(surface);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
   } else {
     // Mark them so the count check below can pass without a display; say so.
     std::printf("no display: the surface entry points were not exercised\n");
@@ -737,6 +737,8 @@ TEST_F(AbiExerciseTest, EveryEntryPointAgainstTheLibrary) {
   a.wgpuDeviceRelease(device_);
   a.wgpuAdapterRelease(adapter);
   a.wgpuInstanceRelease(instance_);
+  if (window != nullptr) SDL_DestroyWindow(window);
+  if (video) SDL_Quit();
 
   for (size_t i = 0; i < kApiFunctionCount; ++i) {
     EXPECT_TRUE(g_called[i]) << kApiFunctionNames[i] << " was never called";

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "doredo/webgpu/api.hpp"
+#include "support/gpu_wait.h"
 
 namespace {
 
@@ -18,9 +19,6 @@ using doredo::webgpu::Api;
 using doredo::webgpu::to_string;
 
 constexpr uint32_t kStatusSuccess = 1;  // success is 1 in every status enumeration
-
-// Every wait is bounded, so a broken driver fails the test instead of hanging it.
-constexpr uint64_t kWaitTimeoutNs = 30ull * 1000 * 1000 * 1000;
 
 std::string ToString(WGPUStringView view) { return to_string(view); }
 
@@ -122,12 +120,8 @@ class DawnSmokeTest : public ::testing::Test {
     if (instance_) api_->wgpuInstanceRelease(instance_);
   }
 
-  // Waits for one future; true when it completed within the bound.
-  bool Wait(WGPUFuture future) {
-    WGPUFutureWaitInfo info{future, 0};
-    const uint32_t status = api_->wgpuInstanceWaitAny(instance_, 1, &info, kWaitTimeoutNs);
-    return status == WGPUWaitStatus_Success && info.completed != 0;
-  }
+  // Waits for one future, by its event; a broken driver fails the test instead of hanging it.
+  bool Wait(WGPUFuture future) { return vask_test::wait_gpu(*api_, instance_, future, "a request"); }
 
   void CreateInstance() {
     WGPUInstanceDescriptor desc{};

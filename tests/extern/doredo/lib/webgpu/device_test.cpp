@@ -5,23 +5,26 @@
 #include <string>
 
 #include <SDL3/SDL.h>
+#include <sqlite3.h>
 
 #include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "doredo/system_info.hpp"
 #include "doredo/webgpu/gpu.hpp"
 #include "gpu_internal.hpp"
 #include "gpu_test_support.hpp"
+#include "support/gpu_wait.h"
+#include "support/scoped_env.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 using namespace doredo::webgpu;
 using gpu_test::LogCapture;
 using gpu_test::window_state;
-
-constexpr uint64_t kWaitNs = 30'000'000'000ull;
 
 // Starts each test with a clean platform configuration, no window, and ends it with the
 // device shut down and SDL's video closed.
@@ -32,9 +35,8 @@ protected:
     doredo::g_config.msaa = 1;
     doredo::g_config.vsync = true;
     doredo::g_config.maxTextureAnisotropy = 16;
-    // Dawn's blob cache goes with the test's temporary files, not the working folder.
-    static const std::string cacheFolder = ::testing::TempDir();
-    doredo::g_config.cachePath = cacheFolder.c_str();
+    // Dawn's blob cache goes with this test's own temporary files.
+    doredo::g_config.cachePath = cache_.path().c_str();
     window_state() = gpu_test::WindowState{};
     g_presentInsetTop = 0;
     g_resizeWorkaround = 0;
@@ -75,8 +77,7 @@ protected:
     };
     info.userdata1 = &done;
     const WGPUFuture future = api().wgpuQueueOnSubmittedWorkDone(g_queue.Get(), info);
-    WGPUFutureWaitInfo wait{future, 0};
-    api().wgpuInstanceWaitAny(g_instance.Get(), 1, &wait, kWaitNs);
+    ASSERT_TRUE(vask_test::wait_gpu(api(), g_instance.Get(), future, "the queue's work"));
     ASSERT_TRUE(done);
   }
 
@@ -107,9 +108,12 @@ protected:
       *static_cast<bool*>(mapped) = status == WGPUMapAsyncStatus_Success;
     };
     info.userdata1 = &mapped;
-    WGPUFutureWaitInfo wait{a.wgpuBufferMapAsync(buffer.Get(), WGPUMapMode_Read, 0, bufferDesc.size, info), 0};
-    a.wgpuInstanceWaitAny(g_instance.Get(), 1, &wait, kWaitNs);
     std::vector<uint32_t> pixels;
+    if (!vask_test::wait_gpu(a, g_instance.Get(),
+                             a.wgpuBufferMapAsync(buffer.Get(), WGPUMapMode_Read, 0, bufferDesc.size, info),
+                             "the read-back buffer's map")) {
+      return pixels;
+    }
     if (!mapped) {
       ADD_FAILURE() << "read-back buffer did not map";
       return pixels;
@@ -134,6 +138,7 @@ protected:
   }
 
   bool sdlStarted_ = false;
+  vask_test::TempFolder cache_{"velmaris-device"};
 };
 
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
@@ -422,11 +427,68 @@ TEST_F(DeviceTest, DeviceLossAfterStartUpIsFatal) {
       "Device lost: ");
 }
 
+// The report of the machine comes before any device and no longer says it cannot name the
+// adapter; the adapter is named once the device is up.
+TEST_F(DeviceTest, SystemReportNamesTheAdapterOnceTheDeviceIsUp) {
+  {
+    LogCapture log;
+    doredo::log_system_information();
+    EXPECT_TRUE(log.has(LOG_INFO, "OS: ")) << log.dump();
+    EXPECT_EQ(log.count(LOG_ERROR, "graphics adapters"), 0u) << log.dump();
+    doredo::log_graphics_adapter();
+    EXPECT_TRUE(log.has(LOG_ERROR, "Unable to list graphics adapters: no WebGPU adapter")) << log.dump();
+  }
+  ASSERT_TRUE(initialize(BACKEND_VULKAN, true));
+  LogCapture log;
+  doredo::log_graphics_adapter();
+  EXPECT_TRUE(log.has(LOG_INFO, "Detected GPU: " + g_adapterInfo.device)) << log.dump();
+  EXPECT_EQ(log.count(LOG_ERROR, "graphics adapters"), 0u) << log.dump();
+}
+
+// Robustness stays on in a normal run; the switch turns it off and says so.
+TEST_F(DeviceTest, RobustnessIsOnUnlessSwitchedOff) {
+  {
+    LogCapture log;
+    ASSERT_TRUE(initialize(BACKEND_VULKAN, true)) << log.dump();
+    EXPECT_EQ(log.count(LOG_INFO, "robustness off"), 0u) << log.dump();
+  }
+  shutdown();
+  vasktest::ScopedEnv env;
+  env.set("VASK_GPU_NO_ROBUSTNESS", "1");
+  LogCapture log;
+  ASSERT_TRUE(initialize(BACKEND_VULKAN, true)) << log.dump();
+  EXPECT_TRUE(log.has(LOG_INFO, "VASK_GPU_NO_ROBUSTNESS: Dawn robustness off; shaders' out-of-range accesses are "
+                                "not clamped"))
+      << log.dump();
+}
+
+// The rows of this test's blob cache, and their total size (-1 when it cannot be read).
+std::pair<int64_t, int64_t> CacheRows(const std::string& folder) {
+  sqlite3* db = nullptr;
+  std::pair<int64_t, int64_t> rows{-1, -1};
+  if (sqlite3_open_v2((folder + "/dawn_cache.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT COUNT(*), TOTAL(size) FROM cache", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+      rows = {sqlite3_column_int64(stmt, 0), static_cast<int64_t>(sqlite3_column_double(stmt, 1))};
+    }
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+  return rows;
+}
+
+// Dawn's idle tasks store the driver's pipeline cache (the device keeps one for all its
+// pipelines) in the blob cache: after the presenter's pipelines were made, a new row.
 TEST_F(DeviceTest, IdleTasksRunOnTheDevice) {
   save_pipeline_cache();  // no device: nothing
   ASSERT_TRUE(initialize(BACKEND_VULKAN, true));
+  ASSERT_NE(api().performIdleTasks, nullptr) << "Dawn's idle-task entry was not found in the library";
+  const auto before = CacheRows(cache_.path());
   save_pipeline_cache();
-  SUCCEED();
+  const auto after = CacheRows(cache_.path());
+  ASSERT_GE(before.first, 0) << "no blob cache in " << cache_.path();
+  EXPECT_EQ(after.first, before.first + 1);
 }
 
 // Under a display (Xvfb in the test runs) the device presents to a real X11 window.

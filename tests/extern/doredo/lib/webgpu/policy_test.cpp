@@ -105,20 +105,32 @@ TEST(GpuPolicy, FeaturesRequestedInTheAdaptersOrder) {
 
 TEST(GpuPolicy, DeviceToggles) {
   using ::testing::ElementsAre;
-  const detail::Toggles plain = detail::device_toggles(false, false);
+  // A normal run skips validation and keeps robustness.
+  const detail::Toggles plain = detail::device_toggles(false, true, false);
   EXPECT_THAT(plain.enabled, ElementsAre(::testing::StrEq("use_user_defined_labels_in_backend"),
                                          ::testing::StrEq("disable_symbol_renaming"),
                                          ::testing::StrEq("enable_immediate_error_handling"),
                                          ::testing::StrEq("gl_allow_context_on_multi_threads"),
                                          ::testing::StrEq("vulkan_monolithic_pipeline_cache"),
-                                         ::testing::StrEq("use_dxc"), ::testing::StrEq("skip_validation"),
-                                         ::testing::StrEq("disable_robustness")));
+                                         ::testing::StrEq("use_dxc"), ::testing::StrEq("skip_validation")));
   EXPECT_THAT(plain.disabled, ElementsAre(::testing::StrEq("timestamp_quantization"),
                                           ::testing::StrEq("use_spirv_reconvergence_mode")));
 
-  // Validation keeps robustness; FXC moves use_dxc to the disabled list.
-  const detail::Toggles debug = detail::device_toggles(true, true);
+  // Robustness goes only when switched off.
+  const detail::Toggles unsafe = detail::device_toggles(false, false, false);
+  EXPECT_THAT(unsafe.enabled, ElementsAre(::testing::StrEq("use_user_defined_labels_in_backend"),
+                                          ::testing::StrEq("disable_symbol_renaming"),
+                                          ::testing::StrEq("enable_immediate_error_handling"),
+                                          ::testing::StrEq("gl_allow_context_on_multi_threads"),
+                                          ::testing::StrEq("vulkan_monolithic_pipeline_cache"),
+                                          ::testing::StrEq("use_dxc"), ::testing::StrEq("skip_validation"),
+                                          ::testing::StrEq("disable_robustness")));
+
+  // Validation keeps robustness, even when switched off; FXC moves use_dxc to the disabled
+  // list.
+  const detail::Toggles debug = detail::device_toggles(true, false, true);
   EXPECT_EQ(debug.enabled.size(), 5u);
+  EXPECT_THAT(debug.enabled, ::testing::Not(::testing::Contains(::testing::StrEq("disable_robustness"))));
   EXPECT_THAT(debug.disabled, ElementsAre(::testing::StrEq("timestamp_quantization"),
                                           ::testing::StrEq("use_spirv_reconvergence_mode"),
                                           ::testing::StrEq("use_dxc")));

@@ -15,6 +15,7 @@
 #include "doredo/vask_dump.hpp"
 #include "doredo/webgpu/api.hpp"
 #include "doredo/webgpu/gpu.hpp"
+#include "support/gpu_wait.h"
 
 namespace fs = std::filesystem;
 namespace dump = doredo::dump;
@@ -57,7 +58,8 @@ struct DumpGpu : ::testing::Test {
     return api().wgpuDeviceCreateTexture(doredo::webgpu::device().Get(), &d);
   }
 
-  // Encodes the dump, submits, runs the after-submit work and waits (bounded) for `file`.
+  // Encodes the dump, submits, runs the after-submit work and waits for `file`: the dump is
+  // written when its buffer's map completes, which events deliver once the GPU is done.
   void run_dump(WGPUTexture tex, const fs::path& file) {
     const auto& a = api();
     WGPUCommandEncoder enc = a.wgpuDeviceCreateCommandEncoder(doredo::webgpu::device().Get(), nullptr);
@@ -68,10 +70,15 @@ struct DumpGpu : ::testing::Test {
     a.wgpuCommandBufferRelease(cmd);
     a.wgpuCommandEncoderRelease(enc);
     for (auto& f : after) f();
-    for (int i = 0; i < 5000 && !after.empty() && !fs::exists(file); ++i) {
+    if (after.empty()) return;
+    for (int round = 0; round < 8 && !fs::exists(file); ++round) {
+      if (!vask_test::wait_queue_done(a, doredo::webgpu::instance().Get(), doredo::webgpu::queue().Get(),
+                                      "the dump's copy")) {
+        return;
+      }
       a.wgpuInstanceProcessEvents(doredo::webgpu::instance().Get());
-      usleep(1000);
     }
+    if (!fs::exists(file)) ADD_FAILURE() << file << " was not written after the GPU finished its work";
   }
 };
 

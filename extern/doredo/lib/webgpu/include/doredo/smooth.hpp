@@ -123,6 +123,9 @@ struct Hooks {
   std::function<void()> gpu_synchronize;
   std::function<void(DoredoSmoothCut*)> last_cut;
   std::function<void(DoredoSmoothStats*)> planner_stats;  // fills the planner's fields
+  // Fills worstAcquireNs, worstSubmitNs and worstPresentNs from the presentation's timing
+  // maxima, which it reads and resets.
+  std::function<void(DoredoSmoothStats*)> present_timing;
   std::function<void(const char* path)> dump_picture;      // present source after a blend
   std::function<int()> present_mode;
 };

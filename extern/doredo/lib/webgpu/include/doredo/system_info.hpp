@@ -5,9 +5,12 @@
 
 namespace doredo {
 
-// Logs the processor, the memory, the architecture, the operating system and the graphics
-// adapter under "doredo::system_info"; a missing source gives "Unknown" and an error line.
+// Logs the processor, the memory, the architecture and the operating system under
+// "doredo::system_info"; a missing source gives "Unknown" and an error line.
 void log_system_information();
+// Logs the graphics adapter the device runs on, under the same module. Called once the
+// device is up (WebGPU knows the adapter only then); an error line without one.
+void log_graphics_adapter();
 
 namespace system_info {
 // Readers of the sources, by path so that tests can hand them files of their own.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <mutex>
 #include <string>
@@ -15,9 +16,11 @@
 #include "doredo/gfx/platform.hpp"
 #include "doredo/gfx/render_worker.hpp"
 #include "doredo/gx/gx.hpp"
+#include "doredo/smooth.hpp"
 #include "doredo/webgpu/api.hpp"
 #include "doredo/webgpu/gpu.hpp"
 #include "doredo/window.hpp"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -162,12 +165,16 @@ TEST(PresentScissor, RoundsOutwardsAndClampsToTheSurface) {
 class DeviceEnvironment : public ::testing::Environment {
 public:
   void TearDown() override {
-    if (!started) return;
-    doredo::gfx::shutdown();
-    doredo::webgpu::shutdown();
-    doredo::window::shutdown();
+    if (started) {
+      doredo::gfx::shutdown();
+      doredo::webgpu::shutdown();
+      doredo::window::shutdown();
+    }
+    cache.reset();
   }
   bool started = false;
+  // Dawn's blob cache of this process.
+  std::unique_ptr<vask_test::TempFolder> cache = std::make_unique<vask_test::TempFolder>("velmaris-platform");
 };
 
 DeviceEnvironment* g_environment = nullptr;
@@ -186,6 +193,7 @@ bool start_device() {
   if (!doredo::window::initialize() || !doredo::window::create_window(BACKEND_VULKAN)) return false;
   g_environment = new DeviceEnvironment;
   ::testing::AddGlobalTestEnvironment(g_environment);
+  doredo::g_config.cachePath = g_environment->cache->path().c_str();
   ok = doredo::webgpu::initialize(BACKEND_VULKAN, true);
   if (ok) {
     doredo::gfx::initialize();
@@ -226,6 +234,33 @@ TEST_F(HeadlessFrame, SubmissionRunsTheCallbacksInOrderEvenWithoutAPicture) {
   EXPECT_FALSE(presented);
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
   EXPECT_EQ(log.count("Skipping present; window not presentable"), 1u);
+}
+
+// The presentation's timing maxima reach the smoothing statistics, read and reset there.
+TEST_F(HeadlessFrame, PresentTimingMaximaReachTheSmoothingStatistics) {
+  doredo::present::register_smoothing_hooks();
+  doredo::present::timing_maxima(true);
+  doredo::gfx::render_worker::enqueue_work([] {
+    wgpu::CommandEncoder encoder = wgpu::CommandEncoder::Acquire(
+        doredo::webgpu::api().wgpuDeviceCreateCommandEncoder(doredo::webgpu::device().Get(), nullptr));
+    doredo::present::submit_and_present(encoder, {}, WGPUSurfaceGetCurrentTextureStatus_Error, false, false, {});
+  });
+  doredo::gfx::render_worker::synchronize();
+  const doredo::present::TimingMaxima seen = doredo::present::timing_maxima(false);
+  ASSERT_GT(seen.submitNs, 0u);  // the submit was timed
+
+  DoredoSmoothStats stats{};
+  doredo_smooth_get_stats(&stats);
+  EXPECT_EQ(stats.worstSubmitNs, seen.submitNs);
+  EXPECT_EQ(stats.worstAcquireNs, seen.acquireNs);
+  EXPECT_EQ(stats.worstPresentNs, seen.presentNs);
+  const doredo::present::TimingMaxima after = doredo::present::timing_maxima(false);
+  EXPECT_EQ(after.submitNs, 0u);
+  EXPECT_EQ(after.acquireNs, 0u);
+  EXPECT_EQ(after.presentNs, 0u);
+  doredo_smooth_get_stats(&stats);
+  EXPECT_EQ(stats.worstSubmitNs, 0u);
+  doredo::smooth::set_hooks({});
 }
 
 TEST_F(HeadlessFrame, EndFrameHandsTheFrameToTheWorkerAndFreesItsSlot) {

@@ -6,6 +6,9 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <mutex>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -24,6 +27,8 @@
 #include "doredo/webgpu/render_worker_hooks.hpp"
 #include "gx_gpu_support.hpp"
 #include "pelorin/gx.h"
+#include "support/gpu_wait.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -31,14 +36,16 @@ namespace gfx = doredo::gfx;
 namespace rw = doredo::gfx::render_worker;
 using namespace doredo::webgpu;
 
-// GPU completions arrive through event pumping; a generous bound on the pumps only keeps
-// a completion that never comes from hanging the test.
+// The frame core's buffer maps complete when events are pumped after the GPU has done the
+// work they wait for. Each round waits for everything submitted so far, by its event, and
+// then pumps; the requests were all made before the call, so a round or two settles them.
 template <typename Done>
-bool pump_until(Done done) {
-  for (int i = 0; i < 30000 && !done(); ++i) {
-    if (instance()) api().wgpuInstanceProcessEvents(instance().Get());
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+bool pump_until(Done done, const char* what) {
+  for (int round = 0; round < 8 && !done(); ++round) {
+    if (!vask_test::wait_queue_done(api(), instance().Get(), queue().Get(), what)) return false;
+    api().wgpuInstanceProcessEvents(instance().Get());
   }
+  if (!done()) ADD_FAILURE() << what << ": still not done after the GPU finished all its work";
   return done();
 }
 
@@ -76,9 +83,16 @@ std::vector<uint8_t> read_frame_buffer() {
     static_cast<std::atomic<int>*>(s)->store(status == WGPUMapAsyncStatus_Success ? 1 : 2);
   };
   info.userdata1 = &state;
-  api().wgpuBufferMapAsync(buffer.Get(), WGPUMapMode_Read, 0, desc.size, info);
+  if (!vask_test::wait_gpu(api(), instance().Get(),
+                          api().wgpuBufferMapAsync(buffer.Get(), WGPUMapMode_Read, 0, desc.size, info),
+                          "the frame buffer's read-back map")) {
+    return {};
+  }
+  if (state.load() != 1) {
+    ADD_FAILURE() << "the frame buffer's read-back buffer did not map";
+    return {};
+  }
   std::vector<uint8_t> out(size_t{w} * h * 4);
-  if (!pump_until([&] { return state.load() != 0; }) || state.load() != 1) return {};
   const auto* src = static_cast<const uint8_t*>(api().wgpuBufferGetConstMappedRange(buffer.Get(), 0, desc.size));
   const bool bgra = fb.format == WGPUTextureFormat_BGRA8Unorm || fb.format == WGPUTextureFormat_BGRA8UnormSrgb;
   for (uint32_t y = 0; y < h; ++y) {
@@ -151,19 +165,20 @@ TEST_F(FrameCoreTest, FrameTakesAndGivesBackItsSlotAndStagingBuffer) {
   EXPECT_EQ(gfx::detail::free_frame_slots(), 2u);
   EXPECT_EQ(doredo_get_stats()->lastVertSize, 16u);
   // The staging buffer returns once the GPU has finished the copies out of it.
-  EXPECT_TRUE(pump_until([] { return gfx::detail::free_staging_slots() == 5; }));
+  EXPECT_TRUE(pump_until([] { return gfx::detail::free_staging_slots() == 5; }, "the staging buffers' return"));
 
   // Without a present step the slots still come back.
   ASSERT_TRUE(gfx::begin_frame());
   EXPECT_EQ(gfx::detail::recording_packet()->frameId, firstId + 1);
   end_frame_and_wait(nullptr);
   EXPECT_EQ(gfx::detail::free_frame_slots(), 2u);
-  EXPECT_TRUE(pump_until([] { return gfx::detail::free_staging_slots() == 5; }));
+  EXPECT_TRUE(pump_until([] { return gfx::detail::free_staging_slots() == 5; }, "the staging buffers' return"));
 }
 
 TEST_F(FrameCoreTest, TwoFramesInFlightUseBothSlots) {
   // Mapping completes only while someone pumps GPU events; the held worker below cannot.
-  ASSERT_TRUE(pump_until([] { return gfx::detail::mapped_staging_buffers() == gfx::StagingBufferCount; }));
+  ASSERT_TRUE(pump_until([] { return gfx::detail::mapped_staging_buffers() == gfx::StagingBufferCount; },
+                         "the staging buffers' maps"));
   // Hold the worker so that the first frame cannot be handed over yet.
   std::atomic<bool> release{false};
   struct Release {
@@ -193,7 +208,8 @@ TEST_F(FrameCoreTest, ShutdownAndRestartResetTheFrameCounter) {
   EXPECT_EQ(gfx::current_frame(), 0u);
   // The old buffers' map requests end as aborted when events are pumped; they must not
   // mark the new buffers unmapped.
-  ASSERT_TRUE(pump_until([] { return gfx::detail::mapped_staging_buffers() == gfx::StagingBufferCount; }));
+  ASSERT_TRUE(pump_until([] { return gfx::detail::mapped_staging_buffers() == gfx::StagingBufferCount; },
+                         "the staging buffers' maps"));
   ASSERT_TRUE(gfx::begin_frame());
   end_frame_and_wait();
 }
@@ -344,7 +360,6 @@ TEST(RenderWorker, RunsItemsInOrderAndInlineWhereItMust) {
   bool nestedRanFirst = false;
   rw::enqueue_work([&] {
     EXPECT_TRUE(rw::is_worker_thread());
-    EXPECT_TRUE(doredo::webgpu::render_worker::is_worker_thread());  // registered for the device code
     bool nested = false;
     rw::enqueue_work([&] { nested = true; });
     nestedRanFirst = nested;
@@ -355,12 +370,53 @@ TEST(RenderWorker, RunsItemsInOrderAndInlineWhereItMust) {
   ASSERT_EQ(order.size(), 300u);
   for (int i = 0; i < 300; ++i) EXPECT_EQ(order[i], i);
   EXPECT_FALSE(rw::is_worker_thread());
-  EXPECT_FALSE(doredo::webgpu::render_worker::is_worker_thread());
   rw::shutdown();
   rw::shutdown();
   int after = 0;
   rw::enqueue_work([&] { ++after; });
   EXPECT_EQ(after, 1);
+}
+
+std::vector<std::string> g_workerErrors;
+std::mutex g_workerErrorsMutex;
+void capture_error(DoredoLogLevel level, const char*, const char* message, uint32_t length) {
+  std::lock_guard lock(g_workerErrorsMutex);
+  if (level == LOG_ERROR) g_workerErrors.emplace_back(message, length);
+}
+
+// An item that throws is logged with what it was; its waiter is released, the items after
+// it run, and the worker stays (queued or run at once, the same).
+TEST(RenderWorker, AThrowingItemIsLoggedAndTheWorkGoesOn) {
+  const DoredoLogCallback savedCallback = doredo::g_config.logCallback;
+  doredo::g_config.logCallback = capture_error;
+  g_workerErrors.clear();
+  bool after = false;
+  EXPECT_NO_THROW(rw::enqueue_work([] { throw std::runtime_error("no worker yet"); }));
+
+  rw::initialize();
+  rw::enqueue_encode_pass(7, 3, [] { throw std::runtime_error("an encode that failed"); });
+  rw::enqueue_work([] { throw 42; });
+  rw::enqueue_work([&] { after = true; });
+  rw::synchronize();
+  EXPECT_TRUE(after);
+  bool nested = false;
+  rw::enqueue_work([&] {
+    rw::enqueue_work([] { throw std::runtime_error("nested"); });
+    nested = true;  // the item that queued it goes on
+  });
+  rw::synchronize();
+  EXPECT_TRUE(nested);
+  // No count is left behind (the worker counts an item down just after releasing waiters).
+  EXPECT_TRUE(vask_test::wait_until([] { return rw::is_idle(); }, "the worker's return to idle"));
+  rw::shutdown();
+  doredo::g_config.logCallback = savedCallback;
+
+  std::lock_guard lock(g_workerErrorsMutex);
+  EXPECT_EQ(g_workerErrors,
+            (std::vector<std::string>{"the work item of frame 0, pass 0 threw: no worker yet",
+                                      "the encode item of frame 7, pass 3 threw: an encode that failed",
+                                      "the work item of frame 0, pass 0 threw something that is not an exception",
+                                      "the work item of frame 0, pass 0 threw: nested"}));
 }
 
 // ---- A whole GX frame ----

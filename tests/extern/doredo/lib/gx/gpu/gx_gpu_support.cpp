@@ -1,15 +1,24 @@
 #include "gx_gpu_support.hpp"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <bit>
 #include <cstring>
+#include <memory>
+#include <string_view>
 
 #include <SDL3/SDL.h>
+#include <fmt/format.h>
 
 #include "doredo/config.h"
 #include "doredo/gx/draw.hpp"
 #include "doredo/gx/ubershader.hpp"
+#include "doredo/log.hpp"
 #include "doredo/webgpu/gpu.hpp"
 #include "doredo/window.hpp"
+#include "support/gpu_wait.h"
+#include "support/temp_folder.h"
 
 using namespace doredo::webgpu;
 namespace gx = doredo::gx;
@@ -17,11 +26,21 @@ namespace gx = doredo::gx;
 namespace gx_gpu {
 namespace {
 
-constexpr uint64_t kWaitNs = 30ull * 1000 * 1000 * 1000;
+bool wait_future(WGPUFuture future, const std::string& what) {
+  return vask_test::wait_gpu(api(), instance().Get(), future, what);
+}
 
-void wait_future(WGPUFuture future) {
-  WGPUFutureWaitInfo wait{future, 0};
-  api().wgpuInstanceWaitAny(instance().Get(), 1, &wait, kWaitNs);
+// The platform's log lines go to standard error as usual; a WebGPU error that no error
+// scope caught (validation is on, so it is only logged) fails the running test.
+void log_line(DoredoLogLevel level, const char* module, const char* message, uint32_t length) {
+  const std::string_view text(message, length);
+  const std::string line = fmt::format("[{}] [{}] {}\n", doredo::detail::log_level_name(level), module, text);
+  if (::write(STDERR_FILENO, line.data(), line.size()) < 0) {
+    // Nothing more can be said about a log line that cannot be written.
+  }
+  if (level >= LOG_WARNING && text.starts_with("WebGPU error")) {
+    ADD_FAILURE() << "uncaught device error: " << text;
+  }
 }
 
 wgpu::Buffer make_buffer(uint64_t size, WGPUBufferUsage usage, const void* data) {
@@ -54,8 +73,7 @@ std::vector<uint8_t> read_texture(const wgpu::Texture& texture, uint32_t w, uint
   bufferDesc.usage = WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst;
   bufferDesc.size = uint64_t{stride} * h;
   wgpu::Buffer buffer = wgpu::Buffer::Acquire(api().wgpuDeviceCreateBuffer(device().Get(), &bufferDesc));
-  wgpu::CommandEncoder encoder =
-      wgpu::CommandEncoder::Acquire(api().wgpuDeviceCreateCommandEncoder(device().Get(), nullptr));
+  wgpu::CommandEncoder encoder = wgpu::CommandEncoder::Acquire(api().wgpuDeviceCreateCommandEncoder(device().Get(), nullptr));
   WGPUTexelCopyTextureInfo from{texture.Get(), 0, {0, 0, 0}, WGPUTextureAspect_All};
   WGPUTexelCopyBufferInfo to{{0, stride, h}, buffer.Get()};
   WGPUExtent3D extent{w, h, 1};
@@ -70,9 +88,15 @@ std::vector<uint8_t> read_texture(const wgpu::Texture& texture, uint32_t w, uint
     *static_cast<bool*>(m) = status == WGPUMapAsyncStatus_Success;
   };
   info.userdata1 = &mapped;
-  wait_future(api().wgpuBufferMapAsync(buffer.Get(), WGPUMapMode_Read, 0, bufferDesc.size, info));
+  if (!wait_future(api().wgpuBufferMapAsync(buffer.Get(), WGPUMapMode_Read, 0, bufferDesc.size, info),
+                   "the read-back buffer's map")) {
+    return {};
+  }
+  if (!mapped) {
+    ADD_FAILURE() << "the read-back buffer did not map";
+    return {};
+  }
   std::vector<uint8_t> out(size_t{w} * h * 4);
-  if (!mapped) return out;
   const auto* src = static_cast<const uint8_t*>(api().wgpuBufferGetConstMappedRange(buffer.Get(), 0, bufferDesc.size));
   for (uint32_t y = 0; y < h; ++y) std::memcpy(&out[size_t{y} * w * 4], src + size_t{y} * stride, size_t{w} * 4);
   api().wgpuBufferUnmap(buffer.Get());
@@ -89,7 +113,10 @@ public:
     gx::shutdown();
     shutdown();
     doredo::window::shutdown();
+    cache.reset();
   }
+  // Dawn's blob cache of this process.
+  std::unique_ptr<vask_test::TempFolder> cache = std::make_unique<vask_test::TempFolder>("velmaris-gx-gpu");
 };
 }  // namespace
 
@@ -103,11 +130,17 @@ bool start_device() {
   doredo::g_config.logLevel = LOG_WARNING;
   doredo::g_config.windowWidth = 640;
   doredo::g_config.windowHeight = 480;
+  doredo::g_config.logCallback = log_line;
+  // Dawn validates everything, so that a shader or pipeline the generator gets wrong is an
+  // error a test sees rather than undefined behaviour on the device.
+  setenv("VASK_GPU_VALIDATE", "1", 1);
   // No display is needed: the offscreen driver gives a window without a surface, and the
   // device starts headless.
   SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
   if (!doredo::window::initialize() || !doredo::window::create_window(BACKEND_VULKAN)) return false;
-  ::testing::AddGlobalTestEnvironment(new DeviceEnvironment);
+  auto* environment = new DeviceEnvironment;
+  ::testing::AddGlobalTestEnvironment(environment);
+  doredo::g_config.cachePath = environment->cache->path().c_str();
   ok = initialize(BACKEND_VULKAN, true);
   if (ok) gx::initialize();
   return ok;
@@ -137,8 +170,10 @@ std::vector<std::string> ErrorScope::finish() {
     res->message = to_string(message);
   };
   info.userdata1 = &result;
-  wait_future(api().wgpuDevicePopErrorScope(device().Get(), info));
-  if (!result.called) return {"error scope never answered"};
+  if (!wait_future(api().wgpuDevicePopErrorScope(device().Get(), info), "the error scope's answer") ||
+      !result.called) {
+    return {"error scope never answered"};
+  }
   if (result.type == WGPUErrorType_NoError) return {};
   return {result.message};
 }
@@ -191,6 +226,8 @@ Pixels draw(const gx::PipelineConfig& config, const std::vector<uint8_t>& vertic
             const Target& target, uint32_t instanceCount) {
   Pixels pixels;
   const gx::RenderTargetLayout layout = layout_for(target);
+  // Everything the draw does on the device must be valid; errors are this draw's failure.
+  ErrorScope scope;
   const gx::CompiledPipeline pipeline = gx::create_pipeline(config, layout);
   EXPECT_TRUE(pipeline.main) << "no pipeline";
   if (!pipeline.main) return pixels;
@@ -237,8 +274,7 @@ Pixels draw(const gx::PipelineConfig& config, const std::vector<uint8_t>& vertic
   passDesc.colorAttachmentCount = target.normal ? 2 : 1;
   passDesc.colorAttachments = attachments;
 
-  wgpu::CommandEncoder encoder =
-      wgpu::CommandEncoder::Acquire(api().wgpuDeviceCreateCommandEncoder(device().Get(), nullptr));
+  wgpu::CommandEncoder encoder = wgpu::CommandEncoder::Acquire(api().wgpuDeviceCreateCommandEncoder(device().Get(), nullptr));
   WGPURenderPassEncoder pass = api().wgpuCommandEncoderBeginRenderPass(encoder.Get(), &passDesc);
   api().wgpuRenderPassEncoderSetBindGroup(pass, 0, g0.Get(), 0, nullptr);
   const uint32_t offsets[2] = {0, 0};
@@ -264,6 +300,8 @@ Pixels draw(const gx::PipelineConfig& config, const std::vector<uint8_t>& vertic
   pixels.height = target.height;
   pixels.rgba = read_texture(color, target.width, target.height);
   if (target.normal) pixels.normal = read_texture(normal, target.width, target.height);
+  const std::vector<std::string> errors = scope.finish();
+  EXPECT_TRUE(errors.empty()) << "the draw was not valid: " << errors.front();
   return pixels;
 }
 

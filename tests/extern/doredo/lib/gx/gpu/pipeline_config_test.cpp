@@ -1,10 +1,13 @@
 // Filling the pipeline config from the GX state, its canonical form, the ubershader's
 // config and program, and the pipeline builder's handling of states WebGPU cannot draw.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "doredo/config.h"
 #include "doredo/gx/shader.hpp"
 #include "doredo/gx/ubershader.hpp"
+#include "doredo/webgpu/gpu.hpp"
 #include "gx_gpu_support.hpp"
 
 namespace {
@@ -216,23 +219,71 @@ TEST_F(PipelineBuildTest, CullAllDrawsNothingAndUnmappedLogicOpsLogOnce) {
   const gx::CompiledPipeline none = gx::create_pipeline(config, layout_for(Target{}));
   EXPECT_FALSE(none.main);
   EXPECT_FALSE(none.prepass);
-
-  std::vector<std::string> warnings;
-  sWarnings = &warnings;
-  const auto savedCallback = doredo::g_config.logCallback;
-  doredo::g_config.logCallback = capture;
-  config.cullMode = 0;
-  config.blendMode = 2;  // GX_BM_LOGIC
-  for (uint32_t op : {6u, 7u, 3u, 5u, 0u}) {
-    config.blendOp = op;
-    EXPECT_TRUE(gx::create_pipeline(config, layout_for(Target{})).main) << op;
-  }
-  doredo::g_config.logCallback = savedCallback;
-  sWarnings = nullptr;
   EXPECT_TRUE(scope.finish().empty());
-  size_t logicLines = 0;
-  for (const auto& w : warnings) logicLines += w.find("logic op") != std::string::npos;
-  EXPECT_LE(logicLines, 1u);  // once per run (an earlier test in this process may have used it up)
+
+  // The warning is given once per process, so the logic ops are drawn in a process of
+  // their own (the test program run again for this statement alone), whatever ran before.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::vector<std::string> warnings;
+        sWarnings = &warnings;
+        doredo::g_config.logCallback = capture;
+        config.cullMode = 0;
+        config.blendMode = 2;  // GX_BM_LOGIC
+        bool built = true;
+        for (uint32_t op : {6u, 7u, 3u, 5u, 0u}) {  // XOR, OR, then the three it can express
+          config.blendOp = op;
+          built = built && static_cast<bool>(gx::create_pipeline(config, layout_for(Target{})).main);
+        }
+        size_t logicLines = 0;
+        for (const auto& w : warnings) {
+          if (w.find("logic op") != std::string::npos) {
+            ++logicLines;
+            std::fprintf(stderr, "warning: %s\n", w.c_str());
+          }
+        }
+        std::fprintf(stderr, "pipelines built: %d; logic-op warnings: %zu\n", built ? 1 : 0, logicLines);
+        std::fflush(stderr);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0),
+      "warning: unsupported logic op 6, drawing as GX_LO_COPY\npipelines built: 1; logic-op warnings: 1\n");
+}
+
+// Dawn validates the tests' pipelines: stages that disagree, or a text that is not WGSL,
+// are errors the tests see (a generator change that breaks a pipeline fails a test).
+TEST_F(PipelineBuildTest, APipelineWhoseStagesDisagreeIsAnError) {
+  struct Case {
+    const char* name;
+    const char* wgsl;
+  };
+  const Case cases[] = {
+      {"a fragment input no vertex output feeds",
+       "struct VOut { @builtin(position) pos: vec4f, @location(0) a: vec4f };\n"
+       "@vertex fn vs_main() -> VOut { var o: VOut; o.pos = vec4f(0.0); o.a = vec4f(1.0); return o; }\n"
+       "@fragment fn fs_main(@location(1) b: vec4f) -> @location(0) vec4f { return b; }\n"},
+      {"an input of another type",
+       "struct VOut { @builtin(position) pos: vec4f, @location(0) a: vec4f };\n"
+       "@vertex fn vs_main() -> VOut { var o: VOut; o.pos = vec4f(0.0); o.a = vec4f(1.0); return o; }\n"
+       "@fragment fn fs_main(@location(0) b: vec2u) -> @location(0) vec4f { return vec4f(b.xyxy); }\n"},
+      {"not WGSL", "@vertex fn vs_main( -> {"},
+  };
+  gx::PipelineConfig config{};
+  config.shaderConfig = simple_config();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ErrorScope scope;
+    WGPUShaderSourceWGSL source{};
+    source.chain.sType = WGPUSType_ShaderSourceWGSL;
+    source.code = doredo::webgpu::string_view(c.wgsl);
+    WGPUShaderModuleDescriptor desc{};
+    desc.nextInChain = &source.chain;
+    const wgpu::ShaderModule module = wgpu::ShaderModule::Acquire(
+        doredo::webgpu::api().wgpuDeviceCreateShaderModule(doredo::webgpu::device().Get(), &desc));
+    gx::build_pipeline(config, layout_for(Target{}), gx::PipelineOptions{}, {}, module, "mismatch");
+    EXPECT_FALSE(scope.finish().empty());
+  }
 }
 
 }  // namespace

@@ -68,7 +68,8 @@ public:
   BoundedQueue(const BoundedQueue&) = delete;
   BoundedQueue& operator=(const BoundedQueue&) = delete;
 
-  // False when the queue is or becomes closed; the item is then not taken.
+  // False when the queue is or becomes closed; the item is then not taken, and its waiter
+  // (a synchronisation item's) is released, since the item will never run.
   bool push(QueueItem&& item);
   // Waits up to `timeoutNs` for an item. `closed` reports whether the queue is closed and
   // drained; a closed queue still hands out what it holds.
@@ -78,6 +79,8 @@ public:
   // Drops every queued item without running it and opens the queue again.
   void reset();
   size_t size() const;
+  // Producers waiting for room right now: a full queue is holding recording back.
+  size_t waiting_producers() const;
 
 private:
   QueueItem take_front_locked();
@@ -88,6 +91,7 @@ private:
   std::condition_variable m_notFull;
   std::deque<QueueItem> m_items;
   bool m_closed = false;
+  size_t m_waitingProducers = 0;
 };
 
 // Numbered slots handed out lowest first.

@@ -187,7 +187,9 @@ struct Toggles {
   std::vector<const char*> enabled;
   std::vector<const char*> disabled;
 };
-Toggles device_toggles(bool validate, bool useFxc);
+// Robustness (shaders' out-of-range accesses clamped) stays on unless `robust` is false;
+// validation keeps it on in any case.
+Toggles device_toggles(bool validate, bool robust, bool useFxc);
 
 struct ErrorCounter {
   uint32_t logged = 0;

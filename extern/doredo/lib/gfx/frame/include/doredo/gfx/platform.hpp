@@ -67,6 +67,9 @@ struct TimingMaxima {
 };
 // The longest acquire, submit and present seen; `reset` clears them.
 TimingMaxima timing_maxima(bool reset);
+// Gives frame smoothing, which lies below the presentation, its reach into it: the timing
+// maxima for its statistics. The flat interface's start-up calls it.
+void register_smoothing_hooks();
 // Frames presented since the process started.
 uint64_t presented_frames();
 
