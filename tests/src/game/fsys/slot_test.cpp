@@ -356,6 +356,24 @@ TEST_F(Slots, AWholeArchiveLinksItsModuleAndRunsStartCodeOnlyWhenLinked) {
   EXPECT_EQ(g_native_prolog_calls, 0);
 }
 
+// A module's sizes are summed in 64 bits: a zero-filled section near 4 GB does not wrap
+// round to a block smaller than the module, which the move would overrun.
+TEST_F(Slots, AModuleWhoseSizesWrapRoundIsRefused) {
+  Bytes m = room_module(false);
+  put32(m, 0x20, 0xFFFFFFE0);  // the zero-filled section's size
+  const u32 at = fn_8017F3F8(kModuleGroup, kModuleId, u32(m.size()));
+  ASSERT_NE(at, 0u);
+  memcpy(reinterpret_cast<void*>(uintptr_t(at)), m.data(), m.size());
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(fn_8017F484(kModuleGroup, kModuleId, u32(m.size())), 0u);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_THAT(err, HasSubstr("[fsys] room module (group 7, id 0x2002): 768 bytes and a zero-filled section of "
+                             "4294967264 do not fit in 4 GB"));
+  EXPECT_EQ(g_published, 0u);
+  EXPECT_EQ(KXresGetResource(kModuleGroup, kModuleId), reinterpret_cast<void*>(uintptr_t(at)))
+      << "nothing was moved";
+}
+
 // Two failed reads are issued again and the load goes on; a read that keeps failing
 // ends in the disc error: the drive reports a fatal error, the slots stand still and the
 // error task opens its fatal-error message for the rest of the run.
