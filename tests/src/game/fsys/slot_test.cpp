@@ -20,6 +20,7 @@
 #include "game/kx_res.h"
 #include "pc_disc_timing.h"
 #include "pc_lowmem.h"
+#include "pc_mem.h"
 #include "pc_rel_link.h"
 #include "pc_vi.h"
 #include "pelorin/ar.h"
@@ -174,6 +175,7 @@ class Slots : public testing::Test {
     saved_mem2_ = doredo::g_config.mem2Size;
     doredo::g_config.mem2Size = 0x1000000;
     ASSERT_NE(ARInit(block_lengths_, 8), 0u);
+    pc_ar_set_main_memory_check(pc_mem_console_range_ok);  // the heap lies in the low-memory area
 
     heap_ = static_cast<u8*>(pc_lowmem_alloc(kHeap));
     ASSERT_NE(heap_, nullptr);
@@ -230,6 +232,7 @@ class Slots : public testing::Test {
     pc_dvd_set_option_reader(nullptr);
     pc_dvd_reset();
     pc_ar_reset();
+    pc_ar_set_main_memory_check(nullptr);
     doredo::g_config.mem2Size = saved_mem2_;
     for (const char* n : {"VASK_VIRTUAL_CLOCK", "VASK_REPLAY_SPEED", "VASK_VIRTUAL_EPOCH"}) set_env(n, nullptr);
     pc_vi_reset();
