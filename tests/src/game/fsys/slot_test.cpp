@@ -443,6 +443,39 @@ TEST_F(Slots, ASecondArchiveWaitsForTheDisc) {
   EXPECT_EQ(fn_8017B2CC(0x777), -1);
 }
 
+// Loading a table of contents looks at each entry record a fixed number of times,
+// however many entries the archive holds: the work is counted, not timed.
+TEST_F(Slots, ATableOfContentsLoadsInWorkLinearInItsEntries) {
+  auto archive_of = [](u32 id, u32 n) {
+    std::vector<fsys_test::Entry> entries;
+    for (u32 i = 0; i < n; ++i) entries.push_back({0x3000 + i, kTextGroup, Bytes{}, false, "e", ""});
+    const Bytes b = fsys_test::build_archive(id, entries);
+    return File{std::string(b.begin(), b.end())};
+  };
+  File small = archive_of(kArchive, 250);
+  File large = archive_of(0x777, 2000);
+  const DoredoOverlayFile files[] = {{"/toc.bin", &toc_, toc_.bytes.size()},
+                                     {"/field/room.fsys", &small, small.bytes.size()},
+                                     {"/other.fsys", &large, large.bytes.size()}};
+  doredo_dvd_overlay_files(files, 3, nullptr);
+
+  double per_entry[2];
+  int k = 0;
+  for (const auto& [archive, n] : {std::pair<u32, u32>{kArchive, 250}, {0x777, 2000}}) {
+    const uint64_t before = fsys_archive_records_checked();
+    ASSERT_EQ(fn_8017B3E4(archive), 1);
+    FSYSSlot* slot = slot_of(archive);
+    ASSERT_NE(slot, nullptr);
+    for (int i = 0; i < 600 && slot->status != 1000; ++i) frame();
+    ASSERT_EQ(slot->status, 1000);
+    ASSERT_EQ(fsysSlotEntryCount(slot), n);
+    const uint64_t work = fsys_archive_records_checked() - before;
+    EXPECT_LE(work, 8ull * n) << n << " entries";
+    per_entry[k++] = double(work) / n;
+  }
+  EXPECT_LE(per_entry[1], per_entry[0] + 1.0) << "eight times the entries, the same work per entry";
+}
+
 // ---- The cache on its own -------------------------------------------------------------
 
 TEST_F(Slots, CacheNodesAndArena) {
