@@ -169,6 +169,7 @@ int main(int argc, char** argv) {
   Bytes uber = gfx_test::gx_record();
   uber[8 + 3] = 181;
   save(root / "pipeline", "gx_uber.row", row(1, uber));
+  save(root / "pipeline", "edits.row", {'E', 0x00, 0x00, 0x00});
   save(root / "pipeline", "clear.row", row(0, gfx_test::clear_record(true, false, true)));
   save(root / "pipeline", "ui.row", row(2, gfx_test::rml_record(3)));
   return 0;
