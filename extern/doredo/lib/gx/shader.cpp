@@ -199,18 +199,6 @@ fn fs_main(in: VertexOutput) -> {10} {{{6}{5}{11}
 
 // ---- Names ----------------------------------------------------------------------------
 
-std::string attr_name_text(uint32_t attr) {
-  static constexpr const char* kNames[] = {
-      "GX_VA_PNMTXIDX", "GX_VA_TEX0MTXIDX", "GX_VA_TEX1MTXIDX", "GX_VA_TEX2MTXIDX", "GX_VA_TEX3MTXIDX",
-      "GX_VA_TEX4MTXIDX", "GX_VA_TEX5MTXIDX", "GX_VA_TEX6MTXIDX", "GX_VA_TEX7MTXIDX", "GX_VA_POS",
-      "GX_VA_NRM", "GX_VA_CLR0", "GX_VA_CLR1", "GX_VA_TEX0", "GX_VA_TEX1", "GX_VA_TEX2", "GX_VA_TEX3",
-      "GX_VA_TEX4", "GX_VA_TEX5", "GX_VA_TEX6", "GX_VA_TEX7", "GX_POS_MTX_ARRAY", "GX_NRM_MTX_ARRAY",
-      "GX_TEX_MTX_ARRAY", "GX_LIGHT_ARRAY", "GX_VA_NBT"};
-  if (attr < 26) return kNames[attr];
-  if (attr == 255) return "GX_VA_NULL";
-  return fmt::format("GXAttr({})", attr);
-}
-
 std::string comp_type_text(uint32_t type) {
   static constexpr const char* kNames[] = {"GX_U8|GX_RGB565", "GX_S8|GX_RGB8", "GX_U16|GX_RGBX8",
                                            "GX_S16|GX_RGBA4", "GX_F32|GX_RGBA6", "GX_RGBA8"};
@@ -224,11 +212,11 @@ std::string vtx_attr(const ShaderConfig& config, uint32_t attr) {
   const bool has = present(config, attr);
   if (attr == kAttrPnMtxIdx) return has ? "in_pnmtxidx" : "imm.current_pnmtx";
   if (attr >= 1 && attr <= 8) {
-    if (!has) Log.fatal("unmapped vtx attr {}", attr_name_text(attr));
+    if (!has) Log.fatal("unmapped vtx attr {}", attr_name(attr));
     return fmt::format("in_texmtxidx{}", attr - 1);
   }
   if (attr == kAttrPos) {
-    if (!has) Log.fatal("unmapped vtx attr {}", attr_name_text(attr));
+    if (!has) Log.fatal("unmapped vtx attr {}", attr_name(attr));
     return "in_pos";
   }
   if (attr == kAttrNrm) return has ? "in_nrm" : "vec3f(1.0, 0.0, 0.0)";
@@ -236,10 +224,10 @@ std::string vtx_attr(const ShaderConfig& config, uint32_t attr) {
     return has ? fmt::format("in_clr{}", attr - kAttrClr0) : "vec4f(0.0, 0.0, 0.0, 0.0)";
   }
   if (attr >= kAttrTex0 && attr <= kAttrTex7) {
-    if (!has) Log.fatal("unmapped vtx attr {}", attr_name_text(attr));
+    if (!has) Log.fatal("unmapped vtx attr {}", attr_name(attr));
     return fmt::format("in_tex{}_uv", attr - kAttrTex0);
   }
-  Log.fatal("unhandled vtx attr {}", attr_name_text(attr));
+  Log.fatal("unhandled vtx attr {}", attr_name(attr));
 }
 
 // ---- Vertex fetch ---------------------------------------------------------------------
@@ -313,7 +301,7 @@ std::string attr_load(const ShaderConfig& config, uint32_t a, const std::string&
     if (a >= kAttrTex0 && cnt == 1) return fmt::format("vec2f({}, 0.0)", e);
     return e;
   }
-  Log.fatal("attr_load: Unimplemented {}", attr_name_text(a));
+  Log.fatal("attr_load: Unimplemented {}", attr_name(a));
 }
 
 enum class NbtSlice : uint32_t { N = 0, B = 1, T = 2 };
@@ -572,7 +560,7 @@ void gen_vertex(Gen& g) {
       s += fmt::format("\n    let {} = {};", name, attr_load(config, a, idx));
     }
     for (uint32_t a = kAttrTex7 + 1; a < MaxVtxAttr; ++a) {
-      if (present(config, a)) Log.fatal("unhandled vtx attr {}", attr_name_text(a));
+      if (present(config, a)) Log.fatal("unhandled vtx attr {}", attr_name(a));
     }
     bool needBinormal = false;
     bool needTangent = false;
@@ -1117,85 +1105,7 @@ void gen_uniform_tail(Gen& g) {
   }
 }
 
-// Every config on which the generation below would end the program.
-std::string config_problem(const ShaderConfig& config) {
-  std::string problem;
-  const ShaderInfo info = build_shader_info_checked(config, &problem);
-  if (!problem.empty() || info.uber) return problem;  // the ubershader reads its program at run time
-  if (config.tevStageCount == 0 || config.tevStageCount > MaxTevStages) {
-    return fmt::format("{} TEV stages", config.tevStageCount);
-  }
-  // Attributes the vertex stage loads need a component type it can fetch.
-  for (uint32_t a = 0; a < MaxVtxAttr; ++a) {
-    if (!present(config, a)) continue;
-    if (a > kAttrTex7) return fmt::format("unhandled vertex attribute {}", attr_name_text(a));
-    if (a >= kAttrPos && config.attrs[a].compType > 5) {
-      return fmt::format("{} with component type {}", attr_name_text(a), config.attrs[a].compType);
-    }
-  }
-  // Lines and points load the position whether or not it is sent.
-  if (config.lineMode != 0 && config.attrs[kAttrPos].compType > 5) {
-    return fmt::format("lines or points with position component type {}", config.attrs[kAttrPos].compType);
-  }
-  const bool nbt = present(config, kAttrNrm) && config.attrs[kAttrNrm].cnt == 9;
-  for (uint32_t i = 0; i < MaxTexCoord; ++i) {
-    if ((info.sampledTexCoords & (1u << i)) == 0) continue;
-    const auto& tcg = config.tcgs[i];
-    const bool bump = is_bump(tcg.type);
-    if ((bump || tcg.src == 2 || tcg.src == 3) && !nbt) {
-      return fmt::format("texture coordinate {} needs binormals and tangents, which the normals (NBT) do not carry", i);
-    }
-    if (bump) continue;
-    if (tcg.src > 20) return fmt::format("texture coordinate {} from source {}", i, tcg.src);
-    if (tcg.src == 0 && !present(config, kAttrPos)) {
-      return fmt::format("texture coordinate {} from the position, which is not sent", i);
-    }
-    if (tcg.src >= 4 && tcg.src <= 11 && !present(config, kAttrTex0 + tcg.src - 4)) {
-      return fmt::format("texture coordinate {} from {}, which is not sent", i, attr_name_text(kAttrTex0 + tcg.src - 4));
-    }
-  }
-  for (uint32_t s = 0; s < config.tevStageCount; ++s) {
-    const auto& st = config.tevStages[s];
-    for (const pcfg::TevOp* op : {&st.colorOp, &st.alphaOp}) {
-      if (op->bias > 2) return fmt::format("TEV stage {} with bias {}", s, op->bias);
-      if (op->scale > 3 || op->outReg > 3 || op->op > 15 || (op->op > 1 && op->op < 8)) {
-        return fmt::format("TEV stage {} with operation {}, scale {}, register {}", s, op->op, op->scale, op->outReg);
-      }
-    }
-    for (uint32_t arg : {st.colorPass.a, st.colorPass.b, st.colorPass.c, st.colorPass.d}) {
-      if (arg > 15) return fmt::format("TEV stage {} with colour argument {}", s, arg);
-    }
-    for (uint32_t arg : {st.alphaPass.a, st.alphaPass.b, st.alphaPass.c, st.alphaPass.d}) {
-      if (arg > 7) return fmt::format("TEV stage {} with alpha argument {}", s, arg);
-    }
-    if ((st.kcSel > 7 && st.kcSel < 12) || st.kcSel > 31 || (st.kaSel > 7 && st.kaSel < 16) || st.kaSel > 31) {
-      return fmt::format("TEV stage {} with constant selections {} and {}", s, st.kcSel, st.kaSel);
-    }
-    if (st.channelId > 8 && st.channelId != 0xFF) return fmt::format("TEV stage {} with channel {}", s, st.channelId);
-    if (st.indTexAlphaSel > 3 || st.indTexFormat > 3 || st.indTexWrapS > 6 || st.indTexWrapT > 6) {
-      return fmt::format("TEV stage {} with indirect selection {}, format {}, wrap {} and {}", s, st.indTexAlphaSel,
-                         st.indTexFormat, st.indTexWrapS, st.indTexWrapT);
-    }
-  }
-  for (uint32_t i = 0; i < MaxIndStages; ++i) {
-    const auto& ind = config.indStages[i];
-    if ((info.usedIndStages & (1u << i)) != 0 && (ind.scaleS > 8 || ind.scaleT > 8)) {
-      return fmt::format("indirect stage {} with scales {} and {}", i, ind.scaleS, ind.scaleT);
-    }
-  }
-  const auto& ac = config.alphaCompare;
-  if (!(ac.comp0 == 7 && ac.comp1 == 7) && (ac.comp0 > 7 || ac.comp1 > 7 || ac.op > 3)) {
-    return fmt::format("alpha compare {} {} {}", ac.comp0, ac.op, ac.comp1);
-  }
-  static constexpr bool kFogTypes[16] = {true, false, true,  false, true, true, true, true,
-                                         false, false, true, false, true, true, true, true};
-  if (config.fogType > 15 || !kFogTypes[config.fogType]) return fmt::format("fog type {}", config.fogType);
-  return {};
-}
-
 }  // namespace
-
-std::string shader_config_problem(const ShaderConfig& config) { return config_problem(config); }
 
 bool emits_normal_varying(const ShaderConfig& config, const ShaderInfo& info, uint32_t normalAttachment) {
   // One rule for both stages: a lit draw needs its normal in the attachment as much as an
