@@ -57,7 +57,8 @@ Bytes room_module() {
   be32(m, 0x88, 0), be32(m, 0x8C, 0x110);
   size_t at = 0xA0;
   for (auto [o, t, s, a] : {std::tuple{0, SECTION, 2, 0}, {0, ADDR32, 2, 8}, {4, LO, 3, 0}, {2, HI, 2, 0},
-                            {2, ADDR16, 2, 4}, {4, REL24, 1, 0}, {4, NOP, 0, 0}, {0, HA, 2, 0}, {0, END, 0, 0}}) {
+                            {2, ADDR16, 2, 4}, {4, REL24, 1, 0}, {4, NOP, 0, 0}, {0, HA, 2, 0},
+                            {0, SECTION, 1, 0}, {0xA, HA, 2, 0}, {4, LO, 2, 0}, {0, END, 0, 0}}) {
     rel(m, at, uint16_t(o), uint8_t(t), uint8_t(s), uint32_t(a));
     at += 8;
   }
