@@ -101,7 +101,7 @@ void pc_arq_post(ARQRequest* request, u32 owner, u32 type, u32 priority, u32 sou
       break;
     }
   }
-  if (have_aram && !(pc_ar_main_range_ok(main, length) && pc_ar_range_ok(aram, transfer))) {
+  if (have_aram && !(pc_ar_main_range_ok(main, length, write ? FALSE : TRUE) && pc_ar_range_ok(aram, transfer))) {
     fprintf(stderr,
             "[arq] post %s aram 0x%X len %u refused: outside auxiliary RAM or console memory; no completion\n",
             write ? "to" : "from", aram, length);

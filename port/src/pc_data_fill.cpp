@@ -4,6 +4,10 @@
 
 namespace {
 
+// The read table's first row: 128 bytes of four-byte elements.
+constexpr uint32_t kFirstRowAddress = 0x802663A0;
+constexpr uint32_t kFirstRowSize = 0x80;
+
 const PcDiscFillRow* s_rows = nullptr;
 uint32_t s_row_count = 0;
 
@@ -18,10 +22,12 @@ extern "C" void pc_disc_fill(void) {
   const PcDiscFillRow* rows = s_rows != nullptr ? s_rows : pc_disc_fill_rows;
   const uint32_t count = s_rows != nullptr ? s_row_count : pc_disc_fill_row_count;
   if (count == 0) {
-    fputs("[disc] this build has no game data table (no USA disc image at build time): the game's data stays "
-          "empty; the game needs a build made with the USA release RQ4E01\n",
+    // The disc passed its identity check, but without the table nothing of its data would
+    // reach the game: stop as for the first row, which has no data here.
+    fputs("[disc] this build has no game data table (no USA disc image at build time); the game needs a build "
+          "made with the USA release RQ4E01\n",
           stderr);
-    return;
+    pc_disc_dol_stop(kFirstRowAddress, kFirstRowSize, 0);
   }
   for (uint32_t i = 0; i < count; ++i) {
     const PcDiscFillRow& row = rows[i];

@@ -12,6 +12,9 @@ namespace {
 
 constexpr uint64_t kConsoleMemoryBase = 0x80000000u;
 constexpr uint64_t kConsoleMemoryEnd = 0xC0000000u;  // end of the reserved gigabyte
+// The first region copied into console memory.
+constexpr uint32_t kFirstCopyAddress = 0x80375E24;
+constexpr uint32_t kFirstCopySize = 147764;
 
 const PcDataTables* s_tables = nullptr;
 
@@ -39,6 +42,14 @@ void pc_data_relocate_set_tables(const PcDataTables* t) { s_tables = t; }
 extern "C" void pc_data_relocate(void) {
   pc_disc_fill();
   const PcDataTables t = tables();
+  if (t.copy_count == 0 && t.clear_count == 0 && t.reloc_count == 0) {
+    // Without the tables the game would run on data whose pointers were never patched:
+    // stop as for the first copy, which has no data here.
+    fputs("[disc] this build has no data relocation table (no USA disc image at build time); the game needs a "
+          "build made with the USA release RQ4E01\n",
+          stderr);
+    pc_disc_dol_stop(kFirstCopyAddress, kFirstCopySize, 0);
+  }
 
   // The copies come before the patches: two slots lie in what they write.
   for (uint32_t i = 0; i < t.copy_count; ++i) {

@@ -95,6 +95,31 @@ std::string replace_all(const std::string& text, const std::string& what, const 
   return out;
 }
 
+// A byte that belongs to a word: ASCII letters and digits, the underscore, and every
+// byte of a multi-byte UTF-8 character.
+bool word_byte(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u >= 0x80;
+}
+
+// Every occurrence that stands as a word of its own (a path component, a word of a
+// sentence) is replaced; one inside a longer word is kept. Short names are scrubbed so,
+// since they occur inside so many other words.
+std::string replace_words(const std::string& text, const std::string& what, const char* with) {
+  std::string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    if ((i == 0 || !word_byte(text[i - 1])) && matches_at(text, i, what) &&
+        (i + what.size() == text.size() || !word_byte(text[i + what.size()]))) {
+      out += with;
+      i += what.size();
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 extern "C" char* pc_scrub(const char* text, size_t length, size_t* out_length) {
@@ -118,7 +143,11 @@ extern "C" char* pc_scrub(const char* text, size_t length, size_t* out_length) {
       s = replace_all(s, with_separator(profile, '\\'), "<user>");
       s = replace_all(s, with_separator(profile, '/'), "<user>");
     }
-    if (user.size() > 2) s = replace_all(s, user, "<user>");
+    if (user.size() > 2) {
+      s = replace_all(s, user, "<user>");
+    } else if (!user.empty()) {
+      s = replace_words(s, user, "<user>");
+    }
 
     char* out = static_cast<char*>(malloc(s.size() + 1));
     if (out == nullptr) return nullptr;

@@ -68,12 +68,7 @@ bool main_dol(const uint8_t** data, size_t* size) {
   return doredo_dvd_main_dol(data, size);
 }
 
-[[noreturn]] void dol_stop(uint32_t address, uint32_t size, bool differs) {
-  fprintf(stderr, "[disc] main.dol has no matching data at 0x%08X (+0x%X)%s: stopping\n", address, size,
-          differs ? " (checksum differs)" : "");
-  fflush(stderr);
-  abort();
-}
+[[noreturn]] void dol_stop(uint32_t address, uint32_t size, bool differs) { pc_disc_dol_stop(address, size, differs); }
 
 // Looks the range up and checks it: null when it is missing or its checksum differs,
 // with `differs` telling the two apart.
@@ -174,6 +169,13 @@ void pc_disc_set_main_dol(const uint8_t* data, size_t size) {
 void pc_disc_set_message_box(PcDiscMessageBoxFn show) { s_message_box = show; }
 
 extern "C" {
+
+void pc_disc_dol_stop(uint32_t address, uint32_t size, int differs) {
+  fprintf(stderr, "[disc] main.dol has no matching data at 0x%08X (+0x%X)%s: stopping\n", address, size,
+          differs ? " (checksum differs)" : "");
+  fflush(stderr);
+  abort();
+}
 
 uint32_t pc_disc_crc32(const void* data, size_t size) {
   // Bit by bit: about a megabyte once at start-up does not need a table.

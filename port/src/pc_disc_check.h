@@ -63,6 +63,10 @@ int pc_disc_dol_try_read(void* dst, uint32_t address, uint32_t size, uint32_t cr
 
 // The bytes of a console address range in the main executable, or null.
 const uint8_t* dol_at(uint32_t address, uint32_t size);
+// Stops the program with the line of a range of the main executable that has no data
+// (or, with `differs`, whose checksum differs).
+__attribute__((noreturn)) void pc_disc_dol_stop(uint32_t address, uint32_t size, int differs);
+
 // The same, checked against its CRC-32; stops the program when missing or different.
 const uint8_t* dol_checked(uint32_t address, uint32_t size, uint32_t crc);
 

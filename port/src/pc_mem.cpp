@@ -61,6 +61,24 @@ int pc_mem_commit(size_t size) {
 
 uint64_t pc_mem_committed(void) { return s_committed; }
 
+int pc_mem_console_range_ok(uint32_t address, uint32_t length, int written) {
+  if (address == 0) return 0;
+  const uint64_t end = uint64_t(address) + (length != 0 ? length : 1);
+  if (end > 0x100000000ull) return 0;
+  // The game's own heaps lie in main memory: answered without asking the system.
+  if (address >= kMainBase && end <= kMainBase + s_committed) return 1;
+  const unsigned long need = PC_OS_PROT_READ | (written != 0 ? PC_OS_PROT_WRITE : 0);
+  for (uint64_t at = address; at < end;) {
+    PcOsRegion r;
+    if (!pc_os_query(uintptr_t(at), &r) || r.state != PC_OS_STATE_COMMITTED || (r.protect & need) != need ||
+        r.size == 0) {
+      return 0;
+    }
+    at = uint64_t(r.base) + r.size;
+  }
+  return 1;
+}
+
 int pc_mem_map_locked_cache(void) {
   if (s_locked_cache_mapped) return 1;
   void* got = pc_os_reserve_at(kLockedCacheBase, kLockedCacheSize, PC_OS_READ_WRITE);

@@ -22,6 +22,12 @@ uint64_t pc_mem_committed(void);
 // Maps the 16 KiB locked cache at 0xE0000000 read-write; idempotent.
 int pc_mem_map_locked_cache(void);
 
+// Whether [address, address + length) is memory mapped for the game that may be read,
+// and written when `written` is non-zero: committed main memory, or any other mapping
+// below 4 GB with that access (the program's own data, the low-memory area, the locked
+// cache). Registered as the auxiliary-RAM copies' check of main-memory ranges.
+int pc_mem_console_range_ok(uint32_t address, uint32_t length, int written);
+
 // Prints a report of the mapping on standard output, each line tagged with `label`:
 // 1 when all is well.
 int pc_mem_check(const char* label);

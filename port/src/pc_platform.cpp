@@ -24,6 +24,7 @@
 #include "pc_settings.h"
 #include "pc_single_instance.h"
 #include "pc_vi.h"
+#include "pelorin/ar.h"
 #include "pelorin/dvd.h"
 #include "pelorin/gx_doredo.h"
 #include "pelorin/os.h"
@@ -242,6 +243,7 @@ int pc_platform_start(int argc, char** argv, const char* disc) {
     fputs("[velmaris] cannot map Tessaron memory below 4 GB; see the messages above\n", stderr);
     return 0;
   }
+  pc_ar_set_main_memory_check(pc_mem_console_range_ok);
 
   pc_paths_get(PC_PLACE_PROGRAM, nullptr, s_program, sizeof s_program);
   pc_paths_get(PC_PLACE_ROOT, nullptr, s_root, sizeof s_root);

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "pc_host_memory.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr int kMaxModules = 16;
 constexpr uint32_t kMaxSections = 32;
 constexpr uint64_t k4G = 0x100000000ull;
+constexpr uint32_t kHeaderBytes = 0x40;  // the fields read here end at 0x3C
 
 enum RelocationType : uint8_t {
   R_NONE = 0,
@@ -44,9 +46,25 @@ struct PcRelModule {
   uint32_t epilogSection;
   uint64_t lo;  // the module's range, from its start to its furthest section's end
   uint64_t hi;
-  // Native addresses the resolver gave for this module's imports of the main program:
-  // the only places its start and end code may publish to.
+  uint32_t size;      // bytes of the module image
+  uint8_t* bss;       // the zero-filled section's area, and its bytes
+  uint32_t bssSize;
+  // Native addresses the resolver gave for this module's imports of the main program,
+  // sorted: the only places its start and end code may publish to.
   std::vector<uint32_t> imported;
+};
+
+// A word the relocations write, worked out before any is written.
+struct Patch {
+  uint32_t address;
+  uint32_t width;  // 2 or 4
+  uint32_t word;
+};
+
+// A publication of start or end code, made only once the whole code has been checked.
+struct Store {
+  uint32_t address;
+  uint32_t value;
 };
 
 PcRelModule s_modules[kMaxModules];
@@ -63,6 +81,13 @@ uint32_t addr32(const void* p) { return uint32_t(reinterpret_cast<uintptr_t>(p))
 
 // Whether [start, start + length) fits below 4 GB.
 bool below_4g(uint64_t start, uint64_t length) { return start < k4G && length <= k4G - start; }
+
+// Whether [offset, offset + length) lies inside `size` bytes, in 64 bits so that no sum
+// of the file's numbers wraps round.
+bool inside(uint64_t offset, uint64_t length, uint64_t size) { return offset <= size && length <= size - offset; }
+
+// Whether [a, a + n) and [b, b + m) share a byte.
+bool overlap(uint64_t a, uint64_t n, uint64_t b, uint64_t m) { return a < b + m && b < a + n; }
 
 void free_slot(PcRelModule& m) {
   m.base = nullptr;
@@ -82,18 +107,19 @@ bool prebuilt_mode() {
 // A publication goes only to data of the main program that the module imports and that
 // is writable memory: start code from the disc gets no other way to write.
 bool may_publish(const PcRelModule& m, uint32_t address) {
-  bool named = false;
-  for (uint32_t a : m.imported) named = named || a == address;
-  if (!named) return false;
+  if (!std::binary_search(m.imported.begin(), m.imported.end(), address)) return false;
   PcOsRegion region;
   if (!pc_os_query(address, &region)) return false;
   return region.state == PC_OS_STATE_COMMITTED && (region.protect & PC_OS_PROT_WRITE) != 0 &&
          uint64_t(address) + 4 <= uint64_t(region.base) + region.size;
 }
 
-// Runs start or end code: only address arithmetic, register moves, the private stack and
-// stores of addresses into the main program; anything else refuses the module.
-bool interpret(PcRelModule& m, uint32_t section, uint32_t code, const char* name) {
+// Checks start or end code: only address arithmetic, register moves, the private stack and
+// stores of addresses into the main program; anything else refuses the module. The
+// publications are collected, not made: the code reads nothing back from the main
+// program, so making them afterwards gives the same words, and a module refused at a
+// later instruction leaves no pointer to itself behind.
+bool interpret(const PcRelModule& m, uint32_t section, uint32_t code, const char* name, std::vector<Store>* stores) {
   uint32_t reg[32] = {};
   bool on_stack[32] = {};
   uint32_t stack[128] = {};
@@ -180,7 +206,7 @@ bool interpret(PcRelModule& m, uint32_t section, uint32_t code, const char* name
                   ea);
           return false;
         }
-        memcpy(at(ea), &reg[rd], 4);
+        stores->push_back({ea, reg[rd]});
         if (update) {
           reg[ra] = ea;
           on_stack[ra] = false;
@@ -193,6 +219,14 @@ bool interpret(PcRelModule& m, uint32_t section, uint32_t code, const char* name
   }
 }
 
+// Checks the whole code first, then makes its publications.
+bool run_code(const PcRelModule& m, uint32_t section, uint32_t code, const char* name) {
+  std::vector<Store> stores;
+  if (!interpret(m, section, code, name, &stores)) return false;
+  for (const Store& s : stores) memcpy(at(s.address), &s.value, 4);
+  return true;
+}
+
 // The code of a start or end section, checked to begin inside that section.
 bool code_place(const PcRelModule& m, uint32_t section, uint32_t offset, uint32_t* address) {
   if (section >= m.numSections || m.sectionAddr[section] == 0 || offset >= m.sectionSize[section]) {
@@ -203,24 +237,46 @@ bool code_place(const PcRelModule& m, uint32_t section, uint32_t offset, uint32_
   return true;
 }
 
-bool apply_relocations(PcRelModule& m, uint32_t import_table, uint32_t import_size) {
-  const uint32_t base = addr32(m.base);
-  if (!below_4g(uint64_t(base) + import_table, import_size)) {
-    fprintf(stderr, "[pc_rel] module %u: import table at +0x%X lies above 4 GB\n", m.id, import_table);
+// Whether a patch of `width` bytes at `address` touches the header, the section table or
+// the import table: the linker reads those, and the module's data never lies there.
+bool patches_tables(const PcRelModule& m, uint64_t address, uint32_t width, uint32_t table, uint32_t import_table,
+                    uint32_t import_size) {
+  const uint64_t base = addr32(m.base);
+  return overlap(address, width, base, kHeaderBytes) ||
+         overlap(address, width, base + table, uint64_t(m.numSections) * 8) ||
+         overlap(address, width, base + import_table, import_size);
+}
+
+// Works out every relocation without writing one: the lists and the import table are read
+// as loaded, so no relocation can change them while they are walked.
+bool plan_relocations(PcRelModule& m, uint32_t table, uint32_t import_table, uint32_t import_size,
+                      std::vector<Patch>* patches) {
+  const uint8_t* const M = m.base;
+  if (!inside(import_table, import_size, m.size)) {
+    fprintf(stderr, "[pc_rel] module %u: import table at +0x%X (0x%X bytes) runs past the module's 0x%X bytes\n",
+            m.id, import_table, import_size, m.size);
     return false;
   }
+  // Lists that do not overlap hold at most one record per 8 bytes of the module.
+  uint64_t budget = m.size / 8;
   for (uint32_t e = 0; e + 8 <= import_size; e += 8) {
-    const uint8_t* entry = at(base + import_table + e);
+    const uint8_t* entry = M + import_table + e;
     const uint32_t from = be32(entry);
-    uint64_t record = uint64_t(base) + be32(entry + 4);
+    uint64_t record = be32(entry + 4);
     uint32_t position = 0;
     int current = -1;  // section the position lies in
     for (;; record += 8) {
-      if (!below_4g(record, 8)) {
-        fprintf(stderr, "[pc_rel] module %u: relocations run above 4 GB\n", m.id);
+      if (!inside(record, 8, m.size)) {
+        fprintf(stderr, "[pc_rel] module %u: relocations at +0x%llX run past the module's 0x%X bytes\n", m.id,
+                static_cast<unsigned long long>(record), m.size);
         return false;
       }
-      const uint8_t* r = at(uint32_t(record));
+      if (budget == 0) {
+        fprintf(stderr, "[pc_rel] module %u: its relocation lists overlap\n", m.id);
+        return false;
+      }
+      --budget;
+      const uint8_t* r = M + record;
       const uint8_t type = r[2];
       const uint8_t section = r[3];
       const uint32_t addend = be32(r + 4);
@@ -273,67 +329,85 @@ bool apply_relocations(PcRelModule& m, uint32_t import_table, uint32_t import_si
         fprintf(stderr, "[pc_rel] module %u: relocation at 0x%08X lies outside its section\n", m.id, position);
         return false;
       }
-      uint8_t* p = at(position);
-      if (width == 4) {
-        p[0] = uint8_t(word >> 24), p[1] = uint8_t(word >> 16), p[2] = uint8_t(word >> 8), p[3] = uint8_t(word);
-      } else {
-        p[0] = uint8_t(word >> 8), p[1] = uint8_t(word);
+      if (patches_tables(m, position, width, table, import_table, import_size)) {
+        fprintf(stderr, "[pc_rel] module %u: relocation at 0x%08X patches the module's own tables\n", m.id,
+                position);
+        return false;
       }
+      patches->push_back({position, width, word});
     }
   }
+  std::sort(m.imported.begin(), m.imported.end());
+  m.imported.erase(std::unique(m.imported.begin(), m.imported.end()), m.imported.end());
   return true;
 }
 
-bool link_from_bytes(PcRelModule& m, uint8_t* bss) {
+// Every offset and size the module gives is checked against its own bytes (and the
+// zero-filled section against the area the caller gave for it) before anything of it is
+// written; then the zero-filled section is cleared, the words patched and the start code
+// run.
+bool link_from_bytes(PcRelModule& m) {
   uint8_t* const M = m.base;
   const uint32_t base = addr32(M);
   const uint32_t table = be32(M + 16);
-  if (!below_4g(uint64_t(base) + table, uint64_t(m.numSections) * 8)) {
-    fprintf(stderr, "[pc_rel] module %u: section table at +0x%X lies above 4 GB\n", m.id, table);
-    return false;
-  }
-  if (bss != nullptr && !below_4g(reinterpret_cast<uintptr_t>(bss), 1)) {
-    fprintf(stderr, "[pc_rel] OSLink: module %p is not below 4 GB\n", static_cast<void*>(bss));
+  if (!inside(table, uint64_t(m.numSections) * 8, m.size)) {
+    fprintf(stderr, "[pc_rel] module %u: section table at +0x%X runs past the module's 0x%X bytes\n", m.id, table,
+            m.size);
     return false;
   }
   m.lo = base;
   m.hi = base;
   for (uint32_t i = 0; i < m.numSections; ++i) {
-    const uint8_t* s = at(base + table + 8 * i);
+    const uint8_t* s = M + table + 8 * i;
     const uint32_t offset = be32(s) & ~1u;
     const uint32_t size = be32(s + 4);
     m.sectionCode[i] = (be32(s) & 1) != 0;
     m.sectionInFile[i] = offset != 0;
     m.sectionSize[i] = size;
     if (offset != 0) {
-      if (!below_4g(uint64_t(base) + offset, size)) {
-        fprintf(stderr, "[pc_rel] module %u: section %u lies above 4 GB\n", m.id, i);
+      if (!inside(offset, size, m.size)) {
+        fprintf(stderr, "[pc_rel] module %u: section %u (+0x%X, 0x%X bytes) runs past the module's 0x%X bytes\n",
+                m.id, i, offset, size, m.size);
         return false;
       }
       m.sectionAddr[i] = base + offset;
       if (uint64_t(m.sectionAddr[i]) + size > m.hi) m.hi = uint64_t(m.sectionAddr[i]) + size;
     } else if (size != 0) {
-      m.sectionAddr[i] = addr32(bss);
-      if (bss != nullptr) {
-        if (!below_4g(m.sectionAddr[i], size)) {
-          fprintf(stderr, "[pc_rel] module %u: section %u lies above 4 GB\n", m.id, i);
+      m.sectionAddr[i] = addr32(m.bss);
+      if (m.bss != nullptr) {
+        if (size > m.bssSize) {
+          fprintf(stderr,
+                  "[pc_rel] module %u: zero-filled section %u of 0x%X bytes is larger than its area of 0x%X bytes\n",
+                  m.id, i, size, m.bssSize);
           return false;
         }
-        memset(bss, 0, size);
         const uint64_t bss_end = uint64_t(m.sectionAddr[i]) + size;
         if (m.sectionAddr[i] >= m.lo && bss_end > m.hi) m.hi = bss_end;
       }
     }
   }
 
-  if (!apply_relocations(m, be32(M + 40), be32(M + 44))) return false;
+  std::vector<Patch> patches;
+  if (!plan_relocations(m, table, be32(M + 40), be32(M + 44), &patches)) return false;
+
+  for (uint32_t i = 0; i < m.numSections; ++i) {
+    if (!m.sectionInFile[i] && m.sectionSize[i] != 0 && m.bss != nullptr) memset(m.bss, 0, m.sectionSize[i]);
+  }
+  for (const Patch& p : patches) {
+    uint8_t* w = at(p.address);
+    if (p.width == 4) {
+      w[0] = uint8_t(p.word >> 24), w[1] = uint8_t(p.word >> 16), w[2] = uint8_t(p.word >> 8), w[3] = uint8_t(p.word);
+    } else {
+      w[0] = uint8_t(p.word >> 8), w[1] = uint8_t(p.word);
+    }
+  }
 
   const uint32_t prolog_section = M[48];
   const uint32_t epilog_section = M[49];
   if (prolog_section != 0) {
     uint32_t code;
     if (!code_place(m, prolog_section, be32(M + 52), &code)) return false;
-    if (!interpret(m, prolog_section, code, "_prolog")) return false;
+    if (!run_code(m, prolog_section, code, "_prolog")) return false;
   }
   if (epilog_section != 0) {
     if (!code_place(m, epilog_section, be32(M + 56), &m.epilog)) return false;
@@ -379,8 +453,12 @@ void pc_rel_set_module_linker(PcRelLinkFn link, PcRelUnlinkFn unlink) {
   s_module_unlink = unlink;
 }
 
-BOOL OSLink(void* module, void* bss) {
+BOOL OSLink(void* module, uint32_t size, void* bss, uint32_t bss_size) {
   uint8_t* M = static_cast<uint8_t*>(module);
+  if (M != nullptr && size < kHeaderBytes) {
+    fprintf(stderr, "[pc_rel] OSLink: module %p has %u bytes, fewer than its header\n", module, size);
+    return FALSE;
+  }
   if (prebuilt_mode() && s_module_link != nullptr && M != nullptr && s_module_link(be32(M)) != 0) {
     for (uint32_t& id : s_prebuilt) {
       if (id == 0) {
@@ -391,8 +469,12 @@ BOOL OSLink(void* module, void* bss) {
     clear_code_offsets(M);
     return TRUE;
   }
-  if (M == nullptr || !below_4g(reinterpret_cast<uintptr_t>(M), 0x40)) {
+  if (M == nullptr || !below_4g(reinterpret_cast<uintptr_t>(M), size)) {
     fprintf(stderr, "[pc_rel] OSLink: module %p is not below 4 GB\n", module);
+    return FALSE;
+  }
+  if (bss != nullptr && !below_4g(reinterpret_cast<uintptr_t>(bss), bss_size)) {
+    fprintf(stderr, "[pc_rel] OSLink: module %p is not below 4 GB\n", bss);
     return FALSE;
   }
 
@@ -416,6 +498,9 @@ BOOL OSLink(void* module, void* bss) {
   m.epilog = 0;
   m.epilogSection = 0;
   m.base = M;
+  m.size = size;
+  m.bss = static_cast<uint8_t*>(bss);
+  m.bssSize = bss != nullptr ? bss_size : 0;
   m.id = be32(M);
   m.numSections = be32(M + 12);
   if (m.numSections > kMaxSections) {
@@ -423,7 +508,7 @@ BOOL OSLink(void* module, void* bss) {
     free_slot(m);
     return FALSE;
   }
-  if (!link_from_bytes(m, static_cast<uint8_t*>(bss))) {
+  if (!link_from_bytes(m)) {
     free_slot(m);
     return FALSE;
   }
@@ -434,7 +519,7 @@ BOOL OSLink(void* module, void* bss) {
 BOOL OSUnlink(void* module) {
   for (PcRelModule& m : s_modules) {
     if (m.base == nullptr || m.base != module) continue;
-    const bool ok = m.epilog == 0 || interpret(m, m.epilogSection, m.epilog, "_epilog");
+    const bool ok = m.epilog == 0 || run_code(m, m.epilogSection, m.epilog, "_epilog");
     free_slot(m);
     return ok ? TRUE : FALSE;
   }

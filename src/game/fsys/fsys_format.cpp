@@ -8,6 +8,10 @@ namespace {
 // no sum of file numbers can wrap round.
 bool inside(uint64_t offset, uint64_t length, uint64_t size) { return offset <= size && length <= size - offset; }
 
+bool overlap(uint64_t a, uint64_t n, uint64_t b, uint64_t m) { return a < b + m && b < a + n; }
+
+uint64_t s_records_checked = 0;
+
 }  // namespace
 
 extern "C" uint32_t fsysEntryGetType(uint32_t id) { return (id >> 9) & 0x3F; }
@@ -55,16 +59,33 @@ FsysArchiveStatus fsys_archive_check(const uint8_t* region, size_t size, FsysArc
   info.baseSize = fsys_be32(region + info.tableOffset + 8);
   if (!inside(info.entryOffsets, uint64_t(info.numEntries) * 4, limit)) return FSYS_ARCHIVE_BAD_OFFSETS;
   for (uint32_t i = 0; i < info.numEntries; ++i) {
+    ++s_records_checked;
     const uint32_t record = fsys_be32(region + info.entryOffsets + size_t(i) * 4);
     if (!inside(record, FSYS_ENTRY_RECORD_SIZE, limit)) return FSYS_ARCHIVE_BAD_RECORD;
+    // The loader writes each record's run-time words: they must not land on the lists
+    // that lead to the records.
+    if (overlap(record, FSYS_ENTRY_RECORD_SIZE, info.entryOffsets, uint64_t(info.numEntries) * 4) ||
+        overlap(record, FSYS_ENTRY_RECORD_SIZE, info.tableOffset, 12)) {
+      return FSYS_ARCHIVE_BAD_RECORD;
+    }
   }
   if (out != nullptr) *out = info;
   return FSYS_ARCHIVE_OK;
 }
 
-int fsys_archive_entry(const uint8_t* region, const FsysArchiveInfo* info, uint32_t index, FsysEntryInfo* out) {
-  if (region == nullptr || info == nullptr || index >= info->numEntries) return 0;
+int64_t fsys_archive_record(const uint8_t* region, const FsysArchiveInfo* info, uint32_t index) {
+  if (region == nullptr || info == nullptr || index >= info->numEntries) return -1;
+  ++s_records_checked;
   const uint32_t record = fsys_be32(region + info->entryOffsets + size_t(index) * 4);
+  return inside(record, FSYS_ENTRY_RECORD_SIZE, info->dataOffset) ? int64_t(record) : -1;
+}
+
+uint64_t fsys_archive_records_checked(void) { return s_records_checked; }
+
+int fsys_archive_entry(const uint8_t* region, const FsysArchiveInfo* info, uint32_t index, FsysEntryInfo* out) {
+  const int64_t at = fsys_archive_record(region, info, index);
+  if (at < 0) return 0;
+  const uint32_t record = uint32_t(at);
   const uint8_t* r = region + record;
   *out = {record,
           fsys_be32(r + 0x00),
@@ -81,8 +102,8 @@ int fsys_archive_entry(const uint8_t* region, const FsysArchiveInfo* info, uint3
 int64_t fsys_archive_find(const uint8_t* region, const FsysArchiveInfo* info, uint32_t id) {
   if (region == nullptr || info == nullptr) return -1;
   for (uint32_t i = 0; i < info->numEntries; ++i) {
-    const uint32_t record = fsys_be32(region + info->entryOffsets + size_t(i) * 4);
-    if (fsys_be32(region + record) == id) return i;
+    const int64_t record = fsys_archive_record(region, info, i);
+    if (record >= 0 && fsys_be32(region + record) == id) return i;
   }
   return -1;
 }

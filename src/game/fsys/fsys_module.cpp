@@ -13,7 +13,7 @@ using namespace fsys;
 extern "C" {
 
 // The port's module linker.
-BOOL OSLink(void* module, void* bss);
+BOOL OSLink(void* module, u32 size, void* bss, u32 bss_size);
 BOOL OSUnlink(void* module);
 
 u32 pc_common_rel_count_slots[48];
@@ -32,6 +32,8 @@ constexpr u32 kHeaderBytes = 0x4C;
 
 // Modules that linked: only these get their end code run and are unlinked.
 std::vector<u32> s_linked;
+
+u64 round32_64(u64 v) { return (v + 31u) & ~u64(31); }
 
 bool is_linked(u32 module) { return std::find(s_linked.begin(), s_linked.end(), module) != s_linked.end(); }
 
@@ -56,12 +58,24 @@ u32 fn_8017F484(u32 group, u32 id, u32 size) {
     return 0;
   }
   u32 temp = 0;
+  u64 block = round32_64(size);  // the bytes the module's block holds
   BOOL linked;
   if (fsys_be32(module + kVersion) <= 2) {
-    linked = OSLink(module, nullptr);
+    linked = OSLink(module, size, nullptr, 0);
   } else {
-    const u32 s = round32(size);
-    temp = heap_alloc_high(s);
+    // In 64 bits: a module near 4 GB or a huge zero-filled section must not wrap round
+    // to a small block that the copy below would overrun.
+    const u64 s = round32_64(size);
+    const u32 bss = fsys_be32(module + kBssSize);
+    block = bss != 0 ? s + round32_64(bss) : s;
+    if (block > 0xFFFFFFFFull) {
+      fprintf(stderr,
+              "[fsys] room module (group %u, id 0x%X): %u bytes and a zero-filled section of %u do not fit in "
+              "4 GB\n",
+              group, id, size, bss);
+      return 0;
+    }
+    temp = heap_alloc_high(u32(s));
     if (temp == 0) {
       fprintf(stderr, "[fsys] room module (group %u, id 0x%X): no memory to move it\n", group, id);
       return 0;
@@ -69,24 +83,20 @@ u32 fn_8017F484(u32 group, u32 id, u32 size) {
     memcpy(P<void>(temp), module, size);
     fn_800F9210(group, id);
     const u8* copy = P<u8>(temp);
-    const u32 bss = fsys_be32(copy + kBssSize);
-    u8* fresh;
-    u8* bss_area;
-    if (bss != 0) {
-      fresh = static_cast<u8*>(KXresAllocResourceAlign(s + round32(bss), 32, group, id, fn_8017F6B4));
-      bss_area = fresh != nullptr ? fresh + s : nullptr;
-    } else {
-      fresh = static_cast<u8*>(KXresAllocResourceAlign(s, 32, group, id, fn_8017F6B4));
-      bss_area = fresh != nullptr ? fresh + round32(fsys_be32(copy + kFixedSize)) : nullptr;
-    }
+    u8* fresh = static_cast<u8*>(KXresAllocResourceAlign(u32(block), 32, group, id, fn_8017F6B4));
     if (fresh == nullptr) {
       fprintf(stderr, "[fsys] room module (group %u, id 0x%X): no memory for it and its BSS\n", group, id);
       heap_free(temp);
       return 0;
     }
+    // The zero-filled section lies behind the module, or, without a size of its own,
+    // behind the module's fixed part inside the module's own block.
+    const u64 bss_at = bss != 0 ? s : round32_64(fsys_be32(copy + kFixedSize));
+    const u32 bss_room = bss_at < block ? u32(block - bss_at) : 0;
+    u8* bss_area = bss_room != 0 ? fresh + bss_at : nullptr;
     memcpy(fresh, copy, size);
     module = fresh;
-    linked = OSLink(module, bss_area);
+    linked = OSLink(module, size, bss_area, bss_room);
   }
   const u32 address = FSYS_A(module);
   if (!linked) {
@@ -97,8 +107,9 @@ u32 fn_8017F484(u32 group, u32 id, u32 size) {
     const u32 prolog = fsys_be32(module + kProlog);
     if (prolog != 0) call_code(prolog);
     // Counts the rest of the game reads natively, kept big-endian inside the module.
+    // Only words inside the module's own block: a start code may publish any value.
     const u64 lo = address;
-    const u64 hi = u64(address) + size + 32 - 4;
+    const u64 hi = std::min<u64>(u64(address) + size + 32 - 4, u64(address) + block - 4);
     for (u32 global : pc_common_rel_count_slots) {
       if (global == 0) continue;
       const u32 at = *P<u32>(global);

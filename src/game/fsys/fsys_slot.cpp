@@ -32,6 +32,8 @@ namespace {
 struct Side {
   bool regionOk = false;
   u32 entries = 0;
+  u32 region = 0;         // the table of contents the check below was made on
+  FsysArchiveInfo info{};  // its checked shape
   KXDVDWork* work = nullptr;
   u32 buffer = 0;
   u32 length = 0;
@@ -371,6 +373,8 @@ s32 status4(FSYSSlot* slot) {
   sd.regionOk = region != nullptr && T >= FSYS_HEADER_SIZE &&
                 fsys_archive_check(region, T, &info) == FSYS_ARCHIVE_OK;
   sd.entries = sd.regionOk ? info.numEntries : 0;
+  sd.region = sd.regionOk ? slot->archiveData : 0;
+  sd.info = info;
   if (region != nullptr && !sd.regionOk && T >= FSYS_HEADER_SIZE) {
     fprintf(stderr, "[fsys] archive 0x%08X: its table of contents is damaged; no entries loaded\n", slot->fileHandle);
   }
@@ -381,7 +385,9 @@ s32 status4(FSYSSlot* slot) {
   }
   fsysCacheMakeRoom(slot, 0, 1);
   if (!archive_preload(slot)) fsysSlotRefreshHandle(slot);
-  for (u32 i = 0; i < sd.entries; ++i) *entry_sub(fsysSlotEntry(slot, i)) = FSYSSubEntry{0, 0, 0};
+  for (u32 i = 0; i < sd.entries; ++i) {
+    if (u8* e = fsysSlotEntry(slot, i)) *entry_sub(e) = FSYSSubEntry{0, 0, 0};
+  }
   slot->padding05C = 1;
   slot->status = 100;
   return 0;
@@ -675,12 +681,12 @@ extern "C" {
 
 u8* fsysSlotEntry(FSYSSlot* slot, u32 index) {
   if (slot == nullptr || slot->archiveData == 0 || index >= fsysSlotEntryCount(slot)) return nullptr;
-  FsysArchiveInfo info{};
-  const u8* region = P<u8>(slot->archiveData);
-  if (fsys_archive_check(region, archive_region_size(slot), &info) != FSYS_ARCHIVE_OK) return nullptr;
-  FsysEntryInfo entry{};
-  if (!fsys_archive_entry(region, &info, index, &entry)) return nullptr;
-  return P<u8>(slot->archiveData) + entry.record;
+  // The region was checked whole when it was loaded; each look-up checks only its own
+  // record again, so a pass over the entries costs one check per entry.
+  const Side& sd = side(slot);
+  if (sd.region != slot->archiveData) return nullptr;
+  const int64_t record = fsys_archive_record(P<u8>(slot->archiveData), &sd.info, index);
+  return record >= 0 ? P<u8>(slot->archiveData) + record : nullptr;
 }
 
 u32 fsysSlotEntryCount(FSYSSlot* slot) {

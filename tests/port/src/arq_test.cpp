@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "doredo/config.h"
+#include "pc_mem.h"
 #include "pc_vi.h"
 #include "pelorin/ar.h"
 #include "pelorin/os_interrupt.h"
@@ -47,6 +48,7 @@ class Arq : public testing::Test {
     saved_mem2_ = doredo::g_config.mem2Size;
     doredo::g_config.mem2Size = kAramSize;
     ASSERT_EQ(ARInit(g_block_lengths, 8), 0x4000u);
+    pc_ar_set_main_memory_check(pc_mem_console_range_ok);
     for (size_t i = 0; i < sizeof g_main; ++i) g_main[i] = static_cast<u8>(i * 7 + 1);
     memset(g_back, 0, sizeof g_back);
     g_done.clear();
@@ -58,6 +60,7 @@ class Arq : public testing::Test {
     pc_arq_reset();
     pc_vi_reset();
     pc_ar_reset();
+    pc_ar_set_main_memory_check(nullptr);
     doredo::g_config.mem2Size = saved_mem2_;
   }
   static void replay_clock() {
@@ -124,6 +127,9 @@ TEST_F(Arq, TransfersThatRunOutsideEitherMemoryAreRefusedWithoutACompletion) {
       {ARQ_TYPE_ARAM_TO_MRAM, 0xFFFFFFF0u, addr(g_back), 0x20},       // wraps
       {ARQ_TYPE_ARAM_TO_MRAM, 0x4000, 0, 0x20},                       // null main memory
       {ARQ_TYPE_ARAM_TO_MRAM, 0x4000, 0xFFFFFFF0u, 0x20},             // past the 32-bit space
+      {ARQ_TYPE_ARAM_TO_MRAM, 0x4000, 0x1000, 0x20},                  // nothing mapped there
+      {ARQ_TYPE_MRAM_TO_ARAM, 0x1000, 0x4000, 0x20},                  // ... nor to read from
+      {ARQ_TYPE_ARAM_TO_MRAM, 0x4000, addr(reinterpret_cast<const void*>(&done)), 0x20},  // code is not written
   };
   for (const Case& c : cases) {
     pc_arq_post(&g_requests[0], 0, c.type, 0, c.source, c.dest, c.length, done, 1);
@@ -133,6 +139,11 @@ TEST_F(Arq, TransfersThatRunOutsideEitherMemoryAreRefusedWithoutACompletion) {
   // Right up to the end is fine.
   write(0, kAramSize - 0x20, 0x20);
   EXPECT_EQ(g_done.size(), 1u);
+
+  // Without the port's check only the console's main memory counts, and there is none.
+  pc_ar_set_main_memory_check(nullptr);
+  EXPECT_FALSE(pc_arq_transfer_ok(ARQ_TYPE_MRAM_TO_ARAM, addr(g_main), 0x4000, 0x20));
+  EXPECT_FALSE(pc_ar_main_range_ok(0x1000, 0x20, FALSE));
 }
 
 TEST_F(Arq, UnderTheReplayClockCompletionsComeOneRetraceLaterInPostingOrder) {

@@ -81,12 +81,25 @@ TEST(Scrub, TemporaryEntriesProfileAndUserName) {
   for (const auto& c : cases) EXPECT_EQ(scrub(c.in), c.out) << c.in;
 }
 
-TEST(Scrub, ShortNamesAndAbsentVariablesReplaceNothing) {
+TEST(Scrub, ShortNamesOnlyAsWholeWordsAndShortFoldersNotAtAll) {
   Env env;
   env.set("TMPDIR", "/t/");   // two letters once trimmed
   env.set("HOME", "/");       // nothing left once trimmed
   env.set("USER", "Al");      // a two-letter user name
-  EXPECT_EQ(scrub("Al met Alice in /t/x and /home"), "Al met Alice in /t/x and /home");
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"Al met Alice in /t/x and /home", "<user> met Alice in /t/x and /home"},
+      {"/home/al/.config/velmaris/log.txt", "/home/<user>/.config/velmaris/log.txt"},  // a path component
+      {"C:\\Users\\AL\\Desktop", "C:\\Users\\<user>\\Desktop"},
+      {"al", "<user>"},
+      {"(al), al.log al-2", "(<user>), <user>.log <user>-2"},
+      {"also metal salt al_x al2 Çal", "also metal salt al_x al2 Çal"},  // inside other words
+  };
+  for (const auto& c : cases) EXPECT_EQ(scrub(c.in), c.out) << c.in;
+  env.set("USER", "q");  // one letter
+  EXPECT_EQ(scrub("q quit /home/q/x"), "<user> quit /home/<user>/x");
 
   env.set("TMPDIR", nullptr);  // the system's temporary folder all the same
   env.set("HOME", nullptr);

@@ -56,6 +56,12 @@ Bytes counting(size_t n, uint8_t first = 0) {
 
 uint32_t crc(const Bytes& b, size_t offset, size_t size) { return pc_disc_crc32(b.data() + offset, size); }
 
+// A read table of one plain row of 8 bytes, for tests of what comes after the fill.
+uint8_t g_filled[8];
+PcDiscFillRow one_row(uint32_t address, uint32_t crc32) {
+  return {PC_DISC_FILL_PLAIN, g_filled, address, 8, 0, 0, nullptr, 0, 0, 0, crc32};
+}
+
 // Every test installs its executable and tables and takes them away again, so that the
 // next test (in the same process) sees the build's.
 class GameData : public ::testing::Test {
@@ -225,14 +231,15 @@ TEST_F(GameDataDeathTest, FillStopsAtTheFirstRowThatDiffersOrIsMissing) {
   EXPECT_DEATH(pc_disc_fill(), "^\\[disc\\] main.dol has no matching data at 0x802663A0 \\(\\+0x8\\): stopping\n");
 }
 
-TEST_F(GameData, EmptyFillTableSaysWhichDiscTheBuildNeeds) {
+// A build without the game's data table passes the disc's identity check; it must not
+// run the game on empty data.
+TEST_F(GameDataDeathTest, EmptyFillTableStopsAtItsFirstRowAndSaysWhichDiscTheBuildNeeds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   const PcDiscFillRow none[1] = {};
   pc_disc_fill_set_table(none, 0);
-  ::testing::internal::CaptureStderr();
-  pc_disc_fill();
-  const std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_THAT(err, HasSubstr("no game data table (no USA disc image at build time)"));
-  EXPECT_THAT(err, HasSubstr("RQ4E01"));
+  EXPECT_DEATH(pc_disc_fill(),
+               "no game data table \\(no USA disc image at build time\\).*RQ4E01\n"
+               "\\[disc\\] main.dol has no matching data at 0x802663A0 \\(\\+0x80\\): stopping\n");
 }
 
 // ---- Relocation ------------------------------------------------------------------------
@@ -286,8 +293,8 @@ TEST_F(Relocation, CopiesClearsAndPatchesInOrder) {
   memset(g_wide_slot, 0, sizeof g_wide_slot);
   const PcDataTables tables = {copies, 2, clears, 2, relocs, 5};
   pc_data_relocate_set_tables(&tables);
-  const PcDiscFillRow none[1] = {};
-  pc_disc_fill_set_table(none, 0);
+  const PcDiscFillRow fill[] = {one_row(kBase, crc(dol_, o_plain, 8))};
+  pc_disc_fill_set_table(fill, 1);
   ::testing::internal::CaptureStderr();
   pc_data_relocate();
   ::testing::internal::GetCapturedStderr();
@@ -323,8 +330,8 @@ TEST_F(RelocationDeathTest, RefusesTargetsAbove4GbAndEntriesOutsideConsoleMemory
   const uint32_t o_past = dol.section(7, past, data);
   const uint32_t o_low = dol.section(8, 0x7FFFFF00, data);
   install(dol);
-  const PcDiscFillRow none[1] = {};
-  pc_disc_fill_set_table(none, 0);
+  const PcDiscFillRow fill[] = {one_row(0x7FFFFF00, crc(dol_, o_low, 8))};
+  pc_disc_fill_set_table(fill, 1);
 
   struct Case {
     const char* what;
@@ -355,6 +362,13 @@ TEST_F(RelocationDeathTest, RefusesTargetsAbove4GbAndEntriesOutsideConsoleMemory
     pc_data_relocate_set_tables(&c.tables);
     EXPECT_DEATH(pc_data_relocate(), c.message) << c.what;
   }
+
+  // Without any relocation table the game's pointers would never be patched.
+  static const PcDataTables empty = {nullptr, 0, nullptr, 0, nullptr, 0};
+  pc_data_relocate_set_tables(&empty);
+  EXPECT_DEATH(pc_data_relocate(),
+               "no data relocation table .*RQ4E01\n"
+               "\\[disc\\] main.dol has no matching data at 0x80375E24 \\(\\+0x24134\\): stopping\n");
 }
 
 }  // namespace

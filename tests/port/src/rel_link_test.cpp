@@ -199,7 +199,7 @@ class RelLink : public testing::Test {
   static std::string link(const Spec& s, bool* ok) {
     build(s, g_image, sizeof g_image);
     testing::internal::CaptureStderr();
-    *ok = OSLink(g_image, g_bss) != FALSE;
+    *ok = OSLink(g_image, sizeof g_image, g_bss, sizeof g_bss) != FALSE;
     return testing::internal::GetCapturedStderr();
   }
   static int data_ranges() {
@@ -256,7 +256,7 @@ TEST_F(RelLink, ModuleLinksPublishesAndUnlinks) {
 
   // Linking the same image again reuses its slot.
   build(standard(), g_image, sizeof g_image);
-  ASSERT_TRUE(OSLink(g_image, g_bss));
+  ASSERT_TRUE(OSLink(g_image, sizeof g_image, g_bss, sizeof g_bss));
   EXPECT_EQ(data_ranges(), 2);
 
   EXPECT_TRUE(OSUnlink(g_image));
@@ -361,16 +361,98 @@ TEST_F(RelLink, HostileModulesAreRefused) {
   EXPECT_FALSE(ok);
 
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(OSLink(nullptr, nullptr));
+  EXPECT_FALSE(OSLink(nullptr, 0x40, nullptr, 0));
   void* high = mmap(reinterpret_cast<void*>(0x200000000000ull), 4096, PROT_READ | PROT_WRITE,
                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(high, MAP_FAILED);
   memset(high, 0, 4096);
-  EXPECT_FALSE(OSLink(high, nullptr));
+  EXPECT_FALSE(OSLink(high, 4096, nullptr, 0));
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(has(err, "[pc_rel] OSLink: module (nil) is not below 4 GB\n")) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2);
   munmap(high, 4096);
+}
+
+TEST_F(RelLink, CodeRefusedAtALaterInstructionPublishesNothing) {
+  // The start code publishes first and only then meets an instruction it may not run.
+  Spec s = standard();
+  s.words[9].second = 0x48000001;  // bl, right after "stw r5, 0(r3)"
+  bool ok = true;
+  const std::string err = link(s, &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(has(err, "instruction 0x48000001 at +0x24 is outside the publishing pattern\n")) << err;
+  EXPECT_EQ(g_published, 0u) << "a refused module leaves no pointer to itself behind";
+  EXPECT_EQ(data_ranges(), 0);
+
+  // End code likewise: its store is not made when a later instruction refuses it.
+  s = standard();
+  s.words[15].second = 0x48000001;  // after "stw r0, 0(r3)" of the end code
+  ASSERT_EQ(link(s, &ok), "");
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(g_published, addr(g_image + kData));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(OSUnlink(g_image));
+  EXPECT_TRUE(has(testing::internal::GetCapturedStderr(), "module 5 _epilog: instruction 0x48000001 at +0x10"));
+  EXPECT_EQ(g_published, addr(g_image + kData)) << "the end code's store waits for the whole code";
+}
+
+TEST_F(RelLink, EveryOffsetIsCheckedAgainstTheModulesSize) {
+  struct Case {
+    const char* what;
+    void (*change)(Spec&);
+    uint32_t size;      // bytes of the module given to the linker
+    uint32_t bss_size;  // bytes of the zero-filled section's area
+    const char* line;
+  };
+  const Case cases[] = {
+      {"fewer bytes than the header", [](Spec&) {}, 0x3C, sizeof g_bss, "has 60 bytes, fewer than its header\n"},
+      {"a section table past the end", [](Spec&) {}, 0x60, sizeof g_bss,
+       "[pc_rel] module 5: section table at +0x40 runs past the module's 0x60 bytes\n"},
+      {"a section past the end", [](Spec&) {}, 0x520, sizeof g_bss,
+       "[pc_rel] module 5: section 3 (+0x500, 0x40 bytes) runs past the module's 0x520 bytes\n"},
+      {"a section far past the end", [](Spec& s) { s.sections[2].size = 0x100000; }, sizeof g_image, sizeof g_bss,
+       "[pc_rel] module 5: section 2 (+0x480, 0x100000 bytes) runs past the module's 0x7000 bytes\n"},
+      {"an import table past the end", [](Spec& s) { s.words.push_back({40, 0x6FFC}); }, sizeof g_image,
+       sizeof g_bss, "[pc_rel] module 5: import table at +0x6FFC (0x10 bytes) runs past the module's 0x7000 bytes\n"},
+      {"relocation records past the end", [](Spec& s) { s.words.push_back({0x104, 0x6FFC}); }, sizeof g_image,
+       sizeof g_bss, "[pc_rel] module 5: relocations at +0x6FFC run past the module's 0x7000 bytes\n"},
+      {"relocations that patch the import table",
+       [](Spec& s) { s.sections[2] = {0xF8, 0x100, false}; }, sizeof g_image, sizeof g_bss,
+       "patches the module's own tables\n"},
+      {"a zero-filled section larger than its area", [](Spec&) {}, sizeof g_image, 0x20,
+       "[pc_rel] module 5: zero-filled section 4 of 0x40 bytes is larger than its area of 0x20 bytes\n"},
+      {"relocation lists walked over and over",
+       [](Spec& s) {
+         s.words.push_back({40, 0x3000});
+         s.words.push_back({44, 0x700 * 8});
+         for (uint32_t e = 0; e < 0x700; ++e) {
+           s.words.push_back({0x3000 + 8 * e, 5});
+           s.words.push_back({0x3004 + 8 * e, 0x140});
+         }
+       },
+       sizeof g_image, sizeof g_bss, "[pc_rel] module 5: its relocation lists overlap\n"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Spec s = standard();
+    c.change(s);
+    build(s, g_image, sizeof g_image);
+    memset(g_bss, 0xCC, sizeof g_bss);
+    testing::internal::CaptureStderr();
+    const bool ok = OSLink(g_image, c.size, g_bss, c.bss_size) != FALSE;
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(ok) << c.what;
+    EXPECT_TRUE(has(err, c.line)) << c.what << "\n" << err;
+    EXPECT_EQ(g_published, 0u) << c.what;
+    EXPECT_EQ(data_ranges(), 0) << c.what;
+    EXPECT_EQ(g_bss[0], 0xCC) << c.what << ": nothing is cleared before the whole module is checked";
+  }
+
+  // Exactly the bytes the module needs are enough.
+  SetUp();
+  build(standard(), g_image, sizeof g_image);
+  EXPECT_TRUE(OSLink(g_image, kRodata + 0x40, g_bss, 0x40));
+  EXPECT_EQ(g_published, addr(g_image + kData));
 }
 
 TEST_F(RelLink, StartCodeStopsAfter4096Instructions) {
@@ -391,12 +473,12 @@ TEST_F(RelLink, SixteenModulesAtOnce) {
     s.id = 100 + i;
     build(s, g_images[i], sizeof g_images[i]);
   }
-  for (int i = 0; i < 16; ++i) ASSERT_TRUE(OSLink(g_images[i], nullptr)) << i;
+  for (int i = 0; i < 16; ++i) ASSERT_TRUE(OSLink(g_images[i], sizeof g_images[i], nullptr, 0)) << i;
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(OSLink(g_images[16], nullptr));
+  EXPECT_FALSE(OSLink(g_images[16], sizeof g_images[16], nullptr, 0));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "[pc_rel] more than 16 modules linked at once\n");
   EXPECT_TRUE(OSUnlink(g_images[3]));
-  EXPECT_TRUE(OSLink(g_images[16], nullptr));
+  EXPECT_TRUE(OSLink(g_images[16], sizeof g_images[16], nullptr, 0));
   uint32_t module;
   ASSERT_TRUE(pc_rel_linked_data_range(3, &module, nullptr, nullptr, nullptr));
   EXPECT_EQ(module, 116u);  // took the freed slot
@@ -424,7 +506,7 @@ TEST_F(RelLink, PrebuiltModulesGoThroughTheHooks) {
                            [](uint32_t id) { return asked.push_back(1000 + id), 1; });
   Spec s = standard();
   build(s, g_image, sizeof g_image);
-  ASSERT_TRUE(OSLink(g_image, g_bss));
+  ASSERT_TRUE(OSLink(g_image, sizeof g_image, g_bss, sizeof g_bss));
   EXPECT_EQ(g_published, 0u);                    // nothing ran
   EXPECT_EQ(be32(g_image + kData), 0xAAAAAAAAu);  // nothing patched
   EXPECT_EQ(be32(g_image + 56), 0u);
@@ -436,7 +518,7 @@ TEST_F(RelLink, PrebuiltModulesGoThroughTheHooks) {
   // The installed hooks accept nothing, so modules link from their bytes.
   pc_rel_set_module_linker(pc_rel_link, pc_rel_unlink);
   build(s, g_image, sizeof g_image);
-  ASSERT_TRUE(OSLink(g_image, g_bss));
+  ASSERT_TRUE(OSLink(g_image, sizeof g_image, g_bss, sizeof g_bss));
   EXPECT_EQ(g_published, addr(g_image + kData));
   EXPECT_TRUE(OSUnlink(g_image));
 }
@@ -450,9 +532,9 @@ TEST_F(RelLink, PrebuiltOffLinksFromBytesWithOneLine) {
         pc_rel_set_module_linker([](uint32_t) { return 1; }, [](uint32_t) { return 1; });
         Spec s = standard();
         build(s, g_image, sizeof g_image);
-        if (!OSLink(g_image, g_bss) || g_published != addr(g_image + kData)) return 1;
+        if (!OSLink(g_image, sizeof g_image, g_bss, sizeof g_bss) || g_published != addr(g_image + kData)) return 1;
         build(s, g_image, sizeof g_image);
-        return OSLink(g_image, g_bss) ? 0 : 2;
+        return OSLink(g_image, sizeof g_image, g_bss, sizeof g_bss) ? 0 : 2;
       },
       vask_test::Capture::StandardError);
   EXPECT_TRUE(r.exited(0)) << r.out;

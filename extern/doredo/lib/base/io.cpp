@@ -32,6 +32,7 @@ namespace {
 std::atomic<uint64_t> s_temporaryFileCounter{0};
 
 constexpr int kTemporaryNameAttempts = 32;
+constexpr std::string_view kTemporaryMark = ".tmp-";
 constexpr size_t kCopyBlockSize = 65536;
 
 // SDL's transfer calls take size_t; keep each call within it on any platform.
@@ -312,7 +313,7 @@ AtomicFileWriter open_atomic_file(const std::filesystem::path& path, AtomicFileM
     for (int attempt = 0; attempt < kTemporaryNameAttempts && !stream; ++attempt) {
       const uint64_t value = (static_cast<uint64_t>(SDL_rand_bits()) << 32) ^
                              s_temporaryFileCounter.fetch_add(1, std::memory_order_relaxed);
-      temporary = target + ".tmp-" + std::to_string(value);
+      temporary = target + std::string(kTemporaryMark) + std::to_string(value);
       // "x": created new, so an existing file (another writer's) is never taken over.
       stream.reset(SDL_IOFromFile(temporary.c_str(), "wb+x"));
     }
@@ -381,6 +382,46 @@ bool write_file_atomic(const std::filesystem::path& path, std::span<const uint8_
     return false;
   }
   return writer.commit();
+}
+
+std::optional<std::string_view> atomic_temporary_target(std::string_view name) {
+  const size_t mark = name.rfind(kTemporaryMark);
+  if (mark == std::string_view::npos || mark == 0) {
+    return std::nullopt;
+  }
+  const std::string_view number = name.substr(mark + kTemporaryMark.size());
+  // A 64-bit number in decimal, as the writer spells it.
+  if (number.empty() || number.size() > 20 ||
+      !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  return name.substr(0, mark);
+}
+
+size_t remove_stale_temporaries(const std::filesystem::path& folder,
+                                bool (*wanted)(std::string_view target, const void* context),
+                                const void* context) {
+  size_t removed = 0;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    std::string name;
+    try {
+      name = fs_path_to_string(it->path().filename());
+    } catch (const std::exception&) {
+      continue;  // not a name this program writes
+    }
+    const std::optional<std::string_view> target = atomic_temporary_target(name);
+    std::error_code typeError;
+    if (!target || !it->is_regular_file(typeError) || !wanted(*target, context)) {
+      continue;
+    }
+    std::error_code removeError;
+    if (std::filesystem::remove(it->path(), removeError)) {
+      ++removed;
+    }
+  }
+  return removed;
 }
 
 std::string fs_path_to_string(const std::filesystem::path& path) {

@@ -49,6 +49,13 @@ const Module Log("doredo::card");
 constexpr uint32_t kFolderBlocks = 2043;
 constexpr const char* kDeletedFolder = "_deleted";
 
+std::string lower_ascii(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
 std::string text_of(const fs::path& path) {
   try {
     return io::fs_path_to_string(path);
@@ -205,6 +212,16 @@ bool CardGciFolder::open(const fs::path& filepath) {
   }
   if (status.type() != fs::file_type::directory) {
     return false;
+  }
+
+  // Saves killed mid-write left their temporary files behind; nothing else would ever
+  // remove them.
+  const auto gciTarget = [](std::string_view target, const void*) {
+    return target.size() > 4 && lower_ascii(target.substr(target.size() - 4)) == ".gci";
+  };
+  if (const size_t removed = io::remove_stale_temporaries(filepath, gciTarget, nullptr); removed != 0) {
+    Log.warn("Removed {} unfinished save file(s) left by interrupted saves in GCI folder '{}'", removed,
+             text_of(filepath));
   }
 
   m_error = ECardResult::IOERROR;

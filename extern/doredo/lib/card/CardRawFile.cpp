@@ -242,11 +242,35 @@ const uint8_t* CardRawFile::getCurrentMaker() const {
   return std::strlen(m_maker) == 2 ? reinterpret_cast<const uint8_t*>(m_maker) : nullptr;
 }
 
+namespace {
+
+// Copies of the image that a save killed mid-write left beside it: each is as large as
+// the image, and nothing would ever remove them.
+void remove_stale_copies(const fs::path& path) {
+  std::string name;
+  try {
+    name = io::fs_path_to_string(path.filename());
+  } catch (const std::exception&) {
+    return;
+  }
+  const auto sameImage = [](std::string_view target, const void* context) {
+    return target == *static_cast<const std::string*>(context);
+  };
+  const size_t removed = io::remove_stale_temporaries(path.parent_path(), sameImage, &name);
+  if (removed != 0) {
+    Log.warn("Removed {} unfinished cop{} of raw card image {} left by an interrupted save", removed,
+             removed == 1 ? "y" : "ies", text_of(path));
+  }
+}
+
+}  // namespace
+
 bool CardRawFile::open(const fs::path& filepath) {
   const fs::path path = filepath;
   m_opened = false;
   m_dirty = false;
   m_filename = path;
+  remove_stale_copies(path);
   m_fileHandle = FileIO(path, false);
   if (!m_fileHandle) {
     return false;

@@ -1,9 +1,11 @@
 // Range checks of stored pipeline configurations. The records come back from a file, so
 // every field a shader generator or pipeline builder switches on or indexes with is
 // checked against the values the program itself can write.
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <mutex>
 
 #include <fmt/format.h>
 
@@ -102,7 +104,7 @@ constexpr size_t ShaderConfigAt = 8;
 
 void check_tev_op(RecordReader& r, size_t at) {
   r.one_of32(at + 0, {0, 1, 8, 9, 10, 11, 12, 13, 14, 15}, "tev op");
-  r.max32(at + 4, 3, "tev bias");
+  r.max32(at + 4, 2, "tev bias");  // 3 is the hardware's compare mode, written as an operation
   r.max32(at + 8, 3, "tev scale");
   r.max32(at + 12, 3, "tev outReg");
   r.boolean(at + 16, "tev clamp");
@@ -184,7 +186,11 @@ void check_gx(RecordReader& r) {
   for (size_t i = 0; i < 16; ++i) {
     check_tev_stage(r, s + 276 + i * 132);
   }
-  r.max32(s + 2388, 16, "tevStageCount");
+  // Only the ubershader builds without stages of its own.
+  const uint32_t stages = r.u32(s + 2388);
+  if (stages > 16 || (stages == 0 && r.u8(s + 3) != 181)) {
+    r.fail("tevStageCount", s + 2388, stages);
+  }
   for (size_t i = 0; i < 4; ++i) {
     const size_t at = s + 2392 + i * 20;
     r.max32(at + 0, 1, "matSrc");
@@ -243,7 +249,15 @@ void check_gx(RecordReader& r) {
   r.boolean(2771, "colorUpdate");
 }
 
+std::mutex g_checkMutex;
+std::array<PipelineCheckFunction, ShaderTypeCount> g_checkFunctions;
+
 }  // namespace
+
+void set_pipeline_check_function(ShaderType type, PipelineCheckFunction check) {
+  std::lock_guard<std::mutex> lock(g_checkMutex);
+  g_checkFunctions.at(static_cast<size_t>(type)) = std::move(check);
+}
 
 uint32_t pipeline_config_version(ShaderType type) {
   switch (type) {
@@ -292,7 +306,17 @@ std::string check_pipeline_config(ShaderType type, std::span<const uint8_t> conf
     check_rml_fields(reader);
     break;
   }
-  return reader.take_error();
+  std::string error = reader.take_error();
+  if (!error.empty()) {
+    return error;
+  }
+  // Fields in range can still combine into a record the owner cannot build.
+  PipelineCheckFunction owner;
+  {
+    std::lock_guard<std::mutex> lock(g_checkMutex);
+    owner = g_checkFunctions[static_cast<size_t>(type)];
+  }
+  return owner ? owner(config) : std::string();
 }
 
 }  // namespace doredo::gfx

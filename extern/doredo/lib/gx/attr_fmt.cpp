@@ -19,10 +19,6 @@ constexpr const char* kAttrNames[kAttrCount] = {
     "GX_VA_NBT",
 };
 
-std::string attr_name(uint32_t attr) {
-  return attr < kAttrCount ? std::string(kAttrNames[attr]) : fmt::format("GXAttr({})", attr);
-}
-
 std::string comp_cnt_name(uint32_t cnt) {
   switch (cnt) {
     case 0: return "GX_POS_XY|GX_NRM_XYZ|GX_CLR_RGB|GX_TEX_S";
@@ -47,6 +43,11 @@ void set_attr(VtxAttrFmt& a, uint32_t value, uint32_t cntBit, uint32_t typeBit) 
 }
 
 }  // namespace
+
+std::string attr_name(uint32_t attr) {
+  if (attr == 255) return "GX_VA_NULL";
+  return attr < kAttrCount ? std::string(kAttrNames[attr]) : fmt::format("GXAttr({})", attr);
+}
 
 uint8_t comp_type_size(uint32_t attr, uint32_t type) {
   if (attr < kAttrPos) {

@@ -199,18 +199,6 @@ fn fs_main(in: VertexOutput) -> {10} {{{6}{5}{11}
 
 // ---- Names ----------------------------------------------------------------------------
 
-std::string attr_name_text(uint32_t attr) {
-  static constexpr const char* kNames[] = {
-      "GX_VA_PNMTXIDX", "GX_VA_TEX0MTXIDX", "GX_VA_TEX1MTXIDX", "GX_VA_TEX2MTXIDX", "GX_VA_TEX3MTXIDX",
-      "GX_VA_TEX4MTXIDX", "GX_VA_TEX5MTXIDX", "GX_VA_TEX6MTXIDX", "GX_VA_TEX7MTXIDX", "GX_VA_POS",
-      "GX_VA_NRM", "GX_VA_CLR0", "GX_VA_CLR1", "GX_VA_TEX0", "GX_VA_TEX1", "GX_VA_TEX2", "GX_VA_TEX3",
-      "GX_VA_TEX4", "GX_VA_TEX5", "GX_VA_TEX6", "GX_VA_TEX7", "GX_POS_MTX_ARRAY", "GX_NRM_MTX_ARRAY",
-      "GX_TEX_MTX_ARRAY", "GX_LIGHT_ARRAY", "GX_VA_NBT"};
-  if (attr < 26) return kNames[attr];
-  if (attr == 255) return "GX_VA_NULL";
-  return fmt::format("GXAttr({})", attr);
-}
-
 std::string comp_type_text(uint32_t type) {
   static constexpr const char* kNames[] = {"GX_U8|GX_RGB565", "GX_S8|GX_RGB8", "GX_U16|GX_RGBX8",
                                            "GX_S16|GX_RGBA4", "GX_F32|GX_RGBA6", "GX_RGBA8"};
@@ -224,11 +212,11 @@ std::string vtx_attr(const ShaderConfig& config, uint32_t attr) {
   const bool has = present(config, attr);
   if (attr == kAttrPnMtxIdx) return has ? "in_pnmtxidx" : "imm.current_pnmtx";
   if (attr >= 1 && attr <= 8) {
-    if (!has) Log.fatal("unmapped vtx attr {}", attr_name_text(attr));
+    if (!has) Log.fatal("unmapped vtx attr {}", attr_name(attr));
     return fmt::format("in_texmtxidx{}", attr - 1);
   }
   if (attr == kAttrPos) {
-    if (!has) Log.fatal("unmapped vtx attr {}", attr_name_text(attr));
+    if (!has) Log.fatal("unmapped vtx attr {}", attr_name(attr));
     return "in_pos";
   }
   if (attr == kAttrNrm) return has ? "in_nrm" : "vec3f(1.0, 0.0, 0.0)";
@@ -236,10 +224,10 @@ std::string vtx_attr(const ShaderConfig& config, uint32_t attr) {
     return has ? fmt::format("in_clr{}", attr - kAttrClr0) : "vec4f(0.0, 0.0, 0.0, 0.0)";
   }
   if (attr >= kAttrTex0 && attr <= kAttrTex7) {
-    if (!has) Log.fatal("unmapped vtx attr {}", attr_name_text(attr));
+    if (!has) Log.fatal("unmapped vtx attr {}", attr_name(attr));
     return fmt::format("in_tex{}_uv", attr - kAttrTex0);
   }
-  Log.fatal("unhandled vtx attr {}", attr_name_text(attr));
+  Log.fatal("unhandled vtx attr {}", attr_name(attr));
 }
 
 // ---- Vertex fetch ---------------------------------------------------------------------
@@ -313,7 +301,7 @@ std::string attr_load(const ShaderConfig& config, uint32_t a, const std::string&
     if (a >= kAttrTex0 && cnt == 1) return fmt::format("vec2f({}, 0.0)", e);
     return e;
   }
-  Log.fatal("attr_load: Unimplemented {}", attr_name_text(a));
+  Log.fatal("attr_load: Unimplemented {}", attr_name(a));
 }
 
 enum class NbtSlice : uint32_t { N = 0, B = 1, T = 2 };
@@ -572,7 +560,7 @@ void gen_vertex(Gen& g) {
       s += fmt::format("\n    let {} = {};", name, attr_load(config, a, idx));
     }
     for (uint32_t a = kAttrTex7 + 1; a < MaxVtxAttr; ++a) {
-      if (present(config, a)) Log.fatal("unhandled vtx attr {}", attr_name_text(a));
+      if (present(config, a)) Log.fatal("unhandled vtx attr {}", attr_name(a));
     }
     bool needBinormal = false;
     bool needTangent = false;

@@ -6,6 +6,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <string>
+
+#include <fmt/format.h>
 
 #include "doredo/gx/gx.hpp"
 #include "doredo/log.hpp"
@@ -17,9 +20,17 @@ constexpr Module Log("doredo::gx");
 
 uint32_t sUniformAlignment = 256;
 
-uint32_t bit(uint32_t index, uint32_t limit, const char* what) {
+// With `problem`, a config that cannot be laid out gives its first reason there (and
+// no bit) instead of ending the program.
+uint32_t bit(std::string* problem, uint32_t index, uint32_t limit, const char* what) {
   if (index >= limit) {
-    Log.fatal("{} index {} out of range", what, index);
+    if (problem == nullptr) {
+      Log.fatal("{} index {} out of range", what, index);
+    }
+    if (problem->empty()) {
+      *problem = fmt::format("{} index {} out of range", what, index);
+    }
+    return 0;
   }
   return 1u << index;
 }
@@ -37,12 +48,12 @@ bool is_bump_channel(uint32_t id) { return id == 7 || id == 8; }
 
 constexpr uint32_t kTexMapNull = 255;
 
-void sample_tex(ShaderInfo& info, const pcfg::TevStage& stage) {
+void sample_tex(std::string* problem, ShaderInfo& info, const pcfg::TevStage& stage) {
   if (stage.texMapId == kTexMapNull) {
     return;
   }
-  info.sampledTexCoords |= bit(stage.texCoordId, MaxTexCoord, "texture coordinate");
-  info.sampledTextures |= bit(stage.texMapId, MaxTextures, "texture map");
+  info.sampledTexCoords |= bit(problem, stage.texCoordId, MaxTexCoord, "texture coordinate");
+  info.sampledTextures |= bit(problem, stage.texMapId, MaxTextures, "texture map");
 }
 
 void sample_ras(ShaderInfo& info, const pcfg::TevStage& stage) {
@@ -52,18 +63,18 @@ void sample_ras(ShaderInfo& info, const pcfg::TevStage& stage) {
   }
 }
 
-void load_reg(ShaderInfo& info, uint32_t reg) {
-  const uint32_t b = bit(reg, MaxTevRegs, "TEV register");
+void load_reg(std::string* problem, ShaderInfo& info, uint32_t reg) {
+  const uint32_t b = bit(problem, reg, MaxTevRegs, "TEV register");
   if ((info.writesTevReg & b) == 0) {
     info.loadsTevReg |= b;
   }
 }
 
-void color_arg(ShaderInfo& info, const pcfg::TevStage& stage, uint32_t arg) {
+void color_arg(std::string* problem, ShaderInfo& info, const pcfg::TevStage& stage, uint32_t arg) {
   if (arg <= 7) {
-    load_reg(info, arg / 2);
+    load_reg(problem, info, arg / 2);
   } else if (arg == 8 || arg == 9) {
-    sample_tex(info, stage);
+    sample_tex(problem, info, stage);
   } else if (arg == 10 || arg == 11) {
     sample_ras(info, stage);
   } else if (arg == 14 && stage.kcSel >= 12 && stage.kcSel <= 31) {
@@ -71,11 +82,11 @@ void color_arg(ShaderInfo& info, const pcfg::TevStage& stage, uint32_t arg) {
   }
 }
 
-void alpha_arg(ShaderInfo& info, const pcfg::TevStage& stage, uint32_t arg) {
+void alpha_arg(std::string* problem, ShaderInfo& info, const pcfg::TevStage& stage, uint32_t arg) {
   if (arg <= 3) {
-    load_reg(info, arg);
+    load_reg(problem, info, arg);
   } else if (arg == 4) {
-    sample_tex(info, stage);
+    sample_tex(problem, info, stage);
   } else if (arg == 5) {
     sample_ras(info, stage);
   } else if (arg == 6 && stage.kaSel >= 16 && stage.kaSel <= 31) {
@@ -112,7 +123,9 @@ uint32_t align_uniform(uint32_t size) {
   return (size + sUniformAlignment - 1) / sUniformAlignment * sUniformAlignment;
 }
 
-ShaderInfo build_shader_info(const ShaderConfig& config) {
+ShaderInfo build_shader_info(const ShaderConfig& config) { return build_shader_info_checked(config, nullptr); }
+
+ShaderInfo build_shader_info_checked(const ShaderConfig& config, std::string* problem) {
   ShaderInfo info;
   info.lineMode = config.lineMode;
   uint32_t size = config.lineMode != 0 ? 1536 : 1520;
@@ -144,16 +157,16 @@ ShaderInfo build_shader_info(const ShaderConfig& config) {
   const uint32_t stageCount = std::min<uint32_t>(config.tevStageCount, MaxTevStages);
   for (uint32_t s = 0; s < stageCount; ++s) {
     const auto& stage = config.tevStages[s];
-    color_arg(info, stage, stage.colorPass.a);
-    color_arg(info, stage, stage.colorPass.b);
-    color_arg(info, stage, stage.colorPass.c);
-    color_arg(info, stage, stage.colorPass.d);
-    info.writesTevReg |= bit(stage.colorOp.outReg, MaxTevRegs, "TEV register");
-    alpha_arg(info, stage, stage.alphaPass.a);
-    alpha_arg(info, stage, stage.alphaPass.b);
-    alpha_arg(info, stage, stage.alphaPass.c);
-    alpha_arg(info, stage, stage.alphaPass.d);
-    const uint32_t alphaOut = bit(stage.alphaOp.outReg, MaxTevRegs, "TEV register");
+    color_arg(problem, info, stage, stage.colorPass.a);
+    color_arg(problem, info, stage, stage.colorPass.b);
+    color_arg(problem, info, stage, stage.colorPass.c);
+    color_arg(problem, info, stage, stage.colorPass.d);
+    info.writesTevReg |= bit(problem, stage.colorOp.outReg, MaxTevRegs, "TEV register");
+    alpha_arg(problem, info, stage, stage.alphaPass.a);
+    alpha_arg(problem, info, stage, stage.alphaPass.b);
+    alpha_arg(problem, info, stage, stage.alphaPass.c);
+    alpha_arg(problem, info, stage, stage.alphaPass.d);
+    const uint32_t alphaOut = bit(problem, stage.alphaOp.outReg, MaxTevRegs, "TEV register");
     if ((info.writesTevReg & alphaOut) == 0) {
       info.loadsTevReg |= alphaOut;
       info.writesTevReg |= alphaOut;
@@ -167,30 +180,30 @@ ShaderInfo build_shader_info(const ShaderConfig& config) {
     // indirect path, whether or not an indirect stage backs it.
     if (hasCoord && (stage.indTexMtxId != 0 || stage.indTexWrapS != 0 || stage.indTexWrapT != 0 ||
                      stage.indTexAddPrev)) {
-      info.sampledTexCoords |= bit(stage.texCoordId, MaxTexCoord, "texture coordinate");
+      info.sampledTexCoords |= bit(problem, stage.texCoordId, MaxTexCoord, "texture coordinate");
     }
     if (stage.indTexStage >= config.numIndStages) {
       continue;
     }
     bool used = false;
     if (stage.indTexMtxId != 0) {
-      sample_tex(info, stage);
+      sample_tex(problem, info, stage);
       used = true;
     } else {
       if ((stage.indTexWrapS != 0 || stage.indTexWrapT != 0 || stage.indTexAddPrev) && stage.texCoordId != 255) {
-        info.sampledTexCoords |= bit(stage.texCoordId, MaxTexCoord, "texture coordinate");
+        info.sampledTexCoords |= bit(problem, stage.texCoordId, MaxTexCoord, "texture coordinate");
       }
       if (stage.indTexAddPrev && stage.texMapId != kTexMapNull) {
-        info.sampledTextures |= bit(stage.texMapId, MaxTextures, "texture map");
+        info.sampledTextures |= bit(problem, stage.texMapId, MaxTextures, "texture map");
       }
       used = is_bump_channel(stage.channelId);
     }
     if (used) {
       const auto& ind = config.indStages[stage.indTexStage];
       info.usedIndStages |= 1u << stage.indTexStage;
-      info.sampledTextures |= bit(ind.texMapId, MaxTextures, "texture map");
-      info.sampledIndTextures |= 1u << ind.texMapId;
-      info.sampledTexCoords |= bit(ind.texCoordId, MaxTexCoord, "texture coordinate");
+      info.sampledTextures |= bit(problem, ind.texMapId, MaxTextures, "texture map");
+      if (ind.texMapId < MaxTextures) info.sampledIndTextures |= 1u << ind.texMapId;
+      info.sampledTexCoords |= bit(problem, ind.texCoordId, MaxTexCoord, "texture coordinate");
       const uint32_t id = stage.indTexMtxId;
       if ((id >= 1 && id <= 3) || (id >= 5 && id <= 7) || (id >= 9 && id <= 11)) {
         info.usedIndTexMtxs |= 1u << ((id & 3) - 1);
@@ -207,7 +220,7 @@ ShaderInfo build_shader_info(const ShaderConfig& config) {
     }
     const auto& tcg = config.tcgs[i];
     if (tcg.type >= 2 && tcg.type <= 9) {
-      info.sampledTexCoords |= bit(tcg.embossSrc, MaxTexCoord, "texture coordinate");
+      info.sampledTexCoords |= bit(problem, tcg.embossSrc, MaxTexCoord, "texture coordinate");
       info.lightingEnabled = true;
     } else if (tcg.src >= 12 && tcg.src <= 18) {  // GX_TG_TEXCOORD0..6
       info.sampledTexCoords |= 1u << (tcg.src - 12);
@@ -251,7 +264,7 @@ ShaderInfo build_shader_info(const ShaderConfig& config) {
 
   for (uint32_t i = 0; i < MaxTexCoord; ++i) {
     if ((info.sampledTexCoords & (1u << i)) != 0 && config.tcgs[i].postMtx != 125) {
-      info.usesPTTexMtx |= bit((config.tcgs[i].postMtx - 64) / 3, MaxPTTexMtx, "post-transform matrix");
+      info.usesPTTexMtx |= bit(problem, (config.tcgs[i].postMtx - 64) / 3, MaxPTTexMtx, "post-transform matrix");
     }
   }
   if (info.usesPTTexMtx != 0) {
@@ -268,7 +281,12 @@ ShaderInfo build_shader_info(const ShaderConfig& config) {
   size += 16 * std::popcount(info.sampledTextures);
   info.uniformSize = align_uniform(size);
   if (info.uniformSize > MaxUniformSize) {
-    Log.fatal("Uniform size exceeds maximum: {} > {}", info.uniformSize, MaxUniformSize);
+    if (problem == nullptr) {
+      Log.fatal("Uniform size exceeds maximum: {} > {}", info.uniformSize, MaxUniformSize);
+    }
+    if (problem->empty()) {
+      *problem = fmt::format("uniform size exceeds maximum: {} > {}", info.uniformSize, MaxUniformSize);
+    }
   }
   return info;
 }

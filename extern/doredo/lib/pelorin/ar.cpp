@@ -16,25 +16,25 @@ namespace {
 constexpr doredo::Module Log("doredo::ar");
 constexpr u32 kFirstFree = 0x4000;
 constexpr u64 kConsoleSpace = 0x100000000ull;
-constexpr u64 kMainMemoryBase = 0x80000000ull;
-constexpr u64 kMainMemoryEnd = 0xC0000000ull;
 
 u8* sAramBuffer = nullptr;
 u32 sAramSize = 0;
 
+PcArMainMemoryCheck sMainMemoryCheck = nullptr;
+
 // A main-memory range is console memory when it is not null, does not run past the
-// 32-bit console space and, inside main memory's gigabyte, stays within the memory
-// that exists.
-bool main_range_ok(u32 address, u32 length) {
+// 32-bit console space and is memory mapped for the game with the access the copy
+// needs. Only the port knows every area it maps; without its check, main memory alone
+// counts, as on the console.
+bool main_range_ok(u32 address, u32 length, BOOL written) {
   if (address == 0) return false;
   const u64 end = static_cast<u64>(address) + length;
   if (end > kConsoleSpace) return false;
-  if (address >= kMainMemoryBase && address < kMainMemoryEnd && MEM1Start != nullptr) {
-    const u64 lo = reinterpret_cast<uintptr_t>(MEM1Start);
-    const u64 hi = reinterpret_cast<uintptr_t>(MEM1End);
-    if (address < lo || end > hi) return false;
-  }
-  return true;
+  if (sMainMemoryCheck != nullptr) return sMainMemoryCheck(address, length, written) != FALSE;
+  if (MEM1Start == nullptr) return false;
+  const u64 lo = reinterpret_cast<uintptr_t>(MEM1Start);
+  const u64 hi = reinterpret_cast<uintptr_t>(MEM1End);
+  return address >= lo && end <= hi;
 }
 
 bool aram_range_ok(u32 address, u32 length) {
@@ -103,11 +103,13 @@ u8* ARGetStorageAddress(void) { return sAramBuffer; }
 void ARQInit(void) {}
 
 BOOL pc_ar_range_ok(u32 aram, u32 length) { return aram_range_ok(aram, length); }
-BOOL pc_ar_main_range_ok(u32 address, u32 length) { return main_range_ok(address, length); }
+BOOL pc_ar_main_range_ok(u32 address, u32 length, BOOL written) { return main_range_ok(address, length, written); }
+
+void pc_ar_set_main_memory_check(PcArMainMemoryCheck check) { sMainMemoryCheck = check; }
 
 BOOL pc_arq_transfer_ok(u32 type, u32 source, u32 dest, u32 length) {
-  if (type == ARQ_TYPE_MRAM_TO_ARAM) return aram_range_ok(dest, length) && main_range_ok(source, length);
-  return aram_range_ok(source, length) && main_range_ok(dest, length);
+  if (type == ARQ_TYPE_MRAM_TO_ARAM) return aram_range_ok(dest, length) && main_range_ok(source, length, FALSE);
+  return aram_range_ok(source, length) && main_range_ok(dest, length, TRUE);
 }
 
 BOOL pc_arq_copy(u32 type, u32 source, u32 dest, u32 length) {

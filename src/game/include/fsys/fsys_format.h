@@ -4,7 +4,8 @@
 // Archives come from the user's disc, so nothing here trusts a number it reads: every
 // offset and count is checked against the bytes actually given before it is followed, and
 // the decoder never reads past its input nor writes past its output. Nothing here touches
-// console memory or keeps state between calls, so a host build compiles this as it is.
+// console memory or keeps state between calls (but a count of the records it has
+// checked), so a host build compiles this as it is.
 #pragma once
 
 #include <stddef.h>
@@ -100,7 +101,8 @@ typedef enum FsysArchiveStatus {
   FSYS_ARCHIVE_SHORT,          // fewer bytes than the header or than `dataOffset`
   FSYS_ARCHIVE_BAD_TABLE,      // the table list lies outside the region
   FSYS_ARCHIVE_BAD_OFFSETS,    // the entry offset array lies outside the region
-  FSYS_ARCHIVE_BAD_RECORD,     // an entry record lies outside the region
+  FSYS_ARCHIVE_BAD_RECORD,     // an entry record lies outside the region, or over the table
+                               // list or the entry offset array
 } FsysArchiveStatus;
 
 typedef struct FsysArchiveInfo {
@@ -132,7 +134,18 @@ typedef struct FsysEntryInfo {
 // followed in place.
 FsysArchiveStatus fsys_archive_check(const uint8_t* region, size_t size, FsysArchiveInfo* out);
 
-// Entry `index` of a checked region: 1, or 0 when the index is out of range.
+// Offset of entry `index`'s record in a checked region, checked again on its own (a
+// loader's run-time words may since lie over the offset array): -1 when the index is
+// out of range or the record is not inside the region. Costs the same for any index,
+// so a pass over the entries stays linear in their number.
+int64_t fsys_archive_record(const uint8_t* region, const FsysArchiveInfo* info, uint32_t index);
+
+// Entry records looked at by the calls above since the program started: the loader's
+// work, which tests and benchmarks measure.
+uint64_t fsys_archive_records_checked(void);
+
+// Entry `index` of a checked region: 1, or 0 when the index is out of range or its
+// record is no longer inside the region.
 int fsys_archive_entry(const uint8_t* region, const FsysArchiveInfo* info, uint32_t index, FsysEntryInfo* out);
 
 // Position of the first entry with this id in the entry offset array, or -1.

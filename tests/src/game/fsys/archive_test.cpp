@@ -143,6 +143,9 @@ TEST(FsysArchive, HostileArchivesAreRefusedBeforeAnythingIsFollowed) {
       {"a record cut by the region's end", l.offsets + 4, region - 0x33, FSYS_ARCHIVE_BAD_RECORD},
       {"a record offset that wraps", l.offsets + 8, 0xFFFFFFF0u, FSYS_ARCHIVE_BAD_RECORD},
       {"a record ending exactly at the region's end", l.offsets, region - 0x34, FSYS_ARCHIVE_OK},
+      // The loader writes a record's run-time words: they must not land on the lists.
+      {"a record over the entry offsets", l.offsets + 4, uint32_t(l.offsets) - 0x30, FSYS_ARCHIVE_BAD_RECORD},
+      {"a record over the table list", l.offsets, uint32_t(l.table) + 8, FSYS_ARCHIVE_BAD_RECORD},
   };
   for (const Case& c : cases) {
     Bytes b = good;

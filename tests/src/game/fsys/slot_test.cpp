@@ -21,6 +21,7 @@
 #include "game/kx_res.h"
 #include "pc_disc_timing.h"
 #include "pc_lowmem.h"
+#include "pc_mem.h"
 #include "pc_rel_link.h"
 #include "pc_vi.h"
 #include "pelorin/ar.h"
@@ -175,6 +176,7 @@ class Slots : public testing::Test {
     saved_mem2_ = doredo::g_config.mem2Size;
     doredo::g_config.mem2Size = 0x1000000;
     ASSERT_NE(ARInit(block_lengths_, 8), 0u);
+    pc_ar_set_main_memory_check(pc_mem_console_range_ok);  // the heap lies in the low-memory area
 
     heap_ = static_cast<u8*>(pc_lowmem_alloc(kHeap));
     ASSERT_NE(heap_, nullptr);
@@ -231,6 +233,7 @@ class Slots : public testing::Test {
     pc_dvd_set_option_reader(nullptr);
     pc_dvd_reset();
     pc_ar_reset();
+    pc_ar_set_main_memory_check(nullptr);
     doredo::g_config.mem2Size = saved_mem2_;
     for (const char* n : {"VASK_VIRTUAL_CLOCK", "VASK_REPLAY_SPEED", "VASK_VIRTUAL_EPOCH"}) set_env(n, nullptr);
     pc_vi_reset();
@@ -375,6 +378,24 @@ TEST_F(Slots, AWholeArchiveLinksItsModuleAndRunsStartCodeOnlyWhenLinked) {
   EXPECT_EQ(g_native_prolog_calls, 0);
 }
 
+// A module's sizes are summed in 64 bits: a zero-filled section near 4 GB does not wrap
+// round to a block smaller than the module, which the move would overrun.
+TEST_F(Slots, AModuleWhoseSizesWrapRoundIsRefused) {
+  Bytes m = room_module(false);
+  put32(m, 0x20, 0xFFFFFFE0);  // the zero-filled section's size
+  const u32 at = fn_8017F3F8(kModuleGroup, kModuleId, u32(m.size()));
+  ASSERT_NE(at, 0u);
+  memcpy(reinterpret_cast<void*>(uintptr_t(at)), m.data(), m.size());
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(fn_8017F484(kModuleGroup, kModuleId, u32(m.size())), 0u);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_THAT(err, HasSubstr("[fsys] room module (group 7, id 0x2002): 768 bytes and a zero-filled section of "
+                             "4294967264 do not fit in 4 GB"));
+  EXPECT_EQ(g_published, 0u);
+  EXPECT_EQ(KXresGetResource(kModuleGroup, kModuleId), reinterpret_cast<void*>(uintptr_t(at)))
+      << "nothing was moved";
+}
+
 // Two failed reads are issued again and the load goes on; a read that keeps failing
 // ends in the disc error: the drive reports a fatal error, the slots stand still and the
 // error task opens its fatal-error message for the rest of the run.
@@ -439,6 +460,39 @@ TEST_F(Slots, ASecondArchiveWaitsForTheDisc) {
   KXresReleaseById(0x777);
   EXPECT_EQ(second->status, 0);
   EXPECT_EQ(fn_8017B2CC(0x777), -1);
+}
+
+// Loading a table of contents looks at each entry record a fixed number of times,
+// however many entries the archive holds: the work is counted, not timed.
+TEST_F(Slots, ATableOfContentsLoadsInWorkLinearInItsEntries) {
+  auto archive_of = [](u32 id, u32 n) {
+    std::vector<fsys_test::Entry> entries;
+    for (u32 i = 0; i < n; ++i) entries.push_back({0x3000 + i, kTextGroup, Bytes{}, false, "e", ""});
+    const Bytes b = fsys_test::build_archive(id, entries);
+    return File{std::string(b.begin(), b.end())};
+  };
+  File small = archive_of(kArchive, 250);
+  File large = archive_of(0x777, 2000);
+  const DoredoOverlayFile files[] = {{"/toc.bin", &toc_, toc_.bytes.size()},
+                                     {"/field/room.fsys", &small, small.bytes.size()},
+                                     {"/other.fsys", &large, large.bytes.size()}};
+  doredo_dvd_overlay_files(files, 3, nullptr);
+
+  double per_entry[2];
+  int k = 0;
+  for (const auto& [archive, n] : {std::pair<u32, u32>{kArchive, 250}, {0x777, 2000}}) {
+    const uint64_t before = fsys_archive_records_checked();
+    ASSERT_EQ(fn_8017B3E4(archive), 1);
+    FSYSSlot* slot = slot_of(archive);
+    ASSERT_NE(slot, nullptr);
+    for (int i = 0; i < 600 && slot->status != 1000; ++i) frame();
+    ASSERT_EQ(slot->status, 1000);
+    ASSERT_EQ(fsysSlotEntryCount(slot), n);
+    const uint64_t work = fsys_archive_records_checked() - before;
+    EXPECT_LE(work, 8ull * n) << n << " entries";
+    per_entry[k++] = double(work) / n;
+  }
+  EXPECT_LE(per_entry[1], per_entry[0] + 1.0) << "eight times the entries, the same work per entry";
 }
 
 // ---- The cache on its own -------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "doredo/gfx/resource_cache.hpp"
 #include "doredo/gx/gx.hpp"
 #include "doredo/gx/pipeline.hpp"
+#include "doredo/gx/shader.hpp"
 #include "doredo/gx/shader_info.hpp"
 #include "doredo/gx/ubershader.hpp"
 #include "doredo/gx/viewport.hpp"
@@ -140,6 +141,11 @@ void install_gx_backend() {
     out.prepass = std::move(built.prepass);
     return out;
   });
+  set_pipeline_check_function(ShaderType::GX, [](std::span<const uint8_t> config) {
+    gx::PipelineConfig c{};
+    std::memcpy(&c, config.data(), std::min(config.size(), sizeof(c)));
+    return gx::shader_config_problem(c.shaderConfig);
+  });
   if (!sInstalled) {
     sPrevious = gx::set_draw_backend(&sBackend);
     sInstalled = true;
@@ -155,6 +161,7 @@ void uninstall_gx_backend() {
     sInstalled = false;
   }
   set_pipeline_create_function(ShaderType::GX, {});
+  set_pipeline_check_function(ShaderType::GX, {});
 }
 
 gx::DrawBackend& gx_backend() { return sBackend; }

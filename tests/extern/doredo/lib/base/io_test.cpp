@@ -428,4 +428,57 @@ TEST_F(IoTest, ConcurrentSavesOfOneTargetEachLeaveAWholeFile) {
   EXPECT_THAT(temporary_files(m_dir), testing::IsEmpty());
 }
 
+TEST(IoTemporary, NamesOfAtomicWritersAreRecognised) {
+  struct Case {
+    const char* name;
+    const char* target;  // null: not a temporary of ours
+  };
+  const Case cases[] = {
+      {"card.raw.tmp-12345", "card.raw"},
+      {"01-RQ4E-save.gci.tmp-18446744073709551615", "01-RQ4E-save.gci"},
+      {"a.tmp-1.tmp-2", "a.tmp-1"},
+      {"card.raw.tmp-", nullptr},        // no number
+      {"card.raw.tmp-12a", nullptr},     // not a number
+      {".tmp-5", nullptr},               // no target
+      {"card.raw.tmp-123456789012345678901", nullptr},  // longer than any 64-bit number
+      {"card.raw", nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::string_view> target = doredo::io::atomic_temporary_target(c.name);
+    if (c.target == nullptr) {
+      EXPECT_FALSE(target) << c.name;
+    } else {
+      ASSERT_TRUE(target) << c.name;
+      EXPECT_EQ(*target, c.target) << c.name;
+    }
+  }
+}
+
+TEST_F(IoTest, StaleTemporariesOfTheWantedTargetsAreRemoved) {
+  // A writer that never got to commit or discard, as when the process is killed.
+  const fs::path target = m_dir / "card.raw";
+  {
+    AtomicFileWriter writer = doredo::io::open_atomic_file(target, AtomicFileMode::Truncate);
+    ASSERT_TRUE(writer);
+    const std::vector<std::string> open = temporary_files(m_dir);
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(doredo::io::atomic_temporary_target(open[0]), std::optional<std::string_view>("card.raw"));
+    fs::copy_file(m_dir / open[0], m_dir / "card.raw.tmp-77");
+  }
+  spit(m_dir / "other.raw.tmp-5", bytes("x"));
+  spit(m_dir / "card.raw.tmp-x", bytes("x"));
+  fs::create_directories(m_dir / "card.raw.tmp-9");  // a folder is never removed
+  spit(target, bytes("card"));
+
+  const std::string wanted = "card.raw";
+  const auto same = [](std::string_view t, const void* c) { return t == *static_cast<const std::string*>(c); };
+  EXPECT_EQ(doredo::io::remove_stale_temporaries(m_dir, same, &wanted), 1u);
+  EXPECT_FALSE(fs::exists(m_dir / "card.raw.tmp-77"));
+  EXPECT_TRUE(fs::exists(m_dir / "other.raw.tmp-5"));
+  EXPECT_TRUE(fs::exists(m_dir / "card.raw.tmp-x"));
+  EXPECT_TRUE(fs::is_directory(m_dir / "card.raw.tmp-9"));
+  EXPECT_EQ(slurp(target), bytes("card"));
+  EXPECT_EQ(doredo::io::remove_stale_temporaries(m_dir / "missing", same, &wanted), 0u);
+}
+
 }  // namespace

@@ -362,6 +362,22 @@ TEST_F(GciFolder, WriteCutOffBeforeCommitKeepsTheOldSave) {
   EXPECT_EQ(stat.x2e_bannerFormat, 1);
 }
 
+TEST_F(GciFolder, OpeningRemovesFilesLeftByKilledSaves) {
+  const std::vector<uint8_t> save = gci_bytes("RQ4E", "01", "save", 2, 5);
+  spit(m_folder / "01-RQ4E-save.gci", save);
+  spit(m_folder / "01-RQ4E-save.gci.tmp-42", gci_bytes("RQ4E", "01", "save", 2, 6));
+  spit(m_folder / "01-RQ4E-other.GCI.tmp-7", {1});
+  spit(m_folder / "notes.txt.tmp-3", {1});
+  CardGciFolder card = opened();
+  EXPECT_EQ(cardtest::leftover_temporaries(m_dir), std::vector<std::string>{"notes.txt.tmp-3"})
+      << "temporaries of saves go, other files stay";
+  EXPECT_EQ(slurp(m_folder / "01-RQ4E-save.gci"), save);
+  int32_t bytes = 0;
+  int32_t files = 0;
+  card.getFreeBlocks(bytes, files);
+  EXPECT_EQ(files, 126);
+}
+
 TEST_F(GciFolder, DeleteMovesTheFileAsideAndFreesItsNumber) {
   CardGciFolder card = opened();
   FileHandle first;

@@ -3,6 +3,7 @@
 #include "doredo/card/CardRawFile.hpp"
 #include "doredo/card/CardGciFolder.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -142,6 +143,23 @@ TEST_F(RawCard, FormatMakesAWholeCardThatReopensReady) {
   EXPECT_EQ(card->probeCardFile(m_path).x4_cardSize, 128u);
   EXPECT_EQ(card->probeCardFile(m_dir).x0_error, ECardResult::NOCARD);
   EXPECT_EQ(card->probeCardFile(m_dir / "none.raw").x0_error, ECardResult::NOCARD);
+}
+
+TEST_F(RawCard, OpeningRemovesCopiesLeftByAKilledSave) {
+  withSave("save", 2, 3);
+  const std::vector<uint8_t> image = slurp(m_path);
+  // What a save killed between writing its copy and renaming it leaves behind.
+  spit(fs::path(m_path.string() + ".tmp-123456789"), image);
+  spit(m_dir / "Other.raw.tmp-5", {1});
+  spit(fs::path(m_path.string() + ".tmp-notours"), {1});
+  auto card = reopened();
+  std::vector<std::string> left = cardtest::leftover_temporaries(m_dir);
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{m_path.filename().string() + ".tmp-notours", "Other.raw.tmp-5"}))
+      << "only the image's own copies go";
+  EXPECT_EQ(slurp(m_path), image);
+  FileHandle handle;
+  EXPECT_EQ(card->openFile("save", handle), ECardResult::READY);
 }
 
 TEST_F(RawCard, MissingOrTruncatedImagesAreNoCard) {

@@ -240,6 +240,16 @@ TEST_F(PipelineCacheDbTest, DamagedAndOutdatedRowsAreDroppedNotLoaded) {
   gfx_test::put32(oldVersion, 0, 12);
   std::vector<uint8_t> lyingVersion = gfx_test::gx_record(9);
   gfx_test::put32(lyingVersion, 0, 99);  // the column says 13, the bytes do not
+  // Values the shader generator would stop the program on.
+  std::vector<uint8_t> noStages = gfx_test::gx_record(10);
+  gfx_test::put32(noStages, 8 + 2388, 0);
+  std::vector<uint8_t> bias3 = gfx_test::gx_record(11);
+  gfx_test::put32(bias3, 8 + 276 + 32 + 4, 3);
+  // Fields in range that the owner of the type cannot build.
+  const std::vector<uint8_t> ownerRefuses = gfx_test::gx_record(12);
+  set_pipeline_check_function(ShaderType::GX, [](std::span<const uint8_t> config) {
+    return config[8 + 1] == 12 ? std::string("texture coordinate 0 needs binormals") : std::string();
+  });
   {
     Db db(DbPath());
     insert_row(db, 1, 1, 13, 2772, good, 1);
@@ -247,13 +257,18 @@ TEST_F(PipelineCacheDbTest, DamagedAndOutdatedRowsAreDroppedNotLoaded) {
     insert_row(db, 1, 3, 13, 2771, shortRow, 3);
     insert_row(db, 1, 4, 12, 2772, oldVersion, 4);
     insert_row(db, 1, 5, 13, 2772, lyingVersion, 5);
+    insert_row(db, 1, 6, 13, 2772, noStages, 6);
+    insert_row(db, 1, 7, 13, 2772, bias3, 7);
+    insert_row(db, 1, 8, 13, 2772, ownerRefuses, 8);
   }
   LogCapture log;
   built_.clear();
   Run();
+  set_pipeline_check_function(ShaderType::GX, {});
   EXPECT_EQ(BuiltCount(good), 1u);
   EXPECT_EQ(built_.size(), 1u);
-  EXPECT_EQ(log.count(LOG_WARNING, "Dropping damaged pipeline cache row"), 3u) << log.dump();
+  EXPECT_EQ(log.count(LOG_WARNING, "Dropping damaged pipeline cache row"), 6u) << log.dump();
+  EXPECT_EQ(log.count(LOG_WARNING, "needs binormals"), 1u) << log.dump();
   Db db(DbPath());
   EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM pipeline_cache"), 1);
   EXPECT_EQ(db.scalar("SELECT hash FROM pipeline_cache"), 1);

@@ -1,5 +1,8 @@
 // Stored pipeline records are checked field by field before they can reach a shader
 // generator.
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "doredo/gfx/pipeline_cache.hpp"
@@ -21,6 +24,8 @@ TEST(PipelineConfigCheck, ValidRecordsOfEveryType) {
   gx[8 + 3] = 181;
   put32(gx, 8 + 276 + 84, 0x100);
   EXPECT_EQ(check_pipeline_config(ShaderType::GX, gx), "");
+  put32(gx, 8 + 2388, 0);  // the ubershader needs no stages of its own
+  EXPECT_EQ(check_pipeline_config(ShaderType::GX, gx), "");
   // Attribute counts are component counts, as the GX side fills them: 3 or 9 (NBT) for
   // normals, 4 for colours, 1 for a single texture coordinate.
   for (uint8_t cnt : {1, 2, 3, 4, 9}) {
@@ -28,6 +33,24 @@ TEST(PipelineConfigCheck, ValidRecordsOfEveryType) {
     counted[8 + 4 + 10 * 8 + 1] = cnt;
     EXPECT_EQ(check_pipeline_config(ShaderType::GX, counted), "") << int{cnt};
   }
+}
+
+TEST(PipelineConfigCheck, TheOwnersCheckFollowsTheFieldChecks) {
+  std::vector<std::vector<uint8_t>> asked;
+  set_pipeline_check_function(ShaderType::GX, [&](std::span<const uint8_t> config) {
+    asked.emplace_back(config.begin(), config.end());
+    return std::string("the generator cannot build it");
+  });
+  const std::vector<uint8_t> gx = gfx_test::gx_record();
+  EXPECT_EQ(check_pipeline_config(ShaderType::GX, gx), "the generator cannot build it");
+  std::vector<uint8_t> damaged = gx;
+  put32(damaged, 2728, 8);  // a depth function out of range: refused before the owner is asked
+  EXPECT_NE(check_pipeline_config(ShaderType::GX, damaged), "the generator cannot build it");
+  EXPECT_EQ(check_pipeline_config(ShaderType::Clear, gfx_test::clear_record(true, false, true)), "");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], gx);
+  set_pipeline_check_function(ShaderType::GX, {});
+  EXPECT_EQ(check_pipeline_config(ShaderType::GX, gx), "");
 }
 
 TEST(PipelineConfigCheck, SizeAndVersionMustMatch) {
@@ -96,6 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"gx indirect matrix", ShaderType::GX, Stage0 + 116, 4, true},
                       Damage{"gx stage pad", ShaderType::GX, Stage15 + 131, 1, false},
                       Damage{"gx stage count", ShaderType::GX, S + 2388, 17, true},
+                      Damage{"gx without stages", ShaderType::GX, S + 2388, 0, true},
+                      Damage{"gx tev bias 3", ShaderType::GX, Stage0 + 32 + 4, 3, true},
+                      Damage{"gx alpha tev bias 3", ShaderType::GX, Stage15 + 52 + 4, 3, true},
                       Damage{"gx attenuation", ShaderType::GX, S + 2392 + 12, 3, true},
                       Damage{"gx texgen source", ShaderType::GX, S + 2472 + 4, 22, true},
                       Damage{"gx texgen matrix", ShaderType::GX, S + 2472 + 8, 31, true},

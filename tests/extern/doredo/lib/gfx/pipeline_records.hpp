@@ -16,8 +16,8 @@ inline void put32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value) {
   }
 }
 
-// A GX record with the defaults of a freshly populated configuration; `variant` goes into
-// the vertex stride so that records differ.
+// A GX record with the defaults of a freshly populated configuration of one stage;
+// `variant` goes into the vertex stride so that records differ.
 inline std::vector<uint8_t> gx_record(uint8_t variant = 0) {
   std::vector<uint8_t> r(doredo::gfx::GXPipelineConfigSize, 0);
   put32(r, 0, doredo::gfx::GXPipelineConfigVersion);
@@ -46,6 +46,7 @@ inline std::vector<uint8_t> gx_record(uint8_t variant = 0) {
     put32(r, at + 84, 0xFF);
     put32(r, at + 88, 0xFF);
   }
+  put32(r, s + 2388, 1);  // one stage, which reads nothing
   for (size_t i = 0; i < 4; ++i) {
     put32(r, s + 2392 + i * 20 + 12, 2);
   }

@@ -93,6 +93,18 @@ private:
 
 bool write_file_atomic(const std::filesystem::path& path, std::span<const uint8_t> data);
 
+// The file name of the target whose atomic writer names its temporary file `name` (the
+// target's file name, ".tmp-" and a decimal number), or no value for any other name.
+std::optional<std::string_view> atomic_temporary_target(std::string_view name);
+
+// Removes, from `folder`, the temporary files of atomic writers that were stopped before
+// they could commit or discard (the process was killed): every file named by
+// atomic_temporary_target whose target `wanted` accepts. Returns how many were removed.
+// Call it only where no other writer can be at work on those targets.
+size_t remove_stale_temporaries(const std::filesystem::path& folder,
+                                bool (*wanted)(std::string_view target, const void* context),
+                                const void* context);
+
 // Conversions between paths and UTF-8 text. Both raise std::filesystem::filesystem_error
 // ("Cannot convert character sequence") when the text is not valid UTF-8.
 std::string fs_path_to_string(const std::filesystem::path& path);

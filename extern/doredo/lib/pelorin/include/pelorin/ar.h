@@ -50,11 +50,16 @@ void ARQInit(void);
 void ARQPostRequest(ARQRequest* request, u32 owner, u32 type, u32 priority, u32 source, u32 dest, u32 length,
                     ARQCallback callback);
 
+// Whether a main-memory range is memory mapped for the game that a copy may read, or
+// write when `written` is TRUE. The port registers its check of every area it maps;
+// unset, only main memory (MEM1Start to MEM1End) counts.
+typedef BOOL (*PcArMainMemoryCheck)(u32 address, u32 length, BOOL written);
+void pc_ar_set_main_memory_check(PcArMainMemoryCheck check);
+
 // Whether a range lies wholly in auxiliary RAM, or wholly in console memory (not null,
-// not past the 32-bit space, and inside main memory where it lies in main memory's
-// gigabyte).
+// not past the 32-bit space, and mapped for the game with the access the copy needs).
 BOOL pc_ar_range_ok(u32 aram, u32 length);
-BOOL pc_ar_main_range_ok(u32 address, u32 length);
+BOOL pc_ar_main_range_ok(u32 address, u32 length, BOOL written);
 // Whether both ends of a transfer lie wholly in auxiliary RAM and console memory.
 BOOL pc_arq_transfer_ok(u32 type, u32 source, u32 dest, u32 length);
 // Copies without any callback: FALSE (and a log line) when refused.

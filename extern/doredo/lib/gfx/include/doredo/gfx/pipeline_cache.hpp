@@ -82,9 +82,17 @@ using PipelineCreateFunction =
 // initialize_pipeline_cache, which starts building remembered configurations.
 void set_pipeline_create_function(ShaderType type, PipelineCreateFunction create);
 
+// Why the owner of a type cannot build a record whose fields are all in range (empty
+// when it can), e.g. because its shader generator would refuse the combination.
+using PipelineCheckFunction = std::function<std::string(std::span<const uint8_t> config)>;
+
+// Installs the owner's check of a type (an empty one removes it), beside its create
+// function.
+void set_pipeline_check_function(ShaderType type, PipelineCheckFunction check);
+
 // Why a stored record cannot be used (empty when it can): the size, the version and
-// every field's range are checked, so that a damaged cache file never reaches a shader
-// generator.
+// every field's range are checked, then the owner's check, so that a damaged cache file
+// never reaches a shader generator that would refuse it.
 std::string check_pipeline_config(ShaderType type, std::span<const uint8_t> config);
 
 // The cache key: XXH3 of the record's bytes seeded with the type.

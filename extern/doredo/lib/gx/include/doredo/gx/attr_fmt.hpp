@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace doredo::gx {
 
@@ -42,6 +43,9 @@ struct VtxFmt {
 uint8_t comp_type_size(uint32_t attr, uint32_t type);
 // Components of `attr` for the count `cnt`.
 uint8_t comp_cnt_count(uint32_t attr, uint32_t cnt);
+
+// The console's name of an attribute number ("GX_VA_TEX1"), for messages.
+std::string attr_name(uint32_t attr);
 
 // Colour channel index (0 or 1) of a GXChannelID.
 uint32_t color_channel(uint32_t id);

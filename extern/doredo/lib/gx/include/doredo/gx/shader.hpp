@@ -16,6 +16,11 @@ inline constexpr uint32_t NoNormalAttachment = 0xFFFFFFFF;
 // The complete WGSL text. Unsupported configurations end the program.
 std::string build_shader_source(const ShaderConfig& config, DstAlphaMode dstAlphaMode, uint32_t normalAttachment);
 
+// Why build_shader_source cannot build a config (empty when it can): the configs it
+// would end the program on, named without building anything. Stored configs are checked
+// with this before they reach the generator.
+std::string shader_config_problem(const ShaderConfig& config);
+
 // Whether the vertex stage hands the view-space normal to the fragment stage: both stages
 // take their interface from this one rule.
 bool emits_normal_varying(const ShaderConfig& config, const ShaderInfo& info, uint32_t normalAttachment);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "doredo/gx/pipeline.hpp"
@@ -40,7 +41,12 @@ struct ShaderInfo {
 void set_uniform_alignment(uint32_t alignment);
 uint32_t align_uniform(uint32_t size);
 
+// Ends the program on a config it cannot lay out (an index out of range, a uniform block
+// too large).
 ShaderInfo build_shader_info(const ShaderConfig& config);
+// The same, but such a config leaves its first reason in *problem (which must start
+// empty) and the program goes on; the info is then not to be used.
+ShaderInfo build_shader_info_checked(const ShaderConfig& config, std::string* problem);
 
 // The GX projection with its third row negated (reversed depth).
 Mat4x4 uniform_projection(const Mat4x4& proj);

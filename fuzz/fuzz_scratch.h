@@ -1,0 +1,39 @@
+// A scratch folder of the fuzz target's own, removed when the process ends, for parsers
+// that read their input from files.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace vaskfuzz {
+
+inline const std::filesystem::path& scratch() {
+  static const std::filesystem::path dir = [] {
+    std::error_code ec;
+    std::filesystem::path base = "/dev/shm";
+    if (!std::filesystem::is_directory(base, ec)) base = std::filesystem::temp_directory_path(ec);
+    std::filesystem::path d = base / ("vask-fuzz-" + std::to_string(getpid()));
+    std::filesystem::remove_all(d, ec);
+    std::filesystem::create_directories(d, ec);
+    std::atexit([] {
+      std::error_code e;
+      std::filesystem::remove_all(scratch(), e);
+    });
+    return d;
+  }();
+  return dir;
+}
+
+inline void write_file(const std::filesystem::path& path, const void* data, size_t size) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) std::abort();
+  if (size != 0 && std::fwrite(data, 1, size, f) != size) std::abort();
+  std::fclose(f);
+}
+
+}  // namespace vaskfuzz

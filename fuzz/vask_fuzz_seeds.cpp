@@ -1,0 +1,177 @@
+// Writes the seed corpus of the archive, LZSS, room-module, card, settings and pipeline
+// row fuzz targets: small valid inputs made by the tests' own writers.
+// Usage: vask_fuzz_seeds <folder>; creates <folder>/<target>/<name>.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <tuple>
+#include <vector>
+
+#include <unistd.h>
+
+#include "doredo/card/CardRawFile.hpp"
+#include "extern/doredo/lib/gfx/pipeline_records.hpp"
+#include "src/game/fsys/fsys_test_writer.h"
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+void save(const fs::path& dir, const std::string& name, const Bytes& data) {
+  fs::create_directories(dir);
+  FILE* f = std::fopen((dir / name).c_str(), "wb");
+  if (f == nullptr) return;
+  std::fwrite(data.data(), 1, data.size(), f);
+  std::fclose(f);
+}
+
+void be32(Bytes& b, size_t at, uint32_t v) { fsys_test::put32(b, at, v); }
+
+void rel(Bytes& m, size_t at, uint16_t offset, uint8_t type, uint8_t section, uint32_t addend) {
+  m[at] = uint8_t(offset >> 8), m[at + 1] = uint8_t(offset);
+  m[at + 2] = type, m[at + 3] = section;
+  be32(m, at + 4, addend);
+}
+
+// A room module: code, data and zero-filled sections, relocations of every kind against
+// itself and the main program, and start and end code that publish and clear a global.
+Bytes room_module() {
+  enum : uint8_t { ADDR32 = 1, ADDR16 = 3, LO = 4, HI = 5, HA = 6, REL24 = 10, NOP = 201, SECTION = 202, END = 203 };
+  Bytes m(0x300, 0);
+  be32(m, 0x00, 5);
+  be32(m, 0x0C, 4);
+  be32(m, 0x10, 0x40);
+  be32(m, 0x1C, 2);
+  be32(m, 0x28, 0x80);
+  be32(m, 0x2C, 16);
+  m[0x30] = 1, m[0x31] = 1;
+  be32(m, 0x34, 0);
+  be32(m, 0x38, 0x30);
+  be32(m, 0x48, 0x200 | 1), be32(m, 0x4C, 0x40);  // code
+  be32(m, 0x50, 0x240), be32(m, 0x54, 0x40);      // data
+  be32(m, 0x58, 0), be32(m, 0x5C, 0x20);          // zero-filled
+  be32(m, 0x80, 5), be32(m, 0x84, 0xA0);
+  be32(m, 0x88, 0), be32(m, 0x8C, 0x110);
+  size_t at = 0xA0;
+  for (auto [o, t, s, a] : {std::tuple{0, SECTION, 2, 0}, {0, ADDR32, 2, 8}, {4, LO, 3, 0}, {2, HI, 2, 0},
+                            {2, ADDR16, 2, 4}, {4, REL24, 1, 0}, {4, NOP, 0, 0}, {0, HA, 2, 0},
+                            {0, SECTION, 1, 0}, {0xA, HA, 2, 0}, {4, LO, 2, 0}, {0, END, 0, 0}}) {
+    rel(m, at, uint16_t(o), uint8_t(t), uint8_t(s), uint32_t(a));
+    at += 8;
+  }
+  at = 0x110;
+  for (auto [o, t, s, a] : {std::tuple{0, SECTION, 1, 0}, {2, HA, 0, 0x80400000}, {4, LO, 0, 0x80400000},
+                            {0x2E, HA, 0, 0x80400000}, {4, LO, 0, 0x80400000}, {0, END, 0, 0}}) {
+    rel(m, at, uint16_t(o), uint8_t(t), uint8_t(s), uint32_t(a));
+    at += 8;
+  }
+  const uint32_t code[] = {0x3C600000, 0x38630000, 0x3C800000, 0x38840000, 0x9421FFF0, 0x90810008,
+                           0x7C3F0B78, 0x80BF0008, 0x90A30000, 0x38210010, 0x4E800020, 0x00000000,
+                           0x3C600000, 0x38630000, 0x38000000, 0x90030000, 0x4E800020};
+  for (size_t i = 0; i < sizeof code / 4; ++i) be32(m, 0x200 + 4 * i, code[i]);
+  Bytes input{2};  // 32 bytes for the zero-filled section
+  input.insert(input.end(), m.begin(), m.end());
+  return input;
+}
+
+Bytes file_bytes(const fs::path& path, size_t limit) {
+  Bytes b(std::min<size_t>(fs::file_size(path), limit));
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr || std::fread(b.data(), 1, b.size(), f) != b.size()) b.clear();
+  if (f != nullptr) std::fclose(f);
+  return b;
+}
+
+// Pipeline rows: the first byte is the type.
+Bytes row(uint8_t type, const Bytes& blob) {
+  Bytes r{type};
+  r.insert(r.end(), blob.begin(), blob.end());
+  return r;
+}
+
+Bytes drawing_gx_record() {
+  Bytes r = gfx_test::gx_record();
+  const size_t s = 8;
+  auto attr = [&](size_t a, uint8_t type, uint8_t cnt, uint8_t comp, uint8_t offset) {
+    r[s + 4 + a * 8] = type, r[s + 4 + a * 8 + 1] = cnt, r[s + 4 + a * 8 + 2] = comp, r[s + 4 + a * 8 + 3] = offset;
+    r[s + 4 + a * 8 + 6] = 0;
+  };
+  attr(9, 1, 3, 4, 0);
+  attr(10, 1, 9, 4, 12);
+  attr(11, 1, 4, 5, 48);
+  attr(13, 1, 2, 4, 52);
+  r[s + 1] = 60;
+  gfx_test::put32(r, s + 2472 + 4, 4);  // texgen 0 from TEX0
+  const size_t st = s + 276;
+  const uint32_t color[4] = {15, 8, 10, 15}, alpha[4] = {7, 4, 5, 7};
+  for (size_t i = 0; i < 4; ++i) gfx_test::put32(r, st + 4 * i, color[i]), gfx_test::put32(r, st + 16 + 4 * i, alpha[i]);
+  gfx_test::put32(r, st + 80, 0);
+  gfx_test::put32(r, st + 84, 0);
+  gfx_test::put32(r, st + 88, 4);
+  return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+    return 2;
+  }
+  const fs::path root = argv[1];
+
+  const Bytes text = fsys_test::text_like(3000, 9);
+  const Bytes archive = fsys_test::build_archive(
+      7, {{0x1001, 5, text, true, "text", ""}, {0x1002, 5, Bytes(100, 3), false, "plain", ""}, {0x1003, 6, {}, false, "empty", ""}});
+  save(root / "fsys", "archive.fsys", archive);
+  save(root / "fsys", "external.fsys",
+       fsys_test::build_archive(8, {{0x1, 5, Bytes(40, 1), false, "a", "/ext/a.bin"}}, true));
+  save(root / "fsys", "toc.bin", fsys_test::build_toc({{0x777, "/other"}, {7, "/field/room"}}));
+  save(root / "lzss", "text.lzss", fsys_test::lzss_pack(text));
+  save(root / "lzss", "runs.lzss", fsys_test::lzss_pack(Bytes(500, 0x41)));
+
+  save(root / "rel", "module.rel", room_module());
+
+  {
+    const fs::path scratch = fs::temp_directory_path() / ("vask-fuzz-seeds-" + std::to_string(::getpid()));
+    fs::create_directories(scratch);
+    const fs::path image = scratch / "card.raw";
+    doredo::card::CardRawFile card;
+    card.InitCard("RQ4E", "01");
+    (void)card.open(image);
+    card.format(doredo::card::ECardSlot::SlotA, doredo::card::ECardSize::Card59Mb);
+    doredo::card::FileHandle fh;
+    const Bytes data = fsys_test::text_like(2 * doredo::card::BlockSize, 4);
+    if (card.createFile("save", data.size(), fh) == doredo::card::ECardResult::READY) {
+      card.fileWrite(fh, data.data(), data.size());
+      card.closeFile(fh);
+    }
+    card.commit();
+    Bytes gci(64 + data.size());
+    const size_t n = card.extractGci("save", gci.data(), gci.size());
+    card.close();
+    save(root / "raw", "card.raw", file_bytes(image, 7 * doredo::card::BlockSize));
+    gci.resize(n);
+    save(root / "gci", "save.gci", gci);
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+  }
+
+  save(root / "settings", "settings.ini",
+       {'#', ' ', 'V', '\n', 'r', 'e', 'n', 'd', 'e', 'r', '_', 's', 'c', 'a', 'l', 'e', '=', '2', '\n', 'l', 'a', 'n',
+        'g', 'u', 'a', 'g', 'e', ' ', '=', ' ', 'e', 'n', '\r', '\n', 'v', 'o', 'l', 'u', 'm', 'e', '=', '0', 'x', '4',
+        '0', '\n'});
+
+  save(root / "pipeline", "gx.row", row(1, gfx_test::gx_record()));
+  save(root / "pipeline", "gx_drawing.row", row(1, drawing_gx_record()));
+  Bytes uber = gfx_test::gx_record();
+  uber[8 + 3] = 181;
+  save(root / "pipeline", "gx_uber.row", row(1, uber));
+  save(root / "pipeline", "edits.row", {'E', 0x00, 0x00, 0x00});
+  save(root / "pipeline", "clear.row", row(0, gfx_test::clear_record(true, false, true)));
+  save(root / "pipeline", "ui.row", row(2, gfx_test::rml_record(3)));
+  return 0;
+}
