@@ -22,7 +22,7 @@
 #include "support/disc_image_fixture.h"
 #include "doredo/doredo.h"
 #include "pelorin/dvd.h"
-#include "pelorin/dvd_impl.hpp"
+#include "dvd_impl.hpp"
 
 namespace dvdtest {
 
