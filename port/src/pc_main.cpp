@@ -7,6 +7,7 @@
 #include "pc_log.h"
 #include "pc_neighbours.h"
 #include "pc_paths.h"
+#include "pc_pelorin_host.h"
 #include "pc_settings.h"
 
 extern "C" {
@@ -117,6 +118,8 @@ void audio_pause(int paused) { sndPCPauseAudio(paused != 0); }
 int old_cry_index_on(void) { return 1; }
 
 int pc_main(int argc, char** argv) {
+  // The console SDK runs on the port from its first call.
+  pc_pelorin_host_install();
   pc_log_start(pc_build_stamp);
   pc_crash_report_hook = crash_report;
 
