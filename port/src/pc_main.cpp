@@ -117,7 +117,7 @@ void audio_pause(int paused) { sndPCPauseAudio(paused != 0); }
 
 int old_cry_index_on(void) { return 1; }
 
-int pc_main(int argc, char** argv) {
+int pc_main(int argc, char** argv, PcGameMain game_main) {
   // The console SDK runs on the port from its first call.
   pc_pelorin_host_install();
   pc_log_start(pc_build_stamp);
@@ -196,7 +196,7 @@ int pc_main(int argc, char** argv) {
   }
   atexit(pc_log_drain);
 
-  int result = vask_game_main(argc, argv);
+  int result = game_main(argc, argv);
   pc_audio_stop();
   pc_platform_stop();
   return result;

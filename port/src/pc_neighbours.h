@@ -140,7 +140,6 @@ void pc_cstick_walk_start(void);
 void pc_party_ui_start(void);
 
 // The game.
-int vask_game_main(int argc, char** argv);
 extern uint32_t _memcardStatusPtr;
 extern uint32_t lbl_80478EEC;  // the flag store's table of flag areas
 
