@@ -8,6 +8,7 @@
 #include "pc_neighbours.h"
 #include "pc_paths.h"
 #include "pc_pelorin_host.h"
+#include "pc_platform.h"
 #include "pc_settings.h"
 
 extern "C" {

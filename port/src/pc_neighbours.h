@@ -27,8 +27,6 @@ void pc_apps_game_begin(const char* root);
 
 // Platform start.
 int pc_platform_automated_run(void);
-void pc_platform_search_disc(void);
-int pc_platform_start(int argc, char** argv, const char* disc);
 void pc_platform_stop(void);
 
 // Debug and automation tools.
