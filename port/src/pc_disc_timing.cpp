@@ -703,33 +703,33 @@ void hand_over() {
   }
 }
 
+// ---- The SDK's read timing ---------------------------------------------------------------------
+
+u32 sync_issued(DVDFileInfo* fileInfo, s32 length, s32 offset) { return note_read(fileInfo, length, offset, "sync"); }
+
+void sync_wait(u32 due) { pc_vi_sleep_until_retrace(due); }
+
+void async_issued(DVDFileInfo* fileInfo, s32 length, s32 offset, BOOL has_callback) {
+  const u32 due = note_read(fileInfo, length, offset, "async");
+  if (pc_vi_virtual_clock()) {
+    if (due != 0) {
+      remember(fileInfo, due, s_line.issue_fraction, has_callback);
+    } else {
+      remember(fileInfo, VIGetRetraceCount(), 0.0, has_callback);
+    }
+  } else if (due != 0 && has_callback) {
+    remember(fileInfo, due, s_line.issue_fraction, true);
+  }
+}
+
+constexpr DoredoDvdReadTiming kReadTiming = {sync_issued, sync_wait, async_issued};
+
 }  // namespace
 
 extern "C" {
 
-s32 DVDRead(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset) {
-  const u32 due = fileInfo != nullptr ? note_read(fileInfo, length, offset, "sync") : 0;
-  const s32 result = DVDReadPrio(fileInfo, addr, length, offset, 2);
-  if (due != 0) pc_vi_sleep_until_retrace(due);
-  return result;
-}
-
-BOOL DVDReadAsync(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset, DVDCallback callback) {
-  if (fileInfo == nullptr) return DVDReadAsyncPrio(fileInfo, addr, length, offset, callback, 2);
-  const u32 due = note_read(fileInfo, length, offset, "async");
-  if (pc_vi_virtual_clock()) {
-    if (due != 0) {
-      remember(fileInfo, due, s_line.issue_fraction, callback != nullptr);
-    } else {
-      remember(fileInfo, VIGetRetraceCount(), 0.0, callback != nullptr);
-    }
-  } else if (due != 0 && callback != nullptr) {
-    remember(fileInfo, due, s_line.issue_fraction, true);
-  }
-  return DVDReadAsyncPrio(fileInfo, addr, length, offset, callback, 2);
-}
-
 void pc_dvd_install(void) {
+  doredo_dvd_set_read_timing(&kReadTiming);
   doredo_dvd_set_callback_dispatcher(dispatcher);
   doredo_dvd_set_poll_hook(pc_os_interrupt_point);
   doredo_dvd_set_status_hook(status_hook);

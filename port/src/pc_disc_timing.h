@@ -2,8 +2,8 @@
 //
 // The image answers almost at once, but the game's loading screens and everything that
 // waits for a read were tuned against a drive that seeks and transfers. Every read the
-// game issues through DVDRead or DVDReadAsync (pelorin/dvd.h, defined here) gets a
-// modelled completion, counted in retraces, and the game sees the completion only when
+// game issues through DVDRead or DVDReadAsync (pelorin/dvd.h, whose read timing this
+// layer is) gets a modelled completion, counted in retraces, and the game sees the completion only when
 // the retrace count reaches it. Modes: fast loading (no model), the seek-and-transfer
 // formula, a read-ahead drive model (VASK_DVD_DRIVE=pelorin) and the replay of a
 // recorded list of real reads (VASK_DVD_TRACE).
@@ -24,8 +24,8 @@ extern uint32_t pc_dvd_reads_started;
 extern uint32_t pc_dvd_bytes_started;
 extern uint32_t pc_dvd_completions;
 
-// Puts the dispatcher, the poll and status hooks into the disc layer and the replay
-// hand-over into the scheduler. Called once before the disc is opened.
+// Puts the read timing, the dispatcher, the poll and status hooks into the disc layer and
+// the replay hand-over into the scheduler. Called once before the disc is opened.
 void pc_dvd_install(void);
 // 1 when reads get modelled times now.
 int pc_dvd_console_timing(void);

@@ -3,16 +3,12 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "pc_mem.h"
-#include "pelorin/os_stubs.h"
 
 namespace {
 
 ArraySize sArrays[PC_KPL_MAX_ARRAYS];
 uint32_t sCount = 0;
 
-constexpr uint32_t kScratchBlockBytes = 512;
-constexpr uint32_t kLockedCacheBase = 0xE0000000u;
 constexpr uint32_t kMainMemoryStart = 0x80000000u;
 constexpr uint32_t kMainMemoryEnd = 0x81800000u;
 constexpr uint32_t kDefaultArrayBytes = 0x10000u;
@@ -124,35 +120,6 @@ void scan_polygon(const KPL_PObj* p) {
 }  // namespace
 
 extern "C" {
-
-void KXmathInit(void) {
-  pc_gqr[2] = 0x00040004u;
-  pc_gqr[3] = 0x00050005u;
-  pc_gqr[4] = 0x00060006u;
-  pc_gqr[5] = 0x00070007u;
-  fn_800E0C78();
-  KXmathInitCosTable();
-}
-
-bool KXscratchInit(uint8_t reserved_blocks) {
-  _blockMap = 0;
-  for (KXscratchAllocation& a : _blockTable) a.firstBlock = 255;
-  if (!pc_mem_map_locked_cache()) return false;
-
-  // Enabling the locked cache has nothing to do on the PC: the block is plain memory.
-  lbl_8047ABD8 = uint32_t(reserved_blocks) * kScratchBlockBytes;
-  _scratchPadBase = kLockedCacheBase;
-  if (reserved_blocks != 0) {
-    _blockTable[0].firstBlock = 0;
-    _blockTable[0].blockCount = reserved_blocks;
-    _blockMap = reserved_blocks >= 32 ? 0xFFFFFFFFu : ~(0xFFFFFFFFu >> reserved_blocks);
-    fprintf(stderr,
-            "[kx_asm_host] KXscratchInit(%u): blocks reserved, but the stack stays where it is on the PC\n",
-            unsigned(reserved_blocks));
-  }
-  _scratchInvalid = 0;
-  return true;
-}
 
 void KPL_SaveContext(void) {
   memset(&lbl_80465080, 0, sizeof lbl_80465080);

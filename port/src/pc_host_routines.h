@@ -1,22 +1,15 @@
-// Small pieces of console behaviour that the engine and the scene-graph library expect:
-// math and scratch start-up, the panic-context hook and the vertex-array size records.
+// Small pieces of console behaviour that the scene-graph library expects: the
+// panic-context hook and the vertex-array size records.
 #pragma once
 
 #include <stdbool.h>
 #include <stdint.h>
 
-#include "game/kx_math.h"
-#include "game/kx_res.h"
 #include "pelorin/os_context.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-// ---- Engine scratch memory (the engine's own state) -------------------------------------
-
-// KXscratchAllocation, the scratch globals, fn_800E0C78 and KXmathInitCosTable come
-// from the engine's headers.
 
 // ---- Scene graph ------------------------------------------------------------------------
 
@@ -54,7 +47,6 @@ typedef struct ArraySize {
   uint32_t size;
 } ArraySize;
 
-void KXmathInit(void);
 void KPL_SaveContext(void);
 void pc_kpl_scan_arrays(const KPL_JObj* root);
 uint32_t pc_kpl_array_size(uint32_t address);

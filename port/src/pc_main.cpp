@@ -7,6 +7,8 @@
 #include "pc_log.h"
 #include "pc_neighbours.h"
 #include "pc_paths.h"
+#include "pc_pelorin_host.h"
+#include "pc_platform.h"
 #include "pc_settings.h"
 
 extern "C" {
@@ -116,7 +118,9 @@ void audio_pause(int paused) { sndPCPauseAudio(paused != 0); }
 
 int old_cry_index_on(void) { return 1; }
 
-int pc_main(int argc, char** argv) {
+int pc_main(int argc, char** argv, PcGameMain game_main) {
+  // The console SDK runs on the port from its first call.
+  pc_pelorin_host_install();
   pc_log_start(pc_build_stamp);
   pc_crash_report_hook = crash_report;
 
@@ -193,7 +197,7 @@ int pc_main(int argc, char** argv) {
   }
   atexit(pc_log_drain);
 
-  int result = vask_game_main(argc, argv);
+  int result = game_main(argc, argv);
   pc_audio_stop();
   pc_platform_stop();
   return result;

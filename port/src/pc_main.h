@@ -1,5 +1,6 @@
 // The game program's start-up: main's order of calls, its exit paths and the small
-// handlers it installs. main() itself (main.cpp) only hands over to pc_main.
+// handlers it installs. main() itself (main.cpp) only hands over to pc_main, with the
+// game's main.
 #pragma once
 
 #include <stddef.h>
@@ -22,7 +23,11 @@ extern int (*VaskHook_OldCryIndex)(void);
 // The one line naming product, build kind, revision and build time.
 extern const char pc_build_stamp[];
 
-int pc_main(int argc, char** argv);
+// The game's own main; the program hands it in, since the port is below the game.
+typedef int (*PcGameMain)(int argc, char** argv);
+
+// Starts the port, runs game_main and stops the port again; the program's exit code.
+int pc_main(int argc, char** argv, PcGameMain game_main);
 
 // The disc path of the command line: the argument after the last "--disc" that is not
 // the last argument; null when there is none. Nothing is examined for argc <= 2.

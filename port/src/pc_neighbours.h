@@ -27,8 +27,6 @@ void pc_apps_game_begin(const char* root);
 
 // Platform start.
 int pc_platform_automated_run(void);
-void pc_platform_search_disc(void);
-int pc_platform_start(int argc, char** argv, const char* disc);
 void pc_platform_stop(void);
 
 // Debug and automation tools.
@@ -140,7 +138,6 @@ void pc_cstick_walk_start(void);
 void pc_party_ui_start(void);
 
 // The game.
-int vask_game_main(int argc, char** argv);
 extern uint32_t _memcardStatusPtr;
 extern uint32_t lbl_80478EEC;  // the flag store's table of flag areas
 

@@ -7,7 +7,8 @@
 // and its senders on the queue's address plus 1. Every call holds the interrupt lock for
 // its whole duration; the scheduler gives it back around each switch.
 //
-// The console SDK calls (pelorin/os_mutex.h, pelorin/os_message.h) forward here.
+// The console SDK calls (pelorin/os_mutex.h, pelorin/os_message.h) reach these through
+// the SDK's host table (pc_pelorin_host.h).
 #pragma once
 
 #include "pelorin/os_message.h"

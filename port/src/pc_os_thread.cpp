@@ -1,7 +1,6 @@
 #include "pc_os_thread.h"
 
 #include <stdio.h>
-#include <string.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -11,22 +10,11 @@
 #include <SDL3/SDL_atomic.h>
 #include <SDL3/SDL_timer.h>
 
+#include "pc_crash.h"
 #include "pc_fibre.h"
+#include "pc_vi.h"
 #include "pelorin/os_interrupt.h"
-
-// What the scheduler uses of the video interface and the crash handler.
-extern "C" {
-int pc_vi_virtual_clock(void);
-void pc_vi_request_retrace_for(int cause);
-u32 pc_vi_retrace_due_now(void);
-u64 pc_vi_retrace_due_ns(void);
-void pc_vi_retrace_interrupt(void);
-int pc_vi_midframe_log_active(void);
-u32 VIGetRetraceCount(void);
-extern OSThread* pc_vi_frame_thread;
-extern volatile int pc_vi_in_retrace_wait;
-void pc_crash_print_stack(const char* title);
-}
+#include "pelorin/vi.h"
 
 namespace {
 
@@ -37,10 +25,6 @@ constexpr int kMaxDeliverHooks = 4;
 constexpr u64 kBlockSleepSliceNs = 1000000;
 constexpr u64 kPostedPollNs = 50000;
 
-// Replay retrace causes (the video interface names them in its logs).
-constexpr int kCauseIdleLoop = 1;
-constexpr int kCauseNothingRunnable = 2;
-constexpr int kCauseSpin = 3;
 constexpr u32 kIdlePointsPerRetrace = 255;
 constexpr u32 kFieldPointsPerRetrace = 199999;
 
@@ -92,22 +76,58 @@ std::atomic<bool> s_logged_foreign_wake{false};
 bool s_logged_blocked_in_handler = false;
 
 // ---- Posted work, shared with every OS thread under s_posted_lock. ----
+
+// One kind of posted work: a fixed ring in posting order and, behind it, the work that
+// found the ring full and could not wait for room, kept in posting order (only ever
+// non-empty while the ring is full).
+template <typename T, u32 N>
+class PostedRing {
+ public:
+  [[nodiscard]] bool has_room() const { return n_ < N && aside_.empty(); }
+  void push(const T& item) {
+    items_[(head_ + n_) % N] = item;
+    ++n_;
+  }
+  void keep_aside(const T& item) { aside_.push_back(item); }
+  // Whether the item is pending, in the ring or aside.
+  [[nodiscard]] bool contains(const T& item) const {
+    for (u32 i = 0; i < n_; ++i) {
+      if (items_[(head_ + i) % N] == item) return true;
+    }
+    for (const T& kept : aside_) {
+      if (kept == item) return true;
+    }
+    return false;
+  }
+  // Empties the ring into `out` (room for N) and what was kept aside into `more`, in
+  // posting order; the number of items put into `out`.
+  u32 take(T* out, std::vector<T>& more) {
+    const u32 taken = n_;
+    for (u32 i = 0; i < taken; ++i) out[i] = items_[(head_ + i) % N];
+    head_ = (head_ + taken) % N;
+    n_ = 0;
+    more.swap(aside_);
+    full_logged = false;
+    return taken;
+  }
+
+  // Whether "more than N posted ... pending" was logged since the ring was last emptied.
+  bool full_logged = false;
+
+ private:
+  T items_[N];
+  u32 head_ = 0;
+  u32 n_ = 0;
+  std::vector<T> aside_;
+};
+
 SDL_SpinLock s_posted_lock = 0;
-PcPostedInterrupt s_posted[PC_OS_MAX_POSTED_INTERRUPTS];
-int s_posted_n = 0;
-PcPostedCall s_calls[PC_OS_MAX_POSTED_CALLS];
-u32 s_calls_head = 0;
-u32 s_calls_n = 0;
-// Work that found the list or the ring full and could not wait for room, kept in
-// posting order behind it. Only ever non-empty while the list or ring is full.
-std::vector<PcPostedInterrupt> s_posted_overflow;
-std::vector<PcPostedCall> s_calls_overflow;
+PostedRing<PcPostedInterrupt, PC_OS_MAX_POSTED_INTERRUPTS> s_posted;
+PostedRing<PcPostedCall, PC_OS_MAX_POSTED_CALLS> s_calls;
 int s_room_waiters = 0;
-bool s_posted_full_logged = false;
-bool s_calls_full_logged = false;
 std::atomic<int> s_posted_pending{0};
 // Posters that wait for room sleep here; the game thread wakes them when it empties
-// the list and the ring.
+// the rings.
 std::mutex s_room_mutex;
 std::condition_variable s_room_cv;
 
@@ -302,7 +322,7 @@ int block() {
     }
     // Nothing can run: time has to move on to the next retrace.
     if (pc_vi_virtual_clock()) {
-      pc_vi_request_retrace_for(kCauseNothingRunnable);
+      pc_vi_request_retrace_for(PC_VI_CAUSE_NOTHING_RUNNABLE);
     } else if (!pc_vi_retrace_due_now()) {
       const int depth = pc_os_intr_release_all();
       for (;;) {
@@ -326,18 +346,9 @@ void run_posted() {
   std::vector<PcPostedCall> more_calls;
 
   SDL_LockSpinlock(&s_posted_lock);
-  const int nh = s_posted_n;
-  memcpy(handlers, s_posted, sizeof(handlers[0]) * nh);
-  s_posted_n = 0;
-  more_handlers.swap(s_posted_overflow);
-  const u32 nc = s_calls_n;
-  for (u32 i = 0; i < nc; ++i) calls[i] = s_calls[(s_calls_head + i) % PC_OS_MAX_POSTED_CALLS];
-  s_calls_head = (s_calls_head + nc) % PC_OS_MAX_POSTED_CALLS;
-  s_calls_n = 0;
-  more_calls.swap(s_calls_overflow);
+  const u32 nh = s_posted.take(handlers, more_handlers);
+  const u32 nc = s_calls.take(calls, more_calls);
   s_posted_pending.store(0, std::memory_order_relaxed);
-  s_posted_full_logged = false;
-  s_calls_full_logged = false;
   const int waiters = s_room_waiters;
   SDL_UnlockSpinlock(&s_posted_lock);
 
@@ -350,7 +361,7 @@ void run_posted() {
   if (nh == 0 && nc == 0 && more_handlers.empty() && more_calls.empty()) return;
 
   InHandler handler;
-  for (int i = 0; i < nh; ++i) handlers[i]();
+  for (u32 i = 0; i < nh; ++i) handlers[i]();
   for (PcPostedInterrupt h : more_handlers) h();
   for (u32 i = 0; i < nc; ++i) calls[i].fn(calls[i].result, calls[i].block);
   for (const PcPostedCall& c : more_calls) c.fn(c.result, c.block);
@@ -362,9 +373,9 @@ void interrupt_point() {
   const bool replay = pc_vi_virtual_clock() != 0;
   if (replay) {
     if (s_threads[s_current].priority > OS_PRIORITY_IDLE - 1 && ++s_idle_points > kIdlePointsPerRetrace) {
-      pc_vi_request_retrace_for(kCauseIdleLoop);
+      pc_vi_request_retrace_for(PC_VI_CAUSE_IDLE_LOOP);
     }
-    if (++s_field_points > kFieldPointsPerRetrace) pc_vi_request_retrace_for(kCauseSpin);
+    if (++s_field_points > kFieldPointsPerRetrace) pc_vi_request_retrace_for(PC_VI_CAUSE_SPIN);
   }
   if (pc_vi_retrace_due_now()) {
     {
@@ -407,23 +418,23 @@ bool may_wait_for_room() {
   return s_started.load(std::memory_order_acquire) && !t_is_game_thread && pc_os_interrupt_depth() == 0;
 }
 
-// Called with s_posted_lock held and the list or ring full: either keeps the work aside
-// (returns true, the lock still held) or registers the caller as a waiter and releases
-// the lock (returns false); the caller then waits on s_room_cv.
-template <typename Keep>
-bool full(bool may_wait, std::unique_lock<std::mutex>& room, bool& logged_flag, int limit, const char* what,
-          Keep keep) {
-  const bool log = !logged_flag;
-  logged_flag = true;
+// Called with s_posted_lock held and the ring full: either keeps the work aside (returns
+// true, the lock still held) or registers the caller as a waiter and releases the lock
+// (returns false); the caller then waits on s_room_cv.
+template <typename T, u32 N>
+bool full(bool may_wait, std::unique_lock<std::mutex>& room, PostedRing<T, N>& ring, const char* what,
+          const T& item) {
+  const bool log = !ring.full_logged;
+  ring.full_logged = true;
   if (!may_wait) {
-    keep();
+    ring.keep_aside(item);
     SDL_UnlockSpinlock(&s_posted_lock);
-    if (log) fprintf(stderr, "[pc_os_thread] more than %d posted %s pending\n", limit, what);
+    if (log) fprintf(stderr, "[pc_os_thread] more than %d posted %s pending\n", static_cast<int>(N), what);
     return true;
   }
   ++s_room_waiters;
   SDL_UnlockSpinlock(&s_posted_lock);
-  if (log) fprintf(stderr, "[pc_os_thread] more than %d posted %s pending\n", limit, what);
+  if (log) fprintf(stderr, "[pc_os_thread] more than %d posted %s pending\n", static_cast<int>(N), what);
   s_posted_pending.store(1, std::memory_order_release);
   s_room_cv.wait(room);
   SDL_LockSpinlock(&s_posted_lock);
@@ -432,14 +443,34 @@ bool full(bool may_wait, std::unique_lock<std::mutex>& room, bool& logged_flag, 
   return false;
 }
 
-bool handler_listed(PcPostedInterrupt h) {
-  for (int i = 0; i < s_posted_n; ++i) {
-    if (s_posted[i] == h) return true;
+// Posts one item; with kOnce, an item already pending is not posted again.
+template <bool kOnce, typename T, u32 N>
+void post(PostedRing<T, N>& ring, const T& item, const char* what) {
+  const bool may_wait = may_wait_for_room();
+  // Held from the check that finds the ring full until the wait, so that the game
+  // thread's wake-up cannot slip in between.
+  std::unique_lock<std::mutex> room(s_room_mutex, std::defer_lock);
+  for (;;) {
+    SDL_LockSpinlock(&s_posted_lock);
+    if constexpr (kOnce) {
+      if (ring.contains(item)) {
+        SDL_UnlockSpinlock(&s_posted_lock);
+        break;
+      }
+    }
+    if (ring.has_room()) {
+      ring.push(item);
+      SDL_UnlockSpinlock(&s_posted_lock);
+      break;
+    }
+    if (may_wait && !room.owns_lock()) {
+      SDL_UnlockSpinlock(&s_posted_lock);
+      room.lock();
+      continue;
+    }
+    if (full(may_wait, room, ring, what, item)) break;
   }
-  for (PcPostedInterrupt o : s_posted_overflow) {
-    if (o == h) return true;
-  }
-  return false;
+  s_posted_pending.store(1, std::memory_order_release);
 }
 
 }  // namespace
@@ -448,58 +479,10 @@ extern "C" {
 
 // ---- Posted work ----------------------------------------------------------------------------
 
-void pc_os_post_interrupt(PcPostedInterrupt handler) {
-  const bool may_wait = may_wait_for_room();
-  // Held from the check that finds the list full until the wait, so that the game
-  // thread's wake-up cannot slip in between.
-  std::unique_lock<std::mutex> room(s_room_mutex, std::defer_lock);
-  for (;;) {
-    SDL_LockSpinlock(&s_posted_lock);
-    if (handler_listed(handler)) {
-      SDL_UnlockSpinlock(&s_posted_lock);
-      break;
-    }
-    if (s_posted_n < PC_OS_MAX_POSTED_INTERRUPTS && s_posted_overflow.empty()) {
-      s_posted[s_posted_n++] = handler;
-      SDL_UnlockSpinlock(&s_posted_lock);
-      break;
-    }
-    if (may_wait && !room.owns_lock()) {
-      SDL_UnlockSpinlock(&s_posted_lock);
-      room.lock();
-      continue;
-    }
-    if (full(may_wait, room, s_posted_full_logged, PC_OS_MAX_POSTED_INTERRUPTS, "interrupts",
-             [&] { s_posted_overflow.push_back(handler); })) {
-      break;
-    }
-  }
-  s_posted_pending.store(1, std::memory_order_release);
-}
+void pc_os_post_interrupt(PcPostedInterrupt handler) { post<true>(s_posted, handler, "interrupts"); }
 
 void pc_os_post_call(PcPostedCallFn fn, s32 result, void* block) {
-  const bool may_wait = may_wait_for_room();
-  std::unique_lock<std::mutex> room(s_room_mutex, std::defer_lock);
-  const PcPostedCall call{fn, result, block};
-  for (;;) {
-    SDL_LockSpinlock(&s_posted_lock);
-    if (s_calls_n < PC_OS_MAX_POSTED_CALLS && s_calls_overflow.empty()) {
-      s_calls[(s_calls_head + s_calls_n) % PC_OS_MAX_POSTED_CALLS] = call;
-      ++s_calls_n;
-      SDL_UnlockSpinlock(&s_posted_lock);
-      break;
-    }
-    if (may_wait && !room.owns_lock()) {
-      SDL_UnlockSpinlock(&s_posted_lock);
-      room.lock();
-      continue;
-    }
-    if (full(may_wait, room, s_calls_full_logged, PC_OS_MAX_POSTED_CALLS, "calls",
-             [&] { s_calls_overflow.push_back(call); })) {
-      break;
-    }
-  }
-  s_posted_pending.store(1, std::memory_order_release);
+  post<false>(s_calls, PcPostedCall{fn, result, block}, "calls");
 }
 
 void pc_os_set_deliver_hook(void (*hook)(void)) {

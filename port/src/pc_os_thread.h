@@ -6,8 +6,8 @@
 // reach the game only by posting work, which runs on the game thread at its next
 // interrupt point in posting order; nothing posted is ever dropped.
 //
-// The console SDK calls (OSCreateThread and the rest, pelorin/os_thread.h) are thin
-// forwards to the pc_os_thread_* calls below.
+// The console SDK calls (OSCreateThread and the rest, pelorin/os_thread.h) reach the
+// pc_os_thread_* calls below through the SDK's host table (pc_pelorin_host.h).
 #pragma once
 
 #include <stdint.h>

@@ -11,7 +11,8 @@
 // times and checked once per retrace by pc_os_run_alarms, on the game thread with
 // interrupts disabled.
 //
-// The console SDK calls (pelorin/os_time.h, pelorin/os_alarm.h) forward here.
+// The console SDK calls (pelorin/os_time.h, pelorin/os_alarm.h) reach these through the
+// SDK's host table (pc_pelorin_host.h).
 #pragma once
 
 #include "pelorin/os_alarm.h"

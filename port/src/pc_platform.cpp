@@ -15,7 +15,6 @@
 #include "doredo/gx/viewport.hpp"
 #include "doredo/window.hpp"
 #include "pc_crash.h"
-#include "pc_disc_check.h"
 #include "pc_disc_timing.h"
 #include "pc_log.h"
 #include "pc_lowmem.h"
@@ -25,7 +24,6 @@
 #include "pc_single_instance.h"
 #include "pc_vi.h"
 #include "pelorin/ar.h"
-#include "pelorin/dvd.h"
 #include "pelorin/gx_doredo.h"
 #include "pelorin/os.h"
 
@@ -109,14 +107,150 @@ void start_calls() {
   pc_party_ui_start();
 }
 
-}  // namespace
+// ---- The steps of the platform start, in their order --------------------------------------
 
-// Shared with the disc scan and the window bookkeeping (pc_platform_disc.cpp,
-// pc_platform_window.cpp).
-char g_pc_platform_disc_argument[1500];
-bool g_pc_platform_search_disc = false;
-char g_pc_platform_disc_image[1500];
-void pc_platform_window_note_transitions_off();
+void install_crash_handling() {
+  pc_crash_install();
+  pc_crash_watch_install();
+  if (const char* dog = getenv("VASK_WATCHDOG")) {
+    const int seconds = atoi(dog);  // 0 or not a number: the default
+    pc_crash_watchdog(&pc_vi_alive, seconds > 0 ? static_cast<unsigned>(seconds) : 0);
+  }
+}
+
+bool map_console_memory() {
+  if (!pc_mem_reserve(0x1800000) || !pc_mem_map_locked_cache() || !pc_lowmem_init()) {
+    fputs("[velmaris] cannot map Tessaron memory below 4 GB; see the messages above\n", stderr);
+    return false;
+  }
+  pc_ar_set_main_memory_check(pc_mem_console_range_ok);
+  return true;
+}
+
+void prepare_folders() {
+  pc_paths_get(PC_PLACE_PROGRAM, nullptr, s_program, sizeof s_program);
+  pc_paths_get(PC_PLACE_ROOT, nullptr, s_root, sizeof s_root);
+  pc_paths_get(PC_PLACE_SETTINGS, nullptr, s_settings, sizeof s_settings);
+  pc_paths_get(PC_PLACE_CACHE, nullptr, s_cache, sizeof s_cache);
+  pc_paths_log();
+  std::error_code ec;
+  std::filesystem::create_directories(s_settings, ec);
+  std::filesystem::create_directories(s_cache, ec);
+  if (pc_paths_is_portable()) pc_paths_game_folder_exists();
+}
+
+// A settings folder that cannot be written to ends the start with a message box.
+bool settings_folder_writable() {
+  char probe[1200];
+  snprintf(probe, sizeof probe, "%s.write_test", s_settings);
+  FILE* f = fopen(probe, "wb");
+  if (f == nullptr) {
+    pc_text_init();
+    char text[1600];
+    pc_text_format(text, sizeof text, "platform.unwritable.text", "folder", s_root, (const char*)nullptr);
+    fprintf(stderr, "[velmaris] the folder %s is not writable; move Velmaris somewhere writable\n", s_root);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, pc_text("platform.unwritable.title"), text, nullptr);
+    return false;
+  }
+  fclose(f);
+  remove(probe);
+  return true;
+}
+
+// The GPU choice, the window's place and the platform layer's start with its window;
+// whether this is an automated run.
+int start_graphics(int argc, char** argv) {
+  const char* gpu = getenv("VASK_GPU");
+  if (gpu == nullptr) gpu = pc_settings_string("gpu", "high-performance");
+  snprintf(s_gpu, sizeof s_gpu, "%s", gpu);
+  const char* backend_label = "";
+  const DoredoBackend backend = pc_platform_backend(pc_settings_string("gpu_backend", "auto"), &backend_label);
+  printf("[gpu] preference %s, backend %s (settings.ini gpu / gpu_backend)\n", s_gpu, backend_label);
+
+  int32_t wx, wy;
+  uint32_t ww, wh;
+  pc_platform_window_place(&wx, &wy, &ww, &wh);
+
+  const int automated = pc_platform_automated_run();
+  DoredoConfig config;
+  pc_platform_fill_config(&config, automated, s_settings, s_cache, backend, s_gpu, wx, wy, ww, wh);
+
+  SDL_SetHint("SDL_JOYSTICK_ENHANCED_REPORTS", "1");
+  pc_ime_win32_hint();
+  pc_ui_font_engine_install();
+
+  doredo::window::set_console_size_source(vi_frame_buffer_size);
+  doredo::gx::set_configured_fb_size_source(vi_frame_buffer_size);
+  pc_startup_mark("graphics start (Doredo)");
+  doredo_initialize(argc, argv, &config);
+  pc_startup_mark("Doredo ready (pipeline cache, RmlUi)");
+  doredo_set_resize_workaround(static_cast<uint32_t>(pc_settings_int("test_resize_workaround", 0)));
+  return automated;
+}
+
+// What the window does after it is made: its place is logged, an automated run
+// minimizes it, and a window closed maximized opens maximized.
+void apply_window_policy(int automated) {
+  SDL_Window* window = doredo::window::get_sdl_window();
+  if (automated && window != nullptr) {
+    const SDL_WindowFlags fl = SDL_GetWindowFlags(window);
+    printf("[window] flags right after creation: %s, %s\n", (fl & SDL_WINDOW_MINIMIZED) ? "minimized" : "NOT minimized",
+           (fl & SDL_WINDOW_HIDDEN) ? "hidden" : "shown");
+  }
+  pc_ime_win32_install();
+  if (window != nullptr) {
+    int x, y, w, h;
+    if (SDL_GetWindowPosition(window, &x, &y) && SDL_GetWindowSize(window, &w, &h)) {
+      printf("[window] at %d,%d, %dx%d%s (%s)\n", x, y, w, h,
+             (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) ? ", fullscreen" : "",
+             pc_settings_int("window_x", INT32_MIN) >= 0 ? "settings.ini" : "default place");
+    }
+  }
+  if (automated) {
+    const char* mode = getenv("VASK_WINDOW");
+    if (mode != nullptr && strcmp(mode, "normal") == 0) {
+      printf("[window] automated run, left un-minimized (VASK_WINDOW=normal)\n");
+    } else {
+      int count = 0;
+      SDL_Window** windows = SDL_GetWindows(&count);
+      for (int i = 0; windows != nullptr && i < count; ++i) {
+        const bool ok = SDL_MinimizeWindow(windows[i]);
+        printf("[window] minimize requested (automated run)%s\n", ok ? "" : ": FAILED");
+      }
+      SDL_free(windows);
+    }
+  }
+  const char* maximized_env = getenv("VASK_START_MAXIMIZED");
+  const bool maximize = maximized_env != nullptr ? strcmp(maximized_env, "1") == 0
+                                                 : pc_settings_int("window_maximized", 0) != 0;
+  if (maximize && window != nullptr && !automated && !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) {
+    pc_window_transitions(0);
+    pc_platform_window_note_transitions_off();
+    SDL_MaximizeWindow(window);
+    printf("[window] maximized, as it was at the last close\n");
+  }
+}
+
+// Texture packs and how the game picture fills the window.
+void set_up_picture() {
+  char textures[1100];
+  pc_textures_init(pc_paths_get(PC_PLACE_TEXTURES, nullptr, textures, sizeof textures));
+  const int stretch = pc_settings_int("stretch", 0) != 0 ? 1 : 0;
+  DoredoSetViewportPolicy(stretch ? DOREDO_VIEWPORT_STRETCH : DOREDO_VIEWPORT_FIT);
+  printf("[window] picture %s (settings.ini stretch = %d)\n", stretch ? "stretched to the window" : "4:3 with bars",
+         stretch);
+}
+
+// The save slots, the console OS and the video interface, then the start calls.
+void start_console() {
+  pc_card_init();
+  OSInit();
+  pc_vi_begin();
+  pc_startup_mark("disc checked, save slots registered (the card opens after the hub)");
+  start_calls();
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -125,8 +259,6 @@ int pc_platform_automated_run(void) {
   const char* window = getenv("VASK_WINDOW");
   return window != nullptr && strcmp(window, "minimized") == 0;
 }
-
-void pc_platform_search_disc(void) { g_pc_platform_search_disc = true; }
 
 void pc_platform_stop(void) { doredo_shutdown(); }
 
@@ -230,161 +362,22 @@ void pc_platform_window_place(int32_t* px, int32_t* py, uint32_t* pw, uint32_t* 
 }
 
 int pc_platform_start(int argc, char** argv, const char* disc) {
-  if (disc != nullptr) snprintf(g_pc_platform_disc_argument, sizeof g_pc_platform_disc_argument, "%s", disc);
-
-  pc_crash_install();
-  pc_crash_watch_install();
-  if (const char* dog = getenv("VASK_WATCHDOG")) {
-    const int seconds = atoi(dog);  // 0 or not a number: the default
-    pc_crash_watchdog(&pc_vi_alive, seconds > 0 ? static_cast<unsigned>(seconds) : 0);
-  }
-
-  if (!pc_mem_reserve(0x1800000) || !pc_mem_map_locked_cache() || !pc_lowmem_init()) {
-    fputs("[velmaris] cannot map Tessaron memory below 4 GB; see the messages above\n", stderr);
-    return 0;
-  }
-  pc_ar_set_main_memory_check(pc_mem_console_range_ok);
-
-  pc_paths_get(PC_PLACE_PROGRAM, nullptr, s_program, sizeof s_program);
-  pc_paths_get(PC_PLACE_ROOT, nullptr, s_root, sizeof s_root);
-  pc_paths_get(PC_PLACE_SETTINGS, nullptr, s_settings, sizeof s_settings);
-  pc_paths_get(PC_PLACE_CACHE, nullptr, s_cache, sizeof s_cache);
-  pc_paths_log();
-  std::error_code ec;
-  std::filesystem::create_directories(s_settings, ec);
-  std::filesystem::create_directories(s_cache, ec);
-  if (pc_paths_is_portable()) pc_paths_game_folder_exists();
-
-  char probe[1200];
-  snprintf(probe, sizeof probe, "%s.write_test", s_settings);
-  FILE* f = fopen(probe, "wb");
-  if (f == nullptr) {
-    pc_text_init();
-    char text[1600];
-    pc_text_format(text, sizeof text, "platform.unwritable.text", "folder", s_root, (const char*)nullptr);
-    fprintf(stderr, "[velmaris] the folder %s is not writable; move Velmaris somewhere writable\n", s_root);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, pc_text("platform.unwritable.title"), text, nullptr);
-    return 0;
-  }
-  fclose(f);
-  remove(probe);
-
+  pc_platform_disc_set_argument(disc);
+  install_crash_handling();
+  if (!map_console_memory()) return 0;
+  prepare_folders();
+  if (!settings_folder_writable()) return 0;
   pc_settings_load(s_settings);
   pc_text_init();
-
-  const char* gpu = getenv("VASK_GPU");
-  if (gpu == nullptr) gpu = pc_settings_string("gpu", "high-performance");
-  snprintf(s_gpu, sizeof s_gpu, "%s", gpu);
-  const char* backend_label = "";
-  const DoredoBackend backend = pc_platform_backend(pc_settings_string("gpu_backend", "auto"), &backend_label);
-  printf("[gpu] preference %s, backend %s (settings.ini gpu / gpu_backend)\n", s_gpu, backend_label);
-
-  int32_t wx, wy;
-  uint32_t ww, wh;
-  pc_platform_window_place(&wx, &wy, &ww, &wh);
-
-  const int automated = pc_platform_automated_run();
-  DoredoConfig config;
-  pc_platform_fill_config(&config, automated, s_settings, s_cache, backend, s_gpu, wx, wy, ww, wh);
-
-  SDL_SetHint("SDL_JOYSTICK_ENHANCED_REPORTS", "1");
-  pc_ime_win32_hint();
-  pc_ui_font_engine_install();
-
-  doredo::window::set_console_size_source(vi_frame_buffer_size);
-  doredo::gx::set_configured_fb_size_source(vi_frame_buffer_size);
-  pc_startup_mark("graphics start (Doredo)");
-  doredo_initialize(argc, argv, &config);
-  pc_startup_mark("Doredo ready (pipeline cache, RmlUi)");
-  doredo_set_resize_workaround(static_cast<uint32_t>(pc_settings_int("test_resize_workaround", 0)));
-
-  SDL_Window* window = doredo::window::get_sdl_window();
-  if (automated && window != nullptr) {
-    const SDL_WindowFlags fl = SDL_GetWindowFlags(window);
-    printf("[window] flags right after creation: %s, %s\n", (fl & SDL_WINDOW_MINIMIZED) ? "minimized" : "NOT minimized",
-           (fl & SDL_WINDOW_HIDDEN) ? "hidden" : "shown");
-  }
-  pc_ime_win32_install();
-  if (window != nullptr) {
-    int x, y, w, h;
-    if (SDL_GetWindowPosition(window, &x, &y) && SDL_GetWindowSize(window, &w, &h)) {
-      printf("[window] at %d,%d, %dx%d%s (%s)\n", x, y, w, h,
-             (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) ? ", fullscreen" : "",
-             pc_settings_int("window_x", INT32_MIN) >= 0 ? "settings.ini" : "default place");
-    }
-  }
-  if (automated) {
-    const char* mode = getenv("VASK_WINDOW");
-    if (mode != nullptr && strcmp(mode, "normal") == 0) {
-      printf("[window] automated run, left un-minimized (VASK_WINDOW=normal)\n");
-    } else {
-      int count = 0;
-      SDL_Window** windows = SDL_GetWindows(&count);
-      for (int i = 0; windows != nullptr && i < count; ++i) {
-        const bool ok = SDL_MinimizeWindow(windows[i]);
-        printf("[window] minimize requested (automated run)%s\n", ok ? "" : ": FAILED");
-      }
-      SDL_free(windows);
-    }
-  }
-  const char* maximized_env = getenv("VASK_START_MAXIMIZED");
-  const bool maximize = maximized_env != nullptr ? strcmp(maximized_env, "1") == 0
-                                                 : pc_settings_int("window_maximized", 0) != 0;
-  if (maximize && window != nullptr && !automated && !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) {
-    pc_window_transitions(0);
-    pc_platform_window_note_transitions_off();
-    SDL_MaximizeWindow(window);
-    printf("[window] maximized, as it was at the last close\n");
-  }
-
-  char textures[1100];
-  pc_textures_init(pc_paths_get(PC_PLACE_TEXTURES, nullptr, textures, sizeof textures));
-  const int stretch = pc_settings_int("stretch", 0) != 0 ? 1 : 0;
-  DoredoSetViewportPolicy(stretch ? DOREDO_VIEWPORT_STRETCH : DOREDO_VIEWPORT_FIT);
-  printf("[window] picture %s (settings.ini stretch = %d)\n", stretch ? "stretched to the window" : "4:3 with bars",
-         stretch);
-
+  const int automated = start_graphics(argc, argv);
+  apply_window_policy(automated);
+  set_up_picture();
   pc_dvd_install();
-
-  bool have_disc = false;
-  if (g_pc_platform_disc_argument[0] != '\0') {
-    if (!doredo_dvd_open(g_pc_platform_disc_argument)) {
-      fprintf(stderr, "[velmaris] cannot open the disc image %s\n", g_pc_platform_disc_argument);
-      doredo_shutdown();
-      return 0;
-    }
-    snprintf(g_pc_platform_disc_image, sizeof g_pc_platform_disc_image, "%s", g_pc_platform_disc_argument);
-    have_disc = true;
-  } else if (g_pc_platform_search_disc) {
-    char message[3200];
-    if (!pc_platform_disc_scan(message, sizeof message)) {
-      if (automated || !pc_hub_wait_for_disc()) {
-        doredo_shutdown();
-        return 0;
-      }
-    }
-    have_disc = true;
+  if (!pc_platform_disc_open(automated)) {
+    doredo_shutdown();
+    return 0;
   }
-  if (have_disc) {
-    if (!pc_disc_check_main_dol(!automated)) {
-      doredo_shutdown();
-      return 0;
-    }
-    char game_cache[1100], record[1200];
-    pc_paths_get(PC_PLACE_GAME_CACHE, nullptr, game_cache, sizeof game_cache);
-    std::filesystem::create_directories(game_cache, ec);
-    pc_paths_get(PC_PLACE_GAME_CACHE, "disc-check.txt", record, sizeof record);
-    if (!pc_disc_verify_files(g_pc_platform_disc_image, record, !automated)) {
-      doredo_shutdown();
-      return 0;
-    }
-  }
-
-  pc_card_init();
-  OSInit();
-  pc_vi_begin();
-  pc_startup_mark("disc checked, save slots registered (the card opens after the hub)");
-  start_calls();
+  start_console();
   return 1;
 }
 

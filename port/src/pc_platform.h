@@ -12,6 +12,12 @@
 extern "C" {
 #endif
 
+// The platform start: crash handling, console memory, folders, settings, the graphics
+// device and window, the disc of this run (`disc`: the command line's image, null for
+// none) and the console OS, in that order. 1 when the game may run; 0 after the lines
+// (or the window) that say why not.
+int pc_platform_start(int argc, char** argv, const char* disc);
+
 // The platform layer's flat interface, as the start-up uses it.
 DoredoInfo doredo_initialize(int argc, char** argv, const DoredoConfig* config);
 void doredo_shutdown(void);
@@ -34,17 +40,38 @@ void pc_platform_title_for(const char* title, char* out, size_t size);
 const char* pc_platform_data_path(const char* name, char* out, size_t size);
 const char* pc_platform_checkpoints_dir(char* out, size_t size);
 
+// ---- The disc of this run ---------------------------------------------------------------
+// One record, kept by the disc module (pc_platform_disc.cpp): the image the command line
+// names, whether the ROM folder is searched without one, and the image in use.
+
+// The image the command line names (null: none); kept for the start and quit to hub.
+void pc_platform_disc_set_argument(const char* path);
+// Without a named image, the start searches the ROM folder for one.
+void pc_platform_search_disc(void);
+// Opens the disc of this run and checks it: the named image, else (with the search on)
+// the one the ROM folder scan finds or the hub waits for. 1 when the start may go on,
+// with a disc or, when none is named or searched for, without; 0 after the lines that
+// say why (the caller stops the platform).
+int pc_platform_disc_open(int automated);
+// The image in use: the named one or the one the scan found; empty before.
+const char* pc_platform_disc_image(void);
+// Forgets the record (tests, through pc_platform_reset).
+void pc_platform_disc_reset(void);
+
 // Disc scan and quit to hub.
 const char* pc_platform_rom_folder(char* out, size_t size);
 int pc_platform_disc_identify(const char* path, char* why, size_t size);
 int pc_platform_disc_scan(char* message, size_t size);
 int pc_platform_disc_scan_saw_other(void);
-const char* pc_platform_disc_image(void);
 int pc_platform_restart_to_hub(void);
 void pc_platform_handover_ready(void);
 
 // Window place, title and fullscreen.
 void pc_platform_window_event(const DoredoEvent* event);
+// The window's transitions stay off a moment (a maximize at start); the place is saved
+// now rather than at the next frame (before quit to hub).
+void pc_platform_window_note_transitions_off(void);
+void pc_platform_window_save_place_now(void);
 void pc_platform_window_frame(void);
 void pc_platform_set_title(const char* title);
 void pc_platform_toggle_fullscreen(void);

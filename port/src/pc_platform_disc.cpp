@@ -20,11 +20,17 @@
 #include "pc_settings.h"
 #include "pelorin/dvd.h"
 
-extern char g_pc_platform_disc_argument[1500];
-extern char g_pc_platform_disc_image[1500];
-void pc_platform_window_save_place_now();
-
 namespace {
+
+// The disc of this run, kept here and nowhere else: the image the command line names
+// (empty: none), whether the ROM folder is searched when it names none, and the image
+// in use once one is open.
+struct DiscOfRun {
+  char argument[1500] = {};
+  bool search = false;
+  char image[1500] = {};
+};
+DiscOfRun s_disc;
 
 bool s_saw_other = false;
 
@@ -66,7 +72,43 @@ const char* pc_platform_rom_folder(char* out, size_t size) { return pc_paths_get
 
 int pc_platform_disc_scan_saw_other(void) { return s_saw_other ? 1 : 0; }
 
-const char* pc_platform_disc_image(void) { return g_pc_platform_disc_image; }
+const char* pc_platform_disc_image(void) { return s_disc.image; }
+
+void pc_platform_disc_set_argument(const char* path) {
+  if (path != nullptr) snprintf(s_disc.argument, sizeof s_disc.argument, "%s", path);
+}
+
+void pc_platform_search_disc(void) { s_disc.search = true; }
+
+void pc_platform_disc_reset(void) { s_disc = DiscOfRun{}; }
+
+int pc_platform_disc_open(int automated) {
+  bool have_disc = false;
+  if (s_disc.argument[0] != '\0') {
+    if (!doredo_dvd_open(s_disc.argument)) {
+      fprintf(stderr, "[velmaris] cannot open the disc image %s\n", s_disc.argument);
+      return 0;
+    }
+    snprintf(s_disc.image, sizeof s_disc.image, "%s", s_disc.argument);
+    have_disc = true;
+  } else if (s_disc.search) {
+    char message[3200];
+    if (!pc_platform_disc_scan(message, sizeof message)) {
+      if (automated || !pc_hub_wait_for_disc()) return 0;
+    }
+    have_disc = true;
+  }
+  if (have_disc) {
+    if (!pc_disc_check_main_dol(!automated)) return 0;
+    char game_cache[1100], record[1200];
+    pc_paths_get(PC_PLACE_GAME_CACHE, nullptr, game_cache, sizeof game_cache);
+    std::error_code ec;
+    std::filesystem::create_directories(game_cache, ec);
+    pc_paths_get(PC_PLACE_GAME_CACHE, "disc-check.txt", record, sizeof record);
+    if (!pc_disc_verify_files(s_disc.image, record, !automated)) return 0;
+  }
+  return 1;
+}
 
 int pc_platform_disc_identify(const char* path, char* why, size_t size) {
   if (path == nullptr) {
@@ -164,7 +206,7 @@ int pc_platform_disc_scan(char* message, size_t size) {
                best_original ? "original" : "(none is the original)");
       }
       printf("[velmaris] disc: %s (RQ4E01)\n", path.c_str());
-      snprintf(g_pc_platform_disc_image, sizeof g_pc_platform_disc_image, "%s", path.c_str());
+      snprintf(s_disc.image, sizeof s_disc.image, "%s", path.c_str());
       s_saw_other = !others.empty();
       return 1;
     }
@@ -210,9 +252,9 @@ int pc_platform_restart_to_hub(void) {
   char program[1100];
   pc_paths_get(PC_PLACE_PROGRAM, "vaskbrek", program, sizeof program);
   std::vector<const char*> args = {program};
-  if (g_pc_platform_disc_argument[0] != '\0') {
+  if (s_disc.argument[0] != '\0') {
     args.push_back("--disc");
-    args.push_back(g_pc_platform_disc_argument);
+    args.push_back(s_disc.argument);
   }
   args.push_back(nullptr);
 

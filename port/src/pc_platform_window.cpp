@@ -62,10 +62,10 @@ const char* window_change(uint32_t type) {
 
 }  // namespace
 
-void pc_platform_window_note_transitions_off() { s_transitions_back = SDL_GetTicks() + 800; }
+void pc_platform_window_note_transitions_off(void) { s_transitions_back = SDL_GetTicks() + 800; }
 
 // Quit to hub saves a place that moved but has not been still long enough to be saved.
-void pc_platform_window_save_place_now() {
+void pc_platform_window_save_place_now(void) {
   if (!s_window_dirty || pc_platform_automated_run()) return;
   s_window_dirty = false;
   s_window_frames = 0;
@@ -233,14 +233,8 @@ void pc_vi_window_set_frame_buffer_scale(float scale) { doredo::window::set_fram
 void pc_vi_window_request_frame_buffer_resize(u32, u32) { doredo::window::request_frame_buffer_resize(); }
 }  // extern "C"
 
-extern char g_pc_platform_disc_argument[1500];
-extern bool g_pc_platform_search_disc;
-extern char g_pc_platform_disc_image[1500];
-
 extern "C" void pc_platform_reset(void) {
-  g_pc_platform_disc_argument[0] = '\0';
-  g_pc_platform_search_disc = false;
-  g_pc_platform_disc_image[0] = '\0';
+  pc_platform_disc_reset();
   s_window_dirty = false;
   s_window_frames = 0;
   s_transitions_back = 0;

@@ -2,7 +2,9 @@
 //
 // VIWaitForRetrace (pelorin/vi.h) ends the game frame, runs the port's per-frame hooks,
 // polls the window and sleeps the calling console thread until the next retrace. The
-// scheduler runs the retrace interrupt at an interrupt point whenever one is due.
+// scheduler runs the retrace interrupt at an interrupt point whenever one is due. The
+// SDK's VI and window calls reach the pc_vi_* calls below through its host table
+// (pc_pelorin_host.h).
 //
 // Two clocks decide when a retrace is due. The real clock: every period of host time.
 // The replay clock (VASK_VIRTUAL_CLOCK and friends): only when the game has nothing

@@ -113,6 +113,40 @@ TEST_F(DiscScan, TwoEqualUsCopiesUseTheFirstName) {
   EXPECT_EQ(std::memcmp(DVDGetCurrentDiskID()->gameName, "RQ4E", 4), 0);
 }
 
+TEST_F(DiscScan, TheRunsDiscIsTheNamedImageTheFoundOneOrNone) {
+  // Neither named nor searched for: the start goes on without a disc.
+  EXPECT_EQ(pc_platform_disc_open(1), 1);
+  EXPECT_STREQ(pc_platform_disc_image(), "");
+
+  // A named image that does not open stops the start; a later null names nothing new.
+  const std::string missing = (root / "missing.iso").string();
+  pc_platform_disc_set_argument(missing.c_str());
+  pc_platform_disc_set_argument(nullptr);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(pc_platform_disc_open(1), 0);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(has(err, "[velmaris] cannot open the disc image " + missing + "\n")) << err;
+  EXPECT_STREQ(pc_platform_disc_image(), "");
+
+  // Searched for, in an automated run, in an empty folder: the start stops.
+  pc_platform_reset();
+  pc_platform_search_disc();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(pc_platform_disc_open(1), 0);
+  err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(has(err, "[velmaris] no RQ4E01 disc image in ")) << err;
+  EXPECT_STREQ(pc_platform_disc_image(), "");
+
+  // What the scan finds is the image in use until the record is forgotten.
+  const fs::path us = put("us.iso", "RQ4E", "01");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(pc_platform_disc_scan(nullptr, 0), 1);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(pc_platform_disc_image(), us.string());
+  pc_platform_reset();
+  EXPECT_STREQ(pc_platform_disc_image(), "");
+}
+
 TEST_F(DiscScan, IdentifyGivesTheReason) {
   const fs::path eu = put("eu.iso", "RQ4P", "01");
   const fs::path other = put("other.iso", "GZZE", "01");

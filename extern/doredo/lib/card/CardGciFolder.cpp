@@ -159,26 +159,6 @@ void CardGciFolder::InitCard(const char* game, const char* maker) {
   setCurrentMaker(maker);
 }
 
-void CardGciFolder::setCurrentGame(const char* game) {
-  if (game != nullptr && std::strlen(game) == 4) {
-    std::memcpy(m_game, game, 5);
-  }
-}
-
-const uint8_t* CardGciFolder::getCurrentGame() const {
-  return std::strlen(m_game) == 4 ? reinterpret_cast<const uint8_t*>(m_game) : nullptr;
-}
-
-void CardGciFolder::setCurrentMaker(const char* maker) {
-  if (maker != nullptr && std::strlen(maker) == 2) {
-    std::memcpy(m_maker, maker, 3);
-  }
-}
-
-const uint8_t* CardGciFolder::getCurrentMaker() const {
-  return std::strlen(m_maker) == 2 ? reinterpret_cast<const uint8_t*>(m_maker) : nullptr;
-}
-
 int32_t CardGciFolder::findByName(const char* filename) const {
   if (filename == nullptr || std::strlen(filename) > 32) {
     return -1;
@@ -569,24 +549,14 @@ ECardResult CardGciFolder::fileRead(FileHandle& fh, void* dst, size_t size) {
   return transfer(fh, dst, size, false);
 }
 
-void CardGciFolder::seek(FileHandle& fh, int32_t pos, SeekOrigin whence) {
+bool CardGciFolder::seekable(const FileHandle& fh) { return usableOpenSave(fh) != nullptr; }
+
+std::optional<int64_t> CardGciFolder::dataLength(const FileHandle& fh) {
   const GciFile* save = usableOpenSave(fh);
   if (save == nullptr) {
-    return;
+    return std::nullopt;
   }
-  // Wrapping, never undefined, for a position far out of range; transfers refuse it.
-  const auto wrap = [](int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); };
-  switch (whence) {
-  case SeekOrigin::Begin:
-    fh.offset = pos;
-    break;
-  case SeekOrigin::Current:
-    fh.offset = wrap(int64_t{fh.offset} + pos);
-    break;
-  case SeekOrigin::End:
-    fh.offset = wrap(static_cast<int64_t>(save->fileSize - sizeof(File)) - pos);
-    break;
-  }
+  return static_cast<int64_t>(save->fileSize - sizeof(File));
 }
 
 ECardResult CardGciFolder::getStatus(const FileHandle& fh, CardStat& statOut) { return getStatus(fh.idx, statOut); }

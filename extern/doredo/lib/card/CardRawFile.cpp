@@ -210,36 +210,8 @@ void CardRawFile::InitCard(const char* game, const char* maker) {
   if (!m_opened) {
     m_ch.fill(0xFF);
   }
-  if (game != nullptr && std::strlen(game) == 4) {
-    std::memcpy(m_game, game, 5);
-  }
-  if (maker != nullptr && std::strlen(maker) == 2) {
-    std::memcpy(m_maker, maker, 3);
-  }
-}
-
-void CardRawFile::setCurrentGame(const char* game) {
-  if (game == nullptr) {
-    m_game[0] = '\0';
-  } else if (std::strlen(game) == 4) {
-    std::memcpy(m_game, game, 5);
-  }
-}
-
-const uint8_t* CardRawFile::getCurrentGame() const {
-  return std::strlen(m_game) == 4 ? reinterpret_cast<const uint8_t*>(m_game) : nullptr;
-}
-
-void CardRawFile::setCurrentMaker(const char* maker) {
-  if (maker == nullptr) {
-    m_maker[0] = '\0';
-  } else if (std::strlen(maker) == 2) {
-    std::memcpy(m_maker, maker, 3);
-  }
-}
-
-const uint8_t* CardRawFile::getCurrentMaker() const {
-  return std::strlen(m_maker) == 2 ? reinterpret_cast<const uint8_t*>(m_maker) : nullptr;
+  setCurrentGame(game);
+  setCurrentMaker(maker);
 }
 
 namespace {
@@ -804,28 +776,11 @@ ECardResult CardRawFile::fileWrite(FileHandle& fh, const void* buf, size_t size)
   return ECardResult::READY;
 }
 
-void CardRawFile::seek(FileHandle& fh, int32_t pos, SeekOrigin whence) {
-  if (!fh) {
-    nullFile();
-    return;
+std::optional<int64_t> CardRawFile::dataLength(const FileHandle& fh) {
+  if (!loadIfNeeded()) {
+    return std::nullopt;
   }
-  if (fh.idx >= MaxFiles) {
-    return;
-  }
-  const auto wrap = [](int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); };
-  switch (whence) {
-  case SeekOrigin::Begin:
-    fh.offset = pos;
-    break;
-  case SeekOrigin::Current:
-    fh.offset = wrap(int64_t{fh.offset} + pos);
-    break;
-  case SeekOrigin::End:
-    if (loadIfNeeded()) {
-      fh.offset = wrap(int64_t{currentDir().m_files[fh.idx].m_blockCount} * BlockSize - pos);
-    }
-    break;
-  }
+  return int64_t{currentDir().m_files[fh.idx].m_blockCount} * BlockSize;
 }
 
 ECardResult CardRawFile::getStatus(const FileHandle& fh, CardStat& statOut) {

@@ -9,7 +9,7 @@
 
 #include <SDL3/SDL_iostream.h>
 
-#include "pelorin/dvd_impl.hpp"
+#include "dvd_impl.hpp"
 
 namespace doredo::dvd::impl {
 
@@ -28,6 +28,7 @@ DVDLowCallback s_resetCoverCallback = nullptr;
 std::atomic<DoredoDvdCallbackDispatcher> s_callbackDispatcher{nullptr};
 std::atomic<DoredoDvdPollHook> s_pollHook{nullptr};
 std::atomic<DoredoDvdStatusHook> s_statusHook{nullptr};
+std::atomic<const DoredoDvdReadTiming*> s_readTiming{nullptr};
 
 void poll() {
   if (DoredoDvdPollHook hook = s_pollHook.load()) hook();
@@ -307,6 +308,7 @@ void doredo_dvd_set_status_hook(DoredoDvdStatusHook hook) { s_statusHook.store(h
 void doredo_dvd_set_callback_dispatcher(DoredoDvdCallbackDispatcher dispatcher) {
   s_callbackDispatcher.store(dispatcher);
 }
+void doredo_dvd_set_read_timing(const DoredoDvdReadTiming* timing) { s_readTiming.store(timing); }
 
 // ---- Disc and files --------------------------------------------------------------------
 
@@ -434,6 +436,20 @@ s32 DVDReadPrio(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset, s32 /
   s_worker.enqueue(&fileInfo->cb, handleOf(fileInfo));
   s_worker.wait(&fileInfo->cb);
   return syncResult(fileInfo->cb, static_cast<s32>(fileInfo->cb.transferredSize));
+}
+
+s32 DVDRead(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset) {
+  const DoredoDvdReadTiming* const timing = fileInfo != nullptr ? s_readTiming.load() : nullptr;
+  const u32 due = timing != nullptr ? timing->sync_issued(fileInfo, length, offset) : 0;
+  const s32 result = DVDReadPrio(fileInfo, addr, length, offset, 2);
+  if (due != 0) timing->sync_wait(due);
+  return result;
+}
+
+BOOL DVDReadAsync(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset, DVDCallback callback) {
+  const DoredoDvdReadTiming* const timing = fileInfo != nullptr ? s_readTiming.load() : nullptr;
+  if (timing != nullptr) timing->async_issued(fileInfo, length, offset, callback != nullptr ? TRUE : FALSE);
+  return DVDReadAsyncPrio(fileInfo, addr, length, offset, callback, 2);
 }
 
 s32 DVDSeekPrio(DVDFileInfo* fileInfo, s32 offset, s32 /*prio*/) {

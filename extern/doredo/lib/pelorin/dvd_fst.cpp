@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "pelorin/dvd_impl.hpp"
+#include "dvd_impl.hpp"
 
 namespace doredo::dvd::impl {
 

@@ -4,7 +4,7 @@
 
 #include <SDL3/SDL_iostream.h>
 
-#include "pelorin/dvd_impl.hpp"
+#include "dvd_impl.hpp"
 
 namespace doredo::dvd::impl {
 

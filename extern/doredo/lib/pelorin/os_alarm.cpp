@@ -1,7 +1,9 @@
-// The console SDK's alarm calls; the port's pc_os_time keeps the armed list.
+// The console SDK's alarm calls; the host keeps the armed list (pelorin/host.h).
 #include "pelorin/os_alarm.h"
 
-#include "pc_os_time.h"
+#include "host_calls.hpp"
+
+using pelorin::host::need;
 
 extern "C" {
 
@@ -13,24 +15,26 @@ void OSCreateAlarm(OSAlarm* alarm) {
 }
 
 void OSSetAlarm(OSAlarm* alarm, OSTime tick, OSAlarmHandler handler) {
-  pc_os_alarm_arm(alarm, OSGetTime() + tick, 0, 0, handler);
+  need(&PelorinHost::alarm_arm, "OSSetAlarm")(alarm, OSGetTime() + tick, 0, 0, handler);
 }
 
-void OSSetAbsAlarm(OSAlarm* alarm, OSTime time, OSAlarmHandler handler) { pc_os_alarm_arm(alarm, time, 0, 0, handler); }
+void OSSetAbsAlarm(OSAlarm* alarm, OSTime time, OSAlarmHandler handler) {
+  need(&PelorinHost::alarm_arm, "OSSetAbsAlarm")(alarm, time, 0, 0, handler);
+}
 
 void OSSetPeriodicAlarm(OSAlarm* alarm, OSTime start, OSTime period, OSAlarmHandler handler) {
   OSTime fire = start;
   const OSTime now = OSGetTime();
   if (period > 0 && start < now) fire = start + ((now - start) / period + 1) * period;
-  pc_os_alarm_arm(alarm, fire, period, start, handler);
+  need(&PelorinHost::alarm_arm, "OSSetPeriodicAlarm")(alarm, fire, period, start, handler);
 }
 
-void OSCancelAlarm(OSAlarm* alarm) { pc_os_alarm_cancel(alarm); }
+void OSCancelAlarm(OSAlarm* alarm) { need(&PelorinHost::alarm_cancel, "OSCancelAlarm")(alarm); }
 
 void OSSetAlarmTag(OSAlarm* alarm, u32 tag) { alarm->tag = tag; }
 
-void OSCancelAlarms(u32 tag) { pc_os_alarm_cancel_tag(tag); }
+void OSCancelAlarms(u32 tag) { need(&PelorinHost::alarm_cancel_tag, "OSCancelAlarms")(tag); }
 
-BOOL OSCheckAlarmQueue(void) { return pc_os_alarm_check(); }
+BOOL OSCheckAlarmQueue(void) { return need(&PelorinHost::alarm_check, "OSCheckAlarmQueue")(); }
 
 }  // extern "C"

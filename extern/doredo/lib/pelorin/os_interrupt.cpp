@@ -7,9 +7,8 @@
 #include <atomic>
 #include <mutex>
 
+#include "host_calls.hpp"
 #include "pelorin/os_interrupt.h"
-
-extern "C" void pc_crash_print_stack(const char* title);
 
 namespace {
 
@@ -102,7 +101,9 @@ void pc_ptr32_fail(uintptr_t value, const char* file, int line) {
           "docs/port/low-memory.md)\n",
           static_cast<unsigned long long>(value), file != nullptr ? file : "?", line);
   fflush(stderr);
-  pc_crash_print_stack("pointer check failed; the call stack:");
+  if (auto print_stack = pelorin::host::optional(&PelorinHost::print_stack)) {
+    print_stack("pointer check failed; the call stack:");
+  }
   abort();
 }
 

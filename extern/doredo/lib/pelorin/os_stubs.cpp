@@ -11,7 +11,7 @@
 
 #include <atomic>
 
-extern "C" void pc_log_exit_clean(const char* reason);
+#include "host_calls.hpp"
 
 namespace {
 
@@ -221,7 +221,9 @@ void OSResetSystem(int reset, u32 resetCode, BOOL forceMenu) {
   printf("[velmaris] the game asked for a %s (code 0x%08X%s): ending the program\n", kind, resetCode,
          forceMenu ? ", back to the system menu" : "");
   fflush(stdout);
-  pc_log_exit_clean("the game asked to reset or shut down");
+  if (auto exit_clean = pelorin::host::optional(&PelorinHost::exit_clean)) {
+    exit_clean("the game asked to reset or shut down");
+  }
   s_reset_exit(0);
   abort();  // an ending function that returns leaves nothing sane to go back to
 }

@@ -1,26 +1,34 @@
-// The console SDK's time base calls; the port's pc_os_time keeps the time base.
+// The console SDK's time base calls; the host keeps the time base (pelorin/host.h).
 #include "pelorin/os_time.h"
 
-#include "pc_os_time.h"
+#include "host_calls.hpp"
 #include "pelorin/os.h"
+
+using pelorin::host::need;
 
 extern "C" {
 
-OSTime OSGetTime(void) { return pc_os_time_get(); }
+OSTime OSGetTime(void) { return need(&PelorinHost::time_get, "OSGetTime")(); }
 
 // Callers use the low 32 bits.
-OSTick OSGetTick(void) { return static_cast<OSTick>(pc_os_time_get()); }
+OSTick OSGetTick(void) { return static_cast<OSTick>(need(&PelorinHost::time_get, "OSGetTick")()); }
 
-OSTime OSGetSystemTime(void) { return pc_os_time_system(); }
+OSTime OSGetSystemTime(void) { return need(&PelorinHost::time_system, "OSGetSystemTime")(); }
 
-OSTime OSGetNativeTime(void) { return pc_os_time_native(); }
+OSTime OSGetNativeTime(void) { return need(&PelorinHost::time_native, "OSGetNativeTime")(); }
 
-void DoredoSetTimeSource(DoredoTimeSource source) { pc_os_time_set_source(source); }
+void DoredoSetTimeSource(DoredoTimeSource source) {
+  need(&PelorinHost::time_set_source, "DoredoSetTimeSource")(source);
+}
 
-void DoredoInitClock(void) { pc_os_time_init_clock(); }
+void DoredoInitClock(void) { need(&PelorinHost::time_init_clock, "DoredoInitClock")(); }
 
-void OSTicksToCalendarTime(OSTime ticks, OSCalendarTime* td) { pc_os_time_to_calendar(ticks, td); }
+void OSTicksToCalendarTime(OSTime ticks, OSCalendarTime* td) {
+  need(&PelorinHost::time_to_calendar, "OSTicksToCalendarTime")(ticks, td);
+}
 
-OSTime OSCalendarTimeToTicks(const OSCalendarTime* td) { return pc_os_time_from_calendar(td); }
+OSTime OSCalendarTimeToTicks(const OSCalendarTime* td) {
+  return need(&PelorinHost::time_from_calendar, "OSCalendarTimeToTicks")(td);
+}
 
 }  // extern "C"

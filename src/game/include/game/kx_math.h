@@ -86,6 +86,9 @@ void KXbezierCalculateVector(KXvec* dst, const KXvec* points, f32 t);
 // points: start, end, start tangent, end tangent.
 void fn_800E09E8(KXvec* dst, const KXvec* points, s32 count);
 
+// The math set-up: the quantisation registers the engine's packed data uses, then the
+// tables (fn_800E0C78, KXmathInitCosTable).
+void KXmathInit(void);
 void KXmathInitCosTable(void);
 f32 fn_800E0CA0(f32 degrees);
 

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dvd_test_support.h"
@@ -108,6 +110,68 @@ TEST_F(DiscTest, ReadsGiveTheFilesBytesInEveryContainer) {
     ASSERT_FALSE(pieces_seen.empty());
     EXPECT_TRUE(std::all_of(pieces_seen.begin(), pieces_seen.end() - 1, [](size_t n) { return n == 0x10000; }));
   }
+}
+
+// What the registered read timing was told, one line per call.
+std::vector<std::string> g_timing;
+u32 g_due = 0;
+const DVDFileInfo* g_timed = nullptr;
+
+const DoredoDvdReadTiming kTiming = {
+    [](DVDFileInfo* fi, s32 length, s32 offset) {
+      g_timing.push_back("sync " + std::to_string(length) + " at " + std::to_string(offset) +
+                         (fi == g_timed ? "" : " (another file)"));
+      return g_due;
+    },
+    [](u32 due) {
+      // Only after the worker is done with the read.
+      g_timing.push_back("wait for " + std::to_string(due) +
+                         (DVDGetFileInfoStatus(g_timed) == DVD_STATE_END ? " (read done)" : " (read NOT done)"));
+    },
+    [](DVDFileInfo* fi, s32 length, s32 offset, BOOL hasCallback) {
+      g_timing.push_back("async " + std::to_string(length) + " at " + std::to_string(offset) +
+                         (hasCallback ? " with callback" : "") + (fi == g_timed ? "" : " (another file)"));
+    },
+};
+
+TEST_F(DiscTest, GameReadsAskTheRegisteredTimingOnlyForFiles) {
+  const auto& f = dvdtest::file("data/a.bin");
+  const Bytes want(f.data.begin() + 4, f.data.begin() + 20);
+  DVDFileInfo fi{};
+  ASSERT_TRUE(DVDOpen("/data/a.bin", &fi));
+  g_timed = &fi;
+  g_timing.clear();
+  Bytes got(16);
+
+  // Nothing registered: reads complete when the worker is done.
+  EXPECT_EQ(DVDRead(&fi, got.data(), 16, 4), 16);
+  EXPECT_EQ(got, want);
+
+  doredo_dvd_set_read_timing(&kTiming);
+  g_due = 0;
+  EXPECT_EQ(DVDRead(&fi, got.data(), 16, 4), 16);
+  g_due = 9;
+  std::fill(got.begin(), got.end(), 0);
+  EXPECT_EQ(DVDRead(&fi, got.data(), 16, 4), 16);
+  EXPECT_EQ(got, want);
+  dvdtest::Completions done;
+  fi.cb.userData = &done;
+  ASSERT_TRUE(DVDReadAsync(&fi, got.data(), 16, 4, on_read));
+  done.wait(1);
+  ASSERT_TRUE(DVDReadAsync(&fi, got.data(), 8, 0, nullptr));
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (DVDGetFileInfoStatus(&fi) != DVD_STATE_END) {
+    ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the read without a callback never finished";
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(DVDRead(nullptr, got.data(), 16, 4), DVD_RESULT_FATAL_ERROR);
+  EXPECT_FALSE(DVDReadAsync(nullptr, got.data(), 16, 4, on_read));
+  doredo_dvd_set_read_timing(nullptr);
+  EXPECT_EQ(DVDRead(&fi, got.data(), 16, 4), 16);
+
+  EXPECT_EQ(g_timing, (std::vector<std::string>{"sync 16 at 4", "sync 16 at 4", "wait for 9 (read done)",
+                                                "async 16 at 4 with callback", "async 8 at 0"}));
+  EXPECT_TRUE(DVDClose(&fi));
 }
 
 TEST_F(DiscTest, OpeningTakesTheDiscIdentityFromItsHeader) {

@@ -21,7 +21,7 @@
 
 #include "doredo/config.h"
 #include "pelorin/dvd.h"
-#include "pelorin/dvd_impl.hpp"
+#include "dvd_impl.hpp"
 #include "support/disc_image_fixture.h"
 
 namespace dvdtest {
@@ -191,6 +191,7 @@ class DiscTest : public testing::Test {
     doredo_dvd_set_callback_dispatcher(nullptr);
     doredo_dvd_set_poll_hook(nullptr);
     doredo_dvd_set_status_hook(nullptr);
+    doredo_dvd_set_read_timing(nullptr);
     install_overlay_callbacks();
     doredo_dvd_overlay_files(nullptr, 0, nullptr);
     gate().reset();
@@ -208,6 +209,7 @@ class DiscTest : public testing::Test {
     doredo_dvd_set_callback_dispatcher(nullptr);
     doredo_dvd_set_poll_hook(nullptr);
     doredo_dvd_set_status_hook(nullptr);
+    doredo_dvd_set_read_timing(nullptr);
     doredo::g_config.logCallback = old_callback_;
     doredo::g_config.logLevel = old_level_;
   }

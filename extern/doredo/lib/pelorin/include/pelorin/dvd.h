@@ -2,8 +2,8 @@
 // merged with overlay files that the port adds or puts in place of disc files. Reads and
 // seeks run one at a time, in arrival order, on one disc worker thread.
 //
-// The game's DVDRead and DVDReadAsync are declared here but defined by the port's disc
-// timing layer, on top of DVDReadPrio and DVDReadAsyncPrio.
+// The game's DVDRead and DVDReadAsync complete when the worker is done with them, or, with
+// a read-timing model registered (doredo_dvd_set_read_timing), at the times it gives.
 #ifndef PELORIN_DVD_H
 #define PELORIN_DVD_H
 
@@ -118,6 +118,19 @@ typedef void (*DoredoDvdCallbackDispatcher)(DoredoDvdCallback callback, s32 resu
 typedef void (*DoredoDvdPollHook)(void);
 typedef s32 (*DoredoDvdStatusHook)(DVDCommandBlock* block, s32 state);
 
+// The timing of the game's reads of files (DVDRead, DVDReadAsync), for a host that has
+// them complete at console-like times. Each member is called on the calling thread
+// before the read is handed to the worker.
+typedef struct DoredoDvdReadTiming {
+  // A DVDRead: the retrace it may complete at, or 0 for when the worker is done.
+  u32 (*sync_issued)(DVDFileInfo* fileInfo, s32 length, s32 offset);
+  // After a DVDRead the worker has done and sync_issued gave a retrace: returns once
+  // that retrace has come.
+  void (*sync_wait)(u32 due);
+  // A DVDReadAsync, with or without a callback.
+  void (*async_issued)(DVDFileInfo* fileInfo, s32 length, s32 offset, BOOL hasCallback);
+} DoredoDvdReadTiming;
+
 // Receives the pieces of doredo_dvd_read_entry in file order.
 typedef void (*DoredoDvdConsume)(void* user, const u8* data, size_t size);
 
@@ -147,6 +160,8 @@ void* doredo_dvd_overlay_handle(const DVDFileInfo* fileInfo);
 void doredo_dvd_set_poll_hook(DoredoDvdPollHook hook);
 void doredo_dvd_set_status_hook(DoredoDvdStatusHook hook);
 void doredo_dvd_set_callback_dispatcher(DoredoDvdCallbackDispatcher dispatcher);
+// The table stays the caller's while registered; null (the default) times nothing.
+void doredo_dvd_set_read_timing(const DoredoDvdReadTiming* timing);
 // The number of entries of the disc's own file table (root included); 0 without a disc.
 s32 doredo_dvd_base_entry_count(void);
 void doredo_dvd_overlay_callbacks(const DoredoOverlayCallbacks* callbacks);
@@ -167,7 +182,7 @@ BOOL DVDFastOpen(s32 entrynum, DVDFileInfo* fileInfo);
 BOOL DVDOpen(const char* fileName, DVDFileInfo* fileInfo);
 BOOL DVDClose(DVDFileInfo* fileInfo);
 
-// Defined by the port's disc timing layer: reads that complete at console-like times.
+// DVDReadPrio and DVDReadAsyncPrio under the registered read timing.
 s32 DVDRead(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset);
 BOOL DVDReadAsync(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset, DVDCallback callback);
 

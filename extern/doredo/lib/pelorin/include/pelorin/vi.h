@@ -1,5 +1,5 @@
 // The console SDK's video interface as the game calls it. On the PC the retrace wait is
-// the heart of frame pacing; see the port's pc_vi.h.
+// the heart of frame pacing, which the host keeps (pelorin/host.h).
 #ifndef PELORIN_VI_H
 #define PELORIN_VI_H
 

@@ -62,15 +62,10 @@ public:
   ECardResult renameFile(const char* oldName, const char* newName) override;
   ECardResult fileWrite(FileHandle& fh, const void* buf, size_t size) override;
   ECardResult fileRead(FileHandle& fh, void* dst, size_t size) override;
-  void seek(FileHandle& fh, int32_t pos, SeekOrigin whence) override;
   ECardResult getStatus(const FileHandle& fh, CardStat& statOut) override;
   ECardResult getStatus(uint32_t fileNo, CardStat& statOut) override;
   ECardResult setStatus(const FileHandle& fh, const CardStat& stat) override;
   ECardResult setStatus(uint32_t fileNo, const CardStat& stat) override;
-  void setCurrentGame(const char* game) override;
-  [[nodiscard]] const uint8_t* getCurrentGame() const override;
-  void setCurrentMaker(const char* maker) override;
-  [[nodiscard]] const uint8_t* getCurrentMaker() const override;
   void getSerial(uint64_t& serial) override;
   void getChecksum(uint16_t& checksum, uint16_t& inverse) override;
   void getFreeBlocks(int32_t& bytesNotUsed, int32_t& filesNotUsed) override;
@@ -89,6 +84,10 @@ public:
   [[nodiscard]] const std::vector<GciFile>& files() const noexcept { return m_files; }
   [[nodiscard]] const std::filesystem::path& folderPath() const noexcept { return m_folderPath; }
 
+protected:
+  [[nodiscard]] bool seekable(const FileHandle& fh) override;
+  [[nodiscard]] std::optional<int64_t> dataLength(const FileHandle& fh) override;
+
 private:
   [[nodiscard]] int32_t findByName(const char* filename) const;
   [[nodiscard]] GciFile* usableOpenSave(const FileHandle& fh);
@@ -99,8 +98,6 @@ private:
   std::filesystem::path m_folderPath;
   ECardResult m_error = ECardResult::NOCARD;
   EEncoding m_encoding = EEncoding::ASCII;
-  char m_game[5] = {};
-  char m_maker[3] = {};
 };
 
 }  // namespace doredo::card

@@ -73,15 +73,10 @@ public:
   ECardResult renameFile(const char* oldName, const char* newName) override;
   ECardResult fileWrite(FileHandle& fh, const void* buf, size_t size) override;
   ECardResult fileRead(FileHandle& fh, void* dst, size_t size) override;
-  void seek(FileHandle& fh, int32_t pos, SeekOrigin whence) override;
   ECardResult getStatus(const FileHandle& fh, CardStat& statOut) override;
   ECardResult getStatus(uint32_t fileNo, CardStat& statOut) override;
   ECardResult setStatus(const FileHandle& fh, const CardStat& stat) override;
   ECardResult setStatus(uint32_t fileNo, const CardStat& stat) override;
-  void setCurrentGame(const char* game) override;
-  [[nodiscard]] const uint8_t* getCurrentGame() const override;
-  void setCurrentMaker(const char* maker) override;
-  [[nodiscard]] const uint8_t* getCurrentMaker() const override;
   void getSerial(uint64_t& serial) override;
   void getChecksum(uint16_t& checksum, uint16_t& inverse) override;
   void getFreeBlocks(int32_t& bytesNotUsed, int32_t& filesNotUsed) override;
@@ -115,6 +110,10 @@ public:
   // and commits; false leaves the image as it was.
   bool insertGci(const void* gci, size_t size, bool replace);
 
+protected:
+  [[nodiscard]] bool seekable(const FileHandle& fh) override { return fh.idx < MaxFiles; }
+  [[nodiscard]] std::optional<int64_t> dataLength(const FileHandle& fh) override;
+
 private:
   bool loadIfNeeded();
   [[nodiscard]] bool sizeValid() const;
@@ -144,8 +143,6 @@ private:
   uint8_t m_currentDir = 1;
   uint8_t m_currentBat = 1;
   uint16_t m_maxBlock = 0;
-  char m_game[5] = {};
-  char m_maker[3] = {};
   bool m_dirty = false;
   bool m_opened = false;
 };

@@ -1,4 +1,4 @@
-#include "pc_kx_thread_host.h"
+#include "game/kx_thread_host.h"
 
 #include <stdio.h>
 #include <stdlib.h>

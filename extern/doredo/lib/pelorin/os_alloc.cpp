@@ -3,22 +3,14 @@
 #include "pelorin/os_alloc.h"
 
 #include "pelorin/os_interrupt.h"
+#include "pelorin/os_stubs.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-// Neighbours: the console log and the port's heap diagnostics.
-extern "C" {
-void OSReport(const char* fmt, ...);
-void pc_heap_note_create(int heap, u32 heapSize);
-void pc_heap_note_alloc(int heap, u32 requested, u32 cellSize, void* caller);
-void pc_heap_note_free(int heap, u32 cellSize);
-int pc_heap_census_due(void);
-void pc_heap_census(int heap, int isFree, int cellSize, int last);
-}
 
 extern "C" {
 OSHeapDesc* HeapArray;
@@ -32,7 +24,11 @@ static_assert(sizeof(OSAllocCell) == OS_ALLOC_HEADER_SIZE, "a cell header is 32 
 
 namespace {
 
-constexpr const char* kSource = "src/pelorin/os_alloc";
+constexpr const char* kSource = "extern/doredo/lib/pelorin/os_alloc";
+
+constinit std::atomic<const DoredoHeapDiagnostics*> s_diagnostics{nullptr};
+
+const DoredoHeapDiagnostics* diagnostics() { return s_diagnostics.load(std::memory_order_acquire); }
 
 // Marks a cell header as handed out by a heap, so that a free of anything else is
 // caught before it rewrites links. Kept in the header's reserved bytes.
@@ -101,10 +97,11 @@ OSAllocCell* dl_extract(OSAllocCell* list, OSAllocCell* cell) {
   return list;
 }
 
-void send_census(OSHeapHandle heap, const OSHeapDesc* hd) {
-  for (const OSAllocCell* c = hd->allocated; c; c = c->next) pc_heap_census(heap, 0, c->size, 0);
-  for (const OSAllocCell* c = hd->free; c; c = c->next) pc_heap_census(heap, 1, c->size, 0);
-  pc_heap_census(heap, 0, 0, 1);
+void send_census(const DoredoHeapDiagnostics* d, OSHeapHandle heap, const OSHeapDesc* hd) {
+  if (d == nullptr || d->census == nullptr) return;
+  for (const OSAllocCell* c = hd->allocated; c; c = c->next) d->census(heap, 0, c->size, 0);
+  for (const OSAllocCell* c = hd->free; c; c = c->next) d->census(heap, 1, c->size, 0);
+  d->census(heap, 0, 0, 1);
 }
 
 void dump_cells(const OSAllocCell* c) {
@@ -117,6 +114,10 @@ void dump_cells(const OSAllocCell* c) {
 }  // namespace
 
 extern "C" {
+
+void doredo_heap_set_diagnostics(const DoredoHeapDiagnostics* diagnostics) {
+  s_diagnostics.store(diagnostics, std::memory_order_release);
+}
 
 OSAllocCell* DLInsert(OSAllocCell* list, OSAllocCell* cell) {
   OSAllocCell* prev = nullptr;
@@ -183,7 +184,9 @@ OSHeapHandle OSCreateHeap(void* start, void* end) {
     set_cell_tag(cell, 0);
     hd->free = cell;
     hd->allocated = nullptr;
-    pc_heap_note_create(heap, static_cast<u32>(hd->size));
+    if (const DoredoHeapDiagnostics* d = diagnostics(); d != nullptr && d->created != nullptr) {
+      d->created(heap, static_cast<u32>(hd->size));
+    }
     return heap;
   }
   return -1;
@@ -216,9 +219,10 @@ void* OSAllocFromHeap(OSHeapHandle heap, u32 size) {
       if (static_cast<int64_t>(cell->size) >= static_cast<int64_t>(want)) break;
   }
   const u32 asked = want > 0xFFFFFFE0u ? 0xFFFFFFE0u : static_cast<u32>(want);
+  const DoredoHeapDiagnostics* const d = diagnostics();
   if (cell == nullptr) {
-    pc_heap_note_alloc(heap, asked, 0, caller);
-    send_census(heap, hd);
+    if (d != nullptr && d->allocated != nullptr) d->allocated(heap, asked, 0, caller);
+    send_census(d, heap, hd);
     return nullptr;
   }
   const s32 cellSize = static_cast<s32>(want);
@@ -240,8 +244,8 @@ void* OSAllocFromHeap(OSHeapHandle heap, u32 size) {
   }
   hd->allocated = dl_add_front(hd->allocated, cell);
   set_cell_tag(cell, kAllocatedTag ^ static_cast<u32>(heap));
-  pc_heap_note_alloc(heap, asked, static_cast<u32>(cell->size), caller);
-  if (pc_heap_census_due()) send_census(heap, hd);
+  if (d != nullptr && d->allocated != nullptr) d->allocated(heap, asked, static_cast<u32>(cell->size), caller);
+  if (d != nullptr && d->census_due != nullptr && d->census_due()) send_census(d, heap, hd);
   return reinterpret_cast<char*>(cell) + OS_ALLOC_HEADER_SIZE;
 }
 
@@ -257,7 +261,9 @@ void OSFreeToHeap(OSHeapHandle heap, void* ptr) {
                               : hd->allocated == cell) &&
                   (cell->next == nullptr || (readable(cell->next) && cell->next->prev == cell));
   if (!ok) heap_stop("OSFreeToHeap: %p is not an allocated cell of heap %d\n", ptr, heap);
-  pc_heap_note_free(heap, static_cast<u32>(cell->size));
+  if (const DoredoHeapDiagnostics* d = diagnostics(); d != nullptr && d->freed != nullptr) {
+    d->freed(heap, static_cast<u32>(cell->size));
+  }
   set_cell_tag(cell, 0);
   hd->allocated = dl_extract(hd->allocated, cell);
   hd->free = DLInsert(hd->free, cell);

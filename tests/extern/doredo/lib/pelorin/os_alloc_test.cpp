@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -335,6 +336,62 @@ TEST_F(OSHeap, DumpListsBothListsAndInactiveHeaps) {
   EXPECT_EQ(out, expect);
 }
 
+// What the registered diagnostics saw, one line per call.
+std::vector<std::string> g_noted;
+bool g_census_due = false;
+
+void note(const std::string& line) { g_noted.push_back(line); }
+
+const DoredoHeapDiagnostics kRecording = {
+    [](int heap, u32 size) { note("created " + std::to_string(heap) + " " + std::to_string(size)); },
+    [](int heap, u32 requested, u32 cell, void*) {
+      note("alloc " + std::to_string(heap) + " " + std::to_string(requested) + " " + std::to_string(cell));
+    },
+    [](int heap, u32 cell) { note("free " + std::to_string(heap) + " " + std::to_string(cell)); },
+    [] { return g_census_due ? 1 : 0; },
+    [](int heap, int isFree, int cell, int last) {
+      note("census " + std::to_string(heap) + (isFree ? " free " : " used ") + std::to_string(cell) +
+           (last ? " last" : ""));
+    },
+};
+
+TEST_F(OSHeap, DiagnosticsSeeEveryCellChangeOnlyWhileRegistered) {
+  // A small heap inside the arena, in the fixture heap's place.
+  OSDestroyHeap(heap_);
+  unsigned char* const small = static_cast<unsigned char*>(heapStart_);
+  g_noted.clear();
+  g_census_due = false;
+  doredo_heap_set_diagnostics(&kRecording);
+  const OSHeapHandle h = OSCreateHeap(small, small + 256);
+  void* p = OSAllocFromHeap(h, 10);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(OSAllocFromHeap(h, 1000), nullptr);  // a failure always sends a census
+  g_census_due = true;
+  void* q = OSAllocFromHeap(h, 40);
+  ASSERT_NE(q, nullptr);
+  OSFreeToHeap(h, p);
+  doredo_heap_set_diagnostics(nullptr);
+  OSFreeToHeap(h, q);
+  OSDestroyHeap(h);
+  EXPECT_EQ(g_noted, (std::vector<std::string>{
+                         "created 0 256", "alloc 0 64 64", "alloc 0 1056 0", "census 0 used 64",
+                         "census 0 free 192", "census 0 used 0 last", "alloc 0 96 96", "census 0 used 96",
+                         "census 0 used 64", "census 0 free 96", "census 0 used 0 last", "free 0 64"}));
+
+  // A table with gaps: the missing members are skipped.
+  g_noted.clear();
+  DoredoHeapDiagnostics only_free{};
+  only_free.freed = kRecording.freed;
+  doredo_heap_set_diagnostics(&only_free);
+  const OSHeapHandle h2 = OSCreateHeap(small, small + 256);
+  void* r = OSAllocFromHeap(h2, 10);
+  EXPECT_EQ(OSAllocFromHeap(h2, 1000), nullptr);
+  OSFreeToHeap(h2, r);
+  doredo_heap_set_diagnostics(nullptr);
+  OSDestroyHeap(h2);
+  EXPECT_EQ(g_noted, (std::vector<std::string>{"free 0 64"}));
+}
+
 TEST(OSHeapMisuse, StopsInsteadOfWritingThroughBadLinks) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   alignas(32) static unsigned char arena[1024];
@@ -380,7 +437,7 @@ TEST(OSHeapMisuse, ArenaAbove4GBStopsTheProgram) {
     GTEST_SKIP() << "the system placed the mapping below 4 GB";
   }
   EXPECT_DEATH(OSInitAlloc(high, static_cast<char*>(high) + 4096, 1),
-               "\\[pc_ptr32\\] pointer 0x0000.* does not fit in 32 bits at src/pelorin/os_alloc:");
+               "\\[pc_ptr32\\] pointer 0x0000.* does not fit in 32 bits at extern/doredo/lib/pelorin/os_alloc:");
   munmap(high, 4096);
 }
 

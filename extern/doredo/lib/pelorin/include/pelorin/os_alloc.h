@@ -55,6 +55,22 @@ void OSFreeToHeap(OSHeapHandle heap, void* ptr);
 s32 OSCheckHeap(OSHeapHandle heap);
 void OSDumpHeap(OSHeapHandle heap);
 
+// What the heap tells the debug tools: each heap made, each allocation (cellSize 0 when
+// it failed) and each release, and, when census_due says so and after every failed
+// allocation, a census: one call per cell (the allocated ones first), then one with
+// last = 1. Any member may be null. Without a table (the default) the heap records
+// nothing and behaves the same.
+typedef struct DoredoHeapDiagnostics {
+  void (*created)(int heap, u32 heapSize);
+  void (*allocated)(int heap, u32 requested, u32 cellSize, void* caller);
+  void (*freed)(int heap, u32 cellSize);
+  int (*census_due)(void);
+  void (*census)(int heap, int isFree, int cellSize, int last);
+} DoredoHeapDiagnostics;
+
+// The table stays the caller's and must outlive its registration; null removes it.
+void doredo_heap_set_diagnostics(const DoredoHeapDiagnostics* diagnostics);
+
 // Inserts cell into an address-ordered list, merging touching neighbours; returns the
 // list's first cell.
 OSAllocCell* DLInsert(OSAllocCell* list, OSAllocCell* cell);
