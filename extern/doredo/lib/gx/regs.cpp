@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "doredo/gx/byte_order.hpp"
+#include "doredo/byte_order.hpp"
 #include "doredo/gx/gx.hpp"
 #include "doredo/log.hpp"
 #include "pelorin/gx_enum.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "doredo/gx/byte_order.hpp"
+#include "doredo/byte_order.hpp"
 
 namespace doredo::gx::fifo {
 

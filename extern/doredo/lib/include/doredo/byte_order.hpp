@@ -1,4 +1,5 @@
-// Conversion between host order and the big-endian order of the command stream.
+// Conversion between host order and big-endian order: the one byte-order header of the
+// product, for the GX command stream, the disc's files and the studio's readers alike.
 #pragma once
 
 #include <bit>
