@@ -134,3 +134,15 @@ FsysLzssResult fsys_lzss_unpack(const uint8_t* packed, size_t packed_size, uint8
   if (r.status == FSYS_LZSS_OK && truncated) r.status = FSYS_LZSS_TRUNCATED;
   return r;
 }
+
+FsysLzssResult fsys_lzss_unpack_with(const uint8_t* packed, size_t packed_size, const FsysReadOptions* options,
+                                     uint8_t* out, size_t out_capacity, uint8_t* window) {
+  if (options == nullptr || !options->wholeStream) return fsys_lzss_unpack(packed, packed_size, out, out_capacity, window);
+  if (packed == nullptr || packed_size <= FSYS_LZSS_HEADER_SIZE) return {FSYS_LZSS_OK, 0, 0};
+  return fsys_lzss_decode(packed + FSYS_LZSS_HEADER_SIZE, packed_size - FSYS_LZSS_HEADER_SIZE, out, out_capacity,
+                          window);
+}
+
+uint32_t fsys_lzss_unpacked_size(const uint8_t* packed, size_t packed_size) {
+  return packed != nullptr && packed_size >= FSYS_LZSS_HEADER_SIZE ? fsys_be32(packed + 4) : 0;
+}
