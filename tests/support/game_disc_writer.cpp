@@ -289,6 +289,7 @@ GameDisc game_disc(int species, int moves, int archive_mb, int messages) {
     w16(20, uint16_t(i + 1));
     if (i >= 4 && i != 201 && i != 385) {
       names.push_back({1000 + uint32_t(i), units_of("MON" + std::to_string(i))});
+      w16(14, 1);  // the unmarked cry row: no cry
       w16(186 + 2, uint16_t(1 + i % (moves - 1)));
       r[186] = uint8_t(1 + i % 50);
       continue;
