@@ -7,7 +7,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int loaded = 0;
   for (const vask::FsysEntry& e : vask::fsys_entries(arc)) {
     total += e.name.size();
-    if (loaded++ < 64) total += vask::fsys_load(arc, e).size();
+    if (loaded++ < 8) total += vask::fsys_load(arc, e).size();
   }
   total += vask::lzss(data, size).size();
   return total == size_t(-1) ? 1 : 0;

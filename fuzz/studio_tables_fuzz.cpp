@@ -17,7 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Table tables[4] = {{0x121A04, 0x14A6E0, 284}, {0x11C7C4, 0x14A6D4, 56}, {68, 0x14A65C, 8}, {0x13FE08, 0x14A6EC, 12}};
   const Table& t = tables[data[0] % 4];
   // The module ends inside the rows when the input is short: cut tables are the point.
-  vask::Bytes rel(t.off + vask::kSec4, 0);
+  // One module buffer for every run: a megabyte and more of fresh memory per input would
+  // cost more than everything the readers do with it.
+  static vask::Bytes rel;
+  rel.reserve(0x14A6F0 + vask::kSec4 + 0x10000 + 4);
+  rel.assign(t.off + vask::kSec4, 0);
   rel.insert(rel.end(), rows.begin(), rows.end());
   if (rel.size() < t.count_off + vask::kSec4 + 4) rel.resize(t.count_off + vask::kSec4 + 4, 0);
   if (rows.size() >= 4) memcpy(rel.data() + t.count_off + vask::kSec4, rows.data(), 4);

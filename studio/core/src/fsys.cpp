@@ -15,11 +15,16 @@ struct ListState {
   std::vector<FsysEntry>* out;
 };
 
+// Names are short; a damaged record could point each of 100,000 entries at the same
+// long run of bytes, so a name stops after kNameMax bytes as well.
+constexpr size_t kNameMax = 255;
+
 std::string name_at(const Bytes& b, uint32_t at) {
   if (at >= b.size()) return {};
   const uint8_t* start = b.data() + at;
-  const void* nul = memchr(start, 0, b.size() - at);
-  const size_t n = nul != nullptr ? size_t(static_cast<const uint8_t*>(nul) - start) : b.size() - at;
+  const size_t left = b.size() - at < kNameMax ? b.size() - at : kNameMax;
+  const void* nul = memchr(start, 0, left);
+  const size_t n = nul != nullptr ? size_t(static_cast<const uint8_t*>(nul) - start) : left;
   return std::string(reinterpret_cast<const char*>(start), n);
 }
 

@@ -164,7 +164,10 @@ extern "C" int vask_particle_emitter(const VaskParticleBank* b, int i, VaskParti
   float* f[12] = {&out->gravity, &out->friction, &out->vel[0], &out->vel[1], &out->vel[2], &out->radius,
                   &out->angle,   &out->random,   &out->size,   &out->param[0], &out->param[1], &out->param[2]};
   for (int k = 0; k < 12; ++k) *f[k] = vask::bef32(d, e + 12 + 4 * k);
-  const uint64_t end = b->emitter_end[size_t(i)];
+  // A record runs to the next one by position, but never past the file: a damaged start
+  // beyond the end must not hand out a program longer than the bytes behind it.
+  uint64_t end = b->emitter_end[size_t(i)];
+  if (end > d.size()) end = d.size();
   out->code_size = e + kRecordHead < end ? int32_t(end - e - kRecordHead) : 0;
   return 1;
 }
