@@ -75,8 +75,8 @@ uint32_t char_at(const std::string& s, size_t i, size_t end, size_t* len) {
   return b;
 }
 
-void insert_lines(Disc& d, const std::vector<MessageLine>& lines) {
-  for (const MessageLine& line : lines) d.text_raw.try_emplace(line.first, line.second);
+void insert_lines(Disc& d, std::vector<MessageLine>& lines) {
+  for (MessageLine& line : lines) d.text_raw.try_emplace(line.first, std::move(line.second));
 }
 
 void add_banks_of(Disc& d, const Bytes& arc, std::unordered_set<uint32_t>* seen) {
@@ -102,6 +102,16 @@ void bank_text(const uint8_t* bank, size_t n, std::vector<MessageLine>& out) {
     size_t p = be32(bank + at + 4);
     std::string text;
     while (p < n && p + 1 < n) {
+      // Most texts are plain ASCII: take a run of it in one append.
+      size_t q = p;
+      while (q + 1 < n && bank[q] == 0 && bank[q + 1] != 0 && bank[q + 1] < 0x80) q += 2;
+      if (q != p) {
+        const size_t start = text.size();
+        text.resize(start + (q - p) / 2);
+        for (size_t k = 0; k < (q - p) / 2; ++k) text[start + k] = char(bank[p + 2 * k + 1]);
+        p = q;
+        continue;
+      }
       const uint16_t unit = be16(bank + p);
       if (unit == 0) break;
       if (unit == 0xFFFF) {
@@ -196,9 +206,11 @@ void Disc::load_all_text() {
   if (text_all_done) return;
   text_all_done = true;
   std::unordered_set<uint32_t> seen;
+  // One buffer for every archive: a fresh one each time costs more in page faults than
+  // the decoding of the banks.
+  Bytes arc;
   for (const auto& [path, index] : files) {
     if (path.size() < 5 || path.compare(path.size() - 5, 5, ".fsys") != 0) continue;
-    Bytes arc;
     if (!read_file(path, arc)) continue;
     add_banks_of(*this, arc, &seen);
   }
