@@ -207,6 +207,21 @@ TEST_F(Cli, Pictures) {
   ASSERT_TRUE(read_png(tmp_.file("pc.png"), &w, &h, px));
   EXPECT_EQ(w, 20);
   EXPECT_EQ(h, 12);
+  // The writer's gradient: red from x, green from y, blue from 7, each 5 bits widened.
+  auto widen = [](int v) { return uint8_t((v << 3) | (v >> 2)); };
+  for (const int x : {0, 3, 19})
+    for (const int y : {0, 5, 11}) {
+      const uint8_t* p = px.data() + (size_t(y) * 20 + size_t(x)) * 4;
+      EXPECT_EQ(Bytes(p, p + 4), (Bytes{widen(x), widen(y), widen(7), 255})) << x << "," << y;
+    }
+  // The face 30 rows tall: a = (x + y) & 7 widened from 3 bits, grey levels A, B, C.
+  ASSERT_TRUE(read_png(png, &w, &h, px));
+  for (const int x : {0, 9, 41})
+    for (const int y : {0, 17, 29}) {
+      const uint8_t a = uint8_t(((x + y) & 7) << 5 | ((x + y) & 7) << 2 | ((x + y) & 7) >> 1);
+      const uint8_t* p = px.data() + (size_t(y) * 42 + size_t(x)) * 4;
+      EXPECT_EQ(Bytes(p, p + 4), (Bytes{0xAA, 0xBB, 0xCC, a})) << x << "," << y;
+    }
 }
 
 TEST_F(Cli, ExitCodes) {
