@@ -166,7 +166,10 @@ size_t fsys_archive_list(const uint8_t* data, size_t size, const FsysReadOptions
   if (options->maxEntries != 0 && count > options->maxEntries) count = options->maxEntries;
   const uint32_t list = word_or_zero(data, size, fsys_be32(data + 0x18));
   for (uint64_t k = 0; k < count; ++k) {
-    const uint32_t record = word_or_zero(data, size, list + 4 * k);
+    // Past the bytes the list has no more words: reading them as 0 would make every
+    // missing position an entry whose record is the header.
+    if (!inside(list + 4 * k, 4, size)) break;
+    const uint32_t record = fsys_be32(data + list + 4 * k);
     if (!inside(record, options->recordSize, size) || !inside(record, FSYS_ENTRY_RECORD_SIZE, size)) continue;
     const FsysEntryInfo e = entry_at(data, record);
     if (visit != nullptr) visit(user, uint32_t(k), &e);

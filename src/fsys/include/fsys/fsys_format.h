@@ -92,9 +92,10 @@ typedef struct FsysReadOptions {
   uint32_t maxEntries;  // table positions looked at, at most (0: every one the header names)
   uint8_t requireMagic;  // the archive must begin with "FSYS"
   // Damage costs only what it touches: the whole file bounds every read (not only the
-  // table region), words of the table lists that lie outside read as 0, an entry whose
-  // record lies outside is left out instead of the archive being refused, table rows are
-  // read until the first that does not fit, and names may end at the end of the bytes.
+  // table region), a table-list word outside the bytes reads as 0, the entry list ends
+  // where the bytes end, an entry whose record lies outside is left out instead of the
+  // archive being refused, table rows are read until the first that does not fit, and
+  // names may end at the end of the bytes.
   uint8_t dropDamaged;
   uint8_t lastIdWins;  // of table-of-contents rows with one id, the last names the archive
   uint8_t wholeStream;  // LZSS: every byte after the 16-byte header is stream, whatever compSize says
