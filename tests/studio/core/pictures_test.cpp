@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "doredo/png.hpp"
 #include "studio/core/core_test_support.h"
 #include "vask/formats.hpp"
 
@@ -144,6 +145,20 @@ TEST(StudioPng, PicturesDecodeBackToTheirPixels) {
   VaskImage ok{1, 1, one};
   tmp.write("plain", {1});
   EXPECT_EQ(vask_png_write(tmp.file("plain/x.png").c_str(), &ok), 0);  // a file is no folder
+}
+
+TEST(StudioPng, DataTooLargeForOneChunkIsRefused) {
+  // Sizes count in 64 bits: 2^29 pixels a row make a row of 2^31 + 1 bytes. The pixels
+  // are never read, so one byte stands in for them.
+  uint8_t px[4] = {};
+  std::vector<uint8_t> out = {7};
+  EXPECT_FALSE(doredo::png::encode_rgba(px, 0x20000000u, 1, out));
+  EXPECT_FALSE(doredo::png::encode_rgba(px, 0x4000u, 0x8000u, out));
+  EXPECT_EQ(out, std::vector<uint8_t>{7});
+  VaskImage huge{0x7FFFFFFF, 0x7FFFFFFF, px};
+  vask_test::TempFolder tmp;
+  EXPECT_EQ(vask_png_write(tmp.file("huge.png").c_str(), &huge), 0);
+  EXPECT_FALSE(std::filesystem::exists(tmp.file("huge.png")));
 }
 
 class StudioPictures : public ::testing::Test {
