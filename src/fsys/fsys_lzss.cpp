@@ -94,6 +94,9 @@ FsysLzssResult fsys_lzss_decode(const uint8_t* in, size_t in_size, uint8_t* out,
         const uint8_t* src = dst - distance;
         if (distance >= length) {
           copy_short(dst, src, length);
+        } else if (distance == 1) {
+          // A run of one byte, the common way of packing zero-filled tables.
+          memset(dst, src[0], length);
         } else {
           // Overlapping: the reference repeats what it has just written.
           for (size_t k = 0; k < length; ++k) dst[k] = src[k];
