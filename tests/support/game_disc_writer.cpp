@@ -485,13 +485,13 @@ GameDisc game_disc(int species, int moves, int archive_mb, int messages) {
                         {"vexl_body.fsys", body},
                         {"sound/snd_se_nakigoe.samp", samp1},
                         {"sound/snd_se_nakigoe2.samp", samp2}};
-  // Filler archives: text-like entries and message banks, for the benchmark's scan.
+  // Filler archives of about 1 MB each with a packed message bank, for the benchmark's scan.
   uint32_t next_id = 100000;
   for (int a = 0; archive_mb > 0 && a * 1 < archive_mb; ++a) {
     std::vector<Entry> entries;
     for (int e = 0; e < 4; ++e)
       entries.push_back(Entry{uint32_t(0x9000 + a * 8 + e), 0x30, fsys_test::text_like(250000, uint32_t(a * 8 + e)),
-                              e % 2 == 0, "filler", ""});
+                              false, "filler", ""});
     std::vector<Message> bank;
     const int per = messages / (archive_mb > 0 ? archive_mb : 1);
     for (int k = 0; k < per; ++k) bank.push_back({next_id++, units_of("Message text of the filler bank.")});

@@ -95,7 +95,8 @@ bool Disc::read_file(const std::string& path, Bytes& out) {
   std::unique_ptr<NodHandle, void (*)(NodHandle*)> file(f, nod_free);
   const int64_t length = nod_seek(f, 0, 2);
   if (length < 0 || length > kLargestFile) return false;
-  out.assign(size_t(length), 0);
+  // Every byte is read over, so a reused buffer keeps its old bytes until then.
+  out.resize(size_t(length));
   if (nod_seek(f, 0, 0) != 0) return false;
   size_t done = 0;
   while (done < out.size()) {
