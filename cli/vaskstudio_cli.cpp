@@ -6,7 +6,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <filesystem>
 #include <span>
+#include <system_error>
 
 #include "cli.h"
 #include "doredo/io.hpp"
@@ -124,8 +126,11 @@ void json_str(const char* text) {
 bool write_out(const std::string& path, const std::vector<uint8_t>& bytes) {
   bool ok = false;
   try {
-    ok = doredo::io::write_file_atomic(doredo::io::fs_path_from_string(path),
-                                       std::span<const uint8_t>(bytes.data(), bytes.size()));
+    // Paths are used as given: a missing folder is an error, not something to make.
+    const std::filesystem::path target = doredo::io::fs_path_from_string(path);
+    std::error_code ec;
+    ok = (!target.has_parent_path() || std::filesystem::is_directory(target.parent_path(), ec)) &&
+         doredo::io::write_file_atomic(target, std::span<const uint8_t>(bytes.data(), bytes.size()));
   } catch (...) {
     ok = false;
   }

@@ -265,6 +265,10 @@ TEST_F(Cli, ExitCodes) {
   EXPECT_EQ(r.err, "vaskstudio-cli: no species 9999\n");
   r = cli({"inventory", "moves", tmp_.file("stdout") + "/m.md"});
   EXPECT_EQ(r.code, 1);
+  r = cli({"dump", "cry", "1", tmp_.file("new/cry.wav")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "vaskstudio-cli: can't write " + tmp_.file("new/cry.wav") + "\n");
+  EXPECT_FALSE(std::filesystem::exists(tmp_.file("new")));
 
   // VASK_DISC gives the disc; --disc wins over it; --files then --disc: --disc is the command word.
   r = run(tmp_, {"info"}, disc_.c_str());

@@ -143,6 +143,8 @@ TEST(StudioPng, PicturesDecodeBackToTheirPixels) {
   EXPECT_EQ(vask_png_write(tmp.file("none.png").c_str(), &none), 0);
   EXPECT_FALSE(std::filesystem::exists(tmp.file("zero.png")));
   VaskImage ok{1, 1, one};
+  EXPECT_EQ(vask_png_write(tmp.file("no/such/folder/x.png").c_str(), &ok), 0);  // no folders made
+  EXPECT_FALSE(std::filesystem::exists(tmp.file("no")));
   tmp.write("plain", {1});
   EXPECT_EQ(vask_png_write(tmp.file("plain/x.png").c_str(), &ok), 0);  // a file is no folder
 }
