@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "fsys/fsys_format.h"
-#include "src/game/fsys/fsys_test_writer.h"
+#include "support/fsys_test_writer.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# ThreadSanitizer for the command FIFO and its processor thread: test_gx and the libraries
-# it runs are instrumented. Use a build folder of its own.
-option(VASK_TSAN "Build test_gx and the GX libraries with ThreadSanitizer" OFF)
+# ThreadSanitizer for the command FIFO and its processor thread, and for the studio
+# core's shared handle: test_gx and test_studio_core and the libraries they run are
+# instrumented. Use a build folder of its own.
+option(VASK_TSAN "Build test_gx, test_studio_core and their libraries with ThreadSanitizer" OFF)
 function(vask_tsan target)
   target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(${target} PUBLIC -fsanitize=thread)
@@ -28,6 +29,13 @@ function(vask_add_test)
       vask_tsan(${instrumented})
     endforeach()
     set(environment "TSAN_OPTIONS=halt_on_error=1 suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
+  endif()
+  # The studio core's handle is shared by threads (its four-thread test).
+  if(VASK_TSAN AND T_NAME STREQUAL "test_studio_core")
+    foreach(instrumented ${T_NAME} vask_core)
+      vask_tsan(${instrumented})
+    endforeach()
+    set(environment "TSAN_OPTIONS=halt_on_error=1")
   endif()
   gtest_discover_tests(${T_NAME}
     PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${environment}"

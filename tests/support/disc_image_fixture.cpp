@@ -175,15 +175,50 @@ Bytes Image::bytes(uint64_t off, uint64_t len) const {
   return b;
 }
 
+// The caller's files as a tree: folders in the order their first file names them.
+static Node tree_of(const std::vector<std::pair<std::string, Bytes>>& files) {
+  Node root = dir("", {});
+  for (const auto& [path, data] : files) {
+    Node* at = &root;
+    size_t from = 0;
+    for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', from)) {
+      const std::string part = path.substr(from, slash - from);
+      from = slash + 1;
+      auto it = std::find_if(at->children.begin(), at->children.end(),
+                             [&](const Node& n) { return n.dir && n.name == part; });
+      if (it == at->children.end()) {
+        at->children.push_back(dir(part, {}));
+        it = at->children.end() - 1;
+      }
+      at = &*it;
+    }
+    at->children.push_back(file(path.substr(from), 0, data));
+  }
+  return root;
+}
+
+// Gives every file of the tree its place from `at` on, 32-byte aligned; returns the end.
+static uint64_t place(Node& n, uint64_t at) {
+  if (!n.dir) {
+    n.offset = at;
+    return (at + n.data.size() + 31) & ~uint64_t(31);
+  }
+  for (Node& c : n.children) at = place(c, at);
+  return at;
+}
+
 Image build_image(const ImageOptions& opt) {
-  if (opt.size < (opt.tiny ? 0x20000 : 0x300000) || opt.size % kSector != 0)
+  const bool own = !opt.files.empty();
+  if (!own && (opt.size < (opt.tiny ? 0x20000 : 0x300000) || opt.size % kSector != 0))
     throw std::invalid_argument("image size");
+  if (!opt.game_id.empty() && opt.game_id.size() != 6) throw std::invalid_argument("game id");
   Image img;
   img.size = opt.size;
-  img.game_code = opt.game_code;
+  img.game_code = opt.game_id.empty() ? opt.game_code : opt.game_id.substr(0, 4);
   img.disc_num = opt.disc_num;
 
-  const uint64_t dol_off = 0x4000, fst_off = 0x6000;
+  const uint64_t dol_off = 0x4000;
+  uint64_t fst_off = 0x6000;
 
   // Main executable: one text and one data section.
   img.dol.assign(0x400, 0);
@@ -198,6 +233,11 @@ Image build_image(const ImageOptions& opt) {
   wr_be32(img.dol.data() + 0xE0, 0x80003100);
   Bytes code = random_bytes(0x300, 7);
   std::copy(code.begin(), code.end(), img.dol.begin() + 0x100);
+  if (!opt.dol.empty()) img.dol = opt.dol;
+  fst_off = std::max<uint64_t>(fst_off, (dol_off + img.dol.size() + 0xFF) & ~uint64_t(0xFF));
+
+  if (opt.size < (opt.tiny ? 0x20000 : 0x300000) || opt.size % kSector != 0)
+    throw std::invalid_argument("image size");
 
   const Bytes twin = random_bytes(0x20000, 42);
   const Node tiny_root = dir("", {
@@ -209,7 +249,7 @@ Image build_image(const ImageOptions& opt) {
       }),
       dir("empty", {}),
   });
-  const Node root = opt.tiny ? tiny_root : dir("", {
+  Node root = own ? tree_of(opt.files) : opt.tiny ? tiny_root : dir("", {
       file("opening.bnr", 0x10000, random_bytes(0x1960, 1)),
       dir("data", {
           file("a.bin", 0x18000, random_bytes(0x12345, 2)),
@@ -226,6 +266,19 @@ Image build_image(const ImageOptions& opt) {
       file("last.bin", opt.size - 0x7F00, random_bytes(0x1000, 5)),
   });
 
+  if (own) {
+    // The table's size does not depend on the files' places: measure it, then lay out.
+    Image scratch;
+    FstBuilder measure;
+    measure.img = &scratch;
+    measure.entries.resize(12);
+    measure.add_name("");
+    for (const Node& c : root.children) measure.add(c, 0, "");
+    const uint64_t fst_size = measure.entries.size() + measure.names.size();
+    const uint64_t end = place(root, (fst_off + fst_size + kSector - 1) & ~(kSector - 1));
+    img.size = std::max<uint64_t>(std::max<uint64_t>(opt.size, 0x20000), (end + kSector - 1) & ~(kSector - 1));
+  }
+
   FstBuilder fb;
   fb.img = &img;
   fb.entries.resize(12);
@@ -239,6 +292,7 @@ Image build_image(const ImageOptions& opt) {
   img.boot.assign(0x440, 0);
   std::memcpy(img.boot.data(), opt.game_code.data(), 4);
   std::memcpy(img.boot.data() + 4, "ZZ", 2);
+  if (!opt.game_id.empty()) std::memcpy(img.boot.data(), opt.game_id.data(), 6);
   img.boot[6] = opt.disc_num;
   img.boot[7] = 1;     // version
   img.boot[8] = 1;     // audio streaming

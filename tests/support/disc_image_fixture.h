@@ -22,6 +22,14 @@ struct ImageOptions {
   std::string game_code = "TSTE";
   uint8_t disc_num = 0;
   bool tiny = false;  // a few small files on a disc of `size` >= 0x20000 (fuzzing seeds)
+  // The caller's disc: when `files` is not empty they replace the built-in tree (paths
+  // such as "dir/name", folders made as needed, in the order given) and are laid out one
+  // after another behind the file table; the image grows to hold them. A non-empty `dol`
+  // replaces the built-in main executable, and a six-character `game_id` the game code
+  // and maker ("TSTE" "ZZ").
+  std::vector<std::pair<std::string, Bytes>> files;
+  Bytes dol;
+  std::string game_id;
 };
 
 // A disc image kept sparse: explicit extents, padding ranges, zeros elsewhere.
@@ -56,7 +64,8 @@ struct Image {
 
 // Header, bi2, apploader, a main executable, a file table with nested and empty
 // folders, a zero-length file, files ending mid-sector, identical twins, an all-zero
-// file, a file across a 2 MiB boundary and one in the last sector.
+// file, a file across a 2 MiB boundary and one in the last sector; or the caller's files,
+// main executable and game id (ImageOptions).
 Image build_image(const ImageOptions& opt = {});
 
 // Flattens a modified copy: for hostile plain images.

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dol/dol_section.h"
 #include "doredo/io.hpp"
 #include "doredo/sha1.hpp"
 #include "pc_mem.h"
@@ -23,8 +24,6 @@
 namespace {
 
 constexpr uint32_t kConsoleMemoryBase = 0x80000000u;
-constexpr size_t kDolHeaderSize = 256;
-constexpr int kSections = 18;
 constexpr size_t kDiscReadChunk = size_t(1) << 20;
 constexpr int kListedNames = 8;
 // More differing files than this looks like damage rather than a modified disc.
@@ -53,10 +52,6 @@ void show_error_box(const char* title, const char* text) {
   const SDL_MessageBoxData data = {SDL_MESSAGEBOX_ERROR, nullptr, title, text, 1, &ok, nullptr};
   int button = -1;
   show_box(&data, &button);
-}
-
-uint32_t be32(const uint8_t* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
 bool main_dol(const uint8_t** data, size_t* size) {
@@ -191,19 +186,9 @@ uint32_t pc_disc_crc32(const void* data, size_t size) {
 const uint8_t* dol_at(uint32_t address, uint32_t size) {
   const uint8_t* dol = nullptr;
   size_t dol_size = 0;
-  if (!main_dol(&dol, &dol_size) || dol == nullptr || dol_size < kDolHeaderSize) return nullptr;
-  for (int i = 0; i < kSections; ++i) {
-    const uint32_t offset = be32(dol + 0x00 + 4 * i);
-    const uint32_t load = be32(dol + 0x48 + 4 * i);
-    const uint32_t length = be32(dol + 0x90 + 4 * i);
-    if (length == 0) continue;
-    if (load > address || address - load > length || load + length - address < size) continue;
-    // The header comes from the image: a section that claims bytes past the file's end
-    // (also by an offset that wraps around in 32 bits) has none.
-    if (uint64_t(offset) + length > dol_size) continue;
-    return dol + offset + (address - load);
-  }
-  return nullptr;
+  if (!main_dol(&dol, &dol_size)) return nullptr;
+  const int64_t offset = dol_section_offset(dol, dol_size, address, size);
+  return offset >= 0 ? dol + offset : nullptr;
 }
 
 const uint8_t* dol_checked(uint32_t address, uint32_t size, uint32_t crc) {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "fsys/fsys_lzss_job.h"
-#include "src/game/fsys/fsys_test_writer.h"
+#include "support/fsys_test_writer.h"
 
 namespace {
 

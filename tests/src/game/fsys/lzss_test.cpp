@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "fsys/fsys_format.h"
-#include "src/game/fsys/fsys_test_writer.h"
+#include "support/fsys_test_writer.h"
 #include "src/game/fsys/guarded_bytes.h"
 
 namespace {

@@ -28,7 +28,7 @@
 #include "pelorin/os_interrupt.h"
 #include "pelorin/os_thread.h"
 #include "pelorin/vi.h"
-#include "src/game/fsys/fsys_test_writer.h"
+#include "support/fsys_test_writer.h"
 #include "support/disc_image_fixture.h"
 
 namespace {

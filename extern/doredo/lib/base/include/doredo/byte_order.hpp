@@ -1,5 +1,5 @@
-// Conversion between host order and big-endian order: the one byte-order helper of the
-// platform layer (the command stream, disc and archive data are big-endian).
+// Conversion between host order and big-endian order: the one byte-order header of the
+// product, for the GX command stream, the disc's files and the studio's readers alike.
 #pragma once
 
 #include <bit>

@@ -94,6 +94,9 @@ FsysLzssResult fsys_lzss_decode(const uint8_t* in, size_t in_size, uint8_t* out,
         const uint8_t* src = dst - distance;
         if (distance >= length) {
           copy_short(dst, src, length);
+        } else if (distance == 1) {
+          // A run of one byte, the common way of packing zero-filled tables.
+          memset(dst, src[0], length);
         } else {
           // Overlapping: the reference repeats what it has just written.
           for (size_t k = 0; k < length; ++k) dst[k] = src[k];
@@ -133,4 +136,16 @@ FsysLzssResult fsys_lzss_unpack(const uint8_t* packed, size_t packed_size, uint8
   FsysLzssResult r = fsys_lzss_decode(packed + FSYS_LZSS_HEADER_SIZE, stream, out, out_capacity, window);
   if (r.status == FSYS_LZSS_OK && truncated) r.status = FSYS_LZSS_TRUNCATED;
   return r;
+}
+
+FsysLzssResult fsys_lzss_unpack_with(const uint8_t* packed, size_t packed_size, const FsysReadOptions* options,
+                                     uint8_t* out, size_t out_capacity, uint8_t* window) {
+  if (options == nullptr || !options->wholeStream) return fsys_lzss_unpack(packed, packed_size, out, out_capacity, window);
+  if (packed == nullptr || packed_size <= FSYS_LZSS_HEADER_SIZE) return {FSYS_LZSS_OK, 0, 0};
+  return fsys_lzss_decode(packed + FSYS_LZSS_HEADER_SIZE, packed_size - FSYS_LZSS_HEADER_SIZE, out, out_capacity,
+                          window);
+}
+
+uint32_t fsys_lzss_unpacked_size(const uint8_t* packed, size_t packed_size) {
+  return packed != nullptr && packed_size >= FSYS_LZSS_HEADER_SIZE ? fsys_be32(packed + 4) : 0;
 }

@@ -1,5 +1,7 @@
 // The .fsys archive format, its table-of-contents file and its LZSS packing: the one
-// reader of these files for the game, the studio and the command-line tool.
+// reader of these files for the game, the studio and the command-line tool. The game's
+// loader and the studio read the same files with different tolerances; those are the
+// FsysReadOptions below, not separate readers.
 //
 // Archives come from the user's disc, so nothing here trusts a number it reads: every
 // offset and count is checked against the bytes actually given before it is followed, and
@@ -10,6 +12,9 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
+
+#include "doredo/byte_order.hpp"
 
 // ---- Records as they lie in the files ---------------------------------------------------
 // Every word of these is big-endian, except the run-time words of FSYSSubEntry, which the
@@ -74,11 +79,33 @@ constexpr size_t FSYS_LZSS_WINDOW_SIZE = 0x1000;
 constexpr size_t FSYS_LZSS_WINDOW_START = 0xFEE;  // first window position written; bytes below it are reset
 
 inline uint32_t fsys_be32(const void* p) {
-  const uint8_t* b = static_cast<const uint8_t*>(p);
-  return (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]);
+  uint32_t v;
+  memcpy(&v, p, 4);
+  return doredo::to_from_big_endian(v);
 }
 
 extern "C" uint32_t fsysEntryGetType(uint32_t id);
+
+// ---- How a reader takes damaged or odd files ---------------------------------------------
+
+typedef struct FsysReadOptions {
+  uint32_t recordSize;  // bytes of an entry record that must lie inside the checked bytes
+  uint32_t maxEntries;  // table positions looked at, at most (0: every one the header names)
+  uint8_t requireMagic;  // the archive must begin with "FSYS"
+  // Damage costs only what it touches: the whole file bounds every read (not only the
+  // table region), a table-list word outside the bytes reads as 0, the entry list ends
+  // where the bytes end, an entry whose record lies outside is left out instead of the
+  // archive being refused, table rows are read until the first that does not fit, and
+  // names may end at the end of the bytes.
+  uint8_t dropDamaged;
+  uint8_t lastIdWins;  // of table-of-contents rows with one id, the last names the archive
+  uint8_t wholeStream;  // LZSS: every byte after the 16-byte header is stream, whatever compSize says
+} FsysReadOptions;
+
+// The game's loader: what it keeps in memory must hold every record it may follow.
+extern const FsysReadOptions FSYS_READ_GAME;
+// The studio and the command-line tool: list what can be read of a damaged archive.
+extern const FsysReadOptions FSYS_READ_STUDIO;
 
 // ---- Table-of-contents file -------------------------------------------------------------
 
@@ -93,6 +120,22 @@ int fsys_toc_check(const uint8_t* toc, size_t size, FsysTocInfo* out);
 // The name of the first row with this id, or null when no row has it, the file is not
 // usable, or that row's name does not end inside the file.
 const char* fsys_toc_name(const uint8_t* toc, size_t size, uint32_t id);
+
+// One readable row of the table: its id and its name (`nameLength` bytes at `name`, not
+// necessarily NUL-terminated when the options allow names that end with the file).
+typedef struct FsysTocRow {
+  uint32_t id;
+  const char* name;
+  size_t nameLength;
+} FsysTocRow;
+
+// Calls `visit` for every readable row in table order and answers how many it visited.
+// Under FSYS_READ_GAME an unusable table has no rows and a row whose name does not end
+// inside the file is passed over; under dropDamaged rows end at the first one that does
+// not fit and a table shorter than 20 bytes starts its rows at 0. Which row of an id
+// counts is the caller's choice: `lastIdWins` tells it.
+size_t fsys_toc_rows(const uint8_t* toc, size_t size, const FsysReadOptions* options,
+                     void (*visit)(void* user, const FsysTocRow* row), void* user);
 
 // ---- Archives ---------------------------------------------------------------------------
 
@@ -151,6 +194,14 @@ int fsys_archive_entry(const uint8_t* region, const FsysArchiveInfo* info, uint3
 // Position of the first entry with this id in the entry offset array, or -1.
 int64_t fsys_archive_find(const uint8_t* region, const FsysArchiveInfo* info, uint32_t id);
 
+// Lists an archive's entries under the options: calls `visit` with each entry's position
+// in the entry table and its record, in table order. Under FSYS_READ_GAME this is
+// fsys_archive_check followed by every entry (nothing is visited unless the check
+// passes); under dropDamaged, positions whose record does not lie inside the bytes are
+// skipped and the rest are visited. Answers the number visited.
+size_t fsys_archive_list(const uint8_t* data, size_t size, const FsysReadOptions* options,
+                         void (*visit)(void* user, uint32_t index, const FsysEntryInfo* entry), void* user);
+
 inline int fsys_entry_packed(const FsysEntryInfo* e) { return (e->flags & FSYS_ENTRY_PACKED) != 0; }
 
 // Bytes the entry yields once loaded.
@@ -190,6 +241,19 @@ FsysLzssResult fsys_lzss_decode(const uint8_t* in, size_t in_size, uint8_t* out,
 // bytes long, cut to the bytes given.
 FsysLzssResult fsys_lzss_unpack(const uint8_t* packed, size_t packed_size, uint8_t* out, size_t out_capacity,
                                 uint8_t* window);
+
+// Packed data under the options: as fsys_lzss_unpack, except that with wholeStream every
+// byte after the header is decoded (compSize is not read) and a short header gives an
+// empty FSYS_LZSS_OK result.
+FsysLzssResult fsys_lzss_unpack_with(const uint8_t* packed, size_t packed_size, const FsysReadOptions* options,
+                                     uint8_t* out, size_t out_capacity, uint8_t* window);
+
+// The unpacked size a packed entry's header gives (`decompSize`), 0 for fewer than 16 bytes.
+uint32_t fsys_lzss_unpacked_size(const uint8_t* packed, size_t packed_size);
+
+// The most a stream of `stream_size` bytes can unpack to: 18 bytes for every 2 bytes of
+// reference, so a decoder's output never needs more room than this.
+inline size_t fsys_lzss_max_output(size_t stream_size) { return stream_size / 2 * 18 + 18; }
 
 // 1 when the bytes begin with the "LZSS" magic.
 int fsys_lzss_is_packed(const uint8_t* data, size_t size);

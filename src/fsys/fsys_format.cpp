@@ -12,7 +12,28 @@ bool overlap(uint64_t a, uint64_t n, uint64_t b, uint64_t m) { return a < b + m 
 
 uint64_t s_records_checked = 0;
 
+// A word of the bytes, or 0 when it does not lie wholly inside them.
+uint32_t word_or_zero(const uint8_t* base, size_t size, uint64_t offset) {
+  return inside(offset, 4, size) ? fsys_be32(base + offset) : 0;
+}
+
+FsysEntryInfo entry_at(const uint8_t* base, uint32_t record) {
+  const uint8_t* r = base + record;
+  return {record,
+          fsys_be32(r + 0x00),
+          fsys_be32(r + 0x04),
+          fsys_be32(r + 0x08),
+          fsys_be32(r + 0x0C),
+          fsys_be32(r + 0x14),
+          fsys_be32(r + 0x1C),
+          fsys_be32(r + 0x20),
+          fsys_be32(r + 0x24)};
+}
+
 }  // namespace
+
+const FsysReadOptions FSYS_READ_GAME = {FSYS_ENTRY_RECORD_SIZE, 0, 0, 0, 0, 0};
+const FsysReadOptions FSYS_READ_STUDIO = {80, 100000, 1, 1, 1, 1};
 
 extern "C" uint32_t fsysEntryGetType(uint32_t id) { return (id >> 9) & 0x3F; }
 
@@ -33,6 +54,40 @@ const char* fsys_toc_name(const uint8_t* toc, size_t size, uint32_t id) {
     if (fsys_be32(row) == id) return fsys_string_at(toc, size, fsys_be32(row + 4));
   }
   return nullptr;
+}
+
+size_t fsys_toc_rows(const uint8_t* toc, size_t size, const FsysReadOptions* options,
+                     void (*visit)(void* user, const FsysTocRow* row), void* user) {
+  if (toc == nullptr || options == nullptr) return 0;
+  size_t visited = 0;
+  if (!options->dropDamaged) {
+    FsysTocInfo info;
+    if (!fsys_toc_check(toc, size, &info)) return 0;
+    for (uint32_t i = 0; i < info.rows; ++i) {
+      const uint8_t* row = toc + info.rowTable + size_t(i) * sizeof(FSYSTocName);
+      const char* name = fsys_string_at(toc, size, fsys_be32(row + 4));
+      if (name == nullptr) continue;
+      const FsysTocRow r = {fsys_be32(row), name, strlen(name)};
+      if (visit != nullptr) visit(user, &r);
+      ++visited;
+    }
+    return visited;
+  }
+  if (size < 12) return 0;
+  const uint32_t rows = fsys_be32(toc + 0x08);
+  const uint64_t table = size >= 0x14 ? fsys_be32(toc + 0x10) : 0;
+  for (uint64_t i = 0; i < rows; ++i) {
+    const uint64_t at = table + 8 * i;
+    if (!inside(at, 8, size)) break;
+    const uint32_t name = fsys_be32(toc + at + 4);
+    if (name >= size) continue;
+    const void* nul = memchr(toc + name, 0, size - name);
+    const size_t length = nul != nullptr ? size_t(static_cast<const uint8_t*>(nul) - (toc + name)) : size - name;
+    const FsysTocRow r = {fsys_be32(toc + at), reinterpret_cast<const char*>(toc + name), length};
+    if (visit != nullptr) visit(user, &r);
+    ++visited;
+  }
+  return visited;
 }
 
 const char* fsys_string_at(const uint8_t* base, size_t size, uint32_t offset) {
@@ -85,17 +140,7 @@ uint64_t fsys_archive_records_checked(void) { return s_records_checked; }
 int fsys_archive_entry(const uint8_t* region, const FsysArchiveInfo* info, uint32_t index, FsysEntryInfo* out) {
   const int64_t at = fsys_archive_record(region, info, index);
   if (at < 0) return 0;
-  const uint32_t record = uint32_t(at);
-  const uint8_t* r = region + record;
-  *out = {record,
-          fsys_be32(r + 0x00),
-          fsys_be32(r + 0x04),
-          fsys_be32(r + 0x08),
-          fsys_be32(r + 0x0C),
-          fsys_be32(r + 0x14),
-          fsys_be32(r + 0x1C),
-          fsys_be32(r + 0x20),
-          fsys_be32(r + 0x24)};
+  *out = entry_at(region, uint32_t(at));
   return 1;
 }
 
@@ -114,4 +159,41 @@ int fsys_entry_in_file(const FsysEntryInfo* e, uint64_t file_size) {
 
 int fsys_lzss_is_packed(const uint8_t* data, size_t size) {
   return data != nullptr && size >= 4 && memcmp(data, "LZSS", 4) == 0;
+}
+
+size_t fsys_archive_list(const uint8_t* data, size_t size, const FsysReadOptions* options,
+                         void (*visit)(void* user, uint32_t index, const FsysEntryInfo* entry), void* user) {
+  if (data == nullptr || options == nullptr) return 0;
+  if (options->requireMagic && (size < 4 || memcmp(data, "FSYS", 4) != 0)) return 0;
+  size_t visited = 0;
+  if (!options->dropDamaged) {
+    FsysArchiveInfo info;
+    if (fsys_archive_check(data, size, &info) != FSYS_ARCHIVE_OK) return 0;
+    uint32_t count = info.numEntries;
+    if (options->maxEntries != 0 && count > options->maxEntries) count = options->maxEntries;
+    for (uint32_t i = 0; i < count; ++i) {
+      FsysEntryInfo e;
+      if (!fsys_archive_entry(data, &info, i, &e)) break;
+      if (!inside(e.record, options->recordSize, info.dataOffset)) continue;
+      if (visit != nullptr) visit(user, i, &e);
+      ++visited;
+    }
+    return visited;
+  }
+  // The header words the list needs; a record of recordSize bytes cannot fit in less.
+  if (size < 32) return 0;
+  uint64_t count = fsys_be32(data + 0x0C);
+  if (options->maxEntries != 0 && count > options->maxEntries) count = options->maxEntries;
+  const uint32_t list = word_or_zero(data, size, fsys_be32(data + 0x18));
+  for (uint64_t k = 0; k < count; ++k) {
+    // Past the bytes the list has no more words: reading them as 0 would make every
+    // missing position an entry whose record is the header.
+    if (!inside(list + 4 * k, 4, size)) break;
+    const uint32_t record = fsys_be32(data + list + 4 * k);
+    if (!inside(record, options->recordSize, size) || !inside(record, FSYS_ENTRY_RECORD_SIZE, size)) continue;
+    const FsysEntryInfo e = entry_at(data, record);
+    if (visit != nullptr) visit(user, uint32_t(k), &e);
+    ++visited;
+  }
+  return visited;
 }

@@ -1,0 +1,186 @@
+// vaskstudio-cli: one disc image, one command, its output and an exit code. This file
+// owns the command line, the choice of the disc, the dispatch tables and the routines
+// that several commands share.
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <filesystem>
+#include <span>
+#include <system_error>
+
+#include "cli.h"
+#include "doredo/io.hpp"
+
+namespace cli {
+
+namespace {
+
+struct Row {
+  const char* word;
+  size_t needed;  // words after the command word
+  Command run;
+};
+
+// In the order the command words are tested.
+const Row kCommands[] = {
+    {"info", 0, cmd_info},           {"survey", 0, cmd_survey},
+    {"bindcheck", 1, cmd_bindcheck}, {"inventory", 2, cmd_inventory},
+    {"ptclsim", 2, cmd_ptclsim},     {"learnset", 1, cmd_learnset},
+    {"jointworld", 3, cmd_jointworld}, {"posebox", 2, cmd_posebox},
+    {"texlog", 1, cmd_texlog},       {"normallen", 0, cmd_normallen},
+    {"normalcheck", 0, cmd_normalcheck}, {"framing", 0, cmd_framing},
+    {"evolutions", 0, cmd_evolutions}, {"ptclkeys", 1, cmd_ptclkeys},
+    {"wzx", 2, cmd_wzx},             {"emitterpath", 4, cmd_emitterpath},
+    {"meshes", 1, cmd_meshes},       {"wzxjoints", 4, cmd_wzxjoints},
+    {"jointpos", 4, cmd_jointpos},   {"wzxbolt", 2, cmd_wzxbolt},
+    {"fsysmodel", 2, cmd_fsysmodel}, {"wzxlen", 3, cmd_wzxlen},
+    {"slots", 1, cmd_slots},         {"leaves", 4, cmd_leaves},
+    {"wzxmodels", 2, cmd_wzxmodels}, {"wzxtex", 3, cmd_wzxtex},
+    {"wzxkinds", 3, cmd_wzxkinds},   {"bcamtest", 1, cmd_bcamtest},
+    {"wzxscan", 0, cmd_wzxscan},     {"forms", 1, cmd_forms},
+};
+
+// What `dump` can dump, with the words needed after `dump` (the naming word counted).
+const Row kDumps[] = {
+    {"species", 2, cmd_dump_species},   {"ability", 2, cmd_dump_ability},
+    {"typechart", 2, cmd_dump_typechart}, {"moves", 2, cmd_dump_moves},
+    {"effects", 2, cmd_dump_effects},   {"particles", 2, cmd_dump_particles},
+    {"machines", 2, cmd_dump_machines}, {"text", 2, cmd_dump_text},
+    {"mugshot", 5, cmd_dump_mugshot},   {"pc", 4, cmd_dump_pc},
+    {"cry", 2, cmd_dump_cry},  // 3 unless the index word is "all": see dispatch
+    {"joints", 4, cmd_dump_joints},     {"textures", 3, cmd_dump_textures},
+    {"texanim", 3, cmd_dump_texanim},   {"model", 4, cmd_dump_model},
+};
+
+// -1 when no row runs: the usage text ends the run.
+int dispatch(VaskDisc* disc, const char* files, const std::vector<std::string>& args) {
+  const std::string& word = args[0];
+  const size_t after = args.size() - 1;
+  for (const Row& row : kCommands) {
+    if (word != row.word || after < row.needed) continue;
+    Run run{disc, files, std::vector<std::string>(args.begin() + 1, args.end())};
+    return row.run(run);
+  }
+  if (word != "dump" || after < 2) return -1;
+  const std::string& what = args[1];
+  for (const Row& row : kDumps) {
+    size_t needed = row.needed;
+    if (row.run == cmd_dump_cry && args[2] != "all") needed = 3;
+    if (what != row.word || after < needed) continue;
+    Run run{disc, files, std::vector<std::string>(args.begin() + 2, args.end())};
+    return row.run(run);
+  }
+  return -1;
+}
+
+}  // namespace
+
+void print_usage() {
+  fputs(
+      "usage: vaskstudio-cli [--disc <image>] info\n"
+      "       vaskstudio-cli [--disc <image>] dump species <index|all>\n"
+      "       vaskstudio-cli [--disc <image>] dump moves all | dump machines all\n"
+      "       vaskstudio-cli [--disc <image>] learnset <index>\n"
+      "       vaskstudio-cli [--disc <image>] dump text <message id>\n"
+      "       vaskstudio-cli [--disc <image>] dump mugshot <index> <normal|shiny> <facing 0|1> <out.png>\n"
+      "       vaskstudio-cli [--disc <image>] dump cry <index|all> [out.wav]\n"
+      "       vaskstudio-cli [--disc <image>] dump pc <index> <normal|shiny> <out.png>\n"
+      "       vaskstudio-cli [--disc <image>] dump model <index> <normal|shiny> <out.txt>\n",
+      stderr);
+}
+
+bool number(const std::string& word, long long* out, bool any_base) {
+  const char* s = word.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const long long v = strtoll(s, &end, any_base ? 0 : 10);
+  // A word must be a number as a whole: "12x", "x" or "" would otherwise read as
+  // something (often 0) and quietly pick another item.
+  if (end == s || *end != 0 || errno == ERANGE) {
+    fprintf(stderr, "vaskstudio-cli: not a number: %s\n", s);
+    return false;
+  }
+  *out = v;
+  return true;
+}
+
+bool shiny_arg(const std::string& word) { return word == "shiny" || word == "1"; }
+
+void json_str(const char* text) {
+  putchar('"');
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
+    if (*p == '"' || *p == '\\') {
+      putchar('\\');
+      putchar(*p);
+    } else if (*p < 0x20) {
+      printf("\\u%04x", *p);
+    } else {
+      putchar(*p);
+    }
+  }
+  putchar('"');
+}
+
+bool write_out(const std::string& path, const std::vector<uint8_t>& bytes) {
+  bool ok = false;
+  try {
+    // Paths are used as given: a missing folder is an error, not something to make.
+    const std::filesystem::path target = doredo::io::fs_path_from_string(path);
+    std::error_code ec;
+    ok = (!target.has_parent_path() || std::filesystem::is_directory(target.parent_path(), ec)) &&
+         doredo::io::write_file_atomic(target, std::span<const uint8_t>(bytes.data(), bytes.size()));
+  } catch (...) {
+    ok = false;
+  }
+  if (!ok) fprintf(stderr, "vaskstudio-cli: can't write %s\n", path.c_str());
+  return ok;
+}
+
+void put_le32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+}
+
+void put_le16(std::vector<uint8_t>& out, uint16_t v) {
+  out.push_back(uint8_t(v));
+  out.push_back(uint8_t(v >> 8));
+}
+
+}  // namespace cli
+
+int main(int argc, char** argv) {
+  const char* image = getenv("VASK_DISC");
+  const char* files = nullptr;
+  int at = 1;
+  if (argc >= 3 && strcmp(argv[1], "--disc") == 0) {
+    image = argv[2];
+    at = 3;
+    if (argc >= 5 && strcmp(argv[3], "--files") == 0) {
+      files = argv[4];
+      at = 5;
+    }
+  } else if (argc >= 3 && strcmp(argv[1], "--files") == 0) {
+    files = argv[2];
+    at = 3;
+  }
+  if (at >= argc) {
+    cli::print_usage();
+    return cli::kUsage;
+  }
+  char err[512] = {};
+  VaskDisc* disc = vask_disc_open(image, err, sizeof err);
+  if (disc == nullptr) {
+    fprintf(stderr, "vaskstudio-cli: %s\n", err);
+    return cli::kFailed;
+  }
+  const std::vector<std::string> args(argv + at, argv + argc);
+  int code = cli::dispatch(disc, files, args);
+  if (code < 0) {
+    cli::print_usage();
+    code = cli::kUsage;
+  }
+  fflush(stdout);
+  vask_disc_close(disc);
+  return code;
+}

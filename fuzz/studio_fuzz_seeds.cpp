@@ -1,0 +1,77 @@
+// Writes seeds for the studio core's fuzz targets from the test writers' game files:
+//   studio_fuzz_seeds <corpus folder>   (makes <folder>/studio_<target>/seed_*)
+#include <filesystem>
+#include <fstream>
+
+#include "support/game_disc_writer.h"
+
+namespace {
+
+void put(const std::filesystem::path& dir, const std::string& name, const gamedisc::Bytes& b) {
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+gamedisc::Bytes le16(size_t v) { return {uint8_t(v), uint8_t(v >> 8)}; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  const std::filesystem::path root = argv[1];
+  using gamedisc::Bytes;
+  const gamedisc::GameDisc disc = gamedisc::game_disc();
+  const nodtest::Image img = nodtest::build_image(disc.options);
+  put(root / "studio_fst_fuzz", "seed_game", img.fst);
+  for (const auto& [path, bytes] : disc.options.files) {
+    if (path == "KXfsys.toc") put(root / "studio_toc_fuzz", "seed_toc", bytes);
+    if (path == "pda_menu.fsys" || path == "vexl_body.fsys") put(root / "studio_fsys_fuzz", "seed_" + path, bytes);
+  }
+  using fsys_test::Entry;
+  put(root / "studio_fsys_fuzz", "seed_packed",
+      fsys_test::build_archive(1, {Entry{1, 5, fsys_test::text_like(3000, 1), true, "a", ""}}));
+  put(root / "studio_msg_fuzz", "seed_bank",
+      gamedisc::message_bank({{1, gamedisc::units_of("Bul\tba\"\xC3\xA9")}, {2, {0xFFFF, 0x0801, 0x0203, 0x0400, 0x4200}},
+                              {3, {0xD83D, 0xFFFF, 0x0700, 0x1F00}}}));
+  put(root / "studio_texture_fuzz", "seed_rgb5a3",
+      gamedisc::texture_file(8, 4, 144, gamedisc::rgb5a3_texels(8, 4, [](int x, int y) { return uint16_t(x * 999 + y); })));
+  put(root / "studio_texture_fuzz", "seed_c8", gamedisc::texture_file(8, 4, 1, Bytes(32, 3), Bytes(64, 0x80), 2));
+  put(root / "studio_texture_fuzz", "seed_cmpr", gamedisc::texture_file(8, 8, 176, Bytes(32, 0x5A)));
+  const gamedisc::SoundBank s = gamedisc::sound_bank(0x10, 5, 7, 72, 60, 200, 30, 0, true);
+  Bytes cry = le16(0x10);
+  for (const Bytes* p : {&s.proj, &s.pool, &s.sdir}) {
+    const Bytes l = le16(p->size());
+    cry.insert(cry.end(), l.begin(), l.end());
+  }
+  for (const Bytes* p : {&s.proj, &s.pool, &s.sdir}) cry.insert(cry.end(), p->begin(), p->end());
+  const Bytes samp = gamedisc::adpcm_frames(30, {7, -8, 3});
+  cry.insert(cry.end(), samp.begin(), samp.end());
+  put(root / "studio_cry_fuzz", "seed_bank", cry);
+  gamedisc::ParticleGroup g;
+  g.num = 2;
+  g.images = {Bytes(32, 1)};
+  gamedisc::ParticleGroup c8;
+  c8.fmt = 9;
+  c8.w = 8;
+  c8.h = 4;
+  c8.images = {Bytes(32, 1)};
+  c8.palette = Bytes(64, 0xF0);
+  put(root / "studio_particles_fuzz", "seed_bank",
+      gamedisc::particle_file(64, 10, {gamedisc::emitter_record(1, 0, Bytes(6, 2)), {}, gamedisc::emitter_record(2, 1, {})},
+                              {g, c8}, {1, 2, 3}));
+  // Tables: a species count word and two rows, then a main executable with the type table.
+  Bytes tables = {0};
+  Bytes rows = {0, 0, 0, 2};
+  rows.resize(4 + 2 * 284, 0x11);
+  const Bytes l = le16(rows.size());
+  tables.insert(tables.end(), l.begin(), l.end());
+  tables.insert(tables.end(), rows.begin(), rows.end());
+  Bytes dol(0x100 + 44 * 18, 0);
+  gamedisc::be32(dol, 0x1C, 0x100);
+  gamedisc::be32(dol, 0x64, 0x8035B500);
+  gamedisc::be32(dol, 0xAC, 44 * 18);
+  dol[0x100 + 8 + 1] = 0x41;
+  tables.insert(tables.end(), dol.begin(), dol.end());
+  put(root / "studio_tables_fuzz", "seed_types", tables);
+  return 0;
+}

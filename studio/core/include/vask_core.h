@@ -1,0 +1,323 @@
+/* The studio's data core: the flat C interface through which the studio and the
+ * command-line tool read a game disc image. C callers and other languages see only plain
+ * records and functions; every record a function fills belongs to the caller and is
+ * released by its own free function, and no C++ exception ever leaves a function here
+ * (a failed allocation gives the function's failure value).
+ *
+ * A VaskDisc may be used from several threads at once: each reader holds the handle's
+ * one recursive lock while it reads, and its caches only grow, so texts handed out by
+ * pointer stay valid until vask_disc_close. Closing is not synchronised with readers.
+ */
+#ifndef VASK_CORE_H
+#define VASK_CORE_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Disc handle and identity ---------------------------------------------------- */
+
+typedef struct VaskDisc VaskDisc;
+
+/* Opens an image through the disc-image library; null with the reason in err
+ * ("%s%s%s": the reason, ": " and the library's own message when it has one). */
+VaskDisc* vask_disc_open(const char* path, char* err, int err_len);
+void vask_disc_close(VaskDisc* od);
+/* The six-character game id, owned by the handle; "" for null or a short header. */
+const char* vask_disc_game_id(VaskDisc* od);
+/* 40 lower-case hexadecimal digits of the main executable's SHA-1 into out (41 bytes). */
+int vask_disc_main_dol_sha1(VaskDisc* od, char* out);
+/* 1 the release's own executable, 0 another one, -1 null handle or an unlisted game id. */
+int vask_disc_is_original(VaskDisc* od);
+/* Looks through one folder for images of game_id: the number accepted, the newest
+ * accepted image's path in out and the newest refused one's in refused. */
+int vask_disc_find_checked(const char* folder, const char* game_id, char* out, int out_len, char* refused,
+                           int refused_len);
+int vask_disc_find(const char* folder, const char* game_id, char* out, int out_len);
+
+/* ---- Archives -------------------------------------------------------------------- */
+
+/* Entry `entry` (its position in the entry table) of an archive, unpacked, in a block
+ * the caller releases with vask_free; its length goes to *size. */
+void* vask_fsys_entry(VaskDisc* od, const char* archive, int entry, size_t* size);
+void vask_free(void* p);
+
+/* ---- Texts ----------------------------------------------------------------------- */
+
+const char* vask_text(VaskDisc* od, uint32_t id);
+const char* vask_text_raw(VaskDisc* od, uint32_t id);
+int32_t vask_text_count(VaskDisc* od);
+
+/* ---- Game tables ----------------------------------------------------------------- */
+
+typedef struct VaskEvolution {
+  uint8_t kind;
+  uint16_t param;
+  uint16_t target;
+} VaskEvolution;
+
+typedef struct VaskLevelMove {
+  uint8_t level;
+  uint16_t move;
+} VaskLevelMove;
+
+typedef struct VaskFace {
+  uint8_t colour;
+  uint16_t mug_shot_id;
+  uint32_t pc_picture_id;
+} VaskFace;
+
+typedef struct VaskSpecies {
+  int32_t index;
+  uint16_t national_kiv;
+  uint16_t lumeria_first;
+  uint8_t growth_rate;
+  uint8_t catch_rate;
+  uint8_t gender_ratio;
+  uint16_t exp_yield;
+  uint16_t base_friendship;
+  uint16_t height;
+  uint16_t weight;
+  uint16_t cry;
+  uint32_t name_msg;
+  uint32_t category_msg;
+  uint32_t kiv_text_msg;
+  uint32_t model_id;
+  uint8_t types[2];
+  uint8_t abilities[2];
+  uint16_t held_items[2];
+  uint16_t base_stats[6]; /* max HP, attack, defence, special attack, special defence, speed */
+  uint16_t effort[6];
+  VaskEvolution evolutions[5];
+  VaskLevelMove level_moves[20];
+  VaskFace faces[2]; /* normal, shiny */
+  uint8_t machines[58];
+  uint16_t egg_moves[8];
+} VaskSpecies;
+
+typedef struct VaskMove {
+  int32_t index;
+  int8_t priority;
+  uint8_t pp;
+  uint8_t type;
+  uint8_t target;
+  uint8_t accuracy;
+  uint8_t effect_chance;
+  uint8_t contact;
+  int16_t power;
+  uint16_t effect;
+  uint32_t name_msg;
+  uint32_t desc_msg;
+  uint32_t wzx_id;
+} VaskMove;
+
+typedef struct VaskMoveEffect {
+  int32_t own_version;
+  char archive[48];
+  uint32_t entry_id;
+  int32_t slot;
+} VaskMoveEffect;
+
+typedef enum VaskEvoCategory {
+  VASK_EVO_NONE = 0,
+  VASK_EVO_LEVEL = 1,
+  VASK_EVO_FRIENDSHIP = 2,
+  VASK_EVO_TRADE = 3,
+  VASK_EVO_ITEM = 4,
+  VASK_EVO_STATS = 5,
+  VASK_EVO_PERSONALITY = 6,
+  VASK_EVO_EXTRA = 7,
+  VASK_EVO_BEAUTY = 8
+} VaskEvoCategory;
+
+typedef enum VaskEvoTrigger {
+  VASK_EVO_ON_NONE = 0,
+  VASK_EVO_ON_LEVEL_UP = 1,
+  VASK_EVO_ON_TRADE = 2,
+  VASK_EVO_ON_ITEM = 3
+} VaskEvoTrigger;
+
+typedef enum VaskEvoParam {
+  VASK_EVO_PARAM_NONE = 0,
+  VASK_EVO_PARAM_LEVEL = 1,
+  VASK_EVO_PARAM_ITEM = 2,
+  VASK_EVO_PARAM_VALUE = 3
+} VaskEvoParam;
+
+int vask_species_count(VaskDisc* od);
+int vask_species_get(VaskDisc* od, int index, VaskSpecies* out);
+/* The 284-byte row as stored (big-endian); 0 also for a null buffer. */
+int vask_species_raw(VaskDisc* od, int index, uint8_t* out284);
+int vask_species_form_count(VaskDisc* od, int species);
+uint32_t vask_species_form_model_id(VaskDisc* od, int species, int form);
+int vask_move_count(VaskDisc* od);
+int vask_move_get(VaskDisc* od, int move, VaskMove* out);
+int vask_ability_count(VaskDisc* od);
+int vask_ability_messages(VaskDisc* od, int ability, uint32_t* name_msg, uint32_t* desc_msg);
+/* Effectiveness in tenths: 20, 10, 5 or 0; -1 on failure. */
+int vask_type_effect(VaskDisc* od, int attacker, int defender);
+int vask_type_category(VaskDisc* od, int type);
+uint32_t vask_item_name_msg(VaskDisc* od, int item);
+uint32_t vask_machine_move(VaskDisc* od, int machine);
+int vask_move_effect(VaskDisc* od, int move, uint32_t model_id, VaskMoveEffect* out);
+VaskEvoCategory vask_evo_category(int kind);
+VaskEvoTrigger vask_evo_trigger(int kind);
+VaskEvoParam vask_evo_param(int kind);
+int vask_evo_works_in_brekkaton(int kind);
+
+/* ---- Pictures -------------------------------------------------------------------- */
+
+/* RGBA, rows from the top; the pixels are freed only by vask_image_free. */
+typedef struct VaskImage {
+  int32_t width;
+  int32_t height;
+  uint8_t* rgba;
+} VaskImage;
+
+int vask_species_form_pc_picture(VaskDisc* od, int species, int form, int shiny, VaskImage* out);
+int vask_species_pc_picture(VaskDisc* od, int species, int shiny, VaskImage* out);
+/* The 42 x 42 mug shot: cell 0 the first picture cell, any other cell the second. */
+int vask_species_form_mug_shot(VaskDisc* od, int species, int form, int shiny, int cell, VaskImage* out);
+int vask_species_mug_shot(VaskDisc* od, int species, int shiny, int cell, VaskImage* out);
+void vask_image_free(VaskImage* img);
+/* Writes the picture as an 8-bit RGBA PNG file, atomically: 1 when the file is complete. */
+int vask_png_write(const char* path, const VaskImage* img);
+
+/* ---- Cries ----------------------------------------------------------------------- */
+
+typedef struct VaskSound {
+  int32_t rate;  /* samples per second */
+  int32_t count; /* samples */
+  int16_t* pcm;  /* mono, native order; freed only by vask_sound_free */
+} VaskSound;
+
+int vask_species_cry(VaskDisc* od, int species, VaskSound* out);
+void vask_sound_free(VaskSound* s);
+
+/* ---- Particle banks -------------------------------------------------------------- */
+
+typedef struct VaskParticleBank VaskParticleBank;
+
+typedef struct VaskParticleEmitter {
+  int32_t index;
+  int32_t id;
+  int32_t present;
+  uint16_t type;
+  uint16_t tex_group;
+  uint16_t gen_life;
+  uint16_t life;
+  uint32_t kind;
+  float gravity;
+  float friction;
+  float vel[3];
+  float radius;
+  float angle;
+  float random;
+  float size;
+  float param[3];
+  int32_t code_size;
+} VaskParticleEmitter;
+
+VaskParticleBank* vask_particle_bank_read(const uint8_t* p, size_t size);
+void vask_particle_bank_free(VaskParticleBank* b);
+uint32_t vask_particle_bank_count(const VaskParticleBank* b, int32_t* first_id);
+uint32_t vask_particle_bank_ref(const VaskParticleBank* b, int i);
+int vask_particle_emitter(const VaskParticleBank* b, int i, VaskParticleEmitter* out);
+const uint8_t* vask_particle_emitter_code(const VaskParticleBank* b, int i);
+int vask_particle_group_count(const VaskParticleBank* b);
+int vask_particle_group(const VaskParticleBank* b, int g, int32_t* fmt, int32_t* w, int32_t* h, int32_t* images);
+const VaskImage* vask_particle_group_image(const VaskParticleBank* b, int g, int i);
+
+/* ---- Models ---------------------------------------------------------------------- */
+
+typedef struct VaskVertex {
+  float pos[3];
+  float nrm[3];
+  float uv[2];
+  float clr[4];
+  float uv1[2];
+  float uv2[2];
+  float uv3[2];
+  float uv4[2];
+} VaskVertex;
+
+typedef struct VaskTexStage {
+  int32_t texture;
+  uint32_t flags;
+  float blending;
+  uint8_t wrap_s;
+  uint8_t wrap_t;
+  float su, sv, tu, tv;
+  int32_t rotated;
+  int32_t has_tev;
+  uint32_t map_id;
+  float translate[2];
+  float scale[2];
+  uint8_t repeat[2];
+  int32_t uv_set;
+  uint8_t tev[32];
+} VaskTexStage;
+
+typedef struct VaskMesh {
+  int32_t texture;
+  uint8_t diffuse[4];
+  uint8_t ambient[4];
+  uint8_t specular[4];
+  float alpha;
+  float shininess;
+  uint32_t render_mode;
+  int32_t has_pe;
+  uint8_t pe[12];
+  int32_t cull;
+  int32_t has_colours;
+  int32_t stage_count;
+  VaskTexStage stages[8];
+  int32_t hidden;
+  int32_t glow;
+  int32_t vertex_count;
+  VaskVertex* vertices;
+} VaskMesh;
+
+typedef struct VaskModel {
+  int32_t mesh_count;
+  VaskMesh* meshes;
+  int32_t texture_count;
+  VaskImage* textures;
+  int32_t joint_count;
+  float bounds_min[3];
+  float bounds_max[3];
+  int32_t animation_count;
+  int32_t idle_animation;
+  void* internal;
+  int32_t particle_bank_size;
+  int32_t slot_count;
+  int32_t slot_animation[17];
+  VaskParticleBank* particles;
+  int32_t shiny_swap_on;
+  int32_t shiny_mod_on;
+  uint8_t shiny_swap[4];
+  uint8_t shiny_mod[4];
+  int32_t eye_texanim[3];
+  int32_t size_class;
+  int32_t slot_times[17][16];
+  int32_t slot_points[17][16];
+  int32_t slot_time_count[17];
+  int32_t model_id;
+} VaskModel;
+
+/* The species' first form with its particle bank, normal or shiny colouring. */
+int vask_species_model(VaskDisc* od, int species, int shiny, VaskModel* out);
+void vask_model_free(VaskModel* m);
+/* The archive that holds a form's model, into out (cut to out_size, NUL-terminated). */
+int vask_species_form_archive(VaskDisc* od, int species, int form, char* out, int out_size);
+/* The animation of a slot (0 to 16), or -1. */
+int vask_model_slot_animation(const VaskModel* m, int slot);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* VASK_CORE_H */

@@ -1,0 +1,147 @@
+// The game's archives on the disc, read through the one archive module with the
+// studio's options: entry lists, entry data (unpacked), the archive cache of the handle,
+// the archive table and the hand-out of entry bytes to callers outside the core.
+#include <stdlib.h>
+
+#include "fsys/fsys_format.h"
+#include "internal.hpp"
+
+namespace vask {
+
+namespace {
+
+struct ListState {
+  const Bytes* arc;
+  std::vector<FsysEntry>* out;
+};
+
+// Names are short; a damaged record could point each of 100,000 entries at the same
+// long run of bytes, so a name stops after kNameMax bytes as well.
+constexpr size_t kNameMax = 255;
+
+std::string name_at(const Bytes& b, uint32_t at) {
+  if (at >= b.size()) return {};
+  const uint8_t* start = b.data() + at;
+  const size_t left = b.size() - at < kNameMax ? b.size() - at : kNameMax;
+  const void* nul = memchr(start, 0, left);
+  const size_t n = nul != nullptr ? size_t(static_cast<const uint8_t*>(nul) - start) : left;
+  return std::string(reinterpret_cast<const char*>(start), n);
+}
+
+}  // namespace
+
+std::vector<FsysEntry> fsys_entries(const Bytes& arc) {
+  std::vector<FsysEntry> out;
+  ListState state{&arc, &out};
+  fsys_archive_list(arc.data(), arc.size(), &FSYS_READ_STUDIO,
+                    [](void* user, uint32_t index, const FsysEntryInfo* e) {
+                      ListState& s = *static_cast<ListState*>(user);
+                      FsysEntry entry;
+                      entry.index = int32_t(index);
+                      entry.name = name_at(*s.arc, e->nameOffset);
+                      entry.type = e->groupID;
+                      entry.id = e->id;
+                      entry.offset = e->offset;
+                      entry.stored = e->stored;
+                      entry.packed = fsys_entry_packed(e) != 0;
+                      s.out->push_back(std::move(entry));
+                    },
+                    &state);
+  return out;
+}
+
+Bytes lzss(const uint8_t* src, size_t n) {
+  if (src == nullptr || n <= FSYS_LZSS_HEADER_SIZE) return {};
+  // The game allocates the unpacked size its header gives and no stream may write past
+  // it; no stream can unpack to more than fsys_lzss_max_output either, so a damaged
+  // header costs no more memory than the stream could fill.
+  size_t cap = fsys_lzss_unpacked_size(src, n);
+  const size_t most = fsys_lzss_max_output(n - FSYS_LZSS_HEADER_SIZE);
+  if (cap > most) cap = most;
+  Bytes out(cap);
+  const FsysLzssResult r = fsys_lzss_unpack_with(src, n, &FSYS_READ_STUDIO, out.data(), out.size(), nullptr);
+  out.resize(r.written);
+  return out;
+}
+
+Bytes fsys_load(const Bytes& arc, const FsysEntry& e) {
+  if (e.offset >= arc.size()) return {};
+  const size_t left = arc.size() - e.offset;
+  const size_t n = e.stored < left ? e.stored : left;
+  const uint8_t* p = arc.data() + e.offset;
+  if (e.packed) return lzss(p, n);
+  return Bytes(p, p + n);
+}
+
+std::map<uint32_t, std::string> parse_toc(const Bytes& toc) {
+  std::map<uint32_t, std::string> out;
+  fsys_toc_rows(toc.data(), toc.size(), &FSYS_READ_STUDIO,
+                [](void* user, const FsysTocRow* row) {
+                  auto& m = *static_cast<std::map<uint32_t, std::string>*>(user);
+                  std::string name(row->name, row->nameLength);
+                  if (FSYS_READ_STUDIO.lastIdWins)
+                    m.insert_or_assign(row->id, std::move(name));
+                  else
+                    m.try_emplace(row->id, std::move(name));
+                },
+                &out);
+  return out;
+}
+
+bool Disc::read_archive(const std::string& name, Bytes& out) { return read_file(name + ".fsys", out); }
+
+const Bytes* Disc::archive(const std::string& name) {
+  std::lock_guard<std::recursive_mutex> hold(lock);
+  const auto it = archive_cache.find(name);
+  if (it != archive_cache.end()) return &it->second;
+  Bytes bytes;
+  if (!read_archive(name, bytes)) return nullptr;
+  return &archive_cache.emplace(name, std::move(bytes)).first->second;
+}
+
+void Disc::load_toc() {
+  std::lock_guard<std::recursive_mutex> hold(lock);
+  if (toc_done) return;
+  toc_done = true;
+  Bytes bytes;
+  if (!read_file("KXfsys.toc", bytes)) return;
+  toc = parse_toc(bytes);
+}
+
+bool find_entry(Disc& d, uint32_t archive_id, uint32_t entry_id, Bytes& out) {
+  d.load_toc();
+  const auto name = d.toc.find(archive_id);
+  if (name == d.toc.end()) return false;
+  Bytes arc;
+  if (!d.read_archive(name->second, arc)) return false;
+  for (const FsysEntry& e : fsys_entries(arc)) {
+    if (e.id != entry_id) continue;
+    out = fsys_load(arc, e);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace vask
+
+extern "C" void* vask_fsys_entry(VaskDisc* od, const char* archive, int entry, size_t* size) {
+  if (od == nullptr || archive == nullptr) return nullptr;
+  return vask::guarded<void*>(nullptr, [&]() -> void* {
+    vask::Disc& d = od->d;
+    std::lock_guard<std::recursive_mutex> hold(d.lock);
+    const vask::Bytes* arc = d.archive(archive);
+    if (arc == nullptr) return nullptr;
+    for (const vask::FsysEntry& e : vask::fsys_entries(*arc)) {
+      if (e.index != entry) continue;
+      const vask::Bytes data = vask::fsys_load(*arc, e);
+      void* block = malloc(data.empty() ? 1 : data.size());
+      if (block == nullptr) return nullptr;
+      if (!data.empty()) memcpy(block, data.data(), data.size());
+      if (size != nullptr) *size = data.size();
+      return block;
+    }
+    return nullptr;
+  });
+}
+
+extern "C" void vask_free(void* p) { free(p); }

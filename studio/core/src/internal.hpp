@@ -1,0 +1,116 @@
+// The state behind a VaskDisc and what every reader of the core shares: the guarded
+// big-endian readers, through which damaged game data reads as zeros instead of faulting,
+// and the wrapper that keeps C++ exceptions inside the flat interface. Only the core's
+// own sources include this.
+#pragma once
+
+#include <stdint.h>
+#include <string.h>
+
+#include <map>
+#include <mutex>
+#include <new>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "doredo/byte_order.hpp"
+#include "nod.h"
+#include "vask/formats.hpp"
+#include "vask_core.h"
+
+namespace vask {
+
+// ---- Guarded readers ----------------------------------------------------------------
+
+inline uint32_t be32(const uint8_t* p) {
+  uint32_t v;
+  memcpy(&v, p, 4);
+  return doredo::to_from_big_endian(v);
+}
+inline uint16_t be16(const uint8_t* p) {
+  uint16_t v;
+  memcpy(&v, p, 2);
+  return doredo::to_from_big_endian(v);
+}
+inline bool inside(uint64_t off, uint64_t n, uint64_t size) { return off <= size && n <= size - off; }
+inline uint32_t be32(const Bytes& b, uint64_t off) { return inside(off, 4, b.size()) ? be32(b.data() + off) : 0; }
+inline uint16_t be16(const Bytes& b, uint64_t off) { return inside(off, 2, b.size()) ? be16(b.data() + off) : 0; }
+inline uint8_t u8(const Bytes& b, uint64_t off) { return off < b.size() ? b[off] : 0; }
+inline float bef32(const Bytes& b, uint64_t off) {
+  const uint32_t bits = be32(b, off);
+  float f;
+  memcpy(&f, &bits, 4);
+  return f;
+}
+
+// ---- The handle's state -----------------------------------------------------------
+
+struct Disc {
+  std::recursive_mutex lock;
+  NodHandle* nod_disc = nullptr;
+  NodHandle* nod_part = nullptr;
+  std::string game_id;
+  Bytes dol;
+  std::map<std::string, uint32_t> files;
+  Bytes common_rel;
+  bool rel_loaded = false;
+  std::unordered_map<uint32_t, std::string> text_raw;
+  std::unordered_map<uint32_t, std::string> text_clean;
+  bool text_rel_done = false;
+  bool text_known_done = false;
+  bool text_all_done = false;
+  std::map<uint32_t, std::pair<std::string, FsysEntry>> face_tex;
+  bool face_tex_done = false;
+  std::map<std::string, Bytes> archive_cache;
+  std::map<uint32_t, std::string> toc;
+  bool toc_done = false;
+
+  ~Disc();
+
+  bool read_file(const std::string& path, Bytes& out);
+  bool dol_read(uint32_t addr, uint32_t n, Bytes& out) const { return vask::dol_read(dol, addr, n, out); }
+  bool read_archive(const std::string& name, Bytes& out);
+  const Bytes* archive(const std::string& name);
+  void load_toc();
+  const Bytes& rel();
+  void load_rel_text();
+  void load_known_banks();
+  void load_all_text();
+  const std::string* find_text(uint32_t id, bool clean);
+  void load_face_textures();
+};
+
+bool find_entry(Disc& d, uint32_t archive_id, uint32_t entry_id, Bytes& out);
+
+// The main executable's value at a console address, through dol_read; false when absent.
+bool dol_word(const Bytes& dol, uint32_t addr, uint32_t* out);
+bool dol_half(const Bytes& dol, uint32_t addr, uint16_t* out);
+
+// Writes text into a caller's buffer as the core always does: nothing for a null buffer
+// or length 0, else cut to length - 1 bytes and NUL-terminated.
+void put_text(char* out, int out_len, const std::string& text);
+
+// Runs `body` and answers its result, or `failure` when it throws (memory ran out, a
+// container refused to grow): no exception crosses the C interface.
+template <typename T, typename F>
+T guarded(T failure, F&& body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    return failure;
+  }
+}
+template <typename F>
+void guarded_void(F&& body) noexcept {
+  try {
+    body();
+  } catch (...) {
+  }
+}
+
+}  // namespace vask
+
+struct VaskDisc {
+  vask::Disc d;
+};

@@ -1,0 +1,285 @@
+// vaskstudio-cli run as a program on the game disc of the studio's tests, in each of the
+// five containers: its output against goldens, its files, its messages and exit codes.
+// VASK_UPDATE_GOLDENS=1 rewrites the goldens from the plain image's run.
+#include <fcntl.h>
+#include <png.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "support/disc_image_fixture.h"
+#include "support/game_disc_writer.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using gamedisc::Bytes;
+
+struct Result {
+  int code = -1;
+  std::string out, err;
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// Runs the tool with these arguments; `disc_env` (when not null) becomes VASK_DISC.
+Result run(const vask_test::TempFolder& tmp, const std::vector<std::string>& args, const char* disc_env = nullptr) {
+  const std::string out = tmp.file("stdout"), err = tmp.file("stderr");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(o, 1);
+    dup2(e, 2);
+    if (disc_env != nullptr)
+      setenv("VASK_DISC", disc_env, 1);
+    else
+      unsetenv("VASK_DISC");
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(VASK_CLI_PATH));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(VASK_CLI_PATH, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  Result r;
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = slurp(out);
+  r.err = slurp(err);
+  return r;
+}
+
+const char* const kUsage =
+    "usage: vaskstudio-cli [--disc <image>] info\n"
+    "       vaskstudio-cli [--disc <image>] dump species <index|all>\n"
+    "       vaskstudio-cli [--disc <image>] dump moves all | dump machines all\n"
+    "       vaskstudio-cli [--disc <image>] learnset <index>\n"
+    "       vaskstudio-cli [--disc <image>] dump text <message id>\n"
+    "       vaskstudio-cli [--disc <image>] dump mugshot <index> <normal|shiny> <facing 0|1> <out.png>\n"
+    "       vaskstudio-cli [--disc <image>] dump cry <index|all> [out.wav]\n"
+    "       vaskstudio-cli [--disc <image>] dump pc <index> <normal|shiny> <out.png>\n"
+    "       vaskstudio-cli [--disc <image>] dump model <index> <normal|shiny> <out.txt>\n";
+
+const nodtest::Image& image() {
+  static const nodtest::Image img = nodtest::build_image(gamedisc::game_disc().options);
+  return img;
+}
+
+struct Golden {
+  const char* name;
+  std::vector<std::string> args;
+};
+
+const std::vector<Golden>& goldens() {
+  static const std::vector<Golden> g = {
+      {"info", {"info"}},
+      {"species_all", {"dump", "species", "all"}},
+      {"species_1", {"dump", "species", "1"}},
+      {"moves", {"dump", "moves", "all"}},
+      {"machines", {"dump", "machines", "x"}},
+      {"typechart", {"dump", "typechart", "all"}},
+      {"ability_1", {"dump", "ability", "1"}},
+      {"text_16", {"dump", "text", "0x10"}},
+      {"text_16", {"dump", "text", "16"}},
+      {"learnset_1", {"learnset", "1"}},
+      {"forms_201", {"forms", "201"}},
+      {"forms_385", {"forms", "385"}},
+      {"evolutions", {"evolutions"}},
+      {"cry_all", {"dump", "cry", "all", "extra"}},
+  };
+  return g;
+}
+
+class CliContainers : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override { disc_ = tmp_.write(std::string("game.") + GetParam(), gamedisc::container(image(), GetParam())); }
+  Result cli(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--disc", disc_});
+    return run(tmp_, args);
+  }
+  vask_test::TempFolder tmp_;
+  std::string disc_;
+};
+
+TEST_P(CliContainers, GoldenOutputs) {
+  const bool update = getenv("VASK_UPDATE_GOLDENS") != nullptr && std::string(GetParam()) == "iso";
+  for (const Golden& g : goldens()) {
+    const Result r = cli(g.args);
+    EXPECT_EQ(r.code, 0) << g.name << ": " << r.err;
+    const std::string path = std::string(VASK_CLI_GOLDENS) + "/" + g.name + ".txt";
+    if (update) std::ofstream(path, std::ios::binary) << r.out;
+    EXPECT_EQ(r.out, slurp(path)) << g.name;
+  }
+  const Result all = cli({"dump", "cry", "all"});
+  EXPECT_EQ(all.err, "5 cries read\n");
+}
+
+TEST_P(CliContainers, InventoryFile) {
+  const std::string md = tmp_.file("moves.md");
+  const Result r = cli({"inventory", "moves", md});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "2 physical, 1 special, 1 status -> " + md + "\n");
+  const std::string path = std::string(VASK_CLI_GOLDENS) + "/inventory.md";
+  if (getenv("VASK_UPDATE_GOLDENS") != nullptr && std::string(GetParam()) == "iso") std::ofstream(path) << slurp(md);
+  EXPECT_EQ(slurp(md), slurp(path));
+}
+
+TEST_P(CliContainers, CryWav) {
+  const std::string wav = tmp_.file("cry.wav");
+  const Result r = cli({"dump", "cry", "1", wav});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "200 Hz, 100 samples (0.50 s)\n");
+  const Bytes b = vask_test::read_bytes(wav);
+  ASSERT_EQ(b.size(), 244u);
+  EXPECT_EQ(memcmp(b.data(), "RIFF", 4), 0);
+  EXPECT_EQ(b[4] | b[5] << 8 | b[6] << 16 | b[7] << 24, 236);
+  EXPECT_EQ(b[40] | b[41] << 8 | b[42] << 16 | b[43] << 24, 200);
+  const Result none = cli({"dump", "cry", "2", wav});
+  EXPECT_EQ(none.code, 1);
+  EXPECT_EQ(none.err, "vaskstudio-cli: no cry\n");
+  const Result unwritable = cli({"dump", "cry", "1", tmp_.file("stdout") + "/x.wav"});
+  EXPECT_EQ(unwritable.code, 1);
+  EXPECT_EQ(unwritable.err, "vaskstudio-cli: can't write " + tmp_.file("stdout") + "/x.wav\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, CliContainers, ::testing::Values("iso", "ciso", "gcz", "wia", "rvz"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+
+bool read_png(const std::string& path, int* w, int* h, Bytes& rgba) {
+  png_image img;
+  memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
+  img.format = PNG_FORMAT_RGBA;
+  rgba.resize(PNG_IMAGE_SIZE(img));
+  const bool ok = png_image_finish_read(&img, nullptr, rgba.data(), 0, nullptr) != 0;
+  *w = int(img.width);
+  *h = int(img.height);
+  return ok;
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override { disc_ = tmp_.write("game.iso", image().flat()); }
+  Result cli(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--disc", disc_});
+    return run(tmp_, args);
+  }
+  vask_test::TempFolder tmp_;
+  std::string disc_;
+};
+
+TEST_F(Cli, Pictures) {
+  const std::string png = tmp_.file("mug.png");
+  Result r = cli({"dump", "mugshot", "2", "normal", "0", png});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  int w = 0, h = 0;
+  Bytes px;
+  ASSERT_TRUE(read_png(png, &w, &h, px));
+  EXPECT_EQ(w, 42);
+  EXPECT_EQ(h, 42);
+  EXPECT_EQ(Bytes(px.begin() + 30 * 42 * 4, px.end()), Bytes(12 * 42 * 4, 0));  // a 30-row face
+  // Facing 2 is facing 1; colour words other than "shiny" and "1" are normal.
+  const std::string one = tmp_.file("one.png"), two = tmp_.file("two.png"), shiny = tmp_.file("shiny.png");
+  EXPECT_EQ(cli({"dump", "mugshot", "1", "Shiny", "1", one}).code, 0);
+  EXPECT_EQ(cli({"dump", "mugshot", "1", "normal", "2", two}).code, 0);
+  EXPECT_EQ(vask_test::read_bytes(one), vask_test::read_bytes(two));
+  EXPECT_EQ(cli({"dump", "mugshot", "1", "shiny", "1", shiny}).code, 0);
+  EXPECT_NE(vask_test::read_bytes(one), vask_test::read_bytes(shiny));
+  r = cli({"dump", "mugshot", "3", "normal", "1", tmp_.file("no.png")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "vaskstudio-cli: no such picture\n");
+  r = cli({"dump", "pc", "1", "normal", tmp_.file("pc.png")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_TRUE(read_png(tmp_.file("pc.png"), &w, &h, px));
+  EXPECT_EQ(w, 20);
+  EXPECT_EQ(h, 12);
+  // The writer's gradient: red from x, green from y, blue from 7, each 5 bits widened.
+  auto widen = [](int v) { return uint8_t((v << 3) | (v >> 2)); };
+  for (const int x : {0, 3, 19})
+    for (const int y : {0, 5, 11}) {
+      const uint8_t* p = px.data() + (size_t(y) * 20 + size_t(x)) * 4;
+      EXPECT_EQ(Bytes(p, p + 4), (Bytes{widen(x), widen(y), widen(7), 255})) << x << "," << y;
+    }
+  // The face 30 rows tall: a = (x + y) & 7 widened from 3 bits, grey levels A, B, C.
+  ASSERT_TRUE(read_png(png, &w, &h, px));
+  for (const int x : {0, 9, 41})
+    for (const int y : {0, 17, 29}) {
+      const uint8_t a = uint8_t(((x + y) & 7) << 5 | ((x + y) & 7) << 2 | ((x + y) & 7) >> 1);
+      const uint8_t* p = px.data() + (size_t(y) * 42 + size_t(x)) * 4;
+      EXPECT_EQ(Bytes(p, p + 4), (Bytes{0xAA, 0xBB, 0xCC, a})) << x << "," << y;
+    }
+}
+
+TEST_F(Cli, ExitCodes) {
+  const size_t before = vask_test::read_bytes(disc_).size();
+  Result r = run(tmp_, {});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, kUsage);
+  r = run(tmp_, {"--disc", disc_});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, kUsage);
+  EXPECT_EQ(vask_test::read_bytes(disc_).size(), before);
+
+  r = run(tmp_, {"--disc", tmp_.file("missing.iso"), "info"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err.rfind("vaskstudio-cli: The disc image couldn't be opened", 0), 0u) << r.err;
+  // An image whose file table has only its root.
+  nodtest::Image img = nodtest::build_image({});
+  Bytes flat = img.flat();
+  flat = nodtest::with_patch(flat, nodtest::rd_be32(img.boot.data() + 0x424) + 8, Bytes{0, 0, 0, 1});
+  const std::string broken = tmp_.write("broken.iso", flat);
+  r = run(tmp_, {"--disc", broken, "nonsense"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "vaskstudio-cli: The disc image's file table couldn't be read\n");
+  r = run(tmp_, {"info"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "vaskstudio-cli: No disc image was given\n");
+
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"INFO"}, {"learnset"}, {"dump", "moves"}, {"dump", "cry", "1"}, {"survey"},
+        {"dump", "model", "1", "normal", "x.txt"}, {"inventory", "items", "x.md"}}) {
+    r = cli(words);
+    EXPECT_EQ(r.code, 2) << words[0];
+    EXPECT_EQ(r.err, kUsage) << words[0];
+  }
+  r = cli({"dump", "species", "1x"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "vaskstudio-cli: not a number: 1x\n");
+  EXPECT_EQ(r.out, "");
+  r = cli({"learnset", "9999"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "vaskstudio-cli: no species 9999\n");
+  r = cli({"inventory", "moves", tmp_.file("stdout") + "/m.md"});
+  EXPECT_EQ(r.code, 1);
+  r = cli({"dump", "cry", "1", tmp_.file("new/cry.wav")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "vaskstudio-cli: can't write " + tmp_.file("new/cry.wav") + "\n");
+  EXPECT_FALSE(std::filesystem::exists(tmp_.file("new")));
+
+  // VASK_DISC gives the disc; --disc wins over it; --files then --disc: --disc is the command word.
+  r = run(tmp_, {"info"}, disc_.c_str());
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out.rfind("game id: RQ4E01\n", 0), 0u);
+  r = run(tmp_, {"--disc", disc_, "info"}, tmp_.file("missing.iso").c_str());
+  EXPECT_EQ(r.code, 0);
+  r = run(tmp_, {"--files", tmp_.path(), "--disc", disc_, "info"}, disc_.c_str());
+  EXPECT_EQ(r.code, 2);
+  r = run(tmp_, {"--files", tmp_.path(), "--disc", disc_, "info"}, tmp_.file("missing.iso").c_str());
+  EXPECT_EQ(r.code, 1);
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#include <string.h>
+
+#include <gtest/gtest.h>
+
+#include "studio/core/core_test_support.h"
+#include "vask/formats.hpp"
+
+namespace {
+
+using gamedisc::Bytes;
+
+Bytes packed(uint32_t unpacked, const Bytes& stream) {
+  Bytes b(16, 0);
+  memcpy(b.data(), "LZSS", 4);
+  gamedisc::be32(b, 4, unpacked);
+  gamedisc::be32(b, 8, 0);  // compSize is not read
+  b.insert(b.end(), stream.begin(), stream.end());
+  return b;
+}
+
+TEST(StudioFsys, LzssCases) {
+  const Bytes abc = packed(3, {0xFF, 'A', 'B', 'C'});
+  EXPECT_EQ(vask::lzss(abc.data(), abc.size()), (Bytes{'A', 'B', 'C'}));
+  // A literal at 0xFEE, then a reference to 0xFEE that overlaps what it writes.
+  const Bytes aaaa = packed(4, {0x01, 'A', 0xEE, 0xF0});
+  EXPECT_EQ(vask::lzss(aaaa.data(), aaaa.size()), (Bytes{'A', 'A', 'A', 'A'}));
+  // The unpacked size of the header caps the output.
+  const Bytes capped = packed(2, {0x01, 'A', 0xEE, 0xF0});
+  EXPECT_EQ(vask::lzss(capped.data(), capped.size()), (Bytes{'A', 'A'}));
+  // A huge promised size costs only what the stream can fill.
+  const Bytes huge = packed(0xFFFFFFFF, {0x00, 0x00, 0x0F});
+  EXPECT_EQ(vask::lzss(huge.data(), huge.size()), Bytes(18, 0));  // unwritten window bytes are 0
+  EXPECT_TRUE(vask::lzss(abc.data(), 16).empty());
+  const Bytes cut = packed(10, {0x00, 0x12});  // a reference missing its second byte
+  EXPECT_TRUE(vask::lzss(cut.data(), cut.size()).empty());
+}
+
+TEST(StudioFsys, EntryListsSkipRecordsOutsideTheArchive) {
+  using fsys_test::Entry;
+  fsys_test::Layout layout;
+  Bytes arc = fsys_test::build_archive(
+      7, {Entry{1, 5, Bytes(4, 'a'), false, "one", ""}, Entry{2, 9, Bytes(4, 'b'), false, "two", ""},
+          Entry{3, 9, Bytes(40, 'c'), true, "three", ""}},
+      false, &layout);
+  // The second record's position moves past the end.
+  gamedisc::be32(arc, layout.offsets + 4, uint32_t(arc.size()));
+  const auto entries = vask::fsys_entries(arc);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].index, 0);
+  EXPECT_EQ(entries[0].name, "one");
+  EXPECT_EQ(entries[0].type, 5u);
+  EXPECT_EQ(entries[1].index, 2);
+  EXPECT_TRUE(entries[1].packed);
+  EXPECT_EQ(vask::fsys_load(arc, entries[1]), Bytes(40, 'c'));
+
+  EXPECT_TRUE(vask::fsys_entries(Bytes(arc.begin(), arc.begin() + 31)).empty());
+  Bytes wrong = arc;
+  wrong[0] = 'X';
+  EXPECT_TRUE(vask::fsys_entries(wrong).empty());
+
+  // Stored size past the end: cut at the end. Offset past the end: empty.
+  vask::FsysEntry e = entries[0];
+  e.stored = 0xFFFFFFF0;
+  EXPECT_EQ(vask::fsys_load(arc, e).size(), arc.size() - e.offset);
+  e.offset = uint32_t(arc.size());
+  EXPECT_TRUE(vask::fsys_load(arc, e).empty());
+  // A packed entry of 16 bytes or fewer unpacks to nothing.
+  e = entries[1];
+  e.stored = 16;
+  EXPECT_TRUE(vask::fsys_load(arc, e).empty());
+}
+
+TEST(StudioFsys, ArchiveTableTakesTheLastRowOfAnId) {
+  const Bytes toc = fsys_test::build_toc({{0x10, "first"}, {0x20, "b"}, {0x10, "second"}});
+  const auto m = vask::parse_toc(toc);
+  EXPECT_EQ(m.at(0x10), "second");
+  EXPECT_EQ(m.at(0x20), "b");
+  EXPECT_TRUE(vask::parse_toc(Bytes(toc.begin(), toc.begin() + 11)).empty());
+}
+
+TEST(StudioFsys, EntriesByIndexThroughTheDisc) {
+  vask_test::TempFolder tmp;
+  using fsys_test::Entry;
+  fsys_test::Layout layout;
+  Bytes arc = fsys_test::build_archive(
+      7, {Entry{1, 5, Bytes(4, 'a'), false, "one", ""}, Entry{2, 9, Bytes(4, 'b'), false, "two", ""},
+          Entry{3, 9, {}, false, "three", ""}},
+      false, &layout);
+  gamedisc::be32(arc, layout.offsets + 4, 0xFFFFFF00);
+  nodtest::ImageOptions o;
+  o.files = {{"dir/arc.fsys", arc}};
+  const std::string path = tmp.write("a.iso", nodtest::build_image(o).flat());
+  vask_test::DiscPtr d(vask_disc_open(path.c_str(), nullptr, 0));
+  ASSERT_TRUE(d);
+  size_t size = 99;
+  EXPECT_EQ(vask_fsys_entry(d.get(), "dir/arc", 1, &size), nullptr);
+  void* two = vask_fsys_entry(d.get(), "dir/arc", 2, &size);
+  ASSERT_NE(two, nullptr);  // no data, but a block
+  EXPECT_EQ(size, 0u);
+  vask_free(two);
+  void* zero = vask_fsys_entry(d.get(), "dir/arc", 0, nullptr);
+  ASSERT_NE(zero, nullptr);
+  EXPECT_EQ(memcmp(zero, "aaaa", 4), 0);
+  vask_free(zero);
+  vask_free(nullptr);
+}
+
+}  // namespace

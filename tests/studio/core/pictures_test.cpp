@@ -1,0 +1,228 @@
+#include <png.h>
+#include <string.h>
+
+#include <gtest/gtest.h>
+
+#include "doredo/png.hpp"
+#include "studio/core/core_test_support.h"
+#include "vask/formats.hpp"
+
+namespace {
+
+using gamedisc::Bytes;
+
+uint32_t px(const Bytes& rgba, int w, int x, int y) {
+  uint32_t v;
+  memcpy(&v, rgba.data() + (size_t(y) * w + x) * 4, 4);
+  return v;
+}
+
+uint32_t rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  const uint8_t p[4] = {r, g, b, a};
+  uint32_t v;
+  memcpy(&v, p, 4);
+  return v;
+}
+
+TEST(StudioGx, I8TilesAndEdges) {
+  Bytes texels(128);
+  for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t(i);
+  Bytes out;
+  EXPECT_FALSE(vask::decode_gx(texels.data(), 127, 1, 10, 6, nullptr, out));
+  EXPECT_TRUE(out.empty());
+  ASSERT_TRUE(vask::decode_gx(texels.data(), 128, 1, 10, 6, nullptr, out));
+  ASSERT_EQ(out.size(), 10u * 6 * 4);
+  EXPECT_EQ(px(out, 10, 0, 0), rgba(0, 0, 0, 0));
+  EXPECT_EQ(px(out, 10, 7, 3), rgba(31, 31, 31, 31));   // last texel of tile 0
+  EXPECT_EQ(px(out, 10, 8, 0), rgba(32, 32, 32, 32));   // tile 1
+  EXPECT_EQ(px(out, 10, 9, 5), rgba(32 * 3 + 8 + 1, 32 * 3 + 8 + 1, 32 * 3 + 8 + 1, 32 * 3 + 8 + 1));
+  EXPECT_FALSE(vask::decode_gx(texels.data(), 128, 7, 4, 4, nullptr, out));
+  EXPECT_FALSE(vask::decode_gx(texels.data(), 128, 1, 0, 4, nullptr, out));
+}
+
+TEST(StudioGx, ColourFormats) {
+  struct Case {
+    uint16_t v;
+    uint32_t want;
+  };
+  for (const Case c : {Case{0x7000, rgba(0, 0, 0, 255)}, Case{0x0FFF, rgba(255, 255, 255, 0)},
+                       Case{0x8000, rgba(0, 0, 0, 255)}, Case{0xFFFF, rgba(255, 255, 255, 255)}}) {
+    Bytes t(32);
+    t[0] = uint8_t(c.v >> 8);
+    t[1] = uint8_t(c.v);
+    Bytes out;
+    ASSERT_TRUE(vask::decode_gx(t.data(), t.size(), 5, 1, 1, nullptr, out));
+    EXPECT_EQ(px(out, 1, 0, 0), c.want) << std::hex << c.v;
+  }
+  // C4 without a palette: all zero; C8 beyond a 16-entry palette: transparent black.
+  Bytes c4(32, 0x11), out;
+  ASSERT_TRUE(vask::decode_gx(c4.data(), c4.size(), 8, 8, 8, nullptr, out));
+  EXPECT_EQ(out, Bytes(8 * 8 * 4, 0));
+  Bytes pal(32, 0xFF);
+  const auto tlut = vask::decode_tlut(pal.data(), pal.size(), 7, 16);  // format 7: RGB5A3
+  ASSERT_EQ(tlut.size(), 16u);
+  Bytes c8(32, 20);
+  c8[0] = 3;
+  ASSERT_TRUE(vask::decode_gx(c8.data(), c8.size(), 9, 8, 4, &tlut, out));
+  EXPECT_EQ(px(out, 8, 0, 0), rgba(255, 255, 255, 255));
+  EXPECT_EQ(px(out, 8, 1, 0), 0u);
+  EXPECT_TRUE(vask::decode_tlut(pal.data(), pal.size(), 0, 0).empty());
+  EXPECT_EQ(vask::decode_tlut(pal.data(), 7, 1, 16).size(), 3u);
+}
+
+TEST(StudioGx, CmprColours) {
+  Bytes t(32, 0);
+  // Sub-tile 0: c1 = white, c2 = black, row 0 indices 0, 1, 2, 3.
+  t[0] = 0xFF; t[1] = 0xFF; t[4] = 0x1B;
+  // Sub-tile 1: c1 = c2: the three-colour rule, index 3 transparent with c1's colour.
+  t[8] = 0x12; t[9] = 0x34; t[10] = 0x12; t[11] = 0x34; t[12] = 0xFF;
+  Bytes out;
+  ASSERT_TRUE(vask::decode_gx(t.data(), t.size(), 14, 8, 8, nullptr, out));
+  EXPECT_EQ(px(out, 8, 0, 0), rgba(255, 255, 255, 255));
+  EXPECT_EQ(px(out, 8, 1, 0), rgba(0, 0, 0, 255));
+  EXPECT_EQ(px(out, 8, 2, 0), rgba(159, 159, 159, 255));
+  EXPECT_EQ(px(out, 8, 3, 0), rgba(95, 95, 95, 255));
+  const uint32_t c = px(out, 8, 4, 0);
+  EXPECT_EQ(c >> 24, 0u);  // alpha 0
+  EXPECT_EQ(c & 0xFFFFFF, px(out, 8, 4, 1) & 0xFFFFFF);
+}
+
+TEST(StudioGx, TextureFiles) {
+  Bytes file = gamedisc::texture_file(4, 4, 160, Bytes(32, 0x80));
+  int w = 0, h = 0;
+  Bytes out;
+  ASSERT_TRUE(vask::decode_texture_file(file, &w, &h, out));  // code 160 is I8
+  EXPECT_EQ(w, 4);
+  EXPECT_EQ(px(out, 4, 3, 3), rgba(0x80, 0x80, 0x80, 0x80));
+  gamedisc::be32(file, 40, 0);  // 0 means 128
+  EXPECT_TRUE(vask::decode_texture_file(file, &w, &h, out));
+  gamedisc::be32(file, 8, 2);
+  EXPECT_FALSE(vask::decode_texture_file(file, &w, &h, out));
+  EXPECT_FALSE(vask::decode_texture_file(Bytes(127, 0), &w, &h, out));
+  EXPECT_EQ(vask::kx_to_gx_format(176), 14);
+}
+
+// Decodes a PNG file with libpng into RGBA.
+bool read_png(const std::string& path, int* w, int* h, Bytes& rgba) {
+  png_image img;
+  memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
+  img.format = PNG_FORMAT_RGBA;
+  rgba.resize(PNG_IMAGE_SIZE(img));
+  const bool ok = png_image_finish_read(&img, nullptr, rgba.data(), 0, nullptr) != 0;
+  *w = int(img.width);
+  *h = int(img.height);
+  return ok;
+}
+
+TEST(StudioPng, PicturesDecodeBackToTheirPixels) {
+  vask_test::TempFolder tmp;
+  struct Case {
+    int w, h;
+  };
+  // 1 x 1; 65,535 bytes of raw image data (3 rows of a filter byte and 5,461 pixels);
+  // 65,536 bytes of pixels.
+  for (const Case c : {Case{1, 1}, Case{5461, 3}, Case{128, 128}}) {
+    Bytes pixels(size_t(c.w) * c.h * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 7 + i / 5);
+    VaskImage img{c.w, c.h, pixels.data()};
+    const std::string path = tmp.file("p" + std::to_string(c.w) + ".png");
+    ASSERT_EQ(vask_png_write(path.c_str(), &img), 1);
+    int w = 0, h = 0;
+    Bytes back;
+    ASSERT_TRUE(read_png(path, &w, &h, back));
+    EXPECT_EQ(w, c.w);
+    EXPECT_EQ(h, c.h);
+    EXPECT_EQ(back, pixels);
+  }
+  uint8_t one[4] = {1, 2, 3, 4};
+  VaskImage zero{0, 1, one};
+  EXPECT_EQ(vask_png_write(tmp.file("zero.png").c_str(), &zero), 0);
+  VaskImage none{1, 1, nullptr};
+  EXPECT_EQ(vask_png_write(tmp.file("none.png").c_str(), &none), 0);
+  EXPECT_FALSE(std::filesystem::exists(tmp.file("zero.png")));
+  VaskImage ok{1, 1, one};
+  EXPECT_EQ(vask_png_write(tmp.file("no/such/folder/x.png").c_str(), &ok), 0);  // no folders made
+  EXPECT_FALSE(std::filesystem::exists(tmp.file("no")));
+  tmp.write("plain", {1});
+  EXPECT_EQ(vask_png_write(tmp.file("plain/x.png").c_str(), &ok), 0);  // a file is no folder
+}
+
+TEST(StudioPng, DataTooLargeForOneChunkIsRefused) {
+  // Sizes count in 64 bits: 2^29 pixels a row make a row of 2^31 + 1 bytes. The pixels
+  // are never read, so one byte stands in for them.
+  uint8_t px[4] = {};
+  std::vector<uint8_t> out = {7};
+  EXPECT_FALSE(doredo::png::encode_rgba(px, 0x20000000u, 1, out));
+  EXPECT_FALSE(doredo::png::encode_rgba(px, 0x4000u, 0x8000u, out));
+  EXPECT_EQ(out, std::vector<uint8_t>{7});
+  VaskImage huge{0x7FFFFFFF, 0x7FFFFFFF, px};
+  vask_test::TempFolder tmp;
+  EXPECT_EQ(vask_png_write(tmp.file("huge.png").c_str(), &huge), 0);
+  EXPECT_FALSE(std::filesystem::exists(tmp.file("huge.png")));
+}
+
+class StudioPictures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    disc_ = vask_test::open_game_disc(tmp_);
+    ASSERT_TRUE(disc_);
+  }
+  VaskDisc* d() { return disc_.get(); }
+  vask_test::TempFolder tmp_;
+  vask_test::DiscPtr disc_;
+};
+
+TEST_F(StudioPictures, MugShots) {
+  VaskImage img{};
+  ASSERT_EQ(vask_species_mug_shot(d(), 1, 0, 1, &img), 1);  // cell 1 of the 84-wide face
+  EXPECT_EQ(img.width, 42);
+  EXPECT_EQ(img.height, 42);
+  vask_image_free(&img);
+  EXPECT_EQ(img.rgba, nullptr);
+  EXPECT_EQ(img.width, 0);
+  // A face 30 rows tall: the lowest 12 rows are transparent black.
+  ASSERT_EQ(vask_species_mug_shot(d(), 2, 0, 0, &img), 1);
+  const Bytes pixels(img.rgba, img.rgba + 42 * 42 * 4);
+  EXPECT_EQ(Bytes(pixels.begin() + 30 * 42 * 4, pixels.end()), Bytes(12 * 42 * 4, 0));
+  EXPECT_NE(Bytes(pixels.begin(), pixels.begin() + 42 * 4), Bytes(42 * 4, 0));
+  vask_image_free(&img);
+  // A face only 42 wide has no second cell, and the picture is left untouched.
+  EXPECT_EQ(vask_species_mug_shot(d(), 3, 0, 1, &img), 0);
+  EXPECT_EQ(img.rgba, nullptr);
+  EXPECT_EQ(vask_species_mug_shot(d(), 3, 0, 0, &img), 1);
+  vask_image_free(&img);
+  // The shiny face of species 1 is cut 42 rows down.
+  ASSERT_EQ(vask_species_mug_shot(d(), 1, 1, 0, &img), 1);
+  vask_image_free(&img);
+  EXPECT_EQ(vask_species_form_mug_shot(d(), 201, 3, 0, 0, &img), 0);
+  vask_image_free(nullptr);
+}
+
+TEST_F(StudioPictures, PcPictures) {
+  VaskImage a{}, b{};
+  ASSERT_EQ(vask_species_pc_picture(d(), 1, 0, &a), 1);
+  EXPECT_EQ(a.width, 20);  // vexl_body's texture wins over vexl_face's of the same id
+  EXPECT_EQ(a.height, 12);
+  ASSERT_EQ(vask_species_form_pc_picture(d(), 2, 0, 0, &b), 1);
+  vask_image_free(&b);
+  EXPECT_EQ(vask_species_form_pc_picture(d(), 2, 1, 0, &b), 0);
+  EXPECT_EQ(vask_species_form_pc_picture(d(), 201, 3, 0, &b), 0);
+  ASSERT_EQ(vask_species_form_pc_picture(d(), 201, 2, 1, &b), 1);
+  EXPECT_EQ(b.width, 12);
+  vask_image_free(&a);
+  vask_image_free(&b);
+  VaskModel m{};
+  m.slot_count = 2;
+  m.slot_animation[0] = 4;
+  m.slot_animation[1] = 6;
+  EXPECT_EQ(vask_model_slot_animation(&m, 13), 6);
+  EXPECT_EQ(vask_model_slot_animation(&m, 11), 4);
+  m.slot_count = 1;
+  EXPECT_EQ(vask_model_slot_animation(&m, 13), -1);
+  EXPECT_EQ(vask_model_slot_animation(&m, 17), -1);
+  EXPECT_EQ(vask_model_slot_animation(nullptr, 0), -1);
+}
+
+}  // namespace

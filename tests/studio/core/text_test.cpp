@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "studio/core/core_test_support.h"
+#include "vask/formats.hpp"
+
+namespace {
+
+using gamedisc::Bytes;
+
+std::vector<vask::MessageLine> decode(const Bytes& b) {
+  std::vector<vask::MessageLine> lines;
+  vask::bank_text(b.data(), b.size(), lines);
+  return lines;
+}
+
+TEST(StudioText, BankDecoding) {
+  const Bytes bank = gamedisc::message_bank({{1, {0x00E9, 0x4E2D}}, {2, {0xD83D}}, {3, {'A', 0xFFFF, 0x0801, 0x0203, 0x0400, 0x4200}}});
+  const auto lines = decode(bank);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].second, "\xC3\xA9\xE4\xB8\xAD");
+  EXPECT_EQ(lines[1].second, "[D83D]");
+  EXPECT_EQ(lines[2].second, "A<08:01020304>B");
+
+  Bytes empty = bank;
+  gamedisc::be16(empty, 4, 0);
+  EXPECT_TRUE(decode(empty).empty());
+  EXPECT_TRUE(decode(Bytes(bank.begin(), bank.begin() + 15)).empty());
+  // The last entry partly outside: the earlier ones stay.
+  EXPECT_EQ(decode(Bytes(bank.begin(), bank.begin() + 16 + 8 + 4)).size(), 1u);
+  // An offset outside the bank gives an empty text.
+  Bytes out_of = bank;
+  gamedisc::be32(out_of, 20, 0xFFFF);
+  EXPECT_EQ(decode(out_of)[0].second, "");
+}
+
+TEST(StudioText, CleanText) {
+  struct Case {
+    const char* raw;
+    const char* clean;
+  };
+  for (const Case c : {Case{"<00>Hello<07:1F> world<00>", "Hello world"}, Case{"a<0a>b", "a<0a>b"},
+                       Case{"x<12:>y", "xy"}, Case{"a<1", "a<1"}, Case{"  <00> <00>", ""},
+                       Case{"\xC2\xA0 mid \xE3\x80\x80", "mid"}, Case{"[D83D]", "[D83D]"}}) {
+    EXPECT_EQ(vask::clean_text(c.raw), c.clean) << c.raw;
+  }
+}
+
+TEST(StudioText, LookupsAndCount) {
+  vask_test::TempFolder tmp;
+  vask_test::DiscPtr d = vask_test::open_game_disc(tmp);
+  ASSERT_TRUE(d);
+  EXPECT_STREQ(vask_text(d.get(), 0x10), "Hello world");
+  EXPECT_STREQ(vask_text_raw(d.get(), 0x10), "<00>Hello<07:1F> world<00>");
+  EXPECT_STREQ(vask_text(d.get(), 0x20), "PDA");  // from pda_menu
+  EXPECT_STREQ(vask_text(d.get(), 0x123456), "");
+  const char* first = vask_text(d.get(), 1001);
+  EXPECT_EQ(vask_text_count(d.get()), vask_text_count(d.get()));
+  EXPECT_GT(vask_text_count(d.get()), 400);
+  EXPECT_EQ(vask_text(d.get(), 1001), first);  // cached texts stay where they are
+  EXPECT_STREQ(vask_text(nullptr, 1), "");
+  EXPECT_EQ(vask_text_count(nullptr), 0);
+}
+
+}  // namespace
