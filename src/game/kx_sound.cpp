@@ -19,7 +19,7 @@ BOOL fn_8017AF6C(u32 archive, u32 entry);
 void fn_8017B370(u32 archive);
 s32 fn_8017B2CC(u32 archive);
 // The engine's allocator hooks (the engine takes its buffers through them).
-void KAISYN_SYM(sndSetHooks)(SND_HOOKS* hooks);
+void sndSetHooks(SND_HOOKS* hooks);
 }
 
 KXsndEntry* snd_data;
