@@ -80,6 +80,9 @@ void aud_sndPCSetMasterGain(float);
 void aud_sndPCSetPlaybackSpeed(float);
 void aud_sndPCSetManualRender(bool);
 bool aud_sndPCRenderManual(uint32_t);
+void aud_sndPCRegisterHardware(void);
+bool aud_sndPCAddBlockSizeLookup(SND_PC_BLOCK_SIZE);
+void aud_sndSetNotes(const SND_NOTES*);
 }
 
 namespace {
@@ -130,6 +133,19 @@ int s_log = -1;
 void* aud_alloc(size_t n) { return pc_lowmem_alloc(n); }
 void aud_free(void* p) { pc_lowmem_free(p); }
 SND_HOOKS s_aud_hooks{aud_alloc, aud_free};
+
+// The copy's notes: only a push that fails is worth a line.
+void aud_note_push(u16 gid, int ok, int, int) {
+  if (!ok) fprintf(stderr, "[sound_split] the audible copy could not push group %u\n", gid);
+}
+const SND_NOTES kAudNotes = {
+    .push = aud_note_push,
+    .outputMode = nullptr,
+    .reverb = nullptr,
+    .fxStart = nullptr,
+    .volume = nullptr,
+    .fxFail = nullptr,
+};
 
 bool split_log() {
   if (s_log < 0) {
@@ -304,6 +320,10 @@ int pc_sound_split_open(void) {
             "Normal tempo\" then lets the game's waits on sounds linger at speed\n");
     return 0;
   }
+  // The copy decodes the game's own buffers: it knows their sizes as the game instance does.
+  aud_sndPCRegisterHardware();
+  (void)aud_sndPCAddBlockSizeLookup(salPCBlockSize);
+  aud_sndSetNotes(&kAudNotes);
   (void)aud_sndPCSetSynchronization(pc_os_audio_enter, pc_os_audio_leave);
   aud_sndPCSetHostAllocator(pc_lowmem_alloc, pc_lowmem_free);
   const SND_PC_CONFIG wanted{32000, 2};

@@ -1,6 +1,6 @@
 // The high-quality reverb of the aux buses: per channel three combs, three all-passes, a
 // low-pass and an optional pre-delay, at a sample rate taken as 32,000 Hz.
-#include "kaisyn/hw.h"
+#include "kaisyn/hardware.h"
 #include "kaisyn/synth.h"
 
 #include <math.h>
@@ -82,7 +82,7 @@ static BOOL create(_SND_REVHI_WORK* rv, f32 coloration, f32 time, f32 mix, f32 d
 
 BOOL ReverbHICreate(_SND_REVHI_WORK* rev, f32 coloration, f32 time, f32 mix, f32 damping, f32 preDelay,
                     f32 crosstalk) {
-  pc_kaisyn_note_reverb("create", coloration, time, mix, damping, preDelay, crosstalk);
+  if (salNotes.reverb != nullptr) salNotes.reverb("create", coloration, time, mix, damping, preDelay, crosstalk);
   if (!in_range(coloration, time, mix, damping, preDelay, crosstalk)) return 0;
   return create(rev, coloration, time, mix, damping, preDelay, crosstalk);
 }

@@ -1,6 +1,6 @@
 // Installing a sound group into the registries, and starting a song of an installed
 // group.
-#include "kaisyn/hw.h"
+#include "kaisyn/hardware.h"
 #include "kaisyn/synth.h"
 #include "pelorin/os_interrupt.h"
 
@@ -64,10 +64,10 @@ void dataInitStack(void) { dataGroupStackNum = 0; }
 void dataInit(u32 smpBase, u32 smpLength) {
   (void)smpBase;
   dataResetRegistries();
-  hwInitSampleMem(0, smpLength);
+  salHw->initSampleMem(0, smpLength);
 }
 
-void dataExit(void) { hwExitSampleMem(); }
+void dataExit(void) { salHw->exitSampleMem(); }
 
 // The body of the record with this id in one pool section, or null.
 static void* pool_find(void* pool, u32 sectionOffset, u16 id, u16 idMask) {
@@ -90,8 +90,8 @@ static void InsertData(u16 id, void* pool, u32 dataType, u32 remove) {
       else dataInsertMacro(id, h != nullptr ? pool_find(pool, h->macroOffset, id, 0xFFFF) : nullptr);
       break;
     case DATA_SAMPLE:
-      if (remove) dataRemoveSampleReference(id);
-      else dataAddSampleReference(id);
+      if (remove) salHw->removeSampleReference(id);
+      else salHw->addSampleReference(id);
       break;
     case DATA_KEYMAP:
       if (remove) {
@@ -140,6 +140,10 @@ static void insert_list(void* prj, u32 off, void* pool, u32 dataType) {
   }
 }
 
+static void note_push(u16 gid, int ok) {
+  if (salNotes.push != nullptr) salNotes.push(gid, ok, dataGroupStackNum, pc_kaisyn_fx_group_count());
+}
+
 static GROUP_DATA* find_group(void* prj, u16 gid) {
   u32 off = 0;
   for (u32 guard = 0; guard < 0x10000; ++guard) {
@@ -152,9 +156,9 @@ static GROUP_DATA* find_group(void* prj, u16 gid) {
 }
 
 BOOL sndPushGroup(void* prj_data, SND_GROUPID gid, void* samples, void* sdir, void* pool) {
-  if (!pc_kaisyn_decode_group(&prj_data, &pool, &sdir, samples)) {
+  if (!salHw->decodeGroup(&prj_data, &pool, &sdir, samples)) {
     // The decoder has said why; the push line still has to show the group as failed.
-    pc_kaisyn_note_push(gid, 0, dataGroupStackNum, pc_kaisyn_fx_group_count());
+    note_push(gid, 0);
     return 0;
   }
   GROUP_DATA* g = nullptr;
@@ -162,14 +166,14 @@ BOOL sndPushGroup(void* prj_data, SND_GROUPID gid, void* samples, void* sdir, vo
     g = find_group(prj_data, gid);
   }
   if (g == nullptr) {
-    pc_kaisyn_note_push(gid, 0, dataGroupStackNum, pc_kaisyn_fx_group_count());
+    note_push(gid, 0);
     return 0;
   }
   GSTACK* st = &dataGroupStack[dataGroupStackNum];
   st->gAddr = g;
   st->sdirAddr = (SDIR_DATA*)sdir;
   st->prjAddr = prj_data;
-  if (dataInsertSDir((SDIR_DATA*)sdir, hwTransAddr(samples))) {
+  if (salHw->insertSDir((SDIR_DATA*)sdir, salHw->transAddr(samples))) {
     insert_list(prj_data, g->sampleOff, pool, DATA_SAMPLE);
   }
   insert_list(prj_data, g->macroOff, pool, DATA_MACRO);
@@ -180,14 +184,14 @@ BOOL sndPushGroup(void* prj_data, SND_GROUPID gid, void* samples, void* sdir, vo
     FX_DATA* fx = (FX_DATA*)((u8*)prj_data + g->data.fx.tableOff);
     dataInsertFX(gid, fx->fx, fx->num);
   }
-  hwSyncSampleMem();
+  salHw->syncSampleMem();
   ++dataGroupStackNum;
-  pc_kaisyn_note_push(gid, 1, dataGroupStackNum, pc_kaisyn_fx_group_count());
+  note_push(gid, 1);
   return 1;
 }
 
 void sndSetSampleDataUploadCallback(ARAMUploadCallback callback, u32 chunckSize) {
-  hwSetSaveSampleCallback(callback, chunckSize);
+  salHw->setSaveSampleCallback(callback, chunckSize);
 }
 
 u32 seqPlaySong(u16 sgid, u16 sid, void* arrfile, SND_PLAYPARA* para, u8 irq_call, u8 studio) {
@@ -208,9 +212,9 @@ u32 seqPlaySong(u16 sgid, u16 sid, void* arrfile, SND_PLAYPARA* para, u8 irq_cal
       if (ms->songId != sid) continue;
       PAGE* norm = (PAGE*)(prj + g->data.song.normpageOff);
       PAGE* drum = (PAGE*)(prj + g->data.song.drumpageOff);
-      if (!irq_call) hwDisableIrq();
+      if (!irq_call) salHw->disableIrq();
       const u32 r = seqStartPlay(norm, drum, ms, arrfile, para, studio, sgid);
-      if (!irq_call) hwEnableIrq();
+      if (!irq_call) salHw->enableIrq();
       return r;
     }
     return 0xFFFFFFFFu;

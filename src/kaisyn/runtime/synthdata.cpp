@@ -1,7 +1,7 @@
 // Registries of the installed sound data, found by 16-bit id: macros, keymaps, layers,
 // tables and effect groups. Entries are reference counted so that objects shared by
 // several groups are registered once.
-#include "kaisyn/hw.h"
+#include "kaisyn/hardware.h"
 #include "kaisyn/synth.h"
 #include "pelorin/os_interrupt.h"
 
@@ -73,40 +73,40 @@ static u32 lower_bound(const T* tab, u32 count, u16 id) {
 
 template <typename T>
 static u32 sorted_insert(T* tab, u16* count, u32 capacity, u16 id, const T& entry) {
-  hwDisableIrq();
+  salHw->disableIrq();
   const u32 i = lower_bound(tab, *count, id);
   if (i < *count && tab[i].id == id) {
     ++tab[i].refCount;
-    hwEnableIrq();
+    salHw->enableIrq();
     return 0;
   }
   if (*count >= capacity) {
-    hwEnableIrq();
+    salHw->enableIrq();
     return 0;
   }
   memmove(&tab[i + 1], &tab[i], (*count - i) * sizeof(T));
   tab[i] = entry;
   tab[i].refCount = 1;
   ++*count;
-  hwEnableIrq();
+  salHw->enableIrq();
   return 1;
 }
 
 template <typename T>
 static u32 sorted_remove(T* tab, u16* count, u16 id) {
-  hwDisableIrq();
+  salHw->disableIrq();
   const u32 i = lower_bound(tab, *count, id);
   if (i >= *count || tab[i].id != id) {
-    hwEnableIrq();
+    salHw->enableIrq();
     return 0;
   }
   if (--tab[i].refCount != 0) {
-    hwEnableIrq();
+    salHw->enableIrq();
     return 0;
   }
   memmove(&tab[i], &tab[i + 1], (*count - i - 1) * sizeof(T));
   --*count;
-  hwEnableIrq();
+  salHw->enableIrq();
   return 1;
 }
 
@@ -139,7 +139,7 @@ u32 dataRemoveCurve(u16 sid) { return sorted_remove(pc_kaisyn_curveTab, &dataCur
 
 u32 dataInsertMacro(u16 mid, void* macroaddr) {
   if (mid >= 0x8000) return 0;
-  hwDisableIrq();
+  salHw->disableIrq();
   MacMainEntryT* block = &pc_kaisyn_macMainTab[mid >> 6];
   if (block->num == 0) {
     block->subTabIndex = dataMacTotal;
@@ -148,11 +148,11 @@ u32 dataInsertMacro(u16 mid, void* macroaddr) {
   const u32 i = lower_bound(sub, block->num, mid);
   if (i < block->num && sub[i].id == mid) {
     ++sub[i].refCount;
-    hwEnableIrq();
+    salHw->enableIrq();
     return 0;
   }
   if (dataMacTotal >= 4096) {
-    hwEnableIrq();
+    salHw->enableIrq();
     return 0;
   }
   const u32 at = block->subTabIndex + i;
@@ -166,13 +166,13 @@ u32 dataInsertMacro(u16 mid, void* macroaddr) {
   }
   ++block->num;
   ++dataMacTotal;
-  hwEnableIrq();
+  salHw->enableIrq();
   return 1;
 }
 
 u32 dataRemoveMacro(u16 mid) {
   if (mid >= 0x8000) return 0;
-  hwDisableIrq();
+  salHw->disableIrq();
   MacMainEntryT* block = &pc_kaisyn_macMainTab[mid >> 6];
   MacSubEntryT* sub = &pc_kaisyn_macSubTab[block->subTabIndex];
   const u32 i = lower_bound(sub, block->num, mid);
@@ -186,7 +186,7 @@ u32 dataRemoveMacro(u16 mid) {
     --block->num;
     --dataMacTotal;
   }
-  hwEnableIrq();
+  salHw->enableIrq();
   return 0;
 }
 

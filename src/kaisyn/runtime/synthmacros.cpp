@@ -1,6 +1,6 @@
 // The sound macro interpreter: per-voice macro state, the macro clock with its queue of
 // waiting macros, the step loop and the command set.
-#include "kaisyn/hw.h"
+#include "kaisyn/hardware.h"
 #include "kaisyn/synth.h"
 
 #include <stdio.h>
@@ -219,7 +219,7 @@ u32 macStart(u16 macid, u8 priority, u8 maxVoices, u16 allocId, u8 key, u8 vol, 
   if (sv->id != 0xFFFFFFFFu) vidRemoveVoiceReferences(sv);
   macMakeInactive(sv, 2);
   sv->cFlags = (sv->cFlags & SYNTH_FLAG_PLAYING) | SYNTH_FLAG_FIRSTRUN;
-  if (hwIsActive(v)) sv->cFlags |= SYNTH_FLAG_HWBUSY;
+  if (salHw->isActive(v)) sv->cFlags |= SYNTH_FLAG_HWBUSY;
   sv->wait = 0;
   if (fx) {
     sv->fxFlag = 1;
@@ -260,7 +260,7 @@ u32 macStart(u16 macid, u8 priority, u8 maxVoices, u16 allocId, u8 key, u8 vol, 
   voiceSetPriority(sv, priority);
   const u32 id = vidMakeNew(sv, new_vid);
   if (id == 0xFFFFFFFFu) {
-    if (hwIsActive(v)) hwBreak((s32)v);
+    if (salHw->isActive(v)) salHw->breakVoice((s32)v);
     voiceFree(sv);
     return 0xFFFFFFFFu;
   }
@@ -282,7 +282,7 @@ static bool do_wait(SYNTH_VOICE* sv, u32 w0, u32 w1) {
     sv->cFlags &= ~SYNTH_FLAG_WAITKEYOFF;
   }
   if (w0 & 0x1000000) {
-    if (!(sv->cFlags & SYNTH_FLAG_STARTREQ) && !hwIsActive(vnum(sv))) return true;
+    if (!(sv->cFlags & SYNTH_FLAG_STARTREQ) && !salHw->isActive(vnum(sv))) return true;
     sv->cFlags |= SYNTH_FLAG_WAITSAMPLEEND;
   } else {
     sv->cFlags &= ~SYNTH_FLAG_WAITSAMPLEEND;
@@ -381,7 +381,7 @@ static s32 scaled_time_cents(s32 base, f32 factor, s32 scale) {
 static void mcmdStartSample(SYNTH_VOICE* sv, const MSTEP* s) {
   SAMPLE_INFO info;
   const u16 id = b12(s);
-  if (dataGetSample(id, &info) != 0) return;
+  if (salHw->getSample(id, &info) != 0) return;
   u32 off;
   switch (b3(s)) {
     case 0: off = s->para[1]; break;
@@ -392,7 +392,7 @@ static void mcmdStartSample(SYNTH_VOICE* sv, const MSTEP* s) {
   if (info.length != 0 && off > info.length - 1) off = info.length - 1;
   info.offset = off;
   const u32 v = vnum(sv);
-  hwInitSamplePlayback(v, id, &info, (sv->cFlags & SYNTH_FLAG_ENVSET) ? 0 : 1,
+  salHw->initSamplePlayback(v, id, &info, (sv->cFlags & SYNTH_FLAG_ENVSET) ? 0 : 1,
                        ((u32)sv->prio << 24) | (sv->age >> 15), sv->id,
                        (sv->cFlags & SYNTH_FLAG_SRCSET) ? 0 : 1, sv->itdMode);
   sv->sInfo = info.info;
@@ -459,7 +459,7 @@ static void mcmdSetADSR(SYNTH_VOICE* sv, const MSTEP* s) {
   if (t == nullptr) return;
   if (b3(s) == 0) {
     u16 lin[4] = {be16(t), be16(t + 2), be16(t + 4), be16(t + 6)};
-    hwSetADSR(vnum(sv), lin, 0);
+    salHw->setADSR(vnum(sv), lin, 0);
   } else {
     ADSR_INFO in;
     in.atime = (s32)be32(t);
@@ -476,7 +476,7 @@ static void mcmdSetADSR(SYNTH_VOICE* sv, const MSTEP* s) {
     out.slevel = (u16)(4096.0f * kaisynVolCurve[li]);
     out.rtime = in.rtime;
     out.ascale = out.dscale = 0;
-    hwSetADSR(vnum(sv), &out, 1);
+    salHw->setADSR(vnum(sv), &out, 1);
   }
   sv->cFlags |= SYNTH_FLAG_ENVSET;
 }
@@ -491,7 +491,7 @@ static void mcmdSetADSRFromCtrl(SYNTH_VOICE* sv, const MSTEP* s) {
   out.slevel = (u16)(193 - dspScale2IndexTab[(u32)(level * 1023.0f)]);
   out.rtime = (u16)midi2TimeTab[inpGetMidiCtrl(b4(s), m, ms) / 128];
   out.ascale = out.dscale = 0;
-  hwSetADSR(vnum(sv), &out, 2);
+  salHw->setADSR(vnum(sv), &out, 2);
   sv->cFlags |= SYNTH_FLAG_ENVSET;
 }
 
@@ -646,7 +646,7 @@ static void mcmdSetKeyGroup(SYNTH_VOICE* sv, const MSTEP* s) {
 }
 
 static void set_hw_priority(SYNTH_VOICE* sv) {
-  hwSetPriority(vnum(sv), ((u32)sv->prio << 24) | (sv->age >> 15));
+  salHw->setPriority(vnum(sv), ((u32)sv->prio << 24) | (sv->age >> 15));
 }
 
 // Executes one step; false ends this run of the step loop.
@@ -665,7 +665,7 @@ static bool exec_step(SYNTH_VOICE* sv, const MSTEP* s) {
       return do_wait(sv, w0, w1);
     case 5: {
       const bool keyBreak = (w0 & 0x100) && (sv->cFlags & SYNTH_FLAG_KEYRELEASED) && !(sv->cFlags & SYNTH_FLAG_PEDAL);
-      const bool endBreak = (w0 & 0x1000000) && !(sv->cFlags & SYNTH_FLAG_STARTREQ) && !hwIsActive(vnum(sv));
+      const bool endBreak = (w0 & 0x1000000) && !(sv->cFlags & SYNTH_FLAG_STARTREQ) && !salHw->isActive(vnum(sv));
       if (keyBreak || endBreak) {
         sv->loop = 0;
         return true;
@@ -731,7 +731,7 @@ static bool exec_step(SYNTH_VOICE* sv, const MSTEP* s) {
       mcmdStartSample(sv, s);
       return true;
     case 17:
-      hwBreak((s32)vnum(sv));
+      salHw->breakVoice((s32)vnum(sv));
       return true;
     case 18:
       sv->cFlags |= SYNTH_FLAG_KEYOFFREQ;
@@ -809,7 +809,7 @@ static bool exec_step(SYNTH_VOICE* sv, const MSTEP* s) {
       sv->sweepNum[i] = b1(s);
       sv->sweepCnt[i] = (s32)((u32)b1(s) << 16);
       sv->sweepOff[i] = 0;
-      const u32 add = hwFrq2Pitch(h1(s) & 0x7FFF) << 16;
+      const u32 add = salHw->frq2Pitch(h1(s) & 0x7FFF) << 16;
       sv->sweepAdd[i] = (h1(s) & 0x8000) ? -(s32)add : (s32)add;
       return plain_wait(sv, w1);
     }
@@ -965,8 +965,8 @@ static bool exec_step(SYNTH_VOICE* sv, const MSTEP* s) {
       mcmdSetKeyGroup(sv, s);
       return true;
     case 90:
-      hwSetSRCType(vnum(sv), b1(s));
-      hwSetPolyPhaseFilter(vnum(sv), b2(s));
+      salHw->setSRCType(vnum(sv), b1(s));
+      salHw->setPolyPhaseFilter(vnum(sv), b2(s));
       sv->cFlags |= SYNTH_FLAG_SRCSET;
       return true;
     case 96: case 97: case 98: case 99: case 100:
@@ -993,7 +993,7 @@ static bool exec_step(SYNTH_VOICE* sv, const MSTEP* s) {
 static void first_run(SYNTH_VOICE* sv) {
   if (sv->cFlags & SYNTH_FLAG_HWBUSY) {
     sv->cFlags &= ~SYNTH_FLAG_HWBUSY;
-    hwBreak((s32)vnum(sv));
+    salHw->breakVoice((s32)vnum(sv));
   }
   sv->volTable = 0;
   sv->keyGroup = 0;
@@ -1089,7 +1089,7 @@ void macHandle(u32 deltaTime) {
   for (u32 i = 0; i < n; ++i) {
     SYNTH_VOICE* sv = list[i];
     if (sv->macState != 0 || sv->id != ids[i] || sv->addr == nullptr) continue;
-    if (sv->trapEventAddr[1] != nullptr && !(sv->cFlags & SYNTH_FLAG_STARTREQ) && !hwIsActive(vnum(sv))) {
+    if (sv->trapEventAddr[1] != nullptr && !(sv->cFlags & SYNTH_FLAG_STARTREQ) && !salHw->isActive(vnum(sv))) {
       sv->addr = sv->trapEventAddr[1];
       sv->curAddr = sv->trapEventCurAddr[1];
       sv->trapEventAddr[1] = nullptr;

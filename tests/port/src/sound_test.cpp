@@ -241,6 +241,7 @@ bool silent(const std::vector<int16_t>& out, size_t from, size_t to) {
 class WholeEngine : public ::testing::Test {
  protected:
   void SetUp() override {
+    pc_kaisyn_attach();
     sndPCSetHostAllocator(pc_lowmem_alloc, pc_lowmem_free);
     sndSetHooks(&g_low_hooks);
     const SND_PC_CONFIG config{32000, 2};
@@ -372,6 +373,7 @@ class Split : public ::testing::Test {
     setenv("VASK_VIRTUAL_CLOCK", "1", 1);
     setenv("VASK_SOUND_SPLIT", "1", 1);
     pc_vi_reset();
+    pc_kaisyn_attach();
     sndPCSetHostAllocator(pc_lowmem_alloc, pc_lowmem_free);
     sndSetHooks(&g_low_hooks);
     const SND_PC_CONFIG config{32000, 2};

@@ -1,9 +1,7 @@
-// The hardware layer of the Kaisyn engine on the PC: what the runtime calls where the
-// console had a sound chip and a separate sample memory. Voice and studio calls only
-// record changes; the software mixer applies them at its next 5 ms cycle.
-//
-// The engine is linked twice (the second instance with every name prefixed "aud_", see
-// the sound split); nothing here needs to know, the build renames the copy's symbols.
+// The hardware layer as the runtime sees it: what the runtime asks of whatever stands
+// where the console had a sound chip and a separate sample memory. The runtime owns this
+// interface and never includes a back end; a back end (the PC one is extern/kaisyn-pc)
+// fills an SND_HARDWARE table and registers it with sndSetHardware before sndInit.
 #ifndef KAISYN_HARDWARE_H
 #define KAISYN_HARDWARE_H
 
@@ -75,100 +73,77 @@ typedef struct DSPADPCMplusInfo {
 // released): message and the voice's user value in, the answer out.
 typedef u32 (*SND_MESSAGE_HANDLER)(u32 message, u32 voiceID);
 
-// Engine start and stop.
-s32 hwInit(u32* frq, u16 numVoices, u16 numStudios, u32 flags);
-void hwExit(void);
-void hwSetMesgCallback(SND_MESSAGE_HANDLER callback);
-void sndSetHooks(SND_HOOKS* hooks);
-// The host allocation pair of the runtime's own allocations (salMalloc, salFree).
-extern SND_HOOKS salHooks;
+// The hardware layer. Voice calls take the hardware voice index v; every member is set.
+typedef struct SND_HARDWARE {
+  // Start and stop: init answers 0 and may lower *frq to the rate it runs at.
+  s32 (*init)(u32* frq, u16 numVoices, u16 numStudios, u32 flags);
+  void (*exit)(void);
+  void (*setMesgCallback)(SND_MESSAGE_HANDLER callback);
 
-// The engine lock: the console's disabled interrupts.
-void hwDisableIrq(void);
-void hwEnableIrq(void);
-void hwIRQEnterCritical(void);
-void hwIRQLeaveCritical(void);
+  // The engine lock: the console's disabled interrupts.
+  void (*disableIrq)(void);
+  void (*enableIrq)(void);
 
-// Voices (v is the hardware voice index).
-void hwInitSamplePlayback(u32 v, u16 smpID, const SAMPLE_INFO* newsmp, u32 set_defadsr, u32 prio,
-                          u32 callbackUserValue, u32 setSRC, u8 itdMode);
-void hwStart(u32 v, u8 studio);
-void hwBreak(s32 v);
-void hwKeyOff(s32 v);
-void hwSetPitch(u32 v, u16 speed);
-void hwSetVolume(u32 v, u8 table, f32 vol, u32 pan, u32 span, f32 auxa, f32 auxb);
-void hwSetADSR(u32 v, void* adsr, u8 mode);
-void hwSetSRCType(u32 v, u8 salSRCType);
-void hwSetPolyPhaseFilter(u32 v, u8 salCoefSel);
-void hwSetITDMode(u32 v, u8 mode);
-void hwSetPriority(u32 v, u32 prio);
-void hwSetStreamLoopPS(u32 v, u8 ps);
-void hwSetVirtualSampleLoopBuffer(u32 v, void* addr, u32 len);
-void hwOff(s32 v);
-void hwChangeStudio(u32 v, u8 studio);
-BOOL hwIsActive(u32 v);
-BOOL hwVoiceInStartup(u32 v);
-u32 hwGetPos(u32 v);
-u8 hwGetSampleType(u32 v);
-u16 hwGetSampleID(u32 v);
-u32 hwGetVirtualSampleID(u32 v);
-BOOL hwGetVirtualSampleState(u32 v);
-BOOL hwGlobalActivity(void);
-void hwSetTimeOffset(u8 offset);
-u8 hwGetTimeOffset(void);
-void hwFrameDone(void);
-u32 hwFrq2Pitch(u32 frq);
-void hwEnableHRTF(void);
-void hwDisableHRTF(void);
+  // Voices.
+  void (*initSamplePlayback)(u32 v, u16 smpID, const SAMPLE_INFO* newsmp, u32 set_defadsr, u32 prio,
+                             u32 callbackUserValue, u32 setSRC, u8 itdMode);
+  void (*start)(u32 v, u8 studio);
+  void (*breakVoice)(s32 v);
+  void (*keyOff)(s32 v);
+  void (*off)(s32 v);
+  void (*setPitch)(u32 v, u16 speed);
+  void (*setVolume)(u32 v, u8 table, f32 vol, u32 pan, u32 span, f32 auxa, f32 auxb);
+  void (*setADSR)(u32 v, void* adsr, u8 mode);
+  void (*setSRCType)(u32 v, u8 salSRCType);
+  void (*setPolyPhaseFilter)(u32 v, u8 salCoefSel);
+  void (*setPriority)(u32 v, u32 prio);
+  void (*setStreamLoopPS)(u32 v, u8 ps);
+  void (*setVirtualSampleLoopBuffer)(u32 v, void* addr, u32 len);
+  BOOL (*isActive)(u32 v);
+  u32 (*getPos)(u32 v);
+  u32 (*getVirtualSampleID)(u32 v);
+  u8 (*getTimeOffset)(void);
+  void (*frameDone)(void);
+  u32 (*frq2Pitch)(u32 frq);
+  void (*disableHRTF)(void);
 
-// Studios.
-BOOL hwActivateStudio(u8 studio, BOOL isMaster, SND_STUDIO_TYPE type);
-void hwDeactivateStudio(u8 studio);
-void hwChangeStudioMix(u8 studio, BOOL isMaster);
-BOOL hwIsStudioActive(u8 studio);
-void hwSetAUXProcessingCallbacks(u8 studio, SND_AUX_CALLBACK auxA, void* userA, SND_AUX_CALLBACK auxB,
-                                 void* userB);
-BOOL hwAddInput(u8 studio, SND_STUDIO_INPUT* in_desc);
-BOOL hwRemoveInput(u8 studio, SND_STUDIO_INPUT* in_desc);
+  // Studios.
+  BOOL (*activateStudio)(u8 studio, BOOL isMaster, SND_STUDIO_TYPE type);
+  void (*deactivateStudio)(u8 studio);
+  void (*setAUXProcessingCallbacks)(u8 studio, SND_AUX_CALLBACK auxA, void* userA, SND_AUX_CALLBACK auxB, void* userB);
+  BOOL (*addInput)(u8 studio, SND_STUDIO_INPUT* in_desc);
+  BOOL (*removeInput)(u8 studio, SND_STUDIO_INPUT* in_desc);
 
-// Sample memory and stream buffers.
-void hwInitSampleMem(u32 baseAddr, u32 length);
-void hwExitSampleMem(void);
-void hwSaveSample(void* header, void** data);
-void hwRemoveSample(void* header, void* data);
-u32 hwSetSaveSampleCallback(ARAMUploadCallback callback, u32 chunckSize);
-void hwSyncSampleMem(void);
-void* hwTransAddr(void* samples);
-u32 aramGetZeroBuffer(void);
-u8 hwInitStream(u32 len);
-void hwExitStream(u8 id);
-void* hwGetStreamPlayBuffer(u8 id);
-void hwPrepareStreamBuffer(void);
-void hwFlushStream(void* base, u32 offset, u32 bytes, u8 hwStreamHandle, void (*callback)(size_t),
-                   size_t user);
+  // Sample memory and stream buffers.
+  void (*initSampleMem)(u32 baseAddr, u32 length);
+  void (*exitSampleMem)(void);
+  u32 (*setSaveSampleCallback)(ARAMUploadCallback callback, u32 chunckSize);
+  void (*syncSampleMem)(void);
+  void* (*transAddr)(void* samples);
+  u8 (*initStream)(u32 len);
+  void (*exitStream)(u8 id);
+  void* (*getStreamPlayBuffer)(u8 id);
+  void (*flushStream)(void* base, u32 offset, u32 bytes, u8 hwStreamHandle, void (*callback)(size_t), size_t user);
 
-// Sample registry and song cache.
-BOOL dataInsertSDir(SDIR_DATA* sdir, void* smp_data);
-BOOL dataRemoveSDir(SDIR_DATA* sdir);
-BOOL dataAddSampleReference(u16 sid);
-BOOL dataRemoveSampleReference(u16 sid);
-s32 dataGetSample(u16 sid, SAMPLE_INFO* newsmp);
-void salPCFinishSampleUpload(void);
-// Songs are cached by the arrangement data the sequencer was given; every acquire is
-// matched by one release when the song stops.
-void* salPCAcquireSong(void* input);
-void salPCReleaseSong(void* data);
-void salPCCollectSongs(void);
+  // A pushed group's data as the disc holds it: on success (non-zero) the three pointers
+  // are replaced with the copies the runtime reads. A refusal has been reported.
+  int (*decodeGroup)(void** prj, void** pool, void** sdir, void* samples);
 
-// The port's side (the group decoder entry point and the engine notes).
-int pc_kaisyn_decode_group(void** prj, void** pool, void** sdir, void* samples);
-void pc_kaisyn_note_push(u16 gid, int ok, int stack, int fxGroups);
-void pc_kaisyn_note_output_mode(u32 mode);
-void pc_kaisyn_note_reverb(const char* what, f32 coloration, f32 time, f32 mix, f32 damping, f32 preDelay,
-                           f32 crosstalk);
-void pc_kaisyn_note_fx_start(u16 fid, u8 vol, u8 pan, u8 studio, u32 vid);
-void pc_kaisyn_note_volume(const char* what, u8 volume, u16 time, u8 a, u8 b);
-void pc_kaisyn_note_fx_fail(u16 fid, int known);
+  // Sample registry.
+  BOOL (*insertSDir)(SDIR_DATA* sdir, void* smp_data);
+  BOOL (*addSampleReference)(u16 sid);
+  BOOL (*removeSampleReference)(u16 sid);
+  s32 (*getSample)(u16 sid, SAMPLE_INFO* newsmp);
+
+  // Songs: the arrangement the runtime reads for the disc's one (null: refused); every
+  // acquire is matched by one release when the song stops.
+  void* (*acquireSong)(void* input);
+  void (*releaseSong)(void* data);
+} SND_HARDWARE;
+
+// Registers the hardware layer (null: none). Without one sndInit refuses to start and
+// every other call reaches a layer that does nothing.
+void sndSetHardware(const SND_HARDWARE* hardware);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -239,7 +239,9 @@ typedef struct SND_AUX_REVERBHI {
 typedef void (*SND_MESSAGE_CALLBACK)(SND_VOICEID vid, s32 value);
 typedef void* (*ARAMUploadCallback)(u32 offset, u32 length);
 
-// Engine start and stop.
+// Engine start and stop. The hooks are the allocator of the engine's own buffers; null
+// members or no call leave the C library's.
+void sndSetHooks(SND_HOOKS* hooks);
 s32 sndInit(u8 voices, u8 music, u8 sfx, u8 studios, u32 flags, u32 aramSize);
 void sndQuit(void);
 BOOL sndIsInstalled(void);
@@ -313,6 +315,19 @@ u32 sndConvert2Ms(u32 time);
 // Port additions.
 s32 pc_kaisyn_live_vids(u32* out, s32 max);
 s32 pc_kaisyn_fx_group_count(void);
+
+// What the engine tells its host for the host's log: group pushes, output modes, reverb
+// settings, effect starts and failures, volume calls. A null member is not told.
+typedef struct SND_NOTES {
+  void (*push)(u16 gid, int ok, int stack, int fxGroups);
+  void (*outputMode)(u32 mode);
+  void (*reverb)(const char* what, f32 coloration, f32 time, f32 mix, f32 damping, f32 preDelay, f32 crosstalk);
+  void (*fxStart)(u16 fid, u8 vol, u8 pan, u8 studio, u32 vid);
+  void (*volume)(const char* what, u8 volume, u16 time, u8 a, u8 b);
+  void (*fxFail)(u16 fid, int known);
+} SND_NOTES;
+// Copies the host's notes (null: none).
+void sndSetNotes(const SND_NOTES* notes);
 
 // Set by the port: scales voice volumes (1 for a sound-effect voice, 0 for music); null is 1.0.
 extern f32 (*VaskHook_SoundVolumeScale)(int is_effect);

@@ -332,6 +332,12 @@ extern s32 synthGlobalVariable[16];
 extern u8 voiceAllocationRefused;
 // The random generator state (1 at program start; the back end resets it per output start).
 extern u32 last_rnd;
+// The registered hardware layer (kaisyn/hardware.h); never null: until a back end registers,
+// a layer that does nothing.
+extern const struct SND_HARDWARE* salHw;
+// The host's notes (sndSetNotes) and the allocator hooks (sndSetHooks).
+extern SND_NOTES salNotes;
+extern SND_HOOKS salHooks;
 
 // Synth core.
 BOOL synthInit(u32 mixFrq, u32 numVoices);

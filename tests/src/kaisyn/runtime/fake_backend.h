@@ -1,9 +1,9 @@
-// A recording stand-in for the Kaisyn hardware layer, sample registry, song cache and
-// port notes, so that the runtime's tests see every call the runtime makes.
+// A recording hardware layer (sample registry, song cache and group decode included) and
+// notes, registered with the runtime, so that the runtime's tests see every call it makes.
 #ifndef TESTS_KAISYN_FAKE_BACKEND_H
 #define TESTS_KAISYN_FAKE_BACKEND_H
 
-#include "kaisyn/hw.h"
+#include "kaisyn/hardware.h"
 #include "kaisyn/synth.h"
 
 #include <string>
@@ -58,6 +58,9 @@ struct State {
 };
 
 State& state();
+// Registers the fake as the runtime's hardware layer and notes.
+void install();
+// A fresh state, the engine's allocations below 4 GB, and install().
 void reset();
 // Registers a fake sample: base key and rate in info, `length` samples of 16-bit PCM.
 void add_sample(u16 id, u8 baseKey, u32 rate, u32 length);
