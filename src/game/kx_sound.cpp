@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include "fsys/fsys_slot.h"
 #include "game/kx_dvd.h"
 #include "game/kx_uses.h"
 #include "kaisyn/kaisyn.h"
@@ -12,15 +13,6 @@
 #include "pelorin/os_stubs.h"
 
 #define KXSND_SOURCE "src/game/kx_sound"
-
-extern "C" {
-// The archive loader (the disc's archive system) and the auxiliary RAM.
-BOOL fn_8017AF6C(u32 archive, u32 entry);
-void fn_8017B370(u32 archive);
-s32 fn_8017B2CC(u32 archive);
-// The engine's allocator hooks (the engine takes its buffers through them).
-void sndSetHooks(SND_HOOKS* hooks);
-}
 
 KXsndEntry* snd_data;
 u32 snd_data_number;

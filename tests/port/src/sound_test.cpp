@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kaisyn/aud.h"
 #include "kaisyn/kaisyn.h"
 #include "kaisyn/pc.h"
 #include "pc_audio.h"
@@ -17,14 +18,6 @@
 #include "pc_sound_split.h"
 #include "pc_vi.h"
 #include "pelorin/os_alloc.h"
-
-extern "C" {
-SND_VOICEID aud_sndFXCheck(SND_VOICEID vid);
-BOOL aud_sndSeqGetValid(SND_SEQID seqId);
-s32 aud_pc_kaisyn_live_vids(u32* out, s32 max);
-BOOL aud_sndIsInstalled(void);
-bool aud_sndPCConfigure(const SND_PC_CONFIG* requested);
-}
 
 namespace {
 
