@@ -80,18 +80,6 @@ void heap_free(void* block) {
 
 void* engine_alloc(size_t size) { return heap_block(u32(size)); }
 
-void release(u32 id, bool stop);
-
-void engine_message(SND_VOICEID vid, s32) {
-  for (u32 id = 1; id < snd_data_number; ++id) {
-    KXsndWork* w = work_of(&snd_data[id]);
-    if (w != nullptr && w->handle == s32(vid)) {
-      release(id, false);
-      return;
-    }
-  }
-}
-
 void release(u32 id, bool stop) {
   KXsndEntry* e = entry_of(id);
   if (e == nullptr) return;
@@ -102,6 +90,16 @@ void release(u32 id, bool stop) {
   memset(w, 0, sizeof *w);
   kx_put_be32(&e->work, 0);
   e->flags &= u8(~(KXSND_ACTIVE | KXSND_PAUSED));
+}
+
+void engine_message(SND_VOICEID vid, s32) {
+  for (u32 id = 1; id < snd_data_number; ++id) {
+    KXsndWork* w = work_of(&snd_data[id]);
+    if (w != nullptr && w->handle == s32(vid)) {
+      release(id, false);
+      return;
+    }
+  }
 }
 
 KXsndWork* take_work() {

@@ -79,10 +79,22 @@ static void output_pan(STREAM_INFO* si) {
 static void SetHWMix(STREAM_INFO* si) {
   const f32 k = VaskHook_SoundVolumeScale != nullptr ? VaskHook_SoundVolumeScale(0) : 1.0f;
   salHw->setVolume(si->voice, 0, (f32)si->vol / 127.0f * k, (u32)si->pan << 16, (u32)si->span << 16,
-              (f32)si->auxa / 127.0f * k, (f32)si->auxb / 127.0f * k);
+                   (f32)si->auxa / 127.0f * k, (f32)si->auxb / 127.0f * k);
 }
 
-static BOOL activate(u32 stid);
+static BOOL activate(u32 stid) {
+  const u32 i = GetPrivateIndex(stid);
+  if (i == 0xFFFFFFFFu) return 0;
+  STREAM_INFO* si = &streamInfo[i];
+  if (si->state != ST_ALLOCATED) return 1;
+  const u32 v = voiceBlock(si->prio);
+  if (v == 0xFFFFFFFFu) return 0;
+  si->voice = v;
+  si->last = 0;
+  si->state = ST_START;
+  if (si->nextStreamHandle != 0xFFFFFFFFu) return activate(si->nextStreamHandle);
+  return 1;
+}
 
 SND_STREAMID sndStreamAllocEx(u8 prio, void* buffer, u32 samples, u32 frq, u8 vol, u8 pan, u8 span, u8 auxa,
                               u8 auxb, u8 studio, u32 flags, SND_STREAM_UPDATE_CALLBACK updateFunction, u32 user,
@@ -151,20 +163,6 @@ SND_STREAMID sndStreamAllocEx(u8 prio, void* buffer, u32 samples, u32 frq, u8 vo
   }
   salHw->enableIrq();
   return id;
-}
-
-static BOOL activate(u32 stid) {
-  const u32 i = GetPrivateIndex(stid);
-  if (i == 0xFFFFFFFFu) return 0;
-  STREAM_INFO* si = &streamInfo[i];
-  if (si->state != ST_ALLOCATED) return 1;
-  const u32 v = voiceBlock(si->prio);
-  if (v == 0xFFFFFFFFu) return 0;
-  si->voice = v;
-  si->last = 0;
-  si->state = ST_START;
-  if (si->nextStreamHandle != 0xFFFFFFFFu) return activate(si->nextStreamHandle);
-  return 1;
 }
 
 BOOL sndStreamActivate(SND_STREAMID stid) {
@@ -288,7 +286,7 @@ static void flush_range(STREAM_INFO* si, u32 from, u32 to) {
     salHw->flushStream(si->buffer, byte_offset(si, from), byte_length(si, end - from), si->hwStreamHandle, nullptr, 0);
   } else if (end < from) {
     salHw->flushStream(si->buffer, byte_offset(si, from), byte_length(si, si->size - from), si->hwStreamHandle, nullptr,
-                  0);
+                       0);
     if (end != 0) salHw->flushStream(si->buffer, 0, byte_length(si, end), si->hwStreamHandle, nullptr, 0);
   }
 }

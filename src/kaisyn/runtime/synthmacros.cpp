@@ -393,8 +393,8 @@ static void mcmdStartSample(SYNTH_VOICE* sv, const MSTEP* s) {
   info.offset = off;
   const u32 v = vnum(sv);
   salHw->initSamplePlayback(v, id, &info, (sv->cFlags & SYNTH_FLAG_ENVSET) ? 0 : 1,
-                       ((u32)sv->prio << 24) | (sv->age >> 15), sv->id,
-                       (sv->cFlags & SYNTH_FLAG_SRCSET) ? 0 : 1, sv->itdMode);
+                            ((u32)sv->prio << 24) | (sv->age >> 15), sv->id, (sv->cFlags & SYNTH_FLAG_SRCSET) ? 0 : 1,
+                            sv->itdMode);
   sv->sInfo = info.info;
   if (sv->playFrq != 0xFFFFFFFFu) DoSetPitch(sv);
   sv->cFlags |= SYNTH_FLAG_STARTREQ;

@@ -264,8 +264,7 @@ struct TruncDiv {
 
 u32 voice_index(const DSPvoice* v) { return static_cast<u32>(v - dspVoice); }
 
-void log_time_line(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void log_time_line(const char* format, ...) {
+__attribute__((format(printf, 1, 2))) void log_time_line(const char* format, ...) {
   va_list args;
   va_start(args, format);
   std::vfprintf(stderr, format, args);
