@@ -8,6 +8,7 @@
 #include "game/kx_dvd.h"
 #include "game/kx_uses.h"
 #include "kaisyn/kaisyn.h"
+#include "kaisyn/pc.h"
 #include "pelorin/os.h"
 #include "pelorin/os_interrupt.h"
 #include "pelorin/os_stubs.h"
@@ -186,6 +187,8 @@ u32 soundInit(u32 a, u32 b, u32 c, u32 d, u32 e) {
   for (u32 i = 0; i < e; ++i) s_emitters[i].used = 0;
   SND_HOOKS hooks{engine_alloc, heap_free};
   sndSetHooks(&hooks);
+  // The sound groups and songs lie in this heap: their blocks bound what the decoder reads.
+  (void)sndPCAddBlockSizeLookup(KXmemPcBlockExtent);
   if (sndInit(64, 48, 16, 1, 0, 0x9FC000) != 0) return 0;
   soundApplyReverb(0);
   sndAuxCallbackPrepareReverbHI(s_revH);

@@ -13,6 +13,7 @@
 #include "kaisyn/aud.h"
 #include "kaisyn/kaisyn.h"
 #include "kaisyn/pc.h"
+#include "game/kx_mem.h"
 #include "pc_audio.h"
 #include "pc_lowmem.h"
 #include "pc_sound_split.h"
@@ -264,8 +265,10 @@ TEST_F(WholeEngine, EffectPlaysThenTheMixIsExactlySilent) {
   EXPECT_EQ(sndFXCheck(vid), SND_ID_ERROR);
 }
 
-TEST_F(WholeEngine, GroupRunningPastItsLoadedBlockIsRefused) {
-  ConsoleHeap heap;
+// Pushes groups damaged to run past one of their loaded blocks, each loaded by `load`
+// (a piece to a block of its own): each is refused by the decoder; the whole group goes in.
+template <typename Load>
+void expect_bounded_by_blocks(Load load) {
   struct Case {
     const char* what;
     void (*damage)(DiscGroup&);
@@ -279,7 +282,7 @@ TEST_F(WholeEngine, GroupRunningPastItsLoadedBlockIsRefused) {
     SCOPED_TRACE(c.what);
     DiscGroup g;
     c.damage(g);
-    Loaded l = load(heap, g);
+    Loaded l{load(g.project), load(g.pool), load(g.directory), load(g.samples)};
     ASSERT_NE(l.samples, nullptr);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(sndPushGroup(l.project, kGroup, l.samples, l.directory, l.pool));
@@ -288,10 +291,43 @@ TEST_F(WholeEngine, GroupRunningPastItsLoadedBlockIsRefused) {
   }
   // The same data, whole, goes in: the refusals came from the block sizes.
   DiscGroup g;
-  Loaded l = load(heap, g);
+  Loaded l{load(g.project), load(g.pool), load(g.directory), load(g.samples)};
   testing::internal::CaptureStderr();
   EXPECT_TRUE(sndPushGroup(l.project, kGroup, l.samples, l.directory, l.pool));
   EXPECT_NE(testing::internal::GetCapturedStderr().find("push group 1 -> ok"), std::string::npos);
+}
+
+// The game's engine heap over a static buffer (the test program lies below 4 GB), where
+// the game loads every sound group and song, with its block sizes known to the decoder
+// as the game's sound layer makes them known.
+alignas(32) unsigned char g_engine_area[0x40000];
+
+class EngineHeapData {
+ public:
+  EngineHeapData() {
+    KXmemInit(0, g_engine_area, g_engine_area + sizeof g_engine_area);
+    (void)sndPCAddBlockSizeLookup(KXmemPcBlockExtent);
+  }
+  ~EngineHeapData() {
+    sndPCRemoveBlockSizeLookup(KXmemPcBlockExtent);
+    _kxmemEntryTop = _kxmemEntryLow = nullptr;
+  }
+  void* load(const Bytes& b) {
+    const u16 h = KXmemAlloc(static_cast<u32>(b.size()), 32);
+    void* p = h != 0 ? KXmemLock(h) : nullptr;
+    if (p != nullptr) std::memcpy(p, b.data(), b.size());
+    return p;
+  }
+};
+
+TEST_F(WholeEngine, GroupRunningPastItsLoadedBlockIsRefused) {
+  ConsoleHeap heap;
+  expect_bounded_by_blocks([&](const Bytes& b) { return heap.load(b); });
+}
+
+TEST_F(WholeEngine, GroupInTheEngineHeapIsBoundedByItsBlocks) {
+  EngineHeapData heap;
+  expect_bounded_by_blocks([&](const Bytes& b) { return heap.load(b); });
 }
 
 TEST(PortSound, BlockExtentComesFromTheHeapCell) {

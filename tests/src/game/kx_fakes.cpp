@@ -9,6 +9,7 @@
 #include "fsys/fsys_slot.h"
 #include "game/kx_input.h"
 #include "kaisyn/kaisyn.h"
+#include "kaisyn/pc.h"
 
 u32 g_kxtest_frame_step = 1;
 FakePads g_fake_pads;
@@ -39,6 +40,10 @@ u32 SIProbe(s32 port) { return g_fake_pads.probe[port]; }
 // ---- Sound engine ---------------------------------------------------------------------------
 
 void sndSetHooks(SND_HOOKS*) {}
+bool sndPCAddBlockSizeLookup(SND_PC_BLOCK_SIZE lookup) {
+  g_fake_sound.sizeLookup = lookup;
+  return true;
+}
 s32 sndInit(u8, u8, u8, u8, u32, u32) { return 0; }
 void sndQuit(void) {}
 BOOL sndIsInstalled(void) { return TRUE; }
