@@ -330,6 +330,23 @@ TEST_F(WholeEngine, GroupInTheEngineHeapIsBoundedByItsBlocks) {
   expect_bounded_by_blocks([&](const Bytes& b) { return heap.load(b); });
 }
 
+TEST_F(WholeEngine, SongRunningPastItsBlockIsRefused) {
+  EngineHeapData heap;
+  DiscGroup g;
+  void* prj = heap.load(song_project());
+  ASSERT_TRUE(sndPushGroup(prj, kSongGroup, heap.load(g.samples), heap.load(g.directory), heap.load(g.pool)));
+  const Bytes arr = song_arrangement();
+  void* whole = heap.load(arr);
+  // The second track's pattern lies past the block.
+  void* cut = heap.load(Bytes(arr.begin(), arr.begin() + 0x840));
+  ASSERT_NE(cut, nullptr);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(sndSeqPlayEx(kSongGroup, kSong, cut, nullptr, 0), SND_ID_ERROR);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("song of group 2 could not be read"), std::string::npos) << err;
+  EXPECT_NE(sndSeqPlayEx(kSongGroup, kSong, whole, nullptr, 0), SND_ID_ERROR);
+}
+
 TEST(PortSound, BlockExtentComesFromTheHeapCell) {
   ConsoleHeap heap;
   Bytes b(100, 1);

@@ -59,9 +59,9 @@ bool sndPCValidateArrangement(SND_PC_SPAN input, SND_PC_ASSET_ERROR* error);
 
 // The size of loaded data. A lookup answers the bytes from p to the end of the memory block
 // holding it: 0 when p lies in memory the lookup keeps but in no live block,
-// SND_PC_SIZE_UNKNOWN when the lookup does not keep p. The pieces of a pushed group are
-// bounded by the first lookup that knows them, so a damaged offset is refused instead of
-// read past its block. Lookups are added at start-up, at most four; adding one twice
+// SND_PC_SIZE_UNKNOWN when the lookup does not keep p. The pieces of a pushed group and a
+// song's arrangement are bounded by the first lookup that knows them, so a damaged offset
+// is refused instead of read past its block. Lookups are added at start-up, at most four; adding one twice
 // keeps one.
 typedef uint64_t (*SND_PC_BLOCK_SIZE)(const void* p);
 bool sndPCAddBlockSizeLookup(SND_PC_BLOCK_SIZE lookup);
