@@ -52,6 +52,7 @@ typedef struct GSTACK {
   GROUP_DATA* gAddr;
   SDIR_DATA* sdirAddr;
   void* prjAddr;
+  u32 prjBytes;  // of the native project
 } GSTACK;
 
 static GSTACK dataGroupStack[128];
@@ -156,7 +157,8 @@ static GROUP_DATA* find_group(void* prj, u16 gid) {
 }
 
 BOOL sndPushGroup(void* prj_data, SND_GROUPID gid, void* samples, void* sdir, void* pool) {
-  if (!salHw->decodeGroup(&prj_data, &pool, &sdir, samples)) {
+  u32 prjBytes = 0;
+  if (!salHw->decodeGroup(&prj_data, &pool, &sdir, samples, &prjBytes)) {
     // The decoder has said why; the push line still has to show the group as failed.
     note_push(gid, 0);
     return 0;
@@ -173,6 +175,7 @@ BOOL sndPushGroup(void* prj_data, SND_GROUPID gid, void* samples, void* sdir, vo
   st->gAddr = g;
   st->sdirAddr = (SDIR_DATA*)sdir;
   st->prjAddr = prj_data;
+  st->prjBytes = prjBytes;
   if (salHw->insertSDir((SDIR_DATA*)sdir, salHw->transAddr(samples))) {
     insert_list(prj_data, g->sampleOff, pool, DATA_SAMPLE);
   }
@@ -203,10 +206,12 @@ u32 seqPlaySong(u16 sgid, u16 sid, void* arrfile, SND_PLAYPARA* para, u8 irq_cal
     u8* prj = (u8*)st->prjAddr;
     const GROUP_DATA* g = st->gAddr;
     const u32 groupOff = (u32)((u8*)g - prj);
-    const u32 end = g->nextOff;
+    // The last group's set-ups may run to the project's end without an end marker.
+    u32 end = st->prjBytes;
+    if (g->nextOff != 0xFFFFFFFFu && g->nextOff > groupOff && g->nextOff < end) end = g->nextOff;
     u32 off = g->data.song.midiSetupOff;
     for (u32 guard = 0; guard < 0x10000; ++guard, off += sizeof(MIDISETUP)) {
-      if (end != 0xFFFFFFFFu && end > groupOff && off + sizeof(MIDISETUP) > end) break;
+      if ((u64)off + sizeof(MIDISETUP) > end) break;
       MIDISETUP* ms = (MIDISETUP*)(prj + off);
       if (ms->songId == 0xFFFF) break;
       if (ms->songId != sid) continue;

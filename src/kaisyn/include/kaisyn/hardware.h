@@ -126,8 +126,9 @@ typedef struct SND_HARDWARE {
   void (*flushStream)(void* base, u32 offset, u32 bytes, u8 hwStreamHandle, void (*callback)(size_t), size_t user);
 
   // A pushed group's data as the disc holds it: on success (non-zero) the three pointers
-  // are replaced with the copies the runtime reads. A refusal has been reported.
-  int (*decodeGroup)(void** prj, void** pool, void** sdir, void* samples);
+  // are replaced with the copies the runtime reads, and *projectBytes is the size of the
+  // project's copy. A refusal has been reported.
+  int (*decodeGroup)(void** prj, void** pool, void** sdir, void* samples, u32* projectBytes);
 
   // Sample registry.
   BOOL (*insertSDir)(SDIR_DATA* sdir, void* smp_data);

@@ -83,6 +83,35 @@ TEST_F(KaisynRuntime, PushGroupRegistersItsObjects) {
   EXPECT_EQ(fake::state().lastPushOk, 0);
 }
 
+// The last group's MIDI set-ups may run to the project's end without an end marker (the
+// decoder accepts that): a song looked up there must not be searched for past the end.
+TEST_F(KaisynRuntime, SongSetupsOfTheLastGroupStopAtTheProjectsEnd) {
+  constexpr u32 kSetups = 64, kBytes = kSetups + 2 * sizeof(MIDISETUP);
+  u8* prj = static_cast<u8*>(fake::guarded_alloc(kBytes));
+  ASSERT_NE(prj, nullptr);
+  std::memset(prj, 0, kBytes);
+  auto p32 = [&](u32 at, u32 v) { std::memcpy(prj + at, &v, 4); };
+  auto p16 = [&](u32 at, u16 v) { std::memcpy(prj + at, &v, 2); };
+  p32(0, 0xFFFFFFFFu);
+  p16(4, 5);
+  p16(6, 0);  // a song group
+  for (u32 i = 0; i < 5; ++i) {
+    p32(8 + 4 * i, 40 + 2 * i);  // empty id lists
+    p16(40 + 2 * i, 0xFFFF);
+  }
+  p32(28, 50);  // program pages: empty
+  prj[54] = 0xFF;
+  p32(32, 56);  // drum pages: empty
+  prj[60] = 0xFF;
+  p32(36, kSetups);
+  p16(kSetups, 1);
+  p16(kSetups + sizeof(MIDISETUP), 2);
+  fake::state().projectBytes = kBytes;
+  ASSERT_TRUE(sndPushGroup(prj, 5, nullptr, nullptr, nullptr));
+  EXPECT_EQ(sndSeqPlayEx(5, 3, prj, nullptr, 0), SND_ID_ERROR);
+  fake::guarded_free(prj, kBytes);
+}
+
 TEST_F(KaisynRuntime, PushWhoseDecodeFailsIsNotedAsFailed) {
   alignas(4) static u8 prj[16];
   alignas(4) static u8 pool[16];

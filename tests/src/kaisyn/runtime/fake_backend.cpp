@@ -26,6 +26,29 @@ void low_free(void* p) {
 
 void* low_alloc(size_t len) { return raw_low_alloc(len); }
 
+namespace {
+constexpr size_t kPage = 4096;
+constexpr size_t kGuardBytes = size_t{1} << 20;
+size_t pages_for(size_t len) { return (len + kPage - 1) / kPage * kPage; }
+}  // namespace
+
+void* guarded_alloc(size_t len) {
+  const size_t open = pages_for(len);
+  void* p = mmap(nullptr, open + kGuardBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+  if (open != 0 && mprotect(p, open, PROT_READ | PROT_WRITE) != 0) {
+    munmap(p, open + kGuardBytes);
+    return nullptr;
+  }
+  return static_cast<u8*>(p) + open - len;
+}
+
+void guarded_free(void* p, size_t len) {
+  if (p == nullptr) return;
+  const size_t open = pages_for(len);
+  munmap(static_cast<u8*>(p) + len - open, open + kGuardBytes);
+}
+
 static void* engine_alloc(size_t len) {
   if (g_state.failAllocations) return nullptr;
   return raw_low_alloc(len);
@@ -182,7 +205,10 @@ s32 dataGetSample(u16 sid, SAMPLE_INFO* newsmp) {
 void* salPCAcquireSong(void* input) { return input; }
 void salPCReleaseSong(void*) { ++g_state.songReleases; }
 
-int decodeGroup(void**, void**, void**, void*) { return g_state.failDecode ? 0 : 1; }
+int decodeGroup(void**, void**, void**, void*, u32* projectBytes) {
+  *projectBytes = g_state.projectBytes;
+  return g_state.failDecode ? 0 : 1;
+}
 
 void note_push(u16 gid, int ok, int, int) {
   ++g_state.pushes;

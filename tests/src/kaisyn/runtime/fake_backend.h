@@ -51,6 +51,7 @@ struct State {
   int lastPushOk = -1;
   u16 lastPushGid = 0xFFFF;
   bool failDecode = false;  // the group decoder refuses every group
+  u32 projectBytes = 0xFFFFFFFFu;  // the size the group decoder gives the project
   int songReleases = 0;
   bool failAllocations = false;
   u8 nextStream = 0;
@@ -73,6 +74,10 @@ int count(const std::string& what, u32 voice);
 // Memory below 4 GB, where everything lies whose address the engine keeps in 32 bits.
 void* low_alloc(size_t len);
 void low_free(void* p);
+// `len` bytes below 4 GB that end where 1 MB of inaccessible memory begins: a read past
+// their end faults at once. len a multiple of 8 keeps them 8-byte aligned.
+void* guarded_alloc(size_t len);
+void guarded_free(void* p, size_t len);
 template <typename T>
 T* low_copy(const std::vector<T>& v) {
   T* p = static_cast<T*>(low_alloc(v.size() * sizeof(T) + 1));

@@ -1,6 +1,7 @@
 // Pushed groups: the disc data the runtime hands over, decoded with the sizes that the
 // registered block lookups know, so that every piece is bounded by the block it was
 // loaded into.
+#include <algorithm>
 #include <cstdio>
 
 #include "hw_pc_internal.h"
@@ -47,8 +48,8 @@ uint64_t salPCBlockSize(const void* p) {
   return SND_PC_SIZE_UNKNOWN;
 }
 
-int salPCDecodePushedGroup(void** prj, void** pool, void** sdir, void* samples) {
-  if (prj == nullptr || pool == nullptr || sdir == nullptr) return 0;
+int salPCDecodePushedGroup(void** prj, void** pool, void** sdir, void* samples, u32* projectBytes) {
+  if (prj == nullptr || pool == nullptr || sdir == nullptr || projectBytes == nullptr) return 0;
   // A streamed group has no samples here (they arrive through the upload callback).
   SND_PC_GROUP_ASSETS assets{{*prj, salPCBlockSize(*prj)},
                              {*pool, salPCBlockSize(*pool)},
@@ -64,6 +65,7 @@ int salPCDecodePushedGroup(void** prj, void** pool, void** sdir, void* samples) 
   *prj = out.project;
   *pool = out.pool;
   *sdir = out.directory;
+  *projectBytes = static_cast<u32>(std::min<uint64_t>(out.projectBytes, 0xFFFFFFFFu));
   return 1;
 }
 

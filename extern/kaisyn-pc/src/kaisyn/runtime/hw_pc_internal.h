@@ -204,7 +204,7 @@ void salPCCollectSongs(void);
 
 // A pushed group: the decode of its disc data with the sizes the block lookups know
 // (the table's decodeGroup).
-int salPCDecodePushedGroup(void** prj, void** pool, void** sdir, void* samples);
+int salPCDecodePushedGroup(void** prj, void** pool, void** sdir, void* samples, u32* projectBytes);
 
 // The output's gain and playback speed as last set.
 float salPCMasterGain(void);
