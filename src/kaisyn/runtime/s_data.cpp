@@ -70,17 +70,25 @@ void dataInit(u32 smpBase, u32 smpLength) {
 
 void dataExit(void) { salHw->exitSampleMem(); }
 
-// The body of the record with this id in one pool section, or null.
-static void* pool_find(void* pool, u32 sectionOffset, u16 id, u16 idMask) {
+// The record with this id in one pool section, or null; its body follows it.
+static KaisynPoolEntry* pool_find(void* pool, u32 sectionOffset, u16 id, u16 idMask) {
   if (pool == nullptr || sectionOffset == 0) return nullptr;
   u8* p = (u8*)pool + sectionOffset;
   for (u32 guard = 0; guard < 0x10000; ++guard) {
-    const KaisynPoolEntry* e = (const KaisynPoolEntry*)p;
+    KaisynPoolEntry* e = (KaisynPoolEntry*)p;
     if (e->nextOffset == 0xFFFFFFFFu || e->nextOffset < sizeof(KaisynPoolEntry)) return nullptr;
-    if ((e->id & idMask) == (id & idMask)) return p + sizeof(KaisynPoolEntry);
+    if ((e->id & idMask) == (id & idMask)) return e;
     p += e->nextOffset;
   }
   return nullptr;
+}
+
+static void* body_of(KaisynPoolEntry* e) { return e != nullptr ? (void*)(e + 1) : nullptr; }
+
+// A table record's bytes after its head: its stride less the padding the decoder noted.
+static u32 table_bytes(const KaisynPoolEntry* e) {
+  if (e->nextOffset < sizeof(KaisynPoolEntry) + e->reserved) return 0;
+  return e->nextOffset - e->reserved - (u32)sizeof(KaisynPoolEntry);
 }
 
 static void InsertData(u16 id, void* pool, u32 dataType, u32 remove) {
@@ -88,7 +96,7 @@ static void InsertData(u16 id, void* pool, u32 dataType, u32 remove) {
   switch (dataType) {
     case DATA_MACRO:
       if (remove) dataRemoveMacro(id);
-      else dataInsertMacro(id, h != nullptr ? pool_find(pool, h->macroOffset, id, 0xFFFF) : nullptr);
+      else dataInsertMacro(id, h != nullptr ? body_of(pool_find(pool, h->macroOffset, id, 0xFFFF)) : nullptr);
       break;
     case DATA_SAMPLE:
       if (remove) salHw->removeSampleReference(id);
@@ -98,7 +106,7 @@ static void InsertData(u16 id, void* pool, u32 dataType, u32 remove) {
       if (remove) {
         dataRemoveKeymap((u16)(id | 0x4000));
       } else {
-        void* body = h != nullptr ? pool_find(pool, h->keymapOffset, id, 0x3FFF) : nullptr;
+        void* body = h != nullptr ? body_of(pool_find(pool, h->keymapOffset, id, 0x3FFF)) : nullptr;
         if (body != nullptr) dataInsertKeymap((u16)(id | 0x4000), body);
       }
       break;
@@ -106,7 +114,7 @@ static void InsertData(u16 id, void* pool, u32 dataType, u32 remove) {
       if (remove) {
         dataRemoveLayer((u16)(id | 0x8000));
       } else {
-        u8* body = h != nullptr ? (u8*)pool_find(pool, h->layerOffset, id, 0x3FFF) : nullptr;
+        u8* body = h != nullptr ? (u8*)body_of(pool_find(pool, h->layerOffset, id, 0x3FFF)) : nullptr;
         if (body != nullptr) dataInsertLayer((u16)(id | 0x8000), body + 4, (u16) * (u32*)body);
       }
       break;
@@ -114,8 +122,8 @@ static void InsertData(u16 id, void* pool, u32 dataType, u32 remove) {
       if (remove) {
         dataRemoveCurve(id);
       } else {
-        void* body = h != nullptr ? pool_find(pool, h->curveOffset, id, 0xFFFF) : nullptr;
-        if (body != nullptr) dataInsertCurve(id, body);
+        KaisynPoolEntry* e = h != nullptr ? pool_find(pool, h->curveOffset, id, 0xFFFF) : nullptr;
+        if (e != nullptr) dataInsertCurve(id, body_of(e), table_bytes(e));
       }
       break;
     default:

@@ -14,6 +14,7 @@ typedef struct DataTabT {
   void* data;
   u16 id;
   u16 refCount;
+  u32 size;  // bytes of data
 } DataTabT;
 
 typedef struct LayerTabT {
@@ -119,7 +120,7 @@ static T* sorted_find(T* tab, u32 count, u16 id) {
 extern "C" {
 
 u32 dataInsertKeymap(u16 cid, void* keymapdata) {
-  DataTabT e = {keymapdata, cid, 1};
+  DataTabT e = {keymapdata, cid, 1, 128 * sizeof(KEYMAP)};
   return sorted_insert(pc_kaisyn_keymapTab, &dataKeymapNum, 256, cid, e);
 }
 
@@ -128,8 +129,8 @@ u32 dataInsertLayer(u16 cid, void* layerdata, u16 size) {
   return sorted_insert(pc_kaisyn_layerTab, &dataLayerNum, 256, cid, e);
 }
 
-u32 dataInsertCurve(u16 cid, void* curvedata) {
-  DataTabT e = {curvedata, cid, 1};
+u32 dataInsertCurve(u16 cid, void* curvedata, u32 bytes) {
+  DataTabT e = {curvedata, cid, 1, bytes};
   return sorted_insert(pc_kaisyn_curveTab, &dataCurveNum, 2048, cid, e);
 }
 
@@ -198,9 +199,9 @@ MSTEP* dataGetMacro(u16 mid) {
   return e != nullptr ? (MSTEP*)e->data : nullptr;
 }
 
-void* dataGetCurve(u16 cid) {
+void* dataGetCurve(u16 cid, u32 bytes) {
   DataTabT* e = sorted_find(pc_kaisyn_curveTab, dataCurveNum, cid);
-  return e != nullptr ? e->data : nullptr;
+  return e != nullptr && e->size >= bytes ? e->data : nullptr;
 }
 
 KEYMAP* dataGetKeymap(u16 cid) {

@@ -196,7 +196,7 @@ static u32 public_id_of(const SYNTH_VOICE* sv) {
 
 u32 macTranslateVolume(u32 volume, u16 curve) {
   if (curve == 0xFFFF) return volume;
-  const u8* c = (const u8*)dataGetCurve(curve);
+  const u8* c = (const u8*)dataGetCurve(curve, 128);
   if (c == nullptr) return volume;
   const u32 i = volume >> 16;
   if (i >= 127) return (u32)c[127] << 16;
@@ -455,7 +455,8 @@ static void mcmdVibrato(SYNTH_VOICE* sv, const MSTEP* s) {
 }
 
 static void mcmdSetADSR(SYNTH_VOICE* sv, const MSTEP* s) {
-  const u8* t = (const u8*)dataGetCurve(b12(s));
+  // A linear envelope is four u16 values, an envelope of the other kind 20 bytes.
+  const u8* t = (const u8*)dataGetCurve(b12(s), b3(s) == 0 ? 8 : 20);
   if (t == nullptr) return;
   if (b3(s) == 0) {
     u16 lin[4] = {be16(t), be16(t + 2), be16(t + 4), be16(t + 6)};
@@ -496,7 +497,7 @@ static void mcmdSetADSRFromCtrl(SYNTH_VOICE* sv, const MSTEP* s) {
 }
 
 static void mcmdSetPitchADSR(SYNTH_VOICE* sv, const MSTEP* s) {
-  const u8* t = (const u8*)dataGetCurve(b12(s));
+  const u8* t = (const u8*)dataGetCurve(b12(s), 20);
   if (t == nullptr) return;
   const s32 atime = scaled_time_cents((s32)be32(t), (f32)sv->orgVolume / 8388608.0f, (s32)be32(t + 12));
   const s32 dtime = scaled_time_cents((s32)be32(t + 4), (f32)sv->orgNote / 128.0f, (s32)be32(t + 16));

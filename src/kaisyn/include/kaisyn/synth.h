@@ -473,7 +473,7 @@ void dataExit(void);
 void dataInitStack(void);
 u32 dataInsertKeymap(u16 cid, void* keymapdata);
 u32 dataInsertLayer(u16 cid, void* layerdata, u16 size);
-u32 dataInsertCurve(u16 cid, void* curvedata);
+u32 dataInsertCurve(u16 cid, void* curvedata, u32 bytes);
 u32 dataInsertMacro(u16 mid, void* macroaddr);
 u32 dataRemoveKeymap(u16 sid);
 u32 dataRemoveLayer(u16 sid);
@@ -481,7 +481,8 @@ u32 dataRemoveCurve(u16 sid);
 u32 dataRemoveMacro(u16 mid);
 u32 dataInsertFX(u16 gid, FX_TAB* fx, u16 fxNum);
 MSTEP* dataGetMacro(u16 mid);
-void* dataGetCurve(u16 cid);
+// A table holding at least `bytes` bytes (what the caller reads of it), else null.
+void* dataGetCurve(u16 cid, u32 bytes);
 KEYMAP* dataGetKeymap(u16 cid);
 LAYER* dataGetLayer(u16 cid, u16* n);
 FX_TAB* dataGetFX(u16 fid);

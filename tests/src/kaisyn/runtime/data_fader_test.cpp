@@ -112,6 +112,44 @@ TEST_F(KaisynRuntime, SongSetupsOfTheLastGroupStopAtTheProjectsEnd) {
   fake::guarded_free(prj, kBytes);
 }
 
+// Tables come with their length (the native pool notes each record's padding), and a
+// reader asking for more than a table holds does not get it.
+TEST_F(KaisynRuntime, TablesAreRegisteredWithTheirLength) {
+  alignas(4) static u8 prj[128];
+  alignas(4) static u8 pool[128];
+  std::memset(prj, 0, sizeof(prj));
+  std::memset(pool, 0, sizeof(pool));
+  auto p32 = [](u8* b, u32 at, u32 v) { std::memcpy(b + at, &v, 4); };
+  auto p16 = [](u8* b, u32 at, u16 v) { std::memcpy(b + at, &v, 2); };
+  p32(prj, 0, 0xFFFFFFFFu);
+  p16(prj, 4, 60);
+  p16(prj, 6, 1);
+  for (u32 i = 0; i < 5; ++i) p32(prj, 8 + 4 * i, 64);  // every list empty but the tables'
+  p32(prj, 16, 40);
+  p16(prj, 40, 0x8000 | 7);  // tables 7..8
+  p16(prj, 42, 8);
+  p16(prj, 44, 0xFFFF);
+  p16(prj, 64, 0xFFFF);
+  p32(prj, 28, 68);  // an empty effect table
+  p32(pool, 4, 16);  // the table section
+  p32(pool, 16, 28);  // table 7: 20 bytes
+  p16(pool, 20, 7);
+  p32(pool, 44, 24);  // table 8: 13 bytes and 3 of padding
+  p16(pool, 48, 8);
+  p16(pool, 50, 3);
+  p32(pool, 68, 0xFFFFFFFFu);
+  ASSERT_TRUE(sndPushGroup(prj, 60, nullptr, nullptr, pool));
+  struct Case {
+    u16 id;
+    u32 bytes;
+    bool given;
+  };
+  const Case cases[] = {{7, 20, true}, {7, 21, false}, {7, 128, false}, {8, 13, true}, {8, 14, false}, {9, 0, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(dataGetCurve(c.id, c.bytes) != nullptr, c.given) << c.id << " " << c.bytes;
+  }
+}
+
 TEST_F(KaisynRuntime, PushWhoseDecodeFailsIsNotedAsFailed) {
   alignas(4) static u8 prj[16];
   alignas(4) static u8 pool[16];

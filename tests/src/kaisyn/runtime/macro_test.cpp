@@ -1,6 +1,8 @@
 // The macro interpreter on the synth's millisecond job.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "runtime_fixture.h"
 
 TEST_F(KaisynRuntime, StartSampleWaitEndRunsOnAVoiceAndEndsOnTime) {
@@ -179,3 +181,50 @@ TEST_F(KaisynRuntime, MonoOutputSendsCentredWithoutSurround) {
   fake::tick();
   EXPECT_EQ(fake::state().voices[v].pan, 0u);
 }
+
+// Tables are read for a volume curve (128 bytes) and for envelopes (8 or 20 bytes): a
+// shorter table is not read past its end, the step goes on as if it were missing.
+TEST_F(KaisynRuntime, TablesShorterThanTheirReaderAreNotUsed) {
+  struct Case {
+    const char* what;
+    u32 bytes;
+    MSTEP step;
+    bool used;
+  };
+  const Case cases[] = {
+      {"volume curve of 20 bytes", 20, Step(13, 0, 100, 5, 0), false},
+      {"volume curve of 128 bytes", 128, Step(13, 0, 100, 5, 0), true},
+      {"envelope of 8 bytes read as 20", 8, Step(12, 5, 0, 1), false},
+      {"envelope of 8 bytes read as 8", 8, Step(12, 5, 0, 0), true},
+      {"pitch envelope of 12 bytes", 12, Step(32, 5, 0, 0, 0), false},
+      {"pitch envelope of 20 bytes", 20, Step(32, 5, 0, 0, 0), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (fake::Voice& v : fake::state().voices) v.adsrMode = 0xFF;
+    // The table ends where unreadable memory begins.
+    u8* table = static_cast<u8*>(fake::guarded_alloc(c.bytes));
+    ASSERT_NE(table, nullptr);
+    std::memset(table, 0x40, c.bytes);
+    ASSERT_EQ(dataInsertCurve(5, table, c.bytes), 1u);
+    AddMacro(60, {c.step, WaitMs(20), End()});
+    AddFx(9, {Fx(90, 60)});
+    const u32 vid = sndFXStartEx(90, 127, 64, 0);
+    ASSERT_NE(vid, SND_ID_ERROR);
+    fake::run_ms(5);
+    const SYNTH_VOICE& sv = synthVoice[VoiceOf(vid)];
+    if (c.step.para[0] % 128 == 13) {
+      EXPECT_EQ(sv.volume != (100u << 16), c.used);
+    } else if (c.step.para[0] % 128 == 12) {
+      EXPECT_EQ(fake::state().voices[VoiceOf(vid)].adsrMode != 0xFF, c.used);
+    } else {
+      EXPECT_EQ((sv.cFlags & SYNTH_FLAG_PITCHENV) != 0, c.used);
+    }
+    sndFXKeyOff(vid);
+    fake::run_ms(40);
+    dataRemoveCurve(5);
+    dataRemoveMacro(60);
+    fake::guarded_free(table, c.bytes);
+  }
+}
+
