@@ -95,8 +95,12 @@ static void InsertData(u16 id, void* pool, u32 dataType, u32 remove) {
   const KaisynPoolData* h = (const KaisynPoolData*)pool;
   switch (dataType) {
     case DATA_MACRO:
-      if (remove) dataRemoveMacro(id);
-      else dataInsertMacro(id, h != nullptr ? body_of(pool_find(pool, h->macroOffset, id, 0xFFFF)) : nullptr);
+      if (remove) {
+        dataRemoveMacro(id);
+      } else {
+        KaisynPoolEntry* e = h != nullptr ? pool_find(pool, h->macroOffset, id, 0xFFFF) : nullptr;
+        dataInsertMacro(id, body_of(e), e != nullptr ? (e->nextOffset - (u32)sizeof(KaisynPoolEntry)) / 8 : 0);
+      }
       break;
     case DATA_SAMPLE:
       if (remove) salHw->removeSampleReference(id);

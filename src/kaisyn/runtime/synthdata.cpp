@@ -33,6 +33,7 @@ typedef struct MacSubEntryT {
   void* data;
   u16 id;
   u16 refCount;
+  u32 steps;
 } MacSubEntryT;
 
 typedef struct FxGroupT {
@@ -138,7 +139,7 @@ u32 dataRemoveKeymap(u16 sid) { return sorted_remove(pc_kaisyn_keymapTab, &dataK
 u32 dataRemoveLayer(u16 sid) { return sorted_remove(pc_kaisyn_layerTab, &dataLayerNum, sid); }
 u32 dataRemoveCurve(u16 sid) { return sorted_remove(pc_kaisyn_curveTab, &dataCurveNum, sid); }
 
-u32 dataInsertMacro(u16 mid, void* macroaddr) {
+u32 dataInsertMacro(u16 mid, void* macroaddr, u32 steps) {
   if (mid >= 0x8000) return 0;
   salHw->disableIrq();
   MacMainEntryT* block = &pc_kaisyn_macMainTab[mid >> 6];
@@ -161,6 +162,7 @@ u32 dataInsertMacro(u16 mid, void* macroaddr) {
   pc_kaisyn_macSubTab[at].data = macroaddr;
   pc_kaisyn_macSubTab[at].id = mid;
   pc_kaisyn_macSubTab[at].refCount = 1;
+  pc_kaisyn_macSubTab[at].steps = steps;
   const u16 start = block->subTabIndex;
   for (MacMainEntryT& b : pc_kaisyn_macMainTab) {
     if (&b != block && b.num != 0 && b.subTabIndex >= start) ++b.subTabIndex;
@@ -191,12 +193,14 @@ u32 dataRemoveMacro(u16 mid) {
   return 0;
 }
 
-MSTEP* dataGetMacro(u16 mid) {
+MSTEP* dataGetMacro(u16 mid, u32* steps) {
   if (mid >= 0x8000) return nullptr;
   const MacMainEntryT* block = &pc_kaisyn_macMainTab[mid >> 6];
   if (block->num == 0) return nullptr;
   MacSubEntryT* e = sorted_find(&pc_kaisyn_macSubTab[block->subTabIndex], block->num, mid);
-  return e != nullptr ? (MSTEP*)e->data : nullptr;
+  if (e == nullptr) return nullptr;
+  if (steps != nullptr) *steps = e->steps;
+  return (MSTEP*)e->data;
 }
 
 void* dataGetCurve(u16 cid, u32 bytes) {

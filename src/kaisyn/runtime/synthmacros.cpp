@@ -123,7 +123,7 @@ void macInit(void) {
   DebugMacroSteps = 0;
   for (u32 i = 0; i < synthInfo.voiceNum; ++i) {
     SYNTH_VOICE* sv = &synthVoice[i];
-    sv->addr = nullptr;
+    sv->addr = sv->endAddr = nullptr;
     sv->macState = 2;
     sv->loop = 0;
     sv->nextMacActive = sv->prevMacActive = nullptr;
@@ -138,6 +138,7 @@ static void update_trap_any(SYNTH_VOICE* sv) {
 static void fire_trap(SYNTH_VOICE* sv, u32 trap) {
   sv->addr = sv->trapEventAddr[trap];
   sv->curAddr = sv->trapEventCurAddr[trap];
+  sv->endAddr = sv->trapEventEndAddr[trap];
   sv->trapEventAddr[trap] = nullptr;
   sv->trapEventCurAddr[trap] = nullptr;
   update_trap_any(sv);
@@ -206,8 +207,10 @@ u32 macTranslateVolume(u32 volume, u16 curve) {
 // Voice start.
 u32 macStart(u16 macid, u8 priority, u8 maxVoices, u16 allocId, u8 key, u8 vol, u8 panning, u8 midi,
              u8 midiSet, u8 section, u16 step, u16 trackid, u8 new_vid, u8 vGroup, u8 studio, u32 itd) {
-  MSTEP* macro = dataGetMacro(macid);
-  if (macro == nullptr) return 0xFFFFFFFFu;
+  u32 steps = 0;
+  MSTEP* macro = dataGetMacro(macid, &steps);
+  // A start step outside the macro is as if the macro were missing.
+  if (macro == nullptr || step >= steps) return 0xFFFFFFFFu;
   const u8 fx = key & 0x80;
   if (!fx) {
     const u16 p = seqGetMIDIPriority(midiSet, midi);
@@ -240,6 +243,7 @@ u32 macStart(u16 macid, u8 priority, u8 maxVoices, u16 allocId, u8 key, u8 vol, 
   sv->macroId = macid;
   sv->addr = macro;
   sv->curAddr = macro + step;
+  sv->endAddr = macro + steps;
   sv->age = 0x75300000u;
   sv->callStackEntryNum = 0;
   sv->callStackIndex = 0;
@@ -332,15 +336,21 @@ static bool end_macro(SYNTH_VOICE* sv) {
   return false;
 }
 
+// Jump targets outside their macro count as missing: a jump to another macro is then not
+// taken, or ends the voice where a missing macro ends it; a jump within the macro ends it.
 static bool jump_if(SYNTH_VOICE* sv, bool cond, u16 macid, u16 step) {
   if (!cond) return true;
-  MSTEP* m = dataGetMacro(macid);
-  if (m != nullptr) {
+  u32 steps = 0;
+  MSTEP* m = dataGetMacro(macid, &steps);
+  if (m != nullptr && step < steps) {
     sv->addr = m;
     sv->curAddr = m + step;
+    sv->endAddr = m + steps;
   }
   return true;
 }
+
+static bool within(const SYNTH_VOICE* sv, u16 step) { return step < (u64)(sv->endAddr - sv->addr); }
 
 static u8 clamp_key(s32 k) { return (u8)(k < 0 ? 0 : (k > 127 ? 127 : k)); }
 
@@ -678,14 +688,17 @@ static bool exec_step(SYNTH_VOICE* sv, const MSTEP* s) {
       } else if (sv->loop != 0xFFFF) {
         if (--sv->loop == 0) return true;
       }
+      if (!within(sv, h2(s))) return end_macro(sv);
       sv->curAddr = sv->addr + h2(s);
       return true;
     }
     case 6: {
-      MSTEP* m = dataGetMacro(h1(s));
-      if (m == nullptr) return end_macro(sv);
+      u32 steps = 0;
+      MSTEP* m = dataGetMacro(h1(s), &steps);
+      if (m == nullptr || h2(s) >= steps) return end_macro(sv);
       sv->addr = m;
       sv->curAddr = m + h2(s);
+      sv->endAddr = m + steps;
       return true;
     }
     case 7:
@@ -846,29 +859,35 @@ static bool exec_step(SYNTH_VOICE* sv, const MSTEP* s) {
       if (sv->callStackEntryNum != 0) {
         sv->addr = sv->callStack[sv->callStackIndex].addr;
         sv->curAddr = sv->callStack[sv->callStackIndex].curAddr;
+        sv->endAddr = sv->callStack[sv->callStackIndex].endAddr;
         sv->callStackIndex = (u8)((sv->callStackIndex - 1) & 3);
         --sv->callStackEntryNum;
       }
       return true;
     case 37: {
-      MSTEP* m = dataGetMacro(h1(s));
-      if (m == nullptr) return end_macro(sv);
+      u32 steps = 0;
+      MSTEP* m = dataGetMacro(h1(s), &steps);
+      if (m == nullptr || h2(s) >= steps) return end_macro(sv);
       sv->callStackIndex = (u8)((sv->callStackIndex + 1) & 3);
       sv->callStack[sv->callStackIndex].addr = sv->addr;
       sv->callStack[sv->callStackIndex].curAddr = sv->curAddr;
+      sv->callStack[sv->callStackIndex].endAddr = sv->endAddr;
       if (sv->callStackEntryNum < 4) ++sv->callStackEntryNum;
       sv->addr = m;
       sv->curAddr = m + h2(s);
+      sv->endAddr = m + steps;
       return true;
     }
     case 40: {
       // Only traps 0..2 exist; other numbers would write past the trap table.
       const u8 trap = b1(s);
       if (trap > 2) return true;
-      MSTEP* m = dataGetMacro(h1(s));
-      if (m == nullptr) return true;
+      u32 steps = 0;
+      MSTEP* m = dataGetMacro(h1(s), &steps);
+      if (m == nullptr || h2(s) >= steps) return true;
       sv->trapEventAddr[trap] = m;
       sv->trapEventCurAddr[trap] = m + h2(s);
+      sv->trapEventEndAddr[trap] = m + steps;
       sv->trapEventAny = 1;
       if (trap == 0 && (sv->cFlags & SYNTH_FLAG_KEYRELEASED) && (sv->cFlags & SYNTH_FLAG_PEDAL)) {
         sv->cFlags |= SYNTH_FLAG_KEYOFFHELD;
@@ -983,7 +1002,10 @@ static bool exec_step(SYNTH_VOICE* sv, const MSTEP* s) {
       const s32 b = b3(s) ? (s16)inpGetExCtrl(sv, b4(s)) : varGet(sv, 0, b4(s) & 31);
       bool cond = op_of(s) == 112 ? a == b : a < b;
       if (b5(s)) cond = !cond;
-      if (cond) sv->curAddr = sv->addr + h3(s);
+      if (cond) {
+        if (!within(sv, h3(s))) return end_macro(sv);
+        sv->curAddr = sv->addr + h3(s);
+      }
       return true;
     }
     default:
@@ -1054,7 +1076,8 @@ static void macHandleActive(SYNTH_VOICE* sv) {
     first_run(sv);
   }
   for (DebugMacroSteps = 0; DebugMacroSteps < 32;) {
-    if (sv->curAddr == nullptr) {
+    // A macro without an end step ends where its steps end.
+    if (sv->curAddr == nullptr || sv->curAddr >= sv->endAddr) {
       end_macro(sv);
       return;
     }
@@ -1093,6 +1116,7 @@ void macHandle(u32 deltaTime) {
     if (sv->trapEventAddr[1] != nullptr && !(sv->cFlags & SYNTH_FLAG_STARTREQ) && !salHw->isActive(vnum(sv))) {
       sv->addr = sv->trapEventAddr[1];
       sv->curAddr = sv->trapEventCurAddr[1];
+      sv->endAddr = sv->trapEventEndAddr[1];
       sv->trapEventAddr[1] = nullptr;
       sv->trapEventCurAddr[1] = nullptr;
       update_trap_any(sv);

@@ -19,6 +19,7 @@ typedef struct MSTEP {
 typedef struct CALL_STACK_ENTRY {
   MSTEP* addr;
   MSTEP* curAddr;
+  MSTEP* endAddr;
 } CALL_STACK_ENTRY;
 
 typedef struct SYNTH_QUEUE {
@@ -74,6 +75,7 @@ typedef struct SYNTH_VOICE {
   u64 lastZeroCallTime;
   MSTEP* addr;
   MSTEP* curAddr;
+  MSTEP* endAddr;  // one past the macro's last step
   struct SYNTH_VOICE* nextMacActive;
   struct SYNTH_VOICE* prevMacActive;
   struct SYNTH_VOICE* nextTimeQueueMacro;
@@ -81,6 +83,7 @@ typedef struct SYNTH_VOICE {
   s32 macState;
   MSTEP* trapEventAddr[3];
   MSTEP* trapEventCurAddr[3];
+  MSTEP* trapEventEndAddr[3];
   u8 trapEventAny;
   CALL_STACK_ENTRY callStack[4];
   u8 callStackEntryNum;
@@ -474,13 +477,14 @@ void dataInitStack(void);
 u32 dataInsertKeymap(u16 cid, void* keymapdata);
 u32 dataInsertLayer(u16 cid, void* layerdata, u16 size);
 u32 dataInsertCurve(u16 cid, void* curvedata, u32 bytes);
-u32 dataInsertMacro(u16 mid, void* macroaddr);
+u32 dataInsertMacro(u16 mid, void* macroaddr, u32 steps);
 u32 dataRemoveKeymap(u16 sid);
 u32 dataRemoveLayer(u16 sid);
 u32 dataRemoveCurve(u16 sid);
 u32 dataRemoveMacro(u16 mid);
 u32 dataInsertFX(u16 gid, FX_TAB* fx, u16 fxNum);
-MSTEP* dataGetMacro(u16 mid);
+// A macro and, when steps is not null, its number of steps.
+MSTEP* dataGetMacro(u16 mid, u32* steps);
 // A table holding at least `bytes` bytes (what the caller reads of it), else null.
 void* dataGetCurve(u16 cid, u32 bytes);
 KEYMAP* dataGetKeymap(u16 cid);

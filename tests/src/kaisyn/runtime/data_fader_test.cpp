@@ -19,13 +19,13 @@ TEST_F(KaisynRuntime, MacrosInBlocksStayFoundAcrossInserts) {
   static MSTEP m[8];
   // Ids in two blocks of 64, inserted out of order.
   const u16 ids[] = {130, 5, 70, 64, 0, 127, 131};
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(dataInsertMacro(ids[i], &m[i]), 1u);
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(dataGetMacro(ids[i]), &m[i]) << ids[i];
-  EXPECT_EQ(dataGetMacro(6), nullptr);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(dataInsertMacro(ids[i], &m[i], 1), 1u);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(dataGetMacro(ids[i], nullptr), &m[i]) << ids[i];
+  EXPECT_EQ(dataGetMacro(6, nullptr), nullptr);
   dataRemoveMacro(70);
-  EXPECT_EQ(dataGetMacro(70), nullptr);
-  EXPECT_EQ(dataGetMacro(130), &m[0]);
-  EXPECT_EQ(dataGetMacro(131), &m[6]);
+  EXPECT_EQ(dataGetMacro(70, nullptr), nullptr);
+  EXPECT_EQ(dataGetMacro(130, nullptr), &m[0]);
+  EXPECT_EQ(dataGetMacro(131, nullptr), &m[6]);
 }
 
 TEST_F(KaisynRuntime, EffectsAnswerFromTheFirstGroupAndPlayInGroup31) {
@@ -76,7 +76,9 @@ TEST_F(KaisynRuntime, PushGroupRegistersItsObjects) {
   std::memcpy(pool + 24, steps, sizeof(steps));
   EXPECT_TRUE(sndPushGroup(prj, 77, nullptr, nullptr, pool));
   EXPECT_EQ(fake::state().lastPushOk, 1);
-  EXPECT_NE(dataGetMacro(500), nullptr);
+  u32 count = 0;
+  EXPECT_NE(dataGetMacro(500, &count), nullptr);
+  EXPECT_EQ(count, 3u);
   const u32 vid = sndFXStartEx(40, 127, 64, 0);
   EXPECT_NE(vid, SND_ID_ERROR);
   EXPECT_FALSE(sndPushGroup(prj, 78, nullptr, nullptr, pool));  // no such group: noted

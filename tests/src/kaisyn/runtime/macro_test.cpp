@@ -228,3 +228,50 @@ TEST_F(KaisynRuntime, TablesShorterThanTheirReaderAreNotUsed) {
   }
 }
 
+
+// Jump targets are step numbers of up to 65,535: one outside its macro is not followed, and
+// a macro without an end step ends with its last step. The macro ends where unreadable
+// memory begins.
+TEST_F(KaisynRuntime, JumpsOutsideTheirMacroAndMacrosWithoutAnEndStayInside) {
+  constexpr u16 kFar = 60000;
+  struct Case {
+    const char* what;
+    MSTEP step;
+    bool endsAtOnce;
+  };
+  const Case cases[] = {
+      {"goto", StepH1(6, 0, 61, kFar), true},
+      {"gosub", StepH1(37, 0, 61, kFar), true},
+      {"loop", Step(5, 0, 0, 0, 2u << 16 | kFar), true},
+      {"compare and jump", Step(112, 0, 0, 0, (u32)kFar << 16), true},
+      {"jump by key", StepH1(2, 0, 61, kFar), false},
+      {"trap", StepH1(40, 0, 61, kFar), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<MSTEP> steps = {c.step, WaitMs(20), End()};
+    for (const std::vector<MSTEP>& body : {steps, std::vector<MSTEP>{WaitMs(1)}}) {
+      const size_t bytes = body.size() * sizeof(MSTEP);
+      auto* m = static_cast<MSTEP*>(fake::guarded_alloc(bytes));
+      ASSERT_NE(m, nullptr);
+      std::memcpy(m, body.data(), bytes);
+      ASSERT_EQ(dataInsertMacro(61, m, (u32)body.size()), 1u);
+      AddFx(9, {Fx(90, 61)});
+      const u32 vid = sndFXStartEx(90, 127, 64, 0);
+      ASSERT_NE(vid, SND_ID_ERROR);
+      const SYNTH_VOICE& sv = synthVoice[VoiceOf(vid)];
+      fake::run_ms(5);
+      if (body.size() == 1) {
+        // Its one step waited, then it ran out of steps.
+        EXPECT_EQ(sndFXCheck(vid), SND_ID_ERROR);
+      } else {
+        EXPECT_EQ(sndFXCheck(vid) == SND_ID_ERROR, c.endsAtOnce);
+        EXPECT_EQ(sv.trapEventAddr[0], nullptr);
+      }
+      fake::run_ms(40);
+      EXPECT_EQ(sndFXCheck(vid), SND_ID_ERROR);
+      dataRemoveMacro(61);
+      fake::guarded_free(m, bytes);
+    }
+  }
+}
