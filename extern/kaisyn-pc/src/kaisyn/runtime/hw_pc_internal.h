@@ -261,6 +261,17 @@ void salPCResetSampleData(void);
 // Sample reader: reads `count` samples as that many single reads would; answers how many came from the
 // sample before it ended (the rest are zeros).
 u32 salPCReadSamples(KaisynPCMReader* reader, const SAMPLE_INFO* sample, uint8_t streamLoopPS, s16* out, u32 count);
+// Several independent readers' runs at once, each as salPCReadSamples (*live its answer);
+// the ADPCM decodes interleave so that one reader's recursion does not wait for another's.
+typedef struct KaisynPCReadRun {
+  KaisynPCMReader* reader;
+  const SAMPLE_INFO* sample;
+  uint8_t streamLoopPS;
+  s16* out;
+  u32 count;
+  u32* live;
+} KaisynPCReadRun;
+void salPCReadSampleRuns(u32 n, const KaisynPCReadRun* runs);
 
 // Sample memory.
 void* aramStoreData(const void* source, u32 length);
