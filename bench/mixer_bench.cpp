@@ -4,6 +4,8 @@
 // work (a multiple of real time).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -30,22 +32,59 @@ BenchSample make_sample(u8 comp) {
     s.data = pcm;
     return s;
   }
-  // ADPCM frames of varying predictors and scales, with the coefficient pairs of a
-  // typical encoder run.
+  // The same kind of sound encoded as ADPCM, frame by frame with the coefficient pair and
+  // scale that fit best, as an encoder makes the game's samples: residuals stay small and
+  // the decoder rarely clamps.
+  const s16 coefs[8][2] = {{2048, 0},   {4096, -2048}, {3600, -1600}, {3900, -1900},
+                           {1800, 200}, {3000, -1200}, {3300, -1000}, {2500, -800}};
   const u32 frames = (kSamples + 13) / 14;
   auto* bytes = static_cast<u8*>(pc_lowmem_alloc(frames * 8));
-  u32 seed = 12345;
+  std::memset(bytes, 0, frames * 8);
+  s32 yn1 = 0;
+  s32 yn2 = 0;
   for (u32 f = 0; f < frames; ++f) {
-    bytes[f * 8] = static_cast<u8>((f % 8) << 4 | (f % 7 + 4));
-    for (int b = 1; b < 8; ++b) {
-      seed = seed * 1103515245u + 12345u;
-      bytes[f * 8 + b] = static_cast<u8>(seed >> 16);
+    s32 target[14];
+    for (u32 i = 0; i < 14; ++i) {
+      const double t = static_cast<double>(f * 14 + i) / 32000.0;
+      target[i] = static_cast<s32>(6000.0 * std::sin(2 * 3.14159265 * 220.0 * t) +
+                                   2500.0 * std::sin(2 * 3.14159265 * 587.0 * t + 0.5));
     }
+    s64 bestError = INT64_MAX;
+    u8 best[8] = {};
+    s32 bestY1 = 0;
+    s32 bestY2 = 0;
+    for (u32 c = 0; c < 8; ++c) {
+      for (u32 scale = 0; scale < 13; ++scale) {
+        u8 frame[8] = {static_cast<u8>(c << 4 | scale)};
+        s32 y1 = yn1;
+        s32 y2 = yn2;
+        s64 error = 0;
+        for (u32 i = 0; i < 14; ++i) {
+          const s64 predicted = s64{coefs[c][0]} * y1 + s64{coefs[c][1]} * y2 + 1024;
+          const s64 step = s64{2048} << scale;
+          s64 nibble = (s64{target[i]} * 2048 - predicted + step / 2) / step;
+          nibble = nibble < -8 ? -8 : nibble > 7 ? 7 : nibble;
+          s64 y = (nibble * step + predicted) >> 11;
+          y = y < -32768 ? -32768 : y > 32767 ? 32767 : y;
+          error += (y - target[i]) * (y - target[i]);
+          y2 = y1;
+          y1 = static_cast<s32>(y);
+          frame[1 + i / 2] |= static_cast<u8>((nibble & 0xF) << (i % 2 == 0 ? 4 : 0));
+        }
+        if (error < bestError) {
+          bestError = error;
+          std::memcpy(best, frame, 8);
+          bestY1 = y1;
+          bestY2 = y2;
+        }
+      }
+    }
+    std::memcpy(bytes + f * 8, best, 8);
+    yn1 = bestY1;
+    yn2 = bestY2;
   }
   s.info = static_cast<DSPADPCMplusInfo*>(pc_lowmem_alloc(sizeof(DSPADPCMplusInfo)));
   std::memset(s.info, 0, sizeof(DSPADPCMplusInfo));
-  const s16 coefs[8][2] = {{2048, 0},    {4096, -2048}, {3600, -1600}, {3900, -1900},
-                           {1800, 200},  {3000, -1200}, {3300, -1000}, {2500, -800}};
   std::memcpy(s.info->coefTab, coefs, sizeof(coefs));
   s.info->initialPS = bytes[0];
   s.info->loopPS = bytes[0];
