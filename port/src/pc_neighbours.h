@@ -76,12 +76,6 @@ extern const PcNativeThunk pc_native_thunks[];
 extern const unsigned pc_native_thunk_count;
 void pc_cms_set_thunks(const PcNativeThunk* table, unsigned count);
 
-// Sound.
-int pc_audio_init(void);
-void pc_audio_stop(void);
-void sndPCPauseAudio(bool paused);
-extern void (*pc_kaisyn_push_listener)(unsigned group);
-
 // Frame smoothing, texture packs, play speed.
 void pc_ui_inventory_init(void);
 void pc_smooth_room_entered(uint32_t room);

@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "kaisyn/pc.h"
+#include "pc_audio.h"
 #include "pc_log.h"
 #include "pc_neighbours.h"
 #include "pc_paths.h"
