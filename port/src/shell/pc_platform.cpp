@@ -22,6 +22,7 @@
 #include "pc_paths.h"
 #include "pc_settings.h"
 #include "pc_single_instance.h"
+#include "pc_stop.h"
 #include "pc_vi.h"
 #include "pelorin/ar.h"
 #include "pelorin/gx_doredo.h"
@@ -149,7 +150,7 @@ bool settings_folder_writable() {
     char text[1600];
     pc_text_format(text, sizeof text, "platform.unwritable.text", "folder", s_root, (const char*)nullptr);
     fprintf(stderr, "[velmaris] the folder %s is not writable; move Velmaris somewhere writable\n", s_root);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, pc_text("platform.unwritable.title"), text, nullptr);
+    pc_dialog_error(pc_text("platform.unwritable.title"), text);
     return false;
   }
   fclose(f);
