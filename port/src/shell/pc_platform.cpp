@@ -35,6 +35,8 @@ char s_root[1024];
 char s_settings[1100];
 char s_cache[1100];
 char s_gpu[32];
+// Why the last start ended early: the disc's steps unless another step says otherwise.
+const char* s_start_failure = "the no-disc hub was closed, or the disc was refused";
 
 const char* level_name(int level) {
   static const char* const names[] = {"DEBUG", "INFO", "WARNING", "ERROR", "FATAL"};
@@ -158,6 +160,20 @@ bool settings_folder_writable() {
   return true;
 }
 
+// The platform layer cannot start without a display and would stop the program with a
+// crash report; saying so and ending the start-up is what helps the player.
+bool display_found() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return true;
+  }
+  fprintf(stderr,
+          "[velmaris] no display found (%s): Velmaris needs a desktop session to show its window "
+          "(DISPLAY or WAYLAND_DISPLAY)\n",
+          SDL_GetError());
+  return false;
+}
+
 // The GPU choice, the window's place and the platform layer's start with its window;
 // whether this is an automated run.
 int start_graphics(int argc, char** argv) {
@@ -263,6 +279,8 @@ int pc_platform_automated_run(void) {
 
 void pc_platform_stop(void) { doredo_shutdown(); }
 
+const char* pc_platform_start_failure(void) { return s_start_failure; }
+
 const char* pc_platform_data_path(const char* name, char* out, size_t size) {
   return pc_paths_get(PC_PLACE_ROOT, name, out, size);
 }
@@ -365,11 +383,21 @@ void pc_platform_window_place(int32_t* px, int32_t* py, uint32_t* pw, uint32_t* 
 int pc_platform_start(int argc, char** argv, const char* disc) {
   pc_platform_disc_set_argument(disc);
   install_crash_handling();
-  if (!map_console_memory()) return 0;
+  if (!map_console_memory()) {
+    s_start_failure = "Tessaron memory could not be mapped";
+    return 0;
+  }
   prepare_folders();
-  if (!settings_folder_writable()) return 0;
+  if (!settings_folder_writable()) {
+    s_start_failure = "the folder is not writable";
+    return 0;
+  }
   pc_settings_load(s_settings);
   pc_text_init();
+  if (!display_found()) {
+    s_start_failure = "no display was found";
+    return 0;
+  }
   const int automated = start_graphics(argc, argv);
   apply_window_policy(automated);
   set_up_picture();

@@ -17,6 +17,8 @@ extern "C" {
 // none) and the console OS, in that order. 1 when the game may run; 0 after the lines
 // (or the window) that say why not.
 int pc_platform_start(int argc, char** argv, const char* disc);
+// Why pc_platform_start returned 0, for the exit line ("no display was found", ...).
+const char* pc_platform_start_failure(void);
 
 // The platform layer's flat interface, as the start-up uses it.
 DoredoInfo doredo_initialize(int argc, char** argv, const DoredoConfig* config);

@@ -146,7 +146,9 @@ int pc_main(int argc, char** argv, PcGameMain game_main) {
   if (disc == nullptr) pc_platform_search_disc();
 
   if (pc_platform_start(argc, argv, disc) == 0) {
-    pc_log_exit_clean("the start-up ended (the no-disc hub was closed, or the disc was refused)");
+    char reason[200];
+    snprintf(reason, sizeof reason, "the start-up ended (%s)", pc_platform_start_failure());
+    pc_log_exit_clean(reason);
     return 1;
   }
   pc_stop_set_started();
