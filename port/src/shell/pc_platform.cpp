@@ -174,6 +174,24 @@ bool display_found() {
   return false;
 }
 
+// The adapter walk ended on the null back end: the window can show nothing, so the log
+// and (for a player) a box say why rather than leave a black window unexplained.
+void say_no_graphics(int automated) {
+  fputs("[gpu] no graphics adapter could be started (the adapter walk ended on the null back end): the window "
+        "stays empty; the lines above say why each back end failed (without a graphics card, gpu = software in "
+        "settings.ini draws on the processor)\n",
+        stderr);
+  if (automated) return;
+  char text[1600];
+  const char* log = pc_log_path();
+  snprintf(text, sizeof text,
+           "Velmaris found no graphics adapter it can draw with (it draws through Vulkan), so its window "
+           "stays empty.\n\nWith no graphics card, \"gpu = software\" in settings.ini draws on the processor "
+           "instead (slowly).\n\nThe log says why each adapter was refused:\n%s",
+           log != nullptr ? log : "(no log file)");
+  pc_dialog_error("Velmaris: no graphics adapter", text);
+}
+
 // The GPU choice, the window's place and the platform layer's start with its window;
 // whether this is an automated run.
 int start_graphics(int argc, char** argv) {
@@ -199,8 +217,9 @@ int start_graphics(int argc, char** argv) {
   doredo::window::set_console_size_source(vi_frame_buffer_size);
   doredo::gx::set_configured_fb_size_source(vi_frame_buffer_size);
   pc_startup_mark("graphics start (Doredo)");
-  doredo_initialize(argc, argv, &config);
+  const DoredoInfo info = doredo_initialize(argc, argv, &config);
   pc_startup_mark("Doredo ready (pipeline cache, RmlUi)");
+  if (info.backend == BACKEND_NULL) say_no_graphics(automated);
   doredo_set_resize_workaround(static_cast<uint32_t>(pc_settings_int("test_resize_workaround", 0)));
   return automated;
 }

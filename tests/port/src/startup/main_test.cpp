@@ -18,6 +18,7 @@
 
 #include "pc_main.h"
 #include "pc_neighbours.h"
+#include "support/scoped_env.h"
 
 namespace fs = std::filesystem;
 
@@ -257,6 +258,24 @@ TEST_F(ProgramExit, WithoutADisplayTheStartUpSaysSoAndEndsWithCodeOne) {
     EXPECT_NE(next.output.find("[log] exit line: on"), std::string::npos) << next.output;
     EXPECT_EQ(next.output.find("the previous run ended unexpectedly"), std::string::npos) << next.output;
   }
+}
+
+TEST_F(ProgramExit, WithoutAGraphicsAdapterTheLogSaysWhyTheWindowStaysEmpty) {
+  // No Vulkan driver at all, also not the processor's: the walk can only end on the null
+  // back end, on any machine.
+  vasktest::ScopedEnv env;
+  env.set("VK_DRIVER_FILES", "/nonexistent/vask/none.json");
+  env.set("VK_ICD_FILENAMES", "/nonexistent/vask/none.json");
+  env.set("VASK_GPU", "software");
+  ProgramRun r = run_program(root, {"--disc", (root / "missing.iso").string()});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.log.find("API: Null"), std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("[gpu] no graphics adapter could be started (the adapter walk ended on the null back end): "
+                       "the window stays empty"),
+            std::string::npos)
+      << r.log;
+  // An automated run shows no box.
+  EXPECT_EQ(r.log.find("[dialog]"), std::string::npos) << r.log;
 }
 
 TEST_F(ProgramExit, ConsoleMemoryThatCannotBeMappedEndsTheStartUp) {
