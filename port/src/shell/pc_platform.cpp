@@ -35,6 +35,11 @@ char s_root[1024];
 char s_settings[1100];
 char s_cache[1100];
 char s_gpu[32];
+// The default window was made to fit a small display (for the log's "[window] at" line).
+bool s_default_fitted = false;
+// The window the platform layer makes when no size is given.
+constexpr int kDefaultWidth = 1280;
+constexpr int kDefaultHeight = 960;
 // Why the last start ended early: the disc's steps unless another step says otherwise.
 const char* s_start_failure = "the no-disc hub was closed, or the disc was refused";
 
@@ -87,6 +92,30 @@ SDL_DisplayID display_at(int px, int py) {
   }
   SDL_free(ids);
   return found;
+}
+
+// The system places the default window wherever it likes, also partly off a small
+// screen (1280 x 960 on a 720-line one starts above its top): on such a screen the
+// window is made to fit the main display's usable area.
+void fit_default_window(int32_t* px, int32_t* py, uint32_t* pw, uint32_t* ph) {
+  if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) return;
+  SDL_Rect usable;
+  const SDL_DisplayID main_display = SDL_GetPrimaryDisplay();
+  if (main_display != 0 && SDL_GetDisplayUsableBounds(main_display, &usable)) {
+    int x, y, w, h;
+    pc_platform_default_place(&x, &y, &w, &h, usable.x, usable.y, usable.w, usable.h);
+    if (w > 0 && h > 0) {
+      printf("[window] the main display's usable area (%dx%d at %d,%d) is smaller than the default %dx%d window: "
+             "%dx%d at %d,%d\n",
+             usable.w, usable.h, usable.x, usable.y, kDefaultWidth, kDefaultHeight, w, h, x, y);
+      *px = x;
+      *py = y;
+      *pw = static_cast<uint32_t>(w);
+      *ph = static_cast<uint32_t>(h);
+      s_default_fitted = true;
+    }
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void start_calls() {
@@ -239,7 +268,9 @@ void apply_window_policy(int automated) {
     if (SDL_GetWindowPosition(window, &x, &y) && SDL_GetWindowSize(window, &w, &h)) {
       printf("[window] at %d,%d, %dx%d%s (%s)\n", x, y, w, h,
              (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) ? ", fullscreen" : "",
-             pc_settings_int("window_x", INT32_MIN) >= 0 ? "settings.ini" : "default place");
+             pc_settings_int("window_x", INT32_MIN) >= 0 ? "settings.ini"
+             : s_default_fitted                           ? "default place, fitted to the display"
+                                                          : "default place");
     }
   }
   if (automated) {
@@ -371,6 +402,26 @@ void pc_platform_fit_place(int* x, int* y, int* w, int* h, int ux, int uy, int u
   if (*x == -1 && *y == -1) *x = 0;  // a real place must not read as the default one
 }
 
+void pc_platform_default_place(int* x, int* y, int* w, int* h, int ux, int uy, int uw, int uh) {
+  *x = -1;
+  *y = -1;
+  *w = 0;
+  *h = 0;
+  if (uw <= 0 || uh <= 0 || (kDefaultWidth <= uw && kDefaultHeight <= uh)) return;
+  // The picture is 4:3: the largest such window that fits.
+  int fw = uw;
+  int fh = uw * 3 / 4;
+  if (fh > uh) {
+    fh = uh;
+    fw = uh * 4 / 3;
+  }
+  *w = fw;
+  *h = fh;
+  *x = ux + (uw - fw) / 2;
+  *y = uy + (uh - fh) / 2;
+  if (*x == -1 && *y == -1) *x = 0;  // a real place must not read as the default one
+}
+
 void pc_platform_window_place(int32_t* px, int32_t* py, uint32_t* pw, uint32_t* ph) {
   int x = pc_settings_int("window_x", INT32_MIN);
   int y = pc_settings_int("window_y", INT32_MIN);
@@ -380,7 +431,10 @@ void pc_platform_window_place(int32_t* px, int32_t* py, uint32_t* pw, uint32_t* 
   *py = -1;
   *pw = w > 0 ? static_cast<uint32_t>(w) : 0;
   *ph = h > 0 ? static_cast<uint32_t>(h) : 0;
-  if (x == INT32_MIN || y == INT32_MIN) return;
+  if (x == INT32_MIN || y == INT32_MIN) {
+    fit_default_window(px, py, pw, ph);
+    return;
+  }
   if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) return;
   const SDL_DisplayID display = display_at(x + (w > 0 ? w / 2 : 640), y + 16);
   if (display == 0) {
