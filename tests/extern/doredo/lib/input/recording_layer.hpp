@@ -15,6 +15,12 @@ namespace vask_test {
 
 struct RecordingLayer {
   explicit RecordingLayer(std::string layerName = "") : name(std::move(layerName)) {}
+  // A layer's callbacks point at it: it leaves the router with it.
+  ~RecordingLayer() {
+    if (id != 0) doredo::input::unregister_layer(id);
+  }
+  RecordingLayer(const RecordingLayer&) = delete;
+  RecordingLayer& operator=(const RecordingLayer&) = delete;
 
   std::string name;
   bool consume = false;

@@ -358,13 +358,14 @@ TEST_F(Router, AUnregisteredLayerGetsNoQueuedDelivery) {
 }
 
 TEST_F(Router, ALayerRegisteredInACallbackJoinsAfterTheDispatch) {
-  static RecordingLayer inner{"Inner"};
-  inner = RecordingLayer{"Inner"};
+  RecordingLayer inner{"Inner"};
   LayerDescriptor d;
   d.priority = 10;
-  d.onEvent = [](const InputEvent& e, void*) {
-    if (inner.id == 0 && e.payload.is<KeyChanged>()) {
-      EXPECT_NE(inner.add(20), 0u);
+  d.userdata = &inner;
+  d.onEvent = [](const InputEvent& e, void* self) {
+    auto* layer = static_cast<RecordingLayer*>(self);
+    if (layer->id == 0 && e.payload.is<KeyChanged>()) {
+      EXPECT_NE(layer->add(20), 0u);
     }
     return EventResult::Pass;
   };
