@@ -1,6 +1,7 @@
 // The source state: what events fold into it and what they leave alone.
 #include "doredo/input/event.hpp"
 
+#include <SDL3/SDL_video.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -56,6 +57,32 @@ TEST(SourceState, TouchPointersPressNoMouseButton) {
   down.button = 1;
   s.apply(InputEvent{InputSource{3, InputSource::Kind::Touch}, 1, down});
   EXPECT_EQ(s.m_mouseButtons, 0u);
+}
+
+}  // namespace
+
+#include "doredo/input/device.hpp"
+
+namespace {
+
+TEST(DeviceSensors, ReadingsTurnWithTheScreen) {
+  using doredo::device::detail::turn_to_screen;
+  const struct {
+    SDL_DisplayOrientation natural, current;
+    float x, y;
+  } cases[] = {{SDL_ORIENTATION_PORTRAIT, SDL_ORIENTATION_LANDSCAPE, -2, 1},
+               {SDL_ORIENTATION_LANDSCAPE, SDL_ORIENTATION_PORTRAIT_FLIPPED, -2, 1},
+               {SDL_ORIENTATION_PORTRAIT, SDL_ORIENTATION_PORTRAIT_FLIPPED, -1, -2},
+               {SDL_ORIENTATION_PORTRAIT, SDL_ORIENTATION_LANDSCAPE_FLIPPED, 2, -1},
+               {SDL_ORIENTATION_LANDSCAPE, SDL_ORIENTATION_LANDSCAPE, 1, 2},
+               {SDL_ORIENTATION_UNKNOWN, SDL_ORIENTATION_LANDSCAPE, 1, 2}};
+  for (const auto& c : cases) {
+    float data[3] = {1, 2, 3};
+    turn_to_screen(data, 3, c.natural, c.current);
+    EXPECT_EQ(data[0], c.x) << int(c.natural) << "->" << int(c.current);
+    EXPECT_EQ(data[1], c.y) << int(c.natural) << "->" << int(c.current);
+    EXPECT_EQ(data[2], 3);
+  }
 }
 
 }  // namespace

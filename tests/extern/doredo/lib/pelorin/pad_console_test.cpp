@@ -28,12 +28,12 @@ protected:
   }
   // The adapter's pads as SDL's driver lays them out: 12 buttons, 6 axes.
   SDL_JoystickID adapter_pad(const char* name = "Adapter Pad") {
-    PadRig::PadSpec spec;
-    spec.name = name;
-    spec.vendor = doredo::gamepad::kTessaronVendor;
-    spec.product = doredo::gamepad::kTessaronProduct;
-    spec.buttons = 12;
-    return rig.attach(spec);
+    PadRig::PadShape shape;
+    shape.name = name;
+    shape.vendor = doredo::gamepad::kTessaronVendor;
+    shape.product = doredo::gamepad::kTessaronProduct;
+    shape.buttons = 12;
+    return rig.attach(shape);
   }
 
   PadRig rig;
@@ -89,22 +89,22 @@ TEST_F(PadConsole, AnAdapterFileWrittenForPortTwoFallsBackWhenReadForPortZero) {
 }
 
 TEST_F(PadConsole, APadNamedLikeAPathKeepsItsFileInTheUserFolderAndReadsItBack) {
-  PadRig::PadSpec spec;
-  spec.name = "../../pads/x";
-  SDL_JoystickID id = rig.attach(spec);
+  PadRig::PadShape shape;
+  shape.name = "../../pads/x";
+  SDL_JoystickID id = rig.attach(shape);
   rig.pump();
   PADInit();
   read();
   PADSetButtonMapping(0, PADButtonMapping{SDL_GAMEPAD_BUTTON_NORTH, PAD_BUTTON_A, {}});
   PADSerializeMappings();
-  const std::string file = doredo::pad::detail::mapping_file_name(spec.name, spec.vendor, spec.product);
+  const std::string file = doredo::pad::detail::mapping_file_name(shape.name, shape.vendor, shape.product);
   EXPECT_EQ(file, ".._.._pads_x_1234_5678.controller");
   EXPECT_TRUE(std::filesystem::exists(rig.folder().file(file)));
   const std::filesystem::path parent = std::filesystem::path(rig.folder().path()).parent_path();
   EXPECT_FALSE(std::filesystem::exists(parent.parent_path() / "pads"));
   rig.detach(id);
   rig.pump();
-  id = rig.attach(spec);
+  id = rig.attach(shape);
   rig.pump();
   u32 count = 0;
   const PADButtonMapping* buttons = PADGetButtonMappings(0, &count);
@@ -114,7 +114,7 @@ TEST_F(PadConsole, APadNamedLikeAPathKeepsItsFileInTheUserFolderAndReadsItBack) 
 }
 
 TEST_F(PadConsole, RememberedPortsHoldAfterThePadsArePluggedAgain) {
-  PadRig::PadSpec first, second;
+  PadRig::PadShape first, second;
   first.name = "First Pad";
   second.name = "Second Pad";
   SDL_JoystickID a = rig.attach(first);

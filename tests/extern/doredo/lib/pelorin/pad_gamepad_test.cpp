@@ -128,10 +128,29 @@ TEST_F(PadGamepad, AGamepadAddedAgainUnderItsInstanceClosesWithItsRemoval) {
   EXPECT_EQ(SDL_GetGamepadFromID(id), nullptr);
 }
 
+TEST_F(PadGamepad, ANewPadRumblesAtHalfStrengthAndReportsSdlsBattery) {
+  rig.attach({});
+  rig.pump();
+  PADInit();
+  u16 low = 0, high = 0;
+  EXPECT_TRUE(PADSupportsRumbleIntensity(0));
+  EXPECT_TRUE(PADGetRumbleIntensity(0, &low, &high));
+  EXPECT_EQ(low, 0x7FFF);
+  EXPECT_EQ(high, 0x7FFF);
+  EXPECT_TRUE(PADSetRumbleIntensity(0, 100, 200));
+  PADControlMotor(0, PAD_MOTOR_RUMBLE);
+  EXPECT_EQ(PadRig::rumbles().back().low, 100);
+  EXPECT_FALSE(PADCanForceDeviceRumble(0));  // this computer has no rumble motor
+  float percent = 0.0f;
+  EXPECT_EQ(PADGetBatteryState(0, &percent), PAD_BATTERYSTATE_UNKNOWN);
+  EXPECT_EQ(percent, -1.0f);
+  EXPECT_EQ(SIProbe(0), SI_GC_CONTROLLER);
+}
+
 TEST_F(PadGamepad, AnRgbLightStartsWhiteAndAChangedColourIsSentOnTheNextRead) {
-  PadRig::PadSpec spec;
-  spec.led = true;
-  const SDL_JoystickID id = rig.attach(spec);
+  PadRig::PadShape shape;
+  shape.led = true;
+  const SDL_JoystickID id = rig.attach(shape);
   rig.pump();
   PADInit();
   EXPECT_TRUE(PADHasLED(0));

@@ -79,7 +79,7 @@ public:
   // The platform's per-frame pump.
   void pump() { doredo::window::poll_events(); }
 
-  struct PadSpec {
+  struct PadShape {
     std::string name = "Test Pad";
     uint16_t vendor = 0x1234;
     uint16_t product = 0x5678;
@@ -90,26 +90,26 @@ public:
   };
 
   // Attaches a virtual gamepad with its triggers at rest; it is added at the next pump.
-  SDL_JoystickID attach(const PadSpec& spec) {
+  SDL_JoystickID attach(const PadShape& shape) {
     SDL_VirtualJoystickDesc desc;
     SDL_INIT_INTERFACE(&desc);
     desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
-    desc.vendor_id = spec.vendor;
-    desc.product_id = spec.product;
-    desc.naxes = Uint16(spec.axes);
-    desc.nbuttons = Uint16(spec.buttons);
-    desc.button_mask = spec.buttons >= 32 ? 0xFFFFFFFFu : (1u << spec.buttons) - 1;
-    desc.axis_mask = (1u << spec.axes) - 1;
-    desc.name = spec.name.c_str();
+    desc.vendor_id = shape.vendor;
+    desc.product_id = shape.product;
+    desc.naxes = Uint16(shape.axes);
+    desc.nbuttons = Uint16(shape.buttons);
+    desc.button_mask = shape.buttons >= 32 ? 0xFFFFFFFFu : (1u << shape.buttons) - 1;
+    desc.axis_mask = (1u << shape.axes) - 1;
+    desc.name = shape.name.c_str();
     VirtualPad* slot = new VirtualPad;  // handed to SDL, freed in Cleanup
     desc.userdata = slot;
-    if (spec.rumble) {
+    if (shape.rumble) {
       desc.Rumble = [](void* self, Uint16 low, Uint16 high) {
         static_cast<VirtualPad*>(self)->motor.emplace_back(low, high);
         return true;
       };
     }
-    if (spec.led) {
+    if (shape.led) {
       desc.SetLED = [](void* self, Uint8 r, Uint8 g, Uint8 b) {
         static_cast<VirtualPad*>(self)->led.push_back(uint32_t(r) << 16 | uint32_t(g) << 8 | b);
         return true;
@@ -122,7 +122,7 @@ public:
     slot->joystick = SDL_OpenJoystick(id);
     live_[id] = slot;
     pads_[id] = VirtualPad{id, slot->joystick, {}, {}};
-    if (spec.axes >= 6) {
+    if (shape.axes >= 6) {
       SDL_SetJoystickVirtualAxis(slot->joystick, 4, -32768);
       SDL_SetJoystickVirtualAxis(slot->joystick, 5, -32768);
       SDL_UpdateJoysticks();

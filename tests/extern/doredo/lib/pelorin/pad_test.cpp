@@ -202,4 +202,77 @@ TEST_F(Pad, ControlValuesBecomeBytesHalvesAwayFromZero) {
   }
 }
 
+TEST_F(Pad, BlockingCapturesEveryPortAndDropsTheVirtualPad) {
+  PADInit();
+  PADStatus v{};
+  v.button = PAD_BUTTON_Y;
+  PADSetVirtualStatus(2, &v);
+  std::array<PADStatus, 4> s{};
+  PADRead(s.data());
+  EXPECT_EQ(s[2].button, PAD_BUTTON_Y);
+  EXPECT_FALSE(PADIsInputCaptured(2));
+  PADBlockInput(true);
+  for (u32 port = 0; port < 4; ++port) EXPECT_TRUE(PADIsInputCaptured(port)) << port;
+  EXPECT_FALSE(PADIsInputCaptured(4));
+  PADRead(s.data());
+  EXPECT_EQ(s[2].err, 0);
+  EXPECT_EQ(s[2].button, 0);
+  EXPECT_TRUE(PADConsumeCancellation(2));
+  PADBlockInput(false);
+  PADRead(s.data());
+  EXPECT_EQ(s[2].button, PAD_BUTTON_Y);
+  EXPECT_FALSE(PADConsumeCancellation(4));
+}
+
+// One call site, however often it is reached.
+[[gnu::noinline]] u32 probe_here(s32 chan) {
+  volatile u32 answer = SIProbe(chan);  // not a tail call: the call site stays here
+  return answer;
+}
+
+TEST_F(Pad, TheProbeWritesOneLinePerPortCallSiteAndAnswer) {
+  testing::internal::CaptureStdout();
+  probe_here(1);
+  probe_here(1);
+  probe_here(1);
+  SIProbe(1);
+  const std::string out = testing::internal::GetCapturedStdout();
+  size_t lines = 0;
+  for (size_t at = out.find("[si] SIProbe port 1 from "); at != std::string::npos;
+       at = out.find("[si] SIProbe port 1 from ", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 2u) << out;
+  EXPECT_NE(out.find("-> 0x8 (first)"), std::string::npos) << out;
+}
+
+TEST_F(Pad, ThePortsConfigurationCallsAnswerNothingForAnEmptyPort) {
+  PADInit();
+  u16 low = 1, high = 1;
+  EXPECT_FALSE(PADSetRumbleIntensity(0, 5, 5));
+  EXPECT_FALSE(PADGetRumbleIntensity(0, &low, &high));
+  EXPECT_EQ(low, 0);
+  EXPECT_FALSE(PADCanForceDeviceRumble(0));
+  EXPECT_EQ(PADGetButtonMappings(0, nullptr), nullptr);
+  EXPECT_EQ(PADGetIndexForPort(0), -1);
+  EXPECT_EQ(PADGetControllerType(0), PAD_TYPE_UNKNOWN);
+  EXPECT_EQ(PADGetButtonName(0x0080), nullptr);
+  EXPECT_STREQ(PADGetButtonName(PAD_BUTTON_START), "Start");
+  EXPECT_STREQ(PADGetAxisName(8), "Trigger L");
+  EXPECT_STREQ(PADGetAxisDirectionLabel(3), "Down");
+  float percent = 7.0f;
+  EXPECT_EQ(PADGetBatteryState(0, &percent), PAD_BATTERYSTATE_ERROR);
+  EXPECT_EQ(percent, 7.0f);
+}
+
+using PadDeathTest = Pad;
+
+TEST_F(PadDeathTest, ReadingBeforeInitAndDefaultMappingsAfterItStopTheProgram) {
+  std::array<PADStatus, 4> s{};
+  EXPECT_DEATH(PADRead(s.data()), "PADRead called before PADInit\\(\\)!");
+  PADInit();
+  PADDefaultMapping mapping{};
+  EXPECT_DEATH(PADSetDefaultMapping(&mapping, PAD_TYPE_STANDARD), "PADSetDefaultMapping called after PADInit\\(\\)!");
+}
+
 }  // namespace
