@@ -22,7 +22,9 @@ u32 KXgetFrameStep(void) { return g_kxtest_frame_step; }
 // ---- Controllers ---------------------------------------------------------------------------
 
 BOOL PADInit(void) { return TRUE; }
+// Writes four whole records, 64 bytes, as the real one does.
 u32 PADRead(PADStatus* status) {
+  static_assert(sizeof g_fake_pads.status == 64);
   memcpy(status, g_fake_pads.status, sizeof g_fake_pads.status);
   return 0;
 }

@@ -118,6 +118,23 @@ TEST_F(EngineInput, RumbleAtStrength120RunsTheMotorEveryThirdCallback) {
   EXPECT_EQ(on, (std::vector<u32>{0, 0, 1, 0, 0, 1, 0, 0, 1}));
 }
 
+TEST_F(EngineInput, EachPadTakesItsPortFromTheFourRecordsPADReadWrites) {
+  for (int port = 0; port < 4; ++port) {
+    PADStatus& s = g_fake_pads.status[port];
+    s.err = 0;
+    s.button = u16(0x0100 << port);
+    s.stickX = s8(10 * (port + 1));
+    s.extButton = 0xFFFFFFFFu;  // the bytes the engine does not keep
+    g_fake_pads.probe[port] = 0x09000000u;
+  }
+  inputPadCallback();
+  for (int port = 0; port < 4; ++port) {
+    EXPECT_EQ(_inputPads[port].latched.button, u16(0x0100 << port)) << port;
+    EXPECT_EQ(_inputPads[port].latched.stickX, s8(10 * (port + 1))) << port;
+    EXPECT_EQ(_inputPads[port].latched.err, 0) << port;
+  }
+}
+
 TEST_F(EngineInput, TheStickHookMayChangeTheFramesValues) {
   VaskHook_PadSticks = [](s32, s8* x, s8*, s8*, s8*) { *x = 33; };
   frame(0, 0);
