@@ -38,6 +38,9 @@ void PADControlAllMotors(const u32* commands) {
   g_fake_pads.motors.push_back({commands[0], commands[1], commands[2], commands[3]});
 }
 u32 SIProbe(s32 port) { return g_fake_pads.probe[port]; }
+// The port's focus-loss stop reaches the controller interface by this call alone; the
+// engine never makes it.
+void PADControlMotor(u32, u32) {}
 
 // ---- Sound engine ---------------------------------------------------------------------------
 

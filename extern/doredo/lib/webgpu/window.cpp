@@ -196,7 +196,9 @@ bool initialize() {
     const char* value;
   } hints[] = {
       {"SDL_SCREENSAVER_INHIBIT_ACTIVITY_NAME", g_config.appName != nullptr ? g_config.appName : ""},
-      {"SDL_JOYSTICK_HIDAPI_TESSARON_RUMBLE_BRAKE", "1"},
+      // SDL's own name for the controller adapter's rumble brake: a name SDL does not know
+      // would be accepted and do nothing.
+      {SDL_HINT_JOYSTICK_HIDAPI_GAMECUBE_RUMBLE_BRAKE, "1"},
       {"SDL_TOUCH_MOUSE_EVENTS", "0"},
       {"SDL_MOUSE_TOUCH_EVENTS", "0"},
   };

@@ -59,6 +59,8 @@ TEST_F(PadConsole, TheAdaptersPadReadsAsTheConsolesController) {
   EXPECT_EQ(SIProbe(0), SI_GC_ADAPTER_CONTROLLER);
   EXPECT_FALSE(PADSetRumbleIntensity(0, 1, 2));  // its motors know only on and off
   EXPECT_FALSE(PADSupportsRumbleIntensity(0));
+  // The window's start-up asks SDL's adapter driver to brake the motors when they stop.
+  EXPECT_STREQ(SDL_GetHint(SDL_HINT_JOYSTICK_HIDAPI_GAMECUBE_RUMBLE_BRAKE), "1");
 }
 
 TEST_F(PadConsole, AnAdapterFileWrittenForPortTwoFallsBackWhenReadForPortZero) {
