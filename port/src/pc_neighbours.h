@@ -43,11 +43,6 @@ void pc_frame_times_room_entered(uint32_t room);
 void pc_debug_room_entered(uint32_t room);
 void pc_slice_log_room(uint32_t room, uint32_t game_frame);
 
-// Text and fonts: UI texts by key, with named values put in their places (the name and
-// value texts come in pairs, ended by a null name).
-const char* pc_text(const char* key);
-char* pc_text_format(char* out, size_t size, const char* key, ...);
-
 // Settings log, controls, hub, overlay, language discs.
 void pc_settings_log_snapshot(const char* when);
 void pc_controls_init(void);
@@ -95,12 +90,10 @@ int pc_frame_times_frame_of_vi(int line, uint32_t retrace_offset, int32_t* frame
 int pc_frame_times_start_of(int line, uint32_t frame, int32_t* retrace);
 
 // What the platform start, the options and the settings snapshot use of later
-// subsystems: the UI texts and fonts, the input method, textures, the hub's waiting
+// subsystems: the input method, textures, the hub's waiting
 // screen, the save slots, the settings overlay, the controls and the 18 start calls.
-void pc_text_init(void);
 void pc_ime_win32_hint(void);
 void pc_ime_win32_install(void);
-void pc_ui_font_engine_install(void);
 void pc_window_style_early(SDL_Window* window);
 void pc_window_transitions(int on);
 void pc_textures_init(const char* textures_folder);
@@ -112,7 +105,6 @@ void pc_settings_overlay_log_rows(const char* when);
 int pc_settings_overlay_cover_switch(void);
 int pc_stick_player1_is_tessaron(void);
 void pc_health_start(void);
-void pc_font_render_start(void);
 void pc_game_text_start(void);
 void pc_options_lang_start(void);
 void pc_title_loadsave_start(void);

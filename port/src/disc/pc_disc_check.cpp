@@ -20,6 +20,7 @@
 #include "pc_mem.h"
 #include "pc_neighbours.h"
 #include "pc_stop.h"
+#include "pc_text.h"
 #include "pelorin/dvd.h"
 
 namespace {

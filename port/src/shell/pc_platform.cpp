@@ -23,6 +23,7 @@
 #include "pc_settings.h"
 #include "pc_single_instance.h"
 #include "pc_stop.h"
+#include "pc_text.h"
 #include "pc_vi.h"
 #include "pelorin/ar.h"
 #include "pelorin/gx_doredo.h"

@@ -16,6 +16,7 @@
 #include "pc_paths.h"
 #include "pc_platform.h"
 #include "pc_settings.h"
+#include "pc_text.h"
 #include "pelorin/dvd.h"
 
 namespace {

@@ -2,7 +2,6 @@
 // gives the console behaviour or the "nothing there" answer; the issue that builds the
 // real subsystem deletes its stand-ins from this file. None of them is a finished part
 // of the program.
-#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -26,23 +25,6 @@ void pc_pad_script_room_entered(uint32_t) {}
 void pc_frame_times_room_entered(uint32_t) {}
 void pc_debug_room_entered(uint32_t) {}
 void pc_slice_log_room(uint32_t, uint32_t) {}
-
-// Placeholder: UI texts. Until the language files are read every key stands for its own
-// text; the named values follow it as " name=value" so that they are not lost.
-const char* pc_text(const char* key) { return key; }
-char* pc_text_format(char* out, size_t size, const char* key, ...) {
-  if (out == nullptr || size == 0) return out;
-  snprintf(out, size, "%s", key != nullptr ? key : "");
-  va_list args;
-  va_start(args, key);
-  for (const char* name = va_arg(args, const char*); name != nullptr; name = va_arg(args, const char*)) {
-    const char* value = va_arg(args, const char*);
-    const size_t used = strlen(out);
-    snprintf(out + used, size - used, " %s=%s", name, value != nullptr ? value : "");
-  }
-  va_end(args);
-  return out;
-}
 
 // Placeholder: controls, hub, overlay, language discs.
 void pc_controls_init(void) {}

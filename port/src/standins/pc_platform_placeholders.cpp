@@ -10,14 +10,14 @@
 #include "doredo/system_info.hpp"
 #include "doredo/window.hpp"
 #include "pc_platform.h"
+#include "pc_text.h"
 #include "pc_textures.h"
 
 #define PC_PLACEHOLDER __attribute__((weak))
 
 extern "C" {
 
-// Placeholder: UI texts and fonts, input method, textures and window styling do nothing.
-PC_PLACEHOLDER void pc_text_init(void) {}
+// Placeholder: the UI font engine, input method, textures and window styling do nothing.
 PC_PLACEHOLDER void pc_ime_win32_hint(void) {}
 PC_PLACEHOLDER void pc_ime_win32_install(void) {}
 PC_PLACEHOLDER void pc_ui_font_engine_install(void) {}
