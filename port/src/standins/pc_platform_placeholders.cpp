@@ -45,7 +45,6 @@ PC_PLACEHOLDER int pc_stick_player1_is_tessaron(void) { return 0; }
 // Placeholder: the health monitor and the 17 feature start functions set no hook, so the
 // game keeps the console behaviour everywhere.
 PC_PLACEHOLDER void pc_health_start(void) {}
-PC_PLACEHOLDER void pc_font_render_start(void) {}
 PC_PLACEHOLDER void pc_game_text_start(void) {}
 PC_PLACEHOLDER void pc_options_lang_start(void) {}
 PC_PLACEHOLDER void pc_title_loadsave_start(void) {}
