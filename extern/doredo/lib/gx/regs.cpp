@@ -222,8 +222,6 @@ void bp_tlut_load(uint8_t, uint32_t v) {
 
 void bp_tex(uint8_t reg, uint32_t v) {
   GXTexObj_& obj = g.loadedTextures[(reg & 3) + (reg >= 0xA0 ? 4 : 0)];
-  // A new wrap, filter or LOD word under the same identity still changes the sampler.
-  g.dirty |= DirtyTextures;
   switch ((reg & 0x1F) >> 2) {
     case 0: obj.mode0 = v; break;
     case 1: obj.mode1 = v; break;

@@ -75,7 +75,7 @@ protected:
     const uint32_t base = map < 4 ? 0x80 + map : 0xA0 + (map - 4);
     Stream s;
     s.bp((base << 24) | (o.mode0 & 0xFFFFFF)).bp(((base + 4) << 24) | (o.mode1 & 0xFFFFFF));
-    if (o.image0 != 0xFFFFFFFFu) s.bp(((base + 8) << 24) | (o.image0 & 0xFFFFFF));
+    s.bp(((base + 8) << 24) | (o.image0 & 0xFFFFFF));
     s.sub(GX_DOREDO_LOAD_TEXOBJ).u8(static_cast<uint8_t>(map)).ptr(o.data).u32(o.mWidth).u32(o.mHeight);
     s.u32(o.mFormat).u32(static_cast<uint32_t>(o.tlut)).u8(o.flags & 1).u32(o.texObjId).u32(o.texDataVersion);
     run(s);
