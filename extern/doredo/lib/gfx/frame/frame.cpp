@@ -201,7 +201,7 @@ void initialize() {
     g_presentTimes.clear();
   }
   render_worker::initialize();
-  // Placeholder: readback, EFB copy conversion and palette conversion are not built yet.
+  // Placeholder: readback and EFB copy conversion are not built yet.
 
   api().wgpuDeviceGetLimits(webgpu::device().Get(), &g_resources.limits);
   g_resources.uniformBuffer = make_buffer("Shared Uniform Buffer", UniformStagingSize,

@@ -419,6 +419,40 @@ TEST_F(TextureGpuTest, ClampRepeatAndMirrorShowInPixels) {
   }
 }
 
+TEST_F(TextureGpuTest, APaletteSwapShowsAtTheNextDrawAndTheOldPaletteComesBackByContent) {
+  for (const GXTexFmt format : {GX_TF_C4, GX_TF_C8}) {
+    std::vector<uint8_t> texels = gx_ref::random_bytes(gx_ref::source_size(format, 8, 8, 1), 31);
+    if (format == GX_TF_C8) {
+      for (uint8_t& b : texels) b &= 15;
+    }
+    const std::vector<uint8_t> paletteA = gx_ref::random_bytes(32, 32), paletteB = gx_ref::random_bytes(32, 33);
+    GXTlutObj tlut;
+    GXInitTlutObj(&tlut, paletteA.data(), GX_TL_RGB565, 16);
+    GXTexObj obj;
+    GXInitTexObjCI(&obj, texels.data(), 8, 8, static_cast<GXCITexFmt>(format), GX_CLAMP, GX_CLAMP, GX_FALSE,
+                   GX_TLUT0);
+    nearest(obj, 1);
+    uint64_t contentHits = 0;
+    auto draw_frame = [&] {
+      begin();
+      GXLoadTlut(&tlut, GX_TLUT0);
+      GXLoadTexObj(&obj, GX_TEXMAP0);
+      both_passes(0, 0, 8, 8);
+      return end([&] { contentHits = doredo::gx::texture_stats().contentHits; });
+    };
+    const std::vector<uint8_t> withA = gx_ref::decode_palette(format, texels, 8, 8, 1, GX_TL_RGB565, paletteA, 16);
+    const std::vector<uint8_t> withB = gx_ref::decode_palette(format, texels, 8, 8, 1, GX_TL_RGB565, paletteB, 16);
+    const std::string name = format == GX_TF_C4 ? "C4" : "C8";
+    check(draw_frame(), 0, 0, {8, 8, withA.data()}, name + " with palette A");
+    GXInitTlutObjData(&tlut, paletteB.data());
+    check(draw_frame(), 0, 0, {8, 8, withB.data()}, name + " given palette B");
+    EXPECT_EQ(contentHits, 0u);
+    GXInitTlutObjData(&tlut, paletteA.data());
+    check(draw_frame(), 0, 0, {8, 8, withA.data()}, name + " given palette A again");
+    EXPECT_EQ(contentHits, 1u) << name;
+  }
+}
+
 // ---- Palettes on the GPU ----
 
 // Runs one palette conversion on the device and reads the result back.
