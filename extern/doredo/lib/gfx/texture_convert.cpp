@@ -62,7 +62,9 @@ inline uint32_t le32(const uint8_t* p) {
   return v;
 }
 
-inline uint32_t level_side(uint32_t side, uint32_t level) { return std::max<uint32_t>(level < 32 ? side >> level : 0, 1); }
+inline uint32_t level_side(uint32_t side, uint32_t level) {
+  return std::max<uint32_t>(level < 32 ? side >> level : 0, 1);
+}
 
 uint64_t texel_count(uint32_t width, uint32_t height, uint32_t mips) {
   uint64_t total = 0;

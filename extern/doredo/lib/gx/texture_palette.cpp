@@ -40,7 +40,10 @@ DynamicPaletteKey make_dynamic_palette_key(const GXTexObj_& obj, const CopyTextu
   key.format = obj.mFormat != 0xFFFFFFFFu ? obj.mFormat : (obj.image0 >> 20) & 0xF;
   key.tlutFormat = tlutFormat;
   key.tlutEntries = tlutEntries;
-  key.tlutHash = tlutEntries != 0 && tlutData != nullptr ? XXH3_64bits(tlutData, tlut_source_size(tlutEntries)) : 0;
+  const uint64_t size = tlut_source_size(tlutEntries);
+  // A palette past the end of its region is never read (its texture was refused).
+  const bool readable = size != 0 && tlutData != nullptr && source_in_region(tlutData, size);
+  key.tlutHash = readable ? XXH3_64bits(tlutData, size) : 0;
   return key;
 }
 
