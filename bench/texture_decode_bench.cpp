@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -45,10 +46,15 @@ double memcpy_rate(size_t size) {
   return static_cast<double>(copies) * static_cast<double>(size) / seconds;
 }
 
-double rgba_memcpy_rate() {
-  static const double rate = memcpy_rate(size_t{kSide} * kSide * 4);
-  return rate;
+// Taken once per output size (RGBA8 and the 16-bit index textures differ).
+double memcpy_rate_of(size_t size) {
+  static std::map<size_t, double> rates;
+  auto it = rates.find(size);
+  if (it == rates.end()) it = rates.emplace(size, memcpy_rate(size)).first;
+  return it->second;
 }
+
+double rgba_memcpy_rate() { return memcpy_rate_of(size_t{kSide} * kSide * 4); }
 
 // Plain figures over the loop's wall time: millions of texels and megabytes of output per
 // second, and that output rate as a fraction of a memcpy of the same output.
@@ -58,7 +64,7 @@ void report(benchmark::State& state, size_t outputBytes, double seconds) {
   const double bytes = static_cast<double>(outputBytes) * iterations;
   state.counters["Mtexel_s"] = texels / seconds / 1e6;
   state.counters["MB_s"] = bytes / seconds / 1e6;
-  state.counters["vs_memcpy"] = bytes / seconds / rgba_memcpy_rate();
+  state.counters["vs_memcpy"] = bytes / seconds / memcpy_rate_of(outputBytes);
 }
 
 double since(std::chrono::steady_clock::time_point start) {
@@ -84,7 +90,7 @@ void BM_Decode(benchmark::State& state) {
   const std::vector<uint8_t> src = random_bytes(gfx::gx_source_size(format, kSide, kSide, 1), format + 1);
   const gfx::TextureCaps caps{false, false};  // the PC formats widened, BC1 decoded
   size_t outputBytes = 0;
-  rgba_memcpy_rate();
+  memcpy_rate_of(gfx::convert_texture(format, kSide, kSide, 1, src, caps).data.size());  // outside the timing
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     gfx::ConvertedTexture out = gfx::convert_texture(format, kSide, kSide, 1, src, caps);

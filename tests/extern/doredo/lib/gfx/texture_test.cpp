@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "doredo/gfx/tex_palette_conv.hpp"
 #include "doredo/gfx/texture.hpp"
 #include "doredo/gfx/texture_format.hpp"
 #include "gfx_test_support.hpp"
@@ -213,6 +214,12 @@ TEST_F(TextureTest, SamplersOfTextureObjects) {
 
 TEST(TextureDeathTest, WrapModeThreeIsFatal) {
   EXPECT_DEATH(sampler_descriptor(3, 0, nullptr), "invalid wrap mode 3");
+}
+
+TEST(TextureDeathTest, UnknownPaletteConversionIsFatal) {
+  // Stopped before it looks at the encoder or the textures.
+  EXPECT_DEATH(tex_palette_conv::run(nullptr, {static_cast<tex_palette_conv::Variant>(3)}),
+               "invalid palette conv variant 3");
 }
 
 TEST(TextureFormat, BlocksAndSizes) {

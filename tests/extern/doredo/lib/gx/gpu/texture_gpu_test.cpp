@@ -527,6 +527,35 @@ TEST_F(TextureGpuTest, GpuPaletteConversionsGiveTheCpuExpansion) {
   }
 }
 
+TEST_F(TextureGpuTest, APaletteConversionFillsItsDestinationAndReadsTheTopEntries) {
+  const std::vector<uint8_t> palette = gx_ref::random_bytes(256 * 2, 77);
+  gfx::TextureHandle tlut = gfx::new_static_texture_2d(256, 1, 1, gfx::tlut_texture_format(GX_TL_IA8), palette,
+                                                       true, "test TLUT");
+  const auto entry = [&](uint32_t i) { return gx_ref::tlut_entry(GX_TL_IA8, palette, i); };
+
+  // A destination twice the source's size shows each source index in 2x2 pixels.
+  gfx::TextureHandle indices = gfx::new_dynamic_texture_2d(2, 2, 1, GX_TF_C8, "test indices");
+  const int16_t quad[4] = {1, 2, 3, 4};
+  gfx::write_texture_region(*indices, 0, 0, 2, 2, reinterpret_cast<const uint8_t*>(quad), 4);
+  std::vector<uint8_t> want;
+  for (uint32_t y = 0; y < 4; ++y) {
+    for (uint32_t x = 0; x < 4; ++x) {
+      const gx_ref::Rgba c = entry(static_cast<uint32_t>(quad[(y / 2) * 2 + x / 2]));
+      want.insert(want.end(), c.begin(), c.end());
+    }
+  }
+  EXPECT_EQ(convert_on_gpu(gfx::tex_palette_conv::Variant::Direct, indices, tlut, 4, 4), want);
+
+  // A copy whose red is 1.0 reads entry 255 as FromFloat8 and entry 15 as FromFloat4.
+  const std::vector<uint8_t> white(4, 255);
+  gfx::TextureHandle copy = gfx::new_static_texture_2d(1, 1, 1, gfx::InvalidTextureFormat, white, false, "test copy");
+  const gx_ref::Rgba e255 = entry(255), e15 = entry(15);
+  EXPECT_EQ(convert_on_gpu(gfx::tex_palette_conv::Variant::FromFloat8, copy, tlut, 1, 1),
+            std::vector<uint8_t>(e255.begin(), e255.end()));
+  EXPECT_EQ(convert_on_gpu(gfx::tex_palette_conv::Variant::FromFloat4, copy, tlut, 1, 1),
+            std::vector<uint8_t>(e15.begin(), e15.end()));
+}
+
 TEST_F(TextureGpuTest, ADynamicPaletteConvertsItsCopyBeforeThePassThatDrawsIt) {
   constexpr uint32_t kSide = 16;
   std::vector<uint8_t> dest(256);  // the copy's destination in game memory
