@@ -77,6 +77,7 @@ const uint8_t* glyph_missing(uint32_t fontId, uint16_t code, int cellHeight, int
     return cluster ? draw_cluster(r, run, scale, pic, advance) : draw_missing(r, cp, scale, pic, advance);
   };
   bool drawn = draw(k);
+  bool ever_drawn = drawn;
   for (int shrinks = 0; drawn && pic.h > maxRows && shrinks < 4; ++shrinks) {
     k *= (float(maxRows) / float(pic.h)) * 0.98f;
     drawn = draw(k);
@@ -93,12 +94,13 @@ const uint8_t* glyph_missing(uint32_t fontId, uint16_t code, int cellHeight, int
   if (blank) {
     rows = 1;
     yoff = baseline - 1;
-    width = std::max(1, drawn ? advance : 0);
+    width = std::max(1, ever_drawn ? advance : 0);
   } else {
     const int inkTop = baseline - pic.top;
     const int boxTop = baseline + desc - pic.h;
     yoff = std::min(boxTop, pic.top > cellHeight ? roomTop : inkTop);
-    rows = std::min(pic.h + 1, maxRows);
+    // The record's row count is a byte: a cell of 255 rows would allow 256.
+    rows = std::min(std::min(pic.h + 1, maxRows), 255);
     if (advance <= 1 && pic.left < 0) {
       width = std::max(1, pic.w);
     } else {

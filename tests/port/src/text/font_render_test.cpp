@@ -182,6 +182,25 @@ TEST_F(FontTest, MissingLettersInTheirCells) {
   EXPECT_EQ(VaskHook_GlyphMissing(1, 0xE9, 0, 18, 13, &bank), nullptr);
 }
 
+TEST_F(FontTest, TallLettersShrinkAndRowsFitTheirByte) {
+  NEED_FONT("Archivo[wdth,wght].ttf");
+  env_.set("VASK_FONT_TUNE", "1:size=400;2:size=60");
+  start();
+  ::testing::internal::CaptureStdout();
+  const uint8_t* bank = nullptr;
+  const Record big = record_of(VaskHook_GlyphMissing(1, 0xC9, 255, 200, 0, &bank));
+  EXPECT_LE(big.rows, 255);
+  EXPECT_GT(big.rows, 100);
+  // A letter drawn four times too tall for a 10-row cell (11 rows with its descent) shrinks
+  // until it fits; no line says it has no font.
+  const Record shrunk = record_of(VaskHook_GlyphMissing(2, 0x1E9E, 10, 8, 0, &bank));
+  fflush(stdout);
+  const std::string log = ::testing::internal::GetCapturedStdout();
+  EXPECT_LE(shrunk.rows, 11);
+  EXPECT_GT(shrunk.rows, 4);
+  EXPECT_EQ(count_of(log, "no font has U+1E9E"), 0) << log;
+}
+
 TEST_F(FontTest, HangulFromTheCollectionsKoreanFaceFirst) {
   NEED_FONT("NotoSansCJK-Bold.ttc");
   start();
@@ -206,7 +225,9 @@ TEST_F(FontTest, ColourEmojiReducedToGrey) {
   ASSERT_TRUE(pc_font::draw_color_gid(face, FT_Get_Char_Index(face, 0x1F600), 20, pic, advance));
   const double d = 20 * 0.88 / double(face->glyph->bitmap.rows);
   EXPECT_EQ(pic.h, int(std::lround(face->glyph->bitmap.rows * d)));
-  if (rows == 136) EXPECT_NEAR(pic.h, 18, 1);
+  if (rows == 136) {
+    EXPECT_NEAR(pic.h, 18, 1);
+  }
   EXPECT_GE(advance, pic.left + pic.w + 1);
   int inked = 0;
   for (uint8_t v : pic.px) inked += v > 0;
