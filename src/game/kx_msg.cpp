@@ -27,15 +27,15 @@ const u8* find_text(u32 key, MessageGroup** bank) {
   const u16 id = u16(key >> 20);
   const u32 number = key & 0xFFFFF;
   for (MessageGroup* group = kx_ptr<MessageGroup>(_msgGroups); group != nullptr;
-       group = kx_ptr<MessageGroup>(kx_be32(&group->next))) {
-    if (kx_be16(&group->id) != id) continue;
+       group = kx_ptr<MessageGroup>(doredo::load_be32(&group->next))) {
+    if (doredo::load_be16(&group->id) != id) continue;
     u32 low = 0;
-    u32 high = kx_be16(&group->count);
+    u32 high = doredo::load_be16(&group->count);
     while (low < high) {
       const u32 middle = (low + high) / 2;
-      const u32 entry = kx_be32(&group->entries[middle].key);
+      const u32 entry = doredo::load_be32(&group->entries[middle].key);
       if (entry == number) {
-        const u8* text = reinterpret_cast<const u8*>(group) + kx_be32(&group->entries[middle].offset);
+        const u8* text = reinterpret_cast<const u8*>(group) + doredo::load_be32(&group->entries[middle].offset);
         *bank = group;
         if (VaskHook_MessageText != nullptr) {
           if (const u16* other = VaskHook_MessageText(key, reinterpret_cast<const u16*>(text))) {
@@ -104,7 +104,7 @@ u8* KXmsgGetText(u8* destination, s32 capacity, u32 key) {
 
   const u8* cursor = text;
   for (;;) {
-    const u16 unit = kx_be16(cursor);
+    const u16 unit = doredo::load_be16(cursor);
     if (unit == 0) {
       if (task.textDepth > 0) {
         cursor = kx_ptr<const u8>(task.textStack[--task.textDepth]);

@@ -587,13 +587,13 @@ void fsysInitTOC(FSYSSlot* slot, u32 offset, u32 length, u32 callbackA, u32 call
     if (ext != nullptr) {
       slot->tocBuffer = FSYS_A(ext);
       const u32 n = KXdvdGetLength(ext);
-      put_be32(entry + 0x14, n);
+      doredo::store_be32(entry + 0x14, n);
       entry_sub(entry)->ready = 1;
       // The archive's room follows the sizes the external files give its entries.
       u8* region = P<u8>(slot->archiveData);
-      u32 total = fsys_be32(region + fsys_be32(region + 0x18) + 8);
+      u32 total = doredo::load_be32(region + doredo::load_be32(region + 0x18) + 8);
       for (u32 i = 0, count = fsysSlotEntryCount(slot); i < count; ++i) total += entry_stored(fsysSlotEntry(slot, i));
-      put_be32(reinterpret_cast<u8*>(&slot->header) + 0x20, total);
+      doredo::store_be32(reinterpret_cast<u8*>(&slot->header) + 0x20, total);
       slot->dmaChunkSize = chunk_of(n);
       slot->dmaBytesRemaining = s32(n);
       slot->dmaDstOffset = 0;

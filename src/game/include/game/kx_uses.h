@@ -30,6 +30,8 @@ u32 floorGetCurrentContext(void);
 #ifdef __cplusplus
 }  // extern "C"
 
+#include "doredo/byte_order.hpp"
+
 // A host address as a 32-bit console field; the program stops when it does not fit.
 inline u32 kx_addr32(const void* p, const char* source, int line) {
   const uintptr_t v = reinterpret_cast<uintptr_t>(p);
@@ -42,19 +44,9 @@ inline T* kx_ptr(u32 address) {
   return reinterpret_cast<T*>(static_cast<uintptr_t>(address));
 }
 
-inline u16 kx_be16(const void* p) {
-  const u8* b = static_cast<const u8*>(p);
-  return static_cast<u16>((b[0] << 8) | b[1]);
-}
-inline u32 kx_be32(const void* p) {
-  const u8* b = static_cast<const u8*>(p);
-  return (u32(b[0]) << 24) | (u32(b[1]) << 16) | (u32(b[2]) << 8) | u32(b[3]);
-}
-inline void kx_put_be32(void* p, u32 v) {
-  u8* b = static_cast<u8*>(p);
-  b[0] = u8(v >> 24);
-  b[1] = u8(v >> 16);
-  b[2] = u8(v >> 8);
-  b[3] = u8(v);
-}
+// The sound layer's names for the byte-order header's loads and store, until its file
+// calls those directly.
+inline u16 kx_be16(const void* p) { return doredo::load_be16(p); }
+inline u32 kx_be32(const void* p) { return doredo::load_be32(p); }
+inline void kx_put_be32(void* p, u32 v) { doredo::store_be32(p, v); }
 #endif
