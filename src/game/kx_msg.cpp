@@ -13,9 +13,6 @@ u32 _msgControls;
 MessageTask _msgExpand;
 u16 lbl_80271300[256];
 u16 lbl_80271500[256];
-const u16* (*VaskHook_MessageText)(u32, const u16*) = nullptr;
-const u16* (*VaskHook_MessageExtra)(u32, MessageGroup**) = nullptr;
-const u16* (*VaskHook_MessageInsert)(u32, u32) = nullptr;
 
 namespace {
 

@@ -13,16 +13,8 @@
 
 #include "game/kx_uses.h"
 #include "pelorin/os_stubs.h"
-
-extern "C" {
-// The native bridge of the console host: the machine publishes the native and its
-// argument blocks here before each call.
-extern const void* lbl_8047AC38;
-extern uint32_t* lbl_8047AC40;
-extern float* lbl_8047AC3C;
-uint32_t cms_CallStdTrampoline(void);
-int pc_crash_watch_add(uintptr_t address, unsigned length);
-}
+#include "vask/bridge/crash.h"
+#include "vask/bridge/startup.h"
 
 static_assert(sizeof(KXVMCtx) == 384, "a script context is 384 bytes");
 static_assert(sizeof(KXVMPool) == 32, "the registry is 32 bytes");

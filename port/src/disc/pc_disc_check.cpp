@@ -19,7 +19,7 @@
 #include "doredo/io.hpp"
 #include "doredo/sha1.hpp"
 #include "pc_mem.h"
-#include "pc_neighbours.h"
+#include "pc_text.h"
 #include "pelorin/dvd.h"
 
 namespace {

@@ -144,14 +144,14 @@ uint32_t pc_kpl_array_count(void) { return sCount; }
 void fn_800B84E0(uint32_t attr, uint32_t address, uint8_t stride) {
   const void* data = reinterpret_cast<const void*>(static_cast<uintptr_t>(address));
   if (const ArraySize* r = find_record(address)) {
-    GXSetArray(attr, data, r->size, stride, false);
+    GXSetArray(static_cast<GXAttr>(attr), data, r->size, stride, false);
     return;
   }
   uint32_t size = kDefaultArrayBytes;
   if (address >= kMainMemoryStart && address < kMainMemoryEnd && kMainMemoryEnd - address < kDefaultArrayBytes) {
     size = kMainMemoryEnd - address;
   }
-  GXSetArray(attr, data, size, stride, true);
+  GXSetArray(static_cast<GXAttr>(attr), data, size, stride, true);
 }
 
 }  // extern "C"

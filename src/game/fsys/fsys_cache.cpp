@@ -4,25 +4,18 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "fsys_internal.h"
 #include "fsys/fsys_lzss_job.h"
+#include "fsys_internal.h"
 #include "game/kx_gapp.h"
 #include "game/kx_mem.h"
 #include "game/kx_res.h"
+#include "menu/menu.h"
 #include "pelorin/os_interrupt.h"
+#include "vask/bridge/host.h"
 
 using namespace fsys;
 
 extern "C" {
-
-// The port's auxiliary-RAM queue.
-void pc_arq_post(ARQRequest* request, u32 owner, u32 type, u32 priority, u32 source, u32 dest, u32 length,
-                 ARQCallback callback, int has_user_callback);
-
-// Owned by the engine's task scheduler and the menus.
-
-u32 menuIsCheck(u32 menuId);
-u32 menuOpenCustom(u32 menuId, u32 parentId, u32* cursor, u32 closeFlags, u32 checkCursor, u32 param, ...);
 
 KxRangeCache fsysCache;
 FSYSFileHandle fsysArchiveList[FSYS_ARCHIVE_LIST];
@@ -34,9 +27,6 @@ KxRangePoolInfo fsysJobPool;
 KxRangePoolElem* fsysCurrentJob = nullptr;
 u32 fsysStreamBuffers[2];
 u32 lbl_80478C4C = 0;
-
-u32 (*VaskHook_FsysCacheRoom)(u32 size, u32 archive, u32 key1, u32 key2) = nullptr;
-void (*VaskHook_FsysCacheReserved)(u32 aram, u32 room, u32 size) = nullptr;
 
 }  // extern "C"
 

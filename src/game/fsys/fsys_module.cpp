@@ -7,14 +7,11 @@
 
 #include "fsys_internal.h"
 #include "game/kx_res.h"
+#include "vask/bridge/startup.h"
 
 using namespace fsys;
 
 extern "C" {
-
-// The port's module linker.
-BOOL OSLink(void* module, u32 size, void* bss, u32 bss_size);
-BOOL OSUnlink(void* module);
 
 u32 pc_common_rel_count_slots[48];
 

@@ -4,15 +4,14 @@
 
 #include <vector>
 
-#include "fsys_internal.h"
 #include "fsys/fsys_lzss_job.h"
+#include "fsys_internal.h"
 #include "pelorin/os_interrupt.h"
+#include "vask/bridge/crash.h"
 
 using namespace fsys;
 
 extern "C" {
-
-void pc_crash_print_stack(const char* title);
 
 FSYSManager fsysManager;
 FSYSSlot* fsysSlots = nullptr;

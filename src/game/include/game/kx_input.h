@@ -4,28 +4,13 @@
 #pragma once
 
 #include "pelorin/os_stubs.h"
+#include "pelorin/pad.h"
 #include "pelorin/types.h"
 #include "pelorin/vi.h"
+#include "vask/bridge/hooks.h"
 
 #ifdef __cplusplus
 extern "C" {
-#endif
-
-#ifndef KX_PADSTATUS_DEFINED
-#define KX_PADSTATUS_DEFINED
-typedef struct PADStatus {
-  u16 button;
-  s8 stickX;
-  s8 stickY;
-  s8 substickX;
-  s8 substickY;
-  u8 triggerLeft;
-  u8 triggerRight;
-  u8 analogA;
-  u8 analogB;
-  s8 err;
-  u8 _padding;
-} PADStatus;
 #endif
 
 typedef struct InputPad {
@@ -58,8 +43,8 @@ extern u32 _inputResetMask;
 extern u32 _inputLastReset;
 extern u32 _inputCallbackCount;
 
-// Port hook: may change the four stick values of this frame before they are smoothed.
-extern void (*VaskHook_PadSticks)(s32 id, s8* stickX, s8* stickY, s8* substickX, s8* substickY);
+// The port's hook VaskHook_PadSticks (vask/bridge/hooks.h) may change the four stick
+// values of this frame before they are smoothed.
 
 void KXinputInit(void);
 s32 KXinputOpen(s32 id);
@@ -81,15 +66,6 @@ s8 KXinputGetRightStickYData(s32 id, s32 filtered);
 void KXinputMotorStart(s32 id, u8 motor, u8 strength, u32 frames, u8 decay);
 void inputPadCallback(void);
 void inputUpdateMotors(void);
-
-// The console controller interface the engine sits on.
-BOOL PADInit(void);
-u32 PADRead(PADStatus* status);
-BOOL PADReset(u32 mask);
-BOOL PADRecalibrate(u32 mask);
-void PADSetAnalogMode(u32 mode);
-void PADControlAllMotors(const u32* commands);
-u32 SIProbe(s32 port);
 
 #ifdef __cplusplus
 }  // extern "C"

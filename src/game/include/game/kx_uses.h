@@ -1,12 +1,14 @@
 // What the script machine, engine input, message banks and the sound layer use of the
-// engine's other pieces and of the console services around them: the owners' headers,
-// and the declarations of owners that have no header yet.
+// engine's other pieces and of the console services around them (the owners' headers),
+// and the console-address helpers they share.
 #pragma once
 
 #include <stdint.h>
 
-#include "game/kx_log.h"
+#include "field/field.h"
 #include "game/kx_gapp.h"
+#include "game/kx_gfx.h"
+#include "game/kx_log.h"
 #include "game/kx_mem.h"
 #include "game/kx_res.h"
 #include "game/kx_thread.h"
@@ -14,21 +16,6 @@
 #include "pelorin/types.h"
 
 #ifdef __cplusplus
-extern "C" {
-#endif
-
-struct KXThread;
-
-// Graphics: frame pacing, the frame's layers and the immediate-mode calls.
-u32 KXgetFrameStep(void);
-u32 fn_800D3094(void);
-u32 fn_800D37CC(void);
-
-// Field: the current room's owner id, the group of room-bound threads.
-u32 floorGetCurrentContext(void);
-
-#ifdef __cplusplus
-}  // extern "C"
 
 #include "doredo/byte_order.hpp"
 
