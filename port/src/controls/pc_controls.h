@@ -1,4 +1,4 @@
-// The controls: keyboard and controller bindings, profiles and the controller interface.
+// The controls: keyboard and controller bindings and profiles.
 // They are not built yet; their stand-ins (standins/controls.cpp) bind nothing.
 #pragma once
 
@@ -11,8 +11,6 @@ extern "C" {
 void pc_controls_init(void);
 // Whether player 1 plays with a console controller.
 int pc_stick_player1_is_tessaron(void);
-// Stops every controller's rumble at once.
-void pc_pad_rumble_hard_stop_all(void);
 
 #ifdef __cplusplus
 }

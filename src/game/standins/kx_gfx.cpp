@@ -1,6 +1,9 @@
-// Stand-ins of the engine's graphics layer (game/kx_gfx.h): nothing is drawn, one retrace
-// a frame at 60 Hz. The layer's camera task (fn_80168638) stands in the task list, empty,
-// so that the task order is the program's.
+// Stand-ins of the engine's graphics layer (game/kx_gfx.h), its start-up, pacing and pools:
+// one retrace a frame at 60 Hz. The layer's camera task (fn_80168638) stands in the task
+// list, empty, so that the task order is the program's. The frame step and the drawing
+// calls sit in files of their own (kx_gfx_frame_step.cpp, kx_gfx_draw.cpp): the engine
+// tests link recording fakes of exactly those, and an archive member is only taken for
+// what the program still lacks.
 #include "doredo/standin.h"
 #include "game/kx_gapp.h"
 #include "game/kx_gfx.h"
@@ -18,7 +21,6 @@ VASK_STANDIN void fn_800D30A0(void (*)(u32)) {}
 VASK_STANDIN void KXgfxWaitRetrace(u8) {}
 VASK_STANDIN void KXgfxSwapBuffers(u32) {}
 VASK_STANDIN void KXgfxCaptureUpdate(void) {}
-VASK_STANDIN u32 KXgetFrameStep(void) { return 1; }
 VASK_STANDIN u32 fn_800D3094(void) { return 0; }
 VASK_STANDIN u32 fn_800D37CC(void) { return 60; }
 
@@ -29,25 +31,5 @@ VASK_STANDIN void KXmaterialInit(u32) {}
 VASK_STANDIN void fn_800D2AD4(u32) {}
 VASK_STANDIN void KXlightInit(u32) {}
 VASK_STANDIN void fn_80168638(u8) { KXgappCreate(KXGAPP_FRAME, 252, nullptr, empty_task); }
-
-VASK_STANDIN void KXgfxRenderLayer(void*, u8) {}
-VASK_STANDIN void KXgfxDrawScene(u32, u8, u8) {}
-VASK_STANDIN void KXgfxRenderEnd(void) {}
-
-VASK_STANDIN void gfxSetFlags(u32) {}
-VASK_STANDIN void gfxClearFlags(u32) {}
-VASK_STANDIN void gfxSetOrtho(f32, f32, f32, f32) {}
-VASK_STANDIN void gfxSetBlendMode(u8, u8, u8) {}
-VASK_STANDIN void gfxSetUpdates(u8, u8, u8) {}
-VASK_STANDIN void gfxSetZMode(u8, u8, u8) {}
-VASK_STANDIN void gfxSetCullMode(u8) {}
-VASK_STANDIN void fn_800D9ED8(u8) {}
-VASK_STANDIN void gfxSetPrimitive(u8) {}
-VASK_STANDIN void gfxLoadTexture(u32, void*) {}
-VASK_STANDIN void gfxBegin(u16) {}
-VASK_STANDIN void gfxVtxPos(f32, f32, f32) {}
-VASK_STANDIN void gfxVtxColor4u8(u8, u8, u8, u8, u8) {}
-VASK_STANDIN void gfxVtxTexCoord(u8, f32, f32) {}
-VASK_STANDIN void gfxEnd(void) {}
 
 }  // extern "C"

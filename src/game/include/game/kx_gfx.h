@@ -1,7 +1,7 @@
 // The engine's graphics layer: its start-up and frame pacing (retrace waits, buffer swaps,
 // the frame step), the pools of textures, models, parts, materials and lights, the frame's
 // layers and the immediate-mode drawing calls. It is not built yet; its stand-ins
-// (src/game/standins/kx_gfx.cpp) draw nothing and pace one retrace a frame at 60 Hz.
+// (src/game/standins/kx_gfx*.cpp) draw nothing and pace one retrace a frame at 60 Hz.
 #pragma once
 
 #include "pelorin/types.h"

@@ -13,6 +13,22 @@
 extern "C" {
 #endif
 
+// A port's state as the engine keeps it: the console's twelve bytes, the first twelve of
+// what PADRead gives per port.
+typedef struct InputPadStatus {
+  u16 button;
+  s8 stickX;
+  s8 stickY;
+  s8 substickX;
+  s8 substickY;
+  u8 triggerLeft;
+  u8 triggerRight;
+  u8 analogA;
+  u8 analogB;
+  s8 err;
+  u8 _padding;
+} InputPadStatus;
+
 typedef struct InputPad {
   s32 id;  // 1-4 once opened, 0 unused
   u32 type;
@@ -22,8 +38,8 @@ typedef struct InputPad {
   u8 smoothCount;
   u8 pad12[2];
   s32 smoothMode;  // 0 linear, 1 halving steps
-  PADStatus latched;
-  PADStatus current;
+  InputPadStatus latched;
+  InputPadStatus current;
   u32 prevButton;
   s8 lastStickX, lastStickY, lastSubstickX, lastSubstickY;
   f32 stickStepX, stickStepY, substickStepX, substickStepY;
@@ -69,4 +85,6 @@ void inputUpdateMotors(void);
 
 #ifdef __cplusplus
 }  // extern "C"
+
+static_assert(sizeof(InputPadStatus) == 12, "the engine keeps the console's twelve bytes of a port");
 #endif
