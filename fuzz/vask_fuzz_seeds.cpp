@@ -13,7 +13,7 @@
 
 #include "doredo/card/CardRawFile.hpp"
 #include "extern/doredo/lib/gfx/pipeline_records.hpp"
-#include "src/game/fsys/fsys_test_writer.h"
+#include "support/fsys_test_writer.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
