@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "pc_font_internal.h"
-#include "pc_main.h"
+#include "vask/bridge/hooks.h"
 #include "pc_paths.h"
 #include "pc_text.h"
 

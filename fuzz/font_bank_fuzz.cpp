@@ -15,7 +15,7 @@
 
 #include "fuzz_scratch.h"
 #include "pc_font_render.h"
-#include "pc_main.h"
+#include "vask/bridge/hooks.h"
 #include "pc_mem.h"
 #include "pc_text_atlas.h"
 

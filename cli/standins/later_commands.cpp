@@ -2,7 +2,7 @@
 // the battle camera): the command words are known and dispatched in their place, and
 // each ends the run as an unknown word does, with the usage text and code 2.
 #include "../cli.h"
-#include "standin.hpp"
+#include "doredo/standin.h"
 
 namespace cli {
 

@@ -7,19 +7,36 @@
 
 #include <initializer_list>
 
+#include "battle/battle.h"
+#include "field/field.h"
+#include "game/debug_tools.h"
+#include "game/kx_dvd.h"
+#include "game/kx_gamedata.h"
 #include "game/kx_gapp.h"
+#include "game/kx_gfx.h"
+#include "game/kx_input.h"
 #include "game/kx_log.h"
 #include "game/kx_mem.h"
-#include "game/kx_neighbours.h"
+#include "game/kx_movie.h"
+#include "game/kx_msg.h"
 #include "game/kx_res.h"
+#include "game/kx_sound.h"
 #include "game/kx_thread.h"
+#include "game/kx_vm.h"
+#include "kpl/kpl.h"
+#include "link/link.h"
+#include "menu/menu.h"
+#include "movie/thp_player.h"
 #include "pelorin/ar.h"
 #include "pelorin/os.h"
 #include "pelorin/os_alloc.h"
 #include "pelorin/os_interrupt.h"
 #include "pelorin/os_thread.h"
 #include "pelorin/os_time.h"
+#include "pelorin/pad.h"
 #include "pelorin/vi.h"
+#include "save/save.h"
+#include "vask/bridge/crash.h"
 
 extern "C" {
 u8 mainResetAllowed = 0;

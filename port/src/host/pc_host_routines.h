@@ -5,6 +5,7 @@
 #include <stdbool.h>
 #include <stdint.h>
 
+#include "pelorin/gx_geometry.h"
 #include "pelorin/os_context.h"
 
 #ifdef __cplusplus
@@ -13,6 +14,8 @@ extern "C" {
 
 // ---- Scene graph ------------------------------------------------------------------------
 
+// The scene-graph library's panic context, which KPL_SaveContext clears. The scene graph
+// is not built yet; its stand-in is standins/scene_graph.cpp.
 extern OSContext lbl_80465080;
 
 // Placeholders of the scene-graph records until that library is built: the fields the
@@ -35,8 +38,6 @@ typedef struct KPL_JObj {
   struct KPL_JObj* next;
   struct KPL_JObj* child;
 } KPL_JObj;
-
-void GXSetArray(uint32_t attr, const void* data, uint32_t size, uint8_t stride, bool le);
 
 // ---- The host routines ------------------------------------------------------------------
 

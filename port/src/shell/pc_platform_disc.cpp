@@ -12,6 +12,7 @@
 
 #include "doredo/window.hpp"
 #include "pc_disc_check.h"
+#include "pc_hub.h"
 #include "pc_log.h"
 #include "pc_paths.h"
 #include "pc_platform.h"

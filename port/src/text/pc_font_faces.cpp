@@ -18,8 +18,8 @@
 
 #include "pc_font_internal.h"
 #include "pc_font_sys.h"
-#include "pc_main.h"
-#include "pc_region_font.h"
+#include "vask/bridge/hooks.h"
+#include "pc_lang.h"
 #include "pc_text.h"
 
 namespace pc_font {

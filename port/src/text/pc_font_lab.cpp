@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "pc_font_render.h"
-#include "pc_main.h"
+#include "vask/bridge/hooks.h"
 #include "pc_mem.h"
 #include "pc_text_atlas.h"
 

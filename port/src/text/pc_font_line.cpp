@@ -11,7 +11,7 @@
 
 #include "pc_font_internal.h"
 #include "pc_font_render.h"
-#include "pc_region_font.h"
+#include "pc_lang.h"
 #include "pc_text_standin.h"
 
 using namespace pc_font;

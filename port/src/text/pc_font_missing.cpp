@@ -13,7 +13,7 @@
 
 #include "pc_font_internal.h"
 #include "pc_lowmem.h"
-#include "pc_region_font.h"
+#include "pc_lang.h"
 #include "pc_text_standin.h"
 
 namespace pc_font {

@@ -1,7 +1,9 @@
 // The port's UI texts: the words of the program's own screens and messages, named by key
 // and looked up in the chosen language, else English, else shown as the key itself. The
 // words live in ui/lang/<code>.txt so that translators, not code, own them; English is
-// always loaded and the chosen language is laid over it.
+// always loaded and the chosen language is laid over it. The start calls of the fonts
+// (the UI's and the game letters') are declared here too; the UI font engine is a stand-in
+// (standins/text.cpp) until it is built.
 #pragma once
 
 #include <stddef.h>

@@ -1,5 +1,5 @@
 // What the game letters' drawing uses of the sharp text atlas and of the shaping of
-// clusters: both are built by later work, and stand-ins (standins/text_atlas.cpp) answer
+// clusters: both are built by later work, and stand-ins (standins/text.cpp) answer
 // "off" and "no cluster" until then.
 #pragma once
 

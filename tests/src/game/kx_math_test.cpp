@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/kx_neighbours.h"
 #include "game/kx_spline.h"
+#include "kpl/kpl.h"
 #include "kx_test_support.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // without a model (0 slots, every slot animation -1).
 #include <string.h>
 
-#include "standin.hpp"
+#include "doredo/standin.h"
 #include "vask_core.h"
 
 VASK_STANDIN extern "C" int vask_species_model(VaskDisc*, int, int, VaskModel*) { return 0; }

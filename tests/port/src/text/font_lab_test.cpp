@@ -11,7 +11,7 @@
 
 #include "pc_font_internal.h"
 #include "pc_font_render.h"
-#include "pc_main.h"
+#include "vask/bridge/hooks.h"
 #include "pc_paths.h"
 #include "pc_text.h"
 #include "support/scoped_env.h"

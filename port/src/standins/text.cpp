@@ -1,9 +1,13 @@
-// Stand-ins of the sharp text atlas and the cluster shaping (text/pc_text_atlas.h): the
-// atlas is off and no code stands for a cluster.
+// Stand-ins of the text and font work still to come: the UI font engine (pc_text.h) sets
+// nothing up, the sharp text atlas is off and no letter code stands for a shaped cluster
+// (pc_text_atlas.h).
 #include "doredo/standin.h"
+#include "pc_text.h"
 #include "pc_text_atlas.h"
 
 extern "C" {
+
+VASK_STANDIN void pc_ui_font_engine_install(void) {}
 
 VASK_STANDIN int pc_shape_cluster(uint16_t, PcShapedRun*) { return 0; }
 VASK_STANDIN int pc_text_atlas_scale(void) { return 1; }
