@@ -76,12 +76,6 @@ extern const PcNativeThunk pc_native_thunks[];
 extern const unsigned pc_native_thunk_count;
 void pc_cms_set_thunks(const PcNativeThunk* table, unsigned count);
 
-// Sound.
-int pc_audio_init(void);
-void pc_audio_stop(void);
-void sndPCPauseAudio(bool paused);
-extern void (*pc_kaisyn_push_listener)(unsigned group);
-
 // Frame smoothing, texture packs, play speed.
 void pc_ui_inventory_init(void);
 void pc_smooth_room_entered(uint32_t room);
@@ -117,7 +111,6 @@ int pc_saves_current_accurate(void);
 void pc_settings_overlay_log_rows(const char* when);
 int pc_settings_overlay_cover_switch(void);
 int pc_stick_player1_is_tessaron(void);
-void pc_pad_rumble_hard_stop_all(void);
 void pc_health_start(void);
 void pc_font_render_start(void);
 void pc_game_text_start(void);

@@ -516,6 +516,19 @@ u16 KXmemGetHandleByPtr(void* ptr) {
   return 0;
 }
 
+uint64_t KXmemPcBlockExtent(const void* p) {
+  const u8* at = static_cast<const u8*>(p);
+  if (_kxmemEntryTop == nullptr || at < _kxmemAreaStart || at >= _kxmemAreaEnd) return UINT64_MAX;
+  const u32 guard = _kxmemGuardMode ? 4 : 0;
+  for (const KXmemEntry* e = _kxmemEntryTop; e >= _kxmemEntryLow; --e) {
+    if (e->handle == 0 || e->size < 2 * guard) continue;
+    const u8* start = e->data + guard;
+    const u8* end = e->data + e->size - guard;
+    if (at >= start && at < end) return uint64_t(end - at);
+  }
+  return 0;
+}
+
 s32 fn_800E2AF8(u16) { return 1; }
 
 KXmemEntry* KXmemGetEntry(u16 handle) { return entry_of(handle); }

@@ -4,23 +4,16 @@
 
 #include <string.h>
 
+#include "fsys/fsys_slot.h"
 #include "game/kx_dvd.h"
 #include "game/kx_uses.h"
 #include "kaisyn/kaisyn.h"
+#include "kaisyn/pc.h"
 #include "pelorin/os.h"
 #include "pelorin/os_interrupt.h"
 #include "pelorin/os_stubs.h"
 
 #define KXSND_SOURCE "src/game/kx_sound"
-
-extern "C" {
-// The archive loader (the disc's archive system) and the auxiliary RAM.
-BOOL fn_8017AF6C(u32 archive, u32 entry);
-void fn_8017B370(u32 archive);
-s32 fn_8017B2CC(u32 archive);
-// The engine's allocator hooks (the engine takes its buffers through them).
-void KAISYN_SYM(sndSetHooks)(SND_HOOKS* hooks);
-}
 
 KXsndEntry* snd_data;
 u32 snd_data_number;
@@ -88,18 +81,6 @@ void heap_free(void* block) {
 
 void* engine_alloc(size_t size) { return heap_block(u32(size)); }
 
-void release(u32 id, bool stop);
-
-void engine_message(SND_VOICEID vid, s32) {
-  for (u32 id = 1; id < snd_data_number; ++id) {
-    KXsndWork* w = work_of(&snd_data[id]);
-    if (w != nullptr && w->handle == s32(vid)) {
-      release(id, false);
-      return;
-    }
-  }
-}
-
 void release(u32 id, bool stop) {
   KXsndEntry* e = entry_of(id);
   if (e == nullptr) return;
@@ -110,6 +91,16 @@ void release(u32 id, bool stop) {
   memset(w, 0, sizeof *w);
   kx_put_be32(&e->work, 0);
   e->flags &= u8(~(KXSND_ACTIVE | KXSND_PAUSED));
+}
+
+void engine_message(SND_VOICEID vid, s32) {
+  for (u32 id = 1; id < snd_data_number; ++id) {
+    KXsndWork* w = work_of(&snd_data[id]);
+    if (w != nullptr && w->handle == s32(vid)) {
+      release(id, false);
+      return;
+    }
+  }
 }
 
 KXsndWork* take_work() {
@@ -196,6 +187,8 @@ u32 soundInit(u32 a, u32 b, u32 c, u32 d, u32 e) {
   for (u32 i = 0; i < e; ++i) s_emitters[i].used = 0;
   SND_HOOKS hooks{engine_alloc, heap_free};
   sndSetHooks(&hooks);
+  // The sound groups and songs lie in this heap: their blocks bound what the decoder reads.
+  (void)sndPCAddBlockSizeLookup(KXmemPcBlockExtent);
   if (sndInit(64, 48, 16, 1, 0, 0x9FC000) != 0) return 0;
   soundApplyReverb(0);
   sndAuxCallbackPrepareReverbHI(s_revH);

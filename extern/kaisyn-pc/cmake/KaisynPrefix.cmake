@@ -1,5 +1,5 @@
-# Makes one relocatable object of the given archives whose defined global symbols, and
-# its references to the port's engine notes, carry the prefix "aud_".
+# Makes one relocatable object of the given archives whose defined global symbols carry the
+# prefix "aud_" (the references between the archives are renamed with them).
 # In: LINKER, NM, OBJCOPY, INPUTS (archives), OUTPUT (object).
 get_filename_component(dir ${OUTPUT} DIRECTORY)
 set(combined ${OUTPUT}.whole.o)
@@ -12,18 +12,10 @@ execute_process(COMMAND ${NM} -g --defined-only --format=posix ${combined} OUTPU
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed for ${combined}")
 endif()
-execute_process(COMMAND ${NM} -u --format=posix ${combined} OUTPUT_VARIABLE undefined)
 set(lines "")
 string(REPLACE "\n" ";" defined_list "${defined}")
 foreach(line ${defined_list})
   string(REGEX MATCH "^[^ ]+" name "${line}")
-  if(name)
-    list(APPEND lines "${name} aud_${name}")
-  endif()
-endforeach()
-string(REPLACE "\n" ";" undefined_list "${undefined}")
-foreach(line ${undefined_list})
-  string(REGEX MATCH "^pc_kaisyn_[^ ]+" name "${line}")
   if(name)
     list(APPEND lines "${name} aud_${name}")
   endif()

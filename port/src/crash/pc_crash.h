@@ -11,9 +11,9 @@
 extern "C" {
 #endif
 
-// Installs the fatal-signal handlers (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) on an
-// alternate stack, and the divide-fault emulation unless VASK_DIVZERO is "0". The first
-// thing the platform start does.
+// Installs the fault handlers on a stack of their own (on Linux: SIGSEGV, SIGBUS, SIGILL,
+// SIGFPE and SIGABRT), and the divide-fault emulation unless VASK_DIVZERO is "0". The
+// first thing the platform start does.
 void pc_crash_install(void);
 
 // Where the crash report is written besides standard error (the path main derives from

@@ -1,12 +1,12 @@
 #include "pc_os_time.h"
 
 #include <string.h>
-#include <time.h>
 
 #include <atomic>
 #include <mutex>
 
 #include "doredo/time.hpp"
+#include "pc_host_clock.h"
 #include "pelorin/os.h"
 #include "pelorin/os_interrupt.h"
 
@@ -33,9 +33,9 @@ s64 floor_div(s64 a, s64 b) {
 
 // UTC nanoseconds since 1970; false when the host has no time to give.
 bool wall_clock_ns(s64* out) {
-  timespec ts{};
-  if (clock_gettime(CLOCK_REALTIME, &ts) != 0) return false;
-  *out = static_cast<s64>(ts.tv_sec) * kNsPerSecond + ts.tv_nsec;
+  int64_t ns = 0;
+  if (!pc_host_wall_clock_ns(&ns)) return false;
+  *out = static_cast<s64>(ns);
   return true;
 }
 
@@ -51,10 +51,9 @@ void initialize_game_epoch() {
 
 // The host time zone's offset from UTC, in seconds, at a UTC instant.
 s64 local_offset_at(s64 utc_seconds) {
-  const time_t t = static_cast<time_t>(utc_seconds);
-  struct tm tm {};
-  if (localtime_r(&t, &tm) == nullptr) return 0;
-  return tm.tm_gmtoff;
+  PcHostLocalTime local{};
+  if (!pc_host_local_time(static_cast<int64_t>(utc_seconds), &local)) return 0;
+  return static_cast<s64>(local.utc_offset);
 }
 
 // Days since 1970-01-01 of a proleptic Gregorian date (month 1-12).

@@ -36,9 +36,7 @@ int pc_adapter_setup_progress(int* percent, char* step, size_t size);
 #ifdef __cplusplus
 }  // extern "C"
 
-// For tests: where the USB devices are listed and their device nodes live (null: the
-// system's), and the setup program to start (null: the one beside the game program).
-void pc_adapter_set_roots(const char* sysfs_devices, const char* dev_usb);
+// For tests: the setup program to start (null: the one beside the game program).
 void pc_adapter_set_program(const char* path);
 // Forgets the setup process (without waiting for it), the progress file and the answer.
 void pc_adapter_reset(void);

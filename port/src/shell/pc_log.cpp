@@ -1,10 +1,11 @@
 #include "pc_log.h"
 
+#include "pc_host_clock.h"
+#include "pc_log_sys.h"
 #include "pc_paths.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -18,12 +19,6 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <fnmatch.h>
-#include <pthread.h>
-#include <signal.h>
-#include <unistd.h>
-
 namespace {
 
 constexpr char kDrainMark = 0x1E;
@@ -31,8 +26,6 @@ constexpr int kKeepLogs = 20;
 
 FILE* s_file = nullptr;
 char s_path[1024];
-int s_pipe_read = -1;
-int s_console = -1;
 std::mutex s_write_lock;
 std::atomic<uint64_t> s_drain_seen{0};
 std::atomic<uint64_t> s_drain_requests{0};
@@ -41,35 +34,15 @@ char s_prev_unclean[1024];
 std::atomic<bool> s_load_line_done{false};
 std::atomic<bool> s_reader_running{false};
 
-int64_t monotonic_ns() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
 void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-bool fd_open(int fd) { return fcntl(fd, F_GETFD) != -1; }
-
-// A closed standard descriptor would be handed out again by the next open or pipe, and
-// the redirection below would then overwrite the log file or the pipe's own read end.
-void reopen_on_null(int fd) {
-  int null_fd = open("/dev/null", O_RDWR);
-  if (null_fd < 0) return;
-  if (null_fd != fd) {
-    dup2(null_fd, fd);
-    close(null_fd);
-  }
-}
-
-void write_all(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
+// "velmaris_*.log"
+bool is_log_name(const std::string& name) {
+  static const char kHead[] = "velmaris_";
+  static const char kTail[] = ".log";
+  const size_t head = sizeof kHead - 1, tail = sizeof kTail - 1;
+  return name.size() >= head + tail && name.compare(0, head, kHead) == 0 &&
+         name.compare(name.size() - tail, tail, kTail) == 0;
 }
 
 // The names of this program's logs in `folder`, sorted; the fixed-width date in the
@@ -81,7 +54,7 @@ std::vector<std::string> list_logs(const std::string& folder) {
     std::error_code type_ec;
     if (!it->is_regular_file(type_ec)) continue;
     std::string name = it->path().filename().string();
-    if (fnmatch("velmaris_*.log", name.c_str(), 0) == 0) names.push_back(std::move(name));
+    if (is_log_name(name)) names.push_back(std::move(name));
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -130,21 +103,14 @@ void find_unclean_previous(const std::string& folder) {
 }
 
 void reader_main() {
-  pthread_setname_np(pthread_self(), "vask log");
-  // A console that went away (a closed pipe) must cost the mirror only, not the process.
-  sigset_t block;
-  sigemptyset(&block);
-  sigaddset(&block, SIGPIPE);
-  pthread_sigmask(SIG_BLOCK, &block, nullptr);
-
+  pc_log_sys_reader_begin();
   char buf[4096];
   for (;;) {
-    ssize_t got = read(s_pipe_read, buf, sizeof buf);
-    if (got < 0 && errno == EINTR) continue;
+    const long got = pc_log_sys_read(buf, sizeof buf);
     if (got <= 0) break;
     size_t kept = 0;
     uint64_t marks = 0;
-    for (ssize_t i = 0; i < got; ++i) {
+    for (long i = 0; i < got; ++i) {
       if (buf[i] == kDrainMark) {
         ++marks;
       } else {
@@ -156,44 +122,10 @@ void reader_main() {
       std::fwrite(buf, 1, kept, s_file);
       std::fflush(s_file);
     }
-    if (s_console >= 0 && kept > 0) write_all(s_console, buf, kept);
+    if (kept > 0) pc_log_sys_console_write(buf, kept);
     if (marks > 0) s_drain_seen.fetch_add(marks);
   }
   s_reader_running.store(false);
-}
-
-// Seconds from the process's creation to now, from the kernel's start time of the
-// process (clock ticks since boot).
-bool process_age_seconds(double* age) {
-  FILE* f = std::fopen("/proc/self/stat", "r");
-  if (f == nullptr) return false;
-  char line[2048];
-  size_t n = std::fread(line, 1, sizeof line - 1, f);
-  std::fclose(f);
-  line[n] = '\0';
-  // The command name in parentheses may itself hold spaces and parentheses.
-  const char* p = std::strrchr(line, ')');
-  if (p == nullptr) return false;
-  ++p;
-  // Fields after the name start at field 3 (the state); the start time is field 22.
-  unsigned long long start_ticks = 0;
-  for (int field = 3; field <= 22; ++field) {
-    while (*p == ' ') ++p;
-    if (*p == '\0') return false;
-    if (field == 22) {
-      char* end = nullptr;
-      start_ticks = std::strtoull(p, &end, 10);
-      if (end == p) return false;
-      break;
-    }
-    while (*p != ' ' && *p != '\0') ++p;
-  }
-  const long ticks_per_second = sysconf(_SC_CLK_TCK);
-  timespec now{};
-  if (ticks_per_second <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return false;
-  *age = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9 -
-         static_cast<double>(start_ticks) / static_cast<double>(ticks_per_second);
-  return true;
 }
 
 }  // namespace
@@ -203,11 +135,8 @@ extern "C" {
 int pc_log_start(const char* first_line) {
   if (s_file != nullptr) return s_reader_running.load() ? 1 : 0;
   if (first_line == nullptr) first_line = "";
-  s_start_ns.store(monotonic_ns());
-
-  const bool had_stderr = fd_open(2);
-  if (!fd_open(1)) reopen_on_null(1);
-  if (!had_stderr) reopen_on_null(2);
+  s_start_ns.store(pc_host_monotonic_ns());
+  pc_log_sys_streams_ready();
 
   char folder_text[1200];
   pc_paths_dir(PC_PLACE_LOGS, folder_text, sizeof folder_text);
@@ -226,33 +155,27 @@ int pc_log_start(const char* first_line) {
   if (handover == nullptr || handover[0] != '1') find_unclean_previous(folder);
 
   // All fields stay zero when the clock cannot be read.
-  std::tm local{};
-  int year = 0, month = 0;
+  PcHostLocalTime local{};
   const std::time_t now = std::time(nullptr);
-  if (now != static_cast<std::time_t>(-1) && localtime_r(&now, &local) != nullptr) {
-    year = local.tm_year + 1900;
-    month = local.tm_mon + 1;
-  } else {
-    local = std::tm{};
+  if (now == static_cast<std::time_t>(-1) || !pc_host_local_time(static_cast<int64_t>(now), &local)) {
+    local = PcHostLocalTime{};
   }
   // A run started within the same second as another (a quit-to-hub restart, whose old
   // process is still writing) gets "_2", "_3"... rather than truncating that run's log.
   // The suffix sorts after the plain name, so the logs keep their order by time.
-  int fd = -1;
-  for (int n = 1; n <= 99 && fd < 0; ++n) {
+  for (int n = 1; n <= 99 && s_file == nullptr; ++n) {
     char suffix[8] = "";
     if (n > 1) std::snprintf(suffix, sizeof suffix, "_%d", n);
     const int written = std::snprintf(s_path, sizeof s_path, "%svelmaris_%04d%02d%02d_%02d%02d%02d%s.log",
-                                      folder.c_str(), year, month, local.tm_mday, local.tm_hour,
-                                      local.tm_min, local.tm_sec, suffix);
+                                      folder.c_str(), local.year, local.month, local.day, local.hour,
+                                      local.minute, local.second, suffix);
     if (written <= 0 || static_cast<size_t>(written) >= sizeof s_path) break;
     // The log file is not handed to child processes.
-    fd = open(s_path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0 && errno != EEXIST) break;
+    int exists = 0;
+    s_file = pc_log_sys_create(s_path, &exists);
+    if (s_file == nullptr && !exists) break;
   }
-  s_file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
   if (s_file == nullptr) {
-    if (fd >= 0) close(fd);
     std::fprintf(stderr, "[log] cannot create %s\n", s_path);
     s_path[0] = '\0';
     return 0;
@@ -264,21 +187,10 @@ int pc_log_start(const char* first_line) {
   std::fflush(stdout);
   std::fflush(stderr);
 
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) {
+  if (!pc_log_sys_capture()) {
     std::fprintf(stderr, "[log] no pipe; the log file gets only the first line\n");
     return 0;
   }
-  (void)fcntl(fds[1], F_SETPIPE_SZ, 65536);  // a smaller pipe only means earlier blocking
-
-  // The standard error the process started with keeps showing everything. There is no
-  // console to allocate here, so VASK_CONSOLE has nothing to add.
-  s_console = had_stderr ? fcntl(2, F_DUPFD_CLOEXEC, 0) : -1;
-
-  s_pipe_read = fds[0];
-  dup2(fds[1], 1);
-  dup2(fds[1], 2);
-  close(fds[1]);
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   std::setvbuf(stderr, nullptr, _IONBF, 0);
 
@@ -287,27 +199,13 @@ int pc_log_start(const char* first_line) {
     std::thread(reader_main).detach();
   } catch (const std::system_error&) {
     s_reader_running.store(false);
-    // Nobody reads the pipe now; leaving 1 and 2 on it would block every print once it
-    // is full.
-    if (s_console >= 0) {
-      dup2(s_console, 1);
-      dup2(s_console, 2);
-    } else {
-      close(1);
-      close(2);
-      reopen_on_null(1);
-      reopen_on_null(2);
-    }
-    close(s_pipe_read);
-    s_pipe_read = -1;
+    pc_log_sys_uncapture();  // nobody reads the pipe now
     std::fprintf(stderr, "[log] no reader thread; logging to the console only\n");
     return 0;
   }
 
-  if (s_console >= 0) {
-    write_all(s_console, first_line, std::strlen(first_line));
-    write_all(s_console, "\n", 1);
-  }
+  pc_log_sys_console_write(first_line, std::strlen(first_line));
+  pc_log_sys_console_write("\n", 1);
   std::fprintf(stderr, "[log] this run's log: %s\n", s_path);
   std::fprintf(stderr, "[log] exit line: on\n");
   if (s_prev_unclean[0] != '\0')
@@ -325,8 +223,7 @@ void pc_log_drain(void) {
   // the console and be waited for in vain.
   if (s_reader_running.load()) {
     const uint64_t ticket = s_drain_requests.fetch_add(1);
-    const char mark = kDrainMark;
-    if (write(2, &mark, 1) != 1) return;
+    if (!pc_log_sys_mark(kDrainMark)) return;
     // The pipe keeps order: the mark is counted only after everything printed before it.
     for (int step = 0; step < 200 && s_drain_seen.load() <= ticket; ++step) sleep_ms(10);
   }
@@ -346,7 +243,7 @@ void pc_log_exit_clean(const char* reason) {
 }
 
 void pc_startup_mark(const char* what) {
-  const int64_t now = monotonic_ns();
+  const int64_t now = pc_host_monotonic_ns();
   int64_t start = s_start_ns.load();
   if (start == 0) {
     s_start_ns.compare_exchange_strong(start, now);
@@ -354,7 +251,7 @@ void pc_startup_mark(const char* what) {
   }
   const double since_start_ms = static_cast<double>(now - start) / 1e6;
   double age = 0;
-  if (!s_load_line_done.exchange(true) && process_age_seconds(&age)) {
+  if (!s_load_line_done.exchange(true) && pc_host_process_age(&age)) {
     std::printf("[startup] the program and its DLLs loaded in %.0f ms before main\n",
                 age * 1000.0 - since_start_ms);
   }

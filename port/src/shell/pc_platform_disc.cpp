@@ -3,8 +3,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -86,7 +84,7 @@ int pc_platform_disc_open(int automated) {
   bool have_disc = false;
   if (s_disc.argument[0] != '\0') {
     if (!doredo_dvd_open(s_disc.argument)) {
-      fprintf(stderr, "[velmaris] cannot open the disc image %s\n", s_disc.argument);
+      fprintf(stderr, "[velmaris] cannot open the disc image %s: %s\n", s_disc.argument, doredo_dvd_open_error());
       return 0;
     }
     snprintf(s_disc.image, sizeof s_disc.image, "%s", s_disc.argument);
@@ -115,12 +113,16 @@ int pc_platform_disc_identify(const char* path, char* why, size_t size) {
     snprintf(why, size, "%s", pc_text("disc.unreadable"));
     return 0;
   }
-  struct stat st;
-  if (stat(path, &st) != 0 || !doredo_dvd_open(path)) {
+  if (!doredo_dvd_open(path)) {
     const std::string p = path;
     const bool archive = p.size() > 4 && (ends_with_nocase(p, ".zip") || ends_with_nocase(p, ".rar") ||
                                           ends_with_nocase(p, ".7z"));
-    snprintf(why, size, "%s", pc_text(archive ? "disc.archive" : "disc.unreadable"));
+    if (archive) {
+      snprintf(why, size, "%s", pc_text("disc.archive"));
+    } else {
+      // The disc layer's own line says what is wrong with this file.
+      snprintf(why, size, "%s\n%s", pc_text("disc.unreadable"), doredo_dvd_open_error());
+    }
     return 0;
   }
   const DVDDiskID* id = DVDGetCurrentDiskID();
@@ -300,7 +302,7 @@ int pc_platform_restart_to_hub(void) {
   const char* outcome;
   for (;;) {
     if (window != nullptr) doredo::window::poll_events();
-    if (access(ready, F_OK) == 0) {
+    if (SDL_GetPathInfo(ready, nullptr)) {
       outcome = "the hub is on screen";
       break;
     }
@@ -320,7 +322,7 @@ int pc_platform_restart_to_hub(void) {
           static_cast<unsigned long long>(SDL_GetTicks() - start));
   fflush(stderr);
   pc_log_exit_clean("Quit to hub (a new Velmaris took over)");
-  _exit(0);
+  _Exit(0);
 }
 
 void pc_platform_handover_ready(void) {
@@ -329,7 +331,7 @@ void pc_platform_handover_ready(void) {
   if (SDL_Window* window = doredo::window::get_sdl_window()) SDL_RaiseWindow(window);
   if (FILE* f = fopen(ready, "wb")) fclose(f);
   fprintf(stderr, "[platform] quit to hub: the hub is on screen; the previous Velmaris may end\n");
-  unsetenv("VASK_HANDOVER_READY");
+  SDL_unsetenv_unsafe("VASK_HANDOVER_READY");
 }
 
 }  // extern "C"

@@ -1,10 +1,10 @@
 // One game program per root folder, and the records through which the game program and
 // the studio find each other.
 //
-// A folder is held by an advisory lock on a file in the user's runtime folder; the holder
-// listens on a Unix socket beside it, through which a later copy (or the companion
-// program) asks it to come forward or to close. Locks and sockets disappear with their
-// process, so a crashed program leaves nothing that counts as running.
+// A folder is held by a named claim of the system's; its holder answers a later copy (or
+// the companion program) that asks it to come forward or to close. Claims and records
+// disappear with their process, so a crashed program leaves nothing that counts as
+// running. How the system keeps them lies behind pc_single_instance_sys.h.
 #pragma once
 
 #include <stddef.h>
@@ -33,8 +33,8 @@ int pc_apps_close(PcApp app, const char* root);
 void pc_apps_game_begin(const char* root);
 int pc_apps_game_running(const char* root);
 
-// The folder the locks and sockets live in, with its final separator; "" when no private
-// folder can be had (then nothing is claimed and every query says "not running").
+// The folder the claims and records live in, with its final separator; "" when no
+// private folder can be had (then nothing is claimed and every query says "not running").
 const char* pc_single_instance_runtime_dir(void);
 
 // Whether another program asked this one to come forward since the last call; the main

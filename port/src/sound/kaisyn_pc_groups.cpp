@@ -1,6 +1,7 @@
-// The port's side of the sound engine's group loading and its notes: the group decoder
-// entry point (with the real sizes of the loaded data) and the log lines the runtime asks
-// for. The audible copy of the split has its own, quieter set (prefix aud_).
+// The port's side of the sound engine: it registers the PC back end as the runtime's
+// hardware, the sizes of data loaded into the console's OS heap for the group decoder, and
+// the log lines the runtime asks for. The audible copy of the split gets its own, quieter
+// set from the split.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -10,11 +11,6 @@
 #include "kaisyn/pc.h"
 #include "pc_audio.h"
 #include "pelorin/os_alloc.h"
-
-extern "C" {
-bool aud_salPCDecodeGroup(const SND_PC_GROUP_ASSETS* assets, KaisynPCGroupData* result, SND_PC_ASSET_ERROR* error);
-double aud_salPCCurrentSeconds(void);
-}
 
 namespace {
 
@@ -40,11 +36,6 @@ uint64_t os_heap_extent(uintptr_t p, bool* in_arena) {
   return 0;
 }
 
-uint64_t extent_of(const void* p) {
-  if (p == nullptr) return 0;
-  return pc_kaisyn_block_extent(p);
-}
-
 bool s_log_read = false;
 bool s_log = false;
 bool sound_log() {
@@ -54,30 +45,6 @@ bool sound_log() {
     s_log_read = true;
   }
   return s_log;
-}
-
-using DecodeFn = bool (*)(const SND_PC_GROUP_ASSETS*, KaisynPCGroupData*, SND_PC_ASSET_ERROR*);
-
-int decode_group(DecodeFn decode, void** prj, void** pool, void** sdir, void* samples) {
-  if (prj == nullptr || pool == nullptr || sdir == nullptr) return 0;
-  // The data comes from the player's disc: every piece is bounded by the block it was
-  // loaded into, so a damaged offset is refused instead of read past the block. A
-  // streamed group has no samples here (they arrive through the upload callback).
-  SND_PC_GROUP_ASSETS assets{{*prj, extent_of(*prj)},
-                             {*pool, extent_of(*pool)},
-                             {*sdir, extent_of(*sdir)},
-                             {samples, samples != nullptr ? extent_of(samples) : SND_PC_SIZE_UNKNOWN}};
-  KaisynPCGroupData out{};
-  SND_PC_ASSET_ERROR err{};
-  if (!decode(&assets, &out, &err)) {
-    fprintf(stderr, "[kaisyn] group decode failed: %s at offset 0x%zx: %s\n", err.section ? err.section : "?",
-            static_cast<size_t>(err.offset), err.reason ? err.reason : "?");
-    return 0;
-  }
-  *prj = out.project;
-  *pool = out.pool;
-  *sdir = out.directory;
-  return 1;
 }
 
 const char* mode_name(u32 mode) {
@@ -94,6 +61,15 @@ bool in01(float v) { return v >= 0.0f && v <= 1.0f; }
 
 std::bitset<65536> s_fx_seen;
 
+const SND_NOTES kNotes = {
+    .push = pc_kaisyn_note_push,
+    .outputMode = pc_kaisyn_note_output_mode,
+    .reverb = pc_kaisyn_note_reverb,
+    .fxStart = pc_kaisyn_note_fx_start,
+    .volume = pc_kaisyn_note_volume,
+    .fxFail = pc_kaisyn_note_fx_fail,
+};
+
 }  // namespace
 
 extern "C" {
@@ -107,8 +83,10 @@ uint64_t pc_kaisyn_block_extent(const void* p) {
   return in_arena ? n : SND_PC_SIZE_UNKNOWN;
 }
 
-int pc_kaisyn_decode_group(void** prj, void** pool, void** sdir, void* samples) {
-  return decode_group(salPCDecodeGroup, prj, pool, sdir, samples);
+void pc_kaisyn_attach(void) {
+  sndPCRegisterHardware();
+  (void)sndPCAddBlockSizeLookup(pc_kaisyn_block_extent);
+  sndSetNotes(&kNotes);
 }
 
 void pc_kaisyn_note_push(u16 gid, int ok, int stack, int fxGroups) {
@@ -148,18 +126,5 @@ void pc_kaisyn_note_fx_fail(u16 fid, int known) {
           known ? "no voice (all voices busy at its priority, or its macro is missing)"
                 : "not in any pushed group (its sound group is not loaded)");
 }
-
-// The audible copy: the same decoder of its own, and only push failures are worth a line.
-int aud_pc_kaisyn_decode_group(void** prj, void** pool, void** sdir, void* samples) {
-  return decode_group(aud_salPCDecodeGroup, prj, pool, sdir, samples);
-}
-void aud_pc_kaisyn_note_push(u16 gid, int ok, int, int) {
-  if (!ok) fprintf(stderr, "[sound_split] the audible copy could not push group %u\n", gid);
-}
-void aud_pc_kaisyn_note_output_mode(u32) {}
-void aud_pc_kaisyn_note_reverb(const char*, f32, f32, f32, f32, f32, f32) {}
-void aud_pc_kaisyn_note_fx_start(u16, u8, u8, u8, u32) {}
-void aud_pc_kaisyn_note_volume(const char*, u8, u16, u8, u8) {}
-void aud_pc_kaisyn_note_fx_fail(u16, int) {}
 
 }  // extern "C"

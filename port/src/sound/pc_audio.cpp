@@ -114,6 +114,7 @@ void pc_audio_retrace(void) {
 }
 
 int pc_audio_init(void) {
+  pc_kaisyn_attach();
   const SND_PC_CONFIG wanted{32000, 2};
   (void)sndPCSetSynchronization(pc_os_audio_enter, pc_os_audio_leave);
   sndPCSetHostAllocator(pc_lowmem_alloc, pc_lowmem_free);

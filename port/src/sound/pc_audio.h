@@ -34,6 +34,23 @@ int pc_kaisyn_voice_class(uint32_t voice);
 // outside console memory, 0 when it lies in console memory but in no live block.
 uint64_t pc_kaisyn_block_extent(const void* p);
 
+// Connects the game instance of the engine to the port: the PC back end as its hardware,
+// pc_kaisyn_block_extent as a size lookup of its group decoder, and the notes below
+// (pc_audio_init does this first).
+void pc_kaisyn_attach(void);
+
+// The notes the runtime writes to standard error (effect starts and volume calls only
+// with VASK_SOUND_LOG).
+void pc_kaisyn_note_push(uint16_t gid, int ok, int stack, int fxGroups);
+void pc_kaisyn_note_output_mode(uint32_t mode);
+void pc_kaisyn_note_reverb(const char* what, float coloration, float time, float mix, float damping, float preDelay,
+                           float crosstalk);
+void pc_kaisyn_note_fx_start(uint16_t fid, uint8_t vol, uint8_t pan, uint8_t studio, uint32_t vid);
+void pc_kaisyn_note_volume(const char* what, uint8_t volume, uint16_t time, uint8_t a, uint8_t b);
+void pc_kaisyn_note_fx_fail(uint16_t fid, int known);
+// Called with the id of every group pushed (set by main for the debug tools).
+extern void (*pc_kaisyn_push_listener)(unsigned group);
+
 #ifdef __cplusplus
 }
 #endif

@@ -7,80 +7,15 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "kaisyn/aud.h"
 #include "kaisyn/kaisyn.h"
 #include "kaisyn/pc.h"
+#include "kaisyn/split.h"
 #include "pc_audio.h"
 #include "pc_lowmem.h"
 #include "pc_neighbours.h"
 #include "pc_vi.h"
 #include "pelorin/os_interrupt.h"
-
-extern "C" {
-// The game instance, reached past the wrapping.
-s32 __real_sndInit(u8, u8, u8, u8, u32, u32);
-void __real_sndQuit(void);
-void __real_sndSetHooks(SND_HOOKS*);
-void __real_sndSetSampleDataUploadCallback(ARAMUploadCallback, u32);
-BOOL __real_sndPushGroup(void*, SND_GROUPID, void*, void*, void*);
-void __real_sndSetAuxProcessingCallbacks(u8, SND_AUX_CALLBACK, void*, u8, SND_SEQID, SND_AUX_CALLBACK, void*, u8,
-                                         SND_SEQID);
-BOOL __real_sndAuxCallbackPrepareReverbHI(SND_AUX_REVERBHI*);
-BOOL __real_sndAuxCallbackUpdateSettingsReverbHI(SND_AUX_REVERBHI*);
-void __real_sndOutputMode(u32);
-void __real_sndMasterVolume(u8, u16, u8, u8);
-void __real_sndVolume(u8, u16, u8);
-SND_VOICEID __real_sndFXStartEx(SND_FXID, u8, u8, u8);
-BOOL __real_sndFXCtrl(SND_VOICEID, u8, u8);
-BOOL __real_sndFXKeyOff(SND_VOICEID);
-SND_SEQID __real_sndSeqPlayEx(SND_GROUPID, SND_SONGID, void*, SND_PLAYPARA*, u8);
-void __real_sndSeqStop(SND_SEQID);
-void __real_sndSeqContinue(SND_SEQID);
-void __real_sndSeqVolume(u8, u16, SND_SEQID, u8);
-SND_VOICEID __real_sndAddEmitter(SND_EMITTER*, SND_FVECTOR*, SND_FVECTOR*, f32, f32, u32, SND_FXID, u8, u8, void*);
-BOOL __real_s3dSetListener(SND_LISTENER*, SND_FVECTOR*, SND_FVECTOR*, SND_FVECTOR*, SND_FVECTOR*, f32, f32, f32, u32,
-                           u8, void*);
-BOOL __real_s3dUpdateListener(SND_LISTENER*, SND_FVECTOR*, SND_FVECTOR*, SND_FVECTOR*, SND_FVECTOR*, u8, void*);
-
-// The audible copy.
-s32 aud_sndInit(u8, u8, u8, u8, u32, u32);
-void aud_sndQuit(void);
-BOOL aud_sndIsInstalled(void);
-void aud_sndSetHooks(SND_HOOKS*);
-void aud_sndSetSampleDataUploadCallback(ARAMUploadCallback, u32);
-BOOL aud_sndPushGroup(void*, SND_GROUPID, void*, void*, void*);
-void aud_sndSetAuxProcessingCallbacks(u8, SND_AUX_CALLBACK, void*, u8, SND_SEQID, SND_AUX_CALLBACK, void*, u8,
-                                      SND_SEQID);
-BOOL aud_sndAuxCallbackPrepareReverbHI(SND_AUX_REVERBHI*);
-BOOL aud_sndAuxCallbackUpdateSettingsReverbHI(SND_AUX_REVERBHI*);
-void aud_sndAuxCallbackReverbHI(u8, SND_AUX_INFO*, void*);
-void aud_sndOutputMode(u32);
-void aud_sndMasterVolume(u8, u16, u8, u8);
-void aud_sndVolume(u8, u16, u8);
-SND_VOICEID aud_sndFXStartEx(SND_FXID, u8, u8, u8);
-BOOL aud_sndFXCtrl(SND_VOICEID, u8, u8);
-BOOL aud_sndFXKeyOff(SND_VOICEID);
-SND_SEQID aud_sndSeqPlayEx(SND_GROUPID, SND_SONGID, void*, SND_PLAYPARA*, u8);
-BOOL aud_sndSeqGetValid(SND_SEQID);
-void aud_sndSeqStop(SND_SEQID);
-void aud_sndSeqContinue(SND_SEQID);
-void aud_sndSeqVolume(u8, u16, SND_SEQID, u8);
-SND_VOICEID aud_sndAddEmitter(SND_EMITTER*, SND_FVECTOR*, SND_FVECTOR*, f32, f32, u32, SND_FXID, u8, u8, void*);
-BOOL aud_sndCheckEmitter(SND_EMITTER*);
-BOOL aud_s3dSetListener(SND_LISTENER*, SND_FVECTOR*, SND_FVECTOR*, SND_FVECTOR*, SND_FVECTOR*, f32, f32, f32, u32, u8,
-                        void*);
-BOOL aud_s3dUpdateListener(SND_LISTENER*, SND_FVECTOR*, SND_FVECTOR*, SND_FVECTOR*, SND_FVECTOR*, u8, void*);
-extern f32 (*aud_VaskHook_SoundVolumeScale)(int is_effect);
-
-bool aud_sndPCSetSynchronization(SND_PC_SYNC_FUNC, SND_PC_SYNC_FUNC);
-void aud_sndPCSetHostAllocator(SND_PC_ALLOC, SND_PC_FREE);
-bool aud_sndPCOpenAudio(const SND_PC_CONFIG*, SND_PC_CONFIG*);
-bool aud_sndPCStartAudio(void);
-void aud_sndPCStopAudio(void);
-void aud_sndPCSetMasterGain(float);
-void aud_sndPCSetPlaybackSpeed(float);
-void aud_sndPCSetManualRender(bool);
-bool aud_sndPCRenderManual(uint32_t);
-}
 
 namespace {
 
@@ -130,6 +65,19 @@ int s_log = -1;
 void* aud_alloc(size_t n) { return pc_lowmem_alloc(n); }
 void aud_free(void* p) { pc_lowmem_free(p); }
 SND_HOOKS s_aud_hooks{aud_alloc, aud_free};
+
+// The copy's notes: only a push that fails is worth a line.
+void aud_note_push(u16 gid, int ok, int, int) {
+  if (!ok) fprintf(stderr, "[sound_split] the audible copy could not push group %u\n", gid);
+}
+const SND_NOTES kAudNotes = {
+    .push = aud_note_push,
+    .outputMode = nullptr,
+    .reverb = nullptr,
+    .fxStart = nullptr,
+    .volume = nullptr,
+    .fxFail = nullptr,
+};
 
 bool split_log() {
   if (s_log < 0) {
@@ -304,6 +252,10 @@ int pc_sound_split_open(void) {
             "Normal tempo\" then lets the game's waits on sounds linger at speed\n");
     return 0;
   }
+  // The copy decodes the game's own buffers: it knows their sizes as the game instance does.
+  aud_sndPCRegisterHardware();
+  (void)aud_sndPCAddBlockSizeLookup(salPCBlockSize);
+  aud_sndSetNotes(&kAudNotes);
   (void)aud_sndPCSetSynchronization(pc_os_audio_enter, pc_os_audio_leave);
   aud_sndPCSetHostAllocator(pc_lowmem_alloc, pc_lowmem_free);
   const SND_PC_CONFIG wanted{32000, 2};

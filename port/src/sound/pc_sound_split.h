@@ -22,4 +22,10 @@ void pc_sound_split_reset(void);
 
 #ifdef __cplusplus
 }
+
+#include "kaisyn/split.h"
+
+// The game's wrapped calls land here (see kaisyn/split.h).
+#define PC_SOUND_SPLIT_DECLARE_WRAP(name) extern "C" decltype(name) __wrap_##name;
+KAISYN_SPLIT_CALLS(PC_SOUND_SPLIT_DECLARE_WRAP)
 #endif

@@ -4,7 +4,6 @@
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <atomic>
 
@@ -276,7 +275,7 @@ void hand_over_to_real_time() {
   // No exit handlers run after this, so nothing else would flush the exit line.
   fflush(stdout);
   fflush(stderr);
-  _exit(0);
+  _Exit(0);
 }
 
 void apply_draw_blocking() {

@@ -1,6 +1,6 @@
 // The high-quality reverb of the aux buses: per channel three combs, three all-passes, a
 // low-pass and an optional pre-delay, at a sample rate taken as 32,000 Hz.
-#include "kaisyn/hw.h"
+#include "kaisyn/hardware.h"
 #include "kaisyn/synth.h"
 
 #include <math.h>
@@ -82,7 +82,7 @@ static BOOL create(_SND_REVHI_WORK* rv, f32 coloration, f32 time, f32 mix, f32 d
 
 BOOL ReverbHICreate(_SND_REVHI_WORK* rev, f32 coloration, f32 time, f32 mix, f32 damping, f32 preDelay,
                     f32 crosstalk) {
-  pc_kaisyn_note_reverb("create", coloration, time, mix, damping, preDelay, crosstalk);
+  if (salNotes.reverb != nullptr) salNotes.reverb("create", coloration, time, mix, damping, preDelay, crosstalk);
   if (!in_range(coloration, time, mix, damping, preDelay, crosstalk)) return 0;
   return create(rev, coloration, time, mix, damping, preDelay, crosstalk);
 }
@@ -131,14 +131,21 @@ struct LineCursor {
 
 // Every line feeds back only into itself, through at least its own delay, so the block
 // runs one stage at a time over all 160 samples: the same arithmetic in the same order
-// per sample, without the chain of calls and reloads between stages.
-static void comb_block(_SND_REVHI_DELAYLINE* dl, f32 coef, const f32* in, f32* sum) {
-  LineCursor c(dl);
+// per sample, without the chain of calls and reloads between stages. The three combs of a
+// channel run side by side, each sum still taken in comb order.
+static void comb_blocks(_SND_REVHI_DELAYLINE* dl, const f32* coef, const f32* in, f32* sum) {
+  LineCursor c0(&dl[0]);
+  LineCursor c1(&dl[1]);
+  LineCursor c2(&dl[2]);
   for (int i = 0; i < 160; ++i) {
-    c.last = c.step(coef * c.last + in[i]);
-    sum[i] += c.last;
+    c0.last = c0.step(coef[0] * c0.last + in[i]);
+    c1.last = c1.step(coef[1] * c1.last + in[i]);
+    c2.last = c2.step(coef[2] * c2.last + in[i]);
+    sum[i] = ((0.0f + c0.last) + c1.last) + c2.last;
   }
-  c.store(dl);
+  c0.store(&dl[0]);
+  c1.store(&dl[1]);
+  c2.store(&dl[2]);
 }
 
 static void all_pass_block(_SND_REVHI_DELAYLINE* dl, f32 g, const f32* in, f32* out) {
@@ -152,12 +159,9 @@ static void all_pass_block(_SND_REVHI_DELAYLINE* dl, f32 g, const f32* in, f32* 
   a.store(dl);
 }
 
-static void HandleReverb(s32* sptr, _SND_REVHI_WORK* rv, s32 k) {
+// A channel's input through its pre-delay, combs and first two all-passes, into s.
+static void reverb_front(const s32* sptr, _SND_REVHI_WORK* rv, s32 k, f32* s) {
   const f32 g = rv->allPassCoeff;
-  const f32 w = rv->level * 0.6f;
-  _SND_REVHI_DELAYLINE* c = &rv->C[3 * k];
-  _SND_REVHI_DELAYLINE* ap = &rv->AP[3 * k];
-  const f32* coef = &rv->combCoef[3 * k];
   f32* pre = rv->preDelayLine[k];
   f32 d[160];
   if (rv->preDelayTime > 0 && pre != nullptr) {
@@ -172,20 +176,36 @@ static void HandleReverb(s32* sptr, _SND_REVHI_WORK* rv, s32 k) {
   } else {
     for (int i = 0; i < 160; ++i) d[i] = (f32)sptr[i];
   }
-  f32 s[160];
-  for (int i = 0; i < 160; ++i) s[i] = 0.0f;
-  for (int j = 0; j < 3; ++j) comb_block(&c[j], coef[j], d, s);
+  comb_blocks(&rv->C[3 * k], &rv->combCoef[3 * k], d, s);
   f32 y[160];
-  all_pass_block(&ap[0], g, s, y);
-  all_pass_block(&ap[1], g, y, s);
+  all_pass_block(&rv->AP[3 * k], g, s, y);
+  all_pass_block(&rv->AP[3 * k + 1], g, y, s);
+}
+
+// The low-pass of the three channels side by side (each its own recursion).
+static void reverb_lowpass(_SND_REVHI_WORK* rv, f32 (*s)[160]) {
   const f32 damping = rv->damping;
-  f32 lp = rv->lpLastout[k];
+  f32 lp0 = rv->lpLastout[0];
+  f32 lp1 = rv->lpLastout[1];
+  f32 lp2 = rv->lpLastout[2];
   for (int i = 0; i < 160; ++i) {
-    lp = damping * lp + s[i] * 0.3f;
-    s[i] = lp;
+    lp0 = damping * lp0 + s[0][i] * 0.3f;
+    lp1 = damping * lp1 + s[1][i] * 0.3f;
+    lp2 = damping * lp2 + s[2][i] * 0.3f;
+    s[0][i] = lp0;
+    s[1][i] = lp1;
+    s[2][i] = lp2;
   }
-  rv->lpLastout[k] = lp;
-  all_pass_block(&ap[2], g, s, y);
+  rv->lpLastout[0] = lp0;
+  rv->lpLastout[1] = lp1;
+  rv->lpLastout[2] = lp2;
+}
+
+// The last all-pass and the wet and dry mix back into the channel.
+static void reverb_back(s32* sptr, _SND_REVHI_WORK* rv, s32 k, const f32* s) {
+  const f32 w = rv->level * 0.6f;
+  f32 y[160];
+  all_pass_block(&rv->AP[3 * k + 2], rv->allPassCoeff, s, y);
   for (int i = 0; i < 160; ++i) {
     const f32 x = (f32)sptr[i];
     sptr[i] = (s32)(y[i] * w + x * (0.6f - w));
@@ -195,9 +215,11 @@ static void HandleReverb(s32* sptr, _SND_REVHI_WORK* rv, s32 k) {
 void ReverbHICallback(s32* left, s32* right, s32* surround, _SND_REVHI_WORK* rv) {
   if (rv->C[0].inputs == nullptr) return;
   if (rv->crosstalk != 0.0f) DoCrossTalk(left, right, rv->crosstalk);
-  HandleReverb(left, rv, 0);
-  HandleReverb(right, rv, 1);
-  HandleReverb(surround, rv, 2);
+  s32* const channel[3] = {left, right, surround};
+  f32 s[3][160];
+  for (int k = 0; k < 3; ++k) reverb_front(channel[k], rv, k, s[k]);
+  reverb_lowpass(rv, s);
+  for (int k = 0; k < 3; ++k) reverb_back(channel[k], rv, k, s[k]);
 }
 
 BOOL sndAuxCallbackPrepareReverbHI(SND_AUX_REVERBHI* rev) {

@@ -1,6 +1,6 @@
 // Installing a sound group into the registries, and starting a song of an installed
 // group.
-#include "kaisyn/hw.h"
+#include "kaisyn/hardware.h"
 #include "kaisyn/synth.h"
 #include "pelorin/os_interrupt.h"
 
@@ -52,6 +52,7 @@ typedef struct GSTACK {
   GROUP_DATA* gAddr;
   SDIR_DATA* sdirAddr;
   void* prjAddr;
+  u32 prjBytes;  // of the native project
 } GSTACK;
 
 static GSTACK dataGroupStack[128];
@@ -64,40 +65,52 @@ void dataInitStack(void) { dataGroupStackNum = 0; }
 void dataInit(u32 smpBase, u32 smpLength) {
   (void)smpBase;
   dataResetRegistries();
-  hwInitSampleMem(0, smpLength);
+  salHw->initSampleMem(0, smpLength);
 }
 
-void dataExit(void) { hwExitSampleMem(); }
+void dataExit(void) { salHw->exitSampleMem(); }
 
-// The body of the record with this id in one pool section, or null.
-static void* pool_find(void* pool, u32 sectionOffset, u16 id, u16 idMask) {
+// The record with this id in one pool section, or null; its body follows it.
+static KaisynPoolEntry* pool_find(void* pool, u32 sectionOffset, u16 id, u16 idMask) {
   if (pool == nullptr || sectionOffset == 0) return nullptr;
   u8* p = (u8*)pool + sectionOffset;
   for (u32 guard = 0; guard < 0x10000; ++guard) {
-    const KaisynPoolEntry* e = (const KaisynPoolEntry*)p;
+    KaisynPoolEntry* e = (KaisynPoolEntry*)p;
     if (e->nextOffset == 0xFFFFFFFFu || e->nextOffset < sizeof(KaisynPoolEntry)) return nullptr;
-    if ((e->id & idMask) == (id & idMask)) return p + sizeof(KaisynPoolEntry);
+    if ((e->id & idMask) == (id & idMask)) return e;
     p += e->nextOffset;
   }
   return nullptr;
+}
+
+static void* body_of(KaisynPoolEntry* e) { return e != nullptr ? (void*)(e + 1) : nullptr; }
+
+// A table record's bytes after its head: its stride less the padding the decoder noted.
+static u32 table_bytes(const KaisynPoolEntry* e) {
+  if (e->nextOffset < sizeof(KaisynPoolEntry) + e->reserved) return 0;
+  return e->nextOffset - e->reserved - (u32)sizeof(KaisynPoolEntry);
 }
 
 static void InsertData(u16 id, void* pool, u32 dataType, u32 remove) {
   const KaisynPoolData* h = (const KaisynPoolData*)pool;
   switch (dataType) {
     case DATA_MACRO:
-      if (remove) dataRemoveMacro(id);
-      else dataInsertMacro(id, h != nullptr ? pool_find(pool, h->macroOffset, id, 0xFFFF) : nullptr);
+      if (remove) {
+        dataRemoveMacro(id);
+      } else {
+        KaisynPoolEntry* e = h != nullptr ? pool_find(pool, h->macroOffset, id, 0xFFFF) : nullptr;
+        dataInsertMacro(id, body_of(e), e != nullptr ? (e->nextOffset - (u32)sizeof(KaisynPoolEntry)) / 8 : 0);
+      }
       break;
     case DATA_SAMPLE:
-      if (remove) dataRemoveSampleReference(id);
-      else dataAddSampleReference(id);
+      if (remove) salHw->removeSampleReference(id);
+      else salHw->addSampleReference(id);
       break;
     case DATA_KEYMAP:
       if (remove) {
         dataRemoveKeymap((u16)(id | 0x4000));
       } else {
-        void* body = h != nullptr ? pool_find(pool, h->keymapOffset, id, 0x3FFF) : nullptr;
+        void* body = h != nullptr ? body_of(pool_find(pool, h->keymapOffset, id, 0x3FFF)) : nullptr;
         if (body != nullptr) dataInsertKeymap((u16)(id | 0x4000), body);
       }
       break;
@@ -105,7 +118,7 @@ static void InsertData(u16 id, void* pool, u32 dataType, u32 remove) {
       if (remove) {
         dataRemoveLayer((u16)(id | 0x8000));
       } else {
-        u8* body = h != nullptr ? (u8*)pool_find(pool, h->layerOffset, id, 0x3FFF) : nullptr;
+        u8* body = h != nullptr ? (u8*)body_of(pool_find(pool, h->layerOffset, id, 0x3FFF)) : nullptr;
         if (body != nullptr) dataInsertLayer((u16)(id | 0x8000), body + 4, (u16) * (u32*)body);
       }
       break;
@@ -113,8 +126,8 @@ static void InsertData(u16 id, void* pool, u32 dataType, u32 remove) {
       if (remove) {
         dataRemoveCurve(id);
       } else {
-        void* body = h != nullptr ? pool_find(pool, h->curveOffset, id, 0xFFFF) : nullptr;
-        if (body != nullptr) dataInsertCurve(id, body);
+        KaisynPoolEntry* e = h != nullptr ? pool_find(pool, h->curveOffset, id, 0xFFFF) : nullptr;
+        if (e != nullptr) dataInsertCurve(id, body_of(e), table_bytes(e));
       }
       break;
     default:
@@ -140,6 +153,10 @@ static void insert_list(void* prj, u32 off, void* pool, u32 dataType) {
   }
 }
 
+static void note_push(u16 gid, int ok) {
+  if (salNotes.push != nullptr) salNotes.push(gid, ok, dataGroupStackNum, pc_kaisyn_fx_group_count());
+}
+
 static GROUP_DATA* find_group(void* prj, u16 gid) {
   u32 off = 0;
   for (u32 guard = 0; guard < 0x10000; ++guard) {
@@ -152,9 +169,10 @@ static GROUP_DATA* find_group(void* prj, u16 gid) {
 }
 
 BOOL sndPushGroup(void* prj_data, SND_GROUPID gid, void* samples, void* sdir, void* pool) {
-  if (!pc_kaisyn_decode_group(&prj_data, &pool, &sdir, samples)) {
+  u32 prjBytes = 0;
+  if (!salHw->decodeGroup(&prj_data, &pool, &sdir, samples, &prjBytes)) {
     // The decoder has said why; the push line still has to show the group as failed.
-    pc_kaisyn_note_push(gid, 0, dataGroupStackNum, pc_kaisyn_fx_group_count());
+    note_push(gid, 0);
     return 0;
   }
   GROUP_DATA* g = nullptr;
@@ -162,14 +180,15 @@ BOOL sndPushGroup(void* prj_data, SND_GROUPID gid, void* samples, void* sdir, vo
     g = find_group(prj_data, gid);
   }
   if (g == nullptr) {
-    pc_kaisyn_note_push(gid, 0, dataGroupStackNum, pc_kaisyn_fx_group_count());
+    note_push(gid, 0);
     return 0;
   }
   GSTACK* st = &dataGroupStack[dataGroupStackNum];
   st->gAddr = g;
   st->sdirAddr = (SDIR_DATA*)sdir;
   st->prjAddr = prj_data;
-  if (dataInsertSDir((SDIR_DATA*)sdir, hwTransAddr(samples))) {
+  st->prjBytes = prjBytes;
+  if (salHw->insertSDir((SDIR_DATA*)sdir, salHw->transAddr(samples))) {
     insert_list(prj_data, g->sampleOff, pool, DATA_SAMPLE);
   }
   insert_list(prj_data, g->macroOff, pool, DATA_MACRO);
@@ -180,14 +199,14 @@ BOOL sndPushGroup(void* prj_data, SND_GROUPID gid, void* samples, void* sdir, vo
     FX_DATA* fx = (FX_DATA*)((u8*)prj_data + g->data.fx.tableOff);
     dataInsertFX(gid, fx->fx, fx->num);
   }
-  hwSyncSampleMem();
+  salHw->syncSampleMem();
   ++dataGroupStackNum;
-  pc_kaisyn_note_push(gid, 1, dataGroupStackNum, pc_kaisyn_fx_group_count());
+  note_push(gid, 1);
   return 1;
 }
 
 void sndSetSampleDataUploadCallback(ARAMUploadCallback callback, u32 chunckSize) {
-  hwSetSaveSampleCallback(callback, chunckSize);
+  salHw->setSaveSampleCallback(callback, chunckSize);
 }
 
 u32 seqPlaySong(u16 sgid, u16 sid, void* arrfile, SND_PLAYPARA* para, u8 irq_call, u8 studio) {
@@ -199,18 +218,20 @@ u32 seqPlaySong(u16 sgid, u16 sid, void* arrfile, SND_PLAYPARA* para, u8 irq_cal
     u8* prj = (u8*)st->prjAddr;
     const GROUP_DATA* g = st->gAddr;
     const u32 groupOff = (u32)((u8*)g - prj);
-    const u32 end = g->nextOff;
+    // The last group's set-ups may run to the project's end without an end marker.
+    u32 end = st->prjBytes;
+    if (g->nextOff != 0xFFFFFFFFu && g->nextOff > groupOff && g->nextOff < end) end = g->nextOff;
     u32 off = g->data.song.midiSetupOff;
     for (u32 guard = 0; guard < 0x10000; ++guard, off += sizeof(MIDISETUP)) {
-      if (end != 0xFFFFFFFFu && end > groupOff && off + sizeof(MIDISETUP) > end) break;
+      if ((u64)off + sizeof(MIDISETUP) > end) break;
       MIDISETUP* ms = (MIDISETUP*)(prj + off);
       if (ms->songId == 0xFFFF) break;
       if (ms->songId != sid) continue;
       PAGE* norm = (PAGE*)(prj + g->data.song.normpageOff);
       PAGE* drum = (PAGE*)(prj + g->data.song.drumpageOff);
-      if (!irq_call) hwDisableIrq();
+      if (!irq_call) salHw->disableIrq();
       const u32 r = seqStartPlay(norm, drum, ms, arrfile, para, studio, sgid);
-      if (!irq_call) hwEnableIrq();
+      if (!irq_call) salHw->enableIrq();
       return r;
     }
     return 0xFFFFFFFFu;

@@ -1,7 +1,7 @@
 // The sequencer: plays up to eight songs, each walking its tracks, patterns and
 // controller streams in musical time and turning them into notes on the synth and
 // controller changes in the controller store.
-#include "kaisyn/hw.h"
+#include "kaisyn/hardware.h"
 #include "kaisyn/synth.h"
 #include "pelorin/os_interrupt.h"
 
@@ -647,7 +647,7 @@ static u32 GetPublicId(void) {
 
 u32 seqStartPlay(PAGE* norm, PAGE* drum, MIDISETUP* midiSetup, void* song, SND_PLAYPARA* para, u8 studio, u16 sgid) {
   if (seqFreeRoot == nullptr) return 0xFFFFFFFFu;
-  const u8* data = (const u8*)salPCAcquireSong(song);
+  const u8* data = (const u8*)salHw->acquireSong(song);
   if (data == nullptr) {
     fprintf(stderr, "[kaisyn] song of group %u could not be read: it does not start\n", (unsigned)sgid);
     return 0xFFFFFFFFu;
@@ -752,7 +752,7 @@ u32 seqStartPlay(PAGE* norm, PAGE* drum, MIDISETUP* midiSetup, void* song, SND_P
 // Every song start acquired its decoded arrangement from the back end's cache; the
 // song's end or stop gives it back so that the cache does not grow with every play.
 static void release_song(SEQ_INSTANCE* s) {
-  if (s->arrbase != nullptr) salPCReleaseSong((void*)s->arrbase);
+  if (s->arrbase != nullptr) salHw->releaseSong((void*)s->arrbase);
   s->arrbase = nullptr;
 }
 

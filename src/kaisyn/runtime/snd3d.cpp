@@ -1,6 +1,6 @@
 // 3D sound: emitters placed in the world and listeners become effect voices with volume,
 // panning, surround panning and doppler.
-#include "kaisyn/hw.h"
+#include "kaisyn/hardware.h"
 #include "kaisyn/synth.h"
 
 #include <math.h>
@@ -370,14 +370,14 @@ SND_VOICEID sndAddEmitterEx(SND_EMITTER* em, SND_FVECTOR* pos, SND_FVECTOR* dir,
                             SND_FXID fxid, u32 groupid, u8 maxVol, u8 minVol, void* room, SND_PARAMETER_INFO* para,
                             u8 studio) {
   if (!sndActive) return SND_ID_ERROR;
-  hwDisableIrq();
+  salHw->disableIrq();
   if (em != nullptr) {
     fill_emitter(em, pos, dir, maxDis, comp, flags, fxid, groupid, maxVol, minVol, room, para, studio);
     em->prev = nullptr;
     em->next = s3dEmitterRoot;
     if (s3dEmitterRoot != nullptr) s3dEmitterRoot->prev = em;
     s3dEmitterRoot = em;
-    hwEnableIrq();
+    salHw->enableIrq();
     return SND_ID_ERROR;
   }
   SND_EMITTER* one = &s3dOneShot;
@@ -397,7 +397,7 @@ SND_VOICEID sndAddEmitterEx(SND_EMITTER* em, SND_FVECTOR* pos, SND_FVECTOR* dir,
       SetFXParameters(one, vol, xPan, zPan, doppler);
     }
   }
-  hwEnableIrq();
+  salHw->enableIrq();
   return vid;
 }
 
@@ -442,7 +442,7 @@ static void fill_listener(SND_LISTENER* li, SND_FVECTOR* pos, SND_FVECTOR* dir, 
 BOOL sndAddListenerEx(SND_LISTENER* li, SND_FVECTOR* pos, SND_FVECTOR* dir, SND_FVECTOR* heading, SND_FVECTOR* up,
                       f32 front_sur, f32 back_sur, f32 soundSpeed, f32 volPosOffset, u32 flags, u8 vol, void* room) {
   if (!sndActive || li == nullptr) return 0;
-  hwDisableIrq();
+  salHw->disableIrq();
   li->prev = nullptr;
   li->next = s3dListenerRoot;
   if (s3dListenerRoot != nullptr) s3dListenerRoot->prev = li;
@@ -454,7 +454,7 @@ BOOL sndAddListenerEx(SND_LISTENER* li, SND_FVECTOR* pos, SND_FVECTOR* dir, SND_
   li->soundSpeed = soundSpeed;
   li->volPosOff = volPosOffset;
   fill_listener(li, pos, dir, heading, up, vol);
-  hwEnableIrq();
+  salHw->enableIrq();
   return 1;
 }
 
@@ -466,10 +466,10 @@ BOOL s3dSetListener(SND_LISTENER* li, SND_FVECTOR* pos, SND_FVECTOR* dir, SND_FV
 BOOL s3dUpdateListener(SND_LISTENER* li, SND_FVECTOR* pos, SND_FVECTOR* dir, SND_FVECTOR* heading, SND_FVECTOR* up,
                        u8 vol, void* room) {
   if (!sndActive || li == nullptr) return 0;
-  hwDisableIrq();
+  salHw->disableIrq();
   li->room = room;
   fill_listener(li, pos, dir, heading, up, vol);
-  hwEnableIrq();
+  salHw->enableIrq();
   return 1;
 }
 

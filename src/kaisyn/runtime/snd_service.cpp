@@ -1,11 +1,11 @@
-// Engine services: random numbers, the sine table, binary search, time conversion and
-// the engine's memory entry points.
-#include "kaisyn/hw.h"
+// Engine services: random numbers, the sine table, binary search, time conversion, the
+// engine's memory entry points and the host's notes.
 #include "kaisyn/synth.h"
 #include "pelorin/os_interrupt.h"
 
 #include <math.h>
 #include <stdint.h>
+#include <stdlib.h>
 
 extern "C" {
 
@@ -78,6 +78,15 @@ void sndConvertTicks(u32* time, SYNTH_VOICE* svoice) {
   }
   *time = (((*time << 16) / tps) * 1000u) >> 5;
 }
+
+SND_HOOKS salHooks = {malloc, free};
+SND_NOTES salNotes;
+
+void sndSetHooks(SND_HOOKS* hooks) {
+  if (hooks != nullptr) salHooks = *hooks;
+}
+
+void sndSetNotes(const SND_NOTES* notes) { salNotes = notes != nullptr ? *notes : SND_NOTES{}; }
 
 void* salMalloc(u32 len) {
   if (salHooks.malloc == nullptr) {

@@ -1,33 +1,33 @@
 // The flat interface through which the game reaches the synth and the sequencer. Each
 // call takes the engine lock around its work.
-#include "kaisyn/hw.h"
+#include "kaisyn/hardware.h"
 #include "kaisyn/synth.h"
 
 extern "C" {
 
 SND_VOICEID sndFXStartEx(SND_FXID fid, u8 vol, u8 pan, u8 studio) {
-  hwDisableIrq();
+  salHw->disableIrq();
   const u32 itd = synthITDDefault[studio & 7].sfx;
   const SND_VOICEID vid = synthFXStart(fid, vol, pan, studio, itd);
-  hwEnableIrq();
+  salHw->enableIrq();
   if (vid == SND_ID_ERROR) {
-    pc_kaisyn_note_fx_fail(fid, dataGetFX(fid) != nullptr);
+    if (salNotes.fxFail != nullptr) salNotes.fxFail(fid, dataGetFX(fid) != nullptr);
   }
-  pc_kaisyn_note_fx_start(fid, vol, pan, studio, vid);
+  if (salNotes.fxStart != nullptr) salNotes.fxStart(fid, vol, pan, studio, vid);
   return vid;
 }
 
 BOOL sndFXCtrl(SND_VOICEID vid, u8 ctrl, u8 value) {
-  hwDisableIrq();
+  salHw->disableIrq();
   const BOOL r = synthFXSetCtrl(vid, ctrl, value);
-  hwEnableIrq();
+  salHw->enableIrq();
   return r;
 }
 
 BOOL sndFXKeyOff(SND_VOICEID vid) {
-  hwDisableIrq();
+  salHw->disableIrq();
   const BOOL r = synthSendKeyOff(vid);
-  hwEnableIrq();
+  salHw->enableIrq();
   return r;
 }
 
@@ -38,50 +38,50 @@ SND_VOICEID sndFXCheck(SND_VOICEID vid) {
 void sndSetReceiveMessageCallback(SND_MESSAGE_CALLBACK callback) { synthMessageCallback = callback; }
 
 void sndVolume(u8 volume, u16 time, u8 volgroup) {
-  pc_kaisyn_note_volume("group", volume, time, volgroup, 0);
-  hwDisableIrq();
+  if (salNotes.volume != nullptr) salNotes.volume("group", volume, time, volgroup, 0);
+  salHw->disableIrq();
   synthVolume(volume, time, volgroup, 0, 0xFFFFFFFFu);
-  hwEnableIrq();
+  salHw->enableIrq();
 }
 
 void sndMasterVolume(u8 volume, u16 time, u8 music, u8 fx) {
-  pc_kaisyn_note_volume("master", volume, time, music, fx);
-  hwDisableIrq();
+  if (salNotes.volume != nullptr) salNotes.volume("master", volume, time, music, fx);
+  salHw->disableIrq();
   if (music) synthVolume(volume, time, 21, 0, 0xFFFFFFFFu);
   if (fx) synthVolume(volume, time, 22, 0, 0xFFFFFFFFu);
-  hwEnableIrq();
+  salHw->enableIrq();
 }
 
 void sndOutputMode(u32 output) {
-  pc_kaisyn_note_output_mode(output);
+  if (salNotes.outputMode != nullptr) salNotes.outputMode(output);
   u32 flags = synthFlags;
   switch (output) {
     case 0:
       flags = (flags | 1) & ~2u;
-      hwDisableHRTF();
+      salHw->disableHRTF();
       break;
     case 1:
       flags &= ~3u;
-      hwDisableHRTF();
+      salHw->disableHRTF();
       break;
     case 2:
       flags = (flags | 2) & ~1u;
-      hwDisableHRTF();
+      salHw->disableHRTF();
       break;
     default:
       return;
   }
   if (flags == synthFlags) return;
-  hwDisableIrq();
+  salHw->disableIrq();
   synthFlags = flags;
   for (u32 i = 0; i < synthInfo.voiceNum; ++i) synthVoice[i].cFlags |= SYNTH_FLAG_PANCHANGED;
   streamOutputModeChanged();
-  hwEnableIrq();
+  salHw->enableIrq();
 }
 
 void sndSetAuxProcessingCallbacks(u8 studio, SND_AUX_CALLBACK auxA, void* userA, u8 midiA, SND_SEQID seqIDA,
                                   SND_AUX_CALLBACK auxB, void* userB, u8 midiB, SND_SEQID seqIDB) {
-  hwDisableIrq();
+  salHw->disableIrq();
   if (auxA != nullptr) {
     const u8 set = midiA != 0xFF ? (u8)seqGetPrivateId(seqIDA) : 0xFF;
     synthSetAuxCallback(studio, 0, auxA, userA, midiA, set);
@@ -94,40 +94,40 @@ void sndSetAuxProcessingCallbacks(u8 studio, SND_AUX_CALLBACK auxA, void* userA,
   } else {
     synthSetAuxCallback(studio, 1, nullptr, nullptr, 0xFF, 0xFF);
   }
-  hwSetAUXProcessingCallbacks(studio, auxA, userA, auxB, userB);
-  hwEnableIrq();
+  salHw->setAUXProcessingCallbacks(studio, auxA, userA, auxB, userB);
+  salHw->enableIrq();
 }
 
 BOOL sndSeqGetValid(SND_SEQID seqId) { return seqGetPrivateId(seqId) != 0xFFFFFFFFu; }
 
 void sndSeqStop(SND_SEQID seqId) {
-  hwDisableIrq();
+  salHw->disableIrq();
   seqPause(seqId);
-  hwEnableIrq();
+  salHw->enableIrq();
 }
 
 void sndSeqSpeed(SND_SEQID seqId, u16 speed) {
-  hwDisableIrq();
+  salHw->disableIrq();
   seqSpeed(seqId, speed);
-  hwEnableIrq();
+  salHw->enableIrq();
 }
 
 void sndSeqContinue(SND_SEQID seqId) {
-  hwDisableIrq();
+  salHw->disableIrq();
   seqContinue(seqId);
-  hwEnableIrq();
+  salHw->enableIrq();
 }
 
 void sndSeqMute(SND_SEQID seqId, u32 mask1, u32 mask2) {
-  hwDisableIrq();
+  salHw->disableIrq();
   seqMute(seqId, mask1, mask2);
-  hwEnableIrq();
+  salHw->enableIrq();
 }
 
 void sndSeqVolume(u8 volume, u16 time, SND_SEQID seqId, u8 mode) {
-  hwDisableIrq();
+  salHw->disableIrq();
   seqVolume(volume, time, seqId, mode);
-  hwEnableIrq();
+  salHw->enableIrq();
 }
 
 }  // extern "C"

@@ -1,6 +1,6 @@
 // Sample streams: a continuously refilled ring buffer of samples played on one reserved
 // voice without a macro.
-#include "kaisyn/hw.h"
+#include "kaisyn/hardware.h"
 #include "kaisyn/synth.h"
 
 #include <string.h>
@@ -78,22 +78,34 @@ static void output_pan(STREAM_INFO* si) {
 
 static void SetHWMix(STREAM_INFO* si) {
   const f32 k = VaskHook_SoundVolumeScale != nullptr ? VaskHook_SoundVolumeScale(0) : 1.0f;
-  hwSetVolume(si->voice, 0, (f32)si->vol / 127.0f * k, (u32)si->pan << 16, (u32)si->span << 16,
-              (f32)si->auxa / 127.0f * k, (f32)si->auxb / 127.0f * k);
+  salHw->setVolume(si->voice, 0, (f32)si->vol / 127.0f * k, (u32)si->pan << 16, (u32)si->span << 16,
+                   (f32)si->auxa / 127.0f * k, (f32)si->auxb / 127.0f * k);
 }
 
-static BOOL activate(u32 stid);
+static BOOL activate(u32 stid) {
+  const u32 i = GetPrivateIndex(stid);
+  if (i == 0xFFFFFFFFu) return 0;
+  STREAM_INFO* si = &streamInfo[i];
+  if (si->state != ST_ALLOCATED) return 1;
+  const u32 v = voiceBlock(si->prio);
+  if (v == 0xFFFFFFFFu) return 0;
+  si->voice = v;
+  si->last = 0;
+  si->state = ST_START;
+  if (si->nextStreamHandle != 0xFFFFFFFFu) return activate(si->nextStreamHandle);
+  return 1;
+}
 
 SND_STREAMID sndStreamAllocEx(u8 prio, void* buffer, u32 samples, u32 frq, u8 vol, u8 pan, u8 span, u8 auxa,
                               u8 auxb, u8 studio, u32 flags, SND_STREAM_UPDATE_CALLBACK updateFunction, u32 user,
                               SNDADPCMinfo* adpcmInfo) {
-  hwDisableIrq();
+  salHw->disableIrq();
   u32 i = 0;
   for (; i < stream_count(); ++i) {
     if (streamInfo[i].state == ST_FREE) break;
   }
   if (i >= stream_count()) {
-    hwEnableIrq();
+    salHw->enableIrq();
     return SND_ID_ERROR;
   }
   u32 id = nextPublicID == 0xFFFFFFFFu ? 0 : nextPublicID;
@@ -137,40 +149,26 @@ SND_STREAMID sndStreamAllocEx(u8 prio, void* buffer, u32 samples, u32 frq, u8 vo
   output_pan(si);
   si->nextStreamHandle = 0xFFFFFFFFu;
   si->state = ST_ALLOCATED;
-  si->hwStreamHandle = hwInitStream(si->bytes);
+  si->hwStreamHandle = salHw->initStream(si->bytes);
   if (si->hwStreamHandle == 0xFF) {
     si->state = ST_FREE;
-    hwEnableIrq();
+    salHw->enableIrq();
     return SND_ID_ERROR;
   }
   if (!(flags & SND_STREAM_INACTIVE) && !activate(id)) {
-    hwExitStream(si->hwStreamHandle);
+    salHw->exitStream(si->hwStreamHandle);
     si->state = ST_FREE;
-    hwEnableIrq();
+    salHw->enableIrq();
     return SND_ID_ERROR;
   }
-  hwEnableIrq();
+  salHw->enableIrq();
   return id;
 }
 
-static BOOL activate(u32 stid) {
-  const u32 i = GetPrivateIndex(stid);
-  if (i == 0xFFFFFFFFu) return 0;
-  STREAM_INFO* si = &streamInfo[i];
-  if (si->state != ST_ALLOCATED) return 1;
-  const u32 v = voiceBlock(si->prio);
-  if (v == 0xFFFFFFFFu) return 0;
-  si->voice = v;
-  si->last = 0;
-  si->state = ST_START;
-  if (si->nextStreamHandle != 0xFFFFFFFFu) return activate(si->nextStreamHandle);
-  return 1;
-}
-
 BOOL sndStreamActivate(SND_STREAMID stid) {
-  hwDisableIrq();
+  salHw->disableIrq();
   const BOOL r = activate(stid);
-  hwEnableIrq();
+  salHw->enableIrq();
   return r;
 }
 
@@ -187,9 +185,9 @@ static void deactivate(u32 stid) {
 }
 
 void sndStreamDeactivate(SND_STREAMID stid) {
-  hwDisableIrq();
+  salHw->disableIrq();
   deactivate(stid);
-  hwEnableIrq();
+  salHw->enableIrq();
 }
 
 static void free_stream(u32 stid, u32 depth) {
@@ -197,20 +195,20 @@ static void free_stream(u32 stid, u32 depth) {
   if (i == 0xFFFFFFFFu || depth > 64) return;
   STREAM_INFO* si = &streamInfo[i];
   deactivate(stid);
-  hwExitStream(si->hwStreamHandle);
+  salHw->exitStream(si->hwStreamHandle);
   const u32 linked = si->nextStreamHandle;
   si->state = ST_FREE;
   if (linked != 0xFFFFFFFFu) free_stream(linked, depth + 1);
 }
 
 void sndStreamFree(SND_STREAMID stid) {
-  hwDisableIrq();
+  salHw->disableIrq();
   free_stream(stid, 0);
-  hwEnableIrq();
+  salHw->enableIrq();
 }
 
 BOOL sndStreamMixParameterEx(SND_STREAMID stid, u8 vol, u8 pan, u8 span, u8 auxa, u8 auxb) {
-  hwDisableIrq();
+  salHw->disableIrq();
   u32 id = stid;
   BOOL any = 0;
   for (u32 guard = 0; id != 0xFFFFFFFFu && guard < 64; ++guard) {
@@ -227,7 +225,7 @@ BOOL sndStreamMixParameterEx(SND_STREAMID stid, u8 vol, u8 pan, u8 span, u8 auxa
     any = 1;
     id = si->nextStreamHandle;
   }
-  hwEnableIrq();
+  salHw->enableIrq();
   return any;
 }
 
@@ -240,22 +238,22 @@ static u32 byte_length(const STREAM_INFO* si, u32 samples) {
 }
 
 void sndStreamARAMUpdate(SND_STREAMID stid, u32 off1, u32 len1, u32 off2, u32 len2) {
-  hwDisableIrq();
+  salHw->disableIrq();
   const u32 i = GetPrivateIndex(stid);
   if (i != 0xFFFFFFFFu) {
     STREAM_INFO* si = &streamInfo[i];
     if (len1 != 0) {
-      hwFlushStream(si->buffer, byte_offset(si, off1), byte_length(si, len1), si->hwStreamHandle, nullptr, 0);
+      salHw->flushStream(si->buffer, byte_offset(si, off1), byte_length(si, len1), si->hwStreamHandle, nullptr, 0);
     }
     if (len2 != 0) {
-      hwFlushStream(si->buffer, byte_offset(si, off2), byte_length(si, len2), si->hwStreamHandle, nullptr, 0);
+      salHw->flushStream(si->buffer, byte_offset(si, off2), byte_length(si, len2), si->hwStreamHandle, nullptr, 0);
     }
     if (si->type == 1 && si->buffer != nullptr) {
       si->lastPSFromBuffer = *(const u8*)si->buffer;
-      if (si->voice != 0xFFFFFFFFu) hwSetStreamLoopPS(si->voice, si->lastPSFromBuffer);
+      if (si->voice != 0xFFFFFFFFu) salHw->setStreamLoopPS(si->voice, si->lastPSFromBuffer);
     }
   }
-  hwEnableIrq();
+  salHw->enableIrq();
 }
 
 void streamOutputModeChanged(void) {
@@ -285,11 +283,11 @@ void streamCorrectLoops(void) {}
 static void flush_range(STREAM_INFO* si, u32 from, u32 to) {
   const u32 end = to == 0 ? si->size : to;
   if (end > from) {
-    hwFlushStream(si->buffer, byte_offset(si, from), byte_length(si, end - from), si->hwStreamHandle, nullptr, 0);
+    salHw->flushStream(si->buffer, byte_offset(si, from), byte_length(si, end - from), si->hwStreamHandle, nullptr, 0);
   } else if (end < from) {
-    hwFlushStream(si->buffer, byte_offset(si, from), byte_length(si, si->size - from), si->hwStreamHandle, nullptr,
-                  0);
-    if (end != 0) hwFlushStream(si->buffer, 0, byte_length(si, end), si->hwStreamHandle, nullptr, 0);
+    salHw->flushStream(si->buffer, byte_offset(si, from), byte_length(si, si->size - from), si->hwStreamHandle, nullptr,
+                       0);
+    if (end != 0) salHw->flushStream(si->buffer, 0, byte_length(si, end), si->hwStreamHandle, nullptr, 0);
   }
 }
 
@@ -297,7 +295,7 @@ static void start_stream(STREAM_INFO* si) {
   SAMPLE_INFO smp;
   memset(&smp, 0, sizeof(smp));
   smp.info = si->frq | 0x40000000u;
-  smp.addr = hwGetStreamPlayBuffer(si->hwStreamHandle);
+  smp.addr = salHw->getStreamPlayBuffer(si->hwStreamHandle);
   smp.offset = 0;
   smp.length = si->size;
   smp.loop = 0;
@@ -305,24 +303,24 @@ static void start_stream(STREAM_INFO* si) {
   if (si->type == 1) {
     smp.compType = 4;
     smp.extraData = &si->adpcmInfo;
-    hwSetStreamLoopPS(si->voice, si->lastPSFromBuffer);
+    salHw->setStreamLoopPS(si->voice, si->lastPSFromBuffer);
     si->adpcmInfo.initialPS = si->adpcmInfo.loopPS = si->lastPSFromBuffer;
   } else {
     smp.compType = 2;
   }
-  hwInitSamplePlayback(si->voice, 0xFFFF, &smp, 1, 0xFFFFFFFFu, synthVoice[si->voice].id, 1, 1);
+  salHw->initSamplePlayback(si->voice, 0xFFFF, &smp, 1, 0xFFFFFFFFu, synthVoice[si->voice].id, 1, 1);
   const u32 mix = synthInfo.mixFrq != 0 ? synthInfo.mixFrq : 32000;
-  hwSetPitch(si->voice, (u16)(u32)((f32)si->frq / (f32)mix * 4096.0f));
+  salHw->setPitch(si->voice, (u16)(u32)((f32)si->frq / (f32)mix * 4096.0f));
   SetHWMix(si);
-  hwStart(si->voice, si->studio);
+  salHw->start(si->voice, si->studio);
   si->state = ST_PLAYING;
   if (!(si->flags & SND_STREAM_MANUALARAMUPD)) {
-    hwFlushStream(si->buffer, 0, si->bytes, si->hwStreamHandle, nullptr, 0);
+    salHw->flushStream(si->buffer, 0, si->bytes, si->hwStreamHandle, nullptr, 0);
   }
 }
 
 static void refill(STREAM_INFO* si) {
-  u32 p = hwGetPos(si->voice);
+  u32 p = salHw->getPos(si->voice);
   if (si->type == 1) p = (p / 14) * 14;
   if (p == si->last || si->updateFunction == nullptr) return;
   const u32 last = si->last;
@@ -341,7 +339,7 @@ static void refill(STREAM_INFO* si) {
     flush_range(si, last, now);
     if (si->type == 1 && si->buffer != nullptr) {
       si->lastPSFromBuffer = *(const u8*)si->buffer;
-      hwSetStreamLoopPS(si->voice, si->lastPSFromBuffer);
+      salHw->setStreamLoopPS(si->voice, si->lastPSFromBuffer);
     }
   }
   si->last = now;

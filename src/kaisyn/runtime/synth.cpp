@@ -1,7 +1,7 @@
 // The synth core: starting sounds on voices, the 32-slot millisecond job scheduler that
 // keeps each voice's pitch, volume, panning and key state up to date, the tempo table and
 // the hardware message handler.
-#include "kaisyn/hw.h"
+#include "kaisyn/hardware.h"
 #include "kaisyn/synth.h"
 
 #include <stdio.h>
@@ -109,7 +109,7 @@ static u32 do_voice_portamento(u8 key, u8 midi, u8 midiSet, u32 isMaster, u32* r
     if (sv->block || sv->id == 0xFFFFFFFFu || sv->midi != midi || sv->midiSet != midiSet) continue;
     if (sv->cFlags & SYNTH_FLAG_FIRSTRUN) anyStarting = true;
     const bool held = !(sv->cFlags & SYNTH_FLAG_KEYRELEASED) || (sv->cFlags & SYNTH_FLAG_PEDAL);
-    if (!(sv->cFlags & SYNTH_FLAG_PLAYING) || !held || !hwIsActive(i)) continue;
+    if (!(sv->cFlags & SYNTH_FLAG_PLAYING) || !held || !salHw->isActive(i)) continue;
     if (last == nullptr && (sv->cFlags & SYNTH_FLAG_FIRSTRUN) && (sv->cFlags & SYNTH_FLAG_LEGATO)) {
       *rejected = 1;
       return 0xFFFFFFFFu;
@@ -481,7 +481,7 @@ static void LowPrecisionHandler(SYNTH_VOICE* sv) {
   u64 hw = ((u64)((sv->sweepOff[0] + sv->sweepOff[1] + p) >> 16) * inpGetDoppler(sv)) >> 13;
   if (hw > 0xFFFF) hw = 0xFFFF;
   sv->curPitch = (u16)hw;
-  hwSetPitch(v, sv->curPitch);
+  salHw->setPitch(v, sv->curPitch);
 }
 
 static void EventHandler(SYNTH_VOICE* sv) {
@@ -490,11 +490,11 @@ static void EventHandler(SYNTH_VOICE* sv) {
   if (sv->cFlags & SYNTH_FLAG_STARTREQ) {
     sv->cFlags &= ~SYNTH_FLAG_STARTREQ;
     sv->cFlags |= SYNTH_FLAG_PLAYING;
-    hwStart(v, sv->studio);
+    salHw->start(v, sv->studio);
   }
   if ((sv->cFlags & SYNTH_FLAG_KEYOFFREQ) && (sv->cFlags & SYNTH_FLAG_PLAYING) && !(sv->cFlags & SYNTH_FLAG_PEDAL)) {
     sv->cFlags &= ~(SYNTH_FLAG_KEYOFFREQ | SYNTH_FLAG_PLAYING);
-    hwKeyOff((s32)v);
+    salHw->keyOff((s32)v);
     if ((sv->cFlags & SYNTH_FLAG_PITCHENV) && adsrRelease(&sv->pitchADSR) == 1) {
       sv->cFlags &= ~SYNTH_FLAG_PITCHENV;
     }
@@ -575,17 +575,17 @@ static void ZeroOffsetHandler(SYNTH_VOICE* sv) {
                      ((f32)inpGetReverb(sv) * l / 16383.0f) * (f32)sv->revVolScale / 127.0f +
                      (f32)inpGetPreAuxA(sv) * vol / 16383.0f;
     const f32 auxB = (f32)inpGetPostAuxB(sv) * l / 16383.0f + (f32)inpGetPreAuxB(sv) * vol / 16383.0f;
-    hwSetVolume(v, sv->volTable, l, sv->lastPan, sv->lastSPan, auxA, auxB);
+    salHw->setVolume(v, sv->volTable, l, sv->lastPan, sv->lastSPan, auxA, auxB);
   }
 
   if (sv->age != 0) {
     const u64 dec = (u64)elapsed * sv->ageSpeed;
     sv->age = dec >= sv->age ? 0 : (u32)(sv->age - dec);
-    hwSetPriority(v, ((u32)sv->prio << 24) | (sv->age >> 15));
+    salHw->setPriority(v, ((u32)sv->prio << 24) | (sv->age >> 15));
   }
 }
 
-static inline bool skip_idle(SYNTH_VOICE* sv) { return !hwIsActive(vnum(sv)) && sv->addr == nullptr; }
+static inline bool skip_idle(SYNTH_VOICE* sv) { return !salHw->isActive(vnum(sv)) && sv->addr == nullptr; }
 
 void synthHandle(u32 deltaTime) {
   if (synthInfo.numSamples == 0) return;
@@ -625,15 +625,15 @@ void synthHandle(u32 deltaTime) {
     SYNTH_VOICE* sv = &synthVoice[q->voice];
     if (sv->block || skip_idle(sv)) continue;
     ZeroOffsetHandler(sv);
-    job_queue(JOB_ZERO, q, (u8)((idx - hwGetTimeOffset() + 5) & 31));
+    job_queue(JOB_ZERO, q, (u8)((idx - salHw->getTimeOffset() + 5) & 31));
   }
 
   synthJobTableIndex = (u8)((idx + 1) & 31);
-  if (hwGetTimeOffset() == 0) {
+  if (salHw->getTimeOffset() == 0) {
     synthHandleFaders();
     synthHandleAuxFeed();
   }
-  hwFrameDone();
+  salHw->frameDone();
   synthRealTime += deltaTime;
 }
 
@@ -644,7 +644,7 @@ u32 synthHWMessageHandler(u32 mesg, u32 voiceID) {
   switch (mesg) {
     case 0:
       if (!sv->block) {
-        vsSampleEndNotify(hwGetVirtualSampleID(v));
+        vsSampleEndNotify(salHw->getVirtualSampleID(v));
         if (voiceID == sv->id) macSampleEndNotify(sv);
       }
       break;
@@ -654,7 +654,7 @@ u32 synthHWMessageHandler(u32 mesg, u32 voiceID) {
     case 2:
       return vsSampleStartNotify((u8)v);
     case 3:
-      vsSampleEndNotify(hwGetVirtualSampleID(v));
+      vsSampleEndNotify(salHw->getVirtualSampleID(v));
       break;
     default:
       break;
@@ -704,7 +704,7 @@ BOOL synthInit(u32 mixFrq, u32 numVoices) {
   memset(synthJobTable, 0, sizeof(synthJobTable));
   synthJobTableIndex = 0;
   for (u8& t : synthTrackVolume) t = 127;
-  hwSetMesgCallback(synthHWMessageHandler);
+  salHw->setMesgCallback(synthHWMessageHandler);
   return 1;
 }
 

@@ -1,6 +1,6 @@
 // Master faders of the 32 volume groups with their timed fades and pause volumes, and the
 // per-frame controller feed into the studios' aux effect callbacks.
-#include "kaisyn/hw.h"
+#include "kaisyn/hardware.h"
 #include "kaisyn/synth.h"
 
 extern "C" {
@@ -190,13 +190,13 @@ void synthHandleAuxFeed(void) {
 
 BOOL synthActivateStudio(u8 studio, u32 isMaster, SND_STUDIO_TYPE type) {
   if (studio >= 8) return 0;
-  hwDisableIrq();
+  salHw->disableIrq();
   synthSetAuxCallback(studio, 0, nullptr, nullptr, 0xFF, 0xFF);
   synthSetAuxCallback(studio, 1, nullptr, nullptr, 0xFF, 0xFF);
   synthITDDefault[studio].music = 0;
   synthITDDefault[studio].sfx = 0;
-  hwEnableIrq();
-  return hwActivateStudio(studio, isMaster, type);
+  salHw->enableIrq();
+  return salHw->activateStudio(studio, isMaster, type);
 }
 
 void synthDeactivateStudio(u8 studio) {
@@ -206,19 +206,19 @@ void synthDeactivateStudio(u8 studio) {
     if (sv->studio != studio) continue;
     if (sv->id != 0xFFFFFFFFu && sv->vidList != nullptr) {
       voiceKillSound(sv->vidList->vid);
-    } else if (hwIsActive(i)) {
-      hwOff((s32)i);
+    } else if (salHw->isActive(i)) {
+      salHw->off((s32)i);
     }
   }
-  hwDisableIrq();
+  salHw->disableIrq();
   synthSetAuxCallback(studio, 0, nullptr, nullptr, 0xFF, 0xFF);
   synthSetAuxCallback(studio, 1, nullptr, nullptr, 0xFF, 0xFF);
-  hwEnableIrq();
-  hwDeactivateStudio(studio);
+  salHw->enableIrq();
+  salHw->deactivateStudio(studio);
 }
 
-BOOL synthAddStudioInput(u8 studio, SND_STUDIO_INPUT* in_desc) { return hwAddInput(studio, in_desc); }
+BOOL synthAddStudioInput(u8 studio, SND_STUDIO_INPUT* in_desc) { return salHw->addInput(studio, in_desc); }
 
-BOOL synthRemoveStudioInput(u8 studio, SND_STUDIO_INPUT* in_desc) { return hwRemoveInput(studio, in_desc); }
+BOOL synthRemoveStudioInput(u8 studio, SND_STUDIO_INPUT* in_desc) { return salHw->removeInput(studio, in_desc); }
 
 }  // extern "C"

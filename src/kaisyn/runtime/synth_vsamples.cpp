@@ -1,6 +1,6 @@
 // Virtual samples: this system configures no virtual-sample buffers and no callback, so
 // every voice stays unmapped and the notifications only answer as an unmapped voice does.
-#include "kaisyn/hw.h"
+#include "kaisyn/hardware.h"
 #include "kaisyn/synth.h"
 
 extern "C" {
@@ -16,7 +16,7 @@ void vsInit(void) {
 }
 
 u32 vsSampleStartNotify(u8 voice) {
-  hwSetVirtualSampleLoopBuffer(voice, nullptr, 0);
+  salHw->setVirtualSampleLoopBuffer(voice, nullptr, 0);
   return 0xFFFFFFFFu;
 }
 

@@ -1,7 +1,7 @@
 // Registries of the installed sound data, found by 16-bit id: macros, keymaps, layers,
 // tables and effect groups. Entries are reference counted so that objects shared by
 // several groups are registered once.
-#include "kaisyn/hw.h"
+#include "kaisyn/hardware.h"
 #include "kaisyn/synth.h"
 #include "pelorin/os_interrupt.h"
 
@@ -14,6 +14,7 @@ typedef struct DataTabT {
   void* data;
   u16 id;
   u16 refCount;
+  u32 size;  // bytes of data
 } DataTabT;
 
 typedef struct LayerTabT {
@@ -32,6 +33,7 @@ typedef struct MacSubEntryT {
   void* data;
   u16 id;
   u16 refCount;
+  u32 steps;
 } MacSubEntryT;
 
 typedef struct FxGroupT {
@@ -73,40 +75,40 @@ static u32 lower_bound(const T* tab, u32 count, u16 id) {
 
 template <typename T>
 static u32 sorted_insert(T* tab, u16* count, u32 capacity, u16 id, const T& entry) {
-  hwDisableIrq();
+  salHw->disableIrq();
   const u32 i = lower_bound(tab, *count, id);
   if (i < *count && tab[i].id == id) {
     ++tab[i].refCount;
-    hwEnableIrq();
+    salHw->enableIrq();
     return 0;
   }
   if (*count >= capacity) {
-    hwEnableIrq();
+    salHw->enableIrq();
     return 0;
   }
   memmove(&tab[i + 1], &tab[i], (*count - i) * sizeof(T));
   tab[i] = entry;
   tab[i].refCount = 1;
   ++*count;
-  hwEnableIrq();
+  salHw->enableIrq();
   return 1;
 }
 
 template <typename T>
 static u32 sorted_remove(T* tab, u16* count, u16 id) {
-  hwDisableIrq();
+  salHw->disableIrq();
   const u32 i = lower_bound(tab, *count, id);
   if (i >= *count || tab[i].id != id) {
-    hwEnableIrq();
+    salHw->enableIrq();
     return 0;
   }
   if (--tab[i].refCount != 0) {
-    hwEnableIrq();
+    salHw->enableIrq();
     return 0;
   }
   memmove(&tab[i], &tab[i + 1], (*count - i - 1) * sizeof(T));
   --*count;
-  hwEnableIrq();
+  salHw->enableIrq();
   return 1;
 }
 
@@ -119,7 +121,7 @@ static T* sorted_find(T* tab, u32 count, u16 id) {
 extern "C" {
 
 u32 dataInsertKeymap(u16 cid, void* keymapdata) {
-  DataTabT e = {keymapdata, cid, 1};
+  DataTabT e = {keymapdata, cid, 1, 128 * sizeof(KEYMAP)};
   return sorted_insert(pc_kaisyn_keymapTab, &dataKeymapNum, 256, cid, e);
 }
 
@@ -128,8 +130,8 @@ u32 dataInsertLayer(u16 cid, void* layerdata, u16 size) {
   return sorted_insert(pc_kaisyn_layerTab, &dataLayerNum, 256, cid, e);
 }
 
-u32 dataInsertCurve(u16 cid, void* curvedata) {
-  DataTabT e = {curvedata, cid, 1};
+u32 dataInsertCurve(u16 cid, void* curvedata, u32 bytes) {
+  DataTabT e = {curvedata, cid, 1, bytes};
   return sorted_insert(pc_kaisyn_curveTab, &dataCurveNum, 2048, cid, e);
 }
 
@@ -137,9 +139,9 @@ u32 dataRemoveKeymap(u16 sid) { return sorted_remove(pc_kaisyn_keymapTab, &dataK
 u32 dataRemoveLayer(u16 sid) { return sorted_remove(pc_kaisyn_layerTab, &dataLayerNum, sid); }
 u32 dataRemoveCurve(u16 sid) { return sorted_remove(pc_kaisyn_curveTab, &dataCurveNum, sid); }
 
-u32 dataInsertMacro(u16 mid, void* macroaddr) {
+u32 dataInsertMacro(u16 mid, void* macroaddr, u32 steps) {
   if (mid >= 0x8000) return 0;
-  hwDisableIrq();
+  salHw->disableIrq();
   MacMainEntryT* block = &pc_kaisyn_macMainTab[mid >> 6];
   if (block->num == 0) {
     block->subTabIndex = dataMacTotal;
@@ -148,11 +150,11 @@ u32 dataInsertMacro(u16 mid, void* macroaddr) {
   const u32 i = lower_bound(sub, block->num, mid);
   if (i < block->num && sub[i].id == mid) {
     ++sub[i].refCount;
-    hwEnableIrq();
+    salHw->enableIrq();
     return 0;
   }
   if (dataMacTotal >= 4096) {
-    hwEnableIrq();
+    salHw->enableIrq();
     return 0;
   }
   const u32 at = block->subTabIndex + i;
@@ -160,19 +162,20 @@ u32 dataInsertMacro(u16 mid, void* macroaddr) {
   pc_kaisyn_macSubTab[at].data = macroaddr;
   pc_kaisyn_macSubTab[at].id = mid;
   pc_kaisyn_macSubTab[at].refCount = 1;
+  pc_kaisyn_macSubTab[at].steps = steps;
   const u16 start = block->subTabIndex;
   for (MacMainEntryT& b : pc_kaisyn_macMainTab) {
     if (&b != block && b.num != 0 && b.subTabIndex >= start) ++b.subTabIndex;
   }
   ++block->num;
   ++dataMacTotal;
-  hwEnableIrq();
+  salHw->enableIrq();
   return 1;
 }
 
 u32 dataRemoveMacro(u16 mid) {
   if (mid >= 0x8000) return 0;
-  hwDisableIrq();
+  salHw->disableIrq();
   MacMainEntryT* block = &pc_kaisyn_macMainTab[mid >> 6];
   MacSubEntryT* sub = &pc_kaisyn_macSubTab[block->subTabIndex];
   const u32 i = lower_bound(sub, block->num, mid);
@@ -186,21 +189,23 @@ u32 dataRemoveMacro(u16 mid) {
     --block->num;
     --dataMacTotal;
   }
-  hwEnableIrq();
+  salHw->enableIrq();
   return 0;
 }
 
-MSTEP* dataGetMacro(u16 mid) {
+MSTEP* dataGetMacro(u16 mid, u32* steps) {
   if (mid >= 0x8000) return nullptr;
   const MacMainEntryT* block = &pc_kaisyn_macMainTab[mid >> 6];
   if (block->num == 0) return nullptr;
   MacSubEntryT* e = sorted_find(&pc_kaisyn_macSubTab[block->subTabIndex], block->num, mid);
-  return e != nullptr ? (MSTEP*)e->data : nullptr;
+  if (e == nullptr) return nullptr;
+  if (steps != nullptr) *steps = e->steps;
+  return (MSTEP*)e->data;
 }
 
-void* dataGetCurve(u16 cid) {
+void* dataGetCurve(u16 cid, u32 bytes) {
   DataTabT* e = sorted_find(pc_kaisyn_curveTab, dataCurveNum, cid);
-  return e != nullptr ? e->data : nullptr;
+  return e != nullptr && e->size >= bytes ? e->data : nullptr;
 }
 
 KEYMAP* dataGetKeymap(u16 cid) {

@@ -1,6 +1,6 @@
 // The sound macro interpreter: per-voice macro state, the macro clock with its queue of
 // waiting macros, the step loop and the command set.
-#include "kaisyn/hw.h"
+#include "kaisyn/hardware.h"
 #include "kaisyn/synth.h"
 
 #include <stdio.h>
@@ -123,7 +123,7 @@ void macInit(void) {
   DebugMacroSteps = 0;
   for (u32 i = 0; i < synthInfo.voiceNum; ++i) {
     SYNTH_VOICE* sv = &synthVoice[i];
-    sv->addr = nullptr;
+    sv->addr = sv->endAddr = nullptr;
     sv->macState = 2;
     sv->loop = 0;
     sv->nextMacActive = sv->prevMacActive = nullptr;
@@ -138,6 +138,7 @@ static void update_trap_any(SYNTH_VOICE* sv) {
 static void fire_trap(SYNTH_VOICE* sv, u32 trap) {
   sv->addr = sv->trapEventAddr[trap];
   sv->curAddr = sv->trapEventCurAddr[trap];
+  sv->endAddr = sv->trapEventEndAddr[trap];
   sv->trapEventAddr[trap] = nullptr;
   sv->trapEventCurAddr[trap] = nullptr;
   update_trap_any(sv);
@@ -196,7 +197,7 @@ static u32 public_id_of(const SYNTH_VOICE* sv) {
 
 u32 macTranslateVolume(u32 volume, u16 curve) {
   if (curve == 0xFFFF) return volume;
-  const u8* c = (const u8*)dataGetCurve(curve);
+  const u8* c = (const u8*)dataGetCurve(curve, 128);
   if (c == nullptr) return volume;
   const u32 i = volume >> 16;
   if (i >= 127) return (u32)c[127] << 16;
@@ -206,8 +207,10 @@ u32 macTranslateVolume(u32 volume, u16 curve) {
 // Voice start.
 u32 macStart(u16 macid, u8 priority, u8 maxVoices, u16 allocId, u8 key, u8 vol, u8 panning, u8 midi,
              u8 midiSet, u8 section, u16 step, u16 trackid, u8 new_vid, u8 vGroup, u8 studio, u32 itd) {
-  MSTEP* macro = dataGetMacro(macid);
-  if (macro == nullptr) return 0xFFFFFFFFu;
+  u32 steps = 0;
+  MSTEP* macro = dataGetMacro(macid, &steps);
+  // A start step outside the macro is as if the macro were missing.
+  if (macro == nullptr || step >= steps) return 0xFFFFFFFFu;
   const u8 fx = key & 0x80;
   if (!fx) {
     const u16 p = seqGetMIDIPriority(midiSet, midi);
@@ -219,7 +222,7 @@ u32 macStart(u16 macid, u8 priority, u8 maxVoices, u16 allocId, u8 key, u8 vol, 
   if (sv->id != 0xFFFFFFFFu) vidRemoveVoiceReferences(sv);
   macMakeInactive(sv, 2);
   sv->cFlags = (sv->cFlags & SYNTH_FLAG_PLAYING) | SYNTH_FLAG_FIRSTRUN;
-  if (hwIsActive(v)) sv->cFlags |= SYNTH_FLAG_HWBUSY;
+  if (salHw->isActive(v)) sv->cFlags |= SYNTH_FLAG_HWBUSY;
   sv->wait = 0;
   if (fx) {
     sv->fxFlag = 1;
@@ -240,6 +243,7 @@ u32 macStart(u16 macid, u8 priority, u8 maxVoices, u16 allocId, u8 key, u8 vol, 
   sv->macroId = macid;
   sv->addr = macro;
   sv->curAddr = macro + step;
+  sv->endAddr = macro + steps;
   sv->age = 0x75300000u;
   sv->callStackEntryNum = 0;
   sv->callStackIndex = 0;
@@ -260,7 +264,7 @@ u32 macStart(u16 macid, u8 priority, u8 maxVoices, u16 allocId, u8 key, u8 vol, 
   voiceSetPriority(sv, priority);
   const u32 id = vidMakeNew(sv, new_vid);
   if (id == 0xFFFFFFFFu) {
-    if (hwIsActive(v)) hwBreak((s32)v);
+    if (salHw->isActive(v)) salHw->breakVoice((s32)v);
     voiceFree(sv);
     return 0xFFFFFFFFu;
   }
@@ -282,7 +286,7 @@ static bool do_wait(SYNTH_VOICE* sv, u32 w0, u32 w1) {
     sv->cFlags &= ~SYNTH_FLAG_WAITKEYOFF;
   }
   if (w0 & 0x1000000) {
-    if (!(sv->cFlags & SYNTH_FLAG_STARTREQ) && !hwIsActive(vnum(sv))) return true;
+    if (!(sv->cFlags & SYNTH_FLAG_STARTREQ) && !salHw->isActive(vnum(sv))) return true;
     sv->cFlags |= SYNTH_FLAG_WAITSAMPLEEND;
   } else {
     sv->cFlags &= ~SYNTH_FLAG_WAITSAMPLEEND;
@@ -332,15 +336,21 @@ static bool end_macro(SYNTH_VOICE* sv) {
   return false;
 }
 
+// Jump targets outside their macro count as missing: a jump to another macro is then not
+// taken, or ends the voice where a missing macro ends it; a jump within the macro ends it.
 static bool jump_if(SYNTH_VOICE* sv, bool cond, u16 macid, u16 step) {
   if (!cond) return true;
-  MSTEP* m = dataGetMacro(macid);
-  if (m != nullptr) {
+  u32 steps = 0;
+  MSTEP* m = dataGetMacro(macid, &steps);
+  if (m != nullptr && step < steps) {
     sv->addr = m;
     sv->curAddr = m + step;
+    sv->endAddr = m + steps;
   }
   return true;
 }
+
+static bool within(const SYNTH_VOICE* sv, u16 step) { return step < (u64)(sv->endAddr - sv->addr); }
 
 static u8 clamp_key(s32 k) { return (u8)(k < 0 ? 0 : (k > 127 ? 127 : k)); }
 
@@ -381,7 +391,7 @@ static s32 scaled_time_cents(s32 base, f32 factor, s32 scale) {
 static void mcmdStartSample(SYNTH_VOICE* sv, const MSTEP* s) {
   SAMPLE_INFO info;
   const u16 id = b12(s);
-  if (dataGetSample(id, &info) != 0) return;
+  if (salHw->getSample(id, &info) != 0) return;
   u32 off;
   switch (b3(s)) {
     case 0: off = s->para[1]; break;
@@ -392,9 +402,9 @@ static void mcmdStartSample(SYNTH_VOICE* sv, const MSTEP* s) {
   if (info.length != 0 && off > info.length - 1) off = info.length - 1;
   info.offset = off;
   const u32 v = vnum(sv);
-  hwInitSamplePlayback(v, id, &info, (sv->cFlags & SYNTH_FLAG_ENVSET) ? 0 : 1,
-                       ((u32)sv->prio << 24) | (sv->age >> 15), sv->id,
-                       (sv->cFlags & SYNTH_FLAG_SRCSET) ? 0 : 1, sv->itdMode);
+  salHw->initSamplePlayback(v, id, &info, (sv->cFlags & SYNTH_FLAG_ENVSET) ? 0 : 1,
+                            ((u32)sv->prio << 24) | (sv->age >> 15), sv->id, (sv->cFlags & SYNTH_FLAG_SRCSET) ? 0 : 1,
+                            sv->itdMode);
   sv->sInfo = info.info;
   if (sv->playFrq != 0xFFFFFFFFu) DoSetPitch(sv);
   sv->cFlags |= SYNTH_FLAG_STARTREQ;
@@ -455,11 +465,12 @@ static void mcmdVibrato(SYNTH_VOICE* sv, const MSTEP* s) {
 }
 
 static void mcmdSetADSR(SYNTH_VOICE* sv, const MSTEP* s) {
-  const u8* t = (const u8*)dataGetCurve(b12(s));
+  // A linear envelope is four u16 values, an envelope of the other kind 20 bytes.
+  const u8* t = (const u8*)dataGetCurve(b12(s), b3(s) == 0 ? 8 : 20);
   if (t == nullptr) return;
   if (b3(s) == 0) {
     u16 lin[4] = {be16(t), be16(t + 2), be16(t + 4), be16(t + 6)};
-    hwSetADSR(vnum(sv), lin, 0);
+    salHw->setADSR(vnum(sv), lin, 0);
   } else {
     ADSR_INFO in;
     in.atime = (s32)be32(t);
@@ -476,7 +487,7 @@ static void mcmdSetADSR(SYNTH_VOICE* sv, const MSTEP* s) {
     out.slevel = (u16)(4096.0f * kaisynVolCurve[li]);
     out.rtime = in.rtime;
     out.ascale = out.dscale = 0;
-    hwSetADSR(vnum(sv), &out, 1);
+    salHw->setADSR(vnum(sv), &out, 1);
   }
   sv->cFlags |= SYNTH_FLAG_ENVSET;
 }
@@ -491,12 +502,12 @@ static void mcmdSetADSRFromCtrl(SYNTH_VOICE* sv, const MSTEP* s) {
   out.slevel = (u16)(193 - dspScale2IndexTab[(u32)(level * 1023.0f)]);
   out.rtime = (u16)midi2TimeTab[inpGetMidiCtrl(b4(s), m, ms) / 128];
   out.ascale = out.dscale = 0;
-  hwSetADSR(vnum(sv), &out, 2);
+  salHw->setADSR(vnum(sv), &out, 2);
   sv->cFlags |= SYNTH_FLAG_ENVSET;
 }
 
 static void mcmdSetPitchADSR(SYNTH_VOICE* sv, const MSTEP* s) {
-  const u8* t = (const u8*)dataGetCurve(b12(s));
+  const u8* t = (const u8*)dataGetCurve(b12(s), 20);
   if (t == nullptr) return;
   const s32 atime = scaled_time_cents((s32)be32(t), (f32)sv->orgVolume / 8388608.0f, (s32)be32(t + 12));
   const s32 dtime = scaled_time_cents((s32)be32(t + 4), (f32)sv->orgNote / 128.0f, (s32)be32(t + 16));
@@ -646,7 +657,7 @@ static void mcmdSetKeyGroup(SYNTH_VOICE* sv, const MSTEP* s) {
 }
 
 static void set_hw_priority(SYNTH_VOICE* sv) {
-  hwSetPriority(vnum(sv), ((u32)sv->prio << 24) | (sv->age >> 15));
+  salHw->setPriority(vnum(sv), ((u32)sv->prio << 24) | (sv->age >> 15));
 }
 
 // Executes one step; false ends this run of the step loop.
@@ -665,7 +676,7 @@ static bool exec_step(SYNTH_VOICE* sv, const MSTEP* s) {
       return do_wait(sv, w0, w1);
     case 5: {
       const bool keyBreak = (w0 & 0x100) && (sv->cFlags & SYNTH_FLAG_KEYRELEASED) && !(sv->cFlags & SYNTH_FLAG_PEDAL);
-      const bool endBreak = (w0 & 0x1000000) && !(sv->cFlags & SYNTH_FLAG_STARTREQ) && !hwIsActive(vnum(sv));
+      const bool endBreak = (w0 & 0x1000000) && !(sv->cFlags & SYNTH_FLAG_STARTREQ) && !salHw->isActive(vnum(sv));
       if (keyBreak || endBreak) {
         sv->loop = 0;
         return true;
@@ -677,14 +688,17 @@ static bool exec_step(SYNTH_VOICE* sv, const MSTEP* s) {
       } else if (sv->loop != 0xFFFF) {
         if (--sv->loop == 0) return true;
       }
+      if (!within(sv, h2(s))) return end_macro(sv);
       sv->curAddr = sv->addr + h2(s);
       return true;
     }
     case 6: {
-      MSTEP* m = dataGetMacro(h1(s));
-      if (m == nullptr) return end_macro(sv);
+      u32 steps = 0;
+      MSTEP* m = dataGetMacro(h1(s), &steps);
+      if (m == nullptr || h2(s) >= steps) return end_macro(sv);
       sv->addr = m;
       sv->curAddr = m + h2(s);
+      sv->endAddr = m + steps;
       return true;
     }
     case 7:
@@ -731,7 +745,7 @@ static bool exec_step(SYNTH_VOICE* sv, const MSTEP* s) {
       mcmdStartSample(sv, s);
       return true;
     case 17:
-      hwBreak((s32)vnum(sv));
+      salHw->breakVoice((s32)vnum(sv));
       return true;
     case 18:
       sv->cFlags |= SYNTH_FLAG_KEYOFFREQ;
@@ -809,7 +823,7 @@ static bool exec_step(SYNTH_VOICE* sv, const MSTEP* s) {
       sv->sweepNum[i] = b1(s);
       sv->sweepCnt[i] = (s32)((u32)b1(s) << 16);
       sv->sweepOff[i] = 0;
-      const u32 add = hwFrq2Pitch(h1(s) & 0x7FFF) << 16;
+      const u32 add = salHw->frq2Pitch(h1(s) & 0x7FFF) << 16;
       sv->sweepAdd[i] = (h1(s) & 0x8000) ? -(s32)add : (s32)add;
       return plain_wait(sv, w1);
     }
@@ -845,29 +859,35 @@ static bool exec_step(SYNTH_VOICE* sv, const MSTEP* s) {
       if (sv->callStackEntryNum != 0) {
         sv->addr = sv->callStack[sv->callStackIndex].addr;
         sv->curAddr = sv->callStack[sv->callStackIndex].curAddr;
+        sv->endAddr = sv->callStack[sv->callStackIndex].endAddr;
         sv->callStackIndex = (u8)((sv->callStackIndex - 1) & 3);
         --sv->callStackEntryNum;
       }
       return true;
     case 37: {
-      MSTEP* m = dataGetMacro(h1(s));
-      if (m == nullptr) return end_macro(sv);
+      u32 steps = 0;
+      MSTEP* m = dataGetMacro(h1(s), &steps);
+      if (m == nullptr || h2(s) >= steps) return end_macro(sv);
       sv->callStackIndex = (u8)((sv->callStackIndex + 1) & 3);
       sv->callStack[sv->callStackIndex].addr = sv->addr;
       sv->callStack[sv->callStackIndex].curAddr = sv->curAddr;
+      sv->callStack[sv->callStackIndex].endAddr = sv->endAddr;
       if (sv->callStackEntryNum < 4) ++sv->callStackEntryNum;
       sv->addr = m;
       sv->curAddr = m + h2(s);
+      sv->endAddr = m + steps;
       return true;
     }
     case 40: {
       // Only traps 0..2 exist; other numbers would write past the trap table.
       const u8 trap = b1(s);
       if (trap > 2) return true;
-      MSTEP* m = dataGetMacro(h1(s));
-      if (m == nullptr) return true;
+      u32 steps = 0;
+      MSTEP* m = dataGetMacro(h1(s), &steps);
+      if (m == nullptr || h2(s) >= steps) return true;
       sv->trapEventAddr[trap] = m;
       sv->trapEventCurAddr[trap] = m + h2(s);
+      sv->trapEventEndAddr[trap] = m + steps;
       sv->trapEventAny = 1;
       if (trap == 0 && (sv->cFlags & SYNTH_FLAG_KEYRELEASED) && (sv->cFlags & SYNTH_FLAG_PEDAL)) {
         sv->cFlags |= SYNTH_FLAG_KEYOFFHELD;
@@ -965,8 +985,8 @@ static bool exec_step(SYNTH_VOICE* sv, const MSTEP* s) {
       mcmdSetKeyGroup(sv, s);
       return true;
     case 90:
-      hwSetSRCType(vnum(sv), b1(s));
-      hwSetPolyPhaseFilter(vnum(sv), b2(s));
+      salHw->setSRCType(vnum(sv), b1(s));
+      salHw->setPolyPhaseFilter(vnum(sv), b2(s));
       sv->cFlags |= SYNTH_FLAG_SRCSET;
       return true;
     case 96: case 97: case 98: case 99: case 100:
@@ -982,7 +1002,10 @@ static bool exec_step(SYNTH_VOICE* sv, const MSTEP* s) {
       const s32 b = b3(s) ? (s16)inpGetExCtrl(sv, b4(s)) : varGet(sv, 0, b4(s) & 31);
       bool cond = op_of(s) == 112 ? a == b : a < b;
       if (b5(s)) cond = !cond;
-      if (cond) sv->curAddr = sv->addr + h3(s);
+      if (cond) {
+        if (!within(sv, h3(s))) return end_macro(sv);
+        sv->curAddr = sv->addr + h3(s);
+      }
       return true;
     }
     default:
@@ -993,7 +1016,7 @@ static bool exec_step(SYNTH_VOICE* sv, const MSTEP* s) {
 static void first_run(SYNTH_VOICE* sv) {
   if (sv->cFlags & SYNTH_FLAG_HWBUSY) {
     sv->cFlags &= ~SYNTH_FLAG_HWBUSY;
-    hwBreak((s32)vnum(sv));
+    salHw->breakVoice((s32)vnum(sv));
   }
   sv->volTable = 0;
   sv->keyGroup = 0;
@@ -1053,7 +1076,8 @@ static void macHandleActive(SYNTH_VOICE* sv) {
     first_run(sv);
   }
   for (DebugMacroSteps = 0; DebugMacroSteps < 32;) {
-    if (sv->curAddr == nullptr) {
+    // A macro without an end step ends where its steps end.
+    if (sv->curAddr == nullptr || sv->curAddr >= sv->endAddr) {
       end_macro(sv);
       return;
     }
@@ -1089,9 +1113,10 @@ void macHandle(u32 deltaTime) {
   for (u32 i = 0; i < n; ++i) {
     SYNTH_VOICE* sv = list[i];
     if (sv->macState != 0 || sv->id != ids[i] || sv->addr == nullptr) continue;
-    if (sv->trapEventAddr[1] != nullptr && !(sv->cFlags & SYNTH_FLAG_STARTREQ) && !hwIsActive(vnum(sv))) {
+    if (sv->trapEventAddr[1] != nullptr && !(sv->cFlags & SYNTH_FLAG_STARTREQ) && !salHw->isActive(vnum(sv))) {
       sv->addr = sv->trapEventAddr[1];
       sv->curAddr = sv->trapEventCurAddr[1];
+      sv->endAddr = sv->trapEventEndAddr[1];
       sv->trapEventAddr[1] = nullptr;
       sv->trapEventCurAddr[1] = nullptr;
       update_trap_any(sv);

@@ -1,6 +1,6 @@
 // Voice allocation by priority, the public voice ids and the last-started voice of each
 // controller channel.
-#include "kaisyn/hw.h"
+#include "kaisyn/hardware.h"
 #include "kaisyn/synth.h"
 
 extern "C" {
@@ -193,7 +193,7 @@ void voiceSetPriority(SYNTH_VOICE* svoice, u8 prio) {
   voicePrioSortVoicesRoot[prio] = v;
   e->user = 1;
   svoice->prio = prio;
-  hwSetPriority(v, ((u32)prio << 24) | (svoice->age >> 15));
+  salHw->setPriority(v, ((u32)prio << 24) | (svoice->age >> 15));
 }
 
 void voiceFree(SYNTH_VOICE* svoice) {
@@ -365,7 +365,7 @@ u32 voiceBlock(u8 prio) {
   sv->allocId = 0xFFFF;
   if (sv->id != 0xFFFFFFFFu) vidRemoveVoiceReferences(sv);
   sv->id = 0xFFFFFF00u | v;
-  if (hwIsActive(v)) hwBreak((s32)v);
+  if (salHw->isActive(v)) salHw->breakVoice((s32)v);
   macMakeInactive(sv, 2);
   sv->addr = nullptr;
   voiceSetPriority(sv, prio);
@@ -374,7 +374,7 @@ u32 voiceBlock(u8 prio) {
 
 void voiceUnblock(u32 voice) {
   if (voice == 0xFFFFFFFFu) return;
-  if (hwIsActive(voice)) hwBreak((s32)voice);
+  if (salHw->isActive(voice)) salHw->breakVoice((s32)voice);
   SYNTH_VOICE* sv = &synthVoice[voice];
   sv->id = voice;
   voiceFree(sv);
@@ -392,7 +392,7 @@ void voiceKill(u32 vi) {
   if (sv->block) {
     streamKill(vi);
   }
-  hwBreak((s32)vi);
+  salHw->breakVoice((s32)vi);
 }
 
 s32 voiceKillSound(u32 voiceid) {

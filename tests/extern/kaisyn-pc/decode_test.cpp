@@ -255,6 +255,45 @@ const std::vector<Case>& cases() {
        [](SND_PC_ASSET_ERROR* e) { return group([](Group& g) { put32(g.project, 0, 0); }, e); }},
       {"list offset 0", "project", "missing group reference list",
        [](SND_PC_ASSET_ERROR* e) { return group([](Group& g) { put32(g.project, 16, 0); }, e); }},
+      {"group record at an odd place", "project", "unaligned group record",
+       [](SND_PC_ASSET_ERROR* e) {
+         return group(
+             [](Group& g) {
+               put32(g.project, 0, 54);
+               g.project.resize(54 + 32, 0);
+             },
+             e);
+       }},
+      {"id list at an odd offset", "project", "unaligned group reference list",
+       [](SND_PC_ASSET_ERROR* e) {
+         return group(
+             [](Group& g) {
+               g.project.push_back(0);
+               const size_t at = g.project.size();
+               append16(g.project, 0xFFFF);
+               put32(g.project, 12, static_cast<uint32_t>(at));
+             },
+             e);
+       }},
+      {"effect table at an odd offset", "project", "unaligned group table",
+       [](SND_PC_ASSET_ERROR* e) {
+         return group(
+             [](Group& g) {
+               const Bytes table(g.project.begin() + 38, g.project.begin() + 52);
+               g.project.resize(53, 0);
+               g.project.insert(g.project.end(), table.begin(), table.end());
+               put32(g.project, 28, 53);
+             },
+             e);
+       }},
+      {"setups at an odd offset", "project", "unaligned group table",
+       [](SND_PC_ASSET_ERROR* e) {
+         return group([](Group& g) { make_song_group(g, [](Bytes& p, size_t, size_t) {
+                        p.push_back(0);
+                        put32(p, 36, static_cast<uint32_t>(p.size()));
+                        append16(p, 0xFFFF);
+                      }); }, e);
+       }},
       {"range last below first", "project", "invalid ID range",
        [](SND_PC_ASSET_ERROR* e) { return group([](Group& g) { put16(g.project, 34, 0); }, e); }},
       {"id list without end", "project", "unterminated ID list",

@@ -72,4 +72,71 @@ TEST(KaisynReader, RunsMatchSingleReads) {
   }
 }
 
+// Several readers' runs in one call, ADPCM ones decoded two at a time, give what each
+// reader's own salPCReadSamples gives: values, answers and reader state, with metadata
+// (loop context) and without, across loop ends and a sample's end, and with other
+// encodings among them.
+TEST(KaisynReader, SeveralRunsAtOnceMatchEachReadersOwn) {
+  struct Run {
+    u8 comp;
+    bool meta;
+    u32 length, loop, loopLength, offset, count;
+  };
+  const Run runs[] = {
+      {0, true, 300, 40, 200, 0, 257},  {0, false, 90, 0, 0, 0, 120}, {2, false, 50, 0, 50, 3, 77},
+      {1, true, 280, 0, 280, 30, 250},  {0, true, 70, 0, 0, 0, 100},  {3, false, 60, 10, 20, 0, 45},
+      {0, true, 140, 14, 126, 0, 1},    {4, true, 112, 28, 84, 0, 300},
+  };
+  constexpr u32 kRuns = sizeof(runs) / sizeof(runs[0]);
+  std::vector<std::vector<u8>> bytes;
+  std::vector<std::vector<u8>> infos;
+  SAMPLE_INFO samples[kRuns];
+  KaisynPCMReader together[kRuns];
+  KaisynPCMReader alone[kRuns];
+  std::vector<s16> outTogether[kRuns];
+  u32 lives[kRuns];
+  KaisynPCReadRun batch[kRuns];
+  for (u32 i = 0; i < kRuns; ++i) {
+    const Run& r = runs[i];
+    bytes.push_back(make_bytes(r.length, r.comp));
+    infos.emplace_back(sizeof(DSPADPCMplusInfo) + 6 * ((r.length + 13) / 14), 0);
+    auto* info = reinterpret_cast<DSPADPCMplusInfo*>(infos.back().data());
+    for (int c = 0; c < 16; ++c) info->coefTab[c / 2][c % 2] = static_cast<s16>((c * 977 + i * 131) % 4096 - 1024);
+    info->initialPS = 0x24;
+    info->loopPS = 0x31;
+    info->loopY0 = static_cast<s16>(100 * i);
+    info->loopY1 = static_cast<s16>(-50 * i);
+    for (u32 f = 0; f < (r.length + 13) / 14; ++f) info->blk[f] = DSPADPCMblock{static_cast<s16>(f * 3), 7, 0x15, 0};
+    SAMPLE_INFO& s = samples[i];
+    s = SAMPLE_INFO{};
+    s.addr = bytes.back().data();
+    s.extraData = r.meta ? info : nullptr;
+    s.length = r.length;
+    s.loop = r.loop;
+    s.loopLength = r.loopLength;
+    s.offset = r.offset;
+    s.compType = r.comp;
+    ASSERT_TRUE(salPCInitReader(&together[i], &s));
+    alone[i] = together[i];
+    outTogether[i].assign(r.count, 0x5A5A);
+    batch[i] = KaisynPCReadRun{&together[i], &samples[i], 0x40, outTogether[i].data(), r.count, &lives[i]};
+  }
+  for (int pass = 0; pass < 3; ++pass) {
+    SCOPED_TRACE(pass);
+    salPCReadSampleRuns(kRuns, batch);
+    for (u32 i = 0; i < kRuns; ++i) {
+      SCOPED_TRACE(i);
+      std::vector<s16> want(runs[i].count);
+      EXPECT_EQ(lives[i], salPCReadSamples(&alone[i], &samples[i], 0x40, want.data(), runs[i].count));
+      EXPECT_EQ(outTogether[i], want);
+      EXPECT_EQ(together[i].position, alone[i].position);
+      EXPECT_EQ(together[i].ended, alone[i].ended);
+      EXPECT_EQ(together[i].yn1, alone[i].yn1);
+      EXPECT_EQ(together[i].yn2, alone[i].yn2);
+      EXPECT_EQ(together[i].predictorScale, alone[i].predictorScale);
+      EXPECT_EQ(together[i].useInitialPS, alone[i].useInitialPS);
+    }
+  }
+}
+
 }  // namespace

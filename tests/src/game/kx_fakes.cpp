@@ -1,13 +1,15 @@
 // Recording fakes of the neighbours that the script machine, input and sound tests drive:
-// the frame step, the console controller interface and the Kaisyn engine's calls.
-// The real engine is in the link as well (the port needs it); the test executable is
-// linked so that these definitions, which come first, are the ones taken.
+// the frame step, the console controller interface and the Kaisyn engine's calls. The
+// test program links no sound split (tests/CMakeLists.txt), so these stand in for the
+// engine: nothing of the real one is linked in.
 #include "kx_fakes.h"
 
 #include <string.h>
 
+#include "fsys/fsys_slot.h"
 #include "game/kx_input.h"
 #include "kaisyn/kaisyn.h"
+#include "kaisyn/pc.h"
 
 u32 g_kxtest_frame_step = 1;
 FakePads g_fake_pads;
@@ -20,7 +22,9 @@ u32 KXgetFrameStep(void) { return g_kxtest_frame_step; }
 // ---- Controllers ---------------------------------------------------------------------------
 
 BOOL PADInit(void) { return TRUE; }
+// Writes four whole records, 64 bytes, as the real one does.
 u32 PADRead(PADStatus* status) {
+  static_assert(sizeof g_fake_pads.status == 64);
   memcpy(status, g_fake_pads.status, sizeof g_fake_pads.status);
   return 0;
 }
@@ -34,10 +38,17 @@ void PADControlAllMotors(const u32* commands) {
   g_fake_pads.motors.push_back({commands[0], commands[1], commands[2], commands[3]});
 }
 u32 SIProbe(s32 port) { return g_fake_pads.probe[port]; }
+// The port's focus-loss stop reaches the controller interface by this call alone; the
+// engine never makes it.
+void PADControlMotor(u32, u32) {}
 
 // ---- Sound engine ---------------------------------------------------------------------------
 
 void sndSetHooks(SND_HOOKS*) {}
+bool sndPCAddBlockSizeLookup(SND_PC_BLOCK_SIZE lookup) {
+  g_fake_sound.sizeLookup = lookup;
+  return true;
+}
 s32 sndInit(u8, u8, u8, u8, u32, u32) { return 0; }
 void sndQuit(void) {}
 BOOL sndIsInstalled(void) { return TRUE; }
@@ -103,7 +114,7 @@ void sndAuxCallbackReverbHI(u8, SND_AUX_INFO*, void*) {}
 }  // extern "C"
 
 // The archive loader: every entry loads.
-extern "C" BOOL fn_8017AF6C(u32 archive, u32 entry) {
+extern "C" s32 fn_8017AF6C(u32 archive, u32 entry) {
   g_fake_sound.calls.push_back("load " + std::to_string(archive) + " " + std::to_string(entry));
   return TRUE;
 }

@@ -7,6 +7,7 @@
 
 #include "game/kx_input.h"
 #include "kaisyn/kaisyn.h"
+#include "kaisyn/pc.h"
 
 extern u32 g_kxtest_frame_step;
 
@@ -23,5 +24,6 @@ struct FakeSound {
   std::vector<std::string> calls;
   ARAMUploadCallback upload = nullptr;
   void* uploaded = nullptr;
+  SND_PC_BLOCK_SIZE sizeLookup = nullptr;  // the block-size lookup added to the back end
 };
 extern FakeSound g_fake_sound;

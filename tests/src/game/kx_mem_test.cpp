@@ -259,6 +259,35 @@ TEST_F(KxMem, GuardModeChecksGuardsAndChangesWhileUnlocked) {
   EXPECT_EQ(KXmemFree(h), 0);
 }
 
+TEST_F(KxMem, BlockExtentIsTheRestOfTheLiveBlock) {
+  const uint16_t a = KXmemAlloc(100, 32);
+  const uint16_t b = KXmemAlloc(64, 32);
+  ASSERT_NE(a, 0);
+  ASSERT_NE(b, 0);
+  uint8_t* pa = data(a);
+  const uint32_t size = KXmemGetEntry(a)->size;
+  ASSERT_GE(size, 100u);
+  int outside = 0;
+  EXPECT_EQ(KXmemPcBlockExtent(pa), size);
+  EXPECT_EQ(KXmemPcBlockExtent(pa + 40), size - 40);
+  EXPECT_EQ(KXmemPcBlockExtent(pa + size - 1), 1u);
+  EXPECT_EQ(KXmemPcBlockExtent(&outside), UINT64_MAX);
+  // In the area but in no live block: nothing may be read there.
+  uint8_t* pb = data(b);
+  ASSERT_EQ(KXmemFree(b), 0);
+  EXPECT_EQ(KXmemPcBlockExtent(pb), 0u);
+
+  // With guard words only the caller's bytes count.
+  init(1u << 20, 1);
+  const uint16_t g = KXmemAlloc(64, 32);
+  uint8_t* p = static_cast<uint8_t*>(KXmemLock(g));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(KXmemPcBlockExtent(p), 64u);
+  EXPECT_EQ(KXmemPcBlockExtent(p - 4), 0u);
+  EXPECT_EQ(KXmemPcBlockExtent(p + 64), 0u);
+  fn_800E24B0(g);
+}
+
 TEST_F(KxMem, OptimizeSlidesUnalignedBlocksDown) {
   const uint16_t hole = KXmemAlloc(256, 32);
   const uint16_t a = KXmemAlloc(64, 32);

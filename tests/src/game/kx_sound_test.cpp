@@ -74,6 +74,11 @@ class SoundLayer : public kxtest::EngineHeap {
   KXsndWaveSlot* waves_ = nullptr;
 };
 
+TEST_F(SoundLayer, TheEngineHeapTellsTheDecoderItsBlockSizes) {
+  // Every sound group and song is loaded into the engine heap.
+  EXPECT_EQ(g_fake_sound.sizeLookup, &KXmemPcBlockExtent);
+}
+
 TEST_F(SoundLayer, DucksStackTwoDeepAndUnducksRestoreTheVolumeBeforeTheFirst) {
   ASSERT_EQ(soundStart(kEffect, 0, 100, 0), 1u);
   ASSERT_EQ(soundPlay(kSong, 0, 90, 1), 1u);

@@ -1,6 +1,6 @@
-// The PC back end of the Kaisyn engine as the port and the tools use it: the sound-data
-// decoder, the host allocator, the output configuration, the pull renderer and the SDL3
-// output.
+// The PC back end of the Kaisyn engine as the port and the tools use it: the runtime's
+// hardware layer, the sound-data decoder and the sizes it is given, the host allocator,
+// the output configuration, the pull renderer and the SDL3 output.
 #ifndef KAISYN_PC_H
 #define KAISYN_PC_H
 
@@ -13,6 +13,9 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+// Registers this back end as the runtime's hardware layer (sndSetHardware); before sndInit.
+void sndPCRegisterHardware(void);
 
 // ---- Sound data decoder ----------------------------------------------------------------
 
@@ -53,6 +56,18 @@ void salPCFreeGroupData(KaisynPCGroupData* data);
 bool sndPCValidateGroup(const SND_PC_GROUP_ASSETS* assets, SND_PC_ASSET_ERROR* error);
 bool salPCDecodeArrangement(SND_PC_SPAN input, void** result, uint64_t* size, SND_PC_ASSET_ERROR* error);
 bool sndPCValidateArrangement(SND_PC_SPAN input, SND_PC_ASSET_ERROR* error);
+
+// The size of loaded data. A lookup answers the bytes from p to the end of the memory block
+// holding it: 0 when p lies in memory the lookup keeps but in no live block,
+// SND_PC_SIZE_UNKNOWN when the lookup does not keep p. The pieces of a pushed group and a
+// song's arrangement are bounded by the first lookup that knows them, so a damaged offset
+// is refused instead of read past its block. Lookups are added at start-up, at most four; adding one twice
+// keeps one.
+typedef uint64_t (*SND_PC_BLOCK_SIZE)(const void* p);
+bool sndPCAddBlockSizeLookup(SND_PC_BLOCK_SIZE lookup);
+void sndPCRemoveBlockSizeLookup(SND_PC_BLOCK_SIZE lookup);
+// What the lookups know of p (SND_PC_SIZE_UNKNOWN when none does; 0 for null).
+uint64_t salPCBlockSize(const void* p);
 
 // Every buffer of the back end comes from this pair; a null member restores the C library's.
 typedef void* (*SND_PC_ALLOC)(size_t size);

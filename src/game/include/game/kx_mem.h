@@ -4,6 +4,8 @@
 // handle table sits at the area's top and grows downwards into the free space.
 #pragma once
 
+#include <stdint.h>
+
 #include "pelorin/types.h"
 
 #ifdef __cplusplus
@@ -77,6 +79,11 @@ void KXmemPcCheck(const char* where);
 
 // The entry of a valid handle, else null.
 KXmemEntry* KXmemGetEntry(u16 handle);
+
+// Bytes from p to the end of the live block holding it (guard words excluded): 0 when p
+// lies in the heap's area but in no live block, UINT64_MAX when it lies outside the area.
+// The sound engine's decoder bounds the data loaded here by it.
+uint64_t KXmemPcBlockExtent(const void* p);
 
 // The debug tools' heap diagnostics (see kx_neighbours.h for their owner).
 int pc_heap_kxmem_check_on(const char* where);

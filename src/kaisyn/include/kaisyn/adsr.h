@@ -3,7 +3,6 @@
 #ifndef KAISYN_ADSR_H
 #define KAISYN_ADSR_H
 
-#include "kaisyn/prefix.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus
@@ -68,20 +67,19 @@ typedef struct SAL_PANINFO {
   f32 pan_f, pan_fm, span_f, span_fm, rpan_f, rpan_fm;
 } SAL_PANINFO;
 
-u32 KAISYN_SYM(adsrSetup)(ADSR_VARS* adsr);
-u32 KAISYN_SYM(salChangeADSRState)(ADSR_VARS* adsr);
-u32 KAISYN_SYM(adsrHandle)(ADSR_VARS* adsr, s16* adsr_start, s16* adsr_delta);
-u32 KAISYN_SYM(adsrHandleLowPrecision)(ADSR_VARS* adsr, s16* adsr_start, s16* adsr_delta);
-u32 KAISYN_SYM(adsrStartRelease)(ADSR_VARS* adsr, u32 rtime);
-u32 KAISYN_SYM(adsrRelease)(ADSR_VARS* adsr);
-u32 KAISYN_SYM(adsrConvertTimeCents)(s32 tc);
+u32 adsrSetup(ADSR_VARS* adsr);
+u32 salChangeADSRState(ADSR_VARS* adsr);
+u32 adsrHandle(ADSR_VARS* adsr, s16* adsr_start, s16* adsr_delta);
+u32 adsrHandleLowPrecision(ADSR_VARS* adsr, s16* adsr_start, s16* adsr_delta);
+u32 adsrStartRelease(ADSR_VARS* adsr, u32 rtime);
+u32 adsrRelease(ADSR_VARS* adsr);
+u32 adsrConvertTimeCents(s32 tc);
 
 // 194 levels on the half-decibel scale (0 = full, 32767) and the level-to-index map.
-extern const u16 KAISYN_SYM(kaisynDecibelTab)[194];
-extern const u8 KAISYN_SYM(dspScale2IndexTab)[1024];
+extern const u16 kaisynDecibelTab[194];
+extern const u8 dspScale2IndexTab[1024];
 
-u32 KAISYN_SYM(salCalcVolume)(u8 voltab_index, SAL_VOLINFO* vi, f32 vol, u32 pan, u32 span, f32 auxa,
-                              f32 auxb, u32 itd, u32 dpl2);
+u32 salCalcVolume(u8 voltab_index, SAL_VOLINFO* vi, f32 vol, u32 pan, u32 span, f32 auxa, f32 auxb, u32 itd, u32 dpl2);
 
 #ifdef __cplusplus
 }  // extern "C"

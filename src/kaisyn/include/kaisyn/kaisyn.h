@@ -3,7 +3,6 @@
 #ifndef KAISYN_KAISYN_H
 #define KAISYN_KAISYN_H
 
-#include "kaisyn/prefix.h"
 #include "pelorin/types.h"
 
 #include <stddef.h>
@@ -240,89 +239,98 @@ typedef struct SND_AUX_REVERBHI {
 typedef void (*SND_MESSAGE_CALLBACK)(SND_VOICEID vid, s32 value);
 typedef void* (*ARAMUploadCallback)(u32 offset, u32 length);
 
-// Engine start and stop.
-s32 KAISYN_SYM(sndInit)(u8 voices, u8 music, u8 sfx, u8 studios, u32 flags, u32 aramSize);
-void KAISYN_SYM(sndQuit)(void);
-BOOL KAISYN_SYM(sndIsInstalled)(void);
+// Engine start and stop. The hooks are the allocator of the engine's own buffers; null
+// members or no call leave the C library's.
+void sndSetHooks(SND_HOOKS* hooks);
+s32 sndInit(u8 voices, u8 music, u8 sfx, u8 studios, u32 flags, u32 aramSize);
+void sndQuit(void);
+BOOL sndIsInstalled(void);
 
 // Sound groups.
-BOOL KAISYN_SYM(sndPushGroup)(void* prj_data, SND_GROUPID gid, void* samples, void* sdir, void* pool);
-void KAISYN_SYM(sndSetSampleDataUploadCallback)(ARAMUploadCallback callback, u32 chunckSize);
+BOOL sndPushGroup(void* prj_data, SND_GROUPID gid, void* samples, void* sdir, void* pool);
+void sndSetSampleDataUploadCallback(ARAMUploadCallback callback, u32 chunckSize);
 
 // Sound effects.
-SND_VOICEID KAISYN_SYM(sndFXStartEx)(SND_FXID fid, u8 vol, u8 pan, u8 studio);
-BOOL KAISYN_SYM(sndFXCtrl)(SND_VOICEID vid, u8 ctrl, u8 value);
-BOOL KAISYN_SYM(sndFXKeyOff)(SND_VOICEID vid);
-SND_VOICEID KAISYN_SYM(sndFXCheck)(SND_VOICEID vid);
-void KAISYN_SYM(sndSetReceiveMessageCallback)(SND_MESSAGE_CALLBACK callback);
+SND_VOICEID sndFXStartEx(SND_FXID fid, u8 vol, u8 pan, u8 studio);
+BOOL sndFXCtrl(SND_VOICEID vid, u8 ctrl, u8 value);
+BOOL sndFXKeyOff(SND_VOICEID vid);
+SND_VOICEID sndFXCheck(SND_VOICEID vid);
+void sndSetReceiveMessageCallback(SND_MESSAGE_CALLBACK callback);
 
 // Volumes and output.
-void KAISYN_SYM(sndVolume)(u8 volume, u16 time, u8 volgroup);
-void KAISYN_SYM(sndMasterVolume)(u8 volume, u16 time, u8 music, u8 fx);
-void KAISYN_SYM(sndOutputMode)(u32 output);
-void KAISYN_SYM(sndSetAuxProcessingCallbacks)(u8 studio, SND_AUX_CALLBACK auxA, void* userA, u8 midiA,
-                                              SND_SEQID seqIDA, SND_AUX_CALLBACK auxB, void* userB,
-                                              u8 midiB, SND_SEQID seqIDB);
+void sndVolume(u8 volume, u16 time, u8 volgroup);
+void sndMasterVolume(u8 volume, u16 time, u8 music, u8 fx);
+void sndOutputMode(u32 output);
+void sndSetAuxProcessingCallbacks(u8 studio, SND_AUX_CALLBACK auxA, void* userA, u8 midiA, SND_SEQID seqIDA,
+                                  SND_AUX_CALLBACK auxB, void* userB, u8 midiB, SND_SEQID seqIDB);
 
 // Songs.
-SND_SEQID KAISYN_SYM(sndSeqPlayEx)(SND_GROUPID sgid, SND_SONGID sid, void* arrfile, SND_PLAYPARA* para,
-                                   u8 studio);
-BOOL KAISYN_SYM(sndSeqGetValid)(SND_SEQID seqId);
-void KAISYN_SYM(sndSeqStop)(SND_SEQID seqId);
-void KAISYN_SYM(sndSeqSpeed)(SND_SEQID seqId, u16 speed);
-void KAISYN_SYM(sndSeqContinue)(SND_SEQID seqId);
-void KAISYN_SYM(sndSeqMute)(SND_SEQID seqId, u32 mask1, u32 mask2);
-void KAISYN_SYM(sndSeqVolume)(u8 volume, u16 time, SND_SEQID seqId, u8 mode);
-u16 KAISYN_SYM(seqGetMIDIPriority)(u8 set, u8 channel);
+SND_SEQID sndSeqPlayEx(SND_GROUPID sgid, SND_SONGID sid, void* arrfile, SND_PLAYPARA* para, u8 studio);
+BOOL sndSeqGetValid(SND_SEQID seqId);
+void sndSeqStop(SND_SEQID seqId);
+void sndSeqSpeed(SND_SEQID seqId, u16 speed);
+void sndSeqContinue(SND_SEQID seqId);
+void sndSeqMute(SND_SEQID seqId, u32 mask1, u32 mask2);
+void sndSeqVolume(u8 volume, u16 time, SND_SEQID seqId, u8 mode);
+u16 seqGetMIDIPriority(u8 set, u8 channel);
 
 // Sample streams.
-u32 KAISYN_SYM(sndStreamAllocLength)(u32 num, u32 flags);
-SND_STREAMID KAISYN_SYM(sndStreamAllocEx)(u8 prio, void* buffer, u32 samples, u32 frq, u8 vol, u8 pan,
-                                          u8 span, u8 auxa, u8 auxb, u8 studio, u32 flags,
-                                          SND_STREAM_UPDATE_CALLBACK updateFunction, u32 user,
-                                          SNDADPCMinfo* adpcmInfo);
-BOOL KAISYN_SYM(sndStreamActivate)(SND_STREAMID stid);
-void KAISYN_SYM(sndStreamDeactivate)(SND_STREAMID stid);
-void KAISYN_SYM(sndStreamFree)(SND_STREAMID stid);
-BOOL KAISYN_SYM(sndStreamMixParameterEx)(SND_STREAMID stid, u8 vol, u8 pan, u8 span, u8 auxa, u8 auxb);
-void KAISYN_SYM(sndStreamARAMUpdate)(SND_STREAMID stid, u32 off1, u32 len1, u32 off2, u32 len2);
+u32 sndStreamAllocLength(u32 num, u32 flags);
+SND_STREAMID sndStreamAllocEx(u8 prio, void* buffer, u32 samples, u32 frq, u8 vol, u8 pan, u8 span, u8 auxa, u8 auxb,
+                              u8 studio, u32 flags, SND_STREAM_UPDATE_CALLBACK updateFunction, u32 user,
+                              SNDADPCMinfo* adpcmInfo);
+BOOL sndStreamActivate(SND_STREAMID stid);
+void sndStreamDeactivate(SND_STREAMID stid);
+void sndStreamFree(SND_STREAMID stid);
+BOOL sndStreamMixParameterEx(SND_STREAMID stid, u8 vol, u8 pan, u8 span, u8 auxa, u8 auxb);
+void sndStreamARAMUpdate(SND_STREAMID stid, u32 off1, u32 len1, u32 off2, u32 len2);
 
 // 3D sound.
-SND_VOICEID KAISYN_SYM(sndAddEmitter)(SND_EMITTER* em, SND_FVECTOR* pos, SND_FVECTOR* dir, f32 maxDis,
-                                      f32 comp, u32 flags, SND_FXID fxid, u8 maxVol, u8 minVol,
-                                      void* room);
-SND_VOICEID KAISYN_SYM(sndAddEmitterEx)(SND_EMITTER* em, SND_FVECTOR* pos, SND_FVECTOR* dir, f32 maxDis,
-                                        f32 comp, u32 flags, SND_FXID fxid, u32 groupid, u8 maxVol,
-                                        u8 minVol, void* room, SND_PARAMETER_INFO* para, u8 studio);
-BOOL KAISYN_SYM(sndCheckEmitter)(SND_EMITTER* em);
-BOOL KAISYN_SYM(s3dSetListener)(SND_LISTENER* li, SND_FVECTOR* pos, SND_FVECTOR* dir, SND_FVECTOR* heading,
-                                SND_FVECTOR* up, f32 front_sur, f32 back_sur, f32 soundSpeed, u32 flags,
-                                u8 vol, void* room);
-BOOL KAISYN_SYM(sndAddListenerEx)(SND_LISTENER* li, SND_FVECTOR* pos, SND_FVECTOR* dir, SND_FVECTOR* heading,
-                                  SND_FVECTOR* up, f32 front_sur, f32 back_sur, f32 soundSpeed,
-                                  f32 volPosOffset, u32 flags, u8 vol, void* room);
-BOOL KAISYN_SYM(s3dUpdateListener)(SND_LISTENER* li, SND_FVECTOR* pos, SND_FVECTOR* dir,
-                                   SND_FVECTOR* heading, SND_FVECTOR* up, u8 vol, void* room);
+SND_VOICEID sndAddEmitter(SND_EMITTER* em, SND_FVECTOR* pos, SND_FVECTOR* dir, f32 maxDis, f32 comp, u32 flags,
+                          SND_FXID fxid, u8 maxVol, u8 minVol, void* room);
+SND_VOICEID sndAddEmitterEx(SND_EMITTER* em, SND_FVECTOR* pos, SND_FVECTOR* dir, f32 maxDis, f32 comp, u32 flags,
+                            SND_FXID fxid, u32 groupid, u8 maxVol, u8 minVol, void* room, SND_PARAMETER_INFO* para,
+                            u8 studio);
+BOOL sndCheckEmitter(SND_EMITTER* em);
+BOOL s3dSetListener(SND_LISTENER* li, SND_FVECTOR* pos, SND_FVECTOR* dir, SND_FVECTOR* heading, SND_FVECTOR* up,
+                    f32 front_sur, f32 back_sur, f32 soundSpeed, u32 flags, u8 vol, void* room);
+BOOL sndAddListenerEx(SND_LISTENER* li, SND_FVECTOR* pos, SND_FVECTOR* dir, SND_FVECTOR* heading, SND_FVECTOR* up,
+                      f32 front_sur, f32 back_sur, f32 soundSpeed, f32 volPosOffset, u32 flags, u8 vol, void* room);
+BOOL s3dUpdateListener(SND_LISTENER* li, SND_FVECTOR* pos, SND_FVECTOR* dir, SND_FVECTOR* heading, SND_FVECTOR* up,
+                       u8 vol, void* room);
 
 // High-quality reverb.
-BOOL KAISYN_SYM(sndAuxCallbackPrepareReverbHI)(SND_AUX_REVERBHI* rev);
-BOOL KAISYN_SYM(sndAuxCallbackUpdateSettingsReverbHI)(SND_AUX_REVERBHI* rev);
-void KAISYN_SYM(sndAuxCallbackReverbHI)(u8 reason, SND_AUX_INFO* info, void* user);
+BOOL sndAuxCallbackPrepareReverbHI(SND_AUX_REVERBHI* rev);
+BOOL sndAuxCallbackUpdateSettingsReverbHI(SND_AUX_REVERBHI* rev);
+void sndAuxCallbackReverbHI(u8 reason, SND_AUX_INFO* info, void* user);
 
 // Services.
-u16 KAISYN_SYM(sndRand)(void);
-s16 KAISYN_SYM(sndSin)(u32 angle);
-void* KAISYN_SYM(sndBSearch)(void* key, void* base, s32 num, s32 len, s32 (*cmp)(void*, void*));
-void KAISYN_SYM(sndConvertMs)(u32* time);
-void KAISYN_SYM(sndConvertTicks)(u32* time, struct SYNTH_VOICE* svoice);
-u32 KAISYN_SYM(sndConvert2Ms)(u32 time);
+u16 sndRand(void);
+s16 sndSin(u32 angle);
+void* sndBSearch(void* key, void* base, s32 num, s32 len, s32 (*cmp)(void*, void*));
+void sndConvertMs(u32* time);
+void sndConvertTicks(u32* time, struct SYNTH_VOICE* svoice);
+u32 sndConvert2Ms(u32 time);
 
 // Port additions.
-s32 KAISYN_SYM(pc_kaisyn_live_vids)(u32* out, s32 max);
-s32 KAISYN_SYM(pc_kaisyn_fx_group_count)(void);
+s32 pc_kaisyn_live_vids(u32* out, s32 max);
+s32 pc_kaisyn_fx_group_count(void);
+
+// What the engine tells its host for the host's log: group pushes, output modes, reverb
+// settings, effect starts and failures, volume calls. A null member is not told.
+typedef struct SND_NOTES {
+  void (*push)(u16 gid, int ok, int stack, int fxGroups);
+  void (*outputMode)(u32 mode);
+  void (*reverb)(const char* what, f32 coloration, f32 time, f32 mix, f32 damping, f32 preDelay, f32 crosstalk);
+  void (*fxStart)(u16 fid, u8 vol, u8 pan, u8 studio, u32 vid);
+  void (*volume)(const char* what, u8 volume, u16 time, u8 a, u8 b);
+  void (*fxFail)(u16 fid, int known);
+} SND_NOTES;
+// Copies the host's notes (null: none).
+void sndSetNotes(const SND_NOTES* notes);
 
 // Set by the port: scales voice volumes (1 for a sound-effect voice, 0 for music); null is 1.0.
-extern f32 (*KAISYN_SYM(VaskHook_SoundVolumeScale))(int is_effect);
+extern f32 (*VaskHook_SoundVolumeScale)(int is_effect);
 
 #ifdef __cplusplus
 }  // extern "C"

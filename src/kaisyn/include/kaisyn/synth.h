@@ -19,6 +19,7 @@ typedef struct MSTEP {
 typedef struct CALL_STACK_ENTRY {
   MSTEP* addr;
   MSTEP* curAddr;
+  MSTEP* endAddr;
 } CALL_STACK_ENTRY;
 
 typedef struct SYNTH_QUEUE {
@@ -74,6 +75,7 @@ typedef struct SYNTH_VOICE {
   u64 lastZeroCallTime;
   MSTEP* addr;
   MSTEP* curAddr;
+  MSTEP* endAddr;  // one past the macro's last step
   struct SYNTH_VOICE* nextMacActive;
   struct SYNTH_VOICE* prevMacActive;
   struct SYNTH_VOICE* nextTimeQueueMacro;
@@ -81,6 +83,7 @@ typedef struct SYNTH_VOICE {
   s32 macState;
   MSTEP* trapEventAddr[3];
   MSTEP* trapEventCurAddr[3];
+  MSTEP* trapEventEndAddr[3];
   u8 trapEventAny;
   CALL_STACK_ENTRY callStack[4];
   u8 callStackEntryNum;
@@ -318,200 +321,203 @@ typedef struct MIDISETUP {
 } MIDISETUP;
 
 // Globals of the synth.
-extern SYNTH_VOICE* KAISYN_SYM(synthVoice);
-extern SynthInfo KAISYN_SYM(synthInfo);
-extern u64 KAISYN_SYM(synthRealTime);
-extern u8 KAISYN_SYM(sndActive);
-extern u32 KAISYN_SYM(synthFlags);
-extern SYNTHMasterFader KAISYN_SYM(synthMasterFader)[32];
-extern u8 KAISYN_SYM(synthTrackVolume)[64];
-extern u32 KAISYN_SYM(synthTicksPerSecond)[9][16];
-extern synthITDInfo KAISYN_SYM(synthITDDefault)[8];
-extern SND_MESSAGE_CALLBACK KAISYN_SYM(synthMessageCallback);
-extern s32 KAISYN_SYM(synthGlobalVariable)[16];
-extern u8 KAISYN_SYM(voiceAllocationRefused);
+extern SYNTH_VOICE* synthVoice;
+extern SynthInfo synthInfo;
+extern u64 synthRealTime;
+extern u8 sndActive;
+extern u32 synthFlags;
+extern SYNTHMasterFader synthMasterFader[32];
+extern u8 synthTrackVolume[64];
+extern u32 synthTicksPerSecond[9][16];
+extern synthITDInfo synthITDDefault[8];
+extern SND_MESSAGE_CALLBACK synthMessageCallback;
+extern s32 synthGlobalVariable[16];
+extern u8 voiceAllocationRefused;
 // The random generator state (1 at program start; the back end resets it per output start).
-extern u32 KAISYN_SYM(last_rnd);
+extern u32 last_rnd;
+// The registered hardware layer (kaisyn/hardware.h); never null: until a back end registers,
+// a layer that does nothing.
+extern const struct SND_HARDWARE* salHw;
+// The host's notes (sndSetNotes) and the allocator hooks (sndSetHooks).
+extern SND_NOTES salNotes;
+extern SND_HOOKS salHooks;
 
 // Synth core.
-BOOL KAISYN_SYM(synthInit)(u32 mixFrq, u32 numVoices);
-void KAISYN_SYM(synthExit)(void);
-u32 KAISYN_SYM(synthStartSound)(u16 id, u8 prio, u8 max, u8 key, u8 vol, u8 panning, u8 midi, u8 midiSet,
-                                u8 section, u16 step, u16 trackid, u8 vGroup, s16 prioOffset, u8 studio,
-                                u32 itd);
-u32 KAISYN_SYM(synthFXStart)(u16 fid, u8 vol, u8 pan, u8 studio, u32 itd);
-u8 KAISYN_SYM(synthFXGetMaxVoices)(u16 fid);
-BOOL KAISYN_SYM(synthFXSetCtrl)(u32 vid, u8 ctrl, u8 value);
-BOOL KAISYN_SYM(synthFXSetCtrl14)(u32 vid, u8 ctrl, u16 value);
-void KAISYN_SYM(synthFXCloneMidiSetup)(SYNTH_VOICE* dest, SYNTH_VOICE* src);
-BOOL KAISYN_SYM(synthSendKeyOff)(u32 vid);
-u16 KAISYN_SYM(synthGetVolume)(u32 vid);
-void KAISYN_SYM(synthSetBpm)(u32 bpm, u8 set, u8 section);
-u32 KAISYN_SYM(synthGetTicksPerSecond)(SYNTH_VOICE* svoice);
-void KAISYN_SYM(synthInitPortamento)(SYNTH_VOICE* svoice);
-void KAISYN_SYM(synthStartSynthJobHandling)(SYNTH_VOICE* svoice);
-void KAISYN_SYM(synthForceLowPrecisionUpdate)(SYNTH_VOICE* svoice);
-void KAISYN_SYM(synthKeyStateUpdate)(SYNTH_VOICE* svoice);
-void KAISYN_SYM(synthHandle)(u32 deltaTime);
-u32 KAISYN_SYM(synthHWMessageHandler)(u32 mesg, u32 voiceID);
+BOOL synthInit(u32 mixFrq, u32 numVoices);
+void synthExit(void);
+u32 synthStartSound(u16 id, u8 prio, u8 max, u8 key, u8 vol, u8 panning, u8 midi, u8 midiSet, u8 section, u16 step,
+                    u16 trackid, u8 vGroup, s16 prioOffset, u8 studio, u32 itd);
+u32 synthFXStart(u16 fid, u8 vol, u8 pan, u8 studio, u32 itd);
+u8 synthFXGetMaxVoices(u16 fid);
+BOOL synthFXSetCtrl(u32 vid, u8 ctrl, u8 value);
+BOOL synthFXSetCtrl14(u32 vid, u8 ctrl, u16 value);
+void synthFXCloneMidiSetup(SYNTH_VOICE* dest, SYNTH_VOICE* src);
+BOOL synthSendKeyOff(u32 vid);
+u16 synthGetVolume(u32 vid);
+void synthSetBpm(u32 bpm, u8 set, u8 section);
+u32 synthGetTicksPerSecond(SYNTH_VOICE* svoice);
+void synthInitPortamento(SYNTH_VOICE* svoice);
+void synthStartSynthJobHandling(SYNTH_VOICE* svoice);
+void synthForceLowPrecisionUpdate(SYNTH_VOICE* svoice);
+void synthKeyStateUpdate(SYNTH_VOICE* svoice);
+void synthHandle(u32 deltaTime);
+u32 synthHWMessageHandler(u32 mesg, u32 voiceID);
 
 // Master faders and studios.
-void KAISYN_SYM(synthInitFaders)(void);
-void KAISYN_SYM(synthVolume)(u8 volume, u16 time, u8 vGroup, u8 seqMode, u32 seqId);
-void KAISYN_SYM(synthPauseVolume)(u8 volume, u16 time, u8 vGroup);
-BOOL KAISYN_SYM(synthIsFadeOutActive)(u8 vGroup);
-void KAISYN_SYM(synthSetMusicVolumeType)(u8 vGroup, u8 type);
-void KAISYN_SYM(synthHandleFaders)(void);
-void KAISYN_SYM(synthHandleAuxFeed)(void);
-void KAISYN_SYM(synthSetAuxCallback)(u8 studio, u8 bus, SND_AUX_CALLBACK cb, void* user, u8 midi, u8 set);
-BOOL KAISYN_SYM(synthActivateStudio)(u8 studio, u32 isMaster, SND_STUDIO_TYPE type);
-void KAISYN_SYM(synthDeactivateStudio)(u8 studio);
-BOOL KAISYN_SYM(synthAddStudioInput)(u8 studio, SND_STUDIO_INPUT* in_desc);
-BOOL KAISYN_SYM(synthRemoveStudioInput)(u8 studio, SND_STUDIO_INPUT* in_desc);
+void synthInitFaders(void);
+void synthVolume(u8 volume, u16 time, u8 vGroup, u8 seqMode, u32 seqId);
+void synthPauseVolume(u8 volume, u16 time, u8 vGroup);
+BOOL synthIsFadeOutActive(u8 vGroup);
+void synthSetMusicVolumeType(u8 vGroup, u8 type);
+void synthHandleFaders(void);
+void synthHandleAuxFeed(void);
+void synthSetAuxCallback(u8 studio, u8 bus, SND_AUX_CALLBACK cb, void* user, u8 midi, u8 set);
+BOOL synthActivateStudio(u8 studio, u32 isMaster, SND_STUDIO_TYPE type);
+void synthDeactivateStudio(u8 studio);
+BOOL synthAddStudioInput(u8 studio, SND_STUDIO_INPUT* in_desc);
+BOOL synthRemoveStudioInput(u8 studio, SND_STUDIO_INPUT* in_desc);
 
 // Macro interpreter.
-void KAISYN_SYM(macInit)(void);
-u32 KAISYN_SYM(macStart)(u16 macid, u8 priority, u8 maxVoices, u16 allocId, u8 key, u8 vol, u8 panning,
-                         u8 midi, u8 midiSet, u8 section, u16 step, u16 trackid, u8 new_vid, u8 vGroup,
-                         u8 studio, u32 itd);
-void KAISYN_SYM(macHandle)(u32 deltaTime);
-void KAISYN_SYM(macMakeActive)(SYNTH_VOICE* svoice);
-void KAISYN_SYM(macMakeInactive)(SYNTH_VOICE* svoice, s32 newState);
-void KAISYN_SYM(macSetExternalKeyoff)(SYNTH_VOICE* svoice);
-void KAISYN_SYM(macSetPedalState)(SYNTH_VOICE* svoice, u32 state);
-void KAISYN_SYM(macSampleEndNotify)(SYNTH_VOICE* svoice);
-s16 KAISYN_SYM(varGet)(SYNTH_VOICE* svoice, u32 ctrl, u8 index);
-u32 KAISYN_SYM(macTranslateVolume)(u32 volume, u16 curve);
-u64 KAISYN_SYM(macGetRealTime)(void);
+void macInit(void);
+u32 macStart(u16 macid, u8 priority, u8 maxVoices, u16 allocId, u8 key, u8 vol, u8 panning, u8 midi, u8 midiSet,
+             u8 section, u16 step, u16 trackid, u8 new_vid, u8 vGroup, u8 studio, u32 itd);
+void macHandle(u32 deltaTime);
+void macMakeActive(SYNTH_VOICE* svoice);
+void macMakeInactive(SYNTH_VOICE* svoice, s32 newState);
+void macSetExternalKeyoff(SYNTH_VOICE* svoice);
+void macSetPedalState(SYNTH_VOICE* svoice, u32 state);
+void macSampleEndNotify(SYNTH_VOICE* svoice);
+s16 varGet(SYNTH_VOICE* svoice, u32 ctrl, u8 index);
+u32 macTranslateVolume(u32 volume, u16 curve);
+u64 macGetRealTime(void);
 
 // Voice allocation and ids.
-void KAISYN_SYM(synthInitAllocationAids)(void);
-u32 KAISYN_SYM(voiceAllocate)(u8 priority, u8 maxVoices, u16 allocId, u8 fxFlag);
-void KAISYN_SYM(voiceSetPriority)(SYNTH_VOICE* svoice, u8 prio);
-void KAISYN_SYM(voiceRemovePriority)(SYNTH_VOICE* svoice);
-void KAISYN_SYM(voiceFree)(SYNTH_VOICE* svoice);
-void KAISYN_SYM(vidInit)(void);
-u32 KAISYN_SYM(vidMakeNew)(SYNTH_VOICE* svoice, u32 isMaster);
-u32 KAISYN_SYM(vidMakeRoot)(SYNTH_VOICE* svoice);
-u32 KAISYN_SYM(vidGetInternalId)(u32 vid);
-void KAISYN_SYM(vidRemoveVoiceReferences)(SYNTH_VOICE* svoice);
-void KAISYN_SYM(voiceSetLastStarted)(SYNTH_VOICE* svoice);
-BOOL KAISYN_SYM(voiceIsLastStarted)(SYNTH_VOICE* svoice);
-void KAISYN_SYM(voiceResetLastStarted)(SYNTH_VOICE* svoice);
-void KAISYN_SYM(voiceInitLastStarted)(void);
-u32 KAISYN_SYM(voiceBlock)(u8 prio);
-void KAISYN_SYM(voiceUnblock)(u32 voice);
-void KAISYN_SYM(voiceKill)(u32 vi);
-s32 KAISYN_SYM(voiceKillSound)(u32 voiceid);
-u8 KAISYN_SYM(voiceGetLastStarted)(u8 midi, u8 midiSet);
+void synthInitAllocationAids(void);
+u32 voiceAllocate(u8 priority, u8 maxVoices, u16 allocId, u8 fxFlag);
+void voiceSetPriority(SYNTH_VOICE* svoice, u8 prio);
+void voiceRemovePriority(SYNTH_VOICE* svoice);
+void voiceFree(SYNTH_VOICE* svoice);
+void vidInit(void);
+u32 vidMakeNew(SYNTH_VOICE* svoice, u32 isMaster);
+u32 vidMakeRoot(SYNTH_VOICE* svoice);
+u32 vidGetInternalId(u32 vid);
+void vidRemoveVoiceReferences(SYNTH_VOICE* svoice);
+void voiceSetLastStarted(SYNTH_VOICE* svoice);
+BOOL voiceIsLastStarted(SYNTH_VOICE* svoice);
+void voiceResetLastStarted(SYNTH_VOICE* svoice);
+void voiceInitLastStarted(void);
+u32 voiceBlock(u8 prio);
+void voiceUnblock(u32 voice);
+void voiceKill(u32 vi);
+s32 voiceKillSound(u32 voiceid);
+u8 voiceGetLastStarted(u8 midi, u8 midiSet);
 
 // Envelopes, pitch, virtual samples.
-u32 KAISYN_SYM(sndGetPitch)(u8 key, u32 sInfo);
-u32 KAISYN_SYM(sndPitchUpOne)(u32 note);
-void KAISYN_SYM(DoSetPitch)(SYNTH_VOICE* svoice);
-void KAISYN_SYM(vsInit)(void);
-u32 KAISYN_SYM(vsSampleStartNotify)(u8 voice);
-void KAISYN_SYM(vsSampleEndNotify)(u32 pubID);
-void KAISYN_SYM(vsSampleUpdates)(void);
-extern const f32 KAISYN_SYM(kaisynVolCurve)[129];
-extern const s32 KAISYN_SYM(midi2TimeTab)[129];
+u32 sndGetPitch(u8 key, u32 sInfo);
+u32 sndPitchUpOne(u32 note);
+void DoSetPitch(SYNTH_VOICE* svoice);
+void vsInit(void);
+u32 vsSampleStartNotify(u8 voice);
+void vsSampleEndNotify(u32 pubID);
+void vsSampleUpdates(void);
+extern const f32 kaisynVolCurve[129];
+extern const s32 midi2TimeTab[129];
 
 // Controllers.
-void KAISYN_SYM(inpSetMidiCtrl)(u8 ctrl, u8 channel, u8 set, u8 value);
-void KAISYN_SYM(inpSetMidiCtrl14)(u8 ctrl, u8 channel, u8 set, u16 value);
-u16 KAISYN_SYM(inpGetMidiCtrl)(u8 ctrl, u8 channel, u8 set);
-void KAISYN_SYM(inpResetMidiCtrl)(u8 ch, u8 set, u32 coldReset);
-CHANNEL_DEFAULTS* KAISYN_SYM(inpGetChannelDefaults)(u8 midi, u8 midiSet);
-void KAISYN_SYM(inpResetChannelDefaults)(u8 midi, u8 midiSet);
-void KAISYN_SYM(inpAddCtrl)(CTRL_DEST* dest, u8 ctrl, s32 scale, u8 comb, u32 isVar);
-void KAISYN_SYM(inpInit)(SYNTH_VOICE* svoice);
-u16 KAISYN_SYM(inpGetVolume)(SYNTH_VOICE* svoice);
-u16 KAISYN_SYM(inpGetPanning)(SYNTH_VOICE* svoice);
-u16 KAISYN_SYM(inpGetSurroundPanning)(SYNTH_VOICE* svoice);
-u16 KAISYN_SYM(inpGetPitchBend)(SYNTH_VOICE* svoice);
-u16 KAISYN_SYM(inpGetDoppler)(SYNTH_VOICE* svoice);
-u16 KAISYN_SYM(inpGetModulation)(SYNTH_VOICE* svoice);
-u16 KAISYN_SYM(inpGetPedal)(SYNTH_VOICE* svoice);
-u16 KAISYN_SYM(inpGetPortamento)(SYNTH_VOICE* svoice);
-u16 KAISYN_SYM(inpGetPreAuxA)(SYNTH_VOICE* svoice);
-u16 KAISYN_SYM(inpGetReverb)(SYNTH_VOICE* svoice);
-u16 KAISYN_SYM(inpGetPreAuxB)(SYNTH_VOICE* svoice);
-u16 KAISYN_SYM(inpGetPostAuxB)(SYNTH_VOICE* svoice);
-u16 KAISYN_SYM(inpGetTremolo)(SYNTH_VOICE* svoice);
-u16 KAISYN_SYM(inpGetAuxA)(u8 studio, u8 index, u8 midi, u8 midiSet);
-u16 KAISYN_SYM(inpGetAuxB)(u8 studio, u8 index, u8 midi, u8 midiSet);
-CTRL_DEST* KAISYN_SYM(inpGetAuxDest)(u8 studio, u8 bus, u8 index);
-void KAISYN_SYM(inpSetGlobalMIDIDirtyFlag)(u8 chan, u8 midiSet, u32 flag);
-u16 KAISYN_SYM(inpGetExCtrl)(SYNTH_VOICE* svoice, u8 ctrl);
-void KAISYN_SYM(inpSetExCtrl)(SYNTH_VOICE* svoice, u8 ctrl, s16 v);
-void KAISYN_SYM(inpFXCopyCtrl)(u8 ctrl, SYNTH_VOICE* dvoice, SYNTH_VOICE* svoice);
-void KAISYN_SYM(inpSetMidiLastNote)(u8 midi, u8 midiSet, u8 key);
-u8 KAISYN_SYM(inpGetMidiLastNote)(u8 midi, u8 midiSet);
-u8 KAISYN_SYM(inpTranslateExCtrl)(u8 ctrl);
+void inpSetMidiCtrl(u8 ctrl, u8 channel, u8 set, u8 value);
+void inpSetMidiCtrl14(u8 ctrl, u8 channel, u8 set, u16 value);
+u16 inpGetMidiCtrl(u8 ctrl, u8 channel, u8 set);
+void inpResetMidiCtrl(u8 ch, u8 set, u32 coldReset);
+CHANNEL_DEFAULTS* inpGetChannelDefaults(u8 midi, u8 midiSet);
+void inpResetChannelDefaults(u8 midi, u8 midiSet);
+void inpAddCtrl(CTRL_DEST* dest, u8 ctrl, s32 scale, u8 comb, u32 isVar);
+void inpInit(SYNTH_VOICE* svoice);
+u16 inpGetVolume(SYNTH_VOICE* svoice);
+u16 inpGetPanning(SYNTH_VOICE* svoice);
+u16 inpGetSurroundPanning(SYNTH_VOICE* svoice);
+u16 inpGetPitchBend(SYNTH_VOICE* svoice);
+u16 inpGetDoppler(SYNTH_VOICE* svoice);
+u16 inpGetModulation(SYNTH_VOICE* svoice);
+u16 inpGetPedal(SYNTH_VOICE* svoice);
+u16 inpGetPortamento(SYNTH_VOICE* svoice);
+u16 inpGetPreAuxA(SYNTH_VOICE* svoice);
+u16 inpGetReverb(SYNTH_VOICE* svoice);
+u16 inpGetPreAuxB(SYNTH_VOICE* svoice);
+u16 inpGetPostAuxB(SYNTH_VOICE* svoice);
+u16 inpGetTremolo(SYNTH_VOICE* svoice);
+u16 inpGetAuxA(u8 studio, u8 index, u8 midi, u8 midiSet);
+u16 inpGetAuxB(u8 studio, u8 index, u8 midi, u8 midiSet);
+CTRL_DEST* inpGetAuxDest(u8 studio, u8 bus, u8 index);
+void inpSetGlobalMIDIDirtyFlag(u8 chan, u8 midiSet, u32 flag);
+u16 inpGetExCtrl(SYNTH_VOICE* svoice, u8 ctrl);
+void inpSetExCtrl(SYNTH_VOICE* svoice, u8 ctrl, s16 v);
+void inpFXCopyCtrl(u8 ctrl, SYNTH_VOICE* dvoice, SYNTH_VOICE* svoice);
+void inpSetMidiLastNote(u8 midi, u8 midiSet, u8 key);
+u8 inpGetMidiLastNote(u8 midi, u8 midiSet);
+u8 inpTranslateExCtrl(u8 ctrl);
 
 // Sequencer.
-void KAISYN_SYM(seqInit)(void);
-u32 KAISYN_SYM(seqStartPlay)(PAGE* norm, PAGE* drum, MIDISETUP* midiSetup, void* song, SND_PLAYPARA* para,
-                             u8 studio, u16 sgid);
-u32 KAISYN_SYM(seqPlaySong)(u16 sgid, u16 sid, void* arrfile, SND_PLAYPARA* para, u8 irq_call, u8 studio);
-void KAISYN_SYM(seqPause)(u32 seqId);
-void KAISYN_SYM(seqStop)(u32 seqId);
-void KAISYN_SYM(seqContinue)(u32 seqId);
-void KAISYN_SYM(seqSpeed)(u32 seqId, u16 speed);
-void KAISYN_SYM(seqMute)(u32 seqId, u32 mask1, u32 mask2);
-void KAISYN_SYM(seqVolume)(u8 volume, u16 time, u32 seqId, u8 mode);
-void KAISYN_SYM(seqCrossFade)(SND_CROSSFADE* ci, u32* new_seqId, u8 irq_call);
-u32 KAISYN_SYM(seqGetPrivateId)(u32 seqId);
-void KAISYN_SYM(seqHandle)(u32 deltaTime);
+void seqInit(void);
+u32 seqStartPlay(PAGE* norm, PAGE* drum, MIDISETUP* midiSetup, void* song, SND_PLAYPARA* para, u8 studio, u16 sgid);
+u32 seqPlaySong(u16 sgid, u16 sid, void* arrfile, SND_PLAYPARA* para, u8 irq_call, u8 studio);
+void seqPause(u32 seqId);
+void seqStop(u32 seqId);
+void seqContinue(u32 seqId);
+void seqSpeed(u32 seqId, u16 speed);
+void seqMute(u32 seqId, u32 mask1, u32 mask2);
+void seqVolume(u8 volume, u16 time, u32 seqId, u8 mode);
+void seqCrossFade(SND_CROSSFADE* ci, u32* new_seqId, u8 irq_call);
+u32 seqGetPrivateId(u32 seqId);
+void seqHandle(u32 deltaTime);
 
 // Data registry.
-void KAISYN_SYM(dataInit)(u32 smpBase, u32 smpLength);
-void KAISYN_SYM(dataExit)(void);
-void KAISYN_SYM(dataInitStack)(void);
-u32 KAISYN_SYM(dataInsertKeymap)(u16 cid, void* keymapdata);
-u32 KAISYN_SYM(dataInsertLayer)(u16 cid, void* layerdata, u16 size);
-u32 KAISYN_SYM(dataInsertCurve)(u16 cid, void* curvedata);
-u32 KAISYN_SYM(dataInsertMacro)(u16 mid, void* macroaddr);
-u32 KAISYN_SYM(dataRemoveKeymap)(u16 sid);
-u32 KAISYN_SYM(dataRemoveLayer)(u16 sid);
-u32 KAISYN_SYM(dataRemoveCurve)(u16 sid);
-u32 KAISYN_SYM(dataRemoveMacro)(u16 mid);
-u32 KAISYN_SYM(dataInsertFX)(u16 gid, FX_TAB* fx, u16 fxNum);
-MSTEP* KAISYN_SYM(dataGetMacro)(u16 mid);
-void* KAISYN_SYM(dataGetCurve)(u16 cid);
-KEYMAP* KAISYN_SYM(dataGetKeymap)(u16 cid);
-LAYER* KAISYN_SYM(dataGetLayer)(u16 cid, u16* n);
-FX_TAB* KAISYN_SYM(dataGetFX)(u16 fid);
-u16 KAISYN_SYM(dataGetKeymapRefCount)(u16 cid);
-void KAISYN_SYM(dataResetRegistries)(void);
+void dataInit(u32 smpBase, u32 smpLength);
+void dataExit(void);
+void dataInitStack(void);
+u32 dataInsertKeymap(u16 cid, void* keymapdata);
+u32 dataInsertLayer(u16 cid, void* layerdata, u16 size);
+u32 dataInsertCurve(u16 cid, void* curvedata, u32 bytes);
+u32 dataInsertMacro(u16 mid, void* macroaddr, u32 steps);
+u32 dataRemoveKeymap(u16 sid);
+u32 dataRemoveLayer(u16 sid);
+u32 dataRemoveCurve(u16 sid);
+u32 dataRemoveMacro(u16 mid);
+u32 dataInsertFX(u16 gid, FX_TAB* fx, u16 fxNum);
+// A macro and, when steps is not null, its number of steps.
+MSTEP* dataGetMacro(u16 mid, u32* steps);
+// A table holding at least `bytes` bytes (what the caller reads of it), else null.
+void* dataGetCurve(u16 cid, u32 bytes);
+KEYMAP* dataGetKeymap(u16 cid);
+LAYER* dataGetLayer(u16 cid, u16* n);
+FX_TAB* dataGetFX(u16 fid);
+u16 dataGetKeymapRefCount(u16 cid);
+void dataResetRegistries(void);
 
 // Streams.
-void KAISYN_SYM(streamInit)(void);
-void KAISYN_SYM(streamHandle)(void);
-void KAISYN_SYM(streamOutputModeChanged)(void);
-void KAISYN_SYM(streamKill)(u32 voice);
-void KAISYN_SYM(streamCorrectLoops)(void);
+void streamInit(void);
+void streamHandle(void);
+void streamOutputModeChanged(void);
+void streamKill(u32 voice);
+void streamCorrectLoops(void);
 
 // 3D.
-void KAISYN_SYM(s3dInit)(u32 flags);
-void KAISYN_SYM(s3dExit)(void);
-void KAISYN_SYM(s3dHandle)(void);
-void KAISYN_SYM(salApplyMatrix)(SND_FMATRIX* mat, SND_FVECTOR* in, SND_FVECTOR* out);
-void KAISYN_SYM(salCrossProduct)(SND_FVECTOR* out, SND_FVECTOR* a, SND_FVECTOR* b);
-f32 KAISYN_SYM(salNormalizeVector)(SND_FVECTOR* vec);
-void KAISYN_SYM(salInvertMatrix)(SND_FMATRIX* out, SND_FMATRIX* in);
+void s3dInit(u32 flags);
+void s3dExit(void);
+void s3dHandle(void);
+void salApplyMatrix(SND_FMATRIX* mat, SND_FVECTOR* in, SND_FVECTOR* out);
+void salCrossProduct(SND_FVECTOR* out, SND_FVECTOR* a, SND_FVECTOR* b);
+f32 salNormalizeVector(SND_FVECTOR* vec);
+void salInvertMatrix(SND_FMATRIX* out, SND_FMATRIX* in);
 
 // Reverb.
-BOOL KAISYN_SYM(ReverbHICreate)(_SND_REVHI_WORK* rev, f32 coloration, f32 time, f32 mix, f32 damping,
-                                f32 preDelay, f32 crosstalk);
-BOOL KAISYN_SYM(ReverbHIModify)(_SND_REVHI_WORK* rv, f32 coloration, f32 time, f32 mix, f32 damping,
-                                f32 preDelay, f32 crosstalk);
-void KAISYN_SYM(ReverbHIFree)(_SND_REVHI_WORK* rv);
-void KAISYN_SYM(ReverbHICallback)(s32* left, s32* right, s32* surround, _SND_REVHI_WORK* rv);
+BOOL ReverbHICreate(_SND_REVHI_WORK* rev, f32 coloration, f32 time, f32 mix, f32 damping, f32 preDelay, f32 crosstalk);
+BOOL ReverbHIModify(_SND_REVHI_WORK* rv, f32 coloration, f32 time, f32 mix, f32 damping, f32 preDelay, f32 crosstalk);
+void ReverbHIFree(_SND_REVHI_WORK* rv);
+void ReverbHICallback(s32* left, s32* right, s32* surround, _SND_REVHI_WORK* rv);
 
 // Memory.
-void* KAISYN_SYM(salMalloc)(u32 len);
-void KAISYN_SYM(salFree)(void* addr);
+void* salMalloc(u32 len);
+void salFree(void* addr);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -13,6 +13,7 @@
 
 #include <SDL3/SDL.h>
 
+#include "linux/pc_desktop_linux.h"
 #include "pc_desktop.h"
 #include "pc_paths.h"
 #include "support/child_process.h"

@@ -10,21 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "kaisyn/aud.h"
 #include "kaisyn/kaisyn.h"
 #include "kaisyn/pc.h"
+#include "game/kx_mem.h"
 #include "pc_audio.h"
 #include "pc_lowmem.h"
 #include "pc_sound_split.h"
 #include "pc_vi.h"
 #include "pelorin/os_alloc.h"
-
-extern "C" {
-SND_VOICEID aud_sndFXCheck(SND_VOICEID vid);
-BOOL aud_sndSeqGetValid(SND_SEQID seqId);
-s32 aud_pc_kaisyn_live_vids(u32* out, s32 max);
-BOOL aud_sndIsInstalled(void);
-bool aud_sndPCConfigure(const SND_PC_CONFIG* requested);
-}
 
 namespace {
 
@@ -241,6 +235,7 @@ bool silent(const std::vector<int16_t>& out, size_t from, size_t to) {
 class WholeEngine : public ::testing::Test {
  protected:
   void SetUp() override {
+    pc_kaisyn_attach();
     sndPCSetHostAllocator(pc_lowmem_alloc, pc_lowmem_free);
     sndSetHooks(&g_low_hooks);
     const SND_PC_CONFIG config{32000, 2};
@@ -270,8 +265,10 @@ TEST_F(WholeEngine, EffectPlaysThenTheMixIsExactlySilent) {
   EXPECT_EQ(sndFXCheck(vid), SND_ID_ERROR);
 }
 
-TEST_F(WholeEngine, GroupRunningPastItsLoadedBlockIsRefused) {
-  ConsoleHeap heap;
+// Pushes groups damaged to run past one of their loaded blocks, each loaded by `load`
+// (a piece to a block of its own): each is refused by the decoder; the whole group goes in.
+template <typename Load>
+void expect_bounded_by_blocks(Load load) {
   struct Case {
     const char* what;
     void (*damage)(DiscGroup&);
@@ -285,7 +282,7 @@ TEST_F(WholeEngine, GroupRunningPastItsLoadedBlockIsRefused) {
     SCOPED_TRACE(c.what);
     DiscGroup g;
     c.damage(g);
-    Loaded l = load(heap, g);
+    Loaded l{load(g.project), load(g.pool), load(g.directory), load(g.samples)};
     ASSERT_NE(l.samples, nullptr);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(sndPushGroup(l.project, kGroup, l.samples, l.directory, l.pool));
@@ -294,10 +291,60 @@ TEST_F(WholeEngine, GroupRunningPastItsLoadedBlockIsRefused) {
   }
   // The same data, whole, goes in: the refusals came from the block sizes.
   DiscGroup g;
-  Loaded l = load(heap, g);
+  Loaded l{load(g.project), load(g.pool), load(g.directory), load(g.samples)};
   testing::internal::CaptureStderr();
   EXPECT_TRUE(sndPushGroup(l.project, kGroup, l.samples, l.directory, l.pool));
   EXPECT_NE(testing::internal::GetCapturedStderr().find("push group 1 -> ok"), std::string::npos);
+}
+
+// The game's engine heap over a static buffer (the test program lies below 4 GB), where
+// the game loads every sound group and song, with its block sizes known to the decoder
+// as the game's sound layer makes them known.
+alignas(32) unsigned char g_engine_area[0x40000];
+
+class EngineHeapData {
+ public:
+  EngineHeapData() {
+    KXmemInit(0, g_engine_area, g_engine_area + sizeof g_engine_area);
+    (void)sndPCAddBlockSizeLookup(KXmemPcBlockExtent);
+  }
+  ~EngineHeapData() {
+    sndPCRemoveBlockSizeLookup(KXmemPcBlockExtent);
+    _kxmemEntryTop = _kxmemEntryLow = nullptr;
+  }
+  void* load(const Bytes& b) {
+    const u16 h = KXmemAlloc(static_cast<u32>(b.size()), 32);
+    void* p = h != 0 ? KXmemLock(h) : nullptr;
+    if (p != nullptr) std::memcpy(p, b.data(), b.size());
+    return p;
+  }
+};
+
+TEST_F(WholeEngine, GroupRunningPastItsLoadedBlockIsRefused) {
+  ConsoleHeap heap;
+  expect_bounded_by_blocks([&](const Bytes& b) { return heap.load(b); });
+}
+
+TEST_F(WholeEngine, GroupInTheEngineHeapIsBoundedByItsBlocks) {
+  EngineHeapData heap;
+  expect_bounded_by_blocks([&](const Bytes& b) { return heap.load(b); });
+}
+
+TEST_F(WholeEngine, SongRunningPastItsBlockIsRefused) {
+  EngineHeapData heap;
+  DiscGroup g;
+  void* prj = heap.load(song_project());
+  ASSERT_TRUE(sndPushGroup(prj, kSongGroup, heap.load(g.samples), heap.load(g.directory), heap.load(g.pool)));
+  const Bytes arr = song_arrangement();
+  void* whole = heap.load(arr);
+  // The second track's pattern lies past the block.
+  void* cut = heap.load(Bytes(arr.begin(), arr.begin() + 0x840));
+  ASSERT_NE(cut, nullptr);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(sndSeqPlayEx(kSongGroup, kSong, cut, nullptr, 0), SND_ID_ERROR);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("song of group 2 could not be read"), std::string::npos) << err;
+  EXPECT_NE(sndSeqPlayEx(kSongGroup, kSong, whole, nullptr, 0), SND_ID_ERROR);
 }
 
 TEST(PortSound, BlockExtentComesFromTheHeapCell) {
@@ -372,6 +419,7 @@ class Split : public ::testing::Test {
     setenv("VASK_VIRTUAL_CLOCK", "1", 1);
     setenv("VASK_SOUND_SPLIT", "1", 1);
     pc_vi_reset();
+    pc_kaisyn_attach();
     sndPCSetHostAllocator(pc_lowmem_alloc, pc_lowmem_free);
     sndSetHooks(&g_low_hooks);
     const SND_PC_CONFIG config{32000, 2};

@@ -19,13 +19,13 @@ TEST_F(KaisynRuntime, MacrosInBlocksStayFoundAcrossInserts) {
   static MSTEP m[8];
   // Ids in two blocks of 64, inserted out of order.
   const u16 ids[] = {130, 5, 70, 64, 0, 127, 131};
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(dataInsertMacro(ids[i], &m[i]), 1u);
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(dataGetMacro(ids[i]), &m[i]) << ids[i];
-  EXPECT_EQ(dataGetMacro(6), nullptr);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(dataInsertMacro(ids[i], &m[i], 1), 1u);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(dataGetMacro(ids[i], nullptr), &m[i]) << ids[i];
+  EXPECT_EQ(dataGetMacro(6, nullptr), nullptr);
   dataRemoveMacro(70);
-  EXPECT_EQ(dataGetMacro(70), nullptr);
-  EXPECT_EQ(dataGetMacro(130), &m[0]);
-  EXPECT_EQ(dataGetMacro(131), &m[6]);
+  EXPECT_EQ(dataGetMacro(70, nullptr), nullptr);
+  EXPECT_EQ(dataGetMacro(130, nullptr), &m[0]);
+  EXPECT_EQ(dataGetMacro(131, nullptr), &m[6]);
 }
 
 TEST_F(KaisynRuntime, EffectsAnswerFromTheFirstGroupAndPlayInGroup31) {
@@ -76,11 +76,80 @@ TEST_F(KaisynRuntime, PushGroupRegistersItsObjects) {
   std::memcpy(pool + 24, steps, sizeof(steps));
   EXPECT_TRUE(sndPushGroup(prj, 77, nullptr, nullptr, pool));
   EXPECT_EQ(fake::state().lastPushOk, 1);
-  EXPECT_NE(dataGetMacro(500), nullptr);
+  u32 count = 0;
+  EXPECT_NE(dataGetMacro(500, &count), nullptr);
+  EXPECT_EQ(count, 3u);
   const u32 vid = sndFXStartEx(40, 127, 64, 0);
   EXPECT_NE(vid, SND_ID_ERROR);
   EXPECT_FALSE(sndPushGroup(prj, 78, nullptr, nullptr, pool));  // no such group: noted
   EXPECT_EQ(fake::state().lastPushOk, 0);
+}
+
+// The last group's MIDI set-ups may run to the project's end without an end marker (the
+// decoder accepts that): a song looked up there must not be searched for past the end.
+TEST_F(KaisynRuntime, SongSetupsOfTheLastGroupStopAtTheProjectsEnd) {
+  constexpr u32 kSetups = 64, kBytes = kSetups + 2 * sizeof(MIDISETUP);
+  u8* prj = static_cast<u8*>(fake::guarded_alloc(kBytes));
+  ASSERT_NE(prj, nullptr);
+  std::memset(prj, 0, kBytes);
+  auto p32 = [&](u32 at, u32 v) { std::memcpy(prj + at, &v, 4); };
+  auto p16 = [&](u32 at, u16 v) { std::memcpy(prj + at, &v, 2); };
+  p32(0, 0xFFFFFFFFu);
+  p16(4, 5);
+  p16(6, 0);  // a song group
+  for (u32 i = 0; i < 5; ++i) {
+    p32(8 + 4 * i, 40 + 2 * i);  // empty id lists
+    p16(40 + 2 * i, 0xFFFF);
+  }
+  p32(28, 50);  // program pages: empty
+  prj[54] = 0xFF;
+  p32(32, 56);  // drum pages: empty
+  prj[60] = 0xFF;
+  p32(36, kSetups);
+  p16(kSetups, 1);
+  p16(kSetups + sizeof(MIDISETUP), 2);
+  fake::state().projectBytes = kBytes;
+  ASSERT_TRUE(sndPushGroup(prj, 5, nullptr, nullptr, nullptr));
+  EXPECT_EQ(sndSeqPlayEx(5, 3, prj, nullptr, 0), SND_ID_ERROR);
+  fake::guarded_free(prj, kBytes);
+}
+
+// Tables come with their length (the native pool notes each record's padding), and a
+// reader asking for more than a table holds does not get it.
+TEST_F(KaisynRuntime, TablesAreRegisteredWithTheirLength) {
+  alignas(4) static u8 prj[128];
+  alignas(4) static u8 pool[128];
+  std::memset(prj, 0, sizeof(prj));
+  std::memset(pool, 0, sizeof(pool));
+  auto p32 = [](u8* b, u32 at, u32 v) { std::memcpy(b + at, &v, 4); };
+  auto p16 = [](u8* b, u32 at, u16 v) { std::memcpy(b + at, &v, 2); };
+  p32(prj, 0, 0xFFFFFFFFu);
+  p16(prj, 4, 60);
+  p16(prj, 6, 1);
+  for (u32 i = 0; i < 5; ++i) p32(prj, 8 + 4 * i, 64);  // every list empty but the tables'
+  p32(prj, 16, 40);
+  p16(prj, 40, 0x8000 | 7);  // tables 7..8
+  p16(prj, 42, 8);
+  p16(prj, 44, 0xFFFF);
+  p16(prj, 64, 0xFFFF);
+  p32(prj, 28, 68);  // an empty effect table
+  p32(pool, 4, 16);  // the table section
+  p32(pool, 16, 28);  // table 7: 20 bytes
+  p16(pool, 20, 7);
+  p32(pool, 44, 24);  // table 8: 13 bytes and 3 of padding
+  p16(pool, 48, 8);
+  p16(pool, 50, 3);
+  p32(pool, 68, 0xFFFFFFFFu);
+  ASSERT_TRUE(sndPushGroup(prj, 60, nullptr, nullptr, pool));
+  struct Case {
+    u16 id;
+    u32 bytes;
+    bool given;
+  };
+  const Case cases[] = {{7, 20, true}, {7, 21, false}, {7, 128, false}, {8, 13, true}, {8, 14, false}, {9, 0, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(dataGetCurve(c.id, c.bytes) != nullptr, c.given) << c.id << " " << c.bytes;
+  }
 }
 
 TEST_F(KaisynRuntime, PushWhoseDecodeFailsIsNotedAsFailed) {

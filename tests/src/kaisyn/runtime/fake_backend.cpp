@@ -26,6 +26,29 @@ void low_free(void* p) {
 
 void* low_alloc(size_t len) { return raw_low_alloc(len); }
 
+namespace {
+constexpr size_t kPage = 4096;
+constexpr size_t kGuardBytes = size_t{1} << 20;
+size_t pages_for(size_t len) { return (len + kPage - 1) / kPage * kPage; }
+}  // namespace
+
+void* guarded_alloc(size_t len) {
+  const size_t open = pages_for(len);
+  void* p = mmap(nullptr, open + kGuardBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+  if (open != 0 && mprotect(p, open, PROT_READ | PROT_WRITE) != 0) {
+    munmap(p, open + kGuardBytes);
+    return nullptr;
+  }
+  return static_cast<u8*>(p) + open - len;
+}
+
+void guarded_free(void* p, size_t len) {
+  if (p == nullptr) return;
+  const size_t open = pages_for(len);
+  munmap(static_cast<u8*>(p) + len - open, open + kGuardBytes);
+}
+
 static void* engine_alloc(size_t len) {
   if (g_state.failAllocations) return nullptr;
   return raw_low_alloc(len);
@@ -33,8 +56,9 @@ static void* engine_alloc(size_t len) {
 
 void reset() {
   g_state = State();
-  salHooks.malloc = engine_alloc;
-  salHooks.free = low_free;
+  SND_HOOKS hooks{engine_alloc, low_free};
+  sndSetHooks(&hooks);
+  install();
 }
 
 void add_sample(u16 id, u8 baseKey, u32 rate, u32 length) {
@@ -82,9 +106,7 @@ static void note(const char* what, u32 v) { g_state.events.push_back({g_state.ms
 
 using fake::g_state;
 
-extern "C" {
-
-SND_HOOKS salHooks;
+namespace {
 
 s32 hwInit(u32* frq, u16, u16, u32) {
   if (frq != nullptr) *frq = 32000;
@@ -134,7 +156,6 @@ void hwSetVolume(u32 v, u8, f32 vol, u32 pan, u32 span, f32 auxa, f32 auxb) {
 void hwSetADSR(u32 v, void*, u8 mode) { g_state.voices[v].adsrMode = mode; }
 void hwSetSRCType(u32, u8) {}
 void hwSetPolyPhaseFilter(u32, u8) {}
-void hwSetITDMode(u32, u8) {}
 void hwSetPriority(u32 v, u32 prio) { g_state.voices[v].prio = prio; }
 void hwSetStreamLoopPS(u32, u8) {}
 void hwSetVirtualSampleLoopBuffer(u32, void*, u32) {}
@@ -184,19 +205,83 @@ s32 dataGetSample(u16 sid, SAMPLE_INFO* newsmp) {
 void* salPCAcquireSong(void* input) { return input; }
 void salPCReleaseSong(void*) { ++g_state.songReleases; }
 
-int pc_kaisyn_decode_group(void**, void**, void**, void*) { return g_state.failDecode ? 0 : 1; }
-void pc_kaisyn_note_push(u16 gid, int ok, int, int) {
+int decodeGroup(void**, void**, void**, void*, u32* projectBytes) {
+  *projectBytes = g_state.projectBytes;
+  return g_state.failDecode ? 0 : 1;
+}
+
+void note_push(u16 gid, int ok, int, int) {
   ++g_state.pushes;
   g_state.lastPushGid = gid;
   g_state.lastPushOk = ok;
 }
-void pc_kaisyn_note_output_mode(u32) {}
-void pc_kaisyn_note_reverb(const char*, f32, f32, f32, f32, f32, f32) {}
-void pc_kaisyn_note_fx_start(u16, u8, u8, u8, u32) {}
-void pc_kaisyn_note_volume(const char*, u8, u16, u8, u8) {}
-void pc_kaisyn_note_fx_fail(u16, int known) {
+void note_fx_fail(u16, int known) {
   ++g_state.fxFail;
   g_state.fxFailKnown = known;
 }
 
-}  // extern "C"
+const SND_HARDWARE kFakeHardware = {
+    .init = hwInit,
+    .exit = hwExit,
+    .setMesgCallback = hwSetMesgCallback,
+    .disableIrq = hwDisableIrq,
+    .enableIrq = hwEnableIrq,
+    .initSamplePlayback = hwInitSamplePlayback,
+    .start = hwStart,
+    .breakVoice = hwBreak,
+    .keyOff = hwKeyOff,
+    .off = hwOff,
+    .setPitch = hwSetPitch,
+    .setVolume = hwSetVolume,
+    .setADSR = hwSetADSR,
+    .setSRCType = hwSetSRCType,
+    .setPolyPhaseFilter = hwSetPolyPhaseFilter,
+    .setPriority = hwSetPriority,
+    .setStreamLoopPS = hwSetStreamLoopPS,
+    .setVirtualSampleLoopBuffer = hwSetVirtualSampleLoopBuffer,
+    .isActive = hwIsActive,
+    .getPos = hwGetPos,
+    .getVirtualSampleID = hwGetVirtualSampleID,
+    .getTimeOffset = hwGetTimeOffset,
+    .frameDone = hwFrameDone,
+    .frq2Pitch = hwFrq2Pitch,
+    .disableHRTF = hwDisableHRTF,
+    .activateStudio = hwActivateStudio,
+    .deactivateStudio = hwDeactivateStudio,
+    .setAUXProcessingCallbacks = hwSetAUXProcessingCallbacks,
+    .addInput = hwAddInput,
+    .removeInput = hwRemoveInput,
+    .initSampleMem = hwInitSampleMem,
+    .exitSampleMem = hwExitSampleMem,
+    .setSaveSampleCallback = hwSetSaveSampleCallback,
+    .syncSampleMem = hwSyncSampleMem,
+    .transAddr = hwTransAddr,
+    .initStream = hwInitStream,
+    .exitStream = hwExitStream,
+    .getStreamPlayBuffer = hwGetStreamPlayBuffer,
+    .flushStream = hwFlushStream,
+    .decodeGroup = decodeGroup,
+    .insertSDir = dataInsertSDir,
+    .addSampleReference = dataAddSampleReference,
+    .removeSampleReference = dataRemoveSampleReference,
+    .getSample = dataGetSample,
+    .acquireSong = salPCAcquireSong,
+    .releaseSong = salPCReleaseSong,
+};
+
+const SND_NOTES kFakeNotes = {
+    .push = note_push,
+    .outputMode = nullptr,
+    .reverb = nullptr,
+    .fxStart = nullptr,
+    .volume = nullptr,
+    .fxFail = note_fx_fail,
+};
+
+}  // namespace
+
+void fake::install() {
+  sndSetHardware(&kFakeHardware);
+  sndSetNotes(&kFakeNotes);
+}
+

@@ -1,9 +1,9 @@
-// A recording stand-in for the Kaisyn hardware layer, sample registry, song cache and
-// port notes, so that the runtime's tests see every call the runtime makes.
+// A recording hardware layer (sample registry, song cache and group decode included) and
+// notes, registered with the runtime, so that the runtime's tests see every call it makes.
 #ifndef TESTS_KAISYN_FAKE_BACKEND_H
 #define TESTS_KAISYN_FAKE_BACKEND_H
 
-#include "kaisyn/hw.h"
+#include "kaisyn/hardware.h"
 #include "kaisyn/synth.h"
 
 #include <string>
@@ -51,6 +51,7 @@ struct State {
   int lastPushOk = -1;
   u16 lastPushGid = 0xFFFF;
   bool failDecode = false;  // the group decoder refuses every group
+  u32 projectBytes = 0xFFFFFFFFu;  // the size the group decoder gives the project
   int songReleases = 0;
   bool failAllocations = false;
   u8 nextStream = 0;
@@ -58,6 +59,9 @@ struct State {
 };
 
 State& state();
+// Registers the fake as the runtime's hardware layer and notes.
+void install();
+// A fresh state, the engine's allocations below 4 GB, and install().
 void reset();
 // Registers a fake sample: base key and rate in info, `length` samples of 16-bit PCM.
 void add_sample(u16 id, u8 baseKey, u32 rate, u32 length);
@@ -70,6 +74,10 @@ int count(const std::string& what, u32 voice);
 // Memory below 4 GB, where everything lies whose address the engine keeps in 32 bits.
 void* low_alloc(size_t len);
 void low_free(void* p);
+// `len` bytes below 4 GB that end where 1 MB of inaccessible memory begins: a read past
+// their end faults at once. len a multiple of 8 keeps them 8-byte aligned.
+void* guarded_alloc(size_t len);
+void guarded_free(void* p, size_t len);
 template <typename T>
 T* low_copy(const std::vector<T>& v) {
   T* p = static_cast<T*>(low_alloc(v.size() * sizeof(T) + 1));

@@ -1,6 +1,8 @@
 // The macro interpreter on the synth's millisecond job.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "runtime_fixture.h"
 
 TEST_F(KaisynRuntime, StartSampleWaitEndRunsOnAVoiceAndEndsOnTime) {
@@ -178,4 +180,98 @@ TEST_F(KaisynRuntime, MonoOutputSendsCentredWithoutSurround) {
   sndOutputMode(SND_OUTPUTMODE_STEREO);
   fake::tick();
   EXPECT_EQ(fake::state().voices[v].pan, 0u);
+}
+
+// Tables are read for a volume curve (128 bytes) and for envelopes (8 or 20 bytes): a
+// shorter table is not read past its end, the step goes on as if it were missing.
+TEST_F(KaisynRuntime, TablesShorterThanTheirReaderAreNotUsed) {
+  struct Case {
+    const char* what;
+    u32 bytes;
+    MSTEP step;
+    bool used;
+  };
+  const Case cases[] = {
+      {"volume curve of 20 bytes", 20, Step(13, 0, 100, 5, 0), false},
+      {"volume curve of 128 bytes", 128, Step(13, 0, 100, 5, 0), true},
+      {"envelope of 8 bytes read as 20", 8, Step(12, 5, 0, 1), false},
+      {"envelope of 8 bytes read as 8", 8, Step(12, 5, 0, 0), true},
+      {"pitch envelope of 12 bytes", 12, Step(32, 5, 0, 0, 0), false},
+      {"pitch envelope of 20 bytes", 20, Step(32, 5, 0, 0, 0), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (fake::Voice& v : fake::state().voices) v.adsrMode = 0xFF;
+    // The table ends where unreadable memory begins.
+    u8* table = static_cast<u8*>(fake::guarded_alloc(c.bytes));
+    ASSERT_NE(table, nullptr);
+    std::memset(table, 0x40, c.bytes);
+    ASSERT_EQ(dataInsertCurve(5, table, c.bytes), 1u);
+    AddMacro(60, {c.step, WaitMs(20), End()});
+    AddFx(9, {Fx(90, 60)});
+    const u32 vid = sndFXStartEx(90, 127, 64, 0);
+    ASSERT_NE(vid, SND_ID_ERROR);
+    fake::run_ms(5);
+    const SYNTH_VOICE& sv = synthVoice[VoiceOf(vid)];
+    if (c.step.para[0] % 128 == 13) {
+      EXPECT_EQ(sv.volume != (100u << 16), c.used);
+    } else if (c.step.para[0] % 128 == 12) {
+      EXPECT_EQ(fake::state().voices[VoiceOf(vid)].adsrMode != 0xFF, c.used);
+    } else {
+      EXPECT_EQ((sv.cFlags & SYNTH_FLAG_PITCHENV) != 0, c.used);
+    }
+    sndFXKeyOff(vid);
+    fake::run_ms(40);
+    dataRemoveCurve(5);
+    dataRemoveMacro(60);
+    fake::guarded_free(table, c.bytes);
+  }
+}
+
+
+// Jump targets are step numbers of up to 65,535: one outside its macro is not followed, and
+// a macro without an end step ends with its last step. The macro ends where unreadable
+// memory begins.
+TEST_F(KaisynRuntime, JumpsOutsideTheirMacroAndMacrosWithoutAnEndStayInside) {
+  constexpr u16 kFar = 60000;
+  struct Case {
+    const char* what;
+    MSTEP step;
+    bool endsAtOnce;
+  };
+  const Case cases[] = {
+      {"goto", StepH1(6, 0, 61, kFar), true},
+      {"gosub", StepH1(37, 0, 61, kFar), true},
+      {"loop", Step(5, 0, 0, 0, 2u << 16 | kFar), true},
+      {"compare and jump", Step(112, 0, 0, 0, (u32)kFar << 16), true},
+      {"jump by key", StepH1(2, 0, 61, kFar), false},
+      {"trap", StepH1(40, 0, 61, kFar), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<MSTEP> steps = {c.step, WaitMs(20), End()};
+    for (const std::vector<MSTEP>& body : {steps, std::vector<MSTEP>{WaitMs(1)}}) {
+      const size_t bytes = body.size() * sizeof(MSTEP);
+      auto* m = static_cast<MSTEP*>(fake::guarded_alloc(bytes));
+      ASSERT_NE(m, nullptr);
+      std::memcpy(m, body.data(), bytes);
+      ASSERT_EQ(dataInsertMacro(61, m, (u32)body.size()), 1u);
+      AddFx(9, {Fx(90, 61)});
+      const u32 vid = sndFXStartEx(90, 127, 64, 0);
+      ASSERT_NE(vid, SND_ID_ERROR);
+      const SYNTH_VOICE& sv = synthVoice[VoiceOf(vid)];
+      fake::run_ms(5);
+      if (body.size() == 1) {
+        // Its one step waited, then it ran out of steps.
+        EXPECT_EQ(sndFXCheck(vid), SND_ID_ERROR);
+      } else {
+        EXPECT_EQ(sndFXCheck(vid) == SND_ID_ERROR, c.endsAtOnce);
+        EXPECT_EQ(sv.trapEventAddr[0], nullptr);
+      }
+      fake::run_ms(40);
+      EXPECT_EQ(sndFXCheck(vid), SND_ID_ERROR);
+      dataRemoveMacro(61);
+      fake::guarded_free(m, bytes);
+    }
+  }
 }

@@ -40,7 +40,7 @@ class KaisynRuntime : public ::testing::Test {
   MSTEP* AddMacro(u16 id, std::vector<MSTEP> steps) {
     MSTEP* m = fake::low_copy(steps);
     low_.push_back(m);
-    dataInsertMacro(id, m);
+    dataInsertMacro(id, m, (u32)steps.size());
     return m;
   }
 

@@ -17,7 +17,6 @@ u8 salFrame = 0;
 u8 salAuxFrame = 0;
 u8 salTimeOffset = 0;
 u32 dspHRTFOn = 0;
-SND_HOOKS salHooks = {std::malloc, std::free};
 }
 
 namespace {
@@ -72,12 +71,9 @@ void snd_handle_irq() {
 
 bool sound_log_voice_lines() { return salPCSoundLog(); }
 
-// The lock of the emulated interrupts (hw_pc_sdl).
 }  // namespace
 
 extern "C" {
-void hwInitIrq(void);
-void hwExitIrq(void);
 
 bool salPCSoundLog(void) {
   static const bool on = [] {
@@ -93,9 +89,6 @@ u32 salSynthSendMessage(DSPvoice* v, u32 message) {
 }
 
 void hwSetMesgCallback(SND_MESSAGE_HANDLER callback) { salMessageCallback = callback; }
-void sndSetHooks(SND_HOOKS* hooks) {
-  if (hooks != nullptr) salHooks = *hooks;
-}
 
 bool salInitDspCtrl(u8 numVoices, u8 numStudios, u32 dpl2) {
   salNumVoices = numVoices;

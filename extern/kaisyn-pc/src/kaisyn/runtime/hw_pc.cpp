@@ -21,9 +21,17 @@ namespace {
 constexpr int kChannels = 11;  // main L R S, aux A L R S, aux B L R S, rear L R
 constexpr u32 kMaxFrames = KAISYN_PC_MAX_FRAMES;
 constexpr u32 kDepopFrames = 1024;
+// Input samples an ADPCM voice may have read ahead for one cycle.
+constexpr u32 kAheadMax = 1024;
 
 struct VoiceResamplerState {
   KaisynPCMReader reader;
+  // Samples read for this cycle before the voices run (see read_ahead), all from the
+  // sample, none past its end; the reader as it stood before them.
+  s16 ahead[kAheadMax];
+  u32 aheadCount;
+  u32 aheadNext;
+  KaisynPCMReader aheadFrom;
   u32 phase;
   // The last 32 input samples twice over, so that the filter reads them contiguously.
   s16 history[64];
@@ -69,6 +77,7 @@ s16 polyphaseHi[64][128][32];
 s16 polyphaseLo[64][128][32];
 bool polyphaseSplitSafe = false;
 bool resampleTablesInitialized = false;
+bool haveAvx2 = false;
 
 SND_PC_VOICE_GAIN voiceGain = nullptr;
 
@@ -87,6 +96,9 @@ bool no_surround_fold() {
 }
 
 void build_polyphase_table() {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+  haveAvx2 = __builtin_cpu_supports("avx2");
+#endif
   if (resampleTablesInitialized) return;
   const double pi = 3.14159265358979323846;
   s64 worst = 0;
@@ -210,10 +222,7 @@ __attribute__((target("avx2"))) void filter_run_avx2(const s16* input, const u32
   }
 }
 
-bool have_avx2() {
-  static const bool value = __builtin_cpu_supports("avx2");
-  return value;
-}
+bool have_avx2() { return haveAvx2; }
 #endif
 
 // One segment's filtered outputs: output k reads the 32 inputs from input + at[k].
@@ -234,8 +243,19 @@ void mix_steady_plain(s32* out, const s32* sig, s32 vol, u32 n) {
 }
 
 #if defined(KAISYN_PC_AVX2)
+// Eight frames a step; the products stay within 32 bits as in the plain form.
 __attribute__((target("avx2"))) void mix_steady_avx2(s32* out, const s32* sig, s32 vol, u32 n) {
-  for (u32 k = 0; k < n; ++k) out[k] += (((envRamp[k] * vol) >> 15) * sig[k]) >> 15;
+  const __m256i v = _mm256_set1_epi32(vol);
+  u32 k = 0;
+  for (; k + 8 <= n; k += 8) {
+    const __m256i env = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(envRamp + k));
+    const __m256i gain = _mm256_srai_epi32(_mm256_mullo_epi32(env, v), 15);
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sig + k));
+    const __m256i add = _mm256_srai_epi32(_mm256_mullo_epi32(gain, s), 15);
+    __m256i* o = reinterpret_cast<__m256i*>(out + k);
+    _mm256_storeu_si256(o, _mm256_add_epi32(_mm256_loadu_si256(o), add));
+  }
+  for (; k < n; ++k) out[k] += (((envRamp[k] * vol) >> 15) * sig[k]) >> 15;
 }
 #endif
 
@@ -247,6 +267,74 @@ void mix_steady(s32* out, const s32* sig, s32 vol, u32 n) {
   }
 #endif
   mix_steady_plain(out, sig, vol, n);
+}
+
+// A channel whose gain (envelope times volume, already truncated) holds through the segment.
+void mix_gain_plain(s32* out, const s32* sig, s32 gain, u32 n) {
+  for (u32 k = 0; k < n; ++k) out[k] += (gain * sig[k]) >> 15;
+}
+
+#if defined(KAISYN_PC_AVX2)
+__attribute__((target("avx2"))) void mix_gain_avx2(s32* out, const s32* sig, s32 gain, u32 n) {
+  const __m256i g = _mm256_set1_epi32(gain);
+  u32 k = 0;
+  for (; k + 8 <= n; k += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sig + k));
+    const __m256i add = _mm256_srai_epi32(_mm256_mullo_epi32(g, s), 15);
+    __m256i* o = reinterpret_cast<__m256i*>(out + k);
+    _mm256_storeu_si256(o, _mm256_add_epi32(_mm256_loadu_si256(o), add));
+  }
+  for (; k < n; ++k) out[k] += (gain * sig[k]) >> 15;
+}
+#endif
+
+void mix_gain(s32* out, const s32* sig, s32 gain, u32 n) {
+#if defined(KAISYN_PC_AVX2)
+  if (have_avx2()) {
+    mix_gain_avx2(out, sig, gain, n);
+    return;
+  }
+#endif
+  mix_gain_plain(out, sig, gain, n);
+}
+
+// Frame k's input position, k + 1 pitch steps on from the start phase: whole samples into
+// `whole`, the fraction into `phase` (plain 32-bit sums, as the stepwise form).
+void pitch_steps(u32 phase0, u32 pitch, u32 n, u32* whole, u32* phase) {
+  u32 k = 0;
+#if defined(__SSE2__)
+  __m128i total = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(phase0)),
+                                _mm_setr_epi32(static_cast<int>(pitch), static_cast<int>(2 * pitch),
+                                               static_cast<int>(3 * pitch), static_cast<int>(4 * pitch)));
+  const __m128i advance = _mm_set1_epi32(static_cast<int>(4 * pitch));
+  const __m128i fraction = _mm_set1_epi32(0xFFFF);
+  for (; k + 4 <= n; k += 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(whole + k), _mm_srli_epi32(total, 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(phase + k), _mm_and_si128(total, fraction));
+    total = _mm_add_epi32(total, advance);
+  }
+#endif
+  for (; k < n; ++k) {
+    const u32 t = phase0 + (k + 1) * pitch;
+    whole[k] = t >> 16;
+    phase[k] = t & 0xFFFF;
+  }
+}
+
+// The low 16 bits of each value, as static_cast<s16> takes them.
+void narrow16(s16* to, const s32* from, u32 n) {
+  u32 k = 0;
+#if defined(__SSE2__)
+  for (; k + 8 <= n; k += 8) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k + 4));
+    // Sign-extending the low halves first makes the saturating pack a plain truncation.
+    const __m128i lo = _mm_srai_epi32(_mm_slli_epi32(a, 16), 16);
+    const __m128i hi = _mm_srai_epi32(_mm_slli_epi32(b, 16), 16);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), _mm_packs_epi32(lo, hi));
+  }
+#endif
+  for (; k < n; ++k) to[k] = static_cast<s16>(from[k]);
 }
 
 // Division truncating towards zero by a fixed divisor of at most 2^9, through a 36-bit
@@ -264,8 +352,7 @@ struct TruncDiv {
 
 u32 voice_index(const DSPvoice* v) { return static_cast<u32>(v - dspVoice); }
 
-void log_time_line(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void log_time_line(const char* format, ...) {
+__attribute__((format(printf, 1, 2))) void log_time_line(const char* format, ...) {
   va_list args;
   va_start(args, format);
   std::vfprintf(stderr, format, args);
@@ -357,9 +444,81 @@ void adopt_targets(DSPvoice* v, VoiceResamplerState* rs) {
 
 u32 resampler_length(u16 type) { return type == 2 ? 1 : type == 1 ? 2 : 32; }
 
+// Where the voice's reader stands for what the voice has taken: the read-ahead moved the
+// reader on, and a read at a loop end wraps it only when that read happens.
+u32 consumed_position(const VoiceResamplerState& rs, const SAMPLE_INFO& smp) {
+  if (rs.aheadNext >= rs.aheadCount) return rs.reader.position;
+  const u32 from = rs.aheadFrom.position;
+  const u32 taken = rs.aheadNext;
+  const bool looped = smp.loopLength != 0;
+  const u32 end = looped ? smp.loop + smp.loopLength : smp.length;
+  const u32 first = from >= end ? 0 : end - from;
+  if (taken <= first || !looped) return from + taken;
+  return smp.loop + (taken - first - 1) % smp.loopLength + 1;
+}
+
+// Before the voices of a studio run: the ADPCM voices from sample memory read the input
+// samples their five segments will take at the pitches they will have, all voices
+// together so that their decodes overlap. A voice that takes fewer (it ends, its pitch
+// changes) has its reader put back in settle_read_ahead.
+void read_ahead(DSPstudioinfo& st) {
+  static KaisynPCReadRun runs[KAISYN_PC_MAX_VOICES];
+  static u32 lives[KAISYN_PC_MAX_VOICES];
+  u32 n = 0;
+  for (DSPvoice* v = st.voiceRoot; v != nullptr && n < KAISYN_PC_MAX_VOICES; v = v->next) {
+    const u32 idx = voice_index(v);
+    if (idx >= KAISYN_PC_MAX_VOICES || v->state != 2 || v->postBreak || (v->changed[0] & DSP_CHG_BREAK)) continue;
+    const SAMPLE_INFO& smp = v->smp_info;
+    if (smp.addr == nullptr || (smp.compType != KAISYN_SMP_ADPCM && smp.compType != KAISYN_SMP_ADPCM_FRAMES)) continue;
+    VoiceResamplerState& rs = voiceResampler[idx];
+    if (rs.reader.ended || rs.aheadCount != 0) continue;
+    // As process_voice and render_segment will step: the pitch of each segment, and the
+    // inputs its frames pass.
+    u32 pitch = v->playInfo.pitch;
+    u32 phase = rs.phase;
+    u64 need = 0;
+    for (u32 i = 0; i < 5; ++i) {
+      if (v->changed[i] & DSP_CHG_PITCH) pitch = v->pitch[i];
+      const u32 p = v->srcTypeSelect == 2 ? 0x10000 : pitch != 0 ? pitch : v->pitch[0];
+      if (p == 0) continue;
+      const u64 total = phase + u64{segmentOffset[i + 1] - segmentOffset[i]} * p;
+      need += total >> 16;
+      phase = static_cast<u32>(total & 0xFFFF);
+    }
+    if (smp.loopLength == 0) {
+      const u32 left = smp.length > rs.reader.position ? smp.length - rs.reader.position : 0;
+      if (need > left) need = left;
+    }
+    if (need > kAheadMax) need = kAheadMax;
+    if (need == 0) continue;
+    rs.aheadFrom = rs.reader;
+    rs.aheadCount = static_cast<u32>(need);
+    rs.aheadNext = 0;
+    runs[n] = KaisynPCReadRun{&rs.reader, &v->smp_info, v->streamLoopPS, rs.ahead, rs.aheadCount, &lives[n]};
+    ++n;
+  }
+  salPCReadSampleRuns(n, runs);
+}
+
+// After the cycle: a voice that took fewer samples than it read ahead gets its reader as
+// if it had read only those.
+void settle_read_ahead() {
+  static s16 scratch[kAheadMax];
+  for (VoiceResamplerState& rs : voiceResampler) {
+    if (rs.aheadCount == 0) continue;
+    if (rs.aheadNext < rs.aheadCount) {
+      const DSPvoice* v = &dspVoice[&rs - voiceResampler];
+      rs.reader = rs.aheadFrom;
+      (void)salPCReadSamples(&rs.reader, &v->smp_info, v->streamLoopPS, scratch, rs.aheadNext);
+    }
+    rs.aheadCount = rs.aheadNext = 0;
+  }
+}
+
 // The voice's next input sample; a virtual sample moves into its loop buffer when its
 // cursor reaches the end of the first pass.
 s16 next_input_sample(DSPvoice* v, VoiceResamplerState& rs, SAMPLE_INFO& smp) {
+  if (rs.aheadNext < rs.aheadCount) return rs.ahead[rs.aheadNext++];
   if (smp.compType == 5 && !v->vSampleInfo.inLoopBuffer && rs.reader.position >= smp.loop + smp.loopLength &&
       v->vSampleInfo.loopBufferAddr != nullptr) {
     v->vSampleInfo.inLoopBuffer = 1;
@@ -379,6 +538,14 @@ s16 next_input_sample(DSPvoice* v, VoiceResamplerState& rs, SAMPLE_INFO& smp) {
 // The next `count` input samples in one call where the sample allows it; a virtual
 // sample may switch to its loop buffer between any two reads, so it goes one at a time.
 void read_input_samples(DSPvoice* v, VoiceResamplerState& rs, SAMPLE_INFO& smp, s16* out, u32 count) {
+  if (rs.aheadNext < rs.aheadCount) {
+    const u32 take = rs.aheadCount - rs.aheadNext < count ? rs.aheadCount - rs.aheadNext : count;
+    std::memcpy(out, rs.ahead + rs.aheadNext, take * sizeof(s16));
+    rs.aheadNext += take;
+    out += take;
+    count -= take;
+    if (count == 0) return;
+  }
   if (smp.compType == 5) {
     for (u32 i = 0; i < count; ++i) out[i] = next_input_sample(v, rs, smp);
     return;
@@ -415,14 +582,11 @@ void render_segment(DSPvoice* v, VoiceResamplerState& rs, u32 pitch, u32 n, s32 
     // Reading first and filtering afterwards keeps the filter's vector loads clear of the
     // sample stores just made, and leaves the filter loop free of branches.
     std::memcpy(linearHistory, rs.history + (rs.historyIndex & 31), 32 * sizeof(s16));
-    u32 count = 32;
-    for (u32 k = 0; k < n; ++k) {
-      rs.phase += pitch;
-      count += rs.phase >> 16;
-      rs.phase &= 0xFFFF;
-      windowAt[k] = count - 32;
-      phaseAt[k] = rs.phase;
-    }
+    // Frame k's position is the start phase plus k + 1 pitch steps, well within 32 bits
+    // (the capacity check above keeps the steps below eight input samples each).
+    pitch_steps(rs.phase, pitch, n, windowAt, phaseAt);
+    const u32 count = 32 + (n != 0 ? windowAt[n - 1] : 0);
+    if (n != 0) rs.phase = phaseAt[n - 1];
     read_input_samples(v, rs, smp, linearHistory + 32, count - 32);
     // The newest 32 become the ring, oldest at the new index's slot, in both copies.
     rs.historyIndex += count - 32;
@@ -456,7 +620,7 @@ void render_segment(DSPvoice* v, VoiceResamplerState& rs, u32 pitch, u32 n, s32 
       voiceDecodeBuf[k] = out;
     }
   }
-  v->playInfo.posHi = rs.reader.position;
+  v->playInfo.posHi = consumed_position(rs, smp);
   v->playInfo.posLo = rs.phase;
 
   // Per-ear delay.
@@ -483,9 +647,13 @@ void render_segment(DSPvoice* v, VoiceResamplerState& rs, u32 pitch, u32 n, s32 
     left = itdOutput[0];
     right = itdOutput[1];
   } else {
-    for (u32 k = 0; k < n; ++k) {
-      rs.itdHistory[rs.itdIndex & 127] = static_cast<s16>(voiceDecodeBuf[k]);
-      ++rs.itdIndex;
+    // The same history in runs that do not wrap, so that each run is one plain loop.
+    for (u32 k = 0; k < n;) {
+      const u32 at = rs.itdIndex & 127;
+      const u32 run = 128 - at < n - k ? 128 - at : n - k;
+      narrow16(rs.itdHistory + at, voiceDecodeBuf + k, run);
+      rs.itdIndex += run;
+      k += run;
     }
   }
 
@@ -506,11 +674,11 @@ void render_segment(DSPvoice* v, VoiceResamplerState& rs, u32 pitch, u32 n, s32 
     }
   }
 
-  // The envelope ramp is the same for every channel: one pass per segment, no division.
+  // The envelope ramp is the same for every channel: one pass per segment, no division;
+  // a level envelope needs none.
   const s32 envDelta = envEnd - envStart;
-  if (envDelta == 0) {
-    for (u32 k = 0; k < n; ++k) envRamp[k] = envStart;
-  } else {
+  const bool envLevel = envDelta == 0;
+  if (!envLevel) {
     const TruncDiv envDiv(n != 0 ? n : 1);
     for (u32 k = 0; k < n; ++k) envRamp[k] = envStart + envDiv(envDelta * static_cast<s32>(k));
   }
@@ -527,16 +695,21 @@ void render_segment(DSPvoice* v, VoiceResamplerState& rs, u32 pitch, u32 n, s32 
     const s32* sig = signals[kSignal[c]];
     out += renderOffset;
     if (last == target) {
-      mix_steady(out, sig, last, n);
+      if (envLevel) {
+        mix_gain(out, sig, (envStart * last) >> 15, n);
+      } else {
+        mix_steady(out, sig, last, n);
+      }
       if (idx < KAISYN_PC_MAX_VOICES) {
-        lastContribution[idx][c] = n != 0 ? (((envRamp[n - 1] * last) >> 15) * sig[n - 1]) >> 15 : 0;
+        const s32 env = envLevel || n == 0 ? envStart : envRamp[n - 1];
+        lastContribution[idx][c] = n != 0 ? (((env * last) >> 15) * sig[n - 1]) >> 15 : 0;
       }
       continue;
     }
     const s32 delta = target - last;
     for (u32 k = 0; k < n; ++k) {
       const s32 vol = last + volDiv(delta * static_cast<s32>(renderOffset + k));
-      gainRamp[k] = (envRamp[k] * vol) >> 15;
+      gainRamp[k] = ((envLevel ? envStart : envRamp[k]) * vol) >> 15;
     }
     for (u32 k = 0; k < n; ++k) out[k] += (gainRamp[k] * sig[k]) >> 15;
     if (idx < KAISYN_PC_MAX_VOICES) lastContribution[idx][c] = n != 0 ? (gainRamp[n - 1] * sig[n - 1]) >> 15 : 0;
@@ -834,6 +1007,7 @@ void salCtrlDsp(s16* dest) {
     std::memset(st.auxB[salAuxFrame], 0, 3 * kMaxFrames * sizeof(s32));
     s32* dst[kChannels];
     channel_buffers(s, dst);
+    read_ahead(st);
     for (DSPvoice* v = st.voiceRoot; v != nullptr;) {
       DSPvoice* next = v->next;
       process_voice(v, dst);
@@ -842,6 +1016,7 @@ void salCtrlDsp(s16* dest) {
     renderOffset = 0;
     studio_steps(s, dst);
   }
+  settle_read_ahead();
   depopCursor = (depopCursor + frames) % kDepopFrames;
   if (dest == nullptr) return;
   const u32 channels = salPCChannels();

@@ -16,6 +16,151 @@ bool is_adpcm(u8 comp) { return comp == 0 || comp == 1 || comp == 4 || comp == 5
 const DSPADPCMplusInfo* metadata(const SAMPLE_INFO* sample) {
   return static_cast<const DSPADPCMplusInfo*>(sample->extraData);
 }
+
+// An ADPCM read in progress: the frame the reader stands in, the terms of its decode, and
+// the two last outputs. salPCReadSample's steps, with a frame's header and coefficients
+// taken once for the samples of a run that lie in it.
+struct AdpcmChain {
+  KaisynPCMReader* reader;
+  const SAMPLE_INFO* sample;
+  const DSPADPCMplusInfo* meta;
+  u32 end;
+  u8 streamLoopPS;
+  const u8* data;  // the frame's sample bytes
+  u32 at;          // the next sample within the frame
+  u32 run;         // samples of the run left in this frame
+  s64 unit;
+  s32 c0, c1, yn1, yn2;
+};
+
+AdpcmChain adpcm_chain(KaisynPCMReader* reader, const SAMPLE_INFO* sample, u8 streamLoopPS) {
+  AdpcmChain c{};
+  c.reader = reader;
+  c.sample = sample;
+  c.meta = metadata(sample);
+  c.end = sample->loopLength != 0 ? sample->loop + sample->loopLength : sample->length;
+  c.streamLoopPS = streamLoopPS;
+  c.yn1 = reader->yn1;
+  c.yn2 = reader->yn2;
+  return c;
+}
+
+// Puts the chain on the frame of its reader's position for at most `limit` samples (the
+// loop end and the frame start as salPCReadSample takes them) and moves the reader past
+// them; false when the reader ends instead.
+inline bool adpcm_enter(AdpcmChain& c, u32 limit) {
+  KaisynPCMReader* r = c.reader;
+  if (r->ended) return false;
+  if (r->position >= c.end) {
+    if (c.sample->loopLength == 0) {
+      r->ended = true;
+      return false;
+    }
+    if (c.sample->compType == 4 || c.sample->compType == 5) {
+      r->predictorScale = c.streamLoopPS;
+      r->useInitialPS = true;
+    } else if (c.meta != nullptr) {
+      c.yn1 = c.meta->loopY1;
+      c.yn2 = c.meta->loopY0;
+      r->predictorScale = c.meta->loopPS;
+      r->useInitialPS = true;
+    }
+    r->position = c.sample->loop;
+  }
+  const u32 pos = r->position;
+  const u32 within = pos % kSamplesPerFrame;
+  u32 run = kSamplesPerFrame - within;
+  if (run > c.end - pos) run = c.end - pos;
+  if (run > limit) run = limit;
+  const u8* frame = static_cast<const u8*>(c.sample->addr) + static_cast<size_t>(pos / kSamplesPerFrame) * 8;
+  if (within == 0 || r->useInitialPS) {
+    if (!r->useInitialPS) r->predictorScale = frame[0];
+    r->useInitialPS = false;
+  }
+  const u8 ps = r->predictorScale;
+  c.unit = s64{1} << ((ps & 15) + 11);
+  c.c0 = c.meta != nullptr ? c.meta->coefTab[(ps >> 4) & 7][0] : 0;
+  c.c1 = c.meta != nullptr ? c.meta->coefTab[(ps >> 4) & 7][1] : 0;
+  c.data = frame + 1;
+  c.at = within;
+  c.run = run;
+  r->position = pos + run;
+  return true;
+}
+
+// One sample, as salPCDecodeNibble: the scaled nibble with the rounding half, and both
+// predictions. Clamping is rare: a branch keeps it off the chain from one sample to the next.
+inline s16 adpcm_step(AdpcmChain& c) {
+  const u32 nibble = (c.data[c.at / 2] >> (c.at & 1 ? 0 : 4)) & 0xF;
+  ++c.at;
+  const s64 scaled = s64{static_cast<s32>((nibble ^ 8) - 8)} * c.unit + 1024;
+  s64 sum = (scaled + s64{c.c1} * c.yn2 + s64{c.c0} * c.yn1) >> 11;
+  if (__builtin_expect(static_cast<u64>(sum + 32768) > 65535, 0)) sum = sum > 32767 ? 32767 : -32768;
+  c.yn2 = c.yn1;
+  c.yn1 = static_cast<s32>(sum);
+  return static_cast<s16>(sum);
+}
+
+void adpcm_leave(const AdpcmChain& c) {
+  c.reader->yn1 = static_cast<s16>(c.yn1);
+  c.reader->yn2 = static_cast<s16>(c.yn2);
+}
+
+// Two independent readers' ADPCM runs at once: each step decodes one sample of each, so
+// that the two recursions overlap; a frame ends for each on its own.
+void read_adpcm_pair(const KaisynPCReadRun& ra, const KaisynPCReadRun& rb) {
+  AdpcmChain a = adpcm_chain(ra.reader, ra.sample, ra.streamLoopPS);
+  AdpcmChain b = adpcm_chain(rb.reader, rb.sample, rb.streamLoopPS);
+  u32 da = 0;
+  u32 db = 0;
+  for (;;) {
+    const bool moreA = a.run != 0 || (da < ra.count && adpcm_enter(a, ra.count - da));
+    const bool moreB = b.run != 0 || (db < rb.count && adpcm_enter(b, rb.count - db));
+    if (moreA && moreB) {
+      const u32 m = a.run < b.run ? a.run : b.run;
+      s16* oa = ra.out + da;
+      s16* ob = rb.out + db;
+      for (u32 t = 0; t < m; ++t) {
+        oa[t] = adpcm_step(a);
+        ob[t] = adpcm_step(b);
+      }
+      a.run -= m;
+      b.run -= m;
+      da += m;
+      db += m;
+    } else if (moreA) {
+      for (u32 t = 0; t < a.run; ++t) ra.out[da + t] = adpcm_step(a);
+      da += a.run;
+      a.run = 0;
+    } else if (moreB) {
+      for (u32 t = 0; t < b.run; ++t) rb.out[db + t] = adpcm_step(b);
+      db += b.run;
+      b.run = 0;
+    } else {
+      break;
+    }
+  }
+  adpcm_leave(a);
+  adpcm_leave(b);
+  *ra.live = da;
+  *rb.live = db;
+  for (; da < ra.count; ++da) ra.out[da] = 0;
+  for (; db < rb.count; ++db) rb.out[db] = 0;
+}
+
+u32 read_adpcm_run(KaisynPCMReader* reader, const SAMPLE_INFO* sample, u8 streamLoopPS, s16* out, u32 count) {
+  AdpcmChain c = adpcm_chain(reader, sample, streamLoopPS);
+  u32 done = 0;
+  while (done < count && adpcm_enter(c, count - done)) {
+    for (u32 i = 0; i < c.run; ++i) out[done + i] = adpcm_step(c);
+    done += c.run;
+  }
+  adpcm_leave(c);
+  const u32 live = done;
+  for (; done < count; ++done) out[done] = 0;
+  return live;
+}
+
 }  // namespace
 
 extern "C" {
@@ -140,7 +285,7 @@ int16_t salPCReadSample(KaisynPCMReader* reader, const SAMPLE_INFO* sample, uint
 u32 salPCReadSamples(KaisynPCMReader* reader, const SAMPLE_INFO* sample, uint8_t streamLoopPS, s16* out,
                       u32 count) {
   const u8 comp = sample->compType;
-  if (comp != 2 && comp != 3) {
+  if (comp > 5) {
     u32 live = 0;
     for (u32 i = 0; i < count; ++i) {
       out[i] = salPCReadSample(reader, sample, streamLoopPS);
@@ -148,6 +293,7 @@ u32 salPCReadSamples(KaisynPCMReader* reader, const SAMPLE_INFO* sample, uint8_t
     }
     return live;
   }
+  if (is_adpcm(comp)) return read_adpcm_run(reader, sample, streamLoopPS, out, count);
   // Plain PCM has no decoder state, so each run up to the loop end (or the sample end) is
   // a straight copy.
   const bool looped = sample->loopLength != 0;
@@ -175,6 +321,25 @@ u32 salPCReadSamples(KaisynPCMReader* reader, const SAMPLE_INFO* sample, uint8_t
   const u32 live = done;
   for (; done < count; ++done) out[done] = 0;
   return live;
+}
+
+void salPCReadSampleRuns(u32 n, const KaisynPCReadRun* runs) {
+  const KaisynPCReadRun* waiting = nullptr;
+  for (u32 k = 0; k < n; ++k) {
+    const KaisynPCReadRun& r = runs[k];
+    if (!is_adpcm(r.sample->compType)) {
+      *r.live = salPCReadSamples(r.reader, r.sample, r.streamLoopPS, r.out, r.count);
+    } else if (waiting == nullptr) {
+      waiting = &r;
+    } else {
+      read_adpcm_pair(*waiting, r);
+      waiting = nullptr;
+    }
+  }
+  if (waiting != nullptr) {
+    *waiting->live = salPCReadSamples(waiting->reader, waiting->sample, waiting->streamLoopPS, waiting->out,
+                                      waiting->count);
+  }
 }
 
 }  // extern "C"

@@ -229,6 +229,8 @@ bool read_project(PCReader& r, const SND_PC_SPAN& span) {
     if (type > 1) return r.fail(pos + 6, "unsupported group type");
     const bool song = type == 0;
     if (next != 0xFFFFFFFFu && next < pos + (song ? 40 : 32)) return r.fail(pos, "cyclic or overlapping group chain");
+    // The runtime reads the records in place: 32-bit fields on 4 bytes, 16-bit ones on 2.
+    if (next != 0xFFFFFFFFu && next % 4 != 0) return r.fail(pos, "unaligned group record");
     const uint64_t groupEnd = next == 0xFFFFFFFFu ? span_end(span) : next;
     u32 lists[5];
     for (int i = 0; i < 5; ++i) lists[i] = r.u32at(pos + 8 + 4 * i);
@@ -238,7 +240,9 @@ bool read_project(PCReader& r, const SND_PC_SPAN& span) {
     if (r.failed) return false;
     for (int i = 0; i < 5; ++i) {
       if (lists[i] == 0) return r.fail(pos + 8 + 4 * i, "missing group reference list");
+      if (lists[i] % 2 != 0) return r.fail(pos + 8 + 4 * i, "unaligned group reference list");
     }
+    if (table % 2 != 0 || drums % 2 != 0 || setups % 2 != 0) return r.fail(pos + 28, "unaligned group table");
     for (int i = 0; i < 5; ++i) {
       if (!read_id_list(r, lists[i])) return false;
     }

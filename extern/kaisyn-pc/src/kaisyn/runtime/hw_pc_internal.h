@@ -1,5 +1,6 @@
-// Records shared by the hardware layer, the mixer, the budget pass and the output of the
-// PC back end. Not for the runtime: it goes through kaisyn/hardware.h.
+// Records and calls shared by the hardware layer, the mixer, the budget pass and the output
+// of the PC back end. Not for the runtime: it reaches the back end only through the table
+// of kaisyn/hardware.h that sndPCRegisterHardware registers.
 #ifndef KAISYN_HW_PC_INTERNAL_H
 #define KAISYN_HW_PC_INTERNAL_H
 
@@ -108,6 +109,107 @@ typedef struct DSPstudioinfo {
   void* auxBUser;
 } DSPstudioinfo;
 
+// The hardware layer: the members of the runtime's SND_HARDWARE table and the rest of the
+// console's hardware calls. Voice and studio calls only record changes; the mixer applies
+// them at its next 5 ms cycle.
+s32 hwInit(u32* frq, u16 numVoices, u16 numStudios, u32 flags);
+void hwExit(void);
+void hwSetMesgCallback(SND_MESSAGE_HANDLER callback);
+void hwDisableIrq(void);
+void hwEnableIrq(void);
+void hwIRQEnterCritical(void);
+void hwIRQLeaveCritical(void);
+void hwInitIrq(void);
+void hwExitIrq(void);
+void hwInitSamplePlayback(u32 v, u16 smpID, const SAMPLE_INFO* newsmp, u32 set_defadsr, u32 prio, u32 callbackUserValue,
+                          u32 setSRC, u8 itdMode);
+void hwStart(u32 v, u8 studio);
+void hwBreak(s32 v);
+void hwKeyOff(s32 v);
+void hwSetPitch(u32 v, u16 speed);
+void hwSetVolume(u32 v, u8 table, f32 vol, u32 pan, u32 span, f32 auxa, f32 auxb);
+void hwSetADSR(u32 v, void* adsr, u8 mode);
+void hwSetSRCType(u32 v, u8 salSRCType);
+void hwSetPolyPhaseFilter(u32 v, u8 salCoefSel);
+void hwSetITDMode(u32 v, u8 mode);
+void hwSetPriority(u32 v, u32 prio);
+void hwSetStreamLoopPS(u32 v, u8 ps);
+void hwSetVirtualSampleLoopBuffer(u32 v, void* addr, u32 len);
+void hwOff(s32 v);
+void hwChangeStudio(u32 v, u8 studio);
+BOOL hwIsActive(u32 v);
+BOOL hwVoiceInStartup(u32 v);
+u32 hwGetPos(u32 v);
+u8 hwGetSampleType(u32 v);
+u16 hwGetSampleID(u32 v);
+u32 hwGetVirtualSampleID(u32 v);
+BOOL hwGetVirtualSampleState(u32 v);
+BOOL hwGlobalActivity(void);
+void hwSetTimeOffset(u8 offset);
+u8 hwGetTimeOffset(void);
+void hwFrameDone(void);
+u32 hwFrq2Pitch(u32 frq);
+void hwEnableHRTF(void);
+void hwDisableHRTF(void);
+BOOL hwActivateStudio(u8 studio, BOOL isMaster, SND_STUDIO_TYPE type);
+void hwDeactivateStudio(u8 studio);
+void hwChangeStudioMix(u8 studio, BOOL isMaster);
+BOOL hwIsStudioActive(u8 studio);
+void hwSetAUXProcessingCallbacks(u8 studio, SND_AUX_CALLBACK auxA, void* userA, SND_AUX_CALLBACK auxB, void* userB);
+BOOL hwAddInput(u8 studio, SND_STUDIO_INPUT* in_desc);
+BOOL hwRemoveInput(u8 studio, SND_STUDIO_INPUT* in_desc);
+
+// Sample memory and stream buffers.
+void hwInitSampleMem(u32 baseAddr, u32 length);
+void hwExitSampleMem(void);
+void hwSaveSample(void* header, void** data);
+void hwRemoveSample(void* header, void* data);
+u32 hwSetSaveSampleCallback(ARAMUploadCallback callback, u32 chunckSize);
+void hwSyncSampleMem(void);
+void* hwTransAddr(void* samples);
+u32 aramGetZeroBuffer(void);
+void aramSyncTransferQueue(void);
+void aramUploadData(const void* source, void* destination, u32 length, u32 highPriority, void (*callback)(size_t),
+                    size_t user);
+u8 hwInitStream(u32 len);
+void hwExitStream(u8 id);
+void* hwGetStreamPlayBuffer(u8 id);
+void hwPrepareStreamBuffer(void);
+void hwFlushStream(void* base, u32 offset, u32 bytes, u8 hwStreamHandle, void (*callback)(size_t), size_t user);
+
+// The console's DSP steps that have nothing to do on the PC.
+bool salInitDsp(void);
+bool salExitDsp(void);
+void salStartDsp(void);
+void salBuildCommandList(void);
+void salInitHRTFBuffer(void);
+
+// Studio inputs and the aux buses' effect calls.
+BOOL salAddStudioInput(DSPstudioinfo* st, SND_STUDIO_INPUT* desc);
+BOOL salRemoveStudioInput(DSPstudioinfo* st, SND_STUDIO_INPUT* desc);
+void salHandleAuxProcessing(void);
+
+// Sample registry and song cache.
+BOOL dataInsertSDir(SDIR_DATA* sdir, void* smp_data);
+BOOL dataRemoveSDir(SDIR_DATA* sdir);
+BOOL dataAddSampleReference(u16 sid);
+BOOL dataRemoveSampleReference(u16 sid);
+s32 dataGetSample(u16 sid, SAMPLE_INFO* newsmp);
+void salPCFinishSampleUpload(void);
+// Songs are cached by the arrangement data the sequencer was given; every acquire is
+// matched by one release when the song stops.
+void* salPCAcquireSong(void* input);
+void salPCReleaseSong(void* data);
+void salPCCollectSongs(void);
+
+// A pushed group: the decode of its disc data with the sizes the block lookups know
+// (the table's decodeGroup).
+int salPCDecodePushedGroup(void** prj, void** pool, void** sdir, void* samples, u32* projectBytes);
+
+// The output's gain and playback speed as last set.
+float salPCMasterGain(void);
+float salPCPlaybackSpeed(void);
+
 // Hardware layer state.
 extern DSPvoice* dspVoice;
 extern DSPstudioinfo dspStudio[KAISYN_PC_MAX_STUDIOS];
@@ -159,6 +261,17 @@ void salPCResetSampleData(void);
 // Sample reader: reads `count` samples as that many single reads would; answers how many came from the
 // sample before it ended (the rest are zeros).
 u32 salPCReadSamples(KaisynPCMReader* reader, const SAMPLE_INFO* sample, uint8_t streamLoopPS, s16* out, u32 count);
+// Several independent readers' runs at once, each as salPCReadSamples (*live its answer);
+// the ADPCM decodes interleave so that one reader's recursion does not wait for another's.
+typedef struct KaisynPCReadRun {
+  KaisynPCMReader* reader;
+  const SAMPLE_INFO* sample;
+  uint8_t streamLoopPS;
+  s16* out;
+  u32 count;
+  u32* live;
+} KaisynPCReadRun;
+void salPCReadSampleRuns(u32 n, const KaisynPCReadRun* runs);
 
 // Sample memory.
 void* aramStoreData(const void* source, u32 length);

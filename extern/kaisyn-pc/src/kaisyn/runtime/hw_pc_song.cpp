@@ -33,7 +33,8 @@ void* salPCAcquireSong(void* input) {
     }
   }
   void* decoded = nullptr;
-  if (!salPCDecodeArrangement(SND_PC_SPAN{input, SND_PC_SIZE_UNKNOWN}, &decoded, nullptr, nullptr)) return nullptr;
+  // Bounded by the block the arrangement was loaded into, as a group's pieces are.
+  if (!salPCDecodeArrangement(SND_PC_SPAN{input, salPCBlockSize(input)}, &decoded, nullptr, nullptr)) return nullptr;
   auto* node = static_cast<PCSong*>(salPCHostMalloc(sizeof(PCSong)));
   if (node == nullptr) {
     salPCHostFree(decoded);

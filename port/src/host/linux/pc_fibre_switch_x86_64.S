@@ -7,7 +7,7 @@
 //   +4  x87 control word (16-bit), 2 bytes of filler
 //   +8  r15, r14, r13, r12, rbx, rbp
 //   +56 return address
-// pc_fibre.cpp builds the first frame of a new fibre in the same layout.
+// pc_fibre_linux.cpp builds the first frame of a new fibre in the same layout.
 
         .text
 
