@@ -1,7 +1,7 @@
 // PLACEHOLDERS for the neighbours of VIWaitForRetrace and the retrace interrupt that are
 // not built yet: the steps around the platform frame, the overlay frame, the
-// per-frame hooks of later subsystems, the debug pause, the Settings overlay's hold, the
-// disc read counters and the draw-done retrace step. Each is weak, so the real one replaces it as soon as it is linked; the
+// per-frame hooks of later subsystems, the debug pause, the Settings overlay's hold and
+// the draw-done retrace step. Each is weak, so the real one replaces it as soon as it is linked; the
 // issue that builds it deletes its stand-in here. None of them is a finished part of the program.
 #include "doredo/doredo.h"
 #include "pelorin/types.h"
@@ -19,17 +19,6 @@ PC_PLACEHOLDER void pc_vi_end_frame_after(void) {}
 PC_PLACEHOLDER void pc_vi_platform_begin_overlay_frame(void) {}
 
 
-// Placeholder for the disc reads' counters (started, their bytes, completed) that the
-// frame-time log shows: none.
-PC_PLACEHOLDER void pc_vi_disc_counters(u32* started, u32* bytes, u32* completed) {
-  *started = 0;
-  *bytes = 0;
-  *completed = 0;
-}
-
-// Placeholder for the draw-blocking switch of GX command emulation.
-PC_PLACEHOLDER void pc_vi_set_draws_blocking(int) {}
-
 // Placeholder for the per-frame hooks of later subsystems, before pc_vi_frame_hook
 // (health mark, hero watch, controller script, card timing) and after it (event log,
 // debug commands, cheats, speed control, smoothing planner).
@@ -37,7 +26,7 @@ PC_PLACEHOLDER void pc_vi_hooks_before(u32) {}
 PC_PLACEHOLDER void pc_vi_hooks_after(u32) {}
 // Placeholder for the debug hot keys and pause point: never pauses, shows no picture.
 PC_PLACEHOLDER u32 pc_vi_debug_pause(u32, volatile int*) { return 0; }
-// Placeholder for the per-frame steps after the retrace wait (capture check, GX log).
+// Placeholder for the capture check after the retrace wait.
 PC_PLACEHOLDER void pc_vi_hooks_after_wait(u32) {}
 // Placeholder for the Settings overlay: it never holds the game.
 PC_PLACEHOLDER int pc_vi_overlay_holds_game(void) { return 0; }
