@@ -26,17 +26,11 @@ KX_PLACEHOLDER void (*VaskHook_AfterGappUpdate)(void) = nullptr;
 KX_PLACEHOLDER void* (*VaskHook_ResourceMissing)(u32) = nullptr;
 KX_PLACEHOLDER u32 VaskHook_FixedRngSeed = 0;
 KX_PLACEHOLDER int VaskHook_FixedRngSeedSet = 0;
+KX_PLACEHOLDER void (*VaskHook_RngBeforeDraw)(u32*) = nullptr;
+KX_PLACEHOLDER u32 VaskHook_RngFrameState = 0;
+KX_PLACEHOLDER int VaskHook_RngFrameStatePending = 0;
 
-// Placeholder: the scene graph's random generator, without the replay's posted state.
-KX_PLACEHOLDER u32 lbl_80478C90 = 1;
-KX_PLACEHOLDER u32* lbl_80478C94 = &lbl_80478C90;
-KX_PLACEHOLDER u32 KPL_Rand(void) {
-  *lbl_80478C94 = *lbl_80478C94 * 214013u + 2531011u;
-  return *lbl_80478C94 >> 16;
-}
-KX_PLACEHOLDER f32 KPL_Randf(void) { return f32(KPL_Rand()) / 65536.0f; }
-KX_PLACEHOLDER int pc_rng_trace_active(void) { return 0; }
-KX_PLACEHOLDER void EulerToQuat(const Vec*, Quaternion* out) { *out = Quaternion{0.0f, 0.0f, 0.0f, 1.0f}; }
+// Placeholder: the scene graph's display-object tables.
 KX_PLACEHOLDER void fn_80191484(u32) {}
 KX_PLACEHOLDER void kxParticleInit(u32, u32) {}
 KX_PLACEHOLDER void fadeInit(void) {}
@@ -187,12 +181,6 @@ KX_PLACEHOLDER u32 menuIsCheck(u32) { return 0; }
 KX_PLACEHOLDER u32 menuOpenCustom(u32, u32, u32*, u32, u32, u32, ...) { return 0; }
 KX_PLACEHOLDER void winMsgOpenError(u32, u32, u32) {}
 KX_PLACEHOLDER void winMsgCloseError(u32) {}
-
-// Placeholder: the scene graph's assertion stop.
-[[noreturn]] KX_PLACEHOLDER void __assert(const char* file, int line, const char* expression) {
-  fprintf(stderr, "assertion \"%s\" failed (%s, line 0x%X)\n", expression, file, unsigned(line));
-  abort();
-}
 
 // Placeholder (kxvm): what the script machine, input and sound layer call of neighbours
 // not built yet: the room manager, the retrace count and the archive loader.

@@ -15,6 +15,7 @@
 #include "pelorin/types.h"
 #include "pelorin/vi.h"
 #include "kaisyn/kaisyn.h"
+#include "kpl/mtx.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -24,12 +25,7 @@ extern "C" {
 void pc_crash_print_stack(const char* title);
 
 // ---- Scene graph ------------------------------------------------------------------------
-extern u32 lbl_80478C90;   // the random generator's own state word
-extern u32* lbl_80478C94;  // where the generator's state lives
-u32 KPL_Rand(void);
-f32 KPL_Randf(void);
-int pc_rng_trace_active(void);
-void EulerToQuat(const Vec* euler, Quaternion* out);
+// (The random generator and the quaternion conversion: kpl/mtx.h.)
 void fn_80191484(u32 count);
 void kxParticleInit(u32 generators, u32 particles);
 void fadeInit(void);
