@@ -37,7 +37,9 @@ function(vask_add_test)
     endforeach()
     set(environment "TSAN_OPTIONS=halt_on_error=1")
   endif()
+  # Parameterised tests are named by their name generators; without NO_PRETTY_VALUES the
+  # printed parameter (often the raw bytes of a struct) would be added to every name.
   gtest_discover_tests(${T_NAME}
     PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${environment}"
-    DISCOVERY_TIMEOUT 60)
+    DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 endfunction()

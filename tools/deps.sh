@@ -14,10 +14,15 @@ DAWN_VERSION=0.1.7
 DAWN_DIR="$DEPS_DIR/$DAWN_PKG-$DAWN_VERSION"
 JOBS=${VASK_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
+# Only a step that changes the system needs root: on a machine where everything is there,
+# a user without sudo runs this script to its end.
+need_root() {
+  echo "[deps] this step changes the system and needs root ($*): run tools/deps.sh once as root, or install sudo" >&2
+  exit 1
+}
 SUDO=
 if [ "$(id -u)" != 0 ]; then
-  command -v sudo >/dev/null || { echo "[deps] not root and no sudo: run this as root once" >&2; exit 1; }
-  SUDO=sudo
+  if command -v sudo >/dev/null; then SUDO=sudo; else SUDO=need_root; fi
 fi
 export DEBIAN_FRONTEND=noninteractive
 
@@ -131,7 +136,7 @@ if [ ${#missing[@]} -gt 0 ] || ! lavapipe_ok; then
   fi
 fi
 
-$SUDO mkdir -p "$DEPS_DIR"
+[ -d "$DEPS_DIR" ] || $SUDO mkdir -p "$DEPS_DIR"
 
 # SDL3, built from Debian's own source package of the trixie suite. A private apt
 # configuration keeps the system's sources on bookworm.
@@ -152,12 +157,21 @@ if [ ! -f "$SDL3_PREFIX/lib/cmake/SDL3/SDL3Config.cmake" ]; then
   if [ "$got" != "$SDL3_VERSION" ]; then
     say "warning: Debian's source package is SDL3 $got, not $SDL3_VERSION"
   fi
+  # HIDAPI over libusb (loaded at run time) is how SDL's own driver reads the console
+  # controller USB adapter; SDL leaves it out silently when libusb is missing.
   cmake -S "$work/src/sdl3" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$SDL3_PREFIX" -DSDL_TESTS=OFF -DSDL_EXAMPLES=OFF \
-    -DSDL_STATIC=OFF -DSDL_SHARED=ON -DSDL_INSTALL_DOCS=OFF >/dev/null
+    -DSDL_STATIC=OFF -DSDL_SHARED=ON -DSDL_INSTALL_DOCS=OFF \
+    -DSDL_HIDAPI=ON -DSDL_HIDAPI_JOYSTICK=ON -DSDL_HIDAPI_LIBUSB=ON -DSDL_HIDAPI_LIBUSB_SHARED=ON >/dev/null
   progress "building SDL3 with $JOBS jobs" '^\[[0-9]+/[0-9]+\]' cmake --build "$work/build" -j "$JOBS"
   $SUDO cmake --install "$work/build" >/dev/null
   rm -rf "$work"; trap - EXIT
+fi
+
+# The adapter's pads need SDL's HIDAPI with libusb; an SDL3 built without it is no use.
+if ! grep -q libusb_init "$SDL3_PREFIX/lib/libSDL3.so.0"; then
+  say "SDL3 in $SDL3_PREFIX was built without libusb support: remove that folder and run this again"
+  exit 1
 fi
 
 # Dawn: the WebGPU C library inside an npm package, loaded at run time.

@@ -111,7 +111,6 @@ int pc_saves_current_accurate(void);
 void pc_settings_overlay_log_rows(const char* when);
 int pc_settings_overlay_cover_switch(void);
 int pc_stick_player1_is_tessaron(void);
-void pc_pad_rumble_hard_stop_all(void);
 void pc_health_start(void);
 void pc_font_render_start(void);
 void pc_game_text_start(void);

@@ -195,20 +195,9 @@ KX_PLACEHOLDER void winMsgCloseError(u32) {}
 }
 
 // Placeholder (kxvm): what the script machine, input and sound layer call of neighbours
-// not built yet: the room manager, the retrace count, the console controller interface
-// and the archive loader.
+// not built yet: the room manager, the retrace count and the archive loader.
 KX_PLACEHOLDER u32 floorGetCurrentContext(void) { return 0; }
 KX_PLACEHOLDER u32 fn_800D3094(void) { return 0; }
-KX_PLACEHOLDER BOOL PADInit(void) { return TRUE; }
-KX_PLACEHOLDER u32 PADRead(PADStatus* status) {
-  for (int i = 0; i < 4; ++i) status[i].err = -1;
-  return 0;
-}
-KX_PLACEHOLDER BOOL PADReset(u32) { return TRUE; }
-KX_PLACEHOLDER BOOL PADRecalibrate(u32) { return TRUE; }
-KX_PLACEHOLDER void PADSetAnalogMode(u32) {}
-KX_PLACEHOLDER void PADControlAllMotors(const u32*) {}
-KX_PLACEHOLDER u32 SIProbe(s32) { return 8; }
 KX_PLACEHOLDER BOOL fn_8017AF6C(u32, u32) { return FALSE; }
 KX_PLACEHOLDER void fn_8017B370(u32) {}
 KX_PLACEHOLDER s32 fn_8017B2CC(u32) { return 0; }

@@ -27,7 +27,8 @@ typedef enum NodResult {
   /* The image file could not be opened or read (including a file shorter than its
    * own tables say). */
   NOD_RESULT_ERR_IO = 2,
-  /* The image is damaged or is not a disc image. */
+  /* The image is damaged (the message begins "damaged image: ") or is not a disc image
+   * (the message begins "not a disc image"). */
   NOD_RESULT_ERR_FORMAT = 3,
   /* A valid image of a kind this library does not read (the later console's discs). */
   NOD_RESULT_ERR_UNSUPPORTED = 4,

@@ -37,7 +37,7 @@ std::unique_ptr<Container> open_container(std::unique_ptr<Stream> stream) {
   if (n == sizeof head && be32(head + 0x1C) == kConsoleMagic) return open_plain(std::move(stream));
   if (n == sizeof head && be32(head + 0x18) == kLaterConsoleMagic)
     fail(NOD_RESULT_ERR_UNSUPPORTED, "images of the later console are not supported");
-  fail_format("not a disc image of the console (no known container or disc magic)");
+  fail(NOD_RESULT_ERR_FORMAT, "not a disc image of the console (no known container or disc magic)");
 }
 
 Disc::Disc(std::unique_ptr<Container> c) : container(std::move(c)) {

@@ -28,8 +28,11 @@ private:
 };
 
 [[noreturn]] void fail(NodResult code, std::string message);
+// A format failure of an image that was recognised as one: it is damaged, and the message
+// says so first, so that a reader's caller can pass it on as it is. A file that is no
+// disc image at all fails with its own message instead.
 [[noreturn]] inline void fail_format(std::string message) {
-  fail(NOD_RESULT_ERR_FORMAT, std::move(message));
+  fail(NOD_RESULT_ERR_FORMAT, "damaged image: " + std::move(message));
 }
 
 inline uint16_t be16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }

@@ -19,6 +19,7 @@
 #include "doredo/sha1.hpp"
 #include "pc_mem.h"
 #include "pc_neighbours.h"
+#include "pc_stop.h"
 #include "pelorin/dvd.h"
 
 namespace {
@@ -42,7 +43,7 @@ PcDiscReference reference() { return s_reference != nullptr ? *s_reference : bui
 
 bool show_box(const SDL_MessageBoxData* data, int* button) {
   if (s_message_box != nullptr) return s_message_box(data, button);
-  return SDL_ShowMessageBox(data, button);
+  return pc_dialog_show(data, button);
 }
 
 // The platform's simple error box: one button that both Enter and Escape choose.

@@ -97,7 +97,8 @@ void pc_disc_set_main_dol(const uint8_t* data, size_t size);
 // How the checks show a box: SDL_ShowMessageBox's contract (false when no box could be
 // shown; otherwise the chosen button, -1 when the box was closed).
 using PcDiscMessageBoxFn = bool (*)(const SDL_MessageBoxData* data, int* button);
-// Replaces the box (null: back to SDL's). Tests must never show one.
+// Replaces the box (null: back to the program's dialog, pc_dialog_show). Tests must never
+// show one.
 void pc_disc_set_message_box(PcDiscMessageBoxFn show);
 
 #endif

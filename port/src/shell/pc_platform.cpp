@@ -22,6 +22,7 @@
 #include "pc_paths.h"
 #include "pc_settings.h"
 #include "pc_single_instance.h"
+#include "pc_stop.h"
 #include "pc_vi.h"
 #include "pelorin/ar.h"
 #include "pelorin/gx_doredo.h"
@@ -34,6 +35,13 @@ char s_root[1024];
 char s_settings[1100];
 char s_cache[1100];
 char s_gpu[32];
+// The default window was made to fit a small display (for the log's "[window] at" line).
+bool s_default_fitted = false;
+// The window the platform layer makes when no size is given.
+constexpr int kDefaultWidth = 1280;
+constexpr int kDefaultHeight = 960;
+// Why the last start ended early: the disc's steps unless another step says otherwise.
+const char* s_start_failure = "the no-disc hub was closed, or the disc was refused";
 
 const char* level_name(int level) {
   static const char* const names[] = {"DEBUG", "INFO", "WARNING", "ERROR", "FATAL"};
@@ -84,6 +92,30 @@ SDL_DisplayID display_at(int px, int py) {
   }
   SDL_free(ids);
   return found;
+}
+
+// The system places the default window wherever it likes, also partly off a small
+// screen (1280 x 960 on a 720-line one starts above its top): on such a screen the
+// window is made to fit the main display's usable area.
+void fit_default_window(int32_t* px, int32_t* py, uint32_t* pw, uint32_t* ph) {
+  if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) return;
+  SDL_Rect usable;
+  const SDL_DisplayID main_display = SDL_GetPrimaryDisplay();
+  if (main_display != 0 && SDL_GetDisplayUsableBounds(main_display, &usable)) {
+    int x, y, w, h;
+    pc_platform_default_place(&x, &y, &w, &h, usable.x, usable.y, usable.w, usable.h);
+    if (w > 0 && h > 0) {
+      printf("[window] the main display's usable area (%dx%d at %d,%d) is smaller than the default %dx%d window: "
+             "%dx%d at %d,%d\n",
+             usable.w, usable.h, usable.x, usable.y, kDefaultWidth, kDefaultHeight, w, h, x, y);
+      *px = x;
+      *py = y;
+      *pw = static_cast<uint32_t>(w);
+      *ph = static_cast<uint32_t>(h);
+      s_default_fitted = true;
+    }
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void start_calls() {
@@ -149,12 +181,44 @@ bool settings_folder_writable() {
     char text[1600];
     pc_text_format(text, sizeof text, "platform.unwritable.text", "folder", s_root, (const char*)nullptr);
     fprintf(stderr, "[velmaris] the folder %s is not writable; move Velmaris somewhere writable\n", s_root);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, pc_text("platform.unwritable.title"), text, nullptr);
+    pc_dialog_error(pc_text("platform.unwritable.title"), text);
     return false;
   }
   fclose(f);
   remove(probe);
   return true;
+}
+
+// The platform layer cannot start without a display and would stop the program with a
+// crash report; saying so and ending the start-up is what helps the player.
+bool display_found() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return true;
+  }
+  fprintf(stderr,
+          "[velmaris] no display found (%s): Velmaris needs a desktop session to show its window "
+          "(DISPLAY or WAYLAND_DISPLAY)\n",
+          SDL_GetError());
+  return false;
+}
+
+// The adapter walk ended on the null back end: the window can show nothing, so the log
+// and (for a player) a box say why rather than leave a black window unexplained.
+void say_no_graphics(int automated) {
+  fputs("[gpu] no graphics adapter could be started (the adapter walk ended on the null back end): the window "
+        "stays empty; the lines above say why each back end failed (without a graphics card, gpu = software in "
+        "settings.ini draws on the processor)\n",
+        stderr);
+  if (automated) return;
+  char text[1600];
+  const char* log = pc_log_path();
+  snprintf(text, sizeof text,
+           "Velmaris found no graphics adapter it can draw with (it draws through Vulkan), so its window "
+           "stays empty.\n\nWith no graphics card, \"gpu = software\" in settings.ini draws on the processor "
+           "instead (slowly).\n\nThe log says why each adapter was refused:\n%s",
+           log != nullptr ? log : "(no log file)");
+  pc_dialog_error("Velmaris: no graphics adapter", text);
 }
 
 // The GPU choice, the window's place and the platform layer's start with its window;
@@ -182,8 +246,9 @@ int start_graphics(int argc, char** argv) {
   doredo::window::set_console_size_source(vi_frame_buffer_size);
   doredo::gx::set_configured_fb_size_source(vi_frame_buffer_size);
   pc_startup_mark("graphics start (Doredo)");
-  doredo_initialize(argc, argv, &config);
+  const DoredoInfo info = doredo_initialize(argc, argv, &config);
   pc_startup_mark("Doredo ready (pipeline cache, RmlUi)");
+  if (info.backend == BACKEND_NULL) say_no_graphics(automated);
   doredo_set_resize_workaround(static_cast<uint32_t>(pc_settings_int("test_resize_workaround", 0)));
   return automated;
 }
@@ -203,7 +268,9 @@ void apply_window_policy(int automated) {
     if (SDL_GetWindowPosition(window, &x, &y) && SDL_GetWindowSize(window, &w, &h)) {
       printf("[window] at %d,%d, %dx%d%s (%s)\n", x, y, w, h,
              (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) ? ", fullscreen" : "",
-             pc_settings_int("window_x", INT32_MIN) >= 0 ? "settings.ini" : "default place");
+             pc_settings_int("window_x", INT32_MIN) >= 0 ? "settings.ini"
+             : s_default_fitted                           ? "default place, fitted to the display"
+                                                          : "default place");
     }
   }
   if (automated) {
@@ -261,6 +328,8 @@ int pc_platform_automated_run(void) {
 }
 
 void pc_platform_stop(void) { doredo_shutdown(); }
+
+const char* pc_platform_start_failure(void) { return s_start_failure; }
 
 const char* pc_platform_data_path(const char* name, char* out, size_t size) {
   return pc_paths_get(PC_PLACE_ROOT, name, out, size);
@@ -333,6 +402,26 @@ void pc_platform_fit_place(int* x, int* y, int* w, int* h, int ux, int uy, int u
   if (*x == -1 && *y == -1) *x = 0;  // a real place must not read as the default one
 }
 
+void pc_platform_default_place(int* x, int* y, int* w, int* h, int ux, int uy, int uw, int uh) {
+  *x = -1;
+  *y = -1;
+  *w = 0;
+  *h = 0;
+  if (uw <= 0 || uh <= 0 || (kDefaultWidth <= uw && kDefaultHeight <= uh)) return;
+  // The picture is 4:3: the largest such window that fits.
+  int fw = uw;
+  int fh = uw * 3 / 4;
+  if (fh > uh) {
+    fh = uh;
+    fw = uh * 4 / 3;
+  }
+  *w = fw;
+  *h = fh;
+  *x = ux + (uw - fw) / 2;
+  *y = uy + (uh - fh) / 2;
+  if (*x == -1 && *y == -1) *x = 0;  // a real place must not read as the default one
+}
+
 void pc_platform_window_place(int32_t* px, int32_t* py, uint32_t* pw, uint32_t* ph) {
   int x = pc_settings_int("window_x", INT32_MIN);
   int y = pc_settings_int("window_y", INT32_MIN);
@@ -342,7 +431,10 @@ void pc_platform_window_place(int32_t* px, int32_t* py, uint32_t* pw, uint32_t* 
   *py = -1;
   *pw = w > 0 ? static_cast<uint32_t>(w) : 0;
   *ph = h > 0 ? static_cast<uint32_t>(h) : 0;
-  if (x == INT32_MIN || y == INT32_MIN) return;
+  if (x == INT32_MIN || y == INT32_MIN) {
+    fit_default_window(px, py, pw, ph);
+    return;
+  }
   if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) return;
   const SDL_DisplayID display = display_at(x + (w > 0 ? w / 2 : 640), y + 16);
   if (display == 0) {
@@ -364,11 +456,21 @@ void pc_platform_window_place(int32_t* px, int32_t* py, uint32_t* pw, uint32_t* 
 int pc_platform_start(int argc, char** argv, const char* disc) {
   pc_platform_disc_set_argument(disc);
   install_crash_handling();
-  if (!map_console_memory()) return 0;
+  if (!map_console_memory()) {
+    s_start_failure = "Tessaron memory could not be mapped";
+    return 0;
+  }
   prepare_folders();
-  if (!settings_folder_writable()) return 0;
+  if (!settings_folder_writable()) {
+    s_start_failure = "the folder is not writable";
+    return 0;
+  }
   pc_settings_load(s_settings);
   pc_text_init();
+  if (!display_found()) {
+    s_start_failure = "no display was found";
+    return 0;
+  }
   const int automated = start_graphics(argc, argv);
   apply_window_policy(automated);
   set_up_picture();

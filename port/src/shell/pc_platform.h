@@ -17,6 +17,8 @@ extern "C" {
 // none) and the console OS, in that order. 1 when the game may run; 0 after the lines
 // (or the window) that say why not.
 int pc_platform_start(int argc, char** argv, const char* disc);
+// Why pc_platform_start returned 0, for the exit line ("no display was found", ...).
+const char* pc_platform_start_failure(void);
 
 // The platform layer's flat interface, as the start-up uses it.
 DoredoInfo doredo_initialize(int argc, char** argv, const DoredoConfig* config);
@@ -32,7 +34,12 @@ void pc_platform_fill_config(DoredoConfig* config, int automated, const char* se
                              int32_t y, uint32_t width, uint32_t height);
 // Fits a saved place into a display's usable area (ux, uy, uw, uh).
 void pc_platform_fit_place(int* x, int* y, int* width, int* height, int ux, int uy, int uw, int uh);
-// The window's place at start from settings.ini: x = y = -1 for the system's default place.
+// The default window (1280 x 960, placed by the system: x = y = -1 and a size of 0) when
+// it fits a display's usable area (ux, uy, uw, uh); else the largest 4:3 window that
+// fits, centred in that area.
+void pc_platform_default_place(int* x, int* y, int* width, int* height, int ux, int uy, int uw, int uh);
+// The window's place at start from settings.ini: x = y = -1 for the system's default place
+// (and a size of 0 for the default size) when that fits the main display.
 void pc_platform_window_place(int32_t* x, int32_t* y, uint32_t* width, uint32_t* height);
 // The title shown for `title` (the automated runs' warning title in their place).
 void pc_platform_title_for(const char* title, char* out, size_t size);

@@ -84,7 +84,7 @@ int pc_platform_disc_open(int automated) {
   bool have_disc = false;
   if (s_disc.argument[0] != '\0') {
     if (!doredo_dvd_open(s_disc.argument)) {
-      fprintf(stderr, "[velmaris] cannot open the disc image %s\n", s_disc.argument);
+      fprintf(stderr, "[velmaris] cannot open the disc image %s: %s\n", s_disc.argument, doredo_dvd_open_error());
       return 0;
     }
     snprintf(s_disc.image, sizeof s_disc.image, "%s", s_disc.argument);
@@ -113,11 +113,16 @@ int pc_platform_disc_identify(const char* path, char* why, size_t size) {
     snprintf(why, size, "%s", pc_text("disc.unreadable"));
     return 0;
   }
-  if (!SDL_GetPathInfo(path, nullptr) || !doredo_dvd_open(path)) {
+  if (!doredo_dvd_open(path)) {
     const std::string p = path;
     const bool archive = p.size() > 4 && (ends_with_nocase(p, ".zip") || ends_with_nocase(p, ".rar") ||
                                           ends_with_nocase(p, ".7z"));
-    snprintf(why, size, "%s", pc_text(archive ? "disc.archive" : "disc.unreadable"));
+    if (archive) {
+      snprintf(why, size, "%s", pc_text("disc.archive"));
+    } else {
+      // The disc layer's own line says what is wrong with this file.
+      snprintf(why, size, "%s\n%s", pc_text("disc.unreadable"), doredo_dvd_open_error());
+    }
     return 0;
   }
   const DVDDiskID* id = DVDGetCurrentDiskID();

@@ -11,6 +11,7 @@
 #include "pc_settings.h"
 #include "pc_single_instance.h"
 #include "pelorin/gx_doredo.h"
+#include "pelorin/pad.h"
 #include "pelorin/vi.h"
 #include "pc_vi.h"
 
@@ -173,7 +174,10 @@ void pc_platform_window_event(const DoredoEvent* event) {
     printf("[sound_output] %s: %u (%s) (%s)\n", what, static_cast<unsigned>(e.adevice.which),
            name != nullptr ? name : "name unknown", when);
   }
-  if (e.type == SDL_EVENT_WINDOW_FOCUS_LOST && !automated) pc_pad_rumble_hard_stop_all();
+  if (e.type == SDL_EVENT_WINDOW_FOCUS_LOST && !automated) {
+    // A motor left running while the player is elsewhere would run on unseen.
+    for (u32 port = 0; port < 4; ++port) PADControlMotor(port, PAD_MOTOR_STOP_HARD);
+  }
   if (e.type == SDL_EVENT_KEY_DOWN && !e.key.repeat &&
       (e.key.key == SDLK_F11 || (e.key.key == SDLK_RETURN && (e.key.mod & SDL_KMOD_ALT) != 0))) {
     pc_platform_toggle_fullscreen();

@@ -39,9 +39,8 @@ PC_PLACEHOLDER int pc_saves_current_accurate(void) { return 0; }
 PC_PLACEHOLDER void pc_settings_overlay_log_rows(const char*) {}
 PC_PLACEHOLDER int pc_settings_overlay_cover_switch(void) { return 0; }
 
-// Placeholder: controls; Player 1 is not known to use a console controller, no rumble.
+// Placeholder: controls; Player 1 is not known to use a console controller.
 PC_PLACEHOLDER int pc_stick_player1_is_tessaron(void) { return 0; }
-PC_PLACEHOLDER void pc_pad_rumble_hard_stop_all(void) {}
 
 // Placeholder: the health monitor and the 17 feature start functions set no hook, so the
 // game keeps the console behaviour everywhere.

@@ -12,6 +12,7 @@
 #include "pc_pelorin_host.h"
 #include "pc_platform.h"
 #include "pc_settings.h"
+#include "pc_stop.h"
 
 extern "C" {
 void (*pc_room_entered_hook)(uint32_t) = nullptr;
@@ -121,6 +122,8 @@ void audio_pause(int paused) { sndPCPauseAudio(paused != 0); }
 int old_cry_index_on(void) { return 1; }
 
 int pc_main(int argc, char** argv, PcGameMain game_main) {
+  // Before anything starts SDL, which would take Ctrl-C and SIGTERM for itself.
+  pc_stop_install();
   // The console SDK runs on the port from its first call.
   pc_pelorin_host_install();
   pc_log_start(pc_build_stamp);
@@ -145,9 +148,12 @@ int pc_main(int argc, char** argv, PcGameMain game_main) {
   if (disc == nullptr) pc_platform_search_disc();
 
   if (pc_platform_start(argc, argv, disc) == 0) {
-    pc_log_exit_clean("the start-up ended (the no-disc hub was closed, or the disc was refused)");
+    char reason[200];
+    snprintf(reason, sizeof reason, "the start-up ended (%s)", pc_platform_start_failure());
+    pc_log_exit_clean(reason);
     return 1;
   }
+  pc_stop_set_started();
 
   pc_debug_set_build_stamp(pc_build_stamp);
   pc_controls_init();

@@ -137,7 +137,7 @@ void log_pad(const InputPad* pad) {
     s_log.read = true;
   }
   if (!s_log.on || pad->id != 1) return;
-  const PADStatus& s = pad->current;
+  const InputPadStatus& s = pad->current;
   if (s_log.logged && s.stickX == s_log.stickX && s.stickY == s_log.stickY && s.button == s_log.buttons) return;
   s_log.logged = true;
   s_log.stickX = s.stickX;
@@ -224,13 +224,16 @@ void inputUpdateMotors(void) {
 }
 
 void inputPadCallback(void) {
+  // PADRead writes four whole records of its own layout; each pad keeps the console's
+  // first twelve bytes of its port.
   PADStatus status[4];
   memset(status, 0, sizeof status);
   PADRead(status);
   for (int port = 0; port < 4; ++port) {
     InputPad* pad = open_pad(port + 1);
     if (pad == nullptr) continue;
-    const PADStatus& s = status[port];
+    InputPadStatus s;
+    memcpy(&s, &status[port], sizeof s);
     if (s.err == -1) {
       const u32 probe = SIProbe(port);
       if (probe == kProbeNoResponse) {

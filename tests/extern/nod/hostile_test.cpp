@@ -33,6 +33,7 @@ struct Outcome {
   bool failed = false;
   NodResult code = NOD_RESULT_OK;
   std::string message;
+  bool at_open = false;  // refused by the disc or partition open, with its real code
   int closes = 0;
 };
 
@@ -53,11 +54,13 @@ Outcome probe(const Bytes& data) {
     NodResult r = nod_disc_open_stream(&s, nullptr, &disc);
     if (r != NOD_RESULT_OK) {
       failed(r);
+      out.at_open = true;
     } else {
       NodHandle* part = nullptr;
       r = nod_disc_open_partition_kind(disc, 0, nullptr, &part);
       if (r != NOD_RESULT_OK) {
         failed(r);
+        out.at_open = true;
       } else {
         std::vector<uint32_t> files;
         nod_partition_iterate_fst(
@@ -626,6 +629,13 @@ TEST_P(Hostile, IsRefusedWithAReason) {
   EXPECT_NE(o.message.find(c.expect), std::string::npos) << "message: " << o.message;
   if (c.code != NOD_RESULT_ERR_FORMAT || o.code != NOD_RESULT_ERR_IO) {
     EXPECT_EQ(o.code, c.code) << o.message;
+  }
+  // A format failure says first whether the file is a damaged image or no image at all,
+  // so that a caller can pass the message on as it is.
+  if (o.at_open && o.code == NOD_RESULT_ERR_FORMAT) {
+    const bool no_image = std::string(c.expect) == "not a disc image";
+    EXPECT_EQ(o.message.rfind(no_image ? "not a disc image of the console" : "damaged image: ", 0), 0u)
+        << "message: " << o.message;
   }
   EXPECT_EQ(o.closes, 1);
 }

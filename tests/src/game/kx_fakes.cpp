@@ -22,7 +22,9 @@ u32 KXgetFrameStep(void) { return g_kxtest_frame_step; }
 // ---- Controllers ---------------------------------------------------------------------------
 
 BOOL PADInit(void) { return TRUE; }
+// Writes four whole records, 64 bytes, as the real one does.
 u32 PADRead(PADStatus* status) {
+  static_assert(sizeof g_fake_pads.status == 64);
   memcpy(status, g_fake_pads.status, sizeof g_fake_pads.status);
   return 0;
 }
@@ -36,6 +38,9 @@ void PADControlAllMotors(const u32* commands) {
   g_fake_pads.motors.push_back({commands[0], commands[1], commands[2], commands[3]});
 }
 u32 SIProbe(s32 port) { return g_fake_pads.probe[port]; }
+// The port's focus-loss stop reaches the controller interface by this call alone; the
+// engine never makes it.
+void PADControlMotor(u32, u32) {}
 
 // ---- Sound engine ---------------------------------------------------------------------------
 

@@ -49,7 +49,12 @@ TEST_P(Clamping, DeadZoneThenCircle) {
 INSTANTIATE_TEST_SUITE_P(Cases, Clamping,
                          testing::Values(ClampCase{9, 0, 0, 0}, ClampCase{10, 0, 0, 0}, ClampCase{11, 0, 1, 0},
                                          ClampCase{-11, 0, -1, 0}, ClampCase{127, 0, 56, 0},
-                                         ClampCase{90, 90, 39, 39}, ClampCase{-90, 90, -39, 39}));
+                                         ClampCase{90, 90, 39, 39}, ClampCase{-90, 90, -39, 39}),
+                         [](const testing::TestParamInfo<ClampCase>& info) {
+                           // The stick's input: (-11, 0) reads "Xm11_Y0".
+                           const auto part = [](int v) { return v < 0 ? "m" + std::to_string(-v) : std::to_string(v); };
+                           return "X" + part(info.param.x) + "_Y" + part(info.param.y);
+                         });
 
 TEST_F(EngineInput, TheSubstickUsesTheSmallerCircle) {
   KXinputSetClamping(1, 2);
@@ -111,6 +116,23 @@ TEST_F(EngineInput, RumbleAtStrength120RunsTheMotorEveryThirdCallback) {
     on.push_back(u32(_inputMotorCommands[0]));
   }
   EXPECT_EQ(on, (std::vector<u32>{0, 0, 1, 0, 0, 1, 0, 0, 1}));
+}
+
+TEST_F(EngineInput, EachPadTakesItsPortFromTheFourRecordsPADReadWrites) {
+  for (int port = 0; port < 4; ++port) {
+    PADStatus& s = g_fake_pads.status[port];
+    s.err = 0;
+    s.button = u16(0x0100 << port);
+    s.stickX = s8(10 * (port + 1));
+    s.extButton = 0xFFFFFFFFu;  // the bytes the engine does not keep
+    g_fake_pads.probe[port] = 0x09000000u;
+  }
+  inputPadCallback();
+  for (int port = 0; port < 4; ++port) {
+    EXPECT_EQ(_inputPads[port].latched.button, u16(0x0100 << port)) << port;
+    EXPECT_EQ(_inputPads[port].latched.stickX, s8(10 * (port + 1))) << port;
+    EXPECT_EQ(_inputPads[port].latched.err, 0) << port;
+  }
 }
 
 TEST_F(EngineInput, TheStickHookMayChangeTheFramesValues) {

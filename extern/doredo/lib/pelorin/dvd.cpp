@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <new>
+#include <string>
+#include <system_error>
 
+#include <SDL3/SDL_error.h>
 #include <SDL3/SDL_iostream.h>
 
 #include "dvd_impl.hpp"
@@ -30,8 +34,33 @@ std::atomic<DoredoDvdPollHook> s_pollHook{nullptr};
 std::atomic<DoredoDvdStatusHook> s_statusHook{nullptr};
 std::atomic<const DoredoDvdReadTiming*> s_readTiming{nullptr};
 
+// Why the last open failed, for the player; empty after one that succeeded.
+std::string s_openError;
+
 void poll() {
   if (DoredoDvdPollHook hook = s_pollHook.load()) hook();
+}
+
+// What stands at the path when it cannot hold a disc image at all; empty when it may.
+// Asked before the image reader, whose messages are about images, not about paths.
+std::string pathProblem(const char* path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  if (st.type() == fs::file_type::not_found) return "there is no such file";
+  if (ec) return "it cannot be looked at (" + ec.message() + ")";
+  if (st.type() == fs::file_type::directory) return "it is a folder, not a disc image file";
+  if (st.type() != fs::file_type::regular) return "it is not a regular file";
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (!ec && size == 0) return "the file is empty";
+  return {};
+}
+
+// The image reader's own reason: it says whether the image is damaged or no disc image.
+std::string readerProblem(NodResult result) {
+  const char* message = nod_error_message();
+  const std::string text = message != nullptr ? message : "the image reader gave no reason";
+  return result == NOD_RESULT_ERR_IO ? "reading it failed: " + text : text;
 }
 
 // The file commands complete through these, so that the user callback of the file
@@ -198,22 +227,35 @@ extern "C" {
 // ---- Platform side ---------------------------------------------------------------------
 
 bool doredo_dvd_open(const char* disc_path) {
-  if (disc_path == nullptr) return false;
+  s_openError.clear();
+  if (disc_path == nullptr) {
+    s_openError = "no path was given";
+    return false;
+  }
   resetDisc();
+  if (std::string why = pathProblem(disc_path); !why.empty()) {
+    s_openError = std::move(why);
+    return false;
+  }
   SDL_IOStream* io = SDL_IOFromFile(disc_path, "rb");
-  if (io == nullptr) return false;
+  if (io == nullptr) {
+    s_openError = std::string("it cannot be read (") + SDL_GetError() + ")";
+    return false;
+  }
   const NodDiscStream stream{io, sdlStreamReadAt, sdlStreamLen, sdlStreamClose};
   const NodDiscOptions options{NOD_PARTITION_ENCRYPTION_ORIGINAL, 1};
   NodHandle* disc = nullptr;
-  if (nod_disc_open_stream(&stream, &options, &disc) != NOD_RESULT_OK || disc == nullptr) {
+  if (const NodResult r = nod_disc_open_stream(&stream, &options, &disc); r != NOD_RESULT_OK || disc == nullptr) {
+    s_openError = readerProblem(r);
     nod_free(disc);
     resetDisc();
     return false;
   }
   s_disc = std::make_unique<CommandDataNod>(disc);
   NodHandle* partition = nullptr;
-  if (nod_disc_open_partition_kind(disc, NOD_PARTITION_KIND_DATA, nullptr, &partition) != NOD_RESULT_OK ||
-      partition == nullptr) {
+  if (const NodResult r = nod_disc_open_partition_kind(disc, NOD_PARTITION_KIND_DATA, nullptr, &partition);
+      r != NOD_RESULT_OK || partition == nullptr) {
+    s_openError = readerProblem(r);
     nod_free(partition);
     resetDisc();
     return false;
@@ -233,6 +275,7 @@ bool doredo_dvd_open(const char* disc_path) {
     std::memcpy(doredo::g_gameName, header.game_id, 4);
   }
   if (!rebuildFST()) {
+    s_openError = "its file table cannot be read";
     resetDisc();
     return false;
   }
@@ -248,6 +291,8 @@ bool doredo_dvd_open(const char* disc_path) {
 }
 
 void doredo_dvd_close(void) { resetDisc(); }
+
+const char* doredo_dvd_open_error(void) { return s_openError.c_str(); }
 
 bool doredo_dvd_main_dol(const u8** data, size_t* size) {
   if (data == nullptr || size == nullptr || !s_initialized || s_partition == nullptr) return false;

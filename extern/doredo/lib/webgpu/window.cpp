@@ -9,6 +9,9 @@
 
 #include <SDL3/SDL.h>
 
+#include "doredo/input/gamepad.hpp"
+#include "doredo/input/router.hpp"
+#include "doredo/input/sdl_bridge.hpp"
 #include "doredo/log.hpp"
 #include "doredo/time.hpp"
 #include "gpu_internal.hpp"
@@ -90,10 +93,20 @@ const char* keep(const char* text) {
   return g_eventStrings.back().c_str();
 }
 
+void add_controller_event(DoredoEventType type, int32_t instance) {
+  DoredoEvent ev{};
+  ev.type = type;
+  ev.controller = instance;
+  g_events.push_back(ev);
+}
+
 void process(const SDL_Event& event) {
   SDL_Event copy = event;
   SDL_Window* owner = SDL_GetWindowFromEvent(&event);
   if (owner == nullptr || owner == g_window) {
+    // Events the router does not take would go to Dear ImGui and RmlUi first; neither is
+    // part of this build.
+    const bool routed = input::sdl::is_routed_event(event);
     switch (event.type) {
     case SDL_EVENT_QUIT:
     case SDL_EVENT_WINDOW_CLOSE_REQUESTED:
@@ -114,6 +127,26 @@ void process(const SDL_Event& event) {
       resize_swapchain();
       add_size(DOREDO_DISPLAY_SCALE_CHANGED);
       break;
+    case SDL_EVENT_WINDOW_FOCUS_LOST:
+      input::detail::focus_lost();
+      break;
+    case SDL_EVENT_MOUSE_WHEEL:
+      gamepad::set_mouse_scroll(event.wheel.x, event.wheel.y);
+      break;
+    case SDL_EVENT_GAMEPAD_ADDED: {
+      const int32_t instance = gamepad::add_controller(event.gdevice.which);
+      if (instance != 0 && instance != -1) input::sdl::gamepad_added(SDL_JoystickID(instance));
+      add_controller_event(DOREDO_CONTROLLER_ADDED, instance);
+      break;
+    }
+    case SDL_EVENT_GAMEPAD_REMOVED:
+      input::sdl::gamepad_removed(event.gdevice.which);
+      gamepad::remove_controller(event.gdevice.which);
+      add_controller_event(DOREDO_CONTROLLER_REMOVED, int32_t(event.gdevice.which));
+      break;
+    case SDL_EVENT_GAMEPAD_REMAPPED:
+      input::sdl::gamepad_remapped(event.gdevice.which);
+      break;
     default:
       if (g_sdlCustomEventsStart != 0 &&
           event.type == g_sdlCustomEventsStart + static_cast<uint32_t>(CustomEvent::FutureResize)) {
@@ -125,6 +158,7 @@ void process(const SDL_Event& event) {
       }
       break;
     }
+    if (routed) input::sdl::dispatch(event);
     const bool paused = is_paused();
     if (paused != g_lastPaused) {
       g_lastPaused = paused;
@@ -147,6 +181,7 @@ void process(const SDL_Event& event) {
 }  // namespace
 
 bool initialize() {
+  input::sdl::set_window_access({&get_sdl_window, &get_window_size});
   SDL_SetHint("SDL_ORIENTATIONS", "LandscapeLeft LandscapeRight");
   if (!SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) {
     Log.error("Error initializing SDL: {}", SDL_GetError());
@@ -161,7 +196,9 @@ bool initialize() {
     const char* value;
   } hints[] = {
       {"SDL_SCREENSAVER_INHIBIT_ACTIVITY_NAME", g_config.appName != nullptr ? g_config.appName : ""},
-      {"SDL_JOYSTICK_HIDAPI_TESSARON_RUMBLE_BRAKE", "1"},
+      // SDL's own name for the controller adapter's rumble brake: a name SDL does not know
+      // would be accepted and do nothing.
+      {SDL_HINT_JOYSTICK_HIDAPI_GAMECUBE_RUMBLE_BRAKE, "1"},
       {"SDL_TOUCH_MOUSE_EVENTS", "0"},
       {"SDL_MOUSE_TOUCH_EVENTS", "0"},
   };
@@ -352,6 +389,7 @@ DoredoWindowSize get_window_size() {
 const DoredoEvent* poll_events() {
   g_events.clear();
   g_eventStrings.clear();
+  gamepad::set_mouse_scroll(0.0f, 0.0f);
   SDL_Event event;
   if (is_paused()) {
     if (SDL_WaitEvent(&event)) {
@@ -361,6 +399,8 @@ const DoredoEvent* poll_events() {
     }
   }
   while (SDL_PollEvent(&event)) process(event);
+  input::reconcile();
+  input::sdl::update_cursor();
   add(DOREDO_NONE);
   return g_events.data();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "pelorin/os_stubs.h"
+#include "pelorin/pad.h"
 #include "pelorin/types.h"
 #include "pelorin/vi.h"
 
@@ -11,9 +12,9 @@
 extern "C" {
 #endif
 
-#ifndef KX_PADSTATUS_DEFINED
-#define KX_PADSTATUS_DEFINED
-typedef struct PADStatus {
+// A port's state as the engine keeps it: the console's twelve bytes, the first twelve of
+// what PADRead gives per port.
+typedef struct InputPadStatus {
   u16 button;
   s8 stickX;
   s8 stickY;
@@ -25,8 +26,7 @@ typedef struct PADStatus {
   u8 analogB;
   s8 err;
   u8 _padding;
-} PADStatus;
-#endif
+} InputPadStatus;
 
 typedef struct InputPad {
   s32 id;  // 1-4 once opened, 0 unused
@@ -37,8 +37,8 @@ typedef struct InputPad {
   u8 smoothCount;
   u8 pad12[2];
   s32 smoothMode;  // 0 linear, 1 halving steps
-  PADStatus latched;
-  PADStatus current;
+  InputPadStatus latched;
+  InputPadStatus current;
   u32 prevButton;
   s8 lastStickX, lastStickY, lastSubstickX, lastSubstickY;
   f32 stickStepX, stickStepY, substickStepX, substickStepY;
@@ -82,15 +82,8 @@ void KXinputMotorStart(s32 id, u8 motor, u8 strength, u32 frames, u8 decay);
 void inputPadCallback(void);
 void inputUpdateMotors(void);
 
-// The console controller interface the engine sits on.
-BOOL PADInit(void);
-u32 PADRead(PADStatus* status);
-BOOL PADReset(u32 mask);
-BOOL PADRecalibrate(u32 mask);
-void PADSetAnalogMode(u32 mode);
-void PADControlAllMotors(const u32* commands);
-u32 SIProbe(s32 port);
-
 #ifdef __cplusplus
 }  // extern "C"
+
+static_assert(sizeof(InputPadStatus) == 12, "the engine keeps the console's twelve bytes of a port");
 #endif

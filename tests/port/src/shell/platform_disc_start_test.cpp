@@ -87,4 +87,42 @@ TEST_F(DiscStart, AFileThatIsNoDiscImageIsNotOpened) {
   EXPECT_FALSE(has(log, "main.dol")) << log;
 }
 
+// Each way a named image can be unusable gets its own reason on the refusal line.
+TEST_F(DiscStart, AnImageThatCannotBeOpenedIsRefusedWithItsReason) {
+  const nodtest::Bytes flat = nodtest::build_image().flat();
+  const auto write = [&](const std::string& name, const nodtest::Bytes& bytes) {
+    const std::string path = (root / name).string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return path;
+  };
+  nodtest::Bytes damaged = flat;
+  damaged[0x428] = 0x7F;  // a file table size no disc has
+  fs::create_directories(root / "folder.iso");
+  const struct {
+    const char* name;
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {"missing", (root / "missing.iso").string(), "there is no such file"},
+      {"empty", write("empty.iso", {}), "the file is empty"},
+      {"random bytes", write("random.iso", nodtest::Bytes(0x10000, 0x5A)),
+       "not a disc image of the console (no known container or disc magic)"},
+      {"folder", (root / "folder.iso").string(), "it is a folder, not a disc image file"},
+      {"damaged", write("damaged.iso", damaged), "damaged image: the file table size 0x"},
+  };
+  const fs::path images = root;
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    root = images / ("run" + std::to_string(++n));  // a root folder, and so a log, per run
+    fs::create_directories(root);
+    std::string log;
+    const vask_test::ChildResult r = run(c.path, &log);
+    EXPECT_TRUE(r.exited(1)) << r.out;
+    EXPECT_TRUE(has(log, "[velmaris] cannot open the disc image " + c.path + ": " + c.reason)) << log;
+    EXPECT_TRUE(has(log, "[exit] clean: the start-up ended")) << log;
+  }
+  root = images;
+}
+
 }  // namespace

@@ -125,7 +125,7 @@ TEST_F(DiscScan, TheRunsDiscIsTheNamedImageTheFoundOneOrNone) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(pc_platform_disc_open(1), 0);
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(has(err, "[velmaris] cannot open the disc image " + missing + "\n")) << err;
+  EXPECT_TRUE(has(err, "[velmaris] cannot open the disc image " + missing + ": there is no such file\n")) << err;
   EXPECT_STREQ(pc_platform_disc_image(), "");
 
   // Searched for, in an automated run, in an empty folder: the start stops.
@@ -162,7 +162,8 @@ TEST_F(DiscScan, IdentifyGivesTheReason) {
       {eu, 0, "disc.wrong.region game=disc.name.RQ4P id=RQ4P01 languages=disc.languages.RQ4P"},
       {other, 0, "disc.wrong game=disc.name.unknown id=GZZE01"},
       {rom / "pack.ZIP", 0, "disc.archive"},
-      {rom / "text.txt", 0, "disc.unreadable"},
+      {rom / "text.txt", 0, "disc.unreadable\nnot a disc image of the console (no known container or disc magic)"},
+      {rom / "gone.iso", 0, "disc.unreadable\nthere is no such file"},
       {rom / "missing.7z", 0, "disc.archive"},
   };
   for (const Case& c : cases) {

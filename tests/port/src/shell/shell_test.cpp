@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL3/SDL.h>
+
 #include "doredo/window.hpp"
 #include "pc_options.h"
 #include "pc_paths.h"
@@ -135,6 +137,58 @@ TEST(PlatformWindowPlace, FitsTheSavedPlaceIntoTheUsableArea) {
     EXPECT_EQ(w, c.ew);
     EXPECT_EQ(h, c.eh);
   }
+}
+
+TEST(PlatformWindowPlace, TheDefaultWindowFitsASmallScreen) {
+  struct Case {
+    int ux, uy, uw, uh;
+    int ex, ey, ew, eh;
+  } cases[] = {
+      {0, 0, 1920, 1080, -1, -1, 0, 0},       // it fits: the system's place and size
+      {0, 0, 1280, 960, -1, -1, 0, 0},        // exactly
+      {0, 0, 1280, 720, 160, 0, 960, 720},    // the 720-line screen: 4:3, centred, not above the top
+      {0, 27, 1366, 741, 189, 27, 988, 741},  // a panel at the top
+      {1920, 0, 1024, 768, 1920, 0, 1024, 768},  // a second display, the whole area
+      {0, 0, 2000, 900, 400, 0, 1200, 900},   // wide but short
+      {0, 0, 1000, 2000, 0, 625, 1000, 750},  // tall but narrow
+      {-1, -1, 960, 720, 0, -1, 960, 720},    // a real place never reads as the default one
+      {0, 0, 0, 0, -1, -1, 0, 0},             // no usable area known
+  };
+  for (const Case& c : cases) {
+    int x = 0, y = 0, w = 0, h = 0;
+    pc_platform_default_place(&x, &y, &w, &h, c.ux, c.uy, c.uw, c.uh);
+    EXPECT_EQ(x, c.ex) << c.uw << "x" << c.uh;
+    EXPECT_EQ(y, c.ey) << c.uw << "x" << c.uh;
+    EXPECT_EQ(w, c.ew) << c.uw << "x" << c.uh;
+    EXPECT_EQ(h, c.eh) << c.uw << "x" << c.uh;
+  }
+}
+
+// With SDL's own display: the start's place for a window never saved lies inside the main
+// display's usable area, at 4:3 when the default size does not fit.
+TEST_F(ShellFixture, TheDefaultWindowStaysInsideTheMainDisplay) {
+  settings("");
+  const vask_test::ChildResult r = vask_test::run_child(
+      [] {
+        SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
+        int32_t x, y;
+        uint32_t w, h;
+        pc_platform_window_place(&x, &y, &w, &h);
+        if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) return 2;
+        SDL_Rect usable;
+        if (!SDL_GetDisplayUsableBounds(SDL_GetPrimaryDisplay(), &usable)) return 3;
+        fprintf(stderr, "usable %dx%d at %d,%d; window %ux%u at %d,%d\n", usable.w, usable.h, usable.x, usable.y, w,
+                h, x, y);
+        if (usable.w >= 1280 && usable.h >= 960) return x == -1 && y == -1 && w == 0 && h == 0 ? 0 : 4;
+        const bool inside = x >= usable.x && y >= usable.y && x + static_cast<int>(w) <= usable.x + usable.w &&
+                            y + static_cast<int>(h) <= usable.y + usable.h;
+        const bool four_three = w * 3 == h * 4 || (w * 3 < h * 4 + 4 && w * 3 + 4 > h * 4);
+        return inside && four_three ? 0 : 5;
+      },
+      vask_test::Capture::BothStreams);
+  EXPECT_TRUE(r.exited(0)) << r.out;
+  // SDL's offscreen display is smaller than the default window: the fit is what ran.
+  EXPECT_TRUE(has(r.out, "is smaller than the default 1280x960 window")) << r.out;
 }
 
 TEST(WindowSizeRecord, RenderScaleAndTheFourThreeFit) {

@@ -18,6 +18,7 @@
 
 #include "pc_main.h"
 #include "pc_neighbours.h"
+#include "support/scoped_env.h"
 
 namespace fs = std::filesystem;
 
@@ -140,7 +141,10 @@ struct ProgramRun {
   std::string log;     // the run's log file, when one was written
 };
 
-ProgramRun run_program(const fs::path& root, std::vector<std::string> args, rlim_t address_limit = 0) {
+// `video`: SDL's video driver; null for none named and no display (and no other driver
+// that could take its place).
+ProgramRun run_program(const fs::path& root, std::vector<std::string> args, rlim_t address_limit = 0,
+                       const char* video = "offscreen") {
   ProgramRun r;
   int pipefd[2];
   if (pipe(pipefd) != 0) return r;
@@ -153,7 +157,14 @@ ProgramRun run_program(const fs::path& root, std::vector<std::string> args, rlim
     setenv("VASK_ROOT", root.c_str(), 1);
     unsetenv("VASK_PAD_SCRIPT");
     setenv("VASK_WINDOW", "minimized", 1);  // an automated run
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);  // a window without a display
+    if (video != nullptr && strcmp(video, "offscreen") == 0) {
+      setenv("SDL_VIDEODRIVER", "offscreen", 1);  // a window without a display
+    } else {
+      for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_VIDEO_DRIVER"}) unsetenv(v);
+      // A machine with a graphics device of its own could draw on it without a desktop.
+      if (video == nullptr && fs::exists("/dev/dri")) video = "x11,wayland";
+      if (video != nullptr) setenv("SDL_VIDEO_DRIVER", video, 1);
+    }
     if (address_limit != 0) {
       struct rlimit lim = {address_limit, address_limit};
       setrlimit(RLIMIT_AS, &lim);
@@ -226,6 +237,45 @@ TEST_F(ProgramExit, AnUnwritableFolderEndsTheStartUp) {
   EXPECT_EQ(r.status, 1) << r.output;
   EXPECT_NE(r.output.find("is not writable; move Velmaris somewhere writable"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("[exit] clean: the start-up ended"), std::string::npos) << r.output;
+}
+
+TEST_F(ProgramExit, WithoutADisplayTheStartUpSaysSoAndEndsWithCodeOne) {
+  for (const char* video : {static_cast<const char*>(nullptr), "no-such-driver"}) {
+    SCOPED_TRACE(video != nullptr ? video : "no driver named");
+    ProgramRun r = run_program(root, {}, 0, video);
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.log.find("[velmaris] no display found ("), std::string::npos) << r.log;
+    EXPECT_NE(r.log.find("[exit] clean: the start-up ended (no display was found)"), std::string::npos) << r.log;
+    // Neither a crash report nor the platform layer's fatal line.
+    EXPECT_EQ(r.log.find("[pc_crash]"), std::string::npos) << r.log;
+    EXPECT_EQ(r.log.find("FATAL"), std::string::npos) << r.log;
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(root, ec)) {
+      EXPECT_NE(e.path().extension(), ".dmp") << e.path();
+    }
+    // The next run does not report this one as unclean.
+    ProgramRun next = run_program(root, {}, 0, video);
+    EXPECT_NE(next.output.find("[log] exit line: on"), std::string::npos) << next.output;
+    EXPECT_EQ(next.output.find("the previous run ended unexpectedly"), std::string::npos) << next.output;
+  }
+}
+
+TEST_F(ProgramExit, WithoutAGraphicsAdapterTheLogSaysWhyTheWindowStaysEmpty) {
+  // No Vulkan driver at all, also not the processor's: the walk can only end on the null
+  // back end, on any machine.
+  vasktest::ScopedEnv env;
+  env.set("VK_DRIVER_FILES", "/nonexistent/vask/none.json");
+  env.set("VK_ICD_FILENAMES", "/nonexistent/vask/none.json");
+  env.set("VASK_GPU", "software");
+  ProgramRun r = run_program(root, {"--disc", (root / "missing.iso").string()});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.log.find("API: Null"), std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("[gpu] no graphics adapter could be started (the adapter walk ended on the null back end): "
+                       "the window stays empty"),
+            std::string::npos)
+      << r.log;
+  // An automated run shows no box.
+  EXPECT_EQ(r.log.find("[dialog]"), std::string::npos) << r.log;
 }
 
 TEST_F(ProgramExit, ConsoleMemoryThatCannotBeMappedEndsTheStartUp) {

@@ -17,7 +17,11 @@
 #include "doredo/gfx/recording.hpp"
 #include "doredo/gfx/render_worker.hpp"
 #include "doredo/gx/fifo.hpp"
+#include "doredo/gx/texture.hpp"
 #include "doredo/gx/viewport.hpp"
+#include "doredo/imgui.hpp"
+#include "doredo/input/gamepad.hpp"
+#include "doredo/input/sdl_bridge.hpp"
 #include "doredo/log.hpp"
 #include "doredo/smooth.hpp"
 #include "doredo/system_info.hpp"
@@ -343,7 +347,9 @@ DoredoInfo doredo_initialize(int, char**, const DoredoConfig* config) {
   gfx::initialize();
   present::register_smoothing_hooks();
   gx::fifo::init();
-  // Dear ImGui and RmlUi are not part of this build: no UI context to start.
+  // Dear ImGui and RmlUi are not part of this build: no UI context to start. The panel
+  // still hears when the input layer takes the cursor.
+  input::sdl::set_cursor_managed_hook(&imgui::set_cursor_managed);
 
   const DoredoWindowSize size = window::get_window_size();
   if (g_config.logLevel <= LOG_INFO) {
@@ -364,8 +370,10 @@ DoredoInfo doredo_initialize(int, char**, const DoredoConfig* config) {
 
 const DoredoEvent* doredo_update(void) {
   using namespace doredo;
-  // Gamepad support is not part of this build; the first update only clears the mark.
-  platform::g_initialFrame = false;
+  if (platform::g_initialFrame) {
+    platform::g_initialFrame = false;
+    gamepad::initialize();
+  }
   gx::update();
   const uint64_t period = platform::resize_stress_period();
   if (period > 0 && ++platform::g_updateCount % period == 0) {
@@ -396,6 +404,7 @@ void doredo_end_frame(void) {
   using namespace doredo;
   gx::fifo::drain();
   gx::fifo::end_frame();
+  gx::texture::end_frame();
   gfx::finish();
   present::WindowLayer layer{game_viewport()};
   std::string framePrefix = dump::take_frame_dump();
@@ -495,6 +504,7 @@ void doredo_shutdown(void) {
   dump::release_pool();
   gfx::shutdown();
   webgpu::shutdown();
+  gamepad::shutdown();
   window::shutdown();
 }
 

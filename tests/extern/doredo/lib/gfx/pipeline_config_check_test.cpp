@@ -7,6 +7,7 @@
 
 #include "doredo/gfx/pipeline_cache.hpp"
 #include "pipeline_records.hpp"
+#include "support/param_name.h"
 
 namespace {
 
@@ -133,6 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"gx blend factor", ShaderType::GX, 2744, 8, true},
                       Damage{"gx destination alpha", ShaderType::GX, 2752, 256, true},
                       Damage{"gx polygon offset", ShaderType::GX, 2756, 0x7FC00000, true},
-                      Damage{"gx colour update", ShaderType::GX, 2771, 2, false}));
+                      Damage{"gx colour update", ShaderType::GX, 2771, 2, false}),
+    [](const ::testing::TestParamInfo<Damage>& info) { return vask_test::param_name(info.param.what); });
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "doredo/gx/shader.hpp"
+#include "support/param_name.h"
 
 namespace doredo::gx {
 namespace {
@@ -120,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                   s.attrs[9] = {};
                 },
                 "lines or points"},
-        Refused{"fog of type 1", [](ShaderConfig& s) { s.fogType = 1; }, "fog type 1"}));
+        Refused{"fog of type 1", [](ShaderConfig& s) { s.fogType = 1; }, "fog type 1"}),
+    [](const ::testing::TestParamInfo<Refused>& info) { return vask_test::param_name(info.param.what); });
 
 }  // namespace
 }  // namespace doredo::gx

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -263,25 +264,29 @@ TEST_F(DiscTest, ProblemLinesStopAfterTwentyWithOneClosingLine) {
   doredo::dvd::impl::resetReadProblemCount();
 }
 
-// Every image is outside input: whatever it holds, the layer answers, never crashes.
+// Every image is outside input: whatever it holds, the layer answers, never crashes, and
+// says why in one line.
 TEST_F(DiscTest, DamagedImagesAreRefusedAndLeaveNoDiscOpen) {
   const Bytes flat = dvdtest::image().flat();
   struct Case {
     const char* name;
     std::function<Bytes()> make;
+    const char* why;  // how the reason begins
   };
   const Case cases[] = {
-      {"empty file", [] { return Bytes{}; }},
-      {"not an image", [] { return Bytes(0x10000, 0x5A); }},
-      {"header only", [&] { return Bytes(flat.begin(), flat.begin() + 0x440); }},
-      {"file table torn away", [&] { return Bytes(flat.begin(), flat.begin() + 0x6010); }},
-      {"bad magic", [&] { return nodtest::with_patch(flat, 0x1C, {0, 0, 0, 0}); }},
-      {"file table offset beyond the image", [&] { return nodtest::with_patch(flat, 0x424, {0x7F, 0, 0, 0}); }},
+      {"empty file", [] { return Bytes{}; }, "the file is empty"},
+      {"not an image", [] { return Bytes(0x10000, 0x5A); }, "not a disc image of the console"},
+      {"header only", [&] { return Bytes(flat.begin(), flat.begin() + 0x440); }, "damaged image: "},
+      {"file table torn away", [&] { return Bytes(flat.begin(), flat.begin() + 0x6010); }, "damaged image: "},
+      {"bad magic", [&] { return nodtest::with_patch(flat, 0x1C, {0, 0, 0, 0}); }, "not a disc image of the console"},
+      {"file table offset beyond the image", [&] { return nodtest::with_patch(flat, 0x424, {0x7F, 0, 0, 0}); },
+       "damaged image: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = nodtest::write_temp(c.make(), ".iso");
     EXPECT_FALSE(doredo_dvd_open(path.c_str()));
+    EXPECT_EQ(std::string(doredo_dvd_open_error()).rfind(c.why, 0), 0u) << doredo_dvd_open_error();
     remove(path.c_str());
     EXPECT_FALSE(DVDCheckDisk());
     EXPECT_EQ(DVDGetDriveStatus(), DVD_DRIVE_STATUS_NO_DISK);
@@ -293,7 +298,19 @@ TEST_F(DiscTest, DamagedImagesAreRefusedAndLeaveNoDiscOpen) {
     EXPECT_EQ(DVDGetFSTLocation(), nullptr);
   }
   EXPECT_FALSE(doredo_dvd_open(nullptr));
+  EXPECT_STREQ(doredo_dvd_open_error(), "no path was given");
   EXPECT_FALSE(doredo_dvd_open("/nonexistent/velmaris/disc.iso"));
+  EXPECT_STREQ(doredo_dvd_open_error(), "there is no such file");
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("vask_dvd_folder_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  EXPECT_FALSE(doredo_dvd_open(folder.c_str()));
+  EXPECT_STREQ(doredo_dvd_open_error(), "it is a folder, not a disc image file");
+  std::filesystem::remove_all(folder);
+  // An open that succeeds leaves no reason behind.
+  ASSERT_TRUE(doredo_dvd_open(dvdtest::plain_path().c_str()));
+  EXPECT_STREQ(doredo_dvd_open_error(), "");
+  doredo_dvd_close();
 }
 
 // A compressed image whose last block is damaged: it opens, reads of the damaged data

@@ -149,6 +149,11 @@ typedef struct DoredoOverlayCallbacks {
 } DoredoOverlayCallbacks;
 
 bool doredo_dvd_open(const char* disc_path);
+// Why the last doredo_dvd_open failed, as one line for the player: the path's own problem
+// ("there is no such file", "it is a folder, not a disc image file", "the file is empty"),
+// or the image reader's ("not a disc image of the console ...", "damaged image: ...").
+// Empty after an open that succeeded. Main thread, like the open.
+const char* doredo_dvd_open_error(void);
 void doredo_dvd_close(void);
 // The disc's main executable; valid while the disc stays open.
 bool doredo_dvd_main_dol(const u8** data, size_t* size);

@@ -7,6 +7,7 @@
 #include "doredo/webgpu/gpu.hpp"
 #include "gpu_internal.hpp"
 #include "gx_gpu_support.hpp"
+#include "support/param_name.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AlphaCase{"GREATER 32 AND LESS 100", 4, 32, 0, 1, 100, true},
                       AlphaCase{"GREATER 64 OR EQUAL 10", 4, 64, 1, 2, 10, false},
                       AlphaCase{"EQUAL 64 XNOR NEQUAL 3", 2, 64, 3, 5, 3, true}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    vask_test::NameField());
 
 TEST_F(GxPixelTest, LinearFogMixesTowardsTheFogColour) {
   gx::GXState& g = gx::g_gxState;
@@ -351,6 +352,6 @@ INSTANTIATE_TEST_SUITE_P(
                     g.lights[0] = {{0, 0, 2, 0}, {0, 0, -1, 0}, {1, 0.5f, 0.25f, 1}, {1, 0, 0, 0}, {1, 0.1f, 0, 0}};
                     g.lights[1] = {{1, 1, 1, 0}, {0, 0, 1, 0}, {0.2f, 0.2f, 0.2f, 1}, {0, 1, 0, 0}, {1, 0, 0.1f, 0}};
                   }}),
-    [](const auto& info) { return "Scene" + std::to_string(info.index); });
+    vask_test::NameField());
 
 }  // namespace
