@@ -584,7 +584,9 @@ bool Parser::polygon_to_mesh(uint32_t p, int32_t ji, int32_t k, int32_t pobj_ind
   const size_t count = out.corners.size();
   mesh.vertex_count = int32_t(count);
   mi.skins.push_back(std::move(skin));
-  meshes.reserve(meshes.size() + 1);
+  // Room first, so that the push cannot throw once the block is the mesh's; growing by
+  // doubling keeps thousands of polygons from copying the list once each.
+  if (meshes.size() == meshes.capacity()) meshes.reserve(std::max<size_t>(16, 2 * meshes.size()));
   mesh.vertices = out.corners.release();
   meshes.push_back(mesh);
   corners += count;
