@@ -28,4 +28,10 @@ void (*VaskHook_TalkStarted)(uint32_t, uint32_t) = nullptr;
 void (*VaskHook_CharacterTalk)(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) = nullptr;
 int (*VaskHook_OldCryIndex)(void) = nullptr;
 
+int (*VaskHook_CameraSet)(const void*, int, const float (*)[4], const float*) = nullptr;
+void (*VaskHook_ModelDraw)(const void*, const void*) = nullptr;
+void (*VaskHook_RngBeforeDraw)(uint32_t*) = nullptr;
+uint32_t VaskHook_RngFrameState = 0;
+int VaskHook_RngFrameStatePending = 0;
+
 }  // extern "C"

@@ -1036,6 +1036,12 @@ private:
       return;
     }
     GXTexObj_& obj = g.loadedTextures[map];
+    // The interface already fell back to the image register for a missing size, so a side
+    // of 0 means the object had no image: the register word the load wrote before this
+    // (its all-ones bits tagged with the register address) must not read as 1024 texels.
+    if (width == 0 || height == 0) {
+      obj.image0 = 0xFFFFFFFF;
+    }
     const uint8_t flags = static_cast<uint8_t>((obj.flags & 0x7E) | (mipmap ? GX_TEXOBJ_FLAG_MIPMAP : 0));
     if (obj.data == data && obj.mWidth == width && obj.mHeight == height && obj.mFormat == format &&
         static_cast<uint32_t>(obj.tlut) == tlut && obj.texObjId == id && obj.texDataVersion == version &&
