@@ -10,6 +10,7 @@
 #include "game/main.h"
 #include "kpl/kpl.h"
 #include "menu/menu.h"
+#include "kpl/class.h"
 #include "pelorin/os_interrupt.h"
 
 extern "C" {
@@ -119,7 +120,7 @@ KXDVDWork* KXdvdOpen(const char* path) {
   work->callback = nullptr;
   if (!DVDOpen(path, &work->fileInfo)) {
     _freeDvdWork(work);
-    __assert("KXdvd.c", 618, "FALSE");
+    KPL_Assert("KXdvd.c", 618, "FALSE");
   }
   return work;
 }

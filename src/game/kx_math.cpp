@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "kpl/kpl.h"
+#include "kpl/mtx.h"
 #include "pelorin/os_stubs.h"
 #include "pelorin/os_time.h"
 #include "vask/bridge/debug.h"

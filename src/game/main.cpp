@@ -27,6 +27,7 @@
 #include "link/link.h"
 #include "menu/menu.h"
 #include "movie/thp_player.h"
+#include "kpl/engine.h"
 #include "pelorin/ar.h"
 #include "pelorin/os.h"
 #include "pelorin/os_alloc.h"
@@ -101,6 +102,11 @@ u32 context_word(const OSContext& c, size_t offset) {
   return w;
 }
 
+// The scene graph's panics and assertions end in the game's panic report.
+void kpl_panic_stop(const char* file, s32 line, const char* message) { errorPanicStop(file, line, "%s", message); }
+
+const KPL_Engine s_kpl_engine = {kpl_panic_stop};
+
 }  // namespace
 
 extern "C" {
@@ -114,6 +120,7 @@ int vask_game_main(int argc, char** argv) {
 void mainMemoryInit(int argc, char** argv) {
   clear_low_memory();
   errorInit();
+  KPL_SetEngine(&s_kpl_engine);
   u8* const lo = static_cast<u8*>(OSGetArenaLo());
   if (reinterpret_cast<uintptr_t>(lo) > UINT32_MAX) {
     pc_ptr32_fail(reinterpret_cast<uintptr_t>(lo), "src/game/main", __LINE__);

@@ -117,6 +117,8 @@ void scan_polygon(const KPL_PObj* p) {
 
 extern "C" {
 
+OSContext lbl_80465080;
+
 void KPL_SaveContext(void) {
   memset(&lbl_80465080, 0, sizeof lbl_80465080);
   fprintf(stderr, "[kpl_debug_host] KPL_SaveContext (panic context) called from %p\n", __builtin_return_address(0));
@@ -126,7 +128,7 @@ void KPL_SaveContext(void) {
 void pc_kpl_scan_arrays(const KPL_JObj* root) {
   for (const KPL_JObj* j = root; j != nullptr; j = j->next) {
     if ((j->flags & (0x20u | 0x4000u)) == 0) {
-      for (const KPL_DObj* d = static_cast<const KPL_DObj*>(j->u); d != nullptr; d = d->next) {
+      for (const KPL_DObj* d = j->u.dobj; d != nullptr; d = d->next) {
         for (const KPL_PObj* p = d->pobj; p != nullptr; p = p->next) scan_polygon(p);
       }
     }

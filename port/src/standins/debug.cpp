@@ -32,6 +32,5 @@ VASK_STANDIN void pc_heap_kxmem_report(u32, u32, u32, u32, u32, u32) {}
 VASK_STANDIN void pc_heap_kxmem_watch(const void*, u32, int) {}
 VASK_STANDIN void pc_heap_kxmem_bad(const void*, u32) {}
 VASK_STANDIN void pc_heap_kxmem_chain(u32, const void*, u32, const void*) {}
-VASK_STANDIN int pc_rng_trace_active(void) { return 0; }
 
 }  // extern "C"

@@ -1,6 +1,5 @@
 // Stand-ins of the per-frame steps of later services around VIWaitForRetrace
-// (pc_vi_steps.h): nothing is shown or logged, nothing holds or pauses the game, and no
-// disc read is counted.
+// (pc_vi_steps.h): nothing is shown or logged, and nothing holds or pauses the game.
 #include "doredo/standin.h"
 #include "pc_vi_steps.h"
 
@@ -16,13 +15,6 @@ VASK_STANDIN u32 pc_vi_debug_pause(u32, volatile int*) { return 0; }
 VASK_STANDIN int pc_vi_overlay_holds_game(void) { return 0; }
 VASK_STANDIN void pc_vi_health_mark(void) {}
 VASK_STANDIN void pc_vi_smoothing_hold(const char*, int) {}
-VASK_STANDIN void pc_vi_set_draws_blocking(int) {}
-
-VASK_STANDIN void pc_vi_disc_counters(u32* started, u32* bytes, u32* completed) {
-  *started = 0;
-  *bytes = 0;
-  *completed = 0;
-}
 
 VASK_STANDIN void pc_vi_draw_done_retrace_step(void) {}
 

@@ -36,10 +36,6 @@ void pc_vi_health_mark(void);
 // Holds (on) or resumes frame smoothing around a pause, with the reason.
 void pc_vi_smoothing_hold(const char* reason, int on);
 
-// The draw-blocking switch of the GX command emulation.
-void pc_vi_set_draws_blocking(int on);
-// The disc reads' counters (started, their bytes, completed) for the frame-time log.
-void pc_vi_disc_counters(u32* started, u32* bytes, u32* completed);
 // The draw-done retrace step under the replay clock.
 void pc_vi_draw_done_retrace_step(void);
 

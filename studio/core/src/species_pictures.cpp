@@ -13,7 +13,6 @@ constexpr uint32_t kTextureType = 9;
 constexpr int kCell = 42;
 constexpr uint32_t kRuniqMugTable = 0x8035B478;
 constexpr uint32_t kRuniqBodyTable = 0x802676F0;
-constexpr uint32_t kRuniqModelTable = 0x80374E40;
 
 bool face_texture(Disc& d, uint32_t id, int* w, int* h, Bytes& rgba) {
   d.load_face_textures();

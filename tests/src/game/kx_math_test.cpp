@@ -9,6 +9,7 @@
 
 #include "game/kx_spline.h"
 #include "kpl/kpl.h"
+#include "kpl/mtx.h"
 #include "kx_test_support.h"
 
 namespace {

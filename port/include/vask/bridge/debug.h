@@ -25,11 +25,6 @@ void pc_heap_kxmem_watch(const void* address, u32 size, int kind);
 void pc_heap_kxmem_bad(const void* block, u32 size);
 void pc_heap_kxmem_chain(u32 index, const void* block, u32 size, const void* next);
 
-/* ---- Random draws */
-
-/* Whether each draw of the engine's random generator is logged with its caller. */
-int pc_rng_trace_active(void);
-
 #ifdef __cplusplus
 }  /* extern "C" */
 #endif

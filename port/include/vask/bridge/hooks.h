@@ -54,6 +54,17 @@ extern const uint8_t* (*VaskHook_GlyphMissing)(uint32_t fontId, uint16_t code, i
 extern int (*VaskHook_GlyphFetch)(uint32_t fontId, uint16_t code, int width, int cellHeight, int baseline,
                                   int capHeight, const uint8_t** pixels, int* height, int* yOffset);
 
+/* ---- The scene graph: a camera became current (camera, render pass, its viewing matrix,
+   its interest point or null; the result is not used); around each drawn polygon (the
+   current joint and the polygon, then two nulls); before every random draw (the seed
+   word); and the random state the frame-time replay posts for the coming frame, taken once
+   when pending. */
+extern int (*VaskHook_CameraSet)(const void* camera, int render_pass, const float (*view)[4], const float* interest);
+extern void (*VaskHook_ModelDraw)(const void* joint, const void* polygon);
+extern void (*VaskHook_RngBeforeDraw)(uint32_t* seed);
+extern uint32_t VaskHook_RngFrameState;
+extern int VaskHook_RngFrameStatePending;
+
 #ifdef __cplusplus
 }  /* extern "C" */
 #endif

@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "pelorin/ar.h"
+#include "pelorin/os_context.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus
@@ -61,6 +62,11 @@ int pc_mem_map_locked_cache(void);
 /* The game's transfer entry. `has_user_callback` is 0 for synchronous copies. */
 void pc_arq_post(ARQRequest* request, u32 owner, u32 type, u32 priority, u32 source, u32 dest, u32 length,
                  ARQCallback callback, int has_user_callback);
+
+/* ---- The scene graph's panic context: the host routine KPL_SaveContext clears it, the
+ * library's panic hands it to its panic callback. */
+extern OSContext lbl_80465080;
+void KPL_SaveContext(void);
 
 #ifdef __cplusplus
 }  /* extern "C" */
