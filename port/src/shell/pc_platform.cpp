@@ -200,10 +200,18 @@ bool settings_folder_writable() {
 
 // The platform layer cannot start without a display and would stop the program with a
 // crash report; saying so and ending the start-up is what helps the player.
+// A display that is named but busy (a loaded X server that has not yet accepted the
+// connection) refuses now and then; it is asked again a few times, about a second in all,
+// before the start-up gives up on it.
 bool display_found() {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO)) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return true;
+  const bool named = getenv("DISPLAY") != nullptr || getenv("WAYLAND_DISPLAY") != nullptr;
+  for (int attempt = 0;; ++attempt) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO)) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return true;
+    }
+    if (!named || attempt == 4) break;
+    SDL_Delay(50u << attempt);
   }
   fprintf(stderr,
           "[velmaris] no display found (%s): Velmaris needs a desktop session to show its window "
