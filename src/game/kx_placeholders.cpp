@@ -161,7 +161,6 @@ KX_PLACEHOLDER void savedataCreate(void) {}
 KX_PLACEHOLDER u32 savedataGetStatus(s32) { return 0; }
 KX_PLACEHOLDER void fn_801909A8(u32, u32, u32, u32, u32, u32) {}
 KX_PLACEHOLDER void memcardInit(void*, void*) {}
-KX_PLACEHOLDER void* tableResBiosGetResPtr(s32) { return nullptr; }
 KX_PLACEHOLDER u32 std082_flagGetValue(u32) { return 0; }
 
 // Placeholder: the debug tools. The heap checks and reports stay off.

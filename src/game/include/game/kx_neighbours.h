@@ -165,7 +165,6 @@ void savedataCreate(void);
 u32 savedataGetStatus(s32 item);
 void fn_801909A8(u32 flags0, u32 size0, u32 flags1, u32 size1, u32 flags2, u32 size2);
 void memcardInit(void* attach, void* detach);
-void* tableResBiosGetResPtr(s32 index);
 u32 std082_flagGetValue(u32 flag);
 
 // ---- Debug tools ------------------------------------------------------------------------------------
