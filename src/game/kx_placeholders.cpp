@@ -159,9 +159,7 @@ KX_PLACEHOLDER f32 gamedatasaveBiosGetPlaytime(void) { return 0.0f; }
 KX_PLACEHOLDER void gamedatasaveBiosSetPlaytime(f32) {}
 KX_PLACEHOLDER void savedataCreate(void) {}
 KX_PLACEHOLDER u32 savedataGetStatus(s32) { return 0; }
-KX_PLACEHOLDER void fn_801909A8(u32, u32, u32, u32, u32, u32) {}
 KX_PLACEHOLDER void memcardInit(void*, void*) {}
-KX_PLACEHOLDER u32 std082_flagGetValue(u32) { return 0; }
 
 // Placeholder: the debug tools. The heap checks and reports stay off.
 KX_PLACEHOLDER void fn_80132C6C(u32, u32, u32, u32) {}

@@ -13,6 +13,7 @@
 #include "game/kx_neighbours.h"
 #include "game/kx_res.h"
 #include "game/kx_thread.h"
+#include "records/flags.h"
 #include "records/game_tables.h"
 #include "pelorin/ar.h"
 #include "pelorin/os.h"

@@ -78,6 +78,5 @@ int pc_frame_times_frame_of_vi(int, uint32_t, int32_t*) { return 0; }
 int pc_frame_times_start_of(int, uint32_t, int32_t*) { return 0; }
 
 uint32_t _memcardStatusPtr = 0;
-uint32_t lbl_80478EEC = 0;
 
 }  // extern "C"

@@ -19,10 +19,8 @@ void (*pc_room_entered_hook)(uint32_t) = nullptr;
 void (*VaskHook_WindowReady)(uint32_t) = nullptr;
 void (*VaskHook_BattleMessage)(uint32_t) = nullptr;
 void (*VaskHook_MessageMeasured)(uint32_t, const uint16_t*, uint32_t) = nullptr;
-void (*VaskHook_FlagChanged)(int, uint32_t, uint32_t) = nullptr;
 void (*VaskHook_TalkStarted)(uint32_t, uint32_t) = nullptr;
 void (*VaskHook_CharacterTalk)(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) = nullptr;
-int (*VaskHook_OldCryIndex)(void) = nullptr;
 }
 
 namespace {

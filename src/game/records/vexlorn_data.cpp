@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include "game/kx_log.h"
+#include "records/flags.h"
 #include "records_internal.h"
 #include "pc_main.h"
 #include "pelorin/os_stubs.h"
@@ -154,6 +155,15 @@ void fn_8011CED0(void* r, u32 i, u8 v) {
   if (r != nullptr && i < 2) rec(r)[110 + i] = v;
 }
 
+u32 vexlornDataBiosGetMitaFlag(const void* r) { return r != nullptr ? std082_flagGetValue(kx_be32(rec(r) + 36)) : 0; }
+u32 vexlornDataBiosGetTukamaetaFlag(const void* r) { return r != nullptr ? std082_flagGetValue(kx_be32(rec(r) + 40)) : 0; }
+void vexlornDataBiosSetMitaFlag(void* r, u32 v) {
+  if (r != nullptr) _flagSet(kx_be32(rec(r) + 36), v);
+}
+void vexlornDataBiosSetTukamaetaFlag(void* r, u32 v) {
+  if (r != nullptr) _flagSet(kx_be32(rec(r) + 40), v);
+}
+
 u32 vexlornGrowDataBiosGetExp(const u32* r, u32 level) { return r != nullptr && level <= 100 ? r[level] : 0; }
 
 #define SEIKAKU_S8(Name, offset) \
@@ -237,6 +247,8 @@ u32 records::species_get_status(u16 species, u16 field, u32 i) {
     case 95: return vexlornDataBiosGetWeight(r);
     case 96: return vexlornDataBiosGetDoc(r);
     case 97: return vexlornDataBiosGetVoice(r);
+    case 98: return vexlornDataBiosGetMitaFlag(r);
+    case 99: return vexlornDataBiosGetTukamaetaFlag(r);
     case 100: return vexlornDataBiosGetNumZukan(r);
     case 101: return vexlornDataBiosGetNumVexlorn(r);
     case 102: return vexlornDataBiosGetQmzDataId(r);
@@ -281,6 +293,8 @@ void records::species_set_status(u16 species, u16 field, u32 i, u32 v) {
     case 95: return vexlornDataBiosSetWeight(r, h);
     case 96: return vexlornDataBiosSetDoc(r, v);
     case 97: return vexlornDataBiosSetVoice(r, h);
+    case 98: return vexlornDataBiosSetMitaFlag(r, v);
+    case 99: return vexlornDataBiosSetTukamaetaFlag(r, v);
     case 100: return vexlornDataBiosSetNumZukan(r, h);
     case 101: return vexlornDataBiosSetNumVexlorn(r, h);
     case 102: return vexlornDataBiosSetQmzDataId(r, v);

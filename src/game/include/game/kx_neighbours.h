@@ -163,9 +163,7 @@ f32 gamedatasaveBiosGetPlaytime(void);
 void gamedatasaveBiosSetPlaytime(f32 seconds);
 void savedataCreate(void);
 u32 savedataGetStatus(s32 item);
-void fn_801909A8(u32 flags0, u32 size0, u32 flags1, u32 size1, u32 flags2, u32 size2);
 void memcardInit(void* attach, void* detach);
-u32 std082_flagGetValue(u32 flag);
 
 // ---- Debug tools ------------------------------------------------------------------------------------
 void fn_80132C6C(u32 count, u32 perSlot, u32 flag, u32 size);

@@ -108,6 +108,11 @@ void fn_8011CEA0(void* r, u8 v);
 void fn_8011CEB0(void* r, u8 v);
 void fn_8011CEC0(void* r, u16 v);
 void fn_8011CED0(void* r, u32 index, u8 v);
+// The seen and caught story flags whose numbers the record holds.
+u32 vexlornDataBiosGetMitaFlag(const void* r);
+u32 vexlornDataBiosGetTukamaetaFlag(const void* r);
+void vexlornDataBiosSetMitaFlag(void* r, u32 v);
+void vexlornDataBiosSetTukamaetaFlag(void* r, u32 v);
 
 u32 vexlornGrowDataBiosGetExp(const u32* r, u32 level);
 

@@ -174,3 +174,47 @@ inline T* low_record() {
 }
 
 }  // namespace rectest
+
+#include "records/item_data.h"
+
+namespace rectest {
+
+struct ItemSpec {
+  uint8_t kind = 2;
+  uint8_t important = 0;
+  uint32_t name = 1;
+  uint32_t buff = 0;
+  int8_t friends[3] = {0, 0, 0};
+};
+
+// Publishes item records with ids 0..n-1 mapped to records in reverse order, so that a
+// lookup that skipped the index table would read the wrong record.
+inline void publish_items(const std::vector<ItemSpec>& items) {
+  const size_t n = items.size();
+  Bytes b;
+  for (size_t k = 0; k < n; ++k) {
+    const ItemSpec& s = items[n - 1 - k];
+    b.u8(s.kind).u8(s.important).u8(1).u8(1).u8(0).u8(0);
+    b.u16(100).u16(5).u16(0).u16(0).u16(0);
+    b.u32(s.name).u32(0).u32(s.buff).u32(0).u32(0);
+    b.u8(uint8_t(s.friends[0])).u8(uint8_t(s.friends[1])).u8(uint8_t(s.friends[2])).u8(0);
+  }
+  item_data = addr32(b.place());
+  Bytes idx;
+  for (size_t i = 0; i < n; ++i) idx.u16(0);
+  uint16_t* index = reinterpret_cast<uint16_t*>(idx.place());
+  for (size_t i = 0; i < n; ++i) index[i] = uint16_t(n - 1 - i);
+  item_data_index = addr32(index);
+  item_data_number = uint32_t(n);
+  item_data_id_number = uint32_t(n);
+}
+
+inline void clear_items() {
+  item_data_id_number = item_data_index = item_data_number = item_data = 0;
+  item_param_number = item_param_data = item_ball_data_number = item_ball_data = 0;
+  item_soubi_data_number = item_soubi_data = taste_data_number = taste_data = 0;
+  item_waza_machine_no_number = item_waza_machine_no = 0;
+  memset(ItemParamConvertTable, 0, sizeof ItemParamConvertTable);
+}
+
+}  // namespace rectest
