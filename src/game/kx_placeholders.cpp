@@ -151,14 +151,6 @@ KX_PLACEHOLDER void flareCreateTask(void) { KXgappCreate(KXGAPP_FRAME, 240, rein
 KX_PLACEHOLDER void fn_801EF5C0(void) {}
 
 // Placeholder: saves and table resources. There is no current save.
-KX_PLACEHOLDER void* savedataBiosGetNowSavedataPtr(void) { return nullptr; }
-KX_PLACEHOLDER void savedataBiosSetNowSavedataPtr(void*) {}
-KX_PLACEHOLDER void* savedataBiosGetSavedataBufferPtr(void) { return nullptr; }
-KX_PLACEHOLDER void* savedataBiosGetGamedataPtr(void) { return nullptr; }
-KX_PLACEHOLDER f32 gamedatasaveBiosGetPlaytime(void) { return 0.0f; }
-KX_PLACEHOLDER void gamedatasaveBiosSetPlaytime(f32) {}
-KX_PLACEHOLDER void savedataCreate(void) {}
-KX_PLACEHOLDER u32 savedataGetStatus(s32) { return 0; }
 KX_PLACEHOLDER void memcardInit(void*, void*) {}
 
 // Placeholder: the debug tools. The heap checks and reports stay off.

@@ -155,14 +155,6 @@ void flareCreateTask(void);
 void fn_801EF5C0(void);
 
 // ---- Saves and table resources ---------------------------------------------------------------------
-void* savedataBiosGetNowSavedataPtr(void);
-void savedataBiosSetNowSavedataPtr(void* save);
-void* savedataBiosGetSavedataBufferPtr(void);
-void* savedataBiosGetGamedataPtr(void);
-f32 gamedatasaveBiosGetPlaytime(void);
-void gamedatasaveBiosSetPlaytime(f32 seconds);
-void savedataCreate(void);
-u32 savedataGetStatus(s32 item);
 void memcardInit(void* attach, void* detach);
 
 // ---- Debug tools ------------------------------------------------------------------------------------
