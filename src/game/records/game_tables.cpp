@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "game/kx_log.h"
+#include "game/kx_sound.h"
 #include "game/kx_uses.h"
 
 extern "C" {
@@ -16,8 +17,6 @@ u32 lbl_80478E08;
 u32 lbl_80478E0C;
 char lbl_8027A450[64];
 char lbl_8039A690[64];
-u32 lbl_8047B0A8;
-u32 lbl_8047B0AC;
 u32 lbl_8047ADC0;
 
 // Callers pass 0, 1 and 2; the row bound only keeps a stray index inside the table.
@@ -71,8 +70,8 @@ void* tableResBiosGetResPtr(s32 index) {
   return kx_ptr<void>(kx_be32(entries + u32(index) * 4));
 }
 
-u32 soundGetCurrentSubSound(void) { return lbl_8047B0A8; }
-u32 std228_soundGetCurrentBackgroundMusic(void) { return lbl_8047B0AC; }
+u32 soundGetCurrentSubSound(void) { return _sndCurrentSecond; }
+u32 std228_soundGetCurrentBackgroundMusic(void) { return _sndCurrentMusic; }
 u32 KXeffectGetUpdateGapp(void) { return lbl_8047ADC0; }
 
 }  // extern "C"

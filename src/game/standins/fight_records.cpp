@@ -52,6 +52,8 @@ VASK_STANDIN void fightSideSetStatus(void*, u32, u16, u32, u32) {}
 VASK_STANDIN u32 fightTrainerGetStatus(void*, u16, u16, u32) { return 0; }
 VASK_STANDIN void fightTrainerSetStatus(void*, u32, u16, u32, u32) {}
 
+VASK_STANDIN u32 fightTargetGetTragetPtrToRelativeHostSideFightTargetId(void*, u32) { return 0; }
+
 VASK_STANDIN u16 darkVexlornSaveGet4A6(u16) { return 0; }
 VASK_STANDIN void fn_801EF128(void*) {}
 

@@ -55,6 +55,9 @@ void fightSideSetStatus(void* side, u32 id, u16 field, u32 index, u32 value);
 u32 fightTrainerGetStatus(void* trainer, u16 id, u16 field, u32 index);
 void fightTrainerSetStatus(void* trainer, u32 id, u16 field, u32 index, u32 value);
 
+// A battle record's target id relative to the host side under a fight type.
+u32 fightTargetGetTragetPtrToRelativeHostSideFightTargetId(void* record, u32 fightType);
+
 // The dark-creature table's initial gauge of a dark-creature id (its save section), and
 // the initialisation of that section of a save body.
 u16 darkVexlornSaveGet4A6(u16 darkId);

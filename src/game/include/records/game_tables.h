@@ -1,6 +1,7 @@
 // The small fixed tables that battle, field and creature code read through tiny
 // accessors (the three fixed sex ratios, weather, terrain, the resource table) and the
-// few globals they publish (current music, the effect-update app record). The tables are
+// few globals they publish (current music, which the engine's sound layer keeps, and the
+// effect-update app record). The tables are
 // game data filled at start-up; keeping every read behind these accessors is what bounds
 // an index from the game's scripts by the rows that really exist.
 #pragma once
@@ -25,8 +26,6 @@ extern u32 lbl_80478E0C;
 // The format and the text of the line an out-of-range resource index logs (game data).
 extern char lbl_8027A450[64];
 extern char lbl_8039A690[64];
-extern u32 lbl_8047B0A8;  // current sub sound id
-extern u32 lbl_8047B0AC;  // current background music id
 extern u32 lbl_8047ADC0;  // the effect-update app record
 
 u8 sexGetVexlornSexRaitoKotei(u16 index);

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "records/pcbox.h"
 #include "records_fixture.h"
 
 namespace {
@@ -96,6 +97,20 @@ TEST_F(Pocket, FindAndRoom) {
   EXPECT_EQ(fn_80140588(p, 3, 4, 99, 0), 99);
 }
 
+TEST_F(Pocket, TheItemBoxNamesReadFromTheBagsSide) {
+  std::vector<uint8_t> section(PCBOX_ITEM_OFFSET + PCBOX_ITEM_SLOTS * 4);
+  auto* box = reinterpret_cast<ItemBiosData*>(section.data() + PCBOX_ITEM_OFFSET);
+  EXPECT_EQ(pcboxDelItem(section.data(), 7, 250), 0);  // "del" puts into the box
+  EXPECT_EQ(box[0].itemDataId, 7);
+  EXPECT_EQ(box[0].num, 250);
+  EXPECT_EQ(pcboxGetItemCapacity(section.data(), 7), 749);
+  EXPECT_EQ(pcboxAddItem(section.data(), 7, 50), 0);  // "add" takes out of it
+  EXPECT_EQ(box[0].num, 200);
+  EXPECT_EQ(pcboxAddItem(section.data(), 8, 5), 5);  // not in the box
+  EXPECT_EQ(pcboxDelItem(section.data(), 7, 0), 0);
+  EXPECT_EQ(pcboxGetItemCapacity(section.data(), 8), 999);
+}
+
 struct PocketKind {
   const char* name;
   u16 slots;
@@ -180,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PocketModel,
                          ::testing::Values(PocketKind{"balls", 16, 99, 0, 1}, PocketKind{"items", 20, 99, 0, 1},
                                            PocketKind{"berries", 46, 999, 1, 1}, PocketKind{"machines", 64, 99, 1, 0},
                                            PocketKind{"extra", 43, 99, 0, 0}, PocketKind{"colognes", 3, 99, 1, 0},
-                                           PocketKind{"partner", 10, 1, 0, 1}),
+                                           PocketKind{"partner", 10, 1, 0, 1},
+                                           PocketKind{"pc_item_box", 235, 999, 0, 0}),
                          [](const ::testing::TestParamInfo<PocketKind>& info) { return std::string(info.param.name); });
 
 }  // namespace

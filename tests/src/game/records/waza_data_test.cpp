@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/kx_sound.h"
 #include "records/game_tables.h"
 #include "records_fixture.h"
 
@@ -162,6 +163,17 @@ TEST_F(WazaData, SmallTablesStayInsideTheirRows) {
   tikei_data_number = 100;
   EXPECT_EQ(tikeiDataBiosGetWazaId(8), 0x1234);
   EXPECT_EQ(tikeiDataBiosGetWazaId(9), 0);
+}
+
+TEST_F(WazaData, CurrentMusicIsTheSoundLayers) {
+  const u32 music = _sndCurrentMusic;
+  const u32 second = _sndCurrentSecond;
+  _sndCurrentMusic = 41;
+  _sndCurrentSecond = 42;
+  EXPECT_EQ(std228_soundGetCurrentBackgroundMusic(), 41u);
+  EXPECT_EQ(soundGetCurrentSubSound(), 42u);
+  _sndCurrentMusic = music;
+  _sndCurrentSecond = second;
 }
 
 TEST_F(WazaData, ResourceTableLogsAnIndexOutOfRange) {
