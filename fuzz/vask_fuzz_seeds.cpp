@@ -1,5 +1,5 @@
-// Writes the seed corpus of the archive, LZSS, room-module, card, settings and pipeline
-// row fuzz targets: small valid inputs made by the tests' own writers.
+// Writes the seed corpus of the archive, LZSS, room-module, card, settings, pipeline row
+// and texture decoding fuzz targets: small valid inputs made by the tests' own writers.
 // Usage: vask_fuzz_seeds <folder>; creates <folder>/<target>/<name>.
 #include <cstdio>
 #include <cstring>
@@ -13,7 +13,7 @@
 
 #include "doredo/card/CardRawFile.hpp"
 #include "extern/doredo/lib/gfx/pipeline_records.hpp"
-#include "src/game/fsys/fsys_test_writer.h"
+#include "support/fsys_test_writer.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -173,5 +173,16 @@ int main(int argc, char** argv) {
   save(root / "pipeline", "edits.row", {'E', 0x00, 0x00, 0x00});
   save(root / "pipeline", "clear.row", row(0, gfx_test::clear_record(true, false, true)));
   save(root / "pipeline", "ui.row", row(2, gfx_test::rml_record(3)));
+  // Texture decoding: a whole texture of each format (the fuzz target's format index),
+  // 13x7 with one level and 64x32 with four, and a palette after the texels.
+  for (uint8_t format = 0; format < 15; ++format) {
+    for (auto [w, h, mips] : {std::tuple{13, 7, 1}, std::tuple{64, 32, 4}}) {
+      const uint32_t texelBytes = 64 * 32 * 4 * 2;
+      Bytes seed = {format, uint8_t(w), 0, uint8_t(h), 0, uint8_t(mips), 0, 2, 16, 0,
+                    uint8_t(texelBytes), uint8_t(texelBytes >> 8), 0, 0};
+      for (uint32_t i = 0; i < texelBytes + 32; ++i) seed.push_back(uint8_t(i * 37 + format));
+      save(root / "texture", "format" + std::to_string(format) + "_" + std::to_string(w) + ".bin", seed);
+    }
+  }
   return 0;
 }

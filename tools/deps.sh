@@ -14,10 +14,15 @@ DAWN_VERSION=0.1.7
 DAWN_DIR="$DEPS_DIR/$DAWN_PKG-$DAWN_VERSION"
 JOBS=${VASK_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
+# Only a step that changes the system needs root: on a machine where everything is there,
+# a user without sudo runs this script to its end.
+need_root() {
+  echo "[deps] this step changes the system and needs root ($*): run tools/deps.sh once as root, or install sudo" >&2
+  exit 1
+}
 SUDO=
 if [ "$(id -u)" != 0 ]; then
-  command -v sudo >/dev/null || { echo "[deps] not root and no sudo: run this as root once" >&2; exit 1; }
-  SUDO=sudo
+  if command -v sudo >/dev/null; then SUDO=sudo; else SUDO=need_root; fi
 fi
 export DEBIAN_FRONTEND=noninteractive
 
@@ -131,7 +136,7 @@ if [ ${#missing[@]} -gt 0 ] || ! lavapipe_ok; then
   fi
 fi
 
-$SUDO mkdir -p "$DEPS_DIR"
+[ -d "$DEPS_DIR" ] || $SUDO mkdir -p "$DEPS_DIR"
 
 # SDL3, built from Debian's own source package of the trixie suite. A private apt
 # configuration keeps the system's sources on bookworm.

@@ -4,7 +4,7 @@
 // strategy memo, mailbox, battle-mode record, dark creatures) add no entries; the card id
 // and save random of the game-data record, and the scanned-card and extra-ribbon sections,
 // have none by design.
-#include "pc_save_swap.h"
+#include "vask/bridge/saves.h"
 
 #include <algorithm>
 #include <vector>

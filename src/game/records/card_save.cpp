@@ -7,7 +7,7 @@
 
 #include "doredo/sha1.hpp"
 #include "game/kx_math.h"
-#include "pc_save_swap.h"
+#include "vask/bridge/saves.h"
 #include "pelorin/os_stubs.h"
 #include "records_internal.h"
 

@@ -1,7 +1,7 @@
 #include "records/flags.h"
 
 #include "game/kx_log.h"
-#include "pc_main.h"
+#include "vask/bridge/hooks.h"
 #include "pelorin/os_stubs.h"
 #include "records_internal.h"
 

@@ -5,7 +5,7 @@
 #include "game/kx_log.h"
 #include "records/flags.h"
 #include "records_internal.h"
-#include "pc_main.h"
+#include "vask/bridge/hooks.h"
 #include "pelorin/os_stubs.h"
 
 extern "C" {

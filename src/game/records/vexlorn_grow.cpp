@@ -4,7 +4,7 @@
 
 #include "game/kx_math.h"
 #include "msg/kx_msg_text.h"
-#include "pc_debug_switches.h"
+#include "vask/bridge/debug.h"
 #include "pelorin/os_stubs.h"
 #include "records/game_tables.h"
 #include "records/vexlorn_data.h"

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "doredo/byte_order.hpp"
+
 namespace doredo {
 
 namespace {
@@ -26,11 +28,9 @@ void Sha1::compress_words(const uint8_t* p) {
   uint32_t w[80];
   for (int i = 0; i < 16; ++i) {
     if constexpr (kLittle) {
-      w[i] = (uint32_t(p[4 * i + 3]) << 24) | (uint32_t(p[4 * i + 2]) << 16) | (uint32_t(p[4 * i + 1]) << 8) |
-             uint32_t(p[4 * i]);
+      w[i] = load_le32(p + 4 * i);
     } else {
-      w[i] = (uint32_t(p[4 * i]) << 24) | (uint32_t(p[4 * i + 1]) << 16) | (uint32_t(p[4 * i + 2]) << 8) |
-             uint32_t(p[4 * i + 3]);
+      w[i] = load_be32(p + 4 * i);
     }
   }
   for (int i = 16; i < 80; ++i) w[i] = rol(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);

@@ -43,6 +43,8 @@ WGPUBackendType backend_type() { return g_backendType; }
 const GraphicsConfig& graphics_config() { return g_graphicsConfig; }
 bool has_core_features() { return g_hasCoreFeatures; }
 bool dual_source_blending_supported() { return g_dualSourceBlendingSupported; }
+bool bc_textures_supported() { return g_bcTexturesSupported; }
+bool texture_component_swizzle_supported() { return g_textureComponentSwizzleSupported; }
 
 namespace {
 

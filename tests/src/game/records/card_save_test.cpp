@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "doredo/sha1.hpp"
-#include "pc_save_swap.h"
+#include "vask/bridge/saves.h"
 #include "records_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <limits.h>
 
-#include "game/kx_neighbours.h"
+#include "kpl/mtx.h"
 #include "records/vexlorn.h"
 #include "records_fixture.h"
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "pc_main.h"
+#include "vask/bridge/hooks.h"
 #include "records_fixture.h"
 
 namespace {

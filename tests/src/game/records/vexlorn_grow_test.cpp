@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/kx_math.h"
-#include "game/kx_neighbours.h"
+#include "kpl/mtx.h"
 #include "records/game_tables.h"
 #include "records/waza_data.h"
 #include "records_fixture.h"

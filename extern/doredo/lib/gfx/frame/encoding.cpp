@@ -5,6 +5,7 @@
 
 #include "doredo/gfx/frame.hpp"
 #include "doredo/gfx/recording.hpp"
+#include "doredo/gfx/tex_palette_conv.hpp"
 #include "doredo/gx/pipeline.hpp"
 #include "doredo/log.hpp"
 #include "doredo/webgpu/api.hpp"
@@ -99,8 +100,10 @@ RenderTargetLayout pass_layout(const detail::RenderPass& p) {
 
 void encode_pass(WGPUCommandEncoder encoder, const detail::RenderPass& p, uint32_t index, bool replay) {
   if (!p.sealed) return;
-  if (!replay && !p.paletteConvs.empty()) {
-    // Placeholder: palette conversion is not built yet; its requests are not encoded.
+  if (!replay) {
+    for (const tex_palette_conv::ConvRequest& request : p.paletteConvs) {
+      tex_palette_conv::run(encoder, request);
+    }
   }
   if (p.discardable) return;
 

@@ -14,8 +14,11 @@
 #include "doredo/gfx/recording.hpp"
 #include "doredo/gfx/render_worker.hpp"
 #include "doredo/gfx/resource_cache.hpp"
+#include "doredo/gfx/tex_palette_conv.hpp"
+#include "doredo/gfx/texture.hpp"
 #include "doredo/gx/pipeline.hpp"
 #include "doredo/gx/shader_info.hpp"
+#include "doredo/gx/texture.hpp"
 #include "doredo/log.hpp"
 #include "doredo/webgpu/api.hpp"
 #include "doredo/webgpu/gpu.hpp"
@@ -173,6 +176,20 @@ bool valid_id(const std::vector<Slot>& slots, uint64_t id) {
   return id != 0 && index < slots.size() && slots[index].generation == generation;
 }
 
+// Texels go up with the frame being recorded, ahead of its next operation; outside a
+// frame there is nothing to order them with, and they go at once.
+void upload_into_frame(const uint8_t* data, uint32_t bytesPerRow, uint32_t rowsPerImage,
+                       const TexelCopyTexture& texture, WGPUExtent3D size) {
+  if (detail::recording_packet() != nullptr) {
+    queue_texture_upload_data(data, bytesPerRow, rowsPerImage, texture, size);
+    return;
+  }
+  if (!texture.texture) return;
+  const WGPUTexelCopyTextureInfo dest = texture.info();
+  const WGPUTexelCopyBufferLayout layout{0, bytesPerRow, rowsPerImage};
+  api().wgpuQueueWriteTexture(webgpu::queue().Get(), &dest, data, size_t{bytesPerRow} * rowsPerImage, &layout, &size);
+}
+
 }  // namespace
 
 void initialize() {
@@ -184,7 +201,7 @@ void initialize() {
     g_presentTimes.clear();
   }
   render_worker::initialize();
-  // Placeholder: readback, EFB copy conversion and palette conversion are not built yet.
+  // Placeholder: readback and EFB copy conversion are not built yet.
 
   api().wgpuDeviceGetLimits(webgpu::device().Get(), &g_resources.limits);
   g_resources.uniformBuffer = make_buffer("Shared Uniform Buffer", UniformStagingSize,
@@ -225,14 +242,20 @@ void initialize() {
   gx::set_uniform_alignment(g_resources.limits.minUniformBufferOffsetAlignment);
 
   install_gx_backend();
+  set_texture_upload_queue(upload_into_frame);
   clear::initialize();
   initialize_pipeline_cache();
+  tex_palette_conv::initialize();
 }
 
 void shutdown() {
   render_worker::synchronize();
   render_worker::shutdown();
   shutdown_pipeline_cache();
+  tex_palette_conv::shutdown();
+  // The GX texture cache's textures go before the device does.
+  gx::texture::shutdown();
+  set_texture_upload_queue(nullptr);
   uninstall_gx_backend();
   detail::shutdown_resource_cache();
   {

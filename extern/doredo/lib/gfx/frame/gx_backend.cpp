@@ -9,10 +9,12 @@
 #include "doredo/gfx/pipeline_cache.hpp"
 #include "doredo/gfx/recording.hpp"
 #include "doredo/gfx/resource_cache.hpp"
+#include "doredo/gfx/texture.hpp"
 #include "doredo/gx/gx.hpp"
 #include "doredo/gx/pipeline.hpp"
 #include "doredo/gx/shader.hpp"
 #include "doredo/gx/shader_info.hpp"
+#include "doredo/gx/texture.hpp"
 #include "doredo/gx/ubershader.hpp"
 #include "doredo/gx/viewport.hpp"
 #include "doredo/webgpu/api.hpp"
@@ -45,10 +47,10 @@ public:
     return note(push_uniform(m_uniform.data(), m_uniform.size()), m_uniform.size());
   }
 
-  uint64_t current_bind_generation() override { return 0; }
-  // Placeholder: the GX texture cache is not built yet; every map samples the 1x1 empty
-  // texture.
-  void resolve_sampled_textures(const gx::DrawShaderInfo&) override {}
+  uint64_t current_bind_generation() override { return gx::texture::current_bind_generation(); }
+  void resolve_sampled_textures(const gx::DrawShaderInfo& info) override { gx::resolve_sampled_textures(info); }
+  // Each sampled map's texture with the sampler its object describes; maps that are not
+  // sampled, or have no texture, get the 1x1 empty texture.
   gx::GXBindGroups build_bind_groups(const gx::DrawShaderInfo& info) override {
     if (!info.ubershader && info.sampledTextures == 0 && info.sampledIndTextures == 0) {
       return {};
@@ -59,6 +61,11 @@ public:
       entries[2 * i].textureView = gx::empty_texture_view().Get();
       entries[2 * i + 1].binding = 2 * i + 1;
       entries[2 * i + 1].sampler = gx::empty_sampler().Get();
+      const gx::TextureBind& bind = gx::g_gxState.textures[i];
+      if ((info.sampledTextures & (1u << i)) == 0 || !bind.ref || !bind.ref->sampleTextureView) continue;
+      entries[2 * i].textureView = bind.ref->sampleTextureView.Get();
+      // The sampler cache keeps every sampler for the whole run, so the raw handle stays valid.
+      entries[2 * i + 1].sampler = sampler_ref(bind.get_descriptor()).Get();
     }
     WGPUBindGroupDescriptor desc{};
     desc.label = {"GX Texture Bind Group", WGPU_STRLEN};
@@ -66,6 +73,13 @@ public:
     desc.entryCount = 16;
     desc.entries = entries;
     return {bind_group_ref(desc)};
+  }
+
+  void evict_texture_object(uint32_t id) override { gx::evict_texture_object(id); }
+  void evict_tlut_object(uint32_t id) override { gx::evict_tlut_object(id); }
+  void invalidate_bindings() override { gx::texture::invalidate_bindings(); }
+  void queue_palette_conv(const tex_palette_conv::ConvRequest& request) override {
+    if (detail::recording_packet() != nullptr) gfx::queue_palette_conv(request);
   }
 
   Range push_verts(const uint8_t* data, size_t length, size_t alignment) override {

@@ -17,6 +17,7 @@
 #include "doredo/gfx/recording.hpp"
 #include "doredo/gfx/render_worker.hpp"
 #include "doredo/gx/fifo.hpp"
+#include "doredo/gx/texture.hpp"
 #include "doredo/gx/viewport.hpp"
 #include "doredo/imgui.hpp"
 #include "doredo/input/gamepad.hpp"
@@ -403,6 +404,7 @@ void doredo_end_frame(void) {
   using namespace doredo;
   gx::fifo::drain();
   gx::fifo::end_frame();
+  gx::texture::end_frame();
   gfx::finish();
   present::WindowLayer layer{game_viewport()};
   std::string framePrefix = dump::take_frame_dump();

@@ -650,7 +650,12 @@ void queue_texture_copy(const TexelCopyTexture& src, const TexelCopyTexture& dst
 }
 
 void queue_palette_conv(tex_palette_conv::ConvRequest request) {
-  detail::RenderPass& pass = *current_pass();
+  detail::RenderPass* current = current_pass();
+  if (current == nullptr) {
+    Log.warn("{}: called outside a render pass", "queue_palette_conv");
+    return;
+  }
+  detail::RenderPass& pass = *current;
   if (pass.sealed) {
     Log.fatal("Attempted to append palette conversion to sealed render pass {}", sRecorder.currentRenderPass);
   }

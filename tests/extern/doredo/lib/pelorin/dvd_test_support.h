@@ -23,6 +23,7 @@
 #include "pelorin/dvd.h"
 #include "dvd_impl.hpp"
 #include "support/disc_image_fixture.h"
+#include "support/wait_until.h"
 
 namespace dvdtest {
 
@@ -238,9 +239,12 @@ struct Completions {
     done.push_back({result, block, std::this_thread::get_id()});
     cv.notify_all();
   }
+  // Bounded only so that a completion that never comes fails the test instead of hanging it.
   std::vector<Done> wait(size_t n) {
     std::unique_lock<std::mutex> lock(m);
-    cv.wait(lock, [&] { return done.size() >= n; });
+    if (!cv.wait_for(lock, vask_test::kWaitBound, [&] { return done.size() >= n; })) {
+      ADD_FAILURE() << n << " completions did not arrive within ten minutes (" << done.size() << " did)";
+    }
     return done;
   }
 };

@@ -172,6 +172,7 @@ TEST_F(Worker, ClosingTheDiscCancelsEverythingQueuedAndRunning) {
   dvdtest::gate().release();
   closer.join();
   const auto got = done_.wait(2);
+  ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].block, &a);
   EXPECT_EQ(got[1].block, &slow_file_);
   EXPECT_EQ(got[0].result, DVD_RESULT_CANCELED);

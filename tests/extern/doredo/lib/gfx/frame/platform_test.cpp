@@ -16,6 +16,8 @@
 #include "doredo/gfx/platform.hpp"
 #include "doredo/gfx/render_worker.hpp"
 #include "doredo/gx/gx.hpp"
+#include "doredo/gx/texture.hpp"
+#include "doredo/gx/texture_keys.hpp"
 #include "doredo/smooth.hpp"
 #include "doredo/webgpu/api.hpp"
 #include "doredo/webgpu/gpu.hpp"
@@ -272,6 +274,23 @@ TEST_F(HeadlessFrame, EndFrameHandsTheFrameToTheWorkerAndFreesItsSlot) {
   EXPECT_EQ(log.count("Skipping present; window not presentable"), 1u);
   EXPECT_EQ(doredo::present::presented_frames(), presentedBefore);
   EXPECT_EQ(doredo::gfx::detail::free_frame_slots(), doredo::gfx::FrameSlotCount);
+}
+
+// The frame end ends the texture cache's frame too, after the drain: its per-frame
+// counters start again.
+TEST_F(HeadlessFrame, EndFrameEndsTheTextureCachesFrame) {
+  std::vector<uint8_t> texels(32, 7);
+  GXTexObj_ obj = doredo::gx::unloaded_tex_obj();
+  obj.data = texels.data();
+  obj.mWidth = 8;
+  obj.mHeight = 4;
+  obj.mFormat = GX_TF_I8;
+  doredo::gx::texture::hash_texture_source(obj, nullptr, false);
+  ASSERT_EQ(doredo::gx::texture_stats().hashedBytes, 32u);
+  ASSERT_TRUE(doredo::gfx::begin_frame());
+  doredo_end_frame();
+  doredo::gfx::render_worker::synchronize();
+  EXPECT_EQ(doredo::gx::texture_stats().hashedBytes, 0u);
 }
 
 }  // namespace

@@ -14,6 +14,10 @@
 
 #include "doredo/gx/frame_types.hpp"
 
+namespace doredo::gfx::tex_palette_conv {
+struct ConvRequest;
+}  // namespace doredo::gfx::tex_palette_conv
+
 namespace doredo::gx {
 
 // The texture bind group of a draw.
@@ -98,6 +102,9 @@ public:
   virtual void evict_tlut_object(uint32_t id) { (void)id; }
   virtual void evict_copy_texture(const void* dest) { (void)dest; }
   virtual void invalidate_bindings() {}
+  // Appends a palette conversion to the current render pass; the frame encoder runs it
+  // before the pass's draws.
+  virtual void queue_palette_conv(const gfx::tex_palette_conv::ConvRequest& request) { (void)request; }
 
   // ---- Frame recording ----
   virtual gfx::Range push_verts(const uint8_t* data, size_t length, size_t alignment) = 0;

@@ -227,6 +227,9 @@ struct TextureBind {
   gfx::TextureHandle ref;
   GXTexObj_ texObj{};
   uint64_t generation = 0;
+
+  // The sampler that the bound object's wrap, filter, LOD and anisotropy bits describe.
+  WGPUSamplerDescriptor get_descriptor() const;
 };
 
 using Viewport = webgpu::Viewport;

@@ -184,6 +184,8 @@ typedef enum {
   GX_CTF_R8 = 0x28, GX_CTF_G8 = 0x29, GX_CTF_B8 = 0x2A, GX_CTF_RG8 = 0x2B, GX_CTF_GB8 = 0x2C,
   GX_CTF_Z4 = 0x30, GX_CTF_Z8M = 0x39, GX_CTF_Z8L = 0x3A, GX_CTF_Z16L = 0x3C,
   GX_TF_A8 = GX_CTF_A8,
+  /* The port's own linear formats: texels the PC side makes, row by row, not tiled. */
+  GX_TF_R8_PC = 0x41, GX_TF_RG8_PC = 0x43, GX_TF_RGBA8_PC = 0x46, GX_TF_BC1_PC = 0x4E,
 } GXTexFmt;
 
 /* The colour-indexed formats GX_TF_C4, GX_TF_C8 and GX_TF_C14X2 of GXTexFmt. */

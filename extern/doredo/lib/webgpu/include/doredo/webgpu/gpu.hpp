@@ -87,6 +87,9 @@ const GraphicsConfig& graphics_config();
 // Features the device was created with.
 bool has_core_features();
 bool dual_source_blending_supported();
+// The device samples BC-compressed textures; texture views can swizzle their components.
+bool bc_textures_supported();
+bool texture_component_swizzle_supported();
 
 // The render targets sized by the window, and the presenter's copy pipeline.
 const TextureWithSampler& frame_buffer();
