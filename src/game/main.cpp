@@ -28,6 +28,9 @@
 #include "menu/menu.h"
 #include "movie/thp_player.h"
 #include "kpl/engine.h"
+#include "records/flags.h"
+#include "records/game_tables.h"
+#include "records/savedata.h"
 #include "pelorin/ar.h"
 #include "pelorin/os.h"
 #include "pelorin/os_alloc.h"
@@ -207,17 +210,17 @@ u32 mainGameThread(void) {
   fn_800FF81C(kx_gamedata_room_entries, kx_gamedata_room_count);
   KXresAllocResource(2, 0, 2, nullptr);  // a fresh block reads as zeros
   mainFrameRateLock = 0;
-  if (has_current_game_data()) gamedatasaveBiosSetPlaytime(0.0f);
+  if (has_current_game_data()) gamedatasaveBiosSetPlaytime(nullptr, 0.0f);
   mainPlaytimeCounting = 0;
   KXmsgFontOpen(tableResBiosGetResPtr(1));
   KXmsgOpen(static_cast<MessageGroup*>(tableResBiosGetResPtr(4)));
   cms_RegisterScript(static_cast<KXVMScript*>(tableResBiosGetResPtr(7)));
   u8* const buffer = static_cast<u8*>(savedataBiosGetSavedataBufferPtr());
   if (buffer != nullptr) savedataBiosSetNowSavedataPtr(buffer + (u32(OSGetTime()) & 0x7E0));
-  savedataCreate();
+  savedataCreate(nullptr, nullptr);
   fn_801EF5C0();
-  fn_801909A8(savedataGetStatus(4), savedataGetStatus(7), savedataGetStatus(5), savedataGetStatus(8),
-              savedataGetStatus(6), savedataGetStatus(9));
+  fn_801909A8(savedataGetStatus(nullptr, 4), savedataGetStatus(nullptr, 7), savedataGetStatus(nullptr, 5),
+              savedataGetStatus(nullptr, 8), savedataGetStatus(nullptr, 6), savedataGetStatus(nullptr, 9));
   KXvtrLoadTexture();
   fn_8000609C();
   cameraInit();
@@ -274,9 +277,9 @@ void mainRetraceLogic(u32, void*) {
   menuDaemon();
   KXmsgDaemon();
   if (has_current_game_data() && mainPlaytimeCounting == 1 && std082_flagGetValue(kStoryFlagNoPlaytime) == 0) {
-    f32 seconds = gamedatasaveBiosGetPlaytime() + f32(KXgetFrameStep()) / f32(fn_800D37CC());
+    f32 seconds = gamedatasaveBiosGetPlaytime(nullptr) + f32(KXgetFrameStep()) / f32(fn_800D37CC());
     if (seconds > kPlaytimeCap) seconds = kPlaytimeCap;
-    gamedatasaveBiosSetPlaytime(seconds);
+    gamedatasaveBiosSetPlaytime(nullptr, seconds);
   }
 }
 
@@ -324,10 +327,10 @@ u8 fn_800056D4(void) {
 void fn_800056E4(u8 val) { mainPlaytimeCounting = val; }
 
 void gamedataSetPlaytime(f32 seconds) {
-  if (has_current_game_data()) gamedatasaveBiosSetPlaytime(seconds);
+  if (has_current_game_data()) gamedatasaveBiosSetPlaytime(nullptr, seconds);
 }
 
-u32 fn_80005748(void) { return has_current_game_data() ? u32(gamedatasaveBiosGetPlaytime()) : 0; }
+u32 fn_80005748(void) { return has_current_game_data() ? u32(gamedatasaveBiosGetPlaytime(nullptr)) : 0; }
 
 u32 KXgetVersionMajor(void) { return 1; }
 u32 KXgetVersionMinor(void) { return 6; }

@@ -6,6 +6,9 @@
 
 extern "C" {
 
+VASK_STANDIN int pc_battle_log_on(void) { return 0; }
+VASK_STANDIN int32_t pc_create_depth = 0;
+
 VASK_STANDIN void pc_debug_set_build_stamp(const char*) {}
 VASK_STANDIN void pc_debug_sound_group_pushed(unsigned) {}
 VASK_STANDIN void (*pc_debug_audio_pause)(int) = nullptr;

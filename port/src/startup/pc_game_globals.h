@@ -1,7 +1,7 @@
 // The game's own data words that the start-up reads: the memory-card status pointer,
 // handed to the card timing model, and the flag store's table of flag areas, which the
-// flag dumps read. The game data that defines them is not built yet; their stand-ins
-// (standins/game_globals.cpp) are zero: no card task and no flags to dump.
+// flag dumps read. The story flags set the second (src/game/records/flags.cpp); the card
+// task is not built yet and its word's stand-in (standins/game_globals.cpp) is zero.
 #pragma once
 
 #include <stdint.h>

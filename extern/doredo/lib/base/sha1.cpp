@@ -12,11 +12,27 @@ inline uint32_t rol(uint32_t v, int n) { return (v << n) | (v >> (32 - n)); }
 
 }  // namespace
 
-Sha1::Sha1() : h{0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u, 0xC3D2E1F0u}, block{} {}
+Sha1::Sha1(Sha1Words words)
+    : h{0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u, 0xC3D2E1F0u}, block{}, words_(words) {}
 
 void Sha1::compress(const uint8_t* p) {
+  if (words_ == Sha1Words::big_endian) {
+    compress_words<false>(p);
+  } else {
+    compress_words<true>(p);
+  }
+}
+
+template <bool kLittle>
+void Sha1::compress_words(const uint8_t* p) {
   uint32_t w[80];
-  for (int i = 0; i < 16; ++i) w[i] = load_be32(p + 4 * i);
+  for (int i = 0; i < 16; ++i) {
+    if constexpr (kLittle) {
+      w[i] = load_le32(p + 4 * i);
+    } else {
+      w[i] = load_be32(p + 4 * i);
+    }
+  }
   for (int i = 16; i < 80; ++i) w[i] = rol(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
   uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4];
   for (int i = 0; i < 80; ++i) {
@@ -90,8 +106,8 @@ Sha1Digest Sha1::finish() {
   return out;
 }
 
-Sha1Digest Sha1::of(const void* data, size_t len) {
-  Sha1 s;
+Sha1Digest Sha1::of(const void* data, size_t len, Sha1Words words) {
+  Sha1 s(words);
   s.update(data, len);
   return s.finish();
 }

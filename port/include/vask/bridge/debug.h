@@ -4,6 +4,8 @@
  * report off. */
 #pragma once
 
+#include <stdint.h>
+
 #include "pelorin/types.h"
 
 #ifdef __cplusplus
@@ -24,6 +26,14 @@ void pc_heap_kxmem_watch(const void* address, u32 size, int kind);
  * printed after it. */
 void pc_heap_kxmem_bad(const void* block, u32 size);
 void pc_heap_kxmem_chain(u32 index, const void* block, u32 size, const void* next);
+
+/* ---- The game's records */
+
+/* Non-zero when VASK_BATTLE_LOG is set or the event log is on. */
+int pc_battle_log_on(void);
+/* Raised while a creature is being made; the random-draw recorder does not count draws
+ * above 0. */
+extern int32_t pc_create_depth;
 
 #ifdef __cplusplus
 }  /* extern "C" */

@@ -1,5 +1,8 @@
 // SHA-1 (FIPS 180-4): the one digest of the product, used by the disc-image reader for
-// its containers' integrity hashes and by the disc identity and file checks.
+// its containers' integrity hashes, by the disc identity and file checks and by the game's
+// card save slots. Old PC saves were digested with the message words read little-endian;
+// that reading is an option of each digest object (never a global switch: the disc layer
+// hashes on its own threads), so reading such a save needs no second implementation.
 #pragma once
 
 #include <array>
@@ -11,23 +14,33 @@ namespace doredo {
 
 using Sha1Digest = std::array<uint8_t, 20>;
 
+// How each 64-byte block's sixteen message words are read. Padding, the length field and
+// the output bytes are those of SHA-1 in both.
+enum class Sha1Words : uint8_t {
+  big_endian,     // SHA-1 as published
+  little_endian,  // the legacy PC form of the game's card saves
+};
+
 class Sha1 {
  public:
-  Sha1();
+  explicit Sha1(Sha1Words words = Sha1Words::big_endian);
   void update(const void* data, size_t len);
   // Pads and returns the digest; the object must be reset (assigned a fresh Sha1)
   // before it is fed again.
   Sha1Digest finish();
 
-  static Sha1Digest of(const void* data, size_t len);
+  static Sha1Digest of(const void* data, size_t len, Sha1Words words = Sha1Words::big_endian);
 
  private:
   void compress(const uint8_t* p);
+  template <bool kLittle>
+  void compress_words(const uint8_t* p);
 
   uint32_t h[5];
   uint64_t length = 0;  // bits fed so far
   uint8_t block[64];
   size_t used = 0;  // bytes waiting in block
+  Sha1Words words_;
 };
 
 // 40 lowercase hexadecimal digits, two per byte.

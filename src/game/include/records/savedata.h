@@ -1,0 +1,93 @@
+// The save body (122,832 bytes) that holds everything the game remembers: its section
+// map, the game-data record (origin stamp and save header block), the hero record with
+// party, pockets and money, and the creation of a new game's save. A null body or record
+// means the current save's. Sections the game has not built yet (mailbox, day care,
+// strategy memo, scanned cards, battle-mode record, dark creatures) are initialised by
+// their owners' calls.
+#pragma once
+
+#include "pelorin/types.h"
+#include "records/item_pocket.h"
+#include "records/vexlorn.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum {
+  SAVEDATA_SIZE = 122832,
+  // The start-up places the current save up to 2,016 bytes into the buffer (a 32-byte
+  // step taken from the clock), so the buffer holds that much more than one body.
+  SAVEDATA_BUFFER_SIZE = SAVEDATA_SIZE + 2016,
+  HERO_SAVE_SIZE = 2840,
+  HERO_MONEY_MAX = 9999999,
+};
+
+// The current save root and the program's own body buffer.
+void* savedataBiosGetNowSavedataPtr(void);
+void savedataBiosSetNowSavedataPtr(void* save);
+void* savedataBiosGetSavedataBufferPtr(void);
+void* savedataBiosGetGamedataPtr(void);
+void* savedataBiosGetHeroPtr(void* body);
+void* savedataBiosGetPcboxPtr(void* body);
+void* savedataBiosGetExRibbonPtr(void* body);
+// Kind 0 the body, 1-6 and 10-16 the sections, 7-9 the flag buffers' word counts.
+u32 savedataGetStatus(void* body, s32 kind);
+void savedataInit(void* body);
+void savedataCreate(void* body, const u16* name);
+
+// Game data and its origin stamp.
+void gamedataInit(void* record);
+void gamedataCreate(void* record, u8 version, u8 generation, u8 area, u8 languageArea);
+void gamedataAttestCreate(void* stamp, u8 version, u8 generation, u8 area, u8 languageArea);
+u32 gamedataGetStatus(void* record, u32 id);
+void gamedataSetStatus(void* record, u32 id, u32 value);
+u32 gamedatasaveGetStatus(void* record, u32 id);
+void gamedatasaveSetStatus(void* record, u32 id, u32 value);
+f32 gamedatasaveBiosGetPlaytime(void* record);
+void gamedatasaveBiosSetPlaytime(void* record, f32 seconds);
+s32 gamedatasaveBiosGetSavecount(void* record);
+u32 gamedatasaveBiosGetFloorid(void* record);
+
+// The hero record.
+u32 heroGetStatus(void* hero, u32 id, u32 index);
+void heroSetStatus(void* hero, u32 id, u32 value);
+void heroInit(void* hero);
+void heroCreate(void* hero, const u16* name, u8 sex);
+u8 heroCheckValid(void* hero);
+Vexlorn* heroBiosGetVexlornPtr(void* hero, u32 slot);
+s32 heroBiosGetVexldoru(void* hero);
+void heroBiosSetVexldoru(void* hero, s32 money);
+s32 heroBiosGetVexlcoupon(void* hero);
+s32 heroBiosGetVexlcouponAll(void* hero);
+void heroBiosSetVexlcoupon(void* hero, s32 coupons);
+void heroBiosSetVexlcouponAll(void* hero, s32 coupons);
+void heroAddVexldoru(void* hero, s32 n);
+void heroDecVexldoru(void* hero, s32 n);
+void heroAddVexlcoupon(void* hero, s32 n);
+void heroDecVexlcoupon(void* hero, s32 n);
+// The pocket of an item kind with its slot count, stack limit and options.
+ItemBiosData* heroItemGetItemKindToItemAryPtr(void* hero, u8 kind, u16* count, u16* max, u8* sortMode, u8* force);
+ItemBiosData* heroQuenlaItemGetItemAryPtr(void* hero);
+s32 heroItemAddItemDataId(void* hero, u16 item, u16 amount, s16 index);
+s32 heroItemDecItemDataId(void* hero, u16 item, u16 amount, s16 index);
+s32 heroItemCheckAddItemDataId(void* hero, u16 item);
+u8 heroItemCheckHaveItemDataId(void* hero, u16 item);
+s32 fn_80129650(void* hero, u16 item, u16 amount, s16 index);  // partner's pocket: add
+s32 fn_8012959C(void* hero, u16 item, u16 amount, s16 index);  // partner's pocket: remove
+u32 heroAddVexlorn(void* hero, const Vexlorn* creature);
+s32 heroGetVexlorn(void* hero, const Vexlorn* creature, u8 allowBox);
+s32 heroCatchVexlorn(void* hero, Vexlorn* creature, u32 room, u32 ball, u8 allowBox);
+void vexlornSetCatchStatus(Vexlorn* record, u32 room, u32 level, u32 ball, u32 trainerSex, u32 trainerId,
+                           u32 trainerName);
+// The two partner creatures of a new game.
+void heroVexlornGetSolvane(void* hero);
+void heroVexlornGetNoctane(void* hero);
+
+void exribbonInit(void* section);
+void exribbonSetNo(u32 n, u8 value);
+u8 exribbonGetNo(u32 n);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif

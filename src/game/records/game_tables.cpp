@@ -1,0 +1,77 @@
+#include "records/game_tables.h"
+
+#include <string.h>
+
+#include "game/kx_log.h"
+#include "game/kx_sound.h"
+#include "game/kx_uses.h"
+
+extern "C" {
+
+u8 sex_data[3][8];
+u8 tenkou_data[5][24];
+u32 tenkou_data_number;
+u8 tikei_data[9][12];
+u32 tikei_data_number;
+u32 lbl_80478E08;
+u32 lbl_80478E0C;
+char lbl_8027A450[64];
+char lbl_8039A690[64];
+u32 lbl_8047ADC0;
+
+// Callers pass 0, 1 and 2; the row bound only keeps a stray index inside the table.
+u8 sexGetVexlornSexRaitoKotei(u16 index) { return index < 3 ? sex_data[index][0] : 0; }
+
+// The published number is the highest index accepted, which the game data may set past
+// the rows the table holds; both bounds apply.
+static const u8* tenkou_row(u16 index) {
+  if (index > tenkou_data_number || index >= 5) return nullptr;
+  return tenkou_data[index];
+}
+static const u8* tikei_row(u16 index) {
+  if (index > tikei_data_number || index >= 9) return nullptr;
+  return tikei_data[index];
+}
+
+u8 tenkouDataBiosGetSolarFlag(u16 index) {
+  const u8* row = tenkou_row(index);
+  return row != nullptr ? row[0] : 0;
+}
+u32 tenkouDataBiosGetFightInitMsgId(u16 index) {
+  const u8* row = tenkou_row(index);
+  u32 v = 0;
+  if (row != nullptr) memcpy(&v, row + 8, 4);
+  return v;
+}
+u8 tikeiDataBiosGetZokuseiDataId(u16 index) {
+  const u8* row = tikei_row(index);
+  return row != nullptr ? row[0] : 0;
+}
+u16 tikeiDataBiosGetFightKoukaId(u16 index) {
+  const u8* row = tikei_row(index);
+  u16 v = 0;
+  if (row != nullptr) memcpy(&v, row + 2, 2);
+  return v;
+}
+u16 tikeiDataBiosGetWazaId(u16 index) {
+  const u8* row = tikei_row(index);
+  u16 v = 0;
+  if (row != nullptr) memcpy(&v, row + 4, 2);
+  return v;
+}
+
+void* tableResBiosGetResPtr(s32 index) {
+  const u32* count = kx_ptr<const u32>(lbl_80478E08);
+  const u8* entries = kx_ptr<const u8>(lbl_80478E0C);
+  if (count == nullptr || entries == nullptr || index < 0 || u32(index) >= *count) {
+    KXlogWrite(lbl_8027A450, lbl_8039A690, index);
+    return nullptr;
+  }
+  return kx_ptr<void>(kx_be32(entries + u32(index) * 4));
+}
+
+u32 soundGetCurrentSubSound(void) { return _sndCurrentSecond; }
+u32 std228_soundGetCurrentBackgroundMusic(void) { return _sndCurrentMusic; }
+u32 KXeffectGetUpdateGapp(void) { return lbl_8047ADC0; }
+
+}  // extern "C"

@@ -1,0 +1,132 @@
+// Story flags over synthetic definitions: layout, spills across words, narrowing, the
+// changed-flag hook, the misleadingly named setters and the refusal of flags that would
+// reach past their level's buffer.
+#include "records/flags.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "vask/bridge/hooks.h"
+#include "records_fixture.h"
+
+namespace {
+
+struct Change {
+  int id;
+  uint32_t old_value;
+  uint32_t new_value;
+};
+std::vector<Change> g_changes;
+void record_change(int id, uint32_t o, uint32_t n) { g_changes.push_back({id, o, n}); }
+
+class Flags : public rectest::Tables {
+ protected:
+  // Definitions: (level, width) per id.
+  void publish(const std::vector<std::pair<int, int>>& defs, uint32_t words1 = 8, uint32_t words2 = 32,
+               uint32_t words3 = 4) {
+    kxtest::Bytes d;
+    for (const auto& [level, width] : defs) d.u8(uint8_t((level << 6) | width)).u8(0).u8(0).u8(0).u16(0).u16(0xFFFF);
+    definitions_ = d.place();
+    kxtest::Bytes c;
+    c.u32(uint32_t(defs.size())).u16(0xFFFF).u16(0);
+    flag_config = rectest::addr32(c.place());
+    flag_definitions = rectest::addr32(definitions_);
+    kxtest::Bytes w;
+    for (uint32_t i = 0; i < words1 + words2 + words3 + 1; ++i) w.u32(0xFFFFFFFFu);  // and one word behind
+    words_ = reinterpret_cast<uint32_t*>(w.place());
+    fn_801909A8(rectest::addr32(words_), words1, rectest::addr32(words_ + words1), words2,
+                rectest::addr32(words_ + words1 + words2), words3);
+    level3_ = words_ + words1 + words2;
+  }
+  void TearDown() override {
+    VaskHook_FlagChanged = nullptr;
+    g_changes.clear();
+    flag_config = flag_definitions = 0;
+    rectest::Tables::TearDown();
+  }
+  uint16_t position(int id) { return uint16_t((definitions_[id * 8 + 4] << 8) | definitions_[id * 8 + 5]); }
+
+  uint8_t* definitions_ = nullptr;
+  uint32_t* words_ = nullptr;
+  uint32_t* level3_ = nullptr;
+};
+
+TEST_F(Flags, StartUpLaysOutAndClears) {
+  publish({{3, 30}, {3, 5}, {0, 4}, {1, 0}, {3, 40}, {2, 1}});
+  EXPECT_EQ(position(0), 0);
+  EXPECT_EQ(position(1), 30);
+  EXPECT_EQ(position(3), 0);  // width 0 is laid out as 1
+  EXPECT_EQ(definitions_[3 * 8] & 0x3F, 1);
+  EXPECT_EQ(position(4), 35);
+  EXPECT_EQ(definitions_[4 * 8] & 0x3F, 32);
+  EXPECT_EQ(position(5), 0);
+  EXPECT_TRUE(kxtest::logged("width 0"));
+  for (int i = 0; i < 44; ++i) EXPECT_EQ(words_[i], 0u) << i;
+  EXPECT_EQ(words_[44], 0xFFFFFFFFu);
+}
+
+TEST_F(Flags, FiveBitsAtBit30SpillIntoTheNextWord) {
+  publish({{3, 30}, {3, 5}});
+  _flagSet(1, 0x1F);
+  EXPECT_EQ(level3_[0], 0xC0000000u);
+  EXPECT_EQ(level3_[1], 0x7u);
+  EXPECT_EQ(std082_flagGetValue(1), 0x1Fu);
+  EXPECT_EQ(std082_flagGetValue(0), 0u);
+  _flagSet(1, 40);  // too wide: logged, cut to 5 bits
+  EXPECT_EQ(std082_flagGetValue(1), 8u);
+  EXPECT_TRUE(kxtest::logged("needs 6 bits"));
+  EXPECT_EQ(level3_[1] & ~0x7u, 0u);
+}
+
+TEST_F(Flags, HookOnChangeOnly) {
+  publish({{1, 1}, {1, 8}});
+  VaskHook_FlagChanged = record_change;
+  _flagSet(1, 7);
+  _flagSet(1, 7);
+  _flagSet(0, 1);
+  ASSERT_EQ(g_changes.size(), 2u);
+  EXPECT_EQ(g_changes[0].id, 1);
+  EXPECT_EQ(g_changes[0].old_value, 0u);
+  EXPECT_EQ(g_changes[0].new_value, 7u);
+  EXPECT_EQ(g_changes[1].id, 0);
+}
+
+TEST_F(Flags, FalseStoresOneAndTrueStoresZero) {
+  publish({{2, 1}});
+  std078_flagSetFalse(0);
+  EXPECT_TRUE(std081_flagCheckTrue(0));
+  EXPECT_EQ(std082_flagGetValue(0), 1u);
+  std079_flagSetTrue(0);
+  EXPECT_FALSE(std081_flagCheckTrue(0));
+}
+
+TEST_F(Flags, BadIdsAndFlagsPastTheirBufferAreRefused) {
+  // Level 3 has one word; flag 1 would reach the next section.
+  publish({{3, 30}, {3, 5}, {1, 3}}, 8, 32, 1);
+  testing::internal::CaptureStdout();
+  _flagSet(1, 3);
+  const uint32_t after = level3_[1];
+  EXPECT_EQ(std082_flagGetValue(1), 0u);
+  _flagSet(3593, 1);
+  _flagSet(3, 1);  // past the definitions
+  std078_flagSetFalse(4000);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(after, 0xFFFFFFFFu);  // the word behind level 3 is untouched
+  EXPECT_NE(out.find("[flag] _flagSet: flag 1 lies outside its level's buffer"), std::string::npos) << out;
+  EXPECT_NE(out.find("[flag] _flagSet with bad id 3593"), std::string::npos) << out;
+  EXPECT_NE(out.find("[flag] _flagSet with bad id 3 "), std::string::npos) << out;
+  EXPECT_NE(out.find("[flag] std078_flagSetFalse with bad id 4000"), std::string::npos) << out;
+  EXPECT_TRUE(kxtest::logged("level 3 needs 2 words, has 1"));
+}
+
+TEST_F(Flags, ThePortSeesTheLevels) {
+  publish({{1, 1}});
+  const FlagStateEntry* levels = reinterpret_cast<const FlagStateEntry*>(uintptr_t(lbl_80478EEC));
+  ASSERT_NE(levels, nullptr);
+  EXPECT_EQ(levels[1].wordCount, 8u);
+  EXPECT_EQ(levels[1].buffer, rectest::addr32(words_));
+  EXPECT_EQ(levels[0].buffer, 0u);
+}
+
+}  // namespace
