@@ -109,6 +109,9 @@ void encode_resolve(WGPUCommandEncoder encoder, const detail::RenderPass& p) {
   request.fmt = p.resolveFormat;
   request.srcFmt = p.resolveSourceFormat;
   const bool depth = tex_copy_conv::is_depth_format(p.resolveFormat);
+  // The depth conversions read a single-sampled depth texture; a multisampled depth buffer
+  // has no such view, and the copy keeps what its texture held.
+  if (depth && p.msaaSamples > 1) return;
   request.srcView = depth ? p.copySourceDepthView.Get() : p.copySourceView.Get();
   const detail::Resources& res = detail::resources();
   request.uniformBuffer = g_encodingPacket != nullptr

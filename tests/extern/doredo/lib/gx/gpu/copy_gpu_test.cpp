@@ -21,6 +21,8 @@
 #include "doredo/gx/fifo.hpp"
 #include "doredo/gx/gx.hpp"
 #include "doredo/gx/texture.hpp"
+#include "doredo/gx/viewport.hpp"
+#include "doredo/gfx/texture.hpp"
 #include "doredo/webgpu/api.hpp"
 #include "doredo/webgpu/gpu.hpp"
 #include "fakes/texture_replacement_fake.hpp"
@@ -433,6 +435,27 @@ TEST_F(CopyGpuTest, EveryDepthCopyFormatDrawsBackTheConsolesZ) {
           << w[3] * 255.0;
     }
   }
+}
+
+TEST_F(CopyGpuTest, AtTwiceTheLogicalSizeTheCopyTextureHasTheRenderResolution) {
+  // The console's frame buffer is half the render target's size.
+  doredo::gx::set_configured_fb_size_source([](uint32_t* w, uint32_t* h) {
+    *w = frame_buffer().size.width / 2;
+    *h = frame_buffer().size.height / 2;
+  });
+  DoredoSetViewportPolicy(DOREDO_VIEWPORT_FIT);
+  begin();
+  draw_source();
+  const uint32_t w = width_ / 2, h = height_ / 2;
+  copy(sDest[0], 0, 0, w, h, GX_TF_I8, false);
+  end();
+  doredo::gx::set_configured_fb_size_source(nullptr);
+  const doredo::gx::CopyTextureRef& record = doredo::gx::g_gxState.copyTextures.at(sDest[0]);
+  ASSERT_NE(record.handle, nullptr);
+  EXPECT_EQ(record.handle->size.width, width_);
+  EXPECT_EQ(record.handle->size.height, height_);
+  EXPECT_EQ(record.width, w);
+  EXPECT_EQ(record.height, h);
 }
 
 TEST_F(CopyGpuTest, AWholeTargetCopyClearsInThePassAndOnePixelLessDrawsAClear) {
