@@ -1,10 +1,15 @@
-// Reading a whole disc image end to end through each container nod reads, in 1 MiB
-// pieces, against two baselines: plain pread of the same bytes, and one core running
-// ZSTD_decompress over the data cut in the RVZ chunk size.
+// Reading a disc image through each container nod reads, in 1 MiB pieces, against two
+// baselines: plain pread of the same bytes, and one core running ZSTD_decompress over the
+// data cut in the RVZ chunk size.
 //
-// The 256 MiB image is synthetic and mostly filled with data that is neither zeros nor
-// disc padding (text, noise and tables in turns), so that the compressed containers do
-// real work. It is built and written once per run into a temporary folder.
+// The 256 MiB image is laid out as a game disc is: files one after another behind the
+// file table (archives of LZSS-packed tables, texts and textures, sound and movie streams,
+// unpacked data), and from each file's end to the next file and from the last file to the
+// end of the disc the discs' junk padding, which takes about two fifths of the image.
+// RVZ stores that padding as generator seeds and the reader generates it again; the other
+// containers store it as data. Three reads: the whole image, every file (what the game
+// reads), and the padding after the last file alone. The image is built and written once
+// per run into a temporary folder.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -12,6 +17,7 @@
 #include <zstd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -20,61 +26,97 @@
 
 #include "nod.h"
 #include "support/disc_image_fixture.h"
+#include "support/fsys_test_writer.h"
+#include "support/game_like_data.h"
 
 namespace {
 
 using nodtest::Bytes;
 
 constexpr uint64_t kImageSize = 256ull << 20;
+constexpr uint64_t kFileBytes = 150ull << 20;  // the rest is padding
 constexpr size_t kPiece = 1u << 20;
 constexpr uint32_t kRvzChunk = 0x20000;
 constexpr uint32_t kWiaChunk = 0x200000;  // the smallest chunk WIA allows
 
-// Blocks of 64 KiB in turn: text lines, noise, little tables of counters.
-Bytes mixed_data(size_t size) {
-  static const char* const kWords[] = {"the", "disc", "of", "creature", "battle", "item", "menu", "colosseum",
-                                       "shadow", "snag", "machine", "trainer", "room", "script", "0x8027A500",
-                                       "level", "move", "heal", "ball", "purify"};
-  Bytes out(size);
-  uint32_t x = 0x9E3779B9u;
-  auto next = [&x] {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    return x;
-  };
-  constexpr size_t kBlock = 0x10000;
-  for (size_t at = 0, block = 0; at < size; at += kBlock, ++block) {
-    const size_t end = std::min(size, at + kBlock);
-    switch (block % 10) {
-      case 0: case 1: case 2: case 3: {  // text
-        size_t i = at;
-        while (i < end) {
-          const char* w = kWords[next() % 20];
-          for (const char* c = w; *c != '\0' && i < end; ++c) out[i++] = uint8_t(*c);
-          if (i < end) out[i++] = (next() % 9 == 0) ? '\n' : ' ';
-        }
-        break;
-      }
-      case 4: case 5: case 6:  // noise
-        for (size_t i = at; i < end; ++i) out[i] = uint8_t(next() >> 11);
-        break;
-      default:  // big-endian records of counters with small changes
-        for (size_t i = at, n = 0; i + 8 <= end; i += 8, ++n) {
-          nodtest::wr_be32(&out[i], uint32_t(0x80300000u + 12 * n));
-          nodtest::wr_be32(&out[i + 4], uint32_t(n * 3 + (next() & 7)));
-        }
-        break;
+// Packed archive entries, made once and used in turn, far enough apart that no
+// container's chunk sees one twice.
+const std::vector<Bytes>& packed_entries() {
+  static const std::vector<Bytes> pool = [] {
+    std::vector<Bytes> out;
+    game_like::Rng rng(11);
+    size_t total = 0;
+    while (total < (32u << 20)) {
+      const uint32_t pick = rng.below(6);
+      const auto kind = pick < 3 ? game_like::Kind::Texture : pick < 5 ? game_like::Kind::Table : game_like::Kind::Text;
+      out.push_back(fsys_test::lzss_pack(game_like::make(kind, game_like::entry_size(kind, rng), rng.next())));
+      total += out.back().size();
     }
+    return out;
+  }();
+  return pool;
+}
+
+// An archive: a table of entry offsets and sizes, then the packed entries 32-byte aligned.
+Bytes archive(size_t size, size_t& next_entry) {
+  const auto& pool = packed_entries();
+  Bytes out(0x800, 0);
+  uint32_t count = 0;
+  while (out.size() < size) {
+    const Bytes& e = pool[next_entry++ % pool.size()];
+    if (count < 0x800 / 8 - 1) {
+      game_like::put32(&out[8 + 8 * count], uint32_t(out.size()));
+      game_like::put32(&out[12 + 8 * count], uint32_t(e.size()));
+      ++count;
+    }
+    out.insert(out.end(), e.begin(), e.end());
+    out.resize(fsys_test::align32(out.size()), 0);
   }
+  game_like::put32(&out[0], count);
   return out;
+}
+
+// Sound or movie data: compressed frames, each with a small header.
+Bytes stream(size_t size, uint64_t seed) {
+  game_like::Rng rng(seed);
+  Bytes out(size);
+  for (size_t i = 0; i < size; ++i) out[i] = i % 8 == 0 ? uint8_t(rng.below(8) << 4 | rng.below(16)) : uint8_t(rng.next());
+  return out;
+}
+
+// The disc's files: half archives, a fifth streams, the rest unpacked game data.
+std::vector<std::pair<std::string, Bytes>> game_files() {
+  std::vector<std::pair<std::string, Bytes>> files;
+  game_like::Rng rng(3);
+  size_t total = 0, next_entry = 0;
+  for (int n = 0; total < kFileBytes; ++n) {
+    const uint32_t pick = rng.below(10);
+    Bytes data;
+    std::string path;
+    if (pick < 5) {
+      data = archive(size_t(std::exp2(17 + 5 * rng.unit())), next_entry);
+      path = "archive/a" + std::to_string(n) + ".fsys";
+    } else if (pick < 7) {
+      data = stream(size_t(std::exp2(19 + 4 * rng.unit())), rng.next());
+      path = "audio/s" + std::to_string(n) + ".str";
+    } else {
+      const auto kind = game_like::Kind(rng.below(3));
+      data = game_like::make(kind, size_t(std::exp2(12 + 6 * rng.unit())), rng.next());
+      path = "data/d" + std::to_string(n) + ".bin";
+    }
+    total += data.size();
+    files.emplace_back(std::move(path), std::move(data));
+  }
+  return files;
 }
 
 struct Corpus {
   std::string dir;
   std::vector<std::pair<std::string, std::string>> files;  // (container, path)
   std::vector<Bytes> zstd_chunks;
-  uint64_t size = kImageSize;
+  std::vector<std::pair<uint64_t, uint64_t>> file_ranges;  // (offset, size)
+  uint64_t size = 0;
+  uint64_t files_end = 0;
 
   Corpus() {
     char tmpl[] = "/tmp/vask_disc_bench_XXXXXX";
@@ -86,11 +128,18 @@ struct Corpus {
 
     nodtest::ImageOptions opt;
     opt.size = kImageSize;
-    opt.padding = false;
-    nodtest::Image img = nodtest::build_image(opt);
-    // Everything between the fixture's files and the last sector's file is filled.
-    const uint64_t fill_from = 0x300000, fill_to = kImageSize - 0x8000;
-    img.extents[fill_from] = mixed_data(size_t(fill_to - fill_from));
+    opt.padding = true;
+    opt.files = game_files();
+    const nodtest::Image img = nodtest::build_image(opt);
+    size = img.size;
+    for (const auto& f : img.files) {
+      files_end = std::max<uint64_t>(files_end, f.offset + f.data.size());
+      file_ranges.push_back({f.offset, f.data.size()});
+    }
+    uint64_t padding = 0;
+    for (const auto& [begin, end] : img.padding) padding += end - begin;
+    std::printf("%zu files, padding %.1f%% of the image, %.1f MiB after the last file\n", img.files.size(),
+                100.0 * double(padding) / double(size), double(size - files_end) / 1048576.0);
 
     const Bytes flat = img.flat();
     write("plain", ".iso", flat);
@@ -123,7 +172,7 @@ struct Corpus {
       perror(path.c_str());
       exit(1);
     }
-    std::printf("%-9s %10zu bytes (%.1f%% of the image)\n", name, data.size(), 100.0 * double(data.size()) / kImageSize);
+    std::printf("%-9s %10zu bytes (%.1f%% of the image)\n", name, data.size(), 100.0 * double(data.size()) / double(size));
     files.push_back({name, path});
   }
 
@@ -139,41 +188,64 @@ const Corpus& corpus() {
   return c;
 }
 
-// Through nod: the disc handle's bytes, start to end, 1 MiB at a time.
-void BM_NodRead(benchmark::State& state, const char* container) {
+enum class Span { Image, Files, Padding };
+
+// The byte ranges a read covers: the whole image, every file, or the padding after the
+// last file.
+std::vector<std::pair<uint64_t, uint64_t>> ranges(const Corpus& c, Span span) {
+  switch (span) {
+    case Span::Image: return {{0, c.size}};
+    case Span::Files: return c.file_ranges;
+    case Span::Padding: return {{c.files_end, c.size - c.files_end}};
+  }
+  return {};
+}
+
+// Through nod: the disc handle's bytes of each range, 1 MiB at a time.
+void BM_NodRead(benchmark::State& state, const char* container, Span span) {
   const Corpus& c = corpus();
   NodHandle* disc = nullptr;
   if (nod_disc_open(c.path(container).c_str(), nullptr, &disc) != NOD_RESULT_OK) {
     state.SkipWithError(nod_error_message());
     return;
   }
+  const auto todo = ranges(c, span);
+  uint64_t want = 0;
+  for (const auto& r : todo) want += r.second;
   std::vector<uint8_t> buffer(kPiece);
   for (auto _ : state) {
-    if (nod_seek(disc, 0, 0) != 0) {
-      state.SkipWithError("seek");
-      break;
-    }
     uint64_t total = 0;
-    // CISO stores no size and reports the console's full disc: read the image's bytes.
-    while (total < c.size) {
-      const int64_t got = nod_read(disc, buffer.data(), size_t(std::min<uint64_t>(buffer.size(), c.size - total)));
-      if (got <= 0) break;
-      total += uint64_t(got);
+    for (const auto& [offset, size] : todo) {
+      if (nod_seek(disc, int64_t(offset), 0) != int64_t(offset)) {
+        state.SkipWithError("seek");
+        break;
+      }
+      for (uint64_t done = 0; done < size;) {
+        const int64_t got = nod_read(disc, buffer.data(), size_t(std::min<uint64_t>(buffer.size(), size - done)));
+        if (got <= 0) break;
+        done += uint64_t(got);
+        total += uint64_t(got);
+      }
     }
     benchmark::DoNotOptimize(buffer.data());
-    if (total != c.size) {
+    if (total != want) {
       state.SkipWithError("short read");
       break;
     }
   }
-  state.SetBytesProcessed(int64_t(state.iterations() * c.size));
+  state.SetBytesProcessed(int64_t(state.iterations() * want));
   nod_free(disc);
 }
-BENCHMARK_CAPTURE(BM_NodRead, plain, "plain")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_NodRead, ciso, "ciso")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_NodRead, gcz, "gcz")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_NodRead, wia_lzma2, "wia_lzma2")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_NodRead, rvz_zstd, "rvz_zstd")->Unit(benchmark::kMillisecond);
+
+#define VASK_NOD_READS(span, spanValue)                                                                       \
+  BENCHMARK_CAPTURE(BM_NodRead, span##_plain, "plain", spanValue)->Unit(benchmark::kMillisecond);             \
+  BENCHMARK_CAPTURE(BM_NodRead, span##_ciso, "ciso", spanValue)->Unit(benchmark::kMillisecond);               \
+  BENCHMARK_CAPTURE(BM_NodRead, span##_gcz, "gcz", spanValue)->Unit(benchmark::kMillisecond);                 \
+  BENCHMARK_CAPTURE(BM_NodRead, span##_wia_lzma2, "wia_lzma2", spanValue)->Unit(benchmark::kMillisecond);     \
+  BENCHMARK_CAPTURE(BM_NodRead, span##_rvz_zstd, "rvz_zstd", spanValue)->Unit(benchmark::kMillisecond);
+VASK_NOD_READS(image, Span::Image)
+VASK_NOD_READS(files, Span::Files)
+VASK_NOD_READS(padding, Span::Padding)
 
 // Baseline: the plain file with pread, no nod in between.
 void BM_PlainPread(benchmark::State& state) {

@@ -1,12 +1,19 @@
 // Decode throughput of the command processor: a recorded synthetic scene of a few thousand
 // draws, with state changes between models, decoded into the GX state and a backend that
-// only keeps the recorded bytes.
+// only keeps the recorded bytes in staging ranges of the frame core's sizes. The first
+// decode after a room change, the program's first decode (its staging pages untouched)
+// and the steady state of frame after frame are reported apart.
 #include <benchmark/benchmark.h>
+#include <sys/mman.h>
 
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <vector>
 
+#include "doredo/gfx/frame_packet.hpp"
 #include "doredo/gx/command_processor.hpp"
 #include "doredo/gx/command_stream.hpp"
 #include "doredo/gx/draw.hpp"
@@ -17,26 +24,56 @@ namespace {
 using namespace doredo;
 using namespace doredo::gx;
 
+// A staging range of the size the frame core maps for its kind of data, in memory of its
+// own, so that the first frame can meet untouched pages as the program's first frame does.
+class Region {
+public:
+  explicit Region(size_t capacity) : capacity_(capacity) {
+    void* p = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) std::abort();
+    data_ = static_cast<uint8_t*>(p);
+  }
+  ~Region() { munmap(data_, capacity_); }
+  Region(const Region&) = delete;
+  Region& operator=(const Region&) = delete;
+
+  gfx::Range push(const uint8_t* data, size_t length, size_t alignment) {
+    size_t start = size_;
+    if (alignment != 0 && start % alignment != 0) start += alignment - start % alignment;
+    if (start + length > capacity_) std::abort();  // the scene is sized to fit a frame
+    if (length != 0) std::memcpy(data_ + start, data, length);
+    size_ = start + length;
+    return {static_cast<uint32_t>(start), static_cast<uint32_t>(length)};
+  }
+  void clear() { size_ = 0; }
+
+private:
+  uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+  size_t capacity_;
+};
+
 class CountingBackend final : public DrawBackend {
 public:
+  CountingBackend() { draws.reserve(kMaxDraws); }
   void populate_pipeline_config(uint8_t, uint8_t) override { ++pipelines; }
   bool fog_range_enabled() override { return false; }
   DrawShaderInfo build_shader_info() override { return {false, 1, 0}; }
   gfx::PipelineRef pipeline_ref() override { return pipelines; }
   gfx::Range build_uniform(const DrawShaderInfo&) override {
     static const uint8_t block[256] = {};
-    return push(uniforms, block, sizeof block, 256);
+    return uniforms.push(block, sizeof block, 256);
   }
   uint64_t current_bind_generation() override { return 1; }
   void resolve_sampled_textures(const DrawShaderInfo&) override {}
   GXBindGroups build_bind_groups(const DrawShaderInfo&) override { return {1}; }
   gfx::Range push_verts(const uint8_t* data, size_t length, size_t alignment) override {
-    return push(verts, data, length, alignment);
+    return verts.push(data, length, alignment);
   }
   gfx::Range push_indices(const uint8_t* data, size_t length, size_t alignment) override {
-    return push(indices, data, length, alignment);
+    return indices.push(data, length, alignment);
   }
-  gfx::Range push_storage(const uint8_t* data, size_t length) override { return push(storage, data, length, 256); }
+  gfx::Range push_storage(const uint8_t* data, size_t length) override { return storage.push(data, length, 256); }
   uint64_t render_target_layout_key() override { return 1; }
   uint32_t render_target_width() override { return 640; }
   uint32_t current_frame() override { return 1; }
@@ -52,23 +89,12 @@ public:
     draws.clear();
   }
 
-  std::vector<uint8_t> verts, indices, storage, uniforms;
+  static constexpr size_t kMaxDraws = 1u << 14;
+  Region verts{gfx::VertexStagingSize}, indices{gfx::IndexStagingSize}, storage{gfx::StorageStagingSize},
+      uniforms{gfx::UniformStagingSize};
   std::vector<DrawData> draws;
   uint64_t pipelines = 0;
   uint64_t merged = 0;
-
-private:
-  static gfx::Range push(std::vector<uint8_t>& buffer, const uint8_t* data, size_t length, size_t alignment) {
-    size_t start = buffer.size();
-    if (alignment != 0 && start % alignment != 0) {
-      start += alignment - start % alignment;
-    }
-    buffer.resize(start + length);
-    if (length != 0) {
-      std::copy(data, data + length, buffer.begin() + static_cast<std::ptrdiff_t>(start));
-    }
-    return {static_cast<uint32_t>(start), static_cast<uint32_t>(length)};
-  }
 };
 
 class StreamWriter {
@@ -124,31 +150,68 @@ std::vector<uint8_t> build_scene() {
   return std::move(s.bytes);
 }
 
-void BM_DecodeScene(benchmark::State& state) {
+void report(benchmark::State& state, size_t sceneBytes, uint64_t recorded) {
+  const uint64_t submitted = uint64_t{kModels} * kDrawsPerModel * state.iterations();
+  state.SetBytesProcessed(static_cast<int64_t>(sceneBytes * state.iterations()));
+  state.SetItemsProcessed(static_cast<int64_t>(submitted));
+  state.counters["draws/s"] = benchmark::Counter(static_cast<double>(submitted), benchmark::Counter::kIsRate);
+  state.counters["merge_ratio"] = static_cast<double>(submitted) / static_cast<double>(recorded);
+  state.counters["scene_KiB"] = static_cast<double>(sceneBytes) / 1024.0;
+}
+
+uint64_t decode(const std::vector<uint8_t>& scene, CountingBackend& backend) {
+  backend.new_frame();
+  const fifo::ProcessResult result =
+      fifo::process(scene.data(), static_cast<uint32_t>(scene.size()), fifo::default_command_handler());
+  benchmark::DoNotOptimize(result);
+  fifo::clear_draw_cache();
+  return backend.draws.size();
+}
+
+// Steady state: the same scene again and again into the same backend, as frame after
+// frame of one room.
+void BM_DecodeSceneWarm(benchmark::State& state) {
   const std::vector<uint8_t> scene = build_scene();
   CountingBackend backend;
   DrawBackend* previous = set_draw_backend(&backend);
   g_gxState = GXState{};
   fifo::detail::reset_draw_path();
-  fifo::CommandHandler& handler = fifo::default_command_handler();
   uint64_t recorded = 0;
+  for (auto _ : state) recorded += decode(scene, backend);
+  set_draw_backend(previous);
+  report(state, scene.size(), recorded);
+}
+BENCHMARK(BM_DecodeSceneWarm)->Unit(benchmark::kMicrosecond);
+
+// A first decode: a fresh GX state and draw path, the processor's caches holding other
+// data. After a room change (`fresh_memory` false) the staging ranges have been written
+// before; in the program's first frame (true) their pages are touched for the first time.
+void BM_DecodeSceneCold(benchmark::State& state, bool fresh_memory) {
+  const std::vector<uint8_t> scene = build_scene();
+  std::vector<uint8_t> other(64u << 20);
+  auto backend = std::make_unique<CountingBackend>();
+  DrawBackend* previous = set_draw_backend(backend.get());
+  decode(scene, *backend);  // the staging ranges' pages are in
+  uint64_t recorded = 0;
+  uint8_t salt = 0;
   for (auto _ : state) {
-    backend.new_frame();
-    const fifo::ProcessResult result =
-        fifo::process(scene.data(), static_cast<uint32_t>(scene.size()), handler);
-    benchmark::DoNotOptimize(result);
-    recorded += backend.draws.size();
-    fifo::clear_draw_cache();
+    state.PauseTiming();
+    if (fresh_memory) {
+      backend = std::make_unique<CountingBackend>();
+      set_draw_backend(backend.get());
+    }
+    g_gxState = GXState{};
+    fifo::detail::reset_draw_path();
+    std::memset(other.data(), ++salt, other.size());
+    benchmark::ClobberMemory();
+    state.ResumeTiming();
+    recorded += decode(scene, *backend);
   }
   set_draw_backend(previous);
-  const uint64_t submitted = uint64_t{kModels} * kDrawsPerModel * state.iterations();
-  state.SetBytesProcessed(static_cast<int64_t>(scene.size() * state.iterations()));
-  state.SetItemsProcessed(static_cast<int64_t>(submitted));
-  state.counters["draws/s"] = benchmark::Counter(static_cast<double>(submitted), benchmark::Counter::kIsRate);
-  state.counters["merge_ratio"] = static_cast<double>(submitted) / static_cast<double>(recorded);
-  state.counters["scene_KiB"] = static_cast<double>(scene.size()) / 1024.0;
+  report(state, scene.size(), recorded);
 }
-BENCHMARK(BM_DecodeScene);
+BENCHMARK_CAPTURE(BM_DecodeSceneCold, room_change, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DecodeSceneCold, first_frame, true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,57 +1,154 @@
-// LZSS decoding of archive-like data against a plain copy of the same output size.
+// LZSS decoding of archive entries as the game meets them: tables, message banks and
+// textures in the sizes archives hold, decoded one after another into their own blocks,
+// against copying the same entries unpacked (what storing them unpacked would cost).
+//
+// Cold: each run goes through a set of entries several times larger than the processor's
+// caches, so every entry's packed bytes and its output block come from memory, as when
+// the game loads a room's archives. Warm: one entry of 64 KiB decoded again and again.
 #include <string.h>
 
+#include <algorithm>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "fsys/fsys_format.h"
 #include "support/fsys_test_writer.h"
+#include "support/game_like_data.h"
 
 namespace {
 
-constexpr size_t kSize = 4 << 20;
+using game_like::Kind;
 
-struct Sample {
+// Twice and more the last-level cache of the machines this runs on (32 MiB a core
+// complex), counting the packed bytes and the output blocks.
+constexpr size_t kCorpusBytes = 64u << 20;
+constexpr size_t kWarmEntry = 64u << 10;
+
+struct Entry {
   fsys_test::Bytes data;
   fsys_test::Bytes packed;
+  std::vector<uint8_t> out;
 };
 
-const Sample& sample(int kind) {
-  static const Sample text{fsys_test::text_like(kSize, 1), {}};
-  static const Sample image{fsys_test::image_like(kSize, 2), {}};
-  static Sample packed[2] = {{text.data, fsys_test::lzss_pack(text.data)},
-                             {image.data, fsys_test::lzss_pack(image.data)}};
-  return packed[kind];
+struct Corpus {
+  std::vector<Entry> entries;
+  size_t bytes = 0;
+  size_t packed = 0;
+};
+
+// kind < 0: the three kinds in the proportions an area's archives hold them (about
+// half textures, a third tables, the rest text).
+Corpus build(int kind, size_t total, uint64_t seed) {
+  Corpus c;
+  game_like::Rng rng(seed);
+  while (c.bytes < total) {
+    const uint32_t pick = rng.below(6);
+    const Kind k = kind >= 0 ? Kind(kind) : pick < 3 ? Kind::Texture : pick < 5 ? Kind::Table : Kind::Text;
+    Entry e;
+    e.data = game_like::make(k, game_like::entry_size(k, rng), rng.next());
+    e.packed = fsys_test::lzss_pack(e.data);
+    e.out.resize(e.data.size());
+    c.bytes += e.data.size();
+    c.packed += e.packed.size();
+    c.entries.push_back(std::move(e));
+  }
+  return c;
 }
 
-void BM_LzssDecode(benchmark::State& state, int kind) {
-  const Sample& s = sample(kind);
-  std::vector<uint8_t> out(s.data.size());
-  uint8_t window[4096] = {};
-  for (auto _ : state) {
-    fsys_lzss_window_reset(window);
-    const FsysLzssResult r = fsys_lzss_unpack(s.packed.data(), s.packed.size(), out.data(), out.size(), window);
-    benchmark::DoNotOptimize(r);
-    benchmark::ClobberMemory();
+// One corpus at a time: the benchmarks of a kind run one after another.
+Corpus& corpus(int kind) {
+  static Corpus cached;
+  static int cached_kind = -2;
+  if (cached_kind != kind) {
+    cached = {};
+    cached = build(kind, kCorpusBytes, 0x1000 + uint64_t(kind + 1));
+    cached_kind = kind;
   }
-  if (memcmp(out.data(), s.data.data(), out.size()) != 0) state.SkipWithError("decoded bytes differ");
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.data.size()));
-  state.counters["ratio"] = double(s.packed.size()) / double(s.data.size());
+  return cached;
 }
-BENCHMARK_CAPTURE(BM_LzssDecode, text, 0);
-BENCHMARK_CAPTURE(BM_LzssDecode, image, 1);
 
-void BM_Memcpy(benchmark::State& state) {
-  std::vector<uint8_t> in = fsys_test::text_like(kSize, 3);
-  std::vector<uint8_t> out(kSize);
+void decode(Entry& e) {
+  uint8_t window[4096];
+  fsys_lzss_window_reset(window);
+  const FsysLzssResult r = fsys_lzss_unpack(e.packed.data(), e.packed.size(), e.out.data(), e.out.size(), window);
+  benchmark::DoNotOptimize(r);
+  benchmark::ClobberMemory();
+}
+
+void counters(benchmark::State& state, const Corpus& c, size_t bytes_done) {
+  state.SetBytesProcessed(int64_t(bytes_done));
+  state.counters["ratio"] = double(c.packed) / double(c.bytes);
+  state.counters["entry_KiB"] = double(c.bytes) / double(c.entries.size()) / 1024.0;
+}
+
+void BM_LzssDecodeCold(benchmark::State& state, int kind) {
+  Corpus& c = corpus(kind);
+  size_t i = 0, done = 0;
   for (auto _ : state) {
-    memcpy(out.data(), in.data(), kSize);
+    Entry& e = c.entries[i];
+    decode(e);
+    done += e.data.size();
+    i = i + 1 == c.entries.size() ? 0 : i + 1;
+  }
+  const size_t decoded = std::min<size_t>(size_t(state.iterations()), c.entries.size());
+  for (size_t k = 0; k < decoded; ++k) {
+    if (c.entries[k].out != c.entries[k].data) {
+      state.SkipWithError("decoded bytes differ");
+      break;
+    }
+  }
+  counters(state, c, done);
+}
+
+void BM_MemcpyCold(benchmark::State& state, int kind) {
+  Corpus& c = corpus(kind);
+  size_t i = 0, done = 0;
+  for (auto _ : state) {
+    Entry& e = c.entries[i];
+    memcpy(e.out.data(), e.data.data(), e.data.size());
+    benchmark::ClobberMemory();
+    done += e.data.size();
+    i = i + 1 == c.entries.size() ? 0 : i + 1;
+  }
+  counters(state, c, done);
+}
+
+void BM_LzssDecodeWarm(benchmark::State& state, int kind) {
+  game_like::Rng rng(0x77 + uint64_t(kind));
+  Entry e;
+  e.data = game_like::make(Kind(kind), kWarmEntry, rng.next());
+  e.packed = fsys_test::lzss_pack(e.data);
+  e.out.resize(e.data.size());
+  for (auto _ : state) decode(e);
+  if (e.out != e.data) state.SkipWithError("decoded bytes differ");
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(e.data.size()));
+  state.counters["ratio"] = double(e.packed.size()) / double(e.data.size());
+}
+
+void BM_MemcpyWarm(benchmark::State& state) {
+  std::vector<uint8_t> in = game_like::table(kWarmEntry, 5), out(kWarmEntry);
+  for (auto _ : state) {
+    memcpy(out.data(), in.data(), in.size());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kSize));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kWarmEntry));
 }
-BENCHMARK(BM_Memcpy);
+
+constexpr int kMix = -1;
+constexpr int kTables = int(Kind::Table);
+constexpr int kText = int(Kind::Text);
+constexpr int kTextures = int(Kind::Texture);
+
+BENCHMARK_CAPTURE(BM_LzssDecodeCold, archive_mix, kMix);
+BENCHMARK_CAPTURE(BM_MemcpyCold, archive_mix, kMix);
+BENCHMARK_CAPTURE(BM_LzssDecodeCold, tables, kTables);
+BENCHMARK_CAPTURE(BM_LzssDecodeCold, text, kText);
+BENCHMARK_CAPTURE(BM_LzssDecodeCold, textures, kTextures);
+BENCHMARK_CAPTURE(BM_LzssDecodeWarm, tables, kTables);
+BENCHMARK_CAPTURE(BM_LzssDecodeWarm, text, kText);
+BENCHMARK_CAPTURE(BM_LzssDecodeWarm, textures, kTextures);
+BENCHMARK(BM_MemcpyWarm);
 
 }  // namespace
 

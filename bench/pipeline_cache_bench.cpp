@@ -1,6 +1,7 @@
 // Pipeline-cache lookups of built pipelines, and a start of the pipeline database holding
 // a few thousand configurations: cold (merged from the shipped seed into an empty cache)
-// and warm (already in the cache). Builds use a create function that makes nothing.
+// and warm (already in the cache). Builds use a create function that makes nothing: the
+// database alone. pipeline_start_bench measures starts that build every pipeline.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>

@@ -28,6 +28,8 @@ void print_usage();
 // A number word, whole: decimal, or with `any_base` also "0x" hexadecimal and leading-zero
 // octal. A word that is not one prints "vaskstudio-cli: not a number: %s" and gives false.
 bool number(const std::string& word, long long* out, bool any_base = false);
+// A decimal fraction word, whole; otherwise as `number` does.
+bool fraction(const std::string& word, double* out);
 bool shiny_arg(const std::string& word);
 void json_str(const char* text);
 // Writes the bytes to the path through the atomic writer; on failure prints
@@ -56,24 +58,30 @@ int cmd_dump_mugshot(Run& run);
 int cmd_dump_pc(Run& run);
 int cmd_dump_cry(Run& run);
 
-// Commands of later work (standins/later_commands.cpp): each ends as an unknown word does.
-int cmd_survey(Run& run);
+// Model dumps and checks.
+int cmd_dump_model(Run& run);
 int cmd_bindcheck(Run& run);
-int cmd_ptclsim(Run& run);
-int cmd_jointworld(Run& run);
-int cmd_posebox(Run& run);
-int cmd_texlog(Run& run);
+int cmd_survey(Run& run);
 int cmd_normallen(Run& run);
 int cmd_normalcheck(Run& run);
 int cmd_framing(Run& run);
+int cmd_meshes(Run& run);
+int cmd_posebox(Run& run);
+int cmd_jointworld(Run& run);
+int cmd_jointpos(Run& run);
+int cmd_texlog(Run& run);
+int cmd_fsysmodel(Run& run);
+int cmd_dump_joints(Run& run);
+int cmd_dump_textures(Run& run);
+int cmd_dump_texanim(Run& run);
+
+// Commands of later work (standins/later_commands.cpp): each ends as an unknown word does.
+int cmd_ptclsim(Run& run);
 int cmd_ptclkeys(Run& run);
 int cmd_wzx(Run& run);
 int cmd_emitterpath(Run& run);
-int cmd_meshes(Run& run);
 int cmd_wzxjoints(Run& run);
-int cmd_jointpos(Run& run);
 int cmd_wzxbolt(Run& run);
-int cmd_fsysmodel(Run& run);
 int cmd_wzxlen(Run& run);
 int cmd_slots(Run& run);
 int cmd_leaves(Run& run);
@@ -84,9 +92,5 @@ int cmd_bcamtest(Run& run);
 int cmd_wzxscan(Run& run);
 int cmd_dump_effects(Run& run);
 int cmd_dump_particles(Run& run);
-int cmd_dump_joints(Run& run);
-int cmd_dump_textures(Run& run);
-int cmd_dump_texanim(Run& run);
-int cmd_dump_model(Run& run);
 
 }  // namespace cli

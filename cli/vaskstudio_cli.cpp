@@ -106,6 +106,19 @@ bool number(const std::string& word, long long* out, bool any_base) {
   return true;
 }
 
+bool fraction(const std::string& word, double* out) {
+  const char* s = word.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const double v = strtod(s, &end);
+  if (end == s || *end != 0 || errno == ERANGE) {
+    fprintf(stderr, "vaskstudio-cli: not a number: %s\n", s);
+    return false;
+  }
+  *out = v;
+  return true;
+}
+
 bool shiny_arg(const std::string& word) { return word == "shiny" || word == "1"; }
 
 void json_str(const char* text) {

@@ -13,8 +13,15 @@ endfunction()
 # vask_add_test(NAME <exe> LABEL <area> [CONSOLE] SOURCES ... LIBS ...)
 # One GoogleTest executable per area; its cases are registered with CTest one by one
 # and carry the area as their label, so that `ctest -L area` or `ctest -R` pick them.
+# A label names one executable: a second executable with the same label stops the
+# configuration.
 function(vask_add_test)
   cmake_parse_arguments(T "CONSOLE" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
+  get_property(owner GLOBAL PROPERTY VASK_TEST_LABEL_${T_LABEL})
+  if(owner)
+    message(FATAL_ERROR "test label '${T_LABEL}' of ${T_NAME} already labels ${owner}")
+  endif()
+  set_property(GLOBAL PROPERTY VASK_TEST_LABEL_${T_LABEL} ${T_NAME})
   add_executable(${T_NAME} ${T_SOURCES})
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)

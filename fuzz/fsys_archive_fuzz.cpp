@@ -16,7 +16,7 @@ void table_of_contents(const std::vector<uint8_t>& toc) {
   FsysTocInfo info{};
   if (!fsys_toc_check(toc.data(), toc.size(), &info)) return;
   for (uint32_t i = 0; i < info.rows && i < 4096; ++i) {
-    const uint32_t id = fsys_be32(toc.data() + info.rowTable + size_t(i) * sizeof(FSYSTocName));
+    const uint32_t id = doredo::load_be32(toc.data() + info.rowTable + size_t(i) * sizeof(FSYSTocName));
     (void)fsys_toc_name(toc.data(), toc.size(), id);
   }
   (void)fsys_toc_name(toc.data(), toc.size(), 0xFFFFFFFFu);

@@ -48,7 +48,7 @@ size_t reference_decode(const uint8_t* in, size_t n, uint8_t* out, size_t cap, u
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> packed(data, data + size);
-  const size_t want = size >= 8 ? fsys_be32(data + 4) % (1u << 16) : 0;
+  const size_t want = size >= 8 ? doredo::load_be32(data + 4) % (1u << 16) : 0;
   std::vector<uint8_t> window(FSYS_LZSS_WINDOW_SIZE);
   std::vector<uint8_t> reference_window(FSYS_LZSS_WINDOW_SIZE);
   for (int pass = 0; pass < 2; ++pass) {
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const FsysLzssResult r = fsys_lzss_unpack(packed.data(), packed.size(), out.data(), out.size(), window.data());
     if (r.status == FSYS_LZSS_BAD_HEADER || size < FSYS_LZSS_HEADER_SIZE) continue;
     // The same stream, decoded byte by byte.
-    size_t stream = fsys_be32(data + 8) - FSYS_LZSS_HEADER_SIZE;
+    size_t stream = doredo::load_be32(data + 8) - FSYS_LZSS_HEADER_SIZE;
     if (stream > size - FSYS_LZSS_HEADER_SIZE) stream = size - FSYS_LZSS_HEADER_SIZE;
     std::vector<uint8_t> expected(want);
     std::memset(reference_window.data(), 0, FSYS_LZSS_WINDOW_START);

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "support/game_disc_writer.h"
+#include "support/studio_model_writer.h"
 
 namespace {
 
@@ -73,5 +74,18 @@ int main(int argc, char** argv) {
   dol[0x100 + 8 + 1] = 0x41;
   tables.insert(tables.end(), dol.begin(), dol.end());
   put(root / "studio_tables_fuzz", "seed_types", tables);
+  put(root / "studio_model_fuzz", "seed_creature", modeltest::creature_model(0));
+  put(root / "studio_model_fuzz", "seed_creature_1", modeltest::creature_model(1));
+  put(root / "studio_model_fuzz", "seed_chain", modeltest::chain_model(12));
+  put(root / "studio_model_fuzz", "seed_envelope", modeltest::bench_model(300, true));
+  // Species files without their model: the header, then what follows the model.
+  const Bytes bank = gamedisc::particle_file(0, 0, {gamedisc::emitter_record(1, 0, {})}, {});
+  for (const auto& [name, file] : {std::pair<std::string, Bytes>{"seed_shiny", modeltest::creature_file(0, true, bank)},
+                                   {"seed_plain", modeltest::creature_file(0, false)}}) {
+    const size_t model_end = (64 + size_t(nodtest::rd_be32(file.data())) + 31) & ~size_t(31);
+    Bytes seed(file.begin(), file.begin() + 64);
+    seed.insert(seed.end(), file.begin() + std::ptrdiff_t(model_end), file.end());
+    put(root / "studio_species_model_fuzz", name, seed);
+  }
   return 0;
 }

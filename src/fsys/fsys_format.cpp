@@ -14,20 +14,20 @@ uint64_t s_records_checked = 0;
 
 // A word of the bytes, or 0 when it does not lie wholly inside them.
 uint32_t word_or_zero(const uint8_t* base, size_t size, uint64_t offset) {
-  return inside(offset, 4, size) ? fsys_be32(base + offset) : 0;
+  return inside(offset, 4, size) ? doredo::load_be32(base + offset) : 0;
 }
 
 FsysEntryInfo entry_at(const uint8_t* base, uint32_t record) {
   const uint8_t* r = base + record;
   return {record,
-          fsys_be32(r + 0x00),
-          fsys_be32(r + 0x04),
-          fsys_be32(r + 0x08),
-          fsys_be32(r + 0x0C),
-          fsys_be32(r + 0x14),
-          fsys_be32(r + 0x1C),
-          fsys_be32(r + 0x20),
-          fsys_be32(r + 0x24)};
+          doredo::load_be32(r + 0x00),
+          doredo::load_be32(r + 0x04),
+          doredo::load_be32(r + 0x08),
+          doredo::load_be32(r + 0x0C),
+          doredo::load_be32(r + 0x14),
+          doredo::load_be32(r + 0x1C),
+          doredo::load_be32(r + 0x20),
+          doredo::load_be32(r + 0x24)};
 }
 
 }  // namespace
@@ -39,8 +39,8 @@ extern "C" uint32_t fsysEntryGetType(uint32_t id) { return (id >> 9) & 0x3F; }
 
 int fsys_toc_check(const uint8_t* toc, size_t size, FsysTocInfo* out) {
   if (toc == nullptr || size < 0x14) return 0;
-  const uint32_t rows = fsys_be32(toc + 0x08);
-  const uint32_t table = fsys_be32(toc + 0x10);
+  const uint32_t rows = doredo::load_be32(toc + 0x08);
+  const uint32_t table = doredo::load_be32(toc + 0x10);
   if (!inside(table, uint64_t(rows) * sizeof(FSYSTocName), size)) return 0;
   if (out != nullptr) *out = {rows, table};
   return 1;
@@ -51,7 +51,7 @@ const char* fsys_toc_name(const uint8_t* toc, size_t size, uint32_t id) {
   if (!fsys_toc_check(toc, size, &info)) return nullptr;
   for (uint32_t i = 0; i < info.rows; ++i) {
     const uint8_t* row = toc + info.rowTable + size_t(i) * sizeof(FSYSTocName);
-    if (fsys_be32(row) == id) return fsys_string_at(toc, size, fsys_be32(row + 4));
+    if (doredo::load_be32(row) == id) return fsys_string_at(toc, size, doredo::load_be32(row + 4));
   }
   return nullptr;
 }
@@ -65,25 +65,25 @@ size_t fsys_toc_rows(const uint8_t* toc, size_t size, const FsysReadOptions* opt
     if (!fsys_toc_check(toc, size, &info)) return 0;
     for (uint32_t i = 0; i < info.rows; ++i) {
       const uint8_t* row = toc + info.rowTable + size_t(i) * sizeof(FSYSTocName);
-      const char* name = fsys_string_at(toc, size, fsys_be32(row + 4));
+      const char* name = fsys_string_at(toc, size, doredo::load_be32(row + 4));
       if (name == nullptr) continue;
-      const FsysTocRow r = {fsys_be32(row), name, strlen(name)};
+      const FsysTocRow r = {doredo::load_be32(row), name, strlen(name)};
       if (visit != nullptr) visit(user, &r);
       ++visited;
     }
     return visited;
   }
   if (size < 12) return 0;
-  const uint32_t rows = fsys_be32(toc + 0x08);
-  const uint64_t table = size >= 0x14 ? fsys_be32(toc + 0x10) : 0;
+  const uint32_t rows = doredo::load_be32(toc + 0x08);
+  const uint64_t table = size >= 0x14 ? doredo::load_be32(toc + 0x10) : 0;
   for (uint64_t i = 0; i < rows; ++i) {
     const uint64_t at = table + 8 * i;
     if (!inside(at, 8, size)) break;
-    const uint32_t name = fsys_be32(toc + at + 4);
+    const uint32_t name = doredo::load_be32(toc + at + 4);
     if (name >= size) continue;
     const void* nul = memchr(toc + name, 0, size - name);
     const size_t length = nul != nullptr ? size_t(static_cast<const uint8_t*>(nul) - (toc + name)) : size - name;
-    const FsysTocRow r = {fsys_be32(toc + at), reinterpret_cast<const char*>(toc + name), length};
+    const FsysTocRow r = {doredo::load_be32(toc + at), reinterpret_cast<const char*>(toc + name), length};
     if (visit != nullptr) visit(user, &r);
     ++visited;
   }
@@ -99,23 +99,23 @@ const char* fsys_string_at(const uint8_t* base, size_t size, uint32_t offset) {
 FsysArchiveStatus fsys_archive_check(const uint8_t* region, size_t size, FsysArchiveInfo* out) {
   if (region == nullptr || size < FSYS_HEADER_SIZE) return FSYS_ARCHIVE_SHORT;
   FsysArchiveInfo info{};
-  info.groupID = fsys_be32(region + 0x08);
-  info.numEntries = fsys_be32(region + 0x0C);
-  info.flags = fsys_be32(region + 0x10);
-  info.tableOffset = fsys_be32(region + 0x18);
-  info.dataOffset = fsys_be32(region + 0x1C);
-  info.fileSize = fsys_be32(region + 0x20);
+  info.groupID = doredo::load_be32(region + 0x08);
+  info.numEntries = doredo::load_be32(region + 0x0C);
+  info.flags = doredo::load_be32(region + 0x10);
+  info.tableOffset = doredo::load_be32(region + 0x18);
+  info.dataOffset = doredo::load_be32(region + 0x1C);
+  info.fileSize = doredo::load_be32(region + 0x20);
   // Everything the loader follows must lie in the region it keeps, not merely in the
   // bytes that happen to be at hand.
   if (info.dataOffset > size) return FSYS_ARCHIVE_SHORT;
   const uint64_t limit = info.dataOffset;
   if (!inside(info.tableOffset, 12, limit)) return FSYS_ARCHIVE_BAD_TABLE;
-  info.entryOffsets = fsys_be32(region + info.tableOffset);
-  info.baseSize = fsys_be32(region + info.tableOffset + 8);
+  info.entryOffsets = doredo::load_be32(region + info.tableOffset);
+  info.baseSize = doredo::load_be32(region + info.tableOffset + 8);
   if (!inside(info.entryOffsets, uint64_t(info.numEntries) * 4, limit)) return FSYS_ARCHIVE_BAD_OFFSETS;
   for (uint32_t i = 0; i < info.numEntries; ++i) {
     ++s_records_checked;
-    const uint32_t record = fsys_be32(region + info.entryOffsets + size_t(i) * 4);
+    const uint32_t record = doredo::load_be32(region + info.entryOffsets + size_t(i) * 4);
     if (!inside(record, FSYS_ENTRY_RECORD_SIZE, limit)) return FSYS_ARCHIVE_BAD_RECORD;
     // The loader writes each record's run-time words: they must not land on the lists
     // that lead to the records.
@@ -131,7 +131,7 @@ FsysArchiveStatus fsys_archive_check(const uint8_t* region, size_t size, FsysArc
 int64_t fsys_archive_record(const uint8_t* region, const FsysArchiveInfo* info, uint32_t index) {
   if (region == nullptr || info == nullptr || index >= info->numEntries) return -1;
   ++s_records_checked;
-  const uint32_t record = fsys_be32(region + info->entryOffsets + size_t(index) * 4);
+  const uint32_t record = doredo::load_be32(region + info->entryOffsets + size_t(index) * 4);
   return inside(record, FSYS_ENTRY_RECORD_SIZE, info->dataOffset) ? int64_t(record) : -1;
 }
 
@@ -148,7 +148,7 @@ int64_t fsys_archive_find(const uint8_t* region, const FsysArchiveInfo* info, ui
   if (region == nullptr || info == nullptr) return -1;
   for (uint32_t i = 0; i < info->numEntries; ++i) {
     const int64_t record = fsys_archive_record(region, info, i);
-    if (record >= 0 && fsys_be32(region + record) == id) return i;
+    if (record >= 0 && doredo::load_be32(region + record) == id) return i;
   }
   return -1;
 }
@@ -182,14 +182,14 @@ size_t fsys_archive_list(const uint8_t* data, size_t size, const FsysReadOptions
   }
   // The header words the list needs; a record of recordSize bytes cannot fit in less.
   if (size < 32) return 0;
-  uint64_t count = fsys_be32(data + 0x0C);
+  uint64_t count = doredo::load_be32(data + 0x0C);
   if (options->maxEntries != 0 && count > options->maxEntries) count = options->maxEntries;
-  const uint32_t list = word_or_zero(data, size, fsys_be32(data + 0x18));
+  const uint32_t list = word_or_zero(data, size, doredo::load_be32(data + 0x18));
   for (uint64_t k = 0; k < count; ++k) {
     // Past the bytes the list has no more words: reading them as 0 would make every
     // missing position an entry whose record is the header.
     if (!inside(list + 4 * k, 4, size)) break;
-    const uint32_t record = fsys_be32(data + list + 4 * k);
+    const uint32_t record = doredo::load_be32(data + list + 4 * k);
     if (!inside(record, options->recordSize, size) || !inside(record, FSYS_ENTRY_RECORD_SIZE, size)) continue;
     const FsysEntryInfo e = entry_at(data, record);
     if (visit != nullptr) visit(user, uint32_t(k), &e);

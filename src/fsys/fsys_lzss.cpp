@@ -127,7 +127,7 @@ done:
 FsysLzssResult fsys_lzss_unpack(const uint8_t* packed, size_t packed_size, uint8_t* out, size_t out_capacity,
                                 uint8_t* window) {
   if (packed == nullptr || packed_size < FSYS_LZSS_HEADER_SIZE) return {FSYS_LZSS_BAD_HEADER, 0, 0};
-  const uint32_t comp = fsys_be32(packed + 8);
+  const uint32_t comp = doredo::load_be32(packed + 8);
   if (comp < FSYS_LZSS_HEADER_SIZE) return {FSYS_LZSS_BAD_HEADER, 0, 0};
   size_t stream = comp - FSYS_LZSS_HEADER_SIZE;
   const size_t available = packed_size - FSYS_LZSS_HEADER_SIZE;
@@ -147,5 +147,5 @@ FsysLzssResult fsys_lzss_unpack_with(const uint8_t* packed, size_t packed_size, 
 }
 
 uint32_t fsys_lzss_unpacked_size(const uint8_t* packed, size_t packed_size) {
-  return packed != nullptr && packed_size >= FSYS_LZSS_HEADER_SIZE ? fsys_be32(packed + 4) : 0;
+  return packed != nullptr && packed_size >= FSYS_LZSS_HEADER_SIZE ? doredo::load_be32(packed + 4) : 0;
 }

@@ -6,19 +6,14 @@
 #include "game/kx_gapp.h"
 #include "game/kx_log.h"
 #include "game/kx_mem.h"
-#include "game/main.h"
 #include "game/kx_uses.h"
+#include "game/main.h"
+#include "kpl/kpl.h"
+#include "menu/menu.h"
+#include "kpl/class.h"
 #include "pelorin/os_interrupt.h"
 
 extern "C" {
-
-// Owned by the engine library, the scene graph and the menus.
-u32 KXgetVersionMajor(void);
-u32 KXgetVersionMinor(void);
-u8 fn_800056D4(void);
-void winMsgOpenError(u32 messageId, u32 wait, u32 pause);
-void winMsgCloseError(u32 unused);
-[[noreturn]] void __assert(const char* file, int line, const char* expression);
 
 KXDVDWork* _dvdWork = nullptr;
 s32 _maxDvdWork = 0;
@@ -125,7 +120,7 @@ KXDVDWork* KXdvdOpen(const char* path) {
   work->callback = nullptr;
   if (!DVDOpen(path, &work->fileInfo)) {
     _freeDvdWork(work);
-    __assert("KXdvd.c", 618, "FALSE");
+    KPL_Assert("KXdvd.c", 618, "FALSE");
   }
   return work;
 }

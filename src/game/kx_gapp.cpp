@@ -2,8 +2,8 @@
 
 #include <stdint.h>
 
+#include "game/kx_gfx.h"
 #include "game/kx_mem.h"
-#include "game/kx_neighbours.h"
 #include "pelorin/os_interrupt.h"
 #include "pelorin/os_thread.h"
 

@@ -4,8 +4,8 @@
 
 #include "game/kx_math.h"
 #include "game/kx_res.h"
-#include "pc_mem.h"
 #include "pelorin/os_stubs.h"
+#include "vask/bridge/host.h"
 
 namespace {
 

@@ -3,9 +3,11 @@
 #include <math.h>
 #include <string.h>
 
-#include "game/kx_neighbours.h"
+#include "kpl/kpl.h"
+#include "kpl/mtx.h"
 #include "pelorin/os_stubs.h"
 #include "pelorin/os_time.h"
+#include "vask/bridge/debug.h"
 
 extern "C" {
 f32 lbl_804011B8[KX_COS_TABLE_SIZE];

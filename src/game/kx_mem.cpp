@@ -4,8 +4,9 @@
 #include <string.h>
 
 #include "game/kx_log.h"
-#include "pelorin/os_interrupt.h"
 #include "pelorin/os_alloc.h"
+#include "pelorin/os_interrupt.h"
+#include "vask/bridge/debug.h"
 
 extern "C" {
 u8* _kxmemAreaStart = nullptr;

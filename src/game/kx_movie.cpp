@@ -1,16 +1,22 @@
 #include "game/kx_movie.h"
 
+#include "game/debug_tools.h"
 #include "game/kx_gapp.h"
+#include "game/kx_gfx.h"
 #include "game/kx_log.h"
 #include "game/kx_mem.h"
-#include "game/kx_neighbours.h"
+#include "game/kx_msg.h"
 #include "game/kx_res.h"
 #include "game/kx_thread.h"
 #include "kaisyn/kaisyn.h"
+#include "kpl/kpl.h"
+#include "movie/thp_player.h"
 #include "pelorin/os.h"
+#include "pelorin/os_stubs.h"
 #include "pelorin/os_thread.h"
 #include "pelorin/os_time.h"
 #include "pelorin/vi.h"
+#include "vask/bridge/video.h"
 
 namespace {
 

@@ -13,9 +13,6 @@ u32 _msgControls;
 MessageTask _msgExpand;
 u16 lbl_80271300[256];
 u16 lbl_80271500[256];
-const u16* (*VaskHook_MessageText)(u32, const u16*) = nullptr;
-const u16* (*VaskHook_MessageExtra)(u32, MessageGroup**) = nullptr;
-const u16* (*VaskHook_MessageInsert)(u32, u32) = nullptr;
 
 namespace {
 
@@ -27,15 +24,15 @@ const u8* find_text(u32 key, MessageGroup** bank) {
   const u16 id = u16(key >> 20);
   const u32 number = key & 0xFFFFF;
   for (MessageGroup* group = kx_ptr<MessageGroup>(_msgGroups); group != nullptr;
-       group = kx_ptr<MessageGroup>(kx_be32(&group->next))) {
-    if (kx_be16(&group->id) != id) continue;
+       group = kx_ptr<MessageGroup>(doredo::load_be32(&group->next))) {
+    if (doredo::load_be16(&group->id) != id) continue;
     u32 low = 0;
-    u32 high = kx_be16(&group->count);
+    u32 high = doredo::load_be16(&group->count);
     while (low < high) {
       const u32 middle = (low + high) / 2;
-      const u32 entry = kx_be32(&group->entries[middle].key);
+      const u32 entry = doredo::load_be32(&group->entries[middle].key);
       if (entry == number) {
-        const u8* text = reinterpret_cast<const u8*>(group) + kx_be32(&group->entries[middle].offset);
+        const u8* text = reinterpret_cast<const u8*>(group) + doredo::load_be32(&group->entries[middle].offset);
         *bank = group;
         if (VaskHook_MessageText != nullptr) {
           if (const u16* other = VaskHook_MessageText(key, reinterpret_cast<const u16*>(text))) {
@@ -104,7 +101,7 @@ u8* KXmsgGetText(u8* destination, s32 capacity, u32 key) {
 
   const u8* cursor = text;
   for (;;) {
-    const u16 unit = kx_be16(cursor);
+    const u16 unit = doredo::load_be16(cursor);
     if (unit == 0) {
       if (task.textDepth > 0) {
         cursor = kx_ptr<const u8>(task.textStack[--task.textDepth]);

@@ -7,9 +7,9 @@
 
 #include "game/kx_log.h"
 #include "game/kx_mem.h"
-#include "game/kx_neighbours.h"
 #include "pelorin/os_interrupt.h"
 #include "pelorin/os_stubs.h"
+#include "vask/bridge/crash.h"
 
 static_assert(sizeof(KXThread) == 56, "thread table slot");
 static_assert(sizeof(KXThreadCtx) == KXTHREAD_CTX_FPU_BYTES, "thread context");

@@ -13,16 +13,8 @@
 
 #include "game/kx_uses.h"
 #include "pelorin/os_stubs.h"
-
-extern "C" {
-// The native bridge of the console host: the machine publishes the native and its
-// argument blocks here before each call.
-extern const void* lbl_8047AC38;
-extern uint32_t* lbl_8047AC40;
-extern float* lbl_8047AC3C;
-uint32_t cms_CallStdTrampoline(void);
-int pc_crash_watch_add(uintptr_t address, unsigned length);
-}
+#include "vask/bridge/crash.h"
+#include "vask/bridge/startup.h"
 
 static_assert(sizeof(KXVMCtx) == 384, "a script context is 384 bytes");
 static_assert(sizeof(KXVMPool) == 32, "the registry is 32 bytes");
@@ -86,13 +78,13 @@ const Settings& settings() {
 KXVMCtx* contexts() { return kx_ptr<KXVMCtx>(g_kxvm.contexts); }
 KXVMScript* image_of(const KXVMCtx* ctx) { return kx_ptr<KXVMScript>(ctx->script); }
 
-u16 image_id(const KXVMScript* image) { return kx_be16(&image->id); }
-u16 func_count(const KXVMScript* image) { return kx_be16(&image->funcCount); }
-u32 func_offset(const KXVMScript* image, u32 index) { return kx_be32(&image->funcOffsets[index]); }
+u16 image_id(const KXVMScript* image) { return doredo::load_be16(&image->id); }
+u16 func_count(const KXVMScript* image) { return doredo::load_be16(&image->funcCount); }
+u32 func_offset(const KXVMScript* image, u32 index) { return doredo::load_be32(&image->funcOffsets[index]); }
 
 KXVMScript* find_image(u16 id) {
   for (KXVMScript* image = kx_ptr<KXVMScript>(g_kxvm.scripts); image != nullptr;
-       image = kx_ptr<KXVMScript>(kx_be32(&image->next))) {
+       image = kx_ptr<KXVMScript>(doredo::load_be32(&image->next))) {
     if (image_id(image) == id) return image;
   }
   return nullptr;
@@ -110,7 +102,7 @@ u32 lowest_function(const KXVMScript* image) {
 }
 
 u32 global_cells(const KXVMScript* image) {
-  const s32 globals = s32(kx_be32(&image->globalsOffset));
+  const s32 globals = s32(doredo::load_be32(&image->globalsOffset));
   const u32 lowest = lowest_function(image);
   if (globals < 0 || lowest <= u32(globals)) return 0;
   return (lowest - u32(globals)) / 4;
@@ -155,12 +147,12 @@ u8 read8(KXVMCtx* ctx) {
   return v;
 }
 u16 read16(KXVMCtx* ctx) {
-  const u16 v = kx_be16(kx_ptr<u8>(ctx->ip));
+  const u16 v = doredo::load_be16(kx_ptr<u8>(ctx->ip));
   ctx->ip += 2;
   return v;
 }
 u32 read32(KXVMCtx* ctx) {
-  const u32 v = kx_be32(kx_ptr<u8>(ctx->ip));
+  const u32 v = doredo::load_be32(kx_ptr<u8>(ctx->ip));
   ctx->ip += 4;
   return v;
 }
@@ -627,7 +619,7 @@ void op37_callStandard(KXVMCtx* ctx) {
   if (!enter_call_frame(ctx, argc)) return;
   const u32 number = frame_cell(ctx, 0);
   const u8* row = kx_ptr<const u8>(g_kxvm.natives) + number * 12u;
-  const u32 native = g_kxvm.natives != 0 ? kx_be32(row) : 0;
+  const u32 native = g_kxvm.natives != 0 ? doredo::load_be32(row) : 0;
   u32 result = 0;
   u32 ints[8] = {};
   float floats[8] = {};
@@ -758,7 +750,7 @@ KXVMCtx* cms_ScriptCreateThread(u32 scriptId, u32 argc, const u64* args) {
     return nullptr;
   }
   ctx->script = kx_addr32(image, KXVM_SOURCE, __LINE__);
-  ctx->globals = ctx->script + kx_be32(&image->globalsOffset);
+  ctx->globals = ctx->script + doredo::load_be32(&image->globalsOffset);
   ctx->globalCount = global_cells(image);
 
   u16 key = g_kxvm.lastKey;
@@ -908,7 +900,7 @@ s32 cms_RegisterScriptSized(KXVMScript* image, u32 length) {
   }
 
   for (KXVMScript* linked = kx_ptr<KXVMScript>(g_kxvm.scripts); linked != nullptr;
-       linked = kx_ptr<KXVMScript>(kx_be32(&linked->next))) {
+       linked = kx_ptr<KXVMScript>(doredo::load_be32(&linked->next))) {
     if (linked == image) {  // linking it again would close the chain into a loop
       OSReport("[script] image 0x%04X at %p is already registered\n", image_id(image), static_cast<void*>(image));
       return 0;
@@ -919,21 +911,21 @@ s32 cms_RegisterScriptSized(KXVMScript* image, u32 length) {
   if (image->relocated != 1) {
     // Every offset the relocation names is checked before any word changes, so that a
     // damaged image is refused whole.
-    const u32 table = kx_be32(&image->relocOffset);
-    const u32 count = kx_be16(&image->relocCount);
+    const u32 table = doredo::load_be32(&image->relocOffset);
+    const u32 count = doredo::load_be16(&image->relocCount);
     const u64 tableEnd = u64(table) + u64(count) * 4;
     bool sound = tableEnd <= limit;
     for (u32 i = 0; sound && i < count; ++i) {
-      const u32 at = kx_be32(bytes + table + i * 4);
+      const u32 at = doredo::load_be32(bytes + table + i * 4);
       const bool inTable = u64(at) + 4 > table && at < tableEnd;
       if (u64(at) + 4 > limit || at < offsetof(KXVMScript, funcOffsets) || inTable) {
         sound = false;
-      } else if (u64(kx_be32(bytes + at)) + base > 0xFFFFFFFFu ||
-                 (length != 0 && kx_be32(bytes + at) > length)) {
+      } else if (u64(doredo::load_be32(bytes + at)) + base > 0xFFFFFFFFu ||
+                 (length != 0 && doredo::load_be32(bytes + at) > length)) {
         sound = false;
       }
     }
-    const s32 globals = s32(kx_be32(&image->globalsOffset));
+    const s32 globals = s32(doredo::load_be32(&image->globalsOffset));
     const u32 lowest = lowest_function(image);
     if (lowest > limit || globals < 0 || u32(globals) > limit) sound = false;
     if (!sound) {
@@ -943,21 +935,21 @@ s32 cms_RegisterScriptSized(KXVMScript* image, u32 length) {
     }
   }
 
-  kx_put_be32(&image->next, g_kxvm.scripts);
+  doredo::store_be32(&image->next, g_kxvm.scripts);
   g_kxvm.scripts = base;
   if (image->relocated == 1) return 0;
 
-  const u32 table = kx_be32(&image->relocOffset);
-  const u32 count = kx_be16(&image->relocCount);
+  const u32 table = doredo::load_be32(&image->relocOffset);
+  const u32 count = doredo::load_be16(&image->relocCount);
   for (u32 i = 0; i < count; ++i) {
-    u8* word = bytes + kx_be32(bytes + table + i * 4);
-    kx_put_be32(word, kx_be32(word) + base);
+    u8* word = bytes + doredo::load_be32(bytes + table + i * 4);
+    doredo::store_be32(word, doredo::load_be32(word) + base);
   }
-  const s32 globals = s32(kx_be32(&image->globalsOffset));
+  const s32 globals = s32(doredo::load_be32(&image->globalsOffset));
   const u32 lowest = lowest_function(image);
   if (lowest > u32(globals)) {
     for (u32 at = u32(globals); at + 4 <= lowest; at += 4) {
-      const u32 value = kx_be32(bytes + at);
+      const u32 value = doredo::load_be32(bytes + at);
       memcpy(bytes + at, &value, 4);
     }
   }
@@ -970,17 +962,17 @@ s32 cms_UnregisterScript(KXVMScript* image) {
   KXVMScript* linked = kx_ptr<KXVMScript>(g_kxvm.scripts);
   while (linked != nullptr && linked != image) {
     previous = linked;
-    linked = kx_ptr<KXVMScript>(kx_be32(&linked->next));
+    linked = kx_ptr<KXVMScript>(doredo::load_be32(&linked->next));
   }
   if (linked == nullptr || image == nullptr) {
     KXlogWritef("スクリプトのアンマップに失敗しました:[%d]\n", image != nullptr ? image_id(image) : 0);
     return -1;
   }
-  const u32 next = kx_be32(&image->next);
+  const u32 next = doredo::load_be32(&image->next);
   if (previous == nullptr) {
     g_kxvm.scripts = next;
   } else {
-    kx_put_be32(&previous->next, next);
+    doredo::store_be32(&previous->next, next);
   }
   const u16 id = image_id(image);
   KXVMCtx* all = contexts();

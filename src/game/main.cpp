@@ -7,19 +7,37 @@
 
 #include <initializer_list>
 
+#include "battle/battle.h"
+#include "field/field.h"
+#include "game/debug_tools.h"
+#include "game/kx_dvd.h"
+#include "game/kx_gamedata.h"
 #include "game/kx_gapp.h"
+#include "game/kx_gfx.h"
+#include "game/kx_input.h"
 #include "game/kx_log.h"
 #include "game/kx_mem.h"
-#include "game/kx_neighbours.h"
+#include "game/kx_movie.h"
+#include "game/kx_msg.h"
 #include "game/kx_res.h"
+#include "game/kx_sound.h"
 #include "game/kx_thread.h"
+#include "game/kx_vm.h"
+#include "kpl/kpl.h"
+#include "link/link.h"
+#include "menu/menu.h"
+#include "movie/thp_player.h"
+#include "kpl/engine.h"
 #include "pelorin/ar.h"
 #include "pelorin/os.h"
 #include "pelorin/os_alloc.h"
 #include "pelorin/os_interrupt.h"
 #include "pelorin/os_thread.h"
 #include "pelorin/os_time.h"
+#include "pelorin/pad.h"
 #include "pelorin/vi.h"
+#include "save/save.h"
+#include "vask/bridge/crash.h"
 
 extern "C" {
 u8 mainResetAllowed = 0;
@@ -84,6 +102,11 @@ u32 context_word(const OSContext& c, size_t offset) {
   return w;
 }
 
+// The scene graph's panics and assertions end in the game's panic report.
+void kpl_panic_stop(const char* file, s32 line, const char* message) { errorPanicStop(file, line, "%s", message); }
+
+const KPL_Engine s_kpl_engine = {kpl_panic_stop};
+
 }  // namespace
 
 extern "C" {
@@ -97,6 +120,7 @@ int vask_game_main(int argc, char** argv) {
 void mainMemoryInit(int argc, char** argv) {
   clear_low_memory();
   errorInit();
+  KPL_SetEngine(&s_kpl_engine);
   u8* const lo = static_cast<u8*>(OSGetArenaLo());
   if (reinterpret_cast<uintptr_t>(lo) > UINT32_MAX) {
     pc_ptr32_fail(reinterpret_cast<uintptr_t>(lo), "src/game/main", __LINE__);

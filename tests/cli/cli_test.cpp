@@ -224,6 +224,110 @@ TEST_F(Cli, Pictures) {
     }
 }
 
+// The model commands on the species models of the disc (1, the forms of 201 and 385, the
+// shiny models of 1 and 201), against goldens; VASK_UPDATE_GOLDENS=1 rewrites them.
+TEST_F(Cli, ModelGoldens) {
+  const bool update = getenv("VASK_UPDATE_GOLDENS") != nullptr;
+  const std::vector<Golden> g = {
+      {"bindcheck_1", {"bindcheck", "1"}},
+      {"survey", {"survey"}},
+      {"normallen", {"normallen"}},
+      {"normalcheck", {"normalcheck"}},
+      {"framing", {"framing"}},
+      {"meshes_1", {"meshes", "1"}},
+      {"posebox_1", {"posebox", "1", "2.5"}},
+      {"jointworld_0_12", {"jointworld", "1", "idle", "0.50", "0,12"}},
+      {"jointworld_1", {"jointworld", "1", "1", "0.50", "1"}},
+      {"jointworld_all", {"jointworld", "1", "idle", "0.50", ""}},
+      {"jointpos_1", {"jointpos", "1", "1", "3", "2"}},
+      {"texlog_1", {"texlog", "1"}},
+      {"texlog_201_shiny", {"texlog", "201", "shiny"}},
+      {"fsysmodel", {"fsysmodel", "pkx_bulba", "1"}},
+      {"fsysmodel_meshes", {"fsysmodel", "pkx_bulba", "1", "meshes"}},
+      {"fsysmodel_none", {"fsysmodel", "pkx_bulba", "0"}},
+      {"joints_1", {"dump", "joints", "1", "idle", "0,,5"}},
+      {"texanim_1", {"dump", "texanim", "1", "0,5,12.5"}},
+  };
+  for (const Golden& c : g) {
+    const Result r = cli(c.args);
+    EXPECT_EQ(r.code, 0) << c.name << ": " << r.err;
+    EXPECT_EQ(r.err, "") << c.name;
+    const std::string path = std::string(VASK_CLI_GOLDENS) + "/" + c.name + ".txt";
+    if (update) std::ofstream(path, std::ios::binary) << r.out;
+    EXPECT_EQ(r.out, slurp(path)) << c.name;
+  }
+  // A joint number equal to the count names no joint.
+  Result r = cli({"fsysmodel", "pkx_bulba", "1"});
+  const size_t at = r.out.find(" joints");
+  ASSERT_NE(at, std::string::npos);
+  const std::string joints = r.out.substr(r.out.rfind(' ', at - 1) + 1, at - r.out.rfind(' ', at - 1) - 1);
+  r = cli({"jointpos", "1", "0", "0", joints});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, "");
+  // A model at rest: nothing off.
+  EXPECT_EQ(slurp(std::string(VASK_CLI_GOLDENS) + "/bindcheck_1.txt").rfind("checked ", 0), 0u);
+}
+
+// The model file, the textures as PNGs, and what a file that can't be written gives.
+TEST_F(Cli, ModelFiles) {
+  const std::string txt = tmp_.file("model.txt");
+  Result r = cli({"dump", "model", "1", "normal", txt});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string text = slurp(txt);
+  EXPECT_EQ(text.rfind("joints ", 0), 0u) << text;
+  EXPECT_NE(text.find("\nmesh 0 tex "), std::string::npos);
+  EXPECT_NE(r.out.find("\njoints "), std::string::npos) << r.out;
+  const std::string bad = tmp_.file("stdout") + "/model.txt";
+  r = cli({"dump", "model", "1", "normal", bad});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "vaskstudio-cli: can't write " + bad + "\n");
+  r = cli({"dump", "model", "300", "normal", txt});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "vaskstudio-cli: no model\n");
+
+  r = cli({"dump", "textures", "1", tmp_.path()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_NE(r.out, "");
+  int textures = 0;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line); ++textures) {
+    int n = -1, w = 0, h = 0;
+    ASSERT_EQ(sscanf(line.c_str(), "tex%d %dx%d", &n, &w, &h), 3) << line;
+    int pw = 0, ph = 0;
+    Bytes px;
+    ASSERT_TRUE(read_png(tmp_.file("tex" + std::to_string(n) + ".png"), &pw, &ph, px)) << line;
+    EXPECT_EQ(pw, w);
+    EXPECT_EQ(ph, h);
+  }
+  EXPECT_GT(textures, 0);
+  r = cli({"dump", "textures", "1", tmp_.file("stdout")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "vaskstudio-cli: can't write " + tmp_.file("stdout") + "/tex0.png\n");
+}
+
+// texlog with the model files from a second disc: the tables come from --disc, the model
+// from the other; a disc without the archive gives nothing, one that won't open a line.
+TEST_F(Cli, TexlogFromASecondDisc) {
+  const nodtest::Image other = nodtest::build_image(gamedisc::game_disc(386, 6, 0, 0, 20).options);
+  const std::string second = tmp_.write("other.iso", other.flat());
+  const Result own = cli({"texlog", "1"});
+  ASSERT_NE(own.out, "");
+  Result r = run(tmp_, {"--disc", disc_, "--files", second, "texlog", "1"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string path = std::string(VASK_CLI_GOLDENS) + "/texlog_1_files.txt";
+  if (getenv("VASK_UPDATE_GOLDENS") != nullptr) std::ofstream(path, std::ios::binary) << r.out;
+  EXPECT_EQ(r.out, slurp(path));
+  const std::string bare = tmp_.write("bare.iso", nodtest::build_image({}).flat());
+  r = run(tmp_, {"--disc", disc_, "--files", bare, "texlog", "1"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  const Result failed = run(tmp_, {"--disc", disc_, "--files", tmp_.file("missing.iso"), "texlog", "1"});
+  EXPECT_EQ(failed.code, 0);
+  EXPECT_EQ(failed.err.rfind("vaskstudio-cli: --files: ", 0), 0u) << failed.err;
+  EXPECT_EQ(failed.out, own.out);
+}
+
 TEST_F(Cli, ExitCodes) {
   const size_t before = vask_test::read_bytes(disc_).size();
   Result r = run(tmp_, {});
@@ -250,8 +354,8 @@ TEST_F(Cli, ExitCodes) {
   EXPECT_EQ(r.err, "vaskstudio-cli: No disc image was given\n");
 
   for (const std::vector<std::string>& words :
-       {std::vector<std::string>{"INFO"}, {"learnset"}, {"dump", "moves"}, {"dump", "cry", "1"}, {"survey"},
-        {"dump", "model", "1", "normal", "x.txt"}, {"inventory", "items", "x.md"}}) {
+       {std::vector<std::string>{"INFO"}, {"learnset"}, {"dump", "moves"}, {"dump", "cry", "1"}, {"ptclsim"},
+        {"dump", "effects", "1"}, {"inventory", "items", "x.md"}}) {
     r = cli(words);
     EXPECT_EQ(r.code, 2) << words[0];
     EXPECT_EQ(r.err, kUsage) << words[0];

@@ -1,5 +1,7 @@
 #include "support/game_disc_writer.h"
 
+#include "support/studio_model_writer.h"
+
 #include <stdio.h>
 #include <string.h>
 
@@ -270,7 +272,7 @@ Bytes particle_file(uint16_t version, uint32_t first_id, const std::vector<Bytes
   return b;
 }
 
-GameDisc game_disc(int species, int moves, int archive_mb, int messages) {
+GameDisc game_disc(int species, int moves, int archive_mb, int messages, int model_variant) {
   if (species < 386 || moves < 6) throw std::invalid_argument("table sizes");
   Dol dol;
   Rel rel;
@@ -407,6 +409,13 @@ GameDisc game_disc(int species, int moves, int archive_mb, int messages) {
     dol.w(0x80370BD0 + 12 * q[0], q[1]);
     dol.w(0x80370BD0 + 12 * q[0] + 4, q[2]);
   }
+  // The rare (shiny) table: an early row for model 5 that a later one overrides, and 201's.
+  const uint32_t rare[3][3] = {{5, 0x2101, 9}, {201, 0x2004, 0x20}, {5, 0x2101, 2}};
+  for (uint32_t r = 0; r < 3; ++r) {
+    dol.h(0x80374F20 + 12 * r, uint16_t(rare[r][0]));
+    dol.w(0x80374F20 + 12 * r + 4, rare[r][1]);
+    dol.w(0x80374F20 + 12 * r + 8, rare[r][2]);
+  }
   dol.w(0x8035F5E0 + 12 * 1 + 4, 0x30);
   dol.w(0x8035F5E0 + 12 * 1 + 8, 0x31);
   for (uint32_t t = 0; t < 18; ++t) {
@@ -473,7 +482,31 @@ GameDisc game_disc(int species, int moves, int archive_mb, int messages) {
   const Bytes toc = fsys_test::build_toc({{0x100, "common"},     {0x1000, "pda_menu"},   {0x2001, "pkx_runiq_a"},
                                           {0x2002, "pkx_runiq_b"}, {0x2003, "pkx_runiq_c"}, {0x2100, "pkx_bulba"},
                                           {0x2200, "pkx_vari_f"}, {0x2201, "pkx_vari_w"},  {0x2202, "pkx_vari_i"},
-                                          {0x2203, "pkx_vari"}});
+                                          {0x2203, "pkx_vari"},   {0x2101, "pkx_bulba_rare"}, {0x2004, "pkx_runiq_rare"}});
+
+  // Species models: species 1 with its particle bank (and a bare model beside it for the
+  // archive reader), its shiny model, the three forms of 201 and its shiny model, 385 and
+  // its weather forms.
+  const int v = model_variant;
+  const Bytes bank = particle_file(0, 0, {emitter_record(1, 0, {}), emitter_record(2, 0, {})}, {});
+  auto model_archive = [&](uint32_t archive, uint32_t entry, const Bytes& file, bool packed) {
+    return fsys_test::build_archive(archive, {Entry{entry, 4, file, packed, "model", ""}});
+  };
+  const Bytes bulba = fsys_test::build_archive(
+      0x2100, {Entry{1, 4, modeltest::creature_file(v, false, bank), true, "model", ""},
+               Entry{7, 4, modeltest::creature_model(v + 3), false, "bare", ""}});
+  std::vector<std::pair<std::string, Bytes>> models = {
+      {"pkx_bulba.fsys", bulba},
+      {"pkx_bulba_rare.fsys", model_archive(0x2101, 2, modeltest::creature_file(v + 1, true), false)},
+      {"pkx_runiq_rare.fsys", model_archive(0x2004, 0x20, modeltest::creature_file(v + 5, true), false)},
+      {"pkx_vari.fsys", model_archive(0x2203, 1, modeltest::creature_file(v + 6, false), true)}};
+  for (int f = 0; f < 3; ++f) {
+    models.push_back({std::string("pkx_runiq_") + char('a' + f) + ".fsys",
+                      model_archive(0x2001 + uint32_t(f), 0x10 + uint32_t(f), modeltest::creature_file(v + 2 + f, false),
+                                    f == 1)});
+    models.push_back({std::string("pkx_vari_") + "fwi"[f] + ".fsys",
+                      model_archive(0x2200 + uint32_t(f), 1, modeltest::creature_file(v + 7 + f, false), false)});
+  }
 
   GameDisc disc;
   disc.options.game_id = "RQ4E01";
@@ -485,6 +518,7 @@ GameDisc game_disc(int species, int moves, int archive_mb, int messages) {
                         {"vexl_body.fsys", body},
                         {"sound/snd_se_nakigoe.samp", samp1},
                         {"sound/snd_se_nakigoe2.samp", samp2}};
+  for (auto& m : models) disc.options.files.push_back(std::move(m));
   // Filler archives of about 1 MB each with a packed message bank, for the benchmark's scan.
   uint32_t next_id = 100000;
   for (int a = 0; archive_mb > 0 && a * 1 < archive_mb; ++a) {

@@ -64,7 +64,9 @@ struct GameDisc {
 };
 // `archive_mb` adds archives of filler text with message banks until about that many MiB
 // (0: none); `species` and `moves` set the table sizes (at least those the tests name).
-GameDisc game_disc(int species = 386, int moves = 6, int archive_mb = 0, int messages = 0);
+// The species models (1, the forms of 201 and 385, shiny 1 and 201) are creature models;
+// `model_variant` shifts their variants, for a second disc with other models.
+GameDisc game_disc(int species = 386, int moves = 6, int archive_mb = 0, int messages = 0, int model_variant = 0);
 
 // Writes the image in a container: "iso", "ciso", "gcz", "wia" or "rvz".
 Bytes container(const nodtest::Image& img, const std::string& kind);

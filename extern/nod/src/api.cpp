@@ -168,7 +168,7 @@ NodResult nod_partition_iterate_fst(NodHandle* partition, NodFstCallback callbac
   for (uint32_t i = 1; i < p->count;) {
     const uint8_t* e = p->entry(i);
     const NodNodeKind kind = e[0] == 0 ? NOD_NODE_KIND_FILE : NOD_NODE_KIND_DIRECTORY;
-    const uint32_t next = callback(i, kind, p->name(i), nod::be32(e + 8), user);
+    const uint32_t next = callback(i, kind, p->name(i), nod::load_be32(e + 8), user);
     if (next <= i) break;  // a callback that does not advance would never finish
     i = next;
   }
@@ -190,8 +190,8 @@ NodResult nod_partition_open_file(NodHandle* partition, uint32_t index, NodHandl
     h->kind = NodHandle::Kind::File;
     h->disc = partition->disc;
     h->part = partition->part;
-    h->base = nod::be32(e + 4);
-    h->size = nod::be32(e + 8);
+    h->base = nod::load_be32(e + 4);
+    h->size = nod::load_be32(e + 8);
     *out_file = h.release();
     return NOD_RESULT_OK;
   });

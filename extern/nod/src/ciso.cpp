@@ -19,7 +19,7 @@ public:
     std::vector<uint8_t> head(kHeaderSize);
     stream_->read(0, head.data(), head.size());
     if (std::memcmp(head.data(), "CISO", 4) != 0) fail_format("CISO: bad magic");
-    block_size_ = le32(head.data() + 4);
+    block_size_ = load_le32(head.data() + 4);
     if (block_size_ == 0x18)
       fail(NOD_RESULT_ERR_UNSUPPORTED, "CISO: this is the handheld console's CISO format, not a disc image of the console");
     if (block_size_ == 0 || block_size_ % kSector != 0 || block_size_ > kMaxBlockSize)

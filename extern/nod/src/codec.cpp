@@ -147,7 +147,7 @@ void decompress_lzma(const uint8_t props[5], const uint8_t* in, size_t in_len, u
   opt.lc = props[0] % 9;
   opt.lp = (props[0] / 9) % 5;
   opt.pb = (props[0] / 9) / 5;
-  opt.dict_size = bounded_dict(le32(props + 1), out_len);
+  opt.dict_size = bounded_dict(load_le32(props + 1), out_len);
   // The expected size is known; the end marker that writers add is allowed, not needed.
   opt.ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
   opt.ext_size_low = uint32_t(uint64_t(out_len));
@@ -226,7 +226,7 @@ void decode_purge(const uint8_t* in, size_t in_len, uint8_t* out, size_t out_len
   uint64_t covered = 0;  // end of the previous segment
   while (pos < body) {
     if (body - pos < 8) bad(what, "truncated purge segment header");
-    uint32_t off = be32(in + pos), size = be32(in + pos + 4);
+    uint32_t off = load_be32(in + pos), size = load_be32(in + pos + 4);
     pos += 8;
     if (size > body - pos) bad(what, "purge segment runs past the stored data");
     if (off < covered) bad(what, "purge segments overlap or are out of order");

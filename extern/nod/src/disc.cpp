@@ -31,11 +31,11 @@ std::unique_ptr<Container> open_container(std::unique_ptr<Stream> stream) {
   const size_t n = size_t(std::min<uint64_t>(stream->size(), sizeof head));
   stream->read(0, head, n);
   if (n >= 4 && std::memcmp(head, "CISO", 4) == 0) return open_ciso(std::move(stream));
-  if (n >= 4 && le32(head) == 0xB10BC001) return open_gcz(std::move(stream));
+  if (n >= 4 && load_le32(head) == 0xB10BC001) return open_gcz(std::move(stream));
   if (n >= 4 && std::memcmp(head, "WIA\x01", 4) == 0) return open_wia(std::move(stream), false);
   if (n >= 4 && std::memcmp(head, "RVZ\x01", 4) == 0) return open_wia(std::move(stream), true);
-  if (n == sizeof head && be32(head + 0x1C) == kConsoleMagic) return open_plain(std::move(stream));
-  if (n == sizeof head && be32(head + 0x18) == kLaterConsoleMagic)
+  if (n == sizeof head && load_be32(head + 0x1C) == kConsoleMagic) return open_plain(std::move(stream));
+  if (n == sizeof head && load_be32(head + 0x18) == kLaterConsoleMagic)
     fail(NOD_RESULT_ERR_UNSUPPORTED, "images of the later console are not supported");
   fail(NOD_RESULT_ERR_FORMAT, "not a disc image of the console (no known container or disc magic)");
 }
@@ -45,9 +45,9 @@ Disc::Disc(std::unique_ptr<Container> c) : container(std::move(c)) {
   if (container->disc_size() < kSystemAreaEnd)
     fail_format(fmt + ": the disc (" + hex(container->disc_size()) + " bytes) is too small to hold its system area");
   container->read(0, header, sizeof header);
-  if (be32(header + 0x18) == kLaterConsoleMagic)
+  if (load_be32(header + 0x18) == kLaterConsoleMagic)
     fail(NOD_RESULT_ERR_UNSUPPORTED, fmt + ": images of the later console are not supported");
-  if (be32(header + 0x1C) != kConsoleMagic) fail_format(fmt + ": the stored disc has no disc header magic");
+  if (load_be32(header + 0x1C) != kConsoleMagic) fail_format(fmt + ": the stored disc has no disc header magic");
 }
 
 Partition::Partition(std::shared_ptr<Disc> d) : disc(std::move(d)) {
@@ -58,16 +58,16 @@ Partition::Partition(std::shared_ptr<Disc> d) : disc(std::move(d)) {
 
   // Apploader: 32-byte header, code, trailer.
   std::vector<uint8_t> ah = read_disc(c, kApploaderOffset, 0x20, "the apploader header");
-  const uint64_t apploader_size = 0x20 + uint64_t(be32(ah.data() + 0x14)) + be32(ah.data() + 0x18);
+  const uint64_t apploader_size = 0x20 + uint64_t(load_be32(ah.data() + 0x14)) + load_be32(ah.data() + 0x18);
   if (apploader_size > kMaxApploaderSize) fail_format("the apploader size " + hex(apploader_size) + " is implausible");
   apploader = read_disc(c, kApploaderOffset, apploader_size, "the apploader");
 
   // Main executable: its length is the end of its furthest section.
-  const uint64_t dol_off = be32(boot.data() + 0x420);
+  const uint64_t dol_off = load_be32(boot.data() + 0x420);
   std::vector<uint8_t> dh = read_disc(c, dol_off, 0x100, "the main executable's header");
   uint64_t dol_size = 0x100;
   for (int i = 0; i < 18; ++i) {
-    const uint64_t off = be32(dh.data() + 4 * i), size = be32(dh.data() + 0x90 + 4 * i);
+    const uint64_t off = load_be32(dh.data() + 4 * i), size = load_be32(dh.data() + 0x90 + 4 * i);
     if (size == 0) continue;
     if (off < 0x100) fail_format("section " + std::to_string(i) + " of the main executable overlaps its header");
     if (!range_inside(dol_off + off, size, disc_size))
@@ -78,7 +78,7 @@ Partition::Partition(std::shared_ptr<Disc> d) : disc(std::move(d)) {
   dol = read_disc(c, dol_off, dol_size, "the main executable");
 
   // File system table.
-  const uint64_t fst_off = be32(boot.data() + 0x424), fst_size = be32(boot.data() + 0x428);
+  const uint64_t fst_off = load_be32(boot.data() + 0x424), fst_size = load_be32(boot.data() + 0x428);
   if (fst_size < 12 || fst_size > kMaxFstSize) fail_format("the file table size " + hex(fst_size) + " is implausible");
   fst = read_disc(c, fst_off, fst_size, "the file table");
   validate_fst(disc_size);
@@ -88,7 +88,7 @@ void Partition::validate_fst(uint64_t disc_size) {
   const uint8_t* t = fst.data();
   const uint64_t size = fst.size();
   if (t[0] != 1) fail_format("file table: the root entry is not a directory");
-  const uint64_t n = be32(t + 8);
+  const uint64_t n = load_be32(t + 8);
   if (n < 1 || n > size / 12) fail_format("file table: the entry count " + std::to_string(n) + " does not fit the table");
   count = uint32_t(n);
   names = t + 12 * n;
@@ -114,7 +114,7 @@ void Partition::validate_fst(uint64_t disc_size) {
       fail_format("file table: the name of entry " + std::to_string(i) + " lies outside the name table");
     if (last_nul == names_size || name_off > last_nul)
       fail_format("file table: the name of entry " + std::to_string(i) + " is not NUL-terminated");
-    const uint64_t a = be32(e + 4), b = be32(e + 8);
+    const uint64_t a = load_be32(e + 4), b = load_be32(e + 8);
     if (e[0] == 0) {
       if (!range_inside(a, b, disc_size))
         fail_format("file table: file " + std::to_string(i) + " lies past the end of the disc");

@@ -21,11 +21,11 @@ public:
     if (file_size < kHeaderSize) fail_format("GCZ: the file is shorter than its header");
     uint8_t h[kHeaderSize];
     stream_->read(0, h, sizeof h);
-    if (le32(h) != kMagic) fail_format("GCZ: bad magic");
-    const uint64_t compressed_size = le64(h + 8);
-    const uint64_t data_size = le64(h + 16);
-    block_size_ = le32(h + 24);
-    const uint64_t blocks = le32(h + 28);
+    if (load_le32(h) != kMagic) fail_format("GCZ: bad magic");
+    const uint64_t compressed_size = load_le64(h + 8);
+    const uint64_t data_size = load_le64(h + 16);
+    block_size_ = load_le32(h + 24);
+    const uint64_t blocks = load_le32(h + 28);
     if (block_size_ == 0 || block_size_ > kMaxBlockSize)
       fail_format("GCZ: invalid block size " + hex(block_size_));
     if (data_size > kMaxDiscSize) fail_format("GCZ: the disc size " + hex(data_size) + " is implausible");
@@ -44,8 +44,8 @@ public:
     pointers_.resize(size_t(blocks));
     checksums_.resize(size_t(blocks));
     for (uint64_t i = 0; i < blocks; ++i) {
-      pointers_[i] = le64(tables.data() + 8 * i);
-      checksums_[i] = le32(tables.data() + 8 * blocks + 4 * i);
+      pointers_[i] = load_le64(tables.data() + 8 * i);
+      checksums_[i] = load_le32(tables.data() + 8 * blocks + 4 * i);
     }
     for (uint64_t i = 0; i < blocks; ++i) {
       uint64_t start = pointers_[i] & ~kRawBit;

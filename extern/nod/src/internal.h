@@ -1,4 +1,4 @@
-// Shared pieces of the image readers: errors, byte order, the image stream, the
+// Shared pieces of the image readers: errors, the image stream, the
 // container interface and the decoded-block cache.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "doredo/byte_order.hpp"
 #include "nod.h"
 
 namespace nod {
@@ -35,15 +36,12 @@ private:
   fail(NOD_RESULT_ERR_FORMAT, "damaged image: " + std::move(message));
 }
 
-inline uint16_t be16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
-inline uint32_t be32(const uint8_t* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-inline uint64_t be64(const uint8_t* p) { return (uint64_t(be32(p)) << 32) | be32(p + 4); }
-inline uint32_t le32(const uint8_t* p) {
-  return (uint32_t(p[3]) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
-}
-inline uint64_t le64(const uint8_t* p) { return (uint64_t(le32(p + 4)) << 32) | le32(p); }
+// The image formats' words, in the product's one byte-order header.
+using doredo::load_be16;
+using doredo::load_be32;
+using doredo::load_be64;
+using doredo::load_le32;
+using doredo::load_le64;
 
 // True when [off, off + len) lies inside [0, size), without overflow.
 inline bool range_inside(uint64_t off, uint64_t len, uint64_t size) {

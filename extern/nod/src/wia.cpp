@@ -48,19 +48,19 @@ public:
     if (std::memcmp(head, rvz ? "RVZ\x01" : "WIA\x01", 4) != 0) bad("bad magic");
     if (!kIgnoreChecksums && std::memcmp(doredo::Sha1::of(head, 0x34).data(), head + 0x34, 20) != 0)
       bad("the file head's SHA-1 does not match");
-    const uint32_t version = be32(head + 4), compatible = be32(head + 8);
+    const uint32_t version = load_be32(head + 4), compatible = load_be32(head + 8);
     const uint32_t oldest_readable = rvz ? 0x00030000 : 0x00080000;
     if (kNewestVersion < compatible || version < oldest_readable)
       fail(NOD_RESULT_ERR_UNSUPPORTED, std::string(name_) + ": version " + hex(version) + " (compatible " +
                                            hex(compatible) + ") is not supported");
-    if (be64(head + 0x2C) != file_size)
-      bad("the file is " + hex(file_size) + " bytes but its head says " + hex(be64(head + 0x2C)));
-    const uint64_t iso_size = be64(head + 0x24);
+    if (load_be64(head + 0x2C) != file_size)
+      bad("the file is " + hex(file_size) + " bytes but its head says " + hex(load_be64(head + 0x2C)));
+    const uint64_t iso_size = load_be64(head + 0x24);
     if (iso_size <= kStoredHeader || iso_size > kMaxDiscSize) bad("implausible disc size " + hex(iso_size));
     disc_size_ = iso_size;
 
     // Disc struct: hash all stored bytes, use the known ones, missing ones read as zero.
-    const uint64_t struct_size = be32(head + 0x0C);
+    const uint64_t struct_size = load_be32(head + 0x0C);
     if (struct_size < kStructMinSize || struct_size > kStructMaxSize || !range_inside(kHeadSize, struct_size, file_size))
       bad("invalid disc struct size " + hex(struct_size));
     std::vector<uint8_t> stored_struct(static_cast<size_t>(struct_size));
@@ -74,50 +74,50 @@ public:
     std::memcpy(params_, ds + 0xD5, 7);
 
     std::memcpy(disc_head_, ds + 0x10, kStoredHeader);
-    const uint32_t disc_type = be32(ds);
+    const uint32_t disc_type = load_be32(ds);
     if (disc_type == 2) fail(NOD_RESULT_ERR_UNSUPPORTED, std::string(name_) + ": images of the later console are not supported");
-    if (disc_type != 1 && !(disc_type == 0 && be32(disc_head_ + 0x1C) == 0xC2339F3D))
+    if (disc_type != 1 && !(disc_type == 0 && load_be32(disc_head_ + 0x1C) == 0xC2339F3D))
       bad("unknown disc type " + std::to_string(disc_type));
 
-    method_ = be32(ds + 4);
+    method_ = load_be32(ds + 4);
     const bool method_ok = rvz ? (method_ == kNone || (method_ >= kBzip2 && method_ <= kZstd)) : method_ <= kLzma2;
     if (!method_ok) bad("compression method " + std::to_string(method_) + " is not allowed");
     if ((method_ == kLzma && param_count < 5) || (method_ == kLzma2 && param_count < 1))
       bad("the compressor parameters are missing");
 
-    chunk_size_ = be32(ds + 0x0C);
+    chunk_size_ = load_be32(ds + 0x0C);
     const bool multiple_of_2m = chunk_size_ != 0 && chunk_size_ % 0x200000 == 0;
     const bool small_pow2 = chunk_size_ >= 0x8000 && chunk_size_ <= 0x200000 && (chunk_size_ & (chunk_size_ - 1)) == 0;
     if (!(multiple_of_2m || (rvz && small_pow2)) || chunk_size_ > kMaxChunkSize)
       bad("invalid chunk size " + hex(chunk_size_));
 
-    if (be32(ds + 0x90) != 0)
+    if (load_be32(ds + 0x90) != 0)
       fail(NOD_RESULT_ERR_UNSUPPORTED, std::string(name_) + ": partitions of the later console are not supported");
 
     // Raw data entries. Each non-empty entry spans at least one sector of its own, so
     // their number is bounded by the disc size.
-    const uint64_t raw_count = be32(ds + 0xB4);
+    const uint64_t raw_count = load_be32(ds + 0xB4);
     if (raw_count > iso_size / kSector + 1) bad("implausible raw data entry count " + std::to_string(raw_count));
-    std::vector<uint8_t> raw_table = load_table(be64(ds + 0xB8), be32(ds + 0xC0), raw_count * 24, "raw data table");
+    std::vector<uint8_t> raw_table = load_table(load_be64(ds + 0xB8), load_be32(ds + 0xC0), raw_count * 24, "raw data table");
 
     // Group entries: bounded by the sectors of the disc and the entries.
-    const uint64_t group_count = be32(ds + 0xC4);
+    const uint64_t group_count = load_be32(ds + 0xC4);
     if (group_count > iso_size / kSector + raw_count + 1)
       bad("implausible group count " + std::to_string(group_count));
     const uint64_t group_entry_size = rvz ? 12 : 8;
     std::vector<uint8_t> group_table =
-        load_table(be64(ds + 0xC8), be32(ds + 0xD0), group_count * group_entry_size, "group table");
+        load_table(load_be64(ds + 0xC8), load_be32(ds + 0xD0), group_count * group_entry_size, "group table");
 
     groups_.resize(size_t(group_count));
     const uint64_t stored_cap = 2 * chunk_size_ + 0x10000;
     for (uint64_t i = 0; i < group_count; ++i) {
       const uint8_t* e = group_table.data() + i * group_entry_size;
       Group& g = groups_[i];
-      g.file_offset = uint64_t(be32(e)) * 4;
-      uint32_t size_word = be32(e + 4);
+      g.file_offset = uint64_t(load_be32(e)) * 4;
+      uint32_t size_word = load_be32(e + 4);
       g.compressed = rvz ? (size_word & 0x80000000u) != 0 : method_ != kNone;
       g.stored_size = rvz ? size_word & 0x7FFFFFFFu : size_word;
-      g.packed_size = rvz ? be32(e + 8) : 0;
+      g.packed_size = rvz ? load_be32(e + 8) : 0;
       if (g.stored_size == 0) continue;
       if (rvz && method_ == kNone && g.compressed) bad("group " + std::to_string(i) + " is marked compressed in an uncompressed file");
       if (g.stored_size > stored_cap || !range_inside(g.file_offset, g.stored_size, file_size))
@@ -127,8 +127,8 @@ public:
 
     for (uint64_t i = 0; i < raw_count; ++i) {
       const uint8_t* e = raw_table.data() + i * 24;
-      const uint64_t offset = be64(e), size = be64(e + 8);
-      const uint32_t first = be32(e + 16), count = be32(e + 20);
+      const uint64_t offset = load_be64(e), size = load_be64(e + 8);
+      const uint32_t first = load_be32(e + 16), count = load_be32(e + 20);
       if (size == 0) continue;
       if (!range_inside(offset, size, iso_size))
         bad("raw data entry " + std::to_string(i) + " runs past the disc size");
@@ -231,14 +231,14 @@ private:
     PaddingGenerator gen;
     while (pos < in_len) {
       if (in_len - pos < 4) bad(what + ": truncated packed run header");
-      const uint32_t h = be32(in + pos);
+      const uint32_t h = load_be32(in + pos);
       const size_t n = h & 0x7FFFFFFFu;
       pos += 4;
       if (n > out_len - done) bad(what + ": packed run runs past the end of the group");
       if (h & 0x80000000u) {
         if (in_len - pos < 4 * PaddingGenerator::kSeedWords) bad(what + ": truncated padding seed");
         uint32_t seed[PaddingGenerator::kSeedWords];
-        for (size_t i = 0; i < PaddingGenerator::kSeedWords; ++i) seed[i] = be32(in + pos + 4 * i);
+        for (size_t i = 0; i < PaddingGenerator::kSeedWords; ++i) seed[i] = load_be32(in + pos + 4 * i);
         pos += 4 * PaddingGenerator::kSeedWords;
         gen.start(seed, (disc_off + done) % kSector);
         gen.generate(out + done, n);

@@ -7,6 +7,8 @@
 
 #include <stdint.h>
 
+#include "vask/bridge/crash.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -23,16 +25,11 @@ int pc_crash_set_dump_path(const char* path);
 // Called after a crash report and after a hang report (main sets it).
 extern void (*pc_crash_report_hook)(void);
 
-// Prints "\n[pc_crash] <title>" and the calling thread's stack.
-void pc_crash_print_stack(const char* title);
+// pc_crash_print_stack and pc_crash_watch_add, which the game calls, are in
+// vask/bridge/crash.h.
 
 // Arms the watches listed in VASK_WATCH ("addr[:len],..."). Called on the game thread.
 void pc_crash_watch_install(void);
-
-// Adds one write watch on the calling (game) thread. Non-zero when it is armed. The first
-// call checks that a watch fires at all (a write to a word of its own under a watch); when
-// it does not, or the kernel refuses watches, it logs that they are unavailable.
-int pc_crash_watch_add(uintptr_t address, unsigned length);
 
 // Replaces that check (tests): `probe` answers null when a watched write was seen, else
 // why watches are unavailable. Null restores the real check; either way it runs again.

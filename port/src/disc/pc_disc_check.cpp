@@ -15,11 +15,12 @@
 #include <vector>
 
 #include "dol/dol_section.h"
+#include "doredo/byte_order.hpp"
 #include "doredo/io.hpp"
 #include "doredo/sha1.hpp"
 #include "pc_mem.h"
-#include "pc_neighbours.h"
 #include "pc_stop.h"
+#include "pc_text.h"
 #include "pelorin/dvd.h"
 
 namespace {
@@ -77,15 +78,6 @@ const uint8_t* dol_find(uint32_t address, uint32_t size, uint32_t crc, bool* dif
     return nullptr;
   }
   return p;
-}
-
-void copy_swapped(uint8_t* dst, const uint8_t* src, uint32_t size, uint32_t element_size) {
-  // An element size of 0 has no whole elements (and would never end the loop).
-  if (element_size == 0) return;
-  for (uint64_t j = 0; (j + 1) * element_size <= size; ++j) {
-    const uint64_t base = j * element_size;
-    for (uint32_t k = 0; k < element_size; ++k) dst[base + k] = src[base + element_size - 1 - k];
-  }
 }
 
 // The destination of a copy into console memory, or a stop: the table may name any
@@ -206,7 +198,7 @@ void pc_disc_dol_read(void* dst, uint32_t address, uint32_t size, uint32_t crc) 
 
 void pc_disc_dol_read_swapped(void* dst, uint32_t address, uint32_t size, uint32_t element_size, uint32_t crc) {
   const uint8_t* src = dol_checked(address, size, crc);
-  copy_swapped(static_cast<uint8_t*>(dst), src, size, element_size);
+  doredo::copy_byte_reversed(dst, src, size, element_size);
 }
 
 void pc_disc_fill_records(void* dst, uint32_t native_record_size, const PcDiscField* fields, uint32_t field_count,
@@ -234,7 +226,7 @@ void pc_disc_dol_copy(uint32_t address, uint32_t size, uint32_t crc) {
 
 void pc_disc_dol_copy_swapped(uint32_t address, uint32_t size, uint32_t element_size, uint32_t crc) {
   const uint8_t* src = dol_checked(address, size, crc);
-  copy_swapped(console_destination(address, size), src, size, element_size);
+  doredo::copy_byte_reversed(console_destination(address, size), src, size, element_size);
 }
 
 int pc_disc_dol_try_read(void* dst, uint32_t address, uint32_t size, uint32_t crc) {

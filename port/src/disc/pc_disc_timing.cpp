@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "pc_crash.h"
-#include "pc_neighbours.h"
+#include "pc_debug.h"
+#include "pc_lang.h"
+#include "pc_options.h"
 #include "pc_os_thread.h"
 #include "pc_vi.h"
 #include "pelorin/os_interrupt.h"

@@ -7,6 +7,7 @@
 
 #include "pelorin/ar.h"
 #include "pelorin/types.h"
+#include "vask/bridge/host.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -15,9 +16,7 @@ extern "C" {
 #define PC_ARQ_MAX_PENDING 64
 #define PC_ARQ_MAX_SHORT_BLOCKS 32
 
-// The game's transfer entry. `has_user_callback` is 0 for synchronous copies.
-void pc_arq_post(ARQRequest* request, u32 owner, u32 type, u32 priority, u32 source, u32 dest, u32 length,
-                 ARQCallback callback, int has_user_callback);
+// The game's transfer entry, pc_arq_post, is in vask/bridge/host.h.
 // Registers an entry at `aram` of `size` bytes of which only `room` live in auxiliary RAM.
 void pc_arq_short_block(u32 aram, u32 room, u32 size);
 // Completions waiting to be handed over.

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "doredo/byte_order.hpp"
 
 namespace {
 
@@ -15,11 +16,6 @@ constexpr uint32_t kDefaultArrayBytes = 0x10000u;
 
 constexpr size_t kVtxDescBytes = 24;
 constexpr unsigned kMaxAttributes = 32;
-
-uint32_t be32(const uint8_t* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-uint16_t be16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
 
 struct VtxAttr {
   uint32_t attr;
@@ -72,9 +68,9 @@ void scan_polygon(const KPL_PObj* p) {
   VtxAttr attrs[kMaxAttributes];
   unsigned n = 0;
   for (const uint8_t* e = p->verts; n < kMaxAttributes; e += kVtxDescBytes) {
-    const uint32_t attr = be32(e);
+    const uint32_t attr = doredo::load_be32(e);
     if (attr == 255) break;
-    attrs[n++] = VtxAttr{attr, be32(e + 4), be32(e + 8), be32(e + 12), be16(e + 18), be32(e + 20), 0, false};
+    attrs[n++] = VtxAttr{attr, doredo::load_be32(e + 4), doredo::load_be32(e + 8), doredo::load_be32(e + 12), doredo::load_be16(e + 18), doredo::load_be32(e + 20), 0, false};
   }
 
   const uint8_t* d = p->display;
@@ -85,7 +81,7 @@ void scan_polygon(const KPL_PObj* p) {
     if (op == 0) continue;
     if (op < 0x80 || op > 0xBF) break;
     if (len - pos < 2) break;
-    const uint16_t count = be16(d + pos);
+    const uint16_t count = doredo::load_be16(d + pos);
     pos += 2;
     for (uint32_t v = 0; v < count && pos < len; ++v) {
       for (unsigned i = 0; i < n && pos < len; ++i) {
@@ -99,7 +95,7 @@ void scan_polygon(const KPL_PObj* p) {
             pos = len;
             break;
           }
-          index = be16(d + pos);
+          index = doredo::load_be16(d + pos);
           pos += 2;
         } else {
           if (a.type == 1) pos += direct_size(a);
@@ -121,6 +117,8 @@ void scan_polygon(const KPL_PObj* p) {
 
 extern "C" {
 
+OSContext lbl_80465080;
+
 void KPL_SaveContext(void) {
   memset(&lbl_80465080, 0, sizeof lbl_80465080);
   fprintf(stderr, "[kpl_debug_host] KPL_SaveContext (panic context) called from %p\n", __builtin_return_address(0));
@@ -130,7 +128,7 @@ void KPL_SaveContext(void) {
 void pc_kpl_scan_arrays(const KPL_JObj* root) {
   for (const KPL_JObj* j = root; j != nullptr; j = j->next) {
     if ((j->flags & (0x20u | 0x4000u)) == 0) {
-      for (const KPL_DObj* d = static_cast<const KPL_DObj*>(j->u); d != nullptr; d = d->next) {
+      for (const KPL_DObj* d = j->u.dobj; d != nullptr; d = d->next) {
         for (const KPL_PObj* p = d->pobj; p != nullptr; p = p->next) scan_polygon(p);
       }
     }
@@ -148,14 +146,14 @@ uint32_t pc_kpl_array_count(void) { return sCount; }
 void fn_800B84E0(uint32_t attr, uint32_t address, uint8_t stride) {
   const void* data = reinterpret_cast<const void*>(static_cast<uintptr_t>(address));
   if (const ArraySize* r = find_record(address)) {
-    GXSetArray(attr, data, r->size, stride, false);
+    GXSetArray(static_cast<GXAttr>(attr), data, r->size, stride, false);
     return;
   }
   uint32_t size = kDefaultArrayBytes;
   if (address >= kMainMemoryStart && address < kMainMemoryEnd && kMainMemoryEnd - address < kDefaultArrayBytes) {
     size = kMainMemoryEnd - address;
   }
-  GXSetArray(attr, data, size, stride, true);
+  GXSetArray(static_cast<GXAttr>(attr), data, size, stride, true);
 }
 
 }  // extern "C"

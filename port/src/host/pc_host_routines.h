@@ -1,11 +1,16 @@
 // Small pieces of console behaviour that the scene-graph library expects: the
-// panic-context hook and the vertex-array size records.
+// panic-context hook and the vertex-array size records. The scan reads the library's joint,
+// display-object and polygon records (kpl/types.h, a header of layouts only: the library
+// lies above the port).
 #pragma once
 
 #include <stdbool.h>
 #include <stdint.h>
 
+#include "kpl/types.h"
+#include "pelorin/gx_geometry.h"
 #include "pelorin/os_context.h"
+#include "vask/bridge/host.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -13,30 +18,7 @@ extern "C" {
 
 // ---- Scene graph ------------------------------------------------------------------------
 
-extern OSContext lbl_80465080;
-
-// Placeholders of the scene-graph records until that library is built: the fields the
-// array scan reads.
-typedef struct KPL_PObj {
-  struct KPL_PObj* next;
-  const uint8_t* verts;  // big-endian vertex description list, 24 bytes an entry
-  uint32_t n_display;    // display list length in 32-byte units
-  const uint8_t* display;
-} KPL_PObj;
-
-typedef struct KPL_DObj {
-  struct KPL_DObj* next;
-  KPL_PObj* pobj;
-} KPL_DObj;
-
-typedef struct KPL_JObj {
-  uint32_t flags;
-  void* u;
-  struct KPL_JObj* next;
-  struct KPL_JObj* child;
-} KPL_JObj;
-
-void GXSetArray(uint32_t attr, const void* data, uint32_t size, uint8_t stride, bool le);
+// The scene graph's panic context is in vask/bridge/host.h.
 
 // ---- The host routines ------------------------------------------------------------------
 
@@ -47,7 +29,6 @@ typedef struct ArraySize {
   uint32_t size;
 } ArraySize;
 
-void KPL_SaveContext(void);
 void pc_kpl_scan_arrays(const KPL_JObj* root);
 uint32_t pc_kpl_array_size(uint32_t address);
 uint32_t pc_kpl_array_count(void);

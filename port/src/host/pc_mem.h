@@ -5,6 +5,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "vask/bridge/host.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -19,8 +21,7 @@ int pc_mem_commit(size_t size);
 // Bytes of main memory committed; 0 until the reservation succeeds.
 uint64_t pc_mem_committed(void);
 
-// Maps the 16 KiB locked cache at 0xE0000000 read-write; idempotent.
-int pc_mem_map_locked_cache(void);
+// pc_mem_map_locked_cache, which the game calls, is in vask/bridge/host.h.
 
 // Whether [address, address + length) is memory mapped for the game that may be read,
 // and written when `written` is non-zero: committed main memory, or any other mapping

@@ -45,6 +45,8 @@ void pc_os_alarm_arm(OSAlarm* alarm, OSTime fire, OSTime period, OSTime start, O
 void pc_os_alarm_cancel(OSAlarm* alarm);
 void pc_os_alarm_cancel_tag(u32 tag);
 BOOL pc_os_alarm_check(void);
+// The alarm pass, run by the retrace interrupt on the game thread.
+void pc_os_run_alarms(void);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -4,8 +4,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "pc_neighbours.h"
+#include "pc_overlay.h"
 #include "pc_platform.h"
+#include "pc_saves.h"
 #include "pc_settings.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include <stdint.h>
 
 #include "doredo/doredo.h"
-#include "pc_neighbours.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -17,14 +16,13 @@ extern "C" {
 // none) and the console OS, in that order. 1 when the game may run; 0 after the lines
 // (or the window) that say why not.
 int pc_platform_start(int argc, char** argv, const char* disc);
+// Shuts the platform layer down.
+void pc_platform_stop(void);
+// Whether this run is automated: a controller script drives it (VASK_PAD_SCRIPT) or its
+// window is minimized (VASK_WINDOW=minimized).
+int pc_platform_automated_run(void);
 // Why pc_platform_start returned 0, for the exit line ("no display was found", ...).
 const char* pc_platform_start_failure(void);
-
-// The platform layer's flat interface, as the start-up uses it.
-DoredoInfo doredo_initialize(int argc, char** argv, const DoredoConfig* config);
-void doredo_shutdown(void);
-DoredoWindowSize doredo_get_window_size(void);
-void doredo_set_resize_workaround(uint32_t bits);
 
 // The back end a `gpu_backend` setting names; `label` receives how it is logged.
 DoredoBackend pc_platform_backend(const char* setting, const char** label);

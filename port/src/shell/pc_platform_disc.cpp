@@ -12,10 +12,12 @@
 
 #include "doredo/window.hpp"
 #include "pc_disc_check.h"
+#include "pc_hub.h"
 #include "pc_log.h"
 #include "pc_paths.h"
 #include "pc_platform.h"
 #include "pc_settings.h"
+#include "pc_text.h"
 #include "pelorin/dvd.h"
 
 namespace {

@@ -7,13 +7,14 @@
 #include <SDL3/SDL.h>
 
 #include "doredo/window.hpp"
+#include "pc_overlay.h"
 #include "pc_platform.h"
 #include "pc_settings.h"
 #include "pc_single_instance.h"
+#include "pc_vi.h"
 #include "pelorin/gx_doredo.h"
 #include "pelorin/pad.h"
 #include "pelorin/vi.h"
-#include "pc_vi.h"
 
 namespace {
 

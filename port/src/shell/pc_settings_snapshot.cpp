@@ -7,6 +7,7 @@
 
 #include <SDL3/SDL.h>
 
+#include "pc_controls.h"
 #include "pc_options.h"
 #include "pc_platform.h"
 #include "pc_settings.h"

@@ -10,11 +10,12 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "pc_neighbours.h"
-
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+// Which program claims a role for a root folder.
+typedef enum PcApp { PC_APP_HUB = 0, PC_APP_STUDIO = 1 } PcApp;
 
 // The single-instance hash of a root folder (ASCII letters lowercased, slashes as they are).
 uint64_t pc_single_instance_hash(const char* root);

@@ -9,7 +9,7 @@
 #include "kaisyn/kaisyn.h"
 #include "kaisyn/pc.h"
 #include "pc_lowmem.h"
-#include "pc_neighbours.h"
+#include "pc_platform.h"
 #include "pc_settings.h"
 #include "pc_sound_split.h"
 #include "pc_vi.h"

@@ -27,6 +27,9 @@ void pc_audio_retrace(void);
 // counted from `base`.
 uint64_t pc_audio_due_blocks(uint64_t base, uint64_t retraces, uint32_t mix_rate, uint32_t divisor);
 
+// Called with each sound group the engine pushes, when set (the debug panel's notice).
+extern void (*pc_kaisyn_push_listener)(unsigned group);
+
 // The engine's voice class: 0 music, 1 sound effect, 2 a stream's voice.
 int pc_kaisyn_voice_class(uint32_t voice);
 

@@ -13,7 +13,7 @@
 #include "kaisyn/split.h"
 #include "pc_audio.h"
 #include "pc_lowmem.h"
-#include "pc_neighbours.h"
+#include "pc_platform.h"
 #include "pc_vi.h"
 #include "pelorin/os_interrupt.h"
 

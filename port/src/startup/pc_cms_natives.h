@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "pc_rel_link.h"
+#include "vask/bridge/startup.h"
 
 #ifdef __cplusplus
 #include <array>
@@ -30,18 +31,14 @@ typedef struct PcNativeThunk {
 extern const PcNativeThunk pc_native_thunks[];
 extern const unsigned pc_native_thunk_count;
 
-// The argument block the script machine fills before each call: the native, then its
-// integer and float arguments, each kind packed from slot 0 in argument order.
-extern const void* lbl_8047AC38;
-extern uint32_t* lbl_8047AC40;
-extern float* lbl_8047AC3C;
+// The argument block the script machine fills before each call (lbl_8047AC38 and the
+// two after it) and cms_CallStdTrampoline are in vask/bridge/startup.h.
 
 // Kinds of the generic call's arguments (2 = float, other non-zero = integer, 0 ends),
 // for a developer chasing a native without a thunk; null normally.
 extern const uint8_t* pc_cms_native_types;
 
 void pc_cms_set_thunks(const PcNativeThunk* table, unsigned count);
-uint32_t cms_CallStdTrampoline(void);
 uint32_t pc_cms_call_native(const void* native, const uint8_t* types, const uint32_t* ints, const float* floats);
 int thunk_order(const void* a, const void* b);
 

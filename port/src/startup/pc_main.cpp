@@ -6,23 +6,30 @@
 
 #include "kaisyn/pc.h"
 #include "pc_audio.h"
+#include "pc_cms_natives.h"
+#include "pc_controls.h"
+#include "pc_crash.h"
+#include "pc_data_relocate.h"
+#include "pc_debug.h"
+#include "pc_game_globals.h"
+#include "pc_hub.h"
+#include "pc_lang.h"
 #include "pc_log.h"
-#include "pc_neighbours.h"
+#include "pc_options.h"
+#include "pc_overlay.h"
 #include "pc_paths.h"
 #include "pc_pelorin_host.h"
 #include "pc_platform.h"
+#include "pc_rel_link.h"
+#include "pc_saves.h"
 #include "pc_settings.h"
+#include "pc_single_instance.h"
+#include "pc_smooth.h"
 #include "pc_stop.h"
+#include "pc_vi.h"
 
 extern "C" {
 void (*pc_room_entered_hook)(uint32_t) = nullptr;
-void (*VaskHook_WindowReady)(uint32_t) = nullptr;
-void (*VaskHook_BattleMessage)(uint32_t) = nullptr;
-void (*VaskHook_MessageMeasured)(uint32_t, const uint16_t*, uint32_t) = nullptr;
-void (*VaskHook_FlagChanged)(int, uint32_t, uint32_t) = nullptr;
-void (*VaskHook_TalkStarted)(uint32_t, uint32_t) = nullptr;
-void (*VaskHook_CharacterTalk)(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) = nullptr;
-int (*VaskHook_OldCryIndex)(void) = nullptr;
 }
 
 namespace {

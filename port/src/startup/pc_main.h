@@ -6,19 +6,15 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "vask/bridge/hooks.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-// Hook variables defined by the start-up (null means the console behaviour).
+// Called with each room entered, when set (null means the console behaviour). The game's
+// hooks that the start-up sets are in vask/bridge/hooks.h.
 extern void (*pc_room_entered_hook)(uint32_t room);
-extern void (*VaskHook_WindowReady)(uint32_t window_id);
-extern void (*VaskHook_BattleMessage)(uint32_t message_id);
-extern void (*VaskHook_MessageMeasured)(uint32_t message_id, const uint16_t* text, uint32_t value);
-extern void (*VaskHook_FlagChanged)(int flag_id, uint32_t old_value, uint32_t new_value);
-extern void (*VaskHook_TalkStarted)(uint32_t a, uint32_t b);
-extern void (*VaskHook_CharacterTalk)(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e);
-extern int (*VaskHook_OldCryIndex)(void);
 
 // The one line naming product, build kind, revision and build time.
 extern const char pc_build_stamp[];

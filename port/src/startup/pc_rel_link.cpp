@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "doredo/byte_order.hpp"
 #include "pc_host_memory.h"
 
 // The program's own data, from the start of its initialised data to the end of its
@@ -74,8 +75,6 @@ PcRelUnlinkFn s_module_unlink = nullptr;
 PcRelResolveFn s_resolve = nullptr;
 int s_prebuilt_mode = -1;  // decided at the first link
 
-uint32_t be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
-uint16_t be16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
 uint8_t* at(uint32_t address) { return reinterpret_cast<uint8_t*>(uintptr_t(address)); }
 uint32_t addr32(const void* p) { return uint32_t(reinterpret_cast<uintptr_t>(p)); }
 
@@ -141,7 +140,7 @@ bool interpret(const PcRelModule& m, uint32_t section, uint32_t code, const char
     offset = n * 4;
     const uint64_t pc = uint64_t(code) + offset;
     const bool inside = start != 0 && pc >= start && pc + 4 <= end;
-    insn = inside ? be32(at(uint32_t(pc))) : 0;
+    insn = inside ? doredo::load_be32(at(uint32_t(pc))) : 0;
     if (n == 4096) return outside_pattern();  // no publishing code runs this long
     if (!inside) {
       fprintf(stderr, "[pc_rel] module %u %s: code at +0x%X runs outside its section %u\n", m.id, name, offset,
@@ -261,8 +260,8 @@ bool plan_relocations(PcRelModule& m, uint32_t table, uint32_t import_table, uin
   uint64_t budget = m.size / 8;
   for (uint32_t e = 0; e + 8 <= import_size; e += 8) {
     const uint8_t* entry = M + import_table + e;
-    const uint32_t from = be32(entry);
-    uint64_t record = be32(entry + 4);
+    const uint32_t from = doredo::load_be32(entry);
+    uint64_t record = doredo::load_be32(entry + 4);
     uint32_t position = 0;
     int current = -1;  // section the position lies in
     for (;; record += 8) {
@@ -279,7 +278,7 @@ bool plan_relocations(PcRelModule& m, uint32_t table, uint32_t import_table, uin
       const uint8_t* r = M + record;
       const uint8_t type = r[2];
       const uint8_t section = r[3];
-      const uint32_t addend = be32(r + 4);
+      const uint32_t addend = doredo::load_be32(r + 4);
       if (type == R_SECTION) {
         if (section >= m.numSections) {
           fprintf(stderr, "[pc_rel] module %u: relocations name section %u of %u\n", m.id, section, m.numSections);
@@ -289,7 +288,7 @@ bool plan_relocations(PcRelModule& m, uint32_t table, uint32_t import_table, uin
         current = section;
         continue;
       }
-      position += be16(r);
+      position += doredo::load_be16(r);
       if (type == R_NONE || type == R_NOP) continue;
       if (type == R_END) break;
 
@@ -349,7 +348,7 @@ bool plan_relocations(PcRelModule& m, uint32_t table, uint32_t import_table, uin
 bool link_from_bytes(PcRelModule& m) {
   uint8_t* const M = m.base;
   const uint32_t base = addr32(M);
-  const uint32_t table = be32(M + 16);
+  const uint32_t table = doredo::load_be32(M + 16);
   if (!inside(table, uint64_t(m.numSections) * 8, m.size)) {
     fprintf(stderr, "[pc_rel] module %u: section table at +0x%X runs past the module's 0x%X bytes\n", m.id, table,
             m.size);
@@ -359,9 +358,9 @@ bool link_from_bytes(PcRelModule& m) {
   m.hi = base;
   for (uint32_t i = 0; i < m.numSections; ++i) {
     const uint8_t* s = M + table + 8 * i;
-    const uint32_t offset = be32(s) & ~1u;
-    const uint32_t size = be32(s + 4);
-    m.sectionCode[i] = (be32(s) & 1) != 0;
+    const uint32_t offset = doredo::load_be32(s) & ~1u;
+    const uint32_t size = doredo::load_be32(s + 4);
+    m.sectionCode[i] = (doredo::load_be32(s) & 1) != 0;
     m.sectionInFile[i] = offset != 0;
     m.sectionSize[i] = size;
     if (offset != 0) {
@@ -388,7 +387,7 @@ bool link_from_bytes(PcRelModule& m) {
   }
 
   std::vector<Patch> patches;
-  if (!plan_relocations(m, table, be32(M + 40), be32(M + 44), &patches)) return false;
+  if (!plan_relocations(m, table, doredo::load_be32(M + 40), doredo::load_be32(M + 44), &patches)) return false;
 
   for (uint32_t i = 0; i < m.numSections; ++i) {
     if (!m.sectionInFile[i] && m.sectionSize[i] != 0 && m.bss != nullptr) memset(m.bss, 0, m.sectionSize[i]);
@@ -406,11 +405,11 @@ bool link_from_bytes(PcRelModule& m) {
   const uint32_t epilog_section = M[49];
   if (prolog_section != 0) {
     uint32_t code;
-    if (!code_place(m, prolog_section, be32(M + 52), &code)) return false;
+    if (!code_place(m, prolog_section, doredo::load_be32(M + 52), &code)) return false;
     if (!run_code(m, prolog_section, code, "_prolog")) return false;
   }
   if (epilog_section != 0) {
-    if (!code_place(m, epilog_section, be32(M + 56), &m.epilog)) return false;
+    if (!code_place(m, epilog_section, doredo::load_be32(M + 56), &m.epilog)) return false;
     m.epilogSection = epilog_section;
   }
   return true;
@@ -459,10 +458,10 @@ BOOL OSLink(void* module, uint32_t size, void* bss, uint32_t bss_size) {
     fprintf(stderr, "[pc_rel] OSLink: module %p has %u bytes, fewer than its header\n", module, size);
     return FALSE;
   }
-  if (prebuilt_mode() && s_module_link != nullptr && M != nullptr && s_module_link(be32(M)) != 0) {
+  if (prebuilt_mode() && s_module_link != nullptr && M != nullptr && s_module_link(doredo::load_be32(M)) != 0) {
     for (uint32_t& id : s_prebuilt) {
       if (id == 0) {
-        id = be32(M);
+        id = doredo::load_be32(M);
         break;
       }
     }
@@ -501,8 +500,8 @@ BOOL OSLink(void* module, uint32_t size, void* bss, uint32_t bss_size) {
   m.size = size;
   m.bss = static_cast<uint8_t*>(bss);
   m.bssSize = bss != nullptr ? bss_size : 0;
-  m.id = be32(M);
-  m.numSections = be32(M + 12);
+  m.id = doredo::load_be32(M);
+  m.numSections = doredo::load_be32(M + 12);
   if (m.numSections > kMaxSections) {
     fprintf(stderr, "[pc_rel] module %u: %u sections\n", m.id, m.numSections);
     free_slot(m);
@@ -524,7 +523,7 @@ BOOL OSUnlink(void* module) {
     return ok ? TRUE : FALSE;
   }
   if (module == nullptr || s_module_unlink == nullptr) return FALSE;
-  const uint32_t id = be32(static_cast<const uint8_t*>(module));
+  const uint32_t id = doredo::load_be32(static_cast<const uint8_t*>(module));
   for (uint32_t& p : s_prebuilt) {
     if (p != 0 && p == id) {
       p = 0;

@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "pelorin/types.h"
+#include "vask/bridge/startup.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -29,12 +30,7 @@ typedef struct PcRelMainRow {
 extern const PcRelMainRow pc_rel_main_table[];
 extern const unsigned pc_rel_main_table_count;
 
-// Links the module image of `size` bytes; `bss` is the area of `bss_size` bytes for its
-// zero-filled section (null when the caller gives none). Every offset and size the
-// module names is checked against these before anything is written; a module that
-// does not fit them is refused with a line.
-BOOL OSLink(void* module, uint32_t size, void* bss, uint32_t bss_size);
-BOOL OSUnlink(void* module);
+// OSLink and OSUnlink, which the game calls, are in vask/bridge/startup.h.
 
 void pc_rel_set_resolver(PcRelResolveFn resolver);
 void pc_rel_set_module_linker(PcRelLinkFn link, PcRelUnlinkFn unlink);

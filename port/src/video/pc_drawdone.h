@@ -12,6 +12,7 @@
 #include "pelorin/mtx.h"
 #include "pelorin/types.h"
 #include "pelorin/vi.h"
+#include "vask/bridge/video.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -20,15 +21,12 @@ extern "C" {
 // The game's setter of the draw-done callback; gives the previous one.
 GXDrawDoneCallback fn_800B90A4(GXDrawDoneCallback callback);
 
+// GXSetDrawSync, GXSetDrawSyncCallback and the counters the game reads are in
+// vask/bridge/video.h.
 void GXWaitDrawDone(void);
-void GXSetDrawSync(u16 token);
 u16 GXReadDrawSync(void);
-GXDrawSyncCallback GXSetDrawSyncCallback(GXDrawSyncCallback callback);
 
 void GXSetCopyClamp(u32 clamp);
-void GXSetGPMetric(u32 perf0, u32 perf1);
-void GXClearGPMetric(void);
-u32 GXReadGP0Metric(void);
 u32 GXReadGP1Metric(void);
 void GXReadGPMetric(u32* cnt0, u32* cnt1);
 

@@ -10,6 +10,7 @@
 
 #include "pc_options.h"
 #include "pc_settings.h"
+#include "pc_smooth.h"
 #include "pelorin/vi.h"
 
 extern "C" void pc_textures_init(const char* textures_folder) {

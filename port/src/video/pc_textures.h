@@ -2,8 +2,6 @@
 // window's menu bar entry point.
 #pragma once
 
-#include <stddef.h>
-
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -13,10 +11,6 @@ extern "C" {
 void pc_textures_init(const char* textures_folder);
 // Once per frame; the settings overlay owns the menu bar, so this draws nothing.
 void pc_menu_bar_draw(void);
-
-// Loads the replacement pack in `folder` (default options) and lets it replace the
-// registered list; returns the number of entries now registered.
-size_t pc_texture_pack_register(const char* folder);
 
 #ifdef __cplusplus
 }  // extern "C"

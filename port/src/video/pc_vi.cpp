@@ -12,37 +12,17 @@
 #include <SDL3/SDL_timer.h>
 
 #include "doredo/doredo.h"
+#include "pc_crash.h"
+#include "pc_debug.h"
+#include "pc_disc_timing.h"
 #include "pc_log.h"
-#include "pc_neighbours.h"
 #include "pc_os_thread.h"
 #include "pc_paths.h"
+#include "pc_platform.h"
+#include "pc_vi_steps.h"
+#include "pelorin/gx_doredo.h"
+#include "pelorin/gx_pixel.h"
 #include "pelorin/os_interrupt.h"
-
-// Neighbours (pc_vi_placeholders.cpp stands in for those not built yet).
-extern "C" {
-int pc_vi_platform_begin_frame(void);
-void pc_vi_end_frame_steps(int reason, u32 retraces);
-void pc_vi_platform_end_frame(void);
-void pc_vi_end_frame_after(void);
-void pc_vi_platform_begin_overlay_frame(void);
-const DoredoEvent* pc_vi_platform_events(void);
-void pc_vi_window_event(const DoredoEvent* event);
-void pc_vi_window_frame_step(void);
-void pc_vi_set_draws_blocking(int on);
-void pc_vi_hooks_before(u32 game_frame);
-void pc_vi_hooks_after(u32 game_frame);
-u32 pc_vi_debug_pause(u32 game_frame, volatile int* exit_requested);
-void pc_vi_hooks_after_wait(u32 game_frame);
-int pc_vi_overlay_holds_game(void);
-void pc_vi_health_mark(void);
-void pc_vi_smoothing_hold(const char* reason, int on);
-void pc_os_run_alarms(void);
-void pc_vi_draw_done_retrace_step(void);
-void pc_vi_install_time_source(u64 (*source)(void));
-void pc_crash_print_stack(const char* title);
-void pc_vi_window_request_frame_buffer_resize(u32 width, u32 height);
-void pc_vi_disc_counters(u32* started, u32* bytes, u32* completed);
-}
 
 namespace doredo::vi {
 std::optional<GXRenderModeObj> g_renderMode;
@@ -175,10 +155,14 @@ void read_env() {
 constexpr u64 kSlowFrameNs = 25000000;
 constexpr u32 kMaxSlowLines = 500;
 
+// The disc timing bumps these on the disc worker thread too.
+u32 disc_counter(uint32_t& counter) { return std::atomic_ref<uint32_t>(counter).load(std::memory_order_relaxed); }
+
 void frame_times_second_half(u32 frame) {
   const u64 now = s.now();
-  u32 started = 0, bytes = 0, completed = 0;
-  pc_vi_disc_counters(&started, &bytes, &completed);
+  const u32 started = disc_counter(pc_dvd_reads_started);
+  const u32 bytes = disc_counter(pc_dvd_bytes_started);
+  const u32 completed = disc_counter(pc_dvd_completions);
   if (s.return_ns != 0) {
     const u64 work = s.entry_ns - s.return_ns;
     const u32 d_started = started - s.disc_started, d_bytes = bytes - s.disc_bytes;
@@ -274,7 +258,7 @@ void hand_over_to_real_time() {
 }
 
 void apply_draw_blocking() {
-  if (s.in_frame && s.draws_blocking) pc_vi_set_draws_blocking(1);
+  if (s.in_frame && s.draws_blocking) DoredoSetDrawsBlocking(true);
 }
 
 void begin_frame() {
@@ -632,6 +616,7 @@ void pc_vi_wait_for_retrace(void) {
 
   if (s.started && !s.in_frame) begin_frame();
   pc_vi_hooks_after_wait(frame);
+  vask_gx_zlog_frame = frame;
   frame_times_second_half(frame);
 }
 

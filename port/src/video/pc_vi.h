@@ -14,10 +14,12 @@
 
 #include <stdint.h>
 
+#include "doredo/doredo.h"
 #include "pc_os_time.h"
 #include "pelorin/os_thread.h"
 #include "pelorin/types.h"
 #include "pelorin/vi.h"
+#include "vask/bridge/video.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -36,8 +38,7 @@ extern "C" {
 
 // ---- Counters shared with the rest of the port -------------------------------------------
 
-// The game frame: calls of VIWaitForRetrace so far.
-extern volatile uint32_t pc_vi_heartbeat;
+// The game frame (pc_vi_heartbeat) is in vask/bridge/video.h.
 // Counts the game frames and keeps counting while something holds the game with the
 // window alive (the hang watchdog watches it).
 extern volatile uint32_t pc_vi_alive;
@@ -105,7 +106,16 @@ void pc_vi_set_black(BOOL black);
 void pc_vi_configure(const GXRenderModeObj* rm);
 void pc_vi_frame_buffer_size(u32* width, u32* height);
 
-// The window layer's calls behind the console SDK's window calls.
+// The platform layer's frame (pc_vi_platform.cpp): begin (1 when a frame is open),
+// end, and the window's events of this frame.
+int pc_vi_platform_begin_frame(void);
+void pc_vi_platform_end_frame(void);
+const DoredoEvent* pc_vi_platform_events(void);
+
+// The window layer's calls behind the frame end and the console SDK's window calls.
+void pc_vi_window_event(const DoredoEvent* event);
+void pc_vi_window_frame_step(void);
+void pc_vi_window_request_frame_buffer_resize(u32 width, u32 height);
 void pc_vi_window_set_title(const char* title);
 void pc_vi_window_set_fullscreen(BOOL fullscreen);
 BOOL pc_vi_window_get_fullscreen(void);

@@ -3,6 +3,7 @@
 // runs (the video interface alone, as in its own tests) there is nothing to draw into: a
 // frame still counts as begun so that the frame bookkeeping goes on, and nothing is shown.
 #include "doredo/gfx/platform.hpp"
+#include "pc_vi.h"
 #include "pelorin/types.h"
 
 namespace {

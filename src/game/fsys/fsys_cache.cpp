@@ -4,25 +4,18 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "fsys_internal.h"
 #include "fsys/fsys_lzss_job.h"
+#include "fsys_internal.h"
 #include "game/kx_gapp.h"
 #include "game/kx_mem.h"
 #include "game/kx_res.h"
+#include "menu/menu.h"
 #include "pelorin/os_interrupt.h"
+#include "vask/bridge/host.h"
 
 using namespace fsys;
 
 extern "C" {
-
-// The port's auxiliary-RAM queue.
-void pc_arq_post(ARQRequest* request, u32 owner, u32 type, u32 priority, u32 source, u32 dest, u32 length,
-                 ARQCallback callback, int has_user_callback);
-
-// Owned by the engine's task scheduler and the menus.
-
-u32 menuIsCheck(u32 menuId);
-u32 menuOpenCustom(u32 menuId, u32 parentId, u32* cursor, u32 closeFlags, u32 checkCursor, u32 param, ...);
 
 KxRangeCache fsysCache;
 FSYSFileHandle fsysArchiveList[FSYS_ARCHIVE_LIST];
@@ -34,9 +27,6 @@ KxRangePoolInfo fsysJobPool;
 KxRangePoolElem* fsysCurrentJob = nullptr;
 u32 fsysStreamBuffers[2];
 u32 lbl_80478C4C = 0;
-
-u32 (*VaskHook_FsysCacheRoom)(u32 size, u32 archive, u32 key1, u32 key2) = nullptr;
-void (*VaskHook_FsysCacheReserved)(u32 aram, u32 room, u32 size) = nullptr;
 
 }  // extern "C"
 
@@ -587,13 +577,13 @@ void fsysInitTOC(FSYSSlot* slot, u32 offset, u32 length, u32 callbackA, u32 call
     if (ext != nullptr) {
       slot->tocBuffer = FSYS_A(ext);
       const u32 n = KXdvdGetLength(ext);
-      put_be32(entry + 0x14, n);
+      doredo::store_be32(entry + 0x14, n);
       entry_sub(entry)->ready = 1;
       // The archive's room follows the sizes the external files give its entries.
       u8* region = P<u8>(slot->archiveData);
-      u32 total = fsys_be32(region + fsys_be32(region + 0x18) + 8);
+      u32 total = doredo::load_be32(region + doredo::load_be32(region + 0x18) + 8);
       for (u32 i = 0, count = fsysSlotEntryCount(slot); i < count; ++i) total += entry_stored(fsysSlotEntry(slot, i));
-      put_be32(reinterpret_cast<u8*>(&slot->header) + 0x20, total);
+      doredo::store_be32(reinterpret_cast<u8*>(&slot->header) + 0x20, total);
       slot->dmaChunkSize = chunk_of(n);
       slot->dmaBytesRemaining = s32(n);
       slot->dmaDstOffset = 0;

@@ -18,22 +18,18 @@ inline T* P(u32 address) {
 #define FSYS_A(p) kx_addr32((p), __FILE__, __LINE__)
 
 // Entry record fields (big-endian) and its run-time words.
-inline u32 entry_id(const u8* e) { return fsys_be32(e + 0x00); }
-inline u32 entry_offset(const u8* e) { return fsys_be32(e + 0x04); }
-inline u32 entry_unpacked(const u8* e) { return fsys_be32(e + 0x08); }
-inline bool entry_packed(const u8* e) { return (fsys_be32(e + 0x0C) & FSYS_ENTRY_PACKED) != 0; }
-inline u32 entry_stored(const u8* e) { return fsys_be32(e + 0x14); }
-inline u32 entry_path_offset(const u8* e) { return fsys_be32(e + 0x1C); }
-inline u32 entry_group(const u8* e) { return fsys_be32(e + 0x20); }
+inline u32 entry_id(const u8* e) { return doredo::load_be32(e + 0x00); }
+inline u32 entry_offset(const u8* e) { return doredo::load_be32(e + 0x04); }
+inline u32 entry_unpacked(const u8* e) { return doredo::load_be32(e + 0x08); }
+inline bool entry_packed(const u8* e) { return (doredo::load_be32(e + 0x0C) & FSYS_ENTRY_PACKED) != 0; }
+inline u32 entry_stored(const u8* e) { return doredo::load_be32(e + 0x14); }
+inline u32 entry_path_offset(const u8* e) { return doredo::load_be32(e + 0x1C); }
+inline u32 entry_group(const u8* e) { return doredo::load_be32(e + 0x20); }
 inline u32 entry_size(const u8* e) { return entry_packed(e) ? entry_unpacked(e) : entry_stored(e); }
 inline FSYSSubEntry* entry_sub(u8* e) { return reinterpret_cast<FSYSSubEntry*>(e + FSYS_SUB_ENTRY_OFFSET); }
-inline void put_be32(void* p, u32 v) {
-  u8* b = static_cast<u8*>(p);
-  b[0] = u8(v >> 24), b[1] = u8(v >> 16), b[2] = u8(v >> 8), b[3] = u8(v);
-}
 
 inline u32 header_word(const FSYSSlot* s, u32 offset) {
-  return fsys_be32(reinterpret_cast<const u8*>(&s->header) + offset);
+  return doredo::load_be32(reinterpret_cast<const u8*>(&s->header) + offset);
 }
 inline u32 archive_group(const FSYSSlot* s) { return header_word(s, 0x08); }
 inline u32 archive_flags(const FSYSSlot* s) { return header_word(s, 0x10); }

@@ -3,13 +3,15 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "doredo/byte_order.hpp"
+
 extern "C" {
 
 FSYSLZSSHeader fsysLZSSHeaderRecord;
 uint8_t fsysLZSSWindow[FSYS_LZSS_WINDOW_SIZE];
 
 int fn_8017F2C4(void* destination, uint32_t capacity, const void* packed, uint32_t packed_size) {
-  const uint32_t comp = fsys_be32(&fsysLZSSHeaderRecord.compSize);
+  const uint32_t comp = doredo::load_be32(&fsysLZSSHeaderRecord.compSize);
   if (packed == nullptr || comp < FSYS_LZSS_HEADER_SIZE || packed_size < FSYS_LZSS_HEADER_SIZE) {
     return FSYS_LZSS_BAD_HEADER;
   }
@@ -28,8 +30,8 @@ void* fsysLZSSDecodeJob(FSYSSlot*, uint32_t entry_id, const void* packed, FSYSSu
   // The run-time words sit behind the entry's own fields, which bound the decode: the
   // packed bytes the archive stores and the buffer made for the unpacked size.
   const uint8_t* record = reinterpret_cast<const uint8_t*>(sub) - FSYS_SUB_ENTRY_OFFSET;
-  const uint32_t stored = fsys_be32(record + 0x14);
-  const uint64_t rounded = (uint64_t(fsys_be32(record + 0x08)) + 31) & ~uint64_t(31);
+  const uint32_t stored = doredo::load_be32(record + 0x14);
+  const uint64_t rounded = (uint64_t(doredo::load_be32(record + 0x08)) + 31) & ~uint64_t(31);
   const uint32_t capacity = rounded > 0xFFFFFFFFu ? 0xFFFFFFE0u : uint32_t(rounded);
 
   int status = FSYS_LZSS_BAD_HEADER;

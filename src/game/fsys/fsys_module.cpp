@@ -7,14 +7,11 @@
 
 #include "fsys_internal.h"
 #include "game/kx_res.h"
+#include "vask/bridge/startup.h"
 
 using namespace fsys;
 
 extern "C" {
-
-// The port's module linker.
-BOOL OSLink(void* module, u32 size, void* bss, u32 bss_size);
-BOOL OSUnlink(void* module);
 
 u32 pc_common_rel_count_slots[48];
 
@@ -60,13 +57,13 @@ u32 fn_8017F484(u32 group, u32 id, u32 size) {
   u32 temp = 0;
   u64 block = round32_64(size);  // the bytes the module's block holds
   BOOL linked;
-  if (fsys_be32(module + kVersion) <= 2) {
+  if (doredo::load_be32(module + kVersion) <= 2) {
     linked = OSLink(module, size, nullptr, 0);
   } else {
     // In 64 bits: a module near 4 GB or a huge zero-filled section must not wrap round
     // to a small block that the copy below would overrun.
     const u64 s = round32_64(size);
-    const u32 bss = fsys_be32(module + kBssSize);
+    const u32 bss = doredo::load_be32(module + kBssSize);
     block = bss != 0 ? s + round32_64(bss) : s;
     if (block > 0xFFFFFFFFull) {
       fprintf(stderr,
@@ -91,7 +88,7 @@ u32 fn_8017F484(u32 group, u32 id, u32 size) {
     }
     // The zero-filled section lies behind the module, or, without a size of its own,
     // behind the module's fixed part inside the module's own block.
-    const u64 bss_at = bss != 0 ? s : round32_64(fsys_be32(copy + kFixedSize));
+    const u64 bss_at = bss != 0 ? s : round32_64(doredo::load_be32(copy + kFixedSize));
     const u32 bss_room = bss_at < block ? u32(block - bss_at) : 0;
     u8* bss_area = bss_room != 0 ? fresh + bss_at : nullptr;
     memcpy(fresh, copy, size);
@@ -104,7 +101,7 @@ u32 fn_8017F484(u32 group, u32 id, u32 size) {
     fprintf(stderr, "[fsys] room module (group %u, id 0x%X) did not link; its start code is not run\n", group, id);
   } else {
     if (!is_linked(address)) s_linked.push_back(address);
-    const u32 prolog = fsys_be32(module + kProlog);
+    const u32 prolog = doredo::load_be32(module + kProlog);
     if (prolog != 0) call_code(prolog);
     // Counts the rest of the game reads natively, kept big-endian inside the module.
     // Only words inside the module's own block: a start code may publish any value.
@@ -113,7 +110,7 @@ u32 fn_8017F484(u32 group, u32 id, u32 size) {
     for (u32 global : pc_common_rel_count_slots) {
       if (global == 0) continue;
       const u32 at = *P<u32>(global);
-      if (at >= lo && at <= hi) *P<u32>(at) = fsys_be32(P<u8>(at));
+      if (at >= lo && at <= hi) *P<u32>(at) = doredo::load_be32(P<u8>(at));
     }
   }
   heap_free(temp);
@@ -125,7 +122,7 @@ u8 fn_8017F6B4(void*, u32 group, u32 id) {
   if (module == nullptr) return 1;
   const u32 address = FSYS_A(module);
   if (!is_linked(address)) return 1;
-  const u32 epilog = fsys_be32(module + kEpilog);
+  const u32 epilog = doredo::load_be32(module + kEpilog);
   if (epilog != 0) call_code(epilog);
   OSUnlink(module);
   s_linked.erase(std::find(s_linked.begin(), s_linked.end(), address));

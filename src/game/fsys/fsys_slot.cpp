@@ -4,15 +4,14 @@
 
 #include <vector>
 
-#include "fsys_internal.h"
 #include "fsys/fsys_lzss_job.h"
+#include "fsys_internal.h"
 #include "pelorin/os_interrupt.h"
+#include "vask/bridge/crash.h"
 
 using namespace fsys;
 
 extern "C" {
-
-void pc_crash_print_stack(const char* title);
 
 FSYSManager fsysManager;
 FSYSSlot* fsysSlots = nullptr;
@@ -190,7 +189,7 @@ void fsysLoadEntry(FSYSSlot* slot, u32 index) {
     close_external(slot);
     KXDVDWork* ext = KXdvdOpen(path);
     slot->tocBuffer = FSYS_A(ext);
-    put_be32(e + 0x14, KXdvdGetLength(ext));
+    doredo::store_be32(e + 0x14, KXdvdGetLength(ext));
     sub->ready = 1;
     from = ext;
     at = 0;
@@ -324,7 +323,7 @@ s32 status2(FSYSSlot* slot) {
   sd.entries = 0;
   if (slot->loadMode == 7) {
     u8* flags = reinterpret_cast<u8*>(&slot->header) + 0x10;
-    put_be32(flags, fsys_be32(flags) | 0x40000000u);
+    doredo::store_be32(flags, doredo::load_be32(flags) | 0x40000000u);
   }
   const u32 length = slot->fileInfo0 != 0 ? KXdvdGetLength(archive_file(slot)) : 0;
   if (T < FSYS_HEADER_SIZE || round32(T) > round32(length)) {

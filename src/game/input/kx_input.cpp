@@ -10,10 +10,7 @@
 #include "game/kx_uses.h"
 #include "pelorin/os_interrupt.h"
 #include "pelorin/os_stubs.h"
-
-extern "C" {
-extern volatile uint32_t pc_vi_heartbeat;
-}
+#include "vask/bridge/video.h"
 
 InputPad _inputPads[4];
 s32 _inputMotorCommands[4];
@@ -21,7 +18,6 @@ s32 _inputRumbleAccum[4];
 u32 _inputResetMask;
 u32 _inputLastReset;
 u32 _inputCallbackCount;
-void (*VaskHook_PadSticks)(s32, s8*, s8*, s8*, s8*) = nullptr;
 
 namespace {
 

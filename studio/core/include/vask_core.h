@@ -308,13 +308,83 @@ typedef struct VaskModel {
   int32_t model_id;
 } VaskModel;
 
+/* Where a model texture came from: offsets within the archive's data section. */
+typedef struct VaskTextureSource {
+  uint32_t data_offset;
+  uint32_t format;
+  uint32_t tlut_offset;
+  uint32_t tlut_format;
+  int32_t width;
+  int32_t height;
+} VaskTextureSource;
+
+typedef struct VaskModelSurvey {
+  int32_t billboard_joints;
+  int32_t particle_joints;
+  int32_t spline_joints;
+  int32_t xlu_joints;
+  int32_t texedge_joints;
+  int32_t colour_anims;
+  int32_t render_anims;
+  int32_t tev_stages;
+  int32_t dropped_stages;
+  int32_t max_uv_set;
+} VaskModelSurvey;
+
+/* A particle key of an animation: the frame it fires at, its joint, and the bank and
+ * emitter its 32 bits name. */
+typedef struct VaskParticleKey {
+  int32_t frame;
+  int32_t joint;
+  int32_t bank;
+  int32_t emitter;
+} VaskParticleKey;
+
+/* Species models. Tables and the model id come from `od`, the model file from the
+ * archives of `fd` (which may be the same handle). Every model filled here or by
+ * vask_fsys_model is released with vask_model_free, whatever the result. */
+int vask_species_form_model_from(VaskDisc* od, VaskDisc* fd, int species, int form, int shiny, VaskModel* out);
+int vask_species_form_model(VaskDisc* od, int species, int form, int shiny, VaskModel* out);
 /* The species' first form with its particle bank, normal or shiny colouring. */
 int vask_species_model(VaskDisc* od, int species, int shiny, VaskModel* out);
+/* A model from an entry (its position in the entry table) of an archive. */
+int vask_fsys_model(VaskDisc* od, const char* archive, int entry, VaskModel* out);
 void vask_model_free(VaskModel* m);
 /* The archive that holds a form's model, into out (cut to out_size, NUL-terminated). */
 int vask_species_form_archive(VaskDisc* od, int species, int form, char* out, int out_size);
 /* The animation of a slot (0 to 16), or -1. */
 int vask_model_slot_animation(const VaskModel* m, int slot);
+
+/* Queries on a parsed model. None keeps state or takes a lock: calls on one model may
+ * run on several threads while nobody frees it. An animation index outside the model's
+ * animations means none (rest values). */
+int vask_model_survey(const VaskModel* m, VaskModelSurvey* out);
+int vask_model_mesh_owner(const VaskModel* m, int mesh, int32_t* joint, int32_t* dobj);
+int vask_model_texture_source(const VaskModel* m, int texture, VaskTextureSource* out);
+float vask_model_animation_length(const VaskModel* m, int a);
+/* Per mesh: 8 texture numbers, 8 blend factors and (xform not null) 8 x 4 coordinate
+ * transforms (su, sv, tu, tv) of its stages at a frame. */
+int vask_model_texture_frame2(const VaskModel* m, int a, float frame, int32_t* texture, float* blend, float* xform);
+int vask_model_texture_frame(const VaskModel* m, int a, float frame, int32_t* texture, float* blend);
+/* Per mesh 104 floats: diffuse RGB, alpha, ambient RGBA, then per stage the TEV konst,
+ * tev0 and tev1 colours (RGBA each). */
+int vask_model_material_frame(const VaskModel* m, int a, float frame, float* out);
+/* One byte per mesh: 1 shown, 0 hidden. */
+int vask_model_visibility(const VaskModel* m, int a, float frame, uint8_t* shown);
+/* Per joint 9 floats: rotation x, y, z, scale x, y, z, translation x, y, z. */
+int vask_model_joint_values(const VaskModel* m, int a, float frame, float* out);
+/* The sum of rotations and product of scales from a joint up through 15 ancestors. */
+int vask_model_part_chain(const VaskModel* m, int a, float frame, int joint, float* rot, float* scl);
+/* The particle keys of an animation: their number, of which at most max go to out. */
+int vask_model_particle_keys(const VaskModel* m, int a, VaskParticleKey* out, int max);
+/* Poses and skins the model into the caller's buffers (out[i]: mesh i's vertex_count
+ * vertices, or null to skip the mesh). view: the camera's 3 x 4 view matrix by rows, or
+ * null; billboards face it. */
+int vask_model_pose_view(const VaskModel* m, int a, float frame, const float* view, VaskVertex* const* out);
+int vask_model_pose(const VaskModel* m, int a, float frame, VaskVertex* const* out);
+/* Per joint its solved world matrix (3 x 4 by rows, 12 floats) and, scl3 not null, its
+ * inherited scale (3 floats, zeros when it has none). */
+int vask_model_joint_world(const VaskModel* m, int a, float frame, float* out12, float* scl3);
 
 #ifdef __cplusplus
 }

@@ -27,7 +27,7 @@ void fail(char* err, int err_len, const char* reason, bool asked_nod) {
 std::map<std::string, uint32_t> parse_fst(const uint8_t* fst, size_t size) {
   std::map<std::string, uint32_t> files;
   if (fst == nullptr || size < 12) return files;
-  const uint32_t count = be32(fst + 8);
+  const uint32_t count = doredo::load_be32(fst + 8);
   if (count < 2 || uint64_t(count) * 12 > size) return files;
   const uint8_t* names = fst + size_t(count) * 12;
   const size_t names_size = size - size_t(count) * 12;
@@ -42,7 +42,7 @@ std::map<std::string, uint32_t> parse_fst(const uint8_t* fst, size_t size) {
       std::string name(reinterpret_cast<const char*>(start), len);
       std::string path = dirs.empty() ? name : dirs.back().second + "/" + name;
       if (e[0] != 0) {
-        dirs.emplace_back(be32(e + 8), std::move(path));
+        dirs.emplace_back(doredo::load_be32(e + 8), std::move(path));
       } else {
         files[std::move(path)] = i;
       }
@@ -63,14 +63,14 @@ bool dol_read(const Bytes& dol, uint32_t addr, uint32_t n, Bytes& out) {
 bool dol_word(const Bytes& dol, uint32_t addr, uint32_t* out) {
   const int64_t at = dol_section_offset(dol.data(), dol.size(), addr, 4);
   if (at < 0) return false;
-  *out = be32(dol.data() + at);
+  *out = doredo::load_be32(dol.data() + at);
   return true;
 }
 
 bool dol_half(const Bytes& dol, uint32_t addr, uint16_t* out) {
   const int64_t at = dol_section_offset(dol.data(), dol.size(), addr, 2);
   if (at < 0) return false;
-  *out = be16(dol.data() + at);
+  *out = doredo::load_be16(dol.data() + at);
   return true;
 }
 

@@ -55,7 +55,7 @@ uint32_t lookup(const std::vector<uint32_t>* tlut, uint32_t index) {
 }
 
 void cmpr_subtile(const uint8_t* s, const Writer& wr, int x0, int y0) {
-  const uint16_t c1 = be16(s), c2 = be16(s + 2);
+  const uint16_t c1 = doredo::load_be16(s), c2 = doredo::load_be16(s + 2);
   uint8_t c[4][4];
   const uint32_t p1 = rgb565(c1), p2 = rgb565(c2);
   memcpy(c[0], &p1, 4);
@@ -120,12 +120,12 @@ bool decode_gx(const uint8_t* src, size_t size, int fmt, int w, int h, const std
             px = pack(l, l, l, a);
             break;
           }
-          case 3: px = ia8(be16(t + 2 * i)); break;
-          case 4: px = rgb565(be16(t + 2 * i)); break;
-          case 5: px = rgb5a3(be16(t + 2 * i)); break;
+          case 3: px = ia8(doredo::load_be16(t + 2 * i)); break;
+          case 4: px = rgb565(doredo::load_be16(t + 2 * i)); break;
+          case 5: px = rgb5a3(doredo::load_be16(t + 2 * i)); break;
           case 8: px = lookup(tlut, (t[i / 2] >> (i % 2 ? 0 : 4)) & 15); break;
           case 9: px = lookup(tlut, t[i]); break;
-          case 10: px = lookup(tlut, be16(t + 2 * i) & 0x3FFF); break;
+          case 10: px = lookup(tlut, doredo::load_be16(t + 2 * i) & 0x3FFF); break;
         }
         wr.put(x, y, px);
       }
@@ -140,7 +140,7 @@ std::vector<uint32_t> decode_tlut(const uint8_t* src, size_t size, int fmt, int 
   const size_t n = size / 2 < size_t(count) ? size / 2 : size_t(count);
   out.reserve(n);
   for (size_t i = 0; i < n; ++i) {
-    const uint16_t v = be16(src + 2 * i);
+    const uint16_t v = doredo::load_be16(src + 2 * i);
     out.push_back(fmt == 0 ? ia8(v) : fmt == 1 ? rgb565(v) : rgb5a3(v));
   }
   return out;

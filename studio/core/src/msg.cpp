@@ -94,12 +94,12 @@ void add_banks_of(Disc& d, const Bytes& arc, std::unordered_set<uint32_t>* seen)
 
 void bank_text(const uint8_t* bank, size_t n, std::vector<MessageLine>& out) {
   if (bank == nullptr || n < 16) return;
-  const uint16_t count = be16(bank + 4);
+  const uint16_t count = doredo::load_be16(bank + 4);
   for (uint32_t i = 0; i < count; ++i) {
     const size_t at = 16 + size_t(i) * 8;
     if (!inside(at, 8, n)) break;
-    const uint32_t id = be32(bank + at);
-    size_t p = be32(bank + at + 4);
+    const uint32_t id = doredo::load_be32(bank + at);
+    size_t p = doredo::load_be32(bank + at + 4);
     std::string text;
     while (p < n && p + 1 < n) {
       // Most texts are plain ASCII: take a run of it in one append.
@@ -112,7 +112,7 @@ void bank_text(const uint8_t* bank, size_t n, std::vector<MessageLine>& out) {
         p = q;
         continue;
       }
-      const uint16_t unit = be16(bank + p);
+      const uint16_t unit = doredo::load_be16(bank + p);
       if (unit == 0) break;
       if (unit == 0xFFFF) {
         if (p + 2 >= n) break;

@@ -21,8 +21,8 @@ constexpr uint32_t kRuniqFormCount = 0x80478CF0;
 constexpr uint32_t kVaricellModels[3] = {415, 414, 416};
 constexpr const char* kOrder[4] = {"", "_f", "_w", "_i"};
 
-uint16_t h(const uint8_t* row, size_t at) { return be16(row + at); }
-uint32_t w(const uint8_t* row, size_t at) { return be32(row + at); }
+uint16_t h(const uint8_t* row, size_t at) { return doredo::load_be16(row + at); }
+uint32_t w(const uint8_t* row, size_t at) { return doredo::load_be32(row + at); }
 
 bool ends_with(const std::string& s, const char* suffix) {
   const size_t n = strlen(suffix);
@@ -48,7 +48,7 @@ const Bytes& Disc::rel() {
 std::vector<const uint8_t*> table_rows(const Bytes& rel, uint32_t off, uint32_t count_off, uint32_t size) {
   std::vector<const uint8_t*> rows;
   if (rel.size() < uint64_t(count_off) + kSec4 + 4) return rows;
-  const uint32_t count = be32(rel.data() + count_off + kSec4);
+  const uint32_t count = doredo::load_be32(rel.data() + count_off + kSec4);
   for (uint64_t k = 0; k < count; ++k) {
     const uint64_t at = uint64_t(off) + kSec4 + k * size;
     if (!inside(at, size, rel.size())) break;
@@ -125,8 +125,8 @@ int ability_messages(const Bytes& dol, int ability, uint32_t* name_msg, uint32_t
   if (ability < 0 || ability >= int(kAbilityCount)) return 0;
   Bytes row;
   if (!dol_read(dol, kAbilityTable + kAbilitySize * uint32_t(ability), kAbilitySize, row)) return 0;
-  if (name_msg != nullptr) *name_msg = be32(row.data() + 4);
-  if (desc_msg != nullptr) *desc_msg = be32(row.data() + 8);
+  if (name_msg != nullptr) *name_msg = doredo::load_be32(row.data() + 4);
+  if (desc_msg != nullptr) *desc_msg = doredo::load_be32(row.data() + 8);
   return 1;
 }
 
@@ -190,8 +190,8 @@ bool species_row(Disc& d, int species, Bytes& out) {
 bool qmz_row(Disc& d, uint32_t model_id, uint32_t* archive_id, uint32_t* entry_id) {
   Bytes row;
   if (model_id * 12ull + 12 > kQmzTableSize || !d.dol_read(kQmzTable + 12 * model_id, 12, row)) return false;
-  *archive_id = be32(row.data());
-  *entry_id = be32(row.data() + 4);
+  *archive_id = doredo::load_be32(row.data());
+  *entry_id = doredo::load_be32(row.data() + 4);
   return true;
 }
 
@@ -252,7 +252,7 @@ extern "C" uint32_t vask_species_form_model_id(VaskDisc* od, int species, int fo
     if (species == vask::kVaricell && form > 0) return vask::varicell_model(od->d, form);
     vask::Bytes row;
     if (!vask::species_row(od->d, species, row)) return 0;
-    return vask::be32(row.data() + 44);
+    return doredo::load_be32(row.data() + 44);
   });
 }
 
@@ -314,11 +314,11 @@ extern "C" int vask_move_effect(VaskDisc* od, int move, uint32_t model_id, VaskM
     Bytes row;
     if (move < 356 && uint32_t(move) * kMoveEffectSize + kMoveEffectSize <= kMoveEffectsSize &&
         d.dol_read(kMoveEffects + kMoveEffectSize * uint32_t(move), kMoveEffectSize, row)) {
-      archive_id = be32(row.data() + 4);
-      entry_id = be32(row.data() + 8);
+      archive_id = doredo::load_be32(row.data() + 4);
+      entry_id = doredo::load_be32(row.data() + 8);
       if (archive_id == 0) {
-        archive_id = be32(row.data() + 20);
-        entry_id = be32(row.data() + 24);
+        archive_id = doredo::load_be32(row.data() + 20);
+        entry_id = doredo::load_be32(row.data() + 24);
         first = 300;
         last = 349;
       }
@@ -326,8 +326,8 @@ extern "C" int vask_move_effect(VaskDisc* od, int move, uint32_t model_id, VaskM
     for (uint32_t r = first; r <= last; ++r) {
       Bytes own;
       if (!d.dol_read(kOwnEffects + kOwnEffectSize * r, kOwnEffectSize, own)) break;
-      if (own[0] != 0 || be16(own.data() + 2) != model_id || be16(own.data() + 4) != uint32_t(move)) continue;
-      const uint32_t a = be32(own.data() + 8), e = be32(own.data() + 12);
+      if (own[0] != 0 || doredo::load_be16(own.data() + 2) != model_id || doredo::load_be16(own.data() + 4) != uint32_t(move)) continue;
+      const uint32_t a = doredo::load_be32(own.data() + 8), e = doredo::load_be32(own.data() + 12);
       if (a != 0 && e != 0) {
         archive_id = a;
         entry_id = e;
@@ -343,7 +343,7 @@ extern "C" int vask_move_effect(VaskDisc* od, int move, uint32_t model_id, VaskM
     out->entry_id = entry_id;
     Bytes script;
     if (find_entry(d, archive_id, entry_id, script) && script.size() >= 116) {
-      const uint32_t slot = be32(script.data() + 112);
+      const uint32_t slot = doredo::load_be32(script.data() + 112);
       if (slot <= 16) out->slot = int32_t(slot);
     }
     return 1;

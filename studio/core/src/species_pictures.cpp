@@ -13,7 +13,6 @@ constexpr uint32_t kTextureType = 9;
 constexpr int kCell = 42;
 constexpr uint32_t kRuniqMugTable = 0x8035B478;
 constexpr uint32_t kRuniqBodyTable = 0x802676F0;
-constexpr uint32_t kRuniqModelTable = 0x80374E40;
 
 bool face_texture(Disc& d, uint32_t id, int* w, int* h, Bytes& rgba) {
   d.load_face_textures();
@@ -55,7 +54,7 @@ int pc_picture(Disc& d, int species, int form, int shiny, VaskImage* out) {
   if (species == kRuniq) {
     if (!dol_word(d.dol, kRuniqBodyTable + 8 * uint32_t(form) + (shiny ? 4 : 0), &id)) return 0;
   } else {
-    id = be32(row.data() + 268 + 8 * (shiny ? 1 : 0) + 4);
+    id = doredo::load_be32(row.data() + 268 + 8 * (shiny ? 1 : 0) + 4);
   }
   if (id == 0) return 0;
   int w = 0, h = 0;
@@ -72,11 +71,11 @@ int mug_shot_rect(Disc& d, int species, int form, int shiny, int x, VaskImage* o
   if (species == kRuniq) {
     if (!dol_half(d.dol, kRuniqMugTable + 4 * uint32_t(form) + (shiny ? 2 : 0), &face)) return 0;
   } else {
-    face = be16(row.data() + 268 + 8 * (shiny ? 1 : 0) + 2);
+    face = doredo::load_be16(row.data() + 268 + 8 * (shiny ? 1 : 0) + 2);
   }
   const std::vector<const uint8_t*> faces = table_rows(d.rel(), kMenuFacesOff, kMenuFacesCount, kMenuFacesSize);
   if (face == 0 || face >= faces.size()) return 0;
-  const uint32_t texture = be32(faces[face] + 4);
+  const uint32_t texture = doredo::load_be32(faces[face] + 4);
   const bool lower = (faces[face][0] & 0x80) != 0;
   int w = 0, h = 0;
   Bytes rgba;
@@ -146,7 +145,7 @@ extern "C" int vask_species_form_archive(VaskDisc* od, int species, int form, ch
     } else {
       if (form != 0) return 0;
       Bytes row;
-      const uint32_t model = species_row(d, species, row) ? be32(row.data() + 44) : 0;
+      const uint32_t model = species_row(d, species, row) ? doredo::load_be32(row.data() + 44) : 0;
       if (model != 0 && !qmz_row(d, model, &archive_id, &entry_id)) archive_id = 0;
     }
     if (archive_id == 0) return 0;

@@ -7,8 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game/kx_neighbours.h"
 #include "game/kx_spline.h"
+#include "kpl/kpl.h"
+#include "kpl/mtx.h"
 #include "kx_test_support.h"
 
 namespace {

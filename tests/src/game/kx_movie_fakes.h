@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "game/kx_neighbours.h"
+#include "game/kx_gfx.h"
+#include "game/kx_msg.h"
+#include "kpl/kpl.h"
+#include "movie/thp_player.h"
+
 
 struct FakeMoviePlayer {
   bool openOk = true;

@@ -9,15 +9,20 @@
 
 #include <gtest/gtest.h>
 
+#include "game/debug_tools.h"
 #include "game/kx_gapp.h"
+#include "game/kx_gfx.h"
 #include "game/kx_mem.h"
-#include "game/kx_neighbours.h"
+#include "game/kx_msg.h"
 #include "game/kx_res.h"
 #include "game/kx_thread.h"
+#include "kpl/kpl.h"
 #include "kx_fakes.h"
 #include "kx_movie_fakes.h"
 #include "kx_test_support.h"
+#include "movie/thp_player.h"
 #include "pelorin/os_thread.h"
+#include "vask/bridge/video.h"
 
 namespace {
 

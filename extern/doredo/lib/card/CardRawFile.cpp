@@ -10,6 +10,7 @@
 
 #include <SDL3/SDL_error.h>
 
+#include "doredo/byte_order.hpp"
 #include "doredo/io.hpp"
 #include "doredo/log.hpp"
 
@@ -71,7 +72,7 @@ std::pair<uint16_t, uint16_t> checksum_of(const uint8_t* bytes, size_t words) {
   uint16_t sum = 0;
   uint16_t inv = 0;
   calculateChecksumBE(reinterpret_cast<const uint16_t*>(bytes), words, &sum, &inv);
-  return {loadBE16(reinterpret_cast<const uint8_t*>(&sum)), loadBE16(reinterpret_cast<const uint8_t*>(&inv))};
+  return {load_be16(&sum), load_be16(&inv)};
 }
 
 template <typename T>
@@ -80,14 +81,6 @@ std::array<uint8_t, BlockSize> big_endian_image(T block) {
   std::array<uint8_t, BlockSize> bytes;
   std::memcpy(bytes.data(), &block, BlockSize);
   return bytes;
-}
-
-uint16_t swap16(uint16_t v) {
-  uint8_t b[2];
-  storeBE16(b, v);
-  uint16_t out;
-  std::memcpy(&out, b, 2);
-  return out;
 }
 
 // Update counters are compared in serial-number order, so that the newer copy is still
@@ -120,9 +113,9 @@ void Directory::swapEndian() noexcept {
   for (File& file : m_files) {
     file.swapEndian();
   }
-  m_updateCounter = swap16(m_updateCounter);
-  m_checksum = swap16(m_checksum);
-  m_checksumInv = swap16(m_checksumInv);
+  m_updateCounter = to_from_big_endian(m_updateCounter);
+  m_checksum = to_from_big_endian(m_checksum);
+  m_checksumInv = to_from_big_endian(m_checksumInv);
 }
 
 void Directory::updateChecksum() {
@@ -147,13 +140,13 @@ BlockAllocationTable::BlockAllocationTable(uint32_t blockCount) {
 }
 
 void BlockAllocationTable::swapEndian() noexcept {
-  m_checksum = swap16(m_checksum);
-  m_checksumInv = swap16(m_checksumInv);
-  m_updateCounter = swap16(m_updateCounter);
-  m_freeBlocks = swap16(m_freeBlocks);
-  m_lastAllocated = swap16(m_lastAllocated);
+  m_checksum = to_from_big_endian(m_checksum);
+  m_checksumInv = to_from_big_endian(m_checksumInv);
+  m_updateCounter = to_from_big_endian(m_updateCounter);
+  m_freeBlocks = to_from_big_endian(m_freeBlocks);
+  m_lastAllocated = to_from_big_endian(m_lastAllocated);
   for (uint16_t& entry : m_map) {
-    entry = swap16(entry);
+    entry = to_from_big_endian(entry);
   }
 }
 
@@ -269,7 +262,7 @@ void CardRawFile::close() {
   m_fileHandle = FileIO();
 }
 
-uint16_t CardRawFile::headerSizeMb() const { return loadBE16(m_ch.data() + kHeaderSizeMb); }
+uint16_t CardRawFile::headerSizeMb() const { return load_be16(m_ch.data() + kHeaderSizeMb); }
 
 bool CardRawFile::sizeValid() const { return valid_size_mb(headerSizeMb()); }
 
@@ -313,8 +306,8 @@ ECardResult CardRawFile::getError() {
     return ECardResult::NOCARD;
   }
   const auto [sum, inv] = checksum_of(m_ch.data(), 254);
-  const bool headerOk = sum == loadBE16(m_ch.data() + kHeaderChecksum) &&
-                        inv == loadBE16(m_ch.data() + kHeaderChecksumInv) && sizeValid();
+  const bool headerOk = sum == load_be16(m_ch.data() + kHeaderChecksum) &&
+                        inv == load_be16(m_ch.data() + kHeaderChecksumInv) && sizeValid();
   if (headerOk && (m_dirs[0].valid() || m_dirs[1].valid()) && (m_bats[0].valid() || m_bats[1].valid())) {
     return ECardResult::READY;
   }
@@ -322,7 +315,7 @@ ECardResult CardRawFile::getError() {
 }
 
 void CardRawFile::repairLegacyImage() {
-  const uint16_t sizeMb = loadBE16(m_stored.data() + kHeaderSizeMb);
+  const uint16_t sizeMb = load_be16(m_stored.data() + kHeaderSizeMb);
   if (!valid_size_mb(sizeMb)) {
     return;
   }
@@ -836,8 +829,8 @@ void CardRawFile::getSerial(uint64_t& serial) {
   uint32_t high = 0;
   uint32_t low = 0;
   for (int i = 0; i < 8; i += 2) {
-    high ^= loadBE32(m_ch.data() + i * 4);
-    low ^= loadBE32(m_ch.data() + i * 4 + 4);
+    high ^= load_be32(m_ch.data() + i * 4);
+    low ^= load_be32(m_ch.data() + i * 4 + 4);
   }
   serial = (uint64_t{high} << 32) | low;
 }
@@ -846,8 +839,8 @@ void CardRawFile::getChecksum(uint16_t& checksum, uint16_t& inverse) {
   checksum = 0;
   inverse = 0;
   if (loadIfNeeded()) {
-    checksum = loadBE16(m_ch.data() + kHeaderChecksum);
-    inverse = loadBE16(m_ch.data() + kHeaderChecksumInv);
+    checksum = load_be16(m_ch.data() + kHeaderChecksum);
+    inverse = load_be16(m_ch.data() + kHeaderChecksumInv);
   }
 }
 
@@ -863,7 +856,7 @@ void CardRawFile::getFreeBlocks(int32_t& bytesNotUsed, int32_t& filesNotUsed) {
 void CardRawFile::getEncoding(uint16_t& encoding) {
   encoding = 0;
   if (loadIfNeeded()) {
-    encoding = loadBE16(m_ch.data() + kHeaderEncoding);
+    encoding = load_be16(m_ch.data() + kHeaderEncoding);
   }
 }
 
@@ -875,19 +868,19 @@ ECardResult CardRawFile::format(ECardSlot deviceId, ECardSize size, EEncoding en
   }
   m_ch.fill(0xFF);
   const uint64_t t = getTSTime();
-  storeBE64(m_ch.data() + kHeaderFormatTime, t);
+  store_be64(m_ch.data() + kHeaderFormatTime, t);
   uint64_t r = t;
   for (size_t i = 0; i < 12; ++i) {
     r = (r * 1103515245u + 12345u) / 65536u;
     m_ch[kHeaderSerial + i] = static_cast<uint8_t>(g_SRAM.flashId[slot][i] + r);
     r = ((r * 1103515245u + 12345u) / 65536u) & 0x7FFFu;
   }
-  storeBE16(m_ch.data() + kHeaderEncoding, static_cast<uint16_t>(encoding));
-  storeBE16(m_ch.data() + kHeaderSizeMb, sizeMb);
-  storeBE32(m_ch.data() + kHeaderSramBias, static_cast<uint32_t>(g_SRAM.counterBias));
-  storeBE32(m_ch.data() + kHeaderSramLanguage, g_SRAM.language);
-  storeBE32(m_ch.data() + kHeaderUnknown, 0);
-  storeBE16(m_ch.data() + kHeaderDeviceId, 0);
+  store_be16(m_ch.data() + kHeaderEncoding, static_cast<uint16_t>(encoding));
+  store_be16(m_ch.data() + kHeaderSizeMb, sizeMb);
+  store_be32(m_ch.data() + kHeaderSramBias, static_cast<uint32_t>(g_SRAM.counterBias));
+  store_be32(m_ch.data() + kHeaderSramLanguage, g_SRAM.language);
+  store_be32(m_ch.data() + kHeaderUnknown, 0);
+  store_be16(m_ch.data() + kHeaderDeviceId, 0);
   m_maxBlock = static_cast<uint16_t>(sizeMb * MbitToBlocks);
   calculateChecksumBE(reinterpret_cast<const uint16_t*>(m_ch.data()), 254,
                       reinterpret_cast<uint16_t*>(m_ch.data() + kHeaderChecksum),

@@ -1,23 +1,12 @@
 #include "doredo/card/File.hpp"
 
-#include <bit>
 #include <cstring>
 #include <ctime>
 
+#include "doredo/byte_order.hpp"
+
 namespace doredo::card {
 namespace {
-
-template <typename T>
-T toBigEndian(T value) noexcept {
-  if constexpr (std::endian::native == std::endian::little) {
-    if constexpr (sizeof(T) == 2) {
-      return static_cast<T>(__builtin_bswap16(static_cast<uint16_t>(value)));
-    } else {
-      return static_cast<T>(__builtin_bswap32(static_cast<uint32_t>(value)));
-    }
-  }
-  return value;
-}
 
 // 2000-01-01 00:00 UTC in seconds since 1970.
 constexpr int64_t kCardEpoch = 946684800;
@@ -36,14 +25,14 @@ File::File(const char* filename) {
 }
 
 void File::swapEndian() noexcept {
-  m_modifiedTime = toBigEndian(m_modifiedTime);
-  m_iconAddress = toBigEndian(m_iconAddress);
-  m_iconFmt = toBigEndian(m_iconFmt);
-  m_animSpeed = toBigEndian(m_animSpeed);
-  m_firstBlock = toBigEndian(m_firstBlock);
-  m_blockCount = toBigEndian(m_blockCount);
-  m_reserved2 = toBigEndian(m_reserved2);
-  m_commentAddr = toBigEndian(m_commentAddr);
+  m_modifiedTime = to_from_big_endian(m_modifiedTime);
+  m_iconAddress = to_from_big_endian(m_iconAddress);
+  m_iconFmt = to_from_big_endian(m_iconFmt);
+  m_animSpeed = to_from_big_endian(m_animSpeed);
+  m_firstBlock = to_from_big_endian(m_firstBlock);
+  m_blockCount = to_from_big_endian(m_blockCount);
+  m_reserved2 = to_from_big_endian(m_reserved2);
+  m_commentAddr = to_from_big_endian(m_commentAddr);
 }
 
 uint64_t cardTimeAt(int64_t unixSeconds) {
@@ -71,7 +60,7 @@ void calculateChecksumBE(const uint16_t* data, size_t count, uint16_t* checksum,
   uint16_t inv = 0;
   const auto* bytes = reinterpret_cast<const uint8_t*>(data);
   for (size_t i = 0; i < count; ++i) {
-    const uint16_t word = loadBE16(bytes + i * 2);
+    const uint16_t word = load_be16(bytes + i * 2);
     sum = static_cast<uint16_t>(sum + word);
     inv = static_cast<uint16_t>(inv + (word ^ 0xFFFF));
   }
@@ -82,8 +71,8 @@ void calculateChecksumBE(const uint16_t* data, size_t count, uint16_t* checksum,
   if (inv == 0xFFFF) {
     inv = 0;
   }
-  storeBE16(reinterpret_cast<uint8_t*>(checksum), sum);
-  storeBE16(reinterpret_cast<uint8_t*>(inverse), inv);
+  store_be16(checksum, sum);
+  store_be16(inverse, inv);
 }
 
 void copyName32(char* dst, const char* src) noexcept {
@@ -161,30 +150,6 @@ void applyCardStat(const CardStat& stat, File& entry) {
   entry.m_iconFmt = stat.x34_iconFormat;
   entry.m_animSpeed = stat.x36_iconSpeed;
   entry.m_commentAddr = stat.x38_commentAddr;
-}
-
-uint16_t loadBE16(const uint8_t* p) noexcept { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-
-uint32_t loadBE32(const uint8_t* p) noexcept {
-  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-         (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
-
-void storeBE16(uint8_t* p, uint16_t value) noexcept {
-  p[0] = static_cast<uint8_t>(value >> 8);
-  p[1] = static_cast<uint8_t>(value);
-}
-
-void storeBE32(uint8_t* p, uint32_t value) noexcept {
-  for (int i = 0; i < 4; ++i) {
-    p[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
-  }
-}
-
-void storeBE64(uint8_t* p, uint64_t value) noexcept {
-  for (int i = 0; i < 8; ++i) {
-    p[i] = static_cast<uint8_t>(value >> (56 - 8 * i));
-  }
 }
 
 }  // namespace doredo::card

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "doredo/byte_order.hpp"
 #include "doredo/gx/command_stream.hpp"
 #include "doredo/gx/draw.hpp"
 #include "doredo/gx/gx.hpp"
@@ -336,13 +337,9 @@ float read_component(const uint8_t* p, uint8_t type, uint8_t frac) {
   switch (type) {
     case GX_U8: return static_cast<float>(p[0]) * scale;
     case GX_S8: return static_cast<float>(static_cast<int8_t>(p[0])) * scale;
-    case GX_U16: return static_cast<float>(static_cast<uint16_t>((p[0] << 8) | p[1])) * scale;
-    case GX_S16: return static_cast<float>(static_cast<int16_t>((p[0] << 8) | p[1])) * scale;
-    default: {
-      uint32_t bits;
-      std::memcpy(&bits, p, 4);
-      return std::bit_cast<float>(to_from_big_endian(bits));
-    }
+    case GX_U16: return static_cast<float>(load_be16(p)) * scale;
+    case GX_S16: return static_cast<float>(static_cast<int16_t>(load_be16(p))) * scale;
+    default: return std::bit_cast<float>(load_be32(p));
   }
 }
 

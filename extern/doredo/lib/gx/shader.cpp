@@ -1,11 +1,13 @@
 // The WGSL generator. The module is one frame template with twelve slots; each part of
-// the generator appends to its slots and the frame is formatted once at the end. Vertex
-// data stays in the console's byte order in storage buffers and every attribute is fetched
-// by byte address, so pipelines carry no vertex layouts.
+// the generator appends to its slots and the fixed texts between the slots, cut once, are
+// joined with them at the end. Vertex data stays in the console's byte order in storage
+// buffers and every attribute is fetched by byte address, so pipelines carry no vertex layouts.
 #include "doredo/gx/shader.hpp"
 
 #include <array>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 #include <xxhash.h>
@@ -14,11 +16,15 @@
 #include "doredo/gx/ubershader.hpp"
 #include "doredo/log.hpp"
 #include "doredo/webgpu/gpu.hpp"
+#include "shader_text.hpp"
 
 namespace doredo::gx {
 namespace {
 
 constexpr Module Log("doredo::gfx::gx");
+
+using shader_text::add;
+using shader_text::format;
 
 constexpr uint32_t kAttrPnMtxIdx = 0;
 constexpr uint32_t kAttrClr0 = 11;
@@ -79,40 +85,40 @@ fn load_f32(p: ptr<storage, array<u32>>, byte_off: u32, le: bool) -> f32 {
     auto elems = [&](const char* fmtOne, int step) {
       std::string e;
       for (int k = 0; k < n; ++k) {
-        e += (k != 0 ? ", " : "") + fmt::format(fmt::runtime(fmtOne), k * step);
+        e += (k != 0 ? ", " : "") + format(fmtOne, k * step);
       }
-      return n == 1 ? e : fmt::format("{}({})", n == 1 ? "" : u, e);
+      return n == 1 ? e : format("{}({})", n == 1 ? "" : u, e);
     };
     auto elemsF = [&](const char* fmtOne, int step) {
       std::string e;
       for (int k = 0; k < n; ++k) {
-        e += (k != 0 ? ", " : "") + fmt::format(fmt::runtime(fmtOne), k * step);
+        e += (k != 0 ? ", " : "") + format(fmtOne, k * step);
       }
-      return n == 1 ? e : fmt::format("{}({})", f, e);
+      return n == 1 ? e : format("{}({})", f, e);
     };
-    const std::string splat24 = n == 1 ? "24u" : fmt::format("{}(24u)", u);
-    const std::string splat16 = n == 1 ? "16u" : fmt::format("{}(16u)", u);
-    s += fmt::format("fn raw_fetch_u8_{0}(p: ptr<storage, array<u32>>, byte_off: u32) -> {1} {{\n    return {2};\n}}\n",
+    const std::string splat24 = n == 1 ? "24u" : format("{}(24u)", u);
+    const std::string splat16 = n == 1 ? "16u" : format("{}(16u)", u);
+    add(s, "fn raw_fetch_u8_{0}(p: ptr<storage, array<u32>>, byte_off: u32) -> {1} {{\n    return {2};\n}}\n",
                      n, u, elems("load_u8(p, byte_off + {}u)", 1));
-    s += fmt::format(
+    add(s,
         "fn raw_fetch_u16_{0}(p: ptr<storage, array<u32>>, byte_off: u32, le: bool) -> {1} {{\n    return {2};\n}}\n",
         n, u, elems("load_u16(p, byte_off + {}u, le)", 2));
-    s += fmt::format(
+    add(s,
         "fn raw_fetch_f32_{0}(p: ptr<storage, array<u32>>, byte_off: u32, le: bool) -> {1} {{\n    return {2};\n}}\n",
         n, f, elemsF("load_f32(p, byte_off + {}u, le)", 4));
-    s += fmt::format("fn fetch_u8_{0}(p: ptr<storage, array<u32>>, byte_off: u32, frac: u32, le: bool) -> {1} {{\n"
+    add(s, "fn fetch_u8_{0}(p: ptr<storage, array<u32>>, byte_off: u32, frac: u32, le: bool) -> {1} {{\n"
                      "    return {1}(raw_fetch_u8_{0}(p, byte_off)) / f32(1u << frac);\n}}\n",
                      n, f);
-    s += fmt::format("fn fetch_s8_{0}(p: ptr<storage, array<u32>>, byte_off: u32, frac: u32, le: bool) -> {1} {{\n"
+    add(s, "fn fetch_s8_{0}(p: ptr<storage, array<u32>>, byte_off: u32, frac: u32, le: bool) -> {1} {{\n"
                      "    return {1}(bitcast<{2}>(raw_fetch_u8_{0}(p, byte_off) << {3}) >> {3}) / f32(1u << frac);\n}}\n",
                      n, f, i, splat24);
-    s += fmt::format("fn fetch_u16_{0}(p: ptr<storage, array<u32>>, byte_off: u32, frac: u32, le: bool) -> {1} {{\n"
+    add(s, "fn fetch_u16_{0}(p: ptr<storage, array<u32>>, byte_off: u32, frac: u32, le: bool) -> {1} {{\n"
                      "    return {1}(raw_fetch_u16_{0}(p, byte_off, le)) / f32(1u << frac);\n}}\n",
                      n, f);
-    s += fmt::format("fn fetch_s16_{0}(p: ptr<storage, array<u32>>, byte_off: u32, frac: u32, le: bool) -> {1} {{\n"
+    add(s, "fn fetch_s16_{0}(p: ptr<storage, array<u32>>, byte_off: u32, frac: u32, le: bool) -> {1} {{\n"
                      "    return {1}(bitcast<{2}>(raw_fetch_u16_{0}(p, byte_off, le) << {3}) >> {3}) / f32(1u << frac);\n}}\n",
                      n, f, i, splat16);
-    s += fmt::format("fn fetch_f32_{0}(p: ptr<storage, array<u32>>, byte_off: u32, le: bool) -> {1} {{\n"
+    add(s, "fn fetch_f32_{0}(p: ptr<storage, array<u32>>, byte_off: u32, le: bool) -> {1} {{\n"
                      "    return raw_fetch_f32_{0}(p, byte_off, le);\n}}\n",
                      n, f);
   }
@@ -197,12 +203,45 @@ fn fs_main(in: VertexOutput) -> {10} {{{6}{5}{11}
 }}
 )";
 
+// The frame cut once into its fixed texts, each followed by the slot that comes after
+// it (-1 for none), with the doubled braces made single: the module is then joined
+// without parsing the frame again for every shader.
+struct FramePiece {
+  std::string text;
+  int slot = -1;
+};
+
+std::vector<FramePiece> cut_frame() {
+  std::vector<FramePiece> pieces(1);
+  const std::string_view frame = kFrame;
+  for (size_t i = 0; i < frame.size(); ++i) {
+    const char c = frame[i];
+    if ((c == '{' || c == '}') && i + 1 < frame.size() && frame[i + 1] == c) {
+      pieces.back().text += c;
+      ++i;
+    } else if (c == '{') {
+      const size_t end = frame.find('}', i);
+      pieces.back().slot = std::stoi(std::string(frame.substr(i + 1, end - i - 1)));
+      pieces.emplace_back();
+      i = end;
+    } else {
+      pieces.back().text += c;
+    }
+  }
+  return pieces;
+}
+
+const std::vector<FramePiece>& frame_pieces() {
+  static const std::vector<FramePiece> pieces = cut_frame();
+  return pieces;
+}
+
 // ---- Names ----------------------------------------------------------------------------
 
 std::string comp_type_text(uint32_t type) {
   static constexpr const char* kNames[] = {"GX_U8|GX_RGB565", "GX_S8|GX_RGB8", "GX_U16|GX_RGBX8",
                                            "GX_S16|GX_RGBA4", "GX_F32|GX_RGBA6", "GX_RGBA8"};
-  return type < 6 ? kNames[type] : fmt::format("GXCompType({})", type);
+  return type < 6 ? kNames[type] : format("GXCompType({})", type);
 }
 
 bool present(const ShaderConfig& config, uint32_t attr) { return config.attrs[attr].attrType != 0; }
@@ -213,7 +252,7 @@ std::string vtx_attr(const ShaderConfig& config, uint32_t attr) {
   if (attr == kAttrPnMtxIdx) return has ? "in_pnmtxidx" : "imm.current_pnmtx";
   if (attr >= 1 && attr <= 8) {
     if (!has) Log.fatal("unmapped vtx attr {}", attr_name(attr));
-    return fmt::format("in_texmtxidx{}", attr - 1);
+    return format("in_texmtxidx{}", attr - 1);
   }
   if (attr == kAttrPos) {
     if (!has) Log.fatal("unmapped vtx attr {}", attr_name(attr));
@@ -221,11 +260,11 @@ std::string vtx_attr(const ShaderConfig& config, uint32_t attr) {
   }
   if (attr == kAttrNrm) return has ? "in_nrm" : "vec3f(1.0, 0.0, 0.0)";
   if (attr == kAttrClr0 || attr == kAttrClr0 + 1) {
-    return has ? fmt::format("in_clr{}", attr - kAttrClr0) : "vec4f(0.0, 0.0, 0.0, 0.0)";
+    return has ? format("in_clr{}", attr - kAttrClr0) : "vec4f(0.0, 0.0, 0.0, 0.0)";
   }
   if (attr >= kAttrTex0 && attr <= kAttrTex7) {
     if (!has) Log.fatal("unmapped vtx attr {}", attr_name(attr));
-    return fmt::format("in_tex{}_uv", attr - kAttrTex0);
+    return format("in_tex{}_uv", attr - kAttrTex0);
   }
   Log.fatal("unhandled vtx attr {}", attr_name(attr));
 }
@@ -242,14 +281,14 @@ AttrAddress attr_address(const pcfg::AttrConfig& attr, uint32_t a, const std::st
                          uint32_t dlExtra, uint32_t within) {
   if (attr.attrType == 2 || attr.attrType == 3) {
     static constexpr char kLetters[] = {'x', 'y', 'z', 'w'};
-    const std::string base = fmt::format("imm.array_start{}.{}", (a - 9) / 4, kLetters[(a - 9) % 4]);
+    const std::string base = format("imm.array_start{}.{}", (a - 9) / 4, kLetters[(a - 9) % 4]);
     const char* tmpl = attr.attrType == 2
                            ? "{} + raw_fetch_u8_1(&vbuf, imm.vtx_start + {} * {}u + {}u) * {}u + {}u"
                            : "{} + raw_fetch_u16_1(&vbuf, imm.vtx_start + {} * {}u + {}u, false) * {}u + {}u";
-    return {fmt::format(fmt::runtime(tmpl), base, idx, vtxStride, attr.offset + dlExtra, attr.stride, within),
+    return {format(tmpl, base, idx, vtxStride, attr.offset + dlExtra, attr.stride, within),
             "abuf", attr.le};
   }
-  return {fmt::format("imm.vtx_start + {} * {}u + {}u", idx, vtxStride, attr.offset + dlExtra + within), "vbuf",
+  return {format("imm.vtx_start + {} * {}u + {}u", idx, vtxStride, attr.offset + dlExtra + within), "vbuf",
           false};
 }
 
@@ -257,23 +296,23 @@ const char* bool_text(bool b) { return b ? "true" : "false"; }
 
 std::string fetch_fixed16_attr(const char* stem, uint32_t cnt, uint32_t frac, const AttrAddress& ad) {
   auto one = [&](uint32_t plus) {
-    return fmt::format("{}_1(&{}, {} + {}u, {}u, {})", stem, ad.buf, ad.offs, plus, frac, bool_text(ad.le));
+    return format("{}_1(&{}, {} + {}u, {}u, {})", stem, ad.buf, ad.offs, plus, frac, bool_text(ad.le));
   };
-  if (cnt == 2) return fmt::format("vec2f({}, {})", one(0), one(2));
-  if (cnt == 3) return fmt::format("vec3f({}, {}, {})", one(0), one(2), one(4));
-  return fmt::format("{}_{}(&{}, {}, {}u, {})", stem, cnt, ad.buf, ad.offs, frac, bool_text(ad.le));
+  if (cnt == 2) return format("vec2f({}, {})", one(0), one(2));
+  if (cnt == 3) return format("vec3f({}, {}, {})", one(0), one(2), one(4));
+  return format("{}_{}(&{}, {}, {}u, {})", stem, cnt, ad.buf, ad.offs, frac, bool_text(ad.le));
 }
 
 std::string fetch_attr(uint32_t cnt, uint32_t compType, uint32_t frac, const AttrAddress& ad) {
   switch (compType) {
   case 0:
-    return fmt::format("fetch_u8_{}(&{}, {}, {}u, {})", cnt, ad.buf, ad.offs, frac, bool_text(ad.le));
+    return format("fetch_u8_{}(&{}, {}, {}u, {})", cnt, ad.buf, ad.offs, frac, bool_text(ad.le));
   case 1:
-    return fmt::format("fetch_s8_{}(&{}, {}, {}u, {})", cnt, ad.buf, ad.offs, frac, bool_text(ad.le));
+    return format("fetch_s8_{}(&{}, {}, {}u, {})", cnt, ad.buf, ad.offs, frac, bool_text(ad.le));
   case 2: return fetch_fixed16_attr("fetch_u16", cnt, frac, ad);
   case 3: return fetch_fixed16_attr("fetch_s16", cnt, frac, ad);
-  case 4: return fmt::format("fetch_f32_{}(&{}, {}, {})", cnt, ad.buf, ad.offs, bool_text(ad.le));
-  case 5: return fmt::format("unpack4x8unorm(load_u32_raw(&{}, {}))", ad.buf, ad.offs);
+  case 4: return format("fetch_f32_{}(&{}, {}, {})", cnt, ad.buf, ad.offs, bool_text(ad.le));
+  case 5: return format("unpack4x8unorm(load_u32_raw(&{}, {}))", ad.buf, ad.offs);
   default: Log.fatal("fetch_attr: Unimplemented {}", comp_type_text(compType));
   }
 }
@@ -281,13 +320,13 @@ std::string fetch_attr(uint32_t cnt, uint32_t compType, uint32_t frac, const Att
 std::string attr_load(const ShaderConfig& config, uint32_t a, const std::string& idx) {
   const auto& attr = config.attrs[a];
   const AttrAddress ad = attr_address(attr, a, idx, config.vtxStride, 0, 0);
-  if (a == kAttrPnMtxIdx) return fmt::format("(raw_fetch_u8_1(&{}, {}) / 3u)", ad.buf, ad.offs);
-  if (a >= 1 && a <= 8) return fmt::format("raw_fetch_u8_1(&{}, {})", ad.buf, ad.offs);
+  if (a == kAttrPnMtxIdx) return format("(raw_fetch_u8_1(&{}, {}) / 3u)", ad.buf, ad.offs);
+  if (a >= 1 && a <= 8) return format("raw_fetch_u8_1(&{}, {})", ad.buf, ad.offs);
   if (a == kAttrClr0 || a == kAttrClr0 + 1) {
     static constexpr const char* kFns[] = {"fetch_rgb565", "fetch_rgb8",  "fetch_rgbx8",
                                            "fetch_rgba4",  "fetch_rgba6", "fetch_rgba8"};
     if (attr.compType > 5) Log.fatal("fetch_color_attr: Unimplemented {}", comp_type_text(attr.compType));
-    return fmt::format("{}(&{}, {}, {})", kFns[attr.compType], ad.buf, ad.offs, bool_text(ad.le));
+    return format("{}(&{}, {}, {})", kFns[attr.compType], ad.buf, ad.offs, bool_text(ad.le));
   }
   if (a == kAttrPos || a == kAttrNrm || (a >= kAttrTex0 && a <= kAttrTex7)) {
     uint32_t cnt = attr.cnt;
@@ -297,8 +336,8 @@ std::string attr_load(const ShaderConfig& config, uint32_t a, const std::string&
       // Whole-colour components in a vector attribute: keep the vector's width.
       return e + (a == kAttrPos || a == kAttrNrm ? ".xyz" : ".xy");
     }
-    if (a == kAttrPos && cnt == 2) return fmt::format("vec3f({}, 0.0)", e);
-    if (a >= kAttrTex0 && cnt == 1) return fmt::format("vec2f({}, 0.0)", e);
+    if (a == kAttrPos && cnt == 2) return format("vec3f({}, 0.0)", e);
+    if (a >= kAttrTex0 && cnt == 1) return format("vec2f({}, 0.0)", e);
     return e;
   }
   Log.fatal("attr_load: Unimplemented {}", attr_name(a));
@@ -335,16 +374,16 @@ struct Gen {
 // ---- Lighting and texture coordinates -----------------------------------------------
 
 std::string lighting_func(Gen& g, const pcfg::ColorChannelConfig& cc, uint32_t c, bool alpha) {
-  const std::string target = fmt::format("out.cc{}", c);
+  const std::string target = format("out.cc{}", c);
   const char* suffix = alpha ? ".a" : "";
   const char* letter = alpha ? "a" : "";
   auto source = [&](uint32_t src, const char* which) {
     if (src == 1) return vtx_attr(g.config, kAttrClr0 + c);
-    return fmt::format("ubuf.cc{}{}_{}", c, letter, which);
+    return format("ubuf.cc{}{}_{}", c, letter, which);
   };
   const std::string mat = source(cc.matSrc, "mat");
   if (!cc.lightingEnabled) {
-    return fmt::format("\n    {0}{2} = {1}{2};", target, mat, suffix);
+    return format("\n    {0}{2} = {1}{2};", target, mat, suffix);
   }
   const std::string amb = source(cc.ambSrc, "amb");
   std::string diff;
@@ -362,7 +401,7 @@ std::string lighting_func(Gen& g, const pcfg::ColorChannelConfig& cc, uint32_t c
   } else if (cc.attnFn == 0) {
     const char* dist = cc.diffFn == 0 ? "max(0.0, dot(light.dist_att, vec3f(1.0, attn, attn * attn)));"
                                       : "max(0.0, dot(normalize(light.dist_att), vec3f(1.0, attn, attn * attn)));";
-    attn = fmt::format("\n          attn = select(0.0, max(0.0, dot({0}, light.dir)), dot({0}, ldir) >= 0.0);"
+    attn = format("\n          attn = select(0.0, max(0.0, dot({0}, light.dir)), dot({0}, ldir) >= 0.0);"
                        "\n          var cos_attn = dot(light.cos_att, vec3f(1.0, attn, attn * attn));"
                        "\n          var dist_attn = {1};"
                        "\n          attn = max(0.0, cos_attn / dist_attn);",
@@ -370,7 +409,7 @@ std::string lighting_func(Gen& g, const pcfg::ColorChannelConfig& cc, uint32_t c
   } else {
     attn = "\n          attn = 1.0;";
   }
-  return fmt::format(
+  return format(
       "\n    {{\n      var lighting = {5};\n      for (var i = 0u; i < {1}u; i++) {{\n"
       "          if ((ubuf.lightState{0}{9} & (1u << i)) == 0u) {{ continue; }}\n"
       "          var light = ubuf.lights[i];\n          var ldir = light.pos - {6};\n"
@@ -387,22 +426,22 @@ void gen_channels(Gen& g) {
     const auto& color = g.config.colorChannels[c];
     const auto& alpha = g.config.colorChannels[c + 2];
     if (g.info.uber) {
-      g.slot[0] += fmt::format("\n    cc{0}_amb: vec4f,\n    cc{0}_mat: vec4f,\n    cc{0}a_amb: vec4f,\n"
+      add(g.slot[0], "\n    cc{0}_amb: vec4f,\n    cc{0}_mat: vec4f,\n    cc{0}a_amb: vec4f,\n"
                                "    cc{0}a_mat: vec4f,",
                                c);
     } else {
       const uint32_t bits = g.info.colorMembers >> (4 * c);
-      if (bits & 1) g.slot[0] += fmt::format("\n    cc{}_amb: vec4f,", c);
-      if (bits & 2) g.slot[0] += fmt::format("\n    cc{}_mat: vec4f,", c);
-      if (bits & 4) g.slot[0] += fmt::format("\n    cc{}a_amb: vec4f,", c);
-      if (bits & 8) g.slot[0] += fmt::format("\n    cc{}a_mat: vec4f,", c);
+      if (bits & 1) add(g.slot[0], "\n    cc{}_amb: vec4f,", c);
+      if (bits & 2) add(g.slot[0], "\n    cc{}_mat: vec4f,", c);
+      if (bits & 4) add(g.slot[0], "\n    cc{}a_amb: vec4f,", c);
+      if (bits & 8) add(g.slot[0], "\n    cc{}a_mat: vec4f,", c);
     }
-    g.slot[2] += fmt::format("\n    @location({}) cc{}: vec4f,", g.location++, c);
+    add(g.slot[2], "\n    @location({}) cc{}: vec4f,", g.location++, c);
     if (!g.info.uber) {
       g.slot[4] += lighting_func(g, color, c, false);
       g.slot[4] += lighting_func(g, alpha, c, true);
     }
-    g.slot[6] += fmt::format("\n    var rast{0} = in.cc{0};", c);
+    add(g.slot[6], "\n    var rast{0} = in.cc{0};", c);
   }
 }
 
@@ -412,7 +451,7 @@ void gen_texcoords(Gen& g) {
   const auto& config = g.config;
   if (g.info.uber) {
     for (uint32_t i = 0; i < MaxTexCoord; ++i) {
-      g.slot[2] += fmt::format("\n    @location({}) tex{}_uvw: vec3f,", g.location++, i);
+      add(g.slot[2], "\n    @location({}) tex{}_uvw: vec3f,", g.location++, i);
       g.slot[6] += uber_texcoord_source(i);
     }
     g.slot[4] += uber_vertex_source(config.lineMode);
@@ -423,79 +462,79 @@ void gen_texcoords(Gen& g) {
     if ((g.info.sampledTexCoords & (1u << i)) == 0) continue;
     const auto& tcg = config.tcgs[i];
     const bool mtx3 = tcg.type == 0;
-    g.slot[2] += fmt::format(fmt::runtime(mtx3 ? "\n    @location({}) tex{}_uvw: vec3f," : "\n    @location({}) tex{}_uv: vec2f,"),
+    add(g.slot[2], (mtx3 ? "\n    @location({}) tex{}_uvw: vec3f," : "\n    @location({}) tex{}_uv: vec2f,"),
                              g.location++, i);
     if (is_bump(tcg.type)) {
       // Emitted after all others: the emboss source may have a higher number.
-      bumps += fmt::format("\n    let bump_ldir{0} = normalize(ubuf.lights[{1}].pos - mv_pos);"
+      add(bumps, "\n    let bump_ldir{0} = normalize(ubuf.lights[{1}].pos - mv_pos);"
                            "\n    let bump_tan{0} = vec4f(in_tangent, 0.0) * ubuf.nrm_mtx[in_pnmtxidx];"
                            "\n    let bump_bin{0} = vec4f(in_binrm, 0.0) * ubuf.nrm_mtx[in_pnmtxidx];"
                            "\n    out.tex{0}_uv = tc{2}_proj.xy + vec2f(dot(bump_ldir{0}, bump_tan{0}), "
                            "dot(bump_ldir{0}, bump_bin{0}));",
                            i, tcg.type - 2, tcg.embossSrc);
-      g.slot[6] += fmt::format("\n    var tex{0}_uv = in.tex{0}_uv.xy;", i);
+      add(g.slot[6], "\n    var tex{0}_uv = in.tex{0}_uv.xy;", i);
       continue;
     }
     std::string& s = g.slot[4];
     const uint32_t src = tcg.src;
     if (src == 0) {
-      s += fmt::format("\n    var tc{} = vec4f({}, 1.0);", i, vtx_attr(config, kAttrPos));
+      add(s, "\n    var tc{} = vec4f({}, 1.0);", i, vtx_attr(config, kAttrPos));
     } else if (src == 1) {
-      s += fmt::format("\n    var tc{} = vec4f({}, 1.0);", i, vtx_attr(config, kAttrNrm));
+      add(s, "\n    var tc{} = vec4f({}, 1.0);", i, vtx_attr(config, kAttrNrm));
     } else if (src == 2) {
-      s += fmt::format("\n    var tc{} = vec4f({}, 1.0);", i, "in_binrm");
+      add(s, "\n    var tc{} = vec4f({}, 1.0);", i, "in_binrm");
     } else if (src == 3) {
-      s += fmt::format("\n    var tc{} = vec4f({}, 1.0);", i, "in_tangent");
+      add(s, "\n    var tc{} = vec4f({}, 1.0);", i, "in_tangent");
     } else if (src >= 4 && src <= 11) {
-      s += fmt::format("\n    var tc{} = vec4f({}, 1.0, 1.0);", i, vtx_attr(config, kAttrTex0 + src - 4));
+      add(s, "\n    var tc{} = vec4f({}, 1.0, 1.0);", i, vtx_attr(config, kAttrTex0 + src - 4));
     } else if (src >= 12 && src <= 18) {
       // Only an earlier coordinate's source exists yet; naming itself or a later one would
       // make text the compiler rejects (or worse), so such a source reads as zero.
       if (src - 12 < i) {
-        s += fmt::format("\n    var tc{} = tc{};", i, src - 12);
+        add(s, "\n    var tc{} = tc{};", i, src - 12);
       } else {
-        s += fmt::format("\n    var tc{} = vec4f(0.0);", i);
+        add(s, "\n    var tc{} = vec4f(0.0);", i);
       }
     } else if (src == 19 || src == 20) {
-      s += fmt::format("\n    var tc{} = out.cc{};", i, src - 19);
+      add(s, "\n    var tc{} = out.cc{};", i, src - 19);
     } else {
       Log.fatal("unhandled tcg src {}", src);
     }
     if (tcg.type == 0 || tcg.type == 1) {
       if ((g.info.indexAttr & (1u << (i + 1))) != 0) {
-        s += fmt::format("\n    var tc{0}_tmp = tc{0} * ubuf.postex_mtx[in_texmtxidx{0} / 3u];", i);
+        add(s, "\n    var tc{0}_tmp = tc{0} * ubuf.postex_mtx[in_texmtxidx{0} / 3u];", i);
       } else if (tcg.mtx == 60) {
-        s += fmt::format("\n    var tc{0}_tmp = tc{0}.xyz;", i);
+        add(s, "\n    var tc{0}_tmp = tc{0}.xyz;", i);
       } else {
-        s += fmt::format("\n    var tc{0}_tmp = tc{0} * ubuf.postex_mtx[{1}];", i, tcg.mtx / 3);
+        add(s, "\n    var tc{0}_tmp = tc{0} * ubuf.postex_mtx[{1}];", i, tcg.mtx / 3);
       }
-      if (tcg.type == 1) s += fmt::format("\n    tc{0}_tmp.z = 1.0f;", i);
+      if (tcg.type == 1) add(s, "\n    tc{0}_tmp.z = 1.0f;", i);
     } else {
-      s += fmt::format("\n    var tc{0}_tmp = vec3f(tc{0}.xy, 1.0f);", i);
+      add(s, "\n    var tc{0}_tmp = vec3f(tc{0}.xy, 1.0f);", i);
     }
-    if (tcg.normalize) s += fmt::format("\n    tc{0}_tmp = normalize(tc{0}_tmp);", i);
+    if (tcg.normalize) add(s, "\n    tc{0}_tmp = normalize(tc{0}_tmp);", i);
     if (tcg.postMtx == 125) {
-      s += fmt::format("\n    var tc{0}_proj = tc{0}_tmp;", i);
+      add(s, "\n    var tc{0}_proj = tc{0}_tmp;", i);
     } else {
-      s += fmt::format("\n    var tc{0}_proj = vec4f(tc{0}_tmp.xyz, 1.0) * ubuf.postmtx[{1}];", i,
+      add(s, "\n    var tc{0}_proj = vec4f(tc{0}_tmp.xyz, 1.0) * ubuf.postmtx[{1}];", i,
                        (tcg.postMtx - 64) / 3);
     }
     if (config.lineMode == 3) {
-      s += fmt::format("\n    if ((ubuf.line_texcoord_mask & (1u << {0})) != 0u) {{"
+      add(s, "\n    if ((ubuf.line_texcoord_mask & (1u << {0})) != 0u) {{"
                        "\n        if ((vidx & 1u) != 0u) {{ tc{0}_proj.x += ubuf.line_tex_offset; }}"
                        "\n        if (vidx >= 2u) {{ tc{0}_proj.y += ubuf.line_tex_offset; }}\n    }}",
                        i);
     } else if (config.lineMode != 0) {
-      s += fmt::format("\n    if ((ubuf.line_texcoord_mask & (1u << {0})) != 0u && (vidx & 1u) != 0u) {{"
+      add(s, "\n    if ((ubuf.line_texcoord_mask & (1u << {0})) != 0u && (vidx & 1u) != 0u) {{"
                        "\n        tc{0}_proj.y += ubuf.line_tex_offset;\n    }}",
                        i);
     }
     if (mtx3) {
-      s += fmt::format("\n    out.tex{0}_uvw = tc{0}_proj.xyz;", i);
-      g.slot[6] += fmt::format("\n    var tex{0}_uv = in.tex{0}_uvw.xy / in.tex{0}_uvw.z;", i);
+      add(s, "\n    out.tex{0}_uvw = tc{0}_proj.xyz;", i);
+      add(g.slot[6], "\n    var tex{0}_uv = in.tex{0}_uvw.xy / in.tex{0}_uvw.z;", i);
     } else {
-      s += fmt::format("\n    out.tex{0}_uv = tc{0}_proj.xy;", i);
-      g.slot[6] += fmt::format("\n    var tex{0}_uv = in.tex{0}_uv.xy;", i);
+      add(s, "\n    out.tex{0}_uv = tc{0}_proj.xy;", i);
+      add(g.slot[6], "\n    var tex{0}_uv = in.tex{0}_uv.xy;", i);
     }
   }
   g.slot[4] += bumps;
@@ -515,24 +554,24 @@ void gen_vertex(Gen& g) {
     g.slot[0] += "\n    line_width: f32,\n    line_aspect_y: f32,\n    line_tex_offset: f32,\n    line_texcoord_mask: u32,";
   }
   g.slot[0] += "\n    proj: mat4x4f,";
-  g.slot[0] += fmt::format("\n    postex_mtx: array<mat3x4f, {}>,", 20);
-  g.slot[0] += fmt::format("\n    nrm_mtx: array<mat3x4f, {}>,", 10);
+  add(g.slot[0], "\n    postex_mtx: array<mat3x4f, {}>,", 20);
+  add(g.slot[0], "\n    nrm_mtx: array<mat3x4f, {}>,", 10);
 
   auto pos_for = [&](const std::string& v) {
-    return g.info.uber ? fmt::format("uber_load(uber_attr_word(9u), imm.vtx_start + {} * uber_vstride, "
+    return g.info.uber ? format("uber_load(uber_attr_word(9u), imm.vtx_start + {} * uber_vstride, "
                                      "imm.array_start0.x).xyz",
                                      v)
                        : attr_load(config, kAttrPos, v);
   };
   auto pnmtx_for = [&](const std::string& v) {
-    if (g.info.uber) return fmt::format("uber_pnmtx(imm.vtx_start + {} * uber_vstride, imm.current_pnmtx)", v);
+    if (g.info.uber) return format("uber_pnmtx(imm.vtx_start + {} * uber_vstride, imm.current_pnmtx)", v);
     return present(config, kAttrPnMtxIdx) ? attr_load(config, kAttrPnMtxIdx, v) : std::string("imm.current_pnmtx");
   };
   if (g.info.uber && config.lineMode != 0) {
     s += "\n    let uber_vstride = (ubuf.uber_prog[0].z >> 16u) & 0xFFu;";
   }
   if (lines) {
-    s += fmt::format("\n    let use_b = vidx >= 2u;\n    let vidx_a = iidx * {}u;\n    let vidx_b = vidx_a + 1u;"
+    add(s, "\n    let use_b = vidx >= 2u;\n    let vidx_a = iidx * {}u;\n    let vidx_b = vidx_a + 1u;"
                      "\n    let in_vidx = select(vidx_a, vidx_b, use_b);\n    let pos_a = {};\n    let pos_b = {};"
                      "\n    let in_pos = select(pos_a, pos_b, use_b);\n    let pnmtxidx_a = {};\n    let pnmtxidx_b = {};"
                      "\n    let in_pnmtxidx = select(pnmtxidx_a, pnmtxidx_b, use_b);"
@@ -542,7 +581,7 @@ void gen_vertex(Gen& g) {
                      config.lineMode == 1 ? 2 : 1, pos_for("vidx_a"), pos_for("vidx_b"), pnmtx_for("vidx_a"),
                      pnmtx_for("vidx_b"));
   } else if (points) {
-    s += fmt::format("\n    let in_vidx = iidx;\n    let in_pos = {};\n    let in_pnmtxidx = {};"
+    add(s, "\n    let in_vidx = iidx;\n    let in_pos = {};\n    let in_pnmtxidx = {};"
                      "\n    let mv_pos = vec4f(in_pos, 1.0) * ubuf.postex_mtx[in_pnmtxidx];",
                      pos_for("in_vidx"), pnmtx_for("in_vidx"));
   }
@@ -557,7 +596,7 @@ void gen_vertex(Gen& g) {
       if (!present(config, a)) continue;
       if (config.lineMode != 0 && (a == kAttrPos || a == kAttrPnMtxIdx)) continue;
       const std::string name = vtx_attr(config, a);
-      s += fmt::format("\n    let {} = {};", name, attr_load(config, a, idx));
+      add(s, "\n    let {} = {};", name, attr_load(config, a, idx));
     }
     for (uint32_t a = kAttrTex7 + 1; a < MaxVtxAttr; ++a) {
       if (present(config, a)) Log.fatal("unhandled vtx attr {}", attr_name(a));
@@ -570,8 +609,8 @@ void gen_vertex(Gen& g) {
       needBinormal |= tcg.src == 2 || is_bump(tcg.type);
       needTangent |= tcg.src == 3 || is_bump(tcg.type);
     }
-    if (needBinormal) s += fmt::format("\n    let {} = {};", "in_binrm", attr_load_nbt_slice(config, NbtSlice::B, idx));
-    if (needTangent) s += fmt::format("\n    let {} = {};", "in_tangent", attr_load_nbt_slice(config, NbtSlice::T, idx));
+    if (needBinormal) add(s, "\n    let {} = {};", "in_binrm", attr_load_nbt_slice(config, NbtSlice::B, idx));
+    if (needTangent) add(s, "\n    let {} = {};", "in_tangent", attr_load_nbt_slice(config, NbtSlice::T, idx));
   }
 
   if (lines) {
@@ -597,15 +636,15 @@ void gen_vertex(Gen& g) {
          "\n    let offset_ndc = (offset_px * 2.0) / ubuf.render_viewport_size;"
          "\n    out.pos = vec4f(clip.xy + offset_ndc * clip.w, clip.zw);";
   } else {
-    s += fmt::format("\n    let mv_pos = vec4f({}, 1.0) * ubuf.postex_mtx[in_pnmtxidx];"
+    add(s, "\n    let mv_pos = vec4f({}, 1.0) * ubuf.postex_mtx[in_pnmtxidx];"
                      "\n    out.pos = vec4f(mv_pos, 1.0) * ubuf.proj;",
                      "in_pos");
   }
-  s += fmt::format("\n    let nrm_tmp = vec4f({}, 0.0) * ubuf.nrm_mtx[in_pnmtxidx];"
+  add(s, "\n    let nrm_tmp = vec4f({}, 0.0) * ubuf.nrm_mtx[in_pnmtxidx];"
                    "\n    let mv_nrm = select(nrm_tmp, normalize(nrm_tmp), dot(nrm_tmp, nrm_tmp) > 1e-10);",
                    g.info.uber ? "in_nrm" : vtx_attr(config, kAttrNrm));
   if (emits_normal_varying(config, g.info, g.normalAttachment)) {
-    g.slot[2] += fmt::format("\n    @location({}) mv_nrm: vec3f,", g.location++);
+    add(g.slot[2], "\n    @location({}) mv_nrm: vec3f,", g.location++);
     s += g.info.uber ? "\n    out.mv_nrm = select(vec3f(0.0), mv_nrm, uber_nrm_present);" : "\n    out.mv_nrm = mv_nrm;";
   }
 }
@@ -637,8 +676,8 @@ std::string alpha_bump_sel(uint32_t s, uint32_t numIndStages, const pcfg::TevSta
   if (st.indTexAlphaSel > 3) Log.fatal("invalid indTexAlphaSel {} for stage {}", st.indTexAlphaSel, s);
   static constexpr uint32_t kMask[] = {0xF8, 0xE0, 0xF0, 0xF8};
   if (st.indTexFormat > 3) Log.fatal("invalid indirect format {} for stage {}", st.indTexFormat, s);
-  return fmt::format("(f32(u32({}) & 0x{:X}u) / 255.0)",
-                     fmt::format("t_IndTexCoord{}.{}", st.indTexStage, kComp[st.indTexAlphaSel - 1]),
+  return format("(f32(u32({}) & 0x{:X}u) / 255.0)",
+                     format("t_IndTexCoord{}.{}", st.indTexStage, kComp[st.indTexAlphaSel - 1]),
                      kMask[st.indTexFormat]);
 }
 
@@ -660,30 +699,30 @@ std::string color_arg_reg(uint32_t arg, uint32_t s, const ShaderConfig& config, 
   case 7: return "vec3f(tevreg2.a)";
   case 8:
     if (!hasMap) return "vec3f(1.0)";
-    return fmt::format("sampled{}.{}{}{}", s, chan_comp(swapTex.red), chan_comp(swapTex.green), chan_comp(swapTex.blue));
+    return format("sampled{}.{}{}{}", s, chan_comp(swapTex.red), chan_comp(swapTex.green), chan_comp(swapTex.blue));
   case 9:
     if (!hasMap) return "vec3f(1.0)";
-    return fmt::format("vec3f(sampled{}.{})", s, chan_comp(swapTex.alpha));
+    return format("vec3f(sampled{}.{})", s, chan_comp(swapTex.alpha));
   case 10:
   case 11: {
     if (is_null_channel(st.channelId)) return "vec3f(0.0)";
     if (is_bump_channel(st.channelId)) {
       const std::string b = alpha_bump_sel(s, config.numIndStages, st);
-      return fmt::format("vec3f({})", st.channelId == 8 ? fmt::format("({} * (255.0 / 248.0))", b) : b);
+      return format("vec3f({})", st.channelId == 8 ? format("({} * (255.0 / 248.0))", b) : b);
     }
     const int c = channel_number(st.channelId);
     if (arg == 10) {
-      return fmt::format("rast{}.{}{}{}", c, chan_comp(swapRas.red), chan_comp(swapRas.green), chan_comp(swapRas.blue));
+      return format("rast{}.{}{}{}", c, chan_comp(swapRas.red), chan_comp(swapRas.green), chan_comp(swapRas.blue));
     }
-    return fmt::format("vec3f(rast{}.{})", c, chan_comp(swapRas.alpha));
+    return format("vec3f(rast{}.{})", c, chan_comp(swapRas.alpha));
   }
   case 12: return "vec3f(1.0)";
   case 13: return "vec3f(0.5)";
   case 14: {
     const uint32_t k = st.kcSel;
-    if (k <= 7) return k == 0 ? "vec3f(1.0)" : fmt::format("vec3f({}.0/8.0)", 8 - k);
-    if (k >= 12 && k <= 15) return fmt::format("ubuf.kcolor{}.rgb", k - 12);
-    if (k >= 16 && k <= 31) return fmt::format("vec3f(ubuf.kcolor{}.{})", k % 4, chan_comp((k - 16) / 4));
+    if (k <= 7) return k == 0 ? "vec3f(1.0)" : format("vec3f({}.0/8.0)", 8 - k);
+    if (k >= 12 && k <= 15) return format("ubuf.kcolor{}.rgb", k - 12);
+    if (k >= 16 && k <= 31) return format("vec3f(ubuf.kcolor{}.{})", k % 4, chan_comp((k - 16) / 4));
     Log.fatal("invalid kcSel {}", k);
   }
   case 15: return "vec3f(0.0)";
@@ -701,20 +740,20 @@ std::string alpha_arg_reg(uint32_t arg, uint32_t s, const ShaderConfig& config, 
   case 3: return "tevreg2.a";
   case 4:
     if (st.texMapId == 255) return "1.0";
-    return fmt::format("sampled{}.{}", s, chan_comp(swapTex.alpha));
+    return format("sampled{}.{}", s, chan_comp(swapTex.alpha));
   case 5: {
     if (is_null_channel(st.channelId)) return "0.0";
     if (is_bump_channel(st.channelId)) {
       const std::string b = alpha_bump_sel(s, config.numIndStages, st);
-      return st.channelId == 8 ? fmt::format("({} * (255.0 / 248.0))", b) : b;
+      return st.channelId == 8 ? format("({} * (255.0 / 248.0))", b) : b;
     }
-    return fmt::format("rast{}.{}", channel_number(st.channelId), chan_comp(swapRas.alpha));
+    return format("rast{}.{}", channel_number(st.channelId), chan_comp(swapRas.alpha));
   }
   case 6: {
     const uint32_t k = st.kaSel;
     if (k == 0) return "1.0";
-    if (k <= 7) return fmt::format("({}.0/8.0)", 8 - k);
-    if (k >= 16 && k <= 31) return fmt::format("ubuf.kcolor{}.{}", k % 4, chan_comp((k - 16) / 4));
+    if (k <= 7) return format("({}.0/8.0)", 8 - k);
+    if (k >= 16 && k <= 31) return format("ubuf.kcolor{}.{}", k % 4, chan_comp((k - 16) / 4));
     Log.fatal("invalid kaSel {}", k);
   }
   case 7: return "0.0";
@@ -733,17 +772,17 @@ bool stage_uses_texture(const pcfg::TevStage& st) {
 std::string ind_scale(uint32_t scale) {
   if (scale == 0) return "1.0";
   if (scale > 8) Log.fatal("unhandled indirect scale {}", scale);
-  return fmt::format("(1.0 / {}.0)", 1u << scale);
+  return format("(1.0 / {}.0)", 1u << scale);
 }
 
 std::string ind_wrap(const std::string& v, uint32_t wrap) {
   switch (wrap) {
   case 0: return v;
-  case 1: return fmt::format("({} % 256.0)", v);
-  case 2: return fmt::format("({} % 128.0)", v);
-  case 3: return fmt::format("({} % 64.0)", v);
-  case 4: return fmt::format("({} % 32.0)", v);
-  case 5: return fmt::format("({} % 16.0)", v);
+  case 1: return format("({} % 256.0)", v);
+  case 2: return format("({} % 128.0)", v);
+  case 3: return format("({} % 64.0)", v);
+  case 4: return format("({} % 32.0)", v);
+  case 5: return format("({} % 16.0)", v);
   case 6: return "0.0";
   default: Log.fatal("unhandled indirect wrap {}", wrap);
   }
@@ -755,33 +794,33 @@ std::string gen_indirect_stage(Gen& g, uint32_t s, const pcfg::TevStage& st, boo
   std::string& out = g.slot[6];
   const bool hasMap = st.texMapId != 255;
   const bool hasCoord = hasMap && st.texCoordId != 255;
-  out += fmt::format("\n    // TEV stage {} indirect", s);
+  add(out, "\n    // TEV stage {} indirect", s);
   std::string offset;
   bool dynamicWithoutCoord = false;
   if (st.indTexMtxId != 0 && st.indTexStage < config.numIndStages) {
     switch (st.indTexFormat) {
-    case 0: out += fmt::format("\n    var ind{0}_coord = t_IndTexCoord{1};", s, st.indTexStage); break;
+    case 0: add(out, "\n    var ind{0}_coord = t_IndTexCoord{1};", s, st.indTexStage); break;
     case 1: case 2: case 3: {
       static constexpr const char* kDiv[] = {"", " / 8.0", " / 16.0", " / 32.0"};
-      out += fmt::format("\n    var ind{0}_coord = floor(t_IndTexCoord{1}{2});", s, st.indTexStage, kDiv[st.indTexFormat]);
+      add(out, "\n    var ind{0}_coord = floor(t_IndTexCoord{1}{2});", s, st.indTexStage, kDiv[st.indTexFormat]);
       break;
     }
     default: Log.fatal("unhandled indirect format {}", st.indTexFormat);
     }
     if (st.indTexBiasSel != 0) {
       const uint32_t b = st.indTexBiasSel;
-      out += fmt::format("\n    ind{0}_coord = ind{0}_coord + vec3f({1}, {2}, {3}) * {4};", s, (b & 1) ? "1.0" : "0.0",
+      add(out, "\n    ind{0}_coord = ind{0}_coord + vec3f({1}, {2}, {3}) * {4};", s, (b & 1) ? "1.0" : "0.0",
                          (b & 2) ? "1.0" : "0.0", (b & 4) ? "1.0" : "0.0", st.indTexFormat == 0 ? "-128.0" : "1.0");
     }
     const uint32_t id = st.indTexMtxId;
     if (id >= 1 && id <= 3) {
-      out += fmt::format("\n    let ind{0}_c0 = ubuf.ind_mtx[{1}][0];\n    let ind{0}_c1 = ubuf.ind_mtx[{1}][1];", s, id - 1);
-      offset = fmt::format("vec2f(dot(vec3f(ind{0}_c0.xz, ind{0}_c1.x), ind{0}_coord), dot(vec3f(ind{0}_c0.yw, "
+      add(out, "\n    let ind{0}_c0 = ubuf.ind_mtx[{1}][0];\n    let ind{0}_c1 = ubuf.ind_mtx[{1}][1];", s, id - 1);
+      offset = format("vec2f(dot(vec3f(ind{0}_c0.xz, ind{0}_c1.x), ind{0}_coord), dot(vec3f(ind{0}_c0.yw, "
                            "ind{0}_c1.y), ind{0}_coord)) * ind{0}_c1.z",
                            s);
     } else if ((id >= 5 && id <= 7) || (id >= 9 && id <= 11)) {
       if (hasCoord) {
-        offset = fmt::format("tex{1}_uv * ubuf.texcoord_scale[{1}].xy * ind{0}_coord.{3} * ubuf.ind_mtx[{2}][1][2] / 256.0",
+        offset = format("tex{1}_uv * ubuf.texcoord_scale[{1}].xy * ind{0}_coord.{3} * ubuf.ind_mtx[{2}][1][2] / 256.0",
                              s, st.texCoordId, (id & 3) - 1, id <= 7 ? 'x' : 'y');
       } else {
         dynamicWithoutCoord = true;
@@ -793,35 +832,35 @@ std::string gen_indirect_stage(Gen& g, uint32_t s, const pcfg::TevStage& st, boo
   if (!dynamicWithoutCoord) {
     if (st.indTexMtxId != 0 || st.indTexAddPrev) {
       if (hasCoord) {
-        out += fmt::format("\n    var ind{0}_texel = tex{1}_uv * ubuf.texcoord_scale[{1}].xy;", s, st.texCoordId);
-        base = fmt::format("ind{}_texel", s);
+        add(out, "\n    var ind{0}_texel = tex{1}_uv * ubuf.texcoord_scale[{1}].xy;", s, st.texCoordId);
+        base = format("ind{}_texel", s);
         texelBase = true;
       }
     } else if (hasCoord) {
-      base = fmt::format("tex{}_uv", st.texCoordId);
+      base = format("tex{}_uv", st.texCoordId);
     }
     if (!base.empty() && (st.indTexWrapS != 0 || st.indTexWrapT != 0)) {
-      base = fmt::format("vec2f({}, {})", ind_wrap(base + ".x", st.indTexWrapS), ind_wrap(base + ".y", st.indTexWrapT));
+      base = format("vec2f({}, {})", ind_wrap(base + ".x", st.indTexWrapS), ind_wrap(base + ".y", st.indTexWrapT));
     }
   }
   std::string coord;
   if (!base.empty() && !offset.empty()) {
-    coord = fmt::format("{} + ({})", base, offset);
+    coord = format("{} + ({})", base, offset);
   } else {
     coord = base.empty() ? offset : base;
   }
   if (g.info.usedIndStages != 0 && !coord.empty()) {
-    out += fmt::format(fmt::runtime(st.indTexAddPrev ? "\n    t_TexCoord += {};" : "\n    t_TexCoord = {};"), coord);
+    add(out, (st.indTexAddPrev ? "\n    t_TexCoord += {};" : "\n    t_TexCoord = {};"), coord);
     if (samples) {
       if (!texelBase && !base.empty()) {
-        out += fmt::format("\n    var ind{0}_uv = t_TexCoord;", s);
+        add(out, "\n    var ind{0}_uv = t_TexCoord;", s);
       } else {
-        out += fmt::format("\n    var ind{0}_uv = t_TexCoord / ubuf.tex{1}_size_bias.xy;", s, st.texMapId);
+        add(out, "\n    var ind{0}_uv = t_TexCoord / ubuf.tex{1}_size_bias.xy;", s, st.texMapId);
       }
-      return fmt::format("ind{}_uv", s);
+      return format("ind{}_uv", s);
     }
   }
-  return fmt::format("tex{}_uv", st.texCoordId);
+  return format("tex{}_uv", st.texCoordId);
 }
 
 std::string tev_op(uint32_t op, const std::string& bias, const std::string& scale, const std::string& a,
@@ -830,21 +869,21 @@ std::string tev_op(uint32_t op, const std::string& bias, const std::string& scal
   switch (op) {
   case 0:
   case 1:
-    return fmt::format("(({0}mix({1}, {2}, {3}) + {4}){5}){6}", op == 1 ? "-" : "", a, b, c, d, bias, scale);
+    return format("(({0}mix({1}, {2}, {3}) + {4}){5}){6}", op == 1 ? "-" : "", a, b, c, d, bias, scale);
   case 8: case 9:
-    return fmt::format("select({3}, {2}, round({0}.r * 255.0) {5} round({1}.r * 255.0)) + {4}", a, b, c, zero, d,
+    return format("select({3}, {2}, round({0}.r * 255.0) {5} round({1}.r * 255.0)) + {4}", a, b, c, zero, d,
                        op == 8 ? ">" : "==");
   case 10: case 11:
-    return fmt::format("select({3}, {2}, round(dot({0}.rg * 255.0, vec2(1.0, 256.0))) {5} "
+    return format("select({3}, {2}, round(dot({0}.rg * 255.0, vec2(1.0, 256.0))) {5} "
                        "round(dot({1}.rg * 255.0, vec2(1.0, 256.0)))) + {4}",
                        a, b, c, zero, d, op == 10 ? ">" : "==");
   case 12: case 13:
-    return fmt::format("select({3}, {2}, round(dot({0}.rgb * 255.0, vec3(1.0, 256.0, 65536.0))) {5} "
+    return format("select({3}, {2}, round(dot({0}.rgb * 255.0, vec3(1.0, 256.0, 65536.0))) {5} "
                        "round(dot({1}.rgb * 255.0, vec3(1.0, 256.0, 65536.0)))) + {4}",
                        a, b, c, zero, d, op == 12 ? ">" : "==");
   case 14: case 15:
     (void)isColor;
-    return fmt::format("select({3}, {2}, round({0} * 255.0) {5} round({1} * 255.0)) + {4}", a, b, c, zero, d,
+    return format("select({3}, {2}, round({0} * 255.0) {5} round({1} * 255.0)) + {4}", a, b, c, zero, d,
                        op == 14 ? ">" : "==");
   default: Log.fatal("unimplemented tev op {}", op);
   }
@@ -877,12 +916,12 @@ struct AlphaCompareExpr {
 AlphaCompareExpr alpha_compare(uint32_t comp, uint32_t ref) {
   switch (comp) {
   case 0: return {"", 0};
-  case 1: return ref == 0 ? AlphaCompareExpr{"", 0} : AlphaCompareExpr{fmt::format("(alphaCompare < {}u)", ref)};
-  case 2: return {fmt::format("(alphaCompare == {}u)", ref)};
-  case 3: return ref == 255 ? AlphaCompareExpr{"", 1} : AlphaCompareExpr{fmt::format("(alphaCompare <= {}u)", ref)};
-  case 4: return ref == 255 ? AlphaCompareExpr{"", 0} : AlphaCompareExpr{fmt::format("(alphaCompare > {}u)", ref)};
-  case 5: return {fmt::format("(alphaCompare != {}u)", ref)};
-  case 6: return ref == 0 ? AlphaCompareExpr{"", 1} : AlphaCompareExpr{fmt::format("(alphaCompare >= {}u)", ref)};
+  case 1: return ref == 0 ? AlphaCompareExpr{"", 0} : AlphaCompareExpr{format("(alphaCompare < {}u)", ref)};
+  case 2: return {format("(alphaCompare == {}u)", ref)};
+  case 3: return ref == 255 ? AlphaCompareExpr{"", 1} : AlphaCompareExpr{format("(alphaCompare <= {}u)", ref)};
+  case 4: return ref == 255 ? AlphaCompareExpr{"", 0} : AlphaCompareExpr{format("(alphaCompare > {}u)", ref)};
+  case 5: return {format("(alphaCompare != {}u)", ref)};
+  case 6: return ref == 0 ? AlphaCompareExpr{"", 1} : AlphaCompareExpr{format("(alphaCompare >= {}u)", ref)};
   case 7: return {"", 1};
   default: Log.fatal("invalid alpha comp {}", comp);
   }
@@ -892,7 +931,7 @@ AlphaCompareExpr alpha_compare_const(bool v) { return {"", v ? 1 : 0}; }
 
 AlphaCompareExpr alpha_compare_not(const AlphaCompareExpr& e) {
   if (e.constant >= 0) return alpha_compare_const(e.constant == 0);
-  return {fmt::format("!{}", e.expr)};
+  return {format("!{}", e.expr)};
 }
 
 AlphaCompareExpr combine_alpha(uint32_t op, const AlphaCompareExpr& a, const AlphaCompareExpr& b) {
@@ -901,26 +940,26 @@ AlphaCompareExpr combine_alpha(uint32_t op, const AlphaCompareExpr& a, const Alp
     if (a.constant == 0 || b.constant == 0) return alpha_compare_const(false);
     if (a.constant == 1) return b;
     if (b.constant == 1) return a;
-    return {fmt::format("({} && {})", a.expr, b.expr)};
+    return {format("({} && {})", a.expr, b.expr)};
   case 1:  // OR
     if (a.constant == 1 || b.constant == 1) return alpha_compare_const(true);
     if (a.constant == 0) return b;
     if (b.constant == 0) return a;
-    return {fmt::format("({} || {})", a.expr, b.expr)};
+    return {format("({} || {})", a.expr, b.expr)};
   case 2:  // XOR
     if (a.constant >= 0 && b.constant >= 0) return alpha_compare_const(a.constant != b.constant);
     if (a.constant == 0) return b;
     if (b.constant == 0) return a;
     if (a.constant == 1) return alpha_compare_not(b);
     if (b.constant == 1) return alpha_compare_not(a);
-    return {fmt::format("({} != {})", a.expr, b.expr)};
+    return {format("({} != {})", a.expr, b.expr)};
   case 3:  // XNOR
     if (a.constant >= 0 && b.constant >= 0) return alpha_compare_const(a.constant == b.constant);
     if (a.constant == 1) return b;
     if (b.constant == 1) return a;
     if (a.constant == 0) return alpha_compare_not(b);
     if (b.constant == 0) return alpha_compare_not(a);
-    return {fmt::format("({} == {})", a.expr, b.expr)};
+    return {format("({} == {})", a.expr, b.expr)};
   default: Log.fatal("invalid alpha compare op {}", op);
   }
 }
@@ -935,9 +974,9 @@ void gen_fragment(Gen& g) {
   std::string regs = (info.loadsTevReg & 1) ? "\n    var prev = ubuf.tevprev;" : "\n    var prev: vec4f;";
   for (uint32_t r = 0; r < 3; ++r) {
     if ((info.loadsTevReg & (2u << r)) != 0) {
-      regs += fmt::format("\n    var tevreg{0} = ubuf.tevreg{0};", r);
+      add(regs, "\n    var tevreg{0} = ubuf.tevreg{0};", r);
     } else if ((info.writesTevReg & (2u << r)) != 0) {
-      regs += fmt::format("\n    var tevreg{0}: vec4f;", r);
+      add(regs, "\n    var tevreg{0}: vec4f;", r);
     }
   }
   decl = regs + decl;
@@ -948,9 +987,9 @@ void gen_fragment(Gen& g) {
     for (uint32_t i = 0; i < MaxIndStages; ++i) {
       if ((info.usedIndStages & (1u << i)) == 0) continue;
       const auto& ind = config.indStages[i];
-      const std::string coord = fmt::format("tex{0}_uv * ubuf.texcoord_scale[{0}].xy * vec2f({1}, {2}) / ubuf.tex{3}_size_bias.xy",
+      const std::string coord = format("tex{0}_uv * ubuf.texcoord_scale[{0}].xy * vec2f({1}, {2}) / ubuf.tex{3}_size_bias.xy",
                                             ind.texCoordId, ind_scale(ind.scaleS), ind_scale(ind.scaleT), ind.texMapId);
-      decl += fmt::format("\n    // Indirect stage {0}\n    var t_IndTexCoord{0} = 255.0 * textureSampleBias(tex{1}, "
+      add(decl, "\n    // Indirect stage {0}\n    var t_IndTexCoord{0} = 255.0 * textureSampleBias(tex{1}, "
                           "tex{1}_samp, {2}, ubuf.tex{1}_size_bias.z).abg;",
                           i, ind.texMapId, coord);
     }
@@ -960,12 +999,12 @@ void gen_fragment(Gen& g) {
     for (uint32_t s = 0; s < stageCount; ++s) {
       const auto& st = config.tevStages[s];
       const bool samples = stage_uses_texture(st);
-      std::string coord = fmt::format("tex{}_uv", st.texCoordId);
+      std::string coord = format("tex{}_uv", st.texCoordId);
       if (stage_has_indirect(st) || st.indTexAddPrev) {
         coord = gen_indirect_stage(g, s, st, samples);
       }
       if (samples) {
-        decl += fmt::format("\n    var sampled{0} = textureSampleBias(tex{1}, tex{1}_samp, {2}, ubuf.tex{1}_size_bias.z);",
+        add(decl, "\n    var sampled{0} = textureSampleBias(tex{1}, tex{1}_samp, {2}, ubuf.tex{1}_size_bias.z);",
                             s, st.texMapId, coord);
       }
     }
@@ -977,13 +1016,13 @@ void gen_fragment(Gen& g) {
         if (arg <= 7) {
           const uint32_t reg = arg / 2;
           const bool clamped = (arg & 1) ? g.alphaClamped[reg] : g.colorClamped[reg];
-          if (!clamped) return fmt::format("tev_overflow_vec3f({})", v);
+          if (!clamped) return format("tev_overflow_vec3f({})", v);
         }
-        return fmt::format("vec3f({})", v);
+        return format("vec3f({})", v);
       };
       auto wrap_alpha = [&](uint32_t arg) {
         const std::string v = alpha_arg_reg(arg, s, config, st);
-        if (arg <= 3 && !g.alphaClamped[arg]) return fmt::format("tev_overflow_f32({})", v);
+        if (arg <= 3 && !g.alphaClamped[arg]) return format("tev_overflow_f32({})", v);
         return v;
       };
       const std::string ca = wrap_color(st.colorPass.a), cb = wrap_color(st.colorPass.b), cc = wrap_color(st.colorPass.c);
@@ -992,29 +1031,29 @@ void gen_fragment(Gen& g) {
       const std::string ac = wrap_alpha(st.alphaPass.c);
       const std::string ad = alpha_arg_reg(st.alphaPass.d, s, config, st);
       if (st.alphaOp.op >= 8 && st.alphaOp.op <= 13) {
-        body += fmt::format("\n    let tev_cmp_a{0} = {1};\n    let tev_cmp_b{0} = {2};", s, ca, cb);
-        aa = fmt::format("tev_cmp_a{}", s);
-        ab = fmt::format("tev_cmp_b{}", s);
+        add(body, "\n    let tev_cmp_a{0} = {1};\n    let tev_cmp_b{0} = {2};", s, ca, cb);
+        aa = format("tev_cmp_a{}", s);
+        ab = format("tev_cmp_b{}", s);
       }
       const std::string cbias = bias_text(st.colorOp.bias), cscale = scale_text(st.colorOp.scale);
       const std::string abias = bias_text(st.alphaOp.bias), ascale = scale_text(st.alphaOp.scale);
       std::string cexpr = tev_op(st.colorOp.op, cbias, cscale, ca, cb, cc, cd, "vec3f(0.0)", true);
       std::string aexpr = tev_op(st.alphaOp.op, abias, ascale, aa, ab, ac, ad, "0.0", false);
-      cexpr = st.colorOp.clamp ? fmt::format("clamp({}, vec3f(0.0), vec3f(1.0))", cexpr)
-                               : fmt::format("clamp({}, vec3f(-4.0), vec3f(4.0))", cexpr);
-      aexpr = st.alphaOp.clamp ? fmt::format("clamp({}, 0.0, 1.0)", aexpr) : fmt::format("clamp({}, -4.0, 4.0)", aexpr);
+      cexpr = st.colorOp.clamp ? format("clamp({}, vec3f(0.0), vec3f(1.0))", cexpr)
+                               : format("clamp({}, vec3f(-4.0), vec3f(4.0))", cexpr);
+      aexpr = st.alphaOp.clamp ? format("clamp({}, 0.0, 1.0)", aexpr) : format("clamp({}, -4.0, 4.0)", aexpr);
       if (st.colorOp.outReg > 3 || st.alphaOp.outReg > 3) Log.fatal("invalid tev register");
-      body += fmt::format("\n    // TEV stage {2}\n    {0} = vec4f({1}, {0}.a);", kRegName[st.colorOp.outReg], cexpr, s);
+      add(body, "\n    // TEV stage {2}\n    {0} = vec4f({1}, {0}.a);", kRegName[st.colorOp.outReg], cexpr, s);
       g.colorClamped[st.colorOp.outReg] = st.colorOp.clamp;
-      body += fmt::format("\n    {0}.a = {1};", kRegName[st.alphaOp.outReg], aexpr);
+      add(body, "\n    {0}.a = {1};", kRegName[st.alphaOp.outReg], aexpr);
       g.alphaClamped[st.alphaOp.outReg] = st.alphaOp.clamp;
     }
     bool colorClamped = true;
     bool alphaClamped = true;
     if (stageCount > 0) {
       const auto& last = config.tevStages[stageCount - 1];
-      if (last.colorOp.outReg != 0) body += fmt::format("\n    prev = vec4f({0}.rgb, prev.a);", kRegName[last.colorOp.outReg]);
-      if (last.alphaOp.outReg != 0) body += fmt::format("\n    prev.a = {0}.a;", kRegName[last.alphaOp.outReg]);
+      if (last.colorOp.outReg != 0) add(body, "\n    prev = vec4f({0}.rgb, prev.a);", kRegName[last.colorOp.outReg]);
+      if (last.alphaOp.outReg != 0) add(body, "\n    prev.a = {0}.a;", kRegName[last.alphaOp.outReg]);
       colorClamped = g.colorClamped[last.colorOp.outReg];
       alphaClamped = g.alphaClamped[last.alphaOp.outReg];
     }
@@ -1023,9 +1062,9 @@ void gen_fragment(Gen& g) {
       const uint32_t type = config.fogType;
       const std::string depth = "(1.0 - in.pos.z)";
       if ((type & 8) != 0) {
-        body += fmt::format("\n    // Orthographic fog\n    var fogBase = ubuf.fog.a * {};", depth);
+        add(body, "\n    // Orthographic fog\n    var fogBase = ubuf.fog.a * {};", depth);
       } else {
-        body += fmt::format("\n    // Perspective fog\n    var fogBase = ubuf.fog.a / (ubuf.fog.b - {});", depth);
+        add(body, "\n    // Perspective fog\n    var fogBase = ubuf.fog.a / (ubuf.fog.b - {});", depth);
       }
       if (config.fogRangeEnabled) {
         body += "\n        fogBase *= bitcast<f32>(abuf[imm.fog_range_base + u32(in.pos.x)]);";
@@ -1059,7 +1098,7 @@ void gen_fragment(Gen& g) {
         body += "\n    // Alpha compare\n    discard;";
       } else if (fail.constant == -1) {
         body += "\n    // Alpha compare\n    let alphaCompare = u32(round(clamp(prev.a, 0.0, 1.0) * 255.0));";
-        body += fmt::format("\n    if ({}) {{ discard; }}", fail.expr);
+        add(body, "\n    if ({}) {{ discard; }}", fail.expr);
       }
     }
   }
@@ -1071,7 +1110,7 @@ void gen_fragment(Gen& g) {
     g.slot[10] = "FragmentOutput";
     g.slot[11] = "\n    return FragmentOutput(vec4f(prev.rgb, 1.0), prev);";
   } else if (g.normalAttachment != NoNormalAttachment) {
-    g.slot[9] = fmt::format("\nstruct FragmentOutput {{\n    @location(0) color: vec4f,\n    @location({}) normal: vec4f,\n}};\n",
+    g.slot[9] = format("\nstruct FragmentOutput {{\n    @location(0) color: vec4f,\n    @location({}) normal: vec4f,\n}};\n",
                             g.normalAttachment);
     g.slot[10] = "FragmentOutput";
     g.slot[11] = "\n    var out: FragmentOutput;\n    out.color = prev;";
@@ -1094,10 +1133,10 @@ void gen_uniform_tail(Gen& g) {
   std::string& u = g.slot[0];
   if (info.loadsTevReg & 1) u += "\n    tevprev: vec4f,";
   for (uint32_t r = 0; r < 3; ++r) {
-    if (info.loadsTevReg & (2u << r)) u += fmt::format("\n    tevreg{}: vec4f,", r);
+    if (info.loadsTevReg & (2u << r)) add(u, "\n    tevreg{}: vec4f,", r);
   }
   if (info.lightingEnabled) {
-    u += fmt::format("\n    lights: array<Light, {}>,\n    lightState0: u32,\n    lightState1: u32,\n"
+    add(u, "\n    lights: array<Light, {}>,\n    lightState0: u32,\n    lightState1: u32,\n"
                      "    lightState0a: u32,\n    lightState1a: u32,",
                      8);
     g.slot[8] += "\nstruct Light {\n    pos: vec3f,\n    dir: vec3f,\n    color: vec4f,\n    cos_att: vec3f,\n"
@@ -1124,33 +1163,41 @@ std::string build_shader_source(const ShaderConfig& config, DstAlphaMode dstAlph
   gen_uniform_tail(g);    // registers, lights
   gen_channels(g);        // channel members, varyings, lighting
   for (uint32_t k = 0; k < MaxKColors; ++k) {
-    if (g.info.sampledKColors & (1u << k)) g.slot[0] += fmt::format("\n    kcolor{}: vec4f,", k);
+    if (g.info.sampledKColors & (1u << k)) add(g.slot[0], "\n    kcolor{}: vec4f,", k);
   }
-  if (g.info.usesPTTexMtx != 0) g.slot[0] += fmt::format("\n    postmtx: array<mat3x4f, {}>,", 20);
+  if (g.info.usesPTTexMtx != 0) add(g.slot[0], "\n    postmtx: array<mat3x4f, {}>,", 20);
   if (g.info.usesFog) {
     g.slot[0] += "\n    fog: Fog,";
     g.slot[8] += "\nstruct Fog {\n    color: vec4f,\n    a: f32,\n    b: f32,\n    c: f32,\n    range_center: f32,\n"
                  "    range_k: array<vec4f, 3>,\n}";
   }
-  g.slot[0] += fmt::format("\n    texcoord_scale: array<vec4f, {}>,", 8);
-  if (g.info.usedIndTexMtxs != 0) g.slot[0] += fmt::format("\n    ind_mtx: array<mat2x4f, {}>,", 3);
+  add(g.slot[0], "\n    texcoord_scale: array<vec4f, {}>,", 8);
+  if (g.info.usedIndTexMtxs != 0) add(g.slot[0], "\n    ind_mtx: array<mat2x4f, {}>,", 3);
   for (uint32_t i = 0; i < MaxTextures; ++i) {
     if ((g.info.sampledTextures & (1u << i)) == 0) continue;
-    g.slot[0] += fmt::format("\n    tex{}_size_bias: vec4f,", i);
-    g.slot[1] += fmt::format("\n@group(2) @binding({1})\nvar tex{0}: texture_2d<f32>;\n@group(2) @binding({2})\n"
+    add(g.slot[0], "\n    tex{}_size_bias: vec4f,", i);
+    add(g.slot[1], "\n@group(2) @binding({1})\nvar tex{0}: texture_2d<f32>;\n@group(2) @binding({2})\n"
                              "var tex{0}_samp: sampler;",
                              i, 2 * i, 2 * i + 1);
   }
-  if (g.info.uber) g.slot[0] += fmt::format("\n    uber_prog: array<vec4u, {}>,", UberProgramVec4s);
+  if (g.info.uber) add(g.slot[0], "\n    uber_prog: array<vec4u, {}>,", UberProgramVec4s);
 
   gen_texcoords(g);
   gen_fragment(g);
 
+  constexpr std::string_view kDualSource = "enable dual_source_blending;\n";
+  size_t size = kDualSource.size() + preamble().size();
+  for (const FramePiece& piece : frame_pieces()) {
+    size += piece.text.size() + (piece.slot >= 0 ? g.slot[piece.slot].size() : 0);
+  }
   std::string text;
-  if (dstAlphaMode == DstAlphaMode::DualSource) text = "enable dual_source_blending;\n";
+  text.reserve(size);
+  if (dstAlphaMode == DstAlphaMode::DualSource) text += kDualSource;
   text += preamble();
-  text += fmt::format(fmt::runtime(kFrame), g.slot[0], g.slot[1], g.slot[2], g.slot[3], g.slot[4], g.slot[5], g.slot[6],
-                      g.slot[7], g.slot[8], g.slot[9], g.slot[10], g.slot[11]);
+  for (const FramePiece& piece : frame_pieces()) {
+    text += piece.text;
+    if (piece.slot >= 0) text += g.slot[piece.slot];
+  }
   return text;
 }
 

@@ -13,6 +13,7 @@
 #include <SDL3/SDL_error.h>
 #include <SDL3/SDL_iostream.h>
 
+#include "doredo/byte_order.hpp"
 #include "dvd_impl.hpp"
 
 namespace doredo::dvd::impl {
@@ -402,7 +403,7 @@ BOOL DVDFastOpen(s32 entrynum, DVDFileInfo* fileInfo) {
       const size_t record = 12 * static_cast<size_t>(entry.origEntryNum);
       if (meta.raw_fst.size >= record + 12) {
         const u8* p = meta.raw_fst.data + record + 4;
-        fileInfo->startAddr = (u32(p[0]) << 24) | (u32(p[1]) << 16) | (u32(p[2]) << 8) | u32(p[3]);
+        fileInfo->startAddr = doredo::load_be32(p);
       }
     }
   }

@@ -78,12 +78,6 @@ constexpr uint32_t FSYS_LZSS_HEADER_SIZE = 0x10;
 constexpr size_t FSYS_LZSS_WINDOW_SIZE = 0x1000;
 constexpr size_t FSYS_LZSS_WINDOW_START = 0xFEE;  // first window position written; bytes below it are reset
 
-inline uint32_t fsys_be32(const void* p) {
-  uint32_t v;
-  memcpy(&v, p, 4);
-  return doredo::to_from_big_endian(v);
-}
-
 extern "C" uint32_t fsysEntryGetType(uint32_t id);
 
 // ---- How a reader takes damaged or odd files ---------------------------------------------

@@ -12,6 +12,7 @@
 #include "fsys/fsys_format.h"
 #include "pelorin/ar.h"
 #include "pelorin/types.h"
+#include "vask/bridge/hooks.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -203,8 +204,9 @@ extern KxRangePoolElem* fsysCurrentJob;
 extern u32 fsysStreamBuffers[2];
 extern u32 lbl_80478C4C;
 
-extern u32 (*VaskHook_FsysCacheRoom)(u32 size, u32 archive, u32 key1, u32 key2);
-extern void (*VaskHook_FsysCacheReserved)(u32 aram, u32 room, u32 size);
+// The port's hooks VaskHook_FsysCacheRoom (the room to reserve for a cached piece) and
+// VaskHook_FsysCacheReserved (told of a piece larger than its room) are in
+// vask/bridge/hooks.h.
 
 u32 fn_8017F794(u32 archive, u32 key1, u32 key2);
 s32 fn_8017F728(u32 archive, u32 key1, u32 key2);

@@ -7,6 +7,7 @@
 #include "pelorin/pad.h"
 #include "pelorin/types.h"
 #include "pelorin/vi.h"
+#include "vask/bridge/hooks.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -58,8 +59,8 @@ extern u32 _inputResetMask;
 extern u32 _inputLastReset;
 extern u32 _inputCallbackCount;
 
-// Port hook: may change the four stick values of this frame before they are smoothed.
-extern void (*VaskHook_PadSticks)(s32 id, s8* stickX, s8* stickY, s8* substickX, s8* substickY);
+// The port's hook VaskHook_PadSticks (vask/bridge/hooks.h) may change the four stick
+// values of this frame before they are smoothed.
 
 void KXinputInit(void);
 s32 KXinputOpen(s32 id);

@@ -5,6 +5,7 @@
 
 #include "pelorin/mtx.h"
 #include "pelorin/types.h"
+#include "vask/bridge/hooks.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -30,9 +31,8 @@ typedef struct KXquat {
 #define KX_COS_TABLE_SIZE 181
 extern f32 lbl_804011B8[KX_COS_TABLE_SIZE];
 
-// The hook values of a fixed boot seed (the port's).
-extern u32 VaskHook_FixedRngSeed;
-extern int VaskHook_FixedRngSeedSet;
+// The port's hook values VaskHook_FixedRngSeed and VaskHook_FixedRngSeedSet
+// (vask/bridge/hooks.h) give a fixed boot seed.
 
 KXvec* KXvecAdd(KXvec* dst, const KXvec* a, const KXvec* b);
 KXvec* KXvecSub(KXvec* dst, const KXvec* a, const KXvec* b);

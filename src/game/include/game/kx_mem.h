@@ -85,15 +85,6 @@ KXmemEntry* KXmemGetEntry(u16 handle);
 // The sound engine's decoder bounds the data loaded here by it.
 uint64_t KXmemPcBlockExtent(const void* p);
 
-// The debug tools' heap diagnostics (see kx_neighbours.h for their owner).
-int pc_heap_kxmem_check_on(const char* where);
-void pc_heap_kxmem_check_fail(const char* where, const void* block, u32 size, const void* next, u32 index);
-int pc_heap_kxmem_due(void);
-void pc_heap_kxmem_report(u32 freeTotal, u32 largest, u32 blocks, u32 failedSize, u32 lowest, u32 highestEnd);
-void pc_heap_kxmem_watch(const void* address, u32 size, int kind);
-void pc_heap_kxmem_bad(const void* block, u32 size);
-void pc_heap_kxmem_chain(u32 index, const void* block, u32 size, const void* next);
-
 #ifdef __cplusplus
 }  // extern "C"
 #endif

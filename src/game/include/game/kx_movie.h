@@ -4,6 +4,7 @@
 #pragma once
 
 #include "pelorin/types.h"
+#include "vask/bridge/hooks.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -14,8 +15,8 @@ typedef struct KxMovieStartArgs {
   u8 onMemory;
 } KxMovieStartArgs;
 
-// Not 0: every movie is skipped (the port's value hook).
-extern int VaskHook_SkipMovies;
+// The port's value hook VaskHook_SkipMovies (vask/bridge/hooks.h): not 0, every movie is
+// skipped.
 
 void KXmovieInit(void);
 // Opens and starts a movie. The opening runs on a console thread while the calling KX

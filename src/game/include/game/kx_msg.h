@@ -3,6 +3,7 @@
 #pragma once
 
 #include "pelorin/types.h"
+#include "vask/bridge/hooks.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -63,17 +64,23 @@ extern MessageTask _msgExpand;
 extern u16 lbl_80271300[256];
 extern u16 lbl_80271500[256];
 
-extern const u16* (*VaskHook_MessageText)(u32 key, const u16* text);
-extern const u16* (*VaskHook_MessageExtra)(u32 key, MessageGroup** bank);
-extern const u16* (*VaskHook_MessageInsert)(u32 code, u32 value);
+// The port's hooks VaskHook_MessageText, VaskHook_MessageExtra and VaskHook_MessageInsert
+// (vask/bridge/hooks.h) may give other texts for a key, a bank's extra texts and an
+// inserted text.
 
 u8* KXmsgGetText(u8* destination, s32 capacity, u32 key);
 u32 KXcharToTBX(void* outbuf, const u16* src, s32 mode);
 u32 KXcharFromTBX(void* outbuf, const u8* src, s32 count, s32 mode);
 
-// The message system's bank chain and control table.
+// The message system: its tasks and fonts, the bank chain, the control table, its task
+// and the on-screen print. It is not built yet; its stand-ins
+// (src/game/standins/msg.cpp) show nothing.
+void KXmsgInit(u32 tasks, u32 fonts);
+void KXmsgFontOpen(void* font);
 s32 KXmsgOpen(MessageGroup* bank);
 void KXmsgSetCtrlFunc(MessageControl* controls);
+void KXmsgDaemon(void);
+void KXmsgPrintf(s32 x, s32 y, u32 colour, const char* format, ...);
 
 #ifdef __cplusplus
 }  // extern "C"

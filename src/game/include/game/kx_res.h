@@ -5,6 +5,7 @@
 #include <stdbool.h>
 
 #include "pelorin/types.h"
+#include "vask/bridge/hooks.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -24,8 +25,8 @@ typedef struct KXresEntry {
 extern KXresEntry* _resTable;
 extern u32 _resCount;
 
-// Asked by KXresFindById for an id that no entry has (the port's hook).
-extern void* (*VaskHook_ResourceMissing)(u32 id);
+// The port's hook VaskHook_ResourceMissing (vask/bridge/hooks.h) is asked by
+// KXresFindById for an id that no entry has.
 
 void KXresInit(u32 count);
 void* KXresAllocResource(u32 size, u32 group, u32 id, KXresReleaseFunc release);

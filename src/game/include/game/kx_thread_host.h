@@ -6,7 +6,7 @@
 #include <stdint.h>
 
 #include "game/kx_thread.h"
-#include "pc_fibre.h"
+#include "vask/bridge/host.h"
 
 #ifdef __cplusplus
 extern "C" {

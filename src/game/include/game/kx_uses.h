@@ -1,12 +1,14 @@
 // What the script machine, engine input, message banks and the sound layer use of the
-// engine's other pieces and of the console services around them: the owners' headers,
-// and the declarations of owners that have no header yet.
+// engine's other pieces and of the console services around them (the owners' headers),
+// and the console-address helpers they share.
 #pragma once
 
 #include <stdint.h>
 
-#include "game/kx_log.h"
+#include "field/field.h"
 #include "game/kx_gapp.h"
+#include "game/kx_gfx.h"
+#include "game/kx_log.h"
 #include "game/kx_mem.h"
 #include "game/kx_res.h"
 #include "game/kx_thread.h"
@@ -14,21 +16,8 @@
 #include "pelorin/types.h"
 
 #ifdef __cplusplus
-extern "C" {
-#endif
 
-struct KXThread;
-
-// Graphics: frame pacing, the frame's layers and the immediate-mode calls.
-u32 KXgetFrameStep(void);
-u32 fn_800D3094(void);
-u32 fn_800D37CC(void);
-
-// Field: the current room's owner id, the group of room-bound threads.
-u32 floorGetCurrentContext(void);
-
-#ifdef __cplusplus
-}  // extern "C"
+#include "doredo/byte_order.hpp"
 
 // A host address as a 32-bit console field; the program stops when it does not fit.
 inline u32 kx_addr32(const void* p, const char* source, int line) {
@@ -42,19 +31,9 @@ inline T* kx_ptr(u32 address) {
   return reinterpret_cast<T*>(static_cast<uintptr_t>(address));
 }
 
-inline u16 kx_be16(const void* p) {
-  const u8* b = static_cast<const u8*>(p);
-  return static_cast<u16>((b[0] << 8) | b[1]);
-}
-inline u32 kx_be32(const void* p) {
-  const u8* b = static_cast<const u8*>(p);
-  return (u32(b[0]) << 24) | (u32(b[1]) << 16) | (u32(b[2]) << 8) | u32(b[3]);
-}
-inline void kx_put_be32(void* p, u32 v) {
-  u8* b = static_cast<u8*>(p);
-  b[0] = u8(v >> 24);
-  b[1] = u8(v >> 16);
-  b[2] = u8(v >> 8);
-  b[3] = u8(v);
-}
+// The sound layer's names for the byte-order header's loads and store, until its file
+// calls those directly.
+inline u16 kx_be16(const void* p) { return doredo::load_be16(p); }
+inline u32 kx_be32(const void* p) { return doredo::load_be32(p); }
+inline void kx_put_be32(void* p, u32 v) { doredo::store_be32(p, v); }
 #endif

@@ -7,6 +7,7 @@
 #include "pelorin/os_context.h"
 #include "pelorin/os_stubs.h"
 #include "pelorin/types.h"
+#include "vask/bridge/hooks.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -23,8 +24,8 @@ extern u32 mainErrorWords[2];
 extern OSContext mainErrorContext;
 extern char mainReportBuffer[4096];
 
-// Called after every KXgappUpdate of the main loop when set (the port's hook).
-extern void (*VaskHook_AfterGappUpdate)(void);
+// The port's hook VaskHook_AfterGappUpdate (vask/bridge/hooks.h) is called after every
+// KXgappUpdate of the main loop when set.
 
 int vask_game_main(int argc, char** argv);
 // Start-up steps up to the main loop, then the loop; never returns.

@@ -99,4 +99,14 @@ struct CryBank {
 // (which must be empty); false when the chain breaks anywhere.
 bool decode_cry(const CryBank& bank, uint16_t fx, VaskSound* out);
 
+// ---- Models -----------------------------------------------------------------------
+
+// A scene-graph model file into `out`, which is set to zero first: true for a usable
+// model (meshes, or joints with animations). Whatever the result, `out` is released with
+// vask_model_free.
+bool parse_kpl_model(const Bytes& dat, VaskModel* out);
+// A species model file (header, model, particle area, slot records, shiny block) into
+// `out`, set to zero first; `shiny` takes the shiny block's colours. Released as above.
+bool parse_species_model(const Bytes& file, bool shiny, VaskModel* out);
+
 }  // namespace vask

@@ -285,4 +285,26 @@ TEST_F(DiscTiming, TheReadAheadDriveServesASequentialReadFasterThanASeek) {
   EXPECT_EQ(g_seen.size(), 2u);
 }
 
+// The frame-time log shows the reads a game frame started (with their bytes) and the
+// completions it saw, from this layer's counters.
+TEST_F(DiscTiming, TheFrameTimeLogCountsEachFramesReads) {
+  env_.set("VASK_FRAME_TIMES", "1-3");
+  start();
+  DVDFileInfo* fi = open("/data/a.bin");
+  DVDFileInfo* second = open("/data/a.bin");  // a command block carries one read at a time
+  testing::internal::CaptureStderr();
+  VIWaitForRetrace();  // frame 1: where the counting starts
+  ASSERT_TRUE(DVDReadAsync(fi, buffer_[0], 0x1000, 0, on_read));
+  ASSERT_TRUE(DVDReadAsync(second, buffer_[1], 0x800, 0x1000, on_read));
+  run_until_seen(2);
+  ASSERT_EQ(g_seen.size(), 2u);
+  VIWaitForRetrace();  // frame 2: both reads
+  VIWaitForRetrace();  // frame 3: none
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_THAT(err, testing::ContainsRegex("\\[frametime\\] 2 work [0-9.]+ wait [0-9.]+ retraces [0-9]+ copies 0 "
+                                          "disc 2 \\(6144 B\\) / 2\n"));
+  EXPECT_THAT(err, testing::ContainsRegex("\\[frametime\\] 3 work [0-9.]+ wait [0-9.]+ retraces 1 copies 0 "
+                                          "disc 0 \\(0 B\\) / 0\n"));
+}
+
 }  // namespace

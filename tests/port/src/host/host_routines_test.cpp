@@ -76,13 +76,28 @@ struct Polygon {
   Polygon(const std::vector<Attr>& attrs, std::vector<uint8_t> d) : verts(desc_list(attrs)), disp(display(std::move(d))) {
     pobj.verts = verts.data();
     pobj.display = disp.data();
-    pobj.n_display = uint32_t(disp.size() / 32);
+    pobj.n_display = uint16_t(disp.size() / 32);
   }
 };
 
+KPL_DObj dobj_of(KPL_PObj* p) {
+  KPL_DObj d{};
+  d.pobj = p;
+  return d;
+}
+
+KPL_JObj joint_of(uint32_t flags, KPL_DObj* d, KPL_JObj* next, KPL_JObj* child) {
+  KPL_JObj j{};
+  j.flags = flags;
+  j.u.dobj = d;
+  j.next = next;
+  j.child = child;
+  return j;
+}
+
 void scan_one(Polygon& p) {
-  KPL_DObj dobj{nullptr, &p.pobj};
-  KPL_JObj joint{0, &dobj, nullptr, nullptr};
+  KPL_DObj dobj = dobj_of(&p.pobj);
+  KPL_JObj joint = joint_of(0, &dobj, nullptr, nullptr);
   pc_kpl_scan_arrays(&joint);
 }
 
@@ -132,15 +147,15 @@ TEST(HostRoutines, ScanFollowsSiblingsAndChildrenAsTheFlagsAllow) {
   Polygon c({{9, 2, 1, 4, 4, 0x80520000u}}, {0x90, 0x00, 0x01, 0x01});
   Polygon d({{9, 2, 1, 4, 4, 0x80530000u}}, {0x90, 0x00, 0x01, 0x01});
   Polygon e({{9, 2, 1, 4, 4, 0x80540000u}}, {0x90, 0x00, 0x01, 0x01});
-  KPL_DObj da{nullptr, &a.pobj}, db{nullptr, &b.pobj}, dc{nullptr, &c.pobj}, dd{nullptr, &d.pobj},
-      de{nullptr, &e.pobj};
+  KPL_DObj da = dobj_of(&a.pobj), db = dobj_of(&b.pobj), dc = dobj_of(&c.pobj), dd = dobj_of(&d.pobj),
+           de = dobj_of(&e.pobj);
   // root(a) -> child particle joint (b, skipped) with child (c, scanned);
   // root's sibling (d) has 0x1000: its child (e) is not scanned.
-  KPL_JObj jc{0, &dc, nullptr, nullptr};
-  KPL_JObj jb{0x20, &db, nullptr, &jc};
-  KPL_JObj je{0, &de, nullptr, nullptr};
-  KPL_JObj jd{0x1000, &dd, nullptr, &je};
-  KPL_JObj ja{0, &da, &jd, &jb};
+  KPL_JObj jc = joint_of(0, &dc, nullptr, nullptr);
+  KPL_JObj jb = joint_of(0x20, &db, nullptr, &jc);
+  KPL_JObj je = joint_of(0, &de, nullptr, nullptr);
+  KPL_JObj jd = joint_of(0x1000, &dd, nullptr, &je);
+  KPL_JObj ja = joint_of(0, &da, &jd, &jb);
   pc_kpl_scan_arrays(&ja);
   EXPECT_EQ(pc_kpl_array_size(0x80500000u), 8u);
   EXPECT_EQ(pc_kpl_array_size(0x80510000u), 0u);

@@ -16,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pc_game_globals.h"
 #include "pc_main.h"
-#include "pc_neighbours.h"
 #include "support/scoped_env.h"
 
 namespace fs = std::filesystem;

@@ -1,6 +1,7 @@
 #include "pc_vi.h"
 
 #include <stdlib.h>
+#include <string.h>
 
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_init.h>
@@ -12,6 +13,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "doredo/gx/command_stream.hpp"
+#include "doredo/gx/fifo.hpp"
+#include "pelorin/gx_pixel.h"
 #include "pelorin/os_interrupt.h"
 #include "pelorin/os_thread.h"
 #include "pelorin/vi.h"
@@ -340,6 +344,58 @@ TEST_F(Vi, OnceCopiesAreMadeAFrameWithoutOneEndsOnlyAtThe32ndOrAtAMovieFrame) {
   VIWaitForRetrace();
   EXPECT_EQ(pc_vi_presented(), 4u);
   EXPECT_EQ(pc_vi_movie_drew, 0);
+}
+
+// The GX commands "draws wait for their pipeline" written since `from` in the command
+// stream.
+int draws_blocking_commands_since(uint32_t from) {
+  namespace fifo = doredo::gx::fifo;
+  const uint8_t command[] = {doredo::gx::CP_CMD_DOREDO, 0x00, static_cast<uint8_t>(doredo::gx::GX_DOREDO_DRAWS_BLOCKING),
+                             0x01};
+  const uint8_t* data = fifo::get_buffer_data();
+  const uint32_t size = fifo::get_buffer_size();
+  int found = 0;
+  for (uint32_t at = from; at + sizeof command <= size; ++at) {
+    if (memcmp(data + at, command, sizeof command) == 0) ++found;
+  }
+  return found;
+}
+
+TEST_F(Vi, EveryFrameBegunTellsDrawsToWaitForTheirPipeline) {
+  replay_clock("max");
+  int fb = 0;
+  const uint32_t from = doredo::gx::fifo::get_buffer_size();
+  pc_vi_begin();
+  EXPECT_EQ(draws_blocking_commands_since(from), 1);
+  VISetNextFrameBuffer(&fb);
+  VIWaitForRetrace();  // ends the frame, begins the next after the wait
+  EXPECT_EQ(draws_blocking_commands_since(from), 2);
+  pc_vi_display_copy();
+  EXPECT_EQ(draws_blocking_commands_since(from), 3);
+}
+
+TEST_F(Vi, DrawsBlockingZeroLeavesDrawsUnblockedAndSaysSo) {
+  replay_clock("max");
+  env_.set("VASK_DRAWS_BLOCKING", "0");
+  int fb = 0;
+  const uint32_t from = doredo::gx::fifo::get_buffer_size();
+  testing::internal::CaptureStderr();
+  pc_vi_begin();
+  VISetNextFrameBuffer(&fb);
+  VIWaitForRetrace();
+  pc_vi_display_copy();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(draws_blocking_commands_since(from), 0);
+  EXPECT_THAT(err, HasSubstr("[vi] draws whose pipeline isn't built yet are skipped (VASK_DRAWS_BLOCKING=0)\n"));
+}
+
+TEST_F(Vi, TheRetraceWaitGivesTheGxZLogItsGameFrame) {
+  replay_clock("max");
+  vask_gx_zlog_frame = 0;
+  for (u32 i = 1; i <= 3; ++i) {
+    VIWaitForRetrace();
+    EXPECT_EQ(vask_gx_zlog_frame, i);
+  }
 }
 
 // ---- Logs and the window ------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "doredo/byte_order.hpp"
 #include "doredo/config.h"
 #include "fsys/fsys_slot.h"
 #include "game/kx_dvd.h"
@@ -275,7 +276,7 @@ class Slots : public testing::Test {
   static FSYSSubEntry* sub_of(FSYSSlot* slot, u32 id) {
     for (u32 i = 0; i < fsysSlotEntryCount(slot); ++i) {
       u8* e = fsysSlotEntry(slot, i);
-      if (fsys_be32(e) == id) return reinterpret_cast<FSYSSubEntry*>(e + FSYS_SUB_ENTRY_OFFSET);
+      if (doredo::load_be32(e) == id) return reinterpret_cast<FSYSSubEntry*>(e + FSYS_SUB_ENTRY_OFFSET);
     }
     return nullptr;
   }

@@ -6,15 +6,12 @@
 #include "doredo/config.h"
 #include "doredo/gx/viewport.hpp"
 #include "doredo/log.hpp"
+#include "doredo/window.hpp"
 #include "gx_write.hpp"
 #include "pelorin/gx.h"
 
 using namespace doredo::gx::api;
 namespace gx = doredo::gx;
-
-namespace doredo::window {
-DoredoWindowSize get_window_size();
-}
 
 namespace {
 

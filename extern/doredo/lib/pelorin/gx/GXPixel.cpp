@@ -48,15 +48,12 @@ void* program_base() {
 
 }  // namespace
 
-// Tests reset the Z log's one-time decision through this.
-namespace doredo::gx::api {
-void reset_zlog_for_tests() {
+extern "C" void vask_gx_zlog_reset(void) {
   s_state = -1;
   s_first = 0;
   s_last = 0;
   s_seq = 0;
 }
-}  // namespace doredo::gx::api
 
 extern "C" {
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "card_test_support.hpp"
+#include "doredo/byte_order.hpp"
 
 namespace {
 
@@ -107,8 +108,8 @@ TEST(CardChecksum, SumsAndInverseSumsStoredBigEndian) {
     calculateChecksumBE(reinterpret_cast<const uint16_t*>(c.bytes.data()), c.bytes.size() / 2, &sum, &inverse);
     const auto* sumBytes = reinterpret_cast<const uint8_t*>(&sum);
     const auto* invBytes = reinterpret_cast<const uint8_t*>(&inverse);
-    EXPECT_EQ(loadBE16(sumBytes), c.sum) << c.bytes.size();
-    EXPECT_EQ(loadBE16(invBytes), c.inverse) << c.bytes.size();
+    EXPECT_EQ(doredo::load_be16(sumBytes), c.sum) << c.bytes.size();
+    EXPECT_EQ(doredo::load_be16(invBytes), c.inverse) << c.bytes.size();
   }
 }
 

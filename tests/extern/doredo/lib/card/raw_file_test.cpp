@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "card_test_support.hpp"
+#include "doredo/byte_order.hpp"
 
 namespace {
 
@@ -99,10 +100,10 @@ TEST_F(RawCard, FormatMakesAWholeCardThatReopensReady) {
   fresh().reset();
   const std::vector<uint8_t> bytes = slurp(m_path);
   ASSERT_EQ(bytes.size(), kCardBytes);
-  EXPECT_EQ(loadBE16(bytes.data() + 34), 128);
-  EXPECT_EQ(loadBE16(bytes.data() + 36), 0);
-  EXPECT_EQ(loadBE32(bytes.data() + 20), static_cast<uint32_t>(-192));
-  EXPECT_EQ(loadBE16(bytes.data() + 506), 0xFFFF);
+  EXPECT_EQ(doredo::load_be16(bytes.data() + 34), 128);
+  EXPECT_EQ(doredo::load_be16(bytes.data() + 36), 0);
+  EXPECT_EQ(doredo::load_be32(bytes.data() + 20), static_cast<uint32_t>(-192));
+  EXPECT_EQ(doredo::load_be16(bytes.data() + 506), 0xFFFF);
   for (size_t i = 38; i < 506; ++i) {
     ASSERT_EQ(bytes[i], 0xFF) << i;
   }
@@ -131,13 +132,13 @@ TEST_F(RawCard, FormatMakesAWholeCardThatReopensReady) {
   uint16_t checksum = 0;
   uint16_t inverse = 0;
   card->getChecksum(checksum, inverse);
-  EXPECT_EQ(checksum, loadBE16(bytes.data() + 508));
-  EXPECT_EQ(inverse, loadBE16(bytes.data() + 510));
+  EXPECT_EQ(checksum, doredo::load_be16(bytes.data() + 508));
+  EXPECT_EQ(inverse, doredo::load_be16(bytes.data() + 510));
   uint64_t serial = 0;
   card->getSerial(serial);
   uint32_t words[8];
   for (int i = 0; i < 8; ++i) {
-    words[i] = loadBE32(bytes.data() + 4 * i);
+    words[i] = doredo::load_be32(bytes.data() + 4 * i);
   }
   EXPECT_EQ(serial, (uint64_t{words[0] ^ words[2] ^ words[4] ^ words[6]} << 32) | (words[1] ^ words[3] ^ words[5] ^ words[7]));
   EXPECT_EQ(card->probeCardFile(m_path).x4_cardSize, 128u);
@@ -421,7 +422,7 @@ TEST_F(RawCard, BrokenChainsAreReportedNotFollowed) {
 TEST_F(RawCard, ImpossibleCardSizeIsBroken) {
   withSave("save", 1, 1);
   Image image(m_path);
-  storeBE16(image.bytes.data() + 34, 0xFFFF);
+  doredo::store_be16(image.bytes.data() + 34, 0xFFFF);
   calculateChecksumBE(reinterpret_cast<const uint16_t*>(image.bytes.data()), 254,
                       reinterpret_cast<uint16_t*>(image.bytes.data() + 508),
                       reinterpret_cast<uint16_t*>(image.bytes.data() + 510));

@@ -32,6 +32,8 @@ extern u32 vask_gx_zlog_frame;
 int vask_gx_zlog_on(void);
 /* One Z log line with the call's return addresses; callers test vask_gx_zlog_on first. */
 void vask_gx_zlog(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+/* Forgets the Z log's one-time reading of VASK_GX_ZLOG and its range (tests). */
+void vask_gx_zlog_reset(void);
 
 #ifdef __cplusplus
 }

@@ -41,9 +41,6 @@ void OSCancelAlarms(u32 tag);
 // TRUE when the armed list is sound: handlers set, links matching, fire times in order.
 BOOL OSCheckAlarmQueue(void);
 
-// The alarm pass, run by the retrace interrupt on the game thread.
-void pc_os_run_alarms(void);
-
 #ifdef __cplusplus
 }  // extern "C"
 #endif

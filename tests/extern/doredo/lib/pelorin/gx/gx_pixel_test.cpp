@@ -2,10 +2,7 @@
 #include <cstdlib>
 
 #include "gx_api_fixture.hpp"
-
-namespace doredo::gx::api {
-void reset_zlog_for_tests();
-}
+#include "pelorin/gx_pixel.h"
 
 namespace gxapi_test {
 namespace {
@@ -105,11 +102,11 @@ class ZLog : public GXApiTest {
 protected:
   void SetUp() override {
     GXApiTest::SetUp();
-    doredo::gx::api::reset_zlog_for_tests();
+    vask_gx_zlog_reset();
   }
   void TearDown() override {
     unsetenv("VASK_GX_ZLOG");
-    doredo::gx::api::reset_zlog_for_tests();
+    vask_gx_zlog_reset();
     vask_gx_zlog_frame = 0;
     GXApiTest::TearDown();
   }
@@ -131,7 +128,7 @@ TEST_F(ZLog, RangeFromTheEnvironment) {
       {nullptr, {{0, false}}},
   };
   for (const Case& c : cases) {
-    doredo::gx::api::reset_zlog_for_tests();
+    vask_gx_zlog_reset();
     if (c.value) setenv("VASK_GX_ZLOG", c.value, 1); else unsetenv("VASK_GX_ZLOG");
     testing::internal::CaptureStderr();
     for (auto [frame, on] : c.frames) EXPECT_EQ(on_at(frame), on) << (c.value ? c.value : "unset") << " " << frame;

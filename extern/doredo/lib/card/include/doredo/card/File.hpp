@@ -169,11 +169,4 @@ void fillCardStat(const File& entry, CardStat& statOut);
 // Copies the five fields a status change may touch into an entry.
 void applyCardStat(const CardStat& stat, File& entry);
 
-// Big-endian field access for the byte images of card structures.
-uint16_t loadBE16(const uint8_t* p) noexcept;
-uint32_t loadBE32(const uint8_t* p) noexcept;
-void storeBE16(uint8_t* p, uint16_t value) noexcept;
-void storeBE32(uint8_t* p, uint32_t value) noexcept;
-void storeBE64(uint8_t* p, uint64_t value) noexcept;
-
 }  // namespace doredo::card

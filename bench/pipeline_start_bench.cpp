@@ -1,0 +1,141 @@
+// A start of the pipeline cache with a device: the stored GX configurations are loaded
+// and every pipeline is built on the worker thread, shader generation and the device's
+// pipeline creation included, until none is queued. Cold: configurations the device has
+// never compiled (a new set each start, so Dawn's blob cache cannot answer); warm: the
+// same set a previous start built, so Dawn's blob cache holds them. The device is the CPU
+// Vulkan driver, whose compiler is far slower than a graphics card's: the figures bound
+// what a machine without a graphics card meets, and the share of generation in them.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <SDL3/SDL_hints.h>
+
+#include "doredo/config.h"
+#include "doredo/gfx/frame_state.hpp"
+#include "doredo/gfx/gx_backend.hpp"
+#include "doredo/gfx/pipeline_cache.hpp"
+#include "doredo/gx/pipeline.hpp"
+#include "doredo/webgpu/gpu.hpp"
+#include "doredo/webgpu/gpu_cache.hpp"
+#include "doredo/window.hpp"
+#include "support/gx_configs.h"
+
+namespace {
+
+using namespace doredo::gfx;
+namespace gx = doredo::gx;
+
+// Configurations per start: of the order a room's first visit brings.
+constexpr int kConfigs = 120;
+
+struct Folder {
+  explicit Folder(const char* stem) {
+    std::random_device random;
+    path = std::filesystem::temp_directory_path() / (stem + std::to_string(random()));
+    std::filesystem::create_directories(path);
+    text = path.string();
+  }
+  ~Folder() { std::filesystem::remove_all(path); }
+  std::filesystem::path path;
+  std::string text;
+};
+
+// The device, once per process, with Dawn's blob cache in its own folder.
+bool start_device() {
+  static Folder dawnCache("velmaris-pstart-dawn-");
+  static const bool ok = [] {
+    doredo::g_config = DoredoConfig{};
+    doredo::g_config.msaa = 1;
+    doredo::g_config.logLevel = LOG_ERROR;
+    doredo::g_config.windowWidth = 640;
+    doredo::g_config.windowHeight = 480;
+    doredo::g_config.cachePath = dawnCache.text.c_str();
+    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
+    if (!doredo::window::initialize() || !doredo::window::create_window(BACKEND_VULKAN)) return false;
+    if (!doredo::webgpu::initialize(BACKEND_VULKAN, true)) return false;
+    gx::initialize();
+    install_gx_backend();
+    return true;
+  }();
+  return ok;
+}
+
+// The GX configurations of set `n`: valid for the generator and the check alike.
+std::vector<std::vector<uint8_t>> config_set(uint32_t n) {
+  std::vector<std::vector<uint8_t>> records;
+  for (const gx::PipelineConfig& c : gx_configs::random_configs(0x5eed + n, kConfigs)) {
+    const auto bytes = config_bytes(c);
+    if (!check_pipeline_config(ShaderType::GX, bytes).empty()) continue;
+    records.emplace_back(bytes.begin(), bytes.end());
+  }
+  return records;
+}
+
+// Stores `records` in the pipeline database of `folder`, as a previous run would have.
+void store(const Folder& folder, const std::vector<std::vector<uint8_t>>& records) {
+  doredo::g_config.cachePath = folder.text.c_str();
+  initialize_pipeline_cache();
+  uint32_t frame = 0;
+  for (const auto& record : records) remember_pipeline_config(ShaderType::GX, record, frame++, true);
+  shutdown_pipeline_cache();
+}
+
+// Starts the cache over `folder` and waits until nothing is queued; the pipelines built.
+uint32_t start_and_build(const Folder& folder) {
+  doredo::g_config.cachePath = folder.text.c_str();
+  const uint32_t before = pipeline_counts().created;
+  initialize_pipeline_cache();
+  while (pipeline_counts().queued != 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  const uint32_t built = pipeline_counts().created - before;
+  shutdown_pipeline_cache();
+  return built;
+}
+
+void BM_StartAndBuildPipelines(benchmark::State& state) {
+  const bool warm = state.range(0) != 0;
+  if (!start_device()) {
+    state.SkipWithError("no Vulkan device");
+    return;
+  }
+  static uint32_t nextSet = 0;
+  uint64_t pipelines = 0;
+  double seconds = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Folder folder("velmaris-pstart-");
+    store(folder, config_set(nextSet++));
+    if (warm) start_and_build(folder);  // the previous run, which compiled them
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    pipelines += start_and_build(folder);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.PauseTiming();
+    doredo::webgpu::cache_shutdown();  // Dawn's blob cache lives in the folder that goes
+    state.ResumeTiming();
+  }
+  state.counters["pipelines"] = static_cast<double>(pipelines) / static_cast<double>(state.iterations());
+  state.counters["ms_per_pipeline"] = pipelines != 0 ? seconds * 1000.0 / static_cast<double>(pipelines) : 0.0;
+  state.SetLabel(warm ? "warm: compiled by a previous start" : "cold: never compiled");
+}
+BENCHMARK(BM_StartAndBuildPipelines)->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (doredo::gx::initialized()) {
+    uninstall_gx_backend();
+    gx::shutdown();
+    doredo::webgpu::shutdown();
+    doredo::window::shutdown();
+  }
+  return 0;
+}

@@ -1,0 +1,79 @@
+// The WGSL generator: time to build one pipeline's shader text from its config. The
+// generator runs on the pipeline worker between pipeline creations, which leave none of
+// its code or data in the processor's caches; so the figure that matters is the cold one,
+// with the caches filled with other data before each shader. Warm (shader after shader)
+// and the process's first shader (which also builds the fixed text shared by all) are
+// reported beside it. Configurations: the shader corpus tests' random ones (1 to 16 TEV
+// stages with texgens, lighting, indirect stages and fog) and the one-stage base.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "doredo/gx/shader.hpp"
+#include "support/gx_configs.h"
+
+namespace {
+
+namespace gx = doredo::gx;
+
+const std::vector<gx::PipelineConfig>& configs(bool random) {
+  static const std::vector<gx::PipelineConfig> corpus = gx_configs::random_configs(0x5eed, 300);
+  static const std::vector<gx::PipelineConfig> base{gx_configs::base_config()};
+  return random ? corpus : base;
+}
+
+size_t generate(const gx::PipelineConfig& config) {
+  const std::string text = gx::build_shader_source(config.shaderConfig, gx::DstAlphaMode::None, gx::NoNormalAttachment);
+  benchmark::DoNotOptimize(text.data());
+  return text.size();
+}
+
+// One iteration is one shader.
+void report(benchmark::State& state, size_t bytes) {
+  state.counters["text_KiB"] = static_cast<double>(bytes) / static_cast<double>(state.iterations()) / 1024.0;
+}
+
+// The process's first shader: runs once, before any other benchmark.
+void BM_FirstShader(benchmark::State& state) {
+  const gx::PipelineConfig& config = configs(true).front();
+  size_t bytes = 0;
+  for (auto _ : state) bytes += generate(config);
+  report(state, bytes);
+}
+BENCHMARK(BM_FirstShader)->Iterations(1)->Unit(benchmark::kMicrosecond);
+
+void BM_ShaderCold(benchmark::State& state, bool random) {
+  const auto& set = configs(random);
+  std::vector<uint8_t> other(64u << 20);
+  uint8_t salt = 0;
+  size_t i = 0, bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::memset(other.data(), ++salt, other.size());
+    benchmark::ClobberMemory();
+    state.ResumeTiming();
+    bytes += generate(set[i]);
+    i = i + 1 == set.size() ? 0 : i + 1;
+  }
+  report(state, bytes);
+}
+BENCHMARK_CAPTURE(BM_ShaderCold, random, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShaderCold, one_stage, false)->Unit(benchmark::kMicrosecond);
+
+void BM_ShaderWarm(benchmark::State& state, bool random) {
+  const auto& set = configs(random);
+  size_t i = 0, bytes = 0;
+  for (auto _ : state) {
+    bytes += generate(set[i]);
+    i = i + 1 == set.size() ? 0 : i + 1;
+  }
+  report(state, bytes);
+}
+BENCHMARK_CAPTURE(BM_ShaderWarm, random, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShaderWarm, one_stage, false)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,30 @@
+/* What the game calls of the port's debug and automation tools: the engine heap's checks
+ * and reports (VASK_HEAP_LOG and its friends) and the trace of random draws. The tools
+ * are not built yet; their stand-ins (port/src/standins/debug.cpp) keep every check and
+ * report off. */
+#pragma once
+
+#include "pelorin/types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- The engine heap */
+
+/* Whether the heap check runs at `where`, and the report of a block it found broken. */
+int pc_heap_kxmem_check_on(const char* where);
+void pc_heap_kxmem_check_fail(const char* where, const void* block, u32 size, const void* next, u32 index);
+/* Whether a heap report is due now, and the report itself. */
+int pc_heap_kxmem_due(void);
+void pc_heap_kxmem_report(u32 freeTotal, u32 largest, u32 blocks, u32 failedSize, u32 lowest, u32 highestEnd);
+/* An allocation (kind 0) or a free (kind 1) of a watched block. */
+void pc_heap_kxmem_watch(const void* address, u32 size, int kind);
+/* A block found for an allocation that lies above 4 GB, and one row of the free list
+ * printed after it. */
+void pc_heap_kxmem_bad(const void* block, u32 size);
+void pc_heap_kxmem_chain(u32 index, const void* block, u32 size, const void* next);
+
+#ifdef __cplusplus
+}  /* extern "C" */
+#endif

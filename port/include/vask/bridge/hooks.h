@@ -1,0 +1,62 @@
+/* The game's hooks into the port: the VaskHook_* variables through which the game code
+ * calls the port at fixed points. Each starts null (or 0), which means the console
+ * behaviour; the port's feature start calls fill them during the platform start, and the
+ * shell owns the variables themselves (port/src/shell/pc_hooks.cpp). What each hook means
+ * is said where the game reads it. The sound engine's volume hook lives with the engine
+ * (kaisyn/kaisyn.h). */
+#pragma once
+
+#include <stdint.h>
+
+#include "pelorin/types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct MessageGroup MessageGroup;
+
+/* ---- The engine's main loop, resources and random draws */
+extern void (*VaskHook_AfterGappUpdate)(void);
+extern void* (*VaskHook_ResourceMissing)(u32 id);
+extern u32 VaskHook_FixedRngSeed;
+extern int VaskHook_FixedRngSeedSet;
+
+/* ---- Movies */
+extern int VaskHook_SkipMovies;
+
+/* ---- Message texts */
+extern const u16* (*VaskHook_MessageText)(u32 key, const u16* text);
+extern const u16* (*VaskHook_MessageExtra)(u32 key, MessageGroup** bank);
+extern const u16* (*VaskHook_MessageInsert)(u32 code, u32 value);
+extern void (*VaskHook_MessageMeasured)(uint32_t message_id, const uint16_t* text, uint32_t value);
+extern void (*VaskHook_BattleMessage)(uint32_t message_id);
+
+/* ---- The archive cache */
+extern u32 (*VaskHook_FsysCacheRoom)(u32 size, u32 archive, u32 key1, u32 key2);
+extern void (*VaskHook_FsysCacheReserved)(u32 aram, u32 room, u32 size);
+
+/* ---- Controllers and the window */
+extern void (*VaskHook_PadSticks)(s32 id, s8* stickX, s8* stickY, s8* substickX, s8* substickY);
+extern void (*VaskHook_WindowReady)(uint32_t window_id);
+
+/* ---- Story flags, talks and cries */
+extern void (*VaskHook_FlagChanged)(int flag_id, uint32_t old_value, uint32_t new_value);
+extern void (*VaskHook_TalkStarted)(uint32_t a, uint32_t b);
+extern void (*VaskHook_CharacterTalk)(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e);
+extern int (*VaskHook_OldCryIndex)(void);
+
+/* ---- The scene graph: a camera became current (camera, render pass, its viewing matrix,
+   its interest point or null; the result is not used); around each drawn polygon (the
+   current joint and the polygon, then two nulls); before every random draw (the seed
+   word); and the random state the frame-time replay posts for the coming frame, taken once
+   when pending. */
+extern int (*VaskHook_CameraSet)(const void* camera, int render_pass, const float (*view)[4], const float* interest);
+extern void (*VaskHook_ModelDraw)(const void* joint, const void* polygon);
+extern void (*VaskHook_RngBeforeDraw)(uint32_t* seed);
+extern uint32_t VaskHook_RngFrameState;
+extern int VaskHook_RngFrameStatePending;
+
+#ifdef __cplusplus
+}  /* extern "C" */
+#endif

@@ -1,0 +1,31 @@
+/* What the game calls of the port's video service: the game-frame counter of the retrace
+ * wait, and the GX draw sync and performance counters, which the port brings back to the
+ * game thread (port/src/video). */
+#pragma once
+
+#include <stdint.h>
+
+#include "pelorin/gx_state.h"
+#include "pelorin/types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The game frame: calls of VIWaitForRetrace so far. */
+extern volatile uint32_t pc_vi_heartbeat;
+
+/* Draw sync: the token written into the command stream, read back once the GPU passed it;
+ * the callback runs on the game thread with the token. */
+void GXSetDrawSync(u16 token);
+GXDrawSyncCallback GXSetDrawSyncCallback(GXDrawSyncCallback callback);
+
+/* The GPU's performance counters, as the performance meter reads them; on the PC they
+ * count nothing and read 0. */
+void GXSetGPMetric(u32 perf0, u32 perf1);
+void GXClearGPMetric(void);
+u32 GXReadGP0Metric(void);
+
+#ifdef __cplusplus
+}  /* extern "C" */
+#endif

@@ -1,0 +1,37 @@
+// The game's hook variables (vask/bridge/hooks.h), all null or 0 until a feature start
+// call of the platform start fills them.
+#include "vask/bridge/hooks.h"
+
+extern "C" {
+
+void (*VaskHook_AfterGappUpdate)(void) = nullptr;
+void* (*VaskHook_ResourceMissing)(u32) = nullptr;
+u32 VaskHook_FixedRngSeed = 0;
+int VaskHook_FixedRngSeedSet = 0;
+
+int VaskHook_SkipMovies = 0;
+
+const u16* (*VaskHook_MessageText)(u32, const u16*) = nullptr;
+const u16* (*VaskHook_MessageExtra)(u32, MessageGroup**) = nullptr;
+const u16* (*VaskHook_MessageInsert)(u32, u32) = nullptr;
+void (*VaskHook_MessageMeasured)(uint32_t, const uint16_t*, uint32_t) = nullptr;
+void (*VaskHook_BattleMessage)(uint32_t) = nullptr;
+
+u32 (*VaskHook_FsysCacheRoom)(u32, u32, u32, u32) = nullptr;
+void (*VaskHook_FsysCacheReserved)(u32, u32, u32) = nullptr;
+
+void (*VaskHook_PadSticks)(s32, s8*, s8*, s8*, s8*) = nullptr;
+void (*VaskHook_WindowReady)(uint32_t) = nullptr;
+
+void (*VaskHook_FlagChanged)(int, uint32_t, uint32_t) = nullptr;
+void (*VaskHook_TalkStarted)(uint32_t, uint32_t) = nullptr;
+void (*VaskHook_CharacterTalk)(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) = nullptr;
+int (*VaskHook_OldCryIndex)(void) = nullptr;
+
+int (*VaskHook_CameraSet)(const void*, int, const float (*)[4], const float*) = nullptr;
+void (*VaskHook_ModelDraw)(const void*, const void*) = nullptr;
+void (*VaskHook_RngBeforeDraw)(uint32_t*) = nullptr;
+uint32_t VaskHook_RngFrameState = 0;
+int VaskHook_RngFrameStatePending = 0;
+
+}  // extern "C"

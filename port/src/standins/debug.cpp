@@ -1,0 +1,36 @@
+// Stand-ins of the debug and automation tools (pc_debug.h, vask/bridge/debug.h): nothing
+// is logged, recorded, replayed or checked.
+#include "doredo/standin.h"
+#include "pc_debug.h"
+#include "vask/bridge/debug.h"
+
+extern "C" {
+
+VASK_STANDIN void pc_debug_set_build_stamp(const char*) {}
+VASK_STANDIN void pc_debug_sound_group_pushed(unsigned) {}
+VASK_STANDIN void (*pc_debug_audio_pause)(int) = nullptr;
+VASK_STANDIN void pc_pad_record_start(const char*) {}
+VASK_STANDIN void pc_pad_script_window_ready(uint32_t) {}
+VASK_STANDIN void pc_event_log_install(void) {}
+VASK_STANDIN void pc_frame_times_init(void) {}
+VASK_STANDIN void pc_health_start(void) {}
+
+VASK_STANDIN void pc_event_log_room(uint32_t) {}
+VASK_STANDIN void pc_pad_script_room_entered(uint32_t) {}
+VASK_STANDIN void pc_frame_times_room_entered(uint32_t) {}
+VASK_STANDIN void pc_debug_room_entered(uint32_t) {}
+VASK_STANDIN void pc_slice_log_room(uint32_t, uint32_t) {}
+
+VASK_STANDIN int pc_frame_times_frame_of_vi(int, uint32_t, int32_t*) { return 0; }
+VASK_STANDIN int pc_frame_times_start_of(int, uint32_t, int32_t*) { return 0; }
+VASK_STANDIN void pc_fsys_log_now(const char*) {}
+
+VASK_STANDIN int pc_heap_kxmem_check_on(const char*) { return 0; }
+VASK_STANDIN void pc_heap_kxmem_check_fail(const char*, const void*, u32, const void*, u32) {}
+VASK_STANDIN int pc_heap_kxmem_due(void) { return 0; }
+VASK_STANDIN void pc_heap_kxmem_report(u32, u32, u32, u32, u32, u32) {}
+VASK_STANDIN void pc_heap_kxmem_watch(const void*, u32, int) {}
+VASK_STANDIN void pc_heap_kxmem_bad(const void*, u32) {}
+VASK_STANDIN void pc_heap_kxmem_chain(u32, const void*, u32, const void*) {}
+
+}  // extern "C"

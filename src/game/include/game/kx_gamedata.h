@@ -1,0 +1,39 @@
+// The game's data that the engine's start-up reads: the script natives' table, the
+// message control codes, fonts and first message bank, the low-memory clearing ranges,
+// the room table, where the sound listener stands and the colour-bar switch. The data is
+// filled from the disc later; until then its stand-ins (src/game/standins/gamedata.cpp)
+// are empty.
+#pragma once
+
+#include "game/kx_math.h"
+#include "game/kx_msg.h"
+#include "pelorin/types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The script natives' table.
+extern u8 lbl_802E1CF0[];
+
+// The message system's control codes, its three fonts and its first bank.
+extern MessageControl msgctrlcode[];
+extern u8 lbl_8027A500[];
+extern u8 lbl_802BD260[];
+extern u8 lbl_802C0CB0[];
+extern MessageGroup lbl_802CF810;
+
+// The range table that the low-memory clearing task clears: 16 pairs of start and
+// inclusive end.
+extern u32 kx_gamedata_clear_ranges[32];
+// The room table.
+extern void* kx_gamedata_room_entries;
+extern u32 kx_gamedata_room_count;
+// Where the sound listener stands.
+extern KXvec kx_gamedata_listener_position;
+// The colour-bar debug switch read by the draw task.
+extern u8 lbl_80478820;
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif

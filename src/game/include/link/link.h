@@ -1,0 +1,17 @@
+// The link to the maker's handheld over the serial cable, as the engine's start-up and
+// the game call it. It is not built yet; its stand-ins (src/game/standins/link.cpp) find
+// no handheld.
+#pragma once
+
+#include "pelorin/types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+s32 fn_8008ABA0(s32 channel);
+void fn_8008AC34(s32 channel);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif

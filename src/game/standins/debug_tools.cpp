@@ -1,0 +1,10 @@
+// Stand-ins of the game's own debug tools (game/debug_tools.h): they do nothing.
+#include "game/debug_tools.h"
+#include "doredo/standin.h"
+
+extern "C" {
+
+VASK_STANDIN void fn_80132C6C(u32, u32, u32, u32) {}
+VASK_STANDIN void dbgMovieCaptureUpdate(void) {}
+
+}  // extern "C"

@@ -1,0 +1,27 @@
+// Stand-ins of the effects on the scene graph and its display objects (kpl/kpl.h): empty
+// particle and fade systems and display-object tables, and an empty video record. The
+// effect system's update and draw tasks stand in the task list, empty, so that the task
+// order is the program's.
+#include "doredo/standin.h"
+#include "game/kx_gapp.h"
+#include "kpl/kpl.h"
+
+namespace {
+void empty_task(u32, void*) {}
+}  // namespace
+
+extern "C" {
+
+VASK_STANDIN void fn_80191484(u32) {}
+VASK_STANDIN void kxParticleInit(u32, u32) {}
+VASK_STANDIN void fadeInit(void) {}
+
+VASK_STANDIN void KXeffectInit(u32) {
+  KXgappCreate(KXGAPP_FRAME, 127, nullptr, empty_task);
+  KXgappCreate(KXGAPP_FRAME, 128, nullptr, empty_task);
+}
+
+// The first bytes are the current render mode, zero until the scene graph is there.
+alignas(8) VASK_STANDIN u8 lbl_80466BC0[128];
+
+}  // extern "C"

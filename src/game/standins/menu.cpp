@@ -1,0 +1,16 @@
+// Stand-ins of the window system and menu core (menu/menu.h): no menu or window ever
+// opens.
+#include "doredo/standin.h"
+#include "menu/menu.h"
+
+extern "C" {
+
+VASK_STANDIN void menuInit(u32) {}
+VASK_STANDIN void menuDaemon(void) {}
+VASK_STANDIN s32 fn_8000DAA8(void) { return 0; }
+VASK_STANDIN u32 menuIsCheck(u32) { return 0; }
+VASK_STANDIN u32 menuOpenCustom(u32, u32, u32*, u32, u32, u32, ...) { return 0; }
+VASK_STANDIN void winMsgOpenError(u32, u32, u32) {}
+VASK_STANDIN void winMsgCloseError(u32) {}
+
+}  // extern "C"

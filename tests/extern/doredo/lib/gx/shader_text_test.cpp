@@ -1,0 +1,37 @@
+// The generator's formatting writes what the general formatter wrote for every format the
+// generator uses, and ends the program on one it does not know.
+#include "shader_text.hpp"
+
+#include <cstdint>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace doredo::gx::shader_text {
+namespace {
+
+TEST(ShaderText, WritesEachKindOfArgumentInPlace) {
+  const std::string name = "tc";
+  EXPECT_EQ(format("var {}{} = {};", name, 3u, "vec4f(0.0)"), "var tc3 = vec4f(0.0);");
+  EXPECT_EQ(format("{0}_tmp = {0} * m[{1}];", std::string_view("tc1"), -20), "tc1_tmp = tc1 * m[-20];");
+  EXPECT_EQ(format("rast{}.{}{}", 1, 'b', 'a'), "rast1.ba");
+  EXPECT_EQ(format("0x{:X}u, {}", 0xF8u, uint8_t{255}), "0xF8u, 255");
+  EXPECT_EQ(format("{:X}", int64_t{-0x1abc}), "-1ABC");
+  EXPECT_EQ(format("fn f() {{ return {}; }}", 0), "fn f() { return 0; }");
+  EXPECT_EQ(format("no slots"), "no slots");
+  EXPECT_EQ(format(""), "");
+  std::string out = "a";
+  add(out, "{}{{", "b");
+  add(out, "}}{}", 'c');
+  EXPECT_EQ(out, "ab{}c");
+}
+
+TEST(ShaderTextDeathTest, EndsTheProgramOnAFormatItDoesNotKnow) {
+  EXPECT_DEATH(format("{:x}", 1), "shader text format");
+  EXPECT_DEATH(format("{} {}", 1), "argument 1 missing");
+  EXPECT_DEATH(format("a } b"), "a lone");
+  EXPECT_DEATH(format("a { b", 1), "unclosed");
+}
+
+}  // namespace
+}  // namespace doredo::gx::shader_text
