@@ -91,7 +91,7 @@ APT_PACKAGES=(
   # libraries of the port and the tools
   libfmt-dev libxxhash-dev libabsl-dev zlib1g-dev libzstd-dev liblzma-dev libbz2-dev
   libsqlite3-dev libpng-dev libwebp-dev libstb-dev libfreetype-dev libharfbuzz-dev
-  libfribidi-dev libsodium-dev libcurl4-openssl-dev
+  libfribidi-dev libsodium-dev libcurl4-openssl-dev libfontconfig-dev
   # a display for tests that open a window
   xvfb xauth
   # what SDL3 is built with: X11, Wayland, audio, Vulkan
@@ -101,6 +101,12 @@ APT_PACKAGES=(
   libasound2-dev libpulse-dev libpipewire-0.3-dev libudev-dev libdbus-1-dev
   libvulkan-dev vulkan-tools libusb-1.0-0-dev
 )
+
+# The font packages of the game's letters, from the list the build links the fonts place from.
+FONTS_LIST="$(dirname "${BASH_SOURCE[0]}")/fonts.list"
+while read -r _ _ pkg; do
+  [ -n "$pkg" ] && APT_PACKAGES+=("$pkg")
+done < <(grep -v '^[[:space:]]*#' "$FONTS_LIST" | awk 'NF >= 3 { print $1, $2, $3 }' | sort -u -k3,3)
 
 missing=()
 for p in "${APT_PACKAGES[@]}"; do

@@ -20,6 +20,16 @@ void pc_region_text_finish(void);
 // data in the supported disc's file (so that the read is timed as that one), 0 when left.
 int pc_lang_files_disc_timing(void* overlay_handle, uint32_t* offset, uint32_t* length);
 
+// The language code of the game's texts for this run.
+const char* pc_game_text_language(void);
+
+// The language disc font's glyph record for the slot and code at that cell height, with
+// *bank set to the record's bank; null (bank untouched) when there is none.
+const uint8_t* pc_region_font_glyph(int slot, uint16_t code, int cellHeight, const uint8_t** bank);
+
+// Whether the language disc's font has the slot's code at any cell height.
+int pc_region_font_has(int slot, uint16_t code);
+
 #ifdef __cplusplus
 }
 #endif

@@ -28,6 +28,9 @@ void (*VaskHook_TalkStarted)(uint32_t, uint32_t) = nullptr;
 void (*VaskHook_CharacterTalk)(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) = nullptr;
 int (*VaskHook_OldCryIndex)(void) = nullptr;
 
+const uint8_t* (*VaskHook_GlyphMissing)(uint32_t, uint16_t, int, int, int, const uint8_t**) = nullptr;
+int (*VaskHook_GlyphFetch)(uint32_t, uint16_t, int, int, int, int, const uint8_t**, int*, int*) = nullptr;
+
 int (*VaskHook_CameraSet)(const void*, int, const float (*)[4], const float*) = nullptr;
 void (*VaskHook_ModelDraw)(const void*, const void*) = nullptr;
 void (*VaskHook_RngBeforeDraw)(uint32_t*) = nullptr;

@@ -46,6 +46,14 @@ extern void (*VaskHook_TalkStarted)(uint32_t a, uint32_t b);
 extern void (*VaskHook_CharacterTalk)(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e);
 extern int (*VaskHook_OldCryIndex)(void);
 
+/* ---- The game's letters: a letter no bank of the font has (a glyph record in a bank of
+ * the game's layout, *bank set; null: none), and a replacement of a letter about to be
+ * drawn (non-zero with the in-out picture, height and first row replaced). */
+extern const uint8_t* (*VaskHook_GlyphMissing)(uint32_t fontId, uint16_t code, int cellHeight, int baseline,
+                                               int capHeight, const uint8_t** bank);
+extern int (*VaskHook_GlyphFetch)(uint32_t fontId, uint16_t code, int width, int cellHeight, int baseline,
+                                  int capHeight, const uint8_t** pixels, int* height, int* yOffset);
+
 /* ---- The scene graph: a camera became current (camera, render pass, its viewing matrix,
    its interest point or null; the result is not used); around each drawn polygon (the
    current joint and the polygon, then two nulls); before every random draw (the seed

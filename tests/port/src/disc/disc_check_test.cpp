@@ -14,6 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/key_texts.h"
 #include "doredo/sha1.hpp"
 #include "pc_disc_check.h"
 #include "pelorin/dvd.h"
@@ -70,6 +71,8 @@ const nodtest::Image& image() {
 class DiscCheck : public ::testing::Test {
  protected:
   void SetUp() override {
+    vask_test::load_key_texts({"check.files.table n usa", "check.files.more n", "check.files.count_missing n all",
+                               "check.files.count_differ n all"});
     g_box = Box();
     pc_disc_set_message_box(catch_box);
     char dir_template[] = "/tmp/vask_disc_check_XXXXXX";

@@ -12,6 +12,7 @@
 
 #include <SDL3/SDL.h>
 
+#include "support/key_texts.h"
 #include "doredo/system_info.hpp"
 #include "doredo/window.hpp"
 #include "pc_disc_check.h"
@@ -43,6 +44,9 @@ const nodtest::Bytes& disc_bytes(const std::string& code, const char* maker) {
 struct DiscScan : ::testing::Test {
   fs::path root, rom;
   void SetUp() override {
+    vask_test::load_key_texts({"disc.wrong.region game id languages", "disc.wrong game id",
+                               "disc.missing.other_line file game id", "disc.missing.text folder",
+                               "disc.missing.unreadable n"});
     root = fs::temp_directory_path() / ("vask_scan_" + std::to_string(getpid()) + "_" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
