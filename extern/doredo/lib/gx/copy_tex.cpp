@@ -3,6 +3,10 @@
 // that were never written.
 #include "doredo/gx/copy_tex.hpp"
 
+#include "doredo/gx/texture.hpp"
+#include "doredo/log.hpp"
+
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +16,7 @@ namespace doredo::gx {
 
 namespace {
 
+constexpr Module Log("doredo::gx");
 constexpr double kMaxDepth = 16777215.0;
 // A copy at least this wide is most likely the whole picture; those are the ones the log
 // shows unless it is asked for every copy.
@@ -26,13 +31,6 @@ uint32_t scaled(uint32_t size, uint32_t renderSize, uint32_t logicalSize) {
 }
 
 }  // namespace
-
-CopyTextureRef CopyBackend::resolve_copy_texture(const CopyTextureKey& key) {
-  CopyTextureRef& record = g_gxState.copyTextures[key.dest];
-  record.key = key;
-  ++record.revision;
-  return record;
-}
 
 void CopyBackend::resolve_pass_into(const gfx::TextureHandle&, const gfx::ClipRect&, bool, bool, bool, const Vec4&,
                                     float, GXTexFmt, GXPixelFmt) {}
@@ -88,8 +86,18 @@ void copy_tex(const void* dest, GXBool clear) {
                  static_cast<int>(clear));
   }
 
-  const CopyTextureKey key{dest, plan.width, plan.height, g.texCopyFmt};
-  const CopyTextureRef ref = sBackend->resolve_copy_texture(key);
+  // A destination of no size (possible under the native policy) would ask the device for
+  // a texture of no size, which it refuses fatally: no texture, but the clears still happen.
+  CopyTextureRef ref;
+  if (plan.width == 0 || plan.height == 0) {
+    static std::atomic<bool> s_warned{false};
+    if (!s_warned.exchange(true)) {
+      Log.warn("copy_tex: destination {}x{} has no size; the copy makes no texture", plan.width, plan.height);
+    }
+    g.copyTextures[dest];
+  } else {
+    ref = texture::resolve_copy_texture(CopyTextureKey{dest, plan.width, plan.height, g.texCopyFmt});
+  }
 
   // The record keeps the console's size: texture loads from the destination compare with it.
   CopyTextureRef& record = g.copyTextures[dest];

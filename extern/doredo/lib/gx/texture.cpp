@@ -239,11 +239,13 @@ void end_frame() {
   for (uint32_t id : idle) erase_texture_object(id);
   sweep_palettes();
   s.contentCache.sweep();
+  s.copyCache.sweep();
   update_cache_stats();
   print_stats_line();
 }
 
 void shutdown() {
+  clear_copy_texture_cache();
   CacheState& s = state();
   s.textureObjects.clear();
   s.tluts.clear();

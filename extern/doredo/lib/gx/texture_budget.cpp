@@ -34,11 +34,9 @@ void update_cache_stats() {
   c.values[ContentCacheBytes].store(s.contentCache.bytes() - s.contentCache.pinned_bytes(), std::memory_order_relaxed);
   c.values[ContentCacheEntries].store(s.contentCache.size() - s.contentCache.pinned_count(),
                                       std::memory_order_relaxed);
-  // Frame-buffer copies have no cache of their own yet: they keep their textures in the
-  // destinations' records.
-  c.values[CopyCacheBytes].store(0, std::memory_order_relaxed);
-  c.values[CopyCacheEntries].store(0, std::memory_order_relaxed);
-  c.values[CurrentCopyBytes].store(0, std::memory_order_relaxed);
+  c.values[CopyCacheBytes].store(s.copyCache.bytes(), std::memory_order_relaxed);
+  c.values[CopyCacheEntries].store(s.copyCache.size(), std::memory_order_relaxed);
+  c.values[CurrentCopyBytes].store(s.copyCache.pinned_bytes(), std::memory_order_relaxed);
 }
 
 void reset_stats() {

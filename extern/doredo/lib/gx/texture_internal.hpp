@@ -102,6 +102,14 @@ struct SourceKeyCacheEntry {
   uint32_t maxTlutIndex = 0;
 };
 
+struct CopyTextureKeyHash {
+  size_t operator()(const CopyTextureKey& k) const {
+    return absl::HashOf(k.dest, k.width, k.height, k.format);
+  }
+};
+// The copy cache's removal callback: the dynamic palettes made from the texture go.
+void retire_copy_texture(CopyTextureRef& ref);
+
 // FIFO thread (and the game thread while the FIFO is drained), no lock.
 struct CacheState {
   absl::flat_hash_map<uint32_t, CachedTextureEntry> textureObjects;
@@ -113,6 +121,9 @@ struct CacheState {
   // No idle limit: only the byte budget evicts from it.
   gfx::LruCache<TextureContentKey, gfx::TextureHandle> contentCache{
       gfx::LruCacheLimits{ContentCacheBudgetBytes, std::nullopt, 1}, [](gfx::TextureHandle&) { count(Evictions); }};
+  // Copy textures by the copy that made them; pinned while a destination holds one.
+  gfx::LruCache<CopyTextureKey, CopyTextureRef, CopyTextureKeyHash> copyCache{gfx::RenderTextureCacheLimits,
+                                                                             &retire_copy_texture};
   // Objects and addresses already reported as refused, so each is reported once.
   absl::flat_hash_set<uint64_t> refusalsLogged;
   uint64_t frameCount = 0;

@@ -5,6 +5,8 @@
 
 #include "doredo/gfx/frame.hpp"
 #include "doredo/gfx/recording.hpp"
+#include "doredo/gfx/tex_copy_conv.hpp"
+#include "doredo/gfx/texture.hpp"
 #include "doredo/gfx/tex_palette_conv.hpp"
 #include "doredo/gx/pipeline.hpp"
 #include "doredo/log.hpp"
@@ -98,6 +100,54 @@ RenderTargetLayout pass_layout(const detail::RenderPass& p) {
   return layout;
 }
 
+// The frame-buffer copy that ends a pass: converted into the copy's format, or copied as
+// it is.
+void encode_resolve(WGPUCommandEncoder encoder, const detail::RenderPass& p) {
+  const TextureHandle& dst = p.resolveTarget;
+  if (!dst || !dst->texture || p.resolveUniformRange.size == 0) return;
+  tex_copy_conv::ConvRequest request;
+  request.fmt = p.resolveFormat;
+  request.srcFmt = p.resolveSourceFormat;
+  const bool depth = tex_copy_conv::is_depth_format(p.resolveFormat);
+  // The depth conversions read a single-sampled depth texture; a multisampled depth buffer
+  // has no such view, and the copy keeps what its texture held.
+  if (depth && p.msaaSamples > 1) return;
+  request.srcView = depth ? p.copySourceDepthView.Get() : p.copySourceView.Get();
+  const detail::Resources& res = detail::resources();
+  request.uniformBuffer = g_encodingPacket != nullptr
+                              ? detail::spill_buffers(*g_encodingPacket, p.resolveSpillState).uniforms
+                              : res.uniformBuffer.Get();
+  request.uniformRange = p.resolveUniformRange;
+  request.dst = dst;
+  // A copy at the size it reads takes each pixel as it is; a scaled one filters.
+  const bool oneToOne = dst->size.width == static_cast<uint32_t>(p.resolveRect.width) &&
+                        dst->size.height == static_cast<uint32_t>(p.resolveRect.height);
+  request.sampleFilter = oneToOne ? tex_copy_conv::SampleFilter::Nearest : tex_copy_conv::SampleFilter::Linear;
+  if (tex_copy_conv::needs_conversion(p.resolveFormat)) {
+    tex_copy_conv::run(encoder, request);
+  } else if (!depth) {
+    tex_copy_conv::blit(encoder, request);
+  }
+}
+
+void copy_whole(WGPUCommandEncoder encoder, const wgpu::Texture& from, const wgpu::Texture& to, WGPUExtent3D size) {
+  if (!from || !to) return;
+  const WGPUTexelCopyTextureInfo src{from.Get(), 0, {0, 0, 0}, WGPUTextureAspect_All};
+  const WGPUTexelCopyTextureInfo dst{to.Get(), 0, {0, 0, 0}, WGPUTextureAspect_All};
+  const WGPUExtent3D extent{size.width, size.height, 1};
+  api().wgpuCommandEncoderCopyTextureToTexture(encoder, &src, &dst, &extent);
+}
+
+void encode_pass_results(WGPUCommandEncoder encoder, const detail::RenderPass& p) {
+  if (p.resolveTarget) encode_resolve(encoder, p);
+  const WGPUExtent3D size = p.colorAttachments[0].size;
+  if (p.snapshotColorDst) copy_whole(encoder, p.copySourceTexture, p.snapshotColorDst, size);
+  if (p.snapshotDepthDst && p.copySourceDepthView) {
+    tex_copy_conv::snapshot_depth(encoder, p.copySourceDepthView.Get(), p.msaaSamples, p.snapshotDepthDst.Get());
+  }
+  if (p.snapshotNormalDst) copy_whole(encoder, p.copySourceNormalTexture, p.snapshotNormalDst, size);
+}
+
 void encode_pass(WGPUCommandEncoder encoder, const detail::RenderPass& p, uint32_t index, bool replay) {
   if (!p.sealed) return;
   if (!replay) {
@@ -186,7 +236,7 @@ void encode_pass(WGPUCommandEncoder encoder, const detail::RenderPass& p, uint32
   api().wgpuRenderPassEncoderEnd(pass);
   api().wgpuRenderPassEncoderRelease(pass);
   g_currentPipeline = nullptr;
-  // Placeholder: EFB copies and pass snapshots are not built yet.
+  encode_pass_results(encoder, p);
 }
 
 void run_encoder_task(WGPUCommandEncoder encoder, detail::FramePacket& packet, const detail::EncoderTask& task) {

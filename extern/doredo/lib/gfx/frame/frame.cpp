@@ -14,6 +14,7 @@
 #include "doredo/gfx/recording.hpp"
 #include "doredo/gfx/render_worker.hpp"
 #include "doredo/gfx/resource_cache.hpp"
+#include "doredo/gfx/tex_copy_conv.hpp"
 #include "doredo/gfx/tex_palette_conv.hpp"
 #include "doredo/gfx/texture.hpp"
 #include "doredo/gx/pipeline.hpp"
@@ -201,7 +202,6 @@ void initialize() {
     g_presentTimes.clear();
   }
   render_worker::initialize();
-  // Placeholder: readback and EFB copy conversion are not built yet.
 
   api().wgpuDeviceGetLimits(webgpu::device().Get(), &g_resources.limits);
   g_resources.uniformBuffer = make_buffer("Shared Uniform Buffer", UniformStagingSize,
@@ -246,6 +246,7 @@ void initialize() {
   clear::initialize();
   initialize_pipeline_cache();
   tex_palette_conv::initialize();
+  tex_copy_conv::initialize();
 }
 
 void shutdown() {
@@ -253,6 +254,7 @@ void shutdown() {
   render_worker::shutdown();
   shutdown_pipeline_cache();
   tex_palette_conv::shutdown();
+  tex_copy_conv::shutdown();
   // The GX texture cache's textures go before the device does.
   gx::texture::shutdown();
   set_texture_upload_queue(nullptr);

@@ -10,6 +10,7 @@
 #include "doredo/gfx/recording.hpp"
 #include "doredo/gfx/resource_cache.hpp"
 #include "doredo/gfx/texture.hpp"
+#include "doredo/gx/copy_tex.hpp"
 #include "doredo/gx/gx.hpp"
 #include "doredo/gx/pipeline.hpp"
 #include "doredo/gx/shader.hpp"
@@ -76,6 +77,7 @@ public:
   }
 
   void evict_texture_object(uint32_t id) override { gx::evict_texture_object(id); }
+  void evict_copy_texture(const void* dest) override { gx::evict_copy_texture(dest); }
   void evict_tlut_object(uint32_t id) override { gx::evict_tlut_object(id); }
   void invalidate_bindings() override { gx::texture::invalidate_bindings(); }
   void queue_palette_conv(const tex_palette_conv::ConvRequest& request) override {
@@ -114,6 +116,8 @@ public:
     gfx::push_draw_command(&gx_render_encoder, &record, sizeof(record));
   }
   void increment_merged_draw_count() override { detail::increment_merged_draw_count(); }
+  void begin_offscreen(uint32_t width, uint32_t height) override { gfx::begin_offscreen(width, height); }
+  void end_offscreen() override { gfx::end_offscreen(); }
 
   static void gx_render_encoder(const void* payload, WGPURenderPassEncoder pass, const detail::RenderPass& rp) {
     gx::render(payload, pass, rp);
@@ -139,8 +143,22 @@ private:
   bool m_dropNext = false;
 };
 
+// Frame-buffer copies end the current pass into their copy texture.
+class FrameCopyBackend final : public gx::CopyBackend {
+public:
+  void resolve_pass_into(const TextureHandle& texture, const ClipRect& rect, bool clearColor, bool clearAlpha,
+                         bool clearDepth, const gx::Vec4& clearColorValue, float clearDepthValue,
+                         GXTexFmt resolveFormat, GXPixelFmt sourceFormat) override {
+    if (detail::recording_packet() == nullptr) return;
+    gfx::resolve_pass_into(texture, rect, clearColor, clearAlpha, clearDepth, clearColorValue, clearDepthValue,
+                           static_cast<uint32_t>(resolveFormat), static_cast<uint32_t>(sourceFormat));
+  }
+};
+
 FrameDrawBackend sBackend;
+FrameCopyBackend sCopyBackend;
 gx::DrawBackend* sPrevious = nullptr;
+gx::CopyBackend* sPreviousCopy = nullptr;
 bool sInstalled = false;
 
 }  // namespace
@@ -162,6 +180,7 @@ void install_gx_backend() {
   });
   if (!sInstalled) {
     sPrevious = gx::set_draw_backend(&sBackend);
+    sPreviousCopy = gx::set_copy_backend(&sCopyBackend);
     sInstalled = true;
   }
   gx::set_render_target_hooks({&is_offscreen, &get_render_target_size, &set_viewport, &set_scissor});
@@ -171,7 +190,9 @@ void uninstall_gx_backend() {
   gx::set_render_target_hooks({});
   if (sInstalled) {
     gx::set_draw_backend(sPrevious);
+    gx::set_copy_backend(sPreviousCopy);
     sPrevious = nullptr;
+    sPreviousCopy = nullptr;
     sInstalled = false;
   }
   set_pipeline_create_function(ShaderType::GX, {});

@@ -440,7 +440,7 @@ void doredo_end_frame(void) {
   });
 }
 
-void doredo_keep_efb_next_frame(void) {}
+void doredo_keep_efb_next_frame(void) { doredo::gfx::detail::keep_efb_next_frame(); }
 
 void doredo_overlay_frame_begin(void) {}
 

@@ -1,5 +1,7 @@
 #include "doredo/gfx/recording.hpp"
 
+#include "recording_internal.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -21,23 +23,11 @@ namespace doredo::gfx {
 namespace {
 
 constexpr Module Log("doredo::gfx");
-constexpr uint32_t NoPass = 0xFFFFFFFF;
+constexpr uint32_t NoPass = detail::NoPass;
 constexpr uint32_t TextureUploadLimit = 0x1800000;
 constexpr uint32_t FinishUniformPadding = 8192;
 
-struct FrameRecorder {
-  detail::FramePacket* packet = nullptr;
-  size_t frameSlot = 0;
-  uint32_t currentRenderPass = NoPass;
-  uint32_t drawCallCount = 0;
-  uint32_t mergedDrawCallCount = 0;
-  bool inOffscreen = false;
-  webgpu::Viewport cachedViewport{};
-  ClipRect cachedScissor;
-  bool normalRequested = false;
-};
-
-FrameRecorder sRecorder;
+detail::FrameRecorder& sRecorder = detail::recorder();
 detail::StagingOverflows sOverflows;
 
 const char* command_name(detail::CommandType type) {
@@ -52,14 +42,6 @@ const char* command_name(detail::CommandType type) {
 }
 
 uint32_t round_up(uint32_t value, uint32_t alignment) { return (value + alignment - 1) / alignment * alignment; }
-
-detail::RenderPass* current_pass() {
-  if (sRecorder.packet == nullptr || sRecorder.currentRenderPass == NoPass ||
-      sRecorder.currentRenderPass >= sRecorder.packet->renderPasses.size()) {
-    return nullptr;
-  }
-  return &sRecorder.packet->renderPasses[sRecorder.currentRenderPass];
-}
 
 // Overflow buffers kept from earlier frames, one per kind, for the next frame that spills.
 struct SpillPool {
@@ -211,34 +193,6 @@ bool check_frame(const char* name) {
   return true;
 }
 
-void push_command(detail::CommandType type, const detail::Command::Data& data) {
-  detail::RenderPass* pass = current_pass();
-  if (pass == nullptr) {
-    Log.warn("Dropping command {}", command_name(type));
-    return;
-  }
-  if (pass->sealed) {
-    Log.fatal("Attempted to append command {} to sealed render pass {}", command_name(type),
-              sRecorder.currentRenderPass);
-  }
-  if (type == detail::CommandType::Draw || type == detail::CommandType::CustomDraw) {
-    pass->hasDraws = true;
-  }
-  detail::Command command;
-  command.type = type;
-  command.data = data;
-  pass->commands.push_back(command);
-}
-
-void record_viewport_and_scissor() {
-  detail::Command::Data vp;
-  vp.setViewport = sRecorder.cachedViewport;
-  push_command(detail::CommandType::SetViewport, vp);
-  detail::Command::Data sc;
-  sc.setScissor = sRecorder.cachedScissor;
-  push_command(detail::CommandType::SetScissor, sc);
-}
-
 void enqueue_op(detail::FramePacket& packet, size_t opIndex) {
   if (opIndex >= packet.ops.size()) {
     return;
@@ -258,6 +212,58 @@ void enqueue_pass(detail::FramePacket& packet, uint32_t passIndex) {
   enqueue_op(packet, packet.ops.size() - 1);
 }
 
+void append_efb_pass(detail::FramePacket& packet) {
+  detail::RenderPass pass;
+  pass.label = "EFB";
+  detail::set_efb_targets(pass);
+  packet.renderPasses.push_back(std::move(pass));
+}
+
+}  // namespace
+
+namespace detail {
+
+FrameRecorder& recorder() {
+  static FrameRecorder r;
+  return r;
+}
+
+RenderPass* current_pass() {
+  if (sRecorder.packet == nullptr || sRecorder.currentRenderPass == NoPass ||
+      sRecorder.currentRenderPass >= sRecorder.packet->renderPasses.size()) {
+    return nullptr;
+  }
+  return &sRecorder.packet->renderPasses[sRecorder.currentRenderPass];
+}
+
+void push_command(CommandType type, const Command::Data& data) {
+  RenderPass* pass = current_pass();
+  if (pass == nullptr) {
+    Log.warn("Dropping command {}", command_name(type));
+    return;
+  }
+  if (pass->sealed) {
+    Log.fatal("Attempted to append command {} to sealed render pass {}", command_name(type),
+              sRecorder.currentRenderPass);
+  }
+  if (type == CommandType::Draw || type == CommandType::CustomDraw) {
+    pass->hasDraws = true;
+  }
+  Command command;
+  command.type = type;
+  command.data = data;
+  pass->commands.push_back(command);
+}
+
+void record_viewport_and_scissor() {
+  Command::Data vp;
+  vp.setViewport = sRecorder.cachedViewport;
+  push_command(CommandType::SetViewport, vp);
+  Command::Data sc;
+  sc.setScissor = sRecorder.cachedScissor;
+  push_command(CommandType::SetScissor, sc);
+}
+
 void hand_over_current_pass() {
   if (sRecorder.packet != nullptr && sRecorder.currentRenderPass != NoPass) {
     enqueue_pass(*sRecorder.packet, sRecorder.currentRenderPass);
@@ -265,21 +271,16 @@ void hand_over_current_pass() {
   sRecorder.currentRenderPass = NoPass;
 }
 
-// The frame-buffer pass. Offscreen targets and kept frame buffers are not built yet: the
-// scene always renders into the window's frame buffer and clears it.
-void append_efb_pass(detail::FramePacket& packet) {
+
+void set_efb_targets(RenderPass& pass) {
   using namespace webgpu;
-  detail::RenderPass pass;
-  pass.label = "EFB";
   auto& color = pass.colorAttachments[0];
   color.semantic = ColorAttachmentSemantic::SceneColor;
   color.format = webgpu::frame_buffer().format;
   color.size = webgpu::frame_buffer().size;
   color.view = webgpu::frame_buffer().view;
   const uint32_t samples = std::max(1u, webgpu::graphics_config().msaaSamples);
-  if (samples > 1) {
-    color.resolveView = webgpu::frame_buffer_resolved().view;
-  }
+  color.resolveView = samples > 1 ? webgpu::frame_buffer_resolved().view : wgpu::TextureView{};
   pass.colorAttachmentCount = 1;
   if (webgpu::graphics_config().normalBuffer && webgpu::normal_buffer().view) {
     auto& normal = pass.colorAttachments[1];
@@ -292,16 +293,21 @@ void append_efb_pass(detail::FramePacket& packet) {
   pass.depthStencilView = webgpu::depth_buffer().view;
   pass.depthStencilFormat = webgpu::graphics_config().depthFormat;
   pass.hasDepth = static_cast<bool>(webgpu::depth_buffer().view);
+  pass.hasStencil = false;
   const TextureWithSampler& source = samples > 1 ? webgpu::frame_buffer_resolved() : webgpu::frame_buffer();
   pass.copySourceTexture = source.texture;
   pass.copySourceView = source.view;
   pass.copySourceDepthView = webgpu::depth_buffer().view;
   pass.copySourceNormalTexture = webgpu::normal_buffer().texture;
   pass.msaaSamples = samples;
-  packet.renderPasses.push_back(std::move(pass));
 }
 
-}  // namespace
+}  // namespace detail
+
+using detail::current_pass;
+using detail::hand_over_current_pass;
+using detail::push_command;
+using detail::record_viewport_and_scissor;
 
 // ---- Byte data ----
 
@@ -453,33 +459,7 @@ bool push_encoder_task(detail::EncoderTaskId type, const void* payload, size_t p
   enqueue_op(packet, packet.ops.size() - 1);
 
   // The work goes on in a pass that loads what the old one drew.
-  // Placeholder: offscreen continuation passes are not built yet; this copies the old
-  // pass's targets and switches every clear to a load.
-  const detail::RenderPass& prev = packet.renderPasses[oldIndex];
-  detail::RenderPass next;
-  next.label = prev.label;
-  next.colorAttachmentCount = prev.colorAttachmentCount;
-  for (uint32_t i = 0; i < prev.colorAttachmentCount; ++i) {
-    next.colorAttachments[i] = prev.colorAttachments[i];
-    next.colorAttachments[i].clear = false;
-    next.colorAttachments[i].loadOp = WGPULoadOp_Load;
-  }
-  next.depthStencilView = prev.depthStencilView;
-  next.depthStencilFormat = prev.depthStencilFormat;
-  next.copySourceTexture = prev.copySourceTexture;
-  next.copySourceView = prev.copySourceView;
-  next.copySourceDepthView = prev.copySourceDepthView;
-  next.copySourceNormalTexture = prev.copySourceNormalTexture;
-  next.msaaSamples = prev.msaaSamples;
-  next.hasDepth = prev.hasDepth;
-  next.hasStencil = prev.hasStencil;
-  next.clearDepth = false;
-  next.depthLoadOp = prev.hasDepth ? WGPULoadOp_Load : WGPULoadOp_Undefined;
-  next.depthStoreOp = prev.depthStoreOp;
-  next.commands.reserve(2048);
-  packet.renderPasses.push_back(std::move(next));
-  sRecorder.currentRenderPass = static_cast<uint32_t>(packet.renderPasses.size() - 1);
-  record_viewport_and_scissor();
+  detail::resume_efb_pass_loading(oldIndex);
   return true;
 }
 
@@ -679,10 +659,7 @@ void begin_recording(FramePacket& packet, size_t frameSlot) {
   const gx::GXState& g = gx::g_gxState;
   pass.colorAttachments[0].clearValue = {g.clearColor.x, g.clearColor.y, g.clearColor.z, g.clearColor.w};
   pass.clearDepthValue = 1.0f - static_cast<float>(g.clearDepth) / 16777215.0f;
-  // Placeholder: keeping the frame buffer across frames is not built yet; every frame
-  // clears it.
-  packet.vaskKeptEfb = false;
-  packet.vaskFrameBufferGeneration = webgpu::frame_buffer_generation();
+  begin_frame_passes(packet, pass, frameSlot);
   sRecorder.currentRenderPass = 0;
   sRecorder.cachedViewport = gx::map_logical_viewport(g.logicalViewport);
   sRecorder.cachedScissor = gx::map_logical_scissor(g.logicalScissor);
@@ -716,6 +693,7 @@ RecordedFrame end_recording() {
   for (gx::AttrArray& array : gx::g_gxState.arrays) {
     array.cachedRange = {};
   }
+  sweep_offscreen_targets();
   sRecorder.packet = nullptr;
   sRecorder.frameSlot = 0;
   return frame;
@@ -723,6 +701,7 @@ RecordedFrame end_recording() {
 
 void shutdown_recording() {
   sRecorder = FrameRecorder{};
+  clear_offscreen_targets();
   std::lock_guard lock(sSpillPool.mutex);
   sSpillPool.buffers = {};
   sSpillPool.capacities = {};

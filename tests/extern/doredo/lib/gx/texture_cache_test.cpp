@@ -37,6 +37,7 @@ public:
   void invalidate_bindings() override { tex::invalidate_bindings(); }
   void evict_texture_object(uint32_t id) override { gx::evict_texture_object(id); }
   void evict_tlut_object(uint32_t id) override { gx::evict_tlut_object(id); }
+  void evict_copy_texture(const void* dest) override { gx::evict_copy_texture(dest); }
   void queue_palette_conv(const gfx::tex_palette_conv::ConvRequest& request) override { convs.push_back(request); }
   std::vector<gfx::tex_palette_conv::ConvRequest> convs;
 };
@@ -379,6 +380,102 @@ TEST_F(TextureCacheTest, DynamicPalettesConvertWhenTheCopyChangesAndRetireToTheS
   EXPECT_EQ(tex::cache_counts().spares, 0u);
   ASSERT_EQ(cache.convs.size(), 3u);
   EXPECT_EQ(cache.convs[2].variant, gfx::tex_palette_conv::Variant::FromFloat4);
+}
+
+TEST_F(TextureCacheTest, CopiesOfOneKeyShareATextureAndEachRevisionConvertsItsPalettesOnce) {
+  std::vector<uint8_t> dest(64), paletteA = pattern(512, 1), paletteB = pattern(512, 9);
+  const CopyTextureKey key{dest.data(), 16, 16, GX_TF_I8};
+  const CopyTextureRef first = tex::resolve_copy_texture(key);
+  const CopyTextureRef second = tex::resolve_copy_texture(key);
+  ASSERT_NE(first.handle, nullptr);
+  EXPECT_EQ(second.handle, first.handle);
+  EXPECT_EQ(first.revision, 1u);
+  EXPECT_EQ(second.revision, 2u);
+  EXPECT_EQ(texture_stats().copyCacheMisses, 1u);
+  EXPECT_EQ(texture_stats().copyCacheHits, 1u);
+
+  // One C8 object through two palettes: two textures, each converted once per revision.
+  GXTlutObj a, b;
+  GXInitTlutObj(&a, paletteA.data(), GX_TL_RGB5A3, 256);
+  GXInitTlutObj(&b, paletteB.data(), GX_TL_RGB5A3, 256);
+  load_tlut(2, &a);
+  load_tlut(3, &b);
+  GXTexObj objA, objB;
+  GXInitTexObjCI(&objA, dest.data(), 8, 8, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT2);
+  GXInitTexObjCI(&objB, dest.data(), 8, 8, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT3);
+  const auto draw_both = [&] {
+    load(0, &objA);
+    const gfx::TextureHandle ra = draw().ref;
+    load(0, &objB);
+    const gfx::TextureHandle rb = draw().ref;
+    return std::pair{ra, rb};
+  };
+  const auto [ra, rb] = draw_both();
+  ASSERT_NE(ra, nullptr);
+  EXPECT_NE(ra, rb);
+  ASSERT_EQ(cache.convs.size(), 2u);
+  EXPECT_NE(cache.convs[0].tlut, cache.convs[1].tlut);
+  draw_both();
+  EXPECT_EQ(cache.convs.size(), 2u);
+  tex::resolve_copy_texture(key);  // revision 3
+  const auto again = draw_both();
+  EXPECT_EQ(again.first, ra);
+  EXPECT_EQ(again.second, rb);
+  EXPECT_EQ(cache.convs.size(), 4u);
+}
+
+TEST_F(TextureCacheTest, ACopyOfAnotherSizeUnpinsTheFirstAndAThirdOfTheFirstSizeFindsIt) {
+  std::vector<uint8_t> dest(64);
+  const CopyTextureRef small = tex::resolve_copy_texture({dest.data(), 16, 16, GX_TF_I8});
+  const CopyTextureRef large = tex::resolve_copy_texture({dest.data(), 32, 32, GX_TF_I8});
+  EXPECT_NE(large.handle, small.handle);
+  EXPECT_EQ(tex::copy_cache_counts().entries, 2u);
+  EXPECT_EQ(tex::copy_cache_counts().pinned, 1u);
+  const CopyTextureRef third = tex::resolve_copy_texture({dest.data(), 16, 16, GX_TF_I8});
+  EXPECT_EQ(third.handle, small.handle);
+  EXPECT_EQ(third.revision, 2u);
+  EXPECT_EQ(tex::copy_cache_counts().pinned, 1u);
+  EXPECT_EQ(texture_stats().copyCacheHits, 1u);
+  EXPECT_EQ(texture_stats().copyCacheMisses, 2u);
+  EXPECT_EQ(g_gxState.copyTextures.at(dest.data()).handle, small.handle);
+}
+
+TEST_F(TextureCacheTest, EvictingAnAddressNeverCopiedToChangesNothing) {
+  std::vector<uint8_t> dest(64), other(64);
+  tex::resolve_copy_texture({dest.data(), 16, 16, GX_TF_I8});
+  const uint64_t generation = tex::current_bind_generation();
+  gx::evict_copy_texture(other.data());
+  EXPECT_EQ(tex::current_bind_generation(), generation);
+  EXPECT_EQ(tex::copy_cache_counts().entries, 1u);
+  EXPECT_EQ(g_gxState.copyTextures.size(), 1u);
+  // The port's destroy subcommand for the real destination forgets it and its textures.
+  Stream s;
+  s.sub(GX_DOREDO_DESTROY_COPY_TEX).ptr(dest.data());
+  run(s);
+  EXPECT_NE(tex::current_bind_generation(), generation);
+  EXPECT_EQ(tex::copy_cache_counts().entries, 0u);
+  EXPECT_TRUE(g_gxState.copyTextures.empty());
+}
+
+TEST_F(TextureCacheTest, ClearingTheCopiesRetiresEveryDynamicPalette) {
+  std::vector<uint8_t> dest(64), palette = pattern(512, 1);
+  tex::resolve_copy_texture({dest.data(), 16, 16, GX_TF_I8});
+  GXTlutObj tlut;
+  GXInitTlutObj(&tlut, palette.data(), GX_TL_RGB5A3, 256);
+  load_tlut(2, &tlut);
+  GXTexObj obj;
+  GXInitTexObjCI(&obj, dest.data(), 8, 8, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT2);
+  load(0, &obj);
+  draw();
+  for (int frame = 0; frame < 3; ++frame) tex::end_frame();
+  EXPECT_EQ(tex::cache_counts().dynamicPalettes, 1u);
+  gx::clear_copy_texture_cache();
+  EXPECT_EQ(tex::cache_counts().dynamicPalettes, 0u);
+  EXPECT_EQ(tex::cache_counts().spares, 1u);
+  EXPECT_EQ(tex::copy_cache_counts().entries, 0u);
+  EXPECT_EQ(tex::copy_cache_counts().frame, 0u);
+  EXPECT_TRUE(g_gxState.copyTextures.empty());
+  EXPECT_EQ(texture_stats().copyCacheEvictions, 1u);
 }
 
 TEST_F(TextureCacheTest, AtMostEightSpares) {

@@ -10,6 +10,7 @@
 #include "doredo/gx/copy_tex.hpp"
 #include "doredo/gx/fifo.hpp"
 #include "doredo/gx/gx.hpp"
+#include "doredo/gx/texture.hpp"
 #include "pelorin/gx.h"
 #include "tex_fixture.hpp"
 
@@ -36,16 +37,14 @@ struct Resolve {
   GXPixelFmt sourceFormat;
 };
 
-// Keeps the built-in record keeping and notes what reaches the frame core.
+// Notes what reaches the frame core, with the key the copy cache recorded for the
+// destination just before.
 class RecordingCopyBackend : public doredo::gx::CopyBackend {
 public:
-  CopyTextureRef resolve_copy_texture(const CopyTextureKey& key) override {
-    keys.push_back(key);
-    return CopyBackend::resolve_copy_texture(key);
-  }
   void resolve_pass_into(const doredo::gfx::TextureHandle& texture, const ClipRect& rect, bool clearColor,
                          bool clearAlpha, bool clearDepth, const doredo::gx::Vec4& clearColorValue,
                          float clearDepthValue, GXTexFmt resolveFormat, GXPixelFmt sourceFormat) override {
+    keys.push_back(g_gxState.copyTextures.at(sDest).key);
     resolves.push_back({texture != nullptr, rect, clearColor, clearAlpha, clearDepth, clearColorValue, clearDepthValue,
                         resolveFormat, sourceFormat});
   }
@@ -59,10 +58,12 @@ protected:
   void SetUp() override {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     g_gxState = GXState{};
+    doredo::gx::texture::shutdown();
     mPrevious = doredo::gx::set_copy_backend(&backend);
   }
   void TearDown() override {
     doredo::gx::set_copy_backend(mPrevious);
+    doredo::gx::texture::shutdown();
     g_gxState = GXState{};
   }
 
@@ -204,6 +205,19 @@ TEST_F(CopyTex, CopyLogLine) {
   };
   EXPECT_EXIT(copy_with_log(), ::testing::ExitedWithCode(0),
       "\\[copytex\\] dest 0x[0-9a-f]+ src 8,16 32x24 -> 8,16 32x24 dst 320x240 fmt 6 clear 1");
+}
+
+TEST_F(CopyTex, ADestinationOfNoSizeMakesNoTextureButStillClears) {
+  g_gxState.viewportPolicy = DOREDO_VIEWPORT_NATIVE;
+  quarter_copy(g_gxState);
+  g_gxState.texCopyDstWidth = 0;
+  doredo::gx::copy_tex(sDest, GX_TRUE);
+  doredo::gx::copy_tex(sDest, GX_TRUE);
+  ASSERT_EQ(backend.resolves.size(), 2u);
+  EXPECT_FALSE(backend.resolves[0].hasTexture);
+  EXPECT_TRUE(backend.resolves[0].clearColor && backend.resolves[0].clearDepth);
+  EXPECT_EQ(doredo::gx::texture::copy_cache_counts().entries, 0u);
+  EXPECT_EQ(g_gxState.copyTextures.at(sDest).handle, nullptr);
 }
 
 // The whole way: the game-thread calls, the stream, the command processor's copy register.

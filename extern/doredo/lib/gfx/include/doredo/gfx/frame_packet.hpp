@@ -173,6 +173,7 @@ struct RenderPass {
   GXPixelFmtValue resolveSourceFormat = GXPixelFmtRGBA6Z24;
   ClipRect resolveRect;
   Range resolveUniformRange;
+  uint16_t resolveSpillState = 0;  // where resolveUniformRange's bytes live
   wgpu::Texture snapshotColorDst;
   wgpu::TextureView snapshotDepthDst;
   wgpu::Texture snapshotNormalDst;

@@ -11,17 +11,14 @@
 
 namespace doredo::gx {
 
-// What a copy asks of the copy texture cache and the frame core.
+// What a copy asks of the frame core, which registers itself at start-up.
 class CopyBackend {
 public:
   virtual ~CopyBackend() = default;
 
-  // Finds or makes the copy texture for `key`, raises its revision and records it in the
-  // state's copyTextures under key.dest; returns a copy of that record. The built-in one
-  // only keeps the record, with no texture.
-  virtual CopyTextureRef resolve_copy_texture(const CopyTextureKey& key);
   // Ends the current render pass into `texture` and continues; a copy with clear also
-  // clears the chosen channels of `rect`. The built-in one does nothing.
+  // clears the chosen channels of `rect`. A null texture only clears. The built-in one does
+  // nothing.
   virtual void resolve_pass_into(const gfx::TextureHandle& texture, const gfx::ClipRect& rect, bool clearColor,
                                  bool clearAlpha, bool clearDepth, const Vec4& clearColorValue, float clearDepthValue,
                                  GXTexFmt resolveFormat, GXPixelFmt sourceFormat);

@@ -18,6 +18,7 @@
 
 #include "doredo/gx/draw.hpp"
 #include "doredo/gx/frame_types.hpp"
+#include "doredo/gx/gx.hpp"
 #include "pelorin/gx_struct.h"
 
 namespace doredo::gx {
@@ -57,6 +58,11 @@ void evict_tlut_object(uint32_t tlutObjId);
 void clear_static_texture_cache();
 // A copy of the counters, safe to read on any thread.
 TextureStats texture_stats();
+// The port's subcommand 0x34: forgets the destination and every copy texture made for it;
+// an address no copy was made to changes nothing.
+void evict_copy_texture(const void* dest);
+// Forgets every destination and copy texture; the dynamic palettes made from them go too.
+void clear_copy_texture_cache();
 
 }  // namespace doredo::gx
 
@@ -72,6 +78,15 @@ inline constexpr size_t DynamicPaletteMaxSpares = 8;
 gfx::TextureHandle resolve_static_texture(const GXTexObj_& obj);
 // The RGBA texture of a colour-index object whose indices and palette are in memory.
 gfx::TextureHandle resolve_static_palette_texture(const GXTexObj_& obj, const GXTlutObj_& tlut);
+// Finds or makes the texture of a frame-buffer copy, raises its revision and records it for
+// the destination (key.dest); returns a copy of the destination's record.
+CopyTextureRef resolve_copy_texture(const CopyTextureKey& key);
+struct CopyCacheCounts {
+  size_t entries = 0;
+  size_t pinned = 0;
+  uint64_t frame = 0;
+};
+CopyCacheCounts copy_cache_counts();
 // Applies pending invalidations and returns the bind generation (never 0).
 uint64_t current_bind_generation();
 // Every binding is resolved again at its next draw. Any thread.

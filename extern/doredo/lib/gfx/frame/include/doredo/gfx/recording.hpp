@@ -12,6 +12,7 @@
 
 #include "doredo/gfx/frame_packet.hpp"
 #include "doredo/gfx/types.hpp"
+#include "doredo/gx/gx.hpp"
 #include "doredo/gx/viewport.hpp"
 #include "doredo/webgpu/viewport.hpp"
 
@@ -82,7 +83,54 @@ void queue_texture_upload_data(const uint8_t* data, uint32_t bytesPerRow, uint32
 void queue_texture_copy(const TexelCopyTexture& src, const TexelCopyTexture& dst, WGPUExtent3D size);
 void queue_palette_conv(tex_palette_conv::ConvRequest request);
 
+// ---- Offscreen passes, frame-buffer copies and snapshots ----
+// Sets the EFB pass aside (or ends the current offscreen pass) and records into an
+// offscreen target of that size; a zero size stops the program. Recording thread.
+void begin_offscreen(uint32_t width, uint32_t height);
+// Ends the offscreen pass and goes back to the EFB pass.
+void end_offscreen();
+// The checked form of begin_offscreen for game-thread callers: drains the FIFO first;
+// false (with a warning) outside a pass, for a zero size or while offscreen.
+bool create_pass(uint32_t width, uint32_t height);
+// A frame-buffer copy: ends the current pass into `texture` (none: only the clears) and
+// goes on in a pass that loads its targets; the chosen channels of `rect` are cleared.
+void resolve_pass_into(TextureHandle texture, ClipRect rect, bool clearColor, bool clearAlpha, bool clearDepth,
+                       gx::Vec4 clearColorValue, float clearDepthValue, uint32_t resolveFormat,
+                       uint32_t sourceFormat);
+
+struct ResolveDesc {
+  bool color = false;
+  bool depth = false;
+  bool normal = false;
+};
+struct ResolvedTargets {
+  wgpu::Texture colorTexture;
+  wgpu::TextureView color;
+  wgpu::Texture depthTexture;
+  wgpu::TextureView depth;
+  wgpu::Texture normalTexture;
+  wgpu::TextureView normal;
+  WGPUTextureFormat colorFormat = WGPUTextureFormat_Undefined;
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+// Snapshots the current pass's targets into textures later passes of the frame may
+// sample, and goes on after it. Game thread; drains the FIFO first.
+bool resolve_pass(const ResolveDesc& desc, ResolvedTargets& out);
+
 namespace detail {
+
+// The next frame starts from the frame buffer as this one leaves it (unless the frame
+// buffer is made anew in between). Any thread.
+void keep_efb_next_frame();
+
+// Entries of the offscreen target cache and its cache frame, for tests.
+struct OffscreenCacheCounts {
+  size_t entries = 0;
+  uint64_t frame = 0;
+  uint64_t bytes = 0;
+};
+OffscreenCacheCounts offscreen_cache_counts();
 
 void begin_recording(FramePacket& packet, size_t frameSlot);
 RecordedFrame end_recording();

@@ -1,0 +1,554 @@
+// Frame-buffer copies on the device, end to end: a picture drawn through GX is copied with
+// GXCopyTex in each copy format, drawn back 1:1 from the destination address, and every
+// pixel compared with the copy formats' table computed here from the source pixels. Also
+// copies with partial and whole clears, the copy cache's reuse, and offscreen passes and
+// snapshots, through the FIFO, the frame core and Dawn on the CPU Vulkan driver.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "doredo/doredo.h"
+#include "doredo/gfx/frame.hpp"
+#include "doredo/gfx/recording.hpp"
+#include "doredo/gfx/render_worker.hpp"
+#include "doredo/gfx/tex_copy_conv.hpp"
+#include "doredo/gx/fifo.hpp"
+#include "doredo/gx/gx.hpp"
+#include "doredo/gx/texture.hpp"
+#include "doredo/gx/viewport.hpp"
+#include "doredo/gfx/texture.hpp"
+#include "doredo/webgpu/api.hpp"
+#include "doredo/webgpu/gpu.hpp"
+#include "fakes/texture_replacement_fake.hpp"
+#include "gx_gpu_support.hpp"
+#include "pelorin/gx.h"
+#include "support/gpu_wait.h"
+
+namespace {
+
+namespace gfx = doredo::gfx;
+namespace fifo = doredo::gx::fifo;
+namespace tex = doredo::gx::texture;
+using namespace doredo::webgpu;
+
+void submit(wgpu::CommandEncoder& encoder, std::vector<std::function<void()>> afterSubmit) {
+  if (encoder) {
+    wgpu::CommandBuffer commands = wgpu::CommandBuffer::Acquire(api().wgpuCommandEncoderFinish(encoder.Get(), nullptr));
+    WGPUCommandBuffer handle = commands.Get();
+    api().wgpuQueueSubmit(queue().Get(), 1, &handle);
+  }
+  gfx::after_present();
+  for (auto& work : afterSubmit) work();
+}
+
+// RGBA rows of a colour texture (BGRA read as RGBA).
+std::vector<uint8_t> read_texture(const wgpu::Texture& texture, uint32_t w, uint32_t h, bool bgra) {
+  const uint32_t stride = (w * 4 + 255) / 256 * 256;
+  WGPUBufferDescriptor desc{};
+  desc.usage = WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst;
+  desc.size = uint64_t{stride} * h;
+  wgpu::Buffer buffer = wgpu::Buffer::Acquire(api().wgpuDeviceCreateBuffer(device().Get(), &desc));
+  wgpu::CommandEncoder encoder =
+      wgpu::CommandEncoder::Acquire(api().wgpuDeviceCreateCommandEncoder(device().Get(), nullptr));
+  WGPUTexelCopyTextureInfo from{texture.Get(), 0, {0, 0, 0}, WGPUTextureAspect_All};
+  WGPUTexelCopyBufferInfo to{{0, stride, h}, buffer.Get()};
+  WGPUExtent3D extent{w, h, 1};
+  api().wgpuCommandEncoderCopyTextureToBuffer(encoder.Get(), &from, &to, &extent);
+  wgpu::CommandBuffer commands = wgpu::CommandBuffer::Acquire(api().wgpuCommandEncoderFinish(encoder.Get(), nullptr));
+  WGPUCommandBuffer handle = commands.Get();
+  api().wgpuQueueSubmit(queue().Get(), 1, &handle);
+  std::atomic<int> state{0};
+  WGPUBufferMapCallbackInfo info{};
+  info.mode = WGPUCallbackMode_AllowSpontaneous;
+  info.callback = [](WGPUMapAsyncStatus status, WGPUStringView, void* s, void*) {
+    static_cast<std::atomic<int>*>(s)->store(status == WGPUMapAsyncStatus_Success ? 1 : 2);
+  };
+  info.userdata1 = &state;
+  if (!vask_test::wait_gpu(api(), instance().Get(),
+                           api().wgpuBufferMapAsync(buffer.Get(), WGPUMapMode_Read, 0, desc.size, info),
+                           "the read-back buffer's map") ||
+      state.load() != 1) {
+    ADD_FAILURE() << "the read-back buffer did not map";
+    return {};
+  }
+  std::vector<uint8_t> out(size_t{w} * h * 4);
+  const auto* src = static_cast<const uint8_t*>(api().wgpuBufferGetConstMappedRange(buffer.Get(), 0, desc.size));
+  for (uint32_t y = 0; y < h; ++y) {
+    for (uint32_t x = 0; x < w; ++x) {
+      const uint8_t* p = src + size_t{y} * stride + size_t{x} * 4;
+      uint8_t* q = &out[(size_t{y} * w + x) * 4];
+      q[0] = bgra ? p[2] : p[0], q[1] = p[1], q[2] = bgra ? p[0] : p[2], q[3] = p[3];
+    }
+  }
+  api().wgpuBufferUnmap(buffer.Get());
+  return out;
+}
+
+struct Picture {
+  uint32_t width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  const uint8_t* at(uint32_t x, uint32_t y) const { return &rgba[(size_t{y} * width + x) * 4]; }
+};
+
+Picture read_frame_buffer() {
+  const TextureWithSampler& fb = frame_buffer();
+  const bool bgra = fb.format == WGPUTextureFormat_BGRA8Unorm || fb.format == WGPUTextureFormat_BGRA8UnormSrgb;
+  return {fb.size.width, fb.size.height, read_texture(fb.texture, fb.size.width, fb.size.height, bgra)};
+}
+
+// The console's tiled RGBA8 layout: 4x4 tiles of 64 bytes, the alpha-red pairs of the 16
+// texels, then their green-blue pairs.
+std::vector<uint8_t> encode_rgba8(const std::vector<uint8_t>& rgba, uint32_t w, uint32_t h) {
+  const uint32_t tilesX = (w + 3) / 4, tilesY = (h + 3) / 4;
+  std::vector<uint8_t> out(size_t{tilesX} * tilesY * 64, 0);
+  for (uint32_t ty = 0; ty < tilesY; ++ty) {
+    for (uint32_t tx = 0; tx < tilesX; ++tx) {
+      uint8_t* tile = &out[(size_t{ty} * tilesX + tx) * 64];
+      for (uint32_t i = 0; i < 16; ++i) {
+        const uint32_t x = tx * 4 + i % 4, y = ty * 4 + i / 4;
+        if (x >= w || y >= h) continue;
+        const uint8_t* p = &rgba[(size_t{y} * w + x) * 4];
+        tile[2 * i] = p[3], tile[2 * i + 1] = p[0];
+        tile[32 + 2 * i] = p[1], tile[32 + 2 * i + 1] = p[2];
+      }
+    }
+  }
+  return out;
+}
+
+// What a copy of the source pixel `c` (bytes) holds in each channel, by the copy formats'
+// table; `edge` marks a 4-bit quantisation that lies on a step and may land on either side.
+struct Want {
+  double v[4];
+  bool edge[4];
+};
+
+double unorm(uint8_t b) { return b / 255.0; }
+
+Want want_color(uint32_t fmt, const uint8_t* px, bool opaqueAlpha) {
+  const double r = unorm(px[0]), g = unorm(px[1]), b = unorm(px[2]);
+  const double a = opaqueAlpha ? 1.0 : unorm(px[3]);
+  const double I = 0.257 * r + 0.504 * g + 0.098 * b + 16.0 / 255.0;
+  Want w{};
+  const auto q4 = [](double v, bool& edge) {
+    const double s = v * 16.0;
+    edge = std::abs(s - std::round(s)) < 0.01;
+    return std::floor(s) / 15.0;
+  };
+  auto all = [&](double v) { w.v[0] = w.v[1] = w.v[2] = w.v[3] = v; };
+  auto all_q = [&](double v) {
+    bool e = false;
+    all(q4(v, e));
+    w.edge[0] = w.edge[1] = w.edge[2] = w.edge[3] = e;
+  };
+  auto rgb_q_a_q = [&](double c, double al) {
+    bool e = false, ea = false;
+    const double qc = q4(c, e);
+    w.v[0] = w.v[1] = w.v[2] = qc;
+    w.edge[0] = w.edge[1] = w.edge[2] = e;
+    w.v[3] = q4(al, ea);
+    w.edge[3] = ea;
+  };
+  auto three_one = [&](double c, double d) { w.v[0] = w.v[1] = w.v[2] = c, w.v[3] = d; };
+  switch (fmt) {
+  case GX_TF_I4: all_q(I); break;
+  case GX_TF_I8: all(I); break;
+  case GX_TF_IA4: rgb_q_a_q(I, a); break;
+  case GX_TF_IA8: three_one(I, a); break;
+  case GX_TF_RGB565: w.v[0] = r, w.v[1] = g, w.v[2] = b, w.v[3] = 1.0; break;
+  case GX_CTF_R4: all_q(r); break;
+  case GX_CTF_RA4: rgb_q_a_q(r, a); break;
+  case GX_CTF_RA8: three_one(r, a); break;
+  case GX_CTF_A8: all(a); break;
+  case GX_CTF_R8: all(r); break;
+  case GX_CTF_G8: all(g); break;
+  case GX_CTF_B8: all(b); break;
+  case GX_CTF_RG8: three_one(r, g); break;
+  case GX_CTF_GB8: three_one(g, b); break;
+  default: w.v[0] = r, w.v[1] = g, w.v[2] = b, w.v[3] = a; break;  // copied as it is
+  }
+  return w;
+}
+
+bool near(int got, double want, bool edge) {
+  const double g = got / 255.0;
+  if (std::abs(g - want) <= 1.0 / 255.0 + 1e-6) return true;
+  // A value on a 4-bit step may fall to either side on the device.
+  return edge && std::abs(g - want) <= 1.0 / 15.0 + 1.0 / 255.0 + 1e-6;
+}
+
+alignas(32) uint8_t sDest[16][1024];
+alignas(32) uint8_t sSource[32 * 16 * 4];
+
+class CopyGpuTest : public gx_gpu::GpuTest {
+protected:
+  void SetUp() override {
+    gx_gpu::GpuTest::SetUp();
+    if (IsSkipped()) return;
+    gfx::initialize();
+    replacement_fake::reset();
+    fifo::init();
+    GXInit(nullptr, 0);
+    DoredoSetDrawsBlocking(true);
+    DoredoSetViewportPolicy(DOREDO_VIEWPORT_NATIVE);
+    GXSetCopyClear(GXColor{0, 0, 0, 255}, 0xFFFFFF);
+    fifo::drain();
+    started_ = true;
+  }
+  void TearDown() override {
+    if (started_) {
+      fifo::shutdown();
+      gfx::shutdown();
+      replacement_fake::reset();
+    }
+    gx_gpu::GpuTest::TearDown();
+  }
+
+  void begin() {
+    ASSERT_TRUE(gfx::begin_frame());
+    fifo::begin_frame();
+    width_ = frame_buffer().size.width;
+    height_ = frame_buffer().size.height;
+    Mtx identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    Mtx44 proj = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    GXSetViewport(0, 0, static_cast<f32>(width_), static_cast<f32>(height_), 0, 1);
+    GXSetScissor(0, 0, width_, height_);
+    GXSetProjection(proj, GX_ORTHOGRAPHIC);
+    GXLoadPosMtxImm(identity, GX_PNMTX0);
+    GXSetCurrentMtx(GX_PNMTX0);
+    GXSetCullMode(GX_CULL_NONE);
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+    GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+    GXSetNumChans(0);
+    GXSetNumTexGens(1);
+    GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    colour_pass();
+  }
+  Picture end() {
+    fifo::drain();
+    gfx::finish();
+    gfx::end_frame(submit);
+    gfx::synchronize();
+    fifo::end_frame();
+    tex::end_frame();
+    return read_frame_buffer();
+  }
+
+  void colour_pass() {
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC);
+    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA);
+    GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+  }
+  void alpha_pass() { GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXA); }
+
+  // A quad covering pixels [x, x + w) x [y, y + h) at depth z, texture coordinates 0..1.
+  void quad(uint32_t x, uint32_t y, uint32_t w, uint32_t h, float z = 0.0f) {
+    auto cx = [&](uint32_t px) { return 2.0f * static_cast<float>(px) / static_cast<float>(width_) - 1.0f; };
+    auto cy = [&](uint32_t py) { return 1.0f - 2.0f * static_cast<float>(py) / static_cast<float>(height_); };
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    GXPosition3f32(cx(x), cy(y), z), GXTexCoord2f32(0, 0);
+    GXPosition3f32(cx(x + w), cy(y), z), GXTexCoord2f32(1, 0);
+    GXPosition3f32(cx(x + w), cy(y + h), z), GXTexCoord2f32(1, 1);
+    GXPosition3f32(cx(x), cy(y + h), z), GXTexCoord2f32(0, 1);
+    GXEnd();
+  }
+
+  void load(GXTexObj& obj, const void* data, uint32_t w, uint32_t h, GXTexFmt format) {
+    GXInitTexObj(&obj, const_cast<void*>(data), static_cast<u16>(w), static_cast<u16>(h), format, GX_CLAMP,
+                 GX_CLAMP, GX_FALSE);
+    GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0.0f, 0.0f, 0.0f, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+  }
+
+  // The source picture: colour and alpha ramps, drawn 1:1 at (0, 0).
+  void draw_source() {
+    std::vector<uint8_t> rgba(size_t{kW} * kH * 4);
+    for (uint32_t y = 0; y < kH; ++y) {
+      for (uint32_t x = 0; x < kW; ++x) {
+        uint8_t* p = &rgba[(size_t{y} * kW + x) * 4];
+        p[0] = static_cast<uint8_t>(x * 8 + 3);
+        p[1] = static_cast<uint8_t>(y * 16 + 5);
+        p[2] = static_cast<uint8_t>(255 - x * 7);
+        p[3] = static_cast<uint8_t>((x + y) * 5 + 10);
+      }
+    }
+    const std::vector<uint8_t> tiled = encode_rgba8(rgba, kW, kH);
+    std::memcpy(sSource, tiled.data(), tiled.size());
+    GXTexObj obj;
+    load(obj, sSource, kW, kH, GX_TF_RGBA8);
+    quad(0, 0, kW, kH);
+  }
+
+  void copy(const void* dest, uint32_t x, uint32_t y, uint32_t w, uint32_t h, GXTexFmt fmt, bool clear) {
+    GXSetTexCopySrc(static_cast<u16>(x), static_cast<u16>(y), static_cast<u16>(w), static_cast<u16>(h));
+    GXSetTexCopyDst(static_cast<u16>(w), static_cast<u16>(h), fmt, GX_FALSE);
+    GXCopyTex(const_cast<void*>(dest), clear ? GX_TRUE : GX_FALSE);
+  }
+
+  static constexpr uint32_t kW = 32, kH = 16;
+  uint32_t width_ = 0, height_ = 0;
+  bool started_ = false;
+};
+
+struct CopyFormat {
+  const char* name;
+  GXTexFmt fmt;
+};
+constexpr CopyFormat kColorFormats[] = {
+    {"I4", GX_TF_I4},     {"I8", GX_TF_I8},         {"IA4", GX_TF_IA4},       {"IA8", GX_TF_IA8},
+    {"RGB565", GX_TF_RGB565}, {"R4", GX_CTF_R4},    {"RA4", GX_CTF_RA4},      {"RA8", GX_CTF_RA8},
+    {"A8", GX_CTF_A8},    {"R8", GX_CTF_R8},        {"G8", GX_CTF_G8},        {"B8", GX_CTF_B8},
+    {"RG8", GX_CTF_RG8},  {"GB8", GX_CTF_GB8},      {"RGBA8", GX_TF_RGBA8},   {"RGB5A3", GX_TF_RGB5A3},
+};
+
+TEST_F(CopyGpuTest, EveryColourCopyFormatDrawsBackAsItsTable) {
+  for (const GXPixelFmt pixelFmt : {GX_PF_RGBA6_Z24, GX_PF_RGB8_Z24}) {
+    SCOPED_TRACE(pixelFmt == GX_PF_RGBA6_Z24 ? "RGBA6 frame buffer" : "RGB8 frame buffer");
+    begin();
+    GXSetPixelFmt(pixelFmt, GX_ZC_LINEAR);
+    GXSetColorUpdate(GX_TRUE);
+    GXSetAlphaUpdate(GX_TRUE);
+    draw_source();
+    // The source's alpha, as the frame buffer holds it, drawn as grey beside it.
+    alpha_pass();
+    GXTexObj src;
+    load(src, sSource, kW, kH, GX_TF_RGBA8);
+    quad(0, 20, kW, kH);
+    colour_pass();
+    constexpr size_t count = std::size(kColorFormats);
+    for (size_t i = 0; i < count; ++i) copy(sDest[i], 0, 0, kW, kH, kColorFormats[i].fmt, false);
+    // Drawn back where the frame buffer keeps no alpha of its own.
+    GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+    std::vector<GXTexObj> objects(count);
+    for (size_t i = 0; i < count; ++i) {
+      const uint32_t x = static_cast<uint32_t>(i % 8) * 40, y = 60 + static_cast<uint32_t>(i / 8) * 80;
+      load(objects[i], sDest[i], kW, kH, GX_TF_RGBA8);
+      colour_pass();
+      quad(x, y, kW, kH);
+      alpha_pass();
+      quad(x, y + 20, kW, kH);
+    }
+    colour_pass();
+    const Picture px = end();
+    ASSERT_FALSE(px.rgba.empty());
+    const bool opaque = pixelFmt != GX_PF_RGBA6_Z24;
+    for (size_t i = 0; i < count; ++i) {
+      const uint32_t bx = static_cast<uint32_t>(i % 8) * 40, by = 60 + static_cast<uint32_t>(i / 8) * 80;
+      int failures = 0;
+      for (uint32_t y = 0; y < kH && failures < 4; ++y) {
+        for (uint32_t x = 0; x < kW && failures < 4; ++x) {
+          uint8_t source[4];
+          std::memcpy(source, px.at(x, y), 3);
+          source[3] = px.at(x, y + 20)[0];
+          const Want w = want_color(kColorFormats[i].fmt, source, opaque);
+          const uint8_t* got = px.at(bx + x, by + y);
+          const uint8_t* gotAlpha = px.at(bx + x, by + y + 20);
+          for (int c = 0; c < 3; ++c) {
+            if (!near(got[c], w.v[c], w.edge[c])) {
+              ADD_FAILURE() << kColorFormats[i].name << " (" << x << ", " << y << ") channel " << c << ": "
+                            << int{got[c]} << ", want " << w.v[c] * 255.0;
+              ++failures;
+            }
+          }
+          if (!near(gotAlpha[0], w.v[3], w.edge[3])) {
+            ADD_FAILURE() << kColorFormats[i].name << " (" << x << ", " << y << ") alpha: " << int{gotAlpha[0]}
+                          << ", want " << w.v[3] * 255.0;
+            ++failures;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST_F(CopyGpuTest, EveryDepthCopyFormatDrawsBackTheConsolesZ) {
+  if (!gfx::tex_copy_conv::needs_conversion(GX_TF_Z8)) GTEST_SKIP() << "no depth copies without core features";
+  struct DepthFormat {
+    const char* name;
+    GXTexFmt fmt;
+  };
+  constexpr DepthFormat formats[] = {{"Z4", GX_CTF_Z4},   {"Z8", GX_TF_Z8},     {"Z8M", GX_CTF_Z8M},
+                                     {"Z8L", GX_CTF_Z8L}, {"Z16", GX_TF_Z16},   {"Z16L", GX_CTF_Z16L},
+                                     {"Z24X8", GX_TF_Z24X8}};
+  // A ramp of four bands, each cleared to its own console Z by a copy with clear.
+  constexpr uint32_t bands[] = {0x000000, 0x123456, 0x89ABCD, 0xFFFFFF};
+  begin();
+  GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+  GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+  for (uint32_t i = 0; i < 4; ++i) {
+    GXSetCopyClear(GXColor{0, 0, 0, 255}, bands[i]);
+    copy(sDest[15], i * 8, 0, 8, kH, GX_TF_RGBA8, true);
+  }
+  GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+  constexpr size_t count = std::size(formats);
+  for (size_t i = 0; i < count; ++i) copy(sDest[i], 0, 0, kW, kH, formats[i].fmt, false);
+  std::vector<GXTexObj> objects(count);
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t x = 40 + static_cast<uint32_t>(i) * 40;
+    load(objects[i], sDest[i], kW, kH, GX_TF_RGBA8);
+    colour_pass();
+    quad(x, 0, kW, kH);
+    alpha_pass();
+    quad(x, 20, kW, kH);
+  }
+  colour_pass();
+  const Picture px = end();
+  ASSERT_FALSE(px.rgba.empty());
+  for (size_t i = 0; i < count; ++i) {
+    for (uint32_t band = 0; band < 4; ++band) {
+      const uint32_t z = bands[band];
+      const double b16 = ((z >> 16) & 0xFF) / 255.0, b8 = ((z >> 8) & 0xFF) / 255.0, b0 = (z & 0xFF) / 255.0;
+      double w[4];
+      switch (formats[i].fmt) {
+      case GX_CTF_Z4: w[0] = w[1] = w[2] = w[3] = ((z >> 20) & 0xF) / 15.0; break;
+      case GX_TF_Z8: w[0] = w[1] = w[2] = w[3] = b16; break;
+      case GX_CTF_Z8M: w[0] = w[1] = w[2] = w[3] = b8; break;
+      case GX_CTF_Z8L: w[0] = w[1] = w[2] = w[3] = b0; break;
+      case GX_TF_Z16: w[0] = w[1] = w[2] = b16, w[3] = b8; break;
+      case GX_CTF_Z16L: w[0] = w[1] = w[2] = b8, w[3] = b0; break;
+      default: w[0] = b16, w[1] = b8, w[2] = b0, w[3] = 1.0; break;
+      }
+      const uint32_t x = 40 + static_cast<uint32_t>(i) * 40 + band * 8 + 3, y = 7;
+      const uint8_t* got = px.at(x, y);
+      for (int c = 0; c < 3; ++c) {
+        EXPECT_TRUE(near(got[c], w[c], false))
+            << formats[i].name << " band " << band << " channel " << c << ": " << int{got[c]} << ", want "
+            << w[c] * 255.0;
+      }
+      EXPECT_TRUE(near(px.at(x, y + 20)[0], w[3], false))
+          << formats[i].name << " band " << band << " alpha: " << int{px.at(x, y + 20)[0]} << ", want "
+          << w[3] * 255.0;
+    }
+  }
+}
+
+TEST_F(CopyGpuTest, AtTwiceTheLogicalSizeTheCopyTextureHasTheRenderResolution) {
+  // The console's frame buffer is half the render target's size.
+  doredo::gx::set_configured_fb_size_source([](uint32_t* w, uint32_t* h) {
+    *w = frame_buffer().size.width / 2;
+    *h = frame_buffer().size.height / 2;
+  });
+  DoredoSetViewportPolicy(DOREDO_VIEWPORT_FIT);
+  begin();
+  draw_source();
+  const uint32_t w = width_ / 2, h = height_ / 2;
+  copy(sDest[0], 0, 0, w, h, GX_TF_I8, false);
+  end();
+  doredo::gx::set_configured_fb_size_source(nullptr);
+  const doredo::gx::CopyTextureRef& record = doredo::gx::g_gxState.copyTextures.at(sDest[0]);
+  ASSERT_NE(record.handle, nullptr);
+  EXPECT_EQ(record.handle->size.width, width_);
+  EXPECT_EQ(record.handle->size.height, height_);
+  EXPECT_EQ(record.width, w);
+  EXPECT_EQ(record.height, h);
+}
+
+TEST_F(CopyGpuTest, AWholeTargetCopyClearsInThePassAndOnePixelLessDrawsAClear) {
+  for (const bool whole : {true, false}) {
+    SCOPED_TRACE(whole ? "whole target" : "one pixel less");
+    GXSetCopyClear(GXColor{0, 0, 0, 255}, 0xFFFFFF);
+    fifo::drain();
+    begin();
+    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+    GXSetColorUpdate(GX_TRUE);
+    GXSetAlphaUpdate(GX_TRUE);
+    draw_source();
+    GXSetCopyClear(GXColor{0x40, 0x80, 0xC0, 0xFF}, 0xFFFFFF);
+    copy(sDest[0], 0, 0, whole ? width_ : width_ - 1, height_, GX_TF_RGBA8, true);
+    const Picture px = end();
+    ASSERT_FALSE(px.rgba.empty());
+    // One draw of the picture, and one clear draw when the copy was not the whole target.
+    EXPECT_EQ(doredo_get_stats()->drawCallCount, whole ? 1u : 2u);
+    EXPECT_EQ(int{px.at(0, 0)[0]}, 0x40);
+    EXPECT_EQ(int{px.at(0, 0)[2]}, 0xC0);
+    // Outside the cleared rectangle the picture stays.
+    if (!whole) EXPECT_EQ(int{px.at(width_ - 1, 0)[0]}, 0);
+  }
+}
+
+TEST_F(CopyGpuTest, TheFrameBufferIsKeptOverTwoFramesAndClearedAfterItIsMadeAnew) {
+  begin();
+  draw_source();
+  doredo_keep_efb_next_frame();
+  Picture px = end();
+  const uint8_t drawn = px.at(5, 5)[0];
+  ASSERT_NE(drawn, 0);
+  for (int frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE(frame);
+    begin();
+    doredo_keep_efb_next_frame();
+    px = end();
+    EXPECT_EQ(px.at(5, 5)[0], drawn);
+  }
+  const uint32_t generation = frame_buffer_generation();
+  resize_swapchain(width_, height_, width_, height_, true);
+  ASSERT_NE(frame_buffer_generation(), generation);
+  begin();
+  px = end();
+  EXPECT_EQ(px.at(5, 5)[0], 0);
+}
+
+TEST_F(CopyGpuTest, AnOffscreenPassDrawsIntoItsTargetWhileTheEfbPassKeepsItsDraws) {
+  begin();
+  draw_source();
+  fifo::drain();
+  ASSERT_TRUE(gfx::create_pass(64, 64));
+  EXPECT_FALSE(gfx::create_pass(64, 64));  // no nesting
+  GXTexObj obj;
+  load(obj, sSource, kW, kH, GX_TF_RGBA8);
+  GXSetViewport(0, 0, 64, 64, 0, 1);
+  GXSetScissor(0, 0, 64, 64);
+  GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+  GXPosition3f32(-1, 1, 0), GXTexCoord2f32(0, 0);
+  GXPosition3f32(1, 1, 0), GXTexCoord2f32(0, 0);
+  GXPosition3f32(1, -1, 0), GXTexCoord2f32(0, 0);
+  GXPosition3f32(-1, -1, 0), GXTexCoord2f32(0, 0);
+  GXEnd();
+  gfx::ResolvedTargets snap;
+  ASSERT_TRUE(gfx::resolve_pass({true, true, false}, snap));
+  EXPECT_EQ(snap.width, 64u);
+  EXPECT_FALSE(gfx::is_offscreen());
+  // Back in the EFB: a second picture beside the first.
+  GXSetViewport(0, 0, static_cast<f32>(width_), static_cast<f32>(height_), 0, 1);
+  GXSetScissor(0, 0, width_, height_);
+  load(obj, sSource, kW, kH, GX_TF_RGBA8);
+  quad(100, 0, kW, kH);
+  const Picture px = end();
+  ASSERT_FALSE(px.rgba.empty());
+  EXPECT_EQ(int{px.at(0, 0)[0]}, 3);
+  EXPECT_EQ(int{px.at(100, 0)[0]}, 3);
+  EXPECT_EQ(int{px.at(100 + 1, 1)[1]}, int{px.at(1, 1)[1]});
+  // The offscreen target holds the first texel of the source everywhere it was drawn.
+  const bool bgra = snap.colorFormat == WGPUTextureFormat_BGRA8Unorm;
+  const std::vector<uint8_t> colour = read_texture(snap.colorTexture, 64, 64, bgra);
+  ASSERT_FALSE(colour.empty());
+  EXPECT_EQ(int{colour[(32 * 64 + 32) * 4 + 0]}, 3);
+  EXPECT_EQ(int{colour[(32 * 64 + 32) * 4 + 1]}, 5);
+  // The depth snapshot: the offscreen depth clears to far (0 with reversed depth).
+  if (snap.depthTexture) {
+    const std::vector<uint8_t> depth = read_texture(snap.depthTexture, 64, 64, false);
+    ASSERT_FALSE(depth.empty());
+    float far = -1.0f;
+    std::memcpy(&far, &depth[0], 4);
+    EXPECT_EQ(far, 0.0f);
+  }
+  EXPECT_EQ(gfx::detail::offscreen_cache_counts().entries, 1u);
+}
+
+}  // namespace
