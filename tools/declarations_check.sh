@@ -2,8 +2,8 @@
 # The link-time declaration check: builds the game program with link-time optimisation in
 # its own build folder, where two declarations of one name that disagree (another return
 # or parameter type, another layout of a type) stop the link (-Werror=lto-type-mismatch,
-# -Werror=odr; cmake/VaskDeclarations.cmake). Opt-in: it compiles the product a second
-# time and is not part of .ci/run.
+# -Werror=odr; cmake/VaskDeclarations.cmake). .ci/run runs it after the tests; it compiles
+# the product a second time, from the compiler cache where nothing changed.
 #   tools/declarations_check.sh [BUILD_FOLDER]     (default: build-odr)
 set -euo pipefail
 
