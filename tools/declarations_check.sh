@@ -13,6 +13,9 @@ jobs=${VASK_JOBS:-$(nproc 2>/dev/null || echo 2)}
 export CCACHE_DIR=${CCACHE_DIR:-/var/cache/velmaris-ccache}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+if ! mkdir -p "$CCACHE_DIR" 2>/dev/null || [ ! -w "$CCACHE_DIR" ]; then
+  export CCACHE_DIR="$HOME/.cache/velmaris-ccache"
+fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${VASK_BUILD_TYPE:-RelWithDebInfo} -DVASK_ODR_CHECK=ON \
   --log-level=WARNING
 cmake --build "$build" --target vaskbrek -j "$jobs"
