@@ -1,5 +1,6 @@
-// Stand-ins of the console movie player (movie/thp_player.h): there is nothing to play,
-// and the boot sequence with the logo movies ends at once.
+// Stand-ins of the console movie player (movie/thp_player.h): there is nothing to play.
+// The boot sequence is apart (movie_boot.cpp), so that a test's fake player replaces this
+// whole file.
 #include "doredo/standin.h"
 #include "movie/thp_player.h"
 
@@ -24,7 +25,5 @@ VASK_STANDIN void movieGetStreamIds(SND_STREAMID* left, SND_STREAMID* right) {
   *left = 0xFFFFFFFFu;
   *right = 0xFFFFFFFFu;
 }
-
-VASK_STANDIN void movieBootStart(void) {}
 
 }  // extern "C"

@@ -113,8 +113,10 @@ void sndAuxCallbackReverbHI(u8, SND_AUX_INFO*, void*) {}
 
 }  // extern "C"
 
-// The archive loader: every entry loads.
-extern "C" s32 fn_8017AF6C(u32 archive, u32 entry) {
+// The archive loader: every entry loads. The engine's calls reach it through the linker's
+// wrapping (tests/CMakeLists.txt); the real loader stays linked for the archive code.
+extern "C" s32 __wrap_fn_8017AF6C(u32 archive, u32 entry);
+extern "C" s32 __wrap_fn_8017AF6C(u32 archive, u32 entry) {
   g_fake_sound.calls.push_back("load " + std::to_string(archive) + " " + std::to_string(entry));
   return TRUE;
 }
