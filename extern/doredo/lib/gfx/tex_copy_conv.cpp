@@ -11,6 +11,7 @@
 #include "doredo/webgpu/api.hpp"
 #include "doredo/webgpu/gpu.hpp"
 #include "doredo/webgpu/gpu_prof.hpp"
+#include "fullscreen_wgsl.hpp"
 #include "pelorin/gx_enum.h"
 
 namespace doredo::gfx::tex_copy_conv {
@@ -20,15 +21,6 @@ using webgpu::api;
 
 constexpr Module Log("doredo::gfx::tex_copy_conv");
 
-constexpr const char* kTriangle = R"(
-struct VertexOutput {
-    @builtin(position) pos: vec4f,
-    @location(0) uv: vec2f,
-};
-
-var<private> positions: array<vec2f, 3> = array<vec2f, 3>(vec2f(-1.0, 1.0), vec2f(-1.0, -3.0), vec2f(3.0, 1.0));
-var<private> uvs: array<vec2f, 3> = array<vec2f, 3>(vec2f(0.0, 0.0), vec2f(0.0, 2.0), vec2f(2.0, 0.0));
-)";
 
 constexpr const char* kColorPreamble = R"(
 struct Uniforms {
@@ -55,10 +47,6 @@ fn sample_efb(uv: vec2f) -> vec4f {
         c.a = 1.0;
     }
     return c;
-}
-
-fn intensity(rgb: vec3f) -> f32 {
-    return dot(rgb, vec3f(0.257, 0.504, 0.098)) + 16.0 / 255.0;
 }
 
 fn quantize4(v: f32) -> f32 {
@@ -202,14 +190,14 @@ wgpu::RenderPipeline make_pipeline(const std::string& source, const std::string&
 }
 
 std::string color_source(const char* body) {
-  return std::string(kTriangle) + kColorPreamble +
+  return std::string(wgsl::kFullscreenTriangle) + wgsl::kIntensity + kColorPreamble +
          fmt::format("\n@fragment\nfn fs_main(in: VertexOutput) -> @location(0) vec4f {{\n"
                      "    let c = sample_efb(in.uv);\n    let I = intensity(c.rgb);\n    return {};\n}}\n",
                      body);
 }
 
 std::string depth_source(const char* body) {
-  return std::string(kTriangle) + kDepthPreamble +
+  return std::string(wgsl::kFullscreenTriangle) + kDepthPreamble +
          fmt::format("\n@fragment\nfn fs_main(in: VertexOutput) -> @location(0) vec4f {{\n"
                      "    let Z = gx_z24(in.uv);\n    return {};\n}}\n",
                      body);

@@ -9,6 +9,7 @@
 #include "doredo/webgpu/api.hpp"
 #include "doredo/webgpu/gpu.hpp"
 #include "doredo/webgpu/gpu_prof.hpp"
+#include "fullscreen_wgsl.hpp"
 
 namespace doredo::gfx::tex_palette_conv {
 namespace {
@@ -17,25 +18,14 @@ using webgpu::api;
 
 constexpr Module Log("doredo::gfx::tex_palette_conv");
 
-constexpr const char* ShaderPreambleVtx = R"(
-struct VertexOutput {
-    @builtin(position) pos: vec4f,
-    @location(0) uv: vec2f,
-};
-
-var<private> positions: array<vec2f, 3> = array<vec2f, 3>(vec2f(-1.0, 1.0), vec2f(-1.0, -3.0), vec2f(3.0, 1.0));
-var<private> uvs: array<vec2f, 3> = array<vec2f, 3>(vec2f(0.0, 0.0), vec2f(0.0, 2.0), vec2f(2.0, 0.0));
-
+// The vertex stage: the target-covering triangle reads the source whole.
+constexpr const char* kVertex = R"(
 @vertex
 fn vs_main(@builtin(vertex_index) vidx: u32) -> VertexOutput {
     var out: VertexOutput;
     out.pos = vec4f(positions[vidx], 0.0, 1.0);
     out.uv = uvs[vidx];
     return out;
-}
-
-fn intensity(rgb: vec3f) -> f32 {
-    return dot(rgb, vec3f(0.257, 0.504, 0.098)) + 16.0 / 255.0;
 }
 )";
 
@@ -99,7 +89,7 @@ wgpu::Sampler g_sampler;
 
 PipelineInfo create_pipeline(const char* fragment, WGPUTextureSampleType sourceType, const char* label) {
   const WGPUDevice device = webgpu::device().Get();
-  const std::string source = std::string(ShaderPreambleVtx) + kLookup + fragment;
+  const std::string source = std::string(wgsl::kFullscreenTriangle) + kVertex + wgsl::kIntensity + kLookup + fragment;
   WGPUShaderSourceWGSL wgsl{};
   wgsl.chain.sType = WGPUSType_ShaderSourceWGSL;
   wgsl.code = {source.data(), source.size()};
