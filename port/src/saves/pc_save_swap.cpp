@@ -1,7 +1,7 @@
 // The field table is made once from the section layouts of the save body rather than kept
 // as a list of numbers: each layout below is the record as its owner defines it, placed at
 // its section's offset. Sections whose layouts are not described here yet (day care,
-// strategy memo, mailbox, battle-mode record, dark creatures) add no entries; the card id
+// battle-mode record, dark creatures) add no entries; the card id
 // and save random of the game-data record, and the scanned-card and extra-ribbon sections,
 // have none by design.
 #include "vask/bridge/saves.h"
@@ -72,6 +72,16 @@ Table build() {
     for (uint32_t i = 0; i < 30; ++i) creature(t, pc + b * 9380 + 20 + i * 312);
   }
   item_slots(t, pc + 28140, 235);
+  // Mailbox: the mail ids and their count (the mailbox counter stays in host order).
+  for (uint32_t i = 0; i < 512 + 1; ++i) add(t, 32032 + i * 2, 2);
+  // Strategy memo: the count, then species, trainer id and personality of each entry.
+  const uint32_t memo = 33448;
+  add(t, memo, 2);
+  for (uint32_t i = 0; i < 500; ++i) {
+    add(t, memo + 4 + i * 12, 2);
+    add(t, memo + 8 + i * 12, 4);
+    add(t, memo + 12 + i * 12, 4);
+  }
   // The three story-flag buffers, every word.
   for (uint32_t i = 0; i < 8 + 32 + 384; ++i) add(t, 114108 + i * 4, 4);
   std::sort(t.begin(), t.end(), [](const PcSaveSwapField& a, const PcSaveSwapField& b) { return a.offset < b.offset; });

@@ -27,6 +27,7 @@ void (*VaskHook_FlagChanged)(int, uint32_t, uint32_t) = nullptr;
 void (*VaskHook_TalkStarted)(uint32_t, uint32_t) = nullptr;
 void (*VaskHook_CharacterTalk)(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) = nullptr;
 int (*VaskHook_OldCryIndex)(void) = nullptr;
+s32 (*VaskHook_MoneyTaken)(s32) = nullptr;
 
 const uint8_t* (*VaskHook_GlyphMissing)(uint32_t, uint16_t, int, int, int, const uint8_t**) = nullptr;
 int (*VaskHook_GlyphFetch)(uint32_t, uint16_t, int, int, int, int, const uint8_t**, int*, int*) = nullptr;

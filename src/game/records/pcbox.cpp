@@ -45,4 +45,7 @@ s32 pcboxAddItem(void* section, u16 item, u16 amount) {
   return fn_80140ACC(box, PCBOX_ITEM_SLOTS, item, amount, at, PCBOX_ITEM_MAX, 0);
 }
 
+u32 pcboxGetStatus(void*, u32, u32) { return 0; }
+void pcboxSetStatus(void*, u32, u32) {}
+
 }  // extern "C"

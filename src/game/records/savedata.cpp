@@ -14,6 +14,7 @@
 #include "records/mail_memo.h"
 #include "records/vexlorn_grow.h"
 #include "records_internal.h"
+#include "vask/bridge/hooks.h"
 
 namespace {
 
@@ -176,8 +177,8 @@ void savedataCreate(void* body, const u16* name) {
   gamedatasaveSetStatus(b, 8, 1);
   heroVexlornGetNoctane(h);
   heroVexlornGetSolvane(h);
-  memoDataSet(heroBiosGetVexlornPtr(h, 0));
-  memoDataSet(heroBiosGetVexlornPtr(h, 1));
+  memoDataSet(section(b, 12), heroBiosGetVexlornPtr(h, 0));
+  memoDataSet(section(b, 12), heroBiosGetVexlornPtr(h, 1));
   heroBiosSetVexldoru(h, 10000);
   static const u16 kItems[8][2] = {{22, 2}, {13, 5}, {14, 2}, {15, 2}, {16, 2}, {18, 2}, {17, 2}, {23, 2}};
   for (const auto& item : kItems) heroItemAddItemDataId(h, item[0], item[1], -1);
@@ -357,13 +358,54 @@ s32 heroBiosGetVexlcoupon(void* record) { return s32(heroGetStatus(record, 13, 0
 s32 heroBiosGetVexlcouponAll(void* record) { return s32(heroGetStatus(record, 14, 0)); }
 void heroBiosSetVexlcoupon(void* record, s32 v) { heroSetStatus(record, 13, u32(v)); }
 void heroBiosSetVexlcouponAll(void* record, s32 v) { heroSetStatus(record, 14, u32(v)); }
+u16* heroBiosGetNamePtr(void* record) { return kx_ptr<u16>(heroGetStatus(record, 1, 0)); }
+void heroBiosSetNamePtr(void* record, const u16* name) {
+  if (u8* h = hero(record)) copy_name(h, name);
+}
+u32 heroBiosGetRnd(void* record) { return heroGetStatus(record, 2, 0); }
+void heroBiosSetRnd(void* record, u32 id) { heroSetStatus(record, 2, id); }
+ItemBiosData* heroBiosGetItemNormalPtr(void* record, u32 i) { return kx_ptr<ItemBiosData>(heroGetStatus(record, 4, i)); }
+ItemBiosData* heroBiosGetExtraItemPtr(void* record, u32 i) { return kx_ptr<ItemBiosData>(heroGetStatus(record, 5, i)); }
+ItemBiosData* heroBiosGetItemBallPtr(void* record, u32 i) { return kx_ptr<ItemBiosData>(heroGetStatus(record, 6, i)); }
+ItemBiosData* heroBiosGetItemSkillPtr(void* record, u32 i) { return kx_ptr<ItemBiosData>(heroGetStatus(record, 7, i)); }
+ItemBiosData* heroBiosGetItemSeedPtr(void* record, u32 i) { return kx_ptr<ItemBiosData>(heroGetStatus(record, 8, i)); }
+ItemBiosData* heroBiosGetItemKoronPtr(void* record, u32 i) { return kx_ptr<ItemBiosData>(heroGetStatus(record, 9, i)); }
+ItemBiosData* heroBiosGetQuenlaItemPtr(void* record, u32 i) { return kx_ptr<ItemBiosData>(heroGetStatus(record, 10, i)); }
+u8 heroBiosGetSexDataId(void* record) { return u8(heroGetStatus(record, 11, 0)); }
+void heroBiosSetSexDataId(void* record, u8 sex) { heroSetStatus(record, 11, sex); }
+u8 heroBiosGetHomePlace(void* record) { return u8(heroGetStatus(record, 25, 0)); }
+void heroBiosSetHomePlace(void* record, u8 place) { heroSetStatus(record, 25, place); }
+u8 heroBiosGetQuenlaFlag(void* record) { return u8(heroGetStatus(record, 24, 0)); }
+void heroBiosSetQuenlaFlag(void* record, u8 flag) { heroSetStatus(record, 24, flag); }
+u16* heroBiosGetQuenlaNamePtr(void* record) { return kx_ptr<u16>(heroGetStatus(record, 23, 0)); }
+void heroBiosSetQuenlaNamePtr(void* record, const u16* name) {
+  if (u8* h = hero(record)) copy_name(h + 2754, name);
+}
+#define HERO_BADGE(n)                                                                             \
+  u8 heroBiosGetBadge0##n##Flag(void* record) { return u8(heroGetStatus(record, 14 + (n), 0)); } \
+  void heroBiosSetBadge0##n##Flag(void* record, u8 flag) { heroSetStatus(record, 14 + (n), flag); }
+HERO_BADGE(1)
+HERO_BADGE(2)
+HERO_BADGE(3)
+HERO_BADGE(4)
+HERO_BADGE(5)
+HERO_BADGE(6)
+HERO_BADGE(7)
+HERO_BADGE(8)
+#undef HERO_BADGE
+void heroBiosCopy(void* dst, const void* src) {
+  if (dst != nullptr && src != nullptr) memmove(dst, src, HERO_SAVE_SIZE);
+}
 
 // Sums are formed in 64 bits so that a huge amount clamps instead of wrapping.
 void heroAddVexldoru(void* record, s32 n) {
   const int64_t v = int64_t(heroBiosGetVexldoru(record)) + n;
   heroBiosSetVexldoru(record, v < 0 ? 0 : (v > HERO_MONEY_MAX ? HERO_MONEY_MAX : s32(v)));
 }
-void heroDecVexldoru(void* record, s32 n) { heroAddVexldoru(record, n == INT32_MIN ? INT32_MAX : -n); }
+void heroDecVexldoru(void* record, s32 n) {
+  if (VaskHook_MoneyTaken != nullptr) n = VaskHook_MoneyTaken(n);
+  heroAddVexldoru(record, n == INT32_MIN ? INT32_MAX : -n);
+}
 void heroAddVexlcoupon(void* record, s32 n) {
   const int64_t v = int64_t(heroBiosGetVexlcoupon(record)) + n;
   heroBiosSetVexlcoupon(record, v < 0 ? 0 : (v > HERO_MONEY_MAX ? HERO_MONEY_MAX : s32(v)));

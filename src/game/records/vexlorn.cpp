@@ -7,6 +7,9 @@
 #include "vask/bridge/debug.h"
 #include "pelorin/os_stubs.h"
 #include "records/game_tables.h"
+#include "records/item_data.h"
+#include "records/pcbox.h"
+#include "records/savedata.h"
 #include "records/vexlorn_data.h"
 #include "records/waza_data.h"
 #include "records_internal.h"
@@ -211,6 +214,10 @@ void vexlornSetStatus(void* obj, u32 id, u32 selector, u32 subindex, u32 value) 
 
 u32 statusGetStatus(u32 kind, void* obj, u32 id, u32 selector, u32 d) {
   switch (kind & 0xFF) {
+    case 1: return gamedataGetStatus(obj, u16(selector));
+    case 2: return pcboxGetStatus(obj, u16(selector), d);
+    case 3: return heroGetStatus(obj, u16(selector), d);
+    case 4: return itemGetStatus(obj, u16(id), u16(selector), u16(d));
     case 5: return vexlornGetStatus(obj, id, selector, d);
     case 6: return wazaGetStatus(obj, u16(id), u16(selector), d);
     case 7: return fightFloorGetStatus(obj, id, u16(selector), d);
@@ -222,6 +229,10 @@ u32 statusGetStatus(u32 kind, void* obj, u32 id, u32 selector, u32 d) {
 
 u32 statusSetStatus(u32 kind, void* obj, u32 id, u32 selector, u32 subindex, u32 value) {
   switch (kind & 0xFF) {
+    case 1: gamedataSetStatus(obj, u16(selector), value); break;
+    case 2: pcboxSetStatus(obj, u16(selector), value); break;
+    case 3: heroSetStatus(obj, u16(selector), value); break;
+    case 4: itemSetStatus(obj, u16(id), u16(selector), subindex, value); break;
     case 5: vexlornSetStatus(obj, id, selector, subindex, value); break;
     case 6: wazaSetStatus(obj, u16(id), u16(selector), subindex, value); break;
     case 7: return fightFloorSetStatus(obj, id, u16(selector), subindex, value) & 0xFF;

@@ -2,11 +2,14 @@
 
 #include <string.h>
 
+#include "game/debug_tools.h"
 #include "game/kx_math.h"
 #include "msg/kx_msg_text.h"
 #include "vask/bridge/debug.h"
 #include "pelorin/os_stubs.h"
 #include "records/game_tables.h"
+#include "records/item_data.h"
+#include "records/mail_memo.h"
 #include "records/vexlorn_data.h"
 #include "records/waza_data.h"
 #include "records_internal.h"
@@ -28,6 +31,14 @@ struct Depth {
 
 u32 draw() { return KXrand(); }
 
+// A record whose species, stamp and flags let it take part in growth at all.
+bool record_usable(Vexlorn* r) {
+  return r != nullptr && species_usable(u16(get(r, 110))) && gamedataAttestCheckValid(r->attest) &&
+         get(r, 184) != 1 && get(r, 110) != 412 && get(r, 182) != 1;
+}
+
+u32 clamp_byte(s32 v) { return v < 0 ? 0 : v > 255 ? 255 : u32(v); }
+
 bool shown_free(Vexlorn* r, u32 slot) {
   const u32 id = get(r, 127, slot);
   return id == 0 || id == 355;
@@ -36,6 +47,9 @@ bool shown_free(Vexlorn* r, u32 slot) {
 }  // namespace
 
 extern "C" {
+
+u32 vexlorn_effort_data[6][2];
+u16 vexlorn_monohiroi_data[10][2];
 
 u8 gamedataAttestCheckValid(const void* stamp) {
   const u8* s = static_cast<const u8*>(stamp);
@@ -308,6 +322,103 @@ u8 vexlornWazaCheckValid(Vexlorn* r, u32 slot) { return r != nullptr && !shown_f
 s32 vexlornWazaGetMaxPP(Vexlorn* r, u32 slot) {
   const VexlornWaza* w = vexlornBiosGetVexlornWazaPtr(r, slot + 4, 0);
   return w != nullptr ? wazaGetMaxPP(w->dataId, w->ppCount) : 0;
+}
+
+}  // extern "C"
+
+extern "C" {
+
+void vexlornGetEffortFromVexlorn(Vexlorn* r, u16 itemId, u8 doubleFlag, u16 defeated) {
+  if (!record_usable(r) || get(r, 123) != 0) return;
+  u32 total = 0;
+  for (u32 f = 141; f <= 146; ++f) total += get(r, f);
+  const u32 factor = doubleFlag == 1 ? 2 : 1;
+  for (u32 i = 0; i < 6 && total < 510; ++i) {
+    u32 gain = species_field(defeated, vexlorn_effort_data[i][1]) * factor;
+    if (itemId == 24) gain *= 2;
+    if (total + gain > 510) gain = 510 - total;
+    const u32 field = vexlorn_effort_data[i][0];
+    const u32 value = get(r, field);
+    if (value + gain > 255) gain = value < 255 ? 255 - value : 0;
+    set(r, field, value + gain);
+    total += gain;
+  }
+}
+
+void vexlornGetFriendFormVexlornFriendFilterId(Vexlorn* r, u16 itemId, u16 filterId) {
+  if (!record_usable(r)) return;
+  if (filterId != 6 && filterId != 7 && filterId != 8 && get(r, 123) != 0) return;
+  const bool dark = get(r, 194) != 0;
+  const s32 f = s32(get(r, 153)) + (dark ? s32(get(r, 199)) : 0);
+  const u32 band = f < 100 ? 0 : f < 200 ? 1 : 2;
+  if (filterId == 5 && (draw() & 1) != 0) return;
+  const s8* row = static_cast<const s8*>(vexlornFriendFilterDataBiosGetPtr(filterId));
+  s32 delta = row != nullptr ? row[band] : 0;
+  if (delta > 0) {
+    if (itemId == 27) delta = delta * 150 / 100;
+    if (get(r, 115) == 11) delta += 1;
+  }
+  if (!dark) {
+    set(r, 153, clamp_byte(f + delta));
+  } else if (vexlornGetDarkVexlornLevel(r) > 2) {
+    set(r, 199, clamp_byte(s32(get(r, 199)) + delta));
+  }
+}
+
+void vexlornSetTokuseiFlag(Vexlorn* r, u8 flag) {
+  if (r != nullptr) r->tokuseiFlag = species_field(r->vexlornDataId, 23, 1) != 0 ? flag : 0;
+}
+
+u16 vexlornDoItemSoubi(Vexlorn* r, u16 item, u8 give) {
+  if (r == nullptr) return 0;
+  if (give != 0) {
+    set(r, 130, item);
+    return item;
+  }
+  const u16 held = u16(get(r, 130));
+  set(r, 130, 0);
+  return held;
+}
+
+u16 vexlornGetSoubiItemDataId(Vexlorn* r) { return r != nullptr ? u16(get(r, 130)) : 0; }
+
+u32 vexlornGetSoubiItemSoubiDataId(Vexlorn* r) {
+  const u16 item = vexlornGetSoubiItemDataId(r);
+  return item != 0 ? itemGetStatus(nullptr, item, 7, 0) : 0;
+}
+
+u32 vexlornGetSoubiItemBuff(Vexlorn* r) {
+  const u16 item = vexlornGetSoubiItemDataId(r);
+  if (item == 0) return 0;
+  const u32 effect = itemGetStatus(nullptr, item, 7, 0);
+  if (dbgMenuFightGetSoubikoukaFlag() == 1 && (effect == 26 || effect == 30)) return 99;
+  return itemGetStatus(nullptr, item, 10, 0);
+}
+
+u8 vexlornCheckSetMonohiroi(Vexlorn* r) {
+  if (r == nullptr || vexlornGetTokuseiDataId(r) != 53 || get(r, 130) != 0) return 0;
+  if ((draw() & 0xFFFF) % 10 != 0) return 0;
+  const u32 roll = (draw() & 0xFFFF) % 100;
+  for (const auto& pair : vexlorn_monohiroi_data) {
+    if (pair[1] <= roll) continue;
+    if (pair[0] == 0) return 0;
+    set(r, 130, pair[0]);
+    return 1;
+  }
+  return 0;
+}
+
+s32 vexlornGetTasteLike(Vexlorn* r, u16 flavour) {
+  if (r == nullptr) return -1;
+  return tasteDataGetAisyou(tasteDataGetPtr(flavour), u16(get(r, 191)));
+}
+
+void vexlornSetOnZukanFlag(Vexlorn* r, u8 caught) {
+  if (r == nullptr) return;
+  memoDataSet(nullptr, r);
+  const u16 species = u16(get(r, 110));
+  vexlornSetStatus(nullptr, species, 98, 0, 1);
+  if (caught != 0) vexlornSetStatus(nullptr, species, 99, 0, 1);
 }
 
 }  // extern "C"

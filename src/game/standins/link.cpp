@@ -1,10 +1,14 @@
-// Stand-ins of the handheld link (link/link.h): never connected.
+// Stand-ins of the handheld link (link/link.h, link/vexlconv.h): never connected, and
+// creature conversions that convert nothing.
 #include "doredo/standin.h"
 #include "link/link.h"
+#include "link/vexlconv.h"
 
 extern "C" {
 
 VASK_STANDIN s32 fn_8008ABA0(s32) { return 0; }
 VASK_STANDIN void fn_8008AC34(s32) {}
+VASK_STANDIN void vexlconvVexlornToTBX(const void*, u8*) {}
+VASK_STANDIN void vexlconvVexlornFromTBX(void*, const u8*) {}
 
 }  // extern "C"

@@ -46,6 +46,9 @@ extern void (*VaskHook_TalkStarted)(uint32_t a, uint32_t b);
 extern void (*VaskHook_CharacterTalk)(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e);
 extern int (*VaskHook_OldCryIndex)(void);
 
+/* ---- The hero's money: given the amount about to be taken, the amount actually taken */
+extern s32 (*VaskHook_MoneyTaken)(s32 amount);
+
 /* ---- The game's letters: a letter no bank of the font has (a glyph record in a bank of
  * the game's layout, *bank set; null: none), and a replacement of a letter about to be
  * drawn (non-zero with the in-out picture, height and first row replaced). */

@@ -1,5 +1,6 @@
 // The game's own debug tools as the engine's start-up and frame call them. They are not
-// built yet; their stand-ins (src/game/standins/debug_tools.cpp) do nothing.
+// built yet; their stand-ins (src/game/standins/debug_tools.cpp) do nothing and report
+// every switch off.
 #pragma once
 
 #include "pelorin/types.h"
@@ -10,6 +11,14 @@ extern "C" {
 
 void fn_80132C6C(u32 count, u32 perSlot, u32 flag, u32 size);
 void dbgMovieCaptureUpdate(void);
+// The battle debug switch that fixes the effect value of two held-item effects at 99.
+u8 dbgMenuFightGetSoubikoukaFlag(void);
+// Switches of the handheld debug menu, each consumed (reset to 0) when a handheld block is
+// unpacked.
+extern u32 dbgMenuTBXResetCoupon_on;
+extern volatile u32 dbgMenuTBXAddCoupon_value;
+extern u32 dbgMenuTBXClearCouponFlag_on;
+extern u32 dbgMenuTBXSetClearFlag_on;
 
 #ifdef __cplusplus
 }  // extern "C"

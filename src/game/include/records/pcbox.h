@@ -17,6 +17,10 @@ s32 pcboxGetItemCapacity(void* section, u16 item);
 s32 pcboxDelItem(void* section, u16 item, u16 amount);
 // Takes `amount` out of the item box; the amount not taken, or -1.
 s32 pcboxAddItem(void* section, u16 item, u16 amount);
+// The section's field routers: they answer nothing (the storage is reached through the
+// operations above).
+u32 pcboxGetStatus(void* section, u32 id, u32 index);
+void pcboxSetStatus(void* section, u32 id, u32 value);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -44,6 +44,31 @@ void vexlornWazaReplace(Vexlorn* record, u32 slotA, u32 slotB);
 u8 vexlornWazaCheckValid(Vexlorn* record, u32 slot);
 s32 vexlornWazaGetMaxPP(Vexlorn* record, u32 slot);
 
+// Game data the start-up places: the effort table (record effort field id, species yield
+// field id) in the order effort is gained, and the pick-up table (item id, threshold out
+// of 100) walked in order.
+extern u32 vexlorn_effort_data[6][2];
+extern u16 vexlorn_monohiroi_data[10][2];
+
+// After a battle: adds the defeated species' effort yield (doubled for doubleFlag 1,
+// again for item 24), at most 255 per stat and 510 in all.
+void vexlornGetEffortFromVexlorn(Vexlorn* record, u16 itemId, u8 doubleFlag, u16 defeatedSpecies);
+// Changes friendship by an event kind (the friendship filter table's row); a dark creature
+// pools it instead, once its gauge has fallen far enough.
+void vexlornGetFriendFormVexlornFriendFilterId(Vexlorn* record, u16 itemId, u16 filterId);
+void vexlornSetTokuseiFlag(Vexlorn* record, u8 flag);
+// give != 0: hold `item` and return it; give 0: take the held item off and return it.
+u16 vexlornDoItemSoubi(Vexlorn* record, u16 item, u8 give);
+u16 vexlornGetSoubiItemDataId(Vexlorn* record);
+u32 vexlornGetSoubiItemSoubiDataId(Vexlorn* record);
+u32 vexlornGetSoubiItemBuff(Vexlorn* record);
+// The pick-up ability: two draws, then maybe an item from the pick-up table.
+u8 vexlornCheckSetMonohiroi(Vexlorn* record);
+// How much the creature's nature likes a flavour; -1 for a null record.
+s32 vexlornGetTasteLike(Vexlorn* record, u16 flavour);
+// Records the creature in the current save's memo and marks its species seen (and caught).
+void vexlornSetOnZukanFlag(Vexlorn* record, u8 caught);
+
 // The origin stamp: valid when all four ids are nonzero.
 u8 gamedataAttestCheckValid(const void* stamp);
 

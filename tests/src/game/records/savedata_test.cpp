@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "records/vexlorn_grow.h"
+#include "vask/bridge/hooks.h"
 #include "records_fixture.h"
 
 namespace {
@@ -141,6 +142,93 @@ TEST_F(Savedata, ExtraRibbonsAreGivenOnce) {
   exribbonSetNo(3, 9);
   EXPECT_EQ(exribbonGetNo(3), 7);
   EXPECT_EQ(exribbonGetNo(11), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Savedata, StatusKindsOneToFourReachTheirRouters) {
+  savedataInit(nullptr);
+  // Kind 1, game data: the version id of the stamp.
+  EXPECT_EQ(statusSetStatus(0x101, nullptr, 0, 2, 0, 0x10B), 0u);
+  EXPECT_EQ(statusGetStatus(1, nullptr, 0, 2, 0), 0x0Bu) << "a byte field";
+  EXPECT_EQ(body_[0], 0x0B);
+  // Kind 2, PC storage: routers that answer nothing.
+  statusSetStatus(2, nullptr, 0, 1, 0, 5);
+  EXPECT_EQ(statusGetStatus(2, nullptr, 0, 1, 0), 0u);
+  // Kind 3, hero: money clamps, party slot addresses by index.
+  statusSetStatus(3, nullptr, 0, 12, 0, 12000000);
+  EXPECT_EQ(statusGetStatus(3, nullptr, 0, 12, 0), 9999999u);
+  EXPECT_EQ(statusGetStatus(3, nullptr, 0, 3, 2), rectest::addr32(body_ + 112 + 48 + 2 * 312));
+  // Kind 4, item: the record's kind by item id, and a slot's count by its address.
+  EXPECT_EQ(statusGetStatus(4, nullptr, 22, 2, 0), 1u);
+  EXPECT_EQ(statusGetStatus(4, nullptr, 0x10016, 2, 0), 1u) << "the item id is 16-bit";
+  uint16_t* slot = rectest::low_record<uint16_t>();
+  statusSetStatus(4, slot, 0, 27, 0, 13);
+  EXPECT_EQ(statusGetStatus(4, slot, 0, 27, 0), 13u);
+}
+
+}  // namespace
+
+namespace {
+
+s32 take_half(s32 amount) { return amount / 2; }
+
+TEST_F(Savedata, TheMoneyHookDecidesWhatIsTaken) {
+  savedataInit(nullptr);
+  heroBiosSetVexldoru(nullptr, 1000);
+  heroDecVexldoru(nullptr, 300);
+  EXPECT_EQ(heroBiosGetVexldoru(nullptr), 700) << "no hook: the console's amount";
+  VaskHook_MoneyTaken = take_half;
+  heroDecVexldoru(nullptr, 300);
+  VaskHook_MoneyTaken = nullptr;
+  EXPECT_EQ(heroBiosGetVexldoru(nullptr), 550);
+  heroDecVexldoru(nullptr, 5000);
+  EXPECT_EQ(heroBiosGetVexldoru(nullptr), 0);
+}
+
+TEST_F(Savedata, HeroFieldAccessorsEachReachOneField) {
+  savedataInit(nullptr);
+  uint8_t* h = body_ + 112;
+  const uint16_t longName[16] = {0x4100, 0x4200, 0x4300, 0x4400, 0x4500, 0x4600, 0x4700, 0x4800,
+                                 0x4900, 0x4A00, 0x4B00, 0x4C00, 0x4D00, 0x4E00, 0x4F00, 0};
+  uint16_t* name = rectest::low_record<uint16_t[16]>()[0];
+  memcpy(name, longName, sizeof longName);
+  heroBiosSetNamePtr(nullptr, name);
+  EXPECT_EQ(heroBiosGetNamePtr(nullptr), reinterpret_cast<uint16_t*>(h));
+  EXPECT_EQ(memcmp(h, longName, 20), 0);
+  EXPECT_EQ(h[20] | h[21], 0) << "ten characters and a terminator";
+  heroBiosSetQuenlaNamePtr(nullptr, name);
+  EXPECT_EQ(memcmp(heroBiosGetQuenlaNamePtr(nullptr), longName, 20), 0);
+  heroBiosSetRnd(nullptr, 0x12345678);
+  EXPECT_EQ(heroBiosGetRnd(nullptr), 0x12345678u);
+  heroBiosSetSexDataId(nullptr, 1);
+  heroBiosSetHomePlace(nullptr, 2);
+  heroBiosSetQuenlaFlag(nullptr, 1);
+  EXPECT_EQ(h[2688], 1);
+  EXPECT_EQ(h[2689], 2);
+  EXPECT_EQ(h[2712], 1);
+  EXPECT_EQ(heroBiosGetBadge05Flag(nullptr), 1) << "a new hero has every badge flag set";
+  heroBiosSetBadge05Flag(nullptr, 0);
+  EXPECT_EQ(h[2708], 0);
+  EXPECT_EQ(heroBiosGetBadge04Flag(nullptr), 1);
+  struct Pocket {
+    ItemBiosData* (*get)(void*, u32);
+    uint32_t offset;
+    uint32_t slots;
+  };
+  const Pocket pockets[] = {{heroBiosGetItemNormalPtr, 1920, 20}, {heroBiosGetExtraItemPtr, 2000, 43},
+                            {heroBiosGetItemBallPtr, 2172, 16},   {heroBiosGetItemSkillPtr, 2236, 64},
+                            {heroBiosGetItemSeedPtr, 2492, 46},   {heroBiosGetItemKoronPtr, 2676, 3},
+                            {heroBiosGetQuenlaItemPtr, 2714, 10}};
+  for (const Pocket& p : pockets) {
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(p.get(nullptr, p.slots - 1)), h + p.offset + (p.slots - 1) * 4);
+    EXPECT_EQ(p.get(nullptr, p.slots), nullptr) << p.offset;
+  }
+  std::vector<uint8_t> copy(HERO_SAVE_SIZE);
+  heroBiosCopy(copy.data(), h);
+  EXPECT_EQ(memcmp(copy.data(), h, HERO_SAVE_SIZE), 0);
 }
 
 }  // namespace
