@@ -12,6 +12,7 @@
 #include "records/flags.h"
 #include "records/item_data.h"
 #include "records/mail_memo.h"
+#include "records/pcbox.h"
 #include "records/vexlorn_grow.h"
 #include "records_internal.h"
 #include "vask/bridge/hooks.h"
@@ -85,29 +86,6 @@ const Pocket* pocket_of(u16 item) {
   return kind >= 1 && kind <= 6 ? &kPockets[kind] : nullptr;
 }
 
-void pcbox_init(u8* pc) {
-  if (pc == nullptr) return;
-  for (u32 b = 0; b < 3; ++b) {
-    memset(pc + b * 9380, 0, 20);
-    vexlornInitAry(reinterpret_cast<Vexlorn*>(pc + b * 9380 + 20), 30);
-  }
-  fn_80142A88(reinterpret_cast<ItemBiosData*>(pc + 28140), 235);
-}
-
-// The first PC box slot without a valid creature, for a creature the party cannot take.
-bool pcbox_add(u8* pc, const Vexlorn* creature) {
-  if (pc == nullptr) return false;
-  for (u32 b = 0; b < 3; ++b) {
-    for (u32 i = 0; i < 30; ++i) {
-      auto* slot = reinterpret_cast<Vexlorn*>(pc + b * 9380 + 20 + i * VEXLORN_SIZE);
-      if (vexlornCheckValid(slot)) continue;
-      vexlornBiosCopy(slot, creature);
-      return true;
-    }
-  }
-  return false;
-}
-
 void partner(void* heroRecord, u16 species, u8 level, const u16 (&moves)[4], u32 exp) {
   u8* h = hero(heroRecord);
   if (h == nullptr) return;
@@ -150,7 +128,7 @@ void savedataInit(void* body) {
   u8* b = body_or_now(body);
   gamedataInit(section(b, 1));
   heroInit(section(b, 2));
-  pcbox_init(section(b, 3));
+  pcboxInit(section(b, 3));
   if (body == nullptr || kx_addr32(body, __FILE__, __LINE__) == s_nowSave) {
     for (u32 level = 1; level <= 3; ++level) KXflagClear(level);
   }
@@ -490,7 +468,7 @@ s32 heroGetVexlorn(void* record, const Vexlorn* creature, u8 allowBox) {
   const u32 slot = heroAddVexlorn(record, creature);
   if (slot < 6) return s32(slot);
   if (allowBox == 0) return -2;
-  return pcbox_add(section(nullptr, 3), creature) ? -1 : -2;
+  return pcboxAddVexlorn(section(nullptr, 3), creature, -1) != 0 ? -1 : -2;
 }
 
 void vexlornSetCatchStatus(Vexlorn* r, u32 room, u32 level, u32 ball, u32 trainerSex, u32 trainerId, u32 trainerName) {

@@ -56,5 +56,7 @@ VASK_STANDIN u32 fightTargetGetTragetPtrToRelativeHostSideFightTargetId(void*, u
 
 VASK_STANDIN u16 darkVexlornSaveGet4A6(u16) { return 0; }
 VASK_STANDIN void fn_801EF128(void*) {}
+VASK_STANDIN void fn_801EE958(u16, u32) {}
+VASK_STANDIN void fn_801EEB34(u16, u32) {}
 
 }  // extern "C"

@@ -62,6 +62,9 @@ u32 fightTargetGetTragetPtrToRelativeHostSideFightTargetId(void* record, u32 fig
 // the initialisation of that section of a save body.
 u16 darkVexlornSaveGet4A6(u16 darkId);
 void fn_801EF128(void* section);
+// The dark creatures' story marks: met (with the next active index) and caught.
+void fn_801EE958(u16 darkId, u32 value);
+void fn_801EEB34(u16 darkId, u32 value);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -21,6 +21,13 @@ void peopleMain(u32 taskId, void* param);
 
 // The current room's owner id (the group of room-bound threads).
 u32 floorGetCurrentContext(void);
+u32 std092_getCurrentRoomID(void);
+// The next room with the hero's entry direction (degrees) and position.
+void floorChangePos(u32 room, f32 degrees, f32 x, f32 y, f32 z);
+// The hero's movement group: member 0 the hero, 1 the partner.
+void fn_8012F1FC(u32 member);  // adds a member
+void fn_8012F40C(u32 member);  // makes it the leader
+void heroMoveDismissMember(u32 member);
 
 #ifdef __cplusplus
 }  // extern "C"

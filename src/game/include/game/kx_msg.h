@@ -76,6 +76,8 @@ u32 KXcharFromTBX(void* outbuf, const u8* src, s32 count, s32 mode);
 // and the on-screen print. It is not built yet; its stand-ins
 // (src/game/standins/msg.cpp) show nothing.
 void KXmsgInit(u32 tasks, u32 fonts);
+// A value slot that the control codes print (the slot number is the code's).
+void msgctrlSetValue(u32 slot, u32 value);
 void KXmsgFontOpen(void* font);
 s32 KXmsgOpen(MessageGroup* bank);
 void KXmsgSetCtrlFunc(MessageControl* controls);

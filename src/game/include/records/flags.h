@@ -37,6 +37,22 @@ void std078_flagSetFalse(u32 id);
 void std079_flagSetTrue(u32 id);
 void flagSetValue(FlagStateEntry* levels, void* definitions, u32 id, u32 value);
 
+// Game data of the story jump, console addresses of big-endian tables and their counts:
+// initial values (u32 per index), item swaps (add item u16, remove item u16), jump scenes
+// (24 bytes: member row, spare, room u16, money u16, spare, x, y, z f32, 4 spare) and the
+// member rows (hero present, partner present). Index 0 is "none" in every definition.
+extern u32 flag_initial_values;
+extern u32 flag_initial_values_number;
+extern u32 flag_item_swaps;
+extern u32 flag_item_swaps_number;
+extern u32 flag_scenes;
+extern u32 flag_scenes_number;
+extern u32 flag_members;
+extern u32 flag_members_number;
+// Puts the flags at flag F's point of the story: F's chain back to 0, the chain before F
+// to its initial values with their item swaps, then F's own swap and jump scene.
+void fn_8018FE30(s32 flag);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

@@ -239,6 +239,16 @@ TEST(SaveSwapFields, TwiceIsTheIdentityAndTheTableStaysInItsSections) {
   for (uint32_t b = 20; b < 24; ++b) EXPECT_EQ(bytes.count(b), 0u) << b;   // save random
   for (uint32_t b = 39452; b < 39452 + 18892; ++b) ASSERT_EQ(bytes.count(b), 0u) << b;  // scanned cards
   for (uint32_t b = 115804; b < 115815; ++b) EXPECT_EQ(bytes.count(b), 0u) << b;        // extra ribbons
+  // Host-order fields that stay as they are, and the one host-order field of the player's rules.
+  EXPECT_EQ(bytes.count(32032 + 1092), 0u) << "mailbox counter";
+  EXPECT_EQ(bytes.count(58344 + 51676 + 6), 0u) << "a fixed rule's minimum count";
+  EXPECT_EQ(bytes.count(58344 + 51676 + 3 * 84 + 6), 1u) << "the player's rule";
+  EXPECT_EQ(bytes.count(33128 + 8), 1u) << "the day-care creature's species";
+  EXPECT_EQ(bytes.count(58344 + 36 + 3 * 5728 + 40), 1u) << "the last trainer's multi-battle slot";
+  EXPECT_EQ(bytes.count(58344 + 45864 + 2884 + 2692), 1u) << "the registered trainer's battle copy's money";
+  EXPECT_EQ(bytes.count(110612 + 1168 + 96 * 24 + 22), 1u) << "the last dark creature's dark-point start";
+  // Every section's layout counted once; the number is the layouts', not a target.
+  EXPECT_EQ(count, 21023u);
   std::vector<uint8_t> body(PC_SAVE_BODY_SIZE);
   for (size_t i = 0; i < body.size(); ++i) body[i] = body_byte(i);
   const std::vector<uint8_t> before = body;

@@ -130,3 +130,54 @@ TEST_F(Flags, ThePortSeesTheLevels) {
 }
 
 }  // namespace
+
+#include "records/savedata.h"
+
+namespace {
+
+TEST_F(Flags, StoryJumpResetsTheChainAndReplaysWhatComesBefore) {
+  publish({{1, 8}, {1, 8}, {1, 8}, {1, 8}, {1, 8}, {1, 8}});
+  // Chain 0 -> 1 -> 2 -> 3 -> 4; flag 5 is in no chain.
+  const uint8_t init[6] = {1, 2, 1, 2, 1, 1};
+  for (int id = 0; id < 6; ++id) {
+    definitions_[id * 8 + 1] = init[id];
+    definitions_[id * 8 + 6] = id < 4 ? 0 : 0xFF;
+    definitions_[id * 8 + 7] = id < 4 ? uint8_t(id + 1) : 0xFF;
+  }
+  definitions_[3 * 8 + 3] = 1;  // flag 3 plays jump scene 1
+  uint8_t* config = reinterpret_cast<uint8_t*>(uintptr_t(flag_config));
+  config[4] = config[5] = 0;  // the chain's head is flag 0
+  kxtest::Bytes values;
+  values.u32(0).u32(5).u32(7);
+  flag_initial_values = rectest::addr32(values.place());
+  flag_initial_values_number = 3;
+  kxtest::Bytes scenes;
+  for (int i = 0; i < 24; ++i) scenes.u8(0);
+  scenes.u8(0).u8(0).u16(12).u16(4321).u16(0).f32(1).f32(2).f32(3).u32(0);
+  flag_scenes = rectest::addr32(scenes.place());
+  flag_scenes_number = 2;
+  uint8_t* body = static_cast<uint8_t*>(savedataBiosGetSavedataBufferPtr());
+  void* previous = savedataBiosGetNowSavedataPtr();
+  savedataBiosSetNowSavedataPtr(body);
+  savedataInit(nullptr);
+  for (uint32_t id = 0; id < 6; ++id) _flagSet(id, 99);
+  fn_8018FE30(3);
+  EXPECT_EQ(std082_flagGetValue(0), 5u);
+  EXPECT_EQ(std082_flagGetValue(1), 7u);
+  EXPECT_EQ(std082_flagGetValue(2), 5u);
+  EXPECT_EQ(std082_flagGetValue(3), 0u) << "F and its chain go back to 0";
+  EXPECT_EQ(std082_flagGetValue(4), 0u);
+  EXPECT_EQ(std082_flagGetValue(5), 99u) << "outside the chain";
+  EXPECT_EQ(heroBiosGetVexldoru(nullptr), 4321) << "the scene's money";
+  // A chain that loops ends; a negative flag does nothing.
+  definitions_[4 * 8 + 6] = 0;
+  definitions_[4 * 8 + 7] = 3;
+  _flagSet(5, 1);
+  fn_8018FE30(3);
+  fn_8018FE30(-1);
+  EXPECT_EQ(std082_flagGetValue(5), 1u);
+  flag_initial_values = flag_initial_values_number = flag_scenes = flag_scenes_number = 0;
+  savedataBiosSetNowSavedataPtr(previous);
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// The dark part of a record (making a creature dark, the event filters, the rates by gauge
+// level), full healing, and the PC storage's creature boxes (first free slot across boxes,
+// box names, healed copies, counts).
+#include "records/vexlorn_dark.h"
+
+#include <gtest/gtest.h>
+
+#include "records/pcbox.h"
+#include "records/savedata.h"
+#include "records/vexlorn_data.h"
+#include "records/vexlorn_grow.h"
+#include "records_fixture.h"
+
+namespace {
+
+using kxtest::Bytes;
+
+class Dark : public rectest::Tables {
+ protected:
+  void SetUp() override {
+    rectest::Tables::SetUp();
+    rectest::clear_species();
+    rectest::clear_items();
+    rectest::SpeciesSpec empty;
+    empty.name = 0;
+    rectest::publish_species({empty, rectest::SpeciesSpec{}});
+    std::vector<rectest::MoveSpec> moves(10);
+    for (auto& m : moves) m.pp = 20;
+    rectest::publish_moves(moves);
+    std::vector<rectest::ItemSpec> items(4);
+    items[2].kind = 6;
+    items[2].buff = 2;
+    rectest::publish_items(items);
+    // Nature 0: fight rate 1 (x1/2), walk rate 2 (x3/1), call rate 3 (divisor 0), day care
+    // rate 0 (x1/1), stroking item rate 1; hyper-mode and call rates by gauge level.
+    Bytes n;
+    n.u8(1).u8(2).u8(3).u8(0).u8(1);
+    for (int i = 5; i < 20; ++i) n.u8(0);
+    n.u32(0);
+    for (int i = 0; i < 7; ++i) n.u8(uint8_t(10 + i));
+    for (int i = 0; i < 7; ++i) n.u8(uint8_t(20 + i));
+    n.u8(0).u8(0);
+    Bytes count;
+    count.u32(0);
+    uint32_t* c = reinterpret_cast<uint32_t*>(count.place());
+    *c = 1;
+    vexlorn_seikaku_data = rectest::addr32(n.place());
+    vexlorn_seikaku_data_number = rectest::addr32(c);
+    Bytes rates;
+    rates.u8(1).u8(1).u8(1).u8(2).u8(3).u8(1).u8(1).u8(0);
+    Bytes rcount;
+    rcount.u32(0);
+    uint32_t* rc = reinterpret_cast<uint32_t*>(rcount.place());
+    *rc = 4;
+    vexlorn_seikaku_rate_data = rectest::addr32(rates.place());
+    vexlorn_seikaku_rate_data_number = rectest::addr32(rc);
+    Bytes filters;
+    filters.u8(uint8_t(-10)).u8(uint8_t(-4)).u8(uint8_t(-1)).u8(uint8_t(-2)).u8(uint8_t(-3)).u8(0);
+    Bytes fcount;
+    fcount.u32(0);
+    uint32_t* fc = reinterpret_cast<uint32_t*>(fcount.place());
+    *fc = 6;
+    vexlorn_dp_filter_data = rectest::addr32(filters.place());
+    vexlorn_dp_filter_data_number = rectest::addr32(fc);
+    r_ = rectest::low_record<Vexlorn>();
+    vexlornInit(r_);
+    r_->vexlornDataId = 1;
+    r_->rnd = 25;  // nature 0
+    memcpy(r_->attest, "\x0B\x03\x02\x02", 4);
+  }
+  void TearDown() override {
+    rectest::clear_items();
+    rectest::clear_species();
+    rectest::Tables::TearDown();
+  }
+  Vexlorn* r_ = nullptr;
+};
+
+TEST_F(Dark, MakingDarkAndEndingIt) {
+  r_->poolExp = 9;
+  r_->darkCondition.dataId = 5;
+  vexlornSetDarkVexlornStatus(r_, 12);
+  EXPECT_EQ(r_->darkvexlornDataId, 12);
+  EXPECT_EQ(r_->dp, 0) << "the gauge maximum of the stand-in dark table is 0";
+  EXPECT_EQ(r_->poolExp, 0u);
+  EXPECT_EQ(r_->darkCondition.dataId, 0);
+  EXPECT_TRUE(vexlornIsDarkVexlorn(r_));
+  vexlornSetDp(r_, 300.0f);
+  EXPECT_EQ(r_->dp, 25500) << "at most 25500";
+  vexlornSetDp(r_, 12.349f);
+  EXPECT_EQ(r_->dp, 1234) << "truncated";
+  EXPECT_EQ(vexlornInitDarkVexlorn(r_), rectest::addr32(&r_->darkCondition));
+  EXPECT_EQ(r_->dp, -100);
+  EXPECT_FALSE(vexlornIsDarkVexlorn(r_));
+  EXPECT_EQ(vexlornGetDarkVexlornLevel(r_), 7);
+  EXPECT_EQ(vexlornInitDarkVexlorn(nullptr), 0u);
+}
+
+TEST_F(Dark, EventFiltersChangeTheDarkPoints) {
+  struct Case {
+    int32_t dp;
+    uint16_t filter;
+    uint16_t item;
+    int32_t end;
+  };
+  const Case cases[] = {
+      {5000, 0, 0, 4500},  // fight: -10 x 1/2
+      {5000, 1, 0, 3800},  // walk: -4 x 3/1
+      {5000, 2, 0, 5000},  // call: the rate's divisor is 0, nothing
+      {5000, 3, 0, 4800},  // day care: -2 x 1/1
+      {5000, 4, 2, 4700},  // item of kind 6, value 2: -3 x 2 x 1/2
+      {5000, 4, 1, 5000},        // item of another kind: nothing
+      {1250, 5, 0, 0},           // back to zero
+      {300, 1, 0, 0},            // never below zero
+      {5000, 6, 0, 5000},        // unknown filter: nothing
+  };
+  for (const Case& c : cases) {
+    r_->darkvexlornDataId = 3;
+    r_->dp = c.dp;
+    vexlornAddDpFormVexlornDpFilterId(r_, c.item, c.filter);
+    EXPECT_EQ(r_->dp, c.end) << "filter " << c.filter;
+  }
+  r_->darkvexlornDataId = 0;
+  r_->dp = 5000;
+  vexlornAddDpFormVexlornDpFilterId(r_, 0, 0);
+  EXPECT_EQ(r_->dp, 5000) << "not dark";
+}
+
+TEST_F(Dark, RatesFollowTheGaugeLevel) {
+  EXPECT_EQ(vexlornGetCallRate(r_), 0) << "not dark";
+  r_->darkvexlornDataId = 3;
+  r_->dp = 0;  // level 6
+  EXPECT_EQ(vexlornGetCallRate(r_), 26);
+  EXPECT_EQ(vexlornGetHyperModeRate(r_), 16);
+  r_->dp = 100;  // the stand-in gauge maximum 0 counts as 1: level 0
+  EXPECT_EQ(vexlornGetCallRate(r_), 20);
+  EXPECT_EQ(vexlornGetHyperModeRate(nullptr), 0);
+}
+
+TEST_F(Dark, FullHealingRestoresHpAndThePpBehindHiddenMoves) {
+  r_->status[0] = 50;
+  r_->hp = 3;
+  r_->waza[0] = {1, 0, 0};
+  r_->waza[1] = {2, 4, 3};
+  r_->darkvexlornDataId = 3;
+  r_->dp = 0;
+  vexlornAllKaihuku(r_);
+  EXPECT_EQ(r_->hp, 50);
+  EXPECT_EQ(r_->waza[0].pp, 20) << "behind the dark move";
+  EXPECT_EQ(r_->waza[1].pp, vexlornWazaGetMaxPP(r_, 1));
+  EXPECT_EQ(vexlornIsJoutaiNormal(r_), 1);
+  EXPECT_EQ(vexlornGetJoutaiMenuSpriteId(r_), 0u);
+  EXPECT_EQ(vexlornGetJoutaiKaisuu(r_, 3), -1) << "a condition the record does not keep";
+}
+
+TEST_F(Dark, CreatureBoxesTakeTheFirstFreeSlot) {
+  uint8_t* body = static_cast<uint8_t*>(savedataBiosGetSavedataBufferPtr());
+  void* previous = savedataBiosGetNowSavedataPtr();
+  savedataBiosSetNowSavedataPtr(body);
+  pcboxInit(nullptr);
+  r_->status[0] = 40;
+  r_->hp = 1;
+  for (uint32_t i = 0; i < 30; ++i) ASSERT_EQ(pcboxAddVexlorn(nullptr, r_, 0), 1);
+  EXPECT_EQ(pcboxAddVexlorn(nullptr, r_, 0), 0) << "box 0 full";
+  EXPECT_EQ(pcboxGetVexlornBoxNbEmptySlot(nullptr, 0), 0);
+  for (uint32_t i = 0; i < 7; ++i) PCBOX::setVexlorn(nullptr, r_, 1, i);
+  EXPECT_EQ(pcboxAddVexlorn(nullptr, r_, -1), 1);
+  EXPECT_TRUE(vexlornCheckValid(PCBOX::getVexlorn(nullptr, 1, 7))) << "box 1 slot 7";
+  EXPECT_EQ(PCBOX::getVexlorn(nullptr, 1, 7)->hp, 40) << "stored healed";
+  EXPECT_EQ(PCBOX::getVexlornBoxNbUsedSlot(nullptr, 1), 8);
+  EXPECT_EQ(PCBOX::getVexlornBoxNbUsedSlot(nullptr, 3), -1);
+  EXPECT_EQ(pcboxAddVexlorn(nullptr, r_, 3), 0);
+  EXPECT_EQ(pcboxAddVexlorn(nullptr, nullptr, 0), 0);
+  EXPECT_EQ(PCBOX::delVexlorn(nullptr, 1, 7), 1);
+  EXPECT_EQ(PCBOX::delVexlorn(nullptr, 1, 7), 0) << "already empty";
+  EXPECT_EQ(PCBOX::getVexlorn(nullptr, 0, 30), nullptr);
+  // Box names: eight characters fit, nine do not.
+  uint16_t* name = rectest::low_record<uint16_t[12]>()[0];
+  for (int i = 0; i < 9; ++i) name[i] = uint16_t(0x4100 + i);
+  name[9] = 0;
+  EXPECT_EQ(pcboxSetVexlornBoxName(nullptr, 2, name), 0);
+  name[8] = 0;
+  EXPECT_EQ(pcboxSetVexlornBoxName(nullptr, 2, name), 1);
+  const uint16_t* stored = reinterpret_cast<const uint16_t*>(uintptr_t(pcboxGetVexlornBoxName(nullptr, 2)));
+  EXPECT_EQ(memcmp(stored, name, 18), 0);
+  EXPECT_EQ(pcboxGetVexlornBoxName(nullptr, 3), 0u);
+  EXPECT_EQ(pcboxSwapItemSlot(nullptr, 0, 235), 0);
+  savedataBiosSetNowSavedataPtr(previous);
+}
+
+}  // namespace
