@@ -30,8 +30,6 @@ void GXSetCopyClamp(u32 clamp);
 u32 GXReadGP1Metric(void);
 void GXReadGPMetric(u32* cnt0, u32* cnt1);
 
-void GXInitFogAdjTable(GXFogAdjTable* table, u16 width, const Mtx44 projection);
-
 // Called at every replay-clock retrace.
 void pc_gx_virtual_retrace(void);
 

@@ -9,6 +9,7 @@
 
 #include "pelorin/ar.h"
 #include "pelorin/os_context.h"
+#include "kpl/types.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus
@@ -67,6 +68,12 @@ void pc_arq_post(ARQRequest* request, u32 owner, u32 type, u32 priority, u32 sou
  * library's panic hands it to its panic callback. */
 extern OSContext lbl_80465080;
 void KPL_SaveContext(void);
+
+/* ---- The scene graph's vertex arrays: the console hands GX an array's address alone, the
+ * PC needs its byte size, so a freshly loaded joint tree is scanned for the arrays it uses
+ * and their sizes recorded; the array wrapper passes the recorded size on to GX. */
+void pc_kpl_scan_arrays(const KPL_JObj* root);
+void fn_800B84E0(uint32_t attr, uint32_t address, uint8_t stride);
 
 #ifdef __cplusplus
 }  /* extern "C" */

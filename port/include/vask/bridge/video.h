@@ -6,6 +6,8 @@
 #include <stdint.h>
 
 #include "pelorin/gx_state.h"
+#include "pelorin/gx_struct.h"
+#include "pelorin/mtx.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus
@@ -25,6 +27,9 @@ GXDrawSyncCallback GXSetDrawSyncCallback(GXDrawSyncCallback callback);
 void GXSetGPMetric(u32 perf0, u32 perf1);
 void GXClearGPMetric(void);
 u32 GXReadGP0Metric(void);
+
+/* The fog range adjustment's table for a screen `width` pixels wide under a projection. */
+void GXInitFogAdjTable(GXFogAdjTable* table, u16 width, const Mtx44 projection);
 
 #ifdef __cplusplus
 }  /* extern "C" */

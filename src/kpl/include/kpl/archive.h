@@ -1,11 +1,14 @@
-/* Scene-graph archives. An archive (one file image per model, camera set or scene) is
- * checked and then parsed in place: its relocation table turns the data block's pointer
- * slots into console addresses, and its public symbols name the descriptions inside. Every
- * description the library reads later is checked against the data blocks parsed here. */
+/* Scene-graph archives and world objects. An archive (one file image per model, camera set
+ * or scene) is checked and then parsed in place: its relocation table turns the data
+ * block's pointer slots into console addresses, and its public symbols name the
+ * descriptions inside. A world object is a position that cameras and lights use for their
+ * eye, interest and light points, optionally driven by an animation and constraints. */
 #ifndef KPL_ARCHIVE_H
 #define KPL_ARCHIVE_H
 
-#include "pelorin/types.h"
+#include "kpl/aobj.h"
+#include "kpl/class.h"
+#include "kpl/robj.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -30,6 +33,41 @@ typedef struct KPL_Archive {
 s32 KPL_ArchiveParse(KPL_Archive* archive, u8* buffer, u32 size);
 /* The named public symbol's data, or null (also when the archive has no names). */
 void* KPL_ArchiveGetPublicAddress(const KPL_Archive* archive, const char* name);
+
+/* ---- World objects ------------------------------------------------------------------- */
+
+typedef struct KPL_WObjDesc KPL_WObjDesc; /* 20 bytes, big-endian */
+typedef struct KPL_WObjAnim KPL_WObjAnim; /* 8 bytes, big-endian */
+
+#define WOBJ_PATH_PENDING 0x1u
+#define WOBJ_CHANGED 0x2u
+
+typedef struct KPL_WObj {
+  KPL_Obj parent;
+  u32 flags;
+  Vec pos;
+  KPL_AObj* aobj;
+  KPL_RObj* robj;
+} KPL_WObj;
+
+typedef struct KPL_WObjInfo {
+  KPL_ClassInfo parent;
+  s32 (*load)(KPL_WObj* wobj, const KPL_WObjDesc* desc);
+  KPL_ObjUpdateFunc update;
+} KPL_WObjInfo;
+
+extern KPL_WObjInfo kplWObj;
+
+KPL_WObj* KPL_WObjAlloc(void);
+KPL_WObj* KPL_WObjLoadDesc(const KPL_WObjDesc* desc);
+void KPL_WObjInit(KPL_WObj* wobj, const KPL_WObjDesc* desc);
+void KPL_WObjGetPosition(KPL_WObj* wobj, Vec* pos);
+void KPL_WObjSetPosition(KPL_WObj* wobj, const Vec* pos);
+void KPL_WObjAddAnim(KPL_WObj* wobj, const KPL_WObjAnim* anim);
+void KPL_WObjReqAnim(KPL_WObj* wobj, f32 frame);
+void KPL_WObjInterpretAnim(KPL_WObj* wobj);
+void KPL_WObjRemoveAnim(KPL_WObj* wobj);
+void KPL_WObjUnref(KPL_WObj* wobj);
 
 #ifdef __cplusplus
 }
