@@ -14,6 +14,5 @@ VASK_STANDIN void peopleSystemInit(u32) {}
 VASK_STANDIN void sodateyaHeroCallBackInit(void) {}
 VASK_STANDIN void fn_801128A0(void) {}
 VASK_STANDIN void peopleMain(u32, void*) {}
-VASK_STANDIN u32 floorGetCurrentContext(void) { return 0; }
 
 }  // extern "C"

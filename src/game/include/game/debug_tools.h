@@ -11,6 +11,16 @@ extern "C" {
 void fn_80132C6C(u32 count, u32 perSlot, u32 flag, u32 size);
 void dbgMovieCaptureUpdate(void);
 
+// The window debug menu and the battle's debug switches (all off without the tools; the
+// stand-ins are src/game/standins/debug_menus.cpp).
+u8 dbgMenuGetEnable(void);
+void dbgMenuSetEnable(u8 on);
+void dbgMenuClose(void);
+void dbgMenuMain(u32 frame);
+u8 dbgMenuFightGetFightDebugMenuOpenFlag(void);
+u8 dbgMenuFightGetAllFightTrainerOperateFlag(void);
+u32 dbgMenuFightGetMsgSpeedToFrame(u32 frames);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

@@ -10,6 +10,9 @@ extern "C" {
 #endif
 
 void mailInitMailbox(void* mailbox);
+// Ends the mail-receive scene (a stand-in until the mail screens land:
+// src/game/standins/mail_receive.cpp).
+void mailMainReceiveTerminate(void);
 void memoInit(void* memo);
 // Records a creature the player met in the current save's strategy memo.
 void memoDataSet(const void* creature);
