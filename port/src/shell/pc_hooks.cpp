@@ -16,6 +16,8 @@ const u16* (*VaskHook_MessageExtra)(u32, MessageGroup**) = nullptr;
 const u16* (*VaskHook_MessageInsert)(u32, u32) = nullptr;
 void (*VaskHook_MessageMeasured)(uint32_t, const uint16_t*, uint32_t) = nullptr;
 void (*VaskHook_BattleMessage)(uint32_t) = nullptr;
+void (*VaskHook_BattlePreloadPortraits)(u32, u32, u32) = nullptr;
+int (*VaskHook_BattleStatusEarly)(void) = nullptr;
 
 u32 (*VaskHook_FsysCacheRoom)(u32, u32, u32, u32) = nullptr;
 void (*VaskHook_FsysCacheReserved)(u32, u32, u32) = nullptr;

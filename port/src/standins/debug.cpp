@@ -1,12 +1,19 @@
 // Stand-ins of the debug and automation tools (pc_debug.h, vask/bridge/debug.h): nothing
 // is logged, recorded, replayed or checked.
+#include <stdlib.h>
+
 #include "doredo/standin.h"
 #include "pc_debug.h"
 #include "vask/bridge/debug.h"
 
 extern "C" {
 
-VASK_STANDIN int pc_battle_log_on(void) { return 0; }
+// The battle log follows VASK_BATTLE_LOG, read once; the event log is not built yet.
+VASK_STANDIN int pc_battle_log_on(void) {
+  static const int on = getenv("VASK_BATTLE_LOG") != nullptr ? 1 : 0;
+  return on;
+}
+VASK_STANDIN const char* pc_event_log_move_name(uint32_t) { return "?"; }
 VASK_STANDIN int32_t pc_create_depth = 0;
 
 VASK_STANDIN void pc_debug_set_build_stamp(const char*) {}

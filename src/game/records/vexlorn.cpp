@@ -202,14 +202,22 @@ u32 vexlornGetStatus(void* obj, u32 id, u32 selector, u32 d) {
   if (selector <= 108) return records::species_get_status(u16(id), u16(selector), d);
   if (obj == nullptr) return 0;
   if (selector <= 201) return record_get(static_cast<Vexlorn*>(obj), selector, d);
-  return 0;  // battle records: the battle engine's accessors, not built yet
+  if (selector >= 203 && selector <= 210) return fightVexlornGetStatus(obj, selector, d);
+  if (selector >= 213) return fightOutVexlornGetStatus(obj, selector, d);
+  return 0;
 }
 
 void vexlornSetStatus(void* obj, u32 id, u32 selector, u32 subindex, u32 value) {
   if (selector < 1 || selector > 289) return;
   if (selector <= 108) return records::species_set_status(u16(id), u16(selector), subindex, value);
   if (obj == nullptr) return;
-  if (selector <= 201) record_set(static_cast<Vexlorn*>(obj), selector, subindex, value);
+  if (selector <= 201) {
+    record_set(static_cast<Vexlorn*>(obj), selector, subindex, value);
+  } else if (selector >= 203 && selector <= 210) {
+    fightVexlornSetStatus(obj, selector, subindex, value);
+  } else if (selector >= 213) {
+    fightOutVexlornSetStatus(obj, selector, subindex, value);
+  }
 }
 
 u32 statusGetStatus(u32 kind, void* obj, u32 id, u32 selector, u32 d) {

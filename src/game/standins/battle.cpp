@@ -14,6 +14,4 @@ VASK_STANDIN void flareCreateTask(void) {
   KXgappCreate(KXGAPP_FRAME, 240, reinterpret_cast<void*>(10), empty_task);
 }
 
-VASK_STANDIN void fn_801EF5C0(void) {}
-
 }  // extern "C"

@@ -14,8 +14,6 @@ VASK_STANDIN void peopleSystemInit(u32) {}
 VASK_STANDIN void sodateyaHeroCallBackInit(void) {}
 VASK_STANDIN void fn_801128A0(void) {}
 VASK_STANDIN void peopleMain(u32, void*) {}
-VASK_STANDIN u32 floorGetCurrentContext(void) { return 0; }
-VASK_STANDIN u32 std092_getCurrentRoomID(void) { return 0; }
 VASK_STANDIN void floorChangePos(u32, f32, f32, f32, f32) {}
 VASK_STANDIN void fn_8012F1FC(u32) {}
 VASK_STANDIN void fn_8012F40C(u32) {}

@@ -31,6 +31,8 @@ void pc_heap_kxmem_chain(u32 index, const void* block, u32 size, const void* nex
 
 /* Non-zero when VASK_BATTLE_LOG is set or the event log is on. */
 int pc_battle_log_on(void);
+/* A move's name for log lines. */
+const char* pc_event_log_move_name(uint32_t move);
 /* Raised while a creature is being made; the random-draw recorder does not count draws
  * above 0. */
 extern int32_t pc_create_depth;

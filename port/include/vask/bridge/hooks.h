@@ -32,6 +32,13 @@ extern const u16* (*VaskHook_MessageInsert)(u32 code, u32 value);
 extern void (*VaskHook_MessageMeasured)(uint32_t message_id, const uint16_t* text, uint32_t value);
 extern void (*VaskHook_BattleMessage)(uint32_t message_id);
 
+/* ---- Battles */
+/* With the smooth-battle-start option: requests the portraits of the creatures each
+ * trainer of a side will send out (side, trainers per side, creatures out per trainer). */
+extern void (*VaskHook_BattlePreloadPortraits)(u32 side, u32 trainersPerSide, u32 outPerTrainer);
+/* True when the status windows are to open before the battle's start post. */
+extern int (*VaskHook_BattleStatusEarly)(void);
+
 /* ---- The archive cache */
 extern u32 (*VaskHook_FsysCacheRoom)(u32 size, u32 archive, u32 key1, u32 key2);
 extern void (*VaskHook_FsysCacheReserved)(u32 aram, u32 room, u32 size);

@@ -1,5 +1,6 @@
-// The battle engine as the engine's start-up calls it. It is not built yet; its
-// stand-ins (src/game/standins/battle.cpp) register its task, empty.
+// The battle engine as the engine's start-up calls it: the battle module's set-up
+// (src/game/battle/) and the lens flare's task, which is not built yet (its stand-in,
+// src/game/standins/battle.cpp, registers the task empty).
 #pragma once
 
 #ifdef __cplusplus

@@ -1,7 +1,6 @@
 // What the record routers forward to the battle engine's own records: the battle move
 // record, the battle item record, the floor, side and trainer routers and the dark
-// creatures' save entries. The battle engine owns them; until it lands
-// they are stand-ins (src/game/standins/fight_records.cpp) that read 0 and ignore writes.
+// creatures' save entries. The battle engine owns them (src/game/battle/).
 #pragma once
 
 #include "pelorin/types.h"
@@ -9,6 +8,12 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+// The battle creature (ids 203-210) and the creature on the field (ids 213-291).
+u32 fightVexlornGetStatus(void* bc, u32 id, u32 index);
+void fightVexlornSetStatus(void* bc, u32 id, u32 index, u32 value);
+u32 fightOutVexlornGetStatus(void* fo, u32 id, u32 index);
+void fightOutVexlornSetStatus(void* fo, u32 id, u32 index, u32 value);
 
 // The battle move record (FightWaza).
 s32 fightWazaBiosGetWazaBanme(const void* move);

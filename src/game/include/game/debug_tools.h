@@ -20,6 +20,16 @@ extern volatile u32 dbgMenuTBXAddCoupon_value;
 extern u32 dbgMenuTBXClearCouponFlag_on;
 extern u32 dbgMenuTBXSetClearFlag_on;
 
+// The window debug menu and the battle's debug switches (all off without the tools; the
+// stand-ins are src/game/standins/debug_menus.cpp).
+u8 dbgMenuGetEnable(void);
+void dbgMenuSetEnable(u8 on);
+void dbgMenuClose(void);
+void dbgMenuMain(u32 frame);
+u8 dbgMenuFightGetFightDebugMenuOpenFlag(void);
+u8 dbgMenuFightGetAllFightTrainerOperateFlag(void);
+u32 dbgMenuFightGetMsgSpeedToFrame(u32 frames);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

@@ -17,6 +17,33 @@ s32 fn_8000DAA8(void);
 u32 menuIsCheck(u32 menuId);
 u32 menuOpenCustom(u32 menuId, u32 parentId, u32* cursor, u32 closeFlags, u32 checkCursor, u32 param, ...);
 
+// Closing a custom window, a pad's menu key state, and the message value slots that the
+// control codes print (stand-ins: src/game/standins/battle_menus.cpp).
+void menuCloseCustom(u32 menuId, u32 closeMode, u32 wait);
+void menuGetKeyInfo(u32* keys, u32 port);
+void msgctrlSetValue(u32 slot, u32 value);
+
+// The battle's message window and its countdown and total-timer windows.
+void winMsgOpenFight(u32 messageId, u32 a, u32 b);
+void winMsgOpenFightNoWait(u32 messageId, u32 a, u32 b);
+void winMsgCloseFight(u32 mode);
+void menuFightOpenCountDown(void);
+void menuFightCloseCountDown(void);
+u8 menuFightCloseCheckCountDown(void);
+void menuFightOpenTotalTimer(void);
+void menuFightCloseTotalTimer(void);
+u8 menuFightCloseCheckTotalTimer(void);
+
+// The battle's command menus: the top menu (0 fight, 1 bag, 2 party, 3 run, negative
+// back), the move menu (a slot or negative) and the target menu (a choice or negative).
+s32 fn_80011A1C(void* record, s32* cursor, u32 mode);
+void menuFightCloseTop(u32 wait);
+s32 menuFightOpenWaza(void* record, u32 cursor, u32 mode);
+void menuFightCloseWaza(u32 wait);
+s32 menuFightOpenTarget(void* record, u32 a, u32 b);
+void menuFightCloseTarget(u32 wait);
+void menuFightStatusSetActive(u32 windowId, u32 active);
+
 // The error message window (the disc errors).
 void winMsgOpenError(u32 messageId, u32 wait, u32 pause);
 void winMsgCloseError(u32 unused);

@@ -74,6 +74,10 @@ u16 mailBiosGetCounter(void);
 // the rate) under its send rate, the counter test and the send condition.
 u8 chkMailSend(s32 mail, f32 step);
 
+// Ends the mail-receive scene (a stand-in until the mail screens land:
+// src/game/standins/mail_receive.cpp).
+void mailMainReceiveTerminate(void);
+
 // The strategy memo (section 12).
 void memoInit(void* memo);
 // Adds the creature's species, marked new, unless the memo lists it already.

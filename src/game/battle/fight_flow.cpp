@@ -1,0 +1,583 @@
+// The flow function of every action kind.
+#include "battle/fight_flow.h"
+
+#include "battle/fight_action.h"
+#include "battle/fight_data.h"
+#include "battle/fight_floor.h"
+#include "battle/fight_grid.h"
+#include "battle/fight_main.h"
+#include "battle/fight_menu.h"
+#include "battle/fight_vexlorn.h"
+#include "battle_internal.h"
+#include "battle_mode/battle_mode.h"
+#include "game/debug_tools.h"
+#include "game/kx_math.h"
+#include "game/kx_sound.h"
+#include "game/kx_thread.h"
+#include "menu/menu.h"
+#include "movie/fade.h"
+#include "moves/move_scripts.h"
+#include "records/effect_records.h"
+#include "records/game_tables.h"
+#include "records/item_data.h"
+#include "records/savedata.h"
+#include "records/vexlorn_grow.h"
+#include "records/waza_data.h"
+#include "vask/bridge/hooks.h"
+
+using namespace battle;
+
+extern "C" {
+
+u32 _fight_kaisi_pre_trainer_intr_wzx_data_id_ary;
+u8 _fight_kaisi_pre_trainer_intr_wzx_data_id_num;
+u16 _fight_kaisi_pre_trainer_intr_wzx_data_id;
+u32 lbl_80378AA0, lbl_80378801, lbl_8037880F;
+
+}  // extern "C"
+
+namespace {
+
+u32 sel(u16 selector, u32 arg = 0) { return fightFloorGetStatus(nullptr, 0, selector, arg); }
+void put(u16 selector, u32 value) { fightFloorSetStatus(nullptr, 0, selector, 0, value); }
+u32 type() { return sel(20); }
+u32 buff_of(const FightAction* a) { return fightActionDataBiosGetBuff(fightActionBiosGetFightActionDataPtr(a)); }
+const FightActionData* entry_of(const FightAction* a) { return fightActionBiosGetFightActionDataPtr(a); }
+u16 result() { return std103_battleGetResult(); }
+
+FightTrainer* hero_trainer() { return static_cast<FightTrainer*>(fightTargetGetPtr(11, nullptr, type())); }
+FightTrainer* opponent_of(FightTrainer* hero) { return static_cast<FightTrainer*>(fightTargetGetPtr(9, hero, type())); }
+void* owner_of(const FightTrainer* t) { return t ? at<void>(t->sequence) : nullptr; }
+
+void play_to_end(void* owner, u32 effect) {
+  if (owner == nullptr) return;
+  wazaSequenceSysStartWaza(owner, effect, 4);
+  while (wazaSequenceSysIsPlayingWaza(owner, effect, 4)) _threadSwitch();
+}
+
+void* create_sequence(FightVexlorn* bc) {
+  Vexlorn* v = &bc->buff;
+  const u32 model = vexlornGetStatus(nullptr, v->vexlornDataId, 102, 0);
+  if (model == 0) return nullptr;
+  return wazaSequenceVexlornCreate(model, vexlornGetStatus(v, 0, 111, 0), u8(vexlornGetStatus(v, 0, 193, 0)));
+}
+
+u16 ball_effect(const FightOutVexlorn* fo, u16 field) {
+  const u32 ball = vexlornGetStatus(fightOutVexlornGetVexlornPtr(fo), 0, 115, 0);
+  return u16(itemGetStatus(nullptr, u16(ball), field, 0));
+}
+
+// The send-out scene of a creature on the field, mode by mode.
+void dasu_effect(FightOutVexlorn* fo, u32 mode) {
+  void* owner = at<void>(fo->sequence);
+  if (owner == nullptr) return;
+  const u16 a = ball_effect(fo, 14);
+  const u16 b = ball_effect(fo, 15);
+  switch (mode) {
+    case 0:
+      wazaSequenceOwnerLoadWaza(owner, a, 4, 0);
+      wazaSequenceOwnerLoadWaza(owner, b, 4, 0);
+      break;
+    case 1: wazaSequenceSysStartWaza(owner, a, 4); break;
+    case 2:
+      while (wazaSequenceSysIsPlayingWaza(owner, a, 4)) _threadSwitch();
+      break;
+    case 3: wazaSequenceSysStartWaza(owner, b, 4); break;
+    case 4:
+      while (wazaSequenceSysIsPlayingWaza(owner, b, 4)) _threadSwitch();
+      break;
+    case 5:
+      wazaSequenceSysStopWaza(owner, a, 4);
+      wazaSequenceSysStopWaza(owner, b, 4);
+      break;
+    default: break;
+  }
+}
+
+void ball_throw(FightTrainer* t, FightOutVexlorn* fo, u32 mode) {
+  void* owner = owner_of(t);
+  if (owner == nullptr || fo == nullptr) return;
+  const u16 effect = ball_effect(fo, 17);
+  switch (mode) {
+    case 0: wazaSequenceOwnerLoadWaza(owner, effect, 4, 0); break;
+    case 1: wazaSequenceSysStartWaza(owner, effect, 4); break;
+    case 2:
+      while (wazaSequenceSysIsPlayingWaza(owner, effect, 4)) _threadSwitch();
+      break;
+    case 3: wazaSequenceSysStopWaza(owner, effect, 4); break;
+    default: break;
+  }
+}
+
+u32 shadow_sense0(FightOutVexlorn* fo, u32, void*) {
+  fightCheckYsaShadowSense(fo, 0);
+  return 1;
+}
+u32 shadow_sense1(FightOutVexlorn* fo, u32, void*) {
+  fightCheckYsaShadowSense(fo, 1);
+  return 1;
+}
+u32 appear(FightOutVexlorn* fo, u32, void*) {
+  fightOutVexlornTokuseiCheckAppear(fo);
+  return 1;
+}
+u32 held_item(FightOutVexlorn* fo, u32, void*) {
+  fn_8022D084(fo);
+  return 1;
+}
+
+u32 select_step(FightTrainer* t, u32 fightType, void*) {
+  if (result() != 0) return 1;
+  if (!fightTrainerSelectFightAction(t, fightType, nullptr)) fightFloorSetTuusinErrorFightResult(nullptr);
+  return 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+u8 fightActionFlowNullFunc(FightAction*) { return 1; }
+u8 fightActionFlowHeijou(FightAction*) { return 1; }
+
+u8 fightActionFlowKaijou(FightAction*) {
+  const u16 id = fightGetFloorKind();
+  FightFloor* floor = fightFloorGetNowPtr();
+  fightFloorInit(floor, id);
+  fightFloorInitFightStart(floor);
+  const void* e = fightEncountDataBiosGetPtr(id);
+  const u16 floorId = fightEncountDataBiosGetFightFloorDataId(e);
+  fightSideCreate(static_cast<FightSide*>(fightTargetGetPtr(4, nullptr, type())),
+                  u16(fightFloorGetStatus(nullptr, floorId, 3, 0)));
+  fightSideCreate(static_cast<FightSide*>(fightTargetGetPtr(5, nullptr, type())),
+                  u16(fightFloorGetStatus(nullptr, floorId, 3, 1)));
+  return 1;
+}
+
+void fightActionFlowKaisiPreSubLoad(void) {
+  FightTrainer* hero = hero_trainer();
+  FightTrainer* opponent = opponent_of(hero);
+  const u32 floorIntro = sel(16);
+  const bool named = sel(51) == 1;
+  const void* data = fightTrainerDataBiosGetPtr(opponent ? opponent->dataId : 0);
+  if (fn_801F1888(nullptr)) {
+    wazaSequenceOwnerLoadWaza(owner_of(hero), 84, 4, 0);
+    wazaSequenceOwnerLoadWaza(owner_of(hero), 86, 4, 0);
+    wazaSequenceOwnerLoadWaza(owner_of(opponent), 85, 4, 0);
+  } else if (floorIntro != 0) {
+    if (const u32 own = fightEncountDataBiosGetSyoukaiWzxDataId(fightEncountDataBiosGetPtr(sel(13)))) {
+      wazaSequenceOwnerLoadWaza(owner_of(opponent), own, 4, 0);
+    }
+    wazaSequenceOwnerLoadWaza(owner_of(opponent), floorIntro, 4, 0);
+    _fight_kaisi_pre_trainer_intr_wzx_data_id = 0;
+    // An empty introduction list loads none rather than dividing by zero.
+    if (named && _fight_kaisi_pre_trainer_intr_wzx_data_id_num != 0 && _fight_kaisi_pre_trainer_intr_wzx_data_id_ary) {
+      const u32 index = (KXrand() & 0xFFFF) % _fight_kaisi_pre_trainer_intr_wzx_data_id_num;
+      _fight_kaisi_pre_trainer_intr_wzx_data_id = be16(at<u16>(_fight_kaisi_pre_trainer_intr_wzx_data_id_ary) + index);
+      wazaSequenceOwnerLoadWaza(owner_of(opponent), _fight_kaisi_pre_trainer_intr_wzx_data_id, 4, 0);
+    }
+  }
+  if (fightTrainerDataBiosGetFightMsgId(data, 0) != 0) wazaSequenceOwnerLoadWaza(owner_of(opponent), 95, 4, 0);
+  if (named) {
+    const u32 sendOut = fightTrainerGetStatus(opponent, opponent ? opponent->dataId : 0, 7, 0);
+    wazaSequenceOwnerLoadWaza(owner_of(opponent), sendOut ? sendOut : 95, 4, 0);
+  }
+}
+
+u8 fightActionFlowKaisiPre(FightAction*) {
+  FightTrainer* hero = hero_trainer();
+  FightTrainer* opponent = opponent_of(hero);
+  const u32 music = sel(17);
+  const auto start_music = [&] {
+    if (music != 0) std104_soundSetBackgroundMusic(music, 0, 255);
+  };
+  if (fn_801F1888(nullptr)) {
+    fightMainSetAllDispFlag(0);
+    wazaSequenceOwnerSetVisibility(owner_of(hero), 1);
+    play_to_end(owner_of(hero), 84);
+    fightMainSetAllDispFlag(0);
+    wazaSequenceOwnerSetVisibility(owner_of(opponent), 1);
+    play_to_end(owner_of(opponent), 85);
+    fightMainSetAllDispFlag(1);
+    play_to_end(owner_of(hero), 86);
+    wazaSequenceSysStopWaza(owner_of(hero), 84, 4);
+    wazaSequenceSysStopWaza(owner_of(opponent), 85, 4);
+    wazaSequenceSysStopWaza(owner_of(hero), 86, 4);
+    start_music();
+    return 1;
+  }
+  const void* data = fightTrainerDataBiosGetPtr(opponent ? opponent->dataId : 0);
+  const u32 line = fightTrainerDataBiosGetFightMsgId(data, 0);
+  if (const u32 intro = sel(16)) play_to_end(owner_of(opponent), intro);
+  if (line != 0) {
+    fightMenuOpenTrainerMsg(line);
+    play_to_end(owner_of(opponent), 95);
+    fightMenuCloseMsg();
+  }
+  start_music();
+  wazaSequenceSysFreeAll();
+  return 1;
+}
+
+u8 fightActionFlowKaisiNyuujouTrainer(FightAction* a) {
+  const u32 target = buff_of(a);
+  FightSide* side = static_cast<FightSide*>(fightTargetGetPtr(target, nullptr, type()));
+  if (!fightSideCheckValid(side)) return 0;
+  const u32 trainers = sel(22);
+  const u32 entries = sel(23);
+  const u32 out = sel(24);
+  const void* e = fightEncountDataBiosGetPtr(sel(13));
+  for (u32 i = 0; i < trainers && i < 2; ++i) {
+    FightTrainer* t = at<FightTrainer>(fightSideGetStatus(side, 0, 7, i));
+    const u8 slot = u8(target == 4 ? i : i + trainers);
+    const u16 dataId = fightEncountDataBiosGetFightTrainerDataId(e, slot);
+    const u32 device = fightEncountDataBiosGetKXInputDevice(e, slot);
+    if (!fightTrainerCheckTrainerDataIdValid(dataId, device)) continue;
+    static u8 hero[HERO_SAVE_SIZE];
+    if (fn_8006B57C() == 1 && savedataBattleGetTeamPtr(slot) != nullptr) {
+      memcpy(hero, savedataBattleGetTeamPtr(slot), HERO_SAVE_SIZE);
+    } else {
+      memset(hero, 0, sizeof hero);
+      fightTrainerCreateFightTrainerDataIdToHero(dataId, device, hero);
+    }
+    void* owner = fightTrainerCreateSequence(dataId);
+    fightTrainerCreate(t, hero, dataId, u8(device), owner);
+    if (!fightTrainerCheckValid(t)) continue;
+    fightTrainerSortFightTrainerDataIdToHeroTemotiVexlorn(t, entries, out);
+    u32 k = 0;
+    const u32 first = out < entries ? out : entries;
+    for (u32 pass = 0; pass < 2; ++pass) {
+      const u32 limit = pass == 0 ? first : entries;
+      for (u32 p = 0; p < 6 && k < limit && k < 6; ++p) {
+        Vexlorn* v = heroBiosGetVexlornPtr(t->hero, p);
+        if (v == nullptr || !vexlornCheckValid(v)) continue;
+        if (pass == 0 && !vexlornCheckFightOut(v)) continue;
+        if (fightTrainerCheckTemotiVexlornFightEntry(t, v) != nullptr) continue;
+        fightVexlornCreate(&t->vexlorn[k], v, fightFloorGetFightVexlornEntryCntInc(nullptr));
+        ++k;
+      }
+    }
+  }
+  const u16 sideData = side->dataId;
+  for (u32 i = 0; i < trainers && i < 2; ++i) {
+    FightTrainer* t = &side->trainers[i];
+    if (t->sequence == 0) continue;
+    u8 facing = 0, offset = 0;
+    fightSideGetFightTrainerGridParam(sideData, trainers, i, &facing, &offset);
+    battleGridAddTrainer(at<void>(t->sequence), facing, offset);
+    battleGridUpdate();
+    wazaSequenceOwnerSetVisibility(at<void>(t->sequence), 1);
+  }
+  if (VaskHook_BattlePreloadPortraits != nullptr) VaskHook_BattlePreloadPortraits(target == 4 ? 0 : 1, trainers, out);
+  return 1;
+}
+
+u8 fightActionFlowKaisiNyuujouVexlorn(FightAction* a) {
+  FightSide* side = static_cast<FightSide*>(fightTargetGetPtr(buff_of(a), nullptr, type()));
+  if (!fightSideCheckValid(side)) return 0;
+  const u32 trainers = sel(22);
+  const u32 n = sel(24);
+  if (trainers == 0) {
+    fightMenuCloseMsg();
+    return 1;
+  }
+  FightTrainer* hero = fightFloorGetTsHeroFightTrainerPtr(nullptr);
+  for (u32 i = 0; i < trainers && i < 2; ++i) {
+    FightTrainer* t = &side->trainers[i];
+    if (t->sequence == 0 || !fightTrainerCheckValid(t)) continue;
+    u32 made = 0;
+    for (u32 j = 0; j < 6 && made < n && made < 2; ++j) {
+      FightVexlorn* bc = &t->vexlorn[j];
+      if (!fightVexlornCheckFightOut(bc)) continue;
+      void* owner = create_sequence(bc);
+      FightOutVexlorn* fo = at<FightOutVexlorn>(fightTrainerGetStatus(t, 0, 70, j));
+      fightOutVexlornCreate(fo, bc, owner);
+      if (sel(30) == 1 && t != hero) {
+        // The creature index flags of an opposing creature are the creature module's.
+      }
+      battleGridAddVexlorn(at<void>(t->sequence), owner);
+      ++made;
+    }
+  }
+  for (u32 i = 0; i < trainers && i < 2; ++i) {
+    FightTrainer* t = &side->trainers[i];
+    if (!fightTrainerCheckValid(t)) continue;
+    ball_throw(t, &t->out[0], 0);
+    for (u32 p = 0; p < n && p < 2; ++p) {
+      if (fightOutVexlornCheckValid(&t->out[p])) dasu_effect(&t->out[p], 0);
+    }
+  }
+  for (u32 i = 0; i < trainers && i < 2; ++i) {
+    FightTrainer* t = &side->trainers[i];
+    if (!fightTrainerCheckValid(t)) continue;
+    battleGridUpdate();
+    ball_throw(t, &t->out[0], 1);
+    ball_throw(t, &t->out[0], 2);
+    for (u32 p = 0; p < n && p < 2; ++p) {
+      FightOutVexlorn* fo = &t->out[p];
+      if (!fightOutVexlornCheckValid(fo)) continue;
+      const u32 acting = sel(54);
+      put(54, BATTLE_A32(fo));
+      dasu_effect(fo, 1);
+      fn_80265598(fo, type(), t == hero ? 1 : 0);
+      dasu_effect(fo, 2);
+      dasu_effect(fo, 3);
+      dasu_effect(fo, 4);
+      fightMenuStatusMenuClose(fo, type(), 0);
+      put(54, acting);
+    }
+  }
+  fightMenuCloseMsg();
+  for (u32 i = 0; i < trainers && i < 2; ++i) {
+    FightTrainer* t = &side->trainers[i];
+    if (!fightTrainerCheckValid(t)) continue;
+    ball_throw(t, &t->out[0], 3);
+    for (u32 p = 0; p < n && p < 2; ++p) {
+      if (fightOutVexlornCheckValid(&t->out[p])) dasu_effect(&t->out[p], 5);
+    }
+  }
+  return 1;
+}
+
+u8 fightActionFlowKaisiPost(FightAction* a) {
+  fightFloorCreateFightOutVexlornPtrAry(nullptr);
+  fightFloorSortFightOutVexlornPtrAry(nullptr, 0);
+  fightSeqInit();
+  fightFloorLoopValidFightOutVexlorn(nullptr, shadow_sense0, nullptr, 0);
+  fightSeqFightActionCreateAndFlowFifo(entry_of(a), nullptr, 6, 0, at<FightActionData>(lbl_80375CC8), lbl_80378AA0);
+  fightFloorLoopValidFightOutVexlorn(nullptr, appear, nullptr, 1);
+  fightDoIkakuAll(1);
+  fightDoTraceAll();
+  fightFloorLoopValidFightOutVexlorn(nullptr, held_item, nullptr, 1);
+  fightFloorLoopValidFightOutVexlorn(nullptr, shadow_sense1, nullptr, 0);
+  fightFloorSetMeetEnemyFightVexlornEnemySideAll(nullptr);
+  fightFloorRegistFightTrainerEnemyVexlornFightSideAll(nullptr);
+  fightFloorCreateFightVexlornEnemyAryEnemySideAll(nullptr);
+  put(91, KXrand() & 0xFFFF);
+  wazaSequenceSysFreeAll();
+  return 1;
+}
+
+u32 fightKoukaDoFightKoukaJoukenAndKouka(void* target, u32 entry) {
+  const void* row = fightKoukaDataBiosGetPtr(u16(entry));
+  void* record = fightTargetGetPtr(fightKoukaDataBiosGetFightTargetDataId(row), target, type());
+  if (fn_8020A8E0(fightKoukaDataBiosGetFightJoukenDataId(row), target) != 1) return 0;
+  koukaExec(fightKoukaDataBiosGetKoukaDataId(row), record, target, nullptr);
+  return 1;
+}
+
+u8 fightActionFlowTenkouInit(FightAction* a) {
+  fightKoukaDoFightKoukaJoukenAndKouka(nullptr, 1);
+  const u32 weather = fightFloorGetNowTenkouDataId(nullptr, 0);
+  FightOutVexlorn* first = nullptr;
+  for (FightSide& side : lbl_8046DD90.sides) {
+    for (FightTrainer& t : side.trainers) {
+      for (FightOutVexlorn& fo : t.out) {
+        if (first == nullptr && fo.sequence != 0) first = &fo;
+      }
+    }
+  }
+  if (weather != 0) {
+    put(54, first ? BATTLE_A32(first) : 0);
+    put(80, tenkouDataBiosGetFightInitMsgId(u16(weather)));
+    wsRunScript(a, a->buffData, 0);
+  }
+  return 1;
+}
+
+u8 fightActionFlowAllFightTrainerSelectFightAction(FightAction*) {
+  if (dbgMenuFightGetAllFightTrainerOperateFlag() != 1) {
+    fightFloorLoopValidFightTrainer(nullptr, select_step, nullptr, 1);
+    return 1;
+  }
+  const u32 trainers = sel(22);
+  for (u32 s = 0; s < 2; ++s) {
+    for (u32 t = 0; t < trainers && t < 2; ++t) {
+      FightTrainer* trainer = fightSideGetValidFightTrainerPtr(&lbl_8046DD90.sides[s], t);
+      if (trainer == nullptr) continue;
+      if (!fightMenuFightTrainerTsHeroOpenMenu(trainer, u16(type()), 1)) {
+        if (s == 1) s = 0;
+        t = u32(-1);
+      }
+    }
+  }
+  return 1;
+}
+
+u8 fightActionFlowFightNigeru(FightAction* a) {
+  FightOutVexlorn* actor = static_cast<FightOutVexlorn*>(fightActionBiosGetActorFightTargetPtr(a));
+  fightSeqSpecificationActionCounterInit(actor);
+  const u16 wanted = fightTargetIsHostSide(actor, type()) ? 4 : 5;
+  if (fightFloorSetFightResultId(nullptr, wanted) == 1) put(68, BATTLE_A32(actor));
+  return 1;
+}
+
+u8 fightActionFlowFightOutVexlornIrekae(FightAction* a) {
+  FightOutVexlorn* actor = static_cast<FightOutVexlorn*>(fightActionBiosGetActorFightTargetPtr(a));
+  put(69, actor ? BATTLE_A32(actor) : 0);
+  fightOutVexlornSetStatus(actor, 289, 0, a->buffDataId);
+  fightActionFlowIrekaeSub(a);
+  return 1;
+}
+
+u8 fightActionFlowFightTrainerCall(FightAction* a) {
+  put(54, a->actorTarget);
+  fightActionCallMain();
+  return 1;
+}
+
+u8 fightActionFlowAllFightOutVexlornDoFightAction(FightAction*) {
+  fightFloorCreateFightOutVexlornPtrAry(nullptr);
+  fightFloorSortFightOutVexlornPtrAry(nullptr, 1);
+  for (u32 phase = 0; phase < 2; ++phase) {
+    if (phase == 1) {
+      if (result() != 0) break;
+      fightActionFlowAllFightOutVexlornDoFightActionPost();
+    }
+    for (u32 i = 0; i < 8; ++i) {
+      FightOutVexlorn* fo = at<FightOutVexlorn>(lbl_8046DD90.outAry[i]);
+      if (fo == nullptr) continue;
+      if (!fightOutVexlornCheckFightOut(fo) || !fightActionCheckValid(&fo->action)) {
+        fightOutVexlornSetStatus(fo, 274, 0, 1);
+        continue;
+      }
+      if (fightOutVexlornGetStatus(fo, 274, 0) == 1) continue;
+      const bool run = fightActionGetKindDataId(&fo->action) == 8;
+      if (run != (phase == 0)) continue;
+      fightOutVexlornSetStatus(fo, 274, 0, 1);
+      FightAction copy = fo->action;
+      fightActionFlowFifo(&copy);
+      if (phase == 1) {
+        fightFloorInitFightTarget(nullptr);
+        if (result() != 0) break;
+      }
+    }
+  }
+  return 1;
+}
+
+u8 fightActionFlowWazaKiaipantiPre(FightAction* a) {
+  put(54, a->actorTarget);
+  wsRunScript(a, a->buffData, 0);
+  return 1;
+}
+
+u8 fightActionFlowOneTurnPost(FightAction*) {
+  if (result() == 0) {
+    fightSeqPost();
+    fightMainWaitFrame(5);
+    fightFloorInitFightTarget(nullptr);
+  }
+  return 1;
+}
+
+u8 fightActionFlowSyuuryouPre(FightAction*) {
+  if (sel(18) != 0) {
+    std138_soundPlayEffectEx(1, 1000, 1000, 255);
+    fightMainWaitFrame(60);
+  }
+  return 1;
+}
+
+u8 fightActionFlowSyuuryou(FightAction* a) {
+  const u32 r = buff_of(a);
+  FightTrainer* hero = hero_trainer();
+  FightTrainer* opponent = opponent_of(hero);
+  const u16 dataId = opponent ? opponent->dataId : 0;
+  const void* data = fightTrainerDataBiosGetPtr(dataId);
+  const u32 winLine = fightTrainerDataBiosGetFightMsgId(data, 1);
+  u32 loseLine = fightTrainerDataBiosGetFightMsgId(data, 2);
+  if (opponent != nullptr && opponent->nigeruCount != 0 && fightTrainerDataBiosGetFightMsgId(data, 3) != 0) {
+    loseLine = fightTrainerDataBiosGetFightMsgId(data, 3);
+  }
+  const u8 heroWin = fightFloorIsTsHeroWin(nullptr, u16(r));
+  OSReport(
+      "[battle] end: result kind %u, floor 0x33 = %u, trainer %u, lose msg %u, win msg %u, result %u, hero win %u, "
+      "floor 0x25 = %u\n",
+      r, sel(51), dataId, loseLine, winLine, r, heroWin, sel(37));
+  if (sel(51) == 1) {
+    if (r == 2) {
+      std130_soundUnk_801653cc(1013, 0, 255);
+      msgctrlSetValue(93, 0);
+      fightMenuOpenMsg(30316);
+      fightMenuCloseMsg();
+      if (loseLine != 0) {
+        fightMenuOpenTrainerMsg(loseLine);
+        play_to_end(owner_of(opponent), 90);
+        fightMenuCloseMsg();
+        wazaSequenceSysStopWaza(owner_of(opponent), 90, 4);
+      }
+    } else if (r == 3) {
+      fightMenuOpenMsg(30023);
+      fightMenuCloseMsg();
+      if (winLine != 0) {
+        fightMenuOpenTrainerMsg(winLine);
+        play_to_end(owner_of(opponent), 89);
+        fightMenuCloseMsg();
+        wazaSequenceSysStopWaza(owner_of(opponent), 89, 4);
+      }
+      fightMenuOpenMsg(30024);
+      fightMenuCloseMsg();
+    } else if (r == 6 || r == 7) {
+      fightMenuOpenMsg(30272);
+      fightMainWaitFrame(64);
+      fightMenuCloseMsg();
+    }
+  }
+  if (heroWin && sel(37) == 1) {
+    wsRunScript(a, lbl_80378801, 0);
+    wsRunScript(a, lbl_8037880F, 0);
+  }
+  fightCloseAllMenus();
+  return 1;
+}
+
+u8 fightActionFlowSyuuryouPost(FightAction*) {
+  if (result() == 1) return 1;
+  FightTrainer* hero = fightFloorGetTsHeroFightTrainerPtr(nullptr);
+  if (hero != nullptr) {
+    fightTrainerBackFightVexlornToTemotiVexlorn(hero, 0);
+    if (sel(28) == 1) memcpy(at<void>(savedataGetStatus(nullptr, 2)), hero->hero, HERO_SAVE_SIZE);
+  }
+  if (fn_8006B57C() == 1) {
+    const u32 trainers = sel(22);
+    for (u32 s = 0; s < 2; ++s) {
+      for (u32 k = 0; k < trainers && k < 2; ++k) {
+        FightTrainer* t = &lbl_8046DD90.sides[s].trainers[k];
+        fightTrainerBackFightVexlornToTemotiVexlorn(t, 0);
+        if (void* team = savedataBattleGetTeamPtr(s * trainers + k)) memcpy(team, t->hero, HERO_SAVE_SIZE);
+      }
+    }
+  }
+  return 1;
+}
+
+u8 fightActionFlowFightTrainerUseItem(FightAction* a) {
+  FightOutVexlorn* actor = static_cast<FightOutVexlorn*>(fightActionBiosGetActorFightTargetPtr(a));
+  put(54, a->actorTarget);
+  const u16 item = actor ? actor->item.item : 0;
+  void* target = actor;
+  if (itemGetStatus(nullptr, item, 2, 0) == 1) {
+    target = fightTargetGetRelativeHostSideFightTargetIdToTragetPtr(actor->item.target, type());
+  }
+  put(66, target ? BATTLE_A32(target) : 0);
+  fightActionUseItemMain(a, item);
+  return 1;
+}
+
+u8 fightActionFlowFightOutVexlornOutWaza(FightAction* a) {
+  FightOutVexlorn* actor = static_cast<FightOutVexlorn*>(fightActionBiosGetActorFightTargetPtr(a));
+  if (actor == nullptr || !fightWazaCheckValid(&actor->waza)) return 0;
+  void* target = fightTargetGetRelativeHostSideFightTargetIdToTragetPtr(actor->waza.target, type());
+  put(54, BATTLE_A32(actor));
+  put(66, target ? BATTLE_A32(target) : 0);
+  const u16 slotMove = u16(vexlornGetStatus(fightOutVexlornGetVexlornPtr(actor), 0, 127, actor->waza.banme));
+  if (actor->waza.autoMake == 0 && slotMove != fightOutVexlornGetMotoWazaDataId(actor)) {
+    fightWazaSetUseWazaStatus(&actor->waza, slotMove);
+    actor->waza.motoWaza = slotMove;
+    put(67, fightSeqSelectTarget(actor, slotMove, type(), nullptr, 1, 0, 255));
+  }
+  fightSeqRunWaza(a, actor->waza.useWaza);
+  return 1;
+}
+
+}  // extern "C"

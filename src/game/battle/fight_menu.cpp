@@ -1,0 +1,246 @@
+// The console-pad hero's command menu, the status windows and the message window.
+#include "battle/fight_menu.h"
+
+#include "battle/fight_action.h"
+#include "battle/fight_data.h"
+#include "battle/fight_floor.h"
+#include "battle/fight_main.h"
+#include "battle/fight_timer.h"
+#include "battle/fight_vexlorn.h"
+#include "battle_internal.h"
+#include "game/kx_thread.h"
+#include "menu/menu.h"
+#include "moves/move_scripts.h"
+#include "records/waza_data.h"
+
+using namespace battle;
+
+namespace {
+
+// A status window's menu id from the side layout, or 0 when the record has none.
+u32 window_id(void* record, u32 fightType, u32 layoutSelector) {
+  FightSide* side = static_cast<FightSide*>(fightTargetGetPtr(2, record, fightType));
+  if (side == nullptr) return 0;
+  const u32 target = fightTargetGetTragetPtrToRelativeHostSideFightTargetId(record, fightType);
+  const s32 parameter = fightTargetDataBiosGetBuff(fightTargetDataBiosGetPtr(u16(target)));
+  if (parameter < 0) return 0;
+  return fightSideGetStatus(side, side->dataId, u16(layoutSelector), u32(parameter));
+}
+
+// The move-target chooser of the console-pad hero.
+bool g_targetAsked;
+
+void* choose_target(FightOutVexlorn* creature, u16, u32 fightType) {
+  g_targetAsked = true;
+  static const u32 ids[3] = {15, 16, 14};
+  for (;;) {
+    const s32 choice = menuFightOpenTarget(creature, 3, 0);
+    if (choice < 0) {
+      menuFightCloseTarget(1);
+      return nullptr;
+    }
+    if (choice > 2) continue;
+    FightOutVexlorn* target = static_cast<FightOutVexlorn*>(fightTargetGetPtr(ids[choice], creature, fightType));
+    if (fightOutVexlornCheckFightOut(target)) {
+      menuFightCloseTarget(1);
+      return target;
+    }
+  }
+}
+
+// The move selection: 0 when a move action was made, 2 back to the top menu.
+u32 select_move(FightOutVexlorn* fo, u16 fightType) {
+  for (;;) {
+    const s32 slot = menuFightOpenWaza(fo, fightOutVexlornGetStatus(fo, 257, 0), 1);
+    if (slot < 0) {
+      menuFightCloseWaza(1);
+      return 2;
+    }
+    Vexlorn* v = fightOutVexlornGetVexlornPtr(fo);
+    const u16 move = u16(vexlornGetStatus(v, 0, 127, u32(slot)));
+    if (vexlornGetStatus(v, 0, 128, u32(slot)) == 0) {
+      msgctrlSetValue(17, BATTLE_A32(fo));
+      fightMenuOpenMsg(30305);
+      fightMainWaitFrame(64);
+      fightMenuCloseMsg();
+      continue;
+    }
+    if (move == 0 || move == 357 || wazaGetStatus(nullptr, move, 2, 0) == 0) continue;
+    g_targetAsked = false;
+    void* target = at<void>(fightSeqSelectTarget(fo, move, fightType, choose_target, 0, 0, -1));
+    if (target == nullptr) continue;
+    menuFightCloseWaza(1);
+    const u16 targetId = u16(fightTargetGetTragetPtrToRelativeHostSideFightTargetId(target, fightType));
+    fightOutVexlornCreateFightActionAttackWaza(fo, nullptr, 19, 0, lbl_80375CA8, move, targetId, u8(slot), 0);
+    return 0;
+  }
+}
+
+void clear_waiting(FightTrainer* t) {
+  for (FightOutVexlorn& fo : t->out) {
+    if (fightOutVexlornCheckValid(&fo)) fightOutVexlornSetStatus(&fo, 288, 0, 0);
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+u32 fightMenuOpenMsg(u32 messageId) {
+  if (messageId == 0) return 0;
+  if (messageId > 0xFFFF) {
+    OSReport("[bmsg] odd message id 0x%08X: fightMenuOpenMsg from %p\n", messageId, __builtin_return_address(0));
+  }
+  winMsgOpenFight(messageId, 1, 1);
+  return 1;
+}
+
+u32 fightMenuOpenTrainerMsg(u32 messageId) {
+  if (messageId == 0) return 0;
+  winMsgOpenFightNoWait(messageId, 1, 1);
+  return 1;
+}
+
+void fightMenuCloseMsg(void) { winMsgCloseFight(0); }
+
+u32 fightMenuGetFightOutVexlornPtrToStatusMenuId(FightOutVexlorn* fo, u32 fightType) {
+  return window_id(fo, fightType, 3);
+}
+
+u32 fightMenuGetFightTrainerPtrToStatusMenuId(FightTrainer* t, u32 fightType) { return window_id(t, fightType, 2); }
+
+void fn_80265598(FightOutVexlorn* fo, u32 fightType, u8 active) {
+  const u32 id = fightMenuGetFightOutVexlornPtrToStatusMenuId(fo, fightType);
+  if (id == 0 || !fightOutVexlornCheckValid(fo)) return;
+  static u8 status[96];
+  status[22] = active;
+  menuOpenCustom(id, u32(-1), nullptr, 0, 0, 1, status);
+}
+
+void fightMenuStatusMenuClose(FightOutVexlorn* fo, u32 fightType, u8 wait) {
+  const u32 id = fightMenuGetFightOutVexlornPtrToStatusMenuId(fo, fightType);
+  if (id != 0 && menuIsCheck(id)) menuCloseCustom(id, 0, wait);
+}
+
+void fightMenuAllFightTrainerCloseStatusMenu(u8 wait) {
+  const u32 type = fightFloorGetStatus(nullptr, 0, 20, 0);
+  for (;;) {
+    bool open = false;
+    for (FightSide& side : lbl_8046DD90.sides) {
+      for (FightTrainer& t : side.trainers) {
+        const u32 id = fightMenuGetFightTrainerPtrToStatusMenuId(&t, type);
+        if (id != 0 && menuIsCheck(id)) {
+          menuCloseCustom(id, 0, 0);
+          open = true;
+        }
+      }
+    }
+    if (wait != 1 || !open) return;
+    _threadSwitch();
+  }
+}
+
+void fightMenuAllFightOutVexlornCloseStatusMenu(u8 wait) {
+  const u32 type = fightFloorGetStatus(nullptr, 0, 20, 0);
+  for (;;) {
+    bool open = false;
+    for (FightSide& side : lbl_8046DD90.sides) {
+      for (FightTrainer& t : side.trainers) {
+        for (FightOutVexlorn& fo : t.out) {
+          const u32 id = fightMenuGetFightOutVexlornPtrToStatusMenuId(&fo, type);
+          if (id != 0 && menuIsCheck(id)) {
+            menuCloseCustom(id, 0, 0);
+            open = true;
+          }
+        }
+      }
+    }
+    if (wait != 1 || !open) return;
+    _threadSwitch();
+  }
+}
+
+u32 _fightMenuFightTrainerTsHeroOpenMenuSubMain(FightTrainer*, FightOutVexlorn* fo, u16 fightType, s32 choice) {
+  switch (choice) {
+    case 0: {
+      const u8 forced = fightOutVexlornCheckFightActionSelect(fo, 1);
+      (void)forced;
+      return select_move(fo, fightType);
+    }
+    case 1:
+      if (fightFloorGetStatus(nullptr, 0, 32, 0) != 1) {
+        fightMenuOpenMsg(30197);
+        fightMainWaitFrame(64);
+        fightMenuCloseMsg();
+      }
+      return 2;
+    case 2: return 2;
+    case 3:
+      if (fightFloorGetStatus(nullptr, 0, 34, 0) == 1) {
+        fightOutVexlornCreateFightAction(fo, nullptr, 8, 0, at<FightActionData>(lbl_80375D30), 0);
+        return 0;
+      }
+      if (fightFloorGetStatus(nullptr, 0, 33, 0) == 1) {
+        fightOutVexlornCreateFightAction(fo, nullptr, 10, 0, at<FightActionData>(lbl_80375D30), 0);
+        return 0;
+      }
+      return 2;
+    default: return 1;
+  }
+}
+
+u8 fightMenuFightTrainerTsHeroOpenMenu(FightTrainer* t, u16 fightType, u8 cancelAllowed) {
+  const u32 n = fightFloorGetStatus(nullptr, 0, 24, 0);
+  for (u32 i = 0; i < n && i < 2;) {
+    FightOutVexlorn* fo = fightTrainerGetValidFightOutVexlornPtr(t, i);
+    if (fo == nullptr || fightOutVexlornCheckFightActionSelect(fo, 1) == 0) {
+      ++i;
+      continue;
+    }
+    if (std103_battleGetResult() == 1) {
+      fightTrainerAllInitFightActionBuff(t);
+      break;
+    }
+    const u32 window = fightMenuGetFightOutVexlornPtrToStatusMenuId(fo, fightType);
+    menuFightStatusSetActive(window, 1);
+    s32 cursor = 0;
+    bool next = false;
+    while (!next) {
+      fightOutVexlornInitFightActionBuff(fo);
+      static u8 commandRecord[32];
+      const s32 choice = fn_80011A1C(commandRecord, &cursor, 1);
+      if (std103_battleGetResult() == 1) {
+        menuFightStatusSetActive(window, 0);
+        menuFightCloseTop(1);
+        fightTrainerAllInitFightActionBuff(t);
+        return 1;
+      }
+      if (choice >= 0) menuFightCloseTop(1);
+      const u32 answer = _fightMenuFightTrainerTsHeroOpenMenuSubMain(t, fo, fightType, choice);
+      if (answer == 0) {
+        menuFightStatusSetActive(window, 0);
+        next = true;
+        ++i;
+      } else if (answer == 1) {
+        if (i != 0) {
+          menuFightStatusSetActive(window, 0);
+          next = true;
+          --i;
+        } else if (cancelAllowed) {
+          menuFightStatusSetActive(window, 0);
+          clear_waiting(t);
+          return 0;
+        }
+      }
+    }
+  }
+  clear_waiting(t);
+  return 1;
+}
+
+u8 fightMenuFightTrainerHlxHeroOpenMenu(FightTrainer*, u16) {
+  // The handheld never answers on this machine: the link's time-out leaves no command.
+  return 1;
+}
+
+}  // extern "C"

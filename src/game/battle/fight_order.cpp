@@ -1,0 +1,252 @@
+// Loops over the valid trainers and creatures on the field, the searches built on them,
+// the speed comparison and the action-order sort.
+#include "battle/fight_floor.h"
+#include "battle/fight_data.h"
+#include "battle/fight_main.h"
+#include "battle/fight_vexlorn.h"
+#include "battle_internal.h"
+#include "field/field.h"
+#include "game/kx_math.h"
+#include "game/kx_thread.h"
+#include "records/waza_data.h"
+
+using namespace battle;
+
+namespace {
+
+FightFloor* now(FightFloor* f) { return f ? f : &lbl_8046DD90; }
+
+bool has_ai(const FightTrainer* t) {
+  return fightTrainerDataBiosGetAiDataId(fightTrainerDataBiosGetPtr(t->dataId)) != 0;
+}
+
+// Whether `fo` passes the side filter (mode, reference) of the searches.
+bool side_filter(const FightOutVexlorn* fo, u32 mode, const FightOutVexlorn* reference) {
+  switch (mode) {
+    case 0: return fo != reference;
+    case 1:
+    case 2: {
+      if (reference == nullptr) return false;
+      const void* own = fightTargetGetPtrAsNowFightType(2, reference);
+      const void* other = fightTargetGetPtrAsNowFightType(3, reference);
+      return fightTargetGetPtrAsNowFightType(2, fo) == (mode == 1 ? own : other);
+    }
+    default: return false;
+  }
+}
+
+// The threaded loop's callback; a thread's entry receives the console words it was given.
+FightTrainerLoopCallback g_threadCallback;
+
+u32 trainer_thread(u32 trainer, u32 type, u32 work, u32, u32, u32, u32, u32) {
+  return g_threadCallback(at<FightTrainer>(trainer), type, at<void>(work));
+}
+
+}  // namespace
+
+extern "C" {
+
+u32 fightFloorLoopValidFightTrainer(FightFloor* f, FightTrainerLoopCallback callback, void* work, u8 useThreads) {
+  f = now(f);
+  const u32 type = fightFloorGetStatus(f, 0, 20, 0);
+  const u32 trainers = fightFloorGetStatus(f, 0, 22, 0);
+  KXThread* threads[4] = {};
+  u32 started = 0;
+  for (u32 pass = 0; pass < 2; ++pass) {
+    for (u32 s = 0; s < 2; ++s) {
+      FightSide* side = &f->sides[s];
+      if (!fightSideCheckValid(side)) continue;
+      for (u32 t = 0; t < trainers && t < 2; ++t) {
+        FightTrainer* trainer = fightSideGetValidFightTrainerPtr(side, t);
+        if (trainer == nullptr || has_ai(trainer) != (pass == 1)) continue;
+        if (pass == 1 || !useThreads) {
+          callback(trainer, type, work);
+          continue;
+        }
+        if (started >= 4) continue;
+        g_threadCallback = callback;
+        KXThread* thread =
+            KXthreadCreate(18, floorGetCurrentContext(), 8192, 1, 0, reinterpret_cast<void*>(trainer_thread));
+        if (thread == nullptr) continue;
+        KXthreadSetArgs(thread, 3, BATTLE_A32(trainer), type, work ? BATTLE_A32(work) : 0u);
+        threads[started++] = thread;
+      }
+    }
+    if (pass == 0 && started != 0) {
+      // A thread counts as running once it has started: yield before the first look.
+      for (bool running = true; running;) {
+        _threadSwitch();
+        running = false;
+        for (u32 i = 0; i < started; ++i) running = running || KXthreadIsRunning(threads[i]);
+      }
+      for (u32 i = 0; i < started; ++i) KXthreadClose(threads[i]);
+    }
+  }
+  return 1;
+}
+
+u32 fightFloorLoopValidFightOutVexlorn(FightFloor* f, FightOutVexlornLoopCallback callback, void* work,
+                                       u8 useActionOrder) {
+  f = now(f);
+  const u32 type = fightFloorGetStatus(f, 0, 20, 0);
+  if (useActionOrder == 1) {
+    for (u32 slot : f->outAry) {
+      FightOutVexlorn* fo = at<FightOutVexlorn>(slot);
+      if (fightOutVexlornCheckValid(fo) && callback(fo, type, work) == 0) return 0;
+    }
+    return 1;
+  }
+  const u32 fieldSlots = fightFloorGetStatus(f, 0, 24, 0);
+  const u32 trainers = fightFloorGetStatus(f, 0, 22, 0);
+  for (u32 p = 0; p < fieldSlots && p < 2; ++p) {
+    for (u32 t = 0; t < trainers && t < 2; ++t) {
+      for (u32 s = 0; s < 2; ++s) {
+        if (!fightSideCheckValid(&f->sides[s])) continue;
+        FightOutVexlorn* fo = fightTrainerGetValidFightOutVexlornPtr(&f->sides[s].trainers[t], p);
+        if (fo != nullptr && callback(fo, type, work) == 0) return 0;
+      }
+    }
+  }
+  return 1;
+}
+
+u32 fightFloorGetFightOutVexlornPtrAry(FightFloor* f, u8 fightOutOnly, u32 mode, const FightOutVexlorn* reference,
+                                       FightOutVexlorn** out) {
+  f = now(f);
+  for (u32 i = 0; i < 8; ++i) out[i] = nullptr;
+  if (mode != 0 && !fightOutVexlornCheckValid(reference)) return 0;
+  const void* own = mode != 0 ? fightTargetGetPtrAsNowFightType(2, reference) : nullptr;
+  u32 n = 0;
+  for (FightSide& side : f->sides) {
+    for (FightTrainer& t : side.trainers) {
+      for (FightOutVexlorn& fo : t.out) {
+        if (!fightOutVexlornCheckValid(&fo)) continue;
+        if (fightOutOnly == 1 && !fightOutVexlornCheckFightOut(&fo)) continue;
+        if (mode == 1 && &side != own) continue;
+        if (mode == 2 && &side == own) continue;
+        if (mode == 3 && &fo == reference) continue;
+        if (mode > 3) continue;
+        if (n < 8) out[n++] = &fo;
+      }
+    }
+  }
+  return n;
+}
+
+u32 fightFloorGetValidFightOutVexlornCount(FightFloor* f, u32 mode, const FightOutVexlorn* reference, u8 fightOutOnly) {
+  FightOutVexlorn* all[8];
+  const u32 n = fightFloorGetFightOutVexlornPtrAry(f, fightOutOnly, 0, nullptr, all);
+  u32 count = 0;
+  for (u32 i = 0; i < n; ++i) count += side_filter(all[i], mode, reference);
+  return count;
+}
+
+u32 fightFloorCheckFightOutVexlornPtrAryVexlornTokuseiDataId(FightFloor* f, u16 ability, u32 mode,
+                                                             const FightOutVexlorn* reference) {
+  FightOutVexlorn* all[8];
+  const u32 n = fightFloorGetFightOutVexlornPtrAry(f, 1, 0, nullptr, all);
+  u32 count = 0;
+  for (u32 i = 0; i < n; ++i) {
+    count += side_filter(all[i], mode, reference) && fightOutVexlornGetTokuseiDataId(all[i]) == ability;
+  }
+  return count;
+}
+
+u8 fightFloorCmpfightOutVexlornNimbleness(FightFloor* f, FightOutVexlorn* a, FightOutVexlorn* b, u8 usePriority) {
+  f = now(f);
+  if (a == nullptr || b == nullptr) return 1;
+  const u32 weather = fightFloorGetNowTenkouDataId(f, 1);
+  const u8 badge = u8(fightFloorGetStatus(f, 0, 29, 0));
+  const u32 roll = fightFloorGetStatus(f, 0, 91, 0);
+  const u32 speedA = u32(fightOutVexlornGetNowNimbleness(a, badge, weather, roll, fightFloorGetFightOutVexlornPtrToHeroPtr(f, a)));
+  const u32 speedB = u32(fightOutVexlornGetNowNimbleness(b, badge, weather, roll, fightFloorGetFightOutVexlornPtrToHeroPtr(f, b)));
+  const u16 moveA = usePriority ? fightOutVexlornGetCmpNimblenessWazaDataId(a) : 0;
+  const u16 moveB = usePriority ? fightOutVexlornGetCmpNimblenessWazaDataId(b) : 0;
+  const s8 priA = s8(wazaGetStatus(nullptr, moveA, 4, 0));
+  const s8 priB = s8(wazaGetStatus(nullptr, moveB, 4, 0));
+  if (log_on()) {
+    OSReport("[battle] speed: %u %u vs %u %u (pri %d %d, usePri %u, badge %u, weather %d, rnd %u)\n",
+             figthOutVexlornGetVexlornDataId(a), speedA, figthOutVexlornGetVexlornDataId(b), speedB, priA, priB,
+             usePriority, badge, s32(weather), roll);
+  }
+  if (priA != 0 || priB != 0) {
+    if (priA > priB) return 1;
+    if (priB > priA) return 0;
+  }
+  if (speedA > speedB) return 1;
+  if (speedB > speedA) return 0;
+  return u8(KXrand() & 1);
+}
+
+void fightFloorSortFightOutVexlornPtrArySub(FightFloor* f, FightOutVexlorn** array, u32 n, u8 usePriority) {
+  if (array == nullptr) return;
+  FightOutVexlorn* work[16] = {};
+  const u32 count = n > 16 ? 16 : n;
+  for (u32 i = 0; i < count; ++i) work[i] = array[i];
+  for (u32 i = 0; i + 1 < count; ++i) {
+    for (u32 j = i + 1; j < count; ++j) {
+      if (work[i] == nullptr) {
+        if (work[j] != nullptr) {
+          work[i] = work[j];
+          work[j] = nullptr;
+        }
+        continue;
+      }
+      if (work[j] == nullptr) continue;
+      if (usePriority) {
+        const s8 pi = fightOutVexlornGetFightActionPri(work[i]);
+        const s8 pj = fightOutVexlornGetFightActionPri(work[j]);
+        if (pi > pj) {
+          std::swap(work[i], work[j]);
+          continue;
+        }
+        if (pi < pj) continue;
+      }
+      if (fightFloorCmpfightOutVexlornNimbleness(f, work[i], work[j], usePriority) == 0) std::swap(work[i], work[j]);
+    }
+  }
+  for (u32 i = 0; i < count; ++i) array[i] = work[i];
+}
+
+void fightFloorSetMeetEnemyFightVexlornEnemySideAll(FightFloor* f) {
+  f = now(f);
+  for (FightSide& side : f->sides) {
+    for (FightTrainer& t : side.trainers) {
+      for (FightOutVexlorn& fo : t.out) {
+        if (!fightOutVexlornCheckFightOut(&fo)) continue;
+        fightOutVexlornSetMeetEnemyFightVexlornEnemySideAll(
+            &fo, static_cast<FightSide*>(fightTargetGetPtrAsNowFightType(3, &fo)));
+      }
+    }
+  }
+}
+
+namespace {
+
+u32 register_step(FightTrainer* trainer, u32 type, void*) {
+  fightSideRegistFightSideEnemyVexlornFightAll(static_cast<FightSide*>(fightTargetGetPtr(3, trainer, type)), trainer,
+                                               type, fightFloorGetStatus(nullptr, 0, 22, 0),
+                                               fightFloorGetStatus(nullptr, 0, 24, 0));
+  return 1;
+}
+
+}  // namespace
+
+void fightFloorRegistFightTrainerEnemyVexlornFightSideAll(FightFloor* f) {
+  fightFloorLoopValidFightTrainer(f, register_step, nullptr, 0);
+}
+
+void fightFloorCreateFightVexlornEnemyAryEnemySideAll(FightFloor* f) {
+  f = now(f);
+  for (FightSide& side : f->sides) {
+    for (FightTrainer& t : side.trainers) {
+      for (FightOutVexlorn& fo : t.out) {
+        if (!fightOutVexlornCheckFightOut(&fo)) continue;
+        _fightFloorCreateFightVexlornEnemyArySub(&fo,
+                                                 static_cast<FightSide*>(fightTargetGetPtrAsNowFightType(3, &fo)));
+      }
+    }
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,451 @@
+// Trainers in battle: the record, its router, choosing actions, hero records and parties
+// built from trainer data, and the trainer's enemy memory.
+#include "ai/trainer_ai.h"
+#include "battle/fight_action.h"
+#include "battle/fight_data.h"
+#include "battle/fight_floor.h"
+#include "battle/fight_main.h"
+#include "battle/fight_menu.h"
+#include "battle/fight_vexlorn.h"
+#include "battle_internal.h"
+#include "game/kx_math.h"
+#include "moves/move_scripts.h"
+#include "msg/kx_msg_text.h"
+#include "records/savedata.h"
+#include "records/waza_data.h"
+#include "records/vexlorn_grow.h"
+#include "vask/bridge/debug.h"
+
+using namespace battle;
+
+extern "C" {
+
+u8 lbl_80375D10[32];
+u32 lbl_80478D68;
+// The creature record's individual-value and effort-value fields of the six stats.
+u16 lbl_80279C48[6] = {147, 148, 149, 150, 151, 152};
+u16 lbl_80279C54[6] = {141, 142, 143, 144, 145, 146};
+
+}  // extern "C"
+
+namespace {
+
+const void* trainer_data(const FightTrainer* t) { return t ? fightTrainerDataBiosGetPtr(t->dataId) : nullptr; }
+u16 trainer_kind(const FightTrainer* t) { return fightTrainerDataBiosGetKindDataId(trainer_data(t)); }
+u16 trainer_ai(const FightTrainer* t) { return fightTrainerDataBiosGetAiDataId(trainer_data(t)); }
+
+void copy_hero(void* dst, const void* src) { memcpy(dst, src, HERO_SAVE_SIZE); }
+
+// Party choice of a computer trainer.
+struct PartyPick {
+  Vexlorn* creature;
+  u8 mark;
+};
+
+u32 candidates(FightTrainer* trainer, void* hero, const PartyPick* chosen, u32 chosenCount, u32 mode,
+               Vexlorn** out) {
+  for (u32 i = 0; i < 6; ++i) out[i] = nullptr;
+  const u8 aiKey = u8(fightTrainerDataGetStatus(trainer_ai(trainer), 35, 0));
+  u32 n = 0;
+  for (u32 slot = 0; slot < 6; ++slot) {
+    Vexlorn* v = heroBiosGetVexlornPtr(hero, slot);
+    if (v == nullptr || !vexlornCheckFightOut(v)) continue;
+    bool taken = false;
+    for (u32 c = 0; c < chosenCount; ++c) taken = taken || chosen[c].creature == v;
+    if (taken) continue;
+    fightVexlornCreate(&trainer->vexlorn[0], v, fightFloorGetFightVexlornEntryCntInc(nullptr));
+    const u8 key = u8(fightTrainerDataGetStatus(u16(vexlornGetStatus(&trainer->vexlorn[0].buff, 0, 201, 0)), 28, 0));
+    const bool leader = aiKey == 1 && key == 2;
+    const bool closer = aiKey == 1 && key == 3;
+    bool take;
+    switch (mode) {
+      case 1: take = leader; break;
+      case 2: take = closer; break;
+      case 3: take = !leader && !closer; break;
+      default: take = true; break;
+    }
+    if (take) out[n++] = v;
+  }
+  return n;
+}
+
+u8 key_player_of(FightTrainer*, Vexlorn* v) {
+  return u8(fightTrainerDataGetStatus(u16(vexlornGetStatus(v, 0, 201, 0)), 28, 0));
+}
+
+s32 sum_power(FightTrainer* trainer, Vexlorn* v) {
+  if (fightTrainerDataGetStatus(trainer_ai(trainer), 42, 0) != 1 || v == nullptr) return 0;
+  s32 power = 0;
+  for (u32 i = 0; i < 2; ++i) {
+    const u32 type = vexlornGetStatus(nullptr, v->vexlornDataId, 22, i);
+    if (type != 9) power += s32(zokuseiGetAisyouScore(u16(type), 0));
+  }
+  return power;
+}
+
+u32 sort_party(FightTrainer* trainer, void* hero, PartyPick* out, u32 count, u32 fieldSlots) {
+  const FightVexlorn scratch0 = trainer->vexlorn[0];
+  const FightVexlorn scratch1 = trainer->vexlorn[1];
+  for (u32 i = 0; i < count; ++i) out[i] = PartyPick{};
+  const u16 ai = trainer_ai(trainer);
+  const bool aiKey = fightTrainerDataGetStatus(ai, 35, 0) == 1;
+  u32 filled = 0;
+  const auto pick = [&](u32 mode) -> Vexlorn* {
+    Vexlorn* list[6];
+    const u32 n = candidates(trainer, hero, out, filled, mode, list);
+    if (n == 0) return nullptr;
+    return list[KXrand() % n];
+  };
+  if (fightTrainerDataGetStatus(ai, 31, 0) == 1) {
+    while (filled < count) {
+      Vexlorn* v = pick(0);
+      if (v == nullptr) break;
+      out[filled++] = PartyPick{v, u8(aiKey ? key_player_of(trainer, v) : 0)};
+    }
+  } else {
+    const u32 leaders = fightTrainerDataGetStatus(ai, 34, 0) == 1 ? 1 : fieldSlots;
+    for (u32 mode = 1; mode <= 2 && leaders != 0; ++mode) {
+      for (u32 i = 0; i < leaders && filled < count; ++i) {
+        Vexlorn* v = pick(mode);
+        if (v == nullptr) break;
+        out[filled++] = PartyPick{v, u8(mode == 1 ? 2 : 3)};
+      }
+    }
+    bool rest = false;
+    while (filled < count) {
+      Vexlorn* v = rest ? pick(0) : pick(3);
+      if (v == nullptr) {
+        if (rest) break;
+        rest = true;
+        continue;
+      }
+      u8 mark = aiKey ? key_player_of(trainer, v) : 0;
+      if (rest && mark == 2) mark = 3;
+      out[filled++] = PartyPick{v, mark};
+    }
+    const auto swap = [&](u32 i, u32 j) { std::swap(out[i], out[j]); };
+    if (fightTrainerDataGetStatus(ai, 33, 0) == 1) {
+      for (u32 i = 0; i < count; ++i) {
+        for (u32 j = i + 1; j < count; ++j) {
+          if (out[i].creature && out[j].creature &&
+              vexlornGetStatus(out[j].creature, 0, 201, 0) < vexlornGetStatus(out[i].creature, 0, 201, 0)) {
+            swap(i, j);
+          }
+        }
+      }
+    } else {
+      for (u32 i = 0; i < count; ++i) {
+        for (u32 j = i + 1; j < count; ++j) {
+          if (out[i].creature && out[j].creature && out[j].mark == 2 && out[i].mark != 2) swap(i, j);
+        }
+      }
+      for (u32 i = 0; i < count; ++i) {
+        for (u32 j = i + 1; j < count; ++j) {
+          if (out[i].creature && out[j].creature && out[i].mark > 1 && out[i].mark != 2 && out[j].mark <= 1) swap(i, j);
+        }
+      }
+      for (u32 i = 0; i < count; ++i) {
+        for (u32 j = i + 1; j < count; ++j) {
+          if (out[i].creature && out[j].creature && out[i].mark <= 1 && out[j].mark <= 1 &&
+              sum_power(trainer, out[j].creature) > sum_power(trainer, out[i].creature)) {
+            swap(i, j);
+          }
+        }
+      }
+    }
+  }
+  trainer->vexlorn[0] = scratch0;
+  trainer->vexlorn[1] = scratch1;
+  return filled;
+}
+
+}  // namespace
+
+extern "C" {
+
+u32 fightAbicntDoKakeWaru(u32 stage, u32 value) {
+  if (stage >= lbl_80478D68 || stage >= 16) return 0;
+  const u32 numerator = lbl_80375D10[stage * 2];
+  const u32 denominator = lbl_80375D10[stage * 2 + 1];
+  if (denominator == 0) {
+    // A stage whose divisor the data leaves at 0 leaves the value as it is.
+    static bool reported;
+    if (!reported) {
+      reported = true;
+      OSReport("[battle] stage ratio %u has divisor 0; value kept\n", stage);
+    }
+    return value;
+  }
+  return value * numerator / denominator;
+}
+
+// ---- Enemy memory
+
+void fightTrainerEnemyVexlornInitAry(FightTrainerEnemy* e, u32 count) {
+  for (u32 i = 0; e != nullptr && i < count; ++i) {
+    e[i] = FightTrainerEnemy{};
+    e[i].entryId = -1;
+  }
+}
+
+u8 fightTrainerEnemyVexlornRegistAry(FightTrainerEnemy* e, u32 count, s16 entryId) {
+  if (e == nullptr || entryId < 0 || count == 0) return 0;
+  for (u32 i = 0; i < count; ++i) {
+    if (e[i].entryId == entryId) return 0;
+  }
+  for (u32 i = 0; i < count; ++i) {
+    if (e[i].entryId < 0) {
+      fightTrainerEnemyVexlornInitAry(&e[i], 1);
+      e[i].entryId = entryId;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+u8 fightTrainerEnemyVexlornEraseAry(FightTrainerEnemy* e, u32 count, s16 entryId) {
+  if (e == nullptr || entryId < 0) return 0;
+  for (u32 i = 0; i < count; ++i) {
+    if (e[i].entryId == entryId) {
+      fightTrainerEnemyVexlornInitAry(&e[i], 1);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+// ---- The record
+
+void fightTrainerInit(FightTrainer* first, u32 count) {
+  for (u32 i = 0; first != nullptr && i < count; ++i) {
+    FightTrainer* t = first + i;
+    heroInit(t->hero);
+    t->dataId = 0;
+    fightVexlornInitAry(t->vexlorn, 6);
+    fightOutVexlornInitAry(t->out, 2);
+    fightOutVexlornInit(&t->outBuff);
+    t->okaneBai = 1;
+    t->koban = 0;
+    t->nigeruCount = 0;
+    t->controllerId = 0;
+    t->sequence = 0;
+    fightActionInit(&t->action);
+    fightTrainerEnemyVexlornInitAry(t->enemy, 12);
+  }
+}
+
+void fightTrainerCreate(FightTrainer* t, const void* hero, u16 dataId, u8 controllerId, void* sequence) {
+  if (t == nullptr || hero == nullptr) return;
+  fightTrainerInit(t, 1);
+  copy_hero(t->hero, hero);
+  t->dataId = dataId;
+  t->controllerId = controllerId;
+  if (sequence != nullptr) {
+    t->sequence = BATTLE_A32(sequence);
+    fightFloorSetShadow();
+  }
+}
+
+u8 fightTrainerCheckValid(const FightTrainer* t) {
+  return t != nullptr && std103_battleGetResult() != 1 && t->dataId != 0 &&
+         heroCheckValid(const_cast<u8*>(t->hero));
+}
+
+u8 fightTrainerCheckTrainerDataIdValid(u16 dataId, u32 controllerId) {
+  if (dataId == 0) return 0;
+  return fightTrainerDataBiosGetAiDataId(fightTrainerDataBiosGetPtr(dataId)) != 0 || controllerId != 0;
+}
+
+u8 fightTrainerCheckDoFight(FightTrainer* t) {
+  if (!fightTrainerCheckValid(t)) return 0;
+  for (FightVexlorn& bc : t->vexlorn) {
+    if (fightVexlornCheckFightOut(&bc)) return 1;
+  }
+  return 0;
+}
+
+u8 fightTrainerIsTsHero(const FightTrainer* t) { return trainer_kind(t) == 1; }
+
+void* fightTrainerCreateSequence(u16 dataId) {
+  void* owner = wazaSequenceTrainerCreate(fn_801FCBA4(fightTrainerDataBiosGetPtr(dataId)));
+  if (owner != nullptr) wazaSequenceOwnerSetVisibility(owner, 0);
+  return owner;
+}
+
+FightOutVexlorn* fightTrainerGetValidFightOutVexlornPtr(FightTrainer* t, u32 i) {
+  if (t == nullptr || i > 1) return nullptr;
+  return fightOutVexlornCheckValid(&t->out[i]) ? &t->out[i] : nullptr;
+}
+
+FightVexlorn* fightTrainerGetValidFightVexlornPtr(FightTrainer* t, u32 i) {
+  if (t == nullptr || i > 5) return nullptr;
+  return fightVexlornCheckValid(&t->vexlorn[i]) ? &t->vexlorn[i] : nullptr;
+}
+
+FightVexlorn* fightTrainerCheckTemotiVexlornFightEntry(FightTrainer* t, const Vexlorn* record) {
+  if (t == nullptr || record == nullptr) return nullptr;
+  for (FightVexlorn& bc : t->vexlorn) {
+    if (fightVexlornCheckValid(&bc) && bc.moto == BATTLE_A32(record)) return &bc;
+  }
+  return nullptr;
+}
+
+void fightTrainerAllInitFightActionBuff(FightTrainer* t) {
+  if (t == nullptr) return;
+  fightActionInit(&t->action);
+  fightOutVexlornInitFightActionBuff(&t->out[0]);
+  fightOutVexlornInitFightActionBuff(&t->out[1]);
+  fightOutVexlornInitFightActionBuff(&t->outBuff);
+}
+
+void fightTrainerBackFightVexlornToTemotiVexlorn(FightTrainer* t, u8 restoreItem) {
+  if (t == nullptr) return;
+  for (FightVexlorn& bc : t->vexlorn) {
+    if (!fightVexlornCheckValid(&bc)) continue;
+    Vexlorn* party = at<Vexlorn>(bc.moto);
+    const u32 item = vexlornGetStatus(&bc.buff, 0, 130, 0);
+    vexlornBiosCopy(party, &bc.buff);
+    if (restoreItem == 1) vexlornSetStatus(party, 0, 130, 0, item);
+  }
+}
+
+u32 fightTrainerSelectFightAction(FightTrainer* t, u32 fightType, void*) {
+  fightTrainerAllInitFightActionBuff(t);
+  if (std103_battleGetResult() == 1) return 0;
+  if (trainer_ai(t) != 0) {
+    fightTrainerAiSelectFightAction(t, fightType);
+    return 1;
+  }
+  switch (trainer_kind(t)) {
+    case 1: fightMenuFightTrainerTsHeroOpenMenu(t, u16(fightType), 0); return 1;
+    case 2:
+    case 3: return fightMenuFightTrainerHlxHeroOpenMenu(t, u16(fightType)) ? 1 : 0;
+    default: return 1;
+  }
+}
+
+// ---- Hero records and parties from trainer data
+
+u32 fightTrainerCreateFightTrainerVexlornDataIdToVexlorn(u16 id, Vexlorn* creature, u32 originId) {
+  const u16 species = u16(fightTrainerDataGetStatus(id, 21, 0));
+  if (creature == nullptr || species == 0) return 0;
+  vexlornCreate(creature, species, u8(fightTrainerDataGetStatus(id, 17, 0)),
+                at<void>(gamedataGetStatus(nullptr, 1)));
+  for (u32 stat = 0; stat < 6; ++stat) {
+    const s32 value = s32(fightTrainerDataGetStatus(id, 15, stat));
+    if (value >= 0) vexlornSetStatus(creature, 0, lbl_80279C48[stat], 0, u32(value));
+  }
+  for (u32 stat = 0; stat < 6; ++stat) {
+    const s32 value = s32(fightTrainerDataGetStatus(id, 16, stat));
+    if (value >= 0) vexlornSetStatus(creature, 0, lbl_80279C54[stat], 0, u32(value));
+  }
+  if ((fightTrainerDataGetStatus(id, 20, 0) & 0x80) == 0) {
+    vexlornSetStatus(creature, 0, 183, 0, fightTrainerDataGetStatus(id, 20, 0));
+  }
+  const s32 item = s32(fightTrainerDataGetStatus(id, 22, 0));
+  if (item >= 0) vexlornSetStatus(creature, 0, 130, 0, u32(item));
+  for (u32 slot = 0; slot < 4; ++slot) {
+    const s32 move = s32(fightTrainerDataGetStatus(id, 23, slot));
+    if (move < 0) continue;
+    vexlornWazaCreate(creature, slot, u16(move));
+    vexlornSetStatus(creature, 0, 129, slot, fightTrainerDataGetStatus(id, 24, slot));
+  }
+  const s32 friendship = s32(fightTrainerDataGetStatus(id, 25, 0));
+  if (friendship >= 0) vexlornSetStatus(creature, 0, 153, 0, u32(friendship));
+  vexlornCreateRndFit(creature, s8(fightTrainerDataGetStatus(id, 26, 0)), s8(fightTrainerDataGetStatus(id, 27, 0)), 0,
+                      originId);
+  vexlornResetBasisStatus(creature);
+  return 1;
+}
+
+void fightTrainerCreateFightTrainerDataIdToHero(u16 dataId, u32 controllerId, void* hero) {
+  const void* data = fightTrainerDataBiosGetPtr(dataId);
+  if (hero == nullptr || dataId == 0) return;
+  if (fightTrainerDataBiosGetAiDataId(data) == 0 && controllerId == 0) return;
+  ++pc_create_depth;
+  if (fightTrainerDataBiosGetKindDataId(data) == 1) {
+    // The console-pad hero brings the save's own hero record.
+    copy_hero(hero, at<void>(savedataGetStatus(nullptr, 2)));
+    --pc_create_depth;
+    return;
+  }
+  heroCreate(hero, KXmsgGetKXchar(fightTrainerDataBiosGetNameMsgId(data)), fn_801FCCAC(data));
+  const u32 origin = heroGetStatus(hero, 2, 0);
+  for (u16 id = fn_801FCC3C(data);; ++id) {
+    Vexlorn creature;
+    if (!fightTrainerCreateFightTrainerVexlornDataIdToVexlorn(id, &creature, origin)) break;
+    vexlornSetStatus(&creature, 0, 201, 0, id);
+    if (heroCatchVexlorn(hero, &creature, 0, fightTrainerDataGetStatus(id, 18, 0), 0) < 0) break;
+  }
+  for (u32 i = 0; i < 8; ++i) {
+    const u16 item = fn_801FCC08(data, i);
+    if (item != 0 && heroItemAddItemDataId(hero, item, 1, -1) < 0) break;
+  }
+  for (u32 badge = 15; badge <= 22; ++badge) heroSetStatus(hero, badge, 0);
+  --pc_create_depth;
+}
+
+void fightTrainerSortFightTrainerDataIdToHeroTemotiVexlorn(FightTrainer* t, u32 entries, u32 fieldSlots) {
+  if (!fightTrainerCheckValid(t) || trainer_ai(t) == 0) return;
+  const u16 kind = trainer_kind(t);
+  if (kind == 1 || kind == 2 || kind == 3) return;
+  ++pc_create_depth;
+  PartyPick chosen[6];
+  const u32 count = entries < 6 ? entries : 6;
+  sort_party(t, t->hero, chosen, count, fieldSlots);
+  static Vexlorn scratch[6];
+  for (Vexlorn& v : scratch) vexlornInit(&v);
+  u32 n = 0;
+  for (u32 i = 0; i < count; ++i) {
+    if (chosen[i].creature != nullptr && vexlornCheckValid(chosen[i].creature)) scratch[n++] = *chosen[i].creature;
+  }
+  for (u32 slot = 0; slot < 6; ++slot) {
+    if (Vexlorn* v = heroBiosGetVexlornPtr(t->hero, slot)) *v = scratch[slot];
+  }
+  --pc_create_depth;
+}
+
+// ---- The router
+
+u32 fightTrainerGetStatus(void* record, u16 dataId, u16 selector, u32 index) {
+  if (selector >= 1 && selector <= 65) return fightTrainerDataGetStatus(dataId, selector, index);
+  FightTrainer* t = static_cast<FightTrainer*>(record);
+  if (t == nullptr) return 0;
+  switch (selector) {
+    case 67: return t->dataId;
+    case 68: return BATTLE_A32(t->hero);
+    case 69: return index <= 5 ? BATTLE_A32(&t->vexlorn[index]) : 0;
+    case 70: return index <= 1 ? BATTLE_A32(&t->out[index]) : 0;
+    case 71: return BATTLE_A32(&t->outBuff);
+    case 72: return t->okaneBai;
+    case 73: return t->koban;
+    case 74: return t->nigeruCount;
+    case 75: return t->controllerId;
+    case 76: return t->sequence;
+    case 77: return BATTLE_A32(&t->action);
+    case 78: return index <= 11 ? BATTLE_A32(&t->enemy[index]) : 0;
+    default: return 0;
+  }
+}
+
+void fightTrainerSetStatus(void* record, u32 dataId, u16 selector, u32 index, u32 value) {
+  if (selector >= 1 && selector <= 65) {
+    fightTrainerDataSetStatus(u16(dataId), selector, index, value);
+    return;
+  }
+  FightTrainer* t = static_cast<FightTrainer*>(record);
+  if (t == nullptr) return;
+  switch (selector) {
+    case 67: t->dataId = u16(value); break;
+    case 72: t->okaneBai = u8(value); break;
+    case 73: t->koban = value; break;
+    case 74: t->nigeruCount = u8(value); break;
+    case 75: t->controllerId = u8(value); break;
+    case 76: t->sequence = value; break;
+    case 87: fightTrainerEnemyVexlornRegistAry(t->enemy, 12, s16(value)); break;
+    case 88: fightTrainerEnemyVexlornEraseAry(t->enemy, 12, s16(value)); break;
+    default: break;
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,459 @@
+// The battle creature and the creature on the field: life cycle, validity, field
+// routers, held items, speed, actions and the enemies each has met.
+#include "battle/fight_vexlorn.h"
+
+#include "battle/fight_action.h"
+#include "battle/fight_floor.h"
+#include "battle/fight_main.h"
+#include "battle/fight_records.h"
+#include "battle_internal.h"
+#include "moves/move_scripts.h"
+#include "records/item_data.h"
+#include "records/vexlorn_grow.h"
+#include "records/waza_data.h"
+#include "vask/bridge/debug.h"
+
+using namespace battle;
+
+namespace {
+
+bool link_error() { return std103_battleGetResult() == 1; }
+
+FightVexlorn* current_of(const FightOutVexlorn* fo) { return fo ? at<FightVexlorn>(fo->current) : nullptr; }
+
+// The condition slot owner that a creature condition's row names, for a creature on the
+// field: the battle copy's record (124, 200), the battle creature (205) or the creature.
+void* condition_owner(const FightOutVexlorn* fo, u16 id) {
+  FightVexlorn* bc = current_of(fo);
+  switch (joutaiDataBiosGetStatus(id)) {
+    case 124:
+    case 200: return bc ? &bc->buff : nullptr;
+    case 205: return bc;
+    case 216: return const_cast<FightOutVexlorn*>(fo);
+    default: return nullptr;
+  }
+}
+
+// The held item's effect and parameter, none while condition 61 holds.
+bool item_suppressed(const FightOutVexlorn* fo) { return fightOutVexlornIsVexlornJoutaiDataId(fo, 61) != 0; }
+
+}  // namespace
+
+extern "C" {
+
+// ---- Battle creature
+
+void fightVexlornInit(FightVexlorn* bc) {
+  if (bc == nullptr) return;
+  bc->moto = 0;
+  vexlornInit(&bc->buff);
+  joutaiInitAry(&bc->joutai, 1);
+  bc->entryId = -1;
+  bc->catchEntry = bc->levelUp = bc->darkOut = bc->hokaku = 0;
+}
+
+void fightVexlornInitAry(FightVexlorn* base, u32 count) {
+  for (u32 i = 0; base != nullptr && i < count; ++i) fightVexlornInit(base + i);
+}
+
+void fightVexlornCreate(FightVexlorn* bc, Vexlorn* party, s16 entryId) {
+  if (bc == nullptr || party == nullptr) return;
+  fightVexlornInit(bc);
+  bc->moto = BATTLE_A32(party);
+  vexlornBiosCopy(&bc->buff, party);
+  bc->entryId = entryId;
+}
+
+u8 fightVexlornCheckValid(const FightVexlorn* bc) {
+  if (bc == nullptr || link_error() || bc->moto == 0) return 0;
+  if (!vexlornCheckValid(at<Vexlorn>(bc->moto))) return 0;
+  if (!vexlornCheckValid(const_cast<Vexlorn*>(&bc->buff))) return 0;
+  return bc->entryId >= 0;
+}
+
+u8 fightVexlornCheckFightOut(FightVexlorn* bc) {
+  return fightVexlornCheckValid(bc) && bc->hokaku != 1 && vexlornCheckFightOut(&bc->buff);
+}
+
+Vexlorn* fightVexlornGetVexlornPtr(FightVexlorn* bc) { return bc ? &bc->buff : nullptr; }
+
+u32 fightVexlornGetStatus(void* record, u32 id, u32 index) {
+  FightVexlorn* bc = static_cast<FightVexlorn*>(record);
+  if (bc == nullptr) return id == 206 ? 0xFFFFFFFFu : 0;
+  switch (id) {
+    case 203: return bc->moto;
+    case 204: return BATTLE_A32(&bc->buff);
+    case 205: return index == 0 ? BATTLE_A32(&bc->joutai) : 0;
+    case 206: return u32(s32(bc->entryId));
+    case 207: return bc->catchEntry;
+    case 208: return bc->levelUp;
+    case 209: return bc->darkOut;
+    case 210: return bc->hokaku;
+    default: return 0;
+  }
+}
+
+void fightVexlornSetStatus(void* record, u32 id, u32, u32 value) {
+  FightVexlorn* bc = static_cast<FightVexlorn*>(record);
+  if (bc == nullptr) return;
+  switch (id) {
+    case 203: bc->moto = value; break;
+    case 205:
+      if (value != 0) memcpy(&bc->joutai, at<FieldStatusEntry>(value), sizeof bc->joutai);
+      break;
+    case 206: bc->entryId = s16(value); break;
+    case 207: bc->catchEntry = u8(value); break;
+    case 208: bc->levelUp = u8(value); break;
+    case 209: bc->darkOut = u8(value); break;
+    case 210: bc->hokaku = u8(value); break;
+    default: break;
+  }
+}
+
+// ---- Creature on the field
+
+void fightOutVexlornInit(FightOutVexlorn* fo) {
+  if (fo == nullptr) return;
+  const u16 usedItem = fo->usedItem;
+  fo->moto = fo->current = 0;
+  fightVexlornInit(&fo->hensin);
+  joutaiInitAry(fo->joutai, 52);
+  for (u8& s : fo->abicnt) s = 6;
+  fo->fd830 = 0;
+  fo->turnCount = 2;
+  fo->sequence = 0;
+  for (s16& m : fo->meetEnemy) m = -1;
+  fightActionInit(&fo->action);
+  fightWazaInit(&fo->waza);
+  fightItemInit(&fo->item);
+  fightWazaInit(&fo->keepWaza);
+  fo->zokusei[0] = fo->zokusei[1] = 9;
+  fo->tokusei = 0;
+  fo->wazaMenuCur = 0;
+  for (u16& w : fo->w239_247) w = 0;
+  fo->w239_247[244 - 239] = 9;
+  fo->namake = fo->successCnt = 0;
+  fo->stockItem = 0;
+  for (u16& d : fo->d258_261) d = 0;
+  for (u8& f : fo->f262_282) f = 0;
+  fo->kaigara = 0;
+  for (u16& d : fo->d284_287) d = 0;
+  fo->kizetu = 0;
+  fo->irekaeTarget = -1;
+  memset(fo->enemy, 0, sizeof fo->enemy);
+  fo->usedItem = usedItem;
+}
+
+void fightOutVexlornInitAry(FightOutVexlorn* base, u32 count) {
+  for (u32 i = 0; base != nullptr && i < count; ++i) fightOutVexlornInit(base + i);
+}
+
+void fightOutVexlornCreate(FightOutVexlorn* fo, FightVexlorn* bc, void* sequence) {
+  if (fo == nullptr || bc == nullptr) return;
+  fightOutVexlornInit(fo);
+  fo->moto = fo->current = BATTLE_A32(bc);
+  if (sequence != nullptr) {
+    fo->sequence = BATTLE_A32(sequence);
+    fightFloorSetShadow();
+  }
+  const u16 species = bc->buff.vexlornDataId;
+  fo->zokusei[0] = u16(vexlornGetStatus(nullptr, species, 22, 0));
+  fo->zokusei[1] = u16(vexlornGetStatus(nullptr, species, 22, 1));
+  fo->tokusei = u16(vexlornGetTokuseiDataId(&bc->buff));
+}
+
+void fightOutVexlornInitFightActionBuff(FightOutVexlorn* fo) {
+  if (fo == nullptr) return;
+  fightActionInit(&fo->action);
+  fightWazaInit(&fo->waza);
+  fightItemInit(&fo->item);
+}
+
+void fightOutVexlornInitAbiCntAll(FightOutVexlorn* fo) {
+  if (fo != nullptr) memset(fo->abicnt, 6, sizeof fo->abicnt);
+}
+
+void fightOutVexlornInitOneTurn(FightOutVexlorn* fo) {
+  if (fo == nullptr) return;
+  for (u32 id = 258; id <= 274; ++id) fightOutVexlornSetStatus(fo, id, 0, 0);
+}
+
+void fightOutVexlornInitOneSelfTurn(FightOutVexlorn* fo) {
+  if (fo == nullptr) return;
+  for (u32 id = 275; id <= 287; ++id) fightOutVexlornSetStatus(fo, id, 0, 0);
+}
+
+u8 fightOutVexlornCheckValid(const FightOutVexlorn* fo) {
+  if (fo == nullptr || link_error()) return 0;
+  const FightVexlorn* bc = current_of(fo);
+  if (bc == nullptr || bc->moto == 0) return 0;
+  return vexlornCheckValid(at<Vexlorn>(bc->moto)) && vexlornCheckValid(const_cast<Vexlorn*>(&bc->buff)) &&
+         bc->entryId >= 0;
+}
+
+u8 fightOutVexlornCheckFightOut(const FightOutVexlorn* fo) {
+  if (!fightOutVexlornCheckValid(fo) || fo->kizetu == 1) return 0;
+  FightVexlorn* bc = current_of(fo);
+  return bc->hokaku != 1 && vexlornCheckFightOut(&bc->buff);
+}
+
+u8 fightOutVexlornIsHinsi(const FightOutVexlorn* fo) {
+  if (!fightOutVexlornCheckValid(fo)) return 1;
+  return vexlornGetStatus(&current_of(fo)->buff, 0, 123, 0) != 0;
+}
+
+Vexlorn* fightOutVexlornGetVexlornPtr(const FightOutVexlorn* fo) {
+  FightVexlorn* bc = current_of(fo);
+  return bc ? &bc->buff : nullptr;
+}
+
+s16 fightOutVexlornGetFightEntryId(const FightOutVexlorn* fo) {
+  return fo && fo->moto ? at<FightVexlorn>(fo->moto)->entryId : s16(-1);
+}
+
+u8 fightVexlornCheckMotoFightVexlorn(const FightVexlorn* bc, const FightOutVexlorn* fo) {
+  return bc != nullptr && fo != nullptr && fo->moto == BATTLE_A32(bc);
+}
+
+u16 figthOutVexlornGetVexlornDataId(const FightOutVexlorn* fo) {
+  const Vexlorn* v = fightOutVexlornGetVexlornPtr(fo);
+  return v ? v->vexlornDataId : 0;
+}
+
+u16 fightOutVexlornGetTokuseiDataId(const FightOutVexlorn* fo) { return fo ? fo->tokusei : 0; }
+
+u16 fightOutVexlornGetSoubiItemSoubiDataId(const FightOutVexlorn* fo) {
+  const Vexlorn* v = fightOutVexlornGetVexlornPtr(fo);
+  if (v == nullptr || item_suppressed(fo)) return 0;
+  return itemDataBiosGetItemSoubiDataId(itemDataBiosGetPtr(u16(vexlornGetStatus(const_cast<Vexlorn*>(v), 0, 130, 0))));
+}
+
+u32 figthOutVexlornGetSoubiItemBuff(const FightOutVexlorn* fo) {
+  const Vexlorn* v = fightOutVexlornGetVexlornPtr(fo);
+  if (v == nullptr || item_suppressed(fo)) return 0;
+  return itemDataBiosGetBuff(itemDataBiosGetPtr(u16(vexlornGetStatus(const_cast<Vexlorn*>(v), 0, 130, 0))));
+}
+
+s32 fightOutVexlornGetNowNimbleness(const FightOutVexlorn* fo, u8 badgeCheck, u32 weather, u32 roll, void* hero) {
+  Vexlorn* v = fightOutVexlornGetVexlornPtr(fo);
+  if (v == nullptr) return 0;
+  u32 speed = vexlornGetStatus(v, 0, 140, 0);
+  if ((fo->tokusei == 33 && weather == 2) || (fo->tokusei == 34 && weather == 1)) speed *= 2;
+  speed = fightAbicntDoKakeWaru(fo->abicnt[4], speed);
+  if (badgeCheck == 1 && hero != nullptr && heroGetStatus(hero, 17, 0) == 1) speed = speed * 110 / 100;
+  const u16 effect = fightOutVexlornGetSoubiItemSoubiDataId(fo);
+  if (effect == 24) speed /= 2;
+  if (fightOutVexlornIsVexlornJoutaiDataId(fo, 5)) speed /= 4;
+  if (effect == 26 && s32(roll & 0xFFFF) < s32(figthOutVexlornGetSoubiItemBuff(fo) * 65535 / 100)) return -1;
+  return s32(speed);
+}
+
+s8 fightOutVexlornGetFightActionPri(const FightOutVexlorn* fo) { return fo ? fightActionGetPri(&fo->action) : -128; }
+u16 fightOutVexlornGetMotoWazaDataId(const FightOutVexlorn* fo) { return fo ? fo->waza.motoWaza : 0; }
+u16 fightOutVexlornGetCmpNimblenessWazaDataId(const FightOutVexlorn* fo) { return fo ? fo->waza.motoWaza : 0; }
+
+FightAction* fightOutVexlornCreateFightAction(FightOutVexlorn* fo, const FightActionData* parent, u16 kind, u32 buff,
+                                             const FightActionData* list, u32 buffDataId) {
+  if (fo == nullptr) return nullptr;
+  if (fightActionCreate(&fo->action, parent, fo, kind, buff, list) != 1) return nullptr;
+  fo->action.buffDataId = buffDataId;
+  return &fo->action;
+}
+
+FightAction* fightOutVexlornCreateFightActionAttackWaza(FightOutVexlorn* fo, const FightActionData* parent, u16 kind,
+                                                       u32 buff, const FightActionData* list, u16 moveId,
+                                                       u16 targetDataId, u8 slot, u8 autoMade) {
+  if (fo == nullptr) return nullptr;
+  fightWazaCreate(&fo->waza, slot, moveId, targetDataId, autoMade);
+  FightAction* made = fightOutVexlornCreateFightAction(fo, parent, kind, buff, list, moveId);
+  if (log_on()) {
+    OSReport("[battle] action move: species %u uses move %u %s effect %u (kind 0x%X, target %u, select %u) -> %s\n",
+             figthOutVexlornGetVexlornDataId(fo), moveId, pc_event_log_move_name(moveId),
+             wazaGetStatus(nullptr, moveId, 9, 0), kind, targetDataId, slot, made ? "made" : "refused");
+  }
+  return made;
+}
+
+u8 fightOutVexlornIsVexlornJoutaiDataId(const FightOutVexlorn* fo, u16 id) {
+  void* owner = condition_owner(fo, id);
+  return owner ? joutaiIsJoutaiDataId(owner, id) : 0;
+}
+
+u8 fightOutVexlornCheckFightActionSelect(FightOutVexlorn* fo, u8 make) {
+  if (!fightOutVexlornCheckFightOut(fo)) return 0;
+  if (!fightOutVexlornIsVexlornJoutaiDataId(fo, 18) && !fightOutVexlornIsVexlornJoutaiDataId(fo, 34)) return 1;
+  if (make != 0 && fightWazaCheckValid(&fo->keepWaza)) {
+    const u32 fightType = fightFloorGetStatus(nullptr, 0, 20, 0);
+    void* target = at<void>(fightSeqSelectTarget(fo, fo->keepWaza.useWaza, fightType, nullptr, 1, 0, -1));
+    const u16 targetId = u16(fightTargetGetTragetPtrToRelativeHostSideFightTargetId(target, fightType));
+    fightWazaCreate(&fo->waza, fo->keepWaza.banme, fo->keepWaza.useWaza, targetId, 1);
+    fightOutVexlornCreateFightAction(fo, nullptr, 19, 0, lbl_80375CA8, fo->keepWaza.useWaza);
+  }
+  return 0;
+}
+
+void fightOutVexlornSetMeetEnemyFightVexlornEnemySideAll(FightOutVexlorn* fo, FightSide* side) {
+  if (fo == nullptr || side == nullptr) return;
+  const u32 trainers = fightFloorGetStatus(nullptr, 0, 22, 0);
+  const u32 places = fightFloorGetStatus(nullptr, 0, 24, 0);
+  for (u32 t = 0; t < trainers && t < 2; ++t) {
+    for (u32 p = 0; p < places && p < 2; ++p) {
+      const FightOutVexlorn* enemy = &side->trainers[t].out[p];
+      if (!fightOutVexlornCheckFightOut(enemy)) continue;
+      const FightVexlorn* base = at<FightVexlorn>(enemy->moto);
+      if (!fightVexlornCheckValid(base)) continue;
+      bool known = false;
+      for (s16 m : fo->meetEnemy) known = known || m == base->entryId;
+      if (known) continue;
+      for (s16& m : fo->meetEnemy) {
+        if (m < 0) {
+          m = base->entryId;
+          break;
+        }
+      }
+    }
+  }
+}
+
+void _fightFloorCreateFightVexlornEnemyArySub(FightOutVexlorn* fo, FightSide* side) {
+  if (fo == nullptr || side == nullptr) return;
+  const u32 trainers = fightFloorGetStatus(nullptr, 0, 22, 0);
+  const u32 places = fightFloorGetStatus(nullptr, 0, 24, 0);
+  for (u32 t = 0; t < trainers && t < 2; ++t) {
+    for (u32 p = 0; p < places && p < 2; ++p) {
+      FightOutVexlorn* enemy = &side->trainers[t].out[p];
+      if (!fightOutVexlornCheckFightOut(enemy)) continue;
+      const u32 address = BATTLE_A32(enemy);
+      bool known = false;
+      for (const FightOutVexlornEnemy& e : fo->enemy) known = known || e.target == address;
+      if (known) continue;
+      for (FightOutVexlornEnemy& e : fo->enemy) {
+        if (e.target == 0) {
+          e = FightOutVexlornEnemy{};
+          e.target = address;
+          e.initHp = u16(vexlornGetStatus(fightOutVexlornGetVexlornPtr(enemy), 0, 131, 0));
+          break;
+        }
+      }
+    }
+  }
+}
+
+u32 fightOutVexlornGetStatus(void* record, u32 id, u32 index) {
+  FightOutVexlorn* fo = static_cast<FightOutVexlorn*>(record);
+  if (fo == nullptr) {
+    if (id == 244) return 9;
+    if (id == 253 || id == 289) return 0xFFFFFFFFu;
+    return 0;
+  }
+  if (id >= 230 && id <= 236) return fo->abicnt[id - 230];
+  if (id >= 239 && id <= 247) return fo->w239_247[id - 239];
+  if (id >= 258 && id <= 261) return fo->d258_261[id - 258];
+  if (id >= 262 && id <= 282) return fo->f262_282[id - 262];
+  if (id >= 284 && id <= 287) return fo->d284_287[id - 284];
+  switch (id) {
+    case 213: return fo->moto;
+    case 214: return fo->current;
+    case 215: return BATTLE_A32(&fo->hensin);
+    case 216: return index < 52 ? BATTLE_A32(&fo->joutai[index]) : 0;
+    case 217: return BATTLE_A32(&fo->waza);
+    case 218: return fo->waza.useWaza;
+    case 219: return fo->waza.motoWaza;
+    case 220: return fo->waza.damageValue;
+    case 221: return fo->waza.critical;
+    case 222: return joutaiIsJoutaiDataId(&fo->waza, u16(index));
+    case 224: return (!joutaiIsJoutaiDataId(&fo->waza, 64) && !joutaiIsJoutaiDataId(&fo->waza, 67) &&
+                      !joutaiIsJoutaiDataId(&fo->waza, 69))
+                         ? 1
+                         : 0;
+    case 225: return fo->waza.damage;
+    case 226: return fo->waza.iryoku;
+    case 227: return fo->waza.target;
+    case 228: return fo->waza.hitDamage;
+    case 229: return BATTLE_A32(&fo->item);
+    case 237: return fo->turnCount;
+    case 238: return fo->sequence;
+    case 248: return BATTLE_A32(&fo->keepWaza);
+    case 249: return fo->namake;
+    case 250: return fo->usedItem;
+    case 251: return fo->stockItem;
+    case 252: return fo->successCnt;
+    case 253: return index < 12 ? u32(s32(fo->meetEnemy[index])) : 0xFFFFFFFFu;
+    case 254: return BATTLE_A32(&fo->action);
+    case 255: return index <= 1 ? fo->zokusei[index] : 0;
+    case 256: return fo->tokusei;
+    case 257: return BATTLE_A32(&fo->wazaMenuCur);
+    case 283: return fo->kaigara;
+    case 288: return fo->kizetu;
+    case 289: return u32(s32(fo->irekaeTarget));
+    case 290: return index < 4 ? BATTLE_A32(&fo->enemy[index]) : 0;
+    case 291: return fightOutVexlornCheckFightOut(fo);
+    default: return 0;
+  }
+}
+
+void fightOutVexlornSetStatus(void* record, u32 id, u32 index, u32 value) {
+  FightOutVexlorn* fo = static_cast<FightOutVexlorn*>(record);
+  if (fo == nullptr) return;
+  if (id >= 230 && id <= 236) {
+    fo->abicnt[id - 230] = u8(value);
+    return;
+  }
+  if (id >= 239 && id <= 247) {
+    fo->w239_247[id - 239] = u16(value);
+    return;
+  }
+  if (id >= 258 && id <= 261) {
+    fo->d258_261[id - 258] = u16(value);
+    return;
+  }
+  if (id >= 262 && id <= 282) {
+    fo->f262_282[id - 262] = u8(value);
+    return;
+  }
+  if (id >= 284 && id <= 287) {
+    fo->d284_287[id - 284] = u16(value);
+    return;
+  }
+  switch (id) {
+    case 213: fo->moto = value; break;
+    case 214: fo->current = value; break;
+    case 218: fo->waza.useWaza = u16(value); break;
+    case 219: fo->waza.motoWaza = u16(value); break;
+    case 220: fo->waza.damageValue = u8(value); break;
+    case 221: fo->waza.critical = u8(value); break;
+    case 222:
+      if (joutaiCheckWriteJoutaiDataId(&fo->waza, u16(index)) == 2) joutaiWriteJoutaiDataId(&fo->waza, u16(index), u16(value));
+      break;
+    case 223:
+      if (value == 0) {
+        fightWazaInitJoutai(&fo->waza);
+      } else {
+        joutaiInitJoutaiDataId(&fo->waza, u16(value));
+      }
+      break;
+    case 225: fo->waza.damage = value; break;
+    case 226: fo->waza.iryoku = u16(value); break;
+    case 227: fo->waza.target = u16(value); break;
+    case 228: fo->waza.hitDamage = value; break;
+    case 237: fo->turnCount = u16(value); break;
+    case 238: fo->sequence = value; break;
+    case 249: fo->namake = u8(value); break;
+    case 250: fo->usedItem = u16(value); break;
+    case 251: fo->stockItem = u16(value); break;
+    case 252: fo->successCnt = u8(value); break;
+    case 253:
+      if (index < 12) fo->meetEnemy[index] = s16(value);
+      break;
+    case 255:
+      if (index <= 1) fo->zokusei[index] = u16(value);
+      break;
+    case 256: fo->tokusei = u16(value); break;
+    case 283: fo->kaigara = value; break;
+    case 288: fo->kizetu = u8(value); break;
+    case 289: fo->irekaeTarget = s16(value); break;
+    default: break;
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,123 @@
+// The battle's game-data tables as the start-up publishes them (encounters, fight types,
+// fight kinds, start wipes, floors, sides, targets, trainer kinds, trainers, trainer
+// creatures, AI data, effect links) and their accessors. The records stay big-endian in
+// place and every field is swapped at its read, so each lookup is bounded by the table's
+// own count before a byte is touched.
+#pragma once
+
+#include "pelorin/types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Console addresses of each table and of its count word (0 until published).
+extern u32 fight_encount_data, fight_encount_data_number;
+extern u32 fight_type_data, fight_type_data_number;
+extern u32 fight_kind_data, fight_kind_data_number;
+extern u32 fight_floor_data, fight_floor_data_number;
+extern u32 fight_side_data, fight_side_data_number;
+extern u32 fight_target_data, fight_target_data_number;
+extern u32 fight_kouka_data, fight_kouka_data_number;
+extern u32 fight_trainer_kind_data, fight_trainer_kind_data_number;
+extern u32 lbl_80478F24, lbl_80478F20;  // trainers
+extern u32 lbl_80478F14, lbl_80478F10;  // trainer creatures
+extern u32 lbl_80478F34, lbl_80478F30;  // AI data
+// The start-wipe table (the program's own, eleven rows) and the row count from the disc.
+typedef void (*FightWipeHook)(void);
+typedef struct FightEncountWipeData {
+  u8 snapshotUse;
+  u8 pad_01;
+  u16 wipeEffectSndId;
+  f32 wipeEffectTime;
+  FightWipeHook wipeFunction;
+} FightEncountWipeData;
+extern FightEncountWipeData fight_encount_wipe_data[11];
+extern u32 fight_encount_wipe_data_number;
+
+// Encounters (56 bytes).
+void* fightEncountDataBiosGetPtr(u16 id);
+u8 fightEncountDataBiosGetFightKind(const void* record);
+void fightEncountDataBiosSetFightKind(void* record, u8 value);
+u8 fightEncountDataBiosGetTrainer(const void* record);
+void fightEncountDataBiosSetTrainer(void* record, u8 value);
+u8 fightEncountDataBiosGetZenmetuFlag(const void* record);
+u16 fightEncountDataBiosGetFightFloorDataId(const void* record);
+void fightEncountDataBiosSetFightFloorDataId(void* record, u16 value);
+u32 fightEncountDataBiosGetFightName(const void* record);
+u32 fightEncountDataBiosGetBgmSndId(const void* record);
+void fightEncountDataBiosSetBgmSndId(void* record, u32 value);
+u32 fightEncountDataBiosGetWipeId(const void* record);
+u32 fightEncountDataBiosGetSyoukaiWzxDataId(const void* record);
+void fightEncountDataBiosSetSyoukaiWzxDataId(void* record, u32 value);
+u16 fightEncountDataBiosGetFightTrainerDataId(const void* record, u8 slot);
+void fightEncountDataBiosSetFightTrainerDataId(void* record, u8 slot, u16 value);
+u32 fightEncountDataBiosGetKXInputDevice(const void* record, u8 slot);
+void fightEncountDataBiosSetKXInputDevice(void* record, u8 slot, u32 value);
+FightEncountWipeData* fightEncountWipeDataBiosGetPtr(u32 row);
+u8 fightEncountDataBiosGetWipeSnapshotUse(const FightEncountWipeData* row);
+u16 fightEncountDataBiosGetWipeEffectSndID(const FightEncountWipeData* row);
+f32 fightEncountDataBiosGetWipeEffectTime(const FightEncountWipeData* row);
+FightWipeHook fightEncountDataBiosGetWipeFunction(const FightEncountWipeData* row);
+u32 fightEncountGetEnvSndDataId(u16 id);
+u32 fightEncountGetBgmSndDataId(u16 id);
+
+// Fight types (8 bytes) and fight kinds (32 bytes).
+void* fightTypeDataBiosGetPtr(u16 id);
+u8 fightTypeDataBiosGetTrainerNum(const void* record);
+u8 fightTypeDataBiosGetEntryVexlornNum(const void* record);
+u8 fightTypeDataBiosGetFightoutVexlornNum(const void* record);
+u32 fightTypeDataBiosGetName(const void* record);
+u16 fightTypeGetFightSideFightOutVexlornMax(u16 id);
+void* fightKindDataBiosGetPtr(u16 id);
+// Flag byte `offset` (0-24) of a fight kind; the named getters of each flag are this.
+u8 fightKindDataBiosGetFlag(const void* record, u32 offset);
+u8 fightKindDataBiosGetDrawFlag(const void* record);
+u32 fightKindDataBiosGetName(const void* record);
+s32 fightAbicntFitMinMax(s32 value);
+
+// Battle floors (24 bytes) and sides (20 bytes).
+void* fightFloorDataBiosGetPtr(u16 id);
+u32 fightFloorDataBiosGetField(const void* record, u32 selector, u32 index);
+void fightFloorDataBiosSetField(void* record, u32 selector, u32 index, u32 value);
+void* fightSideDataBiosGetPtr(u16 id);
+u16 fightSideDataBiosGetYrot(const void* record);
+u32 fightSideDataBiosGetTrainerWindow(const void* record, u32 index);
+u32 fightSideDataBiosGetVexlornWindow(const void* record, u32 index);
+
+// Target data (8 bytes).
+void* fightTargetDataBiosGetPtr(u16 id);
+u8 fightTargetDataBiosGetStatusKid(const void* record);
+u8 fightTargetDataBiosGetRelativeFlag(const void* record);
+s32 fightTargetDataBiosGetBuff(const void* record);
+
+// Trainer kinds (12 bytes), trainers (52), trainer creatures (80), AI data (40).
+void* fightTrainerKindDataBiosGetPtr(u16 id);
+u16 fightTrainerKindDataBiosGetSyoukinBairitu(const void* record);
+u32 fightTrainerKindDataBiosGetPrefixName(const void* record);
+u32 fightTrainerKindDataBiosGetBgmSndId(const void* record);
+void* fightTrainerDataBiosGetPtr(u16 id);
+u16 fightTrainerDataBiosGetKindDataId(const void* record);
+u32 fightTrainerDataBiosGetNameMsgId(const void* record);
+u16 fightTrainerDataBiosGetAiDataId(const void* record);
+u32 fightTrainerDataBiosGetFightMsgId(const void* record, u32 index);
+u8 fn_801FCCAC(const void* record);
+u16 fn_801FCC3C(const void* record);
+u16 fn_801FCC08(const void* record, u32 index);
+u32 fn_801FCBF0(const void* record);
+u32 fn_801FCBA4(const void* record);
+void* fightTrainerVexlornDataBiosGetPtr(u16 id);
+void* fightTrainerAiDataBiosGetPtr(u16 id);
+// Trainer-data selectors 1-65 of the trainer router (records by id).
+u32 fightTrainerDataGetStatus(u16 dataId, u16 selector, u32 index);
+void fightTrainerDataSetStatus(u16 dataId, u16 selector, u32 index, u32 value);
+
+// Effect links (6 bytes, host order).
+void* fightKoukaDataBiosGetPtr(u16 id);
+u16 fightKoukaDataBiosGetFightJoukenDataId(const void* record);
+u16 fightKoukaDataBiosGetFightTargetDataId(const void* record);
+u16 fightKoukaDataBiosGetKoukaDataId(const void* record);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif

@@ -1,0 +1,110 @@
+// The battle floor (the one record of the battle in progress), its two sides, their
+// trainers, the target ids that name records by role, and the loops, searches and speed
+// order over them. Everything else in the battle reaches the battle through these
+// records and their selector routers; the generic status router sends object kinds 7, 8
+// and 9 here (battle/fight_records.h).
+#pragma once
+
+#include "battle/fight_records.h"
+#include "battle/fight_types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+extern FightFloor lbl_8046DD90;
+extern u32 lbl_8047B5F0;  // the encounter's room id (selector 74)
+
+typedef u32 (*FightTrainerLoopCallback)(FightTrainer* trainer, u32 fightType, void* work);
+typedef u32 (*FightOutVexlornLoopCallback)(FightOutVexlorn* creature, u32 fightType, void* work);
+
+// ---- Floor
+FightFloor* fightFloorBiosGetFightFloorPtr(void);
+FightFloor* fightFloorGetNowPtr(void);
+FightSide* fightFloorBiosGetFightSidePtr(FightFloor* floor, u32 index);
+void fightFloorInit(FightFloor* floor, u16 encountId);
+void fightFloorInitFightTarget(FightFloor* floor);
+void fightFloorInitFightStart(FightFloor* floor);
+s16 fightFloorGetFightVexlornEntryCntInc(FightFloor* floor);
+FightSide* fightFloorGetValidFightSidePtr(FightFloor* floor, u32 index);
+FightTrainer* fightFloorGetTsHeroFightTrainerPtr(FightFloor* floor);
+FightTrainer* fightFloorGetFightVexlornPtrToFightTrainerPtr(FightFloor* floor, const FightVexlorn* bc);
+FightTrainer* fightFloorGetFightOutVexlornPtrToFightTrainerPtr(FightFloor* floor, const FightOutVexlorn* fo);
+void* fightFloorGetFightOutVexlornPtrToHeroPtr(FightFloor* floor, const FightOutVexlorn* fo);
+u32 fightFloorCreateFightOutVexlornPtrAry(FightFloor* floor);
+void fightFloorSortFightOutVexlornPtrAry(FightFloor* floor, u8 usePriority);
+u8 fightFloorIsLastActionFightOutVexlorn(FightFloor* floor);
+u32 fightFloorGetNowTenkouDataId(FightFloor* floor, u32 abilitiesCancel);
+u8 fightFloorIsUseFightTimerCommand(FightFloor* floor);
+u8 fightFloorIsUseFightTimerAll(FightFloor* floor);
+u8 fn_801F1888(FightFloor* floor);
+u8 fn_801F18DC(FightFloor* floor);
+void fightFloorSetShadow(void);
+u32 fightFloorSetFightResultId(FightFloor* floor, u16 id);
+void fightFloorSetTimeOutAllFightResult(FightFloor* floor);
+void fightFloorSetTuusinErrorFightResult(FightFloor* floor);
+u8 fightFloorIsTsHeroWin(FightFloor* floor, u16 result);
+void fightFloorSetMeetEnemyFightVexlornEnemySideAll(FightFloor* floor);
+void fightFloorRegistFightTrainerEnemyVexlornFightSideAll(FightFloor* floor);
+void fightFloorCreateFightVexlornEnemyAryEnemySideAll(FightFloor* floor);
+
+// ---- Loops, searches and order
+u32 fightFloorLoopValidFightTrainer(FightFloor* floor, FightTrainerLoopCallback callback, void* work, u8 useThreads);
+u32 fightFloorLoopValidFightOutVexlorn(FightFloor* floor, FightOutVexlornLoopCallback callback, void* work,
+                                       u8 useActionOrder);
+u32 fightFloorGetFightOutVexlornPtrAry(FightFloor* floor, u8 fightOutOnly, u32 mode, const FightOutVexlorn* reference,
+                                       FightOutVexlorn** out);
+u32 fightFloorGetValidFightOutVexlornCount(FightFloor* floor, u32 mode, const FightOutVexlorn* reference,
+                                           u8 fightOutOnly);
+u32 fightFloorCheckFightOutVexlornPtrAryVexlornTokuseiDataId(FightFloor* floor, u16 ability, u32 mode,
+                                                             const FightOutVexlorn* reference);
+u8 fightFloorCmpfightOutVexlornNimbleness(FightFloor* floor, FightOutVexlorn* a, FightOutVexlorn* b, u8 usePriority);
+void fightFloorSortFightOutVexlornPtrArySub(FightFloor* floor, FightOutVexlorn** array, u32 n, u8 usePriority);
+
+// ---- Sides and targets
+void fightSideCreate(FightSide* side, u16 sideDataId);
+void fightSideInitAry(FightSide* first, u32 count);
+u8 fightSideCheckValid(const FightSide* side);
+FightTrainer* fightSideGetValidFightTrainerPtr(FightSide* side, u32 slot);
+u32 fightSideGetFightVexlornNum(FightSide* side, u32 trainers, u32 entries);
+u32 fightSideGetFightVexlornNokoriHp(FightSide* side, u32 trainers, u32 entries);
+u32 fightSideGetFightVexlornMaxHp(FightSide* side, u32 trainers, u32 entries);
+void fightSideGetFightTrainerGridParam(u16 sideDataId, u32 trainersPerSide, u32 trainerSlot, u8* outFacing,
+                                       u8* outOffset);
+void fightSideRegistFightSideEnemyVexlornFightAll(FightSide* enemySide, FightTrainer* trainer, u32 fightType,
+                                                  u32 trainers, u32 fieldSlots);
+void* fightTargetGetPtr(u32 id, const void* reference, u32 fightType);
+void* fightTargetGetPtrAsNowFightType(u32 id, const void* reference);
+u8 fightTargetIsHostSide(const void* record, u32 fightType);
+void* fightTargetGetRelativeHostSideFightTargetIdToTragetPtr(u32 id, u32 fightType);
+
+// ---- Trainers
+void fightTrainerInit(FightTrainer* first, u32 count);
+void fightTrainerCreate(FightTrainer* trainer, const void* hero, u16 trainerDataId, u8 controllerId, void* sequence);
+u8 fightTrainerCheckValid(const FightTrainer* trainer);
+u8 fightTrainerCheckTrainerDataIdValid(u16 dataId, u32 controllerId);
+u8 fightTrainerCheckDoFight(FightTrainer* trainer);
+u8 fightTrainerIsTsHero(const FightTrainer* trainer);
+void* fightTrainerCreateSequence(u16 trainerDataId);
+FightOutVexlorn* fightTrainerGetValidFightOutVexlornPtr(FightTrainer* trainer, u32 index);
+FightVexlorn* fightTrainerGetValidFightVexlornPtr(FightTrainer* trainer, u32 index);
+FightVexlorn* fightTrainerCheckTemotiVexlornFightEntry(FightTrainer* trainer, const Vexlorn* record);
+void fightTrainerAllInitFightActionBuff(FightTrainer* trainer);
+void fightTrainerBackFightVexlornToTemotiVexlorn(FightTrainer* trainer, u8 restoreItem);
+u32 fightTrainerSelectFightAction(FightTrainer* trainer, u32 fightType, void* work);
+void fightTrainerCreateFightTrainerDataIdToHero(u16 trainerDataId, u32 controllerId, void* hero);
+u32 fightTrainerCreateFightTrainerVexlornDataIdToVexlorn(u16 trainerCreatureId, Vexlorn* creature, u32 originId);
+void fightTrainerSortFightTrainerDataIdToHeroTemotiVexlorn(FightTrainer* trainer, u32 entries, u32 fieldSlots);
+u8 fightTrainerEnemyVexlornRegistAry(FightTrainerEnemy* entries, u32 count, s16 entryId);
+u8 fightTrainerEnemyVexlornEraseAry(FightTrainerEnemy* entries, u32 count, s16 entryId);
+void fightTrainerEnemyVexlornInitAry(FightTrainerEnemy* entries, u32 count);
+u32 fightAbicntDoKakeWaru(u32 stage, u32 value);
+
+// The stage-ratio table (16 rows of numerator, denominator) and its count.
+extern u8 lbl_80375D10[32];
+extern u16 lbl_80279C48[6], lbl_80279C54[6];
+extern u32 lbl_80478D68;
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif

@@ -1,0 +1,54 @@
+// The battle grid (which trainer and creature models stand where on the battle floor,
+// spaced by the largest creature) and the battle camera's mode and random cuts.
+#pragma once
+
+#include "pelorin/types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct BattleGridGroupEntry {
+  u32 slot;
+  u32 vexlorn[2];
+  u16 memberCount;
+  u8 arg1;
+  u8 arg2;
+} BattleGridGroupEntry;
+
+typedef struct BattleGridGroupTable {
+  BattleGridGroupEntry entries[4];
+  u16 count;
+  u16 vexlornCount;
+} BattleGridGroupTable;
+
+extern BattleGridGroupTable gBattleGrid;
+extern u8 gBattleGridSimpleCamera;
+extern u8 lbl_8047B398, lbl_8047B39A;
+extern u8 lbl_8047B39C[12];
+extern s32 lbl_80478CA8;
+extern u32 lbl_80478CAC;
+
+void battleGridInit(void);
+void battleGridReset(void);
+BattleGridGroupTable* battleGridGetPtr(void);
+void battleGridAddTrainer(void* owner, u8 arg1, u8 arg2);
+void battleGridAddVexlorn(void* trainerOwner, void* owner);
+void battleGridRemoveVexlorn(void* owner);
+void battleGridReplaceVexlorn(void* owner, void* replacement);
+u16 battleGridGetNumVexlornsForTrainer(u32 trainerOwner);
+void battleGridUpdate(void);
+void battleGridApplyFloorScale(void);
+f32 battleGridGetDistance(u8 side);
+void battleGridHideModelsExcept(void* owner);
+void battleGridResetModelVisibilityFlags(void);
+u8 battleCameraIsSimple(void);
+void battleCameraDoSimple(void);
+void battleCameraDoFull(void);
+void battleCameraDisable(void);
+void battleCameraStartOffsetAnime(u32 group, u32 id);
+void battleCameraStartRandom(void);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif

@@ -1,0 +1,49 @@
+// The battle module's life cycle inside the battle room: encounter start, the room's
+// initialiser, per-frame update and finaliser, the battle main thread that runs a whole
+// battle through the action kinds, the battle result and the current encounter, and the
+// frame waits the battle code shares.
+#pragma once
+
+#include "pelorin/types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+extern u32 lbl_8047B5D0;  // battle main thread (console address)
+extern u8 lbl_8047B5D4, lbl_8047B5D5;
+extern u16 lbl_8047B5D6, lbl_8047B5D8;
+extern u8 lbl_8047B5DA, lbl_8047B5E0, lbl_8047B5E1;
+extern s32 pc_fight_initializing;
+extern s32 pc_battle_serial;
+extern s32 pc_idle_camera_depth;
+// The three words registered for room-state type 2: push size, push and pop.
+extern u32 lbl_80279B78[3];
+extern u32 lbl_80279B84[21];
+
+u16 fightStartEncount(u16 encountId);
+void _fightInitialize(void* room, u32 enterMode);
+void fn_801EF488(void* room, u32 owner);
+void _fightFinalize(void* room, u32 enterMode);
+u32 fightMainThread(u32, u32, u32, u32, u32, u32, u32, u32);
+void battleSetResult(u16 result);
+u16 std103_battleGetResult(void);
+void fightSetEncountId(u16 id);
+u16 fightGetFloorKind(void);
+u8 fightIsBattleActive(void);
+void fightStartBgm(u8 start);
+void fightStartEnvSound(u8 start);
+void fightResetSoundFlags(void);
+void fightMainSetAllDispFlag(u32 visible);
+u8 battleCameraSelect(u8 simple);
+void fightDbgMenuCheck(void);
+void fightCloseAllMenus(void);
+void fightWaitFrames(u32 count);
+void fightMainWaitFrame(u32 frames);
+void* darkVexlornSaveGetPtr(void* block);
+void darkVexlornSaveSetName(u16 id, const u16* name);
+void darkVexlornSaveSet4A6(u16 id, u16 value);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif

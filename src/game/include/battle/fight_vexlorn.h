@@ -1,0 +1,97 @@
+// The creature on the field and the battle creature, their move and item use records and
+// the condition slots that every battle record carries. The creature router sends field
+// ids 203-210 and 213-291 here, the move router ids 38-52 and the item router ids 30-33
+// (battle/fight_records.h); everything the move scripts, AI and menus know of a creature
+// in battle passes through these.
+#pragma once
+
+#include "battle/fight_records.h"
+#include "battle/fight_types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The condition data table (86 rows of 20 bytes, big-endian) and its row count.
+extern u8 lbl_8035BBA8[1720];
+extern u32 lbl_80478B48;
+
+// ---- Battle creature
+void fightVexlornInit(FightVexlorn* bc);
+void fightVexlornInitAry(FightVexlorn* base, u32 count);
+void fightVexlornCreate(FightVexlorn* bc, Vexlorn* party, s16 entryId);
+u8 fightVexlornCheckValid(const FightVexlorn* bc);
+u8 fightVexlornCheckFightOut(FightVexlorn* bc);
+Vexlorn* fightVexlornGetVexlornPtr(FightVexlorn* bc);
+
+// ---- Creature on the field
+void fightOutVexlornInit(FightOutVexlorn* fo);
+void fightOutVexlornInitAry(FightOutVexlorn* base, u32 count);
+void fightOutVexlornCreate(FightOutVexlorn* fo, FightVexlorn* bc, void* sequence);
+void fightOutVexlornInitFightActionBuff(FightOutVexlorn* fo);
+void fightOutVexlornInitAbiCntAll(FightOutVexlorn* fo);
+void fightOutVexlornInitOneTurn(FightOutVexlorn* fo);
+void fightOutVexlornInitOneSelfTurn(FightOutVexlorn* fo);
+u8 fightOutVexlornCheckValid(const FightOutVexlorn* fo);
+u8 fightOutVexlornCheckFightOut(const FightOutVexlorn* fo);
+u8 fightOutVexlornIsHinsi(const FightOutVexlorn* fo);
+Vexlorn* fightOutVexlornGetVexlornPtr(const FightOutVexlorn* fo);
+s16 fightOutVexlornGetFightEntryId(const FightOutVexlorn* fo);
+u8 fightVexlornCheckMotoFightVexlorn(const FightVexlorn* bc, const FightOutVexlorn* fo);
+u16 figthOutVexlornGetVexlornDataId(const FightOutVexlorn* fo);
+u16 fightOutVexlornGetTokuseiDataId(const FightOutVexlorn* fo);
+u16 fightOutVexlornGetSoubiItemSoubiDataId(const FightOutVexlorn* fo);
+u32 figthOutVexlornGetSoubiItemBuff(const FightOutVexlorn* fo);
+s32 fightOutVexlornGetNowNimbleness(const FightOutVexlorn* fo, u8 badgeCheck, u32 weather, u32 roll, void* hero);
+s8 fightOutVexlornGetFightActionPri(const FightOutVexlorn* fo);
+u16 fightOutVexlornGetMotoWazaDataId(const FightOutVexlorn* fo);
+u16 fightOutVexlornGetCmpNimblenessWazaDataId(const FightOutVexlorn* fo);
+FightAction* fightOutVexlornCreateFightAction(FightOutVexlorn* fo, const FightActionData* parent, u16 kind, u32 buff,
+                                             const FightActionData* list, u32 buffDataId);
+FightAction* fightOutVexlornCreateFightActionAttackWaza(FightOutVexlorn* fo, const FightActionData* parent, u16 kind,
+                                                       u32 buff, const FightActionData* list, u16 moveId,
+                                                       u16 targetDataId, u8 slot, u8 autoMade);
+u8 fightOutVexlornCheckFightActionSelect(FightOutVexlorn* fo, u8 make);
+void fightOutVexlornSetMeetEnemyFightVexlornEnemySideAll(FightOutVexlorn* fo, FightSide* side);
+void _fightFloorCreateFightVexlornEnemyArySub(FightOutVexlorn* fo, FightSide* side);
+u8 fightOutVexlornIsVexlornJoutaiDataId(const FightOutVexlorn* fo, u16 id);
+
+// ---- Move and item use records
+void fightWazaInit(FightWaza* w);
+void fightWazaCreate(FightWaza* w, u8 slot, u16 moveId, u16 targetId, u8 autoMade);
+void fightWazaSetUseWazaStatus(FightWaza* w, u16 moveId);
+void fightWazaInitJoutai(FightWaza* w);
+u8 fightWazaCheckValid(const FightWaza* w);
+void fightItemInit(FightItem* item);
+void fightItemCreate(FightItem* item, u16 itemId, u16 targetId, u32 count);
+
+// ---- Battle conditions (jouken): 8 rows of 24 bytes and link rows of 6, host order.
+extern u8 lbl_80375A08[8 * 24];
+extern u32 lbl_80478D28;
+extern u8 lbl_80478D30[6 * 8];
+extern u32 lbl_80478D38;
+s32 fightJoukenGetValue(u16 rowId, u32 slot, void* target);
+u8 fn_8020A8E0(u16 rowId, void* target);
+
+// ---- Condition slots
+u8 joutaiDataBiosGetObjectKind(u16 id);
+u8 joutaiDataBiosGetUseBanme(u16 id);
+u8 joutaiDataBiosGetWriteMode(u16 id);
+u8 joutaiDataBiosGetMaxCount(u16 id);
+u8 joutaiDataBiosGetKaisuuDataId(u16 id);
+u16 joutaiDataBiosGetStatus(u16 id);
+u16 joutaiDataBiosGetSameJoutai(u16 id);
+u32 joutaiDataBiosGetName(u16 id);
+void joutaiInitAry(FieldStatusEntry* base, u32 count);
+u8 joutaiIsJoutaiDataId(void* owner, u16 id);
+void joutaiInitJoutaiDataId(void* owner, u16 id);
+void joutaiWriteJoutaiDataId(void* owner, u16 id, u16 user);
+u32 joutaiCheckWriteJoutaiDataId(void* owner, u16 id);
+u32 joutaiGetBuff(void* owner, u16 id);
+s32 joutaiGetKaisuuJoutaiDataId(void* owner, u16 id);
+s32 joutaiGetNowKaisuuJoutaiDataId(void* owner, u16 id);
+s32 joutaiGetCountAsJoutaiDataId(void* owner, u16 id);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif

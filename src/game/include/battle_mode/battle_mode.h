@@ -1,0 +1,20 @@
+// The battle-mode rules and team records as a battle reads them: the time limits and
+// whether the battle's trainers come from the battle-mode teams. The battle-mode menus
+// own them; until they land their stand-ins (src/game/standins/battle_mode.cpp) set no
+// limit and no team.
+#pragma once
+
+#include "pelorin/types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+s32 menuBZRule_GetBattleTimeLimit(void);
+s16 menuBZRule_GetCommandTimeLimit(void);
+u8 fn_8006B57C(void);
+void* savedataBattleGetTeamPtr(u32 index);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif

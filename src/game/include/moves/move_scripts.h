@@ -1,0 +1,66 @@
+// Move scripts and battle rules as the battle engine calls them: running a move or a
+// fixed script, the turn's sequence steps, the move-sequence owners that carry every
+// trainer and creature model in a battle, and the move-sequence system. They are not
+// built yet; their stand-ins (src/game/standins/move_scripts.cpp for the rules,
+// move_sequences.cpp for the owners) do nothing and make no owner.
+#pragma once
+
+#include "battle/fight_types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef void* (*FightSeqTargetCallback)(FightOutVexlorn* creature, u16 move, u32 fightType);
+
+// ---- Rules
+void wsRunScript(FightAction* action, u32 script, u32 mode);
+void wsRunEndOfTurnScript2(void);
+void fightSeqRunWaza(FightAction* action, u16 moveId);
+u32 fightSeqSelectTarget(FightOutVexlorn* creature, u16 moveId, u32 fightType, FightSeqTargetCallback callback, s32 a,
+                         s32 b, s32 c);
+void fightSeqInit(void);
+void fightSeqPost(void);
+u32 fightSeqFightActionCreateAndFlowFifo(const FightActionData* parent, void* actor, u16 kind, u32 buff,
+                                         const FightActionData* list, u32 script);
+void fightSeqSpecificationActionCounterInit(FightOutVexlorn* creature);
+void fightActionFlowAllFightOutVexlornDoFightActionPost(void);
+void fightActionCallMain(void);
+void fightActionFlowIrekaeSub(FightAction* action);
+void fightActionUseItemMain(FightAction* action, u16 itemId);
+void fightCheckYsaShadowSense(FightOutVexlorn* creature, u8 flag);
+void fightDoIkakuAll(u8 mode);
+void fightDoTraceAll(void);
+void fightOutVexlornTokuseiCheckAppear(FightOutVexlorn* creature);
+void fn_8022D084(FightOutVexlorn* creature);
+
+// ---- Move-sequence owners and the system
+void* wazaSequenceTrainerCreate(u32 modelId);
+void* wazaSequenceVexlornCreate(u32 sequenceIndex, u32 personality, u8 rare);
+void wazaSequenceOwnerFree(void* owner);
+void* wazaSequenceOwnerGetModel(void* owner);
+s32 wazaSequenceOwnerGetSizeClass(void* owner);
+u32 wazaSequenceOwnerGetId(void* owner);
+u8 wazaSequenceOwnerGetFlag77(void* owner);
+u32 wazaSequenceOwnerGet78(void* owner);
+u8 wazaSequenceOwnerIsVisible(void* owner);
+void wazaSequenceOwnerSetVisibility(void* owner, u8 shown);
+u8 wazaSequenceOwnerGetFlags(void* owner);
+void wazaSequenceOwnerSetFlags(void* owner, u8 flags);
+// The signed facing byte the battle grid writes (1 or -1 by side, 0 off the grid).
+s8 wazaSequenceOwnerGetFacing(void* owner);
+void wazaSequenceOwnerSetFacing(void* owner, s8 facing);
+void wazaSequenceOwnerLoadWaza(void* owner, u32 effect, u32 variation, u32 zero);
+void wazaSequenceSysInit(u32 owners);
+void wazaSequenceSysRelease(void);
+void wazaSequenceSysUpdate(void);
+void wazaSequenceSysFreeAll(void);
+void wazaSequenceSysStartWaza(void* owner, u32 effect, u32 group);
+u8 wazaSequenceSysIsPlayingWaza(void* owner, u32 effect, u32 group);
+void wazaSequenceSysStopWaza(void* owner, u32 effect, u32 group);
+void* battleCameraWazaGetOwner(void);
+void battleCameraStartOwner(void* owner);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif

@@ -1,0 +1,32 @@
+// Stand-ins of the menu system's battle windows and message values (menu/menu.h): no
+// window opens, no key is down.
+#include <string.h>
+
+#include "doredo/standin.h"
+#include "menu/menu.h"
+
+extern "C" {
+
+VASK_STANDIN void menuCloseCustom(u32, u32, u32) {}
+VASK_STANDIN void menuGetKeyInfo(u32* keys, u32) {
+  if (keys != nullptr) keys[0] = 0;
+}
+VASK_STANDIN void msgctrlSetValue(u32, u32) {}
+VASK_STANDIN void winMsgOpenFight(u32, u32, u32) {}
+VASK_STANDIN void winMsgOpenFightNoWait(u32, u32, u32) {}
+VASK_STANDIN void winMsgCloseFight(u32) {}
+VASK_STANDIN void menuFightOpenCountDown(void) {}
+VASK_STANDIN void menuFightCloseCountDown(void) {}
+VASK_STANDIN u8 menuFightCloseCheckCountDown(void) { return 0; }
+VASK_STANDIN void menuFightOpenTotalTimer(void) {}
+VASK_STANDIN void menuFightCloseTotalTimer(void) {}
+VASK_STANDIN u8 menuFightCloseCheckTotalTimer(void) { return 0; }
+VASK_STANDIN s32 fn_80011A1C(void*, s32*, u32) { return -1; }
+VASK_STANDIN void menuFightCloseTop(u32) {}
+VASK_STANDIN s32 menuFightOpenWaza(void*, u32, u32) { return -1; }
+VASK_STANDIN void menuFightCloseWaza(u32) {}
+VASK_STANDIN s32 menuFightOpenTarget(void*, u32, u32) { return -1; }
+VASK_STANDIN void menuFightCloseTarget(u32) {}
+VASK_STANDIN void menuFightStatusSetActive(u32, u32) {}
+
+}  // extern "C"

@@ -1,0 +1,16 @@
+// Stand-ins of the debug menus' battle switches (game/debug_tools.h): the menu never
+// opens and message waits keep their length.
+#include "doredo/standin.h"
+#include "game/debug_tools.h"
+
+extern "C" {
+
+VASK_STANDIN u8 dbgMenuGetEnable(void) { return 0; }
+VASK_STANDIN void dbgMenuSetEnable(u8) {}
+VASK_STANDIN void dbgMenuClose(void) {}
+VASK_STANDIN void dbgMenuMain(u32) {}
+VASK_STANDIN u8 dbgMenuFightGetFightDebugMenuOpenFlag(void) { return 0; }
+VASK_STANDIN u8 dbgMenuFightGetAllFightTrainerOperateFlag(void) { return 0; }
+VASK_STANDIN u32 dbgMenuFightGetMsgSpeedToFrame(u32 frames) { return frames; }
+
+}  // extern "C"

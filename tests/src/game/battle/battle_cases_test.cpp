@@ -1,0 +1,267 @@
+// The battle's records and rules case by case: the action ring, result rules and the
+// time-out, speed, targets, conditions, battle conditions, the scene push and pop, the
+// grid, and the shadow save block's bounds.
+#include <gtest/gtest.h>
+
+#include "battle/fight_grid.h"
+#include "battle/fight_scene.h"
+#include "battle_fixture.h"
+#include "game/kx_mem.h"
+
+namespace battletest {
+namespace {
+
+class BattleCases : public BattleFixture {
+ protected:
+  void SetUp() override {
+    BattleFixture::SetUp();
+    fightActionFifoInit();
+    battleSetResult(0);
+  }
+
+  // Opens encounter 1 as far as the creature entrances, on the test's own thread.
+  void open_battle(const BattleSpec& spec = {}) {
+    publish_battle(spec, {Trainer{}, Trainer{0, 1, 0, 1, 0, 11}, Trainer{1, 2, 1, 1, 0, 12}},
+                   {TrainerCreature{0}, TrainerCreature{1}, TrainerCreature{0}, TrainerCreature{2}}, {1, 2});
+    give_hero(3);
+    fightSetEncountId(1);
+    battleSetResult(0);
+    battleGridInit();
+    const FightActionData* start = reinterpret_cast<const FightActionData*>(uintptr_t(lbl_80375CC8));
+    FightAction a;
+    for (auto [kind, buff] : {std::pair<u16, u32>{1, 0}, {3, 5}, {3, 4}, {4, 5}, {4, 4}}) {
+      ASSERT_EQ(fightActionCreateAndFlowFifo(&a, nullptr, nullptr, kind, buff, start), 1u) << kind;
+    }
+    fightActionDispFifoAll();
+  }
+
+  FightOutVexlorn* out(u32 side) { return &lbl_8046DD90.sides[side].trainers[0].out[0]; }
+  static Vexlorn* at_moto(FightOutVexlorn* fo) {
+    return &reinterpret_cast<FightVexlorn*>(uintptr_t(fo->moto))->buff;
+  }
+};
+
+TEST_F(BattleCases, TheThirtySecondPendingActionFindsTheRingFull) {
+  publish_battle({}, {Trainer{}}, {TrainerCreature{0}}, {});
+  const FightActionData* end = reinterpret_cast<const FightActionData*>(uintptr_t(lbl_80375D80));
+  FightAction a;
+  for (int i = 0; i < 31; ++i) ASSERT_EQ(fightActionCreateAndFlowFifo(&a, nullptr, nullptr, 17, 0, end), 1u) << i;
+  EXPECT_EQ(fightActionCreateAndFlowFifo(&a, nullptr, nullptr, 17, 0, end), 2u);
+  fightActionDispFifoAll();
+  EXPECT_EQ(fightActionCreateAndFlowFifo(&a, nullptr, nullptr, 17, 0, end), 1u);
+  // A pair the list does not hold matches nothing.
+  EXPECT_EQ(fightActionCreateAndFlowFifo(&a, nullptr, nullptr, 15, 9, end), 4u);
+}
+
+TEST_F(BattleCases, ActionPrioritiesAreTheKindRowsSignedBytes) {
+  struct Case {
+    u16 kind;
+    u32 list;
+    s8 pri;
+  } cases[] = {{18, addr32(lbl_80375D70), 1}, {19, addr32(lbl_80375CA8), 4}, {7, lbl_80375D30, -1}};
+  for (const Case& c : cases) {
+    FightAction a;
+    ASSERT_EQ(fightActionCreate(&a, nullptr, nullptr, c.kind, 0,
+                                reinterpret_cast<const FightActionData*>(uintptr_t(c.list))),
+              1u);
+    EXPECT_EQ(fightActionGetPri(&a), c.pri) << c.kind;
+  }
+  FightAction none;
+  fightActionInit(&none);
+  EXPECT_EQ(fightActionGetPri(&none), -128);
+}
+
+TEST_F(BattleCases, ResultsFollowTheDrawRuleAndALinkErrorIsFinal) {
+  struct Case {
+    u8 drawFlag;
+    u16 first, second, expected;
+  } cases[] = {
+      {1, 2, 3, 7}, {0, 2, 3, 3}, {1, 4, 5, 6}, {0, 3, 2, 3}, {0, 0, 7, 3}, {0, 0, 6, 5}, {1, 7, 2, 7}, {0, 1, 2, 1},
+  };
+  for (const Case& c : cases) {
+    BattleSpec spec;
+    spec.drawFlag = c.drawFlag;
+    publish_battle(spec, {Trainer{}}, {TrainerCreature{0}}, {});
+    fightFloorInit(&lbl_8046DD90, 1);
+    battleSetResult(0);
+    if (c.first != 0) fightFloorSetFightResultId(nullptr, c.first);
+    fightFloorSetFightResultId(nullptr, c.second);
+    EXPECT_EQ(std103_battleGetResult(), c.expected) << int(c.drawFlag) << " " << c.first << " " << c.second;
+  }
+}
+
+TEST_F(BattleCases, ATimeOutWithEqualSidesIsADrawOnlyUnderTheDrawRule) {
+  for (u8 drawFlag : {1, 0}) {
+    BattleSpec spec;
+    spec.drawFlag = drawFlag;
+    open_battle(spec);
+    fightFloorSetTimeOutAllFightResult(nullptr);
+    EXPECT_EQ(std103_battleGetResult(), drawFlag ? 7 : 3);
+  }
+  // Both sides with no creature able to fight: the percentages are 0, not a division.
+  open_battle();
+  for (u32 s = 0; s < 2; ++s) vexlornSetStatus(at_moto(out(s)), 0, 131, 0, 0);
+  fightFloorSetTimeOutAllFightResult(nullptr);
+  EXPECT_EQ(std103_battleGetResult(), 3);
+}
+
+TEST_F(BattleCases, SpeedAppliesAbilityStageBadgeAndConditionInOrder) {
+  open_battle();
+  FightOutVexlorn* fo = out(0);
+  Vexlorn* v = fightOutVexlornGetVexlornPtr(fo);
+  ASSERT_NE(v, nullptr) << "the hero's creature is on the field";
+  vexlornSetStatus(v, 0, 140, 0, 100);
+  fo->tokusei = 33;
+  uint8_t* row = lbl_8035BBA8 + 5 * 20;  // condition 5 on the creature's slot 3
+  memset(row, 0, 20);
+  row[0] = 5;
+  row[1] = 3;
+  row[9] = 216;
+  joutaiWriteJoutaiDataId(fo, 5, 0);
+  void* hero = rectest::low_record<uint8_t[HERO_SAVE_SIZE]>();
+  heroSetStatus(hero, 17, 1);
+  EXPECT_EQ(fightOutVexlornGetNowNimbleness(fo, 1, 2, 0, hero), 55);
+  EXPECT_EQ(fightOutVexlornGetNowNimbleness(fo, 0, 0, 0, nullptr), 25);
+}
+
+TEST_F(BattleCases, TargetIdsResolveByRoleRelativeToTheReference) {
+  open_battle();
+  const u32 type = 1;
+  EXPECT_EQ(fightTargetGetPtr(3, nullptr, type), &lbl_8046DD90.sides[0]);
+  EXPECT_EQ(fightTargetGetPtr(2, out(1), type), &lbl_8046DD90.sides[1]);
+  EXPECT_EQ(fightTargetGetPtr(15, out(0), type), out(1));
+  EXPECT_EQ(fightTargetGetPtr(12, out(1), type), out(1));
+  EXPECT_EQ(fightTargetGetPtr(11, nullptr, type), &lbl_8046DD90.sides[0].trainers[0]);
+  EXPECT_EQ(fightTargetGetTragetPtrToRelativeHostSideFightTargetId(out(1), type), 15u);
+  EXPECT_EQ(fightTargetGetTragetPtrToRelativeHostSideFightTargetId(&lbl_8046DD90.sides[0], type), 2u);
+}
+
+TEST_F(BattleCases, ConditionWriteModesThreeAndFour) {
+  open_battle();
+  FightOutVexlorn* fo = out(0);
+  // Conditions 10 (P), 11 (Q, partner P) and 12 (R, partner 13) share slot 4; 20 (mode 4,
+  // most 2) and 21 (mode 4, partner 20) share slot 5.
+  auto row = [](u16 id, u8 mode, u8 slot, u8 most, u16 partner) {
+    uint8_t* r = lbl_8035BBA8 + id * 20;
+    memset(r, 0, 20);
+    r[0] = 5, r[1] = slot, r[2] = mode, r[3] = most, r[9] = 216;
+    r[10] = uint8_t(partner >> 8), r[11] = uint8_t(partner);
+  };
+  row(10, 3, 4, 1, 0);
+  row(11, 3, 4, 1, 10);
+  row(12, 3, 4, 1, 13);
+  row(20, 4, 5, 2, 0);
+  row(21, 4, 5, 2, 20);
+  joutaiWriteJoutaiDataId(fo, 11, 0);
+  EXPECT_EQ(joutaiCheckWriteJoutaiDataId(fo, 10), 1u);
+  joutaiWriteJoutaiDataId(fo, 12, 0);
+  EXPECT_EQ(joutaiCheckWriteJoutaiDataId(fo, 10), 2u);
+  for (int i = 0; i < 3; ++i) joutaiWriteJoutaiDataId(fo, 20, 0);
+  EXPECT_EQ(joutaiGetCountAsJoutaiDataId(fo, 20), 2);
+  EXPECT_EQ(joutaiCheckWriteJoutaiDataId(fo, 21), 1u);
+  EXPECT_EQ(joutaiGetKaisuuJoutaiDataId(fo, 12), 0);
+  EXPECT_EQ(joutaiGetKaisuuJoutaiDataId(fo, 10), -1);
+  // A row whose slot lies outside its owner's 52 slots is refused; readers give defaults.
+  row(30, 0, 60, 1, 0);
+  testing::internal::CaptureStdout();
+  joutaiWriteJoutaiDataId(fo, 30, 0);
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(joutaiIsJoutaiDataId(fo, 30));
+  EXPECT_EQ(joutaiGetCountAsJoutaiDataId(fo, 30), -1);
+  EXPECT_NE(said.find("outside its owner's 52 slots"), std::string::npos) << said;
+}
+
+TEST_F(BattleCases, BattleConditionRows) {
+  auto put = [](u16 id, u8 form, u8 kind0, u16 constant0, u16 bound0) {
+    uint8_t* r = lbl_80375A08 + id * 24;
+    memset(r, 0, 24);
+    r[0] = form;
+    r[4] = kind0;
+    memcpy(r + 4 + 6, &constant0, 2);
+    memcpy(r + 4 + 8, &bound0, 2);
+  };
+  lbl_80478D28 = 8;
+  put(0, 7, 1, 1, 0);
+  EXPECT_EQ(fn_8020A8E0(0, nullptr), 0);
+  put(1, 0, 1, 1, 0);
+  EXPECT_EQ(fn_8020A8E0(1, nullptr), 1);
+  put(2, 0, 2, 10, 20);
+  for (int i = 0; i < 200; ++i) {
+    const s32 v = fightJoukenGetValue(2, 0, nullptr);
+    ASSERT_GE(v, 10);
+    ASSERT_LE(v, 19);
+  }
+  lbl_80478D28 = 0;
+}
+
+TEST_F(BattleCases, AStageWhoseDivisorIsZeroKeepsTheValue) {
+  lbl_80375D10[2 * 2] = 3;
+  lbl_80375D10[2 * 2 + 1] = 0;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(fightAbicntDoKakeWaru(2, 77), 77u);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(fightAbicntDoKakeWaru(16, 77), 0u);
+}
+
+TEST_F(BattleCases, TheScenePushKeepsCellsAndThePopMakesNewOwners) {
+  open_battle();
+  ASSERT_EQ(gBattleGrid.count, 2);
+  ASSERT_EQ(gBattleGrid.vexlornCount, 2);
+  ASSERT_EQ(fightKXfloorGetPushDataSize(), 560u);
+  const u16 handle = KXmemAlloc(560, 32);
+  ASSERT_NE(handle, 0);
+  const u32 oldTrainer = lbl_8046DD90.sides[0].trainers[0].sequence;
+  const u32 oldCreature = out(1)->sequence;
+  const u32 freedBefore = fakes().ownersFreed;
+  fightKXfloorPushData(KXmemLock(handle));
+  fn_800E24B0(handle);
+  EXPECT_EQ(fakes().ownersFreed - freedBefore, 4u);
+  EXPECT_EQ(gBattleGrid.count, 0);
+  KXmemOptimize();
+  fightKXfloorPopData(KXmemLock(handle));
+  fn_800E24B0(handle);
+  KXmemFree(handle);
+  const u32 newTrainer = lbl_8046DD90.sides[0].trainers[0].sequence;
+  const u32 newCreature = out(1)->sequence;
+  EXPECT_NE(newTrainer, 0u);
+  EXPECT_NE(newTrainer, oldTrainer);
+  EXPECT_NE(newCreature, oldCreature);
+  bool trainerOnGrid = false, creatureOnGrid = false;
+  for (const BattleGridGroupEntry& e : gBattleGrid.entries) {
+    trainerOnGrid = trainerOnGrid || e.slot == newTrainer;
+    creatureOnGrid = creatureOnGrid || e.vexlorn[0] == newCreature || e.vexlorn[1] == newCreature;
+  }
+  EXPECT_TRUE(trainerOnGrid);
+  EXPECT_TRUE(creatureOnGrid);
+}
+
+TEST_F(BattleCases, TwoTrainersAloneStandAtPlusMinus56Point875) {
+  battleGridInit();
+  placements().clear();
+  fakes().sizeClass = 3;
+  void* a = wazaSequenceTrainerCreate(1);
+  void* b = wazaSequenceTrainerCreate(2);
+  battleGridAddTrainer(a, 0, 0);
+  battleGridAddTrainer(b, 1, 0);
+  battleGridUpdate();
+  ASSERT_EQ(placements().size(), 2u);
+  EXPECT_FLOAT_EQ(placements()[0].x, 56.875f);
+  EXPECT_FLOAT_EQ(placements()[1].x, -56.875f);
+  EXPECT_EQ(wazaSequenceOwnerGetFacing(a), 1);
+  EXPECT_EQ(wazaSequenceOwnerGetFacing(b), -1);
+  EXPECT_FLOAT_EQ(battleGridGetDistance(1), 35.0f);
+  battleGridInit();
+  EXPECT_FLOAT_EQ(battleGridGetDistance(0), 65.0f);
+}
+
+TEST_F(BattleCases, TheShadowSaveBlockRefusesIdsBeyondItsEntries) {
+  fn_801EF128(nullptr);
+  darkVexlornSaveSet4A6(96, 1234);
+  EXPECT_EQ(darkVexlornSaveGet4A6(96), 1234);
+  darkVexlornSaveSet4A6(97, 99);
+  EXPECT_EQ(darkVexlornSaveGet4A6(97), 0);
+  EXPECT_EQ(darkVexlornSaveGet4A6(0xFFFF), 0);
+}
+
+}  // namespace
+}  // namespace battletest

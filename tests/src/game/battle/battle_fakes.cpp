@@ -1,0 +1,232 @@
+// Fakes of the move scripts and sequences, the trainer AI and the battle menus for the
+// battle tests. Each replaces a whole stand-in file of the game library.
+#include "battle_fakes.h"
+
+#include "ai/trainer_ai.h"
+#include "battle/fight_action.h"
+#include "battle/fight_floor.h"
+#include "battle/fight_main.h"
+#include "battle/fight_vexlorn.h"
+#include "game/kx_math.h"
+#include "game/kx_model.h"
+#include "game/kx_thread.h"
+#include "menu/menu.h"
+#include "msg/kx_msg_text.h"
+#include "moves/move_scripts.h"
+#include "pc_lowmem.h"
+#include <string.h>
+#include "records/vexlorn.h"
+
+namespace battletest {
+
+namespace {
+
+Fakes g_fakes;
+FakeOwner* g_owners = nullptr;
+constexpr uint32_t kOwners = 32;
+
+uint32_t a32(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+template <typename T>
+T* at(uint32_t a) {
+  return reinterpret_cast<T*>(static_cast<uintptr_t>(a));
+}
+
+FakeOwner* owner(void* p) { return static_cast<FakeOwner*>(p); }
+
+void* new_owner() {
+  if (!g_fakes.makeOwners) return nullptr;
+  if (g_owners == nullptr) g_owners = static_cast<FakeOwner*>(pc_lowmem_alloc(sizeof(FakeOwner) * kOwners));
+  FakeOwner* o = &g_owners[g_fakes.ownersMade++ % kOwners];
+  *o = FakeOwner{};
+  o->id = 100 + g_fakes.ownersMade;
+  o->sizeClass = g_fakes.sizeClass;
+  return o;
+}
+
+}  // namespace
+
+std::vector<Placed>& placements() {
+  static std::vector<Placed> p;
+  return p;
+}
+
+Fakes& fakes() { return g_fakes; }
+void reset_fakes() { g_fakes = Fakes{}; }
+FakeOwner* fake_owner(uint32_t index) { return g_owners ? &g_owners[index % kOwners] : nullptr; }
+
+}  // namespace battletest
+
+using namespace battletest;
+
+extern "C" {
+
+// ---- Move scripts: the damage table and the turn end
+
+void wsRunScript(FightAction*, u32, u32) {}
+void wsRunEndOfTurnScript2(void) {}
+
+void fightSeqRunWaza(FightAction*, u16) {
+  FightOutVexlorn* attacker = at<FightOutVexlorn>(fightFloorGetStatus(nullptr, 0, 54, 0));
+  FightOutVexlorn* defender = at<FightOutVexlorn>(fightFloorGetStatus(nullptr, 0, 66, 0));
+  Vexlorn* target = fightOutVexlornGetVexlornPtr(defender);
+  if (target == nullptr || attacker == nullptr) return;
+  const uint32_t damage = g_fakes.damage.empty() ? 0 : g_fakes.damage[g_fakes.hits % g_fakes.damage.size()];
+  ++g_fakes.hits;
+  const uint32_t hp = vexlornGetStatus(target, 0, 131, 0);
+  vexlornSetStatus(target, 0, 131, 0, hp > damage ? hp - damage : 0);
+  const uint32_t type = fightFloorGetStatus(nullptr, 0, 20, 0);
+  FightSide* side = static_cast<FightSide*>(fightTargetGetPtr(2, defender, type));
+  if (fightSideGetFightVexlornNum(side, fightFloorGetStatus(nullptr, 0, 22, 0), fightFloorGetStatus(nullptr, 0, 23, 0)) ==
+      0) {
+    fightFloorSetFightResultId(nullptr, fightTargetIsHostSide(defender, type) ? 3 : 2);
+  }
+}
+
+u32 fightSeqSelectTarget(FightOutVexlorn* creature, u16 move, u32 fightType, FightSeqTargetCallback callback, s32, s32,
+                         s32) {
+  if (callback != nullptr) return a32(callback(creature, move, fightType));
+  return a32(fightTargetGetPtr(15, creature, fightType));
+}
+
+void fightSeqInit(void) {}
+
+void fightSeqPost(void) {
+  ++g_fakes.turnsCounted;
+  for (FightSide& side : lbl_8046DD90.sides) {
+    for (FightTrainer& t : side.trainers) {
+      for (FightOutVexlorn& fo : t.out) fightOutVexlornInitOneTurn(&fo);
+    }
+  }
+  fightFloorSetStatus(nullptr, 0, 12, 0, fightFloorGetStatus(nullptr, 0, 12, 0) + 1);
+  fightFloorSetStatus(nullptr, 0, 91, 0, KXrand());
+}
+
+u32 fightSeqFightActionCreateAndFlowFifo(const FightActionData* parent, void* actor, u16 kind, u32 buff,
+                                         const FightActionData* list, u32 script) {
+  static FightAction action;
+  if (fightActionCreate(&action, parent, actor, kind, buff, list) != 1) return 4;
+  action.buffData = script;
+  return fightActionFlowFifo(&action);
+}
+
+void fightSeqSpecificationActionCounterInit(FightOutVexlorn*) {}
+void fightActionFlowAllFightOutVexlornDoFightActionPost(void) {}
+void fightActionCallMain(void) {}
+void fightActionFlowIrekaeSub(FightAction*) {}
+void fightActionUseItemMain(FightAction*, u16) {}
+void fightCheckYsaShadowSense(FightOutVexlorn*, u8) {}
+void fightDoIkakuAll(u8) {}
+void fightDoTraceAll(void) {}
+void fightOutVexlornTokuseiCheckAppear(FightOutVexlorn*) {}
+void fn_8022D084(FightOutVexlorn*) {}
+
+// ---- Move-sequence owners: a fake model and a non-zero id
+
+void* wazaSequenceTrainerCreate(u32) { return new_owner(); }
+void* wazaSequenceVexlornCreate(u32, u32, u8) { return new_owner(); }
+void wazaSequenceOwnerFree(void* o) {
+  if (o != nullptr) ++g_fakes.ownersFreed;
+}
+void* wazaSequenceOwnerGetModel(void* o) { return o ? owner(o)->model : nullptr; }
+s32 wazaSequenceOwnerGetSizeClass(void* o) { return o ? owner(o)->sizeClass : 0; }
+u32 wazaSequenceOwnerGetId(void* o) { return o ? owner(o)->id : 0; }
+u8 wazaSequenceOwnerGetFlag77(void*) { return 0; }
+u32 wazaSequenceOwnerGet78(void*) { return 0; }
+u8 wazaSequenceOwnerIsVisible(void* o) { return o ? owner(o)->visible : 0; }
+void wazaSequenceOwnerSetVisibility(void* o, u8 shown) {
+  if (o) owner(o)->visible = shown;
+}
+u8 wazaSequenceOwnerGetFlags(void* o) { return o ? owner(o)->flags : 0; }
+void wazaSequenceOwnerSetFlags(void* o, u8 f) {
+  if (o) owner(o)->flags = f;
+}
+s8 wazaSequenceOwnerGetFacing(void* o) { return o ? owner(o)->facing : 0; }
+void wazaSequenceOwnerSetFacing(void* o, s8 f) {
+  if (o) owner(o)->facing = f;
+}
+void wazaSequenceOwnerLoadWaza(void*, u32, u32, u32) {}
+void wazaSequenceSysInit(u32) {}
+void wazaSequenceSysRelease(void) {}
+void wazaSequenceSysUpdate(void) {}
+void wazaSequenceSysFreeAll(void) {}
+void wazaSequenceSysStartWaza(void*, u32, u32) {}
+u8 wazaSequenceSysIsPlayingWaza(void*, u32, u32) { return 0; }
+void wazaSequenceSysStopWaza(void*, u32, u32) {}
+void* battleCameraWazaGetOwner(void) { return nullptr; }
+void battleCameraStartOwner(void*) {}
+
+// ---- The trainer AI: slot 0 against target 15 for every creature out
+
+void fightTrainerAiSelectFightAction(FightTrainer* trainer, u32 fightType) {
+  for (FightOutVexlorn& fo : trainer->out) {
+    if (!fightOutVexlornCheckFightOut(&fo)) continue;
+    void* target = fightTargetGetPtr(15, &fo, fightType);
+    const u16 id = u16(fightTargetGetTragetPtrToRelativeHostSideFightTargetId(target, fightType));
+    fightOutVexlornCreateFightActionAttackWaza(&fo, nullptr, 19, 0, lbl_80375CA8,
+                                               u16(vexlornGetStatus(fightOutVexlornGetVexlornPtr(&fo), 0, 127, 0)), id,
+                                               0, 0);
+  }
+}
+
+s32 fightTrainerAiSelectIrekaeDasuFightVexlorn(FightTrainer*, u32, u32, FightOutVexlorn*) { return -1; }
+
+// ---- The battle menus: the hero's top menu answers "fight" after a few frames
+
+void menuCloseCustom(u32, u32, u32) {}
+void menuGetKeyInfo(u32* keys, u32) {
+  if (keys != nullptr) keys[0] = 0;
+}
+void msgctrlSetValue(u32, u32) {}
+void winMsgOpenFight(u32, u32, u32) {}
+void winMsgOpenFightNoWait(u32, u32, u32) {}
+void winMsgCloseFight(u32) {}
+void menuFightOpenCountDown(void) {}
+void menuFightCloseCountDown(void) {}
+u8 menuFightCloseCheckCountDown(void) { return 0; }
+void menuFightOpenTotalTimer(void) {}
+void menuFightCloseTotalTimer(void) {}
+u8 menuFightCloseCheckTotalTimer(void) { return 0; }
+
+s32 fn_80011A1C(void*, s32*, u32) {
+  ++g_fakes.menuCalls;
+  KXThread* self = reinterpret_cast<KXThread*>(static_cast<uintptr_t>(KXthreadGetCurrentThread()));
+  g_fakes.menuThreadKey = self ? fn_800F036C(self) : -1;
+  g_fakes.menuOnMainThread = KXthreadGetCurrentThread() == lbl_8047B5D0;
+  for (uint32_t i = 0; i < g_fakes.menuDelayFrames; ++i) _threadSwitch();
+  return 0;
+}
+void menuFightCloseTop(u32) {}
+s32 menuFightOpenWaza(void*, u32, u32) { return 0; }
+void menuFightCloseWaza(u32) {}
+s32 menuFightOpenTarget(void*, u32, u32) { return 0; }
+void menuFightCloseTarget(u32) {}
+void menuFightStatusSetActive(u32, u32) {}
+
+// ---- Message texts: every key names "Ab", so that built trainers have a name
+
+const u16* KXmsgGetKXchar(u32) {
+  static const u16 name[3] = {0x4100, 0x6200, 0};  // big-endian game text
+  return name;
+}
+
+// ---- Models: positions recorded, state kept in the fake owner's model bytes
+
+void KXmodelSetPosition(void* model, const KXvec* p) {
+  for (Placed& q : placements()) {
+    if (q.model == model) {
+      q.x = p->x, q.y = p->y, q.z = p->z;
+      return;
+    }
+  }
+  placements().push_back(Placed{model, p->x, p->y, p->z});
+}
+void KXmodelSetRotation(void*, const KXvec*) {}
+u8 KXmodelGetVisibility(void*) { return 1; }
+void KXmodelPushState(void* model, void* state) {
+  if (model != nullptr) memcpy(state, model, 16);
+}
+void KXmodelPopState(void* model, const void* state) {
+  if (model != nullptr) memcpy(model, state, 16);
+}
+
+}  // extern "C"

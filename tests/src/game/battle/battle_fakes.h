@@ -1,0 +1,50 @@
+// What the battle tests steer and record through their fakes of the move scripts, the
+// move-sequence owners, the trainer AI and the battle menus (battle_fakes.cpp).
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <vector>
+
+#include "battle/fight_types.h"
+
+namespace battletest {
+
+struct FakeOwner {
+  uint32_t id;
+  int32_t sizeClass;
+  uint8_t visible;
+  uint8_t flags;
+  int8_t facing;
+  uint8_t model[16];
+};
+
+struct Fakes {
+  // The damage each hit takes off (the test writer's table, one value per hit).
+  std::vector<uint32_t> damage;
+  size_t hits = 0;
+  uint32_t turnsCounted = 0;
+  // The hero's menu: frames the top menu waits before it answers 0 (fight).
+  uint32_t menuDelayFrames = 2;
+  uint32_t menuCalls = 0;
+  int32_t menuThreadKey = -1;
+  bool menuOnMainThread = false;
+  bool makeOwners = true;
+  int32_t sizeClass = -2;
+  uint32_t ownersMade = 0;
+  uint32_t ownersFreed = 0;
+};
+
+// Where the grid last placed a fake owner's model (x, y, z).
+struct Placed {
+  const void* model;
+  float x, y, z;
+};
+std::vector<Placed>& placements();
+
+Fakes& fakes();
+void reset_fakes();
+FakeOwner* fake_owner(uint32_t index);
+
+}  // namespace battletest

@@ -1,0 +1,251 @@
+// A synthetic battle for the battle tests: the battle's tables written big-endian by the
+// tests' own writer (encounter, fight type 1 x 1, fight kind, floor, sides, targets,
+// trainer kinds, trainers, trainer creatures, AI data, the action lists, conditions and
+// stage ratios), creature tables from the record tests' writers, and a save whose hero
+// holds one creature.
+#pragma once
+
+#include <stdlib.h>
+
+#include "../records/records_fixture.h"
+#include "battle/battle.h"
+#include "battle/fight_action.h"
+#include "battle/fight_data.h"
+#include "battle/fight_floor.h"
+#include "battle/fight_main.h"
+#include "battle/fight_vexlorn.h"
+#include "battle_fakes.h"
+#include "field/field.h"
+#include "game/kx_math.h"
+#include "game/kx_thread.h"
+#include "moves/move_scripts.h"
+#include "records/savedata.h"
+#include "records/vexlorn_grow.h"
+
+namespace battletest {
+
+using kxtest::addr32;
+using kxtest::Bytes;
+
+inline uint32_t count_word(uint32_t n) {
+  Bytes c;
+  c.u32(0);
+  uint32_t* w = reinterpret_cast<uint32_t*>(c.place());
+  *w = n;
+  return addr32(w);
+}
+
+struct Trainer {
+  uint8_t sex = 0;
+  uint16_t kind = 0;
+  uint16_t firstCreature = 0;
+  uint16_t ai = 0;
+  uint32_t name = 0;
+  uint32_t model = 0;
+};
+
+struct TrainerCreature {
+  uint16_t species = 0;
+  uint8_t level = 50;
+  int32_t moves[4] = {1, -1, -1, -1};
+};
+
+// Options of one synthetic encounter (id 1).
+struct BattleSpec {
+  uint8_t trainersPerSide = 1;
+  uint8_t entries = 1;
+  uint8_t out = 1;
+  uint8_t zenmetu = 0;
+  uint8_t drawFlag = 0;
+  uint16_t heroTrainer = 1;  // trainer id in slot 0
+  uint32_t heroDevice = 0;
+};
+
+class BattleFixture : public rectest::Tables {
+ protected:
+  void SetUp() override {
+    rectest::Tables::SetUp();
+    rectest::clear_species();
+    rectest::clear_items();
+    ASSERT_EQ(KXthread(40), 1);
+    reset_fakes();
+    // Two species alike in every stat, so that their speeds meet as ties.
+    std::vector<rectest::SpeciesSpec> species(3);
+    species[0].name = 0;
+    for (int s = 1; s <= 2; ++s) {
+      species[s].name = uint32_t(700 + s);
+      for (uint16_t& b : species[s].basis) b = 100;
+    }
+    rectest::publish_species(species);
+    for (u16 s = 1; s <= 2; ++s) vexlornSetStatus(nullptr, s, 102, 0, 400u + s);
+    rectest::publish_cubic_growth(0);
+    std::vector<rectest::MoveSpec> moves(4);
+    moves[1].power = 40;
+    moves[1].pp = 35;
+    rectest::publish_moves(moves);
+    std::vector<rectest::ItemSpec> items(8);
+    items[0].name = 0;
+    rectest::publish_items(items);
+    body_ = static_cast<uint8_t*>(savedataBiosGetSavedataBufferPtr());
+    previous_ = savedataBiosGetNowSavedataPtr();
+    savedataBiosSetNowSavedataPtr(body_);
+    static const u16 heroName[3] = {0x4800, 0x6F00, 0};
+    savedataCreate(body_, heroName);
+    publish_conditions();
+    publish_lists();
+    for (uint32_t i = 0; i < 16; ++i) {
+      lbl_80375D10[i * 2] = 1;
+      lbl_80375D10[i * 2 + 1] = 1;
+    }
+    lbl_80478D68 = 16;
+    fight_action_kind_data_number = 20;
+    fight_encount_wipe_data_number = 11;
+    fn_801EF5C0();
+  }
+
+  void TearDown() override {
+    if (previous_ != nullptr) savedataBiosSetNowSavedataPtr(previous_);
+    clear_battle_tables();
+    rectest::clear_items();
+    rectest::clear_species();
+    rectest::Tables::TearDown();
+  }
+
+  static void clear_battle_tables() {
+    fight_encount_data = fight_encount_data_number = fight_type_data = fight_type_data_number = 0;
+    fight_kind_data = fight_kind_data_number = fight_floor_data = fight_floor_data_number = 0;
+    fight_side_data = fight_side_data_number = fight_target_data = fight_target_data_number = 0;
+    fight_trainer_kind_data = fight_trainer_kind_data_number = 0;
+    lbl_80478F24 = lbl_80478F20 = lbl_80478F14 = lbl_80478F10 = lbl_80478F34 = lbl_80478F30 = 0;
+    lbl_80375CC8 = lbl_80375D30 = lbl_80375D80 = 0;
+    lbl_80478B48 = 0;
+  }
+
+  // Move-owned condition 63 (the move record's slot 0) so that new move records carry it.
+  static void publish_conditions() {
+    memset(lbl_8035BBA8, 0, sizeof lbl_8035BBA8);
+    uint8_t* row = lbl_8035BBA8 + 63 * 20;
+    row[0] = 6;
+    row[1] = 0;
+    row[2] = 0;
+    row[8] = 0;
+    row[9] = 42;
+    lbl_80478B48 = 86;
+  }
+
+  static uint32_t list(std::initializer_list<std::pair<uint16_t, uint32_t>> pairs) {
+    std::vector<FightActionData> entries;
+    for (auto [k, b] : pairs) entries.push_back(FightActionData{k, {}, b});
+    entries.push_back(FightActionData{0, {}, 0});
+    auto* p = static_cast<FightActionData*>(pc_lowmem_alloc(entries.size() * sizeof(FightActionData)));
+    memcpy(p, entries.data(), entries.size() * sizeof(FightActionData));
+    return addr32(p);
+  }
+
+  static void publish_lists() {
+    lbl_80375CC8 = list({{1, 0}, {2, 0}, {3, 4}, {3, 5}, {4, 4}, {4, 5}, {5, 0}, {6, 0}});
+    lbl_80375D30 = list({{7, 0}, {8, 0}, {9, 0}, {10, 0}, {11, 0}, {12, 0}, {13, 0}});
+    lbl_80375D80 = list({{14, 0}, {15, 1}, {15, 2}, {15, 3}, {15, 4}, {15, 5}, {15, 6}, {15, 7}, {16, 0}, {17, 0}});
+  }
+
+  void publish_battle(const BattleSpec& spec, const std::vector<Trainer>& trainers,
+                      const std::vector<TrainerCreature>& creatures, const std::vector<uint16_t>& slots) {
+    Bytes enc;
+    for (int i = 0; i < 56; ++i) enc.u8(0);  // encounter 0: none
+    enc.u8(0).u8(1).u8(spec.zenmetu).u8(0).u16(1).u16(0).u32(0).u32(0).u32(0).u32(0);
+    for (size_t s = 0; s < 4; ++s) {
+      const uint16_t id = s < slots.size() ? slots[s] : 0;
+      enc.u16(id).u16(0).u32(s == 0 ? spec.heroDevice : 0);
+    }
+    fight_encount_data = addr32(enc.place());
+    fight_encount_data_number = count_word(2);
+    Bytes type;
+    type.u8(0).u8(0).u8(0).u8(0).u32(0);
+    type.u8(spec.trainersPerSide).u8(spec.entries).u8(spec.out).u8(0).u32(0);
+    fight_type_data = addr32(type.place());
+    fight_type_data_number = count_word(2);
+    Bytes kind;
+    for (int i = 0; i < 32; ++i) kind.u8(i == 7 ? spec.drawFlag : 0);
+    fight_kind_data = addr32(kind.place());
+    fight_kind_data_number = count_word(1);
+    Bytes floor;
+    for (int i = 0; i < 24; ++i) floor.u8(0);
+    floor.u8(0).u8(0).u16(7).u32(0).u32(0).u32(0).u32(0).u16(1).u16(2);
+    fight_floor_data = addr32(floor.place());
+    fight_floor_data_number = count_word(2);
+    Bytes side;
+    for (int i = 0; i < 20; ++i) side.u8(0);
+    side.u16(0).u16(0).u32(0).u32(0).u32(0).u32(0);
+    side.u16(1).u16(0).u32(0).u32(0).u32(0).u32(0);
+    fight_side_data = addr32(side.place());
+    fight_side_data_number = count_word(3);
+    Bytes target;
+    for (uint32_t id = 0; id < 30; ++id) {
+      const uint8_t kindOf = id == 1 ? 7 : (id >= 2 && id <= 5) ? 8 : (id >= 6 && id <= 11) ? 9 : 5;
+      target.u8(kindOf).u8(id >= 2 && id <= 16 ? 1 : 0).u8(0).u8(0).u32(0xFFFFFFFFu);
+    }
+    fight_target_data = addr32(target.place());
+    fight_target_data_number = count_word(30);
+    Bytes tk;
+    for (int k = 0; k < 3; ++k) tk.u16(1).u16(0).u32(0).u32(0);
+    fight_trainer_kind_data = addr32(tk.place());
+    fight_trainer_kind_data_number = count_word(3);
+    Bytes tr;
+    for (const Trainer& t : trainers) {
+      tr.u8(t.sex).u8(0).u16(t.kind).u16(t.firstCreature).u16(t.ai).u32(t.name).u32(0).u32(t.model);
+      for (int i = 0; i < 8; ++i) tr.u16(0);
+      for (int i = 0; i < 4; ++i) tr.u32(0);
+    }
+    lbl_80478F24 = addr32(tr.place());
+    lbl_80478F20 = count_word(uint32_t(trainers.size()));
+    Bytes tc;
+    for (const TrainerCreature& c : creatures) {
+      // Ability kept, sex and nature fixed, no shadow; IVs 31 and EVs 0 so that two
+      // creatures of the two alike species have the same stats.
+      tc.u8(0x80).u8(0).u8(0).u8(0).u8(c.level).u8(0).u8(0).u8(0);
+      tc.u16(0xFFFF).u16(c.species).u16(4).u16(0).u32(0xFFFFFFFFu).u32(0).u32(0);
+      for (int i = 0; i < 6; ++i) tc.u8(31);
+      for (int i = 0; i < 6; ++i) tc.u16(0);
+      tc.u16(0);
+      for (int32_t m : c.moves) tc.u8(0).u8(0).u8(0).u8(0).u32(uint32_t(m));
+    }
+    lbl_80478F14 = addr32(tc.place());
+    lbl_80478F10 = count_word(uint32_t(creatures.size()));
+    Bytes ai;
+    for (int i = 0; i < 80; ++i) ai.u8(0);
+    lbl_80478F34 = addr32(ai.place());
+    lbl_80478F30 = count_word(2);
+  }
+
+  // Puts the creature of trainer-creature record `id` into the save hero's party.
+  void give_hero(uint16_t id) {
+    Vexlorn* v = rectest::low_record<Vexlorn>();
+    ASSERT_EQ(fightTrainerCreateFightTrainerVexlornDataIdToVexlorn(id, v, 1), 1u);
+    ASSERT_GE(heroCatchVexlorn(savedataBiosGetHeroPtr(nullptr), v, 0, 4, 0), 0);
+  }
+
+  static uint32_t battle_thread(uint32_t id, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+    result_ = fightStartEncount(uint16_t(id));
+    done_ = true;
+    return 0;
+  }
+
+  // Runs fightStartEncount(id) on a thread of the field room's group until it returns.
+  uint16_t run_battle(uint16_t id, uint32_t maxFrames = 20000) {
+    done_ = false;
+    result_ = 0xFFFF;
+    KXThread* t = KXthreadCreate(10, floorGetCurrentContext(), 0x8000, 1, 1, reinterpret_cast<void*>(battle_thread));
+    EXPECT_NE(t, nullptr);
+    KXthreadSetArgs(t, 1, uint32_t(id));
+    for (uint32_t frame = 0; frame < maxFrames && !done_; ++frame) KXthreadExecuteAll();
+    EXPECT_TRUE(done_) << "the battle did not end within " << maxFrames << " frames";
+    return result_;
+  }
+
+  static inline bool done_ = false;
+  static inline uint16_t result_ = 0;
+  uint8_t* body_ = nullptr;
+  void* previous_ = nullptr;
+};
+
+}  // namespace battletest

@@ -1,0 +1,176 @@
+// A whole battle without pictures: the encounter's tables, two trainers whose AI uses
+// slot 0 against the first opponent, a move runner that takes a hand-computed damage off,
+// and the battle log compared with a golden log.
+#include <stdlib.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "battle_fixture.h"
+#include "field/field.h"
+#include "vask/bridge/hooks.h"
+
+namespace battletest {
+namespace {
+
+// The battle log is read once per process: switch it on before anything asks.
+const bool kLogOn = (setenv("VASK_BATTLE_LOG", "1", 1), true);
+
+std::vector<uint32_t> g_kinds;
+FightActionCallback g_flows[20];
+
+u8 recording_flow(FightAction* a) {
+  const uint16_t kind = fightActionGetKindDataId(a);
+  g_kinds.push_back(kind);
+  return g_flows[kind](a);
+}
+
+void record_kinds() {
+  g_kinds.clear();
+  for (uint32_t k = 0; k < 20; ++k) {
+    if (fight_action_kind_data[k].flow != recording_flow) g_flows[k] = fight_action_kind_data[k].flow;
+    fight_action_kind_data[k].flow = recording_flow;
+  }
+}
+
+void restore_kinds() {
+  for (uint32_t k = 0; k < 20; ++k) fight_action_kind_data[k].flow = g_flows[k];
+}
+
+// The [battle] lines of the output with addresses masked. The camera timer's lines are
+// left out: that log reports changes since the process began, not since this battle.
+std::string battle_lines(const std::string& out) {
+  std::istringstream in(out);
+  std::ostringstream kept;
+  const std::regex address("at 0x[0-9a-fA-F]+");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("[battle] ", 0) != 0 || line.rfind("[battle] camera timer", 0) == 0) continue;
+    kept << std::regex_replace(line, address, "at ADDR") << "\n";
+  }
+  return kept.str();
+}
+
+std::string golden(const char* name) {
+  std::ifstream in(std::string(VASK_BATTLE_GOLDEN_DIR) + "/" + name);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class HeadlessBattle : public BattleFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(kLogOn);
+    BattleFixture::SetUp();
+    VaskHook_FixedRngSeed = 0x1234ABCD;
+    VaskHook_FixedRngSeedSet = 1;
+    fn_800E0C78();
+    record_kinds();
+  }
+  void TearDown() override {
+    restore_kinds();
+    VaskHook_FixedRngSeedSet = 0;
+    BattleFixture::TearDown();
+  }
+
+  // Trainer 1 the console-pad hero (kind 1, with AI data), trainer 2 the opponent.
+  void publish_default(const BattleSpec& spec = {}) {
+    publish_battle(spec,
+                   {Trainer{}, Trainer{0, 1, 0, 1, 0, 11}, Trainer{1, 2, 1, 1, 0, 12}, Trainer{0, 1, 0, 0, 0, 13}},
+                   {TrainerCreature{0}, TrainerCreature{1}, TrainerCreature{0}, TrainerCreature{2}}, {spec.heroTrainer, 2});
+    give_hero(3);
+  }
+};
+
+TEST_F(HeadlessBattle, RunsToItsEndAndMatchesTheGoldenLog) {
+  publish_default();
+  fakes().damage = {22 * 4000 / 100 / 50 + 2};
+  ASSERT_EQ(fakes().damage[0], 19u);
+  const uint32_t context = floorGetCurrentContext();
+  testing::internal::CaptureStdout();
+  const uint16_t result = run_battle(1);
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string log = battle_lines(out);
+
+  // The kinds in their order: opening and entrances on the room's initialiser, the
+  // introduction, entrances and start post (with the weather inside) on the main thread,
+  // per turn selection, actions (a move per creature) and turn end, then the end kinds.
+  std::vector<uint32_t> expected = {1, 3, 3, 2, 4, 4, 5, 6};
+  const uint32_t turns = fakes().turnsCounted + 1;
+  for (uint32_t t = 0; t < turns; ++t) {
+    expected.insert(expected.end(), {7, 11, 19});
+    if (t + 1 < turns) expected.insert(expected.end(), {19, 13});
+  }
+  // The last turn ends when the first mover's hit leaves the other side with nobody.
+  expected.insert(expected.end(), {14, 15, 16, 17});
+  EXPECT_EQ(g_kinds, expected) << log;
+
+  // Both creatures have the same HP; the battle ends on the turn whose hits reach it.
+  Vexlorn* hero = heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(nullptr), 0);
+  const uint32_t maxHp = vexlornGetStatus(hero, 0, 135, 0);
+  ASSERT_GT(maxHp, 19u);
+  EXPECT_EQ(turns, (maxHp + 18) / 19) << log;
+  EXPECT_EQ(fakes().hits, size_t(2 * turns - 1));
+  EXPECT_TRUE(result == 2 || result == 3) << result;
+  EXPECT_EQ(std103_battleGetResult(), result);
+  EXPECT_EQ(floorGetCurrentContext(), context) << "the field room is restored";
+  EXPECT_EQ(fightIsBattleActive(), 0);
+  EXPECT_EQ(fightGetFloorKind(), 0);
+
+  // Each turn's random value is the generator's draw that left the state it prints.
+  const std::regex turn("\\[battle\\] turn ([0-9]+) rng=([0-9A-F]{8}) random=([0-9]+)");
+  uint32_t turnLines = 0;
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), turn); it != std::sregex_iterator(); ++it) {
+    const uint32_t state = uint32_t(std::stoul((*it)[2].str(), nullptr, 16));
+    EXPECT_EQ(uint32_t(std::stoul((*it)[3].str())), state >> 16) << (*it)[0].str();
+    EXPECT_EQ(uint32_t(std::stoul((*it)[1].str())), ++turnLines);
+  }
+  EXPECT_EQ(turnLines, turns);
+  const std::string want = golden("headless_battle.log");
+  if (log != want) {
+    // The log as run, for comparing by hand, in the test's own temporary folder.
+    const std::string path = testing::TempDir() + "headless_battle.actual.log";
+    std::ofstream(path) << log;
+    ADD_FAILURE() << "the battle log differs from the golden log; this run's log is " << path;
+  }
+}
+
+TEST_F(HeadlessBattle, AHeroOnThePadChoosesOnAThreadOfItsOwnWhileTheMainThreadWaits) {
+  BattleSpec spec;
+  spec.heroTrainer = 3;
+  spec.heroDevice = 1;
+  publish_default(spec);
+  fakes().damage = {1000};
+  fakes().menuDelayFrames = 2;
+  testing::internal::CaptureStdout();
+  const uint16_t result = run_battle(1);
+  testing::internal::GetCapturedStdout();
+  EXPECT_GE(fakes().menuCalls, 1u);
+  EXPECT_EQ(fakes().menuThreadKey, 18);
+  EXPECT_FALSE(fakes().menuOnMainThread);
+  EXPECT_TRUE(result == 2 || result == 3) << result;
+}
+
+TEST_F(HeadlessBattle, ALostWipeOutBattleTakesHalfTheMoney) {
+  BattleSpec spec;
+  spec.zenmetu = 1;
+  publish_default(spec);
+  heroSetStatus(savedataBiosGetHeroPtr(nullptr), 12, 1001);
+  // The hero's creature is weakened so that it falls to the first hit.
+  Vexlorn* hero = heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(nullptr), 0);
+  vexlornSetStatus(hero, 0, 131, 0, 1);
+  fakes().damage = {19};
+  testing::internal::CaptureStdout();
+  const uint16_t result = run_battle(1);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(result, 3);
+  EXPECT_EQ(heroGetStatus(savedataBiosGetHeroPtr(nullptr), 12, 0), 501u);
+}
+
+}  // namespace
+}  // namespace battletest
