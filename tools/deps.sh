@@ -88,6 +88,8 @@ APT_PACKAGES=(
   file xz-utils
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the update tests: a local HTTPS server and its certificates
+  python3 openssl
   # libraries of the port and the tools
   libfmt-dev libxxhash-dev libabsl-dev zlib1g-dev libzstd-dev liblzma-dev libbz2-dev
   libsqlite3-dev libpng-dev libwebp-dev libstb-dev libfreetype-dev libharfbuzz-dev

@@ -1,0 +1,233 @@
+// Zip archives of stored entries. The CRC-32 is zlib's, whose table is constant data, so
+// two threads writing their first archive at once share nothing that changes.
+#include "pc_zip.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
+
+#include "doredo/io.hpp"
+#include "pc_update_sys.h"
+#include "pc_zip_walk.h"
+
+namespace {
+
+constexpr uint32_t kLocalSig = 0x04034B50u;
+constexpr uint32_t kCentralSig = 0x02014B50u;
+constexpr uint32_t kEndSig = 0x06054B50u;
+constexpr size_t kLocalSize = 30;
+constexpr size_t kCentralSize = 46;
+constexpr size_t kEndSize = 22;
+constexpr size_t kMaxComment = 65535;
+constexpr size_t kPathMax = 1700;
+
+uint32_t get16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
+uint32_t get32(const uint8_t* p) { return get16(p) | get16(p + 2) << 16; }
+void put16(uint8_t* p, uint32_t v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+}
+void put32(uint8_t* p, uint32_t v) {
+  put16(p, v & 0xFFFFu);
+  put16(p + 2, v >> 16);
+}
+
+uint32_t crc32_of(const void* data, size_t size) {
+  uLong crc = crc32(0L, Z_NULL, 0);
+  const Bytef* p = static_cast<const Bytef*>(data);
+  while (size > 0) {
+    const uInt piece = size > 0x40000000u ? 0x40000000u : uInt(size);
+    crc = crc32(crc, p, piece);
+    p += piece;
+    size -= piece;
+  }
+  return uint32_t(crc);
+}
+
+// MS-DOS time and date of the local clock.
+void dos_stamp(uint32_t* time_out, uint32_t* date_out) {
+  const time_t now = time(nullptr);
+  struct tm local {};
+  localtime_r(&now, &local);
+  const int year = local.tm_year + 1900 < 1980 ? 1980 : local.tm_year + 1900;
+  *time_out = uint32_t(local.tm_hour) << 11 | uint32_t(local.tm_min) << 5 | uint32_t(local.tm_sec / 2);
+  *date_out = uint32_t(year - 1980) << 9 | uint32_t(local.tm_mon + 1) << 5 | uint32_t(local.tm_mday);
+}
+
+void put_common(uint8_t* p, uint32_t time, uint32_t date, uint32_t crc, uint32_t size, uint32_t name_len) {
+  // version needed, flags (UTF-8 names), method 0, time, date, CRC, sizes, name, extra
+  put16(p + 0, 20);
+  put16(p + 2, 0x0800);
+  put16(p + 4, 0);
+  put16(p + 6, time);
+  put16(p + 8, date);
+  put32(p + 10, crc);
+  put32(p + 14, size);
+  put32(p + 18, size);
+  put16(p + 22, name_len);
+  put16(p + 24, 0);
+}
+
+}  // namespace
+
+bool pc_zip_cursor_open(PcZipCursor* cursor, const void* zip, size_t size) {
+  *cursor = PcZipCursor{};
+  if (zip == nullptr || size < kEndSize) return false;
+  const uint8_t* z = static_cast<const uint8_t*>(zip);
+  size_t lowest = size - kEndSize > kMaxComment ? size - kEndSize - kMaxComment : 0;
+  for (size_t at = size - kEndSize + 1; at-- > lowest;) {
+    if (get32(z + at) != kEndSig) continue;
+    const uint32_t count = get16(z + at + 10);
+    const uint64_t cd_size = get32(z + at + 12);
+    const uint64_t cd_offset = get32(z + at + 16);
+    if (cd_offset > at || cd_size > at - cd_offset) return false;
+    cursor->zip = z;
+    cursor->size = size;
+    cursor->pos = size_t(cd_offset);
+    cursor->cd_end = at;
+    cursor->left = count;
+    return true;
+  }
+  return false;
+}
+
+int pc_zip_cursor_next(PcZipCursor* cursor, PcZipEntry* entry) {
+  if (cursor->left == 0) return 0;
+  const uint8_t* z = cursor->zip;
+  const size_t at = cursor->pos;
+  if (at > cursor->cd_end || cursor->cd_end - at < kCentralSize) return -1;
+  const uint8_t* c = z + at;
+  if (get32(c) != kCentralSig) return -1;
+  const uint64_t record = kCentralSize + uint64_t(get16(c + 28)) + get16(c + 30) + get16(c + 32);
+  if (record > cursor->cd_end - at) return -1;
+  entry->name = c + kCentralSize;
+  entry->name_len = get16(c + 28);
+  entry->method = get16(c + 10);
+  entry->crc = get32(c + 16);
+  entry->packed_size = get32(c + 20);
+  entry->unpacked_size = get32(c + 24);
+  entry->local_offset = get32(c + 42);
+  entry->data = nullptr;
+  cursor->pos = at + size_t(record);
+  cursor->left -= 1;
+  return 1;
+}
+
+bool pc_zip_entry_locate(const PcZipCursor* cursor, PcZipEntry* entry) {
+  const uint64_t local = entry->local_offset;
+  if (local > cursor->size || cursor->size - local < kLocalSize) return false;
+  const uint8_t* l = cursor->zip + local;
+  if (get32(l) != kLocalSig) return false;
+  const uint64_t data = local + kLocalSize + get16(l + 26) + get16(l + 28);
+  if (data > cursor->size || cursor->size - data < entry->packed_size) return false;
+  entry->data = cursor->zip + data;
+  return true;
+}
+
+extern "C" {
+
+int pc_zip_write(const char* path, const PcZipFile* files, int count) {
+  if (path == nullptr || strlen(path) + 5 > kPathMax) return 0;
+  if (count < 0) count = 0;
+  if (count > 65535 || (count > 0 && files == nullptr)) return 0;
+  uint64_t total = kEndSize;
+  for (int i = 0; i < count; ++i) {
+    const size_t name_len = files[i].name ? strlen(files[i].name) : 0;
+    if (files[i].name == nullptr || name_len > 65535) return 0;
+    if (files[i].size > 0 && files[i].data == nullptr) return 0;
+    total += 76 + 2 * uint64_t(name_len) + uint64_t(files[i].size);
+    if (total >= (uint64_t(1) << 32)) return 0;
+  }
+  std::vector<uint8_t> out;
+  std::vector<uint32_t> offsets, crcs;
+  try {
+    out.resize(size_t(total));
+    offsets.resize(size_t(count));
+    crcs.resize(size_t(count));
+  } catch (...) {
+    return 0;
+  }
+  uint32_t time = 0, date = 0;
+  dos_stamp(&time, &date);
+  uint8_t* p = out.data();
+  for (int i = 0; i < count; ++i) {
+    const uint32_t name_len = uint32_t(strlen(files[i].name));
+    const uint32_t size = uint32_t(files[i].size);
+    offsets[i] = uint32_t(p - out.data());
+    crcs[i] = crc32_of(files[i].data, files[i].size);
+    put32(p, kLocalSig);
+    put_common(p + 4, time, date, crcs[i], size, name_len);
+    memcpy(p + kLocalSize, files[i].name, name_len);
+    p += kLocalSize + name_len;
+    if (size > 0) memcpy(p, files[i].data, size);
+    p += size;
+  }
+  const uint32_t cd_start = uint32_t(p - out.data());
+  for (int i = 0; i < count; ++i) {
+    const uint32_t name_len = uint32_t(strlen(files[i].name));
+    put32(p, kCentralSig);
+    put16(p + 4, 20);  // made by: MS-DOS attributes
+    put_common(p + 6, time, date, crcs[i], uint32_t(files[i].size), name_len);
+    put16(p + 32, 0);  // comment
+    put16(p + 34, 0);  // disk
+    put16(p + 36, 0);  // internal attributes
+    put32(p + 38, 0);  // external attributes
+    put32(p + 42, offsets[i]);
+    memcpy(p + kCentralSize, files[i].name, name_len);
+    p += kCentralSize + name_len;
+  }
+  const uint32_t cd_end = uint32_t(p - out.data());
+  put32(p, kEndSig);
+  put16(p + 4, 0);
+  put16(p + 6, 0);
+  put16(p + 8, uint32_t(count));
+  put16(p + 10, uint32_t(count));
+  put32(p + 12, cd_end - cd_start);
+  put32(p + 16, count > 0 ? cd_start : 0);
+  put16(p + 20, 0);
+  try {
+    return doredo::io::write_file_atomic(doredo::io::fs_path_from_string(path), out) ? 1 : 0;
+  } catch (...) {
+    return 0;  // a path that is not UTF-8
+  }
+}
+
+int pc_zip_is_zip(const void* data, size_t size) {
+  return data != nullptr && size >= 4 && get32(static_cast<const uint8_t*>(data)) == kLocalSig ? 1 : 0;
+}
+
+const void* pc_zip_find(const void* zip, size_t zip_size, const char* name, size_t* size_out) {
+  if (size_out != nullptr) *size_out = 0;
+  if (name == nullptr) return nullptr;
+  PcZipCursor cursor;
+  if (!pc_zip_cursor_open(&cursor, zip, zip_size)) return nullptr;
+  const size_t name_len = strlen(name);
+  PcZipEntry entry{};
+  int step;
+  while ((step = pc_zip_cursor_next(&cursor, &entry)) == 1) {
+    if (entry.name_len != name_len || memcmp(entry.name, name, name_len) != 0) continue;
+    // The first entry of that name decides: a compressed or damaged one gives nothing.
+    if (entry.method != 0 || entry.packed_size != entry.unpacked_size) return nullptr;
+    if (!pc_zip_entry_locate(&cursor, &entry)) return nullptr;
+    if (crc32_of(entry.data, entry.packed_size) != entry.crc) return nullptr;
+    if (size_out != nullptr) *size_out = entry.packed_size;
+    return entry.data;
+  }
+  return nullptr;
+}
+
+FILE* pc_fopen_utf8(const char* path, const char* mode) {
+  if (path == nullptr || mode == nullptr) return nullptr;
+  return fopen(path, mode);
+}
+
+int pc_file_touch_utf8(const char* path) {
+  return path != nullptr && pc_update_sys_touch(path) ? 1 : 0;
+}
+
+}  // extern "C"
