@@ -5,6 +5,7 @@
 
 #include "support/game_disc_writer.h"
 #include "support/studio_model_writer.h"
+#include "support/wzx_writer.h"
 
 namespace {
 
@@ -60,6 +61,41 @@ int main(int argc, char** argv) {
   put(root / "studio_particles_fuzz", "seed_bank",
       gamedisc::particle_file(64, 10, {gamedisc::emitter_record(1, 0, Bytes(6, 2)), {}, gamedisc::emitter_record(2, 1, {})},
                               {g, c8}, {1, 2, 3}));
+  // Move-effect scripts: every entry and effect kind, and the other header forms.
+  {
+    const Bytes bank = gamedisc::particle_file(0, 0, {gamedisc::emitter_record(1, 0, Bytes(6, 2))}, {});
+    const Bytes tex = gamedisc::texture_file(8, 4, 144, gamedisc::rgb5a3_texels(8, 4, [](int x, int) {
+                                               return uint16_t(0x8000 | x);
+                                             }));
+    auto e = [](int32_t type, wzxw::Payload p, int32_t key = 0, int32_t form = 0) {
+      wzxw::Entry x;
+      x.type = type;
+      x.key = key;
+      x.form = form;
+      x.length_index = 1;
+      x.payload = std::move(p);
+      return x;
+    };
+    wzxw::Entry linked = e(3, wzxw::particles(0, 1, bank, false, true), 0, 2);
+    linked.bank_link = 5;
+    wzxw::File all;
+    all.mode = 0;
+    all.camera_size = 40;
+    all.entries = {e(1, wzxw::value(3, 1, {1, 2})), e(2, wzxw::model(0, modeltest::creature_model(0)), 3),
+                   e(3, wzxw::particles(0, 1, bank), 5), linked, e(5, wzxw::sound(1, 0, 1)), e(6, wzxw::control(2)),
+                   e(4, wzxw::fade(20, 3, {{{1, 2, 3, 4}, {5, 6, 7, 8}, 10}, {{0}, {9}, -1}})),
+                   e(4, wzxw::bolt(30, wzxw::BoltParams{}, tex)), e(4, wzxw::leaves(60, wzxw::LeavesParams{})),
+                   e(4, wzxw::envmap(30, 1, 1, {{0, 1, 10}})), e(4, wzxw::envmap(30, 1, 1, {}, 1, 0.5f)),
+                   e(4, wzxw::blur(30, 3, {{0, 1, 10}})), e(4, wzxw::blur(30, 1, {}, 0, 0.5f)),
+                   e(4, wzxw::billboard(30, 0, 2, 1, Bytes(64, 1))), e(4, wzxw::warp(30, 2, 1, 2, 3, tex))};
+    for (int kind : {2, 3, 4, 6, 7, 10, 13}) all.entries.push_back(e(4, wzxw::effect(kind, 20)));
+    put(root / "studio_wzx_fuzz", "seed_every_kind", wzxw::write(all));
+    wzxw::File small;
+    small.lead_form = 1;
+    small.mode = 1;
+    small.entries = {e(6, wzxw::control(1), 1), e(4, wzxw::fade(0, 0, {{{0}, {255}, 5}}, 1))};
+    put(root / "studio_wzx_fuzz", "seed_mode1", wzxw::write(small));
+  }
   // Tables: a species count word and two rows, then a main executable with the type table.
   Bytes tables = {0};
   Bytes rows = {0, 0, 0, 2};

@@ -386,6 +386,184 @@ int vask_model_pose(const VaskModel* m, int a, float frame, VaskVertex* const* o
  * inherited scale (3 floats, zeros when it has none). */
 int vask_model_joint_world(const VaskModel* m, int a, float frame, float* out12, float* scl3);
 
+/* ---- Move-effect scripts ----------------------------------------------------------
+ * A script is read whole by vask_wzx_read and never changes: its accessors copy records
+ * out, so any thread may read it while none frees it. */
+
+typedef struct VaskWzx VaskWzx;
+
+typedef struct VaskWzxHeader {
+  int32_t slot;
+  uint32_t flags;
+  int32_t value;
+  int32_t mode;
+  int32_t camera_size;
+  int32_t count;
+} VaskWzxHeader;
+
+typedef struct VaskWzxEntry {
+  int32_t key;
+  int32_t type; /* 1 value, 2 model, 3 particles, 4 effect, 5 sound, 6 control */
+  int32_t attach;
+  int32_t follow;
+  int32_t link_key;
+  int32_t own_index;
+  int32_t base_index;
+  int32_t length_index;
+  int32_t timing[16];
+  uint32_t flags;
+  int32_t part;
+  int32_t bank_link;
+  int32_t value_kind;
+  int32_t value;
+  float value_f;
+  int32_t emitter;
+  uint32_t mode;
+  int32_t has_bank;
+  int32_t effect_kind;
+  int32_t effect_frames;
+  int32_t sound;
+  int32_t sound_kind;
+  int32_t control;
+  int32_t model_size;
+  int32_t model_anim;
+  int32_t model_tex_anim;
+  int32_t model_carry;
+  int32_t model_carry_joint;
+  uint32_t model_flags;
+} VaskWzxEntry;
+
+typedef struct VaskWzxFadeKey {
+  uint8_t from[4];
+  uint8_t to[4];
+  int32_t len; /* -1: hold `from` */
+} VaskWzxFadeKey;
+
+typedef struct VaskWzxFade {
+  int32_t target;
+  int32_t use_alpha;
+  int32_t ignore_rgb;
+  int32_t count;
+  VaskWzxFadeKey key[16];
+} VaskWzxFade;
+
+typedef struct VaskWzxBolt {
+  float jitter[3];
+  float spread[3];
+  float step[3];
+  float scale[3];
+  float height;
+  float width;
+  float branch;
+  int32_t count;
+  int32_t depth;
+  int32_t part;
+  int32_t frames;
+  uint8_t rgba[4];
+  int32_t tex_width;
+  int32_t tex_height;
+  const uint8_t* tex_rgba;
+} VaskWzxBolt;
+
+typedef struct VaskWzxValueKey {
+  float from;
+  float to;
+  int32_t ticks;
+} VaskWzxValueKey;
+
+typedef struct VaskWzxBlur {
+  int32_t screen;
+  int32_t count;
+  VaskWzxValueKey key[16];
+} VaskWzxBlur;
+
+typedef struct VaskWzxBillboard {
+  int32_t anim;
+  int32_t loop;
+  int32_t subid;
+} VaskWzxBillboard;
+
+typedef struct VaskWzxLeaves {
+  float scale_base, scale_range;
+  float near_base, near_range;
+  float far_base, far_range;
+  float lift;
+  float speed;
+  float first_base, first_range;
+  int32_t count;
+  int32_t fade_start;
+  int32_t frames;
+  int32_t attach;
+} VaskWzxLeaves;
+
+typedef struct VaskWzxEnvMap {
+  int32_t mode;
+  int32_t type;
+  int32_t count;
+  VaskWzxValueKey key[16]; /* ticks -1: hold */
+} VaskWzxEnvMap;
+
+typedef struct VaskWzxWarp {
+  int32_t particles;
+  int32_t follow;
+  float size;
+  float strength;
+  float peak;
+  int32_t frames;
+  int32_t tex_width;
+  int32_t tex_height;
+  const uint8_t* tex_rgba;
+} VaskWzxWarp;
+
+/* Null when the bytes are refused; the caller frees the script. */
+VaskWzx* vask_wzx_read(const uint8_t* p, size_t n);
+void vask_wzx_free(VaskWzx* w);
+int vask_wzx_header(const VaskWzx* w, VaskWzxHeader* out);
+int vask_wzx_entry(const VaskWzx* w, int i, VaskWzxEntry* out);
+/* Parses entry i's embedded model anew into out (freed with vask_model_free). */
+int vask_wzx_model(const VaskWzx* w, int i, VaskModel* out);
+int vask_wzx_fade(const VaskWzx* w, int i, VaskWzxFade* out);
+int vask_wzx_bolt(const VaskWzx* w, int i, VaskWzxBolt* out);
+int vask_wzx_blur(const VaskWzx* w, int i, VaskWzxBlur* out);
+int vask_wzx_billboard(const VaskWzx* w, int i, VaskWzxBillboard* out);
+int vask_wzx_leaves(const VaskWzx* w, int i, VaskWzxLeaves* out);
+int vask_wzx_envmap(const VaskWzx* w, int i, VaskWzxEnvMap* out);
+int vask_wzx_warp(const VaskWzx* w, int i, VaskWzxWarp* out);
+/* The particle bank entry i uses (its own or the one it links to); owned by the script. */
+const VaskParticleBank* vask_wzx_bank(const VaskWzx* w, int i);
+
+/* Timing: start ticks (one per entry, never negative) and start order from the user's
+ * 16 time points (or null); the lead-in the script needs before the user's time line. */
+int vask_wzx_schedule(const VaskWzx* w, const int32_t* tp, int32_t* starts, int32_t* order);
+int vask_wzx_lead_in(const VaskWzx* w, const int32_t* tp);
+float vask_wzx_effect_scale(int size_class, int move, int part);
+int vask_wzx_fade_colour(const VaskWzxFade* f, int ticks, uint8_t* rgba);
+int vask_wzx_envmap_value(const VaskWzxEnvMap* e, int ticks, float* value);
+
+/* The script the game plays for a move's part (1 to 3), preferring the user's own
+ * version; or the first entry of a script archive by its base name. */
+VaskWzx* vask_move_wzx(VaskDisc* od, int move, uint32_t model_id, int part);
+VaskWzx* vask_wzx_named(VaskDisc* od, const char* name);
+
+/* ---- Procedural effects: falling leaves and lightning bolts ------------------------
+ * Each owns its random generator, so one seed replays one effect. */
+
+typedef struct VaskLeaves VaskLeaves;
+VaskLeaves* vask_leaves_create(const VaskWzxLeaves* params, const float* origin, float effect_scale, uint32_t seed);
+int vask_leaves_update(VaskLeaves* l, int delta);
+/* Per live leaf 12 floats (3 x 3 scaled rotation by rows, then the position). */
+int vask_leaves_get(const VaskLeaves* l, float* xf, float* alpha);
+void vask_leaves_free(VaskLeaves* l);
+
+typedef struct VaskBolt VaskBolt;
+VaskBolt* vask_bolt_create(const VaskWzxBolt* params, uint32_t seed);
+int vask_bolt_update(VaskBolt* b, int ticks);
+/* Per quad 12 floats of corners, 8 texture coordinates and 16 colour bytes; any output
+ * may be null, the count is the same. */
+int vask_bolt_quads(const VaskBolt* b, const float* camera, const float* owner, float* xyz, float* uv, uint8_t* rgba,
+                    int max);
+void vask_bolt_free(VaskBolt* b);
+
 #ifdef __cplusplus
 }
 #endif
