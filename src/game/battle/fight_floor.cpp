@@ -8,6 +8,7 @@
 #include "battle/fight_vexlorn.h"
 #include "battle_internal.h"
 #include "battle_mode/battle_mode.h"
+#include "game/kx_msg.h"
 #include "game/kx_math.h"
 #include "menu/menu.h"
 #include "kpl/mtx.h"

@@ -10,6 +10,7 @@
 #include "battle/fight_vexlorn.h"
 #include "battle_internal.h"
 #include "battle_mode/battle_mode.h"
+#include "game/kx_msg.h"
 #include "game/debug_tools.h"
 #include "game/kx_math.h"
 #include "game/kx_sound.h"

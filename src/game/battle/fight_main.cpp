@@ -14,6 +14,7 @@
 #include "battle/fight_vexlorn.h"
 #include "battle_internal.h"
 #include "field/field.h"
+#include "game/kx_msg.h"
 #include "game/debug_tools.h"
 #include "game/kx_gfx.h"
 #include "game/kx_log.h"

@@ -8,6 +8,7 @@
 #include "battle/fight_timer.h"
 #include "battle/fight_vexlorn.h"
 #include "battle_internal.h"
+#include "game/kx_msg.h"
 #include "game/kx_thread.h"
 #include "menu/menu.h"
 #include "moves/move_scripts.h"

@@ -9,6 +9,10 @@
 
 namespace {
 
+// The record keeps its slots in the battle's own slot layout.
+static_assert(sizeof(VexlornJoutai) == sizeof(FieldStatusEntry) && alignof(VexlornJoutai) == alignof(FieldStatusEntry));
+FieldStatusEntry* slots(VexlornJoutai* j) { return reinterpret_cast<FieldStatusEntry*>(j); }
+
 u32 get(Vexlorn* r, u32 field, u32 d = 0) { return vexlornGetStatus(r, 0, field, d); }
 void set(Vexlorn* r, u32 field, u32 value) { vexlornSetStatus(r, 0, field, 0, value); }
 
@@ -35,7 +39,7 @@ void vexlornSetDarkVexlornStatus(Vexlorn* r, u16 darkId) {
   vexlornSetDp(r, -1.0f);
   set(r, 198, 0);
   set(r, 199, 0);
-  joutaiInitAry(&r->darkCondition, 1);
+  joutaiInitAry(slots(&r->darkCondition), 1);
   set(r, 195, darkId);
   vexlornSetDp(r, f32(darkVexlornSaveGet4A6(darkId)));
 }
@@ -46,7 +50,7 @@ u32 vexlornInitDarkVexlorn(Vexlorn* r) {
   set(r, 197, u32(-100));
   set(r, 198, 0);
   set(r, 199, 0);
-  joutaiInitAry(&r->darkCondition, 1);
+  joutaiInitAry(slots(&r->darkCondition), 1);
   return kx_addr32(&r->darkCondition, __FILE__, __LINE__);
 }
 
@@ -136,7 +140,7 @@ void vexlornInitPersistentJoutai(Vexlorn* r, u32 id) {
 
 u32 vexlornInitJoutai(Vexlorn* r) {
   if (r == nullptr) return 0;
-  joutaiInitAry(&r->condition, 1);
+  joutaiInitAry(slots(&r->condition), 1);
   return kx_addr32(&r->condition, __FILE__, __LINE__);
 }
 

@@ -6,7 +6,6 @@
 extern "C" {
 
 VASK_STANDIN void KXmsgInit(u32, u32) {}
-VASK_STANDIN void msgctrlSetValue(u32, u32) {}
 VASK_STANDIN void KXmsgFontOpen(void*) {}
 VASK_STANDIN s32 KXmsgOpen(MessageGroup*) { return 0; }
 VASK_STANDIN void KXmsgSetCtrlFunc(MessageControl*) {}

@@ -7,6 +7,7 @@
 
 #include "battle/fight_records.h"
 #include "battle/fight_types.h"
+#include "battle/joutai.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -72,25 +73,6 @@ extern u8 lbl_80478D30[6 * 8];
 extern u32 lbl_80478D38;
 s32 fightJoukenGetValue(u16 rowId, u32 slot, void* target);
 u8 fn_8020A8E0(u16 rowId, void* target);
-
-// ---- Condition slots
-u8 joutaiDataBiosGetObjectKind(u16 id);
-u8 joutaiDataBiosGetUseBanme(u16 id);
-u8 joutaiDataBiosGetWriteMode(u16 id);
-u8 joutaiDataBiosGetMaxCount(u16 id);
-u8 joutaiDataBiosGetKaisuuDataId(u16 id);
-u16 joutaiDataBiosGetStatus(u16 id);
-u16 joutaiDataBiosGetSameJoutai(u16 id);
-u32 joutaiDataBiosGetName(u16 id);
-void joutaiInitAry(FieldStatusEntry* base, u32 count);
-u8 joutaiIsJoutaiDataId(void* owner, u16 id);
-void joutaiInitJoutaiDataId(void* owner, u16 id);
-void joutaiWriteJoutaiDataId(void* owner, u16 id, u16 user);
-u32 joutaiCheckWriteJoutaiDataId(void* owner, u16 id);
-u32 joutaiGetBuff(void* owner, u16 id);
-s32 joutaiGetKaisuuJoutaiDataId(void* owner, u16 id);
-s32 joutaiGetNowKaisuuJoutaiDataId(void* owner, u16 id);
-s32 joutaiGetCountAsJoutaiDataId(void* owner, u16 id);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -1,9 +1,11 @@
-// The battle engine's conditions as the creature records use them: the storage class of a
-// condition id, and the slot operations on an owner (a creature record or a battle
-// record). Not built yet; the stand-ins (src/game/standins/joutai.cpp) know no condition
-// (class 0, nothing held) and only clear slots.
+// The battle engine's condition slots: the condition table's fields by condition id, and
+// the slot operations on an owner (a creature record, a battle creature, a side or the
+// floor). The battle engine keeps them; the creature records use them for the conditions
+// a dark creature keeps between battles. The slot writers the battle has not built yet are
+// stand-ins (src/game/standins/joutai.cpp) that keep nothing.
 #pragma once
 
+#include "battle/fight_types.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus
@@ -12,25 +14,31 @@ extern "C" {
 
 enum { JOUTAI_CLASS_RECORD = 124, JOUTAI_CLASS_DARK = 200 };
 
-u16 joutaiDataBiosGetStatus(u32 id);
-u32 joutaiDataBiosGetName(u32 id);
-void joutaiInitAry(void* first, u32 count);
-void joutaiInitJoutaiDataId(void* owner, u32 id);
-u32 joutaiIsJoutaiDataId(void* owner, u32 id);
-void joutaiCopy(void* dst, void* src, u32 id);
-void joutaiSetBuff(void* owner, u32 id, u32 value);
-u32 joutaiGetBuff(void* owner, u32 id);
-void joutaiSetIdBuff(void* owner, u32 id, u16 value);
-u16 joutaiGetIdBuff(void* owner, u32 id);
-u32 joutaiGetUserFightTargetId(void* owner, u32 id);
-void joutaiSetKaisuuJoutaiDataId(void* owner, u32 id, s32 value);
-s32 joutaiGetKaisuuJoutaiDataId(void* owner, u32 id);
-void joutaiSetNowKaisuuJoutaiDataId(void* owner, u32 id, s32 value);
-s32 joutaiGetNowKaisuuJoutaiDataId(void* owner, u32 id);
-void joutaiSetCountAsJoutaiDataId(void* owner, u32 id, s32 value);
-s32 joutaiGetCountAsJoutaiDataId(void* owner, u32 id);
-void joutaiWriteJoutaiDataId(void* owner, u32 id, u32 value);
-u32 joutaiCheckWriteJoutaiDataId(void* owner, u32 id);
+u8 joutaiDataBiosGetObjectKind(u16 id);
+u8 joutaiDataBiosGetUseBanme(u16 id);
+u8 joutaiDataBiosGetWriteMode(u16 id);
+u8 joutaiDataBiosGetMaxCount(u16 id);
+u8 joutaiDataBiosGetKaisuuDataId(u16 id);
+u16 joutaiDataBiosGetStatus(u16 id);
+u16 joutaiDataBiosGetSameJoutai(u16 id);
+u32 joutaiDataBiosGetName(u16 id);
+void joutaiInitAry(FieldStatusEntry* base, u32 count);
+u8 joutaiIsJoutaiDataId(void* owner, u16 id);
+void joutaiInitJoutaiDataId(void* owner, u16 id);
+void joutaiWriteJoutaiDataId(void* owner, u16 id, u16 user);
+u32 joutaiCheckWriteJoutaiDataId(void* owner, u16 id);
+u32 joutaiGetBuff(void* owner, u16 id);
+s32 joutaiGetKaisuuJoutaiDataId(void* owner, u16 id);
+s32 joutaiGetNowKaisuuJoutaiDataId(void* owner, u16 id);
+s32 joutaiGetCountAsJoutaiDataId(void* owner, u16 id);
+void joutaiCopy(void* dst, void* src, u16 id);
+void joutaiSetBuff(void* owner, u16 id, u32 value);
+void joutaiSetIdBuff(void* owner, u16 id, u16 value);
+u16 joutaiGetIdBuff(void* owner, u16 id);
+u32 joutaiGetUserFightTargetId(void* owner, u16 id);
+void joutaiSetKaisuuJoutaiDataId(void* owner, u16 id, s32 value);
+void joutaiSetNowKaisuuJoutaiDataId(void* owner, u16 id, s32 value);
+void joutaiSetCountAsJoutaiDataId(void* owner, u16 id, s32 value);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -17,11 +17,11 @@ s32 fn_8000DAA8(void);
 u32 menuIsCheck(u32 menuId);
 u32 menuOpenCustom(u32 menuId, u32 parentId, u32* cursor, u32 closeFlags, u32 checkCursor, u32 param, ...);
 
-// Closing a custom window, a pad's menu key state, and the message value slots that the
-// control codes print (stand-ins: src/game/standins/battle_menus.cpp).
+// Closing a custom window and a pad's menu key state (stand-ins:
+// src/game/standins/battle_menus.cpp). The message value slots that the control codes
+// print are the message system's (game/kx_msg.h).
 void menuCloseCustom(u32 menuId, u32 closeMode, u32 wait);
 void menuGetKeyInfo(u32* keys, u32 port);
-void msgctrlSetValue(u32 slot, u32 value);
 
 // The battle's message window and its countdown and total-timer windows.
 void winMsgOpenFight(u32 messageId, u32 a, u32 b);
