@@ -54,7 +54,7 @@ fn quantize4(v: f32) -> f32 {
 }
 )";
 
-// Depth is stored reversed (1 is near); the console's Z grows with distance.
+// The depth copies read Z24 values from the depth buffer.
 constexpr const char* kDepthPreamble = R"(
 struct UVTransform {
     offset: vec2f,
@@ -70,10 +70,6 @@ fn vs_main(@builtin(vertex_index) vidx: u32) -> VertexOutput {
     out.pos = vec4f(positions[vidx], 0.0, 1.0);
     out.uv = uvs[vidx] * uv_xf.scale + uv_xf.offset;
     return out;
-}
-
-fn gx_z24_from_depth(depth: f32) -> u32 {
-    return min(u32(clamp(1.0 - depth, 0.0, 1.0) * 16777215.0 + 0.5), 0xFFFFFFu);
 }
 
 fn gx_z24(uv: vec2f) -> u32 {
@@ -197,7 +193,7 @@ std::string color_source(const char* body) {
 }
 
 std::string depth_source(const char* body) {
-  return std::string(wgsl::kFullscreenTriangle) + kDepthPreamble +
+  return std::string(wgsl::kZ24FromDepth) + wgsl::kFullscreenTriangle + kDepthPreamble +
          fmt::format("\n@fragment\nfn fs_main(in: VertexOutput) -> @location(0) vec4f {{\n"
                      "    let Z = gx_z24(in.uv);\n    return {};\n}}\n",
                      body);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "doredo/gx/command_processor.hpp"
+#include "doredo/gx/draw.hpp"
 #include "doredo/log.hpp"
 #include "doredo/thread.hpp"
 #include "doredo/webgpu/render_worker_hooks.hpp"
@@ -20,6 +21,8 @@ bool sInDisplayList = false;
 uint8_t* sDlBuffer = nullptr;
 uint32_t sDlSize = 0;
 uint32_t sDlWritePos = 0;
+
+bool smoothing_keeps_steps() { return draw_backend().keep_steps(); }
 }  // namespace detail
 
 using namespace detail;

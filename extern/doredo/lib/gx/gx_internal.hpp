@@ -1,10 +1,10 @@
-// What the FIFO asks of frame smoothing, which is not built yet: its stand-in is in
-// standins/, and the real answer replaces it there.
+// What the FIFO asks of frame smoothing: whether steps are kept, answered by the draw
+// backend the frame core installs (the built-in one never keeps).
 #pragma once
 
 namespace doredo::gx::fifo::detail {
 
-// Frame smoothing currently keeps steps.
+// Frame smoothing currently keeps steps. Any thread.
 bool smoothing_keeps_steps();
 
 }  // namespace doredo::gx::fifo::detail

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "doredo/gfx/frame.hpp"
+#include "doredo/gfx/readback.hpp"
 #include "doredo/gfx/recording.hpp"
 #include "doredo/gfx/tex_copy_conv.hpp"
 #include "doredo/gfx/texture.hpp"
@@ -282,7 +283,10 @@ void encode_op(const wgpu::CommandEncoder& encoderRef, FramePacket& packet, cons
     if (op.encoderTask != nullptr) run_encoder_task(encoder, packet, *op.encoderTask);
     break;
   case FrameOpType::Readback:
-    // Placeholder: the readback service is not built yet; its jobs are not encoded.
+    if (op.readbackTask != nullptr && op.readbackTask->job) {
+      const SpillBuffers buffers = spill_buffers(packet, op.readbackTask->spillState);
+      readback::gpu::encode_job(encoder, packet, op.readbackTask->job, {buffers.uniforms, buffers.storage});
+    }
     break;
   }
   g_encodingPacket = nullptr;

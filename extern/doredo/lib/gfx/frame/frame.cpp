@@ -9,6 +9,7 @@
 
 #include "doredo/gfx/encoding.hpp"
 #include "doredo/gfx/frame_state.hpp"
+#include "doredo/gfx/readback.hpp"
 #include "doredo/gfx/gx_backend.hpp"
 #include "doredo/gfx/pipeline_cache.hpp"
 #include "doredo/gfx/recording.hpp"
@@ -202,6 +203,7 @@ void initialize() {
     g_presentTimes.clear();
   }
   render_worker::initialize();
+  readback::initialize();
 
   api().wgpuDeviceGetLimits(webgpu::device().Get(), &g_resources.limits);
   g_resources.uniformBuffer = make_buffer("Shared Uniform Buffer", UniformStagingSize,
@@ -253,6 +255,7 @@ void shutdown() {
   render_worker::synchronize();
   render_worker::shutdown();
   shutdown_pipeline_cache();
+  readback::shutdown();
   tex_palette_conv::shutdown();
   tex_copy_conv::shutdown();
   // The GX texture cache's textures go before the device does.

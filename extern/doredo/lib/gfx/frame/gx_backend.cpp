@@ -7,8 +7,10 @@
 #include "doredo/gfx/frame.hpp"
 #include "doredo/gfx/frame_state.hpp"
 #include "doredo/gfx/pipeline_cache.hpp"
+#include "doredo/gfx/readback.hpp"
 #include "doredo/gfx/recording.hpp"
 #include "doredo/gfx/resource_cache.hpp"
+#include "doredo/gfx/smoothing.hpp"
 #include "doredo/gfx/texture.hpp"
 #include "doredo/gx/copy_tex.hpp"
 #include "doredo/gx/gx.hpp"
@@ -44,8 +46,13 @@ public:
   Range build_uniform(const gx::DrawShaderInfo&) override {
     m_uniform.clear();
     m_uniform.reserve(m_info.uniformSize);
-    gx::fill_uniform(m_uniform, m_info, gx::g_gxState, gx::uber_program().data());
-    return note(push_uniform(m_uniform.data(), m_uniform.size()), m_uniform.size());
+    const gx::UniformOffsets offsets = gx::fill_uniform(m_uniform, m_info, gx::g_gxState, gx::uber_program().data());
+    const Range range = note(push_uniform(m_uniform.data(), m_uniform.size()), m_uniform.size());
+    if (keep_steps()) {
+      vask_smooth_uniform(range, m_uniform.data(), m_uniform.size(), m_info.uniformSize, offsets.projAt,
+                          offsets.postMtxAt, offsets.color);
+    }
+    return range;
   }
 
   uint64_t current_bind_generation() override { return gx::texture::current_bind_generation(); }
@@ -116,6 +123,44 @@ public:
     gfx::push_draw_command(&gx_render_encoder, &record, sizeof(record));
   }
   void increment_merged_draw_count() override { detail::increment_merged_draw_count(); }
+  bool keep_steps() override { return gfx::keep_steps(); }
+  bool vask_draw_log_on() override { return gfx::vask_draw_log_on(); }
+  void vask_draw_log(const char* what) override { gfx::vask_draw_log(what); }
+  void vask_smooth_camera(uint64_t id, int32_t renderPass, const float* view, const float* interest) override {
+    gfx::vask_smooth_camera(id, renderPass, view, interest);
+  }
+  void vask_smooth_model(uint64_t jobj, uint64_t pobj, uint64_t root, uint32_t slots) override {
+    gfx::vask_smooth_model(jobj, pobj, root, slots);
+  }
+  void vask_smooth_particle(uint64_t particle, uint32_t guard, uint32_t life) override {
+    gfx::vask_smooth_particle(particle, guard, life);
+  }
+  void vask_smooth_2d(uint32_t kind, uint32_t variant, uint32_t id, float value) override {
+    gfx::vask_smooth_2d(kind, variant, id, value);
+  }
+  bool vask_smooth_particle_active() override { return gfx::vask_smooth_particle_active(); }
+  void vask_smooth_particle_vertices(const uint8_t* data, uint32_t vtxCount, uint32_t vtxSize, bool plain) override {
+    gfx::vask_smooth_particle_vertices(data, vtxCount, vtxSize, plain);
+  }
+  void vask_smooth_particle_chunk(const uint8_t* data, uint32_t vtxOffset, uint32_t length,
+                                  const VaskSmooth2DLayout& layout) override {
+    gfx::vask_smooth_particle_chunk(data, vtxOffset, length, layout);
+  }
+  bool vask_smooth_2d_active() override { return gfx::vask_smooth_2d_active(); }
+  bool vask_smooth_2d_vertex_mode() override { return gfx::vask_smooth_2d_vertex_mode(); }
+  void vask_smooth_2d_vertices(float minX, float maxX, bool ok) override { gfx::vask_smooth_2d_vertices(minX, maxX, ok); }
+  void vask_smooth_2d_chunk(const uint8_t* data, uint32_t vtxOffset, uint32_t length,
+                            const VaskSmooth2DLayout& layout) override {
+    gfx::vask_smooth_2d_chunk(data, vtxOffset, length, layout);
+  }
+  gx::ReadbackTarget readback_target() override {
+    const ReadbackCapture capture = readback_capture();
+    return {capture.active, capture.offscreen, capture.width, capture.height};
+  }
+  Range push_uniform(const uint8_t* data, size_t length) override { return gfx::push_uniform(data, length); }
+  bool push_readback_op(std::shared_ptr<readback::Job> job, bool efbSource) override {
+    return gfx::push_readback_op(std::move(job), efbSource);
+  }
   void begin_offscreen(uint32_t width, uint32_t height) override { gfx::begin_offscreen(width, height); }
   void end_offscreen() override { gfx::end_offscreen(); }
 

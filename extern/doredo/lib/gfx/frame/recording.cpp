@@ -11,6 +11,7 @@
 
 #include "doredo/gfx/encoding.hpp"
 #include "doredo/gfx/frame.hpp"
+#include "doredo/gfx/readback.hpp"
 #include "doredo/gfx/render_worker.hpp"
 #include "doredo/gx/fifo.hpp"
 #include "doredo/gx/gx.hpp"
@@ -463,6 +464,35 @@ bool push_encoder_task(detail::EncoderTaskId type, const void* payload, size_t p
   return true;
 }
 
+bool push_readback_op(std::shared_ptr<readback::Job> job, bool efbSource) {
+  if (sRecorder.packet == nullptr || job == nullptr) return false;
+  detail::RenderPass* pass = current_pass();
+  if (pass == nullptr) return false;
+  detail::FramePacket& packet = *sRecorder.packet;
+  if (efbSource) {
+    if (sRecorder.inOffscreen) return false;
+    job->depthView = pass->copySourceDepthView;
+    job->colorView = pass->copySourceView;
+    bool clears = pass->hasDepth && pass->clearDepth;
+    for (uint32_t i = 0; i < pass->colorAttachmentCount; ++i) clears = clears || pass->colorAttachments[i].clear;
+    if (pass->hasDraws || clears) {
+      // The job must read what the pass drew or cleared, so the pass ends before it.
+      pass->discardable = false;
+      const uint32_t oldIndex = sRecorder.currentRenderPass;
+      hand_over_current_pass();
+      packet.readbackTasks.push_back({std::move(job), detail::current_spill_state()});
+      packet.capture_op(detail::FrameOpType::Readback, static_cast<uint32_t>(packet.readbackTasks.size() - 1));
+      enqueue_op(packet, packet.ops.size() - 1);
+      detail::resume_efb_pass_loading(oldIndex);
+      return true;
+    }
+  }
+  packet.readbackTasks.push_back({std::move(job), detail::current_spill_state()});
+  packet.capture_op(detail::FrameOpType::Readback, static_cast<uint32_t>(packet.readbackTasks.size() - 1));
+  enqueue_op(packet, packet.ops.size() - 1);
+  return true;
+}
+
 // ---- Target state and queries ----
 
 void set_viewport(const webgpu::Viewport& viewport) {
@@ -712,6 +742,8 @@ void increment_merged_draw_count() {
     ++sRecorder.mergedDrawCallCount;
   }
 }
+
+uint32_t current_pass_index() { return sRecorder.currentRenderPass; }
 
 FramePacket* recording_packet() { return sRecorder.packet; }
 

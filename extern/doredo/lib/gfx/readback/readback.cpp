@@ -51,13 +51,19 @@ const Output* Packet::find(uint64_t key) const {
   return it != outputs.end() && it->key == key ? &*it : nullptr;
 }
 
-// Without the GPU passes a job never holds a staging buffer; its references simply go.
-Job::~Job() = default;
+// A job whose frame was dropped before its mapping was asked for still holds its staging
+// buffer; it goes back to the pool before the rest of the job is released.
+Job::~Job() {
+  if (buffer) gpu::release_buffer(std::move(buffer), bufferBytes);
+}
 
-void initialize() { clear_table(); }
+void initialize() {
+  clear_table();
+  gpu::initialize();
+}
 
 void shutdown() {
-  set_supported(false);
+  gpu::shutdown();
   clear_table();
 }
 

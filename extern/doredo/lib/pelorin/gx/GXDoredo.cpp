@@ -1,9 +1,12 @@
 // The port's own GX calls: debug labels, render-target viewport and scissor, a full
 // projection, polygon offset, blocking draws, frame-smoothing tags and off-screen frame
-// buffers. Each but the three at the top only appends one port subcommand.
+// buffers. Each but the three at the top only appends one port subcommand. The readback
+// calls at the end hand over to the GX readback module.
 #include <cstring>
 
 #include "doredo/config.h"
+#include "doredo/gfx/readback.hpp"
+#include "doredo/gx/readback.hpp"
 #include "doredo/gx/viewport.hpp"
 #include "doredo/log.hpp"
 #include "doredo/window.hpp"
@@ -134,6 +137,22 @@ void GXCreateFrameBuffer(u32 width, u32 height) {
 void GXRestoreFrameBuffer(void) {
   write_sub(gx::GX_DOREDO_RESTORE_FRAMEBUFFER);
   fifo::publish();
+}
+
+DoredoReadbackStream DoredoReadbackCreateStream(void) { return doredo::gfx::readback::create_stream(); }
+
+void DoredoReadbackDestroyStream(DoredoReadbackStream stream) { doredo::gfx::readback::destroy_stream(stream); }
+
+GXBool DoredoReadbackCapturePeeks(DoredoReadbackStream stream, const DoredoReadbackPeekRequest* requests, u32 count) {
+  return gx::readback::capture_peeks(stream, requests, count, sGXData.alphaRead) ? GX_TRUE : GX_FALSE;
+}
+
+GXBool DoredoReadbackCaptureCopies(DoredoReadbackStream stream, const DoredoReadbackCopySrc* sources, u32 count) {
+  return gx::readback::capture_copies(stream, sources, count) ? GX_TRUE : GX_FALSE;
+}
+
+GXBool DoredoReadbackGet(DoredoReadbackStream stream, DoredoReadbackDest* dests, u32 count) {
+  return gx::readback::get(stream, dests, count) ? GX_TRUE : GX_FALSE;
 }
 
 }  // extern "C"

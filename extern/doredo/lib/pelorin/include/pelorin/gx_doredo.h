@@ -34,6 +34,16 @@ void GXVaskSmooth2D(u32 kind, u32 variant, u32 id, u32 valueBits);
 void GXCreateFrameBuffer(u32 width, u32 height);
 void GXRestoreFrameBuffer(void);
 
+/* Readback without a stall: captures are recorded into the command stream and their results
+ * read some frames later, the newest finished capture of the stream by key. The captures
+ * return GX_TRUE when recorded; DoredoReadbackGet returns GX_TRUE when at least one result
+ * was delivered. */
+DoredoReadbackStream DoredoReadbackCreateStream(void);
+void DoredoReadbackDestroyStream(DoredoReadbackStream stream);
+GXBool DoredoReadbackCapturePeeks(DoredoReadbackStream stream, const DoredoReadbackPeekRequest* requests, u32 count);
+GXBool DoredoReadbackCaptureCopies(DoredoReadbackStream stream, const DoredoReadbackCopySrc* sources, u32 count);
+GXBool DoredoReadbackGet(DoredoReadbackStream stream, DoredoReadbackDest* dests, u32 count);
+
 void GXInitFifoBase(GXFifoObj* fifo, void* base, u32 size);
 void GXInitFifoPtrs(GXFifoObj* fifo, void* readPtr, void* writePtr);
 void GXSetCPUFifo(GXFifoObj* fifo);

@@ -82,3 +82,27 @@ TEST_F(ReadbackStreams, AResultOfTheWrongSizeOrForAGoneStreamIsNotPublished) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReadbackSizes, StagingBuffersArePowersOfTwoOfAtLeast256Bytes) {
+  struct Case {
+    uint32_t outputBytes;
+    uint64_t staging;
+  };
+  for (const Case& c : {Case{0, 256}, Case{100, 256}, Case{256, 256}, Case{300, 512}, Case{1228800, 2097152}}) {
+    EXPECT_EQ(rb::gpu::staging_bytes(c.outputBytes), c.staging) << c.outputBytes;
+  }
+}
+
+TEST(ReadbackSizes, DispatchesCoverTheWordsInRowsOf65535Groups) {
+  struct Case {
+    uint32_t words;
+    std::pair<uint32_t, uint32_t> groups;
+  };
+  const Case cases[] = {{0, {1, 1}},          {1, {1, 1}},           {64, {1, 1}},
+                        {65, {2, 1}},         {65535u * 64, {65535, 1}}, {65535u * 64 + 1, {65535, 2}}};
+  for (const Case& c : cases) EXPECT_EQ(rb::gpu::dispatch_size(c.words), c.groups) << c.words;
+}
+
+}  // namespace

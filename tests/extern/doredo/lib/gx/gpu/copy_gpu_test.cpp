@@ -2,7 +2,10 @@
 // GXCopyTex in each copy format, drawn back 1:1 from the destination address, and every
 // pixel compared with the copy formats' table computed here from the source pixels. Also
 // copies with partial and whole clears, the copy cache's reuse, and offscreen passes and
-// snapshots, through the FIFO, the frame core and Dawn on the CPU Vulkan driver.
+// snapshots, through the FIFO, the frame core and Dawn on the CPU Vulkan driver. And the
+// readback of those copies and of frame-buffer points: the console bytes a copy reads back
+// as are compared with an encoder of the console's tiled layouts written here, and decoded
+// again into the copied picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +18,7 @@
 
 #include "doredo/doredo.h"
 #include "doredo/gfx/frame.hpp"
+#include "doredo/gfx/readback.hpp"
 #include "doredo/gfx/recording.hpp"
 #include "doredo/gfx/render_worker.hpp"
 #include "doredo/gfx/tex_copy_conv.hpp"
@@ -23,6 +27,8 @@
 #include "doredo/gx/texture.hpp"
 #include "doredo/gx/viewport.hpp"
 #include "doredo/gfx/texture.hpp"
+#include "doredo/gfx/texture_convert.hpp"
+#include "doredo/gx/readback.hpp"
 #include "doredo/webgpu/api.hpp"
 #include "doredo/webgpu/gpu.hpp"
 #include "fakes/texture_replacement_fake.hpp"
@@ -549,6 +555,293 @@ TEST_F(CopyGpuTest, AnOffscreenPassDrawsIntoItsTargetWhileTheEfbPassKeepsItsDraw
     EXPECT_EQ(far, 0.0f);
   }
   EXPECT_EQ(gfx::detail::offscreen_cache_counts().entries, 1u);
+}
+
+// ---- Readback ----
+
+namespace grb = doredo::gx::readback;
+namespace rb = doredo::gfx::readback;
+
+// The console bytes of a picture (RGBA rows) in a copy format's layout, from the layout's
+// description: tiles in rows, texels in rows within a tile.
+std::vector<uint8_t> encode_console(const grb::Format& f, const std::vector<uint8_t>& rgba, uint32_t w, uint32_t h,
+                                    bool quantize6) {
+  const uint32_t tilesX = (w + f.tileWidth - 1) / f.tileWidth, tilesY = (h + f.tileHeight - 1) / f.tileHeight;
+  std::vector<uint8_t> out(size_t{tilesX} * tilesY * f.tileBytes, 0);
+  auto texel = [&](uint32_t x, uint32_t y, int c) -> uint32_t {
+    if (x >= w || y >= h) return 0;
+    const uint32_t v = rgba[(size_t{y} * w + x) * 4 + c];
+    return quantize6 ? (v & 0xFC) | (v >> 6) : v;
+  };
+  auto nib = [](uint32_t v) { return (v * 15 + 127) / 255; };
+  for (uint32_t ty = 0; ty < tilesY; ++ty) {
+    for (uint32_t tx = 0; tx < tilesX; ++tx) {
+      uint8_t* tile = &out[(size_t{ty} * tilesX + tx) * f.tileBytes];
+      const uint32_t bx = tx * f.tileWidth, by = ty * f.tileHeight;
+      for (uint32_t i = 0; i < f.tileWidth * f.tileHeight; ++i) {
+        const uint32_t x = bx + i % f.tileWidth, y = by + i / f.tileWidth;
+        const uint32_t r = texel(x, y, 0), g = texel(x, y, 1), b = texel(x, y, 2), a = texel(x, y, 3);
+        switch (f.encoding) {
+        case grb::Encoding::Red: tile[i] = static_cast<uint8_t>(r); break;
+        case grb::Encoding::Nibble: tile[i / 2] |= static_cast<uint8_t>(nib(r) << (i % 2 == 0 ? 4 : 0)); break;
+        case grb::Encoding::NibblePairAR: tile[i] = static_cast<uint8_t>(nib(a) << 4 | nib(r)); break;
+        case grb::Encoding::PairAR: tile[2 * i] = static_cast<uint8_t>(a), tile[2 * i + 1] = static_cast<uint8_t>(r); break;
+        case grb::Encoding::RGB565:
+        case grb::Encoding::RGB5A3: {
+          uint32_t v = (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
+          if (f.encoding == grb::Encoding::RGB5A3) {
+            v = a >= 224 ? 0x8000 | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3
+                         : (a >> 5) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | b >> 4;
+          }
+          tile[2 * i] = static_cast<uint8_t>(v >> 8), tile[2 * i + 1] = static_cast<uint8_t>(v);
+          break;
+        }
+        case grb::Encoding::RGBA8:
+          tile[2 * i] = static_cast<uint8_t>(a), tile[2 * i + 1] = static_cast<uint8_t>(r);
+          tile[32 + 2 * i] = static_cast<uint8_t>(g), tile[32 + 2 * i + 1] = static_cast<uint8_t>(b);
+          break;
+        }
+      }
+    }
+  }
+  return out;
+}
+
+// The texture format that reads the layout, and how far each channel of a decoded texel
+// may lie from the copy it came from ({r, g, b, a}; -1: not compared).
+struct Decoding {
+  uint32_t texFormat;
+  int tolerance[4];
+};
+Decoding decoding_of(grb::Encoding e) {
+  switch (e) {
+  case grb::Encoding::Red: return {GX_TF_I8, {0, -1, -1, -1}};
+  case grb::Encoding::Nibble: return {GX_TF_I4, {9, -1, -1, -1}};
+  case grb::Encoding::NibblePairAR: return {GX_TF_IA4, {9, -1, -1, 9}};
+  case grb::Encoding::PairAR: return {GX_TF_IA8, {0, -1, -1, 0}};
+  case grb::Encoding::RGB565: return {GX_TF_RGB565, {8, 4, 8, -1}};
+  case grb::Encoding::RGB5A3: return {GX_TF_RGB5A3, {17, 17, 17, 37}};
+  default: return {GX_TF_RGBA8, {0, 0, 0, 0}};
+  }
+}
+
+class ReadbackGpuTest : public CopyGpuTest {
+protected:
+  void SetUp() override {
+    CopyGpuTest::SetUp();
+    if (IsSkipped()) return;
+    if (!rb::supported()) GTEST_SKIP() << "the device has no readback (needs core features and no MSAA)";
+    stream_ = DoredoReadbackCreateStream();
+  }
+  void TearDown() override {
+    if (stream_ != 0) DoredoReadbackDestroyStream(stream_);
+    rb::gpu::detail::set_clock(nullptr);
+    CopyGpuTest::TearDown();
+  }
+
+  // Runs empty frames, each waited for on the device, until the stream has a result.
+  bool wait_result(std::vector<DoredoReadbackDest>& dests) {
+    constexpr int kFrames = 50;
+    for (int frame = 0; frame < kFrames; ++frame) {
+      if (DoredoReadbackGet(stream_, dests.data(), static_cast<u32>(dests.size()))) return true;
+      std::atomic<bool> done{false};
+      WGPUQueueWorkDoneCallbackInfo info{};
+      info.mode = WGPUCallbackMode_AllowSpontaneous;
+      info.callback = [](WGPUQueueWorkDoneStatus, WGPUStringView, void* flag, void*) {
+        static_cast<std::atomic<bool>*>(flag)->store(true);
+      };
+      info.userdata1 = &done;
+      if (!vask_test::wait_gpu(api(), instance().Get(), api().wgpuQueueOnSubmittedWorkDone(queue().Get(), info),
+                               "the queue's work")) {
+        return false;
+      }
+      api().wgpuInstanceProcessEvents(instance().Get());
+      if (DoredoReadbackGet(stream_, dests.data(), static_cast<u32>(dests.size()))) return true;
+      begin();
+      end();
+    }
+    ADD_FAILURE() << "no readback result within " << kFrames << " frames";
+    return false;
+  }
+
+  DoredoReadbackStream stream_ = 0;
+};
+
+TEST_F(ReadbackGpuTest, CopiesReadBackAsTheConsolesBytesAndDecodeToTheCopiedPicture) {
+  for (const GXPixelFmt pixelFmt : {GX_PF_RGBA6_Z24, GX_PF_RGB8_Z24}) {
+    SCOPED_TRACE(pixelFmt == GX_PF_RGBA6_Z24 ? "RGBA6 frame buffer" : "RGB8 frame buffer");
+    begin();
+    GXSetPixelFmt(pixelFmt, GX_ZC_LINEAR);
+    GXSetColorUpdate(GX_TRUE);
+    GXSetAlphaUpdate(GX_TRUE);
+    draw_source();
+    constexpr size_t count = std::size(kColorFormats);
+    std::vector<DoredoReadbackCopySrc> sources;
+    for (size_t i = 0; i < count; ++i) {
+      copy(sDest[i], 0, 0, kW, kH, kColorFormats[i].fmt, false);
+      sources.push_back({100 + i, sDest[i]});
+    }
+    ASSERT_TRUE(DoredoReadbackCaptureCopies(stream_, sources.data(), static_cast<u32>(count)));
+    end();
+    std::vector<std::vector<uint8_t>> bytes(count);
+    std::vector<DoredoReadbackDest> dests;
+    for (size_t i = 0; i < count; ++i) {
+      const auto f = grb::format_info(kColorFormats[i].fmt);
+      ASSERT_TRUE(f.has_value());
+      bytes[i].resize(size_t{(kW + f->tileWidth - 1) / f->tileWidth} * ((kH + f->tileHeight - 1) / f->tileHeight) *
+                      f->tileBytes);
+      dests.push_back({100 + i, bytes[i].data(), static_cast<u32>(bytes[i].size()), GX_FALSE});
+    }
+    ASSERT_TRUE(wait_result(dests));
+    for (size_t i = 0; i < count; ++i) {
+      SCOPED_TRACE(kColorFormats[i].name);
+      ASSERT_TRUE(dests[i].found);
+      const grb::Format f = *grb::format_info(kColorFormats[i].fmt);
+      const doredo::gx::CopyTextureRef& record = doredo::gx::g_gxState.copyTextures.at(sDest[i]);
+      const bool bgra = record.handle->format == WGPUTextureFormat_BGRA8Unorm;
+      const std::vector<uint8_t> copied = read_texture(record.handle->texture, kW, kH, bgra);
+      ASSERT_FALSE(copied.empty());
+      const bool quantize6 = f.rawColor && pixelFmt == GX_PF_RGBA6_Z24;
+      const std::vector<uint8_t> want = encode_console(f, copied, kW, kH, quantize6);
+      ASSERT_EQ(bytes[i].size(), want.size());
+      const auto diff = std::mismatch(bytes[i].begin(), bytes[i].end(), want.begin());
+      EXPECT_TRUE(diff.first == bytes[i].end())
+          << "byte " << (diff.first - bytes[i].begin()) << ": " << int{*diff.first} << ", want " << int{*diff.second};
+      // Console bytes back into a texture of the same layout give the copied picture.
+      const Decoding d = decoding_of(f.encoding);
+      const gfx::ConvertedTexture decoded = gfx::convert_texture(d.texFormat, kW, kH, 1, bytes[i], {});
+      ASSERT_EQ(decoded.data.size(), size_t{kW} * kH * 4);
+      int failures = 0;
+      for (uint32_t p = 0; p < kW * kH && failures < 4; ++p) {
+        for (int c = 0; c < 4; ++c) {
+          if (d.tolerance[c] < 0) continue;
+          const int want = copied[p * 4 + c], got = decoded.data.data()[p * 4 + c];
+          if (std::abs(want - got) > d.tolerance[c] + (quantize6 ? 3 : 0)) {
+            ADD_FAILURE() << "texel " << p << " channel " << c << ": " << got << ", copied " << want;
+            ++failures;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST_F(ReadbackGpuTest, PeeksReadTheConsolesZAndQuantisedColourAtTheMappedPixel) {
+  // The console's frame buffer is half the render target's size.
+  doredo::gx::set_configured_fb_size_source([](uint32_t* w, uint32_t* h) {
+    *w = frame_buffer().size.width / 2;
+    *h = frame_buffer().size.height / 2;
+  });
+  DoredoSetViewportPolicy(DOREDO_VIEWPORT_STRETCH);
+  struct Case {
+    const char* name;
+    GXAlphaReadMode alpha;
+    std::vector<DoredoReadbackPeekRequest> requests;
+  };
+  const uint32_t ew = frame_buffer().size.width / 2, eh = frame_buffer().size.height / 2;
+  const Case cases[] = {
+      {"depth", GX_READ_FF, {{1, DOREDO_READBACK_PEEK_Z, 3, 3}, {2, DOREDO_READBACK_PEEK_Z, static_cast<u16>(ew - 3), 3}}},
+      {"colour, alpha FF",
+       GX_READ_FF,
+       {{3, DOREDO_READBACK_PEEK_ARGB, static_cast<u16>(ew - 1), static_cast<u16>(eh - 1)},
+        {4, DOREDO_READBACK_PEEK_ARGB, 10, 5}}},
+      {"colour, alpha 00", GX_READ_00, {{5, DOREDO_READBACK_PEEK_ARGB, 10, 5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    begin();
+    GXSetViewport(0, 0, static_cast<f32>(ew), static_cast<f32>(eh), 0, 1);
+    GXSetScissor(0, 0, ew, eh);
+    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    GXSetColorUpdate(GX_TRUE);
+    GXSetAlphaUpdate(GX_TRUE);
+    // Depth: console Z 0 on the left half (depth 1.0), 0xFFFFFF on the right (depth 0.0).
+    GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+    GXSetCopyClear(GXColor{0, 0, 0, 255}, 0x000000);
+    copy(sDest[15], 0, 0, ew / 2, eh, GX_TF_RGBA8, true);
+    GXSetCopyClear(GXColor{0, 0, 0, 255}, 0xFFFFFF);
+    copy(sDest[15], ew / 2, 0, ew - ew / 2, eh, GX_TF_RGBA8, true);
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    // Colour: the source stretched over the whole frame buffer.
+    draw_source();
+    const uint32_t w = width_, h = height_;
+    width_ = ew, height_ = eh;
+    quad(0, 0, ew, eh);
+    width_ = w, height_ = h;
+    GXPokeAlphaRead(c.alpha);
+    ASSERT_TRUE(DoredoReadbackCapturePeeks(stream_, c.requests.data(), static_cast<u32>(c.requests.size())));
+    GXPokeAlphaRead(GX_READ_FF);
+    const Picture px = end();
+    ASSERT_FALSE(px.rgba.empty());
+    std::vector<uint32_t> words(c.requests.size());
+    std::vector<DoredoReadbackDest> dests;
+    for (size_t i = 0; i < c.requests.size(); ++i) dests.push_back({c.requests[i].key, &words[i], 4, GX_FALSE});
+    ASSERT_TRUE(wait_result(dests));
+    for (size_t i = 0; i < c.requests.size(); ++i) {
+      const DoredoReadbackPeekRequest& r = c.requests[i];
+      ASSERT_TRUE(dests[i].found);
+      if (r.kind == DOREDO_READBACK_PEEK_Z) {
+        EXPECT_EQ(words[i], r.x < ew / 2 ? 0u : 0xFFFFFFu) << "Z at " << r.x;
+        continue;
+      }
+      const uint32_t tx = std::min((2u * r.x + 1) * w / (2 * ew), w - 1);
+      const uint32_t ty = std::min((2u * r.y + 1) * h / (2 * eh), h - 1);
+      if (r.x == ew - 1) {
+        EXPECT_EQ(tx, w - 1);
+        EXPECT_EQ(ty, h - 1);
+      }
+      const uint8_t* p = px.at(tx, ty);
+      auto q = [](uint32_t v) { return (v & 0xFC) | (v >> 6); };
+      const uint32_t alpha = c.alpha == GX_READ_FF ? 0xFF : 0x00;
+      EXPECT_EQ(words[i], alpha << 24 | q(p[0]) << 16 | q(p[1]) << 8 | q(p[2])) << "at target pixel " << tx << ", "
+                                                                                  << ty;
+    }
+  }
+  doredo::gx::set_configured_fb_size_source(nullptr);
+}
+
+TEST_F(ReadbackGpuTest, AResultIsReadOnlyAtItsOwnSize) {
+  begin();
+  const DoredoReadbackPeekRequest peek{7, DOREDO_READBACK_PEEK_ARGB, 1, 1};
+  ASSERT_TRUE(DoredoReadbackCapturePeeks(stream_, &peek, 1));
+  end();
+  uint32_t word = 0;
+  std::vector<DoredoReadbackDest> dests = {{7, &word, 4, GX_FALSE}};
+  ASSERT_TRUE(wait_result(dests));
+  uint64_t wide = 0;
+  DoredoReadbackDest wrong{7, &wide, 8, GX_TRUE};
+  EXPECT_FALSE(DoredoReadbackGet(stream_, &wrong, 1));
+  EXPECT_FALSE(wrong.found);
+}
+
+std::chrono::steady_clock::time_point g_fakeNow;
+
+TEST_F(ReadbackGpuTest, StagingBuffersArePooledUpToTheLimitAndParkedBuffersGoAfterASecond) {
+  rb::gpu::detail::set_clock([] { return g_fakeNow; });
+  g_fakeNow = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+  auto make = [](uint64_t size) {
+    WGPUBufferDescriptor desc{};
+    desc.size = size;
+    desc.usage = WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst;
+    return wgpu::Buffer::Acquire(api().wgpuDeviceCreateBuffer(device().Get(), &desc));
+  };
+  const rb::gpu::detail::PoolCounts start = rb::gpu::detail::pool_counts();
+  for (int i = 0; i < 31; ++i) rb::gpu::release_buffer(make(512 * 1024), 512 * 1024);
+  ASSERT_EQ(rb::gpu::detail::pool_counts().freeBytes, start.freeBytes + 31u * 512 * 1024);
+  rb::gpu::release_buffer(make(1024 * 1024), 1024 * 1024);
+  EXPECT_EQ(rb::gpu::detail::pool_counts().parkedBuffers, start.parkedBuffers + 1);
+  EXPECT_EQ(rb::gpu::detail::pool_counts().freeBuffers, start.freeBuffers + 31);
+
+  // An encode 1.5 seconds later releases the parked buffer; a job of 300 bytes takes 512.
+  g_fakeNow += std::chrono::milliseconds(1500);
+  auto job = rb::create_job(stream_, 1, rb::JobKind::Copy, {}, 300);
+  gfx::detail::FramePacket frame;
+  wgpu::CommandEncoder encoder =
+      wgpu::CommandEncoder::Acquire(api().wgpuDeviceCreateCommandEncoder(device().Get(), nullptr));
+  rb::gpu::encode_job(encoder.Get(), frame, job, {});
+  EXPECT_EQ(job->bufferBytes, 512u);
+  EXPECT_EQ(rb::gpu::detail::pool_counts().parkedBuffers, 0u);
+  EXPECT_EQ(frame.afterSubmitCallbacks.size(), 1u);
 }
 
 }  // namespace

@@ -209,6 +209,8 @@ struct EncoderTask {
 
 struct ReadbackTask {
   std::shared_ptr<readback::Job> job;
+  // Which overflow buffers held the frame's data when the job was recorded (0: none).
+  uint16_t spillState = 0;
 };
 
 enum class FrameOpType : uint8_t {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "doredo/gfx/frame_packet.hpp"
@@ -90,4 +91,56 @@ std::shared_ptr<Job> create_job(StreamHandle stream, uint64_t sequence, JobKind 
 void complete_job(Job& job, std::span<const uint8_t> bytes);
 void fail_job(Job& job, std::string_view reason);
 
+// The GPU side: the gather and pack passes, the staging buffers the results travel in and
+// their mapping. Encoding runs on the render worker; mappings complete on any thread.
+namespace gpu {
+
+// Idle staging buffers kept for reuse, in bytes; a buffer returned beyond this is parked
+// for a second and then released.
+inline constexpr uint64_t PoolLimit = 0x1000000;
+
+// The frame's byte buffers a job's pass inputs lie in (the overflow buffers when the
+// frame's data spilled before the job was recorded).
+struct FrameInputs {
+  WGPUBuffer uniforms = nullptr;
+  WGPUBuffer storage = nullptr;
+};
+
+// Readback is supported after this only on a device with core features and without
+// multisampling.
+void initialize();
+void shutdown();
+// Encodes the job's pass into the frame's encoder, copies its bytes into a staging buffer
+// and adds the buffer's mapping to the frame's after-submit work.
+void encode_job(WGPUCommandEncoder encoder, gfx::detail::FramePacket& frame, const std::shared_ptr<Job>& job,
+                const FrameInputs& inputs);
+// Returns a staging buffer to the pool (or parks it when the pool is full).
+void release_buffer(wgpu::Buffer buffer, uint64_t bytes);
+// The staging size of a job of `outputBytes`: a power of two, at least 256.
+uint64_t staging_bytes(uint32_t outputBytes);
+
+// The two compute passes.
+void initialize_efb_gather();
+void initialize_copy_pack();
+void shutdown_efb_gather();
+void shutdown_copy_pack();
+void encode_efb_gather(WGPUCommandEncoder encoder, const Job& job, const FrameInputs& inputs, WGPUBuffer out);
+void encode_copy_pack(WGPUCommandEncoder encoder, const Job& job, const FrameInputs& inputs, WGPUBuffer out);
+// Workgroups (x, y) that cover `words` words at 64 a group; (1, 1) for none.
+std::pair<uint32_t, uint32_t> dispatch_size(uint32_t words);
+
+namespace detail {
+// The pool's state, and the clock it parks by, for tests.
+struct PoolCounts {
+  size_t freeBuffers = 0;
+  uint64_t freeBytes = 0;
+  size_t parkedBuffers = 0;
+};
+PoolCounts pool_counts();
+using Clock = std::chrono::steady_clock::time_point (*)();
+// Null: the steady clock.
+void set_clock(Clock clock);
+}  // namespace detail
+
+}  // namespace gpu
 }  // namespace doredo::gfx::readback

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,10 @@
 namespace doredo::gfx::tex_palette_conv {
 struct ConvRequest;
 }  // namespace doredo::gfx::tex_palette_conv
+
+namespace doredo::gfx::readback {
+struct Job;
+}  // namespace doredo::gfx::readback
 
 namespace doredo::gx {
 
@@ -59,6 +64,15 @@ struct DrawShaderInfo {
   uint32_t sampledTextures = 0;     // bit per texture map
   uint32_t sampledIndTextures = 0;  // bit per indirect texture map
   bool operator==(const DrawShaderInfo&) const = default;
+};
+
+// What the frame recording says of the target a readback capture would read: whether a
+// pass records, whether it is an offscreen one, and the target's size in pixels.
+struct ReadbackTarget {
+  bool active = false;
+  bool offscreen = false;
+  uint32_t width = 0;
+  uint32_t height = 0;
 };
 
 // The GPU side of the draw path. The pipeline side keeps the pipeline config that
@@ -125,6 +139,18 @@ public:
     (void)height;
   }
   virtual void end_offscreen() {}
+
+  // ---- Readback ----
+  virtual ReadbackTarget readback_target() { return {}; }
+  virtual gfx::Range push_uniform(const uint8_t* data, size_t length) {
+    (void)data, (void)length;
+    return {};
+  }
+  // Queues the job at this point of the frame; see gfx::push_readback_op.
+  virtual bool push_readback_op(std::shared_ptr<gfx::readback::Job> job, bool efbSource) {
+    (void)job, (void)efbSource;
+    return false;
+  }
 
   // ---- Frame smoothing and the draw log ----
   virtual bool keep_steps() { return false; }

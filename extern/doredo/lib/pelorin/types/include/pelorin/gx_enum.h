@@ -288,6 +288,12 @@ typedef enum {
   DOREDO_VIEWPORT_NATIVE = 2,
 } DoredoViewportPolicy;
 
+/* What a readback peek reads at its frame-buffer point (the port's own addition). */
+typedef enum {
+  DOREDO_READBACK_PEEK_Z = 0,
+  DOREDO_READBACK_PEEK_ARGB = 1,
+} DoredoReadbackPeekKind;
+
 #ifdef __cplusplus
 }
 #endif

@@ -66,6 +66,28 @@ typedef struct GXFogAdjTable { u16 r[10]; } GXFogAdjTable;
 typedef struct GXVtxDescList { GXAttr attr; GXAttrType type; } GXVtxDescList;
 typedef struct GXVtxAttrFmtList { GXAttr attr; GXCompCnt cnt; GXCompType type; u8 frac; } GXVtxAttrFmtList;
 
+/* The port's readback of frame-buffer points and copies: a stream of captures whose newest
+ * finished results are read by key (DoredoReadbackCreateStream and its companions). */
+typedef u64 DoredoReadbackStream;
+typedef struct DoredoReadbackPeekRequest {
+  u64 key;
+  DoredoReadbackPeekKind kind;
+  u16 x;
+  u16 y;
+} DoredoReadbackPeekRequest;
+/* src: the destination address the game gave GXCopyTex. */
+typedef struct DoredoReadbackCopySrc {
+  u64 key;
+  const void* src;
+} DoredoReadbackCopySrc;
+/* size: the bytes expected; found: set when a result of that size was copied to dest. */
+typedef struct DoredoReadbackDest {
+  u64 key;
+  void* dest;
+  u32 size;
+  GXBool found;
+} DoredoReadbackDest;
+
 #ifdef __cplusplus
 }
 static_assert(sizeof(GXTexObj_) <= sizeof(GXTexObj) && alignof(GXTexObj_) <= alignof(GXTexObj),

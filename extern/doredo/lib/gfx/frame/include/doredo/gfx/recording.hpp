@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "doredo/gfx/frame_packet.hpp"
 #include "doredo/gfx/types.hpp"
@@ -82,6 +83,12 @@ void queue_texture_upload_data(const uint8_t* data, uint32_t bytesPerRow, uint32
                                const TexelCopyTexture& tex, WGPUExtent3D size);
 void queue_texture_copy(const TexelCopyTexture& src, const TexelCopyTexture& dst, WGPUExtent3D size);
 void queue_palette_conv(tex_palette_conv::ConvRequest request);
+// Queues a readback job at this point of the frame. A job that reads the frame buffer
+// (`efbSource`) reads the current pass's targets after everything drawn so far, so a pass
+// with work in it is handed over first and recording goes on in a pass that loads it.
+// False (nothing queued) outside a pass, for a null job, and for a frame-buffer job while
+// an offscreen pass records.
+bool push_readback_op(std::shared_ptr<readback::Job> job, bool efbSource);
 
 // ---- Offscreen passes, frame-buffer copies and snapshots ----
 // Sets the EFB pass aside (or ends the current offscreen pass) and records into an
@@ -138,6 +145,8 @@ void shutdown_recording();
 void increment_merged_draw_count();
 // The packet being recorded, null outside a frame.
 FramePacket* recording_packet();
+// The index of the pass being recorded (0xFFFFFFFF for none).
+uint32_t current_pass_index();
 
 // Since start-up: pushes refused (per kind) because they were larger than any overflow
 // buffer could be, which returns an empty range and skips the draw that needed it; and

@@ -1,0 +1,75 @@
+// Recording one frame of 4,000 draws through the frame recorder, each with a 512-byte
+// uniform block and a model tag under one camera, with frame smoothing's keeping off and
+// on: what keeping adds per draw (the goal is at most 200 ns). No device: the frame packet
+// borrows a staging buffer in memory, as it borrows the mapped one in a frame.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "doredo/gfx/recording.hpp"
+#include "doredo/gfx/smoothing.hpp"
+#include "doredo/gx/gx.hpp"
+
+namespace {
+
+namespace gfx = doredo::gfx;
+
+constexpr int kDraws = 4000;
+constexpr size_t kBlockBytes = 512;
+
+void encode_nothing(const void*, WGPURenderPassEncoder, const gfx::detail::RenderPass&) {}
+
+// reuse: the records' vectors keep their capacity from frame to frame (a packet made anew
+// each frame grows them again, which on a virtual machine is mostly page faults).
+void record_frame(benchmark::State& state) {
+  const bool keep = state.range(0) != 0;
+  const bool reuse = state.range(1) != 0;
+  gfx::set_keep_steps(keep);
+  doredo::gx::g_gxState.projType = GX_PERSPECTIVE;
+  std::vector<uint8_t> block(kBlockBytes);
+  for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i * 7);
+  const float view[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -5};
+  const float interest[3] = {0, 0, 0};
+  std::array<uint8_t, 96> draw{};
+  // One staging buffer for every run, touched once, so that no run pays its first use.
+  static std::vector<uint8_t> staging(gfx::StagingBufferSize, 1);
+  gfx::detail::FramePacket packet;
+  for (auto _ : state) {
+    auto blocks = std::move(packet.vaskBlocks);
+    auto blockBytes = std::move(packet.vaskBlockBytes);
+    packet = gfx::detail::FramePacket{};
+    if (reuse) {
+      blocks.clear();
+      blockBytes.clear();
+      packet.vaskBlocks = std::move(blocks);
+      packet.vaskBlockBytes = std::move(blockBytes);
+    }
+    packet.borrow_staging(staging.data());
+    gfx::detail::begin_recording(packet, 0);
+    if (keep) gfx::vask_smooth_camera(1, 0, view, interest);
+    for (int d = 0; d < kDraws; ++d) {
+      if (keep) gfx::vask_smooth_model(0x1000 + d % 50, 0x2000 + d % 200, 0x3000, 4);
+      const gfx::Range range = gfx::push_uniform(block.data(), block.size());
+      if (keep) {
+        gfx::vask_smooth_uniform(range, block.data(), block.size(), kBlockBytes, 0, 0,
+                                 doredo::gx::VaskSmoothColorSpan{});
+      }
+      std::memcpy(draw.data(), &range, sizeof range);
+      gfx::push_draw_command(&encode_nothing, draw.data(), draw.size());
+    }
+    benchmark::DoNotOptimize(packet.vaskBlocks.data());
+    gfx::detail::shutdown_recording();
+  }
+  gfx::set_keep_steps(false);
+  state.SetItemsProcessed(state.iterations() * kDraws);
+  state.counters["ns_per_draw"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kDraws, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(record_frame)->ArgNames({"keep", "reuse"})->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
