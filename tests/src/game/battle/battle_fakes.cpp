@@ -3,6 +3,7 @@
 #include "battle_fakes.h"
 
 #include "ai/trainer_ai.h"
+#include "battle_mode/battle_mode.h"
 #include "battle/fight_action.h"
 #include "battle/fight_floor.h"
 #include "battle/fight_main.h"
@@ -201,6 +202,13 @@ void menuFightCloseWaza(u32) {}
 s32 menuFightOpenTarget(void*, u32, u32) { return 0; }
 void menuFightCloseTarget(u32) {}
 void menuFightStatusSetActive(u32, u32) {}
+
+// ---- Battle-mode rules: the limits the test sets, no team
+
+s32 menuBZRule_GetBattleTimeLimit(void) { return g_fakes.battleLimit; }
+s16 menuBZRule_GetCommandTimeLimit(void) { return g_fakes.commandLimit; }
+u8 fn_8006B57C(void) { return 0; }
+void* savedataBattleGetTeamPtr(u32) { return nullptr; }
 
 // ---- Message texts: every key names "Ab", so that built trainers have a name
 

@@ -34,6 +34,9 @@ struct Fakes {
   int32_t sizeClass = -2;
   uint32_t ownersMade = 0;
   uint32_t ownersFreed = 0;
+  // The battle-mode rules' time limits in seconds (negative: none).
+  int32_t battleLimit = -1;
+  int16_t commandLimit = -1;
 };
 
 // Where the grid last placed a fake owner's model (x, y, z).
