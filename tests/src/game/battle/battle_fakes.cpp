@@ -145,7 +145,9 @@ s8 wazaSequenceOwnerGetFacing(void* o) { return o ? owner(o)->facing : 0; }
 void wazaSequenceOwnerSetFacing(void* o, s8 f) {
   if (o) owner(o)->facing = f;
 }
-void wazaSequenceOwnerLoadWaza(void*, u32, u32, u32) {}
+void wazaSequenceOwnerLoadWaza(void*, u32, u32, u32) {
+  if (g_fakes.resultOnLoad != 0) battleSetResult(g_fakes.resultOnLoad);
+}
 void wazaSequenceSysInit(u32) {}
 void wazaSequenceSysRelease(void) {}
 void wazaSequenceSysUpdate(void) {}

@@ -37,6 +37,8 @@ struct Fakes {
   // The battle-mode rules' time limits in seconds (negative: none).
   int32_t battleLimit = -1;
   int16_t commandLimit = -1;
+  // A result the sequence loader sets (as a debug stop would) when it is asked to load.
+  uint16_t resultOnLoad = 0;
 };
 
 // Where the grid last placed a fake owner's model (x, y, z).
