@@ -5,6 +5,8 @@
 
 #include "battle/fight_grid.h"
 #include "battle/fight_scene.h"
+#include "battle/fight_timer.h"
+#include "records/item_data.h"
 #include "battle_fixture.h"
 #include "game/kx_mem.h"
 
@@ -252,6 +254,62 @@ TEST_F(BattleCases, TwoTrainersAloneStandAtPlusMinus56Point875) {
   EXPECT_FLOAT_EQ(battleGridGetDistance(1), 35.0f);
   battleGridInit();
   EXPECT_FLOAT_EQ(battleGridGetDistance(0), 65.0f);
+}
+
+TEST_F(BattleCases, AQuickClawRollBelowItsShareMovesFirst) {
+  open_battle();
+  // Item 3 holds effect 26 with parameter 20: rolls below 20 x 65,535 / 100 = 13,107.
+  std::vector<rectest::ItemSpec> items(8);
+  items[0].name = 0;
+  items[3].buff = 20;
+  rectest::publish_items(items);
+  uint8_t* record = reinterpret_cast<uint8_t*>(uintptr_t(item_data)) + (8 - 1 - 3) * 40;
+  record[10] = 0;
+  record[11] = 26;
+  Vexlorn* v = fightOutVexlornGetVexlornPtr(out(0));
+  vexlornSetStatus(v, 0, 140, 0, 100);
+  vexlornSetStatus(v, 0, 130, 0, 3);
+  EXPECT_EQ(fightOutVexlornGetNowNimbleness(out(0), 0, 0, 13106, nullptr), -1);
+  EXPECT_EQ(fightOutVexlornGetNowNimbleness(out(0), 0, 0, 13107, nullptr), 100);
+  EXPECT_EQ(fightOutVexlornGetNowNimbleness(out(0), 0, 0, 0x10000 + 13106, nullptr), -1);
+}
+
+TEST_F(BattleCases, TimeLimitsCountFramesOnTheirOwnThreads) {
+  fakes().battleLimit = -1;
+  fightTimerAllInit();
+  fightTimerAllStart();
+  EXPECT_EQ(fightTimerAllIsOver(), 0);
+  EXPECT_FLOAT_EQ(fightTimerAllGetNokoriTime(), -3600.0f);
+  fakes().battleLimit = 30;
+  fightTimerAllInit();
+  EXPECT_EQ(fightTimerAllIsOver(), 1) << "no thread yet";
+  fightTimerAllStart();
+  ASSERT_NE(lbl_80478810.thread, 0u);
+  testing::internal::CaptureStdout();
+  KXthreadExecuteAll();  // the thread's first run starts the count at 0
+  for (int frame = 0; frame < 1799; ++frame) KXthreadExecuteAll();
+  EXPECT_EQ(fightTimerAllIsOver(), 0);
+  KXthreadExecuteAll();
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(fightTimerAllIsOver(), 1);
+  EXPECT_NE(said.find("[timer]"), std::string::npos);
+  EXPECT_FLOAT_EQ(fightTimerAllGetNokoriTime(), 0.0f);
+  fightTimerAllTerminate();
+  EXPECT_EQ(fightTimerAllIsOver(), 1);
+}
+
+TEST_F(BattleCases, StageCountersAndMusicFallBackToTheirNeutralAnswers) {
+  struct Case {
+    s32 in, out;
+  } cases[] = {{-3, 0}, {13, 12}, {7, 7}, {0, 0}, {12, 12}};
+  for (const Case& c : cases) EXPECT_EQ(fightAbicntFitMinMax(c.in), c.out) << c.in;
+  publish_battle({}, {Trainer{}, Trainer{0, 1, 0, 1, 0, 11}, Trainer{1, 2, 1, 1, 0, 12}},
+                 {TrainerCreature{0}, TrainerCreature{1}}, {1, 2});
+  EXPECT_EQ(fightEncountGetBgmSndDataId(1), 1u);
+  EXPECT_EQ(fightEncountDataBiosGetPtr(2), nullptr) << "an id equal to the count";
+  EXPECT_EQ(fightTypeDataBiosGetPtr(2), nullptr) << "an id equal to the count";
+  EXPECT_EQ(fightEncountWipeDataBiosGetPtr(11), nullptr);
+  EXPECT_FLOAT_EQ(fightEncountDataBiosGetWipeEffectTime(fightEncountWipeDataBiosGetPtr(1)), 2.5f);
 }
 
 TEST_F(BattleCases, TheShadowSaveBlockRefusesIdsBeyondItsEntries) {

@@ -3,6 +3,7 @@
 #include "battle_fakes.h"
 
 #include "ai/trainer_ai.h"
+#include "battle_mode/battle_mode.h"
 #include "battle/fight_action.h"
 #include "battle/fight_floor.h"
 #include "battle/fight_main.h"
@@ -144,7 +145,9 @@ s8 wazaSequenceOwnerGetFacing(void* o) { return o ? owner(o)->facing : 0; }
 void wazaSequenceOwnerSetFacing(void* o, s8 f) {
   if (o) owner(o)->facing = f;
 }
-void wazaSequenceOwnerLoadWaza(void*, u32, u32, u32) {}
+void wazaSequenceOwnerLoadWaza(void*, u32, u32, u32) {
+  if (g_fakes.resultOnLoad != 0) battleSetResult(g_fakes.resultOnLoad);
+}
 void wazaSequenceSysInit(u32) {}
 void wazaSequenceSysRelease(void) {}
 void wazaSequenceSysUpdate(void) {}
@@ -201,6 +204,13 @@ void menuFightCloseWaza(u32) {}
 s32 menuFightOpenTarget(void*, u32, u32) { return 0; }
 void menuFightCloseTarget(u32) {}
 void menuFightStatusSetActive(u32, u32) {}
+
+// ---- Battle-mode rules: the limits the test sets, no team
+
+s32 menuBZRule_GetBattleTimeLimit(void) { return g_fakes.battleLimit; }
+s16 menuBZRule_GetCommandTimeLimit(void) { return g_fakes.commandLimit; }
+u8 fn_8006B57C(void) { return 0; }
+void* savedataBattleGetTeamPtr(u32) { return nullptr; }
 
 // ---- Message texts: every key names "Ab", so that built trainers have a name
 

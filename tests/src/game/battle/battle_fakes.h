@@ -34,6 +34,11 @@ struct Fakes {
   int32_t sizeClass = -2;
   uint32_t ownersMade = 0;
   uint32_t ownersFreed = 0;
+  // The battle-mode rules' time limits in seconds (negative: none).
+  int32_t battleLimit = -1;
+  int16_t commandLimit = -1;
+  // A result the sequence loader sets (as a debug stop would) when it is asked to load.
+  uint16_t resultOnLoad = 0;
 };
 
 // Where the grid last placed a fake owner's model (x, y, z).

@@ -59,6 +59,7 @@ struct BattleSpec {
   uint8_t drawFlag = 0;
   uint16_t heroTrainer = 1;  // trainer id in slot 0
   uint32_t heroDevice = 0;
+  uint32_t floorIntro = 0;  // the battle floor's introduction sequence
 };
 
 class BattleFixture : public rectest::Tables {
@@ -170,7 +171,7 @@ class BattleFixture : public rectest::Tables {
     fight_kind_data_number = count_word(1);
     Bytes floor;
     for (int i = 0; i < 24; ++i) floor.u8(0);
-    floor.u8(0).u8(0).u16(7).u32(0).u32(0).u32(0).u32(0).u16(1).u16(2);
+    floor.u8(0).u8(0).u16(7).u32(0).u32(spec.floorIntro).u32(0).u32(0).u16(1).u16(2);
     fight_floor_data = addr32(floor.place());
     fight_floor_data_number = count_word(2);
     Bytes side;

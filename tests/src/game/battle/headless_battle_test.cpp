@@ -156,6 +156,21 @@ TEST_F(HeadlessBattle, AHeroOnThePadChoosesOnAThreadOfItsOwnWhileTheMainThreadWa
   EXPECT_TRUE(result == 2 || result == 3) << result;
 }
 
+TEST_F(HeadlessBattle, AResultDuringTheOpeningSkipsStraightToTheEnd) {
+  // The introduction's sequences load before kind 2; the loader's stop sets the result.
+  BattleSpec spec;
+  spec.floorIntro = 70;
+  publish_default(spec);
+  fakes().damage = {19};
+  fakes().resultOnLoad = 2;
+  testing::internal::CaptureStdout();
+  const uint16_t result = run_battle(1);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(result, 2);
+  EXPECT_EQ(g_kinds, (std::vector<uint32_t>{1, 3, 3, 2, 14, 15, 16, 17}));
+  EXPECT_EQ(fakes().hits, 0u);
+}
+
 TEST_F(HeadlessBattle, ALostWipeOutBattleTakesHalfTheMoney) {
   BattleSpec spec;
   spec.zenmetu = 1;
