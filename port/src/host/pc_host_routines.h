@@ -32,7 +32,6 @@ typedef struct ArraySize {
 void pc_kpl_scan_arrays(const KPL_JObj* root);
 uint32_t pc_kpl_array_size(uint32_t address);
 uint32_t pc_kpl_array_count(void);
-void fn_800B84E0(uint32_t attr, uint32_t address, uint8_t stride);
 
 #ifdef __cplusplus
 }  // extern "C"

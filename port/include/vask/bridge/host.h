@@ -68,6 +68,10 @@ void pc_arq_post(ARQRequest* request, u32 owner, u32 type, u32 priority, u32 sou
 extern OSContext lbl_80465080;
 void KPL_SaveContext(void);
 
+/* ---- GX array set-up for indexed vertex data: the array's size comes from the sizes the
+ * scene graph's arrays were scanned with, else a bounded default. */
+void fn_800B84E0(uint32_t attr, uint32_t address, uint8_t stride);
+
 #ifdef __cplusplus
 }  /* extern "C" */
 #endif

@@ -20,6 +20,8 @@ u32 menuOpenCustom(u32 menuId, u32 parentId, u32* cursor, u32 closeFlags, u32 ch
 // The error message window (the disc errors).
 void winMsgOpenError(u32 messageId, u32 wait, u32 pause);
 void winMsgCloseError(u32 unused);
+// The id of the active window (0 when none).
+u32 windowGetActiveID(void);
 
 #ifdef __cplusplus
 }  // extern "C"
