@@ -40,4 +40,10 @@ void (*VaskHook_RngBeforeDraw)(uint32_t*) = nullptr;
 uint32_t VaskHook_RngFrameState = 0;
 int VaskHook_RngFrameStatePending = 0;
 
+int (*VaskHook_FrameSkipWait)(void) = nullptr;
+int (*VaskHook_FrameRetraces)(void) = nullptr;
+int (*VaskHook_FrameStep)(void) = nullptr;
+void (*VaskHook_Ui2DDraw)(const VaskUi2DPiece*) = nullptr;
+void (*VaskHook_2DPiece)(u32, u32, u32, u32) = nullptr;
+
 }  // extern "C"

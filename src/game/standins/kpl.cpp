@@ -15,6 +15,9 @@ extern "C" {
 VASK_STANDIN void fn_80191484(u32) {}
 VASK_STANDIN void kxParticleInit(u32, u32) {}
 VASK_STANDIN void fadeInit(void) {}
+VASK_STANDIN void kxParticleUpdate(u32) {}
+VASK_STANDIN void kxParticleDraw(u32, u8) {}
+VASK_STANDIN void kxParticleUpdateAll(u32) {}
 
 VASK_STANDIN void KXeffectInit(u32) {
   KXgappCreate(KXGAPP_FRAME, 127, nullptr, empty_task);

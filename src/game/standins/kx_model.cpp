@@ -1,4 +1,4 @@
-// Stand-ins of the engine's model instances (game/kx_model.h): no model exists.
+// Stand-ins of the engine's models (game/kx_model.h): there is no model.
 #include "doredo/standin.h"
 #include "game/kx_model.h"
 
@@ -9,5 +9,13 @@ VASK_STANDIN void KXmodelSetRotation(void*, const KXvec*) {}
 VASK_STANDIN u8 KXmodelGetVisibility(void*) { return 0; }
 VASK_STANDIN void KXmodelPushState(void*, void*) {}
 VASK_STANDIN void KXmodelPopState(void*, const void*) {}
+
+VASK_STANDIN void KXmodelInit(u32) {}
+VASK_STANDIN void KXpartInit(u32) {}
+VASK_STANDIN void KXmaterialInit(u32) {}
+VASK_STANDIN void KXmodelAdvanceAll(u32, u8) {}
+VASK_STANDIN void KXmodelApplyAll(void) {}
+VASK_STANDIN void KXmodelDrawAll(s32, u8) {}
+VASK_STANDIN void modelShadowRender(void) {}
 
 }  // extern "C"

@@ -1,5 +1,7 @@
 // Recording fakes of the neighbours that the script machine, input and sound tests drive:
-// the frame step, the console controller interface and the Kaisyn engine's calls. The
+// the graphics layer's start-up and pacing (one retrace a frame at 60 Hz, nothing drawn;
+// the layer has tests of its own, tests/src/game/gfx), the console controller interface and
+// the Kaisyn engine's calls. The
 // test program links no sound split (tests/CMakeLists.txt), so these stand in for the
 // engine: nothing of the real one is linked in.
 #include "kx_fakes.h"
@@ -7,6 +9,9 @@
 #include <string.h>
 
 #include "fsys/fsys_slot.h"
+#include "game/kx_gapp.h"
+#include "game/kx_gfx.h"
+#include "game/kx_texture.h"
 #include "game/kx_input.h"
 #include "kaisyn/kaisyn.h"
 #include "kaisyn/pc.h"
@@ -15,9 +20,25 @@ u32 g_kxtest_frame_step = 1;
 FakePads g_fake_pads;
 FakeSound g_fake_sound;
 
+namespace {
+void empty_task(u32, void*) {}
+}  // namespace
+
 extern "C" {
 
 u32 KXgetFrameStep(void) { return g_kxtest_frame_step; }
+void KXgfxInit(u32, u32, u32, u32, s32, u32) {}
+s32 fn_800D37D4(s32, s32, s32, s32, s32, s32) { return 0; }
+u32 fn_800D3074(u32) { return 1; }
+void fn_800D30A0(void (*)(u32)) {}
+void KXgfxWaitRetrace(u8) {}
+void KXgfxCaptureUpdate(void) {}
+void KXgfxSwapBuffers(u32) {}
+u32 fn_800D3094(void) { return 0; }
+u32 fn_800D37CC(void) { return 60; }
+void KXtextureInit(u32) {}
+// The filter system's draw task keeps its place in the task order.
+void fn_80168638(u8) { KXgappCreate(KXGAPP_FRAME, 252, nullptr, empty_task); }
 
 // ---- Controllers ---------------------------------------------------------------------------
 

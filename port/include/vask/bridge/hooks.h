@@ -75,6 +75,36 @@ extern void (*VaskHook_RngBeforeDraw)(uint32_t* seed);
 extern uint32_t VaskHook_RngFrameState;
 extern int VaskHook_RngFrameStatePending;
 
+
+/* ---- Frame pacing: the console frame-timing replay steers the engine's retrace wait.
+   FrameSkipWait non-zero: wait for no retrace this frame; FrameRetraces: the retraces the
+   frame is to last at least; FrameStep non-zero: the frame step to report. */
+extern int (*VaskHook_FrameSkipWait)(void);
+extern int (*VaskHook_FrameRetraces)(void);
+extern int (*VaskHook_FrameStep)(void);
+
+/* ---- 2D pieces: the game tells the port where its 2D drawing is set up (sprite
+   environment, orthographic projections, windows, sprites), and replays the frame
+   smoothing's 2D tags (kind, variant, id, a float's bits). */
+#define VASK_UI2D_SPRITE 1
+#define VASK_UI2D_ORTHO 2
+#define VASK_UI2D_ENV 3
+#define VASK_UI2D_WINDOW 4
+typedef struct VaskUi2DPiece {
+  u32 source;
+  u32 window;
+  u32 activeWindow;
+  s32 item;
+  u32 texture;
+  u32 primitive;
+  s16 cropX, cropY, x, y, w, h;
+  s32 recordMode;
+  u32 flags;
+  const void* caller;
+} VaskUi2DPiece;
+extern void (*VaskHook_Ui2DDraw)(const VaskUi2DPiece* piece);
+extern void (*VaskHook_2DPiece)(u32 kind, u32 variant, u32 id, u32 valueBits);
+
 #ifdef __cplusplus
 }  /* extern "C" */
 #endif

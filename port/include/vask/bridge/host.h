@@ -73,6 +73,9 @@ void KPL_SaveContext(void);
  * PC needs its byte size, so a freshly loaded joint tree is scanned for the arrays it uses
  * and their sizes recorded; the array wrapper passes the recorded size on to GX. */
 void pc_kpl_scan_arrays(const KPL_JObj* root);
+
+/* ---- GX array set-up for indexed vertex data: the array's size comes from the sizes the
+ * scene graph's arrays were scanned with, else a bounded default. */
 void fn_800B84E0(uint32_t attr, uint32_t address, uint8_t stride);
 
 #ifdef __cplusplus

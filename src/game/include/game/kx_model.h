@@ -1,9 +1,11 @@
-// The engine's model instances as the battle places and saves them: position, rotation,
-// visibility and the model state that a battle scene push keeps. The model pool is not
-// built yet; its stand-ins (src/game/standins/kx_model.cpp) hold nothing.
+// The engine's models: instances of scene-graph joint trees with animation, bounds, parts,
+// material overrides and projected shadows, in a pool of 64; the battle places them and a
+// battle scene push keeps their state. Only the pools, the frame's calls and the battle's
+// calls exist so far; their stand-ins (src/game/standins/kx_model.cpp) have no model.
 #pragma once
 
 #include "game/kx_math.h"
+#include "pelorin/types.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -15,6 +17,17 @@ u8 KXmodelGetVisibility(void* model);
 // Copies the model's state (108 bytes) out and back.
 void KXmodelPushState(void* model, void* state);
 void KXmodelPopState(void* model, const void* state);
+
+void KXmodelInit(u32 count);
+void KXpartInit(u32 count);
+void KXmaterialInit(u32 count);
+// Per frame: the animation advance (phase 0 once by the frame step, phase 1 per retrace),
+// the application of the advanced state before drawing, and the drawing in one pass.
+void KXmodelAdvanceAll(u32 frames, u8 phase);
+void KXmodelApplyAll(void);
+void KXmodelDrawAll(s32 layerFlags, u8 stage);
+// The models' projected shadows, rendered before the screen layer opens.
+void modelShadowRender(void);
 
 #ifdef __cplusplus
 }  // extern "C"

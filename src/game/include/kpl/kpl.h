@@ -15,6 +15,11 @@ void fn_80191484(u32 count);
 void kxParticleInit(u32 generators, u32 particles);
 void fadeInit(void);
 void KXeffectInit(u32 count);
+// The field particle system's per-frame update by the frame step, its drawing in one pass
+// (draw group, layer), and its housekeeping.
+void kxParticleUpdate(u32 frameStep);
+void kxParticleDraw(u32 group, u8 layer);
+void kxParticleUpdateAll(u32 steps);
 
 // The video record (KPL_VIInfo). It opens with the current display settings, which open
 // with the current render mode.

@@ -47,6 +47,8 @@ void menuFightStatusSetActive(u32 windowId, u32 active);
 // The error message window (the disc errors).
 void winMsgOpenError(u32 messageId, u32 wait, u32 pause);
 void winMsgCloseError(u32 unused);
+// The id of the active window (0 when none).
+u32 windowGetActiveID(void);
 
 #ifdef __cplusplus
 }  // extern "C"

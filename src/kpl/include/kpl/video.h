@@ -1,0 +1,54 @@
+// The scene graph's video and render layer: its start-up parameters, the video interface it
+// drives for the engine (black output, render mode, the retrace and draw-done callbacks it
+// forwards), the frame's render pass, erasing, fog, and handing finished frames to the
+// display. The engine's graphics layer (game/kx_gfx.h) sits on it.
+#pragma once
+
+#include <stdint.h>
+
+#include "pelorin/gx.h"
+#include "pelorin/vi.h"
+#include "pelorin/types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Start-up parameters, set before KPL_InitComponent.
+#define KPL_INIT_XFB_COUNT 1
+#define KPL_INIT_RENDER_MODE 2
+void KPL_SetInitParameter(u32 parameter, uintptr_t value);
+void KPL_InitComponent(void);
+
+void KPL_VISetBlack(u8 black);
+void KPL_VISetConfigure(const GXRenderModeObj* mode);
+void KPL_VISetUserPostRetraceCallback(void (*callback)(u32 retraceCount));
+void KPL_VISetUserGXDrawDoneCallback(void (*callback)(void));
+// The viewport loader used when a camera becomes current (null: GX's own).
+typedef void (*KPL_ViewportLoader)(s32 jitter, f32 left, f32 top, f32 width, f32 height, f32 nearZ, f32 farZ);
+void fn_80196C3C(KPL_ViewportLoader loader);
+// Pixel format: 0 colour 8 bits with 24-bit depth, 1 RGBA6 with 24-bit depth.
+void fn_8019C690(s32 mode, s32 unused);
+void fn_8019C6FC(void);
+void fn_801BF8A0(s32 pass);
+void KPL_VIFinishDrawXFB(void);
+// Index of the last external frame buffer whose drawing finished; its image word is
+// KPL_VIXFBImage.
+s32 KPL_VIGetXFBLastDrawDone(void);
+void* KPL_VIXFBImage(s32 index);
+void KPL_StartRender(s32 pass);
+void KPL_SetEraseColor(u8 r, u8 g, u8 b, u8 a);
+void KPL_EraseRect(s32 top, s32 bottom, s32 left, s32 right, f32 z, s32 colour, s32 alpha, s32 depth);
+
+// Joints drawn since the count was last cleared.
+extern u32 pc_jobj_disp_count;
+
+// Cameras for a pass: the current camera (viewport, scissor, projection, view); non-zero
+// when it became current. Its end draws the deferred translucent list.
+typedef struct KPL_CObj KPL_CObj;
+s32 KPL_CObjSetCurrent(KPL_CObj* camera);
+void KPL_CObjEndCurrent(void);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif

@@ -1,0 +1,150 @@
+#include "gfx_test_support.h"
+
+#include <string.h>
+
+#include <initializer_list>
+
+#include "game/kx_gfx_tables.h"
+#include "game/kx_movie.h"
+#include "kpl/state.h"
+#include "kpl/video.h"
+#include "pelorin/gx.h"
+#include "pelorin/os_thread.h"
+#include "pelorin/os_time.h"
+#include "pelorin/vi.h"
+
+namespace {
+
+std::vector<GxCall> g_calls;
+std::vector<std::string> g_kpl;
+u32 g_waits = 0;
+
+bool g_drawDoneArrives = true;
+u32 g_tick = 0;
+
+void gx_record(const char* name, std::initializer_list<double> args) {
+  g_calls.push_back({name, args});
+  if (g_drawDoneArrives && strcmp(name, "GXSetDrawDone") == 0) fn_800D3F50();
+}
+double ptr(const void* p) { return double(reinterpret_cast<uintptr_t>(p)); }
+void kpl(const std::string& line) { g_kpl.push_back(line); }
+
+}  // namespace
+
+extern "C" {
+
+#include "gx_recorder_calls.inc"
+
+void __wrap_VIWaitForRetrace(void);
+void __wrap_VIWaitForRetrace(void) {
+  g_waits += 1;
+  fn_800D3F5C(0);
+}
+
+// The time base moves a second (40.5 million ticks) at each reading.
+OSTick __wrap_OSGetTick(void);
+OSTick __wrap_OSGetTick(void) {
+  g_tick += 40500000u;
+  return g_tick;
+}
+void __wrap_OSYieldThread(void);
+void __wrap_OSYieldThread(void) {}
+
+// ---- The scene graph's video layer
+void KPL_SetInitParameter(u32 parameter, uintptr_t value) {
+  kpl("param " + std::to_string(parameter) + (value != 0 ? " set" : " none"));
+}
+void KPL_InitComponent(void) { kpl("init"); }
+void KPL_VISetBlack(u8 black) { kpl("black " + std::to_string(black)); }
+void KPL_VISetConfigure(const GXRenderModeObj* mode) {
+  kpl("configure " + std::to_string(mode->fbWidth) + "x" + std::to_string(mode->efbHeight) + " tv " +
+      std::to_string(mode->viTVmode));
+}
+void KPL_VISetUserPostRetraceCallback(void (*)(u32)) { kpl("retrace callback"); }
+void KPL_VISetUserGXDrawDoneCallback(void (*)(void)) { kpl("drawdone callback"); }
+void fn_80196C3C(KPL_ViewportLoader) { kpl("viewport loader"); }
+void fn_8019C690(s32 mode, s32) { kpl("pixel format " + std::to_string(mode)); }
+void fn_8019C6FC(void) { kpl("end render"); }
+void fn_801BF8A0(s32 pass) { kpl("hand out " + std::to_string(pass)); }
+void KPL_VIFinishDrawXFB(void) { kpl("finish xfb"); }
+s32 KPL_VIGetXFBLastDrawDone(void) { return 0; }
+void* KPL_VIXFBImage(s32) { return nullptr; }
+void KPL_StartRender(s32 pass) { kpl("start render " + std::to_string(pass)); }
+void KPL_SetEraseColor(u8 r, u8 g, u8 b, u8 a) {
+  kpl("erase colour " + std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b) + " " +
+      std::to_string(a));
+}
+void KPL_EraseRect(s32, s32, s32, s32, f32, s32, s32, s32) { kpl("erase"); }
+void KPL_FogSet(KPL_Fog* fog) { kpl(fog != nullptr ? "fog set" : "fog none"); }
+u32 pc_jobj_disp_count = 0;
+s32 KPL_CObjSetCurrent(KPL_CObj* camera) {
+  kpl("camera current");
+  return camera != nullptr ? 1 : 0;
+}
+void KPL_CObjEndCurrent(void) { kpl("camera end"); }
+
+// ---- The movie player's frame calls
+void fn_801E17A8(void) { kpl("movie frame"); }
+void fn_801E16F0(void) { kpl("movie done"); }
+
+}  // extern "C"
+
+namespace gfxtest {
+
+std::vector<GxCall>& gx_calls() { return g_calls; }
+std::vector<std::string>& kpl_calls() { return g_kpl; }
+u32& retrace_waits() { return g_waits; }
+bool& draw_done_arrives() { return g_drawDoneArrives; }
+
+std::vector<GxCall> calls_named(const std::string& name) {
+  std::vector<GxCall> out;
+  for (const GxCall& c : g_calls)
+    if (c.name == name) out.push_back(c);
+  return out;
+}
+
+void install_tables() {
+  KXgfxTables& t = kx_gamedata_gfx_tables;
+  memset(&t, 0, sizeof t);
+  const u32 prims[8] = {GX_POINTS, GX_LINES, GX_LINESTRIP, GX_TRIANGLES, GX_TRIANGLESTRIP, GX_TRIANGLEFAN, GX_QUADS,
+                        GX_QUADS};
+  memcpy(t.primitive, prims, sizeof prims);
+  for (u32 i = 0; i < 8; ++i) t.compare[i] = i, t.blendFactor[i] = i, t.texCoord[i] = i, t.texMap[i] = i;
+  for (u32 i = 0; i < 8; ++i) t.tlut[i] = i, t.vtxFmt[i] = i;
+  for (u32 i = 0; i < 4; ++i) t.blendType[i] = i, t.cull[i] = i, t.wrap[i] = i, t.alphaOp[i] = i;
+  for (u32 i = 0; i < 16; ++i) t.logicOp[i] = i;
+  for (u32 i = 0; i < 32; ++i) t.texGenSrc[i] = i;
+  for (u32 i = 0; i < 10; ++i) t.posMtx[i] = i * 3, t.texMtx[i] = 30 + i * 3;
+  t.attrType[0] = GX_DIRECT, t.attrType[1] = GX_INDEX8, t.attrType[2] = GX_INDEX16;
+  t.compCount[0] = GX_POS_XY, t.compCount[1] = GX_POS_XYZ, t.compCount[2] = GX_NRM_XYZ;
+  t.compCount[6] = GX_CLR_RGBA, t.compCount[8] = GX_TEX_ST;
+  t.compType[2] = GX_U16, t.compType[4] = GX_F32, t.compType[10] = GX_RGBA8;
+  const u32 slots[14] = {GX_VA_PNMTXIDX, GX_VA_POS,  GX_VA_NRM,  GX_VA_NRM,  GX_VA_CLR0, GX_VA_CLR1, GX_VA_TEX0,
+                         GX_VA_TEX1,     GX_VA_TEX2, GX_VA_TEX3, GX_VA_TEX4, GX_VA_TEX5, GX_VA_TEX6, GX_VA_TEX7};
+  memcpy(t.slotAttr, slots, sizeof slots);
+}
+
+void Layer::SetUp() {
+  EngineHeap::SetUp();
+  install_tables();
+  kxgfxState = nullptr;
+  KXgfxInit(450000, 16, 8, 32, 1, 480);
+  ASSERT_NE(kxgfxState, nullptr);
+  g_calls.clear();
+  g_kpl.clear();
+  g_waits = 0;
+  g_drawDoneArrives = true;
+}
+
+void Layer::replay(u8 layer, u32 group) {
+  KXgfxState* st = kxgfxState;
+  const s32 mode = st->recordMode;
+  st->recordMode = 2;
+  st->layerDraw = layer;
+  st->drawMask = group;
+  gfxPlayAll();
+  st->recordMode = mode;
+  st->drawMask = 0xFFFFFFFFu;
+}
+
+}  // namespace gfxtest
