@@ -230,21 +230,44 @@ void pobj_setup_mtx(KPL_PObj* p, const Mtx vmtx, const Mtx pmtx, u32) {
 
 // ---- Shape blending --------------------------------------------------------------------------
 
-// One shape's vector at an index of its index array; zero (reported once) when the data
-// does not hold it.
-Vec shape_vector(const Attr& desc, const u8* idx_list, u32 shape, u32 entry) {
+// Where one shape's vectors come from: its index array and the vertex array, each checked
+// against the archive once; entries outside either read as zero (reported once).
+struct ShapeSource {
+  const u8* idx = nullptr;
+  u32 idx_count = 0;
+  bool wide = false;
+  const u8* base = nullptr;
+  u32 extent = 0;
+};
+
+ShapeSource shape_source(const Attr& desc, const u8* idx_list, u32 shape, u32 count) {
+  ShapeSource src;
   const u8* slot = idx_list + 4 * shape;
   if (!kpl::in_archive(slot, 4)) {
     kpl::fault("shape index list");
+    return src;
+  }
+  src.wide = desc.type == GX_INDEX16;
+  const u32 address = kpl::be32(slot);
+  src.idx = kpl::at(address);
+  const u32 avail = address != 0 ? kpl::archive_extent(src.idx) : 0;
+  src.idx_count = src.wide ? avail / 2 : avail;
+  if (src.idx_count < count) kpl::fault("shape index array");
+  src.base = kpl::at(desc.array);
+  src.extent = desc.array != 0 ? kpl::archive_extent(src.base) : 0;
+  return src;
+}
+
+Vec shape_vector(const Attr& desc, const ShapeSource& src, u32 entry) {
+  if (entry >= src.idx_count) return Vec{0, 0, 0};
+  const u32 index = src.wide ? kpl::be16(src.idx + 2 * entry) : src.idx[entry];
+  const u32 size = comp_size(desc.comp) * 3;
+  const u64 at = u64(index) * desc.stride;
+  if (at + size > src.extent) {
+    kpl::fault("shape vertex");
     return Vec{0, 0, 0};
   }
-  const bool wide = desc.type == GX_INDEX16;
-  const u8* idx = kpl::desc(kpl::be32(slot), wide ? 2 * (entry + 1) : entry + 1, "shape index array");
-  if (idx == nullptr) return Vec{0, 0, 0};
-  const u32 index = wide ? kpl::be16(idx + 2 * entry) : idx[entry];
-  const u32 size = comp_size(desc.comp) * 3;
-  const u8* e = kpl::desc(desc.array + index * desc.stride, size, "shape vertex");
-  if (e == nullptr) return Vec{0, 0, 0};
+  const u8* e = src.base + at;
   f32 v[3];
   const f32 scale = 1.0f / f32(1u << (desc.frac & 31));
   for (int i = 0; i < 3; ++i) {
@@ -276,23 +299,26 @@ void blend(const KPL_ShapeSet* ss, const Attr& desc, const u8* idx_list, u32 cou
     f32 f = b - f32(s);
     f = f < 0.0f ? 0.0f : f > 1.0f ? 1.0f : f;
     const u32 t = u32(s) + 1 < n ? u32(s) + 1 : n - 1;
+    const ShapeSource from = shape_source(desc, idx_list, u32(s), count);
+    const ShapeSource to = shape_source(desc, idx_list, t, count);
     for (u32 i = 0; i < count; ++i) {
-      const Vec a = shape_vector(desc, idx_list, u32(s), i);
-      const Vec c = shape_vector(desc, idx_list, t, i);
+      const Vec a = shape_vector(desc, from, i);
+      const Vec c = shape_vector(desc, to, i);
       out[i] = Vec{a.x + (c.x - a.x) * f, a.y + (c.y - a.y) * f, a.z + (c.z - a.z) * f};
     }
     return;
   }
-  for (u32 i = 0; i < count; ++i) {
-    Vec acc = shape_vector(desc, idx_list, 0, i);
-    for (u32 k = 1; k < n; ++k) {
-      // Per-shape weights name shapes 1 on; the single blend value weighs the second shape.
-      const f32 w = (ss->flags & 0x200u) ? ss->blend.bp[k - 1] : (k == 1 ? ss->blend.bl : 0.0f);
-      if (w <= 0.0f) continue;
-      const Vec v = shape_vector(desc, idx_list, k, i);
-      acc = Vec{acc.x + w * v.x, acc.y + w * v.y, acc.z + w * v.z};
+  const ShapeSource base = shape_source(desc, idx_list, 0, count);
+  for (u32 i = 0; i < count; ++i) out[i] = shape_vector(desc, base, i);
+  for (u32 k = 1; k < n; ++k) {
+    // Per-shape weights name shapes 1 on; the single blend value weighs the second shape.
+    const f32 w = (ss->flags & 0x200u) ? ss->blend.bp[k - 1] : (k == 1 ? ss->blend.bl : 0.0f);
+    if (!(w > 0.0f)) continue;
+    const ShapeSource src = shape_source(desc, idx_list, k, count);
+    for (u32 i = 0; i < count; ++i) {
+      const Vec v = shape_vector(desc, src, i);
+      out[i] = Vec{out[i].x + w * v.x, out[i].y + w * v.y, out[i].z + w * v.z};
     }
-    out[i] = acc;
   }
 }
 

@@ -1,6 +1,6 @@
 // Polygons and display objects: shape blending (interpolated, clamped, weighted), culling,
 // arrays and descriptors sent once for polygons sharing them, envelope matrices against an
-// independent CPU sum, the matrix marks, vertex counts and billboards.
+// independent CPU sum, the joint's drawing order, the matrix marks, vertex counts and billboards.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -293,6 +293,53 @@ TEST_F(KplPolygon, EnvelopeMatricesEqualTheWeightedSumOfSkinningMatrices) {
     EXPECT_EQ(g_gx.pos_mtx[k].first, slots[k]);
     for (int i = 0; i < 12; ++i) EXPECT_NEAR(g_gx.pos_mtx[k].second[i], want[k][i], 1e-5f) << k << " " << i;
   }
+}
+
+TEST_F(KplPolygon, JointDrawsOpaqueThenTextureEdgeThenTranslucent) {
+  Archive a;
+  const uint32_t verts = kpltest::vtx_descs(a, {kpltest::VtxAttr{}});
+  // Three display objects, each with one polygon whose display list is 1, 2 or 3 blocks
+  // long, so the order of the calls names them.
+  uint32_t dobj_next = 0;
+  for (int blocks = 3; blocks >= 1; --blocks) {
+    kpltest::DisplayList dl;
+    dl.prim(GX_POINTS, 1).f32(0).f32(0).f32(0);
+    while (dl.n32() < blocks) dl.u8(0);
+    const auto [dl_at, dl_n] = kpltest::display_list(a, dl);
+    kpltest::PObj p;
+    p.verts = verts;
+    p.n_display = dl_n;
+    p.display = dl_at;
+    dobj_next = kpltest::dobj(a, dobj_next, 0, kpltest::pobj(a, p));
+  }
+  kpltest::Joint hidden_sibling;  // no polygons below: never visited
+  const uint32_t sd = kpltest::joint(a, hidden_sibling);
+  kpltest::Joint j;
+  j.flags = JOBJ_OPA | JOBJ_XLU | JOBJ_TEXEDGE;
+  j.u = dobj_next;
+  j.next = sd;
+  const uint32_t jd = kpltest::joint(a, j);
+  kpltest::Joint r;
+  r.child = jd;
+  const uint32_t rd = kpltest::joint(a, r);
+  ASSERT_NE(parse(a), nullptr);
+  KPL_JObj* root = load_joint(rd);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->flags & JOBJ_ROOT_MASK, JOBJ_ROOT_OPA | JOBJ_ROOT_XLU | JOBJ_ROOT_TEXEDGE);
+  // Without materials the kinds are given by hand: 1 block translucent, 2 opaque, 3 edge.
+  KPL_DObj* d = joint(jd)->u.dobj;
+  ASSERT_NE(d, nullptr);
+  d->flags = KPL_TRSP_XLU << 1;
+  d->next->flags = KPL_TRSP_OPA << 1;
+  d->next->next->flags = KPL_TRSP_TEXEDGE << 1;
+  Mtx view;
+  identity(view);
+  KPL_JObjDispAll(root, view, KPL_TRSP_ALL, 0);
+  EXPECT_EQ(g_gx.display_lists, (std::vector<u32>{64, 96, 32}));
+  g_gx.clear();
+  KPL_JObjDispAll(root, view, KPL_TRSP_OPA, 0);
+  EXPECT_EQ(g_gx.display_lists, (std::vector<u32>{64}));
+  EXPECT_EQ(KPL_JObjGetCurrent(), nullptr);
 }
 
 TEST_F(KplPolygon, MarkSlotTwoIsIgnored) {
