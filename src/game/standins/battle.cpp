@@ -15,5 +15,12 @@ VASK_STANDIN void flareCreateTask(void) {
 }
 
 VASK_STANDIN void fn_801EF5C0(void) {}
+VASK_STANDIN u32 fightGetFloorKind(void) { return 0; }
+VASK_STANDIN void _fightInitialize(const FloorData*, u32) {}
+VASK_STANDIN void fn_801EF488(const FloorData*, u32) {}
+VASK_STANDIN void _fightFinalize(const FloorData*, u32) {}
+VASK_STANDIN void _wazaViewerInitialize(const FloorData*, u32) {}
+VASK_STANDIN void _wazaViewerUpdate(const FloorData*, u32) {}
+VASK_STANDIN void _wazaViewerFinalize(const FloorData*, u32) {}
 
 }  // extern "C"

@@ -6,5 +6,6 @@ extern "C" {
 
 VASK_STANDIN void fn_80132C6C(u32, u32, u32, u32) {}
 VASK_STANDIN void dbgMovieCaptureUpdate(void) {}
+VASK_STANDIN u32 dbgMenuIsOpen(void) { return 0; }
 
 }  // extern "C"

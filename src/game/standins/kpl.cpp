@@ -15,6 +15,11 @@ extern "C" {
 VASK_STANDIN void fn_80191484(u32) {}
 VASK_STANDIN void kxParticleInit(u32, u32) {}
 VASK_STANDIN void fadeInit(void) {}
+VASK_STANDIN void psRemoveParticle(void) {}
+VASK_STANDIN void psRemoveGenerator(void) {}
+VASK_STANDIN void psRemoveAppSRT(void) {}
+VASK_STANDIN void fadeSet(u16, f32) {}
+VASK_STANDIN u8 fadeCheck(u8) { return 0; }
 
 VASK_STANDIN void KXeffectInit(u32) {
   KXgappCreate(KXGAPP_FRAME, 127, nullptr, empty_task);

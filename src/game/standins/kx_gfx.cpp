@@ -31,5 +31,12 @@ VASK_STANDIN void KXmaterialInit(u32) {}
 VASK_STANDIN void fn_800D2AD4(u32) {}
 VASK_STANDIN void KXlightInit(u32) {}
 VASK_STANDIN void fn_80168638(u8) { KXgappCreate(KXGAPP_FRAME, 252, nullptr, empty_task); }
+VASK_STANDIN void gfxSetFog(const void*) {}
+VASK_STANDIN void fn_800D36B4(f32, f32, f32, f32) {}
+VASK_STANDIN void KXmodelSetShadowTextureSize(u32, u32) {}
+VASK_STANDIN void KXmodelSetShadowBoundExpansion(s32, s32) {}
+VASK_STANDIN void KXmaterialSetDistanceThreshold(f32) {}
+VASK_STANDIN void KXmodelFreeAllShadowTextures(void) {}
+VASK_STANDIN void KXgfxDLFree(void*) {}
 
 }  // extern "C"

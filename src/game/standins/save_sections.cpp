@@ -10,6 +10,7 @@
 extern "C" {
 
 VASK_STANDIN void mailInitMailbox(void*) {}
+VASK_STANDIN void mailMainReceiveTerminate(void) {}
 VASK_STANDIN void memoInit(void*) {}
 VASK_STANDIN void memoDataSet(const void*) {}
 VASK_STANDIN void sodateyaInit(void*) {}

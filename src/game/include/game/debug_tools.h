@@ -10,6 +10,8 @@ extern "C" {
 
 void fn_80132C6C(u32 count, u32 perSlot, u32 flag, u32 size);
 void dbgMovieCaptureUpdate(void);
+// 1 while the window debug menu is open.
+u32 dbgMenuIsOpen(void);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -4,6 +4,7 @@
 // (src/game/standins/kx_gfx*.cpp) draw nothing and pace one retrace a frame at 60 Hz.
 #pragma once
 
+#include "game/kx_math.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus
@@ -34,6 +35,54 @@ void KXmaterialInit(u32 count);
 void fn_800D2AD4(u32 count);
 void KXlightInit(u32 count);
 void fn_80168638(u8 capacity);
+
+// ---- The room's scene: fog (null clears it), the erase colour (all zero: no erasing),
+// and the shadows' texture size, bound expansion, material distance and textures.
+void gfxSetFog(const void* fog);
+void fn_800D36B4(f32 red, f32 green, f32 blue, f32 alpha);
+void KXmodelSetShadowTextureSize(u32 width, u32 height);
+void KXmodelSetShadowBoundExpansion(s32 a, s32 b);
+void KXmaterialSetDistanceThreshold(f32 distance);
+void KXmodelFreeAllShadowTextures(void);
+// Frees a captured display list.
+void KXgfxDLFree(void* list);
+
+// ---- Cameras: creation, eye, look-at, rotation, perspective, animation, saved state
+// (176 bytes), the view's computation and the loading of the current camera's matrices.
+// Their stand-ins sit in a file of their own (kx_gfx_camera.cpp), which the field
+// camera's tests replace with a recording fake.
+typedef struct KXcamera KXcamera;
+KXcamera* KXcameraCreate(void);
+void KXcameraFree(KXcamera* camera);
+KXcamera* KXcameraGetActiveCamera(void);
+void KXcameraSetPosition(KXcamera* camera, const KXvec* eye);
+void KXcameraGetPosition(KXcamera* camera, KXvec* eye);
+void KXcameraSetRotation(KXcamera* camera, const KXvec* rotation);
+void KXcameraLookAt(KXcamera* camera, const KXvec* up, const KXvec* interest);
+void KXcameraGetLookAt(KXcamera* camera, KXvec* up, KXvec* interest);
+void KXcameraGetDistanceVector(KXcamera* camera, KXvec* out);
+void KXcameraGetPerspective(KXcamera* camera, f32* fov, f32* aspect, f32* nearZ, f32* farZ);
+void KXcameraSetPerspective(KXcamera* camera, f32 fov, f32 aspect, f32 nearZ, f32 farZ);
+void KXcameraSetAnimIndex(KXcamera* camera, u32 index);
+void fn_800D1858(KXcamera* camera, u32 loop);
+void KXcameraSetAnimRate(KXcamera* camera, f32 rate);
+void KXcameraSetAnimFrame(KXcamera* camera, f32 frame);
+void KXcameraStartAnimation(KXcamera* camera);
+void KXcameraStopAnimation(KXcamera* camera);
+u32 KXcameraIsAnimating(KXcamera* camera);
+u32 KXcameraHasAnimationEnded(KXcamera* camera);
+f32 KXcameraGetAnimFrame(KXcamera* camera);
+void KXcameraSaveState(KXcamera* camera, void* block);
+void KXcameraRestoreState(KXcamera* camera, const void* block);
+void fn_800D258C(KXcamera* camera);
+void _cameraLoadCameraMatrix(void);
+
+// ---- Models as the field follows them: position, a joint's part and its world
+// transform (rotation and scale may be null), and the part's release.
+void KXmodelGetPosition(void* model, KXvec* out);
+void* KXmodelGetPart(void* model, s32 joint);
+void KXpartGetTransform(void* part, KXvec* position, KXvec* rotation, KXvec* scale);
+void KXpartFree(void* part);
 
 // ---- The frame's layers
 void KXgfxRenderLayer(void* target, u8 updates);

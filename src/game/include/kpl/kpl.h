@@ -15,6 +15,14 @@ void fn_80191484(u32 count);
 void kxParticleInit(u32 generators, u32 particles);
 void fadeInit(void);
 void KXeffectInit(u32 count);
+// Remove every particle, every particle generator with its particles, every app-SRT record.
+void psRemoveParticle(void);
+void psRemoveGenerator(void);
+void psRemoveAppSRT(void);
+// The one screen fade: starts a fade of a type over a duration in seconds; with wait 0
+// answers whether a fade is pending, with 1 yields while one is, once more, and answers.
+void fadeSet(u16 type, f32 seconds);
+u8 fadeCheck(u8 wait);
 
 // The video record (KPL_VIInfo). It opens with the current display settings, which open
 // with the current render mode.

@@ -21,6 +21,15 @@ u32 menuOpenCustom(u32 menuId, u32 parentId, u32* cursor, u32 closeFlags, u32 ch
 void winMsgOpenError(u32 messageId, u32 wait, u32 pause);
 void winMsgCloseError(u32 unused);
 
+// Closes a menu; places a menu on the screen.
+void menuClose(u32 menuId);
+void menuSetPosition(u32 menuId, s32 x, s32 y);
+
+// Closes the menus of the room that is left.
+void menuCloseFloor(void);
+// Clears the value slots that the message control codes print.
+void msgctrlInitValue(void);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

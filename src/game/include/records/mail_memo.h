@@ -13,6 +13,8 @@ void mailInitMailbox(void* mailbox);
 void memoInit(void* memo);
 // Records a creature the player met in the current save's strategy memo.
 void memoDataSet(const void* creature);
+// Ends the mail-receive scene (with the room that showed it).
+void mailMainReceiveTerminate(void);
 
 #ifdef __cplusplus
 }  // extern "C"
