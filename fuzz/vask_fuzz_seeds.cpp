@@ -13,6 +13,7 @@
 
 #include "doredo/card/CardRawFile.hpp"
 #include "extern/doredo/lib/gfx/pipeline_records.hpp"
+#include "support/colsys_file_writer.h"
 #include "support/fsys_test_writer.h"
 
 namespace fs = std::filesystem;
@@ -183,6 +184,33 @@ int main(int argc, char** argv) {
       for (uint32_t i = 0; i < texelBytes + 32; ++i) seed.push_back(uint8_t(i * 37 + format));
       save(root / "texture", "format" + std::to_string(format) + "_" + std::to_string(w) + ".bin", seed);
     }
+  }
+  // A room's collision: a floor on a 2 x 2 grid with a flagged wall and thru triangles, a
+  // moving object sharing the floor's triangles, and check and sun lists.
+  {
+    colwriter::File f(2);
+    const auto floor = colwriter::floor_square(-10, -10, 10, 10, 0.0f, 0x12, 0x21);
+    const uint32_t tris = f.tris(floor);
+    colwriter::Tri wall;
+    wall.v = {5, -10, -10, 5, -10, 10, 5, 30, -10};
+    wall.n = {-1, 0, 0};
+    wall.b49 = 7;
+    wall.id = 3;
+    const uint32_t walls = f.tris({wall});
+    const std::vector<std::vector<uint32_t>> both(4, {0, 1}), one(4, {0});
+    colwriter::Object fixed;
+    fixed.models[0] = f.grid(tris, 2, 2, 2, 10, 10, -10, -10, both);
+    fixed.models[1] = f.grid(walls, 1, 2, 2, 10, 10, -10, -10, one);
+    fixed.models[2] = f.grid(walls, 1, 2, 2, 10, 10, -10, -10, one);
+    fixed.models[3] = f.list(f.tris({wall}, true), 1);
+    fixed.models[5] = f.list(f.sun_tris({wall}), 1);
+    f.object(0, fixed);
+    colwriter::Object moving;
+    moving.flags = 1;
+    moving.models[0] = f.grid(tris, 2, 0, 0, 0, 0, 0, 0, {});
+    moving.models[1] = f.grid(walls, 1, 0, 0, 0, 0, 0, 0, {});
+    f.object(1, moving);
+    save(root / "colsys", "room.ccd", f.bytes());
   }
   return 0;
 }

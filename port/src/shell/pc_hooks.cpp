@@ -27,6 +27,10 @@ void (*VaskHook_WindowReady)(uint32_t) = nullptr;
 
 void (*VaskHook_FlagChanged)(int, uint32_t, uint32_t) = nullptr;
 void (*VaskHook_TalkStarted)(uint32_t, uint32_t) = nullptr;
+int32_t (*VaskHook_RoomLeave)(uint32_t, uint32_t, uint32_t, uint32_t) = nullptr;
+void (*VaskHook_RoomEntryDone)(uint32_t, uint32_t) = nullptr;
+uint32_t (*VaskHook_FirstRoom)(uint32_t) = nullptr;
+void (*pc_room_entered_hook)(uint32_t) = nullptr;
 void (*VaskHook_CharacterTalk)(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) = nullptr;
 int (*VaskHook_OldCryIndex)(void) = nullptr;
 s32 (*VaskHook_MoneyTaken)(s32) = nullptr;

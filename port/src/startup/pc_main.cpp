@@ -28,10 +28,6 @@
 #include "pc_stop.h"
 #include "pc_vi.h"
 
-extern "C" {
-void (*pc_room_entered_hook)(uint32_t) = nullptr;
-}
-
 namespace {
 
 uint32_t s_last_room = 0xFFFFFFFFu;

@@ -12,9 +12,8 @@
 extern "C" {
 #endif
 
-// Called with each room entered, when set (null means the console behaviour). The game's
-// hooks that the start-up sets are in vask/bridge/hooks.h.
-extern void (*pc_room_entered_hook)(uint32_t room);
+// The game's hooks that the start-up sets (pc_room_entered_hook among them) are in
+// vask/bridge/hooks.h.
 
 // The one line naming product, build kind, revision and build time.
 extern const char pc_build_stamp[];

@@ -154,7 +154,7 @@ void fightMainSetAllDispFlag(u32 visible) {
   }
 }
 
-void _fightInitialize(void*, u32) {
+void _fightInitialize(const FloorData*, u32) {
   if (fn_800FF548() != 0) {
     dbgMenuClose();
     dbgMenuSetEnable(0);
@@ -268,7 +268,7 @@ u32 fightMainThread(u32, u32, u32, u32, u32, u32, u32, u32) {
   return 0;
 }
 
-void _fightFinalize(void*, u32) {
+void _fightFinalize(const FloorData*, u32) {
   KXthreadTerminateGroup(floorGetCurrentContext());
   KXthreadTerminateGroup(floorGetCurrentContext());
   fightCloseAllMenus();
@@ -282,7 +282,7 @@ void _fightFinalize(void*, u32) {
   KXlogWrite("[battle] finalise encounter %u\n", lbl_8047B5D6);
 }
 
-void fn_801EF488(void*, u32) {
+void fn_801EF488(const FloorData*, u32) {
   cameraUpdate();
   ++pc_idle_camera_depth;
   battleCameraStartRandom();

@@ -12,4 +12,6 @@ VASK_STANDIN volatile u32 dbgMenuTBXAddCoupon_value;
 VASK_STANDIN u32 dbgMenuTBXClearCouponFlag_on;
 VASK_STANDIN u32 dbgMenuTBXSetClearFlag_on;
 
+VASK_STANDIN u32 dbgMenuIsOpen(void) { return 0; }
+
 }  // extern "C"

@@ -19,6 +19,10 @@ VASK_STANDIN void kxParticleUpdate(u32) {}
 VASK_STANDIN void kxParticleDraw(u32, u8) {}
 VASK_STANDIN void kxParticleUpdateAll(u32) {}
 
+VASK_STANDIN void psRemoveParticle(void) {}
+VASK_STANDIN void psRemoveGenerator(void) {}
+VASK_STANDIN void psRemoveAppSRT(void) {}
+
 VASK_STANDIN void KXeffectInit(u32) {
   KXgappCreate(KXGAPP_FRAME, 127, nullptr, empty_task);
   KXgappCreate(KXGAPP_FRAME, 128, nullptr, empty_task);

@@ -14,4 +14,9 @@ VASK_STANDIN void winMsgOpenError(u32, u32, u32) {}
 VASK_STANDIN void winMsgCloseError(u32) {}
 VASK_STANDIN u32 windowGetActiveID(void) { return 0; }
 
+VASK_STANDIN void menuCloseFloor(void) {}
+VASK_STANDIN void menuClose(u32) {}
+VASK_STANDIN void menuSetPosition(u32, s32, s32) {}
+VASK_STANDIN void msgctrlInitValue(void) {}
+
 }  // extern "C"

@@ -50,6 +50,16 @@ extern void (*VaskHook_WindowReady)(uint32_t window_id);
 /* ---- Story flags, talks and cries */
 extern void (*VaskHook_FlagChanged)(int flag_id, uint32_t old_value, uint32_t new_value);
 extern void (*VaskHook_TalkStarted)(uint32_t a, uint32_t b);
+
+/* ---- Rooms: asked on each running pass of a room at run step 1 to 4 (room id, depth,
+ * 1 while running, 1 while a hero event runs; a positive answer links to that room, a
+ * negative one fades in, -2 also restores the music volume); told when a room's entry
+ * scripts have ended (room id, depth); asked for the first room (its answer replaces it);
+ * and told of each room chosen next, before it loads. */
+extern int32_t (*VaskHook_RoomLeave)(uint32_t room, uint32_t depth, uint32_t running, uint32_t heroEvent);
+extern void (*VaskHook_RoomEntryDone)(uint32_t room, uint32_t depth);
+extern uint32_t (*VaskHook_FirstRoom)(uint32_t room);
+extern void (*pc_room_entered_hook)(uint32_t room);
 extern void (*VaskHook_CharacterTalk)(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e);
 extern int (*VaskHook_OldCryIndex)(void);
 

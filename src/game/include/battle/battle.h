@@ -1,7 +1,10 @@
-// The battle engine as the engine's start-up calls it: the battle module's set-up
-// (src/game/battle/) and the lens flare's task, which is not built yet (its stand-in,
-// src/game/standins/battle.cpp, registers the task empty).
+// The battle engine as the engine's start-up and the room manager call it: the battle
+// module's set-up and the battle room's jobs (src/game/battle/), the lens flare's task and
+// the move viewer room's jobs, which are not built yet (their stand-ins are in
+// src/game/standins/battle.cpp).
 #pragma once
+
+#include "pelorin/types.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -9,6 +12,19 @@ extern "C" {
 
 void flareCreateTask(void);
 void fn_801EF5C0(void);
+
+// The battle room's side of the room manager: whether an encounter is set up (0: none),
+// and the battle room's entry, run and leave jobs (a room record and the job's owner id).
+u16 fightGetFloorKind(void);
+typedef struct FloorData FloorData;
+void _fightInitialize(const FloorData* record, u32 owner);
+void fn_801EF488(const FloorData* record, u32 owner);
+void _fightFinalize(const FloorData* record, u32 owner);
+
+// The move viewer room's jobs.
+void _wazaViewerInitialize(const FloorData* record, u32 owner);
+void _wazaViewerUpdate(const FloorData* record, u32 owner);
+void _wazaViewerFinalize(const FloorData* record, u32 owner);
 
 #ifdef __cplusplus
 }  // extern "C"

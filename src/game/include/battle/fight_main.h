@@ -1,9 +1,10 @@
-// The battle module's life cycle inside the battle room: encounter start, the room's
-// initialiser, per-frame update and finaliser, the battle main thread that runs a whole
+// The battle module's life cycle inside the battle room (its room jobs are in
+// battle/battle.h): encounter start, the battle main thread that runs a whole
 // battle through the action kinds, the battle result and the current encounter, and the
 // frame waits the battle code shares.
 #pragma once
 
+#include "battle/battle.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus
@@ -22,14 +23,10 @@ extern u32 lbl_80279B78[3];
 extern u32 lbl_80279B84[21];
 
 u16 fightStartEncount(u16 encountId);
-void _fightInitialize(void* room, u32 enterMode);
-void fn_801EF488(void* room, u32 owner);
-void _fightFinalize(void* room, u32 enterMode);
 u32 fightMainThread(u32, u32, u32, u32, u32, u32, u32, u32);
 void battleSetResult(u16 result);
 u16 std103_battleGetResult(void);
 void fightSetEncountId(u16 id);
-u16 fightGetFloorKind(void);
 u8 fightIsBattleActive(void);
 void fightStartBgm(u8 start);
 void fightStartEnvSound(u8 start);

@@ -1,61 +1,72 @@
-// Field and world as the engine's start-up and script machine call them: rooms and
-// floors, the field camera and the room characters (people). They are not built yet;
-// their stand-ins (src/game/standins/field.cpp) leave every room empty.
+// Field and world as the engine's start-up, the room manager and the script machine call
+// them beyond the rooms themselves (field/floor.h): the room's collision, the field
+// camera, the screen texture, the room characters (people) and the hero; the collision
+// and the field camera have their own headers (field/colsys.h, field/camera.h). Those not built
+// yet have stand-ins (src/game/standins/field.cpp) that leave every room empty.
 #pragma once
 
+#include "field/camera.h"
+#include "field/colsys.h"
+#include "field/field_script.h"
+#include "field/floor.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-void fn_800FF828(u32 contexts, u32 base, u32 ext1, u32 ext2);
-void fn_8010D170(void);
-void fn_800FF81C(void* entries, u32 count);
-void cameraInit(void);
 void fn_8013024C(void);
 void peopleSystemInit(u32 count);
 void sodateyaHeroCallBackInit(void);
-void fn_801128A0(void);
 void peopleMain(u32 taskId, void* param);
 
-// The current room's owner id (the group of room-bound threads).
-u32 floorGetCurrentContext(void);
-u32 std092_getCurrentRoomID(void);
-// The next room with the hero's entry direction (degrees) and position.
-void floorChangePos(u32 room, f32 degrees, f32 x, f32 y, f32 z);
 // The hero's movement group: member 0 the hero, 1 the partner.
 void fn_8012F1FC(u32 member);  // adds a member
 void fn_8012F40C(u32 member);  // makes it the leader
 void heroMoveDismissMember(u32 member);
 
-// What the battle uses of the room manager, the room records and the field (stand-ins in
-// src/game/standins/field_for_battle.cpp until the field spine lands).
-u32 std092_getCurrentRoomID(void);
-void std098_mapWarpToMenuRoom(u32 roomId);
-void floorSetFadeScript(u32 fadeOut, u32 fadeIn);
-void floorSetPrevFloorID(u32 roomId);
+// What the battle uses of the room's sound, characters and records and of the field
+// (stand-ins in src/game/standins/field_for_battle.cpp).
 void floorStartSoundScript(void);
-void std162_fieldClearPending(void);
 void fn_8018DA88(void);
-void floorReturnToSavedRoom(void);
-void floorBattleEndTerminateScripts(void);
-u32 fn_800FF548(void);
-typedef void (*FloorStatePop)(void* data);
-typedef void (*FloorStatePush)(void* data);
-typedef u32 (*FloorStateSize)(void);
-void fn_800FF4D4(u32 roomKind, FloorStatePop pop, FloorStatePush push, FloorStateSize size);
-u8 KXscene_GetMode(void);
-void KXscene_SetMode(u8 mode);
-void cameraUpdate(void);
 u32 fn_80113FB4(u32 roomId);
-// The field camera's offset animation and offset scale, and the room models' scale.
-void cameraPlayOffsetAnime(u32 group, u32 id);
+// The room models' scale.
 void fieldScaleRoomModels(f32 scale);
 s32 charNameBiosSearchIndex(u32 nameMessageId);
 u32 charNameBiosGetHearFlag(s32 index);
 // Heals the whole party (the healing centre's service).
 void fn_801D0AFC(u32 mode);
+
+// ---- Room camera lists: loaded, list following on, following switched on again, and a
+// move to the list's camera over seconds.
+u32 fn_801174C4(void);
+u32 fn_801174EC(void);
+void fn_80117500(void);
+void fn_80117330(f32 seconds);
+
+// ---- The screen texture: set up with a room, released when it goes, its state handler.
+void tvInitFloor(const FloorData* record);
+void tvRelease(void);
+void fn_80118020(void);
+
+// ---- Room characters: closes every one (1: with its walk list); the handle of the
+// character (group, index), its entry, and the entry's position.
+typedef struct PeopleEntry PeopleEntry;
+void fn_8018DB04(u32 releaseWalkLists);
+void* peopleIsInGroup(s32 group, s32 index);
+PeopleEntry* peopleSearchID(void* handle);
+f32* peopleGetPositionPtr(PeopleEntry* entry);
+
+// ---- The hero's vehicle model object id.
+u32 heroMoveGetKenObjID(void);
+
+// ---- The field room's own jobs and its map state handler.
+void _floorInitialize(const FloorData* record, u32 owner);
+void _floorUpdate(const FloorData* record, u32 owner);
+void fn_801139BC(const FloorData* record, u32 owner);
+void _floorRestoreStateData(void* data, u32 size);
+void _floorMakeStateData(void* buffer, u32 size);
+u32 _floorGetStateSize(void);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -30,6 +30,9 @@ u8 dbgMenuFightGetFightDebugMenuOpenFlag(void);
 u8 dbgMenuFightGetAllFightTrainerOperateFlag(void);
 u32 dbgMenuFightGetMsgSpeedToFrame(u32 frames);
 
+// 1 while the window debug menu is open.
+u32 dbgMenuIsOpen(void);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

@@ -11,6 +11,7 @@
 
 #include "pelorin/gx.h"
 #include "pelorin/mtx.h"
+#include "game/kx_math.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus
@@ -231,6 +232,9 @@ u32 KXgfxDrawDoneTimeouts(void);
 
 // ---- The filter system (textures, models, cameras and lights have headers of their own)
 void fn_80168638(u8 capacity);
+
+// ---- The room's fog (null clears it); the erase colour is fn_800D36B4 below.
+void gfxSetFog(const void* fog);
 
 // ---- The frame's layers
 extern u8 lbl_8047AA90;  // the update switch of the open frame

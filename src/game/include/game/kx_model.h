@@ -29,6 +29,19 @@ void KXmodelDrawAll(s32 layerFlags, u8 stage);
 // The models' projected shadows, rendered before the screen layer opens.
 void modelShadowRender(void);
 
+// The shadows' texture size, bound expansion and textures, and the materials' distance.
+void KXmodelSetShadowTextureSize(u32 width, u32 height);
+void KXmodelSetShadowBoundExpansion(s32 a, s32 b);
+void KXmaterialSetDistanceThreshold(f32 distance);
+void KXmodelFreeAllShadowTextures(void);
+
+// ---- Models as the field follows them: position, a joint's part and its world
+// transform (rotation and scale may be null), and the part's release.
+void KXmodelGetPosition(void* model, KXvec* out);
+void* KXmodelGetPart(void* model, s32 joint);
+void KXpartGetTransform(void* part, KXvec* position, KXvec* rotation, KXvec* scale);
+void KXpartFree(void* part);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

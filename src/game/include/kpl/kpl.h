@@ -21,6 +21,11 @@ void kxParticleUpdate(u32 frameStep);
 void kxParticleDraw(u32 group, u8 layer);
 void kxParticleUpdateAll(u32 steps);
 
+// Remove every particle, every particle generator with its particles, every app-SRT record.
+void psRemoveParticle(void);
+void psRemoveGenerator(void);
+void psRemoveAppSRT(void);
+
 // The video record (KPL_VIInfo). It opens with the current display settings, which open
 // with the current render mode.
 extern u8 lbl_80466BC0[];

@@ -50,6 +50,15 @@ void winMsgCloseError(u32 unused);
 // The id of the active window (0 when none).
 u32 windowGetActiveID(void);
 
+// Closes a menu; places a menu on the screen.
+void menuClose(u32 menuId);
+void menuSetPosition(u32 menuId, s32 x, s32 y);
+
+// Closes the menus of the room that is left.
+void menuCloseFloor(void);
+// Clears the value slots that the message control codes print.
+void msgctrlInitValue(void);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

@@ -1,0 +1,23 @@
+// The event collision id and the model id counter of field scripts.
+#include "field/field_script.h"
+
+namespace {
+s32 g_eventColId = -1;
+s8 g_modelCounter = 0;
+}  // namespace
+
+extern "C" {
+
+s32 scriptSetEventColID(s32 id) {
+  const s32 previous = g_eventColId;
+  g_eventColId = id;
+  return previous;
+}
+
+s32 scriptGetEventColID(void) { return g_eventColId; }
+
+void fn_801CBA84(void) { g_modelCounter = 0; }
+
+s8 pc_script_model_counter(void) { return g_modelCounter; }
+
+}  // extern "C"
