@@ -75,22 +75,24 @@ int cmd_dump_joints(Run& run);
 int cmd_dump_textures(Run& run);
 int cmd_dump_texanim(Run& run);
 
+// Move-effect script checks and entry checks.
+int cmd_wzx(Run& run);
+int cmd_slots(Run& run);
+int cmd_dump_effects(Run& run);
+int cmd_wzxmodels(Run& run);
+int cmd_wzxjoints(Run& run);
+int cmd_wzxtex(Run& run);
+int cmd_wzxbolt(Run& run);
+int cmd_leaves(Run& run);
+
 // Commands of later work (standins/later_commands.cpp): each ends as an unknown word does.
 int cmd_ptclsim(Run& run);
 int cmd_ptclkeys(Run& run);
-int cmd_wzx(Run& run);
 int cmd_emitterpath(Run& run);
-int cmd_wzxjoints(Run& run);
-int cmd_wzxbolt(Run& run);
 int cmd_wzxlen(Run& run);
-int cmd_slots(Run& run);
-int cmd_leaves(Run& run);
-int cmd_wzxmodels(Run& run);
-int cmd_wzxtex(Run& run);
 int cmd_wzxkinds(Run& run);
 int cmd_bcamtest(Run& run);
 int cmd_wzxscan(Run& run);
-int cmd_dump_effects(Run& run);
 int cmd_dump_particles(Run& run);
 
 }  // namespace cli

@@ -9,4 +9,6 @@ const PcDiscFile pc_disc_files[1] = {{nullptr, 0, {}}};
 const uint32_t pc_disc_file_count = 0;
 const uint32_t pc_disc_fst_entries = 0;
 const char pc_disc_manifest_id[] = "";
+const uint32_t pc_disc_save_icon_crc = 0;
+const int pc_disc_save_icon_known = 0;
 }

@@ -2,7 +2,7 @@
 // or, when shorter, repeated to fill them, so that short inputs reach every slot. It goes through the header region check, the slot header check
 // and the newest-slot choice and the verification of the chosen slot (digest, legacy
 // retry, swap); then the loaded body's creature and item records are read through their
-// routers. Random bytes rarely sum to a valid header or match a digest, so each input is
+// routers, and its memo and mailbox through theirs. Random bytes rarely sum to a valid header or match a digest, so each input is
 // also tried with its slot headers sealed and once more with the chosen slot written
 // properly around the input's body: a body whose digest checks can hold anything a writer
 // chose, and is outside input all the same.
@@ -15,6 +15,8 @@
 #include "records/card_save.h"
 #include "records/item_data.h"
 #include "records/item_pocket.h"
+#include "records/mail_memo.h"
+#include "records/savedata.h"
 #include "records/vexlorn.h"
 
 namespace {
@@ -58,6 +60,18 @@ void walk_body(u8* body) {
   (void)fn_80140588(pockets, 20, 1, 99, 1);
   auto* box = reinterpret_cast<ItemBiosData*>(body + 2952 + 28140);
   fn_801425E8(box, 235, 1);
+  // The memo and the mailbox, whose counts and ids come from the card.
+  void* memo = body + 33448;
+  const u32 entries = memoDataGetCount(memo);
+  for (u32 i = 0; i <= entries; ++i) (void)memoDataGetVexlornID(memo, i);
+  (void)memoDataGetVexlornRndFromID(memo, 1);
+  (void)memoDataSetMemoFlag(memo);
+  void* previous = savedataBiosGetNowSavedataPtr();
+  savedataBiosSetNowSavedataPtr(body);
+  const u32 mails = mailGetNbMailInMailbox();
+  for (u32 i = 0; i <= mails; ++i) (void)mailGetReceiveNumber(mailGetMailIDInMailbox(s32(i)));
+  (void)fn_801D1B78(s32(mails));
+  savedataBiosSetNowSavedataPtr(previous);
 }
 
 // 0: as given; 1: slot headers sealed; 2: the chosen slot written around its body.

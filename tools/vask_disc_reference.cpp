@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include <zlib.h>
+
+#include "dol/dol_section.h"
 #include "doredo/sha1.hpp"
 #include "nod.h"
 
@@ -89,6 +92,10 @@ int main(int argc, char** argv) {
       meta.raw_fst.data == nullptr || meta.raw_fst.size < 12)
     return fail("no main executable or file table");
   const std::string dol_sha1 = doredo::sha1_hex(doredo::Sha1::of(meta.raw_dol.data, meta.raw_dol.size));
+  // The memory-card save icon that the window may show in its title bar.
+  const int64_t icon_at = dol_section_offset(meta.raw_dol.data, meta.raw_dol.size, 0x802770E8u, 8704);
+  const uint32_t icon_crc =
+      icon_at < 0 ? 0 : uint32_t(crc32(0, meta.raw_dol.data + icon_at, 8704));
   const uint8_t* root = meta.raw_fst.data;
   const uint32_t entries = (uint32_t(root[8]) << 24) | (uint32_t(root[9]) << 16) | (uint32_t(root[10]) << 8) | root[11];
 
@@ -132,6 +139,8 @@ int main(int argc, char** argv) {
   fprintf(out, "const char USA_MAIN_DOL_SHA1[] = \"%s\";\n", dol_sha1.c_str());
   fprintf(out, "const char pc_disc_manifest_id[] = \"%s\";\n", manifest_id.c_str());
   fprintf(out, "const uint32_t pc_disc_fst_entries = %u;\n", entries);
+  fprintf(out, "const uint32_t pc_disc_save_icon_crc = 0x%08Xu;\n", icon_crc);
+  fprintf(out, "const int pc_disc_save_icon_known = %d;\n", icon_at < 0 ? 0 : 1);
   fprintf(out, "const uint32_t pc_disc_file_count = %zu;\n", walk.files.size());
   fprintf(out, "const PcDiscFile pc_disc_files[%zu] = {\n", walk.files.empty() ? size_t(1) : walk.files.size());
   for (const File& f : walk.files) {

@@ -14,19 +14,11 @@ namespace cli {
 
 VASK_CLI_LATER(cmd_ptclsim)
 VASK_CLI_LATER(cmd_ptclkeys)
-VASK_CLI_LATER(cmd_wzx)
 VASK_CLI_LATER(cmd_emitterpath)
-VASK_CLI_LATER(cmd_wzxjoints)
-VASK_CLI_LATER(cmd_wzxbolt)
 VASK_CLI_LATER(cmd_wzxlen)
-VASK_CLI_LATER(cmd_slots)
-VASK_CLI_LATER(cmd_leaves)
-VASK_CLI_LATER(cmd_wzxmodels)
-VASK_CLI_LATER(cmd_wzxtex)
 VASK_CLI_LATER(cmd_wzxkinds)
 VASK_CLI_LATER(cmd_bcamtest)
 VASK_CLI_LATER(cmd_wzxscan)
-VASK_CLI_LATER(cmd_dump_effects)
 VASK_CLI_LATER(cmd_dump_particles)
 
 }  // namespace cli

@@ -13,6 +13,7 @@
 #include "game/kx_movie.h"
 #include "game/kx_texture.h"
 #include "kpl/kpl.h"
+#include "kpl/dobj.h"
 #include "kpl/state.h"
 #include "kpl/video.h"
 #include "pelorin/gx.h"
@@ -166,7 +167,7 @@ void KXgfxRenderLayer(void* target, u8 updates) {
   st = kxgfxState;
   if (st->eraseEnabled == 1) {
     KPL_SetEraseColor(st->eraseColor[0], st->eraseColor[1], st->eraseColor[2], st->eraseColor[3]);
-    KPL_EraseRect(0, 480, 0, 640, 0.0f, 1, 1, 0);
+    KPL_EraseRect(0.0f, 480.0f, 0.0f, 640.0f, 0.0f, 1, 1, 0);
   }
   kxgfxState->frameBegun = 0;
 }

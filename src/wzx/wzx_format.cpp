@@ -38,7 +38,7 @@ bool read_header(const Span& s, Reading r, Header& out) {
   h.flag_word = s.u32(h.at + 8);
   h.value = s.s32(h.at + 12);
   h.mode = s.s32(h.at + 16);
-  if (r == Reading::studio && uint32_t(h.count_word - 1) > kStudioMaxEntries) return false;
+  if (r == Reading::studio && uint32_t(h.count_word) - 1u > kStudioMaxEntries) return false;
   if (h.mode == 1) {
     h.first_entry = h.at + 16;
   } else if (h.mode == 2) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -268,6 +269,72 @@ TEST_F(Cli, ModelGoldens) {
   EXPECT_EQ(slurp(std::string(VASK_CLI_GOLDENS) + "/bindcheck_1.txt").rfind("checked ", 0), 0u);
 }
 
+// The move-effect commands on move 1's script (every entry and effect kind), against
+// goldens; VASK_UPDATE_GOLDENS=1 rewrites them.
+TEST_F(Cli, EffectGoldens) {
+  const bool update = getenv("VASK_UPDATE_GOLDENS") != nullptr;
+  const std::vector<Golden> g = {
+      {"wzx_1", {"wzx", "1", "1"}},
+      {"wzx_2_own", {"wzx", "2", "1", "3"}},
+      {"wzx_none", {"wzx", "3", "1"}},
+      {"wzx_by_name", {"wzx", "pda_menu", "1"}},
+      {"slots_1", {"slots", "1"}},
+      {"slots_all", {"slots", "all"}},
+      {"effects_none", {"dump", "effects", "none"}},
+      {"effects_5", {"dump", "effects", "0x5"}},
+      {"wzxmodels", {"wzxmodels", "1", "1"}},
+      {"wzxjoints", {"wzxjoints", "1", "1", "1", "2.5"}},
+      {"wzxjoints_none", {"wzxjoints", "1", "1", "0", "0"}},
+      {"wzxbolt", {"wzxbolt", "1", "1"}},
+      {"leaves", {"leaves", "1", "1", "9", "1.5"}},
+      {"leaves_none", {"leaves", "1", "1", "8", "1"}},
+  };
+  for (const Golden& c : g) {
+    const Result r = cli(c.args);
+    EXPECT_EQ(r.code, 0) << c.name << ": " << r.err;
+    EXPECT_EQ(r.err, "") << c.name;
+    const std::string path = std::string(VASK_CLI_GOLDENS) + "/" + c.name + ".txt";
+    if (update) std::ofstream(path, std::ios::binary) << r.out;
+    EXPECT_EQ(r.out, slurp(path)) << c.name;
+  }
+  // The link details only when asked for.
+  EXPECT_EQ(cli({"wzx", "1", "1"}).out.find("[link"), std::string::npos);
+  setenv("VASK_DEBUG_WZX_LINKS", "", 1);
+  const Result links = cli({"wzx", "1", "1"});
+  unsetenv("VASK_DEBUG_WZX_LINKS");
+  EXPECT_NE(links.out.find(" [link 5 base 0 own 0 len 1; time points -6 0 0 0]"), std::string::npos) << links.out;
+}
+
+// Particle textures as PNGs that decode back, and a folder that can't be written.
+TEST_F(Cli, EffectTextures) {
+  Result r = cli({"wzxtex", "1", "1", tmp_.path()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "entry 3 group 0: format 5, 4x4, 2 images\n  emitter 0: kind 0x00010002 group 0\n"
+                   "  emitter 2: kind 0x00010002 group 0\n");
+  for (int i = 0; i < 2; ++i) {
+    int w = 0, h = 0;
+    Bytes px;
+    ASSERT_TRUE(read_png(tmp_.file("3_g0_" + std::to_string(i) + ".png"), &w, &h, px)) << i;
+    EXPECT_EQ(w, 4);
+    EXPECT_EQ(h, 4);
+  }
+  // A long folder is used whole; one that can't be written is named, with code 1 after the rest.
+  const std::string deep =
+      tmp_.path() + "/" + std::string(200, 'd') + "/" + std::string(200, 'e') + "/" + std::string(200, 'f');
+  std::filesystem::create_directories(deep);
+  r = cli({"wzxtex", "1", "1", deep});
+  EXPECT_EQ(r.code, 0) << r.err;
+  int w = 0, h = 0;
+  Bytes px;
+  EXPECT_TRUE(read_png(deep + "/3_g0_1.png", &w, &h, px));
+  const std::string bad = tmp_.file("stdout") + "/sub";
+  r = cli({"wzxtex", "1", "1", bad});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "vaskstudio-cli: can't write " + bad + "/3_g0_0.png\nvaskstudio-cli: can't write " + bad +
+                       "/3_g0_1.png\n");
+  EXPECT_NE(r.out.find("emitter 2:"), std::string::npos);
+}
+
 // The model file, the textures as PNGs, and what a file that can't be written gives.
 TEST_F(Cli, ModelFiles) {
   const std::string txt = tmp_.file("model.txt");
@@ -355,11 +422,14 @@ TEST_F(Cli, ExitCodes) {
 
   for (const std::vector<std::string>& words :
        {std::vector<std::string>{"INFO"}, {"learnset"}, {"dump", "moves"}, {"dump", "cry", "1"}, {"ptclsim"},
-        {"dump", "effects", "1"}, {"inventory", "items", "x.md"}}) {
+        {"dump", "particles", "1"}, {"inventory", "items", "x.md"}}) {
     r = cli(words);
     EXPECT_EQ(r.code, 2) << words[0];
     EXPECT_EQ(r.err, kUsage) << words[0];
   }
+  r = cli({"dump", "effects", "1"});  // built now: no longer a word of later work
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out.rfind("1 0 pda_menu 119 3\n", 0), 0u) << r.out;
   r = cli({"dump", "species", "1x"});
   EXPECT_EQ(r.code, 2);
   EXPECT_EQ(r.err, "vaskstudio-cli: not a number: 1x\n");

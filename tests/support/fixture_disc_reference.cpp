@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
          "const uint32_t pc_disc_file_count = 0;\n"
          "const uint32_t pc_disc_fst_entries = 0;\n"
          "const char pc_disc_manifest_id[] = \"\";\n"
+         "const uint32_t pc_disc_save_icon_crc = 0;\n"
+         "const int pc_disc_save_icon_known = 0;\n"
          "}\n";
   return disc && out ? 0 : 1;
 }

@@ -1,4 +1,5 @@
 #include "support/game_disc_writer.h"
+#include "support/wzx_writer.h"
 
 #include "support/studio_model_writer.h"
 
@@ -272,6 +273,61 @@ Bytes particle_file(uint16_t version, uint32_t first_id, const std::vector<Bytes
   return b;
 }
 
+// Move 1's effect script: an entry of every kind, effects of every kind and form, a
+// model that fails to load, a leaves effect and a bolt of 7 updates.
+static Bytes effect_script() {
+  const Bytes tex = texture_file(8, 4, 144, rgb5a3_texels(8, 4, gradient));
+  ParticleGroup g;
+  g.num = 2;
+  g.images = {Bytes(32, 0x33), Bytes(32, 0xC4)};
+  const Bytes bank = particle_file(0, 40, {emitter_record(1, 0, {}), {}, emitter_record(2, 0, {})}, {g});
+  auto e = [](int32_t type, wzxw::Payload p, int32_t key = 0) {
+    wzxw::Entry x;
+    x.type = type;
+    x.key = key;
+    x.length_index = 1;
+    x.payload = std::move(p);
+    return x;
+  };
+  wzxw::Entry linked = e(3, wzxw::particles(42, 3, bank, false, true));
+  linked.form = 2;
+  linked.bank_link = 5;
+  linked.link_key = 5;
+  linked.flags = 1;
+  linked.part = 2;
+  linked.timing[0] = -6;
+  wzxw::Entry carried = e(2, wzxw::model(1, modeltest::creature_model(0), 1, 1, 0x11), 3);
+  carried.attach = 2;
+  carried.timing[1] = 4;
+  wzxw::BoltParams bolt;
+  bolt.count = 2;
+  wzxw::LeavesParams leaves;
+  leaves.count = 6;
+  leaves.fade_start = 30;
+  wzxw::File f;
+  f.slot = 3;
+  f.mode = 0;
+  f.camera_size = 40;
+  f.flags = 0x04000002;
+  f.entries = {e(1, wzxw::value(0, 30)),
+               carried,
+               e(2, wzxw::model(0, Bytes(96, 0xAB))),
+               e(3, wzxw::particles(40, 1, bank), 5),
+               linked,
+               e(5, wzxw::sound(7, 0, 1)),
+               e(6, wzxw::control(2)),
+               e(4, wzxw::fade(20, 3, {{{0x11, 0x22, 0x33, 0x44}, {0xFF, 0x80, 0, 0xFF}, 10}, {{0}, {9, 9, 9, 9}, -1}})),
+               e(4, wzxw::bolt(14, bolt, tex)),
+               e(4, wzxw::leaves(60, leaves, modeltest::creature_model(1))),
+               e(4, wzxw::envmap(30, 1, 2, {{0, 1, 10}, {1, 0.5f, -1}})),
+               e(4, wzxw::blur(30, 3, {{0, 1, 10}, {1, 0, -3}}, 0)),
+               e(4, wzxw::blur(30, 1, {}, 0, 0.5f)),
+               e(4, wzxw::billboard(30, 1, 2, 1, modeltest::creature_model(2))),
+               e(4, wzxw::warp(24, 2, 1.5f, 0.25f, 2, tex)),
+               e(4, wzxw::effect(3, 20))};
+  return wzxw::write(f);
+}
+
 GameDisc game_disc(int species, int moves, int archive_mb, int messages, int model_variant) {
   if (species < 386 || moves < 6) throw std::invalid_argument("table sizes");
   Dol dol;
@@ -462,10 +518,14 @@ GameDisc game_disc(int species, int moves, int archive_mb, int messages, int mod
                Entry{0x105, 0x20, second.proj, false, "snd_se_nakigoe2_proj", ""},
                Entry{0x106, 0x20, second.pool, false, "snd_se_nakigoe2_pool", ""},
                Entry{0x107, 0x20, second.sdir, false, "snd_se_nakigoe2_sdir", ""}});
-  Bytes script(128, 0);
-  be32(script, 112, 3);
-  Bytes own_script(128, 0);
-  be32(own_script, 112, 20);  // not a slot
+  const Bytes script = effect_script();
+  wzxw::File own;
+  own.slot = 20;  // not a slot
+  wzxw::Entry sound;
+  sound.type = 5;
+  sound.payload = wzxw::sound(12, 1);
+  own.entries = {sound};
+  const Bytes own_script = wzxw::write(own);
   const Bytes pda = fsys_test::build_archive(
       0x1000, {Entry{0x501, 5, message_bank({{0x20, units_of("PDA")}, {0x10, units_of("hidden")}}), true, "pda_msg", ""},
                Entry{0x77, 0x1E, script, false, "wzx_a", ""}, Entry{0x78, 0x1E, own_script, false, "wzx_b", ""}});

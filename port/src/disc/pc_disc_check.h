@@ -35,6 +35,10 @@ extern const PcDiscFile pc_disc_files[];
 extern const uint32_t pc_disc_file_count;
 extern const uint32_t pc_disc_fst_entries;
 extern const char pc_disc_manifest_id[];  // 40 lowercase hex digits, or ""
+// The CRC-32 of the memory-card save icon's bytes in the main executable (8,704 bytes at
+// 0x802770E8); pc_disc_save_icon_known is 0 without the disc, and the icon never shows.
+extern const uint32_t pc_disc_save_icon_crc;
+extern const int pc_disc_save_icon_known;
 
 // 1 when the open disc's main executable is the supported revision, else 0; a refusal
 // shows an error box when show_box is non-zero.

@@ -24,6 +24,7 @@
 #include "pc_lowmem.h"
 #include "pc_mem.h"
 #include "pc_overlay.h"
+#include "pc_window.h"
 #include "pc_paths.h"
 #include "pc_saves.h"
 #include "pc_screens.h"
@@ -70,7 +71,7 @@ void log_callback(DoredoLogLevel level, const char* module, const char* message,
 
 void window_created(SDL_Window* window) {
   pc_startup_mark("window created, graphics device ready");
-  pc_window_style_early(window);
+  pc_window_style_early();
   pc_startup_mark("window styled (icon, title bar)");
   pc_single_instance_set_has_window(window != nullptr);
   if (!pc_platform_automated_run()) return;

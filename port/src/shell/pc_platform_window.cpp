@@ -8,6 +8,7 @@
 
 #include "doredo/window.hpp"
 #include "pc_overlay.h"
+#include "pc_window.h"
 #include "pc_platform.h"
 #include "pc_settings.h"
 #include "pc_single_instance.h"

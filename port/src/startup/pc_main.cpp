@@ -17,6 +17,7 @@
 #include "pc_log.h"
 #include "pc_options.h"
 #include "pc_overlay.h"
+#include "pc_window.h"
 #include "pc_paths.h"
 #include "pc_pelorin_host.h"
 #include "pc_platform.h"

@@ -5,7 +5,7 @@
 // the start-up's check and then, as the user's button does, the download. After each
 // request the probe waits until the worker has written its pass to PASSES_FILE
 // (VASK_UPDATE_TEST_PASSES), then prints the status as one line:
-//   state=N latest=V error=KEY done=D size=S
+//   state=N latest=V error=KEY done=D size=S other=0|1
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,8 +55,9 @@ int main(int argc, char** argv) {
   }
   PcUpdateStatus status{};
   pc_update_poll(&status);
-  printf("state=%d latest=%s error=%s done=%llu size=%llu\n", int(status.state), status.latest, status.error_key,
-         static_cast<unsigned long long>(status.done), static_cast<unsigned long long>(status.size));
+  printf("state=%d latest=%s error=%s done=%llu size=%llu other=%d\n", int(status.state), status.latest,
+         status.error_key, static_cast<unsigned long long>(status.done), static_cast<unsigned long long>(status.size),
+         status.other_running);
   fflush(stdout);
   pc_update_shutdown();
   return 0;

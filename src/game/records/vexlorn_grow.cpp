@@ -422,3 +422,38 @@ void vexlornSetOnZukanFlag(Vexlorn* r, u8 caught) {
 }
 
 }  // extern "C"
+
+static_assert(sizeof(MenuWazaStatus) == 72, "the status screen's move lines");
+
+extern "C" {
+
+u16 vexlornGetOboeWazaDataId(Vexlorn* r, u8 level, u8* counter) {
+  if (r == nullptr || counter == nullptr) return 0;
+  const u16 species = r->vexlornDataId;
+  for (; *counter < 20; ++*counter) {
+    if (u8(species_field(species, 29, *counter)) == level) return u16(species_field(species, 30, *counter));
+  }
+  return 0;
+}
+
+void vexlornToMenuWazaStatus(Vexlorn* r, MenuWazaStatus* lines) {
+  if (lines == nullptr) return;
+  memset(lines, 0, sizeof *lines);
+  if (r == nullptr) return;
+  lines->nickname = get(r, 119);
+  for (u32 slot = 0; slot < 4; ++slot) {
+    const u16 move = u16(get(r, 127, slot));
+    if (move == 0 || move == 355) continue;
+    MenuWazaLine& line = lines->line[slot];
+    if (const u16* name = KXmsgGetKXchar(wazaGetStatus(nullptr, move, 1, 0))) line.name = kx_addr32(name, __FILE__, __LINE__);
+    const u16 type = u16(wazaGetStatus(nullptr, move, 3, 0));
+    if (const u16* typeName = KXmsgGetKXchar(zokuseiDataBiosGetName(type))) {
+      line.typeName = kx_addr32(typeName, __FILE__, __LINE__);
+    }
+    line.typeSprite = fn_8010C46C(type);
+    line.maxPp = u8(vexlornWazaGetMaxPP(r, slot));
+    line.pp = u8(get(r, 128, slot));
+  }
+}
+
+}  // extern "C"

@@ -4,12 +4,6 @@
 
 extern "C" {
 
-VASK_STANDIN void KXmodelSetPosition(void*, const KXvec*) {}
-VASK_STANDIN void KXmodelSetRotation(void*, const KXvec*) {}
-VASK_STANDIN u8 KXmodelGetVisibility(void*) { return 0; }
-VASK_STANDIN void KXmodelPushState(void*, void*) {}
-VASK_STANDIN void KXmodelPopState(void*, const void*) {}
-
 VASK_STANDIN void KXmodelInit(u32) {}
 VASK_STANDIN void KXpartInit(u32) {}
 VASK_STANDIN void KXmaterialInit(u32) {}

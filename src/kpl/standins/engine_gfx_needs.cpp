@@ -34,9 +34,6 @@ VASK_STANDIN void KPL_VIFinishDrawXFB(void) {}
 VASK_STANDIN s32 KPL_VIGetXFBLastDrawDone(void) { return 0; }
 VASK_STANDIN void* KPL_VIXFBImage(s32) { return nullptr; }
 VASK_STANDIN void KPL_StartRender(s32) {}
-VASK_STANDIN void KPL_SetEraseColor(u8, u8, u8, u8) {}
-VASK_STANDIN void KPL_EraseRect(s32, s32, s32, s32, f32, s32, s32, s32) {}
-VASK_STANDIN void KPL_FogSet(KPL_Fog*) {}
 VASK_STANDIN u32 pc_jobj_disp_count = 0;
 VASK_STANDIN s32 KPL_CObjSetCurrent(KPL_CObj* camera) { return camera != nullptr ? 1 : 0; }
 VASK_STANDIN void KPL_CObjEndCurrent(void) {}

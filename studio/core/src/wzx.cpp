@@ -18,17 +18,18 @@ void colour(const Span& s, int64_t at, uint8_t* out) {
   for (int c = 0; c < 4; ++c) out[c] = s.byte(at + 3 - c);
 }
 
+// Sums of key lengths wrap in 32 bits, as the console's do.
 int32_t sum_len(const VaskWzxFade& f) {
-  int32_t n = 0;
-  for (int k = 0; k < f.count; ++k) n += f.key[k].len;
-  return n;
+  uint32_t n = 0;
+  for (int k = 0; k < f.count; ++k) n += uint32_t(f.key[k].len);
+  return int32_t(n);
 }
 
 template <typename R>
 int32_t sum_ticks(const R& r) {
-  int32_t n = 0;
-  for (int k = 0; k < r.count; ++k) n += r.key[k].ticks;
-  return n;
+  uint32_t n = 0;
+  for (int k = 0; k < r.count; ++k) n += uint32_t(r.key[k].ticks);
+  return int32_t(n);
 }
 
 bool decode_texture(const Span& s, int64_t at, int32_t size, int32_t* w, int32_t* h, vask::Bytes& rgba) {
@@ -225,7 +226,7 @@ VaskWzx* read_script(const uint8_t* p, size_t n) {
   w->header.slot = h.slot;
   w->header.value = h.value;
   w->header.mode = h.mode;
-  w->header.count = h.count_word - 1;
+  w->header.count = int32_t(uint32_t(h.count_word) - 1u);
   w->header.flags = vask::wzx::mode_flags(h.flag_word, h.mode);
   w->header.camera_size = h.camera_size;
 

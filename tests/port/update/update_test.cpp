@@ -256,6 +256,28 @@ TEST_F(Update, AvailableThenDownloadedAndReady) {
   EXPECT_EQ(slurp(upd("ready")), "1.2.4");
   EXPECT_FALSE(fs::exists(upd("release.zip.part")));
   EXPECT_EQ(outside(), before);
+  // A ready update holds further checks back; another program running from the program
+  // folder is reported, since the launcher cannot swap the folders under it.
+  r = probe("now");
+  EXPECT_EQ(r.state, 6) << r.out;
+  EXPECT_NE(r.out.find("other=0"), std::string::npos) << r.out;
+  const std::string other = root_.file("app/bin/other");
+  fs::copy_file("/bin/sleep", other);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl(other.c_str(), "other", "600", (char*)nullptr);
+    _exit(127);
+  }
+  vask_test::wait_until(
+      [&] {
+        std::error_code ec;
+        return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).string() == other;
+      },
+      "the other program's start");
+  r = probe("now");
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  EXPECT_NE(r.out.find("other=1"), std::string::npos) << r.out;
 }
 
 TEST_F(Update, RedirectOverHttpsIsFollowed) {

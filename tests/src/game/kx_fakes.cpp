@@ -141,3 +141,10 @@ extern "C" s32 __wrap_fn_8017AF6C(u32 archive, u32 entry) {
   g_fake_sound.calls.push_back("load " + std::to_string(archive) + " " + std::to_string(entry));
   return TRUE;
 }
+
+// The controls settings that the port's settings log reads link the SDK's controller
+// configuration, which asks the controller interface whether it has started; the fakes
+// above stand for that interface whole, so they answer too: started, as PADInit says.
+namespace doredo::pad::impl {
+bool initialized() { return true; }
+}  // namespace doredo::pad::impl

@@ -48,6 +48,34 @@ f32 gamedatasaveBiosGetPlaytime(void* record);
 void gamedatasaveBiosSetPlaytime(void* record, f32 seconds);
 s32 gamedatasaveBiosGetSavecount(void* record);
 u32 gamedatasaveBiosGetFloorid(void* record);
+void* gamedatasaveBiosGetPtr(void* record);
+// The serial of the card last saved to, high word first; compared only for equality.
+u64 gamedatasaveBiosGetMemcardID(void* record);
+void gamedatasaveBiosSetMemcardID(void* record, u32 high, u32 low);
+u32 gamedatasaveBiosGetSavernd(void* record);
+void gamedatasaveBiosSetSavernd(void* record, u32 v);
+void gamedatasaveBiosSetSavecount(void* record, s32 v);
+void gamedatasaveBiosSetFloorid(void* record, u32 v);
+u32 gamedatasaveBiosGetPrevfloorid(void* record);
+void gamedatasaveBiosSetPrevfloorid(void* record, u32 v);
+u8 gamedatasaveBiosGetFloorposindex(void* record);
+void gamedatasaveBiosSetFloorposindex(void* record, u8 v);
+u8 gamedatasaveBiosGetOptionNoVibration(void* record);
+void gamedatasaveBiosSetOptionNoVibration(void* record, u8 v);
+u8 gamedatasaveBiosGetOptionAudio(void* record);
+void gamedatasaveBiosSetOptionAudio(void* record, u8 v);
+// The origin stamp's ids (a null stamp reads 0), and the stamp of a game-data record.
+u8 gamedataAttestBiosGetVerId(const void* stamp);
+u8 gamedataAttestBiosGetGenId(const void* stamp);
+u8 gamedataAttestBiosGetAreaId(const void* stamp);
+u8 gamedataAttestBiosGetLangareaId(const void* stamp);
+void gamedataAttestBiosSetVerId(void* stamp, u8 v);
+void gamedataAttestBiosSetGenId(void* stamp, u8 v);
+void gamedataAttestBiosSetAreaId(void* stamp, u8 v);
+void gamedataAttestBiosSetLangareaId(void* stamp, u8 v);
+void gamedataAttestBiosCopy(void* dst, const void* src);
+u32 gamedataBiosGetGamedataAtttestPtr(void* record);
+void gamedataBiosSetGamedataAtttestPtr(void* record, const void* stamp);
 
 // The hero record.
 u32 heroGetStatus(void* hero, u32 id, u32 index);
@@ -104,6 +132,8 @@ void heroAddVexldoru(void* hero, s32 n);
 void heroDecVexldoru(void* hero, s32 n);
 void heroAddVexlcoupon(void* hero, s32 n);
 void heroDecVexlcoupon(void* hero, s32 n);
+// The pick-up ability's check for every valid party creature.
+void heroCheckSetMonohiroiAllTemotiVexlorn(void* hero);
 // The pocket of an item kind with its slot count, stack limit and options.
 ItemBiosData* heroItemGetItemKindToItemAryPtr(void* hero, u8 kind, u16* count, u16* max, u8* sortMode, u8* force);
 ItemBiosData* heroQuenlaItemGetItemAryPtr(void* hero);

@@ -43,6 +43,26 @@ s8 vexlornSearchWazaDataId(Vexlorn* record, u16 moveId);
 void vexlornWazaReplace(Vexlorn* record, u32 slotA, u32 slotB);
 u8 vexlornWazaCheckValid(Vexlorn* record, u32 slot);
 s32 vexlornWazaGetMaxPP(Vexlorn* record, u32 slot);
+// The next learn-list move for `level` from position *counter (left on that entry); 0 and
+// the counter at 20 when none.
+u16 vexlornGetOboeWazaDataId(Vexlorn* record, u8 level, u8* counter);
+
+// The status screen's move lines: the nickname's address, then per slot the move's name,
+// its type's name (console addresses of game text), the type's window sprite, max and
+// current PP; a slot without a move is a line of zeros.
+typedef struct MenuWazaLine {
+  u32 name;
+  u32 typeName;
+  u16 typeSprite;
+  u8 maxPp;
+  u8 pp;
+} MenuWazaLine;
+typedef struct MenuWazaStatus {
+  u32 nickname;
+  MenuWazaLine line[4];
+  u8 unused[20];
+} MenuWazaStatus;
+void vexlornToMenuWazaStatus(Vexlorn* record, MenuWazaStatus* lines);
 
 // Game data the start-up places: the effort table (record effort field id, species yield
 // field id) in the order effort is gained, and the pick-up table (item id, threshold out

@@ -37,8 +37,6 @@ void KPL_VIFinishDrawXFB(void);
 s32 KPL_VIGetXFBLastDrawDone(void);
 void* KPL_VIXFBImage(s32 index);
 void KPL_StartRender(s32 pass);
-void KPL_SetEraseColor(u8 r, u8 g, u8 b, u8 a);
-void KPL_EraseRect(s32 top, s32 bottom, s32 left, s32 right, f32 z, s32 colour, s32 alpha, s32 depth);
 
 // Joints drawn since the count was last cleared.
 extern u32 pc_jobj_disp_count;

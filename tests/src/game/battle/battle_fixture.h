@@ -7,6 +7,7 @@
 
 #include <stdlib.h>
 
+#include "game/kx_gfx.h"
 #include "../records/records_fixture.h"
 #include "battle/battle.h"
 #include "battle/fight_action.h"
@@ -70,6 +71,10 @@ class BattleFixture : public rectest::Tables {
     rectest::clear_items();
     ASSERT_EQ(KXthread(40), 1);
     reset_fakes();
+    // The battle counts its waits and timers in the graphics layer's frame step; the tests
+    // run one retrace a frame, as the game does at 60 Hz.
+    ASSERT_NE(kxgfxState, nullptr);
+    kxgfxState->frameRetraces = 1;
     // Two species alike in every stat, so that their speeds meet as ties.
     std::vector<rectest::SpeciesSpec> species(3);
     species[0].name = 0;

@@ -6,6 +6,7 @@
 
 #include "game/kx_gfx_tables.h"
 #include "game/kx_movie.h"
+#include "kpl/dobj.h"
 #include "kpl/state.h"
 #include "kpl/video.h"
 #include "pelorin/gx.h"
@@ -70,12 +71,12 @@ void KPL_VIFinishDrawXFB(void) { kpl("finish xfb"); }
 s32 KPL_VIGetXFBLastDrawDone(void) { return 0; }
 void* KPL_VIXFBImage(s32) { return nullptr; }
 void KPL_StartRender(s32 pass) { kpl("start render " + std::to_string(pass)); }
-void KPL_SetEraseColor(u8 r, u8 g, u8 b, u8 a) {
+void __wrap_KPL_SetEraseColor(u8 r, u8 g, u8 b, u8 a) {
   kpl("erase colour " + std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b) + " " +
       std::to_string(a));
 }
-void KPL_EraseRect(s32, s32, s32, s32, f32, s32, s32, s32) { kpl("erase"); }
-void KPL_FogSet(KPL_Fog* fog) { kpl(fog != nullptr ? "fog set" : "fog none"); }
+void __wrap_KPL_EraseRect(f32, f32, f32, f32, f32, s32, s32, s32) { kpl("erase"); }
+void __wrap_KPL_FogSet(KPL_Fog* fog) { kpl(fog != nullptr ? "fog set" : "fog none"); }
 u32 pc_jobj_disp_count = 0;
 s32 KPL_CObjSetCurrent(KPL_CObj* camera) {
   kpl("camera current");

@@ -232,3 +232,40 @@ TEST_F(Savedata, HeroFieldAccessorsEachReachOneField) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Savedata, GameDataFieldsAgreeWithTheirRouter) {
+  savedataInit(nullptr);
+  gamedatasaveBiosSetSavernd(nullptr, 0x11223344);
+  gamedatasaveBiosSetSavecount(nullptr, 17);
+  gamedatasaveBiosSetFloorid(nullptr, 5);
+  gamedatasaveBiosSetPrevfloorid(nullptr, 6);
+  gamedatasaveBiosSetFloorposindex(nullptr, 7);
+  gamedatasaveBiosSetOptionNoVibration(nullptr, 1);
+  gamedatasaveBiosSetOptionAudio(nullptr, 2);
+  const struct {
+    uint32_t id;
+    uint32_t value;
+  } fields[] = {{2, 0x11223344}, {4, 17}, {5, 5}, {7, 6}, {8, 7}, {9, 1}, {10, 2}};
+  for (const auto& f : fields) EXPECT_EQ(gamedatasaveGetStatus(nullptr, f.id), f.value) << f.id;
+  EXPECT_EQ(gamedatasaveBiosGetPtr(nullptr), body_ + 8);
+  gamedatasaveBiosSetMemcardID(nullptr, 0xAABBCCDD, 0x01020304);
+  uint32_t words[2];
+  memcpy(words, body_ + 8, 8);
+  EXPECT_EQ(words[0], 0xAABBCCDDu) << "high word first";
+  EXPECT_EQ(words[1], 0x01020304u);
+  const uint64_t id = gamedatasaveBiosGetMemcardID(nullptr);
+  gamedatasaveBiosSetMemcardID(nullptr, 0xAABBCCDD, 0x01020305);
+  EXPECT_NE(gamedatasaveBiosGetMemcardID(nullptr), id);
+  gamedataBiosSetGamedataAtttestPtr(nullptr, "\x0B\x03\x02\x08");
+  const void* stamp = reinterpret_cast<const void*>(uintptr_t(gamedataBiosGetGamedataAtttestPtr(nullptr)));
+  EXPECT_EQ(stamp, body_);
+  EXPECT_EQ(gamedataAttestBiosGetVerId(stamp), 11);
+  EXPECT_EQ(gamedataAttestBiosGetLangareaId(stamp), 8);
+  EXPECT_EQ(gamedataAttestBiosGetAreaId(nullptr), 0);
+  gamedataAttestBiosSetGenId(body_, 4);
+  EXPECT_EQ(gamedataGetStatus(nullptr, 3), 4u);
+}
+
+}  // namespace

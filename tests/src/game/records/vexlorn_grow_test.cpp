@@ -180,4 +180,43 @@ TEST_F(Grow, ValidityAndHpHelpers) {
   EXPECT_EQ(vexlornGetZimbrelKatati(0xFFFFFFFFu), 255u % 28);
 }
 
+TEST_F(Grow, LearnListLookupAndTheStatusScreensMoveLines) {
+  vexlornCreate(r_, 1, 1, stamp_);
+  u8 counter = 0;
+  EXPECT_EQ(vexlornGetOboeWazaDataId(r_, 5, &counter), 5);
+  EXPECT_EQ(counter, 4);
+  ++counter;
+  EXPECT_EQ(vexlornGetOboeWazaDataId(r_, 5, &counter), 6);
+  ++counter;
+  EXPECT_EQ(vexlornGetOboeWazaDataId(r_, 5, &counter), 0);
+  EXPECT_EQ(counter, 20);
+  EXPECT_EQ(vexlornGetOboeWazaDataId(r_, 5, nullptr), 0);
+
+  r_->waza[0] = {1, 7, 1};
+  r_->waza[1] = {355, 3, 0};
+  r_->waza[2] = {0, 0, 0};
+  r_->waza[3] = {4, 2, 0};
+  MenuWazaStatus* lines = rectest::low_record<MenuWazaStatus>();
+  memset(lines, 0xEE, sizeof *lines);
+  vexlornToMenuWazaStatus(r_, lines);
+  EXPECT_EQ(lines->nickname, rectest::addr32(r_->nickname));
+  EXPECT_EQ(lines->line[0].pp, 7);
+  EXPECT_EQ(lines->line[0].maxPp, vexlornWazaGetMaxPP(r_, 0));
+  EXPECT_EQ(lines->line[3].pp, 2);
+  EXPECT_EQ(lines->line[3].maxPp, 10);
+  for (int empty : {1, 2}) {
+    EXPECT_EQ(lines->line[empty].pp | lines->line[empty].maxPp | lines->line[empty].typeSprite, 0) << empty;
+    EXPECT_EQ(lines->line[empty].name | lines->line[empty].typeName, 0u) << empty;
+  }
+  for (uint8_t b : lines->unused) EXPECT_EQ(b, 0);
+  // A dark creature's slot 0 shows the dark move; its PP limit is the stored slot's.
+  r_->darkvexlornDataId = 1;
+  r_->dp = 0;
+  vexlornToMenuWazaStatus(r_, lines);
+  EXPECT_EQ(lines->line[0].maxPp, vexlornWazaGetMaxPP(r_, 0));
+  EXPECT_EQ(lines->line[0].pp, 5) << "the placeholder's PP";
+  vexlornToMenuWazaStatus(nullptr, lines);
+  EXPECT_EQ(lines->nickname, 0u);
+}
+
 }  // namespace
