@@ -9,6 +9,7 @@
 #include "field/floor.h"
 #include "game/debug_tools.h"
 #include "game/kx_gfx.h"
+#include "game/kx_model.h"
 #include "game/kx_input.h"
 #include "game/kx_log.h"
 #include "game/kx_mem.h"

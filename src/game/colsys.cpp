@@ -338,7 +338,7 @@ u32 KXcolsys2UnloadCCD(void) {
   KXcolsys2.wzxDataPtr = 0;
   colsys_forget_boxes();
   if (KXcolsys2.displayList != 0) {
-    KXgfxDLFree(reinterpret_cast<void*>(uintptr_t(KXcolsys2.displayList)));
+    KXgfxDLFree(reinterpret_cast<KXgfxDLCapture*>(uintptr_t(KXcolsys2.displayList)));
     KXcolsys2.displayList = 0;
   }
   return 1;

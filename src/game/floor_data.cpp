@@ -8,6 +8,7 @@
 #include "field/field.h"
 #include "field/floor.h"
 #include "game/kx_gfx.h"
+#include "game/kx_model.h"
 #include "game/kx_log.h"
 #include "game/main.h"
 #include "game/kx_sound.h"

@@ -10,6 +10,8 @@
 #include "field/floor.h"
 #include "fsys/fsys_slot.h"
 #include "game/kx_gfx.h"
+#include "game/kx_model.h"
+#include "movie/fade.h"
 #include "game/kx_log.h"
 #include "game/kx_mem.h"
 #include "game/kx_res.h"
@@ -625,7 +627,8 @@ void floorCheckFade(void) {
 
 void fn_801123D4(const FloorData* record, u32) {
   KXscene_SetMode(3);
-  fn_800D36B4(0.0f, 0.0f, 0.0f, 0.0f);
+  static const f32 kNoErase[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  fn_800D36B4(kNoErase);
   switch (floorDataBiosGetFloorKind(record)) {
     case 1: {
       release_group(12);

@@ -224,7 +224,7 @@ void battleCameraDoFull(void) { gBattleGridSimpleCamera = 0; }
 void battleCameraDisable(void) { lbl_8047B398 = 1; }
 
 void battleCameraStartOffsetAnime(u32 group, u32 id) {
-  cameraPlayOffsetAnime(group, id);
+  cameraPlayOffsetAnime(group, id, 0, 0);
   battleGridApplyFloorScale();
   lbl_80478CA8 = 200;
   lbl_8047B398 = 0;

@@ -290,6 +290,13 @@ void fn_801EF488(const FloorData*, u32) {
   wazaSequenceSysUpdate();
 }
 
+namespace {
+// The room manager hands its state handlers the block and its size; the battle's scene
+// knows its own size.
+void restore_battle_scene(void* data, u32) { fightKXfloorPopData(data); }
+void keep_battle_scene(void* buffer, u32) { fightKXfloorPushData(buffer); }
+}  // namespace
+
 void fn_801EF5C0(void) {
   lbl_8047B5DA = 0;
   lbl_8047B5D8 = 0;
@@ -298,7 +305,7 @@ void fn_801EF5C0(void) {
   lbl_80279B78[0] = BATTLE_A32(reinterpret_cast<void*>(fightKXfloorGetPushDataSize));
   lbl_80279B78[1] = BATTLE_A32(reinterpret_cast<void*>(fightKXfloorPushData));
   lbl_80279B78[2] = BATTLE_A32(reinterpret_cast<void*>(fightKXfloorPopData));
-  fn_800FF4D4(2, fightKXfloorPopData, fightKXfloorPushData, fightKXfloorGetPushDataSize);
+  fn_800FF4D4(restore_battle_scene, keep_battle_scene, fightKXfloorGetPushDataSize, 2);
 }
 
 u16 fightStartEncount(u16 id) {

@@ -9,7 +9,6 @@ VASK_STANDIN void fn_8013024C(void) {}
 VASK_STANDIN void peopleSystemInit(u32) {}
 VASK_STANDIN void sodateyaHeroCallBackInit(void) {}
 VASK_STANDIN void peopleMain(u32, void*) {}
-VASK_STANDIN void floorChangePos(u32, f32, f32, f32, f32) {}
 VASK_STANDIN void fn_8012F1FC(u32) {}
 VASK_STANDIN void fn_8012F40C(u32) {}
 VASK_STANDIN void heroMoveDismissMember(u32) {}

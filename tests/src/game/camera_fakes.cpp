@@ -6,50 +6,61 @@
 
 FakeCameras g_fake_cameras;
 
+namespace {
+FakeCamera* fake(KXcamera* camera) { return reinterpret_cast<FakeCamera*>(camera); }
+}  // namespace
+
 extern "C" {
 
 KXcamera* KXcameraCreate(void) {
-  g_fake_cameras.made.push_back(new KXcamera());
-  return g_fake_cameras.made.back();
+  g_fake_cameras.made.push_back(new FakeCamera());
+  return reinterpret_cast<KXcamera*>(g_fake_cameras.made.back());
 }
 void KXcameraFree(KXcamera*) {}
 KXcamera* KXcameraGetActiveCamera(void) { return nullptr; }
-void KXcameraSetPosition(KXcamera* c, const KXvec* eye) { c->eye = *eye; }
-void KXcameraGetPosition(KXcamera* c, KXvec* eye) { *eye = c->eye; }
-void KXcameraSetRotation(KXcamera* c, const KXvec* rotation) { c->rotation = *rotation; }
-void KXcameraLookAt(KXcamera* c, const KXvec* up, const KXvec* interest) {
+void KXcameraSetPosition(KXcamera* kc, const KXvec* eye) { FakeCamera* c = fake(kc); c->eye = *eye; }
+void KXcameraGetPosition(KXcamera* kc, KXvec* eye) { FakeCamera* c = fake(kc); *eye = c->eye; }
+void KXcameraSetRotation(KXcamera* kc, const KXvec* rotation) { FakeCamera* c = fake(kc); c->rotation = *rotation; }
+void KXcameraLookAt(KXcamera* kc, const KXvec* up, const KXvec* interest) {
+  FakeCamera* c = fake(kc);
   c->up = *up;
   c->interest = *interest;
 }
-void KXcameraGetLookAt(KXcamera* c, KXvec* up, KXvec* interest) {
+void KXcameraGetLookAt(KXcamera* kc, KXvec* up, KXvec* interest) {
+  FakeCamera* c = fake(kc);
   *up = c->up;
   *interest = c->interest;
 }
-void KXcameraGetDistanceVector(KXcamera* c, KXvec* out) {
+void KXcameraGetDistanceVector(KXcamera* kc, KXvec* out) {
+  FakeCamera* c = fake(kc);
   *out = KXvec{c->eye.x - c->interest.x, c->eye.y - c->interest.y, c->eye.z - c->interest.z};
 }
-void KXcameraGetPerspective(KXcamera* c, f32* fov, f32* aspect, f32* nearZ, f32* farZ) {
+void KXcameraGetPerspective(KXcamera* kc, f32* fov, f32* aspect, f32* nearZ, f32* farZ) {
+  FakeCamera* c = fake(kc);
   *fov = c->fov, *aspect = c->aspect, *nearZ = c->nearZ, *farZ = c->farZ;
 }
-void KXcameraSetPerspective(KXcamera* c, f32 fov, f32 aspect, f32 nearZ, f32 farZ) {
+void KXcameraSetPerspective(KXcamera* kc, f32 fov, f32 aspect, f32 nearZ, f32 farZ) {
+  FakeCamera* c = fake(kc);
   c->fov = fov, c->aspect = aspect, c->nearZ = nearZ, c->farZ = farZ;
 }
 void KXcameraSetAnimIndex(KXcamera*, u32) {}
 void fn_800D1858(KXcamera*, u32) {}
-void KXcameraSetAnimRate(KXcamera* c, f32 rate) { c->rate = rate; }
-void KXcameraSetAnimFrame(KXcamera* c, f32 frame) { c->frame = frame; }
-void KXcameraStartAnimation(KXcamera* c) {
+void KXcameraSetAnimRate(KXcamera* kc, f32 rate) { FakeCamera* c = fake(kc); c->rate = rate; }
+void KXcameraSetAnimFrame(KXcamera* kc, f32 frame) { FakeCamera* c = fake(kc); c->frame = frame; }
+void KXcameraStartAnimation(KXcamera* kc) {
+  FakeCamera* c = fake(kc);
   c->animating = true;
   g_fake_cameras.calls.push_back("start");
 }
-void KXcameraStopAnimation(KXcamera* c) {
+void KXcameraStopAnimation(KXcamera* kc) {
+  FakeCamera* c = fake(kc);
   c->animating = false;
   g_fake_cameras.calls.push_back("stop");
 }
-u32 KXcameraIsAnimating(KXcamera* c) { return c->animating ? 1 : 0; }
-u32 KXcameraHasAnimationEnded(KXcamera* c) { return c->ended ? 1 : 0; }
-f32 KXcameraGetAnimFrame(KXcamera* c) { return c->frame; }
-void KXcameraSaveState(KXcamera* c, void* block) { memset(block, c->saved, 176); }
+u32 KXcameraIsAnimating(KXcamera* kc) { FakeCamera* c = fake(kc); return c->animating ? 1 : 0; }
+u32 KXcameraHasAnimationEnded(KXcamera* kc) { FakeCamera* c = fake(kc); return c->ended ? 1 : 0; }
+f32 KXcameraGetAnimFrame(KXcamera* kc) { FakeCamera* c = fake(kc); return c->frame; }
+void KXcameraSaveState(KXcamera* kc, void* block) { FakeCamera* c = fake(kc); memset(block, c->saved, 176); }
 void KXcameraRestoreState(KXcamera*, const void* block) {
   g_fake_cameras.restored.push_back(*static_cast<const u8*>(block));
 }

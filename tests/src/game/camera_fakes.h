@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "game/kx_camera.h"
 #include "game/kx_gfx.h"
+#include "game/kx_model.h"
 
-struct KXcamera {
+// What a fake camera keeps; the engine's calls see it as their camera.
+struct FakeCamera {
   KXvec eye{};
   KXvec up{0.0f, 1.0f, 0.0f};
   KXvec interest{};
@@ -25,7 +28,7 @@ struct FakeModel {
 };
 
 struct FakeCameras {
-  std::vector<KXcamera*> made;
+  std::vector<FakeCamera*> made;
   std::vector<std::string> calls;
   std::vector<u8> restored;  // the first byte of each restored block
 };

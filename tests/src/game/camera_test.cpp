@@ -41,7 +41,7 @@ class FieldCamera : public kxtest::EngineHeap {
   void enter(u32 index) { lbl_8047ACC8->floorDataEntry = pc_floor_room_at(index); }
 
   uint8_t* table_ = nullptr;
-  KXcamera* camera_ = nullptr;
+  FakeCamera* camera_ = nullptr;
 };
 
 TEST_F(FieldCamera, StartsFollowingTheHeroWithItsDefaults) {
@@ -162,7 +162,7 @@ TEST_F(FieldCamera, AMissingAnimationCameraFallsBackToTheModeBefore) {
   EXPECT_EQ(lbl_80452EC8.animationId, 0u);
   EXPECT_EQ(cameraWaitSyncAnime(0), 0u);
   // With the camera there, it plays and stops; the mode stays.
-  KXcamera anim;
+  FakeCamera anim;
   KXresRegisterResource(&anim, 5, 77, nullptr);
   cameraPlayAnime(5, 77, 12, 0);
   EXPECT_TRUE(anim.animating);
