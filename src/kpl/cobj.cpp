@@ -71,6 +71,9 @@ s32 cobj_init(KPL_Class* obj) {
 
 void cobj_release(KPL_Class* obj) {
   auto* c = reinterpret_cast<KPL_CObj*>(obj);
+  // A released camera stops being current: the lights, fog and textures that read the
+  // current camera would otherwise follow a freed object.
+  if (c == s_current) s_current = nullptr;
   KPL_AObjRemove(c->aobj);
   c->aobj = nullptr;
   KPL_WObjUnref(c->eyepos);

@@ -75,7 +75,7 @@ class KplCamera : public testing::Test {
   void TearDown() override {
     VaskHook_CameraSet = nullptr;
     KPL_StartRender(KPL_RP_SCREEN);
-    for (KPL_CObj* c : cameras_) KPL_ObjUnrefThis(c);
+    for (KPL_CObj* c : cameras_) KPL_ObjUnref(c);
   }
   KPL_CObj* make(const Vec& eye, const Vec& at) {
     KPL_CObj* c = KPL_CObjAlloc();
@@ -291,6 +291,14 @@ TEST_F(KplCamera, HalfPassesSkipCamerasOutsideTheirHalf) {
   ASSERT_EQ(g_scissors.size(), 1u);
   EXPECT_EQ(g_scissors[0].top, 0u);
   EXPECT_EQ(g_scissors[0].height, 248u);
+}
+
+TEST_F(KplCamera, AReleasedCameraStopsBeingCurrent) {
+  KPL_CObj* c = KPL_CObjAlloc();
+  ASSERT_TRUE(KPL_CObjSetCurrent(c));
+  EXPECT_EQ(KPL_CObjGetCurrent(), c);
+  KPL_ObjUnref(c);
+  EXPECT_EQ(KPL_CObjGetCurrent(), nullptr);
 }
 
 class KplCameraDeathTest : public KplCamera {};

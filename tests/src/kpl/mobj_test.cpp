@@ -7,6 +7,7 @@
 
 #include "kpl/mobj.h"
 #include "kpl/state.h"
+#include "kpl/tobj.h"
 #include "kpl_scene_env.h"
 #include "pelorin/gx.h"
 
@@ -187,32 +188,50 @@ TEST_F(KplMaterial, SetUpLoadsTheMaterialColours) {
 }
 
 TEST_F(KplMaterial, ShadowTexturesAreListedOnceAndJoinShadowMaterialsOnlyWhileCompiled) {
-  static KPL_TObj own{}, first{}, second{};
-  own = first = second = KPL_TObj{};
-  own.id = 255;
-  first.id = 255;
-  second.id = 255;
-  KPL_MObjAddShadowTexture(&first);
-  KPL_MObjAddShadowTexture(&second);
-  KPL_MObjAddShadowTexture(&first);
-  EXPECT_EQ(second.next, &first);  // newest first, the first kept once
-  EXPECT_EQ(first.next, nullptr);
+  Archive a;
+  kpltest::TObj td;
+  td.image = kpltest::image(a, 4, 4, GX_TF_I8, kpltest::Bytes(16, 1));
+  const uint32_t own_desc = kpltest::tobj(a, td);
+  const uint32_t shadow_desc = kpltest::tobj(a, td);
+  kpltest::MObj d;
+  d.render_mode = 0x1 | RM_SHADOW;
+  d.tobj = own_desc;
+  d.mat = kpltest::material(a, {}, {}, {}, 1.0f, 0.0f);
+  const uint32_t md = kpltest::mobj(a, d);
+  uint8_t* data = kpltest::parse(a);
+  ASSERT_NE(data, nullptr);
+  KPL_TObj* first = KPL_TObjLoadDesc(reinterpret_cast<const KPL_TObjDesc*>(data + shadow_desc));
+  KPL_TObj* second = KPL_TObjLoadDesc(reinterpret_cast<const KPL_TObjDesc*>(data + shadow_desc));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  KPL_MObjAddShadowTexture(first);
+  KPL_MObjAddShadowTexture(second);
+  KPL_MObjAddShadowTexture(first);
+  EXPECT_EQ(second->next, first);  // newest first, the first kept once
+  EXPECT_EQ(first->next, nullptr);
 
-  KPL_MObj* m = load(0x1 | RM_SHADOW);
+  KPL_MObj* m = KPL_MObjLoadDesc(reinterpret_cast<const KPL_MObjDesc*>(data + md));
   ASSERT_NE(m, nullptr);
-  KPL_MObjAddTObj(m, &own);
-  KPL_MObjCompileTev(m);
+  materials_.push_back(m);
+  KPL_TObj* own = KPL_MObjGetTObj(m);
+  ASSERT_NE(own, nullptr);
+  // Compiled with the shadows attached: they took maps after the material's own texture.
+  EXPECT_EQ(own->id, 0);
+  EXPECT_EQ(second->id, 1);
+  EXPECT_EQ(first->id, 2);
+  EXPECT_EQ(own->next, nullptr);  // detached again
   KPL_MObjSetup(m, m->rendermode);
-  EXPECT_EQ(own.next, nullptr);  // detached again
-  EXPECT_EQ(KPL_MObjGetTObj(m), &own);
-  m->tobj = nullptr;
+  EXPECT_EQ(own->next, nullptr);
+  KPL_MObjUnset(m, m->rendermode);
 
-  KPL_MObjDeleteShadowTexture(&second);
-  EXPECT_EQ(second.next, nullptr);
-  KPL_MObjAddShadowTexture(&second);
+  KPL_MObjDeleteShadowTexture(second);
+  EXPECT_EQ(second->next, nullptr);
+  KPL_MObjAddShadowTexture(second);
   KPL_MObjDeleteShadowTexture(nullptr);
-  EXPECT_EQ(second.next, nullptr);
-  EXPECT_EQ(first.next, nullptr);
+  EXPECT_EQ(second->next, nullptr);
+  EXPECT_EQ(first->next, nullptr);
+  KPL_TObjRemove(first);
+  KPL_TObjRemove(second);
 }
 
 class KplMaterialDeathTest : public KplMaterial {};
