@@ -1,5 +1,5 @@
 // Stand-ins of the effects on the scene graph and its display objects (kpl/kpl.h): empty
-// particle and fade systems and display-object tables, and an empty video record. The
+// particle and fade systems and display-object tables. The
 // effect system's update and draw tasks stand in the task list, empty, so that the task
 // order is the program's.
 #include "doredo/standin.h"
@@ -27,8 +27,5 @@ VASK_STANDIN void KXeffectInit(u32) {
   KXgappCreate(KXGAPP_FRAME, 127, nullptr, empty_task);
   KXgappCreate(KXGAPP_FRAME, 128, nullptr, empty_task);
 }
-
-// The first bytes are the current render mode, zero until the scene graph is there.
-alignas(8) VASK_STANDIN u8 lbl_80466BC0[128];
 
 }  // extern "C"

@@ -1,9 +1,11 @@
 // The parts of the scene-graph library (KPL) and the visual effects on it that are not
-// built yet, as the engine calls them: the display-object tables, the particle, effect
-// and fade systems and the video record. Their stand-ins (src/game/standins/kpl.cpp)
-// draw nothing. The built parts have their own headers (kpl/mtx.h, kpl/class.h, ...).
+// built yet, as the engine calls them: the display-object tables and the particle, effect
+// and fade systems. Their stand-ins (src/game/standins/kpl.cpp) draw nothing. The built
+// parts have their own headers (kpl/mtx.h, kpl/class.h, ...); the video record is the
+// library's (kpl/vi.h).
 #pragma once
 
+#include "kpl/vi.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus
@@ -25,10 +27,6 @@ void kxParticleUpdateAll(u32 steps);
 void psRemoveParticle(void);
 void psRemoveGenerator(void);
 void psRemoveAppSRT(void);
-
-// The video record (KPL_VIInfo). It opens with the current display settings, which open
-// with the current render mode.
-extern u8 lbl_80466BC0[];
 
 #ifdef __cplusplus
 }  // extern "C"
