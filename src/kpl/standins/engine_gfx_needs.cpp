@@ -1,9 +1,8 @@
-// Stand-ins of the scene graph's video and render layer (kpl/video.h) and its fog
-// (kpl/state.h), which the scene-graph work builds: the callbacks reach the console video interface and the draw-done token
-// directly, the render mode goes to the video interface, and no frame is erased, fogged or
-// handed out (the video interface presents the picture at each retrace).
+// Stand-ins of the scene graph's video layer (kpl/video.h), which the scene-graph work
+// builds: the callbacks reach the console video interface and the draw-done token directly,
+// the render mode goes to the video interface, and no frame is handed out (the video
+// interface presents the picture at each retrace).
 #include "doredo/standin.h"
-#include "kpl/state.h"
 #include "kpl/video.h"
 #include "pelorin/gx.h"
 #include "pelorin/vi.h"
@@ -26,16 +25,12 @@ VASK_STANDIN void KPL_VISetUserPostRetraceCallback(void (*callback)(u32)) {
   VISetPostRetraceCallback(callback != nullptr ? forward_retrace : nullptr);
 }
 VASK_STANDIN void KPL_VISetUserGXDrawDoneCallback(void (*callback)(void)) { GXSetDrawDoneCallback(callback); }
-VASK_STANDIN void fn_80196C3C(KPL_ViewportLoader) {}
 VASK_STANDIN void fn_8019C690(s32, s32) {}
 VASK_STANDIN void fn_8019C6FC(void) {}
 VASK_STANDIN void fn_801BF8A0(s32) {}
 VASK_STANDIN void KPL_VIFinishDrawXFB(void) {}
 VASK_STANDIN s32 KPL_VIGetXFBLastDrawDone(void) { return 0; }
 VASK_STANDIN void* KPL_VIXFBImage(s32) { return nullptr; }
-VASK_STANDIN void KPL_StartRender(s32) {}
 VASK_STANDIN u32 pc_jobj_disp_count = 0;
-VASK_STANDIN s32 KPL_CObjSetCurrent(KPL_CObj* camera) { return camera != nullptr ? 1 : 0; }
-VASK_STANDIN void KPL_CObjEndCurrent(void) {}
 
 }  // extern "C"

@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include "kpl/cobj.h"
+#include "kpl/init.h"
 #include "pelorin/gx.h"
 #include "pelorin/vi.h"
 #include "pelorin/types.h"
@@ -24,9 +26,7 @@ void KPL_VISetBlack(u8 black);
 void KPL_VISetConfigure(const GXRenderModeObj* mode);
 void KPL_VISetUserPostRetraceCallback(void (*callback)(u32 retraceCount));
 void KPL_VISetUserGXDrawDoneCallback(void (*callback)(void));
-// The viewport loader used when a camera becomes current (null: GX's own).
-typedef void (*KPL_ViewportLoader)(s32 jitter, f32 left, f32 top, f32 width, f32 height, f32 nearZ, f32 farZ);
-void fn_80196C3C(KPL_ViewportLoader loader);
+// The viewport loader used when a camera becomes current is fn_80196C3C (kpl/cobj.h).
 // Pixel format: 0 colour 8 bits with 24-bit depth, 1 RGBA6 with 24-bit depth.
 void fn_8019C690(s32 mode, s32 unused);
 void fn_8019C6FC(void);
@@ -36,16 +36,12 @@ void KPL_VIFinishDrawXFB(void);
 // KPL_VIXFBImage.
 s32 KPL_VIGetXFBLastDrawDone(void);
 void* KPL_VIXFBImage(s32 index);
-void KPL_StartRender(s32 pass);
 
 // Joints drawn since the count was last cleared.
 extern u32 pc_jobj_disp_count;
 
-// Cameras for a pass: the current camera (viewport, scissor, projection, view); non-zero
-// when it became current. Its end draws the deferred translucent list.
-typedef struct KPL_CObj KPL_CObj;
-s32 KPL_CObjSetCurrent(KPL_CObj* camera);
-void KPL_CObjEndCurrent(void);
+// A pass's render start is KPL_StartRender (kpl/init.h); its camera is made current with
+// KPL_CObjSetCurrent and ended with KPL_CObjEndCurrent (kpl/cobj.h).
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -63,14 +63,14 @@ void KPL_VISetConfigure(const GXRenderModeObj* mode) {
 }
 void KPL_VISetUserPostRetraceCallback(void (*)(u32)) { kpl("retrace callback"); }
 void KPL_VISetUserGXDrawDoneCallback(void (*)(void)) { kpl("drawdone callback"); }
-void fn_80196C3C(KPL_ViewportLoader) { kpl("viewport loader"); }
+void __wrap_fn_80196C3C(KPL_CObjViewportFunc) { kpl("viewport loader"); }
 void fn_8019C690(s32 mode, s32) { kpl("pixel format " + std::to_string(mode)); }
 void fn_8019C6FC(void) { kpl("end render"); }
 void fn_801BF8A0(s32 pass) { kpl("hand out " + std::to_string(pass)); }
 void KPL_VIFinishDrawXFB(void) { kpl("finish xfb"); }
 s32 KPL_VIGetXFBLastDrawDone(void) { return 0; }
 void* KPL_VIXFBImage(s32) { return nullptr; }
-void KPL_StartRender(s32 pass) { kpl("start render " + std::to_string(pass)); }
+void __wrap_KPL_StartRender(s32 pass) { kpl("start render " + std::to_string(pass)); }
 void __wrap_KPL_SetEraseColor(u8 r, u8 g, u8 b, u8 a) {
   kpl("erase colour " + std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b) + " " +
       std::to_string(a));
@@ -78,11 +78,11 @@ void __wrap_KPL_SetEraseColor(u8 r, u8 g, u8 b, u8 a) {
 void __wrap_KPL_EraseRect(f32, f32, f32, f32, f32, s32, s32, s32) { kpl("erase"); }
 void __wrap_KPL_FogSet(KPL_Fog* fog) { kpl(fog != nullptr ? "fog set" : "fog none"); }
 u32 pc_jobj_disp_count = 0;
-s32 KPL_CObjSetCurrent(KPL_CObj* camera) {
+BOOL __wrap_KPL_CObjSetCurrent(KPL_CObj* camera) {
   kpl("camera current");
   return camera != nullptr ? 1 : 0;
 }
-void KPL_CObjEndCurrent(void) { kpl("camera end"); }
+void __wrap_KPL_CObjEndCurrent(void) { kpl("camera end"); }
 
 // ---- The movie player's frame calls
 void fn_801E17A8(void) { kpl("movie frame"); }
