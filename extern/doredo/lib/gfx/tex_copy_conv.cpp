@@ -159,30 +159,11 @@ wgpu::BindGroupLayout make_layout(const char* label, const WGPUBindGroupLayoutEn
 wgpu::RenderPipeline make_pipeline(const std::string& source, const std::string& label,
                                    const wgpu::BindGroupLayout& layout, WGPUTextureFormat output) {
   wgpu::ShaderModule module = make_module(source, label);
-  const WGPUBindGroupLayout layouts[1] = {layout.Get()};
-  WGPUPipelineLayoutDescriptor layoutDesc{};
-  layoutDesc.bindGroupLayoutCount = 1;
-  layoutDesc.bindGroupLayouts = layouts;
+  const WGPUDevice device = webgpu::device().Get();
   wgpu::PipelineLayout pipelineLayout =
-      wgpu::PipelineLayout::Acquire(api().wgpuDeviceCreatePipelineLayout(webgpu::device().Get(), &layoutDesc));
-  WGPUColorTargetState target{};
-  target.format = output;
-  target.writeMask = WGPUColorWriteMask_All;
-  WGPUFragmentState fragment{};
-  fragment.module = module.Get();
-  fragment.entryPoint = {"fs_main", WGPU_STRLEN};
-  fragment.targetCount = 1;
-  fragment.targets = &target;
-  WGPURenderPipelineDescriptor desc{};
-  desc.label = webgpu::string_view(label);
-  desc.layout = pipelineLayout.Get();
-  desc.vertex.module = module.Get();
-  desc.vertex.entryPoint = {"vs_main", WGPU_STRLEN};
-  desc.primitive.topology = WGPUPrimitiveTopology_TriangleList;
-  desc.multisample.count = 1;
-  desc.multisample.mask = 0xFFFFFFFF;
-  desc.fragment = &fragment;
-  return wgpu::RenderPipeline::Acquire(api().wgpuDeviceCreateRenderPipeline(webgpu::device().Get(), &desc));
+      wgpu::PipelineLayout::Acquire(webgpu::create_single_group_layout(device, layout.Get()));
+  return wgpu::RenderPipeline::Acquire(
+      webgpu::create_covering_pipeline(device, module.Get(), pipelineLayout.Get(), output, label.c_str()));
 }
 
 std::string color_source(const char* body) {

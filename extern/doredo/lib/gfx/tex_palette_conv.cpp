@@ -118,30 +118,10 @@ PipelineInfo create_pipeline(const char* fragment, WGPUTextureSampleType sourceT
   PipelineInfo info;
   info.bindGroupLayout = wgpu::BindGroupLayout::Acquire(api().wgpuDeviceCreateBindGroupLayout(device, &layoutDesc));
 
-  const WGPUBindGroupLayout layouts[1] = {info.bindGroupLayout.Get()};
-  WGPUPipelineLayoutDescriptor pipelineLayoutDesc{};
-  pipelineLayoutDesc.bindGroupLayoutCount = 1;
-  pipelineLayoutDesc.bindGroupLayouts = layouts;
   wgpu::PipelineLayout pipelineLayout =
-      wgpu::PipelineLayout::Acquire(api().wgpuDeviceCreatePipelineLayout(device, &pipelineLayoutDesc));
-
-  WGPUColorTargetState target{};
-  target.format = WGPUTextureFormat_RGBA8Unorm;
-  target.writeMask = WGPUColorWriteMask_All;
-  WGPUFragmentState fragmentState{};
-  fragmentState.module = module.Get();
-  fragmentState.entryPoint = {"fs_main", WGPU_STRLEN};
-  fragmentState.targetCount = 1;
-  fragmentState.targets = &target;
-  WGPURenderPipelineDescriptor desc{};
-  desc.label = webgpu::string_view(label);
-  desc.layout = pipelineLayout.Get();
-  desc.vertex.module = module.Get();
-  desc.vertex.entryPoint = {"vs_main", WGPU_STRLEN};
-  desc.primitive.topology = WGPUPrimitiveTopology_TriangleList;
-  desc.multisample = webgpu::default_multisample();
-  desc.fragment = &fragmentState;
-  info.pipeline = wgpu::RenderPipeline::Acquire(api().wgpuDeviceCreateRenderPipeline(device, &desc));
+      wgpu::PipelineLayout::Acquire(webgpu::create_single_group_layout(device, info.bindGroupLayout.Get()));
+  info.pipeline = wgpu::RenderPipeline::Acquire(webgpu::create_covering_pipeline(
+      device, module.Get(), pipelineLayout.Get(), WGPUTextureFormat_RGBA8Unorm, label));
   return info;
 }
 

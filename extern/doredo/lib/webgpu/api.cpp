@@ -176,6 +176,35 @@ WGPUMultisampleState default_multisample() {
   return state;
 }
 
+WGPUPipelineLayout create_single_group_layout(WGPUDevice device, WGPUBindGroupLayout group) {
+  const WGPUBindGroupLayout layouts[1] = {group};
+  WGPUPipelineLayoutDescriptor desc{};
+  desc.bindGroupLayoutCount = 1;
+  desc.bindGroupLayouts = layouts;
+  return api().wgpuDeviceCreatePipelineLayout(device, &desc);
+}
+
+WGPURenderPipeline create_covering_pipeline(WGPUDevice device, WGPUShaderModule module, WGPUPipelineLayout layout,
+                                            WGPUTextureFormat format, const char* label) {
+  WGPUColorTargetState target{};
+  target.format = format;
+  target.writeMask = WGPUColorWriteMask_All;
+  WGPUFragmentState fragment{};
+  fragment.module = module;
+  fragment.entryPoint = {"fs_main", WGPU_STRLEN};
+  fragment.targetCount = 1;
+  fragment.targets = &target;
+  WGPURenderPipelineDescriptor desc{};
+  desc.label = string_view(label);
+  desc.layout = layout;
+  desc.vertex.module = module;
+  desc.vertex.entryPoint = {"vs_main", WGPU_STRLEN};
+  desc.primitive.topology = WGPUPrimitiveTopology_TriangleList;
+  desc.multisample = default_multisample();
+  desc.fragment = &fragment;
+  return api().wgpuDeviceCreateRenderPipeline(device, &desc);
+}
+
 WGPURenderPassColorAttachment color_attachment(WGPUTextureView view) {
   WGPURenderPassColorAttachment attachment{};
   attachment.view = view;

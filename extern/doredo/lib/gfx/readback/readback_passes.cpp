@@ -255,12 +255,8 @@ Pass make_pass(const std::string& source, const char* label, const WGPUBindGroup
   layoutDesc.entries = entries;
   Pass pass;
   pass.bindGroupLayout = wgpu::BindGroupLayout::Acquire(api().wgpuDeviceCreateBindGroupLayout(device, &layoutDesc));
-  const WGPUBindGroupLayout layouts[1] = {pass.bindGroupLayout.Get()};
-  WGPUPipelineLayoutDescriptor pipelineLayoutDesc{};
-  pipelineLayoutDesc.bindGroupLayoutCount = 1;
-  pipelineLayoutDesc.bindGroupLayouts = layouts;
   wgpu::PipelineLayout pipelineLayout =
-      wgpu::PipelineLayout::Acquire(api().wgpuDeviceCreatePipelineLayout(device, &pipelineLayoutDesc));
+      wgpu::PipelineLayout::Acquire(webgpu::create_single_group_layout(device, pass.bindGroupLayout.Get()));
   WGPUComputePipelineDescriptor desc{};
   desc.label = webgpu::string_view(label);
   desc.layout = pipelineLayout.Get();

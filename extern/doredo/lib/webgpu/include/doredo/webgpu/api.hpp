@@ -278,6 +278,15 @@ WGPUSamplerDescriptor linear_sampler_descriptor(const char* label);
 // A view of the whole texture in its own format.
 WGPUTextureViewDescriptor full_view_descriptor(const char* label);
 
+// ---- Small pipelines the conversion passes share (the caller owns what is returned) ----
+
+// A pipeline layout of one bind group.
+WGPUPipelineLayout create_single_group_layout(WGPUDevice device, WGPUBindGroupLayout group);
+// A pipeline that draws the module's target-covering triangle (`vs_main`, `fs_main`) into
+// one colour target of `format`, writing every channel: no blending, depth or multisampling.
+WGPURenderPipeline create_covering_pipeline(WGPUDevice device, WGPUShaderModule module, WGPUPipelineLayout layout,
+                                            WGPUTextureFormat format, const char* label);
+
 // ---- Enumerator names for log lines ("" for a value without a name) -----------------------
 
 std::string_view backend_type_name(WGPUBackendType value);
