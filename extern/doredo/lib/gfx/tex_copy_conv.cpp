@@ -139,13 +139,7 @@ struct State {
 State g_state;
 
 wgpu::ShaderModule make_module(const std::string& source, const std::string& label) {
-  WGPUShaderSourceWGSL wgsl{};
-  wgsl.chain.sType = WGPUSType_ShaderSourceWGSL;
-  wgsl.code = {source.data(), source.size()};
-  WGPUShaderModuleDescriptor desc{};
-  desc.nextInChain = &wgsl.chain;
-  desc.label = webgpu::string_view(label);
-  return wgpu::ShaderModule::Acquire(api().wgpuDeviceCreateShaderModule(webgpu::device().Get(), &desc));
+  return wgpu::ShaderModule::Acquire(webgpu::create_wgsl_module(webgpu::device().Get(), source, label.c_str()));
 }
 
 wgpu::BindGroupLayout make_layout(const char* label, const WGPUBindGroupLayoutEntry* entries, size_t count) {

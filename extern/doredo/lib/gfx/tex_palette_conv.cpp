@@ -90,13 +90,7 @@ wgpu::Sampler g_sampler;
 PipelineInfo create_pipeline(const char* fragment, WGPUTextureSampleType sourceType, const char* label) {
   const WGPUDevice device = webgpu::device().Get();
   const std::string source = std::string(wgsl::kFullscreenTriangle) + kVertex + wgsl::kIntensity + kLookup + fragment;
-  WGPUShaderSourceWGSL wgsl{};
-  wgsl.chain.sType = WGPUSType_ShaderSourceWGSL;
-  wgsl.code = {source.data(), source.size()};
-  WGPUShaderModuleDescriptor moduleDesc{};
-  moduleDesc.nextInChain = &wgsl.chain;
-  moduleDesc.label = webgpu::string_view(label);
-  wgpu::ShaderModule module = wgpu::ShaderModule::Acquire(api().wgpuDeviceCreateShaderModule(device, &moduleDesc));
+  wgpu::ShaderModule module = wgpu::ShaderModule::Acquire(webgpu::create_wgsl_module(device, source, label));
 
   WGPUBindGroupLayoutEntry entries[3]{};
   entries[0].binding = 0;

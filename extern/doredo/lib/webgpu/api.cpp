@@ -176,6 +176,16 @@ WGPUMultisampleState default_multisample() {
   return state;
 }
 
+WGPUShaderModule create_wgsl_module(WGPUDevice device, std::string_view source, const char* label) {
+  WGPUShaderSourceWGSL wgsl{};
+  wgsl.chain.sType = WGPUSType_ShaderSourceWGSL;
+  wgsl.code = {source.data(), source.size()};
+  WGPUShaderModuleDescriptor desc{};
+  desc.nextInChain = &wgsl.chain;
+  desc.label = string_view(label);
+  return api().wgpuDeviceCreateShaderModule(device, &desc);
+}
+
 WGPUPipelineLayout create_single_group_layout(WGPUDevice device, WGPUBindGroupLayout group) {
   const WGPUBindGroupLayout layouts[1] = {group};
   WGPUPipelineLayoutDescriptor desc{};

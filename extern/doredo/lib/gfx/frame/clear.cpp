@@ -51,14 +51,8 @@ std::string shader_source(const PipelineConfig& config, const RenderTargetLayout
 
 wgpu::RenderPipeline create_pipeline(const PipelineConfig& config, const RenderTargetLayout& layout) {
   const std::string source = shader_source(config, layout);
-  WGPUShaderSourceWGSL wgsl{};
-  wgsl.chain.sType = WGPUSType_ShaderSourceWGSL;
-  wgsl.code = {source.data(), source.size()};
-  WGPUShaderModuleDescriptor moduleDesc{};
-  moduleDesc.nextInChain = &wgsl.chain;
-  moduleDesc.label = {"EFB Clear Module", WGPU_STRLEN};
   wgpu::ShaderModule module =
-      wgpu::ShaderModule::Acquire(api().wgpuDeviceCreateShaderModule(webgpu::device().Get(), &moduleDesc));
+      wgpu::ShaderModule::Acquire(webgpu::create_wgsl_module(webgpu::device().Get(), source, "EFB Clear Module"));
 
   WGPUPipelineLayoutDescriptor layoutDesc{};
   wgpu::PipelineLayout pipelineLayout =

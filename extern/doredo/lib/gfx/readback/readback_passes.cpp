@@ -240,13 +240,7 @@ WGPUBindGroupLayoutEntry buffer_entry(uint32_t binding, WGPUBufferBindingType ty
 
 Pass make_pass(const std::string& source, const char* label, const WGPUBindGroupLayoutEntry* entries, size_t count) {
   const WGPUDevice device = webgpu::device().Get();
-  WGPUShaderSourceWGSL wgsl{};
-  wgsl.chain.sType = WGPUSType_ShaderSourceWGSL;
-  wgsl.code = {source.data(), source.size()};
-  WGPUShaderModuleDescriptor moduleDesc{};
-  moduleDesc.nextInChain = &wgsl.chain;
-  moduleDesc.label = webgpu::string_view(label);
-  wgpu::ShaderModule module = wgpu::ShaderModule::Acquire(api().wgpuDeviceCreateShaderModule(device, &moduleDesc));
+  wgpu::ShaderModule module = wgpu::ShaderModule::Acquire(webgpu::create_wgsl_module(device, source, label));
 
   const std::string layoutLabel = fmt::format("{} Bind Group Layout", label);
   WGPUBindGroupLayoutDescriptor layoutDesc{};

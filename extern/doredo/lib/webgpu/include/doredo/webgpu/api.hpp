@@ -280,6 +280,8 @@ WGPUTextureViewDescriptor full_view_descriptor(const char* label);
 
 // ---- Small pipelines the conversion passes share (the caller owns what is returned) ----
 
+// A shader module of WGSL text.
+WGPUShaderModule create_wgsl_module(WGPUDevice device, std::string_view source, const char* label);
 // A pipeline layout of one bind group.
 WGPUPipelineLayout create_single_group_layout(WGPUDevice device, WGPUBindGroupLayout group);
 // A pipeline that draws the module's target-covering triangle (`vs_main`, `fs_main`) into
