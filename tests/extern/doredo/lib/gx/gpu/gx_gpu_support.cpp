@@ -3,8 +3,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -12,9 +14,11 @@
 #include <fmt/format.h>
 
 #include "doredo/config.h"
+#include "doredo/gfx/frame.hpp"
 #include "doredo/gx/draw.hpp"
 #include "doredo/gx/ubershader.hpp"
 #include "doredo/log.hpp"
+#include "doredo/webgpu/api.hpp"
 #include "doredo/webgpu/gpu.hpp"
 #include "doredo/window.hpp"
 #include "support/gpu_wait.h"
@@ -324,6 +328,71 @@ void GpuTest::TearDown() {
     delete saved_;
     saved_ = nullptr;
   }
+}
+
+namespace {
+using doredo::webgpu::api;
+using doredo::webgpu::device;
+using doredo::webgpu::instance;
+using doredo::webgpu::queue;
+}  // namespace
+
+void submit(wgpu::CommandEncoder& encoder, std::vector<std::function<void()>> afterSubmit) {
+  if (encoder) {
+    wgpu::CommandBuffer commands = wgpu::CommandBuffer::Acquire(api().wgpuCommandEncoderFinish(encoder.Get(), nullptr));
+    WGPUCommandBuffer handle = commands.Get();
+    api().wgpuQueueSubmit(queue().Get(), 1, &handle);
+  }
+  doredo::gfx::after_present();
+  for (auto& work : afterSubmit) work();
+}
+
+std::vector<uint8_t> read_texture(const wgpu::Texture& texture, uint32_t w, uint32_t h, bool bgra) {
+  const uint32_t stride = (w * 4 + 255) / 256 * 256;
+  WGPUBufferDescriptor desc{};
+  desc.usage = WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst;
+  desc.size = uint64_t{stride} * h;
+  wgpu::Buffer buffer = wgpu::Buffer::Acquire(api().wgpuDeviceCreateBuffer(device().Get(), &desc));
+  wgpu::CommandEncoder encoder =
+      wgpu::CommandEncoder::Acquire(api().wgpuDeviceCreateCommandEncoder(device().Get(), nullptr));
+  WGPUTexelCopyTextureInfo from{texture.Get(), 0, {0, 0, 0}, WGPUTextureAspect_All};
+  WGPUTexelCopyBufferInfo to{{0, stride, h}, buffer.Get()};
+  WGPUExtent3D extent{w, h, 1};
+  api().wgpuCommandEncoderCopyTextureToBuffer(encoder.Get(), &from, &to, &extent);
+  wgpu::CommandBuffer commands = wgpu::CommandBuffer::Acquire(api().wgpuCommandEncoderFinish(encoder.Get(), nullptr));
+  WGPUCommandBuffer handle = commands.Get();
+  api().wgpuQueueSubmit(queue().Get(), 1, &handle);
+  std::atomic<int> state{0};
+  WGPUBufferMapCallbackInfo info{};
+  info.mode = WGPUCallbackMode_AllowSpontaneous;
+  info.callback = [](WGPUMapAsyncStatus status, WGPUStringView, void* s, void*) {
+    static_cast<std::atomic<int>*>(s)->store(status == WGPUMapAsyncStatus_Success ? 1 : 2);
+  };
+  info.userdata1 = &state;
+  if (!vask_test::wait_gpu(api(), instance().Get(),
+                           api().wgpuBufferMapAsync(buffer.Get(), WGPUMapMode_Read, 0, desc.size, info),
+                           "the read-back buffer's map") ||
+      state.load() != 1) {
+    ADD_FAILURE() << "the read-back buffer did not map";
+    return {};
+  }
+  std::vector<uint8_t> out(size_t{w} * h * 4);
+  const auto* src = static_cast<const uint8_t*>(api().wgpuBufferGetConstMappedRange(buffer.Get(), 0, desc.size));
+  for (uint32_t y = 0; y < h; ++y) {
+    for (uint32_t x = 0; x < w; ++x) {
+      const uint8_t* p = src + size_t{y} * stride + size_t{x} * 4;
+      uint8_t* q = &out[(size_t{y} * w + x) * 4];
+      q[0] = bgra ? p[2] : p[0], q[1] = p[1], q[2] = bgra ? p[0] : p[2], q[3] = p[3];
+    }
+  }
+  api().wgpuBufferUnmap(buffer.Get());
+  return out;
+}
+
+Picture read_frame_buffer() {
+  const doredo::webgpu::TextureWithSampler& fb = doredo::webgpu::frame_buffer();
+  const bool bgra = fb.format == WGPUTextureFormat_BGRA8Unorm || fb.format == WGPUTextureFormat_BGRA8UnormSrgb;
+  return {fb.size.width, fb.size.height, read_texture(fb.texture, fb.size.width, fb.size.height, bgra)};
 }
 
 }  // namespace gx_gpu

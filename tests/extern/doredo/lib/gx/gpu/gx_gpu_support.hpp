@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,5 +72,20 @@ protected:
 private:
   doredo::gx::GXState* saved_ = nullptr;
 };
+
+// Submits the encoder's commands (if any), lets the frame core see the present, then runs
+// the work that waits for the submission.
+void submit(wgpu::CommandEncoder& encoder, std::vector<std::function<void()>> afterSubmit);
+// RGBA8 rows of a colour texture's level 0 (BGRA read as RGBA); empty, with a failure, when
+// the read-back buffer does not map.
+std::vector<uint8_t> read_texture(const wgpu::Texture& texture, uint32_t w, uint32_t h, bool bgra);
+
+struct Picture {
+  uint32_t width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  const uint8_t* at(uint32_t x, uint32_t y) const { return &rgba[(size_t{y} * width + x) * 4]; }
+};
+// The frame buffer as it stands.
+Picture read_frame_buffer();
 
 }  // namespace gx_gpu
