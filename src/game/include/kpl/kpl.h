@@ -23,6 +23,12 @@ void kxParticleUpdate(u32 frameStep);
 void kxParticleDraw(u32 group, u8 layer);
 void kxParticleUpdateAll(u32 steps);
 
+// The particle system's fog: psSetFog holds the given fog object (a reference of its own,
+// the previous one dropped); fn_8016EA88 only drops the held one.
+typedef struct KPL_Fog KPL_Fog;
+void psSetFog(KPL_Fog* fog);
+void fn_8016EA88(void);
+
 // Remove every particle, every particle generator with its particles, every app-SRT record.
 void psRemoveParticle(void);
 void psRemoveGenerator(void);
