@@ -64,8 +64,8 @@ void KXcameraSaveState(KXcamera* kc, void* block) { FakeCamera* c = fake(kc); me
 void KXcameraRestoreState(KXcamera*, const void* block) {
   g_fake_cameras.restored.push_back(*static_cast<const u8*>(block));
 }
-void fn_800D258C(KXcamera*) {}
-void _cameraLoadCameraMatrix(void) {}
+void fn_800D258C(KXcamera* kc) { g_fake_cameras.calls.push_back(kc == nullptr ? "view none" : "view"); }
+void _cameraLoadCameraMatrix(void) { g_fake_cameras.calls.push_back("matrices"); }
 void KXmodelGetPosition(void* model, KXvec* out) { *out = static_cast<FakeModel*>(model)->position; }
 void* KXmodelGetPart(void*, s32) { return nullptr; }
 void KXpartGetTransform(void*, KXvec* position, KXvec*, KXvec*) { position->clear(); }

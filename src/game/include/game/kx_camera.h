@@ -71,6 +71,8 @@ void KXcameraSaveState(KXcamera* camera, void* block);
 void KXcameraRestoreState(KXcamera* camera, const void* block);
 void fn_800D258C(KXcamera* camera);
 void _cameraLoadCameraMatrix(void);
+// A camera made from a scene-graph camera description (stand-in in kx_model_load.cpp).
+KXcamera* KXcameraCreateFromDesc(const void* desc);
 
 #ifdef __cplusplus
 }  // extern "C"

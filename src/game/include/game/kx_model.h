@@ -42,6 +42,30 @@ void* KXmodelGetPart(void* model, s32 joint);
 void KXpartGetTransform(void* part, KXvec* position, KXvec* rotation, KXvec* scale);
 void KXpartFree(void* part);
 
+// ---- Models from their descriptions, as rooms open them: loading and freeing, showing,
+// their joint and texture animations, and the linking of a particle bank to their joints.
+// Their stand-ins (src/game/standins/kx_model_load.cpp) load nothing.
+void* KXmodelLoad(const void* desc);
+void KXmodelFree(void* model);
+void KXmodelSetVisibility(void* model, u8 shown);
+u8 KXmodelCanAnimate(void* model);
+u8 KXmodelCanTexAnimate(void* model);
+void KXmodelSetAnimIndex(void* model, u32 index);
+void KXmodelSetAnimRate(void* model, f32 rate);
+void KXmodelStartAnimation(void* model);
+void KXmodelSetTexAnimIndex(void* model, u32 index);
+void KXmodelSetTexAnimRate(void* model, f32 rate);
+void KXmodelStartTexAnimation(void* model);
+// 1: the texture animation follows the joint animation; 0: it runs by itself.
+void KXmodelLinkTexAnimToAnim(void* model, u32 follows);
+void KXmodelLinkToKXparticleBank(void* model, void* bank);
+// Replaces the textures of the model's materials with one texture, and undoes it.
+void KXmodelSetTextureChange(void* model, void* texture);
+void KXmodelResetTextureChange(void* model);
+// Applies the current animation frame to the joints; draws one model by itself.
+void fn_800EC134(void* model);
+void KXmodelDrawModel(void* model, u32 drawFlags);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

@@ -23,6 +23,11 @@ void kxParticleUpdate(u32 frameStep);
 void kxParticleDraw(u32 group, u8 layer);
 void kxParticleUpdateAll(u32 steps);
 
+// A particle bank made from a particle file in memory (null when it cannot be made), and the
+// end of every generator of a bank.
+void* kxParticleBankLoad(void* data, u32 id);
+void kxParticleKillAll(void* bank);
+
 // Remove every particle, every particle generator with its particles, every app-SRT record.
 void psRemoveParticle(void);
 void psRemoveGenerator(void);
