@@ -19,6 +19,9 @@ VASK_STANDIN void kxParticleUpdateAll(u32) {}
 
 VASK_STANDIN void psSetFog(KPL_Fog*) {}
 VASK_STANDIN void fn_8016EA88(void) {}
+VASK_STANDIN void* kxParticleBankLoad(void*, u32) { return nullptr; }
+VASK_STANDIN void kxParticleKillAll(void*) {}
+
 VASK_STANDIN void psRemoveParticle(void) {}
 VASK_STANDIN void psRemoveGenerator(void) {}
 VASK_STANDIN void psRemoveAppSRT(void) {}

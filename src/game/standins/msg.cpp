@@ -8,6 +8,8 @@ extern "C" {
 VASK_STANDIN void KXmsgInit(u32, u32) {}
 VASK_STANDIN void KXmsgFontOpen(void*) {}
 VASK_STANDIN s32 KXmsgOpen(MessageGroup*) { return 0; }
+VASK_STANDIN void KXmsgFontClose(void*) {}
+VASK_STANDIN s32 KXmsgClose(MessageGroup*) { return 0; }
 VASK_STANDIN void KXmsgSetCtrlFunc(MessageControl*) {}
 VASK_STANDIN void KXmsgDaemon(void) {}
 

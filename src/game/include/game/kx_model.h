@@ -161,6 +161,21 @@ void KXmodelSetTexAnimType(void* model, u32 type);
 void KXmodelStartTexAnimation(void* model);
 void KXmodelLinkTexAnimToAnim(void* model, u8 follow);
 
+// ---- Models from their descriptions, as rooms open them: loading and freeing, showing,
+// which animations they carry, and the linking of a particle bank to their joints.
+void* KXmodelLoad(const void* desc);
+void KXmodelFree(void* model);
+void KXmodelSetVisibility(void* model, u8 shown);
+u8 KXmodelCanAnimate(void* model);
+u8 KXmodelCanTexAnimate(void* model);
+void KXmodelLinkToKXparticleBank(void* model, void* bank);
+// Replaces the textures of the model's materials with one texture, and undoes it.
+void KXmodelSetTextureChange(void* model, void* texture);
+void KXmodelResetTextureChange(void* model);
+// Applies the current animation frame to the joints; draws one model by itself.
+void fn_800EC134(void* model);
+void KXmodelDrawModel(void* model, u32 drawFlags);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

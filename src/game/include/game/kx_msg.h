@@ -80,6 +80,8 @@ void KXmsgInit(u32 tasks, u32 fonts);
 void msgctrlSetValue(u32 slot, u32 value);
 void KXmsgFontOpen(void* font);
 s32 KXmsgOpen(MessageGroup* bank);
+void KXmsgFontClose(void* font);
+s32 KXmsgClose(MessageGroup* bank);
 void KXmsgSetCtrlFunc(MessageControl* controls);
 void KXmsgDaemon(void);
 void KXmsgPrintf(s32 x, s32 y, u32 colour, const char* format, ...);

@@ -29,6 +29,11 @@ typedef struct KPL_Fog KPL_Fog;
 void psSetFog(KPL_Fog* fog);
 void fn_8016EA88(void);
 
+// A particle bank made from a particle file in memory (null when it cannot be made), and the
+// end of every generator of a bank.
+void* kxParticleBankLoad(void* data, u32 id);
+void kxParticleKillAll(void* bank);
+
 // Remove every particle, every particle generator with its particles, every app-SRT record.
 void psRemoveParticle(void);
 void psRemoveGenerator(void);
