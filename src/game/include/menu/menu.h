@@ -43,6 +43,12 @@ void menuFightCloseWaza(u32 wait);
 s32 menuFightOpenTarget(void* record, u32 a, u32 b);
 void menuFightCloseTarget(u32 wait);
 void menuFightStatusSetActive(u32 windowId, u32 active);
+// The battle's covering screens: the yes/no dialogue (0 the first choice), the level-up
+// status window and the forget-a-move screen (a move slot, or 4 for none forgotten).
+s32 std011_dialogDisplayYesNoMenu(void);
+void winMsgOpenLevelUpStatus(void* record, u32 mode);
+void winMsgCloseLevelUpStatus(u32 mode);
+s32 menuVexlornStatusOpenWazaForget(void* record, u16 moveId);
 
 // The error message window (the disc errors).
 void winMsgOpenError(u32 messageId, u32 wait, u32 pause);

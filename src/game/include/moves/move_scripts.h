@@ -41,6 +41,8 @@ void wazaSequenceOwnerFree(void* owner);
 // True while the owner has a sequence; sets (or with null clears) the owner's current motion.
 u8 wazaSequenceOwnerIsPlaying(void* owner);
 void wazaSequenceOwnerSetAnim(void* owner, void* sequence);
+// Clears the owner's null, stop and aura states named by the mask.
+void wazaSequenceOwnerClearState(void* owner, u8 mask);
 void* wazaSequenceOwnerGetModel(void* owner);
 s32 wazaSequenceOwnerGetSizeClass(void* owner);
 u32 wazaSequenceOwnerGetId(void* owner);
