@@ -85,6 +85,12 @@ extern void (*VaskHook_RngBeforeDraw)(uint32_t* seed);
 extern uint32_t VaskHook_RngFrameState;
 extern int VaskHook_RngFrameStatePending;
 
+/* ---- Battle rules: MoveDamage replaces a move's damage after the spread (attacker on
+   side 0, defender on side 0, the damage, the defender's HP); ExpGained replaces every
+   experience gain. Unset: the damage and the gain stay. */
+extern int32_t (*VaskHook_MoveDamage)(int attackerSide0, int defenderSide0, int32_t damage, uint16_t hp);
+extern uint32_t (*VaskHook_ExpGained)(uint32_t gained);
+
 
 /* ---- Frame pacing: the console frame-timing replay steers the engine's retrace wait.
    FrameSkipWait non-zero: wait for no retrace this frame; FrameRetraces: the retraces the
