@@ -66,10 +66,15 @@ struct Metrics {
 };
 Metrics s_metrics[8];
 
-// One texel of the tiled 4-bit atlas.
+// The byte of the tiled 4-bit atlas that holds texel (x, y) (and its neighbour).
+inline u8* atlas_byte(u8* image, s32 x, s32 y) {
+  return image + ((y >> 3) * 64 + (x >> 3)) * 32 + (((y & 7) * 8 + (x & 7)) >> 1);
+}
+
+// One texel of the atlas; outside it, nothing.
 void put_texel(u8* image, s32 x, s32 y, u8 v) {
   if (x < 0 || y < 0 || x >= s32(kAtlasSize) || y >= s32(kAtlasSize)) return;
-  u8* p = image + ((y >> 3) * 64 + (x >> 3)) * 32 + (((y & 7) * 8 + (x & 7)) >> 1);
+  u8* p = atlas_byte(image, x, y);
   if (x & 1) {
     *p = u8((*p & 0xF0) | (v & 0x0F));
   } else {
@@ -308,15 +313,28 @@ s32 _msgMakeTexture(MessageTask* t, const u8* pixels, s16 w, s16 h, s16 yo) {
   if (m.rowHeight < h) m.rowHeight = t->cellHeight;
   u8* image = kx_ptr<u8>(m.image);
   if (image != nullptr && w > 0 && h > 0) {
-    // Texels outside the atlas (a glyph taller than the row keeps free) are clipped.
-    for (s32 row = -1; row <= h; ++row) {
-      for (s32 x = -2; x <= w + 1; ++x) put_texel(image, m.atlasX + x, m.atlasY + row, 0);
-    }
     const s32 rowBytes = (w + 1) / 2;
-    for (s32 row = 0; row < h; ++row) {
-      for (s32 x = 0; x < w; ++x) {
-        const u8 byte = pixels[row * rowBytes + x / 2];
-        put_texel(image, m.atlasX + x, m.atlasY + row, (x & 1) ? (byte & 0x0F) : (byte >> 4));
+    const bool inside = m.atlasX >= 2 && (m.atlasX & 1) == 0 && m.atlasX + w + 2 <= s32(kAtlasSize) &&
+                        m.atlasY >= 1 && m.atlasY + h + 1 <= s32(kAtlasSize);
+    if (inside) {
+      // The pen is even: each glyph byte is one atlas byte (two texels).
+      for (s32 row = -1; row <= h; ++row) {
+        for (s32 x = -2; x <= w + 1; x += 2) *atlas_byte(image, m.atlasX + x, m.atlasY + row) = 0;
+      }
+      for (s32 row = 0; row < h; ++row) {
+        const u8* line = pixels + row * rowBytes;
+        for (s32 b = 0; b < rowBytes; ++b) *atlas_byte(image, m.atlasX + 2 * b, m.atlasY + row) = line[b];
+      }
+    } else {
+      // Texels outside the atlas (a glyph taller than the row keeps free) are clipped.
+      for (s32 row = -1; row <= h; ++row) {
+        for (s32 x = -2; x <= w + 1; ++x) put_texel(image, m.atlasX + x, m.atlasY + row, 0);
+      }
+      for (s32 row = 0; row < h; ++row) {
+        for (s32 x = 0; x < w; ++x) {
+          const u8 byte = pixels[row * rowBytes + x / 2];
+          put_texel(image, m.atlasX + x, m.atlasY + row, (x & 1) ? (byte & 0x0F) : (byte >> 4));
+        }
       }
     }
   }
