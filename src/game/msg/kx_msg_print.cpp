@@ -13,6 +13,7 @@ namespace {
 MessageTask s_printWork;
 MessageTask s_rectWork;
 MessageTask s_sizeWork;
+MessageTask s_pcMeasureWork;
 
 constexpr u32 kCollected = 400;
 u16 s_collected[kCollected];
@@ -86,6 +87,58 @@ u32 KXmsgGetRect(u32 key) {
   const u32 rect = u32(widest - 1) << 16 | (u32(height) & 0xFFFF);
   if (VaskHook_MessageFitRect != nullptr) return VaskHook_MessageFitRect(key, rect);
   return rect;
+}
+
+s32 pc_msg_measure_units(const MessageTask* task, PcMsgUnit* units, s32 capacity) {
+  if (units == nullptr || capacity < 1 || task == nullptr || task->text == 0) return -1;
+  MessageTask* t = &s_pcMeasureWork;
+  memset(t, 0, sizeof *t);
+  t->state = 1;
+  t->scaleX = task->scaleX;
+  t->scaleY = task->scaleY;
+  t->startX = t->cursorX = task->startX;
+  t->startY = t->cursorY = task->startY;
+  t->fontId = task->fontId;
+  t->key = task->key;
+  t->color = 0xFFFFFFFFu;
+  t->text = t->pageStart = t->textCursor = task->text;
+  t->layoutPass = 1;
+  KXmsgSetFontInfo(t);
+  s32 count = 0;
+  bool bracket = false;
+  for (;;) {
+    // Finished inserted texts end before the next unit is noted.
+    while (t->textDepth > 0 && doredo::load_be16(kx_ptr<const u8>(t->textCursor)) == 0) {
+      t->textCursor = t->textStack[--t->textDepth];
+    }
+    const u32 offset = t->textCursor - t->text;
+    const bool top = t->textDepth == 0;
+    const MsgUnit u = msg_interpret(t);
+    u32 kind;
+    if (u.kind == MSG_UNIT_END) {
+      if (count >= capacity) return -1;
+      units[count++] = PcMsgUnit{offset, PC_MSG_END, t->cursorX};
+      return count;
+    }
+    if (u.kind == MSG_UNIT_CODE) {
+      kind = u.code <= 0x01 ? PC_MSG_CR : u.code == 0x02 ? PC_MSG_WAIT : u.code == 0x03 ? PC_MSG_PAGE : PC_MSG_CONTROL;
+      if (bracket && t->cursorX == t->startX) t->cursorX += t->cellWidth;
+    } else {
+      if (t->rubyState == 2) continue;
+      kind = u.ch == 0x0020 ? PC_MSG_SPACE : PC_MSG_LETTER;
+      t->cursorX += measure_char(t, u.ch);
+      if (!t->indentOff) {
+        if (u.ch == 0x300C) bracket = true;
+        if (u.ch == 0x300D) bracket = false;
+      }
+    }
+    if (top) {
+      if (count >= capacity) return -1;
+      units[count++] = PcMsgUnit{offset, kind, t->cursorX};
+    } else if (count > 0) {
+      units[count - 1].x_after = t->cursorX;
+    }
+  }
 }
 
 void KXmsgAdjustAlign(MessageTask* t) {

@@ -276,6 +276,25 @@ TEST_F(Messages, MeasuringGivesTheWidthLessOneAndTheCellHeightPlusOne) {
   EXPECT_EQ(msg_fakes().rects[3].x1, 100 + 50 + 1);
 }
 
+TEST_F(Messages, PerUnitMeasurementCountsAnInsertedNameInItsCode) {
+  open({{1, text("A", code(0x4D).u16(' ').u16('B'))}});
+  msgctrlSetValue(0x4D, kxtest::addr32(text("CDE").place()));
+  ASSERT_EQ(KXmsgExec(key(1), 0, 0), 0);
+  PcMsgUnit units[8];
+  ASSERT_EQ(pc_msg_measure_units(pc_msg_task_of(key(1)), units, 8), 5);
+  // A is 3 wide, C-E 5, 6 and 7, a space half the 8-wide cell, B 4.
+  const PcMsgUnit expected[] = {{0, PC_MSG_LETTER, 3}, {2, PC_MSG_CONTROL, 21}, {5, PC_MSG_SPACE, 25},
+                                {7, PC_MSG_LETTER, 29}, {9, PC_MSG_END, 29}};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(units[i].offset, expected[i].offset) << i;
+    EXPECT_EQ(units[i].kind, expected[i].kind) << i;
+    EXPECT_FLOAT_EQ(units[i].x_after, expected[i].x_after) << i;
+  }
+  EXPECT_EQ(pc_msg_measure_units(pc_msg_task_of(key(1)), units, 4), -1) << "never past the capacity";
+  EXPECT_EQ(pc_msg_measure_units(nullptr, units, 8), -1);
+  EXPECT_EQ(pc_msg_measure_units(pc_msg_task_of(key(1)), units, 0), -1);
+}
+
 TEST_F(Messages, StringsCopyCompareAndComeFromShiftJis) {
   uint8_t out[16];
   KXcharMakeFromSJIS(out, "\x82\xA0\xB1" "A");
