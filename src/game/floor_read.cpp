@@ -30,6 +30,7 @@
 #include "game/kx_texture.h"
 #include "game/kx_vm.h"
 #include "kpl/kpl.h"
+#include "msg/kx_font.h"
 
 using doredo::load_be32;
 

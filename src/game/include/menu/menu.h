@@ -60,10 +60,12 @@ u32 windowGetActiveID(void);
 void menuClose(u32 menuId);
 void menuSetPosition(u32 menuId, s32 x, s32 y);
 
+// Draws one menu sprite record at its own crop size in white (nothing for sprite 0); flip
+// bit 0x01 mirrors horizontally, 0x02 vertically.
+void windowDrawSprite(s32 x, s32 y, void* window, u16 spriteId, u32 flip);
+
 // Closes the menus of the room that is left.
 void menuCloseFloor(void);
-// Clears the value slots that the message control codes print.
-void msgctrlInitValue(void);
 
 #ifdef __cplusplus
 }  // extern "C"
