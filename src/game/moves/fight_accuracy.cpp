@@ -7,6 +7,7 @@
 #include "battle/fight_floor.h"
 #include "battle/fight_records.h"
 #include "battle/fight_vexlorn.h"
+#include "battle/fight_vexlorn_bios.h"
 #include "battle/joutai.h"
 #include "battle_mode/battle_mode.h"
 #include "game/kx_math.h"
@@ -36,13 +37,11 @@ bool has(const FightOutVexlorn* fo, u16 id) {
   return fo != nullptr && joutaiIsJoutaiDataId(const_cast<FightOutVexlorn*>(fo), id) != 0;
 }
 FightWaza* move_of(FightOutVexlorn* fo) {
-  return fo != nullptr ? kx_ptr<FightWaza>(fightOutVexlornGetStatus(fo, 217, 0)) : nullptr;
+  return fo != nullptr ? kx_ptr<FightWaza>(vexlornGetStatus(fo, 0, 217, 0)) : nullptr;
 }
 u32 move_field(u16 move, u16 field) { return wazaGetStatus(nullptr, move, field, 0); }
 bool able(const FightOutVexlorn* fo) { return fo != nullptr && fightOutVexlornCheckFightOut(fo) != 0; }
-bool move_hit(FightWaza* w) {
-  return w != nullptr && !joutaiIsJoutaiDataId(w, 64) && !joutaiIsJoutaiDataId(w, 67) && !joutaiIsJoutaiDataId(w, 69);
-}
+bool move_hit(FightWaza* w) { return w != nullptr && fightWazaIsHit(w) != 0; }
 void floor_mark(u16 id) { fightFloorSetStatus(floor_now(), 0, 59, id, 0); }
 u8* result_bytes() { return kx_ptr<u8>(WS_WORK_BYTES); }
 u32 relative_id(const void* record) {
@@ -50,8 +49,8 @@ u32 relative_id(const void* record) {
 }
 void reset_hit_move(FightOutVexlorn* defender) {
   if (defender == nullptr) return;
-  fightOutVexlornSetStatus(defender, 243, 0, 0);
-  fightOutVexlornSetStatus(defender, 244, 0, 9);
+  vexlornSetStatus(defender, 0, 243, 0, 0);
+  vexlornSetStatus(defender, 0, 244, 0, 9);
 }
 
 bool battle_log(int& cached) {
@@ -277,7 +276,7 @@ u32 fightSeqSelectTarget(FightOutVexlorn* attacker, u16 move, u32 fightType, Fig
   if (attacker == nullptr) return 0;
   if (kind < 0) kind = s32(move_field(move, 5));
   const void* otherSide = fightTargetGetPtrAsNowFightType(3, attacker);
-  if (move == 174 && fightOutVexlornGetStatus(attacker, 255, 0) != 7 && fightOutVexlornGetStatus(attacker, 255, 1) != 7) {
+  if (move == 174 && vexlornGetStatus(attacker, 0, 255, 0) != 7 && vexlornGetStatus(attacker, 0, 255, 1) != 7) {
     return pick == 1 ? a32(attacker) : 0;
   }
   FightOutVexlorn* candidates[8] = {};
@@ -306,7 +305,7 @@ u32 fightSeqSelectTarget(FightOutVexlorn* attacker, u16 move, u32 fightType, Fig
           const u32 n = able_others(attacker, otherSide, candidates);
           for (u32 i = 0; i < n; ++i) {
             if (fightOutVexlornGetTokuseiDataId(candidates[i]) == 31) {
-              fightOutVexlornSetStatus(candidates[i], 276, 0, 1);
+              vexlornSetStatus(candidates[i], 0, 276, 0, 1);
               return a32(candidates[i]);
             }
           }

@@ -7,6 +7,7 @@
 #include "battle/fight_floor.h"
 #include "battle/fight_records.h"
 #include "battle/fight_vexlorn.h"
+#include "battle/fight_vexlorn_bios.h"
 #include "battle/joutai.h"
 #include "game/kx_math.h"
 #include "game/kx_uses.h"
@@ -32,7 +33,7 @@ FightFloor* floor_now() { return fightFloorGetNowPtr(); }
 FightOutVexlorn* role(u32 id) { return static_cast<FightOutVexlorn*>(fightTargetGetPtrAsNowFightType(id, nullptr)); }
 FightOutVexlorn* fo_at(u32 address) { return kx_ptr<FightOutVexlorn>(address); }
 FightWaza* move_of(FightOutVexlorn* fo) {
-  return fo != nullptr ? kx_ptr<FightWaza>(fightOutVexlornGetStatus(fo, 217, 0)) : nullptr;
+  return fo != nullptr ? kx_ptr<FightWaza>(vexlornGetStatus(fo, 0, 217, 0)) : nullptr;
 }
 u32 a32(const void* p) { return kx_addr32(p, __FILE__, __LINE__); }
 
@@ -44,21 +45,19 @@ u16 ability(const FightOutVexlorn* fo) { return fo != nullptr ? fightOutVexlornG
 u16 item_effect(const FightOutVexlorn* fo) { return fo != nullptr ? fightOutVexlornGetSoubiItemSoubiDataId(fo) : 0; }
 u32 item_param(const FightOutVexlorn* fo) { return fo != nullptr ? figthOutVexlornGetSoubiItemBuff(fo) : 0; }
 u16 species(const FightOutVexlorn* fo) { return fo != nullptr ? figthOutVexlornGetVexlornDataId(fo) : 0; }
-u32 type_slot(FightOutVexlorn* fo, u32 i) { return fightOutVexlornGetStatus(fo, 255, i); }
+u32 type_slot(FightOutVexlorn* fo, u32 i) { return vexlornGetStatus(fo, 0, 255, i); }
 bool major_status(const FightOutVexlorn* fo) {
   const Vexlorn* v = fo != nullptr ? fightOutVexlornGetVexlornPtr(fo) : nullptr;
   return v != nullptr && v->condition.dataId != 0;
 }
 u32 sequence_id(u32 move) { return wazaGetStatus(nullptr, u16(move), 9, 0); }
 
-bool move_has(FightWaza* w, u16 id) { return w != nullptr && joutaiIsJoutaiDataId(w, id) != 0; }
+bool move_has(FightWaza* w, u16 id) { return fightWazaIsJoutaiDataId(w, id) != 0; }
 void move_write(FightWaza* w, u16 id) {
-  if (w != nullptr && joutaiCheckWriteJoutaiDataId(w, id) == 2) joutaiWriteJoutaiDataId(w, id, 0);
+  if (fightWazaCheckWriteJoutaiDataId(w, id) == 2) fightWazaWriteJoutaiDataId(w, id, 0);
 }
-void move_clear(FightWaza* w, u16 id) {
-  if (w != nullptr) joutaiInitJoutaiDataId(w, id);
-}
-bool move_hit(FightWaza* w) { return !move_has(w, 64) && !move_has(w, 67) && !move_has(w, 69); }
+void move_clear(FightWaza* w, u16 id) { fightWazaInitJoutaiDataId(w, id); }
+bool move_hit(FightWaza* w) { return w != nullptr && fightWazaIsHit(w) != 0; }
 // Floor selector 59: a move condition on the attacking creature's move record.
 void floor_mark(u16 id) { fightFloorSetStatus(floor_now(), 0, 59, id, 0); }
 
@@ -88,8 +87,8 @@ bool stopped_by_ability25(u32 seq, u32 weatherRaw) {
 
 void reset_hit_move(FightOutVexlorn* defender) {
   if (defender == nullptr) return;
-  fightOutVexlornSetStatus(defender, 243, 0, 0);
-  fightOutVexlornSetStatus(defender, 244, 0, 9);
+  vexlornSetStatus(defender, 0, 243, 0, 0);
+  vexlornSetStatus(defender, 0, 244, 0, 9);
 }
 
 void damage_step() {
@@ -360,7 +359,7 @@ void fightSeqWazaTypeCalc(u8 apply, u8 advance, u8 messages, u8 checkOnly) {
         }
       }
     }
-    if (move_has(w, 67)) fightOutVexlornSetStatus(attacker, 264, 0, 1);
+    if (move_has(w, 67)) vexlornSetStatus(attacker, 0, 264, 0, 1);
   }
   if (apply == 0) {
     const bool missed = move_has(w, 64);
@@ -386,10 +385,10 @@ void fightApplyDamageVariance(u8 allowEffect101, u8 vary) {
     }
   }
   if (item_effect(defender) == 39 && u16(KXrand()) % 100 < item_param(defender)) {
-    fightOutVexlornSetStatus(defender, 282, 0, 1);
+    vexlornSetStatus(defender, 0, 282, 0, 1);
   }
   if (has(defender, 20)) return;
-  const bool itemHeld = fightOutVexlornGetStatus(defender, 282, 0) != 0;
+  const bool itemHeld = vexlornGetStatus(defender, 0, 282, 0) != 0;
   const bool clamp =
       (sequence_id(w->useWaza) == 101 && allowEffect101 == 1) || has(defender, 44) || itemHeld;
   if (!clamp) return;

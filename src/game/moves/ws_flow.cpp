@@ -22,7 +22,7 @@ using ws::be32;
 
 FightWaza* attacker_move() {
   auto* fo = static_cast<FightOutVexlorn*>(fightTargetGetPtrAsNowFightType(17, nullptr));
-  return fo != nullptr ? kx_ptr<FightWaza>(fightOutVexlornGetStatus(fo, 217, 0)) : nullptr;
+  return fo != nullptr ? kx_ptr<FightWaza>(vexlornGetStatus(fo, 0, 217, 0)) : nullptr;
 }
 
 bool compare(u8 kind, u32 stored, u32 value) {
@@ -279,7 +279,7 @@ void wsCmd42(void) {
   const u32 jump = be32(p + 3);
   auto* fo = static_cast<FightOutVexlorn*>(fightTargetGetPtrAsNowFightType(id, nullptr));
   ws::advance(7);
-  if (fo != nullptr && (fightOutVexlornGetStatus(fo, 255, 0) == type || fightOutVexlornGetStatus(fo, 255, 1) == type)) {
+  if (fo != nullptr && (vexlornGetStatus(fo, 0, 255, 0) == type || vexlornGetStatus(fo, 0, 255, 1) == type)) {
     lbl_8047B610 = jump;
   }
 }

@@ -127,7 +127,7 @@ void dispatch_until_end(u32 script, bool traced) {
 }
 
 u32 faint_one(FightOutVexlorn* fo, u32, void*) {
-  if (fightOutVexlornGetStatus(fo, 288, 0) == 1) _fightDoKizetuScriptSub(fo);
+  if (vexlornGetStatus(fo, 0, 288, 0) == 1) _fightDoKizetuScriptSub(fo);
   return 1;
 }
 
@@ -169,7 +169,7 @@ u32 clear_one_self_turn(FightOutVexlorn* fo, u32, void*) {
 
 void common_end() {
   FightOutVexlorn* attacker = target(17, nullptr);
-  FightWaza* move = attacker != nullptr ? at<FightWaza>(fightOutVexlornGetStatus(attacker, 217, 0)) : nullptr;
+  FightWaza* move = attacker != nullptr ? at<FightWaza>(vexlornGetStatus(attacker, 0, 217, 0)) : nullptr;
   fightFloorLoopValidFightOutVexlorn(nullptr, clear_one_self_turn, nullptr, 0);
   wsSetServerStatusFlag(wsGetServerStatusFlag() & 0xF1E892AFu);
   wsSetWorkByte(WS_PENDING_EFFECT, 0);
@@ -178,8 +178,8 @@ void common_end() {
   wsSetWorkByte(WS_ANIM_COUNT_A, 0);
   wsSetWorkByte(WS_ANIM_COUNT_B, 0);
   if (attacker != nullptr) {
-    fightOutVexlornSetStatus(attacker, 243, 0, 0);
-    fightOutVexlornSetStatus(attacker, 244, 0, 9);
+    vexlornSetStatus(attacker, 0, 243, 0, 0);
+    vexlornSetStatus(attacker, 0, 244, 0, 9);
   }
   if (move != nullptr) fightWazaBiosSetDamage(move, 0);
   wsSetServerStatusFlag(wsGetServerStatusFlag() & ~0x80200u);
@@ -312,7 +312,7 @@ void fightSeqRunWaza(FightAction* action, u16 moveId) {
   FightOutVexlorn* attacker = target(17, nullptr);
   FightOutVexlorn* defender = target(18, nullptr);
   if (!able(attacker)) return;
-  if (!fightActionCheckValid(at<FightAction>(fightOutVexlornGetStatus(attacker, 254, 0)))) return;
+  if (!fightActionCheckValid(at<FightAction>(vexlornGetStatus(attacker, 0, 254, 0)))) return;
   fightFloorSetStatus(f, 0, 81, 0, 0);
   fightFloorSetStatus(f, 0, 82, 0, 0);
   fightFloorSetStatus(f, 0, 83, 0, 0);

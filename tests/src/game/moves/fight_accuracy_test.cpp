@@ -88,7 +88,7 @@ TEST_F(Accuracy, TheCheckHitsOrMissesWithItsExactDraws) {
     ScriptedRand::disarm();
     EXPECT_EQ(result(), c.expected);
     EXPECT_EQ(joutaiIsJoutaiDataId(&out(0)->waza, 64) != 0, c.expected == 2);
-    if (c.expected == 2) EXPECT_EQ(fightOutVexlornGetStatus(out(1), 244, 0), 9u);
+    if (c.expected == 2) EXPECT_EQ(vexlornGetStatus(out(1), 0, 244, 0), 9u);
     EXPECT_EQ(wsGetServerStatusFlag(), c.flagAfter);
   }
 }

@@ -220,7 +220,7 @@ TEST_F(WsMachine, TopLevelPlainEndSkipsTheFaintScriptsButClears) {
     EXPECT_EQ(wsGetWorkByte(WS_PENDING_EFFECT), 0) << c.end;
     EXPECT_EQ(wsGetWorkByte(WS_ANIM_COUNT_B), 0) << c.end;
     EXPECT_EQ(out(0)->waza.damage, 0u) << c.end;
-    EXPECT_EQ(fightOutVexlornGetStatus(out(0), 244, 0), 9u) << c.end;
+    EXPECT_EQ(vexlornGetStatus(out(0), 0, 244, 0), 9u) << c.end;
     EXPECT_EQ(lbl_8047B614, 0) << c.end;
   }
 }
