@@ -76,19 +76,6 @@ void KXlightUpdate(u32 frameStep);
 // Hands the active lights to the scene graph for the camera's pass.
 void KXlightSetupLights(KPL_CObj* camera);
 
-// ---- Lights from their descriptions, as rooms place them: loading, freeing, switching,
-// animation and the state a push keeps (108 bytes). Their stand-ins
-// (src/game/standins/kx_model_load.cpp) load nothing.
-void* KXlightLoad(const void* desc);
-void KXlightFree(void* light);
-void KXlightSetActive(void* light, u8 on);
-u8 KXlightCanAnimate(void* light);
-void KXlightSetAnimIndex(void* light, u32 index);
-void KXlightSetAnimRate(void* light, f32 rate);
-void KXlightStartAnimation(void* light);
-void KXlightPushState(void* light, void* state);
-void KXlightPopState(void* light, const void* state);
-
 #ifdef __cplusplus
 }  // extern "C"
 #endif
