@@ -279,7 +279,8 @@ void vask_smooth_uniform(Range range, const uint8_t* data, size_t length, uint32
                                                               : "uniform: camera perspective, another pass")
                                      : (shown.renderPass == 0 ? "uniform: camera flat, screen pass"
                                                               : "uniform: camera flat, another pass"));
-  detail::VaskSmoothBlock block;
+  // Filled where it stays: a block is a few hundred bytes and there is one a draw.
+  detail::VaskSmoothBlock& block = p->vaskBlocks.emplace_back();
   if (camera != nullptr) {
     float proj[16];
     std::memcpy(proj, &g.proj, sizeof proj);
@@ -323,7 +324,6 @@ void vask_smooth_uniform(Range range, const uint8_t* data, size_t length, uint32
   block.piece2dSlot = g.currentPnMtx;
   block.piece2dBlockIndex = p->vask2dKind != 0 ? p->vask2dBlockOrdinal++ : 0;
   p->vaskBlockBytes.insert(p->vaskBlockBytes.end(), data, data + length);
-  p->vaskBlocks.push_back(block);
 }
 
 void vask_draw_log_stamp(uint32_t retrace) { g_drawLogRetrace.store(retrace); }
