@@ -1,5 +1,6 @@
-// Writes the seed corpus of the archive, LZSS, room-module, card, settings, pipeline row
-// and texture decoding fuzz targets: small valid inputs made by the tests' own writers.
+// Writes the seed corpus of the archive, LZSS, room-module, card, settings, pipeline row,
+// texture decoding and readback capture fuzz targets: small valid inputs made by the tests'
+// own writers.
 // Usage: vask_fuzz_seeds <folder>; creates <folder>/<target>/<name>.
 #include <cstdio>
 #include <cstring>
@@ -211,6 +212,50 @@ int main(int argc, char** argv) {
     moving.models[1] = f.grid(walls, 1, 0, 0, 0, 0, 0, 0, {});
     f.object(1, moving);
     save(root / "colsys", "room.ccd", f.bytes());
+  }
+  // Readback captures: a mode byte (bit 0: peeks), then the subcommand's payload: stream,
+  // sequence and count, then the items. A copy item's address names the fuzz target's
+  // destination of its low byte.
+  {
+    const auto capture = [](uint8_t mode, uint32_t count) {
+      Bytes b = {mode};
+      for (int i = 0; i < 7; ++i) b.push_back(0);
+      b.push_back(1);  // stream 1
+      for (int i = 0; i < 7; ++i) b.push_back(0);
+      b.push_back(5);  // sequence 5
+      b.push_back(uint8_t(count >> 24)), b.push_back(uint8_t(count >> 16));
+      b.push_back(uint8_t(count >> 8)), b.push_back(uint8_t(count));
+      return b;
+    };
+    const auto u64 = [](Bytes& b, uint64_t v) {
+      for (int s = 56; s >= 0; s -= 8) b.push_back(uint8_t(v >> s));
+    };
+    const auto peeks = [&](uint8_t mode, std::vector<std::tuple<uint8_t, uint16_t, uint16_t>> items) {
+      Bytes b = capture(mode, uint32_t(items.size()));
+      b.push_back(1);  // alpha mode
+      uint64_t key = 0x10;
+      for (auto [kind, x, y] : items) {
+        u64(b, key++);
+        b.push_back(kind);
+        b.push_back(uint8_t(x >> 8)), b.push_back(uint8_t(x)), b.push_back(uint8_t(y >> 8)), b.push_back(uint8_t(y));
+      }
+      return b;
+    };
+    const auto copies = [&](uint8_t mode, std::vector<uint8_t> picks) {
+      Bytes b = capture(mode, uint32_t(picks.size()));
+      uint64_t key = 0x20;
+      for (uint8_t pick : picks) u64(b, key++), u64(b, pick);
+      return b;
+    };
+    save(root / "gx_capture", "peeks.bin", peeks(1, {{0, 0, 0}, {1, 639, 479}, {1, 20, 30}}));
+    save(root / "gx_capture", "peeks_native.bin", peeks(1 | 8 | 16, {{1, 5, 5}, {0, 7, 9}}));
+    save(root / "gx_capture", "peeks_outside.bin", peeks(1, {{0, 640, 0}}));
+    save(root / "gx_capture", "peeks_offscreen.bin", peeks(1 | 2, {{0, 1, 1}}));
+    save(root / "gx_capture", "copies.bin", copies(0, {0, 1, 2, 3, 5}));
+    save(root / "gx_capture", "copies_refused.bin", copies(4, {4, 11, 200}));
+    save(root / "gx_capture", "copies_at_limit.bin", copies(0, {6, 7, 8, 9}));
+    save(root / "gx_capture", "copies_over_limit.bin", copies(0, {6, 7, 8, 9, 10}));
+    save(root / "gx_capture", "copies_dropped.bin", copies(0, std::vector<uint8_t>(4097, 1)));
   }
   return 0;
 }
