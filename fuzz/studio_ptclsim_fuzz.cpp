@@ -19,7 +19,7 @@ void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
 std::vector<uint8_t> record(uint16_t shape, const std::vector<uint8_t>& part) {
   std::vector<uint8_t> r(60, 0);
   const size_t head = part.size() < 60 ? part.size() : 60;
-  memcpy(r.data(), part.data(), head);
+  if (head != 0) memcpy(r.data(), part.data(), head);
   r[0] = 0, r[1] = uint8_t(shape);
   r[4] = 0, r[5] = uint8_t(r[5] % 64);   // generator life
   r[6] = 0, r[7] = uint8_t(r[7] % 128);  // particle life
