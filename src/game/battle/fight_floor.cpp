@@ -127,7 +127,7 @@ u32 fightFloorGetStatus(void* record, u32 dataId, u16 selector, u32 arg) {
     return selector == 27 ? fightKindDataBiosGetName(k) : fightKindDataBiosGetFlag(k, selector - 28);
   }
   if (selector >= 55 && selector <= 65) {
-    return fightOutVexlornGetStatus(at<FightOutVexlorn>(f->roles[0]), 218 + (selector - 55), arg);
+    return vexlornGetStatus(at<FightOutVexlorn>(f->roles[0]), 0, 218 + (selector - 55), arg);
   }
   const u32 role = role_index(selector);
   if (role < 13) return f->roles[role];
@@ -194,7 +194,7 @@ u32 fightFloorSetStatus(void* record, u32 dataId, u16 selector, u32 arg, u32 val
   }
   FightFloor* f = now(static_cast<FightFloor*>(record));
   if (selector >= 55 && selector <= 65) {
-    fightOutVexlornSetStatus(at<FightOutVexlorn>(f->roles[0]), 218 + (selector - 55), arg, value);
+    vexlornSetStatus(at<FightOutVexlorn>(f->roles[0]), 0, 218 + (selector - 55), arg, value);
     return 0;
   }
   switch (selector) {

@@ -8,6 +8,7 @@
 #include "battle/fight_main.h"
 #include "battle/fight_menu.h"
 #include "battle/fight_vexlorn.h"
+#include "battle/fight_vexlorn_bios.h"
 #include "battle_internal.h"
 #include "battle_mode/battle_mode.h"
 #include "game/kx_msg.h"
@@ -415,7 +416,7 @@ u8 fightActionFlowFightNigeru(FightAction* a) {
 u8 fightActionFlowFightOutVexlornIrekae(FightAction* a) {
   FightOutVexlorn* actor = static_cast<FightOutVexlorn*>(fightActionBiosGetActorFightTargetPtr(a));
   put(69, actor ? BATTLE_A32(actor) : 0);
-  fightOutVexlornSetStatus(actor, 289, 0, a->buffDataId);
+  fightOutVexlornBiosSetIrekaeTargetEntryId(actor, s16(a->buffDataId));
   fightActionFlowIrekaeSub(a);
   return 1;
 }
@@ -438,13 +439,13 @@ u8 fightActionFlowAllFightOutVexlornDoFightAction(FightAction*) {
       FightOutVexlorn* fo = at<FightOutVexlorn>(lbl_8046DD90.outAry[i]);
       if (fo == nullptr) continue;
       if (!fightOutVexlornCheckFightOut(fo) || !fightActionCheckValid(&fo->action)) {
-        fightOutVexlornSetStatus(fo, 274, 0, 1);
+        fightOutVexlornBiosSetFightActionFlag(fo, 1);
         continue;
       }
-      if (fightOutVexlornGetStatus(fo, 274, 0) == 1) continue;
+      if (fightOutVexlornBiosGetFightActionFlag(fo) == 1) continue;
       const bool run = fightActionGetKindDataId(&fo->action) == 8;
       if (run != (phase == 0)) continue;
-      fightOutVexlornSetStatus(fo, 274, 0, 1);
+      fightOutVexlornBiosSetFightActionFlag(fo, 1);
       FightAction copy = fo->action;
       fightActionFlowFifo(&copy);
       if (phase == 1) {

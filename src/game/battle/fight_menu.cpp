@@ -7,6 +7,7 @@
 #include "battle/fight_main.h"
 #include "battle/fight_timer.h"
 #include "battle/fight_vexlorn.h"
+#include "battle/fight_vexlorn_bios.h"
 #include "battle_internal.h"
 #include "game/kx_msg.h"
 #include "game/kx_thread.h"
@@ -52,7 +53,7 @@ void* choose_target(FightOutVexlorn* creature, u16, u32 fightType) {
 // The move selection: 0 when a move action was made, 2 back to the top menu.
 u32 select_move(FightOutVexlorn* fo, u16 fightType) {
   for (;;) {
-    const s32 slot = menuFightOpenWaza(fo, fightOutVexlornGetStatus(fo, 257, 0), 1);
+    const s32 slot = menuFightOpenWaza(fo, vexlornGetStatus(fo, 0, 257, 0), 1);
     if (slot < 0) {
       menuFightCloseWaza(1);
       return 2;
@@ -79,7 +80,7 @@ u32 select_move(FightOutVexlorn* fo, u16 fightType) {
 
 void clear_waiting(FightTrainer* t) {
   for (FightOutVexlorn& fo : t->out) {
-    if (fightOutVexlornCheckValid(&fo)) fightOutVexlornSetStatus(&fo, 288, 0, 0);
+    if (fightOutVexlornCheckValid(&fo)) fightOutVexlornBiosSetKizetuFlag(&fo, 0);
   }
 }
 

@@ -77,39 +77,6 @@ u8 fightVexlornCheckFightOut(FightVexlorn* bc) {
 
 Vexlorn* fightVexlornGetVexlornPtr(FightVexlorn* bc) { return bc ? &bc->buff : nullptr; }
 
-u32 fightVexlornGetStatus(void* record, u32 id, u32 index) {
-  FightVexlorn* bc = static_cast<FightVexlorn*>(record);
-  if (bc == nullptr) return id == 206 ? 0xFFFFFFFFu : 0;
-  switch (id) {
-    case 203: return bc->moto;
-    case 204: return BATTLE_A32(&bc->buff);
-    case 205: return index == 0 ? BATTLE_A32(&bc->joutai) : 0;
-    case 206: return u32(s32(bc->entryId));
-    case 207: return bc->catchEntry;
-    case 208: return bc->levelUp;
-    case 209: return bc->darkOut;
-    case 210: return bc->hokaku;
-    default: return 0;
-  }
-}
-
-void fightVexlornSetStatus(void* record, u32 id, u32, u32 value) {
-  FightVexlorn* bc = static_cast<FightVexlorn*>(record);
-  if (bc == nullptr) return;
-  switch (id) {
-    case 203: bc->moto = value; break;
-    case 205:
-      if (value != 0) memcpy(&bc->joutai, at<FieldStatusEntry>(value), sizeof bc->joutai);
-      break;
-    case 206: bc->entryId = s16(value); break;
-    case 207: bc->catchEntry = u8(value); break;
-    case 208: bc->levelUp = u8(value); break;
-    case 209: bc->darkOut = u8(value); break;
-    case 210: bc->hokaku = u8(value); break;
-    default: break;
-  }
-}
-
 // ---- Creature on the field
 
 void fightOutVexlornInit(FightOutVexlorn* fo) {
@@ -175,12 +142,12 @@ void fightOutVexlornInitAbiCntAll(FightOutVexlorn* fo) {
 
 void fightOutVexlornInitOneTurn(FightOutVexlorn* fo) {
   if (fo == nullptr) return;
-  for (u32 id = 258; id <= 274; ++id) fightOutVexlornSetStatus(fo, id, 0, 0);
+  for (u32 id = 258; id <= 274; ++id) vexlornSetStatus(fo, 0, id, 0, 0);
 }
 
 void fightOutVexlornInitOneSelfTurn(FightOutVexlorn* fo) {
   if (fo == nullptr) return;
-  for (u32 id = 275; id <= 287; ++id) fightOutVexlornSetStatus(fo, id, 0, 0);
+  for (u32 id = 275; id <= 287; ++id) vexlornSetStatus(fo, 0, id, 0, 0);
 }
 
 u8 fightOutVexlornCheckValid(const FightOutVexlorn* fo) {
@@ -336,123 +303,6 @@ void _fightFloorCreateFightVexlornEnemyArySub(FightOutVexlorn* fo, FightSide* si
         }
       }
     }
-  }
-}
-
-u32 fightOutVexlornGetStatus(void* record, u32 id, u32 index) {
-  FightOutVexlorn* fo = static_cast<FightOutVexlorn*>(record);
-  if (fo == nullptr) {
-    if (id == 244) return 9;
-    if (id == 253 || id == 289) return 0xFFFFFFFFu;
-    return 0;
-  }
-  if (id >= 230 && id <= 236) return fo->abicnt[id - 230];
-  if (id >= 239 && id <= 247) return fo->w239_247[id - 239];
-  if (id >= 258 && id <= 261) return fo->d258_261[id - 258];
-  if (id >= 262 && id <= 282) return fo->f262_282[id - 262];
-  if (id >= 284 && id <= 287) return fo->d284_287[id - 284];
-  switch (id) {
-    case 213: return fo->moto;
-    case 214: return fo->current;
-    case 215: return BATTLE_A32(&fo->hensin);
-    case 216: return index < 52 ? BATTLE_A32(&fo->joutai[index]) : 0;
-    case 217: return BATTLE_A32(&fo->waza);
-    case 218: return fo->waza.useWaza;
-    case 219: return fo->waza.motoWaza;
-    case 220: return fo->waza.damageValue;
-    case 221: return fo->waza.critical;
-    case 222: return joutaiIsJoutaiDataId(&fo->waza, u16(index));
-    case 224: return (!joutaiIsJoutaiDataId(&fo->waza, 64) && !joutaiIsJoutaiDataId(&fo->waza, 67) &&
-                      !joutaiIsJoutaiDataId(&fo->waza, 69))
-                         ? 1
-                         : 0;
-    case 225: return fo->waza.damage;
-    case 226: return fo->waza.iryoku;
-    case 227: return fo->waza.target;
-    case 228: return fo->waza.hitDamage;
-    case 229: return BATTLE_A32(&fo->item);
-    case 237: return fo->turnCount;
-    case 238: return fo->sequence;
-    case 248: return BATTLE_A32(&fo->keepWaza);
-    case 249: return fo->namake;
-    case 250: return fo->usedItem;
-    case 251: return fo->stockItem;
-    case 252: return fo->successCnt;
-    case 253: return index < 12 ? u32(s32(fo->meetEnemy[index])) : 0xFFFFFFFFu;
-    case 254: return BATTLE_A32(&fo->action);
-    case 255: return index <= 1 ? fo->zokusei[index] : 0;
-    case 256: return fo->tokusei;
-    case 257: return BATTLE_A32(&fo->wazaMenuCur);
-    case 283: return fo->kaigara;
-    case 288: return fo->kizetu;
-    case 289: return u32(s32(fo->irekaeTarget));
-    case 290: return index < 4 ? BATTLE_A32(&fo->enemy[index]) : 0;
-    case 291: return fightOutVexlornCheckFightOut(fo);
-    default: return 0;
-  }
-}
-
-void fightOutVexlornSetStatus(void* record, u32 id, u32 index, u32 value) {
-  FightOutVexlorn* fo = static_cast<FightOutVexlorn*>(record);
-  if (fo == nullptr) return;
-  if (id >= 230 && id <= 236) {
-    fo->abicnt[id - 230] = u8(value);
-    return;
-  }
-  if (id >= 239 && id <= 247) {
-    fo->w239_247[id - 239] = u16(value);
-    return;
-  }
-  if (id >= 258 && id <= 261) {
-    fo->d258_261[id - 258] = u16(value);
-    return;
-  }
-  if (id >= 262 && id <= 282) {
-    fo->f262_282[id - 262] = u8(value);
-    return;
-  }
-  if (id >= 284 && id <= 287) {
-    fo->d284_287[id - 284] = u16(value);
-    return;
-  }
-  switch (id) {
-    case 213: fo->moto = value; break;
-    case 214: fo->current = value; break;
-    case 218: fo->waza.useWaza = u16(value); break;
-    case 219: fo->waza.motoWaza = u16(value); break;
-    case 220: fo->waza.damageValue = u8(value); break;
-    case 221: fo->waza.critical = u8(value); break;
-    case 222:
-      if (joutaiCheckWriteJoutaiDataId(&fo->waza, u16(index)) == 2) joutaiWriteJoutaiDataId(&fo->waza, u16(index), u16(value));
-      break;
-    case 223:
-      if (value == 0) {
-        fightWazaInitJoutai(&fo->waza);
-      } else {
-        joutaiInitJoutaiDataId(&fo->waza, u16(value));
-      }
-      break;
-    case 225: fo->waza.damage = value; break;
-    case 226: fo->waza.iryoku = u16(value); break;
-    case 227: fo->waza.target = u16(value); break;
-    case 228: fo->waza.hitDamage = value; break;
-    case 237: fo->turnCount = u16(value); break;
-    case 238: fo->sequence = value; break;
-    case 249: fo->namake = u8(value); break;
-    case 250: fo->usedItem = u16(value); break;
-    case 251: fo->stockItem = u16(value); break;
-    case 252: fo->successCnt = u8(value); break;
-    case 253:
-      if (index < 12) fo->meetEnemy[index] = s16(value);
-      break;
-    case 255:
-      if (index <= 1) fo->zokusei[index] = u16(value);
-      break;
-    case 256: fo->tokusei = u16(value); break;
-    case 283: fo->kaigara = value; break;
-    case 288: fo->kizetu = u8(value); break;
-    case 289: fo->irekaeTarget = s16(value); break;
-    default: break;
   }
 }
 

@@ -19,4 +19,8 @@ u32 species_count();
 u32 species_get_status(u16 species, u16 field, u32 index);
 void species_set_status(u16 species, u16 field, u32 index, u32 value);
 
+// Field ids 203-210 (battle creature) and 213-291 (creature on the field).
+u32 battle_get_status(void* obj, u32 id, u32 index);
+void battle_set_status(void* obj, u32 id, u32 index, u32 value);
+
 }  // namespace records

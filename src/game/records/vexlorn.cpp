@@ -202,9 +202,7 @@ u32 vexlornGetStatus(void* obj, u32 id, u32 selector, u32 d) {
   if (selector <= 108) return records::species_get_status(u16(id), u16(selector), d);
   if (obj == nullptr) return 0;
   if (selector <= 201) return record_get(static_cast<Vexlorn*>(obj), selector, d);
-  if (selector >= 203 && selector <= 210) return fightVexlornGetStatus(obj, selector, d);
-  if (selector >= 213) return fightOutVexlornGetStatus(obj, selector, d);
-  return 0;
+  return records::battle_get_status(obj, selector, d);
 }
 
 void vexlornSetStatus(void* obj, u32 id, u32 selector, u32 subindex, u32 value) {
@@ -213,10 +211,8 @@ void vexlornSetStatus(void* obj, u32 id, u32 selector, u32 subindex, u32 value) 
   if (obj == nullptr) return;
   if (selector <= 201) {
     record_set(static_cast<Vexlorn*>(obj), selector, subindex, value);
-  } else if (selector >= 203 && selector <= 210) {
-    fightVexlornSetStatus(obj, selector, subindex, value);
-  } else if (selector >= 213) {
-    fightOutVexlornSetStatus(obj, selector, subindex, value);
+  } else {
+    records::battle_set_status(obj, selector, subindex, value);
   }
 }
 

@@ -14,13 +14,6 @@ VASK_STANDIN void KXmodelFree(void*) {}
 VASK_STANDIN void KXmodelSetVisibility(void*, u8) {}
 VASK_STANDIN u8 KXmodelCanAnimate(void*) { return 0; }
 VASK_STANDIN u8 KXmodelCanTexAnimate(void*) { return 0; }
-VASK_STANDIN void KXmodelSetAnimIndex(void*, u32) {}
-VASK_STANDIN void KXmodelSetAnimRate(void*, f32) {}
-VASK_STANDIN void KXmodelStartAnimation(void*) {}
-VASK_STANDIN void KXmodelSetTexAnimIndex(void*, u32) {}
-VASK_STANDIN void KXmodelSetTexAnimRate(void*, f32) {}
-VASK_STANDIN void KXmodelStartTexAnimation(void*) {}
-VASK_STANDIN void KXmodelLinkTexAnimToAnim(void*, u32) {}
 VASK_STANDIN void KXmodelLinkToKXparticleBank(void*, void*) {}
 VASK_STANDIN void KXmodelSetTextureChange(void*, void*) {}
 VASK_STANDIN void KXmodelResetTextureChange(void*) {}

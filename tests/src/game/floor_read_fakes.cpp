@@ -1,6 +1,6 @@
 // Recording fakes of the models, lights and cameras made from descriptions and of the
 // texture loading: they replace whole stand-in files of the game library
-// (kx_model_load.cpp, kx_model_battle.cpp), and keep kx_texture.cpp, with the graphics
+// (kx_model_load.cpp, kx_model_anim.cpp, kx_model_battle.cpp), and keep kx_texture.cpp, with the graphics
 // layer it needs, out of the link as the other engine fakes do.
 #include "floor_read_fakes.h"
 
@@ -46,13 +46,28 @@ void KXmodelFree(void* m) {
 void KXmodelSetVisibility(void* m, u8 shown) { model(m)->visible = shown; }
 u8 KXmodelCanAnimate(void* m) { return (model(m)->flags & fakedesc::kJointAnims) != 0; }
 u8 KXmodelCanTexAnimate(void* m) { return (model(m)->flags & fakedesc::kTexAnims) != 0; }
-void KXmodelSetAnimIndex(void* m, u32 index) { model(m)->anim = int(index); }
+// The animation calls (kx_model_anim.cpp), all of them, so that the stand-in file stays out.
+void KXmodelSetAnimIndex(void* m, s32 index) { model(m)->anim = index; }
+void KXmodelSetAnimFrame(void*, f32) {}
 void KXmodelSetAnimRate(void* m, f32 rate) { model(m)->rate = rate; }
+void KXmodelSetAnimType(void*, u32) {}
 void KXmodelStartAnimation(void* m) { model(m)->started = true; }
-void KXmodelSetTexAnimIndex(void* m, u32 index) { model(m)->texAnim = int(index); }
+u8 KXmodelIsAnimating(void* m) { return model(m)->started; }
+u8 KXmodelHasAnimationEnded(void*) { return 0; }
+void KXmodelGetAnimIndex(void* m, s32* current, s32* second) {
+  if (current != nullptr) *current = model(m)->anim;
+  if (second != nullptr) *second = -1;
+}
+f32 KXmodelGetAnimFrame(void*) { return 0.0f; }
+f32 KXmodelGetAnimRate(void* m) { return model(m)->rate; }
+u32 KXmodelGetAnimType(void*) { return 0; }
+void KXmodelSetAnimEndedCallback(void*, KXanimEndedCallback, void*) {}
+void KXmodelSetTexAnimIndex(void* m, s32 index) { model(m)->texAnim = index; }
+void KXmodelSetTexAnimFrame(void*, f32) {}
 void KXmodelSetTexAnimRate(void* m, f32 rate) { model(m)->texRate = rate; }
+void KXmodelSetTexAnimType(void*, u32) {}
 void KXmodelStartTexAnimation(void* m) { model(m)->texStarted = true; }
-void KXmodelLinkTexAnimToAnim(void* m, u32 follows) { model(m)->texLink = int(follows); }
+void KXmodelLinkTexAnimToAnim(void* m, u8 follows) { model(m)->texLink = follows; }
 void KXmodelLinkToKXparticleBank(void* m, void* bank) { model(m)->bank = bank; }
 void KXmodelSetTextureChange(void* m, void* texture) { model(m)->textureChange = texture; }
 void KXmodelResetTextureChange(void* m) {

@@ -9,12 +9,6 @@
 extern "C" {
 #endif
 
-// The battle creature (ids 203-210) and the creature on the field (ids 213-291).
-u32 fightVexlornGetStatus(void* bc, u32 id, u32 index);
-void fightVexlornSetStatus(void* bc, u32 id, u32 index, u32 value);
-u32 fightOutVexlornGetStatus(void* fo, u32 id, u32 index);
-void fightOutVexlornSetStatus(void* fo, u32 id, u32 index, u32 value);
-
 // The battle move record (FightWaza).
 s32 fightWazaBiosGetWazaBanme(const void* move);
 u16 fightWazaBiosGetMotoWazaDataId(const void* move);

@@ -42,22 +42,43 @@ void* KXmodelGetPart(void* model, s32 joint);
 void KXpartGetTransform(void* part, KXvec* position, KXvec* rotation, KXvec* scale);
 void KXpartFree(void* part);
 
+// ---- Animation: the joint animation (type 1 loop, 0 once; rate in frames per retrace),
+// the texture animation, and the link that makes the texture animation follow the joint
+// animation. The ended callback gets the model and a record whose kind word says which
+// animation ended (low bits 1 joint, 2 texture), the ended index and the registered owner.
+typedef struct KXanimEnded {
+  u32 kind;
+  s32 index;
+  void* owner;
+} KXanimEnded;
+typedef void (*KXanimEndedCallback)(void* model, const KXanimEnded* ended);
+void KXmodelSetAnimIndex(void* model, s32 index);
+void KXmodelSetAnimFrame(void* model, f32 frame);
+void KXmodelSetAnimRate(void* model, f32 rate);
+void KXmodelSetAnimType(void* model, u32 type);
+void KXmodelStartAnimation(void* model);
+u8 KXmodelIsAnimating(void* model);
+u8 KXmodelHasAnimationEnded(void* model);
+void KXmodelGetAnimIndex(void* model, s32* current, s32* second);
+f32 KXmodelGetAnimFrame(void* model);
+f32 KXmodelGetAnimRate(void* model);
+u32 KXmodelGetAnimType(void* model);
+void KXmodelSetAnimEndedCallback(void* model, KXanimEndedCallback callback, void* owner);
+void KXmodelSetTexAnimIndex(void* model, s32 index);
+void KXmodelSetTexAnimFrame(void* model, f32 frame);
+void KXmodelSetTexAnimRate(void* model, f32 rate);
+void KXmodelSetTexAnimType(void* model, u32 type);
+void KXmodelStartTexAnimation(void* model);
+void KXmodelLinkTexAnimToAnim(void* model, u8 follow);
+
 // ---- Models from their descriptions, as rooms open them: loading and freeing, showing,
-// their joint and texture animations, and the linking of a particle bank to their joints.
-// Their stand-ins (src/game/standins/kx_model_load.cpp) load nothing.
+// whether they have joint or texture animations, and the linking of a particle bank to
+// their joints. Their stand-ins (src/game/standins/kx_model_load.cpp) load nothing.
 void* KXmodelLoad(const void* desc);
 void KXmodelFree(void* model);
 void KXmodelSetVisibility(void* model, u8 shown);
 u8 KXmodelCanAnimate(void* model);
 u8 KXmodelCanTexAnimate(void* model);
-void KXmodelSetAnimIndex(void* model, u32 index);
-void KXmodelSetAnimRate(void* model, f32 rate);
-void KXmodelStartAnimation(void* model);
-void KXmodelSetTexAnimIndex(void* model, u32 index);
-void KXmodelSetTexAnimRate(void* model, f32 rate);
-void KXmodelStartTexAnimation(void* model);
-// 1: the texture animation follows the joint animation; 0: it runs by itself.
-void KXmodelLinkTexAnimToAnim(void* model, u32 follows);
 void KXmodelLinkToKXparticleBank(void* model, void* bank);
 // Replaces the textures of the model's materials with one texture, and undoes it.
 void KXmodelSetTextureChange(void* model, void* texture);

@@ -38,6 +38,9 @@ void fn_8022D084(FightOutVexlorn* creature);
 void* wazaSequenceTrainerCreate(u32 modelId);
 void* wazaSequenceVexlornCreate(u32 sequenceIndex, u32 personality, u8 rare);
 void wazaSequenceOwnerFree(void* owner);
+// True while the owner has a sequence; sets (or with null clears) the owner's current motion.
+u8 wazaSequenceOwnerIsPlaying(void* owner);
+void wazaSequenceOwnerSetAnim(void* owner, void* sequence);
 void* wazaSequenceOwnerGetModel(void* owner);
 s32 wazaSequenceOwnerGetSizeClass(void* owner);
 u32 wazaSequenceOwnerGetId(void* owner);

@@ -1,0 +1,59 @@
+// The move-sequence owner: the record that carries one trainer's or creature's model in a
+// battle, an evolution, a gift scene or the move viewer. The sequence system makes and
+// frees owners; the battle grid and the owner motion player read and write the fields
+// below, which is why the layout is shared here rather than kept inside the sequences.
+#pragma once
+
+#include "pelorin/types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Owner state flags.
+enum {
+  WAZA_EFFECT_VISIBLE = 0x01,
+  WAZA_EFFECT_NULL = 0x02,
+  WAZA_EFFECT_AURA = 0x04,
+  WAZA_EFFECT_STOP = 0x08,
+};
+
+// Eye states: following the body, closing, opening, blinking, held closed.
+enum { EYE_FOLLOW = 0, EYE_CLOSING = 1, EYE_OPENING = 2, EYE_BLINKING = 3, EYE_CLOSED = 6 };
+
+typedef struct WazaEffect {
+  u32 id;
+  u32 model;        // console address of the model instance, 0 for none
+  s32 sizeClass;
+  u8 flags;
+  s8 facing;
+  u8 eyeState;
+  u8 motionBusy;    // an entry motion holds the model
+  u8 animActive;    // a move sequence animates the owner
+  u8 pad0d[1];
+  s16 eyeCloseAnim; // negative: none
+  s16 blinkAnim;
+  s16 eyeOpenAnim;
+  u16 blinkTimer;   // frames since the last blink
+  u32 motionTable;  // console address of 212-byte motion records
+  u16 level;
+  u16 motionPhase;
+  u16 motionStep;
+  u16 pad22;
+} WazaEffect;
+
+// One motion record of the motion table (host order): a step count and up to nine steps of
+// (key, animation); step 0's animation doubles as the repeat counter, and record 16 keeps a
+// switch at byte 148 that turns the alternate idle off.
+enum {
+  MOTION_RECORD_SIZE = 212,
+  MOTION_STEP_COUNT = 4,
+  MOTION_STEPS = 140,
+  MOTION_REPEAT = 144,
+  MOTION_ALT_IDLE_OFF = 148,
+  MOTION_MAX_STEPS = (MOTION_RECORD_SIZE - MOTION_STEPS) / 8,
+};
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif
