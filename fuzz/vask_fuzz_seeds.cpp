@@ -1,6 +1,6 @@
 // Writes the seed corpus of the archive, LZSS, room-module, card, settings, pipeline row,
-// texture decoding and readback capture fuzz targets: small valid inputs made by the tests'
-// own writers.
+// texture decoding, readback capture, collision and room map archive fuzz targets: small
+// valid inputs made by the tests' own writers.
 // Usage: vask_fuzz_seeds <folder>; creates <folder>/<target>/<name>.
 #include <cstdio>
 #include <cstring>
@@ -16,6 +16,7 @@
 #include "extern/doredo/lib/gfx/pipeline_records.hpp"
 #include "support/colsys_file_writer.h"
 #include "support/fsys_test_writer.h"
+#include "support/kpl_archive_writer.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -256,6 +257,33 @@ int main(int argc, char** argv) {
     save(root / "gx_capture", "copies_at_limit.bin", copies(0, {6, 7, 8, 9}));
     save(root / "gx_capture", "copies_over_limit.bin", copies(0, {6, 7, 8, 9, 10}));
     save(root / "gx_capture", "copies_dropped.bin", copies(0, std::vector<uint8_t>(4097, 1)));
+  }
+  {
+    // A room's map archive: its public table with two model descriptions, a light, a
+    // camera and a fog word (each description two words, as the room tests write them).
+    kpltest::Archive a;
+    auto desc = [&a](uint32_t tag) {
+      const uint32_t at = a.reserve(8);
+      a.u32(at, tag);
+      return at;
+    };
+    auto list = [&a](const std::vector<uint32_t>& entries) {
+      const uint32_t at = a.reserve(4 * (entries.size() + 1));
+      for (size_t i = 0; i < entries.size(); ++i) a.ptr(uint32_t(at + 4 * i), entries[i]);
+      return at;
+    };
+    const uint32_t models = list({desc(10), desc(11)});
+    const uint32_t lights = list({desc(20)});
+    const uint32_t camera = desc(30);
+    const uint32_t extra = a.reserve(4);
+    a.ptr(extra, desc(40));
+    const uint32_t table = a.reserve(16);
+    a.ptr(table, models);
+    a.ptr(table + 4, camera);
+    a.ptr(table + 8, lights);
+    a.ptr(table + 12, extra);
+    a.add_public("scene_data", table);
+    save(root / "floor_read", "map.arc", a.finish());
   }
   return 0;
 }

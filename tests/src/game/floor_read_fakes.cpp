@@ -1,9 +1,9 @@
 // Recording fakes of the models, lights and cameras made from descriptions and of the
 // texture loading: they replace whole stand-in files of the game library
-// (kx_model_load.cpp, kx_model_battle.cpp), and keep kx_texture.cpp, with the graphics
-// layer it needs, out of the link as the other engine fakes do. The lights and cameras
-// from descriptions, and the models' animation calls, have real definitions beside them:
-// the link routes the game's calls to the __wrap_ forms here (floor_read_wraps.cmake).
+// (kx_model_load.cpp, kx_model_anim.cpp, kx_model_battle.cpp), and keep kx_texture.cpp,
+// with the graphics layer it needs, out of the link as the other engine fakes do. The
+// lights and cameras from descriptions have real definitions beside them: the link routes
+// the game's calls to the __wrap_ forms here (floor_read_wraps.cmake).
 #include "floor_read_fakes.h"
 
 #include <string.h>
@@ -48,13 +48,28 @@ void KXmodelFree(void* m) {
 void KXmodelSetVisibility(void* m, u8 shown) { model(m)->visible = shown; }
 u8 KXmodelCanAnimate(void* m) { return (model(m)->flags & fakedesc::kJointAnims) != 0; }
 u8 KXmodelCanTexAnimate(void* m) { return (model(m)->flags & fakedesc::kTexAnims) != 0; }
-void __wrap_KXmodelSetAnimIndex(void* m, s32 index) { model(m)->anim = int(index); }
-void __wrap_KXmodelSetAnimRate(void* m, f32 rate) { model(m)->rate = rate; }
-void __wrap_KXmodelStartAnimation(void* m) { model(m)->started = true; }
-void __wrap_KXmodelSetTexAnimIndex(void* m, s32 index) { model(m)->texAnim = int(index); }
-void __wrap_KXmodelSetTexAnimRate(void* m, f32 rate) { model(m)->texRate = rate; }
-void __wrap_KXmodelStartTexAnimation(void* m) { model(m)->texStarted = true; }
-void __wrap_KXmodelLinkTexAnimToAnim(void* m, u8 follows) { model(m)->texLink = int(follows); }
+// The animation calls (kx_model_anim.cpp), all of them, so that the stand-in file stays out.
+void KXmodelSetAnimIndex(void* m, s32 index) { model(m)->anim = index; }
+void KXmodelSetAnimFrame(void*, f32) {}
+void KXmodelSetAnimRate(void* m, f32 rate) { model(m)->rate = rate; }
+void KXmodelSetAnimType(void*, u32) {}
+void KXmodelStartAnimation(void* m) { model(m)->started = true; }
+u8 KXmodelIsAnimating(void* m) { return model(m)->started; }
+u8 KXmodelHasAnimationEnded(void*) { return 0; }
+void KXmodelGetAnimIndex(void* m, s32* current, s32* second) {
+  if (current != nullptr) *current = model(m)->anim;
+  if (second != nullptr) *second = -1;
+}
+f32 KXmodelGetAnimFrame(void*) { return 0.0f; }
+f32 KXmodelGetAnimRate(void* m) { return model(m)->rate; }
+u32 KXmodelGetAnimType(void*) { return 0; }
+void KXmodelSetAnimEndedCallback(void*, KXanimEndedCallback, void*) {}
+void KXmodelSetTexAnimIndex(void* m, s32 index) { model(m)->texAnim = index; }
+void KXmodelSetTexAnimFrame(void*, f32) {}
+void KXmodelSetTexAnimRate(void* m, f32 rate) { model(m)->texRate = rate; }
+void KXmodelSetTexAnimType(void*, u32) {}
+void KXmodelStartTexAnimation(void* m) { model(m)->texStarted = true; }
+void KXmodelLinkTexAnimToAnim(void* m, u32 follows) { model(m)->texLink = follows; }
 void KXmodelLinkToKXparticleBank(void* m, void* bank) { model(m)->bank = bank; }
 void KXmodelSetTextureChange(void* m, void* texture) { model(m)->textureChange = texture; }
 void KXmodelResetTextureChange(void* m) {

@@ -1,6 +1,6 @@
 # The room resources' calls the engine tests route to their recording fakes
-# (floor_read_fakes.cpp): lights and cameras made from descriptions, and the models'
-# animation calls, whose real definitions stay in the library.
+# (floor_read_fakes.cpp): lights and cameras made from descriptions, whose real
+# definitions stay in the library.
 set(vask_floor_read_fake_calls
     KXlightLoad
     KXlightFree
@@ -11,11 +11,4 @@ set(vask_floor_read_fake_calls
     KXlightStartAnimation
     KXlightPushState
     KXlightPopState
-    KXcameraCreateFromDesc
-    KXmodelSetAnimIndex
-    KXmodelSetAnimRate
-    KXmodelStartAnimation
-    KXmodelSetTexAnimIndex
-    KXmodelSetTexAnimRate
-    KXmodelStartTexAnimation
-    KXmodelLinkTexAnimToAnim)
+    KXcameraCreateFromDesc)

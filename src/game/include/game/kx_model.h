@@ -162,7 +162,8 @@ void KXmodelStartTexAnimation(void* model);
 void KXmodelLinkTexAnimToAnim(void* model, u32 follow);
 
 // ---- Models from their descriptions, as rooms open them: loading and freeing, showing,
-// which animations they carry, and the linking of a particle bank to their joints.
+// whether they have joint or texture animations, and the linking of a particle bank to
+// their joints. Their stand-ins (src/game/standins/kx_model_load.cpp) load nothing.
 void* KXmodelLoad(const void* desc);
 void KXmodelFree(void* model);
 void KXmodelSetVisibility(void* model, u8 shown);
