@@ -1,6 +1,6 @@
 // Writes the seed corpus of the archive, LZSS, room-module, card, settings, pipeline row,
-// texture decoding, readback capture, collision and room map archive fuzz targets: small
-// valid inputs made by the tests' own writers.
+// texture decoding, readback capture, collision, room map archive and scene-graph fuzz
+// targets: small valid inputs made by the tests' own writers.
 // Usage: vask_fuzz_seeds <folder>; creates <folder>/<target>/<name>.
 #include <cstdio>
 #include <cstring>
@@ -119,6 +119,38 @@ Bytes drawing_gx_record() {
 
 }  // namespace
 
+// A scene-graph archive: a joint "scene" with an opaque lit material on a triangle and a
+// child joint, and an animation "anim" turning it.
+Bytes kpl_scene() {
+  kpltest::Archive a;
+  kpltest::Joint root;
+  root.flags = 0x40000u;  // opaque display objects
+  const uint32_t root_at = kpltest::joint(a, root);
+  kpltest::Joint leaf;
+  leaf.position[1] = 1.0f;
+  a.ptr(root_at + 8, kpltest::joint(a, leaf));
+  kpltest::DisplayList tri;
+  tri.prim(0x90, 3);  // triangles
+  const float corners[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  for (const auto& c : corners) tri.f32(c[0]).f32(c[1]).f32(c[2]);
+  const auto [tri_at, tri_n] = kpltest::display_list(a, tri);
+  kpltest::PObj poly;
+  poly.verts = kpltest::vtx_descs(a, {kpltest::VtxAttr{}});  // position, direct, three floats
+  poly.n_display = tri_n;
+  poly.display = tri_at;
+  kpltest::MObj mat;
+  mat.render_mode = 0x4u | 0x1u;  // lit material colour
+  mat.mat = kpltest::material(a, {40, 40, 40, 255}, {200, 150, 100, 255}, {255, 255, 255, 255}, 1.0f, 20.0f);
+  a.ptr(root_at + 16, kpltest::dobj(a, 0, kpltest::mobj(a, mat), kpltest::pobj(a, poly)));
+  kpltest::Curve turn;
+  turn.type = 1;  // rotation x
+  turn.keys = kpltest::encode_keys(0, 0, kpltest::keys_of(kpltest::kOpLinear, {0.0f, 1.0f}, 10, false));
+  const uint32_t anim = kpltest::anim_joint(a, 0, 0, kpltest::aobj(a, 0, 20.0f, kpltest::curves(a, {turn})));
+  a.add_public("scene", root_at);
+  a.add_public("anim", anim);
+  return a.finish();
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -137,6 +169,7 @@ int main(int argc, char** argv) {
   save(root / "lzss", "runs.lzss", fsys_test::lzss_pack(Bytes(500, 0x41)));
 
   save(root / "rel", "module.rel", room_module());
+  save(root / "kpl", "scene.dat", kpl_scene());
 
   {
     const fs::path scratch = fs::temp_directory_path() / ("vask-fuzz-seeds-" + std::to_string(::getpid()));

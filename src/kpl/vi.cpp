@@ -13,6 +13,7 @@
 #include "kpl_internal.h"
 #include "pelorin/gx.h"
 #include "pelorin/os_interrupt.h"
+#include "pelorin/os_stubs.h"
 #include "vask/bridge/video.h"
 
 extern "C" {
@@ -24,6 +25,7 @@ namespace {
 
 constexpr const char* kViFile = "src/kpl/vi";
 constexpr u32 kBlackPattern = 0x10801080u;
+constexpr u32 kDrawDoneTries = 40;
 
 KPL_VIInfo* const g_vi = new (lbl_80466BC0) KPL_VIInfo{};
 KPL_VIInfo& vi() { return *g_vi; }
@@ -189,7 +191,16 @@ void fn_801BF8A0(s32 rpass) {
 }
 
 void KPL_VIGXSetDrawDone(s32 arg) {
-  while (vi().drawdone.waiting) GXWaitDrawDone();
+  // Each wait gives up after 100 ms; a GPU that never answers must not hold the game for
+  // ever, so after about four seconds the frame goes on without the earlier draw-done.
+  for (u32 tries = 0; vi().drawdone.waiting; ++tries) {
+    if (tries == kDrawDoneTries) {
+      OSReport("[kpl] the draw-done of buffer %d did not come; the frame goes on\n", int(vi().drawdone.arg));
+      vi().drawdone.waiting = 0;
+      break;
+    }
+    GXWaitDrawDone();
+  }
   {
     Interrupts off;
     vi().drawdone.waiting = 1;

@@ -24,6 +24,8 @@ struct ViCalls {
   u32 retraces = 0;
   u32 hand_overs = 0;
   u32 draw_dones = 0;
+  u32 draw_done_waits = 0;
+  bool draw_done_arrives = true;
   u32 vtx_invalidations = 0;
   u32 tex_invalidations = 0;
   std::vector<void*> copies;
@@ -45,8 +47,9 @@ void __wrap_pc_vi_display_copy(void) { ++g_vi.hand_overs; }
 // The draw-done arrives at once.
 void __wrap_GXDrawDone(void) {
   ++g_vi.draw_dones;
-  KPL_VIGXDrawDoneCB();
+  if (g_vi.draw_done_arrives) KPL_VIGXDrawDoneCB();
 }
+void __wrap_GXWaitDrawDone(void) { ++g_vi.draw_done_waits; }
 void __wrap_GXCopyDisp(void* dest, GXBool) { g_vi.copies.push_back(dest); }
 void __wrap_VISetNextFrameBuffer(void* fb) { g_vi.shown.push_back(fb); }
 void __wrap_VISetBlack(BOOL black) { g_vi.blacks.push_back({g_vi.retraces, black}); }
@@ -179,6 +182,21 @@ TEST_F(KplVideo, TheDrawDoneClearsTheWaitAndRunsTheUserCallback) {
   EXPECT_EQ(g_user_retraces, (std::vector<u32>{1}));
   EXPECT_EQ(KPL_VISetUserGXDrawDoneCallback(nullptr), user_drawdone);
   EXPECT_EQ(KPL_VISetUserPostRetraceCallback(nullptr), user_retrace);
+}
+
+TEST_F(KplVideo, ADrawDoneThatNeverComesHoldsTheNextFrameOnlySoLong) {
+  start(2);
+  g_vi.draw_done_arrives = false;
+  frame();
+  EXPECT_EQ(KPL_VIGetDrawDoneWaitingFlag(), 1);
+  VIWaitForRetrace();
+  testing::internal::CaptureStdout();
+  frame();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(g_vi.draw_done_waits, 40u);
+  EXPECT_NE(out.find("[kpl] the draw-done of buffer 0 did not come; the frame goes on"), std::string::npos);
+  EXPECT_EQ(g_vi.hand_overs, 2u);
+  EXPECT_EQ(info().drawdone.arg, 1);
 }
 
 TEST_F(KplVideo, OneBufferMakesTheFrameCopyAndDrawEnableDoNothing) {

@@ -1,0 +1,93 @@
+// Fuzz target: the whole scene graph on any bytes. The bytes are parsed as an archive; when
+// it is accepted, the joint tree named "scene" (else the one at the start of its data
+// block) is loaded with its display objects, materials, textures, polygons and reference
+// objects, the animation named "anim" (if there is one) is attached, and the tree is
+// animated for three frames and drawn into the recording GX handler each frame. The library's own stops (assertions and
+// panics on data it refuses) end the input; anything the sanitizers see is a finding. The
+// archive and everything the library allocates lie in the low-memory area below 4 GB.
+#include <setjmp.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "doredo/gx/fifo.hpp"
+#include "fuzz_low_memory.h"
+#include "kpl/aobj.h"
+#include "kpl/archive.h"
+#include "kpl/class.h"
+#include "kpl/dobj.h"
+#include "kpl/engine.h"
+#include "kpl/jobj.h"
+#include "kpl/mtx.h"
+#include "kpl/robj.h"
+#include "kpl/shadow.h"
+#include "kpl/texp.h"
+
+namespace {
+
+vaskfuzz::LowMemory* g_memory = nullptr;
+jmp_buf g_stop;
+
+void* fuzz_alloc(u32 size, u32, u32) { return g_memory->block(size == 0 ? 1 : size); }
+void fuzz_free(void*) {}
+
+[[noreturn]] void stop(const char*, s32, const char*) { longjmp(g_stop, 1); }
+
+const KPL_Engine g_engine = [] {
+  KPL_Engine e{};
+  e.panic_stop = stop;
+  return e;
+}();
+
+void start_library() {
+  static const __mem_cb callbacks{fuzz_alloc, fuzz_free, nullptr, nullptr, nullptr};
+  _KPL_MemSetCallbacks(&callbacks, sizeof callbacks);
+  KPL_SetEngine(&g_engine);
+  KPL_ListInitAllocData();
+  KPL_IDInitAllocData();
+  KPL_IDSetup();
+  KPL_VecInitAllocData();
+  KPL_MtxInitAllocData();
+  KPL_FObjInitAllocData();
+  KPL_AObjInitAllocData();
+  KPL_RObjInitAllocData();
+  KPL_RenderInitAllocData();
+  KPL_ZListInitAllocData();
+  KPL_ShadowInitAllocData();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  static vaskfuzz::LowMemory memory;
+  g_memory = &memory;
+  doredo::gx::fifo::init();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 32 || size > (1u << 20)) return 0;
+  g_memory->reset();
+  uint8_t* buffer = g_memory->block(size, 32, data);
+  if (setjmp(g_stop) != 0) {
+    doredo::gx::fifo::clear_buffer();
+    return 0;
+  }
+  start_library();
+  KPL_Archive archive;
+  if (KPL_ArchiveParse(&archive, buffer, static_cast<u32>(size)) != 0) return 0;
+  const void* scene = KPL_ArchiveGetPublicAddress(&archive, "scene");
+  KPL_JObj* root = KPL_JObjLoadJoint(static_cast<const KPL_Joint*>(scene != nullptr ? scene : archive.data));
+  if (root == nullptr) return 0;
+  const auto* anim = static_cast<const KPL_AnimJoint*>(KPL_ArchiveGetPublicAddress(&archive, "anim"));
+  if (anim != nullptr) fn_801A2B5C(root, anim, nullptr, nullptr);
+  KPL_JObjReqAnimAll(root, 0.0f);
+  Mtx view;
+  C_MTXTrans(view, 0.0f, 0.0f, -20.0f);
+  for (int frame = 0; frame < 3; ++frame) {
+    KPL_JObjAnimAll(root);
+    KPL_JObjDispAll(root, view, KPL_TRSP_ALL, 0);
+    doredo::gx::fifo::clear_buffer();
+  }
+  return 0;
+}
