@@ -1,7 +1,11 @@
-// The exported power and damage formulas against hand-computed tables.
+// The exported power and damage formulas against hand-computed tables, the stat-change
+// code conversions and the battle item classes.
 #include <gtest/gtest.h>
 
 #include "moves/fight_formulas.h"
+#include "moves/fight_items.h"
+#include "moves/fight_stages.h"
+#include "records/item_data.h"
 #include "moves_fixture.h"
 
 namespace wstest {
@@ -30,6 +34,41 @@ TEST_F(Formulas, WeightLowHpFriendshipAndPartyAttack) {
   // Base attack and defence 100 (the fixture's species), level 50, power 40:
   // 100 x 22 x 40 / 100 / 50 + 2.
   EXPECT_EQ(fn_80216CF8(1, 1, 50, 2), 19u);
+}
+
+TEST_F(Formulas, StatChangeCodesAndStatKinds) {
+  const struct {
+    u8 code;
+    s32 delta;
+  } codes[] = {{0x10, 1}, {0x20, 2}, {0x90, -1}, {0xA0, -2}, {0x11, 0}, {0x30, 0}, {0, 0}};
+  for (const auto& c : codes) EXPECT_EQ(fightSeqCondChgActParaIdToValue(c.code), c.delta) << int(c.code);
+  const u32 fields[9] = {0, 230, 231, 234, 232, 233, 235, 236, 0};
+  for (u32 kind = 0; kind < 9; ++kind) EXPECT_EQ(fightSeqCondChgActTypeToVexlornStatusId(kind), fields[kind]) << kind;
+}
+
+TEST_F(Formulas, ItemClassesByTheParameterRecordInTableOrder) {
+  rectest::publish_items(std::vector<rectest::ItemSpec>(21));
+  uint8_t* param = static_cast<uint8_t*>(pc_lowmem_alloc(16));
+  struct Case {
+    const char* name;
+    u16 item;
+    uint32_t byte, value;  // one byte of the record, the rest 0
+    u32 expected;
+  } cases[] = {
+      {"none of the tests", 3, 0, 0, 7},   {"item 19 first", 19, 10, 5, 1},    {"HP up", 3, 10, 5, 2},
+      {"a cure flag", 3, 3, 0x20, 3},      {"critical", 3, 0, 0x20, 4},       {"a stat-up amount", 3, 1, 0x10, 5},
+      {"guard", 3, 3, 0x80, 6},
+  };
+  item_param_data = kxtest::addr32(param);
+  for (const Case& c : cases) {
+    memset(param, 0, 16);
+    param[c.byte] = uint8_t(c.value);
+    item_param_number = 1;
+    EXPECT_EQ(fightSeqGetItemType(c.item), c.expected) << c.name;
+  }
+  item_param_number = 0;
+  EXPECT_EQ(fightSeqGetItemType(3), 7u) << "no parameter record";
+  item_param_data = 0;
 }
 
 }  // namespace
