@@ -142,7 +142,7 @@ typedef struct KXanimEnded {
   void* owner;
 } KXanimEnded;
 typedef void (*KXanimEndedCallback)(void* model, const KXanimEnded* ended);
-void KXmodelSetAnimIndex(void* model, u32 index);
+void KXmodelSetAnimIndex(void* model, s32 index);
 void KXmodelSetAnimFrame(void* model, f32 frame);
 void KXmodelSetAnimRate(void* model, f32 rate);
 void KXmodelSetAnimType(void* model, u32 type);
@@ -154,7 +154,7 @@ f32 KXmodelGetAnimFrame(void* model);
 f32 KXmodelGetAnimRate(void* model);
 u32 KXmodelGetAnimType(void* model);
 void KXmodelSetAnimEndedCallback(void* model, KXanimEndedCallback callback, void* owner);
-void KXmodelSetTexAnimIndex(void* model, u32 index);
+void KXmodelSetTexAnimIndex(void* model, s32 index);
 void KXmodelSetTexAnimFrame(void* model, f32 frame);
 void KXmodelSetTexAnimRate(void* model, f32 rate);
 void KXmodelSetTexAnimType(void* model, u32 type);

@@ -50,7 +50,7 @@ void seed_rng(u32 value) {
 using battletest::m;
 
 extern "C" {
-void KXmodelSetAnimIndex(void* p, u32 i) {
+void KXmodelSetAnimIndex(void* p, s32 i) {
   if (p) m(p).anim = s32(i);
 }
 void KXmodelSetAnimFrame(void* p, f32 f) {
@@ -77,7 +77,7 @@ u32 KXmodelGetAnimType(void* p) { return p ? m(p).type : 0; }
 void KXmodelSetAnimEndedCallback(void* p, KXanimEndedCallback callback, void*) {
   if (p && callback == nullptr) ++m(p).callbackRemoved;
 }
-void KXmodelSetTexAnimIndex(void* p, u32 i) {
+void KXmodelSetTexAnimIndex(void* p, s32 i) {
   if (p) m(p).tex = s32(i);
 }
 void KXmodelSetTexAnimFrame(void* p, f32 f) {
