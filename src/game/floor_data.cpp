@@ -7,6 +7,7 @@
 #include "doredo/byte_order.hpp"
 #include "field/field.h"
 #include "field/floor.h"
+#include "field/floor_read.h"
 #include "game/kx_gfx.h"
 #include "game/kx_model.h"
 #include "game/kx_log.h"
@@ -15,6 +16,7 @@
 #include "game/kx_thread.h"
 #include "game/kx_vm.h"
 #include "menu/menu.h"
+#include "msg/msgctrl.h"
 #include "pelorin/os_stubs.h"
 #include "records/flags.h"
 #include "records/mail_memo.h"
@@ -55,6 +57,10 @@ const u8* behind_slot(const FloorData* record, u32 offset) {
 }
 
 const u8* at(u32 address) { return reinterpret_cast<const u8*>(uintptr_t(address)); }
+
+void show_map_model(u32 kind, u32, u32, void* resource, void*) {
+  if (kind == 1) KXmodelSetVisibility(resource, 1);
+}
 
 f32 be_float(const u8* p) {
   const u32 bits = load_be32(p);
@@ -147,6 +153,7 @@ u32 floorDataBiosGetPostFunc(const FloorData* r) { return field32(r, 0x44, "floo
 
 const u8* floorDataBiosGetPosListPtr(const FloorData* r) { return behind_slot(r, 0x18); }
 const u8* floorDataBiosGetFieldCameraListPtr(const FloorData* r) { return behind_slot(r, 0x1C); }
+const u8* floorDataBiosGetScreenPtr(const FloorData* r) { return behind_slot(r, 0x48); }
 
 u32 floorDataBiosGetCharNum(const FloorData* r) {
   const u8* list = behind_slot(r, 0x14);
@@ -335,8 +342,8 @@ void floorResolveEntryPosition(const FloorData* record, u32) {
     }
     _floorChangeInfo.useEntryList = 0;
   }
-  // The map models and the sun come with the room's map archive; the screen texture and
-  // the shadows follow.
+  if (floorDataBiosGetMapResID(record) != 0) floorMapResourceDataIterate(show_map_model, nullptr);
+  // The sun comes with the lens flare; the screen texture and the shadows follow.
   tvInitFloor(record);
   switch (floorDataBiosGetFloorKind(record)) {
     case 2:

@@ -1,14 +1,12 @@
 // Stand-ins of what a battle uses of the field that is not built yet (field/field.h): the
-// room's sound script and characters, the room models' scale, the character names and the
+// room's characters, the room models' scale, the character names and the
 // healing service do nothing.
 #include "doredo/standin.h"
 #include "field/field.h"
 
 extern "C" {
 
-VASK_STANDIN void floorStartSoundScript(void) {}
 VASK_STANDIN void fn_8018DA88(void) {}
-VASK_STANDIN u32 fn_80113FB4(u32) { return 0; }
 VASK_STANDIN void fieldScaleRoomModels(f32) {}
 VASK_STANDIN s32 charNameBiosSearchIndex(u32) { return -1; }
 VASK_STANDIN u32 charNameBiosGetHearFlag(s32) { return 0; }

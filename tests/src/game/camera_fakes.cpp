@@ -66,8 +66,8 @@ void __wrap_KXcameraSaveState(KXcamera* kc, void* block) { FakeCamera* c = fake(
 void __wrap_KXcameraRestoreState(KXcamera*, const void* block) {
   g_fake_cameras.restored.push_back(*static_cast<const u8*>(block));
 }
-void __wrap_fn_800D258C(KXcamera*) {}
-void __wrap__cameraLoadCameraMatrix(void) {}
+void __wrap_fn_800D258C(KXcamera* kc) { g_fake_cameras.calls.push_back(kc == nullptr ? "view none" : "view"); }
+void __wrap__cameraLoadCameraMatrix(void) { g_fake_cameras.calls.push_back("matrices"); }
 void __wrap_fn_800D2AD4(u32) {}
 void __wrap_fn_800D1070(u32) {}
 void KXmodelGetPosition(void* model, KXvec* out) { *out = static_cast<FakeModel*>(model)->position; }

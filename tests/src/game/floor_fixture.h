@@ -37,6 +37,8 @@ struct Room {
   uint32_t shadowSlot = 0;
   uint32_t posSlot = 0;
   uint32_t charSlot = 0;
+  uint32_t cameraSlot = 0;
+  uint32_t screenSlot = 0;
 };
 
 inline uint32_t fn_addr(KXFloorJobFunc f) { return uint32_t(reinterpret_cast<uintptr_t>(f)); }
@@ -46,8 +48,9 @@ inline Bytes room_table(const std::vector<Room>& rooms) {
   for (const Room& r : rooms) {
     const size_t at = b.size();
     b.u8(uint8_t(r.kind << 5)).u8(r.area).u16(0).u32(r.group).u32(0).u32(r.id);
-    b.u32(r.shadowSlot).u32(r.charSlot).u32(r.posSlot).u32(0).u32(0).u32(r.placeName).u32(0).u32(0);
-    b.u32(r.preScript).u32(r.mainScript).u32(r.postScript).u32(r.preFunc).u32(r.mainFunc).u32(r.postFunc).u32(0);
+    b.u32(r.shadowSlot).u32(r.charSlot).u32(r.posSlot).u32(r.cameraSlot).u32(0).u32(r.placeName).u32(0).u32(0);
+    b.u32(r.preScript).u32(r.mainScript).u32(r.postScript).u32(r.preFunc).u32(r.mainFunc).u32(r.postFunc);
+    b.u32(r.screenSlot);
     EXPECT_EQ(b.size() - at, 0x4Cu);
   }
   return b;

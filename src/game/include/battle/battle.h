@@ -11,6 +11,9 @@ extern "C" {
 #endif
 
 void flareCreateTask(void);
+// The lens flare of a room: its data as the room's file gives it, and its release.
+void flareInit(void* data);
+void flareRelease(void);
 void fn_801EF5C0(void);
 
 // The battle room's side of the room manager: whether an encounter is set up (0: none),

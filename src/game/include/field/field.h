@@ -1,11 +1,13 @@
 // Field and world as the engine's start-up, the room manager and the script machine call
 // them beyond the rooms themselves (field/floor.h): the room's collision, the field
 // camera, the screen texture, the room characters (people) and the hero; the collision
-// and the field camera have their own headers (field/colsys.h, field/camera.h). Those not built
+// the field camera and its room lists have their own headers (field/colsys.h,
+// field/camera.h, field/camera_list.h). Those not built
 // yet have stand-ins (src/game/standins/field.cpp) that leave every room empty.
 #pragma once
 
 #include "field/camera.h"
+#include "field/camera_list.h"
 #include "field/colsys.h"
 #include "field/field_script.h"
 #include "field/floor.h"
@@ -25,8 +27,9 @@ void fn_8012F1FC(u32 member);  // adds a member
 void fn_8012F40C(u32 member);  // makes it the leader
 void heroMoveDismissMember(u32 member);
 
-// What the battle uses of the room's sound, characters and records and of the field
-// (stand-ins in src/game/standins/field_for_battle.cpp).
+// What the battle uses of the room's sound, characters and records and of the field (the
+// room's sound script and group in floor_read.cpp, the rest stand-ins in
+// src/game/standins/field_for_battle.cpp).
 void floorStartSoundScript(void);
 void fn_8018DA88(void);
 u32 fn_80113FB4(u32 roomId);
@@ -36,18 +39,6 @@ s32 charNameBiosSearchIndex(u32 nameMessageId);
 u32 charNameBiosGetHearFlag(s32 index);
 // Heals the whole party (the healing centre's service).
 void fn_801D0AFC(u32 mode);
-
-// ---- Room camera lists: loaded, list following on, following switched on again, and a
-// move to the list's camera over seconds.
-u32 fn_801174C4(void);
-u32 fn_801174EC(void);
-void fn_80117500(void);
-void fn_80117330(f32 seconds);
-
-// ---- The screen texture: set up with a room, released when it goes, its state handler.
-void tvInitFloor(const FloorData* record);
-void tvRelease(void);
-void fn_80118020(void);
 
 // ---- Room characters: closes every one (1: with its walk list); the handle of the
 // character (group, index), its entry, and the entry's position.
@@ -60,7 +51,7 @@ f32* peopleGetPositionPtr(PeopleEntry* entry);
 // ---- The hero's vehicle model object id.
 u32 heroMoveGetKenObjID(void);
 
-// ---- The field room's own jobs and its map state handler.
+// ---- The field room's own jobs (stand-ins), and its map state handler (floor_read.cpp).
 void _floorInitialize(const FloorData* record, u32 owner);
 void _floorUpdate(const FloorData* record, u32 owner);
 void fn_801139BC(const FloorData* record, u32 owner);

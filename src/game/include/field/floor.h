@@ -146,6 +146,8 @@ u32 floorDataBiosGetMainFunc(const FloorData* record);
 u32 floorDataBiosGetPostFunc(const FloorData* record);
 const u8* floorDataBiosGetPosListPtr(const FloorData* record);
 const u8* floorDataBiosGetFieldCameraListPtr(const FloorData* record);
+// The room's screen-texture record, null when it has none.
+const u8* floorDataBiosGetScreenPtr(const FloorData* record);
 u32 floorDataBiosGetCharNum(const FloorData* record);
 const u8* floorDataBiosGetCharInfo(const FloorData* record, u32 index);
 u32 floorDataBiosGetSunResID(const FloorData* record);

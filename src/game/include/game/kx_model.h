@@ -91,8 +91,9 @@ extern u32 lbl_8047AB78;
 // A model from a model resource (four big-endian addresses: the root joint description and
 // the zero-ended lists of joint, material and shape animations), or null when the pool is
 // full or the scene graph refuses the joint tree.
-KXmodel* KXmodelLoad(const KXmodelResource* resource);
-void KXmodelFree(KXmodel* model);
+// (Rooms hold models as untyped pointers: the pointer is a KXmodel.)
+void* KXmodelLoad(const void* resource);
+void KXmodelFree(void* model);
 // The record at `index` when in use, else null; the pool's size.
 KXmodel* fn_800E3B08(u32 index);
 u32 fn_800E3B3C(void);
@@ -183,6 +184,19 @@ void KXmodelSetTexAnimRate(void* model, f32 rate);
 void KXmodelSetTexAnimType(void* model, u32 type);
 void KXmodelStartTexAnimation(void* model);
 void KXmodelLinkTexAnimToAnim(void* model, u8 follow);
+
+// ---- Models from their descriptions, as rooms open them: loading and freeing, showing,
+// which animations they carry, and the linking of a particle bank to their joints.
+void KXmodelSetVisibility(void* model, u8 shown);
+u8 KXmodelCanAnimate(void* model);
+u8 KXmodelCanTexAnimate(void* model);
+void KXmodelLinkToKXparticleBank(void* model, void* bank);
+// Replaces the textures of the model's materials with one texture, and undoes it.
+void KXmodelSetTextureChange(void* model, void* texture);
+void KXmodelResetTextureChange(void* model);
+// Applies the current animation frame to the joints; draws one model by itself.
+void fn_800EC134(void* model);
+void KXmodelDrawModel(void* model, u32 drawFlags);
 
 #ifdef __cplusplus
 }  // extern "C"

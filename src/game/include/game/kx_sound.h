@@ -94,6 +94,9 @@ extern u32 _maxSndWork;
 extern s32 _revH_now_parm_id;
 extern u32 _sndCurrentMusic;
 extern u32 _sndCurrentSecond;
+// The buffer the archive loader reads the next music stream into, and its size.
+extern void* _sndLoadTarget;
+extern u32 _sndLoadTargetSize;
 
 // Reads that the streamed upload retries before it gives up on the disc.
 #define KXSND_UPLOAD_RETRIES 8

@@ -15,6 +15,8 @@ namespace {
 
 using kpltest::Archive;
 
+KXmodel* load(const KXmodelResource* r) { return static_cast<KXmodel*>(KXmodelLoad(r)); }
+
 class Model : public gfxtest::Layer {
  protected:
   void SetUp() override {
@@ -60,16 +62,16 @@ TEST_F(Model, TheSixtyFifthModelFailsAndAFreedRecordIsTakenFirst) {
   ASSERT_NE(r, nullptr);
   std::vector<KXmodel*> models;
   for (int i = 0; i < 64; ++i) {
-    models.push_back(KXmodelLoad(r));
+    models.push_back(load(r));
     ASSERT_NE(models.back(), nullptr) << "model " << i;
   }
-  EXPECT_EQ(KXmodelLoad(r), nullptr);
+  EXPECT_EQ(load(r), nullptr);
   EXPECT_EQ(fn_800E3B3C(), 64u);
   EXPECT_EQ(fn_800E3B08(10), models[10]);
   EXPECT_EQ(fn_800E3B08(64), nullptr);
   KXmodelFree(models[10]);
   EXPECT_EQ(fn_800E3B08(10), nullptr);
-  EXPECT_EQ(KXmodelLoad(r), models[10]);
+  EXPECT_EQ(load(r), models[10]);
   KXmodel* m = models[0];
   EXPECT_EQ(m->flags, 0x2001u);
   EXPECT_EQ(m->kxParticleLinkAttachMode, 1u);
@@ -84,9 +86,9 @@ TEST_F(Model, TheSixtyFifthModelFailsAndAFreedRecordIsTakenFirst) {
 }
 
 TEST_F(Model, AnEmptyAnimationListStillCountsAsAnimatedAndNoListDoesNot) {
-  KXmodel* none = KXmodelLoad(resource(1, -1));
-  KXmodel* empty = KXmodelLoad(resource(1, 0));
-  KXmodel* two = KXmodelLoad(resource(1, 2));
+  KXmodel* none = load(resource(1, -1));
+  KXmodel* empty = load(resource(1, 0));
+  KXmodel* two = load(resource(1, 2));
   ASSERT_NE(none, nullptr);
   ASSERT_NE(empty, nullptr);
   ASSERT_NE(two, nullptr);
@@ -98,7 +100,7 @@ TEST_F(Model, AnEmptyAnimationListStillCountsAsAnimatedAndNoListDoesNot) {
 }
 
 TEST_F(Model, TheCentreNullSitsAtTheBoundsMiddleAndGoesWithItsLastUser) {
-  KXmodel* m = KXmodelLoad(resource(2));
+  KXmodel* m = load(resource(2));
   ASSERT_NE(m, nullptr);
   m->bound.centerStart.set(-2, 0, 4);
   m->bound.centerEnd.set(2, 10, 8);
@@ -126,7 +128,7 @@ TEST_F(Model, TheCentreNullSitsAtTheBoundsMiddleAndGoesWithItsLastUser) {
 }
 
 TEST_F(Model, ACentreNullOnARootWithoutChildrenIsRefused) {
-  KXmodel* m = KXmodelLoad(resource(0));
+  KXmodel* m = load(resource(0));
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(KXmodelCenterNull(m), 0);
   EXPECT_EQ(m->centerNullState, 0);

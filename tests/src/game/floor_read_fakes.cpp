@@ -1,0 +1,145 @@
+// Recording fakes of the models, lights and cameras made from descriptions and of the
+// texture loading: they replace whole stand-in files of the game library
+// (kx_model_load.cpp, kx_model_battle.cpp), and keep kx_texture.cpp, with the graphics
+// layer it needs, out of the link as the other engine fakes do.
+#include "floor_read_fakes.h"
+
+#include <string.h>
+
+#include "camera_fakes.h"
+#include "doredo/byte_order.hpp"
+#include "game/kx_camera.h"
+#include "game/kx_gfx.h"
+#include "game/kx_light.h"
+#include "game/kx_model.h"
+#include "game/kx_texture.h"
+
+FakeRoomGfx g_fake_room;
+
+void fake_room_reset() {
+  for (FakeRoomModel* m : g_fake_room.models) delete m;
+  for (FakeRoomLight* l : g_fake_room.lights) delete l;
+  g_fake_room = FakeRoomGfx{};
+}
+
+namespace {
+FakeRoomModel* model(void* m) { return static_cast<FakeRoomModel*>(m); }
+FakeRoomLight* light(void* l) { return static_cast<FakeRoomLight*>(l); }
+uint32_t word(const void* desc, int i) { return doredo::load_be32(static_cast<const uint8_t*>(desc) + 4 * i); }
+}  // namespace
+
+extern "C" {
+
+void* KXmodelLoad(const void* desc) {
+  if (desc == nullptr || (word(desc, 1) & fakedesc::kFails) != 0) return nullptr;
+  auto* m = new FakeRoomModel();
+  m->tag = word(desc, 0);
+  m->flags = word(desc, 1);
+  g_fake_room.models.push_back(m);
+  g_fake_room.calls.push_back("model load " + std::to_string(m->tag));
+  return m;
+}
+void KXmodelFree(void* m) {
+  model(m)->freed = true;
+  g_fake_room.calls.push_back("model free " + std::to_string(model(m)->tag));
+}
+void KXmodelSetVisibility(void* m, u8 shown) { model(m)->visible = shown; }
+u8 KXmodelCanAnimate(void* m) { return (model(m)->flags & fakedesc::kJointAnims) != 0; }
+u8 KXmodelCanTexAnimate(void* m) { return (model(m)->flags & fakedesc::kTexAnims) != 0; }
+void KXmodelSetAnimIndex(void* m, s32 index) { model(m)->anim = int(index); }
+void KXmodelSetAnimRate(void* m, f32 rate) { model(m)->rate = rate; }
+void KXmodelStartAnimation(void* m) { model(m)->started = true; }
+void KXmodelSetTexAnimIndex(void* m, s32 index) { model(m)->texAnim = int(index); }
+void KXmodelSetTexAnimRate(void* m, f32 rate) { model(m)->texRate = rate; }
+void KXmodelStartTexAnimation(void* m) { model(m)->texStarted = true; }
+void KXmodelLinkTexAnimToAnim(void* m, u8 follows) { model(m)->texLink = int(follows); }
+void KXmodelLinkToKXparticleBank(void* m, void* bank) { model(m)->bank = bank; }
+void KXmodelSetTextureChange(void* m, void* texture) { model(m)->textureChange = texture; }
+void KXmodelResetTextureChange(void* m) {
+  model(m)->textureChange = nullptr;
+  g_fake_room.calls.push_back("texture change reset " + std::to_string(model(m)->tag));
+}
+void fn_800EC134(void* m) { g_fake_room.calls.push_back("joints " + std::to_string(model(m)->tag)); }
+void KXmodelDrawModel(void* m, u32 flags) {
+  ++model(m)->drawn;
+  g_fake_room.calls.push_back("draw " + std::to_string(model(m)->tag) + " " + std::to_string(flags));
+}
+
+// The battle's model calls (kx_model_battle.cpp).
+void KXmodelSetPosition(void*, const KXvec*) {}
+void KXmodelSetRotation(void*, const KXvec*) {}
+u8 KXmodelGetVisibility(void* m) { return model(m)->visible == 1; }
+void KXmodelPushState(void* m, void* state) { memset(state, model(m)->state, 108); }
+void KXmodelPopState(void* m, const void* state) { model(m)->state = *static_cast<const u8*>(state); }
+
+// The engine's light calls and camera creation reach these through the link's --wrap
+// (camera_wraps.cmake), as the real ones are in the game library.
+void* __wrap_KXlightLoad(const void* desc);
+void __wrap_KXlightFree(void* l);
+void __wrap_KXlightSetActive(void* l, u8 on);
+u8 __wrap_KXlightCanAnimate(void* l);
+void __wrap_KXlightSetAnimIndex(void* l, u32 index);
+void __wrap_KXlightSetAnimRate(void* l, f32 rate);
+void __wrap_KXlightStartAnimation(void* l);
+void __wrap_KXlightPushState(void* l, void* state);
+void __wrap_KXlightPopState(void* l, const void* state);
+KXcamera* __wrap_KXcameraCreateFromDesc(const void* desc);
+void* __wrap_KXlightLoad(const void* desc) {
+  if (desc == nullptr || (word(desc, 1) & fakedesc::kFails) != 0) return nullptr;
+  auto* l = new FakeRoomLight();
+  l->tag = word(desc, 0);
+  l->flags = word(desc, 1);
+  g_fake_room.lights.push_back(l);
+  return l;
+}
+void __wrap_KXlightFree(void* l) { light(l)->freed = true; }
+void __wrap_KXlightSetActive(void* l, u8 on) { light(l)->active = on; }
+u8 __wrap_KXlightCanAnimate(void* l) { return (light(l)->flags & fakedesc::kJointAnims) != 0; }
+void __wrap_KXlightSetAnimIndex(void* l, u32 index) { light(l)->anim = int(index); }
+void __wrap_KXlightSetAnimRate(void* l, f32 rate) { light(l)->rate = rate; }
+void __wrap_KXlightStartAnimation(void* l) { light(l)->started = true; }
+void __wrap_KXlightPushState(void* l, void* state) { memset(state, light(l)->state, 108); }
+void __wrap_KXlightPopState(void* l, const void* state) { light(l)->state = *static_cast<const u8*>(state); }
+
+KXcamera* __wrap_KXcameraCreateFromDesc(const void* desc) {
+  if (desc == nullptr) return nullptr;
+  g_fake_room.cameraDescs.push_back(desc);
+  return KXcameraCreate();
+}
+
+KXtextureHandle* KXtextureLoad(KXtextureHandle* header) {
+  g_fake_room.calls.push_back("texture load");
+  return header->width != 0 ? header : nullptr;
+}
+void KXtextureFree(KXtextureHandle* t) {
+  g_fake_room.calls.push_back("texture free");
+  if (t != nullptr && t->inUse == 0xEE) delete t;
+}
+KXtextureHandle* KXtextureCreate(s32 width, s32 height, s32 format, s32 tlutFormat, u8 mipLevels) {
+  g_fake_room.calls.push_back("texture create " + std::to_string(width) + "x" + std::to_string(height) + " " +
+                              std::to_string(format) + " " + std::to_string(tlutFormat) + " " +
+                              std::to_string(mipLevels));
+  if (g_fake_room.textureFails) return nullptr;
+  auto* t = new KXtextureHandle{};
+  t->width = u16(width);
+  t->height = u16(height);
+  t->inUse = 0xEE;  // made here
+  return t;
+}
+
+// The graphics calls of the screen's rendering (kx_gfx.cpp, kx_gfx_state.cpp): the scissor
+// and viewport read back are (1, 2, 3, 4) and (5, 6, 7, 8).
+void fn_800D4604(s32 mode) { g_fake_room.calls.push_back("record " + std::to_string(mode)); }
+void fn_800D377C(s32 format) { g_fake_room.calls.push_back("format " + std::to_string(format)); }
+void fn_800D9B24(u16* l, u16* t, u16* r, u16* b) { *l = 1, *t = 2, *r = 3, *b = 4; }
+void fn_800D9AF0(u16* l, u16* t, u16* r, u16* b) { *l = 5, *t = 6, *r = 7, *b = 8; }
+void gfxSetScissor(u16 l, u16 t, u16 r, u16 b) {
+  g_fake_room.calls.push_back("scissor " + std::to_string(l) + " " + std::to_string(t) + " " + std::to_string(r) +
+                              " " + std::to_string(b));
+}
+void gfxSetViewport(u16 l, u16 t, u16 r, u16 b) {
+  g_fake_room.calls.push_back("viewport " + std::to_string(l) + " " + std::to_string(t) + " " + std::to_string(r) +
+                              " " + std::to_string(b));
+}
+
+}  // extern "C"
