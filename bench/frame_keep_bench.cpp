@@ -1,13 +1,16 @@
 // Recording one frame of 4,000 draws through the frame recorder, each with a 512-byte
 // uniform block and a model tag under one camera, with frame smoothing's keeping off and
 // on: what keeping adds per draw (the goal is at most 200 ns). No device: the frame packet
-// borrows a staging buffer in memory, as it borrows the mapped one in a frame.
+// borrows a staging buffer in memory, as it borrows the mapped one in a frame. Each frame goes
+// the frame core's way: a new packet (given the room of the records a kept step let go, when
+// keeping), recorded, then handed to the kept-step frame end, which keeps or drops it.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstring>
 #include <vector>
 
+#include "doredo/gfx/kept_steps.hpp"
 #include "doredo/gfx/recording.hpp"
 #include "doredo/gfx/smoothing.hpp"
 #include "doredo/gx/gx.hpp"
@@ -21,11 +24,8 @@ constexpr size_t kBlockBytes = 512;
 
 void encode_nothing(const void*, WGPURenderPassEncoder, const gfx::detail::RenderPass&) {}
 
-// reuse: the records' vectors keep their capacity from frame to frame (a packet made anew
-// each frame grows them again, which on a virtual machine is mostly page faults).
 void record_frame(benchmark::State& state) {
   const bool keep = state.range(0) != 0;
-  const bool reuse = state.range(1) != 0;
   gfx::set_keep_steps(keep);
   doredo::gx::g_gxState.projType = GX_PERSPECTIVE;
   std::vector<uint8_t> block(kBlockBytes);
@@ -37,15 +37,8 @@ void record_frame(benchmark::State& state) {
   static std::vector<uint8_t> staging(gfx::StagingBufferSize, 1);
   gfx::detail::FramePacket packet;
   for (auto _ : state) {
-    auto blocks = std::move(packet.vaskBlocks);
-    auto blockBytes = std::move(packet.vaskBlockBytes);
     packet = gfx::detail::FramePacket{};
-    if (reuse) {
-      blocks.clear();
-      blockBytes.clear();
-      packet.vaskBlocks = std::move(blocks);
-      packet.vaskBlockBytes = std::move(blockBytes);
-    }
+    if (keep) gfx::detail::adopt_spare_records(packet);
     packet.borrow_staging(staging.data());
     gfx::detail::begin_recording(packet, 0);
     if (keep) gfx::vask_smooth_camera(1, 0, view, interest);
@@ -61,14 +54,16 @@ void record_frame(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(packet.vaskBlocks.data());
     gfx::detail::shutdown_recording();
+    gfx::detail::kept_steps_frame_end(packet);
   }
   gfx::set_keep_steps(false);
+  gfx::detail::drop_kept_steps();
   state.SetItemsProcessed(state.iterations() * kDraws);
   state.counters["ns_per_draw"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * kDraws, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(record_frame)->ArgNames({"keep", "reuse"})->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(record_frame)->ArgNames({"keep"})->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -85,14 +85,16 @@ int cmd_wzxtex(Run& run);
 int cmd_wzxbolt(Run& run);
 int cmd_leaves(Run& run);
 
-// Commands of later work (standins/later_commands.cpp): each ends as an unknown word does.
+// Particle checks and the script checks that run particles (cli_particles.cpp).
 int cmd_ptclsim(Run& run);
 int cmd_ptclkeys(Run& run);
 int cmd_emitterpath(Run& run);
+int cmd_dump_particles(Run& run);
 int cmd_wzxlen(Run& run);
 int cmd_wzxkinds(Run& run);
-int cmd_bcamtest(Run& run);
 int cmd_wzxscan(Run& run);
-int cmd_dump_particles(Run& run);
+
+// The battle-camera test (cli_bcam.cpp).
+int cmd_bcamtest(Run& run);
 
 }  // namespace cli

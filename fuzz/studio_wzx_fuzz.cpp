@@ -1,5 +1,6 @@
 // Move-effect scripts: the reader on arbitrary bytes, then every accessor, the timing,
-// and bolts and leaves made from what the script holds.
+// its run of 240 ticks with its particles, and bolts and leaves made from what the
+// script holds.
 #include "vask_core.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -12,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vask_wzx_schedule(w, tp, starts, order);
   vask_wzx_schedule(w, nullptr, starts, order);
   vask_wzx_lead_in(w, tp);
+  vask_wzx_run_ticks(w, tp, 240);
   for (int i = -1; i <= h.count; ++i) {
     VaskWzxEntry e{};
     vask_wzx_entry(w, i, &e);

@@ -1,5 +1,6 @@
-// Writes the seed corpus of the archive, LZSS, room-module, card, settings, pipeline row
-// and texture decoding fuzz targets: small valid inputs made by the tests' own writers.
+// Writes the seed corpus of the archive, LZSS, room-module, card, settings, pipeline row,
+// texture decoding, readback capture, collision and room map archive fuzz targets: small
+// valid inputs made by the tests' own writers.
 // Usage: vask_fuzz_seeds <folder>; creates <folder>/<target>/<name>.
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "extern/doredo/lib/gfx/pipeline_records.hpp"
 #include "support/colsys_file_writer.h"
 #include "support/fsys_test_writer.h"
+#include "support/kpl_archive_writer.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -211,6 +213,77 @@ int main(int argc, char** argv) {
     moving.models[1] = f.grid(walls, 1, 0, 0, 0, 0, 0, 0, {});
     f.object(1, moving);
     save(root / "colsys", "room.ccd", f.bytes());
+  }
+  // Readback captures: a mode byte (bit 0: peeks), then the subcommand's payload: stream,
+  // sequence and count, then the items. A copy item's address names the fuzz target's
+  // destination of its low byte.
+  {
+    const auto capture = [](uint8_t mode, uint32_t count) {
+      Bytes b = {mode};
+      for (int i = 0; i < 7; ++i) b.push_back(0);
+      b.push_back(1);  // stream 1
+      for (int i = 0; i < 7; ++i) b.push_back(0);
+      b.push_back(5);  // sequence 5
+      b.push_back(uint8_t(count >> 24)), b.push_back(uint8_t(count >> 16));
+      b.push_back(uint8_t(count >> 8)), b.push_back(uint8_t(count));
+      return b;
+    };
+    const auto u64 = [](Bytes& b, uint64_t v) {
+      for (int s = 56; s >= 0; s -= 8) b.push_back(uint8_t(v >> s));
+    };
+    const auto peeks = [&](uint8_t mode, std::vector<std::tuple<uint8_t, uint16_t, uint16_t>> items) {
+      Bytes b = capture(mode, uint32_t(items.size()));
+      b.push_back(1);  // alpha mode
+      uint64_t key = 0x10;
+      for (auto [kind, x, y] : items) {
+        u64(b, key++);
+        b.push_back(kind);
+        b.push_back(uint8_t(x >> 8)), b.push_back(uint8_t(x)), b.push_back(uint8_t(y >> 8)), b.push_back(uint8_t(y));
+      }
+      return b;
+    };
+    const auto copies = [&](uint8_t mode, std::vector<uint8_t> picks) {
+      Bytes b = capture(mode, uint32_t(picks.size()));
+      uint64_t key = 0x20;
+      for (uint8_t pick : picks) u64(b, key++), u64(b, pick);
+      return b;
+    };
+    save(root / "gx_capture", "peeks.bin", peeks(1, {{0, 0, 0}, {1, 639, 479}, {1, 20, 30}}));
+    save(root / "gx_capture", "peeks_native.bin", peeks(1 | 8 | 16, {{1, 5, 5}, {0, 7, 9}}));
+    save(root / "gx_capture", "peeks_outside.bin", peeks(1, {{0, 640, 0}}));
+    save(root / "gx_capture", "peeks_offscreen.bin", peeks(1 | 2, {{0, 1, 1}}));
+    save(root / "gx_capture", "copies.bin", copies(0, {0, 1, 2, 3, 5}));
+    save(root / "gx_capture", "copies_refused.bin", copies(4, {4, 11, 200}));
+    save(root / "gx_capture", "copies_at_limit.bin", copies(0, {6, 7, 8, 9}));
+    save(root / "gx_capture", "copies_over_limit.bin", copies(0, {6, 7, 8, 9, 10}));
+    save(root / "gx_capture", "copies_dropped.bin", copies(0, std::vector<uint8_t>(4097, 1)));
+  }
+  {
+    // A room's map archive: its public table with two model descriptions, a light, a
+    // camera and a fog word (each description two words, as the room tests write them).
+    kpltest::Archive a;
+    auto desc = [&a](uint32_t tag) {
+      const uint32_t at = a.reserve(8);
+      a.u32(at, tag);
+      return at;
+    };
+    auto list = [&a](const std::vector<uint32_t>& entries) {
+      const uint32_t at = a.reserve(4 * (entries.size() + 1));
+      for (size_t i = 0; i < entries.size(); ++i) a.ptr(uint32_t(at + 4 * i), entries[i]);
+      return at;
+    };
+    const uint32_t models = list({desc(10), desc(11)});
+    const uint32_t lights = list({desc(20)});
+    const uint32_t camera = desc(30);
+    const uint32_t extra = a.reserve(4);
+    a.ptr(extra, desc(40));
+    const uint32_t table = a.reserve(16);
+    a.ptr(table, models);
+    a.ptr(table + 4, camera);
+    a.ptr(table + 8, lights);
+    a.ptr(table + 12, extra);
+    a.add_public("scene_data", table);
+    save(root / "floor_read", "map.arc", a.finish());
   }
   return 0;
 }

@@ -107,7 +107,7 @@ bool show(s32 channel) {
     void* model = floorOpenModel(0, entry_model(e));
     KXmodelSetVisibility(model, 0);
     KXmodelLinkTexAnimToAnim(model, 1);
-    KXmodelSetAnimIndex(model, entry_anim(e));
+    KXmodelSetAnimIndex(model, s32(entry_anim(e)));
     KXmodelStartAnimation(model);
     lbl_8047AD8C = texture;
     lbl_8047AD90 = model;

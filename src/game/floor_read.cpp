@@ -138,7 +138,7 @@ void push_state(u32 kind, u32, u32 resId, void* resource, void* arg) {
   if (kind == 1) {
     KXmodelPushState(resource, state.state);
   } else {
-    KXlightPushState(resource, state.state);
+    KXlightPushState(static_cast<KXlight*>(resource), state.state);
   }
   memcpy(cursor->first, &state, kStateBytes);
   cursor->first += kStateBytes;
@@ -157,7 +157,7 @@ void pop_state(u32, u32, u32 resId, void* resource, void* arg) {
     if (state.kind == 1) {
       KXmodelPopState(resource, state.state);
     } else if (state.kind == 2) {
-      KXlightPopState(resource, state.state);
+      KXlightPopState(static_cast<KXlight*>(resource), state.state);
     }
     return;
   }
@@ -170,7 +170,7 @@ void set_display(u32 kind, u32, u32, void* resource, void* arg) {
   if (kind == 1) {
     KXmodelSetVisibility(resource, visible);
   } else {
-    KXlightSetActive(resource, visible);
+    KXlightSetActive(static_cast<KXlight*>(resource), visible);
   }
 }
 
@@ -459,7 +459,7 @@ u8 _unloadCamera(void* data, u32, u32) {
   return 1;
 }
 u8 _unloadLight(void* data, u32, u32) {
-  KXlightFree(data);
+  KXlightFree(static_cast<KXlight*>(data));
   return 1;
 }
 u8 _unloadColsys(void*, u32, u32) {
@@ -588,7 +588,7 @@ void floorInitMap(u32 group, u32 mapId) {
     }
   }
   for (u32 i = 0; list_entry(archive, lights_of(table), i, kMaxLights) != 0; ++i) {
-    void* light = KXresGetResource(group, floorReadMakeLightResID(mapId, i));
+    auto* light = static_cast<KXlight*>(KXresGetResource(group, floorReadMakeLightResID(mapId, i)));
     if (light == nullptr) continue;
     KXlightSetActive(light, 1);
     if (KXlightCanAnimate(light)) {

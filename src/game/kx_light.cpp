@@ -88,7 +88,7 @@ void KXlightInit(u32 count) {
   s_count = count;
 }
 
-void* KXlightLoad(const void* desc) {
+KXlight* KXlightLoad(const void* desc) {
   KXlight* l = first_free();
   if (l == nullptr || desc == nullptr) return nullptr;
   memset(l, 0, sizeof *l);
@@ -134,15 +134,13 @@ KXlight* KXlightCreate(void) {
   return l;
 }
 
-void KXlightFree(void* light) {
-  KXlight* l = static_cast<KXlight*>(light);
+void KXlightFree(KXlight* l) {
   if (l == nullptr) return;
   if (l->lobj != nullptr) KPL_ObjUnref(l->lobj);
   memset(l, 0, sizeof *l);
 }
 
-void KXlightSetActive(void* light, u8 active) {
-  KXlight* l = static_cast<KXlight*>(light);
+void KXlightSetActive(KXlight* l, u8 active) {
   if (l != nullptr) l->active = active;
 }
 
@@ -168,8 +166,7 @@ void KXlightSetTarget(KXlight* l, const KXvec* p) {
 
 // ---- Animation
 
-void KXlightSetAnimIndex(void* light, u32 index) {
-  KXlight* l = static_cast<KXlight*>(light);
+void KXlightSetAnimIndex(KXlight* l, u32 index) {
   if (l == nullptr || !l->hasAnimation) return;
   KPL_LObjRemoveAnimAll(l->lobj);
   if (index > l->animCount) return;
@@ -181,8 +178,7 @@ void KXlightSetAnimType(KXlight* l, s32 mode) {
   if (l != nullptr) l->animMode = mode;
 }
 
-void KXlightSetAnimRate(void* light, f32 rate) {
-  KXlight* l = static_cast<KXlight*>(light);
+void KXlightSetAnimRate(KXlight* l, f32 rate) {
   if (l == nullptr || !l->hasAnimation) return;
   set_rate(l, rate);
 }
@@ -192,8 +188,7 @@ void KXlightSetAnimFrame(KXlight* l, f32 frame) {
   l->animFrame = frame;
 }
 
-void KXlightStartAnimation(void* light) {
-  KXlight* l = static_cast<KXlight*>(light);
+void KXlightStartAnimation(KXlight* l) {
   if (l == nullptr || !l->hasAnimation) return;
   l->isAnimating = 1;
   l->animEnded = 0;
@@ -206,10 +201,7 @@ void KXlightStopAnimation(KXlight* l) {
 }
 
 u32 KXlightHasAnimationEnded(KXlight* l) { return l != nullptr && l->animEnded ? 1 : 0; }
-u8 KXlightCanAnimate(void* light) {
-  const KXlight* l = static_cast<const KXlight*>(light);
-  return l != nullptr ? l->hasAnimation : 0;
-}
+u32 KXlightCanAnimate(KXlight* l) { return l != nullptr ? l->hasAnimation : 0; }
 
 void KXlightUpdate(u32 frameStep) {
   for (u32 i = 0; i < s_count; ++i) {
@@ -224,8 +216,7 @@ void KXlightUpdate(u32 frameStep) {
 
 // ---- Saved state
 
-void KXlightPushState(void* light, void* block) {
-  KXlight* l = static_cast<KXlight*>(light);
+void KXlightPushState(KXlight* l, void* block) {
   if (l == nullptr || block == nullptr) return;
   Snapshot s;
   memset(&s, 0, sizeof s);
@@ -242,8 +233,7 @@ void KXlightPushState(void* light, void* block) {
   memcpy(block, &s, sizeof s);
 }
 
-void KXlightPopState(void* light, const void* block) {
-  KXlight* l = static_cast<KXlight*>(light);
+void KXlightPopState(KXlight* l, const void* block) {
   if (l == nullptr || block == nullptr) return;
   Snapshot s;
   memcpy(&s, block, sizeof s);

@@ -16,6 +16,7 @@
 #include "support/disc_image_fixture.h"
 #include "support/game_disc_writer.h"
 #include "support/temp_folder.h"
+#include "vask_core.h"
 
 namespace {
 
@@ -288,6 +289,20 @@ TEST_F(Cli, EffectGoldens) {
       {"wzxbolt", {"wzxbolt", "1", "1"}},
       {"leaves", {"leaves", "1", "1", "9", "1.5"}},
       {"leaves_none", {"leaves", "1", "1", "8", "1"}},
+      {"ptclsim_0", {"ptclsim", "1", "0"}},
+      {"ptclsim_25", {"ptclsim", "1", "25", "0x7"}},
+      {"ptclsim_none", {"ptclsim", "201", "5"}},
+      {"ptclkeys", {"ptclkeys", "1"}},
+      {"emitterpath", {"emitterpath", "1", "1", "3", "8", "each"}},
+      {"emitterpath_0", {"emitterpath", "1", "1", "3", "0"}},
+      {"emitterpath_model", {"emitterpath", "1", "1", "1", "4"}},
+      {"particles_1", {"dump", "particles", "1"}},
+      {"particles_none", {"dump", "particles", "2"}},
+      {"wzxlen", {"wzxlen", "1", "1", "1"}},
+      {"wzxlen_none", {"wzxlen", "3", "1", "1"}},
+      {"wzxkinds", {"wzxkinds", "1", "1", "6"}},
+      {"wzxkinds_none", {"wzxkinds", "3", "1", "6"}},
+      {"wzxscan", {"wzxscan"}},
   };
   for (const Golden& c : g) {
     const Result r = cli(c.args);
@@ -309,8 +324,8 @@ TEST_F(Cli, EffectGoldens) {
 TEST_F(Cli, EffectTextures) {
   Result r = cli({"wzxtex", "1", "1", tmp_.path()});
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out, "entry 3 group 0: format 5, 4x4, 2 images\n  emitter 0: kind 0x00010002 group 0\n"
-                   "  emitter 2: kind 0x00010002 group 0\n");
+  EXPECT_EQ(r.out, "entry 3 group 0: format 5, 4x4, 2 images\n  emitter 40: kind 0x00010002 group 0\n"
+                   "  emitter 42: kind 0x00010002 group 0\n");
   for (int i = 0; i < 2; ++i) {
     int w = 0, h = 0;
     Bytes px;
@@ -332,10 +347,167 @@ TEST_F(Cli, EffectTextures) {
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, "vaskstudio-cli: can't write " + bad + "/3_g0_0.png\nvaskstudio-cli: can't write " + bad +
                        "/3_g0_1.png\n");
-  EXPECT_NE(r.out.find("emitter 2:"), std::string::npos);
+  EXPECT_NE(r.out.find("emitter 42:"), std::string::npos);
 }
 
 // The model file, the textures as PNGs, and what a file that can't be written gives.
+// A species' particle textures as PNGs that decode back; a folder that can't be written
+// is named, with code 1 after the rest.
+TEST_F(Cli, ParticleTextures) {
+  Result r = cli({"dump", "particles", "1", tmp_.path()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  for (int i = 0; i < 2; ++i) {
+    int w = 0, h = 0;
+    Bytes px;
+    ASSERT_TRUE(read_png(tmp_.file("ptcl_0_" + std::to_string(i) + ".png"), &w, &h, px)) << i;
+    EXPECT_EQ(w, 4);
+  }
+  EXPECT_FALSE(std::filesystem::exists(tmp_.file("ptcl_0_2.png")));  // absent image
+  const std::string deep = tmp_.path() + "/" + std::string(250, 'd') + "/" + std::string(250, 'e') + "/" + std::string(250, 'f');
+  std::filesystem::create_directories(deep);
+  r = cli({"dump", "particles", "1", deep});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(deep + "/ptcl_0_1.png"));
+  const std::string bad = tmp_.file("stdout") + "/sub";
+  const Result plain = cli({"dump", "particles", "1"});
+  r = cli({"dump", "particles", "1", bad});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, plain.out);
+  EXPECT_EQ(r.err, "vaskstudio-cli: can't write " + bad + "/ptcl_0_0.png\nvaskstudio-cli: can't write " + bad +
+                       "/ptcl_0_1.png\n");
+}
+
+// ---- The battle-camera test on logs written from the camera -------------------------------
+
+std::string bits(const float* v, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) {
+    uint32_t b;
+    memcpy(&b, &v[i], 4);
+    char word[16];
+    snprintf(word, sizeof word, "%s%08x", i != 0 ? "," : "", b);
+    out += word;
+  }
+  return out;
+}
+
+struct CamLog {
+  uint32_t seed = 0x1234;
+  uint32_t flags = 0x20;  // one candidate: the sideways slide, which moves every frame
+  int frames = 3;
+  int tp_values = 3;
+  bool seed_end = true;
+  std::string kind = "proc";
+  int motion_shift = 0;     // added to the logged motion
+  int eye_frame = -1;       // a frame whose logged eye is altered
+  std::string write() const {
+    VaskBattleCamera* c = vask_bcam_create(1);
+    VaskCamOwner o{};
+    const float pos[3] = {0, 0, -20}, rot[2] = {0, 0.5f}, bmin[3] = {-4, 0, -4}, bmax[3] = {4, 14, 4},
+                aim[3] = {0, 8, 20};
+    memcpy(o.pos, pos, sizeof pos);
+    o.rot_y = rot[1];
+    memcpy(o.box_min, bmin, sizeof bmin);
+    memcpy(o.box_max, bmax, sizeof bmax);
+    o.is_vexlorn = 1;
+    o.size_class = 1;
+    o.tp_count = 3;
+    std::string tp;
+    for (int i = 0; i < tp_values; ++i) {
+      if (i < 16) o.tp[i] = 10 * (i + 1);
+      tp += (i != 0 ? "," : "") + std::to_string(10 * (i + 1));
+    }
+    memcpy(o.aim, aim, sizeof aim);
+    char flag_text[16];
+    snprintf(flag_text, sizeof flag_text, "%x", flags);
+    char seed_text[16];
+    snprintf(seed_text, sizeof seed_text, "%x", seed);
+    std::string log = "noise line\n[bcam] start shot=0 posh=" + bits(pos, 3) + " roth=" + bits(rot, 2) +
+                      " bminh=" + bits(bmin, 3) + " bmaxh=" + bits(bmax, 3) +
+                      " size_class=1 facing=0 is_vexlorn=1 slot=0 tp_count=3 model_id=0 tp=" + tp +
+                      " seq=move flags=" + flag_text + " last_motion=-1 seed=" + seed_text + " room=12\n";
+    log += "[bcam] aim partners=- aimh=" + bits(aim, 3) + "\n";
+    vask_bcam_reset(c, seed);
+    vask_bcam_set_last_motion(c, -1);
+    const int motion = vask_bcam_start(c, &o, 1, flags);
+    float p[12], k[8], eye[3], interest[3], fov;
+    uint32_t state = 0;
+    vask_bcam_debug(c, p, k, &state);
+    vask_bcam_get(c, eye, interest, &fov);
+    char end_text[16];
+    snprintf(end_text, sizeof end_text, "%08x", state);
+    log += "[bcam] picked kind=" + kind + " motion=" + std::to_string(motion + motion_shift) +
+           (seed_end ? std::string(" seed_end=") + end_text : "") + " paramsh=" + bits(p, 12) + " fk0h=" + bits(k, 2) +
+           " fk1h=" + bits(k + 4, 2) + " eyeh=" + bits(eye, 3) + " interesth=" + bits(interest, 3) +
+           " fovh=" + bits(&fov, 1) + "\n";
+    for (int n = 0; n < frames; ++n) {
+      vask_bcam_update(c, 1, aim);
+      vask_bcam_get(c, eye, interest, &fov);
+      if (n == eye_frame) eye[1] += 1;
+      log += "[bcam] frame n=" + std::to_string(n) + " step=1 part=1 eyeh=" + bits(eye, 3) +
+             " interesth=" + bits(interest, 3) + " fovh=" + bits(&fov, 1) + " fov_keyh=" + bits(&fov, 1) +
+             " aimh=" + bits(aim, 3) + "\n";
+    }
+    log += "[bcam] end\n";
+    vask_bcam_free(c);
+    return log;
+  }
+};
+
+TEST_F(Cli, BattleCameraTest) {
+  struct Case {
+    const char* what;
+    CamLog log;
+    std::string out;
+  };
+  auto with = [](auto change) {
+    CamLog l;
+    change(l);
+    return l;
+  };
+  const std::string exact3 = "computed shots: 1 of 1 exact; frames: 3 of 3 exact; authored shots skipped: 0\n";
+  const Case cases[] = {
+      {"exact", CamLog{}, exact3},
+      {"twenty time points", with([](CamLog& l) { l.tp_values = 20; }), exact3},
+      {"motion and a later eye", with([](CamLog& l) { l.motion_shift = 1, l.eye_frame = 1; }),
+       "shot 0: motion ours 1 game 2\n"
+       "computed shots: 0 of 1 exact; frames: 2 of 3 exact; authored shots skipped: 0\n"},
+      {"a later eye", with([](CamLog& l) { l.eye_frame = 2; }), ""},
+      {"authored", with([](CamLog& l) { l.kind = "anim"; }),
+       "computed shots: 0 of 0 exact; frames: 0 of 0 exact; authored shots skipped: 1\n"},
+      {"no seed_end", with([](CamLog& l) { l.seed_end = false; }), ""},
+  };
+  for (const Case& c : cases) {
+    const std::string path = tmp_.write(std::string("cam_") + c.what + ".log", [&] {
+      const std::string text = c.log.write();
+      return Bytes(text.begin(), text.end());
+    }());
+    const Result r = cli({"bcamtest", path});
+    EXPECT_EQ(r.code, 0) << c.what;
+    EXPECT_EQ(r.err, "") << c.what;
+    if (!c.out.empty()) {
+      EXPECT_EQ(r.out, c.out) << c.what;
+    }
+    if (std::string(c.what) == "a later eye") {
+      EXPECT_EQ(r.out.rfind("shot 0: eye (frame n=2)[1] ours ", 0), 0u) << r.out;
+      EXPECT_NE(r.out.find("frames: 2 of 3 exact"), std::string::npos) << r.out;
+    }
+    if (std::string(c.what) == "no seed_end") {
+      EXPECT_EQ(r.out.rfind("shot 0: draws: seed after ours ", 0), 0u) << r.out;
+    }
+  }
+  const std::string path = tmp_.write("cam.log", [] {
+    const std::string text = CamLog{}.write();
+    return Bytes(text.begin(), text.end());
+  }());
+  Result r = cli({"bcamtest", path, "each"});
+  EXPECT_EQ(r.out, "shot 0: motion 1\n" + exact3);
+  r = cli({"bcamtest", tmp_.file("missing.log")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "vaskstudio-cli: can't read " + tmp_.file("missing.log") + "\n");
+  EXPECT_EQ(r.out, "");
+}
+
 TEST_F(Cli, ModelFiles) {
   const std::string txt = tmp_.file("model.txt");
   Result r = cli({"dump", "model", "1", "normal", txt});
@@ -422,11 +594,14 @@ TEST_F(Cli, ExitCodes) {
 
   for (const std::vector<std::string>& words :
        {std::vector<std::string>{"INFO"}, {"learnset"}, {"dump", "moves"}, {"dump", "cry", "1"}, {"ptclsim"},
-        {"dump", "particles", "1"}, {"inventory", "items", "x.md"}}) {
+        {"inventory", "items", "x.md"}}) {
     r = cli(words);
     EXPECT_EQ(r.code, 2) << words[0];
     EXPECT_EQ(r.err, kUsage) << words[0];
   }
+  r = cli({"dump", "particles", "1"});  // built now: no longer a word of later work
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out.rfind("bank first 4 emitters 2 groups 1\n", 0), 0u) << r.out;
   r = cli({"dump", "effects", "1"});  // built now: no longer a word of later work
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out.rfind("1 0 pda_menu 119 3\n", 0), 0u) << r.out;

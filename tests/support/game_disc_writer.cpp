@@ -273,6 +273,16 @@ Bytes particle_file(uint16_t version, uint32_t first_id, const std::vector<Bytes
   return b;
 }
 
+// A particle program that lives: a size ramp, a colour ramp, image 1 of its group, three
+// steps sideways, then a wait its life ends.
+static Bytes living_program() {
+  Bytes p = {0xA0, 0x08, 0, 0, 0, 0, 0xCF, 0x06, 0xFF, 0x80, 0x00, 0xC8, 0x43, 0x01, 0xFA, 0x03, 0x89, 0, 0, 0, 0,
+             0x02, 0xFB, 0x3F, 0xFF};
+  put_float(p, 2, 4.0f);
+  put_float(p, 17, 0.5f);
+  return p;
+}
+
 // Move 1's effect script: an entry of every kind, effects of every kind and form, a
 // model that fails to load, a leaves effect and a bolt of 7 updates.
 static Bytes effect_script() {
@@ -280,7 +290,7 @@ static Bytes effect_script() {
   ParticleGroup g;
   g.num = 2;
   g.images = {Bytes(32, 0x33), Bytes(32, 0xC4)};
-  const Bytes bank = particle_file(0, 40, {emitter_record(1, 0, {}), {}, emitter_record(2, 0, {})}, {g});
+  const Bytes bank = particle_file(64, 40, {emitter_record(1, 0, living_program()), {}, emitter_record(2, 0, {})}, {g});
   auto e = [](int32_t type, wzxw::Payload p, int32_t key = 0) {
     wzxw::Entry x;
     x.type = type;
@@ -548,7 +558,11 @@ GameDisc game_disc(int species, int moves, int archive_mb, int messages, int mod
   // archive reader), its shiny model, the three forms of 201 and its shiny model, 385 and
   // its weather forms.
   const int v = model_variant;
-  const Bytes bank = particle_file(0, 0, {emitter_record(1, 0, {}), emitter_record(2, 0, {})}, {});
+  ParticleGroup sparks;
+  sparks.num = 3;
+  sparks.images = {Bytes(32, 0x7C), Bytes(32, 0xE3)};
+  const Bytes bank =
+      particle_file(64, 4, {emitter_record(1, 0, living_program()), emitter_record(2, 0, living_program())}, {sparks});
   auto model_archive = [&](uint32_t archive, uint32_t entry, const Bytes& file, bool packed) {
     return fsys_test::build_archive(archive, {Entry{entry, 4, file, packed, "model", ""}});
   };

@@ -13,6 +13,8 @@ namespace ptcl {
 
 using Bytes = std::vector<uint8_t>;
 
+inline Bytes long_wait() { return Bytes{0x3F, 0xFF}; }  // 8191 frames
+
 struct Emitter {
   uint16_t type = 0;  // low 4 bits: the emission shape
   uint16_t group = 0;
@@ -25,7 +27,7 @@ struct Emitter {
   float p[3] = {0, 0, 0};
   // A record's program runs to the next record, padding included: a particle whose
   // program ran off its end would die, so the default waits 8191 frames.
-  Bytes program = {0x3F, 0xFF};
+  Bytes program = long_wait();
 };
 
 inline void put32(Bytes& b, uint32_t v) {

@@ -5,6 +5,7 @@
 #include "battle/fight_data.h"
 #include "battle/fight_floor.h"
 #include "battle/fight_main.h"
+#include "battle/fight_scene.h"
 #include "battle/fight_timer.h"
 #include "battle/fight_vexlorn.h"
 #include "battle/fight_vexlorn_bios.h"
@@ -53,6 +54,9 @@ void* choose_target(FightOutVexlorn* creature, u16, u32 fightType) {
     }
   }
 }
+
+// The per-command limit, when one is in use, has run out.
+bool command_over() { return fightFloorIsUseFightTimerCommand(nullptr) && fightTimerCommandIsOver(); }
 
 // Messages of the reasons a move slot cannot be chosen (1 to 6).
 constexpr u32 kBlockedMessages[7] = {0, 30205, 30206, 30207, 30208, 30395, 30305};
@@ -179,7 +183,7 @@ void fightMenuAllFightOutVexlornCloseStatusMenu(u8 wait) {
   }
 }
 
-u32 _fightMenuFightTrainerTsHeroOpenMenuSubMain(FightTrainer*, FightOutVexlorn* fo, u16 fightType, s32 choice) {
+u32 _fightMenuFightTrainerTsHeroOpenMenuSubMain(FightTrainer* t, FightOutVexlorn* fo, u16 fightType, s32 choice) {
   switch (choice) {
     case 0: {
       const u8 forced = fightOutVexlornCheckFightActionWazaSelect(fo, 1);
@@ -195,7 +199,12 @@ u32 _fightMenuFightTrainerTsHeroOpenMenuSubMain(FightTrainer*, FightOutVexlorn* 
       // The bag needs the item menus; until they answer, no item is chosen.
       if (fightFloorGetStatus(nullptr, 0, 32, 0) != 1) show_for_64(30197);
       return 2;
-    case 2: return 2;
+    case 2: {
+      const s32 index = fightMenuFightTrainerTsHeroSelectIrekaeFightVexlorn(t, fo, fightType, 1, 1);
+      if (index < 0) return 2;
+      fightOutVexlornCreateFightAction(fo, nullptr, 9, 0, at<FightActionData>(lbl_80375D30), u32(index));
+      return 0;
+    }
     case 3:
       if (fightFloorGetStatus(nullptr, 0, 34, 0) == 1) {
         fightOutVexlornCreateFightAction(fo, nullptr, 8, 0, at<FightActionData>(lbl_80375D30), 0);
@@ -222,6 +231,12 @@ u8 fightMenuFightTrainerTsHeroOpenMenu(FightTrainer* t, u16 fightType, u8 cancel
       fightTrainerAllInitFightActionBuff(t);
       break;
     }
+    if (command_over()) {
+      fightOutVexlornInitFightActionBuff(fo);
+      fightTrainerTimeOutSelectFightAction(t, fo, fightType);
+      ++i;
+      continue;
+    }
     const u32 window = fightMenuGetFightOutVexlornPtrToStatusMenuId(fo, fightType);
     menuFightStatusSetActive(window, 1);
     s32 cursor = 0;
@@ -236,9 +251,24 @@ u8 fightMenuFightTrainerTsHeroOpenMenu(FightTrainer* t, u16 fightType, u8 cancel
         fightTrainerAllInitFightActionBuff(t);
         return 1;
       }
+      if (command_over() && choice < 0) {
+        menuFightStatusSetActive(window, 0);
+        menuFightCloseTop(1);
+        fightOutVexlornInitFightActionBuff(fo);
+        fightTrainerTimeOutSelectFightAction(t, fo, fightType);
+        next = true;
+        ++i;
+        continue;
+      }
       if (choice >= 0) menuFightCloseTop(1);
       const u32 answer = _fightMenuFightTrainerTsHeroOpenMenuSubMain(t, fo, fightType, choice);
-      if (answer == 0) {
+      if (command_over()) {
+        // The limit ran out meanwhile: the time-out chooses unless an action was made.
+        if (answer != 0) fightTrainerTimeOutSelectFightAction(t, fo, fightType);
+        menuFightStatusSetActive(window, 0);
+        next = true;
+        ++i;
+      } else if (answer == 0) {
         menuFightStatusSetActive(window, 0);
         next = true;
         ++i;
@@ -330,6 +360,35 @@ void fightMenuOpenLevelUpStatusMenu(void* record, u8 value) {
 }
 
 void fightMenuCloseLevelUpStatusMenu(void) { winMsgCloseLevelUpStatus(1); }
+
+s32 fightMenuFightTrainerTsHeroSelectIrekaeFightVexlorn(FightTrainer* t, FightOutVexlorn* fo, u16 fightType, u8 retry,
+                                                      u8 reopen) {
+  while (std103_battleGetResult() != 1) {
+    if (command_over()) {
+      if (reopen == 0) return fightTrainerTimeOutSelectIrekaeFightVexlorn(t);
+      if (retry) return -1;
+    }
+    fightMenuCloseInfoMenuInline(1);
+    const s32 choice = menuFightOpenVexlorn(t, fo, fightType, retry, 0);
+    fightWaitFrames(10);
+    if (reopen == 1) {
+      fightMenuOpenInfoMenu(0x80);
+      menuFightStatusSetActive(fightMenuGetFightOutVexlornPtrToStatusMenuId(fo, fightType), 1);
+    }
+    if (std103_battleGetResult() == 1) return -2;
+    if (choice < 0) {
+      if (command_over()) {
+        if (reopen == 0) return fightTrainerTimeOutSelectIrekaeFightVexlorn(t);
+        if (retry) return -1;
+      }
+      if (retry) return -1;
+      continue;
+    }
+    FightVexlorn* bc = at<FightVexlorn>(fightTrainerGetStatus(t, 0, 69, u32(choice)));
+    if (fightVexlornCheckValid(bc) && bc->hokaku != 1) return bc->entryId;
+  }
+  return -2;
+}
 
 u8 fightMenuFightTrainerHlxHeroOpenMenu(FightTrainer*, u16) {
   // The handheld never answers on this machine: the link's time-out leaves no command.

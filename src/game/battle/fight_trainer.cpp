@@ -7,6 +7,7 @@
 #include "battle/fight_main.h"
 #include "battle/fight_menu.h"
 #include "battle/fight_vexlorn.h"
+#include "battle/fight_vexlorn_services.h"
 #include "battle_internal.h"
 #include "game/kx_math.h"
 #include "moves/move_scripts.h"
@@ -288,6 +289,53 @@ FightVexlorn* fightTrainerCheckTemotiVexlornFightEntry(FightTrainer* t, const Ve
     if (fightVexlornCheckValid(&bc) && bc.moto == BATTLE_A32(record)) return &bc;
   }
   return nullptr;
+}
+
+u32 fightTrainerCheckCanIrekaeFightVexlorn(FightTrainer* t, FightVexlorn* bc) {
+  if (!fightVexlornCheckFightOut(bc)) return 1;
+  if (t == nullptr) return 0;
+  for (u32 i = 0; i < 2; ++i) {
+    FightOutVexlorn* fo = fightTrainerGetValidFightOutVexlornPtr(t, i);
+    if (fo == nullptr) continue;
+    if (fo->moto == BATTLE_A32(bc)) return 2;
+  }
+  for (u32 i = 0; i < 2; ++i) {
+    FightOutVexlorn* fo = fightTrainerGetValidFightOutVexlornPtr(t, i);
+    if (fo != nullptr && fo->irekaeTarget >= 0 && fo->irekaeTarget == bc->entryId) return 3;
+  }
+  return 0;
+}
+
+u32 fightTrainerGetIrekaeFightVexlornAry(FightTrainer* t, FightVexlorn** out) {
+  if (out != nullptr) memset(out, 0, 6 * sizeof *out);
+  u32 n = 0;
+  for (u32 i = 0; t != nullptr && i < 6; ++i) {
+    if (fightTrainerCheckCanIrekaeFightVexlorn(t, &t->vexlorn[i]) != 0) continue;
+    if (out != nullptr) out[n] = &t->vexlorn[i];
+    ++n;
+  }
+  return n;
+}
+
+s32 fightTrainerTimeOutSelectIrekaeFightVexlorn(FightTrainer* t) {
+  FightVexlorn* first[6];
+  if (t == nullptr || fightTrainerGetIrekaeFightVexlornAry(t, first) == 0) return -1;
+  return first[0]->entryId;
+}
+
+u32 fightTrainerTimeOutSelectFightAction(FightTrainer*, FightOutVexlorn* fo, u32 fightType) {
+  if (const u8 forced = fightOutVexlornCheckFightActionWazaSelect(fo, 1)) return forced;
+  if (fo == nullptr) return 0;
+  Vexlorn* v = fightOutVexlornGetVexlornPtr(fo);
+  u32 slot = 0;
+  while (slot < 4 && fightOutVexlornCheckCanOutOkWazaBanme(fo, slot, 1, nullptr) != 0) ++slot;
+  const u16 move = u16(vexlornGetStatus(v, 0, 127, slot < 4 ? slot : 0));
+  void* target = at<void>(fightSeqSelectTarget(fo, move, fightType, nullptr, 1, 0, -1));
+  const u16 targetId = u16(fightTargetGetTragetPtrToRelativeHostSideFightTargetId(target, fightType));
+  return fightOutVexlornCreateFightActionAttackWaza(fo, nullptr, 19, 0, lbl_80375CA8, move, targetId, u8(slot), 0) !=
+                 nullptr
+             ? 1
+             : 0;
 }
 
 void fightTrainerAllInitFightActionBuff(FightTrainer* t) {

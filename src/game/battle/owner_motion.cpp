@@ -53,7 +53,7 @@ void relink(WazaEffect* o) {
 
 void play(WazaEffect* o, s32 animation, u32 type) {
   void* m = model_of(o);
-  KXmodelSetAnimIndex(m, animation);
+  KXmodelSetAnimIndex(m, u32(animation));
   KXmodelSetAnimFrame(m, 0.0f);
   KXmodelSetAnimRate(m, kRate);
   KXmodelSetAnimType(m, type);
@@ -69,7 +69,7 @@ void play_idle(WazaEffect* o, u32 type, bool force) {
   s32 current = -1;
   KXmodelGetAnimIndex(m, &current, nullptr);
   if (idle != current || force || KXmodelHasAnimationEnded(m)) {
-    KXmodelSetAnimIndex(m, idle);
+    KXmodelSetAnimIndex(m, u32(idle));
     KXmodelSetAnimFrame(m, 0.0f);
   }
   KXmodelStartAnimation(m);
@@ -88,7 +88,7 @@ void entry_motion(WazaEffect* o) {
 void play_tex(WazaEffect* o, s32 animation) {
   void* m = model_of(o);
   KXmodelLinkTexAnimToAnim(m, 0);
-  KXmodelSetTexAnimIndex(m, animation);
+  KXmodelSetTexAnimIndex(m, u32(animation));
   KXmodelSetTexAnimType(m, 0);
   KXmodelSetTexAnimRate(m, kRate);
   KXmodelSetTexAnimFrame(m, 0.0f);
@@ -185,7 +185,7 @@ void _eyeTexAnimEnded(u32 model, const KXanimEnded* ended) {
         s32 current = -1;
         KXmodelGetAnimIndex(m, &current, nullptr);
         const f32 rate = KXmodelGetAnimRate(m);
-        KXmodelSetTexAnimIndex(m, current);
+        KXmodelSetTexAnimIndex(m, u32(current));
         KXmodelSetTexAnimFrame(m, KXmodelGetAnimFrame(m) + f32(KXgetFrameStep()) * rate);
         KXmodelSetTexAnimRate(m, rate);
         KXmodelSetTexAnimType(m, KXmodelGetAnimType(m));

@@ -5,7 +5,7 @@
 
 extern "C" {
 
-VASK_STANDIN void KXmodelSetAnimIndex(void*, s32) {}
+VASK_STANDIN void KXmodelSetAnimIndex(void*, u32) {}
 VASK_STANDIN void KXmodelSetAnimFrame(void*, f32) {}
 VASK_STANDIN void KXmodelSetAnimRate(void*, f32) {}
 VASK_STANDIN void KXmodelSetAnimType(void*, u32) {}
@@ -20,11 +20,11 @@ VASK_STANDIN f32 KXmodelGetAnimFrame(void*) { return 0.0f; }
 VASK_STANDIN f32 KXmodelGetAnimRate(void*) { return 0.0f; }
 VASK_STANDIN u32 KXmodelGetAnimType(void*) { return 0; }
 VASK_STANDIN void KXmodelSetAnimEndedCallback(void*, KXanimEndedCallback, void*) {}
-VASK_STANDIN void KXmodelSetTexAnimIndex(void*, s32) {}
+VASK_STANDIN void KXmodelSetTexAnimIndex(void*, u32) {}
 VASK_STANDIN void KXmodelSetTexAnimFrame(void*, f32) {}
 VASK_STANDIN void KXmodelSetTexAnimRate(void*, f32) {}
 VASK_STANDIN void KXmodelSetTexAnimType(void*, u32) {}
 VASK_STANDIN void KXmodelStartTexAnimation(void*) {}
-VASK_STANDIN void KXmodelLinkTexAnimToAnim(void*, u8) {}
+VASK_STANDIN void KXmodelLinkTexAnimToAnim(void*, u32) {}
 
 }  // extern "C"

@@ -601,6 +601,43 @@ int vask_wzx_envmap_value(const VaskWzxEnvMap* e, int ticks, float* value);
 VaskWzx* vask_move_wzx(VaskDisc* od, int move, uint32_t model_id, int part);
 VaskWzx* vask_wzx_named(VaskDisc* od, const char* name);
 
+/* ---- Battle camera -------------------------------------------------------------------
+ * The camera work of a move preview: a motion drawn from the camera's own seed, the eye's
+ * path and a field-of-view schedule from the owner's box and timing points. */
+
+typedef struct VaskCamOwner {
+  float pos[3];
+  float rot_y;
+  float box_min[3];
+  float box_max[3];
+  int32_t size_class;
+  int32_t facing;     /* negative: the shots are mirrored */
+  int32_t is_vexlorn; /* 0 for a trainer */
+  int32_t partners;
+  int32_t species;
+  int32_t slot;
+  int32_t tp_count;
+  int32_t tp[16];
+  float aim[3];
+} VaskCamOwner;
+
+typedef struct VaskBattleCamera VaskBattleCamera;
+VaskBattleCamera* vask_bcam_create(uint32_t seed);
+void vask_bcam_free(VaskBattleCamera* c);
+void vask_bcam_reset(VaskBattleCamera* c, uint32_t seed);
+/* The motion chosen (0..5), or -1. */
+int vask_bcam_start(VaskBattleCamera* c, const VaskCamOwner* o, int has_seq, uint32_t flags);
+void vask_bcam_update(VaskBattleCamera* c, int step, const float* aim);
+void vask_bcam_update_camera_only(VaskBattleCamera* c, int step);
+void vask_bcam_update_aim_only(VaskBattleCamera* c, int step, const float* aim);
+void vask_bcam_set_last_motion(VaskBattleCamera* c, int motion);
+void vask_bcam_set_start_step(VaskBattleCamera* c, int step);
+void vask_bcam_set_order(VaskBattleCamera* c, int battle);
+int vask_bcam_get(const VaskBattleCamera* c, float* eye, float* interest, float* fov_deg);
+/* p: size, height, rot_min, rot_max, rot_base, h_min, h_max, d_min, d_max, near, mid,
+ * far; k: the two field-of-view keys (a, b, f0, f1); answers the motion, or -1. */
+int vask_bcam_debug(const VaskBattleCamera* c, float* p, float* k, uint32_t* seed);
+
 /* ---- Procedural effects: falling leaves and lightning bolts ------------------------
  * Each owns its random generator, so one seed replays one effect. */
 

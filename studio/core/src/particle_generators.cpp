@@ -56,7 +56,7 @@ Gen* VaskParticleSystem::create_gen(uint32_t list, uint32_t slot, int32_t id) {
   g->x17 = 0;
   g->bank = uint8_t(slot);
   g->linkNo = uint8_t(list);
-  g->gfxIdx = uint16_t(id);
+  g->gfxIdx = id;
   g->numChild = 0;
   if (g->kind & 0x100) {
     if (g->random >= 0)
@@ -474,11 +474,11 @@ extern "C" void vask_particles_set_bank(VaskParticleSystem* s, int32_t slot, con
     const uint32_t count = vask_particle_bank_count(b, &first);
     bs.bank = b;
     bs.first = uint32_t(first);
-    bs.by_id.resize(size_t(count) + uint32_t(first));
+    bs.by_id.resize(count);
     for (uint32_t i = 0; i < count; ++i) {
       VaskParticleEmitter pe{};
       if (vask_particle_emitter(b, int(i), &pe) == 0 || pe.present == 0) continue;
-      Emitter& e = bs.by_id[size_t(uint32_t(first) + i)];
+      Emitter& e = bs.by_id[i];
       e.present = true;
       e.type = pe.type, e.texGroup = pe.tex_group, e.genLife = pe.gen_life, e.life = pe.life;
       e.kind = (pe.kind & 0xF1FFFFFFu) | 0x08000000u;

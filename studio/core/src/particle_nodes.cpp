@@ -291,10 +291,16 @@ extern "C" int32_t vask_particles_quads(const VaskParticleSystem* s, const float
                                         VaskParticleQuad* out, int32_t max) {
   if (s == nullptr || view == nullptr) return 0;
   const Camera cam = camera(view, proj);
+  // Which pass and group each list holds, so that a list is walked again only for those.
+  uint16_t held[16] = {};
+  for (int list = 0; list < 16; ++list)
+    for (const Part* p = s->active[list]; p != nullptr; p = p->next)
+      held[list] |= uint16_t(1u << ((p->kind & 0x8 ? 0 : 8) + ((p->kind >> 25) & 7)));
   int32_t n = 0;
   for (int pass = 0; pass < 2; ++pass) {
     for (int list = 0; list < 16; ++list) {
       for (uint32_t group = 0; group < 8; ++group) {
+        if (!(held[list] & (1u << (pass * 8 + group)))) continue;
         for (const Part* p = s->active[list]; p != nullptr; p = p->next) {
           const uint32_t kind = p->kind;
           if (((kind & 0x8) != 0) != (pass == 0) || ((kind >> 25) & 7) != group) continue;

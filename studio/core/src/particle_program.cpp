@@ -115,8 +115,10 @@ uint16_t VaskParticleSystem::new_id() {
 const Emitter* VaskParticleSystem::emitter(uint32_t slot, int32_t id) const {
   if (slot > 63 || id < 0) return nullptr;
   const vask::ps::BankSlot& b = banks[slot];
-  if (size_t(id) >= b.by_id.size() || !b.by_id[size_t(id)].present) return nullptr;
-  return &b.by_id[size_t(id)];
+  if (uint32_t(id) < b.first) return nullptr;
+  const size_t i = uint32_t(id) - b.first;
+  if (i >= b.by_id.size() || !b.by_id[i].present) return nullptr;
+  return &b.by_id[i];
 }
 
 uint32_t VaskParticleSystem::bank_ref(uint32_t slot, uint32_t index) const {

@@ -76,10 +76,12 @@ struct Emitter {
   uint32_t cmd_size = 0;
 };
 
+// A bank in a system: its emitters by id, from the bank's first id on (ids below it
+// name no emitter).
 struct BankSlot {
   const VaskParticleBank* bank = nullptr;
   uint32_t first = 0;
-  std::vector<Emitter> by_id;
+  std::vector<Emitter> by_id;  // entry i is emitter id first + i
 };
 
 struct Gen {
@@ -107,7 +109,8 @@ struct Gen {
   struct {
     float speed = 0, latRange = 0;
   } sphere;
-  uint16_t posFlags = 0, gfxIdx = 0;
+  uint16_t posFlags = 0;
+  int32_t gfxIdx = 0;  // the emitter id it was made from
   V3 rot, scale, scale2;
   int32_t jobj = 0;
   std::shared_ptr<AppSRT> app;

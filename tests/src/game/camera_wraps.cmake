@@ -1,5 +1,5 @@
-# The engine's camera and light calls the engine tests route to their fakes (camera_fakes.cpp,
-# floor_read_fakes.cpp): the field camera's and the rooms', and the start-up's and end of frame's, so that the real cameras (and the
+# The engine's camera calls the engine tests route to their fakes (camera_fakes.cpp): the
+# field camera's, and the start-up's and end of frame's, so that the real cameras (and the
 # graphics layer they draw with, which these tests fake) stay out of the link.
 set(vask_camera_fake_calls
     KXcameraCreate
@@ -27,14 +27,4 @@ set(vask_camera_fake_calls
     fn_800D258C
     _cameraLoadCameraMatrix
     fn_800D2AD4
-    fn_800D1070
-    KXcameraCreateFromDesc
-    KXlightLoad
-    KXlightFree
-    KXlightSetActive
-    KXlightCanAnimate
-    KXlightSetAnimIndex
-    KXlightSetAnimRate
-    KXlightStartAnimation
-    KXlightPushState
-    KXlightPopState)
+    fn_800D1070)

@@ -1,7 +1,9 @@
 // Recording fakes of the models, lights and cameras made from descriptions and of the
 // texture loading: they replace whole stand-in files of the game library
-// (kx_model_load.cpp, kx_model_battle.cpp), and keep kx_texture.cpp, with the graphics
-// layer it needs, out of the link as the other engine fakes do.
+// (kx_model_load.cpp, kx_model_anim.cpp, kx_model_battle.cpp), and keep kx_texture.cpp,
+// with the graphics layer it needs, out of the link as the other engine fakes do. The
+// lights and cameras from descriptions have real definitions beside them: the link routes
+// the game's calls to the __wrap_ forms here (floor_read_wraps.cmake).
 #include "floor_read_fakes.h"
 
 #include <string.h>
@@ -24,7 +26,7 @@ void fake_room_reset() {
 
 namespace {
 FakeRoomModel* model(void* m) { return static_cast<FakeRoomModel*>(m); }
-FakeRoomLight* light(void* l) { return static_cast<FakeRoomLight*>(l); }
+FakeRoomLight* light(KXlight* l) { return reinterpret_cast<FakeRoomLight*>(l); }
 uint32_t word(const void* desc, int i) { return doredo::load_be32(static_cast<const uint8_t*>(desc) + 4 * i); }
 }  // namespace
 
@@ -46,13 +48,28 @@ void KXmodelFree(void* m) {
 void KXmodelSetVisibility(void* m, u8 shown) { model(m)->visible = shown; }
 u8 KXmodelCanAnimate(void* m) { return (model(m)->flags & fakedesc::kJointAnims) != 0; }
 u8 KXmodelCanTexAnimate(void* m) { return (model(m)->flags & fakedesc::kTexAnims) != 0; }
-void KXmodelSetAnimIndex(void* m, s32 index) { model(m)->anim = int(index); }
+// The animation calls (kx_model_anim.cpp), all of them, so that the stand-in file stays out.
+void KXmodelSetAnimIndex(void* m, u32 index) { model(m)->anim = s32(index); }
+void KXmodelSetAnimFrame(void*, f32) {}
 void KXmodelSetAnimRate(void* m, f32 rate) { model(m)->rate = rate; }
+void KXmodelSetAnimType(void*, u32) {}
 void KXmodelStartAnimation(void* m) { model(m)->started = true; }
-void KXmodelSetTexAnimIndex(void* m, s32 index) { model(m)->texAnim = int(index); }
+u8 KXmodelIsAnimating(void* m) { return model(m)->started; }
+u8 KXmodelHasAnimationEnded(void*) { return 0; }
+void KXmodelGetAnimIndex(void* m, s32* current, s32* second) {
+  if (current != nullptr) *current = model(m)->anim;
+  if (second != nullptr) *second = -1;
+}
+f32 KXmodelGetAnimFrame(void*) { return 0.0f; }
+f32 KXmodelGetAnimRate(void* m) { return model(m)->rate; }
+u32 KXmodelGetAnimType(void*) { return 0; }
+void KXmodelSetAnimEndedCallback(void*, KXanimEndedCallback, void*) {}
+void KXmodelSetTexAnimIndex(void* m, u32 index) { model(m)->texAnim = s32(index); }
+void KXmodelSetTexAnimFrame(void*, f32) {}
 void KXmodelSetTexAnimRate(void* m, f32 rate) { model(m)->texRate = rate; }
+void KXmodelSetTexAnimType(void*, u32) {}
 void KXmodelStartTexAnimation(void* m) { model(m)->texStarted = true; }
-void KXmodelLinkTexAnimToAnim(void* m, u8 follows) { model(m)->texLink = int(follows); }
+void KXmodelLinkTexAnimToAnim(void* m, u32 follows) { model(m)->texLink = follows; }
 void KXmodelLinkToKXparticleBank(void* m, void* bank) { model(m)->bank = bank; }
 void KXmodelSetTextureChange(void* m, void* texture) { model(m)->textureChange = texture; }
 void KXmodelResetTextureChange(void* m) {
@@ -72,39 +89,27 @@ u8 KXmodelGetVisibility(void* m) { return model(m)->visible == 1; }
 void KXmodelPushState(void* m, void* state) { memset(state, model(m)->state, 108); }
 void KXmodelPopState(void* m, const void* state) { model(m)->state = *static_cast<const u8*>(state); }
 
-// The engine's light calls and camera creation reach these through the link's --wrap
-// (camera_wraps.cmake), as the real ones are in the game library.
-void* __wrap_KXlightLoad(const void* desc);
-void __wrap_KXlightFree(void* l);
-void __wrap_KXlightSetActive(void* l, u8 on);
-u8 __wrap_KXlightCanAnimate(void* l);
-void __wrap_KXlightSetAnimIndex(void* l, u32 index);
-void __wrap_KXlightSetAnimRate(void* l, f32 rate);
-void __wrap_KXlightStartAnimation(void* l);
-void __wrap_KXlightPushState(void* l, void* state);
-void __wrap_KXlightPopState(void* l, const void* state);
-KXcamera* __wrap_KXcameraCreateFromDesc(const void* desc);
-void* __wrap_KXlightLoad(const void* desc) {
+KXlight* __wrap_KXlightLoad(const void* desc) {
   if (desc == nullptr || (word(desc, 1) & fakedesc::kFails) != 0) return nullptr;
   auto* l = new FakeRoomLight();
   l->tag = word(desc, 0);
   l->flags = word(desc, 1);
   g_fake_room.lights.push_back(l);
-  return l;
+  return reinterpret_cast<KXlight*>(l);
 }
-void __wrap_KXlightFree(void* l) { light(l)->freed = true; }
-void __wrap_KXlightSetActive(void* l, u8 on) { light(l)->active = on; }
-u8 __wrap_KXlightCanAnimate(void* l) { return (light(l)->flags & fakedesc::kJointAnims) != 0; }
-void __wrap_KXlightSetAnimIndex(void* l, u32 index) { light(l)->anim = int(index); }
-void __wrap_KXlightSetAnimRate(void* l, f32 rate) { light(l)->rate = rate; }
-void __wrap_KXlightStartAnimation(void* l) { light(l)->started = true; }
-void __wrap_KXlightPushState(void* l, void* state) { memset(state, light(l)->state, 108); }
-void __wrap_KXlightPopState(void* l, const void* state) { light(l)->state = *static_cast<const u8*>(state); }
+void __wrap_KXlightFree(KXlight* l) { light(l)->freed = true; }
+void __wrap_KXlightSetActive(KXlight* l, u8 on) { light(l)->active = on; }
+u32 __wrap_KXlightCanAnimate(KXlight* l) { return (light(l)->flags & fakedesc::kJointAnims) != 0; }
+void __wrap_KXlightSetAnimIndex(KXlight* l, u32 index) { light(l)->anim = int(index); }
+void __wrap_KXlightSetAnimRate(KXlight* l, f32 rate) { light(l)->rate = rate; }
+void __wrap_KXlightStartAnimation(KXlight* l) { light(l)->started = true; }
+void __wrap_KXlightPushState(KXlight* l, void* state) { memset(state, light(l)->state, 108); }
+void __wrap_KXlightPopState(KXlight* l, const void* state) { light(l)->state = *static_cast<const u8*>(state); }
 
 KXcamera* __wrap_KXcameraCreateFromDesc(const void* desc) {
   if (desc == nullptr) return nullptr;
   g_fake_room.cameraDescs.push_back(desc);
-  return KXcameraCreate();
+  return __wrap_KXcameraCreate();
 }
 
 KXtextureHandle* KXtextureLoad(KXtextureHandle* header) {

@@ -111,7 +111,7 @@ void gfxVtxColor4u8(u8, u8 r, u8 g, u8 b, u8 a) {
 void gfxVtxTexCoord(u8, f32 s, f32 t) { gfx("st " + num(s) + " " + num(t)); }
 void gfxEnd(void) { gfx("end"); }
 // What the message engine (linked in through the start-up) draws with: recorded or
-// nothing; it gets no atlas texture here.
+// nothing; its atlas texture is the room fakes' (floor_read_fakes.cpp), never locked here.
 void gfxVtxPos2s16(s16 x, s16 y) { gfx("pos " + std::to_string(x) + " " + std::to_string(y)); }
 void spriteSetEnv(void) { gfx("spriteenv"); }
 void gfxSetTevStage(u8, u8, u8, u8, u8) {}
@@ -122,7 +122,6 @@ void fn_800DBFD4(u8, u8, u8, u8, u8) {}
 void fn_800DC14C(u8, u8, u8, u8, u8, u8) {}
 void fn_800DC04C(u8, u8, u8, u8, u8, u8) {}
 void fn_800DC1D4(u8) {}
-
 void* KXtextureLockImage(KXtextureHandle*, u8) { return nullptr; }
 void KXtextureUnlockImage(KXtextureHandle*) {}
 s32 KXmsgPrintf(s32 x, s32 y, u32, const char* format, ...) {

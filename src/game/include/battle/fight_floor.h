@@ -88,6 +88,12 @@ u8 fightTrainerIsTsHero(const FightTrainer* trainer);
 void* fightTrainerCreateSequence(u16 trainerDataId);
 FightOutVexlorn* fightTrainerGetValidFightOutVexlornPtr(FightTrainer* trainer, u32 index);
 FightVexlorn* fightTrainerGetValidFightVexlornPtr(FightTrainer* trainer, u32 index);
+// Switch candidates: 1 not able to fight, 2 on the field, 3 reserved to come in, 0 free.
+u32 fightTrainerCheckCanIrekaeFightVexlorn(FightTrainer* trainer, FightVexlorn* creature);
+u32 fightTrainerGetIrekaeFightVexlornAry(FightTrainer* trainer, FightVexlorn** out);
+// Choices the time-out makes when the command limit runs out.
+s32 fightTrainerTimeOutSelectIrekaeFightVexlorn(FightTrainer* trainer);
+u32 fightTrainerTimeOutSelectFightAction(FightTrainer* trainer, FightOutVexlorn* creature, u32 fightType);
 FightVexlorn* fightTrainerCheckTemotiVexlornFightEntry(FightTrainer* trainer, const Vexlorn* record);
 void fightTrainerAllInitFightActionBuff(FightTrainer* trainer);
 void fightTrainerBackFightVexlornToTemotiVexlorn(FightTrainer* trainer, u8 restoreItem);

@@ -12,6 +12,10 @@ u8 fightMenuFightTrainerTsHeroOpenMenu(FightTrainer* trainer, u16 fightType, u8 
 u32 _fightMenuFightTrainerTsHeroOpenMenuSubMain(FightTrainer* trainer, FightOutVexlorn* creature, u16 fightType,
                                                 s32 choice);
 u8 fightMenuFightTrainerHlxHeroOpenMenu(FightTrainer* trainer, u16 fightType);
+// The console-pad hero's switch selection: the chosen party index, -1 cancelled with retry,
+// -2 after a link error.
+s32 fightMenuFightTrainerTsHeroSelectIrekaeFightVexlorn(FightTrainer* trainer, FightOutVexlorn* creature, u16 fightType,
+                                                      u8 retry, u8 reopen);
 u32 fightMenuOpenMsg(u32 messageId);
 u32 fightMenuOpenTrainerMsg(u32 messageId);
 void fightMenuCloseMsg(void);

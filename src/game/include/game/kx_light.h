@@ -42,35 +42,34 @@ typedef struct KXlightColor {
 // The size of a saved light state (KXlightPushState).
 #define KX_LIGHT_SNAPSHOT_BYTES 44
 
-// Rooms hold lights as untyped pointers, so the calls they make take and give void*.
 // The light pool (32 in the game), on the engine heap.
 void KXlightInit(u32 count);
 // A light from a light description of loaded data (big-endian: the scene-graph light
 // description and a null-terminated list of light animations), or null.
-void* KXlightLoad(const void* desc);
+KXlight* KXlightLoad(const void* desc);
 // A default light (ambient kind, diffuse, grey 128), or null when the pool is full.
 KXlight* KXlightCreate(void);
-void KXlightFree(void* light);
+void KXlightFree(KXlight* light);
 
-void KXlightSetActive(void* light, u8 active);
+void KXlightSetActive(KXlight* light, u8 active);
 // Kind 0 ambient, 1 infinite, 2 point, 3 spot.
 void KXlightSetType(KXlight* light, s32 kind);
 void KXlightSetColor(KXlight* light, const KXlightColor* colour);
 void KXlightSetPosition(KXlight* light, const KXvec* position);
 void KXlightSetTarget(KXlight* light, const KXvec* target);
 
-void KXlightSetAnimIndex(void* light, u32 index);
+void KXlightSetAnimIndex(KXlight* light, u32 index);
 // 0 play once, 1 loop, 2 back and forth.
 void KXlightSetAnimType(KXlight* light, s32 mode);
-void KXlightSetAnimRate(void* light, f32 rate);
+void KXlightSetAnimRate(KXlight* light, f32 rate);
 void KXlightSetAnimFrame(KXlight* light, f32 frame);
-void KXlightStartAnimation(void* light);
+void KXlightStartAnimation(KXlight* light);
 void KXlightStopAnimation(KXlight* light);
 u32 KXlightHasAnimationEnded(KXlight* light);
-u8 KXlightCanAnimate(void* light);
+u32 KXlightCanAnimate(KXlight* light);
 
-void KXlightPushState(void* light, void* snapshot);
-void KXlightPopState(void* light, const void* snapshot);
+void KXlightPushState(KXlight* light, void* snapshot);
+void KXlightPopState(KXlight* light, const void* snapshot);
 
 // Per-frame animation of all lights.
 void KXlightUpdate(u32 frameStep);

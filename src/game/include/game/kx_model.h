@@ -166,7 +166,7 @@ typedef struct KXanimEnded {
   void* owner;
 } KXanimEnded;
 typedef void (*KXanimEndedCallback)(void* model, const KXanimEnded* ended);
-void KXmodelSetAnimIndex(void* model, s32 index);
+void KXmodelSetAnimIndex(void* model, u32 index);
 void KXmodelSetAnimFrame(void* model, f32 frame);
 void KXmodelSetAnimRate(void* model, f32 rate);
 void KXmodelSetAnimType(void* model, u32 type);
@@ -178,15 +178,16 @@ f32 KXmodelGetAnimFrame(void* model);
 f32 KXmodelGetAnimRate(void* model);
 u32 KXmodelGetAnimType(void* model);
 void KXmodelSetAnimEndedCallback(void* model, KXanimEndedCallback callback, void* owner);
-void KXmodelSetTexAnimIndex(void* model, s32 index);
+void KXmodelSetTexAnimIndex(void* model, u32 index);
 void KXmodelSetTexAnimFrame(void* model, f32 frame);
 void KXmodelSetTexAnimRate(void* model, f32 rate);
 void KXmodelSetTexAnimType(void* model, u32 type);
 void KXmodelStartTexAnimation(void* model);
-void KXmodelLinkTexAnimToAnim(void* model, u8 follow);
+void KXmodelLinkTexAnimToAnim(void* model, u32 follow);
 
 // ---- Models from their descriptions, as rooms open them: loading and freeing, showing,
-// which animations they carry, and the linking of a particle bank to their joints.
+// whether they have joint or texture animations, and the linking of a particle bank to
+// their joints (loading and freeing are with the pool above).
 void KXmodelSetVisibility(void* model, u8 shown);
 u8 KXmodelCanAnimate(void* model);
 u8 KXmodelCanTexAnimate(void* model);

@@ -49,6 +49,8 @@ s32 std011_dialogDisplayYesNoMenu(void);
 void winMsgOpenLevelUpStatus(void* record, u32 mode);
 void winMsgCloseLevelUpStatus(u32 mode);
 s32 menuVexlornStatusOpenWazaForget(void* record, u16 moveId);
+// The battle's party screen: a party slot, or negative when cancelled.
+s32 menuFightOpenVexlorn(void* trainer, void* creature, u32 fightType, u8 retry, u8 kind16);
 
 // The error message window (the disc errors).
 void winMsgOpenError(u32 messageId, u32 wait, u32 pause);

@@ -173,5 +173,25 @@ TEST_F(BattleServices, MenuAnswersOfTheMessagesTheLevelUpAndTheForgetScreen) {
   EXPECT_EQ(level[4], vexlornGetStatus(&bc->buff, 0, 140, 0));
 }
 
+TEST_F(BattleServices, TheTimeOutChoosesTheFirstAllowedMoveAndNoSwitchWithoutACandidate) {
+  FightTrainer* t = &lbl_8046DD90.sides[0].trainers[0];
+  FightOutVexlorn* fo = out(0);
+  const u32 fightType = fightFloorGetStatus(nullptr, 0, 20, 0);
+  // The one creature of the party is on the field: no switch candidate.
+  EXPECT_EQ(fightTrainerCheckCanIrekaeFightVexlorn(t, reinterpret_cast<FightVexlorn*>(uintptr_t(fo->moto))), 2u);
+  EXPECT_EQ(fightTrainerCheckCanIrekaeFightVexlorn(t, &t->vexlorn[5]), 1u) << "not able to fight";
+  EXPECT_EQ(fightTrainerGetIrekaeFightVexlornAry(t, nullptr), 0u);
+  EXPECT_EQ(fightTrainerTimeOutSelectIrekaeFightVexlorn(t), -1);
+  EXPECT_EQ(fightTrainerTimeOutSelectIrekaeFightVexlorn(nullptr), -1);
+  // The move of the first allowed slot, aimed by the move's own target rule.
+  fightOutVexlornInitFightActionBuff(fo);
+  EXPECT_EQ(fightTrainerTimeOutSelectFightAction(t, fo, fightType), 1u);
+  EXPECT_EQ(fo->action.kind, 19u);
+  EXPECT_EQ(fo->waza.banme, 0u);
+  EXPECT_EQ(fo->waza.motoWaza, u16(vexlornGetStatus(copy(fo), 0, 127, 0)));
+  // The hero's switch selection cancelled with retry answers -1.
+  EXPECT_EQ(fightMenuFightTrainerTsHeroSelectIrekaeFightVexlorn(t, fo, u16(fightType), 1, 1), -1);
+}
+
 }  // namespace
 }  // namespace battletest

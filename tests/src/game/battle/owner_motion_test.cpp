@@ -50,8 +50,8 @@ void seed_rng(u32 value) {
 using battletest::m;
 
 extern "C" {
-void KXmodelSetAnimIndex(void* p, s32 i) {
-  if (p) m(p).anim = i;
+void KXmodelSetAnimIndex(void* p, u32 i) {
+  if (p) m(p).anim = s32(i);
 }
 void KXmodelSetAnimFrame(void* p, f32 f) {
   if (p) m(p).frame = f;
@@ -77,8 +77,8 @@ u32 KXmodelGetAnimType(void* p) { return p ? m(p).type : 0; }
 void KXmodelSetAnimEndedCallback(void* p, KXanimEndedCallback callback, void*) {
   if (p && callback == nullptr) ++m(p).callbackRemoved;
 }
-void KXmodelSetTexAnimIndex(void* p, s32 i) {
-  if (p) m(p).tex = i;
+void KXmodelSetTexAnimIndex(void* p, u32 i) {
+  if (p) m(p).tex = s32(i);
 }
 void KXmodelSetTexAnimFrame(void* p, f32 f) {
   if (p) m(p).texFrame = f;
@@ -90,8 +90,8 @@ void KXmodelSetTexAnimType(void* p, u32 t) {
 void KXmodelStartTexAnimation(void* p) {
   if (p) ++m(p).texStarts;
 }
-void KXmodelLinkTexAnimToAnim(void* p, u8 follow) {
-  if (p) m(p).linked = follow;
+void KXmodelLinkTexAnimToAnim(void* p, u32 follow) {
+  if (p) m(p).linked = s32(follow);
 }
 u8 wazaSequenceOwnerIsPlaying(void*) { return battletest::g_playing ? 1 : 0; }
 void wazaSequenceOwnerSetAnim(void*, void* sequence) {

@@ -292,6 +292,32 @@ void encode_op(const wgpu::CommandEncoder& encoderRef, FramePacket& packet, cons
   g_encodingPacket = nullptr;
 }
 
+uint32_t encode_replay(const wgpu::CommandEncoder& encoderRef, FramePacket& packet) {
+  WGPUCommandEncoder encoder = encoderRef.Get();
+  if (encoder == nullptr) return 0;
+  // No staging copies: the shared buffers still hold the packet's bytes, and its overflow
+  // buffers stay with it.
+  FramePacket* const outer = g_encodingPacket;
+  g_encodingPacket = &packet;
+  uint32_t draws = 0;
+  for (const FrameOp& op : packet.ops) {
+    if (op.type == FrameOpType::RenderPass && op.renderPass != nullptr) {
+      const RenderPass& pass = *op.renderPass;
+      encode_pass(encoder, pass, op.index, true);
+      if (!pass.sealed || pass.discardable) continue;
+      for (const Command& command : pass.commands) {
+        if (command.type == CommandType::Draw || command.type == CommandType::CustomDraw) ++draws;
+      }
+    } else if (op.type == FrameOpType::TextureCopy && op.textureCopy != nullptr) {
+      const WGPUTexelCopyTextureInfo src = op.textureCopy->src.info();
+      const WGPUTexelCopyTextureInfo dst = op.textureCopy->dst.info();
+      api().wgpuCommandEncoderCopyTextureToTexture(encoder, &src, &dst, &op.textureCopy->size);
+    }
+  }
+  g_encodingPacket = outer;
+  return draws;
+}
+
 FramePacket* encoding_packet() { return g_encodingPacket; }
 
 }  // namespace detail

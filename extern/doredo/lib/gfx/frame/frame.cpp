@@ -11,10 +11,13 @@
 #include "doredo/gfx/frame_state.hpp"
 #include "doredo/gfx/readback.hpp"
 #include "doredo/gfx/gx_backend.hpp"
+#include "doredo/gfx/kept_steps.hpp"
 #include "doredo/gfx/pipeline_cache.hpp"
 #include "doredo/gfx/recording.hpp"
 #include "doredo/gfx/render_worker.hpp"
 #include "doredo/gfx/resource_cache.hpp"
+#include "doredo/gfx/smooth_camera.hpp"
+#include "doredo/gfx/smoothing.hpp"
 #include "doredo/gfx/tex_copy_conv.hpp"
 #include "doredo/gfx/tex_palette_conv.hpp"
 #include "doredo/gfx/texture.hpp"
@@ -254,6 +257,8 @@ void initialize() {
 void shutdown() {
   render_worker::synchronize();
   render_worker::shutdown();
+  smooth_camera::shutdown();
+  detail::drop_kept_steps();
   shutdown_pipeline_cache();
   readback::shutdown();
   tex_palette_conv::shutdown();
@@ -325,6 +330,7 @@ bool begin_frame() {
 
   detail::FramePacket& packet = g_framePackets[*frameSlot];
   packet = detail::FramePacket{};
+  if (keep_steps()) detail::adopt_spare_records(packet);
   packet.frameId = g_nextFrameId++;
   packet.frameIndex = g_frameIndex.load();
   packet.stagingBuffer = *staging;
@@ -362,9 +368,9 @@ void end_frame(EndFrameCallback callback) {
     wgpu::CommandEncoder encoder = std::move(packet.encoder);
     std::vector<std::function<void()>> afterSubmit = std::move(packet.afterSubmitCallbacks);
     const DoredoStats stats = packet.stats;
-    std::array<detail::SpillRegion, detail::SpillKindCount> spill = std::move(packet.spill);
-    // Placeholder: kept steps for frame smoothing are not built yet; the packet is
-    // always dropped here.
+    // A kept step takes its overflow buffers along: its replays read them.
+    std::array<detail::SpillRegion, detail::SpillKindCount> spill;
+    if (!detail::kept_steps_frame_end(packet)) spill = std::move(packet.spill);
     packet = detail::FramePacket{};
     DoredoStats& out = g_resources.stats;
     out.drawCallCount = stats.drawCallCount;

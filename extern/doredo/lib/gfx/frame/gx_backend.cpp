@@ -10,6 +10,7 @@
 #include "doredo/gfx/readback.hpp"
 #include "doredo/gfx/recording.hpp"
 #include "doredo/gfx/resource_cache.hpp"
+#include "doredo/gfx/smooth_camera.hpp"
 #include "doredo/gfx/smoothing.hpp"
 #include "doredo/gfx/texture.hpp"
 #include "doredo/gx/copy_tex.hpp"
@@ -278,7 +279,15 @@ void render(const void* payload, WGPURenderPassEncoder pass, const gfx::detail::
   if (staticGroup != nullptr) {
     webgpu::api().wgpuRenderPassEncoderSetBindGroup(pass, 0, staticGroup, 0, nullptr);
   }
-  const uint32_t offsets[2] = {data.uniformRange.offset, record.immediateOffset};
+  // A blended picture between two steps may take a moved copy of the block from the planner.
+  uint32_t uniformOffset = data.uniformRange.offset;
+  WGPUBindGroup smoothGroup = nullptr;
+  if (gfx::smooth_camera::override_uniform(uniformOffset, smoothGroup) && smoothGroup != nullptr) {
+    uniformGroup = smoothGroup;
+  } else {
+    uniformOffset = data.uniformRange.offset;
+  }
+  const uint32_t offsets[2] = {uniformOffset, record.immediateOffset};
   webgpu::api().wgpuRenderPassEncoderSetBindGroup(pass, 1, uniformGroup, 2, offsets);
   if (data.bindGroups.textureBindGroup != 0) {
     const wgpu::BindGroup group = gfx::find_bind_group(data.bindGroups.textureBindGroup);

@@ -14,8 +14,10 @@
 #include <SDL3/SDL.h>
 
 #include "doredo/gfx/frame.hpp"
+#include "doredo/gfx/kept_steps.hpp"
 #include "doredo/gfx/recording.hpp"
 #include "doredo/gfx/render_worker.hpp"
+#include "doredo/gfx/smoothing.hpp"
 #include "doredo/gx/fifo.hpp"
 #include "doredo/gx/texture.hpp"
 #include "doredo/gx/viewport.hpp"
@@ -138,6 +140,50 @@ void raise(std::atomic<uint64_t>& max, uint64_t value) {
 }
 
 WGPUStringView label(const char* text) { return WGPUStringView{text, WGPU_STRLEN}; }
+
+// The game present viewport for the current surface: the picture fitted below the inset.
+webgpu::Viewport game_viewport() {
+  const auto& surface = webgpu::graphics_config().surfaceConfiguration;
+  const auto& source = webgpu::present_source();
+  return webgpu::calculate_game_present_viewport(surface.width, surface.height, source.size.width,
+                                                         source.size.height);
+}
+
+wgpu::CommandEncoder make_encoder(const char* text) {
+  WGPUCommandEncoderDescriptor desc{};
+  desc.label = label(text);
+  return wgpu::CommandEncoder::Acquire(webgpu::api().wgpuDeviceCreateCommandEncoder(webgpu::device().Get(), &desc));
+}
+
+// A picture between two steps: the kept step drawn again, blended by the planner.
+smooth::Blend encode_in_between(float fraction, bool always) {
+  wgpu::CommandEncoder encoder = make_encoder("Smoothing in-between encoder");
+  uint32_t reaimed = 0;
+  bool drew = false;
+  const uint32_t draws = gfx::encode_kept_step_blended(encoder, fraction, reaimed, always, drew);
+  if (drew) {
+    WGPUCommandBufferDescriptor desc{};
+    desc.label = label("Smoothing in-between");
+    const wgpu::CommandBuffer commands =
+        wgpu::CommandBuffer::Acquire(webgpu::api().wgpuCommandEncoderFinish(encoder.Get(), &desc));
+    WGPUCommandBuffer handle = commands.Get();
+    webgpu::api().wgpuQueueSubmit(webgpu::queue().Get(), 1, &handle);
+  }
+  return {draws, drew, reaimed != 0};
+}
+
+smooth::KeptState kept_state() {
+  switch (gfx::kept_step_state()) {
+  case gfx::KeptStep::Replayable: return smooth::KeptState::Replayable;
+  case gfx::KeptStep::KeptEfb: return smooth::KeptState::EfbKept;
+  case gfx::KeptStep::Resized: return smooth::KeptState::Resized;
+  case gfx::KeptStep::Stale: return smooth::KeptState::Stale;
+  case gfx::KeptStep::None: break;
+  }
+  return smooth::KeptState::None;
+}
+
+int64_t smoothing_idle_tick() noexcept { return static_cast<int64_t>(smooth::idle_tick()); }
 
 void set_present_viewport(WGPURenderPassEncoder pass, const webgpu::Viewport& vp, uint32_t w, uint32_t h) {
   webgpu::api().wgpuRenderPassEncoderSetViewport(pass, vp.left, vp.top, vp.width, vp.height, vp.znear, vp.zfar);
@@ -273,6 +319,26 @@ uint64_t presented_frames() { return g_presented.load(); }
 
 void register_smoothing_hooks() {
   smooth::Hooks hooks;
+  hooks.keep_steps = [](bool keep) { gfx::set_keep_steps(keep); };
+  hooks.idle_hook = [](bool on) { gfx::render_worker::set_idle_hook(on ? &smoothing_idle_tick : nullptr); };
+  hooks.plan_kept_step = [](bool history, uint32_t retrace) { gfx::plan_kept_step(history, retrace); };
+  hooks.encode_blended = [](float fraction, bool always) { return encode_in_between(fraction, always); };
+  hooks.present = [] {
+    wgpu::CommandEncoder encoder = make_encoder("Smoothing present encoder");
+    WGPUSurfaceGetCurrentTextureStatus status = WGPUSurfaceGetCurrentTextureStatus_Error;
+    const wgpu::Texture texture = encode_window_picture(encoder, {game_viewport()}, status);
+    return submit_and_present(encoder, texture, status, true, false, {});
+  };
+  hooks.kept_state = [] { return kept_state(); };
+  hooks.kept_exact = [] { return gfx::kept_step_exact(); };
+  hooks.window_minimized = [] { return !window::is_presentable(); };
+  hooks.worker_idle = [] { return gfx::render_worker::is_idle(); };
+  hooks.on_render_worker = [] { return gfx::render_worker::is_worker_thread(); };
+  hooks.gpu_synchronize = [] { gfx::gpu_synchronize(); };
+  hooks.planner_stats = [](DoredoSmoothStats* stats) {
+    stats->restores = gfx::kept_step_restores();
+    stats->captureCopies = gfx::capture_copies();
+  };
   hooks.present_timing = [](DoredoSmoothStats* stats) {
     const TimingMaxima maxima = timing_maxima(true);
     stats->worstAcquireNs = maxima.acquireNs;
@@ -289,14 +355,7 @@ void register_smoothing_hooks() {
 namespace {
 
 using doredo::platform::Log;
-
-// The game present viewport for the current surface: the picture fitted below the inset.
-doredo::webgpu::Viewport game_viewport() {
-  const auto& surface = doredo::webgpu::graphics_config().surfaceConfiguration;
-  const auto& source = doredo::webgpu::present_source();
-  return doredo::webgpu::calculate_game_present_viewport(surface.width, surface.height, source.size.width,
-                                                         source.size.height);
-}
+using doredo::present::game_viewport;
 
 }  // namespace
 
@@ -427,10 +486,11 @@ void doredo_end_frame(void) {
       dump::vask_dump_texture(encoder.Get(), source.texture.Get(), smoothPrefix + "_step.ppm", afterSubmit);
     }
     if (smooth::mode() != DOREDO_SMOOTH_OFF) {
-      // The step presentation draws and presents on its own; the frame's work still goes.
-      smooth::present_step(stamp, smoothPrefix.c_str());
+      // The step's own work goes first: its pictures, and every replay of the step, read the
+      // shared buffers its staging copies fill.
       present::submit_and_present(encoder, {}, WGPUSurfaceGetCurrentTextureStatus_Error, false, true,
                                   std::move(afterSubmit));
+      smooth::present_step(stamp, smoothPrefix.c_str());
       return;
     }
     WGPUSurfaceGetCurrentTextureStatus status = WGPUSurfaceGetCurrentTextureStatus_Error;

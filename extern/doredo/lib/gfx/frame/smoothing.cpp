@@ -30,6 +30,8 @@ std::atomic<uint32_t> g_drawLogRetrace{0};
 std::mutex g_rangesMutex;
 bool g_rangesRead = false;
 std::vector<detail::RetraceRange> g_ranges;
+// Set once the ranges are known and none is named: then no draw of the run asks the lock.
+std::atomic<bool> g_drawLogOff{false};
 std::atomic<void (*)(const char*)> g_drawLogSink{nullptr};
 
 // The draw log's place in the frame being logged; FIFO processor thread only.
@@ -277,7 +279,8 @@ void vask_smooth_uniform(Range range, const uint8_t* data, size_t length, uint32
                                                               : "uniform: camera perspective, another pass")
                                      : (shown.renderPass == 0 ? "uniform: camera flat, screen pass"
                                                               : "uniform: camera flat, another pass"));
-  detail::VaskSmoothBlock block;
+  // Filled where it stays: a block is a few hundred bytes and there is one a draw.
+  detail::VaskSmoothBlock& block = p->vaskBlocks.emplace_back();
   if (camera != nullptr) {
     float proj[16];
     std::memcpy(proj, &g.proj, sizeof proj);
@@ -321,18 +324,19 @@ void vask_smooth_uniform(Range range, const uint8_t* data, size_t length, uint32
   block.piece2dSlot = g.currentPnMtx;
   block.piece2dBlockIndex = p->vask2dKind != 0 ? p->vask2dBlockOrdinal++ : 0;
   p->vaskBlockBytes.insert(p->vaskBlockBytes.end(), data, data + length);
-  p->vaskBlocks.push_back(block);
 }
 
 void vask_draw_log_stamp(uint32_t retrace) { g_drawLogRetrace.store(retrace); }
 
 bool vask_draw_log_on() {
   if (packet() == nullptr) return false;
+  if (g_drawLogOff.load(std::memory_order_relaxed)) return false;
   const uint32_t stamp = g_drawLogRetrace.load();
   std::lock_guard lock(g_rangesMutex);
   if (!g_rangesRead) {
     g_ranges = detail::parse_draw_log_ranges(std::getenv("VASK_SMOOTH_DRAWLOG"));
     g_rangesRead = true;
+    g_drawLogOff.store(g_ranges.empty());
   }
   return std::any_of(g_ranges.begin(), g_ranges.end(),
                      [&](const detail::RetraceRange& r) { return r.first <= stamp && stamp <= r.last; });
@@ -382,6 +386,7 @@ void set_draw_log_ranges(std::vector<RetraceRange> ranges) {
   std::lock_guard lock(g_rangesMutex);
   g_ranges = std::move(ranges);
   g_rangesRead = true;
+  g_drawLogOff.store(g_ranges.empty());
 }
 
 void set_draw_log_sink(void (*sink)(const char* line)) { g_drawLogSink.store(sink); }

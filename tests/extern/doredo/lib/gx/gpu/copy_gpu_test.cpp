@@ -497,6 +497,104 @@ TEST_F(CopyGpuTest, AnOffscreenPassDrawsIntoItsTargetWhileTheEfbPassKeepsItsDraw
   EXPECT_EQ(gfx::detail::offscreen_cache_counts().entries, 1u);
 }
 
+// Two copies with one key share a texture; an 8-bit colour-index object read from the copy's
+// address shows it through each palette, converted once per palette and revision.
+TEST_F(CopyGpuTest, AC8ObjectOnACopyShowsBothPalettesAndConvertsOncePerRevision) {
+  // Palettes of 256 RGB565 entries: A maps index i to red i, B to blue i.
+  std::vector<uint8_t> paletteA(512), paletteB(512);
+  for (uint32_t i = 0; i < 256; ++i) {
+    const uint16_t a = static_cast<uint16_t>((i >> 3) << 11), b = static_cast<uint16_t>(i >> 3);
+    paletteA[2 * i] = static_cast<uint8_t>(a >> 8), paletteA[2 * i + 1] = static_cast<uint8_t>(a);
+    paletteB[2 * i] = static_cast<uint8_t>(b >> 8), paletteB[2 * i + 1] = static_cast<uint8_t>(b);
+  }
+  GXTlutObj tlutA, tlutB;
+  GXInitTlutObj(&tlutA, paletteA.data(), GX_TL_RGB565, 256);
+  GXInitTlutObj(&tlutB, paletteB.data(), GX_TL_RGB565, 256);
+  const auto conversions = [] {
+    size_t n = 0;
+    for (const auto& pass : gfx::detail::recording_packet()->renderPasses) n += pass.paletteConvs.size();
+    return n;
+  };
+  const auto draw_indexed = [&](GXTlutObj& tlut, GXTlut slot, uint32_t x, uint32_t y) {
+    GXLoadTlut(&tlut, slot);
+    GXTexObj obj;
+    GXInitTexObjCI(&obj, sDest[0], kW, kH, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, slot);
+    GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0.0f, 0.0f, 0.0f, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+    quad(x, y, kW, kH);
+  };
+  begin();
+  GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+  draw_source();
+  copy(sDest[0], 0, 0, kW, kH, GX_CTF_R8, false);
+  fifo::drain();
+  const doredo::gx::CopyTextureRef first = doredo::gx::g_gxState.copyTextures.at(sDest[0]);
+  draw_indexed(tlutA, GX_TLUT0, 0, 40);
+  draw_indexed(tlutB, GX_TLUT1, 40, 40);
+  draw_indexed(tlutA, GX_TLUT0, 80, 40);  // the same palette and revision: no new conversion
+  fifo::drain();
+  EXPECT_EQ(conversions(), 2u);
+  // The source again, shifted: a second copy with the same key, a new revision.
+  GXTexObj src;
+  load(src, sSource, kW, kH, GX_TF_RGBA8);
+  quad(0, 80, kW, kH);
+  GXSetTexCopySrc(0, 80, kW, kH);
+  GXSetTexCopyDst(kW, kH, GX_CTF_R8, GX_FALSE);
+  GXCopyTex(sDest[0], GX_FALSE);
+  fifo::drain();
+  const doredo::gx::CopyTextureRef& second = doredo::gx::g_gxState.copyTextures.at(sDest[0]);
+  EXPECT_EQ(second.handle, first.handle);
+  EXPECT_EQ(second.revision, first.revision + 1);
+  draw_indexed(tlutA, GX_TLUT0, 120, 40);
+  draw_indexed(tlutA, GX_TLUT0, 160, 40);
+  fifo::drain();
+  EXPECT_EQ(conversions(), 3u);
+  const Picture px = end();
+  ASSERT_FALSE(px.rgba.empty());
+  for (uint32_t y = 0; y < kH; y += 5) {
+    for (uint32_t x = 0; x < kW; x += 3) {
+      const int index = px.at(x, y)[0];  // the source's red, which the R8 copy holds
+      const int five = (index >> 3) << 3 | (index >> 5);
+      EXPECT_NEAR(px.at(x, 40 + y)[0], five, 1) << "palette A at (" << x << ", " << y << ")";
+      EXPECT_EQ(px.at(x, 40 + y)[2], 0);
+      EXPECT_NEAR(px.at(40 + x, 40 + y)[2], five, 1) << "palette B at (" << x << ", " << y << ")";
+      EXPECT_EQ(px.at(40 + x, 40 + y)[0], 0);
+      EXPECT_NEAR(px.at(120 + x, 40 + y)[0], five, 1) << "the second revision at (" << x << ", " << y << ")";
+    }
+  }
+}
+
+// The offscreen target cache sweeps every 16 frames and drops targets idle more than 32: one
+// last used at cache frame 10 outlives the sweep at 32 and goes at 48.
+TEST_F(CopyGpuTest, AnIdleOffscreenTargetOutlivesTheSweepAt32AndGoesAt48) {
+  const auto frame = [&](bool offscreen) {
+    ASSERT_TRUE(gfx::begin_frame());
+    fifo::begin_frame();
+    if (offscreen) {
+      fifo::drain();
+      ASSERT_TRUE(gfx::create_pass(16, 16));
+      gfx::ResolvedTargets none;
+      ASSERT_TRUE(gfx::resolve_pass({false, false, false}, none));
+    }
+    fifo::drain();
+    gfx::finish();
+    gfx::end_frame(submit);
+    gfx::synchronize();
+    fifo::end_frame();
+    tex::end_frame();
+  };
+  ASSERT_LE(gfx::detail::offscreen_cache_counts().frame, 10u);
+  while (gfx::detail::offscreen_cache_counts().frame < 10) frame(false);
+  frame(true);
+  ASSERT_EQ(gfx::detail::offscreen_cache_counts().entries, 1u);
+  while (gfx::detail::offscreen_cache_counts().frame < 32) frame(false);
+  EXPECT_EQ(gfx::detail::offscreen_cache_counts().entries, 1u) << "swept after 22 idle frames";
+  while (gfx::detail::offscreen_cache_counts().frame < 47) frame(false);
+  EXPECT_EQ(gfx::detail::offscreen_cache_counts().entries, 1u);
+  frame(false);
+  EXPECT_EQ(gfx::detail::offscreen_cache_counts().entries, 0u) << "kept after 38 idle frames";
+}
+
 // ---- Readback ----
 
 namespace grb = doredo::gx::readback;

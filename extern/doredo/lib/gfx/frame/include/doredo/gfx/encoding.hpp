@@ -14,6 +14,10 @@ namespace doredo::gfx {
 
 namespace detail {
 void encode_op(const wgpu::CommandEncoder& encoder, FramePacket& packet, const FrameOp& op);
+// Encodes every render pass and texture copy of a packet again, without palette
+// conversions, staging copies, encoder tasks or readbacks; the number of draws in its sealed,
+// kept passes.
+uint32_t encode_replay(const wgpu::CommandEncoder& encoder, FramePacket& packet);
 // The packet of the op being encoded, for the draw encoders; null outside encode_op.
 FramePacket* encoding_packet();
 }  // namespace detail

@@ -67,8 +67,10 @@ struct TimingMaxima {
 };
 // The longest acquire, submit and present seen; `reset` clears them.
 TimingMaxima timing_maxima(bool reset);
-// Gives frame smoothing, which lies below the presentation, its reach into it: the timing
-// maxima for its statistics. The flat interface's start-up calls it.
+// Gives frame smoothing, which lies below the presentation, its reach into the frame core and
+// the presentation: keeping steps, the kept step's state, its blended and exact pictures, the
+// window picture, the render worker's idle tick, and the timing maxima and kept-step counters
+// for its statistics. The flat interface's start-up calls it.
 void register_smoothing_hooks();
 // Frames presented since the process started.
 uint64_t presented_frames();
