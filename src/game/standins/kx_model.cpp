@@ -4,7 +4,6 @@
 
 extern "C" {
 
-VASK_STANDIN void KXmodelInit(u32) {}
 VASK_STANDIN void KXpartInit(u32) {}
 VASK_STANDIN void KXmaterialInit(u32) {}
 VASK_STANDIN void KXmodelAdvanceAll(u32, u8) {}

@@ -85,8 +85,6 @@ void KXcameraRestoreState(KXcamera* camera, const void* block);
 void fn_800D258C(KXcamera* camera);
 // Loads the active camera's projection and view into the immediate-mode layer.
 void _cameraLoadCameraMatrix(void);
-// A camera made from a scene-graph camera description (stand-in in kx_model_load.cpp).
-KXcamera* KXcameraCreateFromDesc(const void* desc);
 
 #ifdef __cplusplus
 }  // extern "C"

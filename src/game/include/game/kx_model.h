@@ -1,8 +1,9 @@
 // The engine's models: instances of scene-graph joint trees with animation, bounds, parts,
 // material overrides and projected shadows, in a pool of 64; the battle places them and a
 // battle scene push keeps their state. The record and the projected shadows' per-model
-// settings exist; the pools, the frame's calls and the battle's calls are stand-ins so far
-// (src/game/standins/kx_model.cpp, kx_model_battle.cpp) that have no model.
+// settings, the pool with creation, lookups, the centre null and destruction exist; the
+// frame's calls, animation, bounds and the battle's calls are stand-ins so far
+// (src/game/standins/kx_model*.cpp).
 #pragma once
 
 #include "game/kx_math.h"
@@ -82,6 +83,29 @@ struct KXmodel {
   u16 shadowSurfaceHandle;
   s32 vertexCount, polygonCount;
 };
+
+// ---- The pool (64 in the game): its handle, records and size.
+extern u16 lbl_8047AB70;
+extern KXmodel* lbl_8047AB74;
+extern u32 lbl_8047AB78;
+// A model from a model resource (four big-endian addresses: the root joint description and
+// the zero-ended lists of joint, material and shape animations), or null when the pool is
+// full or the scene graph refuses the joint tree.
+// (Rooms hold models as untyped pointers: the pointer is a KXmodel.)
+void* KXmodelLoad(const void* resource);
+void KXmodelFree(void* model);
+// The record at `index` when in use, else null; the pool's size.
+KXmodel* fn_800E3B08(u32 index);
+u32 fn_800E3B3C(void);
+// The model in use whose drawn root joint is `jobj`, or null.
+KXmodel* KXmodelSearchModelList(void* jobj);
+KXbound* KXmodelGetBound(KXmodel* model);
+// The bound in the pose of frame 0 of the selected joint animation.
+void KXmodelRecalculateBound(KXmodel* model);
+// A joint at the bound's middle after the loaded root's last child, counted by its users:
+// 1, or 0 when no joint can be made or the root has no child to place it after.
+u8 KXmodelCenterNull(KXmodel* model);
+void modelRemoveCenterNull(KXmodel* model);
 
 // ---- Projected shadows: each model's receiving surfaces (32-bit model addresses), its
 // light and its roles (mask of 1 casts while visible and in view, 2 casts always, 4 keeps
@@ -163,9 +187,7 @@ void KXmodelLinkTexAnimToAnim(void* model, u32 follow);
 
 // ---- Models from their descriptions, as rooms open them: loading and freeing, showing,
 // whether they have joint or texture animations, and the linking of a particle bank to
-// their joints. Their stand-ins (src/game/standins/kx_model_load.cpp) load nothing.
-void* KXmodelLoad(const void* desc);
-void KXmodelFree(void* model);
+// their joints (loading and freeing are with the pool above).
 void KXmodelSetVisibility(void* model, u8 shown);
 u8 KXmodelCanAnimate(void* model);
 u8 KXmodelCanTexAnimate(void* model);

@@ -23,6 +23,9 @@ void kxParticleUpdate(u32 frameStep);
 void kxParticleDraw(u32 group, u8 layer);
 void kxParticleUpdateAll(u32 steps);
 
+// Kills every generator of a field particle bank (with notify 1 their families too).
+void kxParticleKill(void* bank, u32 notify);
+
 // The particle system's fog: psSetFog holds the given fog object (a reference of its own,
 // the previous one dropped); fn_8016EA88 only drops the held one.
 typedef struct KPL_Fog KPL_Fog;

@@ -58,7 +58,7 @@ class Light : public gfxtest::Layer {
     a.ptr(light + 4, list);
     uint8_t* data = kpltest::parse(a);
     if (data == nullptr) return nullptr;
-    KXlight* l = KXlightLoad(data + light);
+    KXlight* l = static_cast<KXlight*>(KXlightLoad(data + light));
     if (l != nullptr) made_.push_back(l);
     return l;
   }
