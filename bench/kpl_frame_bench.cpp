@@ -1,7 +1,7 @@
 // One frame of a skinned model through the scene graph: a 64-joint skeleton animated on
 // every joint, two enveloped polygons of ten matrices each and a 2,000-vertex shape set of
 // four shapes, matrices set up and everything written to the command FIFO. The budget is
-// 1 % of a 60 Hz frame (167 us). Materials are not part of this figure yet.
+// 1 % of a 60 Hz frame (167 us). The display object's lit material is set up each frame.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <string.h>
@@ -12,6 +12,8 @@
 #include "kpl/aobj.h"
 #include "kpl/archive.h"
 #include "kpl/dobj.h"
+#include "kpl/state.h"
+#include "kpl/texp.h"
 #include "kpl/jobj.h"
 #include "kpl/mtx.h"
 #include "kpl/pobj.h"
@@ -131,7 +133,11 @@ uint32_t write_model(Archive& a) {
     p.next = kpltest::pobj(a, shape_poly);
     return kpltest::pobj(a, p);
   }();
-  const uint32_t dobj = kpltest::dobj(a, 0, 0, env1_desc);
+  // A lit material of one colour.
+  kpltest::MObj material;
+  material.render_mode = RM_LIT | 0x1u;
+  material.mat = kpltest::material(a, {40, 40, 40, 255}, {200, 150, 100, 255}, {255, 255, 255, 255}, 1.0f, 20.0f);
+  const uint32_t dobj = kpltest::dobj(a, 0, kpltest::mobj(a, material), env1_desc);
   // The root carries the display object; rewrite its pointer slot.
   a.ptr(joint_desc[0] + 16, dobj);
   a.add_public("anim", anim_desc[0]);
@@ -149,6 +155,7 @@ void BM_SkinnedModelFrame(benchmark::State& state) {
   KPL_FObjInitAllocData();
   KPL_AObjInitAllocData();
   KPL_RObjInitAllocData();
+  KPL_RenderInitAllocData();
   fifo::init();
 
   Archive a;
@@ -164,8 +171,10 @@ void BM_SkinnedModelFrame(benchmark::State& state) {
   fn_801A2B5C(root, static_cast<const KPL_AnimJoint*>(KPL_ArchiveGetPublicAddress(&archive, "anim")), nullptr,
               nullptr);
   KPL_JObjReqAnimAll(root, 0.0f);
-  // Without materials yet the display object is marked opaque by hand.
-  root->u.dobj->flags |= KPL_TRSP_OPA << 1;
+  if (((root->u.dobj->flags >> 1) & KPL_TRSP_OPA) == 0) {
+    state.SkipWithError("the material did not make the display object opaque");
+    return;
+  }
   KPL_PObj* shape = root->u.dobj->pobj->next;
   for (u32 k = 0; k < 3; ++k) shape->u.shape_set->blend.bp[k] = 0.25f * f32(k + 1);
   Mtx view;

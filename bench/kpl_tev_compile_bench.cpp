@@ -5,7 +5,11 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include "kpl/class.h"
+#include "kpl/mobj.h"
+#include "kpl/state.h"
 #include "kpl/texp.h"
+#include "kpl/tobj.h"
 #include "pelorin/gx.h"
 
 namespace {
@@ -72,6 +76,41 @@ void BM_SixteenStageTree(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SixteenStageTree)->Unit(benchmark::kMillisecond);
+
+// The largest material the material builder makes: lit, specular, four light-map textures
+// (diffuse, specular, ambient, extra) and a bump, compiled once per iteration (the target is
+// under 1 ms a compile).
+void BM_LargestMaterial(benchmark::State& state) {
+  use_heap();
+  KPL_ListInitAllocData();
+  KPL_RenderInitAllocData();
+  KPL_MObj* m = KPL_MObjAlloc();
+  m->mat = KPL_MaterialAlloc();
+  m->rendermode = RM_LIT | RM_SPECULAR | 0x1u;
+  const u32 kinds[5] = {TEX_LIGHTMAP_DIFFUSE, TEX_LIGHTMAP_SPECULAR, TEX_LIGHTMAP_AMBIENT, TEX_LIGHTMAP_EXT,
+                        TEX_LIGHTMAP_DIFFUSE | TEX_BUMP};
+  KPL_TObj* prev = nullptr;
+  for (u32 kind : kinds) {
+    KPL_TObj* t = KPL_TObjAlloc();
+    t->flags = kind | (2u << 16) | (1u << 20);  // colour and alpha modulate
+    t->blending = 1.0f;
+    if (prev == nullptr) {
+      m->tobj = t;
+    } else {
+      prev->next = t;
+    }
+    prev = t;
+  }
+  for (auto _ : state) {
+    KPL_MObjCompileTev(m);
+    benchmark::DoNotOptimize(m->tevdesc);
+  }
+  int n = 0;
+  for (const KPL_TevDesc* d = m->tevdesc; d != nullptr; d = d->next) ++n;
+  state.counters["stages"] = double(n);
+  state.counters["orders"] = double(KPL_TExpLastOrdersTried());
+}
+BENCHMARK(BM_LargestMaterial)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -15,7 +15,9 @@ headers = " ".join(open(p).read() for p in glob.glob("extern/doredo/lib/pelorin/
 headers = re.sub(r"/\*.*?\*/", "", headers, flags=re.S)
 headers = re.sub(r"//[^\n]*", "", headers)
 out, names = [], []
-for name in sorted(used):
+# Calls that answer through their pointers stay real: a recorder could not answer for them.
+answering = {"GXProject"}
+for name in sorted(used - answering):
     m = re.search(r"\b([A-Za-z_][A-Za-z0-9_ \*]*?)\s*\b" + name + r"\s*\(([^)]*)\)\s*;", headers)
     if not m:
         continue  # an enum type, not a call

@@ -16,6 +16,7 @@
 #include "game/kx_thread.h"
 #include "game/kx_vm.h"
 #include "menu/menu.h"
+#include "msg/msgctrl.h"
 #include "pelorin/os_stubs.h"
 #include "records/flags.h"
 #include "records/mail_memo.h"

@@ -30,6 +30,7 @@
 #include "game/kx_texture.h"
 #include "game/kx_vm.h"
 #include "kpl/kpl.h"
+#include "msg/kx_font.h"
 
 using doredo::load_be32;
 
@@ -137,7 +138,7 @@ void push_state(u32 kind, u32, u32 resId, void* resource, void* arg) {
   if (kind == 1) {
     KXmodelPushState(resource, state.state);
   } else {
-    KXlightPushState(resource, state.state);
+    KXlightPushState(static_cast<KXlight*>(resource), state.state);
   }
   memcpy(cursor->first, &state, kStateBytes);
   cursor->first += kStateBytes;
@@ -156,7 +157,7 @@ void pop_state(u32, u32, u32 resId, void* resource, void* arg) {
     if (state.kind == 1) {
       KXmodelPopState(resource, state.state);
     } else if (state.kind == 2) {
-      KXlightPopState(resource, state.state);
+      KXlightPopState(static_cast<KXlight*>(resource), state.state);
     }
     return;
   }
@@ -169,7 +170,7 @@ void set_display(u32 kind, u32, u32, void* resource, void* arg) {
   if (kind == 1) {
     KXmodelSetVisibility(resource, visible);
   } else {
-    KXlightSetActive(resource, visible);
+    KXlightSetActive(static_cast<KXlight*>(resource), visible);
   }
 }
 
@@ -295,7 +296,7 @@ void floorReadMapPostFunc(u32 group, u32 id, u32 size) {
   for (u32 i = 0;; ++i) {
     const u32 desc = list_entry(archive, lights_of(table), i, kMaxLights);
     if (desc == 0) break;
-    if (void* light = KXlightLoad(ptr(desc))) {
+    if (KXlight* light = KXlightLoad(ptr(desc))) {
       KXresRegisterResource(light, group, floorReadMakeLightResID(id, i), _unloadLight);
     } else {
       KXlogWrite("floorReadMapPostFunc: light %d of map 0x%X\n", s32(i), id);
@@ -458,7 +459,7 @@ u8 _unloadCamera(void* data, u32, u32) {
   return 1;
 }
 u8 _unloadLight(void* data, u32, u32) {
-  KXlightFree(data);
+  KXlightFree(static_cast<KXlight*>(data));
   return 1;
 }
 u8 _unloadColsys(void*, u32, u32) {
@@ -587,7 +588,7 @@ void floorInitMap(u32 group, u32 mapId) {
     }
   }
   for (u32 i = 0; list_entry(archive, lights_of(table), i, kMaxLights) != 0; ++i) {
-    void* light = KXresGetResource(group, floorReadMakeLightResID(mapId, i));
+    auto* light = static_cast<KXlight*>(KXresGetResource(group, floorReadMakeLightResID(mapId, i)));
     if (light == nullptr) continue;
     KXlightSetActive(light, 1);
     if (KXlightCanAnimate(light)) {

@@ -4,6 +4,7 @@
 // codes reach GX through the game's translation tables.
 #include <string.h>
 
+#include "game/kx_camera.h"
 #include "game/kx_gfx.h"
 #include "game/kx_gfx_tables.h"
 #include "game/kx_math.h"
@@ -173,6 +174,7 @@ void gfxSetScissor(u16 left, u16 top, u16 right, u16 bottom) {
   KXgfxState* st = kxgfxState;
   GXSetScissor(left, top, u32(right - left + 1), u32(bottom - top + 1));
   st->scissor[0] = left, st->scissor[1] = top, st->scissor[2] = right, st->scissor[3] = bottom;
+  KXcameraSetScissor(KXcameraGetActiveCamera(), left, top, right, bottom);
 }
 
 void gfxSetViewport(u16 left, u16 top, u16 right, u16 bottom) {
@@ -180,6 +182,7 @@ void gfxSetViewport(u16 left, u16 top, u16 right, u16 bottom) {
   KXgfxState* st = kxgfxState;
   KXgfxSetViewportJitter(0, f32(left), f32(top), f32(right - left + 1), f32(bottom - top + 1), 0.0f, 1.0f);
   st->viewport[0] = left, st->viewport[1] = top, st->viewport[2] = right, st->viewport[3] = bottom;
+  KXcameraSetViewport(KXcameraGetActiveCamera(), left, top, right, bottom);
 }
 
 void fn_800D9AF0(u16* left, u16* top, u16* right, u16* bottom) {

@@ -8,55 +8,18 @@
 
 #define KXMSG_SOURCE "src/game/kx_msg"
 
-u32 _msgGroups;
-u32 _msgControls;
+namespace {
+MessageSystem s_system;
+}
+MessageSystem* _pMw = &s_system;
 MessageTask _msgExpand;
 u16 lbl_80271300[256];
 u16 lbl_80271500[256];
 
 namespace {
 
-constexpr u32 kMaxInsertDepth = 3;
+constexpr s8 kMaxInsertDepth = 3;
 constexpr u16 kMissingCharacter = 183;
-
-// The text of a message key, and the bank it came from; none when no bank holds it.
-const u8* find_text(u32 key, MessageGroup** bank) {
-  const u16 id = u16(key >> 20);
-  const u32 number = key & 0xFFFFF;
-  for (MessageGroup* group = kx_ptr<MessageGroup>(_msgGroups); group != nullptr;
-       group = kx_ptr<MessageGroup>(doredo::load_be32(&group->next))) {
-    if (doredo::load_be16(&group->id) != id) continue;
-    u32 low = 0;
-    u32 high = doredo::load_be16(&group->count);
-    while (low < high) {
-      const u32 middle = (low + high) / 2;
-      const u32 entry = doredo::load_be32(&group->entries[middle].key);
-      if (entry == number) {
-        const u8* text = reinterpret_cast<const u8*>(group) + doredo::load_be32(&group->entries[middle].offset);
-        *bank = group;
-        if (VaskHook_MessageText != nullptr) {
-          if (const u16* other = VaskHook_MessageText(key, reinterpret_cast<const u16*>(text))) {
-            return reinterpret_cast<const u8*>(other);
-          }
-        }
-        return text;
-      }
-      if (entry < number) {
-        low = middle + 1;
-      } else {
-        high = middle;
-      }
-    }
-  }
-  if (VaskHook_MessageExtra != nullptr) {
-    MessageGroup* named = nullptr;
-    if (const u16* text = VaskHook_MessageExtra(key, &named)) {
-      *bank = named;
-      return reinterpret_cast<const u8*>(text);
-    }
-  }
-  return nullptr;
-}
 
 // The caller's buffer, filled up to its byte limit; the terminating unit always fits
 // after the limit.
@@ -82,22 +45,59 @@ void set_cursor(u32* field, const u8* cursor) { *field = kx_addr32(cursor, KXMSG
 
 extern "C" {
 
+const u8* _msgLookup(u32 key, MessageGroup** group) {
+  if (key == 0) return nullptr;
+  const u16 id = u16(key >> 20);
+  const u32 number = key & 0xFFFFF;
+  for (MessageGroup* g = kx_ptr<MessageGroup>(_pMw->groups); g != nullptr;
+       g = kx_ptr<MessageGroup>(doredo::load_be32(&g->next))) {
+    if (doredo::load_be16(&g->id) != id) continue;
+    u32 low = 0;
+    u32 high = doredo::load_be16(&g->count);
+    while (low < high) {
+      const u32 middle = (low + high) >> 1;
+      const u32 entry = doredo::load_be32(&g->entries[middle].key);
+      if (entry == number) {
+        const u8* text = reinterpret_cast<const u8*>(g) + doredo::load_be32(&g->entries[middle].offset);
+        if (group != nullptr) *group = g;
+        if (VaskHook_MessageText != nullptr) {
+          if (const u16* other = VaskHook_MessageText(key, reinterpret_cast<const u16*>(text))) {
+            return reinterpret_cast<const u8*>(other);
+          }
+        }
+        return text;
+      }
+      if (entry < number) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+  }
+  if (VaskHook_MessageExtra != nullptr) return reinterpret_cast<const u8*>(VaskHook_MessageExtra(key, group));
+  return nullptr;
+}
+
 u8* KXmsgGetText(u8* destination, s32 capacity, u32 key) {
   if (capacity <= 0 || destination == nullptr || key == 0) return nullptr;
   MessageGroup* bank = nullptr;
-  const u8* text = find_text(key, &bank);
+  const u8* text = _msgLookup(key, &bank);
   if (text == nullptr) return nullptr;
   Output out{destination, u32(capacity) * 2 - 2};
 
   MessageTask& task = _msgExpand;
   memset(&task, 0, sizeof task);
   task.key = key;
+  task.state = 1;
+  task.layoutPass = 1;
+  task.color = 0xFFFFFFFFu;
   task.fontId = bank != nullptr ? bank->fontId : 0;
-  set_cursor(&task.textStart, text);
-  set_cursor(&task.cursor, text);
+  set_cursor(&task.text, text);
+  set_cursor(&task.pageStart, text);
+  set_cursor(&task.textCursor, text);
   task.scaleX = 1.0f;
   task.scaleY = 1.0f;
-  const MessageControl* controls = kx_ptr<const MessageControl>(_msgControls);
+  const MessageControl* controls = kx_ptr<const MessageControl>(_pMw->controls);
 
   const u8* cursor = text;
   for (;;) {
@@ -118,11 +118,12 @@ u8* KXmsgGetText(u8* destination, s32 capacity, u32 key) {
     out.put(&code, 1);
     const u8* parameters = cursor;
     bool inserted = false;
-    const MessageControl* row = controls != nullptr ? &controls[code] : nullptr;
+    // Codes past the table have no meaning: skipped.
+    const MessageControl* row = controls != nullptr && code < KXMSG_CONTROL_COUNT ? &controls[code] : nullptr;
     if (row != nullptr && (row->flags & KXMSG_MEASURE) && row->handler != 0) {
-      set_cursor(&task.cursor, cursor);
+      set_cursor(&task.textCursor, cursor);
       const u32 value = reinterpret_cast<MessageControlFunc>(uintptr_t(row->handler))(&task);
-      cursor = kx_ptr<const u8>(task.cursor);
+      cursor = kx_ptr<const u8>(task.textCursor);
       const u32 mode = KXMSG_MODE(row->flags);
       const u8* insert = nullptr;
       if (value != 0 && mode == 1) {
@@ -131,8 +132,7 @@ u8* KXmsgGetText(u8* destination, s32 capacity, u32 key) {
           if (const u16* other = VaskHook_MessageInsert(code, value)) insert = reinterpret_cast<const u8*>(other);
         }
       } else if (value != 0 && mode == 2) {
-        MessageGroup* ignored = nullptr;
-        insert = find_text(value, &ignored);
+        insert = _msgLookup(value, nullptr);
       }
       if (insert != nullptr) {
         if (task.textDepth < kMaxInsertDepth) {

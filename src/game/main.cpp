@@ -22,6 +22,8 @@
 #include "game/kx_movie.h"
 #include "game/kx_model.h"
 #include "game/kx_msg.h"
+#include "msg/kx_font.h"
+#include "msg/msgctrl.h"
 #include "game/kx_res.h"
 #include "game/kx_sound.h"
 #include "game/kx_texture.h"

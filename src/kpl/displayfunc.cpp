@@ -111,6 +111,8 @@ void zlist_empty() {
 
 extern "C" {
 
+u32 pc_jobj_disp_count = 0;
+
 void KPL_JObjDispAll(KPL_JObj* jobj, const Mtx vmtx, u32 trsp_mask, u32 rendermode) {
   disp_tree(jobj, vmtx, trsp_mask, rendermode, 0);
 }
@@ -132,6 +134,7 @@ void KPL_JObjDisp(KPL_JObj* jobj, const Mtx vmtx, u32 trsp_mask, u32 rendermode)
   }
   if (jobj->flags & JOBJ_SPLINE) return;
   if ((jobj->flags & JOBJ_HIDDEN) || ((trsp_mask << 18) & jobj->flags) == 0) return;
+  pc_jobj_disp_count += 1;
   if (out_of_date(jobj)) KPL_JObjSetupMatrixSub(jobj);
   const MtxPtr v = vmtx != nullptr ? const_cast<MtxPtr>(vmtx) : camera_view();
   Mtx p;

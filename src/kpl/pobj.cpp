@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "kpl/dobj.h"
+#include "kpl/init.h"
 #include "kpl/mtx.h"
 #include "kpl/pobj.h"
 #include "kpl/state.h"
@@ -593,8 +594,9 @@ s32 pobj_load(KPL_PObj* p, const KPL_PObjDesc* desc) {
     cur = cur->next;
     d = nd;
   }
-  // The GX vertex cache may hold what the old contents of these arrays were.
-  GXInvalidateVtxCache();
+  // The GX vertex cache may hold what the old contents of these arrays were; the next
+  // render pass drops it.
+  KPL_SetInvalidateFlags(KPL_INVALIDATE_VTX_CACHE);
   return 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "kpl/cobj.h"
 #include "kpl/lobj.h"
+#include "kpl/init.h"
 #include "kpl/mtx.h"
 #include "kpl/state.h"
 #include "kpl/tobj.h"
@@ -133,6 +134,8 @@ s32 tobj_load(KPL_TObj* t, const KPL_TObjDesc* desc) {
   t->tlut_no = 255;
   t->tev = KPL_TObjTevLoadDesc(
       reinterpret_cast<const KPL_TObjTevDesc*>(kpl::desc(kpl::be32(d + 88), kTevDescBytes, "texture TEV")));
+  // The texture caches may hold what these images' memory held before.
+  KPL_SetInvalidateFlags(KPL_INVALIDATE_TEX_CACHE);
   return 0;
 }
 

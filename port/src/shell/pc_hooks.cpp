@@ -15,9 +15,14 @@ const u16* (*VaskHook_MessageText)(u32, const u16*) = nullptr;
 const u16* (*VaskHook_MessageExtra)(u32, MessageGroup**) = nullptr;
 const u16* (*VaskHook_MessageInsert)(u32, u32) = nullptr;
 void (*VaskHook_MessageMeasured)(uint32_t, const uint16_t*, uint32_t) = nullptr;
+int VaskHook_MessageForCopy = 0;
+void (*VaskHook_MessageFit)(u32, MessageTask*) = nullptr;
+u32 (*VaskHook_MessageFitRect)(u32, u32) = nullptr;
 void (*VaskHook_BattleMessage)(uint32_t) = nullptr;
 void (*VaskHook_BattlePreloadPortraits)(u32, u32, u32) = nullptr;
 int (*VaskHook_BattleStatusEarly)(void) = nullptr;
+int32_t (*VaskHook_MoveDamage)(int, int, int32_t, uint16_t) = nullptr;
+uint32_t (*VaskHook_ExpGained)(uint32_t) = nullptr;
 
 u32 (*VaskHook_FsysCacheRoom)(u32, u32, u32, u32) = nullptr;
 void (*VaskHook_FsysCacheReserved)(u32, u32, u32) = nullptr;
@@ -35,6 +40,7 @@ void (*VaskHook_CharacterTalk)(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)
 int (*VaskHook_OldCryIndex)(void) = nullptr;
 s32 (*VaskHook_MoneyTaken)(s32) = nullptr;
 
+void (*VaskHook_GlyphCode)(uint16_t) = nullptr;
 const uint8_t* (*VaskHook_GlyphMissing)(uint32_t, uint16_t, int, int, int, const uint8_t**) = nullptr;
 int (*VaskHook_GlyphFetch)(uint32_t, uint16_t, int, int, int, int, const uint8_t**, int*, int*) = nullptr;
 

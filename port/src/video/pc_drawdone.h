@@ -18,15 +18,10 @@
 extern "C" {
 #endif
 
-// The game's setter of the draw-done callback; gives the previous one.
-GXDrawDoneCallback fn_800B90A4(GXDrawDoneCallback callback);
-
-// GXSetDrawSync, GXSetDrawSyncCallback and the counters the game reads are in
-// vask/bridge/video.h.
-void GXWaitDrawDone(void);
+// fn_800B90A4, GXWaitDrawDone, GXSetCopyClamp, GXSetDrawSync, GXSetDrawSyncCallback and the counters the
+// game reads are in vask/bridge/video.h.
 u16 GXReadDrawSync(void);
 
-void GXSetCopyClamp(u32 clamp);
 u32 GXReadGP1Metric(void);
 void GXReadGPMetric(u32* cnt0, u32* cnt1);
 

@@ -54,7 +54,7 @@ extern volatile int pc_vi_in_retrace_wait;
 
 void pc_vi_begin(void);
 void pc_vi_close_first_frame(void);
-void pc_vi_display_copy(void);
+// pc_vi_display_copy is in vask/bridge/video.h.
 void pc_vi_set_close_ends_program(int on);
 int pc_vi_exit_requested(void);
 // The whole frame end and retrace wait of VIWaitForRetrace.

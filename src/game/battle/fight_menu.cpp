@@ -12,7 +12,11 @@
 #include "game/kx_msg.h"
 #include "game/kx_thread.h"
 #include "menu/menu.h"
+#include "movie/fade.h"
+#include "msg/kx_msg_text.h"
+#include "battle/fight_vexlorn_services.h"
 #include "moves/move_scripts.h"
+#include "records/item_data.h"
 #include "records/waza_data.h"
 
 using namespace battle;
@@ -50,24 +54,37 @@ void* choose_target(FightOutVexlorn* creature, u16, u32 fightType) {
   }
 }
 
+// Messages of the reasons a move slot cannot be chosen (1 to 6).
+constexpr u32 kBlockedMessages[7] = {0, 30205, 30206, 30207, 30208, 30395, 30305};
+
+void show_for_64(u32 message) {
+  fightMenuOpenMsg(message);
+  fightMainWaitFrame(64);
+  fightMenuCloseMsg();
+}
+
 // The move selection: 0 when a move action was made, 2 back to the top menu.
 u32 select_move(FightOutVexlorn* fo, u16 fightType) {
+  static u8 moveRecord[96];
   for (;;) {
-    const s32 slot = menuFightOpenWaza(fo, vexlornGetStatus(fo, 0, 257, 0), 1);
+    fightOutVexlornToMenuWazaStatus(fo, moveRecord);
+    const s32 slot = menuFightOpenWaza(moveRecord, vexlornGetStatus(fo, 0, 257, 0), 1);
     if (slot < 0) {
       menuFightCloseWaza(1);
       return 2;
     }
     Vexlorn* v = fightOutVexlornGetVexlornPtr(fo);
     const u16 move = u16(vexlornGetStatus(v, 0, 127, u32(slot)));
-    if (vexlornGetStatus(v, 0, 128, u32(slot)) == 0) {
+    u16 locked = 0;
+    const u32 reason = fightOutVexlornCheckCanOutOkWazaBanme(fo, u32(slot), 1, &locked);
+    if (reason != 0) {
       msgctrlSetValue(17, BATTLE_A32(fo));
-      fightMenuOpenMsg(30305);
-      fightMainWaitFrame(64);
-      fightMenuCloseMsg();
+      msgctrlSetValue(40, BATTLE_A32(KXmsgGetKXchar(wazaGetStatus(nullptr, reason == 5 ? locked : move, 1, 0))));
+      fightFloorSetStatus(nullptr, 0, 86, 0, vexlornGetStatus(v, 0, 130, 0));
+      show_for_64(kBlockedMessages[reason < 7 ? reason : 6]);
       continue;
     }
-    if (move == 0 || move == 357 || wazaGetStatus(nullptr, move, 2, 0) == 0) continue;
+    if (move == 0 || move == 357 || wazaDataBiosGetPtr(move) == nullptr) continue;
     g_targetAsked = false;
     void* target = at<void>(fightSeqSelectTarget(fo, move, fightType, choose_target, 0, 0, -1));
     if (target == nullptr) continue;
@@ -165,16 +182,18 @@ void fightMenuAllFightOutVexlornCloseStatusMenu(u8 wait) {
 u32 _fightMenuFightTrainerTsHeroOpenMenuSubMain(FightTrainer*, FightOutVexlorn* fo, u16 fightType, s32 choice) {
   switch (choice) {
     case 0: {
-      const u8 forced = fightOutVexlornCheckFightActionSelect(fo, 1);
-      (void)forced;
+      const u8 forced = fightOutVexlornCheckFightActionWazaSelect(fo, 1);
+      if (forced == 1) {
+        msgctrlSetValue(17, BATTLE_A32(fo));
+        show_for_64(30204);
+        return 0;
+      }
+      if (forced != 0) return 0;
       return select_move(fo, fightType);
     }
     case 1:
-      if (fightFloorGetStatus(nullptr, 0, 32, 0) != 1) {
-        fightMenuOpenMsg(30197);
-        fightMainWaitFrame(64);
-        fightMenuCloseMsg();
-      }
+      // The bag needs the item menus; until they answer, no item is chosen.
+      if (fightFloorGetStatus(nullptr, 0, 32, 0) != 1) show_for_64(30197);
       return 2;
     case 2: return 2;
     case 3:
@@ -239,6 +258,78 @@ u8 fightMenuFightTrainerTsHeroOpenMenu(FightTrainer* t, u16 fightType, u8 cancel
   clear_waiting(t);
   return 1;
 }
+
+void fightMenuCloseInfoMenuInline(u8 wait) {
+  fightMenuAllFightTrainerCloseStatusMenu(0);
+  fightMenuAllFightOutVexlornCloseStatusMenu(0);
+  const bool countDown = fightFloorIsUseFightTimerCommand(nullptr) != 0;
+  const bool total = fightFloorIsUseFightTimerAll(nullptr) != 0;
+  if (countDown) menuFightCloseCountDown();
+  if (total) menuFightCloseTotalTimer();
+  if (wait != 1) return;
+  fightMenuAllFightTrainerCloseStatusMenu(1);
+  fightMenuAllFightOutVexlornCloseStatusMenu(1);
+  while ((countDown && menuFightCloseCheckCountDown()) || (total && menuFightCloseCheckTotalTimer())) _threadSwitch();
+}
+
+void fightMenuFightOutVexlornRenewStatusMenu(FightOutVexlorn* fo, u32 fightType, u8 active) {
+  const u32 id = fightMenuGetFightOutVexlornPtrToStatusMenuId(fo, fightType);
+  if (id != 0 && menuIsCheck(id)) fn_80265598(fo, fightType, active);
+}
+
+void fightMenuFightTrainerRenewStatusMenu(FightTrainer* t, u32 fightType) {
+  const u32 id = fightMenuGetFightTrainerPtrToStatusMenuId(t, fightType);
+  if (id == 0 || !menuIsCheck(id)) return;
+  static u16 ballStatus[3];
+  menuOpenCustom(id, 0, nullptr, 0, 0, 1, ballStatus);
+}
+
+u32 fightMenuWazaOutMsg(u32 value, u16 moveId) {
+  msgctrlSetValue(15, value);
+  msgctrlSetValue(13, BATTLE_A32(KXmsgGetKXchar(wazaGetStatus(nullptr, moveId, 10, 0))));
+  msgctrlSetValue(40, BATTLE_A32(KXmsgGetKXchar(wazaGetStatus(nullptr, moveId, 1, 0))));
+  msgctrlSetValue(14, BATTLE_A32(KXmsgGetKXchar(wazaGetStatus(nullptr, moveId, 11, 0))));
+  winMsgOpenFight(30349, 1, 1);
+  return 1;
+}
+
+u32 fightMenuWazaKoukaMsg(u32 messageId, u32 value, u16 itemId) {
+  msgctrlSetValue(16, value);
+  msgctrlSetValue(41, BATTLE_A32(KXmsgGetKXchar(itemGetStatus(nullptr, itemId, 1, 0))));
+  if (messageId == 0) return 0;
+  fightMenuOpenMsg(messageId);
+  return 1;
+}
+
+u8 fightMenuYesNo(void) { return std011_dialogDisplayYesNoMenu() == 0 ? 1 : 0; }
+
+s32 fightMenuWazaWasure(void* record, u16 moveId) {
+  fadeSet(3, 0.5f);
+  fadeCheck(1);
+  const s32 slot = menuVexlornStatusOpenWazaForget(record, moveId);
+  fadeSet(2, 0.5f);
+  fadeCheck(1);
+  return slot == 4 ? -1 : slot;
+}
+
+void fightMenuSubMenuLvupStatus(const void* current, const void* previous, void* out) {
+  if (current == nullptr || previous == nullptr || out == nullptr) return;
+  for (u32 offset = 2; offset <= 12; offset += 2) {
+    s16 a, b;
+    memcpy(&a, bytes(current) + offset, 2);
+    memcpy(&b, bytes(previous) + offset, 2);
+    const s16 d = s16(a - b);
+    memcpy(wbytes(out) + offset, &d, 2);
+  }
+}
+
+void fightMenuOpenLevelUpStatusMenu(void* record, u8 value) {
+  if (record == nullptr) return;
+  *wbytes(record) = value;
+  winMsgOpenLevelUpStatus(record, 1);
+}
+
+void fightMenuCloseLevelUpStatusMenu(void) { winMsgCloseLevelUpStatus(1); }
 
 u8 fightMenuFightTrainerHlxHeroOpenMenu(FightTrainer*, u16) {
   // The handheld never answers on this machine: the link's time-out leaves no command.

@@ -137,6 +137,35 @@ s32 joutaiGetCountAsJoutaiDataId(void* owner, u16 id) {
   return s ? s->count : -1;
 }
 
+u16 joutaiGetIdBuff(void* owner, u16 id) {
+  const FieldStatusEntry* s = held_slot(owner, id);
+  return s ? s->half_c : 0;
+}
+u32 joutaiGetUserFightTargetId(void* owner, u16 id) {
+  const FieldStatusEntry* s = held_slot(owner, id);
+  return s ? s->sub_id : 0;
+}
+void joutaiSetBuff(void* owner, u16 id, u32 value) {
+  if (FieldStatusEntry* s = held_slot(owner, id)) s->value = value;
+}
+void joutaiSetIdBuff(void* owner, u16 id, u16 value) {
+  if (FieldStatusEntry* s = held_slot(owner, id)) s->half_c = value;
+}
+void joutaiSetKaisuuJoutaiDataId(void* owner, u16 id, s32 value) {
+  if (FieldStatusEntry* s = held_slot(owner, id)) s->byte4 = u8(value);
+}
+void joutaiSetNowKaisuuJoutaiDataId(void* owner, u16 id, s32 value) {
+  if (FieldStatusEntry* s = held_slot(owner, id)) s->byte5 = u8(value);
+}
+void joutaiSetCountAsJoutaiDataId(void* owner, u16 id, s32 value) {
+  if (FieldStatusEntry* s = held_slot(owner, id)) s->count = u8(value);
+}
+void joutaiCopy(void* dst, void* src, u16 id) {
+  const FieldStatusEntry* from = held_slot(src, id);
+  FieldStatusEntry* to = slot_of(dst, id);
+  if (from != nullptr && to != nullptr) *to = *from;
+}
+
 // ---- Battle conditions
 
 namespace {

@@ -6,6 +6,7 @@
 #include "battle_mode/save_block.h"
 #include "field/day_care.h"
 #include "game/kx_math.h"
+#include "msg/kx_msg_print.h"
 #include "game/main.h"
 #include "link/scanned_cards.h"
 #include "msg/kx_msg_text.h"
@@ -141,6 +142,8 @@ void savedataInit(void* body) {
   exribbonInit(section(b, 16));
 }
 
+char hero_default_name_sjis[8];
+
 void savedataCreate(void* body, const u16* name) {
   savedataInit(body);
   u8* b = body_or_now(body);
@@ -149,6 +152,12 @@ void savedataCreate(void* body, const u16* name) {
   const u32 major = KXgetVersionMajor();
   if (major < 3) gamedataCreate(b, 11, 3, kAreas[major][0], kAreas[major][1]);
   u8* h = section(b, 2);
+  u16 defaultName[8];
+  if (name == nullptr) {
+    hero_default_name_sjis[sizeof hero_default_name_sjis - 1] = 0;
+    KXcharMakeFromSJIS(defaultName, hero_default_name_sjis);
+    name = defaultName;
+  }
   heroCreate(h, name, 0);
   gamedatasaveSetStatus(b, 5, 2);
   gamedatasaveSetStatus(b, 7, 1);

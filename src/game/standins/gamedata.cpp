@@ -6,7 +6,6 @@
 extern "C" {
 
 VASK_STANDIN u8 lbl_802E1CF0[4];
-VASK_STANDIN MessageControl msgctrlcode[1];
 VASK_STANDIN u8 lbl_8027A500[4];
 VASK_STANDIN u8 lbl_802BD260[4];
 VASK_STANDIN u8 lbl_802C0CB0[4];

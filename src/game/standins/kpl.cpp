@@ -1,7 +1,6 @@
-// Stand-ins of the effects on the scene graph and its display objects (kpl/kpl.h): empty
-// particle and fade systems and display-object tables. The
-// effect system's update and draw tasks stand in the task list, empty, so that the task
-// order is the program's.
+// Stand-ins of the effects on the scene graph (kpl/kpl.h): empty particle and fade
+// systems. The effect system's update and draw tasks stand in the task list, empty, so
+// that the task order is the program's.
 #include "doredo/standin.h"
 #include "game/kx_gapp.h"
 #include "kpl/kpl.h"
@@ -12,13 +11,14 @@ void empty_task(u32, void*) {}
 
 extern "C" {
 
-VASK_STANDIN void fn_80191484(u32) {}
 VASK_STANDIN void kxParticleInit(u32, u32) {}
 VASK_STANDIN void fadeInit(void) {}
 VASK_STANDIN void kxParticleUpdate(u32) {}
 VASK_STANDIN void kxParticleDraw(u32, u8) {}
 VASK_STANDIN void kxParticleUpdateAll(u32) {}
 
+VASK_STANDIN void psSetFog(KPL_Fog*) {}
+VASK_STANDIN void fn_8016EA88(void) {}
 VASK_STANDIN void* kxParticleBankLoad(void*, u32) { return nullptr; }
 VASK_STANDIN void kxParticleKillAll(void*) {}
 

@@ -12,9 +12,6 @@ VASK_STANDIN void KXmodelApplyAll(void) {}
 VASK_STANDIN void KXmodelDrawAll(s32, u8) {}
 VASK_STANDIN void modelShadowRender(void) {}
 
-VASK_STANDIN void KXmodelSetShadowTextureSize(u32, u32) {}
-VASK_STANDIN void KXmodelSetShadowBoundExpansion(s32, s32) {}
-VASK_STANDIN void KXmaterialSetDistanceThreshold(f32) {}
 VASK_STANDIN void KXmodelFreeAllShadowTextures(void) {}
 
 }  // extern "C"

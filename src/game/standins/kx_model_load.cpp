@@ -1,10 +1,7 @@
-// Stand-ins of the engine's models, lights and cameras made from descriptions
-// (game/kx_model.h, game/kx_light.h, game/kx_camera.h): nothing is loaded, so a room places
-// no map model, light or camera of its own. A file of its own, so that the room resources'
+// Stand-ins of the engine's models made from descriptions (game/kx_model.h): nothing is
+// loaded, so a room places no map model of its own. A file of its own, so that the room resources'
 // tests can link a recording fake of exactly these.
 #include "doredo/standin.h"
-#include "game/kx_camera.h"
-#include "game/kx_light.h"
 #include "game/kx_model.h"
 
 extern "C" {
@@ -19,17 +16,5 @@ VASK_STANDIN void KXmodelSetTextureChange(void*, void*) {}
 VASK_STANDIN void KXmodelResetTextureChange(void*) {}
 VASK_STANDIN void fn_800EC134(void*) {}
 VASK_STANDIN void KXmodelDrawModel(void*, u32) {}
-
-VASK_STANDIN void* KXlightLoad(const void*) { return nullptr; }
-VASK_STANDIN void KXlightFree(void*) {}
-VASK_STANDIN void KXlightSetActive(void*, u8) {}
-VASK_STANDIN u8 KXlightCanAnimate(void*) { return 0; }
-VASK_STANDIN void KXlightSetAnimIndex(void*, u32) {}
-VASK_STANDIN void KXlightSetAnimRate(void*, f32) {}
-VASK_STANDIN void KXlightStartAnimation(void*) {}
-VASK_STANDIN void KXlightPushState(void*, void*) {}
-VASK_STANDIN void KXlightPopState(void*, const void*) {}
-
-VASK_STANDIN KXcamera* KXcameraCreateFromDesc(const void*) { return nullptr; }
 
 }  // extern "C"

@@ -17,6 +17,6 @@ VASK_STANDIN u32 windowGetActiveID(void) { return 0; }
 VASK_STANDIN void menuCloseFloor(void) {}
 VASK_STANDIN void menuClose(u32) {}
 VASK_STANDIN void menuSetPosition(u32, s32, s32) {}
-VASK_STANDIN void msgctrlInitValue(void) {}
+VASK_STANDIN void windowDrawSprite(s32, s32, void*, u16, u32) {}
 
 }  // extern "C"

@@ -8,5 +8,6 @@ extern "C" {
 
 VASK_STANDIN u8 wazaSequenceOwnerIsPlaying(void*) { return 0; }
 VASK_STANDIN void wazaSequenceOwnerSetAnim(void*, void*) {}
+VASK_STANDIN void wazaSequenceOwnerClearState(void*, u8) {}
 
 }  // extern "C"

@@ -231,6 +231,60 @@ int vask_particle_group_count(const VaskParticleBank* b);
 int vask_particle_group(const VaskParticleBank* b, int g, int32_t* fmt, int32_t* w, int32_t* h, int32_t* images);
 const VaskImage* vask_particle_group_image(const VaskParticleBank* b, int g, int i);
 
+/* ---- Particle simulator ------------------------------------------------------------
+ * Banks become generators, generators emit particles that run their emitter's program.
+ * One step is one game frame; a seeded system replays the same effect. The banks named
+ * must outlive the system. */
+
+typedef struct VaskParticleSystem VaskParticleSystem;
+
+typedef struct VaskParticleQuad {
+  float pos[4][3];
+  float uv[4][2];
+  uint8_t colour[4][4];
+  uint8_t prim[4];
+  uint8_t env[4];
+  uint8_t mat[4];
+  uint32_t kind;
+  int32_t textured;
+  int32_t bank;
+  int32_t group;
+  int32_t image;
+  uint8_t alpha_mode;
+  uint8_t alpha_ref0;
+  uint8_t alpha_ref1;
+  uint8_t link;
+} VaskParticleQuad;
+
+VaskParticleSystem* vask_particles_create(void);
+void vask_particles_free(VaskParticleSystem* s);
+void vask_particles_set_bank(VaskParticleSystem* s, int32_t slot, const VaskParticleBank* b);
+void vask_particles_reset(VaskParticleSystem* s, uint32_t seed);
+/* A node handle (1 or more) for the started emitter, or 0. */
+int32_t vask_particles_start(VaskParticleSystem* s, int32_t slot, int32_t emitter_id);
+int32_t vask_particles_start_link(VaskParticleSystem* s, int32_t slot, int32_t emitter_id, int32_t link);
+void vask_particles_step(VaskParticleSystem* s);
+void vask_particles_reclaim(VaskParticleSystem* s);
+int32_t vask_particles_count(const VaskParticleSystem* s);
+int32_t vask_particles_generators(const VaskParticleSystem* s);
+void vask_particles_set_position(VaskParticleSystem* s, int32_t handle, const float* p);
+void vask_particles_set_point(VaskParticleSystem* s, int32_t no, const float* p);
+void vask_particles_node_flags(VaskParticleSystem* s, int32_t handle, uint32_t mode);
+/* what: 0 position, 1 rotation, any other value scale. */
+void vask_particles_node_set(VaskParticleSystem* s, int32_t handle, int32_t what, const float* v, int32_t apply,
+                             int32_t motion);
+void vask_particles_node_position(VaskParticleSystem* s, int32_t handle, float* out);
+void vask_particles_node_link(VaskParticleSystem* s, int32_t handle, int32_t state, int32_t once, int32_t from_zero,
+                              int32_t link_jobj);
+int32_t vask_particles_node_due(VaskParticleSystem* s, int32_t handle);
+void vask_particles_node_follow(VaskParticleSystem* s, int32_t handle, const float* p, const float* r,
+                                const float* sc);
+int32_t vask_particles_node_alive(VaskParticleSystem* s, int32_t handle);
+/* view: 3 rows of 4 (world to camera); proj: pxx, pxz, pyy, pyz or null. The count of
+ * this frame's quads, of which the first max go to out (when given). */
+int32_t vask_particles_quads(const VaskParticleSystem* s, const float* view, const float* proj,
+                             VaskParticleQuad* out, int32_t max);
+
 /* ---- Models ---------------------------------------------------------------------- */
 
 typedef struct VaskVertex {
@@ -536,6 +590,8 @@ const VaskParticleBank* vask_wzx_bank(const VaskWzx* w, int i);
  * 16 time points (or null); the lead-in the script needs before the user's time line. */
 int vask_wzx_schedule(const VaskWzx* w, const int32_t* tp, int32_t* starts, int32_t* order);
 int vask_wzx_lead_in(const VaskWzx* w, const int32_t* tp);
+/* The ticks the script runs (its particles stepped in a system of its own), at most max_ticks. */
+int vask_wzx_run_ticks(const VaskWzx* w, const int32_t* tp, int max_ticks);
 float vask_wzx_effect_scale(int size_class, int move, int part);
 int vask_wzx_fade_colour(const VaskWzxFade* f, int ticks, uint8_t* rgba);
 int vask_wzx_envmap_value(const VaskWzxEnvMap* e, int ticks, float* value);

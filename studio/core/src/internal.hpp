@@ -82,6 +82,9 @@ bool dol_half(const Bytes& dol, uint32_t addr, uint16_t* out);
 // or length 0, else cut to length - 1 bytes and NUL-terminated.
 void put_text(char* out, int out_len, const std::string& text);
 
+// Whether group g of a particle bank names data for image i (decoded or not).
+bool particle_image_present(const VaskParticleBank* b, int g, int i);
+
 // Runs `body` and answers its result, or `failure` when it throws (memory ran out, a
 // container refused to grow): no exception crosses the C interface.
 template <typename T, typename F>

@@ -198,3 +198,9 @@ extern "C" const VaskImage* vask_particle_group_image(const VaskParticleBank* b,
   if (i < 0 || size_t(i) >= grp.images.size() || grp.images[size_t(i)].rgba == nullptr) return nullptr;
   return &grp.images[size_t(i)];
 }
+
+bool vask::particle_image_present(const VaskParticleBank* b, int g, int i) {
+  if (b == nullptr || g < 0 || size_t(g) >= b->groups.size()) return false;
+  const VaskParticleBank::Group& grp = b->groups[size_t(g)];
+  return i >= 0 && size_t(i) < grp.present.size() && grp.present[size_t(i)] != 0;
+}

@@ -1,6 +1,8 @@
 // When a script's entries start against the user's time points, the size factor of a
 // move's effect, and the key-framed fade and environment-map values at a tick. Nothing
 // here keeps state.
+#include <math.h>
+
 #include <vector>
 
 #include "wzx.hpp"
@@ -83,6 +85,75 @@ int vask_wzx_lead_in(const VaskWzx* w, const int32_t* tp) {
     schedule(*w, tp, start, run);
     return int(-earliest(start));
   });
+}
+
+int vask_wzx_run_ticks(const VaskWzx* w, const int32_t* tp, int max_ticks) {
+  if (w == nullptr || max_ticks < 1 || w->entries.empty()) return 0;
+  VaskParticleSystem* ps = vask_particles_create();
+  if (ps == nullptr) return 0;
+  const int result = vask::guarded(0, [&] {
+    const size_t n = w->entries.size();
+    std::vector<int64_t> start;
+    std::vector<int> run;
+    schedule(*w, tp, start, run);
+    const int64_t first = earliest(start);
+    int64_t last = 0, end = 0;
+    for (int64_t& s : start) {
+      s -= first;
+      last = s > last ? s : last;
+    }
+    vask_particles_reset(ps, 1);
+    std::vector<const VaskParticleBank*> banks;
+    std::vector<int32_t> nodes;
+    std::vector<uint8_t> started(n, 0);
+    for (int t = 0; t < max_ticks; ++t) {
+      for (int i : run) {
+        if (started[size_t(i)] || start[size_t(i)] > t) continue;
+        started[size_t(i)] = 1;
+        const VaskWzxEntry& e = w->entries[size_t(i)];
+        if (e.type == 3) {
+          const VaskParticleBank* b = vask_wzx_bank(w, i);
+          if (b == nullptr) continue;
+          size_t slot = 0;
+          while (slot < banks.size() && banks[slot] != b) ++slot;
+          if (slot == banks.size()) {
+            if (banks.size() >= 63) continue;
+            banks.push_back(b);
+            vask_particles_set_bank(ps, int32_t(slot + 1), b);
+          }
+          const int32_t h = vask_particles_start_link(ps, int32_t(slot + 1), e.emitter, int32_t(e.mode & 1));
+          if (h != 0) {
+            vask_particles_node_flags(ps, h, e.mode);
+            nodes.push_back(h);
+          }
+        } else if (e.type == 4) {
+          VaskWzxFade f{};
+          int64_t len = 0;
+          if (vask_wzx_fade(w, i, &f) != 0) {
+            for (int k = 0; k < f.count && k < 16; ++k) len += f.key[k].len > 0 ? f.key[k].len : 0;
+          } else {
+            len = e.effect_frames > 0 ? e.effect_frames : 0;
+          }
+          end = t + len > end ? t + len : end;
+        } else if (e.type == 2 && e.model_anim >= 0) {
+          VaskModel m{};
+          if (vask_wzx_model(w, i, &m) != 0 && e.model_anim < m.animation_count) {
+            const int64_t frames = int64_t(floorf(vask_model_animation_length(&m, e.model_anim)));
+            end = t + 2 * frames > end ? t + 2 * frames : end;
+          }
+          vask_model_free(&m);
+        }
+      }
+      if ((t & 1) == 0) vask_particles_reclaim(ps);
+      vask_particles_step(ps);
+      bool alive = false;
+      for (int32_t h : nodes) alive = alive || vask_particles_node_alive(ps, h) != 0;
+      if (!alive && t >= (last > end ? last : end)) return t;
+    }
+    return max_ticks;
+  });
+  vask_particles_free(ps);
+  return result;
 }
 
 float vask_wzx_effect_scale(int size_class, int move, int part) {

@@ -1,5 +1,5 @@
 // Recording fakes of the models, lights and cameras made from descriptions and of the
-// texture loading: they replace whole stand-in files of the game library
+// texture loading and creation (none is made unless a test asks): they replace whole stand-in files of the game library
 // (kx_model_load.cpp, kx_model_anim.cpp, kx_model_battle.cpp), and keep kx_texture.cpp, with the graphics
 // layer it needs, out of the link as the other engine fakes do.
 #include "floor_read_fakes.h"
@@ -24,7 +24,7 @@ void fake_room_reset() {
 
 namespace {
 FakeRoomModel* model(void* m) { return static_cast<FakeRoomModel*>(m); }
-FakeRoomLight* light(void* l) { return static_cast<FakeRoomLight*>(l); }
+FakeRoomLight* light(KXlight* l) { return reinterpret_cast<FakeRoomLight*>(l); }
 uint32_t word(const void* desc, int i) { return doredo::load_be32(static_cast<const uint8_t*>(desc) + 4 * i); }
 }  // namespace
 
@@ -87,24 +87,27 @@ u8 KXmodelGetVisibility(void* m) { return model(m)->visible == 1; }
 void KXmodelPushState(void* m, void* state) { memset(state, model(m)->state, 108); }
 void KXmodelPopState(void* m, const void* state) { model(m)->state = *static_cast<const u8*>(state); }
 
-void* KXlightLoad(const void* desc) {
+// The lights and the camera from a description reach these through the link's wrapping
+// (tests/CMakeLists.txt), so that the real ones, which draw with the graphics layer these
+// tests fake, stay out.
+KXlight* __wrap_KXlightLoad(const void* desc) {
   if (desc == nullptr || (word(desc, 1) & fakedesc::kFails) != 0) return nullptr;
   auto* l = new FakeRoomLight();
   l->tag = word(desc, 0);
   l->flags = word(desc, 1);
   g_fake_room.lights.push_back(l);
-  return l;
+  return reinterpret_cast<KXlight*>(l);
 }
-void KXlightFree(void* l) { light(l)->freed = true; }
-void KXlightSetActive(void* l, u8 on) { light(l)->active = on; }
-u8 KXlightCanAnimate(void* l) { return (light(l)->flags & fakedesc::kJointAnims) != 0; }
-void KXlightSetAnimIndex(void* l, u32 index) { light(l)->anim = int(index); }
-void KXlightSetAnimRate(void* l, f32 rate) { light(l)->rate = rate; }
-void KXlightStartAnimation(void* l) { light(l)->started = true; }
-void KXlightPushState(void* l, void* state) { memset(state, light(l)->state, 108); }
-void KXlightPopState(void* l, const void* state) { light(l)->state = *static_cast<const u8*>(state); }
+void __wrap_KXlightFree(KXlight* l) { light(l)->freed = true; }
+void __wrap_KXlightSetActive(KXlight* l, u8 on) { light(l)->active = on; }
+u32 __wrap_KXlightCanAnimate(KXlight* l) { return (light(l)->flags & fakedesc::kJointAnims) != 0; }
+void __wrap_KXlightSetAnimIndex(KXlight* l, u32 index) { light(l)->anim = int(index); }
+void __wrap_KXlightSetAnimRate(KXlight* l, f32 rate) { light(l)->rate = rate; }
+void __wrap_KXlightStartAnimation(KXlight* l) { light(l)->started = true; }
+void __wrap_KXlightPushState(KXlight* l, void* state) { memset(state, light(l)->state, 108); }
+void __wrap_KXlightPopState(KXlight* l, const void* state) { light(l)->state = *static_cast<const u8*>(state); }
 
-KXcamera* KXcameraCreateFromDesc(const void* desc) {
+KXcamera* __wrap_KXcameraCreateFromDesc(const void* desc) {
   if (desc == nullptr) return nullptr;
   g_fake_room.cameraDescs.push_back(desc);
   return KXcameraCreate();
@@ -122,7 +125,7 @@ KXtextureHandle* KXtextureCreate(s32 width, s32 height, s32 format, s32 tlutForm
   g_fake_room.calls.push_back("texture create " + std::to_string(width) + "x" + std::to_string(height) + " " +
                               std::to_string(format) + " " + std::to_string(tlutFormat) + " " +
                               std::to_string(mipLevels));
-  if (g_fake_room.textureFails) return nullptr;
+  if (!g_fake_room.makeTextures || g_fake_room.textureFails) return nullptr;
   auto* t = new KXtextureHandle{};
   t->width = u16(width);
   t->height = u16(height);

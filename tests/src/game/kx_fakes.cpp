@@ -39,6 +39,7 @@ u32 fn_800D37CC(void) { return 60; }
 void KXtextureInit(u32) {}
 // The room's erase colour and the collision's debug list, which the field rooms set and free.
 void fn_800D36B4(const f32*) {}
+void gfxSetFog(const void*) {}
 void KXgfxDLFree(KXgfxDLCapture*) {}
 // The filter system's draw task keeps its place in the task order.
 void fn_80168638(u8) { KXgappCreate(KXGAPP_FRAME, 252, nullptr, empty_task); }

@@ -3,6 +3,10 @@
 #include <stdarg.h>
 #include <stdio.h>
 
+#include "game/kx_gfx.h"
+#include "game/kx_sprite.h"
+#include "game/kx_texture.h"
+
 FakeMoviePlayer g_fake_movie;
 FakeGfx g_fake_gfx;
 
@@ -106,13 +110,28 @@ void gfxVtxColor4u8(u8, u8 r, u8 g, u8 b, u8 a) {
 }
 void gfxVtxTexCoord(u8, f32 s, f32 t) { gfx("st " + num(s) + " " + num(t)); }
 void gfxEnd(void) { gfx("end"); }
-void KXmsgPrintf(s32 x, s32 y, u32, const char* format, ...) {
+// What the message engine (linked in through the start-up) draws with: recorded or
+// nothing; it gets no atlas texture here.
+void gfxVtxPos2s16(s16 x, s16 y) { gfx("pos " + std::to_string(x) + " " + std::to_string(y)); }
+void spriteSetEnv(void) { gfx("spriteenv"); }
+void gfxSetTevStage(u8, u8, u8, u8, u8) {}
+void fn_800DBEB4(u8, GXColor) {}
+void fn_800DBF78(u8, u32) {}
+void fn_800DC0D4(u8, u8, u8, u8, u8) {}
+void fn_800DBFD4(u8, u8, u8, u8, u8) {}
+void fn_800DC14C(u8, u8, u8, u8, u8, u8) {}
+void fn_800DC04C(u8, u8, u8, u8, u8, u8) {}
+void fn_800DC1D4(u8) {}
+void* KXtextureLockImage(KXtextureHandle*, u8) { return nullptr; }
+void KXtextureUnlockImage(KXtextureHandle*) {}
+s32 KXmsgPrintf(s32 x, s32 y, u32, const char* format, ...) {
   char text[128];
   va_list args;
   va_start(args, format);
   vsnprintf(text, sizeof text, format, args);
   va_end(args);
   gfx("print " + std::to_string(x) + " " + std::to_string(y) + " " + text);
+  return 0;
 }
 
 }  // extern "C"

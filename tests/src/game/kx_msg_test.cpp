@@ -40,8 +40,8 @@ Bytes text(const char* ascii, Bytes tail = {}) {
 
 // Control 5 inserts the message whose key its 4 parameter bytes hold (mode 2).
 u32 insert_key(MessageTask* task) {
-  const uint8_t* p = reinterpret_cast<const uint8_t*>(uintptr_t(task->cursor));
-  task->cursor += 4;
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(uintptr_t(task->textCursor));
+  task->textCursor += 4;
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
@@ -61,26 +61,26 @@ class MessageBanks : public kxtest::EngineHeap {
  protected:
   void SetUp() override {
     EngineHeap::SetUp();
-    _msgGroups = 0;
+    _pMw->groups = 0;
     // The table's address goes into a 32-bit field: it lives in low memory.
     controls_ = static_cast<MessageControl*>(pc_lowmem_alloc(16 * sizeof(MessageControl)));
     controls_[5].flags = KXMSG_MEASURE | (2u << 30);
     controls_[5].handler = addr32(reinterpret_cast<const void*>(&insert_key));
-    _msgControls = addr32(controls_);
+    _pMw->controls = addr32(controls_);
   }
   void TearDown() override {
-    _msgGroups = 0;
-    _msgControls = 0;
+    _pMw->groups = 0;
+    _pMw->controls = 0;
     VaskHook_MessageExtra = nullptr;
     EngineHeap::TearDown();
   }
   // Appends at the end of the chain the way the message system opens banks.
   void open(uint8_t* bank) {
-    if (_msgGroups == 0) {
-      _msgGroups = addr32(bank);
+    if (_pMw->groups == 0) {
+      _pMw->groups = addr32(bank);
       return;
     }
-    auto* last = reinterpret_cast<MessageGroup*>(uintptr_t(_msgGroups));
+    auto* last = reinterpret_cast<MessageGroup*>(uintptr_t(_pMw->groups));
     while (last->next != 0) last = reinterpret_cast<MessageGroup*>(uintptr_t(__builtin_bswap32(last->next)));
     last->next = __builtin_bswap32(addr32(bank));
   }

@@ -540,3 +540,56 @@ TEST(StudioWzxTiming, FadeColourAndMapValue) {
 }
 
 }  // namespace
+
+TEST(StudioWzxTiming, RunTicks) {
+  wzxw::FadeKey k10{{0, 0, 0, 0}, {255, 255, 255, 255}, 10}, k20{{0, 0, 0, 0}, {9, 9, 9, 9}, 20},
+      hold{{1, 1, 1, 1}, {1, 1, 1, 1}, -1};
+  const int32_t tp5[16] = {5}, tp3[16] = {3};
+  struct Case {
+    const char* what;
+    std::vector<wzxw::Entry> entries;
+    const int32_t* tp;
+    int max_ticks;
+    int ticks;
+  } cases[] = {
+      {"a fade of keys 10 and 20 from tick 5", {entry(4, wzxw::fade(0, 0, {k10, k20}))}, tp5, 600, 35},
+      {"a hold key adds nothing", {entry(4, wzxw::fade(0, 0, {k10, hold, k20}))}, tp5, 600, 35},
+      {"no ticks", {entry(4, wzxw::fade(0, 0, {k10, k20}))}, tp5, 0, 0},
+      {"the limit", {entry(4, wzxw::fade(0, 0, {k10, k20}))}, tp5, 20, 20},
+      {"an effect's frames", {entry(4, wzxw::effect(2, 12))}, tp3, 600, 15},
+      {"a 40.7-frame model from tick 3", {entry(2, wzxw::model(0, animated_model(40.7f)))}, tp3, 600, 83},
+  };
+  for (const Case& c : cases) {
+    wzxw::File f;
+    f.entries = c.entries;
+    for (wzxw::Entry& e : f.entries) e.length_index = 9;  // the filled time point is not the start's
+    const WzxPtr w = read(wzxw::write(f));
+    ASSERT_TRUE(w) << c.what;
+    EXPECT_EQ(vask_wzx_run_ticks(w.get(), c.tp, c.max_ticks), c.ticks) << c.what;
+  }
+  EXPECT_EQ(vask_wzx_run_ticks(nullptr, nullptr, 100), 0);
+  const WzxPtr empty = read(wzxw::write(wzxw::File{}));
+  EXPECT_EQ(vask_wzx_run_ticks(empty.get(), nullptr, 100), 0);
+}
+
+TEST(StudioWzxTiming, RunTicksFollowsParticles) {
+  // An emitter that emits for 10 frames particles of 20 frames, and one that never ends.
+  auto record = [](uint16_t gen_life) {
+    Bytes r = gamedisc::emitter_record(0, 0, {});
+    gamedisc::be16(r, 4, gen_life);
+    gamedisc::be16(r, 6, 20);
+    return r;
+  };
+  const Bytes bank = gamedisc::particle_file(0, 0, {record(10), record(0)}, {});
+  wzxw::File f;
+  f.entries = {entry(3, wzxw::particles(0, 0, bank))};
+  const WzxPtr w = read(wzxw::write(f));
+  ASSERT_TRUE(w);
+  const int ticks = vask_wzx_run_ticks(w.get(), nullptr, 600);
+  // The last particles come at tick 9 and live 20 updates: the effect ends at 29.
+  EXPECT_EQ(ticks, 29);
+  f.entries = {entry(3, wzxw::particles(1, 0, bank))};
+  const WzxPtr endless = read(wzxw::write(f));
+  ASSERT_TRUE(endless);
+  EXPECT_EQ(vask_wzx_run_ticks(endless.get(), nullptr, 240), 240);
+}

@@ -15,6 +15,7 @@ extern "C" {
 #endif
 
 typedef struct MessageGroup MessageGroup;
+typedef struct MessageTask MessageTask;
 
 /* ---- The engine's main loop, resources and random draws */
 extern void (*VaskHook_AfterGappUpdate)(void);
@@ -31,6 +32,12 @@ extern const u16* (*VaskHook_MessageExtra)(u32 key, MessageGroup** bank);
 extern const u16* (*VaskHook_MessageInsert)(u32 code, u32 value);
 extern void (*VaskHook_MessageMeasured)(uint32_t message_id, const uint16_t* text, uint32_t value);
 extern void (*VaskHook_BattleMessage)(uint32_t message_id);
+/* Raised while a text is looked up for copying (not for display). */
+extern int VaskHook_MessageForCopy;
+/* A task or print record is set up and about to be drawn: may change it. */
+extern void (*VaskHook_MessageFit)(u32 key, MessageTask* task);
+/* A measured message's packed size (width << 16 | height): the size to use instead. */
+extern u32 (*VaskHook_MessageFitRect)(u32 key, u32 rect);
 
 /* ---- Battles */
 /* With the smooth-battle-start option: requests the portraits of the creatures each
@@ -69,6 +76,7 @@ extern s32 (*VaskHook_MoneyTaken)(s32 amount);
 /* ---- The game's letters: a letter no bank of the font has (a glyph record in a bank of
  * the game's layout, *bank set; null: none), and a replacement of a letter about to be
  * drawn (non-zero with the in-out picture, height and first row replaced). */
+extern void (*VaskHook_GlyphCode)(uint16_t code);
 extern const uint8_t* (*VaskHook_GlyphMissing)(uint32_t fontId, uint16_t code, int cellHeight, int baseline,
                                                int capHeight, const uint8_t** bank);
 extern int (*VaskHook_GlyphFetch)(uint32_t fontId, uint16_t code, int width, int cellHeight, int baseline,
@@ -84,6 +92,12 @@ extern void (*VaskHook_ModelDraw)(const void* joint, const void* polygon);
 extern void (*VaskHook_RngBeforeDraw)(uint32_t* seed);
 extern uint32_t VaskHook_RngFrameState;
 extern int VaskHook_RngFrameStatePending;
+
+/* ---- Battle rules: MoveDamage replaces a move's damage after the spread (attacker on
+   side 0, defender on side 0, the damage, the defender's HP); ExpGained replaces every
+   experience gain. Unset: the damage and the gain stay. */
+extern int32_t (*VaskHook_MoveDamage)(int attackerSide0, int defenderSide0, int32_t damage, uint16_t hp);
+extern uint32_t (*VaskHook_ExpGained)(uint32_t gained);
 
 
 /* ---- Frame pacing: the console frame-timing replay steers the engine's retrace wait.

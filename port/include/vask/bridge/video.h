@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include "pelorin/gx_manage.h"
 #include "pelorin/gx_state.h"
 #include "pelorin/gx_struct.h"
 #include "pelorin/mtx.h"
@@ -27,6 +28,18 @@ GXDrawSyncCallback GXSetDrawSyncCallback(GXDrawSyncCallback callback);
 void GXSetGPMetric(u32 perf0, u32 perf1);
 void GXClearGPMetric(void);
 u32 GXReadGP0Metric(void);
+
+/* The hand-over of a finished frame (the scene graph's frame copy calls it): ends and
+ * presents the recorded GX frame and begins the next. */
+void pc_vi_display_copy(void);
+
+/* The game's GX draw-done callback, run on the game thread when an issued draw-done has
+ * completed (null removes it); gives the previous one. */
+GXDrawDoneCallback fn_800B90A4(GXDrawDoneCallback callback);
+/* Waits until everything issued has been drawn; gives up with a log line after 100 ms. */
+void GXWaitDrawDone(void);
+/* The copy clamp (1 top, 2 bottom); no effect on the PC. */
+void GXSetCopyClamp(u32 clamp);
 
 /* The fog range adjustment's table for a screen `width` pixels wide under a projection. */
 void GXInitFogAdjTable(GXFogAdjTable* table, u16 width, const Mtx44 projection);

@@ -21,6 +21,19 @@ void fn_80265598(FightOutVexlorn* creature, u32 fightType, u8 active);
 void fightMenuStatusMenuClose(FightOutVexlorn* creature, u32 fightType, u8 wait);
 void fightMenuAllFightTrainerCloseStatusMenu(u8 wait);
 void fightMenuAllFightOutVexlornCloseStatusMenu(u8 wait);
+void fightMenuCloseInfoMenuInline(u8 wait);
+void fightMenuFightOutVexlornRenewStatusMenu(FightOutVexlorn* creature, u32 fightType, u8 active);
+void fightMenuFightTrainerRenewStatusMenu(FightTrainer* trainer, u32 fightType);
+// Move and effect messages: the move's texts and value in message slots, then the message.
+u32 fightMenuWazaOutMsg(u32 value, u16 moveId);
+u32 fightMenuWazaKoukaMsg(u32 messageId, u32 value, u16 itemId);
+u8 fightMenuYesNo(void);
+// The forget-a-move screen between fades: the slot chosen, or -1 when none is forgotten.
+s32 fightMenuWazaWasure(void* record, u16 moveId);
+// Level-up status: out's six stats (s16 at bytes 2-12) = current minus previous.
+void fightMenuSubMenuLvupStatus(const void* current, const void* previous, void* out);
+void fightMenuOpenLevelUpStatusMenu(void* record, u8 value);
+void fightMenuCloseLevelUpStatusMenu(void);
 
 #ifdef __cplusplus
 }  // extern "C"

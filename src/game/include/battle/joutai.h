@@ -1,8 +1,7 @@
 // The battle engine's condition slots: the condition table's fields by condition id, and
 // the slot operations on an owner (a creature record, a battle creature, a side or the
 // floor). The battle engine keeps them; the creature records use them for the conditions
-// a dark creature keeps between battles. The slot writers the battle has not built yet are
-// stand-ins (src/game/standins/joutai.cpp) that keep nothing.
+// a dark creature keeps between battles.
 #pragma once
 
 #include "battle/fight_types.h"

@@ -14,6 +14,13 @@ s32 menuBZRule_GetBattleTimeLimit(void);
 s16 menuBZRule_GetCommandTimeLimit(void);
 u8 fn_8006B57C(void);
 void* savedataBattleGetTeamPtr(u32 index);
+// The move rules of battle mode: 1 when the rule allows (or forbids, for the last) the move.
+u8 menuBZRule_EnableSkill_SonicBoom(void);
+u8 menuBZRule_EnableSkill_Michidure(void);
+u8 menuBZRule_EnableSkillSwap(void);
+u8 menuBZRule_EnableSbToSleep(void);
+u8 menuBZRule_EnableSbToIceed(void);
+u8 menuBZRule_ProhibitionSuicide(void);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -1,5 +1,5 @@
 // The game's data that the engine's start-up reads: the script natives' table, the
-// message control codes, fonts and first message bank, the low-memory clearing ranges,
+// message fonts and first message bank, the low-memory clearing ranges,
 // the room table, where the sound listener stands and the colour-bar switch. The data is
 // filled from the disc later; until then its stand-ins (src/game/standins/gamedata.cpp)
 // are empty.
@@ -16,8 +16,7 @@ extern "C" {
 // The script natives' table.
 extern u8 lbl_802E1CF0[];
 
-// The message system's control codes, its three fonts and its first bank.
-extern MessageControl msgctrlcode[];
+// The message system's three fonts and its first bank.
 extern u8 lbl_8027A500[];
 extern u8 lbl_802BD260[];
 extern u8 lbl_802C0CB0[];

@@ -236,6 +236,16 @@ void fn_80168638(u8 capacity);
 // ---- The room's fog (null clears it); the erase colour is fn_800D36B4 below.
 void gfxSetFog(const void* fog);
 
+// ---- The active camera's matrices: 0 its view, 1 the inverse view, 2 its 4x4 projection;
+// null without an active camera.
+MtxPtr gfxGetCameraMatrix(u32 mode);
+// A world point on the 640x480 screen through the active camera: 2 with screen x, y and
+// depth, 1 for a point behind the camera (screen untouched), 0 without a camera.
+s32 gfxWorldToScreen(const KXvec* point, KXvec* screen);
+// `count` points at once; a point behind gets (1, 1, 1). 3 when any was behind, else 2;
+// 0 without a camera.
+s32 gfxProjectPoint(const KXvec* points, KXvec* screen, s32 count);
+
 // ---- The frame's layers
 extern u8 lbl_8047AA90;  // the update switch of the open frame
 void KXgfxRenderLayer(void* target, u8 updates);

@@ -1,7 +1,8 @@
 // The engine's models: instances of scene-graph joint trees with animation, bounds, parts,
 // material overrides and projected shadows, in a pool of 64; the battle places them and a
-// battle scene push keeps their state. Only the pools, the frame's calls and the battle's
-// calls exist so far; their stand-ins (src/game/standins/kx_model.cpp) have no model.
+// battle scene push keeps their state. The record and the projected shadows' per-model
+// settings exist; the pools, the frame's calls and the battle's calls are stand-ins so far
+// (src/game/standins/kx_model.cpp, kx_model_battle.cpp) that have no model.
 #pragma once
 
 #include "game/kx_math.h"
@@ -10,6 +11,94 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+typedef struct KPL_JObj KPL_JObj;
+typedef struct KXlight KXlight;
+typedef struct KXmaterial KXmaterial;
+
+// A model's bound: a box around its posed vertices in model space, tracked at the model's
+// bound centre, rotation and scale.
+typedef struct KXbound {
+  u8 flags;
+  u8 empty;  // 1: the next point starts the box
+  KXvec* position;
+  KXvec* rotation;
+  KXvec* scale;
+  KXvec centerStart, centerEnd;  // the box's corners
+  KXvec size;
+} KXbound;
+
+// A per-joint rotation override: type 0 none, 1 set, 2 add, 3 mixed.
+typedef struct KXmodelPartAnimMix {
+  s32 type;
+  s32 partIndex;  // -1 when none
+  f32* value;     // three angles
+} KXmodelPartAnimMix;
+
+typedef struct KXmodel KXmodel;
+typedef struct KXmodelResource KXmodelResource;  // big-endian, in loaded data
+
+struct KXmodel {
+  u32 flags;
+  const KXmodelResource* resource;
+  KPL_JObj* renderJObj;
+  KPL_JObj* renderJObjAlt;
+  KPL_JObj* blendJObjA;
+  KPL_JObj* blendJObjB;
+  KXvec position, rotation, scale;
+  KXvec boundCenter;
+  f32 boundYOffset;
+  KXbound bound;
+  u8 centerNullState;
+  u32 animCount, texAnimCount;
+  u32 animType, animIndex;
+  f32 animRate, animFrame, animRequestedFrame, animEndFrame;
+  u32 texAnimType, texAnimIndex;
+  f32 texAnimRate, texAnimFrame, texAnimRequestedFrame, texAnimEndFrame;
+  u32 blendAnimIndexA, blendAnimIndexB;
+  f32 blendAnimFrameA, blendAnimFrameB, blendAnimEndFrameA, blendAnimEndFrameB, blendFactor, blendFrameScale;
+  void (*animEndedCallback)(KXmodel* model, void* arg);
+  void* animEndedCallbackArg;
+  KXmodelPartAnimMix partAnimMix[4];
+  union {
+    struct {
+      s32 transformOverride;
+      KXmodel* attachmentModel;
+      s32 attachmentPartIndex;
+      KXvec overridePosition, overrideRotation, overrideScale;
+    } attach;
+    struct {
+      s32 forceFractionalFrames;
+      void* fractionalFrameData;
+    } fractional;
+  } u;
+  void* linkedKXparticleBank;
+  u32 kxParticleLinkAttachMode;
+  KXmaterial** materialList;
+  u16 materialCount, modulationRefCount, materialListHandle;
+  u32 shadowSurfaceCount;
+  u32* shadowSurfaces;
+  KXlight* shadowLight;
+  u16 shadowSurfaceHandle;
+  s32 vertexCount, polygonCount;
+};
+
+// ---- Projected shadows: each model's receiving surfaces (32-bit model addresses), its
+// light and its roles (mask of 1 casts while visible and in view, 2 casts always, 4 keeps
+// its slot to itself), and the shared settings.
+void KXmodelSetShadowSurface(KXmodel* model, s32 count, const u32* list);
+void modelShadowFreeModelList(KXmodel* model);
+void KXmodelSetShadowLight(KXmodel* model, KXlight* light);
+void KXmodelSetShadowFlags(KXmodel* model, u32 mask);
+void KXmodelClearShadowFlags(KXmodel* model, u32 mask);
+// The settings at start-up: 384 x 384 textures, intensity 127, no distance test, no
+// extent.
+void modelShadowInit(void);
+extern u32 _modelShadowXsize, _modelShadowYsize;
+extern u8 lbl_8047AB94;   // the shadow intensity is its complement
+extern f32 lbl_8047AB88;  // squared distance threshold, 0 = none
+extern u32 lbl_8047AB84;  // extent added to shared shadows' casters
+extern u32 lbl_8047AB80;  // extent of a single caster's shadow
 
 void KXmodelSetPosition(void* model, const KXvec* position);
 void KXmodelSetRotation(void* model, const KXvec* rotation);
@@ -29,9 +118,10 @@ void KXmodelDrawAll(s32 layerFlags, u8 stage);
 // The models' projected shadows, rendered before the screen layer opens.
 void modelShadowRender(void);
 
-// The shadows' texture size, bound expansion and textures, and the materials' distance.
-void KXmodelSetShadowTextureSize(u32 width, u32 height);
-void KXmodelSetShadowBoundExpansion(s32 a, s32 b);
+// The shadows' texture size (each raised to even; kept only within 2..640 x 2..480), bound
+// expansion (shared casters, single caster), textures, and the materials' distance.
+void KXmodelSetShadowTextureSize(s32 width, s32 height);
+void KXmodelSetShadowBoundExpansion(u32 extent, u32 single);
 void KXmaterialSetDistanceThreshold(f32 distance);
 void KXmodelFreeAllShadowTextures(void);
 
@@ -72,8 +162,7 @@ void KXmodelStartTexAnimation(void* model);
 void KXmodelLinkTexAnimToAnim(void* model, u8 follow);
 
 // ---- Models from their descriptions, as rooms open them: loading and freeing, showing,
-// whether they have joint or texture animations, and the linking of a particle bank to
-// their joints. Their stand-ins (src/game/standins/kx_model_load.cpp) load nothing.
+// which animations they carry, and the linking of a particle bank to their joints.
 void* KXmodelLoad(const void* desc);
 void KXmodelFree(void* model);
 void KXmodelSetVisibility(void* model, u8 shown);

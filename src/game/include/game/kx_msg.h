@@ -1,5 +1,7 @@
-// Message banks: big-endian tables of numbered texts, and the lookup of a text by its
-// message key with the control codes that insert other texts expanded.
+// The message engine: message groups (big-endian tables of numbered texts) and the one
+// lookup of a text by its message key, the tasks that reveal a message letter by letter,
+// the control table the texts' escape codes run through, and text copies with insertions
+// expanded. Letters and fonts are msg/kx_font.h, measuring and printing msg/kx_msg_print.h.
 #pragma once
 
 #include "pelorin/types.h"
@@ -34,30 +36,73 @@ typedef struct MessageGroup {
 struct MessageTask;
 typedef u32 (*MessageControlFunc)(struct MessageTask* task);
 
-// A row of the control table, indexed by the control code.
+// A row of the control table, indexed by the control code (0x00-0x5E; later codes are
+// skipped wherever a text is read).
 typedef struct MessageControl {
   u32 flags;
   u32 handler;  // MessageControlFunc
   u8 unk08[8];
 } MessageControl;
 
-// The expansion state of the message task that text lookup uses; a control's handler
-// reads its parameter bytes through `cursor` and leaves it after them.
+#define KXMSG_CONTROL_COUNT 0x5F
+
+// One message being shown, and the work record of every print and measure: the same layout
+// on every path, so the control handlers read one record. Addresses are console addresses.
 typedef struct MessageTask {
+  u8 state;       // 0 free, 1 running, 2 finished
+  u8 layoutPass;  // 1 while drawing or measuring, 0 while revealing
+  u8 shadowMode;  // 0 none, 1 drop shadow, 2 outline
+  s8 talkSound;   // 0-5
+  f32 startX, startY;
+  f32 cursorX, cursorY;  // the pen; cursorY is the top of the line
+  f32 advance;
+  s16 rectWidth, rectHeight;
   u32 key;
-  u8 fontId;
-  u8 textDepth;
-  u8 unk06[2];
-  u32 textStart;
-  u32 cursor;
+  u16 fontId;
+  u8 cellWidth, cellHeight;
+  u32 color;  // red in the top byte
+  u32 text;
+  u32 pageStart;
+  u32 textCursor;
   u32 textStack[3];
-  f32 scaleX;
-  f32 scaleY;
+  s8 textDepth;
+  u8 indentOff;
+  s8 lineGap;
+  s8 baselineBias;
+  u8 mode;  // 0 typewriter; bit value 2: key waits pass by themselves
+  u8 keyPressed;
+  u8 arrowShown;
+  u8 talkSoundOn;
+  s16 waitCounter;
+  u8 align;      // 0 left, 1 centre, 2 right
+  u8 rubyState;  // 0 none, 1 base letters, 2 ruby letters
+  f32 rubyX, rubyY;
+  u32 rubyText;
+  u8 rubyBaseDrawn, rubyDrawn, rubyBaseCount, rubyCount;
+  f32 scaleX, scaleY;
 } MessageTask;
 
-// The message system's open banks (first bank's address) and control table.
-extern u32 _msgGroups;
-extern u32 _msgControls;
+// The message system: tasks, font slots, open groups, the two letter atlases and the pen
+// in the one being written, the control table.
+typedef struct MessageSystem {
+  u16 taskCount;
+  u16 taskHandle;
+  u16 fontCount;
+  u16 fontHandle;
+  u32 groups;       // first open group
+  u32 textures[2];  // KXtextureHandle*
+  u32 image;        // the current atlas's pixels while locked
+  s16 atlasX, atlasY;
+  u8 rowHeight;
+  s8 textureIndex;
+  u8 reserved[2];
+  u32 tasks;
+  u32 fonts;
+  u32 controls;
+} MessageSystem;
+
+extern MessageSystem* _pMw;
+// The work record of text copies.
 extern MessageTask _msgExpand;
 
 // The handheld link's character maps (game data): mode 1 and every other mode.
@@ -65,26 +110,50 @@ extern u16 lbl_80271300[256];
 extern u16 lbl_80271500[256];
 
 // The port's hooks VaskHook_MessageText, VaskHook_MessageExtra and VaskHook_MessageInsert
-// (vask/bridge/hooks.h) may give other texts for a key, a bank's extra texts and an
+// (vask/bridge/hooks.h) may give other texts for a key, a group's extra texts and an
 // inserted text.
+
+// The one message lookup: the text of `key` in the open groups (then the text hook), else
+// the extra-message hook's; the group that holds it is stored when `group` is given (the
+// extra hook then gets the pointer too). Null for key 0 or no text.
+const u8* _msgLookup(u32 key, MessageGroup** group);
 
 u8* KXmsgGetText(u8* destination, s32 capacity, u32 key);
 u32 KXcharToTBX(void* outbuf, const u16* src, s32 mode);
 u32 KXcharFromTBX(void* outbuf, const u8* src, s32 count, s32 mode);
 
-// The message system: its tasks and fonts, the bank chain, the control table, its task
-// and the on-screen print. It is not built yet; its stand-ins
-// (src/game/standins/msg.cpp) show nothing.
-void KXmsgInit(u32 tasks, u32 fonts);
-// A value slot that the control codes print (the slot number is the code's).
-void msgctrlSetValue(u32 slot, u32 value);
-void KXmsgFontOpen(void* font);
-s32 KXmsgOpen(MessageGroup* bank);
-void KXmsgFontClose(void* font);
-s32 KXmsgClose(MessageGroup* bank);
-void KXmsgSetCtrlFunc(MessageControl* controls);
+// Set-up: 0, or -1 without heap memory. The game starts 2 tasks and 5 font slots.
+s32 KXmsgInit(u16 tasks, u16 fonts);
+s32 KXmsgSetCtrlFunc(MessageControl* controls);
+// Appends a group to the open list; null when it is already open.
+MessageGroup* KXmsgOpen(MessageGroup* group);
+// 0, or -1 when no group is open at all.
+s32 KXmsgClose(MessageGroup* group);
+// The group record that holds `key`, or null.
+MessageGroup* pc_msg_group_of(u32 key);
+
+// Tasks: start one (0, or -1), draw the one showing `key` once a frame, ask and free.
+s32 KXmsgExec(u32 key, s8 mode, s8 talkSound);
+s32 winMsgDrawMessage(u32 key, u32 keyBits, u32 noAdvance);
+s32 msgTaskDraw(MessageTask* task, u32 mode, u32 keyBits, u32 noAdvance);
+u32 KXmsgIsCheck(u32 key);
+void KXmsgFree(u32 key);
+MessageTask* pc_msg_task_of(u32 key);
+// End of frame: the other atlas becomes current, the pen goes back to its start.
 void KXmsgDaemon(void);
-void KXmsgPrintf(s32 x, s32 y, u32 colour, const char* format, ...);
+
+// The task's font slot (cell size, line gap) and colour (constant colour 0).
+void KXmsgSetFontInfo(MessageTask* task);
+void KXmsgSetColor(MessageTask* task);
+void KXmsgInitRuby(MessageTask* task);
+void msgDrawRuby(MessageTask* task);
+
+// Stores a value that a control code prints (the slot number is the code's; ids without a
+// slot are ignored). The slots themselves are msg/msgctrl.h's.
+void msgctrlSetValue(u32 slot, u32 value);
+
+// Printf-style text at (x, y) in font 2; 0.
+s32 KXmsgPrintf(s32 x, s32 y, u32 colour, const char* format, ...);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -1,10 +1,11 @@
-// The parts of the scene-graph library (KPL) and the visual effects on it that are not
-// built yet, as the engine calls them: the display-object tables and the particle, effect
-// and fade systems. Their stand-ins (src/game/standins/kpl.cpp) draw nothing. The built
-// parts have their own headers (kpl/mtx.h, kpl/class.h, ...); the video record is the
-// library's (kpl/vi.h).
+// The visual effects on the scene-graph library (KPL) that are not built yet, as the engine
+// calls them: the particle, effect and fade systems. Their stand-ins
+// (src/game/standins/kpl.cpp) draw nothing. The library's parts have their own headers
+// (kpl/mtx.h, kpl/class.h, ...); the model bound table (kpl/bound.h) and the video record
+// (kpl/vi.h) come with this one.
 #pragma once
 
+#include "kpl/bound.h"
 #include "kpl/vi.h"
 #include "pelorin/types.h"
 
@@ -13,7 +14,6 @@ extern "C" {
 #endif
 
 // ---- Particles, effects and fades
-void fn_80191484(u32 count);
 void kxParticleInit(u32 generators, u32 particles);
 void fadeInit(void);
 void KXeffectInit(u32 count);
@@ -22,6 +22,12 @@ void KXeffectInit(u32 count);
 void kxParticleUpdate(u32 frameStep);
 void kxParticleDraw(u32 group, u8 layer);
 void kxParticleUpdateAll(u32 steps);
+
+// The particle system's fog: psSetFog holds the given fog object (a reference of its own,
+// the previous one dropped); fn_8016EA88 only drops the held one.
+typedef struct KPL_Fog KPL_Fog;
+void psSetFog(KPL_Fog* fog);
+void fn_8016EA88(void);
 
 // A particle bank made from a particle file in memory (null when it cannot be made), and the
 // end of every generator of a bank.

@@ -43,6 +43,12 @@ void menuFightCloseWaza(u32 wait);
 s32 menuFightOpenTarget(void* record, u32 a, u32 b);
 void menuFightCloseTarget(u32 wait);
 void menuFightStatusSetActive(u32 windowId, u32 active);
+// The battle's covering screens: the yes/no dialogue (0 the first choice), the level-up
+// status window and the forget-a-move screen (a move slot, or 4 for none forgotten).
+s32 std011_dialogDisplayYesNoMenu(void);
+void winMsgOpenLevelUpStatus(void* record, u32 mode);
+void winMsgCloseLevelUpStatus(u32 mode);
+s32 menuVexlornStatusOpenWazaForget(void* record, u16 moveId);
 
 // The error message window (the disc errors).
 void winMsgOpenError(u32 messageId, u32 wait, u32 pause);
@@ -54,10 +60,12 @@ u32 windowGetActiveID(void);
 void menuClose(u32 menuId);
 void menuSetPosition(u32 menuId, s32 x, s32 y);
 
+// Draws one menu sprite record at its own crop size in white (nothing for sprite 0); flip
+// bit 0x01 mirrors horizontally, 0x02 vertically.
+void windowDrawSprite(s32 x, s32 y, void* window, u16 spriteId, u32 flip);
+
 // Closes the menus of the room that is left.
 void menuCloseFloor(void);
-// Clears the value slots that the message control codes print.
-void msgctrlInitValue(void);
 
 #ifdef __cplusplus
 }  // extern "C"

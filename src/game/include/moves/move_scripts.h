@@ -1,8 +1,9 @@
 // Move scripts and battle rules as the battle engine calls them: running a move or a
 // fixed script, the turn's sequence steps, the move-sequence owners that carry every
-// trainer and creature model in a battle, and the move-sequence system. They are not
-// built yet; their stand-ins (src/game/standins/move_scripts.cpp for the rules,
-// move_sequences.cpp for the owners) do nothing and make no owner.
+// trainer and creature model in a battle, and the move-sequence system. The script
+// machine and its entries are in src/game/moves; the rules it does not run yet and the
+// sequence owners are stand-ins (src/game/standins/move_scripts.cpp and
+// move_sequences.cpp) that do nothing and make no owner.
 #pragma once
 
 #include "battle/fight_types.h"
@@ -41,6 +42,8 @@ void wazaSequenceOwnerFree(void* owner);
 // True while the owner has a sequence; sets (or with null clears) the owner's current motion.
 u8 wazaSequenceOwnerIsPlaying(void* owner);
 void wazaSequenceOwnerSetAnim(void* owner, void* sequence);
+// Clears the owner's null, stop and aura states named by the mask.
+void wazaSequenceOwnerClearState(void* owner, u8 mask);
 void* wazaSequenceOwnerGetModel(void* owner);
 s32 wazaSequenceOwnerGetSizeClass(void* owner);
 u32 wazaSequenceOwnerGetId(void* owner);

@@ -1,6 +1,5 @@
 // The message engine's text lookup as the record code calls it: the game text (big-endian
-// 16-bit characters ending in 0) of a message key. The message engine owns it; until it
-// lands its stand-in (src/game/standins/msg_text.cpp) has no texts.
+// 16-bit characters ending in 0) of a message key, for copying.
 #pragma once
 
 #include "pelorin/types.h"

@@ -34,7 +34,9 @@ void* savedataBiosGetExRibbonPtr(void* body);
 // Kind 0 the body, 1-6 and 10-16 the sections, 7-9 the flag buffers' word counts.
 u32 savedataGetStatus(void* body, s32 kind);
 void savedataInit(void* body);
+// A null name gives the hero the game data's default name (Shift-JIS, hero_default_name_sjis).
 void savedataCreate(void* body, const u16* name);
+extern char hero_default_name_sjis[8];
 
 // Game data and its origin stamp.
 void gamedataInit(void* record);

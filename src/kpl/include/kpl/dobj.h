@@ -38,6 +38,9 @@ extern KPL_DObjInfo kplDObj;
 
 /* ---- Drawing ------------------------------------------------------------------------- */
 
+/* Joints drawn since the count was last cleared (the engine's layer log reads and clears it). */
+extern u32 pc_jobj_disp_count;
+
 /* A null view matrix means the current camera's. */
 void KPL_JObjDispAll(KPL_JObj* jobj, const Mtx vmtx, u32 trsp_mask, u32 rendermode);
 void KPL_JObjDisp(KPL_JObj* jobj, const Mtx vmtx, u32 trsp_mask, u32 rendermode);

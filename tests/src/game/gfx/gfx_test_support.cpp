@@ -1,5 +1,6 @@
 #include "gfx_test_support.h"
 
+#include <stdarg.h>
 #include <string.h>
 
 #include <initializer_list>
@@ -52,24 +53,36 @@ void __wrap_OSYieldThread(void);
 void __wrap_OSYieldThread(void) {}
 
 // ---- The scene graph's video layer
-void KPL_SetInitParameter(u32 parameter, uintptr_t value) {
+BOOL __wrap_KPL_SetInitParameter(u32 parameter, ...);
+BOOL __wrap_KPL_SetInitParameter(u32 parameter, ...) {
+  va_list ap;
+  va_start(ap, parameter);
+  const uintptr_t value = va_arg(ap, uintptr_t);
+  va_end(ap);
   kpl("param " + std::to_string(parameter) + (value != 0 ? " set" : " none"));
+  return TRUE;
 }
-void KPL_InitComponent(void) { kpl("init"); }
-void KPL_VISetBlack(u8 black) { kpl("black " + std::to_string(black)); }
-void KPL_VISetConfigure(const GXRenderModeObj* mode) {
+void __wrap_KPL_InitComponent(void) { kpl("init"); }
+void __wrap_KPL_VISetBlack(u8 black) { kpl("black " + std::to_string(black)); }
+void __wrap_KPL_VISetConfigure(const GXRenderModeObj* mode) {
   kpl("configure " + std::to_string(mode->fbWidth) + "x" + std::to_string(mode->efbHeight) + " tv " +
       std::to_string(mode->viTVmode));
 }
-void KPL_VISetUserPostRetraceCallback(void (*)(u32)) { kpl("retrace callback"); }
-void KPL_VISetUserGXDrawDoneCallback(void (*)(void)) { kpl("drawdone callback"); }
+VIRetraceCallback __wrap_KPL_VISetUserPostRetraceCallback(VIRetraceCallback) {
+  kpl("retrace callback");
+  return nullptr;
+}
+KPL_VIDrawDoneCallback __wrap_KPL_VISetUserGXDrawDoneCallback(KPL_VIDrawDoneCallback) {
+  kpl("drawdone callback");
+  return nullptr;
+}
 void __wrap_fn_80196C3C(KPL_CObjViewportFunc) { kpl("viewport loader"); }
-void fn_8019C690(s32 mode, s32) { kpl("pixel format " + std::to_string(mode)); }
-void fn_8019C6FC(void) { kpl("end render"); }
-void fn_801BF8A0(s32 pass) { kpl("hand out " + std::to_string(pass)); }
-void KPL_VIFinishDrawXFB(void) { kpl("finish xfb"); }
-s32 KPL_VIGetXFBLastDrawDone(void) { return 0; }
-void* KPL_VIXFBImage(s32) { return nullptr; }
+void __wrap_fn_8019C690(s32 mode, s32) { kpl("pixel format " + std::to_string(mode)); }
+void __wrap_fn_8019C6FC(void) { kpl("end render"); }
+void __wrap_fn_801BF8A0(s32 pass) { kpl("hand out " + std::to_string(pass)); }
+void __wrap_KPL_VIFinishDrawXFB(void) { kpl("finish xfb"); }
+s32 __wrap_KPL_VIGetXFBLastDrawDone(void) { return 0; }
+void* __wrap_KPL_VIXFBImage(s32) { return nullptr; }
 void __wrap_KPL_StartRender(s32 pass) { kpl("start render " + std::to_string(pass)); }
 void __wrap_KPL_SetEraseColor(u8 r, u8 g, u8 b, u8 a) {
   kpl("erase colour " + std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b) + " " +
@@ -77,7 +90,6 @@ void __wrap_KPL_SetEraseColor(u8 r, u8 g, u8 b, u8 a) {
 }
 void __wrap_KPL_EraseRect(f32, f32, f32, f32, f32, s32, s32, s32) { kpl("erase"); }
 void __wrap_KPL_FogSet(KPL_Fog* fog) { kpl(fog != nullptr ? "fog set" : "fog none"); }
-u32 pc_jobj_disp_count = 0;
 BOOL __wrap_KPL_CObjSetCurrent(KPL_CObj* camera) {
   kpl("camera current");
   return camera != nullptr ? 1 : 0;

@@ -2,6 +2,10 @@
 // (money, the eight starting stacks, both partners) from synthetic tables.
 #include "records/savedata.h"
 
+#include <string.h>
+
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "records/vexlorn_grow.h"
@@ -93,8 +97,15 @@ TEST_F(Savedata, NamesAreCutToTenCharacters) {
 }
 
 TEST_F(Savedata, ANewSave) {
+  // The game data's default name, two Shift-JIS characters (a double-byte one and a
+  // half-width one), becomes the hero's name in game characters.
+  const char kDefault[] = "\x82\xA0\xB1";
+  memcpy(hero_default_name_sjis, kDefault, sizeof kDefault);
   savedataCreate(body_, nullptr);
+  memset(hero_default_name_sjis, 0, sizeof hero_default_name_sjis);
   void* h = savedataBiosGetHeroPtr(body_);
+  const uint8_t* name = static_cast<const uint8_t*>(h);
+  EXPECT_EQ(std::vector<uint8_t>(name, name + 6), (std::vector<uint8_t>{0x30, 0x42, 0xFF, 0x71, 0, 0}));
   EXPECT_EQ(heroBiosGetVexldoru(h), 10000);
   EXPECT_EQ(gamedatasaveGetStatus(body_, 5), 2u);
   EXPECT_EQ(gamedatasaveGetStatus(body_, 7), 1u);

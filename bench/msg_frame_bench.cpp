@@ -1,0 +1,160 @@
+// A frame of the message engine: two 200-letter messages shown in full, every letter laid
+// out, copied into the tiled atlas and drawn. The drawing, texture and sound calls go to
+// counting fakes (the link routes them here), so the figure is the engine's own work.
+#include <benchmark/benchmark.h>
+
+#include <stdint.h>
+#include <string.h>
+
+#include <vector>
+
+#include "game/kx_log.h"
+#include "game/kx_mem.h"
+#include "game/kx_msg.h"
+#include "game/kx_texture.h"
+#include "msg/kx_font.h"
+#include "msg/msgctrl.h"
+#include "pc_lowmem.h"
+
+extern "C" {
+void __wrap_spriteSetEnv(void);
+void __wrap_gfxSetTevStage(u8, u8, u8, u8, u8);
+void __wrap_fn_800DBEB4(u8, GXColor);
+void __wrap_fn_800DBF78(u8, u32);
+void __wrap_fn_800DC0D4(u8, u8, u8, u8, u8);
+void __wrap_fn_800DBFD4(u8, u8, u8, u8, u8);
+void __wrap_fn_800DC14C(u8, u8, u8, u8, u8, u8);
+void __wrap_fn_800DC04C(u8, u8, u8, u8, u8, u8);
+void __wrap_fn_800DC1D4(u8);
+void __wrap_gfxLoadTexture(u32, void*);
+void __wrap_gfxSetPrimitive(u8);
+void __wrap_gfxBegin(u16);
+void __wrap_gfxEnd(void);
+void __wrap_gfxVtxPos2s16(s16, s16);
+void __wrap_gfxVtxColor4u8(u8, u8, u8, u8, u8);
+void __wrap_gfxVtxTexCoord(u8, f32, f32);
+KXtextureHandle* __wrap_KXtextureCreate(s32, s32, s32, s32, u8);
+void* __wrap_KXtextureLockImage(KXtextureHandle*, u8);
+void __wrap_KXtextureUnlockImage(KXtextureHandle*);
+u32 __wrap_soundStartSE(u32);
+void __wrap_soundStopSE(u32);
+u32 __wrap_KXgetFrameStep(void);
+void __wrap_windowDrawSprite(s32, s32, void*, u16, u32);
+u32 __wrap_menuIsCheck(u32);
+u32 __wrap_KXsndGetStatus(u32);
+u32 __wrap_std104_soundSetBackgroundMusic(u32, u32, u32);
+}
+
+namespace {
+
+alignas(32) uint8_t g_atlas[2][512 * 512 / 2];
+alignas(32) uint8_t g_handles[2][64];
+int g_created = 0;
+uint64_t g_vertices = 0;
+uint64_t g_rects = 0;
+
+constexpr size_t kHeapBytes = 8u << 20;
+constexpr int kLetters = 200;
+
+struct Writer {
+  std::vector<uint8_t> data;
+  void u8(uint8_t v) { data.push_back(v); }
+  void u16(uint16_t v) { u8(uint8_t(v >> 8)), u8(uint8_t(v)); }
+  void u32(uint32_t v) { u16(uint16_t(v >> 16)), u16(uint16_t(v)); }
+  uint8_t* place() const {
+    auto* p = static_cast<uint8_t*>(pc_lowmem_alloc(data.size() + 32));
+    memcpy(p, data.data(), data.size());
+    return p;
+  }
+};
+
+// Font 0 (cell 16 x 20) with 52 letters of 12 x 16 pixels; a group with two messages of
+// 200 letters each, drawn with a drop shadow.
+void set_up() {
+  g_rects = 0;
+  static uint8_t* area = static_cast<uint8_t*>(pc_lowmem_alloc(kHeapBytes));
+  KXlogInit(0, 0);
+  KXmemInit(0, area, area + kHeapBytes);
+  KXmsgInit(2, 5);
+  KXmsgSetCtrlFunc(msgctrlcode);
+  Writer font;
+  const int glyphs = 52;
+  const uint32_t bytes = 6 * 16;
+  font.u16(0), font.u8(16), font.u8(20), font.u32(0);
+  font.u16(glyphs), font.u16(0), font.u32(16 + 8 * glyphs), font.u32(0), font.u32(0);
+  for (int i = 0; i < glyphs; ++i) font.u16(uint16_t(0x41 + i)), font.u8(12), font.u8(16), font.u32(uint32_t(i) * bytes);
+  for (int i = 0; i < glyphs * int(bytes); ++i) font.u8(uint8_t(i * 37));
+  KXmsgFontOpen(font.place());
+  Writer group;
+  group.u16(1), group.u8(0), group.u8(0), group.u16(2), group.u16(0), group.u32(0), group.u32(0);
+  const uint32_t size = (kLetters + 1) * 2 + 8 * 3;
+  group.u32(1), group.u32(32), group.u32(2), group.u32(32 + size);
+  for (int m = 0; m < 2; ++m) {
+    group.u16(0xFFFF), group.u8(0x52), group.u8(1);  // drop shadow
+    for (int i = 0; i < kLetters; ++i) {
+      if (i % 40 == 39) {
+        group.u16(0xFFFF), group.u8(0x00);  // a line break every 40 letters
+      } else {
+        group.u16(uint16_t(0x41 + (i * 7 + m) % glyphs));
+      }
+    }
+    group.u16(0);
+    while (group.data.size() < 32 + size * (m + 1)) group.u8(0);
+  }
+  KXmsgOpen(reinterpret_cast<MessageGroup*>(group.place()));
+  KXmsgExec(1u << 20 | 1, 1, 0);
+  KXmsgExec(1u << 20 | 2, 1, 0);
+}
+
+void BM_MessageFrame(benchmark::State& state) {
+  set_up();
+  for (auto _ : state) {
+    winMsgDrawMessage(1u << 20 | 1, 0, 0);
+    winMsgDrawMessage(1u << 20 | 2, 0, 0);
+    KXmsgDaemon();
+  }
+  const double letters = 2.0 * (kLetters - kLetters / 40);
+  state.counters["letters"] = letters;
+  state.counters["per_letter"] = benchmark::Counter(letters * double(state.iterations()),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["rects_per_frame"] = double(g_rects) / double(state.iterations());
+  benchmark::DoNotOptimize(g_vertices);
+}
+BENCHMARK(BM_MessageFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+extern "C" {
+void __wrap_spriteSetEnv(void) {}
+void __wrap_gfxSetTevStage(u8, u8, u8, u8, u8) {}
+void __wrap_fn_800DBEB4(u8, GXColor) {}
+void __wrap_fn_800DBF78(u8, u32) {}
+void __wrap_fn_800DC0D4(u8, u8, u8, u8, u8) {}
+void __wrap_fn_800DBFD4(u8, u8, u8, u8, u8) {}
+void __wrap_fn_800DC14C(u8, u8, u8, u8, u8, u8) {}
+void __wrap_fn_800DC04C(u8, u8, u8, u8, u8, u8) {}
+void __wrap_fn_800DC1D4(u8) {}
+void __wrap_gfxLoadTexture(u32, void*) {}
+void __wrap_gfxSetPrimitive(u8) {}
+void __wrap_gfxBegin(u16) {}
+void __wrap_gfxEnd(void) { ++g_rects; }
+void __wrap_gfxVtxPos2s16(s16 x, s16 y) { g_vertices += uint64_t(x + y); }
+void __wrap_gfxVtxColor4u8(u8, u8, u8, u8, u8) {}
+void __wrap_gfxVtxTexCoord(u8, f32, f32) {}
+KXtextureHandle* __wrap_KXtextureCreate(s32, s32, s32, s32, u8) {
+  return reinterpret_cast<KXtextureHandle*>(g_handles[g_created++ & 1]);
+}
+void* __wrap_KXtextureLockImage(KXtextureHandle* h, u8) {
+  return g_atlas[reinterpret_cast<uint8_t*>(h) == g_handles[0] ? 0 : 1];
+}
+void __wrap_KXtextureUnlockImage(KXtextureHandle*) {}
+u32 __wrap_soundStartSE(u32) { return 1; }
+void __wrap_soundStopSE(u32) {}
+u32 __wrap_KXgetFrameStep(void) { return 1; }
+void __wrap_windowDrawSprite(s32, s32, void*, u16, u32) {}
+u32 __wrap_menuIsCheck(u32) { return 0; }
+u32 __wrap_KXsndGetStatus(u32) { return 0; }
+u32 __wrap_std104_soundSetBackgroundMusic(u32, u32, u32) { return 0; }
+}
+
+BENCHMARK_MAIN();

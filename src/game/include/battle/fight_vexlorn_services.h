@@ -1,0 +1,90 @@
+// What the menus, the move scripts and the AI ask of a creature on the field beyond its
+// fields: its conditions wherever their rows keep them (the creature record, the battle
+// creature or the creature on the field), the menu records, the transform, the vanish and
+// keep conditions, the mirror-move memory, the substitute and the rules that decide which
+// move slots may be chosen and which move is forced.
+#pragma once
+
+#include "battle/fight_types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Game data: the condition ids that lock a creature into repeating a move, the no-attack
+// flag ids, and the field ids a transform copies (creature record, creature on the field)
+// and re-copies after a level-up. The data fill places them.
+extern u16 lbl_80279C90[9];
+extern u16 lbl_80279CA4[9];
+extern u16 lbl_80279CB8[14];
+extern u16 lbl_80279CD4[7];
+extern u16 lbl_80279CE4[18];
+
+// ---- Conditions routed by their rows' owner
+void fightOutVexlornWriteVexlornJoutaiDataId(FightOutVexlorn* fo, u16 id, u16 user);
+u32 fn_802025B8(FightOutVexlorn* fo, u16 id);
+void fightOutVexlornSetVexlornJoutai08(FightOutVexlorn* fo, u16 id, u32 value);
+u32 fightOutVexlornGetVexlornJoutai08(FightOutVexlorn* fo, u16 id);
+void fightOutVexlornSetVexlornJoutai0C(FightOutVexlorn* fo, u16 id, u16 value);
+u16 fightOutVexlornGetVexlornJoutai0C(FightOutVexlorn* fo, u16 id);
+u32 fightOutVexlornGetJoutaiParam(FightOutVexlorn* fo, u16 id);
+void fightOutVexlornSetVexlornJoutaiKaisuu(FightOutVexlorn* fo, u16 id, s32 n);
+s32 fightOutVexlornGetKaisuuJoutaiDataId(FightOutVexlorn* fo, u16 id);
+void fn_80201FDC(FightOutVexlorn* fo, u16 id, s32 n);
+s32 fightOutVexlornGetNowKaisuuJoutaiDataId(FightOutVexlorn* fo, u16 id);
+s32 fightOutVexlornGetVexlornJoutaiStack(FightOutVexlorn* fo, u16 id);
+void fightOutVexlornCopyVexlornJoutai(FightOutVexlorn* dst, FightOutVexlorn* src, u16 id);
+// Clearing a condition also clears the model state it shows (8: state 1, 7: state 2, 0: both).
+void fightOutVexlornWriteJoutaiDataId(FightOutVexlorn* fo, u16 id);
+void fightOutVexlornCureJoutaiInline(FightOutVexlorn* fo, u16 id);
+void fightOutVexlornResetSeqStatus(FightOutVexlorn* fo, u16 id);
+void fightVexlornWriteJoutaiDataId(FightVexlorn* bc, u16 id, s32 n);
+u8 fightVexlornCheckWriteJoutaiDataId(FightVexlorn* bc, u16 id);
+
+// ---- Menu records
+void fightOutVexlornToMenuWazaStatus(FightOutVexlorn* fo, void* dest);
+void fightVexlornToMenuLvupStatus(FightVexlorn* bc, u16* dest);
+
+// ---- Enemy memory and mirror move
+void fightOutVexlornAddFightOutVexlornEnemyDamage(FightOutVexlorn* self, FightOutVexlorn* other, u16 amount);
+void fightOutVexlornSetOumuWazaDataId(FightOutVexlorn* fo, FightOutVexlorn* enemy, u16 move);
+u32 fightOutVexlornGetFightOutVexlornEnemyOumuWazaDataIdAry(FightOutVexlorn* fo, u16* out);
+void fightOutVexlornEnemyClearOumu(FightOutVexlorn* fo, FightOutVexlorn* enemy);
+
+// ---- Transform
+u8 fightOutVexlornUseHensinBuff(FightOutVexlorn* fo);
+u8 fightOutVexlornIsUseHensinBuff(const FightOutVexlorn* fo);
+void fightOutVexlornCopyHensinStatus(FightOutVexlorn* src, FightOutVexlorn* dst);
+void fightOutVexlornSetHensinStatusAfterLevelUp(FightOutVexlorn* fo);
+void fightOutVexlornSetHensinFightVexlornStatusId(FightOutVexlorn* fo, u32 id, u8 direction);
+void fightOutVexlornSetHensinVexlornStatusId(FightOutVexlorn* fo, u32 id, u32 index, u8 direction);
+
+// ---- Vanish and keep conditions, no-attack flags
+u16 fightOutVexlornIsJoutaiKie(FightOutVexlorn* fo);
+void fightOutVexlornInitJoutaiKie(FightOutVexlorn* fo);
+void fightOutVexlornInitJoutaiKeep(FightOutVexlorn* fo);
+u8 fightOutVexlornCheckNoAttackFlag(FightOutVexlorn* fo);
+
+// ---- Other values
+s32 fightOutVexlornGetTasteLike(FightOutVexlorn* fo, u16 taste);
+u16 fightOutVexlornDoItemSoubi(FightOutVexlorn* fo, u16 itemId, u8 mode, u8 update);
+u16 fightOutVexlornGetAllAbiCnt(const FightOutVexlorn* fo);
+void fightOutVexlornCopyAllAbiCnt(FightOutVexlorn* dst, const FightOutVexlorn* src);
+u32 fightOutVexlornGetSex(FightOutVexlorn* fo);
+u8 fightOutVexlornIsHpMantan(FightOutVexlorn* fo);
+void fightOutVexlornSetJoutaiMigawariHp(FightOutVexlorn* fo, u32 hp);
+u32 fightOutVexlornGetJoutaiMigawariHp(FightOutVexlorn* fo);
+void fightOutVexlornGetRndStatus(FightOutVexlorn* fo, u32* outValue, u32* outTrainerValue);
+
+// ---- Move selection
+// Whether the creature's move in `slot` may be chosen: 0 yes, else the reason (1 disabled,
+// 2 no repeat, 3 no power-0 moves, 4 sealed, 5 choice-locked, 6 no move or no PP).
+u32 fightOutVexlornCheckCanOutOkWazaBanme(FightOutVexlorn* fo, u32 slot, u8 cure, u16* lockedMove);
+u8 fightOutVexlornGetOutOkWazaBanmeAry(FightOutVexlorn* fo);
+u8 fightOutVexlornCheckFightActionWazaSelect(FightOutVexlorn* fo, u8 make);
+// Whether a creature out on the other side that holds the sealing condition knows the move.
+u8 fightFloorCheckHuuinWazaFightOutVexlorn(void* floor, FightOutVexlorn* fo, u16 move);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif

@@ -1,0 +1,22 @@
+// The battle rules' entry checks that the end of every action runs over the creatures on
+// the field (abilities that act on entry, held items, the weather form), and the ability
+// check after a move connects. The move-script machine and the accuracy check call them;
+// the ability and held-item rules provide them.
+#pragma once
+
+#include "battle/fight_types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+void _fightDoIkakuSub(FightOutVexlorn* creature, u8 flag);
+void _fightDoTraceSub(FightOutVexlorn* creature);
+void fightOutVexlornDoSoubiItemCheck(FightOutVexlorn* creature, u32 mode);
+void _fightCheckForecastSub(FightOutVexlorn* creature, u8 flag);
+// The absorbing-ability check after a move connects: 1 when it set the script position.
+u32 fightCheckTokuseiWazaKyuushuu(u32 attacker, u32 defender, u16 move);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif

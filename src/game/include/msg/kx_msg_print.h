@@ -1,0 +1,58 @@
+// Measuring a message before its window opens, printing one in one go at a place, and
+// the game-character string helpers (size, copy, compare, Shift-JIS conversion). Each
+// entry point runs the engine's interpreter over a static work record of its own, so none
+// of them is reentrant.
+#pragma once
+
+#include "game/kx_msg.h"
+#include "pelorin/types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The whole message's size as width << 16 | height, or 0.
+u32 KXmsgGetRect(u32 key);
+// Places the pen for the record's alignment inside its box width.
+void KXmsgAdjustAlign(MessageTask* task);
+// Print calls: 0, or -1 for a message that cannot be found (nothing drawn).
+s32 KXmsgPrintRight(s32 x, s32 y, s16 width, s16 height, s32 colour, u32 key);
+s32 KXmsgPrintRect(s32 x, s32 y, s16 width, s16 height, s32 colour, u32 key);
+s32 KXmsgPrintColor(s32 x, s32 y, s32 colour, u32 key);
+s32 std001_messageFormatLookup(s32 x, s32 y, u32 key);
+
+// One unit of a message as the port's re-wrapping sees it: where it starts in the text,
+// what it is, and the pen after it (an inserted text counts as part of its code's unit).
+typedef enum PcMsgUnitKind {
+  PC_MSG_LETTER = 0,
+  PC_MSG_SPACE = 1,
+  PC_MSG_CR = 2,
+  PC_MSG_PAGE = 3,
+  PC_MSG_WAIT = 4,
+  PC_MSG_CONTROL = 5,
+  PC_MSG_END = 6,
+} PcMsgUnitKind;
+
+typedef struct PcMsgUnit {
+  u32 offset;
+  u32 kind;
+  f32 x_after;
+} PcMsgUnit;
+
+// Measures every unit of the task's whole text (all pages); the units written, or -1 for
+// bad arguments or too small an array.
+s32 pc_msg_measure_units(const MessageTask* task, PcMsgUnit* units, s32 capacity);
+
+// Sizes of a game text: bytes with the terminator (0 for null) and units before it (-1
+// for null); a message's length in units.
+s32 _msgGetSize(const void* text);
+s32 _msgGetLength(const void* text);
+s32 KXmsgGetLength(u32 key);
+void* KXcharCpy(void* destination, const void* source);
+void* KXcharLenCpy(void* destination, const void* source, s32 max);
+s32 KXcharCmp(const void* a, const void* b);
+void KXcharMakeFromSJIS(void* destination, const char* source);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif

@@ -1,0 +1,169 @@
+// Recording fakes of what the move scripts call around them (the move-sequence owners
+// and the sequence system, the battle windows' message ids), the scripted generator
+// behind KXrand and KXrandf, and the battle fixture's fake controls. Each replaces a whole
+// stand-in file of the game library.
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "battle_fakes.h"
+#include "moves/move_scripts.h"
+#include "msg/kx_msg_text.h"
+#include "moves_fakes.h"
+#include "pc_lowmem.h"
+#include "ws_asm.h"
+
+extern "C" {
+u32 __real_KXrand(void);
+f32 __real_KXrandf(void);
+u32 __wrap_KXrand(void);
+f32 __wrap_KXrandf(void);
+void __wrap_fightMainWaitFrame(u32 frames);
+void __wrap_fightMenuAllFightTrainerCloseStatusMenu(u8 wait);
+void __wrap_fightMenuAllFightOutVexlornCloseStatusMenu(u8 wait);
+void __wrap_fightMenuCloseMsg(void);
+}
+
+namespace battletest {
+
+namespace {
+Fakes g_fakes;
+FakeOwner* g_owners = nullptr;
+constexpr uint32_t kOwners = 32;
+
+FakeOwner* owner(void* p) { return static_cast<FakeOwner*>(p); }
+void* new_owner() {
+  if (!g_fakes.makeOwners) return nullptr;
+  if (g_owners == nullptr) g_owners = static_cast<FakeOwner*>(pc_lowmem_alloc(sizeof(FakeOwner) * kOwners));
+  FakeOwner* o = &g_owners[g_fakes.ownersMade++ % kOwners];
+  *o = FakeOwner{};
+  o->id = 100 + g_fakes.ownersMade;
+  o->sizeClass = g_fakes.sizeClass;
+  return o;
+}
+}  // namespace
+
+std::vector<Placed>& placements() {
+  static std::vector<Placed> p;
+  return p;
+}
+Fakes& fakes() { return g_fakes; }
+void reset_fakes() { g_fakes = Fakes{}; }
+FakeOwner* fake_owner(uint32_t index) { return g_owners ? &g_owners[index % kOwners] : nullptr; }
+
+}  // namespace battletest
+
+namespace wstest {
+
+namespace {
+bool g_armed = false;
+std::deque<uint32_t> g_values;
+std::deque<float> g_floats;
+uint32_t g_draws = 0;
+}  // namespace
+
+Recorder& recorder() {
+  static Recorder r;
+  return r;
+}
+
+void ScriptedRand::arm(std::vector<uint32_t> values) {
+  g_armed = true;
+  g_values.assign(values.begin(), values.end());
+  g_draws = 0;
+}
+void ScriptedRand::arm_f(std::vector<float> values) {
+  g_armed = true;
+  g_floats.assign(values.begin(), values.end());
+}
+void ScriptedRand::disarm() {
+  if (g_armed) {
+    EXPECT_TRUE(g_values.empty()) << g_values.size() << " scripted KXrand values left over";
+    EXPECT_TRUE(g_floats.empty()) << g_floats.size() << " scripted KXrandf values left over";
+  }
+  g_armed = false;
+  g_values.clear();
+  g_floats.clear();
+}
+uint32_t ScriptedRand::draws() { return g_draws; }
+
+}  // namespace wstest
+
+using namespace battletest;
+using wstest::recorder;
+
+extern "C" {
+
+u32 __wrap_KXrand(void) {
+  if (!wstest::g_armed) return __real_KXrand();
+  ++wstest::g_draws;
+  if (wstest::g_values.empty()) {
+    ADD_FAILURE() << "unforeseen KXrand draw " << wstest::g_draws;
+    return 0;
+  }
+  const u32 v = wstest::g_values.front();
+  wstest::g_values.pop_front();
+  return v;
+}
+
+f32 __wrap_KXrandf(void) {
+  if (!wstest::g_armed) return __real_KXrandf();
+  if (wstest::g_floats.empty()) {
+    ADD_FAILURE() << "unforeseen KXrandf draw";
+    return 0.0f;
+  }
+  const f32 v = wstest::g_floats.front();
+  wstest::g_floats.pop_front();
+  return v;
+}
+
+// ---- The battle windows and waits: recorded only
+
+void __wrap_fightMainWaitFrame(u32 frames) { recorder().waits.push_back(frames); }
+void __wrap_fightMenuAllFightTrainerCloseStatusMenu(u8) { recorder().events.push_back("close trainer menus"); }
+void __wrap_fightMenuAllFightOutVexlornCloseStatusMenu(u8) { recorder().events.push_back("close creature menus"); }
+void __wrap_fightMenuCloseMsg(void) { recorder().events.push_back("close message"); }
+
+// ---- Message texts: every key names "Ab", so that built trainers have a name
+
+const u16* KXmsgGetKXchar(u32) {
+  static const u16 name[3] = {0x4100, 0x6200, 0};  // big-endian game text
+  return name;
+}
+
+// ---- Move-sequence owners and the system
+
+void* wazaSequenceTrainerCreate(u32) { return new_owner(); }
+void* wazaSequenceVexlornCreate(u32, u32, u8) { return new_owner(); }
+void wazaSequenceOwnerFree(void* o) {
+  if (o != nullptr) ++g_fakes.ownersFreed;
+}
+void* wazaSequenceOwnerGetModel(void* o) { return o ? owner(o)->model : nullptr; }
+s32 wazaSequenceOwnerGetSizeClass(void* o) { return o ? owner(o)->sizeClass : 0; }
+u32 wazaSequenceOwnerGetId(void* o) { return o ? owner(o)->id : 0; }
+u8 wazaSequenceOwnerGetFlag77(void*) { return 0; }
+u32 wazaSequenceOwnerGet78(void*) { return 0; }
+u8 wazaSequenceOwnerIsVisible(void* o) { return o ? owner(o)->visible : 0; }
+void wazaSequenceOwnerSetVisibility(void* o, u8 shown) {
+  if (o) owner(o)->visible = shown;
+}
+u8 wazaSequenceOwnerGetFlags(void* o) { return o ? owner(o)->flags : 0; }
+void wazaSequenceOwnerSetFlags(void* o, u8 f) {
+  if (o) owner(o)->flags = f;
+}
+s8 wazaSequenceOwnerGetFacing(void* o) { return o ? owner(o)->facing : 0; }
+void wazaSequenceOwnerSetFacing(void* o, s8 f) {
+  if (o) owner(o)->facing = f;
+}
+void wazaSequenceOwnerLoadWaza(void*, u32, u32, u32) { recorder().events.push_back("load"); }
+void wazaSequenceSysInit(u32) {}
+void wazaSequenceSysRelease(void) {}
+void wazaSequenceSysUpdate(void) {}
+void wazaSequenceSysFreeAll(void) { recorder().events.push_back("free sequences"); }
+void wazaSequenceSysStartWaza(void*, u32, u32) { recorder().events.push_back("start"); }
+u8 wazaSequenceSysIsPlayingWaza(void*, u32, u32) { return 0; }
+void wazaSequenceSysStopWaza(void*, u32, u32) {}
+void* battleCameraWazaGetOwner(void) { return nullptr; }
+void battleCameraStartOwner(void*) {}
+
+}  // extern "C"

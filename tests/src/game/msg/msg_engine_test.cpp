@@ -1,0 +1,345 @@
+#include <string.h>
+
+#include <gtest/gtest.h>
+
+#include "game/kx_msg.h"
+#include "link/sjis.h"
+#include "msg/kx_font.h"
+#include "msg/kx_msg_print.h"
+#include "msg/msgctrl.h"
+#include "msg_fakes.h"
+#include "vask/bridge/hooks.h"
+
+using kxtest::Bytes;
+using msgtest::code;
+using msgtest::Engine;
+using msgtest::Glyph;
+using msgtest::text;
+
+namespace {
+
+constexpr uint32_t kGroup = 0x012;
+uint32_t key(uint32_t entry) { return kGroup << 20 | entry; }
+
+// A text copy as ASCII with its escapes (escape and code byte, no operands) left out.
+std::string expanded(const uint8_t* t) {
+  std::string s;
+  for (size_t i = 0;;) {
+    const uint16_t unit = uint16_t(t[i] << 8 | t[i + 1]);
+    if (unit == 0) return s;
+    i += 2;
+    if (unit == 0xFFFF) {
+      i += 1;
+      continue;
+    }
+    s += unit < 128 ? char(unit) : '#';
+  }
+}
+
+// Font 0 with cell 8 x 10 and letters A-F, each letter as wide as its index + 3 and 4
+// rows tall, every texel of letter k holding k + 1.
+std::vector<Glyph> letters() {
+  std::vector<Glyph> glyphs;
+  for (int k = 0; k < 6; ++k) {
+    const uint8_t w = uint8_t(k + 3);
+    const uint8_t v = uint8_t(k + 1);
+    Glyph g{uint16_t('A' + k), w, 4, 0, {}};
+    g.pixels.assign(size_t((w + 1) / 2) * 4, uint8_t(v << 4 | v));
+    glyphs.push_back(g);
+  }
+  return glyphs;
+}
+
+class Messages : public Engine {
+ protected:
+  void SetUp() override {
+    Engine::SetUp();
+    ASSERT_NE(KXmsgFontOpen(msgtest::font_file({{0, 8, 10, letters()}})), nullptr);
+  }
+  void open(const std::vector<std::pair<uint32_t, Bytes>>& messages) {
+    ASSERT_NE(KXmsgOpen(reinterpret_cast<MessageGroup*>(msgtest::group(kGroup, 0, messages))), nullptr);
+  }
+  // One frame of the message window: draw, then the engine's end of frame. Returns the
+  // number of letters drawn.
+  size_t frame(uint32_t k, uint32_t keys = 0) {
+    msg_fakes().rects.clear();
+    winMsgDrawMessage(k, keys, 0);
+    KXmsgDaemon();
+    return msg_fakes().rects.size();
+  }
+};
+
+TEST_F(Messages, TheTypewriterShowsAsManyLettersAFrameAsTheFrameStep) {
+  open({{1, text("ABCDEF")}});
+  const struct {
+    uint32_t step;
+    std::vector<size_t> shown;
+  } cases[] = {{1, {1, 2, 3, 4, 5, 6, 6}}, {2, {2, 4, 6, 6}}};
+  for (const auto& c : cases) {
+    msg_fakes().frameStep = c.step;
+    ASSERT_EQ(KXmsgExec(key(1), 0, 0), 0);
+    for (size_t f = 0; f < c.shown.size(); ++f) EXPECT_EQ(frame(key(1)), c.shown[f]) << "step " << c.step << " frame " << f;
+    EXPECT_EQ(KXmsgIsCheck(key(1)), 0u) << "finished, still drawn";
+    KXmsgFree(key(1));
+    EXPECT_EQ(pc_msg_task_of(key(1)), nullptr);
+  }
+}
+
+TEST_F(Messages, APageWaitHoldsUntilAKeyAndTheTalkSoundFollowsTheReveal) {
+  open({{1, text("AB", code(0x03).u16('C'))}});
+  ASSERT_EQ(KXmsgExec(key(1), 0, 1), 0);
+  EXPECT_EQ(frame(key(1)), 1u);
+  EXPECT_EQ(frame(key(1)), 2u);
+  EXPECT_TRUE(msg_fakes().sprites.empty());
+  EXPECT_EQ(frame(key(1)), 2u);  // held: the arrow shows
+  ASSERT_EQ(msg_fakes().sprites.size(), 1u);
+  EXPECT_EQ(msg_fakes().sprites[0][2], 185);
+  // The arrow sits after the page's last letter (A is 3 wide, B 4).
+  EXPECT_EQ(msg_fakes().sprites[0][0], 3 + 4 + 2);
+  EXPECT_EQ(frame(key(1)), 2u);  // still held without a key
+  msg_fakes().window10Open = 1;
+  EXPECT_EQ(frame(key(1), 0x10), 2u) << "window 10 keeps the wait";
+  msg_fakes().window10Open = 0;
+  EXPECT_EQ(frame(key(1), 0x10), 0u) << "A passes the wait; the next page starts empty";
+  EXPECT_EQ(frame(key(1)), 1u);
+  EXPECT_EQ(KXmsgIsCheck(key(1)), 1u);
+  EXPECT_EQ(frame(key(1)), 1u);
+  EXPECT_EQ(KXmsgIsCheck(key(1)), 0u);
+  EXPECT_EQ(msg_fakes().sounds, (std::vector<std::string>{"start 87", "stop 87", "start 36", "start 87", "stop 87"}));
+}
+
+TEST_F(Messages, AFourthInsertionIsRefusedAndTheTextGoesOn) {
+  // Message 1 inserts itself through the message-key slot: three levels, then refused.
+  open({{1, text("A", code(0x31))}});
+  msgctrlSetValue(0x31, key(1));
+  ASSERT_EQ(KXmsgExec(key(1), 1, 0), 0);
+  EXPECT_EQ(frame(key(1)), 4u);
+  EXPECT_TRUE(kxtest::logged("inserts more than 3 levels"));
+  // The copy keeps each escape before the text it inserted; the refused one stays as it is.
+  uint8_t copy[64];
+  ASSERT_NE(KXmsgGetText(copy, 32, key(1)), nullptr);
+  std::vector<uint8_t> expected;
+  for (int i = 0; i < 4; ++i) expected.insert(expected.end(), {0x00, 0x41, 0xFF, 0xFF, 0x31});
+  expected.insert(expected.end(), {0, 0});
+  EXPECT_EQ(std::vector<uint8_t>(copy, copy + expected.size()), expected);
+}
+
+TEST_F(Messages, CodesPastTheTableAreSkipped) {
+  open({{1, text("A", code(0x70).u16('B'))}});
+  ASSERT_EQ(KXmsgExec(key(1), 1, 0), 0);
+  EXPECT_EQ(frame(key(1)), 2u);
+}
+
+TEST_F(Messages, AGlyphsPixelsStandAtThePenInTheTiledAtlas) {
+  open({{1, text("BA")}});
+  ASSERT_EQ(KXmsgExec(key(1), 1, 0), 0);
+  MessageTask* t = pc_msg_task_of(key(1));
+  t->startX = 100;
+  t->startY = 50;
+  const int index = _pMw->textureIndex;
+  ASSERT_EQ(frame(key(1)), 2u);
+  const uint8_t* image = fake_atlas(index);
+  // B (4 wide, texels 2) at the pen (2, 1); A (3 wide, texels 1) after it at 2 + 4 + 2.
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(atlas_texel(image, 2 + x, 1 + y), 2) << x << "," << y;
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(atlas_texel(image, 8 + x, 1 + y), 1) << x << "," << y;
+  }
+  EXPECT_EQ(atlas_texel(image, 2, 5), 0);
+  const DrawnRect& b = msg_fakes().rects[0];
+  EXPECT_EQ(b.primitive, 7);
+  EXPECT_EQ(b.x0, 100);
+  EXPECT_EQ(b.y0, 50);
+  EXPECT_EQ(b.x1, 104);
+  EXPECT_EQ(b.y1, 54);
+  EXPECT_FLOAT_EQ(b.s0, 2.0f / 512);
+  EXPECT_FLOAT_EQ(b.t0, 1.0f / 512);
+  EXPECT_FLOAT_EQ(b.s1, 6.0f / 512);
+  EXPECT_FLOAT_EQ(b.t1, 5.0f / 512);
+  EXPECT_EQ(msg_fakes().rects[1].x0, 104);
+  EXPECT_NE(_pMw->textureIndex, index) << "the next frame writes the other atlas";
+  EXPECT_EQ(msg_fakes().locks, msg_fakes().unlocks) << "every lock is undone by the end of the frame";
+}
+
+TEST_F(Messages, ATallGlyphIsClippedAtTheAtlasEdge) {
+  static std::vector<uint8_t> pixels(2 * 40, 0xFF);
+  MessageTask t{};
+  t.cellHeight = 8;
+  t.scaleX = t.scaleY = 1;
+  t.color = 0xFFFFFFFFu;
+  _pMw->image = kxtest::addr32(fake_atlas(0));
+  _pMw->atlasX = 2;
+  _pMw->atlasY = 490;
+  _pMw->rowHeight = 10;
+  EXPECT_EQ(_msgMakeTexture(&t, pixels.data(), 4, 40, 0), 6);
+  EXPECT_EQ(atlas_texel(fake_atlas(0), 2, 511), 15);
+  for (size_t i = 0; i < kAtlasGuard; ++i) ASSERT_EQ(fake_atlas(0)[kAtlasBytes + i], 0xA5) << i;
+  _pMw->image = 0;
+}
+
+TEST_F(Messages, SpacesMissingLettersAndFontSlots) {
+  MessageTask t{};
+  t.fontId = 0;
+  t.scaleX = t.scaleY = 1;
+  t.cellWidth = 8;
+  t.cellHeight = 10;
+  msgSetChar(&t, ' ');
+  EXPECT_FLOAT_EQ(t.advance, 4.0f);
+  msgSetChar(&t, 'Z');
+  EXPECT_FLOAT_EQ(t.advance, 10.0f);
+  ASSERT_EQ(msg_fakes().rects.size(), 1u);
+  EXPECT_FALSE(msg_fakes().rects[0].textured);
+  EXPECT_EQ(msg_fakes().rects[0].y0, 2);
+  EXPECT_EQ(msg_fakes().rects[0].x1, 8);
+  EXPECT_EQ(msg_fakes().rects[0].rgba[3], 255);
+  EXPECT_EQ(vask_font_has_glyph(0, 'A'), 1);
+  EXPECT_EQ(vask_font_has_glyph(0, 'Z'), 0);
+  EXPECT_EQ(vask_font_has_glyph(3, 'A'), -1);
+  // A second file for font 3 adds a bank; opening the first file again is refused.
+  uint8_t* file = msgtest::font_file({{3, 12, 14, {{'Q', 2, 2, 0, {0x11, 0x11}}}}, {3, 16, 16, {{'R', 2, 2, 0, {0x11, 0x11}}}}});
+  EXPECT_EQ(KXmsgFontOpen(file), file);
+  EXPECT_EQ(KXmsgFontOpen(file), nullptr);
+  EXPECT_EQ(vask_font_has_glyph(3, 'R'), 1);
+  t.fontId = 3;
+  KXmsgSetFontInfo(&t);
+  EXPECT_EQ(t.cellWidth, 12) << "the first record opened for an id gives the cell";
+  EXPECT_EQ(t.lineGap, 8);
+  EXPECT_EQ(KXmsgFontClose(file), 0);
+  EXPECT_EQ(vask_font_has_glyph(3, 'Q'), -1);
+  // A chain ended by id 0xFFFF opens its records and answers null.
+  EXPECT_EQ(KXmsgFontOpen(msgtest::font_file({{4, 8, 8, {}}}, true)), nullptr);
+  EXPECT_EQ(vask_font_has_glyph(4, 'A'), 0);
+}
+
+TEST_F(Messages, GroupsOpenOnceAndCloseOutOfTheirList) {
+  auto* a = reinterpret_cast<MessageGroup*>(msgtest::group(kGroup, 0, {{1, text("A")}}));
+  auto* b = reinterpret_cast<MessageGroup*>(msgtest::group(kGroup, 0, {{1, text("B")}, {2, text("C")}}));
+  EXPECT_EQ(KXmsgClose(a), -1) << "nothing open";
+  EXPECT_EQ(KXmsgOpen(a), a);
+  EXPECT_EQ(KXmsgOpen(b), b);
+  EXPECT_EQ(KXmsgOpen(a), nullptr);
+  EXPECT_EQ(pc_msg_group_of(key(1)), a) << "the first group that holds a key wins";
+  EXPECT_EQ(pc_msg_group_of(key(2)), b);
+  EXPECT_EQ(KXmsgClose(a), 0);
+  EXPECT_EQ(pc_msg_group_of(key(1)), b);
+  EXPECT_EQ(KXmsgExec(key(9), 0, 0), -1);
+  EXPECT_EQ(KXmsgExec(0, 0, 0), -1);
+  EXPECT_EQ(KXmsgExec(key(1), 0, 0), 0);
+  EXPECT_EQ(KXmsgExec(key(2), 0, 0), 0);
+  EXPECT_EQ(KXmsgExec(key(1), 0, 0), -1) << "two tasks";
+  EXPECT_TRUE(kxtest::logged("no free task"));
+}
+
+TEST_F(Messages, NumbersAndTimesPrintInTheirModes) {
+  const struct {
+    uint32_t value;
+    int mode;
+    const char* shown;
+  } cases[] = {
+      {1234567, 4, "1,234,567"}, {999, 4, "999"},          {0, 4, "0"},         {0xFFFFFFFFu, 0, "-1"},
+      {0xFFFFFFFFu, 1, "4294967295"}, {0xFFFFFFFFu, 3, "FFFFFFFF"}, {42, 2, "0000000042"}, {0, 3, "00000000"},
+      {7, 9, "7"},
+  };
+  for (const auto& c : cases) {
+    uint16_t buffer[16];
+    const uint16_t* first = _msgctrlMakeDigit(buffer, 16, c.value, c.mode);
+    EXPECT_EQ(msgtest::ascii(reinterpret_cast<const uint8_t*>(first)), c.shown) << c.value << " mode " << c.mode;
+  }
+  open({{1, text("", code(0x4C))}, {2, text("", code(0x47).u16(' ').u16(0xFFFF).u8(0x48))}});
+  uint8_t copy[64];
+  for (const auto& [seconds, shown] : std::vector<std::pair<uint32_t, std::string>>{{3599, "00:59"}, {360000, "100:00"}}) {
+    msgctrlSetValue(0x4C, seconds);
+    ASSERT_NE(KXmsgGetText(copy, 32, key(1)), nullptr);
+    EXPECT_EQ(expanded(copy), shown);
+  }
+  msgctrlSetValue(0x34, 0xAB);
+  ASSERT_NE(KXmsgGetText(copy, 32, key(2)), nullptr);
+  EXPECT_EQ(expanded(copy), "000000AB 000000AB");
+}
+
+TEST_F(Messages, MeasuringGivesTheWidthLessOneAndTheCellHeightPlusOne) {
+  open({{1, text("AB")}, {2, text("AB", code(0x03))}, {3, text("AB", code(0x00).u16('C'))}});
+  const struct {
+    uint32_t entry;
+    uint32_t width;
+    uint32_t height;
+  } cases[] = {{1, 3 + 4 - 1, 11}, {2, 3 + 4 + 8 - 1, 11}, {3, 3 + 4 - 1, 10 + 11 + 11}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(KXmsgGetRect(key(c.entry)), c.width << 16 | c.height) << c.entry;
+  }
+  EXPECT_EQ(KXmsgGetRect(key(9)), 0u);
+  EXPECT_EQ(KXmsgPrintColor(0, 0, -1, key(9)), -1);
+  msg_fakes().rects.clear();
+  EXPECT_EQ(KXmsgPrintRight(100, 20, 50, 12, -1, key(1)), 0);
+  // Right-aligned: the last letter's last column lies at x + width (with the drop shadow
+  // drawn first).
+  ASSERT_EQ(msg_fakes().rects.size(), 4u);
+  EXPECT_EQ(msg_fakes().rects[3].x1, 100 + 50 + 1);
+}
+
+TEST_F(Messages, PerUnitMeasurementCountsAnInsertedNameInItsCode) {
+  open({{1, text("A", code(0x4D).u16(' ').u16('B'))}});
+  msgctrlSetValue(0x4D, kxtest::addr32(text("CDE").place()));
+  ASSERT_EQ(KXmsgExec(key(1), 0, 0), 0);
+  PcMsgUnit units[8];
+  ASSERT_EQ(pc_msg_measure_units(pc_msg_task_of(key(1)), units, 8), 5);
+  // A is 3 wide, C-E 5, 6 and 7, a space half the 8-wide cell, B 4.
+  const PcMsgUnit expected[] = {{0, PC_MSG_LETTER, 3}, {2, PC_MSG_CONTROL, 21}, {5, PC_MSG_SPACE, 25},
+                                {7, PC_MSG_LETTER, 29}, {9, PC_MSG_END, 29}};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(units[i].offset, expected[i].offset) << i;
+    EXPECT_EQ(units[i].kind, expected[i].kind) << i;
+    EXPECT_FLOAT_EQ(units[i].x_after, expected[i].x_after) << i;
+  }
+  EXPECT_EQ(pc_msg_measure_units(pc_msg_task_of(key(1)), units, 4), -1) << "never past the capacity";
+  EXPECT_EQ(pc_msg_measure_units(nullptr, units, 8), -1);
+  EXPECT_EQ(pc_msg_measure_units(pc_msg_task_of(key(1)), units, 0), -1);
+}
+
+TEST_F(Messages, StringsCopyCompareAndComeFromShiftJis) {
+  uint8_t out[16];
+  KXcharMakeFromSJIS(out, "\x82\xA0\xB1" "A");
+  EXPECT_EQ(std::vector<uint8_t>(out, out + 8), (std::vector<uint8_t>{0x30, 0x42, 0xFF, 0x71, 0x00, 0x41, 0, 0}));
+  const struct {
+    const char* source;
+    int consumed;
+    std::vector<uint8_t> units;
+  } cases[] = {
+      {"\x82\xA0", 2, {0x30, 0x42, 0, 0}},
+      {"\x82", 1, {0x30, 0xFB, 0, 0}},        // a lead byte before the end
+      {"\x82\x20", 2, {0x30, 0xFB, 0, 0}},    // a trail byte the tables do not cover
+      {"\x85\x40", 2, {0x30, 0xFB, 0, 0}},    // a pair without a mapping
+      {"\x81\x40", 2, {0x30, 0x00, 0, 0}},    // the ideographic space
+      {"", 0, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    memset(out, 0xEE, sizeof out);
+    EXPECT_EQ(SJIStoKXchar(out, c.source), c.consumed) << c.source;
+    EXPECT_EQ(std::vector<uint8_t>(out, out + c.units.size()), c.units) << c.source;
+    EXPECT_EQ(SJIStoKXchar(nullptr, c.source), c.consumed);
+  }
+  EXPECT_EQ(SJIStoKXchar(out, nullptr), 0);
+
+  const uint8_t* abc = text("ABC").place();
+  const uint8_t* ab = text("AB").place();
+  const uint8_t* abd = text("ABD").place();
+  EXPECT_EQ(_msgGetSize(abc), 8);
+  EXPECT_EQ(_msgGetLength(abc), 3);
+  EXPECT_EQ(_msgGetSize(nullptr), 0);
+  EXPECT_EQ(KXcharCmp(abc, abc), 0);
+  EXPECT_EQ(KXcharCmp(abc, ab), 1);
+  EXPECT_EQ(KXcharCmp(ab, abc), -1);
+  EXPECT_EQ(KXcharCmp(abd, abc), 1);
+  memset(out, 0xEE, sizeof out);
+  KXcharLenCpy(out, abc, 1);
+  EXPECT_EQ(out[0] | out[1], 0);
+  EXPECT_EQ(out[2], 0xEE);
+  KXcharLenCpy(out, abc, 3);
+  EXPECT_EQ(msgtest::ascii(out), "AB");
+  KXcharLenCpy(out, ab, 6);
+  EXPECT_EQ(msgtest::ascii(out), "AB");
+  EXPECT_EQ(out[10] | out[11], 0) << "the rest is cleared";
+  KXcharCpy(out, abc);
+  EXPECT_EQ(msgtest::ascii(out), "ABC");
+}
+
+}  // namespace
