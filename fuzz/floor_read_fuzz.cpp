@@ -2,7 +2,10 @@
 // goes through the map's read callback (its public table, model and light lists, camera
 // and fog), the opening of an object from the archive and the move-effect loaders. The
 // file lies in low memory, 128 bytes into its block as the read callbacks place it, and
-// ends exactly where the block does, so that AddressSanitizer sees a read past it.
+// ends exactly where the block does, so that AddressSanitizer sees a read past it. The
+// engine's makers of models, lights, cameras and fog from descriptions are linked to
+// stand-ins here (CMakeLists.txt wraps them): their readers are the engine's, and they
+// need the scene-graph library set up; this target follows the room code's own walk.
 #include <stdint.h>
 #include <string.h>
 
@@ -31,6 +34,13 @@ void engine(vaskfuzz::LowMemory& m) {
 }
 
 }  // namespace
+
+extern "C" {
+void* __wrap_KXmodelLoad(const void*) { return nullptr; }
+void* __wrap_KXlightLoad(const void*) { return nullptr; }
+void* __wrap_KXcameraCreateFromDesc(const void*) { return nullptr; }
+void __wrap_gfxSetFog(const void*) {}
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;

@@ -7,6 +7,7 @@
 // less, never reads elsewhere.
 #include "field/floor_read.h"
 
+#include <stddef.h>
 #include <string.h>
 
 #include <algorithm>
@@ -78,12 +79,13 @@ bool in_data(const KPL_Archive* archive, u32 address, u32 bytes) {
   return address >= start && u64(address) + bytes <= end;
 }
 
-// The map table of a parsed archive, when it lies inside its data.
-const FloorMapPublic* map_table(const KPL_Archive* archive) {
+// The map table (a FloorMapPublic) of a parsed archive, when it lies inside its data. It is
+// read byte-wise: a public symbol of a broken archive need not be aligned.
+const u8* map_table(const KPL_Archive* archive) {
   if (archive == nullptr || archive->data == nullptr) return nullptr;
   const void* table = KPL_ArchiveGetPublicAddress(archive, "scene_data");
   if (table == nullptr || !in_data(archive, addr(table), sizeof(FloorMapPublic))) return nullptr;
-  return static_cast<const FloorMapPublic*>(table);
+  return static_cast<const u8*>(table);
 }
 
 // Entry i of a zero-ended list of addresses at `list` (big-endian); 0 at its end, past
@@ -95,10 +97,10 @@ u32 list_entry(const KPL_Archive* archive, u32 list, u32 i, u32 limit) {
   return load_be32(static_cast<const u8*>(ptr(u32(at))));
 }
 
-u32 models_of(const FloorMapPublic* t) { return load_be32(reinterpret_cast<const u8*>(&t->models)); }
-u32 lights_of(const FloorMapPublic* t) { return load_be32(reinterpret_cast<const u8*>(&t->lights)); }
-u32 camera_of(const FloorMapPublic* t) { return load_be32(reinterpret_cast<const u8*>(&t->camera)); }
-u32 extra_of(const FloorMapPublic* t) { return load_be32(reinterpret_cast<const u8*>(&t->extra)); }
+u32 models_of(const u8* t) { return load_be32(t + offsetof(FloorMapPublic, models)); }
+u32 lights_of(const u8* t) { return load_be32(t + offsetof(FloorMapPublic, lights)); }
+u32 camera_of(const u8* t) { return load_be32(t + offsetof(FloorMapPublic, camera)); }
+u32 extra_of(const u8* t) { return load_be32(t + offsetof(FloorMapPublic, extra)); }
 
 // Parses the file that follows the archive record in the block at `block`.
 KPL_Archive* parse_block(void* block, u32 size, const char* who, u32 id) {
@@ -112,7 +114,7 @@ KPL_Archive* parse_block(void* block, u32 size, const char* who, u32 id) {
 }
 
 // The map archive of the current room and its table; false without one.
-bool current_map(u32* group, u32* mapId, const KPL_Archive** archive, const FloorMapPublic** table) {
+bool current_map(u32* group, u32* mapId, const KPL_Archive** archive, const u8** table) {
   const FloorData* record = floorDataBiosGetCurrentPtr();
   if (record == nullptr) return false;
   *mapId = floorDataBiosGetMapResID(record);
@@ -202,7 +204,7 @@ void cache_ref(const KPL_Archive& archive) {
 
 // The model description at `index` of the archive's model list, 0 when there is none.
 u32 model_desc(const KPL_Archive* archive, u32 index) {
-  const FloorMapPublic* table = map_table(archive);
+  const u8* table = map_table(archive);
   if (table == nullptr) return 0;
   for (u32 i = 0;; ++i) {
     const u32 desc = list_entry(archive, models_of(table), i, kMaxModels);
@@ -285,7 +287,7 @@ u32 floorReadBGMPreFunc(u32, u32 id, u32 size) {
 
 void floorReadMapPostFunc(u32 group, u32 id, u32 size) {
   const KPL_Archive* archive = parse_block(KXresGetResource(group, id), size, "floorReadMapPostFunc", id);
-  const FloorMapPublic* table = map_table(archive);
+  const u8* table = map_table(archive);
   if (table == nullptr) return;
   floorDataBiosSetMapResID(floorDataBiosGetCurrentPtr(), id);
   for (u32 i = 0;; ++i) {
@@ -296,7 +298,7 @@ void floorReadMapPostFunc(u32 group, u32 id, u32 size) {
   for (u32 i = 0;; ++i) {
     const u32 desc = list_entry(archive, lights_of(table), i, kMaxLights);
     if (desc == 0) break;
-    if (void* light = KXlightLoad(ptr(desc))) {
+    if (KXlight* light = KXlightLoad(ptr(desc))) {
       KXresRegisterResource(light, group, floorReadMakeLightResID(id, i), _unloadLight);
     } else {
       KXlogWrite("floorReadMapPostFunc: light %d of map 0x%X\n", s32(i), id);
@@ -318,7 +320,7 @@ void floorReadMapPostFunc(u32 group, u32 id, u32 size) {
 
 void floorReadObjPostFunc(u32 group, u32 id, u32 size) {
   const KPL_Archive* archive = parse_block(KXresGetResource(group, id), size, "floorReadObjPostFunc", id);
-  const FloorMapPublic* table = map_table(archive);
+  const u8* table = map_table(archive);
   if (table == nullptr) return;
   for (u32 i = 0;; ++i) {
     const u32 desc = list_entry(archive, models_of(table), i, kMaxModels);
@@ -330,7 +332,7 @@ void floorReadObjPostFunc(u32 group, u32 id, u32 size) {
 void floorReadCameraPostFunc(u32 group, u32 id, u32 size) {
   const KPL_Archive* archive =
       parse_block(KXresGetResource(group, base_of(id) | 0x400u), size, "floorReadCameraPostFunc", id);
-  const FloorMapPublic* table = map_table(archive);
+  const u8* table = map_table(archive);
   KXcamera* camera = table != nullptr ? KXcameraCreateFromDesc(ptr(camera_of(table))) : nullptr;
   if (camera == nullptr) {
     KXlogWrite("floorReadCameraPostFunc: no camera in archive 0x%X\n", id);
@@ -565,7 +567,7 @@ void* floorOpenModel(u32, u32 objectId) { return floorOpenObject(objectId); }
 void floorInitMap(u32 group, u32 mapId) {
   if (mapId == 0) return;
   const auto* archive = static_cast<const KPL_Archive*>(KXresGetResource(group, mapId));
-  const FloorMapPublic* table = map_table(archive);
+  const u8* table = map_table(archive);
   if (table == nullptr) return;
   const bool apart = texture_animation_apart(std092_getCurrentRoomID());
   for (u32 i = 0; list_entry(archive, models_of(table), i, kMaxModels) != 0; ++i) {
@@ -608,7 +610,7 @@ void floorInitMap(u32 group, u32 mapId) {
 void floorMapResourceDataIterate(FloorMapIterateFunc callback, void* arg) {
   u32 group = 0, mapId = 0;
   const KPL_Archive* archive = nullptr;
-  const FloorMapPublic* table = nullptr;
+  const u8* table = nullptr;
   if (!current_map(&group, &mapId, &archive, &table)) return;
   for (u32 i = 0; list_entry(archive, models_of(table), i, kMaxModels) != 0; ++i) {
     const u32 id = floorReadMakeModelResID(mapId, i);
@@ -653,7 +655,7 @@ void loadCamera(const KPL_Archive* archive, u32 group, u32 id) {
     KXlogWrite("loadCamera: no archive for 0x%X\n", id);
     return;
   }
-  const FloorMapPublic* table = map_table(archive);
+  const u8* table = map_table(archive);
   if (table == nullptr) {
     KXlogWrite("loadCamera: archive of 0x%X has no scene table\n", id);
     return;
@@ -698,7 +700,7 @@ void loadArchivePtr(u8* data, u32 size, u32 group, u32 id) {
     }
   }
   cache_ref(*archive);
-  const FloorMapPublic* table = map_table(archive);
+  const u8* table = map_table(archive);
   if (table == nullptr) return;
   u32 models = 0, anims = 0;
   while (list_entry(archive, models_of(table), models, kMaxModels) != 0) ++models;

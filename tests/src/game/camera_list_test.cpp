@@ -166,6 +166,7 @@ class RoomScreen : public RoomCameraList {
  protected:
   void SetUp() override {
     RoomCameraList::SetUp();
+    g_fake_room.makeTextures = true;
     screen_ = static_cast<FakeRoomModel*>(KXmodelLoad(Bytes{}.u32(61).u32(0).place()));
     KXresRegisterResource(screen_, kGroup, 0x61, nullptr);
     KXresRegisterResource(Bytes{}.u32(62).u32(0).place(), kGroup, 0x62, nullptr);

@@ -27,4 +27,16 @@ set(vask_camera_fake_calls
     fn_800D258C
     _cameraLoadCameraMatrix
     fn_800D2AD4
-    fn_800D1070)
+    fn_800D1070
+    KXcameraCreateFromDesc)
+# The light calls of the room resources, routed to their fakes (floor_read_fakes.cpp).
+set(vask_light_fake_calls
+    KXlightLoad
+    KXlightFree
+    KXlightSetActive
+    KXlightCanAnimate
+    KXlightSetAnimIndex
+    KXlightSetAnimRate
+    KXlightStartAnimation
+    KXlightPushState
+    KXlightPopState)

@@ -1,9 +1,8 @@
 // Recording fakes of the models, lights and cameras made from descriptions and of the
-// texture loading: they replace whole stand-in files of the game library
-// (kx_model_load.cpp, kx_model_anim.cpp, kx_model_battle.cpp), and keep kx_texture.cpp,
-// with the graphics layer it needs, out of the link as the other engine fakes do. The
-// lights and cameras from descriptions have real definitions beside them: the link routes
-// the game's calls to the __wrap_ forms here (floor_read_wraps.cmake).
+// texture loading and creation (none is made unless a test asks): they replace whole
+// stand-in files of the game library (kx_model_load.cpp, kx_model_anim.cpp,
+// kx_model_battle.cpp), and keep kx_texture.cpp, with the graphics layer it needs, out of
+// the link as the other engine fakes do.
 #include "floor_read_fakes.h"
 
 #include <string.h>
@@ -89,6 +88,9 @@ u8 KXmodelGetVisibility(void* m) { return model(m)->visible == 1; }
 void KXmodelPushState(void* m, void* state) { memset(state, model(m)->state, 108); }
 void KXmodelPopState(void* m, const void* state) { model(m)->state = *static_cast<const u8*>(state); }
 
+// The lights and the camera from a description reach these through the link's wrapping
+// (camera_wraps.cmake), so that the real ones, which draw with the graphics layer these
+// tests fake, stay out.
 KXlight* __wrap_KXlightLoad(const void* desc) {
   if (desc == nullptr || (word(desc, 1) & fakedesc::kFails) != 0) return nullptr;
   auto* l = new FakeRoomLight();
@@ -124,7 +126,7 @@ KXtextureHandle* KXtextureCreate(s32 width, s32 height, s32 format, s32 tlutForm
   g_fake_room.calls.push_back("texture create " + std::to_string(width) + "x" + std::to_string(height) + " " +
                               std::to_string(format) + " " + std::to_string(tlutFormat) + " " +
                               std::to_string(mipLevels));
-  if (g_fake_room.textureFails) return nullptr;
+  if (!g_fake_room.makeTextures || g_fake_room.textureFails) return nullptr;
   auto* t = new KXtextureHandle{};
   t->width = u16(width);
   t->height = u16(height);

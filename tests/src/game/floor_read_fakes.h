@@ -40,6 +40,7 @@ struct FakeRoomGfx {
   std::vector<FakeRoomLight*> lights;
   std::vector<const void*> cameraDescs;
   std::vector<std::string> calls;  // models, textures and the screen's drawing, in order
+  bool makeTextures = false;  // off: no texture is made (what the other engine tests expect)
   bool textureFails = false;
 };
 extern FakeRoomGfx g_fake_room;
