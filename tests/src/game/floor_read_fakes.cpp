@@ -48,7 +48,7 @@ void KXmodelSetVisibility(void* m, u8 shown) { model(m)->visible = shown; }
 u8 KXmodelCanAnimate(void* m) { return (model(m)->flags & fakedesc::kJointAnims) != 0; }
 u8 KXmodelCanTexAnimate(void* m) { return (model(m)->flags & fakedesc::kTexAnims) != 0; }
 // The animation calls (kx_model_anim.cpp), all of them, so that the stand-in file stays out.
-void KXmodelSetAnimIndex(void* m, u32 index) { model(m)->anim = s32(index); }
+void KXmodelSetAnimIndex(void* m, s32 index) { model(m)->anim = index; }
 void KXmodelSetAnimFrame(void*, f32) {}
 void KXmodelSetAnimRate(void* m, f32 rate) { model(m)->rate = rate; }
 void KXmodelSetAnimType(void*, u32) {}
@@ -63,7 +63,7 @@ f32 KXmodelGetAnimFrame(void*) { return 0.0f; }
 f32 KXmodelGetAnimRate(void* m) { return model(m)->rate; }
 u32 KXmodelGetAnimType(void*) { return 0; }
 void KXmodelSetAnimEndedCallback(void*, KXanimEndedCallback, void*) {}
-void KXmodelSetTexAnimIndex(void* m, u32 index) { model(m)->texAnim = s32(index); }
+void KXmodelSetTexAnimIndex(void* m, s32 index) { model(m)->texAnim = index; }
 void KXmodelSetTexAnimFrame(void*, f32) {}
 void KXmodelSetTexAnimRate(void* m, f32 rate) { model(m)->texRate = rate; }
 void KXmodelSetTexAnimType(void*, u32) {}
