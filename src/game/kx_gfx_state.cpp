@@ -10,7 +10,7 @@
 #include "game/kx_math.h"
 #include "kpl/state.h"
 #include "kpl/video.h"
-#include "menu/menu.h"
+#include "menu/window.h"
 #include "pelorin/gx.h"
 #include "vask/bridge/hooks.h"
 

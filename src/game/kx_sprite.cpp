@@ -5,7 +5,7 @@
 
 #include "game/kx_gfx.h"
 #include "game/kx_math.h"
-#include "menu/menu.h"
+#include "menu/window.h"
 #include "vask/bridge/hooks.h"
 
 namespace {

@@ -12,7 +12,6 @@ VASK_STANDIN u32 menuIsCheck(u32) { return 0; }
 VASK_STANDIN u32 menuOpenCustom(u32, u32, u32*, u32, u32, u32, ...) { return 0; }
 VASK_STANDIN void winMsgOpenError(u32, u32, u32) {}
 VASK_STANDIN void winMsgCloseError(u32) {}
-VASK_STANDIN u32 windowGetActiveID(void) { return 0; }
 
 VASK_STANDIN void menuCloseFloor(void) {}
 VASK_STANDIN void menuClose(u32) {}

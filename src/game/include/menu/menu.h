@@ -1,6 +1,6 @@
-// The game's window system and menu core: the menu task, the custom windows and the
-// error message window. They are not built yet; their stand-ins
-// (src/game/standins/menu.cpp) never open a window.
+// The game's menu core: the menu task, the custom windows and the error message window.
+// The window slots are menu/window.h, sprites and slide sequences menu/win_sprite.h; the
+// rest is not built yet, and its stand-ins (src/game/standins/menu.cpp) never open a window.
 #pragma once
 
 #include "pelorin/types.h"
@@ -55,8 +55,6 @@ s32 menuFightOpenVexlorn(void* trainer, void* creature, u32 fightType, u8 retry,
 // The error message window (the disc errors).
 void winMsgOpenError(u32 messageId, u32 wait, u32 pause);
 void winMsgCloseError(u32 unused);
-// The id of the active window (0 when none).
-u32 windowGetActiveID(void);
 
 // Closes a menu; places a menu on the screen.
 void menuClose(u32 menuId);

@@ -1,0 +1,80 @@
+// Window sprites and slide sequences: the fixed pool every window's item and cursor
+// sprites come from (so drawing a menu never allocates), and the interpreter of the small
+// big-endian command lists that move, fade, scale and show windows and sprites, ticked once
+// per retrace so menus keep console timing at any frame rate.
+#pragma once
+
+#include "pelorin/types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define WIN_SPRITE_POOL_SIZE 360
+
+// The state of one running sequence (every sprite and every window holds one). `commands`
+// is the console address of the first 12-byte command, 0 when idle.
+typedef struct WinSeqState {
+  u32 commands;
+  s16 commandIndex;
+  s16 delay;
+  u8 positionMode;
+  u8 colorMode;
+  u8 scaleMode;
+  u8 loopActive;
+  s16 startX, startY, endX, endY;
+  s16 positionFrame, positionDuration;
+  u8 startColor[4];
+  u8 endColor[4];
+  s16 colorFrame, colorDuration;
+  f32 startScaleX, startScaleY, endScaleX, endScaleY;
+  s16 scaleFrame, scaleDuration;
+  s16 loopCount;
+  u8 enabled;  // set by the hold command: the sequence no longer counts as moving
+} WinSeqState;
+
+// What a sequence moves: copied out of a window or sprite before the ticks and back after.
+typedef struct WinSeqTarget {
+  s16 x, y;
+  u8 color[4];
+  s16 baseX, baseY;  // where the record places it (the move-home command)
+  f32 scaleX, scaleY;
+  u32 image;
+  s16 imageX, imageY, imageW, imageH;
+  u8 flags;  // 0x02 visible
+} WinSeqTarget;
+
+// One pool node. `next` is the console address of the next sprite of the same list.
+typedef struct WinSprite {
+  u32 next;
+  u8 flags;      // 0x01 in use, 0x02 visible, 0x04 set at creation
+  u8 drawFlags;  // 0x01 texture, 0x02 primitive, 0x08 draw callback
+  s16 itemId;
+  u32 primitive;
+  WinSeqState sequence;
+  u32 drawCallback;
+  u32 drawArg;  // message key printed in the box, 0 for none
+  s16 x, y, width, height;
+  u32 textureId;
+  s16 cropX, cropY, cropWidth, cropHeight;
+  u8 color[4];
+  f32 scaleX, scaleY;
+  f32 rotation;
+  u8 kind;
+} WinSprite;
+
+// Allocates and zeroes the pool; without a heap block it logs and the pool stays absent.
+void winSpriteInit(void);
+// A new node (flags 0x07, white, scale 1) appended to the list whose head address is
+// given; null for a null head, no pool, or no free node (logged).
+WinSprite* winSpriteAdd(u32* head);
+// Frees every node of the list and empties it.
+void winSpriteRelease(u32* head);
+void winSpriteSetDisp(WinSprite* sprite, u8 on);
+u8 winSpriteGetDisp(const WinSprite* sprite);
+// One tick of a sequence on its target; nothing while the state is idle.
+void _winSeqMoveSub(WinSeqTarget* target, WinSeqState* state);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif
