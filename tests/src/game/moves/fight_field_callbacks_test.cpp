@@ -6,6 +6,9 @@
 #include "battle/fight_vexlorn_bios.h"
 #include "moves/fight_field_callbacks.h"
 #include "moves_fixture.h"
+#include "records/vexlorn.h"
+#include "records/waza_data.h"
+#include "ws_asm.h"
 
 namespace wstest {
 namespace {
@@ -28,10 +31,79 @@ class FieldCallbacks : public FakeBattle {
     while (kCreatureConditions[slot] != 20) ++slot;
     fightOutVexlornBiosGetFightoutJoutaiPtr(fo, slot)->value = hp;
   }
-  static u16 real_item(FightOutVexlorn* fo) {
-    return reinterpret_cast<FightVexlorn*>(uintptr_t(fightOutVexlornBiosGetMotoFightVexlornPtr(fo)))->buff.itemDataId;
+  static void set_condition_buffer(FightOutVexlorn* fo, u16 id, u32 value) {
+    u32 slot = 0;
+    while (kCreatureConditions[slot] != id) ++slot;
+    fightOutVexlornBiosGetFightoutJoutaiPtr(fo, slot)->value = value;
   }
+  static void drop_transform_copy(FightOutVexlorn* fo) {
+    fightOutVexlornBiosSetFightVexlornPtr(fo, fightOutVexlornBiosGetMotoFightVexlornPtr(fo));
+  }
+  static FightVexlorn* real_of(FightOutVexlorn* fo) {
+    return reinterpret_cast<FightVexlorn*>(uintptr_t(fightOutVexlornBiosGetMotoFightVexlornPtr(fo)));
+  }
+  static u16 real_item(FightOutVexlorn* fo) { return real_of(fo)->buff.itemDataId; }
 };
+
+// Snatch (condition 51) takes a snatchable move (move data field 16 = 1): the stealer loses
+// its condition, becomes the appointed creature, runs the stealing script and is handed
+// back; against the pressure ability it pays one more PP of its snatching move 289.
+TEST_F(FieldCallbacks, SnatchTakesSnatchableMovesAndPaysPressure) {
+  constexpr u32 kMark = 0x80379F80u;
+  struct Case {
+    const char* name;
+    bool snatching, snatchable, onField;
+    u16 actorAbility;
+    u8 pp;
+    bool transformed, copiedSlot;
+    bool stolen;
+    u8 ppAfter, copyPpAfter;
+  } cases[] = {
+      {"a snatchable move is stolen", true, true, true, 0, 5, false, false, true, 5, 5},
+      {"a move that cannot be snatched is not", true, false, true, 0, 5, false, false, false, 5, 5},
+      {"without snatch nothing happens", false, true, true, 0, 5, false, false, false, 5, 5},
+      {"a creature out of the fight does not steal", true, true, false, 0, 5, false, false, false, 5, 5},
+      {"pressure costs one more PP", true, true, true, 46, 5, false, false, true, 4, 4},
+      {"pressure on an empty move leaves 0", true, true, true, 46, 0, false, false, true, 0, 0},
+      {"pressure through a copy lowers the copy too", true, true, true, 46, 5, true, false, true, 4, 4},
+      {"a slot the copy took over keeps its PP", true, true, true, 46, 5, true, true, true, 4, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    set_moves({{10}, {289}});
+    wazaDataBiosSetYokodori(wazaDataBiosGetPtr(10), c.snatchable ? 1 : 0);
+    FightOutVexlorn* actor = out(0);
+    FightOutVexlorn* x = out(1);
+    set_creature(actor, Creature{.ability = c.actorAbility});
+    set_creature(x, Creature{});
+    fightOutVexlornSetUseWazaDataId(actor, 10);
+    vexlornSetStatus(record(x), 0, 127, 1, 289);
+    vexlornSetStatus(record(x), 0, 128, 1, c.pp);
+    if (c.transformed) {
+      use_transform_copy(x);
+      joutaiWriteJoutaiDataId(x, 49, 0);
+      set_condition_buffer(x, 49, c.copiedSlot ? 0x2u : 0x1u);
+    }
+    if (c.snatching) joutaiWriteJoutaiDataId(x, 51, 0);
+    if (!c.onField) fightOutVexlornBiosSetFightVexlornPtr(x, 0);
+    fightFloorSetStatus(nullptr, 0, 75, 0, 0);
+    memset(reinterpret_cast<void*>(uintptr_t(0x80378000u)), 0, 0x2000);
+    Asm a(FIGHT_YOKODORI_SCRIPT);
+    a.op("wsCmd2E").u32(kMark).u8(1).op("WS_SEQRET");
+    a.place();
+
+    FightYokodoriWork work{u32(uintptr_t(actor)), 0};
+    EXPECT_EQ(_fightCheckYokodoriSub(x, 0, &work), 1u);
+    EXPECT_EQ(work.stealer, c.stolen ? u32(uintptr_t(x)) : 0u);
+    EXPECT_EQ(*reinterpret_cast<u8*>(uintptr_t(kMark)), c.stolen ? 1 : 0);
+    EXPECT_EQ(fightFloorGetStatus(nullptr, 0, 75, 0), c.stolen ? u32(uintptr_t(x)) : 0u);
+    if (!c.onField) fightOutVexlornBiosSetFightVexlornPtr(x, fightOutVexlornBiosGetMotoFightVexlornPtr(x));
+    EXPECT_EQ(joutaiIsJoutaiDataId(x, 51) != 0, c.snatching && !c.stolen);
+    EXPECT_EQ(u8(vexlornGetStatus(&real_of(x)->buff, 0, 128, 1)), c.ppAfter);
+    EXPECT_EQ(u8(vexlornGetStatus(record(x), 0, 128, 1)), c.copyPpAfter);
+    drop_transform_copy(x);
+  }
+}
 
 TEST_F(FieldCallbacks, StockedItemsBecomeHeldItems) {
   struct Case {
@@ -47,8 +119,8 @@ TEST_F(FieldCallbacks, StockedItemsBecomeHeldItems) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    open_battle();
     FightOutVexlorn* a = out(0);
+    drop_transform_copy(a);
     record(a)->itemDataId = c.held;
     if (c.transformed) use_transform_copy(a);
     fightOutVexlornBiosSetStockItemDataId(a, c.stocked);
