@@ -44,7 +44,7 @@ struct MoveDef {
 
 // Creature condition ids the rules test, each given a slot of its own.
 inline constexpr uint16_t kCreatureConditions[] = {5,  6,  8,  15, 20, 21, 25, 29, 31, 32, 33, 34, 36,
-                                                   40, 42, 43, 44, 46, 50, 56, 57, 58, 61, 62};
+                                                   40, 42, 43, 44, 46, 50, 56, 57, 58, 61, 62, 16, 49, 51};
 
 class FakeBattle : public BattleFixture {
  protected:
