@@ -444,17 +444,7 @@ void FrameCoreTest_draw_and_check(const std::function<void(gfx::detail::FramePac
   ASSERT_TRUE(gfx::begin_frame());
   fill(*gfx::detail::recording_packet());
   fifo::begin_frame();
-  Mtx identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
-  Mtx44 proj = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-  GXSetViewport(0, 0, static_cast<f32>(w), static_cast<f32>(h), 0, 1);
-  GXSetScissor(0, 0, w, h);
-  GXSetProjection(proj, GX_ORTHOGRAPHIC);
-  GXLoadPosMtxImm(identity, GX_PNMTX0);
-  GXSetCurrentMtx(GX_PNMTX0);
-  GXSetCullMode(GX_CULL_NONE);
-  GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
-  GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
-  GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+  gx_gpu::load_screen_space_state(w, h);
   GXSetNumTexGens(0);
   GXSetNumChans(1);
   GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);

@@ -21,6 +21,7 @@
 #include "doredo/webgpu/api.hpp"
 #include "doredo/webgpu/gpu.hpp"
 #include "doredo/window.hpp"
+#include "pelorin/gx.h"
 #include "support/gpu_wait.h"
 #include "support/temp_folder.h"
 
@@ -393,6 +394,20 @@ Picture read_frame_buffer() {
   const doredo::webgpu::TextureWithSampler& fb = doredo::webgpu::frame_buffer();
   const bool bgra = fb.format == WGPUTextureFormat_BGRA8Unorm || fb.format == WGPUTextureFormat_BGRA8UnormSrgb;
   return {fb.size.width, fb.size.height, read_texture(fb.texture, fb.size.width, fb.size.height, bgra)};
+}
+
+void load_screen_space_state(uint32_t width, uint32_t height) {
+  Mtx identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+  Mtx44 proj = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  GXSetViewport(0, 0, static_cast<f32>(width), static_cast<f32>(height), 0, 1);
+  GXSetScissor(0, 0, width, height);
+  GXSetProjection(proj, GX_ORTHOGRAPHIC);
+  GXLoadPosMtxImm(identity, GX_PNMTX0);
+  GXSetCurrentMtx(GX_PNMTX0);
+  GXSetCullMode(GX_CULL_NONE);
+  GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+  GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+  GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
 }
 
 }  // namespace gx_gpu

@@ -37,6 +37,11 @@ private:
 // fixture ends.
 void reset_state_for_draw();
 
+// GX state for drawing in screen pixels: viewport and scissor over width x height, an
+// orthographic identity projection and position matrix, no culling, depth test and write
+// off, no blending, alpha test always passing.
+void load_screen_space_state(uint32_t width, uint32_t height);
+
 struct Target {
   uint32_t width = 8;
   uint32_t height = 8;

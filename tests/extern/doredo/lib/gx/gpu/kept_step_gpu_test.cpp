@@ -106,17 +106,7 @@ protected:
     fifo::begin_frame();
     width_ = frame_buffer().size.width;
     height_ = frame_buffer().size.height;
-    Mtx identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
-    Mtx44 proj = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-    GXSetViewport(0, 0, static_cast<f32>(width_), static_cast<f32>(height_), 0, 1);
-    GXSetScissor(0, 0, width_, height_);
-    GXSetProjection(proj, GX_ORTHOGRAPHIC);
-    GXLoadPosMtxImm(identity, GX_PNMTX0);
-    GXSetCurrentMtx(GX_PNMTX0);
-    GXSetCullMode(GX_CULL_NONE);
-    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
-    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
-    GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+    gx_gpu::load_screen_space_state(width_, height_);
     GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
     GXSetNumChans(0);
     GXSetNumTexGens(1);
