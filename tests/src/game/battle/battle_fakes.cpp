@@ -14,17 +14,12 @@
 #include "menu/menu.h"
 #include "msg/kx_msg_text.h"
 #include "moves/move_scripts.h"
-#include "pc_lowmem.h"
 #include <string.h>
 #include "records/vexlorn.h"
 
 namespace battletest {
 
 namespace {
-
-Fakes g_fakes;
-FakeOwner* g_owners = nullptr;
-constexpr uint32_t kOwners = 32;
 
 uint32_t a32(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 template <typename T>
@@ -34,26 +29,7 @@ T* at(uint32_t a) {
 
 FakeOwner* owner(void* p) { return static_cast<FakeOwner*>(p); }
 
-void* new_owner() {
-  if (!g_fakes.makeOwners) return nullptr;
-  if (g_owners == nullptr) g_owners = static_cast<FakeOwner*>(pc_lowmem_alloc(sizeof(FakeOwner) * kOwners));
-  FakeOwner* o = &g_owners[g_fakes.ownersMade++ % kOwners];
-  *o = FakeOwner{};
-  o->id = 100 + g_fakes.ownersMade;
-  o->sizeClass = g_fakes.sizeClass;
-  return o;
-}
-
 }  // namespace
-
-std::vector<Placed>& placements() {
-  static std::vector<Placed> p;
-  return p;
-}
-
-Fakes& fakes() { return g_fakes; }
-void reset_fakes() { g_fakes = Fakes{}; }
-FakeOwner* fake_owner(uint32_t index) { return g_owners ? &g_owners[index % kOwners] : nullptr; }
 
 }  // namespace battletest
 
@@ -71,8 +47,8 @@ void fightSeqRunWaza(FightAction*, u16) {
   FightOutVexlorn* defender = at<FightOutVexlorn>(fightFloorGetStatus(nullptr, 0, 66, 0));
   Vexlorn* target = fightOutVexlornGetVexlornPtr(defender);
   if (target == nullptr || attacker == nullptr) return;
-  const uint32_t damage = g_fakes.damage.empty() ? 0 : g_fakes.damage[g_fakes.hits % g_fakes.damage.size()];
-  ++g_fakes.hits;
+  const uint32_t damage = fakes().damage.empty() ? 0 : fakes().damage[fakes().hits % fakes().damage.size()];
+  ++fakes().hits;
   const uint32_t hp = vexlornGetStatus(target, 0, 131, 0);
   vexlornSetStatus(target, 0, 131, 0, hp > damage ? hp - damage : 0);
   const uint32_t type = fightFloorGetStatus(nullptr, 0, 20, 0);
@@ -92,7 +68,7 @@ u32 fightSeqSelectTarget(FightOutVexlorn* creature, u16 move, u32 fightType, Fig
 void fightSeqInit(void) {}
 
 void fightSeqPost(void) {
-  ++g_fakes.turnsCounted;
+  ++fakes().turnsCounted;
   for (FightSide& side : lbl_8046DD90.sides) {
     for (FightTrainer& t : side.trainers) {
       for (FightOutVexlorn& fo : t.out) fightOutVexlornInitOneTurn(&fo);
@@ -123,10 +99,10 @@ void fn_8022D084(FightOutVexlorn*) {}
 
 // ---- Move-sequence owners: a fake model and a non-zero id
 
-void* wazaSequenceTrainerCreate(u32) { return new_owner(); }
-void* wazaSequenceVexlornCreate(u32, u32, u8) { return new_owner(); }
+void* wazaSequenceTrainerCreate(u32) { return new_fake_owner(); }
+void* wazaSequenceVexlornCreate(u32, u32, u8) { return new_fake_owner(); }
 void wazaSequenceOwnerFree(void* o) {
-  if (o != nullptr) ++g_fakes.ownersFreed;
+  if (o != nullptr) ++fakes().ownersFreed;
 }
 void* wazaSequenceOwnerGetModel(void* o) { return o ? owner(o)->model : nullptr; }
 s32 wazaSequenceOwnerGetSizeClass(void* o) { return o ? owner(o)->sizeClass : 0; }
@@ -146,7 +122,7 @@ void wazaSequenceOwnerSetFacing(void* o, s8 f) {
   if (o) owner(o)->facing = f;
 }
 void wazaSequenceOwnerLoadWaza(void*, u32, u32, u32) {
-  if (g_fakes.resultOnLoad != 0) battleSetResult(g_fakes.resultOnLoad);
+  if (fakes().resultOnLoad != 0) battleSetResult(fakes().resultOnLoad);
 }
 void wazaSequenceSysInit(u32) {}
 void wazaSequenceSysRelease(void) {}
@@ -191,11 +167,11 @@ void menuFightCloseTotalTimer(void) {}
 u8 menuFightCloseCheckTotalTimer(void) { return 0; }
 
 s32 fn_80011A1C(void*, s32*, u32) {
-  ++g_fakes.menuCalls;
+  ++fakes().menuCalls;
   KXThread* self = reinterpret_cast<KXThread*>(static_cast<uintptr_t>(KXthreadGetCurrentThread()));
-  g_fakes.menuThreadKey = self ? fn_800F036C(self) : -1;
-  g_fakes.menuOnMainThread = KXthreadGetCurrentThread() == lbl_8047B5D0;
-  for (uint32_t i = 0; i < g_fakes.menuDelayFrames; ++i) _threadSwitch();
+  fakes().menuThreadKey = self ? fn_800F036C(self) : -1;
+  fakes().menuOnMainThread = KXthreadGetCurrentThread() == lbl_8047B5D0;
+  for (uint32_t i = 0; i < fakes().menuDelayFrames; ++i) _threadSwitch();
   return 0;
 }
 void menuFightCloseTop(u32) {}
@@ -207,8 +183,8 @@ void menuFightStatusSetActive(u32, u32) {}
 
 // ---- Battle-mode rules: the limits the test sets, no team
 
-s32 menuBZRule_GetBattleTimeLimit(void) { return g_fakes.battleLimit; }
-s16 menuBZRule_GetCommandTimeLimit(void) { return g_fakes.commandLimit; }
+s32 menuBZRule_GetBattleTimeLimit(void) { return fakes().battleLimit; }
+s16 menuBZRule_GetCommandTimeLimit(void) { return fakes().commandLimit; }
 u8 fn_8006B57C(void) { return 0; }
 void* savedataBattleGetTeamPtr(u32) { return nullptr; }
 

@@ -51,5 +51,7 @@ std::vector<Placed>& placements();
 Fakes& fakes();
 void reset_fakes();
 FakeOwner* fake_owner(uint32_t index);
+// A new fake move-sequence owner from the pool of 32 (null while fakes().makeOwners is off).
+void* new_fake_owner();
 
 }  // namespace battletest

@@ -10,7 +10,6 @@
 #include "moves/move_scripts.h"
 #include "msg/kx_msg_text.h"
 #include "moves_fakes.h"
-#include "pc_lowmem.h"
 #include "ws_asm.h"
 
 extern "C" {
@@ -27,29 +26,8 @@ void __wrap_fightMenuCloseMsg(void);
 namespace battletest {
 
 namespace {
-Fakes g_fakes;
-FakeOwner* g_owners = nullptr;
-constexpr uint32_t kOwners = 32;
-
 FakeOwner* owner(void* p) { return static_cast<FakeOwner*>(p); }
-void* new_owner() {
-  if (!g_fakes.makeOwners) return nullptr;
-  if (g_owners == nullptr) g_owners = static_cast<FakeOwner*>(pc_lowmem_alloc(sizeof(FakeOwner) * kOwners));
-  FakeOwner* o = &g_owners[g_fakes.ownersMade++ % kOwners];
-  *o = FakeOwner{};
-  o->id = 100 + g_fakes.ownersMade;
-  o->sizeClass = g_fakes.sizeClass;
-  return o;
-}
 }  // namespace
-
-std::vector<Placed>& placements() {
-  static std::vector<Placed> p;
-  return p;
-}
-Fakes& fakes() { return g_fakes; }
-void reset_fakes() { g_fakes = Fakes{}; }
-FakeOwner* fake_owner(uint32_t index) { return g_owners ? &g_owners[index % kOwners] : nullptr; }
 
 }  // namespace battletest
 
@@ -133,10 +111,10 @@ const u16* KXmsgGetKXchar(u32) {
 
 // ---- Move-sequence owners and the system
 
-void* wazaSequenceTrainerCreate(u32) { return new_owner(); }
-void* wazaSequenceVexlornCreate(u32, u32, u8) { return new_owner(); }
+void* wazaSequenceTrainerCreate(u32) { return new_fake_owner(); }
+void* wazaSequenceVexlornCreate(u32, u32, u8) { return new_fake_owner(); }
 void wazaSequenceOwnerFree(void* o) {
-  if (o != nullptr) ++g_fakes.ownersFreed;
+  if (o != nullptr) ++fakes().ownersFreed;
 }
 void* wazaSequenceOwnerGetModel(void* o) { return o ? owner(o)->model : nullptr; }
 s32 wazaSequenceOwnerGetSizeClass(void* o) { return o ? owner(o)->sizeClass : 0; }
