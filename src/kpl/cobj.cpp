@@ -91,10 +91,6 @@ void cobj_amnesia(KPL_ClassInfo* info) {
   kplObj.amnesia(info);
 }
 
-const KPL_WObjDesc* wobj_desc(u32 address) {
-  return reinterpret_cast<const KPL_WObjDesc*>(kpl::desc(address, 20, "world-object description"));
-}
-
 s32 cobj_load(KPL_CObj* c, const KPL_CObjDesc* desc) {
   const u8* d = kpl::desc_ptr(desc, kPerspectiveDescBytes, "camera description");
   if (d == nullptr) return 0;
@@ -105,8 +101,8 @@ s32 cobj_load(KPL_CObj* c, const KPL_CObjDesc* desc) {
   KPL_CObjSetViewport(c, &vp);
   const Scissor sc{kpl::be16(d + 16), kpl::be16(d + 18), kpl::be16(d + 20), kpl::be16(d + 22)};
   KPL_CObjSetScissor(c, &sc);
-  KPL_WObjInit(c->eyepos, wobj_desc(kpl::be32(d + 24)));
-  KPL_WObjInit(c->interest, wobj_desc(kpl::be32(d + 28)));
+  KPL_WObjInit(c->eyepos, kpl::wobj_desc(kpl::be32(d + 24)));
+  KPL_WObjInit(c->interest, kpl::wobj_desc(kpl::be32(d + 28)));
   KPL_CObjSetNear(c, kpl::bef(d + 40));
   KPL_CObjSetFar(c, kpl::bef(d + 44));
   if (c->flags & COBJ_UPVECTOR) {

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "doredo/byte_order.hpp"
+#include "kpl/archive.h"
 #include "kpl/class.h"
 #include "pelorin/os_interrupt.h"
 #include "pelorin/types.h"
@@ -77,6 +78,8 @@ void fault_reset();
 const u8* desc(u32 address, u32 size, const char* what);
 // The same for a native pointer already in hand (a caller's description).
 const u8* desc_ptr(const void* p, u32 size, const char* what);
+// The world-object description (20 bytes) at a console address, as `desc` finds it.
+const KPL_WObjDesc* wobj_desc(u32 address);
 
 // Float to integer as the console's truncating conversion does it: saturating, NaN to
 // the most negative value.

@@ -78,10 +78,6 @@ void lobj_amnesia(KPL_ClassInfo* info) {
   kplObj.amnesia(info);
 }
 
-const KPL_WObjDesc* wobj_desc(u32 address) {
-  return reinterpret_cast<const KPL_WObjDesc*>(kpl::desc(address, 20, "world-object description"));
-}
-
 s32 lobj_load(KPL_LObj* l, const KPL_LightDesc* desc) {
   const u8* d = kpl::desc_ptr(desc, kLightDescBytes, "light description");
   if (d == nullptr) return 0;
@@ -91,9 +87,9 @@ s32 lobj_load(KPL_LObj* l, const KPL_LightDesc* desc) {
   const u32 params = kpl::be32(d + 24);
   switch (kind_of(l)) {
     case LOBJ_AMBIENT: return 0;
-    case LOBJ_INFINITE: l->position = KPL_WObjLoadDesc(wobj_desc(kpl::be32(d + 16))); return 0;
+    case LOBJ_INFINITE: l->position = KPL_WObjLoadDesc(kpl::wobj_desc(kpl::be32(d + 16))); return 0;
     case LOBJ_POINT:
-      l->position = KPL_WObjLoadDesc(wobj_desc(kpl::be32(d + 16)));
+      l->position = KPL_WObjLoadDesc(kpl::wobj_desc(kpl::be32(d + 16)));
       if (raw) {
         l->flags |= LOBJ_RAW_PARAM;
         if (const u8* p = kpl::desc(params, 24, "light attenuation")) {
@@ -108,8 +104,8 @@ s32 lobj_load(KPL_LObj* l, const KPL_LightDesc* desc) {
       }
       return 0;
     default:
-      l->position = KPL_WObjLoadDesc(wobj_desc(kpl::be32(d + 16)));
-      l->interest = KPL_WObjLoadDesc(wobj_desc(kpl::be32(d + 20)));
+      l->position = KPL_WObjLoadDesc(kpl::wobj_desc(kpl::be32(d + 16)));
+      l->interest = KPL_WObjLoadDesc(kpl::wobj_desc(kpl::be32(d + 20)));
       if (raw) {
         l->flags |= LOBJ_RAW_PARAM;
         if (const u8* p = kpl::desc(params, 24, "light attenuation")) {

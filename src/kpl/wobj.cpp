@@ -103,6 +103,14 @@ void wobj_update(void* obj, u32 track, KPL_ObjData* value) {
 
 }  // namespace
 
+namespace kpl {
+
+const KPL_WObjDesc* wobj_desc(u32 address) {
+  return reinterpret_cast<const KPL_WObjDesc*>(desc(address, 20, "world-object description"));
+}
+
+}  // namespace kpl
+
 extern "C" {
 
 KPL_WObjInfo kplWObj = {{{wobj_info_init, 0, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, 0, 0},
