@@ -114,7 +114,16 @@ u32 context_word(const OSContext& c, size_t offset) {
 // The scene graph's panics and assertions end in the game's panic report.
 void kpl_panic_stop(const char* file, s32 line, const char* message) { errorPanicStop(file, line, "%s", message); }
 
-const KPL_Engine s_kpl_engine = {kpl_panic_stop};
+const KPL_Engine s_kpl_engine = {
+    kpl_panic_stop,
+    // The engine heap: the bound table and the models' shadow images.
+    _toolentryAlloc,
+    fn_800E2B00,
+    KXmemLock,
+    fn_800E24B0,
+    KXmemFree,
+    KXmemGetHandleByPtr,
+};
 
 }  // namespace
 
