@@ -386,7 +386,9 @@ Scene write_scene(Archive& a) {
                 Key{kpltest::kOpLinear, -1.0f, 0, 10}}),
       curve(6, {Key{kpltest::kOpSpline, 1.0f, 0.05f, 15}, Key{kpltest::kOpSlope, 0, 0.02f, -1},
                 Key{kpltest::kOpSpline, 1.5f, 0.0f, 15}}),
-      curve(3, {Key{kpltest::kOpKey, 0.0f, 0, 10}, Key{kpltest::kOpKey, 0.25f, 0, 10}, Key{kpltest::kOpKey, 0.5f, 0, 10}},
+      curve(3,
+            {Key{kpltest::kOpKey, 0.0f, 0, 10}, Key{kpltest::kOpKey, 0.25f, 0, 10},
+             Key{kpltest::kOpKey, 0.5f, 0, 10}},
             0x20 | 8),
   };
   const uint32_t rigid_aobj = kpltest::aobj(a, 0, 30, kpltest::curves(a, rigid_curves));
@@ -451,7 +453,6 @@ namespace {
 // What the recording handler saw of frames 1 and 30, with the polygons' drawing marked:
 // "== draw <joint>" where a polygon's matrices and display list begin, "== end" after it.
 struct Frame {
-  std::vector<std::string> lines;
   // Per drawn polygon (in order): the joint's name and the lines of its drawing.
   std::vector<std::pair<std::string, std::vector<std::string>>> draws;
   // The lines before each drawing (the material's set-up), keyed like draws.
@@ -542,7 +543,6 @@ class KplScene : public testing::Test {
 
   static Frame split(const std::vector<std::string>& lines) {
     Frame f;
-    f.lines = lines;
     std::vector<std::string> before;
     for (size_t i = 0; i < lines.size(); ++i) {
       if (lines[i].rfind("== draw ", 0) == 0) {
@@ -740,7 +740,9 @@ TEST_F(KplScene, ASceneOfEveryKindDrawsItsFramesAsRecorded) {
   for (int k = 0; k < 2; ++k) {
     ASSERT_TRUE(first_position_matrix(frame[k].draws[index_of(frame[k], "ik_effector")].second, 0, eff[k]));
     ASSERT_TRUE(first_position_matrix(frame[k].draws[index_of(frame[k], "ik_target")].second, 0, tgt[k]));
-    for (int r = 0; r < 3; ++r) EXPECT_NEAR(eff[k][4 * r + 3], tgt[k][4 * r + 3], 1e-4f) << "frame " << k << " row " << r;
+    for (int r = 0; r < 3; ++r) {
+      EXPECT_NEAR(eff[k][4 * r + 3], tgt[k][4 * r + 3], 1e-4f) << "frame " << k << " row " << r;
+    }
   }
   EXPECT_GT(fabsf(tgt[0][3] - tgt[1][3]), 0.5f);
 
@@ -765,7 +767,9 @@ TEST_F(KplScene, ASceneOfEveryKindDrawsItsFramesAsRecorded) {
     for (int slot = 0; slot < 2; ++slot) {
       float got[12];
       ASSERT_TRUE(first_position_matrix(env, uint16_t(12 * slot), got)) << "matrix " << slot;
-      for (int i = 0; i < 12; ++i) EXPECT_NEAR(got[i], want[slot][i], 1e-5f) << "frame " << k << " matrix " << slot << " " << i;
+      for (int i = 0; i < 12; ++i) {
+        EXPECT_NEAR(got[i], want[slot][i], 1e-5f) << "frame " << k << " matrix " << slot << " element " << i;
+      }
     }
   }
 
