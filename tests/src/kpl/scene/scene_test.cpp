@@ -681,7 +681,15 @@ TEST_F(KplScene, ASceneOfEveryKindDrawsItsFramesAsRecorded) {
   ASSERT_TRUE(in.good()) << "no log at " << VASK_KPL_SCENE_GOLDEN << " (VASK_KPL_SCENE_GOLDEN=write makes it)";
   std::stringstream golden;
   golden << in.rdbuf();
-  EXPECT_EQ(text, golden.str()) << "frames 1 and 30 differ from the checked-in log";
+  if (text != golden.str()) {
+    // The first line that differs, rather than two whole logs.
+    std::istringstream got(text), want(golden.str());
+    std::string g, w;
+    int line = 1;
+    while (std::getline(got, g) && std::getline(want, w) && g == w) ++line;
+    ADD_FAILURE() << "frames 1 and 30 differ from the checked-in log at line " << line << ":\n  got:  " << g
+                  << "\n  want: " << w;
+  }
 
   // The key lines of the log, checked by hand and asserted on their own.
   const Frame frame[2] = {split(frames[0]), split(frames[1])};
