@@ -12,7 +12,9 @@ extern "C" {
 
 void _fightDoIkakuSub(FightOutVexlorn* creature, u8 flag);
 void _fightDoTraceSub(FightOutVexlorn* creature);
-void fightOutVexlornDoSoubiItemCheck(FightOutVexlorn* creature, u32 mode);
+// Fires the holder's hold effect when its trigger holds in `mode` (0 end of turn, 1 after an
+// action, 2 a hyper-mode creature's own use): 0 nothing happened, else what it did.
+u8 fightOutVexlornDoSoubiItemCheck(FightOutVexlorn* creature, u8 mode);
 void _fightCheckForecastSub(FightOutVexlorn* creature, u8 flag);
 // The absorbing-ability check after a move connects: 1 when it set the script position.
 u32 fightCheckTokuseiWazaKyuushuu(u32 attacker, u32 defender, u16 move);
