@@ -302,6 +302,8 @@ u8 fightTrainerAiGetWazaPpRatio(FightTrainer* t, FightOutVexlorn* c, s32 slot) {
   return pp <= fightTrainerAiGetAiData(t, kPpThreshold, 0) ? 1 : 0;
 }
 u16 fightAiGetLastUseWaza(FightTrainer*, FightOutVexlorn* c) { return u16(on_field(c, 241)); }
+u16 fightAiGetLastSelectWaza(FightTrainer*, FightOutVexlorn* c) { return u16(on_field(c, 240)); }
+u8 fightAiGetWazaPp(FightTrainer*, u16 move) { return u8(wazaGetStatus(nullptr, move, 2, 0)); }
 s16 fightAiGetWazaIryoku(FightTrainer*, u16 move) { return s16(wazaGetStatus(nullptr, move, 7, 0)); }
 u8 fightAiGetWazaRangeId(FightTrainer*, u16 move) { return u8(wazaGetStatus(nullptr, move, 5, 0)); }
 u8 fightAiGetWazaAddFightKoukaAvg(FightTrainer*, u16 move) { return u8(wazaGetStatus(nullptr, move, 12, 0)); }

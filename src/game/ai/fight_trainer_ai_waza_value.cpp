@@ -5,8 +5,11 @@
 #include "ai_internal.h"
 #include "battle/fight_floor.h"
 #include "battle/fight_vexlorn.h"
+#include "battle/fight_vexlorn_services.h"
 #include "records/vexlorn.h"
+#include "records/game_tables.h"
 #include "records/waza_data.h"
+#include "game/kx_math.h"
 
 using namespace trainer_ai;
 
@@ -131,6 +134,132 @@ s32 fightTrainerAiWazaValueJibaku(FightTrainer* t, FightOutVexlorn* user, u16 mo
   return allies_last(t, user, move, r, others, n, v);
 }
 
+// ---- Moves that become, copy or weigh other moves
+
+namespace {
+
+// One step into the move another move turns into at most: game data could lead the
+// terrain's move or the move to mirror back to the move itself for ever.
+u32 g_following = 0;
+
+s32 follow(FightTrainer* t, Fo* user, u16 m, Fo* target) {
+  if (g_following != 0) return 0;
+  ++g_following;
+  const s32 v = fn_8023CA9C(t, user, m, target);
+  --g_following;
+  return v;
+}
+
+bool real_move(u16 m) { return m != 0 && m != 0xFFFF && m != 355 && m != 357; }
+bool faster(FightTrainer* t, Fo* a, Fo* b) { return fightTrainerAiIsFasterBasis(t, a, b) > 0; }
+
+// value + delta of a record used as a divisor or factor, with its debug text.
+s32 add_delta(s32 value, FightTrainer* t, Fo* user, u16 move, u16 id, s32 delta) {
+  value = fightTrainerAiAddValue(value, delta);
+  fn_80239CCC(60516, t, record_of(user), nullptr, nullptr, move, 0, id, delta);
+  return value;
+}
+
+s32 record_value(u16 id) { return s32(fightTrainerGetStatus(nullptr, id, 62, 0)); }
+
+// ((d / 2) x 100 / hp) / record; a divisor of 0 (no HP, or the record at 0) gives 0.
+s32 drain_delta(s32 d, u32 hp, s32 record) {
+  if (hp == 0 || record == 0) return 0;
+  return ((d / 2) * 100 / s32(hp)) / record;
+}
+
+}  // namespace
+
+s32 fn_8023CA9C(FightTrainer* t, FightOutVexlorn* user, u16 move, FightOutVexlorn* target) {
+  if (!flag(t, kValueHandlers)) return 0;
+  const u32 address = wazaGetStatus(nullptr, move, 28, 0);
+  FightTrainerAiWazaFunc f = address != 0 ? reinterpret_cast<FightTrainerAiWazaFunc>(uintptr_t(address))
+                                          : fightTrainerAiWazaValueNull;
+  return f(t, user, move, target);
+}
+
+s32 fightTrainerAiWazaValueOomugaesi(FightTrainer* t, FightOutVexlorn* user, u16 move, FightOutVexlorn* target) {
+  if (g_following != 0) return 0;
+  const u16 m = u16(fightTrainerAiCheckOumu(t, user));
+  return m != 0 && m != move ? follow(t, user, m, target) : 0;
+}
+
+s32 fightTrainerAiWazaValueSizennotikara(FightTrainer* t, FightOutVexlorn* user, u16 move, FightOutVexlorn* target) {
+  const u16 m = tikeiDataBiosGetWazaId(u16(fightFloorGetStatus(nullptr, 0, 15, 0)));
+  return m == move ? 0 : follow(t, user, m, target);
+}
+
+s32 fightTrainerAiWazaValueRandamuSentaku(FightTrainer* t, FightOutVexlorn* user, u16 move, FightOutVexlorn*) {
+  const s32 drawn = s32(KXrand() & 0xFFFF);
+  const s32 divisor = record_value(459) + 1;
+  // A record of -1 would divide by 0: that step adds nothing.
+  const s32 delta = divisor != 0 ? drawn % divisor : 0;
+  return add_delta(0, t, user, move, 459, delta);
+}
+
+s32 fightTrainerAiWazaValueKanasibari(FightTrainer* t, FightOutVexlorn* user, u16 move, FightOutVexlorn* target) {
+  const u16 last = fightAiGetLastUseWaza(t, target);
+  if (faster(t, user, target) && real_move(last) && fightTrainerAiIsWazaTypeId(t, last, 1)) {
+    return add_record(0, t, user, move, 412);
+  }
+  return 0;
+}
+
+s32 fightTrainerAiWazaValueAnkooru(FightTrainer* t, FightOutVexlorn* user, u16 move, FightOutVexlorn* target) {
+  const u16 last = fightAiGetLastSelectWaza(t, target);
+  if (faster(t, user, target) && real_move(last) && !fightTrainerAiIsWazaTypeId(t, last, 1)) {
+    return add_record(0, t, user, move, 400);
+  }
+  return 0;
+}
+
+s32 fightTrainerAiWazaValueUrami(FightTrainer* t, FightOutVexlorn* user, u16 move, FightOutVexlorn* target) {
+  const u16 last = fightAiGetLastUseWaza(t, target);
+  if (!real_move(last) || !faster(t, user, target)) return 0;
+  const u8 pp = fightAiGetWazaPp(t, last);
+  if (pp < 6) return add_record(0, t, user, move, 407);
+  if (pp <= 10) return add_record(0, t, user, move, 408);
+  return 0;
+}
+
+s32 fightTrainerAiWazaValueRokkuon(FightTrainer* t, FightOutVexlorn* user, u16 move, FightOutVexlorn* target) {
+  s32 v = 0;
+  if (!fightTrainerAiIsVexlornJoutai(t, target, 29)) v = add_record(v, t, user, move, 377);
+  const u32 fightType = fightFloorGetStatus(nullptr, 0, 20, 0);
+  if (fightTrainerAiIsVexlornJoutai(t, target, 29) &&
+      s16(fightOutVexlornGetJoutaiParam(target, 29)) ==
+          s16(fightTargetGetTragetPtrToRelativeHostSideFightTargetId(user, fightType))) {
+    v = add_record(v, t, user, move, 378);
+  }
+  return v;
+}
+
+s32 fightTrainerAiWazaValueKituke(FightTrainer* t, FightOutVexlorn* user, u16 move, FightOutVexlorn* target) {
+  return fightTrainerAiIsVexlornJoutai(t, target, 5) ? add_record(0, t, user, move, 323) : 0;
+}
+
+s32 fightTrainerAiWazaValueYumekui(FightTrainer* t, FightOutVexlorn* user, u16 move, FightOutVexlorn* target) {
+  const s32 d = fightTrainerAiGetWazaDamageValue(t, user, move, target, 1);
+  s32 v = add_delta(0, t, user, move, 547, drain_delta(d, fn_802376EC(t, user), record_value(547)));
+  if (ally_on_270(t, user)) v = add_record(v, t, user, move, 548);
+  return v;
+}
+
+s32 fightTrainerAiWazaValueKyuusyuu(FightTrainer* t, FightOutVexlorn* user, u16 move, FightOutVexlorn* target) {
+  const s32 d = fightTrainerAiGetWazaDamageValue(t, user, move, target, 1);
+  s32 v = add_delta(0, t, user, move, 99, drain_delta(d, fn_802376EC(t, user), record_value(99)));
+  if (ally_on_270(t, user)) v = add_record(v, t, user, move, 100);
+  if (fn_80237F74(t, target, 64)) v = add_record(v, t, user, move, 101);
+  return v;
+}
+
+s32 fightTrainerAiWazaValueGamusyara(FightTrainer* t, FightOutVexlorn* user, u16 move, FightOutVexlorn* target) {
+  const u32 hp = fn_802376EC(t, user);
+  // No HP of its own would divide by 0: that step adds nothing.
+  const s32 delta = hp == 0 ? 0 : s32(fn_802376EC(t, target) / hp) * record_value(384);
+  return add_delta(0, t, user, move, 384, delta);
+}
+
 // ---- The handler table
 
 namespace {
@@ -157,24 +286,24 @@ const s16 kRowKind[358] = {
     155, 70, 209, 105, 198, 17, 210, 211, 43, 212, 29, 17, 76, 148, 204, -1, 48, -1,
 };
 
-// The value handler of each row among those built: N Null, T default, S and B the ally-
-// striking attacks, R rated by the hit alone; 0 not built yet (the Null handler answers).
+// The value handler of each row among those built (the letters of value_handler below);
+// 0 not built yet (the Null handler answers).
 const char kRowValueKind[358] = {
     'N', 'T', 0, 'T', 'T', 'T', 'T', 0, 0, 0, 'T', 'T', 0, 0, 0, 'T', 'T', 'T', 0, 0,
     0, 'T', 'T', 0, 'T', 'T', 'T', 0, 0, 0, 'T', 'T', 0, 'T', 0, 0, 'T', 0, 'T', 0,
-    0, 0, 'T', 0, 0, 0, 0, 0, 'R', 0, 0, 0, 0, 0, 0, 'T', 'T', 'T', 0, 0,
-    0, 0, 0, 0, 'T', 'T', 'T', 'T', 0, 0, 'T', 0, 0, 'R', 0, 0, 0, 0, 'R', 0,
+    0, 0, 'T', 0, 0, 0, 0, 0, 'R', 0, 'K', 0, 0, 0, 0, 'T', 'T', 'T', 0, 0,
+    0, 0, 0, 0, 'T', 'T', 'T', 'T', 0, 0, 'T', 'Q', 'Q', 'R', 0, 0, 0, 0, 'R', 0,
     0, 0, 0, 0, 0, 0, 'R', 0, 'T', 'S', 0, 0, 0, 0, 0, 0, 0, 0, 0, 'T',
-    'N', 0, 0, 0, 0, 0, 0, 0, 0, 'R', 0, 0, 0, 0, 0, 0, 'R', 'T', 0, 0,
-    'B', 'T', 0, 0, 0, 0, 0, 'T', 0, 0, 0, 'T', 0, 0, 0, 0, 'T', 'R', 0, 0,
-    'T', 0, 0, 0, 0, 0, 0, 'R', 0, 0, 'N', 0, 0, 'B', 'T', 'T', 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 'N', 'N', 'T', 0, 0, 0, 0, 0, 0, 0, 'T', 0, 0, 0, 'T',
-    0, 0, 0, 0, 0, 0, 'R', 0, 0, 0, 0, 0, 0, 0, 0, 'R', 0, 0, 'T', 0,
-    0, 0, 0, 0, 0, 0, 'T', 0, 0, 0, 'T', 0, 0, 'R', 0, 0, 'T', 'T', 'T', 'R',
-    0, 0, 'S', 0, 'T', 0, 0, 0, 0, 'T', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 'R', 0, 0, 'T', 0, 0, 0, 'T', 0, 0, 0, 0,
-    0, 0, 0, 'T', 0, 0, 0, 0, 0, 0, 0, 0, 0, 'R', 0, 'R', 0, 0, 0, 0,
-    0, 0, 0, 0, 'T', 0, 'R', 0, 0, 0, 0, 0, 'T', 0, 0, 0, 0, 0, 0, 0,
+    'N', 0, 'X', 0, 0, 0, 0, 0, 0, 'R', 0, 0, 0, 0, 0, 0, 'R', 'T', 0, 'O',
+    'B', 'T', 0, 0, 0, 0, 0, 'T', 0, 0, 0, 'T', 0, 0, 0, 0, 'T', 'R', 'Y', 0,
+    'T', 'Q', 0, 0, 'X', 0, 0, 'R', 0, 0, 'N', 0, 0, 'B', 'T', 'T', 0, 0, 0, 0,
+    'X', 0, 0, 0, 0, 'N', 'N', 'T', 0, 0, 'L', 0, 0, 0, 0, 'T', 'X', 0, 0, 'T',
+    'U', 0, 0, 0, 0, 0, 'R', 0, 0, 0, 0, 0, 0, 0, 0, 'R', 0, 0, 'T', 'L',
+    0, 0, 'Q', 0, 0, 0, 'T', 0, 0, 0, 'T', 0, 0, 'R', 0, 0, 'T', 'T', 'T', 'R',
+    0, 0, 'S', 0, 'T', 0, 0, 'A', 0, 'T', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 'R', 0, 0, 'T', 0, 0, 0, 'T', 0, 0, 0, 'X',
+    0, 0, 0, 'T', 0, 'I', 0, 'Z', 0, 'X', 0, 0, 'X', 'R', 0, 'R', 0, 0, 0, 0,
+    0, 0, 0, 'G', 'T', 0, 'R', 0, 0, 0, 0, 0, 'T', 'X', 0, 0, 0, 0, 0, 0,
     'R', 0, 0, 0, 'T', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
     0, 0, 0, 'T', 0, 0, 0, 'T', 0, 0, 0, 'T', 0, 'T', 0, 0, 0, 'T', 0, 0,
     0, 0, 0, 0, 'T', 0, 'R', 0, 0, 0, 'T', 0, 0, 'R', 0, 'N', 'T', 'N',
@@ -206,6 +335,17 @@ FightTrainerAiWazaFunc value_handler(char code) {
     case 'S': return fightTrainerAiWazaValueJisin;
     case 'B': return fightTrainerAiWazaValueJibaku;
     case 'R': return fightTrainerAiWazaValueToriaezutukae;
+    case 'O': return fightTrainerAiWazaValueOomugaesi;
+    case 'Z': return fightTrainerAiWazaValueSizennotikara;
+    case 'X': return fightTrainerAiWazaValueRandamuSentaku;
+    case 'K': return fightTrainerAiWazaValueKanasibari;
+    case 'A': return fightTrainerAiWazaValueAnkooru;
+    case 'U': return fightTrainerAiWazaValueUrami;
+    case 'L': return fightTrainerAiWazaValueRokkuon;
+    case 'I': return fightTrainerAiWazaValueKituke;
+    case 'Y': return fightTrainerAiWazaValueYumekui;
+    case 'Q': return fightTrainerAiWazaValueKyuusyuu;
+    case 'G': return fightTrainerAiWazaValueGamusyara;
     default: return nullptr;
   }
 }

@@ -46,7 +46,9 @@ s32 fightTrainerAiWazaHitNull(FightTrainer* trainer, FightOutVexlorn* attacker, 
 s32 fightTrainerAiWazaDamageNull(FightTrainer* trainer, FightOutVexlorn* attacker, u16 move, FightOutVexlorn* target);
 
 // The value handlers built so far.
-#define VASK_AI_VALUES(X) X(Null) X(TuujouIryoku) X(Jisin) X(Jibaku) X(Toriaezutukae)
+#define VASK_AI_VALUES(X)                                                                                      \
+  X(Null) X(TuujouIryoku) X(Jisin) X(Jibaku) X(Toriaezutukae) X(Oomugaesi) X(Sizennotikara) X(RandamuSentaku)   \
+  X(Kanasibari) X(Ankooru) X(Urami) X(Rokkuon) X(Kituke) X(Yumekui) X(Kyuusyuu) X(Gamusyara)
 #define VASK_AI_DECLARE_VALUE(name) \
   s32 fightTrainerAiWazaValue##name(FightTrainer* trainer, FightOutVexlorn* attacker, u16 move, FightOutVexlorn* target);
 VASK_AI_VALUES(VASK_AI_DECLARE_VALUE)
@@ -67,6 +69,10 @@ void _fightTrainerAiWazaDamage123SubPre(u32 trainer, u32 move, u32 attacker, u32
 void _fightTrainerAiWazaDamage196SubPre(u32 trainer, u32 move, u32 attacker, u32 defender);
 void _fightTrainerAiWazaDamage135SubPre(u32 trainer, u32 move, u32 attacker, u32 defender);
 void _fightTrainerAiWazaDamage203SubPre(u32 trainer, u32 move, u32 attacker, u32 defender);
+
+// The value of another move M for the same attacker and target (0 while the AI data turns
+// value handlers off).
+s32 fn_8023CA9C(FightTrainer* trainer, FightOutVexlorn* attacker, u16 move, FightOutVexlorn* target);
 
 // The shared hit check: 1 hits, 0 fails, -1 hits for sure; kind 0 ordinary, 0xFFFF and
 // 0xFFFE the reduced checks.

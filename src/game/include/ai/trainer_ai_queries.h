@@ -73,6 +73,8 @@ u8 fightAiCollectWazaToSide(FightTrainer* trainer, FightOutVexlorn* creature, u1
 u16 fightAiGetWazaId(FightTrainer* trainer, FightOutVexlorn* creature, s32 slot);
 u8 fightTrainerAiGetWazaPpRatio(FightTrainer* trainer, FightOutVexlorn* creature, s32 slot);
 u16 fightAiGetLastUseWaza(FightTrainer* trainer, FightOutVexlorn* creature);
+u16 fightAiGetLastSelectWaza(FightTrainer* trainer, FightOutVexlorn* creature);
+u8 fightAiGetWazaPp(FightTrainer* trainer, u16 move);
 s16 fightAiGetWazaIryoku(FightTrainer* trainer, u16 move);
 u8 fightAiGetWazaRangeId(FightTrainer* trainer, u16 move);
 u8 fightAiGetWazaAddFightKoukaAvg(FightTrainer* trainer, u16 move);

@@ -398,3 +398,78 @@ TEST_F(TrainerAiChoice, PartnerTacticsAimAtThePartner) {
 
 }  // namespace
 }  // namespace aitest
+
+namespace aitest {
+namespace {
+
+class TrainerAiMended : public AiBattle {
+ protected:
+  void SetUp() override {
+    AiBattle::SetUp();
+    // 40 and 41 mirror (row 119), 50 the random-selection row, 60 drain (row 71), 61 the
+    // dream-eating row, 62 the desperate attack (row 283).
+    publish({{10}, {40, 0, 0, 119, 0}, {41, 0, 0, 119, 0}, {50, 0, 0, 102, 0}, {60, 80, 0, 71}, {61, 80, 0, 138},
+             {62, 0, 0, 283, 1}});
+    ai(50, 1);  // value handlers on
+    ai(45, 1);  // expected damage on
+    set_creature(ai_creature(), Creature{});
+    set_creature(opponent(), Creature{});  // 200 HP
+  }
+};
+
+TEST_F(TrainerAiMended, ZeroDivisorsAddNothing) {
+  struct Case {
+    const char* name;
+    uint16_t move;
+    std::map<uint16_t, int32_t> records;
+    uint16_t attackerHp;
+    std::vector<uint32_t> draws;
+    int32_t value;
+  } cases[] = {
+      {"random pick, record 459 at 10", 50, {{459, 10}}, 200, {27}, 5},
+      {"random pick, record 459 at -1", 50, {{459, -1}}, 200, {27}, 0},
+      {"drain, record 99 at 0", 60, {{99, 0}}, 200, {}, 0},
+      {"drain, attacker without HP", 60, {{99, 1}}, 0, {}, 0},
+      {"drain, both sound", 60, {{99, 2}}, 100, {}, 0},
+      {"dream eating, record 547 at 0", 61, {{547, 0}}, 200, {}, 0},
+      {"dream eating, attacker without HP", 61, {{547, 1}}, 0, {}, 0},
+      {"desperate attack, attacker without HP", 62, {{384, 5}}, 0, {}, 0},
+      {"desperate attack, target twice the attacker", 62, {{384, 5}}, 100, {}, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    records(c.records);
+    vexlornSetStatus(record(ai_creature()), 0, 131, 0, c.attackerHp);
+    ScriptedRand::arm(c.draws);
+    const u32 address = wazaGetStatus(nullptr, c.move, 28, 0);
+    ASSERT_NE(address, 0u);
+    const s32 v = reinterpret_cast<FightTrainerAiWazaFunc>(uintptr_t(address))(ai_trainer(), ai_creature(), c.move,
+                                                                               opponent());
+    ScriptedRand::disarm();
+    if (std::string(c.name) == "drain, both sound") {
+      // (D / 2) x 100 / the attacker's 100 HP / record 99's 2, D the simulated damage.
+      const s32 d = fightTrainerAiGetWazaDamageValue(ai_trainer(), ai_creature(), 60, opponent(), 1);
+      EXPECT_EQ(v, ((d / 2) * 100 / 100) / 2);
+    } else {
+      EXPECT_EQ(v, c.value);
+    }
+  }
+}
+
+TEST_F(TrainerAiMended, AMirroredMoveIsFollowedOneStep) {
+  // The mirror memory names move 41, itself a mirroring move: scoring 40 follows to 41
+  // once, and 41 answers 0 without drawing again.
+  ai_creature()->w239_247[8] = 0;
+  ai_creature()->enemy[0].target = kxtest::addr32(opponent());
+  ai_creature()->enemy[0].oumu = 41;
+  ScriptedRand::arm({0});
+  EXPECT_EQ(fightTrainerAiWazaValueOomugaesi(ai_trainer(), ai_creature(), 40, opponent()), 0);
+  EXPECT_EQ(ScriptedRand::draws(), 1u);
+  ScriptedRand::disarm();
+  // The nature-power move with value handlers off answers 0.
+  ai(50, 0);
+  EXPECT_EQ(fn_8023CA9C(ai_trainer(), ai_creature(), 50, opponent()), 0);
+}
+
+}  // namespace
+}  // namespace aitest
