@@ -260,6 +260,94 @@ s32 fightTrainerAiWazaValueGamusyara(FightTrainer* t, FightOutVexlorn* user, u16
   return add_delta(0, t, user, move, 384, delta);
 }
 
+// ---- Attacks with added effects
+
+namespace {
+
+// The move's added-effect chance divided by record n; a record of 0 adds nothing.
+s32 chance(FightTrainer* t, Fo* user, u16 move, u16 id, s32 v) {
+  const s32 divisor = record_value(id);
+  const s32 delta = divisor != 0 ? s32(fightAiGetWazaAddFightKoukaAvg(t, move)) / divisor : 0;
+  return add_delta(v, t, user, move, id, delta);
+}
+
+bool guards(FightTrainer* t, Fo* target, std::initializer_list<u16> abilities) {
+  for (u16 a : abilities) {
+    if (fn_80237F74(t, target, a)) return true;
+  }
+  return false;
+}
+
+// The stat-lowering added effects: first step, ally on 270, the target's stage at 0, guard
+// abilities; `byChance` says whether the first, third and fourth steps are chance steps.
+struct Lowering {
+  u16 first, helped, bottom, guarded;
+  u8 (*stage)(FightTrainer*, FightOutVexlorn*);
+  std::initializer_list<u16> abilities;
+  bool byChance;
+  u16 slowed;  // record of the speed handler's condition-5 step, 0 for none
+};
+
+s32 lowering(FightTrainer* t, Fo* user, u16 move, Fo* target, const Lowering& l) {
+  auto step = [&](s32 v, u16 id) { return l.byChance ? chance(t, user, move, id, v) : add_record(v, t, user, move, id); };
+  s32 v = step(0, l.first);
+  if (ally_on_270(t, user)) v = add_record(v, t, user, move, l.helped);
+  if (l.slowed != 0 && fightTrainerAiIsVexlornJoutai(t, target, 5)) v = add_record(v, t, user, move, l.slowed);
+  if (l.stage(t, target) == 0) v = step(v, l.bottom);
+  if (guards(t, target, l.abilities)) v = step(v, l.guarded);
+  return v;
+}
+
+}  // namespace
+
+s32 fightTrainerAiWazaValueTuikouMeityuuDaun(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn* d) {
+  return lowering(t, u, m, d, {219, 220, 221, 222, fightTrainerAiGetAbicntAverage, {29, 19, 73, 51}, true, 0});
+}
+s32 fightTrainerAiWazaValueTuikouTokubouDaun(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn* d) {
+  return lowering(t, u, m, d, {215, 216, 217, 218, fightTrainerAiGetAbicntSpeDef, {29, 19, 73}, true, 0});
+}
+s32 fightTrainerAiWazaValueTuikouTokukouDaun(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn* d) {
+  return lowering(t, u, m, d, {211, 212, 213, 214, fightTrainerAiGetAbicntSpeAtk, {29, 19, 73}, false, 0});
+}
+s32 fightTrainerAiWazaValueTuikouSubayasaDaun(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn* d) {
+  return lowering(t, u, m, d, {199, 200, 202, 203, fightTrainerAiGetAbicntNimbleness, {29, 19, 73}, true, 201});
+}
+s32 fightTrainerAiWazaValueTuikouBougyoDaun(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn* d) {
+  return lowering(t, u, m, d, {195, 196, 197, 198, fightTrainerAiGetAbicntPhyDef, {29, 19, 73}, true, 0});
+}
+s32 fightTrainerAiWazaValueOororabiimu(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn* d) {
+  return lowering(t, u, m, d, {191, 192, 193, 194, fightTrainerAiGetAbicntPhyAtk, {29, 19, 73, 52}, false, 0});
+}
+
+s32 fightTrainerAiWazaValueTuikaHirumi(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn* d) {
+  s32 v = 0;
+  if (faster(t, u, d)) {
+    v = chance(t, u, m, 176, v);
+    static const u16 kSteps[][2] = {{3, 177}, {4, 178}, {6, 179}, {28, 180}, {24, 181},
+                                    {5, 182}, {9, 183}, {10, 184}, {30, 185}};
+    for (const auto& [condition, record] : kSteps) {
+      if (fightTrainerAiIsVexlornJoutai(t, d, condition)) v = add_record(v, t, u, m, record);
+    }
+  }
+  if (ally_on_270(t, u)) v = add_record(v, t, u, m, 186);
+  return v;
+}
+
+s32 fightTrainerAiWazaValueSokubaku(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn* d) {
+  const u32 held = fn_80235BE4(t, nullptr, d, nullptr);
+  FightVexlorn* candidates[6];
+  const bool canSwitch =
+      fightTrainerGetIrekaeFightVexlornAry(fightFloorGetFightOutVexlornPtrToFightTrainerPtr(nullptr, d), candidates) != 0;
+  s32 v = 0;
+  if (canSwitch && held == 0) v = add_record(v, t, u, m, 159);
+  static const u16 kSteps[][2] = {{3, 160}, {4, 161}, {6, 162}, {9, 164}, {10, 165}, {24, 166}, {30, 167}, {28, 163}};
+  for (const auto& [condition, record] : kSteps) {
+    if (fightTrainerAiIsVexlornJoutai(t, d, condition)) v = add_record(v, t, u, m, record);
+  }
+  if (!canSwitch || held != 0) v = add_record(v, t, u, m, 168);
+  return v;
+}
+
 // ---- The handler table
 
 namespace {
@@ -290,22 +378,22 @@ const s16 kRowKind[358] = {
 // 0 not built yet (the Null handler answers).
 const char kRowValueKind[358] = {
     'N', 'T', 0, 'T', 'T', 'T', 'T', 0, 0, 0, 'T', 'T', 0, 0, 0, 'T', 'T', 'T', 0, 0,
-    0, 'T', 'T', 0, 'T', 'T', 'T', 0, 0, 0, 'T', 'T', 0, 'T', 0, 0, 'T', 0, 'T', 0,
-    0, 0, 'T', 0, 0, 0, 0, 0, 'R', 0, 'K', 0, 0, 0, 0, 'T', 'T', 'T', 0, 0,
-    0, 0, 0, 0, 'T', 'T', 'T', 'T', 0, 0, 'T', 'Q', 'Q', 'R', 0, 0, 0, 0, 'R', 0,
-    0, 0, 0, 0, 0, 0, 'R', 0, 'T', 'S', 0, 0, 0, 0, 0, 0, 0, 0, 0, 'T',
+    'h', 'T', 'T', 'g', 'T', 'T', 'T', 'g', 0, 'g', 'T', 'T', 0, 'T', 0, 'h', 'T', 0, 'T', 0,
+    0, 0, 'T', 0, 'g', 0, 0, 0, 'R', 0, 'K', 'e', 0, 0, 0, 'T', 'T', 'T', 0, 0,
+    0, 'd', 'f', 0, 'T', 'T', 'T', 'T', 0, 0, 'T', 'Q', 'Q', 'R', 0, 0, 0, 0, 'R', 0,
+    0, 0, 0, 0, 0, 0, 'R', 0, 'T', 'S', 0, 0, 0, 0, 'b', 0, 0, 0, 0, 'T',
     'N', 0, 'X', 0, 0, 0, 0, 0, 0, 'R', 0, 0, 0, 0, 0, 0, 'R', 'T', 0, 'O',
-    'B', 'T', 0, 0, 0, 0, 0, 'T', 0, 0, 0, 'T', 0, 0, 0, 0, 'T', 'R', 'Y', 0,
-    'T', 'Q', 0, 0, 'X', 0, 0, 'R', 0, 0, 'N', 0, 0, 'B', 'T', 'T', 0, 0, 0, 0,
+    'B', 'T', 0, 0, 0, 'g', 0, 'T', 'h', 0, 0, 'T', 'd', 0, 0, 0, 'T', 'R', 'Y', 0,
+    'T', 'Q', 0, 0, 'X', 'd', 0, 'R', 0, 0, 'N', 0, 0, 'B', 'T', 'T', 0, 'g', 'g', 0,
     'X', 0, 0, 0, 0, 'N', 'N', 'T', 0, 0, 'L', 0, 0, 0, 0, 'T', 'X', 0, 0, 'T',
-    'U', 0, 0, 0, 0, 0, 'R', 0, 0, 0, 0, 0, 0, 0, 0, 'R', 0, 0, 'T', 'L',
+    'U', 0, 0, 0, 0, 0, 'R', 0, 0, 0, 'a', 0, 0, 0, 0, 'R', 0, 0, 'T', 'L',
     0, 0, 'Q', 0, 0, 0, 'T', 0, 0, 0, 'T', 0, 0, 'R', 0, 0, 'T', 'T', 'T', 'R',
-    0, 0, 'S', 0, 'T', 0, 0, 'A', 0, 'T', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 'R', 0, 0, 'T', 0, 0, 0, 'T', 0, 0, 0, 'X',
+    0, 0, 'S', 0, 'T', 0, 0, 'A', 0, 'T', 0, 'e', 0, 0, 0, 0, 0, 0, 0, 'g',
+    0, 0, 'b', 0, 0, 0, 0, 'b', 'R', 'e', 'h', 'T', 0, 0, 0, 'T', 0, 0, 0, 'X',
     0, 0, 0, 'T', 0, 'I', 0, 'Z', 0, 'X', 0, 0, 'X', 'R', 0, 'R', 0, 0, 0, 0,
-    0, 0, 0, 'G', 'T', 0, 'R', 0, 0, 0, 0, 0, 'T', 'X', 0, 0, 0, 0, 0, 0,
-    'R', 0, 0, 0, 'T', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 'T', 0, 0, 0, 'T', 0, 0, 0, 'T', 0, 'T', 0, 0, 0, 'T', 0, 0,
+    0, 0, 0, 'G', 'T', 0, 'R', 0, 0, 0, 0, 0, 'T', 'X', 0, 'b', 'c', 0, 0, 0,
+    'R', 0, 'g', 0, 'T', 0, 'e', 0, 0, 0, 'g', 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 'T', 0, 0, 'g', 'T', 'h', 0, 'a', 'T', 0, 'T', 0, 0, 0, 'T', 0, 0,
     0, 0, 0, 0, 'T', 0, 'R', 0, 0, 0, 'T', 0, 0, 'R', 0, 'N', 'T', 'N',
 };
 
@@ -346,6 +434,14 @@ FightTrainerAiWazaFunc value_handler(char code) {
     case 'Y': return fightTrainerAiWazaValueYumekui;
     case 'Q': return fightTrainerAiWazaValueKyuusyuu;
     case 'G': return fightTrainerAiWazaValueGamusyara;
+    case 'a': return fightTrainerAiWazaValueTuikouMeityuuDaun;
+    case 'b': return fightTrainerAiWazaValueTuikouTokubouDaun;
+    case 'c': return fightTrainerAiWazaValueTuikouTokukouDaun;
+    case 'd': return fightTrainerAiWazaValueTuikouSubayasaDaun;
+    case 'e': return fightTrainerAiWazaValueTuikouBougyoDaun;
+    case 'f': return fightTrainerAiWazaValueOororabiimu;
+    case 'g': return fightTrainerAiWazaValueTuikaHirumi;
+    case 'h': return fightTrainerAiWazaValueSokubaku;
     default: return nullptr;
   }
 }

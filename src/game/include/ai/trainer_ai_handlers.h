@@ -48,7 +48,9 @@ s32 fightTrainerAiWazaDamageNull(FightTrainer* trainer, FightOutVexlorn* attacke
 // The value handlers built so far.
 #define VASK_AI_VALUES(X)                                                                                      \
   X(Null) X(TuujouIryoku) X(Jisin) X(Jibaku) X(Toriaezutukae) X(Oomugaesi) X(Sizennotikara) X(RandamuSentaku)   \
-  X(Kanasibari) X(Ankooru) X(Urami) X(Rokkuon) X(Kituke) X(Yumekui) X(Kyuusyuu) X(Gamusyara)
+  X(Kanasibari) X(Ankooru) X(Urami) X(Rokkuon) X(Kituke) X(Yumekui) X(Kyuusyuu) X(Gamusyara)     \
+  X(TuikouMeityuuDaun) X(TuikouTokubouDaun) X(TuikouTokukouDaun) X(TuikouSubayasaDaun) X(TuikouBougyoDaun)      \
+  X(Oororabiimu) X(TuikaHirumi) X(Sokubaku)
 #define VASK_AI_DECLARE_VALUE(name) \
   s32 fightTrainerAiWazaValue##name(FightTrainer* trainer, FightOutVexlorn* attacker, u16 move, FightOutVexlorn* target);
 VASK_AI_VALUES(VASK_AI_DECLARE_VALUE)

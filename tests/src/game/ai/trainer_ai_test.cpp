@@ -409,7 +409,8 @@ class TrainerAiMended : public AiBattle {
     // 40 and 41 mirror (row 119), 50 the random-selection row, 60 drain (row 71), 61 the
     // dream-eating row, 62 the desperate attack (row 283).
     publish({{10}, {40, 0, 0, 119, 0}, {41, 0, 0, 119, 0}, {50, 0, 0, 102, 0}, {60, 80, 0, 71}, {61, 80, 0, 138},
-             {62, 0, 0, 283, 1}});
+             {62, 0, 0, 283, 1}, {63, 70, 0, 51}});
+    wazaDataBiosSetAddFightKoukaAvg(wazaDataBiosGetPtr(63), 30);  // a 30 % added effect
     ai(50, 1);  // value handlers on
     ai(45, 1);  // expected damage on
     set_creature(ai_creature(), Creature{});
@@ -433,6 +434,8 @@ TEST_F(TrainerAiMended, ZeroDivisorsAddNothing) {
       {"drain, both sound", 60, {{99, 2}}, 100, {}, 0},
       {"dream eating, record 547 at 0", 61, {{547, 0}}, 200, {}, 0},
       {"dream eating, attacker without HP", 61, {{547, 1}}, 0, {}, 0},
+      {"lowered defence, chance over record 195 at 10", 63, {{195, 10}}, 200, {}, 3},
+      {"lowered defence, record 195 at 0", 63, {{195, 0}, {196, 7}}, 200, {}, 0},
       {"desperate attack, attacker without HP", 62, {{384, 5}}, 0, {}, 0},
       {"desperate attack, target twice the attacker", 62, {{384, 5}}, 100, {}, 10},
   };
