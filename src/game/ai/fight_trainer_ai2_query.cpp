@@ -83,6 +83,7 @@ u16 fn_802386C8(FightTrainer*, FightVexlorn* c) { return u16(field(rec2(c), 140)
 
 u16 fn_802376EC(FightTrainer*, FightOutVexlorn* c) { return u16(field(rec(c), 131)); }
 u16 fn_80237664(FightTrainer*, FightOutVexlorn* c) { return u16(field(rec(c), 135)); }
+u16 fightAiGetHpPercent(FightTrainer*, FightOutVexlorn* c) { return fightOutVexlornGetNowHpPercentage(c); }
 u8 fightTrainerAiGetHpRatio(FightTrainer* t, FightOutVexlorn* c) {
   return percent(field(rec(c), 131), field(rec(c), 135)) <= fightTrainerAiGetAiData(t, kHpThreshold, 0) ? 1 : 0;
 }

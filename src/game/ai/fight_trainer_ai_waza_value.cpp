@@ -348,6 +348,64 @@ s32 fightTrainerAiWazaValueSokubaku(FightTrainer* t, FightOutVexlorn* u, u16 m, 
   return v;
 }
 
+// ---- HP-based, recoil and fixed-value moves
+
+namespace {
+bool hp_at_least(FightTrainer* t, Fo* c, f32 ratio) { return fightTrainerAiGetHpPercent(t, c, 1, ratio) == 1; }
+bool hp_at_most(FightTrainer* t, Fo* c, f32 ratio) { return fightTrainerAiGetHpPercent(t, c, -1, ratio) == 1; }
+}  // namespace
+
+s32 fightTrainerAiWazaValueItamiwake(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn* d) {
+  const u32 own = fightAiGetHpPercent(t, u), other = fightAiGetHpPercent(t, d);
+  if (other >= 3 * own) return add_record(0, t, u, m, 381);
+  if (other >= 2 * own) return add_record(0, t, u, m, 380);
+  if (own >= 3 * other) return add_record(0, t, u, m, 383);
+  if (own >= 2 * other) return add_record(0, t, u, m, 382);
+  return 0;
+}
+
+s32 fightTrainerAiWazaValueIkarinomaeba(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn* d) {
+  return hp_at_least(t, d, 0.5f) ? add_record(0, t, u, m, 399) : 0;
+}
+
+s32 fightTrainerAiWazaValueTeiryouDameeji(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn* d) {
+  return fightTrainerAiGetVexlornDataId(t, d) == 213 ? add_record(0, t, u, m, 544) : 0;
+}
+
+s32 fightTrainerAiWazaValueMitizure(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn*) {
+  if (hp_at_most(t, u, 0.1f)) return add_record(0, t, u, m, 411);
+  if (hp_at_most(t, u, 0.3f)) return add_record(0, t, u, m, 410);
+  if (hp_at_most(t, u, 0.5f)) return add_record(0, t, u, m, 409);
+  return 0;
+}
+
+s32 fightTrainerAiWazaValueHandou(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn*) {
+  s32 v = 0;
+  if (ally_on_270(t, u)) v = add_record(v, t, u, m, 272);
+  if (fn_80237F74(t, u, 54)) v = add_record(v, t, u, m, 273);
+  return add_record(v, t, u, m, 274);
+}
+
+s32 fightTrainerAiWazaValueKiaipanti(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn*) {
+  s32 v = 0;
+  if (fightAiGetLastUseWaza(t, u) == 279) v = add_record(v, t, u, m, 91);
+  Fo* opponents[8];
+  const u16 n = side_list(t, opponents, 0);
+  for (u16 condition : {8, 7}) {
+    for (u16 i = 0; i < n; ++i) {
+      if (fightTrainerAiIsVexlornJoutai(t, opponents[i], condition)) {
+        v = add_record(v, t, u, m, condition == 8 ? 92 : 93);
+        break;
+      }
+    }
+  }
+  return add_record(v, t, u, m, 94);
+}
+
+s32 fightTrainerAiWazaValueItigekihissatu(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn*) {
+  return add_record(0, t, u, m, 309);
+}
+
 // ---- The handler table
 
 namespace {
@@ -377,23 +435,23 @@ const s16 kRowKind[358] = {
 // The value handler of each row among those built (the letters of value_handler below);
 // 0 not built yet (the Null handler answers).
 const char kRowValueKind[358] = {
-    'N', 'T', 0, 'T', 'T', 'T', 'T', 0, 0, 0, 'T', 'T', 0, 0, 0, 'T', 'T', 'T', 0, 0,
-    'h', 'T', 'T', 'g', 'T', 'T', 'T', 'g', 0, 'g', 'T', 'T', 0, 'T', 0, 'h', 'T', 0, 'T', 0,
-    0, 0, 'T', 0, 'g', 0, 0, 0, 'R', 0, 'K', 'e', 0, 0, 0, 'T', 'T', 'T', 0, 0,
-    0, 'd', 'f', 0, 'T', 'T', 'T', 'T', 0, 0, 'T', 'Q', 'Q', 'R', 0, 0, 0, 0, 'R', 0,
-    0, 0, 0, 0, 0, 0, 'R', 0, 'T', 'S', 0, 0, 0, 0, 'b', 0, 0, 0, 0, 'T',
-    'N', 0, 'X', 0, 0, 0, 0, 0, 0, 'R', 0, 0, 0, 0, 0, 0, 'R', 'T', 0, 'O',
+    'N', 'T', 0, 'T', 'T', 'T', 'T', 0, 0, 0, 'T', 'T', 'o', 0, 0, 'T', 'T', 'T', 0, 0,
+    'h', 'T', 'T', 'g', 'T', 'T', 'T', 'g', 0, 'g', 'T', 'T', 'o', 'T', 0, 'h', 'T', 0, 'T', 0,
+    0, 0, 'T', 0, 'g', 0, 0, 0, 'R', 'k', 'K', 'e', 0, 0, 0, 'T', 'T', 'T', 0, 0,
+    0, 'd', 'f', 'm', 'T', 'T', 'T', 'T', 0, 'k', 'T', 'Q', 'Q', 'R', 0, 0, 0, 0, 'R', 0,
+    0, 0, 'k', 0, 0, 0, 'R', 0, 'T', 'S', 'o', 0, 0, 0, 'b', 0, 0, 0, 0, 'T',
+    'N', 'k', 'X', 0, 0, 0, 0, 0, 0, 'R', 0, 0, 0, 0, 0, 0, 'R', 'T', 0, 'O',
     'B', 'T', 0, 0, 0, 'g', 0, 'T', 'h', 0, 0, 'T', 'd', 0, 0, 0, 'T', 'R', 'Y', 0,
-    'T', 'Q', 0, 0, 'X', 'd', 0, 'R', 0, 0, 'N', 0, 0, 'B', 'T', 'T', 0, 'g', 'g', 0,
-    'X', 0, 0, 0, 0, 'N', 'N', 'T', 0, 0, 'L', 0, 0, 0, 0, 'T', 'X', 0, 0, 'T',
-    'U', 0, 0, 0, 0, 0, 'R', 0, 0, 0, 'a', 0, 0, 0, 0, 'R', 0, 0, 'T', 'L',
+    'T', 'Q', 0, 0, 'X', 'd', 0, 'R', 0, 'k', 'N', 0, 0, 'B', 'T', 'T', 0, 'g', 'g', 0,
+    'X', 0, 'j', 0, 0, 'N', 'N', 'T', 0, 0, 'L', 0, 0, 0, 0, 'T', 'X', 0, 0, 'T',
+    'U', 0, 0, 0, 0, 0, 'R', 0, 0, 0, 'a', 0, 0, 0, 'l', 'R', 0, 0, 'T', 'L',
     0, 0, 'Q', 0, 0, 0, 'T', 0, 0, 0, 'T', 0, 0, 'R', 0, 0, 'T', 'T', 'T', 'R',
-    0, 0, 'S', 0, 'T', 0, 0, 'A', 0, 'T', 0, 'e', 0, 0, 0, 0, 0, 0, 0, 'g',
+    'i', 0, 'S', 0, 'T', 0, 0, 'A', 0, 'T', 0, 'e', 0, 0, 0, 0, 0, 0, 0, 'g',
     0, 0, 'b', 0, 0, 0, 0, 'b', 'R', 'e', 'h', 'T', 0, 0, 0, 'T', 0, 0, 0, 'X',
-    0, 0, 0, 'T', 0, 'I', 0, 'Z', 0, 'X', 0, 0, 'X', 'R', 0, 'R', 0, 0, 0, 0,
-    0, 0, 0, 'G', 'T', 0, 'R', 0, 0, 0, 0, 0, 'T', 'X', 0, 'b', 'c', 0, 0, 0,
-    'R', 0, 'g', 0, 'T', 0, 'e', 0, 0, 0, 'g', 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 'T', 0, 0, 'g', 'T', 'h', 0, 'a', 'T', 0, 'T', 0, 0, 0, 'T', 0, 0,
+    0, 0, 'l', 'T', 'n', 'I', 0, 'Z', 0, 'X', 0, 0, 'X', 'R', 0, 'R', 0, 0, 0, 0,
+    0, 0, 0, 'G', 'T', 0, 'R', 0, 'l', 0, 0, 0, 'T', 'X', 0, 'b', 'c', 0, 0, 0,
+    'R', 0, 'g', 0, 'T', 0, 'e', 'm', 'm', 0, 'g', 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 'T', 0, 0, 'g', 'T', 'h', 'o', 'a', 'T', 0, 'T', 0, 0, 0, 'T', 'm', 0,
     0, 0, 0, 0, 'T', 0, 'R', 0, 0, 0, 'T', 0, 0, 'R', 0, 'N', 'T', 'N',
 };
 
@@ -442,6 +500,13 @@ FightTrainerAiWazaFunc value_handler(char code) {
     case 'f': return fightTrainerAiWazaValueOororabiimu;
     case 'g': return fightTrainerAiWazaValueTuikaHirumi;
     case 'h': return fightTrainerAiWazaValueSokubaku;
+    case 'i': return fightTrainerAiWazaValueItamiwake;
+    case 'j': return fightTrainerAiWazaValueIkarinomaeba;
+    case 'k': return fightTrainerAiWazaValueTeiryouDameeji;
+    case 'l': return fightTrainerAiWazaValueMitizure;
+    case 'm': return fightTrainerAiWazaValueHandou;
+    case 'n': return fightTrainerAiWazaValueKiaipanti;
+    case 'o': return fightTrainerAiWazaValueItigekihissatu;
     default: return nullptr;
   }
 }

@@ -50,7 +50,8 @@ s32 fightTrainerAiWazaDamageNull(FightTrainer* trainer, FightOutVexlorn* attacke
   X(Null) X(TuujouIryoku) X(Jisin) X(Jibaku) X(Toriaezutukae) X(Oomugaesi) X(Sizennotikara) X(RandamuSentaku)   \
   X(Kanasibari) X(Ankooru) X(Urami) X(Rokkuon) X(Kituke) X(Yumekui) X(Kyuusyuu) X(Gamusyara)     \
   X(TuikouMeityuuDaun) X(TuikouTokubouDaun) X(TuikouTokukouDaun) X(TuikouSubayasaDaun) X(TuikouBougyoDaun)      \
-  X(Oororabiimu) X(TuikaHirumi) X(Sokubaku)
+  X(Oororabiimu) X(TuikaHirumi) X(Sokubaku) X(Itamiwake) X(Ikarinomaeba) X(TeiryouDameeji) X(Mitizure)         \
+  X(Handou) X(Kiaipanti) X(Itigekihissatu)
 #define VASK_AI_DECLARE_VALUE(name) \
   s32 fightTrainerAiWazaValue##name(FightTrainer* trainer, FightOutVexlorn* attacker, u16 move, FightOutVexlorn* target);
 VASK_AI_VALUES(VASK_AI_DECLARE_VALUE)

@@ -32,6 +32,7 @@ u16 fn_802386C8(FightTrainer* trainer, FightVexlorn* creature);
 // ---- HP, level, species, friendship
 u16 fn_802376EC(FightTrainer* trainer, FightOutVexlorn* creature);
 u16 fn_80237664(FightTrainer* trainer, FightOutVexlorn* creature);
+u16 fightAiGetHpPercent(FightTrainer* trainer, FightOutVexlorn* creature);
 u8 fightTrainerAiGetHpRatio(FightTrainer* trainer, FightOutVexlorn* creature);
 u8 fn_8023881C(FightTrainer* trainer, FightVexlorn* creature);
 u8 fightTrainerAiGetHpPercent(FightTrainer* trainer, FightOutVexlorn* creature, s8 direction, f32 ratio);

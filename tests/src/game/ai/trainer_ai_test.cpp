@@ -476,3 +476,40 @@ TEST_F(TrainerAiMended, AMirroredMoveIsFollowedOneStep) {
 
 }  // namespace
 }  // namespace aitest
+
+namespace aitest {
+namespace {
+
+TEST_F(TrainerAiMended, HpBasedValues) {
+  records({{380, 2}, {381, 3}, {382, 4}, {383, 5}, {409, 9}, {410, 10}, {411, 11}, {274, 7}, {94, 1}, {92, 20}});
+  ai(36, 1);
+  struct Case {
+    const char* name;
+    s32 (*handler)(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+    uint16_t attackerHp, targetHp;
+    std::vector<uint16_t> targetConditions;
+    int32_t value;
+  } cases[] = {
+      {"pain sharing, both at 50 %", fightTrainerAiWazaValueItamiwake, 100, 100, {}, 0},
+      {"pain sharing, 10 % against 30 %", fightTrainerAiWazaValueItamiwake, 20, 60, {}, 3},
+      {"pain sharing, 60 % against 20 %", fightTrainerAiWazaValueItamiwake, 120, 40, {}, 5},
+      {"taking along at exactly 10 %", fightTrainerAiWazaValueMitizure, 20, 200, {}, 11},
+      {"taking along at 30 %", fightTrainerAiWazaValueMitizure, 60, 200, {}, 10},
+      {"taking along at 51 %", fightTrainerAiWazaValueMitizure, 102, 200, {}, 0},
+      {"recoil every call", fightTrainerAiWazaValueHandou, 200, 200, {}, 7},
+      {"fighting-spirit punch, a sleeping opponent", fightTrainerAiWazaValueKiaipanti, 200, 200, {8}, 21},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Creature a, d;
+    a.hp = c.attackerHp;
+    d.hp = c.targetHp;
+    d.conditions = c.targetConditions;
+    set_creature(ai_creature(), a);
+    set_creature(opponent(), d);
+    EXPECT_EQ(c.handler(ai_trainer(), ai_creature(), 10, opponent()), c.value);
+  }
+}
+
+}  // namespace
+}  // namespace aitest
