@@ -115,13 +115,17 @@ u32 context_word(const OSContext& c, size_t offset) {
 void kpl_panic_stop(const char* file, s32 line, const char* message) { errorPanicStop(file, line, "%s", message); }
 
 // The engine's heap (the bound table), the running task (the random trace) and the panic
-// stop; the graphics layer adds its drawing services when it starts (KXgfxInit), and the
-// heap services only the projected shadows use are the engine graphics' to fill.
+// stop; the graphics layer adds its drawing services when it starts (KXgfxInit). The
+// projected shadows' images take the heap's high blocks, released by pointer.
 const KPL_Engine s_kpl_engine = [] {
   KPL_Engine e{};
   e.panic_stop = kpl_panic_stop;
   e.tool_alloc = _toolentryAlloc;
   e.mem_lock = KXmemLock;
+  e.mem_alloc_high = fn_800E2B00;
+  e.mem_unlock = fn_800E24B0;
+  e.mem_free = KXmemFree;
+  e.mem_handle_of = KXmemGetHandleByPtr;
   e.current_task = pc_gapp_current_task;
   return e;
 }();

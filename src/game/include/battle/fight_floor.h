@@ -54,6 +54,13 @@ u32 fightFloorLoopValidFightOutVexlorn(FightFloor* floor, FightOutVexlornLoopCal
                                        u8 useActionOrder);
 u32 fightFloorGetFightOutVexlornPtrAry(FightFloor* floor, u8 fightOutOnly, u32 mode, const FightOutVexlorn* reference,
                                        FightOutVexlorn** out);
+// A creature on the field drawn with KXrand (u16) modulo the candidates of `mode` (as for
+// the array above), or 0 when there is none.
+FightOutVexlorn* fightFloorGetFightOutVexlornPtrRandom(FightFloor* floor, u8 fightOutOnly, u32 mode,
+                                                       const FightOutVexlorn* reference);
+// Floor-wide conditions: 2 when one may be written now; writing it.
+u32 fightFloorCheckWriteJoutaiDataId(FightFloor* floor, u16 id);
+void fightFloorWriteJoutaiDataId(FightFloor* floor, u16 id, u16 user);
 u32 fightFloorGetValidFightOutVexlornCount(FightFloor* floor, u32 mode, const FightOutVexlorn* reference,
                                            u8 fightOutOnly);
 u32 fightFloorCheckFightOutVexlornPtrAryVexlornTokuseiDataId(FightFloor* floor, u16 ability, u32 mode,
