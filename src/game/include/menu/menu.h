@@ -9,7 +9,14 @@
 extern "C" {
 #endif
 
+typedef struct KXtextureHandle KXtextureHandle;
+
 void menuInit(u32 windows);
+// Whether the menu system is capturing its off-screen picture, and the texture it
+// captures into (the fade may capture into it while the menus do not; it never frees it).
+// Stand-ins: src/game/standins/menu_offscreen.cpp.
+u8 menuOffScreenIsDoing(void);
+KXtextureHandle* menuOffScreenGetPtr(void);
 void menuDaemon(void);
 s32 fn_8000DAA8(void);
 

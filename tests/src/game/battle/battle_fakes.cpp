@@ -12,6 +12,7 @@
 #include "game/kx_model.h"
 #include "game/kx_thread.h"
 #include "menu/menu.h"
+#include "movie/fade.h"
 #include "msg/kx_msg_text.h"
 #include "moves/move_scripts.h"
 #include <string.h>
@@ -36,6 +37,23 @@ FakeOwner* owner(void* p) { return static_cast<FakeOwner*>(p); }
 using namespace battletest;
 
 extern "C" {
+
+// ---- The screen fade: a fade ends as soon as it starts (these tests draw nothing, and no
+// menu task runs the fade's frames).
+void fadeInit(void) {}
+void fadeSet(u16, f32) {}
+u8 fadeCheck(u8) { return 0; }
+FadeHook fadeSetEX(u16, void (*)(void), u8, f32, f32) { return nullptr; }
+void fadeEffectHookFunction_fadeout_in_Init(void) {}
+void fadeEffectHookFunction_yoko_Init(void) {}
+void fadeEffectHookFunction_tate_Init(void) {}
+void fadeEffectHookFunction_ball_Init(void) {}
+void fadeEffectHookFunction_boss_Init(void) {}
+void fadeEffectHookFunction_mirto_Init(void) {}
+void fadeEffectHookFunction_yoko_or_tate_Init(void) {}
+void fadeEffectHookFunction_yoko_or_tate_or_ball_Init(void) {}
+void fadeEffectHookFunction_trainer_Init(void) {}
+void fadeEffectHookFunction_fadein_Init(void) {}
 
 // ---- Move scripts: the damage table and the turn end
 
