@@ -43,6 +43,7 @@ void fadeInit(void) {}
 void fadeSet(u16, f32) {}
 u8 fadeCheck(u8) { return 0; }
 FadeHook fadeSetEX(u16, void (*)(void), u8, f32, f32) { return nullptr; }
+void fadeDaemon(void) {}
 void fadeEffectHookFunction_fadeout_in_Init(void) {}
 void fadeEffectHookFunction_yoko_Init(void) {}
 void fadeEffectHookFunction_tate_Init(void) {}
@@ -53,6 +54,11 @@ void fadeEffectHookFunction_yoko_or_tate_Init(void) {}
 void fadeEffectHookFunction_yoko_or_tate_or_ball_Init(void) {}
 void fadeEffectHookFunction_trainer_Init(void) {}
 void fadeEffectHookFunction_fadein_Init(void) {}
+// The texture queries of the material layer's texture changes.
+u16 KXtextureGetXsize(const KXtextureHandle* t) { return t != nullptr ? t->width : 0; }
+u16 KXtextureGetYsize(const KXtextureHandle* t) { return t != nullptr ? t->height : 0; }
+s32 KXtextureGetGXformat(const KXtextureHandle*, u8) { return 0; }
+u32 KXtextureGetMiplevels(const KXtextureHandle* t) { return t != nullptr ? t->mipLevels : 0; }
 // The room's erase colour and the collision's debug list, which the field rooms set and free.
 void fn_800D36B4(const f32*) {}
 void gfxSetFog(const void*) {}

@@ -1,9 +1,8 @@
 // The one screen fade of the game: a full-screen colour fading in or out, or a wipe drawn
 // by a per-frame hook over a snapshot of the screen. Field scripts, rooms, menus, battles,
 // movies and the boot start fades here and wait for them; the menu system's drawing task
-// advances and draws the fade once per frame with fadeDaemon. The wipes themselves
-// (fadeEffectHookFunction_*) are not built yet: their stand-ins
-// (src/game/standins/fade.cpp) install no hook.
+// advances and draws the fade once per frame with fadeDaemon. The fade is
+// src/game/effect/fade.cpp, the wipes (fadeEffectHookFunction_*) fade_effect.cpp.
 #pragma once
 
 #include "pelorin/types.h"
@@ -49,6 +48,8 @@ void fadeSetFunctionOnly(FadeHook hook);
 u8 fadeCheck(u8 wait);
 void fadeEffectDokuStart(void);
 void fadeEffectDokuStop(void);
+// Advances the current fade or wipe and draws it in 2D (the menu daemon calls it among
+// its windows, so that topmost windows draw above it).
 void fadeDaemon(void);
 
 // The wipes' init functions: each installs its hook with fadeSetFunctionOnly.

@@ -1,5 +1,6 @@
 // Fakes of the move scripts and sequences, the trainer AI and the battle menus for the
-// battle tests. Each replaces a whole stand-in file of the game library.
+// battle tests. Each replaces a whole stand-in file of the game library; the model calls
+// reach theirs through the link's wrapping (model_wraps.cmake).
 #include "battle_fakes.h"
 
 #include "ai/trainer_ai.h"
@@ -12,7 +13,6 @@
 #include "game/kx_model.h"
 #include "game/kx_thread.h"
 #include "menu/menu.h"
-#include "movie/fade.h"
 #include "msg/kx_msg_text.h"
 #include "moves/move_scripts.h"
 #include <string.h>
@@ -37,23 +37,6 @@ FakeOwner* owner(void* p) { return static_cast<FakeOwner*>(p); }
 using namespace battletest;
 
 extern "C" {
-
-// ---- The screen fade: a fade ends as soon as it starts (these tests draw nothing, and no
-// menu task runs the fade's frames).
-void fadeInit(void) {}
-void fadeSet(u16, f32) {}
-u8 fadeCheck(u8) { return 0; }
-FadeHook fadeSetEX(u16, void (*)(void), u8, f32, f32) { return nullptr; }
-void fadeEffectHookFunction_fadeout_in_Init(void) {}
-void fadeEffectHookFunction_yoko_Init(void) {}
-void fadeEffectHookFunction_tate_Init(void) {}
-void fadeEffectHookFunction_ball_Init(void) {}
-void fadeEffectHookFunction_boss_Init(void) {}
-void fadeEffectHookFunction_mirto_Init(void) {}
-void fadeEffectHookFunction_yoko_or_tate_Init(void) {}
-void fadeEffectHookFunction_yoko_or_tate_or_ball_Init(void) {}
-void fadeEffectHookFunction_trainer_Init(void) {}
-void fadeEffectHookFunction_fadein_Init(void) {}
 
 // ---- Move scripts: the damage table and the turn end
 
@@ -213,24 +196,5 @@ const u16* KXmsgGetKXchar(u32) {
   return name;
 }
 
-// ---- Models: positions recorded, state kept in the fake owner's model bytes
-
-void KXmodelSetPosition(void* model, const KXvec* p) {
-  for (Placed& q : placements()) {
-    if (q.model == model) {
-      q.x = p->x, q.y = p->y, q.z = p->z;
-      return;
-    }
-  }
-  placements().push_back(Placed{model, p->x, p->y, p->z});
-}
-void KXmodelSetRotation(void*, const KXvec*) {}
-u8 KXmodelGetVisibility(void*) { return 1; }
-void KXmodelPushState(void* model, void* state) {
-  if (model != nullptr) memcpy(state, model, 16);
-}
-void KXmodelPopState(void* model, const void* state) {
-  if (model != nullptr) memcpy(model, state, 16);
-}
 
 }  // extern "C"
