@@ -88,6 +88,8 @@ APT_PACKAGES=(
   file xz-utils
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the movie tests encode their pictures with libjpeg-turbo
+  libjpeg62-turbo-dev
   # the update tests: a local HTTPS server and its certificates
   python3 openssl
   # libraries of the port and the tools

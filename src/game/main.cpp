@@ -30,6 +30,7 @@
 #include "game/kx_thread.h"
 #include "game/kx_vm.h"
 #include "kpl/kpl.h"
+#include "movie/fade.h"
 #include "link/link.h"
 #include "menu/menu.h"
 #include "movie/thp_player.h"

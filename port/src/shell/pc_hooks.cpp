@@ -10,6 +10,8 @@ u32 VaskHook_FixedRngSeed = 0;
 int VaskHook_FixedRngSeedSet = 0;
 
 int VaskHook_SkipMovies = 0;
+int (*VaskHook_FadeHold)(u16) = nullptr;
+f32 (*VaskHook_FadeDuration)(u16, f32) = nullptr;
 
 const u16* (*VaskHook_MessageText)(u32, const u16*) = nullptr;
 const u16* (*VaskHook_MessageExtra)(u32, MessageGroup**) = nullptr;

@@ -28,10 +28,7 @@ void GXReadGPMetric(u32* cnt0, u32* cnt1);
 // Called at every replay-clock retrace.
 void pc_gx_virtual_retrace(void);
 
-void THPGXYuv2RgbSetup(const GXRenderModeObj* rm);
-void THPGXYuv2RgbDraw(u8* y_data, u8* u_data, u8* v_data, s16 x, s16 y, s16 texture_width, s16 texture_height,
-                      s16 polygon_width, s16 polygon_height);
-void THPGXRestore(void);
+// The movie player's frame draw (THPGXYuv2RgbSetup and friends) is in vask/bridge/video.h.
 
 // Tests: forgets every callback, count and token, and the movie's texture size.
 void pc_drawdone_reset(void);

@@ -12,7 +12,6 @@ void empty_task(u32, void*) {}
 extern "C" {
 
 VASK_STANDIN void kxParticleInit(u32, u32) {}
-VASK_STANDIN void fadeInit(void) {}
 VASK_STANDIN void kxParticleUpdate(u32) {}
 VASK_STANDIN void kxParticleDraw(u32, u8) {}
 VASK_STANDIN void kxParticleUpdateAll(u32) {}

@@ -27,6 +27,11 @@ void pc_heap_kxmem_watch(const void* address, u32 size, int kind);
 void pc_heap_kxmem_bad(const void* block, u32 size);
 void pc_heap_kxmem_chain(u32 index, const void* block, u32 size, const void* next);
 
+/* ---- Frame smoothing */
+
+/* Tags the 2D drawing that follows for the frame-smoothing 2D pass; (0, 0, 0, 0) ends it. */
+void pc_vask_2d_tag(int32_t kind, uint32_t variant, uint32_t id, float value);
+
 /* ---- The game's records */
 
 /* Non-zero when VASK_BATTLE_LOG is set or the event log is on. */

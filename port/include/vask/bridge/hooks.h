@@ -26,6 +26,12 @@ extern int VaskHook_FixedRngSeedSet;
 /* ---- Movies */
 extern int VaskHook_SkipMovies;
 
+/* ---- Fades */
+/* Asked by fadeSet: nonzero replaces the fade of that type with an immediate black cover. */
+extern int (*VaskHook_FadeHold)(u16 type);
+/* Asked by fadeSet for the length in seconds of a fade of that type. */
+extern f32 (*VaskHook_FadeDuration)(u16 type, f32 seconds);
+
 /* ---- Message texts */
 extern const u16* (*VaskHook_MessageText)(u32 key, const u16* text);
 extern const u16* (*VaskHook_MessageExtra)(u32 key, MessageGroup** bank);

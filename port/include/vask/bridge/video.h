@@ -10,6 +10,7 @@
 #include "pelorin/gx_struct.h"
 #include "pelorin/mtx.h"
 #include "pelorin/types.h"
+#include "pelorin/vi.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -43,6 +44,13 @@ void GXSetCopyClamp(u32 clamp);
 
 /* The fog range adjustment's table for a screen `width` pixels wide under a projection. */
 void GXInitFogAdjTable(GXFogAdjTable* table, u16 width, const Mtx44 projection);
+
+/* The movie player's frame draw: the GX set-up that turns Y, U and V planes into colour,
+ * one textured quad of the planes at (x, y), and the GX state restored afterwards. */
+void THPGXYuv2RgbSetup(const GXRenderModeObj* rm);
+void THPGXYuv2RgbDraw(u8* y_data, u8* u_data, u8* v_data, s16 x, s16 y, s16 texture_width, s16 texture_height,
+                      s16 polygon_width, s16 polygon_height);
+void THPGXRestore(void);
 
 #ifdef __cplusplus
 }  /* extern "C" */

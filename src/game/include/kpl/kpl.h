@@ -15,7 +15,6 @@ extern "C" {
 
 // ---- Particles, effects and fades
 void kxParticleInit(u32 generators, u32 particles);
-void fadeInit(void);
 void KXeffectInit(u32 count);
 // The field particle system's per-frame update by the frame step, its drawing in one pass
 // (draw group, layer), and its housekeeping.

@@ -13,6 +13,7 @@ extern "C" {
 
 typedef struct MenuKeyInfo MenuKeyInfo;
 typedef struct WindowWork WindowWork;
+typedef struct KXtextureHandle KXtextureHandle;
 
 // Menu key bits.
 #define MENU_KEY_UP 0x0001
@@ -29,6 +30,11 @@ extern u32 menu_builtin_textures[3];
 
 // Sets up the window slots, saved cursors, backdrop, faces, ports and menu textures.
 void menuInit(u32 windows);
+// Whether the menu system is capturing its off-screen picture, and the texture it
+// captures into (the fade may capture into it while the menus do not; it never frees it).
+// Stand-ins: src/game/standins/menu_offscreen.cpp.
+u8 menuOffScreenIsDoing(void);
+KXtextureHandle* menuOffScreenGetPtr(void);
 // The per-frame step: keys, window phases, input, cursors, sequences, freeing, drawing.
 void menuDaemon(void);
 s32 fn_8000DAA8(void);

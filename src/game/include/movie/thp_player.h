@@ -1,6 +1,7 @@
 // The console movie player (THP) and the game's movie calls around it: the boot sequence
-// with the logo movies and the sound streams of a movie's audio. It is not built yet; its
-// stand-ins (src/game/standins/movie.cpp) have nothing to play.
+// with the logo movies and the sound streams of a movie's audio. The player is
+// src/pelorin/thp; the boot sequence is not built yet (its stand-in:
+// src/game/standins/movie_boot.cpp).
 #pragma once
 
 #include "kaisyn/kaisyn.h"
