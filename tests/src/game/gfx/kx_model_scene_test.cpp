@@ -351,6 +351,35 @@ TEST_F(ModelScene, FrameSteps) {
   EXPECT_EQ(m->blendFactor, 0.0f);
 }
 
+TEST_F(ModelScene, ACloneInstancesTheSourceTreeAndEachModelAdvancesInItsPhase) {
+  KXmodel* source = make(2, {0, 0, 0}, 1);
+  ASSERT_NE(source, nullptr);
+  auto* clone = static_cast<KXmodel*>(KXmodelClone(source));
+  ASSERT_NE(clone, nullptr);
+  EXPECT_NE(clone->renderJObj->flags & JOBJ_INSTANCE, 0u);
+  EXPECT_EQ(clone->renderJObj->child, source->renderJObj);
+  EXPECT_EQ(clone->resource, source->resource);
+  EXPECT_EQ(clone->animCount, 1u);
+  expect_vec(clone->bound.centerStart, source->bound.centerStart.x, source->bound.centerStart.y,
+             source->bound.centerStart.z);
+  expect_vec(clone->bound.centerEnd, source->bound.centerEnd.x, source->bound.centerEnd.y, source->bound.centerEnd.z);
+  KXmodelSet60fpsAnimFlag(clone, 1);
+  KXmodelStartAnimation(source);
+  KXmodelStartAnimation(clone);
+  KXmodelAdvanceAll(2, 0);  // the game frame's step: models stepped at 30 a second
+  EXPECT_EQ(source->animFrame, 1.0f);
+  EXPECT_EQ(clone->animFrame, 0.0f);
+  KXmodelAdvanceAll(1, 1);  // once per retrace: the 60-fps model
+  EXPECT_EQ(source->animFrame, 1.0f);
+  EXPECT_EQ(clone->animFrame, 0.5f);
+  KXmodelAllPauseAnimation();
+  KXmodelAdvanceAll(1, 1);
+  EXPECT_EQ(clone->animFrame, 0.5f);
+  KXmodelAllUnpauseAnimation();
+  KXmodelFree(clone);
+  EXPECT_EQ(source->renderJObj->parent, nullptr);  // the source keeps its tree
+}
+
 // ---- The bound and the draw selection
 
 TEST_F(ModelScene, TheBoundIsTheBoxOfTheTransformedPositions) {
