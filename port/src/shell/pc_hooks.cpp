@@ -55,5 +55,6 @@ int (*VaskHook_FrameRetraces)(void) = nullptr;
 int (*VaskHook_FrameStep)(void) = nullptr;
 void (*VaskHook_Ui2DDraw)(const VaskUi2DPiece*) = nullptr;
 void (*VaskHook_2DPiece)(u32, u32, u32, u32) = nullptr;
+void (*VaskHook_ParticleDraw)(void*, u32, u32) = nullptr;
 
 }  // extern "C"

@@ -129,6 +129,11 @@ typedef struct VaskUi2DPiece {
 extern void (*VaskHook_Ui2DDraw)(const VaskUi2DPiece* piece);
 extern void (*VaskHook_2DPiece)(u32 kind, u32 variant, u32 id, u32 valueBits);
 
+/* ---- Particles */
+/* Brackets every drawn particle: (particle, bank << 16 | family id, life) before it is
+ * drawn, (null, 0, 0) after. */
+extern void (*VaskHook_ParticleDraw)(void* particle, u32 id, u32 life);
+
 #ifdef __cplusplus
 }  /* extern "C" */
 #endif

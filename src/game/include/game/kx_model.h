@@ -155,6 +155,12 @@ void KXmodelGetPosition(void* model, KXvec* out);
 void* KXmodelGetPart(void* model, s32 joint);
 void KXpartGetTransform(void* part, KXvec* position, KXvec* rotation, KXvec* scale);
 void KXpartFree(void* part);
+// What a part names (its model, its joint index in the model, its joint), and the model's
+// 60-fps animation flag, which a particle effect following one of its joints sets.
+void* KXpartGetModel(void* part);
+s32 KXpartGetJointIndex(void* part);
+KPL_JObj* KXpartGetJObj(void* part);
+void KXmodelSet60fpsAnimFlag(void* model, u8 on);
 
 // ---- Animation: the joint animation (type 1 loop, 0 once; rate in frames per retrace),
 // the texture animation, and the link that makes the texture animation follow the joint
