@@ -212,8 +212,9 @@ void kxParticleKillOldest(void* bankp) {
 
 void kxParticleLinkToJObj(FieldParticleNode* n, void* part, s32 mode, u8 once, u8 reset, u8 link) {
   if (n == nullptr || n->transform_state != 0 || mode == 0 || part == nullptr) return;
-  n->field_48 = kx_addr32(KXpartGetModel(part), "kx_particle", __LINE__);
-  n->field_4C = u32(KXpartGetJointIndex(part));
+  auto* p = static_cast<KXpart*>(part);
+  n->field_48 = kx_addr32(p->model, "kx_particle", __LINE__);
+  n->field_4C = p->index;
   if (reset) {
     n->transformed_position = Vec{0, 0, 0};
     n->transformed_rotation = Vec{0, 0, 0};
@@ -226,7 +227,7 @@ void kxParticleLinkToJObj(FieldParticleNode* n, void* part, s32 mode, u8 once, u
   n->local_position = Vec{0, 0, 0};
   n->local_rotation = Vec{0, 0, 0};
   n->local_scale = Vec{1, 1, 1};
-  if (link && n->generator != nullptr) psLinkChildGensToJObj(n->generator, KXpartGetJObj(part));
+  if (link && n->generator != nullptr) psLinkChildGensToJObj(n->generator, p->jobj);
   n->transform_state = mode;
   n->field_05 = once;
   n->field_06 = 1;
