@@ -251,16 +251,24 @@ Bytes particle_file(uint16_t version, uint32_t first_id, const std::vector<Bytes
     be32(b, gp + 8, 2);
     be32(b, gp + 12, grp.w);
     be32(b, gp + 16, grp.h);
-    be16(b, gp + 20, 0);
-    be16(b, gp + 22, paletted ? 1 : 0);
-    const size_t entries = grp.num + (paletted ? 1 : 0);
+    const bool own = paletted && !grp.palettes.empty();
+    be16(b, gp + 20, own ? grp.palnum : 0);
+    be16(b, gp + 22, paletted && !own ? 1 : 0);
+    const size_t pals = !paletted ? 0 : !own ? 1 : grp.palnum != 0 ? grp.palnum : grp.num;
+    const size_t entries = grp.num + pals;
     b.resize(gp + 24 + 4 * entries, 0);
     for (size_t k = 0; k < grp.images.size() && k < grp.num; ++k) {
       align(b, 32);
       be32(b, gp + 24 + 4 * k, uint32_t(b.size() - tex));
       b.insert(b.end(), grp.images[k].begin(), grp.images[k].end());
     }
-    if (paletted) {
+    if (own) {
+      for (size_t k = 0; k < grp.palettes.size() && k < pals; ++k) {
+        align(b, 32);
+        be32(b, gp + 24 + 4 * (grp.num + k), uint32_t(b.size() - tex));
+        b.insert(b.end(), grp.palettes[k].begin(), grp.palettes[k].end());
+      }
+    } else if (paletted) {
       align(b, 32);
       be32(b, gp + 24 + 4 * grp.num, uint32_t(b.size() - tex));
       b.insert(b.end(), grp.palette.begin(), grp.palette.end());

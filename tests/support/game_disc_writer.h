@@ -52,6 +52,10 @@ struct ParticleGroup {
   uint32_t num = 1;
   std::vector<Bytes> images;  // texel data; fewer than num leaves the rest absent (offset 0)
   Bytes palette;              // paletted formats: one shared palette (flag bit 0)
+  // Paletted formats without a shared palette: palnum palettes (0: one per image), written
+  // after the images; used when not empty, in place of `palette`.
+  std::vector<Bytes> palettes;
+  uint16_t palnum = 0;
 };
 Bytes particle_file(uint16_t version, uint32_t first_id, const std::vector<Bytes>& emitters,
                     const std::vector<ParticleGroup>& groups, const std::vector<uint32_t>& refs = {});

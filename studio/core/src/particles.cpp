@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "internal.hpp"
+#include "kpl/particle_check.h"
 
 struct VaskParticleBank {
   struct Group {
@@ -45,8 +46,7 @@ void read_group(VaskParticleBank& b, uint32_t gp, VaskParticleBank::Group& g) {
   const uint16_t pal_count = vask::be16(d, uint64_t(gp) + 20);
   const uint8_t pal_flag = vask::u8(d, uint64_t(gp) + 23);
   const bool paletted = g.fmt == 8 || g.fmt == 9 || g.fmt == 10;
-  uint64_t entries = g.num;
-  if (paletted) entries = (pal_flag & 1) ? uint64_t(g.num) + 1 : pal_count != 0 ? uint64_t(g.num) + pal_count : 2ull * g.num;
+  const uint64_t entries = KPL_ParticleGroupEntries(g.fmt, g.num, pal_count, pal_flag);
   const int tlut_fmt = g.tlut > 2 ? 2 : int(g.tlut);
   const int tlut_count = g.fmt == 8 ? 16 : g.fmt == 9 ? 256 : 16384;
   for (uint32_t k = 0; k < g.num && k < kMaxImages; ++k) {

@@ -152,6 +152,11 @@ extern void (*VaskHook_ItemSpriteBox)(s32 item_id, s32 sprite_id, s16* x, s16* y
 extern void (*VaskHook_CursorSpriteAt)(const void* item, s16* x, s16* y);
 extern void (*VaskHook_MessageBox)(u32 key, s32 width, s32 height);
 
+/* ---- Particles */
+/* Brackets every drawn particle: (particle, bank << 16 | family id, life) before it is
+ * drawn, (null, 0, 0) after. */
+extern void (*VaskHook_ParticleDraw)(void* particle, u32 id, u32 life);
+
 #ifdef __cplusplus
 }  /* extern "C" */
 #endif

@@ -1,0 +1,28 @@
+// The particle program interpreter: once per step every particle's timed changes, its
+// byte program, its age, its motion and the point joint it drives.
+#pragma once
+
+#include "game/ps_types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Commands one particle may run in one step before it is ended as a runaway program.
+#define PS_MAX_COMMANDS_PER_STEP 4096
+
+void psInterpretParticles(u32 mask);
+KPL_Particle* psInterpretParticle0(KPL_Particle* pp, KPL_Particle* prev);
+const u8* getFloat(const u8* p, f32* out);
+const u8* getTime(const u8* p, u16* out);
+void modifyDir(KPL_Particle* pp, f32 angle);
+void modifyDirGenBase(KPL_Particle* pp, f32 angle, f32 x, f32 y, f32 z);
+void setVelToJObj(KPL_Particle* pp, KPL_JObj* jobj);
+s32 applyForceJObj(KPL_Particle* pp, KPL_JObj* jobj, f32 force, f32 radius);
+void psApplyVelocityLocalRotation(KPL_Particle* pp);
+void psApplyOffsetLocalRotation(KPL_Particle* pp, Vec* v);
+void psCopyGeneratorData(KPL_Generator* gp, KPL_Generator* src);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif

@@ -1,0 +1,365 @@
+// The particle system from files of the test-side particle writer: bank registration and
+// its refusals of damaged files, the lists and their sort, the program interpreter, and the
+// field layer's effect nodes.
+#include <string.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/kx_mem.h"
+#include "game/kx_particle.h"
+#include "game/particle.h"
+#include "game/ps_disp.h"
+#include "game/ps_generator.h"
+#include "game/ps_interpret.h"
+#include "kpl/class.h"
+#include "src/game/kx_test_support.h"
+#include "support/game_disc_writer.h"
+#include "support/particle_emitter_writer.h"
+#include "vask/bridge/hooks.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void* lib_alloc(u32 size, u32, u32) { return calloc(1, size); }
+void lib_free(void* p) { free(p); }
+
+// Version 67, first id 10, five lists (id 12 empty), an I4 group, C8 groups with their
+// palette variants, an RGBA8 group and a reference table.
+struct FileSpec {
+  std::vector<ptcl::Emitter> lists;
+  std::vector<uint32_t> refs = {10, 11, 13};
+};
+
+Bytes particle_file(const FileSpec& spec) {
+  std::vector<Bytes> records;
+  for (const ptcl::Emitter& e : spec.lists) records.push_back(e.program.empty() && e.life == 0 ? Bytes{} : ptcl::record(e));
+  std::vector<gamedisc::ParticleGroup> groups(5);
+  groups[0].fmt = 0, groups[0].w = 8, groups[0].h = 8, groups[0].num = 2;
+  groups[0].images = {Bytes(32, 0x11), Bytes(32, 0x22)};
+  for (int g = 1; g <= 3; ++g) {
+    groups[g].fmt = 9, groups[g].w = 8, groups[g].h = 4, groups[g].num = 3;
+    groups[g].images = {Bytes(32, 1), Bytes(32, 2), Bytes(32, 3)};
+  }
+  groups[1].palettes = {Bytes(512, 0xA1), Bytes(512, 0xA2), Bytes(512, 0xA3)};  // one per image
+  groups[2].palette = Bytes(512, 0xB0);                                         // shared
+  groups[3].palettes = {Bytes(512, 0xC1), Bytes(512, 0xC2)};
+  groups[3].palnum = 2;
+  groups[4].fmt = 6, groups[4].w = 4, groups[4].h = 4, groups[4].num = 3;
+  groups[4].images = {Bytes(64, 9), Bytes(64, 9), Bytes(64, 9)};
+  return gamedisc::particle_file(67, 10, records, groups, spec.refs);
+}
+
+FileSpec default_spec() {
+  FileSpec s;
+  s.lists.resize(5);
+  s.lists[2] = ptcl::Emitter{};
+  s.lists[2].program.clear();
+  s.lists[2].life = 0;  // empty slot
+  s.lists[1].group = 1;
+  return s;
+}
+
+class Particles : public kxtest::EngineHeap {
+ protected:
+  void SetUp() override {
+    EngineHeap::SetUp();
+    static const __mem_cb callbacks{lib_alloc, lib_free, nullptr, nullptr, nullptr};
+    _KPL_MemSetCallbacks(&callbacks, sizeof callbacks);
+    kxParticleInit(32, 128);
+    psSetConstantsPC(1.0e-4f, 1.0e-6f);
+  }
+  void TearDown() override {
+    psRemoveParticle();
+    psRemoveGenerator();
+    VaskHook_ParticleDraw = nullptr;
+    EngineHeap::TearDown();
+  }
+  // The file in a block of the engine heap, as the room loader leaves it.
+  uint8_t* place(const Bytes& b) {
+    const u16 h = KXmemAlloc(u32(b.size()), 32);
+    EXPECT_NE(h, 0);
+    auto* p = static_cast<uint8_t*>(KXmemLock(h));
+    memcpy(p, b.data(), b.size());
+    return p;
+  }
+  FieldParticleBank* load(const Bytes& b) { return static_cast<FieldParticleBank*>(kxParticleBankLoad(place(b), 0)); }
+  u32 slot(FieldParticleBank* bank) { return bank->texture_type; }
+};
+
+TEST_F(Particles, BankRegistersListsGroupsAndKindClass) {
+  FileSpec spec = default_spec();
+  spec.lists[0].kind = 0x0E000000u | 0x80u;  // class 7 in the file
+  FieldParticleBank* bank = load(particle_file(spec));
+  ASSERT_NE(bank, nullptr);
+  const u32 b = slot(bank);
+  struct Case {
+    u32 id;
+    bool present;
+  } ids[] = {{0, false}, {9, false}, {10, true}, {11, true}, {12, false}, {13, true}, {14, true}, {15, false}, {200, false}};
+  for (const Case& c : ids) {
+    const KPL_PSCmdList* l = psGetCmdList(b, c.id);
+    EXPECT_EQ(l != nullptr, c.present) << "id " << c.id;
+    if (l != nullptr) {
+      EXPECT_EQ((l->kind >> 25) & 7u, 4u) << "id " << c.id;
+    }
+  }
+  EXPECT_EQ(psGetCmdList(b, 10)->kind & 0xFFu, 0x80u);
+  struct Group {
+    u32 group, entries;
+  } groups[] = {{0, 2}, {1, 6}, {2, 4}, {3, 5}, {4, 3}};
+  for (const Group& g : groups) {
+    const KPL_PSTexGroup* t = psGetTexGroup(b, g.group);
+    ASSERT_NE(t, nullptr) << g.group;
+    EXPECT_EQ(t->entries, g.entries) << "group " << g.group;
+    for (u32 e = 0; e < t->entries; ++e) EXPECT_NE(t->texTable[e], nullptr) << g.group << "/" << e;
+  }
+  EXPECT_EQ(psGetTexGroup(b, 5), nullptr);
+  u32 id = 0;
+  EXPECT_TRUE(psGetRefIdPC(b, 2, &id));
+  EXPECT_EQ(id, 13u);
+  EXPECT_FALSE(psGetRefIdPC(b, 1000, &id));
+}
+
+TEST_F(Particles, DamagedFilesAreRefusedWithTheirFieldAndLeftUnchanged) {
+  const Bytes good = particle_file(default_spec());
+  auto be32 = [](Bytes& b, size_t at, uint32_t v) {
+    for (int k = 0; k < 4; ++k) b[at + k] = uint8_t(v >> (24 - 8 * k));
+  };
+  auto rd32 = [](const Bytes& b, size_t at) {
+    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+  };
+  const uint32_t desc = rd32(good, 4), data = rd32(good, 8);
+  const uint32_t group1 = data + rd32(good, data + 8);
+  struct Case {
+    const char* name;
+    std::function<void(Bytes&)> damage;
+    const char* line;
+  } cases[] = {
+      {"description", [&](Bytes& b) { be32(b, 4, 0x7FFFFFF0u); }, "description"},
+      {"data", [&](Bytes& b) { be32(b, 8, uint32_t(b.size())); }, "data"},
+      {"dataSize", [&](Bytes& b) { be32(b, 12, 0xFFFFFF00u); }, "dataSize"},
+      {"texture", [&](Bytes& b) { be32(b, 16, uint32_t(b.size() + 0x10000)); }, "texture"},
+      {"count", [&](Bytes& b) { be32(b, desc + 8, 0x40000000u); }, "count"},
+      {"list offset", [&](Bytes& b) { be32(b, desc + 12, uint32_t(b.size())); }, "command list"},
+      {"list head", [&](Bytes& b) { be32(b, desc + 12, uint32_t(b.size() - desc - 30)); }, "command list"},
+      {"group count", [&](Bytes& b) { be32(b, data, 0x10000000u); }, "group count"},
+      {"group offset", [&](Bytes& b) { be32(b, data + 8, 0x00FFFFF0u); }, "texture group"},
+      {"entries", [&](Bytes& b) { be32(b, group1, 0x01000000u); }, "group entries"},
+      {"image", [&](Bytes& b) { be32(b, group1 + 24, rd32(b, 12) - 4); }, "image"},
+      {"palette", [&](Bytes& b) { be32(b, group1 + 24 + 4 * 3, rd32(b, 12) - 8); }, "palette"},
+      {"version", [&](Bytes& b) { b[desc + 1] = 66; }, "version 67 expected, found 66"},
+      {"magic", [&](Bytes& b) { b[0] = 'X'; }, "not a particle file"},
+  };
+  for (const Case& c : cases) {
+    Bytes bad = good;
+    c.damage(bad);
+    uint8_t* p = place(bad);
+    const u32 before = KXlogGetLineCount();
+    EXPECT_EQ(kxParticleBankLoad(p, 0), nullptr) << c.name;
+    EXPECT_EQ(memcmp(p, bad.data(), bad.size()), 0) << c.name << ": file changed";
+    EXPECT_EQ(KXlogGetLineCount(), before + 1) << c.name;
+    const char* line = KXlogGetLine(KXlogGetLineCount() - 1);
+    EXPECT_NE(std::string(line != nullptr ? line : "").find(c.line), std::string::npos) << c.name << ": " << line;
+  }
+  EXPECT_NE(load(good), nullptr);
+}
+
+// One particle of list 0 running `program`, made the way generators make them.
+KPL_Particle* particle(u32 bank, const Bytes& program, u32 life = 1000, u32 kind = 0) {
+  static std::vector<Bytes> keep;
+  keep.push_back(program);
+  const Vec zero = {0, 0, 0};
+  return psGenerateParticle(0, bank, kind, 0, keep.back().empty() ? nullptr : keep.back().data(), life, 0, &zero, &zero,
+                            1.0f, 0, 1.0f, nullptr);
+}
+
+bool alive(const KPL_Particle* p) {
+  for (KPL_Particle* q = _psListGetFirst(0); q != nullptr; q = q->next)
+    if (q == p) return true;
+  return false;
+}
+
+TEST_F(Particles, ProgramExamples) {
+  FieldParticleBank* bank = load(particle_file(default_spec()));
+  ASSERT_NE(bank, nullptr);
+  const u32 b = slot(bank);
+
+  // FA 03 05 FB FE: three 5-frame waits, then the end.
+  KPL_Particle* loop = particle(b, {0xFA, 0x03, 0x05, 0xFB, 0xFE});
+  for (int s = 0; s < 14; ++s) psInterpretParticles(0);
+  EXPECT_TRUE(alive(loop));
+  psInterpretParticles(0);
+  EXPECT_FALSE(alive(loop));
+
+  // C4 00 80: blue 128 at once, the rest kept.
+  KPL_Particle* blue = particle(b, {0xC4, 0x00, 0x80, 0x3F, 0xFF});
+  EXPECT_EQ(blue->primCol.r, 255);
+  EXPECT_EQ(blue->primCol.g, 255);
+  EXPECT_EQ(blue->primCol.b, 128);
+  EXPECT_EQ(blue->primCol.a, 255);
+  EXPECT_EQ(blue->primColCount, 0);
+
+  // A 10-frame change to black, restarted to white after 4 frames, starts from the shown colour.
+  KPL_Particle* fade = particle(b, {0xCF, 0x0A, 0, 0, 0, 0, 0x04, 0xCF, 0x0A, 255, 255, 255, 255, 0x3F, 0xFF});
+  for (int s = 0; s < 4; ++s) psInterpretParticles(0);
+  const int shown = int(((6u * 65536u / 10u) * 255u) >> 16);
+  EXPECT_EQ(fade->primCol.r, shown);
+  EXPECT_EQ(fade->primColTarget.r, 255);
+  EXPECT_EQ(fade->primColCount, 10);
+
+  // A6 with base 30 and range 0: life 30, aged once in the same step.
+  KPL_Particle* life = particle(b, {0xA6, 0x00, 0x1E, 0x00, 0x00, 0x3F, 0xFF});
+  EXPECT_EQ(life->life, 29);
+
+  // Life 0 lives one frame.
+  const Vec zero = {0, 0, 0};
+  KPL_Particle* once = psGenerateParticle0(nullptr, 0, b, 0, 0, nullptr, 0, &zero, &zero, 1, 0, 1, 0, nullptr, 0);
+  EXPECT_EQ(once->life, 1);
+  psInterpretParticles(0);
+  EXPECT_FALSE(alive(once));
+
+  // Orbit motion without a generator moves as normal motion.
+  KPL_Particle* orbit = particle(b, {});
+  orbit->kind |= PS_KIND_ORBIT;
+  orbit->vel = Vec{1, 0, 0};
+  psInterpretParticles(0);
+  EXPECT_FLOAT_EQ(orbit->pos.x, 1.0f);
+}
+
+TEST_F(Particles, ChildActsInItsBirthFrameAndIsNotSteppedAgain) {
+  FileSpec spec = default_spec();
+  spec.lists[1].program = ptcl::Program().raw({0xC1, 0x00, 0x10}).raw({0x3F, 0xFF});  // id 11: red 16
+  spec.lists[1].life = 50;
+  FieldParticleBank* bank = load(particle_file(spec));
+  ASSERT_NE(bank, nullptr);
+  KPL_Particle* parent = particle(slot(bank), {0x01, 0xA4, 0x00, 0x0B, 0x3F, 0xFF});
+  psInterpretParticles(0);  // the wait ends: the child is spawned after the parent
+  KPL_Particle* child = parent->next;
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->primCol.r, 16);
+  EXPECT_EQ(child->idnum, parent->idnum);
+  EXPECT_EQ(child->life, 50);  // 51 at birth, one step in its birth frame
+  psInterpretParticles(0);
+  EXPECT_EQ(child->life, 49);
+}
+
+TEST_F(Particles, RunawayProgramsAndBadReferencesEndQuietly) {
+  FieldParticleBank* bank = load(particle_file(default_spec()));
+  ASSERT_NE(bank, nullptr);
+  const u32 b = slot(bank);
+  struct Case {
+    const char* name;
+    Bytes program;
+    bool survives;
+  } cases[] = {
+      {"mark and jump without a wait", {0xFC, 0xFD}, false},
+      {"loop of 256 without a wait", {0xFA, 0x00, 0xFB, 0x3F, 0xFF}, true},
+      {"reference past the table", {0xF1, 0x03, 0xE8, 0x3F, 0xFF}, true},
+      {"id without a list", {0xA4, 0x00, 0x0C, 0x3F, 0xFF}, true},
+      {"point above 7", {0xB7, 0x09, 0x3F, 0xFF}, true},
+  };
+  for (const Case& c : cases) {
+    const u16 before = psGetActiveParticleCountPC();
+    KPL_Particle* p = particle(b, c.program);
+    psInterpretParticles(0);
+    EXPECT_EQ(alive(p), c.survives) << c.name;
+    EXPECT_EQ(psGetActiveParticleCountPC(), before + (c.survives ? 1 : 0)) << c.name;
+  }
+}
+
+TEST_F(Particles, ProgramsStopAtTheEndOfTheirFile) {
+  FileSpec spec = default_spec();
+  spec.refs.clear();
+  const Bytes file = particle_file(spec);
+  FieldParticleBank* bank = load(file);
+  ASSERT_NE(bank, nullptr);
+  const u32 b = slot(bank);
+  const uint8_t* start = reinterpret_cast<const uint8_t*>(bank->file);
+  const uint8_t* end = static_cast<const uint8_t*>(psGetProgramEndPC(b, start));
+  ASSERT_EQ(end, reinterpret_cast<const uint8_t*>(bank->file) + file.size());
+  // A size change in the file's last byte: its operands would lie past the end.
+  const_cast<uint8_t*>(end)[-1] = 0xA0;
+  const Vec zero = {0, 0, 0};
+  KPL_Particle* p = psGenerateParticle(0, b, 0, 0, end - 1, 100, 0, &zero, &zero, 1, 0, 1, nullptr);
+  EXPECT_FALSE(alive(p));
+}
+
+TEST_F(Particles, SortPutsFirstPassFirstAndModeOneStopsAtTheFirstWithout) {
+  FieldParticleBank* bank = load(particle_file(default_spec()));
+  ASSERT_NE(bank, nullptr);
+  const u32 b = slot(bank);
+  std::vector<KPL_Particle*> ps;
+  const u32 kinds[] = {0x08000000u, 0x08000008u, 0x02000000u, 0x02000008u, 0x08000008u};
+  for (u32 k : kinds) ps.push_back(particle(b, {0x3F, 0xFF}, 100, k));
+  KPL_Particle* first;
+  KPL_Particle* second;
+  particleSort(0, &first, &second);
+  // List order is newest first; buckets keep it: pass one class 1 then class 4, pass two likewise.
+  std::vector<KPL_Particle*> order;
+  for (KPL_Particle* p = _psListGetFirst(0); p != nullptr; p = p->next) order.push_back(p);
+  const std::vector<KPL_Particle*> expected = {ps[3], ps[4], ps[1], ps[2], ps[0]};
+  EXPECT_EQ(order, expected);
+  EXPECT_EQ(first, ps[3]);
+  EXPECT_EQ(second, ps[2]);
+  static int drawn;
+  drawn = 0;
+  VaskHook_ParticleDraw = [](void* p, u32, u32) {
+    if (p != nullptr) ++drawn;
+  };
+  psDispMain(1, 1);
+  EXPECT_EQ(drawn, 3);
+  ps[4]->kind &= ~PS_KIND_FIRST_PASS;  // no re-sort: the walk stops there
+  drawn = 0;
+  psDispMain(1, 1);
+  EXPECT_EQ(drawn, 1);
+  drawn = 0;
+  psDispMain(1, 2);
+  EXPECT_EQ(drawn, 2);
+}
+
+TEST_F(Particles, SixtyFifthEffectEndsTheOldest) {
+  FileSpec spec = default_spec();
+  spec.lists[0].gen_life = 0;
+  FieldParticleBank* bank = load(particle_file(spec));
+  ASSERT_NE(bank, nullptr);
+  std::vector<FieldParticleNode*> nodes;
+  for (int i = 0; i < 64; ++i) nodes.push_back(kxParticleCreate(bank, 10, 0));
+  for (FieldParticleNode* n : nodes) ASSERT_NE(n, nullptr);
+  EXPECT_EQ(nodes[0]->field_01, 1);
+  FieldParticleNode* extra = kxParticleCreate(bank, 10, 0);
+  ASSERT_NE(extra, nullptr);
+  EXPECT_EQ(nodes[0]->active, 0);
+  EXPECT_EQ(bank->slots[0], extra);
+  for (int i = 1; i < 64; ++i) EXPECT_EQ(bank->slots[i], nodes[size_t(i)]);
+}
+
+TEST_F(Particles, FinishedEffectsAreReapedAndEndlessOnesKept) {
+  FileSpec spec = default_spec();
+  spec.lists[0].gen_life = 2;
+  spec.lists[0].life = 3;
+  spec.lists[0].random = -1;
+  spec.lists[0].program = Bytes{0x3F, 0xFF};
+  spec.lists[3].gen_life = 0;
+  FieldParticleBank* bank = load(particle_file(spec));
+  ASSERT_NE(bank, nullptr);
+  FieldParticleNode* finite = kxParticleCreate(bank, 10, 0);
+  FieldParticleNode* endless = kxParticleCreate(bank, 13, 0);
+  ASSERT_NE(finite, nullptr);
+  ASSERT_NE(endless, nullptr);
+  for (int frame = 0; frame < 10; ++frame) {
+    kxParticleUpdate(1);
+    kxParticleUpdateAll(1);
+  }
+  EXPECT_EQ(finite->active, 0);
+  EXPECT_EQ(endless->active, 1);
+  kxParticleKillAll(bank);
+  EXPECT_EQ(endless->active, 0);
+  EXPECT_EQ(bank->active, 0);
+}
+
+}  // namespace
