@@ -13,6 +13,13 @@ VASK_STANDIN u32 menuOpenCustom(u32, u32, u32*, u32, u32, u32, ...) { return 0; 
 VASK_STANDIN void winMsgOpenError(u32, u32, u32) {}
 VASK_STANDIN void winMsgCloseError(u32) {}
 
+VASK_STANDIN void winMsgOpenField(u32, u32, u32) {}
+VASK_STANDIN void winMsgOpenFieldWithSE(u32, u32, u32, u32) {}
+VASK_STANDIN void winMsgCloseField(u32) {}
+VASK_STANDIN void winMsgClose(u32) {}
+VASK_STANDIN s32 winMsgCheckField(void) { return -1; }
+VASK_STANDIN u32 heroMoveRunEvent(u32) { return 0; }
+
 VASK_STANDIN void menuCloseFloor(void) {}
 VASK_STANDIN void menuClose(u32) {}
 VASK_STANDIN void menuSetPosition(u32, s32, s32) {}

@@ -29,6 +29,12 @@ set(vask_camera_fake_calls
     fn_800D2AD4
     fn_800D1070
     KXcameraCreateFromDesc)
+# The shadow settings room characters give their models, routed to the fakes of the room's
+# models (people_fakes.cpp).
+set(vask_people_fake_calls
+    KXmodelSetShadowFlags
+    KXmodelSetShadowLight
+    KXmodelSetShadowSurface)
 # The light calls of the room resources, routed to their fakes (floor_read_fakes.cpp).
 set(vask_light_fake_calls
     KXlightLoad

@@ -36,6 +36,7 @@ void* KXmodelLoad(const void* desc) {
   auto* m = new FakeRoomModel();
   m->tag = word(desc, 0);
   m->flags = word(desc, 1);
+  if (m->flags & fakedesc::kTenFrames) m->frameCount = m->secondFrameCount = 10.0f;
   g_fake_room.models.push_back(m);
   g_fake_room.calls.push_back("model load " + std::to_string(m->tag));
   return m;
@@ -48,20 +49,24 @@ void KXmodelSetVisibility(void* m, u8 shown) { model(m)->visible = shown; }
 u8 KXmodelCanAnimate(void* m) { return (model(m)->flags & fakedesc::kJointAnims) != 0; }
 u8 KXmodelCanTexAnimate(void* m) { return (model(m)->flags & fakedesc::kTexAnims) != 0; }
 // The animation calls (kx_model_anim.cpp), all of them, so that the stand-in file stays out.
-void KXmodelSetAnimIndex(void* m, s32 index) { model(m)->anim = index; }
-void KXmodelSetAnimFrame(void*, f32) {}
+// A new animation ends a blend.
+void KXmodelSetAnimIndex(void* m, s32 index) {
+  model(m)->anim = index;
+  model(m)->second = -1;
+}
+void KXmodelSetAnimFrame(void* m, f32 frame) { model(m)->frame = frame; }
 void KXmodelSetAnimRate(void* m, f32 rate) { model(m)->rate = rate; }
-void KXmodelSetAnimType(void*, u32) {}
+void KXmodelSetAnimType(void* m, u32 type) { model(m)->animType = type; }
 void KXmodelStartAnimation(void* m) { model(m)->started = true; }
 u8 KXmodelIsAnimating(void* m) { return model(m)->started; }
-u8 KXmodelHasAnimationEnded(void*) { return 0; }
+u8 KXmodelHasAnimationEnded(void* m) { return model(m)->ended; }
 void KXmodelGetAnimIndex(void* m, s32* current, s32* second) {
   if (current != nullptr) *current = model(m)->anim;
-  if (second != nullptr) *second = -1;
+  if (second != nullptr) *second = model(m)->second;
 }
-f32 KXmodelGetAnimFrame(void*) { return 0.0f; }
+f32 KXmodelGetAnimFrame(void* m) { return model(m)->frame; }
 f32 KXmodelGetAnimRate(void* m) { return model(m)->rate; }
-u32 KXmodelGetAnimType(void*) { return 0; }
+u32 KXmodelGetAnimType(void* m) { return model(m)->animType; }
 void KXmodelSetAnimEndedCallback(void*, KXanimEndedCallback, void*) {}
 void KXmodelSetTexAnimIndex(void* m, s32 index) { model(m)->texAnim = index; }
 void KXmodelSetTexAnimFrame(void*, f32) {}
@@ -82,11 +87,25 @@ void KXmodelDrawModel(void* m, u32 flags) {
 }
 
 // The battle's model calls (kx_model_battle.cpp).
-void KXmodelSetPosition(void*, const KXvec*) {}
-void KXmodelSetRotation(void*, const KXvec*) {}
+// Attached, position and rotation set are relative to the part.
+void KXmodelSetPosition(void* m, const KXvec* p) {
+  (model(m)->attachedTo != nullptr ? model(m)->overridePosition : model(m)->position) = *p;
+}
+void KXmodelSetRotation(void* m, const KXvec* r) {
+  (model(m)->attachedTo != nullptr ? model(m)->overrideRotation : model(m)->rotation) = *r;
+}
 u8 KXmodelGetVisibility(void* m) { return model(m)->visible == 1; }
-void KXmodelPushState(void* m, void* state) { memset(state, model(m)->state, 108); }
-void KXmodelPopState(void* m, const void* state) { model(m)->state = *static_cast<const u8*>(state); }
+// The state: its byte, then the position and rotation.
+void KXmodelPushState(void* m, void* state) {
+  memset(state, model(m)->state, 108);
+  memcpy(static_cast<u8*>(state) + 4, &model(m)->position, 12);
+  memcpy(static_cast<u8*>(state) + 16, &model(m)->rotation, 12);
+}
+void KXmodelPopState(void* m, const void* state) {
+  model(m)->state = *static_cast<const u8*>(state);
+  memcpy(&model(m)->position, static_cast<const u8*>(state) + 4, 12);
+  memcpy(&model(m)->rotation, static_cast<const u8*>(state) + 16, 12);
+}
 
 // The lights and the camera from a description reach these through the link's wrapping
 // (camera_wraps.cmake), so that the real ones, which draw with the graphics layer these

@@ -199,6 +199,31 @@ void KXmodelResetTextureChange(void* model);
 void fn_800EC134(void* model);
 void KXmodelDrawModel(void* model, u32 drawFlags);
 
+// ---- Models as room characters move them: their position and rotation in place, the
+// rotation copied out, culling by bound (0: always drawn) and the bound-in-view test, the
+// joint animation's stop and frame counts (the second null or the blended one's), blending
+// two animations (the factor weights the second; a forced frame holds the second), a
+// part's added rotation (three angles the caller keeps updating) and the clearing of the
+// mix override of that part, and the attachment to another model's part (while attached,
+// position and rotation set are relative to the part: the override transform).
+KXvec* KXmodelGetPositionPtr(void* model);
+KXvec* KXmodelGetRotationPtr(void* model);
+void KXmodelGetRotation(void* model, KXvec* out);
+void KXmodelSetBoundCheck(void* model, u8 on);
+u32 fn_800E3C64(void* model);
+void KXmodelStopAnimation(void* model);
+void KXmodelGetFrameCount(void* model, f32* first, f32* second);
+void KXmodelEnableAnimBlend(void* model);
+void KXmodelSetAnimBlend(void* model, s32 first, s32 second);
+void KXmodelSetBlendFactor(void* model, f32 factor);
+u8 KXmodelIsBlending(void* model);
+void KXmodelSetBlendAnimFrameForce(void* model, f32 frame, u32 which);
+void KXpartRegisterRotation(void* part, f32* rotation, u32 count);
+void* fn_800EE288(void* part);
+void KXmodelAttachToKXpart(void* model, void* part, u32 mode, u32 a, u32 b);
+void KXmodelDetachFromKXpart(void* model, u32 keepWorld);
+void KXmodelGetOverrideTransform(void* model, KXvec* position, KXvec* rotation);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

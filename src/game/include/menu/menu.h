@@ -23,6 +23,16 @@ u32 menuOpenCustom(u32 menuId, u32 parentId, u32* cursor, u32 closeFlags, u32 ch
 void menuCloseCustom(u32 menuId, u32 closeMode, u32 wait);
 void menuGetKeyInfo(u32* keys, u32 port);
 
+// The field message window (a talk sound 0 to 7 with the speaker's voice), its closing
+// (1 field, 0 any), the check that answers -1 once it has closed, and the field menu that
+// X, Y or START open (mode 0).
+void winMsgOpenField(u32 messageId, u32 wait, u32 zero);
+void winMsgOpenFieldWithSE(u32 messageId, u32 wait, u32 zero, u32 talkSound);
+void winMsgCloseField(u32 mode);
+void winMsgClose(u32 window);
+s32 winMsgCheckField(void);
+u32 heroMoveRunEvent(u32 mode);
+
 // The battle's message window and its countdown and total-timer windows.
 void winMsgOpenFight(u32 messageId, u32 a, u32 b);
 void winMsgOpenFightNoWait(u32 messageId, u32 a, u32 b);
