@@ -20,6 +20,7 @@
 #include "game/kx_model.h"
 #include "game/kx_vm.h"
 #include "menu/menu.h"
+#include "menu/win_msg.h"
 #include "records/flags.h"
 #include "records/item_data.h"
 #include "records/vexlorn.h"
@@ -443,7 +444,7 @@ u32 heroMoveInit(const KXvec* position, const KXvec* rotation) {
     peopleOpen(0, 101, kPartnerModel);
   }
   for (u32 m = 0; m < 2; ++m) {
-    if (PeopleEntry* e = member_entry(m)) KXmodelEnableAnimBlend(e->modelHandle);
+    if (PeopleEntry* e = member_entry(m)) KXmodelEnableAnimBlend(static_cast<KXmodel*>(e->modelHandle));
     peopleRegisterHumanCollision(0, kResId[m]);
   }
   if (fresh) {
@@ -610,7 +611,7 @@ void updateAnimation(u32 m, f32 amount) {
       f32 frame = 0.0f;
       const bool wasSingle = sec == -1;
       const f32 shown = KXmodelGetAnimFrame(model);
-      KXmodelSetAnimBlend(model, first, second);
+      KXmodelSetAnimBlend(static_cast<KXmodel*>(model), u32(first), u32(second));
       if (wasSingle) {
         f32 c1 = 0.0f, c2 = 0.0f;
         KXmodelGetFrameCount(model, &c1, &c2);
@@ -620,7 +621,7 @@ void updateAnimation(u32 m, f32 amount) {
       KXmodelSetAnimType(model, 1);
       KXmodelStartAnimation(model);
     }
-    KXmodelSetBlendFactor(model, factor);
+    KXmodelSetBlendFactor(static_cast<KXmodel*>(model), factor);
   } else if (sec != -1) {
     f32 c1 = 0.0f, c2 = 0.0f;
     KXmodelGetFrameCount(model, &c1, &c2);

@@ -259,6 +259,7 @@ void KXgfxSetViewportJitter(s32 flag, f32 left, f32 top, f32 width, f32 height, 
 void KXgfxInit(u32 requestBufferSize, u32 mtxStackCount, u32 vtxDescCount, u32 dlCaptureCount, s32 videoMode,
                u32 efbHeight) {
   KXmathInit();
+  gfxRegisterSceneGraphServices();
   KXgfxState* st = reinterpret_cast<KXgfxState*>(KXscratchAlloc(KXGFX_SCRATCH_BLOCKS, _gfxScratchNotify));
   if (st == nullptr) {
     const u16 handle = _toolentryAlloc(sizeof(KXgfxState));

@@ -6,6 +6,7 @@
 #include "doredo/byte_order.hpp"
 #include "game/kx_model.h"
 #include "game/kx_uses.h"
+#include "kpl/class.h"
 #include "kpl/jobj.h"
 #include "kpl/kpl.h"
 #include "kpl/types.h"
@@ -16,7 +17,7 @@ constexpr u32 kActive = 1u << 0;
 constexpr u32 kHasAnims = 1u << 2;
 constexpr u32 kHasTexAnims = 1u << 3;
 constexpr u32 kHasShapeAnims = 1u << 4;
-constexpr u32 kBlending = 1u << 7;
+constexpr u32 kRootNullAdded = 1u << 17;
 constexpr u32 kNewFlags = 0x2001;
 
 // The resource's lists: joint description, joint, material and shape animations.
@@ -33,25 +34,15 @@ s32 list_count(u32 address) {
   return n;
 }
 
-void update_bound_centre(KXmodel* m) {
-  void* part = (m->flags & kBlending) ? nullptr : KXmodelGetPart(m, 1);
-  if (part == nullptr) {
-    m->boundCenter = m->position;
-    return;
-  }
-  KXpartGetTransform(part, &m->boundCenter, nullptr, nullptr);
-  KXpartFree(part);
-  m->boundCenter.y -= m->boundYOffset;
+KXmodel* free_record() {
+  for (u32 i = 0; i < lbl_8047AB78; ++i)
+    if ((lbl_8047AB74[i].flags & kActive) == 0) return &lbl_8047AB74[i];
+  return nullptr;
 }
 
-KXmodel* model_load(const KXmodelResource* resource, const void* jointDesc) {
-  KXmodel* m = nullptr;
-  for (u32 i = 0; i < lbl_8047AB78 && m == nullptr; ++i)
-    if ((lbl_8047AB74[i].flags & kActive) == 0) m = &lbl_8047AB74[i];
-  if (m == nullptr) return nullptr;
+// A model in record `m` over the joint tree `root`.
+KXmodel* model_load(KXmodel* m, const KXmodelResource* resource, KPL_JObj* root) {
   memset(m, 0, sizeof *m);
-  KPL_JObj* root = KPL_JObjLoadJoint(static_cast<const KPL_Joint*>(jointDesc));
-  if (root == nullptr) return nullptr;  // a description the scene graph refused
   m->flags = kNewFlags;
   m->kxParticleLinkAttachMode = 1;
   m->resource = resource;
@@ -85,9 +76,9 @@ KXmodel* model_load(const KXmodelResource* resource, const void* jointDesc) {
   m->bound.scale = &m->scale;
   KXmodelRecalculateBound(m);
   m->boundYOffset = 0.0f;
-  update_bound_centre(m);
+  modelUpdateBoundCenter(m);
   m->boundYOffset = m->boundCenter.y;
-  update_bound_centre(m);
+  modelUpdateBoundCenter(m);
   u32 vertices = 0, polygons = 0;
   fn_8019F1C4(m->renderJObj, &vertices, &polygons);
   m->vertexCount = s32(vertices);
@@ -102,13 +93,37 @@ extern "C" {
 void* KXmodelLoad(const void* desc) {
   if (desc == nullptr) return nullptr;
   const auto* resource = static_cast<const KXmodelResource*>(desc);
-  return model_load(resource, kx_ptr<const void>(resource_word(resource, 0)));
+  KXmodel* m = free_record();
+  if (m == nullptr) return nullptr;
+  KPL_JObj* root = KPL_JObjLoadJoint(kx_ptr<const KPL_Joint>(resource_word(resource, 0)));
+  if (root == nullptr) return nullptr;  // a description the scene graph refused
+  return model_load(m, resource, root);
+}
+
+void* KXmodelClone(void* source) {
+  const KXmodel* src = static_cast<const KXmodel*>(source);
+  if (src == nullptr || src->resource == nullptr || src->renderJObj == nullptr) return nullptr;
+  KXmodel* m = free_record();
+  if (m == nullptr) return nullptr;
+  // An instance joint over the tree loaded from the source's root description: no display
+  // object, no turn, scale 1, at the origin.
+  const u32 rootDesc = resource_word(src->resource, 0);
+  auto* shared = static_cast<KPL_JObj*>(KPL_IDGetDataFromTable(nullptr, rootDesc, nullptr));
+  if (shared == nullptr) shared = (src->flags & kRootNullAdded) ? src->renderJObj->child : src->renderJObj;
+  KPL_JObj* instance = KPL_JObjAlloc();
+  if (instance == nullptr) return nullptr;
+  instance->flags |= doredo::load_be32(kx_ptr<const u8>(rootDesc) + 4) | JOBJ_INSTANCE;
+  instance->child = shared;
+  KPL_JObjRef(shared);
+  return model_load(m, src->resource, instance);
 }
 
 void KXmodelFree(void* model) {
   KXmodel* m = static_cast<KXmodel*>(model);
   if (m == nullptr) return;
   modelShadowFreeModelList(m);
+  fn_800E85E8(m);
+  KXmodelRemoveNull(m);
   if (m->centerNullState != 0) {
     m->centerNullState = 1;
     modelRemoveCenterNull(m);

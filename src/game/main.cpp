@@ -114,7 +114,21 @@ u32 context_word(const OSContext& c, size_t offset) {
 // The scene graph's panics and assertions end in the game's panic report.
 void kpl_panic_stop(const char* file, s32 line, const char* message) { errorPanicStop(file, line, "%s", message); }
 
-const KPL_Engine s_kpl_engine = {kpl_panic_stop};
+// The engine's heap (the bound table), the running task (the random trace) and the panic
+// stop; the graphics layer adds its drawing services when it starts (KXgfxInit). The
+// projected shadows' images take the heap's high blocks, released by pointer.
+const KPL_Engine s_kpl_engine = [] {
+  KPL_Engine e{};
+  e.panic_stop = kpl_panic_stop;
+  e.tool_alloc = _toolentryAlloc;
+  e.mem_lock = KXmemLock;
+  e.mem_alloc_high = fn_800E2B00;
+  e.mem_unlock = fn_800E24B0;
+  e.mem_free = KXmemFree;
+  e.mem_handle_of = KXmemGetHandleByPtr;
+  e.current_task = pc_gapp_current_task;
+  return e;
+}();
 
 }  // namespace
 
@@ -126,10 +140,12 @@ int vask_game_main(int argc, char** argv) {
   return 0;
 }
 
+void mainRegisterSceneGraphEngine(void) { KPL_SetEngine(&s_kpl_engine); }
+
 void mainMemoryInit(int argc, char** argv) {
   clear_low_memory();
   errorInit();
-  KPL_SetEngine(&s_kpl_engine);
+  mainRegisterSceneGraphEngine();
   u8* const lo = static_cast<u8*>(OSGetArenaLo());
   if (reinterpret_cast<uintptr_t>(lo) > UINT32_MAX) {
     pc_ptr32_fail(reinterpret_cast<uintptr_t>(lo), "src/game/main", __LINE__);

@@ -550,6 +550,74 @@ uint32_t spline(Archive& a, const Spline& s) {
   return at;
 }
 
+uint32_t robj_bytecode(Archive& a, uint32_t next, uint32_t flags, const Bytes& code,
+                       const std::vector<std::pair<uint32_t, uint32_t>>& args) {
+  const uint32_t code_at = a.bytes(code);
+  const uint32_t list = a.reserve(8 * (args.size() + 1));
+  for (size_t i = 0; i < args.size(); ++i) {
+    a.u32(uint32_t(list + 8 * i), args[i].first);
+    a.ptr(uint32_t(list + 8 * i + 4), args[i].second);
+  }
+  const uint32_t desc = a.reserve(8);
+  a.ptr(desc, code_at);
+  a.ptr(desc + 4, list);
+  const uint32_t at = a.reserve(12);
+  a.ptr_or_null(at, next);
+  a.u32(at + 4, flags);
+  a.ptr(at + 8, desc);
+  return at;
+}
+
+uint32_t wobj(Archive& a, float x, float y, float z, uint32_t robj) {
+  const uint32_t at = a.reserve(20);
+  a.f32(at + 4, x);
+  a.f32(at + 8, y);
+  a.f32(at + 12, z);
+  a.ptr_or_null(at + 16, robj);
+  return at;
+}
+
+uint32_t camera(Archive& a, const Camera& c) {
+  const uint32_t at = a.reserve(c.projection == 1 ? 56 : 64);
+  a.ptr_or_null(at + 0, c.class_name);
+  a.u16(at + 4, c.flags);
+  a.u16(at + 6, c.projection);
+  for (int i = 0; i < 4; ++i) {
+    a.u16(at + 8 + 2 * i, uint16_t(c.viewport[i]));
+    a.u16(at + 16 + 2 * i, c.scissor[i]);
+  }
+  a.ptr_or_null(at + 24, c.eye);
+  a.ptr_or_null(at + 28, c.interest);
+  a.f32(at + 32, c.roll);
+  a.ptr_or_null(at + 36, c.up);
+  a.f32(at + 40, c.near_plane);
+  a.f32(at + 44, c.far_plane);
+  for (int i = 0; i < (c.projection == 1 ? 2 : 4); ++i) a.f32(at + 48 + 4 * i, c.params[i]);
+  return at;
+}
+
+uint32_t light(Archive& a, const Light& l) {
+  const uint32_t at = a.reserve(28);
+  a.ptr_or_null(at + 0, l.class_name);
+  a.ptr_or_null(at + 4, l.next);
+  a.u16(at + 8, l.flags);
+  a.u16(at + 10, l.attn_flags);
+  a.u8(at + 12, l.colour.r);
+  a.u8(at + 13, l.colour.g);
+  a.u8(at + 14, l.colour.b);
+  a.u8(at + 15, l.colour.a);
+  a.ptr_or_null(at + 16, l.position);
+  a.ptr_or_null(at + 20, l.interest);
+  a.ptr_or_null(at + 24, l.params);
+  return at;
+}
+
+uint32_t point_light_params(Archive& a, float ref_br, float ref_dist, uint32_t dist_func) {
+  const uint32_t at = a.floats({ref_br, ref_dist});
+  a.u32(a.reserve(4), dist_func);
+  return at;
+}
+
 uint32_t model_set(Archive& a, const ModelSet& s) {
   const uint32_t anims = s.anims.empty() ? 0 : ptr_list(a, s.anims, true);
   const uint32_t mats = s.mat_anims.empty() ? 0 : ptr_list(a, s.mat_anims, true);

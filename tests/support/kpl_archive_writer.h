@@ -281,6 +281,42 @@ struct Spline {
 };
 uint32_t spline(Archive& a, const Spline& s);  // 24 bytes and its arrays
 
+// A byte-code expression reference object driving `track` of its owner (flags: the
+// reference kind and its active bit, or'ed with the track): the code and its zero-ended
+// argument list of (value mask, joint description) pairs.
+uint32_t robj_bytecode(Archive& a, uint32_t next, uint32_t flags, const Bytes& code,
+                       const std::vector<std::pair<uint32_t, uint32_t>>& args);
+
+// World objects, cameras and lights.
+uint32_t wobj(Archive& a, float x, float y, float z, uint32_t robj = 0);  // 20 bytes
+
+struct Camera {
+  uint32_t class_name = 0;
+  uint16_t flags = 0;       // 1: an up vector instead of a roll
+  uint16_t projection = 1;  // 1 perspective (56 bytes), 2 frustum, 3 orthographic (64 bytes)
+  int16_t viewport[4] = {0, 640, 0, 480};  // left, right, top, bottom
+  uint16_t scissor[4] = {0, 640, 0, 480};
+  uint32_t eye = 0, interest = 0;  // world objects
+  float roll = 0;
+  uint32_t up = 0;  // three floats
+  float near_plane = 1, far_plane = 100;
+  float params[4] = {45, 4.0f / 3.0f, 0, 0};  // field of view and aspect, or the four edges
+};
+uint32_t camera(Archive& a, const Camera& c);
+
+struct Light {
+  uint32_t class_name = 0;
+  uint32_t next = 0;
+  uint16_t flags = 0;  // kind in bits 0-1, then diffuse, specular, alpha ...
+  uint16_t attn_flags = 0;  // bit 0: raw attenuation parameters
+  Colour colour;
+  uint32_t position = 0, interest = 0;  // world objects
+  uint32_t params = 0;
+};
+uint32_t light(Archive& a, const Light& l);  // 28 bytes
+// A point light's brightness at a distance and its fall-off function.
+uint32_t point_light_params(Archive& a, float ref_br, float ref_dist, uint32_t dist_func);  // 12
+
 // A model set (joint, animations, material animations, shape animations: zero-ended
 // pointer lists, 0 for none) and the scene whose public symbol "scene_data" lists sets.
 struct ModelSet {

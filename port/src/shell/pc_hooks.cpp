@@ -58,5 +58,14 @@ int (*VaskHook_FrameRetraces)(void) = nullptr;
 int (*VaskHook_FrameStep)(void) = nullptr;
 void (*VaskHook_Ui2DDraw)(const VaskUi2DPiece*) = nullptr;
 void (*VaskHook_2DPiece)(u32, u32, u32, u32) = nullptr;
+s32 (*VaskHook_WindowCloseNow)(u32) = nullptr;
+u32 (*VaskHook_MenuBackKeys)(u32) = nullptr;
+s32 (*VaskHook_MenuWrap)(u32) = nullptr;
+void* (*VaskHook_MenuDataExtra)(u32) = nullptr;
+void* (*VaskHook_MenuExtra)(s32, u32) = nullptr;
+void* (*VaskHook_MenuSprite)(u32, void*) = nullptr;
+void (*VaskHook_ItemSpriteBox)(s32, s32, s16*, s16*, s16*, s16*) = nullptr;
+void (*VaskHook_CursorSpriteAt)(const void*, s16*, s16*) = nullptr;
+void (*VaskHook_MessageBox)(u32, s32, s32) = nullptr;
 
 }  // extern "C"

@@ -21,6 +21,7 @@ u32 fight_trainer_kind_data, fight_trainer_kind_data_number;
 u32 lbl_80478F24, lbl_80478F20;
 u32 lbl_80478F14, lbl_80478F10;
 u32 lbl_80478F34, lbl_80478F30;
+u32 fight_trainer_ai_value_addsub_data, fight_trainer_ai_value_addsub_data_number;
 
 FightEncountWipeData fight_encount_wipe_data[11] = {
     {1, 0, 0, 0.5f, fadeEffectHookFunction_fadeout_in_Init},
@@ -194,6 +195,9 @@ u32 fn_801FCBA4(const void* r) { return r ? be32(bytes(r) + 16) : 0; }
 
 void* fightTrainerVexlornDataBiosGetPtr(u16 id) { return table_row(lbl_80478F14, lbl_80478F10, id, 80); }
 void* fightTrainerAiDataBiosGetPtr(u16 id) { return table_row(lbl_80478F34, lbl_80478F30, id, 40); }
+void* fightTrainerAiValueAddsubDataBiosGetPtr(u16 id) {
+  return table_row(fight_trainer_ai_value_addsub_data, fight_trainer_ai_value_addsub_data_number, id, 20);
+}
 
 namespace {
 
@@ -260,6 +264,16 @@ u32 fightTrainerDataGetStatus(u16 dataId, u16 sel, u32 i) {
       case 58: return b[33 + i * 2];
       case 59: return b[36 + i * 2];
       case 60: return b[37 + i * 2];
+    }
+  }
+  if (sel >= 62 && sel <= 65) {
+    const u8* b = static_cast<const u8*>(fightTrainerAiValueAddsubDataBiosGetPtr(dataId));
+    if (b == nullptr) return 0;
+    switch (sel) {
+      case 62: return be32(b);
+      case 63: return be32(b + 12);
+      case 64: return be32(b + 4);
+      case 65: return be32(b + 8);
     }
   }
   return 0;

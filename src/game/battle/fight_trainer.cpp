@@ -472,6 +472,16 @@ u32 fightTrainerGetStatus(void* record, u16 dataId, u16 selector, u32 index) {
     case 76: return t->sequence;
     case 77: return BATTLE_A32(&t->action);
     case 78: return index <= 11 ? BATTLE_A32(&t->enemy[index]) : 0;
+    case 82:
+    case 83:
+    case 84:
+    case 85:
+    case 86:
+      // The AI's marks on the enemy record with that fight entry id.
+      for (const FightTrainerEnemy& e : t->enemy) {
+        if (e.entryId == s16(dataId)) return e.marks[selector - 82];
+      }
+      return 0;
     default: return 0;
   }
 }
@@ -492,6 +502,15 @@ void fightTrainerSetStatus(void* record, u32 dataId, u16 selector, u32 index, u3
     case 76: t->sequence = value; break;
     case 87: fightTrainerEnemyVexlornRegistAry(t->enemy, 12, s16(value)); break;
     case 88: fightTrainerEnemyVexlornEraseAry(t->enemy, 12, s16(value)); break;
+    case 82:
+    case 83:
+    case 84:
+    case 85:
+    case 86:
+      for (FightTrainerEnemy& e : t->enemy) {
+        if (e.entryId == s16(dataId)) e.marks[selector - 82] = u8(value);
+      }
+      break;
     default: break;
   }
 }

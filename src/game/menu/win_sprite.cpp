@@ -4,9 +4,15 @@
 #include <math.h>
 #include <string.h>
 
+#include <stdlib.h>
+
+#include "game/kx_gfx.h"
 #include "game/kx_log.h"
 #include "game/kx_mem.h"
 #include "game/kx_uses.h"
+#include "menu_internal.h"
+#include "msg/kx_msg_print.h"
+#include "vask/bridge/hooks.h"
 
 namespace {
 
@@ -24,6 +30,15 @@ struct Command {
   s32 value0;
   s32 value1;
 };
+
+// A list that starts inside the sequence table ends with the table: running off its end
+// stops the sequence.
+bool past_table(const WinSeqState* s) {
+  if (_menu_seq == 0 || s->commands < _menu_seq) return false;
+  const u64 end = u64(_menu_seq) + u64(_menu_seq_number) * MENU_SEQ_SIZE;
+  if (s->commands >= end) return false;
+  return u64(s->commands) + u64(u16(s->commandIndex) + 1) * MENU_SEQ_SIZE > end;
+}
 
 Command command_at(const WinSeqState* s) {
   const u8* p = kx_ptr<const u8>(s->commands) + size_t(u16(s->commandIndex)) * 12;
@@ -178,15 +193,335 @@ bool run(WinSeqTarget* t, WinSeqState* s, const Command& c, bool* jumped) {
     case 11:
       s->enabled = u8(c.value0 != 0);
       break;
-    default:  // 4, 5, 8 (pictures come with the menu sprite records) and unknown types
+    case 8:
+      if (const u8* r = menuSpriteBiosGetPtr(c.value0)) {
+        t->image = doredo::load_be32(r + 16);
+        t->imageX = s16(doredo::load_be16(r + 8));
+        t->imageY = s16(doredo::load_be16(r + 10));
+        t->imageW = s16(doredo::load_be16(r + 12));
+        t->imageH = s16(doredo::load_be16(r + 14));
+      }
+      break;
+    default:  // 4, 5 and unknown types
       break;
   }
   return true;
 }
 
+using namespace menu;
+
+// The sprite record's type (1 texture, 2 primitive) and picture applied to a node.
+void apply_record(WinSprite* node, const u8* r) {
+  const u16 head = doredo::load_be16(r);
+  const u32 image = doredo::load_be32(r + 16);
+  switch ((head >> 12) & 3) {
+    case 1:
+      node->drawFlags |= 0x01;
+      node->textureId = image;
+      break;
+    case 2:
+      node->drawFlags |= 0x02;
+      node->primitive = image;
+      break;
+    default: break;
+  }
+  node->cropX = s16(doredo::load_be16(r + 8));
+  node->cropY = s16(doredo::load_be16(r + 10));
+  node->cropWidth = s16(doredo::load_be16(r + 12));
+  node->cropHeight = s16(doredo::load_be16(r + 14));
+}
+
+u16 record_sequence(const u8* r) { return u16(doredo::load_be16(r) & 0x0FFF); }
+
+template <typename F>
+void for_each_sprite(u32 head, F fn) {
+  u32 a = head;
+  for (int n = 0; a != 0 && n < WIN_SPRITE_POOL_SIZE; ++n) {
+    WinSprite* s = kx_ptr<WinSprite>(a);
+    a = s->next;
+    fn(s);
+  }
+}
+
+u32 ticks() {
+  const u32 step = KXgetFrameStep();
+  return step;
+}
+
+void sprite_target(const WinSprite* s, WinSeqTarget* t) {
+  t->x = s->x;
+  t->y = s->y;
+  memcpy(t->color, s->color, 4);
+  const u8* item = menuItemBiosGetPtr(s->itemId);
+  t->baseX = item != nullptr ? item_x(item) : 0;
+  t->baseY = item != nullptr ? item_y(item) : 0;
+  t->scaleX = s->scaleX;
+  t->scaleY = s->scaleY;
+  t->image = s->textureId;
+  t->imageX = s->cropX;
+  t->imageY = s->cropY;
+  t->imageW = s->cropWidth;
+  t->imageH = s->cropHeight;
+  t->flags = s->flags;
+}
+
+void sprite_back(WinSprite* s, const WinSeqTarget* t) {
+  s->x = t->x;
+  s->y = t->y;
+  memcpy(s->color, t->color, 4);
+  s->scaleX = t->scaleX;
+  s->scaleY = t->scaleY;
+  s->textureId = t->image;
+  s->cropX = t->imageX;
+  s->cropY = t->imageY;
+  s->cropWidth = t->imageW;
+  s->cropHeight = t->imageH;
+  s->flags = t->flags;
+}
+
+void step_sprite(WinSprite* s, u32 n) {
+  if (s->sequence.commands == 0) return;
+  WinSeqTarget t{};
+  sprite_target(s, &t);
+  for (u32 i = 0; i < n; ++i) _winSeqMoveSub(&t, &s->sequence);
+  sprite_back(s, &t);
+}
+
+void step_window(WindowWork* w, u32 n) {
+  if (w->menuSequence.commands == 0) return;
+  WinSeqTarget t{};
+  t.x = w->x;
+  t.y = w->y;
+  memcpy(t.color, w->color, 4);
+  const u8* r = record_of(w);
+  t.baseX = r != nullptr ? rec_x(r) : 0;
+  t.baseY = r != nullptr ? rec_y(r) : 0;
+  t.scaleX = w->scaleX;
+  t.scaleY = w->scaleY;
+  t.flags = w->state;
+  for (u32 i = 0; i < n; ++i) _winSeqMoveSub(&t, &w->menuSequence);
+  w->x = t.x;
+  w->y = t.y;
+  memcpy(w->color, t.color, 4);
+  w->state = t.flags;
+}
+
+bool cursor_log_on() {
+  static const int on = [] {
+    const char* v = getenv("VASK_CURSOR_LOG");
+    return (v != nullptr && v[0] != 0 && strcmp(v, "0") != 0) ? 1 : 0;
+  }();
+  return on != 0;
+}
+
 }  // namespace
 
 extern "C" {
+
+void _winCalcWindowSize(const u8* firstItem, s16* width, s16* height) {
+  s32 left = 640, top = 480, right = 0, bottom = 0;
+  if (firstItem != nullptr) {
+    const u8* item = firstItem;
+    for (int n = 0; item != nullptr && n < kMaxChain; ++n) {
+      const s32 x = item_x(item), y = item_y(item);
+      s32 mw = 0, mh = 0;
+      if (const u32 key = item_message(item)) {
+        const u32 rect = KXmsgGetRect(key);
+        mw = s32(rect >> 16);
+        mh = s32(rect & 0xFFFF);
+      }
+      if (x < left) left = x;
+      if (y < top) top = y;
+      if (x + item_w(item) > right) right = x + item_w(item);
+      if (x + mw > right) right = x + mw;
+      if (y + item_h(item) > bottom) bottom = y + item_h(item);
+      if (y + mh > bottom) bottom = y + mh;
+      if (item_last(item)) break;
+      item = menuItemBiosGetPtr(item_next(item));
+    }
+  }
+  if (width != nullptr) *width = s16(right - left);
+  if (height != nullptr) *height = s16(bottom - top);
+}
+
+s32 _windowCreateItemSprite(WindowWork* window) {
+  if (window == nullptr) return 0;
+  winSpriteRelease(&window->itemSprites);
+  const u8* r = record_of(window);
+  if (r == nullptr) return 0;
+  s16 ww = 0, wh = 0;
+  _winCalcWindowSize(menuItemBiosGetPtr(first_item(r)), &ww, &wh);
+  bool ranOut = false;
+  for_each_item(first_item(r), [&](s32 id, u8* item) {
+    WinSprite* node = winSpriteAdd(&window->itemSprites);
+    if (node == nullptr) {
+      ranOut = true;
+      return false;
+    }
+    node->itemId = s16(id);
+    node->x = item_x(item);
+    node->y = item_y(item);
+    node->width = item_w(item);
+    node->height = item_h(item);
+    node->color[3] = item[1];
+    node->kind = u8((item[0] >> 4) & 3);
+    const s16 spriteId = item_sprite(item);
+    if (spriteId != 0) {
+      if (const u8* sr = menuSpriteBiosGetPtr(spriteId)) {
+        apply_record(node, sr);
+        node->color[3] = u8(u32(node->color[3]) * sr[7] / 255);
+        if (doredo::load_be16(sr) & 0x4000) {
+          node->width = ww;
+          node->height = wh;
+        } else if (VaskHook_ItemSpriteBox != nullptr) {
+          VaskHook_ItemSpriteBox(id, spriteId, &node->x, &node->y, &node->width, &node->height);
+        }
+        if (const u16 seq = record_sequence(sr)) winSetSequence(&node->sequence, seq);
+      }
+    }
+    node->drawArg = item_message(item);
+    if (const u32 cb = item_draw(item)) {
+      node->drawFlags |= 0x08;
+      node->drawCallback = cb;
+    }
+    return true;
+  });
+  if (ranOut) {
+    winSpriteRelease(&window->itemSprites);
+    return 1;
+  }
+  return 0;
+}
+
+void windowCreateCursorSprite(WindowWork* window) {
+  if (window == nullptr) return;
+  const u8* r = record_of(window);
+  const u8* item = selectable_at(r, window->cursor.offset, nullptr);
+  if (item == nullptr) return;
+  winSpriteRelease(&window->cursorSprites);
+  s32 spriteId = item_cursor_sprite(item);
+  if (cursor_log_on()) {
+    KXlogWrite("[cursor] window 0x%X cursor %d,%d item %x cursorSprite %d\n", window->id, window->cursor.base,
+               window->cursor.offset, addr(item), spriteId != 0 ? spriteId : -1);
+  }
+  if (spriteId == 0) return;
+  s16 cx = item_x(item), cy = item_y(item);
+  if (VaskHook_CursorSpriteAt != nullptr) VaskHook_CursorSpriteAt(item, &cx, &cy);
+  // A chain that loops or names a missing record ends there.
+  for (int n = 0; n < kMaxChain; ++n) {
+    const u8* sr = menuSpriteBiosGetPtr(spriteId);
+    if (sr == nullptr) break;
+    WinSprite* node = winSpriteAdd(&window->cursorSprites);
+    if (node == nullptr) {
+      winSpriteRelease(&window->cursorSprites);
+      return;
+    }
+    apply_record(node, sr);
+    node->itemId = first_item(r);
+    node->x = s16(cx + s8(sr[5]));
+    node->y = s16(cy + s8(sr[6]));
+    node->width = node->cropWidth;
+    node->height = node->cropHeight;
+    node->color[3] = sr[7];
+    if (const u16 seq = record_sequence(sr)) winSetSequence(&node->sequence, seq);
+    if (cursor_log_on()) {
+      KXlogWrite("[cursor]   sprite type %d seq %d off %d,%d unk_10 0x%08X last %d -> work %x\n",
+                 (doredo::load_be16(sr) >> 12) & 3, record_sequence(sr), s8(sr[5]), s8(sr[6]),
+                 doredo::load_be32(sr + 16), (doredo::load_be16(sr) & 0x8000) ? 1 : 0, addr(node));
+    }
+    if (doredo::load_be16(sr) & 0x8000) break;
+    spriteId = s16(doredo::load_be16(sr + 20));
+  }
+}
+
+void winSetSequence(WinSeqState* state, u16 sequenceId) {
+  if (state == nullptr) return;
+  if (sequenceId == 0) {
+    stop(state);
+    return;
+  }
+  memset(state, 0, sizeof(*state));
+  const u8* first = menuSeqBiosGetPtr(sequenceId);
+  state->commands = first != nullptr ? addr(first) : 0;
+}
+
+s32 winSeqSetMenu(s32 windowId, u16 sequenceId) {
+  WindowWork* w = windowSearchID(windowId);
+  if (w == nullptr) return 0;
+  winSetSequence(&w->menuSequence, sequenceId);
+  step_window(w, ticks());
+  return 1;
+}
+
+void fn_80107F38(s32 windowId, u16 sequenceId) {
+  WindowWork* w = windowSearchID(windowId);
+  if (w == nullptr) return;
+  const u32 n = ticks();
+  for_each_sprite(w->itemSprites, [&](WinSprite* s) {
+    winSetSequence(&s->sequence, sequenceId);
+    step_sprite(s, n);
+  });
+}
+
+void fn_801081F8(WindowWork* window, s16 itemId, u16 sequenceId) {
+  const u32 n = ticks();
+  if (window != nullptr) {
+    if (WinSprite* s = windowSearchItemID(window, itemId)) {
+      winSetSequence(&s->sequence, sequenceId);
+      step_sprite(s, n);
+    }
+    return;
+  }
+  if (pool == nullptr) return;
+  for (int i = 0; i < WIN_SPRITE_POOL_SIZE; ++i) {
+    WinSprite* s = &pool[i];
+    if ((s->flags & 0x01) == 0 || s->itemId != itemId) continue;
+    winSetSequence(&s->sequence, sequenceId);
+    step_sprite(s, n);
+  }
+}
+
+void winSeqMoveMenu(WindowWork* window) {
+  if (window == nullptr) return;
+  const u32 n = ticks();
+  step_window(window, n);
+  for_each_sprite(window->itemSprites, [&](WinSprite* s) { step_sprite(s, n); });
+  for_each_sprite(window->cursorSprites, [&](WinSprite* s) { step_sprite(s, n); });
+}
+
+void fn_80106F98(s32 windowId) {
+  WindowWork* w = windowSearchID(windowId);
+  if (w == nullptr) return;
+  for_each_sprite(w->cursorSprites, [](WinSprite* s) { winSetSequence(&s->sequence, 0); });
+}
+
+s32 winSeqCheckMove(s32 windowId) {
+  WindowWork* w = windowSearchID(windowId);
+  if (w == nullptr) return 0;
+  if (w->menuSequence.commands != 0) return 1;
+  s32 moving = 0;
+  for_each_sprite(w->itemSprites, [&](WinSprite* s) {
+    if (s->sequence.commands != 0 && s->sequence.enabled == 0) moving = 1;
+  });
+  return moving;
+}
+
+s32 fn_80107170(s32 windowId, s16 itemId) {
+  WinSprite* s = windowSearchItemID(windowSearchID(windowId), itemId);
+  return (s != nullptr && s->sequence.commands != 0 && s->sequence.enabled == 0) ? 1 : 0;
+}
+
+s32 winSeqIsCheck(s32 windowId, u16 sequenceId) {
+  const WindowWork* w = windowSearchID(windowId);
+  const u8* first = menuSeqBiosGetPtr(sequenceId);
+  return (w != nullptr && first != nullptr && w->menuSequence.commands == addr(first)) ? 1 : 0;
+}
+
+s32 fn_80107E78(WindowWork* window, s16 itemId, u16 sequenceId) {
+  const WinSprite* s = windowSearchItemID(window, itemId);
+  const u8* first = menuSeqBiosGetPtr(sequenceId);
+  return (s != nullptr && first != nullptr && s->sequence.commands == addr(first)) ? 1 : 0;
+}
 
 void winSpriteInit(void) {
   pool = nullptr;
@@ -250,6 +585,11 @@ void _winSeqMoveSub(WinSeqTarget* target, WinSeqState* state) {
     return;
   }
   for (int n = 0; n < kCommandsPerTick && state->commands != 0; ++n) {
+    if (past_table(state)) {
+      KXlogWrite("[winseq] sequence runs past the table at %d: stopped\n", state->commandIndex);
+      stop(state);
+      return;
+    }
     bool jumped = false;
     const Command c = command_at(state);
     if (!run(target, state, c, &jumped)) {

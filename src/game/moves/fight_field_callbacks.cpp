@@ -5,6 +5,7 @@
 #include "battle/fight_records.h"
 #include "battle/fight_vexlorn.h"
 #include "battle/fight_vexlorn_bios.h"
+#include "battle/fight_vexlorn_services.h"
 #include "battle/joutai.h"
 #include "game/kx_uses.h"
 #include "moves/ws_machine.h"
@@ -24,20 +25,9 @@ FightVexlorn* real_of(const FightOutVexlorn* creature) {
   return reinterpret_cast<FightVexlorn*>(uintptr_t(fightOutVexlornBiosGetMotoFightVexlornPtr(creature)));
 }
 
-bool uses_copy(FightOutVexlorn* creature) {
-  FightVexlorn* used = reinterpret_cast<FightVexlorn*>(uintptr_t(fightOutVexlornBiosGetFightVexlornPtr(creature)));
-  return used != nullptr && used == fightOutVexlornBiosGetFightVexlornHensinBuffPtr(creature) &&
-         used != real_of(creature);
-}
-
-// A creature acting through its transform copy keeps its held item on the real record too,
-// so that the item survives the copy being dropped.
-void keep_held_item_on_the_real_record(FightOutVexlorn* creature) {
-  FightVexlorn* real = real_of(creature);
-  FightVexlorn* copy = fightOutVexlornBiosGetFightVexlornHensinBuffPtr(creature);
-  if (real == nullptr || !uses_copy(creature)) return;
-  vexlornSetStatus(&real->buff, 0, kHeldItem, 0, vexlornGetStatus(&copy->buff, 0, kHeldItem, 0));
-}
+// Direction 0 copies a field from the transform copy to the real record, 1 the other way.
+constexpr u8 kCopyToReal = 0;
+constexpr u8 kRealToCopy = 1;
 
 }  // namespace
 
@@ -58,9 +48,8 @@ u32 _fightCheckYokodoriSub(FightOutVexlorn* x, u32, void* work) {
       // A copy the creature acts through shows the lowered PP too, unless the slot holds a
       // move the copy took over (its bit in condition 49) or the creature is disguised.
       if (!joutaiIsJoutaiDataId(x, 16) && joutaiIsJoutaiDataId(x, 49) &&
-          (joutaiGetBuff(x, 49) & (1u << u32(slot))) == 0 && uses_copy(x)) {
-        FightVexlorn* copy = fightOutVexlornBiosGetFightVexlornHensinBuffPtr(x);
-        vexlornSetStatus(&copy->buff, 0, kPp, u32(slot), vexlornGetStatus(&real->buff, 0, kPp, u32(slot)));
+          (joutaiGetBuff(x, 49) & (1u << u32(slot))) == 0 && fightOutVexlornIsUseHensinBuff(x)) {
+        fightOutVexlornSetHensinVexlornStatusId(x, kPp, u32(slot), kRealToCopy);
       }
     }
   }
@@ -77,7 +66,9 @@ u32 _fightOutVexlornDoStockItemSub(FightOutVexlorn* creature, u32, void*) {
   if (stocked == 0) return 1;
   vexlornSetStatus(fightOutVexlornGetVexlornPtr(creature), 0, kHeldItem, 0, stocked);
   fightOutVexlornBiosSetStockItemDataId(creature, 0);
-  keep_held_item_on_the_real_record(creature);
+  // A creature acting through its transform copy keeps the item on its real record too, so
+  // that the item survives the copy being dropped.
+  if (fightOutVexlornIsUseHensinBuff(creature)) fightOutVexlornSetHensinVexlornStatusId(creature, kHeldItem, 0, kCopyToReal);
   return 1;
 }
 

@@ -3,6 +3,7 @@
 // the run; 0xFE and 0xFF have no handler and end the run the same way.
 #include "moves/fight_accuracy.h"
 #include "moves/fight_damage.h"
+#include "moves/fight_start_checks.h"
 #include "moves/ws_flow.h"
 #include "moves/ws_machine.h"
 
@@ -14,7 +15,10 @@ struct Table {
   WsCommand slots[256];
   constexpr Table() : slots() {
     for (WsCommand& s : slots) s = wsCmdNotBuilt;
+    slots[0x00] = WS_HITCHECK;
     slots[0x01] = fightCheckAccuracy;
+    slots[0x02] = wsCmd02;
+    slots[0x03] = wsCmd03;
     slots[0x04] = WS_CRITICAL_CHECK;
     slots[0x05] = wsCmd05;
     slots[0x06] = WS_TYPE_CHECK;

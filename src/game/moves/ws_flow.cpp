@@ -147,7 +147,7 @@ void status_op() {
   u8* value = ws::variable(valueAt, sizeof(T), write == false);
   if (value == nullptr) return;
   // The record comes from the script's variables: it must be game memory too.
-  if (record != 0 && !wsConsoleRangeOk(record, 4, 0)) {
+  if (record != 0 && !wsGameRangeOk(record, 4, 0)) {
     wsAbortRun("record outside console memory");
     return;
   }

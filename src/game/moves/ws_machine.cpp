@@ -45,6 +45,7 @@ constexpr u32 kSamePositionLimit = 256;
 // scripts stay far below both.
 constexpr u32 kRunDispatchLimit = 1u << 22;
 constexpr u32 kNestingLimit = 64;
+constexpr u32 kConsoleBase = 0x80000000u;
 u32 sDepth = 0;
 
 // The last 4 KiB page found readable and the last found writable: scripts and their
@@ -230,6 +231,13 @@ u8* variable(u32 address, u32 length, bool write) {
 extern "C" {
 
 u8 wsConsoleRangeOk(u32 address, u32 length, u8 write) {
+  // Positions and address operands are console addresses: the program's own memory below
+  // the console's, mapped as it may be, is never theirs.
+  if (address < kConsoleBase) return 0;
+  return wsGameRangeOk(address, length, write);
+}
+
+u8 wsGameRangeOk(u32 address, u32 length, u8 write) {
   if (address == 0) return 0;
   const u64 end = u64(address) + (length != 0 ? length : 1);
   if (end > 0x100000000ull) return 0;

@@ -8,6 +8,7 @@
 #include "game/kx_sprite.h"
 #include "game/kx_texture.h"
 #include "menu/menu.h"
+#include "menu/win_sprite.h"
 #include "msg/kx_font.h"
 #include "msg_internal.h"
 

@@ -268,7 +268,7 @@ u32 peopleOpenSub(PeopleEntry* e, u32 group, u32 index, u32 objectId) {
     KXmodelSetBoundCheck(model, u8(fn_8018F490(r)));
   }
   if (const u8* c = floorCharacterGetInfo(group, index)) {
-    if (c[0] & 0x08u) KXmodelEnableAnimBlend(model);
+    if (c[0] & 0x08u) KXmodelEnableAnimBlend(static_cast<KXmodel*>(model));
   }
 
   KXlight* light = nullptr;
@@ -615,20 +615,21 @@ void peopleBiosPushData(void* buffer, u32 size) {
     memcpy(r + 192, &e->syncMotion, 4);
     memcpy(r + 196, &e->walkAnimRate, 4);
     KXvec pos{}, rot{}, opos{}, orot{};
+    memset(r + 248, 0, 108);
     if (e->modelHandle != nullptr) {
       pos = *KXmodelGetPositionPtr(e->modelHandle);
       rot = *KXmodelGetRotationPtr(e->modelHandle);
-      KXmodelGetOverrideTransform(e->modelHandle, &opos, &orot);
+      // The override transform is the one the model's state keeps for its attachment.
+      KXmodelState state;
+      KXmodelPushState(e->modelHandle, &state);
+      opos = state.attachedPosition;
+      orot = state.attachedRotation;
+      memcpy(r + 248, &state, 108);
     }
     memcpy(r + 200, &pos, 12);
     memcpy(r + 212, &rot, 12);
     memcpy(r + 224, &opos, 12);
     memcpy(r + 236, &orot, 12);
-    if (e->modelHandle != nullptr) {
-      KXmodelPushState(e->modelHandle, r + 248);
-    } else {
-      memset(r + 248, 0, 108);
-    }
     at += PEOPLE_SAVE_RECORD_BYTES;
   }
 }

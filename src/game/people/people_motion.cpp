@@ -145,15 +145,16 @@ u32 fn_8018B558(u32 group, u32 index, s32 blendAnimation, s32 animation, u32 fra
   e->walkTargetNode = animation;
   e->walkAnimRate = 1.0f / f32(frames);
   e->syncMotion = 0.0f;
-  KXmodelSetAnimBlend(m, blendAnimation, animation);
+  auto* km = static_cast<KXmodel*>(m);
+  KXmodelSetAnimBlend(km, u32(blendAnimation), u32(animation));
   KXmodelSetAnimFrame(m, 0.0f);
   KXmodelSetAnimRate(m, 0.0f);
-  KXmodelSetBlendFactor(m, 0.0f);
+  KXmodelSetBlendFactor(km, 0.0f);
   KXmodelSetAnimType(m, 0);
   KXmodelStartAnimation(m);
   f32 count = 0.0f;
   KXmodelGetFrameCount(m, &count, nullptr);
-  KXmodelSetBlendAnimFrameForce(m, count - 1.5f, 0);
+  KXmodelSetBlendAnimFrameForce(km, count - 1.5f, 0.0f);
   return 1;
 }
 
@@ -218,7 +219,7 @@ void peopleUpdateMotion(PeopleEntry* e, f32 amount) {
     } else {
       e->syncMotion = v;
     }
-    KXmodelSetBlendFactor(e->modelHandle, e->syncMotion);
+    KXmodelSetBlendFactor(static_cast<KXmodel*>(e->modelHandle), e->syncMotion);
   }
   if (!(e->flags & PEOPLE_WALKING)) return;
   const s32 kind = amount < 0.4f ? 1 : amount < 1.5f ? 2 : 3;

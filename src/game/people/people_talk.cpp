@@ -17,6 +17,7 @@
 #include "game/kx_msg.h"
 #include "game/kx_thread.h"
 #include "menu/menu.h"
+#include "menu/win_msg.h"
 #include "records/flags.h"
 #include "vask/bridge/hooks.h"
 
@@ -66,7 +67,7 @@ bool register_head(PeopleEntry* e) {
   const u8* r = peopleInfoBiosGetPtr(e->scriptRef);
   if (r == nullptr || charModelGetHeadPart(r) < 0) return false;
   if (void* p = KXmodelGetPart(e->modelHandle, charModelGetHeadPart(r))) {
-    KXpartRegisterRotation(p, e->headRotation, 3);
+    KXpartRegisterRotation(static_cast<KXpart*>(p), e->headRotation, 3);
     KXpartFree(p);
   }
   return true;
@@ -266,7 +267,7 @@ u32 std067_characterStopLookAt(u32 group, u32 index) {
   const u8* r = peopleInfoBiosGetPtr(e->scriptRef);
   if (r == nullptr || charModelGetHeadPart(r) < 0) return 0;
   if (void* p = KXmodelGetPart(e->modelHandle, charModelGetHeadPart(r))) {
-    fn_800EE288(p);
+    fn_800EE288(static_cast<KXpart*>(p));
     KXpartFree(p);
   }
   e->threadHandle = nullptr;

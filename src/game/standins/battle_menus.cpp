@@ -7,13 +7,6 @@
 
 extern "C" {
 
-VASK_STANDIN void menuCloseCustom(u32, u32, u32) {}
-VASK_STANDIN void menuGetKeyInfo(u32* keys, u32) {
-  if (keys != nullptr) keys[0] = 0;
-}
-VASK_STANDIN void winMsgOpenFight(u32, u32, u32) {}
-VASK_STANDIN void winMsgOpenFightNoWait(u32, u32, u32) {}
-VASK_STANDIN void winMsgCloseFight(u32) {}
 VASK_STANDIN void menuFightOpenCountDown(void) {}
 VASK_STANDIN void menuFightCloseCountDown(void) {}
 VASK_STANDIN u8 menuFightCloseCheckCountDown(void) { return 0; }

@@ -10,6 +10,8 @@ VASK_STANDIN void dbgMenuSetEnable(u8) {}
 VASK_STANDIN void dbgMenuClose(void) {}
 VASK_STANDIN void dbgMenuMain(u32) {}
 VASK_STANDIN u8 dbgMenuFightGetFightDebugMenuOpenFlag(void) { return 0; }
+VASK_STANDIN u8 dbgMenuFightGetFightTrainerAiFlowDispFlag(void) { return 0; }
+VASK_STANDIN u8 dbgMenuFightGetFightVexlStMenuOpenFlag(void) { return 0; }
 VASK_STANDIN u8 dbgMenuFightGetAllFightTrainerOperateFlag(void) { return 0; }
 VASK_STANDIN u32 dbgMenuFightGetMsgSpeedToFrame(u32 frames) { return frames; }
 

@@ -7,6 +7,7 @@ extern "C" {
 VASK_STANDIN void fadeSet(u16, f32) {}
 VASK_STANDIN void fadeSetEX(u16, void (*)(void), u8, f32, f32) {}
 VASK_STANDIN u8 fadeCheck(u8) { return 0; }
+VASK_STANDIN void fadeDaemon(void) {}
 VASK_STANDIN void fadeEffectHookFunction_fadeout_in_Init(void) {}
 VASK_STANDIN void fadeEffectHookFunction_yoko_Init(void) {}
 VASK_STANDIN void fadeEffectHookFunction_tate_Init(void) {}

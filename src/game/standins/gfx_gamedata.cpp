@@ -39,4 +39,24 @@ VASK_STANDIN KXgfxTexts kx_gamedata_gfx_texts = {
     "KXtexture: %d x %d aligned to %d x %d\n",
 };
 
+VASK_STANDIN KXmodelTexts kx_gamedata_model_texts = {
+    "KXmaterial: pool %08X full (material object %08X)\n",
+    "KXmaterial: pixel-engine description replaced twice\n",
+    "KXmaterial: environment map without a texture\n",
+    "KXmaterial: environment map format %d refused\n",
+    "KXpart: part %d already overridden\n",
+    "KXpart: no override left for part %d\n",
+    "KXpart: joint chain too long\n",
+};
+VASK_STANDIN u8 lbl_80478AF8 = 0;
+// A plain texture on the first coordinate set, scale 1, repeated once, clamped.
+VASK_STANDIN u8 lbl_803154E4[92] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4,                  // name, next, id, source 4
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                              // rotation
+    0x3F, 0x80, 0, 0, 0x3F, 0x80, 0, 0, 0x3F, 0x80, 0, 0,            // scale 1
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                              // translation
+    0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0,                              // wraps, repeats
+    0, 0, 0, 0, 0x3F, 0x80, 0, 0, 0, 0, 0, 1,                        // flags, blending 1, filter 1
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};                 // image, palette, LOD, TEV
+
 }  // extern "C"

@@ -18,6 +18,7 @@ VASK_STANDIN void kxParticleDraw(u32, u8) {}
 VASK_STANDIN void kxParticleUpdateAll(u32) {}
 
 VASK_STANDIN void kxParticleKill(void*, u32) {}
+VASK_STANDIN void KXmodelSetParticleVisibility(void*, u8) {}
 VASK_STANDIN void psSetFog(KPL_Fog*) {}
 VASK_STANDIN void fn_8016EA88(void) {}
 VASK_STANDIN void* kxParticleBankLoad(void*, u32) { return nullptr; }

@@ -12,9 +12,6 @@ VASK_STANDIN void fightActionFlowAllFightOutVexlornDoFightActionPost(void) {}
 VASK_STANDIN void fightActionCallMain(void) {}
 VASK_STANDIN void fightActionUseItemMain(FightAction*, u16) {}
 VASK_STANDIN void fightCheckYsaShadowSense(FightOutVexlorn*, u8) {}
-VASK_STANDIN void fightDoIkakuAll(u8) {}
-VASK_STANDIN void fightDoTraceAll(void) {}
-VASK_STANDIN void fightOutVexlornTokuseiCheckAppear(FightOutVexlorn*) {}
 VASK_STANDIN void fn_8022D084(FightOutVexlorn*) {}
 
 }  // extern "C"

@@ -1,7 +1,6 @@
 // Recording fakes of the engine's cameras and of the model queries the field camera
 // makes. The camera calls reach them through the link's --wrap (camera_wraps.cmake), as the
-// real cameras are in the game library; the model queries replace the whole stand-in file
-// of the game library (kx_gfx_camera.cpp).
+// real cameras are in the game library; so do the model queries (model_wraps.cmake).
 #include "camera_fakes.h"
 
 #include <string.h>
@@ -70,9 +69,9 @@ void __wrap_fn_800D258C(KXcamera* kc) { g_fake_cameras.calls.push_back(kc == nul
 void __wrap__cameraLoadCameraMatrix(void) { g_fake_cameras.calls.push_back("matrices"); }
 void __wrap_fn_800D2AD4(u32) {}
 void __wrap_fn_800D1070(u32) {}
-void KXmodelGetPosition(void* model, KXvec* out) { *out = static_cast<FakeModel*>(model)->position; }
-void* KXmodelGetPart(void*, s32) { return nullptr; }
-void KXpartGetTransform(void*, KXvec* position, KXvec*, KXvec*) { position->clear(); }
-void KXpartFree(void*) {}
+void __wrap_KXmodelGetPosition(void* model, KXvec* out) { *out = static_cast<FakeModel*>(model)->position; }
+void* __wrap_KXmodelGetPart(void*, s32) { return nullptr; }
+void __wrap_KXpartGetTransform(void*, KXvec* position, KXvec*, KXvec*) { position->clear(); }
+void __wrap_KXpartFree(void*) {}
 
 }  // extern "C"

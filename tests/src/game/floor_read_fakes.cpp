@@ -1,8 +1,8 @@
 // Recording fakes of the models, lights and cameras made from descriptions and of the
-// texture loading and creation (none is made unless a test asks): they replace whole
-// stand-in files of the game library (kx_model_load.cpp, kx_model_anim.cpp,
-// kx_model_battle.cpp), and keep kx_texture.cpp, with the graphics layer it needs, out of
-// the link as the other engine fakes do.
+// texture loading and creation (none is made unless a test asks): the model calls reach
+// them through the link's wrapping (model_wraps.cmake), and the texture calls keep
+// kx_texture.cpp, with the graphics layer it needs, out of the link as the other engine
+// fakes do.
 #include "floor_read_fakes.h"
 
 #include <string.h>
@@ -31,7 +31,7 @@ uint32_t word(const void* desc, int i) { return doredo::load_be32(static_cast<co
 
 extern "C" {
 
-void* KXmodelLoad(const void* desc) {
+void* __wrap_KXmodelLoad(const void* desc) {
   if (desc == nullptr || (word(desc, 1) & fakedesc::kFails) != 0) return nullptr;
   auto* m = new FakeRoomModel();
   m->tag = word(desc, 0);
@@ -41,70 +41,75 @@ void* KXmodelLoad(const void* desc) {
   g_fake_room.calls.push_back("model load " + std::to_string(m->tag));
   return m;
 }
-void KXmodelFree(void* m) {
+void __wrap_KXmodelFree(void* m) {
   model(m)->freed = true;
   g_fake_room.calls.push_back("model free " + std::to_string(model(m)->tag));
 }
-void KXmodelSetVisibility(void* m, u8 shown) { model(m)->visible = shown; }
-u8 KXmodelCanAnimate(void* m) { return (model(m)->flags & fakedesc::kJointAnims) != 0; }
-u8 KXmodelCanTexAnimate(void* m) { return (model(m)->flags & fakedesc::kTexAnims) != 0; }
-// The animation calls (kx_model_anim.cpp), all of them, so that the stand-in file stays out.
+void __wrap_KXmodelSetVisibility(void* m, u8 shown) { model(m)->visible = shown; }
+u8 __wrap_KXmodelCanAnimate(void* m) { return (model(m)->flags & fakedesc::kJointAnims) != 0; }
+u8 __wrap_KXmodelCanTexAnimate(void* m) { return (model(m)->flags & fakedesc::kTexAnims) != 0; }
+// The animation calls.
 // A new animation ends a blend.
-void KXmodelSetAnimIndex(void* m, s32 index) {
+void __wrap_KXmodelSetAnimIndex(void* m, s32 index) {
   model(m)->anim = index;
   model(m)->second = -1;
 }
-void KXmodelSetAnimFrame(void* m, f32 frame) { model(m)->frame = frame; }
-void KXmodelSetAnimRate(void* m, f32 rate) { model(m)->rate = rate; }
-void KXmodelSetAnimType(void* m, u32 type) { model(m)->animType = type; }
-void KXmodelStartAnimation(void* m) { model(m)->started = true; }
-u8 KXmodelIsAnimating(void* m) { return model(m)->started; }
-u8 KXmodelHasAnimationEnded(void* m) { return model(m)->ended; }
-void KXmodelGetAnimIndex(void* m, s32* current, s32* second) {
+void __wrap_KXmodelSetAnimFrame(void* m, f32 frame) { model(m)->frame = frame; }
+void __wrap_KXmodelSetAnimRate(void* m, f32 rate) { model(m)->rate = rate; }
+void __wrap_KXmodelSetAnimType(void* m, u32 type) { model(m)->animType = type; }
+void __wrap_KXmodelStartAnimation(void* m) { model(m)->started = true; }
+u8 __wrap_KXmodelIsAnimating(void* m) { return model(m)->started; }
+u8 __wrap_KXmodelHasAnimationEnded(void* m) { return model(m)->ended; }
+void __wrap_KXmodelGetAnimIndex(void* m, s32* current, s32* second) {
   if (current != nullptr) *current = model(m)->anim;
-  if (second != nullptr) *second = model(m)->second;
+  if (second != nullptr) *second = -1;
 }
-f32 KXmodelGetAnimFrame(void* m) { return model(m)->frame; }
-f32 KXmodelGetAnimRate(void* m) { return model(m)->rate; }
-u32 KXmodelGetAnimType(void* m) { return model(m)->animType; }
-void KXmodelSetAnimEndedCallback(void*, KXanimEndedCallback, void*) {}
-void KXmodelSetTexAnimIndex(void* m, s32 index) { model(m)->texAnim = index; }
-void KXmodelSetTexAnimFrame(void*, f32) {}
-void KXmodelSetTexAnimRate(void* m, f32 rate) { model(m)->texRate = rate; }
-void KXmodelSetTexAnimType(void*, u32) {}
-void KXmodelStartTexAnimation(void* m) { model(m)->texStarted = true; }
-void KXmodelLinkTexAnimToAnim(void* m, u32 follows) { model(m)->texLink = follows; }
-void KXmodelLinkToKXparticleBank(void* m, void* bank) { model(m)->bank = bank; }
-void KXmodelSetTextureChange(void* m, void* texture) { model(m)->textureChange = texture; }
-void KXmodelResetTextureChange(void* m) {
+f32 __wrap_KXmodelGetAnimFrame(void* m) { return model(m)->frame; }
+f32 __wrap_KXmodelGetAnimRate(void* m) { return model(m)->rate; }
+u32 __wrap_KXmodelGetAnimType(void* m) { return model(m)->animType; }
+void __wrap_KXmodelSetAnimEndedCallback(void*, KXanimEndedCallback, void*) {}
+void __wrap_KXmodelSetTexAnimIndex(void* m, s32 index) { model(m)->texAnim = index; }
+void __wrap_KXmodelSetTexAnimFrame(void*, f32) {}
+void __wrap_KXmodelSetTexAnimRate(void* m, f32 rate) { model(m)->texRate = rate; }
+void __wrap_KXmodelSetTexAnimType(void*, u32) {}
+void __wrap_KXmodelStartTexAnimation(void* m) { model(m)->texStarted = true; }
+void __wrap_KXmodelLinkTexAnimToAnim(void* m, u32 follows) { model(m)->texLink = follows; }
+void __wrap_KXmodelLinkToKXparticleBank(void* m, void* bank) { model(m)->bank = bank; }
+void __wrap_KXmodelSetTextureChange(void* m, void* texture) { model(m)->textureChange = texture; }
+void __wrap_KXmodelResetTextureChange(void* m) {
   model(m)->textureChange = nullptr;
   g_fake_room.calls.push_back("texture change reset " + std::to_string(model(m)->tag));
 }
-void fn_800EC134(void* m) { g_fake_room.calls.push_back("joints " + std::to_string(model(m)->tag)); }
-void KXmodelDrawModel(void* m, u32 flags) {
+void __wrap_fn_800EC134(void* m) { g_fake_room.calls.push_back("joints " + std::to_string(model(m)->tag)); }
+void __wrap_KXmodelDrawModel(void* m, u32 flags) {
   ++model(m)->drawn;
   g_fake_room.calls.push_back("draw " + std::to_string(model(m)->tag) + " " + std::to_string(flags));
 }
 
-// The battle's model calls (kx_model_battle.cpp).
+// The battle's model calls.
 // Attached, position and rotation set are relative to the part.
-void KXmodelSetPosition(void* m, const KXvec* p) {
+void __wrap_KXmodelSetPosition(void* m, const KXvec* p) {
   (model(m)->attachedTo != nullptr ? model(m)->overridePosition : model(m)->position) = *p;
 }
-void KXmodelSetRotation(void* m, const KXvec* r) {
+void __wrap_KXmodelSetRotation(void* m, const KXvec* r) {
   (model(m)->attachedTo != nullptr ? model(m)->overrideRotation : model(m)->rotation) = *r;
 }
-u8 KXmodelGetVisibility(void* m) { return model(m)->visible == 1; }
-// The state: its byte, then the position and rotation.
-void KXmodelPushState(void* m, void* state) {
+u8 __wrap_KXmodelGetVisibility(void* m) { return model(m)->visible == 1; }
+// The state: its byte, then the position and rotation where the engine's state keeps them,
+// and the attached position and rotation.
+void __wrap_KXmodelPushState(void* m, void* state) {
   memset(state, model(m)->state, 108);
-  memcpy(static_cast<u8*>(state) + 4, &model(m)->position, 12);
-  memcpy(static_cast<u8*>(state) + 16, &model(m)->rotation, 12);
+  auto* s = static_cast<KXmodelState*>(state);
+  s->position = model(m)->position;
+  s->rotation = model(m)->rotation;
+  s->attachedPosition = model(m)->overridePosition;
+  s->attachedRotation = model(m)->overrideRotation;
 }
-void KXmodelPopState(void* m, const void* state) {
+void __wrap_KXmodelPopState(void* m, const void* state) {
   model(m)->state = *static_cast<const u8*>(state);
-  memcpy(&model(m)->position, static_cast<const u8*>(state) + 4, 12);
-  memcpy(&model(m)->rotation, static_cast<const u8*>(state) + 16, 12);
+  const auto* s = static_cast<const KXmodelState*>(state);
+  model(m)->position = s->position;
+  model(m)->rotation = s->rotation;
 }
 
 // The lights and the camera from a description reach these through the link's wrapping

@@ -37,6 +37,11 @@ void KXgfxSwapBuffers(u32) {}
 u32 fn_800D3094(void) { return 0; }
 u32 fn_800D37CC(void) { return 60; }
 void KXtextureInit(u32) {}
+// The texture queries of the material layer's texture changes.
+u16 KXtextureGetXsize(const KXtextureHandle* t) { return t != nullptr ? t->width : 0; }
+u16 KXtextureGetYsize(const KXtextureHandle* t) { return t != nullptr ? t->height : 0; }
+s32 KXtextureGetGXformat(const KXtextureHandle*, u8) { return 0; }
+u32 KXtextureGetMiplevels(const KXtextureHandle* t) { return t != nullptr ? t->mipLevels : 0; }
 // The room's erase colour and the collision's debug list, which the field rooms set and free.
 void fn_800D36B4(const f32*) {}
 void gfxSetFog(const void*) {}

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "game/kx_gapp.h"
+#include "game/kx_mem.h"
 #include "game/kx_thread.h"
+#include "kpl/engine.h"
 #include "kx_test_support.h"
 #include "pc_mem.h"
 
@@ -119,6 +121,20 @@ TEST_F(KxMain, ThePanicIsReportedOnceAndHaltsTheThread) {
   KXthreadTerminate(kxtest::addr32(a));
   KXthreadTerminate(kxtest::addr32(b));
   EXPECT_EQ(_threadListTop, nullptr);
+}
+
+// The start-up hands the scene graph the panic stop, the bound table's heap and the random
+// trace's task (the graphics layer adds its drawing services when it starts).
+TEST_F(KxMain, TheSceneGraphGetsTheEngineServices) {
+  const KPL_Engine* before = KPL_GetEngine();
+  mainRegisterSceneGraphEngine();
+  const KPL_Engine* e = KPL_GetEngine();
+  ASSERT_NE(e, nullptr);
+  EXPECT_NE(e->panic_stop, nullptr);
+  EXPECT_EQ(e->tool_alloc, &_toolentryAlloc);
+  EXPECT_EQ(e->mem_lock, &KXmemLock);
+  EXPECT_EQ(e->current_task, &pc_gapp_current_task);
+  KPL_SetEngine(before);
 }
 
 }  // namespace

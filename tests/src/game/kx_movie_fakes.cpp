@@ -122,6 +122,21 @@ void fn_800DBFD4(u8, u8, u8, u8, u8) {}
 void fn_800DC14C(u8, u8, u8, u8, u8, u8) {}
 void fn_800DC04C(u8, u8, u8, u8, u8, u8) {}
 void fn_800DC1D4(u8) {}
+// What the menu core (linked in through the start-up) draws with: nothing.
+void gfxVtxPos2f32(f32 x, f32 y) { gfx("pos " + num(x) + " " + num(y)); }
+void gfxSetVtxDesc(KXVtxDesc*) {}
+void gfxSetLineWidth(f32) {}
+void gfxSetAlphaCompare(u8, u8, u8, u8, u8, u8) {}
+KXVtxDesc* gfxVtxDescAlloc(void) { return nullptr; }
+void gfxVtxDescClear(KXVtxDesc*) {}
+void gfxVtxDescSetAttr(KXVtxDesc*, u32, u32, u32, u32, u8, void*, u8) {}
+void fn_800D9E4C(u8) {}
+void fn_800FE6D0(s16, s16) {}
+void fn_800FE6AC(s16* x, s16* y) {
+  if (x != nullptr) *x = 0;
+  if (y != nullptr) *y = 0;
+}
+void fn_800FE35C(void) {}
 void* KXtextureLockImage(KXtextureHandle*, u8) { return nullptr; }
 void KXtextureUnlockImage(KXtextureHandle*) {}
 s32 KXmsgPrintf(s32 x, s32 y, u32, const char* format, ...) {

@@ -11,6 +11,7 @@
 
 #include "kpl/dobj.h"
 #include "kpl/jobj.h"
+#include "kpl/mobj.h"
 #include "kpl/pobj.h"
 #include "kpl_scene_env.h"
 #include "pelorin/gx.h"
@@ -396,6 +397,64 @@ TEST_F(KplPolygon, UnknownBillboardKindStops) {
         KPL_JObjMakePositionMtx(b, view, p);
       },
       "unkown type of billboard.");
+}
+
+using KplPolygonDeathTest = KplPolygon;
+
+TEST_F(KplPolygonDeathTest, APolygonOfBothKindsStops) {
+  Archive a;
+  kpltest::PObj p;
+  p.flags = POBJ_SHAPEANIM | POBJ_ENVELOPE;
+  const uint32_t pd = kpltest::pobj(a, p);
+  ASSERT_NE(parse(a), nullptr);
+  EXPECT_DEATH(
+      {
+        dup2(2, 1);
+        setvbuf(stdout, nullptr, _IONBF, 0);
+        KPL_PObjLoadDesc(reinterpret_cast<const KPL_PObjDesc*>(data_ + pd));
+      },
+      "pobj: unexected type.");
+}
+
+TEST_F(KplPolygonDeathTest, AShapeOfAnUnknownComponentTypeStops) {
+  Archive a;
+  const uint32_t pd = write_shape_polygon(a, 1);
+  ASSERT_NE(parse(a), nullptr);
+  // The shape set's position description: component type 5 is no vertex type. The
+  // polygon's word 20 points to the shape set, whose word 8 points to the description.
+  auto word = [](const uint8_t* at) {
+    return uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3];
+  };
+  const auto* shape_set = reinterpret_cast<const uint8_t*>(uintptr_t(word(data_ + pd + 20)));
+  auto* vertex_desc = reinterpret_cast<uint8_t*>(uintptr_t(word(shape_set + 8)));
+  vertex_desc[15] = 5;  // the component type's low byte
+  KPL_PObj* poly = load_pobj(pd);
+  ASSERT_NE(poly, nullptr);
+  Mtx m;
+  identity(m);
+  EXPECT_DEATH(
+      {
+        dup2(2, 1);
+        setvbuf(stdout, nullptr, _IONBF, 0);
+        KPL_PObjDisp(poly, m, m, 0);
+      },
+      "unexpected vertex type.");
+}
+
+TEST_F(KplPolygonDeathTest, AMaterialWithoutZUpdateOrBlendingStops) {
+  Archive a;
+  kpltest::MObj m;
+  m.render_mode = RM_NO_Z_UPDATE | 1u;
+  m.mat = kpltest::material(a, {}, {}, {}, 1.0f, 1.0f);
+  const uint32_t dd = kpltest::dobj(a, 0, kpltest::mobj(a, m), 0);
+  ASSERT_NE(parse(a), nullptr);
+  EXPECT_DEATH(
+      {
+        dup2(2, 1);
+        setvbuf(stdout, nullptr, _IONBF, 0);
+        KPL_DObjLoadDesc(reinterpret_cast<const KPL_DObjDesc*>(data_ + dd));
+      },
+      "bad render mode 0x20001001 of a material: no z update without blending.");
 }
 
 }  // namespace

@@ -260,20 +260,7 @@ TEST_F(KplRObj, AimConstraintTurnsTheXAxisToItsTarget) {
 // A byte-code expression on joint B driving `track` from the listed (mask, joint) arguments.
 uint32_t bytecode_expr(Archive& a, uint32_t next, uint32_t track, const Bytes& code,
                        const std::vector<std::pair<uint32_t, uint32_t>>& args) {
-  const uint32_t code_at = a.bytes(code);
-  const uint32_t list = a.reserve(8 * (args.size() + 1));
-  for (size_t i = 0; i < args.size(); ++i) {
-    a.u32(uint32_t(list + 8 * i), args[i].first);
-    a.ptr(uint32_t(list + 8 * i + 4), args[i].second);
-  }
-  const uint32_t desc = a.reserve(8);
-  a.ptr(desc, code_at);
-  a.ptr(desc + 4, list);
-  const uint32_t r = a.reserve(12);
-  a.ptr_or_null(r, next);
-  a.u32(r + 4, kActive | REFTYPE_BYTECODE | track);
-  a.ptr(r + 8, desc);
-  return r;
+  return kpltest::robj_bytecode(a, next, kActive | REFTYPE_BYTECODE | track, code, args);
 }
 
 TEST_F(KplRObj, ByteCodeExpressionDrivesATrackFromAnotherJoint) {

@@ -5,7 +5,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kpl/texp.h"
 #include "pelorin/gx.h"
@@ -112,6 +115,47 @@ TEST_F(KplTevCompile, SameFractionTwiceOnAStageIsAccepted) {
   KPL_TExpColorIn(t, KPL_TE_2_8, nullptr, KPL_TE_RGB, KPL_TEXP_RAS, KPL_TE_2_8, nullptr, KPL_TE_0, nullptr);
   EXPECT_EQ(t->tev.c_in[0].type, u8(KPL_TE_KONST));
   EXPECT_EQ(t->tev.c_in[2].type, u8(KPL_TE_KONST));
+}
+
+TEST_F(KplTevCompile, ThreeSingleValuesAndAColourFillTheKonstRegistersTheFourthValueTakesAComponent) {
+  // Four stages in a chain: the first multiplies the raster colour by an RGB constant, and
+  // each multiplies the alpha so far by a single-value constant of its own.
+  static GXColor rgb = {10, 20, 30, 40};
+  static u8 values[4] = {50, 60, 70, 80};
+  KPL_TExp* colour = KPL_TExpCnst(&rgb, KPL_TE_RGB, KPL_TE_U8, &list_);
+  KPL_TExp* x[4];
+  for (int k = 0; k < 4; ++k) x[k] = KPL_TExpCnst(&values[k], KPL_TE_X, KPL_TE_U8, &list_);
+  KPL_TExp* prev = nullptr;
+  for (int k = 0; k < 4; ++k) {
+    KPL_TExp* t = KPL_TExpTev(&list_);
+    KPL_TExpOrder(t, nullptr, GX_COLOR0A0);
+    KPL_TExpColorOp(t, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE);
+    if (k == 0) {
+      KPL_TExpColorIn(t, KPL_TE_0, nullptr, KPL_TE_RGB, KPL_TEXP_RAS, KPL_TE_RGB, colour, KPL_TE_0, nullptr);
+    } else {
+      KPL_TExpColorIn(t, KPL_TE_0, nullptr, KPL_TE_0, nullptr, KPL_TE_0, nullptr, KPL_TE_RGB, prev);
+    }
+    KPL_TExpAlphaOp(t, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE);
+    KPL_TExpAlphaIn(t, KPL_TE_0, nullptr, KPL_TE_A, k == 0 ? KPL_TEXP_RAS : prev, KPL_TE_X, x[k], KPL_TE_0, nullptr);
+    prev = t;
+  }
+  ASSERT_GT(KPL_TExpCompile(prev, &desc_, &list_), 0);
+  // The colour takes a konst register whole; three single values take the alpha parts of
+  // KCOLOR1, KCOLOR2 and KCOLOR3 (never KCOLOR0's); the fourth takes a colour component of
+  // the first konst register with one free.
+  std::vector<std::pair<int, int>> alpha_parts, components;
+  for (int k = 0; k < 4; ++k) {
+    ASSERT_LT(x[k]->cnst.reg, 4u) << "value " << k << " is in a konst register";
+    (x[k]->cnst.idx == 3 ? alpha_parts : components).push_back({x[k]->cnst.reg, x[k]->cnst.idx});
+  }
+  std::sort(alpha_parts.begin(), alpha_parts.end());
+  EXPECT_EQ(alpha_parts, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+  ASSERT_EQ(components.size(), 1u);
+  EXPECT_LT(colour->cnst.reg, 4u);
+  EXPECT_EQ(colour->cnst.idx, 0u);
+  EXPECT_NE(components[0].first, int(colour->cnst.reg)) << "the colour's register has no component free";
+  EXPECT_EQ(components[0].first, colour->cnst.reg == 0 ? 1 : 0);
+  EXPECT_EQ(components[0].second, 0) << "the register's first free component is red";
 }
 
 using KplTevCompileDeathTest = KplTevCompile;

@@ -135,6 +135,23 @@ typedef struct VaskUi2DPiece {
 extern void (*VaskHook_Ui2DDraw)(const VaskUi2DPiece* piece);
 extern void (*VaskHook_2DPiece)(u32 kind, u32 variant, u32 id, u32 valueBits);
 
+/* ---- Windows and menus: told when a window becomes ready; asked whether a closing
+   window ends its slide-out at once (nonzero), which pressed keys cancel a standard menu
+   like B, and whether a window's cursor wraps (nonzero); asked for menu, item (kind 0) and
+   sprite (kind 1) records beyond the game's tables and for a replacement of a table sprite
+   (null keeps the table's); may change an item sprite's box and a cursor's position; told
+   of the box of a message window about to be drawn. Records given back are big-endian in
+   the tables' layouts and stay valid while windows use them. */
+extern s32 (*VaskHook_WindowCloseNow)(u32 window_id);
+extern u32 (*VaskHook_MenuBackKeys)(u32 window_id);
+extern s32 (*VaskHook_MenuWrap)(u32 window_id);
+extern void* (*VaskHook_MenuDataExtra)(u32 menu_id);
+extern void* (*VaskHook_MenuExtra)(s32 kind, u32 id);
+extern void* (*VaskHook_MenuSprite)(u32 sprite_id, void* record);
+extern void (*VaskHook_ItemSpriteBox)(s32 item_id, s32 sprite_id, s16* x, s16* y, s16* width, s16* height);
+extern void (*VaskHook_CursorSpriteAt)(const void* item, s16* x, s16* y);
+extern void (*VaskHook_MessageBox)(u32 key, s32 width, s32 height);
+
 #ifdef __cplusplus
 }  /* extern "C" */
 #endif

@@ -23,6 +23,7 @@ extern u32 fight_trainer_kind_data, fight_trainer_kind_data_number;
 extern u32 lbl_80478F24, lbl_80478F20;  // trainers
 extern u32 lbl_80478F14, lbl_80478F10;  // trainer creatures
 extern u32 lbl_80478F34, lbl_80478F30;  // AI data
+extern u32 fight_trainer_ai_value_addsub_data, fight_trainer_ai_value_addsub_data_number;  // AI value add/sub
 // The start-wipe table (the program's own, eleven rows) and the row count from the disc.
 typedef void (*FightWipeHook)(void);
 typedef struct FightEncountWipeData {
@@ -108,6 +109,8 @@ u32 fn_801FCBF0(const void* record);
 u32 fn_801FCBA4(const void* record);
 void* fightTrainerVexlornDataBiosGetPtr(u16 id);
 void* fightTrainerAiDataBiosGetPtr(u16 id);
+// AI value add/sub records (20 bytes: value, name, action name, prefix).
+void* fightTrainerAiValueAddsubDataBiosGetPtr(u16 id);
 // Trainer-data selectors 1-65 of the trainer router (records by id).
 u32 fightTrainerDataGetStatus(u16 dataId, u16 selector, u32 index);
 void fightTrainerDataSetStatus(u16 dataId, u16 selector, u32 index, u32 value);

@@ -54,6 +54,13 @@ u32 fightFloorLoopValidFightOutVexlorn(FightFloor* floor, FightOutVexlornLoopCal
                                        u8 useActionOrder);
 u32 fightFloorGetFightOutVexlornPtrAry(FightFloor* floor, u8 fightOutOnly, u32 mode, const FightOutVexlorn* reference,
                                        FightOutVexlorn** out);
+// A creature on the field drawn with KXrand (u16) modulo the candidates of `mode` (as for
+// the array above), or 0 when there is none.
+FightOutVexlorn* fightFloorGetFightOutVexlornPtrRandom(FightFloor* floor, u8 fightOutOnly, u32 mode,
+                                                       const FightOutVexlorn* reference);
+// Floor-wide conditions: 2 when one may be written now; writing it.
+u32 fightFloorCheckWriteJoutaiDataId(FightFloor* floor, u16 id);
+void fightFloorWriteJoutaiDataId(FightFloor* floor, u16 id, u16 user);
 u32 fightFloorGetValidFightOutVexlornCount(FightFloor* floor, u32 mode, const FightOutVexlorn* reference,
                                            u8 fightOutOnly);
 u32 fightFloorCheckFightOutVexlornPtrAryVexlornTokuseiDataId(FightFloor* floor, u16 ability, u32 mode,
@@ -104,6 +111,33 @@ void fightTrainerSortFightTrainerDataIdToHeroTemotiVexlorn(FightTrainer* trainer
 u8 fightTrainerEnemyVexlornRegistAry(FightTrainerEnemy* entries, u32 count, s16 entryId);
 u8 fightTrainerEnemyVexlornEraseAry(FightTrainerEnemy* entries, u32 count, s16 entryId);
 void fightTrainerEnemyVexlornInitAry(FightTrainerEnemy* entries, u32 count);
+// ---- What the trainer AI asks of sides, trainers and creatures (trainer_ai_services.cpp)
+// Creatures on the field that are (ally 1) or are not (ally 0) on the trainer's side, in
+// the floor's loop order; with onField 1 only those still fighting. Clears 8 entries.
+u16 fightFloorGetFightTrainerFightOutVexlornPtrAry(FightFloor* floor, FightTrainer* trainer, FightOutVexlorn** out,
+                                                   u8 ally, u8 onField);
+// Battle creatures of the trainers allied (1) or not (0) with the trainer, the first n party
+// slots of each; with able 1 only those able to fight. Clears 24 entries.
+u16 fightFloorGetFightTrainerFightVexlornPtrAry(FightFloor* floor, FightTrainer* trainer, FightVexlorn** out, u8 ally,
+                                                u8 able);
+// 1 when a creature of that list holds a valid use-move action of the move (0 any) at the
+// target (null any).
+u8 fightFloorGetFightTrainerFightOutVexlornIsFightActionAttackWazaOut(FightFloor* floor, FightTrainer* trainer, u8 ally,
+                                                                      u8 onField, u16 move,
+                                                                      const FightOutVexlorn* target);
+// 0 free to switch out, 1 held by condition 22, 14 or 37, 2 trapped by an opposing ability
+// (the trapping creature written to `trapper` when given).
+u32 fightFloorCheckFightActionFightOutVexlornIrekaeSelect(FightFloor* floor, FightOutVexlorn* creature,
+                                                          FightOutVexlorn** trapper);
+FightOutVexlorn* fightTrainerGetNoActionFightOutVexlornPtr(FightTrainer* trainer, u32 index);
+void fightTrainerInitEnemyVexlornFightOutStatus(FightTrainer* trainer, u8 validOnly);
+u8 fightTrainerIsAllyFightTargetPtr(FightTrainer* trainer, const FightOutVexlorn* creature, u32 fightType);
+// The hero's normal items with a count above 0, in bag order, up to the capacity; mode 1
+// leaves out an item once the creatures on the field have chosen all that remain.
+u32 fightTrainerGetTemotiNormalItemDataIdAry(FightTrainer* trainer, u16* out, u32 capacity, u32 mode);
+u32 fightTrainerGetNamePtr(FightTrainer* trainer);
+u8 fightSideIsJoutaiDataId(FightSide* side, u16 condition);
+u32 fightSideCheckWriteJoutaiDataId(FightSide* side, u16 condition);
 u32 fightAbicntDoKakeWaru(u32 stage, u32 value);
 
 // The stage-ratio table (16 rows of numerator, denominator) and its count.

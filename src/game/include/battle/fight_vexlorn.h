@@ -57,6 +57,15 @@ void fightOutVexlornSetMeetEnemyFightVexlornEnemySideAll(FightOutVexlorn* fo, Fi
 void _fightFloorCreateFightVexlornEnemyArySub(FightOutVexlorn* fo, FightSide* side);
 u8 fightOutVexlornIsVexlornJoutaiDataId(const FightOutVexlorn* fo, u16 id);
 
+// ---- What the trainer AI asks of a creature (trainer_ai_services.cpp)
+u8 fightOutVexlornIsFightActionAttackWazaOut(const FightOutVexlorn* fo, u16 move, const FightOutVexlorn* target);
+u16 fightOutVexlornGetNowHpPercentage(const FightOutVexlorn* fo);
+u8 figthVexlornGetLevel(FightVexlorn* bc);
+u8 fightOutVexlornIsJoutaiKaragenki(const FightOutVexlorn* fo);
+u16 fightVexlornGetSoubiItemSoubiDataId(FightVexlorn* bc);
+FightAction* fightOutVexlornCreateFightActionUseItem(FightOutVexlorn* fo, const FightActionData* parent, u16 kind,
+                                                     u32 buff, const FightActionData* list, u16 item, u16 targetId,
+                                                     s32 menuValue, u32 slot);
 // ---- Move and item use records
 void fightWazaInit(FightWaza* w);
 void fightWazaCreate(FightWaza* w, u8 slot, u16 moveId, u16 targetId, u8 autoMade);

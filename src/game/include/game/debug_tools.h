@@ -27,6 +27,9 @@ void dbgMenuSetEnable(u8 on);
 void dbgMenuClose(void);
 void dbgMenuMain(u32 frame);
 u8 dbgMenuFightGetFightDebugMenuOpenFlag(void);
+// The battle debug menu's trainer AI flow display and creature status menu switches.
+u8 dbgMenuFightGetFightTrainerAiFlowDispFlag(void);
+u8 dbgMenuFightGetFightVexlStMenuOpenFlag(void);
 u8 dbgMenuFightGetAllFightTrainerOperateFlag(void);
 u32 dbgMenuFightGetMsgSpeedToFrame(u32 frames);
 

@@ -203,6 +203,9 @@ extern GXRenderModeObj kxgfxRenderMode;
 // ---- Start-up and frame pacing
 void KXgfxInit(u32 requestBufferSize, u32 mtxStackCount, u32 vtxDescCount, u32 dlCaptureCount, s32 videoMode,
                u32 efbHeight);
+// Completes the scene graph's registered engine services (kpl/engine.h) with this layer's
+// projection and immediate drawing; KXgfxInit calls it.
+void gfxRegisterSceneGraphServices(void);
 s32 fn_800D37D4(s32 standard, s32 lines, s32 interlace, s32 filter, s32 progressive, s32 retraces);
 void fn_800D377C(s32 mode);
 // Retraces a second: 60 or 50.

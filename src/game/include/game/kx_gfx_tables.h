@@ -46,6 +46,22 @@ typedef struct KXgfxTexts {
 } KXgfxTexts;
 extern KXgfxTexts kx_gamedata_gfx_texts;
 
+// The models' and materials' log lines.
+typedef struct KXmodelTexts {
+  const char* materialPoolFull;  // %08X the pool, %08X the material object
+  const char* peDescTwice;       // a second pixel-engine description without a reset
+  const char* envMapNoTexture;   // an environment map without a texture
+  const char* envMapBadFormat;   // %d the texture's GX format
+  const char* partTwice;         // %d the part: a second rotation override
+  const char* partFull;          // %d the part: no free override entry
+  const char* partChainLong;     // a joint chain of 16 or more joints
+} KXmodelTexts;
+extern KXmodelTexts kx_gamedata_model_texts;
+// 1: models stepped at 30 frames a second catch up at 60.
+extern u8 lbl_80478AF8;
+// The texture description an environment map is made from (92 bytes, big-endian).
+extern u8 lbl_803154E4[92];
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

@@ -1,12 +1,10 @@
 // The engine's models: instances of scene-graph joint trees with animation, bounds, parts,
-// material overrides and projected shadows, in a pool of 64; the battle places them and a
-// battle scene push keeps their state. The record and the projected shadows' per-model
-// settings, the pool with creation, lookups, the centre null and destruction exist; the
-// frame's calls, animation, bounds and the battle's calls are stand-ins so far
-// (src/game/standins/kx_model*.cpp).
+// material overrides and projected shadows, in a pool of 64. Game code places, shows,
+// attaches and animates them; the frame advances, applies and draws them all.
 #pragma once
 
 #include "game/kx_math.h"
+#include "pelorin/mtx.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus
@@ -14,8 +12,20 @@ extern "C" {
 #endif
 
 typedef struct KPL_JObj KPL_JObj;
+typedef struct KPL_PObj KPL_PObj;
+typedef struct KPL_PEDesc KPL_PEDesc;
 typedef struct KXlight KXlight;
 typedef struct KXmaterial KXmaterial;
+typedef struct KXtextureHandle KXtextureHandle;
+
+// The record an animation's end hands its callback: the kind word (1 joint, 2 texture
+// animation, +4 for a looping one), the ended index and the registered owner.
+typedef struct KXanimEnded {
+  u32 kind;
+  s32 index;
+  void* owner;
+} KXanimEnded;
+typedef void (*KXanimEndedCallback)(void* model, const KXanimEnded* ended);
 
 // A model's bound: a box around its posed vertices in model space, tracked at the model's
 // bound centre, rotation and scale.
@@ -58,7 +68,7 @@ struct KXmodel {
   f32 texAnimRate, texAnimFrame, texAnimRequestedFrame, texAnimEndFrame;
   u32 blendAnimIndexA, blendAnimIndexB;
   f32 blendAnimFrameA, blendAnimFrameB, blendAnimEndFrameA, blendAnimEndFrameB, blendFactor, blendFrameScale;
-  void (*animEndedCallback)(KXmodel* model, void* arg);
+  KXanimEndedCallback animEndedCallback;
   void* animEndedCallbackArg;
   KXmodelPartAnimMix partAnimMix[4];
   union {
@@ -156,16 +166,9 @@ void* KXmodelGetPart(void* model, s32 joint);
 void KXpartGetTransform(void* part, KXvec* position, KXvec* rotation, KXvec* scale);
 void KXpartFree(void* part);
 
-// ---- Animation: the joint animation (type 1 loop, 0 once; rate in frames per retrace),
-// the texture animation, and the link that makes the texture animation follow the joint
-// animation. The ended callback gets the model and a record whose kind word says which
-// animation ended (low bits 1 joint, 2 texture), the ended index and the registered owner.
-typedef struct KXanimEnded {
-  u32 kind;
-  s32 index;
-  void* owner;
-} KXanimEnded;
-typedef void (*KXanimEndedCallback)(void* model, const KXanimEnded* ended);
+// ---- Animation: the joint animation (type 1 loop, 0 once; rate in
+// frames per retrace), the texture animation, and the link that makes the texture
+// animation follow the joint animation.
 void KXmodelSetAnimIndex(void* model, s32 index);
 void KXmodelSetAnimFrame(void* model, f32 frame);
 void KXmodelSetAnimRate(void* model, f32 rate);
@@ -199,30 +202,148 @@ void KXmodelResetTextureChange(void* model);
 void fn_800EC134(void* model);
 void KXmodelDrawModel(void* model, u32 drawFlags);
 
-// ---- Models as room characters move them: their position and rotation in place, the
-// rotation copied out, culling by bound (0: always drawn) and the bound-in-view test, the
-// joint animation's stop and frame counts (the second null or the blended one's), blending
-// two animations (the factor weights the second; a forced frame holds the second), a
-// part's added rotation (three angles the caller keeps updating) and the clearing of the
-// mix override of that part, and the attachment to another model's part (while attached,
-// position and rotation set are relative to the part: the override transform).
+// ---- Joint handles (a pool of 8, given back at once after use): joint `index` in the
+// depth-first walk of the drawn tree, root 0, an added root null not counted.
+typedef struct KXpart {
+  u8 inUse;
+  u16 index;
+  KXmodel* model;
+  KPL_JObj* jobj;
+} KXpart;
+extern KXpart* _partStructList;
+extern u32 _partStructCount;
+extern u16 lbl_8047ABB8;
+KXpart* KXpartCreate(void);
+u32 KXmodelWalkJObjs(KXmodel* model);
+// The joint's visit index in the tree of `root`, 0 for the root, 0xFFFFFFFF when absent.
+u32 KXpartGetJObjIndex(KPL_JObj* root, KPL_JObj* jobj);
+u32 KXpartGetMaterialCount(KXpart* part);
+// A new material record for the joint's display object `index`, or null.
+KXmaterial* KXpartGetMaterial(KXpart* part, u32 index);
+// 1 when the joint carries no geometry.
+u8 fn_800EE7E0(KXpart* part);
+// Rotation overrides the animation applies to the joint (1 set, 2 add, 3 add x and z and set
+// y); the values are read through the pointer every frame.
+void KXpartRegisterRotation(KXpart* part, f32* values, s32 type);
+void fn_800EE288(KXpart* part);
+
+// ---- Placement, visibility and attachment.
+void KXmodelSetScale(void* model, const KXvec* scale);
+void KXmodelGetRotation(void* model, KXvec* out);
+void KXmodelGetScale(void* model, KXvec* out);
 KXvec* KXmodelGetPositionPtr(void* model);
 KXvec* KXmodelGetRotationPtr(void* model);
-void KXmodelGetRotation(void* model, KXvec* out);
+KXvec* KXmodelGetScalePtr(void* model);
+void fn_800E3D14(void* model, KXvec* out);            // the bound centre
+void fn_800E3DC4(void* model, const KXvec* delta);    // turns by delta
+MtxPtr KXmodelGetMatrixPtr(void* model);
+void KXmodelSetMatrix(void* model, const Mtx mtx);    // the root keeps this matrix
+void KXmodelGetRootPosition(void* model, KXvec* out);
+// The writes of position, rotation and scale to the root that ignore an attachment.
+void modelSetPos(KXmodel* model, const KXvec* position);
+void modelSetRot(KXmodel* model, const KXvec* rotation);
+void modelSetScl(KXmodel* model, const KXvec* scale);
+void modelUpdateBoundCenter(KXmodel* model);
+void fn_800E3CC8(void* model, u8 on);  // draw stage
+u8 fn_800E3CBC(void* model);
+void fn_800E3B44(void* model, u8 on);  // drawn and animated out of view too
 void KXmodelSetBoundCheck(void* model, u8 on);
-u32 fn_800E3C64(void* model);
+u8 fn_800E3C64(void* model);           // 0 when the bound is off screen
+void* KXmodelGetLinkedKXparticleBank(void* model);
+u32 KXmodelGetKXparticleLinkAttachMode(void* model);
+void KXmodelSetKXparticleLinkAttachMode(void* model, u32 mode);
+void KXmodelDestroyLinkedParticles(void* model);
+// Follows joint `part` of another model; type 1..7 selects position, rotation, scale and
+// their pairs (4 position and rotation, 5 rotation and scale, 6 position and scale, 7 all).
+void KXmodelAttachToKXpart(void* model, void* part, s32 type, s32 updateOnce, u8 resetTransform);
+void KXmodelDetachFromKXpart(void* model, u8 applyTransform);
+void modelUpdateAttachments(KXmodel* model);
+// A null joint above the loaded root (missing arguments: origin, no turn, scale 1).
+void KXmodelAddNull(void* model, const KXvec* position, const KXvec* rotation, const KXvec* scale);
+void KXmodelRemoveNull(void* model);
+u8 KXmodelIsRootNullAdded(void* model);
+// A model instancing another's joint tree, with its animations; null when the pool is full.
+void* KXmodelClone(void* source);
+
+// The state KXmodelPushState keeps (108 bytes).
+typedef struct KXmodelState {
+  u32 flags;
+  KXvec position, rotation, scale;
+  u32 animIndex, texAnimIndex;
+  f32 animFrame, animRate, texAnimFrame, texAnimRate;
+  u32 animType, texAnimType;
+  KXvec attachedPosition, attachedRotation, attachedScale;
+} KXmodelState;
+
+// Vertices and polygons of the opaque passes drawn so far.
+extern u32 KXmodelDrawnVertices;
+extern u32 KXmodelDrawnPolygons;
+
+// ---- The geometry walk and the bound.
+typedef void (*KXModelPObjDisp)(KPL_PObj* pobj, const Mtx vmtx, const Mtx pmtx, const Mtx* skin, void* arg);
+// Every polygon object of the drawn tree with the matrices drawing would load; with
+// `visible` the skin matrices too.
+void KXmodelParse(KXmodel* model, u8 visible, KXModelPObjDisp callback, void* arg);
+void fn_800EB268(KXmodel* model, u32 index);  // selects animation `index`, then the bound
+
+// ---- More animation: stop, 60-fps stepping, the global pause, blending, advance and apply.
 void KXmodelStopAnimation(void* model);
-void KXmodelGetFrameCount(void* model, f32* first, f32* second);
-void KXmodelEnableAnimBlend(void* model);
-void KXmodelSetAnimBlend(void* model, s32 first, s32 second);
-void KXmodelSetBlendFactor(void* model, f32 factor);
+void KXmodelStopTexAnimation(void* model);
+void KXmodelSet60fpsAnimFlag(void* model, u8 on);
+void KXmodelAllPauseAnimation(void);
+void KXmodelAllUnpauseAnimation(void);
+void KXmodelEnableAnimBlend(KXmodel* model);
+void KXmodelSetAnimBlend(KXmodel* model, u32 a, u32 b);
+void KXmodelSetBlendFactor(KXmodel* model, f32 factor);
+void KXmodelSetBlendAnimFrameForce(KXmodel* model, f32 frameA, f32 frameB);
+void KXmodelAdvanceAnimation(KXmodel* model, f32 delta);
+void modelApplyAnimation(KXmodel* model);
+void KXmodelForceAnimTransformUpdate(KXmodel* model);
 u8 KXmodelIsBlending(void* model);
-void KXmodelSetBlendAnimFrameForce(void* model, f32 frame, u32 which);
-void KXpartRegisterRotation(void* part, f32* rotation, u32 count);
-void* fn_800EE288(void* part);
-void KXmodelAttachToKXpart(void* model, void* part, u32 mode, u32 a, u32 b);
-void KXmodelDetachFromKXpart(void* model, u32 keepWorld);
-void KXmodelGetOverrideTransform(void* model, KXvec* position, KXvec* rotation);
+u8 KXmodelHasTexAnimationEnded(void* model);
+u32 pc_model_anim_type(void* model);
+void KXmodelGetFrameCount(void* model, f32* a, f32* b);
+// The step the animation objects move this frame: counter f, reached frame r, end e.
+f32 KXmodelFrameStep(u32 type, u8 fractional, f32 f, f32 r, f32 e, f32 rate);
+
+// ---- Model-wide material changes, each undone by its reset; they share one list.
+KXmaterial** KXmodelBlurCreateWork(KXmodel* model, u32* count);
+void fn_800E5790(KXmodel* model);
+void KXmodelEnableModulation(KXmodel* model, const u8 rgba[4]);
+void KXmodelDisableModulation(KXmodel* model);
+void KXmodelEnableColorSwap(KXmodel* model, u32 r, u32 g, u32 b, u32 a);
+void KXmodelDisableColorSwap(KXmodel* model);
+void KXmodelEnableEnvMap(KXmodel* model, s32 mode, s32 type, KXtextureHandle* texture, f32 blend);
+void KXmodelDisableEnvMap(KXmodel* model);
+void KXmodelSetPEdescr(KXmodel* model, KPL_PEDesc* desc);
+void KXmodelResetPEdescr(KXmodel* model);
+void KXmodelInitMaterialAlpha(KXmodel* model);
+void KXmodelResetMaterialAlpha(KXmodel* model);
+void KXmodelSetRenderFlags(KXmodel* model, u32 flags);
+void KXmodelResetRenderFlags(KXmodel* model);
+void KXmodelSetModulationColor(KXmodel* model, const u8 rgba[4]);
+void KXmodelSetEnvMapBlendValue(KXmodel* model, f32 blend);
+void KXmodelSetMaterialAlpha(KXmodel* model, f32 alpha);
+u8 KXmodelIsModulationEnabled(KXmodel* model);
+void KXmodelGetModulationColor(KXmodel* model, u8 rgba[4]);
+u8 KXmodelIsEnvMapEnabled(KXmodel* model);
+void fn_800E85E8(KXmodel* model);  // frees the list whatever its count
+
+// ---- Projected shadows: the pass, the switch around each drawn model, the textures.
+void modelShadowPrepare(KXmodel* model, u8 enable);
+void KXmodelSetShadowDebug(u32 debug);
+// The six shadow slots.
+typedef struct KXshadowSlot {
+  KXmodel* model;  // receiver; null when free
+  KXlight* light;
+  KXmodel* receivers[16];  // the casters
+  u32 minSize, maxSize;
+  u8 flag;  // rendered this frame
+  struct KPL_Shadow* obj;
+} KXshadowSlot;
+extern KXshadowSlot lbl_80401490[6];
+// A caster's size: its average scale times the largest side of its bound, rounded up.
+u32 modelShadowCasterSize(const KXmodel* model);
 
 #ifdef __cplusplus
 }  // extern "C"

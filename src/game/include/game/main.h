@@ -35,6 +35,12 @@ void mainSystemStart(void);
 // The arena, the engine heap, the OS heap, the log and scratch memory: the start-up
 // steps of vask_game_main before mainSystemInit.
 void mainMemoryInit(int argc, char** argv);
+// Registers the engine's services with the scene graph (kpl/engine.h); part of
+// mainMemoryInit, before anything can panic.
+void mainRegisterSceneGraphEngine(void);
+// Registers the engine's services with the scene graph (kpl/engine.h); part of
+// mainMemoryInit, before anything can panic.
+void mainRegisterSceneGraphEngine(void);
 u32 mainGameThread(void);
 
 void fn_8000604C(u32 taskId, void* param);

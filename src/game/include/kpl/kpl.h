@@ -25,6 +25,8 @@ void kxParticleUpdateAll(u32 steps);
 
 // Kills every generator of a field particle bank (with notify 1 their families too).
 void kxParticleKill(void* bank, u32 notify);
+// Shows or hides the particles of a bank linked to a model.
+void KXmodelSetParticleVisibility(void* bank, u8 shown);
 
 // The particle system's fog: psSetFog holds the given fog object (a reference of its own,
 // the previous one dropped); fn_8016EA88 only drops the held one.

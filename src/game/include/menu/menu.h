@@ -1,6 +1,8 @@
-// The game's menu core: the menu task, the custom windows and the error message window.
-// The window slots are menu/window.h, sprites and slide sequences menu/win_sprite.h; the
-// rest is not built yet, and its stand-ins (src/game/standins/menu.cpp) never open a window.
+// The game's menu core: the menu task that reads the controllers into menu keys and
+// advances, steers and draws every window each frame, and the calls through which screens
+// open a menu by id, wait for its result and close it. Also the message windows and the
+// battle's windows. Window slots are menu/window.h, sprites and slide sequences
+// menu/win_sprite.h.
 #pragma once
 
 #include "pelorin/types.h"
@@ -9,28 +11,75 @@
 extern "C" {
 #endif
 
+typedef struct MenuKeyInfo MenuKeyInfo;
+typedef struct WindowWork WindowWork;
+
+// Menu key bits.
+#define MENU_KEY_UP 0x0001
+#define MENU_KEY_DOWN 0x0002
+#define MENU_KEY_LEFT 0x0004
+#define MENU_KEY_RIGHT 0x0008
+#define MENU_KEY_DECIDE 0x0010
+#define MENU_KEY_CANCEL 0x0020
+#define MENU_KEY_LINK_LOST 0x8000
+
+// The built-in menu textures (console addresses of game data, 0 when absent) that
+// menuInit registers as resources 0x031A1200, 0x06221200 and 0x06F71200.
+extern u32 menu_builtin_textures[3];
+
+// Sets up the window slots, saved cursors, backdrop, faces, ports and menu textures.
 void menuInit(u32 windows);
+// The per-frame step: keys, window phases, input, cursors, sequences, freeing, drawing.
 void menuDaemon(void);
 s32 fn_8000DAA8(void);
 
-// Whether a menu is open, and the opening of a custom window.
+// Whether a menu is open, and the opening of a custom window: the menu's result when
+// waiting (-1 when cancelled or when it could not open), else 0. The arguments after the
+// count are taken as 64-bit values, of which the low 32 bits are kept.
 u32 menuIsCheck(u32 menuId);
-u32 menuOpenCustom(u32 menuId, u32 parentId, u32* cursor, u32 closeFlags, u32 checkCursor, u32 param, ...);
+u32 menuOpenCustom(u32 menuId, u32 parentId, u32* cursor, u32 flags, u32 wait, u32 argCount, ...);
+s32 menuOpen(u32 menuId, u8 wait);
+// 1 while the window exists (without wait); with wait yields until it has gone, then 0.
+s32 menuCloseSync(u32 menuId, u8 wait);
+// Closes every window but those that stay open when a room's menus close.
+void fn_801024E8(void);
 
-// Closing a custom window and a pad's menu key state (stand-ins:
-// src/game/standins/battle_menus.cpp). The message value slots that the control codes
-// print are the message system's (game/kx_msg.h).
+// Closing a custom window (its own file, menu_close.cpp) and a port's key state copied
+// into a MenuKeyInfo (at least 26 bytes; port 1-4, any other zeros). The message value
+// slots that the control codes print are the message system's (game/kx_msg.h).
 void menuCloseCustom(u32 menuId, u32 closeMode, u32 wait);
 void menuGetKeyInfo(u32* keys, u32 port);
 
-// The field message window (a talk sound 0 to 7 with the speaker's voice), its closing
-// (1 field, 0 any), the check that answers -1 once it has closed, and the field menu that
-// X, Y or START open (mode 0).
-void winMsgOpenField(u32 messageId, u32 wait, u32 zero);
-void winMsgOpenFieldWithSE(u32 messageId, u32 wait, u32 zero, u32 talkSound);
-void winMsgCloseField(u32 mode);
-void winMsgClose(u32 window);
-s32 winMsgCheckField(void);
+// Cursors: the index (-1 when not open), setting it, the item id under it, the index of an
+// item id (-1 not selectable, -2 not in the chain) and the number of selectable items.
+s32 menuGetCursor(u32 menuId);
+s32 menuSetCursor(u32 menuId, s32 cursor);
+s32 menuGetCursorItemID(u32 menuId);
+s32 menuGetCursorFromItemID(u32 menuId, s16 itemId);
+s32 menuGetSelectItemNum(u32 menuId);
+void menuSetDisp(u32 menuId, u8 on);
+void fn_801021F8(u32 menuId, u8 on);
+s32 menuGetLastError(void);
+
+// Keys: the active window's merged state, the OR of some ports' states (one shared record,
+// overwritten by the next call), and the ports new windows take.
+MenuKeyInfo* windowGetKeyInfo(void);
+MenuKeyInfo* windowGetPortKeyInfo(u8 portMask);
+u8 menuGetEnablePort(void);
+u8 menuSetEnablePort(u8 mask);
+// Reads the four ports into their key states (key repeat counted in retraces: 15, then
+// every 5) and merges the active window's.
+void menuReadKeys(void);
+// Every port back to "nothing connected".
+void menuResetPortKinds(void);
+
+// The standard handlers a menu record may name, and the menu's sound of an event (1 cursor,
+// 2 decided, 3 cancelled, 4 opened, 5 closing).
+void menuButtonNormal(WindowWork* window);
+void menuCursorNormal(WindowWork* window);
+void menuPlaySe(s32 menuId, s32 event);
+
+// The field menu that X, Y or START open (mode 0); its result.
 u32 heroMoveRunEvent(u32 mode);
 
 // The battle's message window and its countdown and total-timer windows.
@@ -66,13 +115,10 @@ s32 menuFightOpenVexlorn(void* trainer, void* creature, u32 fightType, u8 retry,
 void winMsgOpenError(u32 messageId, u32 wait, u32 pause);
 void winMsgCloseError(u32 unused);
 
-// Closes a menu; places a menu on the screen.
+// Closes a menu (0: the active window); places a menu on the screen (the window, or null).
 void menuClose(u32 menuId);
-void menuSetPosition(u32 menuId, s32 x, s32 y);
+WindowWork* menuSetPosition(u32 menuId, s32 x, s32 y);
 
-// Draws one menu sprite record at its own crop size in white (nothing for sprite 0); flip
-// bit 0x01 mirrors horizontally, 0x02 vertically.
-void windowDrawSprite(s32 x, s32 y, void* window, u16 spriteId, u32 flip);
 
 // Closes the menus of the room that is left.
 void menuCloseFloor(void);

@@ -75,6 +75,46 @@ u8 winSpriteGetDisp(const WinSprite* sprite);
 // One tick of a sequence on its target; nothing while the state is idle.
 void _winSeqMoveSub(WinSeqTarget* target, WinSeqState* state);
 
+typedef struct WindowWork WindowWork;
+
+// Builds the window's item sprites from its menu's item chain: 0, or 1 when the pool ran
+// out (the window then has none).
+s32 _windowCreateItemSprite(WindowWork* window);
+// Rebuilds the cursor sprites for the selectable item under the cursor (nothing changes
+// when there is no such item).
+void windowCreateCursorSprite(WindowWork* window);
+// The size of the box around the items and their messages of a chain.
+void _winCalcWindowSize(const u8* firstItem, s16* width, s16* height);
+// Id 0 stops the state; another id restarts it at that sequence (idle beyond the table).
+void winSetSequence(WinSeqState* state, u16 sequenceId);
+// Starts a sequence on the window (0 when not open), on all its item sprites, or on the
+// item sprite of an item id (a null window: on every pool sprite of that item id), each
+// stepped at once by the frame step.
+s32 winSeqSetMenu(s32 windowId, u16 sequenceId);
+void fn_80107F38(s32 windowId, u16 sequenceId);
+void fn_801081F8(WindowWork* window, s16 itemId, u16 sequenceId);
+// The per-frame step of the window's sequence and of all its sprites' sequences.
+void winSeqMoveMenu(WindowWork* window);
+// Stops the sequences of the window's cursor sprites.
+void fn_80106F98(s32 windowId);
+// 1 while the window's own sequence runs or an item sprite runs one that has not marked
+// itself idle; 0 otherwise (and for a missing window).
+s32 winSeqCheckMove(s32 windowId);
+s32 fn_80107170(s32 windowId, s16 itemId);
+// Whether the window (or one item sprite) runs that sequence.
+s32 winSeqIsCheck(s32 windowId, u16 sequenceId);
+s32 fn_80107E78(WindowWork* window, s16 itemId, u16 sequenceId);
+
+// Drawing: one sprite of a window's list, its textured quad, and a menu sprite record
+// drawn outside any list (flip bit 0x01 mirrors horizontally, 0x02 vertically; window
+// null: a neutral white window at the current origin).
+void winSpriteDraw(WindowWork* window, WinSprite* sprite);
+void winSpriteDrawTexture(WindowWork* window, WinSprite* sprite);
+void windowDrawSprite(s32 x, s32 y, WindowWork* window, u16 spriteId, u32 flip);
+void windowDrawSprite2(s32 x, s32 y, s32 width, s32 height, u32 rgba, WindowWork* window, u16 spriteId, u32 flip);
+// While set, textured sprites bind this texture instead of their own.
+extern void* pc_win_sprite_stand_in;
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

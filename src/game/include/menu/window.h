@@ -92,6 +92,31 @@ void* windowGetFreeWork(WindowWork* window);
 void windowSetParam(WindowWork* window, u32 index, u32 value);
 u32 windowGetParam(WindowWork* window, u32 index);
 
+// Opens menu `id` as a window (flags: 0x01 close once its result is read, 0x02 topmost,
+// 0x04 do not make it active, 0x08 cannot be cancelled, 0x10 a lost link does not end
+// it), with up to eight arguments (the low 32 bits of each). An id already open reuses its
+// window, straight into the ready phase. Null when no slot is free (logged).
+WindowWork* windowOpen(u32* cursor, s32 id, s32 parentId, u8 flags, s32 argCount, const u64* args);
+// Asks a window (null: every window) and its descendants to close. Mode 0x01 spares the
+// window itself, 0x02 closes only the window and gives its children its parent, 0x04
+// spares the menus that stay open when a room's menus close. Then chooses the active window.
+void windowClose(WindowWork* window, u32 mode);
+// Frees a closed window: unlinks it and releases its sprites and block.
+void windowCloseMain(WindowWork* window);
+// The window's cursor as offset << 8 | base (the saved-cursor form); 0 when not open.
+u16 windowGetCursor(s32 id);
+// Copies a cursor in that form into the window: 1, or 0 when not open.
+s32 fn_801044D0(s32 id, const u16* cursor);
+// The item record of the selectable item under the cursor, or null.
+u8* windowGetCursorToItem(WindowWork* window);
+// 0 once the window's input has finished or the window is gone; 1 while it runs. With
+// `wait` it yields each frame until then (outside an engine thread: logged, 1).
+s32 windowCheckCursor(s32 id, u8 wait);
+// The result by the menu's result kind; -1 when not open or cancelled.
+s32 windowGetValue(s32 id);
+// The window's item sprite carrying that item id, or null.
+WinSprite* windowSearchItemID(WindowWork* window, s16 itemId);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

@@ -36,6 +36,8 @@ enum {
   WS_PENDING_FLAGS = 0x8047B625u,  // flag byte of the pending added effect
   WS_ANIM_COUNT_A = 0x8038FF5Au,
   WS_ANIM_COUNT_B = 0x8038FFF9u,
+  WS_CALLED_MOVE = 0x8047B60Cu,    // u16 the move used in place of the chosen one
+  WS_RELEASE_DAMAGE = 0x8047B620u, // u32 a work variable: the released stored damage, doubled
   WS_SCRIPT_TABLE = 0x80379BFFu,  // 214 big-endian script addresses
   WS_SCRIPT_TABLE_COUNT = 214,
   WS_FAINT_SCRIPT = 0x80378721u,
@@ -63,8 +65,12 @@ void wsCmdNotBuilt(void);
 // Ends the current run (state 2) after a "[ws]" line naming the opcode and position:
 // for damaged scripts, addresses outside console memory and table ids past their tables.
 void wsAbortRun(const char* why);
-// Whether [address, address + length) is console memory the game may read (and write).
+// Whether [address, address + length) is console memory the game may read (and write):
+// what script positions and address operands must name.
 u8 wsConsoleRangeOk(u32 address, u32 length, u8 write);
+// The same for the records the status opcodes pass to the native accessors, which may
+// also lie in the program's own memory below 4 GB.
+u8 wsGameRangeOk(u32 address, u32 length, u8 write);
 
 // The battle flag word and the work bytes at their console addresses.
 u32 wsGetServerStatusFlag(void);

@@ -12,6 +12,9 @@ extern "C" {
 void fadeSet(u16 type, f32 seconds);
 void fadeSetEX(u16 type, void (*hook)(void), u8 snapshot, f32 seconds, f32 hookSeconds);
 u8 fadeCheck(u8 wait);
+// Advances the current fade or wipe and draws it in 2D (the menu daemon calls it among
+// its windows, so that topmost windows draw above it).
+void fadeDaemon(void);
 void fadeEffectHookFunction_fadeout_in_Init(void);
 void fadeEffectHookFunction_yoko_Init(void);
 void fadeEffectHookFunction_tate_Init(void);

@@ -1,5 +1,6 @@
 // Fakes of the move scripts and sequences, the trainer AI and the battle menus for the
-// battle tests. Each replaces a whole stand-in file of the game library.
+// battle tests. Each replaces a whole stand-in file of the game library; the model calls
+// reach theirs through the link's wrapping (model_wraps.cmake).
 #include "battle_fakes.h"
 
 #include "ai/trainer_ai.h"
@@ -195,24 +196,5 @@ const u16* KXmsgGetKXchar(u32) {
   return name;
 }
 
-// ---- Models: positions recorded, state kept in the fake owner's model bytes
-
-void KXmodelSetPosition(void* model, const KXvec* p) {
-  for (Placed& q : placements()) {
-    if (q.model == model) {
-      q.x = p->x, q.y = p->y, q.z = p->z;
-      return;
-    }
-  }
-  placements().push_back(Placed{model, p->x, p->y, p->z});
-}
-void KXmodelSetRotation(void*, const KXvec*) {}
-u8 KXmodelGetVisibility(void*) { return 1; }
-void KXmodelPushState(void* model, void* state) {
-  if (model != nullptr) memcpy(state, model, 16);
-}
-void KXmodelPopState(void* model, const void* state) {
-  if (model != nullptr) memcpy(model, state, 16);
-}
 
 }  // extern "C"

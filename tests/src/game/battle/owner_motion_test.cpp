@@ -50,47 +50,47 @@ void seed_rng(u32 value) {
 using battletest::m;
 
 extern "C" {
-void KXmodelSetAnimIndex(void* p, s32 i) {
+void __wrap_KXmodelSetAnimIndex(void* p, s32 i) {
   if (p) m(p).anim = s32(i);
 }
-void KXmodelSetAnimFrame(void* p, f32 f) {
+void __wrap_KXmodelSetAnimFrame(void* p, f32 f) {
   if (p) m(p).frame = f;
 }
-void KXmodelSetAnimRate(void* p, f32 r) {
+void __wrap_KXmodelSetAnimRate(void* p, f32 r) {
   if (p) m(p).rate = r;
 }
-void KXmodelSetAnimType(void* p, u32 t) {
+void __wrap_KXmodelSetAnimType(void* p, u32 t) {
   if (p) m(p).type = t;
 }
-void KXmodelStartAnimation(void* p) {
+void __wrap_KXmodelStartAnimation(void* p) {
   if (p) ++m(p).starts, m(p).animating = 1;
 }
-u8 KXmodelIsAnimating(void* p) { return p ? m(p).animating : 0; }
-u8 KXmodelHasAnimationEnded(void* p) { return p ? m(p).ended : 0; }
-void KXmodelGetAnimIndex(void* p, s32* current, s32* second) {
+u8 __wrap_KXmodelIsAnimating(void* p) { return p ? m(p).animating : 0; }
+u8 __wrap_KXmodelHasAnimationEnded(void* p) { return p ? m(p).ended : 0; }
+void __wrap_KXmodelGetAnimIndex(void* p, s32* current, s32* second) {
   if (current) *current = p ? m(p).anim : -1;
   if (second) *second = -1;
 }
-f32 KXmodelGetAnimFrame(void* p) { return p ? m(p).frame : 0.0f; }
-f32 KXmodelGetAnimRate(void* p) { return p ? m(p).rate : 0.0f; }
-u32 KXmodelGetAnimType(void* p) { return p ? m(p).type : 0; }
-void KXmodelSetAnimEndedCallback(void* p, KXanimEndedCallback callback, void*) {
+f32 __wrap_KXmodelGetAnimFrame(void* p) { return p ? m(p).frame : 0.0f; }
+f32 __wrap_KXmodelGetAnimRate(void* p) { return p ? m(p).rate : 0.0f; }
+u32 __wrap_KXmodelGetAnimType(void* p) { return p ? m(p).type : 0; }
+void __wrap_KXmodelSetAnimEndedCallback(void* p, KXanimEndedCallback callback, void*) {
   if (p && callback == nullptr) ++m(p).callbackRemoved;
 }
-void KXmodelSetTexAnimIndex(void* p, s32 i) {
+void __wrap_KXmodelSetTexAnimIndex(void* p, s32 i) {
   if (p) m(p).tex = s32(i);
 }
-void KXmodelSetTexAnimFrame(void* p, f32 f) {
+void __wrap_KXmodelSetTexAnimFrame(void* p, f32 f) {
   if (p) m(p).texFrame = f;
 }
-void KXmodelSetTexAnimRate(void*, f32) {}
-void KXmodelSetTexAnimType(void* p, u32 t) {
+void __wrap_KXmodelSetTexAnimRate(void*, f32) {}
+void __wrap_KXmodelSetTexAnimType(void* p, u32 t) {
   if (p) m(p).texType = t;
 }
-void KXmodelStartTexAnimation(void* p) {
+void __wrap_KXmodelStartTexAnimation(void* p) {
   if (p) ++m(p).texStarts;
 }
-void KXmodelLinkTexAnimToAnim(void* p, u32 follow) {
+void __wrap_KXmodelLinkTexAnimToAnim(void* p, u32 follow) {
   if (p) m(p).linked = s32(follow);
 }
 u8 wazaSequenceOwnerIsPlaying(void*) { return battletest::g_playing ? 1 : 0; }

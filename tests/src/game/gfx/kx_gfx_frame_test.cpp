@@ -1,12 +1,15 @@
 // Start-up, video modes, frame pacing, the state's move between scratch memory and its
 // backing record, and the engine's textures.
+#include <stdlib.h>
 #include <string.h>
 
 #include <gtest/gtest.h>
 
+#include "game/kx_camera.h"
 #include "game/kx_gfx.h"
 #include "game/kx_texture.h"
 #include "gfx_test_support.h"
+#include "kpl/engine.h"
 #include "pc_lowmem.h"
 #include "vask/bridge/hooks.h"
 
@@ -41,6 +44,46 @@ TEST_F(Frame, StartUpLeavesTheLayerRecordingWithItsDefaults) {
   EXPECT_EQ(st->requestBufferPos, st->requestBuffer);
   EXPECT_NE(st->defaultVtxDesc, nullptr);
   EXPECT_EQ(fn_800D37CC(), 60u);
+}
+
+[[noreturn]] void test_panic_stop(const char*, s32, const char*) { abort(); }
+u16 test_tool_alloc(u32) { return 0; }
+
+// The layer's start lends the scene graph its projection and immediate drawing, keeping
+// what the start-up registered before it (the panic stop, the heap).
+TEST_F(Frame, StartUpLendsTheSceneGraphItsDrawingServices) {
+  const KPL_Engine* before = KPL_GetEngine();
+  ASSERT_NE(before, nullptr);  // the layer's start in SetUp registered
+  EXPECT_EQ(before->gfx_begin, &gfxBegin);
+  KPL_Engine base{};
+  base.panic_stop = test_panic_stop;
+  base.tool_alloc = test_tool_alloc;
+  KPL_SetEngine(&base);
+  KXgfxInit(450000, 16, 8, 32, 1, 480);
+  const KPL_Engine* e = KPL_GetEngine();
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->panic_stop, &test_panic_stop);
+  EXPECT_EQ(e->tool_alloc, &test_tool_alloc);
+  EXPECT_EQ(e->load_active_camera, &_cameraLoadCameraMatrix);
+  EXPECT_EQ(e->gfx_set_flags, &gfxSetFlags);
+  EXPECT_EQ(e->gfx_clear_flags, &gfxClearFlags);
+  EXPECT_EQ(e->gfx_set_cull_mode, &gfxSetCullMode);
+  EXPECT_EQ(e->gfx_set_blend_mode, &gfxSetBlendMode);
+  EXPECT_EQ(e->gfx_set_primitive, &gfxSetPrimitive);
+  EXPECT_EQ(e->gfx_begin, &gfxBegin);
+  EXPECT_EQ(e->gfx_vtx_pos, &gfxVtxPos);
+  EXPECT_EQ(e->gfx_vtx_color4u8, &gfxVtxColor4u8);
+  EXPECT_EQ(e->gfx_end, &gfxEnd);
+  EXPECT_NE(e->gfx_set_vtx_desc, nullptr);
+  // The projection is the layer's own: the same answer for the same point.
+  ASSERT_NE(e->world_to_screen, nullptr);
+  const Vec world{1.0f, 2.0f, -3.0f};
+  Vec lent{};
+  KXvec direct{};
+  EXPECT_EQ(e->world_to_screen(&world, &lent), gfxWorldToScreen(reinterpret_cast<const KXvec*>(&world), &direct));
+  EXPECT_EQ(lent.x, direct.x);
+  EXPECT_EQ(lent.y, direct.y);
+  KPL_SetEngine(nullptr);
 }
 
 TEST_F(Frame, WithoutAnyMemoryTheLayerRunsInItsBackingRecord) {

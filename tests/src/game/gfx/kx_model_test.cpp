@@ -23,6 +23,7 @@ class Model : public gfxtest::Layer {
     Layer::SetUp();
     kpltest::init_library();
     kpltest::reset_archives();
+    KXpartInit(8);
     KXmodelInit(64);
   }
   void TearDown() override {
@@ -73,12 +74,14 @@ TEST_F(Model, TheSixtyFifthModelFailsAndAFreedRecordIsTakenFirst) {
   EXPECT_EQ(fn_800E3B08(10), nullptr);
   EXPECT_EQ(load(r), models[10]);
   KXmodel* m = models[0];
-  EXPECT_EQ(m->flags, 0x2001u);
+  // Active, texture animation linked; the bound centre's joint query applied the model.
+  EXPECT_EQ(m->flags, 0x2001u | (1u << 12) | (1u << 16));
   EXPECT_EQ(m->kxParticleLinkAttachMode, 1u);
   EXPECT_EQ(m->position.x, 1.0f);
   EXPECT_EQ(m->position.z, 3.0f);
   EXPECT_EQ(m->scale.y, 1.0f);
-  EXPECT_EQ(m->boundCenter.y, 2.0f);
+  EXPECT_EQ(m->boundCenter.y, 0.0f);  // joint 1 at its rest height
+  EXPECT_EQ(m->boundYOffset, 2.0f);
   EXPECT_EQ(m->bound.position, &m->boundCenter);
   EXPECT_EQ(m->partAnimMix[3].partIndex, -1);
   EXPECT_EQ(KXmodelSearchModelList(m->renderJObj), m);

@@ -131,6 +131,46 @@ TEST_F(Damage, TheChainMatchesTheHandTable) {
   }
 }
 
+// Two creatures a side: the physical wall takes a third instead of a half, and a move
+// aimed at both opponents halves again.
+class DamageDouble : public Damage {
+ protected:
+  void SetUp() override {
+    doubles_ = true;
+    Damage::SetUp();
+  }
+};
+
+TEST_F(DamageDouble, TheWallAndTheSpreadOfAMoveAimedAtBoth) {
+  ASSERT_EQ(fightFloorGetStatus(nullptr, 0, 25, 0), 2u);
+  struct Case {
+    const char* name;
+    bool wall;
+    uint8_t range;
+    int32_t damage;
+  } cases[] = {
+      {"no wall", false, 0, 44},
+      {"a wall: 42 / 3 * 2 + 2", true, 0, 30},
+      {"kind 4 through the wall: 28 / 2 + 2", true, 4, 16},
+      {"kind 4 alone: 42 / 2 + 2", false, 4, 23},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MoveDef m{1};
+    m.range = c.range;
+    set_moves({m});
+    set_creature(out(0), attacker());
+    set_creature(out(1), Creature{});
+    joutaiInitJoutaiDataId(side(1), 72);
+    if (c.wall) joutaiWriteJoutaiDataId(side(1), 72, 0);
+    engage(1);
+    ScriptedRand::arm({1, 0});
+    wsRunScript(nullptr, kChain, 0);
+    ScriptedRand::disarm();
+    EXPECT_EQ(s32(out(0)->waza.damage), c.damage);
+  }
+}
+
 TEST_F(Damage, TypeCheckOnlyKeepsTheDamageAndTheMatchupMarksButKeepsMissAndNoEffect) {
   struct Case {
     uint16_t code;

@@ -43,14 +43,16 @@ struct MoveDef {
 };
 
 // Creature condition ids the rules test, each given a slot of its own.
-inline constexpr uint16_t kCreatureConditions[] = {5,  6,  8,  15, 20, 21, 25, 29, 31, 32, 33, 34, 36,
-                                                   40, 42, 43, 44, 46, 50, 56, 57, 58, 61, 62, 16, 49, 51};
+// Later additions go at the end, so that the earlier ones keep their slots.
+inline constexpr uint16_t kCreatureConditions[] = {5,  6,  8,  15, 20, 21, 25, 29, 31, 32, 33, 34, 36, 40,
+                                                   42, 43, 44, 46, 50, 56, 57, 58, 61, 62, 16, 49, 51, 7,
+                                                   9,  10, 11, 12, 17, 18, 23, 41, 48, 55, 59, 60};
 
 class FakeBattle : public BattleFixture {
  protected:
   void SetUp() override {
     BattleFixture::SetUp();
-    open_battle();
+    open_battle(doubles_);
     map_console_memory();
     fightActionFifoInit();
     battleSetResult(0);
@@ -85,12 +87,22 @@ class FakeBattle : public BattleFixture {
     BattleFixture::TearDown();
   }
 
-  void open_battle() {
-    publish_battle({}, {battletest::Trainer{}, battletest::Trainer{0, 1, 0, 1, 0, 11}, battletest::Trainer{1, 2, 1, 1, 0, 12}},
-                   {battletest::TrainerCreature{0}, battletest::TrainerCreature{1}, battletest::TrainerCreature{0},
-                    battletest::TrainerCreature{2}},
-                   {1, 2});
-    give_hero(3);
+  // The encounter: one creature a side, or with `doubles` two a side (two of the hero's
+  // party, the opponent's first two).
+  void open_battle(bool doubles = false) {
+    battletest::BattleSpec spec;
+    if (doubles) spec.entries = 2, spec.out = 2;
+    using battletest::TrainerCreature;
+    // The opponent's party runs from record 1 to the first record without a species.
+    const std::vector<TrainerCreature> singles = {TrainerCreature{0}, TrainerCreature{1}, TrainerCreature{0},
+                                                  TrainerCreature{2}};
+    const std::vector<TrainerCreature> pairs = {TrainerCreature{0}, TrainerCreature{1}, TrainerCreature{1},
+                                                TrainerCreature{0}, TrainerCreature{2}, TrainerCreature{2}};
+    publish_battle(spec,
+                   {battletest::Trainer{}, battletest::Trainer{0, 1, 0, 1, 0, 11}, battletest::Trainer{1, 2, 1, 1, 0, 12}},
+                   doubles ? pairs : singles, {1, 2});
+    give_hero(doubles ? 4 : 3);
+    if (doubles) give_hero(5);
     fightSetEncountId(1);
     battleSetResult(0);
     battleGridInit();
@@ -102,9 +114,13 @@ class FakeBattle : public BattleFixture {
     fightActionDispFifoAll();
     ASSERT_TRUE(fightOutVexlornCheckFightOut(out(0)));
     ASSERT_TRUE(fightOutVexlornCheckFightOut(out(1)));
+    if (doubles) {
+      ASSERT_TRUE(fightOutVexlornCheckFightOut(out(0, 1)));
+      ASSERT_TRUE(fightOutVexlornCheckFightOut(out(1, 1)));
+    }
   }
 
-  static FightOutVexlorn* out(u32 side) { return &lbl_8046DD90.sides[side].trainers[0].out[0]; }
+  static FightOutVexlorn* out(u32 side, u32 index = 0) { return &lbl_8046DD90.sides[side].trainers[0].out[index]; }
   static FightSide* side(u32 s) { return &lbl_8046DD90.sides[s]; }
   static Vexlorn* record(FightOutVexlorn* fo) { return fightOutVexlornGetVexlornPtr(fo); }
   static FightWaza* move_record(FightOutVexlorn* fo) { return &fo->waza; }
@@ -201,6 +217,8 @@ class FakeBattle : public BattleFixture {
 
   static void weather(uint16_t conditionId) { joutaiWriteJoutaiDataId(&lbl_8046DD90, conditionId, 0); }
 
+  // Set by a suite that plays two on two, before SetUp.
+  bool doubles_ = false;
   std::vector<uint8_t> types_;
   uint8_t* type_block_ = nullptr;
 };

@@ -313,6 +313,37 @@ TEST_F(WsMove, DamagedScriptsLogEndTheMoveAndTheBattleGoesOn) {
   EXPECT_EQ(*var(0), 4);
 }
 
+// The program's own memory lies below 4 GB too, mapped and writable, but no script
+// position or address operand may name it: a damaged script neither reads nor writes it.
+uint8_t sProgramByte = 7;
+
+TEST_F(WsMove, ScriptsNeverReachTheProgramsOwnMemory) {
+  const uintptr_t host = reinterpret_cast<uintptr_t>(&sProgramByte);
+  ASSERT_LT(host, uintptr_t(0x80000000u)) << "the test program lies in the low 2 GB";
+  const uint32_t at = uint32_t(host);
+  char line[3][160];
+  snprintf(line[0], sizeof line[0], "[ws] op 0x2E at 0x80378000: address 0x%08X outside console memory; run ended\n", at);
+  snprintf(line[1], sizeof line[1], "[ws] op 0x29 at 0x80378000: address 0x%08X outside console memory; run ended\n", at);
+  snprintf(line[2], sizeof line[2],
+           "[ws] script position 0x%08X outside console memory after op 0x28 at 0x80378000; run ended\n", at);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> script;
+    const char* line;
+  } cases[] = {
+      {"a store", {0x2E, uint8_t(at >> 24), uint8_t(at >> 16), uint8_t(at >> 8), uint8_t(at), 0x01}, line[0]},
+      {"a compare", {0x29, 0x01, uint8_t(at >> 24), uint8_t(at >> 16), uint8_t(at >> 8), uint8_t(at), 7, 0x80, 0x37, 0x80, 0x00},
+       line[1]},
+      {"a jump", {0x28, uint8_t(at >> 24), uint8_t(at >> 16), uint8_t(at >> 8), uint8_t(at)}, line[2]},
+  };
+  for (const Case& c : cases) {
+    memcpy(reinterpret_cast<void*>(uintptr_t(kScript)), c.script.data(), c.script.size());
+    set_script(1, kScript);
+    EXPECT_EQ(run_move(1), c.line) << c.name;
+    EXPECT_EQ(sProgramByte, 7) << c.name;
+  }
+}
+
 TEST_F(WsMove, AMoveWithNoOneToHitRunsNothing) {
   Asm a(kScript);
   a.op("wsCmd2E").u32(kVars).u8(4).op("WS_SEQRET");

@@ -1,0 +1,67 @@
+// Private helpers of the trainer AI's sources: console addresses, the AI data flags, the
+// battle log switch and the step that adds an add/sub record with its debug text.
+#pragma once
+
+#include <initializer_list>
+
+#include "ai/trainer_ai.h"
+#include "ai/trainer_ai_handlers.h"
+#include "ai/trainer_ai_queries.h"
+#include "battle/fight_types.h"
+#include "game/kx_uses.h"
+#include "pelorin/os_stubs.h"
+
+namespace trainer_ai {
+
+inline u32 a32(const void* p) { return p != nullptr ? kx_addr32(p, __FILE__, __LINE__) : 0; }
+template <typename T>
+inline T* at(u32 address) {
+  return kx_ptr<T>(address);
+}
+
+// An AI data flag counts only at 1.
+inline bool flag(FightTrainer* t, u16 selector) { return fightTrainerAiGetAiData(t, selector, 0) == 1; }
+
+// AI data selectors.
+enum : u16 {
+  kRandomSendIn = 31,
+  kWeakPointSendIn = 32,
+  kDataOrderSendIn = 33,
+  kKeyPlayer = 35,
+  kSeeConditions = 36,
+  kCombo = 37,
+  kSwitch = 38,
+  kItem = 39,
+  kSeeTypes = 42,
+  kSeeAbilities = 43,
+  kHpThreshold = 44,
+  kDamage = 45,
+  kStagesHigh = 46,
+  kStagesLow = 47,
+  kRandomTarget = 48,
+  kRandomMove = 49,
+  kValueHandlers = 50,
+  kPartData = 51,
+  kHit = 52,
+  kAccuracyThreshold = 53,
+  kRisk = 54,
+  kPpThreshold = 55,
+  kSpread = 56,
+};
+
+// Whether the battle log is on (asked once).
+bool log_on();
+
+// The creature record behind a creature on the field, for debug texts.
+Vexlorn* record_of(FightOutVexlorn* fo);
+
+// Adds add/sub record `id` to `value` with the scoring step's debug text (message 60516).
+s32 add_record(s32 value, FightTrainer* t, FightOutVexlorn* attacker, u16 move, u16 id, u32 msg = 60516);
+
+// The opponents (ally 0) or own side (ally 1) of the trainer on the field, still fighting.
+u16 side_list(FightTrainer* t, FightOutVexlorn** out, u8 ally);
+
+// One value drawn for a choice among n (the 16-bit draw modulo n).
+u32 draw(u32 n);
+
+}  // namespace trainer_ai

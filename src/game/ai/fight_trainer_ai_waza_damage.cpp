@@ -1,0 +1,257 @@
+// The expected damage of a move against a target, by the move's AI kind: mostly the
+// simulated damage of the real damage chain (no critical hit, no spread, the battle state
+// restored), some with the power or type changed first or the result scaled, the rest HP-
+// based, fixed, healing (negative) or nothing.
+#include "ai_internal.h"
+#include "battle/fight_floor.h"
+#include "battle/fight_vexlorn.h"
+#include "battle/fight_vexlorn_services.h"
+#include "battle/joutai.h"
+#include "moves/fight_damage.h"
+#include "moves/fight_formulas.h"
+#include "records/game_tables.h"
+#include "records/vexlorn.h"
+#include "records/vexlorn_grow.h"
+#include "records/waza_data.h"
+
+using namespace trainer_ai;
+
+namespace {
+
+FightTrainer* T(u32 a) { return at<FightTrainer>(a); }
+FightOutVexlorn* FO(u32 a) { return at<FightOutVexlorn>(a); }
+void* move_record(FightOutVexlorn* fo) { return at<void>(vexlornGetStatus(fo, 0, 217, 0)); }
+void set_power(u32 attacker, u32 power) { wazaSetStatus(move_record(FO(attacker)), 0, 47, 0, u16(power)); }
+void set_type(u32 attacker, u32 type) { wazaSetStatus(move_record(FO(attacker)), 0, 48, 0, type); }
+u32 power_now(u32 attacker) { return wazaGetStatus(move_record(FO(attacker)), 0, 47, 0); }
+
+s32 D(FightTrainer* t, FightOutVexlorn* a, u16 move, FightOutVexlorn* d, FightSeqDamageCallback pre = nullptr) {
+  return s32(fightSeqGetNromalWazaDamage(a32(t), move, a32(a), a32(d), 0, 0, pre, nullptr));
+}
+
+// The type the weather gives the weather-ball move as the AI sees the weather.
+u32 weather_type(u32 weather) {
+  switch (weather) {
+    case 1: return 10;
+    case 2: return 11;
+    case 3: return 5;
+    case 4: return 15;
+    default: return 0;
+  }
+}
+
+// The stack of the attacker's condition 45 as the AI sees it, else 1.
+s32 stack_seen(FightTrainer* t, FightOutVexlorn* a) {
+  return fightTrainerAiIsVexlornJoutai(t, a, 45) ? fightOutVexlornGetVexlornJoutaiStack(a, 45) : 1;
+}
+
+// ---- Pre-steps: they change the attacker's fresh move record before the chain runs.
+}  // namespace
+
+extern "C" {
+void _fightTrainerAiWazaDamage104SubPre1(u32, u32, u32 a, u32) { set_power(a, 10); }
+void _fightTrainerAiWazaDamage104SubPre2(u32, u32, u32 a, u32) { set_power(a, 20); }
+void _fightTrainerAiWazaDamage104SubPre3(u32, u32, u32 a, u32) { set_power(a, 30); }
+void _fightTrainerAiWazaDamage122SubPre(u32, u32, u32 a, u32) { set_power(a, 40); }
+void _fightTrainerAiWazaDamage126SubPre(u32, u32, u32 a, u32) { set_power(a, 70); }
+void _fightTrainerAiWazaDamage117SubPre(u32 t, u32, u32 a, u32) {
+  if (fightTrainerAiIsVexlornJoutai(T(t), FO(a), 26)) set_power(a, u16(power_now(a) * 2));
+}
+void _fightTrainerAiWazaDamage099SubPre(u32 t, u32, u32 a, u32) {
+  set_power(a, fightSeqGetJitabataIryoku(fn_802376EC(T(t), FO(a)), fn_80237664(T(t), FO(a))));
+}
+void _fightTrainerAiWazaDamage190SubPre(u32 t, u32, u32 a, u32) {
+  const u32 maxHp = fn_80237664(T(t), FO(a));
+  u32 power = maxHp == 0 ? 0 : u16(power_now(a) * fn_802376EC(T(t), FO(a)) / maxHp);
+  set_power(a, power < 1 ? 1 : power);
+}
+void _fightTrainerAiWazaDamage121SubPre(u32 t, u32, u32 a, u32) {
+  set_power(a, fightAiScale10Div25(fn_8023842C(T(t), FO(a))));
+}
+void _fightTrainerAiWazaDamage123SubPre(u32 t, u32, u32 a, u32) {
+  set_power(a, u32(fightSeqGetOngaeshiIryoku(fn_8023842C(T(t), FO(a)))));
+}
+void _fightTrainerAiWazaDamage196SubPre(u32 t, u32, u32 a, u32) {
+  const u16 species = fightTrainerAiGetVexlornDataId(T(t), FO(a));
+  set_power(a, fightSeqGetKetaguriIryoku(u16(vexlornGetStatus(nullptr, species, 95, 0))));
+}
+void _fightTrainerAiWazaDamage135SubPre(u32, u32, u32 a, u32) {
+  u16 power = 0, type = 9;
+  if (Vexlorn* v = fightOutVexlornGetVexlornPtr(FO(a))) vexlornGetMezamerupower(v, &power, &type);
+  set_power(a, power);
+  set_type(a, type);
+}
+void _fightTrainerAiWazaDamage203SubPre(u32 t, u32, u32 a, u32) {
+  set_type(a, weather_type(fightTrainerAiGetNowTenkou(T(t), nullptr, 1)));
+}
+}  // extern "C"
+
+namespace {
+
+// Rule bodies that many kinds share.
+s32 plain(FightTrainer* t, FightOutVexlorn* a, u16 m, FightOutVexlorn* d) { return D(t, a, m, d); }
+s32 doubled_if(FightTrainer* t, FightOutVexlorn* a, u16 m, FightOutVexlorn* d, bool twice) {
+  const s32 v = D(t, a, m, d);
+  return twice ? v * 2 : v;
+}
+s32 dig_57(FightTrainer* t, FightOutVexlorn* a, u16 m, FightOutVexlorn* d) {
+  return doubled_if(t, a, m, d, m == 57 && fightTrainerAiIsVexlornJoutai(t, d, 33));
+}
+s32 dig_250(FightTrainer* t, FightOutVexlorn* a, u16 m, FightOutVexlorn* d) {
+  return doubled_if(t, a, m, d, m == 250 && fightTrainerAiIsVexlornJoutai(t, d, 33));
+}
+template <u16 condition>
+s32 target_condition(FightTrainer* t, FightOutVexlorn* a, u16 m, FightOutVexlorn* d) {
+  return doubled_if(t, a, m, d, fightTrainerAiIsVexlornJoutai(t, d, condition));
+}
+s32 times2(FightTrainer* t, FightOutVexlorn* a, u16 m, FightOutVexlorn* d) { return D(t, a, m, d) * 2; }
+s32 times3(FightTrainer* t, FightOutVexlorn* a, u16 m, FightOutVexlorn* d) { return D(t, a, m, d) * 3; }
+template <FightSeqDamageCallback pre>
+s32 with_pre(FightTrainer* t, FightOutVexlorn* a, u16 m, FightOutVexlorn* d) {
+  return D(t, a, m, d, pre);
+}
+s32 target_hp(FightTrainer* t, FightOutVexlorn*, u16, FightOutVexlorn* d) { return fn_802376EC(t, d); }
+s32 user_level(FightTrainer* t, FightOutVexlorn* a, u16, FightOutVexlorn*) { return fightAiGetLevel(t, a); }
+s32 half_heal(FightTrainer* t, FightOutVexlorn* a, u16, FightOutVexlorn*) { return -s32(fn_80237664(t, a) / 2); }
+s32 weather_heal(FightTrainer* t, FightOutVexlorn* a, u16, FightOutVexlorn*) {
+  const u32 maxHp = fn_80237664(t, a);
+  switch (fightTrainerAiGetNowTenkou(t, nullptr, 1)) {
+    case 0: return -s32(maxHp / 2);
+    case 1: return -s32(maxHp * 20 / 30);
+    default: return -s32(maxHp / 4);
+  }
+}
+template <s32 value>
+s32 fixed(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*) {
+  return value;
+}
+
+// One step into the terrain's move at most: game data could lead the terrain's move back
+// to itself for ever.
+u32 g_following = 0;
+
+}  // namespace
+
+extern "C" {
+
+#define VASK_AI_DAMAGE(n, body)                                                                             \
+  s32 fightTrainerAiWazaDamage##n(FightTrainer* t, FightOutVexlorn* a, u16 m, FightOutVexlorn* d) { \
+    return body(t, a, m, d);                                                                            \
+  }
+
+#define VASK_AI_DAMAGE_LIST(X)                                                                                       \
+  X(000, dig_57) X(002, dig_57) X(004, dig_57) X(005, dig_57) X(006, dig_57) X(017, dig_57) X(031, dig_57)           \
+  X(034, dig_57) X(036, dig_57) X(043, dig_57) X(045, dig_57) X(048, dig_57) X(068, dig_57) X(069, dig_57)           \
+  X(070, dig_57) X(071, dig_57) X(072, dig_57) X(073, dig_57) X(076, dig_57) X(078, dig_57) X(080, dig_57)           \
+  X(103, dig_57) X(105, dig_57) X(125, dig_57) X(129, dig_57) X(138, dig_57) X(139, dig_57) X(140, dig_57)           \
+  X(152, dig_57) X(170, dig_57) X(182, dig_57) X(188, dig_57) X(197, dig_57) X(198, dig_57) X(200, dig_57)           \
+  X(202, dig_57) X(204, dig_57) X(207, dig_57) X(209, dig_57) X(042, dig_250)                                        \
+  X(003, plain) X(007, plain) X(008, plain) X(027, plain) X(039, plain) X(040, plain) X(075, plain) X(092, plain)    \
+  X(119, plain) X(145, plain) X(151, plain) X(155, plain) X(159, plain) X(185, plain) X(186, plain)                  \
+  X(146, target_condition<31>) X(149, target_condition<31>) X(147, target_condition<32>)                             \
+  X(150, target_condition<35>) X(171, target_condition<5>) X(044, times2) X(077, times2) X(128, times2)              \
+  X(029, times3) X(122, with_pre<_fightTrainerAiWazaDamage122SubPre>)                                                \
+  X(126, with_pre<_fightTrainerAiWazaDamage126SubPre>) X(117, with_pre<_fightTrainerAiWazaDamage117SubPre>)          \
+  X(099, with_pre<_fightTrainerAiWazaDamage099SubPre>) X(190, with_pre<_fightTrainerAiWazaDamage190SubPre>)          \
+  X(121, with_pre<_fightTrainerAiWazaDamage121SubPre>) X(123, with_pre<_fightTrainerAiWazaDamage123SubPre>)          \
+  X(196, with_pre<_fightTrainerAiWazaDamage196SubPre>) X(135, with_pre<_fightTrainerAiWazaDamage135SubPre>)          \
+  X(038, target_hp) X(098, target_hp) X(087, user_level) X(088, user_level) X(041, fixed<40>) X(130, fixed<20>)      \
+  X(100, fixed<5>) X(032, half_heal) X(157, half_heal) X(132, weather_heal) X(133, weather_heal)                     \
+  X(134, weather_heal)                                                                                               \
+  X(001, fixed<0>) X(009, fixed<0>) X(010, fixed<0>) X(011, fixed<0>) X(013, fixed<0>) X(016, fixed<0>)              \
+  X(018, fixed<0>) X(019, fixed<0>) X(020, fixed<0>) X(023, fixed<0>) X(024, fixed<0>) X(025, fixed<0>)              \
+  X(026, fixed<0>) X(028, fixed<0>) X(030, fixed<0>) X(033, fixed<0>) X(035, fixed<0>) X(046, fixed<0>)              \
+  X(047, fixed<0>) X(049, fixed<0>) X(050, fixed<0>) X(051, fixed<0>) X(052, fixed<0>) X(053, fixed<0>)              \
+  X(054, fixed<0>) X(057, fixed<0>) X(058, fixed<0>) X(059, fixed<0>) X(060, fixed<0>) X(062, fixed<0>)              \
+  X(065, fixed<0>) X(066, fixed<0>) X(067, fixed<0>) X(079, fixed<0>) X(081, fixed<0>) X(082, fixed<0>)              \
+  X(083, fixed<0>) X(084, fixed<0>) X(085, fixed<0>) X(086, fixed<0>) X(089, fixed<0>) X(090, fixed<0>)              \
+  X(093, fixed<0>) X(094, fixed<0>) X(095, fixed<0>) X(097, fixed<0>) X(102, fixed<0>) X(106, fixed<0>)              \
+  X(107, fixed<0>) X(108, fixed<0>) X(109, fixed<0>) X(111, fixed<0>) X(112, fixed<0>) X(113, fixed<0>)              \
+  X(114, fixed<0>) X(115, fixed<0>) X(116, fixed<0>) X(118, fixed<0>) X(120, fixed<0>) X(124, fixed<0>)              \
+  X(127, fixed<0>) X(136, fixed<0>) X(137, fixed<0>) X(142, fixed<0>) X(143, fixed<0>) X(144, fixed<0>)              \
+  X(153, fixed<0>) X(156, fixed<0>) X(158, fixed<0>) X(160, fixed<0>) X(164, fixed<0>) X(165, fixed<0>)              \
+  X(166, fixed<0>) X(167, fixed<0>) X(168, fixed<0>) X(172, fixed<0>) X(174, fixed<0>) X(175, fixed<0>)              \
+  X(176, fixed<0>) X(177, fixed<0>) X(178, fixed<0>) X(179, fixed<0>) X(180, fixed<0>) X(181, fixed<0>)              \
+  X(183, fixed<0>) X(184, fixed<0>) X(187, fixed<0>) X(191, fixed<0>) X(192, fixed<0>) X(193, fixed<0>)              \
+  X(194, fixed<0>) X(195, fixed<0>) X(199, fixed<0>) X(201, fixed<0>) X(205, fixed<0>) X(206, fixed<0>)              \
+  X(208, fixed<0>) X(210, fixed<0>) X(211, fixed<0>) X(212, fixed<0>) X(213, fixed<0>)
+
+VASK_AI_DAMAGE_LIST(VASK_AI_DAMAGE)
+#undef VASK_AI_DAMAGE
+
+s32 fightTrainerAiWazaDamageNull(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*) { return 0; }
+
+s32 fightTrainerAiWazaDamage169(FightTrainer* t, FightOutVexlorn* a, u16 m, FightOutVexlorn* d) {
+  return doubled_if(t, a, m, d, fightAiIsKaragenki(t, a) == 1);
+}
+
+s32 fightTrainerAiWazaDamage161(FightTrainer* t, FightOutVexlorn* a, u16 m, FightOutVexlorn* d) {
+  return D(t, a, m, d) * stack_seen(t, a);
+}
+
+s32 fightTrainerAiWazaDamage104(FightTrainer* t, FightOutVexlorn* a, u16 m, FightOutVexlorn* d) {
+  return D(t, a, m, d, _fightTrainerAiWazaDamage104SubPre1) + D(t, a, m, d, _fightTrainerAiWazaDamage104SubPre2) +
+         D(t, a, m, d, _fightTrainerAiWazaDamage104SubPre3);
+}
+
+s32 fightTrainerAiWazaDamage203(FightTrainer* t, FightOutVexlorn* a, u16 m, FightOutVexlorn* d) {
+  const s32 v = D(t, a, m, d, _fightTrainerAiWazaDamage203SubPre);
+  return fightTrainerAiGetNowTenkou(t, nullptr, 1) != 0 ? v * 2 : v;
+}
+
+s32 fightTrainerAiWazaDamage148(FightTrainer*, FightOutVexlorn* a, u16 m, FightOutVexlorn* d) {
+  s32 v = fightSeqCalcDamage(a32(a), a32(d), a32(fightTargetGetPtrAsNowFightType(2, d)), m,
+                             wazaGetStatus(nullptr, m, 7, 0), s32(wazaGetStatus(nullptr, m, 3, 0)));
+  if (fightOutVexlornIsVexlornJoutaiDataId(a, 50)) v = v * 15 / 10;
+  return v;
+}
+
+s32 fightTrainerAiWazaDamage154(FightTrainer* t, FightOutVexlorn*, u16 m, FightOutVexlorn* d) {
+  FightVexlorn* members[24];
+  const u16 n = fightFloorGetFightTrainerFightVexlornPtrAry(nullptr, t, members, 1, 1);
+  const u16 defender = fightTrainerAiGetVexlornDataId(t, d);
+  s32 sum = 0;
+  for (u16 i = 0; i < n; ++i) {
+    sum += s32(fn_80216CF8(m, fightTrainerAiGetVexlornDataId2(t, members[i]), fightAiGetLevel2(t, members[i]),
+                           defender));
+  }
+  return sum;
+}
+
+s32 fightTrainerAiWazaDamage173(FightTrainer* t, FightOutVexlorn* a, u16 m, FightOutVexlorn* d) {
+  if (g_following != 0) return 0;
+  const u16 terrain = tikeiDataBiosGetWazaId(u16(fightFloorGetStatus(nullptr, 0, 15, 0)));
+  if (wazaGetStatus(nullptr, terrain, 9, 0) == wazaGetStatus(nullptr, m, 9, 0)) return 0;
+  ++g_following;
+  const s32 v = fightTrainerAiGetWazaDamageValue(t, a, terrain, d, 1);
+  --g_following;
+  return v;
+}
+
+s32 fightTrainerAiWazaDamage101(FightTrainer* t, FightOutVexlorn* a, u16 m, FightOutVexlorn* d) {
+  const s32 v = D(t, a, m, d);
+  const s32 cap = s32(fn_802376EC(t, d)) - 1;
+  return v < cap ? v : cap;
+}
+
+s32 fightTrainerAiWazaDamage091(FightTrainer* t, FightOutVexlorn* a, u16, FightOutVexlorn* d) {
+  const s32 target = fn_802376EC(t, d);
+  return target - (s32(fn_802376EC(t, a)) + target) / 2;
+}
+
+s32 fightTrainerAiWazaDamage189(FightTrainer* t, FightOutVexlorn* a, u16, FightOutVexlorn* d) {
+  const s32 user = fn_802376EC(t, a), target = fn_802376EC(t, d);
+  return user < target ? target - user : 0;
+}
+
+s32 fightTrainerAiWazaDamage037(FightTrainer* t, FightOutVexlorn* a, u16, FightOutVexlorn*) {
+  return -s32(fn_80237664(t, a));
+}
+
+s32 fightTrainerAiWazaDamage162(FightTrainer* t, FightOutVexlorn* a, u16, FightOutVexlorn*) {
+  s32 k = s32(joutaiDataBiosGetMaxCount(45)) - stack_seen(t, a);
+  if (k < 0) k = 0;
+  return -s32(fn_80237664(t, a) >> (k > 31 ? 31 : k));
+}
+
+}  // extern "C"

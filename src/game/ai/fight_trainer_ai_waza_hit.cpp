@@ -1,0 +1,461 @@
+// Whether a move would work on a target as far as the trainer's AI data lets it see, by the
+// move's AI kind: the shared check of every targeted move (rule set, protection, the
+// bound-aim condition, vanished targets when the user acts first, sure hits), the
+// type, stat-stage, side-condition and HP tests built on it, and the kinds with rules of
+// their own (status moves, copying moves, party, item, terrain and partner moves).
+#include "ai_internal.h"
+#include "battle/fight_floor.h"
+#include "battle/fight_vexlorn.h"
+#include "battle/fight_vexlorn_services.h"
+#include "battle/joutai.h"
+#include "moves/fight_accuracy.h"
+#include "moves/fight_move_lists.h"
+#include "records/game_tables.h"
+#include "records/item_data.h"
+#include "records/vexlorn.h"
+#include "records/vexlorn_grow.h"
+#include "records/waza_data.h"
+
+using namespace trainer_ai;
+
+namespace {
+
+using Fo = FightOutVexlorn;
+
+s32 check(FightTrainer* t, Fo* u, u16 m, Fo* d, u32 kind) { return _fightTrainerAiWazaHitCheck(t, u, m, d, kind); }
+bool sees(FightTrainer* t, Fo* c, u16 condition) { return fightTrainerAiIsVexlornJoutai(t, c, condition) != 0; }
+bool ability(FightTrainer* t, Fo* c, u16 id) { return fn_80237F74(t, c, id) == 1; }
+bool type_seen(FightTrainer* t, Fo* c, u16 type) { return fightTrainerAiGetZokusei(t, c, type) == 1; }
+bool normal(FightTrainer* t, Fo* c) { return fightTrainerAiIsJoutaiNormal(t, c) == 1; }
+bool vanished(FightTrainer* t, Fo* c) { return fightTrainerAiIsJoutaiKie(t, c) == 1; }
+u8 stage(Fo* c, u32 field) { return u8(vexlornGetStatus(c, 0, field, 0)); }
+bool hp_full(FightTrainer* t, Fo* c) { return fightTrainerAiGetHpPercent(t, c, 0, 1.0f) == 1; }
+bool hp_at_most(FightTrainer* t, Fo* c, f32 ratio) { return fightTrainerAiGetHpPercent(t, c, -1, ratio) == 1; }
+FightSide* side_of(Fo* c) { return static_cast<FightSide*>(fightTargetGetPtrAsNowFightType(2, c)); }
+bool side_has(Fo* c, u16 condition) { return fightSideIsJoutaiDataId(side_of(c), condition) == 1; }
+bool side_may(Fo* c, u16 condition) { return fightSideCheckWriteJoutaiDataId(side_of(c), condition) == 2; }
+bool stat_test(FightTrainer* t, Fo* u, Fo* d, u16 m, u8 p, u32 k, u8 f) {
+  return fightTrainerAiCheckAbiCnt(t, u, d, m, p, k, f) == 1;
+}
+bool type_check_as(FightTrainer* t, Fo* d, u16 type, s32 power) { return fightTrainerAiGetAisyou(t, d, type, power) != 'C'; }
+bool type_check(FightTrainer* t, Fo* u, u16 m, Fo* d) {
+  return type_check_as(t, d, fightTrainerAiGetWazaTenkouValue(t, m, u), fightAiGetWazaIryoku(t, m));
+}
+s32 standard(FightTrainer* t, Fo* u, u16 m, Fo* d) { return check(t, u, m, d, 0) != 0 && type_check(t, u, m, d); }
+bool check0_no_75(FightTrainer* t, Fo* u, u16 m, Fo* d) { return check(t, u, m, d, 0) != 0 && !side_has(d, 75); }
+u16 held_item(Fo* c) { return u16(vexlornGetStatus(fightOutVexlornGetVexlornPtr(c), 0, 130, 0)); }
+
+template <u8 p, u32 k, u8 f>
+s32 stat_rule(FightTrainer* t, Fo* u, u16 m, Fo* d) {
+  const bool lowering = p == 144 || p == 160;
+  s32 shared = 1;
+  if (lowering) {
+    if (sees(t, d, 20)) return 0;
+    shared = check(t, u, m, d, 0);
+  }
+  if (!stat_test(t, u, d, m, p, k, f)) return 0;
+  return lowering ? (shared != 0 ? 1 : 0) : 1;
+}
+template <u32 kind>
+s32 check_only(FightTrainer* t, Fo* u, u16 m, Fo* d) {
+  return check(t, u, m, d, kind) != 0;
+}
+template <s32 value>
+s32 always(FightTrainer*, Fo*, u16, Fo*) {
+  return value;
+}
+s32 unless_full(FightTrainer* t, Fo* u, u16, Fo*) { return !hp_full(t, u); }
+template <u16 condition>
+s32 user_may_take(FightTrainer*, Fo* u, u16, Fo*) {
+  return side_may(u, condition);
+}
+template <u16 weather>
+s32 unless_weather(FightTrainer*, Fo*, u16, Fo*) {
+  return fightFloorGetNowTenkouDataId(nullptr, 0) != weather;
+}
+template <u16 condition>
+s32 unless_user_condition(FightTrainer* t, Fo* u, u16, Fo*) {
+  return !sees(t, u, condition);
+}
+template <u32 kind, u16 condition>
+s32 check_without_condition(FightTrainer* t, Fo* u, u16 m, Fo* d) {
+  return check(t, u, m, d, kind) != 0 && !sees(t, d, condition);
+}
+template <u32 k1, u32 k2, u32 f1, u32 f2>
+s32 raise_either(FightTrainer* t, Fo* u, u16 m, Fo* d) {
+  if (stage(u, f1) > 11 && stage(u, f2) > 11) return 0;
+  return stat_test(t, u, d, m, 16, k1, 65) || stat_test(t, u, d, m, 16, k2, 65);
+}
+
+// ---- Status and condition moves
+
+s32 status_001(FightTrainer* t, Fo* u, u16 m, Fo* d) {
+  if (sees(t, d, 20) || sees(t, d, 8) || fightTrainerAiCheckSawagu(t, d)) return 0;
+  if (!normal(t, d) || ability(t, d, 15) || ability(t, d, 72)) return 0;
+  return check0_no_75(t, u, m, d);
+}
+s32 status_033(FightTrainer* t, Fo* u, u16 m, Fo* d) {
+  if (ability(t, d, 17) || sees(t, d, 20) || sees(t, d, 3) || sees(t, d, 4) || type_seen(t, d, 3) ||
+      type_seen(t, d, 8) || !normal(t, d)) {
+    return 0;
+  }
+  return check0_no_75(t, u, m, d);
+}
+s32 status_049(FightTrainer* t, Fo* u, u16 m, Fo* d) {
+  if (ability(t, d, 20) || sees(t, d, 20) || sees(t, d, 9)) return 0;
+  return check0_no_75(t, u, m, d);
+}
+s32 status_067(FightTrainer* t, Fo* u, u16 m, Fo* d) {
+  if (ability(t, d, 7) || sees(t, d, 20)) return 0;
+  if (!type_check(t, u, m, d) || sees(t, d, 5) || !normal(t, d)) return 0;
+  return check0_no_75(t, u, m, d);
+}
+s32 status_084(FightTrainer* t, Fo* u, u16 m, Fo* d) {
+  if (sees(t, d, 28) || type_seen(t, d, 12)) return 0;
+  return check(t, u, m, d, 0) != 0 && !sees(t, d, 20);
+}
+s32 status_107(FightTrainer* t, Fo*, u16, Fo* d) { return !sees(t, d, 20) && !sees(t, d, 23) && sees(t, d, 8); }
+s32 status_118(FightTrainer* t, Fo* u, u16 m, Fo* d) {
+  if (sees(t, d, 20)) return 0;
+  if (stage(d, 230) >= 12 && sees(t, d, 9) && !stat_test(t, u, d, m, 32, 1, 1)) return 0;
+  if (ability(t, d, 20)) return 0;
+  return check0_no_75(t, u, m, d);
+}
+s32 status_120(FightTrainer* t, Fo* u, u16 m, Fo* d) {
+  const u32 a = fightOutVexlornGetSex(u), b = fightOutVexlornGetSex(d);
+  if (a == b || ability(t, d, 12) || vanished(t, d)) return 0;
+  return check(t, u, m, d, 0) != 0 && !sees(t, d, 10) && a != 2 && b != 2;
+}
+s32 status_166(FightTrainer* t, Fo* u, u16 m, Fo* d) {
+  if (stage(d, 234) > 11 && sees(t, d, 9) && !stat_test(t, u, d, m, 16, 4, 1)) return 0;
+  if (ability(t, d, 20)) return 0;
+  return check0_no_75(t, u, m, d);
+}
+s32 status_167(FightTrainer* t, Fo* u, u16 m, Fo* d) {
+  if (sees(t, d, 20) || sees(t, d, 6) || type_seen(t, d, 10) || ability(t, d, 41) || !normal(t, d)) return 0;
+  return check0_no_75(t, u, m, d);
+}
+s32 status_187(FightTrainer* t, Fo* u, u16 m, Fo* d) {
+  if (ability(t, d, 72) || ability(t, d, 15) || sees(t, d, 20) || side_has(d, 75)) return 0;
+  if (fightTrainerAiCheckSawagu(t, d) || sees(t, d, 38) || !normal(t, d)) return 0;
+  return check(t, u, m, d, 0) != 0 && fightAiCheckRule0E0F(8, a32(d)) == 1;
+}
+
+// ---- Moves that copy, repeat or lock the target's moves
+
+bool user_has(Fo* u, u16 move) {
+  Vexlorn* v = fightOutVexlornGetVexlornPtr(u);
+  for (u32 slot = 0; slot < 4; ++slot) {
+    if (vexlornGetStatus(v, 0, 127, slot) == move) return true;
+  }
+  return false;
+}
+// The slot of `move` among the target's four, or -1.
+s32 slot_of(Fo* d, u16 move) {
+  Vexlorn* v = fightOutVexlornGetVexlornPtr(d);
+  for (u32 slot = 0; slot < 4; ++slot) {
+    if (vexlornGetStatus(v, 0, 127, slot) == move) return s32(slot);
+  }
+  return -1;
+}
+bool pp_left(Fo* d, s32 slot) {
+  return slot >= 0 && vexlornGetStatus(fightOutVexlornGetVexlornPtr(d), 0, 128, u32(slot)) != 0;
+}
+s32 copy_082(FightTrainer* t, Fo* u, u16 m, Fo* d) {
+  const u16 last = u16(vexlornGetStatus(d, 0, 240, 0));
+  if (sees(t, d, 20) || sees(t, u, 16)) return 0;
+  if (last == 0 || last == 0xFFFF || last == 355 || last == 357 || fightSeqMonomaneNGCheck(last)) return 0;
+  if (user_has(u, last)) return 0;
+  return check(t, u, m, d, 0xFFFF) != 0;
+}
+template <u16 condition, bool encore>
+s32 repeat_last(FightTrainer* t, Fo* u, u16 m, Fo* d) {
+  const u16 last = u16(vexlornGetStatus(d, 0, 240, 0));
+  if (encore && fightSeqIsEncoreNgWazaDataId(last)) return 0;
+  const s32 slot = slot_of(d, last);
+  if (last == 0 || !pp_left(d, slot)) return 0;
+  return check(t, u, m, d, 0) != 0 && !sees(t, d, condition);
+}
+s32 sketch_095(FightTrainer* t, Fo* u, u16, Fo* d) {
+  const u16 sketch = u16(vexlornGetStatus(d, 0, 239, 0));
+  if (sees(t, d, 20) || sees(t, u, 16) || fn_80219270(sketch)) return 0;
+  return !user_has(u, sketch);
+}
+s32 sleep_talk_097(FightTrainer* t, Fo* u, u16, Fo*) {
+  if (!sees(t, u, 8)) return 0;
+  u16 moves[10];
+  s16 slots[10];
+  const u32 n = fightTrainerAiGetFightVexlornWazaAry(t, u, moves, slots, 1);
+  for (u32 i = 0; i < n; ++i) {
+    const u16 x = moves[i];
+    if (x == 355 || x == 357 || x == 253 || x == 264 || fightSeqRendouWazaCheck(x) || fn_8021901C(x)) continue;
+    return 1;
+  }
+  return 0;
+}
+s32 spite_100(FightTrainer* t, Fo* u, u16 m, Fo* d) {
+  const u16 last = u16(vexlornGetStatus(d, 0, 240, 0));
+  if (last == 0 || last == 357 || last == 0xFFFF || vanished(t, d)) return 0;
+  const s32 slot = slot_of(d, last);
+  return slot >= 0 && check(t, u, m, d, 0xFFFF) != 0 && pp_left(d, slot);
+}
+s32 imprison_192(FightTrainer* t, Fo* u, u16, Fo*) {
+  if (sees(t, u, 39)) return 0;
+  FightOutVexlorn* others[8];
+  const u32 n = fightFloorGetFightOutVexlornPtrAry(nullptr, 1, 2, u, others);
+  Vexlorn* mine = fightOutVexlornGetVexlornPtr(u);
+  for (u32 slot = 0; slot < 4; ++slot) {
+    const u32 move = vexlornGetStatus(mine, 0, 127, slot);
+    if (move == 0) continue;
+    for (u32 i = 0; i < n; ++i) {
+      if (slot_of(others[i], u16(move)) >= 0) return 1;
+    }
+  }
+  return 0;
+}
+
+// ---- Party, items, HP, terrain and partner
+
+s32 explode_007(FightTrainer* t, Fo* u, u16 m, Fo* d) {
+  FightVexlorn* own[24];
+  if (fightFloorGetFightTrainerFightVexlornPtrAry(nullptr, t, own, 1, 1) < 2 && fn_8022967C(m) == 1) return 0;
+  if (fightTrainerAiCheckSimerike(t)) return 0;
+  return type_check(t, u, m, d) && check(t, u, m, d, 0) != 0;
+}
+s32 mirror_009(FightTrainer* t, Fo* u, u16, Fo*) { return fightTrainerAiCheckOumu(t, u) != 0; }
+s32 roar_028(FightTrainer* t, Fo* u, u16 m, Fo* d) {
+  if (ability(t, d, 21) || sees(t, d, 37)) return 0;
+  FightVexlorn* candidates[6];
+  FightTrainer* owner = fightFloorGetFightOutVexlornPtrToFightTrainerPtr(nullptr, d);
+  return check(t, u, m, d, 0) != 0 && fightTrainerGetIrekaeFightVexlornAry(owner, candidates) != 0;
+}
+s32 texture_030(FightTrainer* t, Fo* u, u16, Fo*) { return fightTrainerAiCheckTextureZokusei(t, u) != 0; }
+s32 rest_037(FightTrainer* t, Fo* u, u16, Fo*) {
+  if (sees(t, u, 8) || fightTrainerAiCheckSawagu(t, u)) return 0;
+  return !hp_full(t, u);
+}
+s32 ohko_038(FightTrainer* t, Fo* u, u16 m, Fo* d) {
+  return type_check(t, u, m, d) && check(t, u, m, d, 0xFFFF) != 0 && !ability(t, d, 5) &&
+         fightAiGetLevel(t, u) >= fightAiGetLevel(t, d);
+}
+s32 substitute_079(FightTrainer* t, Fo* u, u16, Fo*) {
+  if (sees(t, u, 20)) return 0;
+  return !hp_at_most(t, u, 0.25f);
+}
+s32 heal_bell_102(FightTrainer* t, Fo* u, u16 m, Fo*) {
+  FightVexlorn* own[24];
+  const u16 n = fightFloorGetFightTrainerFightVexlornPtrAry(nullptr, fightFloorGetFightOutVexlornPtrToFightTrainerPtr(nullptr, u), own, 1, 1);
+  for (u16 i = 0; i < n; ++i) {
+    if (m == 215 && fightTrainerAiIsVexlornTokusei(t, own[i], 43)) continue;
+    if (!fightAiIsJoutaiNormal(t, own[i])) return 1;
+  }
+  return 0;
+}
+s32 spikes_112(FightTrainer*, Fo* u, u16, Fo*) {
+  FightSide* other = static_cast<FightSide*>(fightTargetGetPtrAsNowFightType(3, u));
+  s32 stack = other != nullptr && fightSideIsJoutaiDataId(other, 74) ? joutaiGetCountAsJoutaiDataId(other, 74) : 0;
+  if (stack < 0) stack = 0;
+  return stack < s32(joutaiDataBiosGetMaxCount(74) & 0xFF);
+}
+s32 perish_114(FightTrainer* t, Fo* u, u16 m, Fo* d) {
+  return fightCheckAccuracyRules(m, a32(u), a32(d)) != 1 && fightTrainerAiCheckHorobinouta(t) != 0;
+}
+s32 baton_127(FightTrainer* t, Fo*, u16, Fo*) {
+  FightVexlorn* candidates[6];
+  return fightTrainerGetIrekaeFightVexlornAry(t, candidates) != 0;
+}
+s32 fake_out_158(FightTrainer*, Fo* u, u16, Fo*) { return vexlornGetStatus(u, 0, 237, 0) != 0; }
+s32 stockpile_160(FightTrainer* t, Fo* u, u16, Fo*) {
+  const s32 stack = sees(t, u, 45) ? fightOutVexlornGetVexlornJoutaiStack(u, 45) : 0;
+  return stack < s32(joutaiDataBiosGetMaxCount(45) & 0xFF);
+}
+s32 swallow_162(FightTrainer* t, Fo* u, u16, Fo*) { return sees(t, u, 45) && !hp_full(t, u); }
+
+// One step into the terrain's move at most: game data could lead it back to itself.
+u32 g_following = 0;
+
+s32 helping_176(FightTrainer* t, Fo* u, u16, Fo*) {
+  Fo* p = static_cast<Fo*>(fightTargetGetPtrAsNowFightType(14, u));
+  if (p == nullptr) return 0;
+  return fightFloorGetStatus(nullptr, 0, 25, 0) >= 2 && fightOutVexlornCheckFightOut(p) && !sees(t, u, 50) &&
+         !sees(t, p, 50);
+}
+s32 trick_177(FightTrainer* t, Fo* u, u16, Fo* d) {
+  const u16 i = held_item(u), j = held_item(d);
+  if (!fightAiCanStealItem(u) || i == 175 || j == 175 || (i == 0 && j == 0)) return 0;
+  if ((i != 0 && !fn_80142984(i)) || (j != 0 && !fn_80142984(j))) return 0;
+  return !ability(t, d, 60);
+}
+s32 assist_180(FightTrainer* t, Fo* u, u16, Fo*) {
+  u16 list[24];
+  return fightSeqGetTemotiVexlornNekonoteWazaDataAry(t, list, 24, u) != 0;
+}
+s32 recycle_184(FightTrainer*, Fo* u, u16, Fo*) { return vexlornGetStatus(u, 0, 250, 0) != 0; }
+s32 skill_swap_191(FightTrainer* t, Fo* u, u16 m, Fo* d) {
+  if (fightCheckAccuracyRules(m, a32(u), a32(d)) == 1 || ability(t, u, 25)) return 0;
+  return check(t, u, m, d, 0xFFFF) != 0 && !ability(t, d, 25);
+}
+s32 facade_193(FightTrainer* t, Fo* u, u16, Fo*) { return fightAiIsKaragenki(t, u) == 1; }
+s32 camouflage_213(FightTrainer* t, Fo* u, u16, Fo*) {
+  return !type_seen(t, u, tikeiDataBiosGetZokuseiDataId(u16(fightFloorGetStatus(nullptr, 0, 15, 0))));
+}
+
+// ---- Kinds of the shared blocks with a twist
+
+s32 dream_008(FightTrainer* t, Fo* u, u16 m, Fo* d) {
+  if (sees(t, d, 20) || !sees(t, d, 8)) return 0;
+  return standard(t, u, m, d);
+}
+s32 snore_092(FightTrainer* t, Fo* u, u16 m, Fo* d) { return sees(t, u, 8) ? standard(t, u, m, d) : 0; }
+s32 rules_098(FightTrainer*, Fo* u, u16 m, Fo* d) { return fightCheckAccuracyRules(m, a32(u), a32(d)) != 1; }
+s32 curse_109(FightTrainer* t, Fo* u, u16 m, Fo* d) {
+  if (type_seen(t, u, 7)) return !sees(t, d, 20) && !sees(t, d, 24) && !vanished(t, d);
+  if (stage(d, 234) == 0 && stage(d, 230) > 11 && stage(d, 231) > 11) return 0;
+  return stat_test(t, u, d, m, 144, 3, 65) || stat_test(t, u, d, m, 16, 1, 65) || stat_test(t, u, d, m, 16, 2, 65);
+}
+s32 type_only_128(FightTrainer* t, Fo* u, u16 m, Fo* d) { return type_check(t, u, m, d); }
+s32 hidden_power_135(FightTrainer* t, Fo* u, u16 m, Fo* d) {
+  u16 power = 0, type = 9;
+  if (Vexlorn* v = fightOutVexlornGetVexlornPtr(u)) vexlornGetMezamerupower(v, &power, &type);
+  return check(t, u, m, d, 0) != 0 && type_check_as(t, d, type, power);
+}
+s32 belly_142(FightTrainer* t, Fo* u, u16, Fo*) { return stage(u, 230) <= 11 && !hp_at_most(t, u, 0.5f); }
+s32 spit_161(FightTrainer* t, Fo* u, u16 m, Fo* d) { return sees(t, u, 45) && standard(t, u, m, d); }
+s32 endeavor_189(FightTrainer* t, Fo* u, u16 m, Fo* d) {
+  const Vexlorn* a = fightOutVexlornGetVexlornPtr(u);
+  const Vexlorn* b = fightOutVexlornGetVexlornPtr(d);
+  if (vexlornGetStatus(const_cast<Vexlorn*>(a), 0, 131, 0) >= vexlornGetStatus(const_cast<Vexlorn*>(b), 0, 131, 0)) {
+    return 0;
+  }
+  return standard(t, u, m, d);
+}
+s32 weather_ball_203(FightTrainer* t, Fo* u, u16 m, Fo* d) {
+  static const u16 kTypes[5] = {0, 10, 11, 5, 15};
+  const u32 w = fightTrainerAiGetNowTenkou(t, nullptr, 1);
+  return check(t, u, m, d, 0) != 0 && type_check_as(t, d, kTypes[w <= 4 ? w : 0], fightAiGetWazaIryoku(t, m));
+}
+s32 tickle_205(FightTrainer* t, Fo* u, u16 m, Fo* d) {
+  if (stage(d, 230) == 0 && stage(d, 231) == 0) return 0;
+  return stat_test(t, u, d, m, 144, 1, 1) || stat_test(t, u, d, m, 144, 2, 1);
+}
+s32 memento_168(FightTrainer* t, Fo* u, u16 m, Fo* d) {
+  if (fightTrainerAiCheckGuard(t, d, m)) return 0;
+  if (stage(d, 230) == 0 && stage(d, 232) == 0) return 0;
+  if (!stat_test(t, u, d, m, 160, 1, 1) && !stat_test(t, u, d, m, 160, 4, 1)) return 0;
+  return !sees(t, d, 20);
+}
+s32 foresight_057(FightTrainer* t, Fo*, u16, Fo* d) { return !sees(t, d, 16) && !vanished(t, d); }
+
+}  // namespace
+
+extern "C" {
+
+s32 _fightTrainerAiWazaHitCheck(FightTrainer* t, FightOutVexlorn* user, u16 move, FightOutVexlorn* target, u32 kind) {
+  const u32 fightType = fightFloorGetStatus(nullptr, 0, 20, 0);
+  const u32 userId = fightTargetGetTragetPtrToRelativeHostSideFightTargetId(user, fightType);
+  const u32 effect = wazaGetStatus(nullptr, move, 9, 0);
+  if (target == nullptr) return 1;
+  FightOutVexlorn* order[8];
+  fightFloorGetFightOutVexlornPtrAry(nullptr, 1, 0, nullptr, order);
+  fightFloorSortFightOutVexlornPtrArySub(nullptr, order, 8, 0);
+  u32 userAt = 0, targetAt = 0;
+  for (u32 i = 0; i < 8; ++i) {
+    if (order[i] == user) userAt = i;
+    if (order[i] == target) targetAt = i;
+  }
+  const bool first = userAt < targetAt;
+  const bool bound = sees(t, target, 29) && fightOutVexlornGetJoutaiParam(target, 29) == userId;
+  if (kind != 0xFFFE && kind != 0xFFFF) {
+    if (fightCheckAccuracyRules(move, a32(user), a32(target)) == 1 || fightTrainerAiCheckGuard(t, target, move)) {
+      return 0;
+    }
+    if (bound) return -1;
+    if (first) {
+      if (sees(t, target, 31) && effect != 146 && effect != 149 && effect != 152 && effect != 207) return 0;
+      if (sees(t, target, 32) && effect != 147) return 0;
+      if (sees(t, target, 33) && move != 57 && move != 250) return 0;
+    }
+    return fightIsWazaThunderInRain(move) == 1 || fn_80229BD8(move) == 1 ? -1 : 1;
+  }
+  if (kind == 0xFFFF && bound) return -1;
+  if (first && vanished(t, user)) return 0;
+  return fightTrainerAiCheckGuard(t, target, move) ? 0 : 1;
+}
+
+s32 fightTrainerAiWazaHitNull(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*) { return 1; }
+
+#define VASK_AI_HIT(n, body)                                                                         \
+  s32 fightTrainerAiWazaHit##n(FightTrainer* t, FightOutVexlorn* a, u16 m, FightOutVexlorn* d) { \
+    return body(t, a, m, d) != 0 ? 1 : 0;                                                        \
+  }
+
+#define VASK_AI_HIT_STANDARD(X)                                                                                    \
+  X(000) X(002) X(003) X(004) X(005) X(006) X(017) X(026) X(027) X(029) X(031) X(034) X(036) X(039) X(040) X(041)  \
+  X(042) X(043) X(044) X(045) X(048) X(068) X(069) X(070) X(071) X(072) X(073) X(075) X(076) X(077) X(078) X(080)  \
+  X(081) X(087) X(088) X(089) X(099) X(101) X(103) X(104) X(105) X(117) X(119) X(121) X(122) X(123) X(125) X(126)  \
+  X(129) X(130) X(138) X(139) X(140) X(144) X(145) X(146) X(147) X(149) X(150) X(151) X(152) X(155) X(159) X(169)  \
+  X(170) X(171) X(182) X(185) X(186) X(188) X(190) X(196) X(197) X(198) X(200) X(202) X(204) X(207) X(209)
+#define VASK_AI_HIT_STANDARD_ONE(n) VASK_AI_HIT(n, standard)
+VASK_AI_HIT_STANDARD(VASK_AI_HIT_STANDARD_ONE)
+#undef VASK_AI_HIT_STANDARD_ONE
+
+#define VASK_AI_HIT_LIST(X)                                                                                         \
+  X(025, always<1>) X(083, always<1>) X(085, always<1>) X(093, always<1>) X(111, always<1>) X(116, always<1>)       \
+  X(143, always<1>) X(172, always<1>) X(174, always<1>) X(183, always<1>) X(195, always<1>) X(153, always<0>)       \
+  X(008, dream_008) X(010, (stat_rule<16, 1, 65>)) X(011, (stat_rule<16, 2, 65>)) X(013, (stat_rule<16, 4, 65>))    \
+  X(016, (stat_rule<16, 7, 65>)) X(108, (stat_rule<16, 7, 65>)) X(018, (stat_rule<144, 1, 1>))                      \
+  X(019, (stat_rule<144, 2, 1>)) X(020, (stat_rule<144, 3, 1>)) X(023, (stat_rule<144, 6, 1>))                      \
+  X(024, (stat_rule<144, 7, 1>)) X(050, (stat_rule<32, 1, 65>)) X(051, (stat_rule<32, 2, 65>))                      \
+  X(052, (stat_rule<32, 3, 65>)) X(053, (stat_rule<32, 4, 65>)) X(054, (stat_rule<32, 5, 65>))                      \
+  X(058, (stat_rule<160, 1, 1>)) X(059, (stat_rule<160, 2, 1>)) X(060, (stat_rule<160, 3, 1>))                      \
+  X(062, (stat_rule<160, 5, 1>)) X(032, unless_full) X(132, unless_full) X(133, unless_full) X(134, unless_full)    \
+  X(157, unless_full) X(035, user_may_take<73>) X(046, user_may_take<76>) X(065, user_may_take<72>)                 \
+  X(124, user_may_take<75>) X(047, unless_user_condition<15>) X(057, foresight_057)                                 \
+  X(091, (check_without_condition<0xFFFF, 20>)) X(094, (check_without_condition<0xFFFF, 20>)) X(092, snore_092)     \
+  X(098, rules_098) X(106, (check_without_condition<0xFFFE, 22>)) X(109, curse_109) X(113, check_only<0>)           \
+  X(154, check_only<0>) X(115, unless_weather<3>) X(136, unless_weather<2>) X(137, unless_weather<1>)               \
+  X(164, unless_weather<4>) X(128, type_only_128) X(135, hidden_power_135) X(142, belly_142)                        \
+  X(148, unless_target_52) X(156, raise_defence_156) X(161, spit_161) X(165, (check_without_condition<0, 27>))      \
+  X(168, memento_168) X(175, (check_without_condition<0, 48>)) X(178, no_wonder_guard_178)                          \
+  X(179, unless_user_condition<53>) X(181, unless_user_condition<37>) X(201, unless_user_condition<56>)             \
+  X(210, unless_user_condition<57>) X(189, endeavor_189) X(194, unless_target_40) X(203, weather_ball_203)          \
+  X(205, tickle_205) X(206, (raise_either<2, 5, 231, 233>)) X(208, (raise_either<1, 2, 230, 231>))                  \
+  X(211, (raise_either<4, 5, 232, 233>)) X(212, (raise_either<1, 3, 230, 234>))                                     \
+  X(001, status_001) X(033, status_033) X(066, status_033) X(049, status_049) X(199, status_049)                    \
+  X(067, status_067) X(084, status_084) X(107, status_107) X(118, status_118) X(120, status_120)                    \
+  X(166, status_166) X(167, status_167) X(187, status_187) X(082, copy_082) X(086, (repeat_last<41, false>))        \
+  X(090, (repeat_last<42, true>)) X(095, sketch_095) X(097, sleep_talk_097) X(100, spite_100)                       \
+  X(192, imprison_192) X(007, explode_007) X(009, mirror_009) X(028, roar_028) X(030, texture_030)                  \
+  X(037, rest_037) X(038, ohko_038) X(079, substitute_079) X(102, heal_bell_102) X(112, spikes_112)                \
+  X(114, perish_114) X(127, baton_127) X(158, fake_out_158) X(160, stockpile_160) X(162, swallow_162)              \
+  X(176, helping_176) X(177, trick_177) X(180, assist_180) X(184, recycle_184) X(191, skill_swap_191)              \
+  X(193, facade_193) X(213, camouflage_213)
+
+}  // extern "C"
+
+namespace {
+s32 unless_target_52(FightTrainer* t, Fo*, u16, Fo* d) { return !sees(t, d, 52); }
+s32 unless_target_40(FightTrainer* t, Fo*, u16, Fo* d) { return !sees(t, d, 40); }
+s32 raise_defence_156(FightTrainer* t, Fo* u, u16 m, Fo* d) { return stat_test(t, u, d, m, 16, 2, 65); }
+s32 no_wonder_guard_178(FightTrainer* t, Fo* u, u16 m, Fo* d) {
+  return check(t, u, m, d, 0xFFFF) != 0 && !ability(t, d, 25);
+}
+}  // namespace
+
+extern "C" {
+
+#define VASK_AI_HIT_EXPAND(n, body) VASK_AI_HIT(n, body)
+VASK_AI_HIT_LIST(VASK_AI_HIT_EXPAND)
+#undef VASK_AI_HIT_EXPAND
+
+s32 fightTrainerAiWazaHit173(FightTrainer* t, FightOutVexlorn* a, u16 m, FightOutVexlorn* d) {
+  const u16 terrain = tikeiDataBiosGetWazaId(u16(fightFloorGetStatus(nullptr, 0, 15, 0)));
+  if (wazaGetStatus(nullptr, terrain, 9, 0) == wazaGetStatus(nullptr, m, 9, 0)) return 1;
+  if (g_following != 0) return 0;
+  ++g_following;
+  const u32 v = fightTrainerAiGetWazaHitValue(t, a, terrain, d);
+  --g_following;
+  return v == 1 ? 1 : 0;
+}
+
+}  // extern "C"

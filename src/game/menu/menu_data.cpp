@@ -1,0 +1,108 @@
+// Lookups of the menu data tables and of the records the port adds beyond them.
+#include "menu/menu_data.h"
+
+#include "doredo/byte_order.hpp"
+#include "game/kx_uses.h"
+#include "vask/bridge/hooks.h"
+
+extern "C" {
+
+u32 _menu_data, _menu_data_number;
+u32 _menu_item, _menu_item_number;
+u32 _menu_sprite, _menu_sprite_number;
+u32 _menu_seq, _menu_seq_number;
+u32 menu_se, menu_se_number;
+
+}  // extern "C"
+
+namespace {
+
+u8* row(u32 table, u32 index, u32 size) { return kx_ptr<u8>(table) + size_t(index) * size; }
+
+u8* table_item(s32 id) {
+  if (_menu_item == 0 || u32(id) >= _menu_item_number) return nullptr;
+  return row(_menu_item, u32(id), MENU_ITEM_SIZE);
+}
+
+}  // namespace
+
+extern "C" {
+
+const u8* vaskMenuData(s32 id) {
+  if (u32(id) < _menu_data_number || VaskHook_MenuDataExtra == nullptr) return nullptr;
+  return static_cast<const u8*>(VaskHook_MenuDataExtra(u32(id)));
+}
+
+u8* menuDataBiosGetPtr(s32 id) {
+  if (const u8* extra = vaskMenuData(id)) return const_cast<u8*>(extra);
+  if (_menu_data == 0 || _menu_data_number == 0) return nullptr;
+  u32 index = id < 0 ? 0 : u32(id);
+  if (index >= _menu_data_number) index = _menu_data_number > 1 ? 1 : 0;
+  return row(_menu_data, index, MENU_DATA_SIZE);
+}
+
+void menuDataBiosGetXY(s32 id, s16* x, s16* y) {
+  const u8* r = menuDataBiosGetPtr(id);
+  if (x != nullptr) *x = r != nullptr ? s16(doredo::load_be16(r + 6)) : 0;
+  if (y != nullptr) *y = r != nullptr ? s16(doredo::load_be16(r + 8)) : 0;
+}
+
+void menuDataBiosSetXY(s32 id, s16 x, s16 y) {
+  u8* r = menuDataBiosGetPtr(id);
+  if (r == nullptr) return;
+  doredo::store_be16(r + 6, u16(x));
+  doredo::store_be16(r + 8, u16(y));
+}
+
+u8 menuDataBiosGetType(s32 id) {
+  const u8* r = menuDataBiosGetPtr(id);
+  return r != nullptr ? r[2] : 0;
+}
+
+u8* menuItemBiosGetPtr(s32 id) {
+  if (u8* r = table_item(id)) return r;
+  return VaskHook_MenuExtra != nullptr ? static_cast<u8*>(VaskHook_MenuExtra(0, u32(id))) : nullptr;
+}
+
+u8* menuItemBiosSetXY(s32 id, s16 x, s16 y) {
+  u8* r = table_item(id);
+  if (r == nullptr) return nullptr;
+  doredo::store_be16(r + 2, u16(x));
+  doredo::store_be16(r + 4, u16(y));
+  return r;
+}
+
+u8 menuItemBiosGetSelectFlag(s32 id) {
+  const u8* r = table_item(id);
+  return (r != nullptr && (r[0] & 0x80)) ? 1 : 0;
+}
+
+u8* menuItemBiosSetSelectFlag(s32 id, u8 flag) {
+  u8* r = table_item(id);
+  if (r == nullptr) return nullptr;
+  r[0] = u8((r[0] & 0x7F) | ((flag & 1) << 7));
+  return r;
+}
+
+u8* menuSpriteBiosGetPtr(s32 id) {
+  if (_menu_sprite == 0 || u32(id) >= _menu_sprite_number) {
+    return VaskHook_MenuExtra != nullptr ? static_cast<u8*>(VaskHook_MenuExtra(1, u32(id))) : nullptr;
+  }
+  u8* r = row(_menu_sprite, u32(id), MENU_SPRITE_SIZE);
+  if (VaskHook_MenuSprite != nullptr) {
+    if (void* swapped = VaskHook_MenuSprite(u32(id), r)) return static_cast<u8*>(swapped);
+  }
+  return r;
+}
+
+u8* menuSeqBiosGetPtr(u16 id) {
+  if (_menu_seq == 0 || id >= _menu_seq_number) return nullptr;
+  return row(_menu_seq, id, MENU_SEQ_SIZE);
+}
+
+u8* menuSeBiosGetPtr(s32 index) {
+  if (menu_se == 0 || index < 0 || u32(index) >= menu_se_number) return nullptr;
+  return row(menu_se, u32(index), MENU_SE_SIZE);
+}
+
+}  // extern "C"

@@ -1,0 +1,48 @@
+// Stand-ins of battle services the move rules call that the battle engine does not build
+// yet (battle/fight_floor.h, battle/fight_vexlorn_services.h): a random creature on the
+// field, the floor-wide condition write, the ability setter, the type of the move in use
+// and the maximum-HP fraction, each on the battle engine's records.
+#include "battle/fight_floor.h"
+#include "battle/fight_records.h"
+#include "battle/fight_vexlorn.h"
+#include "battle/fight_vexlorn_bios.h"
+#include "battle/fight_vexlorn_services.h"
+#include "battle/joutai.h"
+#include "doredo/standin.h"
+#include "game/kx_math.h"
+#include "game/kx_uses.h"
+#include "records/vexlorn.h"
+
+extern "C" {
+
+VASK_STANDIN FightOutVexlorn* fightFloorGetFightOutVexlornPtrRandom(FightFloor* floor, u8 fightOutOnly, u32 mode,
+                                                                    const FightOutVexlorn* reference) {
+  FightOutVexlorn* all[8];
+  const u32 n = fightFloorGetFightOutVexlornPtrAry(floor, fightOutOnly, mode, reference, all);
+  return n != 0 ? all[u16(KXrand()) % n] : nullptr;
+}
+
+VASK_STANDIN u32 fightFloorCheckWriteJoutaiDataId(FightFloor* floor, u16 id) {
+  return joutaiCheckWriteJoutaiDataId(floor != nullptr ? floor : fightFloorGetNowPtr(), id);
+}
+
+VASK_STANDIN void fightFloorWriteJoutaiDataId(FightFloor* floor, u16 id, u16 user) {
+  joutaiWriteJoutaiDataId(floor != nullptr ? floor : fightFloorGetNowPtr(), id, user);
+}
+
+VASK_STANDIN void fightOutVexlornSetTokuseiDataId(FightOutVexlorn* fo, u16 ability) {
+  fightOutVexlornBiosSetTokuseiDataId(fo, ability);
+}
+
+VASK_STANDIN u16 fightOutVexlornGetWazaZokuseiDataId(FightOutVexlorn* fo) {
+  const FightWaza* w = fo != nullptr ? kx_ptr<FightWaza>(vexlornGetStatus(fo, 0, 217, 0)) : nullptr;
+  return w != nullptr && w->useWaza != 0 ? w->zokusei : 9;
+}
+
+VASK_STANDIN u32 fightOutVexlornMaxHpWaruValue(FightOutVexlorn* fo, u32 n) {
+  if (fo == nullptr || n == 0) return 0;
+  const u32 v = vexlornGetStatus(fightOutVexlornGetVexlornPtr(fo), 0, 135, 0) / n;
+  return v != 0 ? v : 1;
+}
+
+}  // extern "C"

@@ -1,0 +1,209 @@
+#include <string.h>
+
+#include <gtest/gtest.h>
+
+#include "game/kx_input.h"
+#include "game/kx_texture.h"
+#include "menu/menu.h"
+#include "menu/menu_data.h"
+#include "menu/win_msg.h"
+#include "menu/window.h"
+#include "menu_fakes.h"
+#include "vask/bridge/hooks.h"
+
+using namespace menutest;
+
+namespace {
+
+std::vector<VaskUi2DPiece> g_pieces;
+
+// Menu 10: item 20 (a mirrored texture of half alpha, with a two-record cursor), item 21
+// (a coloured rectangle of alpha 0), item 22 (a panel the size of the window, with a
+// message). Menu 11: topmost, one texture. Menus 64, 80 and 268: message windows.
+Tables sprite_tables() {
+  Tables t;
+  t.menus.resize(270);
+  t.items.resize(31);
+  t.sprites.resize(6);
+  t.items[20] = {0x90, 255, 0, 0, -32, 16, 1, 3, 0, 0, 21};
+  t.items[21] = {0x80, 0, 40, 0, 20, 10, 2, 0, 0, 0, 22};
+  t.items[22] = {0x40, 255, 0, 20, 60, 8, 5, 0, 153, 0, 0};
+  t.items[23] = {0xC0, 255, 0, 0, 16, 16, 1, 0, 0, 0, 0};
+  t.items[30] = {0x40, 255, 20, 300, 600, 100, 0, 0, 0, fn_addr(reinterpret_cast<const void*>(&winMsgDraw)), 0};
+  t.sprites[1] = {0x1000, 0, 0, 128, 0, 0, 32, 16, 0x1234, 0};
+  t.sprites[2] = {0x2000, 0, 0, 255, 255, 0, 128, 0, 0x10002, 0};
+  t.sprites[3] = {0x1000, -4, 2, 255, 32, 0, 8, 8, 0x1234, 4};
+  t.sprites[4] = {0x9000, 10, 0, 255, 40, 0, 8, 8, 0x1234, 0};
+  t.sprites[5] = {0x6000, 0, 0, 255, 0, 0, 0, 0, 0x10001, 0};
+  t.menus[10] = {0, uint8_t(1 << 5 | 1 << 2), 0, 0, 20, 100, 50, 0, 0, 0, 0};
+  t.menus[11] = {0x10, uint8_t(1 << 5 | 1 << 2), 0, 0, 23, 0, 0, 0, 0, 0, 0};
+  const uint32_t tick = fn_addr(reinterpret_cast<const void*>(&winMsgCtrl));
+  const uint32_t button = fn_addr(reinterpret_cast<const void*>(&winMsgButton));
+  for (int id : {64, 80, 268}) t.menus[id] = {0, uint8_t(4 << 2), 0, 0, 30, 0, 0, 0, button, tick, 0};
+  t.seq.resize(43);  // every slide of the message windows is a lone end command
+  return t;
+}
+
+class WinDraw : public kxtest::EngineHeap {
+ protected:
+  void SetUp() override {
+    EngineHeap::SetUp();
+    memset(_inputPads, 0, sizeof _inputPads);
+    menu_fakes() = MenuFakes{};
+    menu_fakes().msgRect = 0x00500010;  // 80 wide, 16 high
+    winMsgKind = 255;
+    _winMsgOpenErrWin = 0;
+    g_pieces.clear();
+    sprite_tables().install();
+    menuInit(24);
+  }
+  void TearDown() override {
+    VaskHook_Ui2DDraw = nullptr;
+    pc_win_sprite_stand_in = nullptr;
+    _menu_data = _menu_item = _menu_sprite = _menu_seq = menu_se = 0;
+    _menu_data_number = _menu_item_number = _menu_sprite_number = _menu_seq_number = menu_se_number = 0;
+    EngineHeap::TearDown();
+  }
+  static std::vector<WinSprite*> list(uint32_t head) {
+    std::vector<WinSprite*> out;
+    for (uint32_t a = head; a != 0; a = reinterpret_cast<WinSprite*>(uintptr_t(a))->next)
+      out.push_back(reinterpret_cast<WinSprite*>(uintptr_t(a)));
+    return out;
+  }
+};
+
+TEST_F(WinDraw, ItemAndCursorSpritesComeFromTheRecords) {
+  WindowWork* w = windowOpen(nullptr, 10, -1, 0, 0, nullptr);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->itemCount, 2);
+  const auto items = list(w->itemSprites);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0]->itemId, 20);
+  EXPECT_EQ(items[0]->drawFlags, 0x01);
+  EXPECT_EQ(items[0]->textureId, 0x1234u);
+  EXPECT_EQ(items[0]->color[3], 128) << "item alpha x record alpha / 255";
+  EXPECT_EQ(items[0]->kind, 1);
+  EXPECT_EQ(items[0]->width, -32);
+  EXPECT_EQ(items[1]->drawFlags, 0x02);
+  EXPECT_EQ(items[1]->primitive, 0x10002u);
+  EXPECT_EQ(items[1]->color[3], 0);
+  // The whole-window box: items reach x 60 and y 28, the message 80 x 16 from (0, 20).
+  EXPECT_EQ(items[2]->width, 80);
+  EXPECT_EQ(items[2]->height, 36);
+  EXPECT_EQ(items[2]->drawArg, 153u);
+  const auto cursor = list(w->cursorSprites);
+  ASSERT_EQ(cursor.size(), 2u) << "the chain ends at the record with bit 15";
+  EXPECT_EQ(cursor[0]->x, -4);
+  EXPECT_EQ(cursor[0]->y, 2);
+  EXPECT_EQ(cursor[1]->x, 10);
+  EXPECT_EQ(cursor[0]->itemId, 20);
+  EXPECT_EQ(cursor[0]->width, 8);
+  EXPECT_EQ(cursor[0]->cropX, 32);
+
+  // With the pool spent a window still opens, without item sprites.
+  uint32_t hog = 0;
+  while (winSpriteAdd(&hog) != nullptr) {
+  }
+  WindowWork* bare = windowOpen(nullptr, 11, -1, 0, 0, nullptr);
+  ASSERT_NE(bare, nullptr);
+  EXPECT_EQ(bare->itemSprites, 0u);
+  EXPECT_EQ(_windowCreateItemSprite(bare), 1);
+  EXPECT_TRUE(kxtest::logged("[window] winSpriteAdd"));
+  EXPECT_EQ(list(w->itemSprites).size(), 3u) << "the other window keeps its own";
+}
+
+TEST_F(WinDraw, SpritesDrawMirroredModulatedAndNothingAtAlphaZero) {
+  alignas(32) static KXtextureHandle tex;
+  memset(&tex, 0, sizeof tex);
+  tex.width = 64;
+  tex.height = 64;
+  pc_win_sprite_stand_in = &tex;
+  VaskHook_Ui2DDraw = [](const VaskUi2DPiece* p) { g_pieces.push_back(*p); };
+  WindowWork* w = windowOpen(nullptr, 10, -1, 0, 0, nullptr);
+  w->color[0] = 128;
+  menu_fakes().clear();
+  frame();
+  // Item 20, then the panel (rectangle and outline), then the two cursor quads.
+  std::vector<uint8_t> prims;
+  for (const DrawnPrim& p : menu_fakes().prims) prims.push_back(p.primitive);
+  EXPECT_EQ(prims, (std::vector<uint8_t>{6, 7, 2, 6, 6}));
+  const DrawnPrim& quad = menu_fakes().prims[0];
+  ASSERT_EQ(quad.st.size(), 8u);
+  EXPECT_FLOAT_EQ(quad.st[0], 0.5f) << "mirrored: the left edge samples the crop's right side";
+  EXPECT_FLOAT_EQ(quad.st[2], 0.0f);
+  EXPECT_FLOAT_EQ(quad.xy[0], 0.0f);
+  EXPECT_FLOAT_EQ(quad.xy[2], 32.0f) << "in the same 32-pixel box";
+  EXPECT_EQ(quad.rgba[0], 128) << "the window colour modulates the sprite";
+  EXPECT_EQ(quad.rgba[3], 128);
+  EXPECT_EQ(menu_fakes().count("print 153"), 1);
+  std::vector<int32_t> sprites;
+  for (const VaskUi2DPiece& p : g_pieces) {
+    if (p.source == VASK_UI2D_SPRITE) sprites.push_back(p.item);
+  }
+  EXPECT_EQ(sprites, (std::vector<int32_t>{20, 22, 20, 20})) << "item 21 (alpha 0) is not reported";
+  ASSERT_FALSE(g_pieces.empty());
+  EXPECT_EQ(g_pieces[0].source, uint32_t(VASK_UI2D_WINDOW));
+  EXPECT_EQ(g_pieces[0].x, 100);
+}
+
+TEST_F(WinDraw, WindowsOfPriority80AndAboveDrawOverTheFade) {
+  frame();
+  EXPECT_EQ(menu_fakes().count("fade"), 1) << "with no window the fade is drawn once";
+  windowOpen(nullptr, 11, -1, 0, 0, nullptr);  // topmost
+  windowOpen(nullptr, 10, -1, 0, 0, nullptr);
+  menu_fakes().clear();
+  frame();
+  const auto& e = menu_fakes().events;
+  std::vector<std::string> seq;
+  for (const std::string& x : e) {
+    if (x == "prim" || x == "fade") seq.push_back(x);
+  }
+  ASSERT_EQ(menu_fakes().count("fade"), 1);
+  // Window 10 (four quads and a panel of two) under the fade, window 11 (one quad) above.
+  const std::vector<std::string> expected = {"prim", "prim", "prim", "prim", "prim", "fade", "prim"};
+  EXPECT_EQ(seq, expected);
+}
+
+TEST_F(WinDraw, MessageWindowsOfOneKindAtATimeBesideTheErrorWindow) {
+  EXPECT_EQ(winMsgOpenField(100, 0, 0), 0u);
+  WindowWork* field = windowSearchID(64);
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(winMsgKind, 3);
+  frame();
+  frame();
+  ASSERT_EQ(field->phase, 2);
+  EXPECT_EQ(menu_fakes().count("exec 100 0 0"), 1);
+  EXPECT_EQ(winMsgCheck(), 1);
+  EXPECT_GE(menu_fakes().count("draw message 100"), 1);
+  menu_fakes().msgRunning = 0;
+  frame();
+  EXPECT_EQ(winMsgCheck(), 0) << "read through";
+  menu_fakes().msgRunning = 1;
+
+  winMsgOpenFight(0x12345, 0, 0);
+  EXPECT_TRUE(kxtest::logged("[bmsg] odd message id 0x00012345"));
+  EXPECT_EQ(field->closeFlag, 1) << "the field window closes";
+  WindowWork* battle = windowSearchID(80);
+  ASSERT_NE(battle, nullptr);
+  EXPECT_EQ(winMsgKind, 4);
+  EXPECT_EQ(winMsgCheck(), 1) << "the battle window now";
+  EXPECT_EQ(reinterpret_cast<WinMsgWork*>(battle->freeWork)->width, 80) << "menu 80 measures its message";
+
+  EXPECT_EQ(winMsgOpen(12, 5, 0, 0), 0u);
+  EXPECT_EQ(winMsgKind, 4);
+
+  for (int i = 0; i < 4; ++i) frame();
+  EXPECT_EQ(menuIsCheck(64), 0u) << "freed after its slide-out";
+  winMsgOpenError(7, 1, 0);
+  ASSERT_NE(windowSearchID(268), nullptr);
+  winMsgClose(0);
+  EXPECT_EQ(battle->closeFlag, 0) << "closing does nothing while the error window is up";
+  winMsgOpenField(8, 0, 0);
+  EXPECT_NE(windowSearchID(64), nullptr);
+  EXPECT_EQ(battle->closeFlag, 0);
+  winMsgCloseError(0);
+  EXPECT_EQ(windowSearchID(268)->closeFlag, 1);
+  EXPECT_EQ(_winMsgOpenErrWin, 0);
+}
+
+}  // namespace
