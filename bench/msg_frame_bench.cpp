@@ -1,6 +1,8 @@
 // A frame of the message engine: two 200-letter messages shown in full, every letter laid
-// out, copied into the tiled atlas and drawn. The drawing, texture and sound calls go to
-// counting fakes (the link routes them here), so the figure is the engine's own work.
+// out, copied into the tiled atlas and drawn; and the same frame with the menu daemon
+// walking, stepping and drawing 24 windows of 15 sprites each (the whole 360-sprite pool).
+// The drawing, texture and sound calls go to counting fakes (the link routes them here),
+// so the figures are the game's own work.
 #include <benchmark/benchmark.h>
 
 #include <stdint.h>
@@ -8,12 +10,17 @@
 
 #include <vector>
 
+#include "game/kx_gfx.h"
 #include "game/kx_log.h"
 #include "game/kx_mem.h"
 #include "game/kx_msg.h"
 #include "game/kx_texture.h"
 #include "msg/kx_font.h"
 #include "msg/msgctrl.h"
+#include "menu/menu.h"
+#include "menu/menu_data.h"
+#include "menu/win_sprite.h"
+#include "menu/window.h"
 #include "pc_lowmem.h"
 
 extern "C" {
@@ -43,6 +50,18 @@ void __wrap_windowDrawSprite(s32, s32, void*, u16, u32);
 u32 __wrap_menuIsCheck(u32);
 u32 __wrap_KXsndGetStatus(u32);
 u32 __wrap_std104_soundSetBackgroundMusic(u32, u32, u32);
+void __wrap_gfxSetVtxDesc(KXVtxDesc*);
+void __wrap_gfxVtxPos2f32(f32, f32);
+void __wrap_gfxSetBlendMode(u8, u8, u8);
+void __wrap_gfxSetAlphaCompare(u8, u8, u8, u8, u8, u8);
+void __wrap_gfxSetLineWidth(f32);
+void __wrap_gfxSetScissor(u16, u16, u16, u16);
+void __wrap_fn_800D9ED8(u8);
+void __wrap_fn_800D9E4C(u8);
+KXVtxDesc* __wrap_gfxVtxDescAlloc(void);
+void __wrap_gfxVtxDescClear(KXVtxDesc*);
+void __wrap_gfxVtxDescSetAttr(KXVtxDesc*, u32, u32, u32, u32, u8, void*, u8);
+void __wrap_fadeDaemon(void);
 }
 
 namespace {
@@ -122,6 +141,83 @@ void BM_MessageFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MessageFrame)->Unit(benchmark::kMicrosecond);
 
+constexpr int kWindows = 24;
+constexpr int kItemsPerWindow = 15;
+alignas(32) uint8_t g_texture[128];
+
+// Menus 1-24, each a chain of 15 textured items with a colour sequence running on every
+// sprite, opened as 24 windows.
+void set_up_menus() {
+  Writer menus, items, sprites, seq;
+  for (int m = 0; m <= kWindows; ++m) {
+    menus.u8(0), menus.u8(1 << 2), menus.u8(0), menus.u8(0), menus.u16(uint16_t(1 + (m - 1) * kItemsPerWindow));
+    menus.u16(uint16_t(m * 20)), menus.u16(uint16_t(m * 10)), menus.u16(0);
+    for (int k = 0; k < 4; ++k) menus.u32(0);
+  }
+  items.data.resize(28);  // item 0
+  for (int i = 0; i < kWindows * kItemsPerWindow; ++i) {
+    const bool last = i % kItemsPerWindow == kItemsPerWindow - 1;
+    items.u8(uint8_t(0x80 | (last ? 0x40 : 0))), items.u8(255), items.u16(uint16_t((i % 5) * 40));
+    items.u16(uint16_t((i % kItemsPerWindow) / 5 * 24)), items.u16(32), items.u16(16), items.u16(1), items.u16(0);
+    items.u16(0), items.u32(0), items.u32(0), items.u16(uint16_t(i + 2)), items.u16(0);
+  }
+  sprites.data.resize(24);  // sprite 0
+  sprites.u16(0x1000 | 1), sprites.u8(0), sprites.u8(0), sprites.u8(0), sprites.u8(0), sprites.u8(0);
+  sprites.u8(255), sprites.u16(0), sprites.u16(0), sprites.u16(32), sprites.u16(16), sprites.u32(0x1234);
+  sprites.u16(0), sprites.u16(0);
+  // Sequence 1: fade the colour back and forth for ever (an idle animation).
+  seq.data.resize(12);
+  seq.u8(0), seq.u8(7), seq.u16(30), seq.u32(0xFFFFFF80), seq.u32(0);
+  seq.u8(0), seq.u8(1), seq.u16(30), seq.u32(0), seq.u32(0);
+  seq.u8(0), seq.u8(7), seq.u16(30), seq.u32(0xFFFFFFFF), seq.u32(0);
+  seq.u8(0), seq.u8(1), seq.u16(30), seq.u32(0), seq.u32(0);
+  seq.u8(0x80), seq.u8(10), seq.u16(0), seq.u32(1), seq.u32(0);
+  _menu_data = uint32_t(reinterpret_cast<uintptr_t>(menus.place()));
+  _menu_data_number = kWindows + 1;
+  _menu_item = uint32_t(reinterpret_cast<uintptr_t>(items.place()));
+  _menu_item_number = kWindows * kItemsPerWindow + 1;
+  _menu_sprite = uint32_t(reinterpret_cast<uintptr_t>(sprites.place()));
+  _menu_sprite_number = 2;
+  _menu_seq = uint32_t(reinterpret_cast<uintptr_t>(seq.place()));
+  _menu_seq_number = 6;
+  menuInit(kWindows);
+  memset(g_texture, 0, sizeof g_texture);
+  reinterpret_cast<KXtextureHandle*>(g_texture)->width = 64;
+  reinterpret_cast<KXtextureHandle*>(g_texture)->height = 64;
+  pc_win_sprite_stand_in = g_texture;
+  for (int m = 1; m <= kWindows; ++m) windowOpen(nullptr, m, -1, 0x04, 0, nullptr);
+  for (int f = 0; f < 3; ++f) menuDaemon();
+}
+
+void BM_MenuAndMessageFrame(benchmark::State& state) {
+  set_up();
+  set_up_menus();
+  g_rects = 0;
+  for (auto _ : state) {
+    menuDaemon();
+    winMsgDrawMessage(1u << 20 | 1, 0, 0);
+    winMsgDrawMessage(1u << 20 | 2, 0, 0);
+    KXmsgDaemon();
+  }
+  const double sprites = double(kWindows * kItemsPerWindow);
+  state.counters["windows"] = kWindows;
+  state.counters["sprites"] = sprites;
+  state.counters["draws_per_frame"] = double(g_rects) / double(state.iterations());
+  benchmark::DoNotOptimize(g_vertices);
+}
+BENCHMARK(BM_MenuAndMessageFrame)->Unit(benchmark::kMicrosecond);
+
+// The menu daemon alone over the same 24 windows, to quote the cost per sprite.
+void BM_MenuFrame(benchmark::State& state) {
+  set_up();
+  set_up_menus();
+  for (auto _ : state) menuDaemon();
+  const double sprites = double(kWindows * kItemsPerWindow);
+  state.counters["per_sprite"] = benchmark::Counter(sprites * double(state.iterations()),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 extern "C" {
@@ -155,6 +251,18 @@ void __wrap_windowDrawSprite(s32, s32, void*, u16, u32) {}
 u32 __wrap_menuIsCheck(u32) { return 0; }
 u32 __wrap_KXsndGetStatus(u32) { return 0; }
 u32 __wrap_std104_soundSetBackgroundMusic(u32, u32, u32) { return 0; }
+void __wrap_gfxSetVtxDesc(KXVtxDesc*) {}
+void __wrap_gfxVtxPos2f32(f32 x, f32 y) { g_vertices += uint64_t(x + y); }
+void __wrap_gfxSetBlendMode(u8, u8, u8) {}
+void __wrap_gfxSetAlphaCompare(u8, u8, u8, u8, u8, u8) {}
+void __wrap_gfxSetLineWidth(f32) {}
+void __wrap_gfxSetScissor(u16, u16, u16, u16) {}
+void __wrap_fn_800D9ED8(u8) {}
+void __wrap_fn_800D9E4C(u8) {}
+KXVtxDesc* __wrap_gfxVtxDescAlloc(void) { return reinterpret_cast<KXVtxDesc*>(g_handles[0]); }
+void __wrap_gfxVtxDescClear(KXVtxDesc*) {}
+void __wrap_gfxVtxDescSetAttr(KXVtxDesc*, u32, u32, u32, u32, u8, void*, u8) {}
+void __wrap_fadeDaemon(void) {}
 }
 
 BENCHMARK_MAIN();

@@ -406,6 +406,182 @@ s32 fightTrainerAiWazaValueItigekihissatu(FightTrainer* t, FightOutVexlorn* u, u
   return add_record(0, t, u, m, 309);
 }
 
+// ---- Weather, healing and sleep-related moves
+
+namespace {
+
+u32 weather_seen(FightTrainer* t) { return fightTrainerAiGetNowTenkou(t, nullptr, 1); }
+u32 weather_raw(FightTrainer* t) { return fightTrainerAiGetNowTenkou(t, nullptr, 0); }
+
+bool sleeps_on(FightTrainer* t, Fo* c) {
+  if (!fightTrainerAiIsVexlornJoutai(t, c, 8)) return false;
+  const s32 now = s8(fightOutVexlornGetNowKaisuuJoutaiDataId(c, 8)) + 1 + (fn_80237F74(t, c, 48) ? 1 : 0);
+  return s8(now) < s8(fightOutVexlornGetKaisuuJoutaiDataId(c, 8));
+}
+
+bool knows(FightTrainer* t, Fo* c, u16 move) {
+  u16 moves[10];
+  s16 slots[10];
+  const u32 n = fightTrainerAiGetFightVexlornWazaAry(t, c, moves, slots, 1);
+  for (u32 i = 0; i < n; ++i) {
+    if (moves[i] == move) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+s32 fightTrainerAiWazaValueAmagoi(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn*) {
+  s32 v = 0;
+  if (weather_raw(t) != 2) v = add_record(v, t, u, m, 334);
+  FightVexlorn* party[24];
+  const u16 n = fightFloorGetFightTrainerFightVexlornPtrAry(nullptr, t, party, 1, 1);
+  for (u16 i = 0; i < n; ++i) {
+    if (fightTrainerAiGetVexlornZokusei(t, party[i], 11) || fightTrainerAiIsVexlornTokusei(t, party[i], 33) ||
+        fightTrainerAiIsVexlornTokusei(t, party[i], 44)) {
+      v = add_record(v, t, u, m, 335);
+      break;
+    }
+  }
+  for (u16 i = 0; i < n; ++i) {
+    if (fightTrainerAiGetVexlornDataId2(t, party[i]) == 385) {
+      v = add_record(v, t, u, m, 336);
+      break;
+    }
+  }
+  if (weather_raw(t) == 2) v = add_record(v, t, u, m, 337);
+  return v;
+}
+
+s32 fightTrainerAiWazaValueUezaabooru(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn*) {
+  switch (weather_seen(t)) {
+    case 1:
+    case 2: return add_record(0, t, u, m, 310);
+    case 4: return add_record(0, t, u, m, 311);
+    case 3: return add_record(0, t, u, m, 312);
+    default: return 0;
+  }
+}
+
+s32 fightTrainerAiWazaValueSooraabiimu(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn*) {
+  const u32 w = weather_seen(t);
+  s32 v = 0;
+  if (w == 1) v = add_record(v, t, u, m, 288);
+  if (ally_on_270(t, u)) v = add_record(v, t, u, m, 289);
+  if (w >= 2 && w <= 4) v = add_record(v, t, u, m, 290);
+  if (w == 0) v = add_record(v, t, u, m, 291);
+  return v;
+}
+
+s32 fightTrainerAiWazaValueKaihuku1(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn*) {
+  const u32 w = weather_seen(t);
+  s32 v = 0;
+  if (w == 1) v = add_record(v, t, u, m, 324);
+  if (hp_at_most(t, u, 0.5f)) v = add_record(v, t, u, m, 325);
+  if (w >= 2 && w <= 4) v = add_record(v, t, u, m, 326);
+  return v;
+}
+
+s32 fightTrainerAiWazaValueKaihuku2(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn*) {
+  return hp_at_most(t, u, 0.5f) ? add_record(0, t, u, m, 327) : 0;
+}
+
+s32 fightTrainerAiWazaValueNemuru(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn*) {
+  s32 v = 0;
+  const u16 held = fightTrainerAiGetSoubiItem(t, u);
+  if (held == 3 || held == 9) v = add_record(v, t, u, m, 328);
+  if (hp_at_most(t, u, 0.5f)) v = add_record(v, t, u, m, 329);
+  if (!fightTrainerAiIsJoutaiNormal(t, u)) v = add_record(v, t, u, m, 330);
+  return add_record(v, t, u, m, 331);
+}
+
+s32 fightTrainerAiWazaValueNemuriKoudou(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn*) {
+  if (!fightTrainerAiIsVexlornJoutai(t, u, 8)) return 0;
+  return add_record(0, t, u, m, sleeps_on(t, u) ? 464 : 465);
+}
+
+s32 fightTrainerAiWazaValueSawagu(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn* d) {
+  Fo* partners[8];
+  u16 n;
+  other_allies(t, u, partners, &n);
+  s32 v = 0;
+  for (u16 i = 0; i < n; ++i) {
+    if (sleeps_on(t, partners[i])) {
+      v = add_record(v, t, u, m, 460);
+      break;
+    }
+  }
+  for (u16 i = 0; i < n; ++i) {
+    if (knows(t, partners[i], 156)) {
+      v = add_record(v, t, u, m, 461);
+      break;
+    }
+  }
+  if (sleeps_on(t, d)) v = add_record(v, t, u, m, 462);
+  return v;
+}
+
+s32 fightTrainerAiWazaValueMigawari(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn*) {
+  return hp_at_least(t, u, 0.8f) ? add_record(0, t, u, m, 463) : 0;
+}
+
+// ---- Priority, accuracy and counter moves
+
+namespace {
+u32 turns_out(Fo* c) { return vexlornGetStatus(c, 0, 237, 0); }
+}  // namespace
+
+s32 fightTrainerAiWazaValueNekodamasi(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn* d) {
+  s32 v = 0;
+  if (turns_out(u) != 0) v = add_record(v, t, u, m, 189);
+  if (fn_80237F74(t, d, 39) || fn_80237F74(t, d, 19)) v = add_record(v, t, u, m, 190);
+  return v;
+}
+
+s32 fightTrainerAiWazaValueAteminage(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn* d) {
+  s32 v = 0;
+  if (fightTrainerAiGetAbicntAvoid(t, d) > 6) v = add_record(v, t, u, m, 88);
+  if (fightTrainerAiGetAbicntAverage(t, u) < 6) v = add_record(v, t, u, m, 89);
+  return add_record(v, t, u, m, 90);
+}
+
+s32 fightTrainerAiWazaValueHittyuu(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn* d) {
+  s32 v = 0;
+  if (fightTrainerAiGetAbicntAvoid(t, d) > 6) v = add_record(v, t, u, m, 78);
+  if (fightTrainerAiGetAbicntAverage(t, u) < 6) v = add_record(v, t, u, m, 79);
+  if (ally_on_270(t, u)) v = add_record(v, t, u, m, 80);
+  return v;
+}
+
+s32 fightTrainerAiWazaValueRibenji(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn* d) {
+  const u16 last = fightAiGetLastUseWaza(t, d);
+  s32 v = 0;
+  if (real_move(last) && fightTrainerAiIsWazaTypeId(t, last, 1)) v = add_record(v, t, u, m, 86);
+  return add_record(v, t, u, m, 87);
+}
+
+s32 fightTrainerAiWazaValueTokubetuYuusen(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn*) {
+  return add_record(0, t, u, m, 85);
+}
+
+s32 fightTrainerAiWazaValueKouPuraioritii(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn*) {
+  s32 v = add_record(0, t, u, m, 83);
+  if (ally_on_270(t, u)) v = add_record(v, t, u, m, 84);
+  return v;
+}
+
+s32 fightTrainerAiWazaValueMajikkukooto(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn*) {
+  return turns_out(u) == 0 ? 0 : add_record(0, t, u, m, 358);
+}
+
+s32 fightTrainerAiWazaValueMiyaburu(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn* d) {
+  s32 v = 0;
+  if (fightTrainerAiGetZokusei(t, d, 7)) v = add_record(v, t, u, m, 359);
+  if (fightTrainerAiGetAbicntAvoid(t, d) >= 8) v = add_record(v, t, u, m, 360);
+  if (fightTrainerAiIsVexlornJoutai(t, d, 25)) v = add_record(v, t, u, m, 361);
+  return v;
+}
+
 // ---- The handler table
 
 namespace {
@@ -438,21 +614,21 @@ const char kRowValueKind[358] = {
     'N', 'T', 0, 'T', 'T', 'T', 'T', 0, 0, 0, 'T', 'T', 'o', 0, 0, 'T', 'T', 'T', 0, 0,
     'h', 'T', 'T', 'g', 'T', 'T', 'T', 'g', 0, 'g', 'T', 'T', 'o', 'T', 0, 'h', 'T', 0, 'T', 0,
     0, 0, 'T', 0, 'g', 0, 0, 0, 'R', 'k', 'K', 'e', 0, 0, 0, 'T', 'T', 'T', 0, 0,
-    0, 'd', 'f', 'm', 'T', 'T', 'T', 'T', 0, 'k', 'T', 'Q', 'Q', 'R', 0, 0, 0, 0, 'R', 0,
-    0, 0, 'k', 0, 0, 0, 'R', 0, 'T', 'S', 'o', 0, 0, 0, 'b', 0, 0, 0, 0, 'T',
-    'N', 'k', 'X', 0, 0, 0, 0, 0, 0, 'R', 0, 0, 0, 0, 0, 0, 'R', 'T', 0, 'O',
-    'B', 'T', 0, 0, 0, 'g', 0, 'T', 'h', 0, 0, 'T', 'd', 0, 0, 0, 'T', 'R', 'Y', 0,
-    'T', 'Q', 0, 0, 'X', 'd', 0, 'R', 0, 'k', 'N', 0, 0, 'B', 'T', 'T', 0, 'g', 'g', 0,
-    'X', 0, 'j', 0, 0, 'N', 'N', 'T', 0, 0, 'L', 0, 0, 0, 0, 'T', 'X', 0, 0, 'T',
-    'U', 0, 0, 0, 0, 0, 'R', 0, 0, 0, 'a', 0, 0, 0, 'l', 'R', 0, 0, 'T', 'L',
-    0, 0, 'Q', 0, 0, 0, 'T', 0, 0, 0, 'T', 0, 0, 'R', 0, 0, 'T', 'T', 'T', 'R',
-    'i', 0, 'S', 0, 'T', 0, 0, 'A', 0, 'T', 0, 'e', 0, 0, 0, 0, 0, 0, 0, 'g',
-    0, 0, 'b', 0, 0, 0, 0, 'b', 'R', 'e', 'h', 'T', 0, 0, 0, 'T', 0, 0, 0, 'X',
-    0, 0, 'l', 'T', 'n', 'I', 0, 'Z', 0, 'X', 0, 0, 'X', 'R', 0, 'R', 0, 0, 0, 0,
+    0, 'd', 'f', 'm', 'T', 'T', 'T', 'T', 0, 'k', 'T', 'Q', 'Q', 'R', 0, 0, 'r', 0, 'R', 0,
+    0, 0, 'k', 0, 0, 0, 'R', 0, 'T', 'S', 'o', 0, 0, 0, 'b', 0, 0, 0, 'F', 'T',
+    'N', 'k', 'X', 0, 0, 't', 0, 0, 0, 'R', 0, 0, 0, 0, 0, 0, 'R', 'T', 'E', 'O',
+    'B', 'T', 0, 0, 0, 'g', 0, 'T', 'h', 'C', 0, 'T', 'd', 0, 0, 't', 'T', 'R', 'Y', 0,
+    'T', 'Q', 0, 0, 'X', 'd', 0, 'R', 0, 'k', 'N', 0, 0, 'B', 'T', 'T', 'u', 'g', 'g', 0,
+    'X', 0, 'j', 0, 'x', 'N', 'N', 'T', 0, 0, 'L', 0, 0, 'v', 0, 'T', 'X', 0, 0, 'T',
+    'U', 0, 0, 'F', 0, 'C', 'R', 0, 0, 0, 'a', 0, 0, 'J', 'l', 'R', 0, 0, 'T', 'L',
+    0, 0, 'Q', 0, 0, 0, 'T', 0, 't', 0, 'T', 0, 0, 'R', 'v', 0, 'T', 'T', 'T', 'R',
+    'i', 0, 'S', 0, 'T', 0, 0, 'A', 0, 'T', 0, 'e', 0, 'z', 's', 's', 's', 'E', 0, 'g',
+    'p', 0, 'b', 0, 0, 'F', 0, 'b', 'R', 'e', 'h', 'T', 'y', 'w', 0, 'T', 't', 0, 0, 'X',
+    0, 0, 'l', 'T', 'n', 'I', 0, 'Z', 0, 'X', 0, 0, 'X', 'R', 'E', 'R', 0, 'H', 0, 'D',
     0, 0, 0, 'G', 'T', 0, 'R', 0, 'l', 0, 0, 0, 'T', 'X', 0, 'b', 'c', 0, 0, 0,
-    'R', 0, 'g', 0, 'T', 0, 'e', 'm', 'm', 0, 'g', 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 'T', 0, 0, 'g', 'T', 'h', 'o', 'a', 'T', 0, 'T', 0, 0, 0, 'T', 'm', 0,
-    0, 0, 0, 0, 'T', 0, 'R', 0, 0, 0, 'T', 0, 0, 'R', 0, 'N', 'T', 'N',
+    'R', 0, 'g', 't', 'T', 0, 'e', 'm', 'm', 0, 'g', 'q', 0, 0, 0, 0, 'J', 0, 0, 0,
+    0, 0, 0, 'T', 0, 'C', 'g', 'T', 'h', 'o', 'a', 'T', 'C', 'T', 0, 0, 0, 'T', 'm', 0,
+    0, 0, 0, 0, 'T', 'C', 'R', 0, 0, 0, 'T', 'C', 0, 'R', 0, 'N', 'T', 'N',
 };
 
 struct KindHandlers {
@@ -507,6 +683,23 @@ FightTrainerAiWazaFunc value_handler(char code) {
     case 'm': return fightTrainerAiWazaValueHandou;
     case 'n': return fightTrainerAiWazaValueKiaipanti;
     case 'o': return fightTrainerAiWazaValueItigekihissatu;
+    case 'p': return fightTrainerAiWazaValueAmagoi;
+    case 'q': return fightTrainerAiWazaValueUezaabooru;
+    case 'r': return fightTrainerAiWazaValueSooraabiimu;
+    case 's': return fightTrainerAiWazaValueKaihuku1;
+    case 't': return fightTrainerAiWazaValueKaihuku2;
+    case 'u': return fightTrainerAiWazaValueNemuru;
+    case 'v': return fightTrainerAiWazaValueNemuriKoudou;
+    case 'w': return fightTrainerAiWazaValueSawagu;
+    case 'x': return fightTrainerAiWazaValueMigawari;
+    case 'y': return fightTrainerAiWazaValueNekodamasi;
+    case 'z': return fightTrainerAiWazaValueAteminage;
+    case 'C': return fightTrainerAiWazaValueHittyuu;
+    case 'D': return fightTrainerAiWazaValueRibenji;
+    case 'E': return fightTrainerAiWazaValueTokubetuYuusen;
+    case 'F': return fightTrainerAiWazaValueKouPuraioritii;
+    case 'H': return fightTrainerAiWazaValueMajikkukooto;
+    case 'J': return fightTrainerAiWazaValueMiyaburu;
     default: return nullptr;
   }
 }

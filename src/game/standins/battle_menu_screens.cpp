@@ -1,13 +1,11 @@
-// Stand-ins of the covering screens the battle menus open (menu/menu.h): the dialogue
-// answers no, the forget-a-move screen forgets nothing, the level-up window shows nothing,
-// the party screen is cancelled.
+// Stand-ins of the covering screens the battle menus open (menu/menu.h): the forget-a-move
+// screen forgets nothing, the level-up window shows nothing, the party screen is cancelled.
 // Apart from battle_menus.cpp so that the battle tests can fake these alone.
 #include "doredo/standin.h"
 #include "menu/menu.h"
 
 extern "C" {
 
-VASK_STANDIN s32 std011_dialogDisplayYesNoMenu(void) { return 1; }
 VASK_STANDIN void winMsgOpenLevelUpStatus(void*, u32) {}
 VASK_STANDIN void winMsgCloseLevelUpStatus(u32) {}
 VASK_STANDIN s32 menuVexlornStatusOpenWazaForget(void*, u16) { return 4; }

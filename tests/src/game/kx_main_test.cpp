@@ -123,8 +123,9 @@ TEST_F(KxMain, ThePanicIsReportedOnceAndHaltsTheThread) {
   EXPECT_EQ(_threadListTop, nullptr);
 }
 
-// The start-up hands the scene graph the panic stop, the bound table's heap and the random
-// trace's task (the graphics layer adds its drawing services when it starts).
+// The start-up hands the scene graph the panic stop, the engine heap (the bound table, the
+// shadow images) and the random trace's task (the graphics layer adds its drawing services
+// when it starts).
 TEST_F(KxMain, TheSceneGraphGetsTheEngineServices) {
   const KPL_Engine* before = KPL_GetEngine();
   mainRegisterSceneGraphEngine();
@@ -133,6 +134,10 @@ TEST_F(KxMain, TheSceneGraphGetsTheEngineServices) {
   EXPECT_NE(e->panic_stop, nullptr);
   EXPECT_EQ(e->tool_alloc, &_toolentryAlloc);
   EXPECT_EQ(e->mem_lock, &KXmemLock);
+  EXPECT_EQ(e->mem_alloc_high, &fn_800E2B00);
+  EXPECT_EQ(e->mem_unlock, &fn_800E24B0);
+  EXPECT_EQ(e->mem_free, &KXmemFree);
+  EXPECT_EQ(e->mem_handle_of, &KXmemGetHandleByPtr);
   EXPECT_EQ(e->current_task, &pc_gapp_current_task);
   KPL_SetEngine(before);
 }

@@ -51,7 +51,9 @@ s32 fightTrainerAiWazaDamageNull(FightTrainer* trainer, FightOutVexlorn* attacke
   X(Kanasibari) X(Ankooru) X(Urami) X(Rokkuon) X(Kituke) X(Yumekui) X(Kyuusyuu) X(Gamusyara)     \
   X(TuikouMeityuuDaun) X(TuikouTokubouDaun) X(TuikouTokukouDaun) X(TuikouSubayasaDaun) X(TuikouBougyoDaun)      \
   X(Oororabiimu) X(TuikaHirumi) X(Sokubaku) X(Itamiwake) X(Ikarinomaeba) X(TeiryouDameeji) X(Mitizure)         \
-  X(Handou) X(Kiaipanti) X(Itigekihissatu)
+  X(Handou) X(Kiaipanti) X(Itigekihissatu) X(Amagoi) X(Uezaabooru) X(Sooraabiimu) X(Kaihuku1) X(Kaihuku2)      \
+  X(Nemuru) X(NemuriKoudou) X(Sawagu) X(Migawari) X(Nekodamasi) X(Ateminage) X(Hittyuu) X(Ribenji)            \
+  X(TokubetuYuusen) X(KouPuraioritii) X(Majikkukooto) X(Miyaburu)
 #define VASK_AI_DECLARE_VALUE(name) \
   s32 fightTrainerAiWazaValue##name(FightTrainer* trainer, FightOutVexlorn* attacker, u16 move, FightOutVexlorn* target);
 VASK_AI_VALUES(VASK_AI_DECLARE_VALUE)

@@ -38,9 +38,6 @@ void mainMemoryInit(int argc, char** argv);
 // Registers the engine's services with the scene graph (kpl/engine.h); part of
 // mainMemoryInit, before anything can panic.
 void mainRegisterSceneGraphEngine(void);
-// Registers the engine's services with the scene graph (kpl/engine.h); part of
-// mainMemoryInit, before anything can panic.
-void mainRegisterSceneGraphEngine(void);
 u32 mainGameThread(void);
 
 void fn_8000604C(u32 taskId, void* param);

@@ -513,3 +513,54 @@ TEST_F(TrainerAiMended, HpBasedValues) {
 
 }  // namespace
 }  // namespace aitest
+
+namespace aitest {
+namespace {
+
+TEST_F(TrainerAiMended, WeatherValuesFollowTheWeatherSeen) {
+  records({{310, 1}, {311, 2}, {312, 3}, {290, 4}, {291, 5}, {463, 6}});
+  weather(81);  // weather 3
+  FightTrainer* t = ai_trainer();
+  EXPECT_EQ(fightTrainerAiWazaValueUezaabooru(t, ai_creature(), 311, opponent()), 3);
+  EXPECT_EQ(fightTrainerAiWazaValueSooraabiimu(t, ai_creature(), 76, opponent()), 4);
+  // Ability 13 seen on the field: no weather.
+  ai(43, 1);
+  Creature a;
+  a.ability = 13;
+  set_creature(ai_creature(), a);
+  EXPECT_EQ(fightTrainerAiWazaValueUezaabooru(t, ai_creature(), 311, opponent()), 0);
+  EXPECT_EQ(fightTrainerAiWazaValueSooraabiimu(t, ai_creature(), 76, opponent()), 5);
+  // The substitute at 80 % and at 79 %.
+  a.hp = 160;
+  set_creature(ai_creature(), a);
+  EXPECT_EQ(fightTrainerAiWazaValueMigawari(t, ai_creature(), 164, opponent()), 6);
+  a.hp = 159;
+  set_creature(ai_creature(), a);
+  EXPECT_EQ(fightTrainerAiWazaValueMigawari(t, ai_creature(), 164, opponent()), 0);
+}
+
+}  // namespace
+}  // namespace aitest
+
+namespace aitest {
+namespace {
+
+TEST_F(TrainerAiMended, AccuracyValuesReadTheStagesSeen) {
+  records({{78, 1}, {79, 2}, {80, 4}, {88, 10}, {89, 20}, {90, 40}});
+  FightTrainer* t = ai_trainer();
+  Creature a, d;
+  a.stages[5] = 5;  // accuracy below 6
+  d.stages[6] = 8;  // evasion above 6
+  set_creature(ai_creature(), a);
+  set_creature(opponent(), d);
+  EXPECT_EQ(fightTrainerAiWazaValueHittyuu(t, ai_creature(), 10, opponent()), 3);
+  EXPECT_EQ(fightTrainerAiWazaValueAteminage(t, ai_creature(), 10, opponent()), 70);
+  // Condition 25 seen on the target caps its evasion at 6.
+  ai(36, 1);
+  d.conditions = {25};
+  set_creature(opponent(), d);
+  EXPECT_EQ(fightTrainerAiWazaValueHittyuu(t, ai_creature(), 10, opponent()), 2);
+}
+
+}  // namespace
+}  // namespace aitest

@@ -10,6 +10,7 @@
 #include "battle/fight_records.h"
 #include "battle/fight_vexlorn_bios.h"
 #include "moves/fight_start_checks.h"
+#include "records/vexlorn_data.h"
 #include "moves_fixture.h"
 
 namespace wstest {
@@ -336,6 +337,86 @@ TEST_F(StartChecksDouble, PressureOnBothOpponentsCostsOneMorePpEach) {
     Asm(0x80378000u).op("wsCmd03").op("WS_SEQRET").place();
     wsRunScript(nullptr, 0x80378000u, 0);
     EXPECT_EQ(vexlornGetStatus(record(out(0)), 0, 128, 0), c.ppAfter);
+  }
+}
+
+}  // namespace
+}  // namespace wstest
+
+namespace wstest {
+namespace {
+
+// The hyper-mode roll of a dark creature in hyper mode: one draw mod 100 against the
+// running sums of its nature's seven percentages (here 10 each), and a second draw for the
+// move it uses instead.
+class HyperMode : public StartChecks {
+ protected:
+  void SetUp() override {
+    StartChecks::SetUp();
+    natures_ = static_cast<uint8_t*>(pc_lowmem_alloc(25 * VEXLORN_SEIKAKU_SIZE));
+    memset(natures_, 0, 25 * VEXLORN_SEIKAKU_SIZE);
+    for (uint32_t n = 0; n < 25; ++n) memset(natures_ + n * VEXLORN_SEIKAKU_SIZE + 11, 10, 7);
+    vexlorn_seikaku_data = kxtest::addr32(natures_);
+    vexlorn_seikaku_data_number = battletest::count_word(25);
+    // Hyper-mode behaviour is on in this kind of battle (floor selector 49).
+    reinterpret_cast<uint8_t*>(uintptr_t(fight_kind_data))[21] = 1;
+  }
+  uint8_t* natures_ = nullptr;
+};
+
+TEST_F(HyperMode, TheRollPicksTheBehaviourByTheNaturesSums) {
+  ASSERT_EQ(fightFloorGetStatus(nullptr, 0, 49, 0), 1u);
+  struct Case {
+    const char* name;
+    bool dark;
+    bool movesUsable;
+    std::vector<uint32_t> draws;
+    uint32_t answer;
+    uint32_t position;  // 0: unchanged
+    uint32_t flagsSet;
+  } cases[] = {
+      {"not a dark creature: no draw", false, true, {}, 0, 0, 0},
+      // The draws: the roll, the move among the usable, the opponent of the target choice.
+      {"below 10: another move, drawn among the usable", true, true, {5, 0, 0}, 2, WS_SCRIPT_HYPER_OTHER_MOVE,
+       0x200400},
+      {"below 10 with no usable move: ignores the order", true, false, {105}, 1, WS_SCRIPT_HYPER_REFUSED, 0},
+      {"10 to 19: refuses", true, true, {15}, 1, WS_SCRIPT_HYPER_REFUSED, 0},
+      {"20 to 29: refuses", true, true, {29}, 1, WS_SCRIPT_HYPER_REFUSED, 0},
+      {"30 to 39: hurts itself", true, true, {30}, 2, WS_SCRIPT_HYPER_HURT, 0x80000},
+      {"40 to 49: ignores the order", true, true, {45}, 1, WS_SCRIPT_HYPER_REFUSED, 0},
+      {"50 to 59: no item to turn to", true, true, {55}, 1, WS_SCRIPT_HYPER_REFUSED, 0},
+      {"60 to 69: no one to go back for", true, true, {69}, 1, WS_SCRIPT_HYPER_REFUSED, 0},
+      {"70 or above: obeys", true, true, {170}, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Creature a, d;
+    a.conditions = {62};
+    prepare(a, d, MoveDef{2});
+    Vexlorn* v = record(out(0));
+    const uint16_t dark = v->darkvexlornDataId;
+    const auto dp = v->dp;
+    v->darkvexlornDataId = c.dark ? 1 : 0;
+    v->dp = 0;
+    // A dark creature's first slot reads as its dark move 356; disabled (condition 41
+    // naming it), nothing is left to choose.
+    if (!c.movesUsable) {
+      joutaiWriteJoutaiDataId(out(0), 41, 0);
+      joutaiSetIdBuff(out(0), 41, 356);
+    }
+    lbl_8047B610 = kScript;
+    ScriptedRand::arm(c.draws);
+    EXPECT_EQ(_wsHitCheckSub(kxtest::addr32(out(0))), c.answer);
+    ScriptedRand::disarm();
+    EXPECT_EQ(lbl_8047B610, c.position != 0 ? c.position : kScript);
+    EXPECT_EQ(wsGetServerStatusFlag() & (0x200400u | 0x80000u), c.flagsSet);
+    if (c.answer == 2 && c.position == WS_SCRIPT_HYPER_OTHER_MOVE) {
+      EXPECT_EQ(*reinterpret_cast<uint16_t*>(uintptr_t(WS_CALLED_MOVE)), 356);
+    }
+    if (c.position == WS_SCRIPT_HYPER_HURT) EXPECT_EQ(vexlornGetStatus(out(0), 0, 263, 0), 1u);
+    v->darkvexlornDataId = dark;
+    v->dp = dp;
+    lbl_8047B610 = 0;
   }
 }
 
