@@ -10,6 +10,7 @@
 #include "field/floor_read.h"
 #include "game/kx_gfx.h"
 #include "game/kx_model.h"
+#include "game/kx_res.h"
 #include "game/kx_log.h"
 #include "game/main.h"
 #include "game/kx_sound.h"
@@ -343,7 +344,19 @@ void floorResolveEntryPosition(const FloorData* record, u32) {
     _floorChangeInfo.useEntryList = 0;
   }
   if (floorDataBiosGetMapResID(record) != 0) floorMapResourceDataIterate(show_map_model, nullptr);
-  // The sun comes with the lens flare; the screen texture and the shadows follow.
+  // The lens flare shines from the sun's model, when the room has one.
+  flareSetEnable(0);
+  if (const u32 sun = floorDataBiosGetSunResID(record)) {
+    if (void* model = KXresGetResource(floorDataBiosGetGroupID(record), sun)) {
+      if (void* part = KXmodelGetPart(model, 0)) {
+        KXvec position;
+        KXpartGetTransform(part, &position, nullptr, nullptr);
+        flareSetSunPos(&position);
+        flareSetEnable(1);
+        KXpartFree(part);
+      }
+    }
+  }
   tvInitFloor(record);
   switch (floorDataBiosGetFloorKind(record)) {
     case 2:

@@ -40,6 +40,9 @@ uint32_t (*VaskHook_FirstRoom)(uint32_t) = nullptr;
 void (*pc_room_entered_hook)(uint32_t) = nullptr;
 void (*VaskHook_CharacterTalk)(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) = nullptr;
 int (*VaskHook_OldCryIndex)(void) = nullptr;
+void (*VaskHook_WalkStick)(s8*, s8*, s8*, s8*) = nullptr;
+void (*VaskHook_HeroEventScript)(uint32_t) = nullptr;
+void* (*VaskHook_TalkTarget)(void) = nullptr;
 s32 (*VaskHook_MoneyTaken)(s32) = nullptr;
 
 void (*VaskHook_GlyphCode)(uint16_t) = nullptr;

@@ -16,6 +16,8 @@ VASK_STANDIN void flareCreateTask(void) {
 }
 VASK_STANDIN void flareInit(void*) {}
 VASK_STANDIN void flareRelease(void) {}
+VASK_STANDIN void flareSetEnable(u8) {}
+VASK_STANDIN void flareSetSunPos(const KXvec*) {}
 VASK_STANDIN void _wazaViewerInitialize(const FloorData*, u32) {}
 VASK_STANDIN void _wazaViewerUpdate(const FloorData*, u32) {}
 VASK_STANDIN void _wazaViewerFinalize(const FloorData*, u32) {}

@@ -6,10 +6,10 @@
 
 extern "C" {
 
-VASK_STANDIN void fn_8018DA88(void) {}
 VASK_STANDIN void fieldScaleRoomModels(f32) {}
 VASK_STANDIN s32 charNameBiosSearchIndex(u32) { return -1; }
 VASK_STANDIN u32 charNameBiosGetHearFlag(s32) { return 0; }
+VASK_STANDIN u32 charNameBiosGetNameID(s32) { return 0; }
 VASK_STANDIN void fn_801D0AFC(u32) {}
 
 }  // extern "C"

@@ -8,5 +8,6 @@ extern "C" {
 
 VASK_STANDIN s32 fn_8000DAA8(void) { return 0; }
 VASK_STANDIN void fn_8001E644(s32, s32, s32, s32, u8) {}
+VASK_STANDIN u32 heroMoveRunEvent(u32) { return 0; }
 
 }  // extern "C"

@@ -29,6 +29,28 @@ set(vask_camera_fake_calls
     fn_800D2AD4
     fn_800D1070
     KXcameraCreateFromDesc)
+# The model calls room characters make, routed to the fakes of the room's models
+# (people_fakes.cpp).
+set(vask_people_fake_calls
+    KXmodelGetPositionPtr
+    KXmodelGetRotationPtr
+    KXmodelGetRotation
+    KXmodelSetBoundCheck
+    fn_800E3C64
+    KXmodelStopAnimation
+    KXmodelGetFrameCount
+    KXmodelEnableAnimBlend
+    KXmodelSetAnimBlend
+    KXmodelSetBlendFactor
+    KXmodelIsBlending
+    KXmodelSetBlendAnimFrameForce
+    KXpartRegisterRotation
+    fn_800EE288
+    KXmodelAttachToKXpart
+    KXmodelDetachFromKXpart
+    KXmodelSetShadowFlags
+    KXmodelSetShadowLight
+    KXmodelSetShadowSurface)
 # The light calls of the room resources, routed to their fakes (floor_read_fakes.cpp).
 set(vask_light_fake_calls
     KXlightLoad

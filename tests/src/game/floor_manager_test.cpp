@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "camera_fakes.h"
+#include "field/field.h"
 #include "floor_fixture.h"
+#include "floor_read_fakes.h"
+#include "game/kx_res.h"
 #include "game/kx_mem.h"
 #include "vask/bridge/hooks.h"
 
@@ -60,6 +64,13 @@ class FloorManager : public kxtest::EngineHeap {
     VaskHook_FirstRoom = nullptr;
     VaskHook_RoomEntryDone = nullptr;
     ASSERT_NE(fn_800FF828(4, 16, 16, 16), nullptr);
+    // A field room's own jobs place the party and follow it with the field camera.
+    KXresInit(64);
+    fake_room_reset();
+    g_fake_cameras = FakeCameras{};
+    cameraInit();
+    ASSERT_NE(peopleInit(48), nullptr);
+    memset(&HeroMove, 0, sizeof HeroMove);
   }
   void TearDown() override {
     g_fake_archives.on = false;

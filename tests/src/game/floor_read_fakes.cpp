@@ -36,6 +36,7 @@ void* __wrap_KXmodelLoad(const void* desc) {
   auto* m = new FakeRoomModel();
   m->tag = word(desc, 0);
   m->flags = word(desc, 1);
+  if (m->flags & fakedesc::kTenFrames) m->frameCount = m->secondFrameCount = 10.0f;
   g_fake_room.models.push_back(m);
   g_fake_room.calls.push_back("model load " + std::to_string(m->tag));
   return m;
@@ -48,20 +49,24 @@ void __wrap_KXmodelSetVisibility(void* m, u8 shown) { model(m)->visible = shown;
 u8 __wrap_KXmodelCanAnimate(void* m) { return (model(m)->flags & fakedesc::kJointAnims) != 0; }
 u8 __wrap_KXmodelCanTexAnimate(void* m) { return (model(m)->flags & fakedesc::kTexAnims) != 0; }
 // The animation calls.
-void __wrap_KXmodelSetAnimIndex(void* m, s32 index) { model(m)->anim = index; }
-void __wrap_KXmodelSetAnimFrame(void*, f32) {}
+// A new animation ends a blend.
+void __wrap_KXmodelSetAnimIndex(void* m, s32 index) {
+  model(m)->anim = index;
+  model(m)->second = -1;
+}
+void __wrap_KXmodelSetAnimFrame(void* m, f32 frame) { model(m)->frame = frame; }
 void __wrap_KXmodelSetAnimRate(void* m, f32 rate) { model(m)->rate = rate; }
-void __wrap_KXmodelSetAnimType(void*, u32) {}
+void __wrap_KXmodelSetAnimType(void* m, u32 type) { model(m)->animType = type; }
 void __wrap_KXmodelStartAnimation(void* m) { model(m)->started = true; }
 u8 __wrap_KXmodelIsAnimating(void* m) { return model(m)->started; }
-u8 __wrap_KXmodelHasAnimationEnded(void*) { return 0; }
+u8 __wrap_KXmodelHasAnimationEnded(void* m) { return model(m)->ended; }
 void __wrap_KXmodelGetAnimIndex(void* m, s32* current, s32* second) {
   if (current != nullptr) *current = model(m)->anim;
   if (second != nullptr) *second = -1;
 }
-f32 __wrap_KXmodelGetAnimFrame(void*) { return 0.0f; }
+f32 __wrap_KXmodelGetAnimFrame(void* m) { return model(m)->frame; }
 f32 __wrap_KXmodelGetAnimRate(void* m) { return model(m)->rate; }
-u32 __wrap_KXmodelGetAnimType(void*) { return 0; }
+u32 __wrap_KXmodelGetAnimType(void* m) { return model(m)->animType; }
 void __wrap_KXmodelSetAnimEndedCallback(void*, KXanimEndedCallback, void*) {}
 void __wrap_KXmodelSetTexAnimIndex(void* m, s32 index) { model(m)->texAnim = index; }
 void __wrap_KXmodelSetTexAnimFrame(void*, f32) {}
@@ -82,11 +87,30 @@ void __wrap_KXmodelDrawModel(void* m, u32 flags) {
 }
 
 // The battle's model calls.
-void __wrap_KXmodelSetPosition(void*, const KXvec*) {}
-void __wrap_KXmodelSetRotation(void*, const KXvec*) {}
+// Attached, position and rotation set are relative to the part.
+void __wrap_KXmodelSetPosition(void* m, const KXvec* p) {
+  (model(m)->attachedTo != nullptr ? model(m)->overridePosition : model(m)->position) = *p;
+}
+void __wrap_KXmodelSetRotation(void* m, const KXvec* r) {
+  (model(m)->attachedTo != nullptr ? model(m)->overrideRotation : model(m)->rotation) = *r;
+}
 u8 __wrap_KXmodelGetVisibility(void* m) { return model(m)->visible == 1; }
-void __wrap_KXmodelPushState(void* m, void* state) { memset(state, model(m)->state, 108); }
-void __wrap_KXmodelPopState(void* m, const void* state) { model(m)->state = *static_cast<const u8*>(state); }
+// The state: its byte, then the position and rotation where the engine's state keeps them,
+// and the attached position and rotation.
+void __wrap_KXmodelPushState(void* m, void* state) {
+  memset(state, model(m)->state, 108);
+  auto* s = static_cast<KXmodelState*>(state);
+  s->position = model(m)->position;
+  s->rotation = model(m)->rotation;
+  s->attachedPosition = model(m)->overridePosition;
+  s->attachedRotation = model(m)->overrideRotation;
+}
+void __wrap_KXmodelPopState(void* m, const void* state) {
+  model(m)->state = *static_cast<const u8*>(state);
+  const auto* s = static_cast<const KXmodelState*>(state);
+  model(m)->position = s->position;
+  model(m)->rotation = s->rotation;
+}
 
 // The lights and the camera from a description reach these through the link's wrapping
 // (camera_wraps.cmake), so that the real ones, which draw with the graphics layer these

@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include "game/kx_math.h"
+
 #include <string>
 #include <vector>
 
@@ -13,10 +15,20 @@ namespace fakedesc {
 constexpr uint32_t kJointAnims = 1;  // the model or light has (joint) animations
 constexpr uint32_t kTexAnims = 2;    // the model has texture animations
 constexpr uint32_t kFails = 4;       // loading it fails
+constexpr uint32_t kTenFrames = 8;   // its animations report 10 frames
 }  // namespace fakedesc
 
+// A fake model; its position comes first, as the field camera's model fake reads it.
 struct FakeRoomModel {
+  KXvec position{}, rotation{};
+  KXvec overridePosition{}, overrideRotation{};
   uint32_t tag = 0, flags = 0;
+  int second = -1;  // the blended animation, -1 none
+  float frame = 0, blendFactor = 0, forcedFrame = -1;
+  float frameCount = 0, secondFrameCount = 0;  // what the model reports
+  uint32_t animType = 0;
+  bool ended = false, boundCheck = false, blendEnabled = false, inView = true;
+  void* attachedTo = nullptr;  // the part it hangs on
   int visible = -1;
   int anim = -1, texAnim = -1, texLink = -1;
   float rate = 0, texRate = 0;

@@ -75,6 +75,12 @@ extern uint32_t (*VaskHook_FirstRoom)(uint32_t room);
 extern void (*pc_room_entered_hook)(uint32_t room);
 extern void (*VaskHook_CharacterTalk)(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e);
 extern int (*VaskHook_OldCryIndex)(void);
+/* ---- The hero's walk: may change the stick as read (stick x and y, raw x and y); told 1
+ * before and 0 after each hero event script; asked for a forced talk target (a room
+ * character's entry) once after a debug talk request, else null. */
+extern void (*VaskHook_WalkStick)(s8* x, s8* y, s8* rawX, s8* rawY);
+extern void (*VaskHook_HeroEventScript)(uint32_t running);
+extern void* (*VaskHook_TalkTarget)(void);
 
 /* ---- The hero's money: given the amount about to be taken, the amount actually taken */
 extern s32 (*VaskHook_MoneyTaken)(s32 amount);

@@ -4,6 +4,7 @@
 // src/game/standins/battle.cpp).
 #pragma once
 
+#include "game/kx_math.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus
@@ -14,6 +15,9 @@ void flareCreateTask(void);
 // The lens flare of a room: its data as the room's file gives it, and its release.
 void flareInit(void* data);
 void flareRelease(void);
+// Whether the flare shows, and the sun it shines from (a world position).
+void flareSetEnable(u8 enable);
+void flareSetSunPos(const KXvec* position);
 void fn_801EF5C0(void);
 
 // The battle room's side of the room manager: whether an encounter is set up (0: none),

@@ -14,6 +14,8 @@ s32 menuBZRule_GetBattleTimeLimit(void);
 s16 menuBZRule_GetCommandTimeLimit(void);
 u8 fn_8006B57C(void);
 void* savedataBattleGetTeamPtr(u32 index);
+// The kind of the battle mode's saved hero.
+u32 savedataBattleGetSavedHeroKind(void);
 // The move rules of battle mode: 1 when the rule allows (or forbids, for the last) the move.
 u8 menuBZRule_EnableSkill_SonicBoom(void);
 u8 menuBZRule_EnableSkill_Michidure(void);

@@ -85,6 +85,9 @@ void menuButtonNormal(WindowWork* window);
 void menuCursorNormal(WindowWork* window);
 void menuPlaySe(s32 menuId, s32 event);
 
+// The field menu that X, Y or START open (mode 0); its result.
+u32 heroMoveRunEvent(u32 mode);
+
 // The battle's message window and its countdown and total-timer windows.
 void winMsgOpenFight(u32 messageId, u32 a, u32 b);
 void winMsgOpenFightNoWait(u32 messageId, u32 a, u32 b);
