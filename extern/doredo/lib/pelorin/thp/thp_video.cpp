@@ -184,42 +184,45 @@ s32 read_frame(Decoder& d, const u8* p, u32 len) {
   return THP_OK;
 }
 
+// One 8-point inverse transform of the separable pass: eight values `step` apart in, eight
+// values `step` apart out. An all-zero AC run copies the DC term, as most blocks have.
+inline void idct_8(const float* c, float* w, int step) {
+  if (c[step] == 0 && c[2 * step] == 0 && c[3 * step] == 0 && c[4 * step] == 0 && c[5 * step] == 0 &&
+      c[6 * step] == 0 && c[7 * step] == 0) {
+    for (int r = 0; r < 8; ++r) w[r * step] = c[0];
+    return;
+  }
+  float t0 = c[0], t1 = c[2 * step], t2 = c[4 * step], t3 = c[6 * step];
+  float t10 = t0 + t2, t11 = t0 - t2;
+  float t13 = t1 + t3, t12 = (t1 - t3) * 1.4142135f - t13;
+  t0 = t10 + t13;
+  t3 = t10 - t13;
+  t1 = t11 + t12;
+  t2 = t11 - t12;
+  const float t4 = c[step], t5 = c[3 * step], t6 = c[5 * step], t7 = c[7 * step];
+  const float z13 = t6 + t5, z10 = t6 - t5, z11 = t4 + t7, z12 = t4 - t7;
+  const float o7 = z11 + z13;
+  const float o11 = (z11 - z13) * 1.4142135f;
+  const float z5 = (z10 + z12) * 1.847759f;
+  const float o10 = z12 * 1.0823922f - z5;
+  const float o12 = z5 - z10 * 2.613126f;
+  const float o6 = o12 - o7;
+  const float o5 = o11 - o6;
+  const float o4 = o10 + o5;
+  w[0] = t0 + o7;
+  w[7 * step] = t0 - o7;
+  w[step] = t1 + o6;
+  w[6 * step] = t1 - o6;
+  w[2 * step] = t2 + o5;
+  w[5 * step] = t2 - o5;
+  w[4 * step] = t3 + o4;
+  w[3 * step] = t3 - o4;
+}
+
 // The separable floating-point inverse transform of one block, written as texels.
 void idct_block(const float* in, u8* plane, u32 planeWidth, u32 x0, u32 y0, u32 pictureWidth, u32 pictureHeight) {
   float ws[64];
-  for (int col = 0; col < 8; ++col) {
-    const float* c = in + col;
-    float* w = ws + col;
-    if (c[8] == 0 && c[16] == 0 && c[24] == 0 && c[32] == 0 && c[40] == 0 && c[48] == 0 && c[56] == 0) {
-      for (int r = 0; r < 8; ++r) w[r * 8] = c[0];
-      continue;
-    }
-    float t0 = c[0], t1 = c[16], t2 = c[32], t3 = c[48];
-    float t10 = t0 + t2, t11 = t0 - t2;
-    float t13 = t1 + t3, t12 = (t1 - t3) * 1.4142135f - t13;
-    t0 = t10 + t13;
-    t3 = t10 - t13;
-    t1 = t11 + t12;
-    t2 = t11 - t12;
-    const float t4 = c[8], t5 = c[24], t6 = c[40], t7 = c[56];
-    const float z13 = t6 + t5, z10 = t6 - t5, z11 = t4 + t7, z12 = t4 - t7;
-    const float o7 = z11 + z13;
-    const float o11 = (z11 - z13) * 1.4142135f;
-    const float z5 = (z10 + z12) * 1.847759f;
-    const float o10 = z12 * 1.0823922f - z5;
-    const float o12 = z5 - z10 * 2.613126f;
-    const float o6 = o12 - o7;
-    const float o5 = o11 - o6;
-    const float o4 = o10 + o5;
-    w[0] = t0 + o7;
-    w[56] = t0 - o7;
-    w[8] = t1 + o6;
-    w[48] = t1 - o6;
-    w[16] = t2 + o5;
-    w[40] = t2 - o5;
-    w[32] = t3 + o4;
-    w[24] = t3 - o4;
-  }
+  for (int col = 0; col < 8; ++col) idct_8(in + col, ws + col, 8);
   auto texel = [](float v) -> u8 {
     const float t = (v + 1024.0f) * 0.125f;
     if (!(t > 0.0f)) return 0;
@@ -230,34 +233,7 @@ void idct_block(const float* in, u8* plane, u32 planeWidth, u32 x0, u32 y0, u32 
   for (int row = 0; row < 8; ++row) {
     const float* w = ws + row * 8;
     float out[8];
-    if (w[1] == 0 && w[2] == 0 && w[3] == 0 && w[4] == 0 && w[5] == 0 && w[6] == 0 && w[7] == 0) {
-      for (float& o : out) o = w[0];
-    } else {
-      float t0 = w[0], t1 = w[2], t2 = w[4], t3 = w[6];
-      float t10 = t0 + t2, t11 = t0 - t2;
-      float t13 = t1 + t3, t12 = (t1 - t3) * 1.4142135f - t13;
-      t0 = t10 + t13;
-      t3 = t10 - t13;
-      t1 = t11 + t12;
-      t2 = t11 - t12;
-      const float z13 = w[5] + w[3], z10 = w[5] - w[3], z11 = w[1] + w[7], z12 = w[1] - w[7];
-      const float o7 = z11 + z13;
-      const float o11 = (z11 - z13) * 1.4142135f;
-      const float z5 = (z10 + z12) * 1.847759f;
-      const float o10 = z12 * 1.0823922f - z5;
-      const float o12 = z5 - z10 * 2.613126f;
-      const float o6 = o12 - o7;
-      const float o5 = o11 - o6;
-      const float o4 = o10 + o5;
-      out[0] = t0 + o7;
-      out[7] = t0 - o7;
-      out[1] = t1 + o6;
-      out[6] = t1 - o6;
-      out[2] = t2 + o5;
-      out[5] = t2 - o5;
-      out[4] = t3 + o4;
-      out[3] = t3 - o4;
-    }
+    idct_8(w, out, 1);
     const u32 y = y0 + row;
     if (whole) {
       u8* dst = plane + THPPlaneOffset(planeWidth, x0, y);
