@@ -25,17 +25,23 @@ FadeCameraWork& work() { return _fadeCameraWork; }
 
 f32 progress(f32 elapsed, f32 duration) { return duration != 0.0f ? elapsed / duration : 0.0f; }
 
-void flat_setup() {
+// The overlay's screen-space state that every wipe draws with; only the flags and the
+// primitive differ between its flat and its textured quads.
+void screen_setup(u32 setFlags, u32 clearFlags, u8 primitive) {
   fn_800D9ED8(1);
-  gfxSetFlags(1);
-  gfxClearFlags(6);
+  gfxSetFlags(setFlags);
+  gfxClearFlags(clearFlags);
   gfxSetOrtho(0.0f, 0.0f, 640.0f, 480.0f);
   gfxSetBlendMode(1, 6, 7);
   gfxSetUpdates(1, 1, 0);
   gfxSetZMode(0, 1, 1);
   gfxSetAlphaCompare(0, 7, 0, 1, 7, 0);
   gfxSetCullMode(0);
-  gfxSetPrimitive(7);
+  gfxSetPrimitive(primitive);
+}
+
+void flat_setup() {
+  screen_setup(1, 6, 7);
   gfxSetVtxDesc(nullptr);
 }
 
@@ -64,16 +70,7 @@ void load_transform(f32 x, f32 y, f32 scale, f32 angleDegrees) {
 }
 
 void textured_setup(KXtextureHandle* texture) {
-  fn_800D9ED8(1);
-  gfxSetFlags(3);
-  gfxClearFlags(4);
-  gfxSetOrtho(0.0f, 0.0f, 640.0f, 480.0f);
-  gfxSetBlendMode(1, 6, 7);
-  gfxSetUpdates(1, 1, 0);
-  gfxSetZMode(0, 1, 1);
-  gfxSetAlphaCompare(0, 7, 0, 1, 7, 0);
-  gfxSetCullMode(0);
-  gfxSetPrimitive(4);
+  screen_setup(3, 4, 4);
   gfxLoadTexture(0, texture);
 }
 
