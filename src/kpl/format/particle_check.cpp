@@ -48,8 +48,10 @@ extern "C" int KPL_ParticleFileCheck(const uint8_t* b, uint64_t size, KPL_Partic
   if (b == nullptr || size < KPL_PARTICLE_HEADER_SIZE) return fail(fault, "header", 0, size, KPL_PARTICLE_HEADER_SIZE);
   const uint64_t desc = load_be32(b + 4), data = load_be32(b + 8), data_size = load_be32(b + 12);
   const uint64_t ref = load_be32(b + 16);
-  if (desc + 4 > size) return fail(fault, "description", 0, desc, size);
-  if (data + 4 > size) return fail(fault, "data", 0, data, size);
+  // The records the program reads in place are word-aligned in every file the tools write;
+  // an offset that is not would have them read across word boundaries.
+  if (desc + 4 > size || desc % 4 != 0) return fail(fault, "description", 0, desc, size);
+  if (data + 4 > size || data % 4 != 0) return fail(fault, "data", 0, data, size);
   if (data + data_size > size) return fail(fault, "dataSize", 0, data_size, size - data);
   if (ref > size) return fail(fault, "texture", 0, ref, size);
 
@@ -66,7 +68,7 @@ extern "C" int KPL_ParticleFileCheck(const uint8_t* b, uint64_t size, KPL_Partic
   for (uint64_t i = 0; i < count; ++i) {
     const uint64_t off = load_be32(b + table + 4 * i);
     if (off == 0) continue;
-    if (desc + off + KPL_PARTICLE_LIST_HEAD > size)
+    if (desc + off + KPL_PARTICLE_LIST_HEAD > size || off % 4 != 0)
       return fail(fault, "command list", uint32_t(i), off, size - desc);
   }
 
@@ -77,7 +79,7 @@ extern "C" int KPL_ParticleFileCheck(const uint8_t* b, uint64_t size, KPL_Partic
   for (uint64_t g = 0; g < groups; ++g) {
     const uint64_t go = load_be32(b + data + 4 + 4 * g);
     if (go == 0) continue;
-    if (go + KPL_PARTICLE_GROUP_HEAD > data_size) return fail(fault, "texture group", uint32_t(g), go, data_size);
+    if (go + KPL_PARTICLE_GROUP_HEAD > data_size || go % 4 != 0) return fail(fault, "texture group", uint32_t(g), go, data_size);
     const uint8_t* gp = b + data + go;
     const uint32_t num = load_be32(gp), fmt = load_be32(gp + 4);
     const uint32_t width = load_be32(gp + 12), height = load_be32(gp + 16);
