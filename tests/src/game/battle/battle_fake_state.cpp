@@ -1,5 +1,5 @@
 // The battle fakes' shared state: the fake switches and counts, the fake move-sequence
-// owners (in low memory, where the battle keeps their addresses) and the placements, with
+// owners (in low memory, where the battle keeps their addresses) with their accessors, and the placements, with
 // the model calls that record them (reached through the link's wrapping, model_wraps.cmake).
 // The battle tests and the move-script tests link it beside their own fakes.
 #include "movie/fade.h"
@@ -7,6 +7,7 @@
 
 #include "battle_fakes.h"
 #include "game/kx_model.h"
+#include "moves/move_scripts.h"
 #include "pc_lowmem.h"
 
 namespace battletest {
@@ -45,6 +46,10 @@ std::vector<Placed>& placements() {
 using battletest::Placed;
 using battletest::placements;
 
+namespace {
+battletest::FakeOwner* owner(void* p) { return static_cast<battletest::FakeOwner*>(p); }
+}  // namespace
+
 extern "C" {
 
 // ---- The screen fade: a fade ends as soon as it starts (these tests draw nothing, and no
@@ -64,6 +69,31 @@ void fadeEffectHookFunction_yoko_or_tate_Init(void) {}
 void fadeEffectHookFunction_yoko_or_tate_or_ball_Init(void) {}
 void fadeEffectHookFunction_trainer_Init(void) {}
 void fadeEffectHookFunction_fadein_Init(void) {}
+
+// ---- Move-sequence owners: a fake model and a non-zero id
+
+void* wazaSequenceTrainerCreate(u32) { return battletest::new_fake_owner(); }
+void* wazaSequenceVexlornCreate(u32, u32, u8) { return battletest::new_fake_owner(); }
+void wazaSequenceOwnerFree(void* o) {
+  if (o != nullptr) ++battletest::fakes().ownersFreed;
+}
+void* wazaSequenceOwnerGetModel(void* o) { return o ? owner(o)->model : nullptr; }
+s32 wazaSequenceOwnerGetSizeClass(void* o) { return o ? owner(o)->sizeClass : 0; }
+u32 wazaSequenceOwnerGetId(void* o) { return o ? owner(o)->id : 0; }
+u8 wazaSequenceOwnerGetFlag77(void*) { return 0; }
+u32 wazaSequenceOwnerGet78(void*) { return 0; }
+u8 wazaSequenceOwnerIsVisible(void* o) { return o ? owner(o)->visible : 0; }
+void wazaSequenceOwnerSetVisibility(void* o, u8 shown) {
+  if (o) owner(o)->visible = shown;
+}
+u8 wazaSequenceOwnerGetFlags(void* o) { return o ? owner(o)->flags : 0; }
+void wazaSequenceOwnerSetFlags(void* o, u8 f) {
+  if (o) owner(o)->flags = f;
+}
+s8 wazaSequenceOwnerGetFacing(void* o) { return o ? owner(o)->facing : 0; }
+void wazaSequenceOwnerSetFacing(void* o, s8 f) {
+  if (o) owner(o)->facing = f;
+}
 
 // ---- Models: positions recorded, state kept in the fake owner's model bytes
 

@@ -28,8 +28,6 @@ T* at(uint32_t a) {
   return reinterpret_cast<T*>(static_cast<uintptr_t>(a));
 }
 
-FakeOwner* owner(void* p) { return static_cast<FakeOwner*>(p); }
-
 }  // namespace
 
 }  // namespace battletest
@@ -100,28 +98,6 @@ void fn_8022D084(FightOutVexlorn*) {}
 
 // ---- Move-sequence owners: a fake model and a non-zero id
 
-void* wazaSequenceTrainerCreate(u32) { return new_fake_owner(); }
-void* wazaSequenceVexlornCreate(u32, u32, u8) { return new_fake_owner(); }
-void wazaSequenceOwnerFree(void* o) {
-  if (o != nullptr) ++fakes().ownersFreed;
-}
-void* wazaSequenceOwnerGetModel(void* o) { return o ? owner(o)->model : nullptr; }
-s32 wazaSequenceOwnerGetSizeClass(void* o) { return o ? owner(o)->sizeClass : 0; }
-u32 wazaSequenceOwnerGetId(void* o) { return o ? owner(o)->id : 0; }
-u8 wazaSequenceOwnerGetFlag77(void*) { return 0; }
-u32 wazaSequenceOwnerGet78(void*) { return 0; }
-u8 wazaSequenceOwnerIsVisible(void* o) { return o ? owner(o)->visible : 0; }
-void wazaSequenceOwnerSetVisibility(void* o, u8 shown) {
-  if (o) owner(o)->visible = shown;
-}
-u8 wazaSequenceOwnerGetFlags(void* o) { return o ? owner(o)->flags : 0; }
-void wazaSequenceOwnerSetFlags(void* o, u8 f) {
-  if (o) owner(o)->flags = f;
-}
-s8 wazaSequenceOwnerGetFacing(void* o) { return o ? owner(o)->facing : 0; }
-void wazaSequenceOwnerSetFacing(void* o, s8 f) {
-  if (o) owner(o)->facing = f;
-}
 void wazaSequenceOwnerLoadWaza(void*, u32, u32, u32) {
   if (fakes().resultOnLoad != 0) battleSetResult(fakes().resultOnLoad);
 }
