@@ -46,7 +46,7 @@
 #include "pelorin/os_time.h"
 #include "pelorin/pad.h"
 #include "pelorin/vi.h"
-#include "save/save.h"
+#include "records/card_task.h"
 #include "vask/bridge/crash.h"
 
 extern "C" {
@@ -250,7 +250,7 @@ u32 mainGameThread(void) {
   fn_8013024C();
   peopleSystemInit(48);
   sodateyaHeroCallBackInit();
-  memcardInit(nullptr, nullptr);
+  memcardInit();
   fn_801128A0();
   clear_low_memory();
   return 0;

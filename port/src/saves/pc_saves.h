@@ -14,8 +14,7 @@ extern "C" {
 void pc_card_init(void);
 // Opens the current save slot as card slot A and starts the card layer.
 void pc_card_open(void);
-// The address of the game's memory-card status pointer, for the card timing model.
-void pc_card_timing_set_task(uint32_t* status_pointer);
+// The card timing model's task record: vask/bridge/saves.h.
 
 // Whether the save slots are set up, and whether the current one holds a console-accurate
 // save.

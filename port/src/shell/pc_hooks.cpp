@@ -69,6 +69,15 @@ void* (*VaskHook_MenuSprite)(u32, void*) = nullptr;
 void (*VaskHook_ItemSpriteBox)(s32, s32, s16*, s16*, s16*, s16*) = nullptr;
 void (*VaskHook_CursorSpriteAt)(const void*, s16*, s16*) = nullptr;
 void (*VaskHook_MessageBox)(u32, s32, s32) = nullptr;
+void (*VaskHook_CardTaskStart)(s32) = nullptr;
+void (*VaskHook_CardTaskEnd)(s32, s32) = nullptr;
+s32 (*VaskHook_CardMessageSkip)(s32, s32) = nullptr;
+void (*VaskHook_MenuNameCopy)(void*, void*) = nullptr;
+s32 (*VaskHook_FaceDrawHold)(u16) = nullptr;
+void* (*VaskHook_FaceStandIn)(u16, u32) = nullptr;
+s32 (*VaskHook_PortraitDeferRequest)(u16) = nullptr;
+s32 (*VaskHook_PortraitRequestRefused)(u16) = nullptr;
+s32 (*VaskHook_PortraitWaitRestart)(void) = nullptr;
 void (*VaskHook_ParticleDraw)(void*, u32, u32) = nullptr;
 
 }  // extern "C"

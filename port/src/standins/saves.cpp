@@ -1,6 +1,7 @@
-// Stand-ins of the port's saves (pc_saves.h): no memory card, no save slot, no autosave.
+// Stand-ins of the port's saves (pc_saves.h, vask/bridge/saves.h): no memory card, no save slot, no autosave.
 #include "doredo/standin.h"
 #include "pc_saves.h"
+#include "vask/bridge/saves.h"
 
 extern "C" {
 

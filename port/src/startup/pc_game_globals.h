@@ -1,7 +1,6 @@
-// The game's own data words that the start-up reads: the memory-card status pointer,
-// handed to the card timing model, and the flag store's table of flag areas, which the
-// flag dumps read. The story flags set the second (src/game/records/flags.cpp); the card
-// task is not built yet and its word's stand-in (standins/game_globals.cpp) is zero.
+// The game's own data word that the start-up reads: the flag store's table of flag areas,
+// which the flag dumps read (src/game/records/flags.cpp). The card task hands its record's
+// place to the card timing model itself (vask/bridge/saves.h).
 #pragma once
 
 #include <stdint.h>
@@ -10,7 +9,6 @@
 extern "C" {
 #endif
 
-extern uint32_t _memcardStatusPtr;
 // The console address of the flag store's table of flag areas; 0 before the game set it.
 extern uint32_t lbl_80478EEC;
 

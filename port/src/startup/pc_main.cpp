@@ -200,7 +200,6 @@ int pc_main(int argc, char** argv, PcGameMain game_main) {
   pc_debug_audio_pause = audio_pause;
   pc_vi_set_close_ends_program(1);
   pc_vi_virtual_clock();
-  pc_card_timing_set_task(&_memcardStatusPtr);
 
   if (getenv("VASK_DUMP_FLAGS") != nullptr) {
     s_dump_flags = 1;

@@ -17,6 +17,7 @@
 #include "game/kx_thread.h"
 #include "game/kx_vm.h"
 #include "menu/menu_draw.h"
+#include "menu/menu_face.h"
 #include "menu/menu_picture.h"
 #include "menu_internal.h"
 #include "movie/fade.h"

@@ -8,6 +8,8 @@ extern "C" {
 
 VASK_STANDIN s32 fn_8008ABA0(s32) { return 0; }
 VASK_STANDIN void fn_8008AC34(s32) {}
+VASK_STANDIN s32 fn_80072A00(s32) { return -1; }
+VASK_STANDIN s32 tbxCommandChangeVexlornEnd(s32) { return -1; }
 VASK_STANDIN void vexlconvVexlornToTBX(const void*, u8*) {}
 VASK_STANDIN void vexlconvVexlornFromTBX(void*, const u8*) {}
 

@@ -87,6 +87,11 @@ void KXgfxDrawScene(u32 flags, u8 setupCamera, u8 resetQueue) {
       std::to_string(resetQueue));
 }
 void KXgfxRenderEnd(void) { gfx("renderend"); }
+// The menu backdrop's capture: never started here.
+u8 KXgfxBeginBackFBCapture(KXtextureHandle*, KXbackFBCallback, void*) {
+  gfx("capture");
+  return 0;
+}
 void gfxSetFlags(u32 bits) { gfx("setflags " + std::to_string(bits)); }
 void gfxClearFlags(u32 bits) { gfx("clearflags " + std::to_string(bits)); }
 void gfxSetOrtho(f32 l, f32 t, f32 r, f32 b) { gfx("ortho " + num(l) + " " + num(t) + " " + num(r) + " " + num(b)); }

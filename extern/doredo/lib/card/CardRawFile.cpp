@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -860,11 +862,41 @@ void CardRawFile::getEncoding(uint16_t& encoding) {
   }
 }
 
+// A format replaces the whole image, other games' saves included: the image as it was is
+// kept beside it first, under the first free name of "<image>.before-format", "-2", "-3", ...
+// A backup that cannot be made refuses the format.
+bool CardRawFile::keepBeforeFormat() {
+  std::error_code ec;
+  if (m_filename.empty() || !fs::is_regular_file(m_filename, ec) || fs::file_size(m_filename, ec) == 0 || ec) {
+    return true;
+  }
+  fs::path backup;
+  for (int n = 1; n <= 999; ++n) {
+    fs::path candidate = m_filename;
+    candidate += n == 1 ? std::string(".before-format") : ".before-format-" + std::to_string(n);
+    if (!fs::exists(candidate, ec) && !ec) {
+      backup = std::move(candidate);
+      break;
+    }
+  }
+  const std::optional<std::vector<uint8_t>> bytes = backup.empty() ? std::nullopt : io::read_file(m_filename);
+  if (!bytes || !io::write_file_atomic(backup, *bytes)) {
+    Log.error("Not formatting raw card image {}: its backup could not be written ({})", text_of(m_filename),
+              backup.empty() ? std::string("no free backup name") : std::string(SDL_GetError()));
+    return false;
+  }
+  Log.info("Kept raw card image {} as {} before formatting it", text_of(m_filename), text_of(backup));
+  return true;
+}
+
 ECardResult CardRawFile::format(ECardSlot deviceId, ECardSize size, EEncoding encoding) {
   const auto sizeMb = static_cast<uint16_t>(size);
   const auto slot = static_cast<size_t>(deviceId);
   if (!valid_size_mb(sizeMb) || slot > 1) {
     return ECardResult::FATAL_ERROR;
+  }
+  if (!keepBeforeFormat()) {
+    return ECardResult::IOERROR;
   }
   m_ch.fill(0xFF);
   const uint64_t t = getTSTime();

@@ -158,6 +158,27 @@ extern void (*VaskHook_ItemSpriteBox)(s32 item_id, s32 sprite_id, s16* x, s16* y
 extern void (*VaskHook_CursorSpriteAt)(const void* item, s16* x, s16* y);
 extern void (*VaskHook_MessageBox)(u32 key, s32 width, s32 height);
 
+/* ---- The card save task: told of every task start (kind) before anything else and of
+   every end (kind, result) before its buffers are freed; asked before each of its messages
+   (message type, task kind): nonzero suppresses it, and a suppressed question counts as
+   no. */
+extern void (*VaskHook_CardTaskStart)(s32 kind);
+extern void (*VaskHook_CardTaskEnd)(s32 kind, s32 result);
+extern s32 (*VaskHook_CardMessageSkip)(s32 type, s32 kind);
+
+/* ---- Menu creatures: told right after a creature's nickname was copied into a menu summary
+   (summary, creature record): what it leaves in the summary's name is shown. Faces: asked
+   before a loaded face is drawn (key; nonzero draws nothing) and for a texture to draw in
+   place of a face not loaded (key, resource id; null draws nothing); asked whether to defer a
+   face load (key; nonzero: later) and, after a refused load, whether to queue it again (the
+   game always does); asked in a wait for a battle face whether to request it again. */
+extern void (*VaskHook_MenuNameCopy)(void* summary, void* record);
+extern s32 (*VaskHook_FaceDrawHold)(u16 key);
+extern void* (*VaskHook_FaceStandIn)(u16 key, u32 resource);
+extern s32 (*VaskHook_PortraitDeferRequest)(u16 key);
+extern s32 (*VaskHook_PortraitRequestRefused)(u16 key);
+extern s32 (*VaskHook_PortraitWaitRestart)(void);
+
 /* ---- Particles */
 /* Brackets every drawn particle: (particle, bank << 16 | family id, life) before it is
  * drawn, (null, 0, 0) after. */

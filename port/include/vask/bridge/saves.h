@@ -18,6 +18,10 @@ typedef struct PcSaveSwapField {
   uint32_t width;  /* 2 or 4 */
 } PcSaveSwapField;
 
+/* The card task's start tells the card timing model where the address of its task record
+ * lives (the game's _memcardStatusPtr). */
+void pc_card_timing_set_task(uint32_t* status_pointer);
+
 /* Swaps, in place, the byte order of every field of the table; twice restores the body. */
 void pc_save_swap_fields(void* body);
 

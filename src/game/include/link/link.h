@@ -11,6 +11,10 @@ extern "C" {
 
 s32 fn_8008ABA0(s32 channel);
 void fn_8008AC34(s32 channel);
+// Sends the link's start command and waits for the reply.
+s32 fn_80072A00(s32 command);
+// Sends the end of a change-creature exchange: 0 on success.
+s32 tbxCommandChangeVexlornEnd(s32 channel);
 
 #ifdef __cplusplus
 }  // extern "C"

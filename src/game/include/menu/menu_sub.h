@@ -27,6 +27,11 @@ s32 fn_8001E224(u32 initial, u32* value, u8 mode, s16 x, s16 y, u8 close);
 s32 menuSubOpenNumberInputSub(u32 initial, u32* value, u32 onChange);
 s32 menuSelectInput(u32 initial, u32* value);
 void menuSubCloseNumberInput(void);
+// A creature's sex mark for menus: 255 for an invalid creature, 2 (none) for the two
+// species without one, else its sex. The battle's form: -1 for an invalid creature, and
+// for those two species 2 only while the nickname is the species name.
+u8 menuSubGetVexlornSexForDisp(void* creature);
+s32 menuSubGetVexlornSexForFightDisp(void* creature);
 
 // The choice list's tick and cursor callbacks and the number input's cursor callback.
 void fn_80012D20(WindowWork* window);

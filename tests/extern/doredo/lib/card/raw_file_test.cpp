@@ -537,3 +537,46 @@ TEST_F(RawCard, GciFilesTravelBetweenImagesAndFoldersUnchanged) {
 }
 
 }  // namespace
+
+// A format replaces the whole image, other games' saves included: the old image is kept
+// under a fresh backup name each time, and a backup that cannot be written refuses it.
+TEST_F(RawCard, FormatKeepsTheOldImageUnderABackupName) {
+  const std::vector<uint8_t> data = withSave("other game", 2, 21);
+  const std::vector<uint8_t> first = slurp(m_path);
+  {
+    auto card = reopened();
+    EXPECT_EQ(card->format(ECardSlot::SlotA), ECardResult::READY);
+  }
+  const fs::path backup1 = m_dir / "MemoryCardA.USA.raw.before-format";
+  ASSERT_TRUE(fs::exists(backup1));
+  EXPECT_EQ(slurp(backup1), first);
+  const std::vector<uint8_t> second = slurp(m_path);
+  EXPECT_NE(second, first);
+  {
+    auto card = reopened();
+    EXPECT_EQ(card->format(ECardSlot::SlotA), ECardResult::READY);
+  }
+  EXPECT_EQ(slurp(backup1), first);
+  EXPECT_EQ(slurp(m_dir / "MemoryCardA.USA.raw.before-format-2"), second);
+  // The kept image is a whole card that still holds the other game's save.
+  {
+    auto card = std::make_unique<CardRawFile>();
+    card->InitCard("RQ4E", "01");
+    ASSERT_TRUE(card->open(backup1));
+    FileHandle handle;
+    ASSERT_EQ(card->openFile("other game", handle), ECardResult::READY);
+    std::vector<uint8_t> back(data.size());
+    ASSERT_EQ(card->fileRead(handle, back.data(), back.size()), ECardResult::READY);
+    EXPECT_EQ(back, data);
+  }
+
+  const std::vector<uint8_t> before = slurp(m_path);
+  {
+    auto card = reopened();
+    const FailRenames fail;
+    EXPECT_EQ(card->format(ECardSlot::SlotA), ECardResult::IOERROR);
+  }
+  EXPECT_EQ(slurp(m_path), before);
+  EXPECT_FALSE(fs::exists(m_dir / "MemoryCardA.USA.raw.before-format-3"));
+  EXPECT_TRUE(cardtest::leftover_temporaries(m_dir).empty());
+}

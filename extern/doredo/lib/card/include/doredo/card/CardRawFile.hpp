@@ -130,6 +130,8 @@ private:
   bool writeMetadata(SDL_IOStream* stream);
   void reopen();
   void repairLegacyImage();
+  // Copies the image as it is to a free backup name before a format; false when it could not.
+  bool keepBeforeFormat();
   File* entryFor(const FileHandle& fh);
   FileHandle searchFrom(uint32_t start);
   static void nullFile();
