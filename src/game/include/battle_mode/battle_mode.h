@@ -14,6 +14,15 @@ s32 menuBZRule_GetBattleTimeLimit(void);
 s16 menuBZRule_GetCommandTimeLimit(void);
 u8 fn_8006B57C(void);
 void* savedataBattleGetTeamPtr(u32 index);
+// The entry record of a player (0 to 3; null above), the rule's creatures per player, the
+// section itself (its first 28 bytes the result record), the run's coupons, and the player
+// id and home place of an entry record.
+void* savedataBattleGetEntryPtr(u32 player);
+u32 fn_8006B1D4(void);
+void* fn_8006B5A8(void);
+u32 savedataBattleGetCouponRun(void);
+u32 menuBZTrainerBios_GetPlayerID(const void* entry);
+u16 menuBZTrainerBios_GetHomePlace(const void* entry);
 // The kind of the battle mode's saved hero.
 u32 savedataBattleGetSavedHeroKind(void);
 // The move rules of battle mode: 1 when the rule allows (or forbids, for the last) the move.
