@@ -1,5 +1,5 @@
 // Stand-ins of the room's placed objects and event dispatch (field/field_events.h): a room
-// has no object and no event runs.
+// has no object or door and no event runs.
 #include "doredo/standin.h"
 #include "field/field_events.h"
 
@@ -7,6 +7,7 @@ extern "C" {
 
 VASK_STANDIN const u8* floorEventGetTresureList(u32) { return nullptr; }
 VASK_STANDIN s32 floorEventCtrlTresure(u32, u32, u32) { return -1; }
+VASK_STANDIN s32 floorEventCtrlDoor(u32, u32, u32) { return -1; }
 VASK_STANDIN void floorInitPeople(const FloorData*) {}
 VASK_STANDIN void heroDispatchEvent(u32, u32) {}
 

@@ -14,6 +14,8 @@ extern "C" {
 // The record of a placed object by its resource id, or null.
 const u8* floorEventGetTresureList(u32 objectResourceId);
 s32 floorEventCtrlTresure(u32 group, u32 objectResourceId, u32 mode);
+// Opens (0, 1) or closes (2, 3) a door of the room: 0 done, 1 locked, -1 failed.
+s32 floorEventCtrlDoor(u32 roomId, u32 index, u32 mode);
 // Places the room's objects on entry.
 void floorInitPeople(const FloorData* record);
 // Runs the room's event of a kind (1 pass, 2 touch, 3 check) and id.
