@@ -9,6 +9,7 @@
 
 #include "battle/battle.h"
 #include "field/field.h"
+#include "field/day_care.h"
 #include "game/debug_tools.h"
 #include "game/kx_dvd.h"
 #include "game/kx_gamedata.h"

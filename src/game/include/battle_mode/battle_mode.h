@@ -32,6 +32,16 @@ u8 menuBZRule_EnableSkillSwap(void);
 u8 menuBZRule_EnableSbToSleep(void);
 u8 menuBZRule_EnableSbToIceed(void);
 u8 menuBZRule_ProhibitionSuicide(void);
+// Back from a battle-mode battle to the menu room; its 16-bit result.
+u16 menuBZBattleReturnToMenuRoom(void);
+// Saves the battle-mode progress into the game save: 0 on success.
+s32 menuSaveLoadSaveGame(u32 mode);
+// The extra disc's key-code grid: 0 when it accepts the three species.
+s32 dnaKeyCodeCheck(u32 species1, u32 species2, u32 species3);
+// The extra disc's shrine model: open for a species, whether it is open, closed and freed.
+void exShrineModelOpen(u32 species);
+u8 exShrineModelIsOpen(void);
+void fn_8007565C(void);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -117,6 +117,13 @@ s32 menuVexlornStatusOpenWazaForget(void* record, u16 moveId);
 // The battle's party screen: a party slot, or negative when cancelled.
 s32 menuFightOpenVexlorn(void* trainer, void* creature, u32 fightType, u8 retry, u8 kind16);
 
+// The field's creature screens: the party screen (a slot, negative when cancelled), the
+// name entry of a party creature (0 when nothing was entered) and the move choice on a
+// creature's status screen (a move slot, negative when cancelled).
+s32 menuVexlornOpen(u32 mode, u32 a, u32 b);
+s32 menuNameEntryOpen(u32 mode, u32 slot);
+s32 fn_80097BBC(u32 slot);
+
 // The error message window (the disc errors).
 void winMsgOpenError(u32 messageId, u32 wait, u32 pause);
 void winMsgCloseError(u32 unused);
