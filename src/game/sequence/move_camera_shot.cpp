@@ -3,6 +3,7 @@
 #include "sequence/move_camera_shot.h"
 
 #include <math.h>
+#include <string.h>
 
 namespace seq::camera {
 
@@ -190,6 +191,82 @@ float fov(const Params& p, float length, Band band, float r) {
   const float low = clampf(2.0f * kDegrees * atan2f(0.5f * b, length), 15.0f, 85.0f);
   const float high = clampf(2.0f * kDegrees * atan2f(2.0f * b, length), 15.0f, 85.0f);
   return low + (band.start + (band.end - band.start) * r) * (high - low);
+}
+
+Pattern read_pattern(const uint8_t* table, int32_t row) {
+  const uint8_t* r = table + 76 * size_t(row);
+  auto word = [r](int k) {
+    uint32_t v;
+    memcpy(&v, r + 4 * k, 4);
+    return v;
+  };
+  auto real = [r](int k) {
+    float v;
+    memcpy(&v, r + 4 * k, 4);
+    return v;
+  };
+  Pattern p;
+  p.weight = real(0);
+  p.first_mix = word(7);
+  for (int s = 0; s < 2; ++s) {
+    const int b = 1 + 9 * s;
+    Segment& g = p.segment[s];
+    g.type = int32_t(word(b));
+    g.mode = word(b + 1);
+    for (int k = 0; k < 3; ++k) g.thresholds[k] = real(b + 2 + k);
+    g.mix = word(b + 7);
+    g.anchor = int32_t(word(b + 8));
+  }
+  return p;
+}
+
+namespace {
+
+int32_t shifted(int32_t v, int32_t shift) { return int32_t(uint32_t(v) << (shift & 31)); }
+
+}  // namespace
+
+FovPlan plan_fov(const Draws& d, const Params& p, const Lengths& l, int32_t motion, const vask::wzx::Motion& m,
+                 const Pattern& pattern, uint32_t f, int32_t shift) {
+  FovPlan plan;
+  const int32_t k0 = shifted(m.values[0], shift);
+  Band band;
+  if (motion >= 1 && motion <= 3) {
+    band = mix_band(pattern.first_mix, true, band);
+  } else {
+    band = (f & 0x20) ? Band{0.0f, 0.2f} : (f & 0x80) ? Band{0.75f, 1.0f} : Band{0.35f, 0.6f};
+  }
+  float value = fov(p, l.near, band, d.r());
+  plan.key[0] = plan.key[1] = {value, value, k0, k0};
+  plan.counter = k0;
+  if (motion < 1 || motion > 3 || m.count_a < 3) return plan;
+  for (int s = 0; s < 2; ++s) {
+    const Segment& g = pattern.segment[s];
+    const int32_t from = m.values[s], to = m.values[s + 1];
+    FovKey& key = plan.key[s];
+    if (from == to || (g.type != 3 && g.type != 4)) {
+      key = {value, value, shifted(from, shift), shifted(to, shift)};
+      continue;
+    }
+    band = mix_band(g.mix, false, band);
+    const float next = fov(p, s == 0 ? l.middle : l.far, band, d.r());
+    const int32_t span = to - from;
+    const int32_t length = select_duration(d, g.mode, g.thresholds, span);
+    const int32_t start = g.anchor == 2 ? to - length : from;
+    key = {value, next, shifted(start, shift), shifted(start + length, shift)};
+    value = next;
+  }
+  return plan;
+}
+
+float fov_at(const FovPlan& plan, int32_t c) {
+  for (int k = 0; k < 2; ++k) {
+    const FovKey& key = plan.key[k];
+    if (c <= key.start_frame) return key.start;
+    if (c < key.end_frame)
+      return key.start + (key.end - key.start) * float(c - key.start_frame) / float(key.end_frame - key.start_frame);
+  }
+  return plan.key[1].end;
 }
 
 int32_t motion_length(const vask::wzx::Motion& m, int32_t shift) {

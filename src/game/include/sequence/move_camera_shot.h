@@ -19,6 +19,9 @@ struct Draws {
   float r() const { return randf(context); }
 };
 
+// The engine's draws: KXrandf and _fadeEffectGetRandom.
+Draws engine_draws();
+
 struct Params {
   float size = 0, height = 0;
   float rotation_min = 0, rotation_max = 0, rotation_base = 0;
@@ -54,6 +57,45 @@ struct Band {
 Band mix_band(uint32_t bits, bool first, Band previous);
 // A field of view in degrees for a camera-to-target length from a band and a draw.
 float fov(const Params& p, float length, Band band, float r);
+
+// A camera pattern row (19 words of game data): the weight, the first field of view's mix
+// bits, and two segments (key times 0 to 1 and 1 to 2).
+struct Segment {
+  int32_t type = 0;        // 3 or 4: the field of view moves in this segment
+  uint32_t mode = 0;       // duration mode
+  float thresholds[3] = {};
+  uint32_t mix = 0;
+  int32_t anchor = 0;      // 2: the move ends at the segment's end
+};
+struct Pattern {
+  float weight = 0;
+  uint32_t first_mix = 0;
+  Segment segment[2];
+};
+// Reads row `row` of a table of 76-byte rows in native order.
+Pattern read_pattern(const uint8_t* table, int32_t row);
+
+struct FovKey {
+  float start = 0, end = 0;
+  int32_t start_frame = 0, end_frame = 0;
+};
+struct FovPlan {
+  FovKey key[2];
+  int32_t counter = 0;  // ticks
+};
+// The camera-to-target lengths at the start, middle and end of the motion.
+struct Lengths {
+  float near = 0, middle = 0, far = 0;
+};
+
+// The field-of-view keys of a shot: for motions 1 to 3 from the pattern (one draw for the
+// first value, then per moving segment one for its value and one for its duration when its
+// mode has a choice), for motions 0, 4 and 5 one value from the shot flags' band.
+FovPlan plan_fov(const Draws& d, const Params& p, const Lengths& l, int32_t motion, const vask::wzx::Motion& m,
+                 const Pattern& pattern, uint32_t shot_flags, int32_t shift);
+// The field of view at a counter: key 0's start value until it starts, its interpolation,
+// key 1's start value until it starts, its interpolation, then key 1's end value.
+float fov_at(const FovPlan& plan, int32_t counter);
 
 // The motion length in ticks: key time countA - 2, or countA - 1 when that is 0 (an index
 // before the record reads 0), shifted left by `shift`.

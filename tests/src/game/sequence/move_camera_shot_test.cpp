@@ -2,6 +2,7 @@
 // move past the last motion), duration modes, pattern rows and their fallback, the
 // parameters from bound and size class, framing bands and the motion length.
 #include <gtest/gtest.h>
+#include <string.h>
 
 #include <vector>
 
@@ -169,6 +170,116 @@ TEST(MoveCamera, MotionLength) {
     for (size_t k = 0; k < c.keys.size(); ++k) m.values[k] = c.keys[k];
     EXPECT_EQ(cam::motion_length(m, c.shift), c.length) << c.count_a;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The engine's draws: numbers from 0 to 1, and below n.
+TEST(MoveCamera, EngineDrawsAreTheEnginesNumbers) {
+  const seq::camera::Draws d = seq::camera::engine_draws();
+  ASSERT_NE(d.randf, nullptr);
+  ASSERT_NE(d.below, nullptr);
+  for (int i = 0; i < 32; ++i) {
+    const float r = d.r();
+    EXPECT_GE(r, 0.0f);
+    EXPECT_LE(r, 1.0f);
+    EXPECT_LT(d.below(d.context, 8), 8u);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Field-of-view keys from a pattern: b = 6 at length 20 gives low 17.0615 and high 61.9275.
+TEST(MoveCamera, FieldOfViewKeysFollowThePattern) {
+  cam::Params p;
+  p.size = 8;
+  p.height = 2;
+  const cam::Lengths l{20, 20, 20};
+  const float low = 17.0615f, span = 61.9275f - 17.0615f;
+  vask::wzx::Motion m;
+  m.count_a = 3;
+  m.values[0] = 10;
+  m.values[1] = 40;
+  m.values[2] = 100;
+  cam::Pattern pat;
+  pat.first_mix = 1;  // [0, 0.2]
+  pat.segment[0] = {3, 3, {0.5f, 0.9f, 0.9f}, 4, 0};  // [0.75, 1], 12 or 20 ticks from the start
+  pat.segment[1] = {4, 1, {0, 0, 0}, 0, 2};           // the band before, 12 ticks ending at the end
+
+  Script s;
+  s.r = {0.5f, 0.0f, 0.7f, 1.0f};
+  const cam::FovPlan plan = cam::plan_fov(draws(s), p, l, 2, m, pat, 0, 1);
+  EXPECT_EQ(s.ri, 4u);
+  const float v0 = low + 0.1f * span, v1 = low + 0.75f * span, v2 = low + span;
+  EXPECT_NEAR(plan.key[0].start, v0, 1e-3f);
+  EXPECT_NEAR(plan.key[0].end, v1, 1e-3f);
+  EXPECT_EQ(plan.key[0].start_frame, 20);
+  EXPECT_EQ(plan.key[0].end_frame, 60);
+  EXPECT_NEAR(plan.key[1].start, v1, 1e-3f);
+  EXPECT_NEAR(plan.key[1].end, v2, 1e-3f);
+  EXPECT_EQ(plan.key[1].start_frame, 176);
+  EXPECT_EQ(plan.key[1].end_frame, 200);
+  EXPECT_EQ(plan.counter, 20);
+  struct At {
+    int32_t counter;
+    float fov;
+  } at[] = {{0, v0}, {20, v0}, {40, (v0 + v1) / 2}, {100, v1}, {188, (v1 + v2) / 2}, {300, v2}};
+  for (const At& a : at) EXPECT_NEAR(cam::fov_at(plan, a.counter), a.fov, 1e-3f) << a.counter;
+
+  // Fewer than three key times: one value for ever.
+  m.count_a = 2;
+  Script s2;
+  s2.r = {0.5f, 0.0f, 0.7f, 1.0f};
+  const cam::FovPlan still = cam::plan_fov(draws(s2), p, l, 2, m, pat, 0, 1);
+  EXPECT_EQ(s2.ri, 1u);
+  for (const At& a : at) EXPECT_NEAR(cam::fov_at(still, a.counter), v0, 1e-3f) << a.counter;
+
+  // A segment of another type holds the value over its span, without a draw.
+  m.count_a = 3;
+  pat.segment[0].type = 1;
+  Script s3;
+  s3.r = {0.5f, 1.0f};
+  const cam::FovPlan held = cam::plan_fov(draws(s3), p, l, 3, m, pat, 0, 0);
+  EXPECT_EQ(s3.ri, 2u);
+  EXPECT_NEAR(held.key[0].end, v0, 1e-3f);
+  EXPECT_EQ(held.key[0].end_frame, 40);
+  EXPECT_EQ(held.key[1].start_frame, 88);
+
+  // Motions 0, 4 and 5 take one value from the shot flags' band.
+  Script s4;
+  s4.r = {0.0f};
+  const cam::FovPlan wide = cam::plan_fov(draws(s4), p, l, 4, m, pat, 0x80, 0);
+  EXPECT_EQ(s4.ri, 1u);
+  EXPECT_NEAR(cam::fov_at(wide, 500), v1, 1e-3f);
+}
+
+TEST(MoveCamera, PatternRowsReadFromTheTable) {
+  std::vector<uint32_t> words(19 * 2, 0);
+  float w = 0.25f;
+  memcpy(&words[19], &w, 4);
+  words[19 + 1] = 3;
+  words[19 + 2] = 7;
+  float t = 0.4f;
+  memcpy(&words[19 + 3], &t, 4);
+  words[19 + 7] = 5;
+  words[19 + 8] = 2;
+  words[19 + 9] = 2;
+  words[19 + 10] = 4;
+  words[19 + 17] = 6;
+  const cam::Pattern p = cam::read_pattern(reinterpret_cast<const uint8_t*>(words.data()), 1);
+  EXPECT_FLOAT_EQ(p.weight, 0.25f);
+  EXPECT_EQ(p.first_mix, 5u);
+  EXPECT_EQ(p.segment[0].type, 3);
+  EXPECT_EQ(p.segment[0].mode, 7u);
+  EXPECT_FLOAT_EQ(p.segment[0].thresholds[0], 0.4f);
+  EXPECT_EQ(p.segment[0].mix, 2u);
+  EXPECT_EQ(p.segment[0].anchor, 2);
+  EXPECT_EQ(p.segment[1].type, 4);
+  EXPECT_EQ(p.segment[1].mix, 6u);
 }
 
 }  // namespace
