@@ -8,6 +8,7 @@
 #include "moves/fight_start_checks.h"
 #include "moves/ws_flow.h"
 #include "moves/ws_machine.h"
+#include "moves/ws_power.h"
 #include "moves/ws_rewards.h"
 
 namespace {
@@ -101,6 +102,25 @@ struct Table {
     slots[0xE8] = wsCmdE8;
     slots[0xE9] = wsCmdE9;
     slots[0xEE] = wsCmdEE;
+    slots[0x79] = wsCmd79;
+    slots[0x7B] = wsCmd7B;
+    slots[0x80] = wsCmd80;
+    slots[0x81] = wsCmd81;
+    slots[0x85] = wsCmd85;
+    slots[0x87] = wsCmd87;
+    slots[0x88] = wsCmd88;
+    slots[0x8D] = wsCmd8D;
+    slots[0x94] = wsCmd94;
+    slots[0x9F] = wsCmd9F;
+    slots[0xAC] = wsCmdAC;
+    slots[0xB6] = wsCmdB6;
+    slots[0xB7] = wsCmdB7;
+    slots[0xB9] = wsCmdB9;
+    slots[0xBC] = wsCmdBC;
+    slots[0xD6] = wsCmdD6;
+    slots[0xD8] = wsCmdD8;
+    slots[0xD9] = wsCmdD9;
+    slots[0xDD] = wsCmdDD;
     slots[0xEF] = wsCmdEF;
     slots[0xF0] = wsCmdF0;
     slots[0xF1] = wsCmdF1;
