@@ -25,6 +25,8 @@ void (*VaskHook_BattlePreloadPortraits)(u32, u32, u32) = nullptr;
 int (*VaskHook_BattleStatusEarly)(void) = nullptr;
 int32_t (*VaskHook_MoveDamage)(int, int, int32_t, uint16_t) = nullptr;
 uint32_t (*VaskHook_ExpGained)(uint32_t) = nullptr;
+int (*VaskHook_ItemUseKeeps)(uint16_t) = nullptr;
+int (*VaskHook_CatchCertain)(void) = nullptr;
 
 u32 (*VaskHook_FsysCacheRoom)(u32, u32, u32, u32) = nullptr;
 void (*VaskHook_FsysCacheReserved)(u32, u32, u32) = nullptr;

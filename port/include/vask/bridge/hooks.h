@@ -110,6 +110,11 @@ extern int VaskHook_RngFrameStatePending;
    experience gain. Unset: the damage and the gain stay. */
 extern int32_t (*VaskHook_MoveDamage)(int attackerSide0, int defenderSide0, int32_t damage, uint16_t hp);
 extern uint32_t (*VaskHook_ExpGained)(uint32_t gained);
+/* ItemUseKeeps non-zero for the item id: a battle item used by a trainer stays in the bag;
+   CatchCertain non-zero: the capture throw catches. Unset: the item is taken, the throw
+   is decided by its odds. */
+extern int (*VaskHook_ItemUseKeeps)(uint16_t item);
+extern int (*VaskHook_CatchCertain)(void);
 
 
 /* ---- Frame pacing: the console frame-timing replay steers the engine's retrace wait.
