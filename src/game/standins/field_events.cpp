@@ -9,5 +9,6 @@ VASK_STANDIN const u8* floorEventGetTresureList(u32) { return nullptr; }
 VASK_STANDIN s32 floorEventCtrlTresure(u32, u32, u32) { return -1; }
 VASK_STANDIN void floorInitPeople(const FloorData*) {}
 VASK_STANDIN void heroDispatchEvent(u32, u32) {}
+VASK_STANDIN u32 std223_askYesNoThenWarp395(void) { return 0; }
 
 }  // extern "C"

@@ -18,6 +18,8 @@ s32 floorEventCtrlTresure(u32 group, u32 objectResourceId, u32 mode);
 void floorInitPeople(const FloorData* record);
 // Runs the room's event of a kind (1 pass, 2 touch, 3 check) and id.
 void heroDispatchEvent(u32 kind, u32 id);
+// The script built-in that asks yes/no and on yes warps to room 395: nonzero on yes.
+u32 std223_askYesNoThenWarp395(void);
 
 #ifdef __cplusplus
 }  // extern "C"
