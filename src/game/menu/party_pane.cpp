@@ -1,7 +1,7 @@
 // The party panes' drawing: one handler for every part of a pane (frame, name, level, HP
 // bar and numbers, condition, held-item mark, dark marks, cursor marks, and the label a
 // move machine shows instead of the HP bar).
-#include <stdio.h>
+#include <initializer_list>
 
 #include "game/kx_log.h"
 #include "game/kx_msg.h"
@@ -12,6 +12,7 @@
 #include "menu/window.h"
 #include "menu_internal.h"
 #include "msg/kx_msg_print.h"
+#include "msg/kx_msg_text.h"
 #include "records/item_data.h"
 #include "records/vexlorn_dark.h"
 #include "records/vexlorn_data.h"
