@@ -42,6 +42,17 @@ s32 dnaKeyCodeCheck(u32 species1, u32 species2, u32 species3);
 void exShrineModelOpen(u32 species);
 u8 exShrineModelIsOpen(void);
 void fn_8007565C(void);
+// The battle-mode main menu entered from the top menu (entry 0 or 3); stand-in
+// (src/game/standins/battle_mode_menus.cpp) returns at once.
+void menuBrekkatonBattle(s32 entry);
+// The PDA screens until they close; stand-in beside menuBrekkatonBattle.
+void menuPdaOpen(void);
+// The battle mode's saved hero record, or 0 when it holds none; stand-in beside
+// menuBrekkatonBattle (none).
+u32 fn_8006AEEC(void);
+// The sound id of a menu sound table's event (1 cursor, 2 decide, 3 cancel, 4 open,
+// 5 close), 0 for any other; stand-in beside menuBrekkatonBattle.
+u16 menuSeTableLookup(const u8* table, s32 event);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -35,6 +35,12 @@ void menuInit(u32 windows);
 // Stand-ins: src/game/standins/menu_offscreen.cpp.
 u8 menuOffScreenIsDoing(void);
 KXtextureHandle* menuOffScreenGetPtr(void);
+// The darkened backdrop of the pause menu and the shops: captured and darkened over the
+// seconds given (waiting for the picture), brightened and released, or released at once.
+// Stand-ins beside the two above.
+void menuCreateOffScreen(f32 seconds);
+void menuReleaseOffScreen(f32 seconds);
+void menuOffScreenRelease(void);
 // The per-frame step: keys, window phases, input, cursors, sequences, freeing, drawing.
 void menuDaemon(void);
 s32 fn_8000DAA8(void);
@@ -116,6 +122,9 @@ void winMsgCloseLevelUpStatus(u32 mode);
 s32 menuVexlornStatusOpenWazaForget(void* record, u16 moveId);
 // The battle's party screen: a party slot, or negative when cancelled.
 s32 menuFightOpenVexlorn(void* trainer, void* creature, u32 fightType, u8 retry, u8 kind16);
+// 1 when the creature of the party slot may be switched in for the one on the field;
+// otherwise shows why and gives 0.
+u8 menuVexlornCheckVexlornChange(u32 fieldCreature, u32 trainer, s32 slot);
 
 // The field's creature screens: the party screen (a slot, negative when cancelled), the
 // name entry of a party creature (0 when nothing was entered) and the move choice on a

@@ -11,6 +11,11 @@ extern "C" {
 #endif
 
 void memcardInit(void* attach, void* detach);
+// Runs a card task (kind, window kind, channel) to its end, yielding each frame; its
+// result. Whether a card has been used successfully in this run. Stand-ins until the card
+// task lands: src/game/standins/card_task.cpp (no card answers).
+s32 memcardExecTask(s32 kind, s32 windowKind, s32 channel);
+u8 memcardGetFlag41(void);
 
 #ifdef __cplusplus
 }  // extern "C"
