@@ -1,6 +1,5 @@
 // Stand-ins of the save body's sections that other work builds (field/day_care.h,
-// battle_mode/save_block.h, link/scanned_cards.h): each leaves its section as it is.
-#include "battle_mode/save_block.h"
+// link/scanned_cards.h): each leaves its section as it is.
 #include "doredo/standin.h"
 #include "field/day_care.h"
 #include "link/scanned_cards.h"
@@ -8,7 +7,6 @@
 extern "C" {
 
 VASK_STANDIN void sodateyaInit(void*) {}
-VASK_STANDIN void savedataBattleInit(void*) {}
 VASK_STANDIN void fn_80083CBC(void*) {}
 
 }  // extern "C"
