@@ -131,4 +131,21 @@ void __wrap_fightTrainerCreateFightTrainerDataIdToHero(u16 id, u32, void* hero) 
   }
 }
 
+u32 __wrap_std104_soundSetBackgroundMusic(u32 id, u32, u32) {
+  fakes().music.push_back(id);
+  return 0;
+}
+void __wrap_cameraPlayAnime(u32, u32, u32, u32) {}
+u32 __wrap_KXscene_SetMode(u32) { return 0; }
+u8 __wrap_fn_800FF548(void) { return fakes().roomKind; }
+s32 __wrap_menuOpen(u32 id, u8) {
+  fakes().opened.push_back(id);
+  return 0;
+}
+void __wrap_menuClose(u32 id) { fakes().closed.push_back(id); }
+u8 __wrap_fadeCheck(u8) { return 0; }
+void __wrap_floorRequestChange(u32 room) { fakes().roomRequests.push_back(room); }
+void toolentryDebugVexlornCreate(void) { fakes().entryBuilt += 1; }
+void toolentryTaisenFreeVexlornData(void) { fakes().entryFreed += 1; }
+
 }  // extern "C"

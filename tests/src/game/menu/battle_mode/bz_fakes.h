@@ -43,6 +43,13 @@ struct Fakes {
   std::vector<uint32_t> warps;
   std::vector<uint32_t> stoppedSounds;
   int yields = 0;
+  // The room: music started, menus opened and closed, room requests, the room's kind byte
+  // and the versus entry buffer.
+  std::vector<uint32_t> music;
+  std::vector<uint32_t> opened, closed;
+  std::vector<uint32_t> roomRequests;
+  uint8_t roomKind = 0;
+  int entryBuilt = 0, entryFreed = 0;
   // Trainer data: trainer id -> levels of its party (species = 20 + id % 300 + slot).
   std::vector<std::pair<uint16_t, std::vector<uint8_t>>> trainers;
   std::vector<uint16_t> built;  // trainer ids built, in order
