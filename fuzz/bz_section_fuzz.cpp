@@ -63,7 +63,8 @@ void walk(MenuBZBattle* s, u8* body) {
   (void)menuBZRule_EnableSkill_Michidure();
   (void)menuBZRule_EnableSkill_SonicBoom();
   (void)fn_80077BD0();
-  for (u16 item : {u16(0), u16(175), u16(200), u16(259), u16(260), u16(0xFFFF)}) (void)menuRuleIsItemAllowed(item);
+  static const u16 kItems[] = {0, 175, 200, 259, 260, 0xFFFF};
+  for (u16 item : kItems) (void)menuRuleIsItemAllowed(item);
   for (MenuRuleCopy& r : s->ruleSlots) {
     (void)menuRuleGetMinCount(&r);
     (void)menuRuleGetItemMode(&r);
