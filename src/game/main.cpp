@@ -33,6 +33,7 @@
 #include "movie/fade.h"
 #include "link/link.h"
 #include "menu/menu.h"
+#include "movie/movie.h"
 #include "movie/thp_player.h"
 #include "kpl/engine.h"
 #include "records/flags.h"

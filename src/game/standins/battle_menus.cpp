@@ -7,18 +7,11 @@
 
 extern "C" {
 
-VASK_STANDIN void menuFightOpenCountDown(void) {}
-VASK_STANDIN void menuFightCloseCountDown(void) {}
-VASK_STANDIN u8 menuFightCloseCheckCountDown(void) { return 0; }
-VASK_STANDIN void menuFightOpenTotalTimer(void) {}
-VASK_STANDIN void menuFightCloseTotalTimer(void) {}
-VASK_STANDIN u8 menuFightCloseCheckTotalTimer(void) { return 0; }
 VASK_STANDIN s32 fn_80011A1C(void*, s32*, u32) { return -1; }
 VASK_STANDIN void menuFightCloseTop(u32) {}
 VASK_STANDIN s32 menuFightOpenWaza(void*, u32, u32) { return -1; }
 VASK_STANDIN void menuFightCloseWaza(u32) {}
 VASK_STANDIN s32 menuFightOpenTarget(void*, u32, u32) { return -1; }
 VASK_STANDIN void menuFightCloseTarget(u32) {}
-VASK_STANDIN void menuFightStatusSetActive(u32, u32) {}
 
 }  // extern "C"
