@@ -69,6 +69,7 @@ void* (*VaskHook_MenuDataExtra)(u32) = nullptr;
 void* (*VaskHook_MenuExtra)(s32, u32) = nullptr;
 void* (*VaskHook_MenuSprite)(u32, void*) = nullptr;
 void (*VaskHook_ItemSpriteBox)(s32, s32, s16*, s16*, s16*, s16*) = nullptr;
+void (*VaskHook_StadiumHeader)(s32, s32, s16*, s16*, s16*, s16*) = nullptr;
 void (*VaskHook_CursorSpriteAt)(const void*, s16*, s16*) = nullptr;
 void (*VaskHook_MessageBox)(u32, s32, s32) = nullptr;
 void (*VaskHook_TopMenuOpen)(void) = nullptr;

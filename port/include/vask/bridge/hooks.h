@@ -160,6 +160,9 @@ extern void* (*VaskHook_MenuDataExtra)(u32 menu_id);
 extern void* (*VaskHook_MenuExtra)(s32 kind, u32 id);
 extern void* (*VaskHook_MenuSprite)(u32 sprite_id, void* record);
 extern void (*VaskHook_ItemSpriteBox)(s32 item_id, s32 sprite_id, s16* x, s16* y, s16* width, s16* height);
+// The battle-start screen's header pieces: may move or resize a visible piece (item id,
+// header index, position and size).
+extern void (*VaskHook_StadiumHeader)(s32 item_id, s32 header_index, s16* x, s16* y, s16* width, s16* height);
 extern void (*VaskHook_CursorSpriteAt)(const void* item, s16* x, s16* y);
 extern void (*VaskHook_MessageBox)(u32 key, s32 width, s32 height);
 

@@ -1,7 +1,7 @@
 // The battle-mode rules and team records as a battle reads them: the time limits and
-// whether the battle's trainers come from the battle-mode teams. The battle-mode menus
-// own them; until they land their stand-ins (src/game/standins/battle_mode.cpp) set no
-// limit and no team.
+// whether the battle's trainers come from the battle-mode teams, the kind of the registered
+// trainer and the rule options the move rules consult. With no rule in force there is no
+// limit and every option is off.
 #pragma once
 
 #include "pelorin/types.h"
