@@ -6,6 +6,7 @@
 #include "battle/fight_floor.h"
 #include "battle/fight_main.h"
 #include "battle_mode/battle_mode.h"
+#include "battle_mode/bz_fight.h"
 #include "field/field.h"
 #include "field/floor.h"
 #include "field/healing.h"

@@ -5,6 +5,7 @@
 
 #include "battle/fight_dark.h"
 #include "battle_mode/battle_mode.h"
+#include "battle_mode/bz_room.h"
 #include "field/floor.h"
 #include "field/hero_move.h"
 #include "game/kx_msg.h"
