@@ -8,7 +8,6 @@ extern "C" {
 
 VASK_STANDIN void menuBrekkatonBattle(s32) {}
 VASK_STANDIN void menuPdaOpen(void) {}
-VASK_STANDIN u32 fn_8006AEEC(void) { return 0; }
 
 VASK_STANDIN u16 menuSeTableLookup(const u8* table, s32 event) {
   static const int kOffset[6] = {-1, 4, 6, 8, 0, 2};

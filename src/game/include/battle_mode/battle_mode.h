@@ -47,9 +47,6 @@ void fn_8007565C(void);
 void menuBrekkatonBattle(s32 entry);
 // The PDA screens until they close; stand-in beside menuBrekkatonBattle.
 void menuPdaOpen(void);
-// The battle mode's saved hero record, or 0 when it holds none; stand-in beside
-// menuBrekkatonBattle (none).
-u32 fn_8006AEEC(void);
 // The sound id of a menu sound table's event (1 cursor, 2 decide, 3 cancel, 4 open,
 // 5 close), 0 for any other; stand-in beside menuBrekkatonBattle.
 u16 menuSeTableLookup(const u8* table, s32 event);
