@@ -22,6 +22,8 @@
 #include "game/kx_sound.h"
 #include "game/kx_thread.h"
 #include "menu/menu.h"
+#include "menu/name_entry.h"
+#include "menu/party_menu.h"
 #include "menu/win_msg.h"
 #include "records/flags.h"
 #include "records/pcbox.h"
@@ -317,7 +319,7 @@ void std084_sequenceJump84(void) {
       case 4: state = !vexlornCheckValid(r) || unpurified(r) ? 11 : 6; break;
       case 5: message(15140, kSound); done = true; break;
       case 6: message(15141, kSound); state = yes() ? 7 : 1; break;
-      case 7: message(15142, kSound); state = menuNameEntryOpen(2, u32(slot)) != 0 ? 8 : 9; break;
+      case 7: message(15142, kSound); state = menuNameEntryOpen(2, s32(slot)) != 0 ? 8 : 9; break;
       case 8: message(15143, kSound); done = true; break;
       case 9: message(15135, kSound); state = yes() ? 10 : 7; break;
       case 10: message(15175, kSound); done = true; break;

@@ -95,7 +95,6 @@ s32 (*VaskHook_PartyCursorStart)(s32, u16) = nullptr;
 s32 (*VaskHook_PartyPortraitWait)(s32, s32) = nullptr;
 void (*VaskHook_PartySubmenuOpen)(s32, s32) = nullptr;
 s32 (*VaskHook_PartySubmenuChoice)(s32, s32) = nullptr;
-s32 (*VaskHook_ItemUseKeeps)(u16) = nullptr;
 u32 (*VaskHook_TmLabel)(u32, void*, u16) = nullptr;
 s32 (*VaskHook_NameEntryInput)(void*) = nullptr;
 s32 (*VaskHook_NameEntryListBack)(s32, s32, u32) = nullptr;

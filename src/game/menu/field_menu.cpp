@@ -8,6 +8,7 @@
 
 #include "battle_mode/battle_mode.h"
 #include "field/field_events.h"
+#include "field/field_natives.h"
 #include "field/floor.h"
 #include "field/hero_move.h"
 #include "game/kx_gapp.h"

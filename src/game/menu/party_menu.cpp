@@ -7,7 +7,7 @@
 
 #include "battle/fight_floor.h"
 #include "battle/fight_records.h"
-#include "battle_mode/battle_mode.h"
+#include "battle_mode/bz_section.h"
 #include "field/floor.h"
 #include "game/kx_msg.h"
 #include "game/kx_sound.h"
@@ -15,6 +15,7 @@
 #include "menu/bag_menu.h"
 #include "menu/menu.h"
 #include "menu/menu_data.h"
+#include "menu/menu_fight_command.h"
 #include "menu/menu_picture.h"
 #include "menu/menu_sub.h"
 #include "menu/status_screen.h"
@@ -48,7 +49,7 @@ u16 g_faceCounter = 0;
 MenuVexlornWork& W() { return menuVexlornWork; }
 
 void* hero_record() {
-  if (std082_flagGetValue(2222) != 0) return kx_ptr<void>(fn_8006AEEC());
+  if (std082_flagGetValue(2222) != 0) return fn_8006AEEC();
   return kx_ptr<void>(savedataGetStatus(nullptr, 2));
 }
 
@@ -131,7 +132,7 @@ void battle_submenu(s32 s, bool& end) {
     W().subState = 1;
     const s32 c = run_menu(W().cancelAllowed != 0 ? 109 : 264);
     if (c == 0) {
-      if (menuVexlornCheckVexlornChange(W().fieldCreature, W().trainer, s) != 0) end = true;
+      if (menuVexlornCheckVexlornChange(kx_ptr<FightOutVexlorn>(W().fieldCreature), kx_ptr<FightTrainer>(W().trainer), s) != 0) end = true;
       return;
     }
     if (c != 1) return;

@@ -5,6 +5,5 @@
 extern "C" {
 
 VASK_STANDIN void heroDispatchEvent(u32, u32) {}
-VASK_STANDIN u32 std223_askYesNoThenWarp395(void) { return 0; }
 
 }  // extern "C"

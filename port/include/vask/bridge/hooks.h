@@ -216,7 +216,6 @@ extern s32 (*VaskHook_PartyCursorStart)(s32 mode, u16 item);
 extern s32 (*VaskHook_PartyPortraitWait)(s32 source, s32 frames);
 extern void (*VaskHook_PartySubmenuOpen)(s32 menu, s32 slot);
 extern s32 (*VaskHook_PartySubmenuChoice)(s32 item, s32 slot);
-extern s32 (*VaskHook_ItemUseKeeps)(u16 item);
 extern u32 (*VaskHook_TmLabel)(u32 key, void* creature, u16 item);
 
 /* ---- Name entry: asked to handle a frame of the letter grid (nonzero: handled) and

@@ -62,8 +62,6 @@ void fn_80030370(u32 context, u32* model);
 // ---- Event dispatch
 // Runs the room's event of a kind (1 pass, 2 touch, 3 check) and id.
 void heroDispatchEvent(u32 kind, u32 id);
-// The script built-in that asks yes/no and on yes warps to room 395: nonzero on yes.
-u32 std223_askYesNoThenWarp395(void);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -38,6 +38,7 @@ void __wrap_floorSetFadeScript(u32 out, u32 in);
 void __wrap_KXgappBlock(u32 task);
 void __wrap_KXgappUnblock(u32 task);
 u32 __wrap_std092_getCurrentRoomID(void);
+BOOL __wrap_memcardGetFlag41(void);
 }
 
 namespace screentest {
@@ -229,5 +230,6 @@ void __wrap_floorSetFadeScript(u32 out, u32 in) { record("fade script " + std::t
 void __wrap_KXgappBlock(u32) {}
 void __wrap_KXgappUnblock(u32) {}
 u32 __wrap_std092_getCurrentRoomID(void) { return 12; }
+BOOL __wrap_memcardGetFlag41(void) { return screentest::screen_fakes().cardUsed ? TRUE : FALSE; }
 
 }  // extern "C"

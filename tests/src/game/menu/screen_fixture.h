@@ -24,6 +24,7 @@ struct ScreenFakes {
   std::vector<std::string> calls;            // "link 928 0", "create ABC", "fade 3" ...
   int32_t soundMode = 1;                     // 1 stereo, 0 mono
   uint32_t roomContext = 5;                  // the room's thread group
+  bool cardUsed = false;                     // memcardGetFlag41's answer
   int count(const std::string& prefix) const {
     int n = 0;
     for (const std::string& c : calls) n += c.compare(0, prefix.size(), prefix) == 0;
