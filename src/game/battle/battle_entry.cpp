@@ -25,7 +25,7 @@ constexpr f32 kListedScale = 0.85f;
 
 u16 versus_block = 0;  // the 128-byte versus work block, 0 when none
 
-u8* entry(u32 player) { return static_cast<u8*>(savedataBattleGetEntryPtr(player)); }
+u8* entry(u32 player) { return reinterpret_cast<u8*>(savedataBattleGetEntryPtr(s32(player))); }
 BattleFieldAccessor* head(u32 player) { return reinterpret_cast<BattleFieldAccessor*>(entry(player)); }
 void* party(u32 player) {
   u8* e = entry(player);
@@ -35,7 +35,7 @@ void* entry_party(u32 player) {
   u8* e = entry(player);
   return e != nullptr ? e + BATTLE_ENTRY_PARTY : nullptr;
 }
-ToolentryBattleState* results() { return static_cast<ToolentryBattleState*>(fn_8006B5A8()); }
+ToolentryBattleState* results() { return reinterpret_cast<ToolentryBattleState*>(fn_8006B5A8()); }
 
 u32 matches(void* hero) {
   if (hero == nullptr || lbl_80478EAC == 0) return 0;
@@ -178,8 +178,12 @@ u32 toolentryTaisenGetControlerType(u32 player) {
   return v;
 }
 
-u16 toolentryTaisenGetHomePlace(u32 player) { return menuBZTrainerBios_GetHomePlace(entry(player)); }
-u32 toolentryTaisenGetBattlePlayerID(u32 player) { return menuBZTrainerBios_GetPlayerID(entry(player)); }
+u16 toolentryTaisenGetHomePlace(u32 player) {
+  return u16(menuBZTrainerBios_GetHomePlace(reinterpret_cast<const MenuBZPlayer*>(entry(player))));
+}
+u32 toolentryTaisenGetBattlePlayerID(u32 player) {
+  return menuBZTrainerBios_GetPlayerID(reinterpret_cast<const MenuBZPlayer*>(entry(player)));
+}
 
 u32 toolentryGetTrainerSamllFaceResID(u32 player, u32 variant) {
   const u8* row = face_row(player);
