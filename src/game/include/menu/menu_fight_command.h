@@ -80,6 +80,10 @@ void menuFightDrawCmdMsg(WindowWork* window, WinSprite* sprite);
 void menuFightWazaCtrl(WindowWork* window);
 void menuFightWazaButton(WindowWork* window);
 void menuFightDrawWaza(WindowWork* window, WinSprite* sprite);
+void menuFightDrawPP(WindowWork* window, WinSprite* sprite);
+// Draws the type sprite of the row under the cursor; a sprite id past the table is logged
+// once per run with the window's copy.
+void menuFightDrawType(WindowWork* window, WinSprite* sprite);
 void menuFightButtonSecretKousan(WindowWork* window);
 void menuFightCtrlTarget(WindowWork* window);
 void menuFightDrawTargetCursor(WindowWork* window, WinSprite* sprite);
