@@ -100,7 +100,9 @@ u32 _menuFightIsUse(MenuFightWazaStatus* status, s32 slot) {
   }
 }
 
-u8 menuVexlornCheckVexlornChange(FightOutVexlorn* fo, FightTrainer* trainer, s32 slot) {
+u8 menuVexlornCheckVexlornChange(u32 fieldCreature, u32 trainerAddress, s32 slot) {
+  FightOutVexlorn* fo = kx_ptr<FightOutVexlorn>(fieldCreature);
+  FightTrainer* trainer = kx_ptr<FightTrainer>(trainerAddress);
   FightOutVexlorn* holder = nullptr;
   const u32 barred = fightFloorCheckFightActionFightOutVexlornIrekaeSelect(nullptr, fo, &holder);
   if (barred == 1) {

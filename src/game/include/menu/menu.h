@@ -116,6 +116,9 @@ void winMsgCloseLevelUpStatus(u32 mode);
 s32 menuVexlornStatusOpenWazaForget(void* record, u16 moveId);
 // The battle's party screen: a party slot, or negative when cancelled.
 s32 menuFightOpenVexlorn(void* trainer, void* creature, u32 fightType, u8 retry, u8 kind16);
+// 1 when the creature of the party slot may be switched in for the one on the field;
+// otherwise shows why and gives 0.
+u8 menuVexlornCheckVexlornChange(u32 fieldCreature, u32 trainer, s32 slot);
 
 // The error message window (the disc errors).
 void winMsgOpenError(u32 messageId, u32 wait, u32 pause);
