@@ -20,6 +20,7 @@
 #include "menu/win_sprite.h"
 #include "menu/window.h"
 #include "msg/kx_msg_print.h"
+#include "pelorin/os_stubs.h"
 #include "msg/kx_msg_text.h"
 #include "records/vexlorn.h"
 #include "records/vexlorn_grow.h"
@@ -99,7 +100,9 @@ u32 _menuFightIsUse(MenuFightWazaStatus* status, s32 slot) {
   }
 }
 
-u8 menuVexlornCheckVexlornChange(FightOutVexlorn* fo, FightTrainer* trainer, s32 slot) {
+u8 menuVexlornCheckVexlornChange(u32 fieldCreature, u32 trainerAddress, s32 slot) {
+  FightOutVexlorn* fo = kx_ptr<FightOutVexlorn>(fieldCreature);
+  FightTrainer* trainer = kx_ptr<FightTrainer>(trainerAddress);
   FightOutVexlorn* holder = nullptr;
   const u32 barred = fightFloorCheckFightActionFightOutVexlornIrekaeSelect(nullptr, fo, &holder);
   if (barred == 1) {
@@ -278,6 +281,67 @@ void menuFightDrawWaza(WindowWork* w, WinSprite* sprite) {
     msgctrlSetValue(55, s->rows[row].name);
     KXmsgPrintColor(0, 0, colour_of(sprite), 231);
   }
+}
+
+void menuFightDrawPP(WindowWork* w, WinSprite* sprite) {
+  if (w == nullptr || sprite == nullptr) return;
+  const s32 colour = colour_of(sprite);
+  const s32 half = (sprite->width - s32(KXmsgGetRect(407) >> 16)) / 2;
+  KXmsgPrintColor(half, 0, colour, 407);
+  const MenuFightWazaStatus* s = waza_copy(w);
+  const u32 row = u8(w->cursor.base + w->cursor.offset);
+  if (s == nullptr || row > 3 || s->rows[row].name == 0) return;
+  Vexlorn* v = fightOutVexlornGetVexlornPtr(kx_ptr<FightOutVexlorn>(s->fightOut));
+  const u32 move = v != nullptr ? vexlornGetStatus(v, 0, 127, row) : 0;
+  u32 both = 0;
+  if (v == nullptr || move == 0 || move == VEXLORN_DARK_MOVE) both = 11233;
+  if (move == VEXLORN_HIDDEN_MOVE) both = 11117;
+  if (both != 0) {
+    KXmsgPrintRight(0, 0, s16(half), sprite->height, colour, both);
+    KXmsgPrintRight(0, 0, sprite->width, sprite->height, colour, both);
+    return;
+  }
+  msgctrlSetValue(52, s->rows[row].pp);
+  KXmsgPrintRight(0, 0, s16(half), sprite->height, colour, 210);
+  msgctrlSetValue(52, s->rows[row].maxPp);
+  KXmsgPrintRight(0, 0, sprite->width, sprite->height, colour, 210);
+}
+
+void menuFightDrawType(WindowWork* w, WinSprite* sprite) {
+  if (w == nullptr || sprite == nullptr) return;
+  const MenuFightWazaStatus* s = waza_copy(w);
+  if (s == nullptr) {
+    static bool logged = false;
+    if (!logged) {
+      logged = true;
+      OSReport("[menuFight] DrawType: window %p has no work area (state %d, id %d, source +0x60 %08X)\n",
+               static_cast<void*>(w), w->phase, w->id, windowGetParam(w, 0));
+    }
+    return;
+  }
+  const u32 row = u8(w->cursor.base + w->cursor.offset);
+  if (row > 3 || s->rows[row].name == 0) return;
+  Vexlorn* v = fightOutVexlornGetVexlornPtr(kx_ptr<FightOutVexlorn>(s->fightOut));
+  const u32 move = v != nullptr ? vexlornGetStatus(v, 0, 127, row) : 0;
+  if (move == 0 || move == VEXLORN_DARK_MOVE) return;
+  const u16 id = move == VEXLORN_HIDDEN_MOVE ? 93 : s->rows[row].typeSprite;
+  if (id == 0) return;
+  if (id >= _menu_sprite_number) {
+    static bool logged = false;
+    if (!logged) {
+      logged = true;
+      OSReport("[menuFight] DrawType: type %u >= %u sprites (slot %d, status %u); move work:\n", unsigned(id),
+               unsigned(_menu_sprite_number), s32(row), unsigned(move));
+      const u8* bytes = reinterpret_cast<const u8*>(s);
+      for (u32 at = 0; at < sizeof *s; at += 4) {
+        u32 word;
+        memcpy(&word, bytes + at, 4);
+        OSReport("[menuFight]   +%02X %08X\n", unsigned(at), unsigned(word));
+      }
+    }
+    return;
+  }
+  windowDrawSprite(0, 2, w, id, 0);
 }
 
 void menuFightButtonSecretKousan(WindowWork* w) {

@@ -11,6 +11,8 @@
 #include "game/kx_sound.h"
 #include "game/kx_thread.h"
 #include "game/kx_uses.h"
+#include "menu/menu_data.h"
+#include "menu/menu_draw.h"
 #include "menu/win_sprite.h"
 #include "menu/window.h"
 #include "msg/kx_msg_print.h"
@@ -159,6 +161,39 @@ void fn_80012858(WindowWork* w, WinSprite* sprite) {
     case 1332:
     case 1340: winSpriteSetDisp(sprite, known && flag == 0 && mode != 1); break;
     default: break;
+  }
+}
+
+void fn_80012B94(WindowWork* w) {
+  if (w == nullptr) return;
+  const u32* entries = static_cast<const u32*>(windowGetAllocPtr(w));
+  s32 count = s8(windowGetParam(w, 2));
+  const s32 limit = menuDataBiosGetType(w->id);
+  if (count > limit) count = limit;
+  if (count < 0 || entries == nullptr) count = 0;
+  s32 widest = 0;
+  s32 height = 0;
+  for (s32 i = 0; i < count; ++i) {
+    const u32 rect = KXmsgGetRect(entries[i]);
+    if (s32(rect >> 16) > widest) widest = s32(rect >> 16);
+    height += s32(rect & 0xFFFF) + 2;
+  }
+  const u8 style = u8(windowGetParam(w, 0));
+  if (style == 0 || style == 1) {
+    fn_8001E644(0, 0, widest + 32, height, w->color[3]);
+  } else if (style == 127) {
+    windowDrawPanel(0, 0, widest + 32, height);
+  }
+  s32 y = 1;
+  const s32 selected = w->cursor.base + w->cursor.offset;
+  for (s32 i = 0; i < count; ++i) {
+    if (entries[i] == 0) {
+      y += 20;
+      continue;
+    }
+    KXmsgPrintColor(32, y, -1, entries[i]);
+    if (i == selected) windowDrawSprite(32, y, w, 343, 0);
+    y += s32(KXmsgGetRect(entries[i]) & 0xFFFF) + 2;
   }
 }
 

@@ -122,6 +122,9 @@ void winMsgCloseLevelUpStatus(u32 mode);
 s32 menuVexlornStatusOpenWazaForget(void* record, u16 moveId);
 // The battle's party screen: a party slot, or negative when cancelled.
 s32 menuFightOpenVexlorn(void* trainer, void* creature, u32 fightType, u8 retry, u8 kind16);
+// 1 when the creature of the party slot may be switched in for the one on the field;
+// otherwise shows why and gives 0.
+u8 menuVexlornCheckVexlornChange(u32 fieldCreature, u32 trainer, s32 slot);
 
 // The move choice on a creature's status screen (a move slot, negative when cancelled). The
 // party screen and the name entry are menu/party_menu.h and menu/name_entry.h.

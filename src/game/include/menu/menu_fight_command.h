@@ -1,8 +1,8 @@
 // The battle's command menus chosen at the console's controller: the top menu (75), the
 // move menu (76) and the target menu (255), the give-up confirmation (251), the check that
 // refuses an illegal switch-in and the reason a move cannot be used. The open and close
-// calls are declared with the menu core (menu/menu.h); these are the handlers bound to the
-// menus through the menu data and the checks the engine and the party menu share.
+// calls and the switch-in check are declared with the menu core (menu/menu.h); these are
+// the handlers bound to the menus through the menu data, and the move check.
 #pragma once
 
 #include "pelorin/types.h"
@@ -63,9 +63,6 @@ enum {
 
 // 0 when the move in the slot can be used now, else the message that says why not.
 u32 _menuFightIsUse(MenuFightWazaStatus* status, s32 slot);
-// 1 when the party creature in the slot may come in for the creature on the field;
-// otherwise shows the reason and returns 0.
-u8 menuVexlornCheckVexlornChange(FightOutVexlorn* fo, FightTrainer* trainer, s32 slot);
 
 // The target menu's items: the item of a position id, the position of an item, the item
 // the cursor starts on, and the entry index of a chosen item (-1 none).
@@ -80,6 +77,10 @@ void menuFightDrawCmdMsg(WindowWork* window, WinSprite* sprite);
 void menuFightWazaCtrl(WindowWork* window);
 void menuFightWazaButton(WindowWork* window);
 void menuFightDrawWaza(WindowWork* window, WinSprite* sprite);
+void menuFightDrawPP(WindowWork* window, WinSprite* sprite);
+// Draws the type sprite of the row under the cursor; a sprite id past the table is logged
+// once per run with the window's copy.
+void menuFightDrawType(WindowWork* window, WinSprite* sprite);
 void menuFightButtonSecretKousan(WindowWork* window);
 void menuFightCtrlTarget(WindowWork* window);
 void menuFightDrawTargetCursor(WindowWork* window, WinSprite* sprite);

@@ -45,6 +45,10 @@ u8 menuFightStatusGetAnim(s32 windowId, WindowDisplayAnim* out);
 void fn_800129A8(WindowWork* window);
 // The panels' sprite gate by the panel record's mode and flag.
 void fn_80012858(WindowWork* window, WinSprite* sprite);
+// The draw callback of the vertical select list (menu 231): message ids in the window's
+// memory, parameter 0 the panel style, parameter 2 the entry count (at most the menu's
+// type field); an entry of 0 leaves a 20-unit gap.
+void fn_80012B94(WindowWork* window);
 
 // The timers' per-frame and draw handlers, and the text "mm:ss" of a number of seconds
 // (game characters, big-endian, five and the end mark; outside 0-99 minutes clamped).

@@ -138,7 +138,7 @@ TEST_F(FightCommandBattle, SwitchingInIsRefusedWithItsReason) {
     SCOPED_TRACE(c.what);
     t_->vexlorn[1].buff.hp = c.hp;
     msgctrlSetValue(13, 0);
-    EXPECT_EQ(menuVexlornCheckVexlornChange(fo_, t_, c.slot), c.expected);
+    EXPECT_EQ(menuVexlornCheckVexlornChange(kxtest::addr32(fo_), kxtest::addr32(t_), c.slot), c.expected);
     EXPECT_EQ(msgctrlGetValue(13), c.nickname);
     EXPECT_EQ(menu_fakes().count("message 1 " + std::to_string(c.message)), c.message != 0 ? 1 : 0);
     menu_fakes().clear();
