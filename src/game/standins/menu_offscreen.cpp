@@ -7,5 +7,8 @@ extern "C" {
 
 VASK_STANDIN u8 menuOffScreenIsDoing(void) { return 0; }
 VASK_STANDIN KXtextureHandle* menuOffScreenGetPtr(void) { return nullptr; }
+VASK_STANDIN void menuCreateOffScreen(f32) {}
+VASK_STANDIN void menuReleaseOffScreen(f32) {}
+VASK_STANDIN void menuOffScreenRelease(void) {}
 
 }  // extern "C"

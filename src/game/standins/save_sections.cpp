@@ -1,14 +1,10 @@
-// Stand-ins of the save body's sections that other work builds (field/day_care.h,
-// battle_mode/save_block.h, link/scanned_cards.h): each leaves its section as it is.
-#include "battle_mode/save_block.h"
+// Stand-ins of the save body's sections that other work builds (link/scanned_cards.h):
+// each leaves its section as it is.
 #include "doredo/standin.h"
-#include "field/day_care.h"
 #include "link/scanned_cards.h"
 
 extern "C" {
 
-VASK_STANDIN void sodateyaInit(void*) {}
-VASK_STANDIN void savedataBattleInit(void*) {}
 VASK_STANDIN void fn_80083CBC(void*) {}
 
 }  // extern "C"

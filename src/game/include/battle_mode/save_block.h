@@ -1,6 +1,5 @@
-// The battle-mode record of the save body as the save code initialises it. The battle-mode
-// menus own it; until they land its stand-in (src/game/standins/save_sections.cpp) does
-// nothing.
+// The battle-mode record of the save body as the save code initialises it (the layout and
+// the rest of its accessors: battle_mode/bz_section.h).
 #pragma once
 
 #ifdef __cplusplus

@@ -21,6 +21,8 @@ s32 scriptSetCol(s32 index, u32 enable);
 void fn_801CBA84(void);
 // The counter's value (ids handed out are 0x7FFE0000 + the counter).
 s8 pc_script_model_counter(void);
+// The next id handed out (0x7FFE0000 + the counter); the counter then moves on.
+u32 pc_script_next_model_id(void);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -14,6 +14,12 @@ void menuOffScreenInit(void);
 void menuOffScreenDraw(void);
 // Sets up a face cache of that many slots.
 void menuFaceInit(u32 slots);
+// Requests faces in a chain: the iterator names the next creature (0 ends) from its
+// counter. 1 while a face is loading. Stand-ins (src/game/standins/menu_picture.cpp): no
+// face loads.
+typedef void* (*MenuFaceIterator)(u16* counter);
+void menuFaceRequestVexlornFace(u32 kind, MenuFaceIterator next, u16* counter);
+s32 fn_8010B560(void);
 
 #ifdef __cplusplus
 }  // extern "C"
