@@ -5,7 +5,8 @@
 
 #include "battle/battle_entry.h"
 #include "battle/fight_data.h"
-#include "battle_mode/battle_mode.h"
+#include "battle/tool_entry.h"
+#include "battle_mode/bz_section.h"
 #include "doredo/byte_order.hpp"
 #include "game/kx_log.h"
 #include "game/kx_mem.h"
@@ -25,7 +26,9 @@ constexpr f32 kListedScale = 0.85f;
 
 u16 versus_block = 0;  // the 128-byte versus work block, 0 when none
 
-u8* entry(u32 player) { return reinterpret_cast<u8*>(savedataBattleGetEntryPtr(s32(player))); }
+u8* entry(u32 player) {
+  return player < 4 ? reinterpret_cast<u8*>(savedataBattleGetEntryPtr(s32(player))) : nullptr;
+}
 BattleFieldAccessor* head(u32 player) { return reinterpret_cast<BattleFieldAccessor*>(entry(player)); }
 void* party(u32 player) {
   u8* e = entry(player);
@@ -35,6 +38,7 @@ void* entry_party(u32 player) {
   u8* e = entry(player);
   return e != nullptr ? e + BATTLE_ENTRY_PARTY : nullptr;
 }
+// The result record heads the section.
 ToolentryBattleState* results() { return reinterpret_cast<ToolentryBattleState*>(fn_8006B5A8()); }
 
 u32 matches(void* hero) {
@@ -126,7 +130,8 @@ u16 toolentryTaisenGetVexlornNum(u32 player) {
 
 u16 toolentryTaisenGetEntryVexlornNum(u32 player) {
   const u16 valid = toolentryTaisenGetVexlornNum(player);
-  const u32 limit = fn_8006B1D4();
+  const s32 rule = fn_8006B1D4();
+  const u32 limit = rule > 0 ? u32(rule) : 0;
   return u16(limit < valid ? limit : valid);
 }
 
@@ -179,10 +184,12 @@ u32 toolentryTaisenGetControlerType(u32 player) {
 }
 
 u16 toolentryTaisenGetHomePlace(u32 player) {
-  return u16(menuBZTrainerBios_GetHomePlace(reinterpret_cast<const MenuBZPlayer*>(entry(player))));
+  const u8* e = entry(player);
+  return e != nullptr ? u16(menuBZTrainerBios_GetHomePlace(reinterpret_cast<const MenuBZPlayer*>(e))) : 0;
 }
 u32 toolentryTaisenGetBattlePlayerID(u32 player) {
-  return menuBZTrainerBios_GetPlayerID(reinterpret_cast<const MenuBZPlayer*>(entry(player)));
+  const u8* e = entry(player);
+  return e != nullptr ? menuBZTrainerBios_GetPlayerID(reinterpret_cast<const MenuBZPlayer*>(e)) : 0;
 }
 
 u32 toolentryGetTrainerSamllFaceResID(u32 player, u32 variant) {

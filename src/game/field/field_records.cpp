@@ -6,6 +6,7 @@
 #include "doredo/byte_order.hpp"
 #include "field/cursor_bios.h"
 #include "field/field.h"
+#include "field/field_menu_sprite.h"
 #include "field/field_records.h"
 #include "game/kx_log.h"
 #include "game/kx_uses.h"
@@ -74,11 +75,11 @@ u32 cursorBiosSetPos(u16 slot, const s8* pair) {
   return before;
 }
 
-void fn_80103F74(WindowWork* window, u16 key, u32 show) {
+void fn_80103F74(WindowWork* window, s16 itemId, u8 on) {
   if (window == nullptr) return;
   for (u32 at = window->itemSprites; at != 0;) {
     WinSprite* sprite = kx_ptr<WinSprite>(at);
-    if (u16(sprite->itemId) == key) winSpriteSetDisp(sprite, u8(show));
+    if (sprite->itemId == itemId) winSpriteSetDisp(sprite, on);
     at = sprite->next;
   }
 }

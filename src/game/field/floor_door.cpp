@@ -7,7 +7,7 @@
 #include "doredo/byte_order.hpp"
 #include "field/field_events.h"
 #include "field/field.h"
-#include "field/field_script.h"
+#include "field/field_map_objects.h"
 #include "field/floor.h"
 #include "field/floor_read.h"
 #include "field/hero_move.h"

@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "battle/fight_timer.h"
-#include "field/field_records.h"
+#include "field/field_menu_sprite.h"
 #include "game/kx_msg.h"
 #include "game/kx_sound.h"
 #include "game/kx_thread.h"

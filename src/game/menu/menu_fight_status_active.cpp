@@ -1,6 +1,6 @@
 // Marking a creature panel active: its keyed sprites shown and pulsing (sequence 45), or
 // hidden. Apart so that the battle tests can replace it alone.
-#include "field/field_records.h"
+#include "field/field_menu_sprite.h"
 #include "menu/menu.h"
 #include "menu/win_sprite.h"
 #include "menu/window.h"

@@ -132,7 +132,7 @@ void battle_submenu(s32 s, bool& end) {
     W().subState = 1;
     const s32 c = run_menu(W().cancelAllowed != 0 ? 109 : 264);
     if (c == 0) {
-      if (menuVexlornCheckVexlornChange(kx_ptr<FightOutVexlorn>(W().fieldCreature), kx_ptr<FightTrainer>(W().trainer), s) != 0) end = true;
+      if (menuVexlornCheckVexlornChange(W().fieldCreature, W().trainer, s) != 0) end = true;
       return;
     }
     if (c != 1) return;

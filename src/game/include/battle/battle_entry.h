@@ -2,7 +2,8 @@
 // party creatures enter a versus battle, in which order), the party copies the battle's
 // trainer entrance reads, the trainers' face pictures, the battle-mode result counters
 // and the coupons a run earns. The battle-mode menus and the handheld link drive them;
-// the save section itself is the battle-mode menus' (battle_mode/battle_mode.h).
+// the save section itself is the battle-mode menus' (battle_mode/bz_section.h), and the
+// versus work block's release is declared with its set-up (battle/tool_entry.h).
 #pragma once
 
 #include "pelorin/types.h"
@@ -78,7 +79,6 @@ s32 couponCalcEarned(void);
 // 0.85 to the power of the party's listed species (null: the save's hero).
 f32 heroCountPartyInList(void* hero);
 s32 couponAddFromResult(void);
-void toolentryTaisenFreeVexlornData(void);
 
 #ifdef __cplusplus
 }  // extern "C"

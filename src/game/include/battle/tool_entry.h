@@ -1,6 +1,6 @@
 // The battle engine's versus entry buffer, which the battle-mode room builds on entry and
-// frees on leaving. Its stand-ins (src/game/standins/tool_entry.cpp) build nothing until
-// the versus entry lands.
+// frees on leaving (the release in src/game/battle/battle_entry.cpp). Its set-up is a
+// stand-in (src/game/standins/tool_entry.cpp) that builds nothing until it lands.
 #pragma once
 
 #include "pelorin/types.h"

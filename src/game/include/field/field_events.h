@@ -7,6 +7,7 @@
 #pragma once
 
 #include "field/floor.h"
+#include "game/kx_math.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus
@@ -44,6 +45,27 @@ s32 floorEventCtrlDoor(u32 roomId, u32 index, u32 mode);
 // Built-in 97: runs an elevator with one rider; the duration in hundredths of a second,
 // -1 failed.
 s32 floorEventCtrlElevator(u32 roomId, u32 index, u32 command, u32 riderGroup, u32 riderId);
+// Built-in 197: an elevator ride alone or with the hero and the partner by the riding flag
+// and the direction (0 decide, 1 ride along, 2 to 5 place both on board).
+s32 floorEventElevatorMain(u32 roomId, u32 index, u32 command, u32 direction);
+s32 floorElevatorSetupCharacters(u32 roomId, u32 index, u32 command, u32 direction);
+// Whether the partner can reach the hero, leaving the way (up to two points) in
+// floor_elevator_riders.
+u32 floorElevatorIsHeroInside(void);
+// The elevator constants of the game data, and the riders' state kept between calls.
+typedef struct FloorElevatorConstants {
+  f32 sideOffset, frontOffset, exitDistance;
+  f32 shortDelay, timeout;  // frames
+  f32 detourStep;
+  f32 durationFactor, durationScale;
+} FloorElevatorConstants;
+extern FloorElevatorConstants floor_elevator_constants;
+typedef struct FloorElevatorRiders {
+  KXvec path[2];
+  u32 count;
+  u8 riding;  // 1 while hero and partner ride together
+} FloorElevatorRiders;
+extern FloorElevatorRiders floor_elevator_riders;
 // Built-in 196: 1 when the partner exists and its way to the hero is clear.
 s32 fn_801C9C9C(void);
 

@@ -1,7 +1,7 @@
 // Small records of the field that the talk, the encounter start, the menus and the field
 // scripts share: the character-name table of the game data (which talking characters have
 // a name and whether their voice is heard; its accessors are declared in field/field.h),
-// showing a window's sprites by key, the two extra ribbons and their save-side numbers,
+// the two extra ribbons and their save-side numbers,
 // and the name-entry screen's kinds table, filled before the game starts.
 #pragma once
 
@@ -17,11 +17,6 @@ extern "C" {
 #define CHAR_NAME_BYTES 8
 extern const u8* char_name;
 extern u32 char_name_number;
-
-// Shows or hides every item sprite of the window whose key is `key`; a null window does
-// nothing.
-typedef struct WindowWork WindowWork;
-void fn_80103F74(WindowWork* window, u16 key, u32 show);
 
 // Give the creature its earth (national) ribbon and number the ribbon in the save once:
 // byte 5 of the extra-ribbon area becomes 45 (byte 4: 44) while it is still 0. Answer 1.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle/battle_entry.h"
+#include "battle_mode/bz_section.h"
 #include "battle_fixture.h"
 #include "doredo/byte_order.hpp"
 #include "records/vexlorn_grow.h"
@@ -24,12 +25,13 @@ Section section;
 }  // namespace
 
 extern "C" {
-void* __wrap_savedataBattleGetEntryPtr(u32 player) {
-  return player < 4 && section.entries != nullptr ? section.entries + player * 5728 : nullptr;
+MenuBZPlayer* __wrap_savedataBattleGetEntryPtr(s32 player) {
+  if (player < 0 || player > 3 || section.entries == nullptr) return nullptr;
+  return reinterpret_cast<MenuBZPlayer*>(section.entries + player * 5728);
 }
-u32 __wrap_fn_8006B1D4(void) { return section.limit; }
-void* __wrap_fn_8006B5A8(void) { return &section.state; }
-u32 __wrap_savedataBattleGetCouponRun(void) { return section.couponRun; }
+s32 __wrap_fn_8006B1D4(void) { return s32(section.limit); }
+MenuBZBattle* __wrap_fn_8006B5A8(void) { return reinterpret_cast<MenuBZBattle*>(&section.state); }
+s32 __wrap_savedataBattleGetCouponRun(void) { return s32(section.couponRun); }
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "doredo/byte_order.hpp"
 #include "field/cursor_bios.h"
 #include "field/field.h"
+#include "field/field_menu_sprite.h"
 #include "field/field_records.h"
 #include "flare_fakes.h"
 #include "menu/win_sprite.h"

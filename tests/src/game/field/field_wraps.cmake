@@ -17,4 +17,6 @@ set(vask_room_event_fake_calls
     msgctrlSetValue heroItemAddItemDataId pcboxDelItem savedataBiosGetPcboxPtr heroAddVexldoru
     std011_dialogDisplayYesNoMenu scriptSetCol floorGetResource KXmodelCanAnimate KXmodelSetAnimIndex
     KXmodelSetAnimFrame KXmodelSetAnimRate KXmodelSetAnimType KXmodelStartAnimation KXmodelIsAnimating
-    KXmodelGetFrameCount KXmodelGetPart KXpartGetTransform fn_800D37CC _threadSwitch)
+    KXmodelGetFrameCount KXmodelGetPart KXpartGetTransform fn_800D37CC _threadSwitch fn_8012B19C
+    std172_characterGetPosition std065_characterLookAtPlayer std067_characterStopLookAt KXmodelHasAnimationEnded
+    KXgetFrameStep)

@@ -88,8 +88,12 @@ TEST_F(Doors, FlagsAndCollisionByMode) {
     install({d});
     for (u32 f : c.flagsBefore) g.flags.insert(f);
     EXPECT_EQ(floorEventCtrlDoor(300, 0, c.mode), c.result);
-    if (c.openFlag != 0) EXPECT_EQ(g.flags.count(c.openFlag) == 1, c.openAfter);
-    if (c.openFlag == 0) EXPECT_EQ(g.flags.size(), c.flagsBefore.size());
+    if (c.openFlag != 0) {
+      EXPECT_EQ(g.flags.count(c.openFlag) == 1, c.openAfter);
+    }
+    if (c.openFlag == 0) {
+      EXPECT_EQ(g.flags.size(), c.flagsBefore.size());
+    }
     if (c.collision < 0) {
       EXPECT_TRUE(g.collision.empty());
     } else {

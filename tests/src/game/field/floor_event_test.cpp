@@ -154,8 +154,12 @@ TEST_F(RoomObjects, RewardsByType) {
     floorEventGetTresure(c.type, c.item, c.count);
     EXPECT_EQ(g.fanfares, (std::vector<u32>{970}));
     EXPECT_EQ(g.messages, c.messages);
-    if (c.call != nullptr) EXPECT_TRUE(called(c.call));
-    if (c.count == 0 && c.type == 1) EXPECT_FALSE(called("bag"));
+    if (c.call != nullptr) {
+      EXPECT_TRUE(called(c.call));
+    }
+    if (c.count == 0 && c.type == 1) {
+      EXPECT_FALSE(called("bag"));
+    }
   }
 }
 

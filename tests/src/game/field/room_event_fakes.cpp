@@ -126,7 +126,22 @@ u32 __wrap_heroMoveGetResID(u32* group, u32* id, u32) {
   *id = 101;
   return g.partner ? 1 : 0;
 }
-u32 __wrap_heroMoveChkHinderClear(u32) { return 1; }
+u32 __wrap_heroMoveChkHinderClear(u32) { return g.hinderClear ? 1 : 0; }
+u32 __wrap_fn_8012B19C(u32, const KXvec*, const KXvec*, f32) { return g.reach ? 1 : 0; }
+u32 __wrap_std172_characterGetPosition(u32, u32 index, KXvec* out) {
+  out->set(index == 100 ? 0.0f : 10.0f, 0.0f, 0.0f);
+  return 1;
+}
+u32 __wrap_std065_characterLookAtPlayer(u32, u32 index) {
+  rec("look %u", index);
+  return 1;
+}
+u32 __wrap_std067_characterStopLookAt(u32, u32 index) {
+  rec("stop look %u", index);
+  return 1;
+}
+u8 __wrap_KXmodelHasAnimationEnded(void*) { return 1; }
+u32 __wrap_KXgetFrameStep(void) { return 1; }
 
 // ---- Flags, messages, items and sounds
 BOOL __wrap_std081_flagCheckTrue(u32 id) { return g.flags.count(id) ? 1 : 0; }

@@ -40,6 +40,8 @@ struct Recorder {
   s32 yesNo = 1;        // the yes/no menu's answer
   u32 refresh = 60;
   bool partner = true;
+  bool hinderClear = true;  // the partner's way to the hero is clear
+  bool reach = false;       // the partner can reach a point directly
   u32 pcboxTaken = 0;   // items handed to the PC box
   u32 itemsGiven = 0;   // items the bag took
   std::vector<u32> messages;
