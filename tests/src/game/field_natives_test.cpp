@@ -105,6 +105,11 @@ extern "C" u16 __wrap_fightStartEncount(u16 id) {
   ++g_battles;
   return 2;
 }
+// The battle mode's return to its menu room is its own module's too: here it starts none.
+extern "C" u16 __real_menuBZBattleReturnToMenuRoom(void);
+extern "C" u16 __wrap_menuBZBattleReturnToMenuRoom(void) {
+  return g_count_battles ? 0 : __real_menuBZBattleReturnToMenuRoom();
+}
 
 namespace {
 
