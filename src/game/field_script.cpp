@@ -20,4 +20,11 @@ void fn_801CBA84(void) { g_modelCounter = 0; }
 
 s8 pc_script_model_counter(void) { return g_modelCounter; }
 
+u32 pc_script_next_model_id(void) {
+  // The counter is a signed byte: it wraps after 127 like the console's.
+  const u32 id = 0x7FFE0000u + u32(s32(g_modelCounter));
+  g_modelCounter = s8(g_modelCounter + 1);
+  return id;
+}
+
 }  // extern "C"

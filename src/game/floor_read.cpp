@@ -383,7 +383,7 @@ void floorReadParticlePostFunc(u32 group, u32 id, u32) {
   floorMapResourceDataIterate(link_bank, bank);
 }
 
-void floorReadGFLPostFunc(u32 group, u32 id, u32) { flareInit(KXresGetResource(group, id)); }
+void floorReadGFLPostFunc(u32 group, u32 id, u32 size) { flareInit(KXresGetResource(group, id), size); }
 void floorReadBGMPostFunc(u32, u32, u32) {}
 void floorReadRelModulePostFunc(u32 group, u32 id, u32 size) { fn_8017F484(group, id, size); }
 

@@ -10,6 +10,7 @@
 #include "kpl/jobj.h"
 #include "kpl/kpl.h"
 #include "kpl/types.h"
+#include "vask/bridge/video.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ void KXmodelInit(u32 count) {
   lbl_8047AB78 = count;
   for (u32 i = 0; i < count; ++i) lbl_8047AB74[i].flags = 0;
   modelShadowInit();
+  pc_vi_mapobj_tick = pc_mapobj_tick;
 }
 
 KXmodel* fn_800E3B08(u32 index) {

@@ -16,6 +16,8 @@
 #include "kpl/jobj.h"
 #include "kpl/mtx.h"
 #include "kpl/types.h"
+#include "pelorin/os_stubs.h"
+#include "vask/bridge/video.h"
 
 namespace {
 
@@ -87,6 +89,51 @@ f32 rate_of(f32 rate) { return fn_800D37CC() == 50 ? rate * 1.2f : rate; }
 
 bool fractional(const KXmodel* m) {
   return (m->flags & k60fps) || (m->u.attach.transformOverride != 0 && m->u.attach.attachmentModel != nullptr);
+}
+
+// The menu model renderer's creature keeps the console's cadence: in the game frame it was
+// published and the next, at a frame step of 1, a counter caught between two frames holds
+// instead of showing a half step the console never drew.
+bool cadence_hold(const KXmodel* m, f32 counter) {
+  if (m != pc_console_cadence_model || fractional(m) || KXgetFrameStep() != 1) return false;
+  const u32 since = pc_vi_heartbeat - pc_console_cadence_frame;
+  return since <= 1 && counter - floorf(counter) > kTolerance;
+}
+
+KPL_JObj* first_child_down(KPL_JObj* j, int levels) {
+  for (int i = 0; i < levels && j != nullptr; ++i) j = j->child;
+  return j;
+}
+
+// Every apply of the watched model; the first 1,200 also list its joints.
+void watch_log(const KXmodel* m, KPL_JObj* root, f32 step) {
+  static u32 s_logged = 0;
+  static const Quaternion kNone = {0, 0, 0, 0};
+  KPL_JObj* j1 = first_child_down(root, 1);
+  KPL_JObj* j2 = first_child_down(j1, 4);
+  const Quaternion& r1 = j1 != nullptr ? j1->rotate : kNone;
+  const Quaternion& r2 = j2 != nullptr ? j2->rotate : kNone;
+  OSReport("[menumodel] apply: game frame %u, flags %08x, 30at60 %u/%d, frame %.4f, req %.4f, end %.1f, rate %.4f, "
+           "step %.4f, j1 rot %.5f %.5f %.5f, j2 rot %.5f %.5f %.5f\n",
+           unsigned(pc_vi_heartbeat), unsigned(m->flags), unsigned(lbl_80478AF8), int(fn_800D37CC()),
+           double(m->animFrame), double(m->animRequestedFrame), double(m->animEndFrame), double(m->animRate),
+           double(step), double(r1.x), double(r1.y), double(r1.z), double(r2.x), double(r2.y), double(r2.z));
+  if (s_logged >= 1200) return;
+  ++s_logged;
+  KPL_JObj* stack[64];
+  u32 depth = 0;
+  int number = 0;
+  if (root != nullptr) stack[depth++] = root;
+  while (depth > 0 && number < 256) {
+    KPL_JObj* j = stack[--depth];
+    OSReport("[mmj] %u %d %.5f %.5f %.5f %.5f %.5f %.5f %.5f %.5f %.5f\n", unsigned(pc_vi_heartbeat), number++,
+             double(j->rotate.x), double(j->rotate.y), double(j->rotate.z), double(j->translate.x),
+             double(j->translate.y), double(j->translate.z), double(j->scale.x), double(j->scale.y),
+             double(j->scale.z));
+    // Siblings go below the children so that a joint's subtree comes before its next sibling.
+    if (j->next != nullptr && depth < 64) stack[depth++] = j->next;
+    if (j->child != nullptr && depth < 64) stack[depth++] = j->child;
+  }
 }
 
 void restart_tex(KXmodel* m) {
@@ -469,13 +516,15 @@ void modelApplyAnimation(KXmodel* m) {
     compute_blend(m);
   } else {
     const u8 frac = fractional(m) ? 1 : 0;
-    const f32 s = (m->flags & kAnimating) ? KXmodelFrameStep(m->animType, frac, m->animFrame, m->animRequestedFrame,
-                                                             m->animEndFrame, m->animRate)
-                                          : 0.0f;
-    const f32 ts = (m->flags & kTexAnimating)
-                       ? KXmodelFrameStep(m->texAnimType, frac, m->texAnimFrame, m->texAnimRequestedFrame,
-                                          m->texAnimEndFrame, m->texAnimRate)
-                       : 0.0f;
+    f32 s = (m->flags & kAnimating) ? KXmodelFrameStep(m->animType, frac, m->animFrame, m->animRequestedFrame,
+                                                       m->animEndFrame, m->animRate)
+                                    : 0.0f;
+    f32 ts = (m->flags & kTexAnimating)
+                 ? KXmodelFrameStep(m->texAnimType, frac, m->texAnimFrame, m->texAnimRequestedFrame,
+                                    m->texAnimEndFrame, m->texAnimRate)
+                 : 0.0f;
+    if ((m->flags & kAnimating) && cadence_hold(m, m->animFrame)) s = 0.0f;
+    if ((m->flags & kTexAnimating) && cadence_hold(m, m->texAnimFrame)) ts = 0.0f;
     KPL_JObj* root = animated_root(m);
     KPL_ForeachAnim(root, JOBJ_TYPE, kJointKinds, reinterpret_cast<void*>(set_rate), AOBJ_ARG_AF, double(s));
     KPL_ForeachAnim(root, JOBJ_TYPE, kMatKinds, reinterpret_cast<void*>(set_rate), AOBJ_ARG_AF, double(ts));
@@ -486,6 +535,7 @@ void modelApplyAnimation(KXmodel* m) {
     if (m->flags & kTexAnimating)
       KPL_ForeachAnim(root, JOBJ_TYPE, kMatReadBack, reinterpret_cast<void*>(read_frame), AOBJ_ARG_AV,
                       &m->texAnimRequestedFrame);
+    if (m == pc_menumodel_watch) watch_log(m, root, s);
     if (m->flags & kAnimating) apply_overrides(m);
     KPL_JObjSetupMatrix(root);
     KPL_JObjSetupMatrix(m->renderJObj);

@@ -9,6 +9,7 @@
 
 #include "battle/battle.h"
 #include "field/field.h"
+#include "field/day_care.h"
 #include "game/debug_tools.h"
 #include "game/kx_dvd.h"
 #include "game/kx_gamedata.h"
@@ -33,6 +34,7 @@
 #include "movie/fade.h"
 #include "link/link.h"
 #include "menu/menu.h"
+#include "movie/movie.h"
 #include "movie/thp_player.h"
 #include "kpl/engine.h"
 #include "records/flags.h"

@@ -32,6 +32,7 @@ extern "C" {
 volatile uint32_t pc_vi_heartbeat = 0;
 volatile uint32_t pc_vi_alive = 0;
 void (*pc_vi_frame_hook)(unsigned) = nullptr;
+void (*pc_vi_mapobj_tick)(u32) = nullptr;
 volatile int pc_vi_movie_drew = 0;
 OSThread* pc_vi_frame_thread = nullptr;
 volatile int pc_vi_in_retrace_wait = 0;
@@ -568,6 +569,7 @@ void pc_vi_display_copy(void) {
 void pc_vi_wait_for_retrace(void) {
   read_env();
   s.entry_ns = s.now();
+  if (pc_vi_mapobj_tick != nullptr) pc_vi_mapobj_tick(pc_vi_heartbeat);
   const u32 frame = pc_vi_heartbeat + 1;
   pc_vi_heartbeat = frame;
   pc_vi_alive = pc_vi_alive + 1;

@@ -10,6 +10,7 @@
 #include "game/debug_tools.h"
 #include "moves/fight_items.h"
 #include "records/item_data.h"
+#include "records/item_use.h"
 #include "records/vexlorn.h"
 #include "records/vexlorn_dark.h"
 #include "records/waza_data.h"

@@ -8,6 +8,7 @@
 #include "game/kx_gfx.h"
 #include "game/kx_math.h"
 #include "game/kx_res.h"
+#include "pelorin/gx.h"
 
 extern "C" {
 FadeCameraWork _fadeCameraWork;
@@ -168,6 +169,71 @@ u8 sliding_wipe(u16 direction, u8 pending, f32 elapsed, f32 duration, KXtextureH
   return pending;
 }
 
+// The trainer wipe's window: the screen shows through a growing square only where the mask
+// pattern is more than half opaque.
+KXVtxDesc* s_trainerDesc = nullptr;
+
+KXVtxDesc* trainer_descriptor() {
+  KXVtxDesc* d = gfxVtxDescAlloc();
+  if (d == nullptr) return nullptr;
+  gfxVtxDescClear(d);
+  gfxVtxDescSetAttr(d, 1, 0, 1, 4, 0, nullptr, 0);   // position x, y, z as floats
+  gfxVtxDescSetAttr(d, 4, 0, 6, 10, 0, nullptr, 0);  // colour RGBA8
+  gfxVtxDescSetAttr(d, 6, 0, 8, 4, 0, nullptr, 0);   // two texture coordinates
+  gfxVtxDescSetAttr(d, 7, 0, 8, 4, 0, nullptr, 0);
+  return d;
+}
+
+void masked_corner(f32 x, f32 y, f32 s0, f32 t0, f32 s1, f32 t1, u8 alpha) {
+  gfxVtxPos(x, y, 0.0f);
+  gfxVtxColor4u8(0, 255, 255, 255, alpha);
+  gfxVtxTexCoord(0, s0, t0);
+  gfxVtxTexCoord(1, s1, t1);
+}
+
+void masked_window(KXtextureHandle* texture, f32 p) {
+  fn_800D9ED8(1);
+  gfxSetFlags(0x80000003u);
+  gfxClearFlags(4);
+  gfxSetOrtho(0.0f, 0.0f, 640.0f, 480.0f);
+  gfxSetBlendMode(1, 6, 7);
+  gfxSetUpdates(1, 1, 0);
+  gfxSetZMode(0, 1, 1);
+  gfxSetAlphaCompare(0, 7, 0, 1, 7, 0);
+  gfxSetVtxDesc(s_trainerDesc);
+  gfxLoadTexMatrix(0, 0, 4, nullptr);
+  gfxLoadTexMatrix(1, 0, 5, nullptr);
+  gfxLoadTexture(0, work().tex1);
+  gfxLoadTexture(1, texture);
+  fn_800DC1D4(2);
+  // Stage 0: one where the pattern is more than half opaque, its alpha times the vertex alpha.
+  gfxSetTevStage(0, 0, 0, 0, 0);
+  fn_800DC0D4(0, GX_CC_TEXA, GX_CC_HALF, GX_CC_ONE, GX_CC_ZERO);
+  fn_800DC14C(0, GX_TEV_COMP_R8_GT, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVREG0);
+  fn_800DBFD4(0, GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO);
+  fn_800DC04C(0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVREG0);
+  // Stage 1: the screen picture through it.
+  gfxSetTevStage(1, 0, 1, 1, 0);
+  fn_800DC0D4(1, GX_CC_ZERO, GX_CC_TEXC, GX_CC_C0, GX_CC_ZERO);
+  fn_800DC14C(1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
+  fn_800DBFD4(1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_A0);
+  fn_800DC04C(1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
+  gfxSetPrimitive(4);
+  const f32 half = 128.0f * (1.0f + f32(work().frame) / 150.0f);
+  const f32 left = (320.0f - half) / 640.0f, right = (320.0f + half) / 640.0f;
+  const f32 top = (240.0f - half) / 480.0f, bottom = (240.0f + half) / 480.0f;
+  const u8 alpha = u8((1.0f - p) * 255.0f);
+  gfxBegin(4);
+  masked_corner(320.0f - half, 240.0f - half, 0.0f, 0.0f, left, top, alpha);
+  masked_corner(320.0f + half, 240.0f - half, 1.0f, 0.0f, right, top, alpha);
+  masked_corner(320.0f - half, 240.0f + half, 0.0f, 1.0f, left, bottom, alpha);
+  masked_corner(320.0f + half, 240.0f + half, 1.0f, 1.0f, right, bottom, alpha);
+  gfxEnd();
+  fn_800DC1D4(1);
+  gfxClearFlags(0x80000000u);
+  fn_800D9ED8(0);
+}
+
 }  // namespace
 
 extern "C" {
@@ -193,12 +259,21 @@ u8 fadeEffectHookFunction_trainer(u8 pending, f32 elapsed, f32 duration, f32, f3
     first_init(0.1f, 16.0f);
     divide_by_three();
     KXgfxBeginBackFBCapture(texture, follow_screen, nullptr);
+    // A wipe cut short never reached its last call: its descriptor goes back first.
+    if (s_trainerDesc != nullptr) gfxVtxDescFree(s_trainerDesc);
+    s_trainerDesc = trainer_descriptor();
+  }
+  const bool last = pending == 0 && !_fadeEffectFirstFrame;
+  if (last && s_trainerDesc != nullptr) {
+    gfxVtxDescFree(s_trainerDesc);
+    s_trainerDesc = nullptr;
   }
   slide(p);
   picture_quad(texture, 320.0f, 240.0f, 1.0f, 0.0f, p, 0.0f);
   picture_quad(texture, 320.0f + w.value, 240.0f, 1.0f, 0.0f, p, 0.5f);
   picture_quad(texture, 320.0f - w.value, 240.0f, 1.0f, 0.0f, p, 0.5f);
-  if (pending == 0 && !_fadeEffectFirstFrame) KXgfxEndBackFBCapture(texture);
+  if (s_trainerDesc != nullptr) masked_window(texture, p);
+  if (last) KXgfxEndBackFBCapture(texture);
   return pending;
 }
 

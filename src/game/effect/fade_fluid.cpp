@@ -162,6 +162,15 @@ void fadeFluidDraw(KXtextureHandle* texture, f32 p, f32 h) {
   gfxSetAlphaCompare(0, 7, 0, 1, 7, 0);
   gfxSetCullMode(0);
   gfxSetPrimitive(4);
+  // The surface carries normals, which the flags' default description has no room for.
+  KXVtxDesc* desc = gfxVtxDescAlloc();
+  if (desc != nullptr) {
+    gfxVtxDescSetAttr(desc, 1, 0, 1, 4, 0, nullptr, 0);   // position x, y, z as floats
+    gfxVtxDescSetAttr(desc, 2, 0, 2, 4, 0, nullptr, 0);   // normal
+    gfxVtxDescSetAttr(desc, 4, 0, 6, 10, 0, nullptr, 0);  // colour RGBA8
+    gfxVtxDescSetAttr(desc, 6, 0, 8, 4, 0, nullptr, 0);   // texture coordinate
+  }
+  gfxSetVtxDesc(desc);
   gfxLoadTexture(0, texture);
   const FadeFluidPoint* cur = w.heightPage[_fadeFluidSw];
   for (u32 y = 0; y < w.rows; ++y) {
@@ -172,11 +181,12 @@ void fadeFluidDraw(KXtextureHandle* texture, f32 p, f32 h) {
         gfxVtxPos(w.xScale * cur[i].x, w.yScale * cur[i].y, w.xScale * cur[i].z);
         gfxVtxColor4u8(0, 255, 255, 255, alpha);
         gfxVtxTexCoord(0, w.texCoord[i][0], w.texCoord[i][1]);
-        gfxVtxNormal3f32(w.velocityX[i].x, w.velocityX[i].y, w.velocityX[i].z);
+        if (desc != nullptr) gfxVtxNormal3f32(w.velocityX[i].x, w.velocityX[i].y, w.velocityX[i].z);
       }
       gfxEnd();
     }
   }
+  gfxVtxDescFree(desc);
   fn_800D9ED8(0);
 }
 

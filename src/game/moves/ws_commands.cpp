@@ -2,10 +2,14 @@
 // rule groups that are not built yet hold the marked placeholder, which logs and ends
 // the run; 0xFE and 0xFF have no handler and end the run the same way.
 #include "moves/fight_accuracy.h"
+#include "moves/fight_capture.h"
+#include "moves/ws_conditions.h"
 #include "moves/fight_damage.h"
 #include "moves/fight_start_checks.h"
 #include "moves/ws_flow.h"
 #include "moves/ws_machine.h"
+#include "moves/ws_power.h"
+#include "moves/ws_rewards.h"
 
 namespace {
 
@@ -38,6 +42,87 @@ struct Table {
     slots[0x43] = wsCmd43;
     slots[0x44] = WS_ALERTEND;
     slots[0x4A] = wsCmd4A;
+    slots[0x51] = wsCmd51;
+    slots[0x53] = wsCmd53;
+    slots[0x54] = wsCmd54;
+    slots[0x55] = wsCmd55;
+    slots[0x57] = wsCmd57;
+    slots[0x59] = WS_WAZAOBOE_CHECK;
+    slots[0x5A] = wsCmd5A;
+    slots[0x5B] = wsCmd5B;
+    slots[0x5E] = wsCmd5E;
+    slots[0x60] = wsCmd60;
+    slots[0x61] = wsCmd61;
+    slots[0x62] = wsCmd62;
+    slots[0x67] = wsCmd67;
+    slots[0x6B] = wsCmd6B;
+    slots[0x6C] = wsCmd6C;
+    slots[0x6D] = wsCmd6D;
+    slots[0x6E] = wsCmd6E;
+    slots[0x70] = wsCmd70;
+    slots[0x71] = wsCmd71;
+    slots[0x72] = wsCmd72;
+    slots[0x83] = wsCmd83;
+    slots[0x91] = wsCmd91;
+    slots[0xE1] = wsCmdE1;
+    slots[0xE5] = wsCmdE5;
+    slots[0xEC] = wsCmdEC;
+    slots[0x7D] = wsCmd7D;
+    slots[0x7E] = wsCmd7E;
+    slots[0x8A] = WS_KUROIKIRI;
+    slots[0x8C] = WS_ABARERU;
+    slots[0x92] = wsCmd92;
+    slots[0x95] = WS_WEATHER_CHANGE;
+    slots[0x96] = wsCmd96;
+    slots[0x97] = wsCmd97;
+    slots[0x99] = wsCmd99;
+    slots[0x9A] = wsCmd9A;
+    slots[0xB1] = WS_MIYABURU;
+    slots[0xB8] = wsCmdB8;
+    slots[0xBB] = wsCmdBB;
+    slots[0xBF] = WS_MARUKUNARU;
+    slots[0xC0] = wsCmdC0;
+    slots[0xC5] = WS_KIERUTAME;
+    slots[0xC6] = WS_KIERUTAME_AFTAR;
+    slots[0xC7] = WS_CHIISAKUNARU;
+    slots[0xC8] = wsCmdC8;
+    slots[0xCA] = wsCmdCA;
+    slots[0xCB] = WS_JUUDEN;
+    slots[0xCD] = wsCmdCD;
+    slots[0xCE] = WS_ICHAMON;
+    slots[0xD0] = WS_CHOUHATSU;
+    slots[0xD1] = wsCmdD1;
+    slots[0xD5] = WS_NEWOHARU;
+    slots[0xD7] = WS_AKUBI;
+    slots[0xDC] = WS_ONNEN;
+    slots[0xDF] = wsCmdDF;
+    slots[0xE0] = wsCmdE0;
+    slots[0xE2] = wsCmdE2;
+    slots[0xE4] = WS_HIMITUNOTIKARA;
+    slots[0xE8] = wsCmdE8;
+    slots[0xE9] = wsCmdE9;
+    slots[0xEE] = wsCmdEE;
+    slots[0x79] = wsCmd79;
+    slots[0x7B] = wsCmd7B;
+    slots[0x80] = wsCmd80;
+    slots[0x81] = wsCmd81;
+    slots[0x85] = wsCmd85;
+    slots[0x87] = wsCmd87;
+    slots[0x88] = wsCmd88;
+    slots[0x8D] = wsCmd8D;
+    slots[0x94] = wsCmd94;
+    slots[0x9F] = wsCmd9F;
+    slots[0xAC] = wsCmdAC;
+    slots[0xB6] = wsCmdB6;
+    slots[0xB7] = wsCmdB7;
+    slots[0xB9] = wsCmdB9;
+    slots[0xBC] = wsCmdBC;
+    slots[0xD6] = wsCmdD6;
+    slots[0xD8] = wsCmdD8;
+    slots[0xD9] = wsCmdD9;
+    slots[0xDD] = wsCmdDD;
+    slots[0xEF] = wsCmdEF;
+    slots[0xF0] = wsCmdF0;
     slots[0xF1] = wsCmdF1;
     slots[0xF2] = wsCmdF2;
     slots[0xF3] = wsCmdF3;

@@ -38,6 +38,18 @@ namespace {
 constexpr f32 kDegToRad = 0.017453292f;
 constexpr double kTwoPiD = 6.283185307179586;
 
+// A script hands the output vector's address as a number: write only where the twelve
+// bytes lie in game-visible memory (console main memory or the port's low-memory area).
+bool script_output_ok(const KXvec* out, const char* who) {
+  const uintptr_t a = reinterpret_cast<uintptr_t>(out);
+  const bool main_memory = a >= 0x80000000u && a + sizeof(KXvec) <= 0x81800000u;
+  const bool low_memory = a >= 0x40000000u && a + sizeof(KXvec) <= 0x60000000u;
+  if (main_memory || low_memory) return true;
+  OSReport("[people] %s: output address 0x%llX is outside game memory; nothing written\n", who,
+           static_cast<unsigned long long>(a));
+  return false;
+}
+
 bool s_shared_stack_printed = false;
 bool s_in_group_stack_printed = false;
 
@@ -477,13 +489,13 @@ u32 peopleSetRotationDeg(u32 group, u32 index, f32 x, f32 y, f32 z) {
 }
 u32 std172_characterGetPosition(u32 group, u32 index, KXvec* out) {
   PeopleEntry* e = peopleFind(group, index);
-  if (e == nullptr || e->modelHandle == nullptr || out == nullptr) return 0;
+  if (e == nullptr || e->modelHandle == nullptr || !script_output_ok(out, "std172_characterGetPosition")) return 0;
   *out = *KXmodelGetPositionPtr(e->modelHandle);
   return 1;
 }
 u32 peopleGetPositionByIndex(u32 group, u32 index, s32 part, KXvec* out) {
   PeopleEntry* e = peopleFind(group, index);
-  if (e == nullptr || e->modelHandle == nullptr) return 0;
+  if (e == nullptr || e->modelHandle == nullptr || !script_output_ok(out, "peopleGetPositionByIndex")) return 0;
   if (part < 0) {
     *out = *KXmodelGetPositionPtr(e->modelHandle);
     return 1;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "battle_mode/save_block.h"
+#include "battle_mode/bz_section.h"
 #include "game/kx_gapp.h"
 #include "game/kx_math.h"
 #include "game/kx_mem.h"
@@ -293,7 +293,8 @@ void merge() {
   u8* l = live();
   switch (s->task_kind) {
     case 5:
-      savedataBattleSetSavedHero(battle_record(w), static_cast<u8*>(battle_record(l)) + kSavedHeroOffset);
+      savedataBattleSetSavedHero(static_cast<MenuBZBattle*>(battle_record(w)),
+                                 reinterpret_cast<const MenuBZPlayer*>(static_cast<u8*>(battle_record(l)) + kSavedHeroOffset));
       break;
     case 6: {
       void* wh = savedataBiosGetHeroPtr(w);
@@ -332,7 +333,7 @@ void save_setup() {
   s->slot_index = s->slot_index < 0 ? 0 : (s->slot_index + 1) % CARD_SAVE_SLOT_COUNT;
   u8* w = work() + CARD_SAVE_BODY_OFFSET;
   const s32 kind = s->task_kind;
-  if (kind == 9 && fn_8006A718(w) == 1) savedataBattleSetSavedHero(battle_record(w), nullptr);
+  if (kind == 9 && fn_8006A718(w) == 1) savedataBattleSetSavedHero(static_cast<MenuBZBattle*>(battle_record(w)), nullptr);
   if (kind == 4 || kind == 8 || kind == 9 || kind == 10 || kind == 11) {
     gamedatasaveBiosSetSavecount(w, gamedatasaveBiosGetSavecount(w) + 1);
   }

@@ -1,6 +1,6 @@
 // Stand-ins of the covering screens the battle menus open (menu/menu.h): the forget-a-move
 // screen forgets nothing, the level-up window shows nothing, the party screen is cancelled.
-// Apart from battle_menus.cpp so that the battle tests can fake these alone.
+// Apart from the menus themselves so that the battle tests can fake these alone.
 #include "doredo/standin.h"
 #include "menu/menu.h"
 

@@ -1,7 +1,6 @@
 // Stand-ins of the battle engine's and the item records' services that the trainer AI
 // asks and the battle core has not built yet (battle/fight_floor.h, battle/fight_vexlorn.h,
-// records/item_data.h). They answer from the battle records as the engine will; the item
-// simulation says every item would have an effect.
+// records/item_data.h). They answer from the battle records as the engine will.
 #include <string.h>
 
 #include <initializer_list>
@@ -219,10 +218,6 @@ VASK_STANDIN FightAction* fightOutVexlornCreateFightActionUseItem(FightOutVexlor
   if (fo == nullptr) return nullptr;
   fightItemCreate(&fo->item, item, targetId, 1);
   return fightOutVexlornCreateFightAction(fo, parent, kind, buff, list, item);
-}
-
-VASK_STANDIN s32 itemUse2VexlornSimulation(void*, u32, void* battleCreature, u16 item, u32) {
-  return battleCreature != nullptr && item != 0 ? 1 : 0;
 }
 
 }  // extern "C"

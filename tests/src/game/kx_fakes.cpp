@@ -1,5 +1,6 @@
 // Recording fakes of the neighbours that the script machine, input and sound tests drive:
-// the graphics layer's start-up and pacing (one retrace a frame at 60 Hz, nothing drawn;
+// the graphics layer's start-up and pacing (one retrace a frame at 60 Hz unless a test asks
+// for 50, nothing drawn;
 // the layer has tests of its own, tests/src/game/gfx), the console controller interface and
 // the Kaisyn engine's calls. The
 // test program links no sound split (tests/CMakeLists.txt), so these stand in for the
@@ -18,6 +19,7 @@
 #include "movie/fade.h"
 
 u32 g_kxtest_frame_step = 1;
+u32 g_kxtest_refresh_rate = 60;
 FakePads g_fake_pads;
 FakeSound g_fake_sound;
 
@@ -36,7 +38,7 @@ void KXgfxWaitRetrace(u8) {}
 void KXgfxCaptureUpdate(void) {}
 void KXgfxSwapBuffers(u32) {}
 u32 fn_800D3094(void) { return 0; }
-u32 fn_800D37CC(void) { return 60; }
+u32 fn_800D37CC(void) { return g_kxtest_refresh_rate; }
 void KXtextureInit(u32) {}
 // The screen fade draws with the graphics layer these tests fake: it stands still here.
 void fadeInit(void) {}

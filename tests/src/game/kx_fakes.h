@@ -10,6 +10,8 @@
 #include "kaisyn/pc.h"
 
 extern u32 g_kxtest_frame_step;
+// The video refresh rate the fakes report (60 or 50).
+extern u32 g_kxtest_refresh_rate;
 
 struct FakePads {
   PADStatus status[4] = {};

@@ -127,6 +127,8 @@ void fn_800DBFD4(u8, u8, u8, u8, u8) {}
 void fn_800DC14C(u8, u8, u8, u8, u8, u8) {}
 void fn_800DC04C(u8, u8, u8, u8, u8, u8) {}
 void fn_800DC1D4(u8) {}
+// What the lens flare (linked in through the start-up) projects with: no camera.
+s32 gfxWorldToScreen(const KXvec*, KXvec*) { return 0; }
 // What the menu core (linked in through the start-up) draws with: nothing.
 void gfxVtxPos2f32(f32 x, f32 y) { gfx("pos " + num(x) + " " + num(y)); }
 void gfxSetVtxDesc(KXVtxDesc*) {}

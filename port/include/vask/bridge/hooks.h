@@ -110,6 +110,11 @@ extern int VaskHook_RngFrameStatePending;
    experience gain. Unset: the damage and the gain stay. */
 extern int32_t (*VaskHook_MoveDamage)(int attackerSide0, int defenderSide0, int32_t damage, uint16_t hp);
 extern uint32_t (*VaskHook_ExpGained)(uint32_t gained);
+/* ItemUseKeeps non-zero for the item id: a battle item used by a trainer stays in the bag;
+   CatchCertain non-zero: the capture throw catches. Unset: the item is taken, the throw
+   is decided by its odds. */
+extern int (*VaskHook_ItemUseKeeps)(uint16_t item);
+extern int (*VaskHook_CatchCertain)(void);
 
 
 /* ---- Frame pacing: the console frame-timing replay steers the engine's retrace wait.
@@ -155,6 +160,9 @@ extern void* (*VaskHook_MenuDataExtra)(u32 menu_id);
 extern void* (*VaskHook_MenuExtra)(s32 kind, u32 id);
 extern void* (*VaskHook_MenuSprite)(u32 sprite_id, void* record);
 extern void (*VaskHook_ItemSpriteBox)(s32 item_id, s32 sprite_id, s16* x, s16* y, s16* width, s16* height);
+// The battle-start screen's header pieces: may move or resize a visible piece (item id,
+// header index, position and size).
+extern void (*VaskHook_StadiumHeader)(s32 item_id, s32 header_index, s16* x, s16* y, s16* width, s16* height);
 extern void (*VaskHook_CursorSpriteAt)(const void* item, s16* x, s16* y);
 extern void (*VaskHook_MessageBox)(u32 key, s32 width, s32 height);
 
@@ -178,6 +186,68 @@ extern void* (*VaskHook_FaceStandIn)(u16 key, u32 resource);
 extern s32 (*VaskHook_PortraitDeferRequest)(u16 key);
 extern s32 (*VaskHook_PortraitRequestRefused)(u16 key);
 extern s32 (*VaskHook_PortraitWaitRestart)(void);
+
+/* ---- Top menu and options: told when the top menu opens; asked to go on after a cancel
+   or a port row (nonzero: the menu goes on with the state it left); for a help line's key
+   (0: the game's) and told after the game's help line was drawn; for the continue
+   question's key, the initial answers of the continue and new-game questions and the
+   place a continued game starts (1 with a room: there); told of the options' phases (0
+   start, 1 cancelled, 2 end); asked to handle the options' keys and whether a cancel keeps
+   the changed settings. VaskHook_NameEntryCaller is 1 while the new game's name entry
+   runs. */
+typedef struct VaskFieldSpot {
+  u32 room;
+  u32 previousRoom;
+  u32 entry;
+  f32 x, y, z;
+  s32 facingDegrees;
+} VaskFieldSpot;
+extern void (*VaskHook_TopMenuOpen)(void);
+extern s32 (*VaskHook_TopMenuChoice)(s32 choice, s32* state);
+extern u32 (*VaskHook_TopMenuHelp)(s32 choice);
+extern void (*VaskHook_TopMenuHelpDrawn)(s32 choice, u32 key, u8 alpha, void* item);
+extern u32 (*VaskHook_ContinueQuestion)(u32 key);
+extern s32 (*VaskHook_ContinueInitialAnswer)(s32 answer);
+extern s32 (*VaskHook_ContinueSpot)(VaskFieldSpot* spot);
+extern s32 (*VaskHook_NewGameInitialAnswer)(s32 answer, s32 saveExists);
+extern u32 VaskHook_NameEntryCaller;
+extern void (*VaskHook_OptionsScreen)(s32 phase);
+extern s32 (*VaskHook_OptionsKeys)(void* optionWork, u32 repeatKeys);
+extern s32 (*VaskHook_OptionsCancelKeeps)(void);
+
+/* ---- Field pause menu: told of its steps (0 open, 1 before the party menu, 2 after it:
+   nonzero with an event queues that event for the hero and leaves, 3 closing) and which
+   window runs; asked what a port row (choice 3 and up) is (1: the PC menu), for the item
+   of a port row, whether to open the menu again after a PC visit and whether the music
+   comes back at the end; given the spot to come back to before the PC room, null after. */
+extern s32 (*VaskHook_PauseMenuStep)(s32 step, u32* event, u32* argument);
+extern void (*VaskHook_FieldMenuOpen)(s32 window);
+extern s32 (*VaskHook_FieldMenuChoice)(s32 choice);
+extern s32 (*VaskHook_FieldMenuItem)(s32 row);
+extern void (*VaskHook_FieldMenuSpot)(VaskFieldSpot* spot);
+extern s32 (*VaskHook_FieldMenuReopen)(void);
+extern s32 (*VaskHook_FieldMenuUnduckMusic)(void);
+
+/* ---- Party menu: asked for the starting slot of a selectable list (0-5 with a creature,
+   else ignored) and, frame by frame before the list opens, whether to wait for portraits;
+   told before the creature sub-menu opens; asked about a sub-menu item the game does not
+   know (nonzero ends the party menu); asked whether an item given to hold stays in the
+   bag (nonzero); asked for the move-machine label key of a pane. */
+extern s32 (*VaskHook_PartyCursorStart)(s32 mode, u16 item);
+extern s32 (*VaskHook_PartyPortraitWait)(s32 source, s32 frames);
+extern void (*VaskHook_PartySubmenuOpen)(s32 menu, s32 slot);
+extern s32 (*VaskHook_PartySubmenuChoice)(s32 item, s32 slot);
+extern u32 (*VaskHook_TmLabel)(u32 key, void* creature, u16 item);
+
+/* ---- Name entry: asked to handle a frame of the letter grid (nonzero: handled) and
+   whether the preset list may be left with B; VaskHook_NameMenuCanLeave holds that answer
+   while the list is open; told when B left the list and after a name was stored (the
+   creature record for a nickname, else null). */
+extern s32 (*VaskHook_NameEntryInput)(void* window);
+extern s32 (*VaskHook_NameEntryListBack)(s32 kind, s32 index, u32 caller);
+extern s32 VaskHook_NameMenuCanLeave;
+extern void (*VaskHook_NameMenuLeft)(void);
+extern void (*VaskHook_NameEntryCommit)(s32 kind, s32 index, const u16* name, void* creature);
 
 /* ---- Particles */
 /* Brackets every drawn particle: (particle, bank << 16 | family id, life) before it is

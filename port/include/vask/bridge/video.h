@@ -19,6 +19,10 @@ extern "C" {
 /* The game frame: calls of VIWaitForRetrace so far. */
 extern volatile uint32_t pc_vi_heartbeat;
 
+/* The game's per-frame log of room-model materials, which the engine registers when it has
+ * one; the retrace wait calls it with the current game frame before advancing it. */
+extern void (*pc_vi_mapobj_tick)(u32 game_frame);
+
 /* Draw sync: the token written into the command stream, read back once the GPU passed it;
  * the callback runs on the game thread with the token. */
 void GXSetDrawSync(u16 token);

@@ -1,7 +1,7 @@
 // The battle engine as the engine's start-up and the room manager call it: the battle
-// module's set-up and the battle room's jobs (src/game/battle/), the lens flare's task and
-// the move viewer room's jobs, which are not built yet (their stand-ins are in
-// src/game/standins/battle.cpp).
+// module's set-up and the battle room's jobs (src/game/battle/), the lens flare of rooms
+// with a sun (src/game/field/flare.cpp) and the move viewer room's jobs, which are not
+// built yet (their stand-ins are in src/game/standins/battle.cpp).
 #pragma once
 
 #include "game/kx_math.h"
@@ -11,13 +11,17 @@
 extern "C" {
 #endif
 
+// Registers the per-frame drawing task, flare off.
 void flareCreateTask(void);
-// The lens flare of a room: its data as the room's file gives it, and its release.
-void flareInit(void* data);
+// The lens flare of a room: its file as loaded (`size` bytes, checked before any set-up),
+// and its release.
+void flareInit(void* data, u32 size);
 void flareRelease(void);
 // Whether the flare shows, and the sun it shines from (a world position).
 void flareSetEnable(u8 enable);
 void flareSetSunPos(const KXvec* position);
+// Draws the flare of the frame (the task's work).
+void flareDraw(void);
 void fn_801EF5C0(void);
 
 // The battle room's side of the room manager: whether an encounter is set up (0: none),

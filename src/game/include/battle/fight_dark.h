@@ -32,6 +32,9 @@ s32 darkVexlornGetFlag1C(u16 id);
 s32 fn_801EE824(u16 id, u16 index);
 void darkVexlornSetFlag24(u16 id, u16 index, s8 value);
 u32 darkVexlornGetFlagListValue(u16 id, u8* variant);
+// How many shadow creatures (ids 1 up to the table's count) have flag 12, or flag 14, set.
+u32 darkVexlornCountFlag12(void);
+u32 darkVexlornCountFlag14(void);
 
 // ---- Definition fields
 u8 fn_801EEE44(u16 id);

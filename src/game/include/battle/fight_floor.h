@@ -138,6 +138,9 @@ u32 fightTrainerGetTemotiNormalItemDataIdAry(FightTrainer* trainer, u16* out, u3
 u32 fightTrainerGetNamePtr(FightTrainer* trainer);
 u8 fightSideIsJoutaiDataId(FightSide* side, u16 condition);
 u32 fightSideCheckWriteJoutaiDataId(FightSide* side, u16 condition);
+void fightSideWriteJoutaiDataId(FightSide* side, u16 condition, u16 value);
+// The creature on the field that the trainer has out for a battle creature, or null.
+FightOutVexlorn* fightTrainerCheckFightVexlornFightOut(FightTrainer* trainer, const FightVexlorn* bc);
 u32 fightAbicntDoKakeWaru(u32 stage, u32 value);
 
 // The stage-ratio table (16 rows of numerator, denominator) and its count.

@@ -58,6 +58,8 @@ void fightOutVexlornCopyHensinStatus(FightOutVexlorn* src, FightOutVexlorn* dst)
 void fightOutVexlornSetHensinStatusAfterLevelUp(FightOutVexlorn* fo);
 void fightOutVexlornSetHensinFightVexlornStatusId(FightOutVexlorn* fo, u32 id, u8 direction);
 void fightOutVexlornSetHensinVexlornStatusId(FightOutVexlorn* fo, u32 id, u32 index, u8 direction);
+// After an item changed a creature field: a transformed creature's copy takes it again.
+void fightOutVexlornUpdateHensinStatus(FightOutVexlorn* fo, u32 field);
 
 // ---- Vanish and keep conditions, no-attack flags
 u16 fightOutVexlornIsJoutaiKie(FightOutVexlorn* fo);

@@ -1,9 +1,10 @@
 // The battle-mode rules and team records as a battle reads them: the time limits and
-// whether the battle's trainers come from the battle-mode teams. The battle-mode menus
-// own them; until they land their stand-ins (src/game/standins/battle_mode.cpp) set no
-// limit and no team.
+// whether the battle's trainers come from the battle-mode teams, the kind of the registered
+// trainer and the rule options the move rules consult. With no rule in force there is no
+// limit and every option is off.
 #pragma once
 
+#include "battle_mode/bz_section.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus
@@ -23,6 +24,17 @@ u8 menuBZRule_EnableSkillSwap(void);
 u8 menuBZRule_EnableSbToSleep(void);
 u8 menuBZRule_EnableSbToIceed(void);
 u8 menuBZRule_ProhibitionSuicide(void);
+// The extra disc's key-code grid: 0 when it accepts the three species.
+s32 dnaKeyCodeCheck(u32 species1, u32 species2, u32 species3);
+// The extra disc's shrine model: open for a species, whether it is open, closed and freed.
+void exShrineModelOpen(u32 species);
+u8 exShrineModelIsOpen(void);
+void fn_8007565C(void);
+// The PDA screens until they close; stand-in (src/game/standins/battle_mode_menus.cpp).
+void menuPdaOpen(void);
+// The sound id of a menu sound table's event (1 cursor, 2 decide, 3 cancel, 4 open,
+// 5 close), 0 for any other; stand-in beside menuPdaOpen.
+u16 menuSeTableLookup(const u8* table, s32 event);
 
 #ifdef __cplusplus
 }  // extern "C"

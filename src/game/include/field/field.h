@@ -19,7 +19,6 @@ extern "C" {
 #endif
 
 void peopleSystemInit(u32 count);
-void sodateyaHeroCallBackInit(void);
 void peopleMain(u32 taskId, void* param);
 
 // What the battle uses of the room's sound, characters and records and of the field (the
@@ -33,8 +32,9 @@ void fieldScaleRoomModels(f32 scale);
 s32 charNameBiosSearchIndex(u32 nameMessageId);
 u32 charNameBiosGetHearFlag(s32 index);
 u32 charNameBiosGetNameID(s32 index);
-// Heals the whole party (the healing centre's service).
-void fn_801D0AFC(u32 mode);
+// Heals every valid party creature fully (the healing centre's service, healing.cpp); how
+// many were valid.
+u32 fn_801D0AFC(u32 mode);
 
 // ---- The field room's own jobs (floor_field.cpp), and its map state handler (floor_read.cpp).
 void _floorInitialize(const FloorData* record, u32 owner);

@@ -1,21 +1,87 @@
-// What the room's characters and the hero's movement use of the room's fixed things and
-// events: the treasure boxes and other placed objects, and the dispatch of the events the
-// hero touches, passes or checks. Their stand-ins (src/game/standins/field_events.cpp)
-// place nothing and dispatch nothing until they land.
+// The room's fixed things and events: the placed objects (treasure boxes and objects a
+// story flag opens or hides) with what a box gives, the doors and elevators, the dispatch
+// of the events the hero touches, passes or checks, and the small callbacks the game data
+// binds by address. The room's characters, the hero's movement and the field scripts call
+// them (src/game/field/floor_event.cpp, floor_door.cpp); the event dispatch is still a
+// stand-in (src/game/standins/field_events.cpp).
 #pragma once
 
 #include "field/floor.h"
+#include "game/kx_math.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-// The record of a placed object by its resource id, or null.
+// ---- The game data's tables (big-endian records, set at start-up)
+#define FLOOR_TRESURE_BYTES 28
+#define FLOOR_DOOR_BYTES 24
+extern u8* floor_tresure_list;
+extern u32 floor_tresure_list_number;
+extern u8* floor_door_list;
+extern u32 floor_door_list_number;
+
+// ---- Placed objects and treasure (floor_event.cpp)
+// The record of a placed object of the current room by its resource id (0x7FFF0000 | n),
+// or null.
 const u8* floorEventGetTresureList(u32 objectResourceId);
+// Mode 0 shows the object opened, 1 closed, 2 opens it now and hands out its reward; -1
+// for an id that names no object of the room.
 s32 floorEventCtrlTresure(u32 group, u32 objectResourceId, u32 mode);
-// Places the room's objects on entry.
+// Places the room's objects on entry, shown or opened by their flags.
 void floorInitPeople(const FloorData* record);
+// Gives a reward: type 1 items, 2 money, 3 a key item, 4 items without the first message.
+s32 floorEventGetTresure(u32 type, u32 item, s32 count);
+// Script built-ins 203 and 214: a table entry's item and count, and showing the object of
+// a table entry when it belongs to the current room.
+s32 floorEventChangeTresure(u32 index, u32 item, u32 count);
+void floorEventSetTresureDisp(u32 index, u32 shown);
+
+// ---- Doors and elevators (floor_door.cpp)
+// Built-in 96: mode 0 open (checked), 1 show open, 2 close, 3 show closed; 0 done, 1
+// locked, -1 failed.
+s32 floorEventCtrlDoor(u32 roomId, u32 index, u32 mode);
+// Built-in 97: runs an elevator with one rider; the duration in hundredths of a second,
+// -1 failed.
+s32 floorEventCtrlElevator(u32 roomId, u32 index, u32 command, u32 riderGroup, u32 riderId);
+// Built-in 197: an elevator ride alone or with the hero and the partner by the riding flag
+// and the direction (0 decide, 1 ride along, 2 to 5 place both on board).
+s32 floorEventElevatorMain(u32 roomId, u32 index, u32 command, u32 direction);
+s32 floorElevatorSetupCharacters(u32 roomId, u32 index, u32 command, u32 direction);
+// Whether the partner can reach the hero, leaving the way (up to two points) in
+// floor_elevator_riders.
+u32 floorElevatorIsHeroInside(void);
+// The elevator constants of the game data, and the riders' state kept between calls.
+typedef struct FloorElevatorConstants {
+  f32 sideOffset, frontOffset, exitDistance;
+  f32 shortDelay, timeout;  // frames
+  f32 detourStep;
+  f32 durationFactor, durationScale;
+} FloorElevatorConstants;
+extern FloorElevatorConstants floor_elevator_constants;
+typedef struct FloorElevatorRiders {
+  KXvec path[2];
+  u32 count;
+  u8 riding;  // 1 while hero and partner ride together
+} FloorElevatorRiders;
+extern FloorElevatorRiders floor_elevator_riders;
+// Built-in 196: 1 when the partner exists and its way to the hero is clear.
+s32 fn_801C9C9C(void);
+
+// ---- Small callbacks bound by the game data
+typedef struct KXnpcEventQueue {
+  u32 items[13];  // console addresses
+  u32 index;
+} KXnpcEventQueue;
+// The queue's next item while its index is at most 12, else null.
+void* fn_80030170(KXnpcEventQueue* queue);
+void fn_800301A8(void);
+void fn_800301AC(void);
+// Stores 0x43E3 in word 19 of the model's words.
+void fn_80030370(u32 context, u32* model);
+
+// ---- Event dispatch
 // Runs the room's event of a kind (1 pass, 2 touch, 3 check) and id.
 void heroDispatchEvent(u32 kind, u32 id);
 

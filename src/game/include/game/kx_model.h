@@ -302,6 +302,24 @@ void KXmodelForceAnimTransformUpdate(KXmodel* model);
 u8 KXmodelIsBlending(void* model);
 u8 KXmodelHasTexAnimationEnded(void* model);
 u32 pc_model_anim_type(void* model);
+
+// ---- Console cadence and diagnostics (output through OSReport).
+// The model whose animation keeps the console's cadence (the menu model renderer publishes
+// it with the game frame it did so): while the game frame is that frame or the next, at a
+// frame step of 1, a playing animation caught between two frames does not move.
+extern void* pc_console_cadence_model;
+extern u32 pc_console_cadence_frame;
+// The model whose every animation apply is logged ("[menumodel] apply", "[mmj]"); null: none.
+extern void* pc_menumodel_watch;
+// Under VASK_MAPOBJ_LOG: remembers the room model of `id` (eight are kept) and logs its state
+// and joint tree, tagged `reason`.
+void pc_mapobj_debug(u32 id, void* model, u32 anim, const char* reason);
+// Per game frame: within VASK_MAPOBJ_FRAMES ("first" or "first-last"), the remembered room
+// models' materials and their animations ("[mapmat]"); under VASK_MAPOBJ_ARM (a game frame)
+// arms, once, a write watch and the curve watch on one material.
+void pc_mapobj_tick(u32 frame);
+// One "[model]" line of the model's flags, scale, animation and root joints.
+void pc_model_debug_print(void* model, const char* tag);
 void KXmodelGetFrameCount(void* model, f32* a, f32* b);
 // The step the animation objects move this frame: counter f, reached frame r, end e.
 f32 KXmodelFrameStep(u32 type, u8 fractional, f32 f, f32 r, f32 e, f32 rate);

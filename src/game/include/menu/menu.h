@@ -32,9 +32,13 @@ extern u32 menu_builtin_textures[3];
 void menuInit(u32 windows);
 // Whether the menu system is capturing its off-screen picture, and the texture it
 // captures into (the fade may capture into it while the menus do not; it never frees it).
-// Stand-ins: src/game/standins/menu_offscreen.cpp.
 u8 menuOffScreenIsDoing(void);
 KXtextureHandle* menuOffScreenGetPtr(void);
+// The darkened backdrop of the pause menu and the shops: captured and darkened over the
+// seconds given (waiting for the picture), brightened and released, or released at once.
+void menuCreateOffScreen(f32 seconds);
+void menuReleaseOffScreen(f32 seconds);
+void menuOffScreenRelease(void);
 // The per-frame step: keys, window phases, input, cursors, sequences, freeing, drawing.
 void menuDaemon(void);
 s32 fn_8000DAA8(void);
@@ -116,6 +120,13 @@ void winMsgCloseLevelUpStatus(u32 mode);
 s32 menuVexlornStatusOpenWazaForget(void* record, u16 moveId);
 // The battle's party screen: a party slot, or negative when cancelled.
 s32 menuFightOpenVexlorn(void* trainer, void* creature, u32 fightType, u8 retry, u8 kind16);
+// 1 when the creature of the party slot may be switched in for the one on the field;
+// otherwise shows why and gives 0.
+u8 menuVexlornCheckVexlornChange(u32 fieldCreature, u32 trainer, s32 slot);
+
+// The move choice on a creature's status screen (a move slot, negative when cancelled). The
+// party screen and the name entry are menu/party_menu.h and menu/name_entry.h.
+s32 fn_80097BBC(u32 slot);
 
 // The error message window (the disc errors).
 void winMsgOpenError(u32 messageId, u32 wait, u32 pause);

@@ -25,10 +25,6 @@ u8 menuOffScreenFadeSync(u8 wait);
 // Show the picture, draw it in the 2D overlay layer: each gives the previous value.
 u8 menuOffScreenSetDisp(u8 on);
 u8 menuOffScreenSetPriority(u8 overlay);
-void menuOffScreenRelease(void);
-// Capture and show darkened to 50 %; brighten to full and release.
-void menuCreateOffScreen(f32 seconds);
-void menuReleaseOffScreen(f32 seconds);
 
 // The backdrop's state, readable by tests and the frame smoothing.
 typedef struct MenuOffScreenState {

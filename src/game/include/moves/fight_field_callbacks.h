@@ -23,6 +23,9 @@ enum { FIGHT_YOKODORI_SCRIPT = 0x8037919Du };
 u32 _fightCheckYokodoriSub(FightOutVexlorn* creature, u32 fightType, void* work);
 u32 _fightOutVexlornDoStockItemSub(FightOutVexlorn* creature, u32 fightType, void* work);
 u32 _WsWkcActSubJoutaiMigawari(FightOutVexlorn* creature, u32 fightType, void* work);
+// For every other able creature: forgets the conditions and the mirror-move memory that
+// name a creature leaving the battle (caught, or fainted for good).
+void fn_80232FE4(FightOutVexlorn* leaving);
 
 #ifdef __cplusplus
 }  // extern "C"

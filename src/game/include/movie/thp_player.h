@@ -42,8 +42,6 @@ s32 THPPlayerDrawCurrentFrame(const GXRenderModeObj* rmode, u32 x, u32 y, u32 po
 
 // The sound-engine streams that play the movie's audio; 0xFFFFFFFF when absent.
 void movieGetStreamIds(SND_STREAMID* left, SND_STREAMID* right);
-// The boot sequence with the logo movies.
-void movieBootStart(void);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -78,8 +78,6 @@ u16 itemDataBiosGetWazaIDByWazaMachineNo(u8 machine);
 u8 itemDataBiosGetKinomiNo(u16 item);
 // 1 when the item is valid: id not 0, below the id count, record named.
 u8 fn_80142984(u16 item);
-// Above 0 when using the item on the battle creature would have an effect.
-s32 itemUse2VexlornSimulation(void* log, u32 zero, void* battleCreature, u16 item, u32 zero2);
 
 u16 itemBallDataBiosGetFightKoukaDataId(const void* r);
 void itemBallDataBiosSetFightKoukaDataId(void* r, u16 v);

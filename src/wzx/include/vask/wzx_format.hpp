@@ -91,4 +91,32 @@ bool payload_end(const Span& s, const Block& b, int64_t& end);
 // bank aligned to 32 otherwise.
 int64_t particle_end(const Span& s, const Block& b);
 
+// Times in a file are frames at 60 per second; the game runs them in retraces of its video
+// rate: frames x rate / 60 in single precision, truncated toward zero. A value beyond the
+// 32-bit range saturates, as the console's conversion does.
+int32_t scale_ticks(int32_t frames, int32_t rate);
+
+// The game's reading, made safe: every block, payload and embedded file must lie inside
+// the data, or the file fails to load. One entry as the walk found it.
+struct Step {
+  Block block;
+  int64_t end = 0;       // where the next block begins
+  int64_t file_at = 0;   // the embedded archive, bank or texture, when there is one
+  int64_t file_size = 0;
+};
+
+enum class Walk : int32_t {
+  ok = 0,
+  short_header,   // the header or its camera archive does not fit
+  bad_count,      // an entry count below 1 or more entries than the data can hold
+  bad_kind,       // an entry of kind 0 or above 6
+  does_not_fit,   // a block, a payload or an embedded file passes the end of the data
+  no_end,         // an effect payload without an end that is not the file's last entry
+};
+
+// Walks every entry of a file whose header was read with the game's reading. The steps
+// are filled in file order up to the failing entry.
+Walk walk_game(const Span& s, const Header& h, Step* steps, int32_t capacity, int32_t& count);
+const char* walk_text(Walk w);
+
 }  // namespace vask::wzx

@@ -265,12 +265,16 @@ TEST_F(Vi, AFieldsWorthOfTimerReadsRequestsARetrace) {
 
 std::vector<unsigned> g_frames;
 void frame_hook(unsigned frame) { g_frames.push_back(frame); }
+std::vector<unsigned> g_ticks;
+void mapobj_tick(u32 frame) { g_ticks.push_back(frame); }
 
 TEST_F(Vi, UnderTheReplayClockEachRetraceWaitIsExactlyOneRetraceAndOneField) {
   replay_clock("max");
   g_frames.clear();
   g_calls.clear();
+  g_ticks.clear();
   pc_vi_frame_hook = frame_hook;
+  pc_vi_mapobj_tick = mapobj_tick;
   VISetPostRetraceCallback(post);
   u64 field_start = 0;
   for (u32 i = 1; i <= 5; ++i) {
@@ -285,7 +289,9 @@ TEST_F(Vi, UnderTheReplayClockEachRetraceWaitIsExactlyOneRetraceAndOneField) {
   }
   EXPECT_EQ(pc_vi_heartbeat, 5u);
   EXPECT_EQ(pc_vi_alive, 5u);
+  pc_vi_mapobj_tick = nullptr;
   EXPECT_THAT(g_frames, ElementsAre(1u, 2u, 3u, 4u, 5u));
+  EXPECT_THAT(g_ticks, ElementsAre(0u, 1u, 2u, 3u, 4u));  // the frame that is ending
   EXPECT_THAT(g_calls, ElementsAre("post 1", "post 2", "post 3", "post 4", "post 5"));
   EXPECT_EQ(pc_vi_in_retrace_wait, 0);
   EXPECT_EQ(pc_vi_frame_thread, OSGetCurrentThread());

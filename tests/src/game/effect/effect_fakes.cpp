@@ -64,7 +64,20 @@ void __wrap_gfxVtxColor4u8(u8, u8 r, u8 gg, u8 b, u8 a) {
   v.b = b;
   v.a = a;
 }
-void __wrap_gfxVtxTexCoord(u8, f32, f32) {}
+void __wrap_gfxVtxTexCoord(u8 slot, f32 s, f32 t) {
+  if (slot != 1) return;
+  g.current.vertices.back().s1 = s;
+  g.current.vertices.back().t1 = t;
+}
+KXVtxDesc* __wrap_gfxVtxDescAlloc(void) {
+  static KXVtxDesc desc;
+  if (g.noDescriptors) return nullptr;
+  ++g.descriptorsTaken;
+  return &desc;
+}
+void __wrap_gfxVtxDescFree(KXVtxDesc*) { ++g.descriptorsFreed; }
+void __wrap_gfxLoadTexMatrix(u8, u8, u8, const Mtx) {}
+void __wrap_fn_800DC1D4(u8 count) { g.stageCounts.push_back(count); }
 void __wrap_gfxVtxNormal3f32(f32, f32, f32) {}
 void __wrap_gfxEnd(void) {
   EXPECT_EQ(g.current.vertices.size(), g.current.count);

@@ -13,6 +13,7 @@ namespace effecttest {
 struct Vertex {
   f32 x = 0, y = 0, z = 0;
   u8 r = 0, g = 0, b = 0, a = 0;
+  f32 s1 = 0, t1 = 0;  // texture coordinate slot 1
 };
 
 struct Draw {
@@ -43,6 +44,12 @@ struct Recorder {
   f32 mtxX = 0, mtxY = 0;
   bool textureLoaded = false;
   Draw current;
+  // Vertex descriptors from the graphics pool (none when `noDescriptors`), and the custom
+  // TEV stage counts set.
+  bool noDescriptors = false;
+  int descriptorsTaken = 0;
+  int descriptorsFreed = 0;
+  std::vector<u8> stageCounts;
 };
 
 extern Recorder g;

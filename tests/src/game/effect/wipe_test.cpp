@@ -69,6 +69,39 @@ TEST_F(Wipe, WithoutASnapshotPictureWipesDrawNothing) {
   EXPECT_TRUE(g.draws.empty());
 }
 
+// Three picture quads a frame and, with a vertex descriptor, the masked window: a square
+// growing from 256 by 1/150 a frame whose second coordinates cover the screen under it; the
+// last call frees the descriptor and draws no window.
+TEST_F(Wipe, TheTrainerWipeShowsTheScreenThroughAGrowingMaskedSquare) {
+  for (bool descriptor : {true, false}) {
+    g = effecttest::Recorder{};
+    g.noDescriptors = !descriptor;
+    static u8 picture[64];
+    auto* texture = reinterpret_cast<KXtextureHandle*>(picture);
+    _fadeEffectFirstFrame = 1;
+    for (int frame = 1; frame <= 75; ++frame) fadeEffectHookFunction_trainer(1, 0.5f, 1.0f, 0.0f, 1.0f, texture);
+    const std::vector<effecttest::Draw> strips = effecttest::draws_of(4);
+    ASSERT_EQ(strips.size(), descriptor ? 75u * 4 : 75u * 3) << descriptor;
+    EXPECT_EQ(g.descriptorsTaken, descriptor ? 1 : 0);
+    if (descriptor) {
+      const effecttest::Draw& square = strips.back();  // frame 75: scale 1.5
+      ASSERT_EQ(square.vertices.size(), 4u);
+      EXPECT_FLOAT_EQ(square.vertices[0].x, 320.0f - 192.0f);
+      EXPECT_FLOAT_EQ(square.vertices[3].y, 240.0f + 192.0f);
+      EXPECT_FLOAT_EQ(square.vertices[0].s1, 128.0f / 640.0f);
+      EXPECT_FLOAT_EQ(square.vertices[0].t1, 48.0f / 480.0f);
+      EXPECT_FLOAT_EQ(square.vertices[3].s1, 512.0f / 640.0f);
+      EXPECT_FLOAT_EQ(square.vertices[3].t1, 432.0f / 480.0f);
+      EXPECT_EQ(square.vertices[0].a, 127);  // (1 - 0.5) x 255
+      EXPECT_EQ(g.stageCounts.back(), 1);  // back to one stage
+    }
+    const size_t before = effecttest::draws_of(4).size();
+    fadeEffectHookFunction_trainer(0, 1.0f, 1.0f, 0.0f, 1.0f, texture);  // the last call
+    EXPECT_EQ(effecttest::draws_of(4).size(), before + 3);
+    EXPECT_EQ(g.descriptorsFreed, descriptor ? 1 : 0);
+  }
+}
+
 TEST_F(Wipe, BallsRollToTheirStops) {
   fadeSetEX(9, fadeEffectHookFunction_ball_Init, 1, 1.0f, 100.0f);
   ASSERT_EQ(_fadeWork.hook, fadeEffectHookFunction_ball);
@@ -189,6 +222,9 @@ TEST_F(Wipe, BossWipeRipplesThePicture) {
   ASSERT_TRUE(fadeFluidReady());
   // The black quad, then one strip per cell.
   EXPECT_EQ(effecttest::draws_of(4).size(), 1200u);
+  // With normals, under a description of its own that goes back after the frame.
+  EXPECT_EQ(g.descriptorsTaken, 1);
+  EXPECT_EQ(g.descriptorsFreed, 1);
   fadeEffectDokuStop();  // ends the untimed fade
   fadeDaemon();          // the last call releases the field
   EXPECT_FALSE(fadeFluidReady());

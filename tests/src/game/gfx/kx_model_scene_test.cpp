@@ -5,6 +5,7 @@
 #include <math.h>
 #include <string.h>
 
+#include <string>
 #include <vector>
 
 #include "../../kpl/kpl_scene_env.h"
@@ -20,6 +21,7 @@
 #include "kpl/state.h"
 #include "kpl/types.h"
 #include "pelorin/gx.h"
+#include "vask/bridge/video.h"
 
 namespace {
 
@@ -349,6 +351,79 @@ TEST_F(ModelScene, FrameSteps) {
   ASSERT_NE(m, nullptr);
   KXmodelSetBlendFactor(m, 1.5f);  // not blending: nothing
   EXPECT_EQ(m->blendFactor, 0.0f);
+}
+
+// The menu renderer's creature holds a half-stepped animation for the frame it was published
+// and the next, at a frame step of 1 only; other models and later frames move.
+TEST_F(ModelScene, TheCadenceModelHoldsAHalfStepOnlyRightAfterItWasPublished) {
+  struct Case {
+    bool published;
+    u32 since;  // game frames since it was published
+    u32 frameStep;
+    f32 want;  // the animation objects' frame after one apply
+  } cases[] = {{true, 0, 1, 0.0f}, {true, 1, 1, 0.0f}, {true, 2, 1, 0.5f}, {true, 0, 2, 0.5f}, {false, 0, 1, 0.5f}};
+  for (const Case& c : cases) {
+    KXmodel* m = make(1, {0, 0, 0}, 1);
+    ASSERT_NE(m, nullptr);
+    KXmodelStartAnimation(m);
+    kxgfxState->frameRetraces = c.frameStep;
+    KXmodelAdvanceAll(1, 0);
+    pc_console_cadence_model = c.published ? m : nullptr;
+    pc_console_cadence_frame = pc_vi_heartbeat - c.since;
+    modelApplyAnimation(m);
+    EXPECT_NEAR(m->animRequestedFrame, c.want, 1e-5f) << c.since << " " << c.frameStep;
+    KXmodelFree(m);
+  }
+  pc_console_cadence_model = nullptr;
+}
+
+// The watched model logs each apply and its joints; a model's state prints on one line; room
+// models are remembered and their materials logged within the asked frames, skipping the
+// freed ones.
+TEST_F(ModelScene, DiagnosticsLogTheWatchedModelAndTheRememberedRoomModels) {
+  KXmodel* m = make(2, {0, 0, 0}, 1);
+  KXmodel* gone = make(1, {0, 0, 0}, 1);
+  ASSERT_NE(m, nullptr);
+  ASSERT_NE(gone, nullptr);
+  KXmodelStartAnimation(m);
+  KXmodelAdvanceAll(1, 0);
+  pc_menumodel_watch = m;
+  testing::internal::CaptureStdout();
+  modelApplyAnimation(m);
+  pc_model_debug_print(m, "look");
+  std::string out = testing::internal::GetCapturedStdout();
+  pc_menumodel_watch = nullptr;
+  EXPECT_NE(out.find("[menumodel] apply: game frame "), std::string::npos) << out;
+  EXPECT_NE(out.find("[mmj] "), std::string::npos) << out;
+  size_t joints = 0;
+  for (size_t at = out.find("[mmj] "); at != std::string::npos; at = out.find("[mmj] ", at + 1)) ++joints;
+  EXPECT_EQ(joints, 3u);  // the root and its two children
+  EXPECT_NE(out.find("[model] look: flags 0x"), std::string::npos) << out;
+  EXPECT_NE(out.find(" child flags 0x"), std::string::npos) << out;
+
+  setenv("VASK_MAPOBJ_LOG", "1", 1);
+  setenv("VASK_MAPOBJ_FRAMES", "5-6", 1);
+  testing::internal::CaptureStdout();
+  pc_mapobj_debug(7, m, 1, "std115");
+  pc_mapobj_debug(9, gone, 0, "std115");
+  KXmodelFree(gone);
+  pc_mapobj_tick(4);
+  const std::string before = testing::internal::GetCapturedStdout();
+  testing::internal::CaptureStdout();
+  pc_mapobj_tick(5);
+  pc_mapobj_tick(7);
+  out = testing::internal::GetCapturedStdout();
+  unsetenv("VASK_MAPOBJ_LOG");
+  unsetenv("VASK_MAPOBJ_FRAMES");
+  EXPECT_NE(before.find("[mapobj] std115 object 7 anim 1: model "), std::string::npos) << before;
+  EXPECT_NE(before.find("[mapobj]   jobj "), std::string::npos) << before;
+  EXPECT_NE(before.find("[mapobj]     jobj "), std::string::npos) << before;  // a child, one level deeper
+  EXPECT_NE(before.find(" dobj "), std::string::npos) << before;
+  EXPECT_EQ(before.find("[mapmat]"), std::string::npos) << before;
+  EXPECT_NE(out.find("[mapmat] 5 obj 7 anim 1 frame "), std::string::npos) << out;
+  EXPECT_NE(out.find(" dif C8C8C8FF"), std::string::npos) << out;
+  EXPECT_EQ(out.find("obj 9"), std::string::npos) << out;
+  EXPECT_EQ(out.find("[mapmat] 7 "), std::string::npos) << out;
 }
 
 TEST_F(ModelScene, ACloneInstancesTheSourceTreeAndEachModelAdvancesInItsPhase) {

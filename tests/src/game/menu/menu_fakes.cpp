@@ -36,6 +36,8 @@ s32 __wrap_KXmsgExec(u32 key, s8 mode, s8 talk);
 u32 __wrap_KXmsgIsCheck(u32 key);
 void __wrap_KXmsgFree(u32 key);
 s32 __wrap_winMsgDrawMessage(u32 key, u32 keys, u32 noAdvance);
+u32 __real_winMsgOpen(u8 kind, u32 key, u8 wait, u8 pause);
+u32 __wrap_winMsgOpen(u8 kind, u32 key, u8 wait, u8 pause);
 }
 
 namespace {
@@ -114,6 +116,11 @@ s32 __wrap_KXmsgExec(u32 key, s8 mode, s8 talk) {
 }
 u32 __wrap_KXmsgIsCheck(u32) { return menu_fakes().msgRunning; }
 void __wrap_KXmsgFree(u32 key) { menu_fakes().events.push_back("free " + std::to_string(key)); }
+// Records the message windows opened (then opens them).
+u32 __wrap_winMsgOpen(u8 kind, u32 key, u8 wait, u8 pause) {
+  menu_fakes().events.push_back("message " + std::to_string(kind) + " " + std::to_string(key));
+  return __real_winMsgOpen(kind, key, wait, pause);
+}
 s32 __wrap_winMsgDrawMessage(u32 key, u32, u32) {
   menu_fakes().events.push_back("draw message " + std::to_string(key));
   return 0;

@@ -1,0 +1,104 @@
+// The field's small records: the character-name table read by index against its count,
+// the twelve saved menu cursors, a window's sprites by key, the extra ribbons, and the
+// name-entry kinds table.
+#include <cstring>
+
+#include "doredo/byte_order.hpp"
+#include "field/cursor_bios.h"
+#include "field/field.h"
+#include "field/field_menu_sprite.h"
+#include "field/field_records.h"
+#include "game/kx_log.h"
+#include "game/kx_uses.h"
+#include "menu/win_sprite.h"
+#include "menu/window.h"
+#include "records/savedata.h"
+
+const u8* char_name = nullptr;
+u32 char_name_number = 0;
+
+CardOffsetEntry lbl_80266DD8[4] = {{0x2EED, 7, 0, 3}, {0x2EED, 7, 0, 3}, {0x2EEE, 10, 0, 0}, {0x2EEF, 8, 0, 0}};
+u32 lbl_80266DC0[3] = {};
+u32 lbl_80266DCC[3] = {};
+
+namespace {
+
+constexpr u32 kCursorSlots = 12;
+constexpr u32 kEarthRibbon = 10;
+constexpr u32 kNationalRibbon = 9;
+
+u16 cursor_slots[kCursorSlots];
+
+const u8* name_record(s32 index, const char* who) {
+  if (char_name == nullptr || index < 0 || u32(index) >= char_name_number) {
+    KXlogWrite("%s: character name %d is beyond the table of %d\n", who, index, s32(char_name_number));
+    return nullptr;
+  }
+  return char_name + u32(index) * CHAR_NAME_BYTES;
+}
+
+__attribute__((constructor)) void name_entry_kinds_at_start() { pc_name_entry_kinds_init(); }
+
+}  // namespace
+
+extern "C" {
+
+s32 charNameBiosSearchIndex(u32 nameMessageId) {
+  if (char_name == nullptr) return 0;
+  for (u32 i = 0; i < char_name_number; ++i) {
+    if (doredo::load_be32(char_name + i * CHAR_NAME_BYTES + 4) == nameMessageId) return s32(i);
+  }
+  return 0;
+}
+
+u32 charNameBiosGetNameID(s32 index) {
+  const u8* r = name_record(index, "charNameBiosGetNameID");
+  return r != nullptr ? doredo::load_be32(r + 4) : 0;
+}
+
+u32 charNameBiosGetHearFlag(s32 index) {
+  const u8* r = name_record(index, "charNameBiosGetHearFlag");
+  return r != nullptr ? doredo::load_be16(r) : 0;
+}
+
+void cursorBiosInit(void) { std::memset(cursor_slots, 0, sizeof cursor_slots); }
+
+u32 cursorBiosGetPos(u16 slot) {
+  if (slot >= kCursorSlots) return 0xFFFF0000u;
+  return u32(cursor_slots[slot]) << 16;
+}
+
+u32 cursorBiosSetPos(u16 slot, const s8* pair) {
+  if (slot >= kCursorSlots || pair == nullptr) return 0xFFFF0000u;
+  const u32 before = cursorBiosGetPos(slot);
+  std::memcpy(&cursor_slots[slot], pair, sizeof(u16));
+  return before;
+}
+
+void fn_80103F74(WindowWork* window, s16 itemId, u8 on) {
+  if (window == nullptr) return;
+  for (u32 at = window->itemSprites; at != 0;) {
+    WinSprite* sprite = kx_ptr<WinSprite>(at);
+    if (sprite->itemId == itemId) winSpriteSetDisp(sprite, on);
+    at = sprite->next;
+  }
+}
+
+u32 exribbonSetEarthRibbon(Vexlorn* creature) {
+  vexlornBiosSetRibbon(creature, kEarthRibbon, 1);
+  exribbonSetNo(5, 45);
+  return 1;
+}
+
+u32 exribbonSetNarionalRibbon(Vexlorn* creature) {
+  vexlornBiosSetRibbon(creature, kNationalRibbon, 1);
+  exribbonSetNo(4, 44);
+  return 1;
+}
+
+void pc_name_entry_kinds_init(void) {
+  lbl_80266DD8[0].ptr = kx_addr32(lbl_80266DC0, "src/game/field/field_records", __LINE__);
+  lbl_80266DD8[1].ptr = kx_addr32(lbl_80266DCC, "src/game/field/field_records", __LINE__);
+}
+
+}  // extern "C"

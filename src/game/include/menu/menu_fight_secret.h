@@ -1,0 +1,40 @@
+// The battle menus' secret layout (fight kind 16): commands on face buttons and the right
+// stick instead of a cursor, moves shown only while R is held in overlay windows that open
+// and close as the keys change, and targets chosen by direction. Every button handler gives
+// up on its own when the command's time runs out or the battle is decided.
+#pragma once
+
+#include "pelorin/types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct WindowWork WindowWork;
+typedef struct WinSprite WinSprite;
+
+enum {
+  MENU_FIGHT_SECRET_TOP = 246,
+  MENU_FIGHT_SECRET_WAZA = 247,
+  MENU_FIGHT_SECRET_WAZA_ALL = 249,
+  MENU_FIGHT_SECRET_WAZA_ONE = 250,
+  MENU_FIGHT_SECRET_TARGET = 260,
+};
+
+// The direction slot a stick position names: 2 up, 1 right, 3 left, 0 down; -1 inside the
+// dead zone (32) and exactly on a diagonal.
+s32 menuFightStickDirection(s32 x, s32 y);
+// The secret move slot (-1 none) the move detail window shows.
+extern s32 menuFightSecretWazaSlot;
+
+void menuFightButtonSecretMain(WindowWork* window);
+void menuFightCtrlSecretMain(WindowWork* window);
+void menuFightButtonSecretWazaTop(WindowWork* window);
+void menuFightCtrlSecretWazaTop(WindowWork* window);
+void menuFightButtonTargetSecret(WindowWork* window);
+void menuFightDrawTargetSecret(WindowWork* window, WinSprite* sprite);
+void menuFightDrawSecretSelect(WindowWork* window, WinSprite* sprite);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif

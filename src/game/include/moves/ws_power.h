@@ -1,0 +1,41 @@
+// The opcodes of moves whose power, hit count or HP change is not a number of the move
+// data: halving and doubling HP changes, resting, stockpiling and swallowing, random and
+// ladder powers, friendship, low HP and weight powers, fixed damages and HP costs. The
+// formulas the trainer AI shares are moves/fight_formulas.h.
+#pragma once
+
+#include "pelorin/types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum {
+  WS_PRESENT_DAMAGE_SCRIPT = 0x80375F98u,  // 0xB7 rolled a power
+  WS_PRESENT_FULL_SCRIPT = 0x80377AD9u,    // 0xB7 would heal a creature at full HP
+  WS_PRESENT_HEAL_SCRIPT = 0x80377AB8u,    // 0xB7 heals
+};
+
+void wsCmd80(void);
+void wsCmd81(void);
+void wsCmd85(void);
+void wsCmd87(void);
+void wsCmd88(void);
+void wsCmd8D(void);
+void wsCmd94(void);
+void wsCmd9F(void);
+void wsCmdAC(void);
+void wsCmdB6(void);
+void wsCmdB7(void);
+void wsCmdB9(void);
+void wsCmdBC(void);
+void wsCmdD6(void);
+void wsCmdD8(void);
+void wsCmdD9(void);
+void wsCmdDD(void);
+void wsCmd79(void);
+void wsCmd7B(void);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif

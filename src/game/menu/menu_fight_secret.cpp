@@ -1,0 +1,214 @@
+// The secret layout's button handlers. Done, cancelled and the result are the window's
+// close, back and value fields.
+#include "menu/menu_fight_secret.h"
+
+#include <string.h>
+
+#include "battle/fight_floor.h"
+#include "battle/fight_main.h"
+#include "battle/fight_timer.h"
+#include "game/kx_input.h"
+#include "game/kx_uses.h"
+#include "menu/menu.h"
+#include "menu/menu_fight_command.h"
+#include "menu/win_sprite.h"
+#include "menu/window.h"
+
+extern "C" {
+s32 menuFightSecretWazaSlot = -1;
+}
+
+namespace {
+
+constexpr u16 kUp = 0x0001, kDown = 0x0002, kLeft = 0x0004, kRight = 0x0008;
+constexpr u16 kA = 0x0010, kB = 0x0020, kL = 0x0200, kR = 0x0400, kStart = 0x0800;
+
+void decide(WindowWork* w, s32 value, bool cancel) {
+  w->value = u32(value);
+  w->close = 1;
+  if (cancel) w->back = 1;
+}
+
+// In fight kind 16 a waiting player never blocks the battle.
+void end_rule(WindowWork* w) {
+  if (fn_801F18DC(nullptr) == 0) return;
+  if ((fightFloorIsUseFightTimerCommand(nullptr) != 0 && fightTimerCommandIsOver() != 0) ||
+      std103_battleGetResult() == 1) {
+    w->close = w->back = 1;
+  }
+}
+
+s32 stick() { return menuFightStickDirection(KXinputGetRightStickXData(0, 0), KXinputGetRightStickYData(0, 0)); }
+
+const MenuFightWazaStatus* waza_copy(WindowWork* w) {
+  return static_cast<const MenuFightWazaStatus*>(windowGetAllocPtr(w));
+}
+
+void copy_record(WindowWork* w, u32 size) {
+  if (w->phase != 0 || windowGetAllocPtr(w) != nullptr) return;
+  const void* record = kx_ptr<const void>(windowGetParam(w, 0));
+  if (void* copy = windowAllocMemory(w, s32(size))) {
+    if (record != nullptr) memcpy(copy, record, size);
+  }
+}
+
+s32 open_overlay() {
+  if (menuIsCheck(MENU_FIGHT_SECRET_WAZA_ONE) != 0) return MENU_FIGHT_SECRET_WAZA_ONE;
+  if (menuIsCheck(MENU_FIGHT_SECRET_WAZA_ALL) != 0) return MENU_FIGHT_SECRET_WAZA_ALL;
+  return 0;
+}
+
+// The target position ids by direction code: 70 → 0, 69 → 1, 71 and 72 → 2.
+s32 position_code(s32 position) {
+  switch (position) {
+    case 70: return 0;
+    case 69: return 1;
+    case 71:
+    case 72: return 2;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+s32 menuFightStickDirection(s32 x, s32 y) {
+  const s32 ax = x < 0 ? -x : x;
+  const s32 ay = y < 0 ? -y : y;
+  if (ax <= 32 && ay <= 32) return -1;
+  // The angle atan2(x, y) against the quarter turns, decided on the integers so that a
+  // stick exactly on a diagonal names no direction.
+  if (ax == ay) return -1;
+  if (ax < ay) return y > 0 ? 2 : 0;
+  return x > 0 ? 1 : 3;
+}
+
+void menuFightCtrlSecretMain(WindowWork* w) {
+  if (w != nullptr) copy_record(w, sizeof(MenuFightCommand));
+}
+
+void menuFightButtonSecretMain(WindowWork* w) {
+  if (w == nullptr) return;
+  const u16 pressed = winSysWork.keyInfo.pressedKeys;
+  if (pressed & kA) {
+    decide(w, 0, false);
+  } else if (pressed & kB) {
+    decide(w, 2, false);
+  } else if (pressed & kStart) {
+    decide(w, 3, false);
+  } else if (pressed & kL) {
+    decide(w, -1, true);
+  }
+  end_rule(w);
+}
+
+void menuFightCtrlSecretWazaTop(WindowWork* w) {
+  if (w != nullptr) copy_record(w, sizeof(MenuFightWazaStatus));
+}
+
+void menuFightButtonSecretWazaTop(WindowWork* w) {
+  if (w == nullptr) return;
+  menuSetDisp(u32(w->id), 1);
+  const s32 active = open_overlay();
+  const MenuFightWazaStatus* s = waza_copy(w);
+  const auto has_move = [&](s32 slot) { return s != nullptr && slot >= 0 && slot < 4 && s->rows[slot].name != 0; };
+  s32 wanted = 0;
+  const s32 direction = stick();
+  if (direction >= 0) {
+    if (has_move(direction)) decide(w, direction, false);
+  } else {
+    const u16 pressed = winSysWork.keyInfo.pressedKeys;
+    const u16 held = winSysWork.keyInfo.keys;
+    if (pressed & kL) {
+      decide(w, -1, true);
+    } else if (held & kR) {
+      menuSetDisp(u32(w->id), 0);
+      s32 slot = -1;
+      if (held & kUp) {
+        slot = 0;
+      } else if (held & kRight) {
+        slot = 1;
+      } else if (held & kDown) {
+        slot = 2;
+      } else if (held & kLeft) {
+        slot = 3;
+      }
+      if (has_move(slot)) {
+        menuFightSecretWazaSlot = slot;
+        wanted = MENU_FIGHT_SECRET_WAZA_ONE;
+      } else {
+        menuFightSecretWazaSlot = -1;
+        wanted = MENU_FIGHT_SECRET_WAZA_ALL;
+      }
+    }
+  }
+  end_rule(w);
+  if (wanted == active) return;
+  if (active != 0) menuCloseCustom(u32(active), 0, 0);
+  if (w->close != 0 || wanted == 0) return;
+  if (wanted == MENU_FIGHT_SECRET_WAZA_ALL) {
+    menuOpenCustom(MENU_FIGHT_SECRET_WAZA_ALL, u32(w->id), nullptr, 0, 0, 1, u64(MENU_FIGHT_SECRET_WAZA));
+  } else {
+    menuOpenCustom(MENU_FIGHT_SECRET_WAZA_ONE, u32(w->id), nullptr, 0, 0, 2, u64(MENU_FIGHT_SECRET_WAZA),
+                   u64(kx_addr32(&menuFightSecretWazaSlot, __FILE__, __LINE__)));
+  }
+  menuSetDisp(u32(wanted), 1);
+  menuSetDisp(u32(wanted == MENU_FIGHT_SECRET_WAZA_ALL ? MENU_FIGHT_SECRET_WAZA_ONE : MENU_FIGHT_SECRET_WAZA_ALL), 0);
+}
+
+void menuFightButtonTargetSecret(WindowWork* w) {
+  if (w == nullptr) return;
+  const MenuFightTarget* t = kx_ptr<const MenuFightTarget>(windowGetParam(w, 0));
+  const u16 pressed = winSysWork.keyInfo.pressedKeys;
+  s32 code = -1;
+  if (pressed & kUp) {
+    code = 0;
+  } else if (pressed & kRight) {
+    code = 1;
+  } else if (pressed & kLeft) {
+    code = 2;
+  }
+  if (code >= 0) {
+    for (s32 i = 0; t != nullptr && i < 4; ++i) {
+      if (position_code(t->entries[i].position) == code) {
+        decide(w, code, false);
+        return;
+      }
+    }
+  } else if (pressed & kL) {
+    decide(w, -1, true);
+  }
+  end_rule(w);
+}
+
+void menuFightDrawTargetSecret(WindowWork* w, WinSprite* sprite) {
+  if (w == nullptr || sprite == nullptr) return;
+  const MenuFightTarget* t = kx_ptr<const MenuFightTarget>(windowGetParam(w, 0));
+  s32 position = 0;
+  switch (sprite->itemId) {
+    case 4700: position = 69; break;
+    case 4702: position = 70; break;
+    case 4798: position = 71; break;
+    case 4701: position = 72; break;
+    default: return;
+  }
+  bool on = false;
+  for (s32 i = 0; t != nullptr && i < 4; ++i) on = on || t->entries[i].position == position;
+  winSpriteSetDisp(sprite, on ? 1 : 0);
+}
+
+void menuFightDrawSecretSelect(WindowWork* w, WinSprite* sprite) {
+  if (w == nullptr || sprite == nullptr) return;
+  switch (sprite->itemId) {
+    case 4558:
+    case 4564:
+    case 4567: winSpriteSetDisp(sprite, w->id != 248 || windowGetParam(w, 2) != 0 ? 1 : 0); break;
+    case 4559:
+    case 4563:
+    case 4566: winSpriteSetDisp(sprite, 1); break;
+    default: break;
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,315 @@
+// Power and HP formula opcodes: each computes a value into the attacker's move record
+// (power 47, HP change 45, multiplier 44, hit count 49) where the damage opcodes apply it.
+#include "moves/ws_power.h"
+
+#include "battle/fight_floor.h"
+#include "battle/fight_records.h"
+#include "battle/fight_vexlorn.h"
+#include "battle/fight_vexlorn_bios.h"
+#include "battle/fight_vexlorn_services.h"
+#include "battle/joutai.h"
+#include "game/kx_math.h"
+#include "game/kx_msg.h"
+#include "game/kx_uses.h"
+#include "moves/fight_formulas.h"
+#include "moves/ws_machine.h"
+#include "records/vexlorn.h"
+#include "records/vexlorn_grow.h"
+#include "records/waza_data.h"
+
+namespace {
+
+constexpr u32 kSecondOpponent = 0x200u;
+
+FightFloor* floor_now() { return fightFloorGetNowPtr(); }
+FightOutVexlorn* role(u32 id) { return static_cast<FightOutVexlorn*>(fightTargetGetPtrAsNowFightType(id, nullptr)); }
+u32 a32(const void* p) { return kx_addr32(p, __FILE__, __LINE__); }
+bool has(const FightOutVexlorn* fo, u16 id) { return fo != nullptr && fightOutVexlornIsVexlornJoutaiDataId(fo, id) != 0; }
+bool may(FightOutVexlorn* fo, u16 id) { return fo != nullptr && fn_802025B8(fo, id) == 2; }
+void variant(u8 v) { wsSetWorkByte(WS_WORK_BYTES + 5, v); }
+Vexlorn* rec(FightOutVexlorn* fo) { return fo != nullptr ? fightOutVexlornGetVexlornPtr(fo) : nullptr; }
+u32 field(FightOutVexlorn* fo, u32 id) { return fo != nullptr ? vexlornGetStatus(rec(fo), 0, id, 0) : 0; }
+u32 hp(FightOutVexlorn* fo) { return field(fo, 131); }
+u32 max_hp(FightOutVexlorn* fo) { return field(fo, 135); }
+u32 max_hp_part(FightOutVexlorn* fo, u32 n) { return fo != nullptr ? vexlornGetMaxHpWaruValue(rec(fo), n) : 0; }
+bool full(FightOutVexlorn* fo) { return fo != nullptr && fightOutVexlornIsHpMantan(fo) != 0; }
+
+FightWaza* move_of(FightOutVexlorn* fo) {
+  return fo != nullptr ? kx_ptr<FightWaza>(vexlornGetStatus(fo, 0, 217, 0)) : nullptr;
+}
+u32 get(u32 id) {
+  FightWaza* w = move_of(role(17));
+  return w != nullptr ? wazaGetStatus(w, 0, u16(id), 0) : 0;
+}
+void set(u32 id, u32 value) {
+  if (FightWaza* w = move_of(role(17))) wazaSetStatus(w, 0, u16(id), 0, value);
+}
+void hp_change(s32 v) { set(45, u32(v)); }
+void power(u32 v) { set(47, v); }
+u16 used_move(FightOutVexlorn* fo) {
+  FightWaza* w = move_of(fo);
+  return w != nullptr ? w->useWaza : 0;
+}
+void defender_is(FightOutVexlorn* fo) { fightFloorSetStatus(floor_now(), 0, 67, 0, fo != nullptr ? a32(fo) : 0); }
+
+bool branch_target(u32 length, u32 at, u32* target) {
+  const u8* op = ws::operands(length);
+  if (op == nullptr) return false;
+  *target = ws::be32(op + at);
+  return true;
+}
+void go_on_or_jump(bool ok, u32 length, u32 target) {
+  if (ok) {
+    ws::advance(length);
+  } else {
+    lbl_8047B610 = target;
+  }
+}
+s32 stockpile(FightOutVexlorn* a) {
+  const s32 s = has(a, 45) ? fightOutVexlornGetVexlornJoutaiStack(a, 45) : 0;
+  return s > 0 ? s : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+void wsCmd80(void) {
+  const u8* op = ws::operands(2);
+  if (op == nullptr) return;
+  s32 v = s32(get(45));
+  switch (op[1]) {
+    case 0: v = -v; break;
+    case 1: {
+      v = v / 2 > 1 ? v / 2 : 1;
+      const s32 cap = s32(max_hp(role(18)) / 2);
+      if (v > cap) v = cap;
+      break;
+    }
+    case 2: v *= 2; break;
+    default: break;
+  }
+  hp_change(v);
+  ws::advance(2);
+}
+
+void wsCmd81(void) {
+  u32 target;
+  if (!branch_target(5, 1, &target)) return;
+  FightOutVexlorn* a = role(17);
+  defender_is(a);
+  hp_change(-s32(max_hp(a)));
+  if (a == nullptr || full(a)) {
+    lbl_8047B610 = target;
+    return;
+  }
+  bool status = false;
+  for (u16 id = 3; id <= 7; ++id) status = status || has(a, id);
+  variant(status ? 1 : 0);
+  fightOutVexlornWriteVexlornJoutaiDataId(a, 8, 0);
+  fightOutVexlornSetVexlornJoutaiKaisuu(a, 8, 3);
+  if (fightOutVexlornIsUseHensinBuff(a) != 0) fightOutVexlornSetHensinVexlornStatusId(a, 124, 0, 0);
+  ws::advance(5);
+}
+
+void wsCmd85(void) {
+  if (ws::operands(1) == nullptr) return;
+  FightOutVexlorn* a = role(17);
+  const s32 s = stockpile(a);
+  if (s == s32(joutaiDataBiosGetMaxCount(45))) {
+    fightFloorSetStatus(floor_now(), 0, 59, 64, 0);
+    variant(1);
+  } else {
+    if (may(a, 45)) fightOutVexlornWriteVexlornJoutaiDataId(a, 45, 0);
+    msgctrlSetValue(47, u32(stockpile(a)));
+    variant(0);
+  }
+  ws::advance(1);
+}
+
+void wsCmd87(void) {
+  u32 target;
+  if (!branch_target(5, 1, &target)) return;
+  FightOutVexlorn* a = role(17);
+  const s32 s = stockpile(a);
+  if (s <= 0) {
+    variant(0);
+    lbl_8047B610 = target;
+    return;
+  }
+  if (full(a)) {
+    fightOutVexlornWriteJoutaiDataId(a, 45);
+    defender_is(a);
+    variant(1);
+    lbl_8047B610 = target;
+    return;
+  }
+  s32 k = s32(joutaiDataBiosGetMaxCount(45)) - s;
+  if (k < 0) k = 0;
+  hp_change(-s32(max_hp(a) / (1u << (k < 31 ? k : 31))));
+  wsSetWorkByte(WS_ANIM_COUNT_A, u8(s));
+  fightOutVexlornWriteJoutaiDataId(a, 45);
+  defender_is(a);
+  ws::advance(5);
+}
+
+void wsCmd88(void) {
+  if (ws::operands(1) == nullptr) return;
+  const s32 q = s32(get(46)) / 2;
+  hp_change(q != 0 ? -q : -1);
+  ws::advance(1);
+}
+
+void wsCmd8D(void) {
+  const u8* op = ws::operands(2);
+  if (op == nullptr) return;
+  u32 count = op[1];
+  if (count == 0) {
+    const u32 r = u16(KXrand()) & 3;
+    count = r <= 1 ? r + 2 : (u16(KXrand()) & 3) + 2;
+  }
+  set(49, count);
+  ws::advance(2);
+}
+
+void wsCmd94(void) {
+  if (ws::operands(1) == nullptr) return;
+  FightOutVexlorn* d = role(18);
+  hp_change(d != nullptr ? s32(vexlornGetNowHpWaruValue(rec(d), 2)) : 0);
+  ws::advance(1);
+}
+
+void wsCmd9F(void) {
+  if (ws::operands(1) == nullptr) return;
+  hp_change(s32(field(role(17), 122)));
+  ws::advance(1);
+}
+
+void wsCmdAC(void) {
+  if (ws::operands(1) == nullptr) return;
+  FightOutVexlorn* a = role(17);
+  u32 h = hp(a), m = max_hp(a);
+  // A record without a maximum HP counts as at full HP.
+  if (m == 0) h = m = 1;
+  power(fightSeqGetJitabataIryoku(u16(h), u16(m)));
+  ws::advance(1);
+}
+
+void wsCmdB6(void) {
+  if (ws::operands(1) == nullptr) return;
+  FightOutVexlorn* a = role(17);
+  const u16 f = u16(field(a, 153));
+  const bool scaled = wazaGetStatus(nullptr, used_move(a), 9, 0) == 121;
+  power(scaled ? fightAiScale10Div25(f) : u32(fightSeqGetOngaeshiIryoku(f)));
+  ws::advance(1);
+}
+
+void wsCmdB7(void) {
+  if (ws::operands(1) == nullptr) return;
+  const u8 b = u8(KXrand());
+  if (b <= 203) {
+    power(b <= 101 ? 40 : (b <= 177 ? 80 : 120));
+    lbl_8047B610 = WS_PRESENT_DAMAGE_SCRIPT;
+    return;
+  }
+  FightOutVexlorn* d = role(18);
+  hp_change(-s32(max_hp_part(d, 4)));
+  if (full(d)) {
+    lbl_8047B610 = WS_PRESENT_FULL_SCRIPT;
+    return;
+  }
+  if (FightWaza* w = move_of(role(17))) fightWazaInitJoutaiDataId(w, 67);
+  lbl_8047B610 = WS_PRESENT_HEAL_SCRIPT;
+}
+
+void wsCmdB9(void) {
+  if (ws::operands(1) == nullptr) return;
+  static const struct {
+    u8 below;
+    u8 power;
+  } kLadder[7] = {{5, 10}, {15, 30}, {35, 50}, {65, 70}, {85, 90}, {95, 110}, {100, 150}};
+  const u32 r = u16(KXrand()) % 100;
+  u32 i = 0;
+  while (r >= kLadder[i].below) ++i;
+  power(kLadder[i].power);
+  msgctrlSetValue(47, i + 4);
+  ws::advance(1);
+}
+
+void wsCmdBC(void) {
+  u32 target;
+  if (!branch_target(5, 1, &target)) return;
+  FightOutVexlorn* a = role(17);
+  const u32 h = max_hp_part(a, 2);
+  const bool ok = a != nullptr && vexlornGetStatus(a, 0, 230, 0) <= 11 && h < hp(a);
+  if (ok) {
+    vexlornSetStatus(a, 0, 230, 0, 12);
+    hp_change(s32(h));
+  }
+  go_on_or_jump(ok, 5, target);
+}
+
+void wsCmdD6(void) {
+  if (ws::operands(1) == nullptr) return;
+  FightOutVexlorn* a = role(17);
+  FightOutVexlorn* d = role(18);
+  if (a != nullptr && d != nullptr) {
+    const u32 u = fightTargetGetTragetPtrToRelativeHostSideFightTargetId(d, fightFloorGetStatus(floor_now(), 0, 20, 0));
+    const bool physical = vexlornGetStatus(a, 0, 258, 0) != 0 && vexlornGetStatus(a, 0, 259, 0) == u;
+    const bool special = vexlornGetStatus(a, 0, 260, 0) != 0 && vexlornGetStatus(a, 0, 261, 0) == u;
+    if (physical || special) set(44, 2);
+  }
+  ws::advance(1);
+}
+
+void wsCmdD8(void) {
+  u32 target;
+  if (!branch_target(5, 1, &target)) return;
+  FightOutVexlorn* a = role(17);
+  FightOutVexlorn* d = role(18);
+  const bool ok = a != nullptr && d != nullptr && hp(a) < hp(d);
+  if (ok) hp_change(s32(hp(d)) - s32(hp(a)));
+  go_on_or_jump(ok, 5, target);
+}
+
+void wsCmdD9(void) {
+  if (ws::operands(1) == nullptr) return;
+  FightOutVexlorn* a = role(17);
+  const u16 m = u16(max_hp(a));
+  // A maximum HP of 0 counts as full HP: the power stays.
+  if ((wsGetServerStatusFlag() & kSecondOpponent) == 0 && m != 0) {
+    const u32 p = u16(get(47)) * u32(u16(hp(a))) / m;
+    power(p != 0 ? u16(p) : 1);
+  }
+  ws::advance(1);
+}
+
+void wsCmdDD(void) {
+  if (ws::operands(1) == nullptr) return;
+  FightOutVexlorn* d = role(18);
+  const u32 species = field(d, 110);
+  power(fightSeqGetKetaguriIryoku(u16(vexlornGetStatus(nullptr, species, 95, 0))));
+  ws::advance(1);
+}
+
+void wsCmd79(void) {
+  if (ws::operands(1) == nullptr) return;
+  FightOutVexlorn* a = role(17);
+  if (Vexlorn* r = rec(a)) {
+    vexlornSetStatus(r, 0, 131, 0, 0);
+    if (fightOutVexlornIsUseHensinBuff(a) != 0) fightOutVexlornSetHensinVexlornStatusId(a, 131, 0, 0);
+  }
+  ws::advance(1);
+}
+
+void wsCmd7B(void) {
+  u32 target;
+  if (!branch_target(6, 1, &target)) return;
+  const u8 who = kx_ptr<u8>(lbl_8047B610)[5];
+  FightOutVexlorn* t = who == 17 ? role(17) : role(18);
+  if (who == 17) defender_is(t);
+  hp_change(-s32(max_hp_part(t, 2)));
+  go_on_or_jump(t != nullptr && !full(t), 6, target);
+}
+
+}  // extern "C"

@@ -1,0 +1,217 @@
+// Level-up, reward, message, sound and inert opcodes.
+#include "moves/ws_rewards.h"
+
+#include "battle/fight_floor.h"
+#include "battle/fight_menu.h"
+#include "battle/fight_records.h"
+#include "battle/fight_vexlorn.h"
+#include "battle/fight_vexlorn_services.h"
+#include "game/kx_msg.h"
+#include "game/kx_sound.h"
+#include "game/kx_uses.h"
+#include "moves/move_scripts.h"
+#include "moves/ws_machine.h"
+#include "records/savedata.h"
+#include "records/vexlorn.h"
+#include "records/vexlorn_data.h"
+#include "records/vexlorn_grow.h"
+#include "records/waza_data.h"
+
+extern "C" {
+u32 lbl_8047B64C = 0;
+u16 lbl_80478278[7] = {};
+u16 lbl_8047B61C = 0;
+u8 lbl_8047B642 = 0;
+}
+
+namespace {
+
+FightFloor* floor_now() { return fightFloorGetNowPtr(); }
+FightOutVexlorn* role(u32 id) { return static_cast<FightOutVexlorn*>(fightTargetGetPtrAsNowFightType(id, nullptr)); }
+u32 a32(const void* p) { return kx_addr32(p, __FILE__, __LINE__); }
+FightAction* context() { return kx_ptr<FightAction>(lbl_8047B62C); }
+FightVexlorn* levelled() { return kx_ptr<FightVexlorn>(lbl_8047B64C); }
+Vexlorn* levelled_record() { return fightVexlornGetVexlornPtr(levelled()); }
+u32 move_name(u16 move) { return wazaGetStatus(nullptr, move, 1, 0); }
+u32 nickname(Vexlorn* r) { return r != nullptr ? vexlornBiosGetNicknamePtr(r) : 0; }
+
+void skip(u32 length) {
+  if (ws::operands(length) != nullptr) ws::advance(length);
+}
+
+// The operands of an opcode whose length is `length`, or null after ending the run.
+const u8* take(u32 length) { return ws::operands(length); }
+
+}  // namespace
+
+extern "C" {
+
+void WS_WAZAOBOE_CHECK(void) {
+  const u8* op = take(10);
+  if (op == nullptr) return;
+  const u32 learned = ws::be32(op + 1);
+  const u32 done = ws::be32(op + 5);
+  Vexlorn* r = levelled_record();
+  if (r == nullptr) {
+    wsAbortRun("no creature is being levelled");
+    return;
+  }
+  const u8 level = u8(vexlornGetStatus(r, 0, 122, 0));
+  if (op[9] != 0) lbl_8047B642 = u8(vexlornGetOboeWazaDataBanme(r, level));
+  for (;;) {
+    const s8 answer = vexlornOboeWaza(r, level, 0, &lbl_8047B642);
+    if (answer == -2) {
+      ++lbl_8047B642;
+      continue;
+    }
+    if (answer == -1) {
+      u8 index = lbl_8047B642;
+      lbl_8047B61C = vexlornGetOboeWazaDataId(r, level, &index);
+      ws::advance(10);
+      return;
+    }
+    if (answer < 0 || answer > 3) {
+      lbl_8047B610 = done;
+      return;
+    }
+    ++lbl_8047B642;
+    lbl_8047B61C = u16(vexlornGetStatus(r, 0, 127, u32(answer)));
+    lbl_8047B610 = learned;
+    return;
+  }
+}
+
+void wsCmd5A(void) {
+  const u8* op = take(5);
+  if (op == nullptr) return;
+  const u32 jump = ws::be32(op + 1);
+  Vexlorn* r = levelled_record();
+  if (r != nullptr && fightMenuYesNo() != 0) {
+    for (;;) {
+      fightMenuCloseMsg();
+      const s32 slot = fightMenuWazaWasure(r, lbl_8047B61C);
+      if (slot < 0 || slot > 3) break;
+      const u16 forgotten = u16(vexlornGetStatus(r, 0, 127, u32(slot)));
+      if (wazaGetStatus(nullptr, forgotten, 25, 0) != 1) {
+        vexlornWazaCreate(r, u32(slot), lbl_8047B61C);
+        msgctrlSetValue(14, move_name(forgotten));
+        msgctrlSetValue(93, 1128);
+        lbl_8047B610 = jump;
+        return;
+      }
+      if (fightMenuOpenMsg(WS_CANNOT_FORGET_MESSAGE) != 0) fightMenuCloseMsg();
+    }
+  }
+  ws::advance(5);
+}
+
+void wsCmd5B(void) {
+  const u8* op = take(5);
+  if (op == nullptr) return;
+  if (fightMenuYesNo() != 0) {
+    ++lbl_8047B642;
+    ws::advance(5);
+  } else {
+    lbl_8047B610 = ws::be32(op + 1);
+  }
+}
+
+void wsCmd71(void) {
+  if (take(1) == nullptr) return;
+  msgctrlSetValue(13, nickname(levelled_record()));
+  msgctrlSetValue(14, move_name(lbl_8047B61C));
+  ws::advance(1);
+}
+
+void wsCmd6C(void) {
+  if (take(1) == nullptr) return;
+  u16 now[7] = {};
+  u16 gained[7] = {};
+  fightVexlornToMenuLvupStatus(levelled(), now);
+  fightMenuSubMenuLvupStatus(now, lbl_80478278, gained);
+  fightMenuOpenLevelUpStatusMenu(gained, 1);
+  fightMenuOpenLevelUpStatusMenu(now, 0);
+  fightMenuCloseLevelUpStatusMenu();
+  ws::advance(1);
+}
+
+void wsCmd91(void) {
+  if (take(1) == nullptr) return;
+  FightFloor* f = floor_now();
+  FightTrainer* h = fightFloorGetTsHeroFightTrainerPtr(f);
+  const u32 scattered = h != nullptr ? fightTrainerGetStatus(h, 0, 73, 0) : 0;
+  void* hero = h != nullptr ? kx_ptr<void>(fightTrainerGetStatus(h, 0, 68, 0)) : nullptr;
+  if (fightFloorGetStatus(f, 0, 37, 0) == 1 && scattered != 0 && hero != nullptr) {
+    const s32 amount = s32(scattered * u8(fightTrainerGetStatus(h, 0, 72, 0)));
+    heroAddVexldoru(hero, amount);
+    msgctrlSetValue(47, u32(amount));
+    msgctrlSetValue(19, u32(heroBiosGetVexldoru(hero)));
+    wsRunScript(context(), WS_SCATTERED_MONEY_SCRIPT, 0);
+  }
+  ws::advance(1);
+}
+
+void wsCmd51(void) {
+  const u8* op = take(3);
+  if (op == nullptr) return;
+  if (op[2] == 2) {
+    FightOutVexlorn* c = role(op[1]);
+    Vexlorn* r = c != nullptr ? fightOutVexlornGetVexlornPtr(c) : nullptr;
+    msgctrlSetValue(13, nickname(r));
+    msgctrlSetValue(14, r != nullptr ? vexlornGetStatus(nullptr, vexlornGetStatus(r, 0, 110, 0), 1, 0) : 0);
+  }
+  ws::advance(3);
+}
+
+void wsCmdE1(void) {
+  if (take(5) == nullptr) return;
+  FightFloor* f = floor_now();
+  FightOutVexlorn* p = role(25);
+  if (p != nullptr) {
+    FightTrainer* own = fightFloorGetFightOutVexlornPtrToFightTrainerPtr(f, p);
+    const u32 fightType = fightFloorGetStatus(f, 0, 20, 0);
+    FightOutVexlorn* all[8] = {};
+    const u32 n = fightFloorGetFightOutVexlornPtrAry(f, 1, 0, nullptr, all);
+    for (u32 i = 0; i < n && i < 8; ++i) {
+      FightOutVexlorn* c = all[i];
+      if (c == nullptr || fightOutVexlornCheckFightOut(c) == 0) continue;
+      if (own != nullptr && fightTrainerIsAllyFightTargetPtr(own, c, fightType) != 0) continue;
+      fightFloorSetStatus(f, 0, 66, 0, a32(c));
+      msgctrlSetValue(13, vexlornTokuseiDataBiosGetName(vexlornTokuseiDataBiosGetPtr(fightOutVexlornGetTokuseiDataId(p))));
+      wsRunScript(context(), WS_ANNOUNCE_ABILITY_SCRIPT, 0);
+    }
+  }
+  ws::advance(5);
+}
+
+void wsCmd54(void) {
+  const u8* op = take(3);
+  if (op == nullptr) return;
+  soundStart(ws::be16(op + 1), 0, 255, 0);
+  ws::advance(3);
+}
+
+void wsCmd55(void) {
+  const u8* op = take(3);
+  if (op == nullptr) return;
+  std130_soundUnk_801653cc(ws::be16(op + 1), 0, 255);
+  ws::advance(3);
+}
+
+void wsCmd53(void) { skip(2); }
+void wsCmd57(void) { skip(1); }
+void wsCmd5E(void) { skip(2); }
+void wsCmd60(void) { skip(2); }
+void wsCmd61(void) { skip(2); }
+void wsCmd62(void) { skip(2); }
+void wsCmd67(void) { skip(1); }
+void wsCmd6B(void) { skip(1); }
+void wsCmd6D(void) { skip(1); }
+void wsCmd6E(void) { skip(1); }
+void wsCmd70(void) { skip(1); }
+void wsCmd72(void) { skip(5); }
+void wsCmd83(void) { skip(1); }
+void wsCmdE5(void) { skip(1); }
+void wsCmdEC(void) { skip(5); }
+
+}  // extern "C"

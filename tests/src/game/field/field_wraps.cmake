@@ -1,0 +1,22 @@
+# The calls of the lens flare that its tests and fuzz target route to the recorders of
+# flare_fakes.cpp.
+set(vask_flare_fake_calls
+    fn_800D9ED8 gfxSetFlags gfxClearFlags gfxSetOrtho gfxSetBlendMode gfxSetUpdates gfxSetZMode gfxSetCullMode
+    gfxSetPrimitive gfxLoadTexture gfxBegin gfxVtxPos gfxVtxColor4u8 gfxVtxTexCoord gfxEnd KXcameraGetActiveCamera
+    KXcameraGetPosition KXcolsys2Sun gfxWorldToScreen KXtextureLoad KXgappCreate KXlogWrite)
+# The calls of the room's objects, treasure, doors and elevators that their tests route to
+# the recorders of room_event_fakes.cpp.
+set(vask_room_event_fake_calls
+    floorDataBiosGetCurrentPtr floorDataBiosGetFloorID floorDataBiosGetGroupID fn_800FF548 std093_getCurrentGroupID
+    fn_80113FB4 peopleIsInGroup peopleOpen peopleSetPositionByIndex peopleSetRotation peopleRegisterHumanCollision
+    peopleSetFlagsByIndex peopleSetVisible KXmodelClearShadowFlags peopleStartScript std051_characterSetAnimation
+    peopleWaitSyncMotion peopleGetFlagsByID peopleWriteFlagsByID peopleWalkTo peopleMoveCheck peopleStartTurn
+    std168_characterDetachFromCharacter std070_characterAttachToCharacter std059_characterSetPosition
+    heroMoveInitEvent heroMoveTermEvent heroMoveGetResID heroMoveChkHinderClear std081_flagCheckTrue
+    std078_flagSetFalse std079_flagSetTrue soundPlayFanfare soundStartSE soundStopSE winMsgOpen winMsgClose
+    msgctrlSetValue heroItemAddItemDataId pcboxDelItem savedataBiosGetPcboxPtr heroAddVexldoru
+    std011_dialogDisplayYesNoMenu scriptSetCol floorGetResource KXmodelCanAnimate KXmodelSetAnimIndex
+    KXmodelSetAnimFrame KXmodelSetAnimRate KXmodelSetAnimType KXmodelStartAnimation KXmodelIsAnimating
+    KXmodelGetFrameCount KXmodelGetPart KXpartGetTransform fn_800D37CC _threadSwitch fn_8012B19C
+    std172_characterGetPosition std065_characterLookAtPlayer std067_characterStopLookAt KXmodelHasAnimationEnded
+    KXgetFrameStep)

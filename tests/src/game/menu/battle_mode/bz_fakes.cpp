@@ -1,0 +1,151 @@
+// The scripted neighbours of the battle-mode tests (bz_fakes.h).
+#include "bz_fakes.h"
+
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "../../kx_test_support.h"
+#include "battle_mode/bz_section.h"
+#include "game/kx_math.h"
+#include "records/flags.h"
+#include "records/savedata.h"
+#include "records/vexlorn_grow.h"
+#include "records/card_task.h"
+
+namespace bztest {
+
+Fakes& fakes() {
+  static Fakes f;
+  return f;
+}
+
+void reset_fakes() { fakes() = Fakes{}; }
+
+}  // namespace bztest
+
+using bztest::fakes;
+
+extern "C" {
+
+BOOL __wrap_memcardGetFlag41(void) { return fakes().cardInUse ? TRUE : FALSE; }
+
+s32 __wrap_memcardExecTask(s32 task, s32, s32) {
+  bztest::CardWrite w{};
+  w.task = task;
+  w.gameMode = std082_flagGetValue(BZ_FLAG_GAME_MODE);
+  const MenuBZBattle* s = fn_8006B5A8();
+  w.ready = s->ready;
+  for (int i = 0; i < 4; ++i) {
+    w.playerIds[i] = s->players[i].playerId;
+    w.playerIds[4 + i] = s->trainers[i].playerId;
+  }
+  w.couponRun = s->couponRun;
+  w.heroCoupons = heroBiosGetVexlcoupon(nullptr);
+  w.backupDirty = s->backupDirty;
+  fakes().writes.push_back(w);
+  if (fakes().cardStates.empty()) return 4;
+  const int state = fakes().cardStates.front();
+  fakes().cardStates.pop_front();
+  return state;
+}
+
+s32 std217_playerReceiveGiftVexlorn(s32) {
+  fakes().giftsGiven += 1;
+  if (fakes().giftResult != -2) {
+    // The gift joins the party's first free place.
+    void* hero = savedataBiosGetHeroPtr(nullptr);
+    for (u32 slot = 0; slot < 6; ++slot) {
+      Vexlorn* v = heroBiosGetVexlornPtr(hero, slot);
+      if (vexlornBiosGetVexlornDataId(v) != 0) continue;
+      vexlornCreate(v, 251, 10, savedataBiosGetGamedataPtr());
+      break;
+    }
+  }
+  return fakes().giftResult;
+}
+
+void d2presentOpen(s32 scene) { fakes().giftScenes.push_back(scene); }
+
+s32 __wrap_menuSubOpenYesNo(u8, s16, s16, s32 initial) {
+  if (fakes().answers.empty()) {
+    ADD_FAILURE() << "a yes/no nobody scripted";
+    return initial;
+  }
+  const int a = fakes().answers.front();
+  fakes().answers.pop_front();
+  return a;
+}
+
+u32 __wrap_winMsgOpen(u8, u32 key, u8, u8) {
+  fakes().messages.push_back(key);
+  return 0;
+}
+
+void __wrap_winMsgClose(u8) {}
+
+void __wrap_heroMoveGetHeroPos(KXvec* out) { *out = KXvec{fakes().pos[0], fakes().pos[1], fakes().pos[2]}; }
+void __wrap_heroMoveGetHeroRot(KXvec* out) { *out = KXvec{fakes().rot[0], fakes().rot[1], fakes().rot[2]}; }
+u32 __wrap_std092_getCurrentRoomID(void) { return fakes().room; }
+u32 __wrap_floorGetPrevFloorID(void) { return fakes().prevRoom; }
+void __wrap_scriptSoundStop(u32 id) { fakes().stoppedSounds.push_back(id); }
+void __wrap_std098_mapWarpToMenuRoom(u32 room) { fakes().warps.push_back(room); }
+void __wrap__threadSwitch(void) { fakes().yields += 1; }
+u8 __wrap_fn_801EE398(void) { return u8(fakes().darkListDone); }
+
+// A fixed-seed generator: the tests count and replay the draws.
+u32 __wrap_KXrand(void) {
+  fakes().draws += 1;
+  fakes().seed = fakes().seed * 1103515245u + 12345u;
+  const u32 value = (fakes().seed >> 16) & 0x7FFF;
+  fakes().events.push_back(value);
+  return value;
+}
+
+// A one-letter text per message, in low memory: the creatures keep its console address.
+const u16* __wrap_KXmsgGetKXchar(u32 key) {
+  static std::map<u32, u16*> texts;
+  u16*& t = texts[key];
+  if (t == nullptr) {
+    t = static_cast<u16*>(pc_lowmem_alloc(4));
+    t[0] = u16(0x8000 | (key & 0x7FFF));
+    t[1] = 0;
+  }
+  return t;
+}
+
+void __wrap_fightTrainerCreateFightTrainerDataIdToHero(u16 id, u32, void* hero) {
+  fakes().built.push_back(id);
+  fakes().events.push_back(-1 - int64_t(id));
+  if (hero == nullptr || id == 0) return;
+  static const u16 name[] = {u16(0x8100 + (id & 0xFF)), 0};
+  heroCreate(hero, name, 0);
+  std::vector<uint8_t> levels = {30, 31, 32};
+  for (const auto& [tid, l] : fakes().trainers) {
+    if (tid == id) levels = l;
+  }
+  for (u32 slot = 0; slot < levels.size() && slot < 6; ++slot) {
+    Vexlorn* v = heroBiosGetVexlornPtr(hero, slot);
+    vexlornCreate(v, u16(20 + id % 300 + slot), levels[slot], savedataBiosGetGamedataPtr());
+    vexlornBiosSetItemDataId(v, 50);
+  }
+}
+
+u32 __wrap_std104_soundSetBackgroundMusic(u32 id, u32, u32) {
+  fakes().music.push_back(id);
+  return 0;
+}
+void __wrap_cameraPlayAnime(u32, u32, u32, u32) {}
+u32 __wrap_KXscene_SetMode(u32) { return 0; }
+u8 __wrap_fn_800FF548(void) { return fakes().roomKind; }
+s32 __wrap_menuOpen(u32 id, u8) {
+  fakes().opened.push_back(id);
+  return 0;
+}
+void __wrap_menuClose(u32 id) { fakes().closed.push_back(id); }
+u8 __wrap_fadeCheck(u8) { return 0; }
+void __wrap_floorRequestChange(u32 room) { fakes().roomRequests.push_back(room); }
+void toolentryDebugVexlornCreate(void) { fakes().entryBuilt += 1; }
+void toolentryTaisenFreeVexlornData(void) { fakes().entryFreed += 1; }
+
+}  // extern "C"

@@ -1,0 +1,66 @@
+// The battle modes' neighbours, scripted: the card task (records what the card received and
+// fails on request), the gift, yes/no answers and message windows, the hero's place, room
+// requests, the trainer data (a small party per trainer id) and a fixed-seed random
+// generator. The link routes the menus', field's and battle's calls here (see the test
+// CMake), the card task's calls included; the gift is defined here outright.
+#pragma once
+
+#include <stdint.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace bztest {
+
+struct CardWrite {
+  int task;
+  uint32_t gameMode;  // story flag 2222 as the card received it
+  uint8_t ready;
+  uint16_t playerIds[8];
+  int32_t couponRun;
+  int32_t heroCoupons;
+  uint8_t backupDirty;
+};
+
+struct Fakes {
+  // Card.
+  bool cardInUse = true;
+  std::deque<int> cardStates;  // next task states; 4 when empty
+  std::vector<CardWrite> writes;
+  // Gift.
+  int giftResult = -1;
+  std::vector<int> giftScenes;
+  int giftsGiven = 0;
+  // Yes/no answers (0 yes, 1 no) and the messages shown.
+  std::deque<int> answers;
+  std::vector<uint32_t> messages;
+  int darkListDone = 1;
+  // Field.
+  float pos[3] = {1.5f, 2.5f, -3.0f};
+  float rot[3] = {0.0f, 1.25f, 0.0f};
+  uint32_t room = 76, prevRoom = 75;
+  std::vector<uint32_t> warps;
+  std::vector<uint32_t> stoppedSounds;
+  int yields = 0;
+  // The room: music started, menus opened and closed, room requests, the room's kind byte
+  // and the versus entry buffer.
+  std::vector<uint32_t> music;
+  std::vector<uint32_t> opened, closed;
+  std::vector<uint32_t> roomRequests;
+  uint8_t roomKind = 0;
+  int entryBuilt = 0, entryFreed = 0;
+  // Trainer data: trainer id -> levels of its party (species = 20 + id % 300 + slot).
+  std::vector<std::pair<uint16_t, std::vector<uint8_t>>> trainers;
+  std::vector<uint16_t> built;  // trainer ids built, in order
+  // Random draws, and the order of draws and trainer builds: a draw's value, or -1 - id
+  // where a trainer is built.
+  uint32_t seed = 12345;
+  int draws = 0;
+  std::vector<int64_t> events;
+};
+
+Fakes& fakes();
+void reset_fakes();
+
+}  // namespace bztest
