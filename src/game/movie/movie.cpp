@@ -16,13 +16,16 @@
 #include "game/kx_thread.h"
 #include "game/kx_uses.h"
 #include "menu/menu.h"
+#include "menu/menu_sub.h"
 #include "menu/win_msg.h"
 #include "menu/window.h"
 #include "movie/fade.h"
 #include "pelorin/os_stubs.h"
 #include "pelorin/os_thread.h"
 #include "pelorin/vi.h"
+#include "records/card_task.h"
 #include "records/flags.h"
+#include "records/savedata.h"
 
 const MovieCue movieOpeningCues[5] = {
     {317, 470, 0}, {1398, 1097, 0}, {1475, 470, 0}, {1492, 1097, 0}, {3000, 0, 0},
@@ -240,6 +243,45 @@ void movieBootStart(void) {
 
 // ---- Movie rooms
 
+void movieStaffrollSaveOffer(void) {
+  if (floorGetPrevFloorID() != 118 || !std081_flagCheckTrue(1142)) return;
+  _flagSet(1144, 0);
+  gamedatasaveSetStatus(nullptr, 5, 2);
+  gamedatasaveSetStatus(nullptr, 7, 1);
+  gamedatasaveSetStatus(nullptr, 8, 1);
+  heroSetStatus(nullptr, 24, 1);
+  u8* const body = kx_ptr<u8>(savedataGetStatus(nullptr, 0));
+  u8* const backup = static_cast<u8*>(memcardAllocBuffer());
+  if (body == nullptr || backup == nullptr) {
+    // Without a copy to fall back on, a card load could leave another save in play.
+    OSReport("[movie] no buffer for the end-of-game save; not offered\n");
+    memcardFreeBuffer(backup);
+    return;
+  }
+  memcpy(backup, body, SAVEDATA_SIZE);
+  const auto restore = [&] { memcpy(body, backup, SAVEDATA_SIZE); };
+  for (;;) {
+    winMsgOpen(1, 17484, 0, 0);
+    if (menuSubOpenYesNo(0, 60, 170, 0) != 0) break;
+    // The card's save is read in first. Where there is none the cleared game is written at
+    // once; any save already there, of this adventure or another one, is only written over
+    // with the player's leave.
+    const s32 loaded = memcardExecTask(3, 2, 0);
+    const u32 count = gamedatasaveGetStatus(nullptr, 4);
+    if (loaded != 3 || count == 0) {
+      restore();
+    } else {
+      winMsgOpen(1, 15362, 0, 0);
+      const s32 answer = menuSubOpenYesNo(0, 60, 170, 1);
+      restore();
+      if (answer != 0) continue;
+    }
+    if (memcardExecTask(4, 2, 0) == 4) break;
+  }
+  winMsgClose(0);
+  memcardFreeBuffer(backup);
+}
+
 void movieYltStart(const FloorData*, u32) {
   movieDoneFlag = 0;
   fade_in_now();
@@ -311,6 +353,7 @@ void staffrollStart(const FloorData*, u32) {
 void movieStaffrollMain(const FloorData*, u32) {
   wait_while_movie();
   std104_soundSetBackgroundMusic(1, 0, 127);
+  movieStaffrollSaveOffer();
   floorLink(2, 1);
   floorSetFadeScript(0, kLogoFadeScript);
 }
@@ -326,7 +369,8 @@ void movieOpeningStart(const FloorData*, u32) {
 void movieOpeningPlay(const FloorData*, u32) {
   play_with_cues(movieOpeningCues, 5);
   std104_soundSetBackgroundMusic(1, 0, 127);
-  std078_flagSetFalse(2256);
+  // The story-flag natives keep the console's swapped names: clearing is a plain write of 0.
+  _flagSet(2256, 0);
   floorLink(1, 0);
   floorSetFadeScript(0, kLogoFadeScript);
 }

@@ -51,6 +51,10 @@ void movieLoadSoundArchives(s32 a, s32 b, s32 c, s32 d, u8 wait);
 // One step of a movie's sound cues: at most one cue fires per call. `index` is the next cue.
 void movieRunCue(const MovieCue* cues, u32 count, u32* index);
 
+// After the last battle (previous room 118, flag 1142) the staff roll offers to save the
+// cleared game; a refused or failed save leaves the body as it was.
+void movieStaffrollSaveOffer(void);
+
 // The movie rooms' handlers (start, main or wait, exit).
 void movieYltStart(const FloorData* record, u32 owner);
 void movieYltWait(const FloorData* record, u32 owner);

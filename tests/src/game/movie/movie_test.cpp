@@ -45,7 +45,20 @@ struct Fake {
   s32 answer = 0;
   OSThreadStartFunction threadBody = nullptr;
   void* threadParam = nullptr;
+  // The end-of-game save offer: the room before, the cleared flag, the card's answers in
+  // turn, the save count a load leaves, the yes/no answers (0 yes) in turn.
+  u32 previousRoom = 118;
+  bool gameCleared = true;
+  std::vector<s32> cardResults;
+  size_t nextCard = 0;
+  u32 cardSaveCount = 0;
+  u32 saveCount = 0;
+  std::vector<s32> answers;
+  size_t nextAnswer = 0;
+  std::vector<u8> backup = std::vector<u8>(122832);
+  std::vector<u8> written;  // the first bytes of the body when task 4 ran
 };
+constexpr u32 kBody = 0x80004000u;
 Fake g;
 
 void log(const std::string& s) { g.calls.push_back(s); }
@@ -171,7 +184,37 @@ void __wrap_KXmovieClose(void) {
 void __wrap_floorRequestChange(u32 room) { log(fmt("room %u", room)); }
 void __wrap_floorSetFadeScript(u32 out, u32 in) { log(fmt("fadeScript %u 0x%08X", out, in)); }
 void __wrap_floorLink(u32 room, u32 entry) { log(fmt("link %u %u", room, entry)); }
-void __wrap_std078_flagSetFalse(u32 id) { log(fmt("flagClear %u", id)); }
+void __wrap__flagSet(u32 id, u32 value) { log(fmt("flag %u %u", id, value)); }
+u32 __wrap_floorGetPrevFloorID(void) { return g.previousRoom; }
+BOOL __wrap_std081_flagCheckTrue(u32 id) { return id == 1142 && g.gameCleared ? 1 : 0; }
+void __wrap_gamedatasaveSetStatus(void*, u32 id, u32 value) { log(fmt("status %u %u", id, value)); }
+u32 __wrap_gamedatasaveGetStatus(void*, u32 id) { return id == 4 ? g.saveCount : 0; }
+void __wrap_heroSetStatus(void*, u32 id, u32 value) { log(fmt("hero %u %u", id, value)); }
+u32 __wrap_savedataGetStatus(void*, s32 kind) { return kind == 0 ? kBody : 0; }
+void* __wrap_memcardAllocBuffer(void) {
+  log("alloc");
+  return g.backup.data();
+}
+void* __wrap_memcardFreeBuffer(void*) {
+  log("free");
+  return nullptr;
+}
+// Task 3 reads the card's save into the body; task 4 writes the body.
+s32 __wrap_memcardExecTask(s32 task, s32, s32) {
+  log(fmt("card %d", task));
+  const size_t n = g.cardResults.size();
+  const s32 result = g.nextCard < n ? g.cardResults[g.nextCard++] : 0;
+  if (task == 3) {
+    memset(kx_ptr<u8>(kBody), 0xEE, 64);
+    g.saveCount = g.cardSaveCount;
+  }
+  if (task == 4) g.written.assign(kx_ptr<u8>(kBody), kx_ptr<u8>(kBody) + 64);
+  return result;
+}
+s32 __wrap_menuSubOpenYesNo(u8, s16 x, s16 y, s32 initial) {
+  log(fmt("yesno %d %d %d", x, y, initial));
+  return g.nextAnswer < g.answers.size() ? g.answers[g.nextAnswer++] : 1;
+}
 BOOL __wrap_OSCreateThread(OSThread*, OSThreadStartFunction body, void* param, void*, u32, s32 priority, u16) {
   log(fmt("thread %d", priority));
   g.threadBody = body;
@@ -192,7 +235,7 @@ class Movie : public testing::Test {
  protected:
   void SetUp() override {
     // The boot clears a stretch of console memory.
-    if (pc_mem_committed() == 0) ASSERT_EQ(pc_mem_reserve(0x10000), 1);
+    if (pc_mem_committed() == 0) ASSERT_EQ(pc_mem_reserve(0x40000), 1);
     g = Fake{};
     movieSoundRequest = {};
     movieBootLoaderFlag = 0;
@@ -277,6 +320,7 @@ TEST_F(Movie, SkippedMoviesStillRunEveryHandlerInOrderWithoutCues) {
   movieOpeningPlay(nullptr, 0);
   movieOpeningExit(nullptr, 0);
   staffrollStart(nullptr, 0);
+  g.previousRoom = 0;  // not after the last battle: no save offer
   movieStaffrollMain(nullptr, 0);
   movieStaffrollExit(nullptr, 0);
   const std::vector<std::string> want = {
@@ -287,7 +331,7 @@ TEST_F(Movie, SkippedMoviesStillRunEveryHandlerInOrderWithoutCues) {
       "wave 7",
       "fadeSet 2 0.0", "fadeCheck 1", "open movie/autodemo01.thp 0", "bgm 1172", "effectEx 1 1000",
       "fadeScript 0 0x05960008", "room 900", "fadeSet 3 0.0", "fadeCheck 1",
-      "fadeSet 2 0.0", "fadeCheck 1", "open movie/openingdemo.thp 0", "bgm 1173", "bgm 1", "flagClear 2256",
+      "fadeSet 2 0.0", "fadeCheck 1", "open movie/openingdemo.thp 0", "bgm 1173", "bgm 1", "flag 2256 0",
       "link 1 0", "fadeScript 0 0x05960008", "fadeSet 3 0.0", "fadeCheck 1",
       "fadeSet 2 0.0", "fadeCheck 1", "open movie/staffroll.thp 0", "bgm 1225", "bgm 1", "link 2 1",
       "fadeScript 0 0x05960008", "fadeSet 3 0.0", "fadeCheck 1",
@@ -330,6 +374,52 @@ TEST_F(Movie, TheAttractDemoSkipsOnANewPressUnlessTheDriveIsBusy) {
     EXPECT_EQ(only("se ").size(), c.skipped ? 0u : 8u) << c.drive;
     EXPECT_THAT(g.calls.back(), HasSubstr("room 900"));
   }
+}
+
+// The save offer writes the cleared game only where the card holds no save, or with the
+// player's leave; every path puts the body back as it was before the card's save was read,
+// and the offer comes back after a failed write.
+TEST_F(Movie, TheEndOfGameSaveOfferNeverLeavesTheCardsSaveInPlayAndAsksBeforeWritingOverOne) {
+  struct Case {
+    const char* name;
+    std::vector<s32> answers, card;
+    u32 cardSaveCount;
+    std::vector<std::string> tasks;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"declined", {1}, {}, 0, {}, {"winMsgOpen 1 17484"}},
+      {"no save on the card", {0}, {3, 4}, 0, {"card 3", "card 4"}, {"winMsgOpen 1 17484"}},
+      {"the load fails", {0}, {0, 4}, 7, {"card 3", "card 4"}, {"winMsgOpen 1 17484"}},
+      {"a save there, overwrite", {0, 0}, {3, 4}, 7, {"card 3", "card 4"}, {"winMsgOpen 1 17484", "winMsgOpen 1 15362"}},
+      {"a save there, keep it", {0, 1, 1}, {3}, 7, {"card 3"},
+       {"winMsgOpen 1 17484", "winMsgOpen 1 15362", "winMsgOpen 1 17484"}},
+      {"the write fails, then declined", {0, 1}, {3, 0}, 0, {"card 3", "card 4"},
+       {"winMsgOpen 1 17484", "winMsgOpen 1 17484"}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    g.answers = c.answers;
+    g.cardResults = c.card;
+    g.cardSaveCount = c.cardSaveCount;
+    memset(kx_ptr<u8>(kBody), 0x5A, 64);
+    movieStaffrollSaveOffer();
+    EXPECT_EQ(only("card "), c.tasks) << c.name;
+    EXPECT_EQ(only("winMsgOpen"), c.messages) << c.name;
+    for (u32 i = 0; i < 64; ++i) ASSERT_EQ(kx_ptr<u8>(kBody)[i], 0x5A) << c.name << " byte " << i;
+    if (!g.written.empty()) EXPECT_EQ(g.written[0], 0x5A) << c.name << ": the card's save was written back";
+    EXPECT_THAT(only("status "), ElementsAre("status 5 2", "status 7 1", "status 8 1")) << c.name;
+    EXPECT_THAT(only("flag "), ElementsAre("flag 1144 0")) << c.name;
+    EXPECT_EQ(only("alloc").size(), only("free").size()) << c.name;
+    EXPECT_EQ(g.calls.back(), "free") << c.name;
+  }
+  // Not after the last battle, or the game not cleared: nothing.
+  SetUp();
+  g.previousRoom = 117;
+  movieStaffrollSaveOffer();
+  SetUp();
+  g.gameCleared = false;
+  movieStaffrollSaveOffer();
+  EXPECT_TRUE(g.calls.empty());
 }
 
 }  // namespace

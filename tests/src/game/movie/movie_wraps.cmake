@@ -6,4 +6,6 @@ set(vask_movie_fake_calls
     soundOpenWaveArchive soundStartSE std104_soundSetBackgroundMusic std138_soundPlayEffectEx OSGetResetCode
     VIGetDTVStatus OSGetProgressiveMode OSSetProgressiveMode fn_800D37D4 fn_800F7BC4 KXinputButtonsChanged
     KXmovieOpen KXmovieIsActive KXmovieGetFrame KXmovieClose floorRequestChange floorSetFadeScript floorLink
-    std078_flagSetFalse OSCreateThread OSResumeThread)
+    _flagSet OSCreateThread OSResumeThread floorGetPrevFloorID std081_flagCheckTrue gamedatasaveSetStatus
+    gamedatasaveGetStatus heroSetStatus savedataGetStatus memcardAllocBuffer memcardFreeBuffer memcardExecTask
+    menuSubOpenYesNo)
