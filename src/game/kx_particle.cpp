@@ -122,8 +122,9 @@ void* kxParticleBankLoad(void* data, u32) {
   }
   KPL_ParticleFault fault{};
   if (KPL_ParticleFileCheck(bytes, extent, &fault) != 0) {
-    KXlogWrite("particle: bad file: %s [%u] = %llu, limit %llu\n", fault.field, fault.index,
-               static_cast<unsigned long long>(fault.value), static_cast<unsigned long long>(fault.limit));
+    // The engine's log knows only 32-bit d, x, c, s and f conversions.
+    KXlogWrite("particle: bad file: %s [%d] = 0x%x, limit 0x%x\n", fault.field, s32(fault.index),
+               u32(fault.value), u32(fault.limit));
     return nullptr;
   }
   const u32 desc = doredo::load_be32(bytes + 4);

@@ -148,7 +148,7 @@ bool load_song(const KXsndEntry* e, void* buffer, u32 size) {
   const u32 path = kx_be32(&slot.archive);
   if (data != 0) return fn_80165EE0(data, buffer, size) != 0;
   if (path != 0) return soundReadStreamFile(kx_ptr<const char>(path), buffer, size) != 0;
-  KXlogWrite("sound: wave %u has no data\n", unsigned(e->waveIndex));
+  KXlogWrite("sound: wave %d has no data\n", s32(e->waveIndex));
   return false;
 }
 
@@ -288,7 +288,7 @@ u32 KXsndGetStatus(u32 id) {
     if (e->flags & KXSND_PAUSED) return 3;
     if (w->handle != -1 && sndSeqGetValid(u32(w->handle))) return 2;
   }
-  KXlogWrite("sound: %u finished\n", id);
+  KXlogWrite("sound: %d finished\n", s32(id));
   release(id, false);
   return 0;
 }
@@ -351,7 +351,7 @@ u32 soundPlay(u32 id, u32 start, u32 volume, s32 kind) {
   if (e == nullptr) return 0;
   if (!is_effect(e)) {
     if (e->waveIndex >= _sndWaveCount) {
-      KXlogWrite("sound: wave index %u of %u out of range\n", unsigned(e->waveIndex), _sndWaveCount);
+      KXlogWrite("sound: wave index %d of %d out of range\n", s32(e->waveIndex), s32(_sndWaveCount));
       return 0;
     }
     const u32 buffer = kind == 1 ? kMusicBuffer : kSecondBuffer;
@@ -425,7 +425,7 @@ u32 soundStop(u32 id, u32 fade) {
     const bool music = owner_of(0, kMusicBuffer) == id;
     fade_owner(music ? kMusicBuffer : kSecondBuffer, fade, true);
     if (music) {
-      KXlogWrite("sound: music %u stopped; song 1 takes its place\n", id);
+      KXlogWrite("sound: music %d stopped; song 1 takes its place\n", s32(id));
       return soundPlay(1, 0, 255, 1);
     }
   }
@@ -709,7 +709,7 @@ u32 soundReadStreamFile(const char* path, void* buffer, u32 capacity) {
   if (length == 0) {
     KXlogWrite("sound: %s is empty\n", path);
   } else if (length > capacity) {
-    KXlogWrite("sound: %s (%u bytes) does not fit %u\n", path, length, capacity);
+    KXlogWrite("sound: %s (%d bytes) does not fit %d\n", path, s32(length), s32(capacity));
   } else {
     memset(buffer, kFillByte, capacity);
     if (KXdvdRead(file, buffer, s32(length), 0) < 0) {
@@ -778,7 +778,7 @@ u32 soundPushWave(u32 slot, u32 stream, const char* path, u32 offset, u32 group,
 
 void soundOpenWaveArchive(u32 index) {
   if (index >= _sndArchiveCount || _sndArchiveTable == nullptr) {
-    KXlogWrite("sound: wave archive %u of %u\n", index, _sndArchiveCount);
+    KXlogWrite("sound: wave archive %d of %d\n", s32(index), s32(_sndArchiveCount));
     return;
   }
   const KXsndArchive& row = _sndArchiveTable[index];

@@ -161,7 +161,7 @@ void _fightInitialize(const FloorData*, u32) {
     return;
   }
   pc_fight_initializing = 1;
-  KXlogWrite("[battle] initialise encounter %u\n", lbl_8047B5D6);
+  KXlogWrite("[battle] initialise encounter %d\n", s32(lbl_8047B5D6));
   lbl_8047B5DA = 1;
   lbl_8047B5D5 = dbgMenuGetEnable();
   dbgMenuClose();
@@ -279,7 +279,7 @@ void _fightFinalize(const FloorData*, u32) {
   std104_soundSetBackgroundMusic(1, 0, 255);
   dbgMenuSetEnable(lbl_8047B5D5);
   lbl_8047B5DA = 0;
-  KXlogWrite("[battle] finalise encounter %u\n", lbl_8047B5D6);
+  KXlogWrite("[battle] finalise encounter %d\n", s32(lbl_8047B5D6));
 }
 
 void fn_801EF488(const FloorData*, u32) {

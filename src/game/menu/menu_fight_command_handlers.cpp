@@ -128,7 +128,7 @@ u8 menuVexlornCheckVexlornChange(u32 fieldCreature, u32 trainerAddress, s32 slot
     case 1: message = 30462; break;
     case 2: message = 30460; break;
     case 3: message = 30461; break;
-    default: KXlogWrite("[menuFight] switch check: answer %u\n", answer); return 0;
+    default: KXlogWrite("[menuFight] switch check: answer %d\n", s32(answer)); return 0;
   }
   msgctrlSetValue(13, nickname_of(bc));
   refuse(message);
