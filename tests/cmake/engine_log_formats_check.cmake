@@ -1,0 +1,38 @@
+# The engine's log formatter is console-exact: it knows only the d, x, X, c, s and f
+# conversions, and any other letter after a "%" (u, l, i, p, ...) is gathered as a flag until
+# one of those comes, so "%u has" would read a number as a text. This check reads every
+# engine-log call whose format starts on the call's line and names the ones that use any
+# other conversion. ROOT: the folder to read.
+cmake_policy(SET CMP0007 NEW)
+file(GLOB_RECURSE sources "${ROOT}/*.cpp" "${ROOT}/*.c")
+set(faults "")
+foreach(source ${sources})
+  file(READ "${source}" text)
+  if(NOT text MATCHES "KXlog(Write|Writef|VPrintf)")
+    continue()
+  endif()
+  # Semicolons would split CMake lists: keep them out of the way while reading lines.
+  string(REPLACE ";" "<semicolon>" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "KXlog(Write|Writef|VPrintf)[ \t]*\\(")
+      continue()
+    endif()
+    string(REGEX MATCH "\"([^\"\\\\]|\\\\.)*\"" literal "${line}")
+    string(REPLACE "%%" "" literal "${literal}")
+    string(REGEX MATCHALL "%[-0-9.]*[^-0-9.]" conversions "${literal}")
+    foreach(conversion IN LISTS conversions)
+      string(REGEX MATCH ".$" letter "${conversion}")
+      if(NOT letter MATCHES "^[dxXcsf]$")
+        string(STRIP "${line}" shown)
+        string(REPLACE "<semicolon>" ";" shown "${shown}")
+        string(APPEND faults "\n  ${source}: ${conversion} in ${shown}")
+        break()
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(NOT faults STREQUAL "")
+  message(FATAL_ERROR "engine log calls with a conversion the engine's formatter does not know (use d, x, X, c, s or f):${faults}")
+endif()
+message(STATUS "engine log formats: every call uses d, x, X, c, s or f")
