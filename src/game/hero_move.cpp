@@ -511,19 +511,26 @@ void fn_8013024C(void) {
 
 // ---- The frame
 
-f32 heroReadStick(u32 m) {
-  s8 x = KXinputGetLeftStickXData(1, 1), y = KXinputGetLeftStickYData(1, 1);
-  s8 rx = KXinputGetLeftStickXData(1, 0), ry = KXinputGetLeftStickYData(1, 0);
-  if (VaskHook_WalkStick != nullptr) VaskHook_WalkStick(&x, &y, &rx, &ry);
-  if (x == 0 && y == 0) {
+void heroReadWalkStick(s8* x, s8* y, s8* rx, s8* ry) {
+  *x = KXinputGetLeftStickXData(1, 1);
+  *y = KXinputGetLeftStickYData(1, 1);
+  *rx = KXinputGetLeftStickXData(1, 0);
+  *ry = KXinputGetLeftStickYData(1, 0);
+  if (VaskHook_WalkStick != nullptr) VaskHook_WalkStick(x, y, rx, ry);
+  if (*x == 0 && *y == 0) {
     const u16 held = fn_800F7BC4(1);
-    if (held & 0x8) y = -56;
-    if (held & 0x4) y = 56;
-    if (held & 0x1) x = -56;
-    if (held & 0x2) x = 56;
-    rx = x;
-    ry = y;
+    if (held & 0x8) *y = -56;
+    if (held & 0x4) *y = 56;
+    if (held & 0x1) *x = -56;
+    if (held & 0x2) *x = 56;
+    *rx = *x;
+    *ry = *y;
   }
+}
+
+f32 heroReadStick(u32 m) {
+  s8 x, y, rx, ry;
+  heroReadWalkStick(&x, &y, &rx, &ry);
   if (x == 0 && y == 0) {
     peopleStopTurn(0, kResId[m]);
     return 0.0f;

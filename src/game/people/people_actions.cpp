@@ -11,13 +11,11 @@
 #include "field/hero_move.h"
 #include "field/people.h"
 #include "game/kx_gfx.h"
-#include "game/kx_input.h"
 #include "game/kx_model.h"
 #include "game/kx_sound.h"
 #include "game/kx_thread.h"
 #include "game/kx_vm.h"
 #include "pelorin/os_stubs.h"
-#include "vask/bridge/hooks.h"
 
 namespace {
 
@@ -104,18 +102,8 @@ KXvec fn_80186B5C(u32 group, u32 index) {
   KXvec result{0.0f, 0.0f, 0.0f};
   PeopleEntry* e = peopleFind(group, index);
   if (e == nullptr) return result;
-  s8 x = KXinputGetLeftStickXData(1, 1), y = KXinputGetLeftStickYData(1, 1);
-  s8 dx = KXinputGetLeftStickXData(1, 0), dy = KXinputGetLeftStickYData(1, 0);
-  if (VaskHook_WalkStick != nullptr) VaskHook_WalkStick(&x, &y, &dx, &dy);
-  if (x == 0 && y == 0) {
-    const u16 held = fn_800F7BC4(1);
-    if (held & 0x8) y = -56;
-    if (held & 0x4) y = 56;
-    if (held & 0x1) x = -56;
-    if (held & 0x2) x = 56;
-    dx = x;
-    dy = y;
-  }
+  s8 x, y, dx, dy;
+  heroReadWalkStick(&x, &y, &dx, &dy);
   const s32 cx = x < -56 ? -56 : x > 56 ? 56 : x;
   const s32 cy = y < -56 ? -56 : y > 56 ? 56 : y;
   const f32 fx = f32(abs(cx)) / 28.0f, fy = f32(abs(cy)) / 28.0f;

@@ -94,6 +94,9 @@ u32 fn_8012B19C(u32 member, const KXvec* start, const KXvec* target, f32 extra);
 
 // ---- Pieces of the frame, for their tests
 // The stick as the leader reads it: the amount (0 when released) and whether it turns.
+// The walk stick as the hero reads it: the left stick filtered and raw, through the port's
+// hook, with the D-pad standing in as a 56-step stick while the stick is still.
+void heroReadWalkStick(s8* x, s8* y, s8* rawX, s8* rawY);
 f32 heroReadStick(u32 member);
 f32 moveLeader(void);
 void updateAnimation(u32 member, f32 amount);
