@@ -16,7 +16,6 @@
 #include "game/kx_input.h"
 #include "kaisyn/kaisyn.h"
 #include "kaisyn/pc.h"
-#include "movie/fade.h"
 
 u32 g_kxtest_frame_step = 1;
 u32 g_kxtest_refresh_rate = 60;
@@ -40,22 +39,7 @@ void KXgfxSwapBuffers(u32) {}
 u32 fn_800D3094(void) { return 0; }
 u32 fn_800D37CC(void) { return g_kxtest_refresh_rate; }
 void KXtextureInit(u32) {}
-// The screen fade draws with the graphics layer these tests fake: it stands still here.
-void fadeInit(void) {}
-void fadeSet(u16, f32) {}
-u8 fadeCheck(u8) { return 0; }
-FadeHook fadeSetEX(u16, void (*)(void), u8, f32, f32) { return nullptr; }
-void fadeDaemon(void) {}
-void fadeEffectHookFunction_fadeout_in_Init(void) {}
-void fadeEffectHookFunction_yoko_Init(void) {}
-void fadeEffectHookFunction_tate_Init(void) {}
-void fadeEffectHookFunction_ball_Init(void) {}
-void fadeEffectHookFunction_boss_Init(void) {}
-void fadeEffectHookFunction_mirto_Init(void) {}
-void fadeEffectHookFunction_yoko_or_tate_Init(void) {}
-void fadeEffectHookFunction_yoko_or_tate_or_ball_Init(void) {}
-void fadeEffectHookFunction_trainer_Init(void) {}
-void fadeEffectHookFunction_fadein_Init(void) {}
+// The screen fade stands still here: tests/src/game/fade_still_fakes.cpp.
 // The texture queries of the material layer's texture changes.
 u16 KXtextureGetXsize(const KXtextureHandle* t) { return t != nullptr ? t->width : 0; }
 u16 KXtextureGetYsize(const KXtextureHandle* t) { return t != nullptr ? t->height : 0; }

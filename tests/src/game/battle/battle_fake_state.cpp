@@ -2,7 +2,6 @@
 // owners (in low memory, where the battle keeps their addresses) with their accessors, and the placements, with
 // the model calls that record them (reached through the link's wrapping, model_wraps.cmake).
 // The battle tests and the move-script tests link it beside their own fakes.
-#include "movie/fade.h"
 #include <string.h>
 
 #include "battle_fakes.h"
@@ -52,23 +51,7 @@ battletest::FakeOwner* owner(void* p) { return static_cast<battletest::FakeOwner
 
 extern "C" {
 
-// ---- The screen fade: a fade ends as soon as it starts (these tests draw nothing, and no
-// menu task runs the fade's frames).
-void fadeInit(void) {}
-void fadeSet(u16, f32) {}
-u8 fadeCheck(u8) { return 0; }
-FadeHook fadeSetEX(u16, void (*)(void), u8, f32, f32) { return nullptr; }
-void fadeDaemon(void) {}
-void fadeEffectHookFunction_fadeout_in_Init(void) {}
-void fadeEffectHookFunction_yoko_Init(void) {}
-void fadeEffectHookFunction_tate_Init(void) {}
-void fadeEffectHookFunction_ball_Init(void) {}
-void fadeEffectHookFunction_boss_Init(void) {}
-void fadeEffectHookFunction_mirto_Init(void) {}
-void fadeEffectHookFunction_yoko_or_tate_Init(void) {}
-void fadeEffectHookFunction_yoko_or_tate_or_ball_Init(void) {}
-void fadeEffectHookFunction_trainer_Init(void) {}
-void fadeEffectHookFunction_fadein_Init(void) {}
+// ---- The screen fade: tests/src/game/fade_still_fakes.cpp.
 
 // ---- Move-sequence owners: a fake model and a non-zero id
 
