@@ -1,6 +1,7 @@
 // Linux: the stop signals reach a watcher thread through a pipe; a dialog's forked
-// process asks the kernel to end it with its parent and drops the crash handlers it
-// inherited; the children still running are found through /proc.
+// process asks the kernel to end it with its parent, drops the crash handlers it
+// inherited and leaves the stop signals to the program, which ends it; the children
+// still running are found through /proc.
 #include "pc_stop_os.h"
 
 #include <dirent.h>
@@ -53,11 +54,19 @@ void dialog_child_after_fork() {
   if (!s_in_dialog.load(std::memory_order_relaxed)) return;
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != s_pid) _exit(1);  // the program ended before the request was made
-  // A fault in the dialog is not the program's crash, and Ctrl-C ends a dialog at once.
+  // A fault in the dialog is not the program's crash.
   struct sigaction dfl = {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
-  for (int sig : {SIGINT, SIGTERM, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP}) sigaction(sig, &dfl, nullptr);
+  for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP}) sigaction(sig, &dfl, nullptr);
+  // Ctrl-C in a terminal reaches the whole group. Were the dialog to die of it on its own,
+  // the program could see its dialog end unanswered before its watcher had taken the
+  // signal, and go on as if the player had closed it; so the dialog ends only by the
+  // program's hand (or with it).
+  struct sigaction ign = {};
+  ign.sa_handler = SIG_IGN;
+  sigemptyset(&ign.sa_mask);
+  for (int sig : {SIGINT, SIGTERM}) sigaction(sig, &ign, nullptr);
 }
 
 void end_children_of(const char* task_folder) {
@@ -66,7 +75,7 @@ void end_children_of(const char* task_folder) {
   if (f == nullptr) return;
   long pid = 0;
   while (fscanf(f, "%ld", &pid) == 1) {
-    if (pid > 0) kill(static_cast<pid_t>(pid), SIGTERM);
+    if (pid > 0) kill(static_cast<pid_t>(pid), SIGKILL);  // a dialog leaves the stop signals to us
   }
   fclose(f);
 }
