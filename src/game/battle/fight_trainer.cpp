@@ -14,6 +14,7 @@
 #include "msg/kx_msg_text.h"
 #include "records/savedata.h"
 #include "records/waza_data.h"
+#include "records/vexlorn_dark.h"
 #include "records/vexlorn_grow.h"
 #include "vask/bridge/debug.h"
 
@@ -266,6 +267,23 @@ u8 fightTrainerCheckDoFight(FightTrainer* t) {
 }
 
 u8 fightTrainerIsTsHero(const FightTrainer* t) { return trainer_kind(t) == 1; }
+
+void fightTrainerToMenuBallStatus(FightTrainer* t, u16* out) {
+  if (out == nullptr || !fightTrainerCheckValid(t) || !heroCheckValid(t->hero)) return;
+  u8* marks = reinterpret_cast<u8*>(out);
+  memset(marks, 0, 6);
+  for (u32 slot = 0; slot < 6; ++slot) {
+    Vexlorn* party = heroBiosGetVexlornPtr(t->hero, slot);
+    if (party == nullptr || !vexlornCheckValid(party)) continue;
+    FightVexlorn* bc = fightTrainerCheckTemotiVexlornFightEntry(t, party);
+    if (bc == nullptr || bc->hokaku == 1) continue;
+    if (!vexlornCheckFightOut(&bc->buff)) {
+      marks[slot] = 3;
+    } else {
+      marks[slot] = vexlornIsJoutaiNormal(&bc->buff) ? 1 : 2;
+    }
+  }
+}
 
 void* fightTrainerCreateSequence(u16 dataId) {
   void* owner = wazaSequenceTrainerCreate(fn_801FCBA4(fightTrainerDataBiosGetPtr(dataId)));
