@@ -304,6 +304,35 @@ TEST_F(ParticleDraw, StagesAndChannelsFollowTheKind) {
   EXPECT_EQ(regs[4], (std::vector<double>{GX_TEVREG1, 5, 6, 7, 8}));
 }
 
+TEST_F(ParticleDraw, TransformRecordsPlaceTheSquareAndFixThemselvesAfterOneBuild) {
+  KPL_psAppSRT record{};
+  record.translate = Vec{10, 0, 0};
+  record.scale = Vec{2, 2, 1};
+  record.status = 1;  // built once, then fixed
+  record.usedCount = 2;
+  KPL_Particle* p = make(kFirst, 1.0f, 0, {1, 0, 0});
+  p->appsrt = &record;
+  const u8 built = psGetDrawFrameCounterPC();
+  draw();
+  record.translate = Vec{50, 0, 0};  // a fixed record keeps its matrix
+  psDispMain(0, 0);
+  draw();
+  p->appsrt = nullptr;
+  EXPECT_EQ(record.status, 2);
+  EXPECT_EQ(record.frameNum, built);
+  const std::vector<Prim> prims = primitives();
+  ASSERT_EQ(prims.size(), 1u);
+  // Position through the record: (12, 0, 0); axes from its x and y scale: R = (2, 2, 0),
+  // U = (2, -2, 0).
+  const Vec expected[4] = {{10, -2, 0}, {10, 2, 0}, {14, 2, 0}, {14, -2, 0}};
+  ASSERT_EQ(prims[0].pos.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(prims[0].pos[i].x, expected[i].x, 1e-4f) << i;
+    EXPECT_NEAR(prims[0].pos[i].y, expected[i].y, 1e-4f) << i;
+    EXPECT_NEAR(prims[0].pos[i].z, expected[i].z, 1e-4f) << i;
+  }
+}
+
 TEST_F(ParticleDraw, ACallThatDrawsNothingSendsNothing) {
   make(kFirst | PS_KIND_HIDDEN);
   make(kFirst, 1.0e-6f);  // below the smallest drawn size
