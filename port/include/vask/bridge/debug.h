@@ -41,6 +41,9 @@ const char* pc_event_log_move_name(uint32_t move);
 /* Raised while a creature is being made; the random-draw recorder does not count draws
  * above 0. */
 extern int32_t pc_create_depth;
+/* Raised around the random draws of the room characters' wandering, so that the
+ * random-number trace can tell them apart. */
+extern int32_t pc_field_depth;
 
 /* ---- Particles started from model joints */
 
