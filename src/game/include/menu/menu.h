@@ -115,8 +115,11 @@ void menuFightStatusSetActive(u32 windowId, u32 active);
 // The battle's covering screens: the yes/no dialogue (0 the first choice), the level-up
 // status window and the forget-a-move screen (a move slot, or 4 for none forgotten).
 s32 std011_dialogDisplayYesNoMenu(void);
-void winMsgOpenLevelUpStatus(void* record, u32 mode);
-void winMsgCloseLevelUpStatus(u32 mode);
+// The level-up stat panel over a stats record (a gains flag, a spare byte, six s16 stats):
+// in battle, in the field, and its close (menu/win_msg_level_up.cpp).
+void winMsgOpenLevelUpStatus(void* record, u32 wait);
+void winMsgOpenLevelUpFiledStatus(void* record, u32 wait);
+void winMsgCloseLevelUpStatus(u32 wait);
 s32 menuVexlornStatusOpenWazaForget(void* record, u16 moveId);
 // The battle's party screen: a party slot, or negative when cancelled.
 s32 menuFightOpenVexlorn(void* trainer, void* creature, u32 fightType, u8 retry, u8 kind16);
