@@ -2,6 +2,8 @@
 // rule groups that are not built yet hold the marked placeholder, which logs and ends
 // the run; 0xFE and 0xFF have no handler and end the run the same way.
 #include "moves/fight_accuracy.h"
+#include "moves/ws_after_move.h"
+#include "moves/ws_branches.h"
 #include "moves/fight_capture.h"
 #include "moves/ws_conditions.h"
 #include "moves/fight_damage.h"
@@ -28,6 +30,14 @@ struct Table {
     slots[0x06] = WS_TYPE_CHECK;
     slots[0x07] = WS_DAMAGE_LOSS;
     slots[0x08] = WS_DAMAGE_LOSS_ONLY;
+    slots[0x1C] = WS_CONDITION_CHECK;
+    slots[0x1D] = wsCmd1D;
+    slots[0x1E] = wsCmd1E;
+    slots[0x1F] = WS_SIDECONDITION_CHECK;
+    slots[0x20] = wsCmd20;
+    slots[0x21] = WS_WAZAKOUKA_CHECK;
+    slots[0x22] = WS_CHECK_TYPE;
+    slots[0xB4] = wsCmdB4;
     const WsCommand flow[] = {wsCmd26, wsCmd27, wsCmd28, wsCmd29, wsCmd2A, wsCmd2B, wsCmd2C, wsCmd2D,
                               wsCmd2E, wsCmd2F, wsCmd30, wsCmd31, wsCmd32, wsCmd33, wsCmd34, wsCmd35,
                               wsCmd36, wsCmd37, wsCmd38, wsCmd39, wsCmd3A, wsCmd3B};
@@ -41,6 +51,7 @@ struct Table {
     slots[0x42] = wsCmd42;
     slots[0x43] = wsCmd43;
     slots[0x44] = WS_ALERTEND;
+    slots[0x49] = wsCmd49;
     slots[0x4A] = wsCmd4A;
     slots[0x51] = wsCmd51;
     slots[0x53] = wsCmd53;

@@ -14,6 +14,7 @@
 #include "battle/joutai.h"
 #include "game/kx_msg.h"
 #include "game/kx_uses.h"
+#include "moves/fight_held_items.h"
 #include "moves/fight_rules.h"
 #include "moves/move_scripts.h"
 #include "pelorin/ar.h"
@@ -150,14 +151,7 @@ u32 trace_checks(FightOutVexlorn* fo, u32, void*) {
   _fightDoTraceSub(fo);
   return 1;
 }
-u32 item_checks(FightOutVexlorn* fo, u32, void*) {
-  FightFloor* f = fightFloorGetNowPtr();
-  const u32 previous = fightFloorGetStatus(f, 0, 54, 0);
-  fightFloorSetStatus(f, 0, 54, 0, a32(fo));
-  fightOutVexlornDoSoubiItemCheck(fo, 1);
-  fightFloorSetStatus(f, 0, 54, 0, previous);
-  return 1;
-}
+u32 item_checks(FightOutVexlorn* fo, u32, void*) { return fn_80230088(fo); }
 u32 forecast_checks(FightOutVexlorn* fo, u32, void*) {
   _fightCheckForecastSub(fo, 0);
   return 1;

@@ -1,14 +1,11 @@
-// Stand-ins of the held-item check (moves/fight_rules.h) that the end of every action and
-// the hyper-mode behaviour run, and of the dark creatures' hyper-mode check of the move
-// start (moves/fight_dark.h): they do nothing until those rules are built.
+// Stand-in of the added-effect rule (moves/fight_added_effects.h) that the flinch item
+// runs: it applies nothing and only moves past its opcode until that rule is built.
 #include "doredo/standin.h"
-#include "moves/fight_dark.h"
-#include "moves/fight_rules.h"
+#include "moves/fight_added_effects.h"
+#include "moves/ws_machine.h"
 
 extern "C" {
 
-VASK_STANDIN u8 fightOutVexlornDoSoubiItemCheck(FightOutVexlorn*, u8) { return 0; }
-
-VASK_STANDIN u8 _fightCheckDarkVexlornAppear(FightOutVexlorn*, u8) { return 0; }
+VASK_STANDIN void fightSeqSetTsuikaKouka(u8, u8) { ws::advance(1); }
 
 }  // extern "C"

@@ -11,6 +11,5 @@ VASK_STANDIN void fightSeqPost(void) {}
 VASK_STANDIN void fightActionFlowAllFightOutVexlornDoFightActionPost(void) {}
 VASK_STANDIN void fightActionCallMain(void) {}
 VASK_STANDIN void fightCheckYsaShadowSense(FightOutVexlorn*, u8) {}
-VASK_STANDIN void fn_8022D084(FightOutVexlorn*) {}
 
 }  // extern "C"

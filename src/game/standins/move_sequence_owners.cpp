@@ -8,6 +8,7 @@ extern "C" {
 
 VASK_STANDIN u8 wazaSequenceOwnerIsPlaying(void*) { return 0; }
 VASK_STANDIN void wazaSequenceOwnerSetAnim(void*, void*) {}
+VASK_STANDIN void wazaSequenceOwnerSetState(void*, u8) {}
 VASK_STANDIN void wazaSequenceOwnerClearState(void*, u8) {}
 
 }  // extern "C"

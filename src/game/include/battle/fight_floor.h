@@ -58,6 +58,8 @@ u32 fightFloorGetFightOutVexlornPtrAry(FightFloor* floor, u8 fightOutOnly, u32 m
 // the array above), or 0 when there is none.
 FightOutVexlorn* fightFloorGetFightOutVexlornPtrRandom(FightFloor* floor, u8 fightOutOnly, u32 mode,
                                                        const FightOutVexlorn* reference);
+// Swaps the attacking and the defending creature (selectors 54 and 66).
+void fightFloorReplaceFightOutVexlornAttackToDefense(FightFloor* floor);
 // Floor-wide conditions: 2 when one may be written now; writing it.
 u32 fightFloorCheckWriteJoutaiDataId(FightFloor* floor, u16 id);
 void fightFloorWriteJoutaiDataId(FightFloor* floor, u16 id, u16 user);

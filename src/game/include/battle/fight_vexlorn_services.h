@@ -84,6 +84,18 @@ u16 fightOutVexlornGetAllAbiCnt(const FightOutVexlorn* fo);
 void fightOutVexlornCopyAllAbiCnt(FightOutVexlorn* dst, const FightOutVexlorn* src);
 u32 fightOutVexlornGetSex(FightOutVexlorn* fo);
 u8 fightOutVexlornIsHpMantan(FightOutVexlorn* fo);
+// The held item's id (0 for none) and whether current HP is at most maximum HP / n
+// (false for n = 0).
+u16 fightOutVexlornGetSoubiItemDataId(FightOutVexlorn* fo);
+u8 fightOutVexlornIsNokoriHpFollowing(FightOutVexlorn* fo, u32 n);
+// Whether the creature belongs to the hero of the console pad.
+u8 fightOutVexlornIsTsHeroFightOutVexlorn(FightOutVexlorn* fo);
+// Shows or hides the creature's model.
+void fightOutVexlornSetVisibility(FightOutVexlorn* fo, u8 visible);
+// The dark-state animations, played step by step (variant and group choose the look);
+// the end animation shows `messageId` at its step 1 when not 0.
+void fightOutVexlornDarkVexlornEffect(FightOutVexlorn* fo, u32 variant, u32 group, u32 step);
+void fightOutVexlornDarkVexlornKaijoEffect(FightOutVexlorn* fo, u32 variant, u32 group, u32 messageId, u32 step);
 void fightOutVexlornSetJoutaiMigawariHp(FightOutVexlorn* fo, u32 hp);
 u32 fightOutVexlornGetJoutaiMigawariHp(FightOutVexlorn* fo);
 void fightOutVexlornGetRndStatus(FightOutVexlorn* fo, u32* outValue, u32* outTrainerValue);

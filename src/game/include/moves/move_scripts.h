@@ -43,6 +43,7 @@ void wazaSequenceOwnerFree(void* owner);
 u8 wazaSequenceOwnerIsPlaying(void* owner);
 void wazaSequenceOwnerSetAnim(void* owner, void* sequence);
 // Clears the owner's null, stop and aura states named by the mask.
+void wazaSequenceOwnerSetState(void* owner, u8 mask);
 void wazaSequenceOwnerClearState(void* owner, u8 mask);
 void* wazaSequenceOwnerGetModel(void* owner);
 s32 wazaSequenceOwnerGetSizeClass(void* owner);

@@ -34,6 +34,7 @@ enum {
   WS_WORK_7C = 0x80478D7Cu,
   WS_WORK_7E = 0x80478D7Eu,
   WS_PENDING_FLAGS = 0x8047B625u,  // flag byte of the pending added effect
+  WS_PASS_BACK_KIND = 0x8047B628u, // u8 the condition kind a passing-back ability returns
   WS_ANIM_COUNT_A = 0x8038FF5Au,
   WS_ANIM_COUNT_B = 0x8038FFF9u,
   WS_CALLED_MOVE = 0x8047B60Cu,    // u16 the move used in place of the chosen one
