@@ -21,6 +21,7 @@
 #include "menu/bag_menu.h"
 #include "menu/menu.h"
 #include "menu/party_menu.h"
+#include "menu/pda.h"
 #include "menu/shop_menu.h"
 #include "menu/window.h"
 #include "menu_internal.h"

@@ -108,6 +108,11 @@ u16 fn_801FCC08(const void* record, u32 index);
 u32 fn_801FCBF0(const void* record);
 u32 fn_801FCBA4(const void* record);
 void* fightTrainerVexlornDataBiosGetPtr(u16 id);
+// A trainer creature's nickname message (0 for none) and the shadow creature it stands for
+// (0 for none); stand-ins until the record's fields are read (src/game/standins/
+// trainer_creature_names.cpp).
+u32 fightTrainerVexlornDataBiosGetNickname(const void* record);
+u16 fightTrainerVexlornDataBiosGetDarkVexlornFlag(const void* record);
 void* fightTrainerAiDataBiosGetPtr(u16 id);
 // AI value add/sub records (20 bytes: value, name, action name, prefix).
 void* fightTrainerAiValueAddsubDataBiosGetPtr(u16 id);

@@ -30,10 +30,8 @@ s32 dnaKeyCodeCheck(u32 species1, u32 species2, u32 species3);
 void exShrineModelOpen(u32 species);
 u8 exShrineModelIsOpen(void);
 void fn_8007565C(void);
-// The PDA screens until they close; stand-in (src/game/standins/battle_mode_menus.cpp).
-void menuPdaOpen(void);
 // The sound id of a menu sound table's event (1 cursor, 2 decide, 3 cancel, 4 open,
-// 5 close), 0 for any other; stand-in beside menuPdaOpen.
+// 5 close), 0 for any other; stand-in (src/game/standins/battle_mode_menus.cpp).
 u16 menuSeTableLookup(const u8* table, s32 event);
 
 #ifdef __cplusplus

@@ -64,6 +64,9 @@ u8 mailChkReceiveMail(s32 mail);
 s32 mailGetReceiveNumber(s32 mail);
 u8 fn_801D1B78(s32 mail);  // read mark
 void fn_801D1C20(s32 mail);  // sets the read mark
+// The mail's opening when first read: clears its flag, runs its mode and updates the
+// shadow creatures it names (a stand-in until it lands: src/game/standins/mail_opening.cpp).
+void fn_801D228C(s32 mail);
 void mailSetFlag442(u8 mode);
 u8 mailGetSortMode(void);
 void fn_801D167C(u32 index);  // receive tune index, kept only below the tune count

@@ -1,0 +1,17 @@
+// Stand-ins of the menu models (menu/menu_model.h): nothing loads, nothing is drawn.
+#include <string.h>
+
+#include "doredo/standin.h"
+#include "menu/menu_model.h"
+
+extern "C" {
+
+VASK_STANDIN void menuModelInit(MenuModel* model, s32, s32) {
+  if (model != nullptr) memset(model, 0, sizeof *model);
+}
+VASK_STANDIN void menuVexlornModelRequest(MenuModel*, const void*) {}
+VASK_STANDIN u8 menuModelCheck(MenuModel*) { return 0; }
+VASK_STANDIN KXtextureHandle* menuModelRender(MenuModel*) { return nullptr; }
+VASK_STANDIN void menuModelTerm(MenuModel*) {}
+
+}  // extern "C"
