@@ -1,13 +1,17 @@
 // A particle file from random bytes through the field layer: load and register it, start
-// an effect of every id, step 120 frames with reaping, and walk both draw passes. The file
-// lies in a block of the engine heap in low memory (so its size is known, as in the game),
-// and the particle system's own records come from exact low-memory blocks, so that
-// AddressSanitizer sees a read past any of them. The scene graph's assertions end the
-// input here instead of the program.
+// an effect of every id, step 120 frames with reaping, and draw both passes each frame into
+// GX, whose command stream a recording handler decodes (every vertex the drawer promised
+// must be there). The file lies in a block of the engine heap in low memory (so its size
+// is known, as in the game), and the particle system's own records come from exact
+// low-memory blocks, so that AddressSanitizer sees a read past any of them. The scene
+// graph's assertions end the input here instead of the program.
 #include <setjmp.h>
 #include <stdint.h>
 #include <string.h>
 
+#include "doredo/gx/attr_fmt.hpp"
+#include "doredo/gx/command_processor.hpp"
+#include "doredo/gx/fifo.hpp"
 #include "fuzz_low_memory.h"
 #include "game/kx_mem.h"
 #include "game/kx_particle.h"
@@ -16,7 +20,9 @@
 #include "game/ps_generator.h"
 #include "game/ps_interpret.h"
 #include "kpl/class.h"
+#include "kpl/cobj.h"
 #include "kpl/engine.h"
+#include "pelorin/gx.h"
 
 namespace {
 
@@ -34,11 +40,62 @@ const KPL_Engine g_engine = [] {
   return e;
 }();
 
+namespace fifo = doredo::gx::fifo;
+
+// Decodes the drawer's command stream with the vertex sizes the stream itself sets up and
+// counts what was drawn.
+class DrawRecorder : public fifo::CommandHandler {
+public:
+  void load_cp(uint8_t address, uint32_t value) override { layout.load_cp(address, value); }
+  void load_xf(uint16_t, uint32_t, const uint8_t*) override {}
+  void load_xf_indexed(uint8_t, uint16_t, uint16_t, uint32_t) override {}
+  void invalidate_vertex_cache() override {}
+  void load_bp(uint32_t) override {}
+  uint32_t vertex_size(uint8_t fmt) override { return layout.vertex_size(fmt); }
+  void draw(uint8_t, uint8_t, uint16_t count, const uint8_t*, uint32_t) override { vertices += count; }
+  void draw_indexed(uint8_t, uint16_t count, const uint8_t*, uint32_t, const uint8_t*, uint32_t) override {
+    vertices += count;
+  }
+  void subcommand(uint16_t, doredo::ByteReader&) override {}
+  void capture(uint16_t, doredo::ByteReader&) override {}
+
+  doredo::gx::VertexLayout layout;
+  uint64_t vertices = 0;
+};
+
+DrawRecorder* g_recorder = nullptr;
+
+void decode_frame() {
+  const uint8_t* data = fifo::get_buffer_data();
+  const uint32_t size = fifo::get_buffer_size();
+  uint32_t at = 0;
+  while (at < size) {
+    const fifo::ProcessResult r = fifo::process(data + at, size - at, *g_recorder);
+    if (r.bytesProcessed == 0) break;
+    at += r.bytesProcessed;
+  }
+  fifo::clear_buffer();
+}
+
+// The camera the drawer faces; the link hands it out as the scene graph's current one.
+KPL_CObj* g_camera = nullptr;
+
 }  // namespace
+
+extern "C" KPL_CObj* __wrap_KPL_CObjGetCurrent(void);
+extern "C" KPL_CObj* __wrap_KPL_CObjGetCurrent(void) { return g_camera; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static vaskfuzz::LowMemory memory;
   g_memory = &memory;
+  static DrawRecorder recorder;
+  g_recorder = &recorder;
+  fifo::init();
+  GXInit(nullptr, 0);
+  Mtx44 projection;
+  C_MTXPerspective(projection, 60.0f, 4.0f / 3.0f, 1.0f, 1000.0f);
+  GXSetProjection(projection, GX_PERSPECTIVE);
+  decode_frame();
   return 0;
 }
 
@@ -51,8 +108,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr size_t kHeap = 2u << 20;
   uint8_t* heap = g_memory->block(kHeap);
   KXmemInit(0, heap, heap + kHeap);
-  if (setjmp(g_stop) != 0) return 0;
+  if (setjmp(g_stop) != 0) {
+    decode_frame();
+    return 0;
+  }
+  g_camera = KPL_CObjAlloc();
+  if (g_camera == nullptr) return 0;
+  const Vec eye = {0, 30, 100}, at = {0, 0, 0};
+  KPL_CObjSetEyePosition(g_camera, &eye);
+  KPL_CObjSetInterest(g_camera, &at);
   kxParticleInit(4, 128);
+  psSetBillboardCamera(g_camera);
   const u16 h = KXmemAlloc(u32(size), 32);
   if (h == 0) return 0;
   auto* file = static_cast<uint8_t*>(KXmemLock(h));
@@ -68,6 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     psDispMain(3, 0);
     psDispMain(3, 1);
     psDispMain(3, 2);
+    decode_frame();
     kxParticleUpdateAll(1);
     if (psGetActiveParticleCountPC() > 20000) break;
   }

@@ -93,6 +93,8 @@ KPL_Generator* prev_of(KPL_Generator* g) {
   return prev;
 }
 
+constexpr f32 kMaxEmitPerStep = 4096.0f;
+
 void emit_one(KPL_Generator* g, const Vec& pos, const Vec& vel) {
   const Vec v = {vel.x * g->scale.x, vel.y * g->scale.y, vel.z * g->scale.z};
   psGenerateParticle(g->linkNo, g->bank, g->kind, g->texGroup, g->cmdList, g->life, 0, &pos, &v, g->size, g->grav,
@@ -100,7 +102,10 @@ void emit_one(KPL_Generator* g, const Vec& pos, const Vec& vel) {
 }
 
 f32 generate_particle(KPL_Generator* g) {
-  if (g->count < 1.0f) return g->count;
+  if (!(g->count >= 1.0f)) return g->count;
+  // A rate from the file can gather more than any step could emit, or a count so large
+  // that taking one away leaves it unchanged: one step emits at most this many.
+  if (g->count > kMaxEmitPerStep) g->count = kMaxEmitPerStep;
   const u32 shape = g->type & PS_GEN_SHAPE_MASK;
   const s32 n = s32(g->count);
   Vec v = g->vel;

@@ -77,10 +77,13 @@ bool take_camera() {
   return true;
 }
 
-void vertex_format(GXVtxFmt f, bool colour, GXCompType tex) {
+// Position, then a colour when asked, then texture coordinates as bytes (indices into the
+// corner table) or floats (from form records), or none.
+enum class Tex { None, Corner, Float };
+void vertex_format(GXVtxFmt f, bool colour, Tex tex) {
   GXSetVtxAttrFmt(f, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
   if (colour) GXSetVtxAttrFmt(f, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-  if (tex != GXCompType(-1)) GXSetVtxAttrFmt(f, GX_VA_TEX0, GX_TEX_ST, tex, 0);
+  if (tex != Tex::None) GXSetVtxAttrFmt(f, GX_VA_TEX0, GX_TEX_ST, tex == Tex::Corner ? GX_U8 : GX_F32, 0);
 }
 
 void begin_pass() {
@@ -112,13 +115,12 @@ void begin_pass() {
   GXEnableTexOffsets(GX_TEXCOORD0, GX_TRUE, GX_TRUE);
   GXSetCullMode(GX_CULL_BACK);
   GXSetArray(GX_VA_TEX0, kCorners, sizeof kCorners, 2, false);
-  const GXCompType none = GXCompType(-1);
-  vertex_format(GX_VTXFMT0, false, GX_U8);
-  vertex_format(GX_VTXFMT1, false, none);
-  vertex_format(GX_VTXFMT2, true, GX_U8);
-  vertex_format(GX_VTXFMT3, true, none);
-  vertex_format(GX_VTXFMT4, false, GX_F32);
-  vertex_format(GX_VTXFMT5, true, GX_F32);
+  vertex_format(GX_VTXFMT0, false, Tex::Corner);
+  vertex_format(GX_VTXFMT1, false, Tex::None);
+  vertex_format(GX_VTXFMT2, true, Tex::Corner);
+  vertex_format(GX_VTXFMT3, true, Tex::None);
+  vertex_format(GX_VTXFMT4, false, Tex::Float);
+  vertex_format(GX_VTXFMT5, true, Tex::Float);
 }
 
 // What the particle's pose draws with: its group, image and palette when all of them lie
