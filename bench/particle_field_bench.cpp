@@ -22,6 +22,9 @@
 #include "game/ps_interpret.h"
 #include "game/ps_types.h"
 #include "kpl/class.h"
+#include "kpl/cobj.h"
+#include "pelorin/gx.h"
+#include "pelorin/mtx.h"
 #include "pc_lowmem.h"
 #include "support/game_disc_writer.h"
 #include "support/particle_emitter_writer.h"
@@ -68,6 +71,15 @@ struct System {
     _KPL_MemSetCallbacks(&callbacks, sizeof callbacks);
     kxParticleInit(32, 128);
     psSetConstantsPC(1.0e-4f, 1.0e-6f);
+    // The drawer faces the current camera: at (0, 0, 40) looking at the emitter.
+    KPL_CObj* camera = KPL_CObjAlloc();
+    const Vec eye = {0, 0, 40}, at = {0, 0, 0};
+    KPL_CObjSetEyePosition(camera, &eye);
+    KPL_CObjSetInterest(camera, &at);
+    Mtx44 projection;
+    C_MTXPerspective(projection, 60.0f, 4.0f / 3.0f, 1.0f, 1000.0f);
+    GXSetProjection(projection, GX_PERSPECTIVE);
+    KPL_CObjSetCurrent(camera);
     const std::vector<uint8_t> file = bank_file();
     const u16 h = KXmemAlloc(u32(file.size()), 32);
     auto* data = static_cast<u8*>(KXmemLock(h));
