@@ -33,6 +33,9 @@ typedef struct KPL_Archive {
 s32 KPL_ArchiveParse(KPL_Archive* archive, u8* buffer, u32 size);
 /* The named public symbol's data, or null (also when the archive has no names). */
 void* KPL_ArchiveGetPublicAddress(const KPL_Archive* archive, const char* name);
+/* Lets polygons read geometry that a program built for them outside any archive (a display
+ * list, vertex descriptions): reads inside [data, data + size) are then in range. */
+void KPL_ArchiveAddGeometryPC(const u8* data, u32 size);
 
 /* ---- World objects ------------------------------------------------------------------- */
 

@@ -1,0 +1,136 @@
+// The game's particle system held at 10,000 live particles (textured camera-facing squares
+// with trails, lit, orbiting their generators), from a bank of the test-side particle
+// writer:
+// - Step: one frame of the interpreter, motion and the draw-order sort of every list
+//   (goal: 0.5 ms or less a frame);
+// - Draw: both draw passes into the GX FIFO, per particle (goal: 200 ns or less).
+// Run it from a Release build.
+#include <stdlib.h>
+#include <string.h>
+
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "doredo/gx/fifo.hpp"
+#include "game/kx_log.h"
+#include "game/kx_mem.h"
+#include "game/kx_particle.h"
+#include "game/particle.h"
+#include "game/ps_disp.h"
+#include "game/ps_generator.h"
+#include "game/ps_interpret.h"
+#include "game/ps_types.h"
+#include "kpl/class.h"
+#include "kpl/cobj.h"
+#include "pelorin/gx.h"
+#include "pelorin/mtx.h"
+#include "pc_lowmem.h"
+#include "support/game_disc_writer.h"
+#include "support/particle_emitter_writer.h"
+
+namespace {
+
+namespace fifo = doredo::gx::fifo;
+
+constexpr u16 kLive = 10000;
+constexpr u16 kPerFrame = 100;
+
+// The scene graph's records lie in console memory, zeroed as the library expects.
+void* lib_alloc(u32 size, u32, u32) {
+  void* p = pc_lowmem_alloc(size);
+  if (p != nullptr) memset(p, 0, size);
+  return p;
+}
+void lib_free(void* p) { pc_lowmem_free(p); }
+
+// One emitter: 100 particles a frame for 100 frames, each living long past the run.
+std::vector<uint8_t> bank_file() {
+  ptcl::Emitter e;
+  e.type = 0;
+  e.gen_life = kLive / kPerFrame;
+  e.life = 60000;
+  e.random = -float(kPerFrame);
+  e.radius = 4;
+  e.angle = 0.5f;
+  e.vel[1] = 0.05f;
+  e.kind = PS_KIND_TEXTURED | PS_KIND_TRAIL | PS_KIND_LIT | PS_KIND_ORBIT | PS_KIND_FIRST_PASS;
+  gamedisc::ParticleGroup g;
+  g.images = {std::vector<uint8_t>(32, 0x80)};
+  return gamedisc::particle_file(67, 0, {ptcl::record(e)}, {g});
+}
+
+struct System {
+  System() {
+    fifo::init();
+    constexpr size_t kHeap = 16u << 20;
+    auto* area = static_cast<u8*>(pc_lowmem_alloc(kHeap));
+    KXlogInit(0, 0);
+    KXmemInit(0, area, area + kHeap);
+    static const __mem_cb callbacks{lib_alloc, lib_free, nullptr, nullptr, nullptr};
+    _KPL_MemSetCallbacks(&callbacks, sizeof callbacks);
+    kxParticleInit(32, 128);
+    psSetConstantsPC(1.0e-4f, 1.0e-6f);
+    // The drawer faces the current camera: at (0, 0, 40) looking at the emitter.
+    KPL_CObj* camera = KPL_CObjAlloc();
+    const Vec eye = {0, 0, 40}, at = {0, 0, 0};
+    KPL_CObjSetEyePosition(camera, &eye);
+    KPL_CObjSetInterest(camera, &at);
+    Mtx44 projection;
+    C_MTXPerspective(projection, 60.0f, 4.0f / 3.0f, 1.0f, 1000.0f);
+    GXSetProjection(projection, GX_PERSPECTIVE);
+    KPL_CObjSetCurrent(camera);
+    const std::vector<uint8_t> file = bank_file();
+    const u16 h = KXmemAlloc(u32(file.size()), 32);
+    auto* data = static_cast<u8*>(KXmemLock(h));
+    memcpy(data, file.data(), file.size());
+    bank = kxParticleBankLoad(data, 0);
+    if (bank == nullptr || kxParticleCreate(bank, 0, 0) == nullptr) abort();
+    for (int i = 0; i < 200 && psGetActiveParticleCountPC() < kLive; ++i) step();
+  }
+  ~System() { fifo::shutdown(); }
+  static void step() {
+    psInterpretParticles(0);
+    psExecGenerator(0);
+    for (s32 l = 0; l < PS_NUM_LINK; ++l) {
+      KPL_Particle* first;
+      KPL_Particle* second;
+      particleSort(l, &first, &second);
+    }
+  }
+  void* bank = nullptr;
+};
+
+System& system_() {
+  static System s;
+  return s;
+}
+
+void Step(benchmark::State& state) {
+  System& s = system_();
+  (void)s;
+  for (auto _ : state) System::step();
+  state.counters["live"] = psGetActiveParticleCountPC();
+  state.counters["ms_per_frame"] =
+      benchmark::Counter(double(state.iterations()) * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(Step)->Unit(benchmark::kMicrosecond);
+
+void Draw(benchmark::State& state) {
+  System& s = system_();
+  (void)s;
+  for (auto _ : state) {
+    psDispMain(0xFFFF, 1);
+    psDispMain(0xFFFF, 2);
+    fifo::drain();
+  }
+  const double live = psGetActiveParticleCountPC();
+  state.counters["live"] = live;
+  state.counters["ns_per_particle"] = benchmark::Counter(double(state.iterations()) * live * 1e-9,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(Draw)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

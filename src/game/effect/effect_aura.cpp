@@ -1,0 +1,364 @@
+// The aura, the distortion lens and the billboard. The aura and the distortion draw into
+// screen-sized textures and lay them over the frame; the billboard only places its model.
+// Divisions by values of the effect files give their limit where the value is 0: an aura
+// without a frequency stays steady, a distortion peaking at its end shrinks to nothing.
+#include "effect/effect_aura.h"
+
+#include "effect/effect_blocks.h"
+#include "effect/kx_effect.h"
+#include "effect/tracefx.h"
+#include "effect_support.h"
+#include "game/kx_camera.h"
+#include "game/kx_gfx.h"
+#include "game/kx_log.h"
+#include "game/kx_model.h"
+#include "game/kx_particle.h"
+#include "game/kx_res.h"
+#include "game/kx_texture.h"
+#include "kpl/state.h"
+
+namespace {
+
+using fx::at;
+
+constexpr f32 kPi = 3.1415927f;
+constexpr s32 kScreenW = 640, kScreenH = 480;
+
+void screen_quad(const u8 c[4]) {
+  fn_800D9ED8(1);
+  gfxSetOrtho(0, 0, f32(kScreenW), f32(kScreenH));
+  gfxSetZMode(0, 1, 1);
+  gfxSetPrimitive(7);
+  gfxBegin(2);
+  gfxVtxPos(0, 0, 0);
+  gfxVtxColor4u8(0, c[0], c[1], c[2], c[3]);
+  gfxVtxTexCoord(0, 0, 0);
+  gfxVtxPos(f32(kScreenW), f32(kScreenH), 0);
+  gfxVtxColor4u8(0, c[0], c[1], c[2], c[3]);
+  gfxVtxTexCoord(0, 1, 1);
+  gfxEnd();
+  fn_800D9ED8(0);
+}
+
+// The distortions' shared screen copy, counted by the effects set up.
+KXtextureHandle* g_screen = nullptr;
+u32 g_screenUsers = 0;
+
+bool target_of(void* model, s32 joint, f32 out[3]) {
+  KXvec p{};
+  KXmodelGetPosition(model, &p);
+  if (joint >= 0) {
+    if (void* part = KXmodelGetPart(model, joint)) {
+      KXpartGetTransform(part, &p, nullptr, nullptr);
+      KXpartFree(part);
+    }
+  }
+  out[0] = p.x, out[1] = p.y, out[2] = p.z;
+  return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+// ---- Aura
+
+u16 auraEffectCreate(const void* initial) {
+  const u16 id = KXeffectCreate(initial, sizeof(EffectAura));
+  if (id == 0) return 0;
+  KXeffectSetCallbacks(id, _auraInit, _auraDestroy, auraEffectStart, nullptr, nullptr, _auraUpdate, _auraRender);
+  KXeffectSetup(id, 0);
+  return id;
+}
+
+BOOL _auraInit(void* data, u32) {
+  auto* a = static_cast<EffectAura*>(data);
+  if (a->layers > 30) a->layers = 30;
+  KXtextureHandle* t = KXtextureCreate(kScreenW, kScreenH, 160, 0, 1);
+  if (t == nullptr) return FALSE;
+  if (void* image = KXtextureLockImage(t, 0)) {
+    memset(image, 0, size_t(kScreenW) * kScreenH);
+    KXtextureUnlockImage(t);
+  }
+  a->texture = FX_ADDR(t);
+  return TRUE;
+}
+
+BOOL auraEffectStart(void* data, u32) {
+  auto* a = static_cast<EffectAura*>(data);
+  if (a->model == 0 || a->layers == 0 || a->texture == 0) {
+    KXlogWrite("auraEffectStart: no model, layers or texture\n");
+    return FALSE;
+  }
+  a->timer = 0;
+  return TRUE;
+}
+
+BOOL _auraUpdate(void* data, u32 step) {
+  auto* a = static_cast<EffectAura*>(data);
+  if (a->timer >= a->duration) return FALSE;
+  if ((a->flags & 1) != 0) {
+    a->scale = 1.0f + a->base + a->range;
+    a->colourFactor = 1.0f;
+  } else {
+    f32 phase = 0.0f;  // without a frequency the pulse never moves
+    if (a->frequency != 0.0f) {
+      const f32 p = 60.0f / a->frequency;
+      phase = (a->flags & 2) != 0 ? fmodf(fmodf(f32(a->timer), 2.0f * p) * kPi / p, kPi)
+                                  : fmodf(f32(a->timer), p) * 2.0f * kPi / p;
+    }
+    const f32 c = cosf(phase);
+    a->scale = a->base - a->range * c + 1.0f;
+    a->colourFactor = (a->flags & 8) != 0 ? 1.0f : (c + 1.0f) * 0.5f;
+  }
+  a->timer = u16(a->timer + step);
+  return TRUE;
+}
+
+void _auraRender(void* data) {
+  auto* a = static_cast<EffectAura*>(data);
+  auto* model = at<KXmodel>(a->model);
+  auto* texture = at<KXtextureHandle>(a->texture);
+  if (model == nullptr || texture == nullptr || a->layers == 0) return;
+  KXvec* scale = KXmodelGetScalePtr(model);
+  const KXvec keep = scale != nullptr ? *scale : KXvec{1, 1, 1};
+  static KPL_PEDesc layerPE = {0, 0, 0, 0, 1, 4, 5, 0, 1, 7, 0, 7};
+  static KPL_PEDesc solidPE = {0, 0, 0, 0, 2, 5, 0, 0, 1, 7, 0, 7};
+  KXgfxRenderLayer(texture, 1);
+  KXmodelInitMaterialAlpha(model);
+  for (u32 i = 1; i <= a->layers; ++i) {
+    const f32 s = a->scale + (1.0f - a->scale) * f32(i - 1) / f32(a->layers);
+    const KXvec scaled{keep.x * s, keep.y * s, keep.z * s};
+    KXmodelSetScale(model, &scaled);
+    KXmodelSetPEdescr(model, &layerPE);
+    KXmodelSetMaterialAlpha(model, f32(i - 1) / f32(a->layers));
+    KXmodelDrawModel(model, 0);
+  }
+  KXmodelSetScale(model, &keep);
+  KXmodelSetMaterialAlpha(model, 1.0f);
+  KXmodelSetPEdescr(model, &solidPE);
+  KXmodelDrawModel(model, 0);
+  KXmodelResetPEdescr(model);
+  KXmodelResetMaterialAlpha(model);
+  KXgfxRenderLayer(nullptr, 1);
+  u8 c[4] = {a->colour[0], a->colour[1], a->colour[2], u8(f32(a->colour[3]) * a->colourFactor)};
+  gfxSetBlendMode(1, 6, (a->flags & 4) != 0 ? 7 : 1);
+  gfxLoadTexture(0, texture);
+  screen_quad(c);
+}
+
+void _auraDestroy(void* data) {
+  auto* a = static_cast<EffectAura*>(data);
+  if (a->texture == 0) return;
+  fx::gpu_wait();
+  KXtextureFree(at<KXtextureHandle>(a->texture));
+  a->texture = 0;
+}
+
+// ---- Distortion
+
+u16 distortionEffectCreate(const void* initial) {
+  const u16 id = KXeffectCreate(initial, sizeof(EffectDistortion));
+  if (id == 0) return 0;
+  KXeffectSetCallbacks(id, _distortionInit, _distortionDestroy, distortionEffectStart, nullptr, nullptr,
+                       _distortionUpdate, _distortionRender);
+  KXeffectSetup(id, 0);
+  return id;
+}
+
+BOOL _distortionInit(void* data, u32) {
+  auto* d = static_cast<EffectDistortion*>(data);
+  if (g_screen == nullptr) g_screen = KXtextureCreate(kScreenW, kScreenH, 69, 0, 1);
+  if (g_screen == nullptr) return FALSE;
+  ++g_screenUsers;
+  KXVtxDesc* desc = gfxVtxDescAlloc();
+  if (desc == nullptr) {
+    if (--g_screenUsers == 0) {
+      KXtextureFree(g_screen);
+      g_screen = nullptr;
+    }
+    return FALSE;
+  }
+  d->vtxDesc = FX_ADDR(desc);
+  return TRUE;
+}
+
+BOOL distortionEffectStart(void* data, u32) {
+  auto* d = static_cast<EffectDistortion*>(data);
+  if (d->texture == 0 || g_screen == nullptr || d->model == 0) return FALSE;
+  target_of(at<void>(d->model), d->joint, d->target);
+  d->timer = 0;
+  d->size = 0.0f;
+  return TRUE;
+}
+
+BOOL _distortionUpdate(void* data, u32 step) {
+  auto* d = static_cast<EffectDistortion*>(data);
+  if (d->texture == 0 || g_screen == nullptr || d->timer >= d->duration) return FALSE;
+  if (d->followJoint != 0 && d->model != 0) target_of(at<void>(d->model), d->joint, d->target);
+  const f32 progress = f32(d->timer) / f32(d->duration);
+  const f32 reach = f32(d->duration) * d->speed;
+  if (progress <= d->peak && d->peak != 0.0f) d->size = reach * progress / d->peak;
+  else d->size = d->peak < 1.0f ? reach * (1.0f - progress) / (1.0f - d->peak) : 0.0f;
+  d->strength = (1.0f - progress) * d->initialStrength;
+  d->timer = u16(d->timer + step);
+  return TRUE;
+}
+
+void _distortionRender(void* data) {
+  auto* d = static_cast<EffectDistortion*>(data);
+  MtxPtr view = gfxGetCameraMatrix(0);
+  if (d->texture == 0 || g_screen == nullptr || view == nullptr) return;
+  KXgfxRenderLayer(g_screen, 1);
+  KXmodelDrawAll(0, 0);
+  if (d->particles != 0) {
+    kxParticleDraw(8192, 0);
+    kxParticleDraw(8192, 1);
+  }
+  KXgfxRenderLayer(nullptr, 1);
+  // The quad faces the camera: the view's rotation transposed, scaled, at the target.
+  Mtx& q = d->quad;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) q[r][c] = view[c][r] * d->size;
+  q[0][3] = d->target[0], q[1][3] = d->target[1], q[2][3] = d->target[2];
+  const KXvec corners[2] = {{q[0][3] - q[0][0] - q[0][1], q[1][3] - q[1][0] - q[1][1], q[2][3] - q[2][0] - q[2][1]},
+                            {q[0][3] + q[0][0] + q[0][1], q[1][3] + q[1][0] + q[1][1], q[2][3] + q[2][0] + q[2][1]}};
+  KXvec screen[2] = {};
+  gfxProjectPoint(corners, screen, 2);
+  const f32 u0 = screen[0].x / kScreenW, v0 = screen[0].y / kScreenH;
+  const f32 u1 = screen[1].x / kScreenW, v1 = screen[1].y / kScreenH;
+  const f32 k = (d->strength - 1.0f) * 0.5f;
+  d->indirect[0][0] = 0.5f, d->indirect[0][1] = 0.0f, d->indirect[0][2] = k;
+  d->indirect[1][0] = 0.0f, d->indirect[1][1] = 0.5f, d->indirect[1][2] = k;
+  const f32 shiftU = 128.0f * d->strength / f32(KXtextureGetXsize(g_screen));
+  const f32 shiftV = 128.0f * d->strength / f32(KXtextureGetYsize(g_screen));
+  PSMTXIdentity(d->lookup);
+  d->lookup[0][0] = u1 - u0, d->lookup[0][3] = u0 + shiftU;
+  d->lookup[1][1] = v1 - v0, d->lookup[1][3] = v0 + shiftV;
+  gfxPushLoadMatrix(view);
+  gfxMultMatrix(q);
+  gfxSetZMode(0, 1, 1);
+  gfxSetFlags(0x80000003u);
+  gfxClearFlags(4);
+  gfxSetBlendMode(0, 4, 5);
+  gfxSetVtxDesc(at<KXVtxDesc>(d->vtxDesc));
+  gfxLoadTexture(0, g_screen);
+  gfxLoadTexture(1, at<KXtextureHandle>(d->texture));
+  gfxLoadTexMatrix(0, 0, 0, d->lookup);
+  fn_800DB900(0, d->indirect, 0);
+  gfxSetPrimitive(6);
+  gfxBegin(4);
+  const f32 xy[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  for (int c = 0; c < 4; ++c) {
+    gfxVtxPos(xy[c][0], xy[c][1], 0.0f);
+    gfxVtxColor4u8(0, 255, 255, 255, 255);
+    gfxVtxTexCoord(0, (xy[c][0] + 1.0f) * 0.5f, (1.0f - xy[c][1]) * 0.5f);
+    gfxVtxTexCoord(1, (xy[c][0] + 1.0f) * 0.5f, (1.0f - xy[c][1]) * 0.5f);
+  }
+  gfxEnd();
+  gfxClearFlags(0x80000000u);
+  gfxPopMatrix();
+}
+
+void _distortionDestroy(void* data) {
+  auto* d = static_cast<EffectDistortion*>(data);
+  fx::gpu_wait();
+  KXtextureFree(at<KXtextureHandle>(d->texture));
+  d->texture = 0;
+  // Only a set-up that succeeded holds a descriptor and counts as a user.
+  if (d->vtxDesc == 0) return;
+  gfxVtxDescFree(at<KXVtxDesc>(d->vtxDesc));
+  d->vtxDesc = 0;
+  if (g_screenUsers > 0 && --g_screenUsers == 0 && g_screen != nullptr) {
+    KXtextureFree(g_screen);
+    g_screen = nullptr;
+  }
+}
+
+// ---- Billboard
+
+u16 billboardEffectCreate(const void* initial) {
+  const u16 id = KXeffectCreate(initial, sizeof(EffectBillboard));
+  if (id == 0) return 0;
+  KXeffectSetCallbacks(id, _billboardInit, _billboardDestroy, billboardEffectStart, _billboardStop, nullptr,
+                       _billboardUpdate, nullptr);
+  KXeffectSetup(id, 0);
+  return id;
+}
+
+BOOL _billboardInit(void* data, u32) {
+  auto* b = static_cast<EffectBillboard*>(data);
+  if (b->archiveId != 0 && b->modelId != 0) b->model = FX_ADDR(KXresGetResource(b->group, b->modelId));
+  return TRUE;
+}
+
+BOOL billboardEffectStart(void* data, u32) {
+  auto* b = static_cast<EffectBillboard*>(data);
+  if (b == nullptr || b->model == 0) return FALSE;
+  void* m = at<void>(b->model);
+  KXmodelSetVisibility(m, 1);
+  fn_800E3CC8(m, 1);
+  if (KXmodelCanAnimate(m)) {
+    KXmodelSetAnimIndex(m, b->animIndex);
+    KXmodelSetAnimType(m, u32(b->animType));
+    KXmodelSetAnimRate(m, 0.5f);
+    KXmodelSetAnimFrame(m, 0.0f);
+    KXmodelStartAnimation(m);
+  }
+  if (KXmodelCanTexAnimate(m)) {
+    KXmodelSetTexAnimIndex(m, b->animIndex);
+    KXmodelSetTexAnimType(m, u32(b->animType));
+    KXmodelSetTexAnimRate(m, 0.5f);
+    KXmodelSetTexAnimFrame(m, 0.0f);
+    KXmodelStartTexAnimation(m);
+  }
+  b->timer = 0;
+  return TRUE;
+}
+
+BOOL _billboardUpdate(void* data, u32 step) {
+  auto* b = static_cast<EffectBillboard*>(data);
+  void* m = at<void>(b->model);
+  if (m == nullptr) return FALSE;
+  const bool joints = KXmodelCanAnimate(m) && KXmodelIsAnimating(m) && !KXmodelHasAnimationEnded(m);
+  const bool textures = KXmodelCanTexAnimate(m) && !KXmodelHasTexAnimationEnded(m);
+  if (!joints && !textures) return FALSE;
+  if (KXRenderCamera* cam = KXcameraGetActiveCamera()) {
+    KXvec eye{}, up{}, interest{};
+    KXcameraGetPosition(cam, &eye);
+    KXcameraGetLookAt(cam, &up, &interest);
+    f32 dir[3] = {interest.x - eye.x, interest.y - eye.y, interest.z - eye.z};
+    fx::norm3(dir);
+    f32 fov = 0, aspect = 0, n = 0, f = 0;
+    KXcameraGetPerspective(cam, &fov, &aspect, &n, &f);
+    const f32 at_ = 1.1f * n;
+    const KXvec pos{eye.x + dir[0] * at_, eye.y + dir[1] * at_, eye.z + dir[2] * at_};
+    KXmodelSetPosition(m, &pos);
+    const f32 height = 2.0f * at_ * tanf(fov * 0.017453f / 2.0f);
+    const f32 width = height * aspect;
+    if (const KXbound* bound = KXmodelGetBound(static_cast<KXmodel*>(m))) {
+      const KXvec scale{bound->size.x != 0 ? width / bound->size.x : 0.0f,
+                        bound->size.y != 0 ? height / bound->size.y : 0.0f, 0.0f};
+      KXmodelSetScale(m, &scale);
+    }
+  }
+  b->timer += step;
+  return TRUE;
+}
+
+void _billboardStop(void* data) {
+  auto* b = static_cast<EffectBillboard*>(data);
+  void* m = at<void>(b->model);
+  if (m == nullptr) return;
+  KXmodelStopAnimation(m);
+  KXmodelStopTexAnimation(m);
+  KXmodelSetVisibility(m, 0);
+}
+
+void _billboardDestroy(void* data) {
+  auto* b = static_cast<EffectBillboard*>(data);
+  wazaEffectReleaseArchivePC(b->archiveId, b->modelId);
+  b->archiveId = b->modelId = b->model = 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,579 @@
+// The move effects: effect entries of a written move-effect file read kind by kind to the
+// addresses the file's walk gives, damaged records refused, and the kinds' own timing
+// (bolts, trace ribbon, key lists, afterimages, aura pulse, surf wave, sea grid, spots).
+#include <math.h>
+#include <string.h>
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "effect/effect_aura.h"
+#include "effect/effect_blocks.h"
+#include "effect/effect_electric.h"
+#include "effect/effect_keyed.h"
+#include "effect/effect_visual.h"
+#include "effect/effect_water.h"
+#include "effect/kx_effect.h"
+#include "effect/tracefx.h"
+#include "effect_fakes.h"
+#include "game/kx_gapp.h"
+#include "game/kx_model.h"
+#include "game/kx_res.h"
+#include "move_effect_fakes.h"
+#include "src/game/kx_test_support.h"
+#include "support/wzx_writer.h"
+#include "vask/wzx_format.hpp"
+
+namespace {
+
+using effecttest::g;
+using fxtest::scene;
+using Bytes = std::vector<uint8_t>;
+
+constexpr u16 kModelGroup = 7, kModelId = 9;
+
+// An I4 texture of 8 x 8 texels in the engine's texture image form: the 128-byte header
+// (big-endian) and its one level.
+Bytes texture_image(uint32_t levelOffset = 128, uint32_t pixels = 32) {
+  Bytes b(128 + pixels, 0x5A);
+  memset(b.data(), 0, 128);
+  wzxw::put32(b, 0, 8u << 16 | 8u);
+  b[5] = 1;                     // mip levels
+  wzxw::put32(b, 8, 64);        // I4
+  wzxw::put32(b, 40, levelOffset);
+  return b;
+}
+
+std::vector<wzxw::Item> words(std::initializer_list<wzxw::Item> items) { return items; }
+
+wzxw::Payload sea(int32_t frames, int32_t rowsLess1, int32_t colsLess1) {
+  using namespace wzxw;
+  Payload p{w(6), wi(frames), w(0), f(0), f(1), f(0), colour(10, 20, 30, 200), f(8), f(8), f(1), wi(rowsLess1),
+            wi(colsLess1), f(0.1f), f(0.5f), f(2), f(4), f(1), w(0), w(2), w(1)};
+  p.push_back(pad());
+  return p;
+}
+
+wzxw::Payload surf(int32_t frames) {
+  using namespace wzxw;
+  Payload p{w(7), wi(frames), w(0), f(0), f(0), f(0), colour(1, 2, 3, 4), f(8), f(4), f(1), w(10), w(10), f(1), f(3), w(0), w(0)};
+  p.push_back(pad());
+  return p;
+}
+
+wzxw::Payload trace(int32_t frames, uint32_t nodes, const Bytes& texture) {
+  using namespace wzxw;
+  Payload p{w(4), wi(frames), w(0), colour(255, 128, 0, 255), w(nodes), wi(3), wi(5), wi(int32_t(texture.size())), w(0)};
+  p.push_back(pad());
+  p.push_back(blob(texture));
+  p.push_back(pad());
+  return p;
+}
+
+wzxw::Payload lightning(int32_t frames, const Bytes& texture) {
+  using namespace wzxw;
+  Payload p{w(3), wi(frames), w(0), colour(1, 2, 3, 4), colour(5, 6, 7, 8), w(6)};
+  for (int k = 0; k < 15; ++k) p.push_back(f(0.25f));
+  p.push_back(wi(2));
+  p.push_back(wi(int32_t(texture.size())));
+  p.push_back(w(0));
+  p.push_back(pad());
+  p.push_back(blob(texture));
+  p.push_back(pad());
+  return p;
+}
+
+wzxw::Payload electron(int32_t frames) {
+  using namespace wzxw;
+  return {w(2), wi(frames), w(0), colour(9, 9, 9, 9), f(1), f(0.5f), wi(4), wi(2), f(0.3f), w(0)};
+}
+
+wzxw::Payload aura(int32_t frames, uint32_t layers) {
+  using namespace wzxw;
+  return {w(10), wi(frames), w(0), colour(1, 1, 1, 1), w(layers), w(1), w(0), w(0), w(1), f(0.2f), f(0.1f), f(2), w(0)};
+}
+
+class MoveEffects : public kxtest::EngineHeap {
+ protected:
+  void SetUp() override {
+    EngineHeap::SetUp();
+    g = effecttest::Recorder{};
+    scene = fxtest::Scene{};
+    KXgappInit(16, 4);
+    KXeffectInit(32);
+    KXresInit(64);
+    // The fake model lies in console memory, as every model does.
+    model_ = KXmemLock(KXmemAlloc(sizeof(KXmodel), 32));
+    memset(model_, 0, sizeof(KXmodel));
+    KXresRegisterResource(model_, kModelGroup, kModelId, nullptr);
+  }
+  // The file in a 32-byte aligned block of the engine heap, as the sequence loader leaves it.
+  u8* place(const Bytes& b) {
+    const u16 h = KXmemAlloc(u32(b.size()), 32);
+    EXPECT_NE(h, 0);
+    auto* p = static_cast<u8*>(KXmemLock(h));
+    memcpy(p, b.data(), b.size());
+    return p;
+  }
+  std::vector<vask::wzx::Step> walk(const Bytes& b) {
+    const vask::wzx::Span s{b.data(), b.size()};
+    vask::wzx::Header h;
+    EXPECT_TRUE(vask::wzx::read_header(s, vask::wzx::Reading::game, h));
+    std::vector<vask::wzx::Step> steps(64);
+    int32_t count = 0;
+    EXPECT_EQ(vask::wzx::walk_game(s, h, steps.data(), 64, count), vask::wzx::Walk::ok);
+    steps.resize(size_t(count));
+    return steps;
+  }
+  void* model_ = nullptr;
+  static bool logged(const char* text) {
+    for (u32 n = 0; n < KXlogGetLineCount(); ++n) {
+      const char* line = KXlogGetLine(n);
+      if (line != nullptr && strstr(line, text) != nullptr) return true;
+    }
+    return false;
+  }
+};
+
+std::vector<u32> key_times(u32 head) {
+  std::vector<u32> out;
+  for (auto* k = reinterpret_cast<EffectKey*>(uintptr_t(head)); k != nullptr;
+       k = reinterpret_cast<EffectKey*>(uintptr_t(k->next)))
+    out.push_back(u32(k->time));
+  return out;
+}
+
+f32 as_float(u32 bits) {
+  f32 v;
+  memcpy(&v, &bits, 4);
+  return v;
+}
+
+TEST_F(MoveEffects, EveryKindLoadsEntryByEntryToTheAddressesTheFileGives) {
+  using namespace wzxw;
+  const Bytes tex = texture_image();
+  File file;
+  const std::vector<Payload> payloads = {
+      fade(60, 1, {{{0, 0, 0, 10}, {200, 100, 50, 20}, 30}, {{1, 2, 3, 4}, {5, 6, 7, 8}, -1}}, 0, 0x4),
+      bolt(120, BoltParams{}, tex),
+      electron(90),
+      lightning(60, tex),
+      trace(30, 20, tex),
+      leaves(60, LeavesParams{}),
+      sea(60, 10, 7),
+      surf(60),
+      envmap(60, 1, 2, {{0.0f, 1.0f, 12}, {1.0f, 0.5f, 24}}),
+      blur(90, 1, {}, 1, 0.6f),
+      aura(60, 31),
+      billboard(60, 2, 77, 1),
+      warp(60, 2, 3.0f, 0.5f, 0.25f, tex),
+  };
+  for (const Payload& p : payloads) {
+    Entry e;
+    e.type = 4;
+    e.payload = p;
+    file.entries.push_back(e);
+  }
+  g.rate = 50;  // 1/60 s become retraces of a 50 Hz picture
+  const Bytes bytes = write(file);
+  const std::vector<vask::wzx::Step> steps = walk(bytes);
+  ASSERT_EQ(steps.size(), payloads.size());
+  u8* f = place(bytes);
+  std::vector<WazaEffectEntry> entries(steps.size());
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const u8* next = fn_801364A8(&entries[i], f + steps[i].block.payload);
+    EXPECT_EQ(next, f + steps[i].end) << "kind " << i;
+    EXPECT_EQ(entries[i].kind, s32(i)) << "kind " << i;
+  }
+  struct Duration {
+    int kind;
+    s32 retraces;
+  } durations[] = {{1, 100}, {2, 75}, {3, 50}, {4, 25}, {10, 50}};
+  for (const Duration& d : durations) EXPECT_EQ(entries[size_t(d.kind)].duration, d.retraces) << d.kind;
+
+  // Filter, form 0 with flag 4 in a model mode: neutral colours, alpha 255 without flag 0;
+  // the held key shows its midpoint.
+  const EffectFilter& filter = entries[0].data.filter;
+  EXPECT_EQ(filter.mode, 1);
+  ASSERT_EQ(key_times(filter.keys), (std::vector<u32>{25, 0xFFFFFFFFu}));
+  auto* k0 = reinterpret_cast<EffectKey*>(uintptr_t(filter.keys));
+  EXPECT_EQ(k0->from, 0xFF7F7F7Fu);
+  EXPECT_EQ(k0->to, 0xFF7F7F7Fu);
+  EXPECT_EQ(entries[0].length, 25);  // the sum of the key times; the hold's -1 scales to 0
+
+  const EffectBolt& b = entries[1].data.bolt;
+  EXPECT_EQ(b.count, 3);
+  EXPECT_EQ(b.maxDepth, 2);
+  EXPECT_NE(b.texture, 0u);
+  EXPECT_EQ(entries[1].slotCount, 1);
+  EXPECT_EQ(b.colour[0], 200);
+  EXPECT_EQ(b.colour[3], 255);
+
+  EXPECT_EQ(entries[3].data.lightning.count, 6);
+  EXPECT_EQ(entries[3].jointSlot[0], 2);
+  EXPECT_NE(entries[3].data.lightning.texture, 0u);
+
+  const EffectTrace& t = entries[4].data.trace;
+  EXPECT_EQ(t.nodeCount, 20);
+  EXPECT_EQ(t.length, 25);
+  EXPECT_EQ(entries[4].slotCount, 2);
+  EXPECT_EQ(entries[4].jointSlot[1], 5);
+
+  EXPECT_EQ(entries[6].data.sea.rowsRead, 11);  // an even count is made odd
+  EXPECT_EQ(entries[6].data.sea.columnsRead, 7);
+  EXPECT_EQ(entries[6].data.sea.positionOffset, 1);
+
+  // Environment map keys; the screen blur's ramp of 0.6 over 90 (75 retraces at 50 Hz).
+  EXPECT_EQ(key_times(entries[8].data.envMap.keys), (std::vector<u32>{10, 20}));
+  const EffectBlur& blur = entries[9].data.blur;
+  EXPECT_EQ(blur.screen, 1u);
+  ASSERT_EQ(key_times(blur.keys), (std::vector<u32>{25, 25, 25}));
+  auto* r = reinterpret_cast<EffectKey*>(uintptr_t(blur.keys));
+  EXPECT_FLOAT_EQ(as_float(r->from), 0.0f);
+  EXPECT_FLOAT_EQ(as_float(r->to), 0.6f);
+  EXPECT_EQ(entries[9].length, 75);
+
+  const EffectAura& a = entries[10].data.aura;
+  EXPECT_EQ(a.layers, 31);  // clamped at set-up
+  EXPECT_EQ(a.flags, 4 | 8);
+  EXPECT_EQ(entries[11].data.billboard.animType, 1);
+  EXPECT_EQ(entries[11].length, 0);
+  EXPECT_FLOAT_EQ(entries[12].data.distortion.peak, 0.25f);
+  EXPECT_NE(entries[12].data.distortion.texture, 0u);
+
+  for (WazaEffectEntry& e : entries) wazaEffectEntryReleasePC(&e);
+}
+
+TEST_F(MoveEffects, DamagedRecordsAreRefusedWithALine) {
+  using namespace wzxw;
+  struct Case {
+    const char* name;
+    Payload payload;
+    bool endsFile;      // reading this file's entries ends
+    s32 kind;           // what the entry makes
+    const char* line;
+  };
+  const Bytes tex = texture_image();
+  Payload shortTexture = bolt(60, BoltParams{}, tex);
+  shortTexture[22] = wi(4096);  // a texture size past the file
+  Payload negative = bolt(60, BoltParams{}, tex);
+  negative[22] = wi(-64);
+  Payload badLevel = trace(30, 4, texture_image(4096));
+  const Case cases[] = {
+      {"texture past the end", shortTexture, false, -1, "past the file's end"},
+      {"negative size", negative, false, -1, "past the file's end"},
+      {"unknown kind", effect(13, 60), true, -1, "unknown kind 13"},
+      {"environment form 3", envmap(60, 1, 1, {}, 3), true, -1, "unknown kind 8"},
+      {"blur form 0", blur(60, 0, {}), true, -1, "unknown kind 9"},
+      {"distortion form 5", warp(60, 5, 1, 1, 0.5f, tex), true, -1, "unknown kind 12"},
+      {"texture level past its data", badLevel, false, WAZA_EFFECT_TRACE, "does not hold its picture"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    File file;
+    Entry e;
+    e.type = 4;
+    e.payload = c.payload;
+    file.entries.push_back(e);
+    file.min_size = 0;
+    const Bytes bytes = write(file);
+    u8* f = place(bytes);
+    const int64_t at = 0xA0 + 112;  // after the header, its camera word and the entry's block
+    WazaEffectEntry entry;
+    const u8* next = wazaEffectEntryReadPC(&entry, f + at, u32(bytes.size() - at));
+    EXPECT_EQ(next == nullptr, c.endsFile);
+    EXPECT_EQ(entry.kind, c.kind);
+    EXPECT_TRUE(logged(c.line)) << c.line;
+    if (c.kind == WAZA_EFFECT_TRACE) EXPECT_EQ(entry.data.trace.texture, 0u);
+    wazaEffectEntryReleasePC(&entry);
+  }
+  // A record in no file at all.
+  u8 loose[64] = {};
+  WazaEffectEntry entry;
+  EXPECT_EQ(fn_801364A8(&entry, loose), nullptr);
+  EXPECT_EQ(entry.kind, -1);
+}
+
+TEST_F(MoveEffects, BoltsShareTheDurationInTurns) {
+  u8 texture[8] = {};
+  struct Case {
+    u16 count, duration;
+    std::vector<u16> starts;
+    u16 span;
+  } cases[] = {{4, 120, {0, 20, 40, 60}, 40}, {1, 90, {0}, 90}, {3, 60, {0, 10, 20}, 30}};
+  for (const Case& c : cases) {
+    EffectBolt init{};
+    init.count = c.count;
+    init.duration = c.duration;
+    init.maxDepth = 2;
+    init.height = 10.0f;
+    init.trunkWidth = 2.0f;
+    init.branchChance = 0.5f;
+    init.growBase[1] = -1.0f;
+    init.growJitter[0] = init.growJitter[2] = 0.5f;
+    init.texture = kxtest::addr32(texture);
+    const u16 id = boltEffectCreate(&init);
+    ASSERT_NE(id, 0);
+    ASSERT_TRUE(KXeffect(id));
+    auto* d = static_cast<EffectBolt*>(KXeffectGetData(id));
+    auto* bolts = reinterpret_cast<EffectBoltRecord*>(uintptr_t(d->bolts));
+    for (u16 i = 0; i < c.count; ++i) {
+      EXPECT_EQ(bolts[i].start, c.starts[i]) << c.count << "/" << i;
+      EXPECT_EQ(bolts[i].end - bolts[i].start, c.span) << c.count << "/" << i;
+      EXPECT_GT(bolts[i].count, 0);
+      EXPECT_LE(bolts[i].count, 200);
+      EXPECT_FLOAT_EQ(bolts[i].origin[1], 10.0f);
+    }
+    const int waits = scene.gpuWaits;
+    KXeffectFree(id);
+    EXPECT_GE(scene.gpuWaits, waits + 2);  // stop and destroy each wait before freeing
+  }
+  // Without a texture the bolt refuses to start.
+  EffectBolt bare{};
+  bare.count = 2;
+  const u16 id = boltEffectCreate(&bare);
+  EXPECT_FALSE(KXeffect(id));
+  EXPECT_FALSE(KXeffectIsRunning(id));
+}
+
+TEST_F(MoveEffects, TraceUsesHalfItsLengthGrowsAndShrinks) {
+  scene.joints[3] = {1, 2, 3};
+  scene.joints[5] = {4, 5, 6};
+  u8 texture[8] = {};
+  EffectTrace init{};
+  init.nodeCount = 20;
+  init.length = 30;
+  init.texture = kxtest::addr32(texture);
+  init.modelGroup = kModelGroup, init.modelId = kModelId;
+  init.jointA = 3, init.jointB = 5;
+  init.colour[0] = 255, init.colour[3] = 128;
+  const u16 id = tracefxEffectCreate(&init);
+  ASSERT_TRUE(KXeffect(id));
+  auto* t = static_cast<EffectTrace*>(KXeffectGetData(id));
+  EXPECT_EQ(t->nodeCount, 15);
+  const f32* table = reinterpret_cast<const f32*>(uintptr_t(t->table));
+  EXPECT_FLOAT_EQ(table[4 * 14], 1.0f);
+  EXPECT_FLOAT_EQ(table[4 * 7 + 3], 1.0f);
+  EXPECT_FLOAT_EQ(table[4 * 7], 0.5f);
+  struct Seen {
+    u32 updates;
+    u16 filled, visible;
+  } expect[] = {{1, 1, 1}, {14, 15, 15}, {5, 20, 10}, {9, 29, 1}, {1, 30, 0}};
+  for (const Seen& s : expect) {
+    for (u32 i = 0; i < s.updates; ++i) _KXeffectUpdateAll(0, nullptr);
+    EXPECT_EQ(t->filled, s.filled);
+    EXPECT_EQ(t->visible, s.visible);
+    if (t->filled == 15) {
+      g.overlayOn = true;  // the recorder asks every draw for the overlay; the ribbon is 3D
+      _tracefxRender(t);
+      ASSERT_EQ(g.draws.size(), 1u);
+      EXPECT_EQ(g.draws[0].primitive, 4);
+      EXPECT_EQ(g.draws[0].count, 30);
+      EXPECT_FLOAT_EQ(g.draws[0].vertices[0].x, 1.0f);
+      EXPECT_FLOAT_EQ(g.draws[0].vertices[1].z, 6.0f);
+      EXPECT_EQ(g.draws[0].vertices[0].a, 128);
+    }
+  }
+  EXPECT_TRUE(KXeffectIsRunning(id));
+  _KXeffectUpdateAll(0, nullptr);  // the length is spent
+  EXPECT_FALSE(KXeffectIsRunning(id));
+  KXeffectFree(id);
+
+  // Refusals: a missing joint; one node has u = 0 instead of a division by zero.
+  init.jointB = 6;
+  EXPECT_FALSE(KXeffect(tracefxEffectCreate(&init)));
+  init.jointB = 5;
+  init.nodeCount = 1;
+  const u16 one = tracefxEffectCreate(&init);
+  ASSERT_TRUE(KXeffect(one));
+  auto* t1 = static_cast<EffectTrace*>(KXeffectGetData(one));
+  EXPECT_FLOAT_EQ(reinterpret_cast<const f32*>(uintptr_t(t1->table))[0], 0.0f);
+}
+
+TEST_F(MoveEffects, FilterKeysStepAndAHeldKeyShowsItsMidpoint) {
+  EffectFilter init{};
+  init.mode = 1;  // models, none given
+  ASSERT_TRUE(filterAddKey(&init, 0xFF000000u, 0xFF000064u, 4));
+  ASSERT_TRUE(filterAddKey(&init, 0xFF000000u, 0x00C80000u, -1));
+  const u16 id = filterEffectCreate(&init);
+  ASSERT_TRUE(KXeffect(id));
+  auto* f = static_cast<EffectFilter*>(KXeffectGetData(id));
+  struct Step {
+    u32 colour;
+    bool holding;
+  } steps[] = {{0xFF000019u, false}, {0xFF000032u, false}, {0xFF00004Bu, false}, {0xFF000064u, false},
+               {0x7F640000u, true}, {0x7F640000u, true}};
+  // The colour the next update shows: the counter has moved on by the step.
+  for (const Step& s : steps) {
+    _KXeffectUpdateAll(0, nullptr);
+    EXPECT_EQ(filterGetColorPC(f), s.colour);
+    EXPECT_EQ(filterIsHolding(f) != 0, s.holding);
+  }
+  EXPECT_TRUE(KXeffectIsRunning(id));
+  KXeffectFree(id);
+}
+
+TEST_F(MoveEffects, AfterimagesAndAuraPulse) {
+  EXPECT_EQ(blurAfterimageCountPC(0.1f, 1), 6u);
+  EXPECT_EQ(blurAfterimageCountPC(0.1f, 2), 3u);
+  EXPECT_EQ(blurAfterimageCountPC(0.1f, 5), 0u);
+  for (u32 j = 1; j <= 6; ++j) EXPECT_FLOAT_EQ(blurAfterimageAlphaPC(j, 6), f32(j * j) / 72.0f) << j;
+
+  struct Case {
+    const char* name;
+    u8 flags;
+    f32 frequency;
+    u16 timer;
+    f32 scale, factor;
+  } cases[] = {
+      {"steady", 1, 1.0f, 7, 1.3f, 1.0f},
+      {"full wave, quarter", 0, 1.0f, 15, 1.2f, 0.5f},
+      {"half wave, half", 2, 1.0f, 30, 1.2f, 0.5f},
+      {"constant factor", 8, 1.0f, 30, 1.3f, 1.0f},
+      {"no frequency stays put", 0, 0.0f, 45, 1.1f, 1.0f},
+  };
+  for (const Case& c : cases) {
+    EffectAura a{};
+    a.layers = 31;
+    a.flags = c.flags;
+    a.base = 0.2f, a.range = 0.1f, a.frequency = c.frequency;
+    a.timer = c.timer, a.duration = 600;
+    ASSERT_TRUE(_auraInit(&a, 0));
+    EXPECT_EQ(a.layers, 30);
+    ASSERT_TRUE(_auraUpdate(&a, 1));
+    EXPECT_NEAR(a.scale, c.scale, 1e-5f) << c.name;
+    EXPECT_NEAR(a.colourFactor, c.factor, 1e-5f) << c.name;
+  }
+}
+
+TEST_F(MoveEffects, SurfWaveAndWaterGridLimits) {
+  EffectSurf s{};
+  s.depth = 4.0f, s.tangent = 1.0f, s.crest = 3.0f;
+  s.origin[2] = 10.0f;
+  EffectHermite c[2];
+  surfWaveProfilePC(&s, 0.5f, c);
+  EXPECT_FLOAT_EQ(c[0].p1[1], 3.0f);          // full crest height
+  EXPECT_FLOAT_EQ(c[0].p1[2], 10.0f + 2.0f);  // crest 0.5 a along, moved by 0.5 a
+  EXPECT_FLOAT_EQ(c[0].p0[2], 10.0f - 1.0f);
+  EXPECT_FLOAT_EQ(c[1].p1[2], 10.0f + 3.0f);
+  EXPECT_FLOAT_EQ(c[1].t0[2], 0.5f);
+
+  u32 dl = 0, total = 0;
+  ASSERT_TRUE(effectWaterGridSizePC(12, 8, 1, &dl, &total));
+  EXPECT_EQ(dl, ((12u * 16 + 3) * 7 + 31) & ~31u);
+  struct Bad {
+    u32 rows, columns;
+  } bad[] = {{0x10000, 2}, {257, 257}, {1, 1}, {40000, 2}};
+  for (const Bad& b : bad) EXPECT_FALSE(effectWaterGridSizePC(b.rows, b.columns, 1, &dl, &total)) << b.rows;
+
+  // A start with a grid that overflows is refused with its line, nothing taken.
+  EffectSurf init{};
+  init.group = kModelGroup, init.modelId = kModelId;
+  init.rowsRead = 0xFFFF, init.columnsRead = 0xFFFF;
+  init.duration = 10;
+  const u16 id = surfEffectCreate(&init);
+  EXPECT_FALSE(KXeffect(id));
+  EXPECT_TRUE(logged("does not fit"));
+}
+
+TEST_F(MoveEffects, WaterOnAModelWithoutTheGridLayoutIsRefusedAndGivesBackItsMemory) {
+  EffectSea sea{};
+  sea.group = kModelGroup, sea.modelId = kModelId;
+  sea.rowsRead = 11, sea.columnsRead = 7;
+  sea.duration = 30;
+  sea.amplitudeMax = 1.0f, sea.wavelengthMin = sea.wavelengthMax = 2.0f;
+  const u16 id = seaEffectCreate(&sea);
+  const u32 free = KXmemGetFreeTotal();
+  EXPECT_FALSE(KXeffect(id));
+  EXPECT_TRUE(logged("not a position, normal, colour and texture grid"));
+  EXPECT_EQ(KXmemGetFreeTotal(), free);
+  sea.modelId = kModelId + 1;  // no model at all
+  EXPECT_FALSE(KXeffect(seaEffectCreate(&sea)));
+  EXPECT_TRUE(logged("seaEffectStart: no model"));
+}
+
+TEST_F(MoveEffects, SpotPatternPlacesFourSpotsBrightestWins) {
+  constexpr u32 W = 64, H = 64;
+  std::vector<u16> image(W * H, 0x0100);
+  const u16 spot[4] = {0x0200, 0x0050, 0x0300, 0x0400};  // 2 x 2, one texel darker than the image
+  const u8 anchors[8] = {30, 30, 40, 10, 0, 0, 63, 5};
+  // Byte 0: 0x88 at its anchor; bytes 1 and 2: 0x00 move by -27 and land before the image;
+  // byte 3 at (63, 5) wraps its right column into the next row.
+  mottlynStampSpotsPC(image.data(), W, H, spot, 2, 2, 0x88000088u, anchors);
+  EXPECT_EQ(image[30 * W + 30], 0x0200);
+  EXPECT_EQ(image[30 * W + 31], 0x0100);  // the darker texel leaves the image's
+  EXPECT_EQ(image[31 * W + 30], 0x0300);
+  EXPECT_EQ(image[31 * W + 31], 0x0400);
+  EXPECT_EQ(image[5 * W + 63], 0x0200);
+  EXPECT_EQ(image[6 * W + 0], 0x0100);  // the darker texel, wrapped
+  EXPECT_EQ(image[6 * W + 63], 0x0300);
+  EXPECT_EQ(image[7 * W + 0], 0x0400);
+  size_t changed = 0;
+  for (u16 v : image) changed += v != 0x0100 ? 1 : 0;
+  EXPECT_EQ(changed, 6u);
+  std::vector<u16> second(W * H, 0);
+  const u8 near[8] = {40, 40, 40, 40, 40, 40, 40, 40};
+  mottlynStampSpotsPC(second.data(), W, H, spot, 2, 2, 0x00, near);
+  EXPECT_EQ(second[13 * W + 13], 0x0200);  // 40 - 27 in x and y
+}
+
+TEST_F(MoveEffects, LightningAndElectronRunToTheirDuration) {
+  EffectLightning l{};
+  l.count = 3;
+  l.duration = 2;
+  l.modelGroup = kModelGroup, l.modelId = kModelId;
+  l.jitterBase[1] = -1.0f;  // the first step goes below the ground
+  const u16 id = lightningEffectCreate(&l);
+  ASSERT_TRUE(KXeffect(id));
+  auto* d = static_cast<EffectLightning*>(KXeffectGetData(id));
+  auto* strands = reinterpret_cast<EffectLightningStrand*>(uintptr_t(d->strands));
+  for (u32 i = 0; i < 3; ++i) {
+    EXPECT_EQ(strands[i].count, 1);
+    for (int c = 0; c < 3; ++c) EXPECT_FLOAT_EQ(strands[i].end[c], strands[i].start[c]);
+  }
+  _KXeffectUpdateAll(0, nullptr);
+  _KXeffectUpdateAll(0, nullptr);
+  EXPECT_TRUE(KXeffectIsRunning(id));
+  _KXeffectUpdateAll(0, nullptr);
+  EXPECT_FALSE(KXeffectIsRunning(id));
+  KXeffectFree(id);
+
+  EffectElectron e{};
+  e.duration = 1;
+  const u16 missing = electronEffectCreate(&e);
+  EXPECT_FALSE(KXeffect(missing));
+  e.modelGroup = kModelGroup, e.modelId = kModelId;
+  const u16 spark = electronEffectCreate(&e);
+  ASSERT_TRUE(KXeffect(spark));
+  _KXeffectUpdateAll(0, nullptr);
+  EXPECT_TRUE(KXeffectIsRunning(spark));
+  _KXeffectUpdateAll(0, nullptr);
+  EXPECT_FALSE(KXeffectIsRunning(spark));
+}
+
+TEST_F(MoveEffects, DistortionSizeHasLimitsWherePeaksDivideByZero) {
+  struct Case {
+    f32 peak;
+    u16 timer;
+    f32 size;
+  } cases[] = {{0.5f, 25, 50.0f}, {0.5f, 75, 50.0f}, {1.0f, 50, 50.0f}, {0.0f, 50, 50.0f}, {0.0f, 0, 100.0f}};
+  u8 texture[8] = {};
+  for (const Case& c : cases) {
+    EffectDistortion d{};
+    d.peak = c.peak;
+    d.speed = 1.0f;
+    d.duration = 100;
+    d.timer = c.timer;
+    d.initialStrength = 2.0f;
+    d.texture = kxtest::addr32(texture);
+    ASSERT_TRUE(_distortionInit(&d, 0));
+    ASSERT_TRUE(_distortionUpdate(&d, 1));
+    EXPECT_TRUE(isfinite(d.size));
+    EXPECT_NEAR(d.size, c.size, 1e-3f) << c.peak << " at " << c.timer;
+    EXPECT_NEAR(d.strength, (1.0f - f32(c.timer) / 100.0f) * 2.0f, 1e-5f);
+    _distortionDestroy(&d);
+  }
+}
+
+}  // namespace
