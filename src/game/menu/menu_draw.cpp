@@ -3,7 +3,13 @@
 
 #include <math.h>
 
+#include "doredo/byte_order.hpp"
 #include "game/kx_gfx.h"
+#include "game/kx_res.h"
+#include "game/kx_texture.h"
+#include "menu/menu_data.h"
+#include "menu/win_sprite.h"
+#include "pelorin/gx_enum.h"
 
 namespace {
 
@@ -17,6 +23,23 @@ void untextured() {
   gfxSetVtxDesc(menuVtxDesc);
   gfxSetTevStage(0, 0, 0, 0, 4);  // the vertex colour alone
 }
+
+// A menu sprite record's size and its drawing offsets.
+struct SpriteBox {
+  s32 width = 0, height = 0, dx = 0, dy = 0;
+};
+SpriteBox sprite_box(u16 id) {
+  SpriteBox b;
+  if (const u8* r = menuSpriteBiosGetPtr(id)) {
+    b.width = s16(doredo::load_be16(r + 12));
+    b.height = s16(doredo::load_be16(r + 14));
+    b.dx = s8(r[5]);
+    b.dy = s8(r[6]);
+  }
+  return b;
+}
+
+u32 white_with(u8 alpha) { return 0xFFFFFF00u | alpha; }
 
 }  // namespace
 
@@ -42,6 +65,100 @@ void menuDrawRectOutline(s32 x, s32 y, s32 w, s32 h, const u8* rgba) {
   vertex(f32(x), f32(y), rgba[0], rgba[1], rgba[2], rgba[3]);
   vertex(f32(x + w), f32(y + h), rgba[0], rgba[1], rgba[2], rgba[3]);
   gfxEnd();
+}
+
+void menuDrawRect(s32 x0, s32 y0, s32 x1, s32 y1, s32 x2, s32 y2) {
+  untextured();
+  gfxSetPrimitive(3);
+  gfxBegin(3);
+  vertex(f32(x0), f32(y0), 255, 255, 255, 255);
+  vertex(f32(x1), f32(y1), 255, 255, 255, 255);
+  vertex(f32(x2), f32(y2), 255, 255, 255, 255);
+  gfxEnd();
+}
+
+void fn_8001E644(s32 x, s32 y, s32 w, s32 h, u8 alpha) {
+  const f32 c = f32(alpha) / 255.0f;
+  const u8 fill = u8(s32(c * 242.0f));
+  const f32 l = f32(x - 10), t = f32(y - 10), r = f32(x + w + 10), b = f32(y + h + 10);
+  untextured();
+  gfxSetPrimitive(6);
+  gfxBegin(4);
+  vertex(l, t, 0x21, 0x3A, 0x44, fill);
+  vertex(r, t, 0x21, 0x3A, 0x44, fill);
+  vertex(r, b, 0x11, 0x27, 0x2B, fill);
+  vertex(l, b, 0x11, 0x27, 0x2B, fill);
+  gfxEnd();
+  const u8 line = u8(s32(c * 56.0f));
+  const s32 lines = (h + 20 + 3) / 4;
+  gfxSetLineWidth(1.0f);
+  gfxSetPrimitive(1);
+  gfxBegin(u16(lines * 2));
+  for (s32 i = 0; i < lines; ++i) {
+    const f32 ly = t + f32(i * 4);
+    vertex(l, ly, 255, 255, 255, line);
+    vertex(r, ly, 255, 255, 255, line);
+  }
+  gfxEnd();
+  // The corners, then the edges between them; the items' offsets place the edges inside
+  // the corner pictures.
+  const SpriteBox top = sprite_box(187), bottom = sprite_box(184);
+  const s32 d = top.width / 2, e = top.height / 2, f = bottom.height / 2;
+  windowDrawSprite2(x - d, y - 10 - e, top.width, top.height, white_with(alpha), nullptr, 187, 0);
+  windowDrawSprite2(x + w - d, y - 10 - e, top.width, top.height, white_with(alpha), nullptr, 187, 1);
+  windowDrawSprite2(x - d, y + h + 10 - f, bottom.width, bottom.height, white_with(alpha), nullptr, 184, 0);
+  windowDrawSprite2(x + w - d, y + h + 10 - f, bottom.width, bottom.height, white_with(alpha), nullptr, 184, 1);
+  const SpriteBox side = sprite_box(186), edge = sprite_box(183);
+  const s32 sideTop = y - 10 + e, sideHeight = (y + h + 10 - f) - sideTop;
+  const s32 leftX = x - d + (sprite_box(135).dx - sprite_box(132).dx);
+  const s32 rightX = x + w - d + (sprite_box(134).dx - sprite_box(133).dx);
+  windowDrawSprite2(leftX, sideTop, side.width, sideHeight, white_with(alpha), nullptr, 186, 0);
+  windowDrawSprite2(rightX, sideTop, side.width, sideHeight, white_with(alpha), nullptr, 186, 1);
+  const s32 topY = y - 10 - e + (sprite_box(139).dy - sprite_box(132).dy);
+  const s32 bottomY = y + h + 10 - f + (sprite_box(138).dy - sprite_box(136).dy);
+  windowDrawSprite2(x + d, topY, w - 2 * d, edge.height, white_with(alpha), nullptr, 183, 0);
+  windowDrawSprite2(x + d, bottomY, w - 2 * d, edge.height, white_with(alpha), nullptr, 183, 2);
+}
+
+void fn_8001DACC(WindowWork*, WinSprite* sprite, f32 shift) {
+  if (sprite == nullptr) return;
+  auto* tex = static_cast<KXtextureHandle*>(KXresFindById(sprite->textureId));
+  auto* shine = static_cast<KXtextureHandle*>(KXresFindById(0xEF1200u));
+  if (tex == nullptr || shine == nullptr) return;
+  KXtextureSetWrap(shine, GX_REPEAT, GX_REPEAT);
+  gfxSetVtxDesc(menuVtxDesc);
+  gfxLoadTexture(0, tex);
+  gfxLoadTexture(1, shine);
+  fn_800DC1D4(3);
+  // The sprite in the tint, then the shine sampled twice added over it.
+  gfxSetTevStage(0, 0, 0, 0, 0);
+  fn_800DC0D4(0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO);
+  fn_800DC14C(0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
+  fn_800DBFD4(0, GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO);
+  fn_800DC04C(0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
+  for (u8 stage = 1; stage < 3; ++stage) {
+    gfxSetTevStage(stage, 0, stage, 1, 0);
+    fn_800DC0D4(stage, GX_CC_TEXC, GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV);
+    fn_800DC14C(stage, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
+    fn_800DBFD4(stage, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
+    fn_800DC04C(stage, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
+  }
+  const f32 w = f32(sprite->width < 0 ? -sprite->width : sprite->width);
+  const f32 h = f32(sprite->height < 0 ? -sprite->height : sprite->height);
+  const f32 a = shift, b = 1.0f - shift;
+  const f32 corner[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+  const f32 uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  gfxSetPrimitive(6);
+  gfxBegin(4);
+  for (int i = 0; i < 4; ++i) {
+    gfxVtxPos2f32(corner[i][0], corner[i][1]);
+    gfxVtxColor4u8(0, 255, 64, 64, 255);
+    gfxVtxTexCoord(0, uv[i][0], uv[i][1]);
+    gfxVtxTexCoord(1, uv[i][0] + a, uv[i][1] + a);
+    gfxVtxTexCoord(2, uv[i][0] + b, uv[i][1] + b);
+  }
+  gfxEnd();
+  fn_800DC1D4(1);
 }
 
 void windowDrawPanel(s32 x, s32 y, s32 w, s32 h) {

@@ -3,6 +3,8 @@
 // exact numbers.
 #include "menu/menu_fight_panel.h"
 
+#include "menu/menu_draw.h"
+
 #include <string.h>
 
 #include <initializer_list>
@@ -83,6 +85,15 @@ void fn_80011EA4(WindowWork* w, WinSprite* sprite) {
   const s32 maxHp = field<s16>(r, kMaxHp);
   const s32 hp = menuFightPanelShownHp(a.start, field<s16>(r, kHp), a.duration, a.time);
   switch (id) {
+    case 157:
+    case 158:
+    case 168:
+    case 169:
+      // A creature whose dark state keeps condition 62 glints instead of showing the plain mark.
+      if (field<u8>(r, kDark) != 2) return;
+      fn_8001DACC(w, sprite, f32(a.frame) / 1200.0f);
+      winSpriteSetDisp(sprite, 0);
+      return;
     case 161:
     case 172:
       if (hide && fightFloorGetStatus(nullptr, 0, 50, 0) != 0) return;

@@ -10,6 +10,8 @@ extern "C" {
 #endif
 
 typedef struct KXVtxDesc KXVtxDesc;
+typedef struct WindowWork WindowWork;
+typedef struct WinSprite WinSprite;
 
 // Position, colour and three texture coordinate sets; built once by menuInit.
 extern KXVtxDesc* menuVtxDesc;
@@ -17,8 +19,14 @@ void menuDrawBuildVtxDesc(void);
 
 // A black panel of alpha 192 with a white outline, 10 pixels around the box.
 void windowDrawPanel(s32 x, s32 y, s32 w, s32 h);
-// The decorated frame around a box.
+// The decorated frame around a box: a dark gradient 10 pixels around it with faint lines
+// every 4 pixels, the corner pictures and the edges between them.
 void fn_8001E644(s32 x, s32 y, s32 w, s32 h, u8 alpha);
+// A white filled triangle.
+void menuDrawRect(s32 x0, s32 y0, s32 x1, s32 y1, s32 x2, s32 y2);
+// The glint of the status panels: the sprite's texture with the wrapping shine texture
+// added twice, shifted by +shift and by 1 - shift; nothing when either texture is missing.
+void fn_8001DACC(WindowWork* window, WinSprite* sprite, f32 shift);
 // The translucent black rounded box of messages, its rim fading out over 15 pixels; the
 // alpha is halved when dimmed.
 void msgWinDrawBackground(s32 x, s32 y, s32 w, s32 h, u8 alpha, u8 dim);

@@ -10,6 +10,8 @@
 #include "battle/fight_vexlorn_services.h"
 #include "battle/joutai.h"
 #include "battle_fixture.h"
+#include "game/kx_msg.h"
+#include "msg/msgctrl.h"
 #include "records/vexlorn_dark.h"
 #include "records/waza_data.h"
 
@@ -171,6 +173,33 @@ TEST_F(BattleServices, StatusWindowRecordsShowTheBattleCopyAndThePartysBalls) {
     fightTrainerToMenuBallStatus(t, balls);
     EXPECT_EQ(reinterpret_cast<const u8*>(balls)[slot], c.mark);
   }
+}
+
+// The battle message codes that name a creature on the field or its side, run as the
+// engine runs a code: the handler of the table entry, with the code just behind the cursor.
+TEST_F(BattleServices, MessageCodesNameTheCreatureAndTheFightingTrainersOfItsSide) {
+  auto run = [](u8 code) {
+    static u8 text[2];
+    text[0] = code;
+    MessageTask task{};
+    task.textCursor = addr32(&text[1]);
+    const auto handler = reinterpret_cast<MessageControlFunc>(uintptr_t(msgctrlcode[code].handler));
+    return handler(&task);
+  };
+  FightOutVexlorn* fo = out(1);
+  for (u8 code : {0x0F, 0x10, 0x11, 0x12, 0x1E}) {
+    _msgctrlStoreValue(code, addr32(fo));
+    EXPECT_EQ(run(code), vexlornGetStatus(copy(fo), 0, 119, 0)) << int(code);
+  }
+  FightTrainer* trainer = &lbl_8046DD90.sides[1].trainers[0];
+  for (u8 code : {0x1F, 0x20, 0x21, 0x42, 0x43, 0x44}) {
+    _msgctrlStoreValue(0x4D, 0);
+    _msgctrlStoreValue(code, addr32(fo));
+    run(code);
+    EXPECT_EQ(msgctrlGetValue(0x4D), fightTrainerGetNamePtr(trainer)) << int(code);
+  }
+  _msgctrlStoreValue(0x0F, 0);
+  EXPECT_EQ(run(0x0F), 0u) << "no creature, nothing inserted";
 }
 
 TEST_F(BattleServices, ATransformCopiesMovesWithFivePpOnlyForMovesOfFiveOrMore) {

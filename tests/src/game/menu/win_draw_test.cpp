@@ -6,7 +6,9 @@
 #include "game/kx_texture.h"
 #include "menu/menu.h"
 #include "menu/menu_data.h"
+#include "menu/menu_draw.h"
 #include "menu/win_msg.h"
+#include "menu/win_sprite.h"
 #include "menu/window.h"
 #include "menu_fakes.h"
 #include "vask/bridge/hooks.h"
@@ -204,6 +206,34 @@ TEST_F(WinDraw, MessageWindowsOfOneKindAtATimeBesideTheErrorWindow) {
   winMsgCloseError(0);
   EXPECT_EQ(windowSearchID(268)->closeFlag, 1);
   EXPECT_EQ(_winMsgOpenErrWin, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The decorated frame: the gradient 10 pixels around the box, alpha scaled by 242/255, and
+// a faint white line every 4 pixels down it (scaled by 56/255). The glint draws nothing
+// without its textures.
+TEST_F(WinDraw, TheDecoratedFrameAndTheGlintWithoutTextures) {
+  menu_fakes().prims.clear();
+  fn_8001E644(100, 50, 60, 30, 128);
+  ASSERT_GE(menu_fakes().prims.size(), 2u);
+  const DrawnPrim& quad = menu_fakes().prims[0];
+  EXPECT_EQ(quad.primitive, 6u);
+  EXPECT_EQ(quad.xy, (std::vector<float>{90, 40, 170, 40, 170, 90, 90, 90}));
+  EXPECT_EQ(std::vector<int>(quad.rgba, quad.rgba + 4), (std::vector<int>{0x21, 0x3A, 0x44, 121}));
+  const DrawnPrim& lines = menu_fakes().prims[1];
+  EXPECT_EQ(lines.primitive, 1u);
+  ASSERT_EQ(lines.xy.size(), 13u * 4u);  // 50 pixels: a line at 0, 4, ... 48
+  EXPECT_EQ(lines.xy[lines.xy.size() - 1], 88.0f);
+  EXPECT_EQ(lines.rgba[3], 28u);
+
+  menu_fakes().prims.clear();
+  WinSprite sprite{};
+  sprite.width = 16, sprite.height = 8;
+  fn_8001DACC(nullptr, &sprite, 0.25f);
+  EXPECT_TRUE(menu_fakes().prims.empty());
 }
 
 }  // namespace
