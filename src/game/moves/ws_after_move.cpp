@@ -12,6 +12,7 @@
 #include "game/kx_uses.h"
 #include "moves/fight_ability_steps.h"
 #include "moves/fight_field_callbacks.h"
+#include "sequence/waza_sequence.h"
 #include "moves/fight_held_items.h"
 #include "moves/move_scripts.h"
 #include "moves/ws_machine.h"

@@ -14,6 +14,7 @@
 #include "game/kx_gfx.h"
 #include "game/kx_texture.h"
 #include "game/kx_input.h"
+#include "game/kx_model.h"
 #include "kaisyn/kaisyn.h"
 #include "kaisyn/pc.h"
 
@@ -27,6 +28,11 @@ void empty_task(u32, void*) {}
 }  // namespace
 
 extern "C" {
+
+// The sequence owners (linked in through the battle scenes) select their model's first
+// animation through this; the real one walks the joints for the bound, which needs the
+// graphics layer these tests leave out.
+void fn_800EB268(KXmodel*, u32) {}
 
 u32 KXgetFrameStep(void) { return g_kxtest_frame_step; }
 void KXgfxInit(u32, u32, u32, u32, s32, u32) {}

@@ -2,6 +2,7 @@
 // spaced by the largest creature) and the battle camera's mode and random cuts.
 #pragma once
 
+#include "game/kx_math.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus
@@ -42,6 +43,9 @@ void battleGridApplyFloorScale(void);
 f32 battleGridGetDistance(u8 side);
 void battleGridHideModelsExcept(void* owner);
 void battleGridResetModelVisibilityFlags(void);
+// The grid's scale of the current floor as a factor (1 in every component on a floor of
+// normal size); sequences place world-placed models and particles with it.
+void battleGridGetNormalisedScale(KXvec* out);
 u8 battleCameraIsSimple(void);
 void battleCameraDoSimple(void);
 void battleCameraDoFull(void);

@@ -1,9 +1,9 @@
 // Move scripts and battle rules as the battle engine calls them: running a move or a
 // fixed script, the turn's sequence steps, the move-sequence owners that carry every
 // trainer and creature model in a battle, and the move-sequence system. The script
-// machine and its entries are in src/game/moves; the rules it does not run yet and the
-// sequence owners are stand-ins (src/game/standins/move_scripts.cpp and
-// move_sequences.cpp) that do nothing and make no owner.
+// machine and its entries are in src/game/moves, the sequence system in src/game/sequence
+// (its other calls in sequence/waza_sequence.h); the rules it does not run yet and the move
+// camera are stand-ins (src/game/standins/move_scripts.cpp and move_camera.cpp).
 #pragma once
 
 #include "battle/fight_types.h"
@@ -43,7 +43,6 @@ void wazaSequenceOwnerFree(void* owner);
 u8 wazaSequenceOwnerIsPlaying(void* owner);
 void wazaSequenceOwnerSetAnim(void* owner, void* sequence);
 // Clears the owner's null, stop and aura states named by the mask.
-void wazaSequenceOwnerSetState(void* owner, u8 mask);
 void wazaSequenceOwnerClearState(void* owner, u8 mask);
 void* wazaSequenceOwnerGetModel(void* owner);
 s32 wazaSequenceOwnerGetSizeClass(void* owner);
@@ -57,7 +56,8 @@ void wazaSequenceOwnerSetFlags(void* owner, u8 flags);
 // The signed facing byte the battle grid writes (1 or -1 by side, 0 off the grid).
 s8 wazaSequenceOwnerGetFacing(void* owner);
 void wazaSequenceOwnerSetFacing(void* owner, s8 facing);
-void wazaSequenceOwnerLoadWaza(void* owner, u32 effect, u32 variation, u32 zero);
+// Loads sequence (id, part, variant) onto the owner: 1 when it is (or already was) there.
+u8 wazaSequenceOwnerLoadWaza(void* owner, u32 id, u32 part, u32 variant);
 void wazaSequenceSysInit(u32 owners);
 void wazaSequenceSysRelease(void);
 void wazaSequenceSysUpdate(void);

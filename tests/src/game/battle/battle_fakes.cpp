@@ -98,8 +98,9 @@ void fn_8022D084(FightOutVexlorn*) {}
 
 // ---- Move-sequence owners: a fake model and a non-zero id
 
-void wazaSequenceOwnerLoadWaza(void*, u32, u32, u32) {
+u8 wazaSequenceOwnerLoadWaza(void*, u32, u32, u32) {
   if (fakes().resultOnLoad != 0) battleSetResult(fakes().resultOnLoad);
+  return 0;
 }
 void wazaSequenceSysInit(u32) {}
 void wazaSequenceSysRelease(void) {}

@@ -104,7 +104,10 @@ const u16* KXmsgGetKXchar(u32) {
 
 // ---- Move-sequence owners and the system
 
-void wazaSequenceOwnerLoadWaza(void*, u32, u32, u32) { recorder().events.push_back("load"); }
+u8 wazaSequenceOwnerLoadWaza(void*, u32, u32, u32) {
+  recorder().events.push_back("load");
+  return 0;
+}
 void wazaSequenceSysInit(u32) {}
 void wazaSequenceSysRelease(void) {}
 void wazaSequenceSysUpdate(void) {}

@@ -27,6 +27,8 @@ OSTime fake_time() { return g.now; }
 
 extern "C" {
 s32 __wrap_fn_8017B2CC(u32) {
+  // Without a script (the playback tests) every archive is loaded.
+  if (g.states.empty()) return 0;
   const size_t i = g.polls < g.states.size() ? g.polls : g.states.size() - 1;
   ++g.polls;
   return g.states[i];
@@ -75,6 +77,7 @@ TEST(SequenceArchive, RequestsWaitsAndGivesUp) {
     EXPECT_EQ(g.requests, c.requests);
     EXPECT_EQ(g.yields, c.yields);
   }
+  g = Script{};
   DoredoSetTimeSource(nullptr);
 }
 

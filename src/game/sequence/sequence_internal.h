@@ -1,0 +1,64 @@
+// Helpers that only the sequence system's own sources share: console addresses of the
+// records, the owner of a sequence, the owner-resource tables of the game data, and the
+// pieces of loading and releasing that several entry points run.
+#pragma once
+
+#include <stdint.h>
+#include <string.h>
+
+#include "game/kx_uses.h"
+#include "sequence/sequence_ids.h"
+#include "sequence/waza_sequence.h"
+
+namespace seqsys {
+
+#define SEQ_A32(p) kx_addr32((p), __FILE__, __LINE__)
+
+template <typename T>
+inline T* at(u32 address) {
+  return kx_ptr<T>(address);
+}
+
+inline WazaEffect* owner_of(const WazaSequence* s) { return s != nullptr ? at<WazaEffect>(s->owner) : nullptr; }
+inline WazaSequence* sequence_of(const WazaSequenceNode* n) {
+  return n != nullptr ? at<WazaSequence>(n->sequence) : nullptr;
+}
+inline WazaSequenceNode* node_at(u32 address) { return at<WazaSequenceNode>(address); }
+inline void* model_of(const WazaEffect* o) { return o != nullptr && o->model != 0 ? at<void>(o->model) : nullptr; }
+
+// Clears the pool and makes `count` owner records; with `particles` the stop and aura
+// particle banks are loaded too.
+void init_pool(u32 count, bool particles);
+
+// The owner records of the pool, in pool order.
+WazaEffect* pool_owner(u32 i);
+
+// Unlocks and frees a heap block that the system keeps locked while it uses it.
+void free_block(u16 handle);
+
+// Bytes of a file loaded into a heap block: the block's extent from `p`, 0 when `p` lies
+// in no heap block (such a file is refused; the game's archives load into heap blocks).
+u32 file_length(const void* p);
+
+// Releases archive `group` when no sequence of any owner, no owner record (with
+// `owners`) and no kept group holds it; waits while it is still loading.
+void release_group_if_unused(u32 group, bool owners);
+
+// Frees one sequence record, its entries and resources (wazaSequenceFree).
+void free_sequence(WazaSequence* s);
+
+// The key time `index` of the owner's motion record of `slot`, 0 outside the record.
+s32 motion_key(WazaEffect* o, s32 slot, s32 index);
+// Word `index` of the attach-part block of the owner's current motion record, -1 without one.
+s32 attach_joint(WazaEffect* o, s32 index);
+
+// The room's shadow receivers and light: read at the system's init, cleared at its release;
+// a model casts the room's projected shadow on them.
+void read_shadows();
+void clear_shadows();
+void cast_room_shadow(void* model);
+
+// The pool's aura and stop particles of an owner.
+void delete_particle(u32& node);
+
+}  // namespace seqsys

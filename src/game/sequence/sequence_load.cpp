@@ -1,0 +1,210 @@
+// Building a sequence record and its entry nodes from a sequence file: the file is read
+// (and checked against its length) by the game's sequence-file reader, the embedded camera
+// archive, models and particle banks are registered as resources of group 20000, and the
+// nodes are chained in the reader's start order.
+#include <vector>
+
+#include "field/floor_read.h"
+#include "game/kx_gfx.h"
+#include "game/kx_model.h"
+#include "game/kx_particle.h"
+#include "sequence/sequence_file.h"
+#include "sequence_internal.h"
+
+namespace {
+
+using namespace seqsys;
+
+// The models made for the model entries, by the position of their archive, so that the
+// reader's second pass can ask them for their frame numbers.
+struct Made {
+  std::vector<std::pair<const u8*, void*>> models;
+};
+
+void* made_model(const Made& m, const u8* archive) {
+  for (const auto& [at, model] : m.models) {
+    if (at == archive) return model;
+  }
+  return nullptr;
+}
+
+// The larger of the model animation's start and end frames, truncated (not rate-scaled).
+int32_t model_length(void* context, const uint8_t* archive, int64_t, int32_t) {
+  void* model = made_model(*static_cast<Made*>(context), archive);
+  if (model == nullptr) return 0;
+  f32 a = 0, b = 0;
+  KXmodelGetFrameCount(model, &a, &b);
+  return int32_t(a > b ? a : b);
+}
+
+void* make_model(u8* archive, u32 size, u32 archiveRes, u32 modelRes) {
+  loadArchivePtr(archive, size, WAZA_SEQUENCE_RES_GROUP, archiveRes);
+  loadModel(static_cast<const KPL_Archive*>(KXresGetResource(WAZA_SEQUENCE_RES_GROUP, archiveRes)),
+            WAZA_SEQUENCE_RES_GROUP, 0, modelRes);
+  void* model = KXresGetResource(WAZA_SEQUENCE_RES_GROUP, modelRes);
+  if (model != nullptr) KXmodelSetVisibility(model, 0);
+  return model;
+}
+
+}  // namespace
+
+extern "C" {
+
+u8 wazaSequenceLoadData(WazaSequence* s, const void* data, u32 size) {
+  WazaEffect* o = owner_of(s);
+  if (s == nullptr || o == nullptr || data == nullptr) return 0;
+  namespace fmt = vask::wzx;
+  u8* p = static_cast<u8*>(const_cast<void*>(data));
+  const auto* motions = o->motionTable != 0 ? at<const fmt::Motion>(o->motionTable) : nullptr;
+  const s32 rate = s32(fn_800D37CC());  // the video rate
+  seq::File f;
+  fmt::Walk walk = fmt::Walk::ok;
+  const seq::FileRead read = seq::read_file(p, size, motions, o->level, rate, f, &walk);
+  if (read != seq::FileRead::ok) {
+    KXlogWrite("wazaSequenceLoadData: sequence %d part %d refused: %s\n", s32(s->moveIndex), s32(s->animationMode),
+               read == seq::FileRead::no_header ? "no header" : fmt::walk_text(walk));
+    return 0;
+  }
+  // Resource ids in file order: the camera's two, two per model entry, one per particle
+  // entry with a bank of its own.
+  u32 camera_ids[2] = {};
+  if (f.camera_size > 0) {
+    camera_ids[0] = wazaSequenceSysGetResID();
+    camera_ids[1] = wazaSequenceSysGetResID();
+  }
+  std::vector<u32> ids(f.entries.size() * 2, 0);
+  for (size_t i = 0; i < f.entries.size(); ++i) {
+    const seq::FileEntry& e = f.entries[i];
+    if (e.step.block.type == fmt::kModel) {
+      ids[2 * i] = wazaSequenceSysGetResID();
+      ids[2 * i + 1] = wazaSequenceSysGetResID();
+    } else if (e.step.block.type == fmt::kParticles && e.bank_of == s32(i)) {
+      ids[2 * i] = wazaSequenceSysGetResID();
+    }
+  }
+  // The models first, so that the second reading can fill empty length slots from them.
+  Made made;
+  for (size_t i = 0; i < f.entries.size(); ++i) {
+    const seq::FileEntry& e = f.entries[i];
+    if (e.step.block.type != fmt::kModel || e.step.file_size <= 0) continue;
+    void* model = make_model(p + e.step.file_at, u32(e.step.file_size), ids[2 * i], ids[2 * i + 1]);
+    made.models.emplace_back(p + e.step.file_at, model);
+  }
+  seq::read_file(p, size, motions, o->level, rate, f, nullptr, model_length, &made);
+
+  s->kind = f.slot;
+  s->flags = f.flags;
+  s->cameraByte = u8(f.camera_byte);
+  s->cameraActive = 1;
+  s->startOffset = f.start_offset;
+  s->state = 0;
+  if (f.camera_size > 0) {
+    s->resourceGroup = WAZA_SEQUENCE_RES_GROUP;
+    s->resourceA = camera_ids[0];
+    s->resourceB = camera_ids[1];
+    loadArchivePtr(p + f.camera_at, u32(f.camera_size), s->resourceGroup, s->resourceA);
+    loadCamera(static_cast<const KPL_Archive*>(KXresGetResource(s->resourceGroup, s->resourceA)), s->resourceGroup,
+               s->resourceB);
+  }
+  const u32 count = u32(f.entries.size());
+  if (count == 0) return 1;
+  s->nodeHandle = KXmemAlloc(count * u32(sizeof(WazaSequenceNode)), 32);
+  auto* nodes = s->nodeHandle != 0 ? static_cast<WazaSequenceNode*>(KXmemLock(s->nodeHandle)) : nullptr;
+  if (nodes == nullptr) {
+    KXlogWrite("wazaSequenceLoadData: no memory for %d entries\n", s32(count));
+    s->nodeHandle = 0;
+    return 1;
+  }
+  memset(nodes, 0, count * sizeof(WazaSequenceNode));
+  s->entryCount = s32(count);
+  const fmt::Span span{p, size};
+  for (u32 i = 0; i < count; ++i) {
+    const seq::FileEntry& e = f.entries[i];
+    const fmt::Block& b = e.step.block;
+    const int64_t q = b.payload;
+    WazaSequenceNode* n = &nodes[i];
+    n->linkKey = b.key;
+    n->kind = b.type;
+    n->linkedEntryKey = b.link_key;
+    n->sourceIndex = b.own_index;
+    n->targetIndex = b.base_index;
+    n->timingIndex = b.length_index;
+    n->bankLink = b.bank_link;
+    n->flags = b.flags;
+    n->attachment = b.attach;
+    n->partIndex = b.part;
+    n->positionType = b.follow >= 1 && b.follow <= 7 ? b.follow : 0;
+    memcpy(n->timing, e.timing, sizeof n->timing);
+    n->runtimeState = WAZA_NODE_WAITING;
+    n->startTime = n->currentTime = e.start;
+    n->sequence = SEQ_A32(s);
+    switch (b.type) {
+      case fmt::kValue:
+        n->u.timer.valueKind = e.value_kind;
+        n->u.timer.value = e.value;
+        break;
+      case fmt::kModel: {
+        auto& m = n->u.model;
+        m.group = WAZA_SEQUENCE_RES_GROUP;
+        m.archiveRes = ids[2 * i];
+        m.modelRes = ids[2 * i + 1];
+        m.anim = span.s32(q);
+        m.animType = span.s32(q + 4);
+        m.texAnim = span.s32(q + 8);
+        m.texAnimType = span.s32(q + 12);
+        m.carry = span.s32(q + 16);
+        m.carryJoint = span.s32(q + 20);
+        m.modelFlags = span.u32(q + 24);
+        if (void* model = made_model(made, p + e.step.file_at)) n->model = SEQ_A32(model);
+        break;
+      }
+      case fmt::kParticles: {
+        auto& pt = n->u.particle;
+        pt.emitter = span.s32(q);
+        pt.mode = span.u32(q + 4);
+        if (e.bank_of == s32(i)) {
+          pt.group = WAZA_SEQUENCE_RES_GROUP;
+          pt.bankRes = ids[2 * i];
+          loadParticle(p + e.step.file_at, u32(e.step.file_size), pt.group, pt.bankRes);
+          if (void* file = KXresGetResource(pt.group, pt.bankRes)) {
+            if (void* bank = kxParticleBankLoad(file, pt.bankRes)) pt.bank = SEQ_A32(bank);
+          }
+        } else if (e.bank_of >= 0 && u32(e.bank_of) < i) {
+          pt.bank = nodes[e.bank_of].u.particle.bank;
+        }
+        break;
+      }
+      case fmt::kEffect: {
+        auto& ef = n->u.effect;
+        ef.effectKind = e.effect_kind;
+        ef.ticks = e.effect_ticks;
+        ef.selector1 = e.selector[0];
+        ef.selector2 = e.selector[1];
+        break;
+      }
+      case fmt::kSound: {
+        const s32 kind = span.s32(q + 4);
+        n->u.sound.sound = span.u32(q);
+        n->u.sound.control = kind == 1 || kind == 2 ? 0 : span.u32(q + 8);
+        break;
+      }
+      case fmt::kControl: n->u.control.action = span.s32(q); break;
+      default: break;
+    }
+  }
+  // The start order.
+  WazaSequenceNode* previous = nullptr;
+  for (s32 i = f.first; i >= 0; i = f.entries[size_t(i)].next) {
+    WazaSequenceNode* n = &nodes[i];
+    if (previous == nullptr) {
+      s->firstNode = SEQ_A32(n);
+    } else {
+      previous->next = SEQ_A32(n);
+      n->previous = SEQ_A32(previous);
+    }
+    previous = n;
+  }
+  return 1;
+}
+
+}  // extern "C"

@@ -1,0 +1,348 @@
+// The sequence system on the engine heap with files from the test-side writers: owners from
+// their tables (shiny colours, fall-backs, damaged files), loading a sequence once, and
+// playback frame by frame as golden call logs of what it does to models, particles and
+// sounds; an invisible owner, a timer ending while an entry holds, a second fanfare, and
+// the times callers wait for.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/kx_res.h"
+#include "moves/move_scripts.h"
+#include "sequence/sequence_ids.h"
+#include "sequence/waza_sequence.h"
+#include "sequence_play_fakes.h"
+#include "src/game/kx_test_support.h"
+#include "support/wzx_owner_writer.h"
+
+namespace {
+
+using namespace wzxw;
+using seqtest::fakes;
+
+constexpr u32 kOwnerGroup = 3001;
+constexpr u32 kSeqGroup = 3000;
+
+void put_native(u8* table, u32 at, u32 v) { memcpy(table + at, &v, 4); }
+
+void place(u32 group, u32 id, const Bytes& b) {
+  void* p = KXresAllocResourceAlign(u32(b.size()), 32, group, id, nullptr);
+  ASSERT_NE(p, nullptr);
+  memcpy(p, b.data(), b.size());
+}
+
+MotionRecord record(std::vector<int32_t> keys) {
+  MotionRecord m;
+  m.count_a = int32_t(keys.size());
+  for (size_t k = 0; k < keys.size(); ++k) m.values[k] = keys[k];
+  m.count_b = 1;
+  m.tracks[0][0] = 1;  // the second track in memory: idle
+  for (int k = 0; k < 16; ++k) m.block[k] = k;
+  return m;
+}
+
+Bytes owner_file(int32_t size_class, bool colours = false) {
+  OwnerFile o;
+  o.size_class = size_class;
+  o.table = {record({0, 10}), record({0, 10, 20, 30})};
+  o.colours = colours;
+  if (colours) {
+    o.colour_word = 0x80000000u;
+    o.swap[0] = 2;
+    o.swap[2] = 0;
+    o.modulation = 0x7F7F7F40;  // red 64
+  }
+  return write_owner(o);
+}
+
+Entry at_tick(int32_t type, Payload p, int32_t tick, int32_t key = 0) {
+  Entry e;
+  e.type = type;
+  e.key = key;
+  e.own_index = 1;
+  e.timing[1] = -tick;  // anchored on the owner's key time 0 (0)
+  e.payload = std::move(p);
+  return e;
+}
+
+// Sequence `id` of part 4 with the given entries, placed where the pair table finds it.
+void place_sequence(u32 id, const std::vector<Entry>& entries, uint32_t flags = 0) {
+  File f;
+  f.slot = 0;
+  f.flags = flags;
+  f.mode = 6;
+  f.entries = entries;
+  const u32 resource = 0x100 + id;
+  put_native(lbl_803727C8, id * 12, kSeqGroup);
+  put_native(lbl_803727C8, id * 12 + 4, resource);
+  place(kSeqGroup, resource, write(f));
+}
+
+class SequencePlay : public kxtest::EngineHeap {
+ protected:
+  void SetUp() override {
+    EngineHeap::SetUp();
+    KXresInit(256);
+    fakes() = seqtest::Fakes{};
+    memset(lbl_80370BD0, 0, sizeof lbl_80370BD0);
+    memset(lbl_80374F20, 0, sizeof lbl_80374F20);
+    memset(lbl_80370840, 0, sizeof lbl_80370840);
+    memset(lbl_803727C8, 0, sizeof lbl_803727C8);
+    lbl_80478CD0 = 400;
+    lbl_80478CF8 = 4;
+    lbl_80478CC8 = 16;
+    lbl_80478CE0 = 64;
+    wazaSequenceResIdCounter = 0;
+    wazaSequenceFanfareThread = 0;
+    wazaSequenceSysInit(4);
+  }
+  void TearDown() override {
+    wazaSequenceSysRelease();
+    EngineHeap::TearDown();
+  }
+
+  void creature_row(u32 model, u32 resource) {
+    put_native(lbl_80370BD0, model * 12, kOwnerGroup);
+    put_native(lbl_80370BD0, model * 12 + 4, resource);
+  }
+  WazaEffect* creature(u32 model, int32_t size_class = 0, bool shiny = false, bool colours = false) {
+    creature_row(model, 0x200 + model);
+    place(kOwnerGroup, 0x200 + model, owner_file(size_class, colours));
+    return static_cast<WazaEffect*>(wazaSequenceVexlornCreate(model, 0, shiny ? 1 : 0));
+  }
+
+  // Runs frames until the sequence ends (at most `limit`), each frame's calls behind a
+  // "frame N" line.
+  std::vector<std::string> play(WazaEffect* o, u32 id, int limit = 16) {
+    fakes().calls.clear();
+    wazaSequenceSysStartWaza(o, id, 4);
+    for (int f = 1; f <= limit && wazaSequenceSysIsPlayingWaza(o, id, 4); ++f) {
+      seqtest::log("frame " + std::to_string(f));
+      wazaSequenceSysUpdate();
+    }
+    return fakes().calls;
+  }
+};
+
+s32 sequences_on(WazaEffect* o) {
+  s32 n = 0;
+  for (auto* s = reinterpret_cast<WazaSequence*>(uintptr_t(o->sequenceList)); s != nullptr;
+       s = reinterpret_cast<WazaSequence*>(uintptr_t(s->previous)))
+    ++n;
+  return n;
+}
+
+bool has(const std::vector<std::string>& calls, const std::string& line) {
+  for (const std::string& c : calls) {
+    if (c == line) return true;
+  }
+  return false;
+}
+
+TEST_F(SequencePlay, OwnersComeFromTheirTables) {
+  WazaEffect* plain = creature(7, 2);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(wazaSequenceOwnerGetId(plain), 7u);
+  EXPECT_EQ(wazaSequenceOwnerGetSizeClass(plain), 2);
+  EXPECT_EQ(plain->level, 2);
+  EXPECT_EQ(wazaSequenceOwnerIsVisible(plain), 0) << "a new owner is hidden";
+  EXPECT_EQ(plain->creature, 1);
+
+  // Shiny with a colour block: the swap and the modulation (alpha forced to 255).
+  fakes().calls.clear();
+  WazaEffect* coloured = creature(8, 0, true, true);
+  ASSERT_NE(coloured, nullptr);
+  EXPECT_TRUE(has(fakes().calls, "colour swap m1 2103"));
+  EXPECT_TRUE(has(fakes().calls, "modulation m1 64,127,127,255"));
+  EXPECT_EQ(wazaSequenceOwnerGetColorSwapActive(coloured), 1);
+
+  // Shiny with a model of its own: no colouring.
+  put_native(lbl_80374F20, 0, 9);
+  put_native(lbl_80374F20, 4, kOwnerGroup);
+  put_native(lbl_80374F20, 8, 0x299);
+  place(kOwnerGroup, 0x299, owner_file(0, true));
+  creature_row(9, 0x209);
+  fakes().calls.clear();
+  WazaEffect* own = static_cast<WazaEffect*>(wazaSequenceVexlornCreate(9, 0, 1));
+  ASSERT_NE(own, nullptr);
+  EXPECT_FALSE(has(fakes().calls, "colour swap m2 2103"));
+  EXPECT_EQ(wazaSequenceOwnerGetColorSwapActive(own), 0);
+
+  // A trainer whose row is empty takes row 1.
+  put_native(lbl_80370840, 12, kOwnerGroup);
+  put_native(lbl_80370840, 16, 0x250);
+  place(kOwnerGroup, 0x250, owner_file(-1));
+  auto* trainer = static_cast<WazaEffect*>(wazaSequenceTrainerCreate(5));
+  ASSERT_NE(trainer, nullptr);
+  EXPECT_EQ(trainer->creature, 0);
+  EXPECT_EQ(wazaSequenceOwnerGetSizeClass(trainer), -1);
+
+  EXPECT_EQ(wazaSequenceVexlornCreate(0, 0, 0), nullptr);
+  EXPECT_EQ(wazaSequenceVexlornCreate(400, 0, 0), nullptr);
+  EXPECT_EQ(wazaSequenceTrainerCreate(16), nullptr);
+  // The pool of four is full now.
+  creature_row(10, 0x20A);
+  place(kOwnerGroup, 0x20A, owner_file(0));
+  EXPECT_EQ(wazaSequenceVexlornCreate(10, 0, 0), nullptr);
+}
+
+TEST_F(SequencePlay, ADamagedOwnerResourceFailsAndFreesItsRecord) {
+  Bytes b = owner_file(0);
+  b.resize(b.size() - 100);  // the motion table passes the end
+  creature_row(11, 0x20B);
+  place(kOwnerGroup, 0x20B, b);
+  EXPECT_EQ(wazaSequenceVexlornCreate(11, 0, 0), nullptr);
+  EXPECT_TRUE(kxtest::logged("wazaSequenceOwnerLoadResource: model 11"));
+  s32 count = 0;
+  for (s32 i = 0; i < 4; ++i) EXPECT_EQ(pc_waza_owner(i, &count), nullptr) << i;
+  EXPECT_EQ(count, 4);
+}
+
+TEST_F(SequencePlay, ASequenceLoadsOnceAndBadFilesDoNot) {
+  WazaEffect* o = creature(7);
+  ASSERT_NE(o, nullptr);
+  place_sequence(5, {at_tick(1, value(0, 4), 0)});
+  EXPECT_EQ(wazaSequenceOwnerLoadWaza(o, 5, 4, 0), 1);
+  EXPECT_EQ(wazaSequenceOwnerLoadWaza(o, 5, 4, 0), 1);
+  EXPECT_EQ(sequences_on(o), 1) << "a second load keeps the first record";
+  EXPECT_EQ(wazaSequenceOwnerLoadWaza(o, 6, 4, 0), 0) << "no file";
+  EXPECT_EQ(wazaSequenceOwnerLoadWaza(nullptr, 5, 4, 0), 0);
+  EXPECT_EQ(wazaSequenceOwnerLoadWaza(o, 5, 0, 0), 0);
+
+  Entry bad = at_tick(1, value(0, 4), 0);
+  bad.type = 7;
+  place_sequence(8, {bad});
+  EXPECT_EQ(wazaSequenceOwnerLoadWaza(o, 8, 4, 0), 0);
+  EXPECT_TRUE(kxtest::logged("wazaSequenceLoadData: sequence 8 part 4 refused"));
+
+  // A file cut short inside its particle bank does not fit its archive entry.
+  File f;
+  f.mode = 6;
+  f.entries = {at_tick(3, particles(1, 0, Bytes(200, 7)), 0)};
+  Bytes cut = write(f);
+  cut.resize(cut.size() - 150);
+  put_native(lbl_803727C8, 9 * 12, kSeqGroup);
+  put_native(lbl_803727C8, 9 * 12 + 4, 0x109);
+  place(kSeqGroup, 0x109, cut);
+  EXPECT_EQ(wazaSequenceOwnerLoadWaza(o, 9, 4, 0), 0);
+  EXPECT_EQ(sequences_on(o), 1);
+}
+
+// One file of every playing kind: a timer of 4 ticks, a particle generator at 0, a model
+// at 1 playing animation 3, a sound at 2 and the aura on at 3.
+std::vector<Entry> every_kind() {
+  return {at_tick(1, value(0, 4), 0), at_tick(3, particles(4, 0, Bytes(64, 1)), 0),
+          at_tick(2, model(3, Bytes(64, 2)), 1), at_tick(5, sound(77, 0), 2), at_tick(6, control(0), 3)};
+}
+
+TEST_F(SequencePlay, PlaybackFrameByFrame) {
+  WazaEffect* o = creature(7);
+  ASSERT_NE(o, nullptr);
+  place_sequence(5, every_kind(), 0x04000000);
+  ASSERT_EQ(wazaSequenceOwnerLoadWaza(o, 5, 4, 0), 1);
+  wazaSequenceOwnerSetVisibility(o, 1);
+  const std::vector<std::string> golden = {
+      // The start: the owner's idle motion, the other models hidden, and the first update
+      // at once (time 1) starts the generator (0) and the model (1).
+      "play m0 0", "hide others", "particle 4", "show m1", "play m1 3",
+      "frame 1", "sound 77",  // time 2
+      "frame 2",              // time 3: the aura goes on (no bank, nothing shown)
+      "frame 3",
+      // The timer started at 0 has run its 4 ticks: the sequence ends and stops at once,
+      // taking back what still runs.
+      "frame 4", "restore others", "stop m1", "hide m1", "kill sound 77", "kill bank",
+  };
+  EXPECT_EQ(play(o, 5, 8), golden);
+  EXPECT_TRUE(o->flags & WAZA_EFFECT_AURA);
+  EXPECT_EQ(o->currentSequence, 0u);
+  EXPECT_NE(wazaSequenceGetWaza(o, 5, 4), nullptr) << "a stopped sequence stays loaded";
+}
+
+TEST_F(SequencePlay, AnInvisibleOwnerSkipsOnlyVisualEntries) {
+  WazaEffect* o = creature(7);
+  ASSERT_NE(o, nullptr);
+  place_sequence(5, every_kind());
+  ASSERT_EQ(wazaSequenceOwnerLoadWaza(o, 5, 4, 0), 1);
+  const std::vector<std::string> calls = play(o, 5, 8);
+  EXPECT_FALSE(has(calls, "particle 4"));
+  EXPECT_FALSE(has(calls, "play m1 3"));
+  EXPECT_TRUE(has(calls, "sound 77"));
+  EXPECT_TRUE(o->flags & WAZA_EFFECT_AURA) << "the owner action still runs";
+}
+
+TEST_F(SequencePlay, ATimerEndingWhileAnEntryHoldsMarksTheSequenceEnded) {
+  WazaEffect* o = creature(7);
+  ASSERT_NE(o, nullptr);
+  wazaSequenceOwnerSetVisibility(o, 1);
+  // A model without an animation that holds when done, and a timer of 3 ticks.
+  place_sequence(5, {at_tick(2, model(-1, Bytes(64, 2), 0, 0, 0x2), 0), at_tick(1, value(0, 3), 0)});
+  ASSERT_EQ(wazaSequenceOwnerLoadWaza(o, 5, 4, 0), 1);
+  wazaSequenceSysStartWaza(o, 5, 4);
+  WazaSequence* s = wazaSequenceGetWaza(o, 5, 4);
+  ASSERT_NE(s, nullptr);
+  int frames = 0;
+  while (s->stopping != 255 && frames < 10) {
+    wazaSequenceSysUpdate();
+    ++frames;
+  }
+  EXPECT_EQ(s->stopping, 255);
+  EXPECT_EQ(s->active, 1) << "stopped at the next update, not at once";
+  EXPECT_EQ(wazaSequenceSysIsPlayingWaza(o, 5, 4), 0);
+  EXPECT_EQ(wazaSequenceSysIsWazaEnd(o, 5, 4, 6), 1);
+  fakes().calls.clear();
+  wazaSequenceSysUpdate();
+  EXPECT_EQ(s->active, 0);
+  EXPECT_TRUE(has(fakes().calls, "hide m1")) << "the holding model goes at the stop";
+  EXPECT_EQ(o->currentSequence, 0u);
+}
+
+TEST_F(SequencePlay, ASecondFanfareFailsWithoutTouchingTheFirst) {
+  WazaEffect* o = creature(7);
+  ASSERT_NE(o, nullptr);
+  place_sequence(5, {at_tick(5, sound(90, 0, 1), 0), at_tick(5, sound(91, 0, 1), 0)});
+  ASSERT_EQ(wazaSequenceOwnerLoadWaza(o, 5, 4, 0), 1);
+  fakes().calls.clear();
+  wazaSequenceSysStartWaza(o, 5, 4);
+  const std::vector<std::string> want = {"play m0 0", "thread 21 20000 0x2000", "thread args 90 0 255"};
+  EXPECT_EQ(fakes().calls, want);
+  EXPECT_TRUE(kxtest::logged("wazaSequenceUpdate: entry 0 (kind 5) failed to start"));
+  EXPECT_EQ(wazaSequenceSysIsPlayingWaza(o, 5, 4), 1) << "the first fanfare goes on";
+  // With the fanfare over, the sequence ends at its key time 1 (10 ticks).
+  fakes().threads_running = 0;
+  for (int f = 0; f < 8; ++f) wazaSequenceSysUpdate();
+  EXPECT_EQ(wazaSequenceSysIsPlayingWaza(o, 5, 4), 1);
+  wazaSequenceSysUpdate();
+  EXPECT_EQ(wazaSequenceSysIsPlayingWaza(o, 5, 4), 0);
+}
+
+TEST_F(SequencePlay, TimesAndTheFirstOwnerThatPlays) {
+  WazaEffect* a = creature(7);
+  WazaEffect* b = creature(8);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  place_sequence(5, {at_tick(1, value(0, 30), 0)});
+  place_sequence(6, {at_tick(1, value(0, 2), 0)});
+  ASSERT_EQ(wazaSequenceOwnerLoadWaza(a, 5, 4, 0), 1);
+  ASSERT_EQ(wazaSequenceOwnerLoadWaza(b, 6, 4, 0), 1);
+  EXPECT_EQ(wazaSequenceSysIsAllEnd(6), 1) << "nothing plays";
+  wazaSequenceSysStartWaza(b, 6, 4);
+  wazaSequenceSysStartWaza(a, 5, 4);
+  // Part 4 on the neutral slot 0 with key times 0 and 10: type 1 is key 1.
+  EXPECT_EQ(wazaSequenceSysGetWazaTimeById(a, 5, 4, 1), 10);
+  EXPECT_EQ(wazaSequenceSysGetWazaTimeById(a, 5, 4, 0), 0);
+  EXPECT_EQ(wazaSequenceSysGetWazaTimeById(a, 5, 4, 7), 0);
+  EXPECT_EQ(wazaSequenceSysIsWazaEnd(a, 5, 4, 1), 0);
+  EXPECT_EQ(wazaSequenceSysIsWazaEnd(nullptr, 5, 4, 1), 0);
+  EXPECT_EQ(wazaSequenceSysIsWazaEnd(a, 99, 4, 1), 1) << "no such sequence";
+  for (int f = 0; f < 5; ++f) wazaSequenceSysUpdate();
+  EXPECT_EQ(wazaSequenceSysIsPlayingWaza(b, 6, 4), 0);
+  EXPECT_EQ(wazaSequenceSysIsAllEnd(6), 0) << "the first owner in pool order still plays";
+  for (int f = 0; f < 10; ++f) wazaSequenceSysUpdate();
+  EXPECT_EQ(wazaSequenceSysIsWazaEnd(a, 5, 4, 1), 1);
+  wazaSequenceSysStopWaza(a, 5, 4);
+  EXPECT_EQ(wazaSequenceGetWaza(a, 5, 4), nullptr) << "stopped and freed";
+  EXPECT_EQ(wazaSequenceSysIsAllEnd(6), 1);
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+# The engine calls that the sequence playback tests route to their fakes
+# (sequence_play_fakes.cpp): models, parts, particles, effects, sounds, the fanfare thread,
+# the frame step and video rate, the battle grid, and the loaders of embedded resources.
+set(vask_sequence_fake_calls
+    loadArchivePtr loadModel loadParticle loadCamera kxParticleBankLoad
+    kxParticleCreate kxParticleKillAll kxParticleKillOwned kxParticleLinkToJObj kxParticleSetVecB
+    fn_80118C88 fn_80118CAC fn_80118CD0 fn_80118CF4 fn_80118D18 fn_80118D3C fn_80118D60 fn_80118D84
+    fn_80118DA8 fn_80118DE0 fn_80118E8C fn_80118F7C
+    KXmodelAddNull KXmodelAttachToKXpart KXmodelCanAnimate KXmodelCanTexAnimate KXmodelCenterNull
+    KXmodelDetachFromKXpart KXmodelDisableColorSwap KXmodelDisableModulation KXmodelEnableColorSwap
+    KXmodelEnableModulation KXmodelGetAnimFrame KXmodelGetAnimIndex KXmodelGetAnimRate KXmodelGetAnimType
+    KXmodelGetFrameCount KXmodelGetPart KXmodelGetPosition KXmodelGetRotation KXmodelGetScale
+    KXmodelHasAnimationEnded KXmodelHasTexAnimationEnded KXmodelIsAnimating KXmodelIsRootNullAdded
+    KXmodelLinkTexAnimToAnim KXmodelLinkToKXparticleBank KXmodelRemoveNull KXmodelSet60fpsAnimFlag
+    KXmodelSetAnimEndedCallback KXmodelSetAnimFrame KXmodelSetAnimIndex KXmodelSetAnimRate KXmodelSetAnimType
+    KXmodelSetBoundCheck KXmodelSetPosition KXmodelSetRotation KXmodelSetScale KXmodelSetShadowLight
+    KXmodelSetShadowSurface KXmodelSetTexAnimFrame KXmodelSetTexAnimIndex KXmodelSetTexAnimRate
+    KXmodelSetTexAnimType KXmodelSetVisibility KXmodelStartAnimation KXmodelStartTexAnimation
+    KXmodelStopAnimation KXmodelStopTexAnimation KXmodelWalkJObjs KXpartFree KXpartGetTransform
+    modelApplyAnimation modelRemoveCenterNull fn_800EB268
+    KXeffect KXeffectFree KXeffectGetData KXeffectIsRunning KXeffectSetup KXeffectStop
+    soundStartRaw soundKill KXsndGetStatus KXthreadCreate KXthreadSetArgs KXthreadIsRunning
+    KXgetFrameStep fn_800D37CC battleGridHideModelsExcept battleGridResetModelVisibilityFlags)
