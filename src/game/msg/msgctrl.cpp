@@ -6,9 +6,13 @@
 #include <string.h>
 
 #include "battle/fight_data.h"
+#include "battle/fight_floor.h"
+#include "battle/fight_records.h"
+#include "battle/fight_vexlorn.h"
 #include "game/kx_sound.h"
 #include "menu/menu.h"
 #include "msg/kx_msg_print.h"
+#include "msg/kx_msg_text.h"
 #include "msg_internal.h"
 #include "records/item_data.h"
 #include "records/savedata.h"
@@ -166,6 +170,59 @@ u32 tribe_name(MessageTask* t) {
   return record != nullptr ? fightTrainerKindDataBiosGetPrefixName(record) : 0;
 }
 
+// A message's text as an insertion.
+u32 message_text(u32 key) {
+  const u16* text = KXmsgGetKXchar(key);
+  return text != nullptr ? msg_addr(text) : 0;
+}
+
+bool handheld_battle() { return fightFloorGetStatus(nullptr, 0, 26, 0) == 16; }
+
+// The creature on the field a battle message names: its nickname, or in a battle with the
+// handheld the trainer's name and the nickname together.
+u32 creature_name(MessageTask* t) {
+  const auto* fo = kx_ptr<const FightOutVexlorn>(s_slots[this_code(t)]);
+  if (fo == nullptr) return 0;
+  Vexlorn* v = fightOutVexlornGetVexlornPtr(fo);
+  const u32 nickname = v != nullptr ? vexlornGetStatus(v, 0, 119, 0) : 0;
+  FightTrainer* owner = fightFloorGetFightOutVexlornPtrToFightTrainerPtr(nullptr, fo);
+  if (handheld_battle() && owner != nullptr) {
+    s_slots[0x4D] = fightTrainerGetNamePtr(owner);
+    s_slots[0x57] = nickname;
+    return message_text(30497);
+  }
+  return nickname;
+}
+
+// The side of a creature on the field followed by a particle (0 topic, 1 object,
+// 2 possessive); the messages carry the wording.
+u32 side_name(MessageTask* t, u32 particle) {
+  const auto* fo = kx_ptr<const FightOutVexlorn>(s_slots[this_code(t)]);
+  if (fo == nullptr) return 0;
+  const u32 type = fightFloorGetStatus(nullptr, 0, 20, 0);
+  auto* side = static_cast<FightSide*>(fightTargetGetPtr(2, fo, type));
+  FightTrainer* owner = fightFloorGetFightOutVexlornPtrToFightTrainerPtr(nullptr, fo);
+  u32 fighting = 0;
+  for (u32 slot = 0; side != nullptr && slot < 2; ++slot) {
+    FightTrainer* trainer = fightSideGetValidFightTrainerPtr(side, slot);
+    if (trainer == nullptr || !fightTrainerCheckDoFight(trainer)) continue;
+    s_slots[fighting == 0 ? 0x4D : 0x57] = fightTrainerGetNamePtr(trainer);
+    ++fighting;
+  }
+  if (handheld_battle() && owner != nullptr) {
+    static const u32 kBoth[3] = {30500, 30502, 30504}, kOne[3] = {30498, 30501, 30503};
+    if (fighting == 2) return message_text(kBoth[particle]);
+    s_slots[0x4D] = fightTrainerGetNamePtr(owner);
+    return message_text(kOne[particle]);
+  }
+  static const u32 kHost[3] = {30346, 30348, 30344}, kOther[3] = {30345, 30347, 30343};
+  const bool host = side != nullptr && side == fightTargetGetPtr(4, nullptr, type);
+  return message_text(host ? kHost[particle] : kOther[particle]);
+}
+u32 side_name_topic(MessageTask* t) { return side_name(t, 0); }
+u32 side_name_object(MessageTask* t) { return side_name(t, 1); }
+u32 side_name_possessive(MessageTask* t) { return side_name(t, 2); }
+
 u32 number(MessageTask* t, u32 slot, s32 mode) {
   u16* buffer = s_numbers[this_code(t)];
   return msg_addr(_msgctrlMakeDigit(buffer, 16, s_slots[slot], mode));
@@ -261,10 +318,13 @@ constexpr u32 S = KXMSG_STOP;
 constexpr u32 K1 = 1u << 30;
 constexpr u32 K2 = 2u << 30;
 
-// The handler of each code; the creature-on-the-field codes (0x0F-0x12, 0x1E, the side
-// names) wait for the battle records' accessors and insert nothing yet.
+// The handler of each code.
 MessageControlFunc handler_of(u32 code) {
   switch (code) {
+    case 0x0F: case 0x10: case 0x11: case 0x12: case 0x1E: return creature_name;
+    case 0x1F: case 0x42: return side_name_topic;
+    case 0x20: case 0x43: return side_name_object;
+    case 0x21: case 0x44: return side_name_possessive;
     case 0x00: case 0x01: return cr;
     case 0x02: return key_end;
     case 0x03: return key_wait;

@@ -45,6 +45,15 @@ extern int32_t pc_create_depth;
  * random-number trace can tell them apart. */
 extern int32_t pc_field_depth;
 
+/* ---- Particles started from model joints */
+
+/* Raised around each effect a joint's particle entry starts. */
+extern int32_t pc_anim_particle_depth;
+/* The move viewer's log of those starts (null: none): the model, the entry's bank field and
+ * id, the joint's index and the joint, and the started effect's generator or null. */
+extern void (*pc_waza_viewer_ptclhook_log)(void* model, u32 bank, u32 id, u32 jointIndex, void* jobj,
+                                           void* generator);
+
 #ifdef __cplusplus
 }  /* extern "C" */
 #endif
