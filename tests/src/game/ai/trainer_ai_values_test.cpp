@@ -71,7 +71,9 @@ TEST_F(TrainerAiValueHandlers, EveryRowNamesItsValueHandler) {
   for (const auto& a : lowering) {
     EXPECT_EQ(fightTrainerAiWazaFuncDataRow(a.row, 0), a.handler) << a.row;
     for (const auto& b : lowering) {
-      if (&a != &b) EXPECT_NE(a.handler, b.handler);
+      if (&a != &b) {
+        EXPECT_NE(a.handler, b.handler);
+      }
     }
   }
   EXPECT_EQ(fightTrainerAiWazaFuncDataRow(276, 0), fightAiValueSoubiItem17);
@@ -282,6 +284,38 @@ TEST_F(TrainerAiValueHandlers, SideAndItemValues) {
                                            candidates) != 0;
   EXPECT_EQ(value(fightTrainerAiWazaValueOiuti), replacement ? 0 : 16);
   EXPECT_EQ(value(fightTrainerAiWazaValueHonoonouzu), replacement ? 32 : 64);
+}
+
+TEST_F(TrainerAiValueHandlers, PartnerValuesInADoubleBattle) {
+  make_double();
+  // 30 a blast move (row 120), 31 a plain attack, 32 a status move.
+  publish({{10}, {30, 200, 0, 120}, {31}, {32, 0, 0, kStatusRow, 0}});
+  records({{471, 1}, {472, 2}, {475, 4}, {477, 8}, {207, 1}, {208, 2}, {209, 4}, {433, 1}, {434, 2},
+           {455, 1}, {456, 2}, {457, 4}, {458, 8}, {422, 1}});
+  ai(42, 1);
+  Creature ghost;
+  ghost.types[0] = 7;
+  set_creature(ai_creature(), ghost);
+  set_creature(partner(), Creature{});
+  set_creature(second_opponent(), Creature{});
+  give_moves(partner(), {30, 31, 32});
+  // A ghost protecting while its partner knows a blast move: 471 and 475, not 477.
+  EXPECT_EQ(value(fightTrainerAiWazaValueMamoru), 1 + 4);
+  // Helping hand: the partner knows two damaging moves (433 once) and has no action yet.
+  EXPECT_EQ(value(fightTrainerAiWazaValueTedasuke), 1);
+  // The dance: two a side and a partner on the field.
+  EXPECT_EQ(value(fightTrainerAiWazaValueHurahuradansu), 1 + 8);
+  // Follow me with types hidden never finds a strong matchup.
+  ai(42, 0);
+  EXPECT_EQ(value(fightTrainerAiWazaValueKonoyubitomare), 0);
+  // Freezing wind: both opponents (species 4) outspeed the allies (species 3), so 207 twice
+  // and 208 once; no ally outspeeds the target.
+  vexlornSetStatus(record(partner()), 0, 110, 0, 3);
+  vexlornSetStatus(record(second_opponent()), 0, 110, 0, 4);
+  basis(3, 5, 80);
+  EXPECT_EQ(value(fightTrainerAiWazaValueKogoerukaze), 1 + 1 + 2);
+  basis(3, 5, 120);
+  EXPECT_EQ(value(fightTrainerAiWazaValueKogoerukaze), 2 + 4);
 }
 
 }  // namespace
