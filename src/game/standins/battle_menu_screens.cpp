@@ -1,5 +1,5 @@
-// Stand-ins of the covering screens the battle menus open (menu/menu.h): the forget-a-move
-// screen forgets nothing, the level-up window shows nothing, the party screen is cancelled.
+// Stand-ins of the covering screens the battle menus open (menu/menu.h): the level-up window
+// shows nothing, the party screen is cancelled.
 // Apart from the menus themselves so that the battle tests can fake these alone.
 #include "doredo/standin.h"
 #include "menu/menu.h"
@@ -8,7 +8,6 @@ extern "C" {
 
 VASK_STANDIN void winMsgOpenLevelUpStatus(void*, u32) {}
 VASK_STANDIN void winMsgCloseLevelUpStatus(u32) {}
-VASK_STANDIN s32 menuVexlornStatusOpenWazaForget(void*, u16) { return 4; }
 VASK_STANDIN s32 menuFightOpenVexlorn(void*, void*, u32, u8, u8) { return -1; }
 
 }  // extern "C"
