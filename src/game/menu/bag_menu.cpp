@@ -257,7 +257,10 @@ s32 bagUseItemOnVexlorn(s32 page, u16 item, s32 row, u16* replacement) {
   const s32 kind = action == &bagItemUse ? 1 : (action == &bagItemGive ? 2 : 0);
   const bool used = kind == 1;
   const bool again = VaskHook_ItemUseAgain != nullptr && kind != 0 && lbl_8047A2E0 == 0;
-  if (!again) return finish(action(page, row, &count), page, item, row, count, used);
+  if (!again) {
+    const s32 r = action(page, row, &count);  // the count is read only once the action has set it
+    return finish(r, page, item, row, count, used);
+  }
   if (VaskHook_PartyListHold != nullptr) VaskHook_PartyListHold(0, -1);
   s32 r = 0;
   for (;;) {
