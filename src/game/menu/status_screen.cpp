@@ -76,7 +76,8 @@ void prepare(u8 flags, u32 trainer, void* c, u16 extra, MenuStatusPaging browse,
   memset(reinterpret_cast<u8*>(&w) + 1, 0, sizeof w - 1);
   w.flags = flags;
   w.trainer = trainer;
-  w.creature = c != nullptr ? menu::addr(c) : 0;
+  // Only a record the game can see (below 4 GB) is shown; any other shows nothing.
+  w.creature = uintptr_t(c) <= 0xFFFFFFFFu ? u32(uintptr_t(c)) : 0;
   w.extraMove = extra;
   w.browse = browse != nullptr ? menu::addr(reinterpret_cast<const void*>(browse)) : 0;
   w.browseArg = s32(argument);
