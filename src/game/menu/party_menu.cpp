@@ -86,7 +86,7 @@ void message(u32 key, u8 pause) {
 void summary_field(s32& s) {
   menuCloseCustom(kPartyWindow, 0, 1);
   fade(3);
-  fn_80097F08(creature(s), reinterpret_cast<MenuStatusPaging>(&fn_80019D5C), 0);
+  fn_80097F08(creature(s), &fn_80019D5C, 0);
   reopen_shown();
   fade(2);
   s = W().cursor;
@@ -138,7 +138,7 @@ void battle_submenu(s32 s, bool& end) {
     if (c != 1) return;
     menuCloseCustom(kPartyWindow, 0, 1);
     fade(3);
-    fn_80097E58(W().trainer, creature(s), reinterpret_cast<MenuStatusPaging>(&fn_80019D5C), 0);
+    fn_80097E58(W().trainer, creature(s), &fn_80019D5C, 0);
     reopen_shown();
     fade(2);
     s = W().cursor;
@@ -434,7 +434,7 @@ Vexlorn* fn_8001BEBC(u32 arg) {
   return v;
 }
 
-void* fn_80019D5C(void* current, s32 direction) {
+void* fn_80019D5C(void* current, s32 direction, u32) {
   if (direction != 1 && direction != 2) return current;
   s32 t = W().cursor + (direction == 1 ? -1 : 1);
   t = t < 0 ? 0 : (t > 5 ? 5 : t);

@@ -26,7 +26,13 @@ s32 pcboxGetItemCapacity(void* section, u16 item) {
   ItemBiosData* box = item_box(section);
   if (box == nullptr || itemDataBiosGetPtr(item) == nullptr) return 0;
   const s16 at = first_holding(box, item);
-  if (at < 0) return PCBOX_ITEM_MAX;
+  if (at < 0) {
+    // A new item needs a free slot: a full box takes none of it, whatever the stack limit.
+    for (u32 i = 0; i < PCBOX_ITEM_SLOTS; ++i) {
+      if (fn_801429E8(&box[i]) == 0) return PCBOX_ITEM_MAX;
+    }
+    return 0;
+  }
   const u16 count = itemBiosGetNum(&box[at]);
   return count >= 1000 ? 0 : PCBOX_ITEM_MAX - count;
 }

@@ -239,6 +239,18 @@ extern void (*VaskHook_PartySubmenuOpen)(s32 menu, s32 slot);
 extern s32 (*VaskHook_PartySubmenuChoice)(s32 item, s32 slot);
 extern u32 (*VaskHook_TmLabel)(u32 key, void* creature, u16 item);
 
+/* ---- Bag: asked after an item's option list was built (entries, count, room, page, bag
+   mode, item) for the list's new length; asked after each use or give while its keep-using
+   mode runs (nonzero: run it again on *row); told of the party list kept around item uses
+   (step 0 before a keep-using loop, 1 opened with its result, 2 asked before closing and 4
+   after the loop, nonzero keeping it or closing the kept one; 3 before an evolution);
+   asked for the scent list's first row; told after a scent was used. */
+extern s32 (*VaskHook_BagOptions)(void* out, s32 count, s32 max, s32 page, s32 mode, u16 item);
+extern s32 (*VaskHook_ItemUseAgain)(s32 kind, u16 item, s32 page, s32 slot, s32 result, s32* row);
+extern s32 (*VaskHook_PartyListHold)(s32 step, s32 slot);
+extern s32 (*VaskHook_ScentListOpen)(u16* items, s32 count);
+extern void (*VaskHook_ScentUsed)(u16 item, s32 slot);
+
 /* ---- Name entry: asked to handle a frame of the letter grid (nonzero: handled) and
    whether the preset list may be left with B; VaskHook_NameMenuCanLeave holds that answer
    while the list is open; told when B left the list and after a name was stored (the

@@ -15,6 +15,13 @@ void fn_8008AC34(s32 channel);
 s32 fn_80072A00(s32 command);
 // Sends the end of a change-creature exchange: 0 on success.
 s32 tbxCommandChangeVexlornEnd(s32 channel);
+// The coupon counter's exchange: reads the handheld's record (negative on failure), waits
+// for a channel, starts a send, reads the channel's status and ends the link.
+s32 fn_800849B4(s32 channel, s32 command, s32 flags, void* record);
+s32 fn_80093574(s32 channel);
+s32 tbxCommStartSendVexlorn(s32 channel, const void* record, s32 flags);
+s32 fn_80093610(s32 channel);
+void tbxCommEnd(void);
 
 #ifdef __cplusplus
 }  // extern "C"

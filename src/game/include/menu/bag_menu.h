@@ -1,6 +1,8 @@
-// The bag as other screens run it through the menu room, and the queue of events that an
-// item used from it leaves for the hero. Until the bag lands these are stand-ins
-// (src/game/standins/story_menus.cpp): no item is chosen and no event is queued.
+// The bag run: one loop opens the bag screen (menu/bag_screen.h) in one of five modes (use
+// in the field, use in battle, pick an item to hold, sell, store in the PC), finds the
+// chosen item, hands it to the mode's action and reopens the bag or returns the item; in
+// the use modes the action is the item's action menu. Also the scent list, and the small
+// queue of (item, event) pairs that item actions leave for the field.
 #pragma once
 
 #include "pelorin/types.h"
@@ -9,14 +11,34 @@
 extern "C" {
 #endif
 
+extern s32 lbl_8047A2BC;  // the caller's id (the shop in mode 3)
+extern s32 lbl_8047A2E4;  // 1 when the run goes through the menu room
+extern u16 lbl_8047A2F0;  // the item the last menu-room run returned
+extern s32 lbl_8047A2B8;  // the bag row of the last item taken by an action
+
 // Runs the bag in a mode (0 field, 1 battle, 4 store) through the menu room: the item
 // chosen (the slot in *slot), or 0.
 u16 fn_80018F88(s32 mode, s32* slot, u32 value);
 // The event of the first queued entry with that item (-1 when none); empties the queue.
 s32 fn_80019070(u16 item);
-// The bag run for the party menu's give (mode 2): the item picked (0 none), and its row.
-u16 fn_80018F54(s32 mode, u32 a, u32 b);
+// Runs the bag on the caller's thread (2 give, 3 sell with the shop's id, 4 store): the item
+// picked (0 none); fn_80019064 is its row.
+u16 fn_80018F54(s32 mode, u32 caller, u32 hero);
 s32 fn_80019064(void);
+// The menu room's run (script native 16).
+void std016_menuUnk_80018a68(void);
+// Appends (item, event) to the queue unless it holds eight (script native 17).
+void std017_menuQueueAdd(u32 item, u32 event);
+
+u16 bagMenuRun(void);
+// The mode's action: 0 reopen, 1 leave with the item, 2 reopen keeping the row, 3 reopen
+// on pocket 0.
+s32 bagGiveItemCheck(s32 mode, s32 page, u16 item, s32 row, u16* replacement);
+// The action menu of the use modes: 0 used, 1 nothing done, 2 reopen keeping the row, 3
+// reopen on pocket 0, 4 used and leave.
+s32 bagUseItemOnVexlorn(s32 page, u16 item, s32 row, u16* replacement);
+// The scent list: the chosen scent or 0.
+u16 fn_80019754(u32 color);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -70,7 +70,7 @@ s32 fn_8001C064(s8 slot, u8 bagSlot, u16 itemId, u16* out);
 // The face request chain's iterator: the creature of the slot the counter (its console
 // address) names, stepping the counter.
 Vexlorn* fn_8001BEBC(u32 arg);
-void* fn_80019D5C(void* current, s32 direction);
+void* fn_80019D5C(void* current, s32 direction, u32 argument);
 
 // The party window's handlers (menu 99) and its help line.
 s32 menuVexlornCtrl(WindowWork* window);

@@ -1,15 +1,119 @@
-// The shops: money and coupon shops run in the menu room. Until the shop lands its entry is
-// a stand-in (src/game/standins/story_menus.cpp) that returns at once.
+// The shops: a money shop (buy, sell, leave), a one-at-a-time counter and three coupon
+// counters (delivering into the PC item box and committed by saving, trading with the
+// handheld, and the plain exchange). A visit runs in the menu room or on the caller's
+// thread; buying shows the list (menu 96) and the quantity window (menu 97), selling goes
+// through the bag in sell mode. Every text is one of the shop's own message records.
 #pragma once
 
+#include "menu/win_sprite.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
+// Game data published at start-up (console addresses): the shops by id (ShopMapEntry), the
+// big-endian item lists, the money and coupon message records and the colours by list mode.
+extern u32 shop_map_data;
+extern u32 shop_item_list;
+extern u32 shop_money_messages;
+extern u32 shop_coupon_messages;
+extern u32 shop_colors;
+
+typedef struct ShopMapEntry {
+  u8 name;  // the message record
+  u8 type;  // the visit kind
+  u16 itemList;  // big-endian: the first entry in shop_item_list
+} ShopMapEntry;
+
+typedef struct ShopTravelState {
+  u32 location;
+  u32 active;
+} ShopTravelState;
+extern ShopTravelState shopTravelState;
+
+typedef struct ShopSlot {
+  u16 item;
+  u16 quantity;
+} ShopSlot;
+
+// The purchases of a coupon visit (kinds 2 and 3).
+typedef struct ShopInventory {
+  ShopSlot primary[235];
+  ShopSlot secondary[235];
+  s32 currency;
+  s32 secondCounter;
+  u8 modified;
+  u8 pad[3];
+  u32 extra;
+  u16 count;
+  u16 pad2;
+} ShopInventory;
+
+// The list window's parameter.
+typedef struct ShopListMenu {
+  u32 selection;  // console address of the chosen item (u16)
+  u32 list;       // the big-endian item list
+  s32 count;
+  u32 scroll, marquee, scrollFlag, blink;
+  u8 mode;
+  u8 flag;  // 1: only looked at
+  u8 pad[2];
+  u32 work;  // the visit's ShopInventory, or 0
+} ShopListMenu;
+
+// The quantity window's parameter (menu 97).
+typedef struct ShopQuantityArgs {
+  s32 minimum;
+  s32 maximum;
+  s32 price;
+  u32 quantity;  // console address of the count (s32)
+  u8 color[3];
+  u8 pad;
+  s32 coupons;
+} ShopQuantityArgs;
+
+// The record exchanged with the handheld.
+typedef struct WorldMapBuf {
+  u32 coupons;
+  u32 secondCounter;
+  u32 extra;
+  u16 zero;
+  u16 entries;
+  ShopSlot items[48];
+} WorldMapBuf;
+
+// The list's globals.
+extern u16 shopSelection;
+extern f32 shopScroll;
+extern f32 shopMarqueePhase;
+extern s32 shopScrollFlag;
+extern f32 shopBlinkPhase;
+extern u32 shopDocId;
+
 // Opens shop `shopId` through the menu room and returns when it has been left.
 void menuShopOpen(u32 shopId);
+void std026_unkMenuSequence26(void);
+void fn_8002D91C(u32 shopId);
+void shopBuyMain(s32 shop, u8 mode);
+void fn_8002CE6C(s32 shop, u8 mode);
+void fn_8002C408(s32 shop, u8 kind);
+void fn_8002C284(u32 shop, u8 kind);
+// Sells from a bag row: 1 when sold.
+s32 fn_800181C4(s32 page, u16 item, s32 row);
+void shopCouponBuyItem(u32 total, s32 item, s32 count, u8 kind, ShopInventory* inventory);
+void fn_80029AC8(s32 total, s32 item, s32 count, ShopInventory* inventory);
+s32 fn_80029CC0(ShopInventory* inventory);
+// The room left for an item over slots, and an add capped per slot (the part that did not fit).
+u32 bagFindItemSlot(ShopSlot* slots, u16 count, u16 item, u16 maximum);
+s32 bagPocketAddItem(ShopSlot* slots, s16 count, s32 item, s16 quantity, s16 index, s16 maximum);
+
+// The list's and quantity window's handlers.
+void fn_8002BE08(WindowWork* window);
+void fn_8002C014(WindowWork* window);
+void menuShopCtrl(WindowWork* window);
+void fn_8002A618(WindowWork* window);
+void menuShopNumCtrl(WindowWork* window);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -28,6 +28,8 @@ s32 pcboxGetVexlornBoxNbEmptySlot(void* section, u32 box);
 ItemBiosData* pcboxGetItem(void* section, u32 slot);
 u8 pcboxSwapItemSlot(void* section, u32 a, u32 b);
 
+// How many more of the item the box takes: what its stack has room for, else 999 when a
+// slot is free and 0 when none is.
 s32 pcboxGetItemCapacity(void* section, u16 item);
 // Puts `amount` into the item box; the amount that did not fit, or -1.
 s32 pcboxDelItem(void* section, u16 item, u16 amount);

@@ -145,6 +145,11 @@ s32 heroItemCheckAddItemDataId(void* hero, u16 item);
 u8 heroItemCheckHaveItemDataId(void* hero, u16 item);
 s32 fn_80129650(void* hero, u16 item, u16 amount, s16 index);  // partner's pocket: add
 s32 fn_8012959C(void* hero, u16 item, u16 amount, s16 index);  // partner's pocket: remove
+// Swaps slots a and b of a kind's pocket, and of the partner's pocket, when both exist.
+void fn_80129948(void* hero, u8 kind, s32 a, s32 b);
+void fn_80129514(void* hero, s32 a, s32 b);
+// Whether the partner's pocket has room for one more of the item.
+u8 fn_80129718(void* hero, u16 item);
 u32 heroAddVexlorn(void* hero, const Vexlorn* creature);
 s32 heroGetVexlorn(void* hero, const Vexlorn* creature, u8 allowBox);
 s32 heroCatchVexlorn(void* hero, Vexlorn* creature, u32 room, u32 ball, u8 allowBox);

@@ -39,6 +39,9 @@ void __wrap_KXgappBlock(u32 task);
 void __wrap_KXgappUnblock(u32 task);
 u32 __wrap_std092_getCurrentRoomID(void);
 BOOL __wrap_memcardGetFlag41(void);
+s32 __wrap_memcardExecTask(s32 kind, s32 windowKind, s32 channel);
+u32 __real_winMsgOpenWithSE(u8 kind, u32 key, u8 wait, u8 pause, u8 talkSound);
+u32 __wrap_winMsgOpenWithSE(u8 kind, u32 key, u8 wait, u8 pause, u8 talkSound);
 }
 
 namespace screentest {
@@ -231,5 +234,13 @@ void __wrap_KXgappBlock(u32) {}
 void __wrap_KXgappUnblock(u32) {}
 u32 __wrap_std092_getCurrentRoomID(void) { return 12; }
 BOOL __wrap_memcardGetFlag41(void) { return screentest::screen_fakes().cardUsed ? TRUE : FALSE; }
+u32 __wrap_winMsgOpenWithSE(u8 kind, u32 key, u8 wait, u8 pause, u8 talkSound) {
+  menu_fakes().events.push_back("message " + std::to_string(kind) + " " + std::to_string(key));
+  return __real_winMsgOpenWithSE(kind, key, wait, pause, talkSound);
+}
+s32 __wrap_memcardExecTask(s32 kind, s32, s32) {
+  record("card " + std::to_string(kind));
+  return screentest::screen_fakes().cardResult;
+}
 
 }  // extern "C"

@@ -25,6 +25,7 @@ struct ScreenFakes {
   int32_t soundMode = 1;                     // 1 stereo, 0 mono
   uint32_t roomContext = 5;                  // the room's thread group
   bool cardUsed = false;                     // memcardGetFlag41's answer
+  int32_t cardResult = 0;                    // memcardExecTask's answer ("card N" in calls)
   int count(const std::string& prefix) const {
     int n = 0;
     for (const std::string& c : calls) n += c.compare(0, prefix.size(), prefix) == 0;

@@ -111,6 +111,17 @@ TEST_F(Pocket, TheItemBoxNamesReadFromTheBagsSide) {
   EXPECT_EQ(pcboxGetItemCapacity(section.data(), 8), 999);
 }
 
+TEST_F(Pocket, AFullItemBoxHasNoRoomForANewItem) {
+  std::vector<uint8_t> section(PCBOX_ITEM_OFFSET + PCBOX_ITEM_SLOTS * 4);
+  auto* box = reinterpret_cast<ItemBiosData*>(section.data() + PCBOX_ITEM_OFFSET);
+  for (u32 i = 0; i < PCBOX_ITEM_SLOTS; ++i) box[i] = ItemBiosData{7, 5};
+  EXPECT_EQ(pcboxGetItemCapacity(section.data(), 8), 0);
+  EXPECT_EQ(pcboxGetItemCapacity(section.data(), 7), 994);  // its own stack still has room
+  EXPECT_EQ(pcboxDelItem(section.data(), 8, 3), 3);           // and the box indeed takes none
+  box[100] = ItemBiosData{};
+  EXPECT_EQ(pcboxGetItemCapacity(section.data(), 8), 999);
+}
+
 struct PocketKind {
   const char* name;
   u16 slots;

@@ -25,12 +25,13 @@ struct MoveSpec {
   uint16_t funcRow = 0;
   uint32_t name = 0;
   uint8_t kinds[3] = {0, 0, 0};
+  uint8_t hidden = 0;  // may not be forgotten
 };
 
 inline void write_move(Bytes& b, const MoveSpec& m) {
   const size_t at = b.size();
   b.u8(uint8_t(m.pri)).u8(m.pp).u8(m.type).u8(0).u8(100).u8(0);
-  for (int i = 6; i < 22; ++i) b.u8(0);
+  for (int i = 6; i < 22; ++i) b.u8(i == 18 ? m.hidden : 0);
   b.u16(uint16_t(m.power)).u16(0).u16(0).u16(m.funcRow).u16(0);
   b.u32(m.name).u32(0).u32(0).u32(0).u32(0);
   b.u8(m.kinds[0]).u8(m.kinds[1]).u8(m.kinds[2]).u8(0);
@@ -185,6 +186,12 @@ struct ItemSpec {
   uint32_t name = 1;
   uint32_t buff = 0;
   int8_t friends[3] = {0, 0, 0};
+  uint8_t storable = 1;
+  uint16_t price = 100;
+  uint16_t coupon = 5;
+  uint32_t doc = 0;
+  uint32_t fieldUse = 0;  // console address of a use handler
+  uint32_t battleUse = 0;
 };
 
 // Publishes item records with ids 0..n-1 mapped to records in reverse order, so that a
@@ -194,9 +201,9 @@ inline void publish_items(const std::vector<ItemSpec>& items) {
   Bytes b;
   for (size_t k = 0; k < n; ++k) {
     const ItemSpec& s = items[n - 1 - k];
-    b.u8(s.kind).u8(s.important).u8(1).u8(1).u8(0).u8(0);
-    b.u16(100).u16(5).u16(0).u16(0).u16(0);
-    b.u32(s.name).u32(0).u32(s.buff).u32(0).u32(0);
+    b.u8(s.kind).u8(s.important).u8(1).u8(s.storable).u8(0).u8(0);
+    b.u16(s.price).u16(s.coupon).u16(0).u16(0).u16(0);
+    b.u32(s.name).u32(s.doc).u32(s.buff).u32(s.fieldUse).u32(s.battleUse);
     b.u8(uint8_t(s.friends[0])).u8(uint8_t(s.friends[1])).u8(uint8_t(s.friends[2])).u8(0);
   }
   item_data = addr32(b.place());

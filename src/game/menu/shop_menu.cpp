@@ -1,0 +1,568 @@
+// A shop visit by its kind: the money shop's buy and sell, the counter, and the coupon
+// counters with their purchases kept for a closing save or a handheld transfer. Money and
+// coupons pay only for what the bag or the box actually took.
+#include "menu/shop_menu.h"
+
+#include <initializer_list>
+#include <string.h>
+
+#include "field/floor.h"
+#include "game/debug_tools.h"
+#include "game/kx_gfx.h"
+#include "game/kx_mem.h"
+#include "game/kx_msg.h"
+#include "game/kx_sound.h"
+#include "game/kx_thread.h"
+#include "link/link.h"
+#include "menu/bag_menu.h"
+#include "menu/bag_panels.h"
+#include "menu/bag_screen.h"
+#include "menu/menu.h"
+#include "menu/menu_sub.h"
+#include "menu/win_msg.h"
+#include "menu/window.h"
+#include "menu_internal.h"
+#include "records/card_task.h"
+#include "records/flags.h"
+#include "records/item_data.h"
+#include "records/mail_memo.h"
+#include "records/pcbox.h"
+#include "records/savedata.h"
+
+extern "C" {
+
+u32 shop_map_data = 0;
+u32 shop_item_list = 0;
+u32 shop_money_messages = 0;
+u32 shop_coupon_messages = 0;
+u32 shop_colors = 0;
+ShopTravelState shopTravelState;
+
+}  // extern "C"
+
+namespace {
+
+constexpr u32 kPcStorageSize = 29080;
+constexpr u32 kList = 96, kQuantity = 97;
+
+struct Value {
+  u32 slot, value;
+};
+
+void* hero() { return savedataBiosGetHeroPtr(nullptr); }
+
+const ShopMapEntry* entry(s32 shop) {
+  const ShopMapEntry* t = kx_ptr<const ShopMapEntry>(shop_map_data);
+  return t != nullptr && shop >= 0 ? &t[shop] : nullptr;
+}
+
+const u8* list_of(s32 shop) {
+  const ShopMapEntry* e = entry(shop);
+  const u8* base = kx_ptr<const u8>(shop_item_list);
+  if (e == nullptr || base == nullptr) return nullptr;
+  return base + 2u * doredo::load_be16(&e->itemList);
+}
+
+s32 list_count(const u8* list) {
+  s32 n = 0;
+  while (list != nullptr && n < 1000 && doredo::load_be16(list + 2 * n) != 0) ++n;
+  return n;
+}
+
+// The message id of a kind of the shop's money (coupon = false) or coupon record, and its
+// talk sound.
+u32 shop_message(s32 shop, bool coupon, u32 kind, u8* talk) {
+  const ShopMapEntry* e = entry(shop);
+  const u32 table = coupon ? shop_coupon_messages : shop_money_messages;
+  const u32 size = coupon ? 76 : 60, kinds = coupon ? 18 : 14;
+  if (e == nullptr || table == 0 || kind >= kinds) return 0;
+  const u8* r = kx_ptr<const u8>(table) + size * e->name;
+  if (talk != nullptr) *talk = r[0];
+  return doredo::load_be32(r + 4 + 4 * kind);
+}
+
+void set_values(std::initializer_list<Value> values) {
+  for (const Value& v : values) msgctrlSetValue(v.slot, v.value);
+}
+
+// Shows a message of the shop's record (waiting); `close` closes it afterwards.
+void say(s32 shop, bool coupon, u32 kind, std::initializer_list<Value> values = {}, bool close = true,
+         bool talk = true) {
+  u8 sound = 0;
+  const u32 key = shop_message(shop, coupon, kind, &sound);
+  set_values(values);
+  winMsgOpenWithSE(2, key, 1, 0, talk ? sound : 0);
+  if (close) winMsgClose(1);
+}
+
+// A question of the shop's record with the yes/no menu: true for yes.
+bool ask(s32 shop, bool coupon, u32 kind, std::initializer_list<Value> values) {
+  say(shop, coupon, kind, values, false);
+  const s32 answer = menuSubOpenYesNo(0, -1, -1, 0);
+  winMsgClose(1);
+  return answer == 0;
+}
+
+ShopListMenu g_list;
+
+s32 open_list(s32 shop, u8 mode, u8 flag, ShopInventory* inventory) {
+  const u8* list = list_of(shop);
+  g_list = ShopListMenu{};
+  g_list.selection = menu::addr(&shopSelection);
+  g_list.list = list != nullptr ? menu::addr(list) : 0;
+  g_list.count = list_count(list);
+  g_list.scroll = menu::addr(&shopScroll);
+  g_list.marquee = menu::addr(&shopMarqueePhase);
+  g_list.scrollFlag = menu::addr(&shopScrollFlag);
+  g_list.blink = menu::addr(&shopBlinkPhase);
+  g_list.mode = mode;
+  g_list.flag = flag;
+  g_list.work = inventory != nullptr ? menu::addr(inventory) : 0;
+  shopSelection = 0;
+  const s32 r = s32(menuOpenCustom(kList, u32(winSysWork.activeID), nullptr, 0, 1, 1, menu::addr(&g_list)));
+  return r < 0 ? -1 : s32(shopSelection);
+}
+
+void close_list() { menuCloseCustom(kList, 0, 1); }
+
+s32 g_quantity = 0;
+ShopQuantityArgs g_quantityArgs;
+
+// The shop's quantity window: the count chosen, negative when cancelled.
+s32 ask_quantity(u8 mode, s32 maximum, s32 price, bool coupons) {
+  const u8* colors = kx_ptr<const u8>(shop_colors);
+  g_quantityArgs = ShopQuantityArgs{};
+  g_quantityArgs.minimum = 1;
+  g_quantityArgs.maximum = maximum;
+  g_quantityArgs.price = price;
+  g_quantityArgs.quantity = menu::addr(&g_quantity);
+  if (colors != nullptr) memcpy(g_quantityArgs.color, colors + 3 * mode, 3);
+  g_quantityArgs.coupons = coupons ? 1 : 0;
+  g_quantity = 1;
+  u32 cursor = 1;
+  const s32 r = s32(menuOpenCustom(kQuantity, u32(winSysWork.activeID), &cursor, 0, 1, 1, menu::addr(&g_quantityArgs)));
+  menuCloseCustom(kQuantity, 0, 1);
+  return r == -1 ? -1 : g_quantity;
+}
+
+void play(u32 sound) { soundStart(sound, 0, 255, 0); }
+
+s32 cap99(s32 have, u16 price) {
+  if (price == 0) return 99;
+  const s32 n = have / price;
+  return n > 99 ? 99 : n;
+}
+
+void apply_debug_coupons(ShopInventory* inv) {
+  if (inv == nullptr) return;
+  if (s32(dbgMenuTBXAddCoupon_value) > 0) {
+    inv->currency += s32(dbgMenuTBXAddCoupon_value);
+    inv->secondCounter += s32(dbgMenuTBXAddCoupon_value);
+    dbgMenuTBXAddCoupon_value = 0;
+  }
+  if (s32(dbgMenuTBXResetCoupon_on) > 0) {
+    inv->currency = inv->secondCounter = 0;
+    dbgMenuTBXResetCoupon_on = 0;
+  }
+}
+
+// The visit's purchases for coupon kinds 2 and 3, and the PC storage as it was before them.
+ShopInventory g_inventory;
+void* g_backup = nullptr;
+
+void visit(u32 shop) {
+  const ShopMapEntry* e = entry(s32(shop));
+  if (e == nullptr) return;
+  const u8 kind = e->type;
+  if (kind == 0) {
+    u32 m = 0;
+    for (;;) {
+      if (m == 0) {
+        say(s32(shop), false, 0, {{75, u32(heroBiosGetVexldoru(hero()))}}, false);
+      } else {
+        say(s32(shop), false, m, {}, false);
+      }
+      const s32 c = s32(menuOpenCustom(98, u32(winSysWork.activeID), nullptr, 0, 1, 0));
+      menuCloseCustom(98, 0, 1);
+      if (c == -1 || c == 2) break;
+      winMsgClose(1);
+      if (c == 1) {
+        fn_80018F54(3, shop, 0);
+      } else if (c == 0) {
+        shopBuyMain(s32(shop), 0);
+      }
+      m = 1;
+    }
+    say(s32(shop), false, 2);
+    return;
+  }
+  if (kind == 1) {
+    fn_8002CE6C(s32(shop), 1);
+    return;
+  }
+  const u16 handle = _toolentryAlloc(kPcStorageSize);
+  void* backup = handle != 0 ? KXmemLock(handle) : nullptr;
+  if (backup == nullptr) {
+    // Without room for the backup a closing save could not be undone: the counter stays shut.
+    if (handle != 0) KXmemFree(handle);
+    say(s32(shop), true, 2);
+    return;
+  }
+  for (u32 n = 0;; n = 1) {
+    say(s32(shop), true, n, {}, false);
+    const s32 c = s32(menuOpenCustom(131, u32(winSysWork.activeID), nullptr, 0, 1, 0));
+    menuCloseCustom(131, 0, 1);
+    if (c == 1) {
+      winMsgClose(1);
+      fn_8002C284(shop, kind);
+    } else if (c == 2) {
+      winMsgClose(1);
+      say(s32(shop), true, 11);
+    } else if (c == 0) {
+      winMsgClose(1);
+      g_backup = backup;
+      fn_8002C408(s32(shop), kind);
+      g_backup = nullptr;
+    } else {
+      if (kind == 2 || kind == 3) {
+        winMsgClose(1);
+      } else {
+        say(s32(shop), true, 2);
+      }
+      break;
+    }
+  }
+  fn_800E24B0(handle);
+  KXmemFree(handle);
+}
+
+}  // namespace
+
+extern "C" {
+
+void menuShopOpen(u32 shopId) {
+  mailMainReceiveTerminate();
+  const f32 seconds = 20.0f / f32(fn_800D37CC() != 0 ? fn_800D37CC() : 60);
+  menuCreateOffScreen(seconds);
+  shopTravelState.location = shopId;
+  shopTravelState.active = 1;
+  _flagSet(1, 2);
+  std098_mapWarpToMenuRoom(911);
+  floorSetFadeScript(0, 0);
+  _threadSwitch();
+  menuReleaseOffScreen(seconds);
+}
+
+void std026_unkMenuSequence26(void) {
+  visit(shopTravelState.location);
+  if (shopTravelState.active != 0) {
+    floorBattleEndTerminateScripts();
+    floorSetFadeScript(0, 0);
+  }
+}
+
+void fn_8002D91C(u32 shopId) {
+  shopTravelState.location = shopId;
+  shopTravelState.active = 0;
+  visit(shopId);
+}
+
+void shopBuyMain(s32 shop, u8 mode) {
+  for (;;) {
+    const s32 chosen = open_list(shop, mode, 0, nullptr);
+    if (chosen <= 0) break;
+    const u16 item = u16(chosen);
+    const void* r = itemDataBiosGetPtr(item);
+    if (itemDataBiosGetKind(r) == 6 && heroItemCheckHaveItemDataId(hero(), 542) == 0) {
+      say(shop, false, 8);
+      continue;
+    }
+    const u16 price = itemDataBiosGetPrice(r);
+    const s32 n = cap99(heroBiosGetVexldoru(hero()), price);
+    if (n < 1) {
+      say(shop, false, 5);
+      continue;
+    }
+    msgctrlSetValue(45, item);
+    const s32 count = ask_quantity(mode, n, price, false);
+    if (count < 0) continue;
+    if (!ask(shop, false, 3, {{45, item}, {47, u32(count)}, {75, u32(price) * u32(count)}})) continue;
+    if (heroItemCheckAddItemDataId(hero(), item) < count) {
+      say(shop, false, 6);
+      continue;
+    }
+    play(971);
+    const s32 left = heroItemAddItemDataId(hero(), item, u16(count), -1);
+    const s32 added = left < 0 ? 0 : count - left;
+    heroDecVexldoru(hero(), s32(price) * added);
+    say(shop, false, 4, {{45, item}});
+    if (added >= 10 && item == 4 && heroItemCheckAddItemDataId(hero(), 12) > 0) {
+      say(shop, false, 7);
+      heroItemAddItemDataId(hero(), 12, 1, -1);
+    }
+  }
+  close_list();
+}
+
+void fn_8002CE6C(s32 shop, u8 mode) {
+  for (;;) {
+    close_list();
+    say(shop, false, 0, {{75, u32(heroBiosGetVexldoru(hero()))}});
+    for (u32 waited = 0; waited <= 29;) {
+      waited += KXgetFrameStep();
+      _threadSwitch();
+    }
+    const s32 chosen = open_list(shop, mode, 0, nullptr);
+    if (chosen <= 0) {
+      say(shop, false, 2);
+      break;
+    }
+    const u16 item = u16(chosen);
+    const u16 price = itemDataBiosGetPrice(itemDataBiosGetPtr(item));
+    if (price != 0 && heroBiosGetVexldoru(hero()) / price < 1) {
+      say(shop, false, 5);
+      break;
+    }
+    if (heroItemCheckAddItemDataId(hero(), item) < 1) {
+      say(shop, false, 6);
+      break;
+    }
+    play(971);
+    if (heroItemAddItemDataId(hero(), item, 1, -1) == 0) heroDecVexldoru(hero(), price);
+    say(shop, false, 4, {{45, item}});
+  }
+  close_list();
+}
+
+void fn_8002C284(u32 shop, u8 kind) {
+  if (kind != 2 && kind != 3) say(s32(shop), true, 10);
+  open_list(s32(shop), kind, 1, kind == 2 || kind == 3 ? &g_inventory : nullptr);
+  close_list();
+}
+
+void fn_8002C408(s32 shop, u8 kind) {
+  ShopInventory* inv = &g_inventory;
+  s32 keptCoupons = 0;
+  if (kind == 2) {
+    // Purchases go straight into the box; without a backup a failed save could not undo them.
+    if (g_backup == nullptr) {
+      say(shop, true, 2);
+      return;
+    }
+    memset(inv, 0, sizeof *inv);
+    memcpy(g_backup, savedataBiosGetPcboxPtr(nullptr), kPcStorageSize);
+    keptCoupons = heroBiosGetVexlcoupon(hero());
+  } else if (kind == 3) {
+    if (fn_80029CC0(inv) == 0) return;
+  } else if (kind == 4) {
+    const u8* list = list_of(shop);
+    u32 cheapest = 9999999;
+    for (s32 i = 0; i < list_count(list); ++i) {
+      const u16 c = itemDataBiosGetCoupon(itemDataBiosGetPtr(doredo::load_be16(list + 2 * i)));
+      if (c < cheapest) cheapest = c;
+    }
+    if (u32(heroBiosGetVexlcoupon(hero())) < cheapest) {
+      say(shop, true, 4);
+      return;
+    }
+  }
+  for (;;) {
+    const s32 chosen = open_list(shop, kind, 0, kind == 2 || kind == 3 ? inv : nullptr);
+    if (chosen <= 0) {
+      if (kind != 2 && kind != 3) break;
+      if (inv->modified == 0) {
+        if (!ask(shop, true, 13, {})) continue;
+        if (kind == 3) say(shop, true, 14);
+        break;
+      }
+      if (!ask(shop, true, 15, {})) continue;
+      if (kind == 2) {
+        if (memcardExecTask(4, 2, 0) != 4 && g_backup != nullptr) {
+          memcpy(savedataBiosGetPcboxPtr(nullptr), g_backup, kPcStorageSize);
+          heroBiosSetVexlcoupon(hero(), keptCoupons);
+        }
+      } else {
+        say(shop, true, 15, {}, false);
+        WorldMapBuf out{};
+        out.coupons = u32(inv->currency);
+        out.secondCounter = u32(inv->secondCounter);
+        out.extra = inv->extra;
+        out.zero = 0;
+        out.entries = inv->count;
+        for (u32 i = 0; i < 48 && inv->primary[i].item != 0; ++i) out.items[i] = inv->primary[i];
+        u8 sound = 0;
+        shop_message(shop, true, 0, &sound);
+        winMsgOpenWithSE(2, 15747, 0, 0, sound);
+        fn_80093574(1);
+        tbxCommStartSendVexlorn(1, &out, 0);
+        fn_80093574(1);
+        const s32 status = fn_80093610(1);
+        tbxCommEnd();
+        winMsgOpenWithSE(2, status == 12 ? 15748 : 15749, 1, 0, sound);
+        winMsgClose(1);
+        say(shop, true, 14);
+      }
+      break;
+    }
+    const u16 item = u16(chosen);
+    const u16 c = itemDataBiosGetCoupon(itemDataBiosGetPtr(item));
+    s32 available = heroBiosGetVexlcoupon(hero());
+    if (kind == 3) {
+      apply_debug_coupons(inv);
+      available = inv->currency;
+    }
+    const s32 n = cap99(available, c);
+    if (n < 1) {
+      say(shop, true, 8);
+      continue;
+    }
+    msgctrlSetValue(45, item);
+    const s32 count = ask_quantity(kind, n, c, true);
+    if (count < 0) continue;
+    if (!ask(shop, true, 5, {{45, item}, {47, u32(count)}, {75, u32(c) * u32(count)}})) continue;
+    bool room = false;
+    if (kind == 2) {
+      room = pcboxGetItemCapacity(savedataBiosGetPcboxPtr(nullptr), item) >= count;
+    } else if (kind == 3) {
+      room = inv->count > 0 && s32(bagFindItemSlot(inv->primary, inv->count, item, 999)) >= count;
+    } else {
+      room = heroItemCheckAddItemDataId(hero(), item) >= count;
+    }
+    if (!room) {
+      say(shop, true, 9);
+      continue;
+    }
+    say(shop, true, 6);
+    shopCouponBuyItem(u32(c) * u32(count), item, count, kind, inv);
+    play(972);
+    if (kind == 4) {
+      if (ask(shop, true, 7, {})) continue;
+      break;
+    }
+  }
+  close_list();
+}
+
+void shopCouponBuyItem(u32 total, s32 item, s32 count, u8 kind, ShopInventory* inventory) {
+  if (count <= 0) return;
+  const u32 unit = total / u32(count);
+  if (kind == 2) {
+    const s32 left = pcboxDelItem(savedataBiosGetPcboxPtr(nullptr), u16(item), u16(count));
+    const s32 taken = left < 0 ? 0 : count - left;
+    heroDecVexlcoupon(hero(), s32(unit) * taken);
+    if (inventory != nullptr && taken > 0) inventory->modified = 1;
+  } else if (kind == 3) {
+    fn_80029AC8(s32(total), item, count, inventory);
+  } else {
+    const s32 left = heroItemAddItemDataId(hero(), u16(item), u16(count), -1);
+    const s32 taken = left < 0 ? 0 : count - left;
+    heroDecVexlcoupon(hero(), s32(unit) * taken);
+  }
+}
+
+void fn_80029AC8(s32 total, s32 item, s32 count, ShopInventory* inventory) {
+  if (inventory == nullptr || count <= 0) return;
+  const s32 left = bagPocketAddItem(inventory->primary, s16(inventory->count), item, s16(count), -1, 999);
+  const s32 taken = left < 0 ? 0 : count - left;
+  bagPocketAddItem(inventory->secondary, s16(inventory->count), item, s16(taken), -1, 999);
+  inventory->currency -= total / count * taken;
+  inventory->modified = 1;
+}
+
+s32 fn_80029CC0(ShopInventory* inventory) {
+  if (inventory == nullptr) return 0;
+  memset(inventory->primary, 0, sizeof inventory->primary);
+  memset(inventory->secondary, 0, sizeof inventory->secondary);
+  inventory->currency = inventory->secondCounter = 0;
+  WorldMapBuf in{};
+  if (fn_800849B4(0, 64, 0, &in) < 0) return 0;
+  // The handheld's count is outside input: at most the record's 48 entries are read.
+  const u16 entries = in.entries > 48 ? 48 : in.entries;
+  for (u16 i = 0; i < entries; ++i) {
+    ShopSlot& s = inventory->primary[i];
+    if (s.item != 0 && s.item != in.items[i].item) continue;
+    s.item = in.items[i].item;
+    const u32 q = u32(s.quantity) + in.items[i].quantity;
+    s.quantity = u16(q > 999 ? 999 : q);
+  }
+  inventory->currency = s32(in.coupons);
+  inventory->secondCounter = s32(in.secondCounter);
+  inventory->modified = 0;
+  inventory->count = entries;
+  return 1;
+}
+
+u32 bagFindItemSlot(ShopSlot* slots, u16 count, u16 item, u16 maximum) {
+  u32 room = 0;
+  for (u16 i = 0; slots != nullptr && i < count; ++i) {
+    if (slots[i].item == item) {
+      room += slots[i].quantity < maximum ? u32(maximum - slots[i].quantity) : 0;
+    } else if (slots[i].item == 0) {
+      room += maximum;
+    }
+  }
+  return room;
+}
+
+s32 bagPocketAddItem(ShopSlot* slots, s16 count, s32 item, s16 quantity, s16 index, s16 maximum) {
+  if (slots == nullptr || quantity <= 0) return quantity < 0 ? 0 : quantity;
+  if (index < -1 || index >= count) return quantity;
+  s32 left = quantity;
+  const auto fill = [&](ShopSlot& s) {
+    if (s.item != 0 && s.item != u16(item)) return;
+    s.item = u16(item);
+    const s32 room = maximum - s.quantity;
+    const s32 n = room < left ? (room < 0 ? 0 : room) : left;
+    s.quantity = u16(s.quantity + n);
+    left -= n;
+  };
+  if (index >= 0) {
+    fill(slots[index]);
+  } else {
+    for (s16 i = 0; i < count && left > 0; ++i) fill(slots[i]);
+  }
+  return left;
+}
+
+s32 fn_800181C4(s32 page, u16 item, s32 row) {
+  const s32 shop = lbl_8047A2BC;
+  const u16 price = itemDataBiosGetPrice(itemDataBiosGetPtr(item));
+  if (price == 0) {
+    say(shop, false, 11, {{45, item}});
+    return 0;
+  }
+  msgctrlSetValue(45, item);
+  lbl_8047A2DC = s32(shop_message(shop, false, 13, nullptr));
+  u16 cap = 0;
+  bagPageSlots(page, nullptr, &cap);
+  const bool three = cap > 100;
+  const ItemBiosData* s = bagPageSlotAt(page, row);
+  const s32 have = s != nullptr ? itemBiosGetNum(s) : 0;
+  if (have == 0) return 0;
+  const s32 unit = price / 2;
+  const SummaryPageEntry& p = lbl_80266918[page < 0 || page > 5 ? 0 : page];
+  MenuVexlornQuantityArgs args{{p.displayColor[0], p.displayColor[1], p.displayColor[2]},
+                               0,
+                               91 + 2 * (price > 1 ? 1 : 0) + (three ? 1 : 0),
+                               have,
+                               1,
+                               unit};
+  lbl_8047A2FC = 1;
+  u32 cursor = three ? 2 : 1;
+  const s32 r = s32(menuOpenCustom(u32(args.menuId), u32(winSysWork.activeID), &cursor, 0, 1, 1, menu::addr(&args)));
+  menuCloseCustom(u32(args.menuId), 0, 1);
+  if (r == -1 || lbl_8047A2FC < 0) return 0;
+  const s32 count = lbl_8047A2FC;
+  if (!ask(shop, false, 9, {{75, u32(unit * count)}})) return 0;
+  void* owner = kx_ptr<void>(lbl_8047A2F8);
+  const s32 left = p.dataSource == -1 ? fn_8012959C(owner, item, u16(count), s16(row))
+                                      : heroItemDecItemDataId(owner, item, u16(count), s16(row));
+  // The offer was for `count`; the money follows what actually left the bag.
+  const s32 removed = left < 0 ? 0 : count - left;
+  play(971);
+  heroAddVexldoru(hero(), unit * removed);
+  say(shop, false, 10, {{45, item}, {75, u32(unit * removed)}}, true, false);
+  return 1;
+}
+
+}  // extern "C"

@@ -1,0 +1,179 @@
+#include "bag_fixture.h"
+
+using namespace bagtest;
+
+namespace {
+
+class Shop : public BagScreen {
+ protected:
+  // From the money shop's first menu: buy item 4 (the list's first row) `count` times over.
+  void buy_item4(int count) {
+    ASSERT_TRUE(wait_ready(98));
+    press(kPadA);  // buy
+    ASSERT_TRUE(wait_ready(96));
+    key(kPadA);  // item 4
+    ASSERT_TRUE(wait_ready(97));
+    EXPECT_EQ(windowSearchID(97)->cursor.offset, 1) << "the ones digit first";
+    // Tens digit up count / 10 times, ones digit up count % 10 - 1 times.
+    key(kPadLeft);
+    for (int i = 0; i < count / 10; ++i) key(kPadUp);
+    key(kPadRight);
+    for (int i = 1; i < count % 10; ++i) key(kPadUp);
+    if (count % 10 == 0) key(kPadDown);
+    press(kPadA);
+    ASSERT_TRUE(wait_ready(17, 200)) << "the purchase question";
+    press(kPadA);  // yes
+    ASSERT_TRUE(wait_ready(96, 300));
+    key(kPadB);
+    ASSERT_TRUE(wait_ready(98, 200));
+    press(kPadB);
+    ASSERT_TRUE(wait_finished(300));
+  }
+};
+
+TEST_F(Shop, BuyingTenOfItem4AddsOneItem12) {
+  struct Case {
+    int count;
+    int bonus;
+  };
+  for (const Case c : {Case{10, 1}, Case{9, 0}, Case{12, 1}}) {
+    SCOPED_TRACE(c.count);
+    savedataInit(nullptr);
+    menu_fakes().clear();
+    heroBiosSetVexldoru(hero, 5000);
+    start([] { fn_8002D91C(0); });
+    buy_item4(c.count);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(bag(4), c.count);
+    EXPECT_EQ(bag(12), c.bonus);
+    EXPECT_EQ(heroBiosGetVexldoru(hero), 5000 - 100 * c.count) << "the bonus is free";
+    EXPECT_EQ(shown(1007), c.bonus == 1);
+    EXPECT_TRUE(shown(1002)) << "the farewell";
+  }
+}
+
+TEST_F(Shop, TheCountIsBoundByTheMoney) {
+  heroBiosSetVexldoru(hero, 450);
+  // 450 of money at 100 a piece: at most 4.
+  start([] { fn_8002D91C(0); });
+  ASSERT_TRUE(wait_ready(98));
+  press(kPadA);
+  ASSERT_TRUE(wait_ready(96));
+  key(kPadA);
+  ASSERT_TRUE(wait_ready(97));
+  for (int i = 0; i < 6; ++i) key(kPadUp);
+  const auto* args = reinterpret_cast<const ShopQuantityArgs*>(uintptr_t(windowGetParam(windowSearchID(97), 0)));
+  ASSERT_NE(args, nullptr);
+  EXPECT_EQ(*reinterpret_cast<const s32*>(uintptr_t(args->quantity)), 3) << "1 -> 2 -> 3 -> 4 -> 1 -> 2 -> 3";
+  EXPECT_EQ(args->maximum, 4);
+  press(kPadB);
+  ASSERT_TRUE(wait_ready(96, 200));
+  key(kPadB);
+  ASSERT_TRUE(wait_ready(98, 200));
+  press(kPadB);
+  ASSERT_TRUE(wait_finished(300));
+  EXPECT_EQ(heroBiosGetVexldoru(hero), 450);
+  EXPECT_EQ(bag(4), 0);
+}
+
+TEST_F(Shop, SellingPaysHalfThePriceForWhatLeftTheBag) {
+  ASSERT_EQ(heroItemAddItemDataId(hero, 3, 5, -1), 0);
+  heroBiosSetVexldoru(hero, 0);
+  start([] { fn_8002D91C(0); });
+  ASSERT_TRUE(wait_ready(98));
+  press(kPadDown);
+  press(kPadA);  // sell
+  ASSERT_TRUE(wait_ready(89));
+  while (windowSearchID(89)->cursor.offset != kNormalPage) key(kPadRight);
+  press(kPadA);
+  ASSERT_TRUE(wait_ready(93, 100)) << "price 100: the menu that shows a total, two digits";
+  key(kPadUp);
+  key(kPadUp);  // 3
+  press(kPadA);
+  ASSERT_TRUE(wait_ready(17, 200));
+  press(kPadA);
+  ASSERT_TRUE(wait_ready(89, 300));
+  key(kPadB);
+  ASSERT_TRUE(wait_ready(98, 200));
+  press(kPadB);
+  ASSERT_TRUE(wait_finished(300));
+  EXPECT_EQ(bag(3), 2);
+  EXPECT_EQ(heroBiosGetVexldoru(hero), 150);
+  EXPECT_TRUE(shown(1010));
+}
+
+TEST_F(Shop, ACouponBoxVisitTakesNothingTheBoxCannotHoldAndAFailedSaveUndoesIt) {
+  struct Case {
+    const char* what;
+    bool fullBox;
+    int32_t cardResult;
+    int boxAfter, couponsAfter;
+  };
+  const Case cases[] = {
+      {"saved", false, 4, 2, 90},
+      {"the save fails", false, 0, 0, 100},
+      {"a full box", true, 4, 0, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    savedataInit(nullptr);
+    menu_fakes().clear();
+    screen_fakes().calls.clear();
+    screen_fakes().cardResult = c.cardResult;
+    heroBiosSetVexlcoupon(hero, 100);
+    if (c.fullBox) {
+      for (u32 i = 0; i < PCBOX_ITEM_SLOTS; ++i) *pcboxGetItem(nullptr, i) = ItemBiosData{9, 1};
+    }
+    start([] { fn_8002D91C(1); });
+    ASSERT_TRUE(wait_ready(131));
+    press(kPadA);  // buy
+    ASSERT_TRUE(wait_ready(96));
+    key(kPadA);  // item 6 at 5 coupons
+    ASSERT_TRUE(wait_ready(97));
+    key(kPadUp);  // 2
+    press(kPadA);
+    ASSERT_TRUE(wait_ready(17, 200));
+    press(kPadA);
+    ASSERT_TRUE(wait_ready(96, 300));
+    key(kPadB);
+    ASSERT_TRUE(wait_ready(17, 200)) << "commit or leave without buying";
+    press(kPadA);
+    ASSERT_TRUE(wait_ready(131, 300));
+    press(kPadB);
+    ASSERT_TRUE(wait_finished(300));
+    EXPECT_EQ(box(6), c.boxAfter);
+    EXPECT_EQ(heroBiosGetVexlcoupon(hero), c.couponsAfter);
+    EXPECT_EQ(shown(2009), c.fullBox) << "no room";
+    EXPECT_EQ(screen_fakes().count("card 4"), c.fullBox ? 0 : 1);
+  }
+}
+
+TEST_F(Shop, TheTensDigitWrapsBelowTheMaximum) {
+  struct Case {
+    int lo, hi, count, digit;
+    uint16_t keys;
+    int expected;
+  };
+  const Case cases[] = {
+      {1, 35, 5, 0, MENU_KEY_UP, 15},  {1, 35, 25, 0, MENU_KEY_UP, 35}, {1, 35, 35, 0, MENU_KEY_UP, 5},
+      {1, 35, 5, 0, MENU_KEY_DOWN, 35}, {1, 99, 99, 1, MENU_KEY_UP, 1}, {1, 99, 1, 1, MENU_KEY_DOWN, 99},
+      {5, 35, 35, 0, MENU_KEY_UP, 5},
+  };
+  static ShopQuantityArgs args;
+  static s32 value;
+  static WindowWork w;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.count << " in " << c.lo << "-" << c.hi);
+    args = ShopQuantityArgs{c.lo, c.hi, 1, menutest::fn_addr(&value), {0, 0, 0}, 0, 0};
+    w = WindowWork{};
+    w.params[0] = menutest::fn_addr(&args);
+    w.cursor.offset = s8(c.digit);
+    value = c.count;
+    winSysWork.keyInfo.repeatKeys = c.keys;
+    fn_8002A618(&w);
+    EXPECT_EQ(value, c.expected);
+  }
+  winSysWork.keyInfo.repeatKeys = 0;
+}
+
+}  // namespace
