@@ -15,6 +15,9 @@ void fn_8008AC34(s32 channel);
 s32 fn_80072A00(s32 command);
 // Sends the end of a change-creature exchange: 0 on success.
 s32 tbxCommandChangeVexlornEnd(s32 channel);
+// The key-code input screen over the key-code record (battle_mode/key_code.h): its answer.
+typedef struct TbxConvChannelState TbxConvChannelState;
+s32 fn_80087C64(TbxConvChannelState* record);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -15,6 +15,11 @@ typedef void* (*MenuStatusPaging)(void* current, s32 direction);
 // The battle's status screen of a trainer's creature, and the field's.
 void fn_80097E58(u32 trainer, void* creature, MenuStatusPaging paging, u32 navigation);
 void fn_80097F08(void* creature, MenuStatusPaging paging, u32 navigation);
+// The status screen with a navigation that keeps its own state: (current creature,
+// 1 previous or 2 next, state) -> the creature to show. Stand-in
+// (src/game/standins/status_screen_navigation.cpp) until the status screen lands.
+typedef void* (*MenuStatusNavigate)(void* current, s32 direction, void* state);
+void fn_80097D94(void* creature, MenuStatusNavigate navigate, void* state);
 
 #ifdef __cplusplus
 }  // extern "C"
