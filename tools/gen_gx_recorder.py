@@ -1,64 +1,72 @@
 #!/usr/bin/env python3
-"""Writes the graphics-layer tests' recorder of GX calls: one __wrap_ definition per GX
-call the layer makes, recording the call's name and its arguments as numbers. Run from the
-repository root; the output is tests/src/game/gfx/gx_recorder_calls.inc and the list of
-wrapped names tests/src/game/gfx/gx_recorder_calls.cmake."""
+"""Writes the recorders of GX calls of the graphics-layer tests and of the particle drawer's
+tests: one __wrap_ definition per GX call the code under test makes, recording the call's
+name and its arguments as numbers. Run from the repository root; the output is
+gx_recorder_calls.inc and the list of wrapped names gx_recorder_calls.cmake in
+tests/src/game/gfx and tests/src/game/particle."""
 import re
 import subprocess
 import glob
 
-sources = glob.glob("src/game/kx_gfx*.cpp") + ["src/game/kx_texture.cpp"]
-used = set()
-for path in sources:
-    used |= set(re.findall(r"\b(GX[A-Z][A-Za-z0-9_]*)\(", open(path).read()))
 headers = " ".join(open(p).read() for p in glob.glob("extern/doredo/lib/pelorin/include/pelorin/gx*.h"))
 headers = re.sub(r"/\*.*?\*/", "", headers, flags=re.S)
 headers = re.sub(r"//[^\n]*", "", headers)
-out, names = [], []
 # Calls that answer through their pointers stay real: a recorder could not answer for them.
-answering = {"GXProject"}
-for name in sorted(used - answering):
-    m = re.search(r"\b([A-Za-z_][A-Za-z0-9_ \*]*?)\s*\b" + name + r"\s*\(([^)]*)\)\s*;", headers)
-    if not m:
-        continue  # an enum type, not a call
-    ret, params = m.group(1).strip(), m.group(2).strip()
-    args = [] if params in ("", "void") else [p.strip() for p in params.split(",")]
-    decl, rec = [], []
-    for i, p in enumerate(args):
-        p = re.sub(r"\s+", " ", p)
-        pname = f"a{i}"
-        if "[" in p:
-            base = p[: p.index("[")].rsplit(" ", 1)[0]
-            dims = p[p.index("[") :]
-            decl.append(f"{base} {pname}{dims}")
-            rec.append(f"ptr({pname})")
-            continue
-        typ = p.rsplit(" ", 1)[0] if " " in p and not p.endswith("*") else p
-        if "*" in p:
-            typ = p[: p.rindex("*") + 1] if not p.endswith("*") else p
-            decl.append(f"{typ} {pname}")
-            rec.append(f"ptr({pname})")
-        elif typ in ("GXColor",):
-            decl.append(f"{typ} {pname}")
-            rec += [f"double({pname}.{c})" for c in "rgba"]
-        elif typ in ("Mtx", "const Mtx"):
-            decl.append(f"const Mtx {pname}")
-            rec += [f"double({pname}[{r}][{c}])" for r in range(3) for c in range(4)]
-        elif typ in ("Mtx44", "const Mtx44"):
-            decl.append(f"const Mtx44 {pname}")
-            rec += [f"double({pname}[{r}][{c}])" for r in range(4) for c in range(4)]
-        else:
-            decl.append(f"{typ} {pname}")
-            rec.append(f"double({pname})")
-    body = f'  gx_record("{name}", {{{", ".join(rec)}}});'
-    if ret != "void":
-        body += f"\n  return {ret}();" if "*" not in ret else "\n  return nullptr;"
-    out.append(f'{ret} __wrap_{name}({", ".join(decl)});\n{ret} __wrap_{name}({", ".join(decl)}) {{\n{body}\n}}\n')
-    names.append(name)
-open("tests/src/game/gfx/gx_recorder_calls.inc", "w").write(
-    "// Written by tools/gen_gx_recorder.py: the recorded GX calls of the graphics-layer tests.\n"
-    + "\n".join(out))
-open("tests/src/game/gfx/gx_recorder_calls.cmake", "w").write(
-    "# Written by tools/gen_gx_recorder.py: the GX calls the graphics-layer tests record.\n"
-    "set(vask_gfx_test_gx_calls " + " ".join(names) + ")\n")
-print(len(names), "calls")
+answering = {"GXProject", "GXGetProjectionv"}
+
+
+def write(sources, folder, what, variable):
+    used = set()
+    for path in sources:
+        used |= set(re.findall(r"\b(GX[A-Z][A-Za-z0-9_]*)\(", open(path).read()))
+    out, names = [], []
+    for name in sorted(used - answering):
+        m = re.search(r"\b([A-Za-z_][A-Za-z0-9_ \*]*?)\s*\b" + name + r"\s*\(([^)]*)\)\s*;", headers)
+        if not m:
+            continue  # an enum type, not a call
+        ret, params = m.group(1).strip(), m.group(2).strip()
+        args = [] if params in ("", "void") else [p.strip() for p in params.split(",")]
+        decl, rec = [], []
+        for i, p in enumerate(args):
+            p = re.sub(r"\s+", " ", p)
+            pname = f"a{i}"
+            if "[" in p:
+                base = p[: p.index("[")].rsplit(" ", 1)[0]
+                dims = p[p.index("[") :]
+                decl.append(f"{base} {pname}{dims}")
+                rec.append(f"ptr({pname})")
+                continue
+            typ = p.rsplit(" ", 1)[0] if " " in p and not p.endswith("*") else p
+            if "*" in p:
+                typ = p[: p.rindex("*") + 1] if not p.endswith("*") else p
+                decl.append(f"{typ} {pname}")
+                rec.append(f"ptr({pname})")
+            elif typ in ("GXColor",):
+                decl.append(f"{typ} {pname}")
+                rec += [f"double({pname}.{c})" for c in "rgba"]
+            elif typ in ("Mtx", "const Mtx"):
+                decl.append(f"const Mtx {pname}")
+                rec += [f"double({pname}[{r}][{c}])" for r in range(3) for c in range(4)]
+            elif typ in ("Mtx44", "const Mtx44"):
+                decl.append(f"const Mtx44 {pname}")
+                rec += [f"double({pname}[{r}][{c}])" for r in range(4) for c in range(4)]
+            else:
+                decl.append(f"{typ} {pname}")
+                rec.append(f"double({pname})")
+        body = f'  gx_record("{name}", {{{", ".join(rec)}}});'
+        if ret != "void":
+            body += f"\n  return {ret}();" if "*" not in ret else "\n  return nullptr;"
+        out.append(f'{ret} __wrap_{name}({", ".join(decl)});\n{ret} __wrap_{name}({", ".join(decl)}) {{\n{body}\n}}\n')
+        names.append(name)
+    open(f"{folder}/gx_recorder_calls.inc", "w").write(
+        f"// Written by tools/gen_gx_recorder.py: the recorded GX calls of the {what} tests.\n"
+        + "\n".join(out))
+    open(f"{folder}/gx_recorder_calls.cmake", "w").write(
+        f"# Written by tools/gen_gx_recorder.py: the GX calls the {what} tests record.\n"
+        f"set({variable} " + " ".join(names) + ")\n")
+    print(folder, len(names), "calls")
+
+
+write(glob.glob("src/game/kx_gfx*.cpp") + ["src/game/kx_texture.cpp"], "tests/src/game/gfx", "graphics-layer",
+      "vask_gfx_test_gx_calls")
+write(glob.glob("src/game/psdisp*.cpp"), "tests/src/game/particle", "particle drawer", "vask_particle_test_gx_calls")

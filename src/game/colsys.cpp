@@ -276,7 +276,10 @@ u32 lbl_80272044[3];
 void fn_8010D170(void) {
   KXcolsys2.activeLayer = 0;
   KXcolsys2.displayList = 0;
-  KXcolsys2.gfxRenderHandle = 0;
+  KXVtxDesc* desc = gfxVtxDescAlloc();
+  KXcolsys2.gfxRenderHandle = u32(uintptr_t(desc));
+  gfxVtxDescSetAttr(desc, 1, 0, 1, 4, 0, nullptr, 0);   // x, y, z as floats
+  gfxVtxDescSetAttr(desc, 4, 0, 6, 10, 0, nullptr, 0);  // RGBA8
 }
 
 u32 pc_colsys_offset_ccd(CCD_FILEHEAD* head, uint64_t size) {

@@ -1,16 +1,21 @@
 // A field room's own jobs: on entry the hero and partner, the room's characters, its
-// objects and its camera list; every frame the list camera, the screen texture and the
-// field camera; on leaving the party's standing animation and the camera list cleared.
+// doors, its objects and its camera list; every frame the list camera, the screen texture
+// and the field camera (and the debug view when the game data asks for it); on leaving
+// the party's standing animation and the camera list cleared.
 #include "field/camera.h"
+#include "field/colsys.h"
 #include "field/camera_list.h"
 #include "field/field.h"
 #include "field/field_events.h"
 #include "field/floor.h"
 #include "field/hero_move.h"
 #include "field/people.h"
+#include "game/kx_gfx.h"
 #include "game/kx_input.h"
 #include "game/kx_log.h"
 #include "game/kx_math.h"
+#include "game/kx_msg.h"
+#include "game/kx_res.h"
 
 namespace {
 
@@ -82,6 +87,7 @@ void _floorInitialize(const FloorData* record, u32) {
   heroMoveInit(&pos, &rot);
   if (!resumed) {
     init_characters(record, false);
+    floorEventSetDoorsOnEntry(floorDataBiosGetFloorID(record));
     floorInitPeople(record);
   } else {
     init_characters(record, true);
@@ -102,6 +108,18 @@ void _floorUpdate(const FloorData*, u32) {
   fn_801171C8();
   tvRender();
   cameraUpdate();
+  // The game data's debug switch: the collision drawn over the room and the hero's last
+  // ten events.
+  const auto* debug = static_cast<const u8*>(KXresGetResource(0, 2));
+  if (debug == nullptr || debug[0] == 0) return;
+  fn_8010D8D4();
+  fn_800D9ED8(1);
+  for (s32 i = 0; i < 10; ++i) {
+    const HeroEventLogEntry& e = hero_event_log.entries[(hero_event_log.index + i) % 10];
+    static const char* const kLines[] = {"PASS EVENT = %d", "TOUCH EVENT = %d", "CHECK EVENT = %d"};
+    if (e.kind >= 1 && e.kind <= 3) KXmsgPrintf(30, 30 + 12 * i, 0x8080FFFFu, kLines[e.kind - 1], s32(e.argument));
+  }
+  fn_800D9ED8(0);
 }
 
 void fn_801139BC(const FloorData*, u32) {

@@ -21,6 +21,7 @@
 #include "game/kx_vm.h"
 #include "menu/menu.h"
 #include "menu/win_msg.h"
+#include "movie/fade.h"
 #include "records/flags.h"
 #include "records/item_data.h"
 #include "records/vexlorn.h"
@@ -803,7 +804,7 @@ void cbPoison(u32) {
   void* hero = savedataBiosGetHeroPtr(nullptr);
   if (hero == nullptr) return;
   bool fainted[6] = {};
-  bool anyFainted = false, anyStanding = false;
+  bool anyFainted = false, anyStanding = false, anyTaken = false;
   for (u32 slot = 0; slot < 6; ++slot) {
     Vexlorn* v = heroBiosGetVexlornPtr(hero, slot);
     if (v == nullptr || !vexlornCheckValid(v)) continue;
@@ -811,10 +812,12 @@ void cbPoison(u32) {
     if (hp == 0) continue;
     if (vexlornIsJoutaiDataId(v, 3) || vexlornIsJoutaiDataId(v, 4)) {
       vexlornSetStatus(v, 0, 131, 0, --hp);
+      anyTaken = true;
       if (hp == 0) fainted[slot] = anyFainted = true;
     }
     anyStanding = anyStanding || hp > 0;
   }
+  if (anyTaken) fadeEffectDokuStart();
   if (!anyFainted) return;
   heroMoveInitEvent();
   for (u32 slot = 0; slot < 6; ++slot) {

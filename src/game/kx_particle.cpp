@@ -16,8 +16,10 @@
 #include "game/ps_disp.h"
 #include "game/ps_generator.h"
 #include "game/ps_interpret.h"
+#include "kpl/dobj.h"
 #include "kpl/jobj.h"
 #include "kpl/particle_check.h"
+#include "vask/bridge/debug.h"
 
 namespace {
 
@@ -29,6 +31,8 @@ u32 g_node_count;
 constexpr u32 kMagicMask = ~0x01000000u;  // "GPT0" and "GPT1" differ in one bit
 constexpr u32 kGPT1 = 0x47505431u;
 constexpr u32 kGPT0 = 0x47505430u;
+// The model flag of a root null the engine added above the loaded joint tree.
+constexpr u32 kRootNullAdded = 1u << 17;
 
 void set_gen_placement(FieldParticleNode* n) {
   KPL_Generator* g = n->generator;
@@ -88,7 +92,46 @@ void kxParticleInit(u32 bankCount, u32 nodeCount) {
   psInitParticle(0);
   psInitGenerator(0);
   psInitAppSRT(0, 136);
+  KPL_JObjSetPtclCallback(kxParticlePtclHook);
+  KPL_JObjSetSPtclCallback(kxParticlePtclHook);
   KPL_JObjSetDPtclCallback(psSetPointJObjNodup);
+}
+
+void kxParticlePtclHook(s32, s32 bankField, s32 id, KPL_JObj* jobj) {
+  if (jobj == nullptr) return;
+  KPL_JObj* root = jobj;
+  while (root->parent != nullptr) root = root->parent;
+  KXmodel* m = KXmodelSearchModelList(root);
+  if (m == nullptr) return;
+  void* bank = KXmodelGetLinkedKXparticleBank(m);
+  if (bank == nullptr) return;
+  // A root null the engine added above the loaded tree does not count as a joint.
+  KPL_JObj* first = (m->flags & kRootNullAdded) != 0 ? root->child : root;
+  const u32 index = KXpartGetJObjIndex(first, jobj);
+  if (index == 0xFFFFFFFFu) return;
+  void* part = KXmodelGetPart(m, s32(index));
+  if (part == nullptr) return;
+  ++pc_anim_particle_depth;
+  FieldParticleNode* n = kxParticleCreate(bank, u16(id), fn_800E3CBC(m));
+  --pc_anim_particle_depth;
+  if (pc_waza_viewer_ptclhook_log != nullptr)
+    pc_waza_viewer_ptclhook_log(m, u32(bankField), u32(id), index, jobj, n != nullptr ? n->generator : nullptr);
+  const u32 mode = KXmodelGetKXparticleLinkAttachMode(m);
+  if (n != nullptr && mode != 0 && n->transform_state == 0) {
+    n->field_48 = kx_addr32(m, "kx_particle", __LINE__);
+    n->field_4C = index;
+    n->transformed_position = Vec{0, 0, 0};
+    n->transformed_rotation = Vec{0, 0, 0};
+    n->transformed_scale = Vec{1, 1, 1};
+    n->local_position = Vec{0, 0, 0};
+    n->local_rotation = Vec{0, 0, 0};
+    n->local_scale = Vec{1, 1, 1};
+    n->transform_state = s32(mode);
+    n->field_05 = 0;
+    n->field_06 = 1;
+  }
+  KXpartFree(part);
+  if (n != nullptr && !KXmodelGetVisibility(m)) psSetParticleVisibility(n->generator, 0);
 }
 
 void* kxParticleBankLoad(void* data, u32) {

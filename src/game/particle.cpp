@@ -7,9 +7,11 @@
 #include "doredo/byte_order.hpp"
 #include "game/ps_generator.h"
 #include "game/ps_interpret.h"
+#include "game/ps_log.h"
 #include "kpl/class.h"
 #include "kpl/jobj.h"
 #include "kpl/particle_check.h"
+#include "pelorin/os_stubs.h"
 
 namespace {
 
@@ -428,6 +430,12 @@ KPL_Particle* psGenerateParticle0(KPL_Particle* parent, u32 linkNo, u32 bank, u3
   p->gen = gen;
   if (gen != nullptr) ++gen->numChild;
   if (interpret) psInterpretParticle0(p, parent);
+  u32 frame;
+  if (psLogActivePC(&frame))
+    OSReport("[ptcl] frame %u bank %d tex %u kind %08X%08X pos %.2f %.2f %.2f life %d gen %p parent %p alive %u\n",
+             unsigned(frame), int(bank), unsigned(texGroup), unsigned(kind), unsigned(p->kind), double(pos->x),
+             double(pos->y), double(pos->z), int(life), static_cast<void*>(gen), static_cast<void*>(parent),
+             unsigned(numActiveParticles));
   return p;
 }
 

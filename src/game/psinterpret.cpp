@@ -8,6 +8,7 @@
 #include "doredo/byte_order.hpp"
 #include "game/particle.h"
 #include "game/ps_generator.h"
+#include "game/ps_log.h"
 #include "kpl/jobj.h"
 #include "kpl/mtx.h"
 #include "pelorin/os_stubs.h"
@@ -62,6 +63,49 @@ KPL_JObj* point(const KPL_Particle* pp, u8 k) {
 }
 
 Vec jobj_pos(KPL_JObj* j) { return Vec{j->mtx[0][3], j->mtx[1][3], j->mtx[2][3]}; }
+
+PsLogBudget g_pos_budget;
+struct PullLog {
+  u32 frame = 0;
+  u16 done = 0;  // point numbers 0 to 15 logged this frame
+} g_pull_log;
+
+void log_position(const KPL_Particle* pp, u32 frame) {
+  const GXColor8& pc = pp->primCol;
+  const GXColor8& ec = pp->envCol;
+  const KPL_psAppSRT* r = pp->appsrt;
+  OSReport("[ptclpos] frame %u bank %d pos %.2f %.2f %.2f vel %.3f %.3f %.3f life %d kind %08X trail %.2f size %.3f "
+           "tex %u pose %u pal %u prim %02X%02X%02X%02X env %02X%02X%02X%02X acmp %02X %u %u mat %02X/%02X "
+           "amb %02X/%02X appsrt %p%s",
+           unsigned(frame), int(pp->bank), double(pp->pos.x), double(pp->pos.y), double(pp->pos.z),
+           double(pp->vel.x), double(pp->vel.y), double(pp->vel.z), int(pp->life), unsigned(pp->kind),
+           double(pp->trail), double(pp->size), unsigned(pp->texGroup), unsigned(pp->poseNum),
+           unsigned(pp->palNum), pc.r, pc.g, pc.b, pc.a, ec.r, ec.g, ec.b, ec.a, unsigned(pp->aCmpMode),
+           unsigned(pp->aCmpParam1), unsigned(pp->aCmpParam2), unsigned(pp->matRGB), unsigned(pp->matA),
+           unsigned(pp->ambRGB), unsigned(pp->ambA), static_cast<const void*>(r), r != nullptr ? "" : "\n");
+  if (r != nullptr)
+    OSReport(" translate %.2f %.2f %.2f scale %.3f %.3f %.3f\n", double(r->translate.x), double(r->translate.y),
+             double(r->translate.z), double(r->scale.x), double(r->scale.y), double(r->scale.z));
+}
+
+// Once per point number and frame: where the pulling point stands and the particle it pulls.
+void log_pull(const KPL_Particle* pp, u32 number, KPL_JObj* j, f32 force, f32 radius) {
+  u32 frame;
+  if (number > 15 || !psLogActivePC(&frame)) return;
+  if (g_pull_log.frame != frame) g_pull_log = PullLog{frame, 0};
+  if (g_pull_log.done & (1u << number)) return;
+  g_pull_log.done = u16(g_pull_log.done | (1u << number));
+  if (number < PS_NUM_POINT && j != nullptr) {
+    KPL_JObjSetupMatrix(j);
+    OSReport("[ptclpull] frame %u point %d at %.2f %.2f %.2f particle %.2f %.2f %.2f force %.3f kill %.3f\n",
+             unsigned(frame), int(number), double(j->mtx[0][3]), double(j->mtx[1][3]), double(j->mtx[2][3]),
+             double(pp->pos.x), double(pp->pos.y), double(pp->pos.z), double(force), double(radius));
+  } else {
+    OSReport("[ptclpull] frame %u point %d EMPTY particle %.2f %.2f %.2f\n", unsigned(frame), int(number),
+             double(pp->pos.x), double(pp->pos.y), double(pp->pos.z));
+  }
+}
+
 
 void spawn_child(KPL_Particle* pp, u32 id, bool copyVel) {
   KPL_Particle* c = psGenerateParticleID0(pp, pp->linkNo, pp->bank, id, 0);
@@ -415,6 +459,7 @@ void run_program(KPL_Particle* pp) {
           const f32 m = mean_scale(gen);
           force *= m, radius *= m;
         }
+        log_pull(pp, u32(pp->pJObjOfs) + k, point(pp, k), force, radius);
         if (applyForceJObj(pp, point(pp, k), force, radius)) {
           pp->cmdPtr = u16(r.p - pp->cmdList);
           pp->life = 1;
@@ -754,6 +799,8 @@ KPL_Particle* psInterpretParticle0(KPL_Particle* pp, KPL_Particle* prev) {
   }
   move(pp);
   if (pp->kind & PS_KIND_DRIVES_POINT) drive_point(pp);
+  u32 frame;
+  if (psLogActivePC(&frame) && psLogTakePC(&g_pos_budget, frame, pp->bank, 4)) log_position(pp, frame);
   return pp->next;
 }
 

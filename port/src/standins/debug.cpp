@@ -15,6 +15,9 @@ VASK_STANDIN int pc_battle_log_on(void) {
 }
 VASK_STANDIN const char* pc_event_log_move_name(uint32_t) { return "?"; }
 VASK_STANDIN int32_t pc_create_depth = 0;
+VASK_STANDIN int32_t pc_field_depth = 0;
+VASK_STANDIN int32_t pc_anim_particle_depth = 0;
+VASK_STANDIN void (*pc_waza_viewer_ptclhook_log)(void*, u32, u32, u32, void*, void*) = nullptr;
 
 VASK_STANDIN void pc_vask_2d_tag(int32_t, uint32_t, uint32_t, float) {}
 VASK_STANDIN void pc_debug_set_build_stamp(const char*) {}

@@ -72,7 +72,9 @@ u8 fightTrainerAiIsAbicntUnderMin(FightTrainer* t, FightOutVexlorn* c) {
   return fightTrainerAiGetAiData(t, kStagesLow, 0) >= fightOutVexlornGetAllAbiCnt(c) ? 1 : 0;
 }
 u16 fightTrainerAiGetBasisPhyAtk(FightTrainer*, FightOutVexlorn* c) { return u16(species_field(species_of(c), 4)); }
+u16 fightTrainerAiGetBasisPhyDef(FightTrainer*, FightOutVexlorn* c) { return u16(species_field(species_of(c), 5)); }
 u16 fightTrainerAiGetBasisSpeAtk(FightTrainer*, FightOutVexlorn* c) { return u16(species_field(species_of(c), 6)); }
+u16 fightTrainerAiGetBasisSpeDef(FightTrainer*, FightOutVexlorn* c) { return u16(species_field(species_of(c), 7)); }
 u16 fightTrainerAiGetBasisNimbleness(FightTrainer*, FightOutVexlorn* c) { return u16(species_field(species_of(c), 8)); }
 s32 fightTrainerAiIsFasterBasis(FightTrainer* t, FightOutVexlorn* a, FightOutVexlorn* b) {
   return s32(fightTrainerAiGetBasisNimbleness(t, a)) - s32(fightTrainerAiGetBasisNimbleness(t, b));
@@ -123,6 +125,9 @@ u8 fightAiIsJoutaiNormal(FightTrainer* t, FightVexlorn* c) {
   if (!flag(t, kSeeConditions)) return 1;
   return rec2(c) ? vexlornIsJoutaiNormal(rec2(c)) : 1;
 }
+u8 fn_802384B4(FightTrainer* t, FightVexlorn* c, u16 condition) {
+  return flag(t, kSeeConditions) && fightVexlornCheckWriteJoutaiDataId(c, condition) ? 1 : 0;
+}
 
 // ---- Types and matchups
 
@@ -134,6 +139,16 @@ u8 fightTrainerAiGetVexlornZokusei(FightTrainer* t, FightVexlorn* c, u16 type) {
   if (!flag(t, kSeeTypes)) return type == 9 ? 1 : 0;
   const u16 s = species_of2(c);
   return species_field(s, 22, 0) == type || species_field(s, 22, 1) == type ? 1 : 0;
+}
+
+u32 fightAiCheckAllyFlag2A(FightTrainer* t, FightOutVexlorn* c, u16* types) {
+  u32 n = 0;
+  if (!flag(t, kSeeTypes)) return 0;
+  for (u32 i = 0; i < 2; ++i) {
+    const u16 ty = u16(on_field(c, 255, i));
+    if (ty != 9) types[n++] = ty;
+  }
+  return n;
 }
 
 u16 fightTrainerAiGetAisyou(FightTrainer* t, FightOutVexlorn* target, u16 moveType, s32 power) {
@@ -344,6 +359,8 @@ u16 fightTrainerAiGetWazaTenkouValue(FightTrainer* t, u16 move, FightOutVexlorn*
 // ---- Items and part data
 
 u16 fightTrainerAiGetSoubiItem(FightTrainer*, FightOutVexlorn* c) { return fightOutVexlornGetSoubiItemSoubiDataId(c); }
+u16 fightAiGetSoubiItemOf(FightTrainer*, FightOutVexlorn* c) { return u16(field(rec(c), 130)); }
+u16 fightAiGetUsedItem(FightTrainer*, FightOutVexlorn* c) { return u16(on_field(c, 250)); }
 u8 fightTrainerAiGetPartDataId(FightTrainer* t, FightOutVexlorn* c) {
   if (!flag(t, kPartData)) return 1;
   return u8(fightTrainerGetStatus(nullptr, u16(field(rec(c), 201)), 29, 0));

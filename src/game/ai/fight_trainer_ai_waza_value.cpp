@@ -608,8 +608,8 @@ const s16 kRowKind[358] = {
     155, 70, 209, 105, 198, 17, 210, 211, 43, 212, 29, 17, 76, 148, 204, -1, 48, -1,
 };
 
-// The value handler of each row among those built (the letters of value_handler below);
-// 0 not built yet (the Null handler answers).
+// The value handler of each row among those here (the letters of value_handler below); 0
+// for the rows listed with their handlers in fight_trainer_ai_waza_value_rows.cpp.
 const char kRowValueKind[358] = {
     'N', 'T', 0, 'T', 'T', 'T', 'T', 0, 0, 0, 'T', 'T', 'o', 0, 0, 'T', 'T', 'T', 0, 0,
     'h', 'T', 'T', 'g', 'T', 'T', 'T', 'g', 0, 'g', 'T', 'T', 'o', 'T', 0, 'h', 'T', 0, 'T', 0,
@@ -713,7 +713,7 @@ bool g_filled = false;
 FightTrainerAiWazaFunc fightTrainerAiWazaFuncDataRow(u32 row, u32 column) {
   if (row >= FIGHT_TRAINER_AI_WAZA_ROWS) return nullptr;
   switch (column) {
-    case 0: return value_handler(kRowValueKind[row]);
+    case 0: return kRowValueKind[row] != 0 ? value_handler(kRowValueKind[row]) : value_row_handler(row);
     case 1: return kind_handlers(kRowKind[row]).hit;
     case 2: return kind_handlers(kRowKind[row]).damage;
     default: return nullptr;

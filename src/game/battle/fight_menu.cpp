@@ -135,9 +135,12 @@ u32 fightMenuGetFightTrainerPtrToStatusMenuId(FightTrainer* t, u32 fightType) { 
 void fn_80265598(FightOutVexlorn* fo, u32 fightType, u8 active) {
   const u32 id = fightMenuGetFightOutVexlornPtrToStatusMenuId(fo, fightType);
   if (id == 0 || !fightOutVexlornCheckValid(fo)) return;
-  static u8 status[96];
-  status[22] = active;
-  menuOpenCustom(id, u32(-1), nullptr, 0, 0, 1, status);
+  // One record serves every window: the window's panel copies it when it opens or is
+  // refreshed.
+  static MenuVexlornStatus status;
+  fightOutVexlornToMenuVexlornStatus(fo, &status);
+  if (active == 0) reinterpret_cast<u8*>(&status)[22] = 0;
+  menuOpenCustom(id, u32(-1), nullptr, 0, 0, 1, &status);
 }
 
 void fightMenuStatusMenuClose(FightOutVexlorn* fo, u32 fightType, u8 wait) {
@@ -311,6 +314,7 @@ void fightMenuFightTrainerRenewStatusMenu(FightTrainer* t, u32 fightType) {
   const u32 id = fightMenuGetFightTrainerPtrToStatusMenuId(t, fightType);
   if (id == 0 || !menuIsCheck(id)) return;
   static u16 ballStatus[3];
+  fightTrainerToMenuBallStatus(t, ballStatus);
   menuOpenCustom(id, 0, nullptr, 0, 0, 1, ballStatus);
 }
 

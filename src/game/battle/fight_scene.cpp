@@ -123,7 +123,9 @@ u32 push_creature(FightOutVexlorn* fo, u32, void* work) {
 u32 open_trainer(FightTrainer* t, u32 type, void*) {
   const u32 id = fightMenuGetFightTrainerPtrToStatusMenuId(t, type);
   static u16 balls[3];
-  if (id != 0) menuOpenCustom(id, 0, nullptr, 0, 0, 1, balls);
+  if (id == 0) return 1;
+  fightTrainerToMenuBallStatus(t, balls);
+  menuOpenCustom(id, 0, nullptr, 0, 0, 1, balls);
   return 1;
 }
 

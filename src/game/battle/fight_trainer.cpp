@@ -2,6 +2,7 @@
 // built from trainer data, and the trainer's enemy memory.
 #include "ai/trainer_ai.h"
 #include "battle/fight_action.h"
+#include "battle/fight_dark.h"
 #include "battle/fight_data.h"
 #include "battle/fight_floor.h"
 #include "battle/fight_main.h"
@@ -10,10 +11,12 @@
 #include "battle/fight_vexlorn_services.h"
 #include "battle_internal.h"
 #include "game/kx_math.h"
+#include "game/kx_uses.h"
 #include "moves/move_scripts.h"
 #include "msg/kx_msg_text.h"
 #include "records/savedata.h"
 #include "records/waza_data.h"
+#include "records/vexlorn_dark.h"
 #include "records/vexlorn_grow.h"
 #include "vask/bridge/debug.h"
 
@@ -267,6 +270,23 @@ u8 fightTrainerCheckDoFight(FightTrainer* t) {
 
 u8 fightTrainerIsTsHero(const FightTrainer* t) { return trainer_kind(t) == 1; }
 
+void fightTrainerToMenuBallStatus(FightTrainer* t, u16* out) {
+  if (out == nullptr || !fightTrainerCheckValid(t) || !heroCheckValid(t->hero)) return;
+  u8* marks = reinterpret_cast<u8*>(out);
+  memset(marks, 0, 6);
+  for (u32 slot = 0; slot < 6; ++slot) {
+    Vexlorn* party = heroBiosGetVexlornPtr(t->hero, slot);
+    if (party == nullptr || !vexlornCheckValid(party)) continue;
+    FightVexlorn* bc = fightTrainerCheckTemotiVexlornFightEntry(t, party);
+    if (bc == nullptr || bc->hokaku == 1) continue;
+    if (!vexlornCheckFightOut(&bc->buff)) {
+      marks[slot] = 3;
+    } else {
+      marks[slot] = vexlornIsJoutaiNormal(&bc->buff) ? 1 : 2;
+    }
+  }
+}
+
 void* fightTrainerCreateSequence(u16 dataId) {
   void* owner = wazaSequenceTrainerCreate(fn_801FCBA4(fightTrainerDataBiosGetPtr(dataId)));
   if (owner != nullptr) wazaSequenceOwnerSetVisibility(owner, 0);
@@ -379,19 +399,30 @@ u32 fightTrainerCreateFightTrainerVexlornDataIdToVexlorn(u16 id, Vexlorn* creatu
   if (creature == nullptr || species == 0) return 0;
   vexlornCreate(creature, species, u8(fightTrainerDataGetStatus(id, 17, 0)),
                 at<void>(gamedataGetStatus(nullptr, 1)));
+  if (const u32 nickname = fightTrainerDataGetStatus(id, 14, 0)) {
+    if (const u16* text = KXmsgGetKXchar(nickname)) {
+      vexlornSetStatus(creature, 0, 119, 0, kx_addr32(text, __FILE__, __LINE__));
+    }
+  }
+  // A shadow creature met before comes back with the values it had then.
+  const u16 dark = u16(fightTrainerDataGetStatus(id, 19, 0));
+  const bool darkKnown = dark != 0 && darkVexlornCheckFlag16(dark) != 0;
   for (u32 stat = 0; stat < 6; ++stat) {
-    const s32 value = s32(fightTrainerDataGetStatus(id, 15, stat));
-    if (value >= 0) vexlornSetStatus(creature, 0, lbl_80279C48[stat], 0, u32(value));
+    const s32 value = darkKnown ? fn_801EE824(dark, u16(stat)) : s32(fightTrainerDataGetStatus(id, 15, stat));
+    if (darkKnown || value >= 0) vexlornSetStatus(creature, 0, lbl_80279C48[stat], 0, u32(value));
   }
   for (u32 stat = 0; stat < 6; ++stat) {
     const s32 value = s32(fightTrainerDataGetStatus(id, 16, stat));
     if (value >= 0) vexlornSetStatus(creature, 0, lbl_80279C54[stat], 0, u32(value));
   }
-  if ((fightTrainerDataGetStatus(id, 20, 0) & 0x80) == 0) {
-    vexlornSetStatus(creature, 0, 183, 0, fightTrainerDataGetStatus(id, 20, 0));
-  }
+  const u32 ability = fightTrainerDataGetStatus(id, 20, 0);
+  if ((ability & 0x80) == 0) vexlornSetTokuseiFlag(creature, u8(ability));
   const s32 item = s32(fightTrainerDataGetStatus(id, 22, 0));
-  if (item >= 0) vexlornSetStatus(creature, 0, 130, 0, u32(item));
+  if (item == 0) {
+    vexlornDoItemSoubi(creature, 0, 0);
+  } else if (item > 0) {
+    vexlornDoItemSoubi(creature, u16(item), 1);
+  }
   for (u32 slot = 0; slot < 4; ++slot) {
     const s32 move = s32(fightTrainerDataGetStatus(id, 23, slot));
     if (move < 0) continue;
@@ -400,8 +431,20 @@ u32 fightTrainerCreateFightTrainerVexlornDataIdToVexlorn(u16 id, Vexlorn* creatu
   }
   const s32 friendship = s32(fightTrainerDataGetStatus(id, 25, 0));
   if (friendship >= 0) vexlornSetStatus(creature, 0, 153, 0, u32(friendship));
-  vexlornCreateRndFit(creature, s8(fightTrainerDataGetStatus(id, 26, 0)), s8(fightTrainerDataGetStatus(id, 27, 0)), 0,
-                      originId);
+  const u32 personality =
+      darkKnown ? darkVexlornSaveGet8(dark)
+                : vexlornCreateRndFit(creature, s8(fightTrainerDataGetStatus(id, 26, 0)),
+                                      s8(fightTrainerDataGetStatus(id, 27, 0)), 0, originId);
+  vexlornSetStatus(creature, 0, 111, 0, personality);
+  if (dark != 0) {
+    vexlornSetDarkVexlornStatus(creature, dark);
+    if (!darkKnown) {
+      darkVexlornSaveSet8(dark, vexlornGetStatus(creature, 0, 111, 0));
+      for (u32 stat = 0; stat < 6; ++stat) {
+        darkVexlornSetFlag24(dark, u16(stat), s8(vexlornGetStatus(creature, 0, lbl_80279C48[stat], 0)));
+      }
+    }
+  }
   vexlornResetBasisStatus(creature);
   return 1;
 }

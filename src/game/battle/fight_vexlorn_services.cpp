@@ -9,7 +9,9 @@
 #include "battle/joutai.h"
 #include "battle_internal.h"
 #include "moves/move_scripts.h"
+#include "menu/menu_sub.h"
 #include "records/item_data.h"
+#include "records/menu_vexlorn_status.h"
 #include "records/vexlorn_dark.h"
 #include "records/vexlorn_grow.h"
 #include "records/waza_data.h"
@@ -171,6 +173,27 @@ u8 fightVexlornCheckWriteJoutaiDataId(FightVexlorn* bc, u16 id) {
 }
 
 // ---- Menu records
+
+void fightOutVexlornToMenuVexlornStatus(FightOutVexlorn* fo, MenuVexlornStatus* dest) {
+  Vexlorn* current = copy_of(fo);
+  if (current == nullptr || dest == nullptr) return;
+  // A scratch copy, so that a copied appearance shows without touching the battle's record.
+  static Vexlorn scratch;
+  scratch = *current;
+  if (fightOutVexlornIsVexlornJoutaiDataId(fo, 16)) {
+    u32 value = 0, trainer = 0;
+    fightOutVexlornGetRndStatus(fo, &value, &trainer);
+    vexlornSetStatus(&scratch, 0, 111, 0, value);
+    vexlornSetStatus(&scratch, 0, 117, 0, trainer);
+  }
+  vexlornToMenuVexlornStatus(&scratch, dest);
+  FightVexlorn* base = base_of(fo);
+  if (base != nullptr) vexlornToMenuVexlornStatusSubBar(&base->buff, dest);
+  dest->sex = u8(menuSubGetVexlornSexForFightDisp(&scratch));
+  FightTrainer* trainer = fightFloorGetFightOutVexlornPtrToFightTrainerPtr(nullptr, fo);
+  const bool hidden = fightTrainerIsTsHero(trainer) && fightFloorGetStatus(nullptr, 0, 50, 0) != 0;
+  reinterpret_cast<u8*>(dest)[22] = hidden ? 0 : 1;
+}
 
 void fightOutVexlornToMenuWazaStatus(FightOutVexlorn* fo, void* dest) {
   if (fo == nullptr || dest == nullptr) return;

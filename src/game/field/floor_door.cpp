@@ -155,6 +155,21 @@ s32 floorEventCtrlDoor(u32 roomId, u32 index, u32 mode) {
   return -1;
 }
 
+void floorEventSetDoorsOnEntry(u32 roomId) {
+  if (floor_door_list == nullptr) return;
+  for (u32 i = 0; i < floor_door_list_number; ++i) {
+    const u8* r = floor_door_list + i * FLOOR_DOOR_BYTES;
+    if (doredo::load_be16(r + 0x0C) != roomId) continue;
+    Door d;
+    door_at(i, &d);
+    if (d.type == 2) {
+      floorEventCtrlDoor(roomId, i, 3);
+    } else if (d.type == 1 || d.type == 3) {
+      floorEventCtrlDoor(roomId, i, d.openFlag != 0 && std081_flagCheckTrue(d.openFlag) ? 1 : 3);
+    }
+  }
+}
+
 s32 floorEventCtrlElevator(u32 roomId, u32 index, u32 command, u32 riderGroup, u32 riderId) {
   Door d;
   if (!door_at(index, &d)) return -1;

@@ -4,6 +4,8 @@
 // Angles are single precision; wrapping uses double fmod, turn targets the single-precision
 // 2π, since recordings replay on these exact numbers.
 #include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "field/colsys.h"
@@ -17,6 +19,8 @@
 #include "game/kx_res.h"
 #include "game/kx_thread.h"
 #include "game/kx_uses.h"
+#include "vask/bridge/debug.h"
+#include "vask/bridge/video.h"
 
 namespace {
 
@@ -87,6 +91,25 @@ void free_walk_list(PeopleEntry* e) {
   e->walkListCapacity = 0;
   e->walkListCount = 0;
   e->subState = 0;
+}
+
+// VASK_PAUSE_LOG as "first-last": the game frames whose wander pauses are logged; any
+// other value logs none.
+struct PauseFrames {
+  bool on = false;
+  u32 first = 0, last = 0;
+  bool cover(u32 frame) const { return on && frame >= first && frame <= last; }
+};
+
+PauseFrames pause_frames() {
+  PauseFrames f;
+  const char* v = getenv("VASK_PAUSE_LOG");
+  char tail = 0;
+  unsigned first = 0, last = 0;
+  if (v != nullptr && v[0] >= '0' && v[0] <= '9' && sscanf(v, "%u-%u%c", &first, &last, &tail) == 2) {
+    f.on = true, f.first = first, f.last = last;
+  }
+  return f;
 }
 
 f32 count_down(f32 timer) {
@@ -631,9 +654,20 @@ u32 fn_801839A0(u32 group, u32 index, f32 waitBase, f32 waitSpread) {
 
 void peopleMoveWander(PeopleEntry* e) {
   if (e->modelHandle == nullptr) return;
+  static const PauseFrames entry_frames = pause_frames();
+  if (e->subState != 0 && entry_frames.cover(pc_vi_heartbeat)) {
+    KXlogWritef("[pause] wander frame %d group %d index %d subState %d left %.4f\n", s32(pc_vi_heartbeat),
+                s32(e->groupId), s32(e->index), s32(e->subState), double(e->animBlendFactor));
+  }
   if (e->subState == 0) {
     if (e->animBlendFactor > 0.0f) {
       e->animBlendFactor = count_down(e->animBlendFactor);
+      static const PauseFrames step_frames = pause_frames();
+      if (step_frames.cover(pc_vi_heartbeat)) {
+        KXlogWritef("[pause] frame %d group %d index %d step %d rate %.1f left %.4f\n", s32(pc_vi_heartbeat),
+                    s32(e->groupId), s32(e->index), s32(KXgetFrameStep()), double(fn_800D37CC()),
+                    double(e->animBlendFactor));
+      }
       return;
     }
     e->subState = 1;
@@ -641,7 +675,9 @@ void peopleMoveWander(PeopleEntry* e) {
   }
   if (e->subState == 1) {
     pc_field_pos_log(e, "dir");
+    ++pc_field_depth;
     const f32 a = KXrandf() * 2.0f * kPi;
+    --pc_field_depth;
     e->moveTarget = KXvec{e->collisionX + e->wanderRadius * sinf(a), e->collisionY, e->collisionZ + e->wanderRadius * cosf(a)};
     start_turn(e, wrap_pi(yaw_to(*position(e), e->moveTarget)), 1.0f);
     e->subState = 2;
@@ -653,7 +689,10 @@ void peopleMoveWander(PeopleEntry* e) {
     start_turn(e, e->targetYaw + kPi, 1.0f);
   } else if (result == 1) {
     pc_field_pos_log(e, "pause");
-    e->animBlendFactor = fn_800E0BA0() * e->waitSpread + e->waitBase;
+    ++pc_field_depth;
+    const f32 r = fn_800E0BA0();
+    --pc_field_depth;
+    e->animBlendFactor = r * e->waitSpread + e->waitBase;
     e->subState = 0;
   }
 }

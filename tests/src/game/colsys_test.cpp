@@ -9,6 +9,7 @@
 
 #include "colsys_file_writer.h"
 #include "game/kx_mem.h"
+#include "kx_movie_fakes.h"
 #include "kx_test_support.h"
 
 using colwriter::File;
@@ -314,3 +315,40 @@ TEST_F(Collision, GeometryEdgeCases) {
 }
 
 }  // namespace
+
+namespace {
+
+size_t count_of(const std::vector<std::string>& calls, const std::string& call) {
+  size_t n = 0;
+  for (const std::string& c : calls) n += c == call;
+  return n;
+}
+
+}  // namespace
+
+// The debug view: the moving object every frame, the fixed one captured once into a
+// display list that every frame then draws. The floor's walk triangles (layer 15, surface 3,
+// attribute 15) are tinted (252, 153, 0); the wall shows as white edges.
+TEST_F(Collision, TheDebugViewCapturesTheFixedObjectsOnceAndTintsTheWalkTriangles) {
+  load(room());
+  g_fake_gfx.calls.clear();
+  fn_8010D8D4();
+  const std::vector<std::string> first = g_fake_gfx.calls;
+  EXPECT_EQ(count_of(first, "dlbegin 524288"), 1u);
+  EXPECT_EQ(count_of(first, "dldraw"), 1u);
+  EXPECT_EQ(count_of(first, "flush"), 1u);
+  // Two walk models of two triangles (the moving object's and the floor's), one wall.
+  EXPECT_EQ(count_of(first, "colour 252 153 0 192"), 12u);
+  EXPECT_EQ(count_of(first, "colour 255 255 255 255"), 6u);
+  EXPECT_EQ(first.front(), "cull 1");
+  g_fake_gfx.calls.clear();
+  fn_8010D8D4();
+  EXPECT_EQ(count_of(g_fake_gfx.calls, "dlbegin 524288"), 0u);
+  EXPECT_EQ(count_of(g_fake_gfx.calls, "dldraw"), 1u);
+  EXPECT_EQ(count_of(g_fake_gfx.calls, "colour 252 153 0 192"), 6u);  // the moving object only
+  KXcolsys2UnloadCCD();
+  EXPECT_EQ(KXcolsys2.displayList, 0u);
+  g_fake_gfx.calls.clear();
+  fn_8010D8D4();  // no file: nothing
+  EXPECT_TRUE(g_fake_gfx.calls.empty());
+}

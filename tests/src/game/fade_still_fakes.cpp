@@ -10,6 +10,7 @@ void fadeSet(u16, f32) {}
 u8 fadeCheck(u8) { return 0; }
 FadeHook fadeSetEX(u16, void (*)(void), u8, f32, f32) { return nullptr; }
 void fadeDaemon(void) {}
+void fadeEffectDokuStart(void) {}
 void fadeEffectHookFunction_fadeout_in_Init(void) {}
 void fadeEffectHookFunction_yoko_Init(void) {}
 void fadeEffectHookFunction_tate_Init(void) {}

@@ -3,6 +3,10 @@
 // synthetic script images that call a native by number, and the native bridge's thunks.
 #include "field/field_natives.h"
 
+#include "field/field_events.h"
+#include "field/field_script.h"
+#include "field/floor.h"
+
 #include <string.h>
 
 #include <string>
@@ -348,6 +352,91 @@ TEST_F(FieldNatives, BoxAndFenceTests) {
   EXPECT_EQ(run(170, {kGroup, 1, 0, bits(0), bits(8), bits(10), bits(8), 0}), 1u);
   // One far away is not.
   EXPECT_EQ(run(170, {kGroup, 1, 0, bits(0), bits(40), bits(10), bits(40), 0}), 0u);
+}
+
+}  // namespace
+
+// ---- The hero's events: every script bound to the event in this room, in table order.
+
+namespace {
+
+std::vector<std::pair<uint32_t, int32_t>> g_event_notes;  // (note, event collision id)
+
+}  // namespace
+
+extern "C" uint32_t hero_event_test_note(uint32_t note) {
+  g_event_notes.emplace_back(note, scriptGetEventColID());
+  return 0;
+}
+
+namespace {
+
+class HeroEvents : public FieldNatives {
+ protected:
+  void SetUp() override {
+    FieldNatives::SetUp();
+    install({{200, reinterpret_cast<const void*>(&hero_event_test_note), {I}}});
+    static const PcNativeThunk thunks[] = {PC_NATIVE_THUNK(hero_event_test_note)};
+    pc_cms_set_thunks(thunks, 1);
+    g_event_notes.clear();
+    hero_event_log = HeroEventLog{};
+  }
+  void TearDown() override {
+    hero_event_list = nullptr;
+    hero_event_list_number = 0;
+    for (KXVMScript* img : images_) cms_UnregisterScript(img);
+    FieldNatives::TearDown();
+  }
+
+  // A script that notes `note` with the event collision id it sees.
+  uint32_t script(uint32_t note) {
+    Bytes code = call(200, {note});
+    code.u8(1);
+    const uint16_t id = next_id_++;
+    auto* img = reinterpret_cast<KXVMScript*>(image(id, {code}));
+    EXPECT_EQ(cms_RegisterScript(img), 0);
+    images_.push_back(img);
+    return uint32_t(id) << 16;
+  }
+
+  struct Record {
+    uint8_t kind;
+    uint32_t room, argument, script;
+  };
+  void publish(const std::vector<Record>& records) {
+    Bytes t;
+    for (const Record& r : records) {
+      t.u8(r.kind).u8(0).u16(uint16_t(r.room)).u32(r.argument).u32(r.script).u32(1).u32(2).u32(3).u32(4);
+    }
+    hero_event_list = t.place();
+    hero_event_list_number = uint32_t(records.size());
+  }
+
+  std::vector<KXVMScript*> images_;
+};
+
+TEST_F(HeroEvents, EveryScriptOfTheEventInThisRoomRunsInTableOrder) {
+  const uint32_t room = std092_getCurrentRoomID();
+  publish({{1, room, 7, script(1)},
+           {2, room, 7, script(2)},      // another kind
+           {1, room + 1, 7, script(3)},  // another room
+           {1, room, 8, script(4)},      // another argument
+           {1, room, 7, 0},              // no script
+           {1, room, 7, script(5)}});
+  scriptSetEventColID(0);
+  heroDispatchEvent(1, 7);
+  EXPECT_EQ(g_event_notes, (std::vector<std::pair<uint32_t, int32_t>>{{1, 7}, {5, 7}}));
+  EXPECT_TRUE(kxtest::logged("[event] pass 7"));
+}
+
+TEST_F(HeroEvents, TheLogKeepsTheLastTenEvents) {
+  for (uint32_t i = 0; i < 12; ++i) heroDispatchEvent(1 + i % 3, 100 + i);
+  EXPECT_EQ(hero_event_log.index, 2);
+  // The oldest entry is at the write index: event 2 (kind 3), the newest before it.
+  EXPECT_EQ(hero_event_log.entries[2].argument, 102u);
+  EXPECT_EQ(hero_event_log.entries[2].kind, 3u);
+  EXPECT_EQ(hero_event_log.entries[1].argument, 111u);
+  EXPECT_EQ(hero_event_log.entries[1].kind, 3u);
 }
 
 }  // namespace

@@ -115,6 +115,18 @@ void gfxVtxColor4u8(u8, u8 r, u8 g, u8 b, u8 a) {
 }
 void gfxVtxTexCoord(u8, f32 s, f32 t) { gfx("st " + num(s) + " " + num(t)); }
 void gfxEnd(void) { gfx("end"); }
+// The collision's debug view captures its fixed objects once and draws the capture.
+u8 KXgfxDLBegin(KXVtxDesc*, u32 size) {
+  gfx("dlbegin " + std::to_string(size));
+  return 1;
+}
+KXgfxDLCapture* KXgfxDLEnd(void) {
+  gfx("dlend");
+  static u32 capture;
+  return reinterpret_cast<KXgfxDLCapture*>(&capture);
+}
+void KXgfxDLDraw(KXgfxDLCapture*) { gfx("dldraw"); }
+void fn_800D30AC(void) { gfx("flush"); }
 // What the message engine (linked in through the start-up) draws with: recorded or
 // nothing; its atlas texture is the room fakes' (floor_read_fakes.cpp), never locked here.
 void gfxVtxPos2s16(s16 x, s16 y) { gfx("pos " + std::to_string(x) + " " + std::to_string(y)); }

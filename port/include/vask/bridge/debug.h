@@ -41,6 +41,18 @@ const char* pc_event_log_move_name(uint32_t move);
 /* Raised while a creature is being made; the random-draw recorder does not count draws
  * above 0. */
 extern int32_t pc_create_depth;
+/* Raised around the random draws of the room characters' wandering, so that the
+ * random-number trace can tell them apart. */
+extern int32_t pc_field_depth;
+
+/* ---- Particles started from model joints */
+
+/* Raised around each effect a joint's particle entry starts. */
+extern int32_t pc_anim_particle_depth;
+/* The move viewer's log of those starts (null: none): the model, the entry's bank field and
+ * id, the joint's index and the joint, and the started effect's generator or null. */
+extern void (*pc_waza_viewer_ptclhook_log)(void* model, u32 bank, u32 id, u32 jointIndex, void* jobj,
+                                           void* generator);
 
 #ifdef __cplusplus
 }  /* extern "C" */

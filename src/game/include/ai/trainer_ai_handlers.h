@@ -45,7 +45,7 @@ VASK_AI_KINDS(VASK_AI_DECLARE_KIND)
 s32 fightTrainerAiWazaHitNull(FightTrainer* trainer, FightOutVexlorn* attacker, u16 move, FightOutVexlorn* target);
 s32 fightTrainerAiWazaDamageNull(FightTrainer* trainer, FightOutVexlorn* attacker, u16 move, FightOutVexlorn* target);
 
-// The value handlers built so far.
+// The value handlers, named by the rule they rate.
 #define VASK_AI_VALUES(X)                                                                                      \
   X(Null) X(TuujouIryoku) X(Jisin) X(Jibaku) X(Toriaezutukae) X(Oomugaesi) X(Sizennotikara) X(RandamuSentaku)   \
   X(Kanasibari) X(Ankooru) X(Urami) X(Rokkuon) X(Kituke) X(Yumekui) X(Kyuusyuu) X(Gamusyara)     \
@@ -53,11 +53,28 @@ s32 fightTrainerAiWazaDamageNull(FightTrainer* trainer, FightOutVexlorn* attacke
   X(Oororabiimu) X(TuikaHirumi) X(Sokubaku) X(Itamiwake) X(Ikarinomaeba) X(TeiryouDameeji) X(Mitizure)         \
   X(Handou) X(Kiaipanti) X(Itigekihissatu) X(Amagoi) X(Uezaabooru) X(Sooraabiimu) X(Kaihuku1) X(Kaihuku2)      \
   X(Nemuru) X(NemuriKoudou) X(Sawagu) X(Migawari) X(Nekodamasi) X(Ateminage) X(Hittyuu) X(Ribenji)            \
-  X(TokubetuYuusen) X(KouPuraioritii) X(Majikkukooto) X(Miyaburu)
+  X(TokubetuYuusen) X(KouPuraioritii) X(Majikkukooto) X(Miyaburu)                                             \
+  X(Goddobaado) X(Korogaru) X(Tobihaneru) X(Sorawotobu) X(Abareru) X(RokettoZutuki) X(Kamaitati)               \
+  X(Kauntaa) X(Miraakooto) X(Koraeru)                                                                          \
+  X(Sunaarasi) X(Arare) X(Nihonbare) X(Siroikiri) X(Jikoanji) X(Aroma) X(Rihuressyu) X(Risaikuru)              \
+  X(KaihukuAddsub)                                                                                             \
+  X(KougekiAppu) X(BougyoAppu) X(Kousokuidou) X(TokukouAppu) X(Dowasure) X(KaihirituAppu) X(Kosumopawaa)       \
+  X(BirudoAppu) X(Ryuunomai) X(Meisou) X(Marukunaru) X(Haradaiko) X(Batontatti) X(Takuwaeru) X(Jyuuden)        \
+  X(Noroi) X(Zennouryokuappu) X(TuikaKougekiAppu) X(Haganenotubasa)                                            \
+  X(KougekiDaun) X(BougyoDaun) X(TokubouDaun) X(SubayasaDaun) X(KanarazuSubayasaDaun) X(Kogoerukaze)           \
+  X(MeityuuDaun) X(KaihiDaun) X(KusuguruDaun) X(Dorokake) X(Oobaahiito) X(Kuroikiri)                          \
+  X(Nemurare) X(Doku) X(Onibi) X(Akumu) X(TuikaDoku) X(Dokudokunokiba) X(Poizunteeru) X(TuikaMahi)            \
+  X(Denjihou) X(TuikaKoori) X(IryokuHonoo) X(Bureizukikku) X(Jikokaitou) X(Toraiatakku)                       \
+  X(TuikouKonran) X(BakuretuPanti) X(Hurahuradansu) X(Ibaru) X(Odareru) X(Himitunotikara)                     \
+  X(Mamoru) X(Hikarinokabe) X(Rihurekutaa) X(Kawarawari) X(Makibisi) X(Kyouseikoutai) X(KoukanKinsi) X(Oiuti)  \
+  X(Honoonouzu)                                                                                                \
+  X(Tedasuke) X(Konoyubitomare) X(Yokodori) X(Sukirusuwappu) X(torikku) X(Hatakiotosu) X(DouguUbau)
 #define VASK_AI_DECLARE_VALUE(name) \
   s32 fightTrainerAiWazaValue##name(FightTrainer* trainer, FightOutVexlorn* attacker, u16 move, FightOutVexlorn* target);
 VASK_AI_VALUES(VASK_AI_DECLARE_VALUE)
 #undef VASK_AI_DECLARE_VALUE
+// The value of the two attacks that weigh held-item effect 23.
+s32 fightAiValueSoubiItem17(FightTrainer* trainer, FightOutVexlorn* attacker, u16 move, FightOutVexlorn* target);
 
 // Pre-steps of the simulated damage: they set the power or type of the attacker's fresh move
 // record (arguments: trainer, move, attacker, defender as console addresses).

@@ -25,7 +25,9 @@ u8 fightTrainerAiIsAbicntOverMax(FightTrainer* trainer, FightOutVexlorn* creatur
 u8 fightTrainerAiIsAbicntUnderMin(FightTrainer* trainer, FightOutVexlorn* creature);
 u16 fightTrainerAiGetBasisNimbleness(FightTrainer* trainer, FightOutVexlorn* creature);
 u16 fightTrainerAiGetBasisPhyAtk(FightTrainer* trainer, FightOutVexlorn* creature);
+u16 fightTrainerAiGetBasisPhyDef(FightTrainer* trainer, FightOutVexlorn* creature);
 u16 fightTrainerAiGetBasisSpeAtk(FightTrainer* trainer, FightOutVexlorn* creature);
+u16 fightTrainerAiGetBasisSpeDef(FightTrainer* trainer, FightOutVexlorn* creature);
 s32 fightTrainerAiIsFasterBasis(FightTrainer* trainer, FightOutVexlorn* a, FightOutVexlorn* b);
 u16 fn_802386C8(FightTrainer* trainer, FightVexlorn* creature);
 
@@ -48,10 +50,14 @@ u8 fightTrainerAiIsJoutaiKie(FightTrainer* trainer, FightOutVexlorn* creature);
 u8 fightAiIsKaragenki(FightTrainer* trainer, FightOutVexlorn* creature);
 u8 fightTrainerAiIsJoutaiNormal(FightTrainer* trainer, FightOutVexlorn* creature);
 u8 fightAiIsJoutaiNormal(FightTrainer* trainer, FightVexlorn* creature);
+// Whether a party member already has the condition (none seen while conditions are hidden).
+u8 fn_802384B4(FightTrainer* trainer, FightVexlorn* creature, u16 condition);
 
 // ---- Types and matchups
 u8 fightTrainerAiGetZokusei(FightTrainer* trainer, FightOutVexlorn* creature, u16 type);
 u8 fightTrainerAiGetVexlornZokusei(FightTrainer* trainer, FightVexlorn* creature, u16 type);
+// The creature's types other than 9 as the AI sees them (none while types are hidden).
+u32 fightAiCheckAllyFlag2A(FightTrainer* trainer, FightOutVexlorn* creature, u16* types);
 u16 fightTrainerAiGetAisyou(FightTrainer* trainer, FightOutVexlorn* target, u16 moveType, s32 power);
 u16 fightTrainerAiGetVexlornAisyou(FightTrainer* trainer, FightVexlorn* target, u16 moveType, s32 power);
 s32 fightTrainerAiGetVexlornAisyouScore(FightTrainer* trainer, FightVexlorn* creature);
@@ -88,6 +94,8 @@ u16 fightTrainerAiGetWazaTenkouValue(FightTrainer* trainer, u16 move, FightOutVe
 
 // ---- Items and part data
 u16 fightTrainerAiGetSoubiItem(FightTrainer* trainer, FightOutVexlorn* creature);
+u16 fightAiGetSoubiItemOf(FightTrainer* trainer, FightOutVexlorn* creature);
+u16 fightAiGetUsedItem(FightTrainer* trainer, FightOutVexlorn* creature);
 u8 fightTrainerAiGetPartDataId(FightTrainer* trainer, FightOutVexlorn* creature);
 u8 fightAiCheckSwitchFlag33(FightTrainer* trainer, FightVexlorn* creature);
 u8 fightTrainerAiGetPartData1C(FightTrainer* trainer, FightOutVexlorn* creature);

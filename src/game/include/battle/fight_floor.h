@@ -92,6 +92,9 @@ u8 fightTrainerCheckValid(const FightTrainer* trainer);
 u8 fightTrainerCheckTrainerDataIdValid(u16 dataId, u32 controllerId);
 u8 fightTrainerCheckDoFight(FightTrainer* trainer);
 u8 fightTrainerIsTsHero(const FightTrainer* trainer);
+// The party's balls for the trainer's status window: six bytes, per party slot 1 able to
+// fight, 2 able with a condition, 3 not able, 0 no creature (or one caught in this battle).
+void fightTrainerToMenuBallStatus(FightTrainer* trainer, u16* out);
 void* fightTrainerCreateSequence(u16 trainerDataId);
 FightOutVexlorn* fightTrainerGetValidFightOutVexlornPtr(FightTrainer* trainer, u32 index);
 FightVexlorn* fightTrainerGetValidFightVexlornPtr(FightTrainer* trainer, u32 index);

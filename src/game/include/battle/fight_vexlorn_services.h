@@ -6,6 +6,7 @@
 #pragma once
 
 #include "battle/fight_types.h"
+#include "records/menu_vexlorn_status.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -42,6 +43,10 @@ void fightVexlornWriteJoutaiDataId(FightVexlorn* bc, u16 id, s32 n);
 u8 fightVexlornCheckWriteJoutaiDataId(FightVexlorn* bc, u16 id);
 
 // ---- Menu records
+// The creature's status window record: the current battle copy (with a copied appearance),
+// the bars of the creature it was sent out as, the sex mark, and byte 22 (shown as active)
+// cleared for the console-pad hero's creatures while battle selector 50 is set.
+void fightOutVexlornToMenuVexlornStatus(FightOutVexlorn* fo, MenuVexlornStatus* dest);
 void fightOutVexlornToMenuWazaStatus(FightOutVexlorn* fo, void* dest);
 void fightVexlornToMenuLvupStatus(FightVexlorn* bc, u16* dest);
 

@@ -170,6 +170,15 @@ u32 KXcolsys2ThruGetMdlEventList(const Vec* centre, const Vec* direction, f32 ra
 u32 colsysPassGetEventID(const Vec* start, const Vec* end, KXfieldQueryTriangle out[4]);
 u32 KXcolsys2CheckGetEventID(const Vec* start, const Vec* end, KXfieldQueryTriangle out[4]);
 u32 fn_80111864(const Vec* start, const Vec* end, KXfieldQueryTriangle out[4]);
+
+// ---- The debug view (colsys_draw.cpp)
+// Draws the moving objects, and the fixed ones from their display list (made on first
+// use); nothing without a file.
+void fn_8010D8D4(void);
+// The fixed objects' display list, or 0 when no file or no list could be opened.
+u32 KXcolsys2Draw(void);
+// A walk model's triangles, tinted by layer, surface and attribute.
+void colsysDrawWalkMdl(u32 model, const Mtx placement);
 u32 KXcolsys2HumanAddCurrentFloor(u32* slot, const KXColFloorEvent* record);
 u32 KXcolsys2HumanEnable(u32 slot, u32 enable);
 u32 KXcolsys2HumanCollision(u32 slot, const Vec* start, const Vec* end, Vec* result);

@@ -2,8 +2,7 @@
 // story flag opens or hides) with what a box gives, the doors and elevators, the dispatch
 // of the events the hero touches, passes or checks, and the small callbacks the game data
 // binds by address. The room's characters, the hero's movement and the field scripts call
-// them (src/game/field/floor_event.cpp, floor_door.cpp); the event dispatch is still a
-// stand-in (src/game/standins/field_events.cpp).
+// them (src/game/field/floor_event.cpp, floor_door.cpp, hero_event.cpp).
 #pragma once
 
 #include "field/floor.h"
@@ -81,8 +80,29 @@ void fn_800301AC(void);
 // Stores 0x43E3 in word 19 of the model's words.
 void fn_80030370(u32 context, u32* model);
 
-// ---- Event dispatch
-// Runs the room's event of a kind (1 pass, 2 touch, 3 check) and id.
+// Sets the room's doors on entry: type 2 shown closed, types 1 and 3 as their open flag
+// reads (floor_door.cpp).
+void floorEventSetDoorsOnEntry(u32 roomId);
+
+// ---- The hero's events (hero_event.cpp)
+// The game data's table of 28-byte big-endian records: kind, room, argument, script and
+// the script's four arguments.
+#define HERO_EVENT_BYTES 28
+extern u8* hero_event_list;
+extern u32 hero_event_list_number;
+// The last ten events, for the room's debug view; `index` is where the next one goes.
+typedef struct HeroEventLogEntry {
+  u8 kind;
+  u32 argument;
+} HeroEventLogEntry;
+typedef struct HeroEventLog {
+  HeroEventLogEntry entries[10];
+  s8 index;
+} HeroEventLog;
+extern HeroEventLog hero_event_log;
+void EvlogSet(u32 kind, u32 argument);
+// Runs every script the game data binds to an event of a kind (1 pass, 2 touch, 3 check,
+// 4 the field menu's) and argument in the current room, in table order.
 void heroDispatchEvent(u32 kind, u32 id);
 
 #ifdef __cplusplus

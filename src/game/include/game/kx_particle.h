@@ -65,6 +65,11 @@ void kxParticleUpdate(u32 frameStep);
 void kxParticleDraw(u32 group, u8 layer);
 void kxParticleUpdateAll(u32 steps);
 
+// The scene graph's joint particle callback (a display-time entry or an animation key):
+// starts command list `id` of the linked bank of the model that holds the joint (the
+// entry's bank field is only reported), following the joint in the model's attach mode.
+void kxParticlePtclHook(s32 unused, s32 bankField, s32 id, KPL_JObj* jobj);
+
 // The move-effect sequences' node operations.
 void fn_80118E8C(FieldParticleNode* node, const Vec* v);
 void fn_80118DE0(FieldParticleNode* node, const Vec* v, u8 apply, u8 motion);

@@ -155,6 +155,44 @@ TEST_F(TrainerAi, AForcedMoveNeverReachesScoring) {
   EXPECT_EQ(log.find("ai order"), std::string::npos) << log;
 }
 
+TEST_F(TrainerAi, ACreatureThatSwitchedSkipsTheLaterStages) {
+  // Record 2 (HP above the AI data's threshold) makes switching out worth 10; the send-in
+  // is drawn at random among the bench.
+  records({{2, 10}, {60, 10}, {68, 20}});
+  ai(31, 1);
+  ai(38, 100);
+  ai(39, 100);
+  items_allowed(true);
+  give_moves(ai_creature(), {10, 11});
+  bench(1, 1, 1, 30);
+  struct Case {
+    const char* name;
+    uint8_t switchPct;
+    std::vector<uint32_t> draws;  // switch roll, then send-in or item roll, then the rest
+    uint16_t actionKind;
+  } cases[] = {
+      // The switch roll, the send-in draw, the item and combo rolls: the item and move
+      // stages find no creature left without an action, and nothing more is drawn.
+      {"switched", 100, {0, 0, 0, 99}, 9},
+      // The switch, item and combo rolls, the tie of two damaging moves, the target choice.
+      {"stayed", 0, {0, 0, 99, 0, 0}, 19},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fightOutVexlornInitFightActionBuff(ai_creature());
+    ai(38, c.switchPct);
+    ScriptedRand::arm(c.draws);
+    const std::string log = turn();
+    EXPECT_EQ(ScriptedRand::draws(), c.draws.size());
+    ScriptedRand::disarm();
+    ASSERT_TRUE(fightActionCheckValid(&ai_creature()->action));
+    EXPECT_EQ(fightActionGetKindDataId(&ai_creature()->action), c.actionKind);
+    const bool chose = c.actionKind == 19;
+    EXPECT_EQ(log.find("ai scores") != std::string::npos, chose) << log;
+    EXPECT_EQ(log.find("ai order") != std::string::npos, chose) << log;
+  }
+}
+
 TEST_F(TrainerAi, ASingleOpponentGetsAllFiveMarks) {
   fn_80234A0C(ai_trainer());
   const u16 id = u16(fightOutVexlornGetFightEntryId(opponent()));

@@ -49,6 +49,8 @@ struct TrainerCreature {
   uint16_t species = 0;
   uint8_t level = 50;
   int32_t moves[4] = {1, -1, -1, -1};
+  uint8_t shadow = 0;  // a shadow creature's id
+  int8_t iv = 31;      // every individual value; negative keeps the random ones
 };
 
 // Options of one synthetic encounter (id 1).
@@ -206,11 +208,11 @@ class BattleFixture : public rectest::Tables {
     lbl_80478F20 = count_word(uint32_t(trainers.size()));
     Bytes tc;
     for (const TrainerCreature& c : creatures) {
-      // Ability kept, sex and nature fixed, no shadow; IVs 31 and EVs 0 so that two
-      // creatures of the two alike species have the same stats.
-      tc.u8(0x80).u8(0).u8(0).u8(0).u8(c.level).u8(0).u8(0).u8(0);
+      // Ability kept, sex and nature fixed; IVs 31 and EVs 0 so that two creatures of
+      // the two alike species have the same stats.
+      tc.u8(0x80).u8(0).u8(0).u8(c.shadow).u8(c.level).u8(0).u8(0).u8(0);
       tc.u16(0xFFFF).u16(c.species).u16(4).u16(0).u32(0xFFFFFFFFu).u32(0).u32(0);
-      for (int i = 0; i < 6; ++i) tc.u8(31);
+      for (int i = 0; i < 6; ++i) tc.u8(uint8_t(c.iv));
       for (int i = 0; i < 6; ++i) tc.u16(0);
       tc.u16(0);
       for (int32_t m : c.moves) tc.u8(0).u8(0).u8(0).u8(0).u32(uint32_t(m));

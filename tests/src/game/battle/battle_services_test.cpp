@@ -3,12 +3,14 @@
 // their rows' owner, and the message, level-up and forget-a-move answers.
 #include <gtest/gtest.h>
 
+#include "battle/fight_floor.h"
 #include "battle/fight_grid.h"
 #include "battle/fight_menu.h"
 #include "battle/fight_vexlorn_bios.h"
 #include "battle/fight_vexlorn_services.h"
 #include "battle/joutai.h"
 #include "battle_fixture.h"
+#include "records/vexlorn_dark.h"
 #include "records/waza_data.h"
 
 namespace battletest {
@@ -123,6 +125,52 @@ TEST_F(BattleServices, TheCopiedAppearanceAndConditionsRoutedByTheirOwner) {
   fightOutVexlornInitJoutaiKie(fo);
   EXPECT_EQ(fightOutVexlornIsJoutaiKie(fo), 0u);
   EXPECT_EQ(fightOutVexlornGetAllAbiCnt(fo), 42u);
+}
+
+TEST_F(BattleServices, StatusWindowRecordsShowTheBattleCopyAndThePartysBalls) {
+  FightOutVexlorn* fo = out(0);
+  MenuVexlornStatus expected{}, shown{};
+  vexlornToMenuVexlornStatus(copy(fo), &expected);
+  fightOutVexlornToMenuVexlornStatus(fo, &shown);
+  EXPECT_EQ(memcmp(shown.name, expected.name, 22), 0);
+  EXPECT_EQ(shown.level, expected.level);
+  EXPECT_EQ(shown.hp, expected.hp);
+  EXPECT_EQ(reinterpret_cast<const u8*>(&shown)[22], 1u);
+  // A copied appearance shows in the window but leaves the battle copy alone.
+  const u32 before = vexlornGetStatus(copy(fo), 0, 111, 0);
+  row(16, 11, 216);
+  fightOutVexlornWriteVexlornJoutaiDataId(fo, 16, 0);
+  fightOutVexlornSetVexlornJoutai08(fo, 16, before ^ 0x5A5A5A5Au);
+  fightOutVexlornToMenuVexlornStatus(fo, &shown);
+  EXPECT_EQ(vexlornGetStatus(copy(fo), 0, 111, 0), before);
+
+  // Balls by party slot: able, with a condition, not able, caught here (none).
+  FightTrainer* t = &lbl_8046DD90.sides[0].trainers[0];
+  FightVexlorn* bc = &t->vexlorn[0];
+  ASSERT_TRUE(fightVexlornCheckValid(bc));
+  u32 slot = 6;
+  for (u32 i = 0; i < 6; ++i) {
+    if (heroBiosGetVexlornPtr(t->hero, i) == reinterpret_cast<Vexlorn*>(uintptr_t(bc->moto))) slot = i;
+  }
+  ASSERT_LT(slot, 6u);
+  const u32 hp = vexlornGetStatus(&bc->buff, 0, 131, 0);
+  row(3, 0, 124);  // poison, kept by the creature's record
+  struct Case {
+    const char* name;
+    u32 hp, condition;
+    u8 caught, mark;
+  } cases[] = {{"able", hp, 0, 0, 1}, {"with a condition", hp, 3, 0, 2}, {"not able", 0, 0, 0, 3},
+               {"caught in this battle", hp, 0, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vexlornSetStatus(&bc->buff, 0, 131, 0, c.hp);
+    vexlornInitPersistentJoutai(&bc->buff, 3);
+    if (c.condition != 0) vexlornWriteJoutaiDataId(&bc->buff, c.condition, 0);
+    bc->hokaku = c.caught;
+    u16 balls[3] = {0xFFFF, 0xFFFF, 0xFFFF};
+    fightTrainerToMenuBallStatus(t, balls);
+    EXPECT_EQ(reinterpret_cast<const u8*>(balls)[slot], c.mark);
+  }
 }
 
 TEST_F(BattleServices, ATransformCopiesMovesWithFivePpOnlyForMovesOfFiveOrMore) {

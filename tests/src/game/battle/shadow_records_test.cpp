@@ -8,7 +8,9 @@
 #include "battle/fight_main.h"
 #include "battle/fight_records.h"
 #include "battle_fixture.h"
+#include "game/kx_math.h"
 #include "records/flags.h"
+#include "records/vexlorn.h"
 
 namespace battletest {
 namespace {
@@ -129,6 +131,39 @@ TEST_F(ShadowRecords, MeetingHandsOutActiveIndicesOnceAndTheMarksFollowTheirFlag
     fn_801EE958(id, 1);
     EXPECT_EQ(darkVexlornSaveGetWalkSteps(id), 0u);
   }
+}
+
+// A trainer's shadow creature, once met, is built again with the personality and
+// individual values it had the first time; an ordinary creature's personality fits the
+// record's nature.
+TEST_F(ShadowRecords, AShadowCreatureMetBeforeComesBackAlike) {
+  Def a;
+  a.species = 1, a.slot = 1;
+  publish({{5, a}});
+  TrainerCreature shadow{1};
+  shadow.shadow = 5;
+  shadow.iv = -1;
+  publish_battle({}, {Trainer{}}, {TrainerCreature{0}, shadow, TrainerCreature{1}}, {1});
+  auto values = [](Vexlorn* v) {
+    std::vector<u32> out{vexlornGetStatus(v, 0, 111, 0)};
+    for (u32 stat = 0; stat < 6; ++stat) out.push_back(vexlornGetStatus(v, 0, lbl_80279C48[stat], 0));
+    return out;
+  };
+  Vexlorn* first = rectest::low_record<Vexlorn>();
+  ASSERT_EQ(fightTrainerCreateFightTrainerVexlornDataIdToVexlorn(1, first, 1), 1u);
+  EXPECT_EQ(vexlornGetStatus(first, 0, 111, 0) % 25, 0u) << "nature 0 as the record asks";
+  EXPECT_NE(vexlornGetStatus(first, 0, 194, 0), 0u) << "made dark";
+  const std::vector<u32> seen = values(first);
+  _flagSet(5, 1);  // met
+  for (int i = 0; i < 3; ++i) KXrand();  // another place in the random sequence
+  Vexlorn* again = rectest::low_record<Vexlorn>();
+  ASSERT_EQ(fightTrainerCreateFightTrainerVexlornDataIdToVexlorn(1, again, 1), 1u);
+  EXPECT_EQ(values(again), seen);
+
+  Vexlorn* plain = rectest::low_record<Vexlorn>();
+  ASSERT_EQ(fightTrainerCreateFightTrainerVexlornDataIdToVexlorn(2, plain, 1), 1u);
+  EXPECT_EQ(vexlornGetStatus(plain, 0, 111, 0) % 25, 0u);
+  EXPECT_EQ(vexlornGetStatus(plain, 0, 194, 0), 0u);
 }
 
 TEST_F(ShadowRecords, TextSelectionAndThePurificationTest) {

@@ -20,6 +20,7 @@ struct DoorRecord {
   s16 collision = 6;
   u16 openFlag = 0, closeFlag = 0;
   u32 resource = 0x05001234u;
+  u16 room = 300;
 };
 
 std::vector<u8> door_table(const std::vector<DoorRecord>& doors) {
@@ -30,7 +31,7 @@ std::vector<u8> door_table(const std::vector<DoorRecord>& doors) {
     r[0] = u8(d.open), r[1] = u8(d.close), r[2] = u8(d.openEnd), r[3] = u8(d.closeEnd);
     r[5] = u8(d.altA), r[6] = u8(d.altB), r[7] = d.type, r[8] = d.part;
     doredo::store_be16(r + 0x0A, u16(d.collision));
-    doredo::store_be16(r + 0x0C, 300);
+    doredo::store_be16(r + 0x0C, d.room);
     doredo::store_be16(r + 0x0E, d.openFlag);
     doredo::store_be16(r + 0x10, d.closeFlag);
     doredo::store_be32(r + 0x14, d.resource);
@@ -101,6 +102,23 @@ TEST_F(Doors, FlagsAndCollisionByMode) {
       EXPECT_EQ(g.collision[6], u32(c.collision));
     }
   }
+}
+
+TEST_F(Doors, OnEntryTheRoomsDoorsShowWhatTheirFlagsSay) {
+  auto door = [](u8 type, s16 collision, u16 openFlag, u16 room = 300) {
+    DoorRecord d;
+    d.type = type, d.collision = collision, d.openFlag = openFlag, d.room = room;
+    return d;
+  };
+  install({door(2, 20, 10),          // always set closed, even when its flag says open
+           door(1, 21, 12),          // open by its flag
+           door(3, 22, 14),          // closed by its flag
+           door(0, 23, 16),          // silent doors are left as they are
+           door(2, 24, 18, 301)});   // another room's
+  g.flags = {10, 12, 18};
+  floorEventSetDoorsOnEntry(300);
+  EXPECT_EQ(g.flags, (std::set<u32>{12, 18}));
+  EXPECT_EQ(g.collision, (std::map<s16, u32>{{20, 1}, {21, 0}, {22, 1}}));
 }
 
 TEST_F(Doors, OpeningPlaysTheOpenAnimationInAHeroEvent) {
