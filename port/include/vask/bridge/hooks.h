@@ -165,6 +165,13 @@ extern void (*VaskHook_ItemSpriteBox)(s32 item_id, s32 sprite_id, s16* x, s16* y
 extern void (*VaskHook_StadiumHeader)(s32 item_id, s32 header_index, s16* x, s16* y, s16* width, s16* height);
 extern void (*VaskHook_CursorSpriteAt)(const void* item, s16* x, s16* y);
 extern void (*VaskHook_MessageBox)(u32 key, s32 width, s32 height);
+// The PC menu's rows beyond the console's four: asked for the cursor step first (&choice,
+// keys: bit 1 next row, bit 0 previous; nonzero: handled), for the wheel's target angle and
+// its step and spread factors (choice, &target, &step factor, &spread; all start as the
+// game's own), and for the cursor's place of a row above 3 (row, &x, &y).
+extern s32 (*VaskHook_PcMenuCursor)(s8* choice, u16 keys);
+extern void (*VaskHook_PcMenuWheel)(s32 choice, f32* target, f32* step_factor, f32* spread);
+extern void (*VaskHook_PcMenuRowPlace)(s32 row, f32* x, f32* y);
 
 /* ---- The card save task: told of every task start (kind) before anything else and of
    every end (kind, result) before its buffers are freed; asked before each of its messages

@@ -23,6 +23,10 @@ s32 tbxCommStartSendVexlorn(s32 channel, const void* record, s32 flags);
 s32 fn_80093610(s32 channel);
 void tbxCommEnd(void);
 
+// The key-code input screen over the key-code record (battle_mode/key_code.h): its answer.
+typedef struct TbxConvChannelState TbxConvChannelState;
+s32 fn_80087C64(TbxConvChannelState* record);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif
