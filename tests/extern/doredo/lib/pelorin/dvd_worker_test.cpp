@@ -168,7 +168,10 @@ TEST_F(Worker, ClosingTheDiscCancelsEverythingQueuedAndRunning) {
   u8 buffer[16];
   ASSERT_TRUE(DVDReadAsyncPrio(&a, buffer, 16, 0, record_file, 0));
   std::thread closer([] { doredo_dvd_close(); });
-  while (!s_worker.cancel_marked(&slow_file_.cb)) std::this_thread::yield();
+  // The closing thread hands back the queued read itself, without the worker; only then is
+  // the running read let go, so the two deliveries cannot cross.
+  EXPECT_EQ(done_.wait(1).size(), 1u);
+  EXPECT_TRUE(s_worker.cancel_marked(&slow_file_.cb));
   dvdtest::gate().release();
   closer.join();
   const auto got = done_.wait(2);
