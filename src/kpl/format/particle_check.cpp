@@ -1,5 +1,9 @@
 #include "kpl/particle_check.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "doredo/byte_order.hpp"
 
 namespace {
@@ -65,17 +69,32 @@ extern "C" int KPL_ParticleFileCheck(const uint8_t* b, uint64_t size, KPL_Partic
   if (table + 4 * count > size) return fail(fault, "count", 0, count, (size - table) / 4);
   // The command-list table gets first id + count entries: both bound by the file.
   if (first_id > size) return fail(fault, "first id", 0, first_id, size);
+  // Registration swaps each list's head in place between reading table entries, so a head
+  // over the table, over another head or over the texture bank's group table would turn
+  // offsets read afterwards into garbage: every head lies apart, after the table.
+  std::vector<std::pair<uint64_t, uint32_t>> heads;
   for (uint64_t i = 0; i < count; ++i) {
     const uint64_t off = load_be32(b + table + 4 * i);
     if (off == 0) continue;
     if (desc + off + KPL_PARTICLE_LIST_HEAD > size || off % 4 != 0)
       return fail(fault, "command list", uint32_t(i), off, size - desc);
+    if (desc + off < table + 4 * count) return fail(fault, "command list", uint32_t(i), off, table + 4 * count - desc);
+    heads.emplace_back(desc + off, uint32_t(i));
+  }
+  std::sort(heads.begin(), heads.end());
+  for (size_t k = 1; k < heads.size(); ++k) {
+    if (heads[k].first < heads[k - 1].first + KPL_PARTICLE_LIST_HEAD)
+      return fail(fault, "command list", heads[k].second, heads[k].first - desc, heads[k - 1].first - desc);
   }
 
   // Texture bank: group table, group heads, entry tables, images and palettes, all
   // inside [data, data + dataSize).
   const uint64_t groups = load_be32(b + data);
   if (4 + 4 * groups > data_size) return fail(fault, "group count", 0, groups, data_size / 4);
+  for (const auto& [head, index] : heads) {
+    if (head < data + 4 + 4 * groups && data < head + KPL_PARTICLE_LIST_HEAD)
+      return fail(fault, "command list", index, head - desc, data - desc);
+  }
   for (uint64_t g = 0; g < groups; ++g) {
     const uint64_t go = load_be32(b + data + 4 + 4 * g);
     if (go == 0) continue;

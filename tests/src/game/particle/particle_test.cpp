@@ -83,6 +83,10 @@ TEST_F(Particles, DamagedFilesAreRefusedWithTheirFieldAndLeftUnchanged) {
       {"list offset", [&](Bytes& b) { be32(b, desc + 12, uint32_t(b.size())); }, "command list"},
       {"list head", [&](Bytes& b) { be32(b, desc + 12, uint32_t(b.size() - desc - 30)); }, "command list"},
       {"list offset off a word", [&](Bytes& b) { be32(b, desc + 12, rd32(b, desc + 12) + 1); }, "command list"},
+      // Heads are swapped in place while the table is read: none may lie over the table or another.
+      {"list over the table", [&](Bytes& b) { be32(b, desc + 12, 8); }, "command list"},
+      {"two lists on one head", [&](Bytes& b) { be32(b, desc + 16, rd32(b, desc + 12)); }, "command list"},
+      {"lists overlapping", [&](Bytes& b) { be32(b, desc + 16, rd32(b, desc + 12) + 4); }, "command list"},
       {"description off a word", [&](Bytes& b) { be32(b, 4, desc + 2); }, "description"},
       {"group count", [&](Bytes& b) { be32(b, data, 0x10000000u); }, "group count"},
       {"group offset", [&](Bytes& b) { be32(b, data + 8, 0x00FFFFF0u); }, "texture group"},
