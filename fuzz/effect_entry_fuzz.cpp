@@ -12,6 +12,7 @@
 #include "effect/kx_effect.h"
 #include "effect/tracefx.h"
 #include "fuzz_low_memory.h"
+#include "fuzz_scene_engine.h"
 #include "game/kx_gfx.h"
 #include "game/kx_mem.h"
 #include "game/kx_res.h"
@@ -20,20 +21,6 @@
 #include "kpl/engine.h"
 
 namespace {
-
-vaskfuzz::LowMemory* g_memory = nullptr;
-jmp_buf g_stop;
-
-void* fuzz_alloc(u32 size, u32, u32) { return g_memory->block(size == 0 ? 1 : size); }
-void fuzz_free(void*) {}
-
-[[noreturn]] void stop(const char*, s32, const char*) { longjmp(g_stop, 1); }
-
-const KPL_Engine g_engine = [] {
-  KPL_Engine e{};
-  e.panic_stop = stop;
-  return e;
-}();
 
 // Kinds whose start and update run without the graphics layer or a camera.
 bool runs_alone(s32 kind) {
@@ -64,20 +51,18 @@ void __wrap_gfxVtxDescFree(KXVtxDesc*) {}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static vaskfuzz::LowMemory memory;
-  g_memory = &memory;
+  vaskfuzz::scene_memory = &memory;
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 12 || size > (1u << 16)) return 0;
-  g_memory->reset();
-  static const __mem_cb callbacks{fuzz_alloc, fuzz_free, nullptr, nullptr, nullptr};
-  _KPL_MemSetCallbacks(&callbacks, sizeof callbacks);
-  KPL_SetEngine(&g_engine);
+  vaskfuzz::scene_memory->reset();
+  vaskfuzz::scene_engine_install();
   constexpr size_t kHeap = 8u << 20;
-  uint8_t* heap = g_memory->block(kHeap);
+  uint8_t* heap = vaskfuzz::scene_memory->block(kHeap);
   KXmemInit(0, heap, heap + kHeap);
-  if (setjmp(g_stop) != 0) return 0;
+  if (setjmp(vaskfuzz::scene_stop) != 0) return 0;
   KXresInit(64);
   KXtextureInit(16);
   KXeffectInit(32);  // its two tasks find no task list here; the harness steps the effects

@@ -12,6 +12,7 @@
 
 #include "doredo/gx/fifo.hpp"
 #include "fuzz_low_memory.h"
+#include "fuzz_scene_engine.h"
 #include "kpl/aobj.h"
 #include "kpl/archive.h"
 #include "kpl/class.h"
@@ -25,24 +26,8 @@
 
 namespace {
 
-vaskfuzz::LowMemory* g_memory = nullptr;
-jmp_buf g_stop;
-
-void* fuzz_alloc(u32 size, u32, u32) { return g_memory->block(size == 0 ? 1 : size); }
-void fuzz_free(void*) {}
-
-[[noreturn]] void stop(const char*, s32, const char*) { longjmp(g_stop, 1); }
-
-const KPL_Engine g_engine = [] {
-  KPL_Engine e{};
-  e.panic_stop = stop;
-  return e;
-}();
-
 void start_library() {
-  static const __mem_cb callbacks{fuzz_alloc, fuzz_free, nullptr, nullptr, nullptr};
-  _KPL_MemSetCallbacks(&callbacks, sizeof callbacks);
-  KPL_SetEngine(&g_engine);
+  vaskfuzz::scene_engine_install();
   KPL_ListInitAllocData();
   KPL_IDInitAllocData();
   KPL_IDSetup();
@@ -60,16 +45,16 @@ void start_library() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static vaskfuzz::LowMemory memory;
-  g_memory = &memory;
+  vaskfuzz::scene_memory = &memory;
   doredo::gx::fifo::init();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 32 || size > (1u << 20)) return 0;
-  g_memory->reset();
-  uint8_t* buffer = g_memory->block(size, 32, data);
-  if (setjmp(g_stop) != 0) {
+  vaskfuzz::scene_memory->reset();
+  uint8_t* buffer = vaskfuzz::scene_memory->block(size, 32, data);
+  if (setjmp(vaskfuzz::scene_stop) != 0) {
     doredo::gx::fifo::clear_buffer();
     return 0;
   }

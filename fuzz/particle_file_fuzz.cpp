@@ -13,6 +13,7 @@
 #include "doredo/gx/command_processor.hpp"
 #include "doredo/gx/fifo.hpp"
 #include "fuzz_low_memory.h"
+#include "fuzz_scene_engine.h"
 #include "game/kx_mem.h"
 #include "game/kx_particle.h"
 #include "game/particle.h"
@@ -25,20 +26,6 @@
 #include "pelorin/gx.h"
 
 namespace {
-
-vaskfuzz::LowMemory* g_memory = nullptr;
-jmp_buf g_stop;
-
-void* fuzz_alloc(u32 size, u32, u32) { return g_memory->block(size == 0 ? 1 : size); }
-void fuzz_free(void*) {}
-
-[[noreturn]] void stop(const char*, s32, const char*) { longjmp(g_stop, 1); }
-
-const KPL_Engine g_engine = [] {
-  KPL_Engine e{};
-  e.panic_stop = stop;
-  return e;
-}();
 
 namespace fifo = doredo::gx::fifo;
 
@@ -87,7 +74,7 @@ extern "C" KPL_CObj* __wrap_KPL_CObjGetCurrent(void) { return g_camera; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static vaskfuzz::LowMemory memory;
-  g_memory = &memory;
+  vaskfuzz::scene_memory = &memory;
   static DrawRecorder recorder;
   g_recorder = &recorder;
   fifo::init();
@@ -101,14 +88,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 20 || size > (1u << 18)) return 0;
-  g_memory->reset();
-  static const __mem_cb callbacks{fuzz_alloc, fuzz_free, nullptr, nullptr, nullptr};
-  _KPL_MemSetCallbacks(&callbacks, sizeof callbacks);
-  KPL_SetEngine(&g_engine);
+  vaskfuzz::scene_memory->reset();
+  vaskfuzz::scene_engine_install();
   constexpr size_t kHeap = 2u << 20;
-  uint8_t* heap = g_memory->block(kHeap);
+  uint8_t* heap = vaskfuzz::scene_memory->block(kHeap);
   KXmemInit(0, heap, heap + kHeap);
-  if (setjmp(g_stop) != 0) {
+  if (setjmp(vaskfuzz::scene_stop) != 0) {
     decode_frame();
     return 0;
   }
