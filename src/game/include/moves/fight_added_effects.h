@@ -12,6 +12,10 @@ extern "C" {
 // `certain` 0x80 when it cannot miss by chance. Moves the script position on.
 void fightSeqSetTsuikaKouka(u8 direct, u8 certain);
 
+// The added-effect rule's 32-bit work array; callers outside a script set element 7 to a
+// console address around the call and put it back after.
+extern u32 lbl_80399F58[8];
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif
