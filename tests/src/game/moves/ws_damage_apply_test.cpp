@@ -32,7 +32,7 @@ class DamageApply : public FakeBattle {
  protected:
   void SetUp() override {
     FakeBattle::SetUp();
-    set_moves({MoveDef{2, 80, 0}, MoveDef{3, 80, 10}, MoveDef{220, 80, 0}});
+    set_moves({MoveDef{2, 80, 0}, MoveDef{3, 80, 10}, MoveDef{144, 80, 0}, MoveDef{220, 80, 0}});
     memset(reinterpret_cast<void*>(uintptr_t(kVars)), 0, 16);
     // Each fixed script marks its run in its own variable.
     const uint32_t scripts[] = {WS_NO_ANIMATION_SCRIPT, WS_SUBSTITUTE_GONE_SCRIPT, WS_RESULT_BOTH_SCRIPT,
@@ -244,6 +244,36 @@ TEST_F(DamageApply, MessagesOpenedHereAreClosedByTheWait) {
   EXPECT_EQ(recorder().waits, std::vector<uint32_t>{30});
   EXPECT_TRUE(saw("message 30601"));
   EXPECT_EQ(wsGetWorkByte(WS_MESSAGE_OPEN), 1);
+}
+
+TEST_F(DamageApply, TheSequenceWaitClosesTheCreatureWindowsAfterKinds2And6) {
+  struct Case {
+    const char* name;
+    uint16_t move;
+    uint32_t flags;
+    uint8_t kind;
+    bool closes;
+  };
+  const Case cases[] = {
+      {"kind 6", 2, 0, 6, true},
+      {"kind 2", 2, 0, 2, true},
+      {"kind 1 waits only", 2, 0, 1, false},
+      {"animations off: nothing", 2, 0x80, 6, false},
+      {"animations off but move 144", 144, 0x80, 6, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    set_creature(out(0), Creature{});
+    set_creature(out(1), Creature{});
+    engage(c.move);
+    wsSetServerStatusFlag(c.flags);
+    recorder().clear();
+    Asm a(kScript);
+    a.op("wsCmd0A").u8(c.kind).op("wsCmd2F").u32(kVars + 8).u8(1).op("WS_SEQRET");
+    wsRunScript(nullptr, a.place(), 0);
+    EXPECT_EQ(saw("close creature menus"), c.closes);
+  }
+  EXPECT_EQ(var(8), 5);  // each went on past the opcode
 }
 
 TEST_F(DamageApply, TheAnimationOpcodeMissesOrRunsItsStandInScript) {

@@ -12,6 +12,9 @@
 #include "battle/fight_vexlorn_bios.h"
 #include "battle/fight_vexlorn_services.h"
 #include "battle/fight_main.h"
+#include "battle_mode/battle_mode.h"
+#include "battle_mode/bz_rules.h"
+#include "battle_mode/bz_section.h"
 #include "moves/ws_faint.h"
 #include "moves/ws_rewards.h"
 #include "moves_fixture.h"
@@ -219,6 +222,47 @@ TEST_F(FaintDouble, AFaintedCreatureIsClearedOrReplaced) {
   EXPECT_TRUE(fightOutVexlornCheckValid(out(1)));
   EXPECT_EQ(_fightCheckFaintedFightOutVexlornSub(out(0), 0, nullptr), 1u);
   EXPECT_FALSE(fightOutVexlornCheckValid(out(0)));
+}
+
+TEST_F(Faint, UnderTheRuleAgainstSelfDestructionTheUsersSideLoses) {
+  // Both sides fall to a self-destructing move (sequence 7) in a fight kind whose two
+  // results combine (selector 35) under the battle-mode rules (selector 52).
+  kind_byte(35)[0] = 1;
+  kind_byte(52)[0] = 1;
+  MenuBZBattle* section = fn_8006B5A8();
+  ASSERT_NE(section, nullptr);
+  const s32 ruleType = section->ruleType;
+  menuSetRuleType(0);
+  const uint8_t saved = menuRulePresets[0].prohibitionSuicide;
+  struct Case {
+    const char* name;
+    uint8_t prohibited;
+    uint32_t result;
+  };
+  const Case cases[] = {{"prohibited: the user's side 0 loses", 1, 3}, {"allowed: both have lost", 0, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    menuRulePresets[0].prohibitionSuicide = c.prohibited;
+    ASSERT_EQ(menuBZRule_ProhibitionSuicide(), c.prohibited);
+    battleSetResult(0);
+    fightFloorSetFightResultId(nullptr, 0);
+    Creature a, d;
+    a.hp = 0;
+    d.hp = 0;
+    set_creature(out(0), a);
+    set_creature(out(1), d);
+    engage(3);
+    for (uint32_t s = 0; s < 2; ++s) {
+      for (uint32_t slot = 0; slot < 6; ++slot) {
+        if (FightVexlorn* bc = fightTrainerGetValidFightVexlornPtr(&side(s)->trainers[0], slot)) bc->buff.hp = 0;
+      }
+    }
+    run_op("wsCmd24", {0, 0, 0, 1});
+    EXPECT_EQ(std103_battleGetResult(), c.result);
+  }
+  menuRulePresets[0].prohibitionSuicide = saved;
+  section->ruleType = ruleType;
+  battleSetResult(0);
 }
 
 TEST_F(Faint, TheResetBetweenTargetsClearsTheMovesResults) {
