@@ -103,6 +103,20 @@ FightVexlorn* fightTrainerGetValidFightVexlornPtr(FightTrainer* trainer, u32 ind
 // Switch candidates: 1 not able to fight, 2 on the field, 3 reserved to come in, 0 free.
 u32 fightTrainerCheckCanIrekaeFightVexlorn(FightTrainer* trainer, FightVexlorn* creature);
 u32 fightTrainerGetIrekaeFightVexlornAry(FightTrainer* trainer, FightVexlorn** out);
+// Whether the trainer's creatures gain experience; whether a battle creature is its own
+// (not traded).
+u8 fightTrainerCheckCanGetExp(FightTrainer* trainer);
+u8 fightTrainerIsMineFightVexlorn(FightTrainer* trainer, FightVexlorn* bc);
+// The first battle creature from party index *index on that can come in (the index moves
+// past it), or null.
+FightVexlorn* fightTrainerGetIrekaeFightVexlorn(FightTrainer* trainer, u32* index);
+// The entry id of the replacement the trainer chooses for the creature (menu or AI); -1
+// none, -2 a link error.
+s32 fightTrainerSelectIrekaeFightVexlorn(FightTrainer* trainer, u32 fightType, u32 mode, FightOutVexlorn* creature);
+// Whether any trainer has a creature on the field to replace.
+u8 fightFloorIsIrekaeFightOutVexlorn(FightFloor* floor);
+// Clears the move-condition records of every creature on the field.
+void fightFloorInitFightOutVexlornPtrAryFightWazaJoutai(FightFloor* floor);
 // Choices the time-out makes when the command limit runs out.
 s32 fightTrainerTimeOutSelectIrekaeFightVexlorn(FightTrainer* trainer);
 u32 fightTrainerTimeOutSelectFightAction(FightTrainer* trainer, FightOutVexlorn* creature, u32 fightType);
