@@ -4,6 +4,8 @@
 // the game data, big-endian, and are read by index against their counts.
 #include "field/world_map.h"
 
+#include <initializer_list>
+
 #include "doredo/byte_order.hpp"
 #include "field/camera.h"
 #include "field/field_map_objects.h"
@@ -330,8 +332,12 @@ void worldMapPost(void) {
   if (menuIsCheck(kMapMenu)) menuClose(kMapMenu);
   if (menuIsCheck(kRideMenu)) menuClose(kRideMenu);
   if (s.vehicle != 0) {
-    if (s.menuCapture != nullptr) KXtextureFree(s.menuCapture);
-    if (s.rideCapture != nullptr) KXtextureFree(s.rideCapture);
+    // A capture still running would deliver into a freed texture: end it first.
+    for (KXtextureHandle* t : {s.menuCapture, s.rideCapture}) {
+      if (t == nullptr) continue;
+      KXgfxEndBackFBCapture(t);
+      KXtextureFree(t);
+    }
     s.menuCapture = nullptr;
     s.rideCapture = nullptr;
   }

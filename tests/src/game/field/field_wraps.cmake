@@ -26,6 +26,6 @@ set(vask_world_map_fake_calls
     std115_mapObjectPlayAnimation std166_mapObjectAttachToObject std221_mapObjectLinkParticles menuItemBiosGetPtr
     menuItemBiosSetSelectFlag menuItemBiosGetSelectFlag menuOpenCustom windowGetActiveID menuOpen menuClose
     menuIsCheck windowGetCursorToItem windowGetKeyInfo fn_800D3074 KXtextureCreate KXtextureFree
-    KXgfxBeginBackFBCapture KXresGetResource KXmodelSetBoundCheck KXmodelSetShadowFlags KXmodelSetShadowLight
+    KXgfxBeginBackFBCapture KXgfxEndBackFBCapture KXresGetResource KXmodelSetBoundCheck KXmodelSetShadowFlags KXmodelSetShadowLight
     KXmodelSetShadowSurface KXmodelSetShadowTextureSize std104_soundSetBackgroundMusic std137_soundStopAll
     std228_soundGetCurrentBackgroundMusic cameraPlayAnime fadeSet fadeCheck KXmsgGetKXchar)

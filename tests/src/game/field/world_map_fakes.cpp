@@ -158,6 +158,17 @@ u8 __wrap_KXgfxBeginBackFBCapture(KXtextureHandle* t, KXbackFBCallback callback,
   return 1;
 }
 
+u8 __wrap_KXgfxEndBackFBCapture(KXtextureHandle* t) {
+  u8 ended = 0;
+  for (worldtest::Capture& c : w.captures) {
+    if (!c.active || c.texture != t) continue;
+    c.active = false;
+    ended = 1;
+    rec("end capture %u", t->width);
+  }
+  return ended;
+}
+
 void* __wrap_KXresGetResource(u32 group, u32 id) {
   rec("resource %u %X", group, id);
   return reinterpret_cast<void*>(uintptr_t(id));

@@ -499,7 +499,16 @@ TEST_F(WorldMap, LeavingFadesAndReleasesByWhetherARideTookPlace) {
   worldtest::reset();
   run(50, 305);
   roomtest::g.calls.clear();
+  // A capture still running when the room is left is ended before its texture goes (the
+  // overlay here is held on, as a slow frame rate would).
+  ASSERT_EQ(w.captures.size(), 2u);
+  roomtest::g.onYield = nullptr;
+  w.captures[1].active = true;
   worldMapPost();
+  const int ended = find("end capture 1001");
+  ASSERT_GE(ended, 0);
+  EXPECT_LT(ended, find("free texture 1001"));
+  EXPECT_EQ(find("end capture 1000"), -1);
   EXPECT_EQ(find("fade 3 2.00"), 0);
   EXPECT_EQ(find("stop sound 1097"), 1);
   // A second of frame steps summed in single precision: 1/60 sixty times falls just short
