@@ -361,6 +361,10 @@ void pdaMemoDetailsCursor(WindowWork* window) {
 
 void pdaMemoSearchCursor(WindowWork* window) {
   (void)window;
+  PdaSceneWork& w = W();
+  frame_time();
+  w.blinkPhase += w.frameTime;
+  if (w.blinkPhase >= 1.0f) w.blinkPhase = 0.0f;
   KXscene_SetMode(4);
   pdaReadPadInput(&pdaPad);
   pdaMemoSearchControl();

@@ -143,7 +143,7 @@ f32 pdaModelSpread(const MenuModel* slot) {
   }
 }
 
-s32 pdaModelFrontCamera(MenuModel* slot) {
+s32 fn_80047CC0(MenuModel* slot) {
   const u16 id = selected_id();
   pdaMemoLookUp(id);
   f32 scale = 1.0f, angle = 0.2617994f;
@@ -312,7 +312,7 @@ void pdaMemoShowSelected(void) {
     w.modelReady = u8(pdaModelFrameCamera(&w.creatureView, &w.heroView) != 0);
     if (w.modelReady) pdaModelSizeReapply(&w.heroView);
   } else if (front_state(w.state)) {
-    w.modelReady = u8(pdaModelFrontCamera(&w.creatureView) != 0);
+    w.modelReady = u8(fn_80047CC0(&w.creatureView) != 0);
   }
 }
 
@@ -326,7 +326,7 @@ void pdaModelViewerControl(WindowWork* window, s32 details) {
   pdaMemoFades();
   const s32 before = w.currentIndex;
   if (w.state >= 1 && w.state <= 3) {
-    w.modelReady = u8(pdaModelFrontCamera(&w.creatureView) != 0);
+    w.modelReady = u8(fn_80047CC0(&w.creatureView) != 0);
     pdaMemoListCursor();
   } else if (w.state == 4) {
     pdaModelOrbitCamera(&w.creatureView);
@@ -403,11 +403,11 @@ void pdaModelPictureDraw(WindowWork* window, WinSprite* sprite) {
   }
 }
 
-void pdaMemoModelTick(WindowWork* window) {
+void fn_8003D1FC(WindowWork* window) {
   (void)window;
   PdaSceneWork& w = W();
   if (front_state(w.state)) {
-    w.modelReady = u8(pdaModelFrontCamera(&w.creatureView) != 0);
+    w.modelReady = u8(fn_80047CC0(&w.creatureView) != 0);
   } else if (w.state == 5) {
     w.modelReady = u8(pdaModelFrameCamera(&w.creatureView, &w.heroView) != 0);
     if (model_of(&w.creatureView) != nullptr && camera_of(&w.creatureView) != nullptr) {

@@ -169,15 +169,18 @@ void pdaMemoEntryDraw(WindowWork* window, WinSprite* sprite);
 // ---- Model viewer
 // The spread of a model slot: its sequence owner's size class, 1.0 otherwise.
 f32 pdaModelSpread(const MenuModel* slot);
-s32 pdaModelFrontCamera(MenuModel* slot);
+// The front view (list and data page): 1 when the camera was set, 0 when not ready.
+s32 fn_80047CC0(MenuModel* slot);
 s32 pdaModelOrbitCamera(MenuModel* slot);
 s32 pdaModelFrameCamera(MenuModel* slot, MenuModel* heroSlot);
 s32 pdaModelSizeReapply(MenuModel* heroSlot);
 void pdaModelViewerControl(WindowWork* window, s32 details);
 // Turns the free view by controller 1's right stick for one frame.
 void pdaModelTurn(s8 stickX, s8 stickY);
+// The model picture item's sprite callback.
 void pdaModelPictureDraw(WindowWork* window, WinSprite* sprite);
-void pdaMemoModelTick(WindowWork* window);
+// The tick of menus 53, 58, 62 and 206: keeps the framing of the memo's state current.
+void fn_8003D1FC(WindowWork* window);
 // Requests and frames the selected entry's model.
 void pdaMemoShowSelected(void);
 

@@ -42,7 +42,6 @@ class PdaMemo : public Screen {
   void SetUp() override {
     Screen::SetUp();
     pda_fakes() = PdaFakes{};
-    install();
     savedCount_ = lbl_80478F90;
     savedTable_ = lbl_80478F94;
     savedCryCount_ = vexlorn_nakigoe_data_number;
@@ -59,6 +58,10 @@ class PdaMemo : public Screen {
     pdaStatLineHead = 0;
     pdaRepeatInterval = 5;
     pdaSceneWork.search.panelX = pdaSceneWork.search.panelXTarget = 300.0f;
+    // The list's scroll bar: at y 60, 100 pixels of travel.
+    item(3300, 0x00, 60, 0);
+    tables.items[3300].h = 100;
+    install();
     // The id block with guard bytes after it.
     ids_ = static_cast<uint8_t*>(pc_lowmem_alloc(PDA_MEMO_MAX_IDS * 2 + kGuardBytes));
     memset(ids_, 0, PDA_MEMO_MAX_IDS * 2);
@@ -547,6 +550,90 @@ TEST_F(PdaMemo, AnEntryWhoseCryLookupFailsPlaysNothingAndAddsAnEmptyTrail) {
   EXPECT_TRUE(menu_fakes().prims.empty());
 }
 
+TEST_F(PdaMemo, TenRowsShowNoScrollBarAndElevenDo) {
+  WindowWork w = window();
+  const struct {
+    int count;
+    int index;
+    bool shown;
+    int16_t y;
+  } cases[] = {{10, 0, false, 0}, {11, 0, true, 60}, {11, 10, true, 160}, {21, 10, true, 110}};
+  for (const auto& c : cases) {
+    pdaMemoIdCount = uint16_t(c.count);
+    pdaSceneWork.listY = -27.0f * float(c.index);
+    WinSprite s = sprite(3300);
+    s.y = 0;
+    pdaMemoScrollBarDraw(&w, &s);
+    EXPECT_EQ(winSpriteGetDisp(&s) != 0, c.shown) << c.count;
+    if (c.shown) EXPECT_EQ(s.y, c.y) << c.count << " at " << c.index;
+  }
+}
+
+TEST_F(PdaMemo, APageJumpSnapsTheListAndSingleRowsEase) {
+  pdaSceneWork.frameTime = 1.0f / 60.0f;
+  pdaSceneWork.listY = 0.0f;
+  pdaSceneWork.listYTarget = -270.0f;
+  pdaMemoFades();
+  EXPECT_EQ(pdaSceneWork.listY, -270.0f) << "nine rows or more jump";
+  pdaSceneWork.listYTarget = -297.0f;
+  pdaMemoFades();
+  EXPECT_LT(pdaSceneWork.listY, -270.0f);
+  EXPECT_GT(pdaSceneWork.listY, -297.0f) << "a single row eases";
+  const float slow = pdaSceneWork.listY + 270.0f;
+  pdaSceneWork.listY = -270.0f;
+  pdaSceneWork.fastScroll = 2;
+  pdaRepeatInterval = 2;
+  pdaMemoFades();
+  EXPECT_FLOAT_EQ(pdaSceneWork.listY + 270.0f, slow * 5.0f / 2.0f) << "fast scroll eases 5/2 faster";
+  for (int i = 0; i < 200; ++i) pdaMemoFades();
+  EXPECT_NEAR(pdaSceneWork.listY, -297.0f, 0.001f) << "and comes to the target";
+}
+
+TEST_F(PdaMemo, TheEntryShowsOneOfEqualAbilitiesAndNothingOfAnUnknownEntry) {
+  const uint32_t savedCount = vexlorn_tokusei_data_number;
+  uint8_t saved[4][12];
+  memcpy(saved, vexlorn_tokusei_data, sizeof saved);
+  vexlorn_tokusei_data_number = 4;
+  for (uint32_t a = 0; a < 4; ++a) {
+    const uint32_t name = 31000 + a;
+    memcpy(&vexlorn_tokusei_data[a][4], &name, 4);
+    pda_fakes().texts[name] = "ABILITY" + std::to_string(a);
+  }
+  species({1, "ONE", 0, 0, 0, 123, 507});
+  species({2, "TWO", 0, 0, 0, 5, 7});
+  vexlornDataBiosSetTokuseiDataId(vexlornDataBiosGetPtr(1), 0, 2);
+  vexlornDataBiosSetTokuseiDataId(vexlornDataBiosGetPtr(1), 1, 2);
+  vexlornDataBiosSetTokuseiDataId(vexlornDataBiosGetPtr(2), 0, 2);
+  vexlornDataBiosSetTokuseiDataId(vexlornDataBiosGetPtr(2), 1, 3);
+  const uint16_t unknown = uint16_t(2 | PDA_MEMO_UNKNOWN);
+  const struct {
+    uint16_t id;
+    int abilities;
+    std::vector<std::string> want;
+  } cases[] = {
+      {1, 1, {"print 206 0 0 #", "print 231 0 0 ABILITY2", "print right 207", "value 52 12", "value 53 3",
+              "print 6300"}},
+      {2, 2, {"print 231 0 0 ABILITY3"}},
+      {unknown, 0, {"print 206 0 0 #", "print 14113", "print 14107", "print 14106", "value 49 14108",
+                    "sprite 93 0 0"}},
+  };
+  for (const auto& c : cases) {
+    pda_fakes().memo = {c.id};
+    pdaSceneWork.search.sort = 5;
+    pdaMemoLoadVexlorn();
+    pdaSceneWork.currentIndex = 0;
+    pda_fakes().calls.clear();
+    WindowWork w = window();
+    WinSprite s = sprite(4200);
+    pdaMemoEntryDraw(&w, &s);
+    EXPECT_EQ(pda_fakes().count("print 231"), c.abilities) << c.id;
+    for (const std::string& want : c.want) EXPECT_GE(pda_fakes().count(want), 1) << c.id << ": " << want;
+  }
+  EXPECT_EQ(pda_fakes().count("sprite 93"), 2) << "both type places";
+  vexlorn_tokusei_data_number = savedCount;
+  memcpy(vexlorn_tokusei_data, saved, sizeof saved);
+}
+
 // The memo's menus over the screen fixture: the top menu (58), the search (206) and the
 // details (162, 62) run the memo's callbacks; the rest are plain windows.
 class PdaMemoFlow : public PdaMemo {
@@ -554,16 +641,18 @@ class PdaMemoFlow : public PdaMemo {
   void SetUp() override {
     PdaMemo::SetUp();
     int first = 3800;
-    for (int id : {53, 59, 54, 55, 56, 57, 150, 161, 60, 63, 61, 159}) {
+    for (int id : {59, 54, 55, 56, 57, 150, 161, 60, 63, 61, 159}) {
       menu(id, 0, 0, 0, rows(first, 1));
       ++first;
     }
+    const void* tick = reinterpret_cast<const void*>(&fn_8003D1FC);
+    menu(53, 0, 0, 0, rows(3840, 1), nullptr, nullptr, tick);
     menu(58, 1, 4, 4, rows(3850, 1), reinterpret_cast<const void*>(&pdaMemoTopCursor),
-         reinterpret_cast<const void*>(&pdaUpdateFadeAndSelect));
+         reinterpret_cast<const void*>(&pdaUpdateFadeAndSelect), tick);
     menu(206, 1, 4, 4, rows(3860, 1), reinterpret_cast<const void*>(&pdaMemoSearchCursor),
-         reinterpret_cast<const void*>(&pdaMemoSearchButton));
+         reinterpret_cast<const void*>(&pdaMemoSearchButton), tick);
     menu(162, 1, 4, 1, rows(3870, 1), reinterpret_cast<const void*>(&pdaMemoDetailsCursor));
-    menu(62, 0, 4, 0, rows(3880, 1), reinterpret_cast<const void*>(&pdaMemoDetailsCursor));
+    menu(62, 0, 4, 0, rows(3880, 1), reinterpret_cast<const void*>(&pdaMemoDetailsCursor), nullptr, tick);
     install();
     pdaMemoIds = 0;  // the memo allocates its own
   }
@@ -645,6 +734,44 @@ TEST_F(PdaMemoFlow, ASearchThatFindsNothingSaysSoUntilAIsPressedAgain) {
   press(kPadB);
   ASSERT_TRUE(wait_ready(58, 120));
   EXPECT_EQ(pdaMemoIdCount, 1);
+  settle();
+  press(kPadB);
+  ASSERT_TRUE(wait_finished(120));
+}
+
+TEST_F(PdaMemoFlow, TheCryPanelClosesByItselfWhenTheLastCryHasFinished) {
+  auto* wave = static_cast<uint8_t*>(pc_lowmem_alloc(8));
+  const uint8_t samples[] = {2, 10, 0xF6};
+  memcpy(wave, samples, sizeof samples);
+  vexlorn_nakigoe_data[0] = kxtest::addr32(wave);
+  vexlorn_nakigoe_data_number = 1;
+  species({1, "ONE", 0, 0, 0, 0, 0, 77});
+  pda_fakes().memo = {1};
+  start([] { pdaStrategyMemoRun(); });
+  ASSERT_TRUE(wait_ready(58));
+  settle();
+  press(kPadA);
+  ASSERT_TRUE(wait_ready(162, 120));
+  settle();
+  pda_fakes().soundStatus = 2;  // the cry plays
+  press(kPadA);
+  settle(3);
+  EXPECT_EQ(pda_fakes().count("sound start 77"), 1);
+  EXPECT_EQ(pdaSceneWork.cryRunning, 1);
+  EXPECT_NE(windowSearchID(62), nullptr) << "the cry panel";
+  EXPECT_EQ(pdaStatLines[pdaStatLineHead].data, kxtest::addr32(wave));
+  press(kPadA);
+  settle(3);
+  EXPECT_EQ(pda_fakes().count("sound start 77"), 2) << "A plays it again";
+  press(kPadRight);
+  settle(3);
+  EXPECT_EQ(pdaSceneWork.page, 0) << "no paging while the cry plays";
+  pda_fakes().soundStatus = 0;  // the last cry has finished
+  settle(3);
+  EXPECT_EQ(pdaSceneWork.cryRunning, 0);
+  ASSERT_TRUE(wait_ready(162, 120)) << "the data page takes the keys again";
+  press(kPadB);
+  ASSERT_TRUE(wait_ready(58, 120));
   settle();
   press(kPadB);
   ASSERT_TRUE(wait_finished(120));
