@@ -8,6 +8,9 @@
 #include <initializer_list>
 
 #include "field/camera.h"
+#include "field/field_map_objects.h"
+#include "field/floor_read.h"
+#include "field/people.h"
 #include "game/kx_camera.h"
 #include "game/kx_gfx.h"
 #include "game/kx_input.h"
@@ -142,6 +145,12 @@ void fade_in_lists() {
   W().infoAlphaTarget = 0.0f;
 }
 
+// A room model of the current room's group.
+void* room_resource(u32 id) {
+  void* model = KXresGetResource(std093_getCurrentGroupID(), id);
+  return model != nullptr ? model : KXresFindById(id);
+}
+
 void hide_room_model() {
   if (W().roomModel != 0) KXmodelSetVisibility(kx_ptr<void>(W().roomModel), 0);
 }
@@ -150,7 +159,7 @@ void hide_room_model() {
 void show_room(u32 modelId, u32 cameraId, bool details) {
   hide_room_model();
   W().roomModelId = s32(modelId);
-  void* model = KXresFindById(modelId);
+  void* model = room_resource(modelId);
   W().roomModel = model != nullptr ? kx_addr32(model, __FILE__, __LINE__) : 0;
   if (model != nullptr) {
     KXmodelSetVisibility(model, 1);
@@ -203,6 +212,7 @@ void start() {
   menuOffScreenSetDisp(0);
   w.roomModel = 0;
   w.listCamera = 0;
+  std114_mapObjectSetVisibility(0, 0);
   w.orbitAngles[0] = w.orbitAngles[1] = w.orbitAngles[2] = 0.0f;
   w.orbitZoom = 1.5f;
   show_room(kListRoom, kListCamera, false);
@@ -234,6 +244,13 @@ void start() {
   pdaMemoLoadVexlorn();
   if (pdaMemoEntryCount != 0) pdaMemoShowSelected();
   menuVexlornModelRequestById(&w.heroView, kHero);
+  if (const u8* info = peopleInfoBiosGetPtr(kHero)) {
+    s32 motion = 0;
+    u32 loop = 0;
+    fn_8018F4C8(info, 1, &motion, &loop);
+    menuModelSetMotion(&w.heroView, motion);
+  }
+  if (pdaMemoEntryCount != 0) w.modelReady = u8(fn_80047CC0(&w.creatureView) != 0);
   w.blinkPhase = 0.0f;
   const s32 count = pdaMemoIdCount;
   w.listFirst = -5;
@@ -245,7 +262,7 @@ void finish() {
   PdaSceneWork& w = W();
   menuClose(53);
   hide_room_model();
-  if (void* details = KXresFindById(kDetailsRoom)) KXmodelSetVisibility(details, 0);
+  if (void* details = room_resource(kDetailsRoom)) KXmodelSetVisibility(details, 0);
   release(&pdaMemoCreatureHandle, &pdaMemoCreature);
   menuOffScreenSetDisp(1);
   menuModelTerm(&w.creatureView);

@@ -43,6 +43,8 @@ void menuModelInit(MenuModel* model, s32 x, s32 y);
 void menuVexlornModelRequest(MenuModel* model, const void* creature);
 // Asks for a room object's model by its id: 1 when a loader will take the request.
 u8 menuVexlornModelRequestById(MenuModel* model, u32 objectId);
+// Gives a room object's model one of its animations (nothing for a creature); 0 for null.
+s32 menuModelSetMotion(MenuModel* model, s32 motion);
 // Whether the creature is the model's current target.
 u8 menuVexlornModelIsLoaded(MenuModel* model, const void* creature);
 // 1 while the requested model still loads, else 0.
