@@ -105,9 +105,13 @@ u16 letter_filter(u16 count, u8 group) {
   if (strings > 15) strings = 15;
   u16 firsts[15];
   for (u32 k = 0; k < strings; ++k) {
+    // Only the first character counts: convert a bounded copy of the string's start.
     const u32 at = doredo::load_be32(rec + 4 * k);
-    u16 text[64] = {};
-    if (at != 0) KXcharMakeFromSJIS(text, kx_ptr<const char>(at));
+    char start[8] = {};
+    const char* src = at != 0 ? kx_ptr<const char>(at) : nullptr;
+    for (s32 b = 0; src != nullptr && b < 7 && src[b] != 0; ++b) start[b] = src[b];
+    u16 text[8] = {};
+    KXcharMakeFromSJIS(text, start);
     firsts[k] = text[0];
   }
   return filter(count, [&](u16 id) {

@@ -313,6 +313,42 @@ TEST_F(PdaMemo, AMemoOf600EntriesIsCutAt512WithoutWritingPastItsBlock) {
   EXPECT_TRUE(guard_intact());
 }
 
+TEST_F(PdaMemo, ALetterGroupKeepsNamesStartingWithOneOfItsStrings) {
+  species({1, "ALPHA"});
+  species({2, "BRAVO"});
+  species({3, "CHARLIE"});
+  species({4, nullptr});
+  species({5, "ABLE"});
+  pda_fakes().memo = {1, 2, 3, 4, 5};
+  // Group 1: "A" and "B"; group 2: "C".
+  auto text = [](const char* sjis) {
+    auto* p = static_cast<char*>(pc_lowmem_alloc(strlen(sjis) + 1));
+    strcpy(p, sjis);
+    return kxtest::addr32(p);
+  };
+  kxtest::Bytes groups;
+  const std::vector<std::vector<const char*>> strings = {{"A", "B"}, {"CAT"}};
+  for (const auto& g : strings) {
+    for (size_t k = 0; k < 15; ++k) groups.u32(k < g.size() ? text(g[k]) : 0);
+    groups.u32(uint32_t(g.size()));
+  }
+  const uint32_t savedGroups = pdaLetterGroupData, savedCount = pdaLetterGroupData_number;
+  pdaLetterGroupData = kxtest::addr32(groups.place());
+  pdaLetterGroupData_number = 2;
+  const struct {
+    uint8_t group;
+    std::vector<uint16_t> want;
+  } cases[] = {{1, {1, 2, 5}}, {2, {3}}, {3, {1, 2, 3, 4, 5}} /* no such group: no filter */};
+  for (const auto& c : cases) {
+    pdaSceneWork.search.initialFilter = c.group;
+    pdaSceneWork.search.sort = 5;
+    pdaMemoLoadVexlorn();
+    EXPECT_EQ(list(), c.want) << int(c.group);
+  }
+  pdaLetterGroupData = savedGroups;
+  pdaLetterGroupData_number = savedCount;
+}
+
 TEST_F(PdaMemo, AnOptionCountPastTheRowsNamesStopsAtTheNames) {
   const uint8_t saved = pdaSearchOptionCounts[0];
   pdaSearchOptionCounts[0] = 20;  // the letter row has ten names
