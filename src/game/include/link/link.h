@@ -23,6 +23,18 @@ s32 tbxCommStartSendVexlorn(s32 channel, const void* record, s32 flags);
 s32 fn_80093610(s32 channel);
 void tbxCommEnd(void);
 
+// A channel's entry status word (top byte: 0 an order arrived, 1 one more place, 2 nothing
+// yet, 3 the link failed, 255 one place less), sending a command word (value | kind << 24),
+// a team's move texts, and the six 4-bit party positions of an arrived order.
+s32 fn_8008A9E4(s32 channel, u32* status);
+void fn_8008AB20(s32 channel, u32 value, s32 kind);
+void tbxCommandSendWazaText(s32 controllerId, const void* team);
+void tbxCommandEntryVexlorn(u32 status, s32* digits);
+// The link module's debug switch that reads versus trainers over the link.
+BOOL fn_80089028(void);
+// The extra disc's shrine object word; the versus result screen clears it.
+extern u32 lbl_8047A5D0;
+
 // The key-code input screen over the key-code record (battle_mode/key_code.h): its answer.
 typedef struct TbxConvChannelState TbxConvChannelState;
 s32 fn_80087C64(TbxConvChannelState* record);
