@@ -11,6 +11,7 @@
 #include "field/floor.h"
 #include "game/kx_input.h"
 #include "game/kx_msg.h"
+#include "game/kx_sound.h"
 #include "game/kx_thread.h"
 #include "kpl/class.h"
 #include "link/link.h"
@@ -383,11 +384,39 @@ void close_current(s32 id) {
   close_frame();
 }
 
+s32 choose_number() {
+  const s32 r = s32(menuOpenCustom(2, windowGetActiveID(), nullptr, 0x10, 1, 0));
+  if (menuIsCheck(2)) menuCloseCustom(2, 0, 1);
+  return r;
+}
+
 }  // namespace
 
 }  // namespace bzflow
 
 extern "C" {
+
+s32 fn_8005D094(void) {
+  fn_800347B8();
+  return -1;
+}
+
+s32 fn_8005D0B8(void) {
+  soundStartSE(38);
+  return 0;
+}
+
+s32 fn_8005D0DC(void) {
+  const s32 r = bzflow::choose_number();
+  if (r >= 0) fn_800347E8(r);
+  return 0;
+}
+
+s32 fn_8005D130(void) {
+  const s32 r = bzflow::choose_number();
+  if (r >= 0) fn_8003480C(r);
+  return 0;
+}
 
 void menuBrekkatonBattleMain(void) {
   using namespace bzflow;

@@ -1,6 +1,7 @@
 // Stand-ins of the handheld link (link/link.h, link/vexlconv.h): never connected, creature
 // conversions that convert nothing, and a key-code input screen that answers -1 (no code).
 #include "doredo/standin.h"
+#include "game/kx_sound.h"
 #include "link/link.h"
 #include "link/vexlconv.h"
 
@@ -19,6 +20,9 @@ VASK_STANDIN void tbxCommandEntryVexlorn(u32, s32* digits) {
 }
 VASK_STANDIN BOOL fn_80089028(void) { return FALSE; }
 VASK_STANDIN u32 lbl_8047A5D0 = 0;
+VASK_STANDIN void fn_800347B8(void) {}
+VASK_STANDIN void fn_800347E8(s32) { soundStartSE(38); }
+VASK_STANDIN void fn_8003480C(s32) { soundStartSE(38); }
 VASK_STANDIN void fn_8008AC34(s32) {}
 VASK_STANDIN s32 fn_80072A00(s32) { return -1; }
 VASK_STANDIN s32 tbxCommandChangeVexlornEnd(s32) { return -1; }

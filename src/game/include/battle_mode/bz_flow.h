@@ -50,6 +50,13 @@ void menuBrekkatonBattleMain(void);
 // Why a hero's party breaks the rule in force (the card reader's transfer); `ok` picks the
 // closing message.
 void fn_8005CF2C(void* hero, s32 ok);
+// The room scripts' entries for the card reader: set the processor's answer flag (-1),
+// play the refusal sound, and pass a number chosen in menu 2 to one of the processor's two
+// handlers (0).
+s32 fn_8005D094(void);
+s32 fn_8005D0B8(void);
+s32 fn_8005D0DC(void);
+s32 fn_8005D130(void);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -32,6 +32,10 @@ void tbxCommandSendWazaText(s32 controllerId, const void* team);
 void tbxCommandEntryVexlorn(u32 status, s32* digits);
 // The link module's debug switch that reads versus trainers over the link.
 BOOL fn_80089028(void);
+// The card data processor: its answer flag, and its two handlers of a chosen value.
+void fn_800347B8(void);
+void fn_800347E8(s32 choice);
+void fn_8003480C(s32 choice);
 // The extra disc's shrine object word; the versus result screen clears it.
 extern u32 lbl_8047A5D0;
 

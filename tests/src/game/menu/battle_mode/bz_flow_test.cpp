@@ -180,4 +180,22 @@ TEST_F(BzFlow, RefusalsAndFailedWritesGoBackOneMenuWithNothingChanged) {
   EXPECT_EQ(path(), (std::vector<uint32_t>{178, 172, 168}));
 }
 
+TEST_F(BzFlow, TheCardReadersRoomEntries) {
+  EXPECT_EQ(fn_8005D094(), -1);
+  EXPECT_EQ(fn_8005D0B8(), 0);
+  EXPECT_EQ(fakes().sounds, std::vector<uint32_t>{38});
+  struct Case {
+    s32 (*entry)(void);
+    int choice;
+    size_t sounds;
+  };
+  for (const Case c : {Case{fn_8005D0DC, 3, 1}, Case{fn_8005D130, 0, 1}, Case{fn_8005D0DC, -1, 0}}) {
+    fakes().sounds.clear();
+    answer(2, {c.choice});
+    EXPECT_EQ(c.entry(), 0) << c.choice;
+    EXPECT_EQ(fakes().sounds.size(), c.sounds) << "the handler's sound, for a chosen number only";
+    EXPECT_EQ(fakes().openNow.count(2), 0u);
+  }
+}
+
 }  // namespace
