@@ -1,7 +1,8 @@
 // Stand-ins of the battle services that item use calls and the battle engine and move
 // rules have not built yet (battle/fight_floor.h, battle/fight_vexlorn_services.h): the
-// side-condition write, the trainer's creature on the field for a battle creature and the
-// transform copy's refresh, each on the battle records as the engine will.
+// side-condition write, the trainer's creature on the field for a battle creature, the
+// transform copy's refresh (each on the battle records as the engine will) and whether a
+// ball was chosen this turn.
 #include "battle/fight_floor.h"
 #include "battle/fight_vexlorn_services.h"
 #include "battle/joutai.h"
@@ -22,6 +23,9 @@ VASK_STANDIN FightOutVexlorn* fightTrainerCheckFightVexlornFightOut(FightTrainer
   }
   return nullptr;
 }
+
+// No creature has chosen a ball: the battle's action records are not read yet.
+VASK_STANDIN u32 fightTrainerIsSelectedItemBall(FightTrainer*) { return 0; }
 
 VASK_STANDIN void fightOutVexlornUpdateHensinStatus(FightOutVexlorn* fo, u32 field) {
   if (fightOutVexlornIsUseHensinBuff(fo)) fightOutVexlornSetHensinVexlornStatusId(fo, field, 0, 1);

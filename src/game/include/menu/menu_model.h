@@ -21,6 +21,10 @@ typedef struct MenuModel {
 void menuModelInit(MenuModel* model, s32 x, s32 y);
 // Asks for the model of the creature record's species and looks.
 void menuVexlornModelRequest(MenuModel* model, const void* creature);
+// Asks for the model of a character by its object id: 1 when the loader takes the request.
+s32 menuVexlornModelRequestById(MenuModel* model, u32 objectId);
+// Gives the model a motion of its character: 1 (0 for a null record).
+s32 menuModelSetMotion(MenuModel* model, s32 motion);
 // 1 while the requested model still loads, else 0.
 u8 menuModelCheck(MenuModel* model);
 // Renders the model and gives its texture, null when there is none.
