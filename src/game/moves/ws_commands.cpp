@@ -2,6 +2,7 @@
 // rule groups that are not built yet hold the marked placeholder, which logs and ends
 // the run; 0xFE and 0xFF have no handler and end the run the same way.
 #include "moves/fight_accuracy.h"
+#include "moves/fight_added_effects.h"
 #include "moves/ws_after_move.h"
 #include "moves/ws_branches.h"
 #include "moves/fight_capture.h"
@@ -30,6 +31,10 @@ struct Table {
     slots[0x06] = WS_TYPE_CHECK;
     slots[0x07] = WS_DAMAGE_LOSS;
     slots[0x08] = WS_DAMAGE_LOSS_ONLY;
+    slots[0x15] = wsCmd15;
+    slots[0x16] = WS_TSUIKA_DIRECT_ACT;
+    slots[0x17] = WS_TSUIKA_INDIRECT_ACT;
+    slots[0x18] = wsCmd18;
     slots[0x1C] = WS_CONDITION_CHECK;
     slots[0x1D] = wsCmd1D;
     slots[0x1E] = wsCmd1E;
@@ -51,6 +56,8 @@ struct Table {
     slots[0x42] = wsCmd42;
     slots[0x43] = wsCmd43;
     slots[0x44] = WS_ALERTEND;
+    slots[0x47] = wsCmd47;
+    slots[0x48] = wsCmd48;
     slots[0x49] = wsCmd49;
     slots[0x4A] = wsCmd4A;
     slots[0x51] = wsCmd51;

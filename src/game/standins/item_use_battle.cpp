@@ -1,8 +1,7 @@
 // Stand-ins of the battle services that item use calls and the battle engine and move
 // rules have not built yet (battle/fight_floor.h, battle/fight_vexlorn_services.h): the
-// side-condition write, the trainer's creature on the field for a battle creature, the
-// transform copy's refresh (each on the battle records as the engine will) and whether a
-// ball was chosen this turn.
+// trainer's creature on the field for a battle creature, the transform copy's refresh (each
+// on the battle records as the engine will) and whether a ball was chosen this turn.
 #include "battle/fight_floor.h"
 #include "battle/fight_vexlorn_services.h"
 #include "battle/joutai.h"
@@ -10,10 +9,6 @@
 #include "game/kx_uses.h"
 
 extern "C" {
-
-VASK_STANDIN void fightSideWriteJoutaiDataId(FightSide* side, u16 condition, u16 value) {
-  if (side != nullptr) joutaiWriteJoutaiDataId(side, condition, value);
-}
 
 VASK_STANDIN FightOutVexlorn* fightTrainerCheckFightVexlornFightOut(FightTrainer* trainer, const FightVexlorn* bc) {
   if (trainer == nullptr || bc == nullptr) return nullptr;

@@ -143,9 +143,17 @@ u8 fightTrainerIsAllyFightTargetPtr(FightTrainer* trainer, const FightOutVexlorn
 // leaves out an item once the creatures on the field have chosen all that remain.
 u32 fightTrainerGetTemotiNormalItemDataIdAry(FightTrainer* trainer, u16* out, u32 capacity, u32 mode);
 u32 fightTrainerGetNamePtr(FightTrainer* trainer);
+// Side conditions: each acts only on a condition whose owner selector is the side's slot
+// selector (6), else does nothing or answers its default (0, or -1 for the counts).
 u8 fightSideIsJoutaiDataId(FightSide* side, u16 condition);
 u32 fightSideCheckWriteJoutaiDataId(FightSide* side, u16 condition);
 void fightSideWriteJoutaiDataId(FightSide* side, u16 condition, u16 value);
+void fightSideInitJoutaiDataId(FightSide* side, u16 condition);
+void fightSideSetNowKaisuuJoutaiDataId(FightSide* side, u16 condition, s32 count);
+s32 fightSideGetNowKaisuuJoutaiDataId(FightSide* side, u16 condition);
+s32 fightSideGetKaisuuJoutaiDataId(FightSide* side, u16 condition);
+s32 fightSideGetCountAsJoutaiDataId(FightSide* side, u16 condition);
+u32 fightSideGetJoutaiUserFightTargetId(FightSide* side, u16 condition);
 // The creature on the field that the trainer has out for a battle creature, or null.
 FightOutVexlorn* fightTrainerCheckFightVexlornFightOut(FightTrainer* trainer, const FightVexlorn* bc);
 u32 fightAbicntDoKakeWaru(u32 stage, u32 value);
