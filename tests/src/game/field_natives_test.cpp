@@ -21,6 +21,7 @@
 #include "field/people_actions.h"
 #include "game/kx_thread.h"
 #include "game/kx_vm.h"
+#include "menu/bag_menu.h"
 #include "pc_cms_natives.h"
 #include "people_fixture.h"
 #include "records/flags.h"
@@ -152,6 +153,7 @@ class FieldNatives : public Characters {
         {236, reinterpret_cast<const void*>(&std236_playerGetCouponsEarnedOnCurrentRun), {}},
         {237, reinterpret_cast<const void*>(&fn_801CA7AC), {I}},
         {238, reinterpret_cast<const void*>(&fn_801CA728), {I}},
+        {17, reinterpret_cast<const void*>(&std017_menuQueueAdd), {I, I}},
     });
     static const PcNativeThunk thunks[] = {
         PC_NATIVE_THUNK(scriptExecTask),
@@ -234,6 +236,15 @@ TEST_F(FieldNatives, CharacterNativesOpenOnceAnswerAtOnceAndLogTheirRefusals) {
   EXPECT_EQ(run(73, {kGroup, 1, bits(1), bits(0), bits(2)}), 1u);
   EXPECT_EQ(run(73, {kGroup, 1, bits(3), bits(0), bits(4)}), 0u);
   EXPECT_TRUE(kxtest::logged("登録リストが多すぎます"));
+}
+
+// A room's script registers an item's use at this place; the bag's use finds it.
+TEST_F(FieldNatives, TheMenuQueueTakesAnItemsEventFromTheScript) {
+  fn_80019070(0);
+  run(17, {350, 0x5960010});
+  EXPECT_EQ(menuQueueHasItem(350), 1);
+  EXPECT_EQ(fn_80019070(350), 0x5960010);
+  EXPECT_EQ(menuQueueHasItem(350), 0) << "reading empties the queue";
 }
 
 TEST_F(FieldNatives, ThePositionGoesOnlyIntoGameMemory) {
