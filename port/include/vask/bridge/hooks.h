@@ -51,6 +51,10 @@ extern u32 (*VaskHook_MessageFitRect)(u32 key, u32 rect);
 extern void (*VaskHook_BattlePreloadPortraits)(u32 side, u32 trainersPerSide, u32 outPerTrainer);
 /* True when the status windows are to open before the battle's start post. */
 extern int (*VaskHook_BattleStatusEarly)(void);
+/* The move viewer: once per loop of its thread with the viewer's state, and once per frame
+ * with the current owner in the model mode. */
+extern void (*VaskHook_WazaViewerThread)(void* state);
+extern void (*VaskHook_WazaViewerDraw)(void* owner);
 
 /* ---- The archive cache */
 extern u32 (*VaskHook_FsysCacheRoom)(u32 size, u32 archive, u32 key1, u32 key2);

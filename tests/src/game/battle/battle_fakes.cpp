@@ -5,6 +5,7 @@
 
 #include "ai/trainer_ai.h"
 #include "battle_mode/battle_mode.h"
+#include "battle/battle.h"
 #include "battle/fight_action.h"
 #include "battle/fight_floor.h"
 #include "battle/fight_main.h"
@@ -111,6 +112,12 @@ u8 wazaSequenceSysIsPlayingWaza(void*, u32, u32) { return 0; }
 void wazaSequenceSysStopWaza(void*, u32, u32) {}
 void* battleCameraWazaGetOwner(void) { return nullptr; }
 void battleCameraStartOwner(void*) {}
+
+// ---- The move viewer's room jobs: nothing (the viewer would take in the owners' states)
+
+void _wazaViewerInitialize(const FloorData*, u32) {}
+void _wazaViewerUpdate(const FloorData*, u32) {}
+void _wazaViewerFinalize(const FloorData*, u32) {}
 
 // ---- The trainer AI: slot 0 against target 15 for every creature out
 
