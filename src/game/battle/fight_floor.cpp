@@ -378,9 +378,15 @@ u8 fightFloorIsLastActionFightOutVexlorn(FightFloor* f) {
 
 u32 fightFloorGetNowTenkouDataId(FightFloor* f, u32 abilitiesCancel) {
   f = now(f);
-  if (abilitiesCancel == 1 && (fightFloorCheckFightOutVexlornPtrAryVexlornTokuseiDataId(f, 13, 0, nullptr) != 0 ||
-                               fightFloorCheckFightOutVexlornPtrAryVexlornTokuseiDataId(f, 77, 0, nullptr) != 0)) {
-    return 0;
+  if (abilitiesCancel == 1) {
+    // Both cancelling abilities are looked for in one pass over the field: the AI asks for
+    // the weather many times a turn.
+    FightOutVexlorn* all[8];
+    const u32 n = fightFloorGetFightOutVexlornPtrAry(f, 1, 0, nullptr, all);
+    for (u32 i = 0; i < n; ++i) {
+      const u16 ability = fightOutVexlornGetTokuseiDataId(all[i]);
+      if (ability == 13 || ability == 77) return 0;
+    }
   }
   static const u8 weather[8] = {0, 1, 2, 3, 4, 1, 2, 3};
   for (u16 id = 78; id <= 85; ++id) {

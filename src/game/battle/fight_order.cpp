@@ -42,6 +42,30 @@ u32 trainer_thread(u32 trainer, u32 type, u32 work, u32, u32, u32, u32, u32) {
   return g_threadCallback(at<FightTrainer>(trainer), type, at<void>(work));
 }
 
+// The speed comparison with the weather already asked for.
+u8 compare_speed(FightFloor* f, FightOutVexlorn* a, FightOutVexlorn* b, u8 usePriority, u32 weather) {
+  const u8 badge = u8(fightFloorGetStatus(f, 0, 29, 0));
+  const u32 roll = fightFloorGetStatus(f, 0, 91, 0);
+  const u32 speedA = u32(fightOutVexlornGetNowNimbleness(a, badge, weather, roll, fightFloorGetFightOutVexlornPtrToHeroPtr(f, a)));
+  const u32 speedB = u32(fightOutVexlornGetNowNimbleness(b, badge, weather, roll, fightFloorGetFightOutVexlornPtrToHeroPtr(f, b)));
+  const u16 moveA = usePriority ? fightOutVexlornGetCmpNimblenessWazaDataId(a) : 0;
+  const u16 moveB = usePriority ? fightOutVexlornGetCmpNimblenessWazaDataId(b) : 0;
+  const s8 priA = s8(wazaGetStatus(nullptr, moveA, 4, 0));
+  const s8 priB = s8(wazaGetStatus(nullptr, moveB, 4, 0));
+  if (log_on()) {
+    OSReport("[battle] speed: %u %u vs %u %u (pri %d %d, usePri %u, badge %u, weather %d, rnd %u)\n",
+             figthOutVexlornGetVexlornDataId(a), speedA, figthOutVexlornGetVexlornDataId(b), speedB, priA, priB,
+             usePriority, badge, s32(weather), roll);
+  }
+  if (priA != 0 || priB != 0) {
+    if (priA > priB) return 1;
+    if (priB > priA) return 0;
+  }
+  if (speedA > speedB) return 1;
+  if (speedB > speedA) return 0;
+  return u8(KXrand() & 1);
+}
+
 }  // namespace
 
 extern "C" {
@@ -155,27 +179,7 @@ u32 fightFloorCheckFightOutVexlornPtrAryVexlornTokuseiDataId(FightFloor* f, u16 
 u8 fightFloorCmpfightOutVexlornNimbleness(FightFloor* f, FightOutVexlorn* a, FightOutVexlorn* b, u8 usePriority) {
   f = now(f);
   if (a == nullptr || b == nullptr) return 1;
-  const u32 weather = fightFloorGetNowTenkouDataId(f, 1);
-  const u8 badge = u8(fightFloorGetStatus(f, 0, 29, 0));
-  const u32 roll = fightFloorGetStatus(f, 0, 91, 0);
-  const u32 speedA = u32(fightOutVexlornGetNowNimbleness(a, badge, weather, roll, fightFloorGetFightOutVexlornPtrToHeroPtr(f, a)));
-  const u32 speedB = u32(fightOutVexlornGetNowNimbleness(b, badge, weather, roll, fightFloorGetFightOutVexlornPtrToHeroPtr(f, b)));
-  const u16 moveA = usePriority ? fightOutVexlornGetCmpNimblenessWazaDataId(a) : 0;
-  const u16 moveB = usePriority ? fightOutVexlornGetCmpNimblenessWazaDataId(b) : 0;
-  const s8 priA = s8(wazaGetStatus(nullptr, moveA, 4, 0));
-  const s8 priB = s8(wazaGetStatus(nullptr, moveB, 4, 0));
-  if (log_on()) {
-    OSReport("[battle] speed: %u %u vs %u %u (pri %d %d, usePri %u, badge %u, weather %d, rnd %u)\n",
-             figthOutVexlornGetVexlornDataId(a), speedA, figthOutVexlornGetVexlornDataId(b), speedB, priA, priB,
-             usePriority, badge, s32(weather), roll);
-  }
-  if (priA != 0 || priB != 0) {
-    if (priA > priB) return 1;
-    if (priB > priA) return 0;
-  }
-  if (speedA > speedB) return 1;
-  if (speedB > speedA) return 0;
-  return u8(KXrand() & 1);
+  return compare_speed(f, a, b, usePriority, fightFloorGetNowTenkouDataId(f, 1));
 }
 
 void fightFloorSortFightOutVexlornPtrArySub(FightFloor* f, FightOutVexlorn** array, u32 n, u8 usePriority) {
@@ -183,6 +187,11 @@ void fightFloorSortFightOutVexlornPtrArySub(FightFloor* f, FightOutVexlorn** arr
   FightOutVexlorn* work[16] = {};
   const u32 count = n > 16 ? 16 : n;
   for (u32 i = 0; i < count; ++i) work[i] = array[i];
+  // Nothing a comparison does changes the weather, and asking for it scans every creature's
+  // ability twice: one answer serves the whole sort.
+  FightFloor* floor = now(f);
+  bool weatherKnown = false;
+  u32 weather = 0;
   for (u32 i = 0; i + 1 < count; ++i) {
     for (u32 j = i + 1; j < count; ++j) {
       if (work[i] == nullptr) {
@@ -202,7 +211,11 @@ void fightFloorSortFightOutVexlornPtrArySub(FightFloor* f, FightOutVexlorn** arr
         }
         if (pi < pj) continue;
       }
-      if (fightFloorCmpfightOutVexlornNimbleness(f, work[i], work[j], usePriority) == 0) std::swap(work[i], work[j]);
+      if (!weatherKnown) {
+        weather = fightFloorGetNowTenkouDataId(floor, 1);
+        weatherKnown = true;
+      }
+      if (compare_speed(floor, work[i], work[j], usePriority, weather) == 0) std::swap(work[i], work[j]);
     }
   }
   for (u32 i = 0; i < count; ++i) array[i] = work[i];

@@ -3,6 +3,7 @@
 #include "battle/fight_floor.h"
 #include "battle/fight_main.h"
 #include "battle/fight_vexlorn.h"
+#include "battle/joutai.h"
 #include "battle_internal.h"
 
 using namespace battle;
@@ -31,6 +32,9 @@ FightSide* side_of(const void* reference, const void* type) {
   }
   return nullptr;
 }
+
+// Whether the side's condition slots hold condition `id`.
+bool side_owned(const FightSide* side, u16 id) { return side != nullptr && joutaiDataBiosGetStatus(id) == 6; }
 
 }  // namespace
 
@@ -116,6 +120,34 @@ void fightSideRegistFightSideEnemyVexlornFightAll(FightSide* enemySide, FightTra
       if (entry >= 0) fightTrainerEnemyVexlornRegistAry(trainer->enemy, 12, entry);
     }
   }
+}
+
+u8 fightSideIsJoutaiDataId(FightSide* side, u16 condition) {
+  return side_owned(side, condition) ? joutaiIsJoutaiDataId(side, condition) : 0;
+}
+u32 fightSideCheckWriteJoutaiDataId(FightSide* side, u16 condition) {
+  return side_owned(side, condition) ? joutaiCheckWriteJoutaiDataId(side, condition) : 0;
+}
+void fightSideWriteJoutaiDataId(FightSide* side, u16 condition, u16 value) {
+  if (side_owned(side, condition)) joutaiWriteJoutaiDataId(side, condition, value);
+}
+void fightSideInitJoutaiDataId(FightSide* side, u16 condition) {
+  if (side_owned(side, condition)) joutaiInitJoutaiDataId(side, condition);
+}
+void fightSideSetNowKaisuuJoutaiDataId(FightSide* side, u16 condition, s32 count) {
+  if (side_owned(side, condition)) joutaiSetNowKaisuuJoutaiDataId(side, condition, count);
+}
+s32 fightSideGetNowKaisuuJoutaiDataId(FightSide* side, u16 condition) {
+  return side_owned(side, condition) ? joutaiGetNowKaisuuJoutaiDataId(side, condition) : -1;
+}
+s32 fightSideGetKaisuuJoutaiDataId(FightSide* side, u16 condition) {
+  return side_owned(side, condition) ? joutaiGetKaisuuJoutaiDataId(side, condition) : -1;
+}
+s32 fightSideGetCountAsJoutaiDataId(FightSide* side, u16 condition) {
+  return side_owned(side, condition) ? joutaiGetCountAsJoutaiDataId(side, condition) : -1;
+}
+u32 fightSideGetJoutaiUserFightTargetId(FightSide* side, u16 condition) {
+  return side_owned(side, condition) ? joutaiGetUserFightTargetId(side, condition) : 0;
 }
 
 u32 fightSideGetStatus(void* record, u32 dataId, u16 selector, u32 index) {

@@ -21,6 +21,7 @@
 #include "menu/menu_picture.h"
 #include "menu_internal.h"
 #include "movie/fade.h"
+#include "records/mail_memo.h"
 #include "vask/bridge/hooks.h"
 
 using namespace menu;
@@ -226,6 +227,7 @@ void menuInit(u32 windows) {
 }
 
 void menuDaemon(void) {
+  fn_801D2404();
   WindowWork* active = windowSearchID(winSysWork.activeID);
   menuReadKeys();
   fn_800D9E4C(0);

@@ -2,11 +2,14 @@
 // rule groups that are not built yet hold the marked placeholder, which logs and ends
 // the run; 0xFE and 0xFF have no handler and end the run the same way.
 #include "moves/fight_accuracy.h"
+#include "moves/fight_added_effects.h"
 #include "moves/ws_after_move.h"
 #include "moves/ws_branches.h"
 #include "moves/fight_capture.h"
 #include "moves/ws_conditions.h"
 #include "moves/fight_damage.h"
+#include "moves/ws_damage_apply.h"
+#include "moves/ws_faint.h"
 #include "moves/fight_start_checks.h"
 #include "moves/ws_flow.h"
 #include "moves/ws_machine.h"
@@ -30,6 +33,16 @@ struct Table {
     slots[0x06] = WS_TYPE_CHECK;
     slots[0x07] = WS_DAMAGE_LOSS;
     slots[0x08] = WS_DAMAGE_LOSS_ONLY;
+    const WsCommand applying[] = {wsCmd09, wsCmd0A, wsCmd0B, wsCmd0C, wsCmd0D, wsCmd0E,
+                                  wsCmd0F, wsCmd10, wsCmd11, wsCmd12, wsCmd13, wsCmd14};
+    for (unsigned i = 0; i < sizeof applying / sizeof applying[0]; ++i) slots[0x09 + i] = applying[i];
+    slots[0x19] = wsCmd19;
+    slots[0x1A] = wsCmd1A;
+    slots[0x1B] = wsCmd1B;
+    slots[0x15] = wsCmd15;
+    slots[0x16] = WS_TSUIKA_DIRECT_ACT;
+    slots[0x17] = WS_TSUIKA_INDIRECT_ACT;
+    slots[0x18] = wsCmd18;
     slots[0x1C] = WS_CONDITION_CHECK;
     slots[0x1D] = wsCmd1D;
     slots[0x1E] = wsCmd1E;
@@ -38,6 +51,9 @@ struct Table {
     slots[0x21] = WS_WAZAKOUKA_CHECK;
     slots[0x22] = WS_CHECK_TYPE;
     slots[0xB4] = wsCmdB4;
+    slots[0x23] = wsCmd23;
+    slots[0x24] = wsCmd24;
+    slots[0x25] = wsCmd25;
     const WsCommand flow[] = {wsCmd26, wsCmd27, wsCmd28, wsCmd29, wsCmd2A, wsCmd2B, wsCmd2C, wsCmd2D,
                               wsCmd2E, wsCmd2F, wsCmd30, wsCmd31, wsCmd32, wsCmd33, wsCmd34, wsCmd35,
                               wsCmd36, wsCmd37, wsCmd38, wsCmd39, wsCmd3A, wsCmd3B};
@@ -51,6 +67,8 @@ struct Table {
     slots[0x42] = wsCmd42;
     slots[0x43] = wsCmd43;
     slots[0x44] = WS_ALERTEND;
+    slots[0x47] = wsCmd47;
+    slots[0x48] = wsCmd48;
     slots[0x49] = wsCmd49;
     slots[0x4A] = wsCmd4A;
     slots[0x51] = wsCmd51;

@@ -278,6 +278,10 @@ void _fightDoKizetuScriptSub(FightOutVexlorn* creature) {
 
 void wsRunEndOfTurnScript(void) {
   fightFloorLoopValidFightOutVexlorn(nullptr, faint_one, nullptr, 0);
+  wsRunEndOfTurnScript2();
+}
+
+void wsRunEndOfTurnScript2(void) {
   run_in_place(WS_END_OF_ACTION_SCRIPT);
   fightFloorLoopValidFightOutVexlorn(nullptr, entry_checks, nullptr, 0);
   fightFloorLoopValidFightOutVexlorn(nullptr, trace_checks, nullptr, 0);

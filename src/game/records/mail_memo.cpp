@@ -178,6 +178,7 @@ void mailInitMailbox(void* section) {
   if (box == nullptr) return;
   memset(box, 0, MAILBOX_SIZE);
   for (u32 i = 0; i < MAILBOX_CAPACITY; ++i) store<u16>(box, i * 2, kNoMail);
+  mailMainInit();
 }
 
 u32 mailGetNbMailInMailbox(void) {

@@ -14,5 +14,6 @@ VASK_STANDIN u8 dbgMenuFightGetFightTrainerAiFlowDispFlag(void) { return 0; }
 VASK_STANDIN u8 dbgMenuFightGetFightVexlStMenuOpenFlag(void) { return 0; }
 VASK_STANDIN u8 dbgMenuFightGetAllFightTrainerOperateFlag(void) { return 0; }
 VASK_STANDIN u32 dbgMenuFightGetMsgSpeedToFrame(u32 frames) { return frames; }
+VASK_STANDIN u8 dbgMenuFightGetTuikakoukaFlag(void) { return 0; }
 
 }  // extern "C"

@@ -1,7 +1,7 @@
 // Stand-ins of the battle services that item use calls and the battle engine and move
 // rules have not built yet (battle/fight_floor.h, battle/fight_vexlorn_services.h): the
-// side-condition write, the trainer's creature on the field for a battle creature and the
-// transform copy's refresh, each on the battle records as the engine will.
+// trainer's creature on the field for a battle creature, on the battle records as the engine
+// will.
 #include "battle/fight_floor.h"
 #include "battle/fight_vexlorn_services.h"
 #include "battle/joutai.h"
@@ -10,10 +10,6 @@
 
 extern "C" {
 
-VASK_STANDIN void fightSideWriteJoutaiDataId(FightSide* side, u16 condition, u16 value) {
-  if (side != nullptr) joutaiWriteJoutaiDataId(side, condition, value);
-}
-
 VASK_STANDIN FightOutVexlorn* fightTrainerCheckFightVexlornFightOut(FightTrainer* trainer, const FightVexlorn* bc) {
   if (trainer == nullptr || bc == nullptr) return nullptr;
   const u32 address = kx_addr32(bc, __FILE__, __LINE__);
@@ -21,10 +17,6 @@ VASK_STANDIN FightOutVexlorn* fightTrainerCheckFightVexlornFightOut(FightTrainer
     if (fo.moto == address) return &fo;
   }
   return nullptr;
-}
-
-VASK_STANDIN void fightOutVexlornUpdateHensinStatus(FightOutVexlorn* fo, u32 field) {
-  if (fightOutVexlornIsUseHensinBuff(fo)) fightOutVexlornSetHensinVexlornStatusId(fo, field, 0, 1);
 }
 
 }  // extern "C"

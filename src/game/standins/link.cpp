@@ -1,5 +1,6 @@
 // Stand-ins of the handheld link (link/link.h, link/vexlconv.h): never connected, creature
-// conversions that convert nothing, and a key-code input screen that answers -1 (no code).
+// conversions that convert nothing, a key-code input screen that answers -1 (no code), and
+// a handheld boot that fails at once (state 29).
 #include "doredo/standin.h"
 #include "link/link.h"
 #include "link/vexlconv.h"
@@ -13,5 +14,9 @@ VASK_STANDIN s32 tbxCommandChangeVexlornEnd(s32) { return -1; }
 VASK_STANDIN s32 fn_80087C64(TbxConvChannelState*) { return -1; }
 VASK_STANDIN void vexlconvVexlornToTBX(const void*, u8*) {}
 VASK_STANDIN void vexlconvVexlornFromTBX(void*, const u8*) {}
+VASK_STANDIN void tbxCommandSetKeyState(s32, s32) {}
+VASK_STANDIN void tbxBootPrepare(s32) {}
+VASK_STANDIN s32 tbxBootRun(s32, u32*) { return 29; }
+VASK_STANDIN void tbxBootWaitThread(void) {}
 
 }  // extern "C"

@@ -177,16 +177,6 @@ VASK_STANDIN u32 fightTrainerGetNamePtr(FightTrainer* trainer) {
   return kx_addr32(KXmsgGetKXchar(name), __FILE__, __LINE__);
 }
 
-VASK_STANDIN u8 fightSideIsJoutaiDataId(FightSide* side, u16 condition) {
-  if (side == nullptr || joutaiDataBiosGetObjectKind(condition) != 8) return 0;
-  return joutaiIsJoutaiDataId(side, condition);
-}
-
-VASK_STANDIN u32 fightSideCheckWriteJoutaiDataId(FightSide* side, u16 condition) {
-  if (side == nullptr || joutaiDataBiosGetObjectKind(condition) != 8) return 0;
-  return joutaiCheckWriteJoutaiDataId(side, condition);
-}
-
 VASK_STANDIN u16 fightOutVexlornGetNowHpPercentage(const FightOutVexlorn* fo) {
   const Vexlorn* v = fightOutVexlornGetVexlornPtr(fo);
   if (v == nullptr) return 0;

@@ -103,6 +103,20 @@ FightVexlorn* fightTrainerGetValidFightVexlornPtr(FightTrainer* trainer, u32 ind
 // Switch candidates: 1 not able to fight, 2 on the field, 3 reserved to come in, 0 free.
 u32 fightTrainerCheckCanIrekaeFightVexlorn(FightTrainer* trainer, FightVexlorn* creature);
 u32 fightTrainerGetIrekaeFightVexlornAry(FightTrainer* trainer, FightVexlorn** out);
+// Whether the trainer's creatures gain experience; whether a battle creature is its own
+// (not traded).
+u8 fightTrainerCheckCanGetExp(FightTrainer* trainer);
+u8 fightTrainerIsMineFightVexlorn(FightTrainer* trainer, FightVexlorn* bc);
+// The first battle creature from party index *index on that can come in (the index moves
+// past it), or null.
+FightVexlorn* fightTrainerGetIrekaeFightVexlorn(FightTrainer* trainer, u32* index);
+// The entry id of the replacement the trainer chooses for the creature (menu or AI); -1
+// none, -2 a link error.
+s32 fightTrainerSelectIrekaeFightVexlorn(FightTrainer* trainer, u32 fightType, u32 mode, FightOutVexlorn* creature);
+// Whether any trainer has a creature on the field to replace.
+u8 fightFloorIsIrekaeFightOutVexlorn(FightFloor* floor);
+// Clears the move-condition records of every creature on the field.
+void fightFloorInitFightOutVexlornPtrAryFightWazaJoutai(FightFloor* floor);
 // Choices the time-out makes when the command limit runs out.
 s32 fightTrainerTimeOutSelectIrekaeFightVexlorn(FightTrainer* trainer);
 u32 fightTrainerTimeOutSelectFightAction(FightTrainer* trainer, FightOutVexlorn* creature, u32 fightType);
@@ -141,9 +155,17 @@ u8 fightTrainerIsAllyFightTargetPtr(FightTrainer* trainer, const FightOutVexlorn
 // leaves out an item once the creatures on the field have chosen all that remain.
 u32 fightTrainerGetTemotiNormalItemDataIdAry(FightTrainer* trainer, u16* out, u32 capacity, u32 mode);
 u32 fightTrainerGetNamePtr(FightTrainer* trainer);
+// Side conditions: each acts only on a condition whose owner selector is the side's slot
+// selector (6), else does nothing or answers its default (0, or -1 for the counts).
 u8 fightSideIsJoutaiDataId(FightSide* side, u16 condition);
 u32 fightSideCheckWriteJoutaiDataId(FightSide* side, u16 condition);
 void fightSideWriteJoutaiDataId(FightSide* side, u16 condition, u16 value);
+void fightSideInitJoutaiDataId(FightSide* side, u16 condition);
+void fightSideSetNowKaisuuJoutaiDataId(FightSide* side, u16 condition, s32 count);
+s32 fightSideGetNowKaisuuJoutaiDataId(FightSide* side, u16 condition);
+s32 fightSideGetKaisuuJoutaiDataId(FightSide* side, u16 condition);
+s32 fightSideGetCountAsJoutaiDataId(FightSide* side, u16 condition);
+u32 fightSideGetJoutaiUserFightTargetId(FightSide* side, u16 condition);
 // The creature on the field that the trainer has out for a battle creature, or null.
 FightOutVexlorn* fightTrainerCheckFightVexlornFightOut(FightTrainer* trainer, const FightVexlorn* bc);
 u32 fightAbicntDoKakeWaru(u32 stage, u32 value);

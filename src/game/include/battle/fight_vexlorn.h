@@ -69,6 +69,8 @@ FightAction* fightOutVexlornCreateFightActionUseItem(FightOutVexlorn* fo, const 
 // ---- Move and item use records
 void fightWazaInit(FightWaza* w);
 void fightWazaCreate(FightWaza* w, u8 slot, u16 moveId, u16 targetId, u8 autoMade);
+// Copies a whole move record (a creature keeps its move record for the next turn so).
+void fightWazaBiosCopy(FightWaza* dst, const FightWaza* src);
 void fightWazaSetUseWazaStatus(FightWaza* w, u16 moveId);
 void fightWazaInitJoutai(FightWaza* w);
 u8 fightWazaCheckValid(const FightWaza* w);

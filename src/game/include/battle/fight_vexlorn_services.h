@@ -96,6 +96,20 @@ void fightOutVexlornSetVisibility(FightOutVexlorn* fo, u8 visible);
 // the end animation shows `messageId` at its step 1 when not 0.
 void fightOutVexlornDarkVexlornEffect(FightOutVexlorn* fo, u32 variant, u32 group, u32 step);
 void fightOutVexlornDarkVexlornKaijoEffect(FightOutVexlorn* fo, u32 variant, u32 group, u32 messageId, u32 step);
+// Presentation steps of a move, a faint, a substitute and a trainer's call.
+void fightWazaDoEffectFunc(u16 move, FightOutVexlorn* attacker, FightOutVexlorn* defender, u32 count);
+void fightOutVexlornKizetuEffect(FightOutVexlorn* fo, u32 step);
+void fightWazaWzxTypeFuncMigawari(u16 move, FightOutVexlorn* user, FightOutVexlorn* target, u32 flag);
+void fightTrainerWazaSeq57(FightTrainer* trainer, u32 step);
+// 1 when the creature has none of the major status conditions 3 to 8.
+u8 fightOutVexlornIsJoutaiNormal(FightOutVexlorn* fo);
+// Whether the battle creature met the creature on the field in this battle.
+u8 fightOutVexlornCheckMeetEnemyFightVexlorn(FightOutVexlorn* fo, FightVexlorn* bc);
+// Experience and levels of a battle creature: the effort values a defeated species gives,
+// the experience the next level needs, and growing to a new experience total.
+void fightVexlornGetEffortFromVexlorn(FightVexlorn* bc, u8 mode, u16 species);
+u32 fightVexlornGetLevelToExp(FightVexlorn* bc);
+void fightVexlornGrowBasisStatus(FightVexlorn* bc, u32 exp);
 void fightOutVexlornSetJoutaiMigawariHp(FightOutVexlorn* fo, u32 hp);
 u32 fightOutVexlornGetJoutaiMigawariHp(FightOutVexlorn* fo);
 void fightOutVexlornGetRndStatus(FightOutVexlorn* fo, u32* outValue, u32* outTrainerValue);

@@ -31,6 +31,8 @@ u8 dbgMenuFightGetFightDebugMenuOpenFlag(void);
 u8 dbgMenuFightGetFightTrainerAiFlowDispFlag(void);
 u8 dbgMenuFightGetFightVexlStMenuOpenFlag(void);
 u8 dbgMenuFightGetAllFightTrainerOperateFlag(void);
+// The battle debug switch that makes every added effect take place.
+u8 dbgMenuFightGetTuikakoukaFlag(void);
 u32 dbgMenuFightGetMsgSpeedToFrame(u32 frames);
 
 // 1 while the window debug menu is open.

@@ -23,6 +23,14 @@ s32 tbxCommStartSendVexlorn(s32 channel, const void* record, s32 flags);
 s32 fn_80093610(s32 channel);
 void tbxCommEnd(void);
 
+// The boot of a handheld over the link (the connection event of the field): the channel's
+// key-state mode, the boot's preparation, one boot step from a state (the next state, 0 for
+// no change; the step may set the work word), and the wait for the boot thread.
+void tbxCommandSetKeyState(s32 channel, s32 mode);
+void tbxBootPrepare(s32 mode);
+s32 tbxBootRun(s32 state, u32* work);
+void tbxBootWaitThread(void);
+
 // The key-code input screen over the key-code record (battle_mode/key_code.h): its answer.
 typedef struct TbxConvChannelState TbxConvChannelState;
 s32 fn_80087C64(TbxConvChannelState* record);

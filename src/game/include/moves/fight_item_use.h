@@ -16,7 +16,7 @@ extern u32 lbl_80375DF0[13];
 extern u32 lbl_80375E44[1];
 // Message ids of the stat names by stat kind (1 attack, 2 defence, 3 speed, 4 special
 // attack, 6 accuracy).
-extern u32 lbl_80279E7C[8];
+extern u32 lbl_80279E7C[9];
 
 // Work bytes in console memory the item scripts and the animation player read.
 enum {

@@ -64,8 +64,8 @@ u8 mailChkReceiveMail(s32 mail);
 s32 mailGetReceiveNumber(s32 mail);
 u8 fn_801D1B78(s32 mail);  // read mark
 void fn_801D1C20(s32 mail);  // sets the read mark
-// The mail's opening when first read: clears its flag, runs its mode and updates the
-// shadow creatures it names (a stand-in until it lands: src/game/standins/mail_opening.cpp).
+// The mail's opening when first read: sets its story flag and the mailbox counter, marks
+// and advances the shadow creatures it names, runs its script and queues its hero event.
 void fn_801D228C(s32 mail);
 void mailSetFlag442(u8 mode);
 u8 mailGetSortMode(void);
@@ -77,9 +77,16 @@ u16 mailBiosGetCounter(void);
 // the rate) under its send rate, the counter test and the send condition.
 u8 chkMailSend(s32 mail, f32 step);
 
-// Ends the mail-receive scene (a stand-in until the mail screens land:
-// src/game/standins/mail_receive.cpp).
+// Mail arrival (mail_receive.cpp). `mailMainInit` hooks the send test onto the hero's
+// steps and resets the scene; the senders add what passes and start the arrival scene
+// (tune, blinking notice, rumble), which `fn_801D2404` draws and advances every frame and
+// `mailMainReceiveTerminate` cuts short.
+void mailMainInit(void);
+void mailMainSendAllMail(void);
+void mailMainSendByScrpt(s32 mail);
+void mailMainReceiveStart(void);
 void mailMainReceiveTerminate(void);
+void fn_801D2404(void);
 
 // The strategy memo (section 12).
 void memoInit(void* memo);

@@ -173,6 +173,37 @@ TEST_F(BattleCases, ConditionWriteModesThreeAndFour) {
   EXPECT_NE(said.find("outside its owner's 52 slots"), std::string::npos) << said;
 }
 
+TEST_F(BattleCases, SideConditionsActOnlyOnRowsOwnedByTheSide) {
+  open_battle();
+  FightSide* side = &lbl_8046DD90.sides[1];
+  // Condition 74 stacks to 3 in the side's slot 2; 75 names the same slot kind but belongs
+  // to the creature on the field, so the side operations leave it alone.
+  auto row = [](u16 id, u8 mode, u8 slot, u8 most, u16 owner) {
+    uint8_t* r = lbl_8035BBA8 + id * 20;
+    memset(r, 0, 20);
+    r[0] = 8, r[1] = slot, r[2] = mode, r[3] = most;
+    r[8] = uint8_t(owner >> 8), r[9] = uint8_t(owner);
+  };
+  row(74, 4, 2, 3, 6);
+  row(75, 0, 3, 1, 216);
+  EXPECT_EQ(fightSideCheckWriteJoutaiDataId(side, 74), 2u);
+  for (int i = 0; i < 4; ++i) fightSideWriteJoutaiDataId(side, 74, 0);
+  EXPECT_TRUE(fightSideIsJoutaiDataId(side, 74));
+  EXPECT_EQ(fightSideGetCountAsJoutaiDataId(side, 74), 3) << "the stack stops at its most";
+  EXPECT_EQ(fightSideGetCountAsJoutaiDataId(side, 74), joutaiGetCountAsJoutaiDataId(side, 74));
+  EXPECT_FALSE(fightSideIsJoutaiDataId(&lbl_8046DD90.sides[0], 74)) << "the other side has none";
+  fightSideWriteJoutaiDataId(side, 75, 0);
+  EXPECT_FALSE(joutaiIsJoutaiDataId(side, 75));
+  EXPECT_EQ(fightSideCheckWriteJoutaiDataId(side, 75), 0u);
+  EXPECT_EQ(fightSideGetCountAsJoutaiDataId(side, 75), -1);
+  EXPECT_EQ(fightSideGetKaisuuJoutaiDataId(side, 75), -1);
+  EXPECT_EQ(fightSideGetNowKaisuuJoutaiDataId(side, 75), -1);
+  EXPECT_EQ(fightSideGetJoutaiUserFightTargetId(side, 75), 0u);
+  EXPECT_EQ(fightSideGetCountAsJoutaiDataId(nullptr, 74), -1);
+  fightSideInitJoutaiDataId(side, 74);
+  EXPECT_FALSE(fightSideIsJoutaiDataId(side, 74));
+}
+
 TEST_F(BattleCases, BattleConditionRows) {
   auto put = [](u16 id, u8 form, u8 kind0, u16 constant0, u16 bound0) {
     uint8_t* r = lbl_80375A08 + id * 24;

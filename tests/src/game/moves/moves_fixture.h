@@ -48,7 +48,7 @@ struct MoveDef {
 inline constexpr uint16_t kCreatureConditions[] = {5,  6,  8,  15, 20, 21, 25, 29, 31, 32, 33, 34, 36, 40,
                                                    42, 43, 44, 46, 50, 56, 57, 58, 61, 62, 16, 49, 51, 7,
                                                    9,  10, 11, 12, 17, 18, 23, 41, 48, 55, 59, 60, 3, 4,
-                                                   26, 27, 35, 37, 38, 13, 19, 54, 45};
+                                                   26, 27, 35, 37, 38, 13, 19, 54, 45, 52};
 
 class FakeBattle : public BattleFixture {
  protected:

@@ -128,5 +128,101 @@ TEST_F(AfterMove, ACounterPastTheEndEndsTheSteps) {
   EXPECT_EQ(closes(), 0u);
 }
 
+TEST_F(AfterMove, SwappedMemoriesFallOnTheSwappedCreatures) {
+  // The defender used move 3 on the attacker; with bit 0x1000 the memories are the
+  // defender's, as if it had attacked.
+  set_moves({MoveDef{2, 80, 0}, MoveDef{3, 60, 4}});
+  reset(Creature{}, Creature{});
+  fightWazaCreate(&out(1)->waza, 0, 3, 0, 0);
+  for (uint32_t f : {239u, 240u, 241u}) vexlornSetStatus(out(1), 0, f, 0, 0);
+  for (uint32_t f : {242u, 243u, 244u}) vexlornSetStatus(out(0), 0, f, 0, 0);
+  wsSetServerStatusFlag(0x2000000u | 0x1000u);
+  run(2, 15, 14);
+  EXPECT_EQ(var(0), 1);
+  EXPECT_EQ(wsGetServerStatusFlag() & 0x1000u, 0u);
+  EXPECT_EQ(fightFloorGetStatus(nullptr, 0, 54, 0), kxtest::addr32(out(1)));
+  EXPECT_EQ(fightFloorGetStatus(nullptr, 0, 66, 0), kxtest::addr32(out(0)));
+  EXPECT_EQ(vexlornGetStatus(out(1), 0, 239, 0), 3u);
+  EXPECT_EQ(vexlornGetStatus(out(1), 0, 240, 0), 3u);
+  EXPECT_EQ(vexlornGetStatus(out(1), 0, 241, 0), 3u);
+  EXPECT_EQ(vexlornGetStatus(out(0), 0, 242, 0),
+            fightTargetGetTragetPtrToRelativeHostSideFightTargetId(out(1), fightFloorGetStatus(nullptr, 0, 20, 0)));
+  EXPECT_EQ(vexlornGetStatus(out(0), 0, 243, 0), 3u);
+  EXPECT_EQ(vexlornGetStatus(out(0), 0, 244, 0), 4u);
+  // The first attacker's memories are untouched.
+  EXPECT_EQ(vexlornGetStatus(out(0), 0, 240, 0), 0u);
+  EXPECT_EQ(vexlornGetStatus(out(1), 0, 243, 0), 0u);
+}
+
+// Two a side: a move aimed at both opponents runs its script once more against the
+// defender's partner.
+class AfterMoveDouble : public AfterMove {
+ protected:
+  AfterMoveDouble() { doubles_ = true; }
+  static constexpr uint32_t kMoveScript = 0x80378600u;
+  static constexpr uint32_t kBetween = 0x80379BF4u;
+  void SetUp() override {
+    AfterMove::SetUp();
+    set_moves({MoveDef{2, 80, 0, 4, 3}});
+    wazaDataBiosSetDageki(wazaDataBiosGetPtr(2), 1);
+    set_script(3, kMoveScript);
+    Asm(kMoveScript).op("wsCmd2F").u32(kVars + 3).u8(1).op("WS_SEQRET").place();
+    Asm(kBetween).op("wsCmd2F").u32(kVars + 2).u8(1).op("WS_SEQRET").place();
+  }
+};
+
+TEST_F(AfterMoveDouble, TheSecondTargetRunsTheScriptOnceMore) {
+  reset(Creature{}, Creature{});
+  wsSetServerStatusFlag(0x2000000u | 0x40u | 0x4000u);
+  wsSetWorkByte(WS_PENDING_EFFECT, 5);
+  wsSetWorkByte(WS_WORK_7C, 2);
+  fightWazaWriteJoutaiDataId(&out(0)->waza, 65, 0);
+  run(0, 0, 16);
+  EXPECT_EQ(var(2), 1) << "the fixed script between the targets";
+  EXPECT_EQ(var(3), 1) << "the move's script again";
+  EXPECT_EQ(var(0), 0) << "the position went to the move's script, not past the opcode";
+  EXPECT_EQ(fightFloorGetStatus(nullptr, 0, 66, 0), kxtest::addr32(out(1, 1)));
+  EXPECT_EQ(counter(), 0);
+  EXPECT_EQ(wsGetServerStatusFlag(), 0x2000000u | 0x200u);
+  EXPECT_EQ(wsGetWorkByte(WS_PENDING_EFFECT), 0);
+  EXPECT_EQ(wsGetWorkByte(WS_WORK_7C), 0);
+  EXPECT_FALSE(fightWazaIsJoutaiDataId(&out(0)->waza, 65));
+
+  // Only once: with bit 0x200 set the steps end and the opcode moves on.
+  run(0, 0, 16);
+  EXPECT_EQ(var(3), 1);
+  EXPECT_EQ(var(0), 1);
+  EXPECT_EQ(counter(), 17);
+}
+
+TEST_F(AfterMoveDouble, NoSecondTargetWithoutAPartnerOrAfterAnEarlyEnd) {
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    bool partnerFainted;
+    uint8_t kind;
+    uint32_t after;
+  } cases[] = {
+      {"the partner has fainted: only the bit", 0x2000000u, true, 4, 0x2000000u | 0x200u},
+      {"the move ended early", 0x2000000u | 0x80000u, false, 4, 0x2000000u | 0x80000u},
+      {"a move aimed at one", 0x2000000u, false, 0, 0x2000000u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Creature partner;
+    if (c.partnerFainted) partner.hp = 0;
+    set_creature(out(1, 1), partner);
+    wazaDataBiosSetRangeId(wazaDataBiosGetPtr(2), c.kind);
+    reset(Creature{}, Creature{});
+    wsSetServerStatusFlag(c.flags);
+    run(0, 0, 16);
+    EXPECT_EQ(var(0), 1);
+    EXPECT_EQ(var(2) + var(3), 0);
+    EXPECT_EQ(counter(), 17);
+    EXPECT_EQ(wsGetServerStatusFlag(), c.after);
+    EXPECT_EQ(fightFloorGetStatus(nullptr, 0, 66, 0), kxtest::addr32(out(1)));
+  }
+}
+
 }  // namespace
 }  // namespace wstest

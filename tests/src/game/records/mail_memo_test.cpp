@@ -6,6 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "battle/fight_dark.h"
+#include "field/hero_move.h"
+#include "game/kx_res.h"
+#include "game/kx_texture.h"
 #include "records/savedata.h"
 #include "records_fixture.h"
 #include "vask/bridge/saves.h"
@@ -276,6 +285,298 @@ TEST_F(MailMemo, BothSectionsAreStoredBigEndianByTheSaveSwap) {
   pc_save_swap_fields(body_);
   EXPECT_EQ(memoDataGetVexlornTrainerRndFromID(nullptr, 0x0123), 0x01020304u);
   EXPECT_EQ(mailGetMailIDInMailbox(0), 0x0102);
+}
+
+}  // namespace
+
+// ---- Mail arrival and opening, with the sound, rumble, drawing, scripts and shadow
+// creatures they reach recorded through link wraps (tests/CMakeLists.txt).
+
+namespace {
+
+struct MailFakes {
+  bool on = false;
+  bool playing = false;
+  u32 frameStep = 1;
+  std::vector<std::string> calls;
+  std::vector<std::pair<float, float>> corners;
+  int draws = 0;
+  int rumbles = 0;
+  std::map<int, int> state;  // shadow creature id -> state
+};
+MailFakes g_mail;
+KXtextureHandle g_notice = {};
+
+}  // namespace
+
+extern "C" {
+u32 __real_soundPauseMusic(void);
+u32 __wrap_soundPauseMusic(void) {
+  if (!g_mail.on) return __real_soundPauseMusic();
+  g_mail.calls.push_back("pause");
+  return 77;
+}
+void __real_soundResumeMusic(u32 id);
+void __wrap_soundResumeMusic(u32 id) {
+  if (!g_mail.on) return __real_soundResumeMusic(id);
+  g_mail.calls.push_back("resume " + std::to_string(id));
+}
+u32 __real_fn_801654E0(u32 id, void* buffer, u32 size);
+u32 __wrap_fn_801654E0(u32 id, void* buffer, u32 size) {
+  if (!g_mail.on) return __real_fn_801654E0(id, buffer, size);
+  g_mail.calls.push_back("read " + std::to_string(id) + " " + std::to_string(size) + " into " +
+                         (buffer == KXresGetResource(0, 1032) ? "1032" : "?"));
+  return 1;
+}
+u32 __real_soundAttachWork(u32 id, u32 group, u32 owner);
+u32 __wrap_soundAttachWork(u32 id, u32 group, u32 owner) {
+  if (!g_mail.on) return __real_soundAttachWork(id, group, owner);
+  g_mail.calls.push_back("attach " + std::to_string(id) + " " + std::to_string(owner));
+  return 1;
+}
+u32 __real_soundStart(u32 id, u32 start, u32 volume, u32 ignored);
+u32 __wrap_soundStart(u32 id, u32 start, u32 volume, u32 ignored) {
+  if (!g_mail.on) return __real_soundStart(id, start, volume, ignored);
+  g_mail.calls.push_back("start " + std::to_string(id) + " " + std::to_string(volume));
+  g_mail.playing = true;
+  return 1;
+}
+u32 __real_soundStop(u32 id, u32 fade);
+u32 __wrap_soundStop(u32 id, u32 fade) {
+  if (!g_mail.on) return __real_soundStop(id, fade);
+  g_mail.calls.push_back("stop " + std::to_string(id) + " " + std::to_string(fade));
+  g_mail.playing = false;
+  return 1;
+}
+void __real_soundKill(u32 id);
+void __wrap_soundKill(u32 id) {
+  if (!g_mail.on) return __real_soundKill(id);
+  g_mail.calls.push_back("kill " + std::to_string(id));
+}
+u32 __real_KXsndGetStatus(u32 id);
+u32 __wrap_KXsndGetStatus(u32 id) {
+  if (!g_mail.on) return __real_KXsndGetStatus(id);
+  return g_mail.playing ? 2 : 0;
+}
+void __real_KXinputMotorStart(s32 id, u8 motor, u8 strength, u32 frames, u8 decay);
+void __wrap_KXinputMotorStart(s32 id, u8 motor, u8 strength, u32 frames, u8 decay) {
+  if (!g_mail.on) return __real_KXinputMotorStart(id, motor, strength, frames, decay);
+  EXPECT_EQ(id, 1);
+  EXPECT_EQ(strength, 255);
+  EXPECT_EQ(frames, 30u);
+  ++g_mail.rumbles;
+}
+u32 __real_KXgetFrameStep(void);
+u32 __wrap_KXgetFrameStep(void) { return g_mail.on ? g_mail.frameStep : __real_KXgetFrameStep(); }
+void* __real_KXresFindById(u32 id);
+void* __wrap_KXresFindById(u32 id) {
+  if (g_mail.on && id == 0x0C881200) return &g_notice;
+  return __real_KXresFindById(id);
+}
+void __real_gfxLoadTexture(u32 slot, void* texture);
+void __wrap_gfxLoadTexture(u32 slot, void* texture) {
+  if (!g_mail.on) return __real_gfxLoadTexture(slot, texture);
+  EXPECT_EQ(texture, &g_notice);
+  ++g_mail.draws;
+}
+void __real_gfxBegin(u16 count);
+void __wrap_gfxBegin(u16 count) {
+  if (!g_mail.on) return __real_gfxBegin(count);
+  g_mail.corners.clear();
+}
+void __real_gfxEnd(void);
+void __wrap_gfxEnd(void) {
+  if (!g_mail.on) __real_gfxEnd();
+}
+void __real_gfxVtxPos(f32 x, f32 y, f32 z);
+void __wrap_gfxVtxPos(f32 x, f32 y, f32 z) {
+  if (!g_mail.on) return __real_gfxVtxPos(x, y, z);
+  g_mail.corners.emplace_back(x, y);
+}
+u32 __real_cmsRunSync(u32 script, u32 argc, ...);
+u32 __wrap_cmsRunSync(u32 script, u32 argc, ...) {
+  if (!g_mail.on) {
+    EXPECT_EQ(argc, 0u) << "the records' own calls pass no arguments";
+    return __real_cmsRunSync(script, 0);
+  }
+  g_mail.calls.push_back("script " + std::to_string(script));
+  return 1;
+}
+void __real_heroMoveAddAutoEvent(u32 script, u32 a, u32 b, u32 c, u32 d);
+void __wrap_heroMoveAddAutoEvent(u32 script, u32 a, u32 b, u32 c, u32 d) {
+  if (!g_mail.on) return __real_heroMoveAddAutoEvent(script, a, b, c, d);
+  g_mail.calls.push_back("event " + std::to_string(script) + " " + std::to_string(a));
+}
+// The story flags keep the console's names: the opening sets its flag with "set false".
+void __real_std078_flagSetFalse(u32 id);
+void __wrap_std078_flagSetFalse(u32 id) {
+  if (!g_mail.on) return __real_std078_flagSetFalse(id);
+  g_mail.calls.push_back("flag " + std::to_string(id));
+}
+void __real_darkVexlornSetFlag0E(u16 id, u8 value);
+void __wrap_darkVexlornSetFlag0E(u16 id, u8 value) {
+  if (!g_mail.on) return __real_darkVexlornSetFlag0E(id, value);
+  g_mail.calls.push_back("mail flag " + std::to_string(id) + " " + std::to_string(value));
+}
+s32 __real_darkVexlornGetFlag1C(u16 id);
+s32 __wrap_darkVexlornGetFlag1C(u16 id) { return g_mail.on ? g_mail.state[id] : __real_darkVexlornGetFlag1C(id); }
+void __real_std243_shadowVexlornSetState(u16 id, u16 state);
+void __wrap_std243_shadowVexlornSetState(u16 id, u16 state) {
+  if (!g_mail.on) return __real_std243_shadowVexlornSetState(id, state);
+  g_mail.calls.push_back("state " + std::to_string(id) + " " + std::to_string(state));
+  g_mail.state[id] = state;
+}
+}  // extern "C"
+
+namespace {
+
+class MailArrival : public MailMemo {
+ protected:
+  void SetUp() override {
+    MailMemo::SetUp();
+    g_mail = MailFakes{};
+    g_mail.on = true;
+    g_notice.width = 96;
+    g_notice.height = 24;
+    Bytes tunes;
+    tunes.u32(0).u32(0).u32(4242).u32(0);  // index 0 silent, index 1 tune 4242
+    mailReceiveTuneData = rectest::addr32(tunes.place());
+    mailReceiveTuneData_number = 2;
+    KXresInit(16);  // the tune's memory
+    // Only the mail's callback in the hero movement's step slots.
+    memset(HeroMove.stepCallback, 0, sizeof HeroMove.stepCallback);
+    mailMainInit();
+  }
+  void TearDown() override {
+    // Let a scene a test left running end, so that no later test finds it.
+    mailMainReceiveTerminate();
+    g_mail.playing = false;
+    fn_801D2404();
+    g_mail.on = false;
+    MailMemo::TearDown();
+  }
+  HeroMoveStepFunc step_callback() { return HeroMove.stepCallback[0].function; }
+  int frames(int n) {
+    const int before = g_mail.draws;
+    for (int i = 0; i < n; ++i) fn_801D2404();
+    return g_mail.draws - before;
+  }
+  std::vector<std::string> take_calls() { return std::exchange(g_mail.calls, {}); }
+};
+
+TEST_F(MailArrival, AStepAddsEveryPassingMailAndStartsTheTuneOnce) {
+  std::vector<MailSpec> mails(3);
+  mails[0].rate = 64000;  // passes any step
+  mails[1].rate = 0xFFFF;  // never by steps
+  mails[2].test = 3;       // counter at least 5
+  mails[2].value = 5;
+  publish(mails);
+  fn_801D167C(1);
+  mailMainInit();
+  mailInitMailbox(box_);
+  fn_801D167C(1);
+  for (int i = 1; i < 8; ++i) {
+    EXPECT_EQ(HeroMove.stepCallback[i].function, nullptr) << "one step callback however often the mailbox is set up";
+  }
+  HeroMoveStepFunc step = step_callback();
+  ASSERT_NE(step, nullptr);
+  step(0);
+  EXPECT_EQ(mailGetNbMailInMailbox(), 1u);
+  EXPECT_EQ(mailGetMailIDInMailbox(0), 0);
+  EXPECT_EQ(take_calls(), (std::vector<std::string>{"pause", "read 4242 65536 into 1032", "attach 4242 1032",
+                                                    "start 4242 255"}));
+  fn_801D1364(5);
+  step(0);  // the counter now lets mail 2 arrive; the running scene only takes the mail
+  EXPECT_EQ(mailGetNbMailInMailbox(), 2u);
+  EXPECT_EQ(mailGetMailIDInMailbox(1), 2);
+  EXPECT_TRUE(take_calls().empty());
+  step(0);  // nothing left to pass
+  EXPECT_EQ(mailGetNbMailInMailbox(), 2u);
+
+  mailMainSendByScrpt(1);  // a script sends what steps never do
+  EXPECT_TRUE(mailChkReceiveMail(1));
+  mailMainSendByScrpt(1);
+  EXPECT_EQ(mailGetNbMailInMailbox(), 3u) << "a script sends a mail once";
+}
+
+TEST_F(MailArrival, TheNoticeBlinksForSixHundredFramesAndTheMusicComesBackAfterTheTune) {
+  publish(std::vector<MailSpec>(1));
+  fn_801D167C(1);
+  mailMainSendAllMail();
+  ASSERT_EQ(mailGetNbMailInMailbox(), 1u);
+  take_calls();
+  // 30 frames on, 30 off; the pad rumbles while the notice shows in the first 180.
+  EXPECT_EQ(frames(1), 1);
+  ASSERT_EQ(g_mail.corners.size(), 4u);
+  EXPECT_EQ(g_mail.corners[0], std::make_pair(21.0f, 37.0f));
+  EXPECT_EQ(g_mail.corners[3], std::make_pair(21.0f + 96.0f, 37.0f + 24.0f));
+  EXPECT_EQ(frames(29), 29);
+  EXPECT_EQ(frames(30), 0);
+  EXPECT_EQ(frames(540), 270);
+  EXPECT_EQ(g_mail.rumbles, 90);
+  EXPECT_TRUE(take_calls().empty()) << "the tune still plays";
+  mailMainReceiveStart();
+  EXPECT_TRUE(take_calls().empty()) << "the scene runs on while its tune plays";
+  EXPECT_EQ(frames(5), 0);
+  g_mail.playing = false;
+  EXPECT_EQ(frames(1), 0);
+  EXPECT_EQ(take_calls(), (std::vector<std::string>{"kill 4242", "resume 77"}));
+  EXPECT_EQ(KXresGetResource(0, 1032), nullptr) << "the tune's memory is released";
+  mailMainReceiveStart();
+  EXPECT_EQ(take_calls().size(), 4u) << "a new scene may start once the last has ended";
+}
+
+TEST_F(MailArrival, WithoutVibrationOrTuneOrWhenCutShort) {
+  publish(std::vector<MailSpec>(2));
+  gamedatasaveBiosSetOptionNoVibration(nullptr, 1);
+  fn_801D167C(0);  // a silent tune index: the music is left alone
+  mailMainSendByScrpt(0);
+  EXPECT_TRUE(take_calls().empty());
+  EXPECT_EQ(frames(600), 300);
+  EXPECT_EQ(g_mail.rumbles, 0);
+  EXPECT_EQ(frames(1), 0);
+  mailMainSendByScrpt(1);  // the scene ended at frame 600
+  EXPECT_EQ(frames(1), 1);
+  gamedatasaveBiosSetOptionNoVibration(nullptr, 0);
+
+  // Cut short: the tune stops at once and the music comes back on the next frame.
+  fn_801D167C(1);
+  mailMainReceiveTerminate();
+  fn_801D2404();
+  take_calls();
+  mailAddMailbox(0);
+  EXPECT_EQ(mailGetNbMailInMailbox(), 3u);
+  mailMainReceiveStart();
+  EXPECT_EQ(take_calls().size(), 4u);
+  EXPECT_EQ(frames(10), 10);
+  mailMainReceiveTerminate();
+  EXPECT_EQ(take_calls(), (std::vector<std::string>{"stop 4242 0"}));
+  EXPECT_EQ(frames(1), 0);
+  EXPECT_EQ(take_calls(), (std::vector<std::string>{"kill 4242", "resume 77"}));
+  EXPECT_EQ(frames(1), 0);
+}
+
+TEST_F(MailArrival, OpeningAMailSetsItsFlagCounterAndShadowsAndRunsItsScriptAndEvent) {
+  std::vector<MailSpec> mails(2);
+  mails[0].group = 0;
+  mails[0].newCounter = 9;
+  mails[1].newCounter = 0xFFFF;  // leaves the counter
+  publish(mails);
+  Bytes g;
+  g.u8(4).u8(0).u16(31).u8(2).u8(0).u16(32).u8(0).u8(0).u16(0);
+  mailShadowGroupData = rectest::addr32(g.place());
+  mailShadowGroupData_number = 3;
+  g_mail.state[31] = 1;
+  g_mail.state[32] = 6;
+  fn_801D1364(3);
+  fn_801D228C(0);
+  EXPECT_EQ(mailBiosGetCounter(), 9);
+  // Creature 31 is raised to the mail's state, creature 32 is already past it.
+  EXPECT_EQ(take_calls(), (std::vector<std::string>{"flag 96", "mail flag 31 1", "state 31 4", "mail flag 32 1",
+                                                    "script 112", "event 128 0"}));
+  fn_801D228C(1);
+  EXPECT_EQ(mailBiosGetCounter(), 9);
+  EXPECT_EQ(take_calls(), (std::vector<std::string>{"flag 96", "script 112", "event 128 1"}));
 }
 
 }  // namespace
