@@ -6,13 +6,17 @@
 
 #include "battle_mode/battle_mode.h"
 #include "doredo/byte_order.hpp"
+#include "field/people.h"
 #include "field/floor.h"
 #include "game/debug_tools.h"
+#include "game/kx_gfx.h"
 #include "game/kx_msg.h"
 #include "game/kx_sound.h"
 #include "game/kx_thread.h"
 #include "menu/menu.h"
 #include "menu/menu_data.h"
+#include "menu/menu_draw.h"
+#include "menu/menu_model.h"
 #include "menu/menu_sub.h"
 #include "menu/win_msg.h"
 #include "menu/window.h"
@@ -31,6 +35,7 @@ NameEntryKind nameEntryKinds[4];
 NameEntryLetterSet nameEntryLetterSets[2];
 u32 nameEntryDefaultNames[2];
 u32 nameEntryExchangeTables[2] = {0, 12023};
+u32 nameEntryModelIds[4];
 
 }  // extern "C"
 
@@ -58,6 +63,11 @@ struct Module {
   u16 presetText[3][NAME_ENTRY_LETTERS];
 };
 Module g;
+// The figure behind the screen: the party creature (kind 2) or the kind's character.
+MenuModel s_model;
+
+constexpr s32 kHumanModelItem = 3385, kVexlornModelItem = 3386;
+
 NAME_ENTRY_ARG g_arg;
 
 u16 ch(const u16* p, s32 i) { return doredo::load_be16(p + i); }
@@ -205,6 +215,44 @@ void exchange_last() {
   }
   if (r != 0) put(name, g.length - 1, r);
   soundStartSE(36);
+}
+
+void open_model() {
+  const u8* item = menuItemBiosGetPtr(g.kind == 2 ? kVexlornModelItem : kHumanModelItem);
+  menuModelInit(&s_model, item != nullptr ? menu::item_w(item) : 0, item != nullptr ? menu::item_h(item) : 0);
+  if (g.kind == 2) {
+    if (Vexlorn* v = party_creature(g.index)) menuVexlornModelRequest(&s_model, v);
+  } else if (g.kind >= 0 && g.kind < 4) {
+    const u32 id = nameEntryModelIds[g.kind];
+    menuVexlornModelRequestById(&s_model, id);
+    const u8* info = g.kind <= 1 ? peopleInfoBiosGetPtr(id) : nullptr;
+    if (info != nullptr) {
+      s32 motion = 0;
+      u32 loop = 0;
+      fn_8018F4C8(info, 0, &motion, &loop);
+      menuModelSetMotion(&s_model, motion);
+    }
+  }
+  menuModelCheck(&s_model, 1);
+}
+
+// The rendered figure over the whole item, white, untinted.
+void draw_model(WinSprite* sprite) {
+  KXtextureHandle* texture = menuModelRender(&s_model);
+  if (texture == nullptr || sprite == nullptr) return;
+  gfxClearFlags(4);
+  gfxSetFlags(3);
+  gfxSetVtxDesc(menuVtxDesc);
+  gfxLoadTexture(0, texture);
+  gfxSetPrimitive(7);
+  gfxBegin(2);
+  gfxVtxPos2f32(0.0f, 0.0f);
+  gfxVtxColor4u8(0, 255, 255, 255, 255);
+  gfxVtxTexCoord(0, 0.0f, 0.0f);
+  gfxVtxPos2f32(f32(sprite->width), f32(sprite->height));
+  gfxVtxColor4u8(0, 255, 255, 255, 255);
+  gfxVtxTexCoord(0, 1.0f, 1.0f);
+  gfxEnd();
 }
 
 }  // namespace
@@ -399,6 +447,7 @@ s32 inputName(u16* name, const u16* defaultName, s32 kind, s32 index, s32 retry)
 u16* menuNameEntry(void) {
   u16 defaults[NAME_ENTRY_LETTERS];
   default_name(defaults);
+  open_model();
   u32 c = 0;
   menuOpenCustom(kBackMenu, 0, &c, 0, 0, 2, u32(g.kind), u32(g.index));
   wait_slide_in(kBackMenu);
@@ -444,6 +493,7 @@ u16* menuNameEntry(void) {
     }
   }
   fade_and_wait(3);
+  menuModelTerm(&s_model);
   menuCloseCustom(kBackMenu, 0, 1);
   if (left) {
     memset(g.lastName, 0, sizeof g.lastName);
@@ -460,6 +510,14 @@ u16* menuNameEntry(void) {
     floorSetFadeScript(0, g.fade != 0 ? kFadeScript : 0);
   }
   return g.lastName;
+}
+
+void menuNameEntryBackDrawHumanModel(WindowWork*, WinSprite* sprite) {
+  if (g.kind != 2) draw_model(sprite);
+}
+
+void menuNameEntryBackDrawVexlornModel(WindowWork*, WinSprite* sprite) {
+  if (g.kind == 2) draw_model(sprite);
 }
 
 s32 menuNameEntryCall(s32 kind, s32 index) {

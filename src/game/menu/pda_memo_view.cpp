@@ -87,7 +87,7 @@ void restore_room_camera() {
 }
 
 bool slot_ready(const MenuModel* slot) {
-  return slot != nullptr && slot->handle24 != 0 && slot->state == 2 && menuModelCheck(const_cast<MenuModel*>(slot)) == 0;
+  return slot != nullptr && slot->handle24 != 0 && slot->state == 2 && menuModelCheck(const_cast<MenuModel*>(slot), 0) == 0;
 }
 
 u16 selected_id() { return pdaMemoIdAt(W().currentIndex); }
@@ -148,7 +148,7 @@ s32 fn_80047CC0(MenuModel* slot) {
   pdaMemoLookUp(id);
   f32 scale = 1.0f, angle = 0.2617994f;
   memoGetScaleAngle(u16(id & PDA_MEMO_SPECIES_MASK), &scale, &angle);
-  if (slot == nullptr || slot->handle24 == 0 || menuModelCheck(slot) != 0) return 0;
+  if (slot == nullptr || slot->handle24 == 0 || menuModelCheck(slot, 0) != 0) return 0;
   auto* model = static_cast<KXmodel*>(model_of(slot));
   KXcamera* camera = camera_of(slot);
   if (model == nullptr || camera == nullptr) return 0;
@@ -307,7 +307,8 @@ void pdaMemoShowSelected(void) {
   PdaSceneWork& w = W();
   if (pdaMemoEntryCount == 0) return;
   void* c = pdaMemoLookUp(selected_id());
-  if (c != nullptr && !menuVexlornModelIsLoaded(&w.creatureView, c)) menuVexlornModelRequest(&w.creatureView, c);
+  if (c != nullptr && !menuVexlornModelIsLoaded(&w.creatureView, static_cast<Vexlorn*>(c)))
+    menuVexlornModelRequest(&w.creatureView, static_cast<Vexlorn*>(c));
   if (w.state == 5) {
     w.modelReady = u8(pdaModelFrameCamera(&w.creatureView, &w.heroView) != 0);
     if (w.modelReady) pdaModelSizeReapply(&w.heroView);

@@ -518,7 +518,7 @@ void pdaSnagListDrawStatus(WindowWork* window, WinSprite* sprite) {
   if (id == 0) return;
   const bool f16 = darkVexlornCheckFlag16(id) != 0;
   if (item == 3480) {
-    if (!f16 || menuModelCheck(&s_face) != 0) return;
+    if (!f16 || menuModelCheck(&s_face, 0) != 0) return;
     if (KXtextureHandle* tex = menuModelRender(&s_face)) draw_texture_quad(tex, sprite->width, sprite->height);
     return;
   }

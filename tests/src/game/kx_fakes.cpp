@@ -52,6 +52,8 @@ u16 KXtextureGetYsize(const KXtextureHandle* t) { return t != nullptr ? t->heigh
 s32 KXtextureGetGXformat(const KXtextureHandle*, u8) { return 0; }
 u32 KXtextureGetMiplevels(const KXtextureHandle* t) { return t != nullptr ? t->mipLevels : 0; }
 void KXtextureSetWrap(KXtextureHandle*, u32, u32) {}
+// The menu models' render texture (the name entry sets one up).
+void KXtextureSetFilter(KXtextureHandle*, u32, u32, u32) {}
 // The room's erase colour and the collision's debug list, which the field rooms set and free.
 void fn_800D36B4(const f32*) {}
 void gfxSetFog(const void*) {}

@@ -47,6 +47,9 @@ extern NameEntryLetterSet nameEntryLetterSets[2];
 // (mode 0 has none).
 extern u32 nameEntryDefaultNames[2];
 extern u32 nameEntryExchangeTables[2];
+// Game data: the character whose model stands behind the screen, by kind (kind 2 shows the
+// party creature instead).
+extern u32 nameEntryModelIds[4];
 
 // Runs the screen at once in the calling thread: 1 when a name other than the default was
 // stored, 0 for the default or refused arguments, -1 when the preset list was left.
@@ -72,6 +75,9 @@ void menuNameEntryCtrl(WindowWork* window);
 void menuNameEntrySelectButton(WindowWork* window);
 void menuNameEntrySelectCtrl(WindowWork* window);
 void menuNameEntrySelectItem(WindowWork* window, WinSprite* sprite);
+// Items 3385 (every kind but 2) and 3386 (kind 2) of menu 111: the rendered figure.
+void menuNameEntryBackDrawHumanModel(WindowWork* window, WinSprite* sprite);
+void menuNameEntryBackDrawVexlornModel(WindowWork* window, WinSprite* sprite);
 
 #ifdef __cplusplus
 }  // extern "C"

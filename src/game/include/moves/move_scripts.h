@@ -45,6 +45,8 @@ void wazaSequenceOwnerSetAnim(void* owner, void* sequence);
 // Clears the owner's null, stop and aura states named by the mask.
 void wazaSequenceOwnerClearState(void* owner, u8 mask);
 void* wazaSequenceOwnerGetModel(void* owner);
+// Draws the owner's model, its attached models and its particles with the active camera.
+void wazaSequenceOwnerDraw(void* owner);
 s32 wazaSequenceOwnerGetSizeClass(void* owner);
 u32 wazaSequenceOwnerGetId(void* owner);
 u8 wazaSequenceOwnerGetFlag77(void* owner);

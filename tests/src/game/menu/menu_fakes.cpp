@@ -91,7 +91,7 @@ void __wrap_gfxVtxTexCoord(u8 slot, f32 s, f32 t) {
 void __wrap_gfxSetBlendMode(u8, u8, u8) {}
 void __wrap_gfxSetAlphaCompare(u8, u8, u8, u8, u8, u8) {}
 void __wrap_gfxSetLineWidth(f32) {}
-void __wrap_gfxSetScissor(u16, u16, u16, u16) {}
+void __wrap_gfxSetScissor(u16 l, u16 t, u16 r, u16 b) { menu_fakes().scissors.push_back({l, t, r, b}); }
 void __wrap_spriteSetEnv(void) {}
 void __wrap_fn_800D9ED8(u8) {}
 void __wrap_fn_800D9E4C(u8) {}

@@ -22,6 +22,7 @@ struct DrawnPrim {
 struct MenuFakes {
   std::vector<DrawnPrim> prims;
   std::vector<std::string> events;  // "sound 12", "fade", "msg exec 0x..." in call order
+  std::vector<std::vector<uint16_t>> scissors;  // gfxSetScissor's left, top, right, bottom
   uint32_t frameStep = 1;
   uint32_t msgRect = 0;      // KXmsgGetRect's answer
   uint32_t msgRunning = 1;   // KXmsgIsCheck's answer

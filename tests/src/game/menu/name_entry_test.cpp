@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "game/kx_texture.h"
 #include "menu/menu.h"
+#include "menu/menu_model.h"
 #include "menu/name_entry.h"
 #include "menu/window.h"
 #include "records/pcbox.h"
 #include "records/savedata.h"
+#include "menu_model_fakes.h"
 #include "screen_fixture.h"
 
 using namespace screentest;
@@ -15,6 +18,9 @@ class NameEntry : public Screen {
  protected:
   void SetUp() override {
     Screen::SetUp();
+    // The screen's figure renders into a texture: a pool on this test's heap (a pool left by
+    // an earlier test points into a heap that is gone).
+    KXtextureInit(16);
     menu(110, 0, 4, 4, rows(3800, 1), reinterpret_cast<const void*>(&menuNameEntryCursor),
          reinterpret_cast<const void*>(&menuNameEntryButton), reinterpret_cast<const void*>(&menuNameEntryCtrl));
     menu(112, 1, 1, 4, rows(3810, 4), nullptr, reinterpret_cast<const void*>(&menuNameEntrySelectButton),
@@ -108,6 +114,43 @@ TEST_F(NameEntry, ANoAnswerKeepsTheLettersAndRefusedArgumentsShowNothing) {
   EXPECT_EQ(menuNameEntryCall(4, 0), 0);
   EXPECT_EQ(menuNameEntryCall(2, 0), 0) << "no creature in party slot 0";
   EXPECT_EQ(windowSearchID(111), nullptr);
+}
+
+TEST_F(NameEntry, TheKindsFigureIsReadyBeforeTheScreenOpensAndDrawnOnlyByItsItem) {
+  reset_model_fakes();
+  nameEntryModelIds[3] = 85;  // item 3385 gives no size: the texture is the smallest, 256 x 256
+  int result = -9;
+  start([&] { result = menuNameEntryCall(3, 1); });
+  ASSERT_TRUE(wait_ready(110));
+  EXPECT_EQ(model_fakes().count("texture create 256 x 256"), 1);
+  EXPECT_EQ(model_fakes().count("object open 85"), 1);
+  // The model was ready before the screen's first menu opened.
+  EXPECT_EQ(model_fakes().count("model 0 anim type 1"), 1);
+  WinSprite sprite{};
+  sprite.width = 120;
+  sprite.height = 90;
+  menu_fakes().prims.clear();
+  menuNameEntryBackDrawVexlornModel(nullptr, &sprite);  // not this kind's item
+  EXPECT_TRUE(menu_fakes().prims.empty());
+  menuNameEntryBackDrawHumanModel(nullptr, &sprite);
+  ASSERT_EQ(menu_fakes().prims.size(), 1u);
+  const DrawnPrim& p = menu_fakes().prims[0];
+  EXPECT_EQ(p.primitive, 7);
+  EXPECT_EQ(p.xy, (std::vector<float>{0, 0, 120, 90}));
+  EXPECT_EQ(p.st, (std::vector<float>{0, 0, 1, 1}));
+  EXPECT_EQ(p.rgba[0], 255);
+  EXPECT_EQ(p.rgba[3], 255);
+  EXPECT_NE(p.texture, nullptr);
+  press(kPadStart);
+  ASSERT_TRUE(wait_ready(17));
+  press(kPadA);
+  ASSERT_TRUE(wait_finished());
+  EXPECT_EQ(model_fakes().count("model free 0"), 1);  // torn down with the screen
+  EXPECT_EQ(lbl_8047AD40, 0);
+  menu_fakes().prims.clear();
+  menuNameEntryBackDrawHumanModel(nullptr, &sprite);
+  EXPECT_TRUE(menu_fakes().prims.empty());
+  nameEntryModelIds[3] = 0;
 }
 
 TEST_F(NameEntry, ExchangeTurnsPairsBothWaysAndLeavesOthers) {
