@@ -4,6 +4,7 @@
 
 #include "battle/fight_action.h"
 #include "battle/fight_floor.h"
+#include "battle/fight_main.h"
 #include "battle/fight_vexlorn.h"
 #include "battle/fight_vexlorn_bios.h"
 #include "battle/joutai.h"
@@ -375,6 +376,30 @@ void fightOutVexlornCopyAllAbiCnt(FightOutVexlorn* dst, const FightOutVexlorn* s
 }
 u32 fightOutVexlornGetSex(FightOutVexlorn* fo) { return copy_of(fo) ? vexlornGetSex(copy_of(fo)) : 0; }
 u8 fightOutVexlornIsHpMantan(FightOutVexlorn* fo) { return copy_of(fo) ? vexlornIsHpMantan(copy_of(fo)) : 0; }
+u8 fightOutVexlornIsJoutaiNormal(FightOutVexlorn* fo) { return copy_of(fo) ? vexlornIsJoutaiNormal(copy_of(fo)) : 0; }
+
+u8 fightOutVexlornCheckMeetEnemyFightVexlorn(FightOutVexlorn* fo, FightVexlorn* bc) {
+  if (fo == nullptr || bc == nullptr || std103_battleGetResult() == 1 || !fightVexlornCheckValid(bc)) return 0;
+  for (s16 met : fo->meetEnemy) {
+    if (met == bc->entryId) return 1;
+  }
+  return 0;
+}
+
+// The creature module's experience rules work on the battle copy; the held item counts
+// through its hold effect, none while the item is suppressed.
+void fightVexlornGetEffortFromVexlorn(FightVexlorn* bc, u8 mode, u16 species) {
+  Vexlorn* copy = fightVexlornGetVexlornPtr(bc);
+  if (copy != nullptr) vexlornGetEffortFromVexlorn(copy, fightVexlornGetSoubiItemSoubiDataId(bc), mode, species);
+}
+u32 fightVexlornGetLevelToExp(FightVexlorn* bc) {
+  Vexlorn* copy = fightVexlornGetVexlornPtr(bc);
+  return copy != nullptr ? vexlornGetLevelToExp(copy, vexlornGetStatus(copy, 0, 122, 0) + 1) : 0;
+}
+void fightVexlornGrowBasisStatus(FightVexlorn* bc, u32 exp) {
+  Vexlorn* copy = fightVexlornGetVexlornPtr(bc);
+  if (copy != nullptr) vexlornGrowBasisStatus(copy, exp);
+}
 
 void fightOutVexlornSetJoutaiMigawariHp(FightOutVexlorn* fo, u32 hp) {
   if (fightOutVexlornIsVexlornJoutaiDataId(fo, 20)) fightOutVexlornSetVexlornJoutai08(fo, 20, hp);
