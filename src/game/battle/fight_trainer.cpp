@@ -12,6 +12,7 @@
 #include "battle_internal.h"
 #include "game/debug_tools.h"
 #include "game/kx_math.h"
+#include "game/kx_thread.h"
 #include "game/kx_uses.h"
 #include "moves/move_scripts.h"
 #include "msg/kx_msg_text.h"
@@ -348,6 +349,21 @@ FightVexlorn* fightTrainerGetIrekaeFightVexlorn(FightTrainer* t, u32* index) {
 }
 
 u8 fightTrainerCheckCanGetExp(FightTrainer* t) { return fightTrainerIsTsHero(t); }
+
+void fightTrainerWazaSeq57(FightTrainer* t, u32 mode) {
+  void* owner = t != nullptr ? at<void>(t->sequence) : nullptr;
+  if (owner == nullptr) return;
+  constexpr u32 kCall = 87;
+  switch (mode) {
+    case 0: wazaSequenceOwnerLoadWaza(owner, kCall, 4, 0); break;
+    case 1: wazaSequenceSysStartWaza(owner, kCall, 4); break;
+    case 2:
+      while (wazaSequenceSysIsPlayingWaza(owner, kCall, 4)) _threadSwitch();
+      break;
+    case 3: wazaSequenceSysStopWaza(owner, kCall, 4); break;
+    default: break;
+  }
+}
 
 u8 fightTrainerIsMineFightVexlorn(FightTrainer* t, FightVexlorn* bc) {
   Vexlorn* record = fightVexlornGetVexlornPtr(bc);

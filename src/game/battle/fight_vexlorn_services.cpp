@@ -4,11 +4,14 @@
 
 #include "battle/fight_action.h"
 #include "battle/fight_floor.h"
+#include "battle/fight_grid.h"
 #include "battle/fight_main.h"
+#include "battle/fight_menu.h"
 #include "battle/fight_vexlorn.h"
 #include "battle/fight_vexlorn_bios.h"
 #include "battle/joutai.h"
 #include "battle_internal.h"
+#include "game/kx_thread.h"
 #include "moves/move_scripts.h"
 #include "menu/menu_sub.h"
 #include "records/item_data.h"
@@ -399,6 +402,31 @@ u32 fightVexlornGetLevelToExp(FightVexlorn* bc) {
 void fightVexlornGrowBasisStatus(FightVexlorn* bc, u32 exp) {
   Vexlorn* copy = fightVexlornGetVexlornPtr(bc);
   if (copy != nullptr) vexlornGrowBasisStatus(copy, exp);
+}
+
+void fightOutVexlornKizetuEffect(FightOutVexlorn* fo, u32 mode) {
+  void* owner = fo != nullptr ? at<void>(fo->sequence) : nullptr;
+  if (owner == nullptr) return;
+  // The faint effect belongs to the ball that caught the creature.
+  const u16 ball = u16(vexlornGetStatus(copy_of(fo), 0, 115, 0));
+  const u32 effect = itemGetStatus(nullptr, ball, 16, 0);
+  switch (mode) {
+    case 0: wazaSequenceOwnerLoadWaza(owner, effect, 4, 0); break;
+    case 1: wazaSequenceSysStartWaza(owner, effect, 4); break;
+    case 2:
+      while (wazaSequenceSysIsPlayingWaza(owner, effect, 4)) _threadSwitch();
+      wazaSequenceSysStopWaza(owner, effect, 4);
+      fightMenuStatusMenuClose(fo, fightFloorGetStatus(nullptr, 0, 20, 0), 1);
+      break;
+    case 3:
+      // The creature leaves the scene: hidden, forgotten, off the grid, freed.
+      wazaSequenceOwnerSetVisibility(owner, 0);
+      fo->sequence = 0;
+      battleGridRemoveVexlorn(owner);
+      wazaSequenceOwnerFree(owner);
+      break;
+    default: break;
+  }
 }
 
 void fightOutVexlornSetJoutaiMigawariHp(FightOutVexlorn* fo, u32 hp) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "game/kx_msg.h"
 #include "msg/msgctrl.h"
 #include "records/vexlorn_dark.h"
+#include "records/item_data.h"
 #include "records/vexlorn_grow.h"
 #include "records/waza_data.h"
 
@@ -459,6 +461,58 @@ TEST_F(BattleServices, TheActionOrderIsStoredFromAThreadWhoseStackLiesAnywhere) 
   std::multiset<u32> b(std::begin(lbl_8046DD90.outAry), std::end(lbl_8046DD90.outAry));
   EXPECT_EQ(a, b);
   EXPECT_NE(lbl_8046DD90.outAry[0], 0u);
+}
+
+
+TEST_F(BattleServices, TheFaintAndTheCallPlayTheirEffectsStepByStep) {
+  using Call = Fakes::SequenceCall;
+  auto ops = [] {
+    std::string o;
+    for (const Call& c : fakes().sequenceCalls) o += c.op;
+    return o;
+  };
+  // The trainer's call: effect 87 of group 4 on the trainer's model.
+  FightTrainer* t = &lbl_8046DD90.sides[1].trainers[0];
+  if (t->sequence == 0) t->sequence = addr32(new_fake_owner());
+  ASSERT_NE(t->sequence, 0u);
+  fakes().sequenceCalls.clear();
+  for (u32 mode = 0; mode < 5; ++mode) fightTrainerWazaSeq57(t, mode);
+  EXPECT_EQ(ops(), "LSWX");
+  for (const Call& c : fakes().sequenceCalls) {
+    EXPECT_EQ(c.owner, reinterpret_cast<void*>(uintptr_t(t->sequence)));
+    EXPECT_EQ(c.effect, 87u);
+    EXPECT_EQ(c.group, 4u);
+  }
+  fakes().sequenceCalls.clear();
+  fightTrainerWazaSeq57(nullptr, 0);
+  const u32 kept = t->sequence;
+  t->sequence = 0;
+  fightTrainerWazaSeq57(t, 0);
+  t->sequence = kept;
+  EXPECT_EQ(ops(), "") << "nothing without a model";
+  // The faint: the ball's faint effect, then the creature leaves the scene.
+  FightOutVexlorn* fo = out(1);
+  if (fo->sequence == 0) fo->sequence = addr32(new_fake_owner());
+  void* owner = reinterpret_cast<void*>(uintptr_t(fo->sequence));
+  const u32 effect = itemGetStatus(nullptr, u16(vexlornGetStatus(copy(fo), 0, 115, 0)), 16, 0);
+  const u32 freed = fakes().ownersFreed;
+  for (u32 mode = 0; mode < 3; ++mode) fightOutVexlornKizetuEffect(fo, mode);
+  EXPECT_EQ(ops(), "LSWX");
+  for (const Call& c : fakes().sequenceCalls) {
+    EXPECT_EQ(c.owner, owner);
+    EXPECT_EQ(c.effect, effect);
+    EXPECT_EQ(c.group, 4u);
+  }
+  EXPECT_EQ(fo->sequence, addr32(owner));
+  static_cast<FakeOwner*>(owner)->visible = 1;
+  fightOutVexlornKizetuEffect(fo, 3);
+  EXPECT_EQ(fo->sequence, 0u);
+  EXPECT_EQ(static_cast<FakeOwner*>(owner)->visible, 0u);
+  EXPECT_EQ(fakes().ownersFreed, freed + 1);
+  fakes().sequenceCalls.clear();
+  fightOutVexlornKizetuEffect(fo, 0);
+  fightOutVexlornKizetuEffect(nullptr, 0);
+  EXPECT_EQ(ops(), "") << "nothing once released";
 }
 
 }  // namespace
