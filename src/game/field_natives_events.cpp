@@ -4,13 +4,18 @@
 #include "battle_mode/battle_mode.h"
 #include "battle_mode/bz_save.h"
 #include "field/camera_list.h"
+#include "field/cursor_bios.h"
 #include "field/field_natives.h"
 #include "field/floor.h"
 #include "field/hero_move.h"
 #include "game/kx_gfx.h"
 #include "game/kx_thread.h"
+#include "field/people.h"
+#include "link/link.h"
+#include "pelorin/os_stubs.h"
 #include "menu/menu.h"
 #include "menu/win_msg.h"
+#include "records/card_task.h"
 #include "records/flags.h"
 #include "records/savedata.h"
 
@@ -142,6 +147,116 @@ u32 std205_getDNASampleSepcies(u32 item) {
 
 void std207_tbxUnk_80075638(void) {
   if (exShrineModelIsOpen()) fn_8007565C();
+}
+
+u32 std200_tbxConnectEvent(u32 group, u32 id) {
+  u32 work = 0;
+  // Says the message and asks: whether the first answer (yes) was chosen.
+  const auto ask = [&](u32 message) {
+    std054_characterTalk(group, id, message);
+    return std011_dialogDisplayYesNoMenu() == 0;
+  };
+  const auto finish = [&](u32 result) {
+    if (work != 0) tbxBootWaitThread();
+    if (result != 0) {
+      std054_characterTalk(group, id, 15233);
+      std054_characterTalk(group, id, 15210);
+    } else {
+      std054_characterTalk(group, id, 15235);
+    }
+    std055_characterEndSpeech(group, id);
+    return result;
+  };
+  if (!ask(15201)) return finish(0);
+  TBXInit();
+  tbxCommandSetKeyState(0, 2);
+  tbxBootPrepare(1);
+  std054_characterTalk(group, id, 15202);
+  s32 state = 1;
+  bool waiting = false;
+  for (;;) {
+    s32 next = 0;
+    do {
+      next = tbxBootRun(state, &work);
+    } while (next == 0 && waiting);
+    if (next != 0) state = next;
+    switch (state) {
+      case 2:
+        if (!ask(15203)) return finish(0);
+        state = 4;
+        break;
+      case 4: state = ask(15204) ? 5 : 9; break;
+      case 5:
+        if (!ask(15206)) return finish(0);
+        state = 6;
+        break;
+      case 7: {
+        const bool yes = ask(15234);
+        tbxBootRun(7, &work);
+        if (!yes) return finish(0);
+        state = 8;
+        break;
+      }
+      case 9: {
+        const bool yes = ask(15212);
+        tbxBootRun(9, &work);
+        if (!yes) return finish(0);
+        state = 10;
+        break;
+      }
+      case 11: {
+        const bool yes = ask(15234);
+        tbxBootRun(9, &work);
+        tbxBootRun(11, &work);
+        if (!yes) return finish(0);
+        state = 12;
+        break;
+      }
+      case 14:
+      case 15:
+        std054_characterTalk(group, id, state == 14 ? 15215 : 15232);
+        waiting = true;
+        break;
+      case 16: return finish(1);
+      case 17: {
+        std054_characterTalk(group, id, 15208);
+        f32 t = 0.0f;
+        while (t < 1.0f) {
+          _threadSwitch();
+          t += f32(KXgetFrameStep()) / f32(fn_800D37CC());
+        }
+        state = 16;
+        break;
+      }
+      case 19: {
+        const bool yes = ask(15234);
+        tbxBootRun(19, &work);
+        if (!yes) return finish(0);
+        state = 1;
+        break;
+      }
+      case 29: return finish(0);
+      default: break;
+    }
+  }
+}
+
+u32 std208_promptDNASampleSelection(void) {
+  const s32 column = menuGetCursorFromItemID(89, 524);
+  const s8 pair[2] = {0, s8(column < 0 ? 0 : column)};
+  cursorBiosSetPos(2, pair);
+  return heroMoveRunEvent(1);
+}
+
+u32 std235_menuShowSaveMenu(void) {
+  heroSetStatus(savedataBiosGetHeroPtr(nullptr), 24, heroMoveIsMember(1) != 0 ? 1u : 0u);
+  u32 room = 0, second = 0, index = 0;
+  fn_8011418C(&room, &second, &index);
+  // The save header's setters take the current game-data record (null).
+  gamedatasaveBiosSetFloorid(nullptr, room);
+  gamedatasaveBiosSetPrevfloorid(nullptr, second);
+  gamedatasaveBiosSetFloorposindex(nullptr, u8(index));
+  return memcardExecTask(4, 2, 0) == 4 ? 1u : 0u;
 }
 
 }  // extern "C"

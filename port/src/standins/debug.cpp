@@ -17,6 +17,8 @@ VASK_STANDIN const char* pc_event_log_move_name(uint32_t) { return "?"; }
 VASK_STANDIN int32_t pc_create_depth = 0;
 VASK_STANDIN int32_t pc_field_depth = 0;
 VASK_STANDIN int32_t pc_anim_particle_depth = 0;
+VASK_STANDIN int32_t pc_move_camera_depth = 0;
+VASK_STANDIN void (*pc_bcam_hook)(int32_t, void*, void*, uint32_t, const float*) = nullptr;
 VASK_STANDIN void (*pc_waza_viewer_ptclhook_log)(void*, u32, u32, u32, void*, void*) = nullptr;
 
 VASK_STANDIN void pc_vask_2d_tag(int32_t, uint32_t, uint32_t, float) {}

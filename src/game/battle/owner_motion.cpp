@@ -46,7 +46,7 @@ s32 motion_of(const u8* record) {
 
 // Unless the aura holds the eyes, they follow the body again.
 void relink(WazaEffect* o) {
-  if (o->flags & WAZA_EFFECT_AURA) return;
+  if (o->flags & WAZA_EFFECT_AURA_ON) return;
   o->eyeState = EYE_FOLLOW;
   KXmodelLinkTexAnimToAnim(model_of(o), 1);
 }

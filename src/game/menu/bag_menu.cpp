@@ -322,4 +322,11 @@ s32 fn_80019070(u16 item) {
   return event;
 }
 
+u8 menuQueueHasItem(u16 item) {
+  for (s32 i = 0; i < g_queue.count && i < 8; ++i) {
+    if (g_queue.entries[i].species == item) return 1;
+  }
+  return 0;
+}
+
 }  // extern "C"

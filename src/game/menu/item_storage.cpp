@@ -11,6 +11,7 @@
 #include "game/kx_thread.h"
 #include "menu/bag_menu.h"
 #include "menu/menu.h"
+#include "menu/pc_menu.h"
 #include "menu/pc_terminal.h"
 #include "menu/window.h"
 #include "menu_internal.h"

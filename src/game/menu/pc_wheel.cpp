@@ -9,6 +9,7 @@
 #include "game/main.h"
 #include "menu/menu.h"
 #include "menu/menu_draw.h"
+#include "menu/pc_menu.h"
 #include "menu/pc_terminal.h"
 #include "menu/window.h"
 #include "menu_internal.h"
@@ -30,8 +31,6 @@ f32 pcCursorPlaces[4][2];
 s16 pcRowItemIds[2][4];
 PcRowAnim pcRowAnims[2][4];
 u32 pcSaveShownPlayTime;
-s32 pcStatusLineState;
-u32 pcTitleMessage;
 
 }  // extern "C"
 
@@ -226,13 +225,13 @@ void pcMenuDrawPurifiedCount(WindowWork* window, WinSprite* sprite) {
 void pcMenuStatusLineCB(WindowWork* window, WinSprite*) {
   if (window == nullptr) return;
   static const u32 kLines[4] = {7003, 7004, 7005, 7006};
-  const u32 key = pcStatusLineState >= 0 && pcStatusLineState < 4 ? kLines[pcStatusLineState] : 7001;
+  const u32 key = pcChosenRow >= 0 && pcChosenRow < 4 ? kLines[pcChosenRow] : 7001;
   KXmsgPrintColor(-4, 0, s32(text_colour(window)), key);
 }
 
 void pcMenuTitleCB(WindowWork* window, WinSprite*) {
-  if (window == nullptr || pcTitleMessage == 0) return;
-  KXmsgPrintColor(0, 0, s32(text_colour(window)), pcTitleMessage);
+  if (window == nullptr || pcHelpMessage == 0) return;
+  KXmsgPrintColor(0, 0, s32(text_colour(window)), pcHelpMessage);
 }
 
 void pcMenuBarCB(WindowWork*, WinSprite* sprite) {

@@ -7,7 +7,7 @@
 
 #include <string.h>
 
-#include "field/evolution_scene.h"
+#include "field/evolution.h"
 #include "game/kx_msg.h"
 #include "game/kx_uses.h"
 #include "movie/fade.h"

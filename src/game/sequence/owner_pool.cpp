@@ -148,7 +148,7 @@ u8 wazaSequenceOwnerGetFlags(void* owner) { return owner != nullptr ? static_cas
 void wazaSequenceOwnerSetFlags(void* owner, u8 bits) {
   auto* o = static_cast<WazaEffect*>(owner);
   if (o == nullptr) return;
-  if (bits & WAZA_EFFECT_AURA) {
+  if (bits & WAZA_EFFECT_AURA_ON) {
     wazaSequenceOwnerSetAura(o);
   } else {
     wazaSequenceOwnerClearAura(o);

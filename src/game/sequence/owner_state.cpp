@@ -70,16 +70,16 @@ void wazaSequenceOwnerSetAnim(void* owner, void* sequence) {
 }
 
 void wazaSequenceOwnerSetAura(WazaEffect* o) {
-  if (o == nullptr || (o->flags & WAZA_EFFECT_AURA)) return;
+  if (o == nullptr || (o->flags & WAZA_EFFECT_AURA_ON)) return;
   wazaSequenceOwnerTexAnimOn(o);
-  o->flags |= WAZA_EFFECT_AURA;
+  o->flags |= WAZA_EFFECT_AURA_ON;
   if (o->auraNode == 0) o->auraNode = create_particle(o, lbl_80467CC0.resourceB, 1, false);
 }
 
 void wazaSequenceOwnerClearAura(WazaEffect* o) {
-  if (o == nullptr || !(o->flags & WAZA_EFFECT_AURA)) return;
+  if (o == nullptr || !(o->flags & WAZA_EFFECT_AURA_ON)) return;
   wazaSequenceOwnerTexAnimOff(o);
-  o->flags &= u8(~WAZA_EFFECT_AURA);
+  o->flags &= u8(~WAZA_EFFECT_AURA_ON);
   delete_particle(o->auraNode);
 }
 

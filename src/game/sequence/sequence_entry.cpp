@@ -5,7 +5,10 @@
 
 #include "battle/fight_grid.h"
 #include "battle/owner_motion.h"
+#include "effect/effect_blocks.h"
+#include "effect/effect_keyed.h"
 #include "effect/kx_effect.h"
+#include "field/floor_read.h"
 #include "game/kx_gfx.h"
 #include "game/kx_model.h"
 #include "game/kx_particle.h"
@@ -13,6 +16,7 @@
 #include "moves/move_scripts.h"
 #include "pelorin/vi.h"
 #include "sequence_internal.h"
+#include "sequence/waza_viewer.h"
 
 extern "C" {
 
@@ -52,7 +56,9 @@ void* attach_part(WazaSequenceNode* n) {
   if (n->flags & kAttachLinked) {
     WazaSequenceNode* l = linked_model(n);
     if (l == nullptr) return nullptr;
-    return KXmodelGetPart(at<void>(l->model), n->partIndex);
+    void* part = KXmodelGetPart(at<void>(l->model), n->partIndex);
+    if (part == nullptr) wazaViewerSetErrorFlag(WAZA_VIEWER_ERROR_JOINT);
+    return part;
   }
   void* model = model_of(o);
   if (model == nullptr) return nullptr;
@@ -63,7 +69,11 @@ void* attach_part(WazaSequenceNode* n) {
   } else {
     joint = attach_joint(o, n->attachment);
   }
-  return joint >= 0 ? KXmodelGetPart(model, joint) : nullptr;
+  if (joint < 0) {
+    wazaViewerSetErrorFlag(WAZA_VIEWER_ERROR_JOINT);
+    return nullptr;
+  }
+  return KXmodelGetPart(model, joint);
 }
 
 // The base transform: the owner's model, or the linked model entry's when the entry
@@ -170,9 +180,12 @@ bool model_start(WazaSequenceNode* n) {
       KXmodelStartAnimation(model);
     } else {
       m.anim = -1;
+      wazaViewerSetErrorFlag(WAZA_VIEWER_ERROR_NO_ANIMATION);
     }
   }
-  if (m.texAnim >= 0 && m.texAnim != m.anim && KXmodelCanTexAnimate(model)) {
+  if (m.texAnim >= 0 && m.texAnim != m.anim && !KXmodelCanTexAnimate(model)) {
+    wazaViewerSetErrorFlag(WAZA_VIEWER_ERROR_NO_TEXTURE_ANIMATION);
+  } else if (m.texAnim >= 0 && m.texAnim != m.anim) {
     KXmodelSetTexAnimIndex(model, m.texAnim);
     KXmodelSetTexAnimType(model, u32(m.texAnimType));
     KXmodelSetTexAnimRate(model, 0.5f);
@@ -186,9 +199,15 @@ bool model_start(WazaSequenceNode* n) {
 bool particle_start(WazaSequenceNode* n) {
   auto& pt = n->u.particle;
   void* bank = at<void>(pt.bank);
-  if (bank == nullptr) return false;
+  if (bank == nullptr) {
+    wazaViewerSetErrorFlag(WAZA_VIEWER_ERROR_PARTICLES);
+    return false;
+  }
   FieldParticleNode* node = kxParticleCreate(bank, u16(pt.emitter), u8(pt.mode & 0x1));
-  if (node == nullptr) return false;
+  if (node == nullptr) {
+    wazaViewerSetErrorFlag(WAZA_VIEWER_ERROR_PARTICLES);
+    return false;
+  }
   pt.node = SEQ_A32(node);
   pt.linked = 0;
   const u32 mode = pt.mode;
@@ -245,6 +264,136 @@ bool particle_start(WazaSequenceNode* n) {
   return true;
 }
 
+// The room's models for a colour filter over the room: at most the filter's sixteen.
+void room_model(u32 kind, u32, u32, void* model, void* arg) {
+  auto* f = static_cast<EffectFilter*>(arg);
+  if (kind == 1 && model != nullptr && f->modelCount < 16) f->models[f->modelCount++] = SEQ_A32(model);
+}
+
+// Fills the effect's data block from the owner: its model, joints and scale.
+void effect_fill(WazaSequenceNode* n, void* data) {
+  WazaSequence* s = sequence_of(n);
+  WazaEffect* o = owner_of(s);
+  void* model = model_of(o);
+  const u32 owner_model = model != nullptr ? SEQ_A32(model) : 0;
+  const u16 group = o != nullptr ? u16(o->resGroup) : 0, resource = o != nullptr ? u16(o->motionRes) : 0;
+  const f32 sc = wazaSequenceGetEffectScale(s, o != nullptr ? o->sizeClass : 0);
+  const s32 joint1 = attach_joint(o, n->u.effect.selector1), joint2 = attach_joint(o, n->u.effect.selector2);
+  switch (n->u.effect.effectKind) {
+    case WAZA_EFFECT_FILTER: {
+      auto* f = static_cast<EffectFilter*>(data);
+      f->modelCount = 0;
+      f->keepModulation = 0;
+      if (f->mode == 1) {
+        floorMapResourceDataIterate(room_model, f);
+      } else if (f->mode == 2 && model != nullptr) {
+        f->models[0] = owner_model;
+        f->modelCount = 1;
+        if (o->coloursApplied && KXmodelIsModulationEnabled(static_cast<KXmodel*>(model))) {
+          KXmodelGetModulationColor(static_cast<KXmodel*>(model), f->baseColour);
+          f->keepModulation = 1;
+        }
+      }
+      break;
+    }
+    case WAZA_EFFECT_BOLT: {
+      auto* b = static_cast<EffectBolt*>(data);
+      b->modelGroup = group, b->modelId = resource, b->joint = joint1;
+      break;
+    }
+    case WAZA_EFFECT_ELECTRON: {
+      auto* e = static_cast<EffectElectron*>(data);
+      e->scale = sc, e->modelGroup = group, e->modelId = resource;
+      break;
+    }
+    case WAZA_EFFECT_LIGHTNING: {
+      auto* l = static_cast<EffectLightning*>(data);
+      l->scale[0] = l->scale[1] = l->scale[2] = sc;
+      l->modelGroup = group, l->modelId = resource, l->joint = u16(joint1);
+      break;
+    }
+    case WAZA_EFFECT_TRACE: {
+      auto* t = static_cast<EffectTrace*>(data);
+      t->modelGroup = group, t->modelId = resource, t->jointA = u16(joint1), t->jointB = u16(joint2);
+      break;
+    }
+    case WAZA_EFFECT_LEAVES: {
+      auto* l = static_cast<EffectLeaves*>(data);
+      l->sourceGroup = group, l->sourceId = resource, l->joint = s16(joint1), l->scale = sc;
+      break;
+    }
+    case WAZA_EFFECT_SEA: {
+      auto* w = static_cast<EffectSea*>(data);
+      KXvec r{0, 0, 0};
+      if (model != nullptr) KXmodelGetRotation(model, &r);
+      w->rotation[0] = r.x, w->rotation[1] = r.y, w->rotation[2] = r.z;
+      if (w->positionOffset && model != nullptr) {
+        KXvec p;
+        KXmodelGetPosition(model, &p);
+        const KXvec moved{p.x + w->origin[0], p.y + w->origin[1], p.z + w->origin[2]};
+        KXmodelSetPosition(model, &moved);
+      }
+      break;
+    }
+    case WAZA_EFFECT_SURF: {
+      auto* w = static_cast<EffectSurf*>(data);
+      KXvec r{0, 0, 0};
+      if (model != nullptr) KXmodelGetRotation(model, &r);
+      w->rotation[0] = r.x, w->rotation[1] = r.y, w->rotation[2] = r.z;
+      break;
+    }
+    case WAZA_EFFECT_BLUR: {
+      auto* b = static_cast<EffectBlur*>(data);
+      if (b->screen == 0) b->model = owner_model;
+      break;
+    }
+    case WAZA_EFFECT_ENVMAP: static_cast<EffectEnvMap*>(data)->model = owner_model; break;
+    case WAZA_EFFECT_AURA: static_cast<EffectAura*>(data)->model = owner_model; break;
+    case WAZA_EFFECT_DISTORTION: {
+      auto* d = static_cast<EffectDistortion*>(data);
+      d->model = owner_model;
+      const u8* first = o != nullptr ? wazaSequenceOwnerMotionRecord(o, 0) : nullptr;
+      s32 joint = -1;
+      if (first != nullptr) memcpy(&joint, first + 76 + 8, 4);
+      d->joint = joint;
+      // The file's size stays in its record copy, so that a second start scales it afresh.
+      d->speed = d->recordSpeed * sc;
+      break;
+    }
+    default: break;  // the billboard starts as it is
+  }
+}
+
+bool effect_start(WazaSequenceNode* n) {
+  const u16 h = u16(n->u.effect.handle);
+  void* data = h != 0 ? KXeffectGetData(h) : nullptr;
+  if (data == nullptr) return false;
+  effect_fill(n, data);
+  return KXeffect(h) != 0;
+}
+
+// Takes back what the effect's start did to the owner, then stops the effect.
+void effect_stop(WazaSequenceNode* n) {
+  const u16 h = u16(n->u.effect.handle);
+  if (h == 0) return;
+  void* model = model_of(owner_of(sequence_of(n)));
+  if (void* data = KXeffectGetData(h)) {
+    if (n->u.effect.effectKind == WAZA_EFFECT_FILTER) {
+      auto* f = static_cast<EffectFilter*>(data);
+      if (f->keepModulation && model != nullptr) KXmodelSetModulationColor(static_cast<KXmodel*>(model), f->baseColour);
+    } else if (n->u.effect.effectKind == WAZA_EFFECT_SEA) {
+      auto* w = static_cast<EffectSea*>(data);
+      if (w->positionOffset && model != nullptr) {
+        KXvec p;
+        KXmodelGetPosition(model, &p);
+        const KXvec back{p.x - w->origin[0], p.y - w->origin[1], p.z - w->origin[2]};
+        KXmodelSetPosition(model, &back);
+      }
+    }
+  }
+  KXeffectStop(h);
+}
+
 u32 fanfare_entry(u32 id, u32 start, u32 volume, u32, u32, u32, u32, u32) {
   return std130_soundUnk_801653cc(id, start, volume);
 }
@@ -256,14 +405,19 @@ bool fanfare_running() {
 bool sound_start(WazaSequenceNode* n) {
   const u32 id = n->u.sound.sound;
   if (n->u.sound.control & 1) {
-    if (fanfare_running()) return false;
+    if (fanfare_running()) {
+      wazaViewerSetErrorFlag(WAZA_VIEWER_ERROR_SOUND);
+      return false;
+    }
     KXThread* t = KXthreadCreate(21, WAZA_SEQUENCE_RES_GROUP, 0x2000, 1, 1, reinterpret_cast<void*>(&fanfare_entry));
     if (t == nullptr) return false;
     KXthreadSetArgs(t, 3, id, 0u, 255u);
     wazaSequenceFanfareThread = SEQ_A32(t);
     return true;
   }
-  return soundStartRaw(id, 0, 0) != 0;
+  if (soundStartRaw(id, 0, 0) != 0) return true;
+  wazaViewerSetErrorFlag(WAZA_VIEWER_ERROR_SOUND);
+  return false;
 }
 
 bool owner_action(WazaSequenceNode* n) {
@@ -340,14 +494,15 @@ u8 wazaSequenceEntryStart(WazaSequenceNode* n) {
     case 2: ok = model_start(n); break;
     case 3: ok = particle_start(n); break;
     case 4:
-      if (n->u.effect.handle != 0 && KXeffectGetData(u16(n->u.effect.handle)) != nullptr) {
-        KXeffectSetup(u16(n->u.effect.handle), 0);
-        ok = KXeffect(u16(n->u.effect.handle)) != 0;
-      }
+      ok = effect_start(n);
+      if (!ok) wazaViewerSetErrorFlag(WAZA_VIEWER_ERROR_EFFECT);
       break;
     case 5: ok = sound_start(n); break;
     case 6: ok = owner_action(n); break;
-    default: KXlogWrite("wazaSequenceEntryStart: entry %d has kind %d\n", n->linkKey, n->kind); break;
+    default:
+      KXlogWrite("wazaSequenceEntryStart: entry %d has kind %d\n", n->linkKey, n->kind);
+      wazaViewerSetErrorFlag(WAZA_VIEWER_ERROR_KIND);
+      break;
   }
   n->currentTime = n->startTime;
   n->runtimeState = ok ? WAZA_NODE_RUNNING : WAZA_NODE_DONE;
@@ -383,9 +538,18 @@ u8 wazaSequenceEntryUpdate(WazaSequenceNode* n, s32 elapsed) {
       if (node == nullptr || fn_80118DA8(node) != 0) return 1;
       return fn_80118D84(node) != 0 ? 1 : 0;
     }
-    case 4:
-      if (n->u.effect.handle == 0) return 1;
-      return KXeffectIsRunning(u16(n->u.effect.handle)) ? 1 : 0;
+    case 4: {
+      const u16 h = u16(n->u.effect.handle);
+      if (h == 0) return 1;
+      if (n->u.effect.effectKind == WAZA_EFFECT_FILTER) {
+        const auto* f = static_cast<const EffectFilter*>(KXeffectGetData(h));
+        if (f != nullptr && filterIsHolding(f)) {
+          n->runtimeState = WAZA_NODE_HOLDING;
+          return 1;
+        }
+      }
+      return KXeffectIsRunning(h) ? 1 : 0;
+    }
     case 5: {
       if (n->u.sound.control & 1) return fanfare_running() ? 1 : 0;
       const u32 status = KXsndGetStatus(n->u.sound.sound);
@@ -393,7 +557,10 @@ u8 wazaSequenceEntryUpdate(WazaSequenceNode* n, s32 elapsed) {
       return status == 2 || status == 3 ? 1 : 0;
     }
     case 6: return 0;
-    default: KXlogWrite("wazaSequenceEntryUpdate: entry %d has kind %d\n", n->linkKey, n->kind); return 0;
+    default:
+      KXlogWrite("wazaSequenceEntryUpdate: entry %d has kind %d\n", n->linkKey, n->kind);
+      wazaViewerSetErrorFlag(WAZA_VIEWER_ERROR_KIND);
+      return 0;
   }
 }
 
@@ -461,9 +628,7 @@ u8 wazaSequenceEntryStop(WazaSequenceNode* n, u8 immediate) {
         if (n->u.particle.linked && !(n->flags & kAttachLinked) && n->attachment == kCentre && owner_model != nullptr)
           modelRemoveCenterNull(static_cast<KXmodel*>(owner_model));
         break;
-      case 4:
-        if (n->u.effect.handle != 0) KXeffectStop(u16(n->u.effect.handle));
-        break;
+      case 4: effect_stop(n); break;
       case 5:
         if (n->u.sound.control & 1) wazaSequenceFanfareThread = 0;
         soundKill(n->u.sound.sound);

@@ -1,9 +1,12 @@
 // Building a sequence record and its entry nodes from a sequence file: the file is read
 // (and checked against its length) by the game's sequence-file reader, the embedded camera
-// archive, models and particle banks are registered as resources of group 20000, and the
-// nodes are chained in the reader's start order.
+// archive, models and particle banks are registered as resources of group 20000, effect
+// entries are read and made by the effect loader, and the nodes are chained in the reader's
+// start order.
 #include <vector>
 
+#include "effect/kx_effect.h"
+#include "effect/tracefx.h"
 #include "field/floor_read.h"
 #include "game/kx_gfx.h"
 #include "game/kx_model.h"
@@ -37,6 +40,25 @@ int32_t model_length(void* context, const uint8_t* archive, int64_t, int32_t) {
   return int32_t(a > b ? a : b);
 }
 
+// The effect of an effect entry: read from its payload and made by its kind's creator; 0
+// when the kind makes none or the creator fails (what the reader made is freed then).
+u16 make_effect(const u8* payload, int64_t available) {
+  WazaEffectEntry entry;
+  if (wazaEffectEntryReadPC(&entry, payload, available > 0 ? u32(available) : 0) == nullptr || entry.kind < 0) return 0;
+  const u16 handle = wazaEffectEntryCreatePC(&entry);
+  if (handle == 0) {
+    KXlogWrite("wazaSequenceLoadData: effect of kind %d could not be made\n", entry.kind);
+    wazaEffectEntryReleasePC(&entry);
+  }
+  return handle;
+}
+
+void free_effects(const std::vector<u16>& effects) {
+  for (u16 h : effects) {
+    if (h != 0) KXeffectFree(h);
+  }
+}
+
 void* make_model(u8* archive, u32 size, u32 archiveRes, u32 modelRes) {
   loadArchivePtr(archive, size, WAZA_SEQUENCE_RES_GROUP, archiveRes);
   loadModel(static_cast<const KPL_Archive*>(KXresGetResource(WAZA_SEQUENCE_RES_GROUP, archiveRes)),
@@ -66,16 +88,22 @@ u8 wazaSequenceLoadData(WazaSequence* s, const void* data, u32 size) {
     return 0;
   }
   // Resource ids in file order: the camera's two, two per model entry, one per particle
-  // entry with a bank of its own.
+  // entry with a bank of its own; an effect entry's embedded model takes its two as the
+  // effect is read, in its place in the file.
   u32 camera_ids[2] = {};
   if (f.camera_size > 0) {
     camera_ids[0] = wazaSequenceSysGetResID();
     camera_ids[1] = wazaSequenceSysGetResID();
   }
   std::vector<u32> ids(f.entries.size() * 2, 0);
+  std::vector<u16> effects(f.entries.size(), 0);
   for (size_t i = 0; i < f.entries.size(); ++i) {
     const seq::FileEntry& e = f.entries[i];
-    if (e.step.block.type == fmt::kModel) {
+    if (e.step.block.type == fmt::kEffect) {
+      // A kind beyond the known ones makes nothing.
+      if (e.effect_kind >= 0 && e.effect_kind < WAZA_EFFECT_KINDS)
+        effects[i] = make_effect(p + e.step.block.payload, int64_t(size) - e.step.block.payload);
+    } else if (e.step.block.type == fmt::kModel) {
       ids[2 * i] = wazaSequenceSysGetResID();
       ids[2 * i + 1] = wazaSequenceSysGetResID();
     } else if (e.step.block.type == fmt::kParticles && e.bank_of == s32(i)) {
@@ -113,6 +141,7 @@ u8 wazaSequenceLoadData(WazaSequence* s, const void* data, u32 size) {
   if (nodes == nullptr) {
     KXlogWrite("wazaSequenceLoadData: no memory for %d entries\n", s32(count));
     s->nodeHandle = 0;
+    free_effects(effects);
     return 1;
   }
   memset(nodes, 0, count * sizeof(WazaSequenceNode));
@@ -176,6 +205,7 @@ u8 wazaSequenceLoadData(WazaSequence* s, const void* data, u32 size) {
       }
       case fmt::kEffect: {
         auto& ef = n->u.effect;
+        ef.handle = effects[i];
         ef.effectKind = e.effect_kind;
         ef.ticks = e.effect_ticks;
         ef.selector1 = e.selector[0];

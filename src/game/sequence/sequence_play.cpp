@@ -11,6 +11,8 @@
 #include "sequence/move_camera.h"
 #include "sequence_internal.h"
 #include "sequence/sequence_time.h"
+#include "vask/bridge/debug.h"
+#include "sequence/waza_viewer.h"
 
 namespace {
 
@@ -99,6 +101,7 @@ u8 wazaSequenceVexlornMotionStart(WazaEffect* o, u8 enabled) {
   void* model = model_of(o);
   if (model == nullptr) {
     KXlogWrite("wazaSequenceVexlornMotionStart: owner %d has no model\n", s32(o->id));
+    wazaViewerSetErrorFlag(WAZA_VIEWER_ERROR_NO_MODEL);
     return 0;
   }
   set_model_flag(model, kModelGroupFlag, enabled != 0);
@@ -108,7 +111,7 @@ u8 wazaSequenceVexlornMotionStart(WazaEffect* o, u8 enabled) {
   if (lead != 0) {
     o->motionStep = 0;
     KXmodelSetAnimIndex(model, wazaSequenceOwnerFindAnim(o));
-    if (!(o->flags & WAZA_EFFECT_AURA)) {
+    if (!(o->flags & WAZA_EFFECT_AURA_ON)) {
       o->texLink = 0;
       KXmodelLinkTexAnimToAnim(model, 1);
     }

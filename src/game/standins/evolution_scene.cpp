@@ -1,7 +1,7 @@
-// Stand-in of the field's evolution scene (field/evolution_scene.h): the evolution always
+// Stand-in of the field's evolution scene (field/evolution.h): the evolution always
 // takes place and no new move is learned.
 #include "doredo/standin.h"
-#include "field/evolution_scene.h"
+#include "field/evolution.h"
 
 extern "C" {
 

@@ -1,6 +1,6 @@
-// Stand-ins of the storage box screen (menu/pc_box_screen.h): the hand keeps its state,
-// mode and two buffers and finishes every look at once; no window opens, the command menu
-// and the box list answer nothing.
+// Stand-ins of the storage box screen (menu/pc_box_screen.h): the visit ends at once; the
+// hand keeps its state, mode and two buffers and finishes every look at once; no window
+// opens, the command menu and the box list answer nothing.
 #include <string.h>
 
 #include "doredo/standin.h"
@@ -20,6 +20,7 @@ Hand g_hand;
 
 extern "C" {
 
+VASK_STANDIN void pcBoxStorageMain(void) {}
 VASK_STANDIN u32 fn_800576B4(void) { return g_hand.state; }
 VASK_STANDIN void fn_800576C4(u32 state) { g_hand.state = state; }
 VASK_STANDIN u32 fn_80057694(void) { return g_hand.quick; }

@@ -11,11 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include "field/cursor_bios.h"
 #include "field/day_care.h"
 #include "field/field.h"
 #include "field/demo_scene.h"
 #include "field/evolution.h"
 #include "field/field_natives.h"
+#include "field/floor.h"
 #include "field/healing.h"
 #include "field/hero_move.h"
 #include "kx_fakes.h"
@@ -34,6 +36,12 @@ bool g_scripted = false;
 std::deque<s32> g_answers;     // yes/no lines, party slots and move slots, in turn
 std::vector<u32> g_messages;   // message ids opened
 std::map<u32, u32> g_values;   // message values set
+std::deque<s32> g_boot;        // the handheld boot's answers, in turn (29 when none is left)
+std::vector<s32> g_bootSteps;  // the states the boot was run from
+u32 g_bootWork = 0;            // the work word a boot step sets
+int g_bootWaits = 0;
+std::deque<s32> g_cardStates;  // the card task's end states
+std::vector<u32> g_fieldMenus;  // modes the field menu ran in
 
 s32 next_answer() {
   if (g_answers.empty()) return -1;
@@ -87,6 +95,46 @@ void __wrap_msgctrlSetValue(u32 slot, u32 value) {
   if (g_scripted) g_values[slot] = value;
   __real_msgctrlSetValue(slot, value);
 }
+void __real_std054_characterTalk(u32 group, u32 index, u32 messageId);
+void __real_std055_characterEndSpeech(u32 group, u32 index);
+s32 __real_tbxBootRun(s32 state, u32* work);
+void __real_tbxBootWaitThread(void);
+s32 __real_memcardExecTask(s32 kind, s32 windowKind, s32 channel);
+u32 __real_heroMoveRunEvent(u32 mode);
+void __wrap_std054_characterTalk(u32 group, u32 index, u32 messageId) {
+  if (!g_scripted) return __real_std054_characterTalk(group, index, messageId);
+  g_messages.push_back(messageId);
+}
+void __wrap_std055_characterEndSpeech(u32 group, u32 index) {
+  if (!g_scripted) return __real_std055_characterEndSpeech(group, index);
+  g_messages.push_back(0);  // the end of speech
+}
+s32 __wrap_tbxBootRun(s32 state, u32* work) {
+  if (!g_scripted) return __real_tbxBootRun(state, work);
+  g_bootSteps.push_back(state);
+  if (g_bootWork != 0 && work != nullptr) *work = g_bootWork;
+  if (g_boot.empty()) return 29;
+  const s32 next = g_boot.front();
+  g_boot.pop_front();
+  return next;
+}
+void __wrap_tbxBootWaitThread(void) {
+  if (!g_scripted) return __real_tbxBootWaitThread();
+  ++g_bootWaits;
+}
+s32 __wrap_memcardExecTask(s32 kind, s32 windowKind, s32 channel) {
+  if (!g_scripted) return __real_memcardExecTask(kind, windowKind, channel);
+  g_fieldMenus.push_back(u32(1000 + kind * 100 + windowKind * 10 + channel));
+  if (g_cardStates.empty()) return -1;
+  const s32 state = g_cardStates.front();
+  g_cardStates.pop_front();
+  return state;
+}
+u32 __wrap_heroMoveRunEvent(u32 mode) {
+  if (!g_scripted) return __real_heroMoveRunEvent(mode);
+  g_fieldMenus.push_back(mode);
+  return 7;
+}
 }  // extern "C"
 
 namespace {
@@ -125,6 +173,12 @@ class EventTool : public Characters {
     g_answers.clear();
     g_messages.clear();
     g_values.clear();
+    g_boot.clear();
+    g_bootSteps.clear();
+    g_bootWork = 0;
+    g_bootWaits = 0;
+    g_cardStates.clear();
+    g_fieldMenus.clear();
   }
   void TearDown() override {
     g_scripted = false;
@@ -402,3 +456,60 @@ TEST_F(EventTool, TheDemosTimedWaitCountsFrameStepsAtTheRefreshRate) {
 }
 
 }  // namespace
+
+TEST_F(EventTool, TheHandheldConnectionFollowsTheBootsStates) {
+  struct Case {
+    const char* name;
+    std::deque<s32> answers;  // yes/no lines
+    std::deque<s32> boot;     // the boot's answers
+    u32 work;
+    u32 result;
+    std::vector<u32> messages;  // 0: the end of speech
+    std::vector<s32> steps;
+    int waits;
+  } cases[] = {
+      {"refused at once", {1}, {}, 0, 0, {15201, 15235, 0}, {}, 0},
+      {"linked", {0, 0, 0, 0}, {2, 0, 0, 16}, 1, 1,
+       {15201, 15202, 15203, 15204, 15206, 15233, 15210, 0}, {1, 4, 5, 6}, 1},
+      // State 9 asks, then takes one boot step of its own (here answering 29, unused).
+      {"the second question answered no asks the third way", {0, 0, 1, 0}, {2, 0, 0, 29}, 0, 0,
+       {15201, 15202, 15203, 15204, 15212, 15235, 0}, {1, 4, 9, 9, 10}, 0},
+      {"a new state replaces the one about to be handled", {0, 0, 1}, {2, 0, 29}, 0, 0,
+       {15201, 15202, 15203, 15204, 15235, 0}, {1, 4, 9}, 0},
+      {"waiting repeats the boot until it answers", {0}, {14, 0, 0, 29}, 0, 0,
+       {15201, 15202, 15215, 15235, 0}, {1, 14, 14, 14}, 0},
+      {"a late answer waits a second, then links", {0}, {17, 0}, 0, 1,
+       {15201, 15202, 15208, 15233, 15210, 0}, {1, 16}, 0},
+      {"states above 19 are states too", {0}, {25, 29}, 0, 0, {15201, 15202, 15235, 0}, {1, 25}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_answers = c.answers;
+    g_boot = c.boot;
+    g_bootWork = c.work;
+    g_bootSteps.clear();
+    g_messages.clear();
+    g_bootWaits = 0;
+    EXPECT_EQ(std200_tbxConnectEvent(kGroup, 1), c.result);
+    EXPECT_EQ(g_messages, c.messages);
+    EXPECT_EQ(g_bootSteps, c.steps);
+    EXPECT_EQ(g_bootWaits, c.waits);
+  }
+}
+
+TEST_F(EventTool, SavingFromTheFieldStoresTheReturnRoomAndCountsOnlyAFinishedSave) {
+  std128_mapSetReturnMap(30, 31, 2);
+  g_cardStates = {4, 3};
+  EXPECT_EQ(std235_menuShowSaveMenu(), 1u);
+  EXPECT_EQ(gamedatasaveGetStatus(nullptr, 5), 30u);
+  EXPECT_EQ(gamedatasaveGetStatus(nullptr, 7), 31u);
+  EXPECT_EQ(gamedatasaveGetStatus(nullptr, 8), 2u);
+  EXPECT_EQ(heroGetStatus(savedataBiosGetHeroPtr(nullptr), 24, 0), heroMoveIsMember(1) != 0 ? 1u : 0u);
+  EXPECT_EQ(std235_menuShowSaveMenu(), 0u);
+  EXPECT_EQ(g_fieldMenus, (std::vector<u32>{1420, 1420}));  // task 4 with 2 and 0, twice
+
+  g_fieldMenus.clear();
+  EXPECT_EQ(std208_promptDNASampleSelection(), 7u);
+  EXPECT_EQ(g_fieldMenus, std::vector<u32>{1});
+  EXPECT_EQ(cursorBiosGetPos(2), 0u);  // row 0; the bag is not open, so column 0
+}

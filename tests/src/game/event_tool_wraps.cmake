@@ -12,4 +12,11 @@ set(vask_event_tool_fake_calls
     soundPlayFanfare
     msgctrlSetValue
     fightStartEncount
-    menuBZBattleReturnToMenuRoom)
+    menuBZBattleReturnToMenuRoom
+    # the handheld connection's speech and boot, the save from the field, the field menu
+    std054_characterTalk
+    std055_characterEndSpeech
+    tbxBootRun
+    tbxBootWaitThread
+    memcardExecTask
+    heroMoveRunEvent)

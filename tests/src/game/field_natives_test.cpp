@@ -15,10 +15,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "battle/battle_entry.h"
 #include "battle/fight_main.h"
+#include "field/gift.h"
 #include "field/people_actions.h"
 #include "game/kx_thread.h"
 #include "game/kx_vm.h"
+#include "menu/bag_menu.h"
 #include "pc_cms_natives.h"
 #include "people_fixture.h"
 #include "records/flags.h"
@@ -143,8 +146,14 @@ class FieldNatives : public Characters {
         {170, reinterpret_cast<const void*>(&std170_cameraFocusOnCharacter), {I, I, I, F, F, F, F, F}},
         {172, reinterpret_cast<const void*>(&std172_characterGetPosition), {I, I, I}},
         {178, reinterpret_cast<const void*>(&std178_characterPlayAnimationAndWait), {I, I}},
+        {217, reinterpret_cast<const void*>(&std217_playerReceiveGiftVexlorn), {I}},
         {225, reinterpret_cast<const void*>(&scriptStoreTemochiVexlorn), {I}},
         {226, reinterpret_cast<const void*>(&scriptCheckTemochiVexlorn), {I}},
+        {234, reinterpret_cast<const void*>(&scriptGetEarthRibbon), {}},
+        {236, reinterpret_cast<const void*>(&std236_playerGetCouponsEarnedOnCurrentRun), {}},
+        {237, reinterpret_cast<const void*>(&fn_801CA7AC), {I}},
+        {238, reinterpret_cast<const void*>(&fn_801CA728), {I}},
+        {17, reinterpret_cast<const void*>(&std017_menuQueueAdd), {I, I}},
     });
     static const PcNativeThunk thunks[] = {
         PC_NATIVE_THUNK(scriptExecTask),
@@ -160,6 +169,11 @@ class FieldNatives : public Characters {
         PC_NATIVE_THUNK(std178_characterPlayAnimationAndWait),
         PC_NATIVE_THUNK(scriptStoreTemochiVexlorn),
         PC_NATIVE_THUNK(scriptCheckTemochiVexlorn),
+        PC_NATIVE_THUNK(std217_playerReceiveGiftVexlorn),
+        PC_NATIVE_THUNK(scriptGetEarthRibbon),
+        PC_NATIVE_THUNK(std236_playerGetCouponsEarnedOnCurrentRun),
+        PC_NATIVE_THUNK(fn_801CA7AC),
+        PC_NATIVE_THUNK(fn_801CA728),
     };
     pc_cms_set_thunks(thunks, sizeof thunks / sizeof thunks[0]);
     g_battles = 0;
@@ -224,6 +238,15 @@ TEST_F(FieldNatives, CharacterNativesOpenOnceAnswerAtOnceAndLogTheirRefusals) {
   EXPECT_TRUE(kxtest::logged("登録リストが多すぎます"));
 }
 
+// A room's script registers an item's use at this place; the bag's use finds it.
+TEST_F(FieldNatives, TheMenuQueueTakesAnItemsEventFromTheScript) {
+  fn_80019070(0);
+  run(17, {350, 0x5960010});
+  EXPECT_EQ(menuQueueHasItem(350), 1);
+  EXPECT_EQ(fn_80019070(350), 0x5960010);
+  EXPECT_EQ(menuQueueHasItem(350), 0) << "reading empties the queue";
+}
+
 TEST_F(FieldNatives, ThePositionGoesOnlyIntoGameMemory) {
   open(kGroup, 1);
   place(kGroup, 1, 4, 5, 6);
@@ -272,6 +295,29 @@ TEST_F(FieldNatives, MoneyAndTheSameParty) {
     for (uint32_t s = 0; s < c.party.size(); ++s) creature(s, c.party[s].first, c.party[s].second);
     EXPECT_EQ(run(226, {addr32(record)}), c.expected) << c.name;
   }
+}
+
+TEST_F(FieldNatives, TheCouponRunTheEarthRibbonAndGiftsOfNoKind) {
+  run(237, {40});
+  EXPECT_EQ(run(236, {}), 40u);
+  // One party creature of a listed species: the scale is 0.85, and 10 x 0.85 = 8.5 adds 8.
+  Vexlorn* listed = creature(0, 2, 0x222);
+  Vexlorn* other = creature(1, 3, 0x333);
+  lbl_80478EAC = addr32(Bytes().u16(2).u16(0).place());
+  EXPECT_EQ(run(238, {10}), 48u);
+  EXPECT_EQ(run(236, {}), 48u);
+  lbl_80478EAC = 0;
+  EXPECT_EQ(run(238, {3}), 51u);
+
+  // The ribbon goes to the valid party creatures only, and is numbered once.
+  const Vexlorn* empty = heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(nullptr), 2);
+  run(234, {});
+  EXPECT_EQ(vexlornBiosGetRibbon(listed, 10), 1);
+  EXPECT_EQ(vexlornBiosGetRibbon(other, 10), 1);
+  EXPECT_EQ(vexlornBiosGetRibbon(empty, 10), 0);
+  EXPECT_EQ(exribbonGetNo(5), 45);
+
+  for (const uint32_t kind : {0u, 7u, 0xFFFFFFFFu}) EXPECT_EQ(run(217, {kind}), 0u) << kind;
 }
 
 TEST_F(FieldNatives, ABattleFromTheFieldUnderTheAlternativeHeroStartsNone) {

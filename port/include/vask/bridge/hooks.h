@@ -51,6 +51,10 @@ extern u32 (*VaskHook_MessageFitRect)(u32 key, u32 rect);
 extern void (*VaskHook_BattlePreloadPortraits)(u32 side, u32 trainersPerSide, u32 outPerTrainer);
 /* True when the status windows are to open before the battle's start post. */
 extern int (*VaskHook_BattleStatusEarly)(void);
+/* The move viewer: once per loop of its thread with the viewer's state, and once per frame
+ * with the current owner in the model mode. */
+extern void (*VaskHook_WazaViewerThread)(void* state);
+extern void (*VaskHook_WazaViewerDraw)(void* owner);
 
 /* ---- The archive cache */
 extern u32 (*VaskHook_FsysCacheRoom)(u32 size, u32 archive, u32 key1, u32 key2);
@@ -172,6 +176,19 @@ extern void (*VaskHook_MessageBox)(u32 key, s32 width, s32 height);
 extern s32 (*VaskHook_PcMenuCursor)(s8* choice, u16 keys);
 extern void (*VaskHook_PcMenuWheel)(s32 choice, f32* target, f32* step_factor, f32* spread);
 extern void (*VaskHook_PcMenuRowPlace)(s32 row, f32* x, f32* y);
+// The PC menu: told when it starts and ends; asked when a row above 3 was taken (nonzero
+// leaves the menu) and whether the screen's windows close all at once; told of the save
+// step's stages (0 before the question, 1 after it, 2 before the card is written, 3 after).
+extern void (*VaskHook_PcMenuOpen)(void);
+extern s32 (*VaskHook_PcMenuChoice)(s32 row);
+extern void (*VaskHook_PcMenuExit)(void);
+extern s32 (*VaskHook_PcMenuCloseTogether)(void);
+extern void (*VaskHook_PcSaveStep)(s32 step);
+// Machines in the bag: asked before one is used (item; nonzero skips the sound, the two
+// messages and the question) and for how many of a non-hidden one a successful use takes
+// (item, 1; null: 1).
+extern int (*VaskHook_TmSkipAsk)(uint16_t item);
+extern int (*VaskHook_TmUsedCount)(uint16_t item, int used);
 
 /* ---- The card save task: told of every task start (kind) before anything else and of
    every end (kind, result) before its buffers are freed; asked before each of its messages

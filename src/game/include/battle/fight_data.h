@@ -99,6 +99,7 @@ u32 fightTrainerKindDataBiosGetPrefixName(const void* record);
 u32 fightTrainerKindDataBiosGetBgmSndId(const void* record);
 void* fightTrainerDataBiosGetPtr(u16 id);
 u16 fightTrainerDataBiosGetKindDataId(const void* record);
+void fightTrainerDataBiosSetKindDataId(void* record, u16 kind);
 u32 fightTrainerDataBiosGetNameMsgId(const void* record);
 u16 fightTrainerDataBiosGetAiDataId(const void* record);
 u32 fightTrainerDataBiosGetFightMsgId(const void* record, u32 index);

@@ -39,6 +39,23 @@ u32 scriptAddPremium(s32 delta);
 u32 scriptGetPremium(void);
 void scriptSetPremium(u32 value);
 
+// ---- Item gifts, the earth ribbon, coupons, the memo, the selection menu
+// (field_natives_points.cpp)
+// 119: the item given as a treasure reward without its first message; the reward's result.
+s32 scriptGetItem(u32 item, s32 count);
+// 234: the earth ribbon for every valid party creature.
+void scriptGetEarthRibbon(void);
+// 236, 237, 238: the battle mode's coupon run read, set, and raised by count times the
+// party's coupon scale (truncated); 239: the coupons the last result earned.
+s32 std236_playerGetCouponsEarnedOnCurrentRun(void);
+void fn_801CA7AC(s32 value);
+s32 fn_801CA728(s32 count);
+s32 std239_playerGetCouponsEarnedInLastArea(void);
+// 189: the strategy memo's new-entry flag, stored.
+void scriptSetMemoFlag(void);
+// 199: the selection sub menu with the script's five arguments (the last a cursor address).
+s32 std199_menuDisplayCustomMenu(u32 lines, u32 count, s32 x, s32 y, u32 cursor);
+
 // ---- Threads, time and input
 // Starts the script function on a thread ordered at the caller's key + min(priority, 7).
 u16 scriptExecTask(u32 script, u32 priority, u32 a, u32 b, u32 c, u32 d);
@@ -78,6 +95,14 @@ u32 pc_dna_sample_species(u32 item);
 u32 std204_promptDNAKeyCode(u32 a, u32 b, u32 c);
 u32 std205_getDNASampleSepcies(u32 item);
 void std207_tbxUnk_80075638(void);
+// 200: the talking character's handheld connection, asked and booted over the link: 1
+// linked, 0 not (on this system the boot ends at the link's time-outs).
+u32 std200_tbxConnectEvent(u32 group, u32 id);
+// 208: the field menu opened on the sample items' bag page; its result.
+u32 std208_promptDNASampleSelection(void);
+// 235: saves the game from the field (partner flag and return room into the save first):
+// 1 saved, 0 not.
+u32 std235_menuShowSaveMenu(void);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -23,6 +23,29 @@ s32 tbxCommStartSendVexlorn(s32 channel, const void* record, s32 flags);
 s32 fn_80093610(s32 channel);
 void tbxCommEnd(void);
 
+// The boot of a handheld over the link (the connection event of the field): the channel's
+// key-state mode, the boot's preparation, one boot step from a state (the next state, 0 for
+// no change; the step may set the work word), and the wait for the boot thread.
+void tbxCommandSetKeyState(s32 channel, s32 mode);
+void tbxBootPrepare(s32 mode);
+s32 tbxBootRun(s32 state, u32* work);
+void tbxBootWaitThread(void);
+// A channel's entry status word (top byte: 0 an order arrived, 1 one more place, 2 nothing
+// yet, 3 the link failed, 255 one place less), sending a command word (value | kind << 24),
+// a team's move texts, and the six 4-bit party positions of an arrived order.
+s32 fn_8008A9E4(s32 channel, u32* status);
+void fn_8008AB20(s32 channel, u32 value, s32 kind);
+void tbxCommandSendWazaText(s32 controllerId, const void* team);
+void tbxCommandEntryVexlorn(u32 status, s32* digits);
+// The link module's debug switch that reads versus trainers over the link.
+BOOL fn_80089028(void);
+// The card data processor: its answer flag, and its two handlers of a chosen value.
+void fn_800347B8(void);
+void fn_800347E8(s32 choice);
+void fn_8003480C(s32 choice);
+// The extra disc's shrine object word; the versus result screen clears it.
+extern u32 lbl_8047A5D0;
+
 // The key-code input screen over the key-code record (battle_mode/key_code.h): its answer.
 typedef struct TbxConvChannelState TbxConvChannelState;
 s32 fn_80087C64(TbxConvChannelState* record);

@@ -21,6 +21,8 @@ extern s32 lbl_8047A2B8;  // the bag row of the last item taken by an action
 u16 fn_80018F88(s32 mode, s32* slot, u32 value);
 // The event of the first queued entry with that item (-1 when none); empties the queue.
 s32 fn_80019070(u16 item);
+// 1 when the queue holds an entry with that item; the queue stays as it is.
+u8 menuQueueHasItem(u16 item);
 // Runs the bag on the caller's thread (2 give, 3 sell with the shop's id, 4 store): the item
 // picked (0 none); fn_80019064 is its row.
 u16 fn_80018F54(s32 mode, u32 caller, u32 hero);

@@ -32,6 +32,9 @@ s32 fn_80071344(void);
 // or -1 with only the root left. The second pops down to a target (the root at least).
 s32 _menuPop(void);
 s32 _menuPop_80071398(s32 targetId);
+// The controller id of the first player taking part whose handheld link is not connected
+// and idle, 0 when none.
+s32 fn_80071160(void);
 // A locked, 32-byte aligned block of at least `size` bytes (rounded up to 32); an empty
 // heap stops the program, as does freeing a block the heap does not know.
 void* menuCommonAlloc(s32 size);

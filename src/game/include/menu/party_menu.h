@@ -81,6 +81,14 @@ void menuVexlornDrawHelp(WindowWork* window, WinSprite* sprite);
 // 101, 102 or 0 for none) and width for a box `w` wide.
 void menuVexlornDrawItem(WindowWork* window, WinSprite* sprite);
 void menuVexlornHpBar(s16 cur, s16 max, s16* sprite, s32* width, s32 w);
+// The move light panel (menu 66) over the creature of a party slot: the chosen move slot,
+// -1 when cancelled or the slot holds no creature; its close, per-frame handler (the rows
+// with a move are selectable, the window's value is the row under the cursor) and the rows'
+// drawing (items 3731-3734).
+s32 menuVexlornOpenWazaLight(s8 slot);
+void menuVexlornCloseWazaLight(void);
+void fn_800199F4(WindowWork* window);
+void fn_80019938(WindowWork* window, WinSprite* sprite);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -54,6 +54,9 @@ void fn_80056B74(s32 box, s32 animate);
 void fn_80057A38(void);
 void fn_80057A64(const Vexlorn* held, s32 quick);
 
+// The whole storage visit that the PC menu's first row starts.
+void pcBoxStorageMain(void);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

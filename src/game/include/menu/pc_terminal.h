@@ -62,13 +62,13 @@ void pcMenuCursorCB(WindowWork* window);
 void pcMenuWheelTick(WindowWork* window);
 void pcMenuRowsTick(WindowWork* window);
 // Item 876 and its companions: the save window's counts of purified shadow creatures.
-// `pcSaveShownPlayTime` is the play time to show (0: the clock's).
+// `pcSaveShownPlayTime` is the play time to show (0: the clock's); the save step keeps it
+// while the overwrite question shows the card's save.
 extern u32 pcSaveShownPlayTime;
 void pcMenuDrawPurifiedCount(WindowWork* window, WinSprite* sprite);
-// Decorations: the status line (pcStatusLineState 0 to 3), the title (pcTitleMessage), the
-// gradient bar and the spinner with its counter-turning piece.
-extern s32 pcStatusLineState;
-extern u32 pcTitleMessage;
+// Decorations: the title line (by the PC menu's chosen row, menu/pc_menu.h), the help line
+// (the PC menu's help message), the gradient bar and the spinner with its counter-turning
+// piece.
 void pcMenuStatusLineCB(WindowWork* window, WinSprite* sprite);
 void pcMenuTitleCB(WindowWork* window, WinSprite* sprite);
 void pcMenuBarCB(WindowWork* window, WinSprite* sprite);
@@ -127,10 +127,6 @@ void itemStorageAnswerPieceCB(WindowWork* window, WinSprite* sprite);
 void itemStorageDigitCB(WindowWork* window, WinSprite* sprite);
 void itemStorageQuantityCursorCB(WindowWork* window);
 void itemStorageQuantityTick(WindowWork* window);
-
-// The list run for taking out (mode 0) or throwing away (mode 1), owned by the PC menu;
-// stand-in (src/game/standins/pc_menu.cpp) until the PC menu lands.
-void itemStorageTransfer(s32 mode);
 
 #ifdef __cplusplus
 }  // extern "C"

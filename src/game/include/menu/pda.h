@@ -4,6 +4,7 @@
 // room script's built-in; the menus, items and sprites are the game data's by number.
 #pragma once
 
+#include "menu/pda_memo.h"
 #include "menu/window.h"
 #include "pelorin/types.h"
 
@@ -61,9 +62,7 @@ void fn_8004BDB8(s8 choice, s8 running);
 s8 fn_8004BDEC(void);
 u8 fn_8004BDFC(void);
 
-// The strategy memo application, run to its end (a stand-in until the memo lands:
-// src/game/standins/pda_memo.cpp).
-void pdaStrategyMemoRun(void);
+// The strategy memo application, run to its end: menu/pda_memo.h.
 
 // ---- Mail
 

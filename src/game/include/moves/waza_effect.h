@@ -14,7 +14,7 @@ extern "C" {
 enum {
   WAZA_EFFECT_VISIBLE = 0x01,
   WAZA_EFFECT_NULL = 0x02,
-  WAZA_EFFECT_AURA = 0x04,
+  WAZA_EFFECT_AURA_ON = 0x04,  // (the aura effect kind is WAZA_EFFECT_AURA)
   WAZA_EFFECT_STOP = 0x08,
 };
 

@@ -5,6 +5,7 @@
 
 #include "ai/trainer_ai.h"
 #include "battle_mode/battle_mode.h"
+#include "battle/battle.h"
 #include "battle/fight_action.h"
 #include "battle/fight_floor.h"
 #include "battle/fight_main.h"
@@ -117,6 +118,12 @@ u8 wazaSequenceSysIsPlayingWaza(void* o, u32 effect, u32 group) {
 void wazaSequenceSysStopWaza(void* o, u32 effect, u32 group) { fakes().sequenceCalls.push_back({'X', o, effect, group}); }
 void* battleCameraWazaGetOwner(void) { return nullptr; }
 void battleCameraStartOwner(void*) {}
+
+// ---- The move viewer's room jobs: nothing (the viewer would take in the owners' states)
+
+void _wazaViewerInitialize(const FloorData*, u32) {}
+void _wazaViewerUpdate(const FloorData*, u32) {}
+void _wazaViewerFinalize(const FloorData*, u32) {}
 
 // ---- The trainer AI: slot 0 against target 15 for every creature out
 

@@ -20,3 +20,12 @@ set(vask_room_event_fake_calls
     KXmodelGetFrameCount KXmodelGetPart KXpartGetTransform fn_800D37CC _threadSwitch fn_8012B19C
     std172_characterGetPosition std065_characterLookAtPlayer std067_characterStopLookAt KXmodelHasAnimationEnded
     KXgetFrameStep)
+# The calls of the world map that its tests route to the recorders of world_map_fakes.cpp.
+set(vask_world_map_fake_calls
+    floorGetPrevFloorID floorLink std114_mapObjectSetVisibility std112_modelGetResourceID
+    std115_mapObjectPlayAnimation std166_mapObjectAttachToObject std221_mapObjectLinkParticles menuItemBiosGetPtr
+    menuItemBiosSetSelectFlag menuItemBiosGetSelectFlag menuOpenCustom windowGetActiveID menuOpen menuClose
+    menuIsCheck windowGetCursorToItem windowGetKeyInfo fn_800D3074 KXtextureCreate KXtextureFree
+    KXgfxBeginBackFBCapture KXgfxEndBackFBCapture KXresGetResource KXmodelSetBoundCheck KXmodelSetShadowFlags KXmodelSetShadowLight
+    KXmodelSetShadowSurface KXmodelSetShadowTextureSize std104_soundSetBackgroundMusic std137_soundStopAll
+    std228_soundGetCurrentBackgroundMusic cameraPlayAnime fadeSet fadeCheck KXmsgGetKXchar)

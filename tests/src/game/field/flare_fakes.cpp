@@ -58,11 +58,12 @@ void __wrap_gfxVtxPos(f32 x, f32 y, f32) {
   v.y = y;
   g.current.vertices.push_back(v);
 }
-void __wrap_gfxVtxColor4u8(u8, u8 r, u8 gg, u8 b, u8) {
+void __wrap_gfxVtxColor4u8(u8, u8 r, u8 gg, u8 b, u8 a) {
   if (g.current.vertices.empty()) return;
   g.current.vertices.back().r = r;
   g.current.vertices.back().g = gg;
   g.current.vertices.back().b = b;
+  g.current.vertices.back().a = a;
 }
 void __wrap_gfxVtxTexCoord(u8, f32 s, f32 t) {
   if (g.current.vertices.empty()) return;

@@ -14,7 +14,7 @@ namespace flaretest {
 
 struct Vertex {
   f32 x = 0, y = 0;
-  u8 r = 0, g = 0, b = 0;
+  u8 r = 0, g = 0, b = 0, a = 0;
   f32 s = 0, t = 0;
 };
 

@@ -207,6 +207,9 @@ void __wrap_KXpartGetTransform(void*, KXvec* position, KXvec*, KXvec*) {
   if (position != nullptr) position->set(10.0f, 2.0f, 30.0f);
 }
 u32 __wrap_fn_800D37CC(void) { return g.refresh; }
-void __wrap__threadSwitch(void) { rec("yield"); }
+void __wrap__threadSwitch(void) {
+  rec("yield");
+  if (g.onYield != nullptr) g.onYield();
+}
 
 }  // extern "C"

@@ -48,6 +48,7 @@ struct Recorder {
   std::vector<u32> sounds;
   std::vector<u32> fanfares;
   std::vector<std::string> log;
+  void (*onYield)() = nullptr;  // one engine frame's work after each recorded yield
 };
 
 extern Recorder g;

@@ -1,11 +1,14 @@
 // Seeded random sequences of item moves, each driven through its screen by scripted keys:
 // after every step each item's total over the bag, the partner's list and the PC box
-// changes only by what was bought, sold or tossed, and the money only by the prices.
+// changes only by what was bought, sold, tossed or thrown away, and the money only by the
+// prices.
 #include <deque>
 #include <map>
 #include <random>
 
 #include "bag_fixture.h"
+#include "menu/pc_menu.h"
+#include "menu/pc_terminal.h"
 
 using namespace bagtest;
 
@@ -24,6 +27,14 @@ class ItemFlows : public BagScreen {
     g_fieldOptions3[2] = {503, menutest::fn_addr(reinterpret_cast<const void*>(&fn_800138B4)), 0, 0};
     lbl_80266918[kNormalPage].menus[0] = {menutest::fn_addr(g_fieldOptions3), 3};
     lbl_80266918[kBerryPage].menus[0] = {menutest::fn_addr(g_fieldOptions3), 3};
+    // The PC's item list, its number window and its question.
+    menu(37, 1, 4, 4, rows(3700, 1), reinterpret_cast<const void*>(&itemStorageListKey),
+         reinterpret_cast<const void*>(&itemStorageListButtonCB), reinterpret_cast<const void*>(&itemStorageListSeq));
+    menu(38, 1, 4, 4, rows(3710, 1), reinterpret_cast<const void*>(&itemStorageQuantityCursorCB),
+         reinterpret_cast<const void*>(&menuButtonNormal), reinterpret_cast<const void*>(&itemStorageQuantityTick));
+    menu(39, 1, 1, 1, rows(3720, 2));
+    install();
+    cursorBiosInit();
   }
 
   // Runs frames until the flow ends, answering each ready menu with its next scripted keys
@@ -58,6 +69,13 @@ class ItemFlows : public BagScreen {
     return t;
   }
 
+  // Everything in the PC's item box but the filler.
+  int boxed() {
+    int n = 0;
+    for (uint16_t id = 1; id <= 30; ++id) n += id == 20 ? 0 : box(id);
+    return n;
+  }
+
   void point(int page, int row) {
     const s8 pair[2] = {0, s8(page)};
     cursorBiosSetPos(2, pair);
@@ -79,7 +97,7 @@ TEST_F(ItemFlows, RandomSequencesNeitherLoseNorMultiplyItems) {
   heroBiosSetVexldoru(hero, 200000);
   for (uint16_t id : {uint16_t(1), uint16_t(2), uint16_t(3), uint16_t(4), uint16_t(21), uint16_t(22), kUnstorable}) ASSERT_EQ(heroItemAddItemDataId(hero, id, 30, -1), 0);
   for (uint16_t id : {uint16_t(5), uint16_t(6), uint16_t(7)}) ASSERT_EQ(fn_80129650(hero, id, 1, -1), 0);
-  int moved = 0, bought = 0, sold = 0, tossed = 0;
+  int moved = 0, bought = 0, sold = 0, tossed = 0, thrown = 0, withdrawn = 0;
   for (int stepNo = 0; stepNo < 500; ++stepNo) {
     // Now and then the box or the normal pocket fills up, or empties again.
     if (stepNo % 60 == 30) {
@@ -97,8 +115,9 @@ TEST_F(ItemFlows, RandomSequencesNeitherLoseNorMultiplyItems) {
       for (uint16_t id = 8; id <= 19; ++id) heroItemAddItemDataId(hero, id, 1, -1);
     }
     const auto before = totals();
+    const int boxedBefore = boxed();
     const s32 money = heroBiosGetVexldoru(hero);
-    const int kind = pick(8);
+    const int kind = pick(10);
     SCOPED_TRACE(testing::Message() << "step " << stepNo << " kind " << kind);
     menu_fakes().clear();
     Script script;
@@ -144,6 +163,17 @@ TEST_F(ItemFlows, RandomSequencesNeitherLoseNorMultiplyItems) {
         script[97] = {pick(2) == 0 ? Keys{kPadLeft, kPadUp, kPadRight, kPadUp, kPadA} : Keys{kPadUp, kPadUp, kPadA}};
         start([] { fn_8002D91C(0); });
         break;
+      case 8:    // take out of the PC's item box
+      case 9: {  // or throw away from it
+        storageTop = 0;
+        storageCursor = pick(std::min(itemStorageCount(), 7) + 1);
+        script[37] = {{kPadA}};
+        script[38] = {ups(pick(4))};
+        script[39] = {pick(2) == 0 ? Keys{kPadA} : Keys{kPadDown, kPadA}};
+        const int mode = kind - 8;
+        start([mode] { itemStorageTransfer(mode); });
+        break;
+      }
       default: {  // sell from the normal pocket
         const s8 pair[2] = {0, s8(kNormalPage)};
         cursorBiosSetPos(2, pair);
@@ -167,9 +197,11 @@ TEST_F(ItemFlows, RandomSequencesNeitherLoseNorMultiplyItems) {
     }
     switch (kind) {
       case 2:
+      case 9:
         EXPECT_EQ(up, 0);
         EXPECT_EQ(spent, 0);
         tossed += down;
+        thrown += kind == 9 ? down : 0;
         break;
       case 6:
         EXPECT_EQ(down, 0);
@@ -189,6 +221,7 @@ TEST_F(ItemFlows, RandomSequencesNeitherLoseNorMultiplyItems) {
         EXPECT_EQ(down, 0);
         EXPECT_EQ(spent, 0);
         moved += kind <= 1 || kind == 3 || kind == 4 ? 1 : 0;
+        withdrawn += kind == 8 && boxed() < boxedBefore ? 1 : 0;
         break;
     }
     if (HasFailure()) return;
@@ -198,6 +231,8 @@ TEST_F(ItemFlows, RandomSequencesNeitherLoseNorMultiplyItems) {
   EXPECT_GT(sold, 0);
   EXPECT_GT(tossed, 0);
   EXPECT_GT(moved, 0);
+  EXPECT_GT(thrown, 0);
+  EXPECT_GT(withdrawn, 0);
 }
 
 }  // namespace

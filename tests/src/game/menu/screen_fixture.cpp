@@ -240,7 +240,8 @@ u32 __wrap_winMsgOpenWithSE(u8 kind, u32 key, u8 wait, u8 pause, u8 talkSound) {
 }
 s32 __wrap_memcardExecTask(s32 kind, s32, s32) {
   record("card " + std::to_string(kind));
-  return screentest::screen_fakes().cardResult;
+  const auto& card = screentest::screen_fakes().card;
+  return card ? card(kind) : screentest::screen_fakes().cardResult;
 }
 
 }  // extern "C"

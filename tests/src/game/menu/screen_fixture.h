@@ -26,6 +26,7 @@ struct ScreenFakes {
   uint32_t roomContext = 5;                  // the room's thread group
   bool cardUsed = false;                     // memcardGetFlag41's answer
   int32_t cardResult = 0;                    // memcardExecTask's answer ("card N" in calls)
+  std::function<int32_t(int32_t kind)> card; // when set, answers memcardExecTask instead
   int count(const std::string& prefix) const {
     int n = 0;
     for (const std::string& c : calls) n += c.compare(0, prefix.size(), prefix) == 0;

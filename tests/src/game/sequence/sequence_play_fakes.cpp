@@ -51,6 +51,11 @@ std::string s(const char* fmt, ...) {
 
 ModelState& state(const void* m) { return fakes().models[m]; }
 
+FakeEffect* effect(u16 id) {
+  Fakes& f = fakes();
+  return id >= 1 && id <= f.effects.size() ? &f.effects[id - 1] : nullptr;
+}
+
 }  // namespace
 
 extern "C" {
@@ -71,7 +76,10 @@ void __wrap_loadParticle(const void* data, u32 size, u32 group, u32 id) {
   void* p = KXresAllocResource(size, group, id, nullptr);
   if (p != nullptr && data != nullptr) memcpy(p, data, size);
 }
-void __wrap_loadCamera(const KPL_Archive*, u32 group, u32 id) { log(s("camera %u %u", group, id)); }
+void __wrap_loadCamera(const KPL_Archive*, u32 group, u32 id) {
+  log(s("camera %u %u", group, id));
+  if (KXresAllocResource(16, group, id, nullptr) == nullptr) log("camera refused");
+}
 void* __wrap_kxParticleBankLoad(void* data, u32) { return data; }
 
 FieldParticleNode* __wrap_kxParticleCreate(void*, u16 id, u8) {
@@ -112,11 +120,16 @@ u8 __wrap_KXmodelCanTexAnimate(void*) { return 1; }
 u8 __wrap_KXmodelCenterNull(KXmodel*) { return 0; }
 void __wrap_KXmodelDetachFromKXpart(void* m, u8) { log("detach " + name_of(m)); }
 void __wrap_KXmodelDisableColorSwap(KXmodel* m) { log("colour swap off " + name_of(m)); }
-void __wrap_KXmodelDisableModulation(KXmodel* m) { log("modulation off " + name_of(m)); }
+void __wrap_KXmodelDisableModulation(KXmodel* m) {
+  state(m).modulated = false;
+  log("modulation off " + name_of(m));
+}
 void __wrap_KXmodelEnableColorSwap(KXmodel* m, u32 r, u32 g, u32 b, u32 a) {
   log(s("colour swap %s %u%u%u%u", name_of(m).c_str(), r, g, b, a));
 }
 void __wrap_KXmodelEnableModulation(KXmodel* m, const u8 rgba[4]) {
+  state(m).modulated = true;
+  memcpy(state(m).modulation, rgba, 4);
   log(s("modulation %s %d,%d,%d,%d", name_of(m).c_str(), rgba[0], rgba[1], rgba[2], rgba[3]));
 }
 f32 __wrap_KXmodelGetAnimFrame(void*) { return 0; }
@@ -131,7 +144,7 @@ void __wrap_KXmodelGetFrameCount(void* m, f32* a, f32* b) {
   *b = state(m).frames;
 }
 void* __wrap_KXmodelGetPart(void* m, s32 joint) { return joint >= 0 && m != nullptr ? pc_lowmem_alloc(16) : nullptr; }
-void __wrap_KXmodelGetPosition(void*, KXvec* out) { *out = KXvec{0, 0, 0}; }
+void __wrap_KXmodelGetPosition(void*, KXvec* out) { *out = KXvec{0, 0, fakes().model_z}; }
 void __wrap_KXmodelGetRotation(void*, KXvec* out) { *out = KXvec{0, 0, 0}; }
 void __wrap_KXmodelGetScale(void*, KXvec* out) { *out = KXvec{1, 1, 1}; }
 u8 __wrap_KXmodelHasAnimationEnded(void* m) { return state(m).ended ? 1 : 0; }
@@ -180,12 +193,68 @@ void __wrap_modelApplyAnimation(KXmodel*) {}
 void __wrap_modelRemoveCenterNull(KXmodel* m) { log("remove centre null " + name_of(m)); }
 void __wrap_fn_800EB268(KXmodel* m, u32 index) { state(m).anim = s32(index); }
 
-BOOL __wrap_KXeffect(u16) { return 0; }
-void __wrap_KXeffectFree(u16) {}
-void* __wrap_KXeffectGetData(u16) { return nullptr; }
-BOOL __wrap_KXeffectIsRunning(u16) { return 0; }
-void __wrap_KXeffectSetup(u16, u32) {}
-void __wrap_KXeffectStop(u16) {}
+// A small effect pool: blocks in low memory, the kinds' callbacks run as the real pool
+// runs them, and starts, stops and frees logged.
+u16 __wrap_KXeffectCreate(const void* initial, u16 size) {
+  Fakes& f = fakes();
+  FakeEffect e;
+  e.data = pc_lowmem_alloc(size);
+  if (e.data == nullptr) return 0;
+  memcpy(e.data, initial, size);
+  f.effects.push_back(e);
+  log(s("effect %d made", int(f.effects.size())));
+  return u16(f.effects.size());
+}
+void __wrap_KXeffectSetCallbacks(u16 id, KXEffectStartFunc init, KXEffectStopFunc destroy, KXEffectStartFunc start,
+                                 KXEffectStopFunc stop, void*, KXEffectUpdateFunc, KXEffectRenderFunc) {
+  if (FakeEffect* e = effect(id)) e->init = init, e->destroy = destroy, e->start = start, e->stop = stop;
+}
+void __wrap_KXeffectSetup(u16 id, u32 param) {
+  if (FakeEffect* e = effect(id); e != nullptr && e->init != nullptr) e->init(e->data, param);
+}
+BOOL __wrap_KXeffect(u16 id) {
+  FakeEffect* e = effect(id);
+  if (e == nullptr) return 0;
+  log(s("effect %d start", int(id)));
+  e->running = e->start != nullptr && e->start(e->data, 0);
+  return e->running ? 1 : 0;
+}
+void __wrap_KXeffectFree(u16 id) {
+  FakeEffect* e = effect(id);
+  if (e == nullptr || e->data == nullptr) return;
+  log(s("effect %d free", int(id)));
+  if (e->destroy != nullptr) e->destroy(e->data);
+  e->data = nullptr;
+}
+void* __wrap_KXeffectGetData(u16 id) {
+  FakeEffect* e = effect(id);
+  return e != nullptr ? e->data : nullptr;
+}
+BOOL __wrap_KXeffectIsRunning(u16 id) {
+  FakeEffect* e = effect(id);
+  if (e == nullptr || !e->running) return 0;
+  // Run out: the pool's update task stops it as the real pool does.
+  if (fakes().effect_frames-- <= 0) {
+    e->running = false;
+    log(s("effect %d ended", int(id)));
+    if (e->stop != nullptr) e->stop(e->data);
+  }
+  return e->running ? 1 : 0;
+}
+void __wrap_KXeffectStop(u16 id) {
+  FakeEffect* e = effect(id);
+  if (e == nullptr || !e->running) return;
+  log(s("effect %d stop", int(id)));
+  e->running = false;
+  if (e->stop != nullptr) e->stop(e->data);
+}
+void __wrap_GXDrawDone(void) {}
+void __wrap_GXInvalidateVtxCache(void) {}
+void __wrap_KXmodelSetModulationColor(KXmodel* m, const u8 rgba[4]) {
+  log(s("modulation colour %s %d,%d,%d,%d", name_of(m).c_str(), rgba[0], rgba[1], rgba[2], rgba[3]));
+}
+u8 __wrap_KXmodelIsModulationEnabled(KXmodel* m) { return state(m).modulated ? 1 : 0; }
+void __wrap_KXmodelGetModulationColor(KXmodel* m, u8 rgba[4]) { memcpy(rgba, state(m).modulation, 4); }
 
 u32 __wrap_soundStartRaw(u32 id, u32, u32) {
   log(s("sound %u", id));

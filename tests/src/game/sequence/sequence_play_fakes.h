@@ -2,6 +2,7 @@
 // model names, and the answers the tests steer.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +16,17 @@ struct ModelState {
   bool ended = false;
   f32 frames = 30;
   u8 shown = 0xFF;
+  bool modulated = false;
+  u8 modulation[4] = {};
+};
+
+struct FakeEffect {
+  void* data = nullptr;
+  BOOL (*init)(void*, u32) = nullptr;
+  void (*destroy)(void*) = nullptr;
+  BOOL (*start)(void*, u32) = nullptr;
+  void (*stop)(void*) = nullptr;
+  bool running = false;
 };
 
 struct Fakes {
@@ -29,6 +41,20 @@ struct Fakes {
   u32 rate = 60;
   u8 threads_running = 0;
   bool refuse_particles = false;
+  std::vector<FakeEffect> effects;  // by id - 1
+  s32 effect_frames = 3;            // polls a started effect still runs
+  // The field camera and the move camera's draws (sequence_camera_fakes.cpp): the camera
+  // calls go into their own log; the draws come from the scripts (0 once they run out) and
+  // count the ones made while pc_move_camera_depth was not raised.
+  std::vector<std::string> camera;
+  std::deque<f32> randf;
+  std::deque<u32> below;
+  u32 draws = 0, draws_outside = 0;
+  f32 eye[3] = {0, 10, 40}, target[3] = {0, 0, 0}, rotation[3] = {0, 0, 0};
+  f32 model_z = 0;  // the owner model's position z
+  u16 trainer_out = 0;
+  u32 move_ended = 0;
+  u32 version_minor = 0;
 };
 
 Fakes& fakes();

@@ -1,6 +1,7 @@
 # The engine calls that the sequence playback tests route to their fakes
 # (sequence_play_fakes.cpp): models, parts, particles, effects, sounds, the fanfare thread,
-# the frame step and video rate, the battle grid, and the loaders of embedded resources.
+# the frame step and video rate, the battle grid, the loaders of embedded resources; and the
+# field camera and random draws of the move camera (sequence_camera_fakes.cpp).
 set(vask_sequence_fake_calls
     loadArchivePtr loadModel loadParticle loadCamera kxParticleBankLoad
     kxParticleCreate kxParticleKillAll kxParticleKillOwned kxParticleLinkToJObj kxParticleSetVecB
@@ -18,6 +19,15 @@ set(vask_sequence_fake_calls
     KXmodelSetTexAnimType KXmodelSetVisibility KXmodelStartAnimation KXmodelStartTexAnimation
     KXmodelStopAnimation KXmodelStopTexAnimation KXmodelWalkJObjs KXpartFree KXpartGetTransform
     modelApplyAnimation modelRemoveCenterNull fn_800EB268
-    KXeffect KXeffectFree KXeffectGetData KXeffectIsRunning KXeffectSetup KXeffectStop
+    KXeffect KXeffectCreate KXeffectFree KXeffectGetData KXeffectIsRunning KXeffectSetCallbacks KXeffectSetup
+    KXeffectStop GXDrawDone GXInvalidateVtxCache KXmodelSetModulationColor KXmodelIsModulationEnabled
+    KXmodelGetModulationColor
     soundStartRaw soundKill KXsndGetStatus KXthreadCreate KXthreadSetArgs KXthreadIsRunning
-    KXgetFrameStep fn_800D37CC battleGridHideModelsExcept battleGridResetModelVisibilityFlags)
+    KXgetFrameStep fn_800D37CC battleGridHideModelsExcept battleGridResetModelVisibilityFlags
+    KXscene_SetMode cameraMoveStop cameraSetTargetExt cameraRefreshTargetPos cameraSetDistance cameraSetHeight
+    cameraSetRotY cameraSetFov cameraUpdate cameraMovePosition cameraMoveRotationXYZ cameraMoveTargetOfs
+    cameraMoveEndCheckSpecial cameraPlayOffsetAnime cameraStopAnime cameraSetOffsetPosition cameraSetOffsetRotation
+    cameraSetOffsetScale fn_801765F4 fn_800D1070 KXscene_GetCameraDirectionVector KXscene_SetCameraDirectionVector
+    KXscene_GetCameraPositionVector KXscene_GetCameraRotationVector battleCameraDisable
+    battleGridGetNumVexlornsForTrainer KXgetVersionMinor KXrandf _fadeEffectGetRandom
+    KXscene_SetCameraPositionVector KXscene_SetCameraViewVector battleGridGetDistance)

@@ -1,7 +1,9 @@
 // The scripted neighbours of the battle-mode tests (bz_fakes.h).
 #include "bz_fakes.h"
 
+#include <cstdarg>
 #include <map>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,8 @@
 #include "records/savedata.h"
 #include "records/vexlorn_grow.h"
 #include "records/card_task.h"
+#include "battle/fight_data.h"
+#include "menu/menu_face.h"
 
 namespace bztest {
 
@@ -145,7 +149,102 @@ s32 __wrap_menuOpen(u32 id, u8) {
 void __wrap_menuClose(u32 id) { fakes().closed.push_back(id); }
 u8 __wrap_fadeCheck(u8) { return 0; }
 void __wrap_floorRequestChange(u32 room) { fakes().roomRequests.push_back(room); }
-void toolentryDebugVexlornCreate(void) { fakes().entryBuilt += 1; }
-void toolentryTaisenFreeVexlornData(void) { fakes().entryFreed += 1; }
+void __wrap_toolentryDebugVexlornCreate(void) { fakes().entryBuilt += 1; }
+void __wrap_toolentryTaisenFreeVexlornData(void) { fakes().entryFreed += 1; }
+
+// Screens that answer by themselves when nobody scripted them: the battle-start screen
+// and its backdrop, and the entry screen's choice (a cancel finishes the choosing).
+static int self_answer(u32 id) {
+  switch (id) {
+    case 186:
+    case 223: return 0;
+    case 198: return -1;
+    default: return -2;
+  }
+}
+
+u32 __wrap_menuOpenCustom(u32 id, u32, u32* cursor, u32, u32 wait, u32 argc, ...) {
+  bztest::Fakes& f = fakes();
+  u32 param = 0;
+  if (argc > 0) {
+    va_list ap;
+    va_start(ap, argc);
+    param = va_arg(ap, u32);
+    va_end(ap);
+  }
+  f.menus.push_back({id, param});
+  if (++f.menuOpens > 2000) {
+    ADD_FAILURE() << "the flow keeps opening menus (last " << id << ")";
+    throw std::runtime_error("runaway menu flow");
+  }
+  if (!wait) {
+    f.openNow[id] = 1;
+    return 0;
+  }
+  auto it = f.menuAnswers.find(id);
+  int a;
+  if (it != f.menuAnswers.end() && !it->second.empty()) {
+    a = it->second.front();
+    it->second.pop_front();
+  } else if ((a = self_answer(id)) == -2) {
+    ADD_FAILURE() << "menu " << id << " opened with no answer scripted";
+    throw std::runtime_error("unscripted menu");
+  }
+  if (cursor != nullptr && a >= 0) *cursor = u32(a);
+  return u32(a);
+}
+void __wrap_menuCloseCustom(u32 id, u32, u32) { fakes().openNow.erase(id); }
+s32 __wrap_menuCloseSync(u32 id, u8) {
+  fakes().openNow.erase(id);
+  return 0;
+}
+u32 __wrap_menuIsCheck(u32 id) { return fakes().openNow.count(id) ? 1 : 0; }
+u32 __wrap_windowGetActiveID(void) { return 0; }
+u8 __wrap_KXinputIsConnected(s32 id) { return id != 1 || fakes().controller1 ? 1 : 0; }
+u32 __wrap_KXinputGetSubType(s32) { return 0; }
+void __wrap_floorLink(u32 room, u32) { fakes().links.push_back(room); }
+void __wrap_floorChangePos(u32 room, s32, f32, f32, f32) { fakes().changes.push_back(room); }
+void __wrap_fn_8002D91C(u32 shop) { fakes().shops.push_back(shop); }
+u16 __wrap_fightStartEncount(u16 id) {
+  bztest::Fakes& f = fakes();
+  const void* r = fightEncountDataBiosGetPtr(id);
+  f.fights.push_back({id, fightEncountDataBiosGetBgmSndId(r), fightEncountDataBiosGetFightKind(r),
+                      fightEncountDataBiosGetSyoukaiWzxDataId(r)});
+  if (f.fightResults.empty()) {
+    ADD_FAILURE() << "a fight with no result scripted";
+    throw std::runtime_error("unscripted fight");
+  }
+  f.lastResult = uint16_t(f.fightResults.front());
+  f.fightResults.pop_front();
+  return f.lastResult;
+}
+u16 __wrap_std103_battleGetResult(void) { return fakes().lastResult; }
+u32 __wrap_soundStartSE(u32 id) {
+  fakes().sounds.push_back(id);
+  return 0;
+}
+u8 __wrap_menuSetEnablePort(u8) { return 0x0F; }
+s32 __wrap_winSeqSetMenu(s32, u16) { return 0; }
+s32 __wrap_winSeqCheckMove(s32) { return 0; }
+void __wrap_heroMoveSyncWithHero(void) {}
+s32 __wrap_couponCalcEarned(void) { return fakes().couponEarned; }
+void __wrap_msgctrlSetValue(u32 slot, u32 value) { fakes().values.push_back({slot, value}); }
+u32 __wrap_gamedatasaveGetStatus(void*, u32 id) { return id == 4 ? fakes().storySaves : 0; }
+u16 __wrap_fn_800F7BC4(s32 pad) { return pad >= 1 && pad <= 4 ? fakes().padHeld[pad] : 0; }
+u32 __wrap_KXinputButtonsChanged(s32 pad) {
+  if (pad < 1 || pad > 4) return 0;
+  return u32(fakes().padHeld[pad] ^ fakes().padPrevious[pad]);
+}
+u32 __wrap_KXgetFrameStep(void) { return fakes().frameStep; }
+u32 __wrap_fn_800D37CC(void) { return 60; }
+u32 __wrap_KXsndGetStatus(u32) { return fakes().soundBusy; }
+s32 __wrap_menuGetCursorItemID(u32) { return fakes().cursorItem; }
+s32 __wrap_menuGetCursorFromItemID(u32, s16) { return -1; }
+// Faces are ready at once: the loader's callback is walked to its end.
+void __wrap_menuFaceRequestVexlornFace(Vexlorn*, MenuFaceIterator callback, u32 arg) {
+  if (callback == nullptr) return;
+  for (int i = 0; i < 32 && callback(arg) != nullptr; ++i) {
+  }
+}
 
 }  // extern "C"

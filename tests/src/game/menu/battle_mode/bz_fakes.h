@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,42 @@ struct Fakes {
   uint32_t seed = 12345;
   int draws = 0;
   std::vector<int64_t> events;
+  // The menu system: answers by menu id (a waiting open with none scripted fails the test,
+  // except the screens that answer by themselves), the menus opened in order with their
+  // first parameter, and which are open.
+  std::map<uint32_t, std::deque<int>> menuAnswers;
+  struct Opened {
+    uint32_t id, param;
+  };
+  std::vector<Opened> menus;
+  std::map<uint32_t, int> openNow;
+  int menuOpens = 0;
+  // Controllers, rooms left for, fights (scripted results, encounters started, the
+  // encounter's music and kind as each fight saw it), sounds and message values.
+  bool controller1 = true;
+  std::vector<uint32_t> links;
+  std::vector<uint32_t> changes;
+  std::deque<int> fightResults;
+  uint16_t lastResult = 0;
+  struct Fight {
+    uint16_t encounter;
+    uint32_t music;
+    uint8_t kind;
+    uint32_t intro;
+  };
+  std::vector<Fight> fights;
+  std::vector<uint32_t> sounds;
+  std::vector<std::pair<uint32_t, uint32_t>> values;
+  int couponEarned = 100;
+  uint32_t storySaves = 1;
+  std::vector<uint32_t> shops;
+  // Pads 1-4: held buttons and the frame step in retraces (rate 60).
+  uint16_t padHeld[5] = {};
+  uint16_t padPrevious[5] = {};
+  uint32_t frameStep = 1;
+  uint32_t soundBusy = 0;
+  // The item under a window's cursor.
+  int cursorItem = -1;
 };
 
 Fakes& fakes();

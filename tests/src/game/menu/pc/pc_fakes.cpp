@@ -24,6 +24,10 @@ u32 __wrap_cameraWaitSyncAnime(u32 sync);
 void __wrap_floorBattleEndTerminateScripts(void);
 s32 __wrap_fn_80087C64(TbxConvChannelState* record);
 s32 __wrap_menuNameEntryCall(s32 kind, s32 index);
+void* __real_memcardAllocBuffer(void);
+void* __wrap_memcardAllocBuffer(void);
+void* __real_memcardFreeBuffer(void* buffer);
+void* __wrap_memcardFreeBuffer(void* buffer);
 }
 
 PcFakes& pc_fakes() {
@@ -110,6 +114,18 @@ s32 __wrap_fn_80087C64(TbxConvChannelState*) {
 s32 __wrap_menuNameEntryCall(s32 kind, s32 index) {
   record("name " + n(kind) + " " + n(index));
   return 1;
+}
+
+void* __wrap_memcardAllocBuffer(void) {
+  if (pc_fakes().noBodyBuffer) return nullptr;
+  void* b = __real_memcardAllocBuffer();
+  if (b != nullptr) ++pc_fakes().bodyBuffers;
+  return b;
+}
+void* __wrap_memcardFreeBuffer(void* buffer) {
+  void* left = __real_memcardFreeBuffer(buffer);
+  if (buffer != nullptr && left == nullptr) --pc_fakes().bodyBuffers;
+  return left;
 }
 
 }  // extern "C"

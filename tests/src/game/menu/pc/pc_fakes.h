@@ -29,6 +29,8 @@ struct PcFakes {
   std::deque<int32_t> boxes;            // the box list's answers (-1 when none)
   int32_t keyAnswer = 0;                // the key-code input screen's answer
   std::function<void()> onStatus;       // runs inside the status screen
+  bool noBodyBuffer = false;            // memcardAllocBuffer finds no room
+  int bodyBuffers = 0;                  // body buffers allocated and not yet freed
   int count(const std::string& prefix) const {
     int n = 0;
     for (const std::string& c : calls) n += c.compare(0, prefix.size(), prefix) == 0;

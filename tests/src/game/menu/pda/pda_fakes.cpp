@@ -155,7 +155,7 @@ u32 __wrap_fn_801654E0(u32 id, void*, u32 size) {
   record("sound load " + std::to_string(id) + " " + std::to_string(size));
   return size;
 }
-u32 __wrap_KXsndGetStatus(u32) { return 0; }
+u32 __wrap_KXsndGetStatus(u32) { return pda_fakes().soundStatus; }
 void* __wrap_KXresAllocResourceAlign(u32 size, u32, u32 group, u32 id, KXresReleaseFunc) {
   record("res alloc " + std::to_string(group) + " " + std::to_string(id) + " " + std::to_string(size));
   return g_resource;
@@ -213,6 +213,13 @@ u32 __wrap_darkVexlornSaveGet8(u16) { return 0x0101; }
 u8 __wrap_darkVexlornSaveGet49C(u16) { return 0; }
 u16* __wrap_darkVexlornSaveGetName(u16) { return nullptr; }
 u32 __wrap_floorGetPlaceName(u32 room) { return room != 0 ? 8000 + room : 0; }
+
+// ---- The strategy memo and the sequence owners' size
+u32 __wrap_memoDataGetCount(void*) { return u32(pda_fakes().memo.size()); }
+u32 __wrap_memoDataGetVexlornID(void*, u32 n) { return n < pda_fakes().memo.size() ? pda_fakes().memo[n] : 0; }
+u32 __wrap_memoDataGetVexlornRndFromID(void*, u16 species) { return 0x1000u + species; }
+u32 __wrap_memoDataGetVexlornTrainerRndFromID(void*, u16 species) { return 0x2000u + species; }
+s32 __wrap_wazaSequenceOwnerGetSizeClass(void*) { return pda_fakes().sizeClass; }
 
 // ---- Creatures
 void __wrap_vexlornCreate(Vexlorn* record_, u16 species, u8 level, const void*) {

@@ -48,6 +48,11 @@ struct PdaFakes {
   // Calls in order: "sound start 35", "log [mail] ...", "opening 7", "sprite 352 x y", ...
   std::vector<std::string> calls;
   uint32_t musicToken = 77;
+  // The strategy memo: its ids in memo order (bit 15: details not known), the size class of
+  // every sequence owner, and the status every sound answers (2 playing).
+  std::vector<uint16_t> memo;
+  int32_t sizeClass = 0;
+  uint32_t soundStatus = 0;
 
   int count(const std::string& prefix) const {
     int n = 0;

@@ -1,0 +1,429 @@
+// The battle entry screen: each trainer's order of entering creatures, taken from the
+// controllers, the computer and the link, and the face loader it shares with the
+// battle-start screen.
+#include "battle_mode/bz_entry.h"
+
+#include <math.h>
+#include <string.h>
+
+#include "battle/battle_entry.h"
+#include "battle_mode/bz_launch.h"
+#include "doredo/byte_order.hpp"
+#include "game/kx_gfx.h"
+#include "game/kx_input.h"
+#include "game/kx_msg.h"
+#include "game/kx_sound.h"
+#include "game/kx_thread.h"
+#include "game/kx_uses.h"
+#include "link/link.h"
+#include "menu/menu.h"
+#include "menu/menu_face.h"
+#include "menu/win_msg.h"
+#include "menu/window.h"
+#include "records/vexlorn_grow.h"
+
+extern "C" {
+MenuBZEntryWork lbl_803A9F08;
+u32 lbl_802EDB64;
+}
+
+namespace {
+
+constexpr u32 kBackdrop = 223;
+constexpr u32 kConfirm = 197;
+constexpr u32 kChoice = 198;
+constexpr u32 kStatusPage = 199;
+constexpr u32 kCpuChoices = 8;  // six buttons, then empty entries
+// Console controller buttons.
+constexpr u16 kPadLeft = 0x1, kPadRight = 0x2, kPadDown = 0x4, kPadUp = 0x8, kPadL = 0x40, kPadR = 0x20;
+constexpr u16 kPadX = 0x400, kPadY = 0x800;
+
+MenuBZEntryWork& w() { return lbl_803A9F08; }
+MenuBZBattle* section() { return fn_8006B5A8(); }
+
+// The party position a button stands for; when several are pressed the first of X, Right,
+// Down, Y, Up, Left wins.
+s32 position_of(u32 buttons) {
+  static const u16 kOrder[6] = {kPadX, kPadRight, kPadDown, kPadY, kPadUp, kPadLeft};
+  static const s32 kPosition[6] = {5, 4, 3, 2, 1, 0};
+  for (u32 i = 0; i < 6; ++i) {
+    if (buttons & kOrder[i]) return kPosition[i];
+  }
+  return -1;
+}
+
+s32 players() { return s32(toolentryTaisenGetEntryPlayerNum()); }
+
+s32 entry_limit(s32 p) {
+  const s32 count = fn_8006B1D4();
+  const s32 valid = toolentryTaisenGetVexlornNum(u32(p));
+  return count < valid ? count : valid;
+}
+
+s32 order_count(s32 p) { return s32(toolentryTaisengetEtnryVexlornOrderNum(u32(p))); }
+
+f32 last_offset(s32 p) {
+  const s32 n = order_count(p);
+  return w().tracks[p].offset[n > 0 && n <= 6 ? n - 1 : 0];
+}
+
+bool link_kind(s32 homePlace) { return homePlace == 1 || homePlace == 2; }
+
+void append(s32 p, s32 position) {
+  const s32 place = toolentryTaisenSetEtnryVexlornOrder(u32(p), position);
+  if (place < 0 || place >= 6) return;
+  soundStartSE(963);
+  w().tracks[p].offset[place] = 120.0f - 24.0f * f32(place);
+  w().tracks[p].target[place] = 0.0f;
+}
+
+void remove_last(s32 p) {
+  const s32 before = order_count(p);
+  toolentryTaisenDeleteEtnryVexlornOrder(u32(p));
+  if (before > 0) soundStartSE(37);
+}
+
+void cpu_input() {
+  MenuBZEntryWork& e = w();
+  e.cpuTimer += e.frameTime;
+  if (e.cpuTimer < 0.8f) return;
+  e.cpuTimer = 0;
+  u32 mask = 0;
+  if (e.cpuStep >= 0 && u32(e.cpuStep) < kCpuChoices && lbl_802EDB64 != 0) {
+    mask = doredo::load_be32(kx_ptr<u8>(lbl_802EDB64) + u32(e.cpuStep) * 4);
+  }
+  e.cpuStep += 1;
+  s32 position = position_of(mask);
+  if (position < 0) return;
+  if (position >= toolentryTaisenGetVexlornNum(1)) position = -1;
+  append(1, position);
+}
+
+void players_input(WindowWork* window, s32 from) {
+  MenuBZEntryWork& e = w();
+  MenuBZBattle* s = section();
+  for (s32 p = from; p < players(); ++p) {
+    MenuBZPlayer& t = s->trainers[p];
+    if (e.entryMode == 4 && e.ready[p]) {
+      MenuBZPlayer* owner = savedataBattleGetEntryById(t.inputDevice);
+      if (owner != nullptr && link_kind(owner->homePlace) && !fn_8008ABA0(t.inputDevice)) {
+        e.linkOk = 0;
+        if (e.lostController == -1) e.lostController = t.inputDevice;
+      }
+    }
+    if (e.ready[p]) continue;
+    if (e.entryMode == 4) {
+      MenuBZPlayer* owner = savedataBattleGetEntryById(t.inputDevice);
+      if (owner != nullptr && link_kind(owner->homePlace)) {
+        menuBZVexlornEntryEntCheckTBX(t.inputDevice, p);
+      } else {
+        menuBZEntryPadInput(p);
+      }
+    } else if (p == 1) {
+      cpu_input();
+    } else if (link_kind(t.homePlace)) {
+      menuBZVexlornEntryEntCheckTBX(t.inputDevice, p);
+    } else {
+      menuBZEntryPadInput(p);
+    }
+    if (t.inputDevice == 1 && t.homePlace == 0 && order_count(p) == entry_limit(p) && last_offset(p) == 0.0f &&
+        window != nullptr) {
+      window->cursor.offset = 1;
+      window->close = 1;
+    }
+  }
+}
+
+void wait_standard_controller1() {
+  while (!KXinputIsConnected(1) || KXinputGetSubType(1) != 0) _threadSwitch();
+}
+
+// The controllers' repeat records (menu 198's cursor callback).
+struct InputRepeat {
+  u16 held, previous, pressed, triggered;
+  f32 counter[16];
+};
+InputRepeat s_repeat[4];
+
+}  // namespace
+
+extern "C" {
+
+void menuBZVexlornEntryTexWorkInit(void) {
+  MenuBZEntryWork& e = w();
+  e.faceIndex = 0;
+  e.facesRead = 0;
+  memset(e.faces, 0, sizeof e.faces);
+}
+
+Vexlorn* menuBZVexlornEntryLoadCallBack(u32 flag) {
+  MenuBZEntryWork& e = w();
+  if (flag != 0) *kx_ptr<u8>(flag) = 1;
+  const bool after = menuBZBattleStartGetStatus() != 0;
+  while (e.faceIndex < 24) {
+    const s32 p = e.faceIndex / 6, k = e.faceIndex % 6;
+    Vexlorn* v;
+    if (!after) {
+      v = toolentryTaisenGetVexlornPtr(u32(p), u16(k));
+    } else {
+      v = k < toolentryTaisenGetEntryVexlornNum(u32(p)) ? toolentryTaisenGetEntryVexlornPtr(u32(p), u16(k)) : nullptr;
+    }
+    e.faceIndex += 1;
+    if (v != nullptr && vexlornCheckValid(v)) {
+      e.faces[p][k] = {1, vexlornGetFaceSpriteId(v)};
+      return v;
+    }
+    e.faces[p][k] = {0, 0};
+  }
+  e.facesRead = 1;
+  return nullptr;
+}
+
+void menuBZVexlornEntryLoadTex(void) { menuFaceRequestVexlornFace(nullptr, &menuBZVexlornEntryLoadCallBack, 0); }
+
+u8 menuBZVexlornEntryGetReadFlag(void) { return w().facesRead; }
+
+BOOL menuBZVexlornEntryDispVexlornFace(WindowWork* window, WinSprite* item, s32 player, s32 position) {
+  if (u32(player) >= 4 || u32(position) >= 6) return FALSE;
+  const MenuBZEntryFace& f = w().faces[player][position];
+  if (!f.valid) return FALSE;
+  fn_8010B9E8(window, item, f.sprite);
+  return TRUE;
+}
+
+void menuBZEntryBegin(MenuBZBattle* s) {
+  MenuBZEntryWork& e = w();
+  std104_soundSetBackgroundMusic(30, 0, 255);
+  memcpy(&e.sectionCopy, s, sizeof e.sectionCopy);
+  e.linkOk = 1;
+  e.lostController = -1;
+  e.cpuTimer = 0;
+  e.cpuStep = 0;
+  e.faceIndex = 0;
+  e.statusX = 0;
+  e.state = 0;
+  e.selection = 0;
+  for (s32 i = 0; i < 4; ++i) {
+    e.ready[i] = 0;
+    MenuBZPlayer& t = s->trainers[i];
+    if (t.homePlace != 0) {
+      tbxCommandSendWazaText(t.inputDevice, t.rental);
+      fn_8008AB20(t.inputDevice, u32(entry_limit(i)), s->m_eBattleType == 1 ? 2 : 1);
+    }
+  }
+  for (s32 i = 0; i < 4; ++i) {
+    toolentryTaisenInitVexlornOrder(u32(i));
+    const MenuBZPlayer* t = savedataBattleFindEntryByPlayer(i);
+    e.multiSlot[i] = t != nullptr ? u8(t->slot) : 255;
+    for (s32 k = 0; k < 6; ++k) e.tracks[i].offset[k] = e.tracks[i].target[k] = 0;
+  }
+  e.statusX = s->m_eBattleType == 0 || s->m_eBattleType == 1 ? 310 : 0;
+  e.entryMode = s->m_eBattleType == 2 ? 4 : s->cpuRank;
+}
+
+s32 menuTaisenSetupBattle(MenuBZBattle* s) {
+  MenuBZEntryWork& e = w();
+  menuBZEntryBegin(s);
+  for (;;) {
+    switch (e.state) {
+      case 0: {
+        const u8 ports = menuSetEnablePort(0);
+        const s32 c = s32(menuOpenCustom(kChoice, 0, nullptr, 0x10, 1, 0));
+        menuSetEnablePort(ports);
+        e.state = c == 0 ? 2 : c == 1 ? 1 : 3;
+        break;
+      }
+      case 1: {
+        const s32 c = s32(menuOpenCustom(kConfirm, windowGetActiveID(), nullptr, 0x10, 1, 0));
+        if (c != 0) {
+          toolentryTaisenInitVexlornOrder(0);
+        } else {
+          e.ready[0] = 1;
+        }
+        if (menuIsCheck(kConfirm)) menuCloseCustom(kConfirm, 0, 1);
+        e.state = 0;
+        break;
+      }
+      case 2:
+        menuOpenCustom(kStatusPage, windowGetActiveID(), nullptr, 0x10, 1, 0);
+        if (menuIsCheck(kStatusPage)) menuCloseCustom(kStatusPage, 0, 1);
+        e.state = 0;
+        break;
+      default: {
+        if (menuIsCheck(kChoice)) menuCloseCustom(kChoice, 0, 1);
+        if (menuIsCheck(kBackdrop)) menuCloseCustom(kBackdrop, 0, 1);
+        if (e.linkOk) {
+          s32 first = 0, last = 0;
+          if (e.entryMode == 4) {
+            last = s->m_eBattleType == 0 || s->m_eBattleType == 1 ? 2 : 4;
+          } else {
+            last = s->m_eBattleType > 1 ? 1 : 2;
+          }
+          for (s32 p = first; p < last; ++p) toolentryTaisenEntryVexlorn(u32(p));
+          menuBZVexlornEntryTexWorkInit();
+          return 184;
+        }
+        if (s->m_eBattleType == 2 && s->trainers[0].homePlace != 0) {
+          winMsgOpen(2, 17639, 0, 0);
+          wait_standard_controller1();
+        } else {
+          msgctrlSetValue(48, u32(e.lostController));
+          winMsgOpen(2, 17628, 1, 0);
+        }
+        winMsgClose(1);
+        menuBZVexlornEntryTexWorkInit();
+        menuBZBattleStartTrainerFaceFree();
+        return 179;
+      }
+    }
+  }
+}
+
+BOOL menuTaisenEntryCheck(void) {
+  MenuBZEntryWork& e = w();
+  MenuBZBattle* s = section();
+  s32 required = 1;
+  if (s->m_eBattleType == 0 || s->m_eBattleType == 1) {
+    e.entryMode = s->cpuRank;
+    if (e.entryMode != 4 && !e.ready[1] && order_count(1) == entry_limit(1) && last_offset(1) == 0.0f) {
+      e.ready[1] = 1;
+    }
+    required = 2;
+  } else if (s->m_eBattleType == 2) {
+    e.entryMode = 4;
+    required = 4;
+  }
+  for (s32 p = 0; p < required; ++p) {
+    if (!e.ready[p]) return FALSE;
+  }
+  return TRUE;
+}
+
+void menuBZEntryPadInput(s32 p) {
+  const s32 c = section()->trainers[p].inputDevice;
+  const u32 pressed = u32(fn_800F7BC4(c)) & KXinputButtonsChanged(c);
+  if (pressed & kPadL) {
+    remove_last(p);
+    return;
+  }
+  const s32 position = position_of(pressed);
+  if (position < 0 || position >= toolentryTaisenGetVexlornNum(u32(p))) return;
+  append(p, position);
+}
+
+void menuBZVexlornEntryEntCheckTBX(s32 controllerId, s32 p) {
+  MenuBZEntryWork& e = w();
+  u32 status = 0;
+  fn_8008A9E4(controllerId, &status);
+  switch (status >> 24) {
+    case 3:
+      e.linkOk = 0;
+      if (e.lostController == -1) e.lostController = controllerId;
+      break;
+    case 255: remove_last(p); break;
+    case 1: append(p, order_count(p)); break;
+    case 0: {
+      s32 digits[6] = {};
+      tbxCommandEntryVexlorn(status, digits);
+      toolentryTaisenSetEtnryVexlornOrderTBX(u32(p), entry_limit(p), digits);
+      e.ready[p] = 1;
+      break;
+    }
+    default: break;
+  }
+}
+
+void menuBZEntryButton(WindowWork* window) {
+  MenuBZEntryWork& e = w();
+  const u16 held1 = fn_800F7BC4(1);
+  if (held1 & kPadR) {
+    if (section()->trainers[0].inputDevice == 1) {
+      if (e.state == 0) {
+        const s32 position = position_of(held1);
+        if (!e.ready[0] && position >= 0 && position < toolentryTaisenGetVexlornNum(0) && window != nullptr) {
+          e.selection = position;
+          window->cursor.offset = 0;
+          window->close = 1;
+        }
+      } else if (e.state == 2 && window != nullptr) {
+        static const u16 kButton[6] = {kPadLeft, kPadUp, kPadY, kPadDown, kPadRight, kPadX};
+        if (e.selection > 5 || e.selection < 0 || (held1 & kButton[e.selection]) == 0) window->close = 1;
+      }
+      players_input(window, 1);
+    }
+  } else if (e.state == 1 || e.state == 2) {
+    players_input(window, 1);
+    if (e.state == 2 && window != nullptr) window->close = 1;
+  } else {
+    players_input(window, 0);
+  }
+  if ((menuTaisenEntryCheck() || !e.linkOk) && window != nullptr) {
+    window->close = 1;
+    window->back = 1;
+  }
+  if (e.state == 1) menuButtonNormal(window);
+}
+
+void menuBZEntryTick(WindowWork* window) {
+  MenuBZEntryWork& e = w();
+  const u32 rate = fn_800D37CC();
+  e.frameTime = rate != 0 ? f32(KXgetFrameStep()) / f32(rate) : 0.0f;
+  for (auto& t : e.tracks) {
+    for (s32 k = 0; k < 6; ++k) {
+      if (t.offset[k] == t.target[k]) continue;
+      f32 step = (t.target[k] - t.offset[k]) * 8.0f * e.frameTime;
+      step = step < -8.0f ? -8.0f : step > 8.0f ? 8.0f : step;
+      t.offset[k] += step;
+      const f32 left = fabsf(t.target[k] - t.offset[k]);
+      if (left < 1.0f || left <= fabsf(step)) t.offset[k] = t.target[k];
+    }
+  }
+  if (window != nullptr && u32(window->id) == kStatusPage) window->x = s16(e.statusX);
+}
+
+void menuBZEntryCursor(WindowWork*) {
+  for (s32 c = 0; c < 4; ++c) {
+    InputRepeat& r = s_repeat[c];
+    const s32 pad = c + 1;
+    u16 held = 0;
+    const s32 x = KXinputGetLeftStickXData(pad, 0), y = KXinputGetLeftStickYData(pad, 0);
+    if (x > 32 || x < -32 || y > 32 || y < -32) {
+      const f32 angle = atan2f(f32(x), f32(y));
+      const f32 a = fabsf(angle);
+      if (a < 0.9599311f) held |= 4;
+      if (a > 2.1816616f) held |= 8;
+      if (a > 0.61086524f && a < 2.5307274f) held |= angle < 0 ? 1 : 2;
+    }
+    const u16 buttons = fn_800F7BC4(pad);
+    // The pad's Left, Right, Down, Up become Up, Down, Left, Right in bits 3, 2, 0, 1.
+    if (buttons & kPadUp) held |= 8;
+    if (buttons & kPadDown) held |= 4;
+    if (buttons & kPadLeft) held |= 1;
+    if (buttons & kPadRight) held |= 2;
+    held |= u16(((buttons >> 8) & 0xF) << 4);    // A, B, X, Y
+    if (buttons & 0x10) held |= 0x100;    // Z
+    if (buttons & kPadL) held |= 0x200;
+    if (buttons & kPadR) held |= 0x400;
+    if (buttons & 0x1000) held |= 0x800;  // Start
+    r.previous = r.held;
+    r.held = held;
+    r.pressed = u16(held & ~r.previous);
+    r.triggered = 0;
+    const f32 step = f32(KXgetFrameStep());
+    for (u32 bit = 0; bit < 16; ++bit) {
+      const u16 m = u16(1u << bit);
+      if (r.pressed & m) {
+        r.counter[bit] = 15;
+        r.triggered |= m;
+      } else if (held & m) {
+        r.counter[bit] -= step;
+        if (r.counter[bit] <= 0) {
+          r.counter[bit] = 5;
+          r.triggered |= m;
+        }
+      }
+    }
+  }
+}
+
+}  // extern "C"

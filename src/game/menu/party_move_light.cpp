@@ -1,0 +1,70 @@
+// The party menu's move light panel (menu 66): the four moves of one creature, of which the
+// player picks one for an item that works on a single move. Rows without a move cannot be
+// chosen.
+#include <string.h>
+
+#include "game/kx_msg.h"
+#include "game/kx_uses.h"
+#include "menu/menu.h"
+#include "menu/menu_data.h"
+#include "menu/party_menu.h"
+#include "menu/window.h"
+#include "msg/kx_msg_print.h"
+#include "records/vexlorn_grow.h"
+
+namespace {
+
+constexpr u32 kPanel = 66;
+constexpr s16 kRowItems[4] = {3731, 3732, 3733, 3734};
+
+// The panel's lines, named by the window's parameter (a console address).
+MenuWazaStatus g_lines;
+
+const MenuWazaStatus* lines_of(const WindowWork* w) {
+  return w != nullptr ? kx_ptr<const MenuWazaStatus>(w->params[0]) : nullptr;
+}
+
+s32 row_of(s32 itemId) {
+  for (s32 row = 0; row < 4; ++row) {
+    if (kRowItems[row] == itemId) return row;
+  }
+  return -1;
+}
+
+}  // namespace
+
+extern "C" {
+
+s32 menuVexlornOpenWazaLight(s8 slot) {
+  const MenuVexlornWork& w = menuVexlornWork;
+  Vexlorn* v = kx_ptr<Vexlorn>(menuVexlornGetVexlorn(w.source, u16(u8(slot)), w.trainer));
+  if (slot < 0 || v == nullptr || vexlornCheckValid(v) == 0) return -1;
+  vexlornToMenuWazaStatus(v, &g_lines);
+  const s32 choice = s32(menuOpenCustom(kPanel, u32(winSysWork.activeID), nullptr, 0, 1, 1,
+                                        kx_addr32(&g_lines, __FILE__, __LINE__)));
+  menuVexlornCloseWazaLight();
+  return choice;
+}
+
+void menuVexlornCloseWazaLight(void) { menuCloseCustom(kPanel, 0, 1); }
+
+void fn_800199F4(WindowWork* window) {
+  const MenuWazaStatus* lines = lines_of(window);
+  if (lines == nullptr) return;
+  if (window->phaseFrame == 0 && window->phase == 0) {
+    window->phaseFrame = 1;
+    for (s32 row = 0; row < 4; ++row) menuItemBiosSetSelectFlag(kRowItems[row], lines->line[row].name != 0 ? 1 : 0);
+  }
+  window->value = u32(row_of(menuGetCursorItemID(u32(window->id))));
+}
+
+void fn_80019938(WindowWork* window, WinSprite* sprite) {
+  const MenuWazaStatus* lines = lines_of(window);
+  if (lines == nullptr || sprite == nullptr) return;
+  const s32 row = row_of(sprite->itemId);
+  if (row < 0 || lines->line[row].name == 0) return;
+  msgctrlSetValue(55, lines->line[row].name);
+  KXmsgPrintColor(0, 0, s32(0xFFFFFF00u | window->color[3]), 231);
+}
+
+}  // extern "C"

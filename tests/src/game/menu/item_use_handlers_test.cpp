@@ -1,0 +1,375 @@
+// The party-menu item handlers over scripted answers: the party menu's choice, the move
+// panel's choice and the effect of the item (its log) come from the test, so that what is
+// checked is the handler's own part: who is refused, what message and sound follow, and
+// how many the bag takes.
+#include "menu/item_use_handlers.h"
+
+#include <string.h>
+
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../records/records_fixture.h"
+#include "game/kx_uses.h"
+#include "menu/bag_menu.h"
+#include "menu/bag_panels.h"
+#include "menu/bag_screen.h"
+#include "menu/menu.h"
+#include "menu/party_menu.h"
+#include "msg/msgctrl.h"
+#include "records/item_use.h"
+#include "records/savedata.h"
+#include "records/vexlorn.h"
+#include "records/vexlorn_dark.h"
+#include "records/vexlorn_grow.h"
+#include "screen_fixture.h"
+
+using namespace screentest;
+
+namespace {
+
+struct Effect {
+  s16 count;
+  s32 type;
+};
+
+struct UseFakes {
+  bool active = false;
+  std::deque<s32> slots;            // the party menu's answers
+  std::deque<s32> moves;            // the move panel's answers
+  std::map<int, Effect> effects;    // by party slot
+  std::set<int> keeps62;            // slots whose creature has condition 62
+  std::set<int> dark;               // slots whose creature is dark
+  std::vector<std::string> calls;   // "open 20 1", "close 2", "use 20 slot 2 move 0", "light 2"
+};
+UseFakes g_use;
+
+int slot_of(const Vexlorn* v) {
+  for (int i = 0; i < 6; ++i) {
+    if (heroBiosGetVexlornPtr(nullptr, u32(i)) == v) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+extern "C" {
+s32 __real_itemUseOpenPartyMenu(u16 item, u8 choose);
+s32 __wrap_itemUseOpenPartyMenu(u16 item, u8 choose) {
+  if (!g_use.active) return __real_itemUseOpenPartyMenu(item, choose);
+  g_use.calls.push_back("open " + std::to_string(item) + " " + std::to_string(choose));
+  if (choose == 0) return -1;
+  if (g_use.slots.empty()) return -1;
+  const s32 s = g_use.slots.front();
+  g_use.slots.pop_front();
+  return s;
+}
+s32 __real_itemUseClosePartyMenu(s32 slot);
+s32 __wrap_itemUseClosePartyMenu(s32 slot) {
+  if (!g_use.active) return __real_itemUseClosePartyMenu(slot);
+  g_use.calls.push_back("close " + std::to_string(slot));
+  return 0;
+}
+s16 __real_itemUse2Vexlorn(ItemUseVexlornLog* log, Vexlorn* creature, FightVexlorn* bc, u16 item, u8 moveSlot);
+s16 __wrap_itemUse2Vexlorn(ItemUseVexlornLog* log, Vexlorn* creature, FightVexlorn* bc, u16 item, u8 moveSlot) {
+  if (!g_use.active) return __real_itemUse2Vexlorn(log, creature, bc, item, moveSlot);
+  const int slot = slot_of(creature);
+  g_use.calls.push_back("use " + std::to_string(item) + " slot " + std::to_string(slot) + " move " +
+                        std::to_string(moveSlot));
+  const auto it = g_use.effects.find(slot);
+  if (it == g_use.effects.end() || it->second.count <= 0) return 0;
+  for (s16 k = 0; k < it->second.count && log != nullptr; ++k) log[k] = {it->second.type, u16(10 + k), 0};
+  return it->second.count;
+}
+s32 __real_menuVexlornOpenWazaLight(s8 slot);
+s32 __wrap_menuVexlornOpenWazaLight(s8 slot) {
+  if (!g_use.active) return __real_menuVexlornOpenWazaLight(slot);
+  g_use.calls.push_back("light " + std::to_string(slot));
+  if (g_use.moves.empty()) return -1;
+  const s32 m = g_use.moves.front();
+  g_use.moves.pop_front();
+  return m;
+}
+u32 __real_vexlornIsJoutaiDataId(Vexlorn* record, u32 id);
+u32 __wrap_vexlornIsJoutaiDataId(Vexlorn* record, u32 id) {
+  if (!g_use.active) return __real_vexlornIsJoutaiDataId(record, id);
+  return id == 62 && g_use.keeps62.count(slot_of(record)) ? 1 : 0;
+}
+u8 __real_vexlornIsDarkVexlorn(Vexlorn* record);
+u8 __wrap_vexlornIsDarkVexlorn(Vexlorn* record) {
+  if (!g_use.active) return __real_vexlornIsDarkVexlorn(record);
+  return g_use.dark.count(slot_of(record)) ? 1 : 0;
+}
+}  // extern "C"
+
+namespace {
+
+class PartyItemUse : public Screen {
+ protected:
+  void SetUp() override {
+    Screen::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    install();
+    std::vector<rectest::SpeciesSpec> species(8);
+    for (auto& s : species) s.grow = 1;
+    rectest::publish_species(species);
+    g_use = UseFakes{};
+    g_use.active = true;
+    lbl_8047A2E0 = 0;
+    lbl_8047A2F8 = kxtest::addr32(savedataBiosGetHeroPtr(nullptr));
+    memset(itemUseSoundItems, 0, sizeof itemUseSoundItems);
+    fn_80019070(0);  // an empty menu event queue
+    screen_fakes().texts[16993] = u"No effect.";
+    screen_fakes().texts[16906] = u"Healed.";
+    screen_fakes().texts[16900] = u"Revived.";
+  }
+  void TearDown() override {
+    g_use = UseFakes{};
+    lbl_8047A2F8 = 0;
+    memset(itemUseSoundItems, 0, sizeof itemUseSoundItems);
+    rectest::clear_species();
+    Screen::TearDown();
+  }
+  // Party slots 0..count-1 hold valid creatures with the HP given (default 20).
+  void party(int count, const std::vector<int>& hp = {}) {
+    for (int i = 0; i < 6; ++i) {
+      Vexlorn* v = heroBiosGetVexlornPtr(nullptr, uint32_t(i));
+      ASSERT_NE(v, nullptr);
+      memset(v, 0, sizeof *v);
+      if (i >= count) continue;
+      v->vexlornDataId = uint16_t(i + 1);
+      memset(v->attest, 1, sizeof v->attest);
+      v->hp = uint16_t(size_t(i) < hp.size() ? hp[size_t(i)] : 20);
+      v->status[VEXLORN_STAT_MAXHP] = 20;
+      ASSERT_EQ(vexlornCheckValid(v), 1) << "slot " << i;
+    }
+  }
+  static std::u16string prepared_text() { return from_game_text(kx_ptr<const void>(msgctrlGetValue(77))); }
+  static std::vector<std::string> messages() {
+    std::vector<std::string> out;
+    for (const std::string& e : menu_fakes().events) {
+      if (e.compare(0, 10, "message 2 ") == 0) out.push_back(e.substr(10));
+    }
+    return out;
+  }
+  static std::vector<std::string> sounds() {
+    std::vector<std::string> out;
+    for (const std::string& e : menu_fakes().events) {
+      if (e.compare(0, 6, "sound ") == 0) out.push_back(e.substr(6));
+    }
+    return out;
+  }
+};
+
+using Handler = s32 (*)(u16, s32*);
+
+TEST_F(PartyItemUse, TheBagTakesTheItemOnlyWhenItWorked) {
+  struct Case {
+    const char* what;
+    Handler handler;
+    u16 item;
+    std::vector<s32> slots, moves;
+    std::map<int, Effect> effects;
+    std::set<int> keeps62, dark;
+    std::vector<int> hp;
+    s32 result, out;
+    std::vector<std::string> calls, messages, sounds;
+    std::u16string text;
+  };
+  const Effect healed{1, 18}, nothing{0, 0};
+  const Case cases[] = {
+      {"cancelled", &menuUseItemRecovery, 20, {-1}, {}, {}, {}, {}, {}, 1, -5, {"open 20 1", "close -1"}, {}, {}, u""},
+      {"condition 62 takes no items", &menuUseItemRecovery, 20, {1}, {}, {}, {1}, {}, {}, 1, -5,
+       {"open 20 1", "close 1"}, {"16973"}, {}, u""},
+      {"no effect: the log's message and nothing taken", &menuUseItemRecovery, 20, {0}, {}, {{0, nothing}}, {}, {}, {},
+       1, -5, {"open 20 1", "use 20 slot 0 move 0", "close 0"}, {"224"}, {}, u"No effect."},
+      {"healed", &menuUseItemRecovery, 20, {2}, {}, {{2, healed}}, {}, {}, {}, 0, 1,
+       {"open 20 1", "use 20 slot 2 move 0", "close 2"}, {"224"}, {"1125"}, u"Healed."},
+      {"items 39 to 43 stay in the bag", &menuUseItemRecovery, 40, {2}, {}, {{2, healed}}, {}, {}, {}, 0, 0,
+       {"open 40 1", "use 40 slot 2 move 0", "close 2"}, {"224"}, {"1125"}, u"Healed."},
+      {"a listed item plays the other sound", &menuUseItemRecovery, 21, {0}, {}, {{0, healed}}, {}, {}, {}, 0, 1,
+       {"open 21 1", "use 21 slot 0 move 0", "close 0"}, {"224"}, {"1126"}, u"Healed."},
+      {"a move item works on the chosen move", &menuUseItemWPointUp, 70, {1}, {3}, {{1, healed}}, {}, {}, {}, 0, 1,
+       {"open 70 1", "light 1", "use 70 slot 1 move 3", "close 1"}, {"224"}, {"1125"}, u"Healed."},
+      {"a cancelled move list asks for a creature again", &menuUseItemWPointUp, 70, {1, -1}, {-1}, {}, {}, {}, {}, 1,
+       -5, {"open 70 1", "light 1", "open 70 1", "close -1"}, {}, {}, u""},
+      {"revive all: only the fainted without condition 62", &menuUseItemAlldeathRcv, 45, {}, {},
+       {{1, {1, 22}}, {2, {1, 22}}}, {2}, {}, {20, 0, 0, 20}, 0, 1,
+       {"open 45 0", "use 45 slot 1 move 0", "close -1"}, {"224"}, {"1125"}, u"Revived."},
+      {"revive all: nobody fainted", &menuUseItemAlldeathRcv, 45, {}, {}, {}, {}, {}, {20, 20}, 1, -5,
+       {"open 45 0", "close -1"}, {"16993"}, {}, u""},
+      {"level item: a dark creature refuses", &menuUseItemListLVUp, 68, {1}, {}, {{1, healed}}, {}, {1}, {}, 1, -5,
+       {"open 68 1", "close 1"}, {"16972"}, {}, u""},
+      {"level item: no effect", &menuUseItemListLVUp, 68, {1}, {}, {{1, nothing}}, {}, {}, {}, 1, -5,
+       {"open 68 1", "use 68 slot 1 move 0", "close 1"}, {"16993"}, {}, u""},
+      {"evolution item: a dark creature refuses", &menuUseItemEvolution, 93, {0}, {}, {{0, healed}}, {}, {0}, {}, 1,
+       -5, {"open 93 1", "close 0"}, {"16972"}, {}, u""},
+      {"evolution item: no effect", &menuUseItemEvolution, 93, {0}, {}, {{0, nothing}}, {}, {}, {}, 1, -5,
+       {"open 93 1", "use 93 slot 0 move 0", "close 0"}, {"16993"}, {}, u""},
+      {"cologne: cancelled", &menuUseItemCologn, 543, {-1}, {}, {}, {}, {}, {}, 1, -5, {"open 543 1", "close -1"}, {},
+       {}, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    party(c.hp.empty() ? 3 : int(c.hp.size()), c.hp);
+    menu_fakes().clear();
+    g_use.calls.clear();
+    g_use.slots.assign(c.slots.begin(), c.slots.end());
+    g_use.moves.assign(c.moves.begin(), c.moves.end());
+    g_use.effects = c.effects;
+    g_use.keeps62 = c.keeps62;
+    g_use.dark = c.dark;
+    itemUseSoundItems[2] = 21;
+    msgctrlSetValue(77, 0);
+    s32 out = -5, result = -9;
+    const Handler handler = c.handler;
+    const u16 item = c.item;
+    start([&] { result = handler(item, &out); });
+    ASSERT_TRUE(wait_finished());
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(out, c.out);
+    EXPECT_EQ(g_use.calls, c.calls);
+    EXPECT_EQ(messages(), c.messages);
+    EXPECT_EQ(sounds(), c.sounds);
+    if (!c.text.empty()) EXPECT_EQ(prepared_text(), c.text);
+  }
+}
+
+TEST_F(PartyItemUse, ACologneIsQueuedForTheFieldAndTheMenusAreLeft) {
+  party(2);
+  g_use.slots = {1};
+  s32 out = -5, result = -9;
+  start([&] { result = menuUseItemCologn(544, &out); });
+  ASSERT_TRUE(wait_finished());
+  EXPECT_EQ(result, 2);
+  EXPECT_EQ(out, 1);
+  EXPECT_EQ(g_use.calls, (std::vector<std::string>{"open 544 1", "close 1"}));
+  EXPECT_EQ(fn_80019070(544), 0x5960010);
+}
+
+TEST_F(PartyItemUse, TheTargetIsThePartyCreatureOutsideBattle) {
+  party(3);
+  Vexlorn* v = nullptr;
+  FightVexlorn* bc = reinterpret_cast<FightVexlorn*>(1);
+  itemUseGetTargetVexlorn(2, &v, &bc);
+  EXPECT_EQ(v, heroBiosGetVexlornPtr(nullptr, 2));
+  EXPECT_EQ(bc, nullptr);
+  itemUseGetTargetVexlorn(6, &v, &bc);
+  EXPECT_EQ(v, nullptr);
+}
+
+// A battle stat item's message is the first of the list whose log type was logged, with
+// the entry's value and extra as signed numbers.
+TEST_F(PartyItemUse, AStatItemNamesTheFirstListedChange) {
+  struct Case {
+    const char* what;
+    Effect effect;
+    std::set<int> keeps62;
+    s32 result, out;
+    std::u16string text;
+    uint32_t value;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"a listed change", {2, 9}, {}, 0, 1, u"Attack rose.", 10, {"224"}},
+      {"an unlisted change", {1, 27}, {}, 0, 1, u"No effect.", 0, {"224"}},
+      {"nothing changed", {0, 0}, {}, 1, -5, u"No effect.", 0, {"224"}},
+      {"condition 62", {1, 9}, {1}, 1, -5, u"", 0, {"16973"}},
+  };
+  screen_fakes().texts[5009] = u"Attack rose.";
+  for (int k = 0; k < 7; ++k) {
+    itemBattleMessageList[k][0] = k == 0 ? 30 : 9 + k - 1;
+    itemBattleMessageList[k][1] = 5000 + itemBattleMessageList[k][0];
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    party(3);
+    menu_fakes().clear();
+    g_use.calls.clear();
+    g_use.effects = {{1, c.effect}};
+    g_use.keeps62 = c.keeps62;
+    lbl_8047A2EC = 1;
+    msgctrlSetValue(47, 0);
+    s32 out = -5, result = -9;
+    start([&] { result = itemBattleUseApplyXItem(74, &out); });
+    ASSERT_TRUE(wait_finished());
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(out, c.out);
+    EXPECT_EQ(messages(), c.messages);
+    if (!c.text.empty()) EXPECT_EQ(prepared_text(), c.text);
+    EXPECT_EQ(msgctrlGetValue(47), c.value);
+  }
+  memset(itemBattleMessageList, 0, sizeof itemBattleMessageList);
+}
+
+TEST_F(PartyItemUse, PlaceBoundReadableAndBallItemsAnswerByWhereTheyAreUsed) {
+  party(6);
+  s32 out = -5;
+  // Not registered here: not now.
+  EXPECT_EQ(itemFieldUseCheckUsableList(350, &out), 1);
+  EXPECT_EQ(out, -5);
+  EXPECT_EQ(messages(), (std::vector<std::string>{"17002"}));
+  // Registered by the room's script: the menus are left and the item stays.
+  std017_menuQueueAdd(350, 7);
+  EXPECT_EQ(itemFieldUseCheckUsableList(350, &out), 2);
+  EXPECT_EQ(out, 0);
+  EXPECT_EQ(fn_80019070(350), 7) << "the script still finds its entry";
+  // A readable item shows its text and is kept.
+  menu_fakes().clear();
+  out = -5;
+  EXPECT_EQ(itemFieldUseReadEinFile(541, &out), 0);
+  EXPECT_EQ(out, 0);
+  EXPECT_EQ(messages(), (std::vector<std::string>{"15158"}));
+  // A ball: room in a box lets the battle throw it.
+  menu_fakes().clear();
+  out = -5;
+  EXPECT_EQ(itemFieldUseBall(4, &out), 0);
+  EXPECT_EQ(out, 0);
+  EXPECT_TRUE(messages().empty());
+}
+
+// The cologne's action: the rumble only without the no-vibration option, the cry, and the
+// dark points lowered only for a creature that has some.
+TEST_F(PartyItemUse, TheColognesActionRumblesOnlyWhenVibrationIsOn) {
+  struct Case {
+    const char* what;
+    int noVibration;
+    float dark;
+    bool keeps62;
+    int rumbles;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"vibration on, not dark", 0, 0.0f, false, 3, {"15094", "15095"}},
+      {"no vibration", 1, 0.0f, false, 0, {"15094", "15095"}},
+      {"dark with condition 62", 1, 5.0f, true, 0, {"15094", "15095", "17015", "15096"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    party(2);
+    menu_fakes().clear();
+    screen_fakes().calls.clear();
+    gamedatasaveSetStatus(nullptr, 9, uint32_t(c.noVibration));
+    Vexlorn* v = heroBiosGetVexlornPtr(nullptr, 1);
+    vexlornSetDp(v, c.dark);
+    g_use.keeps62 = c.keeps62 ? std::set<int>{1} : std::set<int>{};
+    s32 result = 0;
+    start([&] { result = std163_useCologne(543, 1); });
+    ASSERT_TRUE(wait_finished(400));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(screen_fakes().count("rumble"), c.rumbles);
+    EXPECT_EQ(messages(), c.messages);
+  }
+  // Not a cologne, or no creature: nothing at all.
+  menu_fakes().clear();
+  EXPECT_EQ(std163_useCologne(20, 1), 1);
+  EXPECT_EQ(std163_useCologne(543, 4), 1);
+  EXPECT_TRUE(messages().empty());
+}
+
+}  // namespace
