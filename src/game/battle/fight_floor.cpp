@@ -38,6 +38,26 @@ namespace {
 
 FightFloor* now(FightFloor* f) { return f ? f : &lbl_8046DD90; }
 
+// A trainer with a creature that can come in and a field position whose creature is not
+// out needs a replacement; the hero's need outranks the others'.
+u32 irekae_step(FightTrainer* t, u32, void* work) {
+  u8& answer = *static_cast<u8*>(work);
+  u32 from = 0;
+  if (fightTrainerGetIrekaeFightVexlorn(t, &from) == nullptr) return 1;
+  const u32 positions = fightFloorGetStatus(nullptr, 0, 24, 0);
+  for (u32 p = 0; p < positions && p < 2; ++p) {
+    if (fightOutVexlornCheckFightOut(&t->out[p])) continue;
+    if (answer != 2) answer = fightTrainerIsTsHero(t) ? 2 : 1;
+    break;
+  }
+  return 1;
+}
+
+u32 init_waza_joutai_step(FightOutVexlorn* fo, u32, void*) {
+  fightWazaInitJoutai(&fo->waza);
+  return 1;
+}
+
 u32 role_index(u32 selector) {
   if (selector == 54) return 0;
   if (selector == 66) return 1;
@@ -360,9 +380,21 @@ void fightFloorSortFightOutVexlornPtrAry(FightFloor* f, u8 usePriority) {
   FightOutVexlorn* array[8];
   for (u32 i = 0; i < 8; ++i) array[i] = at<FightOutVexlorn>(f->outAry[i]);
   fightFloorSortFightOutVexlornPtrArySub(f, array, 8, usePriority);
-  u32 sorted[8];
+  // The order goes over as a console address, so it lies in low memory and not on this
+  // thread's stack, which may sit above 4 GB.
+  static u32 sorted[8];
   for (u32 i = 0; i < 8; ++i) sorted[i] = array[i] ? BATTLE_A32(array[i]) : 0;
   fightFloorSetStatus(f, 0, 90, 0, BATTLE_A32(sorted));
+}
+
+u8 fightFloorIsIrekaeFightOutVexlorn(FightFloor* f) {
+  u8 answer = 0;
+  fightFloorLoopValidFightTrainer(now(f), irekae_step, &answer, 0);
+  return answer;
+}
+
+void fightFloorInitFightOutVexlornPtrAryFightWazaJoutai(FightFloor* f) {
+  fightFloorLoopValidFightOutVexlorn(now(f), init_waza_joutai_step, nullptr, 0);
 }
 
 u8 fightFloorIsLastActionFightOutVexlorn(FightFloor* f) {

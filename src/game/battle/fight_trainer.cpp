@@ -10,7 +10,9 @@
 #include "battle/fight_vexlorn.h"
 #include "battle/fight_vexlorn_services.h"
 #include "battle_internal.h"
+#include "game/debug_tools.h"
 #include "game/kx_math.h"
+#include "game/kx_thread.h"
 #include "game/kx_uses.h"
 #include "moves/move_scripts.h"
 #include "msg/kx_msg_text.h"
@@ -335,6 +337,49 @@ u32 fightTrainerGetIrekaeFightVexlornAry(FightTrainer* t, FightVexlorn** out) {
     ++n;
   }
   return n;
+}
+
+FightVexlorn* fightTrainerGetIrekaeFightVexlorn(FightTrainer* t, u32* index) {
+  if (t == nullptr || index == nullptr) return nullptr;
+  for (; *index < 6; ++*index) {
+    if (fightTrainerCheckCanIrekaeFightVexlorn(t, &t->vexlorn[*index]) == 0) return &t->vexlorn[*index];
+  }
+  *index = 6;
+  return nullptr;
+}
+
+u8 fightTrainerCheckCanGetExp(FightTrainer* t) { return fightTrainerIsTsHero(t); }
+
+void fightTrainerWazaSeq57(FightTrainer* t, u32 mode) {
+  void* owner = t != nullptr ? at<void>(t->sequence) : nullptr;
+  if (owner == nullptr) return;
+  constexpr u32 kCall = 87;
+  switch (mode) {
+    case 0: wazaSequenceOwnerLoadWaza(owner, kCall, 4, 0); break;
+    case 1: wazaSequenceSysStartWaza(owner, kCall, 4); break;
+    case 2:
+      while (wazaSequenceSysIsPlayingWaza(owner, kCall, 4)) _threadSwitch();
+      break;
+    case 3: wazaSequenceSysStopWaza(owner, kCall, 4); break;
+    default: break;
+  }
+}
+
+u8 fightTrainerIsMineFightVexlorn(FightTrainer* t, FightVexlorn* bc) {
+  Vexlorn* record = fightVexlornGetVexlornPtr(bc);
+  if (t == nullptr || record == nullptr) return 0;
+  return heroIsMineVexlorn(t->hero, record) ? 1 : 0;
+}
+
+s32 fightTrainerSelectIrekaeFightVexlorn(FightTrainer* t, u32 fightType, u32 word, FightOutVexlorn* fo) {
+  const u16 kind = trainer_kind(t);
+  if (dbgMenuFightGetAllFightTrainerOperateFlag() != 1) {
+    if (trainer_ai(t) != 0) return fightTrainerAiSelectIrekaeDasuFightVexlorn(t, fightType, word, fo);
+    if (kind == 2 || kind == 3) return fightMenuFightTrainerHlxHeroSelectIrekaeFightVexlorn(t, fightType, word, fo);
+    if (kind != 1) return -1;
+  }
+  // The hero's own menu asks without a creature to replace and without a retry.
+  return fightMenuFightTrainerTsHeroSelectIrekaeFightVexlorn(t, nullptr, u16(fightType), u8(word), 0);
 }
 
 s32 fightTrainerTimeOutSelectIrekaeFightVexlorn(FightTrainer* t) {

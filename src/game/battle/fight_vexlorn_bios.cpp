@@ -473,4 +473,12 @@ u8 fightWazaIsHit(FightWaza* w) {
   return fightWazaIsJoutaiDataId(w, 64) || fightWazaIsJoutaiDataId(w, 67) || fightWazaIsJoutaiDataId(w, 69) ? 0 : 1;
 }
 
+u16 lbl_80279D08[8] = {64, 65, 66, 67, 68, 69, 70, 71};
+
+u8 fightWazaIsMix(FightWaza* w) {
+  u32 held = 0;
+  for (u16 id : lbl_80279D08) held += fightWazaIsJoutaiDataId(w, id);
+  return held > 1 ? 1 : 0;
+}
+
 }  // extern "C"

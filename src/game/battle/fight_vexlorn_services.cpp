@@ -4,10 +4,14 @@
 
 #include "battle/fight_action.h"
 #include "battle/fight_floor.h"
+#include "battle/fight_grid.h"
+#include "battle/fight_main.h"
+#include "battle/fight_menu.h"
 #include "battle/fight_vexlorn.h"
 #include "battle/fight_vexlorn_bios.h"
 #include "battle/joutai.h"
 #include "battle_internal.h"
+#include "game/kx_thread.h"
 #include "moves/move_scripts.h"
 #include "menu/menu_sub.h"
 #include "records/item_data.h"
@@ -375,6 +379,55 @@ void fightOutVexlornCopyAllAbiCnt(FightOutVexlorn* dst, const FightOutVexlorn* s
 }
 u32 fightOutVexlornGetSex(FightOutVexlorn* fo) { return copy_of(fo) ? vexlornGetSex(copy_of(fo)) : 0; }
 u8 fightOutVexlornIsHpMantan(FightOutVexlorn* fo) { return copy_of(fo) ? vexlornIsHpMantan(copy_of(fo)) : 0; }
+u8 fightOutVexlornIsJoutaiNormal(FightOutVexlorn* fo) { return copy_of(fo) ? vexlornIsJoutaiNormal(copy_of(fo)) : 0; }
+
+u8 fightOutVexlornCheckMeetEnemyFightVexlorn(FightOutVexlorn* fo, FightVexlorn* bc) {
+  if (fo == nullptr || bc == nullptr || std103_battleGetResult() == 1 || !fightVexlornCheckValid(bc)) return 0;
+  for (s16 met : fo->meetEnemy) {
+    if (met == bc->entryId) return 1;
+  }
+  return 0;
+}
+
+// The creature module's experience rules work on the battle copy; the held item counts
+// through its hold effect, none while the item is suppressed.
+void fightVexlornGetEffortFromVexlorn(FightVexlorn* bc, u8 mode, u16 species) {
+  Vexlorn* copy = fightVexlornGetVexlornPtr(bc);
+  if (copy != nullptr) vexlornGetEffortFromVexlorn(copy, fightVexlornGetSoubiItemSoubiDataId(bc), mode, species);
+}
+u32 fightVexlornGetLevelToExp(FightVexlorn* bc) {
+  Vexlorn* copy = fightVexlornGetVexlornPtr(bc);
+  return copy != nullptr ? vexlornGetLevelToExp(copy, vexlornGetStatus(copy, 0, 122, 0) + 1) : 0;
+}
+void fightVexlornGrowBasisStatus(FightVexlorn* bc, u32 exp) {
+  Vexlorn* copy = fightVexlornGetVexlornPtr(bc);
+  if (copy != nullptr) vexlornGrowBasisStatus(copy, exp);
+}
+
+void fightOutVexlornKizetuEffect(FightOutVexlorn* fo, u32 mode) {
+  void* owner = fo != nullptr ? at<void>(fo->sequence) : nullptr;
+  if (owner == nullptr) return;
+  // The faint effect belongs to the ball that caught the creature.
+  const u16 ball = u16(vexlornGetStatus(copy_of(fo), 0, 115, 0));
+  const u32 effect = itemGetStatus(nullptr, ball, 16, 0);
+  switch (mode) {
+    case 0: wazaSequenceOwnerLoadWaza(owner, effect, 4, 0); break;
+    case 1: wazaSequenceSysStartWaza(owner, effect, 4); break;
+    case 2:
+      while (wazaSequenceSysIsPlayingWaza(owner, effect, 4)) _threadSwitch();
+      wazaSequenceSysStopWaza(owner, effect, 4);
+      fightMenuStatusMenuClose(fo, fightFloorGetStatus(nullptr, 0, 20, 0), 1);
+      break;
+    case 3:
+      // The creature leaves the scene: hidden, forgotten, off the grid, freed.
+      wazaSequenceOwnerSetVisibility(owner, 0);
+      fo->sequence = 0;
+      battleGridRemoveVexlorn(owner);
+      wazaSequenceOwnerFree(owner);
+      break;
+    default: break;
+  }
+}
 
 void fightOutVexlornSetJoutaiMigawariHp(FightOutVexlorn* fo, u32 hp) {
   if (fightOutVexlornIsVexlornJoutaiDataId(fo, 20)) fightOutVexlornSetVexlornJoutai08(fo, 20, hp);

@@ -5,6 +5,7 @@
 #include "battle/fight_records.h"
 #include "game/kx_math.h"
 #include "battle/fight_vexlorn.h"
+#include "battle/fight_vexlorn_bios.h"
 #include "battle_internal.h"
 #include "records/effect_records.h"
 #include "records/vexlorn.h"
@@ -246,6 +247,13 @@ void fightWazaInitJoutai(FightWaza* w) {
   if (w == nullptr) return;
   joutaiInitAry(w->joutai, 9);
   if (joutaiDataBiosGetStatus(63) == 42 && joutaiCheckWriteJoutaiDataId(w, 63) == 2) joutaiWriteJoutaiDataId(w, 63, 0);
+}
+
+void fightWazaInitLoop(FightWaza* w) {
+  if (w == nullptr) return;
+  fightWazaInitJoutai(w);
+  w->critical = 1;
+  w->damageValue = 1;
 }
 
 void fightWazaInit(FightWaza* w) {

@@ -109,8 +109,8 @@ u32 fightTrainerGetIrekaeFightVexlornAry(FightTrainer* trainer, FightVexlorn** o
 // (not traded).
 u8 fightTrainerCheckCanGetExp(FightTrainer* trainer);
 u8 fightTrainerIsMineFightVexlorn(FightTrainer* trainer, FightVexlorn* bc);
-// The first battle creature from party index *index on that can come in (the index moves
-// past it), or null.
+// The first battle creature from party index *index on that can come in (the index is left
+// at its slot), or null with the index at 6.
 FightVexlorn* fightTrainerGetIrekaeFightVexlorn(FightTrainer* trainer, u32* index);
 // The entry id of the replacement the trainer chooses for the creature (menu or AI); -1
 // none, -2 a link error.

@@ -16,6 +16,10 @@ u8 fightMenuFightTrainerHlxHeroOpenMenu(FightTrainer* trainer, u16 fightType);
 // -2 after a link error.
 s32 fightMenuFightTrainerTsHeroSelectIrekaeFightVexlorn(FightTrainer* trainer, FightOutVexlorn* creature, u16 fightType,
                                                       u8 retry, u8 reopen);
+// A handheld-linked player's switch selection: the chosen entry, -1 none, -2 after a link
+// error.
+s32 fightMenuFightTrainerHlxHeroSelectIrekaeFightVexlorn(FightTrainer* trainer, u32 fightType, u32 word,
+                                                         FightOutVexlorn* creature);
 u32 fightMenuOpenMsg(u32 messageId);
 u32 fightMenuOpenTrainerMsg(u32 messageId);
 void fightMenuCloseMsg(void);

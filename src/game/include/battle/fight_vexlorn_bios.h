@@ -183,7 +183,9 @@ u32 fightWazaCheckWriteJoutaiDataId(FightWaza* w, u16 id);
 u8 fightWazaIsJoutaiDataId(FightWaza* w, u16 id);
 void fightWazaInitJoutaiDataId(FightWaza* w, u16 id);
 u8 fightWazaIsHit(FightWaza* w);
-// Whether the record holds more than one result (two or more of conditions 64 to 71).
+// The move results a record may hold together (conditions 64 to 71), and whether it holds
+// more than one of them.
+extern u16 lbl_80279D08[8];
 u8 fightWazaIsMix(FightWaza* w);
 // Clears the record's move-owned conditions for the next target of the move.
 void fightWazaInitLoop(FightWaza* w);

@@ -136,6 +136,8 @@ void heroAddVexlcoupon(void* hero, s32 n);
 void heroDecVexlcoupon(void* hero, s32 n);
 // The pick-up ability's check for every valid party creature.
 void heroCheckSetMonohiroiAllTemotiVexlorn(void* hero);
+// Whether the creature was caught by this hero (its trainer id and name are the hero's).
+u8 heroIsMineVexlorn(void* hero, Vexlorn* record);
 // The pocket of an item kind with its slot count, stack limit and options.
 ItemBiosData* heroItemGetItemKindToItemAryPtr(void* hero, u8 kind, u16* count, u16* max, u8* sortMode, u8* force);
 ItemBiosData* heroQuenlaItemGetItemAryPtr(void* hero);

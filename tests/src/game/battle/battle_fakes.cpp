@@ -99,7 +99,8 @@ void fn_8022D084(FightOutVexlorn*) {}
 
 // ---- Move-sequence owners: a fake model and a non-zero id
 
-u8 wazaSequenceOwnerLoadWaza(void*, u32, u32, u32) {
+u8 wazaSequenceOwnerLoadWaza(void* o, u32 effect, u32 group, u32) {
+  fakes().sequenceCalls.push_back({'L', o, effect, group});
   if (fakes().resultOnLoad != 0) battleSetResult(fakes().resultOnLoad);
   return 0;
 }
@@ -107,9 +108,14 @@ void wazaSequenceSysInit(u32) {}
 void wazaSequenceSysRelease(void) {}
 void wazaSequenceSysUpdate(void) {}
 void wazaSequenceSysFreeAll(void) {}
-void wazaSequenceSysStartWaza(void*, u32, u32) {}
-u8 wazaSequenceSysIsPlayingWaza(void*, u32, u32) { return 0; }
-void wazaSequenceSysStopWaza(void*, u32, u32) {}
+void wazaSequenceSysStartWaza(void* o, u32 effect, u32 group) { fakes().sequenceCalls.push_back({'S', o, effect, group}); }
+u8 wazaSequenceSysIsPlayingWaza(void* o, u32 effect, u32 group) {
+  fakes().sequenceCalls.push_back({'W', o, effect, group});
+  if (fakes().playingAnswers == 0) return 0;
+  --fakes().playingAnswers;
+  return 1;
+}
+void wazaSequenceSysStopWaza(void* o, u32 effect, u32 group) { fakes().sequenceCalls.push_back({'X', o, effect, group}); }
 void* battleCameraWazaGetOwner(void) { return nullptr; }
 void battleCameraStartOwner(void*) {}
 

@@ -39,6 +39,15 @@ struct Fakes {
   int16_t commandLimit = -1;
   // A result the sequence loader sets (as a debug stop would) when it is asked to load.
   uint16_t resultOnLoad = 0;
+  // The sequence operations asked for, in order: 'L' load, 'S' start, 'W' asked whether
+  // playing, 'X' stop; and how many times the playing question answers yes first.
+  struct SequenceCall {
+    char op;
+    const void* owner;
+    uint32_t effect, group;
+  };
+  std::vector<SequenceCall> sequenceCalls;
+  uint32_t playingAnswers = 0;
 };
 
 // Where the grid last placed a fake owner's model (x, y, z).

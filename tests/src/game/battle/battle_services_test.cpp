@@ -3,16 +3,24 @@
 // their rows' owner, and the message, level-up and forget-a-move answers.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "battle/fight_floor.h"
 #include "battle/fight_grid.h"
 #include "battle/fight_menu.h"
 #include "battle/fight_vexlorn_bios.h"
 #include "battle/fight_vexlorn_services.h"
 #include "battle/joutai.h"
+#include "ai/trainer_ai.h"
 #include "battle_fixture.h"
 #include "game/kx_msg.h"
 #include "msg/msgctrl.h"
 #include "records/vexlorn_dark.h"
+#include "records/item_data.h"
+#include "records/vexlorn_grow.h"
 #include "records/waza_data.h"
 
 namespace battletest {
@@ -268,6 +276,243 @@ TEST_F(BattleServices, TheTimeOutChoosesTheFirstAllowedMoveAndNoSwitchWithoutACa
   EXPECT_EQ(fo->waza.motoWaza, u16(vexlornGetStatus(copy(fo), 0, 127, 0)));
   // The hero's switch selection cancelled with retry answers -1.
   EXPECT_EQ(fightMenuFightTrainerTsHeroSelectIrekaeFightVexlorn(t, fo, u16(fightType), 1, 1), -1);
+}
+
+
+// Trainer data rows are big-endian: kind at byte 2, AI data id at byte 6.
+void set_trainer_data(u16 id, u16 kind, u16 ai) {
+  u8* r = static_cast<u8*>(fightTrainerDataBiosGetPtr(id));
+  ASSERT_NE(r, nullptr);
+  r[2] = u8(kind >> 8), r[3] = u8(kind), r[6] = u8(ai >> 8), r[7] = u8(ai);
+}
+
+// Gives the trainer a second battle creature, in party slot 2, that can come in.
+FightVexlorn* add_candidate(FightTrainer* t, s16 entryId) {
+  Vexlorn* v = rectest::low_record<Vexlorn>();
+  EXPECT_EQ(fightTrainerCreateFightTrainerVexlornDataIdToVexlorn(1, v, 1), 1u);
+  fightVexlornCreate(&t->vexlorn[2], v, entryId);
+  EXPECT_TRUE(fightVexlornCheckFightOut(&t->vexlorn[2]));
+  return &t->vexlorn[2];
+}
+
+TEST_F(BattleServices, MoveRecordsHoldMixedResultsAndStartEachHitClean) {
+  for (u16 id = 64; id <= 71; ++id) row(id, u8(id - 63), 42), lbl_8035BBA8[id * 20] = 6;
+  row(72, 8, 216);  // kept on the creature: never a move result
+  struct Case {
+    std::vector<u16> held;
+    u8 mix;
+  };
+  const Case cases[] = {{{}, 0}, {{64}, 0}, {{71}, 0}, {{64, 67}, 1}, {{70, 71}, 1}, {{65, 66, 69}, 1}, {{64, 72}, 0}};
+  FightWaza& w = *rectest::low_record<FightWaza>();
+  for (const Case& c : cases) {
+    fightWazaCreate(&w, 0, 1, 15, 0);
+    for (u16 id : c.held) fightWazaWriteJoutaiDataId(&w, id, 0);
+    EXPECT_EQ(fightWazaIsMix(&w), c.mix) << c.held.size() << " results";
+  }
+  EXPECT_EQ(fightWazaIsMix(nullptr), 0u);
+  // A new hit: the results go, condition 63 and the move stay, critical and multiplier are 1.
+  fightWazaCreate(&w, 2, 1, 15, 0);
+  fightWazaWriteJoutaiDataId(&w, 64, 0);
+  fightWazaWriteJoutaiDataId(&w, 67, 0);
+  w.critical = 2, w.damageValue = 3, w.damage = 19;
+  fightWazaInitLoop(&w);
+  for (u16 id = 64; id <= 71; ++id) EXPECT_FALSE(fightWazaIsJoutaiDataId(&w, id)) << id;
+  EXPECT_TRUE(fightWazaIsJoutaiDataId(&w, 63));
+  EXPECT_EQ(w.critical, 1u);
+  EXPECT_EQ(w.damageValue, 1u);
+  EXPECT_EQ(w.damage, 19u);
+  EXPECT_EQ(w.motoWaza, 1u);
+  EXPECT_EQ(w.banme, 2u);
+  fightWazaInitLoop(nullptr);
+  // Clearing every creature's move conditions at once keeps their moves.
+  for (u32 side = 0; side < 2; ++side) fightWazaWriteJoutaiDataId(&out(side)->waza, 69, 0);
+  fightFloorInitFightOutVexlornPtrAryFightWazaJoutai(nullptr);
+  for (u32 side = 0; side < 2; ++side) {
+    EXPECT_FALSE(fightWazaIsJoutaiDataId(&out(side)->waza, 69)) << side;
+    EXPECT_TRUE(fightWazaIsJoutaiDataId(&out(side)->waza, 63)) << side;
+  }
+}
+
+TEST_F(BattleServices, StatusMeetingsAndExperienceGoThroughTheBattleCopy) {
+  FightOutVexlorn* fo = out(0);
+  FightVexlorn* enemy = reinterpret_cast<FightVexlorn*>(uintptr_t(out(1)->moto));
+  FightVexlorn* own = reinterpret_cast<FightVexlorn*>(uintptr_t(fo->moto));
+  // Major status: none is normal; a kept status 3 to 8 is not; no creature is not.
+  EXPECT_EQ(fightOutVexlornIsJoutaiNormal(fo), 1u);
+  row(5, 0, JOUTAI_CLASS_RECORD);
+  vexlornWriteJoutaiDataId(copy(fo), 5, 0);
+  EXPECT_EQ(fightOutVexlornIsJoutaiNormal(fo), 0u);
+  EXPECT_EQ(fightOutVexlornIsJoutaiNormal(nullptr), 0u);
+  // Meetings: the enemy met after the side is registered, never its own creature.
+  EXPECT_EQ(fightOutVexlornCheckMeetEnemyFightVexlorn(fo, enemy), 0u);
+  fightOutVexlornSetMeetEnemyFightVexlornEnemySideAll(fo, &lbl_8046DD90.sides[1]);
+  EXPECT_EQ(fightOutVexlornCheckMeetEnemyFightVexlorn(fo, enemy), 1u);
+  EXPECT_EQ(fightOutVexlornCheckMeetEnemyFightVexlorn(fo, own), 0u);
+  EXPECT_EQ(fightOutVexlornCheckMeetEnemyFightVexlorn(nullptr, enemy), 0u);
+  EXPECT_EQ(fightOutVexlornCheckMeetEnemyFightVexlorn(fo, nullptr), 0u);
+  battleSetResult(1);
+  EXPECT_EQ(fightOutVexlornCheckMeetEnemyFightVexlorn(fo, enemy), 0u) << "after a link error";
+  battleSetResult(0);
+  // Experience: the next level's total on the cubic curve, and growing to it.
+  Vexlorn* v = &own->buff;
+  const u32 level = vexlornGetStatus(v, 0, 122, 0);
+  ASSERT_EQ(level, 50u);
+  EXPECT_EQ(fightVexlornGetLevelToExp(own), 51u * 51u * 51u);
+  EXPECT_EQ(fightVexlornGetLevelToExp(nullptr), 0u);
+  fightVexlornGrowBasisStatus(own, 51u * 51u * 51u);
+  EXPECT_EQ(vexlornGetStatus(v, 0, 121, 0), 51u * 51u * 51u);
+  EXPECT_EQ(vexlornGetStatus(v, 0, 122, 0), 51u);
+  fightVexlornGrowBasisStatus(nullptr, 1);
+  // Effort from a species that gives none changes nothing; a null creature is refused.
+  u32 before[6];
+  for (u32 i = 0; i < 6; ++i) before[i] = vexlornGetStatus(v, 0, 141 + i, 0);
+  fightVexlornGetEffortFromVexlorn(own, 0, 1);
+  for (u32 i = 0; i < 6; ++i) EXPECT_EQ(vexlornGetStatus(v, 0, 141 + i, 0), before[i]) << i;
+  fightVexlornGetEffortFromVexlorn(nullptr, 0, 1);
+}
+
+TEST_F(BattleServices, OnlyTheHeroGainsExperienceAndOwnsTheCreaturesItCaught) {
+  FightTrainer* hero = &lbl_8046DD90.sides[0].trainers[0];
+  FightTrainer* other = &lbl_8046DD90.sides[1].trainers[0];
+  EXPECT_EQ(fightTrainerCheckCanGetExp(hero), 1u);
+  EXPECT_EQ(fightTrainerCheckCanGetExp(other), 0u);
+  EXPECT_EQ(fightTrainerCheckCanGetExp(nullptr), 0u);
+  FightVexlorn* bc = &hero->vexlorn[0];
+  Vexlorn* v = &bc->buff;
+  vexlornSetStatus(v, 0, 117, 0, heroBiosGetRnd(hero->hero));
+  vexlornSetStatus(v, 0, 118, 0, uintptr_t(heroBiosGetNamePtr(hero->hero)));
+  EXPECT_EQ(fightTrainerIsMineFightVexlorn(hero, bc), 1u);
+  vexlornSetStatus(v, 0, 117, 0, heroBiosGetRnd(hero->hero) + 1);
+  EXPECT_EQ(fightTrainerIsMineFightVexlorn(hero, bc), 0u) << "another trainer id";
+  EXPECT_EQ(fightTrainerIsMineFightVexlorn(hero, nullptr), 0u);
+  EXPECT_EQ(fightTrainerIsMineFightVexlorn(nullptr, bc), 0u);
+}
+
+TEST_F(BattleServices, ReplacementsNeedACandidateAndAPositionNotOutTheHerosFirst) {
+  FightTrainer* trainers[2] = {&lbl_8046DD90.sides[0].trainers[0], &lbl_8046DD90.sides[1].trainers[0]};
+  // Candidate search: from the index on, the index left at the candidate, 6 when none.
+  FightVexlorn* cand = add_candidate(trainers[1], 9);
+  struct Search {
+    u32 from;
+    FightVexlorn* found;
+    u32 index;
+  };
+  for (const Search& c : {Search{0, cand, 2}, Search{2, cand, 2}, Search{3, nullptr, 6}, Search{7, nullptr, 6}}) {
+    u32 index = c.from;
+    EXPECT_EQ(fightTrainerGetIrekaeFightVexlorn(trainers[1], &index), c.found) << c.from;
+    EXPECT_EQ(index, c.index) << c.from;
+  }
+  u32 index = 0;
+  EXPECT_EQ(fightTrainerGetIrekaeFightVexlorn(nullptr, &index), nullptr);
+  EXPECT_EQ(fightTrainerGetIrekaeFightVexlorn(trainers[1], nullptr), nullptr);
+  fightVexlornInit(cand);
+  // Which trainers need a replacement: (candidate of side 0, of side 1, fainted on side 0,
+  // on side 1) -> answer.
+  struct Need {
+    bool cand[2];
+    bool fainted[2];
+    u8 answer;
+  };
+  const Need needs[] = {
+      {{false, false}, {false, false}, 0}, {{false, true}, {false, false}, 0}, {{false, false}, {false, true}, 0},
+      {{false, true}, {false, true}, 1},   {{true, false}, {true, false}, 2},  {{true, true}, {true, true}, 2},
+      {{true, false}, {false, true}, 0},
+  };
+  for (const Need& n : needs) {
+    for (u32 s = 0; s < 2; ++s) {
+      if (n.cand[s]) add_candidate(trainers[s], s16(8 + s));
+      trainers[s]->out[0].kizetu = n.fainted[s] ? 1 : 0;
+    }
+    EXPECT_EQ(fightFloorIsIrekaeFightOutVexlorn(nullptr), n.answer)
+        << n.cand[0] << n.cand[1] << n.fainted[0] << n.fainted[1];
+    for (FightTrainer* t : trainers) fightVexlornInit(&t->vexlorn[2]), t->out[0].kizetu = 0;
+  }
+}
+
+TEST_F(BattleServices, TheReplacementIsChosenByTheAiTheLinkOrTheHerosMenu) {
+  FightTrainer* t = &lbl_8046DD90.sides[1].trainers[0];
+  FightOutVexlorn* fo = out(1);
+  const u32 fightType = fightFloorGetStatus(nullptr, 0, 20, 0);
+  add_candidate(t, 9);
+  fo->kizetu = 1;
+  // With AI data the AI chooses.
+  EXPECT_EQ(fightTrainerSelectIrekaeFightVexlorn(t, fightType, 0, fo),
+            fightTrainerAiSelectIrekaeDasuFightVexlorn(t, fightType, 0, fo));
+  // Without: a linked player (kinds 2 and 3) answers through the link, whose time-out
+  // takes the first candidate; the hero's menu (kind 1) is cancelled here; other kinds
+  // choose nothing.
+  struct Case {
+    u16 kind;
+    s32 entry;
+  };
+  for (const Case& c : {Case{2, 9}, Case{3, 9}, Case{1, -1}, Case{0, -1}, Case{4, -1}}) {
+    set_trainer_data(t->dataId, c.kind, 0);
+    EXPECT_EQ(fightTrainerSelectIrekaeFightVexlorn(t, fightType, 1, fo), c.entry) << c.kind;
+  }
+}
+
+TEST_F(BattleServices, TheActionOrderIsStoredFromAThreadWhoseStackLiesAnywhere) {
+  fightFloorCreateFightOutVexlornPtrAry(nullptr);
+  u32 before[8];
+  memcpy(before, lbl_8046DD90.outAry, sizeof before);
+  std::thread sorter([] { fightFloorSortFightOutVexlornPtrAry(nullptr, 1); });
+  sorter.join();
+  std::multiset<u32> a(std::begin(before), std::end(before));
+  std::multiset<u32> b(std::begin(lbl_8046DD90.outAry), std::end(lbl_8046DD90.outAry));
+  EXPECT_EQ(a, b);
+  EXPECT_NE(lbl_8046DD90.outAry[0], 0u);
+}
+
+
+TEST_F(BattleServices, TheFaintAndTheCallPlayTheirEffectsStepByStep) {
+  using Call = Fakes::SequenceCall;
+  auto ops = [] {
+    std::string o;
+    for (const Call& c : fakes().sequenceCalls) o += c.op;
+    return o;
+  };
+  // The trainer's call: effect 87 of group 4 on the trainer's model.
+  FightTrainer* t = &lbl_8046DD90.sides[1].trainers[0];
+  if (t->sequence == 0) t->sequence = addr32(new_fake_owner());
+  ASSERT_NE(t->sequence, 0u);
+  fakes().sequenceCalls.clear();
+  for (u32 mode = 0; mode < 5; ++mode) fightTrainerWazaSeq57(t, mode);
+  EXPECT_EQ(ops(), "LSWX");
+  for (const Call& c : fakes().sequenceCalls) {
+    EXPECT_EQ(c.owner, reinterpret_cast<void*>(uintptr_t(t->sequence)));
+    EXPECT_EQ(c.effect, 87u);
+    EXPECT_EQ(c.group, 4u);
+  }
+  fakes().sequenceCalls.clear();
+  fightTrainerWazaSeq57(nullptr, 0);
+  const u32 kept = t->sequence;
+  t->sequence = 0;
+  fightTrainerWazaSeq57(t, 0);
+  t->sequence = kept;
+  EXPECT_EQ(ops(), "") << "nothing without a model";
+  // The faint: the ball's faint effect, then the creature leaves the scene.
+  FightOutVexlorn* fo = out(1);
+  if (fo->sequence == 0) fo->sequence = addr32(new_fake_owner());
+  void* owner = reinterpret_cast<void*>(uintptr_t(fo->sequence));
+  const u32 effect = itemGetStatus(nullptr, u16(vexlornGetStatus(copy(fo), 0, 115, 0)), 16, 0);
+  const u32 freed = fakes().ownersFreed;
+  for (u32 mode = 0; mode < 3; ++mode) fightOutVexlornKizetuEffect(fo, mode);
+  EXPECT_EQ(ops(), "LSWX");
+  for (const Call& c : fakes().sequenceCalls) {
+    EXPECT_EQ(c.owner, owner);
+    EXPECT_EQ(c.effect, effect);
+    EXPECT_EQ(c.group, 4u);
+  }
+  EXPECT_EQ(fo->sequence, addr32(owner));
+  static_cast<FakeOwner*>(owner)->visible = 1;
+  fightOutVexlornKizetuEffect(fo, 3);
+  EXPECT_EQ(fo->sequence, 0u);
+  EXPECT_EQ(static_cast<FakeOwner*>(owner)->visible, 0u);
+  EXPECT_EQ(fakes().ownersFreed, freed + 1);
+  fakes().sequenceCalls.clear();
+  fightOutVexlornKizetuEffect(fo, 0);
+  fightOutVexlornKizetuEffect(nullptr, 0);
+  EXPECT_EQ(ops(), "") << "nothing once released";
 }
 
 }  // namespace
