@@ -122,6 +122,15 @@ bool choose(u16 item, s32& slot, Vexlorn*& v, FightVexlorn*& bc) {
   return true;
 }
 
+// The choice for an item a dark creature refuses (level and evolution items).
+bool choose_not_dark(u16 item, s32& slot, Vexlorn*& v, FightVexlorn*& bc) {
+  if (!choose(item, slot, v, bc)) return false;
+  if (vexlornIsDarkVexlorn(v) == 0) return true;
+  message(kDarkRefuses);
+  itemUseClosePartyMenu(slot);
+  return false;
+}
+
 // The evolution after a use: the port may have kept the party menu open, which then
 // closes; the screen fades around the scene with the menu picture hidden.
 void evolve(Vexlorn* v, s32 slot, u32 species, u16 extra, const EvolutionResult& result) {
@@ -231,12 +240,7 @@ s32 menuUseItemListLVUp(u16 item, s32* out) {
   s32 slot = -1;
   Vexlorn* v = nullptr;
   FightVexlorn* bc = nullptr;
-  if (!choose(item, slot, v, bc)) return 1;
-  if (vexlornIsDarkVexlorn(v) != 0) {
-    message(kDarkRefuses);
-    itemUseClosePartyMenu(slot);
-    return 1;
-  }
+  if (!choose_not_dark(item, slot, v, bc)) return 1;
   u16 before[6];
   static const u32 kFields[6] = {135, 136, 137, 140, 138, 139};
   for (int i = 0; i < 6; ++i) before[i] = u16(field(v, kFields[i]));
@@ -279,12 +283,7 @@ s32 menuUseItemEvolution(u16 item, s32* out) {
   s32 slot = -1;
   Vexlorn* v = nullptr;
   FightVexlorn* bc = nullptr;
-  if (!choose(item, slot, v, bc)) return 1;
-  if (vexlornIsDarkVexlorn(v) != 0) {
-    message(kDarkRefuses);
-    itemUseClosePartyMenu(slot);
-    return 1;
-  }
+  if (!choose_not_dark(item, slot, v, bc)) return 1;
   ItemUseVexlornLog log[ITEM_USE_LOG_CAPACITY];
   if (itemUse2Vexlorn(log, v, bc, item, 0) == 0) {
     message(kNoEffect);
