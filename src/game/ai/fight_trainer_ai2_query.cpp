@@ -235,6 +235,8 @@ u32 fightTrainerAiFindTokuseiCB(FightOutVexlorn* c, u32, void* work) {
 
 u32 fightTrainerAiGetNowTenkou(FightTrainer* t, FightFloor* floor, u8 suppress) {
   const u32 weather = fightFloorGetNowTenkouDataId(floor, 0);
+  // Without weather there is nothing to cancel: the scan for the two abilities is skipped.
+  if (weather == 0) return 0;
   if (suppress == 1 && (seen_anywhere(t, 13) || seen_anywhere(t, 77))) return 0;
   return weather;
 }
@@ -337,7 +339,6 @@ u8 fightTrainerAiGetWazaRiskFlag(FightTrainer* t, u16 move) {
 }
 
 u16 fightTrainerAiGetWazaTenkouValue(FightTrainer* t, u16 move, FightOutVexlorn* user) {
-  const u32 weather = fightTrainerAiGetNowTenkou(t, nullptr, 1);
   if (!flag(t, kSeeTypes) || move == 165 || move == 356 || move == 248 || move == 353) return 9;
   if (move == 237) {
     u16 power = 0, type = 9;
@@ -345,7 +346,8 @@ u16 fightTrainerAiGetWazaTenkouValue(FightTrainer* t, u16 move, FightOutVexlorn*
     return type;
   }
   if (move == 311) {
-    switch (weather) {
+    // Only this move's type follows the weather: asking for it scans the field.
+    switch (fightTrainerAiGetNowTenkou(t, nullptr, 1)) {
       case 1: return 10;
       case 2: return 11;
       case 3: return 5;

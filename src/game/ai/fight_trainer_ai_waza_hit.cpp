@@ -253,7 +253,7 @@ s32 heal_bell_102(FightTrainer* t, Fo* u, u16 m, Fo*) {
 }
 s32 spikes_112(FightTrainer*, Fo* u, u16, Fo*) {
   FightSide* other = static_cast<FightSide*>(fightTargetGetPtrAsNowFightType(3, u));
-  s32 stack = other != nullptr && fightSideIsJoutaiDataId(other, 74) ? joutaiGetCountAsJoutaiDataId(other, 74) : 0;
+  s32 stack = other != nullptr && fightSideIsJoutaiDataId(other, 74) ? fightSideGetCountAsJoutaiDataId(other, 74) : 0;
   if (stack < 0) stack = 0;
   return stack < s32(joutaiDataBiosGetMaxCount(74) & 0xFF);
 }

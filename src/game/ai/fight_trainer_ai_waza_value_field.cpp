@@ -22,7 +22,7 @@ bool side_has(Fo* c, u16 condition) { return fightSideIsJoutaiDataId(side_of(c),
 s32 spikes(Fo* c) {
   FightSide* side = side_of(c);
   if (side == nullptr || fightSideIsJoutaiDataId(side, 74) != 1) return 0;
-  const s32 n = joutaiGetCountAsJoutaiDataId(side, 74);
+  const s32 n = fightSideGetCountAsJoutaiDataId(side, 74);
   return n < 0 ? 0 : n;
 }
 

@@ -410,9 +410,17 @@ u8 fightFloorIsLastActionFightOutVexlorn(FightFloor* f) {
 
 u32 fightFloorGetNowTenkouDataId(FightFloor* f, u32 abilitiesCancel) {
   f = now(f);
-  if (abilitiesCancel == 1) {
-    // Both cancelling abilities are looked for in one pass over the field: the AI asks for
-    // the weather many times a turn.
+  static const u8 kWeather[8] = {0, 1, 2, 3, 4, 1, 2, 3};
+  u32 weather = 0;
+  for (u16 id = 78; id <= 85; ++id) {
+    if (joutaiDataBiosGetStatus(id) == 9 && joutaiIsJoutaiDataId(f, id)) {
+      weather = kWeather[id - 78];
+      break;
+    }
+  }
+  // The cancelling abilities matter only when there is weather to cancel; both are looked for
+  // in one pass over the field, since the AI asks for the weather many times a turn.
+  if (weather != 0 && abilitiesCancel == 1) {
     FightOutVexlorn* all[8];
     const u32 n = fightFloorGetFightOutVexlornPtrAry(f, 1, 0, nullptr, all);
     for (u32 i = 0; i < n; ++i) {
@@ -420,11 +428,7 @@ u32 fightFloorGetNowTenkouDataId(FightFloor* f, u32 abilitiesCancel) {
       if (ability == 13 || ability == 77) return 0;
     }
   }
-  static const u8 weather[8] = {0, 1, 2, 3, 4, 1, 2, 3};
-  for (u16 id = 78; id <= 85; ++id) {
-    if (joutaiDataBiosGetStatus(id) == 9 && joutaiIsJoutaiDataId(f, id)) return weather[id - 78];
-  }
-  return 0;
+  return weather;
 }
 
 u8 fightFloorIsUseFightTimerCommand(FightFloor* f) {

@@ -20,20 +20,30 @@ bool has_ai(const FightTrainer* t) {
   return fightTrainerDataBiosGetAiDataId(fightTrainerDataBiosGetPtr(t->dataId)) != 0;
 }
 
-// Whether `fo` passes the side filter (mode, reference) of the searches.
-bool side_filter(const FightOutVexlorn* fo, u32 mode, const FightOutVexlorn* reference) {
-  switch (mode) {
-    case 0: return fo != reference;
-    case 1:
-    case 2: {
-      if (reference == nullptr) return false;
-      const void* own = fightTargetGetPtrAsNowFightType(2, reference);
-      const void* other = fightTargetGetPtrAsNowFightType(3, reference);
-      return fightTargetGetPtrAsNowFightType(2, fo) == (mode == 1 ? own : other);
+// The side filter (mode, reference) of the searches; the reference's sides are looked up once
+// per search, not once per creature.
+struct SideFilter {
+  u32 mode;
+  const FightOutVexlorn* reference;
+  const void* own = nullptr;
+  const void* other = nullptr;
+
+  SideFilter(u32 m, const FightOutVexlorn* r) : mode(m), reference(r) {
+    if ((mode == 1 || mode == 2) && reference != nullptr) {
+      own = fightTargetGetPtrAsNowFightType(2, reference);
+      other = fightTargetGetPtrAsNowFightType(3, reference);
     }
-    default: return false;
   }
-}
+
+  bool passes(const FightOutVexlorn* fo) const {
+    switch (mode) {
+      case 0: return fo != reference;
+      case 1:
+      case 2: return reference != nullptr && fightTargetGetPtrAsNowFightType(2, fo) == (mode == 1 ? own : other);
+      default: return false;
+    }
+  }
+};
 
 // The threaded loop's callback; a thread's entry receives the console words it was given.
 FightTrainerLoopCallback g_threadCallback;
@@ -42,27 +52,43 @@ u32 trainer_thread(u32 trainer, u32 type, u32 work, u32, u32, u32, u32, u32) {
   return g_threadCallback(at<FightTrainer>(trainer), type, at<void>(work));
 }
 
-// The speed comparison with the weather already asked for.
-u8 compare_speed(FightFloor* f, FightOutVexlorn* a, FightOutVexlorn* b, u8 usePriority, u32 weather) {
-  const u8 badge = u8(fightFloorGetStatus(f, 0, 29, 0));
-  const u32 roll = fightFloorGetStatus(f, 0, 91, 0);
-  const u32 speedA = u32(fightOutVexlornGetNowNimbleness(a, badge, weather, roll, fightFloorGetFightOutVexlornPtrToHeroPtr(f, a)));
-  const u32 speedB = u32(fightOutVexlornGetNowNimbleness(b, badge, weather, roll, fightFloorGetFightOutVexlornPtrToHeroPtr(f, b)));
-  const u16 moveA = usePriority ? fightOutVexlornGetCmpNimblenessWazaDataId(a) : 0;
-  const u16 moveB = usePriority ? fightOutVexlornGetCmpNimblenessWazaDataId(b) : 0;
-  const s8 priA = s8(wazaGetStatus(nullptr, moveA, 4, 0));
-  const s8 priB = s8(wazaGetStatus(nullptr, moveB, 4, 0));
+// What the speed comparison reads of one creature. Nothing in a comparison changes it, so a
+// sort reads it once per creature instead of once per pair (the AI sorts many times a turn).
+struct SpeedView {
+  u32 speed;
+  s8 pri;
+};
+
+struct SpeedRules {
+  u8 badge;
+  u32 roll;
+  u32 weather;
+  u8 usePriority;
+};
+
+SpeedRules speed_rules(FightFloor* f, u8 usePriority, u32 weather) {
+  return {u8(fightFloorGetStatus(f, 0, 29, 0)), fightFloorGetStatus(f, 0, 91, 0), weather, usePriority};
+}
+
+SpeedView speed_view(FightFloor* f, FightOutVexlorn* fo, const SpeedRules& r) {
+  const u32 speed =
+      u32(fightOutVexlornGetNowNimbleness(fo, r.badge, r.weather, r.roll, fightFloorGetFightOutVexlornPtrToHeroPtr(f, fo)));
+  const u16 move = r.usePriority ? fightOutVexlornGetCmpNimblenessWazaDataId(fo) : 0;
+  return {speed, s8(wazaGetStatus(nullptr, move, 4, 0))};
+}
+
+u8 compare_views(FightOutVexlorn* a, const SpeedView& va, FightOutVexlorn* b, const SpeedView& vb, const SpeedRules& r) {
   if (log_on()) {
     OSReport("[battle] speed: %u %u vs %u %u (pri %d %d, usePri %u, badge %u, weather %d, rnd %u)\n",
-             figthOutVexlornGetVexlornDataId(a), speedA, figthOutVexlornGetVexlornDataId(b), speedB, priA, priB,
-             usePriority, badge, s32(weather), roll);
+             figthOutVexlornGetVexlornDataId(a), va.speed, figthOutVexlornGetVexlornDataId(b), vb.speed, va.pri, vb.pri,
+             r.usePriority, r.badge, s32(r.weather), r.roll);
   }
-  if (priA != 0 || priB != 0) {
-    if (priA > priB) return 1;
-    if (priB > priA) return 0;
+  if (va.pri != 0 || vb.pri != 0) {
+    if (va.pri > vb.pri) return 1;
+    if (vb.pri > va.pri) return 0;
   }
-  if (speedA > speedB) return 1;
-  if (speedB > speedA) return 0;
+  if (va.speed > vb.speed) return 1;
+  if (vb.speed > va.speed) return 0;
   return u8(KXrand() & 1);
 }
 
@@ -160,8 +186,9 @@ u32 fightFloorGetFightOutVexlornPtrAry(FightFloor* f, u8 fightOutOnly, u32 mode,
 u32 fightFloorGetValidFightOutVexlornCount(FightFloor* f, u32 mode, const FightOutVexlorn* reference, u8 fightOutOnly) {
   FightOutVexlorn* all[8];
   const u32 n = fightFloorGetFightOutVexlornPtrAry(f, fightOutOnly, 0, nullptr, all);
+  const SideFilter filter(mode, reference);
   u32 count = 0;
-  for (u32 i = 0; i < n; ++i) count += side_filter(all[i], mode, reference);
+  for (u32 i = 0; i < n; ++i) count += filter.passes(all[i]);
   return count;
 }
 
@@ -169,17 +196,19 @@ u32 fightFloorCheckFightOutVexlornPtrAryVexlornTokuseiDataId(FightFloor* f, u16 
                                                              const FightOutVexlorn* reference) {
   FightOutVexlorn* all[8];
   const u32 n = fightFloorGetFightOutVexlornPtrAry(f, 1, 0, nullptr, all);
+  const SideFilter filter(mode, reference);
   u32 count = 0;
-  for (u32 i = 0; i < n; ++i) {
-    count += side_filter(all[i], mode, reference) && fightOutVexlornGetTokuseiDataId(all[i]) == ability;
-  }
+  for (u32 i = 0; i < n; ++i) count += filter.passes(all[i]) && fightOutVexlornGetTokuseiDataId(all[i]) == ability;
   return count;
 }
 
 u8 fightFloorCmpfightOutVexlornNimbleness(FightFloor* f, FightOutVexlorn* a, FightOutVexlorn* b, u8 usePriority) {
   f = now(f);
   if (a == nullptr || b == nullptr) return 1;
-  return compare_speed(f, a, b, usePriority, fightFloorGetNowTenkouDataId(f, 1));
+  const SpeedRules rules = speed_rules(f, usePriority, fightFloorGetNowTenkouDataId(f, 1));
+  const SpeedView va = speed_view(f, a, rules);
+  const SpeedView vb = speed_view(f, b, rules);
+  return compare_views(a, va, b, vb, rules);
 }
 
 void fightFloorSortFightOutVexlornPtrArySub(FightFloor* f, FightOutVexlorn** array, u32 n, u8 usePriority) {
@@ -187,18 +216,29 @@ void fightFloorSortFightOutVexlornPtrArySub(FightFloor* f, FightOutVexlorn** arr
   FightOutVexlorn* work[16] = {};
   const u32 count = n > 16 ? 16 : n;
   for (u32 i = 0; i < count; ++i) work[i] = array[i];
-  // Nothing a comparison does changes the weather, and asking for it scans every creature's
-  // ability twice: one answer serves the whole sort.
+  // Nothing a comparison does changes the weather or a creature's speed: the weather is asked
+  // for once per sort (it scans every creature's ability) and each speed once per creature.
   FightFloor* floor = now(f);
-  bool weatherKnown = false;
-  u32 weather = 0;
+  bool rulesKnown = false;
+  SpeedRules rules{};
+  SpeedView views[16];
+  bool viewed[16] = {};
+  auto view = [&](u32 i) -> const SpeedView& {
+    if (!viewed[i]) {
+      views[i] = speed_view(floor, work[i], rules);
+      viewed[i] = true;
+    }
+    return views[i];
+  };
+  auto swap_at = [&](u32 i, u32 j) {
+    std::swap(work[i], work[j]);
+    std::swap(views[i], views[j]);
+    std::swap(viewed[i], viewed[j]);
+  };
   for (u32 i = 0; i + 1 < count; ++i) {
     for (u32 j = i + 1; j < count; ++j) {
       if (work[i] == nullptr) {
-        if (work[j] != nullptr) {
-          work[i] = work[j];
-          work[j] = nullptr;
-        }
+        if (work[j] != nullptr) swap_at(i, j);
         continue;
       }
       if (work[j] == nullptr) continue;
@@ -206,16 +246,18 @@ void fightFloorSortFightOutVexlornPtrArySub(FightFloor* f, FightOutVexlorn** arr
         const s8 pi = fightOutVexlornGetFightActionPri(work[i]);
         const s8 pj = fightOutVexlornGetFightActionPri(work[j]);
         if (pi > pj) {
-          std::swap(work[i], work[j]);
+          swap_at(i, j);
           continue;
         }
         if (pi < pj) continue;
       }
-      if (!weatherKnown) {
-        weather = fightFloorGetNowTenkouDataId(floor, 1);
-        weatherKnown = true;
+      if (!rulesKnown) {
+        rules = speed_rules(floor, usePriority, fightFloorGetNowTenkouDataId(floor, 1));
+        rulesKnown = true;
       }
-      if (compare_speed(floor, work[i], work[j], usePriority, weather) == 0) std::swap(work[i], work[j]);
+      const SpeedView& vi = view(i);
+      const SpeedView& vj = view(j);
+      if (compare_views(work[i], vi, work[j], vj, rules) == 0) swap_at(i, j);
     }
   }
   for (u32 i = 0; i < count; ++i) array[i] = work[i];
