@@ -204,10 +204,15 @@ void bootWaitLogo(void) {
     movieWait();
     winMsgClose(0);
   }
+  // Every frame retries the read: one line until it succeeds keeps the log readable.
+  bool reported = false;
   for (;;) {
     const s32 state = fn_8017B2CC(kBootArchive);
     if (state == 0) break;
-    if (state < 0) KXlogWrite("読み出しエラー\n");
+    if (state < 0 && !reported) {
+      KXlogWrite("読み出しエラー\n");
+      reported = true;
+    }
     _threadSwitch();
   }
   soundInit(2, 1, 32, 1, 16);

@@ -1,7 +1,6 @@
-// The console movie player (THP) and the game's movie calls around it: the boot sequence
-// with the logo movies and the sound streams of a movie's audio. The player is
-// src/pelorin/thp; the boot sequence is not built yet (its stand-in:
-// src/game/standins/movie_boot.cpp).
+// The console movie player (THP) and the sound streams of a movie's audio, which the
+// engine's movie wrapper drives. The player is src/pelorin/thp; the boot sequence and the
+// movie rooms that use the wrapper are movie/movie.h.
 #pragma once
 
 #include "kaisyn/kaisyn.h"

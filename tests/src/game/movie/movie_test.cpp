@@ -249,7 +249,7 @@ TEST_F(Movie, BootWithoutAComponentCableStartsTheArchivesAndSoundInOrder) {
   low[0] = 0x5A;                 // below the cleared range
   low[1] = 0x5A;                 // 0x80001801, cleared
   kx_ptr<u8>(0x80002FFFu)[0] = 7;  // last byte cleared
-  g.archiveStates = {-1, 1, 0};
+  g.archiveStates = {-1, -1, 1, -1, 0};  // one line until the read succeeds
   movieBootStart();
   EXPECT_EQ(low[0], 0x5A);
   EXPECT_EQ(low[1], 0);

@@ -1,7 +1,7 @@
 // The movie player on the port's console threads, with movies of our own writer. The link
-// routes the disc calls to a file in memory, the retrace callback and the sample streams
-// to recorders (the tests play the retraces and the streams' consumption themselves), and
-// OSReport to a list of lines.
+// routes the disc calls to a file in memory (support/thp_disc_fake), the retrace callback
+// and the sample streams to recorders (the tests play the retraces and the streams'
+// consumption themselves), and OSReport to a list of lines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,19 +13,12 @@
 #include <vector>
 
 #include "movie/thp_player.h"
-#include "pelorin/dvd.h"
 #include "pelorin/os_thread.h"
+#include "support/thp_disc_fake.h"
 #include "support/thp_writer.h"
 #include "thp_file.h"
 
 namespace {
-
-struct Disc {
-  std::vector<uint8_t> file;
-  bool open = false;
-  int failReadAt = -1;  // a read at this offset comes back short
-};
-Disc g_disc;
 
 struct Stream {
   s16* buffer = nullptr;
@@ -43,29 +36,6 @@ std::vector<std::string> g_log;
 }  // namespace
 
 extern "C" {
-
-BOOL __wrap_DVDOpen(const char*, DVDFileInfo* info) {
-  if (g_disc.file.empty()) return FALSE;
-  std::memset(info, 0, sizeof *info);
-  info->length = u32(g_disc.file.size());
-  g_disc.open = true;
-  return TRUE;
-}
-BOOL __wrap_DVDClose(DVDFileInfo*) {
-  g_disc.open = false;
-  return TRUE;
-}
-s32 __wrap_DVDReadPrio(DVDFileInfo*, void* addr, s32 length, s32 offset, s32) {
-  if (offset < 0 || length < 0 || size_t(offset) > g_disc.file.size()) return -1;
-  if (offset == g_disc.failReadAt) return -1;
-  const size_t n = std::min(size_t(length), g_disc.file.size() - size_t(offset));
-  std::memcpy(addr, g_disc.file.data() + offset, n);
-  return s32(n);
-}
-s32 __wrap_DVDRead(DVDFileInfo* info, void* addr, s32 length, s32 offset) {
-  return __wrap_DVDReadPrio(info, addr, length, offset, 2);
-}
-s32 __wrap_DVDCancel(DVDCommandBlock*) { return 0; }
 
 VIRetraceCallback __wrap_VISetPostRetraceCallback(VIRetraceCallback callback) {
   const VIRetraceCallback previous = g_retrace;
@@ -136,7 +106,7 @@ ThpMovieDesc movie_desc(int frames, u32 channels) {
 class ThpPlayer : public testing::Test {
 protected:
   void SetUp() override {
-    g_disc = Disc{};
+    vask::test::g_movieDisc = vask::test::FakeMovieDisc{};
     g_streams.clear();
     g_retrace = nullptr;
     g_log.clear();
@@ -153,7 +123,7 @@ protected:
   }
 
   bool open(const std::vector<uint8_t>& file, BOOL onMemory = FALSE) {
-    g_disc.file = file;
+    vask::test::g_movieDisc.file = file;
     return THPPlayerOpen("movie/test.thp", onMemory) != 0;
   }
   bool prepare(s32 frame = 0, u8 flag = 0) {
@@ -340,7 +310,7 @@ TEST_F(ThpPlayer, AudioLeadsVideoAndEndsTheMovie) {
 TEST_F(ThpPlayer, ReadErrorInPlayIsTheErrorState) {
   ThpMovieLayout layout;
   const auto file = vask::test::thp_write_movie(movie_desc(6, 0), &layout);
-  g_disc.failReadAt = s32(layout.frameOffsets[4]);
+  vask::test::g_movieDisc.failReadAt = s32(layout.frameOffsets[4]);
   ASSERT_TRUE(open(file));
   ASSERT_TRUE(prepare());
   ASSERT_TRUE(THPPlayerPlay());
@@ -351,7 +321,7 @@ TEST_F(ThpPlayer, ReadErrorInPlayIsTheErrorState) {
 TEST_F(ThpPlayer, ReadErrorOnTheFirstFrameFailsPrepare) {
   ThpMovieLayout layout;
   const auto file = vask::test::thp_write_movie(movie_desc(3, 0), &layout);
-  g_disc.failReadAt = s32(layout.frameOffsets[0]);
+  vask::test::g_movieDisc.failReadAt = s32(layout.frameOffsets[0]);
   ASSERT_TRUE(open(file));
   EXPECT_FALSE(prepare());
 }
@@ -383,7 +353,7 @@ TEST_P(ThpDamagedMovie, IsRefusedWithItsLine) {
   if (!d.atPlay) {
     EXPECT_FALSE(open(file));
     EXPECT_TRUE(logged(d.line)) << (g_log.empty() ? "(no line)" : g_log.back());
-    EXPECT_FALSE(g_disc.open);
+    EXPECT_FALSE(vask::test::g_movieDisc.open);
     return;
   }
   ASSERT_TRUE(open(file));
