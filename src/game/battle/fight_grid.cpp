@@ -203,6 +203,14 @@ f32 battleGridGetDistance(u8 side) {
   return side != 0 ? d * 40.0f : d * 65.0f;
 }
 
+void battleGridGetNormalisedScale(KXvec* out) {
+  if (out == nullptr) return;
+  f32 d, s;
+  size_factor(d, s);
+  const f32 v = d * 1.7105263f;
+  *out = KXvec{v, v, v};
+}
+
 void battleGridHideModelsExcept(void* owner) {
   restore_visibility();
   for (u32 g = 0; g < 4; ++g) {

@@ -517,8 +517,7 @@ void wsCmd02(void) {
     }
     const u32 type = fight_type();
     void* owner = kx_ptr<void>(vexlornGetStatus(a, 0, 238, 0));
-    if (owner != nullptr) {
-      wazaSequenceOwnerLoadWaza(owner, 158, 4, 0);
+    if (owner != nullptr && wazaSequenceOwnerLoadWaza(owner, 158, 4, 0) != 0) {
       wazaSequenceSysStartWaza(owner, 158, 4);
       fn_80265598(a, type, 1);
     }

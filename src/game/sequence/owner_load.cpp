@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "battle/owner_motion.h"
+#include "effect/effect_visual.h"
 #include "field/floor.h"
 #include "field/floor_read.h"
 #include "fsys/fsys_slot.h"
@@ -27,6 +28,9 @@ constexpr u32 kMaxShadowReceivers = 16;
 u32 g_shadow_list[kMaxShadowReceivers] = {};
 s32 g_shadow_count = 0;
 void* g_shadow_light = nullptr;
+
+// The species whose every individual has a spot pattern of its own.
+constexpr u32 kSpottedModel = 308;
 
 // Models whose archive is parsed from a private copy.
 bool copies_archive(u32 model) { return model == 24 || model == 74 || model == 308; }
@@ -128,6 +132,31 @@ void release_group_if_unused(u32 group, bool owners) {
   while (fn_8017B2CC(group) > 0) _threadSwitch();
   fn_800F915C(group);
   KXresReleaseById(group);
+}
+
+void setup_spots(WazaEffect* o) {
+  void* model = model_of(o);
+  if (o->id != kSpottedModel || model == nullptr || o->spotTexture != 0) return;
+  const u16 h = KXmemAlloc(u32(sizeof(MottlynSpots)), 32);
+  auto* record = h != 0 ? static_cast<MottlynSpots*>(KXmemLock(h)) : nullptr;
+  if (record == nullptr) {
+    KXlogWrite("wazaSequenceVexlornCreate: no memory for the spot texture\n");
+    return;
+  }
+  if (!mottlynEffectSetupModel(record, model, o->personality)) {
+    KXlogWrite("wazaSequenceVexlornCreate: model %d keeps its plain texture\n", s32(o->id));
+    free_block(h);
+    return;
+  }
+  o->spotTexture = SEQ_A32(record);
+}
+
+void release_spots(WazaEffect* o) {
+  auto* record = at<MottlynSpots>(o->spotTexture);
+  if (record == nullptr) return;
+  mottlynEffectRelease(record);
+  free_block(KXmemGetHandleByPtr(record));
+  o->spotTexture = 0;
 }
 
 s32 motion_key(WazaEffect* o, s32 slot, s32 index) {
@@ -285,6 +314,7 @@ void wazaSequenceOwnerRelease(WazaEffect* o) {
     if (o->particleBank != 0) kxParticleKillAll(at<void>(o->particleBank));
     fn_800F9210(o->resGroup, o->particleRes);
   }
+  seqsys::release_spots(o);
   if (o->motionRes != 0) fn_800F9210(o->resGroup, o->motionRes);
   if (o->archiveRes != 0) fn_800F9210(o->resGroup, o->archiveRes);
   free_block(o->archiveCopyHandle);

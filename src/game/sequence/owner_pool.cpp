@@ -87,6 +87,7 @@ void* wazaSequenceVexlornCreate(u32 model, u32 personality, u8 shiny) {
     return nullptr;
   }
   if (shiny && !own_shiny) wazaSequenceOwnerApplyShinyColors(o);
+  setup_spots(o);
   return o;
 }
 

@@ -61,4 +61,9 @@ void cast_room_shadow(void* model);
 // The pool's aura and stop particles of an owner.
 void delete_particle(u32& node);
 
+// Model 308's individual spot texture, made from the owner's personality value, and its
+// release; an owner of another model has none.
+void setup_spots(WazaEffect* o);
+void release_spots(WazaEffect* o);
+
 }  // namespace seqsys

@@ -1,6 +1,7 @@
 // The move viewer's room jobs, thread and per-frame task, the command file of the file mode
 // (read whole, checked against its layout, then acted on) with the owner resource, sequence
 // and colour files it names, and the model mode's user and target built from the work area.
+#include <math.h>
 #include <string.h>
 
 #include <filesystem>
@@ -12,7 +13,9 @@
 #include "doredo/io.hpp"
 #include "field/camera.h"
 #include "game/kx_gapp.h"
+#include "game/debug_tools.h"
 #include "game/kx_gfx.h"
+#include "game/kx_input.h"
 #include "game/kx_log.h"
 #include "game/kx_math.h"
 #include "game/kx_mem.h"
@@ -22,6 +25,7 @@
 #include "game/kx_thread.h"
 #include "game/kx_uses.h"
 #include "game/main.h"
+#include "menu/menu.h"
 #include "moves/move_scripts.h"
 #include "sequence/waza_sequence.h"
 #include "vask/bridge/hooks.h"
@@ -109,10 +113,100 @@ void place_user(WazaEffect* o) {
   wazaSequenceOwnerSetFacing(o, -1);
 }
 
+u32 user_part() {
+  const u32 selector = wazaViewerWork.partSelector;
+  return selector == 1 ? 3 : selector == 2 ? 4 : 1;
+}
+
+KXvec add(const KXvec& a, const KXvec& b) { return KXvec{a.x + b.x, a.y + b.y, a.z + b.z}; }
+KXvec sub(const KXvec& a, const KXvec& b) { return KXvec{a.x - b.x, a.y - b.y, a.z - b.z}; }
+KXvec scaled(const KXvec& a, f32 s) { return KXvec{a.x * s, a.y * s, a.z * s}; }
+f32 length(const KXvec& a) { return sqrtf(a.x * a.x + a.y * a.y + a.z * a.z); }
+KXvec unit(const KXvec& a) {
+  const f32 l = length(a);
+  return l > 0.0f ? scaled(a, 1.0f / l) : KXvec{0.0f, 0.0f, 0.0f};
+}
+
+// The file mode's free camera (scene mode 2): the direction buttons move the view point
+// steadily along the camera's up and side axes from press to release, the left stick turns
+// the eye about the view point and the right stick moves it nearer or farther.
+void free_camera(u32 pressed, u32 released) {
+  WazaViewerState& v = V();
+  if (pressed & 0x8) v.moveUp = 1;
+  if (pressed & 0x4) v.moveUp = -1;
+  if (released & 0xC) v.moveUp = 0;
+  if (pressed & 0x2) v.moveSide = 1;
+  if (pressed & 0x1) v.moveSide = -1;
+  if (released & 0x3) v.moveSide = 0;
+  constexpr f32 kUnit = 0.5f, kAngle = 0.03141593f;
+  const f32 step = kUnit * f32(KXgetFrameStep());
+  KXvec eye, at, view;
+  KXscene_GetCameraDirectionVector(&eye);
+  KXscene_GetCameraPositionVector(&at);
+  KXscene_GetCameraViewVector(&view);
+  const KXvec look = add(at, view);
+  KXvec arm = sub(eye, look);
+  const KXvec forward = unit(scaled(arm, -1.0f));
+  const KXvec side = unit(KXvec{-forward.z, 0.0f, forward.x});
+  const KXvec up = KXvec{side.y * forward.z - side.z * forward.y, side.z * forward.x - side.x * forward.z,
+                         side.x * forward.y - side.y * forward.x};
+  const KXvec move = add(scaled(up, step * f32(v.moveUp)), scaled(side, step * f32(v.moveSide)));
+  // The sticks, as fractions of their full throw.
+  const f32 turn = f32(KXinputGetLeftStickXData(1, 1)) / 127.0f * step * kAngle;
+  const f32 tilt = f32(KXinputGetLeftStickYData(1, 1)) / 127.0f * step * kAngle;
+  const f32 nearer = f32(KXinputGetRightStickYData(1, 1)) / 127.0f * step;
+  f32 r = length(arm);
+  f32 yaw = atan2f(arm.x, arm.z);
+  f32 pitch = r > 0.0f ? asinf(arm.y / r) : 0.0f;
+  yaw += turn;
+  pitch += tilt;
+  if (pitch > 1.5f) pitch = 1.5f;
+  if (pitch < -1.5f) pitch = -1.5f;
+  r -= nearer;
+  if (r < 1.0f) r = 1.0f;
+  arm = KXvec{r * cosf(pitch) * sinf(yaw), r * sinf(pitch), r * cosf(pitch) * cosf(yaw)};
+  at = add(at, move);
+  eye = add(add(look, move), arm);
+  KXscene_SetCameraPositionVector(&at);
+  KXscene_SetCameraDirectionVector(&eye);
+}
+
+// The play button: the work area's motion, or the current slot's sequence from the start.
+void play(WazaEffect* o) {
+  WazaViewerWork& w = wazaViewerWork;
+  if (!file_mode() && w.playMotion) {
+    if (o == nullptr) return;
+    o->motionPhase = u16(w.motion);
+    wazaSequenceVexlornMotionStart(o, 0);
+    return;
+  }
+  if (o != nullptr && o->currentSequence != 0) return;
+  WazaEffect* user = owner_at(w.owner[0]);
+  if (user == nullptr) return;
+  w.slot = 0;
+  wazaSequenceOwnerSetVisibility(user, 1);
+  wazaSequenceSysStartWaza(user, file_mode() ? 0 : w.sequenceId, file_mode() ? 0 : user_part());
+  w.playThrough = 1;
+}
+
 WazaEffect* make_owner(u32 side, u32 model, u32 shiny) {
   if (side == 0) return static_cast<WazaEffect*>(wazaSequenceTrainerCreate(model));
   const u32 personality = (KXrand() << 16) | KXrand();
   return static_cast<WazaEffect*>(wazaSequenceVexlornCreate(model, personality, u8(shiny != 0)));
+}
+
+// The per-frame overlays of both modes; the draw hook is the model mode's.
+void draw_overlays(WazaEffect* o, bool model_mode) {
+  const u8 clear[4] = {0, 0, 0, 0};
+  if (V().filter != 0) KXfilterSetColor(kx_ptr<KXFilter>(V().filter), clear);
+  if (o != nullptr) {
+    if (V().ctrl & WAZA_VIEWER_SHOW_ATTACH) wazaViewerDrawAttachPoints(o);
+    if (model_mode && VaskHook_WazaViewerDraw != nullptr) VaskHook_WazaViewerDraw(o);
+    wazaViewerDrawMotionSlot(o);
+    if (!dbgMenuIsOpen() && !menuIsCheck(120)) wazaViewerUpdateInput();
+  }
+  wazaViewerDrawErrors();
+  if ((V().ctrl & WAZA_VIEWER_SHOW_STATE) && o != nullptr && o->currentSequence != 0) wazaViewerDrawPlayState();
 }
 
 }  // namespace
@@ -154,6 +248,8 @@ void wazaViewerInit(void) {
   V().errors = 0;
   wazaViewerWork = WazaViewerWork{};
   V().attachPoint = -1;
+  V().backdropShown = 0;
+  V().moveUp = V().moveSide = 0;
   const u8 clear[4] = {0, 0, 0, 0};
   V().filter = addr(KXfilterCreate(clear));
   V().vtrWasActive = vtrIsActive();
@@ -313,19 +409,18 @@ void wazaViewerUpdateModels(void) {
       w.rebuild = 0;
       return;
     }
-    const u32 selector = w.partSelector;
-    const u32 user_part = selector == 1 ? 3 : selector == 2 ? 4 : 1;
-    if (user != nullptr) wazaSequenceOwnerLoadWaza(user, w.sequenceId, user_part, w.variant);
+    const u32 part = user_part();
+    if (user != nullptr) wazaSequenceOwnerLoadWaza(user, w.sequenceId, part, w.variant);
     WazaEffect* target = make_owner(w.targetSide, w.targetModel, w.targetShiny);
     w.owner[1] = addr(target);
     if (target != nullptr) {
       wazaSequenceOwnerSetFacing(target, 1);
-      if (user_part == 1) wazaSequenceOwnerLoadWaza(target, w.sequenceId, 2, w.variant);
+      if (part == 1) wazaSequenceOwnerLoadWaza(target, w.sequenceId, 2, w.variant);
     }
     w.rebuild = 0;
   }
   if (w.playThrough) {
-    const u32 parts[2] = {w.partSelector == 1 ? 3u : w.partSelector == 2 ? 4u : 1u, 2u};
+    const u32 parts[2] = {user_part(), 2u};
     WazaEffect* o = owner_at(w.owner[w.slot & 1]);
     if (wazaSequenceSysIsPlayingWaza(o, w.sequenceId, parts[w.slot & 1])) return;
     const u32 next = w.slot + 1;
@@ -346,6 +441,8 @@ void wazaViewerUpdatePlayMode(void) {
   if (WazaSequence* s = o != nullptr ? wazaSequenceGetWaza(o, 0, 0) : nullptr) {
     if (!s->active) s->cameraActive = (V().ctrl & WAZA_VIEWER_CAMERA) ? 255 : 0;
   }
+  draw_overlays(o, false);
+  wazaViewerDrawBackdrop(o);
   // While the frame-control tool is paused the thread does not run: poll from here.
   if (vtrGetMode() == 1) {
     if (V().countdown <= 0) {
@@ -362,10 +459,28 @@ void wazaViewerUpdate(u32, void*) {
     wazaViewerUpdatePlayMode();
     return;
   }
-  const u8 clear[4] = {0, 0, 0, 0};
-  if (V().filter != 0) KXfilterSetColor(kx_ptr<KXFilter>(V().filter), clear);
-  if (WazaEffect* o = current_owner()) {
-    if (VaskHook_WazaViewerDraw != nullptr) VaskHook_WazaViewerDraw(o);
+  draw_overlays(current_owner(), true);
+}
+
+void wazaViewerUpdateInput(void) {
+  const u32 held = fn_800F7BC4(1);
+  const u32 changed = KXinputButtonsChanged(1);
+  const u32 pressed = held & changed, released = ~held & changed;
+  if (file_mode() && KXscene_GetMode() == 2) free_camera(pressed, released);
+  WazaEffect* o = current_owner();
+  // An owner without sequences: its own motions can be looked at one by one.
+  const bool still = o != nullptr && o->sequenceList == 0;
+  if (still && o->level > 0) {
+    if (pressed & 0x40) o->motionPhase = o->motionPhase == 0 ? u16(o->level - 1) : u16(o->motionPhase - 1);
+    if (pressed & 0x20) o->motionPhase = o->motionPhase + 1u >= o->level ? 0 : u16(o->motionPhase + 1);
+  }
+  if ((V().ctrl & WAZA_VIEWER_SHOW_ATTACH) && (pressed & 0x800))
+    V().attachPoint = V().attachPoint >= 15 ? -1 : s8(V().attachPoint + 1);
+  if ((pressed & 0x100) == 0) return;
+  if (still) {
+    wazaSequenceVexlornMotionStart(o, 0);
+  } else {
+    play(o);
   }
 }
 

@@ -154,6 +154,9 @@ u8 wazaSequenceOwnerGetColorSwapActive(WazaEffect* owner);
 WazaSequenceNode* wazaSequenceOwnerFindEntry(WazaSequence* sequence, s32 key);
 // The motion record of a slot, or null without a table or past the count.
 u8* wazaSequenceOwnerMotionRecord(WazaEffect* owner, s32 slot);
+// Draws the running model entries of `sequence` whose model group (0, or 1 for models with
+// flag 0x200) is `group`, in render pass `pass` (0x10, 0x1000 or 0x2000).
+void wazaSequenceOwnerDrawAttached(WazaSequence* sequence, u32 pass, u32 group);
 
 // ---- Sequences
 u8 wazaSequenceLoadData(WazaSequence* sequence, const void* file, u32 size);

@@ -78,6 +78,9 @@ typedef struct WazaViewerState {
   char modelPath[512];
   char colourPath[512];
   u32 options[2];
+  u8 backdropShown;  // the room's models are hidden behind the backdrop
+  s8 moveUp, moveSide;  // the free camera's steady moves: -1, 0 or 1 along each axis
+  u8 pad3;
 } WazaViewerState;
 
 extern WazaViewerState wazaViewerState;
@@ -93,6 +96,12 @@ extern WazaViewerCamPreset wazaViewerCamPresets[3];
 
 void wazaViewerSetErrorFlag(u32 bits);
 
+// Game data: the error lines' texts by bit (0x1 to 0x400) and the frame-control tool's
+// fourth state; empty until start-up fills them.
+#define WAZA_VIEWER_ERROR_BITS 11
+extern char wazaViewerErrorTexts[WAZA_VIEWER_ERROR_BITS][64];
+extern char wazaViewerOtherStateText[64];
+
 void wazaViewerThread(void);
 // The per-frame task (kind 1, priority 127).
 void wazaViewerUpdate(u32 taskId, void* param);
@@ -104,6 +113,18 @@ void wazaViewerUpdateModels(void);
 void wazaViewerUpdatePlayMode(void);
 // Reads the command file and, when it holds a new command, resets and loads from it.
 void wazaViewerPollCommandFile(void);
+// Pad 1: the file mode's free camera, the motion slot, the attach point and play.
+void wazaViewerUpdateInput(void);
+// Overlays: attach points, the backdrop (bit 3), the error lines, the frame-control state
+// and the owner's motion slot.
+void wazaViewerDrawAttachPoints(WazaEffect* owner);
+void wazaViewerDrawBackdrop(WazaEffect* owner);
+void wazaViewerDrawErrors(void);
+void wazaViewerDrawPlayState(void);
+void wazaViewerDrawMotionSlot(WazaEffect* owner);
+// The attach points' size for GXSetPointSize: 255 x min(1, 256 f / (distance x fov)), f from
+// the size class.
+f32 wazaViewerAttachPointSize(s32 sizeClass, f32 distance, f32 fov);
 
 #ifdef __cplusplus
 }  // extern "C"

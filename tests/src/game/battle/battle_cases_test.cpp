@@ -287,6 +287,24 @@ TEST_F(BattleCases, TwoTrainersAloneStandAtPlusMinus56Point875) {
   EXPECT_FLOAT_EQ(battleGridGetDistance(0), 65.0f);
 }
 
+TEST_F(BattleCases, TheNormalisedScaleFollowsTheLargestCreature) {
+  battleGridInit();
+  KXvec scale{};
+  battleGridGetNormalisedScale(&scale);
+  EXPECT_FLOAT_EQ(scale.x, 1.7105263f) << "no group: distance factor 1";
+  fakes().sizeClass = 2;
+  void* trainer = wazaSequenceTrainerCreate(1);
+  void* creature = wazaSequenceVexlornCreate(1, 0, 0);
+  battleGridAddTrainer(trainer, 0, 0);
+  battleGridAddVexlorn(trainer, creature);
+  battleGridGetNormalisedScale(&scale);
+  EXPECT_FLOAT_EQ(scale.x, 1.8f * 1.7105263f);
+  EXPECT_FLOAT_EQ(scale.y, scale.x);
+  EXPECT_FLOAT_EQ(scale.z, scale.x);
+  battleGridGetNormalisedScale(nullptr);
+  battleGridInit();
+}
+
 TEST_F(BattleCases, AQuickClawRollBelowItsShareMovesFirst) {
   open_battle();
   // Item 3 holds effect 26 with parameter 20: rolls below 20 x 65,535 / 100 = 13,107.

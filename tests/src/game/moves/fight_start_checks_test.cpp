@@ -289,6 +289,16 @@ TEST_F(StartChecks, AnnouncementAndPpDeduction) {
   EXPECT_EQ(nested_runs(), "announce");
   EXPECT_NE(wsGetServerStatusFlag() & 0x400u, 0u);
   EXPECT_EQ(result_byte(7), 0);
+
+  // With an owner whose sequence does not load, nothing is started.
+  prepare(Creature{}, Creature{}, MoveDef{2});
+  vexlornSetStatus(out(0), 0, 238, 0, WS_WORK_BYTES);
+  recorder().clear();
+  Asm(kScript).op("wsCmd02").op("WS_SEQRET").place();
+  wsRunScript(nullptr, kScript, 0);
+  const std::vector<std::string>& ev = recorder().events;
+  EXPECT_NE(std::find(ev.begin(), ev.end(), "load"), ev.end());
+  EXPECT_EQ(std::find(ev.begin(), ev.end(), "start"), ev.end());
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // scripted: shot flags by sequence flags, trainers and owner shots; built shots of each
 // motion with their exact draws, all made while the camera depth is raised; motion 4's
 // length without the trainer doubling; a sequence's own camera animation; the owner shot
-// following its joint and ending with its move.
+// following its joint and ending with its move; a pattern with moving segments played
+// frame by frame.
+#include <map>
+
 #include "game/kx_model.h"
 #include "sequence_fixture.h"
 
@@ -318,6 +321,59 @@ TEST_F(MoveCameraPlay, AnOwnerShotEndsWithItsMove) {
   fakes().camera.clear();
   battleCameraEndWaza();
   EXPECT_TRUE(fakes().camera.empty());
+}
+
+TEST_F(MoveCameraPlay, FieldOfViewKeysPlayOverTheFrames) {
+  // Slot 1's key times 0, 40, 100, 130: segment 1 spans 0 to 40, segment 2 40 to 100.
+  OwnerFile file;
+  file.table = {record({0, 10}), record({0, 40, 100, 130})};
+  creature_row(12, 0x20C);
+  place(kOwnerGroup, 0x20C, write_owner(file));
+  auto* o = static_cast<WazaEffect*>(wazaSequenceVexlornCreate(12, 0, 0));
+  ASSERT_NE(o, nullptr);
+  auto* m = reinterpret_cast<KXmodel*>(uintptr_t(o->model));
+  m->bound.size = KXvec{3, 4, 0};
+  m->bound.centerStart = KXvec{0, 2, 0};
+  m->bound.centerEnd = KXvec{0, 12, 0};
+  wazaSequenceOwnerSetVisibility(o, 1);
+  // Row 0 of the short table, always taken: the first value from the whole band; segment 1
+  // (type 3) moves to the band [0.75, 1] over 12 ticks from its start; segment 2 (type 4) to
+  // [0, 0.2] over 20 ticks ending at its end.
+  u32 row[19] = {};
+  const f32 weight = 1.0f;
+  memcpy(&row[0], &weight, 4);
+  row[1] = 3, row[2] = 1, row[7] = 7, row[8] = 4, row[9] = 0;
+  row[10] = 4, row[11] = 2, row[17] = 1, row[18] = 2;
+  memcpy(lbl_80371F60, row, sizeof row);
+  // Fixed angle at distance 40, height 9: every length is 41, low 15 and high 26.357.
+  fakes().randf = {0.5f, 0.5f, 0.5f, 0.0f, 0.5f, 0.0f, 1.0f};
+  File f;
+  f.slot = 1;
+  f.flags = 0x8;
+  f.mode = 6;
+  f.entries = {at_tick(1, value(0, 120), 0)};
+  place_file(60, f);
+  ASSERT_EQ(wazaSequenceOwnerLoadWaza(o, 60, 4, 0), 1);
+  wazaSequenceSysStartWaza(o, 60, 4);
+  EXPECT_TRUE(fakes().randf.empty()) << "seven draws: place, pattern row, three values";
+  const f32 v0 = 20.678f, v1 = 23.518f, v2 = 17.271f;
+  EXPECT_NEAR(lbl_804673D4[0].start, v0, 0.002f);
+  EXPECT_NEAR(lbl_804673D4[0].end, v1, 0.002f);
+  EXPECT_EQ(lbl_804673D4[0].startFrame, 0);
+  EXPECT_EQ(lbl_804673D4[0].endFrame, 12);
+  EXPECT_NEAR(lbl_804673D4[1].end, v2, 0.002f);
+  EXPECT_EQ(lbl_804673D4[1].startFrame, 80);
+  EXPECT_EQ(lbl_804673D4[1].endFrame, 100);
+  std::map<int, f32> seen;
+  for (int frame = 1; frame <= 110; ++frame) {
+    wazaSequenceSysUpdate();
+    seen[frame] = lbl_80478CDC;
+  }
+  const std::pair<int, f32> want[] = {{1, v0 + (v1 - v0) / 12}, {6, (v0 + v1) / 2}, {12, v1}, {50, v1}, {80, v1},
+                                      {90, (v1 + v2) / 2},       {99, v1 + (v2 - v1) * 19 / 20}, {100, v2}, {110, v2}};
+  for (const auto& [frame, fov] : want) EXPECT_NEAR(seen[frame], fov, 0.002f) << "frame " << frame;
+  EXPECT_EQ(fakes().draws_outside, 0u) << "no draws after the shot is built";
+  wazaSequenceSysStopWaza(o, 60, 4);
 }
 
 }  // namespace

@@ -9,12 +9,15 @@
 
 #include <map>
 
+#include "effect/effect_visual.h"
 #include "effect/kx_effect.h"
+#include "game/kx_camera.h"
 #include "game/kx_model.h"
 #include "game/kx_particle.h"
 #include "game/kx_res.h"
 #include "game/kx_thread.h"
 #include "kpl/archive.h"
+#include "kpl/cobj.h"
 #include "pc_lowmem.h"
 
 namespace seqtest {
@@ -284,6 +287,29 @@ void __wrap_KXthreadSetArgs(void*, s32 count, ...) {
   log(line);
 }
 u8 __wrap_KXthreadIsRunning(void*) { return fakes().threads_running; }
+
+// Drawing an owner: the passes and groups in the order they are drawn.
+void __wrap_fn_800EC134(void* m) { log("apply " + name_of(m)); }
+void __wrap_KXmodelDrawModel(void* m, u32 pass) { log(s("draw %s 0x%X", name_of(m).c_str(), pass)); }
+void __wrap_kxParticleDraw(u32 pass, u8 group) { log(s("particles 0x%X %d", pass, group)); }
+KXRenderCamera* __wrap_KXcameraGetActiveCamera(void) {
+  static KXRenderCamera camera;
+  static KPL_CObj cobj;
+  camera.cobj = &cobj;
+  return fakes().camera_active ? &camera : nullptr;
+}
+BOOL __wrap_KPL_CObjSetCurrent(KPL_CObj*) { return 1; }
+void __wrap_KPL_CObjEndCurrent(void) {}
+BOOL __wrap_mottlynEffectSetupModel(MottlynSpots* record, void* m, u32 pattern) {
+  log(s("spots %s 0x%X", name_of(m).c_str(), pattern));
+  if (fakes().spots_fail) return 0;
+  record->material = m;
+  return 1;
+}
+void __wrap_mottlynEffectRelease(MottlynSpots* record) {
+  log("spots released " + name_of(record->material));
+  record->material = nullptr;
+}
 
 u32 __wrap_KXgetFrameStep(void) { return 1; }
 u32 __wrap_fn_800D37CC(void) { return fakes().rate; }

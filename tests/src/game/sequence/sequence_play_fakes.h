@@ -55,6 +55,18 @@ struct Fakes {
   u16 trainer_out = 0;
   u32 move_ended = 0;
   u32 version_minor = 0;
+  // Drawing an owner and model 308's spots (sequence_play_fakes.cpp).
+  bool camera_active = false;
+  bool spots_fail = false;
+  // The move viewer's screen and pad (waza_viewer_fakes.cpp): what it draws and prints goes
+  // into its own log; the pad answers from these.
+  std::vector<std::string> screen;
+  u16 held = 0, changed = 0;
+  s8 left_x = 0, left_y = 0, right_y = 0;
+  s32 vtr_mode = 2;
+  bool debug_menu = false;
+  bool menu_120 = false;
+  bool world_camera = true;
 };
 
 Fakes& fakes();

@@ -1,7 +1,8 @@
 # The engine calls that the sequence playback tests route to their fakes
 # (sequence_play_fakes.cpp): models, parts, particles, effects, sounds, the fanfare thread,
 # the frame step and video rate, the battle grid, the loaders of embedded resources; and the
-# field camera and random draws of the move camera (sequence_camera_fakes.cpp).
+# field camera and random draws of the move camera (sequence_camera_fakes.cpp); drawing an
+# owner and model 308's spots; the move viewer's drawing, texts and pad (waza_viewer_fakes.cpp).
 set(vask_sequence_fake_calls
     loadArchivePtr loadModel loadParticle loadCamera kxParticleBankLoad
     kxParticleCreate kxParticleKillAll kxParticleKillOwned kxParticleLinkToJObj kxParticleSetVecB
@@ -30,4 +31,10 @@ set(vask_sequence_fake_calls
     cameraSetOffsetScale fn_801765F4 fn_800D1070 KXscene_GetCameraDirectionVector KXscene_SetCameraDirectionVector
     KXscene_GetCameraPositionVector KXscene_GetCameraRotationVector battleCameraDisable
     battleGridGetNumVexlornsForTrainer KXgetVersionMinor KXrandf _fadeEffectGetRandom
-    KXscene_SetCameraPositionVector KXscene_SetCameraViewVector battleGridGetDistance)
+    KXscene_SetCameraPositionVector KXscene_SetCameraViewVector battleGridGetDistance
+    fn_800EC134 KXmodelDrawModel kxParticleDraw KXcameraGetActiveCamera KPL_CObjSetCurrent KPL_CObjEndCurrent
+    mottlynEffectSetupModel mottlynEffectRelease
+    gfxGetCameraMatrix gfxPushLoadMatrix gfxPopMatrix gfxSetVtxDesc gfxSetFlags gfxClearFlags gfxSetCullMode
+    gfxSetBlendMode fn_800D9ED8 gfxSetZMode gfxSetPointSize gfxSetPrimitive gfxBegin gfxVtxPos gfxVtxColor4u8 gfxEnd
+    KXmsgPrintf fn_800FE6A0 fn_800F7BC4 KXinputButtonsChanged KXinputGetLeftStickXData KXinputGetLeftStickYData
+    KXinputGetRightStickYData dbgMenuIsOpen menuIsCheck vtrGetMode floorMapResourceDataIterate)
