@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "battle/battle_entry.h"
+#include "battle_mode/bz_draw.h"
 #include "battle_mode/bz_launch.h"
 #include "doredo/byte_order.hpp"
 #include "game/kx_gfx.h"
@@ -17,14 +18,23 @@
 #include "game/kx_uses.h"
 #include "link/link.h"
 #include "menu/menu.h"
+#include "menu/menu_data.h"
 #include "menu/menu_face.h"
+#include "menu/menu_sub.h"
 #include "menu/win_msg.h"
 #include "menu/window.h"
+#include "msg/kx_msg_print.h"
+#include "msg/kx_msg_text.h"
+#include "records/item_data.h"
+#include "records/savedata.h"
+#include "records/waza_data.h"
 #include "records/vexlorn_grow.h"
 
 extern "C" {
 MenuBZEntryWork lbl_803A9F08;
 u32 lbl_802EDB64;
+u32 menu_bz_entry_position_data, menu_bz_entry_position_data_number;
+u32 menu_bz_entry_colour_data, menu_bz_entry_colour_data_number;
 }
 
 namespace {
@@ -423,6 +433,217 @@ void menuBZEntryCursor(WindowWork*) {
         }
       }
     }
+  }
+}
+
+}  // extern "C"
+
+namespace {
+
+// What a panel item of the choice screen is: its group (panel 0 to 3), its kind and its
+// place within the group.
+enum EntryPart { kName, kMark, kMarker, kFace, kHeld, kNick, kLevel, kColour, kNone };
+
+struct EntryItem {
+  s32 group;
+  EntryPart part;
+  s32 index;
+};
+
+EntryItem entry_item(s32 id) {
+  for (s32 g = 0; g < 4; ++g) {
+    const s32 a = id - 14 * g, b = id - 31 * g;
+    if (a == 2876) return {g, kName, 0};
+    if (a >= 2877 && a <= 2882) return {g, kMark, a - 2877};
+    if (a >= 2883 && a <= 2888) return {g, kMarker, a - 2883};
+    if (b >= 2932 && b <= 2937) return {g, kFace, b - 2932};
+    if (b >= 2944 && b <= 2949) return {g, kHeld, b - 2944};
+    if (b >= 2950 && b <= 2955) return {g, kNick, b - 2950};
+    if (b >= 2956 && b <= 2961) return {g, kLevel, b - 2956};
+    if (b == 2931) return {g, kColour, 0};
+  }
+  return {0, kNone, 0};
+}
+
+// The player a panel shows; -1 for a panel that shows none.
+s32 panel_player(s32 group) {
+  const bool multi = section() != nullptr && section()->m_eBattleType == 2;
+  static const s32 kTwo[4] = {0, 1, -1, -1}, kFour[4] = {0, 2, 1, 3};
+  return multi ? kFour[group] : kTwo[group];
+}
+
+// The party position of a per-position item: from the game's table, else its place.
+s32 position_of_item(s32 id, s32 fallback) {
+  for (u32 i = 0; menu_bz_entry_position_data != 0 && i < menu_bz_entry_position_data_number && i < 72; ++i) {
+    const u8* row = kx_ptr<u8>(menu_bz_entry_position_data) + i * 8;
+    if (s32(doredo::load_be32(row)) == id) {
+      const s32 position = s32(doredo::load_be32(row + 4));
+      return position >= 0 && position < 6 ? position : fallback;
+    }
+  }
+  return fallback;
+}
+
+u8 alpha_of(const WindowWork* window) { return window != nullptr ? window->color[3] : 255; }
+s32 white(const WindowWork* window) { return s32(0xFFFFFF00u | alpha_of(window)); }
+u32 text_address(const u16* text) { return text != nullptr ? kx_addr32(text, "src/game/menu", __LINE__) : 0; }
+
+void value_text(u32 slot, const u16* text) {
+  msgctrlSetValue(slot, text_address(text != nullptr && text[0] != 0 ? text : KXmsgGetKXchar(1)));
+}
+
+bool creature_valid(Vexlorn* v) { return v != nullptr && vexlornBiosGetVexlornDataId(v) != 0 && vexlornCheckValid(v); }
+
+void draw_name(WindowWork* window, const WinSprite* item, s32 p) {
+  MenuBZBattle* s = section();
+  if (s == nullptr || (s->m_eBattleType != 2 && p >= 2)) return;
+  value_text(55, heroBiosGetNamePtr(toolentryTaisenGetHeroPtr(u32(p))));
+  msgctrlSetValue(52, u32(s->trainers[p].playerId) + 1);
+  KXmsgPrintColor(0, 0, white(window), item->itemId == 2890 && s->cpuRank != 4 ? 12518 : 12508);
+}
+
+void draw_marker(WinSprite* item, s32 p, s32 place) {
+  const bool on = place < order_count(p);
+  winSpriteSetDisp(item, on ? 1 : 0);
+  if (!on) return;
+  const f32 offset = w().tracks[p].offset[place], target = w().tracks[p].target[place];
+  const u8* record = menuItemBiosGetPtr(item->itemId);
+  if (record != nullptr) item->x = s16(s32(s16(doredo::load_be16(record + 2))) + s32(offset));
+  const f32 distance = target > offset ? target - offset : offset - target;
+  const f32 alpha = 255.0f - 2.0f * distance;
+  item->color[3] = u8(alpha < 0 ? 0 : alpha);
+}
+
+void set_colour(WinSprite* item, s32 p) {
+  const MenuBZBattle* s = section();
+  const u32 id = s != nullptr ? s->trainers[p].playerId : 0;
+  if (menu_bz_entry_colour_data == 0 || id >= menu_bz_entry_colour_data_number) return;
+  const u8* rgb = kx_ptr<u8>(menu_bz_entry_colour_data) + id * 3;
+  item->color[0] = rgb[0];
+  item->color[1] = rgb[1];
+  item->color[2] = rgb[2];
+}
+
+void print_status(WindowWork* window, u32 value, u32 message) {
+  msgctrlSetValue(52, value);
+  KXmsgPrintColor(0, 0, white(window), message);
+}
+
+}  // namespace
+
+extern "C" {
+
+void menuBZEntryDraw(WindowWork* window, WinSprite* item) {
+  if (item == nullptr) return;
+  const s32 id = item->itemId;
+  if (id == 2875 || (id >= 2938 && id <= 2943) || id == 3055 || id == 3056) {
+    const MenuBZBattle* s = section();
+    winSpriteSetDisp(item, s != nullptr && s->trainers[0].homePlace == 0 ? 1 : 0);
+    return;
+  }
+  const EntryItem e = entry_item(id);
+  if (e.part == kNone) return;
+  const s32 p = panel_player(e.group);
+  if (p < 0) {
+    winSpriteSetDisp(item, 0);
+    return;
+  }
+  const s32 position = position_of_item(id, e.index);
+  Vexlorn* v = toolentryTaisenGetVexlornPtr(u32(p), u16(position));
+  switch (e.part) {
+    case kName: draw_name(window, item, p); break;
+    case kMark: {
+      const s32 limit = entry_limit(p);
+      winSpriteSetDisp(item, e.index + 1 <= limit ? 1 : 0);
+      break;
+    }
+    case kMarker: draw_marker(item, p, e.index); break;
+    case kFace: menuBZVexlornEntryDispVexlornFace(window, item, p, position); break;
+    case kHeld: winSpriteSetDisp(item, creature_valid(v) && vexlornBiosGetItemDataId(v) != 0 ? 1 : 0); break;
+    case kNick:
+      value_text(55, creature_valid(v) ? kx_ptr<u16>(vexlornBiosGetNicknamePtr(v)) : nullptr);
+      KXmsgPrintColor(0, 0, white(window), 233);
+      break;
+    case kLevel:
+      winSpriteSetDisp(item, creature_valid(v) ? 1 : 0);
+      if (creature_valid(v)) print_status(window, vexlornGetStatus(v, 0, 122, 0), 12500);
+      break;
+    case kColour: set_colour(item, p); break;
+    default: break;
+  }
+}
+
+void menuBZEntryStatusDraw(WindowWork* window, WinSprite* item) {
+  if (item == nullptr) return;
+  const s32 id = item->itemId;
+  const MenuBZEntryWork& e = w();
+  Vexlorn* v = toolentryTaisenGetVexlornPtr(0, u16(e.selection));
+  if (id == 4261) {
+    const MenuBZBattle* s = section();
+    if (s != nullptr && s->ruleType != 0) {
+      msgctrlSetValue(47, u32(fn_8006B1D4()));
+      KXmsgPrintColor(0, 0, white(window), 15390);
+    } else {
+      KXmsgPrintColor(0, 0, white(window), 15796);
+    }
+    return;
+  }
+  if (!creature_valid(v)) return;
+  if (id == 2846) {
+    menuBZVexlornEntryDispVexlornFace(window, item, 0, e.selection);
+  } else if (id == 2849) {
+    const u16 held = vexlornBiosGetItemDataId(v);
+    const void* data = held != 0 ? itemDataBiosGetPtr(held) : nullptr;
+    msgctrlSetValue(45, data != nullptr ? itemDataBiosGetName(data) : 0);
+    if (data != nullptr) KXmsgPrintColor(0, 0, white(window), 12506);
+  } else if (id >= 2855 && id <= 2859) {
+    print_status(window, vexlornGetStatus(v, 0, u32(136 + id - 2855), 0), 223);
+  } else if (id >= 2860 && id <= 2867) {
+    const u32 slot = u32((id - 2860) % 4);
+    const u16 move = vexlornBiosGetVexlornWazaDataId(v, slot);
+    if (move == 0 || move >= 0xFFFE) return;
+    if (id <= 2863) {
+      const void* data = wazaDataBiosGetPtr(move);
+      value_text(55, data != nullptr ? KXmsgGetKXchar(wazaDataBiosGetName(data)) : nullptr);
+      KXmsgPrintColor(0, 0, white(window), 233);
+    } else {
+      print_status(window, vexlornGetStatus(v, 0, 128, slot), 223);
+    }
+  } else if (id == 2872) {
+    value_text(55, kx_ptr<u16>(vexlornBiosGetNicknamePtr(v)));
+    KXmsgPrintColor(0, 0, white(window), 231);
+    const u8 sex = menuSubGetVexlornSexForDisp(v);
+    if (sex <= 1) KXmsgPrintColor(90, 0, white(window), sex == 0 ? 3431 : 3432);
+  } else if (id == 2873) {
+    print_status(window, vexlornBiosGetLevel(v), 211);
+  } else if (id == 2874) {
+    print_status(window, vexlornGetStatus(v, 0, 131, 0), 211);
+  } else if (id == 3634) {
+    winSpriteSetDisp(item, vexlornBiosGetItemDataId(v) != 0 ? 1 : 0);
+  }
+}
+
+void menuBZEntryBackgroundDraw(WindowWork* window, WinSprite* item) {
+  if (item == nullptr) return;
+  switch (item->itemId) {
+    case 3592:
+    case 3607:
+    case 4387:
+    case 4708:
+    case 2696: {
+      // Whole numbers, as the console's: the pieces show only at full opacity.
+      const u32 opacity = u32(alpha_of(window)) * item->color[3] / 65025u;
+      const u8 top[4] = {33, 58, 68, u8(242 * opacity)}, bottom[4] = {17, 39, 43, u8(242 * opacity)};
+      menuBZDrawGradient(0, 0, f32(item->width), f32(item->height), top, bottom);
+      menuBZDrawScanLines(item->width, item->height, u8(56 * opacity));
+      return;
+    }
+    case 3604: case 3620: case 4719: KXmsgPrintColor(0, 0, white(window), 15393); return;
+    case 3605: case 3622: KXmsgPrintColor(0, 0, white(window), 15794); return;
+    case 3606: case 3623: case 4720: KXmsgPrintColor(0, 0, white(window), 15795); return;
+    case 3621: KXmsgPrintColor(0, 0, white(window), 15790); return;
+    case 2718: KXmsgPrintColor(0, 0, white(window), 15386); return;
+    default: return;
   }
 }
 

@@ -77,8 +77,10 @@ void close_party_list() {
 }
 
 void trainer_card(MenuBZPlayer* trainer, const s32* header) {
-  menuOpenCustom(BZ_MENU_TRAINER_CARD, 0, nullptr, 0x10, 0, 3, menu::addr(trainer->rental),
-                 u32(menuBZTrainerBios_GetHomePlace(trainer)), menu::addr(header));
+  // The card shares the party list's parameters (hero, rank, rule, run header); it has no
+  // rule.
+  menuOpenCustom(BZ_MENU_TRAINER_CARD, 0, nullptr, 0x10, 0, 4, menu::addr(trainer->rental),
+                 u32(menuBZTrainerBios_GetHomePlace(trainer)), 0u, menu::addr(header));
 }
 
 void close_trainer_card() {

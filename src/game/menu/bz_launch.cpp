@@ -8,10 +8,12 @@
 #include "battle/battle_entry.h"
 #include "battle/fight_data.h"
 #include "battle/fight_main.h"
+#include "battle_mode/bz_draw.h"
 #include "battle_mode/bz_entry.h"
 #include "battle_mode/bz_results.h"
 #include "doredo/byte_order.hpp"
 #include "game/kx_gfx.h"
+#include "game/kx_msg.h"
 #include "game/kx_res.h"
 #include "game/kx_sound.h"
 #include "fsys/fsys_slot.h"
@@ -21,6 +23,8 @@
 #include "menu/menu_data.h"
 #include "menu/menu_stack.h"
 #include "menu/window.h"
+#include "msg/kx_msg_print.h"
+#include "msg/kx_msg_text.h"
 #include "records/flags.h"
 #include "records/savedata.h"
 #include "records/vexlorn_grow.h"
@@ -29,6 +33,7 @@
 extern "C" {
 MenuBZBattleStartState lbl_803A9A60;
 u32 lbl_80267AF8, lbl_80267B88, lbl_802ED958, lbl_802ED978;
+u32 menu_bz_start_marker_data, menu_bz_start_title_data, menu_bz_start_bar_inset_data;
 }
 
 namespace {
@@ -477,29 +482,165 @@ void show_mark(WinSprite* item, bool on, f32 scale) {
   item->color[3] = u8(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha);
 }
 
+u8 alpha_of(const WindowWork* window) { return window != nullptr ? window->color[3] : 255; }
+s32 white(const WindowWork* window) { return s32(0xFFFFFF00u | alpha_of(window)); }
+
+s16 table_x(s32 id) {
+  const u8* record = menuItemBiosGetPtr(id);
+  return record != nullptr ? s16(doredo::load_be16(record + 2)) : 0;
+}
+
+// A word of a small game-data table read against its length; 0 past it or without it.
+u32 data_word(u32 table, u32 index, u32 count) { return index < count ? table_word(table, index) : 0; }
+
+u32 text_address(const u16* text) { return text != nullptr ? kx_addr32(text, "src/game/menu", __LINE__) : 0; }
+
+void set_name(const u16* text) {
+  const u32 a = text_address(text != nullptr && text[0] != 0 ? text : KXmsgGetKXchar(1));
+  msgctrlSetValue(55, a);
+  msgctrlSetValue(77, a);
+}
+
+s32 text_width(u32 key) { return s32(KXmsgGetRect(key) >> 16); }
+
+void draw_face_part(WindowWork* window, WinSprite* item, const PartyItem& p, u32 slot) {
+  MenuBZBattleStartState& s = st();
+  MenuBZBattleStartPlayerLayout& l = s.parties[p.player];
+  item->x = s16(s32(table_x(item->itemId)) + s32(l.offset[p.place]));
+  menuBZVexlornEntryDispVexlornFace(window, item, p.player, s32(slot));
+  u16& marker = l.marker[p.place];
+  if (marker != 0) {
+    const u32 sprite = data_word(menu_bz_start_marker_data, u32(marker - 1), 3);
+    if (sprite != 0) windowDrawSprite(0, 0, window, u16(sprite), 0);
+    if (s.state == 3) {
+      l.markerTimer[p.place] += s.frameTime;
+      while (marker != 0 && l.markerTimer[p.place] >= 0.1f) {
+        l.markerTimer[p.place] -= 0.1f;
+        marker -= 1;
+      }
+    }
+  }
+  windowDrawSprite(-8, -8, window, 64, 0);
+}
+
+void draw_hp_bar(WindowWork* window, const WinSprite* item, const MenuBZBattleStartPlayerLayout& l, u32 slot) {
+  windowDrawSprite(0, 0, window, 788, 0);
+  if (slot >= 6 || l.maximumHp[slot] <= 0.0f) return;
+  const f32 ratio = l.shownHp[slot] / l.maximumHp[slot];
+  if (ratio <= 0.0f) return;
+  u8 c[3] = {5, 179, 17};
+  if (ratio <= 0.2f) {
+    c[0] = 167, c[1] = 35, c[2] = 19;
+  } else if (ratio <= 0.5f) {
+    c[0] = 193, c[1] = 189, c[2] = 22;
+  }
+  const u8 a = alpha_of(window);
+  const u8 top[4] = {u8(c[0] - 2), u8(c[1] - 2), u8(c[2] - 2), a}, bottom[4] = {c[0], c[1], c[2], a};
+  const f32 x0 = f32(s32(data_word(menu_bz_start_bar_inset_data, 0, 2)));
+  const f32 y0 = f32(s32(data_word(menu_bz_start_bar_inset_data, 1, 2)));
+  menuBZDrawGradient(x0, y0, x0 + (f32(item->width) - x0) * ratio, f32(item->height) - y0, top, bottom);
+}
+
+void draw_picture(WindowWork* window, const WinSprite* item, s32 player) {
+  const MenuBZBattleStartState& s = st();
+  const u32 texture = s.trainerPicture[player].texture;
+  if (texture == 0) return;
+  const f32 x = f32(table_x(item->itemId)) + s.trainerPanels[player].offset - f32(item->x);
+  menuBZDrawPicture(kx_ptr<void>(texture), x, 0, f32(item->width), f32(item->height), alpha_of(window));
+}
+
+// The trainer-class line of the two-trainer screen.
+void draw_class_line(WindowWork* window, const WinSprite* item, s32 p) {
+  const MenuBZBattleStartState& s = st();
+  if (s.section->cpuRank == 4) {
+    msgctrlSetValue(52, u32(s.section->trainers[p].playerId) + 1);
+    if (p != 0) {
+      KXmsgPrintColor(0, 0, white(window), 12517);
+    } else {
+      KXmsgPrintRect(0, 0, item->width, item->height, white(window), 12521);
+    }
+    return;
+  }
+  if (p == 0) return;
+  const bool none = toolentryTaisenGetTrainerDataID(u32(p)) == 0 || s.opponentPrefix == 0;
+  const u32 a = text_address(KXmsgGetKXchar(none ? 1 : s.opponentPrefix));
+  msgctrlSetValue(55, a);
+  msgctrlSetValue(77, a);
+  KXmsgPrintColor(0, 0, white(window), 207);
+}
+
+void draw_name_line(WindowWork* window, const WinSprite* item, s32 p, bool four) {
+  const MenuBZBattleStartState& s = st();
+  const u16* name = heroBiosGetNamePtr(toolentryTaisenGetHeroPtr(u32(p)));
+  if (s.section->cpuRank != 4 && p != 0) name = s.opponentName;
+  set_name(name);
+  if (!four) {
+    if (p != 0) {
+      KXmsgPrintColor(0, 0, white(window), 206);
+    } else {
+      KXmsgPrintRect(0, 0, item->width, item->height, white(window), 12514);
+    }
+    return;
+  }
+  msgctrlSetValue(52, u32(s.section->trainers[p].playerId) + 1);
+  if (p < 2) {
+    KXmsgPrintRect(0, 0, item->width, item->height, white(window), 12521);
+    KXmsgPrintRect(0, 22, item->width, item->height, white(window), 12520);
+  } else {
+    KXmsgPrintRect(0, 0, item->width, item->height, white(window), 12519);
+  }
+}
+
+void draw_title(WindowWork* window, const WinSprite* item) {
+  const MenuBZBattleStartState& s = st();
+  const s32 mode = s.section->m_eBattleMode;
+  u32 key;
+  s32 count = s.wins + 1;
+  if (mode == 0) {
+    key = s.wins == 6 ? 16186 : s.wins == 7 ? 16187 : 16185;
+  } else if (mode == 1) {
+    key = 16188;
+  } else {
+    key = data_word(menu_bz_start_title_data, u32(s.section->ruleType), 6);
+    if (s.status == 1) count = s.wins;
+  }
+  if (key == 0) return;
+  msgctrlSetValue(47, u32(count));
+  const s32 first = text_width(key);
+  if (s.status != 1) {
+    KXmsgPrintColor((item->width - first) / 2, 0, white(window), key);
+    return;
+  }
+  const s32 gap = key == 16186 || key == 16187 ? 9 : 11;
+  const s32 x = (item->width - (first + gap + text_width(16189))) / 2;
+  KXmsgPrintColor(x, 0, white(window), key);
+  KXmsgPrintColor(x + first + gap, 0, white(window), 16189);
+}
+
 }  // namespace
 
 extern "C" {
 
 void menuBZBattleStartDraw(WindowWork* window, WinSprite* item) {
-  const MenuBZBattleStartState& s = st();
+  MenuBZBattleStartState& s = st();
   if (item == nullptr || s.section == nullptr) return;
   const s32 id = item->itemId;
+  const bool multi = s.section->m_eBattleType == 2;
   PartyItem p{};
   if (party_item(id, p)) {
     bool on = p.layout == layout_of(p.player) && p.player < player_count();
     const u32 slot = s.displayOrder[p.player][p.place];
     if (on && s.status == 1) on = slot < toolentryTaisenGetEntryVexlornNum(u32(p.player));
     if (p.part == 1) on = false;
-    if (p.part == 2 && s.status != 1) on = false;
+    if (p.part == 2) {
+      // The bar is drawn here; the item's own picture stays hidden.
+      winSpriteSetDisp(item, 0);
+      if (on && s.status == 1) draw_hp_bar(window, item, s.parties[p.player], slot);
+      return;
+    }
     if (p.part == 3) on = on && s.status == 1 && s.state > 4 && s.parties[p.player].remainingHp[slot] == 0.0f;
     winSpriteSetDisp(item, on ? 1 : 0);
-    if (on && p.part == 0) {
-      if (const u8* record = menuItemBiosGetPtr(id)) {
-        item->x = s16(s32(s16(doredo::load_be16(record + 2))) + s32(s.parties[p.player].offset[p.place]));
-      }
-      menuBZVexlornEntryDispVexlornFace(window, item, p.player, s32(slot));
-    }
+    if (on && p.part == 0) draw_face_part(window, item, p, slot);
     return;
   }
   const bool after = s.status == 1 && s.state > 5;
@@ -524,6 +665,43 @@ void menuBZBattleStartDraw(WindowWork* window, WinSprite* item) {
   if ((id >= 3103 && id < 3103 + 38 * 4 && (id - 3103) % 38 < 5) || id == 3509 || id == 3508 || id == 3503 ||
       id == 3507) {
     winSpriteSetDisp(item, 0);
+    return;
+  }
+  // The trainers: the four-trainer screen's pictures, class and name lines, and the
+  // two-trainer screen's.
+  if (id >= 3108 && id < 3108 + 38 * 4 && (id - 3108) % 38 < 3) {
+    const s32 player = (id - 3108) / 38, part = (id - 3108) % 38;
+    if (!multi) {
+      winSpriteSetDisp(item, 0);
+      return;
+    }
+    if (part == 0) draw_picture(window, item, player);
+    if (part == 2) draw_name_line(window, item, player, true);
+    return;
+  }
+  if (id >= 3534 && id <= 3539) {
+    if (multi) {
+      winSpriteSetDisp(item, 0);
+      return;
+    }
+    const s32 player = id == 3534 || id == 3537 || id == 3538 ? 1 : 0;
+    if (id <= 3535) draw_class_line(window, item, player);
+    if (id == 3536 || id == 3537) draw_name_line(window, item, player, false);
+    if (id >= 3538) draw_picture(window, item, player);
+    return;
+  }
+  if (id == 3071 || id == 3072) {
+    item->x = s16(s32(table_x(id)) + s32(s.header[id - 3071].offset));
+    return;
+  }
+  if (id == 4246) {
+    draw_title(window, item);
+    return;
+  }
+  if (id == 2214) {
+    if (KXtextureHandle* picture = menuModelRender(&s.model)) {
+      menuBZDrawPicture(picture, 0, 0, f32(item->width), f32(item->height), alpha_of(window));
+    }
   }
 }
 

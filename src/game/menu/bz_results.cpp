@@ -334,4 +334,6 @@ s32 menuTaisenRun(MenuBZBattle* s) {
   return answer;
 }
 
+void menuTaisenTickNone(WindowWork*) {}
+
 }  // extern "C"

@@ -7,6 +7,7 @@
 #include "game/kx_uses.h"
 #include "menu/menu.h"
 #include "menu/window.h"
+#include "records/item_data.h"
 
 namespace {
 
@@ -15,6 +16,10 @@ constexpr s32 kListLast = 50;
 constexpr s32 kListRows = 11;
 
 s32 s_listScroll = 0;
+bool s_listClosing = false;
+constexpr u16 kListOpening = 458, kListClosing = 462;
+
+WinSprite* item(WindowWork* w, s16 id) { return id != 0 ? windowSearchItemID(w, id) : nullptr; }
 
 MenuRuleCopy* rule_of(WindowWork* w) { return w->params[0] != 0 ? kx_ptr<MenuRuleCopy>(w->params[0]) : nullptr; }
 
@@ -165,8 +170,46 @@ void fn_8006C018(WindowWork* w) {
 s32 menuRuleItemListScroll(void) { return s_listScroll; }
 
 void menuRuleItemListCtrl(WindowWork* w) {
-  // Each showing of the list starts at its top.
-  if (w != nullptr && w->phase == 0) s_listScroll = 0;
+  if (w == nullptr) return;
+  if (w->phase == 0) {
+    // Each showing of the list starts at its top.
+    s_listScroll = 0;
+    if (WinSprite* title = windowSearchItemID(w, 3660)) title->drawArg = 16970;
+    winSetSequence(&w->menuSequence, kListOpening);
+    s_listClosing = false;
+  }
+  if (w->phase == 3 && !s_listClosing) {
+    winSetSequence(&w->menuSequence, kListClosing);
+    s_listClosing = true;
+  }
+  const u8* bytes = w->params[0] != 0 ? kx_ptr<u8>(w->params[0]) : nullptr;
+  for (s32 row = 0; row < kListRows; ++row) {
+    const s32 place = s_listScroll + row;
+    WinSprite* name = item(w, menu_bz_rule_list_items[row][0]);
+    WinSprite* state = item(w, menu_bz_rule_list_items[row][1]);
+    WinSprite* icon = item(w, menu_bz_rule_list_items[row][2]);
+    WinSprite* marker = item(w, menu_bz_rule_list_items[row][3]);
+    if (marker != nullptr) winSpriteSetDisp(marker, row == w->cursor.offset ? 1 : 0);
+    if (place >= BZ_RULE_ITEM_PLACES) {
+      if (name != nullptr) name->drawArg = 17382;
+      if (state != nullptr) state->drawArg = 0;
+      if (icon != nullptr) winSpriteSetDisp(icon, 0);
+      continue;
+    }
+    const u16 id = menuRuleGetRegulationItem(place);
+    const void* data = id != 0 ? itemDataBiosGetPtr(id) : nullptr;
+    const u32 text = data != nullptr ? itemDataBiosGetName(data) : 0;
+    if (name != nullptr) name->drawArg = text != 0 ? text : 302;
+    const bool off = bytes != nullptr && bytes[place] != 0;
+    if (state != nullptr) {
+      state->drawArg = off ? 15727 : 15720;
+      state->color[0] = 0xFF;
+      state->color[1] = state->color[2] = off ? 0 : 0xFF;
+    }
+    if (icon != nullptr) winSpriteSetDisp(icon, off ? 1 : 0);
+  }
+  if (WinSprite* up = item(w, 2624)) winSpriteSetDisp(up, s_listScroll > 0 ? 1 : 0);
+  if (WinSprite* down = item(w, 2623)) winSpriteSetDisp(down, s_listScroll < kListLast ? 1 : 0);
 }
 
 void menuRuleItemListCursorCB(WindowWork* w) {

@@ -66,6 +66,17 @@ u8 menuBZVexlornEntryGetReadFlag(void);
 void menuBZVexlornEntryTexWorkInit(void);
 BOOL menuBZVexlornEntryDispVexlornFace(WindowWork* window, WinSprite* item, s32 player, s32 position);
 
+// Game data: the 72 rows of (item id, party position) of the panels' per-position items
+// (console address of big-endian 32-bit pairs, and their count); the panels' colours, three
+// bytes per battle player id (console address, and the number of ids).
+extern u32 menu_bz_entry_position_data, menu_bz_entry_position_data_number;
+extern u32 menu_bz_entry_colour_data, menu_bz_entry_colour_data_number;
+// Item callbacks: the four panels of the choice screen, the status page (menu 199), and the
+// background pieces and fixed texts.
+void menuBZEntryDraw(WindowWork* window, WinSprite* item);
+void menuBZEntryStatusDraw(WindowWork* window, WinSprite* item);
+void menuBZEntryBackgroundDraw(WindowWork* window, WinSprite* item);
+
 // Starts a showing of the screen over the section: what the set-up does before its loop.
 void menuBZEntryBegin(MenuBZBattle* section);
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "battle_mode/bz_section.h"
+#include "menu/menu_model.h"
 #include "menu/win_sprite.h"
 #include "pelorin/types.h"
 
@@ -45,6 +46,7 @@ typedef struct MenuBZBattleStartState {
     f32 scale, target;
   } resultMark[2];
   u8 settled;
+  MenuModel model;  // item 2214's picture; nothing shows while it renders none
   f32 timerA, timerB;
   s32 musicId;
   s32 wins;
@@ -58,6 +60,9 @@ extern MenuBZBattleStartState lbl_803A9A60;
 // double battles (six rows of six 32-bit slots), the music of the arena by wins and of the
 // mountain by wins mod 10 (32-bit ids).
 extern u32 lbl_80267AF8, lbl_80267B88, lbl_802ED958, lbl_802ED978;
+// Game data (console addresses of big-endian 32-bit words): the marker sprites of markers
+// 1 to 3, the title message of each rule type 0 to 5, and the HP bars' insets x and y.
+extern u32 menu_bz_start_marker_data, menu_bz_start_title_data, menu_bz_start_bar_inset_data;
 
 // Fights the battle the section describes; answers the battle's result.
 u16 menuBZ_Battle(MenuBZBattle* section);

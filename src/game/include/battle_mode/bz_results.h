@@ -22,6 +22,10 @@ s32 menuTaisenShowResult(MenuBZBattle* section);
 void menuTaisenCourseCleared(MenuBZBattle* section);
 // Whether player 0 went through the battle without a fainted creature among the entered.
 BOOL menuTaisenNoneFainted(void);
+// The tick callback of menus 184, 212, 213 and 262: they need none, but their records
+// name one.
+typedef struct WindowWork WindowWork;
+void menuTaisenTickNone(WindowWork* window);
 
 #ifdef __cplusplus
 }  // extern "C"

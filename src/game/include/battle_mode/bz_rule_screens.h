@@ -5,6 +5,7 @@
 #pragma once
 
 #include "battle_mode/bz_section.h"
+#include "menu/win_sprite.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus
@@ -26,6 +27,24 @@ void menuRuleItemListCtrl(WindowWork* window);
 void menuRuleItemListButtonCB(WindowWork* window);
 void menuRuleItemListCursorCB(WindowWork* window);
 s32 menuRuleItemListScroll(void);
+
+// Game data. The pages' label tables (console addresses of big-endian pairs of 32-bit item
+// id and message id, and their counts; each page copies its table once into its own
+// native-order table); the row highlights of page 1 (levels, total, 2508 to 2513) and
+// page 2 (2551, 2552, 2553, battle time, command time, back); the rule choice's eight
+// labels (pairs as above); the list's 11 rows of (name, state, icon, cursor marker) items.
+extern u32 menu_bz_rule_label_data[3], menu_bz_rule_label_data_number[3];
+extern s16 menu_bz_rule_page1_highlights[8], menu_bz_rule_page2_highlights[6];
+extern s16 menu_bz_rule_list_items[11][4];
+
+// Display of page 1 and page 2 (labels, highlights, the rows' texts; the page ends when
+// the cursor reaches its leave row); the digit cells' and the course selection's level
+// labels (an item callback); the rule choice (menu 191) with its R key.
+void fn_8006F720(WindowWork* window);
+void fn_8006F284(WindowWork* window);
+void fn_8006E9A4(WindowWork* window, WinSprite* item);
+void fn_8006E9A4_ShowNumber(WindowWork* window, WinSprite* item, s32 digit);
+void fn_8006FBFC(WindowWork* window);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -35,6 +35,9 @@ s32 _menuPop_80071398(s32 targetId);
 // The controller id of the first player taking part whose handheld link is not connected
 // and idle, 0 when none.
 s32 fn_80071160(void);
+// That controller's newly pressed buttons in the console pad layout (A 0x100, B 0x200,
+// START 0x1000), taken from the handheld's keys when one is linked.
+u32 fn_80071208(s32 controller);
 // A locked, 32-byte aligned block of at least `size` bytes (rounded up to 32); an empty
 // heap stops the program, as does freeing a block the heap does not know.
 void* menuCommonAlloc(s32 size);

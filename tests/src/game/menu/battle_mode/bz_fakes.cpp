@@ -2,6 +2,7 @@
 #include "bz_fakes.h"
 
 #include <cstdarg>
+#include <cstring>
 #include <map>
 #include <stdexcept>
 
@@ -16,6 +17,8 @@
 #include "records/card_task.h"
 #include "battle/fight_data.h"
 #include "menu/menu_face.h"
+#include "game/kx_gfx.h"
+#include "menu/window.h"
 
 namespace bztest {
 
@@ -245,6 +248,49 @@ void __wrap_menuFaceRequestVexlornFace(Vexlorn*, MenuFaceIterator callback, u32 
   if (callback == nullptr) return;
   for (int i = 0; i < 32 && callback(arg) != nullptr; ++i) {
   }
+}
+
+// Drawing is recorded, not drawn.
+s32 __wrap_KXmsgPrintColor(s32 x, s32 y, s32 colour, u32 key) {
+  fakes().prints.push_back({x, y, colour, key});
+  return 0;
+}
+s32 __wrap_KXmsgPrintRect(s32 x, s32 y, s16, s16, s32 colour, u32 key) {
+  fakes().prints.push_back({x, y, colour, key});
+  return 0;
+}
+u32 __wrap_KXmsgGetRect(u32) { return u32(fakes().textWidth) << 16 | 16; }
+void __wrap_gfxBegin(u16) { fakes().shapes.emplace_back(); }
+void __wrap_gfxEnd(void) {}
+void __wrap_gfxVtxPos2f32(f32 x, f32 y) {
+  if (fakes().shapes.empty()) fakes().shapes.emplace_back();
+  fakes().shapes.back().push_back({x, y, {0, 0, 0, 0}});
+}
+void __wrap_gfxVtxColor4u8(u8, u8 r, u8 g, u8 b, u8 a) {
+  if (fakes().shapes.empty() || fakes().shapes.back().empty()) return;
+  auto& v = fakes().shapes.back().back();
+  v.rgba[0] = r, v.rgba[1] = g, v.rgba[2] = b, v.rgba[3] = a;
+}
+void __wrap_gfxVtxTexCoord(u8, f32, f32) {}
+void __wrap_gfxSetVtxDesc(KXVtxDesc*) {}
+void __wrap_gfxSetTevStage(u8, u8, u8, u8, u8) {}
+void __wrap_gfxSetPrimitive(u8) {}
+void __wrap_gfxLoadTexture(u32, void*) {}
+void __wrap_gfxSetLineWidth(f32) {}
+void __wrap_windowDrawSprite(s32, s32, WindowWork*, u16 id, u32) { fakes().sprites.push_back(id); }
+void __wrap_fn_801081F8(WindowWork*, s16 item, u16 sequence) { fakes().itemSequences.push_back({item, sequence}); }
+// A menu sprite record per id: 16 by 16, its picture the id itself.
+u8* __wrap_menuSpriteBiosGetPtr(s32 id) {
+  static std::map<s32, u8*> records;
+  u8*& r = records[id];
+  if (r == nullptr) {
+    r = static_cast<u8*>(pc_lowmem_alloc(28));
+    memset(r, 0, 28);
+    r[13] = 16;
+    r[15] = 16;
+    r[16] = u8(u32(id) >> 24), r[17] = u8(u32(id) >> 16), r[18] = u8(u32(id) >> 8), r[19] = u8(id);
+  }
+  return r;
 }
 
 }  // extern "C"

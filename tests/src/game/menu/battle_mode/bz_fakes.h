@@ -95,6 +95,23 @@ struct Fakes {
   uint32_t soundBusy = 0;
   // The item under a window's cursor.
   int cursorItem = -1;
+  // Drawing: texts printed (position, colour, message), shapes drawn (the vertices between
+  // a begin and its end), menu sprites drawn, item sequences started, and the width every
+  // message measures.
+  struct Print {
+    int32_t x, y;
+    int32_t colour;
+    uint32_t message;
+  };
+  std::vector<Print> prints;
+  struct Vertex {
+    float x, y;
+    uint8_t rgba[4];
+  };
+  std::vector<std::vector<Vertex>> shapes;
+  std::vector<uint16_t> sprites;
+  std::vector<std::pair<int16_t, uint16_t>> itemSequences;
+  int32_t textWidth = 40;
 };
 
 Fakes& fakes();

@@ -7,6 +7,8 @@
 
 #include "battle_mode/bz_entry.h"
 #include "battle_mode/bz_launch.h"
+#include "battle_mode/bz_windows.h"
+#include "battle/battle_entry.h"
 #include "bz_fixture.h"
 #include "menu/window.h"
 #include "vask/bridge/hooks.h"
@@ -266,6 +268,147 @@ TEST_F(BzScreens, TheStartScreensPiecesShowByCourseLayoutAndResult) {
   EXPECT_TRUE(shown(3541)) << "player 0 lost";
   EXPECT_TRUE(shown(3542)) << "player 1 won";
   EXPECT_FALSE(shown(4140));
+}
+
+TEST_F(BzScreens, AfterTheBattleTheHpBarsTakeTheirColourAndLength) {
+  section_->m_eBattleMode = 2;
+  for (int p = 0; p < 2; ++p) {
+    for (void* hero : {static_cast<void*>(section_->trainers[p].hero), static_cast<void*>(section_->trainers[p].rental)}) {
+      heroCreate(hero, nullptr, 0);
+      creature(hero, 0, 40, 30);
+      creature(hero, 1, 41, 30);
+    }
+  }
+  menuBZBattleStartInit(section_, 1);
+  ASSERT_EQ(toolentryTaisenGetEntryVexlornNum(0), 2) << "two entered: the one-row layout";
+  MenuBZBattleStartState& s = lbl_803A9A60;
+  for (int k = 0; k < 6; ++k) s.displayOrder[0][k] = uint32_t(k);
+  struct Case {
+    float ratio;
+    uint8_t r, g, b;
+  };
+  // The one-row layout's HP bars are 3516 + place.
+  const Case cases[] = {{1.0f, 5, 179, 17}, {0.5f, 193, 189, 22}, {0.2f, 167, 35, 19}, {0.0f, 0, 0, 0}};
+  for (const Case& c : cases) {
+    fakes().shapes.clear();
+    fakes().sprites.clear();
+    s.parties[0].maximumHp[0] = 100.0f;
+    s.parties[0].shownHp[0] = 100.0f * c.ratio;
+    WinSprite bar{};
+    bar.itemId = 3516;
+    bar.width = 110;
+    bar.height = 8;
+    bar.flags = 0x03;
+    WindowWork w{};
+    w.color[3] = 255;
+    menuBZBattleStartDraw(&w, &bar);
+    EXPECT_EQ(bar.flags & 0x02, 0) << "the item's own picture stays hidden";
+    EXPECT_EQ(fakes().sprites, std::vector<uint16_t>{788});
+    if (c.ratio == 0.0f) {
+      EXPECT_TRUE(fakes().shapes.empty());
+      continue;
+    }
+    ASSERT_EQ(fakes().shapes.size(), 1u) << c.ratio;
+    const auto& q = fakes().shapes[0];
+    ASSERT_EQ(q.size(), 4u);
+    EXPECT_FLOAT_EQ(q[1].x, 110.0f * c.ratio);
+    EXPECT_FLOAT_EQ(q[2].y, 8.0f);
+    EXPECT_EQ(q[0].rgba[0], uint8_t(c.r - 2)) << "the upper edge is a shade darker";
+    EXPECT_EQ(q[3].rgba[0], c.r);
+    EXPECT_EQ(q[3].rgba[1], c.g);
+    EXPECT_EQ(q[3].rgba[2], c.b);
+    EXPECT_EQ(q[3].rgba[3], 255);
+  }
+}
+
+TEST_F(BzScreens, TheStartScreensTitleNamesTheBattleAndItsResult) {
+  party(0, 3);
+  party(1, 3);
+  struct Case {
+    int mode, wins, status;
+    std::vector<uint32_t> messages;
+    std::vector<int32_t> xs;
+    uint32_t count;
+  };
+  // Texts measure 40 wide; the item is 200 wide.
+  const Case cases[] = {
+      {0, 2, 0, {16185}, {80}, 3},
+      {0, 6, 0, {16186}, {80}, 7},
+      {0, 7, 1, {16187, 16189}, {55, 104}, 8},
+      {1, 41, 1, {16188, 16189}, {54, 105}, 42},
+  };
+  for (const Case& c : cases) {
+    section_->m_eBattleMode = c.mode;
+    section_->m_nBattleCount = c.wins;
+    menuBZBattleStartInit(section_, c.status);
+    fakes().prints.clear();
+    fakes().values.clear();
+    WinSprite title{};
+    title.itemId = 4246;
+    title.width = 200;
+    menuBZBattleStartDraw(nullptr, &title);
+    ASSERT_EQ(fakes().prints.size(), c.messages.size()) << c.mode << "/" << c.wins;
+    for (size_t i = 0; i < c.messages.size(); ++i) {
+      EXPECT_EQ(fakes().prints[i].message, c.messages[i]);
+      EXPECT_EQ(fakes().prints[i].x, c.xs[i]) << c.messages[i];
+    }
+    EXPECT_EQ(fakes().values.back(), (std::pair<uint32_t, uint32_t>{47, c.count}));
+  }
+  // The two-trainer screen's name lines: the opponent's name for the computer.
+  section_->m_eBattleMode = 0;
+  section_->cpuRank = 0;
+  fakes().prints.clear();
+  WinSprite name{};
+  name.itemId = 3537;
+  menuBZBattleStartDraw(nullptr, &name);
+  ASSERT_EQ(fakes().prints.size(), 1u);
+  EXPECT_EQ(fakes().prints[0].message, 206u);
+  name.itemId = 3536;
+  menuBZBattleStartDraw(nullptr, &name);
+  EXPECT_EQ(fakes().prints[1].message, 12514u);
+  // Versus: the class line of player 0 names the battle number.
+  section_->cpuRank = 4;
+  section_->trainers[0].playerId = 2;
+  fakes().values.clear();
+  WinSprite line{};
+  line.itemId = 3535;
+  menuBZBattleStartDraw(nullptr, &line);
+  EXPECT_EQ(fakes().prints.back().message, 12521u);
+  EXPECT_EQ(fakes().values.back(), (std::pair<uint32_t, uint32_t>{52, 3}));
+}
+
+TEST_F(BzScreens, TheEntryPanelsShowTheLimitsAndSlidingMarkers) {
+  party(0, 2);
+  party(1, 3);
+  menuBZEntryBegin(section_);
+  WindowWork w{};
+  w.id = 198;
+  entry_frame(w, kPadLeft);
+  auto draw = [](int id) {
+    WinSprite item{};
+    item.itemId = int16_t(id);
+    item.flags = 0x03;
+    item.color[3] = 255;
+    menuBZEntryDraw(nullptr, &item);
+    return item;
+  };
+  // Order marks 1 to 6: as many as the entry limit (two creatures).
+  for (int k = 0; k < 6; ++k) EXPECT_EQ((draw(2877 + k).flags & 0x02) != 0, k < 2) << k;
+  // The marker of place 0 has started 120 to the right and fades in as it lands.
+  const WinSprite marker = draw(2883);
+  EXPECT_TRUE(marker.flags & 0x02);
+  const float offset = lbl_803A9F08.tracks[0].offset[0];
+  EXPECT_GT(offset, 0.0f);
+  EXPECT_EQ(marker.color[3], uint8_t(255.0f - 2.0f * offset));
+  EXPECT_FALSE(draw(2884).flags & 0x02) << "no second choice yet";
+  // Panels 2 and 3 show nobody in a single battle; the level of an empty place is hidden.
+  EXPECT_FALSE(draw(2905 + 14 * 0 + 14).flags & 0x02);
+  EXPECT_FALSE(draw(2958).flags & 0x02);
+  EXPECT_TRUE(draw(2956).flags & 0x02);
+  fakes().prints.clear();
+  draw(2890);
+  ASSERT_EQ(fakes().prints.size(), 1u);
+  EXPECT_EQ(fakes().prints[0].message, 12518u) << "the computer's panel";
 }
 
 }  // namespace

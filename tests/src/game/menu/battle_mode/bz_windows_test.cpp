@@ -1,0 +1,267 @@
+// The battle-mode windows' callbacks over real window items: the party window's marks and
+// "[partycheck]" lines, the frame's title and header tables, the rule information, the
+// course buttons, the rule pages' texts and digits, and the small windows.
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "battle_mode/bz_rule_screens.h"
+#include "battle_mode/bz_windows.h"
+#include "bz_fixture.h"
+#include "menu/window.h"
+#include "pc_lowmem.h"
+
+namespace {
+
+using bztest::fakes;
+
+constexpr uint16_t kA = 0x10;
+
+class BzWindows : public bztest::World {
+ protected:
+  void SetUp() override {
+    bztest::World::SetUp();
+    winSpriteInit();
+  }
+  void TearDown() override {
+    winSpriteRelease(&window_.itemSprites);
+    winSysWork.keyInfo = MenuKeyInfo{};
+    memset(menu_bz_party_check_items, 0, sizeof menu_bz_party_check_items);
+    bztest::World::TearDown();
+  }
+  WinSprite* add(int id) {
+    WinSprite* s = winSpriteAdd(&window_.itemSprites);
+    EXPECT_NE(s, nullptr);
+    s->itemId = int16_t(id);
+    s->width = 100;
+    s->height = 20;
+    return s;
+  }
+  WinSprite* item(int id) { return windowSearchItemID(&window_, int16_t(id)); }
+  bool shown(int id) { return winSpriteGetDisp(item(id)) != 0; }
+  uint32_t label(int id) { return item(id)->drawArg; }
+  MenuRuleCopy* rule(const bztest::RuleSpec& spec) {
+    auto* r = static_cast<MenuRuleCopy*>(pc_lowmem_alloc(sizeof(MenuRuleCopy)));
+    *r = bztest::make_rule(spec);
+    return r;
+  }
+  WindowWork window_{};
+};
+
+// Rows 0 to 2 of the party window get items 5000 + 10 row + part.
+void number_rows() {
+  for (int row = 0; row < 12; ++row) {
+    for (int part = 0; part < 5; ++part) menu_bz_party_check_items[row][part] = int16_t(row < 3 ? 5000 + 10 * row + part : 0);
+  }
+}
+
+TEST_F(BzWindows, ThePartyWindowMarksAndLogsRowsThatBreakTheRule) {
+  number_rows();
+  for (int row = 0; row < 3; ++row) {
+    for (int part = 0; part < 5; ++part) add(5000 + 10 * row + part);
+  }
+  Vexlorn* egg = creature(hero_, 0, 40, 5);
+  vexlornBiosSetTamagoFlag(egg, 1);
+  creature(hero_, 1, 151, 30);  // fails check 0 without its event flag
+  creature(hero_, 2, 42, 30, 12);
+  window_.params[0] = rectest::addr32(hero_);
+  window_.phase = 0;
+  testing::internal::CaptureStdout();
+  menuTaisenPartyCheckSeq(&window_);
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("[partycheck] slot 0: empty 0 error 1; checks 0-5 110111; rule no modes -1 kinds -1-1-1"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("slot 1:"), std::string::npos) << "a creature failing check 0 writes no line";
+  EXPECT_EQ(log.find("slot 2:"), std::string::npos);
+  EXPECT_EQ(item(5000)->textureId, 603u) << "the egg passes check 0 with an error";
+  EXPECT_EQ(item(5001)->textureId, 604u);
+  EXPECT_TRUE(shown(5003)) << "its error marker";
+  EXPECT_EQ(item(5010)->textureId, 885u);
+  EXPECT_EQ(item(5020)->textureId, 0u) << "a sound row keeps its mark";
+  EXPECT_EQ(item(5021)->textureId, 628u);
+  EXPECT_FALSE(shown(5023));
+  // While open: the held item shows, white while allowed, red for the forbidden 175.
+  window_.phase = 2;
+  menuTaisenPartyCheckSeq(&window_);
+  EXPECT_TRUE(shown(5024));
+  EXPECT_EQ(item(5024)->color[1], 0xFF);
+  vexlornBiosSetItemDataId(heroBiosGetVexlornPtr(hero_, 2), 175);
+  menuTaisenPartyCheckSeq(&window_);
+  EXPECT_EQ(item(5024)->color[0], 0xFF);
+  EXPECT_EQ(item(5024)->color[1], 0x00);
+  EXPECT_FALSE(shown(5004)) << "nothing held";
+
+  // With a rule the modes are reported and the rule's first bytes follow.
+  bztest::RuleSpec spec;
+  spec.maxLevel = 20;
+  window_.params[2] = rectest::addr32(rule(spec));
+  window_.phase = 0;
+  testing::internal::CaptureStdout();
+  menuTaisenPartyCheckSeq(&window_);
+  const std::string ruled = testing::internal::GetCapturedStdout();
+  EXPECT_NE(ruled.find("slot 2: empty 0 error 1; checks 0-5 111011; rule yes modes 0 kinds 111"), std::string::npos)
+      << ruled;
+  EXPECT_NE(ruled.find("slot 2: level 30 item 0xAF; rule levels 1-20, item mode 0, bytes 0001 0014 0258 0001 "
+                       "00000000"),
+            std::string::npos)
+      << ruled;
+}
+
+TEST_F(BzWindows, TheFrameNamesEachMenusTitleAndHeader) {
+  struct Case {
+    int menu, mode;
+    uint32_t first, second;
+  };
+  const Case headers[] = {{168, 0, 15674, 0},     {170, 0, 0, 0},         {172, 0, 15674, 16190},
+                          {174, 0, 15674, 15787}, {174, 1, 15674, 16956}, {174, 2, 15674, 15661},
+                          {174, 3, 15726, 0},     {192, 0, 16951, 0},     {193, 2, 15740 + 4, 0},
+                          {245, 1, 17012, 0},     {235, 0, 15674, 15696}, {999, 0, 0, 0}};
+  section_->ruleType = 4;
+  for (const Case& c : headers) {
+    section_->m_eBattleMode = c.mode;
+    uint32_t a = 1, b = 1;
+    menuBZFrameHeader(c.menu, &a, &b);
+    EXPECT_EQ(a, c.first) << c.menu << " mode " << c.mode;
+    EXPECT_EQ(b, c.second) << c.menu << " mode " << c.mode;
+  }
+  s32 style = 0;
+  EXPECT_EQ(menuBZFrameTitle(173, &style), 15751);
+  EXPECT_EQ(style, 2);
+  EXPECT_EQ(menuBZFrameTitle(188, &style), -1) << "keeps the previous";
+  EXPECT_EQ(menuBZFrameTitle(177, &style), 0) << "no registered trainer";
+
+  // The title item places the style's hint pieces by the text's width less 32.
+  add(2359), add(2360), add(2361), add(3830), add(3831), add(3832);
+  WinSprite* title = add(2358);
+  title->x = 10;
+  window_.params[0] = 175;
+  fn_800706C4(&window_, title);
+  EXPECT_EQ(title->drawArg, 15402u);
+  EXPECT_TRUE(shown(3830));
+  EXPECT_FALSE(shown(2359));
+  EXPECT_EQ(item(3831)->x, 10 + fakes().textWidth - 32);
+  window_.params[0] = 188;
+  fn_800706C4(&window_, title);
+  EXPECT_EQ(title->drawArg, 15402u);
+}
+
+TEST_F(BzWindows, RuleInformationAndCourseButtons) {
+  for (int id : {2470, 2471, 2472, 2473}) add(id);
+  for (int i = 0; i < 8; ++i) menu_bz_rule_mark_items[i] = int16_t(add(6000 + i)->itemId);
+  section_->ruleType = 3;
+  section_->m_eBattleType = 2;
+  section_->trainers[0].trainerId = 1;  // the story hero
+  window_.phase = 2;
+  menuBattleModeRefreshRules(&window_);
+  memset(menu_bz_rule_mark_items, 0, sizeof menu_bz_rule_mark_items);
+  EXPECT_EQ(label(2470), 15801u);
+  EXPECT_EQ(label(2472), 15659u);
+  EXPECT_EQ(label(2471), 15660u);
+  const bool expected[8] = {0, 1, 1, 1, 1, 0, 0, 1};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(shown(6000 + i), expected[i]) << i;
+
+  // A locked course only sounds; an open one takes the standard buttons.
+  window_.cursor.offset = 3;
+  winSysWork.keyInfo.pressedKeys = kA;
+  menuBattleModeCourseSelectButtonCB(&window_);
+  EXPECT_EQ(fakes().sounds, std::vector<uint32_t>{38});
+  EXPECT_EQ(window_.close, 0);
+  window_.cursor.offset = 2;
+  menuBattleModeCourseSelectButtonCB(&window_);
+  EXPECT_EQ(window_.close, 1);
+}
+
+TEST_F(BzWindows, RulePagesShowTheRulesTextsAndDigits) {
+  bztest::RuleSpec spec;
+  spec.minLevel = 57;
+  spec.maxLevel = 60;
+  spec.levelTotal = 360;
+  spec.itemMode = 2;
+  spec.battleTime = -5;
+  spec.commandTime = 30;
+  window_.params[0] = rectest::addr32(rule(spec));
+  section_->ruleType = 3;
+  section_->m_eBattleMode = 2;
+  for (int id : {2508, 2509, 2510, 2511, 2512, 2513, 2516, 4016, 3483, 2515, 3530}) add(id);
+  fakes().cursorItem = 2509;
+  window_.phase = 1;
+  fn_8006F720(&window_);
+  EXPECT_EQ(label(2508), 3456u);
+  EXPECT_EQ(label(2509), 2542u);
+  EXPECT_EQ(label(2513), 2549u);
+  EXPECT_TRUE(shown(2516)) << "a total of six times the maximum is no limit";
+  EXPECT_TRUE(shown(4016)) << "the item list's hint";
+  EXPECT_EQ(label(3483), 0u);
+  // In the arena a text stands for the levels.
+  section_->m_eBattleMode = 0;
+  fn_8006F720(&window_);
+  EXPECT_EQ(label(3483), 16952u);
+  EXPECT_EQ(label(2515), 16952u);
+
+  // The digit cells: hundreds, tens and ones of the minimum, the battle time's magnitude.
+  struct Digit {
+    int item;
+    uint32_t digit;
+  };
+  for (const Digit& d : {Digit{3469, 0}, Digit{3470, 5}, Digit{3471, 7}, Digit{3477, 0}, Digit{3476, 6},
+                         Digit{2574, 5}, Digit{2575, 0}, Digit{3489, 3}}) {
+    fakes().values.clear();
+    fakes().prints.clear();
+    WinSprite cell{};
+    cell.itemId = int16_t(d.item);
+    fn_8006E9A4(&window_, &cell);
+    ASSERT_EQ(fakes().prints.size(), 1u) << d.item;
+    EXPECT_EQ(fakes().prints[0].message, 201u);
+    EXPECT_EQ(fakes().values.back().second, d.digit) << d.item;
+  }
+}
+
+TEST_F(BzWindows, TheYesNoDialogLiftsALongQuestion) {
+  add(3724), add(3725);
+  WinSprite* question = add(3722);
+  WinSprite* mark = add(3719);
+  question->y = 40;
+  mark->y = 30;
+  window_.params[0] = 100;
+  window_.params[1] = 101;
+  window_.params[2] = 102;
+  window_.params[3] = 222;
+  fakes().textWidth = 51;
+  fn_8006DAE4(&window_);
+  EXPECT_EQ(label(3724), 100u);
+  EXPECT_EQ(label(3722), 102u);
+  EXPECT_EQ(window_.y, 222);
+  EXPECT_EQ(question->y, 20);
+  EXPECT_EQ(mark->y, 20);
+  window_.params[2] = 0;
+  fn_8006DAE4(&window_);
+  EXPECT_FALSE(shown(3719)) << "no question";
+}
+
+TEST_F(BzWindows, PlayersGetReadyWithAAndLeaveWithB) {
+  section_->m_eBattleType = 0;
+  section_->players[0].inputDevice = 1;
+  section_->players[1].inputDevice = 2;
+  window_.phase = 2;
+  auto press = [&](int pad, uint16_t buttons) {
+    fakes().padHeld[pad] = buttons;
+    fn_8006B9B8(&window_);
+    fakes().padHeld[pad] = 0;
+  };
+  press(2, 0x100);
+  EXPECT_EQ(section_->players[1].selectFlag, 1);
+  EXPECT_EQ(section_->players[0].selectFlag, 0);
+  press(2, 0x200);
+  EXPECT_EQ(section_->players[1].selectFlag, 0);
+  EXPECT_EQ(fakes().sounds, (std::vector<uint32_t>{36, 37}));
+  EXPECT_EQ(window_.close, 0);
+  press(1, 0x200);
+  EXPECT_EQ(window_.close, 1) << "B from a player not ready leaves";
+  EXPECT_EQ(window_.back, 1);
+}
+
+}  // namespace
