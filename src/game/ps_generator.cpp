@@ -22,9 +22,6 @@ u16 numActiveGenerators;
 u16 numPeakGenerators;
 psExtCreateGenFunc_t psExtCreateGenFunc;
 psExtExecGenFunc_t psExtExecGenFunc;
-// Defaults until the game's data gives its values.
-f32 g_min_size = 1.0e-4f;
-f32 g_near_zero = 1.0e-6f;
 
 constexpr f64 kTwoPi = 6.283185307179586;
 
@@ -35,7 +32,7 @@ KPL_Generator* zalloc_gen() {
 }
 
 f32 near_atan2(f32 y, f32 x) {
-  if (fabsf(x) < g_near_zero) return y >= 0 ? f32(M_PI / 2) : f32(-M_PI / 2);
+  if (fabsf(x) < lbl_80478AC8) return y >= 0 ? f32(M_PI / 2) : f32(-M_PI / 2);
   return f32(atan2(double(y), double(x)));
 }
 
@@ -133,7 +130,7 @@ f32 generate_particle(KPL_Generator* g) {
       R.set_col(c, col);
     }
   }
-  if (shape != 1 && speed > g_min_size) {
+  if (shape != 1 && speed > lbl_80478ACC) {
     const f32 a = v.x / speed, b = v.y / speed, c = v.z / speed;
     const f32 yaw = near_atan2(b, c);
     const f32 pitch = near_atan2(a, sinf(yaw) * b + cosf(yaw) * c);
@@ -255,9 +252,9 @@ f32 generate_particle(KPL_Generator* g) {
 
 extern "C" {
 
-f32 psGetMinSizePC(void) { return g_min_size; }
-f32 psGetNearZeroPC(void) { return g_near_zero; }
-void psSetConstantsPC(f32 minSize, f32 nearZero) { g_min_size = minSize, g_near_zero = nearZero; }
+f32 psGetMinSizePC(void) { return lbl_80478ACC; }
+f32 psGetNearZeroPC(void) { return lbl_80478AC8; }
+void psSetConstantsPC(f32 minSize, f32 nearZero) { lbl_80478ACC = minSize, lbl_80478AC8 = nearZero; }
 
 void psSetExtGenFuncsPC(psExtCreateGenFunc_t create, psExtExecGenFunc_t exec) {
   psExtCreateGenFunc = create;
@@ -335,8 +332,8 @@ KPL_Generator* psCreateGeneratorID(u32 linkNo, u32 bank, u32 index) {
   g->radius = l->radius, g->angle = l->angle, g->random = l->random;
   g->pos = Vec{0, 0, 0};
   if (g->kind & PS_KIND_READY) {
-    if (g->random >= 0) g->count = 1.0f - g_min_size;
-    else g->count = g->random + 1.0f > g_min_size ? 1.0f : 0.0f;
+    if (g->random >= 0) g->count = 1.0f - lbl_80478ACC;
+    else g->count = g->random + 1.0f > lbl_80478ACC ? 1.0f : 0.0f;
   } else {
     g->count = g->random < 0 ? 0.0f : KPL_Randf();
   }

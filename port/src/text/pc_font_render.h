@@ -8,6 +8,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "vask/bridge/text.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -20,10 +22,8 @@ uint8_t* pc_font_render_line(const char* utf8, float size, float wdth, float wgh
 int pc_font_render_can_draw_cp(uint32_t cp);
 int pc_font_render_can_draw(uint16_t code);
 
-// Called for every font bank the game opens: warms the sharp atlas with its letters and,
-// when VASK_FONT_LAB names a folder, writes the bank's lab files. A null bank only reads
-// the variable.
-void pc_font_lab_dump(uint16_t fontId, uint8_t cellWidth, uint8_t cellHeight, const uint8_t* bankPtr);
+// pc_font_lab_dump, which the game calls for every font bank it opens, is in
+// vask/bridge/text.h.
 
 #ifdef __cplusplus
 }

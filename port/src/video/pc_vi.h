@@ -86,7 +86,6 @@ s64 pc_vi_clock_epoch(void);
 void pc_vi_set_retrace_hook(void (*hook)(void));
 // What OSGetTime reads while the replay clock is on.
 u64 pc_vi_replay_time(void);
-int pc_vi_frame_times_active(void);
 int pc_vi_midframe_log_active(void);
 
 // The game's retrace and controller sampling callbacks; each setter gives the previous.

@@ -16,6 +16,7 @@
 #include "game/kx_res.h"
 #include "game/kx_texture.h"
 #include "kpl/state.h"
+#include "pelorin/gx.h"
 
 namespace {
 
@@ -235,6 +236,7 @@ void _distortionRender(void* data) {
   PSMTXIdentity(d->lookup);
   d->lookup[0][0] = u1 - u0, d->lookup[0][3] = u0 + shiftU;
   d->lookup[1][1] = v1 - v0, d->lookup[1][3] = v0 + shiftV;
+  fn_800D9ED8(1);
   gfxPushLoadMatrix(view);
   gfxMultMatrix(q);
   gfxSetZMode(0, 1, 1);
@@ -245,7 +247,19 @@ void _distortionRender(void* data) {
   gfxLoadTexture(0, g_screen);
   gfxLoadTexture(1, at<KXtextureHandle>(d->texture));
   gfxLoadTexMatrix(0, 0, 0, d->lookup);
-  fn_800DB900(0, d->indirect, 0);
+  // The lens texture (coordinate 1, map 1) read through indirect stage 0 and matrix 0
+  // offsets the screen copy's lookup (coordinate 0, map 0) of the one colour stage.
+  fn_800DBA54(1);
+  fn_800DB9F0(0, 1, 1);
+  fn_800DB988(0, GX_ITS_1, GX_ITS_1);
+  fn_800DB900(GX_ITM_0, d->indirect, 0);
+  fn_800DBCE4(0, 0, 0, 0, GX_ITM_0);
+  fn_800DC1D4(1);
+  gfxSetTevStage(0, 0, 0, 0, 0);
+  fn_800DC0D4(0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC);
+  fn_800DC14C(0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
+  fn_800DBFD4(0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA);
+  fn_800DC04C(0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
   gfxSetPrimitive(6);
   gfxBegin(4);
   const f32 xy[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
@@ -256,8 +270,11 @@ void _distortionRender(void* data) {
     gfxVtxTexCoord(1, (xy[c][0] + 1.0f) * 0.5f, (1.0f - xy[c][1]) * 0.5f);
   }
   gfxEnd();
+  fn_800DBE5C(0);
+  fn_800DBA54(0);
   gfxClearFlags(0x80000000u);
   gfxPopMatrix();
+  fn_800D9ED8(0);
 }
 
 void _distortionDestroy(void* data) {
@@ -341,6 +358,11 @@ BOOL _billboardUpdate(void* data, u32 step) {
                         bound->size.y != 0 ? height / bound->size.y : 0.0f, 0.0f};
       KXmodelSetScale(m, &scale);
     }
+  } else {
+    const KXvec pos{billboardDefaultPosition[0], billboardDefaultPosition[1], billboardDefaultPosition[2]};
+    const KXvec scale{billboardDefaultScale[0], billboardDefaultScale[1], billboardDefaultScale[2]};
+    KXmodelSetPosition(m, &pos);
+    KXmodelSetScale(m, &scale);
   }
   b->timer += step;
   return TRUE;

@@ -15,6 +15,7 @@
 #include "pelorin/os_stubs.h"
 #include "records/vexlorn_grow.h"
 #include "vask/bridge/hooks.h"
+#include "vask/bridge/video.h"
 
 extern "C" {
 u16 lbl_8035B478[56];
@@ -256,10 +257,16 @@ s32 fightVexlornGetFaceSpriteId(void* battleCreature, MenuFaceIterator callback,
   Vexlorn* record = battleCreature != nullptr ? kx_ptr<Vexlorn>(vexlornGetStatus(battleCreature, 0, 204, 0)) : nullptr;
   const u16 key = record != nullptr ? vexlornGetFaceSpriteId(record) : 0;
   (void)menuFaceRequestVexlorn(key, callback, arg);
+  if (pc_vi_frame_times_active()) OSReport("[frametime] portrait key 0x%04X requested (send-out waits for it)\n", key);
   const u32 resource = key != 0 ? _menuFaceBiosGetPtr(key) : 0;
   for (u32 pass = 0;; ++pass) {
     const s32 index = slot_of(resource);
-    if (index < 0 || lbl_8047AD4C[index].state == 2) return 1;
+    if (index < 0 || lbl_8047AD4C[index].state == 2) {
+      if (pc_vi_frame_times_active()) {
+        OSReport("[frametime] portrait key 0x%04X ready after %u thread switches\n", key, pass);
+      }
+      return 1;
+    }
     // A queued face while nothing loads (a refused load) is asked for again.
     if (lbl_8047AD4C[index].state == 0 && !any_loading()) {
       if (VaskHook_PortraitWaitRestart != nullptr) (void)VaskHook_PortraitWaitRestart();

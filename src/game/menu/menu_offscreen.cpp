@@ -153,6 +153,7 @@ void menuOffScreenDraw(void) {
   }
   gfxEnd();
   pc_vask_2d_tag(0, 0, 0, 0.0f);
+  if (!s.overlay) gfxSetCoPlanar(0);
   fn_800D9ED8(0);
 }
 

@@ -13,6 +13,7 @@
 #include "menu/menu_draw.h"
 #include "menu_internal.h"
 #include "msg/kx_msg_print.h"
+#include "vask/bridge/debug.h"
 #include "vask/bridge/hooks.h"
 
 using namespace menu;
@@ -197,6 +198,10 @@ void windowDrawSprite2(s32 x, s32 y, s32 width, s32 height, u32 rgba, WindowWork
   node.color[1] = u8(rgba >> 16);
   node.color[2] = u8(rgba >> 8);
   node.color[3] = u8(u32(u8(rgba)) * r[7] / 255);
+  // The tag names the caller's window by its console address (0 for none, and never the
+  // neutral stand-in below); window slots live in the console's low memory.
+  const uintptr_t windowAddress = reinterpret_cast<uintptr_t>(window);
+  const u32 tagWindow = windowAddress <= 0xFFFFFFFFu ? u32(windowAddress) : 0;
   WindowWork neutral;
   if (window == nullptr) {
     memset(&neutral, 0, sizeof neutral);
@@ -205,7 +210,9 @@ void windowDrawSprite2(s32 x, s32 y, s32 width, s32 height, u32 rgba, WindowWork
     fn_800FE6AC(&neutral.x, &neutral.y);
     window = &neutral;
   }
+  pc_vask_2d_tag(s32(0x40000u | spriteId), 0, tagWindow, 0.0f);
   winSpriteDraw(window, &node);
+  pc_vask_2d_tag(0, 0, 0, 0.0f);
 }
 
 void windowDrawSprite(s32 x, s32 y, WindowWork* window, u16 spriteId, u32 flip) {

@@ -7,6 +7,7 @@
 
 #include "game/kx_gfx.h"
 #include "msg_internal.h"
+#include "vask/bridge/text.h"
 
 namespace {
 
@@ -109,6 +110,8 @@ void* KXmsgFontOpen(void* font) {
                int(record[2]), int(record[3]), msg_addr(record), int(_pMw->fontCount), int(count),
                count != 0 ? int(doredo::load_be16(glyph_at(bank, 0))) : 0,
                count != 0 ? int(doredo::load_be16(glyph_at(bank, count - 1u))) : 0);
+    // The port warms its sharp letters from every bank the game opens.
+    pc_font_lab_dump(id, record[2], record[3], bank);
     if (FontSlot* slot = slot_of(id)) {
       u8* last = nullptr;
       for (u8* b = slot->bank; b != nullptr; b = bank_next(b)) {
@@ -338,6 +341,7 @@ s32 _msgMakeTexture(MessageTask* t, const u8* pixels, s16 w, s16 h, s16 yo) {
       }
     }
   }
+  if (image != nullptr) pc_text_atlas_glyph(image, m.atlasX, m.atlasY, w, h, pixels);
   const s32 x0 = s32(t->cursorX);
   const s32 y0 = s32(f32(yo) * t->scaleY + t->cursorY + f32(t->baselineBias));
   const s32 x1 = s32(f32(w) * t->scaleX + f32(x0));

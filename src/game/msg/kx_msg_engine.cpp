@@ -11,6 +11,7 @@
 #include "menu/win_sprite.h"
 #include "msg/kx_font.h"
 #include "msg_internal.h"
+#include "vask/bridge/text.h"
 
 namespace {
 
@@ -208,17 +209,18 @@ s32 KXmsgInit(u16 taskCount, u16 fontCount) {
     slots[i].width = slots[i].height = 0;
     slots[i].bank = nullptr;
   }
+  const void* images[2] = {nullptr, nullptr};
   for (int i = 0; i < 2; ++i) {
     KXtextureHandle* atlas = KXtextureCreate(512, 512, 64, 0, 0);
     _pMw->textures[i] = msg_addr(atlas);
     if (atlas != nullptr) {
-      KXtextureLockImage(atlas, 0);
+      images[i] = KXtextureLockImage(atlas, 0);
       KXtextureUnlockImage(atlas);
     }
   }
   _pMw->atlasX = 2;
   _pMw->atlasY = 1;
-  // The sharp copies of the two atlases are not built yet: nothing to hand them to.
+  pc_text_atlas_init(images[0], images[1]);
   return 0;
 }
 

@@ -105,6 +105,7 @@ void gfxSetZMode(u8 test, u8 fn, u8 loc) {
   gfx("zmode " + std::to_string(test) + " " + std::to_string(fn) + " " + std::to_string(loc));
 }
 void gfxSetCullMode(u8 mode) { gfx("cull " + std::to_string(mode)); }
+void gfxSetCoPlanar(u8 on) { gfx("coplanar " + std::to_string(on)); }
 void fn_800D9ED8(u8 layer) { gfx("layer " + std::to_string(layer)); }
 void gfxSetPrimitive(u8 kind) { gfx("prim " + std::to_string(kind)); }
 void gfxLoadTexture(u32 slot, void*) { gfx("texture " + std::to_string(slot)); }

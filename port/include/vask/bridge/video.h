@@ -19,6 +19,9 @@ extern "C" {
 /* The game frame: calls of VIWaitForRetrace so far. */
 extern volatile uint32_t pc_vi_heartbeat;
 
+/* 1 when the frame-time log (VASK_FRAME_TIMES) is on and covers the current game frame. */
+int pc_vi_frame_times_active(void);
+
 /* The game's per-frame log of room-model materials, which the engine registers when it has
  * one; the retrace wait calls it with the current game frame before advancing it. */
 extern void (*pc_vi_mapobj_tick)(u32 game_frame);

@@ -24,6 +24,10 @@ BOOL _distortionUpdate(void* data, u32 step);
 void _distortionRender(void* data);
 void _distortionDestroy(void* data);
 
+// Game data read at run time: the billboard's position and scale while no camera is active.
+extern f32 billboardDefaultPosition[3];
+extern f32 billboardDefaultScale[3];
+
 u16 billboardEffectCreate(const void* initial);
 BOOL _billboardInit(void* data, u32 param);
 BOOL billboardEffectStart(void* data, u32 param);

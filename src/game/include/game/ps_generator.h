@@ -31,8 +31,9 @@ typedef void (*psExtCreateGenFunc_t)(KPL_Generator* gp, const KPL_PSCmdList* lis
 typedef void (*psExtExecGenFunc_t)(KPL_Generator* gp, Mtx frame);
 void psSetExtGenFuncsPC(psExtCreateGenFunc_t create, psExtExecGenFunc_t exec);
 
-// The game constants behind the smallest drawn size and emission count and the near-zero
-// limit of the angle computations; read from the game's data at start, settable for tests.
+// The scene graph's constants (kpl/mtx.h, from the game's data) behind the smallest drawn
+// size and emission count (lbl_80478ACC) and the near-zero limit of the angle
+// computations (lbl_80478AC8); the setter writes those globals, for tests.
 f32 psGetMinSizePC(void);
 f32 psGetNearZeroPC(void);
 void psSetConstantsPC(f32 minSize, f32 nearZero);

@@ -1,6 +1,8 @@
 // The move effects: effect entries of a written move-effect file read kind by kind to the
 // addresses the file's walk gives, damaged records refused, and the kinds' own timing
-// (bolts, trace ribbon, key lists, afterimages, aura pulse, surf wave, sea grid, spots).
+// (bolts, trace ribbon, key lists, afterimages, aura pulse, surf wave, sea grid, spots),
+// the water grids in a model's polygon, the distortion lens's texture environment and the
+// billboard without a camera.
 #include <math.h>
 #include <string.h>
 
@@ -17,9 +19,12 @@
 #include "effect/kx_effect.h"
 #include "effect/tracefx.h"
 #include "effect_fakes.h"
+#include "game/kx_camera.h"
 #include "game/kx_gapp.h"
+#include "game/kx_mem.h"
 #include "game/kx_model.h"
 #include "game/kx_res.h"
+#include "kpl/types.h"
 #include "move_effect_fakes.h"
 #include "src/game/kx_test_support.h"
 #include "support/wzx_writer.h"
@@ -477,6 +482,127 @@ TEST_F(MoveEffects, SurfWaveAndWaterGridLimits) {
   EXPECT_TRUE(logged("does not fit"));
 }
 
+// A model tree in console memory as the archive gives it: one joint whose display object
+// has a material and a polygon with position, normal, colour 0 and texture coordinate 0
+// (direct, each with its own array) and a display list of its own.
+struct GridModel {
+  KPL_JObj* jobj;
+  KPL_DObj* dobj;
+  KPL_PObj* pobj;
+  u8* attrs;
+  u8* display;
+};
+
+void put_be(u8* p, u32 v) { p[0] = u8(v >> 24), p[1] = u8(v >> 16), p[2] = u8(v >> 8), p[3] = u8(v); }
+u32 get_be(const u8* p) { return u32(p[0]) << 24 | u32(p[1]) << 16 | u32(p[2]) << 8 | p[3]; }
+
+u8* low_block(u32 size) {
+  auto* p = static_cast<u8*>(KXmemLock(KXmemAlloc(size, 32)));
+  memset(p, 0, size);
+  return p;
+}
+
+GridModel grid_model(KXmodel* model, bool withNormal) {
+  GridModel m{};
+  m.jobj = reinterpret_cast<KPL_JObj*>(low_block(sizeof(KPL_JObj)));
+  m.dobj = reinterpret_cast<KPL_DObj*>(low_block(sizeof(KPL_DObj)));
+  m.pobj = reinterpret_cast<KPL_PObj*>(low_block(sizeof(KPL_PObj)));
+  m.dobj->mobj = reinterpret_cast<KPL_MObj*>(low_block(64));
+  m.dobj->pobj = m.pobj;
+  m.jobj->u.dobj = m.dobj;
+  m.attrs = low_block(5 * 24);
+  struct A {
+    u32 attr, count, type;
+    u16 stride;
+  };
+  std::vector<A> layout = {{9, 1, 4, 12}, {10, 0, 4, 12}, {11, 1, 5, 4}, {13, 1, 4, 8}};
+  if (!withNormal) layout.erase(layout.begin() + 1);
+  for (size_t i = 0; i < layout.size(); ++i) {
+    u8* e = m.attrs + 24 * i;
+    put_be(e, layout[i].attr);
+    put_be(e + 4, 1);  // direct
+    put_be(e + 8, layout[i].count);
+    put_be(e + 12, layout[i].type);
+    e[18] = u8(layout[i].stride >> 8), e[19] = u8(layout[i].stride);
+    put_be(e + 20, 0x1000u * u32(i + 1));
+  }
+  put_be(m.attrs + 24 * layout.size(), 255);
+  m.display = low_block(64);
+  m.pobj->verts = m.attrs;
+  m.pobj->display = m.display;
+  m.pobj->n_display = 2;
+  model->renderJObj = m.jobj;
+  return m;
+}
+
+u32 attr_field(const u8* attrs, int i, int at) { return get_be(attrs + 24 * i + at); }
+
+TEST_F(MoveEffects, WaterGridsReplaceTheModelsPolygonAndTheSeaGivesItBack) {
+  auto* model = static_cast<KXmodel*>(model_);
+  const GridModel m = grid_model(model, true);
+  EffectSurf s{};
+  s.group = kModelGroup, s.modelId = kModelId;
+  s.rowsRead = 2, s.columnsRead = 3;  // 3 rows along x, 4 columns along z
+  s.width = 2.0f, s.depth = 3.0f, s.texScale = 1.0f;
+  s.origin[1] = 5.0f;
+  memcpy(s.colour, "\x0A\x14\x1E\xC8", 4);
+  ASSERT_TRUE(surfEffectStart(&s, 0));
+  EXPECT_EQ(scene.materialFlags, (std::vector<u32>{0x40000000u}));
+  EXPECT_EQ(scene.tevCompiles, 1);
+  const u32 arrays[4] = {s.positions, s.normals, s.colours, s.texCoords};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(attr_field(m.attrs, i, 4), 3u) << "16-bit indexed, attribute " << i;
+    EXPECT_EQ(attr_field(m.attrs, i, 20), arrays[i]) << i;
+  }
+  EXPECT_EQ(m.pobj->display, reinterpret_cast<const u8*>(uintptr_t(s.displayList)));
+  EXPECT_EQ(m.pobj->n_display, s.displayListSize / 32);
+  // The first strip joins columns 1 and 0: 6 vertices, each index given for all four.
+  const u8* dl = m.pobj->display;
+  EXPECT_EQ(std::vector<int>(dl, dl + 3), (std::vector<int>{0x98, 0, 6}));
+  EXPECT_EQ(std::vector<int>(dl + 3, dl + 19), (std::vector<int>{0, 1, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(std::vector<int>(dl + 19, dl + 21), (std::vector<int>{0, 5})) << "row 1 of column 1";
+  // Point (row 1, column 0): x at the centre, z at the near edge, on the origin's height;
+  // its colour fades to nothing at the edge, its normal is the rest normal.
+  const f32* pos = reinterpret_cast<const f32*>(uintptr_t(s.positions)) + 3 * 4;
+  EXPECT_EQ(std::vector<f32>(pos, pos + 3), (std::vector<f32>{0.0f, 5.0f, -1.5f}));
+  const u8* col = reinterpret_cast<const u8*>(uintptr_t(s.colours)) + 4 * 4;
+  EXPECT_EQ(std::vector<int>(col, col + 4), (std::vector<int>{10, 20, 30, 0}));
+  const f32* nrm = reinterpret_cast<const f32*>(uintptr_t(s.normals)) + 3 * 4;
+  EXPECT_EQ(std::vector<f32>(nrm, nrm + 3), std::vector<f32>(surfRestNormal, surfRestNormal + 3));
+  _surfStop(&s);
+
+  // The sea keeps what the polygon had and gives it back when it stops; its normal is one
+  // shared up vector.
+  const GridModel m2 = grid_model(model, true);
+  EffectSea sea{};
+  sea.group = kModelGroup, sea.modelId = kModelId;
+  sea.rowsRead = 3, sea.columnsRead = 3;
+  sea.width = sea.depth = 2.0f;
+  sea.duration = 30;
+  sea.amplitudeMax = 1.0f, sea.wavelengthMin = sea.wavelengthMax = 2.0f;
+  ASSERT_TRUE(seaEffectStart(&sea, 0));
+  EXPECT_EQ(m2.pobj->display, reinterpret_cast<const u8*>(uintptr_t(sea.displayList)));
+  const f32* up = reinterpret_cast<const f32*>(uintptr_t(attr_field(m2.attrs, 1, 20)));
+  EXPECT_EQ(std::vector<f32>(up, up + 3), (std::vector<f32>{0, 1, 0}));
+  EXPECT_EQ(m2.pobj->display[19 + 2], 0) << "the sea gives every vertex normal index 0";
+  _seaStop(&sea);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(attr_field(m2.attrs, i, 4), 1u) << i;
+    EXPECT_EQ(attr_field(m2.attrs, i, 20), 0x1000u * u32(i + 1)) << i;
+  }
+  EXPECT_EQ(m2.pobj->display, m2.display);
+  EXPECT_EQ(m2.pobj->n_display, 2);
+
+  // A polygon without the normal attribute refuses both.
+  grid_model(model, false);
+  EffectSurf again{};
+  again.group = kModelGroup, again.modelId = kModelId;
+  again.rowsRead = again.columnsRead = 2;
+  EXPECT_FALSE(surfEffectStart(&again, 0));
+  EXPECT_TRUE(logged("not a position, normal, colour and texture grid"));
+  model->renderJObj = nullptr;
+}
+
 TEST_F(MoveEffects, WaterOnAModelWithoutTheGridLayoutIsRefusedAndGivesBackItsMemory) {
   EffectSea sea{};
   sea.group = kModelGroup, sea.modelId = kModelId;
@@ -574,6 +700,68 @@ TEST_F(MoveEffects, DistortionSizeHasLimitsWherePeaksDivideByZero) {
     EXPECT_NEAR(d.strength, (1.0f - f32(c.timer) / 100.0f) * 2.0f, 1e-5f);
     _distortionDestroy(&d);
   }
+}
+
+TEST_F(MoveEffects, TheDistortionLensDisplacesTheScreenCopyThroughAnIndirectStage) {
+  u8 texture[8] = {};
+  EffectDistortion d{};
+  d.peak = 0.5f;
+  d.speed = 1.0f;
+  d.duration = 100;
+  d.initialStrength = 3.0f;
+  d.texture = kxtest::addr32(texture);
+  d.model = kxtest::addr32(model_);
+  ASSERT_TRUE(_distortionInit(&d, 0));
+  ASSERT_TRUE(distortionEffectStart(&d, 0));
+  ASSERT_TRUE(_distortionUpdate(&d, 50));  // strength 3 at timer 0
+  _distortionRender(&d);
+  EXPECT_EQ(scene.layerRenders, 1) << "the screen copy is drawn again first";
+  ASSERT_EQ(g.draws.size(), 1u);
+  EXPECT_EQ(g.draws[0].count, 4u);
+  EXPECT_FALSE(g.overlayOn) << "the overlay is left after the quad";
+  // k = (strength - 1) x 0.5 in the third column of both rows.
+  const f32 m[2][3] = {{0.5f, 0.0f, 1.0f}, {0.0f, 0.5f, 1.0f}};
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_FLOAT_EQ(scene.indirect[r][c], m[r][c]) << r << "," << c;
+  const std::vector<std::string> expected = {
+      "indirect stages 1",
+      "indirect order 0 1 1",  // the lens: coordinate 1, map 1
+      "indirect scale 0 0 0",
+      "indirect matrix 1 0",
+      "warp 0 0 0 0 1",  // stage 0 offset by indirect stage 0 through matrix 0
+      "stage 0 0 0 0 0",  // the screen copy: coordinate 0, map 0
+      "colour in 0 15 15 15 8",
+      "colour op 0 0 0 0 1 0",
+      "alpha in 0 7 7 7 4",
+      "alpha op 0 0 0 0 1 0",
+      "indirect off 0",
+      "indirect stages 0",
+  };
+  EXPECT_EQ(scene.tev, expected);
+  EXPECT_EQ(g.stageCounts, (std::vector<u8>{1}));
+  _distortionDestroy(&d);
+}
+
+TEST_F(MoveEffects, ABillboardWithoutACameraTakesTheEnginesDefaults) {
+  ASSERT_EQ(KXcameraGetActiveCamera(), nullptr);
+  const f32 position[3] = {billboardDefaultPosition[0], billboardDefaultPosition[1], billboardDefaultPosition[2]};
+  const f32 scale[3] = {billboardDefaultScale[0], billboardDefaultScale[1], billboardDefaultScale[2]};
+  billboardDefaultPosition[0] = 1, billboardDefaultPosition[1] = 2, billboardDefaultPosition[2] = 3;
+  billboardDefaultScale[0] = 4, billboardDefaultScale[1] = 5, billboardDefaultScale[2] = 6;
+  EffectBillboard b{};
+  b.model = kxtest::addr32(model_);
+  scene.animating = true;
+  EXPECT_TRUE(_billboardUpdate(&b, 1));
+  ASSERT_EQ(scene.positions.size(), 1u);
+  ASSERT_EQ(scene.scales.size(), 1u);
+  EXPECT_EQ(std::vector<f32>({scene.positions[0].x, scene.positions[0].y, scene.positions[0].z}),
+            (std::vector<f32>{1, 2, 3}));
+  EXPECT_EQ(std::vector<f32>({scene.scales[0].x, scene.scales[0].y, scene.scales[0].z}), (std::vector<f32>{4, 5, 6}));
+  scene.animating = false;
+  EXPECT_FALSE(_billboardUpdate(&b, 1)) << "ends when no animation runs";
+  EXPECT_EQ(scene.positions.size(), 1u);
+  memcpy(billboardDefaultPosition, position, sizeof position);
+  memcpy(billboardDefaultScale, scale, sizeof scale);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "field/camera_list.h"
 #include "game/kx_res.h"
 #include "game/kx_texture.h"
+#include "menu_fakes.h"
 
 namespace {
 
@@ -103,6 +104,22 @@ class MenuFace : public rectest::Tables {
     return 0;
   }
 
+  // A battle creature whose species has face key 9.
+  static FightVexlorn* battler_with_face_9() {
+    rectest::SpeciesSpec empty;
+    empty.name = 0;
+    uint8_t* species = rectest::publish_species({empty, rectest::SpeciesSpec{}});
+    species[284 + 270] = 0;
+    species[284 + 271] = 9;
+    species[284 + 278] = 0;
+    species[284 + 279] = 9;
+    FightVexlorn* battler = rectest::low_record<FightVexlorn>();
+    vexlornInit(&battler->buff);
+    battler->buff.vexlornDataId = 1;
+    memcpy(battler->buff.attest, "\x0B\x03\x02\x02", 4);
+    return battler;
+  }
+
   uint32_t* count_ = nullptr;
 };
 
@@ -166,17 +183,7 @@ TEST_F(MenuFace, ARefusedLoadIsQueuedAgainAndTriedAgain) {
 }
 
 TEST_F(MenuFace, TheSendOutWaitEndsWhenTheFaceNeverLoads) {
-  rectest::SpeciesSpec empty;
-  empty.name = 0;
-  uint8_t* species = rectest::publish_species({empty, rectest::SpeciesSpec{}});
-  species[284 + 270] = 0;
-  species[284 + 271] = 9;
-  species[284 + 278] = 0;
-  species[284 + 279] = 9;
-  FightVexlorn* battler = rectest::low_record<FightVexlorn>();
-  vexlornInit(&battler->buff);
-  battler->buff.vexlornDataId = 1;
-  memcpy(battler->buff.attest, "\x0B\x03\x02\x02", 4);
+  FightVexlorn* battler = battler_with_face_9();
   g_refuse = 1000000;
   testing::internal::CaptureStdout();
   EXPECT_EQ(fightVexlornGetFaceSpriteId(battler, nullptr, 0), 1);
@@ -184,6 +191,26 @@ TEST_F(MenuFace, TheSendOutWaitEndsWhenTheFaceNeverLoads) {
   EXPECT_NE(out.find("[face] send-out waiting for key 0x0009"), std::string::npos) << out;
   EXPECT_NE(out.find("[face] send-out goes on without key 0x0009"), std::string::npos) << out;
   g_refuse = 0;
+}
+
+TEST_F(MenuFace, TheSendOutWaitWritesItsFrameTimeLinesOnlyWhenTheLogCoversTheFrame) {
+  FightVexlorn* battler = battler_with_face_9();
+  menuFaceRequestVexlorn(9, nullptr, 0);
+  complete(9);
+  for (const int active : {1, 0}) {
+    menu_fakes().frameTimes = active;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(fightVexlornGetFaceSpriteId(battler, nullptr, 0), 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (active) {
+      EXPECT_NE(out.find("[frametime] portrait key 0x0009 requested (send-out waits for it)\n"), std::string::npos)
+          << out;
+      EXPECT_NE(out.find("[frametime] portrait key 0x0009 ready after 0 thread switches\n"), std::string::npos) << out;
+    } else {
+      EXPECT_EQ(out.find("[frametime]"), std::string::npos) << out;
+    }
+  }
+  menu_fakes().frameTimes = 0;
 }
 
 TEST_F(MenuFace, DrawnFacesTakeTheirHalfOfTheTexture) {

@@ -23,6 +23,9 @@ void __wrap_gfxSetLineWidth(f32);
 void __wrap_gfxSetScissor(u16, u16, u16, u16);
 void __wrap_spriteSetEnv(void);
 void __wrap_fn_800D9ED8(u8);
+void __wrap_pc_vask_2d_tag(int32_t kind, uint32_t variant, uint32_t id, float value);
+void __wrap_gfxSetCoPlanar(u8 on);
+int __wrap_pc_vi_frame_times_active(void);
 void __wrap_fn_800D9E4C(u8);
 KXVtxDesc* __wrap_gfxVtxDescAlloc(void);
 void __wrap_gfxVtxDescClear(KXVtxDesc*);
@@ -94,6 +97,11 @@ void __wrap_gfxSetLineWidth(f32) {}
 void __wrap_gfxSetScissor(u16 l, u16 t, u16 r, u16 b) { menu_fakes().scissors.push_back({l, t, r, b}); }
 void __wrap_spriteSetEnv(void) {}
 void __wrap_fn_800D9ED8(u8) {}
+void __wrap_pc_vask_2d_tag(int32_t kind, uint32_t variant, uint32_t id, float value) {
+  menu_fakes().tags.push_back({kind, variant, id, value, menu_fakes().prims.size()});
+}
+void __wrap_gfxSetCoPlanar(u8 on) { menu_fakes().coplanar.push_back(on); }
+int __wrap_pc_vi_frame_times_active(void) { return menu_fakes().frameTimes; }
 void __wrap_fn_800D9E4C(u8) {}
 KXVtxDesc* __wrap_gfxVtxDescAlloc(void) { return reinterpret_cast<KXVtxDesc*>(g_desc); }
 void __wrap_gfxVtxDescClear(KXVtxDesc*) {}

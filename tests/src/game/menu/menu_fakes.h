@@ -19,8 +19,19 @@ struct DrawnPrim {
   void* texture;
 };
 
+// A tag for the frame-smoothing 2D pass.
+struct Drawn2DTag {
+  int32_t kind;
+  uint32_t variant, id;
+  float value;
+  size_t primsBefore;  // primitives drawn before the tag
+};
+
 struct MenuFakes {
   std::vector<DrawnPrim> prims;
+  std::vector<Drawn2DTag> tags;
+  std::vector<int> coplanar;  // gfxSetCoPlanar's arguments
+  int frameTimes = 0;         // pc_vi_frame_times_active's answer
   std::vector<std::string> events;  // "sound 12", "fade", "msg exec 0x..." in call order
   std::vector<std::vector<uint16_t>> scissors;  // gfxSetScissor's left, top, right, bottom
   uint32_t frameStep = 1;
@@ -30,6 +41,8 @@ struct MenuFakes {
   void clear() {
     prims.clear();
     events.clear();
+    tags.clear();
+    coplanar.clear();
   }
   int count(const std::string& e) const {
     int n = 0;

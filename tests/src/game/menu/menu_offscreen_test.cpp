@@ -1,6 +1,7 @@
 // The menu backdrop: captured once, drawn as a 640 x 480 quad behind the windows and
 // darkened over time from the brightness drawn last. The capture and the screen state
-// calls are recorded through link wraps; the quad through the menu fakes.
+// calls are recorded through link wraps; the quad, its tags and the coplanar reset through
+// the menu fakes.
 #include "menu/menu_picture.h"
 
 #include <vector>
@@ -15,7 +16,6 @@ namespace {
 
 KXbackFBCallback g_capture = nullptr;
 int g_captures = 0;
-std::vector<float> g_tags;
 
 }  // namespace
 
@@ -31,9 +31,6 @@ void __wrap_gfxSetOrtho(f32, f32, f32, f32) {}
 void __wrap_gfxSetUpdates(u8, u8, u8) {}
 void __wrap_gfxSetZMode(u8, u8, u8) {}
 void __wrap_gfxSetCullMode(u8) {}
-void __wrap_pc_vask_2d_tag(int32_t kind, uint32_t, uint32_t, float value) {
-  if (kind != 0) g_tags.push_back(value);
-}
 }  // extern "C"
 
 namespace {
@@ -49,7 +46,6 @@ class MenuBackdrop : public kxtest::EngineHeap {
     KXgfxVideoVsyncRate = 60;
     g_capture = nullptr;
     g_captures = 0;
-    g_tags.clear();
   }
   void TearDown() override {
     _menuOffScreenTex = nullptr;
@@ -80,8 +76,22 @@ TEST_F(MenuBackdrop, NothingIsDrawnUntilThePictureIsThereAndShown) {
   ASSERT_NE(g_capture, nullptr);
   g_capture(_menuOffScreenTex, 0, nullptr);
   EXPECT_EQ(menuOffScreenCheckEnable(0), 1);
+  menu_fakes().clear();
   EXPECT_EQ(draw(), 255);
-  EXPECT_EQ(g_tags, (std::vector<float>{255.0f}));
+  // Tagged for frame smoothing with its grey; on the normal layer the coplanar setting is
+  // reset after it, on the overlay it is left alone.
+  ASSERT_EQ(menu_fakes().tags.size(), 2u);
+  EXPECT_EQ(menu_fakes().tags[0].kind, 0x30000);
+  EXPECT_EQ(menu_fakes().tags[0].id, 1u);
+  EXPECT_EQ(menu_fakes().tags[0].value, 255.0f);
+  EXPECT_EQ(menu_fakes().tags[1].kind, 0);
+  EXPECT_EQ(menu_fakes().coplanar, (std::vector<int>{0}));
+  menuOffScreenSetPriority(1);
+  menu_fakes().clear();
+  EXPECT_EQ(draw(), 255);
+  EXPECT_EQ(menu_fakes().tags.size(), 2u);
+  EXPECT_TRUE(menu_fakes().coplanar.empty());
+  menuOffScreenSetPriority(0);
   EXPECT_EQ(menuOffScreenSetDisp(0), 1);
   EXPECT_EQ(draw(), -1);
   menuOffScreenRelease();

@@ -215,6 +215,36 @@ namespace {
 // The decorated frame: the gradient 10 pixels around the box, alpha scaled by 242/255, and
 // a faint white line every 4 pixels down it (scaled by 56/255). The glint draws nothing
 // without its textures.
+TEST_F(WinDraw, ARecordDrawnOutsideAListIsTaggedForFrameSmoothing) {
+  WindowWork* w = windowOpen(nullptr, 10, -1, 0, 0, nullptr);
+  ASSERT_NE(w, nullptr);
+  const uint32_t window = uint32_t(reinterpret_cast<uintptr_t>(w));
+  struct Case {
+    WindowWork* window;
+    uint16_t sprite;
+    uint32_t taggedWindow;
+  };
+  const Case cases[] = {{w, 1, window}, {nullptr, 3, 0}};
+  for (const Case& c : cases) {
+    menu_fakes().clear();
+    windowDrawSprite2(5, 6, 32, 16, 0xFFFFFFFFu, c.window, c.sprite, 0);
+    ASSERT_EQ(menu_fakes().prims.size(), 1u) << c.sprite;
+    ASSERT_EQ(menu_fakes().tags.size(), 2u) << c.sprite;
+    const Drawn2DTag& open = menu_fakes().tags[0];
+    EXPECT_EQ(open.kind, 0x40000 | c.sprite);
+    EXPECT_EQ(open.variant, 0u);
+    EXPECT_EQ(open.id, c.taggedWindow) << "the caller's window, not the neutral one";
+    EXPECT_EQ(open.value, 0.0f);
+    EXPECT_EQ(open.primsBefore, 0u);
+    const Drawn2DTag& end = menu_fakes().tags[1];
+    EXPECT_EQ(std::vector<uint32_t>({uint32_t(end.kind), end.variant, end.id}), (std::vector<uint32_t>{0, 0, 0}));
+    EXPECT_EQ(end.primsBefore, 1u) << "the tag closes after the quad";
+  }
+  menu_fakes().clear();
+  windowDrawSprite(0, 0, w, 0, 0);
+  EXPECT_TRUE(menu_fakes().tags.empty()) << "sprite 0 draws nothing";
+}
+
 TEST_F(WinDraw, TheDecoratedFrameAndTheGlintWithoutTextures) {
   menu_fakes().prims.clear();
   fn_8001E644(100, 50, 60, 30, 128);

@@ -156,8 +156,38 @@ TEST_F(Messages, AGlyphsPixelsStandAtThePenInTheTiledAtlas) {
   EXPECT_FLOAT_EQ(b.s1, 6.0f / 512);
   EXPECT_FLOAT_EQ(b.t1, 5.0f / 512);
   EXPECT_EQ(msg_fakes().rects[1].x0, 104);
+  // The port's sharp atlas follows each letter at its pen, with the glyph's own pixels.
+  ASSERT_EQ(msg_fakes().sharpGlyphs.size(), 2u);
+  const SharpGlyph& sb = msg_fakes().sharpGlyphs[0];
+  EXPECT_EQ(sb.image, image);
+  EXPECT_EQ(std::vector<int>({sb.x, sb.y, sb.w, sb.h}), (std::vector<int>{2, 1, 4, 4}));
+  ASSERT_NE(sb.pixels, nullptr);
+  EXPECT_EQ(sb.pixels[0], 0x22);
+  const SharpGlyph& sa = msg_fakes().sharpGlyphs[1];
+  EXPECT_EQ(std::vector<int>({sa.x, sa.y, sa.w, sa.h}), (std::vector<int>{8, 1, 3, 4}));
+  EXPECT_EQ(sa.pixels[0], 0x11);
   EXPECT_NE(_pMw->textureIndex, index) << "the next frame writes the other atlas";
   EXPECT_EQ(msg_fakes().locks, msg_fakes().unlocks) << "every lock is undone by the end of the frame";
+}
+
+TEST_F(Messages, ThePortSeesBothAtlasesOnceAndEveryFontBankOpened) {
+  ASSERT_EQ(msg_fakes().atlasInits.size(), 1u) << "at init, before any letter";
+  EXPECT_EQ(msg_fakes().atlasInits[0].first, fake_atlas(0));
+  EXPECT_EQ(msg_fakes().atlasInits[0].second, fake_atlas(1));
+  ASSERT_EQ(msg_fakes().fontLab.size(), 1u) << "the font opened by the fixture";
+  msg_fakes().fontLab.clear();
+  // One call per font record of a file, with the record's cell and its bank.
+  uint8_t* file = msgtest::font_file({{6, 12, 14, {{'Q', 2, 2, 0, {0x11, 0x11}}}}, {7, 16, 18, {}}});
+  ASSERT_EQ(KXmsgFontOpen(file), file);
+  ASSERT_EQ(msg_fakes().fontLab.size(), 2u);
+  const FontLabCall& a = msg_fakes().fontLab[0];
+  EXPECT_EQ(std::vector<int>({a.id, a.cellWidth, a.cellHeight}), (std::vector<int>{6, 12, 14}));
+  EXPECT_EQ(a.bank, file + 8);
+  const FontLabCall& b = msg_fakes().fontLab[1];
+  EXPECT_EQ(std::vector<int>({b.id, b.cellWidth, b.cellHeight}), (std::vector<int>{7, 16, 18}));
+  const uint32_t second = uint32_t(file[4]) << 24 | uint32_t(file[5]) << 16 | uint32_t(file[6]) << 8 | file[7];
+  EXPECT_EQ(b.bank, file + second + 8);
+  EXPECT_EQ(KXmsgFontClose(file), 0);
 }
 
 TEST_F(Messages, ATallGlyphIsClippedAtTheAtlasEdge) {

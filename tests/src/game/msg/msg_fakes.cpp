@@ -33,6 +33,9 @@ void __wrap_windowDrawSprite(s32 x, s32 y, void*, u16 id, u32);
 u32 __wrap_menuIsCheck(u32 id);
 u32 __wrap_KXsndGetStatus(u32);
 u32 __wrap_std104_soundSetBackgroundMusic(u32 id, u32, u32);
+void __wrap_pc_text_atlas_init(const void* image0, const void* image1);
+void __wrap_pc_text_atlas_glyph(const void* image, int x, int y, int w, int h, const uint8_t* pixels);
+void __wrap_pc_font_lab_dump(uint16_t id, uint8_t cellWidth, uint8_t cellHeight, const uint8_t* bank);
 }
 
 namespace {
@@ -116,6 +119,15 @@ u32 __wrap_KXsndGetStatus(u32) { return msg_fakes().soundStatus; }
 u32 __wrap_std104_soundSetBackgroundMusic(u32 id, u32, u32) {
   msg_fakes().sounds.push_back("music " + std::to_string(id));
   return 0;
+}
+void __wrap_pc_text_atlas_init(const void* image0, const void* image1) {
+  msg_fakes().atlasInits.emplace_back(image0, image1);
+}
+void __wrap_pc_text_atlas_glyph(const void* image, int x, int y, int w, int h, const uint8_t* pixels) {
+  msg_fakes().sharpGlyphs.push_back({image, x, y, w, h, pixels});
+}
+void __wrap_pc_font_lab_dump(uint16_t id, uint8_t cellWidth, uint8_t cellHeight, const uint8_t* bank) {
+  msg_fakes().fontLab.push_back({id, cellWidth, cellHeight, bank});
 }
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../kx_test_support.h"
@@ -20,6 +21,18 @@ struct DrawnRect {
   float s0, t0, s1, t1;
 };
 
+// A letter handed to the port's sharp atlas, and a font bank handed to its font lab.
+struct SharpGlyph {
+  const void* image;
+  int x, y, w, h;
+  const uint8_t* pixels;
+};
+struct FontLabCall {
+  uint16_t id;
+  uint8_t cellWidth, cellHeight;
+  const uint8_t* bank;
+};
+
 struct MsgFakes {
   std::vector<DrawnRect> rects;
   std::vector<std::string> sounds;  // "start 87", "stop 87", "music 5"
@@ -29,6 +42,9 @@ struct MsgFakes {
   uint32_t soundStatus = 0;
   int locks = 0;
   int unlocks = 0;
+  std::vector<std::pair<const void*, const void*>> atlasInits;
+  std::vector<SharpGlyph> sharpGlyphs;
+  std::vector<FontLabCall> fontLab;
 };
 MsgFakes& msg_fakes();
 

@@ -17,6 +17,7 @@
 #include "game/ps_log.h"
 #include "kpl/aobj.h"
 #include "kpl/jobj.h"
+#include "kpl/mtx.h"
 #include "particle_fixture.h"
 #include "support/scoped_env.h"
 #include "vask/bridge/debug.h"
@@ -347,6 +348,23 @@ TEST_F(ParticleDraw, ACallThatDrawsNothingSendsNothing) {
   draw(1);
   camera = keep;
   EXPECT_TRUE(g_calls.empty());
+}
+
+TEST_F(ParticleDraw, TheSmallestDrawnSizeIsTheSceneGraphsConstant) {
+  lbl_80478ACC = 3.0f;
+  lbl_80478AC8 = 0.25f;
+  EXPECT_EQ(psGetMinSizePC(), 3.0f);
+  EXPECT_EQ(psGetNearZeroPC(), 0.25f);
+  make(kFirst | PS_KIND_POINT, 2.0f);
+  draw();
+  EXPECT_TRUE(named("GXSetPointSize").empty()) << "size 2 is below the constant";
+  psKillAllParticle();
+  make(kFirst | PS_KIND_POINT, 4.0f);
+  draw();
+  EXPECT_EQ(named("GXSetPointSize").size(), 1u);
+  psSetConstantsPC(1.0e-4f, 1.0e-6f);
+  EXPECT_EQ(lbl_80478ACC, 1.0e-4f) << "the tests' setter writes the scene graph's globals";
+  EXPECT_EQ(lbl_80478AC8, 1.0e-6f);
 }
 
 TEST_F(ParticleDraw, LogLinesFollowTheFrameRangeAndTheirBudget) {
