@@ -1,5 +1,6 @@
 // Move learning and the evolution scene's cancel choice.
 #include "field/evolution.h"
+#include "field/gift.h"
 
 #include "battle/fight_menu.h"
 #include "doredo/byte_order.hpp"
@@ -10,7 +11,11 @@
 #include "records/vexlorn_grow.h"
 
 extern "C" {
+u32 lbl_8027A488 = 0;
 u32 lbl_8027A4B0 = 0;
+// Kept here, beside the scenes' tables, so that the gift scene's opener and the scene link
+// apart.
+s32 d2presentMode = 0;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // battle reads, trainer faces, result counters and coupons. Player indices above 3 have
 // no entry record (the section answers null) and read as empty.
 #include <cstring>
+#include <initializer_list>
 
 #include "battle/battle_entry.h"
 #include "battle/fight_data.h"
@@ -11,6 +12,8 @@
 #include "game/kx_log.h"
 #include "game/kx_mem.h"
 #include "game/kx_uses.h"
+#include "msg/kx_msg_text.h"
+#include "records/vexlorn_dark.h"
 #include "records/savedata.h"
 #include "records/vexlorn_grow.h"
 
@@ -18,6 +21,8 @@ f32 lbl_8039A648[7] = {};
 f32 lbl_8039A664[11] = {};
 u32 lbl_80478EAC = 0;
 u32 lbl_80478E04 = 0;
+u32 lbl_80478D98 = 0;
+u32 lbl_8047B654 = 0;
 
 namespace {
 
@@ -272,6 +277,45 @@ s32 couponAddFromResult(void) {
 void toolentryTaisenFreeVexlornData(void) {
   if (versus_block != 0) KXmemFree(versus_block);
   versus_block = 0;
+}
+
+void toolentryDebugVexlornCreate(void) {
+  const u32 count = lbl_80478D98;
+  const u32 bytes = (count * u32(sizeof(Vexlorn)) + 31u) & ~31u;
+  const u16 handle = bytes != 0 ? KXmemAlloc(bytes, 32) : 0;
+  Vexlorn* made = handle != 0 ? static_cast<Vexlorn*>(KXmemLock(handle)) : nullptr;
+  lbl_8047B654 = made != nullptr ? kx_addr32(made, __FILE__, __LINE__) : 0;
+  const void* origin = kx_ptr<void>(gamedataGetStatus(nullptr, 1));
+  for (u32 i = 0; made != nullptr && i < count; ++i) {
+    vexlornInit(&made[i]);
+    vexlornCreate(&made[i], u16(i + 1), 10, origin);
+    vexlornSetCatchStatus(&made[i], 0, 8, 1, 0, 0, kx_addr32(KXmsgGetKXchar(4100 + i), __FILE__, __LINE__));
+    vexlornAllKaihuku(&made[i]);
+  }
+  toolentryTaisenFreeVexlornData();
+  versus_block = KXmemAlloc(128, 32);
+  for (void* (*record)(u32) : {party, entry_party}) {
+    for (u32 p = 0; p < 4; ++p) {
+      void* hero = record(p);
+      if (hero == nullptr) continue;
+      heroInit(hero);
+      for (u32 slot = 0; slot < kOrderSlots; ++slot) vexlornInit(heroBiosGetVexlornPtr(hero, slot));
+    }
+  }
+  if (void* first = party(0)) heroBiosCopy(first, savedataBiosGetHeroPtr(nullptr));
+  // Six made creatures a player; a shorter buffer leaves the later slots empty.
+  for (u32 p = 1; p < 4; ++p) {
+    void* hero = party(p);
+    for (u32 slot = 0; hero != nullptr && made != nullptr && slot < kOrderSlots; ++slot) {
+      const u32 k = (p - 1) * kOrderSlots + slot;
+      if (k < count) vexlornBiosCopy(heroBiosGetVexlornPtr(hero, slot), &made[k]);
+    }
+  }
+  if (handle != 0) {
+    fn_800E24B0(handle);
+    KXmemFree(handle);
+  }
+  lbl_8047B654 = 0;
 }
 
 }  // extern "C"

@@ -12,6 +12,7 @@
 #include "field/people.h"
 #include "game/kx_gfx.h"
 #include "game/kx_model.h"
+#include "game/kx_res.h"
 #include "game/kx_sound.h"
 #include "game/kx_thread.h"
 #include "game/kx_vm.h"
@@ -30,6 +31,24 @@ constexpr f32 kFenceHalfHeight = 50.0f;
 bool trace_natives_on() {
   static const bool on = getenv("VASK_TRACE_NATIVES") != nullptr;
   return on;
+}
+
+// The game data's debug switch shows the areas the scripts test.
+bool debug_shapes_on() {
+  const auto* sw = static_cast<const u8*>(KXresGetResource(0, 2));
+  return sw != nullptr && sw[0] != 0;
+}
+
+void debug_shape(const KXvec* points, u16 count) {
+  gfxSetFlags(1);
+  gfxClearFlags(6);
+  gfxSetPrimitive(4);
+  gfxBegin(count);
+  for (u16 i = 0; i < count; ++i) {
+    gfxVtxPos(points[i].x, points[i].y, points[i].z);
+    gfxVtxColor4u8(0, 0, 128, 255, 192);
+  }
+  gfxEnd();
 }
 
 // The console's square root: the reciprocal estimate refined three times by Newton steps.
@@ -134,7 +153,23 @@ u32 std058_characterCheckWithinBounds(u32 group, u32 index, f32 x0, f32 z0, f32 
     if (calls++ % 30 == 0) {
       OSReport("[bounds] group %u index %u pos %g %g %g box x %g..%g z %g..%g\n", group, index, double(p.x),
                double(p.y), double(p.z), double(x0), double(x1), double(z0), double(z1));
+      if (const PeopleEntry* c = peopleFind(std093_getCurrentGroupID(), 2)) {
+        KXvec at{0.0f, 0.0f, 0.0f};
+        if (c->modelHandle != nullptr) at = *KXmodelGetPositionPtr(c->modelHandle);
+        OSReport("[bounds] room char 2: active %u visible %u model %p flags 0x%08X pos %g %g %g\n", unsigned(c->active),
+                 unsigned(c->visible), c->modelHandle, unsigned(c->flags), double(at.x), double(at.y), double(at.z));
+        pc_model_debug_print(c->modelHandle, "room char 2");
+      }
     }
+  }
+  if (debug_shapes_on()) {
+    const f32 corners[5][2] = {{x0, z0}, {x0, z1}, {x1, z1}, {x1, z0}, {x0, z0}};
+    KXvec points[10];
+    for (int i = 0; i < 5; ++i) {
+      points[2 * i] = {corners[i][0], p.y, corners[i][1]};
+      points[2 * i + 1] = {corners[i][0], p.y + kFenceHalfHeight, corners[i][1]};
+    }
+    debug_shape(points, 10);
   }
   const f32 loX = fminf(x0, x1), hiX = fmaxf(x0, x1);
   const f32 loZ = fminf(z0, z1), hiZ = fmaxf(z0, z1);
@@ -177,6 +212,13 @@ u32 std170_cameraFocusOnCharacter(u32 group, u32 index, u32 push, f32 x0, f32 z0
     move = {p->x - s.x, p->y - s.y, p->z - s.z};
   }
   const Vec a{x0, s.y, z0}, b{x1, s.y, z1};
+  if (debug_shapes_on()) {
+    const KXvec edges[4] = {{x0, s.y - kFenceHalfHeight, z0},
+                            {x0, s.y + kFenceHalfHeight, z0},
+                            {x1, s.y - kFenceHalfHeight, z1},
+                            {x1, s.y + kFenceHalfHeight, z1}};
+    debug_shape(edges, 4);
+  }
   const u8* record = peopleInfoBiosGetPtr(e->scriptRef);
   const f32 reach = record != nullptr ? fn_8018F5E4(record) : 4.0f;
   const Vec ab = sub(b, a);

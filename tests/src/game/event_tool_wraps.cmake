@@ -19,4 +19,9 @@ set(vask_event_tool_fake_calls
     tbxBootRun
     tbxBootWaitThread
     memcardExecTask
-    heroMoveRunEvent)
+    heroMoveRunEvent
+    # the debug shapes of the box and fence tests
+    gfxSetPrimitive
+    gfxBegin
+    gfxVtxPos
+    gfxVtxColor4u8)

@@ -19,6 +19,7 @@
 #include "battle/fight_main.h"
 #include "field/gift.h"
 #include "field/people_actions.h"
+#include "game/kx_res.h"
 #include "game/kx_thread.h"
 #include "game/kx_vm.h"
 #include "menu/bag_menu.h"
@@ -34,6 +35,37 @@ using peopletest::Characters;
 using testing::HasSubstr;
 
 extern u32 g_kxtest_frame_step;
+
+// The debug shapes of the box and fence tests, recorded while a test asks for them.
+namespace {
+bool g_record_shapes = false;
+std::vector<std::string> g_shapes;
+}  // namespace
+
+extern "C" {
+void __real_gfxSetPrimitive(u8 kind);
+void __real_gfxBegin(u16 count);
+void __real_gfxVtxPos(f32 x, f32 y, f32 z);
+void __real_gfxVtxColor4u8(u8 channel, u8 r, u8 g, u8 b, u8 a);
+void __wrap_gfxSetPrimitive(u8 kind) {
+  if (g_record_shapes) g_shapes.push_back("primitive " + std::to_string(kind));
+  __real_gfxSetPrimitive(kind);
+}
+void __wrap_gfxBegin(u16 count) {
+  if (g_record_shapes) g_shapes.push_back("begin " + std::to_string(count));
+  __real_gfxBegin(count);
+}
+void __wrap_gfxVtxPos(f32 x, f32 y, f32 z) {
+  if (g_record_shapes) {
+    g_shapes.push_back(std::to_string(int(x)) + " " + std::to_string(int(y)) + " " + std::to_string(int(z)));
+  }
+  __real_gfxVtxPos(x, y, z);
+}
+void __wrap_gfxVtxColor4u8(u8 channel, u8 r, u8 g, u8 b, u8 a) {
+  if (g_record_shapes && (r != 0 || g != 128 || b != 255 || a != 192)) g_shapes.push_back("another colour");
+  __real_gfxVtxColor4u8(channel, r, g, b, a);
+}
+}  // extern "C"
 
 namespace {
 
@@ -398,6 +430,27 @@ TEST_F(FieldNatives, BoxAndFenceTests) {
   EXPECT_EQ(run(170, {kGroup, 1, 0, bits(0), bits(8), bits(10), bits(8), 0}), 1u);
   // One far away is not.
   EXPECT_EQ(run(170, {kGroup, 1, 0, bits(0), bits(40), bits(10), bits(40), 0}), 0u);
+}
+
+TEST_F(FieldNatives, TheDebugSwitchShowsTheBoxAndTheFenceEnds) {
+  open(kGroup, 1);
+  place(kGroup, 1, 5, 0, 5);
+  g_record_shapes = true;
+  g_shapes.clear();
+  run(58, {kGroup, 1, bits(0), bits(0), bits(10), bits(10)});
+  EXPECT_TRUE(g_shapes.empty()) << "nothing drawn with the switch off";
+  uint8_t* debug = Bytes().u8(1).u8(0).u8(0).u8(0).place();
+  KXresRegisterResource(debug, 0, 2, nullptr);
+  run(58, {kGroup, 1, bits(0), bits(0), bits(10), bits(10)});
+  EXPECT_EQ(g_shapes, (std::vector<std::string>{"primitive 4", "begin 10", "0 0 0", "0 50 0", "0 0 10", "0 50 10",
+                                                "10 0 10", "10 50 10", "10 0 0", "10 50 0", "0 0 0", "0 50 0"}));
+  g_shapes.clear();
+  peopleFind(kGroup, 1)->transform = {5, 0, 5};
+  run(170, {kGroup, 1, 0, bits(0), bits(8), bits(10), bits(8), 0});
+  EXPECT_EQ(g_shapes,
+            (std::vector<std::string>{"primitive 4", "begin 4", "0 -50 8", "0 50 8", "10 -50 8", "10 50 8"}));
+  g_record_shapes = false;
+  fn_800F9210(0, 2);
 }
 
 }  // namespace

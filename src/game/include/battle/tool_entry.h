@@ -1,6 +1,5 @@
 // The battle engine's versus entry buffer, which the battle-mode room builds on entry and
-// frees on leaving (the release in src/game/battle/battle_entry.cpp). Its set-up is a
-// stand-in (src/game/standins/tool_entry.cpp) that builds nothing until it lands.
+// frees on leaving (src/game/battle/battle_entry.cpp).
 #pragma once
 
 #include "pelorin/types.h"
@@ -8,6 +7,12 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+// Game data: the number of made-up creatures (species 1 on, level 10) that the set-up
+// deals out, six to each of players 1 to 3; player 0 gets the save's hero.
+extern u32 lbl_80478D98;
+// The made-up creatures' buffer while the set-up runs, else 0.
+extern u32 lbl_8047B654;
 
 void toolentryDebugVexlornCreate(void);
 void toolentryTaisenFreeVexlornData(void);

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "battle/battle_entry.h"
+#include "battle/tool_entry.h"
 #include "battle_mode/bz_section.h"
 #include "battle_fixture.h"
 #include "doredo/byte_order.hpp"
+#include "records/savedata.h"
 #include "records/vexlorn_grow.h"
 
 namespace {
@@ -145,6 +147,35 @@ TEST_F(BattleEntry, CouponsByBracketLevelAndListedSpecies) {
   }
   party(0, {2, 2, 1});
   EXPECT_FLOAT_EQ(heroCountPartyInList(toolentryTaisenGetHeroPtr(0)), 0.85f * 0.85f);
+}
+
+TEST_F(BattleEntry, TheDebugSetUpGivesPlayerZeroTheHeroAndDealsSixMadeCreaturesAPlayer) {
+  // Eight made creatures of species 1 to 8: player 1 gets six, player 2 two, player 3 none.
+  std::vector<rectest::SpeciesSpec> species(9);
+  species[0].name = 0;
+  for (u16 s = 1; s < 9; ++s) species[s].name = u32(700 + s);
+  rectest::publish_species(species);
+  lbl_80478D98 = 8;
+  void* hero = savedataBiosGetHeroPtr(nullptr);
+  Vexlorn* own = heroBiosGetVexlornPtr(hero, 0);
+  std::memset(own, 0, VEXLORN_SIZE);
+  vexlornCreate(own, 2, 33, stamp_);
+  party(3, {1, 1});
+  toolentryTaisenEntryVexlorn(3);
+  toolentryDebugVexlornCreate();
+  EXPECT_EQ(lbl_8047B654, 0u) << "the made creatures' buffer is gone";
+  EXPECT_EQ(std::memcmp(toolentryTaisenGetHeroPtr(0), hero, 2840), 0);
+  for (u32 slot = 0; slot < 6; ++slot) {
+    EXPECT_EQ(vexlornBiosGetVexlornDataId(toolentryTaisenGetVexlornPtr(1, u16(slot))), slot + 1) << slot;
+    EXPECT_EQ(vexlornBiosGetLevel(toolentryTaisenGetVexlornPtr(1, u16(slot))), 10) << slot;
+    EXPECT_EQ(vexlornBiosGetVexlornDataId(toolentryTaisenGetVexlornPtr(2, u16(slot))), slot < 2 ? slot + 7 : 0)
+        << slot;
+    EXPECT_EQ(vexlornBiosGetVexlornDataId(toolentryTaisenGetVexlornPtr(3, u16(slot))), 0) << slot;
+    for (u32 p = 0; p < 4; ++p) {
+      EXPECT_EQ(vexlornBiosGetVexlornDataId(toolentryTaisenGetEntryVexlornPtr(p, u16(slot))), 0) << p << " " << slot;
+    }
+  }
+  lbl_80478D98 = 0;
 }
 
 }  // namespace

@@ -29,3 +29,15 @@ set(vask_world_map_fake_calls
     KXgfxBeginBackFBCapture KXgfxEndBackFBCapture KXresGetResource KXmodelSetBoundCheck KXmodelSetShadowFlags KXmodelSetShadowLight
     KXmodelSetShadowSurface KXmodelSetShadowTextureSize std104_soundSetBackgroundMusic std137_soundStopAll
     std228_soundGetCurrentBackgroundMusic cameraPlayAnime fadeSet fadeCheck KXmsgGetKXchar)
+# The calls of the evolution and gift scenes that their tests route to the recorders of
+# evolution_fakes.cpp.
+set(vask_evolution_fake_calls
+    wazaSequenceSysInitWithoutParticles wazaSequenceSysRelease wazaSequenceVexlornCreate wazaSequenceOwnerLoadWaza
+    wazaSequenceOwnerSetVisibility wazaSequenceOwnerGetModel wazaSequenceSysStartWaza wazaSequenceSysIsPlayingWaza
+    wazaSequenceSysStopWaza wazaSequenceSysUpdate fn_800F7BC4 KXinputButtonsChanged KXsndGetStatus
+    std138_soundPlayEffectEx soundOpenPlayEnvFadeOutIn soundStop soundGetCurrentSubSound fn_801656D8
+    winMsgOpenField winMsgCloseField winMsgCheckField KXscene_SetMode menuVexlornStatusOpenWazaForget
+    evolutionWazaLearn std098_mapWarpToMenuRoom floorBattleEndTerminateScripts floorSetFadeScript vexlornGetStatus
+    vexlornDataBiosGetPtr vexlornDataBiosGetVoice vexlornCheckValid)
+# The services that the thin built-ins of field_natives_points_test.cpp pass their work to.
+set(vask_field_builtin_fake_calls memoDataSetMemoFlag menuSubOpenSelect couponCalcEarned)

@@ -19,7 +19,6 @@ bool called(const std::string& prefix) {
   return false;
 }
 
-namespace {
 void rec(const char* fmt, ...) {
   char text[160];
   va_list args;
@@ -28,6 +27,8 @@ void rec(const char* fmt, ...) {
   va_end(args);
   g.calls.emplace_back(text);
 }
+
+namespace {
 // The fakes' door models are their resource ids themselves, offset so that none is null.
 Model* model(void* m) {
   const u32 id = u32(reinterpret_cast<uintptr_t>(m) - 0x1000u);

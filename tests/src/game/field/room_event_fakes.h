@@ -53,6 +53,8 @@ struct Recorder {
 
 extern Recorder g;
 void reset();
+// Records a call line (printf format).
+void rec(const char* fmt, ...);
 // Whether a call line starting with `prefix` was recorded.
 bool called(const std::string& prefix);
 
