@@ -197,5 +197,20 @@ TEST_F(ShadowSense, TheFirstSensingOfTheStoryExplainsItselfByTheHerosBalls) {
   }
 }
 
+TEST_F(ShadowSense, ACreatureActingThroughItsTransformCopyIsRevealedOnBoth) {
+  for (FightOutVexlorn* fo : {out(0), out(1)}) {
+    SCOPED_TRACE(fo == out(0) ? "the hero's own" : "the opponent's");
+    dark(fo);
+    FightVexlorn* real = reinterpret_cast<FightVexlorn*>(uintptr_t(fightOutVexlornBiosGetMotoFightVexlornPtr(fo)));
+    FightVexlorn* copy = fightOutVexlornBiosGetFightVexlornHensinBuffPtr(fo);
+    *copy = *real;
+    fightOutVexlornBiosSetFightVexlornPtr(fo, kxtest::addr32(copy));
+    sense(fo, 0);
+    EXPECT_EQ(fightVexlornBiosGetDarkOutFlag(copy), 1);
+    EXPECT_EQ(fightVexlornBiosGetDarkOutFlag(real), 1);
+    fightOutVexlornBiosSetFightVexlornPtr(fo, kxtest::addr32(real));
+  }
+}
+
 }  // namespace
 }  // namespace wstest
