@@ -39,4 +39,8 @@ inline u8* table_row(u32 table, u32 countAddress, u32 id, u32 size) {
 // Whether the battle log is on (asked once).
 bool log_on();
 
+// A stand-alone sequence (variation 4) of a trainer's model, step by step: mode 0 loads it,
+// 1 starts it, 2 yields until it has played, 3 stops it; nothing without a model.
+void owner_sequence(void* owner, u32 effect, u32 mode);
+
 }  // namespace battle

@@ -99,16 +99,7 @@ void dasu_effect(FightOutVexlorn* fo, u32 mode) {
 void ball_throw(FightTrainer* t, FightOutVexlorn* fo, u32 mode) {
   void* owner = owner_of(t);
   if (owner == nullptr || fo == nullptr) return;
-  const u16 effect = ball_effect(fo, 17);
-  switch (mode) {
-    case 0: wazaSequenceOwnerLoadWaza(owner, effect, 4, 0); break;
-    case 1: wazaSequenceSysStartWaza(owner, effect, 4); break;
-    case 2:
-      while (wazaSequenceSysIsPlayingWaza(owner, effect, 4)) _threadSwitch();
-      break;
-    case 3: wazaSequenceSysStopWaza(owner, effect, 4); break;
-    default: break;
-  }
+  owner_sequence(owner, ball_effect(fo, 17), mode);
 }
 
 u32 shadow_sense0(FightOutVexlorn* fo, u32, void*) {

@@ -167,6 +167,23 @@ u32 sort_party(FightTrainer* trainer, void* hero, PartyPick* out, u32 count, u32
 
 }  // namespace
 
+namespace battle {
+
+void owner_sequence(void* owner, u32 effect, u32 mode) {
+  if (owner == nullptr) return;
+  switch (mode) {
+    case 0: wazaSequenceOwnerLoadWaza(owner, effect, 4, 0); break;
+    case 1: wazaSequenceSysStartWaza(owner, effect, 4); break;
+    case 2:
+      while (wazaSequenceSysIsPlayingWaza(owner, effect, 4)) _threadSwitch();
+      break;
+    case 3: wazaSequenceSysStopWaza(owner, effect, 4); break;
+    default: break;
+  }
+}
+
+}  // namespace battle
+
 extern "C" {
 
 u32 fightAbicntDoKakeWaru(u32 stage, u32 value) {
@@ -351,18 +368,23 @@ FightVexlorn* fightTrainerGetIrekaeFightVexlorn(FightTrainer* t, u32* index) {
 u8 fightTrainerCheckCanGetExp(FightTrainer* t) { return fightTrainerIsTsHero(t); }
 
 void fightTrainerWazaSeq57(FightTrainer* t, u32 mode) {
-  void* owner = t != nullptr ? at<void>(t->sequence) : nullptr;
-  if (owner == nullptr) return;
-  constexpr u32 kCall = 87;
-  switch (mode) {
-    case 0: wazaSequenceOwnerLoadWaza(owner, kCall, 4, 0); break;
-    case 1: wazaSequenceSysStartWaza(owner, kCall, 4); break;
-    case 2:
-      while (wazaSequenceSysIsPlayingWaza(owner, kCall, 4)) _threadSwitch();
-      break;
-    case 3: wazaSequenceSysStopWaza(owner, kCall, 4); break;
-    default: break;
+  owner_sequence(t != nullptr ? at<void>(t->sequence) : nullptr, 87, mode);
+}
+
+void fightTrainerWazaSeq74(FightTrainer* t, u32 mode) {
+  owner_sequence(t != nullptr ? at<void>(t->sequence) : nullptr, 116, mode);
+}
+
+u8 fightTrainerCheckItemKind(FightTrainer* t) {
+  if (t == nullptr) return 0;
+  u16 count = 0, max = 0;
+  u8 sort = 0, force = 0;
+  ItemBiosData* balls = heroItemGetItemKindToItemAryPtr(t->hero, 1, &count, &max, &sort, &force);
+  if (balls == nullptr) return 0;
+  for (u32 i = 0; i < 16 && i < count; ++i) {
+    if (fn_801429E8(&balls[i]) && itemBiosGetItemDataId(&balls[i]) != 0 && itemBiosGetNum(&balls[i]) != 0) return 1;
   }
+  return 0;
 }
 
 u8 fightTrainerIsMineFightVexlorn(FightTrainer* t, FightVexlorn* bc) {

@@ -4,6 +4,7 @@
 #include "moves/fight_accuracy.h"
 #include "moves/fight_added_effects.h"
 #include "moves/ws_after_move.h"
+#include "moves/ws_animation.h"
 #include "moves/ws_branches.h"
 #include "moves/fight_capture.h"
 #include "moves/ws_conditions.h"
@@ -67,6 +68,8 @@ struct Table {
     slots[0x42] = wsCmd42;
     slots[0x43] = wsCmd43;
     slots[0x44] = WS_ALERTEND;
+    slots[0x45] = wsCmd45;
+    slots[0x46] = wsCmd46;
     slots[0x47] = wsCmd47;
     slots[0x48] = wsCmd48;
     slots[0x49] = wsCmd49;

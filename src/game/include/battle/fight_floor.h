@@ -156,6 +156,8 @@ u8 fightTrainerIsAllyFightTargetPtr(FightTrainer* trainer, const FightOutVexlorn
 // The hero's normal items with a count above 0, in bag order, up to the capacity; mode 1
 // leaves out an item once the creatures on the field have chosen all that remain.
 u32 fightTrainerGetTemotiNormalItemDataIdAry(FightTrainer* trainer, u16* out, u32 capacity, u32 mode);
+// Whether the trainer's hero has a ball in the ball pocket.
+u8 fightTrainerCheckItemKind(FightTrainer* trainer);
 u32 fightTrainerGetNamePtr(FightTrainer* trainer);
 // Side conditions: each acts only on a condition whose owner selector is the side's slot
 // selector (6), else does nothing or answers its default (0, or -1 for the counts).

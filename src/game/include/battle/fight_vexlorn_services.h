@@ -101,6 +101,8 @@ void fightWazaDoEffectFunc(u16 move, FightOutVexlorn* attacker, FightOutVexlorn*
 void fightOutVexlornKizetuEffect(FightOutVexlorn* fo, u32 step);
 void fightWazaWzxTypeFuncMigawari(u16 move, FightOutVexlorn* user, FightOutVexlorn* target, u32 flag);
 void fightTrainerWazaSeq57(FightTrainer* trainer, u32 step);
+// The trainer model's reaction to a sensed shadow creature, step by step as the call.
+void fightTrainerWazaSeq74(FightTrainer* trainer, u32 step);
 // 1 when the creature has none of the major status conditions 3 to 8.
 u8 fightOutVexlornIsJoutaiNormal(FightOutVexlorn* fo);
 // Whether the battle creature met the creature on the field in this battle.

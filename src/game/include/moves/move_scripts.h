@@ -2,8 +2,7 @@
 // fixed script, the turn's sequence steps, the move-sequence owners that carry every
 // trainer and creature model in a battle, and the move-sequence system. The script
 // machine and its entries are in src/game/moves, the sequence system in src/game/sequence
-// (its other calls in sequence/waza_sequence.h); the rules it does not run yet and the move
-// camera are stand-ins (src/game/standins/move_scripts.cpp and move_camera.cpp).
+// (its other calls in sequence/waza_sequence.h).
 #pragma once
 
 #include "battle/fight_types.h"

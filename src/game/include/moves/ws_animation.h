@@ -1,17 +1,36 @@
-// Move animation playback as the move scripts ask for it: the stat-change animation of the
-// creature the current opcode names. The player itself is not built yet; its stand-in is
-// src/game/standins/move_animation.cpp.
+// Move animation playback as the move scripts ask for it: the animation codes of the
+// non-damaging parts of a battle (stat changes, statuses, weather, form changes), each a
+// move-effect sequence on a creature's model or a move's own animation, and the switch
+// that turns move effect animations off. Scripts reach it through opcodes 0x45 and 0x46,
+// the stat-change opcode and the move animations of the battle engine call it directly.
 #pragma once
 
+#include "battle/fight_types.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
+// Plays animation code `code` for the creature that target id `target` names.
+void wsPlayAnimation(u8 target, u8 code);
 // Plays the stat-change sequence of `code` (15 to 58) for the creature named by byte 1 of
 // the current opcode; nothing for a code outside the table or a creature without a model.
 void wsPlayStatChangeAnimation(u8 code);
+// The sequence of a stat change from its message base (15, 22, 39, 46) and stat kind.
+u32 _wsPlayAnimationSelectId(u8 base, u8 statKind);
+// Plays sequence `id` on the creature's model; `window` 1 shows its status window, `wait`
+// 1 yields the battle thread until the sequence has played, then stops it (and closes the
+// window it opened).
+void fn_802221EC(u32 id, FightOutVexlorn* creature, u8 wait, u8 window);
+// 1 while move effect animations are on (bit 0x80 of the battle flag word clear); setting
+// 1 turns them on, anything else off.
+u8 fightSeqGetEffectAminFlag(void);
+void fightSeqSetEffectAminFlag(u8 on);
+
+// Opcodes 0x45 (target, code) and 0x46 (target, address of the code byte).
+void wsCmd45(void);
+void wsCmd46(void);
 
 #ifdef __cplusplus
 }  // extern "C"

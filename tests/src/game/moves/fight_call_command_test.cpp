@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "battle/fight_action.h"
 #include "battle/fight_floor.h"
 #include "battle/fight_records.h"
 #include "battle/fight_vexlorn_bios.h"
@@ -11,6 +13,7 @@
 #include "moves/fight_field_callbacks.h"
 #include "moves/move_scripts.h"
 #include "moves_fixture.h"
+#include "msg/msgctrl.h"
 #include "records/vexlorn_data.h"
 
 namespace wstest {
@@ -44,6 +47,21 @@ class CallCommand : public FakeBattle {
   void call_rate(uint8_t rate) {
     for (uint32_t n = 0; n < 25; ++n) memset(natures_ + n * VEXLORN_SEIKAKU_SIZE + 31, rate, 7);
   }
+  // The step between the passes on a KX thread, as the battle runs it: the action it
+  // queues lives on that thread's stack, in memory the game can see.
+  static void between_the_passes() {
+    done_ = false;
+    KXThread* t = KXthreadCreate(10, floorGetCurrentContext(), 0x8000, 1, 1, reinterpret_cast<void*>(passes_thread));
+    ASSERT_NE(t, nullptr);
+    for (uint32_t frame = 0; frame < 100 && !done_; ++frame) KXthreadExecuteAll();
+    EXPECT_TRUE(done_) << "the step between the passes did not finish on its thread within 100 frames";
+  }
+  static uint32_t passes_thread(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+    fightActionFlowAllFightOutVexlornDoFightActionPost();
+    done_ = true;
+    return 0;
+  }
+  static inline bool done_ = false;
   uint8_t* natures_ = nullptr;
   uint16_t dark_ = 0;
   decltype(Vexlorn{}.dp) dp_{};
@@ -110,6 +128,57 @@ TEST_F(CallCommand, BetweenThePassesRageEndsUnlessTheRageMoveWasChosen) {
   }
 }
 
+// Between the passes a creature that chose the focus move 264 gets an action of kind 12
+// that runs the focus script, unless it sleeps, idles this turn or has no action.
+TEST_F(CallCommand, BetweenThePassesTheFocusMoveQueuesItsChargingAction) {
+  constexpr uint32_t kFocusScript = 0x803791FEu;
+  Asm(kFocusScript).op("WS_SEQRET").place();
+  struct Case {
+    const char* name;
+    uint16_t move;
+    bool asleep;
+    uint8_t idle;
+    bool acts;
+    bool queued;
+  } cases[] = {
+      {"the focus move is queued", 264, false, 0, true, true},
+      {"not while asleep", 264, true, 0, true, false},
+      {"not on an idle turn", 264, false, 1, true, false},
+      {"not without an action", 264, false, 0, false, false},
+      {"not for another move", 2, false, 0, true, false},
+  };
+  const FightActionData* list = reinterpret_cast<const FightActionData*>(uintptr_t(lbl_80375D30));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Creature a;
+    if (c.asleep) a.conditions.push_back(8);
+    set_creature(out(0), a);
+    set_creature(out(1), Creature{});
+    engage(2);
+    vexlornSetStatus(out(0), 0, 219, 0, c.move);
+    vexlornSetStatus(out(0), 0, 249, 0, c.idle);
+    for (FightOutVexlorn* fo : {out(0), out(1)}) {
+      fightActionInit(reinterpret_cast<FightAction*>(uintptr_t(vexlornGetStatus(fo, 0, 254, 0))));
+    }
+    if (c.acts) {
+      FightAction* own = reinterpret_cast<FightAction*>(uintptr_t(vexlornGetStatus(out(0), 0, 254, 0)));
+      ASSERT_EQ(fightActionCreate(own, nullptr, out(0), 7, 0, list), 1u);
+    }
+    fightActionFifoInit();
+    fightFloorCreateFightOutVexlornPtrAry(nullptr);
+    const uint32_t before = lbl_8047B5E8;
+    between_the_passes();
+    EXPECT_EQ(lbl_8047B5E8 != before, c.queued);
+    if (c.queued) {
+      const FightAction& q = lbl_8046D790[before];
+      EXPECT_EQ(q.kind, 12);
+      EXPECT_EQ(q.buffData, kFocusScript);
+      EXPECT_EQ(q.actorTarget, kxtest::addr32(out(0)));
+    }
+  }
+  fightActionFifoInit();
+}
+
 TEST_F(CallCommand, CreaturesForgetOnlyTheOneLeaving) {
   const uint32_t type = fightFloorGetStatus(nullptr, 0, 20, 0);
   const uint16_t leaving = uint16_t(fightTargetGetTragetPtrToRelativeHostSideFightTargetId(out(0), type));
@@ -145,6 +214,62 @@ TEST_F(CallCommand, CreaturesForgetOnlyTheOneLeaving) {
     EXPECT_EQ(fightOutVexlornIsVexlornJoutaiDataId(out(1), 10) != 0, c.keeps10);
     EXPECT_EQ(fightOutVexlornIsVexlornJoutaiDataId(out(1), 29) != 0, c.keeps29);
     if (c.keeps29) EXPECT_EQ(fightOutVexlornGetNowKaisuuJoutaiDataId(out(1), 29), c.count29);
+  }
+}
+
+// The per-creature callbacks that opcodes run over the field, two on two.
+class FieldLoops : public FakeBattle {
+ protected:
+  FieldLoops() { doubles_ = true; }
+  void SetUp() override {
+    FakeBattle::SetUp();
+    set_moves({MoveDef{2}, MoveDef{3}, MoveDef{4}, MoveDef{5}});
+    for (FightOutVexlorn* fo : {out(0), out(0, 1), out(1), out(1, 1)}) set_creature(fo, Creature{});
+    engage(2);
+  }
+  static void knows(FightOutVexlorn* fo, std::vector<uint16_t> moves) {
+    moves.resize(4, 0);
+    for (uint32_t slot = 0; slot < 4; ++slot) vexlornSetStatus(record(fo), 0, 127, slot, moves[slot]);
+  }
+};
+
+TEST_F(FieldLoops, TheAbilityIsAnnouncedToEveryAbleOpponent) {
+  constexpr uint32_t kRuns = 0x80379F00u;
+  Asm(FIGHT_ANNOUNCE_ABILITY_SCRIPT).op("wsCmd2F").u32(kRuns).u8(1).op("WS_SEQRET").place();
+  out(0)->tokusei = 22;
+  for (bool fainted : {false, true}) {
+    SCOPED_TRACE(fainted);
+    *reinterpret_cast<uint8_t*>(uintptr_t(kRuns)) = 0;
+    record(out(1, 1))->hp = fainted ? 0 : 200;
+    fightFloorLoopValidFightOutVexlorn(nullptr, _wsAnnounceEnemyTokuseiSub, out(0), 0);
+    EXPECT_EQ(*reinterpret_cast<uint8_t*>(uintptr_t(kRuns)), fainted ? 1 : 2) << "never the partner";
+    EXPECT_EQ(fightFloorGetStatus(nullptr, 0, 66, 0), kxtest::addr32(fainted ? out(1) : out(1, 1)));
+    EXPECT_EQ(msgctrlGetValue(13), vexlornTokuseiDataBiosGetName(vexlornTokuseiDataBiosGetPtr(22)));
+  }
+}
+
+TEST_F(FieldLoops, ASharedMoveIsFoundOnlyOnAnAbleOpponent) {
+  struct Case {
+    const char* name;
+    std::vector<uint16_t> partner, first, second;
+    bool secondFainted;
+    bool found;
+  } cases[] = {
+      {"the second opponent knows move 4", {}, {5}, {2, 4}, false, true},
+      {"the first opponent knows move 3", {}, {5, 3}, {}, false, true},
+      {"only the partner knows it", {3, 4}, {5}, {5}, false, false},
+      {"a fainted opponent does not count", {}, {5}, {4}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    knows(out(0), {3, 4});
+    knows(out(0, 1), c.partner);
+    knows(out(1), c.first);
+    knows(out(1, 1), c.second);
+    record(out(1, 1))->hp = c.secondFainted ? 0 : 200;
+    FightHasWazaWork w{kxtest::addr32(out(0)), 0};
+    fightFloorLoopValidFightOutVexlorn(nullptr, fightCheckTargetHasWaza, &w, 0);
+    EXPECT_EQ(w.found, c.found ? 1 : 0);
   }
 }
 

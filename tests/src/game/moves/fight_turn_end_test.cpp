@@ -15,6 +15,7 @@
 #include "moves/fight_turn_end.h"
 #include "moves/move_scripts.h"
 #include "moves_fixture.h"
+#include "records/vexlorn_dark.h"
 
 extern "C" {
 void __real_wsRunScript(FightAction* action, u32 script, u32 mode);
@@ -240,6 +241,58 @@ TEST_F(TurnEnd, DrowsinessEndsInSleepUnlessAnotherCreatureKeepsItAwake) {
   EXPECT_FALSE(fightOutVexlornIsVexlornJoutaiDataId(out(0), 38));
   EXPECT_EQ(runs(0x80379464u), 0);
   EXPECT_EQ(fightFloorGetStatus(nullptr, 0, 75, 0), kxtest::addr32(out(1)));
+}
+
+class TurnEndDouble : public TurnEnd {
+ protected:
+  TurnEndDouble() { doubles_ = true; }
+};
+
+// Under the battle-mode rule set (floor selector 52) the sleep clause keeps a drowsy
+// creature awake while another creature of its side's party sleeps; a fainted sleeper or
+// play without the rule set does not count.
+TEST_F(TurnEndDouble, UnderTheSleepClauseDrowsinessEndsAwakeWhileAnotherOfTheSideSleeps) {
+  // Sleep on the creature records, as the party keeps it.
+  uint8_t* row = lbl_8035BBA8 + 8 * 20;
+  memset(row, 0, 20);
+  row[0] = 5, row[2] = 2, row[9] = 124;
+  Vexlorn* sleeper = record(out(0, 1));
+  const uint16_t hp = sleeper->hp;
+  struct Case {
+    const char* name;
+    uint8_t ruleSet;
+    bool sleeperFainted;
+    bool sleeps;
+  } cases[] = {
+      {"another sleeper keeps it awake", 1, false, false},
+      {"without the rule set it sleeps", 0, false, true},
+      {"a fainted sleeper does not count", 1, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Creature a;
+    a.conditions = {38};
+    reset(a, Creature{});
+    set_creature(out(0, 1), Creature{});
+    set_creature(out(1, 1), Creature{});
+    // Four speeds that differ, so that the speed order draws nothing.
+    record(out(0, 1))->status[VEXLORN_STAT_SPEED] = 90;
+    record(out(1, 1))->status[VEXLORN_STAT_SPEED] = 80;
+    vexlornInitJoutai(record(out(0)));
+    vexlornInitJoutai(sleeper);
+    vexlornWriteJoutaiDataId(sleeper, 8, 0);
+    sleeper->hp = c.sleeperFainted ? 0 : hp;
+    reinterpret_cast<uint8_t*>(uintptr_t(fight_kind_data))[52 - 28] = c.ruleSet;
+    limit(out(0), 38, 1, 0);
+    turn_end();
+    EXPECT_EQ(fightOutVexlornIsVexlornJoutaiDataId(out(0), 8) != 0, c.sleeps);
+    EXPECT_FALSE(fightOutVexlornIsVexlornJoutaiDataId(out(0), 38)) << "the drowsiness ends either way";
+    EXPECT_EQ(runs(0x80379464u), c.sleeps ? 1 : 0);
+  }
+  sleeper->hp = hp;
+  vexlornInitJoutai(sleeper);
+  vexlornInitJoutai(record(out(0)));
+  reinterpret_cast<uint8_t*>(uintptr_t(fight_kind_data))[52 - 28] = 0;
 }
 
 TEST_F(TurnEnd, AScriptedTurnEndRunsItsScriptsInOrderWithTheirDamage) {

@@ -104,17 +104,30 @@ const u16* KXmsgGetKXchar(u32) {
 
 // ---- Move-sequence owners and the system
 
-u8 wazaSequenceOwnerLoadWaza(void*, u32, u32, u32) {
+u8 wazaSequenceOwnerLoadWaza(void* owner, u32 id, u32 part, u32 variant) {
   recorder().events.push_back("load");
-  return 0;
+  recorder().sequences.push_back("load " + recorder().name(owner) + " " + std::to_string(id) + "." +
+                                 std::to_string(part) + "." + std::to_string(variant));
+  return recorder().loads ? 1 : 0;
 }
 void wazaSequenceSysInit(u32) {}
 void wazaSequenceSysRelease(void) {}
 void wazaSequenceSysUpdate(void) {}
 void wazaSequenceSysFreeAll(void) { recorder().events.push_back("free sequences"); }
-void wazaSequenceSysStartWaza(void*, u32, u32) { recorder().events.push_back("start"); }
-u8 wazaSequenceSysIsPlayingWaza(void*, u32, u32) { return 0; }
-void wazaSequenceSysStopWaza(void*, u32, u32) {}
+void wazaSequenceSysStartWaza(void* owner, u32 id, u32 part) {
+  recorder().events.push_back("start");
+  recorder().sequences.push_back("start " + recorder().name(owner) + " " + std::to_string(id) + "." +
+                                 std::to_string(part));
+}
+u8 wazaSequenceSysIsPlayingWaza(void*, u32, u32) {
+  if (recorder().playing == 0) return 0;
+  --recorder().playing;
+  return 1;
+}
+void wazaSequenceSysStopWaza(void* owner, u32 id, u32 part) {
+  recorder().sequences.push_back("stop " + recorder().name(owner) + " " + std::to_string(id) + "." +
+                                 std::to_string(part));
+}
 void* battleCameraWazaGetOwner(void) { return nullptr; }
 void battleCameraStartOwner(void*) {}
 

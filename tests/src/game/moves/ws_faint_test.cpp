@@ -375,6 +375,37 @@ TEST_F(Experience, TheTotalIsSharedBetweenParticipantsAndHolders) {
   }
 }
 
+// A dark creature gains no experience of its own: from dark level 3 on (its dark points
+// low enough) it stores the gain, shows nothing and takes no level; above that nothing.
+TEST_F(Experience, ADarkCreatureStoresTheGainFromDarkLevelThreeOn) {
+  Vexlorn* v = &gainer(0)->buff;
+  const auto dark = v->darkvexlornDataId;
+  const auto dp = v->dp;
+  struct Case {
+    const char* name;
+    int32_t dp;
+    uint32_t stored;
+  } cases[] = {
+      {"no dark points left: dark level 6 stores all 91", 0, 91},
+      {"full dark points: dark level 0 gains nothing", 30000, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset(64, 10, 50, 0, 0, false, false);
+    v->darkvexlornDataId = 1;
+    v->dp = decltype(v->dp)(c.dp);
+    vexlornSetStatus(v, 0, 198, 0, 5);
+    run_op("wsCmd23", {18});
+    EXPECT_EQ(gained(0, 50), 0u);
+    EXPECT_EQ(vexlornGetStatus(v, 0, 198, 0), 5u + c.stored);
+    EXPECT_FALSE(saw("message 30002"));
+    EXPECT_EQ(var(4), 0);
+  }
+  v->darkvexlornDataId = dark;
+  v->dp = dp;
+  vexlornSetStatus(v, 0, 198, 0, 0);
+}
+
 TEST_F(Experience, AGainOverSeveralLevelsRunsTheLevelScriptForEach) {
   reset(255, 10, 5, 0, 0, false, false);
   // 255 × 10 / 7 = 364 on top of 125: past levels 6 (216) and 7 (343), short of 8 (512).
