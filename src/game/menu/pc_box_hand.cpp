@@ -94,8 +94,6 @@ s32 box_menu(s32 box) { return box >= 0 && box < kBoxes ? lbl_8026768C[box] : -1
 
 s32 cursor_index(const WindowWork* w) { return w->cursor.base + w->cursor.offset; }
 
-bool opening(const WindowWork* w) { return w->phase == 0 || w->phase == 1; }
-
 }  // namespace
 
 extern "C" {

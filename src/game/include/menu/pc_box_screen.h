@@ -180,6 +180,52 @@ void fn_80054E7C(WindowWork* window);
 void fn_800550B4(WindowWork* window);
 void pcBoxMoveVexlorn(WindowWork* window);
 
+// ---- Drawing ------------------------------------------------------------------------------
+
+// Game data: the picture item of each box slot, each box window's name label, each party
+// slot's picture item, the command menu's row highlights, and the loading indicator's start
+// and end frames.
+typedef struct MenuBZTweenFrame {
+  s16 x, y, width, height;
+  s32 alpha;
+} MenuBZTweenFrame;
+extern s32 lbl_80267518[3][30];
+extern s32 lbl_80267680[3];
+extern s32 lbl_80267320[6];
+extern s32 lbl_80267350[6][3];
+extern MenuBZTweenFrame lbl_80267338[2];
+
+// The creature the information panel shows: the held one, else the one under the party
+// list's or the grid's cursor; null for none.
+Vexlorn* pcBoxGetCursorVexlorn(void);
+// Item callbacks: a box window's name, the grid's and the party list's cursor frames, the
+// hand's look, the party panel's slide, the information panel (held-item icon, the four
+// marks, nickname, level, gender, species, held item), the loading sprite and its tween, the
+// command menu's row highlight and its labels by context (0, 1, 2) and by side (box, party).
+void pcBoxDrawBoxName(WindowWork* window, WinSprite* sprite);
+void fn_80055EB8(WindowWork* window, WinSprite* sprite);
+void fn_8005344C(WindowWork* window, WinSprite* sprite);
+void fn_80057144(WindowWork* window, WinSprite* sprite);
+void fn_80054420(WindowWork* window, WinSprite* sprite);
+void fn_80053C84(WindowWork* window, WinSprite* sprite);
+void fn_80053B98(WindowWork* window, WinSprite* sprite);
+void fn_80053B30(WindowWork* window, WinSprite* sprite);
+void fn_80053AC8(WindowWork* window, WinSprite* sprite);
+void fn_80053A60(WindowWork* window, WinSprite* sprite);
+void pcBoxDrawNickname(WindowWork* window, WinSprite* sprite);
+void pcBoxDrawLevel(WindowWork* window, WinSprite* sprite);
+void fn_80053CE8(WindowWork* window, WinSprite* sprite);
+void fn_80053D64(WindowWork* window, WinSprite* sprite);
+void fn_80053C00(WindowWork* window, WinSprite* sprite);
+void fn_80053728(WindowWork* window, WinSprite* sprite);
+void fn_8005351C(WindowWork* window, WinSprite* sprite);
+void fn_80054914(WindowWork* window, WinSprite* sprite);
+void fn_80054A68(WindowWork* window, WinSprite* sprite);
+void fn_80054A2C(WindowWork* window, WinSprite* sprite);
+void fn_800549F0(WindowWork* window, WinSprite* sprite);
+void fn_80054AE0(WindowWork* window, WinSprite* sprite);
+void fn_80054AA4(WindowWork* window, WinSprite* sprite);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

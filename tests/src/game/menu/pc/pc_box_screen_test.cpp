@@ -397,4 +397,99 @@ TEST_F(PcBoxScreen, SummaryPagingSkipsEmptySlotsStopsAtTheEndsAndKeepsAHeldCreat
   EXPECT_EQ(slot, 77);
 }
 
+TEST_F(PcBoxScreen, TheInformationPanelShowsTheCreatureUnderTheCursorOrNothing) {
+  put_box(0, 2, 3);
+  Vexlorn* v = PCBOX::getVexlorn(nullptr, 0, 2);
+  v->level = 99;
+  vexlornBiosSetPcboxMark(v, 0x5);
+  menuOpenCustom(kGrid, 0, nullptr, 0, 0, 0);
+  WindowWork* grid = windowSearchID(kGrid);
+  ASSERT_NE(grid, nullptr);
+  fn_80056B74(0, 0);
+  menu_fakes().msgRect = 40u << 16;
+  WinSprite sprite{};
+  sprite.width = 200;
+  struct Case {
+    const char* what;
+    int position;
+    int level;
+    bool creature;
+    int levelX;
+  };
+  const Case cases[] = {{"an empty slot", 0, 0, false, 0},
+                        {"level 99", 2, 99, true, 200 - 30 - 40},
+                        {"level 100 sits 15 further left", 2, 100, true, 200 - 45 - 40}};
+  void (*const marks[4])(WindowWork*, WinSprite*) = {fn_80053B98, fn_80053B30, fn_80053AC8, fn_80053A60};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    v->level = uint8_t(c.level > 0 ? c.level : 99);
+    menuSetCursor(kGrid, c.position);
+    pc_fakes().prints.clear();
+    EXPECT_EQ(pcBoxGetCursorVexlorn() != nullptr, c.creature);
+    sprite.drawArg = 77;
+    pcBoxDrawLevel(grid, &sprite);
+    EXPECT_EQ(sprite.drawArg, c.creature ? 222u : 0u);
+    pcBoxDrawNickname(grid, &sprite);
+    if (c.creature) {
+      ASSERT_EQ(pc_fakes().prints.size(), 2u);
+      EXPECT_EQ(pc_fakes().prints[0].x, c.levelX);
+      EXPECT_EQ(pc_fakes().prints[0].key, 7042u);
+      EXPECT_EQ(pc_fakes().prints[1].key, 231u);
+    } else {
+      EXPECT_TRUE(pc_fakes().prints.empty());
+    }
+    sprite.drawArg = 77;
+    fn_80053CE8(grid, &sprite);
+    if (!c.creature) {
+      EXPECT_EQ(sprite.drawArg, 0u);
+    }
+    for (int m = 0; m < 4; ++m) {
+      marks[m](grid, &sprite);
+      EXPECT_EQ(winSpriteGetDisp(&sprite) != 0, c.creature && (0x5 & (1 << m)) != 0) << "mark " << m;
+    }
+  }
+  // A held creature comes before the one under the cursor.
+  static Vexlorn held = make(5);
+  fn_80057A64(&held, 0);
+  EXPECT_EQ(pcBoxGetCursorVexlorn()->vexlornDataId, 5);
+  fn_800576C4(0);
+  fn_800574A8();
+}
+
+TEST_F(PcBoxScreen, TheCommandLabelsFollowTheSideAndContextAndThePanelSlidesItsItems) {
+  struct Case {
+    int side, context;
+    bool labels[5];  // context 0, 1, 2, box side, party side
+  };
+  const Case cases[] = {{0, 0, {true, false, false, true, false}},
+                        {0, 2, {false, false, true, true, false}},
+                        {1, 1, {false, true, false, false, true}}};
+  void (*const labels[5])(WindowWork*, WinSprite*) = {fn_80054A68, fn_80054A2C, fn_800549F0, fn_80054AE0, fn_80054AA4};
+  for (const Case& c : cases) {
+    WindowWork w{};
+    w.params[0] = uint32_t(c.side);
+    w.params[1] = uint32_t(c.context);
+    for (int i = 0; i < 5; ++i) {
+      WinSprite sprite{};
+      labels[i](&w, &sprite);
+      EXPECT_EQ(winSpriteGetDisp(&sprite) != 0, c.labels[i]) << "side " << c.side << " context " << c.context << " label " << i;
+    }
+  }
+  // The panel's items rest at their own height when lowered and 383 units higher when raised.
+  lbl_802E61E8[0] = {1570, 50};
+  WindowWork w{};
+  WinSprite sprite{};
+  sprite.itemId = 1570;
+  for (float slide : {0.0f, 1.0f, 0.5f}) {
+    lbl_8047A558 = slide;
+    fn_80054420(&w, &sprite);
+    EXPECT_EQ(sprite.y, int16_t(int(-383.0f * slide) + 50)) << slide;
+  }
+  sprite.itemId = 1571;
+  sprite.y = 9;
+  fn_80054420(&w, &sprite);
+  EXPECT_EQ(sprite.y, 9) << "an item missing from the layout keeps its place";
+  lbl_802E61E8[0] = {0, 0};
+}
+
 }  // namespace
