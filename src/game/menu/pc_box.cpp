@@ -164,13 +164,6 @@ void deposit(s32 slot, Vexlorn* subject, bool carrying) {
   menuBrekkatonBattleCloseMessage();
 }
 
-void marks(Vexlorn* subject) {
-  menuBrekkatonBattleOpenMessage(7048, 0);
-  const u8 m = fn_8005D738(vexlornBiosGetPcboxMark(subject));
-  if (m != 255) vexlornBiosSetPcboxMark(subject, m);
-  menuBrekkatonBattleCloseMessage();
-}
-
 void release(s32 slot, Vexlorn* subject, bool carrying) {
   if (fn_80057DE8(subject)) {
     refuse(7060);
@@ -297,6 +290,39 @@ s32 fn_80057B34(s32 kind, s32 index) {
   const s32 r = menuNameEntryCall(kind, index);
   swap_out(PC_BOX_NAME_ARCHIVE, paused);
   return r;
+}
+
+// ---- Commands of both sides ---------------------------------------------------------------
+
+s32 pcBoxCommandSubject(Vexlorn* there, Vexlorn** subject) {
+  Vexlorn* s = nullptr;
+  s32 context = -1;
+  if (fn_800576B4() == 3) {
+    s = fn_800574E0();
+    context = valid(there) ? 2 : 1;
+  } else if (valid(there)) {
+    s = there;
+    context = 0;
+  }
+  if (subject != nullptr) *subject = s;
+  return context;
+}
+
+s32 pcBoxAskCommand(Vexlorn* subject, s32 context, s32 side) {
+  const u32 nickname = vexlornBiosGetNicknamePtr(subject);
+  msgctrlSetValue(54, nickname);
+  msgctrlSetValue(50, nickname);
+  menuBrekkatonBattleOpenMessage(7028, 0);
+  const s32 command = fn_80054B1C(context, side);
+  menuBrekkatonBattleCloseMessage();
+  return command;
+}
+
+void pcBoxEditMarks(Vexlorn* subject) {
+  menuBrekkatonBattleOpenMessage(7048, 0);
+  const u8 m = fn_8005D738(vexlornBiosGetPcboxMark(subject));
+  if (m != 255) vexlornBiosSetPcboxMark(subject, m);
+  menuBrekkatonBattleCloseMessage();
 }
 
 // ---- Party panel ------------------------------------------------------------------------
@@ -443,18 +469,10 @@ void fn_800599AC(s32 drop) {
 
 s32 fn_80059034(s32 slot) {
   if (slot < 0 || slot >= kPartySlots) return slot;
-  Vexlorn* there = party(slot);
   const bool carrying = fn_800576B4() == 3;
-  Vexlorn* subject;
-  s32 context;
-  if (carrying) {
-    subject = fn_800574E0();
-    context = valid(there) ? 2 : 1;
-  } else {
-    if (!valid(there)) return slot;
-    subject = there;
-    context = 0;
-  }
+  Vexlorn* subject = nullptr;
+  const s32 context = pcBoxCommandSubject(party(slot), &subject);
+  if (context < 0) return slot;
 
   if (fn_80057694() != 0) {
     if (context == 1) {
@@ -469,18 +487,13 @@ s32 fn_80059034(s32 slot) {
     return slot;
   }
 
-  const u32 nickname = vexlornBiosGetNicknamePtr(subject);
-  msgctrlSetValue(54, nickname);
-  msgctrlSetValue(50, nickname);
-  menuBrekkatonBattleOpenMessage(7028, 0);
-  const s32 command = fn_80054B1C(context, 1);
-  menuBrekkatonBattleCloseMessage();
+  const s32 command = pcBoxAskCommand(subject, context, 1);
   switch (command) {
     case 1: fn_800576C4(4); break;
     case 2: swap_into(slot); break;
     case 3: return summary(slot, subject, carrying);
     case 5: deposit(slot, subject, carrying); break;
-    case 6: marks(subject); break;
+    case 6: pcBoxEditMarks(subject); break;
     case 7: release(slot, subject, carrying); break;
     default: break;
   }

@@ -67,6 +67,17 @@ s32 fn_80057DE8(Vexlorn* creature);
 void fn_80057C9C(Vexlorn* creature, MenuStatusPaging navigate, void* state);
 s32 fn_80057B34(s32 kind, s32 index);
 
+// ---- Commands of both sides --------------------------------------------------------------
+
+// The subject of a command on a slot holding `there`: the held creature when the hand holds
+// one (context 2 over an occupied slot, 1 over an empty one), else the slot's own creature
+// (context 0); -1 and no subject for an empty slot with an empty hand.
+s32 pcBoxCommandSubject(Vexlorn* there, Vexlorn** subject);
+// The command menu for the subject under message 7028, which names it (side 0 box, 1 party).
+s32 pcBoxAskCommand(Vexlorn* subject, s32 context, s32 side);
+// The mark editor on the subject's marks, under message 7048; a cancel keeps them.
+void pcBoxEditMarks(Vexlorn* subject);
+
 // ---- Party panel (menu 148) -------------------------------------------------------------
 
 // Game data: the panel's seven rows (menuId 0 a party slot, 1 the leave row; action 0 and

@@ -55,6 +55,9 @@ class PcBox : public Screen {
     t[7059] = u"GONE";
     fn_80057A64(nullptr, 0);
     fn_800576C4(0);
+    // The hand and the box slide outlive a screen: start every case with both still.
+    fn_80057830(0, 0, 1);
+    lbl_8047A578 = 0.0f;
   }
   void TearDown() override {
     rectest::clear_species();

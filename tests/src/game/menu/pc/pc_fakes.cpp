@@ -24,6 +24,7 @@ u32 __wrap_cameraWaitSyncAnime(u32 sync);
 void __wrap_floorBattleEndTerminateScripts(void);
 s32 __wrap_fn_80087C64(TbxConvChannelState* record);
 s32 __wrap_menuNameEntryCall(s32 kind, s32 index);
+void __wrap_std078_flagSetFalse(u32 id);
 void* __real_memcardAllocBuffer(void);
 void* __wrap_memcardAllocBuffer(void);
 void* __real_memcardFreeBuffer(void* buffer);
@@ -115,6 +116,8 @@ s32 __wrap_menuNameEntryCall(s32 kind, s32 index) {
   record("name " + n(kind) + " " + n(index));
   return 1;
 }
+
+void __wrap_std078_flagSetFalse(u32 id) { record("flag false " + n(id)); }
 
 void* __wrap_memcardAllocBuffer(void) {
   if (pc_fakes().noBodyBuffer) return nullptr;

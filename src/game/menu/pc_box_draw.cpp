@@ -1,0 +1,264 @@
+// The storage box screen's item callbacks that place and fill sprites: the box names, the
+// two cursor frames that follow the hand, the hand's look, the party panel's slide, the
+// information panel about the creature under the cursor, the loading indicator and the
+// command menu's labels. They only read the screen's state and write their own sprite.
+#include <stdlib.h>
+#include <string.h>
+
+#include "game/kx_msg.h"
+#include "menu/menu.h"
+#include "menu/menu_sub.h"
+#include "menu/pc_box.h"
+#include "menu/pc_box_screen.h"
+#include "menu/window.h"
+#include "menu_internal.h"
+#include "msg/kx_msg_print.h"
+#include "msg/kx_msg_text.h"
+#include "pelorin/os_stubs.h"
+#include "records/item_data.h"
+#include "records/pcbox.h"
+#include "records/savedata.h"
+#include "records/vexlorn_data.h"
+#include "records/vexlorn_grow.h"
+
+extern "C" {
+
+s32 lbl_80267518[3][30];
+s32 lbl_80267680[3];
+s32 lbl_80267320[6];
+s32 lbl_80267350[6][3];
+MenuBZTweenFrame lbl_80267338[2];
+
+}  // extern "C"
+
+namespace {
+
+constexpr s32 kGrid = 147;
+constexpr s32 kPartyList = 148;
+constexpr s32 kHandMenu = 160;
+constexpr s32 kSlideHeight = 383;
+
+bool valid(Vexlorn* v) { return v != nullptr && vexlornCheckValid(v) != 0; }
+
+s32 cursor_index(const WindowWork* w) { return w->cursor.base + w->cursor.offset; }
+
+bool log_switch(const char* name) {
+  const char* v = getenv(name);
+  return v != nullptr && v[0] != 0 && v[0] != '0';
+}
+
+void show(WinSprite* sprite, bool on) { winSpriteSetDisp(sprite, on ? 1 : 0); }
+
+// The item's designed place plus the hand's, so that a frame follows the hand.
+void place_on_hand(WinSprite* sprite) {
+  s32 hx = 0, hy = 0;
+  fn_80057094(&hx, &hy);
+  const u8* item = menuItemBiosGetPtr(sprite->itemId);
+  sprite->x = s16((item != nullptr ? menu::item_x(item) : 0) + hx);
+  sprite->y = s16((item != nullptr ? menu::item_y(item) : 0) + hy);
+}
+
+// Prints message 231 with a game text put into value slot 55.
+void print_text(u32 text) {
+  if (text == 0) return;
+  msgctrlSetValue(55, text);
+  KXmsgPrintColor(0, 0, -1, 231);
+}
+
+// The label callbacks of the command menu: shown only for their side or context.
+void show_for(WindowWork* window, WinSprite* sprite, s32 param, s32 value, bool nonZero = false) {
+  if (window == nullptr || sprite == nullptr) return;
+  const s32 p = s32(windowGetParam(window, u32(param)));
+  show(sprite, nonZero ? p != 0 : p == value);
+}
+
+void show_mark(WinSprite* sprite, u8 bit) {
+  Vexlorn* v = pcBoxGetCursorVexlorn();
+  if (sprite != nullptr) show(sprite, v != nullptr && (vexlornBiosGetPcboxMark(v) & bit) != 0);
+}
+
+}  // namespace
+
+extern "C" {
+
+Vexlorn* pcBoxGetCursorVexlorn(void) {
+  if (Vexlorn* held = fn_800574E0(); valid(held)) return held;
+  if (const WindowWork* list = windowSearchID(kPartyList)) {
+    s32 partySlot = -1;
+    if (fn_80058F08(&partySlot, cursor_index(list)) == 0 && partySlot >= 0 && partySlot < 6) {
+      if (Vexlorn* v = heroBiosGetVexlornPtr(nullptr, u32(partySlot)); valid(v)) return v;
+    }
+    return nullptr;
+  }
+  if (const WindowWork* grid = windowSearchID(kGrid)) {
+    s32 slot = -1;
+    if (fn_80055194(&slot, cursor_index(grid)) == 0) {
+      if (Vexlorn* v = PCBOX::getVexlorn(nullptr, u32(fn_80056A78()), u32(slot)); valid(v)) return v;
+    }
+  }
+  return nullptr;
+}
+
+void pcBoxDrawBoxName(WindowWork* window, WinSprite* sprite) {
+  if (window == nullptr || sprite == nullptr) return;
+  for (s32 box = 0; box < 3; ++box) {
+    if (lbl_80267680[box] != sprite->itemId) continue;
+    const u32 name = pcboxGetVexlornBoxName(nullptr, u32(box));
+    if (name == 0) return;
+    msgctrlSetValue(55, name);
+    const s16 width = s16(KXmsgGetRect(206) >> 16);
+    KXmsgPrintColor(sprite->width / 2 - s16(width / 2), 0, -1, 206);
+    return;
+  }
+}
+
+void fn_80055EB8(WindowWork* window, WinSprite* sprite) {
+  if (sprite == nullptr) return;
+  const WindowWork* grid = windowSearchID(kGrid);
+  s32 slot = -1;
+  const bool shown = fn_80057A08() != 0 && grid != nullptr && fn_80055194(&slot, cursor_index(grid)) == 0;
+  show(sprite, shown);
+  if (shown) place_on_hand(sprite);
+  static const bool logOn = log_switch("VASK_CURSOR_LOG");
+  if (!logOn) return;
+  const WindowWork* own = fn_80057A08() != 0 ? grid : window;
+  const s32 cursor = own != nullptr ? s32(u8(own->cursor.offset)) : -1;
+  const u32 key = (own != nullptr ? u32(cursor) << 16 : 0xFF0000u) | (shown ? 1u << 24 : 0) | u16(sprite->x);
+  static u32 lastKey = 0xFFFFFFFFu;
+  if (key == lastKey) return;
+  lastKey = key;
+  OSReport("[boxcursor] shown %d grid %d sprite at %d,%d item %d hand %.1f,%.1f\n", shown ? 1 : 0, cursor, sprite->x,
+           sprite->y, sprite->itemId, double(lbl_803A9768.x), double(lbl_803A9768.y));
+}
+
+void fn_80057144(WindowWork* window, WinSprite* sprite) {
+  if (sprite == nullptr) return;
+  const s32 state = s32(fn_800576B4());
+  const s32 look = state >= 0 && state < 7 ? lbl_802676B4[state][fn_80057694() != 0 ? 1 : 0] & 0xFFFF : -1;
+  show(sprite, sprite->itemId == look);
+  s32 hx = 0, hy = 0;
+  fn_80057094(&hx, &hy);
+  if (window != nullptr) menuSetPosition(u32(kHandMenu), hx, hy);
+}
+
+void fn_8005344C(WindowWork* window, WinSprite* sprite) {
+  (void)window;
+  if (sprite == nullptr) return;
+  const WindowWork* list = windowSearchID(kPartyList);
+  s32 partySlot = -1;
+  const bool handOpen = fn_80057A08() != 0;
+  const bool shown = handOpen && list != nullptr && fn_80058F08(&partySlot, cursor_index(list)) == 0;
+  show(sprite, shown);
+  if (shown) place_on_hand(sprite);
+  static const bool logOn = log_switch("VASK_CURSOR_LOG");
+  if (!logOn) return;
+  const s32 cursor = list != nullptr ? s32(u8(list->cursor.offset)) : -1;
+  const u32 key = (list != nullptr ? (u32(cursor) << 16) | 0x8000000u : 0xFF0000u) | (shown ? 1u << 28 : 0) |
+                  u16(sprite->x);
+  static u32 lastKey = 0xFFFFFFFFu;
+  if (key == lastKey) return;
+  lastKey = key;
+  OSReport("[cursor94] a0 %d win %d cursor %d shown %d item %d at %d,%d\n", handOpen ? 1 : 0, list != nullptr ? 1 : 0,
+           cursor, shown ? 1 : 0, sprite->itemId, sprite->x, sprite->y);
+}
+
+void fn_80054420(WindowWork* window, WinSprite* sprite) {
+  if (window == nullptr || sprite == nullptr) return;
+  for (const MenuBZLayoutEntry& e : lbl_802E61E8) {
+    if (e.itemId != sprite->itemId) continue;
+    sprite->y = s16(s32(-f32(kSlideHeight) * lbl_8047A558) + e.y);
+    return;
+  }
+}
+
+void fn_80053C84(WindowWork* window, WinSprite* sprite) {
+  (void)window;
+  Vexlorn* v = pcBoxGetCursorVexlorn();
+  if (sprite != nullptr) show(sprite, v != nullptr && vexlornGetSoubiItemDataId(v) != 0);
+}
+
+void fn_80053B98(WindowWork*, WinSprite* sprite) { show_mark(sprite, 0x1); }
+void fn_80053B30(WindowWork*, WinSprite* sprite) { show_mark(sprite, 0x2); }
+void fn_80053AC8(WindowWork*, WinSprite* sprite) { show_mark(sprite, 0x4); }
+void fn_80053A60(WindowWork*, WinSprite* sprite) { show_mark(sprite, 0x8); }
+
+void pcBoxDrawNickname(WindowWork*, WinSprite*) {
+  if (Vexlorn* v = pcBoxGetCursorVexlorn()) print_text(vexlornBiosGetNicknamePtr(v));
+}
+
+void pcBoxDrawLevel(WindowWork*, WinSprite* sprite) {
+  if (sprite == nullptr) return;
+  Vexlorn* v = pcBoxGetCursorVexlorn();
+  if (v == nullptr) {
+    sprite->drawArg = 0;
+    return;
+  }
+  const u32 level = vexlornBiosGetLevel(v);
+  const s32 label = s32(KXmsgGetRect(7042) >> 16);
+  KXmsgPrintColor(sprite->width - (level <= 99 ? 30 : 45) - label, 0, -1, 7042);
+  msgctrlSetValue(52, level);
+  sprite->drawArg = 222;
+}
+
+void fn_80053CE8(WindowWork*, WinSprite* sprite) {
+  if (sprite == nullptr) return;
+  Vexlorn* v = pcBoxGetCursorVexlorn();
+  const u8 sex = v != nullptr ? menuSubGetVexlornSexForDisp(v) : 0xFF;
+  sprite->drawArg = sex == 0 ? 3431 : sex == 1 ? 3432 : 0;
+}
+
+void fn_80053D64(WindowWork*, WinSprite* sprite) {
+  if (Vexlorn* v = pcBoxGetCursorVexlorn()) {
+    const void* species = vexlornDataBiosGetPtr(u16(vexlornGetStatus(v, 0, 110, 0)));
+    if (species != nullptr) print_text(menu::addr(KXmsgGetKXchar(vexlornDataBiosGetName(species))));
+  }
+  if (sprite != nullptr) sprite->drawArg = 0;
+}
+
+void fn_80053C00(WindowWork*, WinSprite* sprite) {
+  if (Vexlorn* v = pcBoxGetCursorVexlorn()) {
+    const u16 item = vexlornGetSoubiItemDataId(v);
+    const void* record = item != 0 ? itemDataBiosGetPtr(item) : nullptr;
+    if (record != nullptr) print_text(menu::addr(KXmsgGetKXchar(itemDataBiosGetName(record))));
+  }
+  if (sprite != nullptr) sprite->drawArg = 0;
+}
+
+void fn_80053728(WindowWork*, WinSprite* sprite) {
+  if (sprite != nullptr) show(sprite, fn_80057E40() != 2);
+}
+
+void fn_8005351C(WindowWork*, WinSprite* sprite) {
+  if (sprite == nullptr) return;
+  const bool loading = fn_80057E40() != 2;
+  show(sprite, loading);
+  if (!loading) return;
+  const f32 q = lbl_8047A540;
+  const MenuBZTweenFrame& a = lbl_80267338[0];
+  const MenuBZTweenFrame& b = lbl_80267338[1];
+  sprite->x = s16(s32(f32(a.x) + f32(b.x - a.x) * q));
+  sprite->y = s16(s32(f32(a.y) + f32(b.y - a.y) * q));
+  sprite->width = s16(s32(f32(a.width) + f32(b.width - a.width) * q));
+  sprite->height = s16(s32(f32(a.height) + f32(b.height - a.height) * q));
+  sprite->color[3] = u8(s32(f32(a.alpha) + f32(b.alpha - a.alpha) * q));
+}
+
+void fn_80054914(WindowWork* window, WinSprite* sprite) {
+  if (window == nullptr || sprite == nullptr) return;
+  for (s32 row = 0; row < 6; ++row) {
+    for (s32 id : lbl_80267350[row]) {
+      if (id != 0 && id == sprite->itemId) {
+        show(sprite, row == cursor_index(window));
+        return;
+      }
+    }
+  }
+}
+
+void fn_80054A68(WindowWork* window, WinSprite* sprite) { show_for(window, sprite, 1, 0); }
+void fn_80054A2C(WindowWork* window, WinSprite* sprite) { show_for(window, sprite, 1, 1); }
+void fn_800549F0(WindowWork* window, WinSprite* sprite) { show_for(window, sprite, 1, 2); }
+void fn_80054AE0(WindowWork* window, WinSprite* sprite) { show_for(window, sprite, 0, 0); }
+void fn_80054AA4(WindowWork* window, WinSprite* sprite) { show_for(window, sprite, 0, 0, true); }
+
+}  // extern "C"
