@@ -271,9 +271,17 @@ s32 fn_8005E750(MenuBZBattle* section) {
   return section->m_eBattleType == 2 ? 198 : 196;
 }
 
-void menuBZBattleStartDispTrainerTexCallBack(void) {
+void menuBZBattleStartDispTrainerTexCallBack(s32, u32, u32) {
   MenuBZBattleStartState& s = st();
   const bool multi = s.section != nullptr && s.section->m_eBattleType == 2;
+  const u32 group = multi ? 1476 : 1475;
+  // Called again once a requested picture has arrived: keep it first.
+  if (s.pictureIndex > 0 && s.pictureIndex <= 4) {
+    auto& last = s.trainerPicture[s.pictureIndex - 1];
+    if (last.texture == 0 && last.resource != 0) {
+      if (const void* loaded = KXresFindById(last.resource)) last.texture = kx_addr32(loaded, "src/game/menu", __LINE__);
+    }
+  }
   while (s.pictureIndex < s.pictureCount && s.pictureIndex < 4) {
     const s32 i = s.pictureIndex;
     const u32 id = multi ? toolentryGetTrainerSamllFaceResID(u32(i), i < 2 ? 1u : 0u)
@@ -285,8 +293,11 @@ void menuBZBattleStartDispTrainerTexCallBack(void) {
       s.trainerPicture[i].texture = kx_addr32(loaded, "src/game/menu", __LINE__);
       continue;
     }
-    // A picture not loaded yet: the console requests it from the group here and comes back
-    // when it arrives. Nothing loads pictures for this screen yet, so it stays without one.
+    // The loader calls back when the picture is in; a refused request leaves it without
+    // one (the picture item then draws nothing) and goes on with the next.
+    const u32 self = kx_addr32(reinterpret_cast<const void*>(&menuBZBattleStartDispTrainerTexCallBack),
+                               "src/game/menu", __LINE__);
+    if (fn_8017B000(group, id, self, 0, 0) != 0) return;
   }
 }
 
@@ -317,7 +328,7 @@ void menuBZBattleStartTick(WindowWork* window) {
       s.pictureCount = player_count();
       for (auto& p : s.trainerPicture) p = {0, 0};
       s.picturesRequested = 1;
-      menuBZBattleStartDispTrainerTexCallBack();
+      menuBZBattleStartDispTrainerTexCallBack(0, 0, 0);
       s.state = 1;
       break;
     case 1:

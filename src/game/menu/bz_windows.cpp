@@ -246,6 +246,8 @@ void menuTaisenPartyCheckSeq(WindowWork* w) {
     case 1:
     case 2: party_window_icons(w, hero, rule); break;
     case 3:
+      // Once: the sequences run over the frames the window takes to close.
+      if (w->freeWork[kDoneByte] != 0) break;
       for (u32 a = w->itemSprites, n = 0; a != 0 && n < WIN_SPRITE_POOL_SIZE; ++n) {
         WinSprite* s = kx_ptr<WinSprite>(a);
         a = s->next;

@@ -4,6 +4,8 @@
 
 #include "battle_mode/bz_draw.h"
 #include "battle_mode/bz_rules.h"
+#include "menu/menu_data.h"
+#include "menu/menu_stack.h"
 #include "game/kx_msg.h"
 #include "game/kx_sound.h"
 #include "game/kx_uses.h"
@@ -17,6 +19,8 @@ s16 menu_bz_rule_mark_items[8];
 u32 menu_bz_help_lines[9][8];
 u32 menu_bz_help_fixed;
 u32 menu_bz_background_colours[2];
+MenuBZCourseItems menu_bz_course_items;
+u32 menu_bz_side_window_labels[5][2];
 }
 
 namespace {
@@ -40,9 +44,23 @@ void item_sequences(WindowWork* w, s32 count, u16 sequence) {
   }
 }
 
+// True the first time a window's callback runs in its opening or closing phase, so that
+// their slides start once and run over the following frames.
+bool first_in_phase(WindowWork* w) {
+  constexpr u32 kPhaseByte = 13;
+  if (w->phase != 0 && w->phase != 3) return false;
+  const u8 mark = u8(w->phase + 1);
+  if (w->freeWork[kPhaseByte] == mark) return false;
+  w->freeWork[kPhaseByte] = mark;
+  return true;
+}
+
 bool story_hero_leads(const MenuBZBattle* s) { return fn_8006AC6C(s->trainers[0].trainerId) == 0; }
 
 s32 s_lastTitle = 0, s_lastStyle = 0;
+s32 s_course = 0;
+
+WinSprite* find(WindowWork* w, s16 item) { return item != 0 ? windowSearchItemID(w, item) : nullptr; }
 
 // The help table row of a menu under the frame; -1 for none.
 s32 help_row(s32 menuId) {
@@ -66,8 +84,7 @@ extern "C" {
 void menuBattleModeRefreshRules(WindowWork* w) {
   MenuBZBattle* s = fn_8006B5A8();
   if (w == nullptr || s == nullptr) return;
-  if (w->phase == 0) item_sequences(w, 7, 327);
-  if (w->phase == 3) item_sequences(w, 7, 333);
+  if (first_in_phase(w)) item_sequences(w, 7, w->phase == 0 ? 327 : 333);
   static const u8 kMarks[4][8] = {
       {0, 0, 1, 0, 0, 1, 1, 0}, {0, 1, 1, 0, 0, 0, 1, 0}, {0, 1, 1, 1, 1, 0, 0, 1}, {1, 1, 1, 1, 0, 0, 0, 1}};
   const s32 row = (s->m_eBattleType == 2 ? 2 : 0) + (story_hero_leads(s) ? 0 : 1);
@@ -80,6 +97,52 @@ void menuBattleModeRefreshRules(WindowWork* w) {
   static const u32 kTypes[3] = {15655, 15656, 15659};
   if (s->m_eBattleType >= 0 && s->m_eBattleType <= 2) set_label(w, 2472, kTypes[s->m_eBattleType]);
 }
+
+void menuBattleModeCourseSelectCtrl(WindowWork* w) {
+  if (w == nullptr) return;
+  const MenuBZCourseItems& c = menu_bz_course_items;
+  const s32 row = w->cursor.base + w->cursor.offset;
+  if (row >= 0 && row <= 5) s_course = row;
+  const bool open = savedataBattleIsCourseUnlocked(s_course) != 0;
+  if (WinSprite* picture = find(w, c.picture)) {
+    const u16 sprite = open ? c.pictures[s_course] : 620;
+    if (sprite != 0) fn_80071318(picture, menuSpriteBiosGetPtr(sprite));
+  }
+  static const u32 kNames[6] = {15766, 15779, 15781, 15783, 15784, 15785};
+  for (s32 k = 0; k < 6; ++k) {
+    if (WinSprite* l = find(w, c.labels[k])) l->drawArg = savedataBattleIsCourseUnlocked(k) ? kNames[k] : 15786;
+  }
+  for (s16 id : c.lockedHides) {
+    if (WinSprite* s = find(w, id)) winSpriteSetDisp(s, open ? 1 : 0);
+  }
+  if (first_in_phase(w)) {
+    static const u16 kOpening[3] = {316, 338, 364}, kClosing[3] = {322, 345, 371};
+    for (s32 k = 0; k < 6; ++k) {
+      for (s16 id : c.slides[k]) {
+        if (id != 0) fn_801081F8(w, id, w->phase == 0 ? kOpening[k / 2] : kClosing[k / 2]);
+      }
+    }
+  }
+  for (s32 kind = 0; kind < 2; ++kind) {
+    const bool cleared = savedataBattleGetCourseCleared(s_course, kind) != 0;
+    if (WinSprite* mark = find(w, c.cleared[kind])) winSpriteSetDisp(mark, cleared ? 1 : 0);
+    if (WinSprite* l = find(w, c.clearedLabels[kind])) {
+      const u32 rgb = cleared ? 0xFFFFFFu : 0x606060u;
+      l->color[0] = u8(rgb >> 16), l->color[1] = u8(rgb >> 8), l->color[2] = u8(rgb);
+    }
+  }
+  constexpr f32 kTurn = 0.017453292f, kFull = 6.2831855f;
+  for (s32 i = 0; i < 4; ++i) {
+    WinSprite* arrow = find(w, c.arrows[i]);
+    if (arrow == nullptr) continue;
+    f32 r = arrow->rotation + (i < 2 ? kTurn : -kTurn);
+    if (r >= kFull) r -= kFull;
+    if (r < 0) r += kFull;
+    arrow->rotation = r;
+  }
+}
+
+s32 menuBattleModeCourseSelectCurrent(void) { return s_course; }
 
 void menuBattleModeCourseSelectButtonCB(WindowWork* w) {
   if (w == nullptr) return;
@@ -211,6 +274,14 @@ void fn_80070A9C(WindowWork* w) {
 
 void fn_8006D940(WindowWork* w) {
   if (w != nullptr) set_label(w, 3726, w->params[0]);
+}
+
+void fn_8006D98C(WindowWork* w) {
+  if (w == nullptr) return;
+  w->x = w->params[0] != 0 ? 338 : 0;
+  for (const auto& l : menu_bz_side_window_labels) {
+    if (l[0] != 0) set_label(w, s16(l[0]), l[1]);
+  }
 }
 
 void fn_8006DAE4(WindowWork* w) {

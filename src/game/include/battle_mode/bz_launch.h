@@ -73,7 +73,9 @@ s32 menuBZBattleStartGetStatus(void);
 void fn_80061028(s32 status);
 void menuBZBattleStartTrainerFaceFree(void);
 void menuBZBattleStartSetIndex(void);
-void menuBZBattleStartDispTrainerTexCallBack(void);
+// The trainer pictures, one after another; the file loader calls it again (as its done
+// callback) each time a requested picture has arrived.
+void menuBZBattleStartDispTrainerTexCallBack(s32 loadMode, u32 unused, u32 unused2);
 // Menus 186, 209, 210: the per-frame states; 186: buttons and its items' drawing.
 void menuBZBattleStartTick(WindowWork* window);
 void menuBZBattleStartButton(WindowWork* window);

@@ -93,8 +93,27 @@ extern u32 menu_bz_help_fixed;
 
 // The rule information window: battle type, rule name and the eight marks.
 void menuBattleModeRefreshRules(WindowWork* window);
-// Course selection (menu 174): A on a locked course only sounds.
+// The course selection's items (game data, host order; 0 for none): the course picture,
+// the six course labels, the five items hidden for a locked course, each course's five
+// sliding items, the two cleared marks with their labels, the four turning arrows, and
+// each course's own picture sprite.
+typedef struct MenuBZCourseItems {
+  s16 picture;
+  s16 labels[6];
+  s16 lockedHides[5];
+  s16 slides[6][5];
+  s16 cleared[2], clearedLabels[2];
+  s16 arrows[4];
+  u16 pictures[6];
+} MenuBZCourseItems;
+extern MenuBZCourseItems menu_bz_course_items;
+
+// Course selection (menu 174): the course under the cursor with its picture, locks and
+// cleared marks, the slides and the turning arrows; A on a locked course only sounds.
+void menuBattleModeCourseSelectCtrl(WindowWork* window);
 void menuBattleModeCourseSelectButtonCB(WindowWork* window);
+// The course the selection shows (0 to 5).
+s32 menuBattleModeCourseSelectCurrent(void);
 // Frame 190's lines for the menu under it (window parameter 0): the help line (item
 // 2365), the title and its hint (an item callback), the two header lines.
 void fn_800704AC(WindowWork* window, WinSprite* item);
@@ -108,6 +127,10 @@ void menuBZFrameHeader(s32 menuId, u32* first, u32* second);
 // Small windows: a label from parameter 0; the yes/no dialog 214 (parameters: yes, no,
 // question, x); a text printed once; the gradient background with scan lines.
 void fn_8006D940(WindowWork* window);
+// A window placed at x 338 (parameter 0 set) or 0, with five labels from the game data's
+// (item id, message) pairs (host order).
+extern u32 menu_bz_side_window_labels[5][2];
+void fn_8006D98C(WindowWork* window);
 void fn_8006DAE4(WindowWork* window);
 void fn_80070428(WindowWork* window, WinSprite* item);
 void fn_8006C5D8(WindowWork* window, WinSprite* item);

@@ -264,4 +264,38 @@ TEST_F(BzWindows, PlayersGetReadyWithAAndLeaveWithB) {
   EXPECT_EQ(window_.back, 1);
 }
 
+TEST_F(BzWindows, ALockedCourseShowsNoNameNoPictureAndNoDetails) {
+  MenuBZCourseItems& c = menu_bz_course_items;
+  c = MenuBZCourseItems{};
+  c.picture = add(7000)->itemId;
+  for (int k = 0; k < 6; ++k) {
+    c.labels[k] = add(7010 + k)->itemId;
+    c.pictures[k] = uint16_t(900 + k);
+  }
+  c.lockedHides[0] = add(7020)->itemId;
+  c.cleared[0] = add(7030)->itemId;
+  c.clearedLabels[0] = add(7032)->itemId;
+  c.arrows[0] = add(7040)->itemId;
+  c.arrows[2] = add(7042)->itemId;
+  savedataBattleSetCourseCleared(2, 0);
+  window_.phase = 2;
+  window_.cursor.offset = 3;
+  menuBattleModeCourseSelectCtrl(&window_);
+  EXPECT_EQ(menuBattleModeCourseSelectCurrent(), 3);
+  EXPECT_EQ(item(7000)->textureId, 620u);
+  EXPECT_EQ(label(7013), 15786u);
+  EXPECT_EQ(label(7010), 15766u);
+  EXPECT_FALSE(shown(7020));
+  window_.cursor.offset = 2;
+  menuBattleModeCourseSelectCtrl(&window_);
+  EXPECT_EQ(item(7000)->textureId, 902u) << "the course's own picture";
+  EXPECT_TRUE(shown(7020));
+  EXPECT_TRUE(shown(7030)) << "cleared in single battles";
+  EXPECT_EQ(item(7032)->color[1], 0xFF);
+  // The arrows turn a degree a frame, two each way, kept within a full turn.
+  EXPECT_NEAR(item(7040)->rotation, 2 * 0.017453292f, 1e-6);
+  EXPECT_NEAR(item(7042)->rotation, 6.2831855f - 2 * 0.017453292f, 1e-5);
+  c = MenuBZCourseItems{};
+}
+
 }  // namespace
