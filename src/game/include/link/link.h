@@ -50,6 +50,15 @@ extern u32 lbl_8047A5D0;
 typedef struct TbxConvChannelState TbxConvChannelState;
 s32 fn_80087C64(TbxConvChannelState* record);
 
+// Script natives of the card-reader features and the trade room.
+void std198_menuEnterTradingMenu(void);
+void fn_80035DA0(void);
+void std202_warpToMenuRoom393(void);
+u32 std212_tbxIsLinkActive(void);
+u32 std213_tbxGetLinkedGameId(void);
+u32 std215_battleStartTrainerWithPrompt(s32 work, s32 argument);
+u32 std220_tbxUnk_80083bf8(void);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

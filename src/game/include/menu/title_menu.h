@@ -46,6 +46,9 @@ extern s16 titleOptionMarks[4][2];
 // Runs the top menu until it leaves; the choice. Its state is passed to
 // VaskHook_TopMenuChoice as a pointer to this s32.
 s32 titleMenuMain(void);
+// The title room's script built-in: runs the opening and the prompt until the title state
+// reaches its end.
+void std021_newGameIntroSequence(void);
 // The options screen.
 void titleNewContinueSelect(void);
 // The option row; the small setters of the title's state.
