@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,6 @@
 #include "pc_audio.h"
 #include "pc_lowmem.h"
 #include "pc_vi.h"
-#include "pelorin/os_thread.h"
 #include "support/deadline.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
@@ -72,30 +72,20 @@ protected:
     // The first retrace starts the output (the game's first frame does the same).
     pc_vi_retrace_interrupt();
     ASSERT_TRUE(pc_audio_started());
-    main_ = OSGetCurrentThread();
-    OSSetThreadPriority(main_, 31);
+    turn_.emplace();
     ASSERT_TRUE(THPPlayerInit());
   }
   void TearDown() override {
-    THPPlayerStop();
-    THPPlayerClose();
+    turn_.reset();  // the player and its streams go before the engine
     if (buffer_ != nullptr) pc_lowmem_free(buffer_);
-    if (main_ != nullptr) OSSetThreadPriority(main_, 16);
     pc_audio_stop();
     if (sndIsInstalled()) sndQuit();
     pc_vi_reset();
   }
 
   void play(const std::vector<uint8_t>& file) {
-    vask::test::g_movieDisc = vask::test::FakeMovieDisc{};
-    vask::test::g_movieDisc.file = file;
-    ASSERT_TRUE(THPPlayerOpen("movie/tone.thp", FALSE));
-    // The stream buffers are handed to the engine as console addresses: low memory.
-    buffer_ = static_cast<u8*>(pc_lowmem_alloc(THPPlayerCalcNeedMemory()));
+    buffer_ = vask::test::start_movie(file);
     ASSERT_NE(buffer_, nullptr);
-    ASSERT_TRUE(THPPlayerSetBuffer(buffer_));
-    ASSERT_TRUE(THPPlayerPrepare(0, 0, 0));
-    ASSERT_TRUE(THPPlayerPlay());
   }
   // One retrace as the game sees it: the retrace interrupt (the player's callback, then
   // the port's audio work), the frame drawn and given back, the decoders' turn.
@@ -107,7 +97,7 @@ protected:
   static u64 rendered() { return sndPCGetRenderInfo().renderedFrames; }
 
   vasktest::ScopedEnv env_;
-  OSThread* main_ = nullptr;
+  std::optional<vask::test::MoviePlayerTurn> turn_;
   u8* buffer_ = nullptr;
 };
 
