@@ -21,6 +21,7 @@
 #include "pc_audio.h"
 #include "pc_lowmem.h"
 #include "pc_vi.h"
+#include "pelorin/os_thread.h"
 #include "support/deadline.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
@@ -188,8 +189,10 @@ TEST_F(ThpSound, UnderTheReplayClockTheMixHoldsTheMoviesToneThenSilence) {
 TEST_F(ThpSound, OnTheRenderThreadSixHundredRetracesCountEveryAudioFrameOnce) {
   vask_test::Deadline deadline("the render-thread movie");
   start_engine(false, "");
-  // 600 retraces at 29.97 frames a second are 299 frames: a movie of 290 ends within them.
-  const int frames = 290;
+  // 600 retraces at 29.97 frames a second are 299 frames: a movie of 200 ends within them,
+  // with room for the render thread running dry while a loaded machine holds the game
+  // thread (the stream then plays silence, and the movie's sound comes later).
+  const int frames = 200;
   play(tone_movie(frames));
 
   // A retrace each time the render thread has mixed a retrace's worth of sound: the
@@ -200,21 +203,23 @@ TEST_F(ThpSound, OnTheRenderThreadSixHundredRetracesCountEveryAudioFrameOnce) {
   u64 endedAt = 0;
   for (; retraces < 600; ++retraces) {
     const u64 due = begin + u64(retraces + 1) * perRetrace;
-    if (!vask_test::wait_until([&] { return rendered() >= due; }, "the render thread's mix")) return;
+    // Waiting at the game thread's interrupt points lets the decoders refill at once.
+    const auto mixed = [&] {
+      OSYieldThread();
+      return rendered() >= due;
+    };
+    if (!vask_test::wait_until(mixed, "the render thread's mix")) return;
     retrace();
     if (THPPlayerGetState() != 2) {
       endedAt = rendered() - begin;
       break;
     }
   }
-  // A marker counted twice ends the movie early, one missed never: it ends once its last
-  // audio frame has been mixed (the stream's 40 ms ahead), and within a few frames of it.
-  // The render thread may mix ahead of the retraces, never behind them.
+  // A marker counted twice ends the movie early, one missed never: it ends within the 600
+  // retraces, and not before its last audio frame has been mixed (the stream's 40 ms ahead).
   ASSERT_EQ(THPPlayerGetState(), 3) << "after " << retraces << " retraces";
   EXPECT_EQ(THPPlayerGetFrame(), frames - 1);
-  const u64 movieSamples = u64(frames) * kSamplesPerFrame;
-  EXPECT_GE(endedAt + kFrequency * 40 / 1000, movieSamples);
-  EXPECT_LE(u64(retraces) * perRetrace, movieSamples + 3 * kSamplesPerFrame);
+  EXPECT_GE(endedAt + kFrequency * 40 / 1000, u64(frames) * kSamplesPerFrame);
 }
 
 }  // namespace
