@@ -1,12 +1,44 @@
 #include "support/thp_disc_fake.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstring>
 
+#include "movie/thp_player.h"
+#include "pc_lowmem.h"
 #include "pelorin/dvd.h"
 
 namespace vask::test {
+
 FakeMovieDisc g_movieDisc;
+
+MoviePlayerTurn::MoviePlayerTurn() : thread_(OSGetCurrentThread()) { OSSetThreadPriority(thread_, 31); }
+
+MoviePlayerTurn::~MoviePlayerTurn() {
+  THPPlayerStop();
+  THPPlayerClose();
+  OSSetThreadPriority(thread_, 16);
+}
+
+uint8_t* start_movie(const std::vector<uint8_t>& file) {
+  g_movieDisc = FakeMovieDisc{};
+  g_movieDisc.file = file;
+  const bool opened = THPPlayerOpen("movie/test.thp", FALSE) != 0;
+  EXPECT_TRUE(opened);
+  if (!opened) return nullptr;
+  auto* buffer = static_cast<uint8_t*>(pc_lowmem_alloc(THPPlayerCalcNeedMemory()));
+  EXPECT_NE(buffer, nullptr);
+  if (buffer == nullptr) return nullptr;
+  const bool started = THPPlayerSetBuffer(buffer) && THPPlayerPrepare(0, 0, 0) && THPPlayerPlay();
+  EXPECT_TRUE(started);
+  if (started) return buffer;
+  THPPlayerStop();
+  THPPlayerClose();
+  pc_lowmem_free(buffer);
+  return nullptr;
+}
+
 }  // namespace vask::test
 
 using vask::test::g_movieDisc;

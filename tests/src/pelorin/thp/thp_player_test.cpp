@@ -110,16 +110,7 @@ protected:
     g_streams.clear();
     g_retrace = nullptr;
     g_log.clear();
-    // The decoders (priorities 8 to 20) run whenever the test's thread waits or yields.
-    main_ = OSGetCurrentThread();
-    OSSetThreadPriority(main_, 31);
     ASSERT_TRUE(THPPlayerInit());
-  }
-  void TearDown() override {
-    THPPlayerStop();
-    THPPlayerClose();
-    OSSetThreadPriority(main_, 16);
-    buffer_.clear();
   }
 
   bool open(const std::vector<uint8_t>& file, BOOL onMemory = FALSE) {
@@ -146,7 +137,7 @@ protected:
     return false;
   }
 
-  OSThread* main_ = nullptr;
+  vask::test::MoviePlayerTurn turn_;
   std::vector<u8> buffer_;
   u32 retraces_ = 0;
 };

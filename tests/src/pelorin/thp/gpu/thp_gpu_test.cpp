@@ -7,26 +7,22 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "doredo/gfx/frame.hpp"
-#include "doredo/gfx/recording.hpp"
-#include "doredo/gx/fifo.hpp"
 #include "doredo/webgpu/gpu.hpp"
 #include "gx_gpu_support.hpp"
 #include "movie/thp_player.h"
 #include "pc_lowmem.h"
 #include "pc_vi.h"
 #include "pelorin/gx.h"
-#include "pelorin/gx_doredo.h"
-#include "pelorin/os_thread.h"
 #include "support/thp_disc_fake.h"
 #include "support/thp_writer.h"
 
 namespace {
 
 namespace gfx = doredo::gfx;
-namespace fifo = doredo::gx::fifo;
 
 uint8_t clamp8(double v) { return uint8_t(std::clamp(std::lround(v), 0l, 255l)); }
 
@@ -52,20 +48,17 @@ protected:
     gx_gpu::GpuTest::SetUp();
     if (IsSkipped()) return;
     gfx::initialize();
-    started_ = true;
-    main_ = OSGetCurrentThread();
-    OSSetThreadPriority(main_, 31);  // the decoders run when the test waits
+    turn_.emplace();
   }
   void TearDown() override {
-    THPPlayerStop();
-    THPPlayerClose();
-    if (buffer_ != nullptr) pc_lowmem_free(buffer_);
-    if (main_ != nullptr) OSSetThreadPriority(main_, 16);
-    if (started_) gfx::shutdown();
+    if (turn_) {
+      turn_.reset();
+      if (buffer_ != nullptr) pc_lowmem_free(buffer_);
+      gfx::shutdown();
+    }
     gx_gpu::GpuTest::TearDown();
   }
-  bool started_ = false;
-  OSThread* main_ = nullptr;
+  std::optional<vask::test::MoviePlayerTurn> turn_;
   u8* buffer_ = nullptr;
 };
 
@@ -82,38 +75,20 @@ TEST_F(ThpGpu, ADrawnMovieFrameShowsThePicture) {
   for (int f = 0; f < 2; ++f) {
     desc.pictures.push_back(vask::test::thp_unstuff(vask::test::jpeg_encode(picture, 90)));
   }
-  vask::test::g_movieDisc = vask::test::FakeMovieDisc{};
-  vask::test::g_movieDisc.file = vask::test::thp_write_movie(desc);
-
   ASSERT_TRUE(THPPlayerInit());
-  ASSERT_TRUE(THPPlayerOpen("movie/picture.thp", FALSE));
-  buffer_ = static_cast<u8*>(pc_lowmem_alloc(THPPlayerCalcNeedMemory()));
+  buffer_ = vask::test::start_movie(vask::test::thp_write_movie(desc));
   ASSERT_NE(buffer_, nullptr);
-  ASSERT_TRUE(THPPlayerSetBuffer(buffer_));
-  ASSERT_TRUE(THPPlayerPrepare(0, 0, 0));
-  ASSERT_TRUE(THPPlayerPlay());
   pc_vi_retrace_interrupt();  // the first retrace shows the first frame
   ASSERT_EQ(THPPlayerGetFrame(), 0);
 
-  fifo::init();
-  GXInit(nullptr, 0);
-  DoredoSetDrawsBlocking(true);
-  GXSetCopyClear(GXColor{0, 0, 0, 255}, 0xFFFFFF);
-  fifo::drain();
-  ASSERT_TRUE(gfx::begin_frame());
-  fifo::begin_frame();
+  ASSERT_TRUE(gx_gpu::begin_gx_frame());
   GXRenderModeObj mode{};
   mode.fbWidth = static_cast<u16>(w);
   mode.efbHeight = static_cast<u16>(h);
   mode.xfbHeight = static_cast<u16>(h);
   gx_gpu::ErrorScope errors;
   EXPECT_EQ(THPPlayerDrawCurrentFrame(&mode, 0, 0, kWidth, kHeight), 0);
-  fifo::drain();
-  gfx::finish();
-  gfx::end_frame(gx_gpu::submit);
-  gfx::synchronize();
-  fifo::end_frame();
-  fifo::shutdown();
+  gx_gpu::end_gx_frame();
   EXPECT_TRUE(errors.finish().empty());
   THPPlayerDrawDone();
 

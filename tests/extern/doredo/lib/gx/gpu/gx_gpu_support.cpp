@@ -15,6 +15,8 @@
 
 #include "doredo/config.h"
 #include "doredo/gfx/frame.hpp"
+#include "doredo/gfx/recording.hpp"
+#include "doredo/gx/fifo.hpp"
 #include "doredo/gx/draw.hpp"
 #include "doredo/gx/ubershader.hpp"
 #include "doredo/log.hpp"
@@ -22,6 +24,7 @@
 #include "doredo/webgpu/gpu.hpp"
 #include "doredo/window.hpp"
 #include "pelorin/gx.h"
+#include "pelorin/gx_doredo.h"
 #include "support/gpu_wait.h"
 #include "support/temp_folder.h"
 
@@ -408,6 +411,26 @@ void load_screen_space_state(uint32_t width, uint32_t height) {
   GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
   GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
   GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+}
+
+bool begin_gx_frame() {
+  doredo::gx::fifo::init();
+  GXInit(nullptr, 0);
+  DoredoSetDrawsBlocking(true);
+  GXSetCopyClear(GXColor{0, 0, 0, 255}, 0xFFFFFF);
+  doredo::gx::fifo::drain();
+  if (!doredo::gfx::begin_frame()) return false;
+  doredo::gx::fifo::begin_frame();
+  return true;
+}
+
+void end_gx_frame() {
+  doredo::gx::fifo::drain();
+  doredo::gfx::finish();
+  doredo::gfx::end_frame(submit);
+  doredo::gfx::synchronize();
+  doredo::gx::fifo::end_frame();
+  doredo::gx::fifo::shutdown();
 }
 
 }  // namespace gx_gpu

@@ -93,4 +93,10 @@ struct Picture {
 // The frame buffer as it stands.
 Picture read_frame_buffer();
 
+// A frame of GX drawing over the device: begin starts the FIFO and GX with blocking draws
+// and an opaque black clear (false when the frame core cannot begin a frame); end drains
+// the FIFO, submits and finishes the frame and shuts the FIFO down.
+bool begin_gx_frame();
+void end_gx_frame();
+
 }  // namespace gx_gpu
