@@ -5,8 +5,10 @@
 
 #include <stdlib.h>
 
+#include "field/camera_list.h"
 #include "field/colsys.h"
 #include "field/field_script.h"
+#include "field/floor.h"
 #include "field/floor_read.h"
 #include "field/people.h"
 #include "game/kx_light.h"
@@ -134,6 +136,18 @@ void std221_mapObjectLinkParticles(u32 modelId, u32 bankId) {
 
 void fn_801CB4E8(u32 resourceId, u32 argument) {
   if (void* bank = KXresFindById(resourceId)) kxParticleKill(bank, argument);
+}
+
+u32 scriptFloorCharSetDisp(u32 index, u32 visible) {
+  // The record lives in the loaded room data, which the scripts may change.
+  floorCharacterBiosSetVisibility(const_cast<u8*>(floorCharacterBiosGetByIndex(index)), visible);
+  return 1;
+}
+
+u32 floorCharacterSetPos(u32 index, f32 x, f32 y, f32 z) {
+  const f32 position[3] = {x, y, z};
+  floorCharacterBiosSetPos(const_cast<u8*>(floorCharacterBiosGetByIndex(index)), position);
+  return 1;
 }
 
 s32 scriptSetCol(s32 object, u32 enable) {

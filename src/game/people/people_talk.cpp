@@ -404,4 +404,6 @@ u32 std077_characterEventFlagsSet(u32 group, u32 index) {
   return 1;
 }
 
+void std071_threadYield(void) { _threadSwitch(); }
+
 }  // extern "C"

@@ -10,6 +10,10 @@
 extern "C" {
 #endif
 
+// 100, 101: the visibility bit and the position of the current room's character record by
+// index; both answer 1, also when the room has no such record.
+u32 scriptFloorCharSetDisp(u32 index, u32 visible);
+u32 floorCharacterSetPos(u32 index, f32 x, f32 y, f32 z);
 // 112: opens a character 0x7FFE0000 + the room's running counter with the model object;
 // its id, 0 on failure.
 u32 std112_modelGetResourceID(u32 objectId);

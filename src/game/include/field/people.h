@@ -240,6 +240,8 @@ void peopleHeadLookUpdate(PeopleEntry* entry, f32 distance);
 void fn_801812C4(PeopleEntry* entry);
 u32 peopleCanSee(u32 group, u32 index, f32 range, u32 targetGroup, u32 targetIndex, f32 fov);
 u32 peopleGazeHeroCheck(u32 group, u32 index);
+// 71: yields the calling script thread once.
+void std071_threadYield(void);
 u32 std070_characterAttachToCharacter(u32 group, u32 index, u32 carrierGroup, u32 carrierId, s32 part);
 u32 std168_characterDetachFromCharacter(u32 group, u32 index);
 void peopleAttachPart(void* model, u32 carrierGroup, u32 carrierId, s32 part);

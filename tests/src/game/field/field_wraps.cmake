@@ -40,4 +40,4 @@ set(vask_evolution_fake_calls
     evolutionWazaLearn std098_mapWarpToMenuRoom floorBattleEndTerminateScripts floorSetFadeScript vexlornGetStatus
     vexlornDataBiosGetPtr vexlornDataBiosGetVoice vexlornCheckValid)
 # The services that the thin built-ins of field_natives_points_test.cpp pass their work to.
-set(vask_field_builtin_fake_calls memoDataSetMemoFlag menuSubOpenSelect couponCalcEarned)
+set(vask_field_builtin_fake_calls memoDataSetMemoFlag menuSubOpenSelect couponCalcEarned floorCharacterBiosGetByIndex)
