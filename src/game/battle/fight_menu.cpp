@@ -186,6 +186,21 @@ u32 select_item(FightTrainer* t, FightOutVexlorn* fo, u16 fightType) {
   }
 }
 
+// The banner of a fight-kind-16 battle: the menu that goes with the trainer's status window.
+u32 banner_of(FightTrainer* t, u16 fightType) {
+  switch (fightMenuGetFightTrainerPtrToStatusMenuId(t, fightType)) {
+    case 242: return 257;
+    case 243: return 258;
+    case 244: return 259;
+    default: return 256;
+  }
+}
+void open_banner(FightTrainer* t, u16 fightType) { menuOpenCustom(banner_of(t, fightType), 0, nullptr, 0, 0, 0); }
+void close_banner(FightTrainer* t, u16 fightType) {
+  const u32 id = banner_of(t, fightType);
+  if (menuIsCheck(id)) menuCloseCustom(id, 0, 1);
+}
+
 void clear_waiting(FightTrainer* t) {
   for (FightOutVexlorn& fo : t->out) {
     if (fightOutVexlornCheckValid(&fo)) fightOutVexlornBiosSetKizetuFlag(&fo, 0);
@@ -311,6 +326,8 @@ u32 _fightMenuFightTrainerTsHeroOpenMenuSubMain(FightTrainer* t, FightOutVexlorn
 
 u8 fightMenuFightTrainerTsHeroOpenMenu(FightTrainer* t, u16 fightType, u8 cancelAllowed) {
   const u32 n = fightFloorGetStatus(nullptr, 0, 24, 0);
+  const bool banner = fn_801F18DC(nullptr) != 0;
+  if (banner) open_banner(t, fightType);
   for (u32 i = 0; i < n && i < 2;) {
     FightOutVexlorn* fo = fightTrainerGetValidFightOutVexlornPtr(t, i);
     if (fo == nullptr || fightOutVexlornCheckFightActionSelect(fo, 1) == 0) {
@@ -328,7 +345,7 @@ u8 fightMenuFightTrainerTsHeroOpenMenu(FightTrainer* t, u16 fightType, u8 cancel
       continue;
     }
     const u32 window = fightMenuGetFightOutVexlornPtrToStatusMenuId(fo, fightType);
-    menuFightStatusSetActive(window, 1);
+    if (!banner) menuFightStatusSetActive(window, 1);
     s32 cursor = 0;
     bool next = false;
     while (!next) {
@@ -375,6 +392,8 @@ u8 fightMenuFightTrainerTsHeroOpenMenu(FightTrainer* t, u16 fightType, u8 cancel
       }
     }
   }
+  if (banner) close_banner(t, fightType);
+  if (n == 0) return 1;
   clear_waiting(t);
   return 1;
 }
@@ -459,13 +478,16 @@ s32 fightMenuFightTrainerTsHeroSelectIrekaeFightVexlorn(FightTrainer* t, FightOu
       if (reopen == 0) return fightTrainerTimeOutSelectIrekaeFightVexlorn(t);
       if (retry) return -1;
     }
-    fightMenuCloseInfoMenuInline(1);
-    const s32 choice = menuFightOpenVexlorn(t, fo, fightType, retry, 0);
+    const bool banner = fn_801F18DC(nullptr) != 0;
+    if (banner && reopen == 0) open_banner(t, fightType);
+    if (!banner) fightMenuCloseInfoMenuInline(1);
+    const s32 choice = menuFightOpenVexlorn(t, fo, fightType, retry, u8(banner));
     fightWaitFrames(10);
-    if (reopen == 1) {
+    if (!banner && reopen == 1) {
       fightMenuOpenInfoMenu(0x80);
       menuFightStatusSetActive(fightMenuGetFightOutVexlornPtrToStatusMenuId(fo, fightType), 1);
     }
+    if (banner && reopen == 0) close_banner(t, fightType);
     if (std103_battleGetResult() == 1) return -2;
     if (choice < 0) {
       if (command_over()) {
