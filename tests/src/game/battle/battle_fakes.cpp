@@ -185,6 +185,11 @@ s32 menuFightOpenTarget(void*, u32, u32) {
   return f.targetAsked < f.targetAnswers.size() ? f.targetAnswers[f.targetAsked++] : -1;
 }
 
+s32 menuFightOpenVexlorn(void*, void*, u32, u8, u8 kind16) {
+  fakes().partyKind16 = kind16;
+  return fakes().partyAnswer;
+}
+
 // The battle bag (reached through the link's wrapping): the test's answers in turn.
 u16 __wrap_fn_80018F88(s32, s32* slot, u32) {
   Fakes& f = fakes();

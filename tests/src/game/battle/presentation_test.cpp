@@ -475,5 +475,26 @@ TEST_F(OpeningAndEnd, TheBagMakesAnItemActionAndABallNeedsAShadowCreatureToAimAt
   fakes().targetAnswers.clear();
 }
 
+
+TEST_F(OpeningAndEnd, TheSwitchScreenIsToldWhenTheBattleIsOfFightKind16) {
+  FightTrainer* hero = &lbl_8046DD90.sides[0].trainers[0];
+  FightOutVexlorn* fo = out(0);
+  const u16 type = u16(fightFloorGetStatus(nullptr, 0, 20, 0));
+  uint8_t* encounter = static_cast<uint8_t*>(fightEncountDataBiosGetPtr(1));
+  ASSERT_NE(encounter, nullptr);
+  for (u8 kind : {u8(0), u8(16)}) {
+    SCOPED_TRACE(int(kind));
+    encounter[0] = kind;
+    ASSERT_EQ(fn_801F18DC(nullptr), kind == 16 ? 1u : 0u);
+    fakes().partyAnswer = -1;
+    EXPECT_EQ(fightMenuFightTrainerTsHeroSelectIrekaeFightVexlorn(hero, fo, type, 1, 0), -1) << "backed out, retry";
+    EXPECT_EQ(fakes().partyKind16, kind == 16 ? 1 : 0);
+    fakes().partyAnswer = 0;
+    const FightVexlorn* first = &hero->vexlorn[0];
+    EXPECT_EQ(fightMenuFightTrainerTsHeroSelectIrekaeFightVexlorn(hero, fo, type, 1, 0), first->entryId);
+  }
+  encounter[0] = 0;
+}
+
 }  // namespace
 }  // namespace battletest
