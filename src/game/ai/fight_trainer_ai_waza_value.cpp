@@ -4,6 +4,7 @@
 // handler, filled here where the disc's relocation has not filled it.
 #include "ai_internal.h"
 #include "battle/fight_floor.h"
+#include "battle/fight_presentation.h"
 #include "battle/fight_vexlorn.h"
 #include "battle/fight_vexlorn_services.h"
 #include "records/vexlorn.h"
@@ -725,7 +726,12 @@ u32 fightTrainerAiWazaFuncDataFill(void) {
     g_filled = true;
     for (u32 row = 0; row < FIGHT_TRAINER_AI_WAZA_ROWS; ++row) {
       for (u32 column = 0; column < 5; ++column) {
-        FightTrainerAiWazaFunc f = column < 3 ? fightTrainerAiWazaFuncDataRow(row, column) : nullptr;
+        if (column >= 3) {
+          // The presentation pair is the battle's.
+          g_table[row * 5 + column] = fightWazaWzxFuncDataAddress(row, column);
+          continue;
+        }
+        FightTrainerAiWazaFunc f = fightTrainerAiWazaFuncDataRow(row, column);
         // Handlers live in the game program, linked below 4 GB.
         g_table[row * 5 + column] = f != nullptr ? kx_addr32(reinterpret_cast<const void*>(f), __FILE__, __LINE__) : 0;
       }

@@ -2,11 +2,13 @@
 #include "battle/fight_flow.h"
 
 #include "battle/fight_action.h"
+#include "battle/fight_capture_services.h"
 #include "battle/fight_data.h"
 #include "battle/fight_floor.h"
 #include "battle/fight_grid.h"
 #include "battle/fight_main.h"
 #include "battle/fight_menu.h"
+#include "battle/fight_presentation.h"
 #include "battle/fight_vexlorn.h"
 #include "battle/fight_vexlorn_bios.h"
 #include "battle_internal.h"
@@ -16,6 +18,7 @@
 #include "game/kx_math.h"
 #include "game/kx_sound.h"
 #include "game/kx_thread.h"
+#include "link/link.h"
 #include "menu/menu.h"
 #include "movie/fade.h"
 #include "moves/move_scripts.h"
@@ -25,6 +28,7 @@
 #include "records/savedata.h"
 #include "records/vexlorn_grow.h"
 #include "records/waza_data.h"
+#include "sequence/waza_sequence.h"
 #include "vask/bridge/hooks.h"
 
 using namespace battle;
@@ -57,6 +61,28 @@ void play_to_end(void* owner, u32 effect) {
   while (wazaSequenceSysIsPlayingWaza(owner, effect, 4)) _threadSwitch();
 }
 
+void start_scene(void* owner, u32 effect) {
+  if (owner != nullptr) wazaSequenceSysStartWaza(owner, effect, 4);
+}
+void wait_scene(void* owner, u32 effect) {
+  if (owner == nullptr) return;
+  while (wazaSequenceSysIsPlayingWaza(owner, effect, 4)) _threadSwitch();
+}
+
+// Waits for an introduction sequence; false when the player skipped it (the skip key of
+// pad 1 while no fade runs).
+bool wait_skippable(void* owner, u32 effect) {
+  if (owner == nullptr) return true;
+  constexpr u32 kSkipKey = 0x0020;
+  while (wazaSequenceSysIsPlayingWaza(owner, effect, 4)) {
+    u32 keys[8] = {};
+    menuGetKeyInfo(keys, 1);
+    if (fadeCheck(0) == 0 && (keys[0] & kSkipKey) != 0) return false;
+    _threadSwitch();
+  }
+  return true;
+}
+
 void* create_sequence(FightVexlorn* bc) {
   Vexlorn* v = &bc->buff;
   const u32 model = vexlornGetStatus(nullptr, v->vexlornDataId, 102, 0);
@@ -67,33 +93,6 @@ void* create_sequence(FightVexlorn* bc) {
 u16 ball_effect(const FightOutVexlorn* fo, u16 field) {
   const u32 ball = vexlornGetStatus(fightOutVexlornGetVexlornPtr(fo), 0, 115, 0);
   return u16(itemGetStatus(nullptr, u16(ball), field, 0));
-}
-
-// The send-out scene of a creature on the field, mode by mode.
-void dasu_effect(FightOutVexlorn* fo, u32 mode) {
-  void* owner = at<void>(fo->sequence);
-  if (owner == nullptr) return;
-  const u16 a = ball_effect(fo, 14);
-  const u16 b = ball_effect(fo, 15);
-  switch (mode) {
-    case 0:
-      wazaSequenceOwnerLoadWaza(owner, a, 4, 0);
-      wazaSequenceOwnerLoadWaza(owner, b, 4, 0);
-      break;
-    case 1: wazaSequenceSysStartWaza(owner, a, 4); break;
-    case 2:
-      while (wazaSequenceSysIsPlayingWaza(owner, a, 4)) _threadSwitch();
-      break;
-    case 3: wazaSequenceSysStartWaza(owner, b, 4); break;
-    case 4:
-      while (wazaSequenceSysIsPlayingWaza(owner, b, 4)) _threadSwitch();
-      break;
-    case 5:
-      wazaSequenceSysStopWaza(owner, a, 4);
-      wazaSequenceSysStopWaza(owner, b, 4);
-      break;
-    default: break;
-  }
 }
 
 void ball_throw(FightTrainer* t, FightOutVexlorn* fo, u32 mode) {
@@ -179,35 +178,92 @@ void fightActionFlowKaisiPreSubLoad(void) {
 u8 fightActionFlowKaisiPre(FightAction*) {
   FightTrainer* hero = hero_trainer();
   FightTrainer* opponent = opponent_of(hero);
+  void* opposing = owner_of(opponent);
+  const bool named = sel(51) == 1;
   const u32 music = sel(17);
   const auto start_music = [&] {
     if (music != 0) std104_soundSetBackgroundMusic(music, 0, 255);
+  };
+  const auto name_values = [&] {
+    msgctrlSetValue(34, fightTrainerGetKindPrefixName(opponent));
+    msgctrlSetValue(35, fightTrainerGetNamePtr(opponent));
   };
   if (fn_801F1888(nullptr)) {
     fightMainSetAllDispFlag(0);
     wazaSequenceOwnerSetVisibility(owner_of(hero), 1);
     play_to_end(owner_of(hero), 84);
     fightMainSetAllDispFlag(0);
-    wazaSequenceOwnerSetVisibility(owner_of(opponent), 1);
-    play_to_end(owner_of(opponent), 85);
+    wazaSequenceOwnerSetVisibility(opposing, 1);
+    start_scene(opposing, 85);
+    if (named) {
+      name_values();
+      fightMenuOpenTrainerMsg(30317);
+    }
+    wait_scene(opposing, 85);
+    if (named) fightMenuCloseMsg();
     fightMainSetAllDispFlag(1);
     play_to_end(owner_of(hero), 86);
     wazaSequenceSysStopWaza(owner_of(hero), 84, 4);
-    wazaSequenceSysStopWaza(owner_of(opponent), 85, 4);
+    wazaSequenceSysStopWaza(opposing, 85, 4);
     wazaSequenceSysStopWaza(owner_of(hero), 86, 4);
     start_music();
     return 1;
   }
   const void* data = fightTrainerDataBiosGetPtr(opponent ? opponent->dataId : 0);
   const u32 line = fightTrainerDataBiosGetFightMsgId(data, 0);
-  if (const u32 intro = sel(16)) play_to_end(owner_of(opponent), intro);
-  if (line != 0) {
+  const u32 floorIntro = sel(16);
+  u32 started[5] = {};
+  u32 count = 0;
+  const auto begin = [&](u32 effect) {
+    start_scene(opposing, effect);
+    started[count++] = effect;
+  };
+  bool skipped = false;
+  if (floorIntro != 0) {
+    const u32 own = fightEncountDataBiosGetSyoukaiWzxDataId(fightEncountDataBiosGetPtr(sel(13)));
+    if (own != 0) begin(own);
+    begin(floorIntro);
+    skipped = !wait_skippable(opposing, floorIntro);
+    if (!skipped && named && _fight_kaisi_pre_trainer_intr_wzx_data_id != 0) {
+      begin(_fight_kaisi_pre_trainer_intr_wzx_data_id);
+      skipped = !wait_skippable(opposing, _fight_kaisi_pre_trainer_intr_wzx_data_id);
+    }
+    if (!skipped && own != 0) skipped = !wait_skippable(opposing, own);
+  }
+  bool dark = false;
+  if (skipped) {
+    fadeSet(3, 0.5f);
+    fadeCheck(1);
+    for (u32 i = 0; i < count; ++i) wazaSequenceSysApplyStopWaza(opposing, started[i], 4);
+    if (line != 0) {
+      fightMenuOpenTrainerMsg(line);
+      begin(95);
+      fadeSet(2, 0.5f);
+      wait_scene(opposing, 95);
+      fightMenuCloseMsg();
+    } else {
+      dark = true;
+    }
+  } else if (line != 0) {
     fightMenuOpenTrainerMsg(line);
-    play_to_end(owner_of(opponent), 95);
+    begin(95);
+    wait_scene(opposing, 95);
     fightMenuCloseMsg();
   }
   start_music();
-  wazaSequenceSysFreeAll();
+  if (named) {
+    name_values();
+    const u32 sendOut = fightTrainerGetStatus(opponent, opponent ? opponent->dataId : 0, 7, 0);
+    if (dark) fadeSet(2, 0.5f);
+    fightMenuOpenTrainerMsg(30317);
+    begin(sendOut != 0 ? sendOut : 95);
+    wait_scene(opposing, started[count - 1]);
+    fightMenuCloseMsg();
+  } else if (dark) {
+    fadeSet(2, 0.5f);
+    fadeCheck(1);
+  }
+  for (u32 i = 0; i < count; ++i) wazaSequenceSysStopWaza(opposing, started[i], 4);
   return 1;
 }
 
@@ -296,7 +352,7 @@ u8 fightActionFlowKaisiNyuujouVexlorn(FightAction* a) {
     if (!fightTrainerCheckValid(t)) continue;
     ball_throw(t, &t->out[0], 0);
     for (u32 p = 0; p < n && p < 2; ++p) {
-      if (fightOutVexlornCheckValid(&t->out[p])) dasu_effect(&t->out[p], 0);
+      if (fightOutVexlornCheckValid(&t->out[p])) fightOutVexlornDasuEffect(&t->out[p], 0);
     }
   }
   for (u32 i = 0; i < trainers && i < 2; ++i) {
@@ -310,11 +366,11 @@ u8 fightActionFlowKaisiNyuujouVexlorn(FightAction* a) {
       if (!fightOutVexlornCheckValid(fo)) continue;
       const u32 acting = sel(54);
       put(54, BATTLE_A32(fo));
-      dasu_effect(fo, 1);
+      fightOutVexlornDasuEffect(fo, 1);
       fn_80265598(fo, type(), t == hero ? 1 : 0);
-      dasu_effect(fo, 2);
-      dasu_effect(fo, 3);
-      dasu_effect(fo, 4);
+      fightOutVexlornDasuEffect(fo, 2);
+      fightOutVexlornDasuEffect(fo, 3);
+      fightOutVexlornDasuEffect(fo, 4);
       fightMenuStatusMenuClose(fo, type(), 0);
       put(54, acting);
     }
@@ -325,7 +381,7 @@ u8 fightActionFlowKaisiNyuujouVexlorn(FightAction* a) {
     if (!fightTrainerCheckValid(t)) continue;
     ball_throw(t, &t->out[0], 3);
     for (u32 p = 0; p < n && p < 2; ++p) {
-      if (fightOutVexlornCheckValid(&t->out[p])) dasu_effect(&t->out[p], 5);
+      if (fightOutVexlornCheckValid(&t->out[p])) fightOutVexlornDasuEffect(&t->out[p], 5);
     }
   }
   return 1;
@@ -475,41 +531,59 @@ u8 fightActionFlowSyuuryou(FightAction* a) {
   const u32 r = buff_of(a);
   FightTrainer* hero = hero_trainer();
   FightTrainer* opponent = opponent_of(hero);
+  void* opposing = owner_of(opponent);
   const u16 dataId = opponent ? opponent->dataId : 0;
   const void* data = fightTrainerDataBiosGetPtr(dataId);
   const u32 winLine = fightTrainerDataBiosGetFightMsgId(data, 1);
   u32 loseLine = fightTrainerDataBiosGetFightMsgId(data, 2);
-  if (opponent != nullptr && opponent->nigeruCount != 0 && fightTrainerDataBiosGetFightMsgId(data, 3) != 0) {
+  if (dataId == fn_800896B8()) {
+    // A trainer the link module brought: its own line, shown through message 30001.
+    loseLine = fn_800896C0();
+    if (loseLine != 0) {
+      msgctrlSetValue(36, loseLine);
+      loseLine = 30001;
+    }
+  } else if (opponent != nullptr && opponent->nigeruCount != 0 && fightTrainerDataBiosGetFightMsgId(data, 3) != 0) {
     loseLine = fightTrainerDataBiosGetFightMsgId(data, 3);
   }
+  msgctrlSetValue(34, fightTrainerGetKindPrefixName(opponent));
+  msgctrlSetValue(35, opponent ? fightTrainerGetNamePtr(opponent) : 0);
+  msgctrlSetValue(19, hero ? fightTrainerGetNamePtr(hero) : 0);
+  msgctrlSetValue(37, opponent ? fightTrainerGetNamePtr(opponent) : 0);
   const u8 heroWin = fightFloorIsTsHeroWin(nullptr, u16(r));
   OSReport(
       "[battle] end: result kind %u, floor 0x33 = %u, trainer %u, lose msg %u, win msg %u, result %u, hero win %u, "
       "floor 0x25 = %u\n",
       r, sel(51), dataId, loseLine, winLine, r, heroWin, sel(37));
+  // The opponent's last line over its sequence, under the camera mode it found.
+  const auto last_line = [&](u32 line, u32 effect, u8 simple) {
+    start_scene(opposing, effect);
+    fightMenuOpenTrainerMsg(line);
+    wait_scene(opposing, effect);
+    battleCameraSelect(simple);
+    fightMenuCloseMsg();
+    if (opposing != nullptr) wazaSequenceSysStopWaza(opposing, effect, 4);
+  };
   if (sel(51) == 1) {
-    if (r == 2) {
-      std130_soundUnk_801653cc(1013, 0, 255);
-      msgctrlSetValue(93, 0);
-      fightMenuOpenMsg(30316);
-      fightMenuCloseMsg();
-      if (loseLine != 0) {
-        fightMenuOpenTrainerMsg(loseLine);
-        play_to_end(owner_of(opponent), 90);
-        fightMenuCloseMsg();
-        wazaSequenceSysStopWaza(owner_of(opponent), 90, 4);
+    if (r == 2 || r == 3) {
+      const u32 line = r == 2 ? loseLine : winLine;
+      const u32 effect = r == 2 ? 90 : 89;
+      u8 simple = 0;
+      if (line != 0) {
+        if (opposing != nullptr) wazaSequenceOwnerLoadWaza(opposing, effect, 4, 0);
+        simple = battleCameraIsSimple();
       }
-    } else if (r == 3) {
-      fightMenuOpenMsg(30023);
-      fightMenuCloseMsg();
-      if (winLine != 0) {
-        fightMenuOpenTrainerMsg(winLine);
-        play_to_end(owner_of(opponent), 89);
-        fightMenuCloseMsg();
-        wazaSequenceSysStopWaza(owner_of(opponent), 89, 4);
+      if (r == 2) {
+        std130_soundUnk_801653cc(1013, 0, 255);
+        msgctrlSetValue(93, 0);
       }
-      fightMenuOpenMsg(30024);
+      fightMenuOpenMsg(r == 2 ? 30316 : 30023);
       fightMenuCloseMsg();
+      if (line != 0) last_line(line, effect, simple);
+      if (r == 3) {
+        fightMenuOpenMsg(30024);
+        fightMenuCloseMsg();
+      }
     } else if (r == 6 || r == 7) {
       fightMenuOpenMsg(30272);
       fightMainWaitFrame(64);

@@ -13,11 +13,15 @@
 #include "game/kx_msg.h"
 #include "game/kx_thread.h"
 #include "menu/menu.h"
+#include "menu/bag_menu.h"
 #include "movie/fade.h"
 #include "msg/kx_msg_text.h"
 #include "battle/fight_vexlorn_services.h"
 #include "moves/move_scripts.h"
 #include "records/item_data.h"
+#include "records/vexlorn_dark.h"
+#include "game/kx_gfx.h"
+#include "records/flags.h"
 #include "records/waza_data.h"
 
 using namespace battle;
@@ -97,6 +101,104 @@ u32 select_move(FightOutVexlorn* fo, u16 fightType) {
     fightOutVexlornCreateFightActionAttackWaza(fo, nullptr, 19, 0, lbl_80375CA8, move, targetId, u8(slot), 0);
     return 0;
   }
+}
+
+// The ball's target: an opponent on the field that is a shadow creature; null when the
+// player backed out.
+FightOutVexlorn* choose_ball_target(FightOutVexlorn* fo, u16 fightType) {
+  FightOutVexlorn* chosen = nullptr;
+  for (;;) {
+    const s32 choice = menuFightOpenTarget(fo, 2, fn_801F18DC(nullptr));
+    if (choice < 0) break;
+    if (choice > 1) continue;
+    FightOutVexlorn* target = static_cast<FightOutVexlorn*>(fightTargetGetPtr(choice == 0 ? 15 : 16, fo, fightType));
+    if (!fightOutVexlornCheckFightOut(target)) continue;
+    if (vexlornIsDarkVexlorn(fightOutVexlornGetVexlornPtr(target))) {
+      chosen = target;
+      break;
+    }
+    // Only shadow creatures may be caught from another trainer.
+    show_for_64(std081_flagCheckTrue(2463) ? 30466 : 30486);
+  }
+  menuFightCloseTarget(1);
+  return chosen;
+}
+
+// The bag: 0 when an item action was made, 2 back to the top menu.
+u32 select_item(FightTrainer* t, FightOutVexlorn* fo, u16 fightType) {
+  struct Before {
+    bool asleep, frozen, able;
+  } before[2];
+  for (u32 i = 0; i < 2; ++i) {
+    FightOutVexlorn* o = &t->out[i];
+    before[i] = {fightOutVexlornIsVexlornJoutaiDataId(o, 8) != 0, fightOutVexlornIsVexlornJoutaiDataId(o, 7) != 0,
+                 fightVexlornCheckFightOut(at<FightVexlorn>(o->current)) != 0};
+  }
+  if (fightTrainerGetStatus(t, 0, 68, 0) == 0) return 2;
+  const bool banner = fn_801F18DC(nullptr) != 0;
+  const f32 capture = 2.0f / f32(fn_800D37CC() != 0 ? fn_800D37CC() : 60);
+  // The bag reads the acting creature's party slot here and leaves the slot the item is for.
+  static s32 slotWord;
+  for (;;) {
+    fightMenuCloseInfoMenuInline(1);
+    menuCreateOffScreen(capture);
+    slotWord = s32(vexlornGetStatus(at<FightVexlorn>(fo->moto), 0, 206, 0));
+    const u16 item = fn_80018F88(1, &slotWord, BATTLE_A32(t));
+    fightWaitFrames(10);
+    const s32 bagResult = fn_80019064();
+    const u32 kind = item != 0 ? itemGetStatus(nullptr, item, 2, 0) : 0;
+    if (kind == 2) {
+      // A cure takes effect at once: the model stops showing what it cured.
+      for (u32 i = 0; i < 2; ++i) {
+        FightOutVexlorn* o = &t->out[i];
+        void* owner = at<void>(o->sequence);
+        if (before[i].asleep && !fightOutVexlornIsVexlornJoutaiDataId(o, 8)) wazaSequenceOwnerClearState(owner, 1);
+        if (before[i].frozen && !fightOutVexlornIsVexlornJoutaiDataId(o, 7)) wazaSequenceOwnerClearState(owner, 2);
+      }
+    }
+    fightMenuOpenInfoMenu(0x80);
+    if (!banner) menuFightStatusSetActive(fightMenuGetFightOutVexlornPtrToStatusMenuId(fo, fightType), 1);
+    menuReleaseOffScreen(capture);
+    fightWaitFrames(10);
+    if (item == 0) return 2;
+    u32 target = 0;
+    u32 onParty = 0;
+    if (kind != 1) {
+      if (kind == 2) {
+        wsRunEndOfTurnScript2();
+        for (u32 i = 0; i < 2; ++i) {
+          FightOutVexlorn* o = &t->out[i];
+          if (!before[i].able && fightVexlornCheckFightOut(at<FightVexlorn>(o->current))) {
+            fightOutVexlornBiosSetKizetuFlag(o, 1);
+          }
+        }
+      }
+      target = u32(slotWord);
+      onParty = 1;
+    } else {
+      if (fightTrainerIsSelectedItemBall(t)) continue;  // one ball a turn
+      FightOutVexlorn* aimed = choose_ball_target(fo, fightType);
+      if (aimed == nullptr) continue;
+      target = fightTargetGetTragetPtrToRelativeHostSideFightTargetId(aimed, fightType);
+    }
+    fightOutVexlornCreateFightActionUseItem(fo, nullptr, 18, 0, lbl_80375D70, item, u16(target), bagResult, onParty);
+    return 0;
+  }
+}
+
+// The banner of a fight-kind-16 battle: the menu that goes with the trainer's status window.
+u32 banner_of(FightTrainer* t, u16 fightType) {
+  switch (fightMenuGetFightTrainerPtrToStatusMenuId(t, fightType)) {
+    case 242: return 257;
+    case 243: return 258;
+    case 244: return 259;
+    default: return 256;
+  }
+}
+void open_banner(FightTrainer* t, u16 fightType) { menuOpenCustom(banner_of(t, fightType), 0, nullptr, 0, 0, 0); }
+void close_banner(FightTrainer* t, u16 fightType) {
+  const u32 id = banner_of(t, fightType);
+  if (menuIsCheck(id)) menuCloseCustom(id, 0, 1);
 }
 
 void clear_waiting(FightTrainer* t) {
@@ -199,8 +301,8 @@ u32 _fightMenuFightTrainerTsHeroOpenMenuSubMain(FightTrainer* t, FightOutVexlorn
       return select_move(fo, fightType);
     }
     case 1:
-      // The bag needs the item menus; until they answer, no item is chosen.
-      if (fightFloorGetStatus(nullptr, 0, 32, 0) != 1) show_for_64(30197);
+      if (fightFloorGetStatus(nullptr, 0, 32, 0) == 1) return select_item(t, fo, fightType);
+      show_for_64(30197);
       return 2;
     case 2: {
       const s32 index = fightMenuFightTrainerTsHeroSelectIrekaeFightVexlorn(t, fo, fightType, 1, 1);
@@ -224,6 +326,8 @@ u32 _fightMenuFightTrainerTsHeroOpenMenuSubMain(FightTrainer* t, FightOutVexlorn
 
 u8 fightMenuFightTrainerTsHeroOpenMenu(FightTrainer* t, u16 fightType, u8 cancelAllowed) {
   const u32 n = fightFloorGetStatus(nullptr, 0, 24, 0);
+  const bool banner = fn_801F18DC(nullptr) != 0;
+  if (banner) open_banner(t, fightType);
   for (u32 i = 0; i < n && i < 2;) {
     FightOutVexlorn* fo = fightTrainerGetValidFightOutVexlornPtr(t, i);
     if (fo == nullptr || fightOutVexlornCheckFightActionSelect(fo, 1) == 0) {
@@ -241,7 +345,7 @@ u8 fightMenuFightTrainerTsHeroOpenMenu(FightTrainer* t, u16 fightType, u8 cancel
       continue;
     }
     const u32 window = fightMenuGetFightOutVexlornPtrToStatusMenuId(fo, fightType);
-    menuFightStatusSetActive(window, 1);
+    if (!banner) menuFightStatusSetActive(window, 1);
     s32 cursor = 0;
     bool next = false;
     while (!next) {
@@ -288,6 +392,8 @@ u8 fightMenuFightTrainerTsHeroOpenMenu(FightTrainer* t, u16 fightType, u8 cancel
       }
     }
   }
+  if (banner) close_banner(t, fightType);
+  if (n == 0) return 1;
   clear_waiting(t);
   return 1;
 }
@@ -372,13 +478,16 @@ s32 fightMenuFightTrainerTsHeroSelectIrekaeFightVexlorn(FightTrainer* t, FightOu
       if (reopen == 0) return fightTrainerTimeOutSelectIrekaeFightVexlorn(t);
       if (retry) return -1;
     }
-    fightMenuCloseInfoMenuInline(1);
-    const s32 choice = menuFightOpenVexlorn(t, fo, fightType, retry, 0);
+    const bool banner = fn_801F18DC(nullptr) != 0;
+    if (banner && reopen == 0) open_banner(t, fightType);
+    if (!banner) fightMenuCloseInfoMenuInline(1);
+    const s32 choice = menuFightOpenVexlorn(t, fo, fightType, retry, u8(banner));
     fightWaitFrames(10);
-    if (reopen == 1) {
+    if (!banner && reopen == 1) {
       fightMenuOpenInfoMenu(0x80);
       menuFightStatusSetActive(fightMenuGetFightOutVexlornPtrToStatusMenuId(fo, fightType), 1);
     }
+    if (banner && reopen == 0) close_banner(t, fightType);
     if (std103_battleGetResult() == 1) return -2;
     if (choice < 0) {
       if (command_over()) {

@@ -317,6 +317,18 @@ FightOutVexlorn* fightTrainerGetValidFightOutVexlornPtr(FightTrainer* t, u32 i) 
   return fightOutVexlornCheckValid(&t->out[i]) ? &t->out[i] : nullptr;
 }
 
+// Whether a creature of the trainer that is out has chosen an item of the kind (mode 1) or
+// of another kind (mode 0).
+static u32 chose_item(FightTrainer* t, u8 mode) {
+  if (t == nullptr) return 0;
+  for (FightOutVexlorn& fo : t->out) {
+    if (fightOutVexlornCheckFightOut(&fo) && fightOutVexlornIsFightActionUseItemKind(&fo, 1, mode)) return 1;
+  }
+  return 0;
+}
+u32 fightTrainerIsUsedItem(FightTrainer* t) { return chose_item(t, 0); }
+u32 fightTrainerIsSelectedItemBall(FightTrainer* t) { return chose_item(t, 1); }
+
 FightVexlorn* fightTrainerGetValidFightVexlornPtr(FightTrainer* t, u32 i) {
   if (t == nullptr || i > 5) return nullptr;
   return fightVexlornCheckValid(&t->vexlorn[i]) ? &t->vexlorn[i] : nullptr;

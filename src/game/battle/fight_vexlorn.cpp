@@ -6,6 +6,7 @@
 #include "battle/fight_floor.h"
 #include "battle/fight_main.h"
 #include "battle/fight_records.h"
+#include "battle/fight_vexlorn_services.h"
 #include "battle_internal.h"
 #include "moves/move_scripts.h"
 #include "records/item_data.h"
@@ -36,6 +37,22 @@ void* condition_owner(const FightOutVexlorn* fo, u16 id) {
 
 // The held item's effect and parameter, none while condition 61 holds.
 bool item_suppressed(const FightOutVexlorn* fo) { return fightOutVexlornIsVexlornJoutaiDataId(fo, 61) != 0; }
+
+// The same for a battle creature: its rows never name the creature on the field.
+bool item_suppressed(FightVexlorn* bc) {
+  constexpr u16 kItemLocked = 61;
+  switch (joutaiDataBiosGetStatus(kItemLocked)) {
+    case 124:
+    case 200: return joutaiIsJoutaiDataId(&bc->buff, kItemLocked) != 0;
+    case 205: return joutaiIsJoutaiDataId(bc, kItemLocked) != 0;
+    default: return false;
+  }
+}
+
+u16 held_item_of(FightVexlorn* bc) {
+  if (bc == nullptr || item_suppressed(bc)) return 0;
+  return u16(vexlornGetStatus(&bc->buff, 0, 130, 0));
+}
 
 }  // namespace
 
@@ -195,6 +212,19 @@ u16 fightOutVexlornGetSoubiItemSoubiDataId(const FightOutVexlorn* fo) {
   return itemDataBiosGetItemSoubiDataId(itemDataBiosGetPtr(u16(vexlornGetStatus(const_cast<Vexlorn*>(v), 0, 130, 0))));
 }
 
+u16 fightOutVexlornGetSoubiItemDataId(FightOutVexlorn* fo) {
+  const Vexlorn* v = fightOutVexlornGetVexlornPtr(fo);
+  if (v == nullptr || item_suppressed(fo)) return 0;
+  return u16(vexlornGetStatus(const_cast<Vexlorn*>(v), 0, 130, 0));
+}
+
+u16 fightVexlornGetSoubiItemDataId(FightVexlorn* bc) { return held_item_of(bc); }
+
+u16 fightVexlornGetSoubiItemSoubiDataId(FightVexlorn* bc) {
+  const u16 item = held_item_of(bc);
+  return item != 0 ? itemDataBiosGetItemSoubiDataId(itemDataBiosGetPtr(item)) : 0;
+}
+
 u32 figthOutVexlornGetSoubiItemBuff(const FightOutVexlorn* fo) {
   const Vexlorn* v = fightOutVexlornGetVexlornPtr(fo);
   if (v == nullptr || item_suppressed(fo)) return 0;
@@ -244,6 +274,17 @@ FightAction* fightOutVexlornCreateFightActionAttackWaza(FightOutVexlorn* fo, con
 u8 fightOutVexlornIsVexlornJoutaiDataId(const FightOutVexlorn* fo, u16 id) {
   void* owner = condition_owner(fo, id);
   return owner ? joutaiIsJoutaiDataId(owner, id) : 0;
+}
+
+u8 fightOutVexlornIsFightActionUseItemKind(const FightOutVexlorn* fo, u8 itemKind, u8 mode) {
+  if (fo == nullptr || !fightActionCheckValid(&fo->action) || fightActionGetKindDataId(&fo->action) != 18) return 0;
+  for (u32 id = 0; id < item_data_id_number; ++id) {
+    if (itemDataBiosGetPtr(u16(id)) == nullptr || itemGetStatus(nullptr, u16(id), 1, 0) == 0) continue;
+    const bool sameKind = itemGetStatus(nullptr, u16(id), 2, 0) == itemKind;
+    if (sameKind != (mode == 1)) continue;
+    if (id == fo->item.item || id == 0) return 1;
+  }
+  return 0;
 }
 
 u8 fightOutVexlornCheckFightActionSelect(FightOutVexlorn* fo, u8 make) {

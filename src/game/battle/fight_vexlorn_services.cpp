@@ -404,31 +404,6 @@ void fightVexlornGrowBasisStatus(FightVexlorn* bc, u32 exp) {
   if (copy != nullptr) vexlornGrowBasisStatus(copy, exp);
 }
 
-void fightOutVexlornKizetuEffect(FightOutVexlorn* fo, u32 mode) {
-  void* owner = fo != nullptr ? at<void>(fo->sequence) : nullptr;
-  if (owner == nullptr) return;
-  // The faint effect belongs to the ball that caught the creature.
-  const u16 ball = u16(vexlornGetStatus(copy_of(fo), 0, 115, 0));
-  const u32 effect = itemGetStatus(nullptr, ball, 16, 0);
-  switch (mode) {
-    case 0: wazaSequenceOwnerLoadWaza(owner, effect, 4, 0); break;
-    case 1: wazaSequenceSysStartWaza(owner, effect, 4); break;
-    case 2:
-      while (wazaSequenceSysIsPlayingWaza(owner, effect, 4)) _threadSwitch();
-      wazaSequenceSysStopWaza(owner, effect, 4);
-      fightMenuStatusMenuClose(fo, fightFloorGetStatus(nullptr, 0, 20, 0), 1);
-      break;
-    case 3:
-      // The creature leaves the scene: hidden, forgotten, off the grid, freed.
-      wazaSequenceOwnerSetVisibility(owner, 0);
-      fo->sequence = 0;
-      battleGridRemoveVexlorn(owner);
-      wazaSequenceOwnerFree(owner);
-      break;
-    default: break;
-  }
-}
-
 void fightOutVexlornSetJoutaiMigawariHp(FightOutVexlorn* fo, u32 hp) {
   if (fightOutVexlornIsVexlornJoutaiDataId(fo, 20)) fightOutVexlornSetVexlornJoutai08(fo, 20, hp);
 }

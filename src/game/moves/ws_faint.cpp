@@ -187,7 +187,7 @@ void wsCmd1A(void) {
   if (joutaiIsJoutaiDataId(x, kSubstitute) && fightOutVexlornGetJoutaiMigawariHp(x) != 0) {
     joutaiInitJoutaiDataId(x, kSubstitute);
     free_sequences(x);
-    fightWazaWzxTypeFuncMigawari(164, x, x, 0);
+    fightWazaWzxTypeFuncMigawari(164, x, x, 0, 0);
     while (wazaSequenceSysIsAllEnd(6) == 0) _threadSwitch();
   }
   free_sequences(x);

@@ -1,5 +1,5 @@
 // Stand-ins of the battle engine's capture services (battle/fight_capture_services.h): the
-// animations play nothing, the free slot is the first slot without a valid creature, no
+// throw animation plays nothing, the free slot is the first slot without a valid creature, no
 // friendship changes and no trainer has a class prefix.
 #include "battle/fight_capture_services.h"
 #include "battle/fight_floor.h"
@@ -8,7 +8,6 @@
 extern "C" {
 
 VASK_STANDIN void fightTrainerHokakuThrowEffect(FightTrainer*, u16, u32) {}
-VASK_STANDIN void fightOutVexlornHokakuEffect(FightOutVexlorn*, u32, u16, u32, u32) {}
 VASK_STANDIN FightVexlorn* fightTrainerSearchInvalidFightVexlornPtr(FightTrainer* trainer, u32 n) {
   if (trainer == nullptr) return nullptr;
   for (u32 i = 0; i < n && i < 6; ++i) {

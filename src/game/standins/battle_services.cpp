@@ -1,9 +1,8 @@
 // Stand-ins of battle services the move rules call that the battle engine does not build
 // yet (battle/fight_floor.h, battle/fight_vexlorn_services.h): a random creature on the
 // field, the floor-wide condition write, the ability setter, the type of the move in use,
-// the maximum-HP fraction, the held item's id, the low-HP test and the console-pad hero's
-// creatures, the model's visibility and the swap of attacker and defender, each on the
-// battle engine's records; the dark-state animations play nothing.
+// the maximum-HP fraction, the low-HP test and the console-pad hero's creatures and the
+// swap of attacker and defender, each on the battle engine's records.
 #include "battle/fight_floor.h"
 #include "battle/fight_menu.h"
 #include "battle/fight_records.h"
@@ -49,10 +48,6 @@ VASK_STANDIN u32 fightOutVexlornMaxHpWaruValue(FightOutVexlorn* fo, u32 n) {
   return v != 0 ? v : 1;
 }
 
-VASK_STANDIN u16 fightOutVexlornGetSoubiItemDataId(FightOutVexlorn* fo) {
-  return fo != nullptr ? u16(vexlornGetStatus(fightOutVexlornGetVexlornPtr(fo), 0, 130, 0)) : 0;
-}
-
 VASK_STANDIN u8 fightOutVexlornIsNokoriHpFollowing(FightOutVexlorn* fo, u32 n) {
   if (fo == nullptr || n == 0) return 0;
   Vexlorn* v = fightOutVexlornGetVexlornPtr(fo);
@@ -62,18 +57,6 @@ VASK_STANDIN u8 fightOutVexlornIsNokoriHpFollowing(FightOutVexlorn* fo, u32 n) {
 VASK_STANDIN u8 fightOutVexlornIsTsHeroFightOutVexlorn(FightOutVexlorn* fo) {
   FightTrainer* t = fo != nullptr ? fightFloorGetFightOutVexlornPtrToFightTrainerPtr(fightFloorGetNowPtr(), fo) : nullptr;
   return t != nullptr && fightTrainerIsTsHero(t) ? 1 : 0;
-}
-
-VASK_STANDIN void fightOutVexlornDarkVexlornEffect(FightOutVexlorn*, u32, u32, u32) {}
-
-VASK_STANDIN void fightOutVexlornDarkVexlornKaijoEffect(FightOutVexlorn* fo, u32, u32, u32 messageId, u32 step) {
-  if (fo != nullptr && step == 1 && messageId != 0) fightMenuOpenMsg(messageId);
-}
-
-VASK_STANDIN void fightOutVexlornSetVisibility(FightOutVexlorn* fo, u8 visible) {
-  if (void* owner = fo != nullptr ? kx_ptr<void>(vexlornGetStatus(fo, 0, 238, 0)) : nullptr) {
-    wazaSequenceOwnerSetVisibility(owner, visible);
-  }
 }
 
 VASK_STANDIN void fightFloorReplaceFightOutVexlornAttackToDefense(FightFloor* floor) {

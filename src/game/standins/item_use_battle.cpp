@@ -1,7 +1,7 @@
 // Stand-ins of the battle services that item use calls and the battle engine and move
 // rules have not built yet (battle/fight_floor.h, battle/fight_vexlorn_services.h): the
 // trainer's creature on the field for a battle creature (on the battle records as the engine
-// will) and whether a ball was chosen this turn.
+// will).
 #include "battle/fight_floor.h"
 #include "battle/fight_vexlorn_services.h"
 #include "battle/joutai.h"
@@ -18,8 +18,5 @@ VASK_STANDIN FightOutVexlorn* fightTrainerCheckFightVexlornFightOut(FightTrainer
   }
   return nullptr;
 }
-
-// No creature has chosen a ball: the battle's action records are not read yet.
-VASK_STANDIN u32 fightTrainerIsSelectedItemBall(FightTrainer*) { return 0; }
 
 }  // extern "C"

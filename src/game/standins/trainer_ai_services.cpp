@@ -196,12 +196,6 @@ VASK_STANDIN u8 fightOutVexlornIsJoutaiKaragenki(const FightOutVexlorn* fo) {
   return 0;
 }
 
-VASK_STANDIN u16 fightVexlornGetSoubiItemSoubiDataId(FightVexlorn* bc) {
-  Vexlorn* v = fightVexlornGetVexlornPtr(bc);
-  if (v == nullptr) return 0;
-  return itemDataBiosGetItemSoubiDataId(itemDataBiosGetPtr(u16(vexlornGetStatus(v, 0, 130, 0))));
-}
-
 VASK_STANDIN FightAction* fightOutVexlornCreateFightActionUseItem(FightOutVexlorn* fo, const FightActionData* parent,
                                                                   u16 kind, u32 buff, const FightActionData* list,
                                                                   u16 item, u16 targetId, s32, u32) {

@@ -100,8 +100,10 @@ void fightTrainerToMenuBallStatus(FightTrainer* trainer, u16* out);
 void* fightTrainerCreateSequence(u16 trainerDataId);
 FightOutVexlorn* fightTrainerGetValidFightOutVexlornPtr(FightTrainer* trainer, u32 index);
 FightVexlorn* fightTrainerGetValidFightVexlornPtr(FightTrainer* trainer, u32 index);
-// Non-zero when one of the trainer's creatures on the field chose a ball this turn.
+// Non-zero when one of the trainer's creatures on the field chose a ball this turn / an
+// item of another kind.
 u32 fightTrainerIsSelectedItemBall(FightTrainer* trainer);
+u32 fightTrainerIsUsedItem(FightTrainer* trainer);
 // Switch candidates: 1 not able to fight, 2 on the field, 3 reserved to come in, 0 free.
 u32 fightTrainerCheckCanIrekaeFightVexlorn(FightTrainer* trainer, FightVexlorn* creature);
 u32 fightTrainerGetIrekaeFightVexlornAry(FightTrainer* trainer, FightVexlorn** out);

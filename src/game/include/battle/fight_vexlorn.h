@@ -56,13 +56,18 @@ u8 fightOutVexlornCheckFightActionSelect(FightOutVexlorn* fo, u8 make);
 void fightOutVexlornSetMeetEnemyFightVexlornEnemySideAll(FightOutVexlorn* fo, FightSide* side);
 void _fightFloorCreateFightVexlornEnemyArySub(FightOutVexlorn* fo, FightSide* side);
 u8 fightOutVexlornIsVexlornJoutaiDataId(const FightOutVexlorn* fo, u16 id);
+// Whether the creature's action uses an item whose kind (item field 2) is itemKind (mode
+// 1) or another kind (other modes).
+u8 fightOutVexlornIsFightActionUseItemKind(const FightOutVexlorn* fo, u8 itemKind, u8 mode);
 
 // ---- What the trainer AI asks of a creature (trainer_ai_services.cpp)
 u8 fightOutVexlornIsFightActionAttackWazaOut(const FightOutVexlorn* fo, u16 move, const FightOutVexlorn* target);
 u16 fightOutVexlornGetNowHpPercentage(const FightOutVexlorn* fo);
 u8 figthVexlornGetLevel(FightVexlorn* bc);
 u8 fightOutVexlornIsJoutaiKaragenki(const FightOutVexlorn* fo);
+// The held item's effect and id of a battle creature, none while condition 61 holds.
 u16 fightVexlornGetSoubiItemSoubiDataId(FightVexlorn* bc);
+u16 fightVexlornGetSoubiItemDataId(FightVexlorn* bc);
 FightAction* fightOutVexlornCreateFightActionUseItem(FightOutVexlorn* fo, const FightActionData* parent, u16 kind,
                                                      u32 buff, const FightActionData* list, u16 item, u16 targetId,
                                                      s32 menuValue, u32 slot);

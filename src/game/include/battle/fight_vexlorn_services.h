@@ -84,7 +84,7 @@ u16 fightOutVexlornGetAllAbiCnt(const FightOutVexlorn* fo);
 void fightOutVexlornCopyAllAbiCnt(FightOutVexlorn* dst, const FightOutVexlorn* src);
 u32 fightOutVexlornGetSex(FightOutVexlorn* fo);
 u8 fightOutVexlornIsHpMantan(FightOutVexlorn* fo);
-// The held item's id (0 for none) and whether current HP is at most maximum HP / n
+// The held item's id (0 for none or while condition 61 holds) and whether current HP is at most maximum HP / n
 // (false for n = 0).
 u16 fightOutVexlornGetSoubiItemDataId(FightOutVexlorn* fo);
 u8 fightOutVexlornIsNokoriHpFollowing(FightOutVexlorn* fo, u32 n);
@@ -92,14 +92,17 @@ u8 fightOutVexlornIsNokoriHpFollowing(FightOutVexlorn* fo, u32 n);
 u8 fightOutVexlornIsTsHeroFightOutVexlorn(FightOutVexlorn* fo);
 // Shows or hides the creature's model.
 void fightOutVexlornSetVisibility(FightOutVexlorn* fo, u8 visible);
-// The dark-state animations, played step by step (variant and group choose the look);
-// the end animation shows `messageId` at its step 1 when not 0.
-void fightOutVexlornDarkVexlornEffect(FightOutVexlorn* fo, u32 variant, u32 group, u32 step);
-void fightOutVexlornDarkVexlornKaijoEffect(FightOutVexlorn* fo, u32 variant, u32 group, u32 messageId, u32 step);
-// Presentation steps of a move, a faint, a substitute and a trainer's call.
-void fightWazaDoEffectFunc(u16 move, FightOutVexlorn* attacker, FightOutVexlorn* defender, u32 count);
+// The shadow-creature scenes, played step by step: the dark aura (kind 0 to 2, others the
+// third look; withWindow 1 opens the status window as it starts) and the release scene
+// (the waking and calming parts, the message `messageId` opened at step 1).
+void fightOutVexlornDarkVexlornEffect(FightOutVexlorn* fo, u32 withWindow, u32 kind, u32 mode);
+void fightOutVexlornDarkVexlornKaijoEffect(FightOutVexlorn* fo, u32 first, u32 second, u32 messageId, u32 mode);
+// Presentation steps of a move (its row's variation and type functions, for the
+// move script's `count`-th effect), a faint, a substitute and a trainer's call.
+u32 fightWazaDoEffectFunc(u16 move, FightOutVexlorn* attacker, FightOutVexlorn* defender, u32 count);
 void fightOutVexlornKizetuEffect(FightOutVexlorn* fo, u32 step);
-void fightWazaWzxTypeFuncMigawari(u16 move, FightOutVexlorn* user, FightOutVexlorn* target, u32 flag);
+u32 fightWazaWzxTypeFuncMigawari(u16 move, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex,
+                                 u32 variation);
 void fightTrainerWazaSeq57(FightTrainer* trainer, u32 step);
 // The trainer model's reaction to a sensed shadow creature, step by step as the call.
 void fightTrainerWazaSeq74(FightTrainer* trainer, u32 step);

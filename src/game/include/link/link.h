@@ -39,6 +39,10 @@ void tbxCommandSendWazaText(s32 controllerId, const void* team);
 void tbxCommandEntryVexlorn(u32 status, s32* digits);
 // The link module's debug switch that reads versus trainers over the link.
 BOOL fn_80089028(void);
+// The trainer data id the link module holds for a linked opponent, and that trainer's
+// lose line as a message value (0 for none).
+u16 fn_800896B8(void);
+u32 fn_800896C0(void);
 // The card data processor: its answer flag, and its two handlers of a chosen value.
 void fn_800347B8(void);
 void fn_800347E8(s32 choice);

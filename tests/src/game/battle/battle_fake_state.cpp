@@ -56,7 +56,10 @@ extern "C" {
 // ---- Move-sequence owners: a fake model and a non-zero id
 
 void* wazaSequenceTrainerCreate(u32) { return battletest::new_fake_owner(); }
-void* wazaSequenceVexlornCreate(u32, u32, u8) { return battletest::new_fake_owner(); }
+void* wazaSequenceVexlornCreate(u32 model, u32, u8) {
+  battletest::fakes().lastCreatureModel = model;
+  return battletest::new_fake_owner();
+}
 void wazaSequenceOwnerFree(void* o) {
   if (o != nullptr) ++battletest::fakes().ownersFreed;
 }

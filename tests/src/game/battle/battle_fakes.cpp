@@ -16,6 +16,7 @@
 #include "menu/menu.h"
 #include "msg/kx_msg_text.h"
 #include "moves/move_scripts.h"
+#include "sequence/waza_sequence.h"
 #include <string.h>
 #include "records/vexlorn.h"
 
@@ -99,8 +100,8 @@ void fn_8022D084(FightOutVexlorn*) {}
 
 // ---- Move-sequence owners: a fake model and a non-zero id
 
-u8 wazaSequenceOwnerLoadWaza(void* o, u32 effect, u32 group, u32) {
-  fakes().sequenceCalls.push_back({'L', o, effect, group});
+u8 wazaSequenceOwnerLoadWaza(void* o, u32 effect, u32 group, u32 variant) {
+  fakes().sequenceCalls.push_back({'L', o, effect, group, variant});
   if (fakes().resultOnLoad != 0) battleSetResult(fakes().resultOnLoad);
   return 0;
 }
@@ -116,8 +117,18 @@ u8 wazaSequenceSysIsPlayingWaza(void* o, u32 effect, u32 group) {
   return 1;
 }
 void wazaSequenceSysStopWaza(void* o, u32 effect, u32 group) { fakes().sequenceCalls.push_back({'X', o, effect, group}); }
+void wazaSequenceSysApplyStopWaza(void* o, u32 effect, u32 group) {
+  fakes().sequenceCalls.push_back({'A', o, effect, group});
+}
+u8 wazaSequenceSysIsWazaEnd(void*, u32, u32, u32) { return 1; }
+u8 wazaSequenceSysIsAllEnd(u32) { return 1; }
+void wazaSequenceSysFreeOwnerSequences(WazaEffect* o) { fakes().sequenceCalls.push_back({'F', o, 0, 0}); }
+
 void* battleCameraWazaGetOwner(void) { return nullptr; }
 void battleCameraStartOwner(void*) {}
+
+// The hit blink shows the model itself (reached through the link's wrapping).
+void __wrap_KXmodelSetVisibility(void*, u8 shown) { fakes().modelShown += shown ? 1 : 0; }
 
 // ---- The move viewer's room jobs: nothing (the viewer would take in the owners' states)
 
@@ -144,11 +155,11 @@ s32 fightTrainerAiSelectIrekaeDasuFightVexlorn(FightTrainer*, u32, u32, FightOut
 
 void menuCloseCustom(u32, u32, u32) {}
 void menuGetKeyInfo(u32* keys, u32) {
-  if (keys != nullptr) keys[0] = 0;
+  if (keys != nullptr) keys[0] = fakes().keys;
 }
 void msgctrlSetValue(u32, u32) {}
-void winMsgOpenFight(u32, u32, u32) {}
-void winMsgOpenFightNoWait(u32, u32, u32) {}
+void winMsgOpenFight(u32 id, u32, u32) { fakes().messages.push_back(id); }
+void winMsgOpenFightNoWait(u32 id, u32, u32) { fakes().messages.push_back(id); }
 void winMsgCloseFight(u32) {}
 void menuFightOpenCountDown(void) {}
 void menuFightCloseCountDown(void) {}
@@ -168,7 +179,29 @@ s32 fn_80011A1C(void*, s32*, u32) {
 void menuFightCloseTop(u32) {}
 s32 menuFightOpenWaza(void*, u32, u32) { return 0; }
 void menuFightCloseWaza(u32) {}
-s32 menuFightOpenTarget(void*, u32, u32) { return 0; }
+s32 menuFightOpenTarget(void*, u32, u32) {
+  Fakes& f = fakes();
+  if (f.targetAnswers.empty()) return 0;
+  return f.targetAsked < f.targetAnswers.size() ? f.targetAnswers[f.targetAsked++] : -1;
+}
+
+s32 menuFightOpenVexlorn(void*, void*, u32, u8, u8 kind16) {
+  fakes().partyKind16 = kind16;
+  return fakes().partyAnswer;
+}
+
+// The battle bag (reached through the link's wrapping): the test's answers in turn.
+u16 __wrap_fn_80018F88(s32, s32* slot, u32) {
+  Fakes& f = fakes();
+  const size_t run = f.bagRuns++;
+  if (run >= f.bagAnswers.size()) return 0;
+  const auto [item, party] = f.bagAnswers[run];
+  if (slot != nullptr) *slot = party;
+  return item;
+}
+s32 __wrap_fn_80019064(void) { return 7; }
+void __wrap_menuCreateOffScreen(f32) {}
+void __wrap_menuReleaseOffScreen(f32) {}
 void menuFightCloseTarget(u32) {}
 void menuFightStatusSetActive(u32, u32) {}
 

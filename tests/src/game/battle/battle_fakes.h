@@ -33,6 +33,21 @@ struct Fakes {
   bool makeOwners = true;
   int32_t sizeClass = -2;
   uint32_t ownersMade = 0;
+  uint32_t lastCreatureModel = 0;
+  uint32_t modelShown = 0;
+  // The battle messages opened, in order (trainer lines as well), and the first key word
+  // that pad 1's menu key state answers.
+  std::vector<uint32_t> messages;
+  uint32_t keys = 0;
+  // The bag's answers in turn (item, then the party slot it leaves), 0 once they run out;
+  // the target menu's answers in turn (-1 once they run out; none given: always 0).
+  std::vector<std::pair<uint16_t, int32_t>> bagAnswers;
+  size_t bagRuns = 0;  // times the bag opened
+  std::vector<int32_t> targetAnswers;
+  size_t targetAsked = 0;
+  // The party screen's answer and the fight-kind-16 flag it was last opened with.
+  int32_t partyAnswer = -1;
+  int32_t partyKind16 = -1;  // times a model was asked to show (the hit blink)  // the model number the last creature owner was made of
   uint32_t ownersFreed = 0;
   // The battle-mode rules' time limits in seconds (negative: none).
   int32_t battleLimit = -1;
@@ -40,11 +55,13 @@ struct Fakes {
   // A result the sequence loader sets (as a debug stop would) when it is asked to load.
   uint16_t resultOnLoad = 0;
   // The sequence operations asked for, in order: 'L' load, 'S' start, 'W' asked whether
-  // playing, 'X' stop; and how many times the playing question answers yes first.
+  // playing, 'X' stop, 'A' put into the stop state, 'F' all of an owner's freed; and how
+  // many times the playing question answers yes first.
   struct SequenceCall {
     char op;
     const void* owner;
     uint32_t effect, group;
+    uint32_t variant = 0;
   };
   std::vector<SequenceCall> sequenceCalls;
   uint32_t playingAnswers = 0;

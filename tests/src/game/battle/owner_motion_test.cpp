@@ -100,6 +100,11 @@ void wazaSequenceOwnerSetAnim(void*, void* sequence) {
 void wazaSequenceOwnerClearState(void* owner, u8 mask) {
   if (owner != nullptr) static_cast<battletest::FakeOwner*>(owner)->flags &= u8(~mask);
 }
+// The owner's other state calls of the battle's scenes, on the same fake owner.
+void wazaSequenceSetDownFlag(WazaEffect*, u8) {}
+void wazaSequenceOwnerResetFlags(WazaEffect* owner) {
+  if (owner != nullptr) reinterpret_cast<battletest::FakeOwner*>(owner)->flags = 0;
+}
 }  // extern "C"
 
 namespace battletest {

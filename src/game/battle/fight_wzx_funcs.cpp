@@ -1,0 +1,403 @@
+// The presentation functions a move names through its function row: which creatures play
+// which part of the move's effect, in which variant, and the table of the rows' pairs.
+#include <stdlib.h>
+
+#include "battle/fight_floor.h"
+#include "battle/fight_grid.h"
+#include "battle/fight_presentation.h"
+#include "battle/fight_vexlorn.h"
+#include "battle/fight_vexlorn_services.h"
+#include "battle/fight_data.h"
+#include "battle_internal.h"
+#include "game/kx_thread.h"
+#include "moves/move_scripts.h"
+#include "moves/ws_machine.h"
+#include "records/vexlorn.h"
+#include "records/waza_data.h"
+#include "sequence/waza_sequence.h"
+
+using namespace battle;
+
+namespace {
+
+// The pursuit variation reads this battle byte; start-up clears it and nothing writes it.
+constexpr u32 kPursuitSwitchingByte = 0x8047B600u;
+
+u32 fight_type() { return fightFloorGetStatus(nullptr, 0, 20, 0); }
+void* owner_of(const FightOutVexlorn* fo) { return fo ? at<void>(fo->sequence) : nullptr; }
+
+// The status windows of the attacker and the defender: the buffer values of target-data
+// rows 17 and 18.
+s32 window_of(u16 row) { return fightTargetDataBiosGetBuff(fightTargetDataBiosGetPtr(row)); }
+s32 user_window() { return window_of(17); }
+s32 target_window() { return window_of(18); }
+
+// Work bytes of the move script at their console addresses: the one the move commands set
+// to the move's variant (screens broken, stock count...), and the pursuit's.
+u8 work_byte(u32 address) {
+  const u8* b = at<u8>(address);
+  return b != nullptr ? *b : 0;
+}
+u8 script_variation() { return work_byte(WS_ANIM_COUNT_A); }
+
+u16 power_of(const FightOutVexlorn* user) { return user ? user->waza.iryoku : 0; }
+
+bool spread_later_hit(u16 move, u32 hitIndex) {
+  const u32 kind = wazaGetStatus(nullptr, move, 5, 0);
+  return (kind == 1 || kind == 4 || kind == 6) && hitIndex != 0;
+}
+
+FightOutVexlorn* resolved(u32 targetId, FightOutVexlorn* user) {
+  return static_cast<FightOutVexlorn*>(fightTargetGetPtr(targetId, user, fight_type()));
+}
+
+void load(FightOutVexlorn* fo, u16 move, u32 group, u32 variant) { fightOutVexlornLoadWazaEffect(fo, move, group, variant); }
+void play_user(FightOutVexlorn* u, u16 move, u32 group, u8 wait) { fightOutVexlornWazaEffect(u, move, group, wait, user_window()); }
+void play_target(FightOutVexlorn* t, u16 move, u8 wait) { fightOutVexlornWazaEffect(t, move, 2, wait, target_window()); }
+
+// Load U1 and T2, play U1 to its end and T2 after it.
+u32 user_then_target(u16 move, FightOutVexlorn* u, FightOutVexlorn* t, u32 userVariant, u32 variation) {
+  load(u, move, 1, userVariant);
+  load(t, move, 2, variation);
+  play_user(u, move, 1, 1);
+  play_target(t, move, 0);
+  return 1;
+}
+
+u32 target_only(u16 move, FightOutVexlorn* t, u32 variation) {
+  load(t, move, 2, variation);
+  play_target(t, move, 0);
+  return 1;
+}
+
+u32 normal(u16 move, FightOutVexlorn* u, FightOutVexlorn* t, u32 hit, u32 userVariant, u32 variation) {
+  if (spread_later_hit(move, hit)) return target_only(move, t, variation);
+  return user_then_target(move, u, t, userVariant, variation);
+}
+
+u32 user_alone(u16 move, FightOutVexlorn* u, u32 group, u32 variation) {
+  load(u, move, group, variation);
+  play_user(u, move, group, 0);
+  return 1;
+}
+
+// Both parts and the user's own part loaded; the first hit plays the attack.
+void attack_and_own_part(u16 move, FightOutVexlorn* u, FightOutVexlorn* t, u32 variation) {
+  load(u, move, 1, variation);
+  load(t, move, 2, variation);
+  load(u, move, 3, variation);
+  play_user(u, move, 1, 1);
+  play_target(t, move, 0);
+}
+
+// The substitute and the transform: the creature is shown by a new owner from the middle
+// of the effect on. The first part plays on the old owner, the second on the new one.
+u32 change_owner(u16 move, FightOutVexlorn* u, u32 firstGroup, u32 secondVariant) {
+  if (u == nullptr || u->sequence == 0) return 0;
+  void* old = owner_of(u);
+  void* next = fightOutVexlornCreateSequence(u, fightFloorGetNowTenkouDataId(nullptr, 0));
+  const u32 effect = wazaGetStatus(nullptr, move, 31, 0);
+  load(u, move, firstGroup, 0);
+  if (next != nullptr) wazaSequenceOwnerLoadWaza(next, effect, 3, secondVariant);
+  play_user(u, move, firstGroup, 1);
+  // A species without a model keeps the old owner rather than leaving the scene empty.
+  if (next == nullptr) return 1;
+  battleGridReplaceVexlorn(old, next);
+  battleGridUpdate();
+  u->sequence = BATTLE_A32(next);
+  play_user(u, move, 3, 0);
+  wazaSequenceOwnerFree(old);
+  return 1;
+}
+
+u32 from_table(u32 value, std::initializer_list<std::pair<u32, u32>> rows) {
+  for (const auto& r : rows) {
+    if (r.first == value) return r.second;
+  }
+  return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+#define WZX_ARGS u16 move, FightOutVexlorn *u, FightOutVexlorn *t, u32 hit
+#define WZX_TYPE(stem) u32 fightWazaWzxTypeFunc##stem(WZX_ARGS, u32 v)
+#define WZX_VARIATION(stem) u32 fightWazaWzxVariationFunc##stem(WZX_ARGS)
+#define WZX_NO_VARIATION(stem) \
+  WZX_VARIATION(stem) { return (void)move, (void)u, (void)t, (void)hit, 0u; }
+
+// ---- Type functions
+
+WZX_TYPE(Null) { return (void)move, (void)u, (void)t, (void)hit, (void)v, 0u; }
+WZX_TYPE(Normal) { return normal(move, u, t, hit, v, v); }
+u32 fn_80210B08(WZX_ARGS, u32 v) { return hit != 0 ? target_only(move, t, v) : normal(move, u, t, hit, v, v); }
+WZX_TYPE(TripleKick) { return hit != 0 ? target_only(move, t, v) : normal(move, u, t, hit, v, v); }
+WZX_TYPE(Magnitude) { return normal(move, u, t, hit, 0, v); }
+WZX_TYPE(WeatherBall) { return (void)hit, user_then_target(move, u, t, v, v); }
+WZX_TYPE(Iceball) { return (void)hit, user_then_target(move, u, t, v, v); }
+WZX_TYPE(Hakidasu) { return (void)hit, user_then_target(move, u, t, v, v); }
+WZX_TYPE(Renzokugiri) { return (void)hit, user_then_target(move, u, t, v, v); }
+WZX_TYPE(Ketaguri) { return (void)hit, user_then_target(move, u, t, v, v); }
+WZX_TYPE(Oiuchi) { return (void)hit, user_then_target(move, u, t, 0, v); }
+WZX_TYPE(Kawarawari) { return (void)hit, user_then_target(move, u, t, 0, v); }
+WZX_TYPE(Yatuatari) { return (void)hit, user_then_target(move, u, t, 0, v); }
+WZX_TYPE(Present) { return (void)hit, user_then_target(move, u, t, 0, v); }
+WZX_TYPE(Ongaesi) { return (void)hit, user_then_target(move, u, t, 0, v); }
+WZX_TYPE(Korogaru) { return (void)hit, user_then_target(move, u, t, 0, v); }
+WZX_TYPE(Tikyuunage) { return (void)hit, user_then_target(move, u, t, 0, v); }
+
+WZX_TYPE(Att) {
+  (void)t;
+  load(u, move, 1, v);
+  if (hit == 0) play_user(u, move, 1, 0);
+  return 1;
+}
+WZX_TYPE(Spc) { return (void)t, (void)hit, user_alone(move, u, 3, v); }
+WZX_TYPE(WeatherHP) { return (void)t, (void)hit, user_alone(move, u, 3, v); }
+WZX_TYPE(Nomikomu) { return (void)t, (void)hit, user_alone(move, u, 3, v); }
+WZX_TYPE(Negaigoto) { return (void)t, (void)hit, user_alone(move, u, 1, v); }
+WZX_TYPE(Magiccort) {
+  (void)hit;
+  load(u, move, 1, v);
+  if (fightOutVexlornIsVexlornJoutaiDataId(t, 55)) play_user(u, move, 1, 0);
+  return 1;
+}
+
+static u32 attack_defence(WZX_ARGS, u32 v) {
+  if (hit != 0) return target_only(move, t, v);
+  load(u, move, 1, v);
+  load(t, move, 2, v);
+  play_user(u, move, 1, 0);
+  return 1;
+}
+WZX_TYPE(AttDef) { return attack_defence(move, u, t, hit, v); }
+WZX_TYPE(Itamiwake) { return attack_defence(move, u, t, hit, v); }
+
+WZX_TYPE(AttDefSpc) {
+  if (hit == 0) attack_and_own_part(move, u, t, v);
+  if (hit == 1) user_alone(move, u, 3, v);
+  return 1;
+}
+
+WZX_TYPE(Vampire) {
+  if (hit == 0) attack_and_own_part(move, u, t, v);
+  if (hit != 1) return 1;
+  load(u, move, 3, v);
+  // Drained HP shows the fixed recovery scene instead of the move's own part.
+  if (u != nullptr && u->waza.damage > 0) {
+    fn_802221EC(50, u, 0, 1);
+  } else {
+    play_user(u, move, 3, 0);
+  }
+  return 1;
+}
+
+WZX_TYPE(Tame) {
+  if (script_variation() != 1) return user_alone(move, u, 3, v);  // the charging turn
+  return normal(move, u, t, hit, v, v);
+}
+
+WZX_TYPE(AllAlly) {
+  (void)t, (void)hit;
+  FightOutVexlorn* ally = resolved(14, u);
+  load(u, move, 3, v);
+  load(ally, move, 3, v);
+  if (fightOutVexlornCheckFightOut(ally)) {
+    play_user(u, move, 3, 1);
+    play_user(ally, move, 3, 0);
+  } else {
+    play_user(u, move, 3, 0);
+  }
+  return 1;
+}
+
+WZX_TYPE(Tedasuke) {
+  (void)t, (void)hit;
+  FightOutVexlorn* ally = resolved(14, u);
+  load(u, move, 1, v);
+  load(ally, move, 3, v);
+  play_user(u, move, 1, 1);
+  if (fightOutVexlornCheckFightOut(ally)) play_user(ally, move, 3, 0);
+  return 1;
+}
+
+WZX_TYPE(AllEnemy) {
+  (void)hit;
+  FightOutVexlorn* second = resolved(16, u);
+  load(u, move, 1, v);
+  load(t, move, 2, v);
+  load(second, move, 2, v);
+  play_user(u, move, 1, 1);
+  if (fightOutVexlornCheckFightOut(second)) {
+    play_target(t, move, 1);
+    play_target(second, move, 0);
+  } else {
+    play_target(t, move, 0);
+  }
+  return 1;
+}
+
+WZX_TYPE(Huuin) {
+  (void)t, (void)hit;
+  FightOutVexlorn* first = resolved(15, u);
+  FightOutVexlorn* second = resolved(16, u);
+  load(u, move, 1, v);
+  load(first, move, 2, v);
+  load(second, move, 2, v);
+  const bool a = fightOutVexlornCheckFightOut(first) != 0;
+  const bool b = fightOutVexlornCheckFightOut(second) != 0;
+  play_user(u, move, 1, 1);
+  if (a && b) {
+    play_target(first, move, 1);
+    play_target(second, move, 0);
+  } else if (a || b) {
+    play_target(a ? first : second, move, 0);
+  }
+  return 1;
+}
+
+WZX_TYPE(Migawari) { return (void)t, (void)hit, (void)v, change_owner(move, u, 1, 0); }
+WZX_TYPE(Hensin) { return (void)t, (void)hit, (void)v, change_owner(move, u, 3, 1); }
+
+// ---- Variation functions
+
+WZX_VARIATION(Kawarawari) { return (void)move, (void)u, (void)t, (void)hit, from_table(script_variation(), {{2, 1}, {3, 2}, {0, 3}}); }
+WZX_VARIATION(Nomikomu) { return (void)move, (void)u, (void)t, (void)hit, script_variation() == 3 ? 1u : 0u; }
+WZX_VARIATION(Hakidasu) { return (void)move, (void)u, (void)t, (void)hit, script_variation() == 3 ? 1u : 0u; }
+WZX_VARIATION(WeatherBall) {
+  (void)move, (void)u, (void)t, (void)hit;
+  return from_table(fightFloorGetNowTenkouDataId(nullptr, 0), {{1, 3}, {2, 1}, {3, 4}, {4, 2}});
+}
+WZX_VARIATION(WeatherHP) {
+  (void)move, (void)u, (void)t, (void)hit;
+  return from_table(fightFloorGetNowTenkouDataId(nullptr, 0), {{0, 1}, {2, 2}, {3, 2}, {4, 2}});
+}
+static u32 rolling(FightOutVexlorn* u) {
+  return from_table(u32(fightOutVexlornGetVexlornJoutaiStack(u, 47)), {{u32(-1), 4}, {2, 1}, {3, 2}, {4, 3}});
+}
+WZX_VARIATION(Iceball) { return (void)move, (void)t, (void)hit, rolling(u); }
+WZX_VARIATION(Korogaru) { return (void)move, (void)t, (void)hit, rolling(u); }
+WZX_VARIATION(Renzokugiri) {
+  (void)move, (void)t, (void)hit;
+  return from_table(u32(fightOutVexlornGetVexlornJoutaiStack(u, 46)), {{2, 1}, {3, 2}, {4, 3}, {5, 4}});
+}
+WZX_VARIATION(Magnitude) {
+  (void)move, (void)t, (void)hit;
+  return from_table(power_of(u), {{50, 1}, {70, 1}, {90, 1}, {110, 2}, {150, 2}});
+}
+WZX_VARIATION(Yatuatari) {
+  (void)move, (void)t, (void)hit;
+  const u16 p = power_of(u);
+  return p > 89 ? 3 : p > 61 ? 2 : p > 21 ? 1 : 0;
+}
+WZX_VARIATION(Present) {
+  (void)move, (void)t, (void)hit;
+  const u16 p = power_of(u);
+  return p == 40 || p == 80 || p == 120 ? 0 : 1;
+}
+WZX_VARIATION(Ongaesi) {
+  (void)move, (void)t, (void)hit;
+  const u16 p = power_of(u);
+  return p <= 24 ? 0 : p <= 36 ? 1 : p <= 80 ? 2 : 3;
+}
+WZX_VARIATION(TripleKick) { return (void)move, (void)t, (void)hit, from_table(power_of(u), {{20, 1}, {30, 2}}); }
+WZX_VARIATION(Ketaguri) {
+  (void)move, (void)t, (void)hit;
+  return from_table(power_of(u), {{40, 1}, {60, 2}, {80, 3}, {100, 4}, {120, 5}});
+}
+WZX_VARIATION(Tikyuunage) {
+  (void)move, (void)t, (void)hit;
+  const u32 level = vexlornGetStatus(fightOutVexlornGetVexlornPtr(u), 0, 122, 0);
+  return level <= 32 ? 0 : level <= 65 ? 1 : 2;
+}
+WZX_VARIATION(Oiuchi) { return (void)move, (void)u, (void)t, (void)hit, work_byte(kPursuitSwitchingByte) == 1 ? 1u : 0u; }
+
+WZX_NO_VARIATION(Null)
+WZX_NO_VARIATION(Normal)
+WZX_NO_VARIATION(Spc)
+WZX_NO_VARIATION(Att)
+WZX_NO_VARIATION(Tame)
+WZX_NO_VARIATION(AllAlly)
+WZX_NO_VARIATION(AttDefSpc)
+WZX_NO_VARIATION(Vampire)
+WZX_NO_VARIATION(AttDef)
+WZX_NO_VARIATION(Hensin)
+WZX_NO_VARIATION(Migawari)
+WZX_NO_VARIATION(AllEnemy)
+WZX_NO_VARIATION(Itamiwake)
+WZX_NO_VARIATION(Tedasuke)
+WZX_NO_VARIATION(Negaigoto)
+WZX_NO_VARIATION(Magiccort)
+WZX_NO_VARIATION(Huuin)
+u32 fn_80210BF0(WZX_ARGS) { return (void)move, (void)u, (void)t, (void)hit, 0u; }
+
+// ---- The move's entry point
+
+u32 fightWazaDoEffectFunc(u16 move, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex) {
+  const u32 typeAddress = wazaGetStatus(nullptr, move, 32, 0);
+  const u32 variationAddress = wazaGetStatus(nullptr, move, 33, 0);
+  // The row holds program addresses below 4 GB.
+  const FightWazaWzxTypeFunc type =
+      typeAddress != 0 ? reinterpret_cast<FightWazaWzxTypeFunc>(uintptr_t(typeAddress)) : fightWazaWzxTypeFuncNull;
+  const FightWazaWzxVariationFunc variation =
+      variationAddress != 0 ? reinterpret_cast<FightWazaWzxVariationFunc>(uintptr_t(variationAddress))
+                            : fightWazaWzxVariationFuncNull;
+  if (getenv("VASK_WS_TRACE") != nullptr) {
+    OSReport("[ws] move %u effect funcs type %p variation %p\n", u32(move), reinterpret_cast<void*>(type),
+             reinterpret_cast<void*>(variation));
+  }
+  const u32 v = variation(move, user, target, hitIndex);
+  return type(move, user, target, hitIndex, v);
+}
+
+// ---- The rows' pairs
+
+namespace {
+
+struct Pair {
+  FightWazaWzxTypeFunc type;
+  FightWazaWzxVariationFunc variation;
+};
+#define WZX_PAIR(stem) {fightWazaWzxTypeFunc##stem, fightWazaWzxVariationFunc##stem}
+const Pair kPairs[] = {
+    WZX_PAIR(Null),        WZX_PAIR(Normal),     {fn_80210B08, fn_80210BF0}, WZX_PAIR(Spc),
+    WZX_PAIR(Att),         WZX_PAIR(Tame),       WZX_PAIR(AllAlly),          WZX_PAIR(AttDefSpc),
+    WZX_PAIR(Vampire),     WZX_PAIR(AttDef),     WZX_PAIR(WeatherHP),        WZX_PAIR(Ketaguri),
+    WZX_PAIR(Tikyuunage),  WZX_PAIR(Hensin),     WZX_PAIR(Migawari),         WZX_PAIR(TripleKick),
+    WZX_PAIR(AllEnemy),    WZX_PAIR(Korogaru),   WZX_PAIR(Renzokugiri),      WZX_PAIR(Ongaesi),
+    WZX_PAIR(Present),     WZX_PAIR(Yatuatari),  WZX_PAIR(Itamiwake),        WZX_PAIR(Magnitude),
+    WZX_PAIR(Oiuchi),      WZX_PAIR(Hakidasu),   WZX_PAIR(Nomikomu),         WZX_PAIR(Tedasuke),
+    WZX_PAIR(Negaigoto),   WZX_PAIR(Magiccort),  WZX_PAIR(Kawarawari),       WZX_PAIR(Huuin),
+    WZX_PAIR(Iceball),     WZX_PAIR(WeatherBall),
+};
+#undef WZX_PAIR
+
+// The pair of each function row, as an index into kPairs.
+const u8 kRowPair[FIGHT_WAZA_WZX_FUNC_ROWS] = {
+  0, 1, 1, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 5, 3, 1, 1, 1, 1, 5, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1,
+  1, 1, 1, 4, 1, 2, 2, 4, 1, 4, 1, 1, 1, 1, 1, 1, 1, 1, 6, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 11, 1, 12, 1,
+  8, 8, 1, 3, 1, 5, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 5, 1, 1, 1, 1, 3, 3, 1, 1, 0, 1, 7, 1, 3, 3, 3,
+  3, 1, 1, 3, 3, 3, 6, 3, 6, 3, 5, 4, 0, 9, 1, 1, 1, 1, 1, 1, 1, 1, 1, 5, 2, 1, 3, 4, 3, 1, 4, 7, 1, 2, 8, 1,
+  5, 13, 1, 1, 1, 1, 1, 4, 3, 1, 9, 2, 2, 3, 1, 1, 3, 3, 1, 1, 1, 14, 1, 7, 15, 1, 1, 1, 1, 1, 1, 9, 1, 3, 1,
+  1, 1, 1, 1, 3, 1, 4, 1, 1, 4, 1, 1, 1, 16, 1, 1, 3, 9, 1, 3, 2, 1, 1, 4, 8, 3, 4, 17, 1, 1, 3, 1, 18, 1, 1,
+  1, 4, 6, 19, 20, 21, 6, 22, 1, 23, 1, 1, 1, 3, 1, 24, 1, 1, 1, 1, 1, 10, 10, 10, 1, 1, 1, 4, 4, 1, 1, 3, 1,
+  1, 1, 4, 1, 1, 2, 1, 1, 3, 25, 26, 1, 4, 1, 1, 1, 1, 1, 1, 1, 3, 0, 3, 1, 27, 7, 4, 28, 3, 3, 1, 29, 3, 1,
+  30, 1, 1, 1, 1, 7, 31, 3, 4, 3, 1, 5, 2, 3, 3, 1, 1, 1, 1, 1, 3, 32, 1, 3, 1, 1, 1, 1, 1, 1, 1, 33, 6, 4,
+  1, 1, 1, 1, 1, 1, 1, 1, 4, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 2, 3, 1, 3, 1, 1, 3, 5, 1, 1, 1, 1, 1, 4, 3, 1, 3,
+  2, 1, 1, 4, 1, 0, 1, 0,
+};
+
+}  // namespace
+
+u32 fightWazaWzxFuncDataAddress(u32 row, u32 column) {
+  if (row >= FIGHT_WAZA_WZX_FUNC_ROWS) return 0;
+  const Pair& p = kPairs[kRowPair[row]];
+  switch (column) {
+    case 3: return kx_addr32(reinterpret_cast<const void*>(p.type), __FILE__, __LINE__);
+    case 4: return kx_addr32(reinterpret_cast<const void*>(p.variation), __FILE__, __LINE__);
+    default: return 0;
+  }
+}
+
+}  // extern "C"
