@@ -30,6 +30,9 @@ void fightActionFlowIrekaeSub(FightAction* action);
 void fightActionUseItemMain(FightAction* action, u16 itemId);
 void fightCheckYsaShadowSense(FightOutVexlorn* creature, u8 flag);
 void fightDoIkakuAll(u8 mode);
+// Plays the fixed scene `effect` (group 4) on the creature's owner, with its status window
+// when window is 1; with wait 1 waits for its end, stops it and closes the window.
+void fn_802221EC(u32 effect, FightOutVexlorn* creature, u8 wait, u8 window);
 void fightDoTraceAll(void);
 void fightOutVexlornTokuseiCheckAppear(FightOutVexlorn* creature);
 void fn_8022D084(FightOutVexlorn* creature);
