@@ -215,12 +215,12 @@ void wsPlayStatChangeAnimation(u8 code) {
   if (id != 0) play_sequence(role(op[1]), id, true);
 }
 
-void fn_802221EC(u32 id, FightOutVexlorn* fo, u8 wait, u8 window) {
+void fn_802221EC(u32 effect, FightOutVexlorn* fo, u8 wait, u8 window) {
   void* owner = owner_of(fo);
-  if (!play_sequence(fo, id, window == 1)) return;
+  if (!play_sequence(fo, effect, window == 1)) return;
   if (wait != 1) return;
-  while (wazaSequenceSysIsPlayingWaza(owner, id, kStandAlonePart) != 0) _threadSwitch();
-  wazaSequenceSysStopWaza(owner, id, kStandAlonePart);
+  while (wazaSequenceSysIsPlayingWaza(owner, effect, kStandAlonePart) != 0) _threadSwitch();
+  wazaSequenceSysStopWaza(owner, effect, kStandAlonePart);
   if (window == 1) fightMenuStatusMenuClose(fo, fight_type(), 0);
 }
 

@@ -2,7 +2,9 @@
 // non-damaging parts of a battle (stat changes, statuses, weather, form changes), each a
 // move-effect sequence on a creature's model or a move's own animation, and the switch
 // that turns move effect animations off. Scripts reach it through opcodes 0x45 and 0x46,
-// the stat-change opcode and the move animations of the battle engine call it directly.
+// the stat-change opcode calls it directly; the fixed scenes that the battle engine's move
+// animations play (`fn_802221EC`) are declared with the other battle-engine entries in
+// moves/move_scripts.h.
 #pragma once
 
 #include "battle/fight_types.h"
@@ -19,10 +21,6 @@ void wsPlayAnimation(u8 target, u8 code);
 void wsPlayStatChangeAnimation(u8 code);
 // The sequence of a stat change from its message base (15, 22, 39, 46) and stat kind.
 u32 _wsPlayAnimationSelectId(u8 base, u8 statKind);
-// Plays sequence `id` on the creature's model; `window` 1 shows its status window, `wait`
-// 1 yields the battle thread until the sequence has played, then stops it (and closes the
-// window it opened).
-void fn_802221EC(u32 id, FightOutVexlorn* creature, u8 wait, u8 window);
 // 1 while move effect animations are on (bit 0x80 of the battle flag word clear); setting
 // 1 turns them on, anything else off.
 u8 fightSeqGetEffectAminFlag(void);

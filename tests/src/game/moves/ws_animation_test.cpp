@@ -11,6 +11,7 @@
 #include "battle/fight_floor.h"
 #include "battle/fight_vexlorn_services.h"
 #include "moves/fight_added_effects.h"
+#include "moves/move_scripts.h"
 #include "moves/ws_animation.h"
 #include "moves/ws_damage_apply.h"
 #include "moves_fixture.h"
