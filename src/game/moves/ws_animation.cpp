@@ -31,14 +31,8 @@ void* owner_of(FightOutVexlorn* fo) { return fo != nullptr ? kx_ptr<void>(vexlor
 bool animations_off() { return (wsGetServerStatusFlag() & kAnimationsOffBit) != 0; }
 
 // Starts the stand-alone sequence on the creature's model when it loads; with `window`
-// the creature's status window opens beside it. Answers whether it started.
-bool play_sequence(FightOutVexlorn* fo, u32 id, bool window) {
-  void* owner = owner_of(fo);
-  if (owner == nullptr || wazaSequenceOwnerLoadWaza(owner, id, kStandAlonePart, 0) == 0) return false;
-  wazaSequenceSysStartWaza(owner, id, kStandAlonePart);
-  if (window) fn_80265598(fo, fight_type(), 1);
-  return true;
-}
+// the creature's status window opens beside it.
+void play_sequence(FightOutVexlorn* fo, u32 id, bool window) { fn_802221EC(id, fo, 0, window ? 1 : 0); }
 
 // The window value of a target-data row: 17 the attacking creature's, 18 the defending's.
 s32 window_of_row(u16 row) { return fightTargetDataBiosGetBuff(fightTargetDataBiosGetPtr(row)); }
@@ -196,7 +190,7 @@ void wsPlayAnimation(u8 target, u8 code) {
       fightOutVexlornWazaEffect(attacker, 289, 2, 0, window_of_row(18));
       return;
     case 2:
-      if (fo != nullptr) fightWazaWzxTypeFuncMigawari(164, fo, fo, 0);
+      if (fo != nullptr) fightWazaWzxTypeFuncMigawari(164, fo, fo, 0, 0);
       return;
     case 26: play_sequence(fo, 45, true); return;
     default: break;
@@ -213,15 +207,6 @@ void wsPlayStatChangeAnimation(u8 code) {
   if (op == nullptr) return;
   const u32 id = sequence_of_change(code);
   if (id != 0) play_sequence(role(op[1]), id, true);
-}
-
-void fn_802221EC(u32 effect, FightOutVexlorn* fo, u8 wait, u8 window) {
-  void* owner = owner_of(fo);
-  if (!play_sequence(fo, effect, window == 1)) return;
-  if (wait != 1) return;
-  while (wazaSequenceSysIsPlayingWaza(owner, effect, kStandAlonePart) != 0) _threadSwitch();
-  wazaSequenceSysStopWaza(owner, effect, kStandAlonePart);
-  if (window == 1) fightMenuStatusMenuClose(fo, fight_type(), 0);
 }
 
 u8 fightSeqGetEffectAminFlag(void) { return animations_off() ? 0 : 1; }

@@ -29,7 +29,7 @@ void* __real_fightOutVexlornCreateSequence(FightOutVexlorn* fo, u32 form);
 void __real_fightOutVexlornLoadWazaEffect(FightOutVexlorn* fo, u16 moveId, u32 group, u32 variant);
 void __real_fightOutVexlornFreeWazaEffect(FightOutVexlorn* fo, u16 moveId, u32 group);
 void __real_fightOutVexlornWazaEffect(FightOutVexlorn* fo, u16 moveId, u32 group, u8 wait, s32 window);
-void __real_fightWazaWzxTypeFuncMigawari(u16 move, FightOutVexlorn* user, FightOutVexlorn* target, u32 flag);
+u32 __real_fightWazaWzxTypeFuncMigawari(u16 move, FightOutVexlorn* user, FightOutVexlorn* target, u32 flag, u32 variation);
 void __real_fn_80265598(FightOutVexlorn* fo, u32 fightType, u8 active);
 void __real_fightMenuStatusMenuClose(FightOutVexlorn* fo, u32 fightType, u8 wait);
 void __real_fightMenuFightOutVexlornRenewStatusMenu(FightOutVexlorn* fo, u32 fightType, u8 active);
@@ -66,9 +66,11 @@ void __wrap_fightOutVexlornWazaEffect(FightOutVexlorn* fo, u16 moveId, u32 group
   line("move play " + who(fo) + " " + n(moveId) + "." + n(group) + " wait " + n(wait) + " window " +
        std::to_string(window));
 }
-void __wrap_fightWazaWzxTypeFuncMigawari(u16 move, FightOutVexlorn* user, FightOutVexlorn* target, u32 flag) {
-  if (!recorder().stage) return __real_fightWazaWzxTypeFuncMigawari(move, user, target, flag);
+u32 __wrap_fightWazaWzxTypeFuncMigawari(u16 move, FightOutVexlorn* user, FightOutVexlorn* target, u32 flag,
+                                        u32 variation) {
+  if (!recorder().stage) return __real_fightWazaWzxTypeFuncMigawari(move, user, target, flag, variation);
   line("substitute " + n(move) + " " + who(user) + " " + who(target) + " " + n(flag));
+  return 1;
 }
 void __wrap_fn_80265598(FightOutVexlorn* fo, u32 fightType, u8 active) {
   if (!recorder().stage) return __real_fn_80265598(fo, fightType, active);
