@@ -88,6 +88,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 20 || size > (1u << 18)) return 0;
+  // An input that a scene-graph panic ended leaves its bank registered, with tables in the
+  // scene memory about to be reset: they are freed while they are still there.
+  for (u32 b = 0; b < PS_NUM_BANK; ++b) psFreeBankTablesPC(b);
   vaskfuzz::scene_memory->reset();
   vaskfuzz::scene_engine_install();
   constexpr size_t kHeap = 2u << 20;

@@ -1,6 +1,6 @@
 // Writes the seed corpus of the archive, LZSS, room-module, card, settings, pipeline row,
-// texture decoding, readback capture, collision, room map archive and scene-graph fuzz
-// targets: small valid inputs made by the tests' own writers.
+// texture decoding, readback capture, collision, room map archive, particle file and
+// scene-graph fuzz targets: small valid inputs made by the tests' own writers.
 // Usage: vask_fuzz_seeds <folder>; creates <folder>/<target>/<name>.
 #include <cstdio>
 #include <cstring>
@@ -16,7 +16,9 @@
 #include "extern/doredo/lib/gfx/pipeline_records.hpp"
 #include "support/colsys_file_writer.h"
 #include "support/fsys_test_writer.h"
+#include "support/game_disc_writer.h"
 #include "support/kpl_archive_writer.h"
+#include "support/particle_emitter_writer.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -151,6 +153,43 @@ Bytes kpl_scene() {
   return a.finish();
 }
 
+// Particle banks of version 67 (first id 10) past the header checks: textured, lit,
+// orbiting, trailing and point particles whose programs loop, change colour and size and
+// start children, over an I4 group and a C8 group with a palette per image.
+Bytes particle_bank(bool groups_only_i4) {
+  constexpr uint32_t kTextured = 0x400, kTrail = 0x100000, kLit = 0x80000000u, kOrbit = 0x4, kFirst = 0x8;
+  constexpr uint32_t kPoint = 0x40000000u, kReady = 0x100;
+  std::vector<ptcl::Emitter> lists(4);
+  lists[0].kind = kTextured | kFirst | kReady;
+  lists[0].life = 30;
+  lists[0].random = 0.5f;
+  lists[0].vel[1] = 0.2f;
+  lists[0].program = ptcl::Program().loop(3).prim(4, 255, 128, 0, 200).wait(2).loop_end().child(11).size(10, 2.0f).end();
+  lists[1].kind = kTextured | kTrail | kLit | kFirst;
+  lists[1].group = 1;
+  lists[1].life = 20;
+  lists[1].vel[0] = 0.5f;
+  lists[1].program = ptcl::Program().gravity(-0.01f).friction(0.9f).vec(0x90, 1, 0, 0).wait(5).end();
+  lists[2].type = 1;
+  lists[2].kind = kOrbit | kFirst | kReady;
+  lists[2].radius = 2.0f;
+  lists[2].program = ptcl::Program().child_gen(13).wait(20).end();
+  lists[3].kind = kPoint | kReady;
+  lists[3].size = 8.0f;
+  lists[3].program = ptcl::Program().size(6, 42.6f).wait(8).end();
+  std::vector<Bytes> records;
+  for (const ptcl::Emitter& e : lists) records.push_back(ptcl::record(e));
+  std::vector<gamedisc::ParticleGroup> groups(groups_only_i4 ? 1 : 2);
+  groups[0].fmt = 0, groups[0].w = 8, groups[0].h = 8, groups[0].num = 2;
+  groups[0].images = {Bytes(32, 0x11), Bytes(32, 0x22)};
+  if (!groups_only_i4) {
+    groups[1].fmt = 9, groups[1].w = 8, groups[1].h = 4, groups[1].num = 2;
+    groups[1].images = {Bytes(32, 1), Bytes(32, 2)};
+    groups[1].palettes = {Bytes(512, 0xA1), Bytes(512, 0xA2)};
+  }
+  return gamedisc::particle_file(67, 10, records, groups, {10, 11, 13});
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -169,6 +208,8 @@ int main(int argc, char** argv) {
   save(root / "lzss", "runs.lzss", fsys_test::lzss_pack(Bytes(500, 0x41)));
 
   save(root / "rel", "module.rel", room_module());
+  save(root / "particle_file", "bank.ptl", particle_bank(false));
+  save(root / "particle_file", "bank_i4.ptl", particle_bank(true));
   save(root / "kpl", "scene.dat", kpl_scene());
 
   {
