@@ -5,8 +5,13 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "game/kx_gfx.h"
 #include "game/kx_msg.h"
+#include "game/kx_sprite.h"
+#include "game/kx_texture.h"
 #include "menu/menu.h"
+#include "menu/menu_draw.h"
+#include "menu/menu_model.h"
 #include "menu/menu_sub.h"
 #include "menu/pc_box.h"
 #include "menu/pc_box_screen.h"
@@ -14,6 +19,7 @@
 #include "menu_internal.h"
 #include "msg/kx_msg_print.h"
 #include "msg/kx_msg_text.h"
+#include "pelorin/gx_enum.h"
 #include "pelorin/os_stubs.h"
 #include "records/item_data.h"
 #include "records/pcbox.h"
@@ -70,6 +76,77 @@ void show_for(WindowWork* window, WinSprite* sprite, s32 param, s32 value, bool 
   if (window == nullptr || sprite == nullptr) return;
   const s32 p = s32(windowGetParam(window, u32(param)));
   show(sprite, nonZero ? p != 0 : p == value);
+}
+
+constexpr u16 kPlaceholder = 562;
+
+void placeholder(WindowWork* window) { windowDrawSprite(0, 0, window, kPlaceholder, 0); }
+
+// A creature's menu picture at the sprite's size, shrunk into its centre while `shrink` is
+// below 1. A shadow creature is tinted by a triangle wave of the blink phase; an empty
+// record draws nothing and a picture not loaded yet the placeholder.
+void draw_creature(WindowWork* window, const WinSprite* sprite, Vexlorn* v, f32 blink, bool shrinking, f32 shrink) {
+  if (v == nullptr) {
+    placeholder(window);
+    return;
+  }
+  if (!valid(v)) return;
+  const auto* tex = static_cast<const KXtextureHandle*>(fn_80057F94(v));
+  if (tex == nullptr || tex->width == 0 || tex->height == 0) {
+    placeholder(window);
+    return;
+  }
+  u8 alpha = 0;
+  if (fn_80057DE8(v)) alpha = u8(blink < 0.5f ? s32(2.0f * blink * 255.0f) : s32((1.0f - 2.0f * (blink - 0.5f)) * 255.0f));
+  const s32 width = sprite->width, height = sprite->height;
+  s32 w = width, h = height, ix = 0, iy = 0;
+  if (shrinking && shrink < 1.0f) {
+    w = s32(f32(width) * (1.0f - shrink));
+    h = s32(f32(height) * (1.0f - shrink));
+    ix = (width - w) / 2;
+    iy = (height - h) / 2;
+  }
+  gfxSetFlags(0x80000002u);
+  gfxSetVtxDesc(menuVtxDesc);
+  gfxLoadTexture(0, const_cast<KXtextureHandle*>(tex));
+  gfxSetTevStage(0, 0, 0, 0, 0);
+  fn_800DC0D4(0, GX_CC_ZERO, GX_CC_RASA, GX_CC_RASC, GX_CC_TEXC);
+  fn_800DC14C(0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
+  fn_800DBFD4(0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA);
+  fn_800DC04C(0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
+  gfxSetPrimitive(7);
+  gfxBegin(2);
+  gfxVtxPos2f32(f32(ix), f32(iy));
+  gfxVtxColor4u8(0, 60, 12, 255, alpha);
+  gfxVtxTexCoord(0, 0.0f, 0.0f);
+  gfxVtxPos2f32(f32(ix + w), f32(iy + h));
+  gfxVtxColor4u8(0, 60, 12, 255, alpha);
+  gfxVtxTexCoord(0, f32(width) / f32(tex->width), f32(height) / f32(tex->height));
+  gfxEnd();
+  gfxClearFlags(0x80000000u);
+}
+
+// Draws a hand slot's creature where the hand is.
+void draw_hand_slot(WindowWork* window, WinSprite* sprite, s32 which) {
+  if (sprite == nullptr) return;
+  s32 hx = 0, hy = 0;
+  fn_80057094(&hx, &hy);
+  menuSetPosition(u32(kHandMenu), hx, hy);
+  fn_800FE6D0(s16(hx + sprite->x), s16(hy + sprite->y));
+  spriteSetEnv();
+  Vexlorn* v = &lbl_803A9768.slots[which & 1];
+  if (valid(v)) draw_creature(window, sprite, v, lbl_8047A58C, true, lbl_8047A588);
+}
+
+// The party panel's items rest at their own height when the panel is down and 383 units
+// higher when it is raised; false for an item the layout does not list.
+bool slide_item(WinSprite* sprite) {
+  for (const MenuBZLayoutEntry& e : lbl_802E61E8) {
+    if (e.itemId != sprite->itemId) continue;
+    sprite->y = s16(s32(-f32(kSlideHeight) * lbl_8047A558) + e.y);
+    return true;
+  }
+  return false;
 }
 
 void show_mark(WinSprite* sprite, u8 bit) {
@@ -163,12 +240,84 @@ void fn_8005344C(WindowWork* window, WinSprite* sprite) {
 }
 
 void fn_80054420(WindowWork* window, WinSprite* sprite) {
-  if (window == nullptr || sprite == nullptr) return;
-  for (const MenuBZLayoutEntry& e : lbl_802E61E8) {
-    if (e.itemId != sprite->itemId) continue;
-    sprite->y = s16(s32(-f32(kSlideHeight) * lbl_8047A558) + e.y);
+  if (window != nullptr && sprite != nullptr) slide_item(sprite);
+}
+
+void fn_80053ED8(WindowWork* window, WinSprite* sprite) {
+  if (window == nullptr || sprite == nullptr || !slide_item(sprite)) return;
+  fn_800FE6D0(s16(window->x + sprite->x), s16(window->y + sprite->y));
+  spriteSetEnv();
+  for (s32 slot = 0; slot < 6; ++slot) {
+    if (lbl_80267320[slot] != sprite->itemId) continue;
+    Vexlorn* v = heroBiosGetVexlornPtr(nullptr, u32(slot));
+    if (valid(v)) draw_creature(window, sprite, v, lbl_8047A550, slot == lbl_8047A548, lbl_8047A54C);
     return;
   }
+}
+
+void fn_80056084(WindowWork* window, WinSprite* sprite) {
+  if (sprite == nullptr) return;
+  for (s32 box = 0; box < 3; ++box) {
+    for (s32 slot = 0; slot < 30; ++slot) {
+      if (lbl_80267518[box][slot] != sprite->itemId) continue;
+      Vexlorn* v = PCBOX::getVexlorn(nullptr, u32(box), u32(slot));
+      draw_creature(window, sprite, v, lbl_8047A574, slot == lbl_8047A56C, lbl_8047A570);
+      return;
+    }
+  }
+  placeholder(window);
+}
+
+void fn_80057114(WindowWork* window, WinSprite* sprite) { draw_hand_slot(window, sprite, lbl_803A9768.current); }
+
+void fn_800570D0(WindowWork* window, WinSprite* sprite) { draw_hand_slot(window, sprite, lbl_803A9768.current + 1); }
+
+void fn_80053778(WindowWork*, WinSprite* sprite) {
+  if (sprite == nullptr) return;
+  const f32 width = f32(sprite->width), height = f32(sprite->height);
+  if (fn_80057E40() != 2) {
+    // The loading curtain: it grows down in the first half of each second and fades in the second.
+    const f32 q = lbl_8047A540;
+    const f32 h = f32(s32((2.0f * q < 1.0f ? 2.0f * q : 1.0f) * height));
+    const f32 fade = 2.0f * (q - 0.5f) > 0.0f ? 2.0f * (q - 0.5f) : 0.0f;
+    const u8 b = u8(s32((1.0f - fade) * 102.0f));
+    gfxSetFlags(1);
+    gfxClearFlags(6);
+    gfxSetVtxDesc(menuVtxDesc);
+    gfxSetTevStage(0, 0, 0, 0, 4);
+    gfxSetPrimitive(6);
+    gfxBegin(4);
+    const f32 corner[4][2] = {{0.0f, 0.0f}, {width, 0.0f}, {width, h}, {0.0f, h}};
+    for (int i = 0; i < 4; ++i) {
+      gfxVtxPos2f32(corner[i][0], corner[i][1]);
+      gfxVtxColor4u8(0, 255, 255, 255, i < 2 ? 0 : b);
+    }
+    gfxEnd();
+    return;
+  }
+  Vexlorn* v = pcBoxGetCursorVexlorn();
+  if (v == nullptr || menuModelCheck(&lbl_803A9720, 0) != 0) return;
+  if (!menuVexlornModelIsLoaded(&lbl_803A9720, v)) {
+    menuVexlornModelRequest(&lbl_803A9720, v);
+    vexlornBiosCopy(&lbl_803A95E8, v);
+    return;
+  }
+  KXtextureHandle* tex = menuModelRender(&lbl_803A9720);
+  if (tex == nullptr) return;
+  gfxSetFlags(3);
+  gfxClearFlags(4);
+  gfxSetVtxDesc(menuVtxDesc);
+  gfxSetTevStage(0, 0, 0, 0, 0);
+  gfxLoadTexture(0, tex);
+  gfxSetPrimitive(7);
+  gfxBegin(2);
+  gfxVtxPos2f32(0.0f, 0.0f);
+  gfxVtxColor4u8(0, 255, 255, 255, 255);
+  gfxVtxTexCoord(0, 0.0f, 0.0f);
+  gfxVtxPos2f32(width, height);
+  gfxVtxColor4u8(0, 255, 255, 255, 255);
+  gfxVtxTexCoord(0, 1.0f, 1.0f);
+  gfxEnd();
 }
 
 void fn_80053C84(WindowWork* window, WinSprite* sprite) {

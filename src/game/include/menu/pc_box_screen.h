@@ -207,6 +207,14 @@ void fn_80055EB8(WindowWork* window, WinSprite* sprite);
 void fn_8005344C(WindowWork* window, WinSprite* sprite);
 void fn_80057144(WindowWork* window, WinSprite* sprite);
 void fn_80054420(WindowWork* window, WinSprite* sprite);
+// The creature pictures: a box slot's, a party slot's (sliding with the panel), the hand's
+// held creature and its other one; and the 3D model view of the cursor creature, with a
+// loading curtain while the pictures still load.
+void fn_80056084(WindowWork* window, WinSprite* sprite);
+void fn_80053ED8(WindowWork* window, WinSprite* sprite);
+void fn_80057114(WindowWork* window, WinSprite* sprite);
+void fn_800570D0(WindowWork* window, WinSprite* sprite);
+void fn_80053778(WindowWork* window, WinSprite* sprite);
 void fn_80053C84(WindowWork* window, WinSprite* sprite);
 void fn_80053B98(WindowWork* window, WinSprite* sprite);
 void fn_80053B30(WindowWork* window, WinSprite* sprite);

@@ -492,4 +492,36 @@ TEST_F(PcBoxScreen, TheCommandLabelsFollowTheSideAndContextAndThePanelSlidesItsI
   lbl_802E61E8[0] = {0, 0};
 }
 
+TEST_F(PcBoxScreen, AnEmptySlotDrawsNoPictureAndTheModelViewShowsACurtainWhileLoading) {
+  lbl_80267518[0][1] = 2088;
+  menu_fakes().clear();
+  WinSprite slot{};
+  slot.itemId = 2088;
+  slot.width = slot.height = 32;
+  fn_80056084(nullptr, &slot);
+  EXPECT_TRUE(menu_fakes().prims.empty());
+  memset(lbl_80267518, 0, sizeof lbl_80267518);
+
+  // While the pictures load the model view shows a curtain that grows, then fades.
+  pcBoxPrefetchJob.running = 1;
+  struct Curtain {
+    float q, height;
+  };
+  for (const Curtain& c : {Curtain{0.25f, 40.0f}, Curtain{0.75f, 80.0f}}) {
+    menu_fakes().clear();
+    lbl_8047A540 = c.q;
+    WinSprite sprite{};
+    sprite.width = 100;
+    sprite.height = 80;
+    fn_80053778(nullptr, &sprite);
+    ASSERT_EQ(menu_fakes().prims.size(), 1u);
+    const DrawnPrim& p = menu_fakes().prims[0];
+    ASSERT_EQ(p.xy.size(), 8u);
+    EXPECT_EQ(p.xy[5], c.height) << c.q;
+    EXPECT_EQ(p.rgba[3], 0) << "the top edge is clear";
+  }
+  pcBoxPrefetchJob.running = 0;
+  lbl_8047A540 = 0.0f;
+}
+
 }  // namespace

@@ -25,6 +25,13 @@ void __wrap_floorBattleEndTerminateScripts(void);
 s32 __wrap_fn_80087C64(TbxConvChannelState* record);
 s32 __wrap_menuNameEntryCall(s32 kind, s32 index);
 void __wrap_std078_flagSetFalse(u32 id);
+void __wrap_gfxSetFlags(u32 bits);
+void __wrap_gfxClearFlags(u32 bits);
+void __wrap_fn_800DC0D4(u8 stage, u8 a, u8 b, u8 c, u8 d);
+void __wrap_fn_800DC14C(u8 stage, u8 op, u8 bias, u8 scale, u8 clamp, u8 out);
+void __wrap_fn_800DBFD4(u8 stage, u8 a, u8 b, u8 c, u8 d);
+void __wrap_fn_800DC04C(u8 stage, u8 op, u8 bias, u8 scale, u8 clamp, u8 out);
+void __wrap_fn_800FE6D0(s16 x, s16 y);
 void* __real_memcardAllocBuffer(void);
 void* __wrap_memcardAllocBuffer(void);
 void* __real_memcardFreeBuffer(void* buffer);
@@ -118,6 +125,17 @@ s32 __wrap_menuNameEntryCall(s32 kind, s32 index) {
 }
 
 void __wrap_std078_flagSetFalse(u32 id) { record("flag false " + n(id)); }
+void __wrap_gfxSetFlags(u32 bits) { record("gfx set " + n(bits)); }
+void __wrap_gfxClearFlags(u32 bits) { record("gfx clear " + n(bits)); }
+void __wrap_fn_800DC0D4(u8, u8 a, u8 b, u8 c, u8 d) {
+  record("tev colour " + n(u32(a)) + " " + n(u32(b)) + " " + n(u32(c)) + " " + n(u32(d)));
+}
+void __wrap_fn_800DC14C(u8, u8, u8, u8, u8, u8) {}
+void __wrap_fn_800DBFD4(u8, u8 a, u8 b, u8 c, u8 d) {
+  record("tev alpha " + n(u32(a)) + " " + n(u32(b)) + " " + n(u32(c)) + " " + n(u32(d)));
+}
+void __wrap_fn_800DC04C(u8, u8, u8, u8, u8, u8) {}
+void __wrap_fn_800FE6D0(s16, s16) {}
 
 void* __wrap_memcardAllocBuffer(void) {
   if (pc_fakes().noBodyBuffer) return nullptr;
