@@ -26,11 +26,6 @@ uint32_t call_any(const void* native, const uint32_t* i, const float* f) {
 
 extern "C" {
 
-// The rows are the game's natives for the supported disc revision; this build has none,
-// so every call takes the generic path.
-const PcNativeThunk pc_native_thunks[1] = {{nullptr, nullptr}};
-const unsigned pc_native_thunk_count = 0;
-
 const void* lbl_8047AC38 = nullptr;
 uint32_t* lbl_8047AC40 = nullptr;
 float* lbl_8047AC3C = nullptr;

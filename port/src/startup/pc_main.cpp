@@ -125,7 +125,7 @@ void audio_pause(int paused) { sndPCPauseAudio(paused != 0); }
 
 int old_cry_index_on(void) { return 1; }
 
-int pc_main(int argc, char** argv, PcGameMain game_main) {
+int pc_main(int argc, char** argv, PcGameMain game_main, const PcNativeThunk* thunks, unsigned thunk_count) {
   // Before anything starts SDL, which would take Ctrl-C and SIGTERM for itself.
   pc_stop_install();
   // The console SDK runs on the port from its first call.
@@ -181,7 +181,7 @@ int pc_main(int argc, char** argv, PcGameMain game_main) {
   (void)pc_audio_init();
   pc_rel_set_module_linker(pc_rel_link, pc_rel_unlink);
   pc_rel_set_resolver(pc_rel_resolve_main);
-  pc_cms_set_thunks(pc_native_thunks, pc_native_thunk_count);
+  pc_cms_set_thunks(thunks, thunk_count);
 
   pc_room_entered_hook = room_entered;
   VaskHook_WindowReady = pc_pad_script_window_ready;

@@ -1,12 +1,13 @@
 // The game program's start-up: main's order of calls, its exit paths and the small
 // handlers it installs. main() itself (main.cpp) only hands over to pc_main, with the
-// game's main.
+// game's main and its standard-native thunks.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
 
 #include "vask/bridge/hooks.h"
+#include "vask/bridge/startup.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -21,8 +22,10 @@ extern const char pc_build_stamp[];
 // The game's own main; the program hands it in, since the port is below the game.
 typedef int (*PcGameMain)(int argc, char** argv);
 
-// Starts the port, runs game_main and stops the port again; the program's exit code.
-int pc_main(int argc, char** argv, PcGameMain game_main);
+// Starts the port, runs game_main and stops the port again; the program's exit code. The
+// game's standard-native thunks (`thunks`, `thunk_count` rows) are installed after its data
+// is relocated, before game_main.
+int pc_main(int argc, char** argv, PcGameMain game_main, const PcNativeThunk* thunks, unsigned thunk_count);
 
 // The disc path of the command line: the argument after the last "--disc" that is not
 // the last argument; null when there is none. Nothing is examined for argc <= 2.

@@ -52,8 +52,6 @@ void pc_rel_scan_main_pointers(uint32_t room);
 void pc_rel_scan_main_pointers_in(const PcRelMainRow* table, unsigned count, uint32_t room);
 void pc_rel_scan_globals(uint32_t room);
 
-// A native pointer as a 32-bit console field; ends the program when it does not fit.
-uint32_t pc_rel_word(const void* native);
 
 void pc_missing(const char* name, const char* note, const void* caller);
 

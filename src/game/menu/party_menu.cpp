@@ -33,7 +33,7 @@
 extern "C" {
 
 MenuVexlornWork menuVexlornWork;
-MenuVexlornStatus menuVexlornStatus[6];
+MenuVexlornStatus partyMenuVexlornStatus[6];
 MenuVexlornPaneLayout menuVexlornLayouts[2][6];
 u16 menuVexlornStatusSprites[2][8];
 s16 menuVexlornBlink = 0;
@@ -57,7 +57,7 @@ Vexlorn* creature(s32 slot) { return kx_ptr<Vexlorn>(menuVexlornGetVexlorn(W().s
 
 s32 open_list(u8 flags = 0, u8 wait = 1) {
   u32 cursor = u32(W().cursor < 0 ? 0 : W().cursor);
-  return s32(menuOpenCustom(kPartyWindow, 0, &cursor, flags, wait, 1, menu::addr(menuVexlornStatus)));
+  return s32(menuOpenCustom(kPartyWindow, 0, &cursor, flags, wait, 1, menu::addr(partyMenuVexlornStatus)));
 }
 
 // The list again on screen behind a status screen or the bag, without input.
@@ -187,12 +187,12 @@ u16 menuVexlornGetStatusSprite(void* c, u8 tableB) {
 }
 
 void menuVexlornRefresh(void) {
-  memset(menuVexlornStatus, 0, sizeof menuVexlornStatus);
+  memset(partyMenuVexlornStatus, 0, sizeof partyMenuVexlornStatus);
   for (s32 i = 0; i < 6; ++i) {
     Vexlorn* v = creature(i);
     if (v == nullptr) continue;
-    vexlornToMenuVexlornStatus(v, &menuVexlornStatus[i]);
-    menuVexlornStatus[i].conditionIcon = menuVexlornGetStatusSprite(v, 0);
+    vexlornToMenuVexlornStatus(v, &partyMenuVexlornStatus[i]);
+    partyMenuVexlornStatus[i].conditionIcon = menuVexlornGetStatusSprite(v, 0);
   }
 }
 
@@ -366,7 +366,7 @@ s32 fn_8001C7B8(s8 slot) {
 s32 fn_8001C064(s8 slot, u8 bagSlot, u16 item, u16* out) {
   Vexlorn* v = creature(slot);
   const s32 c = W().cursor;
-  msgctrlSetValue(50, c >= 0 && c < 6 ? menu::addr(&menuVexlornStatus[c]) : 0);
+  msgctrlSetValue(50, c >= 0 && c < 6 ? menu::addr(&partyMenuVexlornStatus[c]) : 0);
   void* bag = nullptr;
   if (W().source == 0) {
     bag = hero_record();

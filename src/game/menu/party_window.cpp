@@ -37,7 +37,7 @@ s32 menuVexlornCtrl(WindowWork* window) {
         const MenuVexlornPaneLayout& p = layout[i];
         menuItemBiosSetXY(p.item, p.x, p.y);
         menuDataBiosSetXY(p.menu, p.x, p.y);
-        menuOpenCustom(u32(p.menu), 99, nullptr, 0, 0, 2, menu::addr(&menuVexlornStatus[i]), u32(i));
+        menuOpenCustom(u32(p.menu), 99, nullptr, 0, 0, 2, menu::addr(&partyMenuVexlornStatus[i]), u32(i));
         winSeqSetMenu(p.menu, p.x <= 250 ? 286 : 278);
       }
       winSeqSetMenu(window->id, 1);
@@ -136,7 +136,7 @@ void menuVexlornDrawHelp(WindowWork* window, WinSprite* sprite) {
       break;
     case 1: {
       const s32 c = W().cursor;
-      msgctrlSetValue(50, c >= 0 && c < 6 ? menu::addr(&menuVexlornStatus[c]) : 0);
+      msgctrlSetValue(50, c >= 0 && c < 6 ? menu::addr(&partyMenuVexlornStatus[c]) : 0);
       key = 11102;
       break;
     }

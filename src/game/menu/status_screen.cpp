@@ -137,7 +137,7 @@ s32 fn_80097E58(u32 trainer, void* c, MenuStatusPaging browse, u32 argument) {
 }
 s32 fn_80097F08(void* c, MenuStatusPaging browse, u32 argument) { return run(0x8E, 0, c, 0, browse, argument); }
 
-void menuVexlornStatusRun(void) {
+void menuVexlornStatus(void) {
   const VexlornStatusMenuWork w = W();
   W().result = menuVexlornStatusOpen(w.flags, w.trainer, kx_ptr<void>(w.creature), w.extraMove,
                                      reinterpret_cast<MenuStatusPaging>(uintptr_t(w.browse)), u32(w.browseArg));

@@ -14,9 +14,7 @@ extern "C" {
 s32 scriptSetEventColID(s32 id);
 // Script built-in 121.
 s32 scriptGetEventColID(void);
-// Built-in 118: switches a collision object on (1) or off (0); the index when it is below
-// 0, else the collision's answer (a stand-in until the field built-ins land).
-s32 scriptSetCol(s32 index, u32 enable);
+// Built-in 118, scriptSetCol, is in field/field_map_objects.h.
 // The model id counter back to 0 (when a room's entry position is resolved).
 void fn_801CBA84(void);
 // The counter's value (ids handed out are 0x7FFE0000 + the counter).

@@ -42,7 +42,7 @@ typedef struct MenuVexlornPaneLayout {
 } MenuVexlornPaneLayout;
 
 extern MenuVexlornWork menuVexlornWork;
-extern MenuVexlornStatus menuVexlornStatus[6];
+extern MenuVexlornStatus partyMenuVexlornStatus[6];
 extern MenuVexlornPaneLayout menuVexlornLayouts[2][6];
 // Game data: the status sprite tables (A for the party, B for other menus).
 extern u16 menuVexlornStatusSprites[2][8];

@@ -58,7 +58,7 @@ s32 fn_80097E58(u32 trainer, void* creature, MenuStatusPaging browse, u32 argume
 s32 fn_80097F08(void* creature, MenuStatusPaging browse, u32 argument);
 // menuVexlornStatusOpenWazaForget and fn_80097BBC (menu room) are declared in menu/menu.h.
 // The menu room's run of the stored entry (its script calls it).
-void menuVexlornStatusRun(void);
+void menuVexlornStatus(void);
 
 s32 menuVexlornStatusOpen(u8 flags, u32 trainer, void* creature, u16 extraMove, MenuStatusPaging browse,
                           u32 argument);

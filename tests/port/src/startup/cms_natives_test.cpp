@@ -165,9 +165,8 @@ TEST_F(CmsNatives, AddressesWithoutARowTakeTheGenericCall) {
   EXPECT_EQ(call(fn(&mixed), {7, 8, 9}, {1.5f}), 0x313Du);  // no longer has a thunk anyway
   testing::internal::GetCapturedStderr();
 
-  // The game's own table is empty in this build: everything is a generic call.
-  EXPECT_EQ(pc_native_thunk_count, 0u);
-  pc_cms_set_thunks(pc_native_thunks, pc_native_thunk_count);
+  // Without a table everything is a generic call.
+  pc_cms_set_thunks(nullptr, 0);
   EXPECT_EQ(call(fn(&exec6), {1, 2, 3, 4, 5, 6}, {}), 21u);
 }
 

@@ -118,7 +118,7 @@ TEST_F(PartyMenu, TheCursorJumpsBetweenColumnsAndSkipsEmptySlots) {
     menuVexlornWork.cancelAllowed = 1;
     menuVexlornWork.switchSource = 255;
     u32 cursor = u32(c.from);
-    menuOpenCustom(99, 0, &cursor, 0, 0, 1, kxtest::addr32(menuVexlornStatus));
+    menuOpenCustom(99, 0, &cursor, 0, 0, 1, kxtest::addr32(partyMenuVexlornStatus));
     ASSERT_TRUE(wait_ready(99));
     menuVexlornWork.previousCursor = int8_t(c.previous);
     step(c.pad);
