@@ -1,40 +1,9 @@
 // The bag's drawing: what the pocket lists, the bag window's items and the quantity, action
 // and level-up panels print, and how they colour, hide and place their sprites.
 #include "bag_fixture.h"
+#include "draw_record.h"
 #include "menu/bag_draw.h"
 #include "menu/menu_draw.h"
-#include "msg/msgctrl.h"
-
-namespace {
-
-// A text printed through KXmsgPrintColor (width and height 0) or KXmsgPrintRight, with the
-// value slots the panels print through.
-struct Printed {
-  int32_t x, y, w, h, colour;
-  uint32_t key, slot52, slot80;
-};
-std::vector<Printed>& printed() {
-  static std::vector<Printed> texts;
-  return texts;
-}
-
-}  // namespace
-
-extern "C" {
-s32 __real_KXmsgPrintRight(s32 x, s32 y, s16 width, s16 height, s32 colour, u32 key);
-s32 __wrap_KXmsgPrintRight(s32 x, s32 y, s16 width, s16 height, s32 colour, u32 key);
-s32 __real_KXmsgPrintColor(s32 x, s32 y, s32 colour, u32 key);
-s32 __wrap_KXmsgPrintColor(s32 x, s32 y, s32 colour, u32 key);
-
-s32 __wrap_KXmsgPrintRight(s32 x, s32 y, s16 width, s16 height, s32 colour, u32 key) {
-  printed().push_back({x, y, width, height, colour, key, msgctrlGetValue(52), msgctrlGetValue(80)});
-  return __real_KXmsgPrintRight(x, y, width, height, colour, key);
-}
-s32 __wrap_KXmsgPrintColor(s32 x, s32 y, s32 colour, u32 key) {
-  printed().push_back({x, y, 0, 0, colour, key, msgctrlGetValue(52), msgctrlGetValue(80)});
-  return __real_KXmsgPrintColor(x, y, colour, key);
-}
-}  // extern "C"
 
 namespace bagtest {
 namespace {
@@ -44,6 +13,7 @@ class BagPanels : public BagScreen {
   void SetUp() override {
     BagScreen::SetUp();
     printed().clear();
+    stretched().clear();
   }
   void TearDown() override {
     for (MenuQuantityLayout& l : menuQuantityLayouts) l.digits = 0;
