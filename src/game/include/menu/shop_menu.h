@@ -115,6 +115,21 @@ void menuShopCtrl(WindowWork* window);
 void fn_8002A618(WindowWork* window);
 void menuShopNumCtrl(WindowWork* window);
 
+// The quantity window's digits (game data): tens, then ones; each a digit item and the two
+// items that mark it while it is selected.
+typedef struct ShopQuantityDigit {
+  s32 item;
+  s32 markers[2];
+} ShopQuantityDigit;
+extern ShopQuantityDigit shopQuantityDigits[2];
+
+// The quantity window's items: its colour, the selected digit's marks, the total and the
+// two digits.
+void fn_8002A3D4(WindowWork* window, WinSprite* sprite);
+void fn_8002A5B0(WindowWork* window, WinSprite* sprite);
+void menuShopNumDrawPriceText(WindowWork* window, WinSprite* sprite);
+void menuShopNumDrawBuyNum(WindowWork* window, WinSprite* sprite);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

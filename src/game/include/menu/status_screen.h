@@ -70,6 +70,9 @@ void fn_80096FA0(WindowWork* window);
 void menuVexlornStatusButton(WindowWork* window);
 void fn_800973EC(WindowWork* window);
 void menuVexlornStatusCtrlRibbon(WindowWork* window);
+// The summary page's items: experience, stats, HP, trainer id, experience bar, dark level
+// and gauge.
+void menuStatusDrawVexlornInfo(WindowWork* window, WinSprite* sprite);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -1,0 +1,184 @@
+// The item callbacks of the bag's small panels: the quantity menus' digits, markers and
+// total, the action menu's rows and its layout that shrinks with fewer actions, and the
+// level-up stat panel. They read the window's argument record and write their own sprite.
+#include "menu/bag_panels.h"
+#include "menu/bag_screen.h"
+#include "menu/menu_draw.h"
+#include "menu/window.h"
+#include "menu_internal.h"
+#include "msg/kx_msg_print.h"
+#include "msg/msgctrl.h"
+
+extern "C" {
+
+// Digit lists come with the game data; the menus and digit counts are the program's.
+MenuQuantityLayout menuQuantityLayouts[4] = {{91, 0, 2}, {92, 0, 3}, {93, 0, 2}, {94, 0, 3}};
+s32 menuActionGlowItems[5];
+s32 menuActionHighlightItems[5];
+s32 menuActionLabelItems[5];
+MenuVexlornPosEntry menuActionLayout[8];
+
+}  // extern "C"
+
+namespace {
+
+constexpr s32 kWhite = -1;
+constexpr s32 kGrey = 0x7F7F7FFF;
+constexpr s32 kRow = 31;
+
+const MenuVexlornQuantityArgs* quantity_args(WindowWork* w) {
+  return w != nullptr ? kx_ptr<const MenuVexlornQuantityArgs>(windowGetParam(w, 0)) : nullptr;
+}
+
+const MenuActionArgs* action_args(WindowWork* w) {
+  return w != nullptr ? kx_ptr<const MenuActionArgs>(windowGetParam(w, 0)) : nullptr;
+}
+
+// The digits of the record's menu, or null; `count` gets their number.
+const MenuQuantityDigit* digits_for(const MenuVexlornQuantityArgs* r, s32* count) {
+  for (const MenuQuantityLayout& l : menuQuantityLayouts) {
+    if (l.menuId != r->menuId) continue;
+    const MenuQuantityDigit* d = kx_ptr<const MenuQuantityDigit>(l.digits);
+    *count = d != nullptr ? l.count : 0;
+    return d;
+  }
+  *count = 0;
+  return nullptr;
+}
+
+s32 power10(s32 n) {
+  s32 p = 1;
+  while (n-- > 0) p *= 10;
+  return p;
+}
+
+// The row slot of a table item, -1 when the item is not in it.
+s32 slot_of(const s32 (&table)[5], s16 itemId) {
+  for (s32 i = 0; i < 5; ++i) {
+    if (table[i] == itemId) return i;
+  }
+  return -1;
+}
+
+// The action rows sit at the bottom of the five slots.
+s32 cursor_slot(const WindowWork* w, const MenuActionArgs* a) { return w->cursor.offset + 5 - a->count; }
+
+void tint(WinSprite* sprite, const u8 (&color)[3]) {
+  sprite->color[0] = color[0];
+  sprite->color[1] = color[1];
+  sprite->color[2] = color[2];
+}
+
+}  // namespace
+
+extern "C" {
+
+void menuPocket2PrintNumMenu(WindowWork* window, WinSprite* sprite) {
+  const MenuVexlornQuantityArgs* r = quantity_args(window);
+  if (r == nullptr || sprite == nullptr) return;
+  s32 count = 0;
+  const MenuQuantityDigit* d = digits_for(r, &count);
+  for (s32 j = 0; j < count; ++j) {
+    if (d[j].item != sprite->itemId) continue;
+    msgctrlSetValue(52, u32((lbl_8047A2FC / power10(count - j - 1)) % 10));
+    KXmsgPrintRight(0, 0, sprite->width, sprite->height, kWhite, 201);
+    return;
+  }
+}
+
+void fn_80014234(WindowWork* window, WinSprite* sprite) {
+  const MenuVexlornQuantityArgs* r = quantity_args(window);
+  if (r == nullptr || sprite == nullptr) return;
+  s32 count = 0;
+  const MenuQuantityDigit* d = digits_for(r, &count);
+  for (s32 j = 0; j < count; ++j) {
+    for (s32 marker : d[j].markers) {
+      if (marker == sprite->itemId) sprite->color[3] = j == window->cursor.offset ? 255 : 0;
+    }
+  }
+}
+
+void menuPocket2PrintPrice(WindowWork* window, WinSprite* sprite) {
+  const MenuVexlornQuantityArgs* r = quantity_args(window);
+  if (r == nullptr || sprite == nullptr || r->price <= 0) return;
+  msgctrlSetValue(80, u32(r->price * lbl_8047A2FC));
+  KXmsgPrintRight(0, 0, sprite->width, sprite->height, kWhite, 337);
+}
+
+void fn_80014550(WindowWork* window, WinSprite* sprite) {
+  const MenuVexlornQuantityArgs* r = quantity_args(window);
+  if (r != nullptr && sprite != nullptr) tint(sprite, r->color);
+}
+
+void fn_80014AE4(WindowWork* window, WinSprite* sprite) {
+  const MenuActionArgs* a = action_args(window);
+  const s32 slot = sprite != nullptr ? slot_of(menuActionGlowItems, sprite->itemId) : -1;
+  if (a == nullptr || slot < 0) return;
+  sprite->color[3] = slot == cursor_slot(window, a) ? u8(s32((1.0f - lbl_8047A2C0) * 255.0f)) : 0;
+}
+
+void fn_80014BA0(WindowWork* window, WinSprite* sprite) {
+  const MenuActionArgs* a = action_args(window);
+  const s32 slot = sprite != nullptr ? slot_of(menuActionHighlightItems, sprite->itemId) : -1;
+  if (a == nullptr || slot < 0) return;
+  sprite->color[3] = slot == cursor_slot(window, a) ? 255 : 0;
+}
+
+void fn_80014C38(WindowWork* window, WinSprite* sprite) {
+  const MenuActionArgs* a = action_args(window);
+  const s32 slot = sprite != nullptr ? slot_of(menuActionLabelItems, sprite->itemId) : -1;
+  if (a == nullptr || slot < 0) return;
+  const s32 k = slot - (5 - a->count);
+  const SummaryMenuItem* items = kx_ptr<const SummaryMenuItem>(a->items);
+  if (items == nullptr || k < 0 || k >= a->count) return;
+  KXmsgPrintColor(0, 0, (items[k].flags & 1) != 0 ? kGrey : kWhite, items[k].id);
+}
+
+void fn_80014D1C(WindowWork* window, WinSprite* sprite) {
+  const MenuActionArgs* a = action_args(window);
+  if (a == nullptr || sprite == nullptr) return;
+  if (sprite->itemId != 547) tint(sprite, a->color);
+  if (a->count > 4) return;
+  const s32 missing = 5 - a->count;
+  for (const MenuVexlornPosEntry& e : menuActionLayout) {
+    if (e.itemId != sprite->itemId) continue;
+    sprite->y = s16(e.y + missing * kRow);
+    if (e.shrinks != 0) sprite->height = s16(e.height - missing * kRow);
+    return;
+  }
+}
+
+void menuPanelCtrlLvUp(WindowWork* window) {
+  if (window == nullptr) return;
+  if (window->phase == 0) {
+    if (window->phaseFrame == 0 || winSeqIsCheck(window->id, 42) != 0) {
+      winSeqSetMenu(window->id, 38);
+      window->phaseFrame = 1;
+    }
+  } else if (window->phase == 3 && window->phaseFrame == 0) {
+    winSeqSetMenu(window->id, 42);
+    window->phaseFrame = 1;
+  }
+}
+
+void fn_8001329C(WindowWork* window, WinSprite* sprite) {
+  if (window == nullptr || sprite == nullptr) return;
+  const u8 alpha = window->color[3];
+  if (sprite->itemId == 146) {
+    if (window->id == 263) {
+      fn_8001E644(0, 0, sprite->width, sprite->height, alpha);
+    } else {
+      msgWinDrawBackground(0, 0, sprite->width, sprite->height, alpha, 1);
+    }
+    return;
+  }
+  const s32 stat = sprite->itemId - 147;
+  const MenuLevelUpStats* r = kx_ptr<const MenuLevelUpStats>(windowGetParam(window, 0));
+  if (r == nullptr || stat < 0 || stat >= 6) return;
+  const s32 white = s32(0xFFFFFF00u | alpha);
+  if (r->gains != 0) KXmsgPrintRight(0, 0, s16(sprite->width - 32), sprite->height, white, 416);
+  msgctrlSetValue(52, u32(s32(r->stats[stat])));
+  KXmsgPrintRight(0, 0, sprite->width, sprite->height, white, 201);
+}
+
+}  // extern "C"
