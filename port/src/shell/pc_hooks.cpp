@@ -84,6 +84,7 @@ s32 (*VaskHook_PcMenuCloseTogether)(void) = nullptr;
 void (*VaskHook_PcSaveStep)(s32) = nullptr;
 int (*VaskHook_TmSkipAsk)(uint16_t) = nullptr;
 int (*VaskHook_TmUsedCount)(uint16_t, int) = nullptr;
+int (*VaskHook_RelivePickSlot)(void) = nullptr;
 void (*VaskHook_CardTaskStart)(s32) = nullptr;
 void (*VaskHook_CardTaskEnd)(s32, s32) = nullptr;
 s32 (*VaskHook_CardMessageSkip)(s32, s32) = nullptr;

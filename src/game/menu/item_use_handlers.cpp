@@ -18,6 +18,7 @@
 #include "menu/bag_menu.h"
 #include "menu/bag_panels.h"
 #include "menu/bag_screen.h"
+#include "menu/level_up_steps.h"
 #include "menu/menu.h"
 #include "menu/menu_picture.h"
 #include "menu/menu_sub.h"
@@ -176,17 +177,6 @@ s32 apply_to_chosen(u16 item, s32* out, bool pickMove, bool alwaysPickMove) {
   }
 }
 
-void level_record(u8* record, Vexlorn* v, const u16* before, u8 gains) {
-  static const u32 kFields[6] = {135, 136, 137, 140, 138, 139};
-  memset(record, 0, 14);
-  record[0] = gains;
-  for (int i = 0; i < 6; ++i) {
-    const s16 now = s16(field(v, kFields[i]));
-    const s16 value = gains != 0 ? s16(now - s16(before[i])) : now;
-    memcpy(record + 2 + 2 * i, &value, 2);
-  }
-}
-
 }  // namespace
 
 extern "C" {
@@ -242,8 +232,7 @@ s32 menuUseItemListLVUp(u16 item, s32* out) {
   FightVexlorn* bc = nullptr;
   if (!choose_not_dark(item, slot, v, bc)) return 1;
   u16 before[6];
-  static const u32 kFields[6] = {135, 136, 137, 140, 138, 139};
-  for (int i = 0; i < 6; ++i) before[i] = u16(field(v, kFields[i]));
+  levelUpTakeStats(v, before);
   ItemUseVexlornLog log[ITEM_USE_LOG_CAPACITY];
   if (itemUse2Vexlorn(log, v, bc, item, 0) == 0) {
     message(kNoEffect);
@@ -256,20 +245,8 @@ s32 menuUseItemListLVUp(u16 item, s32* out) {
   msgctrlSetValue(50, vexlornBiosGetNicknamePtr(v));
   msgctrlSetValue(47, level);
   message(16958);
-  u8 record[14];
-  level_record(record, v, before, 1);
-  winMsgOpenLevelUpFiledStatus(record, 1);
-  level_record(record, v, before, 0);
-  winMsgOpenLevelUpFiledStatus(record, 1);
-  winMsgCloseLevelUpStatus(1);
-  u8 counter = 0;
-  for (u16 move = vexlornGetOboeWazaDataId(v, level, &counter); move != 0;
-       move = vexlornGetOboeWazaDataId(v, level, &counter)) {
-    ++counter;
-    if (vexlornSearchWazaDataId(v, move) >= 0) continue;
-    u8 learned = 0;
-    if (evolutionWazaLearn(v, move, &learned, 1, &cbForgetWazaSelect, 0) == 1) vexlornWazaCreate(v, learned, move);
-  }
+  levelUpShowStats(v, before, 1);
+  levelUpOfferMoves(v, level, 1, &cbForgetWazaSelect);
   u16 extra = 0;
   EvolutionResult result{};
   const u32 species = vexlornEvolutionCheck(v, 0, 0, &extra, &result);

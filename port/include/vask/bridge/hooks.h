@@ -189,6 +189,9 @@ extern void (*VaskHook_PcSaveStep)(s32 step);
 // (item, 1; null: 1).
 extern int (*VaskHook_TmSkipAsk)(uint16_t item);
 extern int (*VaskHook_TmUsedCount)(uint16_t item, int used);
+// The restoring ceremony: asked before the player chooses the creature; a party slot of 0
+// or more is taken without the party menu. Null or negative: the player chooses.
+extern int (*VaskHook_RelivePickSlot)(void);
 
 /* ---- The card save task: told of every task start (kind) before anything else and of
    every end (kind, result) before its buffers are freed; asked before each of its messages
