@@ -297,6 +297,7 @@ TEST_F(Particles, FinishedEffectsAreReapedAndEndlessOnesKept) {
 }
 
 }  // namespace
+
 namespace {
 
 // Takes one record from the free list for each holder: all distinct unless a record went
