@@ -685,6 +685,11 @@ KPL_psAppSRT* psAddGeneratorAppSRT(KPL_Generator* gp, u8 type) {
 }
 
 namespace {
+// The reference count is 16 bits wide: a record held 65,535 times takes no further holder,
+// or the count would wrap, the record would go back on the free list while still held and
+// a later release would put it there a second time (a cycle in the list).
+constexpr u16 kMostHolders = 0xFFFF;
+
 s32 drop(KPL_psAppSRT* r) {
   const s32 left = --r->usedCount;
   if (left == 0) {
@@ -698,13 +703,13 @@ s32 drop(KPL_psAppSRT* r) {
 }  // namespace
 
 s32 psAttachGeneratorAppSRT(KPL_Generator* gp, KPL_psAppSRT* r) {
-  if (gp == nullptr || r == nullptr || gp->appsrt != nullptr) return -1;
+  if (gp == nullptr || r == nullptr || gp->appsrt != nullptr || r->usedCount >= kMostHolders) return -1;
   gp->appsrt = r;
   return ++r->usedCount;
 }
 
 s32 psAttachParticleAppSRT(KPL_Particle* pp, KPL_psAppSRT* r) {
-  if (pp == nullptr || r == nullptr || pp->appsrt != nullptr) return -1;
+  if (pp == nullptr || r == nullptr || pp->appsrt != nullptr || r->usedCount >= kMostHolders) return -1;
   pp->appsrt = r;
   return ++r->usedCount;
 }
@@ -726,6 +731,9 @@ s32 psRemoveParticleAppSRT(KPL_Particle* pp) {
 
 s32 psChangeGeneratorAppSRT(KPL_Generator* gp, KPL_psAppSRT* r) {
   if (gp == nullptr || r == nullptr) return -1;
+  // Dropping a record before taking it again could free it while it is held.
+  if (gp->appsrt == r) return r->usedCount;
+  if (r->usedCount >= kMostHolders) return -1;
   if (gp->appsrt != nullptr) {
     if (gp->appsrt->gp == gp) gp->appsrt->gp = nullptr;
     drop(gp->appsrt);
@@ -736,6 +744,8 @@ s32 psChangeGeneratorAppSRT(KPL_Generator* gp, KPL_psAppSRT* r) {
 
 s32 psChangeParticleAppSRT(KPL_Particle* pp, KPL_psAppSRT* r) {
   if (pp == nullptr || r == nullptr) return -1;
+  if (pp->appsrt == r) return r->usedCount;
+  if (r->usedCount >= kMostHolders) return -1;
   if (pp->appsrt != nullptr) drop(pp->appsrt);
   pp->appsrt = r;
   return ++r->usedCount;

@@ -3,6 +3,7 @@
 // field layer's effect nodes.
 #include <string.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -293,6 +294,88 @@ TEST_F(Particles, FinishedEffectsAreReapedAndEndlessOnesKept) {
   kxParticleKillAll(bank);
   EXPECT_EQ(endless->active, 0);
   EXPECT_EQ(bank->active, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Takes one record from the free list for each holder: all distinct unless a record went
+// back on the list twice (a cycle, which would also keep psRemoveAppSRT from ever ending).
+std::vector<KPL_psAppSRT*> take_free_records(std::vector<KPL_Generator>& holders) {
+  std::vector<KPL_psAppSRT*> taken;
+  for (KPL_Generator& g : holders) taken.push_back(psAddGeneratorAppSRT(&g, 0));
+  return taken;
+}
+
+bool distinct(std::vector<KPL_psAppSRT*> v) {
+  std::sort(v.begin(), v.end());
+  return std::adjacent_find(v.begin(), v.end()) == v.end();
+}
+
+TEST_F(Particles, ARecordHeldByTheMostHoldersTakesNoMoreAndIsFreedOnce) {
+  // Id 10 owns a transform record (kind bit 17) and emits a particle a frame; each particle
+  // starts 1,785 generators of id 11, which attach to the record: within 37 frames more
+  // than its 16-bit count can hold.
+  FileSpec spec = default_spec();
+  spec.lists[0].kind = 0x20000u;
+  spec.lists[0].gen_life = 45;
+  spec.lists[0].random = -1;
+  spec.lists[0].life = 1000;
+  ptcl::Program burst;
+  for (int i = 0; i < 7; ++i) burst.loop(255).child_gen(11).loop_end();
+  burst.raw({0x3F, 0xFF});
+  spec.lists[0].program = burst;
+  spec.lists[1].gen_life = 1000;
+  spec.lists[1].random = 0;
+  FieldParticleBank* bank = load(particle_file(spec));
+  ASSERT_NE(bank, nullptr);
+  KPL_Generator* owner = psCreateGeneratorID(0, slot(bank), 10);
+  ASSERT_NE(owner, nullptr);
+  KPL_psAppSRT* record = owner->appsrt;
+  ASSERT_NE(record, nullptr);
+  for (int frame = 0; frame < 45; ++frame) {
+    psExecGenerator(0);
+    psInterpretParticles(0);
+  }
+  EXPECT_EQ(record->usedCount, 0xFFFFu);
+  u32 holders = 0, without = 0;
+  for (KPL_Generator* g = psGetActiveGeneratorPC(); g != nullptr; g = g->next) {
+    if (g->appsrt == record) ++holders;
+    else if (g->appsrt == nullptr) ++without;
+  }
+  for (int i = 0; i < PS_NUM_LINK; ++i)
+    for (KPL_Particle* p = _psListGetFirst(i); p != nullptr; p = p->next)
+      if (p->appsrt == record) ++holders;
+  EXPECT_EQ(holders, 0xFFFFu);
+  EXPECT_GT(without, 0u);  // the generators past the limit run without it
+
+  psRemoveParticle();
+  psRemoveGenerator();
+  EXPECT_EQ(psGetActiveGeneratorPC(), nullptr);
+  std::vector<KPL_Generator> takers(8);
+  const std::vector<KPL_psAppSRT*> taken = take_free_records(takers);
+  ASSERT_TRUE(distinct(taken)) << "a transform record is on the free list twice";
+  for (KPL_Generator& g : takers) psRemoveGeneratorAppSRT(&g);
+  psRemoveAppSRT();
+}
+
+TEST_F(Particles, ChangingToTheRecordAlreadyHeldKeepsIt) {
+  std::vector<KPL_Generator> gens(2);
+  KPL_psAppSRT* r = psAddGeneratorAppSRT(&gens[0], 0);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(psChangeGeneratorAppSRT(&gens[0], r), 1);
+  KPL_Particle p{};
+  EXPECT_EQ(psAttachParticleAppSRT(&p, r), 2);
+  EXPECT_EQ(psChangeParticleAppSRT(&p, r), 2);
+  EXPECT_EQ(psRemoveParticleAppSRT(&p), 1);
+  // Still held by the generator: another record is made, not this one handed out again.
+  KPL_psAppSRT* other = psAddGeneratorAppSRT(&gens[1], 0);
+  EXPECT_NE(other, r);
+  EXPECT_EQ(r->usedCount, 1);
+  if (other != r) psRemoveGeneratorAppSRT(&gens[1]);
+  EXPECT_EQ(psRemoveGeneratorAppSRT(&gens[0]), 0);
+  psRemoveAppSRT();
 }
 
 }  // namespace
