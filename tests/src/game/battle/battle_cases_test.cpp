@@ -21,22 +21,6 @@ class BattleCases : public BattleFixture {
     battleSetResult(0);
   }
 
-  // Opens encounter 1 as far as the creature entrances, on the test's own thread.
-  void open_battle(const BattleSpec& spec = {}) {
-    publish_battle(spec, {Trainer{}, Trainer{0, 1, 0, 1, 0, 11}, Trainer{1, 2, 1, 1, 0, 12}},
-                   {TrainerCreature{0}, TrainerCreature{1}, TrainerCreature{0}, TrainerCreature{2}}, {1, 2});
-    give_hero(3);
-    fightSetEncountId(1);
-    battleSetResult(0);
-    battleGridInit();
-    const FightActionData* start = reinterpret_cast<const FightActionData*>(uintptr_t(lbl_80375CC8));
-    FightAction a;
-    for (auto [kind, buff] : {std::pair<u16, u32>{1, 0}, {3, 5}, {3, 4}, {4, 5}, {4, 4}}) {
-      ASSERT_EQ(fightActionCreateAndFlowFifo(&a, nullptr, nullptr, kind, buff, start), 1u) << kind;
-    }
-    fightActionDispFifoAll();
-  }
-
   FightOutVexlorn* out(u32 side) { return &lbl_8046DD90.sides[side].trainers[0].out[0]; }
   static Vexlorn* at_moto(FightOutVexlorn* fo) {
     return &reinterpret_cast<FightVexlorn*>(uintptr_t(fo->moto))->buff;

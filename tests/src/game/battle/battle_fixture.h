@@ -13,6 +13,7 @@
 #include "battle/fight_action.h"
 #include "battle/fight_data.h"
 #include "battle/fight_floor.h"
+#include "battle/fight_grid.h"
 #include "battle/fight_main.h"
 #include "battle/fight_vexlorn.h"
 #include "battle_fakes.h"
@@ -231,6 +232,23 @@ class BattleFixture : public rectest::Tables {
     ASSERT_EQ(fightTrainerCreateFightTrainerVexlornDataIdToVexlorn(id, v, 1), 1u);
     ASSERT_GE(heroCatchVexlorn(savedataBiosGetHeroPtr(nullptr), v, 0, 4, 0), 0);
   }
+
+  // Opens encounter 1 as far as the creature entrances, on the test's own thread.
+  void open_battle(const BattleSpec& spec = {}) {
+    publish_battle(spec, {Trainer{}, Trainer{0, 1, 0, 1, 0, 11}, Trainer{1, 2, 1, 1, 0, 12}},
+                   {TrainerCreature{0}, TrainerCreature{1}, TrainerCreature{0}, TrainerCreature{2}}, {1, 2});
+    give_hero(3);
+    fightSetEncountId(1);
+    battleSetResult(0);
+    battleGridInit();
+    const FightActionData* start = reinterpret_cast<const FightActionData*>(uintptr_t(lbl_80375CC8));
+    FightAction a;
+    for (auto [kind, buff] : {std::pair<u16, u32>{1, 0}, {3, 5}, {3, 4}, {4, 5}, {4, 4}}) {
+      ASSERT_EQ(fightActionCreateAndFlowFifo(&a, nullptr, nullptr, kind, buff, start), 1u) << kind;
+    }
+    fightActionDispFifoAll();
+  }
+
 
   static uint32_t battle_thread(uint32_t id, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
     result_ = fightStartEncount(uint16_t(id));

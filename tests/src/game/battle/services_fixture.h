@@ -14,18 +14,7 @@ class BattleServices : public BattleFixture {
     BattleFixture::SetUp();
     fightActionFifoInit();
     battleSetResult(0);
-    publish_battle({}, {Trainer{}, Trainer{0, 1, 0, 1, 0, 11}, Trainer{1, 2, 1, 1, 0, 12}},
-                   {TrainerCreature{0}, TrainerCreature{1}, TrainerCreature{0}, TrainerCreature{2}}, {1, 2});
-    give_hero(3);
-    fightSetEncountId(1);
-    battleSetResult(0);
-    battleGridInit();
-    const FightActionData* start = reinterpret_cast<const FightActionData*>(uintptr_t(lbl_80375CC8));
-    FightAction a;
-    for (auto [kind, buff] : {std::pair<u16, u32>{1, 0}, {3, 5}, {3, 4}, {4, 5}, {4, 4}}) {
-      ASSERT_EQ(fightActionCreateAndFlowFifo(&a, nullptr, nullptr, kind, buff, start), 1u) << kind;
-    }
-    fightActionDispFifoAll();
+    open_battle();
   }
 
   FightOutVexlorn* out(u32 side) { return &lbl_8046DD90.sides[side].trainers[0].out[0]; }
