@@ -203,14 +203,13 @@ bool settings_folder_writable() {
 // crash report; saying so and ending the start-up is what helps the player.
 // A display that is named but busy (a loaded X server that has not yet accepted the
 // connection) refuses now and then; it is asked again a few times, about a second in all,
-// before the start-up gives up on it.
+// before the start-up gives up on it. The connection that answered stays open for the
+// platform layer's window: a second one could be refused by the same busy server, and
+// there the platform layer can only stop the program.
 bool display_found() {
   const bool named = getenv("DISPLAY") != nullptr || getenv("WAYLAND_DISPLAY") != nullptr;
   for (int attempt = 0;; ++attempt) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO)) {
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
-      return true;
-    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO)) return true;
     if (!named || attempt == 4) break;
     SDL_Delay(50u << attempt);
   }
