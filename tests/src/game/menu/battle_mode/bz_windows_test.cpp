@@ -11,6 +11,7 @@
 #include "battle_mode/bz_rule_screens.h"
 #include "battle_mode/bz_windows.h"
 #include "bz_fixture.h"
+#include "menu/menu_stack.h"
 #include "menu/window.h"
 #include "pc_lowmem.h"
 
@@ -296,6 +297,71 @@ TEST_F(BzWindows, ALockedCourseShowsNoNameNoPictureAndNoDetails) {
   EXPECT_NEAR(item(7040)->rotation, 2 * 0.017453292f, 1e-6);
   EXPECT_NEAR(item(7042)->rotation, 6.2831855f - 2 * 0.017453292f, 1e-5);
   c = MenuBZCourseItems{};
+}
+
+}  // namespace
+
+namespace {
+
+// The handheld's own key bits and the pad buttons they stand for.
+constexpr uint16_t kHandA = 0x001, kHandB = 0x002, kHandSelect = 0x004, kHandStart = 0x008, kHandRight = 0x010,
+                   kHandLeft = 0x020, kHandUp = 0x040, kHandDown = 0x080, kHandR = 0x100, kHandL = 0x200;
+
+TEST_F(BzWindows, ALinkedHandheldsKeysStandInWhenItsControllerPressesNothing) {
+  struct Case {
+    const char* what;
+    uint16_t pad;
+    bool linked;
+    int32_t answer;
+    uint16_t keys;
+    uint32_t buttons;
+  };
+  const Case cases[] = {
+      {"the pad's own press", 0x100, true, 0, kHandB, 0x100},
+      {"nothing pressed, no handheld", 0, false, 0, kHandA, 0},
+      {"a handheld that does not answer", 0, true, -3, kHandA, 0},
+      {"A, B and START", 0, true, 0, kHandA | kHandB | kHandStart, 0x1300},
+      {"the directions", 0, true, 0, kHandUp | kHandDown | kHandLeft | kHandRight, 0x000F},
+      {"the shoulders; SELECT has no button", 0, true, 0, kHandR | kHandL | kHandSelect, 0x0060},
+  };
+  for (const Case& c : cases) {
+    fakes().padHeld[2] = c.pad;
+    fakes().linked[2] = c.linked;
+    fakes().handheldAnswer[2] = c.answer;
+    fakes().handheldKeys[2] = c.keys;
+    EXPECT_EQ(fn_80071208(2), c.buttons) << c.what;
+  }
+  fakes().padHeld[2] = 0;
+
+  // A registered player of a handheld whose link is down is the one the screens give up for.
+  EXPECT_EQ(fn_80071160(), 0) << "nobody plays by handheld";
+  section_->players[1].inputDevice = 2;
+  section_->players[1].homePlace = 1;
+  section_->players[3].inputDevice = 4;
+  section_->players[3].homePlace = 2;
+  fakes().linked[2] = fakes().linked[4] = true;
+  EXPECT_EQ(fn_80071160(), 0) << "both linked";
+  fakes().linked[4] = false;
+  EXPECT_EQ(fn_80071160(), 4);
+  fakes().linked[2] = false;
+  EXPECT_EQ(fn_80071160(), 2) << "the first in record order";
+  section_->players[1].inputDevice = 0;
+  EXPECT_EQ(fn_80071160(), 4) << "a record without a controller does not count";
+
+  // On the ready screen a linked handheld's A makes its player ready.
+  section_->players[0].inputDevice = 1;
+  section_->players[1].inputDevice = 2;
+  fakes().linked[2] = fakes().linked[4] = true;
+  fakes().handheldAnswer[2] = 0;
+  fakes().handheldKeys[2] = kHandA;
+  window_.phase = 2;
+  fn_8006B9B8(&window_);
+  EXPECT_EQ(section_->players[1].selectFlag, 1);
+  EXPECT_EQ(window_.close, 0);
+  fakes().linked[2] = false;
+  fn_8006B9B8(&window_);
+  EXPECT_EQ(window_.close, 1) << "a lost link gives up";
+  EXPECT_EQ(window_.back, 1);
 }
 
 }  // namespace
