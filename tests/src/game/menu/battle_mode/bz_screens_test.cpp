@@ -411,4 +411,63 @@ TEST_F(BzScreens, TheEntryPanelsShowTheLimitsAndSlidingMarkers) {
   EXPECT_EQ(fakes().prints[0].message, 12518u) << "the computer's panel";
 }
 
+TEST_F(BzScreens, TheStatusPageShowsTypeSignsAndTheCourseHeader) {
+  // Species 40 is of types 3 and 5, species 41 of type 4 alone; type t's sign is sprite 500 + t.
+  std::vector<rectest::SpeciesSpec> species(420);
+  species[40].types[0] = 3;
+  species[40].types[1] = 5;
+  species[41].types[0] = species[41].types[1] = 4;
+  rectest::publish_species(species);
+  rectest::publish_types(18, [](uint32_t, uint32_t) -> uint16_t { return 10; });
+  std::vector<rectest::MoveSpec> moves(360);
+  moves[7].type = 6;
+  moves[9].type = 2;
+  rectest::publish_moves(moves);
+  party(0, 2);
+  menuBZEntryBegin(section_);
+  Vexlorn* v = toolentryTaisenGetVexlornPtr(0, 0);
+  vexlornBiosSetVexlornWazaDataId(v, 0, 7);
+  vexlornBiosSetVexlornWazaDataId(v, 2, 9);
+  vexlornBiosSetVexlornWazaDataId(v, 3, 0xFFFE);
+  auto draw = [](int id) {
+    fakes().sprites.clear();
+    WinSprite item{};
+    item.itemId = int16_t(id);
+    item.flags = 0x03;
+    menuBZEntryStatusDraw(nullptr, &item);
+    return item;
+  };
+  using Sprites = std::vector<uint16_t>;
+  struct Sign {
+    int selection, item;
+    Sprites sprites;
+  };
+  const Sign signs[] = {
+      {0, 2847, {503}}, {0, 2848, {505}}, {0, 2868, {506}}, {0, 2869, {}}, {0, 2870, {502}}, {0, 2871, {}},
+      {1, 2847, {504}}, {1, 2848, {}} /* the second type only when it differs */,
+  };
+  for (const Sign& s : signs) {
+    lbl_803A9F08.selection = s.selection;
+    draw(s.item);
+    EXPECT_EQ(fakes().sprites, s.sprites) << s.selection << "/" << s.item;
+  }
+
+  // The header pieces follow the battle-start screen's rule: course 5 shows piece 3, the
+  // mountain its own piece.
+  struct Header {
+    int mode, course;
+    std::vector<int> shown;
+  };
+  const Header headers[] = {{0, 5, {4252, 4253}}, {0, 0, {4260}}, {1, 6, {4251}}, {2, 6, {4247, 4248, 4249, 4250}}};
+  for (const Header& h : headers) {
+    section_->m_eBattleMode = h.mode;
+    section_->m_eBrekkaton = h.course;
+    std::vector<int> on;
+    for (int id = 4247; id <= 4260; ++id) {
+      if (draw(id).flags & 0x02) on.push_back(id);
+    }
+    EXPECT_EQ(on, h.shown) << h.mode << "/" << h.course;
+  }
+}
+
 }  // namespace
