@@ -52,6 +52,15 @@ class BzScreens : public bztest::World {
   int count(int player) const { return section_->trainers[player].entryCount; }
 };
 
+// Whether the battle-start screen shows an item.
+bool shown(int item) {
+  WinSprite sprite{};
+  sprite.itemId = int16_t(item);
+  sprite.flags = 0x03;
+  menuBZBattleStartDraw(nullptr, &sprite);
+  return (sprite.flags & 0x02) != 0;
+}
+
 TEST_F(BzScreens, TheComputerChoosesEveryEightTenthsOfASecondInPartyOrder) {
   party(0, 3);
   party(1, 3);
@@ -110,10 +119,11 @@ TEST_F(BzScreens, APlayerWithTwoCreaturesIsAskedOnceBothAreChosen) {
 TEST_F(BzScreens, AfterTheBattleTheBarsDrainAndTheMarksSettle) {
   section_->m_eBattleMode = 2;
   for (int p = 0; p < 2; ++p) {
-    void* hero = section_->trainers[p].hero;
-    heroCreate(hero, nullptr, 0);
-    creature(hero, 0, 40, 30);
-    creature(hero, 1, 41, 30);
+    for (void* hero : {static_cast<void*>(section_->trainers[p].hero), static_cast<void*>(section_->trainers[p].rental)}) {
+      heroCreate(hero, nullptr, 0);
+      creature(hero, 0, 40, 30);
+      creature(hero, 1, 41, 30);
+    }
   }
   Vexlorn* fainted = heroBiosGetVexlornPtr(section_->trainers[0].hero, 0);
   vexlornSetStatus(fainted, 0, 131, 0, 0);
@@ -145,8 +155,13 @@ TEST_F(BzScreens, AfterTheBattleTheBarsDrainAndTheMarksSettle) {
   }
   EXPECT_GE(drain, 120);
   EXPECT_LE(drain, 121);
+  // The one-row layout's fainted marks are 3519 + place; the mark waits for the drain.
+  for (int k = 0; k < 6; ++k) lbl_803A9A60.displayOrder[0][k] = uint32_t(k);
+  EXPECT_FALSE(shown(3519)) << "still draining";
   menuBZBattleStartTick(&w);
   EXPECT_EQ(s.state, 5);
+  EXPECT_TRUE(shown(3519)) << "the creature at 0 HP";
+  EXPECT_FALSE(shown(3520)) << "the creature with its HP";
   // 1.3 s, then the result marks shrink from 2 to 1; the window takes buttons from here.
   menuBZBattleStartButton(&w);
   EXPECT_EQ(w.close, 0);
@@ -205,14 +220,6 @@ TEST_F(BzScreens, BeforeTheBattleTheCoursesMusicPlaysAndTheScreenClosesAfterFour
   EXPECT_EQ(s.state, 100);
   menuBZBattleStartButton(&w);
   EXPECT_EQ(w.close, 1);
-}
-
-bool shown(int item) {
-  WinSprite sprite{};
-  sprite.itemId = int16_t(item);
-  sprite.flags = 0x03;
-  menuBZBattleStartDraw(nullptr, &sprite);
-  return (sprite.flags & 0x02) != 0;
 }
 
 int s_hookCalls = 0;
