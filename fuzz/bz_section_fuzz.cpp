@@ -1,9 +1,10 @@
 // Fuzz target: the battle modes' section of the save body, which comes from the card. The
 // input is the section, cut to its 52,268 bytes or repeated to fill them; it sits in a
 // body of its own with poisoned memory around it. The accessors, the battle's getters and
-// the rule checks run over it as read, then the check that the battle-mode room runs on
-// entry, then all of them again: nothing may stop and nothing may be read outside the
-// section, the game-data tables or the body.
+// the rule checks run over it as read (outside a run, as the room is entered), then the
+// check that the battle-mode room runs on entry, then all of them again in a run (the
+// game-mode flag set): nothing may stop and nothing may be read outside the section, the
+// game-data tables or the body.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "battle_mode/bz_rules.h"
 #include "battle_mode/bz_section.h"
 #include "fuzz_low_memory.h"
+#include "records/flags.h"
 #include "records/savedata.h"
 
 namespace {
@@ -20,6 +22,25 @@ namespace {
 vaskfuzz::LowMemory& low() {
   static vaskfuzz::LowMemory memory;
   return memory;
+}
+
+// Story flags 0 to 2222 in the body's flag buffers: one bit each and a byte for the game
+// mode, all 0 until set.
+void publish_flags(u8* body) {
+  constexpr u32 kCount = BZ_FLAG_GAME_MODE + 1;
+  u8* definitions = low().block(kCount * FLAG_DEFINITION_SIZE);
+  for (u32 id = 0; id < kCount; ++id) {
+    u8* r = definitions + id * FLAG_DEFINITION_SIZE;
+    r[0] = u8((3 << 6) | (id == BZ_FLAG_GAME_MODE ? 8 : 1));
+    r[6] = r[7] = 0xFF;
+  }
+  u8* config = low().block(8);
+  config[0] = u8(kCount >> 24), config[1] = u8(kCount >> 16), config[2] = u8(kCount >> 8), config[3] = u8(kCount);
+  config[4] = config[5] = 0xFF;
+  flag_config = vaskfuzz::LowMemory::address(config);
+  flag_definitions = vaskfuzz::LowMemory::address(definitions);
+  fn_801909A8(savedataGetStatus(body, 4), savedataGetStatus(body, 7), savedataGetStatus(body, 5),
+              savedataGetStatus(body, 8), savedataGetStatus(body, 6), savedataGetStatus(body, 9));
 }
 
 void party_checks(void* hero) {
@@ -93,10 +114,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   u8* raw = reinterpret_cast<u8*>(section);
   for (size_t i = 0; i < BZ_SECTION_SIZE; ++i) raw[i] = data[i % size];
   savedataBiosSetNowSavedataPtr(body);
+  publish_flags(body);
   walk(section, body);
   (void)menuBZBattleResumeHeaderFits(section->resumeHeader);
   (void)menuBZBattleMendSection(section);
+  _flagSet(BZ_FLAG_GAME_MODE, 1 + data[0] % 2u);
   walk(section, body);
   savedataBiosSetNowSavedataPtr(nullptr);
+  flag_config = flag_definitions = 0;
   return 0;
 }

@@ -27,6 +27,7 @@
 #include "msg/kx_msg_text.h"
 #include "records/item_data.h"
 #include "records/savedata.h"
+#include "records/vexlorn_data.h"
 #include "records/waza_data.h"
 #include "records/vexlorn_grow.h"
 
@@ -588,9 +589,20 @@ void menuBZEntryStatusDraw(WindowWork* window, WinSprite* item) {
     }
     return;
   }
+  if (id >= 4247 && id <= 4260) {
+    // The course header's pieces, in the order of the battle-start screen's 3057 to 3070.
+    static const s8 kIndex[14] = {6, 6, 6, 6, -1, 3, 3, 4, 4, 2, 2, 1, 1, 0};
+    menuBZHeaderPiece(item, kIndex[id - 4247], section());
+    return;
+  }
   if (!creature_valid(v)) return;
   if (id == 2846) {
     menuBZVexlornEntryDispVexlornFace(window, item, 0, e.selection);
+  } else if (id == 2847 || id == 2848) {
+    const void* species = vexlornDataBiosGetPtr(vexlornBiosGetVexlornDataId(v));
+    const u8 first = vexlornDataBiosGetZokuseiDataId(species, 0);
+    const u8 type = id == 2847 ? first : vexlornDataBiosGetZokuseiDataId(species, 1);
+    if (id == 2847 || type != first) windowDrawSprite(0, 0, window, fn_8010C46C(type), 0);
   } else if (id == 2849) {
     const u16 held = vexlornBiosGetItemDataId(v);
     const void* data = held != 0 ? itemDataBiosGetPtr(held) : nullptr;
@@ -598,16 +610,18 @@ void menuBZEntryStatusDraw(WindowWork* window, WinSprite* item) {
     if (data != nullptr) KXmsgPrintColor(0, 0, white(window), 12506);
   } else if (id >= 2855 && id <= 2859) {
     print_status(window, vexlornGetStatus(v, 0, u32(136 + id - 2855), 0), 223);
-  } else if (id >= 2860 && id <= 2867) {
+  } else if (id >= 2860 && id <= 2871) {
     const u32 slot = u32((id - 2860) % 4);
     const u16 move = vexlornBiosGetVexlornWazaDataId(v, slot);
     if (move == 0 || move >= 0xFFFE) return;
+    const void* data = wazaDataBiosGetPtr(move);
     if (id <= 2863) {
-      const void* data = wazaDataBiosGetPtr(move);
       value_text(55, data != nullptr ? KXmsgGetKXchar(wazaDataBiosGetName(data)) : nullptr);
       KXmsgPrintColor(0, 0, white(window), 233);
-    } else {
+    } else if (id <= 2867) {
       print_status(window, vexlornGetStatus(v, 0, 128, slot), 223);
+    } else if (data != nullptr) {
+      windowDrawSprite(0, 0, window, fn_8010C46C(wazaDataBiosGetZokuseiDataId(data)), 0);
     }
   } else if (id == 2872) {
     value_text(55, kx_ptr<u16>(vexlornBiosGetNicknamePtr(v)));

@@ -470,8 +470,7 @@ s32 header_index(s32 id) {
   return -2;
 }
 
-bool header_visible(s32 i) {
-  const MenuBZBattle* b = st().section;
+bool header_visible(const MenuBZBattle* b, s32 i) {
   if (i == -1) return b->m_eBattleMode == 1 || b->m_eBrekkaton == -1;
   const s32 course = b->m_eBrekkaton == 5 ? 3 : b->m_eBrekkaton;
   return b->m_eBattleMode != 1 && i == course;
@@ -632,6 +631,15 @@ void draw_title(WindowWork* window, const WinSprite* item) {
 
 extern "C" {
 
+void menuBZHeaderPiece(WinSprite* item, s32 index, const MenuBZBattle* section) {
+  if (item == nullptr || section == nullptr) return;
+  const bool on = header_visible(section, index);
+  winSpriteSetDisp(item, on ? 1 : 0);
+  if (on && VaskHook_StadiumHeader != nullptr) {
+    VaskHook_StadiumHeader(item->itemId, index, &item->x, &item->y, &item->width, &item->height);
+  }
+}
+
 void menuBZBattleStartDraw(WindowWork* window, WinSprite* item) {
   MenuBZBattleStartState& s = st();
   if (item == nullptr || s.section == nullptr) return;
@@ -666,11 +674,7 @@ void menuBZBattleStartDraw(WindowWork* window, WinSprite* item) {
   }
   const s32 header = header_index(id);
   if (header != -2) {
-    const bool on = header_visible(header);
-    winSpriteSetDisp(item, on ? 1 : 0);
-    if (on && VaskHook_StadiumHeader != nullptr) {
-      VaskHook_StadiumHeader(id, header, &item->x, &item->y, &item->width, &item->height);
-    }
+    menuBZHeaderPiece(item, header, s.section);
     return;
   }
   if ((id >= 3103 && id < 3103 + 38 * 4 && (id - 3103) % 38 < 5) || id == 3509 || id == 3508 || id == 3503 ||

@@ -1,5 +1,6 @@
 // The battle-mode windows: the shared opening and closing slides, the party window with its
-// rule marks and log lines, the face list, the party list and the trainer cards.
+// rule marks and log lines, the face list, the party list, the trainer cards and the
+// versus mode's ready screen.
 #include "battle_mode/bz_windows.h"
 
 #include <stdio.h>
@@ -27,15 +28,19 @@
 extern "C" {
 u32 menu_bz_sequence_data, menu_bz_sequence_data_number;
 MenuBZItemSequence menu_bz_sequence_list_a[6], menu_bz_sequence_list_b[17], menu_bz_sequence_list_c[16];
+u32 menu_bz_sequence_items, menu_bz_sequence_items_number;
 s16 menu_bz_party_check_items[12][5];
+MenuBZReadyPortItems menu_bz_ready_ports[4];
+s16 menu_bz_ready_all_mark;
+MenuBZReadySlotItems menu_bz_ready_slots[2];
 char menu_bz_id_format[16];
 }
 
 namespace {
 
 constexpr u16 kWindowOpening = 458, kWindowClosing = 462;
-constexpr u8 kDoneByte = 15;
-constexpr u32 kPadA = 0x100, kPadB = 0x200, kPadStart = 0x1000;  // the window's scratch byte that marks its slides done
+constexpr u8 kDoneByte = 15;  // the window's scratch byte that marks its slides done
+constexpr u32 kPadA = 0x100, kPadB = 0x200, kPadStart = 0x1000;
 
 // The face list: six creatures, a null entry and the next index to hand out.
 u32 s_faces[8];
@@ -173,6 +178,26 @@ void party_window_icons(WindowWork* w, void* hero, const MenuRuleCopy* rule) {
 
 void slide_only(WindowWork* w) { menuTaisenSetSequence(w, nullptr, 0); }
 
+// The sequence-pair number an item slides by wherever it appears; -1 for none.
+s32 own_sequence(s16 item) {
+  if (menu_bz_sequence_items == 0) return -1;
+  const u8* pairs = kx_ptr<u8>(menu_bz_sequence_items);
+  for (u32 i = 0; i < menu_bz_sequence_items_number; ++i) {
+    if (s16(doredo::load_be16(pairs + i * 4)) == item) return doredo::load_be16(pairs + i * 4 + 2);
+  }
+  return -1;
+}
+
+WinSprite* item_of(WindowWork* w, s16 id) { return id != 0 ? windowSearchItemID(w, id) : nullptr; }
+
+void show_item(WindowWork* w, s16 id, bool on) {
+  if (WinSprite* s = item_of(w, id)) winSpriteSetDisp(s, on ? 1 : 0);
+}
+
+void label_item(WindowWork* w, s16 id, u32 text) {
+  if (WinSprite* s = item_of(w, id)) s->drawArg = text;
+}
+
 }  // namespace
 
 extern "C" {
@@ -182,6 +207,12 @@ s32 menuTaisenSetSequence(WindowWork* w, const MenuBZItemSequence* list, s32 cou
   if (w->phase == 0 || w->phase == 3) {
     const bool closing = w->phase == 3;
     for (s32 i = 0; list != nullptr && i < count; ++i) item_sequence(w, list[i].item, list[i].sequence, closing);
+    for (u32 a = w->itemSprites, n = 0; a != 0 && n < WIN_SPRITE_POOL_SIZE; ++n) {
+      WinSprite* item = kx_ptr<WinSprite>(a);
+      a = item->next;
+      const s32 number = own_sequence(item->itemId);
+      if (number >= 0) item_sequence(w, item->itemId, u32(number), closing);
+    }
     winSetSequence(&w->menuSequence, closing ? kWindowClosing : kWindowOpening);
     if (closing) w->freeWork[kDoneByte] = 1;
   }
@@ -486,6 +517,57 @@ void fn_8006E18C(WindowWork* w) {
   winSetSequence(&w->menuSequence, kWindowClosing);
   w->close = 1;
   w->back = 1;
+}
+
+void fn_8006E338(WindowWork* w) {
+  MenuBZBattle* s = fn_8006B5A8();
+  if (w == nullptr || s == nullptr) return;
+  static const u16 kBadge[4] = {682, 681, 680, 679};
+  static const u32 kColour[4] = {0x004580, 0x005826, 0x580000, 0x585600};
+  s32 playerAt[4] = {-1, -1, -1, -1};
+  const s32 taking = s->m_eBattleType == 2 ? 4 : 2;
+  for (s32 i = 0; i < taking; ++i) {
+    const s32 port = menuBZBios_ControlerIDtoPortID(s->players[i].inputDevice);
+    if (port >= 0 && playerAt[port] < 0) playerAt[port] = i;
+  }
+  bool any = false, all = true;
+  for (s32 port = 0; port < 4; ++port) {
+    const MenuBZReadyPortItems& items = menu_bz_ready_ports[port];
+    const s32 i = playerAt[port];
+    for (s16 id : items.items) show_item(w, id, i >= 0);
+    if (i < 0) continue;
+    const MenuBZPlayer& p = s->players[i];
+    const bool ready = p.selectFlag != 0;
+    any = true;
+    all = all && ready;
+    if (WinSprite* kind = item_of(w, items.kindPicture)) set_sprite(kind, fn_8006AC6C(p.trainerId) == 0 ? 686 : 690);
+    if (WinSprite* badge = item_of(w, items.badge)) set_sprite(badge, kBadge[i]);
+    for (s16 id : items.coloured) set_rgb(item_of(w, id), kColour[i]);
+    label_item(w, items.readyMarks[0], ready ? 0 : 16191);
+    label_item(w, items.readyMarks[1], ready ? 0 : 16192);
+  }
+  if (s->players[0].inputDevice != 1) {
+    static const s16 kPictures[2] = {2643, 2651};
+    for (s16 id : kPictures) {
+      if (WinSprite* picture = item_of(w, id)) set_sprite(picture, 686);
+    }
+  }
+  all = any && all;
+  show_item(w, menu_bz_ready_all_mark, all);
+  w->value = all ? 1 : 0;
+}
+
+void fn_8006E258(WindowWork* w) {
+  MenuBZBattle* s = fn_8006B5A8();
+  if (w == nullptr || s == nullptr) return;
+  const s32 port = menuBZBios_ControlerIDtoPortID(s->players[0].inputDevice);
+  for (s32 slot = 0; slot < 2; ++slot) {
+    const MenuBZReadySlotItems& items = menu_bz_ready_slots[slot];
+    const bool on = slot == port;
+    for (s16 id : items.items) show_item(w, id, on);
+    label_item(w, items.labels[0], on ? 16971 : 0);
+    label_item(w, items.labels[1], on ? 16192 : 0);
+  }
 }
 
 }  // extern "C"

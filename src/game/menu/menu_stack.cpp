@@ -3,9 +3,12 @@
 
 #include <string.h>
 
+#include "battle_mode/bz_section.h"
 #include "doredo/byte_order.hpp"
+#include "game/kx_input.h"
 #include "game/kx_mem.h"
 #include "kpl/class.h"
+#include "link/link.h"
 #include "menu/menu.h"
 #include "menu/window.h"
 
@@ -23,6 +26,17 @@ void close_top() {
   if (top.id != 0 && u32(top.id) == windowGetActiveID()) menuCloseCustom(u32(top.id), 0, 0);
   if (menuIsCheck(kHelperWindow)) menuCloseCustom(kHelperWindow, 0, 1);
   menuStack.entries[menuStack.depth & 7].cursor = 0;
+}
+
+// The handheld's keys as the console pad's buttons, in the handheld's key order (A, B,
+// SELECT, START, right, left, up, down, R, L); SELECT has no pad button here.
+u32 handheld_buttons(u16 keys) {
+  static const u16 kPad[10] = {0x0100, 0x0200, 0, 0x1000, 0x0002, 0x0001, 0x0008, 0x0004, 0x0020, 0x0040};
+  u32 pad = 0;
+  for (u32 bit = 0; bit < 10; ++bit) {
+    if (keys & (1u << bit)) pad |= kPad[bit];
+  }
+  return pad;
 }
 
 }  // namespace
@@ -61,6 +75,22 @@ s32 _menuPop_80071398(s32 targetId) {
     if (menuBZ_CurrentMenuID() == targetId) break;
   }
   return menuBZ_CurrentMenuID();
+}
+
+s32 fn_80071160(void) {
+  const MenuBZBattle* s = fn_8006B5A8();
+  if (s == nullptr) return 0;
+  for (const MenuBZPlayer& p : s->players) {
+    if (p.inputDevice != 0 && p.homePlace != 0 && !fn_8008ABA0(p.inputDevice)) return p.inputDevice;
+  }
+  return 0;
+}
+
+u32 fn_80071208(s32 controller) {
+  const u32 pressed = u32(fn_800F7BC4(controller)) & KXinputButtonsChanged(controller);
+  if (pressed != 0 || !fn_8008ABA0(controller)) return pressed;
+  u16 keys = 0;
+  return fn_80073A44(controller, &keys) == 0 ? handheld_buttons(keys) : 0;
 }
 
 void* menuCommonAlloc(s32 size) {

@@ -25,6 +25,10 @@ VASK_STANDIN void fn_800347B8(void) {}
 VASK_STANDIN void fn_800347E8(s32) { soundStartSE(38); }
 VASK_STANDIN void fn_8003480C(s32) { soundStartSE(38); }
 VASK_STANDIN void fn_8008AC34(s32) {}
+VASK_STANDIN s32 fn_80073A44(s32, u16* keys) {
+  if (keys != nullptr) *keys = 0;
+  return -1;
+}
 VASK_STANDIN s32 fn_80072A00(s32) { return -1; }
 VASK_STANDIN s32 tbxCommandChangeVexlornEnd(s32) { return -1; }
 VASK_STANDIN s32 fn_80087C64(TbxConvChannelState*) { return -1; }

@@ -80,6 +80,10 @@ void menuBZBattleStartDispTrainerTexCallBack(s32 loadMode, u32 unused, u32 unuse
 void menuBZBattleStartTick(WindowWork* window);
 void menuBZBattleStartButton(WindowWork* window);
 void menuBZBattleStartDraw(WindowWork* window, WinSprite* item);
+// A piece of the course header (index -1 the mountain's, else the course it belongs to,
+// course 5 sharing 3's): shown only for the section's mode and course; a shown piece goes
+// through the port's stadium-header hook, which may move and size it.
+void menuBZHeaderPiece(WinSprite* item, s32 index, const MenuBZBattle* section);
 // Runs battles of the section until the results leave the fight: the menu id it leaves
 // on top of the menu stack.
 s32 menuToolBattleRun(MenuBZBattle* section);

@@ -29,12 +29,36 @@ typedef struct MenuBZItemSequence {
 // (17) and fn_80070318 (16).
 extern u32 menu_bz_sequence_data, menu_bz_sequence_data_number;
 extern MenuBZItemSequence menu_bz_sequence_list_a[6], menu_bz_sequence_list_b[17], menu_bz_sequence_list_c[16];
+// The items of the battle-mode windows that slide by a sequence pair of their own, for
+// every window they appear in (console address of big-endian pairs of 16-bit item id and
+// sequence-pair number, and the number of pairs).
+extern u32 menu_bz_sequence_items, menu_bz_sequence_items_number;
 // The party window's 12 rows: mark, state sprite, picture, error marker and held-item icon
 // items of each row (host order; 0 for none).
 extern s16 menu_bz_party_check_items[12][5];
+// The ready screen's items of each port (host order; 0 for none): the port's 14 items,
+// shown while a player takes the port and hidden otherwise, the kind picture, the port
+// badge, the three items in the player's colour and the two ready marks; and the mark
+// shown once every player is ready.
+typedef struct MenuBZReadyPortItems {
+  s16 items[14];
+  s16 kindPicture, badge;
+  s16 coloured[3];
+  s16 readyMarks[2];
+} MenuBZReadyPortItems;
+extern MenuBZReadyPortItems menu_bz_ready_ports[4];
+extern s16 menu_bz_ready_all_mark;
+// The versus menu's two slots (host order; 0 for none): five items each, two of them the
+// labels.
+typedef struct MenuBZReadySlotItems {
+  s16 items[5];
+  s16 labels[2];
+} MenuBZReadySlotItems;
+extern MenuBZReadySlotItems menu_bz_ready_slots[2];
 
-// Gives the listed items and the window its opening slides while it opens and its closing
-// slides while it closes (then marks it done); 0 once done, else 1.
+// Gives the listed items, the window's items that slide by their own pair, and the window
+// its opening slides while it opens and its closing slides while it closes (then marks it
+// done); 0 once done, else 1.
 s32 menuTaisenSetSequence(WindowWork* window, const MenuBZItemSequence* list, s32 count);
 // Windows whose callback only slides them (the three with a list use the game's lists).
 void fn_8006B908(WindowWork* window);
@@ -75,6 +99,11 @@ void menuTaisenDrawPlayerCard(WindowWork* window, WinSprite* item);
 void fn_8006B9B8(WindowWork* window);
 void fn_8006B930(WindowWork* window);
 void fn_8006E18C(WindowWork* window);
+// The ready screen's frames by port: each player's port items with its kind picture, badge,
+// colour and ready marks, the all-ready mark; the window's value is 1 once all are ready.
+void fn_8006E338(WindowWork* window);
+// The versus menu's slot of player 0's port shown with its labels, the other one hidden.
+void fn_8006E258(WindowWork* window);
 
 #ifdef __cplusplus
 }  // extern "C"

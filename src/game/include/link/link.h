@@ -11,6 +11,10 @@ extern "C" {
 
 s32 fn_8008ABA0(s32 channel);
 void fn_8008AC34(s32 channel);
+// Reads the keys of the handheld on a port (1-4) over the link, with its time-outs: 0 with
+// the keys held down (bit 0 A, 1 B, 2 SELECT, 3 START, 4 right, 5 left, 6 up, 7 down, 8 R,
+// 9 L), else the link's failure code.
+s32 fn_80073A44(s32 port, u16* keys);
 // Sends the link's start command and waits for the reply.
 s32 fn_80072A00(s32 command);
 // Sends the end of a change-creature exchange: 0 on success.

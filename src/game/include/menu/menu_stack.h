@@ -32,11 +32,12 @@ s32 fn_80071344(void);
 // or -1 with only the root left. The second pops down to a target (the root at least).
 s32 _menuPop(void);
 s32 _menuPop_80071398(s32 targetId);
-// The controller id of the first player taking part whose handheld link is not connected
-// and idle, 0 when none.
+// The controller id of the first registered player with a controller and a home place
+// whose handheld link is not connected and idle, 0 when none.
 s32 fn_80071160(void);
 // That controller's newly pressed buttons in the console pad layout (A 0x100, B 0x200,
-// START 0x1000), taken from the handheld's keys when one is linked.
+// START 0x1000, up 0x8, down 0x4, left 0x1, right 0x2, R 0x20, L 0x40); with none, the
+// keys of the controller's handheld when it is linked and answers.
 u32 fn_80071208(s32 controller);
 // A locked, 32-byte aligned block of at least `size` bytes (rounded up to 32); an empty
 // heap stops the program, as does freeing a block the heap does not know.

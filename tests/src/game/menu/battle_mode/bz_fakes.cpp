@@ -238,6 +238,12 @@ u32 __wrap_KXinputButtonsChanged(s32 pad) {
   if (pad < 1 || pad > 4) return 0;
   return u32(fakes().padHeld[pad] ^ fakes().padPrevious[pad]);
 }
+s32 __wrap_fn_8008ABA0(s32 channel) { return channel >= 1 && channel <= 4 && fakes().linked[channel] ? 1 : 0; }
+s32 __wrap_fn_80073A44(s32 port, u16* keys) {
+  if (port < 1 || port > 4) return -1;
+  if (keys != nullptr) *keys = fakes().handheldKeys[port];
+  return fakes().handheldAnswer[port];
+}
 u32 __wrap_KXgetFrameStep(void) { return fakes().frameStep; }
 u32 __wrap_fn_800D37CC(void) { return 60; }
 u32 __wrap_KXsndGetStatus(u32) { return fakes().soundBusy; }

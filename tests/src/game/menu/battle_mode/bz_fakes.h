@@ -91,6 +91,11 @@ struct Fakes {
   // Pads 1-4: held buttons and the frame step in retraces (rate 60).
   uint16_t padHeld[5] = {};
   uint16_t padPrevious[5] = {};
+  // Handhelds on link channels 1-4: linked and idle, the keys they hold (the handheld's
+  // own key bits) and what a key read answers (0 read).
+  bool linked[5] = {};
+  uint16_t handheldKeys[5] = {};
+  int32_t handheldAnswer[5] = {};
   uint32_t frameStep = 1;
   uint32_t soundBusy = 0;
   // The item under a window's cursor.

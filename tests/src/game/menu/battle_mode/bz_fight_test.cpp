@@ -182,6 +182,14 @@ TEST_F(BzFight, VersusMusicRotatesAndMultiPairsBySlot) {
   }
   ASSERT_GE(start, 0);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(music[i], turn[(start + i) % 3]) << i;
+  // The computer's teams of mode 3 take their turn from the same counter.
+  for (int i = 4; i < 8; ++i) {
+    section_->m_eBattleMode = i % 2 == 0 ? 3 : 2;
+    section_->cpuRank = 0;
+    menuBZBattleSetupFight(section_);
+    EXPECT_EQ(fightEncountDataBiosGetBgmSndId(encounter(0)), turn[(start + i) % 3]) << i;
+  }
+  section_->m_eBattleMode = 2;
   EXPECT_EQ(fightEncountDataBiosGetFightKind(encounter(0)), 16);
   EXPECT_EQ(fightEncountDataBiosGetTrainer(encounter(0)), 0) << "six creatures under rule 0";
 

@@ -4,6 +4,7 @@
 #include "battle_mode/bz_results.h"
 #include "bz_fixture.h"
 
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -96,6 +97,10 @@ TEST_F(BzAward, WinsLossesAndRetriesOfTheCourses) {
     EXPECT_EQ(bztest::fakes().writes.size(), c.writes) << c.what;
     EXPECT_TRUE(bztest::fakes().answers.empty()) << c.what;
     EXPECT_TRUE(bztest::fakes().menuAnswers[236].empty()) << c.what;
+    // The retry question comes only with a retry left after a loss.
+    const std::vector<uint32_t>& shown = bztest::fakes().messages;
+    const bool asked = std::find(shown.begin(), shown.end(), 15379u) != shown.end();
+    EXPECT_EQ(asked, c.retries > 0 && (c.result == 4 || c.result == 7)) << c.what;
   }
 }
 

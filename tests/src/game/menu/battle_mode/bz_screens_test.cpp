@@ -52,6 +52,15 @@ class BzScreens : public bztest::World {
   int count(int player) const { return section_->trainers[player].entryCount; }
 };
 
+// Whether the battle-start screen shows an item.
+bool shown(int item) {
+  WinSprite sprite{};
+  sprite.itemId = int16_t(item);
+  sprite.flags = 0x03;
+  menuBZBattleStartDraw(nullptr, &sprite);
+  return (sprite.flags & 0x02) != 0;
+}
+
 TEST_F(BzScreens, TheComputerChoosesEveryEightTenthsOfASecondInPartyOrder) {
   party(0, 3);
   party(1, 3);
@@ -110,10 +119,11 @@ TEST_F(BzScreens, APlayerWithTwoCreaturesIsAskedOnceBothAreChosen) {
 TEST_F(BzScreens, AfterTheBattleTheBarsDrainAndTheMarksSettle) {
   section_->m_eBattleMode = 2;
   for (int p = 0; p < 2; ++p) {
-    void* hero = section_->trainers[p].hero;
-    heroCreate(hero, nullptr, 0);
-    creature(hero, 0, 40, 30);
-    creature(hero, 1, 41, 30);
+    for (void* hero : {static_cast<void*>(section_->trainers[p].hero), static_cast<void*>(section_->trainers[p].rental)}) {
+      heroCreate(hero, nullptr, 0);
+      creature(hero, 0, 40, 30);
+      creature(hero, 1, 41, 30);
+    }
   }
   Vexlorn* fainted = heroBiosGetVexlornPtr(section_->trainers[0].hero, 0);
   vexlornSetStatus(fainted, 0, 131, 0, 0);
@@ -145,8 +155,13 @@ TEST_F(BzScreens, AfterTheBattleTheBarsDrainAndTheMarksSettle) {
   }
   EXPECT_GE(drain, 120);
   EXPECT_LE(drain, 121);
+  // The one-row layout's fainted marks are 3519 + place; the mark waits for the drain.
+  for (int k = 0; k < 6; ++k) lbl_803A9A60.displayOrder[0][k] = uint32_t(k);
+  EXPECT_FALSE(shown(3519)) << "still draining";
   menuBZBattleStartTick(&w);
   EXPECT_EQ(s.state, 5);
+  EXPECT_TRUE(shown(3519)) << "the creature at 0 HP";
+  EXPECT_FALSE(shown(3520)) << "the creature with its HP";
   // 1.3 s, then the result marks shrink from 2 to 1; the window takes buttons from here.
   menuBZBattleStartButton(&w);
   EXPECT_EQ(w.close, 0);
@@ -205,14 +220,6 @@ TEST_F(BzScreens, BeforeTheBattleTheCoursesMusicPlaysAndTheScreenClosesAfterFour
   EXPECT_EQ(s.state, 100);
   menuBZBattleStartButton(&w);
   EXPECT_EQ(w.close, 1);
-}
-
-bool shown(int item) {
-  WinSprite sprite{};
-  sprite.itemId = int16_t(item);
-  sprite.flags = 0x03;
-  menuBZBattleStartDraw(nullptr, &sprite);
-  return (sprite.flags & 0x02) != 0;
 }
 
 int s_hookCalls = 0;
@@ -409,6 +416,65 @@ TEST_F(BzScreens, TheEntryPanelsShowTheLimitsAndSlidingMarkers) {
   draw(2890);
   ASSERT_EQ(fakes().prints.size(), 1u);
   EXPECT_EQ(fakes().prints[0].message, 12518u) << "the computer's panel";
+}
+
+TEST_F(BzScreens, TheStatusPageShowsTypeSignsAndTheCourseHeader) {
+  // Species 40 is of types 3 and 5, species 41 of type 4 alone; type t's sign is sprite 500 + t.
+  std::vector<rectest::SpeciesSpec> species(420);
+  species[40].types[0] = 3;
+  species[40].types[1] = 5;
+  species[41].types[0] = species[41].types[1] = 4;
+  rectest::publish_species(species);
+  rectest::publish_types(18, [](uint32_t, uint32_t) -> uint16_t { return 10; });
+  std::vector<rectest::MoveSpec> moves(360);
+  moves[7].type = 6;
+  moves[9].type = 2;
+  rectest::publish_moves(moves);
+  party(0, 2);
+  menuBZEntryBegin(section_);
+  Vexlorn* v = toolentryTaisenGetVexlornPtr(0, 0);
+  vexlornBiosSetVexlornWazaDataId(v, 0, 7);
+  vexlornBiosSetVexlornWazaDataId(v, 2, 9);
+  vexlornBiosSetVexlornWazaDataId(v, 3, 0xFFFE);
+  auto draw = [](int id) {
+    fakes().sprites.clear();
+    WinSprite item{};
+    item.itemId = int16_t(id);
+    item.flags = 0x03;
+    menuBZEntryStatusDraw(nullptr, &item);
+    return item;
+  };
+  using Sprites = std::vector<uint16_t>;
+  struct Sign {
+    int selection, item;
+    Sprites sprites;
+  };
+  const Sign signs[] = {
+      {0, 2847, {503}}, {0, 2848, {505}}, {0, 2868, {506}}, {0, 2869, {}}, {0, 2870, {502}}, {0, 2871, {}},
+      {1, 2847, {504}}, {1, 2848, {}} /* the second type only when it differs */,
+  };
+  for (const Sign& s : signs) {
+    lbl_803A9F08.selection = s.selection;
+    draw(s.item);
+    EXPECT_EQ(fakes().sprites, s.sprites) << s.selection << "/" << s.item;
+  }
+
+  // The header pieces follow the battle-start screen's rule: course 5 shows piece 3, the
+  // mountain its own piece.
+  struct Header {
+    int mode, course;
+    std::vector<int> shown;
+  };
+  const Header headers[] = {{0, 5, {4252, 4253}}, {0, 0, {4260}}, {1, 6, {4251}}, {2, 6, {4247, 4248, 4249, 4250}}};
+  for (const Header& h : headers) {
+    section_->m_eBattleMode = h.mode;
+    section_->m_eBrekkaton = h.course;
+    std::vector<int> on;
+    for (int id = 4247; id <= 4260; ++id) {
+      if (draw(id).flags & 0x02) on.push_back(id);
+    }
+    EXPECT_EQ(on, h.shown) << h.mode << "/" << h.course;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "battle_mode/bz_rule_screens.h"
 #include "battle_mode/bz_windows.h"
 #include "bz_fixture.h"
+#include "menu/menu_stack.h"
 #include "menu/window.h"
 #include "pc_lowmem.h"
 
@@ -296,6 +297,175 @@ TEST_F(BzWindows, ALockedCourseShowsNoNameNoPictureAndNoDetails) {
   EXPECT_NEAR(item(7040)->rotation, 2 * 0.017453292f, 1e-6);
   EXPECT_NEAR(item(7042)->rotation, 6.2831855f - 2 * 0.017453292f, 1e-5);
   c = MenuBZCourseItems{};
+}
+
+}  // namespace
+
+namespace {
+
+// The handheld's own key bits and the pad buttons they stand for.
+constexpr uint16_t kHandA = 0x001, kHandB = 0x002, kHandSelect = 0x004, kHandStart = 0x008, kHandRight = 0x010,
+                   kHandLeft = 0x020, kHandUp = 0x040, kHandDown = 0x080, kHandR = 0x100, kHandL = 0x200;
+
+TEST_F(BzWindows, ALinkedHandheldsKeysStandInWhenItsControllerPressesNothing) {
+  struct Case {
+    const char* what;
+    uint16_t pad;
+    bool linked;
+    int32_t answer;
+    uint16_t keys;
+    uint32_t buttons;
+  };
+  const Case cases[] = {
+      {"the pad's own press", 0x100, true, 0, kHandB, 0x100},
+      {"nothing pressed, no handheld", 0, false, 0, kHandA, 0},
+      {"a handheld that does not answer", 0, true, -3, kHandA, 0},
+      {"A, B and START", 0, true, 0, kHandA | kHandB | kHandStart, 0x1300},
+      {"the directions", 0, true, 0, kHandUp | kHandDown | kHandLeft | kHandRight, 0x000F},
+      {"the shoulders; SELECT has no button", 0, true, 0, kHandR | kHandL | kHandSelect, 0x0060},
+  };
+  for (const Case& c : cases) {
+    fakes().padHeld[2] = c.pad;
+    fakes().linked[2] = c.linked;
+    fakes().handheldAnswer[2] = c.answer;
+    fakes().handheldKeys[2] = c.keys;
+    EXPECT_EQ(fn_80071208(2), c.buttons) << c.what;
+  }
+  fakes().padHeld[2] = 0;
+
+  // A registered player of a handheld whose link is down is the one the screens give up for.
+  EXPECT_EQ(fn_80071160(), 0) << "nobody plays by handheld";
+  section_->players[1].inputDevice = 2;
+  section_->players[1].homePlace = 1;
+  section_->players[3].inputDevice = 4;
+  section_->players[3].homePlace = 2;
+  fakes().linked[2] = fakes().linked[4] = true;
+  EXPECT_EQ(fn_80071160(), 0) << "both linked";
+  fakes().linked[4] = false;
+  EXPECT_EQ(fn_80071160(), 4);
+  fakes().linked[2] = false;
+  EXPECT_EQ(fn_80071160(), 2) << "the first in record order";
+  section_->players[1].inputDevice = 0;
+  EXPECT_EQ(fn_80071160(), 4) << "a record without a controller does not count";
+
+  // On the ready screen a linked handheld's A makes its player ready.
+  section_->players[0].inputDevice = 1;
+  section_->players[1].inputDevice = 2;
+  fakes().linked[2] = fakes().linked[4] = true;
+  fakes().handheldAnswer[2] = 0;
+  fakes().handheldKeys[2] = kHandA;
+  window_.phase = 2;
+  fn_8006B9B8(&window_);
+  EXPECT_EQ(section_->players[1].selectFlag, 1);
+  EXPECT_EQ(window_.close, 0);
+  fakes().linked[2] = false;
+  fn_8006B9B8(&window_);
+  EXPECT_EQ(window_.close, 1) << "a lost link gives up";
+  EXPECT_EQ(window_.back, 1);
+}
+
+TEST_F(BzWindows, TheReadyScreenFramesThePortsOfThePlayersTakingPart) {
+  for (int port = 0; port < 4; ++port) {
+    MenuBZReadyPortItems& p = menu_bz_ready_ports[port];
+    const int base = 8000 + 100 * port;
+    for (int k = 0; k < 14; ++k) p.items[k] = int16_t(add(base + k)->itemId);
+    p.kindPicture = int16_t(base);
+    p.badge = int16_t(base + 1);
+    for (int k = 0; k < 3; ++k) p.coloured[k] = int16_t(base + 2 + k);
+    p.readyMarks[0] = int16_t(base + 5);
+    p.readyMarks[1] = int16_t(base + 6);
+    item(base + 2)->color[3] = 77;
+  }
+  menu_bz_ready_all_mark = add(8500)->itemId;
+  add(2643), add(2651);
+  section_->m_eBattleType = 0;
+  section_->players[0].inputDevice = 1;  // port 0
+  section_->players[0].trainerId = 1;    // the story hero
+  section_->players[1].inputDevice = 3;  // port 2
+  section_->players[1].trainerId = 4;
+  section_->players[2].inputDevice = 2;  // not taking part in a single battle
+  fn_8006E338(&window_);
+  for (int port = 0; port < 4; ++port) {
+    for (int k = 0; k < 14; ++k) EXPECT_EQ(shown(8000 + 100 * port + k), port == 0 || port == 2) << port << "/" << k;
+  }
+  EXPECT_EQ(item(8000)->textureId, 686u);
+  EXPECT_EQ(item(8200)->textureId, 690u);
+  EXPECT_EQ(item(8001)->textureId, 682u) << "player 0's badge";
+  EXPECT_EQ(item(8201)->textureId, 681u) << "player 1's badge on port 2";
+  EXPECT_EQ(item(8002)->color[2], 0x80);
+  EXPECT_EQ(item(8002)->color[3], 77) << "the item keeps its alpha";
+  EXPECT_EQ(item(8204)->color[0], 0x00);
+  EXPECT_EQ(item(8204)->color[1], 0x58);
+  EXPECT_EQ(item(8204)->color[2], 0x26);
+  EXPECT_EQ(label(8005), 16191u);
+  EXPECT_EQ(label(8206), 16192u);
+  EXPECT_FALSE(shown(8500));
+  EXPECT_EQ(window_.value, 0u);
+  EXPECT_EQ(item(2643)->textureId, 0u) << "player 0 plays on controller 1";
+
+  section_->players[0].selectFlag = 1;
+  fn_8006E338(&window_);
+  EXPECT_EQ(label(8005), 0u) << "a ready player's marks are empty";
+  EXPECT_EQ(label(8205), 16191u);
+  EXPECT_FALSE(shown(8500));
+  section_->players[1].selectFlag = 1;
+  fn_8006E338(&window_);
+  EXPECT_TRUE(shown(8500));
+  EXPECT_EQ(window_.value, 1u);
+
+  // Player 0 on another controller: its port moves and the two pictures change.
+  section_->players[0].inputDevice = 2;
+  fn_8006E338(&window_);
+  EXPECT_TRUE(shown(8100));
+  EXPECT_FALSE(shown(8000));
+  EXPECT_EQ(item(2643)->textureId, 686u);
+  EXPECT_EQ(item(2651)->textureId, 686u);
+  memset(menu_bz_ready_ports, 0, sizeof menu_bz_ready_ports);
+  menu_bz_ready_all_mark = 0;
+
+  // The versus menu shows the slot of player 0's port.
+  for (int slot = 0; slot < 2; ++slot) {
+    MenuBZReadySlotItems& s = menu_bz_ready_slots[slot];
+    for (int k = 0; k < 5; ++k) s.items[k] = int16_t(add(8600 + 10 * slot + k)->itemId);
+    s.labels[0] = int16_t(8600 + 10 * slot);
+    s.labels[1] = int16_t(8601 + 10 * slot);
+    item(8600 + 10 * slot)->drawArg = 5;
+  }
+  fn_8006E258(&window_);
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_FALSE(shown(8600 + k)) << k;
+    EXPECT_TRUE(shown(8610 + k)) << k;
+  }
+  EXPECT_EQ(label(8610), 16971u);
+  EXPECT_EQ(label(8611), 16192u);
+  EXPECT_EQ(label(8600), 0u) << "the other slot is emptied";
+  memset(menu_bz_ready_slots, 0, sizeof menu_bz_ready_slots);
+}
+
+TEST_F(BzWindows, WindowItemsSlideByTheirOwnSequencePairs) {
+  // Pairs 0-3: opening 100 + n, closing 200 + n; items 9000 and 9002 slide by pairs 2 and 3.
+  rectest::Bytes pairs;
+  for (uint16_t n = 0; n < 4; ++n) pairs.u16(uint16_t(100 + n)).u16(uint16_t(200 + n));
+  rectest::Bytes own;
+  own.u16(9000).u16(2).u16(9002).u16(3).u16(9003).u16(9);
+  menu_bz_sequence_data = rectest::addr32(pairs.place());
+  menu_bz_sequence_data_number = 4;
+  menu_bz_sequence_items = rectest::addr32(own.place());
+  menu_bz_sequence_items_number = 3;
+  for (int id : {9000, 9001, 9002, 9003}) add(id);
+  window_.phase = 0;
+  EXPECT_EQ(menuTaisenSetSequence(&window_, nullptr, 0), 1);
+  using Seq = std::vector<std::pair<int16_t, uint16_t>>;
+  EXPECT_EQ(fakes().itemSequences, (Seq{{9000, 102}, {9002, 103}})) << "a pair past the table gives nothing";
+  fakes().itemSequences.clear();
+  window_.phase = 3;
+  EXPECT_EQ(menuTaisenSetSequence(&window_, nullptr, 0), 1);
+  EXPECT_EQ(fakes().itemSequences, (Seq{{9000, 202}, {9002, 203}}));
+  fakes().itemSequences.clear();
+  EXPECT_EQ(menuTaisenSetSequence(&window_, nullptr, 0), 0) << "done once closed";
+  EXPECT_TRUE(fakes().itemSequences.empty());
+  menu_bz_sequence_data = menu_bz_sequence_data_number = 0;
+  menu_bz_sequence_items = menu_bz_sequence_items_number = 0;
 }
 
 }  // namespace
