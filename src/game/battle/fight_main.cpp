@@ -2,6 +2,8 @@
 // the result, the music flags and the battle's frame waits.
 #include "battle/fight_main.h"
 
+#include <string.h>
+
 #include "battle/battle.h"
 #include "battle/fight_action.h"
 #include "battle/fight_data.h"
@@ -14,6 +16,7 @@
 #include "battle/fight_vexlorn.h"
 #include "battle_internal.h"
 #include "field/field.h"
+#include "fsys/fsys_slot.h"
 #include "game/kx_msg.h"
 #include "game/debug_tools.h"
 #include "game/kx_gfx.h"
@@ -26,6 +29,7 @@
 #include "records/flags.h"
 #include "records/mail_memo.h"
 #include "records/savedata.h"
+#include "sequence/waza_sequence.h"
 #include "vask/bridge/hooks.h"
 
 using namespace battle;
@@ -41,6 +45,8 @@ s32 pc_battle_serial;
 s32 pc_idle_camera_depth;
 u32 lbl_80279B78[3];
 u32 lbl_80279B84[21];
+u16 lbl_803752A0[FIGHT_PRELOAD_WORDS];
+u16 lbl_80478D10;
 
 }  // extern "C"
 
@@ -114,6 +120,18 @@ void fightWaitFrames(u32 count) {
 }
 
 void fightMainWaitFrame(u32 frames) { fightWaitFrames(dbgMenuFightGetMsgSpeedToFrame(frames)); }
+
+void fightPreloadResources(s8 group) {
+  const u32 words = lbl_80478D10 < FIGHT_PRELOAD_WORDS ? lbl_80478D10 : FIGHT_PRELOAD_WORDS;
+  for (u32 i = 0; i + 1 < words; i += 2) {
+    const u16 row = lbl_803752A0[i];
+    if ((group >= 0 && s32(group) != s32(lbl_803752A0[i + 1])) || row >= WAZA_PAIR_ROWS) continue;
+    u32 archive;
+    memcpy(&archive, lbl_803727C8 + u32(row) * 12, sizeof archive);
+    if (fsysPreloadArchive(archive) == 0) continue;
+    while (fn_8017B2CC(archive) > 0) _threadSwitch();
+  }
+}
 
 void fightDbgMenuCheck(void) { debug_hook(); }
 

@@ -206,4 +206,21 @@ void msgWinDrawBackground(s32 x, s32 y, s32 w, s32 h, u8 alpha, u8 dim) {
   gfxEnd();
 }
 
+void menuDrawTextureRect(KXtextureHandle* texture, f32 w, f32 h) {
+  gfxClearFlags(4);
+  gfxSetFlags(3);
+  gfxSetVtxDesc(menuVtxDesc);
+  gfxSetTevStage(0, 0, 0, 0, 0);  // texture x vertex colour
+  gfxLoadTexture(0, texture);
+  gfxSetPrimitive(7);
+  gfxBegin(2);
+  gfxVtxPos2f32(0.0f, 0.0f);
+  gfxVtxColor4u8(0, 255, 255, 255, 255);
+  gfxVtxTexCoord(0, 0.0f, 0.0f);
+  gfxVtxPos2f32(w, h);
+  gfxVtxColor4u8(0, 255, 255, 255, 255);
+  gfxVtxTexCoord(0, 1.0f, 1.0f);
+  gfxEnd();
+}
+
 }  // extern "C"

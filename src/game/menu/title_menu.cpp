@@ -1,23 +1,32 @@
-// The top menu: new game (question, then the hero's name), continue (the save's facts and
-// a question), the two battle-mode entries and the options; the port's rows beyond the
-// fifth go to VaskHook_TopMenuChoice.
+// The top-menu room and its menu: new game (question, then the hero's name), continue (the
+// save's facts with the hero's model, and a question), the two battle-mode entries and the
+// options; the port's rows beyond the fifth go to VaskHook_TopMenuChoice.
 #include "menu/title_menu.h"
 
 #include "battle/fight_dark.h"
 #include "battle_mode/battle_mode.h"
 #include "battle_mode/bz_room.h"
+#include "battle_mode/bz_section.h"
+#include "doredo/byte_order.hpp"
+#include "field/camera.h"
+#include "field/field_map_objects.h"
 #include "field/floor.h"
 #include "field/hero_move.h"
+#include "field/people.h"
 #include "game/kx_msg.h"
 #include "game/kx_sound.h"
 #include "game/kx_thread.h"
 #include "game/main.h"
 #include "menu/menu.h"
+#include "menu/menu_draw.h"
+#include "menu/menu_model.h"
 #include "menu/menu_sub.h"
 #include "menu/name_entry.h"
 #include "menu/win_msg.h"
 #include "menu/window.h"
 #include "menu_internal.h"
+#include "msg/kx_msg_print.h"
+#include "pelorin/os_stubs.h"
 #include "records/savedata.h"
 #include "records/card_task.h"
 #include "vask/bridge/hooks.h"
@@ -41,8 +50,16 @@ constexpr u32 kTopMenu = 170;
 constexpr u32 kTopBack = 127;
 constexpr u32 kTopExtra = 122;
 constexpr u32 kContinueInfo = 22;
+constexpr u32 kRoomModel = 0xFFE1000;
+constexpr u32 kHeroModel = 0xF70400;
 
 enum State { kOpen = 1, kContinueCheck = 2, kContinue = 3, kOptions = 4, kNewGame = 5, kLeave = 100 };
+
+// The room's model (a room object id, 0 when none) and the hero's model that the continue
+// question shows.
+u32 s_roomModel = 0;
+MenuModel s_heroModel;
+bool s_heroModelUp = false;
 
 bool save_exists() { return gamedatasaveBiosGetSavecount(nullptr) != 0; }
 
@@ -50,6 +67,37 @@ void close_top() {
   menuCloseCustom(kTopMenu, 0, 1);
   menuCloseCustom(kTopExtra, 0, 1);
   menuCloseCustom(kTopBack, 0, 1);
+}
+
+void remove_room_model() {
+  if (s_roomModel != 0) std113_mapObjectUnk_8018db68(s_roomModel);
+  s_roomModel = 0;
+}
+
+void open_hero_model() {
+  const s32 w = s16(doredo::load_be16(&titleLayout.model[0]));
+  const s32 h = s16(doredo::load_be16(&titleLayout.model[1]));
+  s_heroModelUp = menuModelInit(&s_heroModel, w, h) != 0;
+  if (!s_heroModelUp) return;
+  menuVexlornModelRequestById(&s_heroModel, kHeroModel);
+  if (const u8* info = peopleInfoBiosGetPtr(kHeroModel)) {
+    s32 motion = 0;
+    u32 found = 0;
+    fn_8018F4C8(info, 1, &motion, &found);
+    menuModelSetMotion(&s_heroModel, motion);
+  }
+}
+
+void free_hero_model() {
+  if (s_heroModelUp) menuModelTerm(&s_heroModel);
+  s_heroModelUp = false;
+}
+
+// The top menu's windows, the room's model and the hero's model go together.
+void leave_top() {
+  close_top();
+  remove_room_model();
+  free_hero_model();
 }
 
 // After a cancel or a port row: the hook may keep the menu going with the state it left.
@@ -61,8 +109,10 @@ s32 choice_hook(s32* state) {
 }
 
 s32 run_continue() {
-  close_top();
-  msgctrlSetValue(0x4C, u32(gamedatasaveBiosGetPlaytime(nullptr)));
+  menuCloseCustom(kTopMenu, 0, 1);
+  menuCloseCustom(kTopBack, 0, 1);
+  open_hero_model();
+  msgctrlSetValue(0x4C, fn_80005748());
   msgctrlSetValue(0x2F, darkVexlornCountFlag12());
   msgctrlSetValue(0x30, darkVexlornCountFlag14());
   menuOpen(kContinueInfo, 0);
@@ -82,22 +132,25 @@ s32 run_continue() {
     }
     next = kLeave;
   }
-  mainPlaytimeCounting = 1;
+  fn_800056E4(1);
   menuCloseCustom(kContinueInfo, 0, 1);
   winMsgClose(1);
+  free_hero_model();
   return next;
 }
 
 s32 run_new_game() {
   const bool exists = save_exists();
-  winMsgOpen(2, exists ? 15413 : 15418, 0, 0);
+  // A new game's first save drops a battle-mode saved hero of trainer 1: the question warns.
+  const bool dropsHero = exists && fn_8006A718(savedataBiosGetNowSavedataPtr()) == 1;
+  winMsgOpen(2, dropsHero ? 17609 : exists ? 15413 : 15418, 0, 0);
   titleMenuContext = 5;
   const s32 initial =
       VaskHook_NewGameInitialAnswer != nullptr ? VaskHook_NewGameInitialAnswer(1, exists ? 1 : 0) : 1;
   const s32 answer = menuSubOpenYesNo(0, 60, 166, initial);
   winMsgClose(1);
   if (answer != 0) return kOpen;
-  close_top();
+  leave_top();
   std104_soundSetBackgroundMusic(1, 1000, 255);
   VaskHook_NameEntryCaller = 1;
   const s32 result = menuNameEntryCall(0, 0);
@@ -109,7 +162,7 @@ s32 run_new_game() {
   u16 name[12] = {};
   menuNameEntryGetLastName(name);
   savedataCreate(nullptr, name);
-  mainPlaytimeCounting = 1;
+  fn_800056E4(1);
   gamedataSetPlaytime(0.0f);
   heroMoveSyncWithHero();
   floorLink(928, 0);
@@ -152,7 +205,7 @@ s32 titleMenuMain(void) {
         break;
       }
       case kContinueCheck:
-        mainPlaytimeCounting = 0;
+        fn_800056E4(0);
         if (save_exists()) {
           state = kContinue;
         } else {
@@ -172,11 +225,28 @@ s32 titleMenuMain(void) {
       case kLeave:
         titleSavedCursor = titleMenuChoice >= 0 && titleMenuChoice <= 4 ? titleMenuChoice : 0;
         close_top();
+        remove_room_model();
         return titleMenuChoice;
       default: state = kOpen; break;
     }
   }
 }
+
+void titleIntroStart(void) {
+  const u8 restored = fn_800FF548();
+  OSReport("[topmenu] setup: restored=%d\n", restored);
+  if (restored != 0) return;
+  std104_soundSetBackgroundMusic(1094, 0, 255);
+  s_roomModel = std112_modelGetResourceID(kRoomModel);
+  cameraPlayAnime(1586, 0xFFF1800, 0, 1);
+  KXscene_SetMode(4);
+  titleMenuChoice = titleSavedCursor;
+  titleMenuContext = 0;
+}
+
+s32 titleTopMenuMain(void) { return titleMenuMain(); }
+
+void titleTopMenuExit(void) { leave_top(); }
 
 s32 titleGetState(void) { return titleOptionWork.row; }
 void fn_800205B8(s32 value) { titleRequest = value; }
@@ -193,31 +263,41 @@ void titleDrawContinueInfo(WindowWork* window, WinSprite* sprite) {
   } else if (item >= 2322 && item <= 2327) {
     winSpriteSetDisp(sprite, titleMenuContext != 5 ? 1 : 0);
   } else if (item == 717 || item == 721 || item == 722) {
-    winSpriteSetDisp(sprite, darkVexlornCountFlag14() != 0 ? 1 : 0);
+    const bool shown = darkVexlornCountFlag14() != 0;
+    winSpriteSetDisp(sprite, shown ? 1 : 0);
+    if (item != 722 || !shown) return;
+    if (KXtextureHandle* texture = menuModelRender(&s_heroModel)) {
+      menuDrawTextureRect(texture, f32(sprite->width), f32(sprite->height));
+    }
   }
 }
 
 void titleDrawOptionHelp(WindowWork*, WinSprite* sprite) {
   if (sprite == nullptr) return;
-  u32 key = 0;
+  const s32 white = s32(0xFFFFFF00u | sprite->color[3]);
+  auto print = [&](u32 key) {
+    if (key != 0) KXmsgPrintColor(0, -8, white, key);
+  };
   if (titleMenuContext == 4) {
-    if (titleOptionWork.row >= 0 && titleOptionWork.row < 3) key = titleOptionHelpKeys[titleOptionWork.row];
-  } else if (titleMenuContext != 5 && titleMenuChoice >= 0) {
-    const u32 hooked = VaskHook_TopMenuHelp != nullptr ? VaskHook_TopMenuHelp(titleMenuChoice) : 0;
-    if (titleMenuChoice > 5) {
-      key = hooked;
-    } else {
-      key = hooked != 0 ? hooked : titleHelpKeys[titleMenuChoice];
-      if (VaskHook_TopMenuHelpDrawn != nullptr) VaskHook_TopMenuHelpDrawn(titleMenuChoice, key, sprite->color[3], sprite);
-    }
+    if (titleOptionWork.row >= 0 && titleOptionWork.row < 3) print(titleOptionHelpKeys[titleOptionWork.row]);
+    return;
   }
-  sprite->drawArg = key;
+  if (titleMenuContext == 5 || titleMenuChoice < 0) return;
+  const u32 hooked = VaskHook_TopMenuHelp != nullptr ? VaskHook_TopMenuHelp(titleMenuChoice) : 0;
+  if (titleMenuChoice > 5) {
+    print(hooked);
+    return;
+  }
+  const u32 key = hooked != 0 ? hooked : titleHelpKeys[titleMenuChoice];
+  print(key);
+  if (VaskHook_TopMenuHelpDrawn != nullptr) VaskHook_TopMenuHelpDrawn(titleMenuChoice, key, sprite->color[3], sprite);
 }
 
 void fn_800205C8(WindowWork*, WinSprite* sprite) {
   if (sprite == nullptr) return;
   const s32 i = titleHelpIndex;
-  sprite->drawArg = i >= 0 && i < 4 ? titleHelpLines[i] : 0;
+  const u32 key = i >= 0 && i < 4 ? titleHelpLines[i] : 0;
+  if (key != 0) KXmsgPrintColor(0, 0, s32(0xFFFFFF00u | sprite->color[3]), key);
 }
 
 }  // extern "C"

@@ -14,6 +14,7 @@
 #include "menu/window.h"
 #include "records/savedata.h"
 #include "records/card_task.h"
+#include "title_internal.h"
 #include "vask/bridge/hooks.h"
 
 extern "C" {
@@ -31,11 +32,6 @@ constexpr u32 kOptionsMenu = 123;
 constexpr u32 kOptionsFrame = 128;
 constexpr s32 kStereo = 1;
 constexpr s32 kMono = 0;
-
-f32 frame_time() {
-  const u32 rate = fn_800D37CC();
-  return f32(KXgetFrameStep()) / f32(rate != 0 ? rate : 60);
-}
 
 bool vibration_on() { return gamedatasaveBiosGetOptionNoVibration(nullptr) == 0; }
 
@@ -94,7 +90,7 @@ void titleNewContinueSelect(void) {
 
 void fn_80020618(WindowWork*) {
   TitleOptionWork& o = titleOptionWork;
-  o.frameTime = frame_time();
+  o.frameTime = title::frame_time();
   o.pulse += o.frameTime;
   while (o.pulse >= 1.0f) o.pulse -= 1.0f;
   if (vibration_on()) {

@@ -21,6 +21,11 @@ extern s32 pc_idle_camera_depth;
 // The three words registered for room-state type 2: push size, push and pop.
 extern u32 lbl_80279B78[3];
 extern u32 lbl_80279B84[21];
+// Game data: the battle preload list, pairs of (archive-list row, group), and its length in
+// u16 words. The archive list is the move sequences' row table (lbl_803727C8).
+#define FIGHT_PRELOAD_WORDS 128
+extern u16 lbl_803752A0[FIGHT_PRELOAD_WORDS];
+extern u16 lbl_80478D10;
 
 u16 fightStartEncount(u16 encountId);
 u32 fightMainThread(u32, u32, u32, u32, u32, u32, u32, u32);
@@ -37,6 +42,9 @@ void fightDbgMenuCheck(void);
 void fightCloseAllMenus(void);
 void fightWaitFrames(u32 count);
 void fightMainWaitFrame(u32 frames);
+// Preloads the listed battle archives of a group (any negative group: all of them), waiting
+// for each load it starts.
+void fightPreloadResources(s8 group);
 void* darkVexlornSaveGetPtr(void* block);
 void darkVexlornSaveSetName(u16 id, const u16* name);
 void darkVexlornSaveSet4A6(u16 id, u16 value);

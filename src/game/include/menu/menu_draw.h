@@ -10,6 +10,7 @@ extern "C" {
 #endif
 
 typedef struct KXVtxDesc KXVtxDesc;
+typedef struct KXtextureHandle KXtextureHandle;
 typedef struct WindowWork WindowWork;
 typedef struct WinSprite WinSprite;
 
@@ -32,6 +33,9 @@ void fn_8001DACC(WindowWork* window, WinSprite* sprite, f32 shift);
 void msgWinDrawBackground(s32 x, s32 y, s32 w, s32 h, u8 alpha, u8 dim);
 // A filled rectangle from (x, y) to (x + w, y + h) in the colour (R, G, B, A bytes).
 void menuDrawRectOutline(s32 x, s32 y, s32 w, s32 h, const u8* rgba);
+// A whole texture (a rendered menu model) over the rectangle from the origin to (w, h), in
+// white and untinted.
+void menuDrawTextureRect(KXtextureHandle* texture, f32 w, f32 h);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -1,8 +1,10 @@
-// The top menu that the game starts in (new game, continue, the battle modes, options) and
-// the options screen (stereo or mono, vibration), with the callbacks their menu records
-// name. Both are flows on the top-menu room's cooperative thread: every wait yields. The
-// port reaches in only through the VaskHook_TopMenu*, Continue*, NewGame* and Options*
-// hooks (vask/bridge/hooks.h); unset, the console behaviour.
+// The game's first two rooms: the title room (the opening animation, the title artwork and
+// its blinking prompt, the card check) and the top-menu room (new game, continue, the
+// battle modes, options) with the options screen (stereo or mono, vibration), and the
+// callbacks their menu records name. The title sequence runs on the title room's script
+// thread, the top menu on its room's main thread: every wait yields. The port reaches in
+// only through the VaskHook_TopMenu*, Continue*, NewGame* and Options* hooks
+// (vask/bridge/hooks.h); unset, the console behaviour.
 #pragma once
 
 #include "menu/win_sprite.h"
@@ -11,6 +13,41 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+// The title room's sliding artwork: each of the six offsets moves toward its target.
+typedef struct TitleMenuWork {
+  f32 offset[6];
+  f32 target[6];
+} TitleMenuWork;
+
+// Game data: the title layout, big-endian as on the disc: the base x of the artwork items
+// 3835-3853, then the two values the continue screen's hero model is set up with.
+typedef struct TitleLayout {
+  u16 artworkX[19];
+  u16 model[2];
+} TitleLayout;
+
+// The title sequence's state (1000 when it has ended; 40 when the music ended unattended)
+// and the artwork variant 0-3, which every entry to the title room advances.
+#define TITLE_STATE_DONE 1000
+extern s32 titleState;
+extern s32 titleVariant;
+extern TitleMenuWork titleMenuWork;
+// Game time of the last frame in seconds, the prompt's blink phase (0 up to 1), the time
+// without a key, the sequence's wait and the opening model's animation time.
+extern f32 titleFrameTime;
+extern f32 titleBlink;
+extern f32 titleIdleTime;
+extern f32 titleWaitTime;
+extern f32 titleModelTime;
+// The opening model, and whether its opening was skipped (by a key or by the request).
+extern void* titleModel;
+extern u8 titleOpeningSkipped;
+// The battle archives' preload has finished.
+extern u8 titlePreloadDone;
+// Game data: the layout above, and whether artwork items of no variant stay shown.
+extern TitleLayout titleLayout;
+extern u8 titleShowOthers;
 
 // The options screen's animation record.
 typedef struct TitleOptionWork {
@@ -43,12 +80,20 @@ extern u32 titleOptionHelpKeys[3];
 extern u32 titleHelpLines[4];
 extern s16 titleOptionMarks[4][2];
 
-// Runs the top menu until it leaves; the choice. Its state is passed to
-// VaskHook_TopMenuChoice as a pointer to this s32.
-s32 titleMenuMain(void);
+// The title room's start, main thread (never returns) and exit.
+void titleInit(void);
+void titleMain(void);
+void titleExit(void);
 // The title room's script built-in: runs the opening and the prompt until the title state
 // reaches its end.
 void std021_newGameIntroSequence(void);
+// The top-menu room's start, main thread (the top menu's choice) and exit.
+void titleIntroStart(void);
+s32 titleTopMenuMain(void);
+void titleTopMenuExit(void);
+// Runs the top menu until it leaves; the choice. Its state is passed to
+// VaskHook_TopMenuChoice as a pointer to this s32.
+s32 titleMenuMain(void);
 // The options screen.
 void titleNewContinueSelect(void);
 // The option row; the small setters of the title's state.
@@ -59,8 +104,12 @@ void fn_800205C0(s32 value);
 void fn_8002060C(void);
 s32 fn_80020E9C(void);
 
-// The callbacks the menu records name: top menu items, help lines, the options' keys and
-// animation, and the options' items.
+// The callbacks the menu records name: the title's per-frame update, the prompt's keys
+// (the button handler of the prompt menus) and the artwork items; top menu items, help
+// lines, the options' keys and animation, and the options' items.
+void fn_8001EF78(WindowWork* window);
+void fn_8001F1E8(WindowWork* window);
+void fn_8001F304(WindowWork* window, WinSprite* sprite);
 void titleDrawContinueInfo(WindowWork* window, WinSprite* sprite);
 void titleDrawOptionHelp(WindowWork* window, WinSprite* sprite);
 void fn_800205C8(WindowWork* window, WinSprite* sprite);
