@@ -157,7 +157,7 @@ void menuCloseCustom(u32, u32, u32) {}
 void menuGetKeyInfo(u32* keys, u32) {
   if (keys != nullptr) keys[0] = fakes().keys;
 }
-void msgctrlSetValue(u32, u32) {}
+void msgctrlSetValue(u32 slot, u32 value) { fakes().values[slot] = value; }
 void winMsgOpenFight(u32 id, u32, u32) { fakes().messages.push_back(id); }
 void winMsgOpenFightNoWait(u32 id, u32, u32) { fakes().messages.push_back(id); }
 void winMsgCloseFight(u32) {}
