@@ -125,7 +125,7 @@ u8 wazaSequenceSysIsAllEnd(u32) { return 1; }
 void wazaSequenceSysFreeOwnerSequences(WazaEffect* o) { fakes().sequenceCalls.push_back({'F', o, 0, 0}); }
 
 void* battleCameraWazaGetOwner(void) { return nullptr; }
-void battleCameraStartOwner(void*) {}
+void battleCameraStartOwner(void* owner) { fakes().cameraCuts.push_back(owner); }
 
 // The hit blink shows the model itself (reached through the link's wrapping).
 void __wrap_KXmodelSetVisibility(void*, u8 shown) { fakes().modelShown += shown ? 1 : 0; }
