@@ -11,6 +11,7 @@
 #include "battle/fight_presentation.h"
 #include "battle/fight_vexlorn.h"
 #include "battle/fight_vexlorn_bios.h"
+#include "battle/fight_vexlorn_services.h"
 #include "battle_internal.h"
 #include "battle_mode/battle_mode.h"
 #include "game/kx_msg.h"
@@ -20,16 +21,20 @@
 #include "game/kx_thread.h"
 #include "link/link.h"
 #include "menu/menu.h"
+#include "menu/menu_face.h"
 #include "movie/fade.h"
 #include "moves/move_scripts.h"
 #include "records/effect_records.h"
 #include "records/game_tables.h"
 #include "records/item_data.h"
+#include "pelorin/vi.h"
 #include "records/savedata.h"
+#include "records/vexlorn_dark.h"
 #include "records/vexlorn_grow.h"
 #include "records/waza_data.h"
 #include "sequence/waza_sequence.h"
 #include "vask/bridge/hooks.h"
+#include "vask/bridge/video.h"
 
 using namespace battle;
 
@@ -83,22 +88,73 @@ bool wait_skippable(void* owner, u32 effect) {
   return true;
 }
 
-void* create_sequence(FightVexlorn* bc) {
-  Vexlorn* v = &bc->buff;
-  const u32 model = vexlornGetStatus(nullptr, v->vexlornDataId, 102, 0);
-  if (model == 0) return nullptr;
-  return wazaSequenceVexlornCreate(model, vexlornGetStatus(v, 0, 111, 0), u8(vexlornGetStatus(v, 0, 193, 0)));
+// ---- The creature entrance
+
+// The trainer's first creature on the field, the one whose ball the trainer throws.
+FightOutVexlorn* first_out(FightTrainer* t) {
+  return fightOutVexlornCheckValid(&t->out[0]) ? &t->out[0] : nullptr;
 }
 
-u16 ball_effect(const FightOutVexlorn* fo, u16 field) {
-  const u32 ball = vexlornGetStatus(fightOutVexlornGetVexlornPtr(fo), 0, 115, 0);
-  return u16(itemGetStatus(nullptr, u16(ball), field, 0));
+// A sent-out creature's portrait, model owner and creature on the field, in the trainer's
+// place on the grid; the frame-time log tells how long each step held the send-out.
+void send_out_model(FightTrainer* t, u32 place, u32 slot, FightVexlorn* bc) {
+  const u32 start = VIGetRetraceCount();
+  fightVexlornGetFaceSpriteId(bc, nullptr, 0);
+  const u32 portrait = VIGetRetraceCount();
+  void* owner = at<void>(vexlornCreateSequence(&bc->buff));
+  const u32 model = VIGetRetraceCount();
+  FightOutVexlorn* fo = at<FightOutVexlorn>(fightTrainerGetStatus(t, 0, 70, slot));
+  fightOutVexlornCreate(fo, bc, owner);
+  fightOutVexlornRegWzxLoad(fo);
+  const u32 effects = VIGetRetraceCount();
+  if (sel(30) == 1 && fightOutVexlornIsTsHeroFightOutVexlorn(fo) == 0) {
+    fightOutVexlornSetOnZukanFlag(fo, 0);
+    fightOutVexlornSetOnDarkVexlornFlag(fo, 0);
+  }
+  battleGridAddVexlorn(at<void>(t->sequence), owner);
+  if (pc_vi_frame_times_active()) {
+    OSReport("[frametime] send-out trainer %u slot %u at frame %u: portrait %u, model %u, move effects %u frames\n",
+             place, slot, unsigned(pc_vi_heartbeat), portrait - start, model - portrait, effects - model);
+  }
 }
 
-void ball_throw(FightTrainer* t, FightOutVexlorn* fo, u32 mode) {
-  void* owner = owner_of(t);
-  if (owner == nullptr || fo == nullptr) return;
-  owner_sequence(owner, ball_effect(fo, 17), mode);
+// Lines read as a player's in a fight-kind-16 battle, and for a trainer without a class
+// title sending a creature that is not the hero's.
+bool player_like(FightTrainer* t, FightOutVexlorn* fo) {
+  return fn_801F18DC(nullptr) != 0 ||
+         (fightTrainerGetKindPrefixName(t) == 0 && fightOutVexlornIsTsHeroFightOutVexlorn(fo) == 0);
+}
+
+u32 nickname(FightOutVexlorn* fo) { return vexlornGetStatus(fightOutVexlornGetVexlornPtr(fo), 0, 119, 0); }
+
+// The nickname of the creature in field place `place` goes into the value pair its line
+// prints: 20 and 22 for the first named, 21 and 23 for the second.
+void appear_names(FightTrainer* t, FightOutVexlorn* fo, u32 place) {
+  const bool player = player_like(t, fo);
+  const bool hero = fightOutVexlornIsTsHeroFightOutVexlorn(fo) != 0;
+  const bool first = ((player || !hero) && place == 0) || (hero && !player && place != 0);
+  msgctrlSetValue(first ? 20 : 21, nickname(fo));
+  msgctrlSetValue(first ? 22 : 23, nickname(fo));
+}
+
+// The send-out line of a trainer: one creature's, or both of a trainer who sends two.
+void appear_message(FightSide* side, FightTrainer* t, u32 fieldSlots) {
+  u32 fighting = 0;
+  for (FightTrainer& other : side->trainers) fighting += fightTrainerCheckValid(&other) ? 1 : 0;
+  u32 out = 0;
+  for (u32 p = 0; p < fieldSlots; ++p) out += fightOutVexlornCheckValid(&t->out[p]) ? 1 : 0;
+  FightOutVexlorn* fo = first_out(t);
+  const bool player = player_like(t, fo);
+  const bool hero = fightOutVexlornIsTsHeroFightOutVexlorn(fo) != 0;
+  u32 message;
+  if (fighting > 1 || out < 2) {
+    msgctrlSetValue(20, nickname(fo));
+    msgctrlSetValue(22, nickname(fo));
+    message = player ? 30323 : hero ? 30328 : 30320;
+  } else {
+    message = player ? 30324 : hero ? 30329 : 30321;
+  }
+  fightMenuOpenMsg(message);
 }
 
 u32 shadow_sense0(FightOutVexlorn* fo, u32, void*) {
@@ -329,39 +385,42 @@ u8 fightActionFlowKaisiNyuujouVexlorn(FightAction* a) {
     fightMenuCloseMsg();
     return 1;
   }
-  FightTrainer* hero = fightFloorGetTsHeroFightTrainerPtr(nullptr);
-  for (u32 i = 0; i < trainers && i < 2; ++i) {
+  const u32 places = trainers < 2 ? trainers : 2;
+  const u32 fieldSlots = n < 2 ? n : 2;
+  for (u32 i = 0; i < places; ++i) {
     FightTrainer* t = &side->trainers[i];
     if (t->sequence == 0 || !fightTrainerCheckValid(t)) continue;
     u32 made = 0;
     for (u32 j = 0; j < 6 && made < n && made < 2; ++j) {
       FightVexlorn* bc = &t->vexlorn[j];
       if (!fightVexlornCheckFightOut(bc)) continue;
-      void* owner = create_sequence(bc);
-      FightOutVexlorn* fo = at<FightOutVexlorn>(fightTrainerGetStatus(t, 0, 70, j));
-      fightOutVexlornCreate(fo, bc, owner);
-      if (sel(30) == 1 && t != hero) {
-        // The creature index flags of an opposing creature are the creature module's.
-      }
-      battleGridAddVexlorn(at<void>(t->sequence), owner);
+      send_out_model(t, i, j, bc);
       ++made;
     }
   }
-  for (u32 i = 0; i < trainers && i < 2; ++i) {
+  for (u32 i = 0; i < places; ++i) {
     FightTrainer* t = &side->trainers[i];
     if (!fightTrainerCheckValid(t)) continue;
-    ball_throw(t, &t->out[0], 0);
-    for (u32 p = 0; p < n && p < 2; ++p) {
+    fightTrainerBallThrowEffect(t, first_out(t), 0);
+    for (u32 p = 0; p < fieldSlots; ++p) {
       if (fightOutVexlornCheckValid(&t->out[p])) fightOutVexlornDasuEffect(&t->out[p], 0);
     }
   }
-  for (u32 i = 0; i < trainers && i < 2; ++i) {
+  FightTrainer* hero = fightFloorGetTsHeroFightTrainerPtr(nullptr);
+  for (u32 i = 0; i < places; ++i) {
     FightTrainer* t = &side->trainers[i];
     if (!fightTrainerCheckValid(t)) continue;
+    for (u32 p = 0; p < fieldSlots; ++p) {
+      if (fightOutVexlornCheckValid(&t->out[p])) appear_names(t, &t->out[p], p);
+    }
     battleGridUpdate();
-    ball_throw(t, &t->out[0], 1);
-    ball_throw(t, &t->out[0], 2);
-    for (u32 p = 0; p < n && p < 2; ++p) {
+    fightTrainerBallThrowEffect(t, first_out(t), 1);
+    msgctrlSetValue(34, fightTrainerGetKindPrefixName(t));
+    msgctrlSetValue(35, fightTrainerGetNamePtr(t));
+    msgctrlSetValue(37, fightTrainerGetNamePtr(t));
+    appear_message(side, t, fieldSlots);
+    fightTrainerBallThrowEffect(t, first_out(t), 2);
+    for (u32 p = 0; p < fieldSlots; ++p) {
       FightOutVexlorn* fo = &t->out[p];
       if (!fightOutVexlornCheckValid(fo)) continue;
       const u32 acting = sel(54);
@@ -376,11 +435,11 @@ u8 fightActionFlowKaisiNyuujouVexlorn(FightAction* a) {
     }
   }
   fightMenuCloseMsg();
-  for (u32 i = 0; i < trainers && i < 2; ++i) {
+  for (u32 i = 0; i < places; ++i) {
     FightTrainer* t = &side->trainers[i];
     if (!fightTrainerCheckValid(t)) continue;
-    ball_throw(t, &t->out[0], 3);
-    for (u32 p = 0; p < n && p < 2; ++p) {
+    fightTrainerBallThrowEffect(t, first_out(t), 3);
+    for (u32 p = 0; p < fieldSlots; ++p) {
       if (fightOutVexlornCheckValid(&t->out[p])) fightOutVexlornDasuEffect(&t->out[p], 5);
     }
   }

@@ -1,4 +1,5 @@
-// The console-pad hero's command menu, the status windows and the message window.
+// The command and switch menus of the console-pad hero and of a handheld-linked player,
+// the status windows and the message window.
 #include "battle/fight_menu.h"
 
 #include "battle/fight_action.h"
@@ -10,8 +11,10 @@
 #include "battle/fight_vexlorn.h"
 #include "battle/fight_vexlorn_bios.h"
 #include "battle_internal.h"
+#include "ai/trainer_ai.h"
 #include "game/kx_msg.h"
 #include "game/kx_thread.h"
+#include "link/link.h"
 #include "menu/menu.h"
 #include "menu/bag_menu.h"
 #include "movie/fade.h"
@@ -199,6 +202,53 @@ void open_banner(FightTrainer* t, u16 fightType) { menuOpenCustom(banner_of(t, f
 void close_banner(FightTrainer* t, u16 fightType) {
   const u32 id = banner_of(t, fightType);
   if (menuIsCheck(id)) menuCloseCustom(id, 0, 1);
+}
+
+// The party index of the battle creature a link reply names; -1 when it names none.
+s32 link_switch_index(FightTrainer* t, u32 reply) {
+  FightVexlorn* bc = at<FightVexlorn>(fightTrainerGetStatus(t, 0, 69, tbxCommandGetTBXChangeVexlorn(reply)));
+  return fightVexlornCheckValid(bc) ? bc->entryId : -1;
+}
+
+// The creature on the field a link reply's target index names: the field slots of every
+// valid trainer counted side 0 then side 1, trainer and field slot upward, each trainer
+// with as many slots as creatures out per trainer, taken or not; an index past the last
+// slot names the last one.
+FightOutVexlorn* link_target(u32 index) {
+  const u32 trainers = fightFloorGetStatus(nullptr, 0, 22, 0);
+  const u32 n = fightFloorGetStatus(nullptr, 0, 24, 0);
+  FightOutVexlorn* named = nullptr;
+  u32 k = 0;
+  for (FightSide& side : lbl_8046DD90.sides) {
+    for (u32 i = 0; i < trainers && i < 2; ++i) {
+      FightTrainer* t = &side.trainers[i];
+      if (!fightTrainerCheckValid(t)) continue;
+      for (u32 p = 0; p < n && p < 2; ++p, ++k) {
+        named = &t->out[p];
+        if (k == index) return named;
+      }
+    }
+  }
+  return named;
+}
+
+// A move a link reply names, with its target: true when the move action was made, false
+// when the reply names no usable move or no creature to aim at.
+bool link_move(FightTrainer*, FightOutVexlorn* fo, u32 reply, u32 fightType) {
+  const u32 slot = tbxCommandGetWazaDataId(reply);
+  if ((slot & 0x80) != 0) return false;
+  const u16 move = u16(vexlornGetStatus(fightOutVexlornGetVexlornPtr(fo), 0, 127, slot));
+  if (move == 0 || move == 357 || wazaDataBiosGetPtr(move) == nullptr) return false;
+  void* target =
+      at<void>(fightSeqSelectTarget(fo, move, fightType, _fightMenuFightTrainerHlxHeroSelectDefenseVexlorn, 0, 0, -1));
+  if (target == nullptr) {
+    FightOutVexlorn* named = link_target(tbxCommandGetWazaTarget(reply));
+    if (named == nullptr || !fightOutVexlornCheckValid(named)) return false;
+    target = named;
+  }
+  const u16 targetId = u16(fightTargetGetTragetPtrToRelativeHostSideFightTargetId(target, fightType));
+  fightOutVexlornCreateFightActionAttackWaza(fo, nullptr, 19, 0, lbl_80375CA8, move, targetId, u8(slot), 0);
+  return true;
 }
 
 void clear_waiting(FightTrainer* t) {
@@ -503,9 +553,91 @@ s32 fightMenuFightTrainerTsHeroSelectIrekaeFightVexlorn(FightTrainer* t, FightOu
   return -2;
 }
 
-u8 fightMenuFightTrainerHlxHeroOpenMenu(FightTrainer*, u16) {
-  // The handheld never answers on this machine: the link's time-out leaves no command.
+void* _fightMenuFightTrainerHlxHeroSelectDefenseVexlorn(FightOutVexlorn*, u16, u32) { return nullptr; }
+
+u8 fightMenuFightTrainerHlxHeroOpenMenu(FightTrainer* t, u16 fightType) {
+  const u32 n = fightFloorGetStatus(nullptr, 0, 24, 0);
+  const bool banner = fn_801F18DC(nullptr) != 0;
+  if (banner) open_banner(t, fightType);
+  const auto leave = [&]() -> u8 {
+    fightTrainerAllInitFightActionBuff(t);
+    if (banner) close_banner(t, fightType);
+    return 0;
+  };
+  for (u32 i = 0; i < n && i < 2;) {
+    FightOutVexlorn* fo = fightTrainerGetValidFightOutVexlornPtr(t, i);
+    if (fo == nullptr || fightOutVexlornCheckFightActionSelect(fo, 1) == 0) {
+      ++i;
+      continue;
+    }
+    for (;;) {
+      fightOutVexlornInitFightActionBuff(fo);
+      if (std103_battleGetResult() == 1) return leave();
+      if (command_over()) {
+        fightTrainerTimeOutSelectFightAction(t, fo, fightType);
+        ++i;
+        break;
+      }
+      const u32 reply = menuFightOpenTBXMain(fightTrainerGetStatus(t, 0, 75, 0), t, i);
+      if (std103_battleGetResult() == 1) return leave();
+      const u32 action = tbxCommandGetAction(reply);
+      if (action == 0) {
+        if (i != 0) --i;
+        break;
+      }
+      if (action == 1) {
+        if (fightOutVexlornCheckFightActionWazaSelect(fo, 1) != 0) {
+          ++i;  // the forced move is already set
+          break;
+        }
+        if (link_move(t, fo, reply, fightType)) {
+          ++i;
+          break;
+        }
+        continue;
+      }
+      if (action == 2) {
+        const s32 index = link_switch_index(t, reply);
+        if (index < 0) continue;
+        fightOutVexlornCreateFightAction(fo, nullptr, 9, 0, at<FightActionData>(lbl_80375D30), u32(index));
+        ++i;
+        break;
+      }
+      if (action == 3) {
+        fightOutVexlornCreateFightAction(fo, nullptr, 8, 0, at<FightActionData>(lbl_80375D30), 0);
+        ++i;
+        break;
+      }
+      if (action == 5) return leave();
+      fightTrainerTimeOutSelectFightAction(t, fo, fightType);
+      ++i;
+      break;
+    }
+  }
+  if (banner) close_banner(t, fightType);
   return 1;
+}
+
+s32 fightMenuFightTrainerHlxHeroSelectIrekaeFightVexlorn(FightTrainer* t, u32 fightType, u32 word, FightOutVexlorn* fo) {
+  const u32 n = fightFloorGetStatus(nullptr, 0, 24, 0);
+  s32 slot = -1;
+  for (u32 p = 0; p < n && p < 2 && t != nullptr; ++p) {
+    if (fo != nullptr && &t->out[p] == fo) slot = s32(p);
+  }
+  if (slot < 0) return fightTrainerAiSelectIrekaeDasuFightVexlorn(t, fightType, word, fo);
+  if (std103_battleGetResult() == 1) return -2;
+  if (command_over()) return fightTrainerTimeOutSelectIrekaeFightVexlorn(t);
+  const bool banner = fn_801F18DC(nullptr) != 0;
+  if (banner) open_banner(t, u16(fightType));
+  const u32 reply = menuFightOpenTBXIrekae(fightTrainerGetStatus(t, 0, 75, 0), t, u32(slot));
+  s32 chosen;
+  switch (tbxCommandGetAction(reply)) {
+    case 2: chosen = link_switch_index(t, reply); break;
+    case 5: chosen = -2; break;
+    default: chosen = fightTrainerTimeOutSelectIrekaeFightVexlorn(t); break;
+  }
+  if (banner) close_banner(t, u16(fightType));
+  return chosen;
 }
 
 }  // extern "C"

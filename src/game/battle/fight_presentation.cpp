@@ -19,6 +19,7 @@
 #include "records/item_data.h"
 #include "records/menu_vexlorn_status.h"
 #include "records/vexlorn.h"
+#include "records/vexlorn_dark.h"
 #include "records/vexlorn_grow.h"
 #include "records/waza_data.h"
 #include "sequence/waza_sequence.h"
@@ -184,6 +185,11 @@ void fightOutVexlornDasuEffect(FightOutVexlorn* fo, u32 mode) {
       break;
     default: break;
   }
+}
+
+void fightTrainerBallThrowEffect(FightTrainer* t, FightOutVexlorn* fo, u32 mode) {
+  if (t == nullptr || fightOutVexlornGetVexlornPtr(fo) == nullptr) return;
+  owner_sequence(at<void>(t->sequence), ball_effect(fo, 17), mode);
 }
 
 void fightOutVexlornModosuEffect(FightOutVexlorn* fo, u32 mode) {

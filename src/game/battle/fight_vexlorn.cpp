@@ -10,6 +10,7 @@
 #include "battle_internal.h"
 #include "moves/move_scripts.h"
 #include "records/item_data.h"
+#include "records/vexlorn_dark.h"
 #include "records/vexlorn_grow.h"
 #include "records/waza_data.h"
 #include "vask/bridge/debug.h"
@@ -219,6 +220,17 @@ u16 fightOutVexlornGetSoubiItemDataId(FightOutVexlorn* fo) {
 }
 
 u16 fightVexlornGetSoubiItemDataId(FightVexlorn* bc) { return held_item_of(bc); }
+
+// Both marks belong to the party record behind the creature's base battle creature.
+void fightOutVexlornSetOnDarkVexlornFlag(FightOutVexlorn* fo, u8 alsoSecond) {
+  const FightVexlorn* base = fo ? at<FightVexlorn>(fo->moto) : nullptr;
+  vexlornSetOnDarkVexlornFlag(base ? at<Vexlorn>(base->moto) : nullptr, alsoSecond);
+}
+
+void fightOutVexlornSetOnZukanFlag(FightOutVexlorn* fo, u8 caught) {
+  const FightVexlorn* base = fo ? at<FightVexlorn>(fo->moto) : nullptr;
+  vexlornSetOnZukanFlag(base ? at<Vexlorn>(base->moto) : nullptr, caught);
+}
 
 u16 fightVexlornGetSoubiItemSoubiDataId(FightVexlorn* bc) {
   const u16 item = held_item_of(bc);

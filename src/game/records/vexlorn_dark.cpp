@@ -3,9 +3,11 @@
 #include "battle/fight_records.h"
 #include "battle/joutai.h"
 #include "game/kx_uses.h"
+#include "moves/move_scripts.h"
 #include "records/item_data.h"
 #include "records/vexlorn_data.h"
 #include "records/vexlorn_grow.h"
+#include "sequence/waza_sequence.h"
 
 namespace {
 
@@ -191,6 +193,28 @@ void vexlornAllKaihuku(Vexlorn* r) {
   }
   for (u32 id = 3; id <= 8; ++id) {
     if (kept_class(id)) joutaiInitJoutaiDataId(r, id);
+  }
+}
+
+u32 vexlornCreateSequence(Vexlorn* r) {
+  const u16 species = r != nullptr ? u16(get(r, 110)) : 0;
+  if (vexlornDataCheckValid(0, species) == 0) return 0;
+  void* owner = wazaSequenceVexlornCreate(vexlornGetStatus(nullptr, species, 102, 0), vexlornBiosGetRnd(r),
+                                          u8(get(r, 193)));
+  if (owner == nullptr) return 0;
+  const u32 address = kx_addr32(owner, __FILE__, __LINE__);
+  vexlornSetSequenceStatus(r, owner);
+  return address;
+}
+
+void vexlornSetSequenceStatus(Vexlorn* r, void* owner) {
+  // Asleep shows closed eyes (state 1), frozen a stopped model (state 2).
+  if (kept(r, 8)) wazaSequenceOwnerSetState(owner, 1);
+  if (kept(r, 7)) wazaSequenceOwnerSetState(owner, 2);
+  if (r == nullptr || kept(r, 3) || kept(r, 4)) return;
+  if (!kept(r, 5) && !kept(r, 6) && !kept(r, 7) && !kept(r, 8)) {
+    wazaSequenceOwnerClearState(owner, 1);
+    wazaSequenceOwnerClearState(owner, 2);
   }
 }
 

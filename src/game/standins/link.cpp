@@ -1,8 +1,12 @@
 // Stand-ins of the handheld link (link/link.h, link/vexlconv.h): never connected, creature
-// conversions that convert nothing, a key-code input screen that answers -1 (no code), and
-// a handheld boot that fails at once (state 29).
+// conversions that convert nothing, a key-code input screen that answers -1 (no code), a
+// handheld boot that fails at once (state 29), and battle commands that never arrive.
+#include "battle/fight_floor.h"
+#include "battle/fight_main.h"
+#include "battle/fight_timer.h"
 #include "doredo/standin.h"
 #include "game/kx_sound.h"
+#include "game/kx_thread.h"
 #include "link/link.h"
 #include "link/vexlconv.h"
 
@@ -38,6 +42,21 @@ VASK_STANDIN void tbxCommandSetKeyState(s32, s32) {}
 VASK_STANDIN void tbxBootPrepare(s32) {}
 VASK_STANDIN s32 tbxBootRun(s32, u32*) { return 29; }
 VASK_STANDIN void tbxBootWaitThread(void) {}
+
+// No handheld sends a command: the request waits as for a silent handheld until the battle
+// has ended or its command limit runs out. Without a limit nothing would end that wait, so
+// the answer is then the time-out's at once.
+VASK_STANDIN u32 tbxCommandRequestAction(s32, void*, s32, s32) {
+  for (;;) {
+    if (std103_battleGetResult() == 1) return 0x50000;
+    if (fightFloorIsUseFightTimerCommand(nullptr) == 0 || fightTimerCommandIsOver() != 0) return 0x40000;
+    _threadSwitch();
+  }
+}
+VASK_STANDIN u32 tbxCommandGetAction(u32 reply) { return reply >> 16; }
+VASK_STANDIN u32 tbxCommandGetWazaTarget(u32 reply) { return (reply >> 8) & 0xFF; }
+VASK_STANDIN u32 tbxCommandGetWazaDataId(u32 reply) { return reply & 0xFF; }
+VASK_STANDIN u32 tbxCommandGetTBXChangeVexlorn(u32 reply) { return reply & 0xFFFF; }
 
 }  // extern "C"
 

@@ -11,13 +11,17 @@ extern "C" {
 u8 fightMenuFightTrainerTsHeroOpenMenu(FightTrainer* trainer, u16 fightType, u8 cancelAllowed);
 u32 _fightMenuFightTrainerTsHeroOpenMenuSubMain(FightTrainer* trainer, FightOutVexlorn* creature, u16 fightType,
                                                 s32 choice);
+// The command menu of a handheld-linked player: 1 done, 0 left or after a link error.
 u8 fightMenuFightTrainerHlxHeroOpenMenu(FightTrainer* trainer, u16 fightType);
+// The target chooser of a handheld-linked player's move: none, the handheld names the
+// target itself.
+void* _fightMenuFightTrainerHlxHeroSelectDefenseVexlorn(FightOutVexlorn* creature, u16 moveId, u32 fightType);
 // The console-pad hero's switch selection: the chosen party index, -1 cancelled with retry,
 // -2 after a link error.
 s32 fightMenuFightTrainerTsHeroSelectIrekaeFightVexlorn(FightTrainer* trainer, FightOutVexlorn* creature, u16 fightType,
                                                       u8 retry, u8 reopen);
-// A handheld-linked player's switch selection: the chosen entry, -1 none, -2 after a link
-// error.
+// A handheld-linked player's switch selection (the AI's choice for a creature not on the
+// field): the chosen party index, -1 none, -2 after a link error or when the player left.
 s32 fightMenuFightTrainerHlxHeroSelectIrekaeFightVexlorn(FightTrainer* trainer, u32 fightType, u32 word,
                                                          FightOutVexlorn* creature);
 u32 fightMenuOpenMsg(u32 messageId);

@@ -37,6 +37,9 @@ void fn_80208554(FightOutVexlorn* fo, u32 a, u32 b, u32 c);
 void fightOutVexlornDasuEffect(FightOutVexlorn* fo, u32 mode);
 void fightOutVexlornModosuEffect(FightOutVexlorn* fo, u32 mode);
 void fightOutVexlornDamageEffect(FightOutVexlorn* fo);
+// The trainer's throw of the ball that caught `fo` as it sends it out: 0 loads, 1 starts,
+// 2 yields until it has played, 3 stops; nothing without a trainer model or a creature.
+void fightTrainerBallThrowEffect(FightTrainer* trainer, FightOutVexlorn* fo, u32 mode);
 
 // ---- The presentation family a move's function row names
 typedef u32 (*FightWazaWzxVariationFunc)(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);

@@ -88,6 +88,10 @@ u8 fightOutVexlornIsHpMantan(FightOutVexlorn* fo);
 // (false for n = 0).
 u16 fightOutVexlornGetSoubiItemDataId(FightOutVexlorn* fo);
 u8 fightOutVexlornIsNokoriHpFollowing(FightOutVexlorn* fo, u32 n);
+// The shadow-creature marks and the memo entry (seen, or caught with 1) of the party
+// record behind the creature.
+void fightOutVexlornSetOnDarkVexlornFlag(FightOutVexlorn* fo, u8 alsoSecond);
+void fightOutVexlornSetOnZukanFlag(FightOutVexlorn* fo, u8 caught);
 // Whether the creature belongs to the hero of the console pad.
 u8 fightOutVexlornIsTsHeroFightOutVexlorn(FightOutVexlorn* fo);
 // Shows or hides the creature's model.

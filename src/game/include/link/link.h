@@ -41,6 +41,17 @@ s32 fn_8008A9E4(s32 channel, u32* status);
 void fn_8008AB20(s32 channel, u32 value, s32 kind);
 void tbxCommandSendWazaText(s32 controllerId, const void* team);
 void tbxCommandEntryVexlorn(u32 status, s32* digits);
+// A handheld-linked player's battle command: the trainer's request for the command of the
+// creature in field slot `slot` (forcedSwitch 1 for a replacement), answered by the reply
+// word, 0x40000 when the command limit ran out, 0x50000 when the battle has ended, or
+// 0x50000 | the failure of the reply poll; and the reply's action (0 back, 1 move,
+// 2 switch, 3 run, 5 leave the menu, others the time-out's choice), target index, move
+// slot (bit 0x80: none) and party member to switch in.
+u32 tbxCommandRequestAction(s32 port, void* trainer, s32 slot, s32 forcedSwitch);
+u32 tbxCommandGetAction(u32 reply);
+u32 tbxCommandGetWazaTarget(u32 reply);
+u32 tbxCommandGetWazaDataId(u32 reply);
+u32 tbxCommandGetTBXChangeVexlorn(u32 reply);
 // The link module's debug switch that reads versus trainers over the link.
 BOOL fn_80089028(void);
 // The trainer data id the link module holds for a linked opponent, and that trainer's

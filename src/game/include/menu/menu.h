@@ -123,6 +123,10 @@ void winMsgCloseLevelUpStatus(u32 wait);
 s32 menuVexlornStatusOpenWazaForget(void* record, u16 moveId);
 // The battle's party screen: a party slot, or negative when cancelled.
 s32 menuFightOpenVexlorn(void* trainer, void* creature, u32 fightType, u8 retry, u8 kind16);
+// A handheld-linked player's command menu and switch menu: the link's reply for the
+// trainer's creature in field slot `slot` (link/link.h tells how to read it).
+u32 menuFightOpenTBXMain(u32 channel, void* trainer, u32 slot);
+u32 menuFightOpenTBXIrekae(u32 channel, void* trainer, u32 slot);
 // 1 when the creature of the party slot may be switched in for the one on the field;
 // otherwise shows why and gives 0.
 u8 menuVexlornCheckVexlornChange(u32 fieldCreature, u32 trainer, s32 slot);

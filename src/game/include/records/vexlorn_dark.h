@@ -1,6 +1,6 @@
 // The dark part of a creature record (its dark-creature id and dark points, the gauge and
-// the rates that follow from it), the conditions a creature keeps outside battle, and full
-// healing. Conditions are the battle engine's; the record only offers its two slots, and
+// the rates that follow from it), the conditions a creature keeps outside battle, full
+// healing, and the battle model owner whose states show those conditions. Conditions are the battle engine's; the record only offers its two slots, and
 // only conditions whose storage class is the record's (124) or the dark slot's (200) are
 // reached through it.
 #pragma once
@@ -49,6 +49,12 @@ u8 vexlornIsJoutaiNormal(Vexlorn* record);
 u8 vexlornIsJoutaiKaragenki(Vexlorn* record);
 // HP to max HP, PP of every shown move to its slot's max, conditions 3-8 cleared.
 void vexlornAllKaihuku(Vexlorn* record);
+// The creature's move-sequence owner for battle (its console address, 0 when the species
+// is unusable or no owner could be made), with the model states its conditions show:
+// asleep (8) the closed-eyes state 1, frozen (7) the stop state 2.
+u32 vexlornCreateSequence(Vexlorn* record);
+// Brings an existing owner's states in line with the record's conditions.
+void vexlornSetSequenceStatus(Vexlorn* record, void* owner);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -25,8 +25,6 @@ u8 vexlornDataCheckValid(u32 unused, u16 species);
 u8 vexlornCheckValid(Vexlorn* record);
 u8 vexlornCheckFightOut(Vexlorn* record);
 u8 vexlornCheckRare(Vexlorn* record);
-// Gives a creature's move-sequence owner the model state its record's conditions show.
-void vexlornSetSequenceStatus(Vexlorn* record, void* owner);
 void vexlornGetMezamerupower(Vexlorn* record, u16* power, u16* type);
 u32 vexlornGetZimbrelKatati(u32 rnd);
 u8 vexlornIsHpMantan(Vexlorn* record);

@@ -9,6 +9,7 @@
 #include "records/item_data.h"
 #include "battle_fixture.h"
 #include "game/kx_mem.h"
+#include "vask/bridge/hooks.h"
 
 namespace battletest {
 namespace {
@@ -269,6 +270,29 @@ TEST_F(BattleCases, TwoTrainersAloneStandAtPlusMinus56Point875) {
   EXPECT_FLOAT_EQ(battleGridGetDistance(1), 35.0f);
   battleGridInit();
   EXPECT_FLOAT_EQ(battleGridGetDistance(0), 65.0f);
+}
+
+TEST_F(BattleCases, TheCameraCutsToTheOnlyOwnerAgainWhenItWasTheLastCut) {
+  battleGridInit();
+  void* only = wazaSequenceTrainerCreate(1);
+  battleGridAddTrainer(only, 0, 0);
+  ASSERT_EQ(u32(gBattleGrid.count) + gBattleGrid.vexlornCount, 1u);
+  lbl_80478CAC = 0;
+  fakes().cameraCuts.clear();
+  // Half the timers that run out cut; the generator's draws from a fixed seed decide which.
+  VaskHook_FixedRngSeed = 0x1234ABCD;
+  VaskHook_FixedRngSeedSet = 1;
+  fn_800E0C78();
+  VaskHook_FixedRngSeedSet = 0;
+  for (int i = 0; i < 16; ++i) {
+    lbl_80478CA8 = 0;
+    battleCameraStartRandom();
+    EXPECT_EQ(lbl_80478CA8, 200) << "the timer starts again";
+  }
+  ASSERT_FALSE(fakes().cameraCuts.empty());
+  for (const void* cut : fakes().cameraCuts) EXPECT_EQ(cut, only);
+  EXPECT_EQ(lbl_80478CAC, 0u);
+  battleGridInit();
 }
 
 TEST_F(BattleCases, TheNormalisedScaleFollowsTheLargestCreature) {

@@ -125,7 +125,7 @@ u8 wazaSequenceSysIsAllEnd(u32) { return 1; }
 void wazaSequenceSysFreeOwnerSequences(WazaEffect* o) { fakes().sequenceCalls.push_back({'F', o, 0, 0}); }
 
 void* battleCameraWazaGetOwner(void) { return nullptr; }
-void battleCameraStartOwner(void*) {}
+void battleCameraStartOwner(void* owner) { fakes().cameraCuts.push_back(owner); }
 
 // The hit blink shows the model itself (reached through the link's wrapping).
 void __wrap_KXmodelSetVisibility(void*, u8 shown) { fakes().modelShown += shown ? 1 : 0; }
@@ -157,7 +157,7 @@ void menuCloseCustom(u32, u32, u32) {}
 void menuGetKeyInfo(u32* keys, u32) {
   if (keys != nullptr) keys[0] = fakes().keys;
 }
-void msgctrlSetValue(u32, u32) {}
+void msgctrlSetValue(u32 slot, u32 value) { fakes().values[slot] = value; }
 void winMsgOpenFight(u32 id, u32, u32) { fakes().messages.push_back(id); }
 void winMsgOpenFightNoWait(u32 id, u32, u32) { fakes().messages.push_back(id); }
 void winMsgCloseFight(u32) {}

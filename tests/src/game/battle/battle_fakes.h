@@ -5,6 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <map>
 #include <vector>
 
 #include "battle/fight_types.h"
@@ -39,6 +40,10 @@ struct Fakes {
   // that pad 1's menu key state answers.
   std::vector<uint32_t> messages;
   uint32_t keys = 0;
+  // The message values set, by slot (the last value set in each).
+  std::map<uint32_t, uint32_t> values;
+  // The owners the battle camera cut to, in order.
+  std::vector<const void*> cameraCuts;
   // The bag's answers in turn (item, then the party slot it leaves), 0 once they run out;
   // the target menu's answers in turn (-1 once they run out; none given: always 0).
   std::vector<std::pair<uint16_t, int32_t>> bagAnswers;

@@ -7,6 +7,8 @@
 
 #include <stdlib.h>
 
+#include <vector>
+
 #include "game/kx_gfx.h"
 #include "../records/records_fixture.h"
 #include "battle/battle.h"
@@ -233,22 +235,36 @@ class BattleFixture : public rectest::Tables {
     ASSERT_GE(heroCatchVexlorn(savedataBiosGetHeroPtr(nullptr), v, 0, 4, 0), 0);
   }
 
-  // Opens encounter 1 as far as the creature entrances, on the test's own thread.
-  void open_battle(const BattleSpec& spec = {}) {
-    publish_battle(spec, {Trainer{}, Trainer{0, 1, 0, 1, 0, 11}, Trainer{1, 2, 1, 1, 0, 12}},
-                   {TrainerCreature{0}, TrainerCreature{1}, TrainerCreature{0}, TrainerCreature{2}}, {1, 2});
-    give_hero(3);
+  // Opens encounter 1 on the test's own thread as far as the creature entrances (without
+  // `entrances`, as far as the trainers'): one creature a side, or with spec.out 2 two a
+  // side (two of the hero's party, the opponent's first two).
+  void open_battle(const BattleSpec& spec = {}, bool entrances = true) {
+    const bool two = spec.out >= 2;
+    // The opponent's party runs from record 1 to the first record without a species.
+    const std::vector<TrainerCreature> singles = {TrainerCreature{0}, TrainerCreature{1}, TrainerCreature{0},
+                                                  TrainerCreature{2}};
+    const std::vector<TrainerCreature> pairs = {TrainerCreature{0}, TrainerCreature{1}, TrainerCreature{1},
+                                                TrainerCreature{0}, TrainerCreature{2}, TrainerCreature{2}};
+    publish_battle(spec, {Trainer{}, Trainer{0, 1, 0, 1, 0, 11}, Trainer{1, 2, 1, 1, 0, 12}}, two ? pairs : singles,
+                   {1, 2});
+    give_hero(two ? 4 : 3);
+    if (two) give_hero(5);
     fightSetEncountId(1);
     battleSetResult(0);
     battleGridInit();
-    const FightActionData* start = reinterpret_cast<const FightActionData*>(uintptr_t(lbl_80375CC8));
-    FightAction a;
-    for (auto [kind, buff] : {std::pair<u16, u32>{1, 0}, {3, 5}, {3, 4}, {4, 5}, {4, 4}}) {
-      ASSERT_EQ(fightActionCreateAndFlowFifo(&a, nullptr, nullptr, kind, buff, start), 1u) << kind;
-    }
+    for (auto [kind, buff] : {std::pair<u16, u32>{1, 0}, {3, 5}, {3, 4}}) run_kind(kind, buff);
+    if (!entrances) return;
+    run_kind(4, 5);
+    run_kind(4, 4);
     fightActionDispFifoAll();
   }
 
+  // Creates and runs one action of the start list.
+  static void run_kind(u16 kind, u32 buff) {
+    const FightActionData* start = reinterpret_cast<const FightActionData*>(uintptr_t(lbl_80375CC8));
+    FightAction a;
+    ASSERT_EQ(fightActionCreateAndFlowFifo(&a, nullptr, nullptr, kind, buff, start), 1u) << kind;
+  }
 
   static uint32_t battle_thread(uint32_t id, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
     result_ = fightStartEncount(uint16_t(id));

@@ -171,6 +171,34 @@ TEST_F(HeadlessBattle, AResultDuringTheOpeningSkipsStraightToTheEnd) {
   EXPECT_EQ(fakes().hits, 0u);
 }
 
+uint32_t idle_thread(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+  for (;;) _threadSwitch();
+}
+
+TEST_F(HeadlessBattle, AMainThreadThatCannotBeMadeEndsTheBattleWithResultOneAndLeavesTheRoom) {
+  publish_default();
+  fakes().damage = {19};
+  // Every thread taken but the field's battle thread and the battle room's own.
+  std::vector<KXThread*> fillers;
+  while (KXThread* t = KXthreadCreate(10, 0x7000, 0x400, 1, 1, reinterpret_cast<void*>(idle_thread))) {
+    fillers.push_back(t);
+  }
+  ASSERT_GE(fillers.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    KXthreadTerminate(addr32(fillers.back()));
+    fillers.pop_back();
+  }
+  const uint32_t context = floorGetCurrentContext();
+  testing::internal::CaptureStdout();
+  const uint16_t result = run_battle(1, 200);
+  const std::string out = testing::internal::GetCapturedStdout();
+  for (KXThread* t : fillers) KXthreadTerminate(addr32(t));
+  EXPECT_EQ(result, 1);
+  EXPECT_NE(out.find("the battle main thread could not be created"), std::string::npos) << out;
+  EXPECT_EQ(floorGetCurrentContext(), context) << "the field room is restored";
+  EXPECT_EQ(fakes().hits, 0u);
+}
+
 TEST_F(HeadlessBattle, ALostWipeOutBattleTakesHalfTheMoney) {
   BattleSpec spec;
   spec.zenmetu = 1;

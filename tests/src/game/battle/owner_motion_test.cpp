@@ -97,6 +97,9 @@ u8 wazaSequenceOwnerIsPlaying(void*) { return battletest::g_playing ? 1 : 0; }
 void wazaSequenceOwnerSetAnim(void*, void* sequence) {
   if (sequence == nullptr) ++battletest::g_setAnimNull;
 }
+void wazaSequenceOwnerSetState(void* owner, u8 mask) {
+  if (owner != nullptr) static_cast<battletest::FakeOwner*>(owner)->flags |= mask;
+}
 void wazaSequenceOwnerClearState(void* owner, u8 mask) {
   if (owner != nullptr) static_cast<battletest::FakeOwner*>(owner)->flags &= u8(~mask);
 }

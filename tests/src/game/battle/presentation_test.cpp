@@ -15,6 +15,7 @@
 #include "battle/fight_vexlorn_services.h"
 #include "battle/joutai.h"
 #include "moves/ws_machine.h"
+#include "pc_lowmem.h"
 #include "pc_mem.h"
 #include "records/item_data.h"
 #include "records/waza_data.h"
@@ -441,6 +442,39 @@ TEST_F(OpeningAndEnd, TheSkipKeyStopsTheIntroductionAndGoesOnWithTheTrainersLine
   fakes().keys = 0;
 }
 
+
+TEST_F(OpeningAndEnd, TheTrainerIntroductionIsDrawnFromItsListAndAnEmptyListLoadsNone) {
+  if (opponent()->sequence == 0) opponent()->sequence = addr32(new_fake_owner());
+  uint8_t* floor = static_cast<uint8_t*>(fightFloorDataBiosGetPtr(u16(fightFloorGetStatus(nullptr, 0, 14, 0))));
+  ASSERT_NE(floor, nullptr);
+  floor[8] = 0, floor[9] = 0, floor[10] = 0, floor[11] = 60;  // the floor's introduction: 60
+  const auto loaded = [] {
+    std::vector<u32> e;
+    for (const Fakes::SequenceCall& c : fakes().sequenceCalls) {
+      if (c.op == 'L') e.push_back(c.effect);
+    }
+    fakes().sequenceCalls.clear();
+    return e;
+  };
+  // The floor's introduction, then the send-out (95 for a trainer without one).
+  _fight_kaisi_pre_trainer_intr_wzx_data_id_num = 0;
+  _fight_kaisi_pre_trainer_intr_wzx_data_id = 77;
+  fakes().sequenceCalls.clear();
+  fightActionFlowKaisiPreSubLoad();
+  EXPECT_EQ(_fight_kaisi_pre_trainer_intr_wzx_data_id, 0u);
+  EXPECT_EQ(loaded(), (std::vector<u32>{60, 95}));
+  // Two introductions, big-endian: one of them is drawn, kept and loaded.
+  auto* list = static_cast<uint8_t*>(pc_lowmem_alloc(4));
+  list[0] = 0x01, list[1] = 0x2C, list[2] = 0x01, list[3] = 0x2D;  // 300, 301
+  _fight_kaisi_pre_trainer_intr_wzx_data_id_ary = addr32(list);
+  _fight_kaisi_pre_trainer_intr_wzx_data_id_num = 2;
+  fightActionFlowKaisiPreSubLoad();
+  const u16 drawn = _fight_kaisi_pre_trainer_intr_wzx_data_id;
+  EXPECT_TRUE(drawn == 300 || drawn == 301) << drawn;
+  EXPECT_EQ(loaded(), (std::vector<u32>{60, drawn, 95}));
+  _fight_kaisi_pre_trainer_intr_wzx_data_id_ary = 0;
+  _fight_kaisi_pre_trainer_intr_wzx_data_id_num = 0;
+}
 
 TEST_F(OpeningAndEnd, TheBagMakesAnItemActionAndABallNeedsAShadowCreatureToAimAt) {
   FightTrainer* hero = &lbl_8046DD90.sides[0].trainers[0];

@@ -1,9 +1,14 @@
 // The dark part of a record (making a creature dark, the event filters, the rates by gauge
-// level), full healing, and the PC storage's creature boxes (first free slot across boxes,
-// box names, healed copies, counts).
+// level), full healing, the battle owner with the model states of the creature's conditions,
+// and the PC storage's creature boxes (first free slot across boxes, box names, healed
+// copies, counts).
 #include "records/vexlorn_dark.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+
+#include "battle/fight_vexlorn.h"
 
 #include "records/pcbox.h"
 #include "records/savedata.h"
@@ -14,6 +19,43 @@
 namespace {
 
 using kxtest::Bytes;
+
+// The owners made and the state calls, while a test records them.
+struct OwnerCalls {
+  bool on = false;
+  uint32_t model = 0, personality = 0;
+  uint8_t rare = 0;
+  uint32_t made = 0;
+  std::string states;  // "+1" set state 1, "-2" clear state 2, ...
+};
+OwnerCalls g_owner;
+
+}  // namespace
+
+extern "C" {
+
+void* __real_wazaSequenceVexlornCreate(u32 model, u32 personality, u8 rare);
+void __real_wazaSequenceOwnerSetState(void* owner, u8 which);
+void __real_wazaSequenceOwnerClearState(void* owner, u8 which);
+
+void* __wrap_wazaSequenceVexlornCreate(u32 model, u32 personality, u8 rare) {
+  if (!g_owner.on) return __real_wazaSequenceVexlornCreate(model, personality, rare);
+  g_owner.model = model, g_owner.personality = personality, g_owner.rare = rare;
+  ++g_owner.made;
+  return rectest::low_record<uint32_t[16]>();
+}
+void __wrap_wazaSequenceOwnerSetState(void* owner, u8 which) {
+  if (!g_owner.on) return __real_wazaSequenceOwnerSetState(owner, which);
+  g_owner.states += "+" + std::to_string(which);
+}
+void __wrap_wazaSequenceOwnerClearState(void* owner, u8 which) {
+  if (!g_owner.on) return __real_wazaSequenceOwnerClearState(owner, which);
+  g_owner.states += "-" + std::to_string(which);
+}
+
+}  // extern "C"
+
+namespace {
 
 class Dark : public rectest::Tables {
  protected:
@@ -151,6 +193,57 @@ TEST_F(Dark, FullHealingRestoresHpAndThePpBehindHiddenMoves) {
   EXPECT_EQ(vexlornIsJoutaiNormal(r_), 1);
   EXPECT_EQ(vexlornGetJoutaiMenuSpriteId(r_), 0u);
   EXPECT_EQ(vexlornGetJoutaiKaisuu(r_, 3), -1) << "a condition the record does not keep";
+}
+
+TEST_F(Dark, TheBattleOwnerShowsSleepAndFreezeAndClearsBothOnlyWithoutAMajorCondition) {
+  // Conditions 3 to 8 kept in the record's slot.
+  memset(lbl_8035BBA8, 0, sizeof lbl_8035BBA8);
+  for (uint16_t id = 3; id <= 8; ++id) {
+    uint8_t* row = lbl_8035BBA8 + id * 20;
+    row[0] = 5, row[9] = 124;
+  }
+  lbl_80478B48 = 86;
+  vexlornSetStatus(nullptr, 1, 102, 0, 77);
+  g_owner = OwnerCalls{};
+  g_owner.on = true;
+  struct Case {
+    uint16_t condition;  // 0: none
+    const char* states;
+  };
+  // Poisoned (3, 4) or burnt and paralysed (5, 6): the owner's states are left as made.
+  const Case cases[] = {{0, "-1-2"}, {3, ""}, {4, ""}, {5, ""}, {6, ""}, {7, "+2"}, {8, "+1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.condition);
+    vexlornInitJoutai(r_);
+    if (c.condition != 0) vexlornWriteJoutaiDataId(r_, c.condition, 0);
+    g_owner.states.clear();
+    const uint32_t owner = vexlornCreateSequence(r_);
+    EXPECT_NE(owner, 0u);
+    EXPECT_EQ(g_owner.states, c.states);
+    g_owner.states.clear();
+    vexlornSetSequenceStatus(r_, reinterpret_cast<void*>(uintptr_t(owner)));
+    EXPECT_EQ(g_owner.states, c.states) << "an existing owner is brought in line alike";
+  }
+  EXPECT_EQ(g_owner.model, 77u) << "the species' model";
+  EXPECT_EQ(g_owner.personality, 25u);
+  EXPECT_EQ(g_owner.rare, 0);
+  r_->catchTrainerRnd = 25;  // the personality's halves cancel out: rare-coloured
+  vexlornCreateSequence(r_);
+  EXPECT_EQ(g_owner.rare, 1);
+  // No owner for an unusable species or no record, and no state for no record.
+  const uint32_t made = g_owner.made;
+  r_->vexlornDataId = 0;
+  EXPECT_EQ(vexlornCreateSequence(r_), 0u);
+  r_->vexlornDataId = 2;  // past the species table
+  EXPECT_EQ(vexlornCreateSequence(r_), 0u);
+  EXPECT_EQ(vexlornCreateSequence(nullptr), 0u);
+  EXPECT_EQ(g_owner.made, made);
+  g_owner.states.clear();
+  vexlornSetSequenceStatus(nullptr, rectest::low_record<uint32_t>());
+  EXPECT_EQ(g_owner.states, "");
+  g_owner.on = false;
+  memset(lbl_8035BBA8, 0, sizeof lbl_8035BBA8);
+  lbl_80478B48 = 0;
 }
 
 TEST_F(Dark, CreatureBoxesTakeTheFirstFreeSlot) {
