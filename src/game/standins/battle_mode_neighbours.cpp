@@ -25,8 +25,4 @@ VASK_STANDIN u32 fn_80071208(s32 controller) {
   return u32(fn_800F7BC4(controller)) & KXinputButtonsChanged(controller);
 }
 
-VASK_STANDIN void fightTrainerDataBiosSetKindDataId(void* record, u16 kind) {
-  if (record != nullptr) doredo::store_be16(static_cast<u8*>(record) + 2, kind);
-}
-
 }  // extern "C"
