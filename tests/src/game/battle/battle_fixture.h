@@ -235,9 +235,27 @@ class BattleFixture : public rectest::Tables {
 
   // Opens encounter 1 as far as the creature entrances, on the test's own thread.
   void open_battle(const BattleSpec& spec = {}) {
-    publish_battle(spec, {Trainer{}, Trainer{0, 1, 0, 1, 0, 11}, Trainer{1, 2, 1, 1, 0, 12}},
-                   {TrainerCreature{0}, TrainerCreature{1}, TrainerCreature{0}, TrainerCreature{2}}, {1, 2});
-    give_hero(3);
+    open_encounter(spec, {TrainerCreature{0}, TrainerCreature{1}, TrainerCreature{0}, TrainerCreature{2}}, {3});
+  }
+
+  // The same with two creatures a side: two of the hero's party (trainer creatures 4 and 5)
+  // and the opponent's first two.
+  void open_double_battle() {
+    BattleSpec spec;
+    spec.entries = 2;
+    spec.out = 2;
+    open_encounter(spec,
+                   {TrainerCreature{0}, TrainerCreature{1}, TrainerCreature{1}, TrainerCreature{0},
+                    TrainerCreature{2}, TrainerCreature{2}},
+                   {4, 5});
+  }
+
+  // The hero trainer (1, kind 1) against trainer 2 (kind 2), both with AI data 1, whose party
+  // runs from trainer creature 1 to the first record without a species.
+  void open_encounter(const BattleSpec& spec, const std::vector<TrainerCreature>& creatures,
+                      std::initializer_list<uint16_t> heroCreatures) {
+    publish_battle(spec, {Trainer{}, Trainer{0, 1, 0, 1, 0, 11}, Trainer{1, 2, 1, 1, 0, 12}}, creatures, {1, 2});
+    for (uint16_t id : heroCreatures) give_hero(id);
     fightSetEncountId(1);
     battleSetResult(0);
     battleGridInit();

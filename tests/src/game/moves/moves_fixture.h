@@ -92,28 +92,11 @@ class FakeBattle : public BattleFixture {
   // The encounter: one creature a side, or with `doubles` two a side (two of the hero's
   // party, the opponent's first two).
   void open_battle(bool doubles = false) {
-    battletest::BattleSpec spec;
-    if (doubles) spec.entries = 2, spec.out = 2;
-    using battletest::TrainerCreature;
-    // The opponent's party runs from record 1 to the first record without a species.
-    const std::vector<TrainerCreature> singles = {TrainerCreature{0}, TrainerCreature{1}, TrainerCreature{0},
-                                                  TrainerCreature{2}};
-    const std::vector<TrainerCreature> pairs = {TrainerCreature{0}, TrainerCreature{1}, TrainerCreature{1},
-                                                TrainerCreature{0}, TrainerCreature{2}, TrainerCreature{2}};
-    publish_battle(spec,
-                   {battletest::Trainer{}, battletest::Trainer{0, 1, 0, 1, 0, 11}, battletest::Trainer{1, 2, 1, 1, 0, 12}},
-                   doubles ? pairs : singles, {1, 2});
-    give_hero(doubles ? 4 : 3);
-    if (doubles) give_hero(5);
-    fightSetEncountId(1);
-    battleSetResult(0);
-    battleGridInit();
-    const FightActionData* start = reinterpret_cast<const FightActionData*>(uintptr_t(lbl_80375CC8));
-    FightAction a;
-    for (auto [kind, buff] : {std::pair<u16, u32>{1, 0}, {3, 5}, {3, 4}, {4, 5}, {4, 4}}) {
-      ASSERT_EQ(fightActionCreateAndFlowFifo(&a, nullptr, nullptr, kind, buff, start), 1u) << kind;
+    if (doubles) {
+      open_double_battle();
+    } else {
+      BattleFixture::open_battle();
     }
-    fightActionDispFifoAll();
     ASSERT_TRUE(fightOutVexlornCheckFightOut(out(0)));
     ASSERT_TRUE(fightOutVexlornCheckFightOut(out(1)));
     if (doubles) {
