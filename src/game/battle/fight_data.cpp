@@ -184,6 +184,9 @@ u32 fightTrainerKindDataBiosGetBgmSndId(const void* r) { return r ? be32(bytes(r
 
 void* fightTrainerDataBiosGetPtr(u16 id) { return table_row(lbl_80478F24, lbl_80478F20, id, 52); }
 u16 fightTrainerDataBiosGetKindDataId(const void* r) { return r ? be16(bytes(r) + 2) : 0; }
+void fightTrainerDataBiosSetKindDataId(void* r, u16 kind) {
+  if (r) put16(wbytes(r) + 2, kind);
+}
 u32 fightTrainerDataBiosGetNameMsgId(const void* r) { return r ? be32(bytes(r) + 8) : 0; }
 u16 fightTrainerDataBiosGetAiDataId(const void* r) { return r ? be16(bytes(r) + 6) : 0; }
 u32 fightTrainerDataBiosGetFightMsgId(const void* r, u32 i) { return r && i <= 3 ? be32(bytes(r) + 36 + i * 4) : 0; }
@@ -226,6 +229,15 @@ u32 creature_field(const u8* b, u16 sel, u32 i, bool& ok) {
 }
 
 }  // namespace
+
+u32 fightTrainerVexlornDataBiosGetNickname(const void* r) {
+  bool ok;
+  return r ? creature_field(bytes(r), 14, 0, ok) : 0;
+}
+u16 fightTrainerVexlornDataBiosGetDarkVexlornFlag(const void* r) {
+  bool ok;
+  return r ? u16(creature_field(bytes(r), 19, 0, ok)) : 0;
+}
 
 u32 fightTrainerDataGetStatus(u16 dataId, u16 sel, u32 i) {
   if (sel >= 1 && sel <= 9) {

@@ -408,6 +408,25 @@ u8 fightFloorIsLastActionFightOutVexlorn(FightFloor* f) {
   return 1;
 }
 
+void fightFloorReplaceFightOutVexlornAttackToDefense(FightFloor* f) {
+  f = now(f);
+  const u32 attacker = fightFloorGetStatus(f, 0, 54, 0);
+  const u32 defender = fightFloorGetStatus(f, 0, 66, 0);
+  fightFloorSetStatus(f, 0, 54, 0, defender);
+  // Selector 67 also aims the new attacker's move at the old attacker.
+  fightFloorSetStatus(f, 0, 67, 0, attacker);
+}
+
+// The floor hands out its one condition slot under selector 9; a condition another owner
+// keeps is never looked up in it.
+u32 fightFloorCheckWriteJoutaiDataId(FightFloor* f, u16 id) {
+  return joutaiDataBiosGetStatus(id) == 9 ? joutaiCheckWriteJoutaiDataId(now(f), id) : 0;
+}
+
+void fightFloorWriteJoutaiDataId(FightFloor* f, u16 id, u16 user) {
+  if (joutaiDataBiosGetStatus(id) == 9) joutaiWriteJoutaiDataId(now(f), id, user);
+}
+
 u32 fightFloorGetNowTenkouDataId(FightFloor* f, u32 abilitiesCancel) {
   f = now(f);
   static const u8 kWeather[8] = {0, 1, 2, 3, 4, 1, 2, 3};

@@ -92,6 +92,42 @@ u8 compare_views(FightOutVexlorn* a, const SpeedView& va, FightOutVexlorn* b, co
   return u8(KXrand() & 1);
 }
 
+bool has_type(const FightOutVexlorn* fo, u16 type) { return fo->zokusei[0] == type || fo->zokusei[1] == type; }
+
+// Creatures (or battle creatures) on the side of a trainer, or on the other side.
+template <typename T, u32 N>
+struct SideCollector {
+  FightTrainer* trainer;
+  T** out;
+  u8 ally;
+  u8 fightOutOnly;
+  u16 n = 0;
+
+  bool wanted(const void* record, u32 fightType) const {
+    return (fightTrainerIsAllyFightTargetPtr(trainer, record, fightType) != 0) == (ally != 0);
+  }
+  void add(T* record) {
+    if (n < N) out[n++] = record;
+  }
+};
+
+u32 collect_creature_step(FightOutVexlorn* fo, u32 fightType, void* work) {
+  auto& w = *static_cast<SideCollector<FightOutVexlorn, 8>*>(work);
+  if ((w.fightOutOnly != 1 || fightOutVexlornCheckFightOut(fo)) && w.wanted(fo, fightType)) w.add(fo);
+  return 1;
+}
+
+u32 collect_party_step(FightTrainer* t, u32 fightType, void* work) {
+  auto& w = *static_cast<SideCollector<FightVexlorn, 24>*>(work);
+  if (!w.wanted(t, fightType)) return 1;
+  const u32 entries = fightFloorGetStatus(nullptr, 0, 23, 0);
+  for (u32 i = 0; i < entries && i < 6; ++i) {
+    FightVexlorn* bc = fightTrainerGetValidFightVexlornPtr(t, i);
+    if (bc != nullptr && (w.fightOutOnly != 1 || fightVexlornCheckFightOut(bc))) w.add(bc);
+  }
+  return 1;
+}
+
 }  // namespace
 
 extern "C" {
@@ -200,6 +236,81 @@ u32 fightFloorCheckFightOutVexlornPtrAryVexlornTokuseiDataId(FightFloor* f, u16 
   u32 count = 0;
   for (u32 i = 0; i < n; ++i) count += filter.passes(all[i]) && fightOutVexlornGetTokuseiDataId(all[i]) == ability;
   return count;
+}
+
+FightOutVexlorn* fightFloorGetFightOutVexlornPtrAryVexlornTokuseiDataIdFirst(FightFloor* f, u16 ability,
+                                                                              u8 useActionOrder, u32 mode,
+                                                                              const FightOutVexlorn* reference) {
+  f = now(f);
+  FightOutVexlorn* all[8];
+  u32 n = 0;
+  if (useActionOrder == 1) {
+    for (u32 slot : f->outAry) {
+      FightOutVexlorn* fo = at<FightOutVexlorn>(slot);
+      if (fightOutVexlornCheckFightOut(fo)) all[n++] = fo;
+    }
+  } else {
+    n = fightFloorGetFightOutVexlornPtrAry(f, 1, 0, nullptr, all);
+  }
+  const SideFilter filter(mode, reference);
+  for (u32 i = 0; i < n; ++i) {
+    if (fightOutVexlornGetTokuseiDataId(all[i]) == ability && filter.passes(all[i])) return all[i];
+  }
+  return nullptr;
+}
+
+FightOutVexlorn* fightFloorGetFightOutVexlornPtrRandom(FightFloor* f, u8 fightOutOnly, u32 mode,
+                                                       const FightOutVexlorn* reference) {
+  FightOutVexlorn* all[8];
+  const u32 n = fightFloorGetFightOutVexlornPtrAry(f, fightOutOnly, mode, reference, all);
+  return n != 0 ? all[KXrand() % n] : nullptr;
+}
+
+u16 fightFloorGetFightTrainerFightOutVexlornPtrAry(FightFloor* f, FightTrainer* trainer, FightOutVexlorn** out,
+                                                   u8 ally, u8 fightOutOnly) {
+  for (u32 i = 0; i < 8; ++i) out[i] = nullptr;
+  SideCollector<FightOutVexlorn, 8> work{trainer, out, ally, fightOutOnly};
+  fightFloorLoopValidFightOutVexlorn(f, collect_creature_step, &work, 0);
+  return work.n;
+}
+
+u8 fightFloorGetFightTrainerFightOutVexlornIsFightActionAttackWazaOut(FightFloor* f, FightTrainer* trainer, u8 ally,
+                                                                      u8 fightOutOnly, u16 move,
+                                                                      const FightOutVexlorn* target) {
+  FightOutVexlorn* list[8];
+  const u16 n = fightFloorGetFightTrainerFightOutVexlornPtrAry(f, trainer, list, ally, fightOutOnly);
+  for (u16 i = 0; i < n; ++i) {
+    if (fightOutVexlornIsFightActionAttackWazaOut(list[i], move, target)) return 1;
+  }
+  return 0;
+}
+
+u16 fightFloorGetFightTrainerFightVexlornPtrAry(FightFloor* f, FightTrainer* trainer, FightVexlorn** out, u8 ally,
+                                                u8 fightOutOnly) {
+  for (u32 i = 0; i < 24; ++i) out[i] = nullptr;
+  SideCollector<FightVexlorn, 24> work{trainer, out, ally, fightOutOnly};
+  fightFloorLoopValidFightTrainer(f, collect_party_step, &work, 0);
+  return work.n;
+}
+
+u32 fightFloorCheckFightActionFightOutVexlornIrekaeSelect(FightFloor* f, FightOutVexlorn* creature,
+                                                          FightOutVexlorn** trapper) {
+  if (!fightOutVexlornCheckValid(creature)) return 0;
+  // The creature's own binding conditions come before any trapping ability (and name no
+  // trapper); nothing here draws a random number, so asking them first changes nothing.
+  for (u16 held : {22, 14, 37}) {
+    if (fightOutVexlornIsVexlornJoutaiDataId(creature, held)) return 1;
+  }
+  FightOutVexlorn* by = fightFloorGetFightOutVexlornPtrAryVexlornTokuseiDataIdFirst(f, 23, 0, 2, creature);
+  if (by == nullptr && !has_type(creature, 2) && fightOutVexlornGetTokuseiDataId(creature) != 26) {
+    by = fightFloorGetFightOutVexlornPtrAryVexlornTokuseiDataIdFirst(f, 71, 0, 2, creature);
+  }
+  if (by == nullptr && has_type(creature, 8)) {
+    by = fightFloorGetFightOutVexlornPtrAryVexlornTokuseiDataIdFirst(f, 42, 0, 0, creature);
+  }
+  if (by == nullptr) return 0;
+  if (trapper != nullptr) *trapper = by;
+  return 2;
 }
 
 u8 fightFloorCmpfightOutVexlornNimbleness(FightFloor* f, FightOutVexlorn* a, FightOutVexlorn* b, u8 usePriority) {

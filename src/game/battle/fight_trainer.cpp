@@ -2,6 +2,7 @@
 // built from trainer data, and the trainer's enemy memory.
 #include "ai/trainer_ai.h"
 #include "battle/fight_action.h"
+#include "battle/fight_capture_services.h"
 #include "battle/fight_dark.h"
 #include "battle/fight_data.h"
 #include "battle/fight_floor.h"
@@ -16,6 +17,7 @@
 #include "game/kx_uses.h"
 #include "moves/move_scripts.h"
 #include "msg/kx_msg_text.h"
+#include "records/item_data.h"
 #include "records/savedata.h"
 #include "records/waza_data.h"
 #include "records/vexlorn_dark.h"
@@ -468,6 +470,103 @@ u32 fightTrainerSelectFightAction(FightTrainer* t, u32 fightType, void*) {
     case 2:
     case 3: return fightMenuFightTrainerHlxHeroOpenMenu(t, u16(fightType)) ? 1 : 0;
     default: return 1;
+  }
+}
+
+// ---- Sides, creatures, items and names of a trainer
+
+u8 fightTrainerIsAllyFightTargetPtr(FightTrainer* t, const void* record, u32 fightType) {
+  if (t == nullptr || record == nullptr) return 0;
+  const void* own = fightTargetGetPtr(2, t, fightType);
+  return own != nullptr && own == fightTargetGetPtr(2, record, fightType) ? 1 : 0;
+}
+
+FightVexlorn* fightTrainerSearchInvalidFightVexlornPtr(FightTrainer* t, u32 n) {
+  for (u32 i = 0; t != nullptr && i < n && i < 6; ++i) {
+    if (!fightVexlornCheckValid(&t->vexlorn[i])) return &t->vexlorn[i];
+  }
+  return nullptr;
+}
+
+FightOutVexlorn* fightTrainerGetNoActionFightOutVexlornPtr(FightTrainer* t, u32 i) {
+  FightOutVexlorn* fo = fightTrainerGetValidFightOutVexlornPtr(t, i);
+  return fo != nullptr && !fightActionCheckValid(&fo->action) ? fo : nullptr;
+}
+
+FightOutVexlorn* fightTrainerGetFightVexlornPtrToFightOutVexlornPtr(FightTrainer* t, const FightVexlorn* bc) {
+  for (u32 i = 0; bc != nullptr && i < 2; ++i) {
+    FightOutVexlorn* fo = fightTrainerGetValidFightOutVexlornPtr(t, i);
+    if (fo != nullptr && fightVexlornCheckMotoFightVexlorn(bc, fo)) return fo;
+  }
+  return nullptr;
+}
+
+FightOutVexlorn* fightTrainerCheckFightVexlornFightOut(FightTrainer* t, const FightVexlorn* bc) {
+  FightOutVexlorn* fo = fightTrainerGetFightVexlornPtrToFightOutVexlornPtr(t, bc);
+  return fightOutVexlornCheckFightOut(fo) ? fo : nullptr;
+}
+
+void fightTrainerInitEnemyVexlornFightOutStatus(FightTrainer* t, u8 onlyValid) {
+  if (t == nullptr) return;
+  for (FightTrainerEnemy& e : t->enemy) {
+    if (onlyValid == 1 && e.entryId < 0) continue;
+    memset(e.marks, 0, sizeof e.marks);
+  }
+}
+
+u32 fightTrainerGetTemotiNormalItemDataIdAry(FightTrainer* t, u16* out, u32 max, u32 excludeChosen) {
+  if (out == nullptr) return 0;
+  for (u32 i = 0; i < max; ++i) out[i] = 0;
+  if (t == nullptr) return 0;
+  u16 entries = 0, most = 0;
+  u8 sort = 0, force = 0;
+  ItemBiosData* pocket = heroItemGetItemKindToItemAryPtr(t->hero, 2, &entries, &most, &sort, &force);
+  if (pocket == nullptr) return 0;
+  // What the creatures that are out already chose this turn is not there to choose again.
+  u16 chosen[2] = {0, 0};
+  for (u32 i = 0; excludeChosen == 1 && i < 2; ++i) {
+    if (fightOutVexlornCheckFightOut(&t->out[i])) chosen[i] = fightOutVexlornGetFightActionUseItemDataId(&t->out[i]);
+  }
+  u32 n = 0;
+  for (u32 i = 0; i < 20 && i < entries && n < max; ++i) {
+    const ItemBiosData* entry = &pocket[i];
+    if (!fn_801429E8(entry)) continue;
+    const u16 id = itemBiosGetItemDataId(entry);
+    u32 left = itemBiosGetNum(entry);
+    if (id == 0 || left == 0) continue;
+    if (id == chosen[0]) --left;
+    if (left > 0 && id == chosen[1]) --left;
+    if (left == 0) continue;
+    out[n++] = id;
+  }
+  return n;
+}
+
+u32 fightTrainerGetNamePtr(FightTrainer* t) { return fightTrainerCheckValid(t) ? heroGetStatus(t->hero, 1, 0) : 0; }
+
+u32 fightTrainerGetKindPrefixName(FightTrainer* t) {
+  if (!fightTrainerCheckValid(t)) return 0;
+  const u32 prefix = fightTrainerKindDataBiosGetPrefixName(fightTrainerKindDataBiosGetPtr(trainer_kind(t)));
+  return BATTLE_A32(KXmsgGetKXchar(prefix));
+}
+
+void fightTrainerHokakuThrowEffect(FightTrainer* t, u16 ball, u32 mode) {
+  void* owner = t != nullptr ? at<void>(t->sequence) : nullptr;
+  // Steps 0-2 play the ball's throw effect, steps 3-6 the trainer's sequence 87 (the one that
+  // fightTrainerWazaSeq57 plays).
+  const u32 effect = itemGetStatus(nullptr, ball, 18, 0);
+  switch (mode) {
+    case 0: owner_sequence(owner, effect, 0); break;
+    case 1:
+      owner_sequence(owner, effect, 1);
+      owner_sequence(owner, effect, 2);
+      break;
+    case 2: owner_sequence(owner, effect, 3); break;
+    case 3:
+    case 4:
+    case 5:
+    case 6: owner_sequence(owner, 87, mode - 3); break;
+    default: break;
   }
 }
 

@@ -6,6 +6,7 @@
 #include "battle/fight_floor.h"
 #include "battle/fight_main.h"
 #include "battle/fight_records.h"
+#include "battle/fight_vexlorn_bios.h"
 #include "battle/fight_vexlorn_services.h"
 #include "battle_internal.h"
 #include "moves/move_scripts.h"
@@ -206,6 +207,29 @@ u16 figthOutVexlornGetVexlornDataId(const FightOutVexlorn* fo) {
 }
 
 u16 fightOutVexlornGetTokuseiDataId(const FightOutVexlorn* fo) { return fo ? fo->tokusei : 0; }
+void fightOutVexlornSetTokuseiDataId(FightOutVexlorn* fo, u16 ability) {
+  fightOutVexlornBiosSetTokuseiDataId(fo, ability);
+}
+
+u8 fightOutVexlornIsTsHeroFightOutVexlorn(FightOutVexlorn* fo) {
+  return fightTrainerIsTsHero(fightFloorGetFightOutVexlornPtrToFightTrainerPtr(nullptr, fo));
+}
+
+// ---- What the creature module answers of the current battle copy
+
+u16 fightOutVexlornGetNowHpPercentage(const FightOutVexlorn* fo) {
+  return u16(vexlornGetNowHpPercentage(fightOutVexlornGetVexlornPtr(fo)));
+}
+u32 fightOutVexlornMaxHpWaruValue(FightOutVexlorn* fo, u32 n) {
+  return vexlornGetMaxHpWaruValue(fightOutVexlornGetVexlornPtr(fo), n);
+}
+u8 fightOutVexlornIsNokoriHpFollowing(FightOutVexlorn* fo, u32 n) {
+  return vexlornIsNokoriHpFollowing(fightOutVexlornGetVexlornPtr(fo), n);
+}
+u8 fightOutVexlornIsJoutaiKaragenki(const FightOutVexlorn* fo) {
+  return vexlornIsJoutaiKaragenki(fightOutVexlornGetVexlornPtr(fo));
+}
+u8 figthVexlornGetLevel(FightVexlorn* bc) { return bc ? u8(vexlornGetStatus(&bc->buff, 0, 122, 0)) : 0; }
 
 u16 fightOutVexlornGetSoubiItemSoubiDataId(const FightOutVexlorn* fo) {
   const Vexlorn* v = fightOutVexlornGetVexlornPtr(fo);
@@ -260,6 +284,7 @@ s32 fightOutVexlornGetNowNimbleness(const FightOutVexlorn* fo, u8 badgeCheck, u3
 s8 fightOutVexlornGetFightActionPri(const FightOutVexlorn* fo) { return fo ? fightActionGetPri(&fo->action) : -128; }
 u16 fightOutVexlornGetMotoWazaDataId(const FightOutVexlorn* fo) { return fo ? fo->waza.motoWaza : 0; }
 u16 fightOutVexlornGetCmpNimblenessWazaDataId(const FightOutVexlorn* fo) { return fo ? fo->waza.motoWaza : 0; }
+u16 fightOutVexlornGetWazaZokuseiDataId(FightOutVexlorn* fo) { return fo ? fo->waza.zokusei : 9; }
 
 FightAction* fightOutVexlornCreateFightAction(FightOutVexlorn* fo, const FightActionData* parent, u16 kind, u32 buff,
                                              const FightActionData* list, u32 buffDataId) {
@@ -281,6 +306,40 @@ FightAction* fightOutVexlornCreateFightActionAttackWaza(FightOutVexlorn* fo, con
              wazaGetStatus(nullptr, moveId, 9, 0), kind, targetDataId, slot, made ? "made" : "refused");
   }
   return made;
+}
+
+FightAction* fightOutVexlornCreateFightActionUseItem(FightOutVexlorn* fo, const FightActionData* parent, u16 kind,
+                                                     u32 buff, const FightActionData* list, u16 item, u16 targetId,
+                                                     s32 count, u32 slot) {
+  if (fo == nullptr) return nullptr;
+  fightItemCreate(&fo->item, item, targetId, u32(count));
+  fo->item.buff = slot;
+  FightAction* made = fightOutVexlornCreateFightAction(fo, parent, kind, buff, list, item);
+  if (log_on()) {
+    OSReport("[battle] action item: species %u uses item %u (kind 0x%X, target %u, menu %u, slot %u) -> %s\n",
+             figthOutVexlornGetVexlornDataId(fo), item, kind, targetId, u32(count), slot, made ? "made" : "refused");
+  }
+  return made;
+}
+
+u16 fightOutVexlornGetFightActionUseItemDataId(const FightOutVexlorn* fo) {
+  if (fo == nullptr || !fightActionCheckValid(&fo->action) || fightActionGetKindDataId(&fo->action) != 18) return 0;
+  return fo->item.item;
+}
+
+u8 fightOutVexlornIsFightActionAttackWazaOut(const FightOutVexlorn* fo, u16 move, const FightOutVexlorn* target) {
+  if (fo == nullptr || !fightActionCheckValid(&fo->action) || fightActionGetKindDataId(&fo->action) != 19) return 0;
+  if (move != 0 && fo->waza.motoWaza != move) return 0;
+  if (target == nullptr) return 1;
+  const u32 fightType = fightFloorGetStatus(nullptr, 0, 20, 0);
+  const u32 aimedAt =
+      fightTargetGetTragetPtrToRelativeHostSideFightTargetId(const_cast<FightOutVexlorn*>(target), fightType);
+  // A move of effect 176 counts as aimed at the user's partner, whatever target it names.
+  const u32 named = wazaGetStatus(nullptr, fo->waza.motoWaza, 9, 0) == 176
+                        ? fightTargetGetTragetPtrToRelativeHostSideFightTargetId(fightTargetGetPtr(14, fo, fightType),
+                                                                                 fightType)
+                        : fo->waza.target;
+  return aimedAt == named ? 1 : 0;
 }
 
 u8 fightOutVexlornIsVexlornJoutaiDataId(const FightOutVexlorn* fo, u16 id) {

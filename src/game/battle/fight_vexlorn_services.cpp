@@ -3,6 +3,7 @@
 #include "battle/fight_vexlorn_services.h"
 
 #include "battle/fight_action.h"
+#include "battle/fight_capture_services.h"
 #include "battle/fight_floor.h"
 #include "battle/fight_grid.h"
 #include "battle/fight_main.h"
@@ -389,11 +390,17 @@ u8 fightOutVexlornCheckMeetEnemyFightVexlorn(FightOutVexlorn* fo, FightVexlorn* 
   return 0;
 }
 
-// The creature module's experience rules work on the battle copy; the held item counts
-// through its hold effect, none while the item is suppressed.
+// The creature module's experience and friendship rules work on the battle copy; the held
+// item counts through its hold effect, none while the item is suppressed.
 void fightVexlornGetEffortFromVexlorn(FightVexlorn* bc, u8 mode, u16 species) {
   Vexlorn* copy = fightVexlornGetVexlornPtr(bc);
   if (copy != nullptr) vexlornGetEffortFromVexlorn(copy, fightVexlornGetSoubiItemSoubiDataId(bc), mode, species);
+}
+void fightVexlornGetFriendFormVexlornFriendFilterId(FightVexlorn* bc, u32 filter) {
+  Vexlorn* copy = fightVexlornGetVexlornPtr(bc);
+  if (copy != nullptr) {
+    vexlornGetFriendFormVexlornFriendFilterId(copy, fightVexlornGetSoubiItemSoubiDataId(bc), u16(filter));
+  }
 }
 u32 fightVexlornGetLevelToExp(FightVexlorn* bc) {
   Vexlorn* copy = fightVexlornGetVexlornPtr(bc);

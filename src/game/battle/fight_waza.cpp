@@ -289,6 +289,10 @@ u8 fightWazaCheckValid(const FightWaza* w) {
          w->target != 0;
 }
 
+void fightWazaBiosCopy(FightWaza* dst, const FightWaza* src) {
+  if (dst != nullptr && src != nullptr && dst != src) memcpy(dst, src, sizeof *dst);
+}
+
 void fightItemInit(FightItem* item) {
   if (item == nullptr) return;
   item->item = item->target = 0;

@@ -10,7 +10,8 @@
 extern "C" {
 #endif
 
-// The trainer's throw of ball kind `ball`, step 0 to 6.
+// The trainer's throw of ball `ball`, step by step: 0 loads the ball's throw effect, 1 plays it
+// to its end, 2 stops it; 3 to 6 load, start, wait for and stop the trainer's sequence 87.
 void fightTrainerHokakuThrowEffect(FightTrainer* trainer, u16 ball, u32 step);
 // The target's capture animation: `shakes` 0 to 4, the ball kind, step 0 to 4, a work buffer
 // (console address, 0 for none).
@@ -19,7 +20,7 @@ void fightOutVexlornHokakuEffect(FightOutVexlorn* creature, u32 shakes, u16 ball
 FightVexlorn* fightTrainerSearchInvalidFightVexlornPtr(FightTrainer* trainer, u32 n);
 // Applies friendship filter `filter` to the battle creature's record.
 void fightVexlornGetFriendFormVexlornFriendFilterId(FightVexlorn* creature, u32 filter);
-// The message id of the trainer's class prefix, 0 when none.
+// The text of the trainer kind's class prefix (console address), 0 for a trainer not valid.
 u32 fightTrainerGetKindPrefixName(FightTrainer* trainer);
 
 #ifdef __cplusplus

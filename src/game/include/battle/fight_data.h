@@ -110,8 +110,7 @@ u32 fn_801FCBF0(const void* record);
 u32 fn_801FCBA4(const void* record);
 void* fightTrainerVexlornDataBiosGetPtr(u16 id);
 // A trainer creature's nickname message (0 for none) and the shadow creature it stands for
-// (0 for none); stand-ins until the record's fields are read (src/game/standins/
-// trainer_creature_names.cpp).
+// (0 for an ordinary creature).
 u32 fightTrainerVexlornDataBiosGetNickname(const void* record);
 u16 fightTrainerVexlornDataBiosGetDarkVexlornFlag(const void* record);
 void* fightTrainerAiDataBiosGetPtr(u16 id);

@@ -54,19 +54,26 @@ u32 fightFloorLoopValidFightOutVexlorn(FightFloor* floor, FightOutVexlornLoopCal
                                        u8 useActionOrder);
 u32 fightFloorGetFightOutVexlornPtrAry(FightFloor* floor, u8 fightOutOnly, u32 mode, const FightOutVexlorn* reference,
                                        FightOutVexlorn** out);
-// A creature on the field drawn with KXrand (u16) modulo the candidates of `mode` (as for
-// the array above), or 0 when there is none.
+// A creature on the field drawn with KXrand modulo the candidates of `mode` (as for the
+// array above), or 0 when there is none.
 FightOutVexlorn* fightFloorGetFightOutVexlornPtrRandom(FightFloor* floor, u8 fightOutOnly, u32 mode,
                                                        const FightOutVexlorn* reference);
-// Swaps the attacking and the defending creature (selectors 54 and 66).
+// Swaps the attacking and the defending creature through selectors 54 and 67, so that the
+// message values and the new attacker's move target follow.
 void fightFloorReplaceFightOutVexlornAttackToDefense(FightFloor* floor);
-// Floor-wide conditions: 2 when one may be written now; writing it.
+// Floor-wide conditions (only those whose owner selector is the floor's slot, 9): 2 when one
+// may be written now (0 for a condition kept elsewhere); writing it.
 u32 fightFloorCheckWriteJoutaiDataId(FightFloor* floor, u16 id);
 void fightFloorWriteJoutaiDataId(FightFloor* floor, u16 id, u16 user);
 u32 fightFloorGetValidFightOutVexlornCount(FightFloor* floor, u32 mode, const FightOutVexlorn* reference,
                                            u8 fightOutOnly);
 u32 fightFloorCheckFightOutVexlornPtrAryVexlornTokuseiDataId(FightFloor* floor, u16 ability, u32 mode,
                                                              const FightOutVexlorn* reference);
+// The first creature that is out with the ability under the side filter, in action order
+// (useActionOrder 1) or the floor's side, trainer and field-slot order; null when none.
+FightOutVexlorn* fightFloorGetFightOutVexlornPtrAryVexlornTokuseiDataIdFirst(FightFloor* floor, u16 ability,
+                                                                              u8 useActionOrder, u32 mode,
+                                                                              const FightOutVexlorn* reference);
 u8 fightFloorCmpfightOutVexlornNimbleness(FightFloor* floor, FightOutVexlorn* a, FightOutVexlorn* b, u8 usePriority);
 void fightFloorSortFightOutVexlornPtrArySub(FightFloor* floor, FightOutVexlorn** array, u32 n, u8 usePriority);
 
@@ -134,13 +141,15 @@ void fightTrainerSortFightTrainerDataIdToHeroTemotiVexlorn(FightTrainer* trainer
 u8 fightTrainerEnemyVexlornRegistAry(FightTrainerEnemy* entries, u32 count, s16 entryId);
 u8 fightTrainerEnemyVexlornEraseAry(FightTrainerEnemy* entries, u32 count, s16 entryId);
 void fightTrainerEnemyVexlornInitAry(FightTrainerEnemy* entries, u32 count);
-// ---- What the trainer AI asks of sides, trainers and creatures (trainer_ai_services.cpp)
-// Creatures on the field that are (ally 1) or are not (ally 0) on the trainer's side, in
-// the floor's loop order; with onField 1 only those still fighting. Clears 8 entries.
+// ---- What the trainer AI asks of sides, trainers and creatures
+// Creatures on the field that are (ally non-zero) or are not (ally 0) on the trainer's side,
+// in the floor's creature-loop order; with onField 1 only those still fighting. Clears 8
+// entries.
 u16 fightFloorGetFightTrainerFightOutVexlornPtrAry(FightFloor* floor, FightTrainer* trainer, FightOutVexlorn** out,
                                                    u8 ally, u8 onField);
-// Battle creatures of the trainers allied (1) or not (0) with the trainer, the first n party
-// slots of each; with able 1 only those able to fight. Clears 24 entries.
+// Battle creatures of the trainers allied (non-zero) or not (0) with the trainer, in the
+// trainer loop's order (players first), the first entry-count party slots of each; with
+// able 1 only those able to fight. Clears 24 entries.
 u16 fightFloorGetFightTrainerFightVexlornPtrAry(FightFloor* floor, FightTrainer* trainer, FightVexlorn** out, u8 ally,
                                                 u8 able);
 // 1 when a creature of that list holds a valid use-move action of the move (0 any) at the
@@ -148,18 +157,24 @@ u16 fightFloorGetFightTrainerFightVexlornPtrAry(FightFloor* floor, FightTrainer*
 u8 fightFloorGetFightTrainerFightOutVexlornIsFightActionAttackWazaOut(FightFloor* floor, FightTrainer* trainer, u8 ally,
                                                                       u8 onField, u16 move,
                                                                       const FightOutVexlorn* target);
-// 0 free to switch out, 1 held by condition 22, 14 or 37, 2 trapped by an opposing ability
-// (the trapping creature written to `trapper` when given).
+// 0 free to switch out, 1 held by condition 22, 14 or 37, 2 trapped by a creature that is
+// out: ability 23 on the other side, else 71 there (not for a creature of type 2 or with
+// ability 26), else 42 anywhere for a creature of type 8 (the trapper written to `trapper`
+// when given).
 u32 fightFloorCheckFightActionFightOutVexlornIrekaeSelect(FightFloor* floor, FightOutVexlorn* creature,
                                                           FightOutVexlorn** trapper);
 FightOutVexlorn* fightTrainerGetNoActionFightOutVexlornPtr(FightTrainer* trainer, u32 index);
 void fightTrainerInitEnemyVexlornFightOutStatus(FightTrainer* trainer, u8 validOnly);
-u8 fightTrainerIsAllyFightTargetPtr(FightTrainer* trainer, const FightOutVexlorn* creature, u32 fightType);
-// The hero's normal items with a count above 0, in bag order, up to the capacity; mode 1
-// leaves out an item once the creatures on the field have chosen all that remain.
+// Whether a battle record (side, trainer, battle creature or creature on the field) is on the
+// trainer's side under the fight type.
+u8 fightTrainerIsAllyFightTargetPtr(FightTrainer* trainer, const void* record, u32 fightType);
+// The hero's normal items with a count above 0, in pocket order, up to the capacity (which
+// is cleared first); mode 1 first takes off one for each choice of that item this turn by
+// the trainer's creatures that are out, leaving out an item whose count so reaches 0.
 u32 fightTrainerGetTemotiNormalItemDataIdAry(FightTrainer* trainer, u16* out, u32 capacity, u32 mode);
 // Whether the trainer's hero has a ball in the ball pocket.
 u8 fightTrainerCheckItemKind(FightTrainer* trainer);
+// The name text of the trainer's hero record (console address), 0 for a trainer not valid.
 u32 fightTrainerGetNamePtr(FightTrainer* trainer);
 // Side conditions: each acts only on a condition whose owner selector is the side's slot
 // selector (6), else does nothing or answers its default (0, or -1 for the counts).
@@ -172,7 +187,9 @@ s32 fightSideGetNowKaisuuJoutaiDataId(FightSide* side, u16 condition);
 s32 fightSideGetKaisuuJoutaiDataId(FightSide* side, u16 condition);
 s32 fightSideGetCountAsJoutaiDataId(FightSide* side, u16 condition);
 u32 fightSideGetJoutaiUserFightTargetId(FightSide* side, u16 condition);
-// The creature on the field that the trainer has out for a battle creature, or null.
+// The trainer's valid creature on the field that the battle creature came out as, or null;
+// the same only while that creature is out.
+FightOutVexlorn* fightTrainerGetFightVexlornPtrToFightOutVexlornPtr(FightTrainer* trainer, const FightVexlorn* bc);
 FightOutVexlorn* fightTrainerCheckFightVexlornFightOut(FightTrainer* trainer, const FightVexlorn* bc);
 u32 fightAbicntDoKakeWaru(u32 stage, u32 value);
 

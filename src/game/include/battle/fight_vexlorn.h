@@ -60,17 +60,26 @@ u8 fightOutVexlornIsVexlornJoutaiDataId(const FightOutVexlorn* fo, u16 id);
 // 1) or another kind (other modes).
 u8 fightOutVexlornIsFightActionUseItemKind(const FightOutVexlorn* fo, u8 itemKind, u8 mode);
 
-// ---- What the trainer AI asks of a creature (trainer_ai_services.cpp)
+// ---- What the trainer AI asks of a creature
+// Whether the creature's action is a valid use of the move (0 any) aimed at the target (null
+// any), compared as target ids relative to the host side; a move of effect 176 counts as
+// aimed at the creature's partner.
 u8 fightOutVexlornIsFightActionAttackWazaOut(const FightOutVexlorn* fo, u16 move, const FightOutVexlorn* target);
+// Current HP in percent of maximum, the level of a battle creature, and whether one of the
+// major conditions 3 to 6 is kept in the creature record (the creature module's answers).
 u16 fightOutVexlornGetNowHpPercentage(const FightOutVexlorn* fo);
 u8 figthVexlornGetLevel(FightVexlorn* bc);
 u8 fightOutVexlornIsJoutaiKaragenki(const FightOutVexlorn* fo);
 // The held item's effect and id of a battle creature, none while condition 61 holds.
 u16 fightVexlornGetSoubiItemSoubiDataId(FightVexlorn* bc);
 u16 fightVexlornGetSoubiItemDataId(FightVexlorn* bc);
+// A use-item action: the item record gets the item, its target, the menu's count and, as its
+// parameter, `slot` (whether the target is a party slot).
 FightAction* fightOutVexlornCreateFightActionUseItem(FightOutVexlorn* fo, const FightActionData* parent, u16 kind,
                                                      u32 buff, const FightActionData* list, u16 item, u16 targetId,
-                                                     s32 menuValue, u32 slot);
+                                                     s32 count, u32 slot);
+// The item of the creature's valid use-item action, else 0.
+u16 fightOutVexlornGetFightActionUseItemDataId(const FightOutVexlorn* fo);
 // ---- Move and item use records
 void fightWazaInit(FightWaza* w);
 void fightWazaCreate(FightWaza* w, u8 slot, u16 moveId, u16 targetId, u8 autoMade);

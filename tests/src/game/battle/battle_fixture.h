@@ -259,6 +259,14 @@ class BattleFixture : public rectest::Tables {
     fightActionDispFifoAll();
   }
 
+  // Two creatures a side: two of the hero's party and the opponent's first two.
+  void open_double_battle() {
+    BattleSpec spec;
+    spec.entries = 2;
+    spec.out = 2;
+    open_battle(spec);
+  }
+
   // Creates and runs one action of the start list.
   static void run_kind(u16 kind, u32 buff) {
     const FightActionData* start = reinterpret_cast<const FightActionData*>(uintptr_t(lbl_80375CC8));

@@ -264,6 +264,35 @@ TEST_F(Presentation, ACaptureShakesAtMostThreeTimesAndOnlyACatchReleasesTheCreat
   item_ball_data = item_ball_data_number = 0;
 }
 
+TEST_F(Presentation, TheTrainersThrowPlaysTheBallsThrowEffectThenItsOwnSequence87) {
+  // Ball 4's field 18 names effect 518.
+  auto* balls = static_cast<u32*>(pc_lowmem_alloc(5 * ITEM_BALL_SIZE));
+  memset(balls, 0, 5 * ITEM_BALL_SIZE);
+  balls[(4 * ITEM_BALL_SIZE + 4 + (18 - 13) * 4) / 4] = 518;
+  item_ball_data = addr32(balls);
+  item_ball_data_number = 5;
+  FightTrainer* t = &lbl_8046DD90.sides[0].trainers[0];
+  if (t->sequence == 0) t->sequence = addr32(new_fake_owner());
+  fakes().sequenceCalls.clear();
+  for (u32 mode = 0; mode <= 7; ++mode) fightTrainerHokakuThrowEffect(t, 4, mode);
+  std::string ops;
+  for (const Fakes::SequenceCall& c : fakes().sequenceCalls) {
+    EXPECT_EQ(c.owner, reinterpret_cast<void*>(uintptr_t(t->sequence)));
+    EXPECT_EQ(c.group, 4u) << "variation 4 throughout";
+    ops += c.op + std::to_string(c.effect) + " ";
+  }
+  // Step 1 starts the throw and waits for it; 5 waits for 87; step 7 does nothing.
+  EXPECT_EQ(ops, "L518 S518 W518 X518 L87 S87 W87 X87 ");
+  fakes().sequenceCalls.clear();
+  const u32 saved = t->sequence;
+  t->sequence = 0;
+  fightTrainerHokakuThrowEffect(t, 4, 0);
+  fightTrainerHokakuThrowEffect(nullptr, 4, 1);
+  EXPECT_TRUE(fakes().sequenceCalls.empty()) << "nothing without a model";
+  t->sequence = saved;
+  item_ball_data = item_ball_data_number = 0;
+}
+
 uint32_t g_blinkDone = 0;
 FightOutVexlorn* g_blinking = nullptr;
 uint32_t blink_thread(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {

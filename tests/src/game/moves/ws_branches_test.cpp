@@ -36,6 +36,15 @@ class WsBranches : public FakeBattle {
     wsRunScript(nullptr, a.place(), 0);
     return *reinterpret_cast<uint8_t*>(uintptr_t(kVars));
   }
+  // The game keeps the major statuses in the creature record (owner selector 124), not in
+  // the slots of the creature on the field where the fixture puts its conditions.
+  static void keep_in_record(Vexlorn* v, uint16_t id) {
+    uint8_t* r = lbl_8035BBA8 + id * 20;
+    r[1] = 0;
+    r[8] = 0;
+    r[9] = 124;
+    joutaiWriteJoutaiDataId(v, id, 0);
+  }
   // The opcode's three-byte condition operand after the target id: u32 big-endian.
   static std::vector<uint8_t> id32(uint8_t target, uint16_t id) {
     return {target, 0, 0, uint8_t(id >> 8), uint8_t(id)};
@@ -49,6 +58,7 @@ TEST_F(WsBranches, EachTestJumpsOrFallsThrough) {
     std::string op;
     std::vector<uint8_t> operands;
     uint8_t expected;
+    uint16_t recordKept = 0;  // a condition the defender's creature record keeps
   } cases[] = {
       {"0x1C id 1 on a major status", [](Creature&, Creature& d) { d.conditions = {6}; }, "WS_CONDITION_CHECK",
        id32(18, 1), 2},
@@ -59,7 +69,7 @@ TEST_F(WsBranches, EachTestJumpsOrFallsThrough) {
          d.conditions = {8};
        },
        "WS_CONDITION_CHECK", id32(18, 1), 2},
-      {"0x1D id 2 on condition 4", [](Creature&, Creature& d) { d.conditions = {4}; }, "wsCmd1D", id32(18, 2), 2},
+      {"0x1D id 2 on condition 4", [](Creature&, Creature&) {}, "wsCmd1D", id32(18, 2), 2, 4},
       {"0x1D id 2 on sleep", [](Creature&, Creature& d) { d.conditions = {8}; }, "wsCmd1D", id32(18, 2), 1},
       {"0x1C a condition", [](Creature& a, Creature&) { a.conditions = {9}; }, "WS_CONDITION_CHECK", id32(17, 9), 2},
       {"0x1C a condition on a fainted creature",
@@ -104,9 +114,18 @@ TEST_F(WsBranches, EachTestJumpsOrFallsThrough) {
     c.creatures(a, d);
     set_creature(out(0), a);
     set_creature(out(1), d);
+    uint8_t row[20];
+    if (c.recordKept != 0) {
+      memcpy(row, lbl_8035BBA8 + c.recordKept * 20, sizeof row);
+      keep_in_record(record(out(1)), c.recordKept);
+    }
     engage(1);
     fightFloorSetStatus(nullptr, 0, 72, 0, 0);
     EXPECT_EQ(run_op(c.op, c.operands), c.expected);
+    if (c.recordKept != 0) {
+      joutaiInitJoutaiDataId(record(out(1)), c.recordKept);
+      memcpy(lbl_8035BBA8 + c.recordKept * 20, row, sizeof row);
+    }
     if (c.op == "wsCmd1E") {
       EXPECT_EQ(fightFloorGetStatus(nullptr, 0, 72, 0), c.expected == 2 ? kxtest::addr32(out(1)) : 0u);
     }
