@@ -98,7 +98,8 @@ void fightActionUseItemMain(FightAction* action, u16 itemId) {
   void* hero = trainer != nullptr ? kx_ptr<void>(fightTrainerGetStatus(trainer, 0, 68, 0)) : nullptr;
   void* record = user != nullptr ? kx_ptr<void>(vexlornGetStatus(user, 0, 229, 0)) : nullptr;
   if (record == nullptr) return;
-  const u16 count = u16(itemGetStatus(record, 0, 32, 0));
+  // The bag row the item was taken from; a computer trainer's -1 names none.
+  const s16 row = s16(itemGetStatus(record, 0, 32, 0));
   const u8 flagByte = u8(itemGetStatus(record, 0, 33, 0));
 
   const u8 savedStat = wsGetWorkByte(WS_STAT_CHANGE_CODE);
@@ -144,7 +145,9 @@ void fightActionUseItemMain(FightAction* action, u16 itemId) {
     fn_80265598(defender, fightType, 1);
     wsRunScript(action, script, 1);
     if (VaskHook_ItemUseKeeps == nullptr || VaskHook_ItemUseKeeps(itemId) == 0) {
-      heroItemDecItemDataId(hero, itemId, count, -1);
+      // One is used. The row may no longer hold the item when a partner's use this turn
+      // emptied a row above it and the pocket closed up: then any row gives it.
+      if (row < 0 || heroItemDecItemDataId(hero, itemId, 1, row) != 0) heroItemDecItemDataId(hero, itemId, 1, -1);
     }
   }
 

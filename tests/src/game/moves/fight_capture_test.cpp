@@ -417,6 +417,27 @@ TEST_F(Capture, TheUsedItemLeavesTheBagUnlessTheHookKeepsIt) {
   }
 }
 
+// The item record holds the bag row the item came from (-1 from the computer's choice):
+// exactly one is used, from that row, or from any when the row no longer holds it.
+TEST_F(Capture, AUsedItemTakesExactlyOneWhicheverRowTheRecordNames) {
+  Asm s(0x80375E6Au);
+  s.op("WS_SEQRET");
+  s.place();
+  memset(param_, 0, 16);
+  param_[10] = 20;
+  for (s32 row : {0, -1, 5}) {
+    SCOPED_TRACE(row);
+    ASSERT_GE(heroItemAddItemDataId(hero(0), 30, 3, -1), 0);
+    itemSetStatus(item_record(out(0)), 0, 30, 0, 30);
+    itemSetStatus(item_record(out(0)), 0, 32, 0, u32(row));
+    itemSetStatus(item_record(out(0)), 0, 33, 0, 0);
+    fightActionUseItemMain(nullptr, 30);
+    // Two are left: taking two more takes them all.
+    EXPECT_EQ(heroItemDecItemDataId(hero(0), 30, 2, -1), 0);
+    EXPECT_FALSE(heroItemCheckHaveItemDataId(hero(0), 30));
+  }
+}
+
 }  // namespace
 }  // namespace wstest
 
