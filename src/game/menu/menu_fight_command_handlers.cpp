@@ -16,6 +16,7 @@
 #include "game/kx_uses.h"
 #include "menu/menu.h"
 #include "menu/menu_data.h"
+#include "menu/menu_fight_secret.h"
 #include "menu/win_msg.h"
 #include "menu/win_sprite.h"
 #include "menu/window.h"
@@ -207,8 +208,29 @@ void menuFightDrawCmdMsg(WindowWork* w, WinSprite* sprite) {
     }
     return;
   }
+  if (w->id == MENU_FIGHT_SECRET_WAZA) {
+    const MenuFightWazaStatus* s = waza_copy(w);
+    if (s == nullptr) return;
+    msgctrlSetValue(54, s->nickname);
+    KXmsgPrintColor(0, -2, colour_of(sprite), 406);
+    return;
+  }
+  if (w->id == MENU_FIGHT_SECRET_PARTY) {
+    if (windowGetParam(w, 2) == 0) {
+      KXmsgPrintColor(0, -2, colour_of(sprite), 425);
+      return;
+    }
+    msgctrlSetValue(54, nickname_of(kx_ptr<FightOutVexlorn>(windowGetParam(w, 1))));
+    KXmsgPrintColor(0, -2, colour_of(sprite), 406);
+    return;
+  }
   const MenuFightCommand* c = static_cast<const MenuFightCommand*>(windowGetAllocPtr(w));
   if (c == nullptr) return;
+  if (w->id == MENU_FIGHT_SECRET_TOP) {
+    msgctrlSetValue(54, addr(c->nickname));
+    KXmsgPrintColor(0, -2, colour_of(sprite), 406);
+    return;
+  }
   msgctrlSetValue(55, addr(c->nickname));
   KXmsgPrintColor(0, -2, colour_of(sprite), 207);
 }

@@ -121,8 +121,9 @@ void winMsgOpenLevelUpStatus(void* record, u32 wait);
 void winMsgOpenLevelUpFiledStatus(void* record, u32 wait);
 void winMsgCloseLevelUpStatus(u32 wait);
 s32 menuVexlornStatusOpenWazaForget(void* record, u16 moveId);
-// The battle's party screen: a party slot, or negative when cancelled.
-s32 menuFightOpenVexlorn(void* trainer, void* creature, u32 fightType, u8 retry, u8 kind16);
+// The battle's party screen for a switch (the party menu, or the secret layout's party
+// choice): a party slot, or negative when cancelled.
+s32 menuFightOpenVexlorn(void* trainer, void* creature, u32 fightType, u8 cancelAllowed, u8 secret);
 // 1 when the creature of the party slot may be switched in for the one on the field;
 // otherwise shows why and gives 0.
 u8 menuVexlornCheckVexlornChange(u32 fieldCreature, u32 trainer, s32 slot);

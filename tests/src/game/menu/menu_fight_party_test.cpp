@@ -1,0 +1,290 @@
+// The battle's party screen for a switch: the party menu without the secret layout, and the
+// secret layout's party choice (a stick direction, Y or X names a slot; R shows the party
+// in overlays; a creature already on the field is refused; with several creatures out the
+// player then points at the field), each run on its own thread with scripted pads.
+#include <string.h>
+
+#include <gtest/gtest.h>
+
+#include "../records/records_fixture.h"
+#include "battle/fight_data.h"
+#include "battle/fight_floor.h"
+#include "battle/fight_vexlorn.h"
+#include "draw_record.h"
+#include "game/kx_input.h"
+#include "game/kx_uses.h"
+#include "menu/menu.h"
+#include "menu/menu_fight_command.h"
+#include "menu/menu_fight_secret.h"
+#include "menu/party_menu.h"
+#include "menu/window.h"
+#include "msg/msgctrl.h"
+#include "records/vexlorn.h"
+#include "records/vexlorn_grow.h"
+#include "screen_fixture.h"
+
+using namespace screentest;
+
+namespace {
+
+constexpr uint16_t kPadL = 0x0040, kPadY = 0x0800;
+
+class FightParty : public Screen {
+ protected:
+  void SetUp() override {
+    Screen::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    tables.menus.resize(270);
+    tables.items.resize(4800);
+    // The header (item 4568), then one row.
+    item(4568, 0x00, 0, int16_t(rows(3000, 1)), reinterpret_cast<const void*>(&menuFightDrawCmdMsg));
+    menu(MENU_FIGHT_SECRET_PARTY, 2, 0, 4, 4568, nullptr,
+         reinterpret_cast<const void*>(&menuFightButtonSecretVexlornTop),
+         reinterpret_cast<const void*>(&menuFightCtrlSecretVexlornTop));
+    menu(MENU_FIGHT_SECRET_TARGET, 2, 0, 4, rows(3010, 1), nullptr,
+         reinterpret_cast<const void*>(&menuFightButtonTargetSecret));
+    install();
+    rectest::clear_species();
+    rectest::SpeciesSpec empty;
+    empty.name = 0;
+    rectest::SpeciesSpec a;
+    a.name = 700;
+    a.learn[0] = {1, 1};
+    rectest::publish_species({empty, a});
+    rectest::publish_cubic_growth(0);
+    rectest::publish_moves(std::vector<rectest::MoveSpec>(400));
+    // Fight type 0 puts out one creature per trainer, type 1 two.
+    kxtest::Bytes types;
+    for (uint8_t out : {1, 2}) types.u8(1).u8(6).u8(out).u8(0).u32(0);
+    fight_type_data = kxtest::addr32(types.place());
+    kxtest::Bytes count;
+    count.u32(2);
+    fight_type_data_number = kxtest::addr32(count.place());
+    uint32_t* stamp = rectest::low_record<uint32_t>();
+    memcpy(stamp, "\x0B\x03\x02\x02", 4);
+    f_ = fightFloorGetNowPtr();
+    memset(f_, 0, sizeof *f_);
+    t_ = &f_->sides[0].trainers[0];
+    // Slots 0, 1, 2 and 4 hold creatures; 3 and 5 are empty.
+    for (int i : {0, 1, 2, 4}) {
+      Vexlorn* v = rectest::low_record<Vexlorn>();
+      vexlornCreate(v, 1, 10, stamp);
+      FightVexlorn* bc = &t_->vexlorn[i];
+      bc->moto = kxtest::addr32(v);
+      memcpy(&bc->buff, v, sizeof(Vexlorn));
+      bc->entryId = int16_t(i);
+    }
+    fo_ = &t_->out[0];
+    fo_->moto = fo_->current = kxtest::addr32(&t_->vexlorn[0]);
+    fo_->irekaeTarget = -1;
+    result_ = 99;
+  }
+  void TearDown() override {
+    memset(f_, 0, sizeof *f_);
+    _inputPads[0].current.substickX = _inputPads[0].current.substickY = 0;
+    fight_type_data = fight_type_data_number = 0;
+    menuVexlornWork = MenuVexlornWork{};
+    rectest::clear_species();
+    Screen::TearDown();
+  }
+  void open(uint32_t fightType, uint8_t cancelAllowed, uint8_t secret) {
+    start([this, fightType, cancelAllowed, secret] {
+      result_ = menuFightOpenVexlorn(t_, fo_, fightType, cancelAllowed, secret);
+    });
+  }
+  // One frame with the right stick at (x, y), then one at rest.
+  void flick(int8_t x, int8_t y) {
+    _inputPads[0].current.substickX = x;
+    _inputPads[0].current.substickY = y;
+    step(0);
+    _inputPads[0].current.substickX = _inputPads[0].current.substickY = 0;
+    step(0);
+  }
+  // Open and not closing (a closed window lingers while it closes).
+  bool up(uint32_t id) {
+    const WindowWork* w = windowSearchID(s32(id));
+    return w != nullptr && w->closeFlag == 0;
+  }
+  bool shown(uint32_t id) {
+    const WindowWork* w = windowSearchID(s32(id));
+    return w != nullptr && (w->state & 0x02) != 0;
+  }
+
+  FightFloor* f_ = nullptr;
+  FightTrainer* t_ = nullptr;
+  FightOutVexlorn* fo_ = nullptr;
+  s32 result_ = 99;
+};
+
+TEST_F(FightParty, WithoutTheSecretLayoutThePartyMenuChoosesWithTheFightTypesLayout) {
+  struct Case {
+    uint32_t fightType;
+    uint8_t cancelAllowed;
+    int8_t layout;
+  } cases[] = {{0, 1, 0}, {1, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fightType);
+    screen_fakes().calls.clear();
+    open(c.fightType, c.cancelAllowed, 0);
+    ASSERT_TRUE(wait_finished());
+    EXPECT_EQ(screen_fakes().count("warp 911"), 1) << "the party menu's room";
+    EXPECT_EQ(menuVexlornWork.mode, 2);
+    EXPECT_EQ(menuVexlornWork.fieldCreature, kxtest::addr32(fo_));
+    EXPECT_EQ(menuVexlornWork.trainer, kxtest::addr32(t_));
+    EXPECT_EQ(menuVexlornWork.cancelAllowed, c.cancelAllowed);
+    EXPECT_EQ(menuVexlornWork.layout, 1) << "the party menu's own layout afterwards";
+    EXPECT_FALSE(up(MENU_FIGHT_SECRET_PARTY));
+  }
+}
+
+TEST_F(FightParty, TheStickYAndXNameSlotsAndAnEmptySlotFallsThroughToL) {
+  struct Case {
+    const char* what;
+    uint8_t cancelAllowed;
+    int8_t x, y;       // the stick's flick, none when both 0
+    uint16_t pad;      // then a press
+    s32 result;        // 99: still choosing
+  } cases[] = {
+      {"stick toward slot 2", 1, 0, 100, 0, 2},
+      {"stick toward slot 1", 0, 100, 0, 0, 1},
+      {"Y names slot 4", 0, 0, 0, kPadY, 4},
+      {"X names the empty slot 5", 1, 0, 0, kPadX, 99},
+      {"stick toward the empty slot 3, with L", 1, -100, 0, kPadL, -1},
+      {"L without cancelling allowed", 0, 0, 0, kPadL, 99},
+      {"the stick on a diagonal", 1, 60, 60, 0, 99},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    result_ = 99;
+    open(0, c.cancelAllowed, 1);
+    ASSERT_TRUE(wait_ready(MENU_FIGHT_SECRET_PARTY));
+    if (c.x != 0 || c.y != 0) {
+      _inputPads[0].current.substickX = c.x;
+      _inputPads[0].current.substickY = c.y;
+    }
+    if (c.pad != 0) {
+      press(c.pad);
+    } else {
+      step(0);
+      step(0);
+    }
+    _inputPads[0].current.substickX = _inputPads[0].current.substickY = 0;
+    for (int i = 0; i < 10 && !finished(); ++i) step(0);
+    EXPECT_EQ(result_, c.result);
+    if (!finished()) {
+      // Still choosing: Y ends the choice on slot 4.
+      press(kPadY);
+      ASSERT_TRUE(wait_finished());
+      EXPECT_EQ(result_, 4);
+    }
+    EXPECT_FALSE(up(MENU_FIGHT_SECRET_PARTY)) << "closed before returning";
+  }
+}
+
+TEST_F(FightParty, TheCreatureOnTheFieldIsRefusedWith30460AndTheChoiceOpensAgain) {
+  open(0, 1, 1);
+  ASSERT_TRUE(wait_ready(MENU_FIGHT_SECRET_PARTY));
+  flick(0, -100);  // slot 0: the creature on the field
+  for (int i = 0; i < 10 && menu_fakes().count("message 1 30460") == 0; ++i) step(0);
+  EXPECT_EQ(menu_fakes().count("message 1 30460"), 1);
+  EXPECT_EQ(msgctrlGetValue(13), kxtest::addr32(t_->vexlorn[0].buff.nickname));
+  press(kPadA);
+  ASSERT_TRUE(wait_ready(MENU_FIGHT_SECRET_PARTY));
+  EXPECT_FALSE(finished());
+  flick(0, 100);
+  ASSERT_TRUE(wait_finished());
+  EXPECT_EQ(result_, 2);
+}
+
+TEST_F(FightParty, RShowsThePartyAndWithADirectionOneCreature) {
+  open(0, 1, 1);
+  ASSERT_TRUE(wait_ready(MENU_FIGHT_SECRET_PARTY));
+  struct Case {
+    const char* what;
+    uint16_t pad;
+    uint32_t overlay;  // 0 none
+    s32 slot;
+  } cases[] = {
+      {"R alone: the whole party", kPadR, MENU_FIGHT_SECRET_PARTY_ALL, -1},
+      {"R and down: slot 2", kPadR | kPadDown, MENU_FIGHT_SECRET_PARTY_ONE, 2},
+      {"R, up and left: slot 4", kPadR | kPadUp | kPadLeft, MENU_FIGHT_SECRET_PARTY_ONE, 4},
+      {"R, up and right: the empty slot 5", kPadR | kPadUp | kPadRight, MENU_FIGHT_SECRET_PARTY_ALL, -1},
+      {"R and left: the empty slot 3", kPadR | kPadLeft, MENU_FIGHT_SECRET_PARTY_ALL, -1},
+      {"R released", 0, 0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    step(c.pad);
+    step(c.pad);
+    const uint32_t other =
+        c.overlay == MENU_FIGHT_SECRET_PARTY_ALL ? MENU_FIGHT_SECRET_PARTY_ONE : MENU_FIGHT_SECRET_PARTY_ALL;
+    if (c.overlay != 0) {
+      EXPECT_TRUE(up(c.overlay));
+      EXPECT_FALSE(up(other));
+      EXPECT_FALSE(shown(MENU_FIGHT_SECRET_PARTY)) << "the parent hides under an overlay";
+      EXPECT_EQ(menuFightSecretVexlornSlot, c.slot);
+      WindowWork* o = windowSearchID(s32(c.overlay));
+      ASSERT_NE(o, nullptr);
+      EXPECT_EQ(windowGetParam(o, 0), kxtest::addr32(t_));
+      if (c.overlay == MENU_FIGHT_SECRET_PARTY_ONE) {
+        EXPECT_EQ(windowGetParam(o, 1), kxtest::addr32(&menuFightSecretVexlornSlot));
+      }
+    } else {
+      EXPECT_FALSE(up(MENU_FIGHT_SECRET_PARTY_ALL));
+      EXPECT_FALSE(up(MENU_FIGHT_SECRET_PARTY_ONE));
+      EXPECT_TRUE(shown(MENU_FIGHT_SECRET_PARTY));
+    }
+  }
+  EXPECT_FALSE(finished());
+  press(kPadY);
+  ASSERT_TRUE(wait_finished());
+  EXPECT_EQ(result_, 4);
+}
+
+TEST_F(FightParty, WithTwoOutThePlayerPointsAtTheFieldAndBackingOutChoosesAgain) {
+  open(1, 1, 1);
+  ASSERT_TRUE(wait_ready(MENU_FIGHT_SECRET_PARTY));
+  press(kPadY);
+  ASSERT_TRUE(wait_ready(MENU_FIGHT_SECRET_TARGET));
+  const MenuFightTarget* t =
+      kx_ptr<const MenuFightTarget>(windowGetParam(windowSearchID(MENU_FIGHT_SECRET_TARGET), 0));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->secret, 1);
+  for (const auto& e : t->entries) EXPECT_EQ(e.position, 0) << "nobody on this test's field";
+  press(kPadL);
+  ASSERT_TRUE(wait_ready(MENU_FIGHT_SECRET_PARTY));
+  EXPECT_FALSE(up(MENU_FIGHT_SECRET_TARGET));
+  EXPECT_FALSE(finished());
+  press(kPadL);
+  ASSERT_TRUE(wait_finished());
+  EXPECT_EQ(result_, -1);
+
+  // Without cancelling there is nothing to point at: the slot comes back at once.
+  open(1, 0, 1);
+  ASSERT_TRUE(wait_ready(MENU_FIGHT_SECRET_PARTY));
+  press(kPadY);
+  ASSERT_TRUE(wait_finished());
+  EXPECT_EQ(result_, 4);
+}
+
+TEST_F(FightParty, TheHeaderNamesTheCreatureOnTheFieldWhenCancellingIsAllowed) {
+  for (uint8_t cancelAllowed : {1, 0}) {
+    SCOPED_TRACE(int(cancelAllowed));
+    printed().clear();
+    msgctrlSetValue(54, 0);
+    open(0, cancelAllowed, 1);
+    ASSERT_TRUE(wait_ready(MENU_FIGHT_SECRET_PARTY));
+    WindowWork* w = windowSearchID(MENU_FIGHT_SECRET_PARTY);
+    WinSprite* header = windowSearchItemID(w, 4568);
+    ASSERT_NE(header, nullptr);
+    menuFightDrawCmdMsg(w, header);
+    ASSERT_FALSE(printed().empty());
+    EXPECT_EQ(printed().back().key, cancelAllowed ? 406u : 425u);
+    EXPECT_EQ(printed().back().y, -2);
+    EXPECT_EQ(msgctrlGetValue(54), cancelAllowed ? kxtest::addr32(t_->vexlorn[0].buff.nickname) : 0u);
+    press(kPadY);
+    ASSERT_TRUE(wait_finished());
+  }
+}
+
+}  // namespace
