@@ -4,10 +4,13 @@
 
 #include "../records/records_fixture.h"
 #include "menu/menu.h"
+#include "menu/menu_data.h"
 #include "menu/party_menu.h"
 #include "menu/window.h"
+#include "msg/msgctrl.h"
 #include "records/savedata.h"
 #include "records/vexlorn_grow.h"
+#include "draw_record.h"
 #include "screen_fixture.h"
 
 using namespace screentest;
@@ -127,6 +130,52 @@ TEST_F(PartyMenu, TheCursorJumpsBetweenColumnsAndSkipsEmptySlots) {
     menuCloseCustom(99, 0, 0);
     for (int i = 0; i < 10 && windowSearchID(99) != nullptr; ++i) step(0);
   }
+}
+
+// The move light panel (menu 66): only rows with a move can be chosen, the window's value is
+// the row under the cursor, and only named rows print.
+TEST_F(PartyMenu, TheMoveLightPanelChoosesOnlyRowsWithAMove) {
+  const int16_t rowsItems[4] = {3731, 3732, 3733, 3734};
+  for (int k = 0; k < 4; ++k) {
+    item(rowsItems[k], uint8_t(0x80 | (k == 3 ? 0x40 : 0)), int16_t(20 * k), k == 3 ? 0 : rowsItems[k + 1],
+         reinterpret_cast<const void*>(&fn_80019938));
+  }
+  menu(66, 2, 1, 1, 3731, nullptr, nullptr, reinterpret_cast<const void*>(&fn_800199F4));
+  install();
+  party(2);
+  menuVexlornWork = MenuVexlornWork{};
+  EXPECT_EQ(menuVexlornOpenWazaLight(3), -1) << "an empty slot opens nothing";
+  EXPECT_EQ(menuVexlornOpenWazaLight(-1), -1);
+  EXPECT_EQ(windowSearchID(66), nullptr);
+
+  static MenuWazaStatus lines;
+  lines = MenuWazaStatus{};
+  lines.line[0].name = 0x1000;
+  lines.line[2].name = 0x3000;
+  menuOpenCustom(66, 0, nullptr, 0, 0, 1, kxtest::addr32(&lines));
+  ASSERT_TRUE(wait_ready(66));
+  EXPECT_EQ(menuItemBiosGetSelectFlag(3732), 0);
+  EXPECT_EQ(menuItemBiosGetSelectFlag(3734), 0);
+  EXPECT_EQ(windowSearchID(66)->value, 0u);
+  press(kPadDown);
+  EXPECT_EQ(windowSearchID(66)->value, 2u) << "row 1 has no move: the cursor skips it";
+  press(kPadDown);
+  EXPECT_EQ(windowSearchID(66)->value, 2u) << "nothing below row 2 can be chosen";
+
+  printed().clear();
+  step(0);
+  std::vector<uint32_t> names;
+  for (const Printed& p : printed()) {
+    if (p.key == 231) names.push_back(p.key);
+  }
+  EXPECT_EQ(names.size(), 2u) << "the two named rows print, the others nothing";
+  WinSprite row{};
+  row.itemId = 3733;
+  fn_80019938(windowSearchID(66), &row);
+  EXPECT_EQ(msgctrlGetValue(55), 0x3000u);
+  press(kPadA);
+  for (int i = 0; i < 10 && windowSearchID(66) != nullptr && windowSearchID(66)->close == 0; ++i) step(0);
+  EXPECT_EQ(windowGetValue(66), 2);
 }
 
 }  // namespace
