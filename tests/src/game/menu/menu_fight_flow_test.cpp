@@ -1,7 +1,8 @@
-// The battle's party screen for a switch: the party menu without the secret layout, and the
-// secret layout's party choice (a stick direction, Y or X names a slot; R shows the party
-// in overlays; a creature already on the field is refused; with several creatures out the
-// player then points at the field), each run on its own thread with scripted pads.
+// The battle menus as the engine's selection thread runs them, on battle records and scripted
+// pads: fight, move and target in turn; and the party screen for a switch: the party menu
+// without the secret layout, and the secret layout's party choice (a stick direction, Y or X
+// names a slot; R shows the party in overlays; a creature already on the field is refused;
+// with several creatures out the player then points at the field).
 #include <string.h>
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ namespace {
 
 constexpr uint16_t kPadL = 0x0040, kPadY = 0x0800;
 
-class FightParty : public Screen {
+class FightMenus : public Screen {
  protected:
   void SetUp() override {
     Screen::SetUp();
@@ -43,6 +44,16 @@ class FightParty : public Screen {
          reinterpret_cast<const void*>(&menuFightCtrlSecretVexlornTop));
     menu(MENU_FIGHT_SECRET_TARGET, 2, 0, 4, rows(3010, 1), nullptr,
          reinterpret_cast<const void*>(&menuFightButtonTargetSecret));
+    // The top menu (header 180, commands 181-184), the move menu (header items 193-195, rows
+    // 196-199) and the target menu (items 4696-4699), with their handlers.
+    item(180, 0x00, 0, int16_t(rows(181, 4)));
+    menu(MENU_FIGHT_TOP, 2, 1, 1, 180, nullptr, nullptr, reinterpret_cast<const void*>(&menuFightMainCtrl));
+    item(193, 0x00, 0, 194);
+    item(194, 0x00, 0, 195);
+    item(195, 0x00, 0, int16_t(rows(196, 4)));
+    menu(MENU_FIGHT_WAZA, 2, 1, 4, 193, nullptr, reinterpret_cast<const void*>(&menuFightWazaButton),
+         reinterpret_cast<const void*>(&menuFightWazaCtrl));
+    menu(MENU_FIGHT_TARGET, 3, 1, 1, rows(4696, 4), nullptr, nullptr, reinterpret_cast<const void*>(&menuFightCtrlTarget));
     install();
     rectest::clear_species();
     rectest::SpeciesSpec empty;
@@ -116,7 +127,59 @@ class FightParty : public Screen {
   s32 result_ = 99;
 };
 
-TEST_F(FightParty, WithoutTheSecretLayoutThePartyMenuChoosesWithTheFightTypesLayout) {
+// Fight, then the move in slot 2 (row 0 has no name and cannot be chosen), then the target:
+// the answer is the index of the record's entry the chosen item stands for.
+TEST_F(FightMenus, FightMoveAndTargetAnswerTheCommandTheSlotAndTheEntryIndex) {
+  Vexlorn* v = &t_->vexlorn[0].buff;
+  vexlornWazaCreate(v, 1, 2);
+  vexlornWazaCreate(v, 2, 3);
+  static MenuFightCommand command;
+  command = MenuFightCommand{};
+  command.fourCommands = 1;
+  static MenuFightWazaStatus moves;
+  moves = MenuFightWazaStatus{};
+  moves.rows[1].name = 0x100;
+  moves.rows[2].name = 0x200;
+  moves.fightOut = kxtest::addr32(fo_);
+  static MenuFightTarget target;
+  target = MenuFightTarget{};
+  target.entries[0].position = 71;  // item 4696
+  target.entries[1].position = 70;  // item 4698, where the cursor starts
+  target.count = 2;
+  struct Case {
+    const char* what;
+    uint16_t targetKeys;  // before A in the target menu
+    s32 index;
+  } cases[] = {{"the cursor's start", 0, 1}, {"up to the other entry", kPadUp, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    s32 top = -9, slot = -9, index = -9;
+    start([&] {
+      s32 cursor = 0;
+      top = fn_80011A1C(&command, &cursor, 1);
+      menuFightCloseTop(0);
+      slot = menuFightOpenWaza(&moves, 0, 1);
+      menuFightCloseWaza(0);
+      index = menuFightOpenTarget(&target, 0, 1);
+      menuFightCloseTarget(0);
+    });
+    ASSERT_TRUE(wait_ready(MENU_FIGHT_TOP));
+    press(kPadA);
+    ASSERT_TRUE(wait_ready(MENU_FIGHT_WAZA));
+    EXPECT_EQ(top, 0) << "fight";
+    press(kPadDown);
+    press(kPadA);
+    ASSERT_TRUE(wait_ready(MENU_FIGHT_TARGET));
+    EXPECT_EQ(slot, 2);
+    if (c.targetKeys != 0) press(c.targetKeys);
+    press(kPadA);
+    ASSERT_TRUE(wait_finished());
+    EXPECT_EQ(index, c.index);
+    for (int i = 0; i < 20 && windowSearchID(MENU_FIGHT_TARGET) != nullptr; ++i) step(0);
+  }
+}
+
+TEST_F(FightMenus, WithoutTheSecretLayoutThePartyMenuChoosesWithTheFightTypesLayout) {
   struct Case {
     uint32_t fightType;
     uint8_t cancelAllowed;
@@ -137,7 +200,7 @@ TEST_F(FightParty, WithoutTheSecretLayoutThePartyMenuChoosesWithTheFightTypesLay
   }
 }
 
-TEST_F(FightParty, TheStickYAndXNameSlotsAndAnEmptySlotFallsThroughToL) {
+TEST_F(FightMenus, TheStickYAndXNameSlotsAndAnEmptySlotFallsThroughToL) {
   struct Case {
     const char* what;
     uint8_t cancelAllowed;
@@ -181,7 +244,7 @@ TEST_F(FightParty, TheStickYAndXNameSlotsAndAnEmptySlotFallsThroughToL) {
   }
 }
 
-TEST_F(FightParty, TheCreatureOnTheFieldIsRefusedWith30460AndTheChoiceOpensAgain) {
+TEST_F(FightMenus, TheCreatureOnTheFieldIsRefusedWith30460AndTheChoiceOpensAgain) {
   open(0, 1, 1);
   ASSERT_TRUE(wait_ready(MENU_FIGHT_SECRET_PARTY));
   flick(0, -100);  // slot 0: the creature on the field
@@ -196,7 +259,7 @@ TEST_F(FightParty, TheCreatureOnTheFieldIsRefusedWith30460AndTheChoiceOpensAgain
   EXPECT_EQ(result_, 2);
 }
 
-TEST_F(FightParty, RShowsThePartyAndWithADirectionOneCreature) {
+TEST_F(FightMenus, RShowsThePartyAndWithADirectionOneCreature) {
   open(0, 1, 1);
   ASSERT_TRUE(wait_ready(MENU_FIGHT_SECRET_PARTY));
   struct Case {
@@ -241,7 +304,7 @@ TEST_F(FightParty, RShowsThePartyAndWithADirectionOneCreature) {
   EXPECT_EQ(result_, 4);
 }
 
-TEST_F(FightParty, WithTwoOutThePlayerPointsAtTheFieldAndBackingOutChoosesAgain) {
+TEST_F(FightMenus, WithTwoOutThePlayerPointsAtTheFieldAndBackingOutChoosesAgain) {
   open(1, 1, 1);
   ASSERT_TRUE(wait_ready(MENU_FIGHT_SECRET_PARTY));
   press(kPadY);
@@ -267,7 +330,7 @@ TEST_F(FightParty, WithTwoOutThePlayerPointsAtTheFieldAndBackingOutChoosesAgain)
   EXPECT_EQ(result_, 4);
 }
 
-TEST_F(FightParty, TheHeaderNamesTheCreatureOnTheFieldWhenCancellingIsAllowed) {
+TEST_F(FightMenus, TheHeaderNamesTheCreatureOnTheFieldWhenCancellingIsAllowed) {
   for (uint8_t cancelAllowed : {1, 0}) {
     SCOPED_TRACE(int(cancelAllowed));
     printed().clear();
