@@ -42,6 +42,13 @@ void menuFightCtrlSecretWazaTop(WindowWork* window);
 void menuFightButtonSecretVexlornTop(WindowWork* window);
 void menuFightCtrlSecretVexlornTop(WindowWork* window);
 void menuFightButtonTargetSecret(WindowWork* window);
+// The overlays' items (menu/menu_fight_secret_draw.cpp): the four moves (249) and one move
+// (250) of the move choice, the six creatures (252) and one creature (253) of the party
+// choice; the detail windows show the slot their second parameter names.
+void menuFightDrawSecretWazaSelect(WindowWork* window, WinSprite* sprite);
+void menuFightDrawSecretWazaDoc(WindowWork* window, WinSprite* sprite);
+void menuFightDrawSecretVexlorn(WindowWork* window, WinSprite* sprite);
+void menuFightDrawSecretVexlornStatus(WindowWork* window, WinSprite* sprite);
 void menuFightDrawTargetSecret(WindowWork* window, WinSprite* sprite);
 void menuFightDrawSecretSelect(WindowWork* window, WinSprite* sprite);
 

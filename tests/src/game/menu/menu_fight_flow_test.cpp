@@ -18,6 +18,7 @@
 #include "menu/menu_fight_command.h"
 #include "menu/menu_fight_secret.h"
 #include "menu/party_menu.h"
+#include "menu/win_sprite.h"
 #include "menu/window.h"
 #include "msg/msgctrl.h"
 #include "records/vexlorn.h"
@@ -348,6 +349,146 @@ TEST_F(FightMenus, TheHeaderNamesTheCreatureOnTheFieldWhenCancellingIsAllowed) {
     press(kPadY);
     ASSERT_TRUE(wait_finished());
   }
+}
+
+// The overlays' items: the party overview's groups run slot 5 down to 0, an empty slot draws
+// nothing; the detail window shows its slot's marker and the creature's moves, PP and level.
+TEST_F(FightMenus, ThePartyOverlaysDrawTheTrainersCreaturesBySlot) {
+  menu_fakes().msgRect = 10u << 16;
+  menuOpenCustom(MENU_FIGHT_SECRET_PARTY_ALL, 0, nullptr, 0, 0, 1, u64(kxtest::addr32(t_)));
+  WindowWork* all = windowSearchID(MENU_FIGHT_SECRET_PARTY_ALL);
+  ASSERT_NE(all, nullptr);
+  const auto draw = [](WindowWork* w, int item, void (*fn)(WindowWork*, WinSprite*)) {
+    printed().clear();
+    msgctrlSetValue(55, 0);
+    WinSprite s{};
+    s.itemId = s16(item);
+    s.width = 80;
+    s.height = 16;
+    s.flags = 0x02;
+    fn(w, &s);
+    return s;
+  };
+  Vexlorn* slot0 = &t_->vexlorn[0].buff;
+  Vexlorn* slot4 = &t_->vexlorn[4].buff;
+  draw(all, 4647, &menuFightDrawSecretVexlorn);  // slot 5: empty
+  EXPECT_TRUE(printed().empty());
+  draw(all, 4648, &menuFightDrawSecretVexlorn);  // slot 4's nickname
+  ASSERT_EQ(printed().size(), 1u);
+  EXPECT_EQ(printed()[0].key, 231u);
+  EXPECT_EQ(msgctrlGetValue(55), kxtest::addr32(slot4->nickname));
+  draw(all, 4640, &menuFightDrawSecretVexlorn);  // slot 0's HP
+  ASSERT_EQ(printed().size(), 4u);
+  EXPECT_EQ(printed()[0].key, 424u);
+  EXPECT_EQ(printed()[1].key, 407u);
+  EXPECT_EQ(printed()[1].x, (80 - 10) / 2) << "the separator in the middle";
+  EXPECT_EQ(printed()[2].slot52, uint32_t(slot0->hp));
+  EXPECT_EQ(printed()[2].w, 35);
+  EXPECT_EQ(printed()[3].slot52, vexlornGetStatus(slot0, 0, 135, 0));
+  EXPECT_EQ(printed()[3].w, 80);
+  draw(all, 4646, &menuFightDrawSecretVexlorn);  // slot 0's level, right after its label
+  ASSERT_EQ(printed().size(), 2u);
+  EXPECT_EQ(printed()[0].key, 423u);
+  EXPECT_EQ(printed()[1].key, 210u);
+  EXPECT_EQ(printed()[1].x, 10);
+  EXPECT_EQ(printed()[1].slot52, 10u);
+
+  static s32 chosen;
+  chosen = 4;
+  menuOpenCustom(MENU_FIGHT_SECRET_PARTY_ONE, 0, nullptr, 0, 0, 2, u64(kxtest::addr32(t_)),
+                 u64(kxtest::addr32(&chosen)));
+  WindowWork* one = windowSearchID(MENU_FIGHT_SECRET_PARTY_ONE);
+  ASSERT_NE(one, nullptr);
+  for (int item = 4661; item <= 4666; ++item) {
+    EXPECT_EQ(winSpriteGetDisp(&static_cast<const WinSprite&>(draw(one, item, &menuFightDrawSecretVexlornStatus))),
+              item == 4666 ? 1 : 0)
+        << "marker " << item;
+  }
+  draw(one, 4681, &menuFightDrawSecretVexlornStatus);  // move slot 0's name
+  EXPECT_EQ(printed().size(), 1u);
+  draw(one, 4680, &menuFightDrawSecretVexlornStatus);  // move slot 1: none
+  EXPECT_TRUE(printed().empty());
+  draw(one, 4677, &menuFightDrawSecretVexlornStatus);  // move slot 0's PP
+  ASSERT_EQ(printed().size(), 3u);
+  EXPECT_EQ(printed()[1].slot52, vexlornGetStatus(slot4, 0, 128, 0));
+  EXPECT_EQ(printed()[2].slot52, uint32_t(vexlornWazaGetMaxPP(slot4, 0)));
+  draw(one, 4686, &menuFightDrawSecretVexlornStatus);
+  EXPECT_EQ(msgctrlGetValue(55), kxtest::addr32(slot4->nickname));
+  chosen = 3;  // an empty slot: nothing but the markers
+  draw(one, 4686, &menuFightDrawSecretVexlornStatus);
+  EXPECT_TRUE(printed().empty());
+  menu_fakes().msgRect = 0;
+}
+
+// The move overlays read the move choice's copy: the overview's groups run rows 2, 3, 0, 1
+// (item 4569 row 1), a row without a move is hidden; the detail shows the chosen row.
+TEST_F(FightMenus, TheMoveOverlaysReadTheMoveChoicesCopy) {
+  menu_fakes().msgRect = 10u << 16;
+  menuOpenCustom(MENU_FIGHT_SECRET_WAZA, 0, nullptr, 0, 0, 0);
+  WindowWork* parent = windowSearchID(MENU_FIGHT_SECRET_WAZA);
+  ASSERT_NE(parent, nullptr);
+  auto* copy = static_cast<MenuFightWazaStatus*>(windowAllocMemory(parent, sizeof(MenuFightWazaStatus)));
+  ASSERT_NE(copy, nullptr);
+  memset(copy, 0, sizeof *copy);
+  copy->rows[2] = {0x200, 0, 0, 30, 12};
+  copy->rows[0] = {0x100, 0, 0, 20, 5};
+  copy->fightOut = kxtest::addr32(fo_);
+  Vexlorn* v = &t_->vexlorn[0].buff;
+  vexlornWazaCreate(v, 2, 3);
+  menuOpenCustom(MENU_FIGHT_SECRET_WAZA_ALL, 0, nullptr, 0, 0, 1, u64(MENU_FIGHT_SECRET_WAZA));
+  WindowWork* all = windowSearchID(MENU_FIGHT_SECRET_WAZA_ALL);
+  ASSERT_NE(all, nullptr);
+  const auto draw = [](WindowWork* w, int item, void (*fn)(WindowWork*, WinSprite*)) {
+    printed().clear();
+    msgctrlSetValue(55, 0);
+    WinSprite s{};
+    s.itemId = s16(item);
+    s.width = 80;
+    s.height = 16;
+    s.flags = 0x02;
+    fn(w, &s);
+    return s;
+  };
+  struct Case {
+    int item;
+    uint8_t shown;
+    uint32_t name;  // value slot 55 after a name item
+  } cases[] = {{4586, 1, 0x200}, {4588, 1, 0x100}, {4589, 0, 0}, {4569, 0, 0}, {4572, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    const WinSprite s = draw(all, c.item, &menuFightDrawSecretWazaSelect);
+    EXPECT_EQ(winSpriteGetDisp(&s), c.shown);
+    if (c.name != 0) EXPECT_EQ(msgctrlGetValue(55), c.name);
+  }
+  draw(all, 4582, &menuFightDrawSecretWazaSelect);  // row 2's PP
+  ASSERT_EQ(printed().size(), 3u);
+  EXPECT_EQ(printed()[1].key, 222u);
+  EXPECT_EQ(printed()[1].slot52, 12u);
+  EXPECT_EQ(printed()[2].slot52, 30u);
+
+  static s32 chosen;
+  chosen = 2;
+  menuOpenCustom(MENU_FIGHT_SECRET_WAZA_ONE, 0, nullptr, 0, 0, 2, u64(MENU_FIGHT_SECRET_WAZA),
+                 u64(kxtest::addr32(&chosen)));
+  WindowWork* one = windowSearchID(MENU_FIGHT_SECRET_WAZA_ONE);
+  ASSERT_NE(one, nullptr);
+  for (int item = 4596; item <= 4599; ++item) {
+    const WinSprite s = draw(one, item, &menuFightDrawSecretWazaDoc);
+    EXPECT_EQ(winSpriteGetDisp(&s), item == 4598 ? 1 : 0) << "marker " << item;
+  }
+  draw(one, 4604, &menuFightDrawSecretWazaDoc);  // power 0: the no-value text
+  ASSERT_EQ(printed().size(), 1u);
+  EXPECT_EQ(printed()[0].key, 11234u);
+  draw(one, 4602, &menuFightDrawSecretWazaDoc);  // accuracy 100
+  ASSERT_EQ(printed().size(), 1u);
+  EXPECT_EQ(printed()[0].key, 210u);
+  EXPECT_EQ(printed()[0].slot52, 100u);
+  draw(one, 4607, &menuFightDrawSecretWazaDoc);
+  EXPECT_EQ(msgctrlGetValue(55), 0x200u);
+  chosen = -1;
+  draw(one, 4607, &menuFightDrawSecretWazaDoc);
+  EXPECT_TRUE(printed().empty()) << "no chosen row: nothing";
+  menu_fakes().msgRect = 0;
 }
 
 }  // namespace
