@@ -4,8 +4,6 @@
 #include <initializer_list>
 
 #include "battle/fight_data.h"
-#include "battle/fight_floor.h"
-#include "battle/fight_menu.h"
 #include "battle/fight_vexlorn.h"
 #include "game/kx_thread.h"
 #include "game/kx_uses.h"
@@ -49,17 +47,9 @@ u8 out_per_trainer(u32 fightType) {
 MenuFightTarget g_switchTarget;
 
 bool point_at_field(FightOutVexlorn* creature, u32 fightType, u8 secret) {
-  MenuFightTarget& target = g_switchTarget;
-  target = MenuFightTarget{};
   static const u32 kIds[3] = {15, 16, 14};
-  for (u32 i = 0; i < 3; ++i) {
-    FightOutVexlorn* there = static_cast<FightOutVexlorn*>(fightTargetGetPtr(kIds[i], creature, fightType));
-    if (there != nullptr && fightOutVexlornCheckFightOut(there) != 0) {
-      target.entries[i].position = s32(fightMenuGetFightOutVexlornPtrToStatusMenuId(there, fightType));
-    }
-  }
-  target.secret = secret;
-  const s32 choice = menuFightOpenTarget(&target, 0, 1);
+  menuFightTargetSetEntries(&g_switchTarget, creature, fightType, kIds, 3, secret);
+  const s32 choice = menuFightOpenTarget(&g_switchTarget, 0, 1);
   close_if_open(MENU_FIGHT_TARGET, 0);
   close_if_open(kSecretTarget, 0);
   return choice != -1;

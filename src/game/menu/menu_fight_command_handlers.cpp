@@ -7,6 +7,7 @@
 
 #include "battle/fight_floor.h"
 #include "battle/fight_main.h"
+#include "battle/fight_menu.h"
 #include "battle/fight_records.h"
 #include "battle/fight_timer.h"
 #include "battle/fight_vexlorn.h"
@@ -154,6 +155,20 @@ s32 menuFightTargetPosition(s32 item) {
     case 4697: return 72;
     default: return -1;
   }
+}
+
+void menuFightTargetSetEntries(MenuFightTarget* record, FightOutVexlorn* creature, u32 fightType, const u32* ids,
+                               u32 count, u8 secret) {
+  if (record == nullptr) return;
+  memset(record, 0, sizeof *record);
+  for (u32 i = 0; ids != nullptr && i < count && i < 4; ++i) {
+    FightOutVexlorn* there = static_cast<FightOutVexlorn*>(fightTargetGetPtr(ids[i], creature, fightType));
+    if (there != nullptr && fightOutVexlornCheckFightOut(there) != 0) {
+      record->entries[i].position = s32(fightMenuGetFightOutVexlornPtrToStatusMenuId(there, fightType));
+    }
+  }
+  record->count = u8(count);
+  record->secret = secret;
 }
 
 s16 menuFightTargetStartItem(void) {
