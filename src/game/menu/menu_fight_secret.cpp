@@ -80,6 +80,13 @@ bool party_slot_valid(FightTrainer* t, s32 slot) {
   return bc != nullptr && vexlornCheckValid(fightVexlornGetVexlornPtr(bc)) != 0;
 }
 
+// With R held: the detail window of a direction's slot when it holds something, else the
+// overview; the slot variable names what the detail shows.
+s32 held_overlay(bool filled, s32 slot, s32* shownSlot, s32 all, s32 one) {
+  *shownSlot = filled ? slot : -1;
+  return filled ? one : all;
+}
+
 // Closes the overlay that is open when another one (or none) is wanted, and opens the
 // wanted one over its parent unless the parent has just been decided.
 void switch_overlay(WindowWork* w, s32 active, s32 wanted, s32 all, s32 one, u64 first, u64 slot) {
@@ -171,13 +178,8 @@ void menuFightButtonSecretWazaTop(WindowWork* w) {
       } else if (held & kLeft) {
         slot = 3;
       }
-      if (has_move(slot)) {
-        menuFightSecretWazaSlot = slot;
-        wanted = MENU_FIGHT_SECRET_WAZA_ONE;
-      } else {
-        menuFightSecretWazaSlot = -1;
-        wanted = MENU_FIGHT_SECRET_WAZA_ALL;
-      }
+      wanted = held_overlay(has_move(slot), slot, &menuFightSecretWazaSlot, MENU_FIGHT_SECRET_WAZA_ALL,
+                            MENU_FIGHT_SECRET_WAZA_ONE);
     }
   }
   end_rule(w);
@@ -215,13 +217,8 @@ void menuFightButtonSecretVexlornTop(WindowWork* w) {
     } else if (held & kLeft) {
       slot = 3;
     }
-    if (party_slot_valid(t, slot)) {
-      menuFightSecretVexlornSlot = slot;
-      wanted = MENU_FIGHT_SECRET_PARTY_ONE;
-    } else {
-      menuFightSecretVexlornSlot = -1;
-      wanted = MENU_FIGHT_SECRET_PARTY_ALL;
-    }
+    wanted = held_overlay(party_slot_valid(t, slot), slot, &menuFightSecretVexlornSlot, MENU_FIGHT_SECRET_PARTY_ALL,
+                          MENU_FIGHT_SECRET_PARTY_ONE);
   }
   end_rule(w);
   switch_overlay(w, active, wanted, MENU_FIGHT_SECRET_PARTY_ALL, MENU_FIGHT_SECRET_PARTY_ONE, u64(windowGetParam(w, 0)),

@@ -324,14 +324,7 @@ TEST_F(BagPanels, TheBerryAndMachineListsNumberTheirLinesAndNameTheMoves) {
   items[30].name = 901;
   items[31].name = 902;
   rectest::publish_items(items);
-  kxtest::Bytes table;
-  for (int i = 0; i < 64 * 8; ++i) table.u8(0);
-  uint8_t* machines = table.place();
-  const uint16_t taught[2] = {7, 8};
-  memcpy(machines + 4 * 8 + 4, &taught[0], 2);
-  memcpy(machines + 52 * 8 + 4, &taught[1], 2);
-  item_waza_machine_no = kxtest::addr32(machines);
-  item_waza_machine_no_number = 64;
+  rectest::publish_machines({{4, 7}, {52, 8}});
   std::vector<rectest::MoveSpec> moves(10);
   moves[7].name = 5007;
   moves[8].name = 5008;

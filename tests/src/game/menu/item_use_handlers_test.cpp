@@ -409,14 +409,7 @@ class MachineUse : public PartyItemUse {
     items[30].buff = 3;
     items[31].buff = 52;
     rectest::publish_items(items);
-    kxtest::Bytes table;
-    for (int i = 0; i < 64 * 8; ++i) table.u8(0);
-    uint8_t* rows = table.place();
-    const uint16_t moves[2] = {77, 78};
-    memcpy(rows + 3 * 8 + 4, &moves[0], 2);
-    memcpy(rows + 52 * 8 + 4, &moves[1], 2);
-    item_waza_machine_no = kxtest::addr32(rows);
-    item_waza_machine_no_number = 64;
+    rectest::publish_machines({{3, 77}, {52, 78}});
   }
   void TearDown() override {
     VaskHook_TmSkipAsk = nullptr;

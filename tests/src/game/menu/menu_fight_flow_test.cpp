@@ -117,6 +117,18 @@ class FightMenus : public Screen {
     const WindowWork* w = windowSearchID(s32(id));
     return w != nullptr && w->closeFlag == 0;
   }
+  // One item of an overlay (80 x 16, shown) drawn afresh: the prints start empty.
+  static WinSprite draw(WindowWork* w, int item, void (*fn)(WindowWork*, WinSprite*)) {
+    printed().clear();
+    msgctrlSetValue(55, 0);
+    WinSprite s{};
+    s.itemId = s16(item);
+    s.width = 80;
+    s.height = 16;
+    s.flags = 0x02;
+    fn(w, &s);
+    return s;
+  }
   bool shown(uint32_t id) {
     const WindowWork* w = windowSearchID(s32(id));
     return w != nullptr && (w->state & 0x02) != 0;
@@ -358,17 +370,6 @@ TEST_F(FightMenus, ThePartyOverlaysDrawTheTrainersCreaturesBySlot) {
   menuOpenCustom(MENU_FIGHT_SECRET_PARTY_ALL, 0, nullptr, 0, 0, 1, u64(kxtest::addr32(t_)));
   WindowWork* all = windowSearchID(MENU_FIGHT_SECRET_PARTY_ALL);
   ASSERT_NE(all, nullptr);
-  const auto draw = [](WindowWork* w, int item, void (*fn)(WindowWork*, WinSprite*)) {
-    printed().clear();
-    msgctrlSetValue(55, 0);
-    WinSprite s{};
-    s.itemId = s16(item);
-    s.width = 80;
-    s.height = 16;
-    s.flags = 0x02;
-    fn(w, &s);
-    return s;
-  };
   Vexlorn* slot0 = &t_->vexlorn[0].buff;
   Vexlorn* slot4 = &t_->vexlorn[4].buff;
   draw(all, 4647, &menuFightDrawSecretVexlorn);  // slot 5: empty
@@ -438,17 +439,6 @@ TEST_F(FightMenus, TheMoveOverlaysReadTheMoveChoicesCopy) {
   menuOpenCustom(MENU_FIGHT_SECRET_WAZA_ALL, 0, nullptr, 0, 0, 1, u64(MENU_FIGHT_SECRET_WAZA));
   WindowWork* all = windowSearchID(MENU_FIGHT_SECRET_WAZA_ALL);
   ASSERT_NE(all, nullptr);
-  const auto draw = [](WindowWork* w, int item, void (*fn)(WindowWork*, WinSprite*)) {
-    printed().clear();
-    msgctrlSetValue(55, 0);
-    WinSprite s{};
-    s.itemId = s16(item);
-    s.width = 80;
-    s.height = 16;
-    s.flags = 0x02;
-    fn(w, &s);
-    return s;
-  };
   struct Case {
     int item;
     uint8_t shown;

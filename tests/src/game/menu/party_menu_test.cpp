@@ -22,20 +22,8 @@ class PartyMenu : public Screen {
   void SetUp() override {
     Screen::SetUp();
     // Menu 99: six slot rows and the Cancel row (item 950); seven rows in its type byte.
-    for (int k = 0; k < 6; ++k) item(3600 + k, 0x80, int16_t(20 * k), int16_t(k == 5 ? 950 : 3601 + k));
-    item(950, 0xC0, 140, 0);
-    menu(99, 1, 4, 4, 3600, reinterpret_cast<const void*>(&menuVexlornCursor),
-         reinterpret_cast<const void*>(&menuVexlornButton), reinterpret_cast<const void*>(&menuVexlornCtrl));
-    tables.menus[99].type = 7;
-    // The field creature sub-menu: Summary, Switch, Item, Cancel.
-    const int16_t sub[4] = {975, 976, 977, 978};
-    for (int k = 0; k < 4; ++k) item(sub[k], uint8_t(0x80 | (k == 3 ? 0x40 : 0)), int16_t(20 * k), k == 3 ? 0 : sub[k + 1]);
-    menu(107, 3, 1, 1, 975);
+    party_window();
     install();
-    for (int i = 0; i < 6; ++i) {
-      menuVexlornLayouts[1][i] = {int16_t(200 + i), int16_t(3620 + i), int16_t(i % 2 == 0 ? 100 : 300),
-                                  int16_t(60 * (i / 2))};
-    }
     std::vector<rectest::SpeciesSpec> species(8);
     for (auto& s : species) s.grow = 1;
     rectest::publish_species(species);

@@ -251,7 +251,9 @@ class Relive : public rectest::Tables {
     s.learn[0] = {1, 1};
     s.learn[1] = {6, 2};
     s.learn[2] = {7, 3};
-    rectest::publish_species({empty, s});
+    SpeciesSpec evolved;
+    evolved.name = 701;
+    rectest::publish_species({empty, s, evolved});
     rectest::publish_cubic_growth(0);
     std::vector<MoveSpec> moves(8);
     rectest::publish_moves(moves);
@@ -331,20 +333,12 @@ int g_pickSlot2() { return 2; }
 // The ceremony on a current save: party slots 0-3 hold dark creatures of species 1 (dark
 // ids 10-13, sequence index 9); slot 2 pooled experience to level 6 and 20 friendship and has
 // friendship 250; species 1 evolves into species 2 at level 6 when `evolves` is set.
+// Species 1 learns moves 2 and 3 at levels 6 and 7.
 class Ceremony : public Relive {
  protected:
   void SetUp() override {
     Relive::SetUp();
     ASSERT_FALSE(HasFatalFailure());
-    SpeciesSpec empty;
-    empty.name = 0;
-    SpeciesSpec s;
-    s.name = 700;
-    s.learn[0] = {1, 1};
-    s.learn[1] = {6, 2};
-    SpeciesSpec evolved;
-    evolved.name = 701;
-    rectest::publish_species({empty, s, evolved});
     vexlornDataBiosSetQmzDataId(vexlornDataBiosGetPtr(1), 9);
     std::vector<rectest::ItemSpec> items(538);
     items[537].kind = 5;
