@@ -17,6 +17,7 @@
 #include "link/link.h"
 #include "menu/menu.h"
 #include "menu/bag_menu.h"
+#include "menu/menu_fight_command.h"
 #include "movie/fade.h"
 #include "msg/kx_msg_text.h"
 #include "battle/fight_vexlorn_services.h"
@@ -44,11 +45,16 @@ u32 window_id(void* record, u32 fightType, u32 layoutSelector) {
 // The move-target chooser of the console-pad hero.
 bool g_targetAsked;
 
+// The target menu's record lives with the module: the window reads it by its console
+// address.
+MenuFightTarget g_target;
+
 void* choose_target(FightOutVexlorn* creature, u16, u32 fightType) {
   g_targetAsked = true;
   static const u32 ids[3] = {15, 16, 14};
   for (;;) {
-    const s32 choice = menuFightOpenTarget(creature, 3, 0);
+    menuFightTargetSetEntries(&g_target, creature, fightType, ids, 3, fn_801F18DC(nullptr));
+    const s32 choice = menuFightOpenTarget(&g_target, 0, 1);
     if (choice < 0) {
       menuFightCloseTarget(1);
       return nullptr;
@@ -110,8 +116,10 @@ u32 select_move(FightOutVexlorn* fo, u16 fightType) {
 // player backed out.
 FightOutVexlorn* choose_ball_target(FightOutVexlorn* fo, u16 fightType) {
   FightOutVexlorn* chosen = nullptr;
+  static const u32 ids[2] = {15, 16};
   for (;;) {
-    const s32 choice = menuFightOpenTarget(fo, 2, fn_801F18DC(nullptr));
+    menuFightTargetSetEntries(&g_target, fo, fightType, ids, 2, fn_801F18DC(nullptr));
+    const s32 choice = menuFightOpenTarget(&g_target, 0, 1);
     if (choice < 0) break;
     if (choice > 1) continue;
     FightOutVexlorn* target = static_cast<FightOutVexlorn*>(fightTargetGetPtr(choice == 0 ? 15 : 16, fo, fightType));

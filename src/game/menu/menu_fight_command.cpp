@@ -1,14 +1,17 @@
-// Opening and closing the battle command menus (top, move, target) for the engine's
-// selection thread. Apart from their handlers so that the battle tests can replace
+// Opening and closing the battle command menus (top, move, target) and the switch's party
+// choice for the engine's selection thread. Apart from their handlers so that the battle tests can replace
 // exactly these.
 #include <initializer_list>
 
+#include "battle/fight_data.h"
 #include "battle/fight_vexlorn.h"
 #include "game/kx_thread.h"
 #include "game/kx_uses.h"
 #include "menu/menu.h"
 #include "menu/menu_data.h"
 #include "menu/menu_fight_command.h"
+#include "menu/menu_fight_secret.h"
+#include "menu/party_menu.h"
 #include "menu/win_msg.h"
 #include "menu/win_sprite.h"
 #include "menu/window.h"
@@ -16,7 +19,8 @@
 
 namespace {
 
-constexpr u32 kSecretTop = 246, kSecretWaza = 247, kSecretTarget = 260;
+constexpr u32 kSecretTop = MENU_FIGHT_SECRET_TOP, kSecretWaza = MENU_FIGHT_SECRET_WAZA,
+              kSecretParty = MENU_FIGHT_SECRET_PARTY, kSecretTarget = MENU_FIGHT_SECRET_TARGET;
 
 u64 arg(const void* p) { return p != nullptr ? kx_addr32(p, __FILE__, __LINE__) : 0; }
 
@@ -33,13 +37,31 @@ void wait_for_answer() {
   }
 }
 
+u8 out_per_trainer(u32 fightType) {
+  return fightTypeDataBiosGetFightoutVexlornNum(fightTypeDataBiosGetPtr(u16(fightType)));
+}
+
+// After a creature is chosen in a battle with several creatures out, the player points at
+// the field (the two opponents and the partner); backing out there chooses again.
+// The record lives with the module: the window reads it by its console address.
+MenuFightTarget g_switchTarget;
+
+bool point_at_field(FightOutVexlorn* creature, u32 fightType, u8 secret) {
+  static const u32 kIds[3] = {15, 16, 14};
+  menuFightTargetSetEntries(&g_switchTarget, creature, fightType, kIds, 3, secret);
+  const s32 choice = menuFightOpenTarget(&g_switchTarget, 0, 1);
+  close_if_open(MENU_FIGHT_TARGET, 0);
+  close_if_open(kSecretTarget, 0);
+  return choice != -1;
+}
+
 }  // namespace
 
 extern "C" {
 
 s32 fn_80011A1C(void* record, s32* cursor, u32 wait) {
   const MenuFightCommand* c = static_cast<const MenuFightCommand*>(record);
-  const u32 menu = c != nullptr && c->secret != 0 ? kSecretTop : MENU_FIGHT_TOP;
+  const u32 menu = c != nullptr && c->secret != 0 ? kSecretTop : u32(MENU_FIGHT_TOP);
   for (;;) {
     const s32 result =
         s32(menuOpenCustom(menu, 0, reinterpret_cast<u32*>(cursor), 0, wait, 1, arg(record)));
@@ -60,7 +82,7 @@ void menuFightCloseTop(u32 mode) {
 
 s32 menuFightOpenWaza(void* record, u32 cursor, u32 wait) {
   MenuFightWazaStatus* s = static_cast<MenuFightWazaStatus*>(record);
-  const u32 menu = s != nullptr && s->secret != 0 ? kSecretWaza : MENU_FIGHT_WAZA;
+  const u32 menu = s != nullptr && s->secret != 0 ? kSecretWaza : u32(MENU_FIGHT_WAZA);
   s32 result = -1;
   for (;;) {
     winSeqSetMenu(s32(menu), 30);
@@ -98,6 +120,26 @@ s32 menuFightOpenTarget(void* record, u32 cursor, u32 wait) {
   windowCheckCursor(MENU_FIGHT_TARGET, 1);
   const s32 item = windowGetValue(MENU_FIGHT_TARGET);
   return menuFightTargetIndex(t, item);
+}
+
+s32 menuFightOpenVexlorn(void* trainer, void* creature, u32 fightType, u8 cancelAllowed, u8 secret) {
+  const u8 outs = out_per_trainer(fightType);
+  if (secret == 0) return s32(menuVexlornOpenFight(outs, cancelAllowed, u32(arg(trainer)), u32(arg(creature))));
+  FightOutVexlorn* fo = static_cast<FightOutVexlorn*>(creature);
+  for (;;) {
+    winSeqSetMenu(s32(kSecretParty), 30);
+    const s32 slot = s32(menuOpenCustom(kSecretParty, 0, nullptr, 0, 1, 3, arg(trainer), arg(creature),
+                                        u64(cancelAllowed)));
+    winSeqSetMenu(s32(kSecretParty), 32);
+    if (slot == -1) {
+      close_if_open(kSecretParty, 0);
+      return -1;
+    }
+    if (menuVexlornCheckVexlornChange(u32(arg(creature)), u32(arg(trainer)), slot) == 0) continue;
+    if (cancelAllowed != 0 && outs > 1 && !point_at_field(fo, fightType, secret)) continue;
+    close_if_open(kSecretParty, 0);
+    return slot;
+  }
 }
 
 void menuFightCloseTarget(u32 mode) {

@@ -7,6 +7,7 @@
 
 #include "battle/fight_floor.h"
 #include "battle/fight_main.h"
+#include "battle/fight_menu.h"
 #include "battle/fight_records.h"
 #include "battle/fight_timer.h"
 #include "battle/fight_vexlorn.h"
@@ -16,6 +17,7 @@
 #include "game/kx_uses.h"
 #include "menu/menu.h"
 #include "menu/menu_data.h"
+#include "menu/menu_fight_secret.h"
 #include "menu/win_msg.h"
 #include "menu/win_sprite.h"
 #include "menu/window.h"
@@ -155,6 +157,20 @@ s32 menuFightTargetPosition(s32 item) {
   }
 }
 
+void menuFightTargetSetEntries(MenuFightTarget* record, FightOutVexlorn* creature, u32 fightType, const u32* ids,
+                               u32 count, u8 secret) {
+  if (record == nullptr) return;
+  memset(record, 0, sizeof *record);
+  for (u32 i = 0; ids != nullptr && i < count && i < 4; ++i) {
+    FightOutVexlorn* there = static_cast<FightOutVexlorn*>(fightTargetGetPtr(ids[i], creature, fightType));
+    if (there != nullptr && fightOutVexlornCheckFightOut(there) != 0) {
+      record->entries[i].position = s32(fightMenuGetFightOutVexlornPtrToStatusMenuId(there, fightType));
+    }
+  }
+  record->count = u8(count);
+  record->secret = secret;
+}
+
 s16 menuFightTargetStartItem(void) {
   if (menuItemBiosGetSelectFlag(4698) != 0) return 4698;
   if (menuItemBiosGetSelectFlag(4699) != 0) return 4699;
@@ -207,8 +223,29 @@ void menuFightDrawCmdMsg(WindowWork* w, WinSprite* sprite) {
     }
     return;
   }
+  if (w->id == MENU_FIGHT_SECRET_WAZA) {
+    const MenuFightWazaStatus* s = waza_copy(w);
+    if (s == nullptr) return;
+    msgctrlSetValue(54, s->nickname);
+    KXmsgPrintColor(0, -2, colour_of(sprite), 406);
+    return;
+  }
+  if (w->id == MENU_FIGHT_SECRET_PARTY) {
+    if (windowGetParam(w, 2) == 0) {
+      KXmsgPrintColor(0, -2, colour_of(sprite), 425);
+      return;
+    }
+    msgctrlSetValue(54, nickname_of(kx_ptr<FightOutVexlorn>(windowGetParam(w, 1))));
+    KXmsgPrintColor(0, -2, colour_of(sprite), 406);
+    return;
+  }
   const MenuFightCommand* c = static_cast<const MenuFightCommand*>(windowGetAllocPtr(w));
   if (c == nullptr) return;
+  if (w->id == MENU_FIGHT_SECRET_TOP) {
+    msgctrlSetValue(54, addr(c->nickname));
+    KXmsgPrintColor(0, -2, colour_of(sprite), 406);
+    return;
+  }
   msgctrlSetValue(55, addr(c->nickname));
   KXmsgPrintColor(0, -2, colour_of(sprite), 207);
 }

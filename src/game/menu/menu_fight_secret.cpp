@@ -7,21 +7,24 @@
 #include "battle/fight_floor.h"
 #include "battle/fight_main.h"
 #include "battle/fight_timer.h"
+#include "battle/fight_vexlorn.h"
 #include "game/kx_input.h"
 #include "game/kx_uses.h"
 #include "menu/menu.h"
 #include "menu/menu_fight_command.h"
 #include "menu/win_sprite.h"
 #include "menu/window.h"
+#include "records/vexlorn_grow.h"
 
 extern "C" {
 s32 menuFightSecretWazaSlot = -1;
+s32 menuFightSecretVexlornSlot = -1;
 }
 
 namespace {
 
 constexpr u16 kUp = 0x0001, kDown = 0x0002, kLeft = 0x0004, kRight = 0x0008;
-constexpr u16 kA = 0x0010, kB = 0x0020, kL = 0x0200, kR = 0x0400, kStart = 0x0800;
+constexpr u16 kA = 0x0010, kB = 0x0020, kX = 0x0040, kY = 0x0080, kL = 0x0200, kR = 0x0400, kStart = 0x0800;
 
 void decide(WindowWork* w, s32 value, bool cancel) {
   w->value = u32(value);
@@ -38,7 +41,8 @@ void end_rule(WindowWork* w) {
   }
 }
 
-s32 stick() { return menuFightStickDirection(KXinputGetRightStickXData(0, 0), KXinputGetRightStickYData(0, 0)); }
+// The first controller's stick, raw.
+s32 stick() { return menuFightStickDirection(KXinputGetRightStickXData(1, 0), KXinputGetRightStickYData(1, 0)); }
 
 const MenuFightWazaStatus* waza_copy(WindowWork* w) {
   return static_cast<const MenuFightWazaStatus*>(windowGetAllocPtr(w));
@@ -56,6 +60,46 @@ s32 open_overlay() {
   if (menuIsCheck(MENU_FIGHT_SECRET_WAZA_ONE) != 0) return MENU_FIGHT_SECRET_WAZA_ONE;
   if (menuIsCheck(MENU_FIGHT_SECRET_WAZA_ALL) != 0) return MENU_FIGHT_SECRET_WAZA_ALL;
   return 0;
+}
+
+s32 open_party_overlay() {
+  if (menuIsCheck(MENU_FIGHT_SECRET_PARTY_ONE) != 0) return MENU_FIGHT_SECRET_PARTY_ONE;
+  if (menuIsCheck(MENU_FIGHT_SECRET_PARTY_ALL) != 0) return MENU_FIGHT_SECRET_PARTY_ALL;
+  return 0;
+}
+
+// The party choice's trainer: its first parameter, else the console player's.
+FightTrainer* party_trainer(WindowWork* w) {
+  const u32 t = windowGetParam(w, 0);
+  return t != 0 ? kx_ptr<FightTrainer>(t) : fightFloorGetTsHeroFightTrainerPtr(nullptr);
+}
+
+bool party_slot_valid(FightTrainer* t, s32 slot) {
+  if (t == nullptr || slot < 0 || slot > 5) return false;
+  FightVexlorn* bc = fightTrainerGetValidFightVexlornPtr(t, u32(slot));
+  return bc != nullptr && vexlornCheckValid(fightVexlornGetVexlornPtr(bc)) != 0;
+}
+
+// With R held: the detail window of a direction's slot when it holds something, else the
+// overview; the slot variable names what the detail shows.
+s32 held_overlay(bool filled, s32 slot, s32* shownSlot, s32 all, s32 one) {
+  *shownSlot = filled ? slot : -1;
+  return filled ? one : all;
+}
+
+// Closes the overlay that is open when another one (or none) is wanted, and opens the
+// wanted one over its parent unless the parent has just been decided.
+void switch_overlay(WindowWork* w, s32 active, s32 wanted, s32 all, s32 one, u64 first, u64 slot) {
+  if (wanted == active) return;
+  if (active != 0) menuCloseCustom(u32(active), 0, 0);
+  if (w->close != 0 || wanted == 0) return;
+  if (wanted == all) {
+    menuOpenCustom(u32(all), u32(w->id), nullptr, 0, 0, 1, first);
+  } else {
+    menuOpenCustom(u32(one), u32(w->id), nullptr, 0, 0, 2, first, slot);
+  }
+  menuSetDisp(u32(wanted), 1);
+  menuSetDisp(u32(wanted == all ? one : all), 0);
 }
 
 // The target position ids by direction code: 70 → 0, 69 → 1, 71 and 72 → 2.
@@ -134,27 +178,51 @@ void menuFightButtonSecretWazaTop(WindowWork* w) {
       } else if (held & kLeft) {
         slot = 3;
       }
-      if (has_move(slot)) {
-        menuFightSecretWazaSlot = slot;
-        wanted = MENU_FIGHT_SECRET_WAZA_ONE;
-      } else {
-        menuFightSecretWazaSlot = -1;
-        wanted = MENU_FIGHT_SECRET_WAZA_ALL;
-      }
+      wanted = held_overlay(has_move(slot), slot, &menuFightSecretWazaSlot, MENU_FIGHT_SECRET_WAZA_ALL,
+                            MENU_FIGHT_SECRET_WAZA_ONE);
     }
   }
   end_rule(w);
-  if (wanted == active) return;
-  if (active != 0) menuCloseCustom(u32(active), 0, 0);
-  if (w->close != 0 || wanted == 0) return;
-  if (wanted == MENU_FIGHT_SECRET_WAZA_ALL) {
-    menuOpenCustom(MENU_FIGHT_SECRET_WAZA_ALL, u32(w->id), nullptr, 0, 0, 1, u64(MENU_FIGHT_SECRET_WAZA));
-  } else {
-    menuOpenCustom(MENU_FIGHT_SECRET_WAZA_ONE, u32(w->id), nullptr, 0, 0, 2, u64(MENU_FIGHT_SECRET_WAZA),
-                   u64(kx_addr32(&menuFightSecretWazaSlot, __FILE__, __LINE__)));
+  switch_overlay(w, active, wanted, MENU_FIGHT_SECRET_WAZA_ALL, MENU_FIGHT_SECRET_WAZA_ONE,
+                 u64(MENU_FIGHT_SECRET_WAZA), u64(kx_addr32(&menuFightSecretWazaSlot, __FILE__, __LINE__)));
+}
+
+void menuFightCtrlSecretVexlornTop(WindowWork*) {
+  // The party choice keeps no copy: its button handler reads the three parameters itself.
+}
+
+void menuFightButtonSecretVexlornTop(WindowWork* w) {
+  if (w == nullptr) return;
+  menuSetDisp(u32(w->id), 1);
+  const s32 active = open_party_overlay();
+  FightTrainer* t = party_trainer(w);
+  const u16 pressed = winSysWork.keyInfo.pressedKeys;
+  const u16 held = winSysWork.keyInfo.keys;
+  s32 named = stick();
+  if (named < 0) named = (pressed & kY) ? 4 : (pressed & kX) ? 5 : -1;
+  s32 wanted = 0;
+  if (party_slot_valid(t, named)) {
+    decide(w, named, false);
+  } else if (pressed & kL) {
+    if (windowGetParam(w, 2) != 0) decide(w, -1, true);
+  } else if (held & kR) {
+    menuSetDisp(u32(w->id), 0);
+    s32 slot = -1;
+    if (held & kUp) {
+      slot = (held & kRight) ? 5 : (held & kLeft) ? 4 : 0;
+    } else if (held & kDown) {
+      slot = 2;
+    } else if (held & kRight) {
+      slot = 1;
+    } else if (held & kLeft) {
+      slot = 3;
+    }
+    wanted = held_overlay(party_slot_valid(t, slot), slot, &menuFightSecretVexlornSlot, MENU_FIGHT_SECRET_PARTY_ALL,
+                          MENU_FIGHT_SECRET_PARTY_ONE);
   }
-  menuSetDisp(u32(wanted), 1);
-  menuSetDisp(u32(wanted == MENU_FIGHT_SECRET_WAZA_ALL ? MENU_FIGHT_SECRET_WAZA_ONE : MENU_FIGHT_SECRET_WAZA_ALL), 0);
+  end_rule(w);
+  switch_overlay(w, active, wanted, MENU_FIGHT_SECRET_PARTY_ALL, MENU_FIGHT_SECRET_PARTY_ONE, u64(windowGetParam(w, 0)),
+                 u64(kx_addr32(&menuFightSecretVexlornSlot, __FILE__, __LINE__)));
 }
 
 void menuFightButtonTargetSecret(WindowWork* w) {

@@ -11,6 +11,7 @@
 #include "msg/kx_msg_print.h"
 #include "msg/msgctrl.h"
 #include "records/vexlorn.h"
+#include "records/vexlorn_dark.h"
 #include "records/vexlorn_grow.h"
 
 namespace {
@@ -51,18 +52,20 @@ s32 gauge_cell(s16 itemId) {
   }
 }
 
-// How much of a gauge cell (0..1) the dark points fill.
+// How much of a gauge cell (0..1) the dark points fill. The maximum (field 196) counts whole
+// points while the record keeps hundredths, so the points are read as a number.
 f32 gauge_fill(Vexlorn* v, s32 cell) {
-  const s32 start = s32(field(v, 196));
-  const s32 points = s32(field(v, 197));
+  const f32 start = f32(field(v, 196));
+  const f32 points = vexlornGetDp(v);
   f32 ratio = 1.0f;
-  if (start != 0) ratio = f32(points < start ? points : start) / f32(start);
+  if (start != 0.0f) ratio = (points < start ? points : start) / start;
   if (ratio < 0.0f) ratio = 0.0f;
   s32 a = 4;
   if (ratio < 0.8f) a = ratio >= 0.6f ? 3 : ratio >= 0.4f ? 2 : ratio >= 0.2f ? 1 : 0;
   if (cell < a) return 1.0f;
   if (cell > a) return 0.0f;
-  const f32 part = (ratio - 0.2f * f32(a)) * 5.0f;
+  // Fifths counted from ratio x 5 so that a full gauge fills its last cell exactly.
+  const f32 part = ratio * 5.0f - f32(a);
   return part < 0.0f ? 0.0f : part > 1.0f ? 1.0f : part;
 }
 

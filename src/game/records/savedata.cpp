@@ -460,6 +460,35 @@ s32 fn_8012959C(void* record, u16 item, u16 amount, s16 index) {
   return fn_80140ACC(list, kPartner.count, item, amount, index, kPartner.max, kPartner.sortMode);
 }
 
+void fn_80129948(void* record, u8 kind, s32 a, s32 b) {
+  u16 count = 0;
+  ItemBiosData* slots = heroItemGetItemKindToItemAryPtr(record, kind, &count, nullptr, nullptr, nullptr);
+  if (slots == nullptr || a < 0 || b < 0 || a >= count || b >= count) return;
+  fn_80140A9C(&slots[a], &slots[b]);
+}
+void fn_80129514(void* record, s32 a, s32 b) {
+  ItemBiosData* list = heroQuenlaItemGetItemAryPtr(record);
+  if (list == nullptr || a < 0 || b < 0 || a >= kPartner.count || b >= kPartner.count) return;
+  fn_80140A9C(&list[a], &list[b]);
+}
+// One more fits beside a stack below the limit or, failing that, in a free slot.
+u8 fn_80129718(void* record, u16 item) {
+  ItemBiosData* list = heroQuenlaItemGetItemAryPtr(record);
+  if (list == nullptr) return 0;
+  return fn_80142368(list, kPartner.count, item, 1, kPartner.max) != nullptr ||
+                 fn_80142368(list, kPartner.count, item, 2, 0) != nullptr
+             ? 1
+             : 0;
+}
+
+u8 heroIsMineVexlorn(void* record, Vexlorn* creature) {
+  if (creature == nullptr || hero(record) == nullptr) return 0;
+  if (vexlornGetStatus(creature, 0, 117, 0) != heroBiosGetRnd(record)) return 0;
+  const void* name = kx_ptr<const void>(vexlornGetStatus(creature, 0, 118, 0));
+  const u16* own = heroBiosGetNamePtr(record);
+  return name != nullptr && own != nullptr && KXcharCmp(name, own) == 0 ? 1 : 0;
+}
+
 u32 heroAddVexlorn(void* record, const Vexlorn* creature) {
   if (creature == nullptr) return 6;
   for (u32 i = 0; i < 6; ++i) {

@@ -121,8 +121,9 @@ void winMsgOpenLevelUpStatus(void* record, u32 wait);
 void winMsgOpenLevelUpFiledStatus(void* record, u32 wait);
 void winMsgCloseLevelUpStatus(u32 wait);
 s32 menuVexlornStatusOpenWazaForget(void* record, u16 moveId);
-// The battle's party screen: a party slot, or negative when cancelled.
-s32 menuFightOpenVexlorn(void* trainer, void* creature, u32 fightType, u8 retry, u8 kind16);
+// The battle's party screen for a switch (the party menu, or the secret layout's party
+// choice): a party slot, or negative when cancelled.
+s32 menuFightOpenVexlorn(void* trainer, void* creature, u32 fightType, u8 cancelAllowed, u8 secret);
 // A handheld-linked player's command menu and switch menu: the link's reply for the
 // trainer's creature in field slot `slot` (link/link.h tells how to read it).
 u32 menuFightOpenTBXMain(u32 channel, void* trainer, u32 slot);

@@ -70,6 +70,11 @@ s16 menuFightTargetItem(s32 position);
 s32 menuFightTargetPosition(s32 item);
 s16 menuFightTargetStartItem(void);
 s32 menuFightTargetIndex(const MenuFightTarget* record, s32 item);
+// Fills a target record with the creatures that the target ids (up to four) name from
+// `creature`: each entry holds the status window of the creature there while it is on the
+// field, else 0.
+void menuFightTargetSetEntries(MenuFightTarget* record, FightOutVexlorn* creature, u32 fightType, const u32* ids,
+                               u32 count, u8 secret);
 
 // Handlers bound through the menu data.
 void menuFightMainCtrl(WindowWork* window);

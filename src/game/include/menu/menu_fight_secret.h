@@ -1,6 +1,6 @@
 // The battle menus' secret layout (fight kind 16): commands on face buttons and the right
-// stick instead of a cursor, moves shown only while R is held in overlay windows that open
-// and close as the keys change, and targets chosen by direction. Every button handler gives
+// stick instead of a cursor, moves and creatures shown only while R is held in overlay windows
+// that open and close as the keys change, and targets chosen by direction. Every button handler gives
 // up on its own when the command's time runs out or the battle is decided.
 #pragma once
 
@@ -18,6 +18,9 @@ enum {
   MENU_FIGHT_SECRET_WAZA = 247,
   MENU_FIGHT_SECRET_WAZA_ALL = 249,
   MENU_FIGHT_SECRET_WAZA_ONE = 250,
+  MENU_FIGHT_SECRET_PARTY = 248,
+  MENU_FIGHT_SECRET_PARTY_ALL = 252,
+  MENU_FIGHT_SECRET_PARTY_ONE = 253,
   MENU_FIGHT_SECRET_TARGET = 260,
 };
 
@@ -26,12 +29,26 @@ enum {
 s32 menuFightStickDirection(s32 x, s32 y);
 // The secret move slot (-1 none) the move detail window shows.
 extern s32 menuFightSecretWazaSlot;
+// The secret creature slot (-1 none) the creature detail window shows.
+extern s32 menuFightSecretVexlornSlot;
 
 void menuFightButtonSecretMain(WindowWork* window);
 void menuFightCtrlSecretMain(WindowWork* window);
 void menuFightButtonSecretWazaTop(WindowWork* window);
 void menuFightCtrlSecretWazaTop(WindowWork* window);
+// The party choice (menu 248; parameters: trainer or 0 for the console player's, creature on
+// the field, cancel allowed): a stick direction, Y or X names a party slot; R shows the
+// party, with a direction one creature.
+void menuFightButtonSecretVexlornTop(WindowWork* window);
+void menuFightCtrlSecretVexlornTop(WindowWork* window);
 void menuFightButtonTargetSecret(WindowWork* window);
+// The overlays' items (menu/menu_fight_secret_draw.cpp): the four moves (249) and one move
+// (250) of the move choice, the six creatures (252) and one creature (253) of the party
+// choice; the detail windows show the slot their second parameter names.
+void menuFightDrawSecretWazaSelect(WindowWork* window, WinSprite* sprite);
+void menuFightDrawSecretWazaDoc(WindowWork* window, WinSprite* sprite);
+void menuFightDrawSecretVexlorn(WindowWork* window, WinSprite* sprite);
+void menuFightDrawSecretVexlornStatus(WindowWork* window, WinSprite* sprite);
 void menuFightDrawTargetSecret(WindowWork* window, WinSprite* sprite);
 void menuFightDrawSecretSelect(WindowWork* window, WinSprite* sprite);
 

@@ -14,6 +14,7 @@
 #include "game/kx_model.h"
 #include "game/kx_thread.h"
 #include "menu/menu.h"
+#include "menu/menu_fight_command.h"
 #include "msg/kx_msg_text.h"
 #include "moves/move_scripts.h"
 #include "sequence/waza_sequence.h"
@@ -179,8 +180,14 @@ s32 fn_80011A1C(void*, s32*, u32) {
 void menuFightCloseTop(u32) {}
 s32 menuFightOpenWaza(void*, u32, u32) { return 0; }
 void menuFightCloseWaza(u32) {}
-s32 menuFightOpenTarget(void*, u32, u32) {
+s32 menuFightOpenTarget(void* record, u32, u32) {
   Fakes& f = fakes();
+  if (const MenuFightTarget* t = static_cast<const MenuFightTarget*>(record)) {
+    f.targetPositions.clear();
+    for (const auto& e : t->entries) f.targetPositions.push_back(e.position);
+    f.targetCount = t->count;
+    f.targetSecret = t->secret;
+  }
   if (f.targetAnswers.empty()) return 0;
   return f.targetAsked < f.targetAnswers.size() ? f.targetAnswers[f.targetAsked++] : -1;
 }

@@ -50,6 +50,9 @@ struct Fakes {
   size_t bagRuns = 0;  // times the bag opened
   std::vector<int32_t> targetAnswers;
   size_t targetAsked = 0;
+  // The last target record shown: its four positions, count and secret flag.
+  std::vector<int32_t> targetPositions;
+  uint8_t targetCount = 0, targetSecret = 0;
   // The party screen's answer and the fight-kind-16 flag it was last opened with.
   int32_t partyAnswer = -1;
   int32_t partyKind16 = -1;  // times a model was asked to show (the hit blink)  // the model number the last creature owner was made of

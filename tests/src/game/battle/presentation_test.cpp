@@ -534,6 +534,15 @@ TEST_F(OpeningAndEnd, TheBagMakesAnItemActionAndABallNeedsAShadowCreatureToAimAt
   EXPECT_EQ(_fightMenuFightTrainerTsHeroOpenMenuSubMain(hero, fo, type, 1), 2u);
   EXPECT_EQ(fakes().messages, (std::vector<u32>{30486}));
   EXPECT_EQ(fakes().bagRuns, 2u);
+  // The target menu was given a record of the two opponents' places: their status windows
+  // (this fixture's sides name none).
+  FightOutVexlorn* opponent = static_cast<FightOutVexlorn*>(fightTargetGetPtr(15, fo, type));
+  ASSERT_NE(opponent, nullptr);
+  ASSERT_EQ(fakes().targetPositions.size(), 4u);
+  EXPECT_EQ(fakes().targetPositions[0], s32(fightMenuGetFightOutVexlornPtrToStatusMenuId(opponent, type)));
+  EXPECT_EQ(fakes().targetPositions[2], 0);
+  EXPECT_EQ(fakes().targetCount, 2);
+  EXPECT_EQ(fakes().targetSecret, 0);
   EXPECT_FALSE(fightActionCheckValid(&fo->action));
   fakes().targetAnswers.clear();
 }

@@ -1,14 +1,16 @@
 // Seeded random sequences of item moves, each driven through its screen by scripted keys:
-// after every step each item's total over the bag, the partner's list and the PC box
-// changes only by what was bought, sold, tossed or thrown away, and the money only by the
-// prices.
+// after every step each item's total over the bag, the partner's list, the PC box and the
+// items the party holds changes only by what was bought, sold, tossed or thrown away, and
+// the money only by the prices.
 #include <deque>
 #include <map>
 #include <random>
 
 #include "bag_fixture.h"
+#include "menu/party_menu.h"
 #include "menu/pc_menu.h"
 #include "menu/pc_terminal.h"
+#include "records/vexlorn_grow.h"
 
 using namespace bagtest;
 
@@ -33,8 +35,35 @@ class ItemFlows : public BagScreen {
     menu(38, 1, 4, 4, rows(3710, 1), reinterpret_cast<const void*>(&itemStorageQuantityCursorCB),
          reinterpret_cast<const void*>(&menuButtonNormal), reinterpret_cast<const void*>(&itemStorageQuantityTick));
     menu(39, 1, 1, 1, rows(3720, 2));
+    // The party window (six slot rows and the Cancel row), the creature sub-menu (Summary,
+    // Switch, Item, Cancel) and the item sub-menu (give, take, back).
+    party_window();
+    menu(108, 1, 1, 1, rows(3960, 3));
     install();
     cursorBiosInit();
+    // Three creatures: the first holds item 9.
+    std::vector<rectest::SpeciesSpec> species(4);
+    for (auto& sp : species) sp.grow = 1;
+    rectest::publish_species(species);
+    for (u32 i = 0; i < 3; ++i) {
+      Vexlorn* v = heroBiosGetVexlornPtr(hero, i);
+      memset(v, 0, sizeof *v);
+      v->vexlornDataId = u16(i + 1);
+      memset(v->attest, 1, sizeof v->attest);
+      ASSERT_EQ(vexlornCheckValid(v), 1);
+    }
+    vexlornDoItemSoubi(heroBiosGetVexlornPtr(hero, 0), 9, 1);
+    g_fieldOptions4[0] = g_fieldOptions3[0];
+    g_fieldOptions4[1] = g_fieldOptions3[1];
+    g_fieldOptions4[2] = g_fieldOptions3[2];
+    g_fieldOptions4[3] = {504, menutest::fn_addr(reinterpret_cast<const void*>(&bagItemGive)), 0, 0};
+    lbl_80266918[kNormalPage].menus[0] = {menutest::fn_addr(g_fieldOptions4), 4};
+  }
+  void TearDown() override {
+    memset(menuVexlornLayouts, 0, sizeof menuVexlornLayouts);
+    menuVexlornWork = MenuVexlornWork{};
+    rectest::clear_species();
+    BagScreen::TearDown();
   }
 
   // Runs frames until the flow ends, answering each ready menu with its next scripted keys
@@ -63,10 +92,20 @@ class ItemFlows : public BagScreen {
                                          << winSysWork.activeID << ")";
   }
 
+  int held(uint16_t item) {
+    int n = 0;
+    for (u32 i = 0; i < 6; ++i) n += vexlornGetSoubiItemDataId(heroBiosGetVexlornPtr(hero, i)) == item ? 1 : 0;
+    return n;
+  }
   std::map<uint16_t, int> totals() {
     std::map<uint16_t, int> t;
-    for (uint16_t id = 1; id <= 30; ++id) t[id] = bag(id) + box(id);
+    for (uint16_t id = 1; id <= 30; ++id) t[id] = bag(id) + box(id) + held(id);
     return t;
+  }
+  int holders() {
+    int n = 0;
+    for (u32 i = 0; i < 6; ++i) n += vexlornGetSoubiItemDataId(heroBiosGetVexlornPtr(hero, i)) != 0 ? 1 : 0;
+    return n;
   }
 
   // Everything in the PC's item box but the filler.
@@ -89,6 +128,7 @@ class ItemFlows : public BagScreen {
   }
 
   static inline SummaryMenuItem g_fieldOptions3[3];
+  static inline SummaryMenuItem g_fieldOptions4[4];
 };
 
 TEST_F(ItemFlows, RandomSequencesNeitherLoseNorMultiplyItems) {
@@ -97,7 +137,7 @@ TEST_F(ItemFlows, RandomSequencesNeitherLoseNorMultiplyItems) {
   heroBiosSetVexldoru(hero, 200000);
   for (uint16_t id : {uint16_t(1), uint16_t(2), uint16_t(3), uint16_t(4), uint16_t(21), uint16_t(22), kUnstorable}) ASSERT_EQ(heroItemAddItemDataId(hero, id, 30, -1), 0);
   for (uint16_t id : {uint16_t(5), uint16_t(6), uint16_t(7)}) ASSERT_EQ(fn_80129650(hero, id, 1, -1), 0);
-  int moved = 0, bought = 0, sold = 0, tossed = 0, thrown = 0, withdrawn = 0;
+  int moved = 0, bought = 0, sold = 0, tossed = 0, thrown = 0, withdrawn = 0, given = 0, taken = 0, swapped = 0;
   for (int stepNo = 0; stepNo < 500; ++stepNo) {
     // Now and then the box or the normal pocket fills up, or empties again.
     if (stepNo % 60 == 30) {
@@ -117,7 +157,10 @@ TEST_F(ItemFlows, RandomSequencesNeitherLoseNorMultiplyItems) {
     const auto before = totals();
     const int boxedBefore = boxed();
     const s32 money = heroBiosGetVexldoru(hero);
-    const int kind = pick(10);
+    const int holdersBefore = holders();
+    std::vector<uint16_t> heldBefore;
+    for (u32 i = 0; i < 3; ++i) heldBefore.push_back(vexlornGetSoubiItemDataId(heroBiosGetVexlornPtr(hero, i)));
+    const int kind = pick(13);
     SCOPED_TRACE(testing::Message() << "step " << stepNo << " kind " << kind);
     menu_fakes().clear();
     Script script;
@@ -162,6 +205,28 @@ TEST_F(ItemFlows, RandomSequencesNeitherLoseNorMultiplyItems) {
         script[96] = {pick(2) == 0 ? Keys{kPadA} : Keys{kPadDown, kPadA}};
         script[97] = {pick(2) == 0 ? Keys{kPadLeft, kPadUp, kPadRight, kPadUp, kPadA} : Keys{kPadUp, kPadUp, kPadA}};
         start([] { fn_8002D91C(0); });
+        break;
+      case 10:    // give a held item, or swap it, from the party menu
+      case 11: {  // or take it back
+        point(kNormalPage, pick(rows + 1));
+        script[99] = {pick(2) == 0 ? Keys{kPadA} : Keys{kPadRight, kPadA}};
+        script[107] = {{kPadDown, kPadDown, kPadA}};
+        script[108] = {kind == 10 ? Keys{kPadA} : Keys{kPadDown, kPadA}};
+        script[89] = {{kPadA}};
+        script[17] = {pick(2) == 0 ? Keys{kPadA} : Keys{kPadDown, kPadA}};
+        start([] {
+          menuVexlornOpen(1, 0, 0);
+          menuVexlornMain();
+        });
+        break;
+      }
+      case 12:  // give from the bag
+        point(kNormalPage, pick(rows + 1));
+        script[89] = {{kPadA}};
+        script[90] = {{kPadDown, kPadDown, kPadDown, kPadA}};
+        script[99] = {pick(2) == 0 ? Keys{kPadA} : Keys{kPadRight, kPadA}};
+        script[17] = {pick(2) == 0 ? Keys{kPadA} : Keys{kPadDown, kPadA}};
+        start([] { fn_80018F54(0, 0, 0); });
         break;
       case 8:    // take out of the PC's item box
       case 9: {  // or throw away from it
@@ -216,13 +281,21 @@ TEST_F(ItemFlows, RandomSequencesNeitherLoseNorMultiplyItems) {
         EXPECT_EQ(-spent, 50 * down) << "paid for exactly what left the bag";
         sold += down;
         break;
-      default:
+      default: {
         EXPECT_EQ(up, 0);
         EXPECT_EQ(down, 0);
         EXPECT_EQ(spent, 0);
         moved += kind <= 1 || kind == 3 || kind == 4 ? 1 : 0;
         withdrawn += kind == 8 && boxed() < boxedBefore ? 1 : 0;
+        const int holdersAfter = holders();
+        given += (kind == 10 || kind == 12) && holdersAfter > holdersBefore ? 1 : 0;
+        taken += kind == 11 && holdersAfter < holdersBefore ? 1 : 0;
+        for (u32 i = 0; i < 3; ++i) {
+          const uint16_t now = vexlornGetSoubiItemDataId(heroBiosGetVexlornPtr(hero, i));
+          swapped += heldBefore[i] != 0 && now != 0 && now != heldBefore[i] ? 1 : 0;
+        }
         break;
+      }
     }
     if (HasFailure()) return;
   }
@@ -233,6 +306,9 @@ TEST_F(ItemFlows, RandomSequencesNeitherLoseNorMultiplyItems) {
   EXPECT_GT(moved, 0);
   EXPECT_GT(thrown, 0);
   EXPECT_GT(withdrawn, 0);
+  EXPECT_GT(given, 0);
+  EXPECT_GT(taken, 0);
+  EXPECT_GT(swapped, 0);
 }
 
 }  // namespace

@@ -22,12 +22,16 @@
 #include "menu/menu.h"
 #include "menu/party_menu.h"
 #include "msg/msgctrl.h"
+#include "records/evolution.h"
+#include "records/item_data.h"
 #include "records/item_use.h"
 #include "records/savedata.h"
 #include "records/vexlorn.h"
 #include "records/vexlorn_dark.h"
+#include "records/vexlorn_data.h"
 #include "records/vexlorn_grow.h"
 #include "screen_fixture.h"
+#include "vask/bridge/hooks.h"
 
 using namespace screentest;
 
@@ -45,7 +49,7 @@ struct UseFakes {
   std::map<int, Effect> effects;    // by party slot
   std::set<int> keeps62;            // slots whose creature has condition 62
   std::set<int> dark;               // slots whose creature is dark
-  std::vector<std::string> calls;   // "open 20 1", "close 2", "use 20 slot 2 move 0", "light 2"
+  std::vector<std::string> calls;   // "open 20 1", "close 2", "use 20 slot 2 move 0", "light 2", "evolve 3 extra 0"
 };
 UseFakes g_use;
 
@@ -104,6 +108,15 @@ u8 __real_vexlornIsDarkVexlorn(Vexlorn* record);
 u8 __wrap_vexlornIsDarkVexlorn(Vexlorn* record) {
   if (!g_use.active) return __real_vexlornIsDarkVexlorn(record);
   return g_use.dark.count(slot_of(record)) ? 1 : 0;
+}
+s32 __real_vexlornEvolutionAll(Vexlorn* record, u16 species, u16 addSpecies, const EvolutionResult* result, void* hero,
+                               u8 setMemo, u32 mode, u8 useFade);
+s32 __wrap_vexlornEvolutionAll(Vexlorn* record, u16 species, u16 addSpecies, const EvolutionResult* result, void* hero,
+                               u8 setMemo, u32 mode, u8 useFade) {
+  if (!g_use.active) return __real_vexlornEvolutionAll(record, species, addSpecies, result, hero, setMemo, mode, useFade);
+  g_use.calls.push_back("evolve " + std::to_string(species) + " slot " + std::to_string(slot_of(record)) + " kind " +
+                        std::to_string(result != nullptr ? result->kind : 0));
+  return 0;
 }
 }  // extern "C"
 
@@ -370,6 +383,188 @@ TEST_F(PartyItemUse, TheColognesActionRumblesOnlyWhenVibrationIsOn) {
   EXPECT_EQ(std163_useCologne(20, 1), 1);
   EXPECT_EQ(std163_useCologne(543, 4), 1);
   EXPECT_TRUE(messages().empty());
+}
+
+}  // namespace
+
+namespace {
+
+int g_skipAsk(uint16_t) { return 1; }
+int g_usedThree(uint16_t, int) { return 3; }
+
+// Machines 3 (item 30, move 77) and 52 (item 31, the hidden machine 2, move 78); species 1
+// can learn both, species 2 neither.
+class MachineUse : public PartyItemUse {
+ protected:
+  void SetUp() override {
+    PartyItemUse::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<rectest::SpeciesSpec> species(8);
+    for (auto& s : species) s.grow = 1;
+    species[1].machines[3] = species[1].machines[52] = 1;
+    rectest::publish_species(species);
+    rectest::publish_moves(std::vector<rectest::MoveSpec>(100));
+    std::vector<rectest::ItemSpec> items(32);
+    items[30].kind = items[31].kind = 4;
+    items[30].buff = 3;
+    items[31].buff = 52;
+    rectest::publish_items(items);
+    rectest::publish_machines({{3, 77}, {52, 78}});
+  }
+  void TearDown() override {
+    VaskHook_TmSkipAsk = nullptr;
+    VaskHook_TmUsedCount = nullptr;
+    rectest::clear_items();
+    PartyItemUse::TearDown();
+  }
+};
+
+TEST_F(MachineUse, AMachineTeachesItsMoveAndTheBagTakesOnlyANormalOne) {
+  struct Case {
+    const char* what;
+    u16 item;
+    bool skipAsk, usedThree;
+    int answer;  // -1 no question, 0 yes, 1 no
+    std::vector<s32> slots;
+    std::set<int> dark;
+    bool knows;  // slot 0 already knows move 77
+    s32 result, out;
+    std::vector<std::string> messages, sounds, calls;
+    u16 learned;  // move in the chosen creature's first slot afterwards
+  };
+  const Case cases[] = {
+      {"asked, no", 30, false, false, 1, {0}, {}, false, 1, -5, {"16997", "17003"}, {"1227"}, {}, 0},
+      {"asked, yes: the move is learned and one machine taken", 30, false, false, 0, {0}, {}, false, 0, 1,
+       {"16997", "17003", "16957"}, {"1227"}, {"open 30 1", "close 0"}, 77},
+      {"the port skips the question and counts three", 30, true, true, -1, {0}, {}, false, 0, 3, {"16957"}, {},
+       {"open 30 1", "close 0"}, 77},
+      {"a hidden machine stays in the bag", 31, false, true, 0, {0}, {}, false, 0, 0, {"16992", "17003", "16957"},
+       {"1227"}, {"open 31 1", "close 0"}, 78},
+      {"cancelled", 30, true, false, -1, {-1}, {}, false, 1, -5, {}, {}, {"open 30 1", "close -1"}, 0},
+      {"a dark creature", 30, true, false, -1, {0}, {0}, false, 1, -5, {"16972"}, {}, {"open 30 1", "close 0"}, 0},
+      {"the move is known", 30, true, false, -1, {0}, {}, true, 1, -5, {"16964"}, {}, {"open 30 1", "close 0"}, 77},
+      {"the species cannot learn it", 30, true, false, -1, {1}, {}, false, 1, -5, {"16959"}, {},
+       {"open 30 1", "close 1"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    party(3);
+    Vexlorn* chosen = heroBiosGetVexlornPtr(nullptr, c.slots[0] >= 0 ? u32(c.slots[0]) : 0);
+    if (c.knows) vexlornWazaCreate(chosen, 0, 77);
+    menu_fakes().clear();
+    g_use.calls.clear();
+    g_use.slots.assign(c.slots.begin(), c.slots.end());
+    g_use.dark = c.dark;
+    VaskHook_TmSkipAsk = c.skipAsk ? g_skipAsk : nullptr;
+    VaskHook_TmUsedCount = c.usedThree ? g_usedThree : nullptr;
+    s32 out = -5, result = -9;
+    const u16 item = c.item;
+    start([&] { result = itemFieldUseTM(item, &out); });
+    if (c.answer >= 0) {
+      ASSERT_TRUE(wait_ready(17));
+      if (c.answer == 1) press(kPadDown);
+      press(kPadA);
+    }
+    ASSERT_TRUE(wait_finished());
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(out, c.out);
+    EXPECT_EQ(messages(), c.messages);
+    EXPECT_EQ(sounds(), c.sounds);
+    EXPECT_EQ(g_use.calls, c.calls);
+    EXPECT_EQ(chosen->waza[0].dataId, c.learned);
+    if (c.result == 0) EXPECT_EQ(msgctrlGetValue(57), c.learned) << "the message names the move";
+  }
+}
+
+// The dark-point flute works only where the field registered it, and only on a dark creature
+// with dark points left; the field does the rest once the menus are left.
+TEST_F(PartyItemUse, TheFluteNeedsItsPlaceAndADarkCreatureWithPointsLeft) {
+  struct Case {
+    const char* what;
+    bool registered;
+    std::set<int> dark;
+    float points;  // of slot 1
+    std::vector<s32> slots;
+    s32 result, out;
+    std::vector<std::string> messages, calls;
+  };
+  const Case cases[] = {
+      {"not here", false, {1}, 5.0f, {1}, 1, -5, {"17002"}, {}},
+      {"nobody dark", true, {}, 5.0f, {1}, 1, -5, {"16993"}, {}},
+      {"dark without points", true, {1}, 0.0f, {1}, 1, -5, {"16993"}, {}},
+      {"the dark creature", true, {1}, 5.0f, {1}, 2, 1, {}, {"open 92 1", "close 1"}},
+      {"another creature", true, {1}, 5.0f, {0}, 1, -5, {"16993"}, {"open 92 1", "close 0"}},
+      {"cancelled", true, {1}, 5.0f, {-1}, 1, -5, {}, {"open 92 1", "close -1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    party(3);
+    vexlornSetDp(heroBiosGetVexlornPtr(nullptr, 1), c.points);
+    fn_80019070(0);
+    if (c.registered) std017_menuQueueAdd(92, 5);
+    menu_fakes().clear();
+    g_use.calls.clear();
+    g_use.slots.assign(c.slots.begin(), c.slots.end());
+    g_use.dark = c.dark;
+    s32 out = -5, result = -9;
+    start([&] { result = itemFieldUsePlayTimeFlute(92, &out); });
+    ASSERT_TRUE(wait_finished());
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(out, c.out);
+    EXPECT_EQ(messages(), c.messages);
+    EXPECT_EQ(g_use.calls, c.calls);
+  }
+}
+
+// The level item: the level-up message and panels, the moves of the new level's learn list
+// (a known one is not offered again), then the evolution the new level allows.
+TEST_F(PartyItemUse, TheLevelItemOffersTheNewLevelsMovesAndThenEvolves) {
+  std::vector<rectest::SpeciesSpec> species(8);
+  for (auto& s : species) s.grow = 1;
+  species[2].learn[0] = {10, 5};
+  species[2].learn[1] = {10, 6};
+  species[2].learn[2] = {11, 7};
+  rectest::publish_species(species);
+  rectest::publish_moves(std::vector<rectest::MoveSpec>(20));
+  struct Case {
+    const char* what;
+    uint8_t evolveKind;  // of species 2's first entry: 4 level 10, 0 none
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"evolves at level 10", 4, {"open 68 1", "use 68 slot 1 move 0", "close 1", "evolve 3 slot 1 kind 4"}},
+      {"no evolution", 0, {"open 68 1", "use 68 slot 1 move 0", "close 1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    void* r = vexlornDataBiosGetPtr(2);
+    vexlornDataBiosSetSinkaKind(r, 0, c.evolveKind);
+    vexlornDataBiosSetSinkaBuff(r, 0, 10);
+    vexlornDataBiosSetSinkaVexlornDataId(r, 0, 3);
+    party(3);
+    Vexlorn* v = heroBiosGetVexlornPtr(nullptr, 1);
+    v->level = 10;
+    vexlornWazaCreate(v, 0, 6);
+    menu_fakes().clear();
+    g_use.calls.clear();
+    g_use.slots = {1};
+    g_use.effects = {{1, {1, 1}}};
+    s32 out = -5, result = -9;
+    start([&] { result = menuUseItemListLVUp(68, &out); });
+    ASSERT_TRUE(wait_finished(400));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(out, 1);
+    EXPECT_EQ(g_use.calls, c.calls);
+    // 16958 (level reached), the field's stat panel twice, then move 5 into the free slot 1;
+    // move 6 is known and move 7 belongs to level 11.
+    std::vector<std::string> shown;
+    for (const std::string& e : menu_fakes().events) {
+      if (e.compare(0, 8, "message ") == 0) shown.push_back(e.substr(8, e.find(' ', 8) - 8) == "9" ? "panel" : e.substr(8));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"2 16958", "panel", "panel", "2 16957"}));
+    EXPECT_EQ(v->waza[1].dataId, 5);
+    EXPECT_EQ(v->waza[2].dataId, 0);
+  }
 }
 
 }  // namespace

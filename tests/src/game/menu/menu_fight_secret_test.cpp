@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "../kx_test_support.h"
+#include "draw_record.h"
 #include "menu/menu_fight_command.h"
+#include "menu/win_sprite.h"
 #include "menu/window.h"
+#include "msg/msgctrl.h"
 
 namespace {
 
@@ -88,6 +91,41 @@ TEST_F(FightSecretWindow, ATargetDirectionWithoutAnEntryIsIgnored) {
     menuFightButtonTargetSecret(w_);
     EXPECT_EQ(w_->value, c.value) << c.keys;
     EXPECT_EQ(w_->close, c.close) << c.keys;
+  }
+}
+
+// The headers: the top menu names the creature with message 207, the secret layout's top
+// and move choice with 406 (value slot 54), each from the window's own copy.
+TEST_F(FightSecretWindow, TheHeadersNameTheCreatureFromTheWindowsCopy) {
+  struct Case {
+    int32_t menu;
+    uint32_t key, slot;
+  } cases[] = {{75, 207, 55}, {MENU_FIGHT_SECRET_TOP, 406, 54}, {MENU_FIGHT_SECRET_WAZA, 406, 54}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.menu);
+    w_->id = c.menu;
+    uint32_t nickname = 0;
+    if (c.menu == MENU_FIGHT_SECRET_WAZA) {
+      auto* copy = static_cast<MenuFightWazaStatus*>(windowAllocMemory(w_, sizeof(MenuFightWazaStatus)));
+      ASSERT_NE(copy, nullptr);
+      memset(copy, 0, sizeof *copy);
+      copy->nickname = nickname = 0x1234;
+    } else {
+      auto* copy = static_cast<MenuFightCommand*>(windowAllocMemory(w_, sizeof(MenuFightCommand)));
+      ASSERT_NE(copy, nullptr);
+      memset(copy, 0, sizeof *copy);
+      nickname = kxtest::addr32(copy->nickname);
+    }
+    msgctrlSetValue(54, 0);
+    msgctrlSetValue(55, 0);
+    printed().clear();
+    WinSprite header{};
+    header.itemId = 4557;
+    menuFightDrawCmdMsg(w_, &header);
+    ASSERT_EQ(printed().size(), 1u);
+    EXPECT_EQ(printed()[0].key, c.key);
+    EXPECT_EQ(printed()[0].y, -2);
+    EXPECT_EQ(msgctrlGetValue(c.slot), nickname);
   }
 }
 

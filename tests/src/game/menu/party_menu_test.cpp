@@ -4,10 +4,13 @@
 
 #include "../records/records_fixture.h"
 #include "menu/menu.h"
+#include "menu/menu_data.h"
 #include "menu/party_menu.h"
 #include "menu/window.h"
+#include "msg/msgctrl.h"
 #include "records/savedata.h"
 #include "records/vexlorn_grow.h"
+#include "draw_record.h"
 #include "screen_fixture.h"
 
 using namespace screentest;
@@ -19,20 +22,8 @@ class PartyMenu : public Screen {
   void SetUp() override {
     Screen::SetUp();
     // Menu 99: six slot rows and the Cancel row (item 950); seven rows in its type byte.
-    for (int k = 0; k < 6; ++k) item(3600 + k, 0x80, int16_t(20 * k), int16_t(k == 5 ? 950 : 3601 + k));
-    item(950, 0xC0, 140, 0);
-    menu(99, 1, 4, 4, 3600, reinterpret_cast<const void*>(&menuVexlornCursor),
-         reinterpret_cast<const void*>(&menuVexlornButton), reinterpret_cast<const void*>(&menuVexlornCtrl));
-    tables.menus[99].type = 7;
-    // The field creature sub-menu: Summary, Switch, Item, Cancel.
-    const int16_t sub[4] = {975, 976, 977, 978};
-    for (int k = 0; k < 4; ++k) item(sub[k], uint8_t(0x80 | (k == 3 ? 0x40 : 0)), int16_t(20 * k), k == 3 ? 0 : sub[k + 1]);
-    menu(107, 3, 1, 1, 975);
+    party_window();
     install();
-    for (int i = 0; i < 6; ++i) {
-      menuVexlornLayouts[1][i] = {int16_t(200 + i), int16_t(3620 + i), int16_t(i % 2 == 0 ? 100 : 300),
-                                  int16_t(60 * (i / 2))};
-    }
     std::vector<rectest::SpeciesSpec> species(8);
     for (auto& s : species) s.grow = 1;
     rectest::publish_species(species);
@@ -127,6 +118,52 @@ TEST_F(PartyMenu, TheCursorJumpsBetweenColumnsAndSkipsEmptySlots) {
     menuCloseCustom(99, 0, 0);
     for (int i = 0; i < 10 && windowSearchID(99) != nullptr; ++i) step(0);
   }
+}
+
+// The move light panel (menu 66): only rows with a move can be chosen, the window's value is
+// the row under the cursor, and only named rows print.
+TEST_F(PartyMenu, TheMoveLightPanelChoosesOnlyRowsWithAMove) {
+  const int16_t rowsItems[4] = {3731, 3732, 3733, 3734};
+  for (int k = 0; k < 4; ++k) {
+    item(rowsItems[k], uint8_t(0x80 | (k == 3 ? 0x40 : 0)), int16_t(20 * k), k == 3 ? 0 : rowsItems[k + 1],
+         reinterpret_cast<const void*>(&fn_80019938));
+  }
+  menu(66, 2, 1, 1, 3731, nullptr, nullptr, reinterpret_cast<const void*>(&fn_800199F4));
+  install();
+  party(2);
+  menuVexlornWork = MenuVexlornWork{};
+  EXPECT_EQ(menuVexlornOpenWazaLight(3), -1) << "an empty slot opens nothing";
+  EXPECT_EQ(menuVexlornOpenWazaLight(-1), -1);
+  EXPECT_EQ(windowSearchID(66), nullptr);
+
+  static MenuWazaStatus lines;
+  lines = MenuWazaStatus{};
+  lines.line[0].name = 0x1000;
+  lines.line[2].name = 0x3000;
+  menuOpenCustom(66, 0, nullptr, 0, 0, 1, kxtest::addr32(&lines));
+  ASSERT_TRUE(wait_ready(66));
+  EXPECT_EQ(menuItemBiosGetSelectFlag(3732), 0);
+  EXPECT_EQ(menuItemBiosGetSelectFlag(3734), 0);
+  EXPECT_EQ(windowSearchID(66)->value, 0u);
+  press(kPadDown);
+  EXPECT_EQ(windowSearchID(66)->value, 2u) << "row 1 has no move: the cursor skips it";
+  press(kPadDown);
+  EXPECT_EQ(windowSearchID(66)->value, 2u) << "nothing below row 2 can be chosen";
+
+  printed().clear();
+  step(0);
+  std::vector<uint32_t> names;
+  for (const Printed& p : printed()) {
+    if (p.key == 231) names.push_back(p.key);
+  }
+  EXPECT_EQ(names.size(), 2u) << "the two named rows print, the others nothing";
+  WinSprite row{};
+  row.itemId = 3733;
+  fn_80019938(windowSearchID(66), &row);
+  EXPECT_EQ(msgctrlGetValue(55), 0x3000u);
+  press(kPadA);
+  for (int i = 0; i < 10 && windowSearchID(66) != nullptr && windowSearchID(66)->close == 0; ++i) step(0);
+  EXPECT_EQ(windowGetValue(66), 2);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "game/kx_thread.h"
 #include "menu/menu.h"
 #include "menu/menu_data.h"
+#include "menu/party_menu.h"
 #include "menu/window.h"
 #include "records/savedata.h"
 
@@ -132,6 +133,21 @@ int Screen::rows(int first, int count) {
 
 void Screen::item(int id, uint8_t flags, int16_t y, int16_t next, const void* draw) {
   tables.items[id] = {flags, 255, 0, y, 10, 10, 0, 0, 0, draw ? menutest::fn_addr(draw) : 0u, next};
+}
+
+void Screen::party_window() {
+  for (int k = 0; k < 6; ++k) item(3600 + k, 0x80, int16_t(20 * k), int16_t(k == 5 ? 950 : 3601 + k));
+  item(950, 0xC0, 140, 0);
+  menu(99, 1, 4, 4, 3600, reinterpret_cast<const void*>(&menuVexlornCursor),
+       reinterpret_cast<const void*>(&menuVexlornButton), reinterpret_cast<const void*>(&menuVexlornCtrl));
+  tables.menus[99].type = 7;
+  const int16_t sub[4] = {975, 976, 977, 978};
+  for (int k = 0; k < 4; ++k) item(sub[k], uint8_t(0x80 | (k == 3 ? 0x40 : 0)), int16_t(20 * k), k == 3 ? 0 : sub[k + 1]);
+  menu(107, 3, 1, 1, 975);
+  for (int i = 0; i < 6; ++i) {
+    menuVexlornLayouts[1][i] = {int16_t(200 + i), int16_t(3620 + i), int16_t(i % 2 == 0 ? 100 : 300),
+                                int16_t(60 * (i / 2))};
+  }
 }
 
 void Screen::install() {

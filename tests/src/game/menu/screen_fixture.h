@@ -51,6 +51,10 @@ class Screen : public kxtest::EngineHeap {
   // the last. Items before it may be placed with item().
   int rows(int first, int count);
   void item(int id, uint8_t flags, int16_t y, int16_t next, const void* draw = nullptr);
+  // The party window (menu 99: slot rows from item 3600 and the Cancel row 950, with its
+  // handlers), the creature sub-menu 107 (Summary, Switch, Item, Cancel) and the panes'
+  // layout; the caller installs the tables and clears the layout afterwards.
+  void party_window();
   void install();
 
   // Starts the flow on a thread of its own (in the room's thread group, which the pause

@@ -1,15 +1,17 @@
-// The status screen's summary page: the numbers it prints, the experience bar and the dark
-// creature's hidden trainer id.
+// The status screen's summary page: the numbers it prints, the experience bar, the dark
+// creature's hidden trainer id and its dark gauge.
 #include <math.h>
 #include <string.h>
 
 #include <gtest/gtest.h>
 
 #include "../records/records_fixture.h"
+#include "battle/fight_main.h"
 #include "draw_record.h"
 #include "menu/status_screen.h"
 #include "menu/window.h"
 #include "records/vexlorn.h"
+#include "records/vexlorn_dark.h"
 #include "records/vexlorn_grow.h"
 #include "screen_fixture.h"
 
@@ -118,6 +120,45 @@ TEST_F(StatusDraw, HpShowsCurrentAndMaximumAndNothingIsDrawnWithoutACreature) {
   for (int item : {323, 324, 332, 340, 344, 1410, 1429}) draw(item);
   EXPECT_TRUE(printed().empty());
   EXPECT_TRUE(stretched().empty());
+}
+
+// The dark gauge over the save's dark-creature table: creature 5's gauge holds 50 points, and
+// the five cells fill in fifths of it.
+TEST_F(StatusDraw, TheDarkGaugeFillsItsCellsInFifthsOfTheTablesMaximum) {
+  darkVexlornSaveSet4A6(5, 50);
+  vexlornSetDarkVexlornStatus(&creature, 5);
+  ASSERT_EQ(vexlornGetStatus(&creature, 0, 196, 0), 50u) << "the maximum comes from the save's table";
+  ASSERT_EQ(vexlornGetDp(&creature), 50.0f) << "made dark with a full gauge";
+  const auto cells = [this] {
+    std::vector<int> out;
+    for (int item : {1429, 4792, 4793, 4794, 4795}) {
+      stretched().clear();
+      draw(item);
+      out.push_back(stretched().empty() ? 0 : stretched()[0].w);
+      if (!stretched().empty()) {
+        EXPECT_EQ(stretched()[0].sprite, 278);
+        EXPECT_EQ(stretched()[0].h, 8);
+      }
+    }
+    return out;
+  };
+  struct Case {
+    float points;
+    std::vector<int> widths;
+  };
+  const Case cases[] = {
+      {50.0f, {100, 100, 100, 100, 100}},
+      {25.0f, {100, 100, 50, 0, 0}},  // half: cells 0 and 1 full, cell 2 half
+      {45.0f, {100, 100, 100, 100, 50}},
+      {12.5f, {100, 25, 0, 0, 0}},
+      {0.0f, {0, 0, 0, 0, 0}},
+      {80.0f, {100, 100, 100, 100, 100}},  // above the maximum: full
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.points);
+    vexlornSetDp(&creature, c.points);
+    EXPECT_EQ(cells(), c.widths);
+  }
 }
 
 }  // namespace

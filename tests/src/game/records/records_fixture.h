@@ -216,6 +216,16 @@ inline void publish_items(const std::vector<ItemSpec>& items) {
   item_data_id_number = uint32_t(n);
 }
 
+// Publishes a machine table of 64 rows: row n teaches taught[n] (rows not named teach 0).
+inline void publish_machines(const std::vector<std::pair<uint8_t, uint16_t>>& taught) {
+  Bytes table;
+  for (int i = 0; i < 64 * 8; ++i) table.u8(0);
+  uint8_t* rows = table.place();
+  for (const auto& [machine, move] : taught) memcpy(rows + machine * 8 + 4, &move, 2);
+  item_waza_machine_no = addr32(rows);
+  item_waza_machine_no_number = 64;
+}
+
 inline void clear_items() {
   item_data_id_number = item_data_index = item_data_number = item_data = 0;
   item_param_number = item_param_data = item_ball_data_number = item_ball_data = 0;

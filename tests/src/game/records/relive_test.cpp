@@ -1,20 +1,29 @@
-// The restoring ceremony's experience payout: what a creature pooled while dark is paid out
-// level by level, with one level-up message, window pair and move offer per level; at level
-// 100 nothing is paid and the pool stays. Messages, windows, fanfares and the learning
-// dialogue are recorded through wraps.
+// The restoring ceremony: the choice at the shrine, the ceremony itself from its sequences to
+// the ribbon and the offered nickname, and the experience payout (what a creature pooled
+// while dark is paid out level by level, with one level-up message, window pair and move
+// offer per level; at level 100 nothing is paid and the pool stays). Messages, windows,
+// fanfares, fades, the warp, sequences, menus and the learning dialogue are recorded through
+// wraps.
 #include "records/relive.h"
 
 #include <string.h>
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "field/evolution.h"
+#include "records/evolution.h"
+#include "records/savedata.h"
 #include "records/vexlorn.h"
+#include "records/vexlorn_dark.h"
+#include "records/vexlorn_data.h"
 #include "records/vexlorn_grow.h"
+#include "owner_maker_fake.h"
 #include "records_fixture.h"
+#include "vask/bridge/hooks.h"
 
 namespace {
 
@@ -25,8 +34,27 @@ struct ReliveFakes {
   bool on = false;
   std::vector<std::string> calls;
   std::vector<std::vector<s16>> windows;
+  // The ceremony's surroundings.
+  u32 zeroPoints = 0;            // creatures with dark points 0 in the party
+  std::set<u16> restored;        // dark-creature ids whose restored flag is set
+  s32 partyAnswer = -1;          // the party menu's choice
+  s32 yesNo = 1;                 // 0 yes
+  bool sequencesLoad = true;
+  int playingFrames = 1;         // frames each sequence plays
+  u32 music = 0, sub = 0;        // what plays before the ceremony
 };
 ReliveFakes g_relive;
+alignas(8) u8 g_owner[16];
+int g_playing = 0;
+
+void record(const std::string& call) { g_relive.calls.push_back(call); }
+
+const rectest::OwnerMakerWatch g_owner_watch([](uint32_t index, uint32_t, uint8_t, void** owner) {
+  if (!g_relive.on) return false;
+  record("owner " + std::to_string(index));
+  *owner = g_owner;
+  return true;
+});
 
 }  // namespace
 
@@ -70,6 +98,145 @@ u32 __wrap_evolutionWazaLearn(Vexlorn* creature, u16 move, u8* slot, s32 battleW
   *slot = 1;
   return 1;
 }
+
+u32 __real_std228_soundGetCurrentBackgroundMusic(void);
+u32 __wrap_std228_soundGetCurrentBackgroundMusic(void) {
+  return g_relive.on ? g_relive.music : __real_std228_soundGetCurrentBackgroundMusic();
+}
+u32 __real_fn_801656D8(u32 id);
+u32 __wrap_fn_801656D8(u32 id) { return g_relive.on ? id + 1000 : __real_fn_801656D8(id); }
+u32 __real_std138_soundPlayEffectEx(u32 id, u32 fade, u32 start, u32 volume);
+u32 __wrap_std138_soundPlayEffectEx(u32 id, u32 fade, u32 start, u32 volume) {
+  if (!g_relive.on) return __real_std138_soundPlayEffectEx(id, fade, start, volume);
+  record("music " + std::to_string(id));
+  return 1;
+}
+u32 __real_soundGetCurrentSubSound(void);
+u32 __wrap_soundGetCurrentSubSound(void) { return g_relive.on ? g_relive.sub : __real_soundGetCurrentSubSound(); }
+u32 __real_soundOpenPlayEnvFadeOutIn(u32 id, u32 fade, u32 start, u32 volume);
+u32 __wrap_soundOpenPlayEnvFadeOutIn(u32 id, u32 fade, u32 start, u32 volume) {
+  if (!g_relive.on) return __real_soundOpenPlayEnvFadeOutIn(id, fade, start, volume);
+  record("sub " + std::to_string(id));
+  return 1;
+}
+void __real_fadeSet(u16 type, f32 seconds);
+void __wrap_fadeSet(u16 type, f32 seconds) {
+  if (!g_relive.on) return __real_fadeSet(type, seconds);
+  record("fade " + std::to_string(type));
+}
+u8 __real_fadeCheck(u8 wait);
+u8 __wrap_fadeCheck(u8 wait) { return g_relive.on ? 0 : __real_fadeCheck(wait); }
+void __real_std098_mapWarpToMenuRoom(u32 room);
+void __wrap_std098_mapWarpToMenuRoom(u32 room) {
+  if (!g_relive.on) return __real_std098_mapWarpToMenuRoom(room);
+  record("warp " + std::to_string(room));
+}
+void __real_floorSetFadeScript(u32 out, u32 in);
+void __wrap_floorSetFadeScript(u32 out, u32 in) {
+  if (!g_relive.on) return __real_floorSetFadeScript(out, in);
+}
+u32 __real_scriptGetDarkPointZeroVexlornNum(void);
+u32 __wrap_scriptGetDarkPointZeroVexlornNum(void) {
+  return g_relive.on ? g_relive.zeroPoints : __real_scriptGetDarkPointZeroVexlornNum();
+}
+u8 __real_darkVexlornCheckFlag14(u16 id);
+u8 __wrap_darkVexlornCheckFlag14(u16 id) {
+  return g_relive.on ? (g_relive.restored.count(id) ? 1 : 0) : __real_darkVexlornCheckFlag14(id);
+}
+void __real_darkVexlornSetFlag14(u16 id, u8 value);
+void __wrap_darkVexlornSetFlag14(u16 id, u8 value) {
+  if (!g_relive.on) return __real_darkVexlornSetFlag14(id, value);
+  record("restored " + std::to_string(id));
+  if (value != 0) g_relive.restored.insert(id);
+}
+u32 __real_menuVexlornOpen(u8 mode, u16 item, u32 trainer);
+u32 __wrap_menuVexlornOpen(u8 mode, u16 item, u32 trainer) {
+  if (!g_relive.on) return __real_menuVexlornOpen(mode, item, trainer);
+  record("party menu " + std::to_string(mode));
+  return u32(g_relive.partyAnswer);
+}
+void __real_wazaSequenceSysInitWithoutParticles(u32 count);
+void __wrap_wazaSequenceSysInitWithoutParticles(u32 count) {
+  if (!g_relive.on) return __real_wazaSequenceSysInitWithoutParticles(count);
+  record("sequences on");
+}
+u8 __real_wazaSequenceOwnerLoadWaza(void* owner, u32 id, u32 part, u32 variant);
+u8 __wrap_wazaSequenceOwnerLoadWaza(void* owner, u32 id, u32 part, u32 variant) {
+  if (!g_relive.on) return __real_wazaSequenceOwnerLoadWaza(owner, id, part, variant);
+  return g_relive.sequencesLoad ? 1 : 0;
+}
+void __real_wazaSequenceOwnerSetVisibility(void* owner, u8 shown);
+void __wrap_wazaSequenceOwnerSetVisibility(void* owner, u8 shown) {
+  if (!g_relive.on) return __real_wazaSequenceOwnerSetVisibility(owner, shown);
+}
+void __real_wazaSequenceClearFlag16(void* owner, u32 id, u32 part);
+void __wrap_wazaSequenceClearFlag16(void* owner, u32 id, u32 part) {
+  if (!g_relive.on) return __real_wazaSequenceClearFlag16(owner, id, part);
+}
+void __real_wazaSequenceSysStartWaza(void* owner, u32 effect, u32 group);
+void __wrap_wazaSequenceSysStartWaza(void* owner, u32 effect, u32 group) {
+  if (!g_relive.on) return __real_wazaSequenceSysStartWaza(owner, effect, group);
+  record("play " + std::to_string(effect));
+  g_playing = g_relive.playingFrames;
+}
+u8 __real_wazaSequenceSysIsPlayingWaza(void* owner, u32 effect, u32 group);
+u8 __wrap_wazaSequenceSysIsPlayingWaza(void* owner, u32 effect, u32 group) {
+  if (!g_relive.on) return __real_wazaSequenceSysIsPlayingWaza(owner, effect, group);
+  return g_playing > 0 ? 1 : 0;
+}
+void __real_wazaSequenceSysUpdate(void);
+void __wrap_wazaSequenceSysUpdate(void) {
+  if (!g_relive.on) return __real_wazaSequenceSysUpdate();
+  --g_playing;
+}
+void __real_wazaSequenceSysStopWaza(void* owner, u32 effect, u32 group);
+void __wrap_wazaSequenceSysStopWaza(void* owner, u32 effect, u32 group) {
+  if (!g_relive.on) return __real_wazaSequenceSysStopWaza(owner, effect, group);
+}
+void __real_wazaSequenceSysRelease(void);
+void __wrap_wazaSequenceSysRelease(void) {
+  if (!g_relive.on) return __real_wazaSequenceSysRelease();
+  record("sequences off");
+}
+void __real_winMsgCloseField(u8 wait);
+void __wrap_winMsgCloseField(u8 wait) {
+  if (!g_relive.on) return __real_winMsgCloseField(wait);
+}
+s32 __real_vexlornEvolutionAll(Vexlorn* record, u16 species, u16 addSpecies, const EvolutionResult* result, void* hero,
+                               u8 setMemo, u32 mode, u8 useFade);
+s32 __wrap_vexlornEvolutionAll(Vexlorn* v, u16 species, u16 addSpecies, const EvolutionResult* result, void* hero,
+                               u8 setMemo, u32 mode, u8 useFade) {
+  if (!g_relive.on) return __real_vexlornEvolutionAll(v, species, addSpecies, result, hero, setMemo, mode, useFade);
+  record("evolve " + std::to_string(species));
+  return 0;
+}
+u32 __real_exribbonSetNarionalRibbon(Vexlorn* creature);
+u32 __wrap_exribbonSetNarionalRibbon(Vexlorn* creature) {
+  if (!g_relive.on) return __real_exribbonSetNarionalRibbon(creature);
+  record("ribbon");
+  return 1;
+}
+s32 __real_std011_dialogDisplayYesNoMenu(void);
+s32 __wrap_std011_dialogDisplayYesNoMenu(void) {
+  if (!g_relive.on) return __real_std011_dialogDisplayYesNoMenu();
+  record("yes/no");
+  return g_relive.yesNo;
+}
+s32 __real_menuNameEntryOpenNoFade(s32 kind, s32 index);
+s32 __wrap_menuNameEntryOpenNoFade(s32 kind, s32 index) {
+  if (!g_relive.on) return __real_menuNameEntryOpenNoFade(kind, index);
+  record("name entry " + std::to_string(kind) + " " + std::to_string(index));
+  return 0;
+}
+void __real_floorBattleEndTerminateScripts(void);
+void __wrap_floorBattleEndTerminateScripts(void) {
+  if (!g_relive.on) return __real_floorBattleEndTerminateScripts();
+  record("end scripts");
+}
+void __real__threadSwitch(void);
+void __wrap__threadSwitch(void) {
+  if (!g_relive.on) __real__threadSwitch();
+}
 }  // extern "C"
 
 namespace {
@@ -86,7 +253,9 @@ class Relive : public rectest::Tables {
     s.learn[0] = {1, 1};
     s.learn[1] = {6, 2};
     s.learn[2] = {7, 3};
-    rectest::publish_species({empty, s});
+    SpeciesSpec evolved;
+    evolved.name = 701;
+    rectest::publish_species({empty, s, evolved});
     rectest::publish_cubic_growth(0);
     std::vector<MoveSpec> moves(8);
     rectest::publish_moves(moves);
@@ -102,6 +271,7 @@ class Relive : public rectest::Tables {
     rectest::Tables::TearDown();
   }
   u32 get(u32 id) { return vexlornGetStatus(r_, 0, id, 0); }
+  static u32 get_of(Vexlorn* v, u32 id) { return vexlornGetStatus(v, 0, id, 0); }
   void set(u32 id, u32 value) { vexlornSetStatus(r_, 0, id, 0, value); }
   Vexlorn* r_ = nullptr;
   uint32_t* stamp_ = nullptr;
@@ -154,6 +324,178 @@ TEST_F(Relive, ThePoolIsClearedBelowLevel100AndKeptAtIt) {
     EXPECT_EQ(get(122), u32(c.level));
     EXPECT_TRUE(g_relive.calls.empty());
   }
+}
+
+}  // namespace
+
+namespace {
+
+int g_pickSlot2() { return 2; }
+
+// The ceremony on a current save: party slots 0-3 hold dark creatures of species 1 (dark
+// ids 10-13, sequence index 9); slot 2 pooled experience to level 6 and 20 friendship and has
+// friendship 250; species 1 evolves into species 2 at level 6 when `evolves` is set.
+// Species 1 learns moves 2 and 3 at levels 6 and 7.
+class Ceremony : public Relive {
+ protected:
+  void SetUp() override {
+    Relive::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    vexlornDataBiosSetQmzDataId(vexlornDataBiosGetPtr(1), 9);
+    std::vector<rectest::ItemSpec> items(538);
+    items[537].kind = 5;
+    rectest::publish_items(items);
+    body_ = static_cast<uint8_t*>(savedataBiosGetSavedataBufferPtr());
+    previous_ = savedataBiosGetNowSavedataPtr();
+    savedataBiosSetNowSavedataPtr(body_);
+    memset(body_, 0, SAVEDATA_SIZE);
+    savedataInit(nullptr);
+    for (u32 i = 0; i < 4; ++i) {
+      Vexlorn* v = slot(i);
+      vexlornCreate(v, 1, 5, stamp_);
+      vexlornSetDarkVexlornStatus(v, u16(10 + i));
+    }
+    vexlornBiosSetPoolExp(slot(2), 216 - 125 + 5);
+    vexlornBiosSetPoolFriend(slot(2), 20);
+    vexlornBiosSetFriend(slot(2), 250);
+    reliveSequencesChosen[0] = {21, 0};
+    reliveSequencesChosen[1] = {22, 0};
+    for (u16 k = 0; k < 4; ++k) reliveSequencesGiven[k] = {u16(31 + k), 0};
+    reliveSequenceBetween[0] = {41, 0};
+    preReliveInit();
+  }
+  void TearDown() override {
+    VaskHook_RelivePickSlot = nullptr;
+    memset(reliveSequencesChosen, 0, sizeof reliveSequencesChosen);
+    memset(reliveSequencesGiven, 0, sizeof reliveSequencesGiven);
+    memset(reliveSequenceBetween, 0, sizeof reliveSequenceBetween);
+    savedataBiosSetNowSavedataPtr(previous_);
+    rectest::clear_items();
+    Relive::TearDown();
+  }
+  Vexlorn* slot(u32 i) { return heroBiosGetVexlornPtr(nullptr, i); }
+  void evolves() {
+    void* r = vexlornDataBiosGetPtr(1);
+    vexlornDataBiosSetSinkaKind(r, 0, 4);
+    vexlornDataBiosSetSinkaBuff(r, 0, 6);
+    vexlornDataBiosSetSinkaVexlornDataId(r, 0, 2);
+  }
+  int count(const std::string& call) const {
+    int n = 0;
+    for (const std::string& c : g_relive.calls) n += c == call;
+    return n;
+  }
+  uint8_t* body_ = nullptr;
+  void* previous_ = nullptr;
+};
+
+TEST_F(Ceremony, TheShrineLetsThePlayerOrThePortChooseOnlyWhileACreatureCanBeRestored) {
+  struct Case {
+    const char* what;
+    s32 mode;
+    u32 index;
+    u32 zeroPoints;
+    bool holdsKeyItem;
+    std::set<u16> restoredBefore;
+    bool portPicks;
+    s32 partyAnswer;
+    bool asked;      // message 15119 and the party menu in mode 7
+    bool warped;
+    int restored;    // the dark id the ceremony restores, -1 none
+  };
+  const Case cases[] = {
+      {"nobody at zero points", 0, 0, 0, false, {}, false, 1, false, false, -1},
+      {"the port picks slot 2", 0, 0, 1, false, {}, true, 1, false, true, 12},
+      {"the player picks slot 1", 0, 0, 1, false, {}, false, 1, true, true, 11},
+      {"the player backs out", 0, 0, 1, false, {}, false, -1, true, false, -1},
+      {"the key item and nobody left to restore", 0, 0, 1, true, {10, 11, 12, 13}, false, 3, false, false, -1},
+      {"the key item and one left", 0, 0, 1, true, {10, 11, 12}, false, 3, true, true, 13},
+      {"the script gives slot 3", 1, 3, 0, false, {}, false, -1, false, true, 13},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_relive.calls.clear();
+    g_relive.zeroPoints = c.zeroPoints;
+    g_relive.restored = c.restoredBefore;
+    g_relive.partyAnswer = c.partyAnswer;
+    VaskHook_RelivePickSlot = c.portPicks ? g_pickSlot2 : nullptr;
+    fn_80142A88(heroBiosGetExtraItemPtr(nullptr, 0), 43);
+    if (c.holdsKeyItem) ASSERT_EQ(heroItemAddItemDataId(nullptr, 537, 1, -1), 0);
+    preReliveSetParameter(c.mode, c.index);
+    EXPECT_EQ(count("message 15119"), c.asked ? 1 : 0);
+    EXPECT_EQ(count("party menu 7"), c.asked ? 1 : 0);
+    EXPECT_EQ(count("warp 901"), c.warped ? 1 : 0);
+    EXPECT_EQ(count("fanfare 968"), c.mode == 1 ? 1 : 0);
+    g_relive.calls.clear();
+    reliveMain();
+    const bool ran = c.restored >= 0;
+    EXPECT_EQ(count("restored " + std::to_string(c.restored)), ran ? 1 : 0);
+    EXPECT_EQ(count("end scripts"), ran ? 1 : 0) << "no ceremony record: nothing at all";
+  }
+}
+
+TEST_F(Ceremony, AWholeCeremonyRestoresPaysOutEvolvesGivesTheRibbonAndOffersANickname) {
+  evolves();
+  g_relive.zeroPoints = 1;
+  g_relive.yesNo = 0;
+  g_relive.music = 77;
+  VaskHook_RelivePickSlot = g_pickSlot2;
+  preReliveSetParameter(0, 0);
+  // Out of the shrine: the music falls silent for the walk and comes back in the room.
+  EXPECT_EQ(g_relive.calls,
+            (std::vector<std::string>{"fade 3", "music 1", "warp 901", "fade 2", "music 77"}));
+  g_relive.calls.clear();
+  reliveMain();
+  const std::vector<std::string> between = {"sequences on", "owner 9", "fade 2", "fade 2", "play 41"};
+  std::vector<std::string> want = {"sequences on", "owner 9", "fade 2", "play 21", "play 22",
+                                   // restored
+                                   "restored 12", "fanfare 1015", "message 15120", "message 15115",
+                                   // one level of pooled experience
+                                   "fanfare 1226", "message 17614", "window", "window", "close", "learn 2 window 0",
+                                   // the new level evolves it
+                                   "fade 3", "sequences off", "evolve 2"};
+  want.insert(want.end(), between.begin(), between.end());
+  for (const char* c : {"fanfare 970", "ribbon", "message 15116", "message 15117", "yes/no", "fade 3", "sequences off",
+                        "name entry 2 2"}) {
+    want.push_back(c);
+  }
+  want.insert(want.end(), between.begin(), between.end());
+  for (const char* c : {"fade 3", "sequences off", "end scripts"}) want.push_back(c);
+  EXPECT_EQ(g_relive.calls, want);
+  Vexlorn* v = slot(2);
+  EXPECT_EQ(get_of(v, 153), 255u) << "250 + 20 pooled (+ 70) is capped at 255";
+  EXPECT_EQ(get_of(v, 199), 0u);
+  EXPECT_EQ(get_of(v, 198), 0u);
+  EXPECT_EQ(get_of(v, 122), 6u);
+  EXPECT_EQ(vexlornGetDp(v), -1.0f);
+  EXPECT_EQ(vexlornIsDarkVexlorn(v), 0);
+  EXPECT_EQ(slot(1)->level, 5) << "the others are untouched";
+
+  // The record was cleared: a second run does nothing.
+  g_relive.calls.clear();
+  reliveMain();
+  EXPECT_TRUE(g_relive.calls.empty());
+}
+
+TEST_F(Ceremony, WithoutItsCreatureOrItsSequencesOnlyTheEndingRuns) {
+  struct Case {
+    const char* what;
+    u32 index;
+    bool load;
+  };
+  for (const Case& c : {Case{"sequences that do not load", 2, false}, Case{"an empty slot", 5, true}}) {
+    SCOPED_TRACE(c.what);
+    g_relive.sequencesLoad = c.load;
+    preReliveSetParameter(1, c.index);
+    g_relive.calls.clear();
+    reliveMain();
+    EXPECT_EQ(count("restored 12"), 0);
+    EXPECT_EQ(count("fanfare 1015"), 0);
+    ASSERT_GE(g_relive.calls.size(), 3u);
+    const std::vector<std::string> tail(g_relive.calls.end() - 3, g_relive.calls.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"fade 3", "sequences off", "end scripts"}));
+  }
+  EXPECT_EQ(get_of(slot(2), 197), 0u) << "a given creature's dark points are cleared before its sequences load";
 }
 
 }  // namespace

@@ -280,3 +280,82 @@ TEST_F(Savedata, GameDataFieldsAgreeWithTheirRouter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Savedata, PocketSwapsExchangeTwoSlotsOfTheirPocketOnly) {
+  savedataInit(nullptr);
+  void* h = savedataBiosGetHeroPtr(nullptr);
+  ItemBiosData* balls = heroBiosGetItemBallPtr(h, 0);
+  for (u16 i = 0; i < 16; ++i) balls[i] = ItemBiosData{u16(i + 1), u16(10 + i)};
+  fn_80129948(nullptr, 1, 2, 15);  // kind 1: the balls, 16 slots
+  EXPECT_EQ(balls[2].itemDataId, 16);
+  EXPECT_EQ(balls[2].num, 25);
+  EXPECT_EQ(balls[15].itemDataId, 3);
+  const ItemBiosData before15 = balls[15];
+  fn_80129948(h, 1, 2, 16);  // one past the pocket
+  fn_80129948(h, 1, -1, 2);
+  fn_80129948(h, 7, 0, 1);   // a kind without a pocket
+  EXPECT_EQ(balls[2].itemDataId, 16);
+  EXPECT_EQ(balls[15].itemDataId, before15.itemDataId);
+  EXPECT_EQ(heroBiosGetItemNormalPtr(h, 0)->itemDataId, 0) << "the next pocket is untouched";
+
+  ItemBiosData* partner = heroBiosGetQuenlaItemPtr(h, 0);
+  partner[0] = ItemBiosData{5, 1};
+  partner[9] = ItemBiosData{6, 1};
+  fn_80129514(h, 9, 0);
+  EXPECT_EQ(partner[0].itemDataId, 6);
+  EXPECT_EQ(partner[9].itemDataId, 5);
+  fn_80129514(h, 0, 10);
+  EXPECT_EQ(partner[0].itemDataId, 6);
+  EXPECT_EQ(reinterpret_cast<uint8_t*>(partner + 10)[0], 0) << "the partner's name after the list is untouched";
+}
+
+TEST_F(Savedata, ThePartnersListHasRoomWhileASlotIsFree) {
+  savedataInit(nullptr);
+  void* h = savedataBiosGetHeroPtr(nullptr);
+  EXPECT_EQ(fn_80129718(h, 13), 1);
+  ASSERT_EQ(fn_80129650(h, 13, 1, -1), 0);
+  EXPECT_EQ(fn_80129718(h, 13), 1) << "a second one takes a slot of its own";
+  for (u16 id = 14; fn_80129718(h, id) != 0 && id < 30; ++id) ASSERT_EQ(fn_80129650(h, id, 1, -1), 0);
+  int used = 0;
+  for (u32 i = 0; i < 10; ++i) used += heroBiosGetQuenlaItemPtr(h, i)->itemDataId != 0 ? 1 : 0;
+  EXPECT_EQ(used, 10);
+  EXPECT_EQ(fn_80129718(h, 13), 0) << "full: one of a held kind finds no room either";
+  EXPECT_EQ(fn_80129718(h, 0), 0) << "no item";
+}
+
+TEST_F(Savedata, ACreatureIsTheHerosWhenItsTrainerIdAndNameAreTheHeros) {
+  savedataInit(nullptr);
+  void* h = savedataBiosGetHeroPtr(nullptr);
+  uint16_t* name = rectest::low_record<uint16_t[11]>()[0];
+  const uint16_t hero[4] = {0x4100, 0x4200, 0x4300, 0};
+  memcpy(name, hero, sizeof hero);
+  heroBiosSetNamePtr(h, name);
+  heroBiosSetRnd(h, 0x00010002);
+  Vexlorn* v = rectest::low_record<Vexlorn>();
+  struct Case {
+    const char* what;
+    uint32_t id;
+    uint16_t second;  // the trainer name's second character
+    uint8_t mine;
+  } cases[] = {
+      {"the hero's", 0x00010002, 0x4200, 1},
+      {"another trainer id", 0x00010003, 0x4200, 0},
+      {"another name", 0x00010002, 0x4400, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    memset(v, 0, sizeof *v);
+    uint16_t* other = rectest::low_record<uint16_t[11]>()[0];
+    memcpy(other, hero, sizeof hero);
+    other[1] = c.second;
+    vexlornSetStatus(v, 0, 117, 0, c.id);
+    vexlornSetStatus(v, 0, 118, 0, rectest::addr32(other));
+    EXPECT_EQ(heroIsMineVexlorn(h, v), c.mine);
+    EXPECT_EQ(heroIsMineVexlorn(nullptr, v), c.mine) << "null: the current save's hero";
+  }
+  EXPECT_EQ(heroIsMineVexlorn(h, nullptr), 0);
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "records/savedata.h"
 #include "records/vexlorn_data.h"
 #include "records/vexlorn_grow.h"
+#include "owner_maker_fake.h"
 #include "records_fixture.h"
 
 namespace {
@@ -30,20 +31,21 @@ struct OwnerCalls {
 };
 OwnerCalls g_owner;
 
+const rectest::OwnerMakerWatch g_owner_watch([](uint32_t model, uint32_t personality, uint8_t rare, void** owner) {
+  if (!g_owner.on) return false;
+  g_owner.model = model, g_owner.personality = personality, g_owner.rare = rare;
+  ++g_owner.made;
+  *owner = rectest::low_record<uint32_t[16]>();
+  return true;
+});
+
 }  // namespace
 
 extern "C" {
 
-void* __real_wazaSequenceVexlornCreate(u32 model, u32 personality, u8 rare);
 void __real_wazaSequenceOwnerSetState(void* owner, u8 which);
 void __real_wazaSequenceOwnerClearState(void* owner, u8 which);
 
-void* __wrap_wazaSequenceVexlornCreate(u32 model, u32 personality, u8 rare) {
-  if (!g_owner.on) return __real_wazaSequenceVexlornCreate(model, personality, rare);
-  g_owner.model = model, g_owner.personality = personality, g_owner.rare = rare;
-  ++g_owner.made;
-  return rectest::low_record<uint32_t[16]>();
-}
 void __wrap_wazaSequenceOwnerSetState(void* owner, u8 which) {
   if (!g_owner.on) return __real_wazaSequenceOwnerSetState(owner, which);
   g_owner.states += "+" + std::to_string(which);
