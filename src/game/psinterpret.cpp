@@ -107,7 +107,21 @@ void log_pull(const KPL_Particle* pp, u32 number, KPL_JObj* j, f32 force, f32 ra
 }
 
 
+// A child's first commands run inside its parent's step, so a program that spawns from its
+// own list would nest births until the stack ran out. Past the limit no child is made (as
+// from an id without a list), with one line for the step that reached it.
+u32 g_birth_depth = 0;
+bool g_birth_depth_reported = false;
+
 void spawn_child(KPL_Particle* pp, u32 id, bool copyVel) {
+  if (g_birth_depth >= PS_MAX_BIRTH_DEPTH) {
+    if (!g_birth_depth_reported) {
+      g_birth_depth_reported = true;
+      OSReport("[ptcl] bank %u particle %u: no child from id %u, births nested %u deep\n", unsigned(pp->bank),
+               unsigned(pp->idnum), unsigned(id), unsigned(g_birth_depth));
+    }
+    return;
+  }
   KPL_Particle* c = psGenerateParticleID0(pp, pp->linkNo, pp->bank, id, 0);
   if (c == nullptr) return;
   c->idnum = pp->idnum;
@@ -123,7 +137,9 @@ void spawn_child(KPL_Particle* pp, u32 id, bool copyVel) {
   }
   c->pos = pp->pos;
   if (copyVel) c->vel = pp->vel;
+  ++g_birth_depth;
   psInterpretParticle0(c, pp);
+  if (--g_birth_depth == 0) g_birth_depth_reported = false;
 }
 
 void spawn_ref(KPL_Particle* pp, u32 ref, bool copyVel) {
@@ -805,6 +821,8 @@ KPL_Particle* psInterpretParticle0(KPL_Particle* pp, KPL_Particle* prev) {
 }
 
 void psInterpretParticles(u32 mask) {
+  g_birth_depth = 0;
+  g_birth_depth_reported = false;
   for (s32 i = 0; i < PS_NUM_LINK; ++i) {
     if (mask & (1u << (16 + i))) continue;
     KPL_Particle* prev = nullptr;

@@ -10,6 +10,9 @@ extern "C" {
 
 // Commands one particle may run in one step before it is ended as a runaway program.
 #define PS_MAX_COMMANDS_PER_STEP 4096
+// Children born inside the birth of another (each runs its first commands at once) that
+// may nest before a program spawning from its own list is refused further children.
+#define PS_MAX_BIRTH_DEPTH 32
 
 void psInterpretParticles(u32 mask);
 KPL_Particle* psInterpretParticle0(KPL_Particle* pp, KPL_Particle* prev);
