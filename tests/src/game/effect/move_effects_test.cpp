@@ -38,66 +38,7 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr u16 kModelGroup = 7, kModelId = 9;
 
-// An I4 texture of 8 x 8 texels in the engine's texture image form: the 128-byte header
-// (big-endian) and its one level.
-Bytes texture_image(uint32_t levelOffset = 128, uint32_t pixels = 32) {
-  Bytes b(128 + pixels, 0x5A);
-  memset(b.data(), 0, 128);
-  wzxw::put32(b, 0, 8u << 16 | 8u);
-  b[5] = 1;                     // mip levels
-  wzxw::put32(b, 8, 64);        // I4
-  wzxw::put32(b, 40, levelOffset);
-  return b;
-}
-
 std::vector<wzxw::Item> words(std::initializer_list<wzxw::Item> items) { return items; }
-
-wzxw::Payload sea(int32_t frames, int32_t rowsLess1, int32_t colsLess1) {
-  using namespace wzxw;
-  Payload p{w(6), wi(frames), w(0), f(0), f(1), f(0), colour(10, 20, 30, 200), f(8), f(8), f(1), wi(rowsLess1),
-            wi(colsLess1), f(0.1f), f(0.5f), f(2), f(4), f(1), w(0), w(2), w(1)};
-  p.push_back(pad());
-  return p;
-}
-
-wzxw::Payload surf(int32_t frames) {
-  using namespace wzxw;
-  Payload p{w(7), wi(frames), w(0), f(0), f(0), f(0), colour(1, 2, 3, 4), f(8), f(4), f(1), w(10), w(10), f(1), f(3), w(0), w(0)};
-  p.push_back(pad());
-  return p;
-}
-
-wzxw::Payload trace(int32_t frames, uint32_t nodes, const Bytes& texture) {
-  using namespace wzxw;
-  Payload p{w(4), wi(frames), w(0), colour(255, 128, 0, 255), w(nodes), wi(3), wi(5), wi(int32_t(texture.size())), w(0)};
-  p.push_back(pad());
-  p.push_back(blob(texture));
-  p.push_back(pad());
-  return p;
-}
-
-wzxw::Payload lightning(int32_t frames, const Bytes& texture) {
-  using namespace wzxw;
-  Payload p{w(3), wi(frames), w(0), colour(1, 2, 3, 4), colour(5, 6, 7, 8), w(6)};
-  for (int k = 0; k < 15; ++k) p.push_back(f(0.25f));
-  p.push_back(wi(2));
-  p.push_back(wi(int32_t(texture.size())));
-  p.push_back(w(0));
-  p.push_back(pad());
-  p.push_back(blob(texture));
-  p.push_back(pad());
-  return p;
-}
-
-wzxw::Payload electron(int32_t frames) {
-  using namespace wzxw;
-  return {w(2), wi(frames), w(0), colour(9, 9, 9, 9), f(1), f(0.5f), wi(4), wi(2), f(0.3f), w(0)};
-}
-
-wzxw::Payload aura(int32_t frames, uint32_t layers) {
-  using namespace wzxw;
-  return {w(10), wi(frames), w(0), colour(1, 1, 1, 1), w(layers), w(1), w(0), w(0), w(1), f(0.2f), f(0.1f), f(2), w(0)};
-}
 
 class MoveEffects : public kxtest::EngineHeap {
  protected:
@@ -157,7 +98,7 @@ f32 as_float(u32 bits) {
 
 TEST_F(MoveEffects, EveryKindLoadsEntryByEntryToTheAddressesTheFileGives) {
   using namespace wzxw;
-  const Bytes tex = texture_image();
+  const Bytes tex = wzxw::texture_image();
   File file;
   const std::vector<Payload> payloads = {
       fade(60, 1, {{{0, 0, 0, 10}, {200, 100, 50, 20}, 30}, {{1, 2, 3, 4}, {5, 6, 7, 8}, -1}}, 0, 0x4),
@@ -259,12 +200,12 @@ TEST_F(MoveEffects, DamagedRecordsAreRefusedWithALine) {
     s32 kind;           // what the entry makes
     const char* line;
   };
-  const Bytes tex = texture_image();
+  const Bytes tex = wzxw::texture_image();
   Payload shortTexture = bolt(60, BoltParams{}, tex);
   shortTexture[22] = wi(4096);  // a texture size past the file
   Payload negative = bolt(60, BoltParams{}, tex);
   negative[22] = wi(-64);
-  Payload badLevel = trace(30, 4, texture_image(4096));
+  Payload badLevel = trace(30, 4, wzxw::texture_image(4096));
   const Case cases[] = {
       {"texture past the end", shortTexture, false, -1, "past the file's end"},
       {"negative size", negative, false, -1, "past the file's end"},
