@@ -206,6 +206,13 @@ TEST_F(MoveEffects, DamagedRecordsAreRefusedWithALine) {
   Payload negative = bolt(60, BoltParams{}, tex);
   negative[22] = wi(-64);
   Payload badLevel = trace(30, 4, wzxw::texture_image(4096));
+  // Offsets the texture module would turn into addresses far past the picture: a palette
+  // word in a format without a palette, and the second of two levels.
+  Bytes farPalette = wzxw::texture_image();
+  put32(farPalette, 72, 0xFFFFFFF0u);
+  Bytes farLevel = wzxw::texture_image(128, 64);
+  farLevel[5] = 2;
+  put32(farLevel, 44, 0xFFFFFF00u);
   const Case cases[] = {
       {"texture past the end", shortTexture, false, -1, "past the file's end"},
       {"negative size", negative, false, -1, "past the file's end"},
@@ -214,6 +221,8 @@ TEST_F(MoveEffects, DamagedRecordsAreRefusedWithALine) {
       {"blur form 0", blur(60, 0, {}), true, -1, "unknown kind 9"},
       {"distortion form 5", warp(60, 5, 1, 1, 0.5f, tex), true, -1, "unknown kind 12"},
       {"texture level past its data", badLevel, false, WAZA_EFFECT_TRACE, "does not hold its picture"},
+      {"palette word past the picture", trace(30, 4, farPalette), false, WAZA_EFFECT_TRACE, "does not hold its picture"},
+      {"second level past the picture", trace(30, 4, farLevel), false, WAZA_EFFECT_TRACE, "does not hold its picture"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
