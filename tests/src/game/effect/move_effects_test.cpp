@@ -1,5 +1,6 @@
-// The move effects: effect entries of a written move-effect file read kind by kind to the
-// addresses the file's walk gives, damaged records refused, and the kinds' own timing
+// The move effects: effect entries of a written move-effect file (with embedded textures
+// and model archives) read kind by kind to the addresses the file's walk gives, damaged
+// records refused, and the kinds' own timing
 // (bolts, trace ribbon, key lists, afterimages, aura pulse, surf wave, sea grid, spots),
 // the water grids in a model's polygon, the distortion lens's texture environment and the
 // billboard without a camera.
@@ -26,7 +27,10 @@
 #include "game/kx_res.h"
 #include "kpl/types.h"
 #include "move_effect_fakes.h"
+#include "sequence/sequence_ids.h"
 #include "src/game/kx_test_support.h"
+#include "src/kpl/kpl_scene_env.h"
+#include "support/kpl_archive_writer.h"
 #include "support/wzx_writer.h"
 #include "vask/wzx_format.hpp"
 
@@ -96,8 +100,24 @@ f32 as_float(u32 bits) {
   return v;
 }
 
+// A model as a move-effect file embeds it: an archive of the scene-graph writer whose map
+// table lists one model of one joint.
+Bytes model_archive() {
+  kpltest::Archive a;
+  kpltest::ModelSet set;
+  set.joint = kpltest::joint(a, kpltest::Joint{});
+  kpltest::scene(a, {kpltest::model_set(a, set)});
+  return a.finish();
+}
+
 TEST_F(MoveEffects, EveryKindLoadsEntryByEntryToTheAddressesTheFileGives) {
   using namespace wzxw;
+  // The leaves' and the billboard's embedded archives become models of the engine.
+  kpltest::init_library();
+  KXmaterialInit(16);
+  KXpartInit(8);
+  KXmodelInit(8);
+  const Bytes model = model_archive();
   const Bytes tex = wzxw::texture_image();
   File file;
   const std::vector<Payload> payloads = {
@@ -106,13 +126,13 @@ TEST_F(MoveEffects, EveryKindLoadsEntryByEntryToTheAddressesTheFileGives) {
       electron(90),
       lightning(60, tex),
       trace(30, 20, tex),
-      leaves(60, LeavesParams{}),
+      leaves(60, LeavesParams{}, model),
       sea(60, 10, 7),
       surf(60),
       envmap(60, 1, 2, {{0.0f, 1.0f, 12}, {1.0f, 0.5f, 24}}),
       blur(90, 1, {}, 1, 0.6f),
       aura(60, 31),
-      billboard(60, 2, 77, 1),
+      billboard(60, 2, 77, 1, model),
       warp(60, 2, 3.0f, 0.5f, 0.25f, tex),
   };
   for (const Payload& p : payloads) {
@@ -188,7 +208,24 @@ TEST_F(MoveEffects, EveryKindLoadsEntryByEntryToTheAddressesTheFileGives) {
   EXPECT_FLOAT_EQ(entries[12].data.distortion.peak, 0.25f);
   EXPECT_NE(entries[12].data.distortion.texture, 0u);
 
+  // Each embedded archive made a hidden model; both go with the entry.
+  const u32 models[2] = {entries[5].data.leaves.modelId, entries[11].data.billboard.modelId};
+  const u32 archives[2] = {entries[5].data.leaves.archiveId, entries[11].data.billboard.archiveId};
+  const u32 made[2] = {entries[5].data.leaves.model, entries[11].data.billboard.model};
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_NE(models[k], 0u) << k;
+    EXPECT_NE(archives[k], 0u) << k;
+    void* m = KXresGetResource(WAZA_SEQUENCE_RES_GROUP, models[k]);
+    ASSERT_NE(m, nullptr) << k;
+    EXPECT_EQ(uintptr_t(m), uintptr_t(made[k])) << k;
+    EXPECT_EQ(KXmodelGetVisibility(m), 0) << k;
+  }
+
   for (WazaEffectEntry& e : entries) wazaEffectEntryReleasePC(&e);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_EQ(KXresGetResource(WAZA_SEQUENCE_RES_GROUP, models[k]), nullptr) << k;
+    EXPECT_EQ(KXresGetResource(WAZA_SEQUENCE_RES_GROUP, archives[k]), nullptr) << k;
+  }
 }
 
 TEST_F(MoveEffects, DamagedRecordsAreRefusedWithALine) {
