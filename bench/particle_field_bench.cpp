@@ -55,6 +55,9 @@ std::vector<uint8_t> bank_file() {
   e.angle = 0.5f;
   e.vel[1] = 0.05f;
   e.kind = PS_KIND_TEXTURED | PS_KIND_TRAIL | PS_KIND_LIT | PS_KIND_ORBIT | PS_KIND_FIRST_PASS;
+  // However many frames the benchmark library runs, the 10,000 stay alive: the program
+  // renews the life every 8,191 frames and never reaches its end.
+  e.program = ptcl::Program().raw({0xFC, 0xA6}).u16(60000).u16(0).raw({0x3F, 0xFF, 0xFD}).b;
   gamedisc::ParticleGroup g;
   g.images = {std::vector<uint8_t>(32, 0x80)};
   return gamedisc::particle_file(67, 0, {ptcl::record(e)}, {g});

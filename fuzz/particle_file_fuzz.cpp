@@ -4,7 +4,8 @@
 // must be there). The file lies in a block of the engine heap in low memory (so its size
 // is known, as in the game), and the particle system's own records come from exact
 // low-memory blocks, so that AddressSanitizer sees a read past any of them. The scene
-// graph's assertions end the input here instead of the program.
+// graph's assertions end the input here instead of the program, and so does an input that
+// has made more particles and generators than any test of it needs.
 #include <setjmp.h>
 #include <stdint.h>
 #include <string.h>
@@ -23,6 +24,7 @@
 #include "kpl/class.h"
 #include "kpl/cobj.h"
 #include "kpl/engine.h"
+#include "kpl/mtx.h"
 #include "pelorin/gx.h"
 
 namespace {
@@ -67,10 +69,59 @@ void decode_frame() {
 // The camera the drawer faces; the link hands it out as the scene graph's current one.
 KPL_CObj* g_camera = nullptr;
 
+// A file may ask for more work than a run can spend on one input, all of it allowed: a
+// generator of 4,096 particles a step whose particles end at birth, programs that start
+// generators in loops, each of whose particles starts more. Every particle and generator
+// made counts; past the budget the input ends as a panic ends it. Between frames it also
+// ends beside 20,000 live particles or generators.
+constexpr u32 kMaxMade = 400000;
+constexpr u32 kMaxLive = 20000;
+u32 g_made = 0;
+
+void count_made() {
+  if (++g_made > kMaxMade) longjmp(vaskfuzz::scene_stop, 1);
+}
+
+u32 live_generators() {
+  u32 n = 0;
+  for (const KPL_Generator* g = psGetActiveGeneratorPC(); g != nullptr && n <= kMaxLive; g = g->next) ++n;
+  return n;
+}
+
 }  // namespace
 
 extern "C" KPL_CObj* __wrap_KPL_CObjGetCurrent(void);
 extern "C" KPL_CObj* __wrap_KPL_CObjGetCurrent(void) { return g_camera; }
+
+// The makers as the emission and the interpreter call them, counted.
+extern "C" {
+KPL_Particle* __real_psGenerateParticle(u32 linkNo, u32 bank, u32 kind, u32 texGroup, const u8* program, u32 life,
+                                        u32 palflag, const Vec* pos, const Vec* vel, f32 size, f32 grav, f32 fric,
+                                        KPL_Generator* gen);
+KPL_Particle* __wrap_psGenerateParticle(u32 linkNo, u32 bank, u32 kind, u32 texGroup, const u8* program, u32 life,
+                                        u32 palflag, const Vec* pos, const Vec* vel, f32 size, f32 grav, f32 fric,
+                                        KPL_Generator* gen);
+KPL_Particle* __real_psGenerateParticleID0(KPL_Particle* parent, u32 linkNo, u32 bank, u32 id, u32 interpret);
+KPL_Particle* __wrap_psGenerateParticleID0(KPL_Particle* parent, u32 linkNo, u32 bank, u32 id, u32 interpret);
+KPL_Generator* __real_psCreateGeneratorID(u32 linkNo, u32 bank, u32 index);
+KPL_Generator* __wrap_psCreateGeneratorID(u32 linkNo, u32 bank, u32 index);
+}
+
+KPL_Particle* __wrap_psGenerateParticle(u32 linkNo, u32 bank, u32 kind, u32 texGroup, const u8* program, u32 life,
+                                        u32 palflag, const Vec* pos, const Vec* vel, f32 size, f32 grav, f32 fric,
+                                        KPL_Generator* gen) {
+  count_made();
+  return __real_psGenerateParticle(linkNo, bank, kind, texGroup, program, life, palflag, pos, vel, size, grav, fric,
+                                   gen);
+}
+KPL_Particle* __wrap_psGenerateParticleID0(KPL_Particle* parent, u32 linkNo, u32 bank, u32 id, u32 interpret) {
+  count_made();
+  return __real_psGenerateParticleID0(parent, linkNo, bank, id, interpret);
+}
+KPL_Generator* __wrap_psCreateGeneratorID(u32 linkNo, u32 bank, u32 index) {
+  count_made();
+  return __real_psCreateGeneratorID(linkNo, bank, index);
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static vaskfuzz::LowMemory memory;
@@ -93,6 +144,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (u32 b = 0; b < PS_NUM_BANK; ++b) psFreeBankTablesPC(b);
   vaskfuzz::scene_memory->reset();
   vaskfuzz::scene_engine_install();
+  // Each input draws the same random numbers whatever ran before it.
+  lbl_80478C94 = &lbl_80478C90;
+  lbl_80478C90 = 1;
+  g_made = 0;
   constexpr size_t kHeap = 2u << 20;
   uint8_t* heap = vaskfuzz::scene_memory->block(kHeap);
   KXmemInit(0, heap, heap + kHeap);
@@ -124,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     psDispMain(3, 2);
     decode_frame();
     kxParticleUpdateAll(1);
-    if (psGetActiveParticleCountPC() > 20000) break;
+    if (psGetActiveParticleCountPC() > kMaxLive || live_generators() > kMaxLive) break;
   }
   kxParticleKillAll(bank);
   psRemoveParticle();

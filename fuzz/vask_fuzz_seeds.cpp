@@ -1,6 +1,6 @@
 // Writes the seed corpus of the archive, LZSS, room-module, card, settings, pipeline row,
-// texture decoding, readback capture, collision, room map archive, particle file and
-// scene-graph fuzz targets: small valid inputs made by the tests' own writers.
+// texture decoding, readback capture, collision, room map archive, particle file, effect
+// entry and scene-graph fuzz targets: small valid inputs made by the tests' own writers.
 // Usage: vask_fuzz_seeds <folder>; creates <folder>/<target>/<name>.
 #include <cstdio>
 #include <cstring>
@@ -19,6 +19,7 @@
 #include "support/game_disc_writer.h"
 #include "support/kpl_archive_writer.h"
 #include "support/particle_emitter_writer.h"
+#include "support/wzx_writer.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -190,6 +191,34 @@ Bytes particle_bank(bool groups_only_i4) {
   return gamedisc::particle_file(67, 10, records, groups, {10, 11, 13});
 }
 
+// Effect entries as the move-effect loader reads them from a sequence buffer, one record
+// after another: kinds 0 to 12, with embedded textures where the kind takes one.
+std::vector<wzxw::Payload> effect_payloads() {
+  using namespace wzxw;
+  const Bytes tex = texture_image();
+  return {
+      fade(60, 1, {{{0, 0, 0, 10}, {200, 100, 50, 20}, 30}, {{1, 2, 3, 4}, {5, 6, 7, 8}, -1}}, 0, 0x4),
+      bolt(120, BoltParams{}, tex),
+      electron(90),
+      lightning(60, tex),
+      trace(30, 20, tex),
+      leaves(60, LeavesParams{}),
+      sea(60, 10, 7),
+      surf(60),
+      envmap(60, 1, 2, {{0.0f, 1.0f, 12}, {1.0f, 0.5f, 24}}),
+      blur(90, 2, {{0.0f, 0.6f, 90}}),
+      aura(60, 31),
+      billboard(60, 2, 77, 1),
+      warp(60, 2, 3.0f, 0.5f, 0.25f, tex),
+  };
+}
+
+Bytes effect_records(const std::vector<wzxw::Payload>& payloads) {
+  Bytes b;
+  for (const wzxw::Payload& p : payloads) wzxw::write_payload(b, p);
+  return b;
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -211,6 +240,12 @@ int main(int argc, char** argv) {
   save(root / "particle_file", "bank.ptl", particle_bank(false));
   save(root / "particle_file", "bank_i4.ptl", particle_bank(true));
   save(root / "kpl", "scene.dat", kpl_scene());
+  {
+    const std::vector<wzxw::Payload> payloads = effect_payloads();
+    save(root / "effect_entry", "every_kind.bin", effect_records(payloads));
+    for (size_t k = 0; k < payloads.size(); ++k)
+      save(root / "effect_entry", "kind_" + std::to_string(k) + ".bin", effect_records({payloads[k]}));
+  }
 
   {
     const fs::path scratch = fs::temp_directory_path() / ("vask-fuzz-seeds-" + std::to_string(::getpid()));

@@ -26,8 +26,8 @@ const char kSource[] = "psdisp.c";
 
 u8 g_draw_frame = 1;
 KPL_Fog* g_fog;
-psdraw::Cache g_cache;
-psdraw::Camera g_cam;
+psdraw::Cache& g_cache = psdraw::g_pass_cache;
+psdraw::Camera& g_cam = psdraw::g_pass_camera;
 PsLogBudget g_log_budget;
 GXTexObj g_texobj;
 GXTlutObj g_tlut;
@@ -311,8 +311,8 @@ void draw_one(KPL_Particle* p) {
 
 namespace psdraw {
 
-Cache& cache() { return g_cache; }
-const Camera& camera() { return g_cam; }
+Cache g_pass_cache;
+Camera g_pass_camera;
 
 f32 atan2_guarded(f32 y, f32 x) {
   if (fabsf(x) < psGetNearZeroPC()) return y >= 0 ? f32(M_PI / 2) : f32(-M_PI / 2);

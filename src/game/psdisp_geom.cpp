@@ -7,6 +7,7 @@
 #include "doredo/byte_order.hpp"
 #include "game/ps_disp.h"
 #include "game/ps_generator.h"
+#include "game/ps_interpret.h"
 #include "kpl/mtx.h"
 #include "pelorin/gx.h"
 #include "psdisp_internal.h"
@@ -66,14 +67,9 @@ bool primitive_ok(u8 prim) {
 // Where an orbiting particle stood one frame earlier (its angle and height one step back).
 Vec orbit_previous(const KPL_Particle* p) {
   const KPL_Generator* G = p->gen;
-  const f32 h = p->vel.z - G->aux[0];
-  const f32 th = p->vel.x - G->grav;
-  const f32 rad = (fabsf(G->radius) + f32(tan(double(fabsf(G->angle)))) * h) * p->vel.y;
-  const f32 c = rad * f32(cos(double(th))), s = rad * f32(sin(double(th)));
-  const f32 sa = f32(sin(double(p->grav))), ca = f32(cos(double(p->grav)));
-  const f32 sb = f32(sin(double(p->fric))), cb = f32(cos(double(p->fric)));
-  return Vec{c * cb + h * sb + G->pos.x, -c * sa * sb + s * ca + h * sa * cb + G->pos.y,
-             -c * ca * sb - s * sa + h * ca * cb + G->pos.z};
+  Vec q;
+  psOrbitPointPC(G, p->vel.x - G->grav, p->vel.z - G->aux[0], p->vel.y, p->grav, p->fric, &q);
+  return q;
 }
 
 // ---- Transform records
@@ -129,11 +125,29 @@ Vec trail_origin(const KPL_Particle* p, const Vec& P, const Vec& V, bool through
   return through_record && p->appsrt != nullptr ? record_position(p->appsrt, q) : q;
 }
 
+// The trail origin of a square as its angle and its polygon both ask for it, worked out
+// once a square (an orbit point costs a sine and a cosine).
+class Origin {
+public:
+  Origin(const KPL_Particle* p, const Vec& P, const Vec& V) : p_(p), P_(P), V_(V) {}
+  const Vec& get() {
+    if (!known_) q_ = trail_origin(p_, P_, V_, true), known_ = true;
+    return q_;
+  }
+
+private:
+  const KPL_Particle* p_;
+  const Vec& P_;
+  const Vec& V_;
+  bool known_ = false;
+  Vec q_{};
+};
+
 // The angle of the square on the screen: its own rotation, or the direction it moves in.
-f32 angle_of(const KPL_Particle* p, const Vec& P, const Vec& V) {
+f32 angle_of(const KPL_Particle* p, const Vec& P, const Vec& V, Origin& origin) {
   const u32 kind = p->kind;
   if (!(kind & (PS_KIND_TRAIL | PS_KIND_TRAIL_ROTATE))) return p->rotate;
-  const Vec m = (kind & PS_KIND_ORBIT) ? sub(P, trail_origin(p, P, V, true)) : V;
+  const Vec m = (kind & PS_KIND_ORBIT) ? sub(P, origin.get()) : V;
   const psdraw::Camera& c = camera();
   f32 a;
   if (c.ortho) {
@@ -148,30 +162,6 @@ f32 angle_of(const KPL_Particle* p, const Vec& P, const Vec& V) {
   }
   if (kind & PS_KIND_TRAIL_ROTATE) a += p->rotate;
   return a;
-}
-
-// Steps 2 on of a square: the generator's scale, the turn, the polygon.
-void finish(KPL_Particle* p, const void* form, const Vec& P, const Vec& V, Vec R, Vec U) {
-  if (const KPL_Generator* g = p->gen; g != nullptr && (g->posFlags & PS_POS_TEX_SCALE)) {
-    R = Vec{R.x * g->scale.x, R.y * g->scale.y, R.z * g->scale.z};
-    U = Vec{U.x * g->scale.x, U.y * g->scale.y, U.z * g->scale.z};
-  }
-  const f32 a = angle_of(p, P, V);
-  if (fabsf(a) > 0.01f) {
-    Vec n;
-    C_VECCrossProduct(&R, &U, &n);
-    const f32 l = len(n);
-    if (l > 0.0f && isfinite(l)) {
-      n = mul(n, 1.0f / l);
-      Mtx m;
-      C_MTXRotAxisRad(m, &n, a);
-      Vec r, u;
-      C_MTXMultVecSR(m, &R, &r);
-      C_MTXMultVecSR(m, &U, &u);
-      R = r, U = u;
-    }
-  }
-  psDispSubMakePolygon(p, form, &P, &V, &R, &U);
 }
 
 void vertex(const Vec& v) { GXPosition3f32(v.x, v.y, v.z); }
@@ -208,6 +198,82 @@ void form_polygon(KPL_Particle* p, const u8* f, const Vec& P, const Vec& R, cons
 
 void corner(u8 index) {
   if (textured()) GXTexCoord1x8(u8(corner_set() + index));
+}
+
+// The square, or the form record's shape, from its corner vectors: plain or as a trail.
+void make_polygon(KPL_Particle* p, const void* form, const Vec& P, const Vec& R, const Vec& U, Origin& origin) {
+  psdraw::use_view_matrix();
+  const bool tex = textured();
+  const u8* f = static_cast<const u8*>(form);
+  if (!(cache().kind & PS_KIND_TRAIL)) {
+    if (f != nullptr) {
+      form_polygon(p, f, P, R, U, 1.0f, false, GXColor{});
+      return;
+    }
+    psdraw::use_format(tex ? 0 : 1);
+    GXBegin(GX_QUADS, GXVtxFmt(cache().vtxFmt), 4);
+    vertex(sub(P, R));
+    corner(0);
+    vertex(sub(P, U));
+    corner(1);
+    vertex(add(P, R));
+    corner(2);
+    vertex(add(P, U));
+    corner(3);
+    GXEnd();
+    return;
+  }
+  const Vec Q = origin.get();
+  const GXColor c = trail_colour(p);
+  if (f != nullptr) {
+    const f32 u = len(U);
+    if (!(u >= psGetNearZeroPC())) return;
+    f32 k = len(sub(P, Q)) / u;
+    if (!(k >= 1.0f)) k = 1.0f;
+    form_polygon(p, f, P, R, U, k, true, c);
+    return;
+  }
+  const u8 faint = scaled_alpha(c.a, p->trail);
+  psdraw::use_format(tex ? 2 : 3);
+  GXBegin(GX_QUADS, GXVtxFmt(cache().vtxFmt), 4);
+  vertex(sub(Q, R));
+  colour(c, faint);
+  corner(0);
+  vertex(sub(P, U));
+  colour(c, c.a);
+  corner(1);
+  vertex(add(P, R));
+  colour(c, c.a);
+  corner(2);
+  vertex(add(Q, U));
+  colour(c, faint);
+  corner(3);
+  GXEnd();
+}
+
+// Steps 2 on of a square: the generator's scale, the turn, the polygon.
+void finish(KPL_Particle* p, const void* form, const Vec& P, const Vec& V, Vec R, Vec U) {
+  if (const KPL_Generator* g = p->gen; g != nullptr && (g->posFlags & PS_POS_TEX_SCALE)) {
+    R = Vec{R.x * g->scale.x, R.y * g->scale.y, R.z * g->scale.z};
+    U = Vec{U.x * g->scale.x, U.y * g->scale.y, U.z * g->scale.z};
+  }
+  Origin origin(p, P, V);
+  const f32 a = angle_of(p, P, V, origin);
+  if (fabsf(a) > 0.01f) {
+    Vec n;
+    C_VECCrossProduct(&R, &U, &n);
+    const f32 l = len(n);
+    if (l > 0.0f && isfinite(l)) {
+      n = mul(n, 1.0f / l);
+      Mtx m;
+      C_MTXRotAxisRad(m, &n, a);
+      Vec r, u;
+      C_MTXMultVecSR(m, &R, &r);
+      C_MTXMultVecSR(m, &U, &u);
+      R = r, U = u;
+    }
+  }
+  make_polygon(p, form, P, R, U, origin);
 }
 
 }  // namespace
@@ -274,56 +340,8 @@ void psDispSubAppSRT(KPL_Particle* p, const void* form) {
 
 void psDispSubMakePolygon(KPL_Particle* p, const void* form, const Vec* pos, const Vec* vel, const Vec* right,
                           const Vec* up) {
-  psdraw::use_view_matrix();
-  const Vec& P = *pos;
-  const Vec& R = *right;
-  const Vec& U = *up;
-  const bool tex = textured();
-  const u8* f = static_cast<const u8*>(form);
-  if (!(cache().kind & PS_KIND_TRAIL)) {
-    if (f != nullptr) {
-      form_polygon(p, f, P, R, U, 1.0f, false, GXColor{});
-      return;
-    }
-    psdraw::use_format(tex ? 0 : 1);
-    GXBegin(GX_QUADS, GXVtxFmt(cache().vtxFmt), 4);
-    vertex(sub(P, R));
-    corner(0);
-    vertex(sub(P, U));
-    corner(1);
-    vertex(add(P, R));
-    corner(2);
-    vertex(add(P, U));
-    corner(3);
-    GXEnd();
-    return;
-  }
-  const Vec Q = trail_origin(p, P, *vel, true);
-  const GXColor c = trail_colour(p);
-  if (f != nullptr) {
-    const f32 u = len(U);
-    if (!(u >= psGetNearZeroPC())) return;
-    f32 k = len(sub(P, Q)) / u;
-    if (!(k >= 1.0f)) k = 1.0f;
-    form_polygon(p, f, P, R, U, k, true, c);
-    return;
-  }
-  const u8 faint = scaled_alpha(c.a, p->trail);
-  psdraw::use_format(tex ? 2 : 3);
-  GXBegin(GX_QUADS, GXVtxFmt(cache().vtxFmt), 4);
-  vertex(sub(Q, R));
-  colour(c, faint);
-  corner(0);
-  vertex(sub(P, U));
-  colour(c, c.a);
-  corner(1);
-  vertex(add(P, R));
-  colour(c, c.a);
-  corner(2);
-  vertex(add(Q, U));
-  colour(c, faint);
-  corner(3);
-  GXEnd();
+  Origin origin(p, *pos, *vel);
+  make_polygon(p, form, *pos, *right, *up, origin);
 }
 
 KPL_Particle* psDispSubPointTrail(KPL_Particle* p) {

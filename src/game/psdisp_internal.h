@@ -34,8 +34,11 @@ struct Camera {
   Vec c0, c1, sum, diff;
 };
 
-Cache& cache();
-const Camera& camera();
+// Defined with the passes; inline here because every vertex of every particle asks.
+extern Cache g_pass_cache;
+extern Camera g_pass_camera;
+inline Cache& cache() { return g_pass_cache; }
+inline const Camera& camera() { return g_pass_camera; }
 
 // A value of a running change as shown now: target + (start - target) x remain / count in
 // 16.16 fixed point; the start itself when no change runs.

@@ -44,6 +44,31 @@ f32 near_atan2(f32 y, f32 x) {
   return f32(atan2(double(y), double(x)));
 }
 
+// The orbit's sines, cosines and tangent, in double precision as the console computes
+// them. The particles of one generator share the tangent and, mostly, their tilt, and the
+// drawer asks twice for the same point, so each function keeps its last argument and
+// result: the same bits in give the same bits out, only sooner.
+struct Trig {
+  u32 key = 0x7FC00001u;  // a NaN no float argument has
+  f32 a = NAN, b = NAN;
+};
+bool memo_hit(Trig& m, f32 x) {
+  u32 bits;
+  memcpy(&bits, &x, 4);
+  if (bits == m.key) return true;
+  m.key = bits;
+  return false;
+}
+void sin_cos(Trig& m, f32 x, f32& s, f32& c) {
+  if (!memo_hit(m, x)) m.a = f32(sin(double(x))), m.b = f32(cos(double(x)));
+  s = m.a, c = m.b;
+}
+f32 tan_of(Trig& m, f32 x) {
+  if (!memo_hit(m, x)) m.a = f32(tan(double(x)));
+  return m.a;
+}
+Trig g_theta, g_tilt_a, g_tilt_b, g_cone;
+
 void rot_xyz(const Vec& r, Vec& v) {
   // v = Rz * Ry * Rx * v
   const f32 cx = cosf(r.x), sx = sinf(r.x), cy = cosf(r.y), sy = sinf(r.y), cz = cosf(r.z), sz = sinf(r.z);
@@ -107,7 +132,21 @@ void log_pull(const KPL_Particle* pp, u32 number, KPL_JObj* j, f32 force, f32 ra
 }
 
 
+// A child's first commands run inside its parent's step, so a program that spawns from its
+// own list would nest births until the stack ran out. Past the limit no child is made (as
+// from an id without a list), with one line for the step that reached it.
+u32 g_birth_depth = 0;
+bool g_birth_depth_reported = false;
+
 void spawn_child(KPL_Particle* pp, u32 id, bool copyVel) {
+  if (g_birth_depth >= PS_MAX_BIRTH_DEPTH) {
+    if (!g_birth_depth_reported) {
+      g_birth_depth_reported = true;
+      OSReport("[ptcl] bank %u particle %u: no child from id %u, births nested %u deep\n", unsigned(pp->bank),
+               unsigned(pp->idnum), unsigned(id), unsigned(g_birth_depth));
+    }
+    return;
+  }
   KPL_Particle* c = psGenerateParticleID0(pp, pp->linkNo, pp->bank, id, 0);
   if (c == nullptr) return;
   c->idnum = pp->idnum;
@@ -123,7 +162,9 @@ void spawn_child(KPL_Particle* pp, u32 id, bool copyVel) {
   }
   c->pos = pp->pos;
   if (copyVel) c->vel = pp->vel;
+  ++g_birth_depth;
   psInterpretParticle0(c, pp);
+  if (--g_birth_depth == 0) g_birth_depth_reported = false;
 }
 
 void spawn_ref(KPL_Particle* pp, u32 ref, bool copyVel) {
@@ -736,16 +777,8 @@ void move(KPL_Particle* pp) {
     return;
   }
   pp->vel.z += G->aux[0];
-  const f32 h = pp->vel.z;
-  const f32 rad = (fabsf(G->radius) + f32(tan(double(fabsf(G->angle)))) * h) * pp->vel.y;
   pp->vel.x += G->grav;
-  const f32 th = pp->vel.x;
-  const f32 c = rad * f32(cos(double(th))), s = rad * f32(sin(double(th)));
-  const f32 sa = f32(sin(double(pp->grav))), ca = f32(cos(double(pp->grav)));
-  const f32 sb = f32(sin(double(pp->fric))), cb = f32(cos(double(pp->fric)));
-  pp->pos.x = c * cb + h * sb + G->pos.x;
-  pp->pos.y = -c * sa * sb + s * ca + h * sa * cb + G->pos.y;
-  pp->pos.z = -c * ca * sb - s * sa + h * ca * cb + G->pos.z;
+  psOrbitPointPC(G, pp->vel.x, pp->vel.z, pp->vel.y, pp->grav, pp->fric, &pp->pos);
 }
 
 void drive_point(KPL_Particle* pp) {
@@ -769,6 +802,20 @@ void drive_point(KPL_Particle* pp) {
 }  // namespace
 
 extern "C" {
+
+void psOrbitPointPC(const KPL_Generator* G, f32 theta, f32 height, f32 radiusFactor, f32 tiltA, f32 tiltB,
+                    Vec* out) {
+  const f32 h = height;
+  const f32 rad = (fabsf(G->radius) + tan_of(g_cone, fabsf(G->angle)) * h) * radiusFactor;
+  f32 s, c, sa, ca, sb, cb;
+  sin_cos(g_theta, theta, s, c);
+  sin_cos(g_tilt_a, tiltA, sa, ca);
+  sin_cos(g_tilt_b, tiltB, sb, cb);
+  c *= rad, s *= rad;
+  out->x = c * cb + h * sb + G->pos.x;
+  out->y = -c * sa * sb + s * ca + h * sa * cb + G->pos.y;
+  out->z = -c * ca * sb - s * sa + h * ca * cb + G->pos.z;
+}
 
 const u8* getFloat(const u8* p, f32* out) {
   const u32 v = doredo::load_be32(p);
@@ -805,6 +852,8 @@ KPL_Particle* psInterpretParticle0(KPL_Particle* pp, KPL_Particle* prev) {
 }
 
 void psInterpretParticles(u32 mask) {
+  g_birth_depth = 0;
+  g_birth_depth_reported = false;
   for (s32 i = 0; i < PS_NUM_LINK; ++i) {
     if (mask & (1u << (16 + i))) continue;
     KPL_Particle* prev = nullptr;

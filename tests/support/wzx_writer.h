@@ -284,6 +284,61 @@ inline Payload warp(int32_t frames, int32_t form, float size, float strength, fl
   return p;
 }
 
+// An I4 texture of 8 x 8 texels in the engine's texture image form: the 128-byte header
+// (big-endian) and its one level.
+inline Bytes texture_image(uint32_t levelOffset = 128, uint32_t pixels = 32) {
+  Bytes b(128 + pixels, 0x5A);
+  memset(b.data(), 0, 128);
+  put32(b, 0, 8u << 16 | 8u);
+  b[5] = 1;         // mip levels
+  put32(b, 8, 64);  // I4
+  put32(b, 40, levelOffset);
+  return b;
+}
+
+// Sea, surf, trace, lightning, electron and aura records with fixed sample settings; the
+// sea's grid size, the trace's node count, the aura's layer count and the textures given.
+inline Payload sea(int32_t frames, int32_t rowsLess1, int32_t colsLess1) {
+  Payload p{w(6), wi(frames), w(0), f(0), f(1), f(0), colour(10, 20, 30, 200), f(8), f(8), f(1), wi(rowsLess1),
+            wi(colsLess1), f(0.1f), f(0.5f), f(2), f(4), f(1), w(0), w(2), w(1)};
+  p.push_back(pad());
+  return p;
+}
+
+inline Payload surf(int32_t frames) {
+  Payload p{w(7), wi(frames), w(0), f(0), f(0), f(0), colour(1, 2, 3, 4), f(8), f(4), f(1), w(10), w(10), f(1), f(3), w(0), w(0)};
+  p.push_back(pad());
+  return p;
+}
+
+inline Payload trace(int32_t frames, uint32_t nodes, const Bytes& texture) {
+  Payload p{w(4), wi(frames), w(0), colour(255, 128, 0, 255), w(nodes), wi(3), wi(5), wi(int32_t(texture.size())), w(0)};
+  p.push_back(pad());
+  p.push_back(blob(texture));
+  p.push_back(pad());
+  return p;
+}
+
+inline Payload lightning(int32_t frames, const Bytes& texture) {
+  Payload p{w(3), wi(frames), w(0), colour(1, 2, 3, 4), colour(5, 6, 7, 8), w(6)};
+  for (int k = 0; k < 15; ++k) p.push_back(f(0.25f));
+  p.push_back(wi(2));
+  p.push_back(wi(int32_t(texture.size())));
+  p.push_back(w(0));
+  p.push_back(pad());
+  p.push_back(blob(texture));
+  p.push_back(pad());
+  return p;
+}
+
+inline Payload electron(int32_t frames) {
+  return {w(2), wi(frames), w(0), colour(9, 9, 9, 9), f(1), f(0.5f), wi(4), wi(2), f(0.3f), w(0)};
+}
+
+inline Payload aura(int32_t frames, uint32_t layers) {
+  return {w(10), wi(frames), w(0), colour(1, 1, 1, 1), w(layers), w(1), w(0), w(0), w(1), f(0.2f), f(0.1f), f(2), w(0)};
+}
+
 // Any other effect kind with the shape its end rule reads: a zeroed payload of the
 // right length (kinds 2, 10 and those above 12) or with its size words 0.
 inline Payload effect(int32_t kind, int32_t frames) {

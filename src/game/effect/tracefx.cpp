@@ -52,10 +52,19 @@ bool texture_fits(const u8* image, u32 size) {
   const u32 base = s.u32(40);  // the first level
   const u32 bytes = GXGetTexBufferSize(u16(width), u16(height), u32(gx), levels > 1 ? 1 : 0, u8(levels - 1));
   if (base > size || bytes > size - base) return false;
+  // The texture module turns every level's offset, and a palette offset that is not 0,
+  // into an address: each must name bytes of this picture.
+  for (u32 l = 1; l < levels; ++l) {
+    const u32 at = s.u32(40 + 4 * int64_t(l));
+    const u32 w = width >> l > 0 ? width >> l : 1, h = height >> l > 0 ? height >> l : 1;
+    if (at > size || GXGetTexBufferSize(u16(w), u16(h), u32(gx), 0, 0) > size - at) return false;
+  }
+  const u32 tlut = s.u32(72);
   const u32 entries = palette_entries(probe.format);
   if (entries != 0) {
-    const u32 tlut = s.u32(72);
     if (tlut == 0 || tlut > size || entries * 2 > size - tlut) return false;
+  } else if (tlut >= size) {
+    return false;
   }
   return true;
 }

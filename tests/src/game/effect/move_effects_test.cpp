@@ -1,5 +1,6 @@
-// The move effects: effect entries of a written move-effect file read kind by kind to the
-// addresses the file's walk gives, damaged records refused, and the kinds' own timing
+// The move effects: effect entries of a written move-effect file (with embedded textures
+// and model archives) read kind by kind to the addresses the file's walk gives, damaged
+// records refused, and the kinds' own timing
 // (bolts, trace ribbon, key lists, afterimages, aura pulse, surf wave, sea grid, spots),
 // the water grids in a model's polygon, the distortion lens's texture environment and the
 // billboard without a camera.
@@ -26,7 +27,10 @@
 #include "game/kx_res.h"
 #include "kpl/types.h"
 #include "move_effect_fakes.h"
+#include "sequence/sequence_ids.h"
 #include "src/game/kx_test_support.h"
+#include "src/kpl/kpl_scene_env.h"
+#include "support/kpl_archive_writer.h"
 #include "support/wzx_writer.h"
 #include "vask/wzx_format.hpp"
 
@@ -38,66 +42,7 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr u16 kModelGroup = 7, kModelId = 9;
 
-// An I4 texture of 8 x 8 texels in the engine's texture image form: the 128-byte header
-// (big-endian) and its one level.
-Bytes texture_image(uint32_t levelOffset = 128, uint32_t pixels = 32) {
-  Bytes b(128 + pixels, 0x5A);
-  memset(b.data(), 0, 128);
-  wzxw::put32(b, 0, 8u << 16 | 8u);
-  b[5] = 1;                     // mip levels
-  wzxw::put32(b, 8, 64);        // I4
-  wzxw::put32(b, 40, levelOffset);
-  return b;
-}
-
 std::vector<wzxw::Item> words(std::initializer_list<wzxw::Item> items) { return items; }
-
-wzxw::Payload sea(int32_t frames, int32_t rowsLess1, int32_t colsLess1) {
-  using namespace wzxw;
-  Payload p{w(6), wi(frames), w(0), f(0), f(1), f(0), colour(10, 20, 30, 200), f(8), f(8), f(1), wi(rowsLess1),
-            wi(colsLess1), f(0.1f), f(0.5f), f(2), f(4), f(1), w(0), w(2), w(1)};
-  p.push_back(pad());
-  return p;
-}
-
-wzxw::Payload surf(int32_t frames) {
-  using namespace wzxw;
-  Payload p{w(7), wi(frames), w(0), f(0), f(0), f(0), colour(1, 2, 3, 4), f(8), f(4), f(1), w(10), w(10), f(1), f(3), w(0), w(0)};
-  p.push_back(pad());
-  return p;
-}
-
-wzxw::Payload trace(int32_t frames, uint32_t nodes, const Bytes& texture) {
-  using namespace wzxw;
-  Payload p{w(4), wi(frames), w(0), colour(255, 128, 0, 255), w(nodes), wi(3), wi(5), wi(int32_t(texture.size())), w(0)};
-  p.push_back(pad());
-  p.push_back(blob(texture));
-  p.push_back(pad());
-  return p;
-}
-
-wzxw::Payload lightning(int32_t frames, const Bytes& texture) {
-  using namespace wzxw;
-  Payload p{w(3), wi(frames), w(0), colour(1, 2, 3, 4), colour(5, 6, 7, 8), w(6)};
-  for (int k = 0; k < 15; ++k) p.push_back(f(0.25f));
-  p.push_back(wi(2));
-  p.push_back(wi(int32_t(texture.size())));
-  p.push_back(w(0));
-  p.push_back(pad());
-  p.push_back(blob(texture));
-  p.push_back(pad());
-  return p;
-}
-
-wzxw::Payload electron(int32_t frames) {
-  using namespace wzxw;
-  return {w(2), wi(frames), w(0), colour(9, 9, 9, 9), f(1), f(0.5f), wi(4), wi(2), f(0.3f), w(0)};
-}
-
-wzxw::Payload aura(int32_t frames, uint32_t layers) {
-  using namespace wzxw;
-  return {w(10), wi(frames), w(0), colour(1, 1, 1, 1), w(layers), w(1), w(0), w(0), w(1), f(0.2f), f(0.1f), f(2), w(0)};
-}
 
 class MoveEffects : public kxtest::EngineHeap {
  protected:
@@ -155,9 +100,25 @@ f32 as_float(u32 bits) {
   return v;
 }
 
+// A model as a move-effect file embeds it: an archive of the scene-graph writer whose map
+// table lists one model of one joint.
+Bytes model_archive() {
+  kpltest::Archive a;
+  kpltest::ModelSet set;
+  set.joint = kpltest::joint(a, kpltest::Joint{});
+  kpltest::scene(a, {kpltest::model_set(a, set)});
+  return a.finish();
+}
+
 TEST_F(MoveEffects, EveryKindLoadsEntryByEntryToTheAddressesTheFileGives) {
   using namespace wzxw;
-  const Bytes tex = texture_image();
+  // The leaves' and the billboard's embedded archives become models of the engine.
+  kpltest::init_library();
+  KXmaterialInit(16);
+  KXpartInit(8);
+  KXmodelInit(8);
+  const Bytes model = model_archive();
+  const Bytes tex = wzxw::texture_image();
   File file;
   const std::vector<Payload> payloads = {
       fade(60, 1, {{{0, 0, 0, 10}, {200, 100, 50, 20}, 30}, {{1, 2, 3, 4}, {5, 6, 7, 8}, -1}}, 0, 0x4),
@@ -165,13 +126,13 @@ TEST_F(MoveEffects, EveryKindLoadsEntryByEntryToTheAddressesTheFileGives) {
       electron(90),
       lightning(60, tex),
       trace(30, 20, tex),
-      leaves(60, LeavesParams{}),
+      leaves(60, LeavesParams{}, model),
       sea(60, 10, 7),
       surf(60),
       envmap(60, 1, 2, {{0.0f, 1.0f, 12}, {1.0f, 0.5f, 24}}),
       blur(90, 1, {}, 1, 0.6f),
       aura(60, 31),
-      billboard(60, 2, 77, 1),
+      billboard(60, 2, 77, 1, model),
       warp(60, 2, 3.0f, 0.5f, 0.25f, tex),
   };
   for (const Payload& p : payloads) {
@@ -247,7 +208,24 @@ TEST_F(MoveEffects, EveryKindLoadsEntryByEntryToTheAddressesTheFileGives) {
   EXPECT_FLOAT_EQ(entries[12].data.distortion.peak, 0.25f);
   EXPECT_NE(entries[12].data.distortion.texture, 0u);
 
+  // Each embedded archive made a hidden model; both go with the entry.
+  const u32 models[2] = {entries[5].data.leaves.modelId, entries[11].data.billboard.modelId};
+  const u32 archives[2] = {entries[5].data.leaves.archiveId, entries[11].data.billboard.archiveId};
+  const u32 made[2] = {entries[5].data.leaves.model, entries[11].data.billboard.model};
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_NE(models[k], 0u) << k;
+    EXPECT_NE(archives[k], 0u) << k;
+    void* m = KXresGetResource(WAZA_SEQUENCE_RES_GROUP, models[k]);
+    ASSERT_NE(m, nullptr) << k;
+    EXPECT_EQ(uintptr_t(m), uintptr_t(made[k])) << k;
+    EXPECT_EQ(KXmodelGetVisibility(m), 0) << k;
+  }
+
   for (WazaEffectEntry& e : entries) wazaEffectEntryReleasePC(&e);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_EQ(KXresGetResource(WAZA_SEQUENCE_RES_GROUP, models[k]), nullptr) << k;
+    EXPECT_EQ(KXresGetResource(WAZA_SEQUENCE_RES_GROUP, archives[k]), nullptr) << k;
+  }
 }
 
 TEST_F(MoveEffects, DamagedRecordsAreRefusedWithALine) {
@@ -259,12 +237,19 @@ TEST_F(MoveEffects, DamagedRecordsAreRefusedWithALine) {
     s32 kind;           // what the entry makes
     const char* line;
   };
-  const Bytes tex = texture_image();
+  const Bytes tex = wzxw::texture_image();
   Payload shortTexture = bolt(60, BoltParams{}, tex);
   shortTexture[22] = wi(4096);  // a texture size past the file
   Payload negative = bolt(60, BoltParams{}, tex);
   negative[22] = wi(-64);
-  Payload badLevel = trace(30, 4, texture_image(4096));
+  Payload badLevel = trace(30, 4, wzxw::texture_image(4096));
+  // Offsets the texture module would turn into addresses far past the picture: a palette
+  // word in a format without a palette, and the second of two levels.
+  Bytes farPalette = wzxw::texture_image();
+  put32(farPalette, 72, 0xFFFFFFF0u);
+  Bytes farLevel = wzxw::texture_image(128, 64);
+  farLevel[5] = 2;
+  put32(farLevel, 44, 0xFFFFFF00u);
   const Case cases[] = {
       {"texture past the end", shortTexture, false, -1, "past the file's end"},
       {"negative size", negative, false, -1, "past the file's end"},
@@ -273,6 +258,8 @@ TEST_F(MoveEffects, DamagedRecordsAreRefusedWithALine) {
       {"blur form 0", blur(60, 0, {}), true, -1, "unknown kind 9"},
       {"distortion form 5", warp(60, 5, 1, 1, 0.5f, tex), true, -1, "unknown kind 12"},
       {"texture level past its data", badLevel, false, WAZA_EFFECT_TRACE, "does not hold its picture"},
+      {"palette word past the picture", trace(30, 4, farPalette), false, WAZA_EFFECT_TRACE, "does not hold its picture"},
+      {"second level past the picture", trace(30, 4, farLevel), false, WAZA_EFFECT_TRACE, "does not hold its picture"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

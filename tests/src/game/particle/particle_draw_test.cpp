@@ -1,8 +1,10 @@
-// The particle drawer into a recorder of GX calls: squares, points, trails and lines with
-// their vertex formats and corners, state sent only when it changes, the texture and
+// The particle drawer into a recorder of GX calls: effects of a bank stepped and drawn by
+// the field layer in their list and pass, squares, points, trails and lines with their
+// vertex formats and corners, state sent only when it changes, the texture and
 // palette a pose draws with (and untextured drawing where the tables end), the stages and
 // channels by kind, the diagnostic lines under VASK_PTCL_LOG, and the scene graph's joint
 // particle key starting effects of a model's linked bank.
+#include <math.h>
 #include <string.h>
 
 #include <initializer_list>
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/kx_camera.h"
 #include "game/kx_model.h"
 #include "game/ps_disp.h"
 #include "game/ps_interpret.h"
@@ -135,6 +138,55 @@ TEST_F(ParticleDraw, ShapesGoOutAsTheirPrimitivesFormatsAndCorners) {
     EXPECT_EQ(prims[0].corners, c.corners) << c.name;
     EXPECT_EQ(count("GXEnd"), 1u) << c.name;
   }
+}
+
+TEST_F(ParticleDraw, EffectsStartedFromABankStepAndDrawInTheirListAndPass) {
+  // Id 10 (textured, first pass) on list 0 and id 11 (second pass) on list 1: one particle
+  // a step for three steps each, at the origin.
+  FileSpec spec = default_spec();
+  spec.lists[0].gen_life = 3;
+  spec.lists[0].kind = kFirst | PS_KIND_TEXTURED;
+  spec.lists[1].gen_life = 3;
+  FieldParticleBank* bank = load(particle_file(spec));
+  ASSERT_NE(bank, nullptr);
+  ASSERT_NE(kxParticleCreate(bank, 10, 0), nullptr);
+  ASSERT_NE(kxParticleCreate(bank, 11, 1), nullptr);
+  for (int s = 0; s < 3; ++s) kxParticleUpdate(1);
+  ASSERT_EQ(psGetActiveParticleCountPC(), 6);
+
+  KXRenderCamera active{};
+  active.cobj = camera;
+  _activeCamera = &active;
+  struct Restore {
+    ~Restore() { _activeCamera = nullptr; }
+  } restore;
+  struct Case {
+    u32 pass;
+    u8 layer;
+    size_t squares;
+    int format;
+  } cases[] = {{0, 0, 3, 0}, {0x2000, 0, 0, 0}, {0, 1, 0, 0}, {0x2000, 1, 3, 1}};
+  for (const Case& c : cases) {
+    g_calls.clear();
+    kxParticleDraw(c.pass, c.layer);
+    const std::vector<Prim> prims = primitives();
+    ASSERT_EQ(prims.size(), c.squares) << c.pass << "/" << int(c.layer);
+    for (const Prim& p : prims) {
+      EXPECT_EQ(p.type, GX_QUADS);
+      EXPECT_EQ(p.format, c.format);
+      ASSERT_EQ(p.pos.size(), 4u);
+      for (const Vec& v : p.pos) {  // a square of size 1 around the origin, facing the camera
+        EXPECT_FLOAT_EQ(fabsf(v.x), 1.0f);
+        EXPECT_FLOAT_EQ(fabsf(v.y), 1.0f);
+        EXPECT_NEAR(v.z, 0.0f, 1e-6f);
+      }
+    }
+  }
+  // Without an active camera nothing is drawn.
+  _activeCamera = nullptr;
+  g_calls.clear();
+  kxParticleDraw(0, 0);
+  EXPECT_TRUE(primitives().empty());
 }
 
 TEST_F(ParticleDraw, SquaresFaceTheCameraAlongTheirDiagonals) {

@@ -206,6 +206,29 @@ TEST_F(Particles, RunawayProgramsAndBadReferencesEndQuietly) {
   }
 }
 
+TEST_F(Particles, AProgramSpawningFromItsOwnListStopsNestingBirths) {
+  // Id 10 spawns a child from id 10 as its first command: every child would do so inside
+  // its own birth.
+  FileSpec spec = default_spec();
+  spec.lists[0].program = ptcl::Program().child(10).raw({0x3F, 0xFF}).b;
+  FieldParticleBank* bank = load(particle_file(spec));
+  ASSERT_NE(bank, nullptr);
+  const u32 b = slot(bank);
+  KPL_Particle* parent = particle(b, {0x01, 0xA4, 0x00, 0x0A, 0x3F, 0xFF});
+  testing::internal::CaptureStdout();
+  psInterpretParticles(0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(alive(parent));
+  EXPECT_EQ(psGetActiveParticleCountPC(), 1 + PS_MAX_BIRTH_DEPTH);
+  size_t lines = 0;
+  for (size_t at = out.find("[ptcl] "); at != std::string::npos; at = out.find("[ptcl] ", at + 1)) ++lines;
+  EXPECT_EQ(lines, 1u) << out;
+  EXPECT_NE(out.find("no child from id 10, births nested 32 deep"), std::string::npos) << out;
+  // The children wait like any other: the next step makes no new ones.
+  psInterpretParticles(0);
+  EXPECT_EQ(psGetActiveParticleCountPC(), 1 + PS_MAX_BIRTH_DEPTH);
+}
+
 TEST_F(Particles, ProgramsStopAtTheEndOfTheirFile) {
   FileSpec spec = default_spec();
   spec.refs.clear();
