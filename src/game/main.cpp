@@ -19,6 +19,7 @@
 #include "game/kx_light.h"
 #include "game/kx_input.h"
 #include "game/kx_log.h"
+#include "game/kx_material.h"
 #include "game/kx_mem.h"
 #include "game/kx_movie.h"
 #include "game/kx_model.h"

@@ -143,7 +143,6 @@ void KXmodelPopState(void* model, const void* state);
 
 void KXmodelInit(u32 count);
 void KXpartInit(u32 count);
-void KXmaterialInit(u32 count);
 // Per frame: the animation advance (phase 0 once by the frame step, phase 1 per retrace),
 // the application of the advanced state before drawing, and the drawing in one pass.
 void KXmodelAdvanceAll(u32 frames, u8 phase);

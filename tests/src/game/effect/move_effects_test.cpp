@@ -22,6 +22,7 @@
 #include "effect_fakes.h"
 #include "game/kx_camera.h"
 #include "game/kx_gapp.h"
+#include "game/kx_material.h"
 #include "game/kx_mem.h"
 #include "game/kx_model.h"
 #include "game/kx_res.h"
