@@ -238,21 +238,7 @@ void open_model() {
 
 // The rendered figure over the whole item, white, untinted.
 void draw_model(WinSprite* sprite) {
-  KXtextureHandle* texture = menuModelRender(&s_model);
-  if (texture == nullptr || sprite == nullptr) return;
-  gfxClearFlags(4);
-  gfxSetFlags(3);
-  gfxSetVtxDesc(menuVtxDesc);
-  gfxLoadTexture(0, texture);
-  gfxSetPrimitive(7);
-  gfxBegin(2);
-  gfxVtxPos2f32(0.0f, 0.0f);
-  gfxVtxColor4u8(0, 255, 255, 255, 255);
-  gfxVtxTexCoord(0, 0.0f, 0.0f);
-  gfxVtxPos2f32(f32(sprite->width), f32(sprite->height));
-  gfxVtxColor4u8(0, 255, 255, 255, 255);
-  gfxVtxTexCoord(0, 1.0f, 1.0f);
-  gfxEnd();
+  if (sprite != nullptr) menuDrawModelPicture(menuModelRender(&s_model), f32(sprite->width), f32(sprite->height));
 }
 
 }  // namespace

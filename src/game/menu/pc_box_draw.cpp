@@ -302,22 +302,7 @@ void fn_80053778(WindowWork*, WinSprite* sprite) {
     vexlornBiosCopy(&lbl_803A95E8, v);
     return;
   }
-  KXtextureHandle* tex = menuModelRender(&lbl_803A9720);
-  if (tex == nullptr) return;
-  gfxSetFlags(3);
-  gfxClearFlags(4);
-  gfxSetVtxDesc(menuVtxDesc);
-  gfxSetTevStage(0, 0, 0, 0, 0);
-  gfxLoadTexture(0, tex);
-  gfxSetPrimitive(7);
-  gfxBegin(2);
-  gfxVtxPos2f32(0.0f, 0.0f);
-  gfxVtxColor4u8(0, 255, 255, 255, 255);
-  gfxVtxTexCoord(0, 0.0f, 0.0f);
-  gfxVtxPos2f32(width, height);
-  gfxVtxColor4u8(0, 255, 255, 255, 255);
-  gfxVtxTexCoord(0, 1.0f, 1.0f);
-  gfxEnd();
+  menuDrawModelPicture(menuModelRender(&lbl_803A9720), width, height);
 }
 
 void fn_80053C84(WindowWork* window, WinSprite* sprite) {
