@@ -20,6 +20,7 @@ void (*VaskHook_MessageMeasured)(uint32_t, const uint16_t*, uint32_t) = nullptr;
 int VaskHook_MessageForCopy = 0;
 void (*VaskHook_MessageFit)(u32, MessageTask*) = nullptr;
 u32 (*VaskHook_MessageFitRect)(u32, u32) = nullptr;
+u32 VaskHook_PrintPlace = 0;
 void (*VaskHook_BattleMessage)(uint32_t) = nullptr;
 void (*VaskHook_BattlePreloadPortraits)(u32, u32, u32) = nullptr;
 int (*VaskHook_BattleStatusEarly)(void) = nullptr;

@@ -7,6 +7,7 @@
 #include "game/kx_sprite.h"
 #include "menu/bag_draw.h"
 #include "menu/bag_screen.h"
+#include "menu/menu_draw.h"
 #include "menu/menu_data.h"
 #include "menu/win_sprite.h"
 #include "menu/window.h"
@@ -128,36 +129,6 @@ void draw_list(s32 x, s32 page, u32 cursor, bool closeAtLimit, Line line) {
 // The bar's y and alpha without a reorder source.
 s32 bar_y(s32 row) { return kBarTop + kRow * row + (lbl_8047A2C8 == 0 ? s32(lbl_8047A2D0) : 0); }
 
-// A position 0..1 along the stadium outline of width w and height h.
-void outline_point(f32 p, f32 w, f32 h, f32* x, f32* y) {
-  const f32 arc = kPi * h / 2.0f;
-  const f32 total = 2.0f * w + 2.0f * arc;
-  f32 d = p * total;
-  const f32 r = (h - 2.0f) / 2.0f;
-  if (d < w) {
-    *x = d;
-    *y = 0.0f;
-    return;
-  }
-  d -= w;
-  if (d < arc) {
-    const f32 a = -kPi / 2.0f + kPi * d / arc;
-    *x = w + r * cosf(a);
-    *y = h / 2.0f + r * sinf(a);
-    return;
-  }
-  d -= arc;
-  if (d < w) {
-    *x = w - d;
-    *y = h - 2.0f;
-    return;
-  }
-  d -= w;
-  const f32 a = kPi / 2.0f + kPi * d / arc;
-  *x = r * cosf(a);
-  *y = h / 2.0f + r * sinf(a);
-}
-
 void tint(WinSprite* sprite, s32 page) {
   const SummaryPageEntry& p = lbl_80266918[page];
   sprite->color[0] = p.displayColor[0];
@@ -252,10 +223,7 @@ void fn_80016F14(WindowWork* window, WinSprite* sprite) {
 }
 
 void menuPocketDrawMarqueeDot(WindowWork* window, WinSprite* sprite, f32 phase, u16 spriteId, u8 alpha) {
-  if (sprite == nullptr) return;
-  f32 x = 0.0f, y = 0.0f;
-  outline_point(phase, f32(sprite->width), f32(sprite->height), &x, &y);
-  windowDrawSprite2(s32(x), s32(y), 2, 2, 0xFFFFFF00u | alpha, window, spriteId, 0);
+  menuDrawMarqueeDot(window, sprite, phase, spriteId, alpha);
 }
 
 void menuPocketDrawMarqueeFrame(WindowWork* window, WinSprite* sprite) {
@@ -265,18 +233,9 @@ void menuPocketDrawMarqueeFrame(WindowWork* window, WinSprite* sprite) {
   sprite->color[3] = 114;
   const u8* item = item_record(sprite->itemId);
   fn_800FE6D0(s16(window->x + (item != nullptr ? menu::item_x(item) : 0)), s16(window->y + sprite->y));
-  const f32 w = f32(sprite->width), h = f32(sprite->height);
-  const f32 length = 2.0f * w + kPi * h;
-  if (length <= 0.0f) return;
-  for (s32 trail = 0; trail < 4; ++trail) {
-    f32 start = lbl_8047A2CC + 0.25f * f32(trail);
-    if (start > 1.0f) start -= 1.0f;
-    for (s32 k = 0; k < 45; ++k) {
-      f32 p = start + 2.0f * f32(k) / length;
-      p -= floorf(p);
-      menuPocketDrawMarqueeDot(window, sprite, p, 209, u8(s32(f32(k) / 45.0f * 255.0f)));
-    }
-  }
+  menuDrawMarqueeTrails(window, sprite, lbl_8047A2CC, [](WindowWork* w, WinSprite* s, f32 t, u8 alpha) {
+    menuPocketDrawMarqueeDot(w, s, t, 209, alpha);
+  });
 }
 
 void fn_800166BC(WindowWork* window, WinSprite* sprite) {

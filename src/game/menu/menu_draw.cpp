@@ -1,4 +1,5 @@
-// The windows' panel, frame and message background, and the menus' vertex format.
+// The windows' panel, frame and message background, the menus' vertex format, the menu
+// models' pictures and the running lights around cursor bars.
 #include "menu/menu_draw.h"
 
 #include <math.h>
@@ -41,6 +42,33 @@ SpriteBox sprite_box(u16 id) {
 
 u32 white_with(u8 alpha) { return 0xFFFFFF00u | alpha; }
 
+constexpr f32 kPi = 3.14159265358979f;
+
+// Place t (0..1) along the capsule outline of width w and height h: the top edge, the
+// right half circle, the bottom edge (2 units up, the light's own height) and the left
+// half circle, each in proportion to its length.
+void capsule_point(f32 t, f32 w, f32 h, f32* x, f32* y) {
+  const f32 arc = kPi * h * 0.5f;
+  const f32 total = 2.0f * (w + arc);
+  const f32 b1 = w / total, b2 = (w + arc) / total, b3 = (2.0f * w + arc) / total;
+  const f32 r = 0.5f * (h - 2.0f);
+  if (t < b1) {
+    *x = w * (t / b1);
+    *y = 0.0f;
+  } else if (t < b2) {
+    const f32 a = (t - b1) / (b2 - b1) * kPi - kPi * 0.5f;
+    *x = w + r * cosf(a);
+    *y = 0.5f * h + r * sinf(a);
+  } else if (t < b3) {
+    *x = (1.0f - (t - b2) / (b3 - b2)) * w;
+    *y = h - 2.0f;
+  } else {
+    const f32 a = (t - b3) / (1.0f - b3) * kPi + kPi * 0.5f;
+    *x = r * cosf(a);
+    *y = 0.5f * h + r * sinf(a);
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -65,6 +93,47 @@ void menuDrawRectOutline(s32 x, s32 y, s32 w, s32 h, const u8* rgba) {
   vertex(f32(x), f32(y), rgba[0], rgba[1], rgba[2], rgba[3]);
   vertex(f32(x + w), f32(y + h), rgba[0], rgba[1], rgba[2], rgba[3]);
   gfxEnd();
+}
+
+void menuDrawModelPicture(KXtextureHandle* texture, f32 w, f32 h) {
+  if (texture == nullptr) return;
+  gfxSetFlags(3);
+  gfxClearFlags(4);
+  gfxSetVtxDesc(menuVtxDesc);
+  gfxSetTevStage(0, 0, 0, 0, 0);
+  gfxLoadTexture(0, texture);
+  gfxSetPrimitive(7);
+  gfxBegin(2);
+  gfxVtxPos2f32(0.0f, 0.0f);
+  gfxVtxColor4u8(0, 255, 255, 255, 255);
+  gfxVtxTexCoord(0, 0.0f, 0.0f);
+  gfxVtxPos2f32(w, h);
+  gfxVtxColor4u8(0, 255, 255, 255, 255);
+  gfxVtxTexCoord(0, 1.0f, 1.0f);
+  gfxEnd();
+}
+
+void menuDrawMarqueeDot(WindowWork* window, const WinSprite* sprite, f32 t, u16 spriteId, u8 alpha) {
+  if (sprite == nullptr) return;
+  f32 x = 0.0f, y = 0.0f;
+  capsule_point(t, f32(sprite->width), f32(sprite->height), &x, &y);
+  windowDrawSprite2(s32(x), s32(y), 2, 2, white_with(alpha), window, spriteId, 0);
+}
+
+void menuDrawMarqueeTrails(WindowWork* window, WinSprite* sprite, f32 phase, MenuMarqueeDot dot) {
+  if (sprite == nullptr || dot == nullptr) return;
+  const f32 length = 2.0f * (f32(sprite->width) + kPi * f32(sprite->height) * 0.5f);
+  if (length <= 0.0f) return;
+  const f32 spacing = 2.0f / length;
+  for (s32 trail = 0; trail < 4; ++trail) {
+    f32 t = phase + 0.25f * f32(trail);
+    if (t >= 1.0f) t -= 1.0f;
+    for (s32 k = 0; k < 45; ++k) {
+      dot(window, sprite, t, u8(s32(f32(k) / 45.0f * 255.0f)));
+      t += spacing;
+      if (t >= 1.0f) t -= 1.0f;
+    }
+  }
 }
 
 void menuDrawRect(s32 x0, s32 y0, s32 x1, s32 y1, s32 x2, s32 y2) {
@@ -203,23 +272,6 @@ void msgWinDrawBackground(s32 x, s32 y, s32 w, s32 h, u8 alpha, u8 dim) {
   gfxBegin(34);
   vertex(f32(x + w / 2), f32(y + h / 2), 0, 0, 0, alpha);
   for (int i = 0; i <= 32; ++i) vertex(inner[i % 32][0], inner[i % 32][1], 0, 0, 0, alpha);
-  gfxEnd();
-}
-
-void menuDrawTextureRect(KXtextureHandle* texture, f32 w, f32 h) {
-  gfxClearFlags(4);
-  gfxSetFlags(3);
-  gfxSetVtxDesc(menuVtxDesc);
-  gfxSetTevStage(0, 0, 0, 0, 0);  // texture x vertex colour
-  gfxLoadTexture(0, texture);
-  gfxSetPrimitive(7);
-  gfxBegin(2);
-  gfxVtxPos2f32(0.0f, 0.0f);
-  gfxVtxColor4u8(0, 255, 255, 255, 255);
-  gfxVtxTexCoord(0, 0.0f, 0.0f);
-  gfxVtxPos2f32(w, h);
-  gfxVtxColor4u8(0, 255, 255, 255, 255);
-  gfxVtxTexCoord(0, 1.0f, 1.0f);
   gfxEnd();
 }
 

@@ -238,9 +238,7 @@ void open_model() {
 
 // The rendered figure over the whole item, white, untinted.
 void draw_model(WinSprite* sprite) {
-  KXtextureHandle* texture = menuModelRender(&s_model);
-  if (texture == nullptr || sprite == nullptr) return;
-  menuDrawTextureRect(texture, f32(sprite->width), f32(sprite->height));
+  if (sprite != nullptr) menuDrawModelPicture(menuModelRender(&s_model), f32(sprite->width), f32(sprite->height));
 }
 
 }  // namespace

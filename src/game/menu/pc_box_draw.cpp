@@ -302,8 +302,7 @@ void fn_80053778(WindowWork*, WinSprite* sprite) {
     vexlornBiosCopy(&lbl_803A95E8, v);
     return;
   }
-  KXtextureHandle* tex = menuModelRender(&lbl_803A9720);
-  if (tex != nullptr) menuDrawTextureRect(tex, width, height);
+  menuDrawModelPicture(menuModelRender(&lbl_803A9720), width, height);
 }
 
 void fn_80053C84(WindowWork* window, WinSprite* sprite) {

@@ -153,19 +153,6 @@ s32 cap99(s32 have, u16 price) {
   return n > 99 ? 99 : n;
 }
 
-void apply_debug_coupons(ShopInventory* inv) {
-  if (inv == nullptr) return;
-  if (s32(dbgMenuTBXAddCoupon_value) > 0) {
-    inv->currency += s32(dbgMenuTBXAddCoupon_value);
-    inv->secondCounter += s32(dbgMenuTBXAddCoupon_value);
-    dbgMenuTBXAddCoupon_value = 0;
-  }
-  if (s32(dbgMenuTBXResetCoupon_on) > 0) {
-    inv->currency = inv->secondCounter = 0;
-    dbgMenuTBXResetCoupon_on = 0;
-  }
-}
-
 // The visit's purchases for coupon kinds 2 and 3, and the PC storage as it was before them.
 ShopInventory g_inventory;
 void* g_backup = nullptr;
@@ -408,7 +395,7 @@ void fn_8002C408(s32 shop, u8 kind) {
     const u16 c = itemDataBiosGetCoupon(itemDataBiosGetPtr(item));
     s32 available = heroBiosGetVexlcoupon(hero());
     if (kind == 3) {
-      apply_debug_coupons(inv);
+      shopApplyDebugCoupons(inv);
       available = inv->currency;
     }
     const s32 n = cap99(available, c);
@@ -457,6 +444,19 @@ void shopCouponBuyItem(u32 total, s32 item, s32 count, u8 kind, ShopInventory* i
     const s32 left = heroItemAddItemDataId(hero(), u16(item), u16(count), -1);
     const s32 taken = left < 0 ? 0 : count - left;
     heroDecVexlcoupon(hero(), s32(unit) * taken);
+  }
+}
+
+void shopApplyDebugCoupons(ShopInventory* inv) {
+  if (inv == nullptr) return;
+  if (s32(dbgMenuTBXAddCoupon_value) > 0) {
+    inv->currency += s32(dbgMenuTBXAddCoupon_value);
+    inv->secondCounter += s32(dbgMenuTBXAddCoupon_value);
+    dbgMenuTBXAddCoupon_value = 0;
+  }
+  if (s32(dbgMenuTBXResetCoupon_on) > 0) {
+    inv->currency = inv->secondCounter = 0;
+    dbgMenuTBXResetCoupon_on = 0;
   }
 }
 

@@ -1,8 +1,10 @@
-// The status screen's summary page: the numbers (experience, stats, HP, trainer id), the
-// experience bar, the dark level and its gauge. Every item reads the creature of the
-// screen's work record and draws nothing while none is set.
+// The status screen's summary page: the types, the trainer memo, the numbers (experience,
+// stats, HP, trainer id), the ability, the original trainer's name, where the creature was
+// met, the experience bar, the dark level and its gauge. Every item reads the creature of
+// the screen's work record and draws nothing while none is set.
 #include <math.h>
 
+#include "field/floor.h"
 #include "menu/menu_data.h"
 #include "menu/status_screen.h"
 #include "menu/win_sprite.h"
@@ -10,36 +12,78 @@
 #include "menu_internal.h"
 #include "msg/kx_msg_print.h"
 #include "msg/msgctrl.h"
+#include "records/savedata.h"
 #include "records/vexlorn.h"
 #include "records/vexlorn_dark.h"
+#include "records/vexlorn_data.h"
 #include "records/vexlorn_grow.h"
+#include "records/waza_data.h"
+#include "status_draw_internal.h"
+#include "vask/bridge/hooks.h"
 
 namespace {
 
+using namespace status_draw;
+
 constexpr u32 kTopLevel = 100;
-
-Vexlorn* shown() { return kx_ptr<Vexlorn>(vexlornStatusMenuWork.creature); }
-
-u32 field(Vexlorn* v, u32 id) { return vexlornGetStatus(v, 0, id, 0); }
-
-u32 white(const WindowWork* w) { return 0xFFFFFF00u | w->color[3]; }
 
 void print_value(WindowWork* w, const WinSprite* s, s32 width, u32 value) {
   msgctrlSetValue(52, value);
   KXmsgPrintRight(0, 0, s16(width), s->height, s32(white(w)), 222);
 }
 
-// The width of the item's own message, after which some items continue.
-s32 own_message_width(const WinSprite* s) {
-  const u8* item = menuItemBiosGetPtr(s->itemId);
-  const u32 key = item != nullptr ? menu::item_message(item) : 0;
-  return key != 0 ? s32(KXmsgGetRect(key) >> 16) : 0;
-}
-
 // The stretched sprite of a bar or a gauge cell.
 void fill(WindowWork* w, const WinSprite* s, u16 sprite, s32 width) {
   if (width > 0) windowDrawSprite2(0, 0, width, s->height, white(w), w, sprite, 0);
 }
+
+u32 species_of(Vexlorn* v) { return field(v, 110); }
+
+bool story_partner(Vexlorn* v) { return species_of(v) == 196 || species_of(v) == 197; }
+
+void draw_type(WindowWork* w, Vexlorn* v, u32 index) {
+  const u32 type = vexlornGetStatus(nullptr, species_of(v), 22, index);
+  if (index == 1 && type == vexlornGetStatus(nullptr, species_of(v), 22, 0)) return;
+  draw_sprite(w, fn_8010C46C(u16(type)));
+}
+
+// The trainer memo: the nature once the creature is open enough, the level it was met at.
+void draw_memo(WindowWork* w, Vexlorn* v) {
+  if (vexlornGetDarkVexlornLevel(v) > 2) {
+    const u32 nature = vexlornSeikakuDataBiosGetName(vexlornSeikakuDataBiosGetPtr(u8(field(v, 191))));
+    msgctrlSetValue(85, nature);
+    msgctrlSetValue(86, nature == 3206 || nature == 3222 ? 1 : 11224);
+  } else {
+    msgctrlSetValue(85, 2356);
+    msgctrlSetValue(86, 11224);
+  }
+  const u32 level = field(v, 114);
+  msgctrlSetValue(52, level != 0 ? level : 5);
+  const u32 key = menuStatusIsOriginalTrainer(v) != 0 && story_partner(v) ? 11235 : 11213;
+  KXmsgPrintColor(0, 0, s32(white(w)), key);
+}
+
+// Where the creature was met, as the message to print (with the place name in value slot
+// 55 for message 11223).
+u32 met_key(Vexlorn* v) {
+  const u32 room = field(v, 113);
+  const auto with_place = [](u32 at) -> u32 {
+    const u32 place = floorGetPlaceName(at);
+    if (place == 0) return 11238;
+    msgctrlSetValue(55, text_of(place));
+    return 11223;
+  };
+  if (menuStatusIsOriginalTrainer(v) != 0) return story_partner(v) ? 11236 : with_place(room);
+  const u32 version = gamedataGetStatus(kx_ptr<void>(field(v, 112)), 2);
+  const bool noPlace = room == 255;
+  if (version <= 10) return noPlace && version >= 8 ? 11237 : 11238;
+  if (version != 11) return 11238;
+  const u16* giver = KXmsgGetKXchar(4780);
+  if (field(v, 117) == 37149 && giver != nullptr && KXcharCmp(kx_ptr<void>(field(v, 118)), giver) == 0) return 11239;
+  return noPlace ? 11237 : with_place(room);
+}
+
+const void* ability(Vexlorn* v) { return vexlornTokuseiDataBiosGetPtr(u16(vexlornGetTokuseiDataId(v))); }
 
 s32 gauge_cell(s16 itemId) {
   switch (itemId) {
@@ -118,6 +162,19 @@ void menuStatusDrawVexlornInfo(WindowWork* window, WinSprite* sprite) {
       fill(window, sprite, 279, s32(ceilf(f32(sprite->width) * f32(gained) / f32(to - from))));
       return;
     }
+    case 315: case 1403: draw_type(window, v, 0); return;
+    case 316: case 1405: draw_type(window, v, 1); return;
+    case 322: case 1409: draw_memo(window, v); return;
+    case 339: case 1423: print_text(window, 0, text_of(vexlornTokuseiDataBiosGetDoc(ability(v))), 207); return;
+    case 1357: case 1424: print_text(window, 0, text_of(vexlornTokuseiDataBiosGetName(ability(v))), 207); return;
+    case 341: case 1426: {
+      const u32 name = field(v, 194) != 0 ? text_of(11120) : field(v, 118);
+      VaskHook_PrintPlace = 341;
+      print_text(window, own_message_width(sprite), name, 207);
+      VaskHook_PrintPlace = 0;
+      return;
+    }
+    case 1358: case 1433: KXmsgPrintColor(0, 0, s32(white(window)), met_key(v)); return;
     case 1410: {
       const s32 dark = vexlornGetDarkVexlornLevel(v);
       if (dark >= 0 && dark <= 6) KXmsgPrintColor(0, 0, s32(white(window)), 11225 + u32(dark));

@@ -31,6 +31,7 @@ extern "C" {
 VexlornStatusMenuWork vexlornStatusMenuWork;
 RibbonGroupDescriptor statusRibbonGroups[10];
 RibbonGroupDescriptor statusExtraRibbonGroups[7];
+MenuModel vexlornStatusMenuModel;
 
 }  // extern "C"
 
@@ -146,6 +147,9 @@ void menuVexlornStatus(void) {
 s32 menuVexlornStatusOpen(u8 flags, u32 trainer, void* c, u16 extraMove, MenuStatusPaging browse, u32 argument) {
   prepare(flags, trainer, c, extraMove, browse, argument);
   VexlornStatusMenuWork& w = W();
+  MenuModel* model = &vexlornStatusMenuModel;
+  const bool modelMade = menuModelInit(model, 200, 180) != 0;
+  if (creature() != nullptr) menuVexlornModelRequest(model, creature());
   if ((flags & 0x08) != 0) fade(2, fade_seconds(), false);
   for (;;) {
     u32 cursor = 0;
@@ -174,6 +178,7 @@ s32 menuVexlornStatusOpen(u8 flags, u32 trainer, void* c, u16 extraMove, MenuSta
     floorBattleEndTerminateScripts();
     if ((flags & 0x08) != 0) floorSetFadeScript(0, 0);
   }
+  if (modelMade) menuModelTerm(model);
   _threadSwitch();
   return w.result;
 }
@@ -338,7 +343,10 @@ void fn_80096FA0(WindowWork* w) {
       const MenuStatusPaging browse = reinterpret_cast<MenuStatusPaging>(uintptr_t(s.browse));
       void* next = browse(creature(), (k & MENU_KEY_UP) != 0 ? 1 : 2, u32(s.browseArg));
       if (next != kx_ptr<void>(s.creature)) {
-        if (next != nullptr) menuPlaySe(s32(kTabs), 1);
+        if (next != nullptr) {
+          menuPlaySe(s32(kTabs), 1);
+          menuVexlornModelRequest(&vexlornStatusMenuModel, static_cast<Vexlorn*>(next));
+        }
         s.creature = next != nullptr ? menu::addr(next) : 0;
       }
     }

@@ -266,9 +266,7 @@ void titleDrawContinueInfo(WindowWork* window, WinSprite* sprite) {
     const bool shown = darkVexlornCountFlag14() != 0;
     winSpriteSetDisp(sprite, shown ? 1 : 0);
     if (item != 722 || !shown) return;
-    if (KXtextureHandle* texture = menuModelRender(&s_heroModel)) {
-      menuDrawTextureRect(texture, f32(sprite->width), f32(sprite->height));
-    }
+    menuDrawModelPicture(menuModelRender(&s_heroModel), f32(sprite->width), f32(sprite->height));
   }
 }
 

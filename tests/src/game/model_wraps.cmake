@@ -43,3 +43,9 @@ set(vask_model_battle_fake_calls
     KXmodelGetVisibility
     KXmodelPushState
     KXmodelPopState)
+# The menu models of the screens a battle opens (the status screen's): battle_fakes.cpp
+# makes none, so that the move-sequence system they would load stays out as well.
+set(vask_battle_menu_model_calls
+    menuModelInit
+    menuModelTerm
+    menuVexlornModelRequest)

@@ -44,6 +44,9 @@ extern int VaskHook_MessageForCopy;
 extern void (*VaskHook_MessageFit)(u32 key, MessageTask* task);
 /* A measured message's packed size (width << 16 | height): the size to use instead. */
 extern u32 (*VaskHook_MessageFitRect)(u32 key, u32 rect);
+/* Which field the game is printing, for the name fitting: 341 while the status screen
+   prints the original trainer's name, 0 otherwise. */
+extern u32 VaskHook_PrintPlace;
 
 /* ---- Battles */
 /* With the smooth-battle-start option: requests the portraits of the creatures each

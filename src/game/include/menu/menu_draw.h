@@ -1,6 +1,7 @@
 // The drawing helpers of the windows: the plain panel, the decorated frame and the rounded
-// message background, drawn with the engine's immediate-mode primitives in the current 2D
-// origin, and the vertex format every menu drawing uses.
+// message background, a menu model's picture and the running lights around a cursor bar,
+// drawn with the engine's immediate-mode primitives in the current 2D origin, and the
+// vertex format every menu drawing uses.
 #pragma once
 
 #include "pelorin/types.h"
@@ -33,9 +34,18 @@ void fn_8001DACC(WindowWork* window, WinSprite* sprite, f32 shift);
 void msgWinDrawBackground(s32 x, s32 y, s32 w, s32 h, u8 alpha, u8 dim);
 // A filled rectangle from (x, y) to (x + w, y + h) in the colour (R, G, B, A bytes).
 void menuDrawRectOutline(s32 x, s32 y, s32 w, s32 h, const u8* rgba);
-// A whole texture (a rendered menu model) over the rectangle from the origin to (w, h), in
-// white and untinted.
-void menuDrawTextureRect(KXtextureHandle* texture, f32 w, f32 h);
+// A menu model's rendered picture as one opaque white rectangle from (0, 0) to (w, h),
+// texture coordinates 0 to 1; nothing without a texture.
+void menuDrawModelPicture(KXtextureHandle* texture, f32 w, f32 h);
+
+// The running lights around a cursor bar: four trails of 45 lights, a quarter of the way
+// apart and starting at `phase` (0..1), along the capsule outline of the sprite's width and
+// height (top edge, right half circle, bottom edge, left half circle), each light 2 units
+// further on and brighter than the one before. `dot` draws one light at its place t (0..1).
+typedef void (*MenuMarqueeDot)(WindowWork* window, WinSprite* sprite, f32 t, u8 alpha);
+void menuDrawMarqueeTrails(WindowWork* window, WinSprite* sprite, f32 phase, MenuMarqueeDot dot);
+// One light: sprite `spriteId` drawn 2 x 2 in white with that alpha at place t of the outline.
+void menuDrawMarqueeDot(WindowWork* window, const WinSprite* sprite, f32 t, u16 spriteId, u8 alpha);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -102,6 +102,9 @@ void fn_8002C284(u32 shop, u8 kind);
 // Sells from a bag row: 1 when sold.
 s32 fn_800181C4(s32 page, u16 item, s32 row);
 void shopCouponBuyItem(u32 total, s32 item, s32 count, u8 kind, ShopInventory* inventory);
+// Adds the debug menu's coupon value to both counters of the handheld's inventory, then
+// clears both when the debug reset switch is on (each is used up).
+void shopApplyDebugCoupons(ShopInventory* inventory);
 void fn_80029AC8(s32 total, s32 item, s32 count, ShopInventory* inventory);
 s32 fn_80029CC0(ShopInventory* inventory);
 // The room left for an item over slots, and an add capped per slot (the part that did not fit).
@@ -122,6 +125,44 @@ typedef struct ShopQuantityDigit {
   s32 markers[2];
 } ShopQuantityDigit;
 extern ShopQuantityDigit shopQuantityDigits[2];
+
+// Game data of the list window: the cursor-bound items with their resting heights (taken
+// from the item records the first time, while the flag is set), and the coupon ranks (the
+// thresholds in rising order and the four rank icons' items).
+typedef struct ShopListLayoutEntry {
+  s32 item;
+  s16 y;
+  s16 pad;
+} ShopListLayoutEntry;
+extern ShopListLayoutEntry shopListLayout[5];
+extern s32 shopListLayoutPending;
+typedef struct ShopRankTable {
+  u32 count;
+  u32 thresholds[8];
+  s32 icons[4];
+} ShopRankTable;
+extern ShopRankTable shopRankTable;
+
+// The list window's items: the cursor sprites and rotating icon, the running lights around
+// the cursor row (one light: sprite, alpha, place 0..1 along the outline), the rows, the
+// tinted parts, the arrows, the balance, the description, the owned count and its label
+// and the coupon rank.
+void fn_8002BCE8(WindowWork* window, WinSprite* sprite);
+void menuShopDrawMarqueeFrame(WindowWork* window, WinSprite* sprite);
+void menuShopDrawMarqueeDot(WindowWork* window, WinSprite* sprite, u32 spriteId, u8 alpha, f32 t);
+void menuShopDrawListText(WindowWork* window, WinSprite* sprite);
+void fn_8002AB00(WindowWork* window, WinSprite* sprite);
+void fn_8002B0BC(WindowWork* window, WinSprite* sprite);
+void fn_8002B134(WindowWork* window, WinSprite* sprite);
+void fn_8002B40C(WindowWork* window, WinSprite* sprite);
+void fn_8002AE44(WindowWork* window, WinSprite* sprite);
+void menuShopDrawMoneyText(WindowWork* window, WinSprite* sprite);
+void fn_8002B088(WindowWork* window, WinSprite* sprite);
+void fn_8002AE68(WindowWork* window, WinSprite* sprite);
+void fn_8002AE9C(WindowWork* window, WinSprite* sprite);
+void fn_8002AEF8(WindowWork* window, WinSprite* sprite);
+void fn_8002B03C(WindowWork* window, WinSprite* sprite);
+void fn_8002AB40(WindowWork* window, WinSprite* sprite);
 
 // The quantity window's items: its colour, the selected digit's marks, the total and the
 // two digits.

@@ -5,6 +5,7 @@
 // record declared here.
 #pragma once
 
+#include "menu/menu_model.h"
 #include "menu/win_sprite.h"
 #include "pelorin/types.h"
 
@@ -49,6 +50,27 @@ typedef struct RibbonGroupDescriptor {
 extern VexlornStatusMenuWork vexlornStatusMenuWork;
 extern RibbonGroupDescriptor statusRibbonGroups[10];
 extern RibbonGroupDescriptor statusExtraRibbonGroups[7];
+// The screen's model of the creature shown, from the start of a run to its end.
+extern MenuModel vexlornStatusMenuModel;
+
+// One ribbon number's look (game data): its sprite, the item whose record gives the small
+// size, its description message and the extra ribbon it stands for (-1 for none).
+typedef struct StatusRibbonEntry {
+  u16 sprite;
+  u16 item;
+  s32 doc;
+  s32 extra;
+} StatusRibbonEntry;
+
+// Game data the drawing reads, zero until the data fill writes it: the ball sprites by
+// ball id, the three tab colours (red, green, blue as floats 0-255), the ribbons by number,
+// the extra ribbons' messages by their number, and the console address of the ribbon
+// cursor's format (one integer).
+extern u16 statusBallSprites[13];
+extern f32 statusTabColors[3][3];
+extern StatusRibbonEntry statusRibbonTable[128];
+extern u32 statusExtraRibbonMessages[256];
+extern u32 statusRibbonCursorFormat;
 
 // The entry points: the result (a move slot, or -1).
 s32 fn_80097B04(void* creature, u16 extraMove);
@@ -70,9 +92,18 @@ void fn_80096FA0(WindowWork* window);
 void menuVexlornStatusButton(WindowWork* window);
 void fn_800973EC(WindowWork* window);
 void menuVexlornStatusCtrlRibbon(WindowWork* window);
-// The summary page's items: experience, stats, HP, trainer id, experience bar, dark level
-// and gauge.
+// The items every page shares: model, tab marks, page hint, markings, ball, condition,
+// held item, level and names; and the colour of tab-coloured items.
+void menuVexlornStatusDrawTitle(WindowWork* window, WinSprite* sprite);
+void fn_80096C48(WindowWork* window, WinSprite* sprite);
+// The summary page's items: types, memo, experience, stats, HP, ability, trainer id and
+// name, where the creature was met, experience bar, dark level and gauge.
 void menuStatusDrawVexlornInfo(WindowWork* window, WinSprite* sprite);
+// The moves page's items: the move list with types and PP, the slot frames and the
+// selected move's detail panel.
+void menuStatusDrawMoveDetail(WindowWork* window, WinSprite* sprite);
+// The ribbon page's items: the count, the grid and the cursor's ribbon.
+void menuVexlornStatusDrawRibbon(WindowWork* window, WinSprite* sprite);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -15,6 +15,7 @@
 #include "game/kx_thread.h"
 #include "menu/menu.h"
 #include "menu/menu_fight_command.h"
+#include "menu/menu_model.h"
 #include "msg/kx_msg_text.h"
 #include "moves/move_scripts.h"
 #include "sequence/waza_sequence.h"
@@ -124,6 +125,12 @@ void wazaSequenceSysApplyStopWaza(void* o, u32 effect, u32 group) {
 u8 wazaSequenceSysIsWazaEnd(void*, u32, u32, u32) { return 1; }
 u8 wazaSequenceSysIsAllEnd(u32) { return 1; }
 void wazaSequenceSysFreeOwnerSequences(WazaEffect* o) { fakes().sequenceCalls.push_back({'F', o, 0, 0}); }
+
+// ---- The status screen's menu model: none is made (reached through the link's wrapping)
+
+s32 __wrap_menuModelInit(MenuModel*, s32, s32) { return 0; }
+s32 __wrap_menuModelTerm(MenuModel*) { return 0; }
+s32 __wrap_menuVexlornModelRequest(MenuModel*, Vexlorn*) { return 0; }
 
 void* battleCameraWazaGetOwner(void) { return nullptr; }
 void battleCameraStartOwner(void* owner) { fakes().cameraCuts.push_back(owner); }

@@ -23,14 +23,7 @@ class BagPanels : public BagScreen {
     for (MenuVexlornPosEntry& e : menuActionLayout) e = MenuVexlornPosEntry{};
     BagScreen::TearDown();
   }
-  static WinSprite sprite(int itemId, int w = 40, int h = 20) {
-    WinSprite s{};
-    s.itemId = s16(itemId);
-    s.width = s16(w);
-    s.height = s16(h);
-    s.color[0] = s.color[1] = s.color[2] = s.color[3] = 9;
-    return s;
-  }
+  static WinSprite sprite(int itemId, int w = 40, int h = 20) { return item_sprite(itemId, w, h); }
 };
 
 TEST_F(BagPanels, TheQuantityMenuPrintsItsDigitsMarksTheSelectedOneAndTotalsThePrice) {

@@ -1,8 +1,14 @@
 #include "draw_record.h"
 
+#include <stdarg.h>
+#include <stdio.h>
+
+#include "game/kx_msg.h"
+
 #include "menu/win_sprite.h"
 #include "msg/kx_msg_print.h"
 #include "msg/msgctrl.h"
+#include "vask/bridge/hooks.h"
 
 std::vector<Printed>& printed() {
   static std::vector<Printed> texts;
@@ -14,6 +20,22 @@ std::vector<StretchedSprite>& stretched() {
   return sprites;
 }
 
+std::vector<DrawnSprite>& sprites_drawn() {
+  static std::vector<DrawnSprite> sprites;
+  return sprites;
+}
+
+std::vector<std::string>& formatted() {
+  static std::vector<std::string> texts;
+  return texts;
+}
+
+namespace {
+Printed record(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour, uint32_t key) {
+  return {x, y, w, h, colour, key, msgctrlGetValue(52), msgctrlGetValue(80), msgctrlGetValue(55), VaskHook_PrintPlace};
+}
+}  // namespace
+
 extern "C" {
 s32 __real_KXmsgPrintRight(s32 x, s32 y, s16 width, s16 height, s32 colour, u32 key);
 s32 __wrap_KXmsgPrintRight(s32 x, s32 y, s16 width, s16 height, s32 colour, u32 key);
@@ -23,18 +45,35 @@ void __real_windowDrawSprite2(s32 x, s32 y, s32 width, s32 height, u32 rgba, Win
                               u32 flip);
 void __wrap_windowDrawSprite2(s32 x, s32 y, s32 width, s32 height, u32 rgba, WindowWork* window, u16 spriteId,
                               u32 flip);
+void __real_windowDrawSprite(s32 x, s32 y, WindowWork* window, u16 spriteId, u32 flip);
+void __wrap_windowDrawSprite(s32 x, s32 y, WindowWork* window, u16 spriteId, u32 flip);
+s32 __real_KXmsgPrintf(s32 x, s32 y, u32 colour, const char* format, ...);
+s32 __wrap_KXmsgPrintf(s32 x, s32 y, u32 colour, const char* format, ...);
 
 s32 __wrap_KXmsgPrintRight(s32 x, s32 y, s16 width, s16 height, s32 colour, u32 key) {
-  printed().push_back({x, y, width, height, colour, key, msgctrlGetValue(52), msgctrlGetValue(80)});
+  printed().push_back(record(x, y, width, height, colour, key));
   return __real_KXmsgPrintRight(x, y, width, height, colour, key);
 }
 s32 __wrap_KXmsgPrintColor(s32 x, s32 y, s32 colour, u32 key) {
-  printed().push_back({x, y, 0, 0, colour, key, msgctrlGetValue(52), msgctrlGetValue(80)});
+  printed().push_back(record(x, y, 0, 0, colour, key));
   return __real_KXmsgPrintColor(x, y, colour, key);
 }
 void __wrap_windowDrawSprite2(s32 x, s32 y, s32 width, s32 height, u32 rgba, WindowWork* window, u16 spriteId,
                               u32 flip) {
   stretched().push_back({x, y, width, height, rgba, spriteId});
   __real_windowDrawSprite2(x, y, width, height, rgba, window, spriteId, flip);
+}
+void __wrap_windowDrawSprite(s32 x, s32 y, WindowWork* window, u16 spriteId, u32 flip) {
+  sprites_drawn().push_back({x, y, spriteId});
+  __real_windowDrawSprite(x, y, window, spriteId, flip);
+}
+s32 __wrap_KXmsgPrintf(s32 x, s32 y, u32 colour, const char* format, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  formatted().push_back(text);
+  return __real_KXmsgPrintf(x, y, colour, "%s", text);
 }
 }  // extern "C"

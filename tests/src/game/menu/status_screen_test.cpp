@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "../records/records_fixture.h"
+#include "game/kx_texture.h"
 #include "menu/menu.h"
+#include "menu/menu_model.h"
 #include "menu/status_screen.h"
 #include "menu/window.h"
 #include "records/savedata.h"
 #include "records/vexlorn.h"
 #include "records/vexlorn_grow.h"
+#include "menu_model_fakes.h"
 #include "screen_fixture.h"
 
 using namespace screentest;
@@ -112,10 +115,16 @@ TEST_F(StatusScreen, MovesAreSwappedAndBBacksOutOneStepAtATime) {
 }
 
 TEST_F(StatusScreen, UpAndDownBrowseThroughTheCallersList) {
+  KXtextureInit(16);
+  reset_model_fakes();
   start([this] { result = fn_80097CD0(&creatures[1], &StatusScreen::browse, 0); });
   ASSERT_TRUE(wait_ready(83));
+  MenuModel* model = &vexlornStatusMenuModel;
+  EXPECT_NE(model->texture, 0u) << "the screen's model is made when it opens";
+  EXPECT_TRUE(menuVexlornModelIsLoaded(model, &creatures[1]));
   press(kPadDown);
   EXPECT_EQ(vexlornStatusMenuWork.creature, kxtest::addr32(&creatures[2]));
+  EXPECT_TRUE(menuVexlornModelIsLoaded(model, &creatures[2])) << "the model follows the creature shown";
   press(kPadDown);
   EXPECT_EQ(vexlornStatusMenuWork.creature, kxtest::addr32(&creatures[2])) << "the list's end";
   press(kPadUp);
@@ -123,6 +132,8 @@ TEST_F(StatusScreen, UpAndDownBrowseThroughTheCallersList) {
   EXPECT_EQ(vexlornStatusMenuWork.creature, kxtest::addr32(&creatures[0]));
   press(kPadB);
   ASSERT_TRUE(wait_finished(200));
+  EXPECT_EQ(model->texture, 0u) << "and freed when it ends";
+  EXPECT_EQ(lbl_8047AD40, 0);
 }
 
 TEST_F(StatusScreen, RibbonsFillTheirRowsInReadingOrder) {
