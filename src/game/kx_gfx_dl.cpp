@@ -13,6 +13,7 @@
 #include "pelorin/os_interrupt.h"
 #include "pelorin/os_stubs.h"
 #include "vask/bridge/host.h"
+#include "doredo/byte_order.hpp"
 
 KXVtxDesc lbl_803147C8 = {1, 0, {{}, {1, 0, 1, 2, 0, nullptr, 0}, {}, {}, {1, 0, 6, 10, 0, nullptr, 0}}};
 
@@ -79,8 +80,8 @@ void send_indices(const KXVtxDesc* d, u32 index, bool capture) {
   }
 }
 
-u32 be32(const u8* p) { return u32(p[0]) << 24 | u32(p[1]) << 16 | u32(p[2]) << 8 | p[3]; }
-u16 be16(const u8* p) { return u16(p[0] << 8 | p[1]); }
+u32 be32(const u8* p) { return doredo::load_be32(p); }
+u16 be16(const u8* p) { return doredo::load_be16(p); }
 
 struct ParsedAttr {
   u32 attr, type, cnt, comp, stride, array;

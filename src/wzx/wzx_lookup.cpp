@@ -4,6 +4,8 @@
 
 #include <string.h>
 
+#include "doredo/byte_order.hpp"
+
 namespace vask::wzx {
 
 namespace {
@@ -17,7 +19,7 @@ bool in(const Table& t, uint32_t row, uint32_t off, uint32_t len) {
 uint32_t Table::u32(uint32_t row, uint32_t off) const {
   if (!in(*this, row, off, 4)) return 0;
   const uint8_t* b = p + size_t(row) * row_size + off;
-  if (big_endian) return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+  if (big_endian) return doredo::load_be32(b);
   uint32_t v;
   memcpy(&v, b, 4);
   return v;

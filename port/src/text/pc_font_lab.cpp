@@ -14,6 +14,7 @@
 #include "vask/bridge/hooks.h"
 #include "pc_mem.h"
 #include "pc_text_atlas.h"
+#include "doredo/byte_order.hpp"
 
 namespace {
 
@@ -31,7 +32,7 @@ bool readable(const void* p, size_t len) {
   return a < 0x100000000ull && len < 0x100000000ull && pc_mem_console_range_ok(uint32_t(a), uint32_t(len), 0) != 0;
 }
 
-uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t be32(const uint8_t* p) { return doredo::load_be32(p); }
 
 // The bank's records, or none when its head or record table lies outside the game's memory.
 bool read_bank(const uint8_t* bank, std::vector<Glyph>& out) {

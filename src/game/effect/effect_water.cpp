@@ -14,6 +14,7 @@
 #include "kpl/archive.h"
 #include "kpl/mobj.h"
 #include "kpl/types.h"
+#include "doredo/byte_order.hpp"
 
 namespace {
 
@@ -27,11 +28,9 @@ f32 g_seaUp[3] = {0.0f, 1.0f, 0.0f};
 
 u32 round32(u64 v) { return u32((v + 31) & ~u64(31)); }
 
-u32 be32(const u8* p) { return u32(p[0]) << 24 | u32(p[1]) << 16 | u32(p[2]) << 8 | p[3]; }
-u16 be16(const u8* p) { return u16(p[0] << 8 | p[1]); }
-void put_be32(u8* p, u32 v) {
-  p[0] = u8(v >> 24), p[1] = u8(v >> 16), p[2] = u8(v >> 8), p[3] = u8(v);
-}
+u32 be32(const u8* p) { return doredo::load_be32(p); }
+u16 be16(const u8* p) { return doredo::load_be16(p); }
+void put_be32(u8* p, u32 v) { doredo::store_be32(p, v); }
 
 struct Grid {
   u32 rows, columns, dl, positions, normals, colours, texCoords, total;

@@ -11,17 +11,13 @@
 #include "records/mail_memo.h"
 #include "records/savedata.h"
 #include "records/vexlorn_grow.h"
+#include "doredo/byte_order.hpp"
 
 namespace {
 
 bool known_count(u32 count) { return count == 30 || count == 50; }
 
-void put_be32(u8* p, u32 v) {
-  p[0] = u8(v >> 24);
-  p[1] = u8(v >> 16);
-  p[2] = u8(v >> 8);
-  p[3] = u8(v);
-}
+void put_be32(u8* p, u32 v) { doredo::store_be32(p, v); }
 
 struct Gift {
   u16 species;

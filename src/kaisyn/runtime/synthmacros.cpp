@@ -6,6 +6,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "doredo/byte_order.hpp"
+
 extern "C" {
 
 static SYNTH_VOICE* macActiveMacroRoot;
@@ -35,8 +37,8 @@ static inline u16 h2(const MSTEP* s) { return (u16)(s->para[1]); }
 static inline u16 h3(const MSTEP* s) { return (u16)(s->para[1] >> 16); }
 
 // Tables other than curves keep the stored (big-endian) byte order.
-static inline u16 be16(const u8* p) { return (u16)((p[0] << 8) | p[1]); }
-static inline u32 be32(const u8* p) { return ((u32)p[0] << 24) | ((u32)p[1] << 16) | ((u32)p[2] << 8) | p[3]; }
+static inline u16 be16(const u8* p) { return doredo::load_be16(p); }
+static inline u32 be32(const u8* p) { return doredo::load_be32(p); }
 
 u64 macGetRealTime(void) { return macRealTime; }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "doredo/byte_order.hpp"
+
 namespace {
 
 constexpr u32 kVersion = 0x11000;
@@ -32,7 +34,7 @@ u32 thpPlaneBytes(u32 width, u32 height) {
   return u32(round32(u64{(width + 7) / 8 * 8} * ((height + 3) / 4 * 4)));
 }
 
-u32 thpRead32(const u8* p) { return (u32(p[0]) << 24) | (u32(p[1]) << 16) | (u32(p[2]) << 8) | p[3]; }
+u32 thpRead32(const u8* p) { return doredo::load_be32(p); }
 
 const char* thpCheckHeader(const u8* data, u32 fileLength, THPFileFacts* facts) {
   if (fileLength < THP_HEADER_SIZE) return "file shorter than its header";

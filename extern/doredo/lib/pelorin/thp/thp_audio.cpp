@@ -2,13 +2,14 @@
 // so that movie sound and game sound decode alike. Every read stays inside the component.
 #include "kaisyn/pc.h"
 #include "pelorin/thp.h"
+#include "doredo/byte_order.hpp"
 
 namespace {
 
 constexpr u32 kHeaderSize = 80;
 
-u32 be32(const u8* p) { return (u32(p[0]) << 24) | (u32(p[1]) << 16) | (u32(p[2]) << 8) | p[3]; }
-s16 be16s(const u8* p) { return static_cast<s16>((u32(p[0]) << 8) | p[1]); }
+u32 be32(const u8* p) { return doredo::load_be32(p); }
+s16 be16s(const u8* p) { return static_cast<s16>(doredo::load_be16(p)); }
 
 // Samples that `bytes` of 8-byte frames (a header byte and fourteen nibbles) hold.
 u32 samples_in(u32 bytes) {

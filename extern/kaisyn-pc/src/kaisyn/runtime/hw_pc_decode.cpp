@@ -11,6 +11,7 @@
 
 #include "hw_pc_internal.h"
 #include "hw_pc_decode_internal.h"
+#include "doredo/byte_order.hpp"
 
 uint64_t salPCFieldTableLimit = uint64_t{1} << 28;
 
@@ -343,10 +344,8 @@ struct DirEntry {
   u32 offset, info, length, loop, loopLength, meta;
 };
 
-u32 be32(const u8* p) {
-  return static_cast<u32>(p[0]) << 24 | static_cast<u32>(p[1]) << 16 | static_cast<u32>(p[2]) << 8 | p[3];
-}
-u16 be16(const u8* p) { return static_cast<u16>(p[0] << 8 | p[1]); }
+u32 be32(const u8* p) { return doredo::load_be32(p); }
+u16 be16(const u8* p) { return doredo::load_be16(p); }
 
 bool build_directory(const SND_PC_GROUP_ASSETS& a, SND_PC_ASSET_ERROR* error, KaisynPCGroupData* out) {
   PCReader r(a.directory, "directory", error, false);
