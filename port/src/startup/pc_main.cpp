@@ -4,6 +4,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <vector>
+
+#include "doredo/byte_order.hpp"
+#include "doredo/io.hpp"
 #include "kaisyn/pc.h"
 #include "pc_audio.h"
 #include "pc_cms_natives.h"
@@ -83,25 +87,20 @@ void room_entered(uint32_t room) {
 
 void flags_dump(void) {
   if (lbl_80478EEC == 0) return;
-  FILE* f = fopen("flags_end.bin.tmp", "wb");
-  if (f == nullptr) return;
   const PcFlagState* table = reinterpret_cast<const PcFlagState*>(static_cast<uintptr_t>(lbl_80478EEC));
   unsigned counts[3] = {0, 0, 0};
+  std::vector<uint8_t> bytes;
   for (int area = 1; area <= 3; ++area) {
     const PcFlagState& st = table[area];
     if (st.buffer == 0) continue;
     const uint32_t* words = reinterpret_cast<const uint32_t*>(static_cast<uintptr_t>(st.buffer));
     for (uint32_t i = 0; i < st.wordCount; ++i) {
-      uint32_t w = words[i];
-      unsigned char be[4] = {static_cast<unsigned char>(w >> 24), static_cast<unsigned char>(w >> 16),
-                             static_cast<unsigned char>(w >> 8), static_cast<unsigned char>(w)};
-      fwrite(be, 1, 4, f);
+      bytes.resize(bytes.size() + 4);
+      doredo::store_be32(bytes.data() + bytes.size() - 4, words[i]);
     }
     counts[area - 1] = st.wordCount;
   }
-  fclose(f);
-  remove("flags_end.bin");
-  rename("flags_end.bin.tmp", "flags_end.bin");
+  if (!doredo::io::write_file_atomic("flags_end.bin", bytes)) return;
   if (!s_flags_dumped_once) {
     s_flags_dumped_once = true;
     fprintf(stderr, "[flags] dumped %u+%u+%u words to flags_end.bin\n", counts[0], counts[1], counts[2]);
