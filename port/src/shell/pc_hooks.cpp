@@ -129,6 +129,12 @@ s32 (*VaskHook_NameEntryListBack)(s32, s32, u32) = nullptr;
 s32 VaskHook_NameMenuCanLeave = 0;
 void (*VaskHook_NameMenuLeft)(void) = nullptr;
 void (*VaskHook_NameEntryCommit)(s32, s32, const u16*, void*) = nullptr;
+s32 (*VaskHook_NameEntryDrawGrid)(void*) = nullptr;
+s32 (*VaskHook_NameEntryCursorBox)(void*, s32*, s32*, f32*, f32*) = nullptr;
+s32 (*VaskHook_NameEntryDrawName)(void*, void*, s32) = nullptr;
+s32 (*VaskHook_NameEntryPreview)(void*, u16*) = nullptr;
+s32 (*VaskHook_NameEntryPiece)(s32, s32, void*, void*) = nullptr;
+s32 (*VaskHook_NameEntryDrawLabel)(s32, void*, void*) = nullptr;
 void (*VaskHook_ParticleDraw)(void*, u32, u32) = nullptr;
 
 }  // extern "C"

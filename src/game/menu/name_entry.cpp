@@ -21,6 +21,7 @@
 #include "menu/win_msg.h"
 #include "menu/window.h"
 #include "menu_internal.h"
+#include "name_entry_internal.h"
 #include "movie/fade.h"
 #include "msg/kx_msg_print.h"
 #include "records/pcbox.h"
@@ -36,18 +37,57 @@ NameEntryLetterSet nameEntryLetterSets[2];
 u32 nameEntryDefaultNames[2];
 u32 nameEntryExchangeTables[2] = {0, 12023};
 u32 nameEntryModelIds[4];
+s32 nameEntryLayoutPending = 1;
 
 }  // extern "C"
+
+namespace nameentry {
+
+u16 ch(const u16* text, s32 i) { return doredo::load_be16(text + i); }
+
+s32 text_of(u32 key, u16* out, s32 units) {
+  memset(out, 0, size_t(units) * 2);
+  if (KXmsgGetText(reinterpret_cast<u8*>(out), units, key) == nullptr) return 0;
+  s32 n = 0;
+  while (n < units && ch(out, n) != 0) ++n;
+  return n;
+}
+
+u16 first_char(u32 key) {
+  u16 t[kTextUnits];
+  return text_of(key, t, kTextUnits) > 0 ? ch(t, 0) : 0;
+}
+
+u16 empty_cell() { return first_char(12028); }
+
+u16 letter_at(s32 set, s32 row, s32 column) {
+  if (set < 0 || set > 1 || row < 0 || row > 3 || column < 0) return 0;
+  u16 t[kTextUnits];
+  const s32 n = text_of(nameEntryLetterSets[set].rows[row], t, kTextUnits);
+  return column < n ? ch(t, column) : 0;
+}
+
+s32 max_letters(s32 kind) {
+  const s32 m = kind >= 0 && kind < 4 ? nameEntryKinds[kind].maxLetters : 0;
+  return m > 0 && m < NAME_ENTRY_LETTERS ? m : NAME_ENTRY_LETTERS - 1;
+}
+
+Vexlorn* party_creature(s32 slot) {
+  if (slot < 0 || slot > 5) return nullptr;
+  Vexlorn* v = heroBiosGetVexlornPtr(nullptr, u32(slot));
+  return v != nullptr && vexlornCheckValid(v) != 0 ? v : nullptr;
+}
+
+}  // namespace nameentry
+
+using namespace nameentry;
 
 namespace {
 
 constexpr u32 kGridMenu = 110;
 constexpr u32 kBackMenu = 111;
 constexpr u32 kPresetMenu = 112;
-constexpr s32 kCommandColumn = 15;
 constexpr u32 kFadeScript = 93716488;
-// A message text read for the letters, presets and tables: far more than any row.
-constexpr s32 kTextUnits = 64;
 
 struct Module {
   u16 lastName[NAME_ENTRY_LETTERS];
@@ -70,21 +110,7 @@ constexpr s32 kHumanModelItem = 3385, kVexlornModelItem = 3386;
 
 NAME_ENTRY_ARG g_arg;
 
-u16 ch(const u16* p, s32 i) { return doredo::load_be16(p + i); }
 void put(u16* p, s32 i, u16 v) { doredo::store_be16(p + i, v); }
-
-s32 text_of(u32 key, u16* out, s32 units) {
-  memset(out, 0, size_t(units) * 2);
-  if (KXmsgGetText(reinterpret_cast<u8*>(out), units, key) == nullptr) return 0;
-  s32 n = 0;
-  while (n < units && ch(out, n) != 0) ++n;
-  return n;
-}
-
-u16 first_char(u32 key) {
-  u16 t[kTextUnits];
-  return text_of(key, t, kTextUnits) > 0 ? ch(t, 0) : 0;
-}
 
 u16 blank() { return first_char(12025); }
 
@@ -104,17 +130,6 @@ bool blank_only(const u16* p) {
     if (ch(p, i) != b) return false;
   }
   return true;
-}
-
-s32 max_letters(s32 kind) {
-  const s32 m = kind >= 0 && kind < 4 ? nameEntryKinds[kind].maxLetters : 0;
-  return m > 0 && m < NAME_ENTRY_LETTERS ? m : NAME_ENTRY_LETTERS - 1;
-}
-
-Vexlorn* party_creature(s32 slot) {
-  if (slot < 0 || slot > 5) return nullptr;
-  Vexlorn* v = heroBiosGetVexlornPtr(nullptr, u32(slot));
-  return v != nullptr && vexlornCheckValid(v) != 0 ? v : nullptr;
 }
 
 bool accept(s32 kind, s32 index) {
@@ -217,6 +232,23 @@ void exchange_last() {
   soundStartSE(36);
 }
 
+// The grid's and the three name fields' origins, read once from the item table: the grid
+// cursor's item and the underlines of the 10-, 8- and 7-letter layouts.
+void take_layout() {
+  if (nameEntryLayoutPending == 0) return;
+  nameEntryLayoutPending = 0;
+  if (const u8* item = menuItemBiosGetPtr(1022)) {
+    g.gridX = menu::item_x(item);
+    g.gridY = menu::item_y(item);
+  }
+  const u8* item = menuItemBiosGetPtr(4816);
+  g.name10X = item != nullptr ? menu::item_x(item) : 0;
+  item = menuItemBiosGetPtr(1058);
+  g.name8X = item != nullptr ? menu::item_x(item) : 0;
+  item = menuItemBiosGetPtr(1033);
+  g.name7X = item != nullptr ? menu::item_x(item) : 0;
+}
+
 void open_model() {
   const u8* item = menuItemBiosGetPtr(g.kind == 2 ? kVexlornModelItem : kHumanModelItem);
   menuModelInit(&s_model, item != nullptr ? menu::item_w(item) : 0, item != nullptr ? menu::item_h(item) : 0);
@@ -279,13 +311,8 @@ s32 selectLetter(NAME_ENTRY_ARG* arg) {
       default: return 1;
     }
   }
-  u16 letter = 0;
-  if (g.letterSet >= 0 && g.letterSet <= 1 && g.row >= 0 && g.row <= 3) {
-    u16 t[kTextUnits];
-    const s32 n = text_of(nameEntryLetterSets[g.letterSet].rows[g.row], t, kTextUnits);
-    if (g.column >= 0 && g.column < n) letter = ch(t, g.column);
-  }
-  if (letter == 0 || letter == first_char(12028)) letter = blank();
+  u16 letter = letter_at(g.letterSet, g.row, g.column);
+  if (letter == 0 || letter == empty_cell()) letter = blank();
   const s32 max = max_letters(arg->kind);
   const s32 at = g.length < max - 1 ? g.length : max - 1;
   u16* name = kx_ptr<u16>(arg->name);
@@ -431,6 +458,7 @@ s32 inputName(u16* name, const u16* defaultName, s32 kind, s32 index, s32 retry)
 }
 
 u16* menuNameEntry(void) {
+  take_layout();
   u16 defaults[NAME_ENTRY_LETTERS];
   default_name(defaults);
   open_model();

@@ -284,12 +284,24 @@ extern void (*VaskHook_ScentUsed)(u16 item, s32 slot);
 /* ---- Name entry: asked to handle a frame of the letter grid (nonzero: handled) and
    whether the preset list may be left with B; VaskHook_NameMenuCanLeave holds that answer
    while the list is open; told when B left the list and after a name was stored (the
-   creature record for a nickname, else null). */
+   creature record for a nickname, else null). Drawing: each asked first, nonzero meaning
+   the hook did it: the letter grid (window); the grid cursor's box (window, x, y, width,
+   height in and out: 1 pulses with the box given back, other nonzero hides it); a name
+   field of layout length 7, 8 or 10 (window, item, length); the preview letter after the
+   name (window, letter out); a layout piece (part 0 frame, 1 letter slot, 2 underline,
+   length, window, item: the hook set the item); a label (which 0 the X-button label with
+   its item, 1-3 the fixed labels with a null item). */
 extern s32 (*VaskHook_NameEntryInput)(void* window);
 extern s32 (*VaskHook_NameEntryListBack)(s32 kind, s32 index, u32 caller);
 extern s32 VaskHook_NameMenuCanLeave;
 extern void (*VaskHook_NameMenuLeft)(void);
 extern void (*VaskHook_NameEntryCommit)(s32 kind, s32 index, const u16* name, void* creature);
+extern s32 (*VaskHook_NameEntryDrawGrid)(void* window);
+extern s32 (*VaskHook_NameEntryCursorBox)(void* window, s32* x, s32* y, f32* width, f32* height);
+extern s32 (*VaskHook_NameEntryDrawName)(void* window, void* item, s32 length);
+extern s32 (*VaskHook_NameEntryPreview)(void* window, u16* letter);
+extern s32 (*VaskHook_NameEntryPiece)(s32 part, s32 length, void* window, void* item);
+extern s32 (*VaskHook_NameEntryDrawLabel)(s32 which, void* window, void* item);
 
 /* ---- Particles */
 /* Brackets every drawn particle: (particle, bank << 16 | family id, life) before it is

@@ -50,6 +50,9 @@ extern u32 nameEntryExchangeTables[2];
 // Game data: the character whose model stands behind the screen, by kind (kind 2 shows the
 // party creature instead).
 extern u32 nameEntryModelIds[4];
+// Game data, set at start: the grid's and the name fields' origins are still to be read
+// from the item table (the next run reads them once and clears it).
+extern s32 nameEntryLayoutPending;
 
 // Runs the screen at once in the calling thread: 1 when a name other than the default was
 // stored, 0 for the default or refused arguments, -1 when the preset list was left.

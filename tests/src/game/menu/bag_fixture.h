@@ -162,15 +162,6 @@ class BagScreen : public Screen {
     }
     return menu_fakes().count("message 2 " + std::to_string(key)) > 0;
   }
-  // An item's sprite of that size, its colour bytes all 9 so that a change shows.
-  static WinSprite item_sprite(int itemId, int w, int h) {
-    WinSprite s{};
-    s.itemId = s16(itemId);
-    s.width = s16(w);
-    s.height = s16(h);
-    s.color[0] = s.color[1] = s.color[2] = s.color[3] = 9;
-    return s;
-  }
   void* hero = nullptr;
 };
 

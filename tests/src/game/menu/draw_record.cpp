@@ -3,6 +3,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 
+#include "doredo/byte_order.hpp"
 #include "game/kx_msg.h"
 
 #include "menu/win_sprite.h"
@@ -32,7 +33,12 @@ std::vector<std::string>& formatted() {
 
 namespace {
 Printed record(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour, uint32_t key) {
-  return {x, y, w, h, colour, key, msgctrlGetValue(52), msgctrlGetValue(80), msgctrlGetValue(55), VaskHook_PrintPlace};
+  // Only message 206 is known to have just set its text: slot 55 may otherwise still hold
+  // the address of an earlier test's text.
+  const uint32_t text = msgctrlGetValue(55);
+  const uint16_t letter =
+      key == 206 && text != 0 ? doredo::load_be16(reinterpret_cast<const void*>(uintptr_t(text))) : 0;
+  return {x, y, w, h, colour, key, msgctrlGetValue(52), msgctrlGetValue(80), text, VaskHook_PrintPlace, letter};
 }
 }  // namespace
 

@@ -10,10 +10,12 @@
 #include <vector>
 
 // A text printed through KXmsgPrintColor (w and h 0) or KXmsgPrintRight, with the value
-// slots the screens print through and the port's print-place hook at that moment.
+// slots the screens print through and the port's print-place hook at that moment, and for
+// message 206 (one letter through slot 55) that letter.
 struct Printed {
   int32_t x, y, w, h, colour;
   uint32_t key, slot52, slot80, slot55, place;
+  uint16_t letter55;
 };
 std::vector<Printed>& printed();
 

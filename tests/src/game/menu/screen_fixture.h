@@ -68,6 +68,15 @@ class Screen : public kxtest::EngineHeap {
   // Runs frames without keys until the menu is open and ready; fails with its own message.
   ::testing::AssertionResult wait_ready(int menuId, int frames = 60);
   ::testing::AssertionResult wait_finished(int frames = 120);
+  // An item's sprite of that size, its colour bytes all 9 so that a change shows.
+  static WinSprite item_sprite(int itemId, int w, int h) {
+    WinSprite s{};
+    s.itemId = s16(itemId);
+    s.width = s16(w);
+    s.height = s16(h);
+    s.color[0] = s.color[1] = s.color[2] = s.color[3] = 9;
+    return s;
+  }
 
   menutest::Tables tables;
   uint8_t* body = nullptr;
