@@ -234,34 +234,12 @@ void fn_80105634(WindowWork* window, WinSprite* sprite) {
     case 1: case 2: case 14: case 15:  // the turning rings
       sprite->rotation = fmodf(sprite->rotation + kPi / 180.0f, 2.0f * kPi);
       break;
-    case 3: case 16: case 27: {  // the lines
-      const Rgba white = {{255, 255, 255, u8(56 * f)}};
-      const s32 lines = sprite->height > 0 ? (sprite->height + 3) / 4 : 0;
-      if (lines == 0) break;
-      gfxSetVtxDesc(menuVtxDesc);
-      gfxSetTevStage(0, 0, 0, 0, 4);
-      gfxSetLineWidth(1.0f);
-      gfxSetPrimitive(1);
-      gfxBegin(u16(lines * 2));
-      for (s32 i = 0; i < lines; ++i) {
-        vertex(0.0f, f32(i * 4), white, 0.0f, 0.0f);
-        vertex(f32(sprite->width), f32(i * 4), white, 0.0f, 0.0f);
-      }
-      gfxEnd();
+    case 3: case 16: case 27:  // the lines
+      menuDrawScanLines(sprite->width, sprite->height, u8(56 * f));
       break;
-    }
     case 0: case 13: case 26: {  // the gradient
-      const Rgba top = {{0x21, 0x3A, 0x44, u8(0xF2 * f)}}, bottom = {{0x11, 0x27, 0x2B, u8(0xF2 * f)}};
-      const f32 w = sprite->width, h = sprite->height;
-      gfxSetVtxDesc(menuVtxDesc);
-      gfxSetTevStage(0, 0, 0, 0, 4);
-      gfxSetPrimitive(6);
-      gfxBegin(4);
-      vertex(0.0f, 0.0f, top, 0.0f, 0.0f);
-      vertex(w, 0.0f, top, 0.0f, 0.0f);
-      vertex(w, h, bottom, 0.0f, 0.0f);
-      vertex(0.0f, h, bottom, 0.0f, 0.0f);
-      gfxEnd();
+      const u8 top[4] = {0x21, 0x3A, 0x44, u8(0xF2 * f)}, bottom[4] = {0x11, 0x27, 0x2B, u8(0xF2 * f)};
+      menuDrawGradient(0.0f, 0.0f, f32(sprite->width), f32(sprite->height), top, bottom);
       fn_800FE35C();
       break;
     }
