@@ -88,6 +88,20 @@ void shop_msg_values(s32 slot, va_list args) {
   }
 }
 
+// A message of a shop's money or coupon record with its value slots set first.
+u32 shop_message_with(s32 shop, bool coupon, s32 kind, u8* talk, s32 slot, va_list args) {
+  shop_msg_values(slot, args);
+  return shop_message(shop, coupon, u32(kind), talk);
+}
+
+// The same shown in a type-2 window with the talk sound, waited for and closed.
+void shop_say(s32 shop, bool coupon, s32 kind, s32 slot, va_list args) {
+  u8 talk = 0;
+  const u32 key = shop_message_with(shop, coupon, kind, &talk, slot, args);
+  winMsgOpenWithSE(2, key, 1, 0, talk);
+  winMsgClose(1);
+}
+
 // Shows a shop message in its window with the talk sound and waits; it stays open. The
 // sound is read through a pointer so that it is taken after the message id was looked up.
 void show(u32 key, const u8* talk) { winMsgOpenWithSE(2, key, 1, 0, *talk); }
@@ -433,39 +447,31 @@ void fn_8002C408(s32 shop, u8 kind) {
 u32 fn_8002A0B8(u8* talk, s32 shop, s32 kind, s32 slot, ...) {
   va_list args;
   va_start(args, slot);
-  shop_msg_values(slot, args);
+  const u32 key = shop_message_with(shop, false, kind, talk, slot, args);
   va_end(args);
-  return shop_message(shop, false, u32(kind), talk);
+  return key;
 }
 
 u32 fn_80029FAC(u8* talk, s32 shop, s32 kind, s32 slot, ...) {
   va_list args;
   va_start(args, slot);
-  shop_msg_values(slot, args);
+  const u32 key = shop_message_with(shop, true, kind, talk, slot, args);
   va_end(args);
-  return shop_message(shop, true, u32(kind), talk);
+  return key;
 }
 
 void fn_8002A2CC(s32 shop, s32 kind, s32 slot, ...) {
   va_list args;
   va_start(args, slot);
-  shop_msg_values(slot, args);
+  shop_say(shop, false, kind, slot, args);
   va_end(args);
-  u8 talk = 0;
-  const u32 key = shop_message(shop, false, u32(kind), &talk);
-  winMsgOpenWithSE(2, key, 1, 0, talk);
-  winMsgClose(1);
 }
 
 void fn_8002A1C4(s32 shop, s32 kind, s32 slot, ...) {
   va_list args;
   va_start(args, slot);
-  shop_msg_values(slot, args);
+  shop_say(shop, true, kind, slot, args);
   va_end(args);
-  u8 talk = 0;
-  const u32 key = shop_message(shop, true, u32(kind), &talk);
-  winMsgOpenWithSE(2, key, 1, 0, talk);
-  winMsgClose(1);
 }
 
 void shopCouponBuyItem(u32 total, s32 item, s32 count, u8 kind, ShopInventory* inventory) {
