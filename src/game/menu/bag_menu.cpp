@@ -1,5 +1,5 @@
 // The bag run: its loop over the bag screen, the actions of the five modes, the item action
-// menu with the port's keep-using loop, the scent list and the field's event queue.
+// menu with the port's keep-using loop and the field's event queue.
 #include "menu/bag_menu.h"
 
 #include "battle/fight_records.h"
@@ -43,13 +43,6 @@ struct MenuVexlornSpeciesCache {
   QueueEntry entries[8];
   s32 count;
 } g_queue;
-
-// A scent list: colour, up to three scents and an end mark, the rows (scents + cancel).
-struct ScentList {
-  u32 color;
-  u16 items[4];
-  s32 rows;
-};
 
 void* hero() { return kx_ptr<void>(lbl_8047A2F8); }
 
@@ -280,29 +273,6 @@ s32 bagUseItemOnVexlorn(s32 page, u16 item, s32 row, u16* replacement) {
   }
   if (VaskHook_PartyListHold != nullptr && VaskHook_PartyListHold(4, -1) != 0) menuVexlornClose();
   return finish(r, page, item, row, count, used);
-}
-
-u16 fn_80019754(u32 color) {
-  ScentList list{color, {0, 0, 0, 0}, 0};
-  s32 found = 0;
-  for (u32 id = 0; id < item_data_id_number && id < 0x10000 && found < 3; ++id) {
-    const void* r = itemDataBiosGetPtr(u16(id));
-    if (r != nullptr && itemDataBiosGetKind(r) == 6 && heroItemCheckHaveItemDataId(hero(), u16(id)) != 0) list.items[found++] = u16(id);
-  }
-  list.rows = found + 1;
-  u32 start = 0;
-  u32* cursor = nullptr;
-  if (VaskHook_ScentListOpen != nullptr) {
-    const s32 r = VaskHook_ScentListOpen(list.items, found);
-    if (r >= 0 && r < found) {
-      start = u32(r);
-      cursor = &start;
-    }
-  }
-  const s32 choice = s32(menuOpenCustom(95, u32(winSysWork.activeID), cursor, 0, 1, 1, menu::addr(&list)));
-  menuClose(95);
-  menuCloseSync(95, 1);
-  return choice >= 0 && choice < list.rows ? list.items[choice] : 0;
 }
 
 void std017_menuQueueAdd(u32 item, u32 event) {

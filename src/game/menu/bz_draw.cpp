@@ -16,34 +16,6 @@ void vertex(f32 x, f32 y, const u8* c, f32 s = 0, f32 t = 0) {
 
 extern "C" {
 
-void menuBZDrawGradient(f32 x0, f32 y0, f32 x1, f32 y1, const u8* top, const u8* bottom) {
-  gfxSetVtxDesc(menuVtxDesc);
-  gfxSetTevStage(0, 0, 0, 0, 4);  // the vertex colour alone
-  gfxSetPrimitive(6);
-  gfxBegin(4);
-  vertex(x0, y0, top);
-  vertex(x1, y0, top);
-  vertex(x1, y1, bottom);
-  vertex(x0, y1, bottom);
-  gfxEnd();
-}
-
-void menuBZDrawScanLines(s32 width, s32 height, u8 alpha) {
-  if (width <= 0 || height < 0) return;
-  const s32 lines = height / 4 + 1;
-  const u8 white[4] = {255, 255, 255, alpha};
-  gfxSetVtxDesc(menuVtxDesc);
-  gfxSetTevStage(0, 0, 0, 0, 4);
-  gfxSetLineWidth(1.0f);
-  gfxSetPrimitive(1);
-  gfxBegin(u16(lines * 2));
-  for (s32 i = 0; i < lines; ++i) {
-    vertex(0.0f, f32(i * 4), white);
-    vertex(f32(width), f32(i * 4), white);
-  }
-  gfxEnd();
-}
-
 void menuBZDrawPicture(void* texture, f32 x, f32 y, f32 width, f32 height, u8 alpha) {
   if (texture == nullptr) return;
   const u8 c[4] = {255, 255, 255, alpha};

@@ -19,6 +19,7 @@
 #include "link/link.h"
 #include "menu/menu.h"
 #include "menu/menu_data.h"
+#include "menu/menu_draw.h"
 #include "menu/menu_face.h"
 #include "menu/menu_sub.h"
 #include "menu/win_msg.h"
@@ -648,8 +649,8 @@ void menuBZEntryBackgroundDraw(WindowWork* window, WinSprite* item) {
       // Whole numbers, as the console's: the pieces show only at full opacity.
       const u32 opacity = u32(alpha_of(window)) * item->color[3] / 65025u;
       const u8 top[4] = {33, 58, 68, u8(242 * opacity)}, bottom[4] = {17, 39, 43, u8(242 * opacity)};
-      menuBZDrawGradient(0, 0, f32(item->width), f32(item->height), top, bottom);
-      menuBZDrawScanLines(item->width, item->height, u8(56 * opacity));
+      menuDrawGradient(0, 0, f32(item->width), f32(item->height), top, bottom);
+      menuDrawScanLines(item->width, item->height, u8(56 * opacity));
       return;
     }
     case 3604: case 3620: case 4719: KXmsgPrintColor(0, 0, white(window), 15393); return;

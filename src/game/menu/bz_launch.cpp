@@ -21,6 +21,7 @@
 #include "kpl/class.h"
 #include "menu/menu.h"
 #include "menu/menu_data.h"
+#include "menu/menu_draw.h"
 #include "menu/menu_stack.h"
 #include "menu/window.h"
 #include "msg/kx_msg_print.h"
@@ -548,7 +549,7 @@ void draw_hp_bar(WindowWork* window, const WinSprite* item, const MenuBZBattleSt
   const u8 top[4] = {u8(c[0] - 2), u8(c[1] - 2), u8(c[2] - 2), a}, bottom[4] = {c[0], c[1], c[2], a};
   const f32 x0 = f32(s32(data_word(menu_bz_start_bar_inset_data, 0, 2)));
   const f32 y0 = f32(s32(data_word(menu_bz_start_bar_inset_data, 1, 2)));
-  menuBZDrawGradient(x0, y0, x0 + (f32(item->width) - x0) * ratio, f32(item->height) - y0, top, bottom);
+  menuDrawGradient(x0, y0, x0 + (f32(item->width) - x0) * ratio, f32(item->height) - y0, top, bottom);
 }
 
 void draw_picture(WindowWork* window, const WinSprite* item, s32 player) {

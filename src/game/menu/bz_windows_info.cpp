@@ -5,6 +5,7 @@
 #include "battle_mode/bz_draw.h"
 #include "battle_mode/bz_rules.h"
 #include "menu/menu_data.h"
+#include "menu/menu_draw.h"
 #include "menu/menu_stack.h"
 #include "game/kx_msg.h"
 #include "game/kx_sound.h"
@@ -321,8 +322,8 @@ void fn_8006C5D8(WindowWork*, WinSprite* item) {
   }
   top[3] = u8(u32(top[3]) * alpha / 255);
   bottom[3] = u8(u32(bottom[3]) * alpha / 255);
-  menuBZDrawGradient(0, 0, f32(item->width), f32(item->height), top, bottom);
-  menuBZDrawScanLines(item->width, item->height, u8(56u * alpha / 255));
+  menuDrawGradient(0, 0, f32(item->width), f32(item->height), top, bottom);
+  menuDrawScanLines(item->width, item->height, u8(56u * alpha / 255));
 }
 
 }  // extern "C"

@@ -146,18 +146,37 @@ void menuDrawRect(s32 x0, s32 y0, s32 x1, s32 y1, s32 x2, s32 y2) {
   gfxEnd();
 }
 
+void menuDrawGradient(f32 x0, f32 y0, f32 x1, f32 y1, const u8* top, const u8* bottom) {
+  untextured();
+  gfxSetPrimitive(6);
+  gfxBegin(4);
+  vertex(x0, y0, top[0], top[1], top[2], top[3]);
+  vertex(x1, y0, top[0], top[1], top[2], top[3]);
+  vertex(x1, y1, bottom[0], bottom[1], bottom[2], bottom[3]);
+  vertex(x0, y1, bottom[0], bottom[1], bottom[2], bottom[3]);
+  gfxEnd();
+}
+
+void menuDrawScanLines(s32 width, s32 height, u8 alpha) {
+  if (width <= 0 || height < 0) return;
+  const s32 lines = height / 4 + 1;
+  untextured();
+  gfxSetLineWidth(1.0f);
+  gfxSetPrimitive(1);
+  gfxBegin(u16(lines * 2));
+  for (s32 i = 0; i < lines; ++i) {
+    vertex(0.0f, f32(i * 4), 255, 255, 255, alpha);
+    vertex(f32(width), f32(i * 4), 255, 255, 255, alpha);
+  }
+  gfxEnd();
+}
+
 void fn_8001E644(s32 x, s32 y, s32 w, s32 h, u8 alpha) {
   const f32 c = f32(alpha) / 255.0f;
   const u8 fill = u8(s32(c * 242.0f));
   const f32 l = f32(x - 10), t = f32(y - 10), r = f32(x + w + 10), b = f32(y + h + 10);
-  untextured();
-  gfxSetPrimitive(6);
-  gfxBegin(4);
-  vertex(l, t, 0x21, 0x3A, 0x44, fill);
-  vertex(r, t, 0x21, 0x3A, 0x44, fill);
-  vertex(r, b, 0x11, 0x27, 0x2B, fill);
-  vertex(l, b, 0x11, 0x27, 0x2B, fill);
-  gfxEnd();
+  const u8 upper[4] = {0x21, 0x3A, 0x44, fill}, lower[4] = {0x11, 0x27, 0x2B, fill};
+  menuDrawGradient(l, t, r, b, upper, lower);
   const u8 line = u8(s32(c * 56.0f));
   const s32 lines = (h + 20 + 3) / 4;
   gfxSetLineWidth(1.0f);

@@ -10,7 +10,13 @@
 #include "vask/bridge/debug.h"
 
 extern "C" {
-MenuOffScreenState _menuOffScreen;
+u8 _menuOffScreenUsing = 0;
+u8 _menuOffScreenEnable = 0;
+u8 _menuOffScreenDisp = 0;
+u8 _menuOffScreenType = 0;
+u8 backdropOverlay = 0;
+f32 backdropStart = 0.0f, backdropNow = 0.0f, backdropTarget = 0.0f;
+f32 backdropTime = 0.0f, backdropElapsed = 0.0f;
 KXtextureHandle* _menuOffScreenTex = nullptr;
 }
 
@@ -18,16 +24,14 @@ namespace {
 
 constexpr s32 kCaptureFormat = 68;
 
-MenuOffScreenState& st() { return _menuOffScreen; }
-
 u8 captured(KXtextureHandle*, u32, void*) {
-  st().enable = 1;
+  _menuOffScreenEnable = 1;
   return 0;
 }
 
 void clear_all() {
-  MenuOffScreenState& s = st();
-  s = MenuOffScreenState{};
+  _menuOffScreenUsing = _menuOffScreenEnable = _menuOffScreenDisp = _menuOffScreenType = backdropOverlay = 0;
+  backdropStart = backdropNow = backdropTarget = backdropTime = backdropElapsed = 0.0f;
 }
 
 }  // namespace
@@ -41,66 +45,64 @@ void menuOffScreenInit(void) {
 
 u8 menuOffScreenCreate(u8 wait) {
   clear_all();
-  st().using_ = 1;
+  _menuOffScreenUsing = 1;
   if (_menuOffScreenTex != nullptr && KXgfxBeginBackFBCapture(_menuOffScreenTex, captured, nullptr) != 0) {
     return menuOffScreenCheckEnable(wait);
   }
   // No capture could start: nothing will be there to wait for.
-  return st().enable;
+  return _menuOffScreenEnable;
 }
 
 u8 menuOffScreenCheckEnable(u8 wait) {
   if (wait) {
-    while (st().using_ && st().enable == 0) _threadSwitch();
+    while (_menuOffScreenUsing && _menuOffScreenEnable == 0) _threadSwitch();
   }
-  return st().enable;
+  return _menuOffScreenEnable;
 }
 
-u8 menuGetOffScreenFlag(void) { return st().enable; }
+u8 menuGetOffScreenFlag(void) { return _menuOffScreenEnable; }
 
 void menuOffScreenFadeSet(f32 targetPercent, f32 seconds) {
-  MenuOffScreenState& s = st();
-  s.start = s.now;
-  s.target = targetPercent;
-  s.now = 0.0f;
-  s.time = seconds;
-  s.elapsed = 0.0f;
-  s.type = 1;
+  backdropStart = backdropNow;
+  backdropTarget = targetPercent;
+  backdropNow = 0.0f;
+  backdropTime = seconds;
+  backdropElapsed = 0.0f;
+  _menuOffScreenType = 1;
   if (seconds == 0.0f) {
-    s.time = 1.0f;
-    s.elapsed = 1.0f;
+    backdropTime = 1.0f;
+    backdropElapsed = 1.0f;
   }
 }
 
 u8 menuOffScreenFadeSync(u8 wait) {
   if (wait) {
-    while (st().type != 0) _threadSwitch();
+    while (_menuOffScreenType != 0) _threadSwitch();
   }
-  return st().type;
+  return _menuOffScreenType;
 }
 
 u8 menuOffScreenSetDisp(u8 on) {
-  const u8 previous = st().disp;
-  st().disp = on;
+  const u8 previous = _menuOffScreenDisp;
+  _menuOffScreenDisp = on;
   return previous;
 }
 
 u8 menuOffScreenSetPriority(u8 overlay) {
-  const u8 previous = st().overlay;
-  st().overlay = overlay;
+  const u8 previous = backdropOverlay;
+  backdropOverlay = overlay;
   return previous;
 }
 
-u8 menuOffScreenIsDoing(void) { return st().using_; }
+u8 menuOffScreenIsDoing(void) { return _menuOffScreenUsing; }
 
 KXtextureHandle* menuOffScreenGetPtr(void) { return _menuOffScreenTex; }
 
 void menuOffScreenRelease(void) {
-  MenuOffScreenState& s = st();
-  s.type = 0;
-  s.using_ = 0;
-  s.enable = 0;
-  s.disp = 0;
+  _menuOffScreenType = 0;
+  _menuOffScreenUsing = 0;
+  _menuOffScreenEnable = 0;
+  _menuOffScreenDisp = 0;
 }
 
 void menuCreateOffScreen(f32 seconds) {
@@ -117,19 +119,19 @@ void menuReleaseOffScreen(f32 seconds) {
 }
 
 void menuOffScreenDraw(void) {
-  MenuOffScreenState& s = st();
-  if (s.type != 0) {
+  if (_menuOffScreenType != 0) {
     const u32 rate = fn_800D37CC();
-    s.elapsed += f32(KXgetFrameStep()) / f32(rate != 0 ? rate : 60);
-    if (s.elapsed >= s.time) {
-      s.elapsed = s.time;
-      s.type = 0;
+    backdropElapsed += f32(KXgetFrameStep()) / f32(rate != 0 ? rate : 60);
+    if (backdropElapsed >= backdropTime) {
+      backdropElapsed = backdropTime;
+      _menuOffScreenType = 0;
     }
   }
-  if (!s.disp || !s.enable || _menuOffScreenTex == nullptr) return;
-  s.now = s.time != 0.0f ? s.start + (s.target - s.start) * s.elapsed / s.time : s.target;
-  const u8 grey = u8(s32(255.0f - s.now * 255.0f / 100.0f));
-  fn_800D9ED8(s.overlay ? 1 : 0);
+  if (!_menuOffScreenDisp || !_menuOffScreenEnable || _menuOffScreenTex == nullptr) return;
+  backdropNow = backdropTime != 0.0f ? backdropStart + (backdropTarget - backdropStart) * backdropElapsed / backdropTime
+                                     : backdropTarget;
+  const u8 grey = u8(s32(255.0f - backdropNow * 255.0f / 100.0f));
+  fn_800D9ED8(backdropOverlay ? 1 : 0);
   gfxSetFlags(3);
   gfxClearFlags(4);
   gfxSetOrtho(0.0f, 0.0f, 640.0f, 480.0f);
@@ -153,7 +155,7 @@ void menuOffScreenDraw(void) {
   }
   gfxEnd();
   pc_vask_2d_tag(0, 0, 0, 0.0f);
-  if (!s.overlay) gfxSetCoPlanar(0);
+  if (!backdropOverlay) gfxSetCoPlanar(0);
   fn_800D9ED8(0);
 }
 

@@ -5,6 +5,7 @@
 
 #include "battle_mode/bz_section.h"
 #include "doredo/byte_order.hpp"
+#include "field/floor.h"
 #include "game/kx_input.h"
 #include "game/kx_mem.h"
 #include "kpl/class.h"
@@ -114,6 +115,11 @@ void fn_80071318(WinSprite* sprite, const u8* record) {
   sprite->textureId = doredo::load_be32(record + 16);
   sprite->cropX = s16(doredo::load_be16(record + 8));
   sprite->cropY = s16(doredo::load_be16(record + 10));
+}
+
+s32 fn_8007169C(void) {
+  floorLink(901, 0);
+  return 0;
 }
 
 }  // extern "C"

@@ -3,7 +3,7 @@
 // coupons pay only for what the bag or the box actually took.
 #include "menu/shop_menu.h"
 
-#include <initializer_list>
+#include <stdarg.h>
 #include <string.h>
 
 #include "field/floor.h"
@@ -45,10 +45,6 @@ namespace {
 constexpr u32 kPcStorageSize = 29080;
 constexpr u32 kList = 96, kQuantity = 97;
 
-struct Value {
-  u32 slot, value;
-};
-
 void* hero() { return savedataBiosGetHeroPtr(nullptr); }
 
 const ShopMapEntry* entry(s32 shop) {
@@ -81,23 +77,38 @@ u32 shop_message(s32 shop, bool coupon, u32 kind, u8* talk) {
   return doredo::load_be32(r + 4 + 4 * kind);
 }
 
-void set_values(std::initializer_list<Value> values) {
-  for (const Value& v : values) msgctrlSetValue(v.slot, v.value);
+// The value slots of a shop message: the first value goes to `slot`, then the arguments
+// alternate slot, value; a negative argument ends the list.
+void shop_msg_values(s32 slot, va_list args) {
+  while (slot >= 0) {
+    const s32 value = va_arg(args, s32);
+    if (value < 0) return;
+    msgctrlSetValue(u32(slot), u32(value));
+    slot = va_arg(args, s32);
+  }
 }
 
-// Shows a message of the shop's record (waiting); `close` closes it afterwards.
-void say(s32 shop, bool coupon, u32 kind, std::initializer_list<Value> values = {}, bool close = true,
-         bool talk = true) {
-  u8 sound = 0;
-  const u32 key = shop_message(shop, coupon, kind, &sound);
-  set_values(values);
-  winMsgOpenWithSE(2, key, 1, 0, talk ? sound : 0);
-  if (close) winMsgClose(1);
+// A message of a shop's money or coupon record with its value slots set first.
+u32 shop_message_with(s32 shop, bool coupon, s32 kind, u8* talk, s32 slot, va_list args) {
+  shop_msg_values(slot, args);
+  return shop_message(shop, coupon, u32(kind), talk);
 }
 
-// A question of the shop's record with the yes/no menu: true for yes.
-bool ask(s32 shop, bool coupon, u32 kind, std::initializer_list<Value> values) {
-  say(shop, coupon, kind, values, false);
+// The same shown in a type-2 window with the talk sound, waited for and closed.
+void shop_say(s32 shop, bool coupon, s32 kind, s32 slot, va_list args) {
+  u8 talk = 0;
+  const u32 key = shop_message_with(shop, coupon, kind, &talk, slot, args);
+  winMsgOpenWithSE(2, key, 1, 0, talk);
+  winMsgClose(1);
+}
+
+// Shows a shop message in its window with the talk sound and waits; it stays open. The
+// sound is read through a pointer so that it is taken after the message id was looked up.
+void show(u32 key, const u8* talk) { winMsgOpenWithSE(2, key, 1, 0, *talk); }
+
+// A shop question with the yes/no menu, closed afterwards: true for yes.
+bool ask(u32 key, const u8* talk) {
+  show(key, talk);
   const s32 answer = menuSubOpenYesNo(0, -1, -1, 0);
   winMsgClose(1);
   return answer == 0;
@@ -161,13 +172,14 @@ void visit(u32 shop) {
   const ShopMapEntry* e = entry(s32(shop));
   if (e == nullptr) return;
   const u8 kind = e->type;
+  u8 talk = 0;
   if (kind == 0) {
-    u32 m = 0;
+    s32 m = 0;
     for (;;) {
       if (m == 0) {
-        say(s32(shop), false, 0, {{75, u32(heroBiosGetVexldoru(hero()))}}, false);
+        show(fn_8002A0B8(&talk, s32(shop), 0, 75, heroBiosGetVexldoru(hero()), -1), &talk);
       } else {
-        say(s32(shop), false, m, {}, false);
+        show(fn_8002A0B8(&talk, s32(shop), m, -1), &talk);
       }
       const s32 c = s32(menuOpenCustom(98, u32(winSysWork.activeID), nullptr, 0, 1, 0));
       menuCloseCustom(98, 0, 1);
@@ -180,7 +192,7 @@ void visit(u32 shop) {
       }
       m = 1;
     }
-    say(s32(shop), false, 2);
+    fn_8002A2CC(s32(shop), 2, -1);
     return;
   }
   if (kind == 1) {
@@ -192,11 +204,11 @@ void visit(u32 shop) {
   if (backup == nullptr) {
     // Without room for the backup a closing save could not be undone: the counter stays shut.
     if (handle != 0) KXmemFree(handle);
-    say(s32(shop), true, 2);
+    fn_8002A1C4(s32(shop), 2, -1);
     return;
   }
-  for (u32 n = 0;; n = 1) {
-    say(s32(shop), true, n, {}, false);
+  for (s32 n = 0;; n = 1) {
+    show(fn_80029FAC(&talk, s32(shop), n, -1), &talk);
     const s32 c = s32(menuOpenCustom(131, u32(winSysWork.activeID), nullptr, 0, 1, 0));
     menuCloseCustom(131, 0, 1);
     if (c == 1) {
@@ -204,7 +216,7 @@ void visit(u32 shop) {
       fn_8002C284(shop, kind);
     } else if (c == 2) {
       winMsgClose(1);
-      say(s32(shop), true, 11);
+      fn_8002A1C4(s32(shop), 11, -1);
     } else if (c == 0) {
       winMsgClose(1);
       g_backup = backup;
@@ -214,7 +226,7 @@ void visit(u32 shop) {
       if (kind == 2 || kind == 3) {
         winMsgClose(1);
       } else {
-        say(s32(shop), true, 2);
+        fn_8002A1C4(s32(shop), 2, -1);
       }
       break;
     }
@@ -255,36 +267,37 @@ void fn_8002D91C(u32 shopId) {
 }
 
 void shopBuyMain(s32 shop, u8 mode) {
+  u8 talk = 0;
   for (;;) {
     const s32 chosen = open_list(shop, mode, 0, nullptr);
     if (chosen <= 0) break;
     const u16 item = u16(chosen);
     const void* r = itemDataBiosGetPtr(item);
     if (itemDataBiosGetKind(r) == 6 && heroItemCheckHaveItemDataId(hero(), 542) == 0) {
-      say(shop, false, 8);
+      fn_8002A2CC(shop, 8, -1);
       continue;
     }
     const u16 price = itemDataBiosGetPrice(r);
     const s32 n = cap99(heroBiosGetVexldoru(hero()), price);
     if (n < 1) {
-      say(shop, false, 5);
+      fn_8002A2CC(shop, 5, -1);
       continue;
     }
     msgctrlSetValue(45, item);
     const s32 count = ask_quantity(mode, n, price, false);
     if (count < 0) continue;
-    if (!ask(shop, false, 3, {{45, item}, {47, u32(count)}, {75, u32(price) * u32(count)}})) continue;
+    if (!ask(fn_8002A0B8(&talk, shop, 3, 45, s32(item), 47, count, 75, s32(price) * count, -1), &talk)) continue;
     if (heroItemCheckAddItemDataId(hero(), item) < count) {
-      say(shop, false, 6);
+      fn_8002A2CC(shop, 6, -1);
       continue;
     }
     play(971);
     const s32 left = heroItemAddItemDataId(hero(), item, u16(count), -1);
     const s32 added = left < 0 ? 0 : count - left;
     heroDecVexldoru(hero(), s32(price) * added);
-    say(shop, false, 4, {{45, item}});
+    fn_8002A2CC(shop, 4, 45, s32(item), -1);
     if (added >= 10 && item == 4 && heroItemCheckAddItemDataId(hero(), 12) > 0) {
-      say(shop, false, 7);
+      fn_8002A2CC(shop, 7, -1);
       heroItemAddItemDataId(hero(), 12, 1, -1);
     }
   }
@@ -294,46 +307,47 @@ void shopBuyMain(s32 shop, u8 mode) {
 void fn_8002CE6C(s32 shop, u8 mode) {
   for (;;) {
     close_list();
-    say(shop, false, 0, {{75, u32(heroBiosGetVexldoru(hero()))}});
+    fn_8002A2CC(shop, 0, 75, heroBiosGetVexldoru(hero()), -1);
     for (u32 waited = 0; waited <= 29;) {
       waited += KXgetFrameStep();
       _threadSwitch();
     }
     const s32 chosen = open_list(shop, mode, 0, nullptr);
     if (chosen <= 0) {
-      say(shop, false, 2);
+      fn_8002A2CC(shop, 2, -1);
       break;
     }
     const u16 item = u16(chosen);
     const u16 price = itemDataBiosGetPrice(itemDataBiosGetPtr(item));
     if (price != 0 && heroBiosGetVexldoru(hero()) / price < 1) {
-      say(shop, false, 5);
+      fn_8002A2CC(shop, 5, -1);
       break;
     }
     if (heroItemCheckAddItemDataId(hero(), item) < 1) {
-      say(shop, false, 6);
+      fn_8002A2CC(shop, 6, -1);
       break;
     }
     play(971);
     if (heroItemAddItemDataId(hero(), item, 1, -1) == 0) heroDecVexldoru(hero(), price);
-    say(shop, false, 4, {{45, item}});
+    fn_8002A2CC(shop, 4, 45, s32(item), -1);
   }
   close_list();
 }
 
 void fn_8002C284(u32 shop, u8 kind) {
-  if (kind != 2 && kind != 3) say(s32(shop), true, 10);
+  if (kind != 2 && kind != 3) fn_8002A1C4(s32(shop), 10, -1);
   open_list(s32(shop), kind, 1, kind == 2 || kind == 3 ? &g_inventory : nullptr);
   close_list();
 }
 
 void fn_8002C408(s32 shop, u8 kind) {
+  u8 talk = 0;
   ShopInventory* inv = &g_inventory;
   s32 keptCoupons = 0;
   if (kind == 2) {
     // Purchases go straight into the box; without a backup a failed save could not undo them.
     if (g_backup == nullptr) {
-      say(shop, true, 2);
+      fn_8002A1C4(shop, 2, -1);
       return;
     }
     memset(inv, 0, sizeof *inv);
@@ -349,7 +363,7 @@ void fn_8002C408(s32 shop, u8 kind) {
       if (c < cheapest) cheapest = c;
     }
     if (u32(heroBiosGetVexlcoupon(hero())) < cheapest) {
-      say(shop, true, 4);
+      fn_8002A1C4(shop, 4, -1);
       return;
     }
   }
@@ -358,18 +372,18 @@ void fn_8002C408(s32 shop, u8 kind) {
     if (chosen <= 0) {
       if (kind != 2 && kind != 3) break;
       if (inv->modified == 0) {
-        if (!ask(shop, true, 13, {})) continue;
-        if (kind == 3) say(shop, true, 14);
+        if (!ask(fn_80029FAC(&talk, shop, 13, -1), &talk)) continue;
+        if (kind == 3) fn_8002A1C4(shop, 14, -1);
         break;
       }
-      if (!ask(shop, true, 15, {})) continue;
+      if (!ask(fn_80029FAC(&talk, shop, 15, -1), &talk)) continue;
       if (kind == 2) {
         if (memcardExecTask(4, 2, 0) != 4 && g_backup != nullptr) {
           memcpy(savedataBiosGetPcboxPtr(nullptr), g_backup, kPcStorageSize);
           heroBiosSetVexlcoupon(hero(), keptCoupons);
         }
       } else {
-        say(shop, true, 15, {}, false);
+        show(fn_80029FAC(&talk, shop, 15, -1), &talk);
         WorldMapBuf out{};
         out.coupons = u32(inv->currency);
         out.secondCounter = u32(inv->secondCounter);
@@ -378,7 +392,7 @@ void fn_8002C408(s32 shop, u8 kind) {
         out.entries = inv->count;
         for (u32 i = 0; i < 48 && inv->primary[i].item != 0; ++i) out.items[i] = inv->primary[i];
         u8 sound = 0;
-        shop_message(shop, true, 0, &sound);
+        fn_80029FAC(&sound, shop, 0, -1);
         winMsgOpenWithSE(2, 15747, 0, 0, sound);
         fn_80093574(1);
         tbxCommStartSendVexlorn(1, &out, 0);
@@ -387,7 +401,7 @@ void fn_8002C408(s32 shop, u8 kind) {
         tbxCommEnd();
         winMsgOpenWithSE(2, status == 12 ? 15748 : 15749, 1, 0, sound);
         winMsgClose(1);
-        say(shop, true, 14);
+        fn_8002A1C4(shop, 14, -1);
       }
       break;
     }
@@ -400,13 +414,13 @@ void fn_8002C408(s32 shop, u8 kind) {
     }
     const s32 n = cap99(available, c);
     if (n < 1) {
-      say(shop, true, 8);
+      fn_8002A1C4(shop, 8, -1);
       continue;
     }
     msgctrlSetValue(45, item);
     const s32 count = ask_quantity(kind, n, c, true);
     if (count < 0) continue;
-    if (!ask(shop, true, 5, {{45, item}, {47, u32(count)}, {75, u32(c) * u32(count)}})) continue;
+    if (!ask(fn_80029FAC(&talk, shop, 5, 45, s32(item), 47, count, 75, s32(c) * count, -1), &talk)) continue;
     bool room = false;
     if (kind == 2) {
       room = pcboxGetItemCapacity(savedataBiosGetPcboxPtr(nullptr), item) >= count;
@@ -416,18 +430,48 @@ void fn_8002C408(s32 shop, u8 kind) {
       room = heroItemCheckAddItemDataId(hero(), item) >= count;
     }
     if (!room) {
-      say(shop, true, 9);
+      fn_8002A1C4(shop, 9, -1);
       continue;
     }
-    say(shop, true, 6);
+    fn_8002A1C4(shop, 6, -1);
     shopCouponBuyItem(u32(c) * u32(count), item, count, kind, inv);
     play(972);
     if (kind == 4) {
-      if (ask(shop, true, 7, {})) continue;
+      if (ask(fn_80029FAC(&talk, shop, 7, -1), &talk)) continue;
       break;
     }
   }
   close_list();
+}
+
+u32 fn_8002A0B8(u8* talk, s32 shop, s32 kind, s32 slot, ...) {
+  va_list args;
+  va_start(args, slot);
+  const u32 key = shop_message_with(shop, false, kind, talk, slot, args);
+  va_end(args);
+  return key;
+}
+
+u32 fn_80029FAC(u8* talk, s32 shop, s32 kind, s32 slot, ...) {
+  va_list args;
+  va_start(args, slot);
+  const u32 key = shop_message_with(shop, true, kind, talk, slot, args);
+  va_end(args);
+  return key;
+}
+
+void fn_8002A2CC(s32 shop, s32 kind, s32 slot, ...) {
+  va_list args;
+  va_start(args, slot);
+  shop_say(shop, false, kind, slot, args);
+  va_end(args);
+}
+
+void fn_8002A1C4(s32 shop, s32 kind, s32 slot, ...) {
+  va_list args;
+  va_start(args, slot);
+  shop_say(shop, true, kind, slot, args);
+  va_end(args);
 }
 
 void shopCouponBuyItem(u32 total, s32 item, s32 count, u8 kind, ShopInventory* inventory) {
@@ -528,11 +572,11 @@ s32 fn_800181C4(s32 page, u16 item, s32 row) {
   const s32 shop = lbl_8047A2BC;
   const u16 price = itemDataBiosGetPrice(itemDataBiosGetPtr(item));
   if (price == 0) {
-    say(shop, false, 11, {{45, item}});
+    fn_8002A2CC(shop, 11, 45, s32(item), -1);
     return 0;
   }
-  msgctrlSetValue(45, item);
-  lbl_8047A2DC = s32(shop_message(shop, false, 13, nullptr));
+  u8 talk = 0;
+  lbl_8047A2DC = s32(fn_8002A0B8(&talk, shop, 13, 45, s32(item), -1));
   u16 cap = 0;
   bagPageSlots(page, nullptr, &cap);
   const bool three = cap > 100;
@@ -553,7 +597,7 @@ s32 fn_800181C4(s32 page, u16 item, s32 row) {
   menuCloseCustom(u32(args.menuId), 0, 1);
   if (r == -1 || lbl_8047A2FC < 0) return 0;
   const s32 count = lbl_8047A2FC;
-  if (!ask(shop, false, 9, {{75, u32(unit * count)}})) return 0;
+  if (!ask(fn_8002A0B8(&talk, shop, 9, 75, unit * count, -1), &talk)) return 0;
   void* owner = kx_ptr<void>(lbl_8047A2F8);
   const s32 left = p.dataSource == -1 ? fn_8012959C(owner, item, u16(count), s16(row))
                                       : heroItemDecItemDataId(owner, item, u16(count), s16(row));
@@ -561,7 +605,9 @@ s32 fn_800181C4(s32 page, u16 item, s32 row) {
   const s32 removed = left < 0 ? 0 : count - left;
   play(971);
   heroAddVexldoru(hero(), unit * removed);
-  say(shop, false, 10, {{45, item}, {75, u32(unit * removed)}}, true, false);
+  // The confirmation goes without the talk sound.
+  winMsgOpenWithSE(2, fn_8002A0B8(&talk, shop, 10, 45, s32(item), 75, unit * removed, -1), 1, 0, 0);
+  winMsgClose(1);
   return 1;
 }
 

@@ -11,6 +11,7 @@
 #include "battle/fight_records.h"
 #include "battle_mode/bz_section.h"
 #include "field/floor.h"
+#include "game/kx_res.h"
 #include "game/kx_sound.h"
 #include "game/kx_thread.h"
 #include "menu/menu.h"
@@ -137,6 +138,10 @@ s32 fn_80097E58(u32 trainer, void* c, MenuStatusPaging browse, u32 argument) {
   return run(0xAC, trainer, c, 0, browse, argument);
 }
 s32 fn_80097F08(void* c, MenuStatusPaging browse, u32 argument) { return run(0x8E, 0, c, 0, browse, argument); }
+
+void fn_80097FCC(void) {}
+void* fn_80097FD0(void) { return KXresGetResource(floorGetCurrentContext(), 0x12670000); }
+void fn_80097FF8(void) {}
 
 void menuVexlornStatus(void) {
   const VexlornStatusMenuWork w = W();

@@ -1,5 +1,6 @@
 // Drawing one window sprite: its blend, callback, textured quad, primitive and message,
-// modulated by the window's colour; and menu sprite records drawn outside any list.
+// modulated by the window's colour; menu sprite records drawn outside any list; and the
+// decoration items' callback.
 #include <math.h>
 #include <string.h>
 
@@ -73,6 +74,8 @@ void range(s16 crop, s16 cropSize, s32 drawn, u16 size, f32* a, f32* b) {
     *b = f32(crop + 1 + inner) / n;
   }
 }
+
+constexpr f32 kPi = 3.14159265358979f;
 
 }  // namespace
 
@@ -221,6 +224,27 @@ void windowDrawSprite(s32 x, s32 y, WindowWork* window, u16 spriteId, u32 flip) 
   if (r == nullptr) return;
   windowDrawSprite2(x, y, s16(doredo::load_be16(r + 12)), s16(doredo::load_be16(r + 14)), 0xFFFFFFFFu, window,
                     spriteId, flip);
+}
+
+void fn_80105634(WindowWork* window, WinSprite* sprite) {
+  if (window == nullptr || sprite == nullptr) return;
+  // 1 only while both alphas are 255: any fade hides the lines and the gradient at once.
+  const u32 f = u32(window->color[3]) * sprite->color[3] / 65025;
+  switch (sprite->itemId - 104) {
+    case 1: case 2: case 14: case 15:  // the turning rings
+      sprite->rotation = fmodf(sprite->rotation + kPi / 180.0f, 2.0f * kPi);
+      break;
+    case 3: case 16: case 27:  // the lines
+      menuDrawScanLines(sprite->width, sprite->height, u8(56 * f));
+      break;
+    case 0: case 13: case 26: {  // the gradient
+      const u8 top[4] = {0x21, 0x3A, 0x44, u8(0xF2 * f)}, bottom[4] = {0x11, 0x27, 0x2B, u8(0xF2 * f)};
+      menuDrawGradient(0.0f, 0.0f, f32(sprite->width), f32(sprite->height), top, bottom);
+      fn_800FE35C();
+      break;
+    }
+    default: break;
+  }
 }
 
 }  // extern "C"

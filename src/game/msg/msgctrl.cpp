@@ -62,18 +62,16 @@ u32 hold(MessageTask* t) {
   return 1;
 }
 
-// The code that is running: the byte before the cursor.
-u8 this_code(const MessageTask* t) { return *kx_ptr<const u8>(t->textCursor - 1); }
-
 bool window10_open() { return menuIsCheck(10) != 0; }
 
-u32 cr(MessageTask* t) {
+u32 msgctrlCR(MessageTask* t) {
   t->cursorX = t->startX;
   t->cursorY += f32(t->cellHeight + t->lineGap) * t->scaleY;
   return 0;
 }
 
-u32 key_end(MessageTask* t) {
+// Waits for a key, without arrow, sound or page break.
+u32 msgctrlKeyEnd(MessageTask* t) {
   if (t->mode & 2) t->keyPressed = 1;
   if (window10_open()) {
     t->keyPressed = 0;
@@ -86,7 +84,8 @@ u32 key_end(MessageTask* t) {
   return hold(t);
 }
 
-u32 key_wait(MessageTask* t) {
+// The page wait: the next page begins after it, so the previous one disappears.
+u32 msgctrlKeyWait(MessageTask* t) {
   if (t->mode & 2) t->keyPressed = 1;
   const bool blocked = window10_open();
   if (blocked) t->keyPressed = 0;
@@ -105,27 +104,27 @@ u32 key_wait(MessageTask* t) {
   return hold(t);
 }
 
-u32 ruby_start(MessageTask* t) {
+u32 msgctrlRubyStart(MessageTask* t) {
   if (t->layoutPass) KXmsgInitRuby(t);
   t->rubyState = 1;
   return 0;
 }
-u32 ruby_top(MessageTask* t) {
+u32 msgctrlRubyTop(MessageTask* t) {
   t->rubyState = 2;
   return 0;
 }
-u32 ruby_end(MessageTask* t) {
+u32 msgctrlRubyEnd(MessageTask* t) {
   t->rubyState = 0;
   return 0;
 }
 
-u32 font(MessageTask* t) {
+u32 msgctrlFont(MessageTask* t) {
   t->fontId = operand(t);
   KXmsgSetFontInfo(t);
   return 0;
 }
 
-u32 color(MessageTask* t) {
+u32 msgctrlColor(MessageTask* t) {
   u32 c = 0;
   for (int i = 0; i < 4; ++i) c = c << 8 | operand(t);
   if (t->layoutPass) {
@@ -135,7 +134,8 @@ u32 color(MessageTask* t) {
   return 0;
 }
 
-u32 wait(MessageTask* t) {
+// Holds for the operand + 1 reveal steps.
+u32 msgctrlWait(MessageTask* t) {
   const u8 frames = operand(t);
   if (t->layoutPass) return 0;
   if (t->waitCounter == 0) t->waitCounter = s16(frames + 1);
@@ -144,29 +144,65 @@ u32 wait(MessageTask* t) {
   return 0;
 }
 
-// The stored text of the running code's slot.
-u32 slot_text(MessageTask* t) { return s_slots[this_code(t)]; }
+// The codes that insert the text (or message key) stored in their own slot.
+u32 msgctrlEvStrBuf0(MessageTask*) { return s_slots[0x0D]; }
+u32 msgctrlEvStrBuf1(MessageTask*) { return s_slots[0x0E]; }
+u32 msgctrlMyName(MessageTask*) { return s_slots[0x13]; }
+u32 msgctrlMyMons(MessageTask*) { return s_slots[0x14]; }
+u32 msgctrlMyMons2(MessageTask*) { return s_slots[0x15]; }
+u32 msgctrlEnemyMons(MessageTask*) { return s_slots[0x16]; }
+u32 msgctrlEnemyMons2(MessageTask*) { return s_slots[0x17]; }
+u32 msgctrlEnemyTmons(MessageTask*) { return s_slots[0x18]; }
+u32 msgctrlEnemyTmons2(MessageTask*) { return s_slots[0x19]; }
+u32 msgctrlSpeabiNamea(MessageTask*) { return s_slots[0x1A]; }
+u32 msgctrlSpeabiNamed(MessageTask*) { return s_slots[0x1B]; }
+u32 msgctrlSpeabiNamec(MessageTask*) { return s_slots[0x1C]; }
+u32 msgctrlSpeabiNamet(MessageTask*) { return s_slots[0x1D]; }
+u32 msgctrlTrainerType(MessageTask*) { return s_slots[0x22]; }
+u32 msgctrlTrainerName(MessageTask*) { return s_slots[0x23]; }
+u32 msgctrlTrainerLose(MessageTask*) { return s_slots[0x24]; }
+u32 msgctrlTrainerEnename(MessageTask*) { return s_slots[0x25]; }
+u32 msgctrlTrainerEnename2(MessageTask*) { return s_slots[0x26]; }
+u32 msgctrlTrainerClientno(MessageTask*) { return s_slots[0x27]; }
+u32 msgctrlWazaName(MessageTask*) { return s_slots[0x28]; }
+u32 msgctrlItemName(MessageTask*) { return s_slots[0x29]; }
+u32 msgctrlPasoName(MessageTask*) { return s_slots[0x2A]; }
+u32 msgctrlMsgID(MessageTask*) { return s_slots[0x31]; }
+u32 msgctrlVexlorn(MessageTask*) { return s_slots[0x32]; }
+u32 msgctrlVexlorn2(MessageTask*) { return s_slots[0x33]; }
+u32 msgctrlMenuVexlorn(MessageTask*) { return s_slots[0x36]; }
+u32 msgctrlMenuMsg(MessageTask*) { return s_slots[0x37]; }
+u32 msgctrlEvStrBuf2(MessageTask*) { return s_slots[0x41]; }
+u32 msgctrlString(MessageTask*) { return s_slots[0x4D]; }
+u32 msgctrlMenuMsg2(MessageTask*) { return s_slots[0x51]; }
+u32 msgctrlMenuMsgID(MessageTask*) { return s_slots[0x55]; }
+u32 msgctrlMenuMsgID2(MessageTask*) { return s_slots[0x56]; }
+u32 msgctrlString2(MessageTask*) { return s_slots[0x57]; }
+u32 msgctrlNpc(MessageTask*) { return s_slots[0x59]; }
 
-u32 hero_name(MessageTask*) {
+u32 msgctrlHero(MessageTask*) {
   const u16* name = heroBiosGetNamePtr(nullptr);
   return name != nullptr ? msg_addr(name) : 0;
 }
-u32 partner_name(MessageTask*) {
+u32 msgctrlQuenla(MessageTask*) {
   const u16* name = heroBiosGetQuenlaNamePtr(nullptr);
   return name != nullptr ? msg_addr(name) : 0;
 }
 
-u32 item_name(MessageTask* t) {
-  const u32 key = itemGetStatus(nullptr, u16(s_slots[this_code(t)]), 1, 0);
+// Name keys of the ids in the slots; only an item without one gets a stand-in text.
+u32 item_name_key(u32 slot) {
+  const u32 key = itemGetStatus(nullptr, u16(s_slots[slot]), 1, 0);
   return key != 0 ? key : 11118;
 }
-u32 move_name(MessageTask* t) { return wazaGetStatus(nullptr, u16(s_slots[this_code(t)]), 1, 0); }
-u32 species_name(MessageTask* t) {
-  const void* record = vexlornDataBiosGetPtr(u16(s_slots[this_code(t)]));
+u32 msgctrlItem(MessageTask*) { return item_name_key(0x2D); }
+u32 msgctrlItem2(MessageTask*) { return item_name_key(0x2E); }
+u32 msgctrlWaza(MessageTask*) { return wazaGetStatus(nullptr, u16(s_slots[0x39]), 1, 0); }
+u32 msgctrlVexlornID(MessageTask*) {
+  const void* record = vexlornDataBiosGetPtr(u16(s_slots[0x4E]));
   return record != nullptr ? vexlornDataBiosGetName(record) : 0;
 }
-u32 tribe_name(MessageTask* t) {
-  const void* record = fightTrainerKindDataBiosGetPtr(u16(s_slots[this_code(t)]));
+u32 msgctrlTribe(MessageTask*) {
+  const void* record = fightTrainerKindDataBiosGetPtr(u16(s_slots[0x58]));
   return record != nullptr ? fightTrainerKindDataBiosGetPrefixName(record) : 0;
 }
 
@@ -180,8 +216,8 @@ bool handheld_battle() { return fightFloorGetStatus(nullptr, 0, 26, 0) == 16; }
 
 // The creature on the field a battle message names: its nickname, or in a battle with the
 // handheld the trainer's name and the nickname together.
-u32 creature_name(MessageTask* t) {
-  const auto* fo = kx_ptr<const FightOutVexlorn>(s_slots[this_code(t)]);
+u32 creature_name(u32 slot) {
+  const auto* fo = kx_ptr<const FightOutVexlorn>(s_slots[slot]);
   if (fo == nullptr) return 0;
   Vexlorn* v = fightOutVexlornGetVexlornPtr(fo);
   const u32 nickname = v != nullptr ? vexlornGetStatus(v, 0, 119, 0) : 0;
@@ -193,11 +229,15 @@ u32 creature_name(MessageTask* t) {
   }
   return nickname;
 }
+u32 msgctrlAttackMons(MessageTask*) { return creature_name(0x0F); }
+u32 msgctrlDeffenceMons(MessageTask*) { return creature_name(0x10); }
+u32 msgctrlClientMos(MessageTask*) { return creature_name(0x11); }
+u32 msgctrlTsuikaMons(MessageTask*) { return creature_name(0x12); }
+u32 msgctrlClientnowork(MessageTask*) { return creature_name(0x1E); }
 
 // The side of a creature on the field followed by a particle (0 topic, 1 object,
 // 2 possessive); the messages carry the wording.
-u32 side_name(MessageTask* t, u32 particle) {
-  const auto* fo = kx_ptr<const FightOutVexlorn>(s_slots[this_code(t)]);
+u32 _msgctrlSideName(const FightOutVexlorn* fo, u32 particle) {
   if (fo == nullptr) return 0;
   const u32 type = fightFloorGetStatus(nullptr, 0, 20, 0);
   auto* side = static_cast<FightSide*>(fightTargetGetPtr(2, fo, type));
@@ -219,28 +259,35 @@ u32 side_name(MessageTask* t, u32 particle) {
   const bool host = side != nullptr && side == fightTargetGetPtr(4, nullptr, type);
   return message_text(host ? kHost[particle] : kOther[particle]);
 }
-u32 side_name_topic(MessageTask* t) { return side_name(t, 0); }
-u32 side_name_object(MessageTask* t) { return side_name(t, 1); }
-u32 side_name_possessive(MessageTask* t) { return side_name(t, 2); }
+u32 side_name(u32 slot, u32 particle) { return _msgctrlSideName(kx_ptr<const FightOutVexlorn>(s_slots[slot]), particle); }
+u32 msgctrlSideAttackNameha(MessageTask*) { return side_name(0x1F, 0); }
+u32 msgctrlSideAttackNamewo(MessageTask*) { return side_name(0x20, 1); }
+u32 msgctrlSideAttackNameno(MessageTask*) { return side_name(0x21, 2); }
+u32 msgctrlSideDefenceNameha(MessageTask*) { return side_name(0x42, 0); }
+u32 msgctrlSideDefenceNamewo(MessageTask*) { return side_name(0x43, 1); }
+u32 msgctrlSideDefenceNameno(MessageTask*) { return side_name(0x44, 2); }
 
-u32 number(MessageTask* t, u32 slot, s32 mode) {
-  u16* buffer = s_numbers[this_code(t)];
-  return msg_addr(_msgctrlMakeDigit(buffer, 16, s_slots[slot], mode));
-}
-
-// The printers by code: which slot and which digit mode.
-u32 digit_own0(MessageTask* t) { return number(t, this_code(t), 0); }
-u32 digit_34_1(MessageTask* t) { return number(t, 0x34, 1); }
-u32 digit_35_1(MessageTask* t) { return number(t, 0x35, 1); }
-u32 digit_34_3(MessageTask* t) { return number(t, 0x34, 3); }
-u32 digit_34_2(MessageTask* t) { return number(t, 0x34, 2); }
-u32 digit_35_2(MessageTask* t) { return number(t, 0x35, 2); }
-u32 digit_own4(MessageTask* t) { return number(t, this_code(t), 4); }
-u32 digit_34_5(MessageTask* t) { return number(t, 0x34, 5); }
+// A number into the code's own buffer, so that one message can show several.
+u32 number(u32 code, u32 slot, s32 mode) { return msg_addr(_msgctrlMakeDigit(s_numbers[code], 16, s_slots[slot], mode)); }
+u32 msgctrlDigit(MessageTask*) { return number(0x2F, 0x2F, 0); }
+u32 msgctrlDigit2(MessageTask*) { return number(0x30, 0x30, 0); }
+u32 msgctrlMenuDigit(MessageTask*) { return number(0x34, 0x34, 0); }
+u32 msgctrlMenuDigit2(MessageTask*) { return number(0x35, 0x35, 0); }
+u32 msgctrlMenuUDigit(MessageTask*) { return number(0x45, 0x34, 1); }
+u32 msgctrlMenuUDigit2(MessageTask*) { return number(0x46, 0x35, 1); }
+// Both hexadecimal codes print slot 0x34.
+u32 msgctrlMenuHex(MessageTask*) { return number(0x47, 0x34, 3); }
+u32 msgctrlMenuHex2(MessageTask*) { return number(0x48, 0x34, 3); }
+u32 msgctrlMenuZDigit(MessageTask*) { return number(0x49, 0x34, 2); }
+u32 msgctrlMenuZDigit2(MessageTask*) { return number(0x4A, 0x35, 2); }
+u32 msgctrlMoney(MessageTask*) { return number(0x4B, 0x4B, 4); }
+u32 msgctrlMenuFullDigit(MessageTask*) { return number(0x4F, 0x34, 5); }
+u32 msgctrlMenuMoney(MessageTask*) { return number(0x50, 0x50, 4); }
 
 void put_be(u16* at, u16 v) { doredo::store_be16(at, v); }
 
-u32 time(MessageTask*) {
+// Seconds as hours and minutes: two hour digits, three from 100 hours on.
+u32 msgctrlTime(MessageTask*) {
   u32 s = s_slots[0x4C];
   u32 hours = s / 3600;
   const u32 minutes = (s % 3600) / 60;
@@ -258,7 +305,7 @@ u32 time(MessageTask*) {
   return msg_addr(s_time);
 }
 
-u32 palette(MessageTask* t) {
+u32 msgctrlPalette(MessageTask* t) {
   const u8 index = operand(t);
   if (t->layoutPass) {
     const u8* e = msgctrl_palette[index < msgctrl_palette_count ? index : 0];
@@ -268,14 +315,15 @@ u32 palette(MessageTask* t) {
   return 0;
 }
 
-u32 nothing(MessageTask*) { return 0; }
+u32 msgctrlSeOff(MessageTask*) { return 0; }
+u32 msgctrlSeOn(MessageTask*) { return 0; }
 
-u32 shadow(MessageTask* t) {
+u32 msgctrlShadow(MessageTask* t) {
   const u8 v = operand(t);
   if (t->layoutPass) t->shadowMode = v;
   return 0;
 }
-u32 align(MessageTask* t) {
+u32 msgctrlAlign(MessageTask* t) {
   const u8 v = operand(t);
   if (t->layoutPass) {
     t->align = v;
@@ -283,30 +331,30 @@ u32 align(MessageTask* t) {
   }
   return 0;
 }
-u32 talk_se(MessageTask* t) {
+u32 msgctrlTalkSE(MessageTask* t) {
   const u8 v = operand(t);
   if (!t->layoutPass) t->talkSound = s8(v);
   return 0;
 }
-u32 indent_off(MessageTask* t) {
+u32 msgctrlIndentOff(MessageTask* t) {
   t->indentOff = 1;
   return 0;
 }
-u32 line_space(MessageTask* t) {
+u32 msgctrlLineSpace(MessageTask* t) {
   const u8 v = operand(t);
   if (t->layoutPass) t->lineGap = s8(v);
   return 0;
 }
-u32 baseline_bias(MessageTask* t) {
+u32 msgctrlBaseLineBias(MessageTask* t) {
   const u8 v = operand(t);
   if (t->layoutPass) t->baselineBias = s8(v);
   return 0;
 }
-u32 snd_play(MessageTask*) {
+u32 msgctrlSndPlay(MessageTask*) {
   if (s_slots[0x5D] != 0) std104_soundSetBackgroundMusic(s_slots[0x5D], 0, 255);
   return 0;
 }
-u32 snd_wait(MessageTask* t) {
+u32 msgctrlSndWait(MessageTask* t) {
   if (s_slots[0x5D] == 0) return 0;
   if (KXsndGetStatus(s_slots[0x5D]) == 2) return hold(t);
   return 0;
@@ -318,66 +366,34 @@ constexpr u32 S = KXMSG_STOP;
 constexpr u32 K1 = 1u << 30;
 constexpr u32 K2 = 2u << 30;
 
-// The handler of each code.
-MessageControlFunc handler_of(u32 code) {
-  switch (code) {
-    case 0x0F: case 0x10: case 0x11: case 0x12: case 0x1E: return creature_name;
-    case 0x1F: case 0x42: return side_name_topic;
-    case 0x20: case 0x43: return side_name_object;
-    case 0x21: case 0x44: return side_name_possessive;
-    case 0x00: case 0x01: return cr;
-    case 0x02: return key_end;
-    case 0x03: return key_wait;
-    case 0x04: return ruby_start;
-    case 0x05: return ruby_top;
-    case 0x06: return ruby_end;
-    case 0x07: return font;
-    case 0x08: return color;
-    case 0x09: return wait;
-    case 0x0D: case 0x0E: return slot_text;
-    case 0x13: case 0x14: case 0x15: case 0x16: case 0x17: case 0x18: case 0x19: return slot_text;
-    case 0x1A: case 0x1B: case 0x1C: case 0x1D: return slot_text;
-    case 0x22: case 0x23: case 0x24: case 0x25: case 0x26: case 0x27: return slot_text;
-    case 0x28: case 0x29: case 0x2A: return slot_text;
-    case 0x2B: return hero_name;
-    case 0x2C: return partner_name;
-    case 0x2D: case 0x2E: return item_name;
-    case 0x2F: case 0x30: return digit_own0;
-    case 0x31: return slot_text;
-    case 0x32: case 0x33: return slot_text;
-    case 0x34: case 0x35: return digit_own0;
-    case 0x36: case 0x37: return slot_text;
-    case 0x38: return palette;
-    case 0x39: return move_name;
-    case 0x3D: case 0x3E: return nothing;
-    case 0x41: return slot_text;
-    case 0x45: return digit_34_1;
-    case 0x46: return digit_35_1;
-    case 0x47: case 0x48: return digit_34_3;
-    case 0x49: return digit_34_2;
-    case 0x4A: return digit_35_2;
-    case 0x4B: return digit_own4;
-    case 0x4C: return time;
-    case 0x4D: return slot_text;
-    case 0x4E: return species_name;
-    case 0x4F: return digit_34_5;
-    case 0x50: return digit_own4;
-    case 0x51: return slot_text;
-    case 0x52: return shadow;
-    case 0x53: return align;
-    case 0x54: return talk_se;
-    case 0x55: case 0x56: return slot_text;
-    case 0x57: return slot_text;
-    case 0x58: return tribe_name;
-    case 0x59: return slot_text;
-    case 0x5A: return indent_off;
-    case 0x5B: return line_space;
-    case 0x5C: return baseline_bias;
-    case 0x5D: return snd_play;
-    case 0x5E: return snd_wait;
-    default: return nullptr;
-  }
-}
+// The handler of each code; the codes without one are null.
+constexpr MessageControlFunc kHandlers[KXMSG_CONTROL_COUNT] = {
+    msgctrlCR,               msgctrlCR,                msgctrlKeyEnd,            msgctrlKeyWait,         // 0x00
+    msgctrlRubyStart,        msgctrlRubyTop,           msgctrlRubyEnd,           msgctrlFont,            // 0x04
+    msgctrlColor,            msgctrlWait,              nullptr,                  nullptr,                // 0x08
+    nullptr,                 msgctrlEvStrBuf0,         msgctrlEvStrBuf1,         msgctrlAttackMons,      // 0x0C
+    msgctrlDeffenceMons,     msgctrlClientMos,         msgctrlTsuikaMons,        msgctrlMyName,          // 0x10
+    msgctrlMyMons,           msgctrlMyMons2,           msgctrlEnemyMons,         msgctrlEnemyMons2,      // 0x14
+    msgctrlEnemyTmons,       msgctrlEnemyTmons2,       msgctrlSpeabiNamea,       msgctrlSpeabiNamed,     // 0x18
+    msgctrlSpeabiNamec,      msgctrlSpeabiNamet,       msgctrlClientnowork,      msgctrlSideAttackNameha,  // 0x1C
+    msgctrlSideAttackNamewo, msgctrlSideAttackNameno,  msgctrlTrainerType,       msgctrlTrainerName,     // 0x20
+    msgctrlTrainerLose,      msgctrlTrainerEnename,    msgctrlTrainerEnename2,   msgctrlTrainerClientno,  // 0x24
+    msgctrlWazaName,         msgctrlItemName,          msgctrlPasoName,          msgctrlHero,            // 0x28
+    msgctrlQuenla,           msgctrlItem,              msgctrlItem2,             msgctrlDigit,           // 0x2C
+    msgctrlDigit2,           msgctrlMsgID,             msgctrlVexlorn,           msgctrlVexlorn2,        // 0x30
+    msgctrlMenuDigit,        msgctrlMenuDigit2,        msgctrlMenuVexlorn,       msgctrlMenuMsg,         // 0x34
+    msgctrlPalette,          msgctrlWaza,              nullptr,                  nullptr,                // 0x38
+    nullptr,                 msgctrlSeOff,             msgctrlSeOn,              nullptr,                // 0x3C
+    nullptr,                 msgctrlEvStrBuf2,         msgctrlSideDefenceNameha, msgctrlSideDefenceNamewo,  // 0x40
+    msgctrlSideDefenceNameno, msgctrlMenuUDigit,       msgctrlMenuUDigit2,       msgctrlMenuHex,         // 0x44
+    msgctrlMenuHex2,         msgctrlMenuZDigit,        msgctrlMenuZDigit2,       msgctrlMoney,           // 0x48
+    msgctrlTime,             msgctrlString,            msgctrlVexlornID,         msgctrlMenuFullDigit,   // 0x4C
+    msgctrlMenuMoney,        msgctrlMenuMsg2,          msgctrlShadow,            msgctrlAlign,           // 0x50
+    msgctrlTalkSE,           msgctrlMenuMsgID,         msgctrlMenuMsgID2,        msgctrlString2,         // 0x54
+    msgctrlTribe,            msgctrlNpc,               msgctrlIndentOff,         msgctrlLineSpace,       // 0x58
+    msgctrlBaseLineBias,     msgctrlSndPlay,           msgctrlSndWait,                                   // 0x5C
+};
+static_assert(kHandlers[0x5E] == msgctrlSndWait && kHandlers[0x3D] == msgctrlSeOff, "one handler per code, in order");
 
 u32 flags_of(u32 code) {
   u32 runs;
@@ -408,7 +424,7 @@ struct TableFill {
   TableFill() {
     for (u32 code = 0; code < KXMSG_CONTROL_COUNT; ++code) {
       msgctrlcode[code].flags = flags_of(code);
-      const MessageControlFunc h = handler_of(code);
+      const MessageControlFunc h = kHandlers[code];
       msgctrlcode[code].handler = h != nullptr ? kx_addr32(reinterpret_cast<const void*>(h), "src/game/msg", __LINE__) : 0;
     }
   }

@@ -99,7 +99,7 @@ void take_reset() { (void)fn_800056D4(); }
 void* battle_record(u8* body) { return body + kBattleRecordOffset; }
 
 // Finds the save file among the card's entries.
-void find_file() {
+void fn_801CFD08() {
   MemcardTaskState* s = st();
   s32 freeBytes = 0;
   s32 freeFiles = 0;
@@ -164,7 +164,8 @@ void find_file() {
 void copy_live_into_slot() { memcpy(work() + CARD_SAVE_BODY_OFFSET, live(), CARD_SAVE_BODY_SIZE); }
 void copy_slot_into_live() { memcpy(live(), work() + CARD_SAVE_BODY_OFFSET, CARD_SAVE_BODY_SIZE); }
 
-void check_slot_headers() {
+// The three slot headers: the newest slot, and by kind where the task goes from there.
+void memcardCheckSlotHeaders() {
   MemcardTaskState* s = st();
   u8 (*copies)[CARD_SAVE_HEADER_COPY] = reinterpret_cast<u8 (*)[CARD_SAVE_HEADER_COPY]>(header_copy(0));
   const card_save::SlotChoice c = card_save::choose_newest(copies);
@@ -255,7 +256,8 @@ void check_slot_headers() {
   }
 }
 
-void verify() {
+// The chosen slot's digest and what its body is used for.
+void fn_801CF7E4() {
   MemcardTaskState* s = st();
   if (!card_save::verify_slot(work(), header_copy(s->slot_index))) {
     // The next newest slot is tried.
@@ -287,7 +289,8 @@ void verify() {
   s->state = 36;
 }
 
-void merge() {
+// The kind's part of the live body goes into the card's body.
+void fn_801CF568() {
   MemcardTaskState* s = st();
   u8* w = work() + CARD_SAVE_BODY_OFFSET;
   u8* l = live();
@@ -324,7 +327,8 @@ void merge() {
   s->state = 37;
 }
 
-void save_setup() {
+// The next counter and slot, and the slot image ready for writing.
+void memcardSaveSetup() {
   MemcardTaskState* s = st();
   u64 serial = 0;
   CARDGetSerialNo(s->card_channel, &serial);
@@ -446,7 +450,7 @@ void run_state() {
       message(9, 9);
       return;
     case 9:
-      find_file();
+      fn_801CFD08();
       return;
     case 10:
       if (s->error_code == 0) {
@@ -589,7 +593,7 @@ void run_state() {
       s->state = ++s->slot_index >= CARD_SAVE_SLOT_COUNT ? 31 : 29;
       return;
     case 31:
-      check_slot_headers();
+      memcardCheckSlotHeaders();
       return;
     case 32:
       s->state = 33;
@@ -601,13 +605,13 @@ void run_state() {
       if (waited()) s->state = 35;
       return;
     case 35:
-      verify();
+      fn_801CF7E4();
       return;
     case 36:
-      merge();
+      fn_801CF568();
       return;
     case 37:
-      save_setup();
+      memcardSaveSetup();
       return;
     case 38:
       take_reset();

@@ -89,6 +89,7 @@ CameraBlock s_camera;
 bool s_particleActive = false;
 FieldParticleNode* s_particle = nullptr;
 void* s_between = nullptr;  // the sequence owner of the between-steps list
+void* s_effect = nullptr;   // the free-standing effect's owner
 s32 s_eventLog = -1;
 
 void* hero() { return savedataBiosGetHeroPtr(nullptr); }
@@ -118,22 +119,22 @@ void kill_particle() {
   s_particle = nullptr;
 }
 
-void save_sound() {
-  s_sound = SavedSound{};
+void reliveSaveSound(SavedSound* saved) {
+  *saved = SavedSound{};
   const u32 music = std228_soundGetCurrentBackgroundMusic();
   if (music != 0) {
-    s_sound.music = s32(music);
-    s_sound.musicValue = s32(fn_801656D8(music));
+    saved->music = s32(music);
+    saved->musicValue = s32(fn_801656D8(music));
     std138_soundPlayEffectEx(kSilence, 50, 0, 255);
   }
   const u32 sub = soundGetCurrentSubSound();
-  s_sound.sub = s32(sub);
-  s_sound.subValue = sub != 0 ? s32(fn_801656D8(sub)) : 0;
+  saved->sub = s32(sub);
+  saved->subValue = sub != 0 ? s32(fn_801656D8(sub)) : 0;
 }
 
-void restore_sound() {
-  if (s_sound.music != 0) std138_soundPlayEffectEx(u32(s_sound.music), 50, 0, 255);
-  if (s_sound.sub != 0) soundOpenPlayEnvFadeOutIn(u32(s_sound.sub), 50, 0, 255);
+void reliveRestoreSound(const SavedSound* saved) {
+  if (saved->music != 0) std138_soundPlayEffectEx(u32(saved->music), 50, 0, 255);
+  if (saved->sub != 0) soundOpenPlayEnvFadeOutIn(u32(saved->sub), 50, 0, 255);
 }
 
 void move_to_ceremony_room() {
@@ -143,7 +144,7 @@ void move_to_ceremony_room() {
   _threadSwitch();
   fadeSet(2, 1.0f);
   fadeCheck(1);
-  restore_sound();
+  reliveRestoreSound(&s_sound);
 }
 
 // Valid dark party creatures not yet restored.
@@ -157,7 +158,7 @@ u32 restorable_count() {
   return n;
 }
 
-u32 load_sequence(void** out, Vexlorn* v, const ReliveSequence* list, u32 count) {
+u32 loadSequence(void** out, Vexlorn* v, const ReliveSequence* list, u32 count) {
   *out = nullptr;
   const u32 species = field(v, 110);
   if (species == 0) return 0;
@@ -172,14 +173,29 @@ u32 load_sequence(void** out, Vexlorn* v, const ReliveSequence* list, u32 count)
   return 1;
 }
 
-void* effect_create(u32 ownerIndex, const ReliveSequence* list, u32 count) {
-  void* o = wazaSequenceVexlornCreate(ownerIndex, u32(KXrand()), 0);
-  if (o == nullptr) return nullptr;
-  for (u32 i = 0; i < count; ++i) wazaSequenceOwnerLoadWaza(o, list[i].id, list[i].variant, 0);
-  return o;
+u32 effectCreate(void** out, u32 ownerIndex, const ReliveSequence* list, u32 count) {
+  *out = wazaSequenceVexlornCreate(ownerIndex, u32(KXrand()), 0);
+  if (*out == nullptr) return 0;
+  for (u32 i = 0; i < count; ++i) wazaSequenceOwnerLoadWaza(*out, list[i].id, list[i].variant, 0);
+  return 1;
 }
 
-void play(void* o, const ReliveSequence* list, u32 count, bool keep, bool fadeIn, bool hideAfter) {
+void effectClear(void** handle) { *handle = nullptr; }
+
+void effectSetPosition(void* o, f32 x, f32 y, f32 z) {
+  void* model = wazaSequenceOwnerGetModel(o);
+  const KXvec position{x, y, z};
+  if (model != nullptr) KXmodelSetPosition(model, &position);
+}
+
+// Radians.
+void effectSetRotation(void* o, f32 x, f32 y, f32 z) {
+  void* model = wazaSequenceOwnerGetModel(o);
+  const KXvec rotation{x, y, z};
+  if (model != nullptr) KXmodelSetRotation(model, &rotation);
+}
+
+void effectPlayWaza(void* o, const ReliveSequence* list, u32 count, bool keep, bool fadeIn, bool hideAfter) {
   if (fadeIn) fadeSet(2, kFade);
   wazaSequenceOwnerSetVisibility(o, 1);
   for (u32 i = 0; i < count; ++i) {
@@ -197,13 +213,13 @@ void play(void* o, const ReliveSequence* list, u32 count, bool keep, bool fadeIn
 // The between-steps sequence comes back after a screen that released the sequences.
 void restart_between(Vexlorn* v, bool startSystem) {
   if (startSystem) wazaSequenceSysInitWithoutParticles(1);
-  if (load_sequence(&s_between, v, reliveSequenceBetween, 1) != 0) {
+  if (loadSequence(&s_between, v, reliveSequenceBetween, 1) != 0) {
     fadeSet(2, kFade);
-    play(s_between, reliveSequenceBetween, 1, true, true, false);
+    effectPlayWaza(s_between, reliveSequenceBetween, 1, true, true, false);
   }
 }
 
-u32 forget_move(Vexlorn* v, u16 move, u32) {
+u32 _cbWazaForget(Vexlorn* v, u16 move, u32) {
   fade_out();
   KXscene_GetCameraDirectionVector(&s_camera.direction);
   KXscene_GetCameraRotationVector(&s_camera.rotation);
@@ -238,7 +254,7 @@ void preReliveMain(void) {
   if (mode == -1) return;
   if (mode == 1) {
     const u32 slot = s_selection.index;
-    save_sound();
+    reliveSaveSound(&s_sound);
     soundPlayFanfare(kGivenFanfare, 0, 255);
     s_target = Target{1, s16(field(party(slot), 110)), slot};
     move_to_ceremony_room();
@@ -255,13 +271,13 @@ void preReliveMain(void) {
     }
     s_target = Target{0, s16(field(party(u32(slot)), 110)), u32(slot)};
     fade_out();
-    save_sound();
+    reliveSaveSound(&s_sound);
     std098_mapWarpToMenuRoom(kCeremonyRoom);
     floorSetFadeScript(0, 0);
     _threadSwitch();
     fadeSet(2, 1.0f);
     fadeCheck(1);
-    restore_sound();
+    reliveRestoreSound(&s_sound);
     return;
   }
   preReliveInit();
@@ -280,9 +296,9 @@ void reliveMain(void) {
     const ReliveSequence* list = mode == 0 ? reliveSequencesChosen : reliveSequencesGiven;
     const u32 count = mode == 0 ? 2 : 4;
     void* owner = nullptr;
-    loaded = load_sequence(&owner, v, list, count);
+    loaded = loadSequence(&owner, v, list, count);
     if (loaded != 0) {
-      play(owner, list, count, true, true, false);
+      effectPlayWaza(owner, list, count, true, true, false);
       reliveCeremonyAll(s_target.index);
     }
   }
@@ -371,7 +387,7 @@ u32 _expRecover(Vexlorn* v, u32 exp) {
     msgctrlSetValue(47, newLevel);
     winMsgOpenField(17614, 1, 0);
     levelUpShowStats(v, before, 0);
-    levelUpOfferMoves(v, newLevel, 0, &forget_move);
+    levelUpOfferMoves(v, newLevel, 0, &_cbWazaForget);
     gained = 1;
     exp = now + exp - next;
   }
@@ -381,20 +397,16 @@ u32 _expRecover(Vexlorn* v, u32 exp) {
 
 void std244_spawnEffectAtPosition(f32 x, f32 y, f32 z, f32 rotX, f32 rotY, f32 rotZ) {
   wazaSequenceSysInitWithoutParticles(1);
-  void* o = effect_create(kEffectOwner, reliveSequenceEffect, 1);
-  if (o != nullptr) {
-    void* model = wazaSequenceOwnerGetModel(o);
-    const KXvec position{x, y, z};
-    const KXvec rotation{rotX * 0.017453292f, rotY * 0.017453292f, rotZ * 0.017453292f};
-    if (model != nullptr) {
-      KXmodelSetPosition(model, &position);
-      KXmodelSetRotation(model, &rotation);
-    }
-    play(o, reliveSequenceEffect, 1, false, false, true);
+  effectClear(&s_effect);
+  if (effectCreate(&s_effect, kEffectOwner, reliveSequenceEffect, 1) != 0) {
+    effectSetPosition(s_effect, x, y, z);
+    effectSetRotation(s_effect, rotX * 0.017453292f, rotY * 0.017453292f, rotZ * 0.017453292f);
+    effectPlayWaza(s_effect, reliveSequenceEffect, 1, false, false, true);
     fadeSet(5, kFade);
     fadeCheck(1);
   }
   wazaSequenceSysRelease();
+  effectClear(&s_effect);  // the release freed the owner
 }
 
 void waitTime(f32 seconds) {

@@ -1,7 +1,7 @@
-// The drawing helpers of the windows: the plain panel, the decorated frame and the rounded
-// message background, a menu model's picture and the running lights around a cursor bar,
-// drawn with the engine's immediate-mode primitives in the current 2D origin, and the
-// vertex format every menu drawing uses.
+// The drawing helpers of the windows: the plain panel, the decorated frame, gradients and
+// scan lines, the rounded message background, a menu model's picture and the running
+// lights around a cursor bar, drawn with the engine's immediate-mode primitives in the
+// current 2D origin, and the vertex format every menu drawing uses.
 #pragma once
 
 #include "pelorin/types.h"
@@ -32,6 +32,11 @@ void fn_8001DACC(WindowWork* window, WinSprite* sprite, f32 shift);
 // The translucent black rounded box of messages, its rim fading out over 15 pixels; the
 // alpha is halved when dimmed.
 void msgWinDrawBackground(s32 x, s32 y, s32 w, s32 h, u8 alpha, u8 dim);
+// A quad from (x0, y0) to (x1, y1), its upper edge in `top` and its lower edge in `bottom`
+// (RGBA bytes).
+void menuDrawGradient(f32 x0, f32 y0, f32 x1, f32 y1, const u8* top, const u8* bottom);
+// White lines of width 1 every 4 units from y 0 down to `height`, `width` long.
+void menuDrawScanLines(s32 width, s32 height, u8 alpha);
 // A filled rectangle from (x, y) to (x + w, y + h) in the colour (R, G, B, A bytes).
 void menuDrawRectOutline(s32 x, s32 y, s32 w, s32 h, const u8* rgba);
 // A menu model's rendered picture as one opaque white rectangle from (0, 0) to (w, h),

@@ -26,17 +26,16 @@ u8 menuOffScreenFadeSync(u8 wait);
 u8 menuOffScreenSetDisp(u8 on);
 u8 menuOffScreenSetPriority(u8 overlay);
 
-// The backdrop's state, readable by tests and the frame smoothing.
-typedef struct MenuOffScreenState {
-  u8 using_;
-  u8 enable;
-  u8 disp;
-  u8 type;
-  u8 overlay;
-  f32 start, now, target;
-  f32 time, elapsed;
-} MenuOffScreenState;
-extern MenuOffScreenState _menuOffScreen;
+// The backdrop's state: a capture was asked for, the picture is in the texture, draw it, a
+// brightness change runs, draw it in the 2D overlay layer; the darkening in percent at the
+// change's start, now and at its end, and the change's length and elapsed time in seconds.
+extern u8 _menuOffScreenUsing;
+extern u8 _menuOffScreenEnable;
+extern u8 _menuOffScreenDisp;
+extern u8 _menuOffScreenType;
+extern u8 backdropOverlay;
+extern f32 backdropStart, backdropNow, backdropTarget;
+extern f32 backdropTime, backdropElapsed;
 extern KXtextureHandle* _menuOffScreenTex;
 
 #ifdef __cplusplus

@@ -45,6 +45,8 @@ void* menuCommonAlloc(s32 size);
 void menuCommonFree(void* block);
 // Gives the sprite the picture of a menu sprite record (its crop size, texture and crop).
 void fn_80071318(WinSprite* sprite, const u8* record);
+// Asks for the move to room 901 (entry 0) and answers 0.
+s32 fn_8007169C(void);
 
 #ifdef __cplusplus
 }  // extern "C"

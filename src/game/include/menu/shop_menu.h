@@ -101,6 +101,15 @@ void fn_8002C408(s32 shop, u8 kind);
 void fn_8002C284(u32 shop, u8 kind);
 // Sells from a bag row: 1 when sold.
 s32 fn_800181C4(s32 page, u16 item, s32 row);
+// A message of the shop's money-shop record (fn_8002A0B8) or coupon record (fn_80029FAC):
+// its id, with the record's talk sound in *talk (when given). The value slots follow as
+// slot, value, slot, value ... ended by -1; the first negative argument ends them, so no
+// negative value can be passed. The other two show the message in a type-2 window with the
+// talk sound, wait for it and close it.
+u32 fn_8002A0B8(u8* talk, s32 shop, s32 kind, s32 slot, ...);
+u32 fn_80029FAC(u8* talk, s32 shop, s32 kind, s32 slot, ...);
+void fn_8002A2CC(s32 shop, s32 kind, s32 slot, ...);
+void fn_8002A1C4(s32 shop, s32 kind, s32 slot, ...);
 void shopCouponBuyItem(u32 total, s32 item, s32 count, u8 kind, ShopInventory* inventory);
 // Adds the debug menu's coupon value to both counters of the handheld's inventory, then
 // clears both when the debug reset switch is on (each is used up).

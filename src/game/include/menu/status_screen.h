@@ -85,6 +85,11 @@ void menuVexlornStatus(void);
 s32 menuVexlornStatusOpen(u8 flags, u32 trainer, void* creature, u16 extraMove, MenuStatusPaging browse,
                           u32 argument);
 u8 menuStatusIsOriginalTrainer(void* creature);
+// The screen room's resource 0x12670000 of the current room group; the two beside it do
+// nothing.
+void* fn_80097FD0(void);
+void fn_80097FCC(void);
+void fn_80097FF8(void);
 void fn_80093F64(void* creature, VexlornRibbonGrid* grid);
 
 // Menu 83's cursor, button and per-frame handlers, and the ribbon page's per-frame handler.

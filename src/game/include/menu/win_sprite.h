@@ -114,6 +114,10 @@ void windowDrawSprite(s32 x, s32 y, WindowWork* window, u16 spriteId, u32 flip);
 void windowDrawSprite2(s32 x, s32 y, s32 width, s32 height, u32 rgba, WindowWork* window, u16 spriteId, u32 flip);
 // While set, textured sprites bind this texture instead of their own.
 extern void* pc_win_sprite_stand_in;
+// The draw callback of the decoration items: 105, 106, 118 and 119 turn a degree a call;
+// 107, 120 and 131 draw faint lines every 4 pixels and 104, 117 and 130 a dark gradient
+// over the sprite's box, both only while the window and the sprite are fully opaque.
+void fn_80105634(WindowWork* window, WinSprite* sprite);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -56,7 +56,7 @@ class BagScreen : public Screen {
       menu(id, 1, 4, 4, rows(3020 + 5 * (id - 91), 3), reinterpret_cast<const void*>(&fn_80014574),
            reinterpret_cast<const void*>(&menuButtonNormal), reinterpret_cast<const void*>(&menuPocket2NumCtrl));
     }
-    menu(95, 1, 1, 1, rows(3040, 4));
+    scent_list();
     // The shops: buy/sell/leave, the list, the quantity window and the coupon counter menu.
     menu(98, 1, 1, 1, rows(3050, 3));
     menu(96, 1, 4, 4, rows(3060, 10), reinterpret_cast<const void*>(&fn_8002BE08),
@@ -112,6 +112,26 @@ class BagScreen : public Screen {
     Screen::TearDown();
   }
 
+  // The scent list (menu 95) with its handlers: the frame's items 620 and 624-628 (624 100
+  // high), the tinted parts 621-623, the rows 632 down to 629 (629 the cancel row), then the
+  // cursor frames (odd ids) and highlights (even ids) 633-640.
+  void scent_list() {
+    const void* layout = reinterpret_cast<const void*>(&fn_800194E4);
+    const void* tint = reinterpret_cast<const void*>(&fn_800194D0);
+    const void* text = reinterpret_cast<const void*>(&fn_800192A8);
+    const void* frame = reinterpret_cast<const void*>(&fn_80019204);
+    const void* glow = reinterpret_cast<const void*>(&fn_80019118);
+    item(620, 0x00, 0, 621, layout);
+    for (int id = 621; id <= 623; ++id) item(id, 0x00, 0, int16_t(id + 1), tint);
+    for (int id = 624; id <= 628; ++id) item(id, 0x00, int16_t(10 * (id - 620)), int16_t(id == 628 ? 632 : id + 1), layout);
+    tables.items[624].h = 100;
+    for (int id = 632; id >= 629; --id) item(id, 0x80, int16_t(31 * (632 - id)), int16_t(id == 629 ? 633 : id - 1), text);
+    for (int id = 633; id <= 640; ++id) {
+      item(id, id == 640 ? 0x40 : 0x00, 0, int16_t(id == 640 ? 0 : id + 1), id % 2 != 0 ? frame : glow);
+    }
+    menu(95, 1, 4, 4, 620, reinterpret_cast<const void*>(&fn_800195E0),
+         reinterpret_cast<const void*>(&menuButtonNormal), reinterpret_cast<const void*>(&fn_80019680));
+  }
   // Opens the bag on a page: its saved cursor put on `row`.
   void open_on(int page, int row, int mode) {
     const s8 pair[2] = {0, s8(page)};

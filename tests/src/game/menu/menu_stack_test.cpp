@@ -4,6 +4,7 @@
 #include "menu/menu.h"
 #include "menu/menu_stack.h"
 #include "menu/window.h"
+#include "screen_fixture.h"
 
 namespace {
 
@@ -63,6 +64,12 @@ TEST_F(MenuStackTest, CommonBlocksAreAlignedAndBrokenUseStops) {
       "");
   static uint8_t stray[64];
   EXPECT_DEATH(menuCommonFree(stray), "");
+}
+
+TEST_F(MenuStackTest, TheMoveToRoom901AsksForItsFirstEntryAndAnswers0) {
+  screentest::screen_fakes().calls.clear();
+  EXPECT_EQ(fn_8007169C(), 0);
+  EXPECT_EQ(screentest::screen_fakes().calls, std::vector<std::string>{"link 901 0"});
 }
 
 }  // namespace

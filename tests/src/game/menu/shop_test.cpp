@@ -1,4 +1,5 @@
 #include "bag_fixture.h"
+#include "msg/msgctrl.h"
 
 using namespace bagtest;
 
@@ -30,6 +31,26 @@ class Shop : public BagScreen {
     ASSERT_TRUE(wait_finished(300));
   }
 };
+
+TEST_F(Shop, AMessageIsItsRecordsIdWithItsTalkSoundAndSetsSlotsUntilANegativeArgument) {
+  g_moneyMessages[0] = 7;
+  g_couponMessages[0] = 9;
+  for (u32 slot : {45u, 47u, 75u}) msgctrlSetValue(slot, 0);
+  u8 talk = 0;
+  EXPECT_EQ(fn_8002A0B8(&talk, 0, 3, 45, 12, 47, 3, 75, 300, -1), 1003u);
+  EXPECT_EQ(talk, 7);
+  EXPECT_EQ(msgctrlGetValue(45), 12u);
+  EXPECT_EQ(msgctrlGetValue(47), 3u);
+  EXPECT_EQ(msgctrlGetValue(75), 300u);
+  // Shop 1 is a coupon counter; a negative value ends the list there.
+  EXPECT_EQ(fn_80029FAC(&talk, 1, 5, 47, 8, 75, -5, 45, 1, -1), 2005u);
+  EXPECT_EQ(talk, 9);
+  EXPECT_EQ(msgctrlGetValue(47), 8u);
+  EXPECT_EQ(msgctrlGetValue(75), 300u) << "not the negative value";
+  EXPECT_EQ(msgctrlGetValue(45), 12u) << "nor anything after it";
+  EXPECT_EQ(fn_8002A0B8(nullptr, 0, 14, -1), 0u) << "a money record has kinds 0-13";
+  EXPECT_EQ(fn_80029FAC(nullptr, 0, 17, -1), 2017u);
+}
 
 TEST_F(Shop, BuyingTenOfItem4AddsOneItem12) {
   struct Case {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../records/records_fixture.h"
+#include "game/kx_res.h"
 #include "game/kx_texture.h"
 #include "menu/menu.h"
 #include "menu/menu_model.h"
@@ -157,6 +158,18 @@ TEST_F(StatusScreen, RibbonsFillTheirRowsInReadingOrder) {
   EXPECT_EQ(grid.cells[2 * per], -1);
   memset(statusRibbonGroups, 0, sizeof statusRibbonGroups);
   memset(statusExtraRibbonGroups, 0, sizeof statusExtraRibbonGroups);
+}
+
+TEST_F(StatusScreen, TheRoomResourceIsTheCurrentGroupsOwn) {
+  KXresInit(8);
+  static uint8_t mine[4], other[4];
+  KXresRegisterResource(other, screen_fakes().roomContext + 1, 0x12670000, nullptr);
+  EXPECT_EQ(fn_80097FD0(), nullptr) << "only another group has one";
+  KXresRegisterResource(mine, screen_fakes().roomContext, 0x12670000, nullptr);
+  EXPECT_EQ(fn_80097FD0(), mine);
+  fn_80097FCC();
+  fn_80097FF8();
+  EXPECT_EQ(fn_80097FD0(), mine) << "the two beside it change nothing";
 }
 
 }  // namespace

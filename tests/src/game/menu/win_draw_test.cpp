@@ -266,4 +266,64 @@ TEST_F(WinDraw, TheDecoratedFrameAndTheGlintWithoutTextures) {
   EXPECT_TRUE(menu_fakes().prims.empty());
 }
 
+TEST_F(WinDraw, DecorationItemsTurnDrawLinesOrAGradientOnlyWhileFullyOpaque) {
+  WindowWork window{};
+  memset(window.color, 255, 4);
+  WinSprite sprite{};
+  memset(sprite.color, 255, 4);
+  sprite.width = 30, sprite.height = 10;
+  const float degree = 3.14159265358979f / 180.0f;
+
+  // The rings turn a degree a call and wrap at a whole turn.
+  for (int16_t id : {105, 106, 118, 119}) {
+    sprite.itemId = id;
+    sprite.rotation = 0.0f;
+    fn_80105634(&window, &sprite);
+    EXPECT_FLOAT_EQ(sprite.rotation, degree) << id;
+  }
+  sprite.rotation = 2.0f * 3.14159265358979f - degree * 0.5f;
+  fn_80105634(&window, &sprite);
+  EXPECT_NEAR(sprite.rotation, degree * 0.5f, 1e-5f);
+
+  struct Case {
+    uint8_t windowAlpha, spriteAlpha;
+    uint8_t lineAlpha, gradientAlpha;
+  };
+  for (const Case c : {Case{255, 255, 56, 0xF2}, Case{254, 255, 0, 0}, Case{255, 128, 0, 0}}) {
+    SCOPED_TRACE(int(c.windowAlpha) * 1000 + c.spriteAlpha);
+    window.color[3] = c.windowAlpha;
+    sprite.color[3] = c.spriteAlpha;
+    for (int16_t id : {107, 120, 131}) {
+      menu_fakes().prims.clear();
+      sprite.itemId = id;
+      fn_80105634(&window, &sprite);
+      ASSERT_EQ(menu_fakes().prims.size(), 1u) << id;
+      const DrawnPrim& lines = menu_fakes().prims[0];
+      EXPECT_EQ(lines.primitive, 1u);
+      EXPECT_EQ(lines.xy, (std::vector<float>{0, 0, 30, 0, 0, 4, 30, 4, 0, 8, 30, 8})) << "10 high: lines at 0, 4, 8";
+      EXPECT_EQ(std::vector<int>(lines.rgba, lines.rgba + 4), (std::vector<int>{255, 255, 255, c.lineAlpha}));
+    }
+    for (int16_t id : {104, 117, 130}) {
+      menu_fakes().prims.clear();
+      menu_fakes().scissors.clear();
+      sprite.itemId = id;
+      fn_80105634(&window, &sprite);
+      ASSERT_EQ(menu_fakes().prims.size(), 1u) << id;
+      const DrawnPrim& quad = menu_fakes().prims[0];
+      EXPECT_EQ(quad.primitive, 6u);
+      EXPECT_EQ(quad.xy, (std::vector<float>{0, 0, 30, 0, 30, 10, 0, 10}));
+      EXPECT_EQ(std::vector<int>(quad.rgba, quad.rgba + 4), (std::vector<int>{0x21, 0x3A, 0x44, c.gradientAlpha}));
+      EXPECT_EQ(menu_fakes().scissors, (std::vector<std::vector<uint16_t>>{{0, 0, 639, 479}})) << "the scissor reset";
+    }
+  }
+  // Other items of the range draw nothing and keep their angle.
+  menu_fakes().prims.clear();
+  window.color[3] = sprite.color[3] = 255;
+  sprite.itemId = 108;
+  sprite.rotation = 1.0f;
+  fn_80105634(&window, &sprite);
+  EXPECT_TRUE(menu_fakes().prims.empty());
+  EXPECT_EQ(sprite.rotation, 1.0f);
+}
+
 }  // namespace

@@ -286,6 +286,38 @@ TEST_F(Messages, NumbersAndTimesPrintInTheirModes) {
   EXPECT_EQ(expanded(copy), "000000AB 000000AB");
 }
 
+TEST_F(Messages, EachTextCodeInsertsItsOwnSlotAndTheMenuNumberCodesShareTwoSlots) {
+  // Every code that inserts a stored text gets a letter of its own, so a wrong slot shows.
+  const uint8_t textCodes[] = {0x0D, 0x0E, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x1B,
+                               0x1C, 0x1D, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28, 0x29, 0x2A,
+                               0x32, 0x33, 0x36, 0x37, 0x41, 0x4D, 0x51, 0x57};
+  std::vector<std::pair<uint32_t, Bytes>> messages;
+  for (size_t i = 0; i < sizeof textCodes; ++i) messages.push_back({uint32_t(i + 1), text("", code(textCodes[i]))});
+  // Message keys: 0x31, 0x55 and 0x56 insert the message whose key their slot holds.
+  messages.push_back({100, text("Q")});
+  messages.push_back({101, text("", code(0x31).u16(' ').u16(0xFFFF).u8(0x55).u16(' ').u16(0xFFFF).u8(0x56))});
+  // Slot 0x34 for the unsigned, hexadecimal and padded codes, 0x35 for their second forms.
+  messages.push_back({102, text("", code(0x45).u16(' ').u16(0xFFFF).u8(0x46).u16(' ').u16(0xFFFF).u8(0x47).u16(' ')
+                                        .u16(0xFFFF).u8(0x49).u16(' ').u16(0xFFFF).u8(0x4A))});
+  open(messages);
+  uint8_t copy[64];
+  for (size_t i = 0; i < sizeof textCodes; ++i) {
+    const char letter = char('a' + i % 26);
+    msgctrlSetValue(textCodes[i], uint32_t(reinterpret_cast<uintptr_t>(Bytes().u16(uint16_t(letter)).u16(0).place())));
+  }
+  for (size_t i = 0; i < sizeof textCodes; ++i) {
+    ASSERT_NE(KXmsgGetText(copy, 32, key(uint32_t(i + 1))), nullptr);
+    EXPECT_EQ(expanded(copy), std::string(1, char('a' + i % 26))) << "code 0x" << std::hex << int(textCodes[i]);
+  }
+  for (uint32_t slot : {0x31u, 0x55u, 0x56u}) msgctrlSetValue(slot, key(100));
+  ASSERT_NE(KXmsgGetText(copy, 32, key(101)), nullptr);
+  EXPECT_EQ(expanded(copy), "Q Q Q");
+  msgctrlSetValue(0x34, 0x1C);
+  msgctrlSetValue(0x35, 7);
+  ASSERT_NE(KXmsgGetText(copy, 64, key(102)), nullptr);
+  EXPECT_EQ(expanded(copy), "28 7 0000001C 0000000028 0000000007");
+}
+
 TEST_F(Messages, MeasuringGivesTheWidthLessOneAndTheCellHeightPlusOne) {
   open({{1, text("AB")}, {2, text("AB", code(0x03))}, {3, text("AB", code(0x00).u16('C'))}});
   const struct {
