@@ -4,6 +4,7 @@
 #include <math.h>
 #include <string.h>
 
+#include "doredo/byte_order.hpp"
 #include "game/kx_sound.h"
 #include "game/kx_sprite.h"
 #include "game/kx_texture.h"
@@ -21,7 +22,7 @@ MessageTask* tasks() { return kx_ptr<MessageTask>(_pMw->tasks); }
 
 u16 be16(u32 address) {
   const u8* p = kx_ptr<const u8>(address);
-  return u16(p[0] << 8 | p[1]);
+  return doredo::load_be16(p);
 }
 
 // The arrow's bob counter, in retraces modulo 50.

@@ -3,6 +3,7 @@
 #include <stdarg.h>
 #include <string.h>
 
+#include "doredo/byte_order.hpp"
 #include "game/kx_log.h"
 #include "link/sjis.h"
 #include "msg/kx_font.h"
@@ -34,7 +35,7 @@ extern "C" s32 KXmsgPrintf(s32 x, s32 y, u32 colour, const char* format, ...) {
   KXmsgSetFontInfo(t);
   msg_begin_letters(false);
   for (const u8* p = s_text; (p[0] | p[1]) != 0; p += 2) {
-    const u16 unit = u16(p[0] << 8 | p[1]);
+    const u16 unit = doredo::load_be16(p);
     if (unit == 0x000A || unit == 0x000D) continue;
     msgSetChar(t, unit);
     t->cursorX += t->advance;

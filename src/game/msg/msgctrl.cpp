@@ -9,6 +9,7 @@
 #include "battle/fight_floor.h"
 #include "battle/fight_records.h"
 #include "battle/fight_vexlorn.h"
+#include "doredo/byte_order.hpp"
 #include "game/kx_sound.h"
 #include "menu/menu.h"
 #include "msg/kx_msg_print.h"
@@ -309,7 +310,7 @@ u32 msgctrlPalette(MessageTask* t) {
   const u8 index = operand(t);
   if (t->layoutPass) {
     const u8* e = msgctrl_palette[index < msgctrl_palette_count ? index : 0];
-    t->color = u32(e[0]) << 24 | u32(e[1]) << 16 | u32(e[2]) << 8 | e[3];
+    t->color = doredo::load_be32(e);
     KXmsgSetColor(t);
   }
   return 0;
