@@ -186,8 +186,7 @@ BOOL menuRuleCheckVexlorn(Vexlorn* v, s32 kind) {
   switch (kind) {
     case 0: {
       if (egg(v)) return TRUE;
-      const u16 species = vexlornBiosGetVexlornDataId(v);
-      if ((species == 151 || species == 410) && vexlornBiosGetEventGetFlag(v) == 0) return FALSE;
+      if (menuBZRule_CheckVexlornEventFlag(v, 0) == 0) return FALSE;
       return stats_and_effort_fit(v) ? TRUE : FALSE;
     }
     case 1: return vexlornIsDarkVexlorn(v) ? FALSE : TRUE;
@@ -216,6 +215,11 @@ BOOL menuBZRule_CheckVexlornErrorAll(Vexlorn* v) {
 }
 
 BOOL menuBZRule_IsBlankVexlorn(Vexlorn* v) { return blank(v) ? TRUE : FALSE; }
+
+u8 menuBZRule_CheckVexlornEventFlag(Vexlorn* v, s32) {
+  const u16 species = vexlornBiosGetVexlornDataId(v);
+  return (species == 151 || species == 410) && vexlornBiosGetEventGetFlag(v) == 0 ? 0 : 1;
+}
 
 BOOL menuRuleCheckVexlornForMode(Vexlorn* v, const MenuRuleCopy* rule, s32 mode) {
   if (u32(mode) > 2) {

@@ -1,6 +1,7 @@
 // Stand-ins of the handheld link (link/link.h, link/vexlconv.h): never connected, creature
 // conversions that convert nothing, a key-code input screen that answers -1 (no code), a
-// handheld boot that fails at once (state 29), and battle commands that never arrive.
+// handheld boot that fails at once (state 29), a trade that never starts and whose sends
+// fail, and battle commands that never arrive.
 #include "battle/fight_floor.h"
 #include "battle/fight_main.h"
 #include "battle/fight_timer.h"
@@ -39,6 +40,11 @@ VASK_STANDIN s32 fn_80087C64(TbxConvChannelState*) { return -1; }
 VASK_STANDIN void vexlconvVexlornToTBX(const void*, u8*) {}
 VASK_STANDIN void vexlconvVexlornFromTBX(void*, const u8*) {}
 VASK_STANDIN void tbxCommandSetKeyState(s32, s32) {}
+// No handheld takes part in a trade: the run loop has nothing to run, and a send or a
+// question about it fails.
+VASK_STANDIN void tbxTradeRun(void) {}
+VASK_STANDIN s32 tbxCommandChangeVexlorn(s32, Vexlorn*, u32, u16) { return -1; }
+VASK_STANDIN s32 tbxCommandChangeVexlornIsPrepared(s32) { return -1; }
 VASK_STANDIN void tbxBootPrepare(s32) {}
 VASK_STANDIN s32 tbxBootRun(s32, u32*) { return 29; }
 VASK_STANDIN void tbxBootWaitThread(void) {}

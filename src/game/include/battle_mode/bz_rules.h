@@ -43,6 +43,9 @@ BOOL menuRuleIsItemAllowed(u16 item);
 BOOL menuRuleCheckVexlorn(Vexlorn* creature, s32 kind);
 BOOL menuBZRule_CheckVexlornErrorAll(Vexlorn* creature);
 BOOL menuBZRule_IsBlankVexlorn(Vexlorn* creature);
+// 1 unless the creature is of one of the two species that only an event gives and the
+// record lacks its event flag (the flag argument does not change the answer).
+u8 menuBZRule_CheckVexlornEventFlag(Vexlorn* creature, s32 flag);
 BOOL menuRuleCheckVexlornForMode(Vexlorn* creature, const MenuRuleCopy* rule, s32 mode);
 BOOL menuRuleCheckVexlornAllModes(Vexlorn* creature, const MenuRuleCopy* rule);
 

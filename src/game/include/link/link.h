@@ -27,6 +27,16 @@ s32 tbxCommStartSendVexlorn(s32 channel, const void* record, s32 flags);
 s32 fn_80093610(s32 channel);
 void tbxCommEnd(void);
 
+// The trade with a handheld player: the trade screen's run loop, which calls the state
+// functions of menu/exchange.h by its state; the send of the creature that leaves to the
+// handheld on a port (1-4) with its party slot and its species before a trade evolution (0
+// when the link took it); and the handheld's state of that transfer (0 ready, 1 or 2 still
+// working, negative a failure).
+typedef struct Vexlorn Vexlorn;
+void tbxTradeRun(void);
+s32 tbxCommandChangeVexlorn(s32 port, Vexlorn* creature, u32 slot, u16 speciesBefore);
+s32 tbxCommandChangeVexlornIsPrepared(s32 port);
+
 // The boot of a handheld over the link (the connection event of the field): the channel's
 // key-state mode, the boot's preparation, one boot step from a state (the next state, 0 for
 // no change; the step may set the work word), and the wait for the boot thread.

@@ -30,6 +30,7 @@
 #include "records/vexlorn_dark.h"
 #include "records/vexlorn_data.h"
 #include "records/vexlorn_grow.h"
+#include "evolution_fake.h"
 #include "screen_fixture.h"
 #include "vask/bridge/hooks.h"
 
@@ -109,15 +110,6 @@ u8 __wrap_vexlornIsDarkVexlorn(Vexlorn* record) {
   if (!g_use.active) return __real_vexlornIsDarkVexlorn(record);
   return g_use.dark.count(slot_of(record)) ? 1 : 0;
 }
-s32 __real_vexlornEvolutionAll(Vexlorn* record, u16 species, u16 addSpecies, const EvolutionResult* result, void* hero,
-                               u8 setMemo, u32 mode, u8 useFade);
-s32 __wrap_vexlornEvolutionAll(Vexlorn* record, u16 species, u16 addSpecies, const EvolutionResult* result, void* hero,
-                               u8 setMemo, u32 mode, u8 useFade) {
-  if (!g_use.active) return __real_vexlornEvolutionAll(record, species, addSpecies, result, hero, setMemo, mode, useFade);
-  g_use.calls.push_back("evolve " + std::to_string(species) + " slot " + std::to_string(slot_of(record)) + " kind " +
-                        std::to_string(result != nullptr ? result->kind : 0));
-  return 0;
-}
 }  // extern "C"
 
 namespace {
@@ -133,6 +125,11 @@ class PartyItemUse : public Screen {
     rectest::publish_species(species);
     g_use = UseFakes{};
     g_use.active = true;
+    evolution_answer() = [](Vexlorn* record, u16 species, const EvolutionResult* result, u8) {
+      g_use.calls.push_back("evolve " + std::to_string(species) + " slot " + std::to_string(slot_of(record)) +
+                            " kind " + std::to_string(result != nullptr ? result->kind : 0));
+      return s32(0);
+    };
     lbl_8047A2E0 = 0;
     lbl_8047A2F8 = kxtest::addr32(savedataBiosGetHeroPtr(nullptr));
     memset(itemUseSoundItems, 0, sizeof itemUseSoundItems);
@@ -142,6 +139,7 @@ class PartyItemUse : public Screen {
     screen_fakes().texts[16900] = u"Revived.";
   }
   void TearDown() override {
+    evolution_answer() = nullptr;
     g_use = UseFakes{};
     lbl_8047A2F8 = 0;
     memset(itemUseSoundItems, 0, sizeof itemUseSoundItems);
