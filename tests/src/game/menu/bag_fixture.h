@@ -108,6 +108,8 @@ class BagScreen : public Screen {
   void TearDown() override {
     shop_map_data = shop_item_list = shop_money_messages = shop_coupon_messages = shop_colors = 0;
     for (SummaryPageEntry& e : lbl_80266918) e = SummaryPageEntry{};
+    for (MenuVexlornPosEntry& e : menuActionLayout) e = MenuVexlornPosEntry{};
+    menuActionLayoutPending = 1;
     rectest::clear_items();
     Screen::TearDown();
   }
