@@ -101,11 +101,24 @@ s32 finish(s32 r, s32 page, u16 item, s32 row, s32 count, bool used) {
   }
 }
 
+// The action panel's resting places come from the item records, once.
+void read_action_layout() {
+  if (menuActionLayoutPending == 0) return;
+  for (MenuVexlornPosEntry& e : menuActionLayout) {
+    if (const u8* item = menuItemBiosGetPtr(e.itemId)) {
+      e.y = menu::item_y(item);
+      e.height = menu::item_h(item);
+    }
+  }
+  menuActionLayoutPending = 0;
+}
+
 }  // namespace
 
 extern "C" {
 
 u16 bagMenuRun(void) {
+  read_action_layout();
   u32 cursorValue = 5;
   u32* cursor = nullptr;
   {

@@ -127,10 +127,8 @@ void fn_80014E50(WindowWork* w) {
     t = o - 1 < 0 ? 0 : o - 1;
     if (greyed(a, t)) t = t - 1 >= 0 && !greyed(a, t - 1) ? t - 1 : o;
   }
-  if (t != o) {
-    w->cursor.offset = s8(t);
-    menuPlaySe(w->id, 1);
-  }
+  // The menu core plays the cursor sound when it sees the cursor changed.
+  w->cursor.offset = s8(t);
 }
 
 void fn_80014F48(WindowWork* w) {

@@ -17,6 +17,7 @@ s32 menuActionGlowItems[5];
 s32 menuActionHighlightItems[5];
 s32 menuActionLabelItems[5];
 MenuVexlornPosEntry menuActionLayout[8];
+s32 menuActionLayoutPending = 1;
 
 }  // extern "C"
 

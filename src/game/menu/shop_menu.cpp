@@ -383,7 +383,6 @@ void fn_8002C408(s32 shop, u8 kind) {
           heroBiosSetVexlcoupon(hero(), keptCoupons);
         }
       } else {
-        show(fn_80029FAC(&talk, shop, 15, -1), &talk);
         WorldMapBuf out{};
         out.coupons = u32(inv->currency);
         out.secondCounter = u32(inv->secondCounter);

@@ -45,8 +45,9 @@ typedef struct MenuQuantityLayout {
   s32 count;
 } MenuQuantityLayout;
 
-// One movable item of the action panel: it drops by a row per missing action, and the
-// flagged ones shrink by as much.
+// One movable item of the action panel (game data): it drops by a row per missing
+// action, and the flagged ones shrink by as much. Its resting y and height are taken from
+// the item record on the bag's first run.
 typedef struct MenuVexlornPosEntry {
   s32 itemId;
   s32 y;
@@ -68,6 +69,7 @@ extern s32 menuActionGlowItems[5];
 extern s32 menuActionHighlightItems[5];
 extern s32 menuActionLabelItems[5];
 extern MenuVexlornPosEntry menuActionLayout[8];
+extern s32 menuActionLayoutPending;  // set at start: the layout is read on the bag's first run
 
 extern f32 lbl_8047A2C0;  // the action menu's glow phase
 extern s32 lbl_8047A2F4;  // the battle trainer of an item use in battle

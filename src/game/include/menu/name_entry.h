@@ -23,8 +23,9 @@ typedef struct NameEntryKind {
   s32 presetCount;
 } NameEntryKind;
 
-// One letter set (game data): colour, the X label naming the other set, and the four row
-// texts (at most 15 letters each).
+// One letter set (game data): colour, the X label, and the four row texts (at most 15
+// letters each). The label names this set: the X button shows it, like this set's colour,
+// while the other set is up, so the player sees which set X switches to.
 typedef struct NameEntryLetterSet {
   u8 color[4];
   u32 xLabel;

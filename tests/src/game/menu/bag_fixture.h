@@ -34,9 +34,9 @@ inline SummaryMenuItem g_fieldOptions[2];
 inline SummaryMenuItem g_partnerOptions[1];
 
 // Shop 0: a money shop selling items 4 and 5; shop 1: coupon counter kind 2 selling item 6;
-// shop 2: coupon counter kind 4. Message ids are 1000 + kind (money) and 2000 + kind
-// (coupons).
-inline uint8_t g_shopMap[12] = {0, 0, 0, 0, 0, 2, 0, 3, 0, 4, 0, 3};
+// shop 2: coupon counter kind 4; shop 3: the handheld's counter (kind 3) selling item 6.
+// Message ids are 1000 + kind (money) and 2000 + kind (coupons).
+inline uint8_t g_shopMap[16] = {0, 0, 0, 0, 0, 2, 0, 3, 0, 4, 0, 3, 0, 3, 0, 3};
 inline uint8_t g_shopItems[10] = {0, 4, 0, 5, 0, 0, 0, 6, 0, 0};
 inline uint8_t g_moneyMessages[60];
 inline uint8_t g_couponMessages[76];
@@ -108,6 +108,8 @@ class BagScreen : public Screen {
   void TearDown() override {
     shop_map_data = shop_item_list = shop_money_messages = shop_coupon_messages = shop_colors = 0;
     for (SummaryPageEntry& e : lbl_80266918) e = SummaryPageEntry{};
+    for (MenuVexlornPosEntry& e : menuActionLayout) e = MenuVexlornPosEntry{};
+    menuActionLayoutPending = 1;
     rectest::clear_items();
     Screen::TearDown();
   }

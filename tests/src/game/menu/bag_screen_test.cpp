@@ -159,6 +159,59 @@ TEST_F(BagScreen, TheQuantityDigitsWrapWithinTheirLimits) {
   winSysWork.keyInfo.repeatKeys = 0;
 }
 
+// The field's action menu (use, toss) over item 3: its row items 3010-3014 stand 20 apart
+// and are 16 high; item 3012 is a layout item that also shrinks, 120 high.
+class ActionMenu : public BagScreen {
+ protected:
+  void SetUp() override {
+    BagScreen::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    tables.items[3012].draw = menutest::fn_addr(reinterpret_cast<const void*>(&fn_80014D1C));
+    tables.items[3012].h = 120;
+    tables.menus[90].flags |= 1;  // sound table 1: the cursor sound is 13
+    install();
+    menuActionLayout[0] = {3012, 0, 0, 1};
+    menuActionLayout[1] = {3013, 0, 0, 0};
+    ASSERT_EQ(heroItemAddItemDataId(hero, 3, 1, -1), 0);
+    open_on(kNormalPage, 0, 0);
+    ASSERT_TRUE(wait_ready(89));
+    press(kPadA);
+    ASSERT_TRUE(wait_ready(90));
+  }
+  static WinSprite* sprite(int itemId) { return windowSearchItemID(windowSearchID(90), s16(itemId)); }
+  void leave() {
+    press(kPadB);
+    ASSERT_TRUE(wait_ready(89, 200));
+    key(kPadB);
+    ASSERT_TRUE(wait_finished());
+  }
+};
+
+TEST_F(ActionMenu, TheLayoutIsReadFromTheItemRecordsOnTheFirstRun) {
+  EXPECT_EQ(menuActionLayoutPending, 0);
+  EXPECT_EQ(menuActionLayout[0].y, 40);
+  EXPECT_EQ(menuActionLayout[0].height, 120);
+  EXPECT_EQ(menuActionLayout[1].y, 60);
+  EXPECT_EQ(menuActionLayout[1].height, 16);
+  step(0);
+  ASSERT_NE(sprite(3012), nullptr);
+  EXPECT_EQ(sprite(3012)->y, 40 + 3 * 31) << "two actions: three rows lower than its record";
+  EXPECT_EQ(sprite(3012)->height, 120 - 3 * 31) << "and three rows shorter";
+  leave();
+}
+
+TEST_F(ActionMenu, OneCursorMovePlaysTheCursorSoundOnce) {
+  ASSERT_EQ(windowSearchID(90)->cursor.offset, 0);
+  menu_fakes().clear();
+  press(kPadDown);
+  EXPECT_EQ(windowSearchID(90)->cursor.offset, 1);
+  EXPECT_EQ(menu_fakes().count("sound 13"), 1);
+  press(kPadDown);
+  EXPECT_EQ(windowSearchID(90)->cursor.offset, 1) << "the last action";
+  EXPECT_EQ(menu_fakes().count("sound 13"), 1) << "no move, no sound";
+  leave();
+}
+
 TEST_F(BagScreen, TheOptionListFollowsTheItemsBattleUse) {
   static SummaryMenuItem list[4] = {{1, 11, 0x2, 0}, {2, 12, 0x4, 0}, {3, 13, 0x8, 0}, {4, 14, 0x1, 0}};
   lbl_80266918[kNormalPage].menus[0] = {menutest::fn_addr(list), 4};

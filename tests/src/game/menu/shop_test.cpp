@@ -1,7 +1,63 @@
 #include "bag_fixture.h"
+#include "link/link.h"
 #include "msg/msgctrl.h"
 
 using namespace bagtest;
+
+namespace {
+
+// A handheld on the coupon counter's link: what it holds, what it was sent and the
+// status the send ends with. Inactive, the link's own calls answer.
+struct HandheldLink {
+  bool active = false;
+  WorldMapBuf held{};
+  WorldMapBuf sent{};
+  s32 status = 12;
+};
+HandheldLink g_link;
+// The handheld answers while one of these lives.
+struct HandheldAttached {
+  HandheldAttached() {
+    g_link = HandheldLink{};
+    g_link.active = true;
+  }
+  ~HandheldAttached() { g_link = HandheldLink{}; }
+};
+
+void note(const std::string& e) { menu_fakes().events.push_back(e); }
+
+}  // namespace
+
+extern "C" {
+s32 __real_fn_800849B4(s32 mode, s32 size, s32 flags, void* out);
+s32 __real_fn_80093574(s32 channel);
+s32 __real_tbxCommStartSendVexlorn(s32 channel, const void* record, s32 extra);
+s32 __real_fn_80093610(s32 channel);
+void __real_tbxCommEnd(void);
+
+s32 __wrap_fn_800849B4(s32 mode, s32 size, s32 flags, void* out) {
+  if (!g_link.active) return __real_fn_800849B4(mode, size, flags, out);
+  note("link read");
+  memcpy(out, &g_link.held, sizeof g_link.held);
+  return 0;
+}
+s32 __wrap_fn_80093574(s32 channel) {
+  if (!g_link.active) return __real_fn_80093574(channel);
+  note("link wait");
+  return 0;
+}
+s32 __wrap_tbxCommStartSendVexlorn(s32 channel, const void* record, s32 extra) {
+  if (!g_link.active) return __real_tbxCommStartSendVexlorn(channel, record, extra);
+  note("link send");
+  memcpy(&g_link.sent, record, sizeof g_link.sent);
+  return 1;
+}
+s32 __wrap_fn_80093610(s32 channel) { return g_link.active ? g_link.status : __real_fn_80093610(channel); }
+void __wrap_tbxCommEnd(void) {
+  if (!g_link.active) return __real_tbxCommEnd();
+  note("link end");
+}
+}  // extern "C"
 
 namespace {
 
@@ -29,6 +85,19 @@ class Shop : public BagScreen {
     ASSERT_TRUE(wait_ready(98, 200));
     press(kPadB);
     ASSERT_TRUE(wait_finished(300));
+  }
+  // From a coupon counter's menu: buy two of item 6 (5 coupons a piece), back on the list.
+  void buy_two_of_item6() {
+    ASSERT_TRUE(wait_ready(131));
+    press(kPadA);  // buy
+    ASSERT_TRUE(wait_ready(96));
+    key(kPadA);  // item 6 at 5 coupons
+    ASSERT_TRUE(wait_ready(97));
+    key(kPadUp);  // 2
+    press(kPadA);
+    ASSERT_TRUE(wait_ready(17, 200));
+    press(kPadA);
+    ASSERT_TRUE(wait_ready(96, 300));
   }
 };
 
@@ -146,16 +215,8 @@ TEST_F(Shop, ACouponBoxVisitTakesNothingTheBoxCannotHoldAndAFailedSaveUndoesIt) 
       for (u32 i = 0; i < PCBOX_ITEM_SLOTS; ++i) *pcboxGetItem(nullptr, i) = ItemBiosData{9, 1};
     }
     start([] { fn_8002D91C(1); });
-    ASSERT_TRUE(wait_ready(131));
-    press(kPadA);  // buy
-    ASSERT_TRUE(wait_ready(96));
-    key(kPadA);  // item 6 at 5 coupons
-    ASSERT_TRUE(wait_ready(97));
-    key(kPadUp);  // 2
-    press(kPadA);
-    ASSERT_TRUE(wait_ready(17, 200));
-    press(kPadA);
-    ASSERT_TRUE(wait_ready(96, 300));
+    buy_two_of_item6();
+    if (HasFatalFailure()) return;
     key(kPadB);
     ASSERT_TRUE(wait_ready(17, 200)) << "commit or leave without buying";
     press(kPadA);
@@ -167,6 +228,36 @@ TEST_F(Shop, ACouponBoxVisitTakesNothingTheBoxCannotHoldAndAFailedSaveUndoesIt) 
     EXPECT_EQ(shown(2009), c.fullBox) << "no room";
     EXPECT_EQ(screen_fakes().count("card 4"), c.fullBox ? 0 : 1);
   }
+}
+
+TEST_F(Shop, TheHandheldsCounterSendsThePurchasesRightAfterTheCommitQuestion) {
+  const HandheldAttached attached;
+  g_link.held.coupons = 100;
+  g_link.held.entries = 2;
+  g_link.held.items[0] = ShopSlot{6, 1};
+  start([] { fn_8002D91C(3); });
+  buy_two_of_item6();
+  if (HasFatalFailure()) return;
+  menu_fakes().clear();
+  key(kPadB);
+  ASSERT_TRUE(wait_ready(17, 200)) << "the commit question";
+  press(kPadA);
+  ASSERT_TRUE(wait_ready(131, 300));
+  std::vector<std::string> flow;
+  for (const std::string& e : menu_fakes().events) {
+    if (e.compare(0, 8, "message ") == 0 || e.compare(0, 5, "link ") == 0) flow.push_back(e);
+  }
+  const std::vector<std::string> expected = {"message 2 2015", "message 2 15747", "link wait", "link send",
+                                             "link wait",      "link end",        "message 2 15748",
+                                             "message 2 2014", "message 2 2001"};
+  EXPECT_EQ(flow, expected) << "the commit question once, then the transfer";
+  EXPECT_EQ(g_link.sent.coupons, 90u);
+  EXPECT_EQ(g_link.sent.entries, 2);
+  EXPECT_EQ(g_link.sent.items[0].item, 6);
+  EXPECT_EQ(g_link.sent.items[0].quantity, 3);
+  EXPECT_EQ(g_link.sent.items[1].item, 0) << "ended by an empty entry";
+  press(kPadB);
+  ASSERT_TRUE(wait_finished(300));
 }
 
 TEST_F(Shop, TheTensDigitWrapsBelowTheMaximum) {
