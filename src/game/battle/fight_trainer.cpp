@@ -5,6 +5,7 @@
 #include "battle/fight_capture_services.h"
 #include "battle/fight_dark.h"
 #include "battle/fight_data.h"
+#include "battle/fight_trainer_data.h"
 #include "battle/fight_floor.h"
 #include "battle/fight_main.h"
 #include "battle/fight_menu.h"
