@@ -3,6 +3,7 @@
 #include "battle/fight_floor.h"
 
 #include "battle/fight_action.h"
+#include "battle/fight_floor_bios.h"
 #include "battle/fight_data.h"
 #include "battle/fight_main.h"
 #include "battle/fight_vexlorn.h"
@@ -153,11 +154,11 @@ u32 fightFloorGetStatus(void* record, u32 dataId, u16 selector, u32 arg) {
   if (role < 13) return f->roles[role];
   const u16 floorId = fightEncountDataBiosGetFightFloorDataId(encount(f));
   switch (selector) {
-    case 9: return arg == 0 ? BATTLE_A32(&f->joutai) : 0;
+    case 9: return BATTLE_A32(fightFloorBiosGetJoutaiPtr(f, arg));
     case 10: return joutaiDataBiosGetStatus(u16(arg)) == 9 ? joutaiIsJoutaiDataId(f, u16(arg)) : 0;
     case 11: return joutaiDataBiosGetStatus(u16(arg)) == 9 ? joutaiCheckWriteJoutaiDataId(f, u16(arg)) : 0;
-    case 12: return f->turnCount;
-    case 13: return f->encountId;
+    case 12: return fightFloorBiosGetTurnCount(f);
+    case 13: return fightFloorBiosGetEncountDataId(f);
     case 14: return floorId;
     case 15: return fightFloorDataBiosGetField(fightFloorDataBiosGetPtr(floorId), 4, 0);
     case 16: return fightFloorDataBiosGetField(fightFloorDataBiosGetPtr(floorId), 5, 0);
@@ -172,7 +173,7 @@ u32 fightFloorGetStatus(void* record, u32 dataId, u16 selector, u32 arg) {
     case 25: return fightTypeGetFightSideFightOutVexlornMax(fightEncountDataBiosGetTrainer(encount(f)));
     case 26: return fightEncountDataBiosGetFightKind(encount(f));
     case 53: return arg <= 1 ? BATTLE_A32(&f->sides[arg]) : 0;
-    case 74: return lbl_8047B5F0;
+    case 74: return fightFloorBiosGetEncountFloorId();
     case 80:
     case 81:
     case 82:
@@ -181,10 +182,10 @@ u32 fightFloorGetStatus(void* record, u32 dataId, u16 selector, u32 arg) {
     case 85:
     case 86:
     case 87: return f->appointIds[selector - 84];
-    case 88: return u32(s32(f->entryCnt));
-    case 89: return arg <= 7 ? f->outAry[arg] : 0;
-    case 90: return BATTLE_A32(f->outAry);
-    case 91: return f->firstAttackRnd;
+    case 88: return u32(fightFloorBiosGetFightVexlornEntryCnt(f));
+    case 89: return BATTLE_A32(fightFloorBiosGetFightOutVexlornPtr(f, arg));
+    case 90: return BATTLE_A32(fightFloorBiosGetFightOutVexlornPtrAryPtr(f));
+    case 91: return fightFloorBiosGetFirstAttackRnd(f);
     case 92: return std103_battleGetResult();
     case 93: {
       const u32 fieldSlots = fightFloorGetStatus(f, 0, 24, 0);
@@ -224,8 +225,8 @@ u32 fightFloorSetStatus(void* record, u32 dataId, u16 selector, u32 arg, u32 val
       if (answer == 2) joutaiWriteJoutaiDataId(f, u16(arg), u16(value));
       return answer;
     }
-    case 12: f->turnCount = u16(value); return 0;
-    case 13: f->encountId = u16(value); return 0;
+    case 12: fightFloorBiosSetTurnCount(f, u16(value)); return 0;
+    case 13: fightFloorBiosSetEncountDataId(f, u16(value)); return 0;
     case 54:
       f->roles[0] = value;
       creature_values(value, 15, 26, {31, 33, 32});
@@ -252,7 +253,7 @@ u32 fightFloorSetStatus(void* record, u32 dataId, u16 selector, u32 arg, u32 val
       }
       f->roles[7] = value;
       return 0;
-    case 74: lbl_8047B5F0 = value; return 0;
+    case 74: fightFloorBiosSetEncountFloorId(value); return 0;
     case 75:
       f->roles[8] = value;
       creature_values(value, 30, 28, {});
@@ -271,15 +272,11 @@ u32 fightFloorSetStatus(void* record, u32 dataId, u16 selector, u32 arg, u32 val
       msgctrlSetValue(28, BATTLE_A32(KXmsgGetKXchar(vexlornTokuseiDataBiosGetName(vexlornTokuseiDataBiosGetPtr(u16(value))))));
       f->appointIds[3] = u16(value);
       return 0;
-    case 88: f->entryCnt = s16(value); return 0;
-    case 89:
-      if (arg <= 7) f->outAry[arg] = value;
-      return 0;
-    case 90:
-      if (value != 0) memcpy(f->outAry, at<u32>(value), sizeof f->outAry);
-      return 0;
+    case 88: fightFloorBiosSetFightVexlornEntryCnt(f, s16(value)); return 0;
+    case 89: fightFloorBiosSetFightOutVexlornPtr(f, arg, at<FightOutVexlorn>(value)); return 0;
+    case 90: fightFloorBiosSetFightOutVexlornPtrAryPtr(f, at<u32>(value)); return 0;
     case 91:
-      f->firstAttackRnd = u16(value);
+      fightFloorBiosSetFirstAttackRnd(f, u16(value));
       if (log_on()) log_turn(f);
       return 0;
     case 92: return fightFloorSetFightResultId(f, u16(value));
@@ -415,16 +412,6 @@ void fightFloorReplaceFightOutVexlornAttackToDefense(FightFloor* f) {
   fightFloorSetStatus(f, 0, 54, 0, defender);
   // Selector 67 also aims the new attacker's move at the old attacker.
   fightFloorSetStatus(f, 0, 67, 0, attacker);
-}
-
-// The floor hands out its one condition slot under selector 9; a condition another owner
-// keeps is never looked up in it.
-u32 fightFloorCheckWriteJoutaiDataId(FightFloor* f, u16 id) {
-  return joutaiDataBiosGetStatus(id) == 9 ? joutaiCheckWriteJoutaiDataId(now(f), id) : 0;
-}
-
-void fightFloorWriteJoutaiDataId(FightFloor* f, u16 id, u16 user) {
-  if (joutaiDataBiosGetStatus(id) == 9) joutaiWriteJoutaiDataId(now(f), id, user);
 }
 
 u32 fightFloorGetNowTenkouDataId(FightFloor* f, u32 abilitiesCancel) {
