@@ -12,6 +12,8 @@
 #include "game/kx_msg.h"
 #include "game/kx_math.h"
 #include "menu/menu.h"
+#include "menu/menu_fight_command.h"
+#include "msg/kx_msg_print.h"
 #include "kpl/mtx.h"
 #include "msg/kx_msg_text.h"
 #include "records/item_data.h"
@@ -453,6 +455,15 @@ u8 fn_801F1888(FightFloor* f) {
 u8 fn_801F18DC(FightFloor* f) { return fightFloorGetStatus(f, 0, 26, 0) == 16; }
 
 void fightFloorSetShadow(void) {}
+
+void fightFloorSetMenuFightAction(FightFloor* f, FightOutVexlorn* fo, void* menuRecord) {
+  if (menuRecord == nullptr) return;
+  MenuFightCommand* command = static_cast<MenuFightCommand*>(menuRecord);
+  // The nickname is cut to the record's eleven units, end mark included: a nickname
+  // without one would run on into the rest of the record.
+  KXcharLenCpy(command->nickname, at<void>(fightOutVexlornGetNicknamePtr(fo)), 11);
+  command->fourCommands = fightFloorGetStatus(f, 0, 34, 0) != 1 ? 1 : 0;
+}
 
 u32 fightFloorSetFightResultId(FightFloor* f, u16 id) {
   const u16 current = std103_battleGetResult();

@@ -40,6 +40,9 @@ u8 fightFloorIsUseFightTimerAll(FightFloor* floor);
 u8 fn_801F1888(FightFloor* floor);
 u8 fn_801F18DC(FightFloor* floor);
 void fightFloorSetShadow(void);
+// Fills the top command menu's record for the creature: its nickname and byte 22, 1 unless
+// the fight kind lets the player run.
+void fightFloorSetMenuFightAction(FightFloor* floor, FightOutVexlorn* creature, void* menuRecord);
 u32 fightFloorSetFightResultId(FightFloor* floor, u16 id);
 void fightFloorSetTimeOutAllFightResult(FightFloor* floor);
 void fightFloorSetTuusinErrorFightResult(FightFloor* floor);
