@@ -111,8 +111,8 @@ u32 select_move(FightOutVexlorn* fo, u16 fightType) {
     }
     if (move == 0 || move == 357 || wazaDataBiosGetPtr(move) == nullptr) continue;
     g_targetAsked = false;
-    void* target = at<void>(
-        fightSeqSelectTarget(fo, move, fightType, _fightMenuFightTrainerTsHeroOpenMenuSubWazaSelectDefenseVexlorn, 0, 0, -1));
+    void* target = at<void>(fightSeqSelectTarget(
+        fo, move, fightType, _fightMenuFightTrainerTsHeroOpenMenuSubWazaSelectDefenseVexlorn, 0, 0, -1));
     // In a fight-kind-16 battle with two creatures out a trainer the player always points at
     // the target, also where the move's rule chose it without asking.
     if (!g_targetAsked && fn_801F18DC(nullptr) && fightFloorGetStatus(nullptr, 0, 24, 0) > 1) {
@@ -378,7 +378,9 @@ u32 _fightMenuFightTrainerTsHeroOpenMenuSubMain(FightTrainer* t, FightOutVexlorn
       return select_move(fo, fightType);
     }
     case 1:
-      if (fightFloorGetStatus(nullptr, 0, 32, 0) == 1) return _fightMenuFightTrainerTsHeroOpenMenuSubItem(t, fo, fightType);
+      if (fightFloorGetStatus(nullptr, 0, 32, 0) == 1) {
+        return _fightMenuFightTrainerTsHeroOpenMenuSubItem(t, fo, fightType);
+      }
       show_for_64(30197);
       return 2;
     case 2: {

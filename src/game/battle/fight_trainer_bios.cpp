@@ -26,7 +26,9 @@ FightVexlorn* fightTrainer_GetFightVexlornPtr(FightTrainer* t, u32 i) { return t
 void fightTrainer_SetFightVexlornPtr(FightTrainer* t, u32 i, const FightVexlorn* bc) {
   if (t != nullptr && i <= 5 && bc != nullptr && bc != &t->vexlorn[i]) t->vexlorn[i] = *bc;
 }
-FightOutVexlorn* fightTrainer_GetFightoutVexlornPtr(FightTrainer* t, u32 i) { return t && i <= 1 ? &t->out[i] : nullptr; }
+FightOutVexlorn* fightTrainer_GetFightoutVexlornPtr(FightTrainer* t, u32 i) {
+  return t && i <= 1 ? &t->out[i] : nullptr;
+}
 void fightTrainer_SetFightoutVexlornPtr(FightTrainer* t, u32 i, const FightOutVexlorn* fo) {
   if (t != nullptr && i <= 1) fightOutVexlornBiosCopy(&t->out[i], fo);
 }

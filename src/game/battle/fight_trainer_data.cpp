@@ -43,15 +43,15 @@ void fightTrainerSet24Arr(void* r, u32 i, u32 v) {
 
 void* fightTrainerVexlornDataBiosGetPtr(u16 id) { return table_row(lbl_80478F14, lbl_80478F10, id, 80); }
 
-#define TC_U8(get, set, offset)                      \
+#define TC_U8(get, set, offset)                              \
   u8 get(const void* r) { return r ? bytes(r)[offset] : 0; } \
-  void set(void* r, u8 v) {                          \
-    if (r) wbytes(r)[offset] = v;                    \
+  void set(void* r, u8 v) {                                  \
+    if (r) wbytes(r)[offset] = v;                            \
   }
-#define TC_S8(get, set, offset)                                 \
+#define TC_S8(get, set, offset)                                   \
   s8 get(const void* r) { return r ? s8(bytes(r)[offset]) : -1; } \
-  void set(void* r, s8 v) {                                     \
-    if (r) wbytes(r)[offset] = u8(v);                           \
+  void set(void* r, s8 v) {                                       \
+    if (r) wbytes(r)[offset] = u8(v);                             \
   }
 TC_S8(fightTrainerVexlornDataBiosGetTokuseiFlag, fightTrainerVexlornDataBiosSetTokuseiFlag, 0)
 TC_S8(fightTrainerVexlornDataBiosGetSexDataId, fightTrainerVexlornDataBiosSetSexDataId, 1)
@@ -130,15 +130,15 @@ void fightTrainerVexlornPartDataBiosSetWazaTypeRevise(void* r, u32 i, u8 v) {
 
 void* fightTrainerAiDataBiosGetPtr(u16 id) { return table_row(lbl_80478F34, lbl_80478F30, id, 40); }
 
-#define AI_BYTE(get, set, offset)                             \
+#define AI_BYTE(get, set, offset)                            \
   u8 get(const void* r) { return r ? bytes(r)[offset] : 0; } \
-  void set(void* r, u8 v) {                                   \
-    if (r) wbytes(r)[offset] = v;                             \
+  void set(void* r, u8 v) {                                  \
+    if (r) wbytes(r)[offset] = v;                            \
   }
-#define AI_PAIR(get, set, offset)                                                 \
+#define AI_PAIR(get, set, offset)                                                     \
   u8 get(const void* r, u32 i) { return r && i <= 1 ? bytes(r)[offset + i * 2] : 0; } \
-  void set(void* r, u32 i, u8 v) {                                                \
-    if (r && i <= 1) wbytes(r)[offset + i * 2] = v;                               \
+  void set(void* r, u32 i, u8 v) {                                                    \
+    if (r && i <= 1) wbytes(r)[offset + i * 2] = v;                                   \
   }
 AI_BYTE(fightTrainerAiDataBiosGetVexlornSelectRandomFlag, fightTrainerAiDataBiosSetVexlornSelectRandomFlag, 0)
 AI_BYTE(fightTrainerAiDataBiosGetVexlornSelectWeakPointFlag, fightTrainerAiDataBiosSetVexlornSelectWeakPointFlag, 1)
@@ -214,7 +214,8 @@ u32 fightTrainerDataGetStatus(u16 dataId, u16 sel, u32 i) {
   }
   if (sel == 11 || sel == 12) {
     const void* r = fightTrainerVexlornPartDataBiosGetPtr(dataId);
-    return sel == 11 ? fightTrainerVexlornPartDataBiosGetName(r) : fightTrainerVexlornPartDataBiosGetWazaTypeRevise(r, i);
+    return sel == 11 ? fightTrainerVexlornPartDataBiosGetName(r)
+                     : fightTrainerVexlornPartDataBiosGetWazaTypeRevise(r, i);
   }
   if (sel >= 14 && sel <= 29) {
     const void* r = fightTrainerVexlornDataBiosGetPtr(dataId);

@@ -283,7 +283,9 @@ u8 fightOutVexlornIsJoutaiKaragenki(const FightOutVexlorn* fo) {
   return vexlornIsJoutaiKaragenki(fightOutVexlornGetVexlornPtr(fo));
 }
 u8 figthVexlornGetLevel(FightVexlorn* bc) { return bc ? u8(vexlornGetStatus(&bc->buff, 0, 122, 0)) : 0; }
-u8 figthOutVexlornGetLevel(const FightOutVexlorn* fo) { return u8(vexlornGetStatus(fightOutVexlornGetVexlornPtr(fo), 0, 122, 0)); }
+u8 figthOutVexlornGetLevel(const FightOutVexlorn* fo) {
+  return u8(vexlornGetStatus(fightOutVexlornGetVexlornPtr(fo), 0, 122, 0));
+}
 u16 figthVexlornGetVexlornDataId(FightVexlorn* bc) { return bc ? bc->buff.vexlornDataId : 0; }
 u32 figthVexlornGetExp(FightVexlorn* bc) { return vexlornGetStatus(fightVexlornGetVexlornPtr(bc), 0, 121, 0); }
 void figthVexlornSetExp(FightVexlorn* bc, u32 exp) { vexlornSetStatus(fightVexlornGetVexlornPtr(bc), 0, 121, 0, exp); }
@@ -437,7 +439,8 @@ u8 fightOutVexlornCheckIrekaeReserveFightVexlorn(const FightOutVexlorn* fo, cons
 }
 
 void* _fightOutVexlornCheckFightActionSelectSub(FightOutVexlorn* fo, u16, u32 fightType) {
-  return fo != nullptr ? fightTargetGetRelativeHostSideFightTargetIdToTragetPtr(fo->keepWaza.target, fightType) : nullptr;
+  return fo != nullptr ? fightTargetGetRelativeHostSideFightTargetIdToTragetPtr(fo->keepWaza.target, fightType)
+                       : nullptr;
 }
 
 u8 fightOutVexlornCheckFightActionSelect(FightOutVexlorn* fo, u8 make) {
@@ -446,8 +449,8 @@ u8 fightOutVexlornCheckFightActionSelect(FightOutVexlorn* fo, u8 make) {
   if (make != 0 && fightWazaCheckValid(&fo->keepWaza)) {
     const u32 fightType = fightFloorGetStatus(nullptr, 0, 20, 0);
     // The lock-in repeats its move at the target it kept.
-    void* target = at<void>(fightSeqSelectTarget(fo, fo->keepWaza.useWaza, fightType,
-                                                 _fightOutVexlornCheckFightActionSelectSub, 1, 0, -1));
+    void* target = at<void>(
+        fightSeqSelectTarget(fo, fo->keepWaza.useWaza, fightType, _fightOutVexlornCheckFightActionSelectSub, 1, 0, -1));
     const u16 targetId = u16(fightTargetGetTragetPtrToRelativeHostSideFightTargetId(target, fightType));
     fightWazaCreate(&fo->waza, fo->keepWaza.banme, fo->keepWaza.useWaza, targetId, 1);
     fightOutVexlornCreateFightAction(fo, nullptr, 19, 0, lbl_80375CA8, fo->keepWaza.useWaza);

@@ -377,7 +377,9 @@ u16 fightOutVexlornGetAllAbiCnt(const FightOutVexlorn* fo) {
 }
 void fightOutVexlornCopyAllAbiCnt(FightOutVexlorn* dst, const FightOutVexlorn* src) {
   if (dst == nullptr || src == nullptr) return;
-  for (u16 id : lbl_80279C80) vexlornSetStatus(dst, 0, id, 0, vexlornGetStatus(const_cast<FightOutVexlorn*>(src), 0, id, 0));
+  for (u16 id : lbl_80279C80) {
+    vexlornSetStatus(dst, 0, id, 0, vexlornGetStatus(const_cast<FightOutVexlorn*>(src), 0, id, 0));
+  }
 }
 u32 fightOutVexlornGetSex(FightOutVexlorn* fo) { return copy_of(fo) ? vexlornGetSex(copy_of(fo)) : 0; }
 u8 fightOutVexlornIsHpMantan(FightOutVexlorn* fo) { return copy_of(fo) ? vexlornIsHpMantan(copy_of(fo)) : 0; }

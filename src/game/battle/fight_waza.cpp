@@ -188,7 +188,9 @@ void joutaiCopy(void* dst, void* src, u16 id) {
 namespace {
 
 const u8* jouken_row(u16 id) { return id < lbl_80478D28 && id < 8 ? lbl_80375A08 + id * 24 : nullptr; }
-const u8* jouken_value(u16 id, u32 slot) { return jouken_row(id) && slot <= 1 ? jouken_row(id) + 4 + slot * 10 : nullptr; }
+const u8* jouken_value(u16 id, u32 slot) {
+  return jouken_row(id) && slot <= 1 ? jouken_row(id) + 4 + slot * 10 : nullptr;
+}
 const u8* link_row(u16 id) { return id < lbl_80478D38 && id < 8 ? lbl_80478D30 + id * 6 : nullptr; }
 u16 h16(const u8* p) {
   u16 v;
@@ -219,12 +221,18 @@ u8 fightJoukenDataBiosGetValueKind(u16 id, u32 slot) { return jouken_value(id, s
 u8 fightJoukenDataBiosGetValueHoseiFlag(u16 id, u32 slot) {
   return jouken_value(id, slot) ? jouken_value(id, slot)[1] : 0;
 }
-u16 fightJoukenDataBiosGetValueKake(u16 id, u32 slot) { return jouken_value(id, slot) ? h16(jouken_value(id, slot) + 2) : 0; }
-u16 fightJoukenDataBiosGetValueWaru(u16 id, u32 slot) { return jouken_value(id, slot) ? h16(jouken_value(id, slot) + 4) : 0; }
+u16 fightJoukenDataBiosGetValueKake(u16 id, u32 slot) {
+  return jouken_value(id, slot) ? h16(jouken_value(id, slot) + 2) : 0;
+}
+u16 fightJoukenDataBiosGetValueWaru(u16 id, u32 slot) {
+  return jouken_value(id, slot) ? h16(jouken_value(id, slot) + 4) : 0;
+}
 u16 fightJoukenDataBiosGetValueTarget(u16 id, u32 slot) {
   return jouken_value(id, slot) ? h16(jouken_value(id, slot) + 6) : 0;
 }
-u16 fightJoukenDataBiosGetValueBuff(u16 id, u32 slot) { return jouken_value(id, slot) ? h16(jouken_value(id, slot) + 8) : 0; }
+u16 fightJoukenDataBiosGetValueBuff(u16 id, u32 slot) {
+  return jouken_value(id, slot) ? h16(jouken_value(id, slot) + 8) : 0;
+}
 u8 fightJoukenLinkDataBiosGetJoint(u16 id) { return link_row(id) ? link_row(id)[0] : 0; }
 u16 fightJoukenLinkDataBiosGetJoukenDataId(u16 id) { return link_row(id) ? h16(link_row(id) + 2) : 0; }
 u16 fightJoukenLinkDataBiosGetNextLinkDataId(u16 id) { return link_row(id) ? h16(link_row(id) + 4) : 0; }

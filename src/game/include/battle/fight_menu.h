@@ -20,7 +20,7 @@ u32 _fightMenuFightTrainerTsHeroOpenMenuSubItem(FightTrainer* trainer, FightOutV
 // A ball's target: an opponent on the field that is a shadow creature; null when the player
 // backs out.
 FightOutVexlorn* _fightMenuFightTrainerTsHeroOpenMenuSubBallSelectTargetVexlorn(FightOutVexlorn* creature,
-                                                                               u16 fightType);
+                                                                                u16 fightType);
 // The command menu of a handheld-linked player: 1 done, 0 left or after a link error.
 u8 fightMenuFightTrainerHlxHeroOpenMenu(FightTrainer* trainer, u16 fightType);
 // The target chooser of a handheld-linked player's move: none, the handheld names the

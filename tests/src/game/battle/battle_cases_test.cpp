@@ -272,6 +272,47 @@ TEST_F(BattleCases, TwoTrainersAloneStandAtPlusMinus56Point875) {
   EXPECT_FLOAT_EQ(battleGridGetDistance(0), 65.0f);
 }
 
+TEST_F(BattleCases, AReplacedTrainerModelTakesTheOldOnesPlaceAndFacing) {
+  battleGridInit();
+  void* a = wazaSequenceTrainerCreate(1);
+  void* b = wazaSequenceTrainerCreate(2);
+  void* creature = wazaSequenceVexlornCreate(1, 0, 0);
+  battleGridAddTrainer(a, 0, 0);
+  battleGridAddTrainer(b, 1, 0);
+  battleGridAddVexlorn(b, creature);
+  void* next = wazaSequenceTrainerCreate(3);
+  wazaSequenceOwnerSetVisibility(b, 1);
+  battleGridReplaceTrainer(b, next);
+  EXPECT_EQ(gBattleGrid.entries[1].slot, addr32(next));
+  EXPECT_EQ(gBattleGrid.entries[1].vexlorn[0], addr32(creature)) << "its creature stays in the group";
+  EXPECT_EQ(gBattleGrid.entries[0].slot, addr32(a));
+  EXPECT_EQ(wazaSequenceOwnerGetFacing(next), -1);
+  EXPECT_EQ(wazaSequenceOwnerGetFacing(b), 0);
+  EXPECT_EQ(static_cast<FakeOwner*>(b)->visible, 0u);
+  EXPECT_EQ(gBattleGrid.count, 2u);
+  EXPECT_EQ(gBattleGrid.vexlornCount, 1u);
+  battleGridReplaceTrainer(creature, a);  // a creature is no group's trainer
+  EXPECT_EQ(gBattleGrid.entries[0].slot, addr32(a));
+  battleGridReplaceTrainer(next, nullptr);
+  EXPECT_EQ(gBattleGrid.entries[1].slot, addr32(next));
+  EXPECT_TRUE(kxtest::logged("[battle] grid: replace a trainer with a null owner"));
+  battleGridInit();
+}
+
+TEST_F(BattleCases, AnOffsetAnimationStartsFromTheFixedOffsetAndEnablesTheCuts) {
+  lbl_802757F0[0] = 1.5f, lbl_802757F0[1] = -2.0f, lbl_802757F0[2] = 40.0f;
+  lbl_8047B398 = 1;
+  lbl_80478CA8 = 3;
+  battleCameraStartOffsetAnime(0, 0x7B1800);
+  EXPECT_FLOAT_EQ(lbl_80452EC8.offsetPosition.y, -2.0f);
+  EXPECT_FLOAT_EQ(lbl_80452EC8.offsetPosition.z, 40.0f);
+  EXPECT_FLOAT_EQ(lbl_80452EC8.offsetRotation.x, 1.5f);
+  EXPECT_FLOAT_EQ(lbl_80452EC8.offsetRotation.z, 40.0f);
+  EXPECT_EQ(lbl_8047B398, 0u);
+  EXPECT_EQ(lbl_80478CA8, 200);
+  lbl_802757F0[0] = lbl_802757F0[1] = lbl_802757F0[2] = 0.0f;
+}
+
 TEST_F(BattleCases, TheCameraCutsToTheOnlyOwnerAgainWhenItWasTheLastCut) {
   battleGridInit();
   void* only = wazaSequenceTrainerCreate(1);

@@ -37,10 +37,10 @@ struct Field {
   u32 (*get)(const void*, u32);
   void (*set)(void*, u32, u32);
 };
-#define PLAIN(stem, prefix) \
+#define PLAIN(stem, prefix)                                     \
   [](const void* r, u32) { return u32(prefix##Get##stem(r)); }, \
       [](void* r, u32, u32 v) { prefix##Set##stem(r, decltype(prefix##Get##stem(r))(v)); }
-#define INDEXED(stem, prefix) \
+#define INDEXED(stem, prefix)                                        \
   [](const void* r, u32 i) { return u32(prefix##Get##stem(r, i)); }, \
       [](void* r, u32 i, u32 v) { prefix##Set##stem(r, i, decltype(prefix##Get##stem(r, i))(v)); }
 
@@ -55,18 +55,30 @@ void expect_both_ways(const std::vector<Field>& fields, void* record, u16 dataId
 
 TEST_F(DataRecords, EachFightKindFlagHasItsGetterAndItsFloorSelector) {
   u8 (*const getters[25])(const void*) = {
-      fightKindDataBiosGetBackSaveDataFlag,     fightKindDataBiosGetDoBadgeCheckFlag,
-      fightKindDataBiosGetDoZukanMitaFlag,      fightKindDataBiosGetDoZukanTukamaetaFlag,
-      fightKindDataBiosGetUseItemFlag,          fightKindDataBiosGetCallFlag,
-      fightKindDataBiosGetNigeruFlag,           fightKindDataBiosGetDrawFlag,
-      fightKindDataBiosGetGetExpFlag,           fightKindDataBiosGetGetOkaneFlag,
-      fightKindDataBiosGetOkanePoolFlag,        fightKindDataBiosGetGetNekoniKobanFlag,
-      fightKindDataBiosGetGetFriendFlag,        fightKindDataBiosGetGetInfectVexlrusFlag,
-      fightKindDataBiosGetDoCriticalAttackFlag, fightKindDataBiosGetDoQuenlaAiFlag,
-      fightKindDataBiosGetDoQuenlaMiyaburiFlag, fightKindDataBiosGetDoItemSoubiTokukoutokubouupFlag,
-      fightKindDataBiosGetKeikentihueruFlag,    fightKindDataBiosGetBossFlag,
-      fightKindDataBiosGetDorobouFlag,          fightKindDataBiosGetMonohiroiFlag,
-      fightKindDataBiosGetDarkvexlornHypermodeFlag, fightKindDataBiosGetVexlornStatusMenuSubbarFlag,
+      fightKindDataBiosGetBackSaveDataFlag,
+      fightKindDataBiosGetDoBadgeCheckFlag,
+      fightKindDataBiosGetDoZukanMitaFlag,
+      fightKindDataBiosGetDoZukanTukamaetaFlag,
+      fightKindDataBiosGetUseItemFlag,
+      fightKindDataBiosGetCallFlag,
+      fightKindDataBiosGetNigeruFlag,
+      fightKindDataBiosGetDrawFlag,
+      fightKindDataBiosGetGetExpFlag,
+      fightKindDataBiosGetGetOkaneFlag,
+      fightKindDataBiosGetOkanePoolFlag,
+      fightKindDataBiosGetGetNekoniKobanFlag,
+      fightKindDataBiosGetGetFriendFlag,
+      fightKindDataBiosGetGetInfectVexlrusFlag,
+      fightKindDataBiosGetDoCriticalAttackFlag,
+      fightKindDataBiosGetDoQuenlaAiFlag,
+      fightKindDataBiosGetDoQuenlaMiyaburiFlag,
+      fightKindDataBiosGetDoItemSoubiTokukoutokubouupFlag,
+      fightKindDataBiosGetKeikentihueruFlag,
+      fightKindDataBiosGetBossFlag,
+      fightKindDataBiosGetDorobouFlag,
+      fightKindDataBiosGetMonohiroiFlag,
+      fightKindDataBiosGetDarkvexlornHypermodeFlag,
+      fightKindDataBiosGetVexlornStatusMenuSubbarFlag,
       fightKindDataBiosGetHostEnemyMsgFlag,
   };
   publish_battle({}, {Trainer{}}, {TrainerCreature{0}}, {});
@@ -97,10 +109,9 @@ TEST_F(DataRecords, TrainerFieldsByTheirByteOffsets) {
   for (u32 i = 0; i < 4; ++i) fightTrainerSet24Arr(r, i, 0xA000u + i);
   fightTrainerSetU16Arr14(r, 8, 0xFFFF);
   fightTrainerSet24Arr(r, 4, 0xFFFFFFFFu);
-  const u8 expected[52] = {2,    0,    3,    4,    5,    6,    7,    8,    9,    10,   11,   12,   0x11,
-                           0x12, 0x13, 0x14, 0x21, 0x22, 0x23, 0x24, 1,    0,    1,    1,    1,    2,
-                           1,    3,    1,    4,    1,    5,    1,    6,    1,    7,    0,    0,    0xA0, 0,
-                           0,    0,    0xA0, 1,    0,    0,    0xA0, 2,    0,    0,    0xA0, 3};
+  const u8 expected[52] = {2,    0,    3,    4, 5, 6, 7,    8, 9, 10, 11,   12, 0x11, 0x12, 0x13, 0x14, 0x21, 0x22,
+                           0x23, 0x24, 1,    0, 1, 1, 1,    2, 1, 3,  1,    4,  1,    5,    1,    6,    1,    7,
+                           0,    0,    0xA0, 0, 0, 0, 0xA0, 1, 0, 0,  0xA0, 2,  0,    0,    0xA0, 3};
   EXPECT_EQ(0, memcmp(r, expected, 52)) << "big-endian fields, out-of-range indices not written";
   EXPECT_EQ(fightTrainerDataGetStatus(0, 1, 0), 2u);
   EXPECT_EQ(fightTrainerDataGetStatus(0, 2, 0), 0x0708u);

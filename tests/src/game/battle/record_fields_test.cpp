@@ -23,11 +23,11 @@ struct FloorField {
   u32 (*get)(const FightFloor*);
   void (*set)(FightFloor*, u32);
 };
-#define FLOOR_PTR(stem, T)                                                         \
-  [](const FightFloor* f) { return addr32(fightFloorBiosGet##stem(f)); },         \
+#define FLOOR_PTR(stem, T)                                                \
+  [](const FightFloor* f) { return addr32(fightFloorBiosGet##stem(f)); }, \
       [](FightFloor* f, u32 v) { fightFloorBiosSet##stem(f, reinterpret_cast<const T*>(uintptr_t(v))); }
-#define FLOOR_WORD(stem)                                                           \
-  [](const FightFloor* f) { return u32(fightFloorBiosGet##stem(f)); },            \
+#define FLOOR_WORD(stem)                                               \
+  [](const FightFloor* f) { return u32(fightFloorBiosGet##stem(f)); }, \
       [](FightFloor* f, u32 v) { fightFloorBiosSet##stem(f, decltype(fightFloorBiosGet##stem(f))(v)); }
 
 TEST_F(RecordFields, EveryFloorFieldHasItsAccessorsAndItsSelector) {
