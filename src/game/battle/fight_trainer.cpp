@@ -17,6 +17,7 @@
 #include "game/kx_math.h"
 #include "game/kx_thread.h"
 #include "game/kx_uses.h"
+#include "link/link.h"
 #include "moves/move_scripts.h"
 #include "msg/kx_msg_text.h"
 #include "records/item_data.h"
@@ -656,7 +657,10 @@ void fightTrainerCreateFightTrainerDataIdToHero(u16 dataId, u32 controllerId, vo
     --pc_create_depth;
     return;
   }
-  heroCreate(hero, KXmsgGetKXchar(fightTrainerDataBiosGetNameMsgId(data)), fn_801FCCAC(data));
+  // A trainer the link brought is named as the link named it.
+  const u16* name = KXmsgGetKXchar(fightTrainerDataBiosGetNameMsgId(data));
+  if (dataId == fn_800896B8() && fn_800896C8() != nullptr) name = fn_800896C8();
+  heroCreate(hero, name, fn_801FCCAC(data));
   const u32 origin = heroGetStatus(hero, 2, 0);
   for (u16 id = fn_801FCC3C(data);; ++id) {
     Vexlorn creature;
