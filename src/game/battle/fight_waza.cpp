@@ -404,7 +404,7 @@ void fightWazaBiosSetAutoMakeFlag(void* m, u8 v) {
 #define WITEM(p) static_cast<FightItem*>(p)
 u16 fightItemBiosGetItemDataId(const void* i) { return i ? ITEM(i)->item : 0; }
 u16 fightItemBiosGetTargetDataId(const void* i) { return i ? ITEM(i)->target : 0; }
-u16 fightItemBiosGetCount(const void* i) { return i ? u16(ITEM(i)->count) : 0; }
+u32 fightItemBiosGetCount(const void* i) { return i ? ITEM(i)->count : 0; }
 u32 fightItemBiosGetBuff(const void* i) { return i ? ITEM(i)->buff : 0; }
 void fightItemBiosSetItemDataId(void* i, u16 v) {
   if (i) WITEM(i)->item = v;
@@ -412,7 +412,7 @@ void fightItemBiosSetItemDataId(void* i, u16 v) {
 void fightItemBiosSetTargetDataId(void* i, u16 v) {
   if (i) WITEM(i)->target = v;
 }
-void fightItemBiosSetCount(void* i, u16 v) {
+void fightItemBiosSetCount(void* i, u32 v) {
   if (i) WITEM(i)->count = v;
 }
 void fightItemBiosSetBuff(void* i, u32 v) {
