@@ -314,6 +314,8 @@ void fightTrainerBackFightVexlornToTemotiVexlorn(FightTrainer* t, u8 restoreItem
     Vexlorn* party = at<Vexlorn>(bc.moto);
     const u32 item = vexlornGetStatus(&bc.buff, 0, 130, 0);
     vexlornBiosCopy(party, &bc.buff);
+    // A kept condition 4 leaves the battle with its stack count back at 1.
+    if (vexlornIsJoutaiDataId(party, 4)) fn_8012190C(party, 4, 1);
     if (restoreItem == 1) vexlornSetStatus(party, 0, 130, 0, item);
   }
 }

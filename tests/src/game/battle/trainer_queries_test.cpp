@@ -8,6 +8,7 @@
 #include "battle/fight_vexlorn_bios.h"
 #include "battle/fight_vexlorn_services.h"
 #include "msg/kx_msg_text.h"
+#include "records/vexlorn_dark.h"
 #include "services_fixture.h"
 
 namespace battletest {
@@ -148,6 +149,21 @@ TEST_F(TrainerQueries, HpSharesNamesExperienceAndRecordCopies) {
   fightOutVexlornBiosCopy(&t->outBuff, &t->out[0]);
   EXPECT_EQ(0, memcmp(&t->outBuff, &t->out[0], sizeof(FightOutVexlorn)));
   fightOutVexlornBiosCopy(&t->outBuff, nullptr);
+}
+
+TEST_F(TrainerQueries, ACreatureLeavesTheBattleWithItsKeptConditionFourCountedOnce) {
+  FightTrainer* t = hero();
+  row(4, 0, 124);
+  Vexlorn* working = &t->vexlorn[0].buff;
+  Vexlorn* party = reinterpret_cast<Vexlorn*>(uintptr_t(t->vexlorn[0].moto));
+  vexlornWriteJoutaiDataId(working, 4, 0);
+  fn_8012190C(working, 4, 5);
+  vexlornSetStatus(working, 0, 131, 0, 33);
+  fightTrainerBackFightVexlornToTemotiVexlorn(t, 0);
+  EXPECT_EQ(vexlornGetStatus(party, 0, 131, 0), 33u) << "the working record copied back";
+  EXPECT_TRUE(vexlornIsJoutaiDataId(party, 4));
+  EXPECT_EQ(vexlornGetJoutaiStack(party, 4), 1);
+  EXPECT_EQ(vexlornGetJoutaiStack(working, 4), 5) << "the battle's own copy keeps its count";
 }
 
 TEST_F(TrainerQueries, TheEnemySideRatesReadTheEnemyMemoryAndTheOpponentsHp) {
