@@ -3,6 +3,7 @@
 #include "menu/bag_menu.h"
 
 #include "battle/fight_records.h"
+#include "battle/fight_trainer_bios.h"
 #include "field/cursor_bios.h"
 #include "field/floor.h"
 #include "game/kx_msg.h"
@@ -182,7 +183,7 @@ s32 fn_80019064(void) { return u8(lbl_8047A2B8); }
 u16 fn_80018F88(s32 mode, s32* slot, u32 value) {
   if (mode == 1) {
     lbl_8047A2F4 = s32(value);
-    lbl_8047A2F8 = value != 0 ? fightTrainerGetStatus(kx_ptr<void>(value), 0, 68, 0) : 0;
+    lbl_8047A2F8 = value != 0 ? menu::addr(fightTrainer_GetHeroPtr(kx_ptr<FightTrainer>(value))) : 0;
     lbl_8047A2EC = slot != nullptr && *slot < 5 ? *slot : 0;
   } else {
     lbl_8047A2F4 = 0;
