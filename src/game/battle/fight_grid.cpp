@@ -250,11 +250,15 @@ void battleCameraDoFull(void) { gBattleGridSimpleCamera = 0; }
 void battleCameraDisable(void) { lbl_8047B398 = 1; }
 
 void battleCameraStartOffsetAnime(u32 group, u32 id) {
-  cameraPlayOffsetAnime(group, id, 0, 0);
+  cameraMoveStop();
+  cameraPlayOffsetAnime(group, id, 0, 1);
   const KXvec offset{lbl_802757F0[0], lbl_802757F0[1], lbl_802757F0[2]};
   cameraSetOffsetPosition(&offset);
   cameraSetOffsetRotation(&offset);
   battleGridApplyFloorScale();
+  // The first battle frame already shows the new shot.
+  fn_800D1070(0);
+  cameraUpdate();
   lbl_80478CA8 = 200;
   lbl_8047B398 = 0;
 }

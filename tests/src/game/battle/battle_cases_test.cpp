@@ -393,11 +393,14 @@ TEST_F(BattleCases, AReplacedTrainerModelTakesTheOldOnesPlaceAndFacing) {
   battleGridInit();
 }
 
-TEST_F(BattleCases, AnOffsetAnimationStartsFromTheFixedOffsetAndEnablesTheCuts) {
+TEST_F(BattleCases, AnOffsetAnimationStopsTheFieldCameraStartsFromTheFixedOffsetAndEnablesTheCuts) {
   lbl_802757F0[0] = 1.5f, lbl_802757F0[1] = -2.0f, lbl_802757F0[2] = 40.0f;
   lbl_8047B398 = 1;
   lbl_80478CA8 = 3;
+  cameraMovePositionXYZ(10.0f, 0.0f, 0.0f, 30.0f);  // a field camera move under way
+  ASSERT_EQ(cameraMoveEndCheck(0), 1u);
   battleCameraStartOffsetAnime(0, 0x7B1800);
+  EXPECT_EQ(cameraMoveEndCheck(0), 0u) << "the field camera's move is stopped";
   EXPECT_FLOAT_EQ(lbl_80452EC8.offsetPosition.y, -2.0f);
   EXPECT_FLOAT_EQ(lbl_80452EC8.offsetPosition.z, 40.0f);
   EXPECT_FLOAT_EQ(lbl_80452EC8.offsetRotation.x, 1.5f);
