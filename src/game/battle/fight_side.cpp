@@ -34,6 +34,48 @@ FightSide* side_of(const void* reference, const void* type) {
   return nullptr;
 }
 
+// The creature, trainer or side a target id of 17 to 29 names: one of the floor's roles.
+void* floor_role(u32 id) {
+  static const u16 selectors[13] = {54, 66, 68, 69, 70, 71, 72, 73, 75, 76, 77, 78, 79};
+  return at<void>(fightFloorGetStatus(nullptr, 0, selectors[id - 17], 0));
+}
+
+// A target id of 2 to 16 on the two sides, `own` being the reference's side (null without
+// a reference).
+void* target_on_sides(u32 id, const void* reference, const FightSide* own, const void* type) {
+  const u32 trainers = fightTypeDataBiosGetTrainerNum(type);
+  const u32 fieldSlots = fightTypeDataBiosGetFightoutVexlornNum(type);
+  for (u32 s = 0; s < 2; ++s) {
+    FightSide* side = &lbl_8046DD90.sides[s];
+    if (id == 4 && s == 0) return side;
+    if (id == 5 && s == 1) return side;
+    const bool isOwn = side == own;
+    if ((id == 2 && isOwn) || (id == 3 && !isOwn)) return side;
+    u32 position = 0;
+    for (u32 t = 0; t < trainers && t < 2; ++t) {
+      FightTrainer* trainer = &side->trainers[t];
+      if (id == 11 && s == 0 && t == 0) return trainer;
+      if (isOwn) {
+        if ((id == 6 && t == 0) || (id == 7 && t == 1)) return trainer;
+        if (id == 8 && trainer != reference) return trainer;
+      } else if ((id == 9 && t == 0) || (id == 10 && t == 1)) {
+        return trainer;
+      }
+      for (u32 p = 0; p < fieldSlots && p < 2; ++p, ++position) {
+        FightOutVexlorn* fo = &trainer->out[p];
+        if (isOwn) {
+          if ((id == 12 && position == 0) || (id == 13 && position == 1)) return fo;
+          if (id == 14 && fo != reference) return fo;
+        } else if ((id == 15 && position == 0) || (id == 16 && position == 1)) {
+          return fo;
+        }
+      }
+    }
+  }
+  return nullptr;
+}
+
+
 // Whether the side's condition slots hold condition `id`.
 bool side_owned(const FightSide* side, u16 id) { return side != nullptr && joutaiDataBiosGetStatus(id) == 6; }
 
@@ -213,10 +255,7 @@ void fightSideSetStatus(void* record, u32 dataId, u16 selector, u32 index, u32 v
 void* fightTargetGetPtr(u32 id, const void* reference, u32 fightType) {
   if (id == 0) return nullptr;
   if (id == 1) return &lbl_8046DD90;
-  if (id >= 17 && id <= 29) {
-    static const u16 selectors[13] = {54, 66, 68, 69, 70, 71, 72, 73, 75, 76, 77, 78, 79};
-    return at<void>(fightFloorGetStatus(nullptr, 0, selectors[id - 17], 0));
-  }
+  if (id >= 17 && id <= 29) return floor_role(id);
   const void* type = fightTypeDataBiosGetPtr(u16(fightType));
   if (type == nullptr) return nullptr;
   FightSide* own = nullptr;
@@ -224,36 +263,7 @@ void* fightTargetGetPtr(u32 id, const void* reference, u32 fightType) {
     own = side_of(reference, type);
     if (own == nullptr) return nullptr;
   }
-  const u32 trainers = fightTypeDataBiosGetTrainerNum(type);
-  const u32 fieldSlots = fightTypeDataBiosGetFightoutVexlornNum(type);
-  for (u32 s = 0; s < 2; ++s) {
-    FightSide* side = &lbl_8046DD90.sides[s];
-    if (id == 4 && s == 0) return side;
-    if (id == 5 && s == 1) return side;
-    const bool isOwn = side == own;
-    if ((id == 2 && isOwn) || (id == 3 && !isOwn)) return side;
-    u32 position = 0;
-    for (u32 t = 0; t < trainers && t < 2; ++t) {
-      FightTrainer* trainer = &side->trainers[t];
-      if (id == 11 && s == 0 && t == 0) return trainer;
-      if (isOwn) {
-        if ((id == 6 && t == 0) || (id == 7 && t == 1)) return trainer;
-        if (id == 8 && trainer != reference) return trainer;
-      } else if ((id == 9 && t == 0) || (id == 10 && t == 1)) {
-        return trainer;
-      }
-      for (u32 p = 0; p < fieldSlots && p < 2; ++p, ++position) {
-        FightOutVexlorn* fo = &trainer->out[p];
-        if (isOwn) {
-          if ((id == 12 && position == 0) || (id == 13 && position == 1)) return fo;
-          if (id == 14 && fo != reference) return fo;
-        } else if ((id == 15 && position == 0) || (id == 16 && position == 1)) {
-          return fo;
-        }
-      }
-    }
-  }
-  return nullptr;
+  return target_on_sides(id, reference, own, type);
 }
 
 void* fightTargetGetPtrAsNowFightType(u32 id, const void* reference) {
@@ -273,10 +283,19 @@ void* fightTargetGetRelativeHostSideFightTargetIdToTragetPtr(u32 id, u32 fightTy
 
 u32 fightTargetGetTragetPtrToRelativeHostSideFightTargetId(void* record, u32 fightType) {
   if (record == nullptr || fight_target_data_number == 0) return 0;
+  // Each id is looked up from the host side, as fightTargetGetRelativeHostSideFightTargetIdToTragetPtr
+  // does, with the fight type and the host's side found once for the whole walk (the AI
+  // asks this for every move it scores).
+  const void* type = fightTypeDataBiosGetPtr(u16(fightType));
+  if (type == nullptr) return 0;
+  FightSide* host = &lbl_8046DD90.sides[0];
   const u32 count = *at<u32>(fight_target_data_number);
   for (u32 id = 1; id < count; ++id) {
     if (!fightTargetDataBiosGetRelativeFlag(fightTargetDataBiosGetPtr(u16(id)))) continue;
-    if (fightTargetGetRelativeHostSideFightTargetIdToTragetPtr(id, fightType) == record) return id;
+    void* named = id == 1               ? static_cast<void*>(&lbl_8046DD90)
+                  : id >= 17 && id <= 29 ? floor_role(id)
+                                         : target_on_sides(id, host, host, type);
+    if (named == record) return id;
   }
   return 0;
 }

@@ -440,10 +440,14 @@ void fightOutVexlornGetRndStatus(FightOutVexlorn* fo, u32* outValue, u32* outTra
 
 u8 fightFloorCheckHuuinWazaFightOutVexlorn(void*, FightOutVexlorn* fo, u16 move) {
   if (fo == nullptr) return 0;
+  // Allies (fightOutVexlornIsAlly) are the creatures of the user's own side, which is
+  // looked up once: every move of every creature is checked here each turn.
+  const void* ownSide = fightTargetGetPtrAsNowFightType(2, fo);
   for (FightSide& side : lbl_8046DD90.sides) {
+    if (ownSide != nullptr && &side == ownSide) continue;
     for (FightTrainer& t : side.trainers) {
       for (FightOutVexlorn& other : t.out) {
-        if (!fightOutVexlornCheckFightOut(&other) || fightOutVexlornIsAlly(fo, &other)) continue;
+        if (!fightOutVexlornCheckFightOut(&other)) continue;
         if (!fightOutVexlornIsVexlornJoutaiDataId(&other, 39)) continue;
         if (vexlornSearchWazaDataId(copy_of(&other), move) >= 0) return 1;
       }
