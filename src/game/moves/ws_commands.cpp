@@ -14,7 +14,9 @@
 #include "moves/fight_start_checks.h"
 #include "moves/ws_flow.h"
 #include "moves/ws_machine.h"
+#include "moves/ws_move_rules.h"
 #include "moves/ws_power.h"
+#include "moves/ws_retaliation.h"
 #include "moves/ws_rewards.h"
 
 namespace {
@@ -168,6 +170,26 @@ struct Table {
     slots[0xFB] = WS_STATUS_SET8;
     slots[0xFC] = WS_STATUS_SET16;
     slots[0xFD] = WS_STATUS_SET32;
+    const WsCommand retaliation[] = {wsCmdA0, wsCmdA1, wsCmdA2, wsCmdA3, wsCmdA4, wsCmdA5, wsCmdA6, wsCmdA7};
+    for (unsigned i = 0; i < sizeof retaliation / sizeof retaliation[0]; ++i) slots[0xA0 + i] = retaliation[i];
+    slots[0x75] = wsCmd75;
+    slots[0x76] = wsCmd76;
+    slots[0x7F] = wsCmd7F;
+    slots[0x9B] = wsCmd9B;
+    slots[0x9C] = wsCmd9C;
+    slots[0xA8] = wsCmdA8;
+    slots[0xAA] = WS_MICHIDURE;
+    slots[0xAB] = wsCmdAB;
+    slots[0x84] = wsCmd84;
+    slots[0x89] = wsCmd89;
+    slots[0x8B] = wsCmd8B;
+    slots[0xAE] = wsCmdAE;
+    slots[0xB2] = wsCmdB2;
+    slots[0xC3] = wsCmdC3;
+    slots[0xB0] = wsCmdB0;
+    slots[0xBE] = wsCmdBE;
+    slots[0xE7] = wsCmdE7;
+    slots[0xEB] = wsCmdEB;
     slots[0xFE] = no_handler;
     slots[0xFF] = no_handler;
   }

@@ -130,6 +130,10 @@ class FakeBattle : public BattleFixture {
     lbl_80478B48 = 86;
   }
 
+  // Gives condition `id` the row of `like`: a condition the fixture has no slot for shares
+  // the slot of one the test does not use.
+  static void share_slot(uint16_t id, uint16_t like) { memcpy(lbl_8035BBA8 + id * 20, lbl_8035BBA8 + like * 20, 20); }
+
   // 18 types: 0 to 8 physical, 10 to 17 special, 9 typeless; every matchup neutral unless
   // set with matchup().
   void publish_type_table() {
