@@ -25,6 +25,7 @@
 #include "records/vexlorn_grow.h"
 #include "records/waza_data.h"
 #include "vask/bridge/debug.h"
+#include "ws_rules_internal.h"
 
 namespace {
 
@@ -93,20 +94,6 @@ void cure(FightOutVexlorn* fo) {
   fightOutVexlornResetSeqStatus(fo, 0);
   fightOutVexlornWriteJoutaiDataId(fo, 23);
   persist(fo, 124);
-}
-
-// Lowers the PP of the creature's `move` by `by` (not below 0); a copy the creature acts
-// through because it took moves over passes the PP on, unless the slot is a taken one.
-void lower_pp(FightOutVexlorn* fo, u16 move, u32 by) {
-  Vexlorn* r = fo != nullptr ? fightOutVexlornGetVexlornPtr(fo) : nullptr;
-  const s8 slot = r != nullptr ? vexlornSearchWazaDataId(r, move) : -1;
-  if (slot < 0 || by == 0) return;
-  const u32 pp = vexlornGetStatus(r, 0, 128, u32(slot)) & 0xFF;
-  vexlornSetStatus(r, 0, 128, u32(slot), pp > by ? pp - by : 0);
-  if (has(fo, 49) && !has(fo, 16) && (fightOutVexlornGetVexlornJoutai08(fo, 49) & (1u << u32(slot))) == 0 &&
-      fightOutVexlornIsUseHensinBuff(fo) != 0) {
-    fightOutVexlornSetHensinVexlornStatusId(fo, 128, u32(slot), 0);
-  }
 }
 
 // The vanish condition of the two-turn move in use, 0 for other moves.
@@ -422,7 +409,7 @@ void wsCmdB2(void) {
   const u32 n = fightFloorGetFightOutVexlornPtrAry(floor_now(), 1, 0, nullptr, all);
   u32 k = 0;
   for (u32 i = 0; i < n && i < 8; ++i) k += all[i] != a && ability(all[i]) == 46 ? 1 : 0;
-  lower_pp(a, 195, k);
+  wsrule::lower_pp(a, 195, k);
   go_on_or_jump(struck != 0, target);
 }
 

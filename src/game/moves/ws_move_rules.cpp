@@ -100,8 +100,12 @@ void wsCmd75(void) {
 void wsCmd76(void) {
   const u8* op = take(3);
   if (op == nullptr) return;
-  FightOutVexlorn* x = role(op[1]);
-  switch (op[2]) {
+  // Sub-command 6 names its creature itself; unknown ones name none.
+  const u8 sub = op[2];
+  const bool named = sub == 0 || sub == 1 || sub == 3 || sub == 4 || sub == 7;
+  FightOutVexlorn* x = named ? creature_operand(op[1]) : nullptr;
+  if (ws::ended()) return;
+  switch (sub) {
     case 0:
       if (x != nullptr) fightOutVexlornInitJoutaiKeep(x);
       break;

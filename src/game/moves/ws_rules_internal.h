@@ -12,6 +12,7 @@
 #include "game/kx_uses.h"
 #include "moves/ws_machine.h"
 #include "records/vexlorn.h"
+#include "records/vexlorn_grow.h"
 #include "records/waza_data.h"
 
 namespace wsrule {
@@ -24,6 +25,16 @@ inline FightAction* context() { return kx_ptr<FightAction>(lbl_8047B62C); }
 // The record a target id names (17 attacker, 18 defender, 25 appointed creature ...).
 inline FightOutVexlorn* role(u32 id, const void* reference = nullptr) {
   return static_cast<FightOutVexlorn*>(fightTargetGetPtrAsNowFightType(id, reference));
+}
+// A creature named by a script's target operand: ids 12 to 25 name creatures on the field
+// (null when the place is empty); any other id names a side, a trainer or the floor, which
+// a damaged script must not make an opcode treat as a creature: the run ends.
+inline FightOutVexlorn* creature_operand(u8 id) {
+  if (id < 12 || id > 25) {
+    wsAbortRun("target id names no creature");
+    return nullptr;
+  }
+  return role(id);
 }
 inline FightSide* side_of(u32 id, const void* reference) {
   return static_cast<FightSide*>(fightTargetGetPtrAsNowFightType(id, reference));
@@ -116,6 +127,50 @@ inline void go_on_or_jump(bool ok, u32 length, u32 target) {
 inline void skip(u32 length) {
   if (ws::operands(length) != nullptr) ws::advance(length);
 }
+// The PP of a move slot changed on the record a creature acts with: a transform copy it
+// acts through because it took moves over passes the PP on to the real record, unless the
+// slot holds one of the taken moves (its bit in condition 49) or the creature is disguised.
+inline void persist_pp(FightOutVexlorn* fo, u32 slot) {
+  if (has(fo, 49) && !has(fo, 16) && (fightOutVexlornGetVexlornJoutai08(fo, 49) & (1u << slot)) == 0 &&
+      fightOutVexlornIsUseHensinBuff(fo) != 0) {
+    fightOutVexlornSetHensinVexlornStatusId(fo, 128, slot, 0);
+  }
+}
+// Lowers the PP of the creature's `move`, when it knows it, by `by` (not below 0).
+inline void lower_pp(FightOutVexlorn* fo, u16 move, u32 by) {
+  Vexlorn* r = rec(fo);
+  const s8 slot = r != nullptr ? vexlornSearchWazaDataId(r, move) : -1;
+  if (slot < 0 || by == 0) return;
+  const u32 pp = vexlornGetStatus(r, 0, 128, u32(slot)) & 0xFF;
+  vexlornSetStatus(r, 0, 128, u32(slot), pp > by ? pp - by : 0);
+  persist_pp(fo, u32(slot));
+}
+
+// Target iteration over the floor's target slots (selector 93): from the index while it
+// is below the limit, the first creature on the field that is not the attacker becomes the
+// defender (selector 67) and the index stays on it; false when the iteration ran out.
+inline FightOutVexlorn* target_slot(u32 index) {
+  return kx_ptr<FightOutVexlorn>(fightFloorGetStatus(floor_now(), 0, 93, index));
+}
+inline bool next_target(const FightOutVexlorn* attacker) {
+  const u8 limit = wsGetWorkByte(WS_TARGET_LIMIT);
+  for (u8 i = wsGetWorkByte(WS_TARGET_INDEX); i < limit; i = u8(i + 1)) {
+    wsSetWorkByte(WS_TARGET_INDEX, i);
+    FightOutVexlorn* c = target_slot(i);
+    if (c != nullptr && c != attacker && able(c)) {
+      defender_is(c);
+      return true;
+    }
+    wsSetWorkByte(WS_TARGET_INDEX, u8(i + 1));
+  }
+  return false;
+}
+inline void start_targets(const FightOutVexlorn* attacker) {
+  wsSetWorkByte(WS_TARGET_LIMIT, 8);
+  wsSetWorkByte(WS_TARGET_INDEX, 0);
+  next_target(attacker);
+}
+
 // Runs a fixed script of the game data nested, in the current context.
 inline void run_nested(u32 script) { wsRunScript(context(), script, 0); }
 
