@@ -158,9 +158,7 @@ s32 slot_of(Fo* d, u16 move) {
   }
   return -1;
 }
-bool pp_left(Fo* d, s32 slot) {
-  return slot >= 0 && vexlornGetStatus(fightOutVexlornGetVexlornPtr(d), 0, 128, u32(slot)) != 0;
-}
+bool pp_left(FightTrainer* t, Fo* d, s32 slot) { return fn_802381C4(t, d, slot) != 0; }
 s32 copy_082(FightTrainer* t, Fo* u, u16 m, Fo* d) {
   const u16 last = u16(vexlornGetStatus(d, 0, 240, 0));
   if (sees(t, d, 20) || sees(t, u, 16)) return 0;
@@ -173,11 +171,11 @@ s32 repeat_last(FightTrainer* t, Fo* u, u16 m, Fo* d) {
   const u16 last = u16(vexlornGetStatus(d, 0, 240, 0));
   if (encore && fightSeqIsEncoreNgWazaDataId(last)) return 0;
   const s32 slot = slot_of(d, last);
-  if (last == 0 || !pp_left(d, slot)) return 0;
+  if (last == 0 || !pp_left(t, d, slot)) return 0;
   return check(t, u, m, d, 0) != 0 && !sees(t, d, condition);
 }
 s32 sketch_095(FightTrainer* t, Fo* u, u16, Fo* d) {
-  const u16 sketch = u16(vexlornGetStatus(d, 0, 239, 0));
+  const u16 sketch = fightAiGetSketchWaza(t, d);
   if (sees(t, d, 20) || sees(t, u, 16) || fn_80219270(sketch)) return 0;
   return !user_has(u, sketch);
 }
@@ -197,7 +195,7 @@ s32 spite_100(FightTrainer* t, Fo* u, u16 m, Fo* d) {
   const u16 last = u16(vexlornGetStatus(d, 0, 240, 0));
   if (last == 0 || last == 357 || last == 0xFFFF || vanished(t, d)) return 0;
   const s32 slot = slot_of(d, last);
-  return slot >= 0 && check(t, u, m, d, 0xFFFF) != 0 && pp_left(d, slot);
+  return slot >= 0 && check(t, u, m, d, 0xFFFF) != 0 && pp_left(t, d, slot);
 }
 s32 imprison_192(FightTrainer* t, Fo* u, u16, Fo*) {
   if (sees(t, u, 39)) return 0;

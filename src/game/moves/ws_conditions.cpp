@@ -162,8 +162,7 @@ u32 weather_now() { return fightFloorGetNowTenkouDataId(floor_now(), 1); }
 u32 max_hp(FightOutVexlorn* fo) { return vexlornGetStatus(fightOutVexlornGetVexlornPtr(fo), 0, 135, 0); }
 u32 hp(FightOutVexlorn* fo) { return vexlornGetStatus(fightOutVexlornGetVexlornPtr(fo), 0, 131, 0); }
 bool has_type(FightOutVexlorn* fo, u16 type) {
-  return fo != nullptr &&
-         (fightOutVexlornBiosGetZokuseiDataId(fo, 0) == type || fightOutVexlornBiosGetZokuseiDataId(fo, 1) == type);
+  return fightOutVexlornIsZokuseiDataId(fo, type) != 0;
 }
 void hp_change(FightOutVexlorn* fo, s32 amount) {
   if (FightWaza* w = move_of(fo)) wazaSetStatus(w, 0, 45, 0, u32(amount));
