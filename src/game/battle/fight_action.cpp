@@ -6,35 +6,51 @@
 
 using namespace battle;
 
-namespace {
-
-u8 disp_null(FightAction*) { return 1; }
-
-}  // namespace
-
 extern "C" {
 
+// The display functions: the display pass only walks the ring, none of them draws anything.
+u8 fightActionDispNullFunc(FightAction*) { return 1; }
+u8 fightActionDispKaijou(FightAction*) { return 1; }
+u8 fightActionDispKaisiPre(FightAction*) { return 1; }
+u8 fightActionDispKaisiNyuujouTrainer(FightAction*) { return 1; }
+u8 fightActionDispKaisiNyuujouVexlorn(FightAction*) { return 1; }
+u8 fightActionDispKaisiPost(FightAction*) { return 1; }
+u8 fightActionDispTenkouInit(FightAction*) { return 1; }
+u8 fightActionDispAllFightTrainerSelectFightAction(FightAction*) { return 1; }
+u8 fightActionDispFightNigeru(FightAction*) { return 1; }
+u8 fightActionDispFightOutVexlornIrekae(FightAction*) { return 1; }
+u8 fightActionDispFightTrainerCall(FightAction*) { return 1; }
+u8 fightActionDispAllFightOutVexlornDoFightAction(FightAction*) { return 1; }
+u8 fightActionDispWazaKiaipantiPre(FightAction*) { return 1; }
+u8 fightActionDispOneTurnPost(FightAction*) { return 1; }
+u8 fightActionDispSyuuryouPre(FightAction*) { return 1; }
+u8 fightActionDispSyuuryou(FightAction*) { return 1; }
+u8 fightActionDispSyuuryouPost(FightAction*) { return 1; }
+u8 fightActionDispHeijou(FightAction*) { return 1; }
+u8 fightActionDispFightTrainerUseItem(FightAction*) { return 1; }
+u8 fightActionDispFightOutVexlornOutWaza(FightAction*) { return 1; }
+
 FightActionKindData fight_action_kind_data[20] = {
-    {0xFF, {}, fightActionFlowNullFunc, disp_null},
-    {0xFF, {}, fightActionFlowKaijou, disp_null},
-    {0xFF, {}, fightActionFlowKaisiPre, disp_null},
-    {0xFF, {}, fightActionFlowKaisiNyuujouTrainer, disp_null},
-    {0xFF, {}, fightActionFlowKaisiNyuujouVexlorn, disp_null},
-    {0xFF, {}, fightActionFlowKaisiPost, disp_null},
-    {0xFF, {}, fightActionFlowTenkouInit, disp_null},
-    {0xFF, {}, fightActionFlowAllFightTrainerSelectFightAction, disp_null},
-    {0, {}, fightActionFlowFightNigeru, disp_null},
-    {3, {}, fightActionFlowFightOutVexlornIrekae, disp_null},
-    {2, {}, fightActionFlowFightTrainerCall, disp_null},
-    {0xFF, {}, fightActionFlowAllFightOutVexlornDoFightAction, disp_null},
-    {0xFF, {}, fightActionFlowWazaKiaipantiPre, disp_null},
-    {0xFF, {}, fightActionFlowOneTurnPost, disp_null},
-    {0xFF, {}, fightActionFlowSyuuryouPre, disp_null},
-    {0xFF, {}, fightActionFlowSyuuryou, disp_null},
-    {0xFF, {}, fightActionFlowSyuuryouPost, disp_null},
-    {0xFF, {}, fightActionFlowHeijou, disp_null},
-    {1, {}, fightActionFlowFightTrainerUseItem, disp_null},
-    {4, {}, fightActionFlowFightOutVexlornOutWaza, disp_null},
+    {0xFF, {}, fightActionFlowNullFunc, fightActionDispNullFunc},
+    {0xFF, {}, fightActionFlowKaijou, fightActionDispKaijou},
+    {0xFF, {}, fightActionFlowKaisiPre, fightActionDispKaisiPre},
+    {0xFF, {}, fightActionFlowKaisiNyuujouTrainer, fightActionDispKaisiNyuujouTrainer},
+    {0xFF, {}, fightActionFlowKaisiNyuujouVexlorn, fightActionDispKaisiNyuujouVexlorn},
+    {0xFF, {}, fightActionFlowKaisiPost, fightActionDispKaisiPost},
+    {0xFF, {}, fightActionFlowTenkouInit, fightActionDispTenkouInit},
+    {0xFF, {}, fightActionFlowAllFightTrainerSelectFightAction, fightActionDispAllFightTrainerSelectFightAction},
+    {0, {}, fightActionFlowFightNigeru, fightActionDispFightNigeru},
+    {3, {}, fightActionFlowFightOutVexlornIrekae, fightActionDispFightOutVexlornIrekae},
+    {2, {}, fightActionFlowFightTrainerCall, fightActionDispFightTrainerCall},
+    {0xFF, {}, fightActionFlowAllFightOutVexlornDoFightAction, fightActionDispAllFightOutVexlornDoFightAction},
+    {0xFF, {}, fightActionFlowWazaKiaipantiPre, fightActionDispWazaKiaipantiPre},
+    {0xFF, {}, fightActionFlowOneTurnPost, fightActionDispOneTurnPost},
+    {0xFF, {}, fightActionFlowSyuuryouPre, fightActionDispSyuuryouPre},
+    {0xFF, {}, fightActionFlowSyuuryou, fightActionDispSyuuryou},
+    {0xFF, {}, fightActionFlowSyuuryouPost, fightActionDispSyuuryouPost},
+    {0xFF, {}, fightActionFlowHeijou, fightActionDispHeijou},
+    {1, {}, fightActionFlowFightTrainerUseItem, fightActionDispFightTrainerUseItem},
+    {4, {}, fightActionFlowFightOutVexlornOutWaza, fightActionDispFightOutVexlornOutWaza},
 };
 u32 fight_action_kind_data_number;
 u32 lbl_80375CC8, lbl_80375D30, lbl_80375D80;

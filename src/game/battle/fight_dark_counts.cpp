@@ -1,5 +1,7 @@
-// The counts of shadow creatures by flag that the top menu and the PC's save window show.
+// The counts of shadow creatures by flag that the top menu and the PC's save window show,
+// and the debug sweeps that mark every creature of the purification list at once.
 #include "battle/fight_dark.h"
+#include "battle/fight_records.h"
 #include "battle_internal.h"
 
 using namespace battle;
@@ -20,5 +22,15 @@ extern "C" {
 
 u32 darkVexlornCountFlag12(void) { return count_where(darkVexlornCheckFlag12); }
 u32 darkVexlornCountFlag14(void) { return count_where(darkVexlornCheckFlag14); }
+
+void darkVexlornSetAllFlag14(void) {
+  for (u16 i = 0; i < darkVexlornListCount(); ++i) darkVexlornSetFlag14(fn_801EE440(i), 1);
+}
+void darkVexlornSetAllFlag12(void) {
+  for (u16 i = 0; i < darkVexlornListCount(); ++i) fn_801EEB34(fn_801EE440(i), 1);
+}
+void darkVexlornSetAllFlag16(void) {
+  for (u16 i = 0; i < darkVexlornListCount(); ++i) fn_801EE958(fn_801EE440(i), 1);
+}
 
 }  // extern "C"

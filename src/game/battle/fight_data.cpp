@@ -1,5 +1,6 @@
 // The battle's game-data tables: encounters, fight types and kinds, start wipes, floors,
-// sides, targets, trainer kinds, trainers, trainer creatures, AI data and effect links.
+// sides, targets, trainer kinds, trainers and effect links (the trainer's other records are
+// fight_trainer_data.cpp's).
 #include "battle/fight_data.h"
 
 #include "battle/fight_floor.h"
@@ -122,7 +123,31 @@ u16 fightTypeGetFightSideFightOutVexlornMax(u16 id) {
 
 void* fightKindDataBiosGetPtr(u16 id) { return table_row(fight_kind_data, fight_kind_data_number, id, 32); }
 u8 fightKindDataBiosGetFlag(const void* r, u32 offset) { return r && offset < 25 ? bytes(r)[offset] : 0; }
+u8 fightKindDataBiosGetBackSaveDataFlag(const void* r) { return fightKindDataBiosGetFlag(r, 0); }
+u8 fightKindDataBiosGetDoBadgeCheckFlag(const void* r) { return fightKindDataBiosGetFlag(r, 1); }
+u8 fightKindDataBiosGetDoZukanMitaFlag(const void* r) { return fightKindDataBiosGetFlag(r, 2); }
+u8 fightKindDataBiosGetDoZukanTukamaetaFlag(const void* r) { return fightKindDataBiosGetFlag(r, 3); }
+u8 fightKindDataBiosGetUseItemFlag(const void* r) { return fightKindDataBiosGetFlag(r, 4); }
+u8 fightKindDataBiosGetCallFlag(const void* r) { return fightKindDataBiosGetFlag(r, 5); }
+u8 fightKindDataBiosGetNigeruFlag(const void* r) { return fightKindDataBiosGetFlag(r, 6); }
 u8 fightKindDataBiosGetDrawFlag(const void* r) { return fightKindDataBiosGetFlag(r, 7); }
+u8 fightKindDataBiosGetGetExpFlag(const void* r) { return fightKindDataBiosGetFlag(r, 8); }
+u8 fightKindDataBiosGetGetOkaneFlag(const void* r) { return fightKindDataBiosGetFlag(r, 9); }
+u8 fightKindDataBiosGetOkanePoolFlag(const void* r) { return fightKindDataBiosGetFlag(r, 10); }
+u8 fightKindDataBiosGetGetNekoniKobanFlag(const void* r) { return fightKindDataBiosGetFlag(r, 11); }
+u8 fightKindDataBiosGetGetFriendFlag(const void* r) { return fightKindDataBiosGetFlag(r, 12); }
+u8 fightKindDataBiosGetGetInfectVexlrusFlag(const void* r) { return fightKindDataBiosGetFlag(r, 13); }
+u8 fightKindDataBiosGetDoCriticalAttackFlag(const void* r) { return fightKindDataBiosGetFlag(r, 14); }
+u8 fightKindDataBiosGetDoQuenlaAiFlag(const void* r) { return fightKindDataBiosGetFlag(r, 15); }
+u8 fightKindDataBiosGetDoQuenlaMiyaburiFlag(const void* r) { return fightKindDataBiosGetFlag(r, 16); }
+u8 fightKindDataBiosGetDoItemSoubiTokukoutokubouupFlag(const void* r) { return fightKindDataBiosGetFlag(r, 17); }
+u8 fightKindDataBiosGetKeikentihueruFlag(const void* r) { return fightKindDataBiosGetFlag(r, 18); }
+u8 fightKindDataBiosGetBossFlag(const void* r) { return fightKindDataBiosGetFlag(r, 19); }
+u8 fightKindDataBiosGetDorobouFlag(const void* r) { return fightKindDataBiosGetFlag(r, 20); }
+u8 fightKindDataBiosGetMonohiroiFlag(const void* r) { return fightKindDataBiosGetFlag(r, 21); }
+u8 fightKindDataBiosGetDarkvexlornHypermodeFlag(const void* r) { return fightKindDataBiosGetFlag(r, 22); }
+u8 fightKindDataBiosGetVexlornStatusMenuSubbarFlag(const void* r) { return fightKindDataBiosGetFlag(r, 23); }
+u8 fightKindDataBiosGetHostEnemyMsgFlag(const void* r) { return fightKindDataBiosGetFlag(r, 24); }
 u32 fightKindDataBiosGetName(const void* r) { return r ? be32(bytes(r) + 28) : 0; }
 
 s32 fightAbicntFitMinMax(s32 value) { return value < 0 ? 0 : value > 12 ? 12 : value; }
@@ -173,7 +198,7 @@ u8 fightTargetDataBiosGetStatusKid(const void* r) { return r ? bytes(r)[0] : 0; 
 u8 fightTargetDataBiosGetRelativeFlag(const void* r) { return r ? bytes(r)[1] : 0; }
 s32 fightTargetDataBiosGetBuff(const void* r) { return r ? s32(be32(bytes(r) + 4)) : 0; }
 
-// ---- Trainer kinds, trainers, trainer creatures, AI data
+// ---- Trainer kinds and trainers
 
 void* fightTrainerKindDataBiosGetPtr(u16 id) {
   return table_row(fight_trainer_kind_data, fight_trainer_kind_data_number, id, 12);
@@ -195,125 +220,6 @@ u16 fn_801FCC3C(const void* r) { return r ? be16(bytes(r) + 4) : 0; }
 u16 fn_801FCC08(const void* r, u32 i) { return r && i <= 7 ? be16(bytes(r) + 20 + i * 2) : 0; }
 u32 fn_801FCBF0(const void* r) { return r ? be32(bytes(r) + 12) : 0; }
 u32 fn_801FCBA4(const void* r) { return r ? be32(bytes(r) + 16) : 0; }
-
-void* fightTrainerVexlornDataBiosGetPtr(u16 id) { return table_row(lbl_80478F14, lbl_80478F10, id, 80); }
-void* fightTrainerAiDataBiosGetPtr(u16 id) { return table_row(lbl_80478F34, lbl_80478F30, id, 40); }
-void* fightTrainerAiValueAddsubDataBiosGetPtr(u16 id) {
-  return table_row(fight_trainer_ai_value_addsub_data, fight_trainer_ai_value_addsub_data_number, id, 20);
-}
-
-namespace {
-
-// Trainer-creature field: (offset, width, signed) by selector 14-29.
-u32 creature_field(const u8* b, u16 sel, u32 i, bool& ok) {
-  ok = true;
-  switch (sel) {
-    case 14: return be32(b + 20);
-    case 15: return i <= 5 ? u32(s32(s8(b[28 + i]))) : (ok = false, 0u);
-    case 16: return i <= 5 ? u32(s32(s16(be16(b + 34 + i * 2)))) : (ok = false, 0u);
-    case 17: return b[4];
-    case 18: return be16(b + 12);
-    case 19: return b[3];
-    case 20: return u32(s32(s8(b[0])));
-    case 21: return be16(b + 10);
-    case 22: return be32(b + 16);
-    case 23: return i <= 3 ? be32(b + 48 + i * 8 + 4) : (ok = false, 0u);
-    case 24: return i <= 3 ? b[48 + i * 8] : (ok = false, 0u);
-    case 25: return u32(s32(s16(be16(b + 8))));
-    case 26: return u32(s32(s8(b[1])));
-    case 27: return u32(s32(s8(b[2])));
-    case 28: return b[5];
-    case 29: return b[6];
-    default: return ok = false, 0u;
-  }
-}
-
-}  // namespace
-
-u32 fightTrainerVexlornDataBiosGetNickname(const void* r) {
-  bool ok;
-  return r ? creature_field(bytes(r), 14, 0, ok) : 0;
-}
-u16 fightTrainerVexlornDataBiosGetDarkVexlornFlag(const void* r) {
-  bool ok;
-  return r ? u16(creature_field(bytes(r), 19, 0, ok)) : 0;
-}
-
-u32 fightTrainerDataGetStatus(u16 dataId, u16 sel, u32 i) {
-  if (sel >= 1 && sel <= 9) {
-    const u8* b = static_cast<const u8*>(fightTrainerDataBiosGetPtr(dataId));
-    if (b == nullptr) return 0;
-    switch (sel) {
-      case 1: return b[0];
-      case 2: return be16(b + 6);
-      case 3: return be32(b + 8);
-      case 4: return be16(b + 2);
-      case 5: return be16(b + 4);
-      case 6: return i <= 7 ? be16(b + 20 + i * 2) : 0;
-      case 7: return be32(b + 12);
-      case 8: return i <= 3 ? be32(b + 36 + i * 4) : 0;
-      case 9: return be32(b + 16);
-    }
-  }
-  if (sel >= 14 && sel <= 29) {
-    const u8* b = static_cast<const u8*>(fightTrainerVexlornDataBiosGetPtr(dataId));
-    bool ok;
-    if (b == nullptr) {
-      // Signed fields of a missing record read -1.
-      return (sel == 15 || sel == 16 || sel == 20 || sel == 22 || sel == 23 || sel == 25 || sel == 26 || sel == 27)
-                 ? 0xFFFFFFFFu
-                 : 0;
-    }
-    return creature_field(b, sel, i, ok);
-  }
-  if (sel >= 31 && sel <= 60) {
-    const u8* b = static_cast<const u8*>(fightTrainerAiDataBiosGetPtr(dataId));
-    if (b == nullptr) return 0;
-    if (sel <= 56) return b[sel - 31];
-    if (i > 1) return 0;
-    switch (sel) {
-      case 57: return b[32 + i * 2];
-      case 58: return b[33 + i * 2];
-      case 59: return b[36 + i * 2];
-      case 60: return b[37 + i * 2];
-    }
-  }
-  if (sel >= 62 && sel <= 65) {
-    const u8* b = static_cast<const u8*>(fightTrainerAiValueAddsubDataBiosGetPtr(dataId));
-    if (b == nullptr) return 0;
-    switch (sel) {
-      case 62: return be32(b);
-      case 63: return be32(b + 12);
-      case 64: return be32(b + 4);
-      case 65: return be32(b + 8);
-    }
-  }
-  return 0;
-}
-
-void fightTrainerDataSetStatus(u16 dataId, u16 sel, u32 i, u32 v) {
-  if (sel >= 1 && sel <= 9) {
-    u8* b = static_cast<u8*>(fightTrainerDataBiosGetPtr(dataId));
-    if (b == nullptr) return;
-    switch (sel) {
-      case 1: b[0] = u8(v); break;
-      case 2: put16(b + 6, u16(v)); break;
-      case 3: put32(b + 8, v); break;
-      case 4: put16(b + 2, u16(v)); break;
-      case 5: put16(b + 4, u16(v)); break;
-      case 6:
-        if (i <= 7) put16(b + 20 + i * 2, u16(v));
-        break;
-      case 7: put32(b + 12, v); break;
-      case 8:
-        if (i <= 3) put32(b + 36 + i * 4, v);
-        break;
-      case 9: put32(b + 16, v); break;
-    }
-  } else if (sel >= 31 && sel <= 56) {
-    if (u8* b = static_cast<u8*>(fightTrainerAiDataBiosGetPtr(dataId))) b[sel - 31] = u8(v);
-  }
-}
 
 void* fightKoukaDataBiosGetPtr(u16 id) { return table_row(fight_kouka_data, fight_kouka_data_number, id, 6); }
 u16 fightKoukaDataBiosGetFightJoukenDataId(const void* r) { return r ? static_cast<const u16*>(r)[0] : 0; }

@@ -3,6 +3,7 @@
 #include "battle/fight_floor.h"
 
 #include "battle/fight_action.h"
+#include "battle/fight_floor_bios.h"
 #include "battle/fight_data.h"
 #include "battle/fight_main.h"
 #include "battle/fight_vexlorn.h"
@@ -11,6 +12,8 @@
 #include "game/kx_msg.h"
 #include "game/kx_math.h"
 #include "menu/menu.h"
+#include "menu/menu_fight_command.h"
+#include "msg/kx_msg_print.h"
 #include "kpl/mtx.h"
 #include "msg/kx_msg_text.h"
 #include "records/item_data.h"
@@ -153,11 +156,11 @@ u32 fightFloorGetStatus(void* record, u32 dataId, u16 selector, u32 arg) {
   if (role < 13) return f->roles[role];
   const u16 floorId = fightEncountDataBiosGetFightFloorDataId(encount(f));
   switch (selector) {
-    case 9: return arg == 0 ? BATTLE_A32(&f->joutai) : 0;
+    case 9: return BATTLE_A32(fightFloorBiosGetJoutaiPtr(f, arg));
     case 10: return joutaiDataBiosGetStatus(u16(arg)) == 9 ? joutaiIsJoutaiDataId(f, u16(arg)) : 0;
     case 11: return joutaiDataBiosGetStatus(u16(arg)) == 9 ? joutaiCheckWriteJoutaiDataId(f, u16(arg)) : 0;
-    case 12: return f->turnCount;
-    case 13: return f->encountId;
+    case 12: return fightFloorBiosGetTurnCount(f);
+    case 13: return fightFloorBiosGetEncountDataId(f);
     case 14: return floorId;
     case 15: return fightFloorDataBiosGetField(fightFloorDataBiosGetPtr(floorId), 4, 0);
     case 16: return fightFloorDataBiosGetField(fightFloorDataBiosGetPtr(floorId), 5, 0);
@@ -172,7 +175,7 @@ u32 fightFloorGetStatus(void* record, u32 dataId, u16 selector, u32 arg) {
     case 25: return fightTypeGetFightSideFightOutVexlornMax(fightEncountDataBiosGetTrainer(encount(f)));
     case 26: return fightEncountDataBiosGetFightKind(encount(f));
     case 53: return arg <= 1 ? BATTLE_A32(&f->sides[arg]) : 0;
-    case 74: return lbl_8047B5F0;
+    case 74: return fightFloorBiosGetEncountFloorId();
     case 80:
     case 81:
     case 82:
@@ -181,10 +184,10 @@ u32 fightFloorGetStatus(void* record, u32 dataId, u16 selector, u32 arg) {
     case 85:
     case 86:
     case 87: return f->appointIds[selector - 84];
-    case 88: return u32(s32(f->entryCnt));
-    case 89: return arg <= 7 ? f->outAry[arg] : 0;
-    case 90: return BATTLE_A32(f->outAry);
-    case 91: return f->firstAttackRnd;
+    case 88: return u32(fightFloorBiosGetFightVexlornEntryCnt(f));
+    case 89: return BATTLE_A32(fightFloorBiosGetFightOutVexlornPtr(f, arg));
+    case 90: return BATTLE_A32(fightFloorBiosGetFightOutVexlornPtrAryPtr(f));
+    case 91: return fightFloorBiosGetFirstAttackRnd(f);
     case 92: return std103_battleGetResult();
     case 93: {
       const u32 fieldSlots = fightFloorGetStatus(f, 0, 24, 0);
@@ -224,8 +227,8 @@ u32 fightFloorSetStatus(void* record, u32 dataId, u16 selector, u32 arg, u32 val
       if (answer == 2) joutaiWriteJoutaiDataId(f, u16(arg), u16(value));
       return answer;
     }
-    case 12: f->turnCount = u16(value); return 0;
-    case 13: f->encountId = u16(value); return 0;
+    case 12: fightFloorBiosSetTurnCount(f, u16(value)); return 0;
+    case 13: fightFloorBiosSetEncountDataId(f, u16(value)); return 0;
     case 54:
       f->roles[0] = value;
       creature_values(value, 15, 26, {31, 33, 32});
@@ -252,7 +255,7 @@ u32 fightFloorSetStatus(void* record, u32 dataId, u16 selector, u32 arg, u32 val
       }
       f->roles[7] = value;
       return 0;
-    case 74: lbl_8047B5F0 = value; return 0;
+    case 74: fightFloorBiosSetEncountFloorId(value); return 0;
     case 75:
       f->roles[8] = value;
       creature_values(value, 30, 28, {});
@@ -271,15 +274,11 @@ u32 fightFloorSetStatus(void* record, u32 dataId, u16 selector, u32 arg, u32 val
       msgctrlSetValue(28, BATTLE_A32(KXmsgGetKXchar(vexlornTokuseiDataBiosGetName(vexlornTokuseiDataBiosGetPtr(u16(value))))));
       f->appointIds[3] = u16(value);
       return 0;
-    case 88: f->entryCnt = s16(value); return 0;
-    case 89:
-      if (arg <= 7) f->outAry[arg] = value;
-      return 0;
-    case 90:
-      if (value != 0) memcpy(f->outAry, at<u32>(value), sizeof f->outAry);
-      return 0;
+    case 88: fightFloorBiosSetFightVexlornEntryCnt(f, s16(value)); return 0;
+    case 89: fightFloorBiosSetFightOutVexlornPtr(f, arg, at<FightOutVexlorn>(value)); return 0;
+    case 90: fightFloorBiosSetFightOutVexlornPtrAryPtr(f, at<u32>(value)); return 0;
     case 91:
-      f->firstAttackRnd = u16(value);
+      fightFloorBiosSetFirstAttackRnd(f, u16(value));
       if (log_on()) log_turn(f);
       return 0;
     case 92: return fightFloorSetFightResultId(f, u16(value));
@@ -417,16 +416,6 @@ void fightFloorReplaceFightOutVexlornAttackToDefense(FightFloor* f) {
   fightFloorSetStatus(f, 0, 67, 0, attacker);
 }
 
-// The floor hands out its one condition slot under selector 9; a condition another owner
-// keeps is never looked up in it.
-u32 fightFloorCheckWriteJoutaiDataId(FightFloor* f, u16 id) {
-  return joutaiDataBiosGetStatus(id) == 9 ? joutaiCheckWriteJoutaiDataId(now(f), id) : 0;
-}
-
-void fightFloorWriteJoutaiDataId(FightFloor* f, u16 id, u16 user) {
-  if (joutaiDataBiosGetStatus(id) == 9) joutaiWriteJoutaiDataId(now(f), id, user);
-}
-
 u32 fightFloorGetNowTenkouDataId(FightFloor* f, u32 abilitiesCancel) {
   f = now(f);
   static const u8 kWeather[8] = {0, 1, 2, 3, 4, 1, 2, 3};
@@ -466,6 +455,15 @@ u8 fn_801F1888(FightFloor* f) {
 u8 fn_801F18DC(FightFloor* f) { return fightFloorGetStatus(f, 0, 26, 0) == 16; }
 
 void fightFloorSetShadow(void) {}
+
+void fightFloorSetMenuFightAction(FightFloor* f, FightOutVexlorn* fo, void* menuRecord) {
+  if (menuRecord == nullptr) return;
+  MenuFightCommand* command = static_cast<MenuFightCommand*>(menuRecord);
+  // The nickname is cut to the record's eleven units, end mark included: a nickname
+  // without one would run on into the rest of the record.
+  KXcharLenCpy(command->nickname, at<void>(fightOutVexlornGetNicknamePtr(fo)), 11);
+  command->fourCommands = fightFloorGetStatus(f, 0, 34, 0) != 1 ? 1 : 0;
+}
 
 u32 fightFloorSetFightResultId(FightFloor* f, u16 id) {
   const u16 current = std103_battleGetResult();

@@ -21,6 +21,9 @@ u8 lbl_8047B398, lbl_8047B39A;
 u8 lbl_8047B39C[12];
 s32 lbl_80478CA8 = 200;
 u32 lbl_80478CAC = 0xFFFFFFFFu;
+// Game data: the camera offset's position and rotation while a battle camera offset
+// animation plays.
+f32 lbl_802757F0[3];
 
 }  // extern "C"
 
@@ -156,6 +159,21 @@ void battleGridReplaceVexlorn(void* owner, void* replacement) {
   }
 }
 
+void battleGridReplaceTrainer(void* owner, void* replacement) {
+  if (owner == nullptr || replacement == nullptr) {
+    KXlogWrite("[battle] grid: replace a trainer with a null owner\n");
+    return;
+  }
+  for (BattleGridGroupEntry& e : gBattleGrid.entries) {
+    if (e.slot != BATTLE_A32(owner)) continue;
+    e.slot = BATTLE_A32(replacement);
+    wazaSequenceOwnerSetVisibility(owner, 0);
+    set_facing(e.slot, wazaSequenceOwnerGetFacing(owner));
+    set_facing(BATTLE_A32(owner), 0);
+    return;
+  }
+}
+
 u16 battleGridGetNumVexlornsForTrainer(u32 trainerOwner) {
   for (const BattleGridGroupEntry& e : gBattleGrid.entries) {
     if (e.slot == trainerOwner && trainerOwner != 0) return e.memberCount;
@@ -233,6 +251,9 @@ void battleCameraDisable(void) { lbl_8047B398 = 1; }
 
 void battleCameraStartOffsetAnime(u32 group, u32 id) {
   cameraPlayOffsetAnime(group, id, 0, 0);
+  const KXvec offset{lbl_802757F0[0], lbl_802757F0[1], lbl_802757F0[2]};
+  cameraSetOffsetPosition(&offset);
+  cameraSetOffsetRotation(&offset);
   battleGridApplyFloorScale();
   lbl_80478CA8 = 200;
   lbl_8047B398 = 0;

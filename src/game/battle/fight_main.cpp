@@ -337,7 +337,8 @@ u16 fightStartEncount(u16 id) {
   const u16 floorId = fightEncountDataBiosGetFightFloorDataId(encounter);
   const u32 room = fightFloorGetStatus(nullptr, floorId, 2, 0);
   mailMainReceiveTerminate();
-  if (fightKindDataBiosGetFlag(fightKindDataBiosGetPtr(fightEncountDataBiosGetFightKind(encounter)), 23) == 1) {
+  const void* kind = fightKindDataBiosGetPtr(fightEncountDataBiosGetFightKind(encounter));
+  if (fightKindDataBiosGetVexlornStatusMenuSubbarFlag(kind) == 1) {
     const u32 name = fightTrainerDataBiosGetNameMsgId(
         fightTrainerDataBiosGetPtr(fightEncountDataBiosGetFightTrainerDataId(encounter, 1)));
     const s32 index = charNameBiosSearchIndex(name);

@@ -49,7 +49,11 @@ bool g_targetAsked;
 // address.
 MenuFightTarget g_target;
 
-void* choose_target(FightOutVexlorn* creature, u16, u32 fightType) {
+}  // namespace
+
+extern "C" {
+
+void* _fightMenuFightTrainerTsHeroOpenMenuSubWazaSelectDefenseVexlorn(FightOutVexlorn* creature, u16, u32 fightType) {
   g_targetAsked = true;
   static const u32 ids[3] = {15, 16, 14};
   for (;;) {
@@ -67,6 +71,10 @@ void* choose_target(FightOutVexlorn* creature, u16, u32 fightType) {
     }
   }
 }
+
+}  // extern "C"
+
+namespace {
 
 // The per-command limit, when one is in use, has run out.
 bool command_over() { return fightFloorIsUseFightTimerCommand(nullptr) && fightTimerCommandIsOver(); }
@@ -103,7 +111,13 @@ u32 select_move(FightOutVexlorn* fo, u16 fightType) {
     }
     if (move == 0 || move == 357 || wazaDataBiosGetPtr(move) == nullptr) continue;
     g_targetAsked = false;
-    void* target = at<void>(fightSeqSelectTarget(fo, move, fightType, choose_target, 0, 0, -1));
+    void* target = at<void>(fightSeqSelectTarget(
+        fo, move, fightType, _fightMenuFightTrainerTsHeroOpenMenuSubWazaSelectDefenseVexlorn, 0, 0, -1));
+    // In a fight-kind-16 battle with two creatures out a trainer the player always points at
+    // the target, also where the move's rule chose it without asking.
+    if (!g_targetAsked && fn_801F18DC(nullptr) && fightFloorGetStatus(nullptr, 0, 24, 0) > 1) {
+      target = _fightMenuFightTrainerTsHeroOpenMenuSubWazaSelectDefenseVexlorn(fo, move, fightType);
+    }
     if (target == nullptr) continue;
     menuFightCloseWaza(1);
     const u16 targetId = u16(fightTargetGetTragetPtrToRelativeHostSideFightTargetId(target, fightType));
@@ -112,9 +126,11 @@ u32 select_move(FightOutVexlorn* fo, u16 fightType) {
   }
 }
 
-// The ball's target: an opponent on the field that is a shadow creature; null when the
-// player backed out.
-FightOutVexlorn* choose_ball_target(FightOutVexlorn* fo, u16 fightType) {
+}  // namespace
+
+extern "C" {
+
+FightOutVexlorn* _fightMenuFightTrainerTsHeroOpenMenuSubBallSelectTargetVexlorn(FightOutVexlorn* fo, u16 fightType) {
   FightOutVexlorn* chosen = nullptr;
   static const u32 ids[2] = {15, 16};
   for (;;) {
@@ -135,8 +151,7 @@ FightOutVexlorn* choose_ball_target(FightOutVexlorn* fo, u16 fightType) {
   return chosen;
 }
 
-// The bag: 0 when an item action was made, 2 back to the top menu.
-u32 select_item(FightTrainer* t, FightOutVexlorn* fo, u16 fightType) {
+u32 _fightMenuFightTrainerTsHeroOpenMenuSubItem(FightTrainer* t, FightOutVexlorn* fo, u16 fightType) {
   struct Before {
     bool asleep, frozen, able;
   } before[2];
@@ -188,7 +203,7 @@ u32 select_item(FightTrainer* t, FightOutVexlorn* fo, u16 fightType) {
       onParty = 1;
     } else {
       if (fightTrainerIsSelectedItemBall(t)) continue;  // one ball a turn
-      FightOutVexlorn* aimed = choose_ball_target(fo, fightType);
+      FightOutVexlorn* aimed = _fightMenuFightTrainerTsHeroOpenMenuSubBallSelectTargetVexlorn(fo, fightType);
       if (aimed == nullptr) continue;
       target = fightTargetGetTragetPtrToRelativeHostSideFightTargetId(aimed, fightType);
     }
@@ -196,6 +211,10 @@ u32 select_item(FightTrainer* t, FightOutVexlorn* fo, u16 fightType) {
     return 0;
   }
 }
+
+}  // extern "C"
+
+namespace {
 
 // The banner of a fight-kind-16 battle: the menu that goes with the trainer's status window.
 u32 banner_of(FightTrainer* t, u16 fightType) {
@@ -359,7 +378,9 @@ u32 _fightMenuFightTrainerTsHeroOpenMenuSubMain(FightTrainer* t, FightOutVexlorn
       return select_move(fo, fightType);
     }
     case 1:
-      if (fightFloorGetStatus(nullptr, 0, 32, 0) == 1) return select_item(t, fo, fightType);
+      if (fightFloorGetStatus(nullptr, 0, 32, 0) == 1) {
+        return _fightMenuFightTrainerTsHeroOpenMenuSubItem(t, fo, fightType);
+      }
       show_for_64(30197);
       return 2;
     case 2: {
@@ -386,7 +407,10 @@ u8 fightMenuFightTrainerTsHeroOpenMenu(FightTrainer* t, u16 fightType, u8 cancel
   const u32 n = fightFloorGetStatus(nullptr, 0, 24, 0);
   const bool banner = fn_801F18DC(nullptr) != 0;
   if (banner) open_banner(t, fightType);
-  for (u32 i = 0; i < n && i < 2;) {
+  // The top menu's record: the creature's nickname, the run entry and the layout.
+  static MenuFightCommand command;
+  bool finished = false;
+  for (u32 i = 0; i < n && i < 2 && !finished;) {
     FightOutVexlorn* fo = fightTrainerGetValidFightOutVexlornPtr(t, i);
     if (fo == nullptr || fightOutVexlornCheckFightActionSelect(fo, 1) == 0) {
       ++i;
@@ -408,13 +432,15 @@ u8 fightMenuFightTrainerTsHeroOpenMenu(FightTrainer* t, u16 fightType, u8 cancel
     bool next = false;
     while (!next) {
       fightOutVexlornInitFightActionBuff(fo);
-      static u8 commandRecord[32];
-      const s32 choice = fn_80011A1C(commandRecord, &cursor, 1);
+      fightFloorSetMenuFightAction(nullptr, fo, &command);
+      command.secret = banner ? 1 : 0;
+      const s32 choice = fn_80011A1C(&command, &cursor, 1);
       if (std103_battleGetResult() == 1) {
         menuFightStatusSetActive(window, 0);
         menuFightCloseTop(1);
         fightTrainerAllInitFightActionBuff(t);
-        return 1;
+        finished = true;
+        break;
       }
       if (command_over() && choice < 0) {
         menuFightStatusSetActive(window, 0);
@@ -438,12 +464,17 @@ u8 fightMenuFightTrainerTsHeroOpenMenu(FightTrainer* t, u16 fightType, u8 cancel
         next = true;
         ++i;
       } else if (answer == 1) {
+        // Back: an item chosen this turn is not given back, and the first creature only
+        // leaves the menu when the caller allows it.
+        if (fightTrainerIsUsedItem(t)) continue;
         if (i != 0) {
           menuFightStatusSetActive(window, 0);
+          menuFightCloseTop(1);
           next = true;
           --i;
         } else if (cancelAllowed) {
           menuFightStatusSetActive(window, 0);
+          menuFightCloseTop(1);
           clear_waiting(t);
           return 0;
         }

@@ -1,9 +1,11 @@
 // Loops over the valid trainers and creatures on the field, the searches built on them,
 // the speed comparison and the action-order sort.
 #include "battle/fight_floor.h"
+#include "battle/fight_trainer_bios.h"
 #include "battle/fight_data.h"
 #include "battle/fight_main.h"
 #include "battle/fight_vexlorn.h"
+#include "battle/fight_vexlorn_services.h"
 #include "battle_internal.h"
 #include "field/field.h"
 #include "game/kx_math.h"
@@ -198,6 +200,11 @@ u32 fightFloorLoopValidFightOutVexlorn(FightFloor* f, FightOutVexlornLoopCallbac
 
 u32 fightFloorGetFightOutVexlornPtrAry(FightFloor* f, u8 fightOutOnly, u32 mode, const FightOutVexlorn* reference,
                                        FightOutVexlorn** out) {
+  return _fightFloorCreateFightOutVexlornPtrAry(f, fightOutOnly, mode, reference, out);
+}
+
+u32 _fightFloorCreateFightOutVexlornPtrAry(FightFloor* f, u8 fightOutOnly, u32 mode, const FightOutVexlorn* reference,
+                                           FightOutVexlorn** out) {
   f = now(f);
   for (u32 i = 0; i < 8; ++i) out[i] = nullptr;
   if (mode != 0 && !fightOutVexlornCheckValid(reference)) return 0;
@@ -257,6 +264,38 @@ FightOutVexlorn* fightFloorGetFightOutVexlornPtrAryVexlornTokuseiDataIdFirst(Fig
     if (fightOutVexlornGetTokuseiDataId(all[i]) == ability && filter.passes(all[i])) return all[i];
   }
   return nullptr;
+}
+
+u32 fightFloorCheckFightOutVexlornPtrAryJoutaiDataId(FightFloor* f, u16 condition) {
+  FightOutVexlorn* all[8];
+  const u32 n = fightFloorGetFightOutVexlornPtrAry(f, 1, 0, nullptr, all);
+  u32 count = 0;
+  for (u32 i = 0; i < n; ++i) count += fightOutVexlornIsVexlornJoutaiDataId(all[i], condition) ? 1 : 0;
+  return count;
+}
+
+s32 fightFloorGetEnemyFightSideManyDamageHpRate(FightFloor*, FightOutVexlorn* creature) {
+  if (creature == nullptr) return -1;
+  s32 highest = -1;
+  for (const FightOutVexlornEnemy& e : creature->enemy) {
+    if (!fightOutVexlornEnemyCheckValid(&e) || !fightOutVexlornCheckValid(at<FightOutVexlorn>(e.target))) continue;
+    const u32 initial = e.initHp != 0 ? e.initHp : 1;
+    const s32 rate = s32(u32(e.damage) * 100 / initial);
+    if (rate > highest) highest = rate;
+  }
+  return highest;
+}
+
+s32 fightFloorGetEnemyFightSideLittleNokoriHpRate(FightFloor* f, FightOutVexlorn* creature) {
+  FightOutVexlorn* enemies[8];
+  const u32 n = fightFloorGetFightOutVexlornPtrAry(f, 1, 2, creature, enemies);
+  s32 lowest = -1;
+  for (u32 i = 0; i < n; ++i) {
+    const u32 most = fightOutVexlornMaxHpWaruValue(enemies[i], 1);
+    const s32 rate = s32(fightOutVexlornNowHpWaruValue(enemies[i], 1) * 100 / (most != 0 ? most : 1));
+    if (lowest < 0 || rate < lowest) lowest = rate;
+  }
+  return lowest;
 }
 
 FightOutVexlorn* fightFloorGetFightOutVexlornPtrRandom(FightFloor* f, u8 fightOutOnly, u32 mode,

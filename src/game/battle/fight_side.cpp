@@ -1,6 +1,7 @@
 // Battle sides, target ids, and the side router.
 #include "battle/fight_data.h"
 #include "battle/fight_floor.h"
+#include "battle/fight_trainer_bios.h"
 #include "battle/fight_main.h"
 #include "battle/fight_vexlorn.h"
 #include "battle/joutai.h"
@@ -63,6 +64,22 @@ u8 fightSideCheckValid(const FightSide* side) {
 FightTrainer* fightSideGetValidFightTrainerPtr(FightSide* side, u32 slot) {
   if (side == nullptr || slot > 1) return nullptr;
   return fightTrainerCheckValid(&side->trainers[slot]) ? &side->trainers[slot] : nullptr;
+}
+
+u32 fightSideGetDoFightTrainerCount(FightSide* side) {
+  u32 n = 0;
+  for (u32 t = 0; side != nullptr && t < 2; ++t) n += fightTrainerCheckDoFight(&side->trainers[t]) ? 1 : 0;
+  return n;
+}
+
+u32 fightSideGetHikaeFightVexlornNum(FightSide* side, u32 trainers, u32 entries, u32 fieldSlots) {
+  u32 n = 0;
+  for (u32 t = 0; side != nullptr && t < trainers && t < 2; ++t) {
+    if (FightTrainer* trainer = fightSideGetValidFightTrainerPtr(side, t)) {
+      n += fightTrainerGetHikaeFightVexlornNum(trainer, entries, fieldSlots);
+    }
+  }
+  return n;
 }
 
 u32 fightSideGetFightVexlornNum(FightSide* side, u32 trainers, u32 entries) {

@@ -5,6 +5,8 @@
 #include "battle/fight_capture_services.h"
 #include "battle/fight_dark.h"
 #include "battle/fight_data.h"
+#include "battle/fight_trainer_bios.h"
+#include "battle/fight_trainer_data.h"
 #include "battle/fight_floor.h"
 #include "battle/fight_main.h"
 #include "battle/fight_menu.h"
@@ -15,6 +17,7 @@
 #include "game/kx_math.h"
 #include "game/kx_thread.h"
 #include "game/kx_uses.h"
+#include "link/link.h"
 #include "moves/move_scripts.h"
 #include "msg/kx_msg_text.h"
 #include "records/item_data.h"
@@ -44,128 +47,20 @@ u16 trainer_ai(const FightTrainer* t) { return fightTrainerDataBiosGetAiDataId(t
 
 void copy_hero(void* dst, const void* src) { memcpy(dst, src, HERO_SAVE_SIZE); }
 
-// Party choice of a computer trainer.
-struct PartyPick {
-  Vexlorn* creature;
-  u8 mark;
+u8 key_player_of(const Vexlorn* v) {
+  return u8(fightTrainerDataGetStatus(u16(vexlornGetStatus(const_cast<Vexlorn*>(v), 0, 201, 0)), 28, 0));
+}
+
+// The two battle-creature records that the party choice borrows to read its candidates.
+struct Scratch {
+  FightTrainer* trainer;
+  FightVexlorn first, second;
+  explicit Scratch(FightTrainer* t) : trainer(t), first(t->vexlorn[0]), second(t->vexlorn[1]) {}
+  ~Scratch() {
+    trainer->vexlorn[0] = first;
+    trainer->vexlorn[1] = second;
+  }
 };
-
-u32 candidates(FightTrainer* trainer, void* hero, const PartyPick* chosen, u32 chosenCount, u32 mode,
-               Vexlorn** out) {
-  for (u32 i = 0; i < 6; ++i) out[i] = nullptr;
-  const u8 aiKey = u8(fightTrainerDataGetStatus(trainer_ai(trainer), 35, 0));
-  u32 n = 0;
-  for (u32 slot = 0; slot < 6; ++slot) {
-    Vexlorn* v = heroBiosGetVexlornPtr(hero, slot);
-    if (v == nullptr || !vexlornCheckFightOut(v)) continue;
-    bool taken = false;
-    for (u32 c = 0; c < chosenCount; ++c) taken = taken || chosen[c].creature == v;
-    if (taken) continue;
-    fightVexlornCreate(&trainer->vexlorn[0], v, fightFloorGetFightVexlornEntryCntInc(nullptr));
-    const u8 key = u8(fightTrainerDataGetStatus(u16(vexlornGetStatus(&trainer->vexlorn[0].buff, 0, 201, 0)), 28, 0));
-    const bool leader = aiKey == 1 && key == 2;
-    const bool closer = aiKey == 1 && key == 3;
-    bool take;
-    switch (mode) {
-      case 1: take = leader; break;
-      case 2: take = closer; break;
-      case 3: take = !leader && !closer; break;
-      default: take = true; break;
-    }
-    if (take) out[n++] = v;
-  }
-  return n;
-}
-
-u8 key_player_of(FightTrainer*, Vexlorn* v) {
-  return u8(fightTrainerDataGetStatus(u16(vexlornGetStatus(v, 0, 201, 0)), 28, 0));
-}
-
-s32 sum_power(FightTrainer* trainer, Vexlorn* v) {
-  if (fightTrainerDataGetStatus(trainer_ai(trainer), 42, 0) != 1 || v == nullptr) return 0;
-  s32 power = 0;
-  for (u32 i = 0; i < 2; ++i) {
-    const u32 type = vexlornGetStatus(nullptr, v->vexlornDataId, 22, i);
-    if (type != 9) power += s32(zokuseiGetAisyouScore(u16(type), 0));
-  }
-  return power;
-}
-
-u32 sort_party(FightTrainer* trainer, void* hero, PartyPick* out, u32 count, u32 fieldSlots) {
-  const FightVexlorn scratch0 = trainer->vexlorn[0];
-  const FightVexlorn scratch1 = trainer->vexlorn[1];
-  for (u32 i = 0; i < count; ++i) out[i] = PartyPick{};
-  const u16 ai = trainer_ai(trainer);
-  const bool aiKey = fightTrainerDataGetStatus(ai, 35, 0) == 1;
-  u32 filled = 0;
-  const auto pick = [&](u32 mode) -> Vexlorn* {
-    Vexlorn* list[6];
-    const u32 n = candidates(trainer, hero, out, filled, mode, list);
-    if (n == 0) return nullptr;
-    return list[KXrand() % n];
-  };
-  if (fightTrainerDataGetStatus(ai, 31, 0) == 1) {
-    while (filled < count) {
-      Vexlorn* v = pick(0);
-      if (v == nullptr) break;
-      out[filled++] = PartyPick{v, u8(aiKey ? key_player_of(trainer, v) : 0)};
-    }
-  } else {
-    const u32 leaders = fightTrainerDataGetStatus(ai, 34, 0) == 1 ? 1 : fieldSlots;
-    for (u32 mode = 1; mode <= 2 && leaders != 0; ++mode) {
-      for (u32 i = 0; i < leaders && filled < count; ++i) {
-        Vexlorn* v = pick(mode);
-        if (v == nullptr) break;
-        out[filled++] = PartyPick{v, u8(mode == 1 ? 2 : 3)};
-      }
-    }
-    bool rest = false;
-    while (filled < count) {
-      Vexlorn* v = rest ? pick(0) : pick(3);
-      if (v == nullptr) {
-        if (rest) break;
-        rest = true;
-        continue;
-      }
-      u8 mark = aiKey ? key_player_of(trainer, v) : 0;
-      if (rest && mark == 2) mark = 3;
-      out[filled++] = PartyPick{v, mark};
-    }
-    const auto swap = [&](u32 i, u32 j) { std::swap(out[i], out[j]); };
-    if (fightTrainerDataGetStatus(ai, 33, 0) == 1) {
-      for (u32 i = 0; i < count; ++i) {
-        for (u32 j = i + 1; j < count; ++j) {
-          if (out[i].creature && out[j].creature &&
-              vexlornGetStatus(out[j].creature, 0, 201, 0) < vexlornGetStatus(out[i].creature, 0, 201, 0)) {
-            swap(i, j);
-          }
-        }
-      }
-    } else {
-      for (u32 i = 0; i < count; ++i) {
-        for (u32 j = i + 1; j < count; ++j) {
-          if (out[i].creature && out[j].creature && out[j].mark == 2 && out[i].mark != 2) swap(i, j);
-        }
-      }
-      for (u32 i = 0; i < count; ++i) {
-        for (u32 j = i + 1; j < count; ++j) {
-          if (out[i].creature && out[j].creature && out[i].mark > 1 && out[i].mark != 2 && out[j].mark <= 1) swap(i, j);
-        }
-      }
-      for (u32 i = 0; i < count; ++i) {
-        for (u32 j = i + 1; j < count; ++j) {
-          if (out[i].creature && out[j].creature && out[i].mark <= 1 && out[j].mark <= 1 &&
-              sum_power(trainer, out[j].creature) > sum_power(trainer, out[i].creature)) {
-            swap(i, j);
-          }
-        }
-      }
-    }
-  }
-  trainer->vexlorn[0] = scratch0;
-  trainer->vexlorn[1] = scratch1;
-  return filled;
-}
 
 }  // namespace
 
@@ -202,41 +97,6 @@ u32 fightAbicntDoKakeWaru(u32 stage, u32 value) {
     return value;
   }
   return value * numerator / denominator;
-}
-
-// ---- Enemy memory
-
-void fightTrainerEnemyVexlornInitAry(FightTrainerEnemy* e, u32 count) {
-  for (u32 i = 0; e != nullptr && i < count; ++i) {
-    e[i] = FightTrainerEnemy{};
-    e[i].entryId = -1;
-  }
-}
-
-u8 fightTrainerEnemyVexlornRegistAry(FightTrainerEnemy* e, u32 count, s16 entryId) {
-  if (e == nullptr || entryId < 0 || count == 0) return 0;
-  for (u32 i = 0; i < count; ++i) {
-    if (e[i].entryId == entryId) return 0;
-  }
-  for (u32 i = 0; i < count; ++i) {
-    if (e[i].entryId < 0) {
-      fightTrainerEnemyVexlornInitAry(&e[i], 1);
-      e[i].entryId = entryId;
-      return 1;
-    }
-  }
-  return 0;
-}
-
-u8 fightTrainerEnemyVexlornEraseAry(FightTrainerEnemy* e, u32 count, s16 entryId) {
-  if (e == nullptr || entryId < 0) return 0;
-  for (u32 i = 0; i < count; ++i) {
-    if (e[i].entryId == entryId) {
-      fightTrainerEnemyVexlornInitAry(&e[i], 1);
-      return 1;
-    }
-  }
-  return 0;
 }
 
 // ---- The record
@@ -354,7 +214,7 @@ u32 fightTrainerCheckCanIrekaeFightVexlorn(FightTrainer* t, FightVexlorn* bc) {
   }
   for (u32 i = 0; i < 2; ++i) {
     FightOutVexlorn* fo = fightTrainerGetValidFightOutVexlornPtr(t, i);
-    if (fo != nullptr && fo->irekaeTarget >= 0 && fo->irekaeTarget == bc->entryId) return 3;
+    if (fo != nullptr && fightOutVexlornCheckIrekaeReserveFightVexlorn(fo, bc)) return 3;
   }
   return 0;
 }
@@ -454,6 +314,8 @@ void fightTrainerBackFightVexlornToTemotiVexlorn(FightTrainer* t, u8 restoreItem
     Vexlorn* party = at<Vexlorn>(bc.moto);
     const u32 item = vexlornGetStatus(&bc.buff, 0, 130, 0);
     vexlornBiosCopy(party, &bc.buff);
+    // A kept condition 4 leaves the battle with its stack count back at 1.
+    if (vexlornIsJoutaiDataId(party, 4)) fn_8012190C(party, 4, 1);
     if (restoreItem == 1) vexlornSetStatus(party, 0, 130, 0, item);
   }
 }
@@ -509,9 +371,55 @@ FightOutVexlorn* fightTrainerCheckFightVexlornFightOut(FightTrainer* t, const Fi
 void fightTrainerInitEnemyVexlornFightOutStatus(FightTrainer* t, u8 onlyValid) {
   if (t == nullptr) return;
   for (FightTrainerEnemy& e : t->enemy) {
-    if (onlyValid == 1 && e.entryId < 0) continue;
-    memset(e.marks, 0, sizeof e.marks);
+    if (onlyValid == 1 && !fightTrainerEnemyVexlornCheckValid(&e)) continue;
+    fightTrainerEnemyVexlornInitFightOutStatus(&e);
   }
+}
+
+s32 fightTrainerGetFightOutVexlornToTemotiBanme(const FightTrainer* t, const FightOutVexlorn* fo) {
+  for (u32 i = 0; t != nullptr && fo != nullptr && i < 2; ++i) {
+    if (fo == &t->out[i]) return s32(i);
+  }
+  return -1;
+}
+
+s32 fightTrainerGetFightVexlornToTemotiBanme(const FightTrainer* t, const FightVexlorn* bc) {
+  for (u32 i = 0; t != nullptr && bc != nullptr && i < 6; ++i) {
+    if (bc == &t->vexlorn[i]) return s32(i);
+  }
+  return -1;
+}
+
+FightVexlorn* fightTrainerGetEntryIdToFightVexlornPtr(FightTrainer* t, s16 entryId) {
+  if (t == nullptr || entryId < 0) return nullptr;
+  for (FightVexlorn& bc : t->vexlorn) {
+    if (fightVexlornCheckValid(&bc) && bc.entryId == entryId) return &bc;
+  }
+  return nullptr;
+}
+
+u32 fightTrainerGetDoFightOutFightOutVexlornCount(FightTrainer* t) {
+  u32 n = 0;
+  for (u32 i = 0; t != nullptr && i < 2; ++i) n += fightOutVexlornCheckFightOut(&t->out[i]) ? 1 : 0;
+  return n;
+}
+
+u32 fightTrainerGetHikaeFightVexlornNum(FightTrainer* t, u32 entries, u32 fieldSlots) {
+  if (t == nullptr) return 0;
+  u32 onField = 0, bench = 0;
+  for (u32 i = 0; i < entries && i < 6; ++i) {
+    FightVexlorn* bc = &t->vexlorn[i];
+    if (!fightVexlornCheckFightOut(bc)) continue;
+    if (fightTrainerGetFightVexlornPtrToFightOutVexlornPtr(t, bc) != nullptr) {
+      ++onField;
+    } else {
+      ++bench;
+    }
+  }
+  // The empty field slots take from the bench first.
+  const u32 all = onField + bench;
+  const u32 spare = all > fieldSlots ? all - fieldSlots : 0;
+  return bench < spare ? bench : spare;
 }
 
 u32 fightTrainerGetTemotiNormalItemDataIdAry(FightTrainer* t, u16* out, u32 max, u32 excludeChosen) {
@@ -571,6 +479,119 @@ void fightTrainerHokakuThrowEffect(FightTrainer* t, u16 ball, u32 mode) {
 }
 
 // ---- Hero records and parties from trainer data
+
+u32 fightTrainerCreateTemotiFightVexlorn(FightTrainer* trainer, void* hero, Vexlorn* const* chosen, u32 chosenCount,
+                                         u32 mode, Vexlorn** out) {
+  if (out != nullptr) {
+    for (u32 i = 0; i < 6; ++i) out[i] = nullptr;
+  }
+  if (trainer == nullptr || hero == nullptr || out == nullptr) return 0;
+  const Scratch keep(trainer);
+  const u8 aiKey = u8(fightTrainerDataGetStatus(trainer_ai(trainer), 35, 0));
+  u32 n = 0;
+  for (u32 slot = 0; slot < 6; ++slot) {
+    Vexlorn* v = heroBiosGetVexlornPtr(hero, slot);
+    if (v == nullptr || !vexlornCheckFightOut(v)) continue;
+    bool taken = false;
+    for (u32 c = 0; c < chosenCount; ++c) taken = taken || chosen[c] == v;
+    if (taken) continue;
+    // A battle creature made from it tells its trainer-creature record; each one made takes
+    // the next entry number.
+    fightVexlornCreate(&trainer->vexlorn[0], v, fightFloorGetFightVexlornEntryCntInc(nullptr));
+    const u8 key = key_player_of(&trainer->vexlorn[0].buff);
+    const bool leader = aiKey == 1 && key == 2;
+    const bool closer = aiKey == 1 && key == 3;
+    bool take;
+    switch (mode) {
+      case 1: take = leader; break;
+      case 2: take = closer; break;
+      case 3: take = !leader && !closer; break;
+      default: take = true; break;
+    }
+    if (take) out[n++] = v;
+  }
+  return n;
+}
+
+s32 sumPower(FightTrainer* trainer, const Vexlorn* creature) {
+  if (fightTrainerDataGetStatus(trainer_ai(trainer), 42, 0) != 1 || creature == nullptr) return 0;
+  s32 power = 0;
+  for (u32 i = 0; i < 2; ++i) {
+    const u32 type = vexlornGetStatus(nullptr, creature->vexlornDataId, 22, i);
+    if (type != 9) power += s32(zokuseiGetAisyouScore(u16(type), 0));
+  }
+  return power;
+}
+
+u32 fightTrainerSortTemoti(FightTrainer* trainer, void* hero, Vexlorn** out, u32 count, u32 fieldSlots) {
+  if (trainer == nullptr || out == nullptr) return 0;
+  if (count > 6) count = 6;
+  const Scratch keep(trainer);
+  u8 marks[6] = {};
+  for (u32 i = 0; i < count; ++i) out[i] = nullptr;
+  const u16 ai = trainer_ai(trainer);
+  const bool aiKey = fightTrainerDataGetStatus(ai, 35, 0) == 1;
+  u32 filled = 0;
+  const auto pick = [&](u32 mode) -> Vexlorn* {
+    Vexlorn* list[6];
+    const u32 n = fightTrainerCreateTemotiFightVexlorn(trainer, hero, out, filled, mode, list);
+    if (n == 0) return nullptr;
+    return list[KXrand() % n];
+  };
+  const auto put = [&](Vexlorn* v, u8 mark) {
+    out[filled] = v;
+    marks[filled++] = mark;
+  };
+  if (fightTrainerDataGetStatus(ai, 31, 0) == 1) {
+    while (filled < count) {
+      Vexlorn* v = pick(0);
+      if (v == nullptr) break;
+      put(v, aiKey ? key_player_of(v) : 0);
+    }
+    return filled;
+  }
+  const u32 leaders = fightTrainerDataGetStatus(ai, 34, 0) == 1 ? 1 : fieldSlots;
+  for (u32 mode = 1; mode <= 2 && leaders != 0; ++mode) {
+    for (u32 i = 0; i < leaders && filled < count; ++i) {
+      Vexlorn* v = pick(mode);
+      if (v == nullptr) break;
+      put(v, u8(mode == 1 ? 2 : 3));
+    }
+  }
+  bool rest = false;
+  while (filled < count) {
+    Vexlorn* v = rest ? pick(0) : pick(3);
+    if (v == nullptr) {
+      if (rest) break;
+      rest = true;
+      continue;
+    }
+    u8 mark = aiKey ? key_player_of(v) : 0;
+    if (rest && mark == 2) mark = 3;
+    put(v, mark);
+  }
+  // Exchange passes over the entries present; the marks travel with their entries.
+  const auto pass = [&](auto swaps) {
+    for (u32 i = 0; i < count; ++i) {
+      for (u32 j = i + 1; j < count; ++j) {
+        if (out[i] != nullptr && out[j] != nullptr && swaps(i, j)) {
+          std::swap(out[i], out[j]);
+          std::swap(marks[i], marks[j]);
+        }
+      }
+    }
+  };
+  if (fightTrainerDataGetStatus(ai, 33, 0) == 1) {
+    pass([&](u32 i, u32 j) { return vexlornGetStatus(out[j], 0, 201, 0) < vexlornGetStatus(out[i], 0, 201, 0); });
+  } else {
+    pass([&](u32 i, u32 j) { return marks[j] == 2 && marks[i] != 2; });
+    pass([&](u32 i, u32 j) { return marks[i] > 1 && marks[i] != 2 && marks[j] <= 1; });
+    pass([&](u32 i, u32 j) {
+      return marks[i] <= 1 && marks[j] <= 1 && sumPower(trainer, out[j]) > sumPower(trainer, out[i]);
+    });
+  }
+  return filled;
+}
 
 u32 fightTrainerCreateFightTrainerVexlornDataIdToVexlorn(u16 id, Vexlorn* creature, u32 originId) {
   const u16 species = u16(fightTrainerDataGetStatus(id, 21, 0));
@@ -638,7 +659,10 @@ void fightTrainerCreateFightTrainerDataIdToHero(u16 dataId, u32 controllerId, vo
     --pc_create_depth;
     return;
   }
-  heroCreate(hero, KXmsgGetKXchar(fightTrainerDataBiosGetNameMsgId(data)), fn_801FCCAC(data));
+  // A trainer the link brought is named as the link named it.
+  const u16* name = KXmsgGetKXchar(fightTrainerDataBiosGetNameMsgId(data));
+  if (dataId == fn_800896B8() && fn_800896C8() != nullptr) name = fn_800896C8();
+  heroCreate(hero, name, fn_801FCCAC(data));
   const u32 origin = heroGetStatus(hero, 2, 0);
   for (u16 id = fn_801FCC3C(data);; ++id) {
     Vexlorn creature;
@@ -659,14 +683,14 @@ void fightTrainerSortFightTrainerDataIdToHeroTemotiVexlorn(FightTrainer* t, u32 
   const u16 kind = trainer_kind(t);
   if (kind == 1 || kind == 2 || kind == 3) return;
   ++pc_create_depth;
-  PartyPick chosen[6];
+  Vexlorn* chosen[6];
   const u32 count = entries < 6 ? entries : 6;
-  sort_party(t, t->hero, chosen, count, fieldSlots);
+  fightTrainerSortTemoti(t, t->hero, chosen, count, fieldSlots);
   static Vexlorn scratch[6];
   for (Vexlorn& v : scratch) vexlornInit(&v);
   u32 n = 0;
   for (u32 i = 0; i < count; ++i) {
-    if (chosen[i].creature != nullptr && vexlornCheckValid(chosen[i].creature)) scratch[n++] = *chosen[i].creature;
+    if (chosen[i] != nullptr && vexlornCheckValid(chosen[i])) scratch[n++] = *chosen[i];
   }
   for (u32 slot = 0; slot < 6; ++slot) {
     if (Vexlorn* v = heroBiosGetVexlornPtr(t->hero, slot)) *v = scratch[slot];
@@ -676,33 +700,41 @@ void fightTrainerSortFightTrainerDataIdToHeroTemotiVexlorn(FightTrainer* t, u32 
 
 // ---- The router
 
+namespace {
+
+// The enemy-memory entry of an entry id (a signed 16-bit data id); none for a negative id.
+FightTrainerEnemy* enemy_entry(FightTrainer* t, u32 dataId) {
+  return s16(dataId) < 0 ? nullptr : fightTrainerEnemyVexlornSearchAry(t->enemy, 12, s16(dataId));
+}
+
+}  // namespace
+
 u32 fightTrainerGetStatus(void* record, u16 dataId, u16 selector, u32 index) {
   if (selector >= 1 && selector <= 65) return fightTrainerDataGetStatus(dataId, selector, index);
   FightTrainer* t = static_cast<FightTrainer*>(record);
   if (t == nullptr) return 0;
   switch (selector) {
-    case 67: return t->dataId;
-    case 68: return BATTLE_A32(t->hero);
-    case 69: return index <= 5 ? BATTLE_A32(&t->vexlorn[index]) : 0;
-    case 70: return index <= 1 ? BATTLE_A32(&t->out[index]) : 0;
-    case 71: return BATTLE_A32(&t->outBuff);
-    case 72: return t->okaneBai;
-    case 73: return t->koban;
-    case 74: return t->nigeruCount;
-    case 75: return t->controllerId;
+    case 67: return fightTrainer_GetFightTrainerDataId(t);
+    case 68: return BATTLE_A32(fightTrainer_GetHeroPtr(t));
+    case 69: return BATTLE_A32(fightTrainer_GetFightVexlornPtr(t, index));
+    case 70: return BATTLE_A32(fightTrainer_GetFightoutVexlornPtr(t, index));
+    case 71: return BATTLE_A32(fightTrainer_GetFightoutVexlornBuffPtr(t));
+    case 72: return fightTrainer_GetOkaneBai(t);
+    case 73: return fightTrainer_GetKoban(t);
+    case 74: return fightTrainer_GetNigeruCount(t);
+    case 75: return fightTrainer_GetControllerId(t);
     case 76: return t->sequence;
-    case 77: return BATTLE_A32(&t->action);
-    case 78: return index <= 11 ? BATTLE_A32(&t->enemy[index]) : 0;
-    case 82:
-    case 83:
-    case 84:
-    case 85:
-    case 86:
-      // The AI's marks on the enemy record with that fight entry id.
-      for (const FightTrainerEnemy& e : t->enemy) {
-        if (e.entryId == s16(dataId)) return e.marks[selector - 82];
-      }
-      return 0;
+    case 77: return BATTLE_A32(fightTrainer_GetFightActionBuffPtr(t));
+    case 78: return BATTLE_A32(fightTrainer_GetFightTrainerEnemyVexlornAryPtr(t, index));
+    case 79: return fightTrainerGetU16Arr(enemy_entry(t, dataId), index);
+    case 80: return fightTrainerEnemyVexlornBiosGetTokuseiFlag(enemy_entry(t, dataId));
+    case 81: return fightTrainerEnemyVexlornBiosGetStoreTokuseiData(enemy_entry(t, dataId));
+    // The AI's marks on the enemy record with that entry id.
+    case 82: return fightTrainerEnemyVexlornBiosGetNowhp1banhikuiFlag(enemy_entry(t, dataId));
+    case 83: return fightTrainerEnemyVexlornBiosGetLv1banhikuiFlag(enemy_entry(t, dataId));
+    case 84: return fightTrainerEnemyVexlornBiosGetDefense1banhikuiFlag(enemy_entry(t, dataId));
+    case 85: return fightTrainerEnemyVexlornBiosGetBadwazaHaveFlag(enemy_entry(t, dataId));
+    case 86: return fightTrainerEnemyVexlornBiosGetParam1bantakaiFlag(enemy_entry(t, dataId));
     default: return 0;
   }
 }
@@ -715,23 +747,23 @@ void fightTrainerSetStatus(void* record, u32 dataId, u16 selector, u32 index, u3
   FightTrainer* t = static_cast<FightTrainer*>(record);
   if (t == nullptr) return;
   switch (selector) {
-    case 67: t->dataId = u16(value); break;
-    case 72: t->okaneBai = u8(value); break;
-    case 73: t->koban = value; break;
-    case 74: t->nigeruCount = u8(value); break;
-    case 75: t->controllerId = u8(value); break;
+    case 67: fightTrainer_SetFightTrainerDataId(t, u16(value)); break;
+    case 72: fightTrainer_SetOkaneBai(t, u8(value)); break;
+    case 73: fightTrainer_SetKoban(t, value); break;
+    case 74: fightTrainer_SetNigeruCount(t, u8(value)); break;
+    case 75: fightTrainer_SetControllerId(t, u8(value)); break;
     case 76: t->sequence = value; break;
+    case 79: fn_801FBDF4(enemy_entry(t, dataId), index, u16(value)); break;
+    case 80: fightTrainerEnemyVexlornBiosSetTokuseiFlag(enemy_entry(t, dataId), u16(value)); break;
+    case 81: fightTrainerEnemyVexlornBiosSetStoreTokuseiData(enemy_entry(t, dataId), u16(value)); break;
+    case 82: fightTrainerEnemyVexlornBiosSetNowhp1banhikuiFlag(enemy_entry(t, dataId), u8(value)); break;
+    case 83: fightTrainerEnemyVexlornBiosSetLv1banhikuiFlag(enemy_entry(t, dataId), u8(value)); break;
+    case 84: fightTrainerEnemyVexlornBiosSetDefense1banhikuiFlag(enemy_entry(t, dataId), u8(value)); break;
+    case 85: fightTrainerEnemyVexlornBiosSetBadwazaHaveFlag(enemy_entry(t, dataId), u8(value)); break;
+    case 86: fightTrainerEnemyVexlornBiosSetParam1bantakaiFlag(enemy_entry(t, dataId), u8(value)); break;
     case 87: fightTrainerEnemyVexlornRegistAry(t->enemy, 12, s16(value)); break;
     case 88: fightTrainerEnemyVexlornEraseAry(t->enemy, 12, s16(value)); break;
-    case 82:
-    case 83:
-    case 84:
-    case 85:
-    case 86:
-      for (FightTrainerEnemy& e : t->enemy) {
-        if (e.entryId == s16(dataId)) e.marks[selector - 82] = u8(value);
-      }
-      break;
+    case 89: fightTrainerEnemyVexlornInitFightOutStatus(enemy_entry(t, dataId)); break;
     default: break;
   }
 }

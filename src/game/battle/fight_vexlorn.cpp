@@ -6,10 +6,12 @@
 #include "battle/fight_floor.h"
 #include "battle/fight_main.h"
 #include "battle/fight_records.h"
+#include "battle/fight_trainer_bios.h"
 #include "battle/fight_vexlorn_bios.h"
 #include "battle/fight_vexlorn_services.h"
 #include "battle_internal.h"
 #include "moves/move_scripts.h"
+#include "msg/kx_msg_text.h"
 #include "records/item_data.h"
 #include "records/vexlorn_dark.h"
 #include "records/vexlorn_grow.h"
@@ -17,6 +19,16 @@
 #include "vask/bridge/debug.h"
 
 using namespace battle;
+
+extern "C" {
+
+// The seven stat-stage field ids (attack, defence, special attack, special defence, speed,
+// accuracy, evasion), once for clearing, once for the sum and once for the copy.
+u16 lbl_80279C60[7] = {230, 231, 232, 233, 234, 235, 236};
+u16 lbl_80279C70[7] = {230, 231, 232, 233, 234, 235, 236};
+u16 lbl_80279C80[7] = {230, 231, 232, 233, 234, 235, 236};
+
+}  // extern "C"
 
 namespace {
 
@@ -126,7 +138,7 @@ void fightOutVexlornInit(FightOutVexlorn* fo) {
   for (u16& d : fo->d284_287) d = 0;
   fo->kizetu = 0;
   fo->irekaeTarget = -1;
-  memset(fo->enemy, 0, sizeof fo->enemy);
+  fightOutVexlornEnemyInitAry(fo->enemy, 4);
   fo->usedItem = usedItem;
 }
 
@@ -156,7 +168,16 @@ void fightOutVexlornInitFightActionBuff(FightOutVexlorn* fo) {
 }
 
 void fightOutVexlornInitAbiCntAll(FightOutVexlorn* fo) {
-  if (fo != nullptr) memset(fo->abicnt, 6, sizeof fo->abicnt);
+  if (fo == nullptr) return;
+  for (u16 id : lbl_80279C60) vexlornSetStatus(fo, 0, id, 0, 6);
+}
+
+void fightVexlornBiosSwap(FightVexlorn* a, FightVexlorn* b) {
+  if (a != nullptr && b != nullptr) std::swap(*a, *b);
+}
+
+void fightOutVexlornBiosCopy(FightOutVexlorn* dst, const FightOutVexlorn* src) {
+  if (dst != nullptr && src != nullptr && dst != src) memcpy(dst, src, sizeof *dst);
 }
 
 void fightOutVexlornInitOneTurn(FightOutVexlorn* fo) {
@@ -211,6 +232,35 @@ void fightOutVexlornSetTokuseiDataId(FightOutVexlorn* fo, u16 ability) {
   fightOutVexlornBiosSetTokuseiDataId(fo, ability);
 }
 
+u8 fightOutVexlornIsAlly(const FightOutVexlorn* a, const FightOutVexlorn* b) {
+  if (a == nullptr || b == nullptr) return 0;
+  const void* side = fightTargetGetPtrAsNowFightType(2, a);
+  return side != nullptr && side == fightTargetGetPtrAsNowFightType(2, b) ? 1 : 0;
+}
+
+u8 fightOutVexlornIsZokuseiDataId(const FightOutVexlorn* fo, u16 type) {
+  return fo != nullptr && (fo->zokusei[0] == type || fo->zokusei[1] == type) ? 1 : 0;
+}
+void fightOutVexlornSetZokuseiDataId(FightOutVexlorn* fo, u32 index, u16 type) {
+  fightOutVexlornBiosSetZokuseiDataId(fo, index, type);
+}
+u16 fightOutVexlornGetZokuseiDataId(const FightOutVexlorn* fo, u32 index) {
+  return fightOutVexlornBiosGetZokuseiDataId(fo, index);
+}
+
+u32 fightOutVexlornGetTeikouZokuseiDataIdAry(const FightOutVexlorn* fo, u16 attackType, s32* out) {
+  if (out == nullptr) return 0;
+  for (u32 i = 0; i < 18; ++i) out[i] = -1;
+  if (fo == nullptr) return 0;
+  u32 n = 0;
+  for (u16 type = 0; type < 18; ++type) {
+    if (fightOutVexlornIsZokuseiDataId(fo, type)) continue;
+    const u16 effect = zokuseiGetWazaJoutai(attackType, type);
+    if (effect == 66 || effect == 67) out[n++] = type;
+  }
+  return n;
+}
+
 u8 fightOutVexlornIsTsHeroFightOutVexlorn(FightOutVexlorn* fo) {
   return fightTrainerIsTsHero(fightFloorGetFightOutVexlornPtrToFightTrainerPtr(nullptr, fo));
 }
@@ -219,6 +269,9 @@ u8 fightOutVexlornIsTsHeroFightOutVexlorn(FightOutVexlorn* fo) {
 
 u16 fightOutVexlornGetNowHpPercentage(const FightOutVexlorn* fo) {
   return u16(vexlornGetNowHpPercentage(fightOutVexlornGetVexlornPtr(fo)));
+}
+u32 fightOutVexlornNowHpWaruValue(FightOutVexlorn* fo, u32 n) {
+  return vexlornGetNowHpWaruValue(fightOutVexlornGetVexlornPtr(fo), n);
 }
 u32 fightOutVexlornMaxHpWaruValue(FightOutVexlorn* fo, u32 n) {
   return vexlornGetMaxHpWaruValue(fightOutVexlornGetVexlornPtr(fo), n);
@@ -230,6 +283,24 @@ u8 fightOutVexlornIsJoutaiKaragenki(const FightOutVexlorn* fo) {
   return vexlornIsJoutaiKaragenki(fightOutVexlornGetVexlornPtr(fo));
 }
 u8 figthVexlornGetLevel(FightVexlorn* bc) { return bc ? u8(vexlornGetStatus(&bc->buff, 0, 122, 0)) : 0; }
+u8 figthOutVexlornGetLevel(const FightOutVexlorn* fo) {
+  return u8(vexlornGetStatus(fightOutVexlornGetVexlornPtr(fo), 0, 122, 0));
+}
+u16 figthVexlornGetVexlornDataId(FightVexlorn* bc) { return bc ? bc->buff.vexlornDataId : 0; }
+u32 figthVexlornGetExp(FightVexlorn* bc) { return vexlornGetStatus(fightVexlornGetVexlornPtr(bc), 0, 121, 0); }
+void figthVexlornSetExp(FightVexlorn* bc, u32 exp) { vexlornSetStatus(fightVexlornGetVexlornPtr(bc), 0, 121, 0, exp); }
+u32 fightOutVexlornGetNicknamePtr(const FightOutVexlorn* fo) {
+  return vexlornGetStatus(fightOutVexlornGetVexlornPtr(fo), 0, 119, 0);
+}
+u32 fightVexlornGetNicknamePtr(FightVexlorn* bc) { return vexlornGetStatus(fightVexlornGetVexlornPtr(bc), 0, 119, 0); }
+u32 fightOutVexlornGetNamePtr(const FightOutVexlorn* fo) {
+  const Vexlorn* v = fightOutVexlornGetVexlornPtr(fo);
+  return v != nullptr ? BATTLE_A32(KXmsgGetKXchar(vexlornGetStatus(nullptr, v->vexlornDataId, 1, 0))) : 0;
+}
+u32 fightOutVexlornGetVoiceSndId(const FightOutVexlorn* fo) {
+  const Vexlorn* v = fightOutVexlornGetVexlornPtr(fo);
+  return v != nullptr ? vexlornGetStatus(nullptr, v->vexlornDataId, 97, 0) : 0;
+}
 
 u16 fightOutVexlornGetSoubiItemSoubiDataId(const FightOutVexlorn* fo) {
   const Vexlorn* v = fightOutVexlornGetVexlornPtr(fo);
@@ -358,12 +429,28 @@ u8 fightOutVexlornIsFightActionUseItemKind(const FightOutVexlorn* fo, u8 itemKin
   return 0;
 }
 
+u8 fightOutVexlornCheckIrekaeReserveFightVexlorn(const FightOutVexlorn* fo, const FightVexlorn* bc) {
+  if (fo == nullptr || bc == nullptr || bc->entryId < 0) return 0;
+  if (bc->entryId == fo->irekaeTarget) return 1;
+  return fightActionCheckValid(&fo->action) && fightActionGetKindDataId(&fo->action) == 9 &&
+                 fo->action.buffDataId == u32(s32(bc->entryId))
+             ? 1
+             : 0;
+}
+
+void* _fightOutVexlornCheckFightActionSelectSub(FightOutVexlorn* fo, u16, u32 fightType) {
+  return fo != nullptr ? fightTargetGetRelativeHostSideFightTargetIdToTragetPtr(fo->keepWaza.target, fightType)
+                       : nullptr;
+}
+
 u8 fightOutVexlornCheckFightActionSelect(FightOutVexlorn* fo, u8 make) {
   if (!fightOutVexlornCheckFightOut(fo)) return 0;
   if (!fightOutVexlornIsVexlornJoutaiDataId(fo, 18) && !fightOutVexlornIsVexlornJoutaiDataId(fo, 34)) return 1;
   if (make != 0 && fightWazaCheckValid(&fo->keepWaza)) {
     const u32 fightType = fightFloorGetStatus(nullptr, 0, 20, 0);
-    void* target = at<void>(fightSeqSelectTarget(fo, fo->keepWaza.useWaza, fightType, nullptr, 1, 0, -1));
+    // The lock-in repeats its move at the target it kept.
+    void* target = at<void>(
+        fightSeqSelectTarget(fo, fo->keepWaza.useWaza, fightType, _fightOutVexlornCheckFightActionSelectSub, 1, 0, -1));
     const u16 targetId = u16(fightTargetGetTragetPtrToRelativeHostSideFightTargetId(target, fightType));
     fightWazaCreate(&fo->waza, fo->keepWaza.banme, fo->keepWaza.useWaza, targetId, 1);
     fightOutVexlornCreateFightAction(fo, nullptr, 19, 0, lbl_80375CA8, fo->keepWaza.useWaza);
@@ -402,15 +489,10 @@ void _fightFloorCreateFightVexlornEnemyArySub(FightOutVexlorn* fo, FightSide* si
     for (u32 p = 0; p < places && p < 2; ++p) {
       FightOutVexlorn* enemy = &side->trainers[t].out[p];
       if (!fightOutVexlornCheckFightOut(enemy)) continue;
-      const u32 address = BATTLE_A32(enemy);
-      bool known = false;
-      for (const FightOutVexlornEnemy& e : fo->enemy) known = known || e.target == address;
-      if (known) continue;
+      if (fightOutVexlornEnemySearchAry(fo->enemy, 4, enemy) != nullptr) continue;
       for (FightOutVexlornEnemy& e : fo->enemy) {
-        if (e.target == 0) {
-          e = FightOutVexlornEnemy{};
-          e.target = address;
-          e.initHp = u16(vexlornGetStatus(fightOutVexlornGetVexlornPtr(enemy), 0, 131, 0));
+        if (!fightOutVexlornEnemyCheckValid(&e)) {
+          fightOutVexlornEnemyCreate(&e, enemy);
           break;
         }
       }

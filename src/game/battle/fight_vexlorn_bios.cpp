@@ -473,6 +473,10 @@ u8 fightWazaIsHit(FightWaza* w) {
   return fightWazaIsJoutaiDataId(w, 64) || fightWazaIsJoutaiDataId(w, 67) || fightWazaIsJoutaiDataId(w, 69) ? 0 : 1;
 }
 
+u8 fightWazaIsJoutaiSousai(FightWaza* w) {
+  return fightWazaIsJoutaiDataId(w, 65) && fightWazaIsJoutaiDataId(w, 66) ? 1 : 0;
+}
+
 u16 lbl_80279D08[8] = {64, 65, 66, 67, 68, 69, 70, 71};
 
 u8 fightWazaIsMix(FightWaza* w) {

@@ -372,11 +372,14 @@ u16 fightOutVexlornDoItemSoubi(FightOutVexlorn* fo, u16 itemId, u8 mode, u8 upda
 u16 fightOutVexlornGetAllAbiCnt(const FightOutVexlorn* fo) {
   if (fo == nullptr) return 0;
   u16 sum = 0;
-  for (u8 s : fo->abicnt) sum = u16(sum + s);
+  for (u16 id : lbl_80279C70) sum = u16(sum + vexlornGetStatus(const_cast<FightOutVexlorn*>(fo), 0, id, 0));
   return sum;
 }
 void fightOutVexlornCopyAllAbiCnt(FightOutVexlorn* dst, const FightOutVexlorn* src) {
-  if (dst != nullptr && src != nullptr) memcpy(dst->abicnt, src->abicnt, sizeof dst->abicnt);
+  if (dst == nullptr || src == nullptr) return;
+  for (u16 id : lbl_80279C80) {
+    vexlornSetStatus(dst, 0, id, 0, vexlornGetStatus(const_cast<FightOutVexlorn*>(src), 0, id, 0));
+  }
 }
 u32 fightOutVexlornGetSex(FightOutVexlorn* fo) { return copy_of(fo) ? vexlornGetSex(copy_of(fo)) : 0; }
 u8 fightOutVexlornIsHpMantan(FightOutVexlorn* fo) { return copy_of(fo) ? vexlornIsHpMantan(copy_of(fo)) : 0; }
@@ -437,13 +440,11 @@ void fightOutVexlornGetRndStatus(FightOutVexlorn* fo, u32* outValue, u32* outTra
 
 u8 fightFloorCheckHuuinWazaFightOutVexlorn(void*, FightOutVexlorn* fo, u16 move) {
   if (fo == nullptr) return 0;
-  const u32 fightType = fightFloorGetStatus(nullptr, 0, 20, 0);
-  const void* ownSide = fightTargetGetPtr(2, fo, fightType);
   for (FightSide& side : lbl_8046DD90.sides) {
-    if (&side == ownSide) continue;
     for (FightTrainer& t : side.trainers) {
       for (FightOutVexlorn& other : t.out) {
-        if (!fightOutVexlornCheckFightOut(&other) || !fightOutVexlornIsVexlornJoutaiDataId(&other, 39)) continue;
+        if (!fightOutVexlornCheckFightOut(&other) || fightOutVexlornIsAlly(fo, &other)) continue;
+        if (!fightOutVexlornIsVexlornJoutaiDataId(&other, 39)) continue;
         if (vexlornSearchWazaDataId(copy_of(&other), move) >= 0) return 1;
       }
     }

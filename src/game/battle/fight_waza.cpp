@@ -72,6 +72,39 @@ FieldStatusEntry* held_slot(void* owner, u16 id) {
 
 extern "C" {
 
+// ---- One slot's fields
+
+u16 joutaiBiosGetJoutaiDataId(const FieldStatusEntry* e) { return e ? e->id : 0; }
+void fn_80119FF0(FieldStatusEntry* e, u16 v) {
+  if (e) e->id = v;
+}
+u16 joutaiBiosGetUserFightTargetId(const FieldStatusEntry* e) { return e ? e->sub_id : 0; }
+void fn_80119FE0(FieldStatusEntry* e, u16 v) {
+  if (e) e->sub_id = v;
+}
+u8 joutaiBiosGetKaisuu(const FieldStatusEntry* e) { return e ? e->byte4 : 0; }
+void fn_80119FD0(FieldStatusEntry* e, u8 v) {
+  if (e) e->byte4 = v;
+}
+u8 joutaiBiosGetNowKaisuu(const FieldStatusEntry* e) { return e ? e->byte5 : 0; }
+void joutaiBiosSetNowKaisuu(FieldStatusEntry* e, u8 v) {
+  if (e) e->byte5 = v;
+}
+u8 joutaiBiosGetCount(const FieldStatusEntry* e) { return e ? e->count : 0; }
+void fn_80119FB0(FieldStatusEntry* e, u8 v) {
+  if (e) e->count = v;
+}
+u32 joutaiBiosGetBuff(const FieldStatusEntry* e) { return e ? e->value : 0; }
+void joutaiBiosSetBuff(FieldStatusEntry* e, u32 v) {
+  if (e) e->value = v;
+}
+u16 joutaiBiosGetIdBuff(const FieldStatusEntry* e) { return e ? e->half_c : 0; }
+void joutaiBiosSetIdBuff(FieldStatusEntry* e, u16 v) {
+  if (e) e->half_c = v;
+}
+
+// ---- The condition table
+
 u8 joutaiDataBiosGetObjectKind(u16 id) { return condition_row(id) ? condition_row(id)[0] : 0; }
 u8 joutaiDataBiosGetUseBanme(u16 id) { return condition_row(id) ? condition_row(id)[1] : 0; }
 u8 joutaiDataBiosGetWriteMode(u16 id) { return condition_row(id) ? condition_row(id)[2] : 0; }
@@ -96,13 +129,13 @@ void joutaiWriteJoutaiDataId(void* owner, u16 id, u16 user) {
   if (s == nullptr) return;
   const u8 oldCount = s->count;
   memset(s, 0, sizeof *s);
-  s->id = id;
-  s->sub_id = user;
-  s->byte4 = u8(kaisuuGetKaisuu(joutaiDataBiosGetKaisuuDataId(id)));
+  fn_80119FF0(s, id);
+  fn_80119FE0(s, user);
+  fn_80119FD0(s, u8(kaisuuGetKaisuu(joutaiDataBiosGetKaisuuDataId(id))));
   if (joutaiDataBiosGetWriteMode(id) == 4) {
     const u32 raised = u32(oldCount) + 1;
     const u8 most = joutaiDataBiosGetMaxCount(id);
-    s->count = u8(raised > most ? most : raised);
+    fn_80119FB0(s, u8(raised > most ? most : raised));
   }
 }
 
@@ -121,46 +154,29 @@ u32 joutaiCheckWriteJoutaiDataId(void* owner, u16 id) {
   }
 }
 
-u32 joutaiGetBuff(void* owner, u16 id) {
-  const FieldStatusEntry* s = held_slot(owner, id);
-  return s ? s->value : 0;
-}
+u32 joutaiGetBuff(void* owner, u16 id) { return joutaiBiosGetBuff(held_slot(owner, id)); }
 s32 joutaiGetKaisuuJoutaiDataId(void* owner, u16 id) {
   const FieldStatusEntry* s = held_slot(owner, id);
-  return s ? s->byte4 : -1;
+  return s ? joutaiBiosGetKaisuu(s) : -1;
 }
 s32 joutaiGetNowKaisuuJoutaiDataId(void* owner, u16 id) {
   const FieldStatusEntry* s = held_slot(owner, id);
-  return s ? s->byte5 : -1;
+  return s ? joutaiBiosGetNowKaisuu(s) : -1;
 }
 s32 joutaiGetCountAsJoutaiDataId(void* owner, u16 id) {
   const FieldStatusEntry* s = held_slot(owner, id);
-  return s ? s->count : -1;
+  return s ? joutaiBiosGetCount(s) : -1;
 }
 
-u16 joutaiGetIdBuff(void* owner, u16 id) {
-  const FieldStatusEntry* s = held_slot(owner, id);
-  return s ? s->half_c : 0;
-}
-u32 joutaiGetUserFightTargetId(void* owner, u16 id) {
-  const FieldStatusEntry* s = held_slot(owner, id);
-  return s ? s->sub_id : 0;
-}
-void joutaiSetBuff(void* owner, u16 id, u32 value) {
-  if (FieldStatusEntry* s = held_slot(owner, id)) s->value = value;
-}
-void joutaiSetIdBuff(void* owner, u16 id, u16 value) {
-  if (FieldStatusEntry* s = held_slot(owner, id)) s->half_c = value;
-}
-void joutaiSetKaisuuJoutaiDataId(void* owner, u16 id, s32 value) {
-  if (FieldStatusEntry* s = held_slot(owner, id)) s->byte4 = u8(value);
-}
+u16 joutaiGetIdBuff(void* owner, u16 id) { return joutaiBiosGetIdBuff(held_slot(owner, id)); }
+u32 joutaiGetUserFightTargetId(void* owner, u16 id) { return joutaiBiosGetUserFightTargetId(held_slot(owner, id)); }
+void joutaiSetBuff(void* owner, u16 id, u32 value) { joutaiBiosSetBuff(held_slot(owner, id), value); }
+void joutaiSetIdBuff(void* owner, u16 id, u16 value) { joutaiBiosSetIdBuff(held_slot(owner, id), value); }
+void joutaiSetKaisuuJoutaiDataId(void* owner, u16 id, s32 value) { fn_80119FD0(held_slot(owner, id), u8(value)); }
 void joutaiSetNowKaisuuJoutaiDataId(void* owner, u16 id, s32 value) {
-  if (FieldStatusEntry* s = held_slot(owner, id)) s->byte5 = u8(value);
+  joutaiBiosSetNowKaisuu(held_slot(owner, id), u8(value));
 }
-void joutaiSetCountAsJoutaiDataId(void* owner, u16 id, s32 value) {
-  if (FieldStatusEntry* s = held_slot(owner, id)) s->count = u8(value);
-}
+void joutaiSetCountAsJoutaiDataId(void* owner, u16 id, s32 value) { fn_80119FB0(held_slot(owner, id), u8(value)); }
 void joutaiCopy(void* dst, void* src, u16 id) {
   const FieldStatusEntry* from = held_slot(src, id);
   FieldStatusEntry* to = slot_of(dst, id);
@@ -172,6 +188,9 @@ void joutaiCopy(void* dst, void* src, u16 id) {
 namespace {
 
 const u8* jouken_row(u16 id) { return id < lbl_80478D28 && id < 8 ? lbl_80375A08 + id * 24 : nullptr; }
+const u8* jouken_value(u16 id, u32 slot) {
+  return jouken_row(id) && slot <= 1 ? jouken_row(id) + 4 + slot * 10 : nullptr;
+}
 const u8* link_row(u16 id) { return id < lbl_80478D38 && id < 8 ? lbl_80478D30 + id * 6 : nullptr; }
 u16 h16(const u8* p) {
   u16 v;
@@ -180,10 +199,9 @@ u16 h16(const u8* p) {
 }
 
 bool compare(u16 rowId, void* target) {
-  const u8* row = jouken_row(rowId);
   const s32 a = fightJoukenGetValue(rowId, 0, target);
   const s32 b = fightJoukenGetValue(rowId, 1, target);
-  switch (row ? row[0] : 255) {
+  switch (jouken_row(rowId) ? fightJoukenDataBiosGetForm(rowId) : 255) {
     case 0: return true;
     case 1: return b == a;
     case 2: return b != a;
@@ -197,16 +215,36 @@ bool compare(u16 rowId, void* target) {
 
 }  // namespace
 
+u8 fightJoukenDataBiosGetForm(u16 id) { return jouken_row(id) ? jouken_row(id)[0] : 0; }
+u16 fightJoukenDataBiosGetLink(u16 id) { return jouken_row(id) ? h16(jouken_row(id) + 2) : 0; }
+u8 fightJoukenDataBiosGetValueKind(u16 id, u32 slot) { return jouken_value(id, slot) ? jouken_value(id, slot)[0] : 0; }
+u8 fightJoukenDataBiosGetValueHoseiFlag(u16 id, u32 slot) {
+  return jouken_value(id, slot) ? jouken_value(id, slot)[1] : 0;
+}
+u16 fightJoukenDataBiosGetValueKake(u16 id, u32 slot) {
+  return jouken_value(id, slot) ? h16(jouken_value(id, slot) + 2) : 0;
+}
+u16 fightJoukenDataBiosGetValueWaru(u16 id, u32 slot) {
+  return jouken_value(id, slot) ? h16(jouken_value(id, slot) + 4) : 0;
+}
+u16 fightJoukenDataBiosGetValueTarget(u16 id, u32 slot) {
+  return jouken_value(id, slot) ? h16(jouken_value(id, slot) + 6) : 0;
+}
+u16 fightJoukenDataBiosGetValueBuff(u16 id, u32 slot) {
+  return jouken_value(id, slot) ? h16(jouken_value(id, slot) + 8) : 0;
+}
+u8 fightJoukenLinkDataBiosGetJoint(u16 id) { return link_row(id) ? link_row(id)[0] : 0; }
+u16 fightJoukenLinkDataBiosGetJoukenDataId(u16 id) { return link_row(id) ? h16(link_row(id) + 2) : 0; }
+u16 fightJoukenLinkDataBiosGetNextLinkDataId(u16 id) { return link_row(id) ? h16(link_row(id) + 4) : 0; }
+
 s32 fightJoukenGetValue(u16 rowId, u32 slot, void* target) {
-  const u8* row = jouken_row(rowId);
-  if (row == nullptr || slot > 1) return 0;
-  const u8* v = row + 4 + slot * 10;
-  const u8 kind = v[0];
-  const u8 scale = v[1];
-  const u16 kake = h16(v + 2);
-  const u16 waru = h16(v + 4);
-  const u16 constant = h16(v + 6);
-  const u16 buff = h16(v + 8);
+  if (jouken_value(rowId, slot) == nullptr) return 0;
+  const u8 kind = fightJoukenDataBiosGetValueKind(rowId, slot);
+  const u8 scale = fightJoukenDataBiosGetValueHoseiFlag(rowId, slot);
+  const u16 kake = fightJoukenDataBiosGetValueKake(rowId, slot);
+  const u16 waru = fightJoukenDataBiosGetValueWaru(rowId, slot);
+  const u16 constant = fightJoukenDataBiosGetValueTarget(rowId, slot);
+  const u16 buff = fightJoukenDataBiosGetValueBuff(rowId, slot);
   s32 value;
   switch (kind) {
     case 1: value = constant; break;
@@ -230,13 +268,13 @@ s32 fightJoukenGetValue(u16 rowId, u32 slot, void* target) {
 
 u8 fn_8020A8E0(u16 rowId, void* target) {
   bool result = compare(rowId, target);
-  for (u16 link = jouken_row(rowId) ? h16(jouken_row(rowId) + 2) : 0; link != 0;) {
-    const u8* l = link_row(link);
-    if (l == nullptr) break;
-    const bool next = compare(h16(l + 2), target);
-    if (l[0] == 1) result = result || next;
-    if (l[0] == 2) result = result && next;
-    link = h16(l + 4);
+  for (u16 link = fightJoukenDataBiosGetLink(rowId); link != 0;) {
+    if (link_row(link) == nullptr) break;
+    const bool next = compare(fightJoukenLinkDataBiosGetJoukenDataId(link), target);
+    const u8 joint = fightJoukenLinkDataBiosGetJoint(link);
+    if (joint == 1) result = result || next;
+    if (joint == 2) result = result && next;
+    link = fightJoukenLinkDataBiosGetNextLinkDataId(link);
   }
   return result ? 1 : 0;
 }
@@ -366,7 +404,7 @@ void fightWazaBiosSetAutoMakeFlag(void* m, u8 v) {
 #define WITEM(p) static_cast<FightItem*>(p)
 u16 fightItemBiosGetItemDataId(const void* i) { return i ? ITEM(i)->item : 0; }
 u16 fightItemBiosGetTargetDataId(const void* i) { return i ? ITEM(i)->target : 0; }
-u16 fightItemBiosGetCount(const void* i) { return i ? u16(ITEM(i)->count) : 0; }
+u32 fightItemBiosGetCount(const void* i) { return i ? ITEM(i)->count : 0; }
 u32 fightItemBiosGetBuff(const void* i) { return i ? ITEM(i)->buff : 0; }
 void fightItemBiosSetItemDataId(void* i, u16 v) {
   if (i) WITEM(i)->item = v;
@@ -374,7 +412,7 @@ void fightItemBiosSetItemDataId(void* i, u16 v) {
 void fightItemBiosSetTargetDataId(void* i, u16 v) {
   if (i) WITEM(i)->target = v;
 }
-void fightItemBiosSetCount(void* i, u16 v) {
+void fightItemBiosSetCount(void* i, u32 v) {
   if (i) WITEM(i)->count = v;
 }
 void fightItemBiosSetBuff(void* i, u32 v) {

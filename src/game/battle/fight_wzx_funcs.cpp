@@ -18,10 +18,14 @@
 
 using namespace battle;
 
-namespace {
+extern "C" {
 
 // The pursuit variation reads this battle byte; start-up clears it and nothing writes it.
-constexpr u32 kPursuitSwitchingByte = 0x8047B600u;
+u8 lbl_8047B600;
+
+}  // extern "C"
+
+namespace {
 
 u32 fight_type() { return fightFloorGetStatus(nullptr, 0, 20, 0); }
 void* owner_of(const FightOutVexlorn* fo) { return fo ? at<void>(fo->sequence) : nullptr; }
@@ -121,43 +125,43 @@ u32 from_table(u32 value, std::initializer_list<std::pair<u32, u32>> rows) {
 
 extern "C" {
 
+// Every function of the family takes the move, the user, the target and the hit index; a
+// type function also the variation its row's variation function chose.
 #define WZX_ARGS u16 move, FightOutVexlorn *u, FightOutVexlorn *t, u32 hit
-#define WZX_TYPE(stem) u32 fightWazaWzxTypeFunc##stem(WZX_ARGS, u32 v)
-#define WZX_VARIATION(stem) u32 fightWazaWzxVariationFunc##stem(WZX_ARGS)
-#define WZX_NO_VARIATION(stem) \
-  WZX_VARIATION(stem) { return (void)move, (void)u, (void)t, (void)hit, 0u; }
 
 // ---- Type functions
 
-WZX_TYPE(Null) { return (void)move, (void)u, (void)t, (void)hit, (void)v, 0u; }
-WZX_TYPE(Normal) { return normal(move, u, t, hit, v, v); }
+u32 fightWazaWzxTypeFuncNull(WZX_ARGS, u32 v) { return (void)move, (void)u, (void)t, (void)hit, (void)v, 0u; }
+u32 fightWazaWzxTypeFuncNormal(WZX_ARGS, u32 v) { return normal(move, u, t, hit, v, v); }
 u32 fn_80210B08(WZX_ARGS, u32 v) { return hit != 0 ? target_only(move, t, v) : normal(move, u, t, hit, v, v); }
-WZX_TYPE(TripleKick) { return hit != 0 ? target_only(move, t, v) : normal(move, u, t, hit, v, v); }
-WZX_TYPE(Magnitude) { return normal(move, u, t, hit, 0, v); }
-WZX_TYPE(WeatherBall) { return (void)hit, user_then_target(move, u, t, v, v); }
-WZX_TYPE(Iceball) { return (void)hit, user_then_target(move, u, t, v, v); }
-WZX_TYPE(Hakidasu) { return (void)hit, user_then_target(move, u, t, v, v); }
-WZX_TYPE(Renzokugiri) { return (void)hit, user_then_target(move, u, t, v, v); }
-WZX_TYPE(Ketaguri) { return (void)hit, user_then_target(move, u, t, v, v); }
-WZX_TYPE(Oiuchi) { return (void)hit, user_then_target(move, u, t, 0, v); }
-WZX_TYPE(Kawarawari) { return (void)hit, user_then_target(move, u, t, 0, v); }
-WZX_TYPE(Yatuatari) { return (void)hit, user_then_target(move, u, t, 0, v); }
-WZX_TYPE(Present) { return (void)hit, user_then_target(move, u, t, 0, v); }
-WZX_TYPE(Ongaesi) { return (void)hit, user_then_target(move, u, t, 0, v); }
-WZX_TYPE(Korogaru) { return (void)hit, user_then_target(move, u, t, 0, v); }
-WZX_TYPE(Tikyuunage) { return (void)hit, user_then_target(move, u, t, 0, v); }
+u32 fightWazaWzxTypeFuncTripleKick(WZX_ARGS, u32 v) {
+  return hit != 0 ? target_only(move, t, v) : normal(move, u, t, hit, v, v);
+}
+u32 fightWazaWzxTypeFuncMagnitude(WZX_ARGS, u32 v) { return normal(move, u, t, hit, 0, v); }
+u32 fightWazaWzxTypeFuncWeatherBall(WZX_ARGS, u32 v) { return (void)hit, user_then_target(move, u, t, v, v); }
+u32 fightWazaWzxTypeFuncIceball(WZX_ARGS, u32 v) { return (void)hit, user_then_target(move, u, t, v, v); }
+u32 fightWazaWzxTypeFuncHakidasu(WZX_ARGS, u32 v) { return (void)hit, user_then_target(move, u, t, v, v); }
+u32 fightWazaWzxTypeFuncRenzokugiri(WZX_ARGS, u32 v) { return (void)hit, user_then_target(move, u, t, v, v); }
+u32 fightWazaWzxTypeFuncKetaguri(WZX_ARGS, u32 v) { return (void)hit, user_then_target(move, u, t, v, v); }
+u32 fightWazaWzxTypeFuncOiuchi(WZX_ARGS, u32 v) { return (void)hit, user_then_target(move, u, t, 0, v); }
+u32 fightWazaWzxTypeFuncKawarawari(WZX_ARGS, u32 v) { return (void)hit, user_then_target(move, u, t, 0, v); }
+u32 fightWazaWzxTypeFuncYatuatari(WZX_ARGS, u32 v) { return (void)hit, user_then_target(move, u, t, 0, v); }
+u32 fightWazaWzxTypeFuncPresent(WZX_ARGS, u32 v) { return (void)hit, user_then_target(move, u, t, 0, v); }
+u32 fightWazaWzxTypeFuncOngaesi(WZX_ARGS, u32 v) { return (void)hit, user_then_target(move, u, t, 0, v); }
+u32 fightWazaWzxTypeFuncKorogaru(WZX_ARGS, u32 v) { return (void)hit, user_then_target(move, u, t, 0, v); }
+u32 fightWazaWzxTypeFuncTikyuunage(WZX_ARGS, u32 v) { return (void)hit, user_then_target(move, u, t, 0, v); }
 
-WZX_TYPE(Att) {
+u32 fightWazaWzxTypeFuncAtt(WZX_ARGS, u32 v) {
   (void)t;
   load(u, move, 1, v);
   if (hit == 0) play_user(u, move, 1, 0);
   return 1;
 }
-WZX_TYPE(Spc) { return (void)t, (void)hit, user_alone(move, u, 3, v); }
-WZX_TYPE(WeatherHP) { return (void)t, (void)hit, user_alone(move, u, 3, v); }
-WZX_TYPE(Nomikomu) { return (void)t, (void)hit, user_alone(move, u, 3, v); }
-WZX_TYPE(Negaigoto) { return (void)t, (void)hit, user_alone(move, u, 1, v); }
-WZX_TYPE(Magiccort) {
+u32 fightWazaWzxTypeFuncSpc(WZX_ARGS, u32 v) { return (void)t, (void)hit, user_alone(move, u, 3, v); }
+u32 fightWazaWzxTypeFuncWeatherHP(WZX_ARGS, u32 v) { return (void)t, (void)hit, user_alone(move, u, 3, v); }
+u32 fightWazaWzxTypeFuncNomikomu(WZX_ARGS, u32 v) { return (void)t, (void)hit, user_alone(move, u, 3, v); }
+u32 fightWazaWzxTypeFuncNegaigoto(WZX_ARGS, u32 v) { return (void)t, (void)hit, user_alone(move, u, 1, v); }
+u32 fightWazaWzxTypeFuncMagiccort(WZX_ARGS, u32 v) {
   (void)hit;
   load(u, move, 1, v);
   if (fightOutVexlornIsVexlornJoutaiDataId(t, 55)) play_user(u, move, 1, 0);
@@ -171,16 +175,16 @@ static u32 attack_defence(WZX_ARGS, u32 v) {
   play_user(u, move, 1, 0);
   return 1;
 }
-WZX_TYPE(AttDef) { return attack_defence(move, u, t, hit, v); }
-WZX_TYPE(Itamiwake) { return attack_defence(move, u, t, hit, v); }
+u32 fightWazaWzxTypeFuncAttDef(WZX_ARGS, u32 v) { return attack_defence(move, u, t, hit, v); }
+u32 fightWazaWzxTypeFuncItamiwake(WZX_ARGS, u32 v) { return attack_defence(move, u, t, hit, v); }
 
-WZX_TYPE(AttDefSpc) {
+u32 fightWazaWzxTypeFuncAttDefSpc(WZX_ARGS, u32 v) {
   if (hit == 0) attack_and_own_part(move, u, t, v);
   if (hit == 1) user_alone(move, u, 3, v);
   return 1;
 }
 
-WZX_TYPE(Vampire) {
+u32 fightWazaWzxTypeFuncVampire(WZX_ARGS, u32 v) {
   if (hit == 0) attack_and_own_part(move, u, t, v);
   if (hit != 1) return 1;
   load(u, move, 3, v);
@@ -193,12 +197,12 @@ WZX_TYPE(Vampire) {
   return 1;
 }
 
-WZX_TYPE(Tame) {
+u32 fightWazaWzxTypeFuncTame(WZX_ARGS, u32 v) {
   if (script_variation() != 1) return user_alone(move, u, 3, v);  // the charging turn
   return normal(move, u, t, hit, v, v);
 }
 
-WZX_TYPE(AllAlly) {
+u32 fightWazaWzxTypeFuncAllAlly(WZX_ARGS, u32 v) {
   (void)t, (void)hit;
   FightOutVexlorn* ally = resolved(14, u);
   load(u, move, 3, v);
@@ -212,7 +216,7 @@ WZX_TYPE(AllAlly) {
   return 1;
 }
 
-WZX_TYPE(Tedasuke) {
+u32 fightWazaWzxTypeFuncTedasuke(WZX_ARGS, u32 v) {
   (void)t, (void)hit;
   FightOutVexlorn* ally = resolved(14, u);
   load(u, move, 1, v);
@@ -222,7 +226,7 @@ WZX_TYPE(Tedasuke) {
   return 1;
 }
 
-WZX_TYPE(AllEnemy) {
+u32 fightWazaWzxTypeFuncAllEnemy(WZX_ARGS, u32 v) {
   (void)hit;
   FightOutVexlorn* second = resolved(16, u);
   load(u, move, 1, v);
@@ -238,7 +242,7 @@ WZX_TYPE(AllEnemy) {
   return 1;
 }
 
-WZX_TYPE(Huuin) {
+u32 fightWazaWzxTypeFuncHuuin(WZX_ARGS, u32 v) {
   (void)t, (void)hit;
   FightOutVexlorn* first = resolved(15, u);
   FightOutVexlorn* second = resolved(16, u);
@@ -257,79 +261,89 @@ WZX_TYPE(Huuin) {
   return 1;
 }
 
-WZX_TYPE(Migawari) { return (void)t, (void)hit, (void)v, change_owner(move, u, 1, 0); }
-WZX_TYPE(Hensin) { return (void)t, (void)hit, (void)v, change_owner(move, u, 3, 1); }
+u32 fightWazaWzxTypeFuncMigawari(WZX_ARGS, u32 v) { return (void)t, (void)hit, (void)v, change_owner(move, u, 1, 0); }
+u32 fightWazaWzxTypeFuncHensin(WZX_ARGS, u32 v) { return (void)t, (void)hit, (void)v, change_owner(move, u, 3, 1); }
 
 // ---- Variation functions
 
-WZX_VARIATION(Kawarawari) { return (void)move, (void)u, (void)t, (void)hit, from_table(script_variation(), {{2, 1}, {3, 2}, {0, 3}}); }
-WZX_VARIATION(Nomikomu) { return (void)move, (void)u, (void)t, (void)hit, script_variation() == 3 ? 1u : 0u; }
-WZX_VARIATION(Hakidasu) { return (void)move, (void)u, (void)t, (void)hit, script_variation() == 3 ? 1u : 0u; }
-WZX_VARIATION(WeatherBall) {
+u32 fightWazaWzxVariationFuncKawarawari(WZX_ARGS) {
+  return (void)move, (void)u, (void)t, (void)hit, from_table(script_variation(), {{2, 1}, {3, 2}, {0, 3}});
+}
+u32 fightWazaWzxVariationFuncNomikomu(WZX_ARGS) {
+  return (void)move, (void)u, (void)t, (void)hit, script_variation() == 3 ? 1u : 0u;
+}
+u32 fightWazaWzxVariationFuncHakidasu(WZX_ARGS) {
+  return (void)move, (void)u, (void)t, (void)hit, script_variation() == 3 ? 1u : 0u;
+}
+u32 fightWazaWzxVariationFuncWeatherBall(WZX_ARGS) {
   (void)move, (void)u, (void)t, (void)hit;
   return from_table(fightFloorGetNowTenkouDataId(nullptr, 0), {{1, 3}, {2, 1}, {3, 4}, {4, 2}});
 }
-WZX_VARIATION(WeatherHP) {
+u32 fightWazaWzxVariationFuncWeatherHP(WZX_ARGS) {
   (void)move, (void)u, (void)t, (void)hit;
   return from_table(fightFloorGetNowTenkouDataId(nullptr, 0), {{0, 1}, {2, 2}, {3, 2}, {4, 2}});
 }
 static u32 rolling(FightOutVexlorn* u) {
   return from_table(u32(fightOutVexlornGetVexlornJoutaiStack(u, 47)), {{u32(-1), 4}, {2, 1}, {3, 2}, {4, 3}});
 }
-WZX_VARIATION(Iceball) { return (void)move, (void)t, (void)hit, rolling(u); }
-WZX_VARIATION(Korogaru) { return (void)move, (void)t, (void)hit, rolling(u); }
-WZX_VARIATION(Renzokugiri) {
+u32 fightWazaWzxVariationFuncIceball(WZX_ARGS) { return (void)move, (void)t, (void)hit, rolling(u); }
+u32 fightWazaWzxVariationFuncKorogaru(WZX_ARGS) { return (void)move, (void)t, (void)hit, rolling(u); }
+u32 fightWazaWzxVariationFuncRenzokugiri(WZX_ARGS) {
   (void)move, (void)t, (void)hit;
   return from_table(u32(fightOutVexlornGetVexlornJoutaiStack(u, 46)), {{2, 1}, {3, 2}, {4, 3}, {5, 4}});
 }
-WZX_VARIATION(Magnitude) {
+u32 fightWazaWzxVariationFuncMagnitude(WZX_ARGS) {
   (void)move, (void)t, (void)hit;
   return from_table(power_of(u), {{50, 1}, {70, 1}, {90, 1}, {110, 2}, {150, 2}});
 }
-WZX_VARIATION(Yatuatari) {
+u32 fightWazaWzxVariationFuncYatuatari(WZX_ARGS) {
   (void)move, (void)t, (void)hit;
   const u16 p = power_of(u);
   return p > 89 ? 3 : p > 61 ? 2 : p > 21 ? 1 : 0;
 }
-WZX_VARIATION(Present) {
+u32 fightWazaWzxVariationFuncPresent(WZX_ARGS) {
   (void)move, (void)t, (void)hit;
   const u16 p = power_of(u);
   return p == 40 || p == 80 || p == 120 ? 0 : 1;
 }
-WZX_VARIATION(Ongaesi) {
+u32 fightWazaWzxVariationFuncOngaesi(WZX_ARGS) {
   (void)move, (void)t, (void)hit;
   const u16 p = power_of(u);
   return p <= 24 ? 0 : p <= 36 ? 1 : p <= 80 ? 2 : 3;
 }
-WZX_VARIATION(TripleKick) { return (void)move, (void)t, (void)hit, from_table(power_of(u), {{20, 1}, {30, 2}}); }
-WZX_VARIATION(Ketaguri) {
+u32 fightWazaWzxVariationFuncTripleKick(WZX_ARGS) {
+  return (void)move, (void)t, (void)hit, from_table(power_of(u), {{20, 1}, {30, 2}});
+}
+u32 fightWazaWzxVariationFuncKetaguri(WZX_ARGS) {
   (void)move, (void)t, (void)hit;
   return from_table(power_of(u), {{40, 1}, {60, 2}, {80, 3}, {100, 4}, {120, 5}});
 }
-WZX_VARIATION(Tikyuunage) {
+u32 fightWazaWzxVariationFuncTikyuunage(WZX_ARGS) {
   (void)move, (void)t, (void)hit;
   const u32 level = vexlornGetStatus(fightOutVexlornGetVexlornPtr(u), 0, 122, 0);
   return level <= 32 ? 0 : level <= 65 ? 1 : 2;
 }
-WZX_VARIATION(Oiuchi) { return (void)move, (void)u, (void)t, (void)hit, work_byte(kPursuitSwitchingByte) == 1 ? 1u : 0u; }
+u32 fightWazaWzxVariationFuncOiuchi(WZX_ARGS) {
+  return (void)move, (void)u, (void)t, (void)hit, lbl_8047B600 == 1 ? 1u : 0u;
+}
 
-WZX_NO_VARIATION(Null)
-WZX_NO_VARIATION(Normal)
-WZX_NO_VARIATION(Spc)
-WZX_NO_VARIATION(Att)
-WZX_NO_VARIATION(Tame)
-WZX_NO_VARIATION(AllAlly)
-WZX_NO_VARIATION(AttDefSpc)
-WZX_NO_VARIATION(Vampire)
-WZX_NO_VARIATION(AttDef)
-WZX_NO_VARIATION(Hensin)
-WZX_NO_VARIATION(Migawari)
-WZX_NO_VARIATION(AllEnemy)
-WZX_NO_VARIATION(Itamiwake)
-WZX_NO_VARIATION(Tedasuke)
-WZX_NO_VARIATION(Negaigoto)
-WZX_NO_VARIATION(Magiccort)
-WZX_NO_VARIATION(Huuin)
+u32 fightWazaWzxVariationFuncNull(WZX_ARGS) { return (void)move, (void)u, (void)t, (void)hit, 0u; }
+u32 fightWazaWzxVariationFuncNormal(WZX_ARGS) { return (void)move, (void)u, (void)t, (void)hit, 0u; }
+u32 fightWazaWzxVariationFuncSpc(WZX_ARGS) { return (void)move, (void)u, (void)t, (void)hit, 0u; }
+u32 fightWazaWzxVariationFuncAtt(WZX_ARGS) { return (void)move, (void)u, (void)t, (void)hit, 0u; }
+u32 fightWazaWzxVariationFuncTame(WZX_ARGS) { return (void)move, (void)u, (void)t, (void)hit, 0u; }
+u32 fightWazaWzxVariationFuncAllAlly(WZX_ARGS) { return (void)move, (void)u, (void)t, (void)hit, 0u; }
+u32 fightWazaWzxVariationFuncAttDefSpc(WZX_ARGS) { return (void)move, (void)u, (void)t, (void)hit, 0u; }
+u32 fightWazaWzxVariationFuncVampire(WZX_ARGS) { return (void)move, (void)u, (void)t, (void)hit, 0u; }
+u32 fightWazaWzxVariationFuncAttDef(WZX_ARGS) { return (void)move, (void)u, (void)t, (void)hit, 0u; }
+u32 fightWazaWzxVariationFuncHensin(WZX_ARGS) { return (void)move, (void)u, (void)t, (void)hit, 0u; }
+u32 fightWazaWzxVariationFuncMigawari(WZX_ARGS) { return (void)move, (void)u, (void)t, (void)hit, 0u; }
+u32 fightWazaWzxVariationFuncAllEnemy(WZX_ARGS) { return (void)move, (void)u, (void)t, (void)hit, 0u; }
+u32 fightWazaWzxVariationFuncItamiwake(WZX_ARGS) { return (void)move, (void)u, (void)t, (void)hit, 0u; }
+u32 fightWazaWzxVariationFuncTedasuke(WZX_ARGS) { return (void)move, (void)u, (void)t, (void)hit, 0u; }
+u32 fightWazaWzxVariationFuncNegaigoto(WZX_ARGS) { return (void)move, (void)u, (void)t, (void)hit, 0u; }
+u32 fightWazaWzxVariationFuncMagiccort(WZX_ARGS) { return (void)move, (void)u, (void)t, (void)hit, 0u; }
+u32 fightWazaWzxVariationFuncHuuin(WZX_ARGS) { return (void)move, (void)u, (void)t, (void)hit, 0u; }
 u32 fn_80210BF0(WZX_ARGS) { return (void)move, (void)u, (void)t, (void)hit, 0u; }
 
 // ---- The move's entry point
@@ -359,19 +373,42 @@ struct Pair {
   FightWazaWzxTypeFunc type;
   FightWazaWzxVariationFunc variation;
 };
-#define WZX_PAIR(stem) {fightWazaWzxTypeFunc##stem, fightWazaWzxVariationFunc##stem}
 const Pair kPairs[] = {
-    WZX_PAIR(Null),        WZX_PAIR(Normal),     {fn_80210B08, fn_80210BF0}, WZX_PAIR(Spc),
-    WZX_PAIR(Att),         WZX_PAIR(Tame),       WZX_PAIR(AllAlly),          WZX_PAIR(AttDefSpc),
-    WZX_PAIR(Vampire),     WZX_PAIR(AttDef),     WZX_PAIR(WeatherHP),        WZX_PAIR(Ketaguri),
-    WZX_PAIR(Tikyuunage),  WZX_PAIR(Hensin),     WZX_PAIR(Migawari),         WZX_PAIR(TripleKick),
-    WZX_PAIR(AllEnemy),    WZX_PAIR(Korogaru),   WZX_PAIR(Renzokugiri),      WZX_PAIR(Ongaesi),
-    WZX_PAIR(Present),     WZX_PAIR(Yatuatari),  WZX_PAIR(Itamiwake),        WZX_PAIR(Magnitude),
-    WZX_PAIR(Oiuchi),      WZX_PAIR(Hakidasu),   WZX_PAIR(Nomikomu),         WZX_PAIR(Tedasuke),
-    WZX_PAIR(Negaigoto),   WZX_PAIR(Magiccort),  WZX_PAIR(Kawarawari),       WZX_PAIR(Huuin),
-    WZX_PAIR(Iceball),     WZX_PAIR(WeatherBall),
+    {fightWazaWzxTypeFuncNull, fightWazaWzxVariationFuncNull},
+    {fightWazaWzxTypeFuncNormal, fightWazaWzxVariationFuncNormal},
+    {fn_80210B08, fn_80210BF0},
+    {fightWazaWzxTypeFuncSpc, fightWazaWzxVariationFuncSpc},
+    {fightWazaWzxTypeFuncAtt, fightWazaWzxVariationFuncAtt},
+    {fightWazaWzxTypeFuncTame, fightWazaWzxVariationFuncTame},
+    {fightWazaWzxTypeFuncAllAlly, fightWazaWzxVariationFuncAllAlly},
+    {fightWazaWzxTypeFuncAttDefSpc, fightWazaWzxVariationFuncAttDefSpc},
+    {fightWazaWzxTypeFuncVampire, fightWazaWzxVariationFuncVampire},
+    {fightWazaWzxTypeFuncAttDef, fightWazaWzxVariationFuncAttDef},
+    {fightWazaWzxTypeFuncWeatherHP, fightWazaWzxVariationFuncWeatherHP},
+    {fightWazaWzxTypeFuncKetaguri, fightWazaWzxVariationFuncKetaguri},
+    {fightWazaWzxTypeFuncTikyuunage, fightWazaWzxVariationFuncTikyuunage},
+    {fightWazaWzxTypeFuncHensin, fightWazaWzxVariationFuncHensin},
+    {fightWazaWzxTypeFuncMigawari, fightWazaWzxVariationFuncMigawari},
+    {fightWazaWzxTypeFuncTripleKick, fightWazaWzxVariationFuncTripleKick},
+    {fightWazaWzxTypeFuncAllEnemy, fightWazaWzxVariationFuncAllEnemy},
+    {fightWazaWzxTypeFuncKorogaru, fightWazaWzxVariationFuncKorogaru},
+    {fightWazaWzxTypeFuncRenzokugiri, fightWazaWzxVariationFuncRenzokugiri},
+    {fightWazaWzxTypeFuncOngaesi, fightWazaWzxVariationFuncOngaesi},
+    {fightWazaWzxTypeFuncPresent, fightWazaWzxVariationFuncPresent},
+    {fightWazaWzxTypeFuncYatuatari, fightWazaWzxVariationFuncYatuatari},
+    {fightWazaWzxTypeFuncItamiwake, fightWazaWzxVariationFuncItamiwake},
+    {fightWazaWzxTypeFuncMagnitude, fightWazaWzxVariationFuncMagnitude},
+    {fightWazaWzxTypeFuncOiuchi, fightWazaWzxVariationFuncOiuchi},
+    {fightWazaWzxTypeFuncHakidasu, fightWazaWzxVariationFuncHakidasu},
+    {fightWazaWzxTypeFuncNomikomu, fightWazaWzxVariationFuncNomikomu},
+    {fightWazaWzxTypeFuncTedasuke, fightWazaWzxVariationFuncTedasuke},
+    {fightWazaWzxTypeFuncNegaigoto, fightWazaWzxVariationFuncNegaigoto},
+    {fightWazaWzxTypeFuncMagiccort, fightWazaWzxVariationFuncMagiccort},
+    {fightWazaWzxTypeFuncKawarawari, fightWazaWzxVariationFuncKawarawari},
+    {fightWazaWzxTypeFuncHuuin, fightWazaWzxVariationFuncHuuin},
+    {fightWazaWzxTypeFuncIceball, fightWazaWzxVariationFuncIceball},
+    {fightWazaWzxTypeFuncWeatherBall, fightWazaWzxVariationFuncWeatherBall},
 };
-#undef WZX_PAIR
 
 // The pair of each function row, as an index into kPairs.
 const u8 kRowPair[FIGHT_WAZA_WZX_FUNC_ROWS] = {

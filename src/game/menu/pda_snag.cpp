@@ -8,6 +8,7 @@
 
 #include "battle/fight_dark.h"
 #include "battle/fight_data.h"
+#include "battle/fight_trainer_data.h"
 #include "field/floor.h"
 #include "game/kx_gfx.h"
 #include "game/kx_mem.h"

@@ -24,6 +24,13 @@ extern "C" {
 u8 fight_waza_hit_kakuritu_data[32];
 u32 fight_waza_hit_kakuritu_data_number;
 
+const u8* fightWazaHitKakurituDataBiosGetPtr(u32 stage) {
+  const u32 rows = fight_waza_hit_kakuritu_data_number < 16 ? fight_waza_hit_kakuritu_data_number : 16;
+  return stage < rows ? fight_waza_hit_kakuritu_data + stage * 2 : nullptr;
+}
+u8 fightWazaHitKakurituDataBiosGetKake(const u8* row) { return row != nullptr ? row[0] : 1; }
+u8 fightWazaHitKakurituDataBiosGetWaru(const u8* row) { return row != nullptr ? row[1] : 1; }
+
 }  // extern "C"
 
 namespace {
@@ -215,12 +222,9 @@ void fightCheckAccuracy(void) {
   u32 base = move_field(move, 6);
   const u32 weather = fightFloorGetNowTenkouDataId(floor_now(), 1);
   if (weather == 1 && move_field(move, 9) == 152) base = 50;
-  u32 multiplier = 1, divisor = 1;
-  const u32 entries = fight_waza_hit_kakuritu_data_number < 16 ? fight_waza_hit_kakuritu_data_number : 16;
-  if (u32(stage) < entries) {
-    multiplier = fight_waza_hit_kakuritu_data[stage * 2];
-    divisor = fight_waza_hit_kakuritu_data[stage * 2 + 1];
-  }
+  const u8* row = fightWazaHitKakurituDataBiosGetPtr(u32(stage));
+  const u32 multiplier = fightWazaHitKakurituDataBiosGetKake(row);
+  const u32 divisor = fightWazaHitKakurituDataBiosGetWaru(row);
   // A divisor of 0 in the data divides as 1.
   s32 acc = s32(u16(multiplier * base)) / s32(divisor != 0 ? divisor : 1);
   const u16 attackerAbility = fightOutVexlornGetTokuseiDataId(attacker);

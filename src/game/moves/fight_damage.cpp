@@ -116,9 +116,14 @@ s32 hook_damage(FightOutVexlorn* attacker, FightOutVexlorn* defender, s32 damage
 
 extern "C" {
 
-u8 fightWazaCriticalDataBiosGetBunbo(u32 stage) {
+const u8* fightWazaCriticalDataBiosGetPtr(u32 stage) {
   const u32 n = fight_waza_critical_data_number < 16 ? fight_waza_critical_data_number : 16;
-  return stage < n ? fight_waza_critical_data[stage] : 0;
+  return stage < n ? fight_waza_critical_data + stage : nullptr;
+}
+
+u8 fightWazaCriticalDataBiosGetBunbo(u32 stage) {
+  const u8* row = fightWazaCriticalDataBiosGetPtr(stage);
+  return row != nullptr ? *row : 0;
 }
 
 void fightSeqCriticalCheck(void) {

@@ -351,7 +351,7 @@ void itemSetStatus(void* obj, u16 item, u16 field, u32 index, u32 value) {
     case 28: static_cast<u16*>(obj)[1] = u16(value); return;
     case 30: return fightItemBiosSetItemDataId(obj, u16(value));
     case 31: return fightItemBiosSetTargetDataId(obj, u16(value));
-    case 32: return fightItemBiosSetCount(obj, u16(value));
+    case 32: return fightItemBiosSetCount(obj, value);
     case 33: return fightItemBiosSetBuff(obj, value);
   }
 }

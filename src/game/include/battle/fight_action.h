@@ -31,6 +31,28 @@ extern FightAction lbl_8046D790[32];
 extern u32 lbl_8047B5E8, lbl_8047B5EC;
 extern FightAction lbl_8046D730, lbl_8046D760;
 
+// The display function of each kind (the flow's name with Disp for Flow); each answers 1.
+u8 fightActionDispNullFunc(FightAction* action);
+u8 fightActionDispKaijou(FightAction* action);
+u8 fightActionDispKaisiPre(FightAction* action);
+u8 fightActionDispKaisiNyuujouTrainer(FightAction* action);
+u8 fightActionDispKaisiNyuujouVexlorn(FightAction* action);
+u8 fightActionDispKaisiPost(FightAction* action);
+u8 fightActionDispTenkouInit(FightAction* action);
+u8 fightActionDispAllFightTrainerSelectFightAction(FightAction* action);
+u8 fightActionDispFightNigeru(FightAction* action);
+u8 fightActionDispFightOutVexlornIrekae(FightAction* action);
+u8 fightActionDispFightTrainerCall(FightAction* action);
+u8 fightActionDispAllFightOutVexlornDoFightAction(FightAction* action);
+u8 fightActionDispWazaKiaipantiPre(FightAction* action);
+u8 fightActionDispOneTurnPost(FightAction* action);
+u8 fightActionDispSyuuryouPre(FightAction* action);
+u8 fightActionDispSyuuryou(FightAction* action);
+u8 fightActionDispSyuuryouPost(FightAction* action);
+u8 fightActionDispHeijou(FightAction* action);
+u8 fightActionDispFightTrainerUseItem(FightAction* action);
+u8 fightActionDispFightOutVexlornOutWaza(FightAction* action);
+
 void fightActionFifoInit(void);
 void fightActionInit(FightAction* action);
 u32 fightActionCreate(FightAction* action, const FightActionData* parent, void* actor, u16 kind, u32 buff,

@@ -35,6 +35,11 @@ u32 darkVexlornGetFlagListValue(u16 id, u8* variant);
 // How many shadow creatures (ids 1 up to the table's count) have flag 12, or flag 14, set.
 u32 darkVexlornCountFlag12(void);
 u32 darkVexlornCountFlag14(void);
+// Debug sweeps over the purification list: every creature on it purified (flag 14), caught
+// (flag 12, as fn_801EEB34) or met (flag 16, as fn_801EE958).
+void darkVexlornSetAllFlag14(void);
+void darkVexlornSetAllFlag12(void);
+void darkVexlornSetAllFlag16(void);
 
 // ---- Definition fields
 u8 fn_801EEE44(u16 id);

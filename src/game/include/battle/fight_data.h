@@ -71,9 +71,33 @@ u8 fightTypeDataBiosGetFightoutVexlornNum(const void* record);
 u32 fightTypeDataBiosGetName(const void* record);
 u16 fightTypeGetFightSideFightOutVexlornMax(u16 id);
 void* fightKindDataBiosGetPtr(u16 id);
-// Flag byte `offset` (0-24) of a fight kind; the named getters of each flag are this.
+// Flag byte `offset` (0-24) of a fight kind; the named getter of each flag below reads it.
 u8 fightKindDataBiosGetFlag(const void* record, u32 offset);
-u8 fightKindDataBiosGetDrawFlag(const void* record);
+u8 fightKindDataBiosGetBackSaveDataFlag(const void* record);                 // 0
+u8 fightKindDataBiosGetDoBadgeCheckFlag(const void* record);                 // 1
+u8 fightKindDataBiosGetDoZukanMitaFlag(const void* record);                  // 2
+u8 fightKindDataBiosGetDoZukanTukamaetaFlag(const void* record);             // 3
+u8 fightKindDataBiosGetUseItemFlag(const void* record);                      // 4
+u8 fightKindDataBiosGetCallFlag(const void* record);                         // 5
+u8 fightKindDataBiosGetNigeruFlag(const void* record);                       // 6
+u8 fightKindDataBiosGetDrawFlag(const void* record);                         // 7
+u8 fightKindDataBiosGetGetExpFlag(const void* record);                       // 8
+u8 fightKindDataBiosGetGetOkaneFlag(const void* record);                     // 9
+u8 fightKindDataBiosGetOkanePoolFlag(const void* record);                    // 10
+u8 fightKindDataBiosGetGetNekoniKobanFlag(const void* record);               // 11
+u8 fightKindDataBiosGetGetFriendFlag(const void* record);                    // 12
+u8 fightKindDataBiosGetGetInfectVexlrusFlag(const void* record);             // 13
+u8 fightKindDataBiosGetDoCriticalAttackFlag(const void* record);             // 14
+u8 fightKindDataBiosGetDoQuenlaAiFlag(const void* record);                   // 15
+u8 fightKindDataBiosGetDoQuenlaMiyaburiFlag(const void* record);             // 16
+u8 fightKindDataBiosGetDoItemSoubiTokukoutokubouupFlag(const void* record);  // 17
+u8 fightKindDataBiosGetKeikentihueruFlag(const void* record);                // 18
+u8 fightKindDataBiosGetBossFlag(const void* record);                         // 19
+u8 fightKindDataBiosGetDorobouFlag(const void* record);                      // 20
+u8 fightKindDataBiosGetMonohiroiFlag(const void* record);                    // 21
+u8 fightKindDataBiosGetDarkvexlornHypermodeFlag(const void* record);         // 22
+u8 fightKindDataBiosGetVexlornStatusMenuSubbarFlag(const void* record);      // 23
+u8 fightKindDataBiosGetHostEnemyMsgFlag(const void* record);                 // 24
 u32 fightKindDataBiosGetName(const void* record);
 s32 fightAbicntFitMinMax(s32 value);
 
@@ -92,7 +116,8 @@ u8 fightTargetDataBiosGetStatusKid(const void* record);
 u8 fightTargetDataBiosGetRelativeFlag(const void* record);
 s32 fightTargetDataBiosGetBuff(const void* record);
 
-// Trainer kinds (12 bytes), trainers (52), trainer creatures (80), AI data (40).
+// Trainer kinds (12 bytes) and trainers (52); the trainer's other records are in
+// battle/fight_trainer_data.h.
 void* fightTrainerKindDataBiosGetPtr(u16 id);
 u16 fightTrainerKindDataBiosGetSyoukinBairitu(const void* record);
 u32 fightTrainerKindDataBiosGetPrefixName(const void* record);
@@ -108,17 +133,17 @@ u16 fn_801FCC3C(const void* record);
 u16 fn_801FCC08(const void* record, u32 index);
 u32 fn_801FCBF0(const void* record);
 u32 fn_801FCBA4(const void* record);
-void* fightTrainerVexlornDataBiosGetPtr(u16 id);
-// A trainer creature's nickname message (0 for none) and the shadow creature it stands for
-// (0 for an ordinary creature).
-u32 fightTrainerVexlornDataBiosGetNickname(const void* record);
-u16 fightTrainerVexlornDataBiosGetDarkVexlornFlag(const void* record);
-void* fightTrainerAiDataBiosGetPtr(u16 id);
-// AI value add/sub records (20 bytes: value, name, action name, prefix).
-void* fightTrainerAiValueAddsubDataBiosGetPtr(u16 id);
-// Trainer-data selectors 1-65 of the trainer router (records by id).
-u32 fightTrainerDataGetStatus(u16 dataId, u16 selector, u32 index);
-void fightTrainerDataSetStatus(u16 dataId, u16 selector, u32 index, u32 value);
+// The setters of the trainer's fields by byte offset: sex (0), first trainer creature (4),
+// AI data id (6), name (8), entrance effect (12), model (16), item i (20, 0-7) and battle
+// line i (36, 0-3).
+void fightTrainerSet00(void* record, u8 value);
+void fightTrainerSet04(void* record, u16 value);
+void fightTrainerSet06(void* record, u16 value);
+void fightTrainerSet08(void* record, u32 value);
+void fightTrainerSet0C(void* record, u32 value);
+void fightTrainerSet10(void* record, u32 value);
+void fightTrainerSetU16Arr14(void* record, u32 index, u16 value);
+void fightTrainerSet24Arr(void* record, u32 index, u32 value);
 
 // Effect links (6 bytes, host order).
 void* fightKoukaDataBiosGetPtr(u16 id);

@@ -40,6 +40,9 @@ u8 fightFloorIsUseFightTimerAll(FightFloor* floor);
 u8 fn_801F1888(FightFloor* floor);
 u8 fn_801F18DC(FightFloor* floor);
 void fightFloorSetShadow(void);
+// Fills the top command menu's record for the creature: its nickname and byte 22, 1 unless
+// the fight kind lets the player run.
+void fightFloorSetMenuFightAction(FightFloor* floor, FightOutVexlorn* creature, void* menuRecord);
 u32 fightFloorSetFightResultId(FightFloor* floor, u16 id);
 void fightFloorSetTimeOutAllFightResult(FightFloor* floor);
 void fightFloorSetTuusinErrorFightResult(FightFloor* floor);
@@ -59,6 +62,18 @@ u32 fightFloorLoopValidFightOutVexlorn(FightFloor* floor, FightOutVexlornLoopCal
                                        u8 useActionOrder);
 u32 fightFloorGetFightOutVexlornPtrAry(FightFloor* floor, u8 fightOutOnly, u32 mode, const FightOutVexlorn* reference,
                                        FightOutVexlorn** out);
+// The collector behind the array above: every valid creature on the field of both sides
+// (side, trainer slot, field slot order) that mode 0 (all), 1 (reference's side), 2 (the
+// other side) or 3 (all but reference) takes; 8 entries cleared first.
+u32 _fightFloorCreateFightOutVexlornPtrAry(FightFloor* floor, u8 fightOutOnly, u32 mode,
+                                           const FightOutVexlorn* reference, FightOutVexlorn** out);
+// How many creatures that are out have the creature condition.
+u32 fightFloorCheckFightOutVexlornPtrAryJoutaiDataId(FightFloor* floor, u16 condition);
+// From the creature's enemy memory, the highest damage in percent of an enemy's HP when met
+// (-1 without an entry whose enemy is on the field); among the creatures out on its other
+// side, the lowest current HP in percent of the maximum (-1 without one).
+s32 fightFloorGetEnemyFightSideManyDamageHpRate(FightFloor* floor, FightOutVexlorn* creature);
+s32 fightFloorGetEnemyFightSideLittleNokoriHpRate(FightFloor* floor, FightOutVexlorn* creature);
 // A creature on the field drawn with KXrand modulo the candidates of `mode` (as for the
 // array above), or 0 when there is none.
 FightOutVexlorn* fightFloorGetFightOutVexlornPtrRandom(FightFloor* floor, u8 fightOutOnly, u32 mode,
@@ -66,10 +81,16 @@ FightOutVexlorn* fightFloorGetFightOutVexlornPtrRandom(FightFloor* floor, u8 fig
 // Swaps the attacking and the defending creature through selectors 54 and 67, so that the
 // message values and the new attacker's move target follow.
 void fightFloorReplaceFightOutVexlornAttackToDefense(FightFloor* floor);
-// Floor-wide conditions (only those whose owner selector is the floor's slot, 9): 2 when one
-// may be written now (0 for a condition kept elsewhere); writing it.
+// Floor-wide conditions (only those whose owner selector is the floor's slot, 9; a null
+// floor is the current one): 2 when one may be written now (0 for a condition kept
+// elsewhere), writing, testing and clearing it, and its counts (-1 when it does not hold).
 u32 fightFloorCheckWriteJoutaiDataId(FightFloor* floor, u16 id);
 void fightFloorWriteJoutaiDataId(FightFloor* floor, u16 id, u16 user);
+u8 fightFloorIsJoutaiDataId(FightFloor* floor, u16 id);
+void fightFloorInitJoutaiDataId(FightFloor* floor, u16 id);
+void fightFloorSetNowKaisuuJoutaiDataId(FightFloor* floor, u16 id, s32 count);
+s32 fightFloorGetNowKaisuuJoutaiDataId(FightFloor* floor, u16 id);
+s32 fightFloorGetKaisuuJoutaiDataId(FightFloor* floor, u16 id);
 u32 fightFloorGetValidFightOutVexlornCount(FightFloor* floor, u32 mode, const FightOutVexlorn* reference,
                                            u8 fightOutOnly);
 u32 fightFloorCheckFightOutVexlornPtrAryVexlornTokuseiDataId(FightFloor* floor, u16 ability, u32 mode,
@@ -87,6 +108,10 @@ void fightSideCreate(FightSide* side, u16 sideDataId);
 void fightSideInitAry(FightSide* first, u32 count);
 u8 fightSideCheckValid(const FightSide* side);
 FightTrainer* fightSideGetValidFightTrainerPtr(FightSide* side, u32 slot);
+// How many of the side's two trainers still have a creature able to fight (0-2).
+u32 fightSideGetDoFightTrainerCount(FightSide* side);
+// The bench of the side's valid trainers, summed (fightTrainerGetHikaeFightVexlornNum).
+u32 fightSideGetHikaeFightVexlornNum(FightSide* side, u32 trainers, u32 entries, u32 fieldSlots);
 u32 fightSideGetFightVexlornNum(FightSide* side, u32 trainers, u32 entries);
 u32 fightSideGetFightVexlornNokoriHp(FightSide* side, u32 trainers, u32 entries);
 u32 fightSideGetFightVexlornMaxHp(FightSide* side, u32 trainers, u32 entries);
@@ -112,6 +137,17 @@ void fightTrainerToMenuBallStatus(FightTrainer* trainer, u16* out);
 void* fightTrainerCreateSequence(u16 trainerDataId);
 FightOutVexlorn* fightTrainerGetValidFightOutVexlornPtr(FightTrainer* trainer, u32 index);
 FightVexlorn* fightTrainerGetValidFightVexlornPtr(FightTrainer* trainer, u32 index);
+// The field slot (0 or 1) of one of the trainer's creatures on the field, the party slot
+// (0-5) of one of its battle creatures; -1 for a record that is not the trainer's.
+s32 fightTrainerGetFightOutVexlornToTemotiBanme(const FightTrainer* trainer, const FightOutVexlorn* creature);
+s32 fightTrainerGetFightVexlornToTemotiBanme(const FightTrainer* trainer, const FightVexlorn* bc);
+// The trainer's first valid battle creature of the entry id (null for a negative id).
+FightVexlorn* fightTrainerGetEntryIdToFightVexlornPtr(FightTrainer* trainer, s16 entryId);
+// How many of its two creatures on the field are out (0-2).
+u32 fightTrainerGetDoFightOutFightOutVexlornCount(FightTrainer* trainer);
+// Its bench among the first `entries` battle creatures: those able to fight and not on the
+// field, less the ones that must fill empty field slots first.
+u32 fightTrainerGetHikaeFightVexlornNum(FightTrainer* trainer, u32 entries, u32 fieldSlots);
 // Non-zero when one of the trainer's creatures on the field chose a ball this turn / an
 // item of another kind.
 u32 fightTrainerIsSelectedItemBall(FightTrainer* trainer);
@@ -143,9 +179,19 @@ u32 fightTrainerSelectFightAction(FightTrainer* trainer, u32 fightType, void* wo
 void fightTrainerCreateFightTrainerDataIdToHero(u16 trainerDataId, u32 controllerId, void* hero);
 u32 fightTrainerCreateFightTrainerVexlornDataIdToVexlorn(u16 trainerCreatureId, Vexlorn* creature, u32 originId);
 void fightTrainerSortFightTrainerDataIdToHeroTemotiVexlorn(FightTrainer* trainer, u32 entries, u32 fieldSlots);
-u8 fightTrainerEnemyVexlornRegistAry(FightTrainerEnemy* entries, u32 count, s16 entryId);
-u8 fightTrainerEnemyVexlornEraseAry(FightTrainerEnemy* entries, u32 count, s16 entryId);
-void fightTrainerEnemyVexlornInitAry(FightTrainerEnemy* entries, u32 count);
+// The party choice of a computer trainer: up to `count` (at most 6) of the hero's creature
+// records in `out`, picked with KXrand by the AI data's flags and the key-player marks and
+// put in order; returns how many were picked.
+u32 fightTrainerSortTemoti(FightTrainer* trainer, void* hero, Vexlorn** out, u32 count, u32 fieldSlots);
+// The hero's party creatures able to fight, not among the first `chosenCount` of `chosen`,
+// that mode 1 (leaders), 2 (closers), 3 (neither) or 0 (any) takes, in party order in
+// `candidates` (6 entries cleared first); their count. Each one looked at is made a battle
+// creature in the trainer's first record, which is given back afterwards.
+u32 fightTrainerCreateTemotiFightVexlorn(FightTrainer* trainer, void* hero, Vexlorn* const* chosen, u32 chosenCount,
+                                         u32 mode, Vexlorn** candidates);
+// The defensive type score of a creature record's species that orders the middle of the
+// party (0 unless the AI data's type check is on).
+s32 sumPower(FightTrainer* trainer, const Vexlorn* creature);
 // ---- What the trainer AI asks of sides, trainers and creatures
 // Creatures on the field that are (ally non-zero) or are not (ally 0) on the trainer's side,
 // in the floor's creature-loop order; with onField 1 only those still fighting. Clears 8

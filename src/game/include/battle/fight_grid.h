@@ -29,6 +29,8 @@ extern u8 lbl_8047B398, lbl_8047B39A;
 extern u8 lbl_8047B39C[12];
 extern s32 lbl_80478CA8;
 extern u32 lbl_80478CAC;
+// Game data: the camera offset's position and rotation during an offset animation.
+extern f32 lbl_802757F0[3];
 
 void battleGridInit(void);
 void battleGridReset(void);
@@ -37,6 +39,9 @@ void battleGridAddTrainer(void* owner, u8 arg1, u8 arg2);
 void battleGridAddVexlorn(void* trainerOwner, void* owner);
 void battleGridRemoveVexlorn(void* owner);
 void battleGridReplaceVexlorn(void* owner, void* replacement);
+// The same for a group's trainer: the replacement takes the old owner's place and facing,
+// the old owner is hidden and faces nowhere; a null argument only writes a log line.
+void battleGridReplaceTrainer(void* owner, void* replacement);
 u16 battleGridGetNumVexlornsForTrainer(u32 trainerOwner);
 void battleGridUpdate(void);
 void battleGridApplyFloorScale(void);

@@ -11,6 +11,16 @@ extern "C" {
 u8 fightMenuFightTrainerTsHeroOpenMenu(FightTrainer* trainer, u16 fightType, u8 cancelAllowed);
 u32 _fightMenuFightTrainerTsHeroOpenMenuSubMain(FightTrainer* trainer, FightOutVexlorn* creature, u16 fightType,
                                                 s32 choice);
+// The console-pad hero's move-target chooser: a menu of the two opponents (target ids 15, 16)
+// and the partner (14) on the field; null when the player backs out.
+void* _fightMenuFightTrainerTsHeroOpenMenuSubWazaSelectDefenseVexlorn(FightOutVexlorn* creature, u16 moveId,
+                                                                      u32 fightType);
+// The bag of the top menu: 0 when an item action was made, 2 back to the top menu.
+u32 _fightMenuFightTrainerTsHeroOpenMenuSubItem(FightTrainer* trainer, FightOutVexlorn* creature, u16 fightType);
+// A ball's target: an opponent on the field that is a shadow creature; null when the player
+// backs out.
+FightOutVexlorn* _fightMenuFightTrainerTsHeroOpenMenuSubBallSelectTargetVexlorn(FightOutVexlorn* creature,
+                                                                                u16 fightType);
 // The command menu of a handheld-linked player: 1 done, 0 left or after a link error.
 u8 fightMenuFightTrainerHlxHeroOpenMenu(FightTrainer* trainer, u16 fightType);
 // The target chooser of a handheld-linked player's move: none, the handheld names the

@@ -50,44 +50,99 @@ typedef u32 (*FightWazaWzxTypeFunc)(u16 moveId, FightOutVexlorn* user, FightOutV
 // table's filler uses it where the disc's relocation has not filled the rows.
 u32 fightWazaWzxFuncDataAddress(u32 row, u32 column);
 #define FIGHT_WAZA_WZX_FUNC_ROWS 358
+// The battle byte the pursuit's variation function reads (1: variation 1); cleared at start-up
+// and written by nothing.
+extern u8 lbl_8047B600;
 
-#define FIGHT_WAZA_WZX_PAIR(stem)                                                                         \
-  u32 fightWazaWzxTypeFunc##stem(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex, \
-                                 u32 variation);                                                         \
-  u32 fightWazaWzxVariationFunc##stem(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);
-FIGHT_WAZA_WZX_PAIR(Null)
-FIGHT_WAZA_WZX_PAIR(Normal)
-FIGHT_WAZA_WZX_PAIR(Spc)
-FIGHT_WAZA_WZX_PAIR(Att)
-FIGHT_WAZA_WZX_PAIR(Tame)
-FIGHT_WAZA_WZX_PAIR(AllAlly)
-FIGHT_WAZA_WZX_PAIR(AttDefSpc)
-FIGHT_WAZA_WZX_PAIR(Vampire)
-FIGHT_WAZA_WZX_PAIR(AttDef)
-FIGHT_WAZA_WZX_PAIR(WeatherHP)
-FIGHT_WAZA_WZX_PAIR(Ketaguri)
-FIGHT_WAZA_WZX_PAIR(Tikyuunage)
-FIGHT_WAZA_WZX_PAIR(Hensin)
-FIGHT_WAZA_WZX_PAIR(TripleKick)
-FIGHT_WAZA_WZX_PAIR(AllEnemy)
-FIGHT_WAZA_WZX_PAIR(Korogaru)
-FIGHT_WAZA_WZX_PAIR(Renzokugiri)
-FIGHT_WAZA_WZX_PAIR(Ongaesi)
-FIGHT_WAZA_WZX_PAIR(Present)
-FIGHT_WAZA_WZX_PAIR(Yatuatari)
-FIGHT_WAZA_WZX_PAIR(Itamiwake)
-FIGHT_WAZA_WZX_PAIR(Magnitude)
-FIGHT_WAZA_WZX_PAIR(Oiuchi)
-FIGHT_WAZA_WZX_PAIR(Hakidasu)
-FIGHT_WAZA_WZX_PAIR(Nomikomu)
-FIGHT_WAZA_WZX_PAIR(Tedasuke)
-FIGHT_WAZA_WZX_PAIR(Negaigoto)
-FIGHT_WAZA_WZX_PAIR(Magiccort)
-FIGHT_WAZA_WZX_PAIR(Kawarawari)
-FIGHT_WAZA_WZX_PAIR(Huuin)
-FIGHT_WAZA_WZX_PAIR(Iceball)
-FIGHT_WAZA_WZX_PAIR(WeatherBall)
-#undef FIGHT_WAZA_WZX_PAIR
+// The type function of each pair (the substitute's is battle/fight_vexlorn_services.h's, beside
+// the faint command that plays it) and its variation function.
+u32 fightWazaWzxTypeFuncNull(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex, u32 variation);
+u32 fightWazaWzxVariationFuncNull(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);
+u32 fightWazaWzxTypeFuncNormal(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex, u32 variation);
+u32 fightWazaWzxVariationFuncNormal(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);
+u32 fightWazaWzxTypeFuncSpc(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex, u32 variation);
+u32 fightWazaWzxVariationFuncSpc(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);
+u32 fightWazaWzxTypeFuncAtt(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex, u32 variation);
+u32 fightWazaWzxVariationFuncAtt(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);
+u32 fightWazaWzxTypeFuncTame(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex, u32 variation);
+u32 fightWazaWzxVariationFuncTame(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);
+u32 fightWazaWzxTypeFuncAllAlly(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex,
+                                u32 variation);
+u32 fightWazaWzxVariationFuncAllAlly(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);
+u32 fightWazaWzxTypeFuncAttDefSpc(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex,
+                                  u32 variation);
+u32 fightWazaWzxVariationFuncAttDefSpc(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);
+u32 fightWazaWzxTypeFuncVampire(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex,
+                                u32 variation);
+u32 fightWazaWzxVariationFuncVampire(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);
+u32 fightWazaWzxTypeFuncAttDef(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex, u32 variation);
+u32 fightWazaWzxVariationFuncAttDef(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);
+u32 fightWazaWzxTypeFuncWeatherHP(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex,
+                                  u32 variation);
+u32 fightWazaWzxVariationFuncWeatherHP(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);
+u32 fightWazaWzxTypeFuncKetaguri(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex,
+                                 u32 variation);
+u32 fightWazaWzxVariationFuncKetaguri(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);
+u32 fightWazaWzxTypeFuncTikyuunage(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex,
+                                   u32 variation);
+u32 fightWazaWzxVariationFuncTikyuunage(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);
+u32 fightWazaWzxTypeFuncHensin(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex, u32 variation);
+u32 fightWazaWzxVariationFuncHensin(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);
+u32 fightWazaWzxTypeFuncTripleKick(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex,
+                                   u32 variation);
+u32 fightWazaWzxVariationFuncTripleKick(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);
+u32 fightWazaWzxTypeFuncAllEnemy(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex,
+                                 u32 variation);
+u32 fightWazaWzxVariationFuncAllEnemy(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);
+u32 fightWazaWzxTypeFuncKorogaru(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex,
+                                 u32 variation);
+u32 fightWazaWzxVariationFuncKorogaru(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);
+u32 fightWazaWzxTypeFuncRenzokugiri(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex,
+                                    u32 variation);
+u32 fightWazaWzxVariationFuncRenzokugiri(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);
+u32 fightWazaWzxTypeFuncOngaesi(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex,
+                                u32 variation);
+u32 fightWazaWzxVariationFuncOngaesi(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);
+u32 fightWazaWzxTypeFuncPresent(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex,
+                                u32 variation);
+u32 fightWazaWzxVariationFuncPresent(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);
+u32 fightWazaWzxTypeFuncYatuatari(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex,
+                                  u32 variation);
+u32 fightWazaWzxVariationFuncYatuatari(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);
+u32 fightWazaWzxTypeFuncItamiwake(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex,
+                                  u32 variation);
+u32 fightWazaWzxVariationFuncItamiwake(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);
+u32 fightWazaWzxTypeFuncMagnitude(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex,
+                                  u32 variation);
+u32 fightWazaWzxVariationFuncMagnitude(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);
+u32 fightWazaWzxTypeFuncOiuchi(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex, u32 variation);
+u32 fightWazaWzxVariationFuncOiuchi(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);
+u32 fightWazaWzxTypeFuncHakidasu(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex,
+                                 u32 variation);
+u32 fightWazaWzxVariationFuncHakidasu(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);
+u32 fightWazaWzxTypeFuncNomikomu(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex,
+                                 u32 variation);
+u32 fightWazaWzxVariationFuncNomikomu(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);
+u32 fightWazaWzxTypeFuncTedasuke(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex,
+                                 u32 variation);
+u32 fightWazaWzxVariationFuncTedasuke(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);
+u32 fightWazaWzxTypeFuncNegaigoto(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex,
+                                  u32 variation);
+u32 fightWazaWzxVariationFuncNegaigoto(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);
+u32 fightWazaWzxTypeFuncMagiccort(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex,
+                                  u32 variation);
+u32 fightWazaWzxVariationFuncMagiccort(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);
+u32 fightWazaWzxTypeFuncKawarawari(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex,
+                                   u32 variation);
+u32 fightWazaWzxVariationFuncKawarawari(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);
+u32 fightWazaWzxTypeFuncHuuin(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex, u32 variation);
+u32 fightWazaWzxVariationFuncHuuin(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);
+u32 fightWazaWzxTypeFuncIceball(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex,
+                                u32 variation);
+u32 fightWazaWzxVariationFuncIceball(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);
+u32 fightWazaWzxTypeFuncWeatherBall(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex,
+                                    u32 variation);
+u32 fightWazaWzxVariationFuncWeatherBall(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);
 u32 fightWazaWzxVariationFuncMigawari(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);
 u32 fn_80210B08(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex, u32 variation);
 u32 fn_80210BF0(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex);

@@ -39,11 +39,11 @@ void fightWazaBiosSetAutoMakeFlag(void* move, u8 value);
 // The battle item record (FightItem).
 u16 fightItemBiosGetItemDataId(const void* item);
 u16 fightItemBiosGetTargetDataId(const void* item);
-u16 fightItemBiosGetCount(const void* item);
+u32 fightItemBiosGetCount(const void* item);
 u32 fightItemBiosGetBuff(const void* item);
 void fightItemBiosSetItemDataId(void* item, u16 value);
 void fightItemBiosSetTargetDataId(void* item, u16 value);
-void fightItemBiosSetCount(void* item, u16 value);
+void fightItemBiosSetCount(void* item, u32 value);
 void fightItemBiosSetBuff(void* item, u32 value);
 
 // The routers of the battle floor, a battle side and a battle trainer (status kinds 7-9).

@@ -17,6 +17,12 @@ extern "C" {
 extern u8 lbl_8035BBA8[1720];
 extern u32 lbl_80478B48;
 
+// Game data: the seven stat-stage field ids (230-236), for clearing the stages, for their
+// sum and for their copy.
+extern u16 lbl_80279C60[7];
+extern u16 lbl_80279C70[7];
+extern u16 lbl_80279C80[7];
+
 // ---- Battle creature
 void fightVexlornInit(FightVexlorn* bc);
 void fightVexlornInitAry(FightVexlorn* base, u32 count);
@@ -24,6 +30,16 @@ void fightVexlornCreate(FightVexlorn* bc, Vexlorn* party, s16 entryId);
 u8 fightVexlornCheckValid(const FightVexlorn* bc);
 u8 fightVexlornCheckFightOut(FightVexlorn* bc);
 Vexlorn* fightVexlornGetVexlornPtr(FightVexlorn* bc);
+// Exchanges two battle creatures; copies a whole creature on the field (both nothing when
+// either is null).
+void fightVexlornBiosSwap(FightVexlorn* a, FightVexlorn* b);
+void fightOutVexlornBiosCopy(FightOutVexlorn* dst, const FightOutVexlorn* src);
+// The battle copy's species (field 110), experience (121) and nickname text (119, a console
+// address); 0 without a record.
+u16 figthVexlornGetVexlornDataId(FightVexlorn* bc);
+u32 figthVexlornGetExp(FightVexlorn* bc);
+void figthVexlornSetExp(FightVexlorn* bc, u32 exp);
+u32 fightVexlornGetNicknamePtr(FightVexlorn* bc);
 
 // ---- Creature on the field
 void fightOutVexlornInit(FightOutVexlorn* fo);
@@ -40,6 +56,26 @@ Vexlorn* fightOutVexlornGetVexlornPtr(const FightOutVexlorn* fo);
 s16 fightOutVexlornGetFightEntryId(const FightOutVexlorn* fo);
 u8 fightVexlornCheckMotoFightVexlorn(const FightVexlorn* bc, const FightOutVexlorn* fo);
 u16 figthOutVexlornGetVexlornDataId(const FightOutVexlorn* fo);
+u8 figthOutVexlornGetLevel(const FightOutVexlorn* fo);
+// Texts of the current battle copy as console addresses: its nickname (field 119) and its
+// species' name; and the species' cry.
+u32 fightOutVexlornGetNicknamePtr(const FightOutVexlorn* fo);
+u32 fightOutVexlornGetNamePtr(const FightOutVexlorn* fo);
+u32 fightOutVexlornGetVoiceSndId(const FightOutVexlorn* fo);
+// Whether both creatures stand on one side (target id 2 of each under the current fight type).
+u8 fightOutVexlornIsAlly(const FightOutVexlorn* a, const FightOutVexlorn* b);
+// The creature's two types in battle (index 0 or 1) and whether either is `type`.
+u8 fightOutVexlornIsZokuseiDataId(const FightOutVexlorn* fo, u16 type);
+void fightOutVexlornSetZokuseiDataId(FightOutVexlorn* fo, u32 index, u16 type);
+u16 fightOutVexlornGetZokuseiDataId(const FightOutVexlorn* fo, u32 index);
+// The types 0-17, neither of its own, against which `attackType` answers effectiveness 66 or
+// 67, in ascending order in out (18 entries, the rest -1); their count.
+u32 fightOutVexlornGetTeikouZokuseiDataIdAry(const FightOutVexlorn* fo, u16 attackType, s32* out);
+// Whether the battle creature is already the switch partner of the creature on the field:
+// its switch target (field 289), or the party index of the creature's valid switch action.
+u8 fightOutVexlornCheckIrekaeReserveFightVexlorn(const FightOutVexlorn* fo, const FightVexlorn* bc);
+// The target chooser of a lock-in's repeat: the record its kept move names.
+void* _fightOutVexlornCheckFightActionSelectSub(FightOutVexlorn* fo, u16 moveId, u32 fightType);
 u16 fightOutVexlornGetTokuseiDataId(const FightOutVexlorn* fo);
 u16 fightOutVexlornGetSoubiItemSoubiDataId(const FightOutVexlorn* fo);
 u32 figthOutVexlornGetSoubiItemBuff(const FightOutVexlorn* fo);
@@ -111,6 +147,21 @@ extern u8 lbl_80375A08[8 * 24];
 extern u32 lbl_80478D28;
 extern u8 lbl_80478D30[6 * 8];
 extern u32 lbl_80478D38;
+// A condition row's fields (0 for a row not below the count or a slot above 1): how its two
+// values compare, its first link, and per value slot the kind, the scale flag, the
+// multiplier (or record id), the divisor (or index), the constant (or target id) and the
+// selector (or upper bound); a link row's joint (1 or, 2 and), condition row and next link.
+u8 fightJoukenDataBiosGetForm(u16 rowId);
+u16 fightJoukenDataBiosGetLink(u16 rowId);
+u8 fightJoukenDataBiosGetValueKind(u16 rowId, u32 slot);
+u8 fightJoukenDataBiosGetValueHoseiFlag(u16 rowId, u32 slot);
+u16 fightJoukenDataBiosGetValueKake(u16 rowId, u32 slot);
+u16 fightJoukenDataBiosGetValueWaru(u16 rowId, u32 slot);
+u16 fightJoukenDataBiosGetValueTarget(u16 rowId, u32 slot);
+u16 fightJoukenDataBiosGetValueBuff(u16 rowId, u32 slot);
+u8 fightJoukenLinkDataBiosGetJoint(u16 linkId);
+u16 fightJoukenLinkDataBiosGetJoukenDataId(u16 linkId);
+u16 fightJoukenLinkDataBiosGetNextLinkDataId(u16 linkId);
 s32 fightJoukenGetValue(u16 rowId, u32 slot, void* target);
 u8 fn_8020A8E0(u16 rowId, void* target);
 

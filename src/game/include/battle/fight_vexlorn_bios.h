@@ -183,6 +183,8 @@ u32 fightWazaCheckWriteJoutaiDataId(FightWaza* w, u16 id);
 u8 fightWazaIsJoutaiDataId(FightWaza* w, u16 id);
 void fightWazaInitJoutaiDataId(FightWaza* w, u16 id);
 u8 fightWazaIsHit(FightWaza* w);
+// Whether the move record holds both move-owned conditions 65 and 66.
+u8 fightWazaIsJoutaiSousai(FightWaza* w);
 // The move results a record may hold together (conditions 64 to 71), and whether it holds
 // more than one of them.
 extern u16 lbl_80279D08[8];

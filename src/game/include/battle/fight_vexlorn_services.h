@@ -76,7 +76,8 @@ u8 fightOutVexlornCheckNoAttackFlag(FightOutVexlorn* fo);
 void fightOutVexlornSetTokuseiDataId(FightOutVexlorn* fo, u16 ability);
 // The type of the move the creature is using, 9 when none.
 u16 fightOutVexlornGetWazaZokuseiDataId(FightOutVexlorn* fo);
-// Its maximum HP divided by n, at least 1; 0 for n = 0 or no creature.
+// Its current and its maximum HP divided by n, at least 1; 0 for n = 0 or no creature.
+u32 fightOutVexlornNowHpWaruValue(FightOutVexlorn* fo, u32 n);
 u32 fightOutVexlornMaxHpWaruValue(FightOutVexlorn* fo, u32 n);
 s32 fightOutVexlornGetTasteLike(FightOutVexlorn* fo, u16 taste);
 u16 fightOutVexlornDoItemSoubi(FightOutVexlorn* fo, u16 itemId, u8 mode, u8 update);

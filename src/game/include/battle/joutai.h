@@ -13,6 +13,26 @@ extern "C" {
 
 enum { JOUTAI_CLASS_RECORD = 124, JOUTAI_CLASS_DARK = 200 };
 
+// One slot's fields (0 from a null slot; a write to one does nothing): the condition id,
+// its user's target id, the count limit, the current count, the stack count and the two
+// buffers.
+u16 joutaiBiosGetJoutaiDataId(const FieldStatusEntry* slot);
+void fn_80119FF0(FieldStatusEntry* slot, u16 id);
+u16 joutaiBiosGetUserFightTargetId(const FieldStatusEntry* slot);
+void fn_80119FE0(FieldStatusEntry* slot, u16 targetId);
+u8 joutaiBiosGetKaisuu(const FieldStatusEntry* slot);
+void fn_80119FD0(FieldStatusEntry* slot, u8 count);
+u8 joutaiBiosGetNowKaisuu(const FieldStatusEntry* slot);
+void joutaiBiosSetNowKaisuu(FieldStatusEntry* slot, u8 count);
+u8 joutaiBiosGetCount(const FieldStatusEntry* slot);
+void fn_80119FB0(FieldStatusEntry* slot, u8 count);
+u32 joutaiBiosGetBuff(const FieldStatusEntry* slot);
+void joutaiBiosSetBuff(FieldStatusEntry* slot, u32 value);
+u16 joutaiBiosGetIdBuff(const FieldStatusEntry* slot);
+void joutaiBiosSetIdBuff(FieldStatusEntry* slot, u16 value);
+
+// The condition table's fields by condition id (0 for an id not below its count).
+
 u8 joutaiDataBiosGetObjectKind(u16 id);
 u8 joutaiDataBiosGetUseBanme(u16 id);
 u8 joutaiDataBiosGetWriteMode(u16 id);

@@ -58,6 +58,8 @@ BOOL fn_80089028(void);
 // lose line as a message value (0 for none).
 u16 fn_800896B8(void);
 u32 fn_800896C0(void);
+// That trainer's name as the link brought it (game text), null for none.
+const u16* fn_800896C8(void);
 // The card data processor: its answer flag, and its two handlers of a chosen value.
 void fn_800347B8(void);
 void fn_800347E8(s32 choice);

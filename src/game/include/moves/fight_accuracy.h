@@ -14,6 +14,11 @@ extern "C" {
 // The accuracy table: (multiplier, divisor) by stage 0 to 12, and its count; game data.
 extern u8 fight_waza_hit_kakuritu_data[32];
 extern u32 fight_waza_hit_kakuritu_data_number;
+// A stage's row (null for a stage not below the count) and its multiplier and divisor (1
+// from a null row).
+const u8* fightWazaHitKakurituDataBiosGetPtr(u32 stage);
+u8 fightWazaHitKakurituDataBiosGetKake(const u8* row);
+u8 fightWazaHitKakurituDataBiosGetWaru(const u8* row);
 
 void fightCheckAccuracy(void);
 // The end of opcode 0x01, hit or miss: a hit goes on past the opcode (unless an absorbing

@@ -19,6 +19,9 @@ extern u32 fight_waza_critical_data_number;
 
 typedef void (*FightSeqDamageCallback)(u32 trainer, u32 move, u32 attacker, u32 defender);
 
+// A critical stage's row (null for a stage not below the count) and its denominator (0 for
+// such a stage).
+const u8* fightWazaCriticalDataBiosGetPtr(u32 stage);
 u8 fightWazaCriticalDataBiosGetBunbo(u32 stage);
 s32 fightSeqCalcDamage(u32 attacker, u32 defender, u32 attackSide, u32 move, u32 basePower, s32 moveType);
 void fightSeqWazaTypeCalc(u8 apply, u8 advance, u8 messages, u8 checkOnly);

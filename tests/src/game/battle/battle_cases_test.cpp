@@ -6,6 +6,7 @@
 #include "battle/fight_grid.h"
 #include "battle/fight_scene.h"
 #include "battle/fight_timer.h"
+#include "battle/fight_vexlorn_bios.h"
 #include "records/item_data.h"
 #include "battle_fixture.h"
 #include "game/kx_mem.h"
@@ -212,6 +213,99 @@ TEST_F(BattleCases, BattleConditionRows) {
   lbl_80478D28 = 0;
 }
 
+TEST_F(BattleCases, ConditionRowFieldsAndLinksJoinedLeftToRight) {
+  auto put = [](u16 id, u8 form, u16 link, std::initializer_list<u16> slot0, std::initializer_list<u16> slot1) {
+    uint8_t* r = lbl_80375A08 + id * 24;
+    memset(r, 0, 24);
+    r[0] = form;
+    memcpy(r + 2, &link, 2);
+    for (u32 s = 0; s < 2; ++s) {
+      const std::initializer_list<u16>& v = s == 0 ? slot0 : slot1;
+      const u16* f = v.begin();
+      r[4 + s * 10] = u8(f[0]), r[5 + s * 10] = u8(f[1]);
+      for (u32 k = 2; k < 6; ++k) memcpy(r + 4 + s * 10 + (k - 1) * 2, &f[k], 2);
+    }
+  };
+  auto link = [](u16 id, u8 joint, u16 row, u16 next) {
+    uint8_t* l = lbl_80478D30 + id * 6;
+    l[0] = joint, l[1] = 0;
+    memcpy(l + 2, &row, 2);
+    memcpy(l + 4, &next, 2);
+  };
+  lbl_80478D28 = 8;
+  lbl_80478D38 = 8;
+  // Row 1: 5 == 5 (true), linked to row 2 (false) by 1 "or" then to row 3 (false) by "and".
+  put(1, 1, 1, {1, 0, 2, 3, 5, 6}, {1, 1, 7, 0, 5, 9});
+  put(2, 6, 0, {1, 0, 0, 0, 4, 0}, {1, 0, 0, 0, 4, 0});
+  put(3, 7, 0, {1, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0});
+  EXPECT_EQ(fightJoukenDataBiosGetForm(1), 1u);
+  EXPECT_EQ(fightJoukenDataBiosGetLink(1), 1u);
+  EXPECT_EQ(fightJoukenDataBiosGetValueKind(1, 1), 1u);
+  EXPECT_EQ(fightJoukenDataBiosGetValueHoseiFlag(1, 1), 1u);
+  EXPECT_EQ(fightJoukenDataBiosGetValueKake(1, 0), 2u);
+  EXPECT_EQ(fightJoukenDataBiosGetValueWaru(1, 0), 3u);
+  EXPECT_EQ(fightJoukenDataBiosGetValueTarget(1, 0), 5u);
+  EXPECT_EQ(fightJoukenDataBiosGetValueBuff(1, 1), 9u);
+  EXPECT_EQ(fightJoukenDataBiosGetValueKind(1, 2), 0u) << "no third slot";
+  EXPECT_EQ(fightJoukenDataBiosGetForm(8), 0u) << "a row past the count";
+  EXPECT_EQ(fightJoukenGetValue(1, 1, nullptr), 35) << "the constant times the multiplier, divisor 0 leaves it";
+  put(1, 1, 1, {1, 0, 2, 3, 5, 6}, {1, 0, 7, 0, 5, 9});
+  link(1, 1, 2, 2);
+  link(2, 2, 3, 0);
+  EXPECT_EQ(fightJoukenLinkDataBiosGetJoint(1), 1u);
+  EXPECT_EQ(fightJoukenLinkDataBiosGetJoukenDataId(1), 2u);
+  EXPECT_EQ(fightJoukenLinkDataBiosGetNextLinkDataId(1), 2u);
+  EXPECT_EQ(fightJoukenLinkDataBiosGetJoint(8), 0u);
+  EXPECT_EQ(fn_8020A8E0(1, nullptr), 0) << "(true or false) and false";
+  link(2, 1, 3, 0);
+  EXPECT_EQ(fn_8020A8E0(1, nullptr), 1) << "(true or false) or false";
+  link(1, 0, 3, 0);
+  EXPECT_EQ(fn_8020A8E0(1, nullptr), 1) << "a joint of 0 changes nothing";
+  lbl_80478D28 = lbl_80478D38 = 0;
+  EXPECT_EQ(fightJoukenDataBiosGetForm(1), 0u);
+}
+
+TEST_F(BattleCases, ASlotsFieldsAndTheMoveRecordsCancellingMarks) {
+  FieldStatusEntry slot{};
+  fn_80119FF0(&slot, 41);
+  fn_80119FE0(&slot, 15);
+  fn_80119FD0(&slot, 5);
+  joutaiBiosSetNowKaisuu(&slot, 2);
+  fn_80119FB0(&slot, 3);
+  joutaiBiosSetBuff(&slot, 0xCAFE);
+  joutaiBiosSetIdBuff(&slot, 354);
+  EXPECT_EQ(slot.id, 41u);
+  EXPECT_EQ(slot.sub_id, 15u);
+  EXPECT_EQ(slot.byte4, 5u);
+  EXPECT_EQ(slot.byte5, 2u);
+  EXPECT_EQ(slot.count, 3u);
+  EXPECT_EQ(slot.value, 0xCAFEu);
+  EXPECT_EQ(slot.half_c, 354u);
+  EXPECT_EQ(joutaiBiosGetJoutaiDataId(&slot), 41u);
+  EXPECT_EQ(joutaiBiosGetUserFightTargetId(&slot), 15u);
+  EXPECT_EQ(joutaiBiosGetKaisuu(&slot), 5u);
+  EXPECT_EQ(joutaiBiosGetNowKaisuu(&slot), 2u);
+  EXPECT_EQ(joutaiBiosGetCount(&slot), 3u);
+  EXPECT_EQ(joutaiBiosGetBuff(&slot), 0xCAFEu);
+  EXPECT_EQ(joutaiBiosGetIdBuff(&slot), 354u);
+  EXPECT_EQ(joutaiBiosGetBuff(nullptr), 0u);
+  joutaiBiosSetBuff(nullptr, 1);
+  // Move-owned conditions 65 and 66 (the move record's slots 1 and 2) cancel out together.
+  for (u16 id : {u16(65), u16(66)}) {
+    uint8_t* r = lbl_8035BBA8 + id * 20;
+    memset(r, 0, 20);
+    r[0] = 6, r[1] = u8(id - 64), r[9] = 42;
+  }
+  FightWaza* w = rectest::low_record<FightWaza>();  // the slots are reached by console address
+  fightWazaInit(w);
+  EXPECT_FALSE(fightWazaIsJoutaiSousai(w));
+  fightWazaWriteJoutaiDataId(w, 65, 0);
+  EXPECT_FALSE(fightWazaIsJoutaiSousai(w));
+  fightWazaWriteJoutaiDataId(w, 66, 0);
+  EXPECT_TRUE(fightWazaIsJoutaiSousai(w));
+  EXPECT_FALSE(fightWazaIsJoutaiSousai(nullptr));
+}
+
 TEST_F(BattleCases, AStageWhoseDivisorIsZeroKeepsTheValue) {
   lbl_80375D10[2 * 2] = 3;
   lbl_80375D10[2 * 2 + 1] = 0;
@@ -270,6 +364,47 @@ TEST_F(BattleCases, TwoTrainersAloneStandAtPlusMinus56Point875) {
   EXPECT_FLOAT_EQ(battleGridGetDistance(1), 35.0f);
   battleGridInit();
   EXPECT_FLOAT_EQ(battleGridGetDistance(0), 65.0f);
+}
+
+TEST_F(BattleCases, AReplacedTrainerModelTakesTheOldOnesPlaceAndFacing) {
+  battleGridInit();
+  void* a = wazaSequenceTrainerCreate(1);
+  void* b = wazaSequenceTrainerCreate(2);
+  void* creature = wazaSequenceVexlornCreate(1, 0, 0);
+  battleGridAddTrainer(a, 0, 0);
+  battleGridAddTrainer(b, 1, 0);
+  battleGridAddVexlorn(b, creature);
+  void* next = wazaSequenceTrainerCreate(3);
+  wazaSequenceOwnerSetVisibility(b, 1);
+  battleGridReplaceTrainer(b, next);
+  EXPECT_EQ(gBattleGrid.entries[1].slot, addr32(next));
+  EXPECT_EQ(gBattleGrid.entries[1].vexlorn[0], addr32(creature)) << "its creature stays in the group";
+  EXPECT_EQ(gBattleGrid.entries[0].slot, addr32(a));
+  EXPECT_EQ(wazaSequenceOwnerGetFacing(next), -1);
+  EXPECT_EQ(wazaSequenceOwnerGetFacing(b), 0);
+  EXPECT_EQ(static_cast<FakeOwner*>(b)->visible, 0u);
+  EXPECT_EQ(gBattleGrid.count, 2u);
+  EXPECT_EQ(gBattleGrid.vexlornCount, 1u);
+  battleGridReplaceTrainer(creature, a);  // a creature is no group's trainer
+  EXPECT_EQ(gBattleGrid.entries[0].slot, addr32(a));
+  battleGridReplaceTrainer(next, nullptr);
+  EXPECT_EQ(gBattleGrid.entries[1].slot, addr32(next));
+  EXPECT_TRUE(kxtest::logged("[battle] grid: replace a trainer with a null owner"));
+  battleGridInit();
+}
+
+TEST_F(BattleCases, AnOffsetAnimationStartsFromTheFixedOffsetAndEnablesTheCuts) {
+  lbl_802757F0[0] = 1.5f, lbl_802757F0[1] = -2.0f, lbl_802757F0[2] = 40.0f;
+  lbl_8047B398 = 1;
+  lbl_80478CA8 = 3;
+  battleCameraStartOffsetAnime(0, 0x7B1800);
+  EXPECT_FLOAT_EQ(lbl_80452EC8.offsetPosition.y, -2.0f);
+  EXPECT_FLOAT_EQ(lbl_80452EC8.offsetPosition.z, 40.0f);
+  EXPECT_FLOAT_EQ(lbl_80452EC8.offsetRotation.x, 1.5f);
+  EXPECT_FLOAT_EQ(lbl_80452EC8.offsetRotation.z, 40.0f);
+  EXPECT_EQ(lbl_8047B398, 0u);
+  EXPECT_EQ(lbl_80478CA8, 200);
+  lbl_802757F0[0] = lbl_802757F0[1] = lbl_802757F0[2] = 0.0f;
 }
 
 TEST_F(BattleCases, TheCameraCutsToTheOnlyOwnerAgainWhenItWasTheLastCut) {

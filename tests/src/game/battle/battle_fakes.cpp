@@ -176,15 +176,20 @@ void menuFightOpenTotalTimer(void) {}
 void menuFightCloseTotalTimer(void) {}
 u8 menuFightCloseCheckTotalTimer(void) { return 0; }
 
-s32 fn_80011A1C(void*, s32*, u32) {
-  ++fakes().menuCalls;
+s32 fn_80011A1C(void* record, s32*, u32) {
+  Fakes& f = fakes();
+  const uint32_t call = f.menuCalls++;
   KXThread* self = reinterpret_cast<KXThread*>(static_cast<uintptr_t>(KXthreadGetCurrentThread()));
-  fakes().menuThreadKey = self ? fn_800F036C(self) : -1;
-  fakes().menuOnMainThread = KXthreadGetCurrentThread() == lbl_8047B5D0;
-  for (uint32_t i = 0; i < fakes().menuDelayFrames; ++i) _threadSwitch();
-  return 0;
+  f.menuThreadKey = self ? fn_800F036C(self) : -1;
+  f.menuOnMainThread = KXthreadGetCurrentThread() == lbl_8047B5D0;
+  if (record != nullptr) {
+    const uint8_t* bytes = static_cast<const uint8_t*>(record);
+    f.topRecords.emplace_back(bytes, bytes + 24);
+  }
+  for (uint32_t i = 0; i < f.menuDelayFrames; ++i) _threadSwitch();
+  return call < f.topAnswers.size() ? f.topAnswers[call] : 0;
 }
-void menuFightCloseTop(u32) {}
+void menuFightCloseTop(u32) { ++fakes().topClosed; }
 s32 menuFightOpenWaza(void*, u32, u32) { return 0; }
 void menuFightCloseWaza(u32) {}
 s32 menuFightOpenTarget(void* record, u32, u32) {

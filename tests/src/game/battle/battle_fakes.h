@@ -26,9 +26,14 @@ struct Fakes {
   std::vector<uint32_t> damage;
   size_t hits = 0;
   uint32_t turnsCounted = 0;
-  // The hero's menu: frames the top menu waits before it answers 0 (fight).
+  // The hero's menu: frames the top menu waits before it answers, its answers in turn (0,
+  // fight, once they run out), the records it was opened with (24 bytes each) and how often
+  // it was closed.
   uint32_t menuDelayFrames = 2;
   uint32_t menuCalls = 0;
+  std::vector<int32_t> topAnswers;
+  std::vector<std::vector<uint8_t>> topRecords;
+  uint32_t topClosed = 0;
   int32_t menuThreadKey = -1;
   bool menuOnMainThread = false;
   bool makeOwners = true;

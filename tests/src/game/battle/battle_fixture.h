@@ -14,6 +14,8 @@
 #include "battle/battle.h"
 #include "battle/fight_action.h"
 #include "battle/fight_data.h"
+#include "battle/fight_trainer_bios.h"
+#include "battle/fight_trainer_data.h"
 #include "battle/fight_floor.h"
 #include "battle/fight_grid.h"
 #include "battle/fight_main.h"

@@ -173,6 +173,12 @@ TEST_F(Presentation, VariationsFollowTheWeatherTheRollAndThePower) {
     EXPECT_EQ(fightWazaWzxVariationFuncKawarawari(2, out(0), out(1), 0), expected) << int(v);
     EXPECT_EQ(fightWazaWzxVariationFuncHakidasu(2, out(0), out(1), 0), v == 3 ? 1u : 0u);
   }
+  // The pursuit's look follows its battle byte alone.
+  lbl_8047B600 = 1;
+  EXPECT_EQ(fightWazaWzxVariationFuncOiuchi(2, out(0), out(1), 0), 1u);
+  lbl_8047B600 = 2;
+  EXPECT_EQ(fightWazaWzxVariationFuncOiuchi(2, out(0), out(1), 0), 0u);
+  lbl_8047B600 = 0;
 }
 
 TEST_F(Presentation, OwnersTakeTheSpeciesModelTheWeatherFormOrTheSubstituteDoll) {

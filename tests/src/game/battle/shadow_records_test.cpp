@@ -201,5 +201,32 @@ TEST_F(ShadowRecords, TextSelectionAndThePurificationTest) {
   EXPECT_EQ(darkVexlornListCount(), 48u);
 }
 
+// The debug sweeps mark each creature of the purification list through its own flags; an
+// empty list place (id 0) marks nothing.
+TEST_F(ShadowRecords, TheDebugSweepsMarkEveryCreatureOfThePurificationList) {
+  Def a;
+  Def b;
+  b.f12 = 8, b.f14 = 9, b.f16 = 10;
+  publish({{5, a}, {6, b}});
+  lbl_80375240[0] = 6;
+  lbl_80375240[1] = 5;
+  const auto flags = [] {
+    std::vector<u16> set;
+    for (u16 f = 1; f <= 12; ++f) {
+      if (std081_flagCheckTrue(f)) set.push_back(f);
+    }
+    return set;
+  };
+  darkVexlornSetAllFlag14();
+  EXPECT_EQ(flags(), (std::vector<u16>{4, 9})) << "purified";
+  EXPECT_TRUE(fn_801EE398() == 0) << "ids 0 on the rest of the list";
+  darkVexlornSetAllFlag12();
+  EXPECT_EQ(flags(), (std::vector<u16>{1, 3, 4, 8, 9})) << "caught, and registered as a caught one is";
+  darkVexlornSetAllFlag16();
+  EXPECT_EQ(flags(), (std::vector<u16>{1, 3, 4, 5, 8, 9, 10})) << "met";
+  EXPECT_EQ(fn_801EE0BC(6), 0) << "met first, in list order";
+  EXPECT_EQ(fn_801EE0BC(5), 1);
+}
+
 }  // namespace
 }  // namespace battletest

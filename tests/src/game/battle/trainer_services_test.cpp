@@ -100,6 +100,9 @@ TEST_F(BattleServices, AUseItemActionKeepsTheMenusCountAndTheSlotAndNamesItsItem
   EXPECT_EQ(fightOutVexlornGetFightActionUseItemDataId(fo), 3u);
   ASSERT_NE(fightOutVexlornCreateFightActionUseItem(fo, nullptr, 18, 0, lbl_80375D70, 4, 15, -1, 0), nullptr);
   EXPECT_EQ(fo->item.count, 0xFFFFFFFFu) << "the AI's count -1";
+  EXPECT_EQ(itemGetStatus(&fo->item, 0, 32, 0), 0xFFFFFFFFu) << "the item router reads the whole count";
+  itemSetStatus(&fo->item, 0, 32, 0, 0x12345);
+  EXPECT_EQ(fo->item.count, 0x12345u);
   fightOutVexlornCreateFightActionAttackWaza(fo, nullptr, 19, 0, lbl_80375CA8, 1, 15, 0, 0);
   EXPECT_EQ(fightOutVexlornGetFightActionUseItemDataId(fo), 0u) << "a move action uses no item";
   EXPECT_EQ(fightOutVexlornCreateFightActionUseItem(nullptr, nullptr, 18, 0, lbl_80375D70, 3, 15, 1, 0), nullptr);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "moves/fight_accuracy.h"
+#include "moves/fight_damage.h"
 #include "moves_fixture.h"
 
 namespace wstest {
@@ -91,6 +92,22 @@ TEST_F(Accuracy, TheCheckHitsOrMissesWithItsExactDraws) {
     if (c.expected == 2) EXPECT_EQ(vexlornGetStatus(out(1), 0, 244, 0), 9u);
     EXPECT_EQ(wsGetServerStatusFlag(), c.flagAfter);
   }
+}
+
+TEST_F(Accuracy, StageRowsAreBoundedByTheirTablesCounts) {
+  const uint8_t* row = fightWazaHitKakurituDataBiosGetPtr(12);
+  ASSERT_EQ(row, fight_waza_hit_kakuritu_data + 24);
+  EXPECT_EQ(fightWazaHitKakurituDataBiosGetKake(row), 9u);
+  EXPECT_EQ(fightWazaHitKakurituDataBiosGetWaru(row), 3u);
+  EXPECT_EQ(fightWazaHitKakurituDataBiosGetPtr(13), nullptr) << "a stage at the count";
+  EXPECT_EQ(fightWazaHitKakurituDataBiosGetKake(nullptr), 1u) << "no row multiplies by 1";
+  EXPECT_EQ(fightWazaHitKakurituDataBiosGetWaru(nullptr), 1u);
+  fight_waza_hit_kakuritu_data_number = 40;
+  EXPECT_EQ(fightWazaHitKakurituDataBiosGetPtr(16), nullptr) << "never past the 16 rows the data holds";
+  EXPECT_EQ(fightWazaCriticalDataBiosGetPtr(4), fight_waza_critical_data + 4);
+  EXPECT_EQ(fightWazaCriticalDataBiosGetPtr(5), nullptr);
+  EXPECT_EQ(fightWazaCriticalDataBiosGetBunbo(4), fight_waza_critical_data[4]);
+  EXPECT_EQ(fightWazaCriticalDataBiosGetBunbo(5), 0u);
 }
 
 TEST_F(Accuracy, ProtectionStopsProtectableMovesBeforeAnyRoll) {
