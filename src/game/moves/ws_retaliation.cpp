@@ -124,7 +124,7 @@ void wsCmdA6(void) {
     lbl_8047B610 = target;
     return;
   }
-  s32 resisting[FIGHT_TEIKOU_ZOKUSEI_MAX];
+  s32 resisting[18];
   const u32 n = fightOutVexlornGetTeikouZokuseiDataIdAry(a, type, resisting);
   const s32 pick = n != 0 ? resisting[u16(KXrand()) % n] : -1;
   if (pick < 0) {

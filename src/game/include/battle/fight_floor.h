@@ -50,11 +50,6 @@ u8 fightFloorIsTsHeroWin(FightFloor* floor, u16 result);
 void fightFloorSetMeetEnemyFightVexlornEnemySideAll(FightFloor* floor);
 void fightFloorRegistFightTrainerEnemyVexlornFightSideAll(FightFloor* floor);
 void fightFloorCreateFightVexlornEnemyAryEnemySideAll(FightFloor* floor);
-// The highest damage x 100 / starting HP the creature dealt over its remembered opponents
-// on the field, and the lowest remaining HP in percent among the creatures out on its
-// other side; -1 when there is none.
-s32 fightFloorGetEnemyFightSideManyDamageHpRate(FightFloor* floor, FightOutVexlorn* fo);
-s32 fightFloorGetEnemyFightSideLittleNokoriHpRate(FightFloor* floor, FightOutVexlorn* fo);
 
 // ---- Loops, searches and order
 u32 fightFloorLoopValidFightTrainer(FightFloor* floor, FightTrainerLoopCallback callback, void* work, u8 useThreads);

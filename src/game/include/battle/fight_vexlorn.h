@@ -105,21 +105,6 @@ u8 fightOutVexlornIsFightActionAttackWazaOut(const FightOutVexlorn* fo, u16 move
 // major conditions 3 to 6 is kept in the creature record (the creature module's answers).
 u16 fightOutVexlornGetNowHpPercentage(const FightOutVexlorn* fo);
 u8 figthVexlornGetLevel(FightVexlorn* bc);
-u8 figthOutVexlornGetLevel(const FightOutVexlorn* fo);
-// The creature's two types (index 0 and 1) and whether either is `type`.
-u16 fightOutVexlornGetZokuseiDataId(const FightOutVexlorn* fo, u32 index);
-void fightOutVexlornSetZokuseiDataId(FightOutVexlorn* fo, u32 index, u16 type);
-u8 fightOutVexlornIsZokuseiDataId(const FightOutVexlorn* fo, u16 type);
-// The types 0 to 17 the creature does not have against which `attackType` is not very
-// effective or has no effect, ascending, into `out` (FIGHT_TEIKOU_ZOKUSEI_MAX entries, the
-// rest -1); answers their count.
-enum { FIGHT_TEIKOU_ZOKUSEI_MAX = 18 };
-u32 fightOutVexlornGetTeikouZokuseiDataIdAry(const FightOutVexlorn* fo, u16 attackType, s32* out);
-// Exchanges two battle creatures' contents / copies a whole creature on the field (both do
-// nothing for a null record): how a switch puts the newcomer in the leaving creature's
-// place and keeps what the leaving one passes on.
-void fightVexlornBiosSwap(FightVexlorn* a, FightVexlorn* b);
-void fightOutVexlornBiosCopy(FightOutVexlorn* dst, const FightOutVexlorn* src);
 u8 fightOutVexlornIsJoutaiKaragenki(const FightOutVexlorn* fo);
 // The held item's effect and id of a battle creature, none while condition 61 holds.
 u16 fightVexlornGetSoubiItemSoubiDataId(FightVexlorn* bc);
