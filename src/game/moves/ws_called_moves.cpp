@@ -359,10 +359,9 @@ void wsCmdEA(void) {
 }
 
 void wsCmd6A(void) {
-  const u8* op = take(2);
+  FightOutVexlorn* t = nullptr;
+  const u8* op = creature_op(2, &t);
   if (op == nullptr) return;
-  FightOutVexlorn* t = creature_operand(op[1]);
-  if (ws::ended()) return;
   if (t != nullptr) {
     fightOutVexlornDoItemSoubi(t, 0, 0, 1);
     persist(t, 130);

@@ -59,9 +59,24 @@ u32 best_level(FightTrainer* t, bool joinedOnly) {
   return best;
 }
 
-// Message values naming a creature and its trainer, and the variant of a creature not the
-// hero's (0 when it is).
-u8 name_creature_and_trainer(FightOutVexlorn* c, bool* hero) {
+// The message variant for the hero's creature: by the highest damage rate it dealt to its
+// remembered opponents (0x74), by the lowest remaining HP of the opponents out (0x73).
+u8 damage_variant(FightOutVexlorn* c) {
+  const s32 r = fightFloorGetEnemyFightSideManyDamageHpRate(nullptr, c);
+  return r == 0 ? 0 : (r >= 70 ? 3 : (r >= 30 ? 2 : 1));
+}
+u8 remaining_hp_variant(FightOutVexlorn* c) {
+  const s32 r = fightFloorGetEnemyFightSideLittleNokoriHpRate(nullptr, c);
+  return r < 0 || r > 69 ? 0 : (r < 10 ? 3 : (r < 40 ? 2 : 1));
+}
+
+// Names the creature of the target operand and its trainer in message values, then sets
+// the message variant: 5 for another trainer's creature without a class prefix or in a
+// fight of kind 16, 4 for another's with one, the hero's by `hero_variant`.
+void name_with_variant(u8 (*hero_variant)(FightOutVexlorn*)) {
+  const u8* op = take(2);
+  if (op == nullptr) return;
+  FightOutVexlorn* c = role(op[1]);
   FightTrainer* t = c != nullptr ? fightFloorGetFightOutVexlornPtrToFightTrainerPtr(floor_now(), c) : nullptr;
   const u32 name = nickname(c != nullptr ? fightOutVexlornGetVexlornPtr(c) : nullptr);
   msgctrlSetValue(22, name);
@@ -70,9 +85,11 @@ u8 name_creature_and_trainer(FightOutVexlorn* c, bool* hero) {
   msgctrlSetValue(34, prefix);
   msgctrlSetValue(35, fightTrainerGetNamePtr(t));
   msgctrlSetValue(37, fightTrainerGetNamePtr(t));
-  *hero = c != nullptr && fightOutVexlornIsTsHeroFightOutVexlorn(c) != 0;
-  if ((!*hero && prefix == 0) || fn_801F18DC(nullptr) != 0) return 5;
-  return *hero ? 0 : 4;
+  const bool hero = c != nullptr && fightOutVexlornIsTsHeroFightOutVexlorn(c) != 0;
+  u8 variant = hero ? hero_variant(c) : 4;
+  if ((!hero && prefix == 0) || fn_801F18DC(nullptr) != 0) variant = 5;
+  wsSetWorkByte(WS_WORK_BYTES + 5, variant);
+  ws::advance(2);
 }
 
 }  // namespace
@@ -113,33 +130,8 @@ void wsCmd5D(void) {
   ws::advance(5);
 }
 
-void wsCmd74(void) {
-  const u8* op = take(2);
-  if (op == nullptr) return;
-  FightOutVexlorn* c = role(op[1]);
-  bool hero = false;
-  u8 variant = name_creature_and_trainer(c, &hero);
-  if (variant == 0) {
-    const s32 r = fightFloorGetEnemyFightSideManyDamageHpRate(nullptr, c);
-    variant = r == 0 ? 0 : (r >= 70 ? 3 : (r >= 30 ? 2 : 1));
-  }
-  wsSetWorkByte(WS_WORK_BYTES + 5, variant);
-  ws::advance(2);
-}
-
-void wsCmd73(void) {
-  const u8* op = take(2);
-  if (op == nullptr) return;
-  FightOutVexlorn* c = role(op[1]);
-  bool hero = false;
-  u8 variant = name_creature_and_trainer(c, &hero);
-  if (variant == 0) {
-    const s32 r = fightFloorGetEnemyFightSideLittleNokoriHpRate(nullptr, c);
-    variant = r < 0 || r > 69 ? 0 : (r < 10 ? 3 : (r < 40 ? 2 : 1));
-  }
-  wsSetWorkByte(WS_WORK_BYTES + 5, variant);
-  ws::advance(2);
-}
+void wsCmd74(void) { name_with_variant(damage_variant); }
+void wsCmd73(void) { name_with_variant(remaining_hp_variant); }
 
 void WS_WAZAOBOE_CHECK(void) {
   const u8* op = take(10);

@@ -36,6 +36,14 @@ inline FightOutVexlorn* creature_operand(u8 id) {
   }
   return role(id);
 }
+// The operands of an opcode of `length` bytes whose first operand names a creature, and
+// that creature; null operands after ending the run.
+inline const u8* creature_op(u32 length, FightOutVexlorn** creature) {
+  const u8* op = ws::operands(length);
+  if (op == nullptr) return nullptr;
+  *creature = creature_operand(op[1]);
+  return ws::ended() ? nullptr : op;
+}
 inline FightSide* side_of(u32 id, const void* reference) {
   return static_cast<FightSide*>(fightTargetGetPtrAsNowFightType(id, reference));
 }

@@ -80,11 +80,10 @@ u32 hazard_damage(FightOutVexlorn* t, s32 layers) {
 extern "C" {
 
 void wsCmd4F(void) {
-  const u8* op = take(7);
+  FightOutVexlorn* t = nullptr;
+  const u8* op = creature_op(7, &t);
   if (op == nullptr) return;
   const u32 target = ws::be32(op + 2);
-  FightOutVexlorn* t = creature_operand(op[1]);
-  if (ws::ended()) return;
   FightTrainer* trainer = trainer_of(t);
   u32 index = 0;
   const bool held = op[6] == 1 && fightFloorCheckFightActionFightOutVexlornIrekaeSelect(floor_now(), t, nullptr) == 1;
@@ -92,11 +91,10 @@ void wsCmd4F(void) {
 }
 
 void wsCmd50(void) {
-  const u8* op = take(6);
+  FightOutVexlorn* t = nullptr;
+  const u8* op = creature_op(6, &t);
   if (op == nullptr) return;
   const u32 target = ws::be32(op + 2);
-  FightOutVexlorn* t = creature_operand(op[1]);
-  if (ws::ended()) return;
   if (field(t, 281) == 1) {
     ws::advance(6);
     return;
@@ -120,10 +118,9 @@ void wsCmd50(void) {
 }
 
 void wsCmd4C(void) {
-  const u8* op = take(2);
+  FightOutVexlorn* t = nullptr;
+  const u8* op = creature_op(2, &t);
   if (op == nullptr) return;
-  FightOutVexlorn* t = creature_operand(op[1]);
-  if (ws::ended()) return;
   fightOutVexlornBiosCopy(spare_of(trainer_of(t)), t);
   ws::advance(2);
 }
@@ -144,19 +141,17 @@ void wsCmd4B(void) {
 }
 
 void wsCmd58(void) {
-  const u8* op = take(2);
+  FightOutVexlorn* t = nullptr;
+  const u8* op = creature_op(2, &t);
   if (op == nullptr) return;
-  FightOutVexlorn* t = creature_operand(op[1]);
-  if (ws::ended()) return;
   if (able(t)) recall(t);
   ws::advance(2);
 }
 
 void wsCmd4D(void) {
-  const u8* op = take(3);
+  FightOutVexlorn* t = nullptr;
+  const u8* op = creature_op(3, &t);
   if (op == nullptr) return;
-  FightOutVexlorn* t = creature_operand(op[1]);
-  if (ws::ended()) return;
   const u8 mode = op[2];
   FightTrainer* trainer = trainer_of(t);
   FightVexlorn* b = t != nullptr ? kx_ptr<FightVexlorn>(fightOutVexlornBiosGetMotoFightVexlornPtr(t)) : nullptr;
@@ -201,10 +196,9 @@ void wsCmd4D(void) {
 }
 
 void wsCmd4E(void) {
-  const u8* op = take(3);
+  FightOutVexlorn* t = nullptr;
+  const u8* op = creature_op(3, &t);
   if (op == nullptr) return;
-  FightOutVexlorn* t = creature_operand(op[1]);
-  if (ws::ended()) return;
   const u8 mode = op[2];
   FightTrainer* trainer = trainer_of(t);
   const u32 type = fight_type();
@@ -236,11 +230,10 @@ void wsCmd4E(void) {
 }
 
 void wsCmd52(void) {
-  const u8* op = take(2);
+  FightOutVexlorn* t = nullptr;
+  const u8* op = creature_op(2, &t);
   if (op == nullptr) return;
   const u8 who = op[1];
-  FightOutVexlorn* t = creature_operand(who);
-  if (ws::ended()) return;
   FightFloor* f = floor_now();
   fightFloorSetMeetEnemyFightVexlornEnemySideAll(f);
   fightFloorRegistFightTrainerEnemyVexlornFightSideAll(f);
@@ -309,10 +302,9 @@ void wsCmd8F(void) {
 }
 
 void wsCmd64(void) {
-  const u8* op = take(2);
+  FightOutVexlorn* t = nullptr;
+  const u8* op = creature_op(2, &t);
   if (op == nullptr) return;
-  FightOutVexlorn* t = creature_operand(op[1]);
-  if (ws::ended()) return;
   static const u16 kShown[6][2] = {{8, 46}, {5, 47}, {7, 48}, {6, 49}, {3, 50}, {4, 51}};
   if (fightSeqGetEffectAminFlag() != 0) {
     for (const auto& c : kShown) {
@@ -323,10 +315,9 @@ void wsCmd64(void) {
 }
 
 void wsCmd65(void) {
-  const u8* op = take(6);
+  FightOutVexlorn* t = nullptr;
+  const u8* op = creature_op(6, &t);
   if (op == nullptr) return;
-  FightOutVexlorn* t = creature_operand(op[1]);
-  if (ws::ended()) return;
   if (fightSeqGetEffectAminFlag() != 0) {
     switch (ws::be32(op + 2)) {
       case 9: play(t, 52); break;
@@ -340,19 +331,17 @@ void wsCmd65(void) {
 }
 
 void wsCmd66(void) {
-  const u8* op = take(7);
+  FightOutVexlorn* t = nullptr;
+  const u8* op = creature_op(7, &t);
   if (op == nullptr) return;
-  FightOutVexlorn* t = creature_operand(op[1]);
-  if (ws::ended()) return;
   if (fightSeqGetEffectAminFlag() != 0 && ws::be32(op + 3) == 7) play(t, 52);
   ws::advance(7);
 }
 
 void wsCmd6F(void) {
-  const u8* op = take(2);
+  FightOutVexlorn* t = nullptr;
+  const u8* op = creature_op(2, &t);
   if (op == nullptr) return;
-  FightOutVexlorn* t = creature_operand(op[1]);
-  if (ws::ended()) return;
   if (t != nullptr) {
     fightOutVexlornSetVisibility(t, 1);
     if (void* owner = owner_of(t)) wazaSequenceOwnerClearState(owner, 3);
@@ -361,19 +350,17 @@ void wsCmd6F(void) {
 }
 
 void wsCmd56(void) {
-  const u8* op = take(2);
+  FightOutVexlorn* t = nullptr;
+  const u8* op = creature_op(2, &t);
   if (op == nullptr) return;
-  FightOutVexlorn* t = creature_operand(op[1]);
-  if (ws::ended()) return;
   if (const Vexlorn* v = rec(t)) soundStart(vexlornGetStatus(nullptr, v->vexlornDataId, 97, 0), 0, 255, 0);
   ws::advance(2);
 }
 
 void wsCmd5C(void) {
-  const u8* op = take(2);
+  FightOutVexlorn* t = nullptr;
+  const u8* op = creature_op(2, &t);
   if (op == nullptr) return;
-  FightOutVexlorn* t = creature_operand(op[1]);
-  if (ws::ended()) return;
   FightWaza* w = move_of(role(17));
   const u32 flags = wsGetServerStatusFlag();
   if (t != nullptr && w != nullptr && fightWazaIsHit(w) != 0 && (flags & kNoHitFlash) == 0 &&

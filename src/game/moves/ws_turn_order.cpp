@@ -145,11 +145,10 @@ void wsCmdBA(void) {
 }
 
 void wsCmdE3(void) {
-  u32 target;
-  if (!branch(6, 2, &target)) return;
-  FightOutVexlorn* t = creature_operand(*kx_ptr<u8>(lbl_8047B610 + 1));
-  if (ws::ended()) return;
-  go_on_or_jump(able(t), 6, target);
+  FightOutVexlorn* t = nullptr;
+  const u8* op = creature_op(6, &t);
+  if (op == nullptr) return;
+  go_on_or_jump(able(t), 6, ws::be32(op + 2));
 }
 
 void wsCmdE6(void) {
@@ -185,10 +184,9 @@ void wsCmd8E(void) {
 }
 
 void wsCmd98(void) {
-  const u8* op = take(2);
+  FightOutVexlorn* t = nullptr;
+  const u8* op = creature_op(2, &t);
   if (op == nullptr) return;
-  FightOutVexlorn* t = creature_operand(op[1]);
-  if (ws::ended()) return;
   if (t != nullptr) fightMenuFightOutVexlornRenewStatusMenu(t, fight_type(), 1);
   ws::advance(2);
 }

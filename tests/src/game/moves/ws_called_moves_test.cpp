@@ -51,19 +51,10 @@ class WsCalledMoves : public FakeBattle {
     memset(YubihuriNGTbl, 0, sizeof YubihuriNGTbl);
     FakeBattle::TearDown();
   }
-  void reset() {
-    set_creature(out(0), Creature{});
-    set_creature(out(1), Creature{});
-    engage(1);
-    wsSetServerStatusFlag(0x400u);
-    wsSetWorkByte(WS_WORK_BYTES + 5, 9);
-  }
+  void reset() { fresh(1, 0x400u); }
   static uint32_t used() { return wazaGetStatus(move_record(out(0)), 0, 40, 0); }
-  static int32_t move_field(uint16_t id) { return int32_t(wazaGetStatus(move_record(out(0)), 0, id, 0)); }
   static uint16_t called() { return *reinterpret_cast<uint16_t*>(uintptr_t(WS_CALLED_MOVE)); }
   static void learn(FightOutVexlorn* fo, uint32_t slot, uint16_t move) { vexlornWazaCreate(record(fo), slot, move); }
-  static bool has(FightOutVexlorn* fo, uint16_t id) { return fightOutVexlornIsVexlornJoutaiDataId(fo, id) != 0; }
-  static uint8_t variant() { return wsGetWorkByte(WS_WORK_BYTES + 5); }
 };
 
 TEST_F(WsCalledMoves, TheRandomMoveDrawsAmongTheMovesNotExcluded) {

@@ -32,34 +32,15 @@ class WsConditionMoves : public FakeBattle {
     share_slot(30, 56);
     share_slot(14, 57);
     share_slot(28, 58);
-    // Spikes stack (write mode 4) to three layers.
-    row(74, 8, 4, 6);
-    lbl_8035BBA8[74 * 20 + 2] = 4;
+    // Spikes stack to three layers.
+    condition_row(74, 8, 4, 4, 6);
     lbl_8035BBA8[74 * 20 + 3] = 3;
     reset();
   }
   void reset() {
-    set_creature(out(0), Creature{});
-    set_creature(out(1), Creature{});
+    fresh();
     joutaiInitAry(side(0)->joutai, 6);
     joutaiInitAry(side(1)->joutai, 6);
-    engage(1);
-    wsSetServerStatusFlag(0);
-    wsSetWorkByte(WS_WORK_BYTES + 5, 9);
-  }
-  static void row(uint16_t id, uint8_t kind, uint8_t slot, uint16_t selector) {
-    uint8_t* r = lbl_8035BBA8 + id * 20;
-    memset(r, 0, 20);
-    r[0] = kind;
-    r[1] = slot;
-    r[2] = 1;
-    r[8] = uint8_t(selector >> 8);
-    r[9] = uint8_t(selector);
-  }
-  static uint8_t variant() { return wsGetWorkByte(WS_WORK_BYTES + 5); }
-  static bool has(FightOutVexlorn* fo, uint16_t id) { return fightOutVexlornIsVexlornJoutaiDataId(fo, id) != 0; }
-  static uint32_t relative(FightOutVexlorn* fo) {
-    return fightTargetGetTragetPtrToRelativeHostSideFightTargetId(fo, fightFloorGetStatus(nullptr, 0, 20, 0));
   }
 };
 
@@ -164,7 +145,7 @@ TEST_F(WsConditionMoves, AnUproarKeepsTheTargetAwake) {
 
 TEST_F(WsConditionMoves, PartyCures) {
   // Poison is kept in the creature record, as the game's major conditions are.
-  row(3, 5, 0, 124);
+  condition_row(3, 5, 0, 1, 124);
   auto poison = [] { fightOutVexlornWriteVexlornJoutaiDataId(out(0), 3, 0); };
   // The bell: a user soundproof on the field is skipped (variant bit 1), but the party
   // pass asks the ability of the record, whose species has none here, and cures it.

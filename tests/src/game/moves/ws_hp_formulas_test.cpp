@@ -40,22 +40,11 @@ class WsHpFormulas : public FakeBattle {
     reset();
   }
   void reset() {
-    set_creature(out(0), Creature{});
-    set_creature(out(1), Creature{});
-    engage(1);
-    wsSetServerStatusFlag(0);
-    wsSetWorkByte(WS_WORK_BYTES + 5, 9);
+    fresh();
     wsSetWorkByte(WS_WORK_BYTES + 6, 0);
   }
-  static int32_t field(uint16_t id) { return int32_t(wazaGetStatus(move_record(out(0)), 0, id, 0)); }
-  static uint8_t variant() { return wsGetWorkByte(WS_WORK_BYTES + 5); }
-  static bool has(FightOutVexlorn* fo, uint16_t id) { return fightOutVexlornIsVexlornJoutaiDataId(fo, id) != 0; }
-  static bool marked(uint16_t id) { return fightWazaIsJoutaiDataId(move_record(out(0)), id) != 0; }
   static void stack(FightOutVexlorn* fo, uint16_t id, int n) {
     for (int i = 0; i < n; ++i) fightOutVexlornWriteVexlornJoutaiDataId(fo, id, 0);
-  }
-  static uint32_t relative(FightOutVexlorn* fo) {
-    return fightTargetGetTragetPtrToRelativeHostSideFightTargetId(fo, fightFloorGetStatus(nullptr, 0, 20, 0));
   }
 };
 
@@ -68,20 +57,20 @@ TEST_F(WsHpFormulas, SpittingUpTheStockpile) {
   ASSERT_GT(d, 0);
   stack(out(0), 45, 2);
   EXPECT_EQ(run_one("wsCmd86", {}, true), 1);
-  EXPECT_EQ(field(45), d * 2);
+  EXPECT_EQ(move_field(45), d * 2);
   EXPECT_EQ(wsGetWorkByte(WS_ANIM_COUNT_A), 2);
   EXPECT_FALSE(has(out(0), 45));
   // Helped, three stacks: worth 15/10.
   stack(out(0), 45, 3);
   joutaiWriteJoutaiDataId(out(0), 50, 0);
   EXPECT_EQ(run_one("wsCmd86", {}, true), 1);
-  EXPECT_EQ(field(45), d * 3 * 15 / 10);
+  EXPECT_EQ(move_field(45), d * 3 * 15 / 10);
   // Stopped by protection: the stockpile goes all the same, no damage is set.
   wazaSetStatus(w, 0, 45, 0, 7);
   stack(out(0), 45, 1);
   wsSetWorkByte(WS_WORK_BYTES + 6, 1);
   EXPECT_EQ(run_one("wsCmd86", {}, true), 1);
-  EXPECT_EQ(field(45), 7);
+  EXPECT_EQ(move_field(45), 7);
   EXPECT_FALSE(has(out(0), 45));
 }
 
@@ -116,7 +105,7 @@ TEST_F(WsHpFormulas, TheOneHitKnockOut) {
     EXPECT_EQ(variant(), c.variant);
     EXPECT_EQ(fightFloorGetStatus(nullptr, 0, 73, 0), kxtest::addr32(out(1)));
     if (c.ending == 1) {
-      EXPECT_EQ(field(45), 200);
+      EXPECT_EQ(move_field(45), 200);
       EXPECT_TRUE(marked(68));
     } else {
       EXPECT_TRUE(marked(64));
@@ -129,7 +118,7 @@ TEST_F(WsHpFormulas, TheOneHitKnockOut) {
   ScriptedRand::arm({0});
   EXPECT_EQ(run_one("fightCheckOneHitKO", {}, true), 1);
   ScriptedRand::disarm();
-  EXPECT_EQ(field(45), 199);
+  EXPECT_EQ(move_field(45), 199);
   EXPECT_TRUE(marked(70));
   reset();
   engage(12);
@@ -141,7 +130,7 @@ TEST_F(WsHpFormulas, TheOneHitKnockOut) {
 TEST_F(WsHpFormulas, TheLockOfOxAFAndItsHeal) {
   EXPECT_EQ(run_one("wsCmdAF", {}, true), 1);
   EXPECT_TRUE(has(out(1), 24));
-  EXPECT_EQ(field(45), 100);
+  EXPECT_EQ(move_field(45), 100);
   lbl_8035BBA8[24 * 20 + 2] = 3;
   EXPECT_EQ(run_one("wsCmdAF", {}, true), 2);
 }
@@ -155,7 +144,7 @@ TEST_F(WsHpFormulas, RolloutDoublesEachTurnAndStopsAtItsLimit) {
   } steps[] = {{30, true}, {60, true}, {120, false}};
   for (const Step& s : steps) {
     EXPECT_EQ(run_one("wsCmdB3"), 1);
-    EXPECT_EQ(uint32_t(field(47)), s.power);
+    EXPECT_EQ(uint32_t(move_field(47)), s.power);
     EXPECT_EQ(has(out(0), 47), s.going);
     EXPECT_EQ(has(out(0), 34), s.going);
   }
@@ -163,7 +152,7 @@ TEST_F(WsHpFormulas, RolloutDoublesEachTurnAndStopsAtItsLimit) {
   // Curled up: twice again.
   joutaiWriteJoutaiDataId(out(0), 26, 0);
   EXPECT_EQ(run_one("wsCmdB3"), 1);
-  EXPECT_EQ(field(47), 60);
+  EXPECT_EQ(move_field(47), 60);
   // A miss ends the roll and goes to the miss script.
   fightWazaWriteJoutaiDataId(move_record(out(0)), 64, 0);
   EXPECT_EQ(run_one("wsCmdB3", {}, false, {WS_MISSED_SCRIPT}), 3);
@@ -175,7 +164,7 @@ TEST_F(WsHpFormulas, FuryDoublesUntilAMiss) {
   engage(210);
   for (uint32_t power : {10u, 20u, 40u, 40u}) {
     EXPECT_EQ(run_one("wsCmdB5"), 1);
-    EXPECT_EQ(uint32_t(field(47)), power);
+    EXPECT_EQ(uint32_t(move_field(47)), power);
   }
   fightWazaWriteJoutaiDataId(move_record(out(0)), 64, 0);
   EXPECT_EQ(run_one("wsCmdB5", {}, false, {WS_MISSED_SCRIPT}), 3);
@@ -186,8 +175,8 @@ TEST_F(WsHpFormulas, HiddenPowerComesFromTheRecord) {
   u16 power = 0, type = 0;
   vexlornGetMezamerupower(record(out(0)), &power, &type);
   EXPECT_EQ(run_one("wsCmdC1"), 1);
-  EXPECT_EQ(field(47), power);
-  EXPECT_EQ(field(48), type);
+  EXPECT_EQ(move_field(47), power);
+  EXPECT_EQ(move_field(48), type);
 }
 
 // The party attack's three ways on: 1 the hit, 2 the first address (the party ran out),
@@ -210,7 +199,7 @@ TEST_F(WsHpFormulas, ThePartyAttacksOneMemberAtATime) {
   wsSetWorkByte(WS_WORK_BYTES, 0);
   EXPECT_EQ(beat_up(), 1);
   Vexlorn* r = record(out(0));
-  EXPECT_EQ(field(45), s32(fn_80216CF8(251, r->vexlornDataId, r->level, record(out(1))->vexlornDataId)));
+  EXPECT_EQ(move_field(45), s32(fn_80216CF8(251, r->vexlornDataId, r->level, record(out(1))->vexlornDataId)));
   EXPECT_EQ(wsGetWorkByte(WS_WORK_BYTES), 1);
   // The party has no second member: the attack is over.
   EXPECT_EQ(beat_up(), 2);
@@ -236,7 +225,7 @@ TEST_F(WsHpFormulas, MementoNeedsAStageToLowerOrProtection) {
   EXPECT_EQ(run_one("wsCmdC9", {}, true), 2);
   wsSetWorkByte(WS_WORK_BYTES + 6, 1);
   EXPECT_EQ(run_one("wsCmdC9", {}, true), 1);
-  EXPECT_EQ(field(45), 120);
+  EXPECT_EQ(move_field(45), 120);
   wsSetWorkByte(WS_WORK_BYTES + 6, 0);
   out(1)->abicnt[2] = 3;
   EXPECT_EQ(run_one("wsCmdC9", {}, true), 1);
@@ -250,7 +239,7 @@ TEST_F(WsHpFormulas, TheWishIsMadeAndGranted) {
   EXPECT_EQ(run_one("wsCmdD4", {0}, true), 2);
   // Granted to a defender at full HP: nothing to heal.
   EXPECT_EQ(run_one("wsCmdD4", {1}, true), 2);
-  EXPECT_EQ(field(45), -100);
+  EXPECT_EQ(move_field(45), -100);
   record(out(1))->hp = 150;
   EXPECT_EQ(run_one("wsCmdD4", {1}, true), 1);
 }
@@ -259,7 +248,7 @@ TEST_F(WsHpFormulas, SelfDestructChecksForDampThenWalksTheTargets) {
   record(out(0))->hp = 77;
   fightFloorSetStatus(nullptr, 0, 66, 0, 0);
   EXPECT_EQ(run_one("wsCmd78"), 1);
-  EXPECT_EQ(field(45), 77);
+  EXPECT_EQ(move_field(45), 77);
   EXPECT_EQ(fightFloorGetStatus(nullptr, 0, 66, 0), kxtest::addr32(out(1)));
   EXPECT_EQ(wsGetWorkByte(WS_TARGET_LIMIT), 8);
   EXPECT_EQ(fightFloorGetStatus(nullptr, 0, 93, wsGetWorkByte(WS_TARGET_INDEX)), kxtest::addr32(out(1)));

@@ -31,20 +31,7 @@ class WsMoveRules : public FakeBattle {
     share_slot(14, 57);
     reset();
   }
-  void reset() {
-    set_creature(out(0), Creature{});
-    set_creature(out(1), Creature{});
-    engage(1);
-    wsSetServerStatusFlag(0);
-    wsSetWorkByte(WS_WORK_BYTES + 5, 9);
-  }
-  static int32_t move_field(uint16_t id) { return int32_t(wazaGetStatus(move_record(out(0)), 0, id, 0)); }
-  static uint8_t variant() { return wsGetWorkByte(WS_WORK_BYTES + 5); }
-  static bool has(FightOutVexlorn* fo, uint16_t id) { return fightOutVexlornIsVexlornJoutaiDataId(fo, id) != 0; }
-  static bool marked(uint16_t id) { return fightWazaIsJoutaiDataId(move_record(out(0)), id) != 0; }
-  static uint32_t relative(FightOutVexlorn* fo) {
-    return fightTargetGetTragetPtrToRelativeHostSideFightTargetId(fo, fightFloorGetStatus(nullptr, 0, 20, 0));
-  }
+  void reset() { fresh(); }
 };
 
 TEST_F(WsMoveRules, SeedingNeedsAHitAndATargetThatIsNotOfTheGrassType) {

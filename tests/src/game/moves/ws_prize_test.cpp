@@ -35,7 +35,6 @@ class WsPrize : public FakeBattle {
     kind_[38 - 28] = 0;
     FakeBattle::TearDown();
   }
-  static uint8_t variant() { return wsGetWorkByte(WS_WORK_BYTES + 5); }
   static FightTrainer* hero() { return &side(0)->trainers[0]; }
   static void* hero_record() { return reinterpret_cast<void*>(uintptr_t(fightTrainerGetStatus(hero(), 0, 68, 0))); }
   // The opponent's prize multiplier, read through the same records the rule reads.

@@ -24,18 +24,9 @@ class WsRetaliation : public FakeBattle {
     set_moves({{1}, {33}, {119}, {165}, {200, 60, 3}});
     reset();
   }
-  void reset() {
-    set_creature(out(0), Creature{});
-    set_creature(out(1), Creature{});
-    engage(1);
-    wsSetServerStatusFlag(0);
-  }
+  void reset() { fresh(); }
   static int32_t damage() { return int32_t(wazaGetStatus(move_record(out(0)), 0, 45, 0)); }
-  static uint32_t relative(FightOutVexlorn* fo) {
-    return fightTargetGetTragetPtrToRelativeHostSideFightTargetId(fo, fightFloorGetStatus(nullptr, 0, 20, 0));
-  }
   static uint32_t defender() { return fightFloorGetStatus(nullptr, 0, 66, 0); }
-  static bool has(FightOutVexlorn* fo, uint16_t id) { return fightOutVexlornIsVexlornJoutaiDataId(fo, id) != 0; }
 };
 
 TEST_F(WsRetaliation, LevelScaledDamageTakesOneDraw) {

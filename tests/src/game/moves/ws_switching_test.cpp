@@ -29,13 +29,8 @@ class WsSwitching : public FakeBattle {
     set_moves({{1}});
     share_slot(22, 56);
     // Spikes on a side stack to three layers.
-    uint8_t* r = lbl_8035BBA8 + 74 * 20;
-    memset(r, 0, 20);
-    r[0] = 8;
-    r[1] = 4;
-    r[2] = 4;
-    r[3] = 3;
-    r[9] = 6;
+    condition_row(74, 8, 4, 4, 6);
+    lbl_8035BBA8[74 * 20 + 3] = 3;
     set_creature(out(0), Creature{});
     set_creature(out(1), Creature{});
     engage(1);
@@ -58,10 +53,6 @@ class WsSwitching : public FakeBattle {
     fightVexlornCreate(&trainer(s)->vexlorn[1], party, kBenchEntry);
     ASSERT_NE(fightTrainerGetValidFightVexlornPtr(trainer(s), 1), nullptr);
   }
-  static uint32_t relative(FightOutVexlorn* fo) {
-    return fightTargetGetTragetPtrToRelativeHostSideFightTargetId(fo, fightFloorGetStatus(nullptr, 0, 20, 0));
-  }
-  static bool has(FightOutVexlorn* fo, uint16_t id) { return fightOutVexlornIsVexlornJoutaiDataId(fo, id) != 0; }
 };
 
 TEST_F(WsSwitching, ATrainerCanSwitchWithACreatureOnItsBench) {

@@ -26,11 +26,7 @@ class WsTurnOrder : public FakeBattle {
     reset();
   }
   void reset() {
-    set_creature(out(0), Creature{});
-    set_creature(out(1), Creature{});
-    engage(1);
-    wsSetServerStatusFlag(0);
-    wsSetWorkByte(WS_WORK_BYTES + 5, 9);
+    fresh();
     for (FightOutVexlorn* fo : {out(0), out(1)}) {
       vexlornSetStatus(fo, 0, 274, 0, 0);
       vexlornSetStatus(fo, 0, 241, 0, 0);
@@ -38,17 +34,12 @@ class WsTurnOrder : public FakeBattle {
       fightOutVexlornInitFightActionBuff(fo);
     }
   }
-  static uint32_t relative(FightOutVexlorn* fo) {
-    return fightTargetGetTragetPtrToRelativeHostSideFightTargetId(fo, fightFloorGetStatus(nullptr, 0, 20, 0));
-  }
   // The defender still has its move to use this turn.
   static void defender_yet_to_act(uint16_t move = 1, FightOutVexlorn* at = nullptr) {
     fightOutVexlornCreateFightActionAttackWaza(out(1), nullptr, 19, 0, lbl_80375CA8, move,
                                                u16(relative(at != nullptr ? at : out(0))), 0, 0);
     fightFloorCreateFightOutVexlornPtrAry(nullptr);
   }
-  static uint8_t variant() { return wsGetWorkByte(WS_WORK_BYTES + 5); }
-  static bool has(FightOutVexlorn* fo, uint16_t id) { return fightOutVexlornIsVexlornJoutaiDataId(fo, id) != 0; }
   static uint32_t successes() { return vexlornGetStatus(out(0), 0, 252, 0); }
 };
 
