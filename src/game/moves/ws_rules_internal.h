@@ -51,9 +51,7 @@ inline FightTrainer* trainer_of(const FightOutVexlorn* fo) {
   return fo != nullptr ? fightFloorGetFightOutVexlornPtrToFightTrainerPtr(floor_now(), fo) : nullptr;
 }
 inline bool able(const FightOutVexlorn* fo) { return fo != nullptr && fightOutVexlornCheckFightOut(fo) != 0; }
-inline bool same_side(const FightOutVexlorn* a, const FightOutVexlorn* b) {
-  return fightTargetGetPtrAsNowFightType(2, a) == fightTargetGetPtrAsNowFightType(2, b);
-}
+inline bool same_side(const FightOutVexlorn* a, const FightOutVexlorn* b) { return fightOutVexlornIsAlly(a, b) != 0; }
 // The id, relative to the host side, that conditions and creature fields store for a record.
 inline u16 relative_id(const void* record) {
   return record != nullptr ? u16(fightTargetGetTragetPtrToRelativeHostSideFightTargetId(const_cast<void*>(record), fight_type())) : 0;
@@ -76,7 +74,7 @@ inline void set_field(FightOutVexlorn* fo, u32 id, u32 value, u32 index = 0) {
 }
 inline u32 hp(FightOutVexlorn* fo) { return field(fo, 131); }
 inline u32 max_hp(FightOutVexlorn* fo) { return field(fo, 135); }
-inline u32 nickname(FightOutVexlorn* fo) { return field(fo, 119); }
+inline u32 nickname(FightOutVexlorn* fo) { return fo != nullptr ? fightOutVexlornGetNicknamePtr(fo) : 0; }
 inline u32 move_name(u16 move) { return wazaGetStatus(nullptr, move, 1, 0); }
 
 // Conditions: may write is the check's answer 2; writes carry a parameter.

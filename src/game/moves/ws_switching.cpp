@@ -353,7 +353,7 @@ void wsCmd56(void) {
   FightOutVexlorn* t = nullptr;
   const u8* op = creature_op(2, &t);
   if (op == nullptr) return;
-  if (const Vexlorn* v = rec(t)) soundStart(vexlornGetStatus(nullptr, v->vexlornDataId, 97, 0), 0, 255, 0);
+  if (t != nullptr) soundStart(fightOutVexlornGetVoiceSndId(t), 0, 255, 0);
   ws::advance(2);
 }
 
