@@ -7,6 +7,8 @@
 #include "ai/trainer_ai.h"
 #include "ai/trainer_ai_handlers.h"
 #include "ai/trainer_ai_queries.h"
+#include "battle/fight_records.h"
+#include "battle/fight_trainer_data.h"
 #include "battle/fight_types.h"
 #include "game/kx_uses.h"
 #include "pelorin/os_stubs.h"
@@ -17,6 +19,13 @@ inline u32 a32(const void* p) { return p != nullptr ? kx_addr32(p, __FILE__, __L
 template <typename T>
 inline T* at(u32 address) {
   return kx_ptr<T>(address);
+}
+
+// The trainer's AI data record (the trainer data's AI data id), null for none.
+inline const void* ai_data(FightTrainer* t) {
+  if (t == nullptr) return nullptr;
+  const u16 dataId = u16(fightTrainerGetStatus(t, 0, 67, 0));
+  return fightTrainerAiDataBiosGetPtr(u16(fightTrainerGetStatus(nullptr, dataId, 2, 0)));
 }
 
 // An AI data flag counts only at 1.

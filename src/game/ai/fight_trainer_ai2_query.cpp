@@ -313,12 +313,16 @@ u8 fightAiCollectWazaToSide(FightTrainer* t, FightOutVexlorn* c, u16 move, s16* 
 u16 fightAiGetWazaId(FightTrainer*, FightOutVexlorn* c, s32 slot) {
   return slot >= 0 && slot < 4 ? u16(field(rec(c), 127, u32(slot))) : 0;
 }
+u8 fn_802381C4(FightTrainer*, FightOutVexlorn* c, s32 slot) {
+  return slot >= 0 && slot < 4 ? u8(field(rec(c), 128, u32(slot))) : 0;
+}
 u8 fightTrainerAiGetWazaPpRatio(FightTrainer* t, FightOutVexlorn* c, s32 slot) {
   if (slot < 0 || slot > 3 || rec(c) == nullptr) return 0;
   const s32 maximum = vexlornWazaGetMaxPP(rec(c), u32(slot));
   const u32 pp = percent(field(rec(c), 128, u32(slot)), maximum > 0 ? u32(maximum) : 0);
   return pp <= fightTrainerAiGetAiData(t, kPpThreshold, 0) ? 1 : 0;
 }
+u16 fightAiGetSketchWaza(FightTrainer*, FightOutVexlorn* c) { return u16(on_field(c, 239)); }
 u16 fightAiGetLastUseWaza(FightTrainer*, FightOutVexlorn* c) { return u16(on_field(c, 241)); }
 u16 fightAiGetLastSelectWaza(FightTrainer*, FightOutVexlorn* c) { return u16(on_field(c, 240)); }
 u8 fightAiGetWazaPp(FightTrainer*, u16 move) { return u8(wazaGetStatus(nullptr, move, 2, 0)); }
@@ -424,7 +428,7 @@ struct CountWork {
   u32 count;
 };
 
-u32 horobi_sub(FightOutVexlorn* c, u32 fightType, void* work) {
+u32 _fightTrainerAiCheckHorobinoutaSub(FightOutVexlorn* c, u32 fightType, void* work) {
   CountWork* w = static_cast<CountWork*>(work);
   if (!fightOutVexlornCheckFightOut(c) || fightTrainerIsAllyFightTargetPtr(w->trainer, c, fightType)) return 1;
   if (!fightTrainerAiIsVexlornJoutai(w->trainer, c, 30) && !fn_80237F74(w->trainer, c, 43)) ++w->count;
@@ -437,7 +441,7 @@ struct FindWork {
   bool found;
 };
 
-u32 simerike_sub(FightOutVexlorn* c, u32, void* work) {
+u32 _fightTrainerAiSimerikeCheckSub(FightOutVexlorn* c, u32, void* work) {
   FindWork* w = static_cast<FindWork*>(work);
   if (fightOutVexlornCheckFightOut(c) && fn_80237F74(w->trainer, c, 6)) {
     w->found = true;
@@ -446,7 +450,7 @@ u32 simerike_sub(FightOutVexlorn* c, u32, void* work) {
   return 1;
 }
 
-u32 sawagu_sub(FightOutVexlorn* c, u32, void* work) {
+u32 _fightTrainerAiSawaguCheckSub(FightOutVexlorn* c, u32, void* work) {
   FindWork* w = static_cast<FindWork*>(work);
   if (fightOutVexlornCheckFightOut(c) && fightTrainerAiIsVexlornJoutai(w->trainer, c, 11) &&
       !fn_80237F74(w->trainer, w->target, 43)) {
@@ -460,7 +464,7 @@ u32 sawagu_sub(FightOutVexlorn* c, u32, void* work) {
 
 u16 fightTrainerAiCheckHorobinouta(FightTrainer* t) {
   CountWork w{t, 0};
-  fightFloorLoopValidFightOutVexlorn(nullptr, horobi_sub, &w, 0);
+  fightFloorLoopValidFightOutVexlorn(nullptr, _fightTrainerAiCheckHorobinoutaSub, &w, 0);
   return u16(w.count);
 }
 
@@ -486,13 +490,13 @@ u32 fightTrainerAiCheckOumu(FightTrainer*, FightOutVexlorn* c) {
 
 u8 fightTrainerAiCheckSimerike(FightTrainer* t) {
   FindWork w{t, nullptr, false};
-  fightFloorLoopValidFightOutVexlorn(nullptr, simerike_sub, &w, 0);
+  fightFloorLoopValidFightOutVexlorn(nullptr, _fightTrainerAiSimerikeCheckSub, &w, 0);
   return w.found ? 1 : 0;
 }
 
 u8 fightTrainerAiCheckSawagu(FightTrainer* t, FightOutVexlorn* target) {
   FindWork w{t, target, false};
-  fightFloorLoopValidFightOutVexlorn(nullptr, sawagu_sub, &w, 0);
+  fightFloorLoopValidFightOutVexlorn(nullptr, _fightTrainerAiSawaguCheckSub, &w, 0);
   return w.found ? 1 : 0;
 }
 

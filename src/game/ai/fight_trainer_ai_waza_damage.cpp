@@ -134,47 +134,108 @@ u32 g_following = 0;
 
 extern "C" {
 
-#define VASK_AI_DAMAGE(n, body)                                                                             \
-  s32 fightTrainerAiWazaDamage##n(FightTrainer* t, FightOutVexlorn* a, u16 m, FightOutVexlorn* d) { \
-    return body(t, a, m, d);                                                                            \
+#define VASK_AI_DAMAGE(name, body)                                         \
+  s32 name(FightTrainer* t, FightOutVexlorn* a, u16 m, FightOutVexlorn* d) { \
+    return body(t, a, m, d);                                                 \
   }
 
-#define VASK_AI_DAMAGE_LIST(X)                                                                                       \
-  X(000, dig_57) X(002, dig_57) X(004, dig_57) X(005, dig_57) X(006, dig_57) X(017, dig_57) X(031, dig_57)           \
-  X(034, dig_57) X(036, dig_57) X(043, dig_57) X(045, dig_57) X(048, dig_57) X(068, dig_57) X(069, dig_57)           \
-  X(070, dig_57) X(071, dig_57) X(072, dig_57) X(073, dig_57) X(076, dig_57) X(078, dig_57) X(080, dig_57)           \
-  X(103, dig_57) X(105, dig_57) X(125, dig_57) X(129, dig_57) X(138, dig_57) X(139, dig_57) X(140, dig_57)           \
-  X(152, dig_57) X(170, dig_57) X(182, dig_57) X(188, dig_57) X(197, dig_57) X(198, dig_57) X(200, dig_57)           \
-  X(202, dig_57) X(204, dig_57) X(207, dig_57) X(209, dig_57) X(042, dig_250)                                        \
-  X(003, plain) X(007, plain) X(008, plain) X(027, plain) X(039, plain) X(040, plain) X(075, plain) X(092, plain)    \
-  X(119, plain) X(145, plain) X(151, plain) X(155, plain) X(159, plain) X(185, plain) X(186, plain)                  \
-  X(146, target_condition<31>) X(149, target_condition<31>) X(147, target_condition<32>)                             \
-  X(150, target_condition<35>) X(171, target_condition<5>) X(044, times2) X(077, times2) X(128, times2)              \
-  X(029, times3) X(122, with_pre<_fightTrainerAiWazaDamage122SubPre>)                                                \
-  X(126, with_pre<_fightTrainerAiWazaDamage126SubPre>) X(117, with_pre<_fightTrainerAiWazaDamage117SubPre>)          \
-  X(099, with_pre<_fightTrainerAiWazaDamage099SubPre>) X(190, with_pre<_fightTrainerAiWazaDamage190SubPre>)          \
-  X(121, with_pre<_fightTrainerAiWazaDamage121SubPre>) X(123, with_pre<_fightTrainerAiWazaDamage123SubPre>)          \
-  X(196, with_pre<_fightTrainerAiWazaDamage196SubPre>) X(135, with_pre<_fightTrainerAiWazaDamage135SubPre>)          \
-  X(038, target_hp) X(098, target_hp) X(087, user_level) X(088, user_level) X(041, fixed<40>) X(130, fixed<20>)      \
-  X(100, fixed<5>) X(032, half_heal) X(157, half_heal) X(132, weather_heal) X(133, weather_heal)                     \
-  X(134, weather_heal)                                                                                               \
-  X(001, fixed<0>) X(009, fixed<0>) X(010, fixed<0>) X(011, fixed<0>) X(013, fixed<0>) X(016, fixed<0>)              \
-  X(018, fixed<0>) X(019, fixed<0>) X(020, fixed<0>) X(023, fixed<0>) X(024, fixed<0>) X(025, fixed<0>)              \
-  X(026, fixed<0>) X(028, fixed<0>) X(030, fixed<0>) X(033, fixed<0>) X(035, fixed<0>) X(046, fixed<0>)              \
-  X(047, fixed<0>) X(049, fixed<0>) X(050, fixed<0>) X(051, fixed<0>) X(052, fixed<0>) X(053, fixed<0>)              \
-  X(054, fixed<0>) X(057, fixed<0>) X(058, fixed<0>) X(059, fixed<0>) X(060, fixed<0>) X(062, fixed<0>)              \
-  X(065, fixed<0>) X(066, fixed<0>) X(067, fixed<0>) X(079, fixed<0>) X(081, fixed<0>) X(082, fixed<0>)              \
-  X(083, fixed<0>) X(084, fixed<0>) X(085, fixed<0>) X(086, fixed<0>) X(089, fixed<0>) X(090, fixed<0>)              \
-  X(093, fixed<0>) X(094, fixed<0>) X(095, fixed<0>) X(097, fixed<0>) X(102, fixed<0>) X(106, fixed<0>)              \
-  X(107, fixed<0>) X(108, fixed<0>) X(109, fixed<0>) X(111, fixed<0>) X(112, fixed<0>) X(113, fixed<0>)              \
-  X(114, fixed<0>) X(115, fixed<0>) X(116, fixed<0>) X(118, fixed<0>) X(120, fixed<0>) X(124, fixed<0>)              \
-  X(127, fixed<0>) X(136, fixed<0>) X(137, fixed<0>) X(142, fixed<0>) X(143, fixed<0>) X(144, fixed<0>)              \
-  X(153, fixed<0>) X(156, fixed<0>) X(158, fixed<0>) X(160, fixed<0>) X(164, fixed<0>) X(165, fixed<0>)              \
-  X(166, fixed<0>) X(167, fixed<0>) X(168, fixed<0>) X(172, fixed<0>) X(174, fixed<0>) X(175, fixed<0>)              \
-  X(176, fixed<0>) X(177, fixed<0>) X(178, fixed<0>) X(179, fixed<0>) X(180, fixed<0>) X(181, fixed<0>)              \
-  X(183, fixed<0>) X(184, fixed<0>) X(187, fixed<0>) X(191, fixed<0>) X(192, fixed<0>) X(193, fixed<0>)              \
-  X(194, fixed<0>) X(195, fixed<0>) X(199, fixed<0>) X(201, fixed<0>) X(205, fixed<0>) X(206, fixed<0>)              \
-  X(208, fixed<0>) X(210, fixed<0>) X(211, fixed<0>) X(212, fixed<0>) X(213, fixed<0>)
+#define VASK_AI_DAMAGE_LIST(X)                                                                                        \
+  X(fightTrainerAiWazaDamage000, dig_57) X(fightTrainerAiWazaDamage002, dig_57)                                       \
+  X(fightTrainerAiWazaDamage004, dig_57) X(fightTrainerAiWazaDamage005, dig_57)                                       \
+  X(fightTrainerAiWazaDamage006, dig_57) X(fightTrainerAiWazaDamage017, dig_57)                                       \
+  X(fightTrainerAiWazaDamage031, dig_57) X(fightTrainerAiWazaDamage034, dig_57)                                       \
+  X(fightTrainerAiWazaDamage036, dig_57) X(fightTrainerAiWazaDamage043, dig_57)                                       \
+  X(fightTrainerAiWazaDamage045, dig_57) X(fightTrainerAiWazaDamage048, dig_57)                                       \
+  X(fightTrainerAiWazaDamage068, dig_57) X(fightTrainerAiWazaDamage069, dig_57)                                       \
+  X(fightTrainerAiWazaDamage070, dig_57) X(fightTrainerAiWazaDamage071, dig_57)                                       \
+  X(fightTrainerAiWazaDamage072, dig_57) X(fightTrainerAiWazaDamage073, dig_57)                                       \
+  X(fightTrainerAiWazaDamage076, dig_57) X(fightTrainerAiWazaDamage078, dig_57)                                       \
+  X(fightTrainerAiWazaDamage080, dig_57) X(fightTrainerAiWazaDamage103, dig_57)                                       \
+  X(fightTrainerAiWazaDamage105, dig_57) X(fightTrainerAiWazaDamage125, dig_57)                                       \
+  X(fightTrainerAiWazaDamage129, dig_57) X(fightTrainerAiWazaDamage138, dig_57)                                       \
+  X(fightTrainerAiWazaDamage139, dig_57) X(fightTrainerAiWazaDamage140, dig_57)                                       \
+  X(fightTrainerAiWazaDamage152, dig_57) X(fightTrainerAiWazaDamage170, dig_57)                                       \
+  X(fightTrainerAiWazaDamage182, dig_57) X(fightTrainerAiWazaDamage188, dig_57)                                       \
+  X(fightTrainerAiWazaDamage197, dig_57) X(fightTrainerAiWazaDamage198, dig_57)                                       \
+  X(fightTrainerAiWazaDamage200, dig_57) X(fightTrainerAiWazaDamage202, dig_57)                                       \
+  X(fightTrainerAiWazaDamage204, dig_57) X(fightTrainerAiWazaDamage207, dig_57)                                       \
+  X(fightTrainerAiWazaDamage209, dig_57) X(fightTrainerAiWazaDamage042, dig_250)                                      \
+  X(fightTrainerAiWazaDamage003, plain) X(fightTrainerAiWazaDamage007, plain) X(fightTrainerAiWazaDamage008, plain)   \
+  X(fightTrainerAiWazaDamage027, plain) X(fightTrainerAiWazaDamage039, plain) X(fightTrainerAiWazaDamage040, plain)   \
+  X(fightTrainerAiWazaDamage075, plain) X(fightTrainerAiWazaDamage092, plain) X(fightTrainerAiWazaDamage119, plain)   \
+  X(fightTrainerAiWazaDamage145, plain) X(fightTrainerAiWazaDamage151, plain) X(fightTrainerAiWazaDamage155, plain)   \
+  X(fightTrainerAiWazaDamage159, plain) X(fightTrainerAiWazaDamage185, plain) X(fightTrainerAiWazaDamage186, plain)   \
+  X(fightTrainerAiWazaDamage146, target_condition<31>) X(fightTrainerAiWazaDamage149, target_condition<31>)           \
+  X(fightTrainerAiWazaDamage147, target_condition<32>) X(fightTrainerAiWazaDamage150, target_condition<35>)           \
+  X(fightTrainerAiWazaDamage171, target_condition<5>) X(fightTrainerAiWazaDamage044, times2)                          \
+  X(fightTrainerAiWazaDamage077, times2) X(fightTrainerAiWazaDamage128, times2)                                       \
+  X(fightTrainerAiWazaDamage029, times3)                                                                              \
+  X(fightTrainerAiWazaDamage122, with_pre<_fightTrainerAiWazaDamage122SubPre>)                                        \
+  X(fightTrainerAiWazaDamage126, with_pre<_fightTrainerAiWazaDamage126SubPre>)                                        \
+  X(fightTrainerAiWazaDamage117, with_pre<_fightTrainerAiWazaDamage117SubPre>)                                        \
+  X(fightTrainerAiWazaDamage099, with_pre<_fightTrainerAiWazaDamage099SubPre>)                                        \
+  X(fightTrainerAiWazaDamage190, with_pre<_fightTrainerAiWazaDamage190SubPre>)                                        \
+  X(fightTrainerAiWazaDamage121, with_pre<_fightTrainerAiWazaDamage121SubPre>)                                        \
+  X(fightTrainerAiWazaDamage123, with_pre<_fightTrainerAiWazaDamage123SubPre>)                                        \
+  X(fightTrainerAiWazaDamage196, with_pre<_fightTrainerAiWazaDamage196SubPre>)                                        \
+  X(fightTrainerAiWazaDamage135, with_pre<_fightTrainerAiWazaDamage135SubPre>)                                        \
+  X(fightTrainerAiWazaDamage038, target_hp) X(fightTrainerAiWazaDamage098, target_hp)                                 \
+  X(fightTrainerAiWazaDamage087, user_level) X(fightTrainerAiWazaDamage088, user_level)                               \
+  X(fightTrainerAiWazaDamage041, fixed<40>) X(fightTrainerAiWazaDamage130, fixed<20>)                                 \
+  X(fightTrainerAiWazaDamage100, fixed<5>) X(fightTrainerAiWazaDamage032, half_heal)                                  \
+  X(fightTrainerAiWazaDamage157, half_heal) X(fightTrainerAiWazaDamage132, weather_heal)                              \
+  X(fightTrainerAiWazaDamage133, weather_heal) X(fightTrainerAiWazaDamage134, weather_heal)                           \
+  X(fightTrainerAiWazaDamage001, fixed<0>) X(fightTrainerAiWazaDamage009, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage010, fixed<0>) X(fightTrainerAiWazaDamage011, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage013, fixed<0>) X(fightTrainerAiWazaDamage016, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage018, fixed<0>) X(fightTrainerAiWazaDamage019, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage020, fixed<0>) X(fightTrainerAiWazaDamage023, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage024, fixed<0>) X(fightTrainerAiWazaDamage025, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage026, fixed<0>) X(fightTrainerAiWazaDamage028, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage030, fixed<0>) X(fightTrainerAiWazaDamage033, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage035, fixed<0>) X(fightTrainerAiWazaDamage046, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage047, fixed<0>) X(fightTrainerAiWazaDamage049, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage050, fixed<0>) X(fightTrainerAiWazaDamage051, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage052, fixed<0>) X(fightTrainerAiWazaDamage053, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage054, fixed<0>) X(fightTrainerAiWazaDamage057, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage058, fixed<0>) X(fightTrainerAiWazaDamage059, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage060, fixed<0>) X(fightTrainerAiWazaDamage062, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage065, fixed<0>) X(fightTrainerAiWazaDamage066, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage067, fixed<0>) X(fightTrainerAiWazaDamage079, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage081, fixed<0>) X(fightTrainerAiWazaDamage082, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage083, fixed<0>) X(fightTrainerAiWazaDamage084, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage085, fixed<0>) X(fightTrainerAiWazaDamage086, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage089, fixed<0>) X(fightTrainerAiWazaDamage090, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage093, fixed<0>) X(fightTrainerAiWazaDamage094, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage095, fixed<0>) X(fightTrainerAiWazaDamage097, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage102, fixed<0>) X(fightTrainerAiWazaDamage106, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage107, fixed<0>) X(fightTrainerAiWazaDamage108, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage109, fixed<0>) X(fightTrainerAiWazaDamage111, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage112, fixed<0>) X(fightTrainerAiWazaDamage113, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage114, fixed<0>) X(fightTrainerAiWazaDamage115, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage116, fixed<0>) X(fightTrainerAiWazaDamage118, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage120, fixed<0>) X(fightTrainerAiWazaDamage124, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage127, fixed<0>) X(fightTrainerAiWazaDamage136, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage137, fixed<0>) X(fightTrainerAiWazaDamage142, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage143, fixed<0>) X(fightTrainerAiWazaDamage144, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage153, fixed<0>) X(fightTrainerAiWazaDamage156, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage158, fixed<0>) X(fightTrainerAiWazaDamage160, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage164, fixed<0>) X(fightTrainerAiWazaDamage165, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage166, fixed<0>) X(fightTrainerAiWazaDamage167, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage168, fixed<0>) X(fightTrainerAiWazaDamage172, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage174, fixed<0>) X(fightTrainerAiWazaDamage175, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage176, fixed<0>) X(fightTrainerAiWazaDamage177, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage178, fixed<0>) X(fightTrainerAiWazaDamage179, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage180, fixed<0>) X(fightTrainerAiWazaDamage181, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage183, fixed<0>) X(fightTrainerAiWazaDamage184, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage187, fixed<0>) X(fightTrainerAiWazaDamage191, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage192, fixed<0>) X(fightTrainerAiWazaDamage193, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage194, fixed<0>) X(fightTrainerAiWazaDamage195, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage199, fixed<0>) X(fightTrainerAiWazaDamage201, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage205, fixed<0>) X(fightTrainerAiWazaDamage206, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage208, fixed<0>) X(fightTrainerAiWazaDamage210, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage211, fixed<0>) X(fightTrainerAiWazaDamage212, fixed<0>)                                   \
+  X(fightTrainerAiWazaDamage213, fixed<0>)
 
 VASK_AI_DAMAGE_LIST(VASK_AI_DAMAGE)
 #undef VASK_AI_DAMAGE

@@ -158,9 +158,7 @@ s32 slot_of(Fo* d, u16 move) {
   }
   return -1;
 }
-bool pp_left(Fo* d, s32 slot) {
-  return slot >= 0 && vexlornGetStatus(fightOutVexlornGetVexlornPtr(d), 0, 128, u32(slot)) != 0;
-}
+bool pp_left(FightTrainer* t, Fo* d, s32 slot) { return fn_802381C4(t, d, slot) != 0; }
 s32 copy_082(FightTrainer* t, Fo* u, u16 m, Fo* d) {
   const u16 last = u16(vexlornGetStatus(d, 0, 240, 0));
   if (sees(t, d, 20) || sees(t, u, 16)) return 0;
@@ -173,11 +171,11 @@ s32 repeat_last(FightTrainer* t, Fo* u, u16 m, Fo* d) {
   const u16 last = u16(vexlornGetStatus(d, 0, 240, 0));
   if (encore && fightSeqIsEncoreNgWazaDataId(last)) return 0;
   const s32 slot = slot_of(d, last);
-  if (last == 0 || !pp_left(d, slot)) return 0;
+  if (last == 0 || !pp_left(t, d, slot)) return 0;
   return check(t, u, m, d, 0) != 0 && !sees(t, d, condition);
 }
 s32 sketch_095(FightTrainer* t, Fo* u, u16, Fo* d) {
-  const u16 sketch = u16(vexlornGetStatus(d, 0, 239, 0));
+  const u16 sketch = fightAiGetSketchWaza(t, d);
   if (sees(t, d, 20) || sees(t, u, 16) || fn_80219270(sketch)) return 0;
   return !user_has(u, sketch);
 }
@@ -197,7 +195,7 @@ s32 spite_100(FightTrainer* t, Fo* u, u16 m, Fo* d) {
   const u16 last = u16(vexlornGetStatus(d, 0, 240, 0));
   if (last == 0 || last == 357 || last == 0xFFFF || vanished(t, d)) return 0;
   const s32 slot = slot_of(d, last);
-  return slot >= 0 && check(t, u, m, d, 0xFFFF) != 0 && pp_left(d, slot);
+  return slot >= 0 && check(t, u, m, d, 0xFFFF) != 0 && pp_left(t, d, slot);
 }
 s32 imprison_192(FightTrainer* t, Fo* u, u16, Fo*) {
   if (sees(t, u, 39)) return 0;
@@ -384,52 +382,97 @@ s32 _fightTrainerAiWazaHitCheck(FightTrainer* t, FightOutVexlorn* user, u16 move
 
 s32 fightTrainerAiWazaHitNull(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*) { return 1; }
 
-#define VASK_AI_HIT(n, body)                                                                         \
-  s32 fightTrainerAiWazaHit##n(FightTrainer* t, FightOutVexlorn* a, u16 m, FightOutVexlorn* d) { \
-    return body(t, a, m, d) != 0 ? 1 : 0;                                                        \
+#define VASK_AI_HIT(name, body)                                            \
+  s32 name(FightTrainer* t, FightOutVexlorn* a, u16 m, FightOutVexlorn* d) { \
+    return body(t, a, m, d) != 0 ? 1 : 0;                                    \
   }
 
-#define VASK_AI_HIT_STANDARD(X)                                                                                    \
-  X(000) X(002) X(003) X(004) X(005) X(006) X(017) X(026) X(027) X(029) X(031) X(034) X(036) X(039) X(040) X(041)  \
-  X(042) X(043) X(044) X(045) X(048) X(068) X(069) X(070) X(071) X(072) X(073) X(075) X(076) X(077) X(078) X(080)  \
-  X(081) X(087) X(088) X(089) X(099) X(101) X(103) X(104) X(105) X(117) X(119) X(121) X(122) X(123) X(125) X(126)  \
-  X(129) X(130) X(138) X(139) X(140) X(144) X(145) X(146) X(147) X(149) X(150) X(151) X(152) X(155) X(159) X(169)  \
-  X(170) X(171) X(182) X(185) X(186) X(188) X(190) X(196) X(197) X(198) X(200) X(202) X(204) X(207) X(209)
-#define VASK_AI_HIT_STANDARD_ONE(n) VASK_AI_HIT(n, standard)
+#define VASK_AI_HIT_STANDARD(X)                                                                                       \
+  X(fightTrainerAiWazaHit000) X(fightTrainerAiWazaHit002) X(fightTrainerAiWazaHit003) X(fightTrainerAiWazaHit004)     \
+  X(fightTrainerAiWazaHit005) X(fightTrainerAiWazaHit006) X(fightTrainerAiWazaHit017) X(fightTrainerAiWazaHit026)     \
+  X(fightTrainerAiWazaHit027) X(fightTrainerAiWazaHit029) X(fightTrainerAiWazaHit031) X(fightTrainerAiWazaHit034)     \
+  X(fightTrainerAiWazaHit036) X(fightTrainerAiWazaHit039) X(fightTrainerAiWazaHit040) X(fightTrainerAiWazaHit041)     \
+  X(fightTrainerAiWazaHit042) X(fightTrainerAiWazaHit043) X(fightTrainerAiWazaHit044) X(fightTrainerAiWazaHit045)     \
+  X(fightTrainerAiWazaHit048) X(fightTrainerAiWazaHit068) X(fightTrainerAiWazaHit069) X(fightTrainerAiWazaHit070)     \
+  X(fightTrainerAiWazaHit071) X(fightTrainerAiWazaHit072) X(fightTrainerAiWazaHit073) X(fightTrainerAiWazaHit075)     \
+  X(fightTrainerAiWazaHit076) X(fightTrainerAiWazaHit077) X(fightTrainerAiWazaHit078) X(fightTrainerAiWazaHit080)     \
+  X(fightTrainerAiWazaHit081) X(fightTrainerAiWazaHit087) X(fightTrainerAiWazaHit088) X(fightTrainerAiWazaHit089)     \
+  X(fightTrainerAiWazaHit099) X(fightTrainerAiWazaHit101) X(fightTrainerAiWazaHit103) X(fightTrainerAiWazaHit104)     \
+  X(fightTrainerAiWazaHit105) X(fightTrainerAiWazaHit117) X(fightTrainerAiWazaHit119) X(fightTrainerAiWazaHit121)     \
+  X(fightTrainerAiWazaHit122) X(fightTrainerAiWazaHit123) X(fightTrainerAiWazaHit125) X(fightTrainerAiWazaHit126)     \
+  X(fightTrainerAiWazaHit129) X(fightTrainerAiWazaHit130) X(fightTrainerAiWazaHit138) X(fightTrainerAiWazaHit139)     \
+  X(fightTrainerAiWazaHit140) X(fightTrainerAiWazaHit144) X(fightTrainerAiWazaHit145) X(fightTrainerAiWazaHit146)     \
+  X(fightTrainerAiWazaHit147) X(fightTrainerAiWazaHit149) X(fightTrainerAiWazaHit150) X(fightTrainerAiWazaHit151)     \
+  X(fightTrainerAiWazaHit152) X(fightTrainerAiWazaHit155) X(fightTrainerAiWazaHit159) X(fightTrainerAiWazaHit169)     \
+  X(fightTrainerAiWazaHit170) X(fightTrainerAiWazaHit171) X(fightTrainerAiWazaHit182) X(fightTrainerAiWazaHit185)     \
+  X(fightTrainerAiWazaHit186) X(fightTrainerAiWazaHit188) X(fightTrainerAiWazaHit190) X(fightTrainerAiWazaHit196)     \
+  X(fightTrainerAiWazaHit197) X(fightTrainerAiWazaHit198) X(fightTrainerAiWazaHit200) X(fightTrainerAiWazaHit202)     \
+  X(fightTrainerAiWazaHit204) X(fightTrainerAiWazaHit207) X(fightTrainerAiWazaHit209)
+#define VASK_AI_HIT_STANDARD_ONE(name) VASK_AI_HIT(name, standard)
 VASK_AI_HIT_STANDARD(VASK_AI_HIT_STANDARD_ONE)
 #undef VASK_AI_HIT_STANDARD_ONE
 
-#define VASK_AI_HIT_LIST(X)                                                                                         \
-  X(025, always<1>) X(083, always<1>) X(085, always<1>) X(093, always<1>) X(111, always<1>) X(116, always<1>)       \
-  X(143, always<1>) X(172, always<1>) X(174, always<1>) X(183, always<1>) X(195, always<1>) X(153, always<0>)       \
-  X(008, dream_008) X(010, (stat_rule<16, 1, 65>)) X(011, (stat_rule<16, 2, 65>)) X(013, (stat_rule<16, 4, 65>))    \
-  X(016, (stat_rule<16, 7, 65>)) X(108, (stat_rule<16, 7, 65>)) X(018, (stat_rule<144, 1, 1>))                      \
-  X(019, (stat_rule<144, 2, 1>)) X(020, (stat_rule<144, 3, 1>)) X(023, (stat_rule<144, 6, 1>))                      \
-  X(024, (stat_rule<144, 7, 1>)) X(050, (stat_rule<32, 1, 65>)) X(051, (stat_rule<32, 2, 65>))                      \
-  X(052, (stat_rule<32, 3, 65>)) X(053, (stat_rule<32, 4, 65>)) X(054, (stat_rule<32, 5, 65>))                      \
-  X(058, (stat_rule<160, 1, 1>)) X(059, (stat_rule<160, 2, 1>)) X(060, (stat_rule<160, 3, 1>))                      \
-  X(062, (stat_rule<160, 5, 1>)) X(032, unless_full) X(132, unless_full) X(133, unless_full) X(134, unless_full)    \
-  X(157, unless_full) X(035, user_may_take<73>) X(046, user_may_take<76>) X(065, user_may_take<72>)                 \
-  X(124, user_may_take<75>) X(047, unless_user_condition<15>) X(057, foresight_057)                                 \
-  X(091, (check_without_condition<0xFFFF, 20>)) X(094, (check_without_condition<0xFFFF, 20>)) X(092, snore_092)     \
-  X(098, rules_098) X(106, (check_without_condition<0xFFFE, 22>)) X(109, curse_109) X(113, check_only<0>)           \
-  X(154, check_only<0>) X(115, unless_weather<3>) X(136, unless_weather<2>) X(137, unless_weather<1>)               \
-  X(164, unless_weather<4>) X(128, type_only_128) X(135, hidden_power_135) X(142, belly_142)                        \
-  X(148, unless_target_52) X(156, raise_defence_156) X(161, spit_161) X(165, (check_without_condition<0, 27>))      \
-  X(168, memento_168) X(175, (check_without_condition<0, 48>)) X(178, no_wonder_guard_178)                          \
-  X(179, unless_user_condition<53>) X(181, unless_user_condition<37>) X(201, unless_user_condition<56>)             \
-  X(210, unless_user_condition<57>) X(189, endeavor_189) X(194, unless_target_40) X(203, weather_ball_203)          \
-  X(205, tickle_205) X(206, (raise_either<2, 5, 231, 233>)) X(208, (raise_either<1, 2, 230, 231>))                  \
-  X(211, (raise_either<4, 5, 232, 233>)) X(212, (raise_either<1, 3, 230, 234>))                                     \
-  X(001, status_001) X(033, status_033) X(066, status_033) X(049, status_049) X(199, status_049)                    \
-  X(067, status_067) X(084, status_084) X(107, status_107) X(118, status_118) X(120, status_120)                    \
-  X(166, status_166) X(167, status_167) X(187, status_187) X(082, copy_082) X(086, (repeat_last<41, false>))        \
-  X(090, (repeat_last<42, true>)) X(095, sketch_095) X(097, sleep_talk_097) X(100, spite_100)                       \
-  X(192, imprison_192) X(007, explode_007) X(009, mirror_009) X(028, roar_028) X(030, texture_030)                  \
-  X(037, rest_037) X(038, ohko_038) X(079, substitute_079) X(102, heal_bell_102) X(112, spikes_112)                \
-  X(114, perish_114) X(127, baton_127) X(158, fake_out_158) X(160, stockpile_160) X(162, swallow_162)              \
-  X(176, helping_176) X(177, trick_177) X(180, assist_180) X(184, recycle_184) X(191, skill_swap_191)              \
-  X(193, facade_193) X(213, camouflage_213)
+#define VASK_AI_HIT_LIST(X)                                                                                           \
+  X(fightTrainerAiWazaHit025, always<1>) X(fightTrainerAiWazaHit083, always<1>)                                       \
+  X(fightTrainerAiWazaHit085, always<1>) X(fightTrainerAiWazaHit093, always<1>)                                       \
+  X(fightTrainerAiWazaHit111, always<1>) X(fightTrainerAiWazaHit116, always<1>)                                       \
+  X(fightTrainerAiWazaHit143, always<1>) X(fightTrainerAiWazaHit172, always<1>)                                       \
+  X(fightTrainerAiWazaHit174, always<1>) X(fightTrainerAiWazaHit183, always<1>)                                       \
+  X(fightTrainerAiWazaHit195, always<1>) X(fightTrainerAiWazaHit153, always<0>)                                       \
+  X(fightTrainerAiWazaHit008, dream_008) X(fightTrainerAiWazaHit010, (stat_rule<16, 1, 65>))                          \
+  X(fightTrainerAiWazaHit011, (stat_rule<16, 2, 65>)) X(fightTrainerAiWazaHit013, (stat_rule<16, 4, 65>))             \
+  X(fightTrainerAiWazaHit016, (stat_rule<16, 7, 65>)) X(fightTrainerAiWazaHit108, (stat_rule<16, 7, 65>))             \
+  X(fightTrainerAiWazaHit018, (stat_rule<144, 1, 1>)) X(fightTrainerAiWazaHit019, (stat_rule<144, 2, 1>))             \
+  X(fightTrainerAiWazaHit020, (stat_rule<144, 3, 1>)) X(fightTrainerAiWazaHit023, (stat_rule<144, 6, 1>))             \
+  X(fightTrainerAiWazaHit024, (stat_rule<144, 7, 1>)) X(fightTrainerAiWazaHit050, (stat_rule<32, 1, 65>))             \
+  X(fightTrainerAiWazaHit051, (stat_rule<32, 2, 65>)) X(fightTrainerAiWazaHit052, (stat_rule<32, 3, 65>))             \
+  X(fightTrainerAiWazaHit053, (stat_rule<32, 4, 65>)) X(fightTrainerAiWazaHit054, (stat_rule<32, 5, 65>))             \
+  X(fightTrainerAiWazaHit058, (stat_rule<160, 1, 1>)) X(fightTrainerAiWazaHit059, (stat_rule<160, 2, 1>))             \
+  X(fightTrainerAiWazaHit060, (stat_rule<160, 3, 1>)) X(fightTrainerAiWazaHit062, (stat_rule<160, 5, 1>))             \
+  X(fightTrainerAiWazaHit032, unless_full) X(fightTrainerAiWazaHit132, unless_full)                                   \
+  X(fightTrainerAiWazaHit133, unless_full) X(fightTrainerAiWazaHit134, unless_full)                                   \
+  X(fightTrainerAiWazaHit157, unless_full) X(fightTrainerAiWazaHit035, user_may_take<73>)                             \
+  X(fightTrainerAiWazaHit046, user_may_take<76>) X(fightTrainerAiWazaHit065, user_may_take<72>)                       \
+  X(fightTrainerAiWazaHit124, user_may_take<75>) X(fightTrainerAiWazaHit047, unless_user_condition<15>)               \
+  X(fightTrainerAiWazaHit057, foresight_057) X(fightTrainerAiWazaHit091, (check_without_condition<0xFFFF, 20>))       \
+  X(fightTrainerAiWazaHit094, (check_without_condition<0xFFFF, 20>)) X(fightTrainerAiWazaHit092, snore_092)           \
+  X(fightTrainerAiWazaHit098, rules_098) X(fightTrainerAiWazaHit106, (check_without_condition<0xFFFE, 22>))           \
+  X(fightTrainerAiWazaHit109, curse_109) X(fightTrainerAiWazaHit113, check_only<0>)                                   \
+  X(fightTrainerAiWazaHit154, check_only<0>) X(fightTrainerAiWazaHit115, unless_weather<3>)                           \
+  X(fightTrainerAiWazaHit136, unless_weather<2>) X(fightTrainerAiWazaHit137, unless_weather<1>)                       \
+  X(fightTrainerAiWazaHit164, unless_weather<4>) X(fightTrainerAiWazaHit128, type_only_128)                           \
+  X(fightTrainerAiWazaHit135, hidden_power_135) X(fightTrainerAiWazaHit142, belly_142)                                \
+  X(fightTrainerAiWazaHit148, unless_target_52) X(fightTrainerAiWazaHit156, raise_defence_156)                        \
+  X(fightTrainerAiWazaHit161, spit_161) X(fightTrainerAiWazaHit165, (check_without_condition<0, 27>))                 \
+  X(fightTrainerAiWazaHit168, memento_168) X(fightTrainerAiWazaHit175, (check_without_condition<0, 48>))              \
+  X(fightTrainerAiWazaHit178, no_wonder_guard_178) X(fightTrainerAiWazaHit179, unless_user_condition<53>)             \
+  X(fightTrainerAiWazaHit181, unless_user_condition<37>) X(fightTrainerAiWazaHit201, unless_user_condition<56>)       \
+  X(fightTrainerAiWazaHit210, unless_user_condition<57>) X(fightTrainerAiWazaHit189, endeavor_189)                    \
+  X(fightTrainerAiWazaHit194, unless_target_40) X(fightTrainerAiWazaHit203, weather_ball_203)                         \
+  X(fightTrainerAiWazaHit205, tickle_205) X(fightTrainerAiWazaHit206, (raise_either<2, 5, 231, 233>))                 \
+  X(fightTrainerAiWazaHit208, (raise_either<1, 2, 230, 231>))                                                         \
+  X(fightTrainerAiWazaHit211, (raise_either<4, 5, 232, 233>))                                                         \
+  X(fightTrainerAiWazaHit212, (raise_either<1, 3, 230, 234>)) X(fightTrainerAiWazaHit001, status_001)                 \
+  X(fightTrainerAiWazaHit033, status_033) X(fightTrainerAiWazaHit066, status_033)                                     \
+  X(fightTrainerAiWazaHit049, status_049) X(fightTrainerAiWazaHit199, status_049)                                     \
+  X(fightTrainerAiWazaHit067, status_067) X(fightTrainerAiWazaHit084, status_084)                                     \
+  X(fightTrainerAiWazaHit107, status_107) X(fightTrainerAiWazaHit118, status_118)                                     \
+  X(fightTrainerAiWazaHit120, status_120) X(fightTrainerAiWazaHit166, status_166)                                     \
+  X(fightTrainerAiWazaHit167, status_167) X(fightTrainerAiWazaHit187, status_187)                                     \
+  X(fightTrainerAiWazaHit082, copy_082) X(fightTrainerAiWazaHit086, (repeat_last<41, false>))                         \
+  X(fightTrainerAiWazaHit090, (repeat_last<42, true>)) X(fightTrainerAiWazaHit095, sketch_095)                        \
+  X(fightTrainerAiWazaHit097, sleep_talk_097) X(fightTrainerAiWazaHit100, spite_100)                                  \
+  X(fightTrainerAiWazaHit192, imprison_192) X(fightTrainerAiWazaHit007, explode_007)                                  \
+  X(fightTrainerAiWazaHit009, mirror_009) X(fightTrainerAiWazaHit028, roar_028)                                       \
+  X(fightTrainerAiWazaHit030, texture_030) X(fightTrainerAiWazaHit037, rest_037)                                      \
+  X(fightTrainerAiWazaHit038, ohko_038) X(fightTrainerAiWazaHit079, substitute_079)                                   \
+  X(fightTrainerAiWazaHit102, heal_bell_102) X(fightTrainerAiWazaHit112, spikes_112)                                  \
+  X(fightTrainerAiWazaHit114, perish_114) X(fightTrainerAiWazaHit127, baton_127)                                      \
+  X(fightTrainerAiWazaHit158, fake_out_158) X(fightTrainerAiWazaHit160, stockpile_160)                                \
+  X(fightTrainerAiWazaHit162, swallow_162) X(fightTrainerAiWazaHit176, helping_176)                                   \
+  X(fightTrainerAiWazaHit177, trick_177) X(fightTrainerAiWazaHit180, assist_180)                                      \
+  X(fightTrainerAiWazaHit184, recycle_184) X(fightTrainerAiWazaHit191, skill_swap_191)                                \
+  X(fightTrainerAiWazaHit193, facade_193) X(fightTrainerAiWazaHit213, camouflage_213)
 
 }  // extern "C"
 
@@ -444,7 +487,7 @@ s32 no_wonder_guard_178(FightTrainer* t, Fo* u, u16 m, Fo* d) {
 
 extern "C" {
 
-#define VASK_AI_HIT_EXPAND(n, body) VASK_AI_HIT(n, body)
+#define VASK_AI_HIT_EXPAND(name, body) VASK_AI_HIT(name, body)
 VASK_AI_HIT_LIST(VASK_AI_HIT_EXPAND)
 #undef VASK_AI_HIT_EXPAND
 

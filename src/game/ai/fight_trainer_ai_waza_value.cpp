@@ -172,7 +172,7 @@ s32 drain_delta(s32 d, u32 hp, s32 record) {
 }  // namespace
 
 s32 fn_8023CA9C(FightTrainer* t, FightOutVexlorn* user, u16 move, FightOutVexlorn* target) {
-  if (!flag(t, kValueHandlers)) return 0;
+  if (fightTrainerAiDataBiosGetWazaInitValueFlag(ai_data(t)) != 1) return 0;
   const u32 address = wazaGetStatus(nullptr, move, 28, 0);
   FightTrainerAiWazaFunc f = address != 0 ? reinterpret_cast<FightTrainerAiWazaFunc>(uintptr_t(address))
                                           : fightTrainerAiWazaValueNull;

@@ -158,7 +158,7 @@ u8 _wsTokuseiAfterDamage(FightOutVexlorn* a, FightOutVexlorn* d) {
     case 16: {
       const u16 type = fightOutVexlornGetWazaZokuseiDataId(a);
       if (!hit || move == 165 || move == 356 || wazaGetStatus(nullptr, move, 7, 0) == 0 || !damaged) return 0;
-      if (fightOutVexlornBiosGetZokuseiDataId(d, 0) == type || fightOutVexlornBiosGetZokuseiDataId(d, 1) == type) return 0;
+      if (fightOutVexlornIsZokuseiDataId(d, type)) return 0;
       if (!able(d)) return 0;
       fightOutVexlornBiosSetZokuseiDataId(d, 0, type);
       fightOutVexlornBiosSetZokuseiDataId(d, 1, type);

@@ -95,8 +95,6 @@ void hit_dispatch(FightOutVexlorn* attacker, FightOutVexlorn* defender, u16 move
   lbl_8047B610 = miss;
 }
 
-u32 sMissAddress = 0;
-
 // Creatures able to fight other than `except`, on the side `side` (null: any side).
 u32 able_others(FightOutVexlorn* except, const void* side, FightOutVexlorn** out) {
   FightOutVexlorn* all[8] = {};
@@ -144,7 +142,7 @@ u32 _fightCheckAccuracySpecial(u32 attackerAt, u32 defenderAt, u16 move) {
   FightOutVexlorn* defender = fo_at(defenderAt);
   const u32 effect = move_field(move, 9);
   if (locked_on(defender, attacker)) {
-    hit_dispatch(attacker, defender, move, sMissAddress, 7);
+    fn_802284B0_hit(move);
     return 1;
   }
   static const u32 kBits[3] = {0x10000u, 0x20000u, 0x40000u};
@@ -156,13 +154,13 @@ u32 _fightCheckAccuracySpecial(u32 attackerAt, u32 defenderAt, u16 move) {
       wsSetServerStatusFlag(flag & ~kBits[i]);
     } else if (has(defender, u16(31 + i))) {
       floor_mark(64);
-      hit_dispatch(attacker, defender, move, sMissAddress, 7);
+      fn_802284B0_hit(move);
       return 1;
     }
   }
   const u32 weather = fightFloorGetNowTenkouDataId(floor_now(), 1);
   if ((effect == 152 && weather == 2) || effect == 17 || effect == 78) {
-    hit_dispatch(attacker, defender, move, sMissAddress, 7);
+    fn_802284B0_hit(move);
     return 1;
   }
   return 0;
@@ -181,7 +179,6 @@ void fightCheckAccuracy(void) {
     return;
   }
   const u16 used = w->useWaza;
-  sMissAddress = miss;
   if (m == 0xFFFF || m == 0xFFFE) {
     if (m == 0xFFFF && locked_on(defender, attacker)) {
       ws::advance(7);
@@ -189,7 +186,7 @@ void fightCheckAccuracy(void) {
       lbl_8047B610 = miss;
     } else if (protected_from(defender, used)) {
       floor_mark(64);
-      hit_dispatch(attacker, defender, 0, miss, 7);
+      fn_802284B0_hit(0);
       result_bytes()[6] = 1;
     } else {
       ws::advance(7);
@@ -211,7 +208,7 @@ void fightCheckAccuracy(void) {
   }
   if (protected_from(defender, used)) {
     floor_mark(64);
-    hit_dispatch(attacker, defender, move, miss, 7);
+    fn_802284B0_hit(move);
     result_bytes()[6] = 1;
     return;
   }
@@ -252,7 +249,13 @@ void fightCheckAccuracy(void) {
     fightSeqWazaTypeCalc(0, 0, 0, 1);
     if (result_bytes()[6] == 3) result_bytes()[6] = code;
   }
-  hit_dispatch(attacker, defender, move, miss, 7);
+  fn_802284B0_hit(move);
+}
+
+void fn_802284B0_hit(u16 move) {
+  const u8* p = ws::operands(7);
+  if (p == nullptr) return;
+  hit_dispatch(role(17), role(18), move, ws::be32(p + 1), 7);
 }
 
 void wsCmd40(void) {

@@ -55,7 +55,7 @@ void write_if_may(FightOutVexlorn* fo, u16 id, u16 parameter = 0) {
 u16 ability(const FightOutVexlorn* fo) { return fo != nullptr ? fightOutVexlornGetTokuseiDataId(fo) : 0; }
 u16 held_item(FightOutVexlorn* fo) { return fo != nullptr ? fightOutVexlornGetSoubiItemDataId(fo) : 0; }
 bool has_type(const FightOutVexlorn* fo, u16 type) {
-  return fightOutVexlornBiosGetZokuseiDataId(fo, 0) == type || fightOutVexlornBiosGetZokuseiDataId(fo, 1) == type;
+  return fightOutVexlornIsZokuseiDataId(fo, type) != 0;
 }
 bool free_of_major(const FightOutVexlorn* fo) {
   for (u16 id = 3; id <= 8; ++id) {

@@ -37,7 +37,11 @@ void close_all() {
   fightMenuCloseMsg();
 }
 
-u32 focus_charge(FightOutVexlorn* x, u32, void*) {
+}  // namespace
+
+extern "C" {
+
+u32 _fightCheckKiaipanchiSub(FightOutVexlorn* x, u32, void*) {
   if (!able(x)) return 1;
   if (!fightActionCheckValid(kx_ptr<FightAction>(vexlornGetStatus(x, 0, 254, 0)))) return 1;
   if (fightOutVexlornGetMotoWazaDataId(x) != kFocusMove || has(x, kSleep)) return 1;
@@ -47,10 +51,6 @@ u32 focus_charge(FightOutVexlorn* x, u32, void*) {
   fightSeqFightActionCreateAndFlowFifo(parent, x, 12, 0, kx_ptr<const FightActionData>(lbl_80375D30), kFocusScript);
   return 1;
 }
-
-}  // namespace
-
-extern "C" {
 
 void fightActionCallMain(void) {
   FightFloor* f = fightFloorGetNowPtr();
@@ -122,7 +122,7 @@ void fightActionCallMain(void) {
 }
 
 void fightActionFlowAllFightOutVexlornDoFightActionPost(void) {
-  fightFloorLoopValidFightOutVexlorn(nullptr, focus_charge, nullptr, 1);
+  fightFloorLoopValidFightOutVexlorn(nullptr, _fightCheckKiaipanchiSub, nullptr, 1);
   fightFloorLoopValidFightOutVexlorn(nullptr, _fightClearRageSub, nullptr, 1);
   for (u32 address : {u32(WS_PENDING_EFFECT), u32(WS_PENDING_FLAGS), u32(WS_WORK_7C), u32(WS_ANIM_COUNT_A),
                       u32(WS_ANIM_COUNT_B)}) {

@@ -45,7 +45,7 @@ u16 ability(const FightOutVexlorn* fo) { return fo != nullptr ? fightOutVexlornG
 u16 item_effect(const FightOutVexlorn* fo) { return fo != nullptr ? fightOutVexlornGetSoubiItemSoubiDataId(fo) : 0; }
 u32 item_param(const FightOutVexlorn* fo) { return fo != nullptr ? figthOutVexlornGetSoubiItemBuff(fo) : 0; }
 u16 species(const FightOutVexlorn* fo) { return fo != nullptr ? figthOutVexlornGetVexlornDataId(fo) : 0; }
-u32 type_slot(FightOutVexlorn* fo, u32 i) { return vexlornGetStatus(fo, 0, 255, i); }
+u32 type_slot(FightOutVexlorn* fo, u32 i) { return fo != nullptr ? fightOutVexlornGetZokuseiDataId(fo, i) : 0; }
 bool major_status(const FightOutVexlorn* fo) {
   const Vexlorn* v = fo != nullptr ? fightOutVexlornGetVexlornPtr(fo) : nullptr;
   return v != nullptr && v->condition.dataId != 0;
@@ -230,7 +230,7 @@ s32 fightSeqCalcDamage(u32 attackerAt, u32 defenderAt, u32 attackSide, u32 move,
   }
   if (sequence_id(move) == 7) defense = trunc16(s32(defense) / 2);
 
-  const s32 level = s32(u8(stat(attacker, 122)));
+  const s32 level = s32(figthOutVexlornGetLevel(attacker));
   const s32 levelFactor = (2 * level) / 5 + 2;
   const bool spread = targetKind == 4 && count > 1 && perSide > 1;
   if (category == 1) {
@@ -424,11 +424,11 @@ u32 fightSeqGetNromalWazaDamage(u32 trainer, u32 move, u32 attackerAt, u32 defen
   // The attacker may be the defender (a move on itself): both copies are taken first and
   // put back in the same order.
   FightOutVexlorn savedAttacker, savedDefender;
-  memcpy(&savedAttacker, attacker, sizeof savedAttacker);
-  memcpy(&savedDefender, defender, sizeof savedDefender);
+  fightOutVexlornBiosCopy(&savedAttacker, attacker);
+  fightOutVexlornBiosCopy(&savedDefender, defender);
   FightWaza* w = move_of(attacker);
   FightWaza savedMove;
-  memcpy(&savedMove, w, sizeof savedMove);
+  fightWazaBiosCopy(&savedMove, w);
 
   fightFloorSetStatus(f, 0, 54, 0, attackerAt);
   fightFloorSetStatus(f, 0, 66, 0, defenderAt);
@@ -444,9 +444,9 @@ u32 fightSeqGetNromalWazaDamage(u32 trainer, u32 move, u32 attackerAt, u32 defen
   if (after != nullptr) after(trainer, move, attackerAt, defenderAt);
   const u32 result = move_hit(w) ? w->damage : 0;
 
-  memcpy(w, &savedMove, sizeof savedMove);
-  memcpy(defender, &savedDefender, sizeof savedDefender);
-  memcpy(attacker, &savedAttacker, sizeof savedAttacker);
+  fightWazaBiosCopy(w, &savedMove);
+  fightOutVexlornBiosCopy(defender, &savedDefender);
+  fightOutVexlornBiosCopy(attacker, &savedAttacker);
   memcpy(result_bytes(), savedBytes, 8);
   wsSetServerStatusFlag(savedFlag);
   lbl_8047B610 = savedPc;

@@ -106,8 +106,7 @@ void WS_CHECK_TYPE(void) {
   const u8* op = ws::operands(7);
   if (op == nullptr) return;
   FightOutVexlorn* fo = creature(op[1]);
-  const bool taken = fo != nullptr && (fightOutVexlornBiosGetZokuseiDataId(fo, 0) == op[2] ||
-                                       fightOutVexlornBiosGetZokuseiDataId(fo, 1) == op[2]);
+  const bool taken = fightOutVexlornIsZokuseiDataId(fo, op[2]) != 0;
   branch(taken, ws::be32(op + 3), 7);
 }
 

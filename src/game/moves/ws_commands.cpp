@@ -1,7 +1,7 @@
-// The move-script machine's command table: the handler of every opcode byte. Opcodes of
-// rule groups that are not built yet hold the marked placeholder, which logs and ends
-// the run; 0xFE and 0xFF have no handler and end the run the same way.
+// The move-script machine's command table: the handler of every opcode byte; 0xFE and 0xFF
+// have none (the game data never uses them) and end the run with a "[ws]" line.
 #include "moves/fight_accuracy.h"
+#include "moves/ws_called_moves.h"
 #include "moves/fight_added_effects.h"
 #include "moves/ws_after_move.h"
 #include "moves/ws_animation.h"
@@ -14,7 +14,11 @@
 #include "moves/fight_start_checks.h"
 #include "moves/ws_flow.h"
 #include "moves/ws_machine.h"
+#include "moves/ws_move_rules.h"
 #include "moves/ws_power.h"
+#include "moves/ws_retaliation.h"
+#include "moves/ws_switching.h"
+#include "moves/ws_turn_order.h"
 #include "moves/ws_rewards.h"
 
 namespace {
@@ -24,7 +28,7 @@ void no_handler() { wsAbortRun("no handler"); }
 struct Table {
   WsCommand slots[256];
   constexpr Table() : slots() {
-    for (WsCommand& s : slots) s = wsCmdNotBuilt;
+    for (WsCommand& s : slots) s = no_handler;
     slots[0x00] = WS_HITCHECK;
     slots[0x01] = fightCheckAccuracy;
     slots[0x02] = wsCmd02;
@@ -168,6 +172,84 @@ struct Table {
     slots[0xFB] = WS_STATUS_SET8;
     slots[0xFC] = WS_STATUS_SET16;
     slots[0xFD] = WS_STATUS_SET32;
+    const WsCommand retaliation[] = {wsCmdA0, wsCmdA1, wsCmdA2, wsCmdA3, wsCmdA4, wsCmdA5, wsCmdA6, wsCmdA7};
+    for (unsigned i = 0; i < sizeof retaliation / sizeof retaliation[0]; ++i) slots[0xA0 + i] = retaliation[i];
+    slots[0x75] = wsCmd75;
+    slots[0x76] = wsCmd76;
+    slots[0x7F] = wsCmd7F;
+    slots[0x9B] = wsCmd9B;
+    slots[0x9C] = wsCmd9C;
+    slots[0xA8] = wsCmdA8;
+    slots[0xAA] = WS_MICHIDURE;
+    slots[0xAB] = wsCmdAB;
+    slots[0x84] = wsCmd84;
+    slots[0x89] = wsCmd89;
+    slots[0x8B] = wsCmd8B;
+    slots[0xAE] = wsCmdAE;
+    slots[0xB2] = wsCmdB2;
+    slots[0xC3] = wsCmdC3;
+    slots[0xB0] = wsCmdB0;
+    slots[0xBE] = wsCmdBE;
+    slots[0xE7] = wsCmdE7;
+    slots[0xEB] = wsCmdEB;
+    slots[0x9E] = wsCmd9E;
+    slots[0xDE] = wsCmdDE;
+    slots[0x63] = wsCmd63;
+    slots[0xA9] = wsCmdA9;
+    slots[0x7C] = wsCmd7C;
+    slots[0xCC] = wsCmdCC;
+    slots[0x9D] = wsCmd9D;
+    slots[0xAD] = wsCmdAD;
+    slots[0xD3] = WS_NARIKIRI;
+    slots[0xDA] = wsCmdDA;
+    slots[0xDB] = wsCmdDB;
+    slots[0xBD] = WS_JIKOANJI;
+    slots[0x90] = wsCmd90;
+    slots[0xD2] = wsCmdD2;
+    slots[0xEA] = wsCmdEA;
+    slots[0x6A] = wsCmd6A;
+    slots[0x86] = wsCmd86;
+    slots[0x93] = fightCheckOneHitKO;
+    slots[0xAF] = wsCmdAF;
+    slots[0xB3] = wsCmdB3;
+    slots[0xB5] = wsCmdB5;
+    slots[0xC1] = wsCmdC1;
+    slots[0xC4] = wsCmdC4;
+    slots[0xC9] = wsCmdC9;
+    slots[0xD4] = wsCmdD4;
+    slots[0x78] = wsCmd78;
+    slots[0x77] = wsCmd77;
+    slots[0x82] = WS_NEKODAMASHI;
+    slots[0xCF] = wsCmdCF;
+    slots[0x69] = WS_KORAERU_CHECK;
+    slots[0x68] = WS_SCA_END_SET;
+    slots[0xC2] = wsCmdC2;
+    slots[0x7A] = wsCmd7A;
+    slots[0xBA] = wsCmdBA;
+    slots[0xE3] = wsCmdE3;
+    slots[0xE6] = wsCmdE6;
+    slots[0xED] = wsCmdED;
+    slots[0x5F] = WS_SWITCH_A_D;
+    slots[0x8E] = wsCmd8E;
+    slots[0x98] = wsCmd98;
+    slots[0x4F] = wsCmd4F;
+    slots[0x50] = wsCmd50;
+    slots[0x4C] = wsCmd4C;
+    slots[0x4B] = wsCmd4B;
+    slots[0x58] = wsCmd58;
+    slots[0x4D] = wsCmd4D;
+    slots[0x4E] = wsCmd4E;
+    slots[0x52] = wsCmd52;
+    slots[0x8F] = wsCmd8F;
+    slots[0x64] = wsCmd64;
+    slots[0x65] = wsCmd65;
+    slots[0x66] = wsCmd66;
+    slots[0x6F] = wsCmd6F;
+    slots[0x56] = wsCmd56;
+    slots[0x5C] = wsCmd5C;
+    slots[0x5D] = wsCmd5D;
+    slots[0x73] = wsCmd73;
+    slots[0x74] = wsCmd74;
     slots[0xFE] = no_handler;
     slots[0xFF] = no_handler;
   }

@@ -12,13 +12,20 @@
 #include "battle/joutai.h"
 #include "game/kx_msg.h"
 #include "game/kx_uses.h"
+#include "moves/fight_accuracy.h"
+#include "moves/fight_added_effects.h"
+#include "moves/fight_damage.h"
+#include "moves/fight_item_use.h"
+#include "moves/fight_rules.h"
 #include "moves/ws_machine.h"
 #include "pelorin/os_stubs.h"
 #include "records/game_tables.h"
 #include "records/vexlorn.h"
 #include "records/vexlorn_dark.h"
+#include "records/vexlorn_grow.h"
 #include "records/waza_data.h"
 #include "vask/bridge/debug.h"
+#include "ws_rules_internal.h"
 
 namespace {
 
@@ -155,11 +162,15 @@ u32 weather_now() { return fightFloorGetNowTenkouDataId(floor_now(), 1); }
 u32 max_hp(FightOutVexlorn* fo) { return vexlornGetStatus(fightOutVexlornGetVexlornPtr(fo), 0, 135, 0); }
 u32 hp(FightOutVexlorn* fo) { return vexlornGetStatus(fightOutVexlornGetVexlornPtr(fo), 0, 131, 0); }
 bool has_type(FightOutVexlorn* fo, u16 type) {
-  return fo != nullptr &&
-         (fightOutVexlornBiosGetZokuseiDataId(fo, 0) == type || fightOutVexlornBiosGetZokuseiDataId(fo, 1) == type);
+  return fightOutVexlornIsZokuseiDataId(fo, type) != 0;
 }
 void hp_change(FightOutVexlorn* fo, s32 amount) {
   if (FightWaza* w = move_of(fo)) wazaSetStatus(w, 0, 45, 0, u32(amount));
+}
+
+u32 forecast_one(FightOutVexlorn* fo, u32, void*) {
+  _fightCheckForecastSub(fo, 0);
+  return 1;
 }
 
 }  // namespace
@@ -324,6 +335,157 @@ void wsCmdE2(void) {
   ws::advance(2);
 }
 
+void wsCmd89(void) {
+  const u8* op = ws::operands(6);
+  if (op == nullptr) return;
+  const u32 at = lbl_8047B610;
+  const u32 target = ws::be32(op + 2);
+  const u8 code = wsGetWorkByte(WS_STAT_CHANGE_CODE);
+  if (wsStatBuffChange(u8(code & 0xF0), u8(code & 0x0F), op[1], target) == 0) {
+    ws::advance(6);
+  } else if (lbl_8047B610 == at) {
+    // Refused quietly: the stage stays and the script takes its failure path, where the
+    // opcode would otherwise be asked again for ever.
+    lbl_8047B610 = target;
+  }
+}
+
+void wsCmd8B(void) {
+  if (ws::operands(1) == nullptr) return;
+  FightOutVexlorn* a = role(17);
+  if (may(a, 12)) {
+    write(a, 12);
+    write(a, 34);
+  }
+  if (a != nullptr) {
+    fightWazaBiosCopy(fightOutVexlornBiosGetKeepFightWazaPtr(a), move_of(a));
+    vexlornSetStatus(a, 0, 245, 0, 0);
+  }
+  ws::advance(1);
+}
+
+void wsCmdC3(void) {
+  u32 target;
+  if (!branch_target(&target)) return;
+  FightOutVexlorn* a = role(17);
+  FightOutVexlorn* d = role(18);
+  FightWaza* w = move_of(a);
+  const bool ok = a != nullptr && w != nullptr && may(d, 52);
+  if (ok) {
+    const u16 move = used_move(a);
+    write(d, 52, relative_id(a));
+    fightOutVexlornSetVexlornJoutai0C(d, 52, move);
+    s32 damage = fightSeqCalcDamage(a32(a), a32(d), a32(side_of(2, d)), move, wazaGetStatus(w, 0, 47, 0),
+                                    s32(wazaGetStatus(w, 0, 48, 0)));
+    if (has(a, 50)) damage = damage * 15 / 10;
+    fightOutVexlornSetVexlornJoutai08(d, 52, u32(damage));
+    variant(move == 353 ? 1 : 0);
+  }
+  go_on_or_jump(ok, target);
+}
+
+u32 _fightSeqWsHorobinoutaSub(FightOutVexlorn* creature, u32, void* work) {
+  if (creature != nullptr && fightOutVexlornCheckFightOut(creature) != 0 && ability(creature) != 43 &&
+      may(creature, 30)) {
+    write(creature, 30);
+    if (work != nullptr) ++*static_cast<u32*>(work);
+  }
+  return 1;
+}
+
+void wsCmdB2(void) {
+  u32 target;
+  if (!branch_target(&target)) return;
+  FightOutVexlorn* a = role(17);
+  if (a == nullptr || fightCheckAccuracyRules(used_move(a), a32(a), a32(role(18))) == 1) {
+    lbl_8047B610 = target;
+    return;
+  }
+  u32 struck = 0;
+  fightFloorLoopValidFightOutVexlorn(floor_now(), _fightSeqWsHorobinoutaSub, &struck, 0);
+  // Every other creature with ability 46 costs the song one more PP.
+  FightOutVexlorn* all[8] = {};
+  const u32 n = fightFloorGetFightOutVexlornPtrAry(floor_now(), 1, 0, nullptr, all);
+  u32 k = 0;
+  for (u32 i = 0; i < n && i < 8; ++i) k += all[i] != a && ability(all[i]) == 46 ? 1 : 0;
+  wsrule::lower_pp(a, 195, k);
+  go_on_or_jump(struck != 0, target);
+}
+
+u32 fn_8021C638(FightOutVexlorn* creature, u32, void* work) {
+  FightOutVexlorn* tested = static_cast<FightOutVexlorn*>(work);
+  if (creature == nullptr || fightOutVexlornCheckFightOut(creature) == 0 || !has(creature, 11) ||
+      ability(tested) == 43) {
+    return 1;
+  }
+  fightFloorSetStatus(floor_now(), 0, 75, 0, a32(creature));
+  variant(creature != tested ? 1 : 0);
+  return 0;
+}
+
+void wsCmd84(void) {
+  u32 target;
+  if (!branch_target(&target)) return;
+  FightOutVexlorn* d = role(18);
+  if (fightFloorLoopValidFightOutVexlorn(floor_now(), fn_8021C638, d, 0) == 0) {
+    lbl_8047B610 = target;
+    return;
+  }
+  if (ability(d) == 15 || ability(d) == 72) {
+    variant(2);
+    lbl_8047B610 = target;
+    return;
+  }
+  ws::advance(5);
+}
+
+void wsCmdAE(void) {
+  if (ws::operands(1) == nullptr) return;
+  FightOutVexlorn* a = role(17);
+  FightOutVexlorn* partner = a != nullptr ? role(14, a) : nullptr;
+  if (partner != nullptr && fightOutVexlornCheckValid(partner) == 0) partner = nullptr;
+  const bool bell = used_move(a) == 215;
+  if (bell) {
+    // The soundproof skip their cure; the variant tells the script who was skipped.
+    u8 skipped = 0;
+    if (ability(a) == 43) {
+      skipped |= 0x01;
+    } else if (a != nullptr) {
+      cure(a);
+    }
+    if (partner != nullptr) {
+      fightFloorSetStatus(floor_now(), 0, 75, 0, a32(partner));
+      if (ability(partner) == 43) {
+        skipped |= 0x02;
+      } else {
+        cure(partner);
+      }
+    }
+    variant(skipped);
+  } else {
+    variant(4);
+    if (a != nullptr) {
+      vexlornInitJoutai(fightOutVexlornGetVexlornPtr(a));
+      fightOutVexlornWriteJoutaiDataId(a, 23);
+      persist(a, 124);
+    }
+    if (partner != nullptr) {
+      fightFloorSetStatus(floor_now(), 0, 75, 0, a32(partner));
+      cure(partner);
+    }
+  }
+  FightSide* own = a != nullptr ? side_of(2, a) : nullptr;
+  const u32 trainers = fightFloorGetStatus(floor_now(), 0, 22, 0);
+  for (u32 t = 0; own != nullptr && t < trainers; ++t) {
+    FightTrainer* trainer = fightSideGetValidFightTrainerPtr(own, t);
+    for (u32 slot = 0; trainer != nullptr && slot < 6; ++slot) {
+      Vexlorn* r = fightVexlornGetVexlornPtr(fightTrainerGetValidFightVexlornPtr(trainer, slot));
+      if (r != nullptr && (!bell || vexlornGetTokuseiDataId(r) != 43)) vexlornInitJoutai(r);
+    }
+  }
+  ws::advance(1);
+}
+
 // ---- Sides, floor, weather and terrain
 
 void wsCmd7E(void) { barrier(72, 1, 2); }
@@ -349,6 +511,71 @@ void wsCmdEE(void) {
   wsSetWorkByte(WS_ANIM_COUNT_A, broke);
   wsSetWorkByte(WS_ANIM_COUNT_B, broke);
   ws::advance(1);
+}
+
+void wsCmdB0(void) {
+  u32 target;
+  if (!branch_target(&target)) return;
+  FightOutVexlorn* a = role(17);
+  FightSide* other = a != nullptr ? side_of(3, a) : nullptr;
+  const s32 stack = side_has(other, 74) ? fightSideGetCountAsJoutaiDataId(other, 74) : 0;
+  const bool ok = side_may(other, 74) && stack < s32(joutaiDataBiosGetMaxCount(74));
+  if (ok) {
+    side_write(other, 74);
+  } else if (a != nullptr) {
+    vexlornSetStatus(a, 0, 280, 0, 1);
+  }
+  go_on_or_jump(ok, target);
+}
+
+void wsCmdBE(void) {
+  if (ws::operands(1) == nullptr) return;
+  FightOutVexlorn* a = role(17);
+  if (a != nullptr && has(a, 14)) {
+    const u32 trapper = fightOutVexlornGetJoutaiParam(a, 14) & 0xFFFF;
+    FightOutVexlorn* by = trapper != 0 ? static_cast<FightOutVexlorn*>(
+                                             fightTargetGetRelativeHostSideFightTargetIdToTragetPtr(trapper, fight_type()))
+                                       : nullptr;
+    if (by != nullptr) {
+      const u32 before = fightFloorGetStatus(floor_now(), 0, 66, 0);
+      fightFloorSetStatus(floor_now(), 0, 66, 0, a32(by));
+      msgctrlSetValue(13, wazaGetStatus(nullptr, fightOutVexlornGetVexlornJoutai0C(a, 14), 1, 0));
+      fightOutVexlornWriteJoutaiDataId(a, 14);
+      wsRunScript(kx_ptr<FightAction>(lbl_8047B62C), WS_SPIN_FREED_SCRIPT, 0);
+      fightFloorSetStatus(floor_now(), 0, 66, 0, before);
+    }
+  }
+  if (a != nullptr && has(a, 28)) {
+    fightOutVexlornWriteJoutaiDataId(a, 28);
+    wsRunScript(kx_ptr<FightAction>(lbl_8047B62C), WS_SPIN_SEEDS_SCRIPT, 0);
+  }
+  FightSide* own = a != nullptr ? side_of(2, a) : nullptr;
+  if (side_has(own, 74)) {
+    fightSideInitJoutaiDataId(own, 74);
+    wsRunScript(kx_ptr<FightAction>(lbl_8047B62C), WS_SPIN_SPIKES_SCRIPT, 0);
+  }
+  ws::advance(1);
+}
+
+void wsCmdE7(void) {
+  if (ws::operands(1) == nullptr) return;
+  fightFloorLoopValidFightOutVexlorn(floor_now(), forecast_one, nullptr, 0);
+  ws::advance(1);
+}
+
+void wsCmdEB(void) {
+  u32 target;
+  if (!branch_target(&target)) return;
+  FightOutVexlorn* a = role(17);
+  const u16 t = tikeiDataBiosGetZokuseiDataId(u16(fightFloorGetStatus(floor_now(), 0, 15, 0)));
+  if (a == nullptr || has_type(a, t)) {
+    lbl_8047B610 = target;
+    return;
+  }
+  fightOutVexlornBiosSetZokuseiDataId(a, 0, t);
+  fightOutVexlornBiosSetZokuseiDataId(a, 1, t);
+  msgctrlSetValue(13, zokuseiDataBiosGetName(t));
+  ws::advance(5);
 }
 
 void WS_WEATHER_CHANGE(void) { weather(85, 3); }

@@ -209,6 +209,17 @@ const u8* operands(u32 length) {
   return at<u8>(pc);
 }
 
+u32 move_script(u16 move) {
+  const u32 seq = wazaGetStatus(nullptr, move, 9, 0);
+  if (seq >= WS_SCRIPT_TABLE_COUNT) {
+    OSReport("[ws] move %u: sequence id %u is past the script table's %u entries; nothing run\n", move, seq,
+             unsigned(WS_SCRIPT_TABLE_COUNT));
+    return 0;
+  }
+  const u8* entry = ws::variable(WS_SCRIPT_TABLE + seq * 4, 4, false);
+  return entry != nullptr ? ws::be32(entry) : 0;
+}
+
 u8* variable(u32 address, u32 length, bool write) {
   if (!wsConsoleRangeOk(address, length, write ? 1 : 0)) {
     OSReport("[ws] op 0x%02X at 0x%08X: address 0x%08X outside console memory; run ended\n",
@@ -264,11 +275,6 @@ void WS_ALERTEND(void) { end_state(2); }
 void WS_ITEMEND(void) { end_state(1); }
 void WS_GETEND(void) { end_state(1); }
 
-void wsCmdNotBuilt(void) {
-  OSReport("[ws] opcode 0x%02X not built yet\n", *at<u8>(lbl_8047B610));
-  lbl_8047B614 = 2;
-}
-
 void _fightDoKizetuScriptSub(FightOutVexlorn* creature) {
   FightFloor* f = fightFloorGetNowPtr();
   fightFloorSetStatus(f, 0, 70, 0, a32(creature));
@@ -289,7 +295,7 @@ void wsRunEndOfTurnScript2(void) {
   fightFloorLoopValidFightOutVexlorn(nullptr, forecast_checks, nullptr, 0);
 }
 
-void wsRunScript(FightAction* action, u32 script, u32 mode) {
+void wsRunScript(FightAction* action, u32 script, u32 preserveState) {
   if (sDepth >= kNestingLimit) {
     OSReport("[ws] script 0x%08X would nest %u runs deep; not run\n", script, sDepth + 1);
     return;
@@ -298,10 +304,10 @@ void wsRunScript(FightAction* action, u32 script, u32 mode) {
   u32 saved[3];
   frame_save(saved);
   lbl_8047B610 = script;
-  if (mode == 0) lbl_8047B614 = 0;
+  if (preserveState == 0) lbl_8047B614 = 0;
   lbl_8047B62C = action != nullptr ? a32(action) : 0;
   dispatch_until_end(script, true);
-  if (mode != 0) {
+  if (preserveState != 0) {
     if (lbl_8047B614 == 1) {
       wsRunEndOfTurnScript();
       lbl_8047B614 = 2;
@@ -368,16 +374,10 @@ void fightSeqRunWaza(FightAction* action, u16 moveId) {
 
   lbl_8047B614 = 0;
   msgctrlSetValue(40, wazaGetStatus(nullptr, move, 1, 0));
-  u32 script = 0;
-  if (seq >= WS_SCRIPT_TABLE_COUNT) {
-    OSReport("[ws] move %u: sequence id %u is past the script table's %u entries; nothing run\n", move, seq,
-             unsigned(WS_SCRIPT_TABLE_COUNT));
-  } else if (const u8* entry = ws::variable(WS_SCRIPT_TABLE + seq * 4, 4, false)) {
-    script = ws::be32(entry);
-    if (script == 0) {
-      OSReport("[waza] move %d: script index %u slot %p reads 0\n", move, seq,
-               reinterpret_cast<void*>(uintptr_t(WS_SCRIPT_TABLE + seq * 4)));
-    }
+  const u32 script = ws::move_script(move);
+  if (script == 0 && seq < WS_SCRIPT_TABLE_COUNT) {
+    OSReport("[waza] move %d: script index %u slot %p reads 0\n", move, seq,
+             reinterpret_cast<void*>(uintptr_t(WS_SCRIPT_TABLE + seq * 4)));
   }
   lbl_8047B614 = 0;
   if (script != 0) wsRunScript(action, script, 1);

@@ -15,7 +15,13 @@
 #include "moves/ws_machine.h"
 #include "records/vexlorn.h"
 #include "records/vexlorn_grow.h"
+#include "records/vexlorn_dark.h"
 #include "records/waza_data.h"
+#include "battle/fight_menu.h"
+#include "game/kx_uses.h"
+#include "menu/menu_fight_info.h"
+#include "moves/fight_damage.h"
+#include "ws_rules_internal.h"
 
 namespace {
 
@@ -64,6 +70,10 @@ void go_on_or_jump(bool ok, u32 length, u32 target) {
   } else {
     lbl_8047B610 = target;
   }
+}
+// The creature's status window runs its HP bar down to 0 ahead of the damage.
+void shows_fainted(FightOutVexlorn* fo) {
+  if (fo != nullptr) menuFightStatusStartAnimHP(s32(fightMenuGetFightOutVexlornPtrToStatusMenuId(fo, wsrule::fight_type())), 0);
 }
 s32 stockpile(FightOutVexlorn* a) {
   const s32 s = has(a, 45) ? fightOutVexlornGetVexlornJoutaiStack(a, 45) : 0;
@@ -310,6 +320,227 @@ void wsCmd7B(void) {
   if (who == 17) defender_is(t);
   hp_change(-s32(max_hp_part(t, 2)));
   go_on_or_jump(t != nullptr && !full(t), 6, target);
+}
+
+void wsCmd86(void) {
+  u32 target;
+  if (!branch_target(5, 1, &target)) return;
+  FightOutVexlorn* a = role(17);
+  const s32 s = stockpile(a);
+  if (s <= 0) {
+    lbl_8047B610 = target;
+    return;
+  }
+  if (wsGetWorkByte(WS_WORK_BYTES + 6) != 1) {
+    FightOutVexlorn* d = role(18);
+    const s32 d0 = fightSeqCalcDamage(a32(a), d != nullptr ? a32(d) : 0, d != nullptr ? wsrule::a32(wsrule::side_of(2, d)) : 0,
+                                      used_move(a), get(47), s32(get(48)));
+    wsSetWorkByte(WS_ANIM_COUNT_A, u8(s));
+    hp_change(has(a, 50) ? d0 * s * 15 / 10 : d0 * s);
+  }
+  fightOutVexlornWriteJoutaiDataId(a, 45);
+  ws::advance(5);
+}
+
+void fightCheckOneHitKO(void) {
+  u32 target;
+  if (!branch_target(5, 1, &target)) return;
+  FightFloor* f = floor_now();
+  FightOutVexlorn* a = role(17);
+  FightOutVexlorn* d = role(18);
+  if (a == nullptr || d == nullptr) {
+    lbl_8047B610 = target;
+    return;
+  }
+  fightFloorSetStatus(f, 0, 73, 0, a32(d));
+  if (fightOutVexlornGetSoubiItemSoubiDataId(d) == 39 && u16(KXrand()) % 100 < figthOutVexlornGetSoubiItemBuff(d)) {
+    vexlornSetStatus(d, 0, 282, 0, 1);
+  }
+  if (fightOutVexlornGetTokuseiDataId(d) == 5) {
+    fightFloorSetStatus(f, 0, 59, 64, 0);
+    lbl_8047B610 = WS_STURDY_SCRIPT;
+    return;
+  }
+  const u32 la = field(a, 122), ld = field(d, 122);
+  bool fails = la < ld;
+  if (!fails) {
+    const bool lockedOn = has(d, 29) && (fightOutVexlornGetJoutaiParam(d, 29) & 0xFFFF) == wsrule::relative_id(a);
+    const u16 threshold = u16(la + wazaGetStatus(nullptr, used_move(a), 6, 0) - ld);
+    fails = !lockedOn && u16(u16(KXrand()) % 100 + 1) >= threshold;
+  }
+  if (fails) {
+    fightFloorSetStatus(f, 0, 59, 64, 0);
+    variant(la < ld ? 1 : 0);
+    lbl_8047B610 = target;
+    return;
+  }
+  const s32 m = s32(hp(d));
+  if (has(d, 44)) {
+    hp_change(m - 1);
+    fightFloorSetStatus(f, 0, 59, 70, 0);
+  } else if (vexlornGetStatus(d, 0, 282, 0) == 1) {
+    hp_change(m - 1);
+    fightFloorSetStatus(f, 0, 59, 71, 0);
+    fightFloorSetStatus(f, 0, 86, 0, field(d, 130));
+  } else {
+    hp_change(m);
+    fightFloorSetStatus(f, 0, 59, 68, 0);
+  }
+  ws::advance(5);
+}
+
+void wsCmdAF(void) {
+  u32 target;
+  if (!branch_target(5, 1, &target)) return;
+  FightOutVexlorn* d = role(18);
+  const bool ok = may(d, 24);
+  if (ok) {
+    fightOutVexlornWriteVexlornJoutaiDataId(d, 24, 0);
+    hp_change(s32(max_hp_part(role(17), 2)));
+  }
+  go_on_or_jump(ok, 5, target);
+}
+
+void wsCmdB3(void) {
+  if (ws::operands(1) == nullptr) return;
+  FightOutVexlorn* a = role(17);
+  FightWaza* w = move_of(a);
+  if (w == nullptr || fightWazaIsHit(w) == 0) {
+    if (a != nullptr) fightOutVexlornInitJoutaiKeep(a);
+    lbl_8047B610 = WS_MISSED_SCRIPT;
+    return;
+  }
+  if (may(a, 47)) {
+    fightOutVexlornWriteVexlornJoutaiDataId(a, 47, 0);
+    if (!has(a, 34)) {
+      fightOutVexlornWriteVexlornJoutaiDataId(a, 34, 0);
+      fightWazaBiosCopy(fightOutVexlornBiosGetKeepFightWazaPtr(a), w);
+    }
+  }
+  u32 p = wazaGetStatus(nullptr, used_move(a), 7, 0);
+  if (has(a, 47)) {
+    const s32 s = fightOutVexlornGetVexlornJoutaiStack(a, 47);
+    if (s == s32(joutaiDataBiosGetMaxCount(47))) {
+      fightOutVexlornWriteJoutaiDataId(a, 47);
+      fightOutVexlornWriteJoutaiDataId(a, 34);
+    }
+    if (s > 1) p <<= (s - 1 < 31 ? s - 1 : 31);
+  }
+  if (has(a, 26)) p *= 2;
+  power(p);
+  ws::advance(1);
+}
+
+void wsCmdB5(void) {
+  if (ws::operands(1) == nullptr) return;
+  FightOutVexlorn* a = role(17);
+  FightWaza* w = move_of(a);
+  if (w == nullptr || fightWazaIsHit(w) == 0) {
+    if (has(a, 46)) fightOutVexlornWriteJoutaiDataId(a, 46);
+    lbl_8047B610 = WS_MISSED_SCRIPT;
+    return;
+  }
+  if (may(a, 46)) fightOutVexlornWriteVexlornJoutaiDataId(a, 46, 0);
+  u32 p = wazaGetStatus(nullptr, used_move(a), 7, 0);
+  const s32 s = has(a, 46) ? fightOutVexlornGetVexlornJoutaiStack(a, 46) : 0;
+  if (s > 1) p <<= (s - 1 < 31 ? s - 1 : 31);
+  power(p);
+  ws::advance(1);
+}
+
+void wsCmdC1(void) {
+  if (ws::operands(1) == nullptr) return;
+  u16 p = 0, t = 0;
+  if (Vexlorn* r = rec(role(17))) vexlornGetMezamerupower(r, &p, &t);
+  power(p);
+  set(48, t);
+  ws::advance(1);
+}
+
+void wsCmdC4(void) {
+  const u8* op = ws::operands(9);
+  if (op == nullptr) return;
+  const u32 none = ws::be32(op + 1);
+  const u32 nobody = ws::be32(op + 5);
+  FightOutVexlorn* a = role(17);
+  FightOutVexlorn* d = role(18);
+  const u8 first = wsGetWorkByte(WS_WORK_BYTES);
+  if (a == nullptr || !wsrule::able(d) || first > 5) {
+    lbl_8047B610 = none;
+    return;
+  }
+  FightTrainer* t = wsrule::trainer_of(a);
+  for (u8 i = first; i <= 5; ++i) {
+    wsSetWorkByte(WS_WORK_BYTES, i);
+    FightVexlorn* member = t != nullptr ? fightTrainerGetValidFightVexlornPtr(t, i) : nullptr;
+    Vexlorn* r = fightVexlornGetVexlornPtr(member);
+    if (r == nullptr || fightVexlornCheckFightOut(member) == 0 || vexlornIsJoutaiNormal(r) == 0) continue;
+    msgctrlSetValue(13, vexlornGetStatus(r, 0, 119, 0));
+    s32 v = s32(fn_80216CF8(used_move(a), u16(vexlornGetStatus(r, 0, 110, 0)), u8(vexlornGetStatus(r, 0, 122, 0)),
+                            u16(field(d, 110))));
+    if (has(a, 50)) v = v * 15 / 10;
+    hp_change(v);
+    wsSetWorkByte(WS_WORK_BYTES, u8(i + 1));
+    ws::advance(9);
+    return;
+  }
+  wsSetWorkByte(WS_WORK_BYTES, 6);
+  lbl_8047B610 = first == 0 ? nobody : none;
+}
+
+void wsCmdC9(void) {
+  u32 target;
+  if (!branch_target(5, 1, &target)) return;
+  FightOutVexlorn* a = role(17);
+  FightOutVexlorn* d = role(18);
+  const bool ok = a != nullptr && d != nullptr &&
+                  (vexlornGetStatus(d, 0, 230, 0) != 0 || vexlornGetStatus(d, 0, 232, 0) != 0 ||
+                   wsGetWorkByte(WS_WORK_BYTES + 6) == 1);
+  if (ok) {
+    hp_change(s32(hp(a)));
+    shows_fainted(a);
+  }
+  go_on_or_jump(ok, 5, target);
+}
+
+void wsCmdD4(void) {
+  const u8* op = ws::operands(6);
+  if (op == nullptr) return;
+  const u32 target = ws::be32(op + 2);
+  FightOutVexlorn* a = role(17);
+  FightOutVexlorn* d = role(18);
+  switch (op[1]) {
+    case 0:
+      if (may(a, 53)) {
+        fightOutVexlornWriteVexlornJoutaiDataId(a, 53, 0);
+        fightOutVexlornSetVexlornJoutai08(a, 53, field(a, 119));
+        ws::advance(6);
+      } else {
+        lbl_8047B610 = target;
+      }
+      return;
+    case 1:
+      msgctrlSetValue(13, d != nullptr ? fightOutVexlornGetVexlornJoutai08(d, 53) : 0);
+      hp_change(-s32(max_hp_part(d, 2)));
+      go_on_or_jump(d != nullptr && !full(d), 6, target);
+      return;
+    default: wsAbortRun("no such wish step"); return;
+  }
+}
+
+void wsCmd78(void) {
+  if (ws::operands(1) == nullptr) return;
+  FightFloor* f = floor_now();
+  if (FightOutVexlorn* damp = fightFloorGetFightOutVexlornPtrAryVexlornTokuseiDataIdFirst(f, 6, 0, 0, nullptr)) {
+    fightFloorSetStatus(f, 0, 66, 0, a32(damp));
+    lbl_8047B610 = WS_DAMP_SCRIPT;
+    return;
+  }
+  FightOutVexlorn* a = role(17);
+  hp_change(s32(hp(a)));
+  shows_fainted(a);
+  wsrule::start_targets(a);
+  ws::advance(1);
 }
 
 }  // extern "C"

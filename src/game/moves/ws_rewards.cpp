@@ -1,10 +1,13 @@
 // Level-up, reward, message, sound and inert opcodes.
 #include "moves/ws_rewards.h"
 
+#include "battle/fight_capture_services.h"
+#include "battle/fight_data.h"
 #include "battle/fight_floor.h"
 #include "battle/fight_menu.h"
 #include "battle/fight_records.h"
 #include "battle/fight_vexlorn.h"
+#include "battle/fight_vexlorn_bios.h"
 #include "battle/fight_vexlorn_services.h"
 #include "game/kx_msg.h"
 #include "game/kx_sound.h"
@@ -16,6 +19,7 @@
 #include "records/vexlorn_data.h"
 #include "records/vexlorn_grow.h"
 #include "records/waza_data.h"
+#include "field/field_natives.h"
 
 extern "C" {
 u32 lbl_8047B64C = 0;
@@ -42,9 +46,92 @@ void skip(u32 length) {
 // The operands of an opcode whose length is `length`, or null after ending the run.
 const u8* take(u32 length) { return ws::operands(length); }
 
+// The highest level among the trainer's valid party creatures (with `joinedOnly` only those
+// that joined the party in this battle); 0 without a trainer.
+u32 best_level(FightTrainer* t, bool joinedOnly) {
+  u32 best = 0;
+  for (u32 i = 0; t != nullptr && i < 6; ++i) {
+    FightVexlorn* bc = fightTrainerGetValidFightVexlornPtr(t, i);
+    if (bc == nullptr || (joinedOnly && fightVexlornBiosGetCatchEntryFlag(bc) != 1)) continue;
+    const u32 level = figthVexlornGetLevel(bc);
+    if (level > best) best = level;
+  }
+  return best;
+}
+
+// The message variant for the hero's creature: by the highest damage rate it dealt to its
+// remembered opponents (0x74), by the lowest remaining HP of the opponents out (0x73).
+u8 damage_variant(FightOutVexlorn* c) {
+  const s32 r = fightFloorGetEnemyFightSideManyDamageHpRate(nullptr, c);
+  return r == 0 ? 0 : (r >= 70 ? 3 : (r >= 30 ? 2 : 1));
+}
+u8 remaining_hp_variant(FightOutVexlorn* c) {
+  const s32 r = fightFloorGetEnemyFightSideLittleNokoriHpRate(nullptr, c);
+  return r < 0 || r > 69 ? 0 : (r < 10 ? 3 : (r < 40 ? 2 : 1));
+}
+
+// Names the creature of the target operand and its trainer in message values, then sets
+// the message variant: 5 for another trainer's creature without a class prefix or in a
+// fight of kind 16, 4 for another's with one, the hero's by `hero_variant`.
+void name_with_variant(u8 (*hero_variant)(FightOutVexlorn*)) {
+  const u8* op = take(2);
+  if (op == nullptr) return;
+  FightOutVexlorn* c = role(op[1]);
+  FightTrainer* t = c != nullptr ? fightFloorGetFightOutVexlornPtrToFightTrainerPtr(floor_now(), c) : nullptr;
+  const u32 name = nickname(c != nullptr ? fightOutVexlornGetVexlornPtr(c) : nullptr);
+  msgctrlSetValue(22, name);
+  msgctrlSetValue(13, name);
+  const u32 prefix = fightTrainerGetKindPrefixName(t);
+  msgctrlSetValue(34, prefix);
+  msgctrlSetValue(35, fightTrainerGetNamePtr(t));
+  msgctrlSetValue(37, fightTrainerGetNamePtr(t));
+  const bool hero = c != nullptr && fightOutVexlornIsTsHeroFightOutVexlorn(c) != 0;
+  u8 variant = hero ? hero_variant(c) : 4;
+  if ((!hero && prefix == 0) || fn_801F18DC(nullptr) != 0) variant = 5;
+  wsSetWorkByte(WS_WORK_BYTES + 5, variant);
+  ws::advance(2);
+}
+
 }  // namespace
 
 extern "C" {
+
+void wsCmd5D(void) {
+  const u8* op = take(5);
+  if (op == nullptr) return;
+  const u32 jump = ws::be32(op + 1);
+  FightFloor* f = floor_now();
+  FightTrainer* h = fightFloorGetTsHeroFightTrainerPtr(f);
+  void* hero = h != nullptr ? kx_ptr<void>(fightTrainerGetStatus(h, 0, 68, 0)) : nullptr;
+  if (fightFloorGetStatus(f, 0, 37, 0) != 1 || hero == nullptr) {
+    lbl_8047B610 = jump;
+    return;
+  }
+  FightTrainer* o = static_cast<FightTrainer*>(fightTargetGetPtrAsNowFightType(9, h));
+  const u32 k = o != nullptr ? fightTrainerKindDataBiosGetSyoukinBairitu(
+                                   fightTrainerKindDataBiosGetPtr(fightTrainerDataBiosGetKindDataId(
+                                       fightTrainerDataBiosGetPtr(u16(fightTrainerGetStatus(o, 0, 67, 0))))))
+                             : 0;
+  const u32 mine = best_level(h, true);
+  u32 best = best_level(o, false);
+  if (mine > best) best = mine;
+  const bool pool = fightFloorGetStatus(f, 0, 38, 0) == 1;
+  const u32 times = pool ? 4 : (fightFloorGetStatus(f, 0, 24, 0) < 2 ? 1 : 2);
+  const s32 amount = s32(k * u8(fightTrainerGetStatus(h, 0, 72, 0)) * best * times);
+  if (pool) {
+    scriptAddPremium(amount);
+    lbl_8047B610 = jump;
+    return;
+  }
+  heroAddVexldoru(hero, amount);
+  msgctrlSetValue(47, u32(amount));
+  msgctrlSetValue(75, u32(amount));
+  msgctrlSetValue(19, u32(heroBiosGetVexldoru(hero)));
+  ws::advance(5);
+}
+
+void wsCmd74(void) { name_with_variant(damage_variant); }
+void wsCmd73(void) { name_with_variant(remaining_hp_variant); }
 
 void WS_WAZAOBOE_CHECK(void) {
   const u8* op = take(10);

@@ -266,9 +266,9 @@ void build(WazaEffect* o, WazaSequence* s, u32 shot, bool reverse, s32 shift) {
     }
     KXmodelGetRotation(model, &rot);
   }
-  const cam::Params p = cam::params(bound, rot.y, o->sizeClass, shot);
-  const s32 motion = cam::select_motion(d, o->id, s != nullptr, s != nullptr ? s->flags : 0,
-                                        wazaSequenceCameraLastMotion);
+  const cam::Params p = cam::_wazaSequenceCameraCalculateParams(bound, rot.y, o->sizeClass, shot);
+  const s32 motion = cam::_wazaSequenceCameraSelectMotion(d, o->id, s != nullptr, s != nullptr ? s->flags : 0,
+                                                         wazaSequenceCameraLastMotion);
   if (battle_log_on()) {
     s32 opt[4];
     options(s, opt);
@@ -301,7 +301,7 @@ void build(WazaEffect* o, WazaSequence* s, u32 shot, bool reverse, s32 shift) {
     const s32 slot = o->motionPhase;
     pattern = cam::read_pattern(wazaSequenceCameraGetPattern(slot != 8 && slot != 9 ? 1 : 0, shot), 0);
   }
-  const cam::FovPlan plan = cam::plan_fov(d, p, l, motion, m, pattern, shot, shift);
+  const cam::FovPlan plan = cam::_wazaSequenceCameraDoFOV(d, p, l, motion, m, pattern, shot, shift);
   for (s32 k = 0; k < 2; ++k)
     lbl_804673D4[k] = CameraFovKey{plan.key[k].start, plan.key[k].end, plan.key[k].start_frame, plan.key[k].end_frame};
   lbl_8047B3E8 = plan.counter;

@@ -24,7 +24,7 @@ float distance_factor(int32_t c) {
   }
 }
 
-Params params(const Bound& b, float yaw, int32_t c, uint32_t f) {
+Params _wazaSequenceCameraCalculateParams(const Bound& b, float yaw, int32_t c, uint32_t f) {
   Params p;
   float size_factor = 1.2f;
   switch (c) {
@@ -97,7 +97,8 @@ Params params(const Bound& b, float yaw, int32_t c, uint32_t f) {
   return p;
 }
 
-int32_t select_motion(const Draws& d, uint32_t model_number, bool has_sequence, uint32_t sf, int32_t last) {
+int32_t _wazaSequenceCameraSelectMotion(const Draws& d, uint32_t model_number, bool has_sequence, uint32_t sf,
+                                        int32_t last) {
   if (model_number == 314) return 4;
   static constexpr int32_t kOrder[4] = {3, 0, 1, 2};
   static constexpr uint32_t kFlag[4] = {0x8, 0x10, 0x20, 0x40};
@@ -150,7 +151,7 @@ int32_t pattern_row(const Draws& d, bool short_table, const float* weights, uint
   return int32_t(d.below(d.context, uint32_t(rows)));
 }
 
-int32_t select_duration(const Draws& d, uint32_t mode, const float t[3], int32_t span) {
+int32_t _wazaSequenceCameraSelectDuration(const Draws& d, uint32_t mode, const float t[3], int32_t span) {
   if (mode == 0 || mode > 15) return span;
   static constexpr int32_t kTicks[3] = {12, 20, 45};
   int32_t choices[4];
@@ -226,8 +227,8 @@ int32_t shifted(int32_t v, int32_t shift) { return int32_t(uint32_t(v) << (shift
 
 }  // namespace
 
-FovPlan plan_fov(const Draws& d, const Params& p, const Lengths& l, int32_t motion, const vask::wzx::Motion& m,
-                 const Pattern& pattern, uint32_t f, int32_t shift) {
+FovPlan _wazaSequenceCameraDoFOV(const Draws& d, const Params& p, const Lengths& l, int32_t motion,
+                                 const vask::wzx::Motion& m, const Pattern& pattern, uint32_t f, int32_t shift) {
   FovPlan plan;
   const int32_t k0 = shifted(m.values[0], shift);
   Band band;
@@ -251,7 +252,7 @@ FovPlan plan_fov(const Draws& d, const Params& p, const Lengths& l, int32_t moti
     band = mix_band(g.mix, false, band);
     const float next = fov(p, s == 0 ? l.middle : l.far, band, d.r());
     const int32_t span = to - from;
-    const int32_t length = select_duration(d, g.mode, g.thresholds, span);
+    const int32_t length = _wazaSequenceCameraSelectDuration(d, g.mode, g.thresholds, span);
     const int32_t start = g.anchor == 2 ? to - length : from;
     key = {value, next, shifted(start, shift), shifted(start + length, shift)};
     value = next;

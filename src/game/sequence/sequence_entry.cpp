@@ -50,8 +50,11 @@ WazaSequenceNode* linked_model(WazaSequenceNode* n) {
   return l->kind == 2 && l->model != 0 ? l : nullptr;
 }
 
-// The part an entry attaches to, or null; the caller frees it.
-void* attach_part(WazaSequenceNode* n) {
+}  // namespace
+
+extern "C" {
+
+void* wazaSequenceEntryGetAttachPart(WazaSequenceNode* n) {
   WazaEffect* o = owner_of(sequence_of(n));
   if (n->flags & kAttachLinked) {
     WazaSequenceNode* l = linked_model(n);
@@ -76,6 +79,10 @@ void* attach_part(WazaSequenceNode* n) {
   return KXmodelGetPart(model, joint);
 }
 
+}  // extern "C"
+
+namespace {
+
 // The base transform: the owner's model, or the linked model entry's when the entry
 // attaches to it and it started no later.
 void* base_model(WazaSequenceNode* n) {
@@ -97,7 +104,11 @@ void bound_centre(void* model, KXvec& c) {
           (b->centerStart.z + b->centerEnd.z) * 0.5f);
 }
 
-bool model_start(WazaSequenceNode* n) {
+}  // namespace
+
+extern "C" {
+
+u8 _wazaSequenceModelEntryStart(WazaSequenceNode* n) {
   void* model = at<void>(n->model);
   if (model == nullptr) return false;
   WazaSequence* s = sequence_of(n);
@@ -143,7 +154,7 @@ bool model_start(WazaSequenceNode* n) {
     }
     if (joint != nullptr) KXpartFree(joint);
   } else if (mode != 0) {
-    if (void* part = attach_part(n)) {
+    if (void* part = wazaSequenceEntryGetAttachPart(n)) {
       KXmodelAttachToKXpart(model, part, mode, (n->flags & kLinkOption) ? 1 : 0, 0);
       n->attached = 1;
       KXpartFree(part);
@@ -196,7 +207,7 @@ bool model_start(WazaSequenceNode* n) {
   return true;
 }
 
-bool particle_start(WazaSequenceNode* n) {
+u8 _wazaSequenceParticleEntryStart(WazaSequenceNode* n) {
   auto& pt = n->u.particle;
   void* bank = at<void>(pt.bank);
   if (bank == nullptr) {
@@ -230,7 +241,7 @@ bool particle_start(WazaSequenceNode* n) {
     fn_80118DE0(node, &sv, (mode & 0x20) ? 1 : 0, (mode & 0x200) ? 1 : 0);
     return true;
   }
-  void* part = attach_part(n);
+  void* part = wazaSequenceEntryGetAttachPart(n);
   if (part == nullptr) return true;  // runs unplaced
   KXvec p = vec(0, 0, 0), r = vec(0, 0, 0);
   if (void* base = base_model(n)) {
@@ -263,6 +274,10 @@ bool particle_start(WazaSequenceNode* n) {
   }
   return true;
 }
+
+}  // extern "C"
+
+namespace {
 
 // The room's models for a colour filter over the room: at most the filter's sixteen.
 void room_model(u32 kind, u32, u32, void* model, void* arg) {
@@ -364,13 +379,21 @@ void effect_fill(WazaSequenceNode* n, void* data) {
   }
 }
 
-bool effect_start(WazaSequenceNode* n) {
+}  // namespace
+
+extern "C" {
+
+u8 _wazaSequenceEffectEntryStart(WazaSequenceNode* n) {
   const u16 h = u16(n->u.effect.handle);
   void* data = h != 0 ? KXeffectGetData(h) : nullptr;
   if (data == nullptr) return false;
   effect_fill(n, data);
   return KXeffect(h) != 0;
 }
+
+}  // extern "C"
+
+namespace {
 
 // Takes back what the effect's start did to the owner, then stops the effect.
 void effect_stop(WazaSequenceNode* n) {
@@ -491,10 +514,10 @@ u8 wazaSequenceEntryStart(WazaSequenceNode* n) {
   bool ok = false;
   switch (n->kind) {
     case 1: ok = u32(n->u.timer.valueKind) <= 3; break;
-    case 2: ok = model_start(n); break;
-    case 3: ok = particle_start(n); break;
+    case 2: ok = _wazaSequenceModelEntryStart(n) != 0; break;
+    case 3: ok = _wazaSequenceParticleEntryStart(n) != 0; break;
     case 4:
-      ok = effect_start(n);
+      ok = _wazaSequenceEffectEntryStart(n) != 0;
       if (!ok) wazaViewerSetErrorFlag(WAZA_VIEWER_ERROR_EFFECT);
       break;
     case 5: ok = sound_start(n); break;

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "game/kx_uses.h"
+#include "sequence/sequence_file.h"
 #include "sequence/sequence_ids.h"
 #include "sequence/waza_sequence.h"
 
@@ -67,3 +68,20 @@ void setup_spots(WazaEffect* o);
 void release_spots(WazaEffect* o);
 
 }  // namespace seqsys
+
+// The steps of loading a sequence file (wazaSequenceLoadData) once the reader has read,
+// timed and ordered its entries: the header's values and its camera archive (answers the
+// first entry's address, 0 without entries); an entry block's values into a node and the
+// payloads of model, particle and effect entries (each answers the address after what it
+// read); and linking a node at the end of the sequence's list, which the loader does in
+// the reader's start order.
+u32 wazaSequenceLoadHeader(WazaSequence* s, u8* file, const seq::File& f, const u32 (&cameraIds)[2]);
+u32 wazaSequenceLoadEntryParams(WazaSequenceNode* n, WazaSequence* s, u8* file, const seq::FileEntry& e);
+u32 _wazaSequenceModelEntryLoad(WazaSequenceNode* n, u8* file, u32 size, const seq::FileEntry& e, const u32* ids,
+                                void* model);
+// `sharing` is the entry whose bank a linked entry uses; `bankRes` the resource id of an
+// entry's own bank (0 for none).
+u32 _wazaSequenceParticleEntryLoad(WazaSequenceNode* n, u8* file, u32 size, const seq::FileEntry& e,
+                                   const WazaSequenceNode* sharing, u32 bankRes);
+u32 _wazaSequenceEffectEntryLoad(WazaSequenceNode* n, u8* file, const seq::FileEntry& e, u16 effect);
+void wazaSequenceEntryLink(WazaSequence* s, WazaSequenceNode* n);

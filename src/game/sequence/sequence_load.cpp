@@ -1,8 +1,8 @@
 // Building a sequence record and its entry nodes from a sequence file: the file is read
 // (and checked against its length) by the game's sequence-file reader, the embedded camera
 // archive, models and particle banks are registered as resources of group 20000, effect
-// entries are read and made by the effect loader, and the nodes are chained in the reader's
-// start order.
+// entries are read and made by the effect loader, each node takes its block and payload,
+// and the nodes are linked in the reader's start order.
 #include <vector>
 
 #include "effect/kx_effect.h"
@@ -120,20 +120,7 @@ u8 wazaSequenceLoadData(WazaSequence* s, const void* data, u32 size) {
   }
   seq::read_file(p, size, motions, o->level, rate, f, nullptr, model_length, &made);
 
-  s->kind = f.slot;
-  s->flags = f.flags;
-  s->cameraByte = u8(f.camera_byte);
-  s->cameraActive = 1;
-  s->startOffset = f.start_offset;
-  s->state = 0;
-  if (f.camera_size > 0) {
-    s->resourceGroup = WAZA_SEQUENCE_RES_GROUP;
-    s->resourceA = camera_ids[0];
-    s->resourceB = camera_ids[1];
-    loadArchivePtr(p + f.camera_at, u32(f.camera_size), s->resourceGroup, s->resourceA);
-    loadCamera(static_cast<const KPL_Archive*>(KXresGetResource(s->resourceGroup, s->resourceA)), s->resourceGroup,
-               s->resourceB);
-  }
+  wazaSequenceLoadHeader(s, p, f, camera_ids);
   const u32 count = u32(f.entries.size());
   if (count == 0) return 1;
   s->nodeHandle = KXmemAlloc(count * u32(sizeof(WazaSequenceNode)), 32);
@@ -146,95 +133,140 @@ u8 wazaSequenceLoadData(WazaSequence* s, const void* data, u32 size) {
   }
   memset(nodes, 0, count * sizeof(WazaSequenceNode));
   s->entryCount = s32(count);
-  const fmt::Span span{p, size};
   for (u32 i = 0; i < count; ++i) {
     const seq::FileEntry& e = f.entries[i];
-    const fmt::Block& b = e.step.block;
-    const int64_t q = b.payload;
     WazaSequenceNode* n = &nodes[i];
-    n->linkKey = b.key;
-    n->kind = b.type;
-    n->linkedEntryKey = b.link_key;
-    n->sourceIndex = b.own_index;
-    n->targetIndex = b.base_index;
-    n->timingIndex = b.length_index;
-    n->bankLink = b.bank_link;
-    n->flags = b.flags;
-    n->attachment = b.attach;
-    n->partIndex = b.part;
-    n->positionType = b.follow >= 1 && b.follow <= 7 ? b.follow : 0;
-    memcpy(n->timing, e.timing, sizeof n->timing);
-    n->runtimeState = WAZA_NODE_WAITING;
-    n->startTime = n->currentTime = e.start;
-    n->sequence = SEQ_A32(s);
-    switch (b.type) {
+    wazaSequenceLoadEntryParams(n, s, p, e);
+    switch (e.step.block.type) {
       case fmt::kValue:
         n->u.timer.valueKind = e.value_kind;
         n->u.timer.value = e.value;
         break;
-      case fmt::kModel: {
-        auto& m = n->u.model;
-        m.group = WAZA_SEQUENCE_RES_GROUP;
-        m.archiveRes = ids[2 * i];
-        m.modelRes = ids[2 * i + 1];
-        m.anim = span.s32(q);
-        m.animType = span.s32(q + 4);
-        m.texAnim = span.s32(q + 8);
-        m.texAnimType = span.s32(q + 12);
-        m.carry = span.s32(q + 16);
-        m.carryJoint = span.s32(q + 20);
-        m.modelFlags = span.u32(q + 24);
-        if (void* model = made_model(made, p + e.step.file_at)) n->model = SEQ_A32(model);
+      case fmt::kModel:
+        _wazaSequenceModelEntryLoad(n, p, size, e, &ids[2 * i], made_model(made, p + e.step.file_at));
         break;
-      }
-      case fmt::kParticles: {
-        auto& pt = n->u.particle;
-        pt.emitter = span.s32(q);
-        pt.mode = span.u32(q + 4);
-        if (e.bank_of == s32(i)) {
-          pt.group = WAZA_SEQUENCE_RES_GROUP;
-          pt.bankRes = ids[2 * i];
-          loadParticle(p + e.step.file_at, u32(e.step.file_size), pt.group, pt.bankRes);
-          if (void* file = KXresGetResource(pt.group, pt.bankRes)) {
-            if (void* bank = kxParticleBankLoad(file, pt.bankRes)) pt.bank = SEQ_A32(bank);
-          }
-        } else if (e.bank_of >= 0 && u32(e.bank_of) < i) {
-          pt.bank = nodes[e.bank_of].u.particle.bank;
-        }
+      case fmt::kParticles:
+        _wazaSequenceParticleEntryLoad(n, p, size, e,
+                                       e.bank_of >= 0 && u32(e.bank_of) < i ? &nodes[e.bank_of] : nullptr,
+                                       e.bank_of == s32(i) ? ids[2 * i] : 0);
         break;
-      }
-      case fmt::kEffect: {
-        auto& ef = n->u.effect;
-        ef.handle = effects[i];
-        ef.effectKind = e.effect_kind;
-        ef.ticks = e.effect_ticks;
-        ef.selector1 = e.selector[0];
-        ef.selector2 = e.selector[1];
-        break;
-      }
+      case fmt::kEffect: _wazaSequenceEffectEntryLoad(n, p, e, effects[i]); break;
       case fmt::kSound: {
+        const fmt::Span span{p, size};
+        const int64_t q = e.step.block.payload;
         const s32 kind = span.s32(q + 4);
         n->u.sound.sound = span.u32(q);
         n->u.sound.control = kind == 1 || kind == 2 ? 0 : span.u32(q + 8);
         break;
       }
-      case fmt::kControl: n->u.control.action = span.s32(q); break;
+      case fmt::kControl: n->u.control.action = fmt::Span{p, size}.s32(e.step.block.payload); break;
       default: break;
     }
   }
-  // The start order.
-  WazaSequenceNode* previous = nullptr;
-  for (s32 i = f.first; i >= 0; i = f.entries[size_t(i)].next) {
-    WazaSequenceNode* n = &nodes[i];
-    if (previous == nullptr) {
-      s->firstNode = SEQ_A32(n);
-    } else {
-      previous->next = SEQ_A32(n);
-      n->previous = SEQ_A32(previous);
-    }
-    previous = n;
-  }
+  // The reader timed the entries and put them in start order.
+  for (s32 i = f.first; i >= 0; i = f.entries[size_t(i)].next) wazaSequenceEntryLink(s, &nodes[i]);
   return 1;
 }
 
 }  // extern "C"
+
+u32 wazaSequenceLoadHeader(WazaSequence* s, u8* file, const seq::File& f, const u32 (&cameraIds)[2]) {
+  s->kind = f.slot;
+  s->flags = f.flags;
+  s->cameraByte = u8(f.camera_byte);
+  s->cameraActive = 1;
+  s->startOffset = f.start_offset;
+  s->state = 0;
+  if (f.camera_size > 0) {
+    s->resourceGroup = WAZA_SEQUENCE_RES_GROUP;
+    s->resourceA = cameraIds[0];
+    s->resourceB = cameraIds[1];
+    loadArchivePtr(file + f.camera_at, u32(f.camera_size), s->resourceGroup, s->resourceA);
+    loadCamera(static_cast<const KPL_Archive*>(KXresGetResource(s->resourceGroup, s->resourceA)), s->resourceGroup,
+               s->resourceB);
+  }
+  if (f.entries.empty()) return 0;
+  const vask::wzx::Block& b = f.entries.front().step.block;
+  return SEQ_A32(file + (b.payload - (b.form == 1 ? 108 : 112)));
+}
+
+u32 wazaSequenceLoadEntryParams(WazaSequenceNode* n, WazaSequence* s, u8* file, const seq::FileEntry& e) {
+  const vask::wzx::Block& b = e.step.block;
+  n->linkKey = b.key;
+  n->kind = b.type;
+  n->linkedEntryKey = b.link_key;
+  n->sourceIndex = b.own_index;
+  n->targetIndex = b.base_index;
+  n->timingIndex = b.length_index;
+  n->bankLink = b.bank_link;
+  n->flags = b.flags;
+  n->attachment = b.attach;
+  n->partIndex = b.part;
+  n->positionType = b.follow >= 1 && b.follow <= 7 ? b.follow : 0;
+  memcpy(n->timing, e.timing, sizeof n->timing);
+  n->runtimeState = WAZA_NODE_WAITING;
+  n->startTime = n->currentTime = e.start;
+  n->next = n->previous = 0;
+  n->sequence = SEQ_A32(s);
+  return SEQ_A32(file + b.payload);
+}
+
+u32 _wazaSequenceModelEntryLoad(WazaSequenceNode* n, u8* file, u32 size, const seq::FileEntry& e, const u32* ids,
+                                void* model) {
+  const vask::wzx::Span span{file, size};
+  const int64_t q = e.step.block.payload;
+  auto& m = n->u.model;
+  m.group = WAZA_SEQUENCE_RES_GROUP;
+  m.archiveRes = ids[0];
+  m.modelRes = ids[1];
+  m.anim = span.s32(q);
+  m.animType = span.s32(q + 4);
+  m.texAnim = span.s32(q + 8);
+  m.texAnimType = span.s32(q + 12);
+  m.carry = span.s32(q + 16);
+  m.carryJoint = span.s32(q + 20);
+  m.modelFlags = span.u32(q + 24);
+  if (model != nullptr) n->model = SEQ_A32(model);
+  return SEQ_A32(file + e.step.end);
+}
+
+u32 _wazaSequenceParticleEntryLoad(WazaSequenceNode* n, u8* file, u32 size, const seq::FileEntry& e,
+                                   const WazaSequenceNode* sharing, u32 bankRes) {
+  const vask::wzx::Span span{file, size};
+  const int64_t q = e.step.block.payload;
+  auto& pt = n->u.particle;
+  pt.emitter = span.s32(q);
+  pt.mode = span.u32(q + 4);
+  if (bankRes != 0) {
+    pt.group = WAZA_SEQUENCE_RES_GROUP;
+    pt.bankRes = bankRes;
+    loadParticle(file + e.step.file_at, u32(e.step.file_size), pt.group, pt.bankRes);
+    if (void* bank_file = KXresGetResource(pt.group, pt.bankRes)) {
+      if (void* bank = kxParticleBankLoad(bank_file, pt.bankRes)) pt.bank = SEQ_A32(bank);
+    }
+  } else if (sharing != nullptr) {
+    pt.bank = sharing->u.particle.bank;
+  }
+  return SEQ_A32(file + e.step.end);
+}
+
+u32 _wazaSequenceEffectEntryLoad(WazaSequenceNode* n, u8* file, const seq::FileEntry& e, u16 effect) {
+  auto& ef = n->u.effect;
+  ef.handle = effect;
+  ef.effectKind = e.effect_kind;
+  ef.ticks = e.effect_ticks;
+  ef.selector1 = e.selector[0];
+  ef.selector2 = e.selector[1];
+  return SEQ_A32(file + e.step.end);
+}
+
+void wazaSequenceEntryLink(WazaSequence* s, WazaSequenceNode* n) {
+  WazaSequenceNode* last = node_at(s->firstNode);
+  while (last != nullptr && last->next != 0) last = node_at(last->next);
+  if (last == nullptr) {
+    s->firstNode = SEQ_A32(n);
+  } else {
+    last->next = SEQ_A32(n);
+    n->previous = SEQ_A32(last);
+  }
+}

@@ -59,14 +59,25 @@ void wazaSequenceSysRelease(void) {
   lbl_80467CC0.resourceA = lbl_80467CC0.resourceB = 0;
 }
 
+void wazaSequenceGetWazaResource(void* owner, u32 id, u32 part, u32 variant, u32* group, u32* resource) {
+  const auto* o = static_cast<const WazaEffect*>(owner);
+  const vask::wzx::Found f =
+      vask::wzx::find_file(lookup(), o != nullptr && o->creature != 0, o != nullptr ? o->id : 0, id, s32(part), variant);
+  if (group != nullptr) *group = f.group;
+  if (resource != nullptr) *resource = f.resource;
+}
+
+s32 wazaSequenceCheckResExists(u32 id, u32 part) { return vask::wzx::files_for(lookup(), id, s32(part)); }
+
 u8 wazaSequenceOwnerLoadWaza(void* owner, u32 id, u32 part, u32 variant) {
   auto* o = static_cast<WazaEffect*>(owner);
   if (o == nullptr || part == 0) return 0;
-  const vask::wzx::Found f = vask::wzx::find_file(lookup(), o->creature != 0, o->id, id, s32(part), variant);
-  if (f.group == 0 || f.resource == 0) return 0;
+  u32 group = 0, resource = 0;
+  wazaSequenceGetWazaResource(o, id, part, variant, &group, &resource);
+  if (group == 0 || resource == 0) return 0;
   if (wazaSequenceGetWaza(o, id, part) != nullptr) return 1;
-  if (!wazaSequenceLoadGroupAndWait(f.group, f.resource)) return 0;
-  void* file = KXresGetResource(f.group, f.resource);
+  if (!wazaSequenceLoadGroupAndWait(group, resource)) return 0;
+  void* file = KXresGetResource(group, resource);
   if (file == nullptr) return 0;
   const u16 h = KXmemAlloc(sizeof(WazaSequence), 32);
   auto* s = h != 0 ? static_cast<WazaSequence*>(KXmemLock(h)) : nullptr;
@@ -75,7 +86,7 @@ u8 wazaSequenceOwnerLoadWaza(void* owner, u32 id, u32 part, u32 variant) {
   s->handle = h;
   s->moveIndex = u16(id);
   s->animationMode = u16(part);
-  s->resourceId = u16(f.group);
+  s->resourceId = u16(group);
   s->owner = SEQ_A32(o);
   if (!wazaSequenceLoadData(s, file, file_length(file))) {
     free_sequence(s);

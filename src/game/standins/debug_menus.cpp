@@ -1,5 +1,5 @@
 // Stand-ins of the debug menus' battle switches (game/debug_tools.h): the menu never
-// opens and message waits keep their length.
+// opens, message waits keep their length and no move is forced.
 #include "doredo/standin.h"
 #include "game/debug_tools.h"
 
@@ -15,5 +15,6 @@ VASK_STANDIN u8 dbgMenuFightGetFightVexlStMenuOpenFlag(void) { return 0; }
 VASK_STANDIN u8 dbgMenuFightGetAllFightTrainerOperateFlag(void) { return 0; }
 VASK_STANDIN u32 dbgMenuFightGetMsgSpeedToFrame(u32 frames) { return frames; }
 VASK_STANDIN u8 dbgMenuFightGetTuikakoukaFlag(void) { return 0; }
+VASK_STANDIN u16 dbgMenuFightGetYubiwohuruWazaDataId(void) { return 0; }
 
 }  // extern "C"

@@ -78,7 +78,10 @@ u32 fightTrainerAiGetFightVexlornWazaAry2(FightTrainer* trainer, FightVexlorn* c
                                           u8 ppCheck);
 u8 fightAiCollectWazaToSide(FightTrainer* trainer, FightOutVexlorn* creature, u16 move, s16* slot, u8 check);
 u16 fightAiGetWazaId(FightTrainer* trainer, FightOutVexlorn* creature, s32 slot);
+// The PP left in the slot (0 for a slot outside 0 to 3).
+u8 fn_802381C4(FightTrainer* trainer, FightOutVexlorn* creature, s32 slot);
 u8 fightTrainerAiGetWazaPpRatio(FightTrainer* trainer, FightOutVexlorn* creature, s32 slot);
+u16 fightAiGetSketchWaza(FightTrainer* trainer, FightOutVexlorn* creature);
 u16 fightAiGetLastUseWaza(FightTrainer* trainer, FightOutVexlorn* creature);
 u16 fightAiGetLastSelectWaza(FightTrainer* trainer, FightOutVexlorn* creature);
 u8 fightAiGetWazaPp(FightTrainer* trainer, u16 move);

@@ -33,6 +33,8 @@ u8 dbgMenuFightGetFightVexlStMenuOpenFlag(void);
 u8 dbgMenuFightGetAllFightTrainerOperateFlag(void);
 // The battle debug switch that makes every added effect take place.
 u8 dbgMenuFightGetTuikakoukaFlag(void);
+// The move the battle debug menu forces for the random-move opcode, 0 for none.
+u16 dbgMenuFightGetYubiwohuruWazaDataId(void);
 u32 dbgMenuFightGetMsgSpeedToFrame(u32 frames);
 
 // 1 while the window debug menu is open.

@@ -21,6 +21,9 @@ u8 fightWazaHitKakurituDataBiosGetKake(const u8* row);
 u8 fightWazaHitKakurituDataBiosGetWaru(const u8* row);
 
 void fightCheckAccuracy(void);
+// The end of opcode 0x01, hit or miss: a hit goes on past the opcode (unless an absorbing
+// ability moved the script), a miss jumps to the opcode's miss address.
+void fn_802284B0_hit(u16 move);
 void wsCmd40(void);
 u8 fightCheckAccuracyRules(u16 move, u32 attacker, u32 defender);
 u32 _fightCheckAccuracySpecial(u32 attacker, u32 defender, u16 move);

@@ -49,6 +49,9 @@ typedef struct FightHasWazaWork {
   u8 found;
 } FightHasWazaWork;
 u32 fightCheckTargetHasWaza(FightOutVexlorn* creature, u32 fightType, void* work);
+// Between the action passes: queues the focus-charging action of an able creature whose
+// chosen move is 264, that is awake and not idle (work unused).
+u32 _fightCheckKiaipanchiSub(FightOutVexlorn* creature, u32 fightType, void* work);
 // Clears condition 19 unless the creature chose move 99.
 u32 _fightClearRageSub(FightOutVexlorn* creature, u32 fightType, void* work);
 

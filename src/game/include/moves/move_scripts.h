@@ -14,7 +14,7 @@ extern "C" {
 typedef void* (*FightSeqTargetCallback)(FightOutVexlorn* creature, u16 move, u32 fightType);
 
 // ---- Rules
-void wsRunScript(FightAction* action, u32 script, u32 mode);
+void wsRunScript(FightAction* action, u32 script, u32 preserveState);
 void wsRunEndOfTurnScript2(void);
 void fightSeqRunWaza(FightAction* action, u16 moveId);
 u32 fightSeqSelectTarget(FightOutVexlorn* creature, u16 moveId, u32 fightType, FightSeqTargetCallback callback, s32 a,

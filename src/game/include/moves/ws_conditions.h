@@ -13,13 +13,30 @@ extern "C" {
 
 enum {
   WS_OBLIVIOUS_SCRIPT = 0x8037984Du,  // where 0x97 goes for a defender with ability 12
+  // What 0xBE runs as it frees the attacker from a trap, seeds and the spikes of its side.
+  WS_SPIN_FREED_SCRIPT = 0x80378EFDu,
+  WS_SPIN_SEEDS_SCRIPT = 0x80378F11u,
+  WS_SPIN_SPIKES_SCRIPT = 0x80378F25u,
 };
 
 // Loop callback: resets every stat stage of a creature on the field; 0 stops the loop at
 // one that is not.
 u32 _fightSeqWsKuroikiriSub(FightOutVexlorn* creature, u32 fightType, void* work);
 
+// Loop callbacks: the perish count for a creature on the field that may take it (the
+// work a u32 counter of those that did), and the uproar test of whether `work`, the
+// tested creature, can fall asleep (0 stops the loop at an uproar that keeps it awake;
+// the appointed creature and the message variant name it).
+u32 _fightSeqWsHorobinoutaSub(FightOutVexlorn* creature, u32 fightType, void* work);
+u32 fn_8021C638(FightOutVexlorn* creature, u32 fightType, void* work);
+
 void WS_KUROIKIRI(void);
+void wsCmd89(void);
+void wsCmd8B(void);
+void wsCmdC3(void);
+void wsCmdB2(void);
+void wsCmd84(void);
+void wsCmdAE(void);
 void WS_MARUKUNARU(void);
 void WS_MIYABURU(void);
 void WS_JUUDEN(void);
@@ -48,6 +65,10 @@ void wsCmdB8(void);
 void wsCmdCA(void);
 void wsCmdEE(void);
 void WS_WEATHER_CHANGE(void);
+void wsCmdB0(void);
+void wsCmdBE(void);
+void wsCmdE7(void);
+void wsCmdEB(void);
 void wsCmd7D(void);
 void wsCmdBB(void);
 void wsCmdC8(void);

@@ -39,6 +39,8 @@ enum {
   WS_ANIM_COUNT_B = 0x8038FFF9u,
   WS_CALLED_MOVE = 0x8047B60Cu,    // u16 the move used in place of the chosen one
   WS_RELEASE_DAMAGE = 0x8047B620u, // u32 a work variable: the released stored damage, doubled
+  WS_TARGET_INDEX = 0x8047B648u,   // u8 the target iteration's slot index
+  WS_TARGET_LIMIT = 0x8047B649u,   // u8 and its limit
   WS_SCRIPT_TABLE = 0x80379BFFu,  // 214 big-endian script addresses
   WS_SCRIPT_TABLE_COUNT = 214,
   WS_FAINT_SCRIPT = 0x80378721u,
@@ -46,14 +48,13 @@ enum {
   WS_SWITCH_SCRIPT = 0x8037889Du,
 };
 
-void wsRunScript(FightAction* action, u32 script, u32 mode);
+void wsRunScript(FightAction* action, u32 script, u32 preserveState);
 // The end-of-action steps alone: faint scripts, the fixed end-of-action script and the
 // entry checks of abilities and held items.
 void wsRunEndOfTurnScript(void);
 void _fightDoKizetuScriptSub(FightOutVexlorn* creature);
 
-// Handlers of the frame's own opcodes: the end opcodes and the marked placeholders of
-// opcodes that are not built yet (they log and end the run).
+// Handlers of the frame's own opcodes: the end opcodes.
 void WS_SEQRET(void);
 void WS_WAZAEND(void);
 void WS_SEQEND(void);
@@ -61,7 +62,6 @@ void WS_SPEABIEND(void);
 void WS_ALERTEND(void);
 void WS_ITEMEND(void);
 void WS_GETEND(void);
-void wsCmdNotBuilt(void);
 
 // Ends the current run (state 2) after a "[ws]" line naming the opcode and position:
 // for damaged scripts, addresses outside console memory and table ids past their tables.
@@ -92,6 +92,9 @@ const u8* operands(u32 length);
 // The variable behind an address operand, checked; null after ending the run.
 u8* variable(u32 address, u32 length, bool write);
 inline void advance(u32 length) { lbl_8047B610 += length; }
+// The script of a move from the script table by its sequence id; 0 for an empty entry, or
+// after a "[ws]" line for an id past the table or an entry outside console memory.
+u32 move_script(u16 move);
 inline u32 be32(const u8* p) { return doredo::load_be32(p); }
 inline u16 be16(const u8* p) { return doredo::load_be16(p); }
 // Native-order loads and stores at any alignment.

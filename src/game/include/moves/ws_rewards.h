@@ -26,6 +26,11 @@ enum {
 };
 
 void WS_WAZAOBOE_CHECK(void);
+// Prize money; naming a creature and its trainer with the variant of the damage it dealt
+// (0x74) or of the opponents' remaining HP (0x73).
+void wsCmd5D(void);
+void wsCmd74(void);
+void wsCmd73(void);
 void wsCmd5A(void);
 void wsCmd5B(void);
 void wsCmd71(void);

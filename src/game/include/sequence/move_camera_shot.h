@@ -36,18 +36,19 @@ struct Bound {
 };
 
 float distance_factor(int32_t size_class);
-Params params(const Bound& b, float yaw, int32_t size_class, uint32_t shot_flags);
+Params _wazaSequenceCameraCalculateParams(const Bound& b, float yaw, int32_t size_class, uint32_t shot_flags);
 
 // The motion 0 to 5: model 314 takes 4, a sequence with flag 0x1 takes 5, one option flag
 // (0x8 motion 3, 0x10 motion 0, 0x20 motion 1, 0x40 motion 2) takes its motion, otherwise a
 // draw among the options that avoids `last`. `has_sequence` false: all four are options.
-int32_t select_motion(const Draws& d, uint32_t model_number, bool has_sequence, uint32_t sequence_flags, int32_t last);
+int32_t _wazaSequenceCameraSelectMotion(const Draws& d, uint32_t model_number, bool has_sequence,
+                                        uint32_t sequence_flags, int32_t last);
 
 // A pattern row of a table of `rows` rows (8 short, 13 long) with their weights.
 int32_t pattern_row(const Draws& d, bool short_table, const float* weights, uint32_t shot_flags);
 
 // The duration of a field-of-view key: mode bits 12 ticks (t0), 20 (t1), 45 (t2), the span.
-int32_t select_duration(const Draws& d, uint32_t mode, const float thresholds[3], int32_t span);
+int32_t _wazaSequenceCameraSelectDuration(const Draws& d, uint32_t mode, const float thresholds[3], int32_t span);
 
 // The field-of-view band of mix bits (0 with `first`: the whole range; 0 otherwise: the
 // band before, passed in `previous`).
@@ -91,8 +92,8 @@ struct Lengths {
 // The field-of-view keys of a shot: for motions 1 to 3 from the pattern (one draw for the
 // first value, then per moving segment one for its value and one for its duration when its
 // mode has a choice), for motions 0, 4 and 5 one value from the shot flags' band.
-FovPlan plan_fov(const Draws& d, const Params& p, const Lengths& l, int32_t motion, const vask::wzx::Motion& m,
-                 const Pattern& pattern, uint32_t shot_flags, int32_t shift);
+FovPlan _wazaSequenceCameraDoFOV(const Draws& d, const Params& p, const Lengths& l, int32_t motion,
+                                 const vask::wzx::Motion& m, const Pattern& pattern, uint32_t shot_flags, int32_t shift);
 // The field of view at a counter: key 0's start value until it starts, its interpolation,
 // key 1's start value until it starts, its interpolation, then key 1's end value.
 float fov_at(const FovPlan& plan, int32_t counter);

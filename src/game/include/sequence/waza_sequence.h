@@ -119,6 +119,12 @@ extern u8 lbl_80373750[WAZA_OWN_ROWS * 16];
 void wazaSequenceSysInitWithoutParticles(u32 count);
 WazaEffect* wazaSequenceSysAllocOwner(void);
 WazaSequence* wazaSequenceGetWaza(WazaEffect* owner, u32 id, u32 part);
+// The archive group and resource of the sequence file (id, part, variant) for the owner (a
+// creature owner may have a version of its own); both 0 when there is none.
+void wazaSequenceGetWazaResource(void* owner, u32 id, u32 part, u32 variant, u32* group, u32* resource);
+// How many files (id, part) has: at most one for part 4, the id's own and its variants'
+// for parts 1 to 3; 0 for part 0, id 0 or an id past its table.
+s32 wazaSequenceCheckResExists(u32 id, u32 part);
 void wazaSequenceSysApplyStopWaza(void* owner, u32 id, u32 part);
 void wazaSequenceClearFlag16(void* owner, u32 id, u32 part);
 u8 wazaSequenceSysIsWazaEnd(void* owner, u32 id, u32 part, u32 type);
@@ -172,6 +178,13 @@ f32 wazaSequenceGetEffectScale(WazaSequence* sequence, s32 sizeClass);
 u8 wazaSequenceEntryStart(WazaSequenceNode* node);
 u8 wazaSequenceEntryUpdate(WazaSequenceNode* node, s32 elapsed);
 u8 wazaSequenceEntryStop(WazaSequenceNode* node, u8 immediate);
+// The starts of the visual entries: 1 when the model, particle generator or effect began.
+u8 _wazaSequenceModelEntryStart(WazaSequenceNode* node);
+u8 _wazaSequenceParticleEntryStart(WazaSequenceNode* node);
+u8 _wazaSequenceEffectEntryStart(WazaSequenceNode* node);
+// The joint an entry attaches to (of the owner's model, or of its linked model entry's with
+// flag bit 0), as a part handle the caller releases; null for the owner's centre or none.
+void* wazaSequenceEntryGetAttachPart(WazaSequenceNode* node);
 // The fanfare thread of sound entries (one for the whole system), 0 for none.
 extern u32 wazaSequenceFanfareThread;
 

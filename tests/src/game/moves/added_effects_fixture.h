@@ -52,10 +52,10 @@ class AddedEffectsBattle : public FakeBattle {
     for (uint32_t i = 0; i < std::size(kFixedScripts); ++i) marker(kFixedScripts[i], 39 + i);
     // Conditions the fixture has no slot for: 14 takes the last free one, 22 shares hyper
     // mode's (62), which these tests never use; the side conditions 75 and 76.
-    row(14, 5, 51, 1, 216);
-    row(22, 5, 23, 1, 216);
-    row(75, 8, 2, 1, 6);
-    row(76, 8, 3, 1, 6);
+    condition_row(14, 5, 51, 1, 216);
+    condition_row(22, 5, 23, 1, 216);
+    condition_row(75, 8, 2, 1, 6);
+    condition_row(76, 8, 3, 1, 6);
     set_moves({MoveDef{1}, MoveDef{2}, MoveDef{20}, MoveDef{83}, MoveDef{174}, MoveDef{356}});
     rectest::publish_items(std::vector<rectest::ItemSpec>(8));
   }
@@ -68,15 +68,6 @@ class AddedEffectsBattle : public FakeBattle {
     FakeBattle::TearDown();
   }
 
-  static void row(uint16_t id, uint8_t kind, uint8_t slot, uint8_t mode, uint16_t selector) {
-    uint8_t* r = lbl_8035BBA8 + id * 20;
-    memset(r, 0, 20);
-    r[0] = kind;
-    r[1] = slot;
-    r[2] = mode;
-    r[8] = uint8_t(selector >> 8);
-    r[9] = uint8_t(selector);
-  }
   static void marker(uint32_t at, uint32_t index) {
     Asm s(at);
     s.op("wsCmd2F").u32(kScriptMarks + index).u8(1).op("WS_SEQRET");

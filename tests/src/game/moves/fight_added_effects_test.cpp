@@ -301,7 +301,7 @@ class AddedEffectClauses : public AddedEffectsBattle {
 
 TEST_F(AddedEffectClauses, TheClausesCountTheWholeSide) {
   // Major statuses on the creature record, one at a time, as the party keeps them.
-  for (uint16_t id = 3; id <= 8; ++id) row(id, 5, 0, 2, 124);
+  for (uint16_t id = 3; id <= 8; ++id) condition_row(id, 5, 0, 2, 124);
   struct Case {
     const char* name;
     uint8_t pending;

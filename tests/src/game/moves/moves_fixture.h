@@ -12,6 +12,8 @@
 
 #include "battle_fixture.h"
 #include "battle/fight_grid.h"
+#include "battle/fight_vexlorn.h"
+#include "battle/fight_vexlorn_bios.h"
 #include "battle/joutai.h"
 #include "moves/fight_damage.h"
 #include "moves/ws_machine.h"
@@ -130,6 +132,21 @@ class FakeBattle : public BattleFixture {
     lbl_80478B48 = 86;
   }
 
+  // A row of the condition table: owner kind, slot, write mode (1 always, 3 not twice, 4
+  // stacking) and owner selector.
+  static void condition_row(uint16_t id, uint8_t kind, uint8_t slot, uint8_t mode, uint16_t selector) {
+    uint8_t* r = lbl_8035BBA8 + id * 20;
+    memset(r, 0, 20);
+    r[0] = kind;
+    r[1] = slot;
+    r[2] = mode;
+    r[8] = uint8_t(selector >> 8);
+    r[9] = uint8_t(selector);
+  }
+  // Gives condition `id` the row of `like`: a condition the fixture has no slot for shares
+  // the slot of one the test does not use.
+  static void share_slot(uint16_t id, uint16_t like) { memcpy(lbl_8035BBA8 + id * 20, lbl_8035BBA8 + like * 20, 20); }
+
   // 18 types: 0 to 8 physical, 10 to 17 special, 9 typeless; every matchup neutral unless
   // set with matchup().
   void publish_type_table() {
@@ -199,6 +216,26 @@ class FakeBattle : public BattleFixture {
   }
 
   static void weather(uint16_t conditionId) { joutaiWriteJoutaiDataId(&lbl_8046DD90, conditionId, 0); }
+
+  // Both creatures plain, side 0's attacking with `move`, the flag word `flags` and the
+  // message variant 9, which no opcode sets, so that a test sees whether one did.
+  static void fresh(uint16_t move = 1, uint32_t flags = 0) {
+    set_creature(out(0), Creature{});
+    set_creature(out(1), Creature{});
+    engage(move);
+    wsSetServerStatusFlag(flags);
+    wsSetWorkByte(WS_WORK_BYTES + 5, 9);
+  }
+  // What the rule tests read back: the message variant, a creature condition, a field of
+  // the attacker's move record and a move condition on it, and a record's relative id.
+  static uint8_t variant() { return wsGetWorkByte(WS_WORK_BYTES + 5); }
+  static bool has(FightOutVexlorn* fo, uint16_t id) { return fightOutVexlornIsVexlornJoutaiDataId(fo, id) != 0; }
+  static int32_t move_field(uint16_t id) { return int32_t(wazaGetStatus(move_record(out(0)), 0, id, 0)); }
+  static bool marked(uint16_t id) { return fightWazaIsJoutaiDataId(move_record(out(0)), id) != 0; }
+  static uint32_t relative(const void* record) {
+    return fightTargetGetTragetPtrToRelativeHostSideFightTargetId(const_cast<void*>(record),
+                                                                   fightFloorGetStatus(nullptr, 0, 20, 0));
+  }
 
   // Set by a suite that plays two on two, before SetUp.
   bool doubles_ = false;

@@ -265,7 +265,8 @@ TEST_F(WsMove, DamagedScriptsLogEndTheMoveAndTheBattleGoesOn) {
     std::vector<uint8_t> script;  // empty: the table entry stays 0
     const char* line;
   } cases[] = {
-      {"opcode not built", 1, {0x64}, "[ws] opcode 0x64 not built yet\n"},
+      {"a target that is no creature", 1, {0x64, 0x01},
+       "[ws] op 0x64 at 0x80378000: target id names no creature; run ended\n"},
       {"no handler", 1, {0xFE}, "[ws] op 0xFE at 0x80378000: no handler; run ended\n"},
       {"address outside memory", 1, {0x2E, 0x00, 0x00, 0x00, 0x10, 0x01},
        "[ws] op 0x2E at 0x80378000: address 0x00000010 outside console memory; run ended\n"},

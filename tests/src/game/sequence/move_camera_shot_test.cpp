@@ -56,7 +56,7 @@ TEST(MoveCamera, MotionChoice) {
     SCOPED_TRACE(c.what);
     Script s;
     s.r = c.r;
-    EXPECT_EQ(cam::select_motion(draws(s), c.model, c.has_sequence, c.flags, c.last), c.motion);
+    EXPECT_EQ(cam::_wazaSequenceCameraSelectMotion(draws(s), c.model, c.has_sequence, c.flags, c.last), c.motion);
     EXPECT_EQ(s.ri, c.draws);
   }
 }
@@ -80,7 +80,8 @@ TEST(MoveCamera, DurationModes) {
   for (const Case& c : cases) {
     Script s;
     s.r = {c.r};
-    EXPECT_EQ(cam::select_duration(draws(s), c.mode, t, c.span), c.ticks) << "mode " << c.mode << " r " << c.r;
+    EXPECT_EQ(cam::_wazaSequenceCameraSelectDuration(draws(s), c.mode, t, c.span), c.ticks)
+        << "mode " << c.mode << " r " << c.r;
     EXPECT_EQ(s.ri, c.draws) << "mode " << c.mode;
   }
 }
@@ -107,7 +108,7 @@ TEST(MoveCamera, ParametersFromBoundAndSizeClass) {
   b.extent[2] = 12;  // length 13
   b.centre_start_y = 2;
   b.centre_end_y = 5;
-  cam::Params p = cam::params(b, 0.5f, 0, 0);
+  cam::Params p = cam::_wazaSequenceCameraCalculateParams(b, 0.5f, 0, 0);
   EXPECT_FLOAT_EQ(p.size, 13 * 0.57735026f * 1.2f);
   EXPECT_FLOAT_EQ(p.height, 4 * 1.2f);
   EXPECT_FLOAT_EQ(p.height_min, 6.0f);
@@ -120,7 +121,7 @@ TEST(MoveCamera, ParametersFromBoundAndSizeClass) {
 
   b.centre_start_y = 10;
   b.centre_end_y = 30;
-  p = cam::params(b, 0, 3, 0x20 | 0x1);  // close shot of a size-3 owner
+  p = cam::_wazaSequenceCameraCalculateParams(b, 0, 3, 0x20 | 0x1);  // close shot of a size-3 owner
   EXPECT_FLOAT_EQ(p.rotation_min, 0.0f);
   EXPECT_FLOAT_EQ(p.rotation_max, 0.5237035f);
   EXPECT_FLOAT_EQ(p.distance_min, 48.0f);  // 75 clamped
@@ -129,12 +130,12 @@ TEST(MoveCamera, ParametersFromBoundAndSizeClass) {
   EXPECT_FLOAT_EQ(p.height_min, 6.4f);
   EXPECT_FLOAT_EQ(p.height, 4 * 1.5f);
 
-  p = cam::params(b, 0, -1, 0x8);
+  p = cam::_wazaSequenceCameraCalculateParams(b, 0, -1, 0x8);
   EXPECT_FLOAT_EQ(p.rotation_min, 0.9424779f);
   EXPECT_FLOAT_EQ(p.rotation_max, 1.2566371f);
   EXPECT_FLOAT_EQ(p.distance_min, 20.0f);
   EXPECT_FLOAT_EQ(p.distance_max, 52.5f);
-  p = cam::params(b, 0, 1, 0x4);
+  p = cam::_wazaSequenceCameraCalculateParams(b, 0, 1, 0x4);
   EXPECT_FLOAT_EQ(p.rotation_min, 0.31415927f);
   EXPECT_FLOAT_EQ(p.rotation_max, 0.62831855f);
 }
@@ -212,7 +213,7 @@ TEST(MoveCamera, FieldOfViewKeysFollowThePattern) {
 
   Script s;
   s.r = {0.5f, 0.0f, 0.7f, 1.0f};
-  const cam::FovPlan plan = cam::plan_fov(draws(s), p, l, 2, m, pat, 0, 1);
+  const cam::FovPlan plan = cam::_wazaSequenceCameraDoFOV(draws(s), p, l, 2, m, pat, 0, 1);
   EXPECT_EQ(s.ri, 4u);
   const float v0 = low + 0.1f * span, v1 = low + 0.75f * span, v2 = low + span;
   EXPECT_NEAR(plan.key[0].start, v0, 1e-3f);
@@ -234,7 +235,7 @@ TEST(MoveCamera, FieldOfViewKeysFollowThePattern) {
   m.count_a = 2;
   Script s2;
   s2.r = {0.5f, 0.0f, 0.7f, 1.0f};
-  const cam::FovPlan still = cam::plan_fov(draws(s2), p, l, 2, m, pat, 0, 1);
+  const cam::FovPlan still = cam::_wazaSequenceCameraDoFOV(draws(s2), p, l, 2, m, pat, 0, 1);
   EXPECT_EQ(s2.ri, 1u);
   for (const At& a : at) EXPECT_NEAR(cam::fov_at(still, a.counter), v0, 1e-3f) << a.counter;
 
@@ -243,7 +244,7 @@ TEST(MoveCamera, FieldOfViewKeysFollowThePattern) {
   pat.segment[0].type = 1;
   Script s3;
   s3.r = {0.5f, 1.0f};
-  const cam::FovPlan held = cam::plan_fov(draws(s3), p, l, 3, m, pat, 0, 0);
+  const cam::FovPlan held = cam::_wazaSequenceCameraDoFOV(draws(s3), p, l, 3, m, pat, 0, 0);
   EXPECT_EQ(s3.ri, 2u);
   EXPECT_NEAR(held.key[0].end, v0, 1e-3f);
   EXPECT_EQ(held.key[0].end_frame, 40);
@@ -252,7 +253,7 @@ TEST(MoveCamera, FieldOfViewKeysFollowThePattern) {
   // Motions 0, 4 and 5 take one value from the shot flags' band.
   Script s4;
   s4.r = {0.0f};
-  const cam::FovPlan wide = cam::plan_fov(draws(s4), p, l, 4, m, pat, 0x80, 0);
+  const cam::FovPlan wide = cam::_wazaSequenceCameraDoFOV(draws(s4), p, l, 4, m, pat, 0x80, 0);
   EXPECT_EQ(s4.ri, 1u);
   EXPECT_NEAR(cam::fov_at(wide, 500), v1, 1e-3f);
 }
