@@ -41,10 +41,9 @@ void* floor_role(u32 id) {
 }
 
 // A target id of 2 to 16 on the two sides, `own` being the reference's side (null without
-// a reference).
-void* target_on_sides(u32 id, const void* reference, const FightSide* own, const void* type) {
-  const u32 trainers = fightTypeDataBiosGetTrainerNum(type);
-  const u32 fieldSlots = fightTypeDataBiosGetFightoutVexlornNum(type);
+// a reference), for a fight type of `trainers` trainers a side and `fieldSlots` creatures
+// out a trainer.
+void* target_on_sides(u32 id, const void* reference, const FightSide* own, u32 trainers, u32 fieldSlots) {
   for (u32 s = 0; s < 2; ++s) {
     FightSide* side = &lbl_8046DD90.sides[s];
     if (id == 4 && s == 0) return side;
@@ -263,7 +262,8 @@ void* fightTargetGetPtr(u32 id, const void* reference, u32 fightType) {
     own = side_of(reference, type);
     if (own == nullptr) return nullptr;
   }
-  return target_on_sides(id, reference, own, type);
+  return target_on_sides(id, reference, own, fightTypeDataBiosGetTrainerNum(type),
+                         fightTypeDataBiosGetFightoutVexlornNum(type));
 }
 
 void* fightTargetGetPtrAsNowFightType(u32 id, const void* reference) {
@@ -283,19 +283,51 @@ void* fightTargetGetRelativeHostSideFightTargetIdToTragetPtr(u32 id, u32 fightTy
 
 u32 fightTargetGetTragetPtrToRelativeHostSideFightTargetId(void* record, u32 fightType) {
   if (record == nullptr || fight_target_data_number == 0) return 0;
-  // Each id is looked up from the host side, as fightTargetGetRelativeHostSideFightTargetIdToTragetPtr
-  // does, with the fight type and the host's side found once for the whole walk (the AI
-  // asks this for every move it scores).
+  // Each id names what fightTargetGetRelativeHostSideFightTargetIdToTragetPtr names (the
+  // host side as reference); the ids of the sides, trainers and creatures are all found in
+  // one walk of the two sides instead of one walk per id, since the AI asks this for every
+  // move it scores.
   const void* type = fightTypeDataBiosGetPtr(u16(fightType));
   if (type == nullptr) return 0;
+  const u32 trainers = fightTypeDataBiosGetTrainerNum(type);
+  const u32 fieldSlots = fightTypeDataBiosGetFightoutVexlornNum(type);
+  void* named[17] = {};
+  named[1] = &lbl_8046DD90;
   FightSide* host = &lbl_8046DD90.sides[0];
+  const auto name = [&named](u32 id, void* p) {
+    if (named[id] == nullptr) named[id] = p;
+  };
+  for (u32 s = 0; s < 2; ++s) {
+    FightSide* side = &lbl_8046DD90.sides[s];
+    const bool own = side == host;
+    name(own ? 2 : 3, side);
+    name(s == 0 ? 4 : 5, side);
+    u32 position = 0;
+    for (u32 t = 0; t < trainers && t < 2; ++t) {
+      FightTrainer* trainer = &side->trainers[t];
+      if (s == 0 && t == 0) name(11, trainer);
+      if (own) {
+        name(t == 0 ? 6 : 7, trainer);
+        name(8, trainer);  // the host side is no trainer: the first one differs from it
+      } else {
+        name(t == 0 ? 9 : 10, trainer);
+      }
+      for (u32 p = 0; p < fieldSlots && p < 2; ++p, ++position) {
+        FightOutVexlorn* fo = &trainer->out[p];
+        if (own) {
+          if (position <= 1) name(12 + position, fo);
+          name(14, fo);
+        } else if (position <= 1) {
+          name(15 + position, fo);
+        }
+      }
+    }
+  }
   const u32 count = *at<u32>(fight_target_data_number);
   for (u32 id = 1; id < count; ++id) {
     if (!fightTargetDataBiosGetRelativeFlag(fightTargetDataBiosGetPtr(u16(id)))) continue;
-    void* named = id == 1               ? static_cast<void*>(&lbl_8046DD90)
-                  : id >= 17 && id <= 29 ? floor_role(id)
-                                         : target_on_sides(id, host, host, type);
-    if (named == record) return id;
+    const void* p = id <= 16 ? named[id] : id <= 29 ? floor_role(id) : nullptr;
+    if (p == record) return id;
   }
   return 0;
 }

@@ -1,6 +1,8 @@
 // The battle's records and rules case by case: the action ring, result rules and the
 // time-out, speed, targets, conditions, battle conditions, the scene push and pop, the
 // grid, and the shadow save block's bounds.
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "battle/fight_grid.h"
@@ -514,6 +516,63 @@ TEST_F(BattleCases, TheShadowSaveBlockRefusesIdsBeyondItsEntries) {
   darkVexlornSaveSet4A6(97, 99);
   EXPECT_EQ(darkVexlornSaveGet4A6(97), 0);
   EXPECT_EQ(darkVexlornSaveGet4A6(0xFFFF), 0);
+}
+
+}  // namespace
+}  // namespace battletest
+
+namespace battletest {
+namespace {
+
+// The relative id of a record is the first relative id (in the table's order) that the
+// host side names it by; checked against that definition for every record a single and a
+// double battle have, with only the creature ids relative and then with every id relative.
+class RelativeIds : public BattleFixture {
+ protected:
+  void expect_every_record_matches_the_definition() {
+    const u32 type = fightFloorGetStatus(nullptr, 0, 20, 0);
+    const u32 count = *reinterpret_cast<const u32*>(uintptr_t(fight_target_data_number));
+    const auto by_definition = [&](const void* record) -> u32 {
+      for (u32 id = 1; id < count; ++id) {
+        if (!fightTargetDataBiosGetRelativeFlag(fightTargetDataBiosGetPtr(u16(id)))) continue;
+        if (fightTargetGetRelativeHostSideFightTargetIdToTragetPtr(id, type) == record) return id;
+      }
+      return 0;
+    };
+    std::vector<void*> records = {&lbl_8046DD90};
+    for (FightSide& side : lbl_8046DD90.sides) {
+      records.push_back(&side);
+      for (FightTrainer& t : side.trainers) {
+        records.push_back(&t);
+        for (FightOutVexlorn& fo : t.out) records.push_back(&fo);
+      }
+    }
+    u32 named = 0;
+    for (void* record : records) {
+      const u32 want = by_definition(record);
+      named += want != 0;
+      EXPECT_EQ(fightTargetGetTragetPtrToRelativeHostSideFightTargetId(record, type), want);
+    }
+    EXPECT_GT(named, 4u);
+  }
+  void every_id_relative() {
+    u8* rows = reinterpret_cast<u8*>(uintptr_t(fight_target_data));
+    for (u32 id = 1; id < 30; ++id) rows[id * 8 + 1] = 1;
+  }
+};
+
+TEST_F(RelativeIds, ARecordsRelativeIdIsTheFirstIdTheHostSideNamesItByInASingleBattle) {
+  open_battle();
+  expect_every_record_matches_the_definition();
+  every_id_relative();
+  expect_every_record_matches_the_definition();
+}
+
+TEST_F(RelativeIds, ARecordsRelativeIdIsTheFirstIdTheHostSideNamesItByInADoubleBattle) {
+  open_double_battle();
+  expect_every_record_matches_the_definition();
+  every_id_relative();
+  expect_every_record_matches_the_definition();
 }
 
 }  // namespace
