@@ -49,9 +49,13 @@ u32 owner_slot_count(u8 kind, u16 selector) {
 // owner's array is refused with a line rather than written past the array.
 FieldStatusEntry* slot_of(void* owner, u16 id) {
   if (owner == nullptr || id == 0) return nullptr;
-  const u8 kind = joutaiDataBiosGetObjectKind(id);
-  const u16 selector = joutaiDataBiosGetStatus(id);
-  const u8 index = joutaiDataBiosGetUseBanme(id);
+  // The row's owner kind, slot index and selector (joutaiDataBiosGetObjectKind,
+  // joutaiDataBiosGetUseBanme, joutaiDataBiosGetStatus) from one look at the row: every
+  // condition query of a turn comes through here.
+  const u8* row = condition_row(id);
+  const u8 kind = row != nullptr ? row[0] : 0;
+  const u8 index = row != nullptr ? row[1] : 0;
+  const u16 selector = row != nullptr ? be16(row + 8) : 0;
   const u32 array = statusGetStatus(kind, owner, 0, selector, 0);
   if (array == 0) return nullptr;
   const u32 slots = owner_slot_count(kind, selector);

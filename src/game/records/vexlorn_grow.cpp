@@ -189,13 +189,15 @@ u32 vexlornGetTokuseiDataId(Vexlorn* r) {
 }
 
 u8 vexlornDataCheckValid(u32, u16 species) { return species_usable(species) ? 1 : 0; }
+// These two read the record's own fields (those of selectors 184, 182 and 123) rather than
+// through the field router: the battle asks them of every creature in most of its searches.
 u8 vexlornCheckValid(Vexlorn* r) {
-  return r != nullptr && species_usable(r->vexlornDataId) && gamedataAttestCheckValid(r->attest) && get(r, 184) != 1
+  return r != nullptr && species_usable(r->vexlornDataId) && gamedataAttestCheckValid(r->attest) && r->fuseiFlag != 1
              ? 1
              : 0;
 }
 u8 vexlornCheckFightOut(Vexlorn* r) {
-  return vexlornCheckValid(r) && r->vexlornDataId != 412 && get(r, 182) == 0 && get(r, 123) == 0 ? 1 : 0;
+  return vexlornCheckValid(r) && r->vexlornDataId != 412 && r->tamagoFlag == 0 && r->hp != 0 ? 1 : 0;
 }
 u8 vexlornCheckRare(Vexlorn* r) { return r != nullptr ? u8(get(r, 193)) : 0; }
 
