@@ -74,6 +74,19 @@ bool read_block(const Span& s, int64_t q, Block& out) {
   return true;
 }
 
+ModelPayload read_model_payload(const Span& s, int64_t p) {
+  ModelPayload m;
+  m.anim = s.s32(p);
+  m.anim_type = s.s32(p + 4);
+  m.tex_anim = s.s32(p + 8);
+  m.tex_anim_type = s.s32(p + 12);
+  m.carry = s.s32(p + 16);
+  m.carry_joint = s.s32(p + 20);
+  m.flags = s.u32(p + 24);
+  m.archive_size = s.s32(p + 28);
+  return m;
+}
+
 int64_t particle_bank_at(const Span& s, int64_t p) { return p + (s.u32(p + 12) == 3 ? 20 : 16); }
 
 int64_t particle_end(const Span& s, const Block& b) {

@@ -213,30 +213,28 @@ u32 wazaSequenceLoadEntryParams(WazaSequenceNode* n, WazaSequence* s, u8* file, 
 
 u32 _wazaSequenceModelEntryLoad(WazaSequenceNode* n, u8* file, u32 size, const seq::FileEntry& e, const u32* ids,
                                 void* model) {
-  const vask::wzx::Span span{file, size};
-  const int64_t q = e.step.block.payload;
+  const vask::wzx::ModelPayload p = vask::wzx::read_model_payload({file, size}, e.step.block.payload);
   auto& m = n->u.model;
   m.group = WAZA_SEQUENCE_RES_GROUP;
   m.archiveRes = ids[0];
   m.modelRes = ids[1];
-  m.anim = span.s32(q);
-  m.animType = span.s32(q + 4);
-  m.texAnim = span.s32(q + 8);
-  m.texAnimType = span.s32(q + 12);
-  m.carry = span.s32(q + 16);
-  m.carryJoint = span.s32(q + 20);
-  m.modelFlags = span.u32(q + 24);
+  m.anim = p.anim;
+  m.animType = p.anim_type;
+  m.texAnim = p.tex_anim;
+  m.texAnimType = p.tex_anim_type;
+  m.carry = p.carry;
+  m.carryJoint = p.carry_joint;
+  m.modelFlags = p.flags;
   if (model != nullptr) n->model = SEQ_A32(model);
   return SEQ_A32(file + e.step.end);
 }
 
 u32 _wazaSequenceParticleEntryLoad(WazaSequenceNode* n, u8* file, u32 size, const seq::FileEntry& e,
                                    const WazaSequenceNode* sharing, u32 bankRes) {
-  const vask::wzx::Span span{file, size};
-  const int64_t q = e.step.block.payload;
+  const vask::wzx::ParticlePayload p = vask::wzx::read_particle_payload({file, size}, e.step.block.payload);
   auto& pt = n->u.particle;
-  pt.emitter = span.s32(q);
-  pt.mode = span.u32(q + 4);
+  pt.emitter = p.emitter;
+  pt.mode = p.mode;
   if (bankRes != 0) {
     pt.group = WAZA_SEQUENCE_RES_GROUP;
     pt.bankRes = bankRes;

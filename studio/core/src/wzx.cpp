@@ -264,18 +264,21 @@ VaskWzx* read_script(const uint8_t* p, size_t n) {
         e.value = s.s32(at + 4);
         e.value_f = s.f32(at + 4);
         break;
-      case vask::wzx::kModel:
-        e.model_anim = s.s32(at);
-        e.model_tex_anim = s.s32(at + 8);
-        e.model_carry = s.s32(at + 16);
-        e.model_carry_joint = s.s32(at + 20);
-        e.model_flags = s.u32(at + 24);
-        e.model_size = s.s32(at + 28);
+      case vask::wzx::kModel: {
+        const vask::wzx::ModelPayload m = vask::wzx::read_model_payload(s, at);
+        e.model_anim = m.anim;
+        e.model_tex_anim = m.tex_anim;
+        e.model_carry = m.carry;
+        e.model_carry_joint = m.carry_joint;
+        e.model_flags = m.flags;
+        e.model_size = m.archive_size;
         w->model_at[i] = size_t(vask::wzx::align32(at + 36));
         break;
+      }
       case vask::wzx::kParticles: {
-        e.emitter = s.s32(at);
-        e.mode = s.u32(at + 4);
+        const vask::wzx::ParticlePayload pp = vask::wzx::read_particle_payload(s, at);
+        e.emitter = pp.emitter;
+        e.mode = pp.mode;
         if (b.bank_link != 0) {
           const auto found = by_key.find(b.bank_link);
           bank_of = found == by_key.end() ? -1 : w->bank_of[size_t(found->second)];

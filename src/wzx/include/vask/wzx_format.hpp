@@ -74,6 +74,22 @@ struct Block {
 // Reads the entry block at q; false when its 108 bytes do not fit.
 bool read_block(const Span& s, int64_t q, Block& out);
 
+// A model payload: its animation and texture animation (each with its kind), the joint
+// that carries it and where, its flags and the size of the archive that follows it.
+struct ModelPayload {
+  int32_t anim = 0, anim_type = 0, tex_anim = 0, tex_anim_type = 0, carry = 0, carry_joint = 0;
+  uint32_t flags = 0;
+  int32_t archive_size = 0;
+};
+ModelPayload read_model_payload(const Span& s, int64_t p);
+
+// A particle payload's emitter and mode; its bank follows (particle_bank_at).
+struct ParticlePayload {
+  int32_t emitter = 0;
+  uint32_t mode = 0;
+};
+inline ParticlePayload read_particle_payload(const Span& s, int64_t p) { return {s.s32(p), s.u32(p + 4)}; }
+
 // Where the particle bank of a particle payload at p begins, and its byte size.
 int64_t particle_bank_at(const Span& s, int64_t p);
 inline uint32_t particle_bank_size(const Span& s, int64_t p) { return s.u32(p + 8); }
