@@ -1,84 +1,145 @@
-// One turn of a headless double battle (two creatures out a side): the selection, the
-// creatures' actions in speed order and the turn end, over the engine frames they take,
-// measured in CPU time per turn. The battle runs on the battle tests' synthetic tables and
-// fakes, with a move runner that takes nothing off, so it never ends by itself.
+// One turn of a headless double battle (two creatures out a side, a computer trainer on
+// each side): both trainers' AI choices, the four creatures' moves in speed order through
+// the real move scripts and damage rules, and the turn end, over the engine frames they
+// take, measured in CPU time per turn (goal: 167 us, 1 % of a frame). The battle runs on
+// the move-script tests' synthetic tables (moves, types, conditions, AI data) with a
+// standard hit script for every move, and on their presentation fakes: no disc here has
+// the move effects, windows and models. HP is put back after every turn so that the
+// battle never ends by itself.
 #include <benchmark/benchmark.h>
 
-#include "field/floor.h"
-#include "src/game/battle/battle_fixture.h"
+#include "menu/window.h"
+#include "src/game/ai/ai_fixture.h"
 
 namespace {
 
-struct TurnBattle : battletest::BattleFixture {
+// The battle's turn steps (the turn list's kinds): selection, the actions, the turn end.
+constexpr u16 kTurnKinds[3] = {7, 11, 13};
+
+struct TurnBattle : aitest::AiBattle {
   void TestBody() override {}
   void start() {
+    doubles_ = true;
     SetUp();
-    battletest::BattleSpec spec;
-    spec.entries = 2;
-    spec.out = 2;
-    using battletest::Trainer;
-    using battletest::TrainerCreature;
-    publish_battle(spec, {Trainer{}, Trainer{0, 1, 0, 1, 0, 11}, Trainer{1, 2, 1, 1, 0, 12}},
-                   {TrainerCreature{0}, TrainerCreature{1}, TrainerCreature{1}, TrainerCreature{0}, TrainerCreature{2},
-                    TrainerCreature{2}},
-                   {1, 2});
-    give_hero(4);
-    give_hero(5);
-    battletest::fakes().damage = {0};
-    // The battle room's own record (group 0: no camera offset motion), so that the camera
-    // choice at each turn finds it instead of reporting a missing room with its call stack.
-    static uint8_t room[0x4C] = {};
-    room[0x0F] = 7;
-    fn_800FF81C(room, 1);
-    KXThread* t = KXthreadCreate(10, floorGetCurrentContext(), 0x8000, 1, 1, reinterpret_cast<void*>(battle_thread));
-    KXthreadSetArgs(t, 1, 1u);
+    publish({{10, 40}, {11, 60}, {12, 80, 3}, {13, 100, 10}, {20, 50}, {21, 70, 4}, {22, 90}, {23, 30, 11}});
+    records({{52, 5}, {55, 10}, {58, -20}, {59, 30}, {60, 10}, {61, -10}, {63, -5}, {64, -50}, {68, 20}, {69, 15},
+             {70, 10}, {71, 5}, {73, 3}, {75, -8}});
+    for (uint16_t selector = 31; selector <= 56; ++selector) ai(selector, 1);
+    ai(31, 0);  // random send-in
+    ai(48, 0);  // random target
+    ai(49, 0);  // random move
+    ai(37, 100);
+    ai(38, 100);
+    ai(39, 0);
+    ai(44, 30);
+    ai(46, 50);
+    ai(53, 80);
+    ai(55, 20);
+    ai(56, 0);
+    for (u32 side = 0; side < 2; ++side) {
+      fightTrainerEnemyVexlornInitAry(trainer(side)->enemy, 12);
+      fightTrainerSetStatus(trainer(side), 0, 87, 0, u32(u16(fightOutVexlornGetFightEntryId(out(1 - side)))));
+    }
+    for (FightOutVexlorn* fo : {out(1), out(1, 1)}) give_moves(fo, {10, 11, 12, 13});
+    for (FightOutVexlorn* fo : {out(0), out(0, 1)}) give_moves(fo, {20, 21, 22, 23});
+    place_scripts();
+    heal();
+    // The battle's windows (the messages, the status windows) open as in the game.
+    windowInit(kWindows);
   }
-  // Runs engine frames until the next turn end; the frame count of the turn, 0 when no
-  // turn ended within kMaxFrames (a battle that stopped progressing).
+  static constexpr u16 kWindows = 64;
+
+  // Every fixed script returns at once; sequence 1, which every move names, is a standard
+  // hit: accuracy, announcement, PP, critical hit, damage, type, variance, animation, HP,
+  // the critical-hit message and the faint check.
+  static void place_scripts() {
+    const uint8_t ret = wstest::opcode("WS_SEQRET");
+    memset(reinterpret_cast<void*>(uintptr_t(0x80378000u)), ret, WS_SCRIPT_TABLE - 0x80378000u);
+    constexpr uint32_t kHit = 0x80379F60u;
+    wstest::Asm a(kHit);
+    a.op("WS_HITCHECK").op("wsCmd02").op("wsCmd03").op("WS_CRITICAL_CHECK").op("wsCmd05").op("WS_TYPE_CHECK");
+    a.op("WS_DAMAGE_LOSS").op("wsCmd09").op("wsCmd0A").u8(1).op("wsCmd0B").u8(18).op("wsCmd0C").u8(18);
+    a.op("wsCmd0D").op("wsCmd19").u8(18).u8(0).u32(0).op("WS_WAZAEND");
+    a.place();
+    for (uint32_t id = 0; id < WS_SCRIPT_TABLE_COUNT; ++id) wstest::set_script(id, kHit);
+  }
+
+  static void heal() {
+    for (FightOutVexlorn* fo : {out(0), out(0, 1), out(1), out(1, 1)}) {
+      Vexlorn* v = record(fo);
+      v->status[VEXLORN_STAT_MAXHP] = 999;
+      v->hp = 999;
+      for (u32 slot = 0; slot < 4; ++slot) vexlornSetStatus(v, 0, 128, slot, kPp);
+    }
+  }
+  static constexpr u32 kPp = 10;
+
+  static uint32_t turn_thread(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+    const FightActionData* list = reinterpret_cast<const FightActionData*>(uintptr_t(lbl_80375D30));
+    for (u16 kind : kTurnKinds) {
+      // As the battle's main thread runs its steps: through its own action record, the
+      // queued actions dispatched around the selection.
+      if (kind == 7) fightActionDispFifoAll();
+      fightActionCreateAndFlowFifo(&lbl_8046D760, nullptr, nullptr, kind, 0, list);
+      if (kind == 7) fightActionDispFifoAll();
+      if (std103_battleGetResult() != 0) break;
+    }
+    turn_done = true;
+    return 0;
+  }
+
+  // Runs one turn on a thread of the battle room's group over engine frames; the frame
+  // count of the turn, 0 when it did not end within kMaxFrames.
   static constexpr uint32_t kMaxFrames = 100000;
   uint32_t one_turn() {
-    const uint32_t before = battletest::fakes().turnsCounted;
+    turn_done = false;
+    KXThread* t = KXthreadCreate(10, floorGetCurrentContext(), 0x8000, 1, 1, reinterpret_cast<void*>(turn_thread));
+    if (t == nullptr) return 0;
     uint32_t frames = 0;
-    while (battletest::fakes().turnsCounted == before) {
+    while (!turn_done) {
       if (frames == kMaxFrames) return 0;
       KXthreadExecuteAll();
       ++frames;
     }
     return frames;
   }
+  // The moves the four creatures made this turn: the PP they spent (one a move).
+  static uint64_t moves_made() {
+    uint64_t n = 0;
+    for (FightOutVexlorn* fo : {out(0), out(0, 1), out(1), out(1, 1)}) {
+      for (u32 slot = 0; slot < 4; ++slot) n += kPp - (vexlornGetStatus(record(fo), 0, 128, slot) & 0xFF);
+    }
+    return n;
+  }
+  static inline bool turn_done = false;
 };
 
 void BM_BattleTurn(benchmark::State& state) {
   static TurnBattle battle;
   static bool started = false;
-  static bool opened = false;
   if (!started) {
     started = true;
     battle.start();
-    // The opening, the entrances, the start post and a first turn.
-    opened = battle.one_turn() != 0;
-  }
-  if (!opened) {
-    state.SkipWithError("the battle never reached its first turn end");
-    return;
   }
   uint64_t frames = 0;
-  const size_t hits = battletest::fakes().hits;
+  uint64_t moves = 0;
   for (auto _ : state) {
     const uint32_t turn = battle.one_turn();
-    if (turn == 0) {
-      state.SkipWithError("a turn did not end within 100,000 frames");
+    state.PauseTiming();
+    moves += TurnBattle::moves_made();
+    TurnBattle::heal();
+    state.ResumeTiming();
+    if (turn == 0 || std103_battleGetResult() != 0) {
+      state.SkipWithError("a turn did not end within 100,000 frames, or the battle ended");
       break;
     }
     frames += turn;
   }
   state.counters["frames_per_turn"] = benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
-  // Four creatures out: four moves a turn.
-  const size_t moves = battletest::fakes().hits - hits;
   state.counters["moves_per_turn"] = benchmark::Counter(double(moves), benchmark::Counter::kAvgIterations);
-  if (moves != 4 * size_t(state.iterations())) state.SkipWithError("the turns did not make four moves each");
+  if (moves != 4 * uint64_t(state.iterations())) state.SkipWithError("the turns did not make four moves each");
 }
-BENCHMARK(BM_BattleTurn)->Iterations(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleTurn)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

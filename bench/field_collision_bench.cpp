@@ -1,8 +1,9 @@
 // The room collision's queries on a room of 20,000 ground and wall triangles in 64 x 64
-// cells with a moving object of 200 triangles: nanoseconds per ground query, wall sweep
-// and thru query, and one frame of 48 characters each committing a 2-unit move (a wall
-// sweep and a ground query, as a character's step does). The goal for the frame is 2 %
-// of a 16.68 ms frame (334 us) on one core.
+// cells, 256 event triangles, with a moving object of 200 triangles: nanoseconds per ground query, wall sweep
+// and thru query, and one frame of 48 room characters in a crowd each committing a 2-unit
+// move through the characters' own commit (the thru events, the cylinder check against
+// the other 47, the wall sweep, the pass events and the ground). The goal for the frame is
+// 2 % of a 16.68 ms frame (334 us) on one core.
 #include <stdint.h>
 #include <string.h>
 
@@ -13,8 +14,10 @@
 
 #include "colsys_file_writer.h"
 #include "field/colsys.h"
+#include "field/people.h"
 #include "game/kx_log.h"
 #include "game/kx_mem.h"
+#include "game/kx_model.h"
 #include "pc_lowmem.h"
 
 namespace {
@@ -61,11 +64,24 @@ struct Room {
     while (ground.size() + walls.size() < 20000) {
       const float x = at(rng), z = at(rng), w = len(rng);
       colwriter::Tri t;
-      t.v = {x, 0, z, x, 0, z + w, x, 3, z};
+      // Taller than a character's raised sweep (8.5 above its feet), so that commits meet them.
+      t.v = {x, 0, z, x, 0, z + w, x, 12, z};
       t.n = {-1, 0, 0};
       t.b49 = 7;
       t.id = uint16_t(walls.size() % 500 + 1);
       walls.push_back(t);
+    }
+    // The room's event planes (doorways and triggers a character walks through): 256 of
+    // them, as the thru and pass queries walk every event triangle.
+    std::vector<colwriter::Tri> events;
+    while (events.size() < 256) {
+      const float x = at(rng), z = at(rng), w = len(rng) * 4;
+      colwriter::Tri t;
+      t.v = {x, 0, z, x + w, 0, z, x, 12, z};
+      t.n = {0, 0, -1};
+      t.b49 = 7;
+      t.id = uint16_t(events.size() % 64 + 1);
+      events.push_back(t);
     }
     std::vector<colwriter::Tri> moving;
     for (int i = 0; i < 100; ++i) {
@@ -74,12 +90,13 @@ struct Room {
       }
     }
     colwriter::File f(2);
-    const uint32_t g = f.tris(ground), w = f.tris(walls), m = f.tris(moving);
+    const uint32_t g = f.tris(ground), w = f.tris(walls), ev = f.tris(events), m = f.tris(moving);
     colwriter::Object fixed;
     fixed.models[COL_WALK] = f.grid(g, uint32_t(ground.size()), kCells, kCells, kCell, kCell, kMin, kMin, cells_of(ground));
     const uint32_t wallGrid = f.grid(w, uint32_t(walls.size()), kCells, kCells, kCell, kCell, kMin, kMin, cells_of(walls));
     fixed.models[COL_HIT] = wallGrid;
-    fixed.models[COL_THRU] = wallGrid;
+    fixed.models[COL_THRU] =
+        f.grid(ev, uint32_t(events.size()), kCells, kCells, kCell, kCell, kMin, kMin, cells_of(events));
     f.object(0, fixed);
     colwriter::Object mover;
     mover.flags = 1;
@@ -92,9 +109,38 @@ struct Room {
     if (!fn_8010CFE4(p) || KXcolsys2GetCCDFileHead() == nullptr) abort();
     fn_8010CD6C();
     for (int i = 0; i < 4096; ++i) points.push_back(Vec{at(rng), 1.0f, at(rng)});
+    crowd();
+  }
+  // 48 characters that walk into walls, the ground and each other, 5 units apart in an 8
+  // by 6 block (each 3 units wide), with their cylinders on the room's floor. Their models
+  // are bare records: the commit only places them.
+  void crowd() {
+    if (peopleInit(kCharacters) == nullptr) abort();
+    auto* models = static_cast<KXmodel*>(pc_lowmem_alloc(sizeof(KXmodel) * kCharacters));
+    if (models == nullptr) abort();
+    memset(models, 0, sizeof(KXmodel) * kCharacters);
+    for (u32 c = 0; c < kCharacters; ++c) {
+      PeopleEntry* e = peopleCreate();
+      if (e == nullptr) abort();
+      e->groupId = 1;
+      e->index = 1000 + c;
+      e->modelHandle = &models[c];
+      e->visible = 1;
+      e->flags = PEOPLE_WALLS | PEOPLE_GROUND | PEOPLE_HUMANS | PEOPLE_EVENTS;
+      const KXColFloorEvent cylinder{1, s32(1000 + c), 3.0f, 17.0f, 0, 0};
+      u32 slot = 0;
+      if (KXcolsys2HumanAddCurrentFloor(&slot, &cylinder) != 0) abort();
+      e->shadowId = s32(slot);
+      const KXvec at{-20.0f + 5.0f * f32(c % 8), 0.0f, -15.0f + 5.0f * f32(c / 8)};
+      KXmodelSetPosition(e->modelHandle, &at);
+      e->transform = at;
+      people.push_back(e);
+    }
   }
   static constexpr size_t kHeap = 64u << 20;
+  static constexpr u32 kCharacters = 48;
   std::vector<Vec> points;
+  std::vector<PeopleEntry*> people;
 };
 
 Room& room() {
@@ -136,19 +182,18 @@ void BM_ThruQuery(benchmark::State& state) {
 }
 BENCHMARK(BM_ThruQuery);
 
-// One frame: 48 characters each move 2 units, swept against the walls, then put on the
-// ground.
+// One frame: each of the 48 characters takes a 2-unit step from where it stood at the
+// frame's start, alternately towards its neighbours and back, through the characters'
+// commit.
 void BM_FrameOf48Commits(benchmark::State& state) {
   Room& r = room();
   size_t frame = 0;
   for (auto _ : state) {
-    for (size_t c = 0; c < 48; ++c) {
-      const Vec& a = r.points[(frame * 48 + c) & 4095];
-      Vec b = {a.x + 1.2f, a.y, a.z + 1.6f};
-      Vec out;
-      if (colsysWallSweep(&a, &b, 1.0f, &out)) b = out;
-      ColWalkHit hits[8];
-      benchmark::DoNotOptimize(KXcolsys2WalkGetHeight(&b, hits));
+    const f32 towards = (frame & 1) != 0 ? -1.0f : 1.0f;
+    for (PeopleEntry* e : r.people) {
+      const KXvec from = e->transform;
+      const KXvec to{from.x + 1.2f * towards, from.y, from.z + 1.6f * towards};
+      benchmark::DoNotOptimize(peopleMoveCommit(e, &to, &from));
     }
     ++frame;
   }

@@ -5,13 +5,19 @@
 
 #include <string.h>
 
+#include <stdlib.h>
+
+#include "doredo/config.h"
 #include "doredo/gx/fifo.hpp"
 #include "game/kx_gfx.h"
 #include "game/kx_gfx_tables.h"
-#include "game/kx_log.h"
-#include "game/kx_mem.h"
+#include "game/main.h"
 #include "pc_lowmem.h"
+#include "pc_mem.h"
 #include "pelorin/gx.h"
+#include "pelorin/os.h"
+#include "shell/pc_platform.h"
+#include "vask/bridge/host.h"
 
 namespace {
 
@@ -20,11 +26,13 @@ constexpr int kQuads = 2500;
 
 struct Layer {
   Layer() {
+    // Console memory, the arena and the engine heap as the program lays them out: the
+    // engine's start-up takes its frame buffers and FIFO from the arena.
+    if (!pc_mem_reserve(0x1800000) || !pc_mem_map_locked_cache() || !pc_lowmem_init()) abort();
+    pc_platform_fill_config(&doredo::g_config, 1, "", "", BACKEND_NULL, nullptr, -1, -1, 0, 0);
+    OSInit();
+    mainMemoryInit(0, nullptr);
     fifo::init();
-    constexpr size_t kHeap = 8u << 20;
-    auto* area = static_cast<u8*>(pc_lowmem_alloc(kHeap));
-    KXlogInit(0, 0);
-    KXmemInit(0, area, area + kHeap);
     KXgfxTables& t = kx_gamedata_gfx_tables;
     const u32 prims[8] = {GX_POINTS, GX_LINES, GX_LINESTRIP, GX_TRIANGLES, GX_TRIANGLESTRIP, GX_TRIANGLEFAN, GX_QUADS,
                           GX_QUADS};

@@ -1,8 +1,10 @@
-// The game's particle system held at 10,000 live particles (textured camera-facing squares
-// with trails, lit, orbiting their generators), from a bank of the test-side particle
-// writer:
-// - Step: one frame of the interpreter, motion and the draw-order sort of every list
-//   (goal: 0.5 ms or less a frame);
+// The game's particle system held at about 10,000 live particles (textured camera-facing
+// squares with trails, lit, orbiting their generators), from a bank of the test-side
+// particle writer. Each frame 100 particles are born and 100 reach the end of their
+// 100-frame life, so every frame's lists change and are sorted again, and every particle's
+// program runs a size and a colour change each frame:
+// - Step: one frame of the interpreter, motion, births, deaths and the draw-order sort of
+//   every list (goal: 0.5 ms or less a frame);
 // - Draw: both draw passes into the GX FIFO, per particle (goal: 200 ns or less).
 // Run it from a Release build.
 #include <stdlib.h>
@@ -33,8 +35,9 @@ namespace {
 
 namespace fifo = doredo::gx::fifo;
 
-constexpr u16 kLive = 10000;
 constexpr u16 kPerFrame = 100;
+constexpr u16 kLife = 100;
+constexpr u16 kLive = kPerFrame * kLife;
 
 // The scene graph's records lie in console memory, zeroed as the library expects.
 void* lib_alloc(u32 size, u32, u32) {
@@ -44,20 +47,28 @@ void* lib_alloc(u32 size, u32, u32) {
 }
 void lib_free(void* p) { pc_lowmem_free(p); }
 
-// One emitter: 100 particles a frame for 100 frames, each living long past the run.
+// One endless emitter: 100 particles a frame, each living 100 frames; the program grows
+// and shrinks the particle and changes its colour, one command pair each frame.
 std::vector<uint8_t> bank_file() {
   ptcl::Emitter e;
   e.type = 0;
-  e.gen_life = kLive / kPerFrame;
-  e.life = 60000;
+  e.gen_life = 0;  // a generator of no life never ends
+  e.life = kLife;
   e.random = -float(kPerFrame);
   e.radius = 4;
   e.angle = 0.5f;
   e.vel[1] = 0.05f;
   e.kind = PS_KIND_TEXTURED | PS_KIND_TRAIL | PS_KIND_LIT | PS_KIND_ORBIT | PS_KIND_FIRST_PASS;
-  // However many frames the benchmark library runs, the 10,000 stay alive: the program
-  // renews the life every 8,191 frames and never reaches its end.
-  e.program = ptcl::Program().raw({0xFC, 0xA6}).u16(60000).u16(0).raw({0x3F, 0xFF, 0xFD}).b;
+  e.program = ptcl::Program()
+                  .raw({0xFC})
+                  .size(2, 1.5f)
+                  .prim(2, 255, 200, 120, 255)
+                  .wait(1)
+                  .size(2, 1.0f)
+                  .prim(2, 120, 200, 255, 200)
+                  .wait(1)
+                  .raw({0xFD})
+                  .b;
   gamedisc::ParticleGroup g;
   g.images = {std::vector<uint8_t>(32, 0x80)};
   return gamedisc::particle_file(67, 0, {ptcl::record(e)}, {g});
@@ -89,7 +100,9 @@ struct System {
     memcpy(data, file.data(), file.size());
     bank = kxParticleBankLoad(data, 0);
     if (bank == nullptr || kxParticleCreate(bank, 0, 0) == nullptr) abort();
-    for (int i = 0; i < 200 && psGetActiveParticleCountPC() < kLive; ++i) step();
+    // Two lives: the births and deaths are in balance from then on.
+    for (int i = 0; i < 2 * kLife; ++i) step();
+    if (psGetActiveParticleCountPC() < kLive) abort();
   }
   ~System() { fifo::shutdown(); }
   static void step() {
@@ -112,7 +125,11 @@ System& system_() {
 void Step(benchmark::State& state) {
   System& s = system_();
   (void)s;
+  const u16 peak = psGetPeakParticleCountPC();
   for (auto _ : state) System::step();
+  if (psGetActiveParticleCountPC() < kLive || psGetPeakParticleCountPC() != peak) {
+    state.SkipWithError("the births and deaths fell out of balance");
+  }
   state.counters["live"] = psGetActiveParticleCountPC();
   state.counters["ms_per_frame"] =
       benchmark::Counter(double(state.iterations()) * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

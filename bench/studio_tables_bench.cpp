@@ -1,15 +1,19 @@
 // The studio core's table dumps and its full text scan on a synthetic plain image (420
 // species, 360 moves, about 30 MB of archives, 20,000 messages):
-// - DumpSpeciesRow / DumpMovesRow: the work of one line of `dump species all` and
-//   `dump moves all` with the texts already cached (goal: 5 us a row or less);
+// - DumpSpeciesRow / DumpMovesRow: vaskstudio-cli's own `dump species all` and
+//   `dump moves all` into /dev/null, per row, with the texts already cached (goal: 5 us a
+//   row or less);
 // - TextScan: vask_text_count on a fresh handle, in archive bytes per second, against
 //   NodReadArchives, a bare read of the same files through nod (goal: half its speed).
+#include <fcntl.h>
 #include <stdio.h>
+#include <unistd.h>
 
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "cli.h"
 #include "nod.h"
 #include "support/game_disc_writer.h"
 #include "support/temp_folder.h"
@@ -41,77 +45,43 @@ Fixture& fixture() {
 
 VaskDisc* open_disc() { return vask_disc_open(fixture().path.c_str(), nullptr, 0); }
 
-void json_into(std::string& out, const char* text) {
-  out += '"';
-  for (const char* p = text; *p != 0; ++p) {
-    if (*p == '"' || *p == '\\') out += '\\';
-    out += *p;
+// Standard output goes to /dev/null while it lives, as when the tool's output is piped
+// away; what the benchmark library prints comes after.
+struct Quiet {
+  Quiet() {
+    fflush(stdout);
+    saved = dup(1);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    close(null);
   }
-  out += '"';
-}
+  ~Quiet() {
+    fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+  }
+  int saved;
+};
 
-void DumpSpeciesRow(benchmark::State& state) {
+// A whole dump per iteration, reported per row.
+void Dump(benchmark::State& state, cli::Command command, int rows) {
   VaskDisc* d = open_disc();
-  const int n = vask_species_count(d);
-  for (int i = 0; i < n; ++i) {  // texts cached, as in a run after its first rows
-    VaskSpecies s{};
-    vask_species_get(d, i, &s);
-    vask_text(d, s.name_msg);
-    vask_text(d, s.category_msg);
+  cli::Run run{d, nullptr, {"all"}};
+  {
+    Quiet quiet;
+    command(run);  // texts cached, as in a run after its first rows
+    for (auto _ : state) benchmark::DoNotOptimize(command(run));
   }
-  std::string line;
-  int i = 0;
-  char buf[256];
-  for (auto _ : state) {
-    VaskSpecies s{};
-    vask_species_get(d, i, &s);
-    line.clear();
-    json_into(line, vask_text(d, s.name_msg));
-    json_into(line, vask_text(d, s.category_msg));
-    for (int k = 0; k < 58; ++k) {
-      snprintf(buf, sizeof buf, "%u, ", unsigned(s.machines[k]));
-      line += buf;
-    }
-    for (const VaskLevelMove& m : s.level_moves) {
-      snprintf(buf, sizeof buf, "[%u, %u]", unsigned(m.level), unsigned(m.move));
-      if (m.move != 0) line += buf;
-    }
-    benchmark::DoNotOptimize(line.data());
-    i = (i + 1) % n;
-  }
-  state.SetItemsProcessed(state.iterations());
+  const int n = rows == 0 ? vask_species_count(d) : vask_move_count(d);
+  state.SetItemsProcessed(state.iterations() * n);
   state.counters["rows"] = n;
+  state.counters["us_per_row"] =
+      benchmark::Counter(double(state.iterations()) * n * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   vask_disc_close(d);
 }
 
-void DumpMovesRow(benchmark::State& state) {
-  VaskDisc* d = open_disc();
-  const int n = vask_move_count(d);
-  for (int i = 0; i < n; ++i) {
-    VaskMove m{};
-    vask_move_get(d, i, &m);
-    vask_text(d, m.name_msg);
-    vask_text(d, m.desc_msg);
-  }
-  std::string line;
-  int i = 0;
-  char buf[256];
-  for (auto _ : state) {
-    VaskMove m{};
-    vask_move_get(d, i, &m);
-    line.clear();
-    json_into(line, vask_text(d, m.name_msg));
-    snprintf(buf, sizeof buf, "%u %d %u %u %d %u", unsigned(m.type), int(m.power), unsigned(m.accuracy),
-             unsigned(m.pp), int(m.priority), unsigned(m.wzx_id));
-    line += buf;
-    json_into(line, vask_text(d, m.desc_msg));
-    benchmark::DoNotOptimize(line.data());
-    i = (i + 1) % n;
-  }
-  state.SetItemsProcessed(state.iterations());
-  state.counters["rows"] = n;
-  vask_disc_close(d);
-}
+void DumpSpeciesRow(benchmark::State& state) { Dump(state, cli::cmd_dump_species, 0); }
+void DumpMovesRow(benchmark::State& state) { Dump(state, cli::cmd_dump_moves, 1); }
 
 void TextScan(benchmark::State& state) {
   int count = 0;
@@ -150,8 +120,8 @@ void NodReadArchives(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fixture().archive_bytes));
 }
 
-BENCHMARK(DumpSpeciesRow);
-BENCHMARK(DumpMovesRow);
+BENCHMARK(DumpSpeciesRow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DumpMovesRow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TextScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(NodReadArchives)->Unit(benchmark::kMillisecond);
 

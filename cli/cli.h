@@ -25,6 +25,9 @@ constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
 void print_usage();
+// Runs the command that `args` (the words after the options) name; -1 when none does, for
+// the usage text.
+int dispatch(VaskDisc* disc, const char* files, const std::vector<std::string>& args);
 // A number word, whole: decimal, or with `any_base` also "0x" hexadecimal and leading-zero
 // octal. A word that is not one prints "vaskstudio-cli: not a number: %s" and gives false.
 bool number(const std::string& word, long long* out, bool any_base = false);
@@ -32,6 +35,10 @@ bool number(const std::string& word, long long* out, bool any_base = false);
 bool fraction(const std::string& word, double* out);
 bool shiny_arg(const std::string& word);
 void json_str(const char* text);
+// The same JSON string appended to a line being built, and an unsigned number in decimal:
+// a command that builds each line whole writes it at once.
+void json_str_into(std::string& out, const char* text);
+void put_unsigned(std::string& out, unsigned long long v);
 // Writes the bytes to the path through the atomic writer; on failure prints
 // "vaskstudio-cli: can't write %s" and gives false.
 bool write_out(const std::string& path, const std::vector<uint8_t>& bytes);

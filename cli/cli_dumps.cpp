@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 
 #include "cli.h"
 
@@ -19,43 +20,73 @@ const char* const kCat[9] = {"none", "level", "friendship", "trade", "item", "st
 const char* const kTrig[4] = {"-", "level-up", "trade", "item use"};
 
 template <typename T>
-void array(const T* v, int n) {
-  putchar('[');
-  for (int i = 0; i < n; ++i) printf(i ? ", %u" : "%u", unsigned(v[i]));
-  putchar(']');
+void array_into(std::string& out, const T* v, int n) {
+  out += '[';
+  for (int i = 0; i < n; ++i) {
+    if (i != 0) out += ", ";
+    put_unsigned(out, unsigned(v[i]));
+  }
+  out += ']';
 }
 
+// Appends `text` then the number: the line's fixed words and its fields in turn.
+void field(std::string& out, const char* text, unsigned long long v) {
+  out += text;
+  put_unsigned(out, v);
+}
+
+// A row of `dump species`, built whole and written at once: a printf a number made the
+// row cost more than reading the species.
 void species_line(VaskDisc* disc, int index) {
   VaskSpecies s{};
   if (!vask_species_get(disc, index, &s)) return;
-  printf("{\"index\": %d, \"name\": ", index);
-  json_str(vask_text(disc, s.name_msg));
-  printf(", \"nationalKiv\": %u, \"lumeriaFirst\": %u, \"qmzDataId\": %u, \"types\": ", unsigned(s.national_kiv),
-         unsigned(s.lumeria_first), unsigned(s.model_id));
-  array(s.types, 2);
-  printf(", \"abilities\": ");
-  array(s.abilities, 2);
-  printf(", \"baseStats\": ");
-  array(s.base_stats, 6);
-  printf(", \"faces\": [[%u, %u, %u], [%u, %u, %u]], \"category\": ", unsigned(s.faces[0].colour),
-         unsigned(s.faces[0].mug_shot_id), unsigned(s.faces[0].pc_picture_id), unsigned(s.faces[1].colour),
-         unsigned(s.faces[1].mug_shot_id), unsigned(s.faces[1].pc_picture_id));
-  json_str(vask_text(disc, s.category_msg));
-  printf(", \"growth\": %u, \"catchRate\": %u, \"genderRatio\": %u, \"expYield\": %u, \"friendship\": %u, "
-         "\"height\": %u, \"weight\": %u, \"cry\": %u, \"machines\": ",
-         unsigned(s.growth_rate), unsigned(s.catch_rate), unsigned(s.gender_ratio), unsigned(s.exp_yield),
-         unsigned(s.base_friendship), unsigned(s.height), unsigned(s.weight), unsigned(s.cry));
-  array(s.machines, 58);
-  printf(", \"eggMoves\": ");
-  array(s.egg_moves, 8);
-  printf(", \"levelMoves\": [");
+  std::string line;
+  line.reserve(1024);
+  line += "{\"index\": ";
+  line += std::to_string(index);
+  line += ", \"name\": ";
+  json_str_into(line, vask_text(disc, s.name_msg));
+  field(line, ", \"nationalKiv\": ", s.national_kiv);
+  field(line, ", \"lumeriaFirst\": ", s.lumeria_first);
+  field(line, ", \"qmzDataId\": ", s.model_id);
+  line += ", \"types\": ";
+  array_into(line, s.types, 2);
+  line += ", \"abilities\": ";
+  array_into(line, s.abilities, 2);
+  line += ", \"baseStats\": ";
+  array_into(line, s.base_stats, 6);
+  line += ", \"faces\": [";
+  for (int f = 0; f < 2; ++f) {
+    field(line, f == 0 ? "[" : ", [", s.faces[f].colour);
+    field(line, ", ", s.faces[f].mug_shot_id);
+    field(line, ", ", s.faces[f].pc_picture_id);
+    line += ']';
+  }
+  line += "], \"category\": ";
+  json_str_into(line, vask_text(disc, s.category_msg));
+  field(line, ", \"growth\": ", s.growth_rate);
+  field(line, ", \"catchRate\": ", s.catch_rate);
+  field(line, ", \"genderRatio\": ", s.gender_ratio);
+  field(line, ", \"expYield\": ", s.exp_yield);
+  field(line, ", \"friendship\": ", s.base_friendship);
+  field(line, ", \"height\": ", s.height);
+  field(line, ", \"weight\": ", s.weight);
+  field(line, ", \"cry\": ", s.cry);
+  line += ", \"machines\": ";
+  array_into(line, s.machines, 58);
+  line += ", \"eggMoves\": ";
+  array_into(line, s.egg_moves, 8);
+  line += ", \"levelMoves\": [";
   bool first = true;
   for (const VaskLevelMove& m : s.level_moves) {
     if (m.move == 0) continue;
-    printf(first ? "[%u, %u]" : ", [%u, %u]", unsigned(m.level), unsigned(m.move));
+    field(line, first ? "[" : ", [", m.level);
+    field(line, ", ", m.move);
+    line += ']';
     first = false;
   }
-  printf("]}\n");
+  line += "]}\n";
+  fwrite(line.data(), 1, line.size(), stdout);
 }
 
 std::string title_case(const std::string& name) {

@@ -1,6 +1,6 @@
 // vaskstudio-cli: one disc image, one command, its output and an exit code. This file
-// owns the command line, the choice of the disc, the dispatch tables and the routines
-// that several commands share.
+// owns the dispatch tables and the routines that several commands share; main.cpp the
+// command line and the choice of the disc.
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -54,6 +54,8 @@ const Row kDumps[] = {
     {"texanim", 3, cmd_dump_texanim},   {"model", 4, cmd_dump_model},
 };
 
+}  // namespace
+
 // -1 when no row runs: the usage text ends the run.
 int dispatch(VaskDisc* disc, const char* files, const std::vector<std::string>& args) {
   const std::string& word = args[0];
@@ -74,8 +76,6 @@ int dispatch(VaskDisc* disc, const char* files, const std::vector<std::string>& 
   }
   return -1;
 }
-
-}  // namespace
 
 void print_usage() {
   fputs(
@@ -136,6 +136,34 @@ void json_str(const char* text) {
   putchar('"');
 }
 
+void json_str_into(std::string& out, const char* text) {
+  out += '"';
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
+    if (*p == '"' || *p == '\\') {
+      out += '\\';
+      out += char(*p);
+    } else if (*p < 0x20) {
+      static const char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[*p >> 4];
+      out += kHex[*p & 15];
+    } else {
+      out += char(*p);
+    }
+  }
+  out += '"';
+}
+
+void put_unsigned(std::string& out, unsigned long long v) {
+  char digits[20];
+  int n = 0;
+  do {
+    digits[n++] = char('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  while (n > 0) out += digits[--n];
+}
+
 bool write_out(const std::string& path, const std::vector<uint8_t>& bytes) {
   bool ok = false;
   try {
@@ -161,39 +189,3 @@ void put_le16(std::vector<uint8_t>& out, uint16_t v) {
 }
 
 }  // namespace cli
-
-int main(int argc, char** argv) {
-  const char* image = getenv("VASK_DISC");
-  const char* files = nullptr;
-  int at = 1;
-  if (argc >= 3 && strcmp(argv[1], "--disc") == 0) {
-    image = argv[2];
-    at = 3;
-    if (argc >= 5 && strcmp(argv[3], "--files") == 0) {
-      files = argv[4];
-      at = 5;
-    }
-  } else if (argc >= 3 && strcmp(argv[1], "--files") == 0) {
-    files = argv[2];
-    at = 3;
-  }
-  if (at >= argc) {
-    cli::print_usage();
-    return cli::kUsage;
-  }
-  char err[512] = {};
-  VaskDisc* disc = vask_disc_open(image, err, sizeof err);
-  if (disc == nullptr) {
-    fprintf(stderr, "vaskstudio-cli: %s\n", err);
-    return cli::kFailed;
-  }
-  const std::vector<std::string> args(argv + at, argv + argc);
-  int code = cli::dispatch(disc, files, args);
-  if (code < 0) {
-    cli::print_usage();
-    code = cli::kUsage;
-  }
-  fflush(stdout);
-  vask_disc_close(disc);
-  return code;
-}

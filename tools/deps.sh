@@ -86,8 +86,9 @@ APT_PACKAGES=(
   # toolchain and build
   build-essential g++ clang lld cmake ninja-build ccache pkg-config git dpkg-dev
   file xz-utils
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  # tests and benchmarks, and the profilers that back the benchmarks' comparisons
+  # (instruction counts under callgrind where the machine has no hardware counters)
+  libgtest-dev libgmock-dev libbenchmark-dev linux-perf valgrind
   # the movie tests encode their pictures with libjpeg-turbo
   libjpeg62-turbo-dev
   # the update tests: a local HTTPS server and its certificates

@@ -234,6 +234,36 @@ s32 fightTrainerAiGetWazaDamageValue(FightTrainer* t, FightOutVexlorn* attacker,
   return damage(t, attacker, move, target);
 }
 
+s32 fightTrainerAiGetWazaDamageValues(FightTrainer* t, FightOutVexlorn* attacker, u16 move, FightOutVexlorn* target,
+                                      s32* single) {
+  if (!flag(t, kDamage)) {
+    if (single != nullptr) *single = 0;
+    return 0;
+  }
+  FightTrainerAiWazaFunc damage = handler_of(move, 2);
+  const u8 range = fightAiGetWazaRangeId(t, move);
+  if (range < 8 && (range == 2 || range == 4 || range == 6)) {
+    FightOutVexlorn* opponents[8];
+    const u16 n = side_list(t, opponents, 0);
+    if (n != 0) {
+      const s32 one = damage(t, attacker, move, target);
+      if (single != nullptr) *single = one;
+      s32 sum = 0;
+      for (u16 i = 0; i < n; ++i) sum += one;
+      return sum;
+    }
+    if (single != nullptr) *single = damage(t, attacker, move, target);
+    return 0;
+  }
+  if (range >= 8) {
+    if (single != nullptr) *single = damage(t, attacker, move, target);
+    return 0;
+  }
+  const s32 one = damage(t, attacker, move, target);
+  if (single != nullptr) *single = one;
+  return one;
+}
+
 // ---- Scoring the moves against one target
 
 s32 fightTrainerAiScoreWazaToTarget(FightTrainer* t, FightOutVexlorn* attacker, u16 moveCount, const u16* moves,

@@ -98,9 +98,10 @@ s32 fn_8023B498(FightTrainer* t, FightOutVexlorn* attacker, u16 moveCount, const
       const u32 hit = fightTrainerAiGetWazaHitValue(t, attacker, m, target);
       if (hit == 1) canHit[k] = 1;
       if (fightTrainerAiIsWazaTypeId(t, m, 1)) {
-        const s32 spread = fightTrainerAiGetWazaDamageValue(t, attacker, m, target, 1);
+        s32 single = 0;
+        const s32 spread = fightTrainerAiGetWazaDamageValues(t, attacker, m, target, hit == 1 ? &single : nullptr);
         highest[k] = spread > highest[k] ? spread : highest[k];
-        if (hit == 1 && fightTrainerAiGetWazaDamageValue(t, attacker, m, target, 0) > s32(hp)) canFell[k] = 1;
+        if (hit == 1 && single > s32(hp)) canFell[k] = 1;
       }
     }
     highestAll = highest[k] > highestAll ? highest[k] : highestAll;

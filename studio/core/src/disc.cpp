@@ -86,25 +86,41 @@ Disc::~Disc() {
   nod_free(nod_disc);
 }
 
-bool Disc::read_file(const std::string& path, Bytes& out) {
-  std::lock_guard<std::recursive_mutex> hold(lock);
-  const auto it = files.find(path);
-  if (it == files.end() || nod_part == nullptr) return false;
-  NodHandle* f = nullptr;
-  if (nod_partition_open_file(nod_part, it->second, &f) != NOD_RESULT_OK || f == nullptr) return false;
-  std::unique_ptr<NodHandle, void (*)(NodHandle*)> file(f, nod_free);
-  const int64_t length = nod_seek(f, 0, 2);
-  if (length < 0 || length > kLargestFile) return false;
-  // Every byte is read over, so a reused buffer keeps its old bytes until then.
-  out.resize(size_t(length));
-  if (nod_seek(f, 0, 0) != 0) return false;
+bool DiscFile::read(uint64_t at, uint8_t* dst, size_t n) {
+  if (f_ == nullptr || !inside(at, n, length_)) return false;
+  if (nod_seek(f_, int64_t(at), 0) != int64_t(at)) return false;
   size_t done = 0;
-  while (done < out.size()) {
-    const int64_t got = nod_read(f, out.data() + done, out.size() - done);
+  while (done < n) {
+    const int64_t got = nod_read(f_, dst + done, n - done);
     if (got <= 0) return false;
     done += size_t(got);
   }
   return true;
+}
+
+bool Disc::open_file(const std::string& path, DiscFile& out) {
+  std::lock_guard<std::recursive_mutex> hold(lock);
+  nod_free(out.f_);
+  out.f_ = nullptr;
+  out.length_ = 0;
+  const auto it = files.find(path);
+  if (it == files.end() || nod_part == nullptr) return false;
+  NodHandle* f = nullptr;
+  if (nod_partition_open_file(nod_part, it->second, &f) != NOD_RESULT_OK || f == nullptr) return false;
+  out.f_ = f;
+  const int64_t length = nod_seek(f, 0, 2);
+  if (length < 0 || length > kLargestFile) return false;
+  out.length_ = uint64_t(length);
+  return true;
+}
+
+bool Disc::read_file(const std::string& path, Bytes& out) {
+  std::lock_guard<std::recursive_mutex> hold(lock);
+  DiscFile file;
+  if (!open_file(path, file)) return false;
+  // Every byte is read over, so a reused buffer keeps its old bytes until then.
+  out.resize(size_t(file.length()));
+  return file.read(0, out.data(), out.size());
 }
 
 }  // namespace vask

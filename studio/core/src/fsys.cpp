@@ -10,35 +10,38 @@ namespace vask {
 
 namespace {
 
-struct ListState {
-  const Bytes* arc;
-  std::vector<FsysEntry>* out;
-};
-
 // Names are short; a damaged record could point each of 100,000 entries at the same
 // long run of bytes, so a name stops after kNameMax bytes as well.
 constexpr size_t kNameMax = 255;
 
-std::string name_at(const Bytes& b, uint32_t at) {
-  if (at >= b.size()) return {};
+std::string name_at(const Bytes& b, uint32_t at, bool* cut) {
+  if (at >= b.size()) {
+    *cut = true;
+    return {};
+  }
   const uint8_t* start = b.data() + at;
   const size_t left = b.size() - at < kNameMax ? b.size() - at : kNameMax;
   const void* nul = memchr(start, 0, left);
+  // A name the end of the bytes stops (no NUL before it, fewer than kNameMax bytes left)
+  // would read on in a longer copy of the archive.
+  if (nul == nullptr && left < kNameMax) *cut = true;
   const size_t n = nul != nullptr ? size_t(static_cast<const uint8_t*>(nul) - start) : left;
   return std::string(reinterpret_cast<const char*>(start), n);
 }
 
-}  // namespace
+struct ListState {
+  const Bytes* arc;
+  std::vector<FsysEntry>* out;
+  bool cut = false;
+};
 
-std::vector<FsysEntry> fsys_entries(const Bytes& arc) {
-  std::vector<FsysEntry> out;
-  ListState state{&arc, &out};
+void list_into(const Bytes& arc, ListState& state) {
   fsys_archive_list(arc.data(), arc.size(), &FSYS_READ_STUDIO,
                     [](void* user, uint32_t index, const FsysEntryInfo* e) {
                       ListState& s = *static_cast<ListState*>(user);
                       FsysEntry entry;
                       entry.index = int32_t(index);
-                      entry.name = name_at(*s.arc, e->nameOffset);
+                      entry.name = name_at(*s.arc, e->nameOffset, &s.cut);
                       entry.type = e->groupID;
                       entry.id = e->id;
                       entry.offset = e->offset;
@@ -47,20 +50,58 @@ std::vector<FsysEntry> fsys_entries(const Bytes& arc) {
                       s.out->push_back(std::move(entry));
                     },
                     &state);
+}
+
+}  // namespace
+
+std::vector<FsysEntry> fsys_entries(const Bytes& arc) {
+  std::vector<FsysEntry> out;
+  ListState state{&arc, &out};
+  list_into(arc, state);
   return out;
 }
 
-Bytes lzss(const uint8_t* src, size_t n) {
-  if (src == nullptr || n <= FSYS_LZSS_HEADER_SIZE) return {};
+bool fsys_entries_from_head(const Bytes& head, uint64_t file_size, std::vector<FsysEntry>& out) {
+  out.clear();
+  if (head.size() >= file_size) {
+    out = fsys_entries(head);
+    return true;
+  }
+  // The listing reads the header, the word that places the entry list, the list and each
+  // entry's record and name: each must lie wholly inside the head, or the rest of the
+  // file could change what it finds.
+  if (head.size() < 32) return false;
+  const uint32_t list_word = doredo::load_be32(head.data() + 0x18);
+  if (!inside(list_word, 4, head.size())) return false;
+  uint64_t count = doredo::load_be32(head.data() + 0x0C);
+  if (FSYS_READ_STUDIO.maxEntries != 0 && count > FSYS_READ_STUDIO.maxEntries) count = FSYS_READ_STUDIO.maxEntries;
+  if (!inside(doredo::load_be32(head.data() + list_word), 4 * count, head.size())) return false;
+  ListState state{&head, &out};
+  list_into(head, state);
+  if (state.cut || out.size() != count) {
+    out.clear();
+    return false;
+  }
+  return true;
+}
+
+size_t lzss_into(const uint8_t* src, size_t n, Bytes& buf) {
+  if (src == nullptr || n <= FSYS_LZSS_HEADER_SIZE) return 0;
   // The game allocates the unpacked size its header gives and no stream may write past
   // it; no stream can unpack to more than fsys_lzss_max_output either, so a damaged
   // header costs no more memory than the stream could fill.
   size_t cap = fsys_lzss_unpacked_size(src, n);
   const size_t most = fsys_lzss_max_output(n - FSYS_LZSS_HEADER_SIZE);
   if (cap > most) cap = most;
-  Bytes out(cap);
-  const FsysLzssResult r = fsys_lzss_unpack_with(src, n, &FSYS_READ_STUDIO, out.data(), out.size(), nullptr);
-  out.resize(r.written);
+  // The decoder reads back only what it has written, so old bytes of a reused buffer
+  // need no clearing.
+  if (buf.size() < cap) buf.resize(cap);
+  return fsys_lzss_unpack_with(src, n, &FSYS_READ_STUDIO, buf.data(), cap, nullptr).written;
+}
+
+Bytes lzss(const uint8_t* src, size_t n) {
+  Bytes out;
+  out.resize(lzss_into(src, n, out));
   return out;
 }
 

@@ -8,11 +8,13 @@
 #include <string.h>
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "doredo/byte_order.hpp"
 #include "nod.h"
@@ -37,6 +39,38 @@ inline float bef32(const Bytes& b, uint64_t off) {
 
 // ---- The handle's state -----------------------------------------------------------
 
+// Texts kept for a handle's life, NUL-terminated, in blocks that never move: the address
+// a caller was given stays good, and twenty thousand texts cost a few blocks instead of
+// an allocation each.
+class TextStore {
+ public:
+  const char* add(const char* text, size_t length);
+
+ private:
+  static constexpr size_t kBlock = 256 * 1024;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  size_t used_ = 0;
+  size_t size_ = 0;
+};
+
+// A file of the data partition, open for reads at chosen offsets: a reader that needs a
+// few parts of a large file reads only those.
+class DiscFile {
+ public:
+  DiscFile() = default;
+  ~DiscFile() { nod_free(f_); }
+  DiscFile(const DiscFile&) = delete;
+  DiscFile& operator=(const DiscFile&) = delete;
+  uint64_t length() const { return length_; }
+  // Reads the `n` bytes at `at` (which must lie inside the file) into `dst`.
+  bool read(uint64_t at, uint8_t* dst, size_t n);
+
+ private:
+  friend struct Disc;
+  NodHandle* f_ = nullptr;
+  uint64_t length_ = 0;
+};
+
 struct Disc {
   std::recursive_mutex lock;
   NodHandle* nod_disc = nullptr;
@@ -46,7 +80,8 @@ struct Disc {
   std::map<std::string, uint32_t> files;
   Bytes common_rel;
   bool rel_loaded = false;
-  std::unordered_map<uint32_t, std::string> text_raw;
+  std::unordered_map<uint32_t, const char*> text_raw;  // into text_store
+  TextStore text_store;
   std::unordered_map<uint32_t, std::string> text_clean;
   bool text_rel_done = false;
   bool text_known_done = false;
@@ -60,6 +95,9 @@ struct Disc {
   ~Disc();
 
   bool read_file(const std::string& path, Bytes& out);
+  // Opens a file of the data partition (at most kLargestFile bytes long); false when
+  // there is none.
+  bool open_file(const std::string& path, DiscFile& out);
   bool dol_read(uint32_t addr, uint32_t n, Bytes& out) const { return vask::dol_read(dol, addr, n, out); }
   bool read_archive(const std::string& name, Bytes& out);
   const Bytes* archive(const std::string& name);
@@ -68,7 +106,8 @@ struct Disc {
   void load_rel_text();
   void load_known_banks();
   void load_all_text();
-  const std::string* find_text(uint32_t id, bool clean);
+  // The text of a message id (raw, or with the control codes dropped), null when none.
+  const char* find_text(uint32_t id, bool clean);
   void load_face_textures();
 };
 

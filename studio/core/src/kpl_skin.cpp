@@ -4,6 +4,7 @@
 // between calls; calls on one model may run on several threads.
 #include <math.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <algorithm>
 #include <map>
@@ -119,6 +120,50 @@ struct Frame {
   std::vector<M4> skin, rigid, now;
 };
 
+// The normal transform of an envelope's blended joints, kept for the envelopes last seen:
+// the corners of a mesh share a few envelopes, and the blend and its cofactors cost as much
+// as moving the corner. The same influences give the same blend, so a kept one is the one
+// the corner would have built.
+class EnvelopeNormals {
+ public:
+  const NormalXf& of(const Influence& in, bool single, const Frame& F, size_t joints) {
+    const size_t slot = hash(in) % kSlots;
+    Entry& e = entries_[slot];
+    if (e.used && memcmp(&e.key, &in, sizeof in) == 0) return e.xf;
+    M4 blend{};
+    for (int k = 0; k < 4; ++k) {
+      const int32_t jk = in.joint[k];
+      if (jk < 0) break;
+      if (size_t(jk) >= joints) continue;
+      const M4& Mk = single ? F.rigid[size_t(jk)] : F.skin[size_t(jk)];
+      const double w = in.weight[k];
+      for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) blend.m[r][c] += w * Mk.m[r][c];
+    }
+    e.key = in;
+    e.xf = NormalXf(blend);
+    e.used = true;
+    return e.xf;
+  }
+
+ private:
+  static_assert(sizeof(Influence) == 32, "influences compare as their bytes");
+  static constexpr size_t kSlots = 64;
+  static size_t hash(const Influence& in) {
+    uint32_t w[8];
+    memcpy(w, &in, sizeof w);
+    uint32_t h = 2166136261u;
+    for (uint32_t x : w) h = (h ^ x) * 16777619u;
+    return h ^ (h >> 15);
+  }
+  struct Entry {
+    Influence key;
+    NormalXf xf{ident()};
+    bool used = false;
+  };
+  Entry entries_[kSlots];
+};
+
 void pose_mesh(const Frame& F, size_t mesh, VaskVertex* d) {
   const ModelInternal& mi = F.mi;
   const MeshSkin& sk = mi.skins[mesh];
@@ -183,6 +228,7 @@ void pose_mesh(const Frame& F, size_t mesh, VaskVertex* d) {
 
   int32_t cached = -1;
   NormalXf cached_n(ident());
+  EnvelopeNormals normals;
   for (int32_t v = 0; v < count; ++v) {
     VaskVertex src = me.vertices[v];
     if (own_space)
@@ -221,18 +267,14 @@ void pose_mesh(const Frame& F, size_t mesh, VaskVertex* d) {
         bn = node_n.apply(sn);
       }
       const bool single = I.joint[1] < 0 && I.weight[0] >= 0.999f;
-      M4 blend{};
       for (int k = 0; k < 4; ++k) {
         const int32_t jk = I.joint[k];
         if (jk < 0) break;
         if (size_t(jk) >= mi.joints.size()) continue;
         const M4& Mk = single ? F.rigid[size_t(jk)] : F.skin[size_t(jk)];
-        const double w = I.weight[k];
-        pos = v3add(pos, scale(xf(Mk, base), w));
-        for (int r = 0; r < 3; ++r)
-          for (int c = 0; c < 3; ++c) blend.m[r][c] += w * Mk.m[r][c];
+        pos = v3add(pos, scale(xf(Mk, base), double(I.weight[k])));
       }
-      nrm = NormalXf(blend).apply(bn);
+      nrm = normals.of(I, single, F, mi.joints.size()).apply(bn);
     } else {
       if (blended) d[v] = src;
       continue;

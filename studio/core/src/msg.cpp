@@ -1,7 +1,6 @@
 // Message text: the game's message banks decoded to UTF-8, in a raw form that names
 // every control code and a clean form that drops them, cached per handle by id.
-#include <stdio.h>
-
+#include <algorithm>
 #include <unordered_set>
 
 #include "internal.hpp"
@@ -25,19 +24,6 @@ int control_args(uint8_t code) {
     case 0x5B: return 1;
     case 0x5C: return 1;
     default: return 0;
-  }
-}
-
-void put_utf8(std::string& s, uint32_t c) {
-  if (c < 0x80) {
-    s += char(c);
-  } else if (c < 0x800) {
-    s += char(0xC0 | (c >> 6));
-    s += char(0x80 | (c & 0x3F));
-  } else {
-    s += char(0xE0 | (c >> 12));
-    s += char(0x80 | ((c >> 6) & 0x3F));
-    s += char(0x80 | (c & 0x3F));
   }
 }
 
@@ -75,40 +61,33 @@ uint32_t char_at(const std::string& s, size_t i, size_t end, size_t* len) {
   return b;
 }
 
-void insert_lines(Disc& d, std::vector<MessageLine>& lines) {
-  for (MessageLine& line : lines) d.text_raw.try_emplace(line.first, std::move(line.second));
-}
-
-void add_banks_of(Disc& d, const Bytes& arc, std::unordered_set<uint32_t>* seen) {
-  for (const FsysEntry& e : fsys_entries(arc)) {
-    if (e.type != kMessageBankType) continue;
-    if (seen != nullptr && !seen->insert(e.id).second) continue;
-    const Bytes bank = fsys_load(arc, e);
-    std::vector<MessageLine> lines;
-    bank_text(bank.data(), bank.size(), lines);
-    insert_lines(d, lines);
-  }
-}
-
-}  // namespace
-
-void bank_text(const uint8_t* bank, size_t n, std::vector<MessageLine>& out) {
+// Hands each text of a bank to `take(id, text, length)` in the bank's order.
+template <typename Take>
+void each_bank_text(const uint8_t* bank, size_t n, Take&& take) {
   if (bank == nullptr || n < 16) return;
   const uint16_t count = doredo::load_be16(bank + 4);
+  static const char kDigits[] = "0123456789ABCDEF";
+  // Each text is built in one buffer kept across the bank, written through a pointer:
+  // growing every text from empty costs more than decoding it. Past an ASCII run no step
+  // writes more than kStep bytes, so one check a step keeps the writes inside.
+  constexpr size_t kStep = 16;
+  std::vector<char> buf(256);
   for (uint32_t i = 0; i < count; ++i) {
     const size_t at = 16 + size_t(i) * 8;
     if (!inside(at, 8, n)) break;
     const uint32_t id = doredo::load_be32(bank + at);
     size_t p = doredo::load_be32(bank + at + 4);
-    std::string text;
+    size_t w = 0;
     while (p < n && p + 1 < n) {
-      // Most texts are plain ASCII: take a run of it in one append.
+      // Most texts are plain ASCII: take a run of it at once.
       size_t q = p;
       while (q + 1 < n && bank[q] == 0 && bank[q + 1] != 0 && bank[q + 1] < 0x80) q += 2;
-      if (q != p) {
-        const size_t start = text.size();
-        text.resize(start + (q - p) / 2);
-        for (size_t k = 0; k < (q - p) / 2; ++k) text[start + k] = char(bank[p + 2 * k + 1]);
+      const size_t run = (q - p) / 2;
+      if (buf.size() - w < run + kStep) buf.resize(2 * (w + run + kStep));
+      char* const to = buf.data();
+      if (run != 0) {
+        for (size_t k = 0; k < run; ++k) to[w + k] = char(bank[p + 2 * k + 1]);
+        w += run;
         p = q;
         continue;
       }
@@ -118,31 +97,113 @@ void bank_text(const uint8_t* bank, size_t n, std::vector<MessageLine>& out) {
         if (p + 2 >= n) break;
         const uint8_t code = bank[p + 2];
         const int args = control_args(code);
-        char buf[8];
-        snprintf(buf, sizeof buf, "<%02X", code);
-        text += buf;
+        to[w++] = '<';
+        to[w++] = kDigits[code >> 4];
+        to[w++] = kDigits[code & 15];
         if (args > 0) {
-          text += ':';
+          to[w++] = ':';
           for (int k = 0; k < args && p + 3 + k < n; ++k) {
-            snprintf(buf, sizeof buf, "%02X", bank[p + 3 + k]);
-            text += buf;
+            to[w++] = kDigits[bank[p + 3 + k] >> 4];
+            to[w++] = kDigits[bank[p + 3 + k] & 15];
           }
         }
-        text += '>';
+        to[w++] = '>';
         p += 3 + size_t(args);
         continue;
       }
       if (unit >= 0xD800 && unit <= 0xDFFF) {
-        char buf[8];
-        snprintf(buf, sizeof buf, "[%04X]", unit);
-        text += buf;
+        to[w++] = '[';
+        to[w++] = kDigits[unit >> 12];
+        to[w++] = kDigits[(unit >> 8) & 15];
+        to[w++] = kDigits[(unit >> 4) & 15];
+        to[w++] = kDigits[unit & 15];
+        to[w++] = ']';
+      } else if (unit < 0x80) {
+        to[w++] = char(unit);
+      } else if (unit < 0x800) {
+        to[w++] = char(0xC0 | (unit >> 6));
+        to[w++] = char(0x80 | (unit & 0x3F));
       } else {
-        put_utf8(text, unit);
+        to[w++] = char(0xE0 | (unit >> 12));
+        to[w++] = char(0x80 | ((unit >> 6) & 0x3F));
+        to[w++] = char(0x80 | (unit & 0x3F));
       }
       p += 2;
     }
-    out.emplace_back(id, std::move(text));
+    take(id, buf.data(), w);
   }
+}
+
+void insert_bank(Disc& d, const uint8_t* bank, size_t n) {
+  each_bank_text(bank, n, [&](uint32_t id, const char* text, size_t length) {
+    const auto [it, added] = d.text_raw.try_emplace(id, nullptr);
+    if (added) it->second = d.text_store.add(text, length);
+  });
+}
+
+// The buffers of a scan over many archives, kept from one archive to the next: fresh ones
+// each time cost more in allocation and page faults than the decoding of the banks.
+struct Scan {
+  Bytes arc, stored, bank;
+  std::vector<FsysEntry> entries;
+};
+
+void add_bank(Disc& d, const FsysEntry& e, const uint8_t* stored, size_t n, Scan& scan,
+              std::unordered_set<uint32_t>* seen) {
+  if (e.type != kMessageBankType) return;
+  if (seen != nullptr && !seen->insert(e.id).second) return;
+  if (e.packed) {
+    const size_t length = lzss_into(stored, n, scan.bank);
+    insert_bank(d, scan.bank.data(), length);
+  } else {
+    insert_bank(d, stored, n);
+  }
+}
+
+void add_banks_of(Disc& d, const Bytes& arc, Scan& scan, std::unordered_set<uint32_t>* seen) {
+  for (const FsysEntry& e : fsys_entries(arc)) {
+    if (e.offset >= arc.size()) {
+      add_bank(d, e, nullptr, 0, scan, seen);
+      continue;
+    }
+    const size_t left = arc.size() - e.offset;
+    add_bank(d, e, arc.data() + e.offset, e.stored < left ? e.stored : left, scan, seen);
+  }
+}
+
+// Archives list their entries in their first bytes; the rest is the entries' data, of
+// which a text scan needs only the message banks.
+constexpr size_t kArchiveHead = 64 * 1024;
+
+// The message banks of one archive file: its head, then each bank's stored bytes alone;
+// the whole file when the head cannot list the archive.
+void add_banks_of_file(Disc& d, const std::string& path, Scan& scan, std::unordered_set<uint32_t>* seen) {
+  DiscFile file;
+  if (!d.open_file(path, file)) return;
+  const uint64_t length = file.length();
+  scan.arc.resize(size_t(length < kArchiveHead ? length : kArchiveHead));
+  if (!file.read(0, scan.arc.data(), scan.arc.size())) return;
+  if (!fsys_entries_from_head(scan.arc, length, scan.entries)) {
+    scan.arc.resize(size_t(length));
+    if (!file.read(0, scan.arc.data(), scan.arc.size())) return;
+    add_banks_of(d, scan.arc, scan, seen);
+    return;
+  }
+  for (const FsysEntry& e : scan.entries) {
+    if (e.type != kMessageBankType) continue;
+    // As fsys_load reads the whole file: the stored bytes cut at its end, none past it.
+    const size_t n = e.offset >= length ? 0 : size_t(std::min<uint64_t>(e.stored, length - e.offset));
+    scan.stored.resize(n);
+    if (n != 0 && !file.read(e.offset, scan.stored.data(), n)) return;
+    add_bank(d, e, scan.stored.data(), n, scan, seen);
+  }
+}
+
+}  // namespace
+
+void bank_text(const uint8_t* bank, size_t n, std::vector<MessageLine>& out) {
+  each_bank_text(bank, n,
+                 [&](uint32_t id, const char* text, size_t length) { out.emplace_back(id, std::string(text, length)); });
 }
 
 std::string clean_text(const std::string& raw) {
@@ -186,9 +247,7 @@ void Disc::load_rel_text() {
   for (uint32_t position : kBanks) {
     const uint64_t at = uint64_t(position) + kSec4;
     if (at >= module.size()) continue;
-    std::vector<MessageLine> lines;
-    bank_text(module.data() + at, module.size() - size_t(at), lines);
-    insert_lines(*this, lines);
+    insert_bank(*this, module.data() + at, module.size() - size_t(at));
   }
 }
 
@@ -196,8 +255,8 @@ void Disc::load_known_banks() {
   std::lock_guard<std::recursive_mutex> hold(lock);
   if (text_known_done) return;
   text_known_done = true;
-  Bytes arc;
-  if (read_archive("pda_menu", arc)) add_banks_of(*this, arc, nullptr);
+  Scan scan;
+  if (read_archive("pda_menu", scan.arc)) add_banks_of(*this, scan.arc, scan, nullptr);
 }
 
 void Disc::load_all_text() {
@@ -206,17 +265,29 @@ void Disc::load_all_text() {
   if (text_all_done) return;
   text_all_done = true;
   std::unordered_set<uint32_t> seen;
-  // One buffer for every archive: a fresh one each time costs more in page faults than
-  // the decoding of the banks.
-  Bytes arc;
+  Scan scan;
   for (const auto& [path, index] : files) {
     if (path.size() < 5 || path.compare(path.size() - 5, 5, ".fsys") != 0) continue;
-    if (!read_file(path, arc)) continue;
-    add_banks_of(*this, arc, &seen);
+    add_banks_of_file(*this, path, scan, &seen);
   }
 }
 
-const std::string* Disc::find_text(uint32_t id, bool clean) {
+const char* TextStore::add(const char* text, size_t length) {
+  const size_t n = length + 1;
+  if (n > size_ - used_) {
+    size_ = n > kBlock ? n : kBlock;
+    // Left uninitialised: every byte handed out is written first.
+    blocks_.push_back(std::unique_ptr<char[]>(new char[size_]));
+    used_ = 0;
+  }
+  char* at = blocks_.back().get() + used_;
+  memcpy(at, text, length);
+  at[length] = 0;
+  used_ += n;
+  return at;
+}
+
+const char* Disc::find_text(uint32_t id, bool clean) {
   std::lock_guard<std::recursive_mutex> hold(lock);
   load_rel_text();
   auto it = text_raw.find(id);
@@ -229,10 +300,10 @@ const std::string* Disc::find_text(uint32_t id, bool clean) {
     it = text_raw.find(id);
   }
   if (it == text_raw.end()) return nullptr;
-  if (!clean) return &it->second;
+  if (!clean) return it->second;
   auto c = text_clean.find(id);
   if (c == text_clean.end()) c = text_clean.emplace(id, clean_text(it->second)).first;
-  return &c->second;
+  return c->second.c_str();
 }
 
 }  // namespace vask
@@ -240,16 +311,16 @@ const std::string* Disc::find_text(uint32_t id, bool clean) {
 extern "C" const char* vask_text(VaskDisc* od, uint32_t id) {
   if (od == nullptr) return "";
   return vask::guarded<const char*>("", [&]() -> const char* {
-    const std::string* s = od->d.find_text(id, true);
-    return s != nullptr ? s->c_str() : "";
+    const char* s = od->d.find_text(id, true);
+    return s != nullptr ? s : "";
   });
 }
 
 extern "C" const char* vask_text_raw(VaskDisc* od, uint32_t id) {
   if (od == nullptr) return "";
   return vask::guarded<const char*>("", [&]() -> const char* {
-    const std::string* s = od->d.find_text(id, false);
-    return s != nullptr ? s->c_str() : "";
+    const char* s = od->d.find_text(id, false);
+    return s != nullptr ? s : "";
   });
 }
 

@@ -258,3 +258,35 @@ TEST(StudioModelMesh, SkippedPrimitiveKind) {
 }
 
 }  // namespace
+
+namespace {
+
+// FNV-1a over the bytes of every posed corner.
+uint64_t digest(const std::vector<std::vector<VaskVertex>>& meshes) {
+  uint64_t h = 1469598103934665603ull;
+  for (const std::vector<VaskVertex>& corners : meshes) {
+    const auto* p = reinterpret_cast<const uint8_t*>(corners.data());
+    for (size_t i = 0; i < corners.size() * sizeof(VaskVertex); ++i) h = (h ^ p[i]) * 1099511628211ull;
+  }
+  return h;
+}
+
+// Four-influence envelope corners, which share their ten envelopes among many corners,
+// posed with and without a view (no joint of it faces the camera, so both give the same
+// corners): the corners come out bit for bit as they always have.
+TEST(StudioModelMesh, EnvelopeCornersKeepTheirBits) {
+  Model m;
+  ASSERT_TRUE(m.parse(modeltest::bench_model(2000, true)));
+  std::vector<std::vector<VaskVertex>> corners;
+  std::vector<VaskVertex*> out;
+  for (int i = 0; i < m->mesh_count; ++i) corners.emplace_back(size_t(m->meshes[i].vertex_count));
+  for (auto& c : corners) out.push_back(c.data());
+  ASSERT_EQ(corners.size(), 2u);
+  ASSERT_TRUE(vask_model_pose(m.get(), -1, 0, out.data()));
+  EXPECT_EQ(digest(corners), 0x54cc5d4663d068eeull) << std::hex << digest(corners);
+  const float view[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -10};
+  ASSERT_TRUE(vask_model_pose_view(m.get(), -1, 0, view, out.data()));
+  EXPECT_EQ(digest(corners), 0x54cc5d4663d068eeull) << std::hex << digest(corners);
+}
+
+}  // namespace

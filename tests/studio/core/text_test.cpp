@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "studio/core/core_test_support.h"
@@ -59,6 +61,38 @@ TEST(StudioText, LookupsAndCount) {
   EXPECT_EQ(vask_text(d.get(), 1001), first);  // cached texts stay where they are
   EXPECT_STREQ(vask_text(nullptr, 1), "");
   EXPECT_EQ(vask_text_count(nullptr), 0);
+}
+
+// The scan reads an archive's first bytes and then only its message banks; an archive whose
+// list outgrows those bytes is read whole. Both give every text, the first archive's text
+// of an id shared by two archives, and a bank cut by its file's end up to that end.
+TEST(StudioText, ScanOfArchivesListedInTheirHeadAndOnlyWhole) {
+  using fsys_test::Entry;
+  std::vector<Entry> big;
+  big.push_back(Entry{0x500, 5, gamedisc::message_bank({{7, {'b', 'i', 'g'}}, {9, {'f', 'i', 'r', 's', 't'}}}), true,
+                      "bank", ""});
+  // 800 entries of 100-letter names: some 120 KB of list before the data.
+  for (uint32_t i = 0; i < 800; ++i) big.push_back(Entry{0x1000 + i, 3, Bytes(8, 1), false, std::string(100, 'n'), ""});
+  const Bytes small = fsys_test::build_archive(
+      2, {Entry{0x600, 9, Bytes(64, 2), false, "model", ""},
+          Entry{0x601, 5, gamedisc::message_bank({{8, {'s', 'm'}}, {9, {'s', 'e', 'c', 'o', 'n', 'd'}}}), false, "texts",
+                ""}});
+  Bytes cut = fsys_test::build_archive(
+      3, {Entry{0x700, 5, gamedisc::message_bank({{11, {'e', 'n', 'd', 'i', 'n', 'g'}}}), false, "cut", ""}});
+  // The file ends inside the last text, before its last two letters and its end.
+  const uint8_t ng[4] = {0, 'n', 0, 'g'};
+  cut.resize(size_t(std::search(cut.begin(), cut.end(), ng, ng + 4) - cut.begin()));
+  nodtest::ImageOptions o;
+  o.files = {{"a/big.fsys", fsys_test::build_archive(1, big)}, {"b/small.fsys", small}, {"c/cut.fsys", cut}};
+  vask_test::TempFolder tmp;
+  const std::string path = tmp.write("scan.iso", nodtest::build_image(o).flat());
+  vask_test::DiscPtr d(vask_disc_open(path.c_str(), nullptr, 0));
+  ASSERT_TRUE(d);
+  EXPECT_EQ(vask_text_count(d.get()), 4);
+  EXPECT_STREQ(vask_text(d.get(), 7), "big");
+  EXPECT_STREQ(vask_text(d.get(), 8), "sm");
+  EXPECT_STREQ(vask_text(d.get(), 9), "first");
+  EXPECT_STREQ(vask_text(d.get(), 11), "endi");
 }
 
 }  // namespace

@@ -30,6 +30,11 @@ s32 fightTrainerAiGetValueAryMaxBanme(const s32* values, u16 count, u8 useRandom
 u32 fightTrainerAiGetWazaHitValue(FightTrainer* trainer, FightOutVexlorn* attacker, u16 move, FightOutVexlorn* target);
 s32 fightTrainerAiGetWazaDamageValue(FightTrainer* trainer, FightOutVexlorn* attacker, u16 move,
                                      FightOutVexlorn* target, u8 dispatch);
+// fightTrainerAiGetWazaDamageValue with dispatch 1, and with dispatch 0 into `single` when
+// it is given, running the move's damage rule once where both answers are its one result:
+// the rule simulates the whole damage chain and leaves the battle as it found it.
+s32 fightTrainerAiGetWazaDamageValues(FightTrainer* trainer, FightOutVexlorn* attacker, u16 move,
+                                      FightOutVexlorn* target, s32* single);
 u8 aiWazaHitCheck(FightTrainer* trainer, FightOutVexlorn* attacker, u16 move, FightOutVexlorn* target);
 
 // ---- Scoring and choice

@@ -45,10 +45,19 @@ struct FsysEntry {
 };
 
 std::vector<FsysEntry> fsys_entries(const Bytes& arc);
+// The entries of an archive of `file_size` bytes from its first `head.size()` bytes, so
+// that a reader can fetch only the entries it wants: true, with what fsys_entries gives
+// for the whole file, when the header, the entry list, every record and every name lie
+// inside the head (or the head is the whole file); false (out empty) when only the whole
+// file can tell.
+bool fsys_entries_from_head(const Bytes& head, uint64_t file_size, std::vector<FsysEntry>& out);
 Bytes fsys_load(const Bytes& arc, const FsysEntry& e);
 // Unpacks an entry's stored bytes (16-byte header, then the stream), at most the
-// unpacked size its header gives.
+// unpacked size its header gives. lzss_into unpacks into the front of a buffer of the
+// caller's, grown when too short and never shrunk (bytes past the result are left as
+// they were), and gives the unpacked length.
 Bytes lzss(const uint8_t* src, size_t n);
+size_t lzss_into(const uint8_t* src, size_t n, Bytes& buf);
 // The archive table: archive id to archive name, of rows with one id the last.
 std::map<uint32_t, std::string> parse_toc(const Bytes& toc);
 

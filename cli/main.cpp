@@ -1,0 +1,46 @@
+// vaskstudio-cli's entry: the disc from --disc (or VASK_DISC), the folder from --files,
+// then one command through the dispatch tables of vaskstudio_cli.cpp.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "cli.h"
+
+int main(int argc, char** argv) {
+  const char* image = getenv("VASK_DISC");
+  const char* files = nullptr;
+  int at = 1;
+  if (argc >= 3 && strcmp(argv[1], "--disc") == 0) {
+    image = argv[2];
+    at = 3;
+    if (argc >= 5 && strcmp(argv[3], "--files") == 0) {
+      files = argv[4];
+      at = 5;
+    }
+  } else if (argc >= 3 && strcmp(argv[1], "--files") == 0) {
+    files = argv[2];
+    at = 3;
+  }
+  if (at >= argc) {
+    cli::print_usage();
+    return cli::kUsage;
+  }
+  char err[512] = {};
+  VaskDisc* disc = vask_disc_open(image, err, sizeof err);
+  if (disc == nullptr) {
+    fprintf(stderr, "vaskstudio-cli: %s\n", err);
+    return cli::kFailed;
+  }
+  const std::vector<std::string> args(argv + at, argv + argc);
+  int code = cli::dispatch(disc, files, args);
+  if (code < 0) {
+    cli::print_usage();
+    code = cli::kUsage;
+  }
+  fflush(stdout);
+  vask_disc_close(disc);
+  return code;
+}
