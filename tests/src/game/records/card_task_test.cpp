@@ -11,6 +11,7 @@
 #include <atomic>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "records/card_save.h"
 #include "records/savedata.h"
 #include "records_fixture.h"
+#include "support/temp_folder.h"
 #include "vask/bridge/hooks.h"
 
 namespace {
@@ -108,6 +110,7 @@ class CardTask : public rectest::Tables {
     previous_ = savedataBiosGetNowSavedataPtr();
     body_ = static_cast<uint8_t*>(savedataBiosGetSavedataBufferPtr());
     savedataBiosSetNowSavedataPtr(body_);
+    gamedatasaveBiosSetMemcardID(body_, 0, 0);
     g_messages.clear();
     g_kinds.clear();
     g_answers.clear();
@@ -143,15 +146,18 @@ class CardTask : public rectest::Tables {
     return result;
   }
 
-  // A live body of recognisable bytes with a save count.
+  // A live body of recognisable bytes with a save count: play that went on from the save
+  // in memory, which keeps the card id that save carries.
   void fill_live(uint32_t seed, int32_t saveCount) {
+    uint8_t id[8];
+    memcpy(id, body_ + 8, sizeof id);
     uint32_t x = seed;
     for (int i = 0; i < SAVEDATA_SIZE; ++i) {
       x = x * 1103515245u + 12345u;
       body_[i] = uint8_t(x >> 16);
     }
     gamedatasaveBiosSetSavecount(body_, saveCount);
-    gamedatasaveBiosSetMemcardID(body_, 0, 0);
+    memcpy(body_ + 8, id, sizeof id);
   }
 
   std::vector<uint8_t> file() {
@@ -278,22 +284,38 @@ TEST_F(CardTask, ADamagedNewestSlotFallsBackAndIsWrittenOver) {
 }
 
 TEST_F(CardTask, ANewerOrAnotherCardsSaveIsNeverOverwritten) {
+  // Another folder's save, made there with that folder's own card id.
+  fs::create_directories(dir_ / "other");
+  ASSERT_TRUE(doredo_card_switch_folder((dir_ / "other").string().c_str(), 0));
+  g_answers = {0};
+  ASSERT_EQ(run(1), 2);
+  fill_live(11, 0);
+  ASSERT_EQ(run(4), 4);
+  ASSERT_TRUE(doredo_card_switch_folder((dir_ / "card").string().c_str(), 0));
   two_saves();
   const std::vector<uint8_t> before = file();
+  const fs::path own = dir_ / "card" / "01-RQ4E-vexlorn_brekkaton.gci";
+  const std::vector<uint8_t> ownFile = vask_test::read_bytes(own.string());
   struct Case {
     const char* name;
     int32_t counterInPlay;
-    uint32_t idHigh;
+    bool otherCardsSaveCopiedIn;
     const char* line;
   };
   const Case cases[] = {
-      {"newer save on the card", 1, 0, "[card] save check: newest count 2 > field_2c 1 (slot 1, kind 4)"},
-      {"another card's save", 2, 0x1234, "[card] save check: card id"},
+      {"newer save on the card", 1, false, "[card] save check: newest count 2 > field_2c 1 (slot 1, kind 4)"},
+      // The player copied the other folder's save over this one's: the card is this folder
+      // still, the save in it is another card's.
+      {"another card's save", 2, true, "[card] save check: card id"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.otherCardsSaveCopiedIn) {
+      fs::copy_file(dir_ / "other" / "01-RQ4E-vexlorn_brekkaton.gci", own, fs::copy_options::overwrite_existing);
+      ASSERT_TRUE(doredo_card_switch_folder((dir_ / "card").string().c_str(), 0));
+    }
+    const std::vector<uint8_t> was = file();
     task()->save_counter = c.counterInPlay;
-    gamedatasaveBiosSetMemcardID(body_, c.idHigh, 0);
     g_messages.clear();
     testing::internal::CaptureStdout();
     EXPECT_EQ(run(4), -1);
@@ -301,9 +323,43 @@ TEST_F(CardTask, ANewerOrAnotherCardsSaveIsNeverOverwritten) {
     EXPECT_NE(out.find(c.line), std::string::npos) << out;
     // Notice, the refusal (19), save failed (15).
     EXPECT_EQ(g_messages, (std::vector<uint32_t>{15364, 15408, 17476}));
-    EXPECT_EQ(file(), before);
-    gamedatasaveBiosSetMemcardID(body_, 0, 0);
+    EXPECT_EQ(file(), was);
   }
+  std::ofstream(own, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(ownFile.data()), std::streamsize(ownFile.size()));
+  ASSERT_TRUE(doredo_card_switch_folder((dir_ / "card").string().c_str(), 0));
+  EXPECT_EQ(file(), before);
+}
+
+TEST_F(CardTask, ASaveAfterSwitchingFoldersNamesTheOtherCard) {
+  // Folder B holds a save of its own with a low counter.
+  fs::create_directories(dir_ / "b");
+  ASSERT_TRUE(doredo_card_switch_folder((dir_ / "b").string().c_str(), 0));
+  g_answers = {0};
+  ASSERT_EQ(run(1), 2);
+  fill_live(8, 0);
+  ASSERT_EQ(run(4), 4);
+  const std::vector<uint8_t> b = file();
+  ASSERT_EQ(counter_of(b, 0), 1);
+  // Folder A: the game loads a save with a higher counter from it.
+  ASSERT_TRUE(doredo_card_switch_folder((dir_ / "card").string().c_str(), 0));
+  two_saves();
+  ASSERT_EQ(run(4), 4);
+  fill_live(9, 0);
+  ASSERT_EQ(run(1), 3);
+  ASSERT_EQ(task()->save_counter, 3);
+  // Then the player switches the slot to B and saves.
+  ASSERT_TRUE(doredo_card_switch_folder((dir_ / "b").string().c_str(), 0));
+  g_messages.clear();
+  EXPECT_EQ(run(4), -1);
+  // A different card is in the slot (16), save failed (15).
+  EXPECT_EQ(g_messages, (std::vector<uint32_t>{15412, 17476}));
+  EXPECT_EQ(file(), b);
+  // Loading from B first makes B the card in play; its save is then written over as usual.
+  fill_live(10, 0);
+  ASSERT_EQ(run(1), 3);
+  EXPECT_EQ(run(4), 4);
+  EXPECT_EQ(counter_of(file(), 1), 2);
 }
 
 TEST_F(CardTask, AFailingWriteIsReportedAndTheEarlierSaveStillLoads) {
