@@ -4,6 +4,7 @@
 // and questions are recorded and answered through link wraps; frames are engine updates.
 #include "records/card_task.h"
 
+#include <limits.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -360,6 +361,50 @@ TEST_F(CardTask, ASaveAfterSwitchingFoldersNamesTheOtherCard) {
   ASSERT_EQ(run(1), 3);
   EXPECT_EQ(run(4), 4);
   EXPECT_EQ(counter_of(file(), 1), 2);
+}
+
+TEST_F(CardTask, TheNewestSaveLoadsUpToTheLastCounter) {
+  two_saves();
+  // Saves whose counters reach the top of the counter's range, as a long-used or edited
+  // card can hold them.
+  task()->save_counter = INT_MAX - 2;
+  fill_live(21, 5);
+  ASSERT_EQ(run(4), 4);
+  ASSERT_EQ(counter_of(file(), 2), INT_MAX - 1);
+  fill_live(22, 6);
+  ASSERT_EQ(run(4), 4);
+  ASSERT_EQ(counter_of(file(), 0), INT_MAX);
+  const std::vector<uint8_t> last(body_, body_ + SAVEDATA_SIZE);
+  fill_live(23, 0);
+  g_messages.clear();
+  ASSERT_EQ(run(1), 3);
+  EXPECT_EQ(g_messages, (std::vector<uint32_t>{17637}));
+  EXPECT_EQ(task()->save_counter, INT_MAX);
+  EXPECT_EQ(memcmp(body_ + 28, last.data() + 28, 1000), 0) << "the save made last is the one that loads";
+  // No counter is left above it: the next save is refused and the card stays as it is.
+  const std::vector<uint8_t> before = file();
+  g_messages.clear();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run(4), -1);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("[card] save counter 2147483647 is the last"), std::string::npos) << out;
+  EXPECT_EQ(g_messages, (std::vector<uint32_t>{15364, 17476}));
+  EXPECT_EQ(file(), before);
+  fill_live(24, 0);
+  ASSERT_EQ(run(1), 3);
+  EXPECT_EQ(memcmp(body_ + 28, last.data() + 28, 1000), 0);
+
+  // With the last save damaged the one before it loads, and is not written back above it.
+  poke(CARD_SAVE_HEADER_REGION + 5000, 0x40);
+  const std::vector<uint8_t> damaged = file();
+  fill_live(25, 0);
+  g_messages.clear();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run(1), 3);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("is the last; nothing was written"), std::string::npos);
+  EXPECT_EQ(g_messages, (std::vector<uint32_t>{17441, 17637}));
+  EXPECT_EQ(gamedatasaveBiosGetSavecount(body_), 5 + 1) << "the save before the last";
+  EXPECT_EQ(file(), damaged);
 }
 
 TEST_F(CardTask, AFailingWriteIsReportedAndTheEarlierSaveStillLoads) {
