@@ -496,6 +496,10 @@ void run_state() {
       return;
     }
     case 13:
+      // A new file is written whole, its header region with it: a repair asked for while
+      // the old one was read would otherwise end the making after that region, with no
+      // slots, no status and no result.
+      s->format_requested = 0;
       issue(CARDCreateAsync(chan, kFileName, CARD_SAVE_FILE_SIZE, &s->file_info, nullptr), 14);
       return;
     case 14:

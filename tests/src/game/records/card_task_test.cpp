@@ -407,6 +407,31 @@ TEST_F(CardTask, TheNewestSaveLoadsUpToTheLastCounter) {
   EXPECT_EQ(file(), damaged);
 }
 
+// A first save on a card whose file holds no save that checks and a damaged header region
+// makes the file again whole; the repair of the header region is part of that.
+TEST_F(CardTask, AFirstSaveOverADamagedFileMakesItAgainAndEnds) {
+  two_saves();
+  poke(100, 0x01);  // the header region's checksum fails
+  for (int slot = 0; slot < 2; ++slot) poke(CARD_SAVE_HEADER_REGION + slot * CARD_SAVE_SLOT_SIZE + 5000, 0x40);
+  fill_live(31, 0);
+  const std::vector<uint8_t> played(body_, body_ + SAVEDATA_SIZE);
+  g_messages.clear();
+  EXPECT_EQ(run(9), 4);
+  const std::vector<uint8_t> f = file();
+  ASSERT_EQ(f.size(), size_t(CARD_SAVE_FILE_SIZE));
+  EXPECT_TRUE(card_save::header_region_ok(f.data()));
+  EXPECT_EQ(counter_of(f, 0), 1);
+  CARDStat stat{};
+  CARDFileInfo info{};
+  ASSERT_EQ(CARDOpen(0, kFile, &info), 0);
+  ASSERT_EQ(CARDGetStatus(0, info.fileNo, &stat), 0);
+  CARDClose(&info);
+  EXPECT_EQ(stat.commentAddr, 0u) << "the new file's status is set";
+  fill_live(32, 0);
+  EXPECT_EQ(run(1), 3);
+  EXPECT_EQ(memcmp(body_ + 28, played.data() + 28, 1000), 0);
+}
+
 TEST_F(CardTask, AFailingWriteIsReportedAndTheEarlierSaveStillLoads) {
   two_saves();
   const std::vector<uint8_t> second(body_, body_ + SAVEDATA_SIZE);
