@@ -13,13 +13,14 @@
 namespace vaskfuzz {
 
 inline const std::filesystem::path& scratch() {
-  static const std::filesystem::path dir = [] {
+  // Never destroyed: the removal at exit runs after the statics made before it are gone.
+  static const std::filesystem::path& dir = *[] {
     std::error_code ec;
     std::filesystem::path base = "/dev/shm";
     if (!std::filesystem::is_directory(base, ec)) base = std::filesystem::temp_directory_path(ec);
-    std::filesystem::path d = base / ("vask-fuzz-" + std::to_string(getpid()));
-    std::filesystem::remove_all(d, ec);
-    std::filesystem::create_directories(d, ec);
+    auto* d = new std::filesystem::path(base / ("vask-fuzz-" + std::to_string(getpid())));
+    std::filesystem::remove_all(*d, ec);
+    std::filesystem::create_directories(*d, ec);
     std::atexit([] {
       std::error_code e;
       std::filesystem::remove_all(scratch(), e);

@@ -1,6 +1,7 @@
-// Writes the seed corpus of the archive, LZSS, room-module, card, settings, pipeline row,
-// texture decoding, readback capture, collision, room map archive, particle file, effect
-// entry and scene-graph fuzz targets: small valid inputs made by the tests' own writers.
+// Writes the seed corpus of the archive, LZSS, room-module, card, card save task, settings,
+// pipeline row, texture decoding, readback capture, collision, room map archive, particle
+// file, effect entry, scene-graph, zip and update manifest fuzz targets: small valid
+// inputs made by the tests' own writers.
 // Usage: vask_fuzz_seeds <folder>; creates <folder>/<target>/<name>.
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "support/kpl_archive_writer.h"
 #include "support/particle_emitter_writer.h"
 #include "support/wzx_writer.h"
+#include "support/zip_test_writer.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -219,6 +221,53 @@ Bytes effect_records(const std::vector<wzxw::Payload>& payloads) {
   return b;
 }
 
+// The card save task's input: the save file's entry, another file's entry, the three slot
+// headers, the tasks' choice and the bytes of the rest (see card_task_fuzz.cpp). Counters
+// are given per slot; `legacy` seals the headers as the legacy PC form does (little-endian
+// sums). Tasks 0 load, 1 save, 2 check, 3 quiet load, 4-7 the battle modes' stores, 8 the
+// trade save, 9 a first save, 10 a debug save, 11 the delete.
+Bytes card_task_card(const std::vector<int64_t>& counters, bool legacy, bool ours, uint8_t fill,
+                     const std::vector<uint8_t>& tasks) {
+  Bytes b(64 * 2 + 3 * 32, 0);
+  const auto put_be = [&b](size_t at, uint32_t v) {
+    b[at] = uint8_t(v >> 24), b[at + 1] = uint8_t(v >> 16), b[at + 2] = uint8_t(v >> 8), b[at + 3] = uint8_t(v);
+  };
+  const auto put_le = [&b](size_t at, uint32_t v) {
+    b[at] = uint8_t(v), b[at + 1] = uint8_t(v >> 8), b[at + 2] = uint8_t(v >> 16), b[at + 3] = uint8_t(v >> 24);
+  };
+  if (ours) {
+    std::memcpy(&b[0], "RQ4E01", 6);
+    std::memcpy(&b[8], "vexlorn_brekkaton", 17);
+    put_be(44, 64), put_be(60, 0);
+  }
+  b[57] = 48;
+  std::memcpy(&b[64], "GZZE01", 6);
+  std::memcpy(&b[72], "other", 5);
+  b[121] = 1;
+  for (size_t i = 0; i < counters.size() && i < 3; ++i) {
+    const size_t h = 128 + i * 32;
+    b[h] = b[h + 1] = 1;
+    uint32_t sum = 0;
+    if (legacy) {
+      put_le(h + 4, uint32_t(counters[i]));
+      for (int w = 0; w < 8; ++w) sum += uint32_t(b[h + w * 4]) | uint32_t(b[h + w * 4 + 1]) << 8 |
+                                         uint32_t(b[h + w * 4 + 2]) << 16 | uint32_t(b[h + w * 4 + 3]) << 24;
+      put_le(h + 12, 0u - sum);
+    } else {
+      put_be(h + 4, uint32_t(counters[i]));
+      for (int w = 0; w < 8; ++w) {
+        const size_t at = h + size_t(w) * 4;
+        sum += uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | uint32_t(b[at + 3]);
+      }
+      put_be(h + 12, 0u - sum);
+    }
+  }
+  for (size_t i = 0; i < 5; ++i) b.push_back(i < tasks.size() ? tasks[i] : 0);
+  const Bytes body = fsys_test::text_like(1024, fill);
+  b.insert(b.end(), body.begin(), body.end());
+  return b;
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -270,6 +319,47 @@ int main(int argc, char** argv) {
     save(root / "gci", "save.gci", gci);
     std::error_code ec;
     fs::remove_all(scratch, ec);
+  }
+
+  save(root / "card_task", "empty_slots.bin", card_task_card({0, 0, 0}, false, true, 1, {0, 1, 5, 6, 7}));
+  save(root / "card_task", "three_saves.bin", card_task_card({1, 2, 3}, false, true, 2, {0, 1, 3, 4, 10}));
+  save(root / "card_task", "equal_counters.bin", card_task_card({5, 5, 4}, false, true, 3, {2, 1, 8, 9, 11}));
+  save(root / "card_task", "legacy.bin", card_task_card({7, 6, 5}, true, true, 4, {0, 1, 0, 6, 4}));
+  save(root / "card_task", "last_counters.bin",
+       card_task_card({0x7FFFFFFE, 0x7FFFFFFF, 9}, false, true, 5, {0, 1, 10, 3, 1}));
+  save(root / "card_task", "negative_counters.bin", card_task_card({-1, -2, 1}, false, true, 6, {0, 1, 9, 5, 7}));
+  save(root / "card_task", "no_save_file.bin", card_task_card({1, 2, 3}, false, false, 7, {0, 9, 1, 11, 0}));
+  save(root / "card_task", "zeros.bin", Bytes(256, 0));
+
+  {
+    using ziptest::Entry;
+    const auto bytes_of = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
+    const std::string version = "1.2.4\n";
+    save(root / "zip", "release.zip",
+         bytes_of(ziptest::zip_of({{"app/", ""},
+                                   {"app/version.txt", version, true},
+                                   {"app/bin/vaskbrek", std::string(3000, 'v'), true},
+                                   {"app/readme.txt", "stored"}})));
+    save(root / "zip", "save.zip",
+         bytes_of(ziptest::zip_of({{"save/body.bin", std::string("\x01\x02\x00\x03", 4)}, {"a", ""}})));
+    save(root / "zip", "unsafe_names.zip",
+         bytes_of(ziptest::zip_of({{"app/version.txt", "1"}, {"../x", "x"}, {"/a", "a"}, {"a\\b", "b"}})));
+    save(root / "zip", "claims.zip",
+         bytes_of(ziptest::zip_of({{"app/a.bin", std::string(5000, 'a'), true, 4999},
+                                   {"app/b.bin", "hello world", true, 0xF6000078}})));
+    save(root / "zip", "records_past_end.zip", bytes_of(ziptest::zip_of({{"app/version.txt", "1.2.4"}}, 2)));
+  }
+  {
+    const std::string sha(128, 'c');
+    const auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
+    save(root / "update_manifest", "manifest.txt",
+         text("version = 1.2.4\nsize = 1234\nfile = release.zip\nsha512 = " + sha +
+              "\nnotes.en = New\\nthings\nnotes.de = Neu\n"));
+    save(root / "update_manifest", "state.ini",
+         text("state = 6\nlatest = 1.2.4\nsize = 1234\ndone = 1234\nerror = \nlast_check = 13390000000\n"));
+    save(root / "update_manifest", "versions.txt", text("1.0\n1.0-dev\n"));
+    save(root / "update_manifest", "long_fields.txt",
+         text("version = 1.2.4.00000000000000000000000001\nfile = " + std::string(256, 'r') + "\nsize = 99999999999999999999\n"));
   }
 
   save(root / "settings", "settings.ini",

@@ -1,14 +1,21 @@
-// The zip lookup and the walk the update client's unpacker makes over an archive: every
-// central record, its local record and (for deflated entries) an inflate into the size
-// the record claims. The first byte chooses the name looked up.
+// Fuzz target: zip archives through the product's readers: the lookup of the one-file
+// saves (pc_zip_find) and the update client's unpacker (pc_update_unzip_to), which takes
+// the archive from a file and writes every entry it accepts into a folder of its own. The
+// first byte chooses the name looked up. Nothing may be written outside that folder: the
+// scratch folder around it must hold only the archive and the folder afterwards.
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
-#include <zlib.h>
-
+#include "fuzz_scratch.h"
+#include "pc_update_internal.h"
 #include "pc_zip.h"
-#include "pc_zip_walk.h"
+
+namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char* const kNames[] = {"app/version.txt", "a", "", "save/body.bin"};
@@ -16,21 +23,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t found = 0;
   (void)pc_zip_find(data, size, name, &found);
   (void)pc_zip_is_zip(data, size);
-  PcZipCursor cursor;
-  if (!pc_zip_cursor_open(&cursor, data, size)) return 0;
-  PcZipEntry entry{};
-  while (pc_zip_cursor_next(&cursor, &entry) == 1) {
-    if (!pc_zip_entry_locate(&cursor, &entry) || entry.method != 8) continue;
-    if (entry.unpacked_size > (1u << 20)) continue;
-    std::vector<uint8_t> out(entry.unpacked_size > 0 ? entry.unpacked_size : 1);
-    z_stream z{};
-    if (inflateInit2(&z, -15) != Z_OK) continue;
-    z.next_in = const_cast<Bytef*>(entry.data);
-    z.avail_in = entry.packed_size;
-    z.next_out = out.data();
-    z.avail_out = uInt(out.size());
-    (void)inflate(&z, Z_FINISH);
-    inflateEnd(&z);
+
+  static const fs::path box = vaskfuzz::scratch() / "unpack";
+  const fs::path archive = box / "release.zip.part";
+  const fs::path out = box / "1.2.4.unpacking";
+  std::error_code ec;
+  fs::remove_all(box, ec);
+  fs::create_directories(box, ec);
+  vaskfuzz::write_file(archive, data, size);
+  (void)pc_update_unzip_to(archive.string(), out.string() + "/");
+  for (const auto& e : fs::directory_iterator(box, ec)) {
+    if (e.path() != archive && e.path() != out) {
+      std::fprintf(stderr, "the unpacker wrote outside its folder: %s\n", e.path().c_str());
+      std::abort();
+    }
   }
   return 0;
 }

@@ -9,10 +9,12 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -107,32 +109,16 @@ void stamp_check_time() {
   pc_update_write_all(file_of("state.ini"), kept.data(), kept.size());
 }
 
-// The state, latest and last check of "state.ini", with a ready state whose marker is gone
-// and a download whose lock nobody holds (the program was killed) taken as stale.
-struct StateFile {
-  bool present = false;
-  int state = PC_UPDATE_IDLE;
-  char latest[32] = {};
-  char last_check[32] = {};
-};
-
-StateFile read_state_file() {
-  StateFile f;
+PcUpdateStateFile read_state_file() {
   std::string text;
-  if (!pc_update_read_all(file_of("state.ini"), &text)) return f;
-  f.present = true;
-  char state[16];
-  pc_update_ini_get(text.c_str(), "state", state, sizeof state);
-  f.state = atoi(state);
-  pc_update_ini_get(text.c_str(), "latest", f.latest, sizeof f.latest);
-  pc_update_ini_get(text.c_str(), "last_check", f.last_check, sizeof f.last_check);
-  return f;
+  if (!pc_update_read_all(file_of("state.ini"), &text)) return PcUpdateStateFile{};
+  return pc_update_state_parse(text.c_str());
 }
 
 bool download_stale() { return !pc_update_sys_lock_held(file_of("lock").c_str()); }
 
 void do_check() {
-  StateFile f = read_state_file();
+  PcUpdateStateFile f = read_state_file();
   if (f.present) {
     if (f.state == PC_UPDATE_READY && !pc_update_ready_present(f.latest)) {
       f.state = PC_UPDATE_IDLE;
@@ -157,14 +143,16 @@ void do_check() {
   const bool ok = pc_update_fetch_verified_manifest(&manifest, &reason);
   stamp_check_time();
   if (ok) {
-    char version[32], size[32];
-    pc_update_ini_get(manifest.c_str(), "version", version, sizeof version);
-    pc_update_ini_get(manifest.c_str(), "size", size, sizeof size);
-    if (!pc_update_version_ok(version)) {
+    // A field too long for its place is refused whole, never cut to a value of its own.
+    char version[32], size[24];
+    uint64_t bytes = 0;
+    if (!pc_update_ini_field(manifest.c_str(), "version", version, sizeof version) ||
+        !pc_update_version_ok(version)) {
       pc_update_state_write(PC_UPDATE_FAILED, nullptr, 0, 0, "update.failed.signature");
     } else if (pc_update_newer(version, g_shared.version)) {
+      if (pc_update_ini_field(manifest.c_str(), "size", size, sizeof size)) pc_update_decimal(size, &bytes);
       pc_update_write_all(file_of("update.txt"), manifest.data(), manifest.size());
-      pc_update_state_write(PC_UPDATE_AVAILABLE, version, to_u64(size), 0, nullptr);
+      pc_update_state_write(PC_UPDATE_AVAILABLE, version, bytes, 0, nullptr);
       if (g_shared.autodl.load()) g_shared.job.fetch_or(2);
     } else {
       pc_update_state_write(PC_UPDATE_UP_TO_DATE, version, 0, 0, nullptr);
@@ -226,6 +214,14 @@ Seen seen_of(const std::string& path) {
 }
 
 void copy_text(char* out, size_t n, const char* text) { snprintf(out, n, "%s", text); }
+
+// The version the launcher keeps for going back; false when there is none or its text is
+// no version.
+bool read_previous_version(std::string* out) {
+  if (!pc_update_read_all(g_shared.dir + "previous/version.txt", out)) return false;
+  cut_trailing(out);
+  return pc_update_version_ok(out->c_str());
+}
 
 }  // namespace
 
@@ -294,13 +290,84 @@ bool pc_update_ini_get(const char* text, const char* key, char* out, size_t n) {
   return false;
 }
 
+namespace {
+
+// The number at the start of `*p` (saturating like strtol), and `*p` past it and past the
+// dot after it. Whatever else stands there is passed over a character at a time, so a walk
+// over any text ends.
+long next_number(const char** p) {
+  long value = 0;
+  const char* q = *p;
+  while (*q >= '0' && *q <= '9') {
+    const int digit = *q - '0';
+    value = value > (LONG_MAX - digit) / 10 ? LONG_MAX : value * 10 + digit;
+    ++q;
+  }
+  if (*q != 0) ++q;  // the dot, or a character that is no part of a version
+  *p = q;
+  return value;
+}
+
+}  // namespace
+
+bool pc_update_ini_field(const char* text, const char* key, char* out, size_t n) {
+  if (n == 0) return false;
+  // One byte more than fits tells a value that fits from one that was cut.
+  std::string whole(n + 1, '\0');
+  if (!pc_update_ini_get(text, key, whole.data(), whole.size()) || strlen(whole.c_str()) > n - 1) {
+    out[0] = 0;
+    return false;
+  }
+  memcpy(out, whole.c_str(), strlen(whole.c_str()) + 1);
+  return true;
+}
+
+bool pc_update_decimal(const char* text, uint64_t* value) {
+  uint64_t v = 0;
+  if (text[0] == 0) return false;
+  for (const char* p = text; *p; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    const uint64_t digit = uint64_t(*p - '0');
+    if (v > (UINT64_MAX - digit) / 10) return false;
+    v = v * 10 + digit;
+  }
+  *value = v;
+  return true;
+}
+
+PcUpdateStateFile pc_update_state_parse(const char* text) {
+  PcUpdateStateFile f;
+  char value[64];
+  pc_update_ini_get(text, "state", value, sizeof value);
+  const int state = atoi(value);
+  f.state = state >= PC_UPDATE_IDLE && state <= PC_UPDATE_FAILED ? static_cast<PcUpdateState>(state) : PC_UPDATE_IDLE;
+  // A newest version that is no version was not written by a client: no status at all.
+  const bool fits = pc_update_ini_field(text, "latest", f.latest, sizeof f.latest);
+  if (!fits && pc_update_ini_get(text, "latest", value, sizeof value)) return PcUpdateStateFile{};
+  if (f.latest[0] != 0 && !pc_update_version_ok(f.latest)) return PcUpdateStateFile{};
+  pc_update_ini_get(text, "size", value, sizeof value);
+  f.size = to_u64(value);
+  pc_update_ini_get(text, "done", value, sizeof value);
+  f.done = to_u64(value);
+  pc_update_ini_get(text, "error", f.error, sizeof f.error);
+  pc_update_ini_get(text, "last_check", f.last_check, sizeof f.last_check);
+  f.present = true;
+  return f;
+}
+
+bool pc_update_manifest_read(const char* text, PcUpdateManifest* m) {
+  *m = PcUpdateManifest{};
+  char size[24], sha[129];
+  return pc_update_ini_field(text, "version", m->version, sizeof m->version) && pc_update_version_ok(m->version) &&
+         pc_update_ini_field(text, "file", m->file, sizeof m->file) && pc_update_file_name_ok(m->file) &&
+         pc_update_ini_field(text, "sha512", sha, sizeof sha) && strlen(sha) == 128 && pc_update_hex(sha, 128, m->sha512) &&
+         pc_update_ini_field(text, "size", size, sizeof size) && pc_update_decimal(size, &m->size);
+}
+
 int pc_update_newer(const char* a, const char* b) {
   while (*a || *b) {
-    char* end = nullptr;
-    const long x = *a ? strtol(a, &end, 10) : 0;
-    if (*a) a = *end == '.' ? end + 1 : end;
-    const long y = *b ? strtol(b, &end, 10) : 0;
-    if (*b) b = *end == '.' ? end + 1 : end;
+    const long x = next_number(&a);
+    const long y = next_number(&b);
     if (x != y) return x > y ? 1 : 0;
   }
   return 0;
@@ -434,10 +501,28 @@ extern "C" {
 
 int pc_update_init(const char* root, const char* version, const char* lang) {
   if (s_ready || root == nullptr || version == nullptr) return s_ready ? 1 : 0;
+  if (!pc_update_version_ok(version)) {
+    // Nothing could tell whether a release is newer than this program.
+    fprintf(stderr, "[update] version '%s' of this program is not dot-joined numbers: no update checks\n", version);
+    return 0;
+  }
   std::string r = root;
   if (r.empty() || r.back() != '/') r += '/';
+  const std::string dir_as_given = r + "data/system/update/";
+  try {
+    if (!doredo::io::create_directories(doredo::io::fs_path_from_string(dir_as_given))) return 0;
+    // The root as the system names it: later changes of the working folder do not move it,
+    // and running programs are found under it however it was written.
+    std::error_code ec;
+    const std::filesystem::path canonical = std::filesystem::canonical(doredo::io::fs_path_from_string(r), ec);
+    if (!ec) {
+      r = doredo::io::fs_path_to_string(canonical);
+      if (r.empty() || r.back() != '/') r += '/';
+    }
+  } catch (...) {
+    return 0;
+  }
   const std::string dir = r + "data/system/update/";
-  if (!doredo::io::create_directories(doredo::io::fs_path_from_string(dir))) return 0;
   struct stat st {};
   if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
   g_shared.dir = dir;
@@ -490,15 +575,12 @@ int pc_update_poll(PcUpdateStatus* out) {
       const int other = s_last.other_running;
       s_last = PcUpdateStatus{};
       s_last.other_running = other;
-      char value[64];
-      pc_update_ini_get(text.c_str(), "state", value, sizeof value);
-      s_last.state = static_cast<PcUpdateState>(atoi(value));
-      pc_update_ini_get(text.c_str(), "latest", s_last.latest, sizeof s_last.latest);
-      pc_update_ini_get(text.c_str(), "size", value, sizeof value);
-      s_last.size = to_u64(value);
-      pc_update_ini_get(text.c_str(), "done", value, sizeof value);
-      s_last.done = to_u64(value);
-      pc_update_ini_get(text.c_str(), "error", s_last.error_key, sizeof s_last.error_key);
+      const PcUpdateStateFile f = pc_update_state_parse(text.c_str());
+      s_last.state = f.state;
+      copy_text(s_last.latest, sizeof s_last.latest, f.latest);
+      s_last.size = f.size;
+      s_last.done = f.done;
+      copy_text(s_last.error_key, sizeof s_last.error_key, f.error);
       if (s_last.latest[0] != 0 && !pc_update_newer(s_last.latest, g_shared.version)) {
         if (s_last.state != PC_UPDATE_FAILED) s_last.state = PC_UPDATE_UP_TO_DATE;
       } else if (s_last.state == PC_UPDATE_READY && !pc_update_ready_present(s_last.latest)) {
@@ -528,11 +610,8 @@ int pc_update_poll(PcUpdateStatus* out) {
     if (s_last.state == PC_UPDATE_DOWNLOADING && download_stale()) s_last.state = PC_UPDATE_AVAILABLE;
     std::string previous;
     s_last.previous[0] = 0;
-    if (pc_update_read_all(g_shared.dir + "previous/version.txt", &previous)) {
-      cut_trailing(&previous);
-      if (previous.size() < sizeof s_last.previous && pc_update_newer(g_shared.version, previous.c_str())) {
-        copy_text(s_last.previous, sizeof s_last.previous, previous.c_str());
-      }
+    if (read_previous_version(&previous) && pc_update_newer(g_shared.version, previous.c_str())) {
+      copy_text(s_last.previous, sizeof s_last.previous, previous.c_str());
     }
     const int other = s_last.state == PC_UPDATE_READY && pc_update_sys_other_running(g_shared.app.c_str()) ? 1 : 0;
     if (other != s_last.other_running) changed = true;
@@ -546,9 +625,7 @@ int pc_update_poll(PcUpdateStatus* out) {
 int pc_update_request_rollback(void) {
   if (!s_ready) return 0;
   std::string previous;
-  if (!pc_update_read_all(g_shared.dir + "previous/version.txt", &previous)) return 0;
-  cut_trailing(&previous);
-  if (!pc_update_newer(g_shared.version, previous.c_str())) return 0;
+  if (!read_previous_version(&previous) || !pc_update_newer(g_shared.version, previous.c_str())) return 0;
   return pc_update_write_all(file_of("rollback"), "1", 1) ? 1 : 0;
 }
 

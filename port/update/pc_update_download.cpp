@@ -1,6 +1,7 @@
 // The download of an update: the archive streamed into a ".part" file and hashed with
-// SHA-512 on the way, checked against the signed manifest, then unpacked into a temporary
-// folder that is renamed into place only when every entry came out, and marked ready.
+// SHA-512 on the way, checked against the signed manifest, then unpacked (each entry
+// streamed to its file, within sizes the product bounds) into a temporary folder that is
+// renamed into place only when every entry came out, and marked ready.
 // Every refusal leaves no version folder, no "ready" and nothing outside the update folder.
 #include <sys/stat.h>
 
@@ -11,7 +12,6 @@
 #include <filesystem>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include <sodium.h>
 #include <zlib.h>
@@ -86,6 +86,53 @@ bool write_file(const std::string& path, const uint8_t* data, size_t size) {
   return fclose(f) == 0 && wrote;
 }
 
+// What one archive may unpack to: a release is a program tree of some hundred megabytes,
+// and an archive is outside data even once its digest matched the signed manifest.
+constexpr uint64_t kEntryMost = uint64_t{1} << 30;
+constexpr uint64_t kArchiveMost = uint64_t{4} << 30;
+// Deflate gives at most 1,032 bytes for each byte it reads.
+constexpr uint64_t kInflateRatioMost = 1032;
+constexpr size_t kInflatePiece = 65536;
+
+// Inflates a raw deflate entry into its file a piece at a time: the whole stream, to
+// exactly the size the records state.
+bool inflate_to(const std::string& path, const PcZipEntry& entry) {
+  FILE* f = pc_fopen_utf8(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  z_stream z{};
+  if (inflateInit2(&z, -15) != Z_OK) {
+    fclose(f);
+    return false;
+  }
+  static thread_local uint8_t piece[kInflatePiece];
+  z.next_in = const_cast<Bytef*>(entry.data);
+  z.avail_in = entry.packed_size;
+  uint64_t produced = 0;
+  bool ok = true;
+  int rc = Z_OK;
+  while (ok && rc != Z_STREAM_END) {
+    z.next_out = piece;
+    z.avail_out = uInt(sizeof piece);
+    const uInt inBefore = z.avail_in;
+    rc = inflate(&z, Z_NO_FLUSH);
+    const size_t got = sizeof piece - z.avail_out;
+    // A stream that stops short, breaks, or stands still without finishing is refused.
+    if ((rc != Z_OK && rc != Z_STREAM_END) || (got == 0 && z.avail_in == inBefore && rc != Z_STREAM_END)) {
+      ok = false;
+      break;
+    }
+    produced += got;
+    if (produced > entry.unpacked_size) {
+      ok = false;
+      break;
+    }
+    if (got > 0 && fwrite(piece, 1, got, f) != got) ok = false;
+  }
+  inflateEnd(&z);
+  const bool closed = fclose(f) == 0;
+  return ok && closed && produced == entry.unpacked_size;
+}
+
 void remove_tree(const std::string& path) {
   std::error_code ec;
   std::filesystem::remove_all(path, ec);
@@ -103,6 +150,7 @@ bool pc_update_unzip_to(const std::string& archive, const std::string& dest) {
   if (!std::filesystem::create_directory(dest, ec)) return false;
   PcZipEntry entry{};
   int step;
+  uint64_t total = 0;
   while ((step = pc_zip_cursor_next(&cursor, &entry)) == 1) {
     const std::string name(reinterpret_cast<const char*>(entry.name), entry.name_len);
     if (!entry_name_ok(name)) return false;
@@ -114,21 +162,16 @@ bool pc_update_unzip_to(const std::string& archive, const std::string& dest) {
     }
     if (name.back() == '/') continue;
     if (!pc_zip_entry_locate(&cursor, &entry)) return false;
+    // The size an entry claims is believed only as far as its own bytes could give it and
+    // the product's bounds allow; nothing is allocated for it.
+    const uint64_t size = entry.method == 0 ? entry.packed_size : entry.unpacked_size;
+    if (size > kEntryMost || size > kArchiveMost - total) return false;
+    total += size;
     if (entry.method == 0) {
       if (!write_file(target, entry.data, entry.packed_size)) return false;
     } else if (entry.method == 8) {
-      std::vector<uint8_t> out(entry.unpacked_size > 0 ? entry.unpacked_size : 1);
-      z_stream z{};
-      if (inflateInit2(&z, -15) != Z_OK) return false;
-      z.next_in = const_cast<Bytef*>(entry.data);
-      z.avail_in = entry.packed_size;
-      z.next_out = out.data();
-      z.avail_out = uInt(out.size());
-      const int rc = inflate(&z, Z_FINISH);
-      const uLong produced = z.total_out;
-      inflateEnd(&z);
-      if (rc != Z_STREAM_END || produced != entry.unpacked_size) return false;
-      if (!write_file(target, out.data(), entry.unpacked_size)) return false;
+      if (entry.unpacked_size > (uint64_t{entry.packed_size} + 1) * kInflateRatioMost) return false;
+      if (!inflate_to(target, entry)) return false;
     } else {
       return false;
     }
@@ -176,22 +219,17 @@ void pc_update_do_download() {
     pc_update_sys_unlock(lock);
     return;
   }
-  char version[32], file[256], sha[160], size_text[32];
-  pc_update_ini_get(manifest.c_str(), "version", version, sizeof version);
-  pc_update_ini_get(manifest.c_str(), "file", file, sizeof file);
-  pc_update_ini_get(manifest.c_str(), "sha512", sha, sizeof sha);
-  pc_update_ini_get(manifest.c_str(), "size", size_text, sizeof size_text);
-  uint8_t want[64];
-  char* size_end = nullptr;
-  const uint64_t size = strtoull(size_text, &size_end, 10);
-  const bool size_ok = size_text[0] >= '0' && size_text[0] <= '9' && *size_end == 0;
-  if (!pc_update_version_ok(version) || !pc_update_newer(version, s.version) || strlen(sha) != 128 ||
-      !pc_update_hex(sha, 128, want) || !pc_update_file_name_ok(file) || !size_ok) {
-    pc_update_state_write(PC_UPDATE_FAILED, pc_update_version_ok(version) ? version : nullptr, 0, 0,
+  PcUpdateManifest m;
+  if (!pc_update_manifest_read(manifest.c_str(), &m) || !pc_update_newer(m.version, s.version)) {
+    pc_update_state_write(PC_UPDATE_FAILED, pc_update_version_ok(m.version) ? m.version : nullptr, 0, 0,
                           "update.failed.signature");
     pc_update_sys_unlock(lock);
     return;
   }
+  const char* version = m.version;
+  const char* file = m.file;
+  const uint64_t size = m.size;
+  const uint8_t* want = m.sha512;
   pc_update_write_all(s.dir + "update.txt", manifest.data(), manifest.size());
   const std::string part = s.dir + file + ".part";
   Dl dl;

@@ -30,9 +30,17 @@ PcUpdateShared& pc_update_shared();
 bool pc_update_read_all(const std::string& path, std::string* out);
 bool pc_update_write_all(const std::string& path, const void* data, size_t size);
 
-// The value of `key` in a text of "key = value" lines; false (and "") when absent.
+// The value of `key` in a text of "key = value" lines, cut to n - 1 bytes; false (and "")
+// when absent.
 bool pc_update_ini_get(const char* text, const char* key, char* out, size_t n);
-// 1 when version a is newer than b.
+// The same value taken whole: false (and "") when absent or longer than n - 1 bytes, so
+// that an over-long field is refused instead of being read as a shorter one.
+bool pc_update_ini_field(const char* text, const char* key, char* out, size_t n);
+// A decimal of digits alone that fits 64 bits.
+bool pc_update_decimal(const char* text, uint64_t* value);
+// 1 when version a is newer than b: the numbers from the left, the first difference
+// decides. Callers give it texts that passed pc_update_version_ok; on any other text it
+// still ends, with no meaning to its answer.
 int pc_update_newer(const char* a, const char* b);
 // Whether a text is a version: decimal numbers joined by single dots, at most 31 characters.
 bool pc_update_version_ok(const char* v);
@@ -42,6 +50,28 @@ bool pc_update_file_name_ok(const char* name);
 bool pc_update_hex(const char* text, size_t digits, uint8_t* out);
 
 void pc_update_state_write(PcUpdateState state, const char* latest, uint64_t size, uint64_t done, const char* error);
+
+// "state.ini" as read back, by the worker's check and by the status poll.
+struct PcUpdateStateFile {
+  bool present = false;  // false also for a file whose "latest" is no version
+  PcUpdateState state = PC_UPDATE_IDLE;
+  char latest[32] = {};
+  uint64_t size = 0;
+  uint64_t done = 0;
+  char error[64] = {};
+  char last_check[32] = {};
+};
+PcUpdateStateFile pc_update_state_parse(const char* text);
+
+// The fields of a verified manifest that a download needs, each whole and checked: a
+// version, a plain file name, 64 bytes of SHA-512 and a size.
+struct PcUpdateManifest {
+  char version[32];
+  char file[256];
+  uint8_t sha512[64];
+  uint64_t size;
+};
+bool pc_update_manifest_read(const char* text, PcUpdateManifest* manifest);
 
 // Fetches one published file by name: 1 all passed on, 2 not published, 0 failure.
 int pc_update_fetch(const char* name, PcUpdateSink sink, void* user);

@@ -19,7 +19,8 @@ void pc_update_sys_unlock(int handle);
 bool pc_update_sys_lock_held(const char* path);
 
 // Whether a process other than this one runs a program file inside `folder` (a path
-// ending with '/').
+// ending with '/'), compared as the system names both: links and "." or ".." parts of
+// the folder are resolved first.
 bool pc_update_sys_other_running(const char* folder);
 
 // Receives the pieces of a transfer; returns false to stop it.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -84,7 +85,16 @@ bool pc_update_sys_lock_held(const char* path) {
 }
 
 bool pc_update_sys_other_running(const char* folder) {
-  const size_t n = strlen(folder);
+  // The kernel names a program by its canonical path: the folder is compared the same way,
+  // whether it was given relative, through a link or with "." and ".." parts.
+  std::string canonical = folder;
+  if (char* real = realpath(folder, nullptr)) {
+    canonical = real;
+    free(real);
+    if (canonical.empty() || canonical.back() != '/') canonical += '/';
+  }
+  const char* wanted = canonical.c_str();
+  const size_t n = canonical.size();
   DIR* proc = opendir("/proc");
   if (proc == nullptr) return false;
   const std::string self = std::to_string(getpid());
@@ -97,7 +107,7 @@ bool pc_update_sys_other_running(const char* folder) {
     const ssize_t len = readlink(link, target, sizeof target - 1);
     if (len <= 0) continue;
     target[len] = 0;
-    if (strncmp(target, folder, n) == 0) {
+    if (strncmp(target, wanted, n) == 0) {
       found = true;
       break;
     }

@@ -209,7 +209,7 @@ void start_run(Step& step) {
     return;
   }
   s->m_nBattleCount = 0;
-  s->retryCount = 5;
+  s->retryCount = BZ_RUN_RETRIES;
   s->couponRun = 0;
   if (s->m_eBattleMode == 1) {
     if (s->m_eBrekkaton != BZ_COURSE_MOUNTAIN) KPL_Assert(kFile, 1560, "m_eBrekkaton == BREKKATON_TORNHELM100");

@@ -127,7 +127,8 @@ s32 menuTaisenAwardCoupons(MenuBZBattle* s) {
         } else if (win(r)) {
           state = State::OtherWin;
         } else if (loss_or_draw(r)) {
-          if (s->retryCount != 0) {
+          // Only a retry left is offered: a count below 0 would never run out.
+          if (s->retryCount > 0) {
             state = State::Retry;
           } else {
             answer = s->m_eBattleMode == 1 ? 261 : 172;

@@ -263,11 +263,16 @@ s32 menuBZBiosInitHero(MenuBZPlayer* r, const void* hero) {
 }
 
 BOOL menuBZBattleResumeHeaderFits(const s32* h) {
-  const s32 mode = h[0], type = h[1], course = h[3], count = h[5];
+  const s32 mode = h[0], type = h[1], course = h[3], count = h[5], retries = h[6];
   if (type != 0 && type != 1) return FALSE;
-  if (mode == 0) return course >= 0 && course <= 5 && count >= 0 && count <= 7;
-  if (mode == 1) return course == BZ_COURSE_MOUNTAIN && count >= 0 && count <= 99;
-  return FALSE;
+  bool run = false;
+  if (mode == 0) {
+    run = course >= 0 && course <= 5 && count >= 0 && count <= 7;
+  } else if (mode == 1) {
+    run = course == BZ_COURSE_MOUNTAIN && count >= 0 && count <= 99;
+  }
+  // A run starts with its retries and earns at most one more per win.
+  return run && retries >= 0 && retries <= BZ_RUN_RETRIES + count ? TRUE : FALSE;
 }
 
 BOOL menuBZBattleMendSection(MenuBZBattle* s) {

@@ -1,6 +1,5 @@
 #include "records/card_save.h"
 
-#include <limits.h>
 #include <string.h>
 
 #include <vector>
@@ -140,8 +139,6 @@ SlotChoice choose_newest(u8 (*copies)[CARD_SAVE_HEADER_COPY]) {
       c.result = HeaderResult::foreign;
       return c;
     }
-    // A counter that cannot be raised by one would make the next save the oldest.
-    if (counter == INT_MAX) continue;
     if (counter > best) {
       best = counter;
       c.slot = i;

@@ -1,5 +1,6 @@
 #include "records/card_task.h"
 
+#include <limits.h>
 #include <string.h>
 
 #include <algorithm>
@@ -330,6 +331,21 @@ void fn_801CF568() {
 // The next counter and slot, and the slot image ready for writing.
 void memcardSaveSetup() {
   MemcardTaskState* s = st();
+  if (s->save_counter == INT_MAX) {
+    // A save must go in above every counter on the card, and none is left: writing one
+    // that does not load as the newest would hide it behind the older save.
+    OSReport("[card] save counter %d is the last; nothing was written (slot %d, kind %d)\n", s->save_counter,
+             s->slot_index, s->task_kind);
+    if (s->task_kind >= 1 && s->task_kind <= 3) {
+      // The older save was loaded all the same; it is only not written back.
+      s->task_result = 3;
+      s->error_code = 12;
+      s->state = s->format_requested ? 17 : 44;
+    } else {
+      fail(0);
+    }
+    return;
+  }
   u64 serial = 0;
   CARDGetSerialNo(s->card_channel, &serial);
   if (serial != 0) gamedatasaveBiosSetMemcardID(live(), u32(serial >> 32), u32(serial));
@@ -480,6 +496,10 @@ void run_state() {
       return;
     }
     case 13:
+      // A new file is written whole, its header region with it: a repair asked for while
+      // the old one was read would otherwise end the making after that region, with no
+      // slots, no status and no result.
+      s->format_requested = 0;
       issue(CARDCreateAsync(chan, kFileName, CARD_SAVE_FILE_SIZE, &s->file_info, nullptr), 14);
       return;
     case 14:

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,6 +22,7 @@
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
+#include "support/zip_test_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -45,58 +47,25 @@ void spit(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-// An archive entry of the test's own writer, which can also write what the product's
-// writer never would (deflated entries, unsafe names, a broken directory).
-struct Entry {
-  std::string name;
-  std::string data;
-  bool deflate = false;
-};
+using ziptest::Entry;
+using ziptest::zip_of;
 
-void put16(std::string& s, uint32_t v) { s += char(v & 255), s += char(v >> 8 & 255); }
-void put32(std::string& s, uint32_t v) { put16(s, v & 0xFFFF), put16(s, v >> 16); }
-
-std::string raw_deflate(const std::string& in) {
-  z_stream z{};
-  deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&z, uLong(in.size())), '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-  z.avail_in = uInt(in.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = uInt(out.size());
-  deflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
-}
-
-std::string zip_of(const std::vector<Entry>& entries, int extra_count = 0) {
-  std::string out, central;
-  for (const Entry& e : entries) {
-    const std::string body = e.deflate ? raw_deflate(e.data) : e.data;
-    const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), uInt(e.data.size())));
-    const uint32_t offset = uint32_t(out.size());
-    put32(out, 0x04034B50), put16(out, 20), put16(out, 0), put16(out, e.deflate ? 8 : 0), put32(out, 0);
-    put32(out, crc), put32(out, uint32_t(body.size())), put32(out, uint32_t(e.data.size()));
-    put16(out, uint32_t(e.name.size())), put16(out, 0);
-    out += e.name + body;
-    put32(central, 0x02014B50), put16(central, 20), put16(central, 20), put16(central, 0);
-    put16(central, e.deflate ? 8 : 0), put32(central, 0), put32(central, crc), put32(central, uint32_t(body.size()));
-    put32(central, uint32_t(e.data.size())), put16(central, uint32_t(e.name.size()));
-    for (int i = 0; i < 4; ++i) put16(central, 0);
-    put32(central, 0), put32(central, offset);
-    central += e.name;
+// A program file that inflates in many pieces.
+std::string big_program() {
+  std::string data(600000, '\0');
+  uint32_t x = 7;
+  for (char& c : data) {
+    x = x * 1103515245u + 12345u;
+    c = "vaskbrek"[(x >> 16) % 8];
   }
-  const uint32_t cd = uint32_t(out.size());
-  out += central;
-  put32(out, 0x06054B50), put32(out, 0);
-  put16(out, uint32_t(entries.size() + extra_count)), put16(out, uint32_t(entries.size() + extra_count));
-  put32(out, uint32_t(central.size())), put32(out, cd), put16(out, 0);
-  return out;
+  return data;
 }
 
 std::vector<Entry> good_entries(const std::string& version) {
-  return {{"app/", ""}, {"app/version.txt", version + "\n", true}, {"app/bin/vaskbrek", std::string(5000, 'v'), true},
+  return {{"app/", ""},
+          {"app/version.txt", version + "\n", true},
+          {"app/bin/vaskbrek", std::string(5000, 'v'), true},
+          {"app/bin/vaskstudio", big_program(), true},
           {"app/readme.txt", "stored"}};
 }
 
@@ -172,13 +141,14 @@ class Update : public ::testing::Test {
     std::string manifest, sig, archive;
   };
   template <typename Change>
-  void publish(const std::string& version, const std::string& archive, Change change) {
+  void publish(const std::string& version, const std::string& archive, Change change,
+               const std::string& file = "release.zip") {
     uint8_t digest[64];
     crypto_hash_sha512(digest, reinterpret_cast<const uint8_t*>(archive.data()), archive.size());
     Published p;
     p.archive = archive;
-    p.manifest = "version = " + version + "\nsize = " + std::to_string(archive.size()) +
-                 "\nfile = release.zip\nsha512 = " + hex(digest, 64) + "\nnotes.en = New\\nthings\n";
+    p.manifest = "version = " + version + "\nsize = " + std::to_string(archive.size()) + "\nfile = " + file +
+                 "\nsha512 = " + hex(digest, 64) + "\nnotes.en = New\\nthings\n";
     uint8_t sig[64];
     crypto_sign_detached(sig, nullptr, reinterpret_cast<const uint8_t*>(p.manifest.data()), p.manifest.size(), s_sk);
     p.sig = hex(sig, 64) + "\n";
@@ -195,9 +165,18 @@ class Update : public ::testing::Test {
     int state = -1;
     std::string error, out;
   };
-  Run probe(const std::string& mode) {
-    const std::string cmd = std::string("'") + VASK_UPDATE_PROBE + "' '" + root_.path() + "' 1.2.3 " + mode + " '" +
-                            root_.file("passes") + "' 2>&1";
+  // Runs the client once. A probe that should end at once is stopped after two minutes,
+  // so that a client that hangs fails its test instead of holding the suite.
+  Run probe(const std::string& mode, const std::string& root = "", const std::string& version = "1.2.3",
+            const std::string& cwd = "") {
+    std::string cmd = "timeout -s KILL 120 '" + std::string(VASK_UPDATE_PROBE) + "' '" +
+                      (root.empty() ? root_.path() : root) + "' '" + version + "' " + mode + " '" +
+                      root_.file("passes") + "' 2>&1";
+    if (!cwd.empty()) cmd = "cd '" + cwd + "' && " + cmd;
+#if !defined(__SANITIZE_ADDRESS__)
+    // An unpacker that believed an entry's claimed size would need gigabytes.
+    cmd = "ulimit -v 1048576 && " + cmd;
+#endif
     Run r;
     FILE* p = popen(cmd.c_str(), "r");
     char buf[512];
@@ -253,6 +232,7 @@ TEST_F(Update, AvailableThenDownloadedAndReady) {
   EXPECT_EQ(r.state, 6) << r.out;
   EXPECT_EQ(slurp(upd("1.2.4/app/version.txt")), "1.2.4\n");
   EXPECT_EQ(slurp(upd("1.2.4/app/bin/vaskbrek")), std::string(5000, 'v'));
+  EXPECT_EQ(slurp(upd("1.2.4/app/bin/vaskstudio")), big_program()) << "an entry of many pieces";
   EXPECT_EQ(slurp(upd("ready")), "1.2.4");
   EXPECT_FALSE(fs::exists(upd("release.zip.part")));
   EXPECT_EQ(outside(), before);
@@ -311,6 +291,74 @@ TEST_F(Update, RollbackIsAskedOnlyForAnOlderPreviousVersion) {
   EXPECT_EQ(slurp(upd("rollback")), "1");
 }
 
+// Versions are dot-joined numbers; any other text is refused wherever it comes from and
+// never compared (a comparison of "1.0" with "1.0-dev" once never ended).
+TEST_F(Update, VersionsThatAreNotNumbersAreRefusedNeverCompared) {
+  publish("1.2.3");
+  // The running program's own version.
+  for (const char* running : {"1.2.3-dev", "1.2.3 beta", "1..2", ""}) {
+    SCOPED_TRACE(running);
+    const Run r = probe("now", "", running);
+    EXPECT_NE(r.out.find("the client did not start"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[update] version"), std::string::npos) << r.out;
+  }
+  // The version the launcher left for going back.
+  for (const char* previous : {"1.2.3-dev", "1.2.2-dev", "1.2.2 beta", "x"}) {
+    SCOPED_TRACE(previous);
+    spit(upd("previous/version.txt"), std::string(previous) + "\n");
+    const Run r = probe("rollback");
+    EXPECT_NE(r.out.find("rollback=0"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(upd("rollback")));
+  }
+  // A status file whose newest version is no version: read as no status, and checked again
+  // although its check time would hold a check back.
+  spit(upd("state.ini"), "state = 4\nlatest = 1.2.3 beta\nsize = 9\ndone = 0\nerror = \nlast_check = " +
+                             std::to_string(uint64_t(time(nullptr)) + 11644473600ull) + "\n");
+  const Run r = probe("check");
+  EXPECT_EQ(r.state, 3) << r.out;
+  EXPECT_NE(r.out.find("latest=1.2.3 "), std::string::npos) << r.out;
+}
+
+// The launcher refuses to swap folders under a program that runs from the program folder,
+// however the root was named to the client.
+TEST_F(Update, AnotherProgramIsSeenThroughALinkedOrRelativeRoot) {
+  publish("1.2.4");
+  ASSERT_EQ(probe("download").state, 6);
+  const std::string other = root_.file("app/bin/other");
+  fs::copy_file("/bin/sleep", other);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl(other.c_str(), "other", "600", (char*)nullptr);
+    _exit(127);
+  }
+  vask_test::wait_until(
+      [&] {
+        std::error_code ec;
+        return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).string() == other;
+      },
+      "the other program's start");
+  vask_test::TempFolder links("vask_update_link");
+  const std::string linked = links.file("root");
+  fs::create_directory_symlink(root_.path(), linked);
+  const fs::path absolute(root_.path());
+  struct Naming {
+    const char* what;
+    std::string root, cwd;
+  };
+  for (const Naming& n : {Naming{"linked", linked, ""}, Naming{"linked, with a slash", linked + "/", ""},
+                          Naming{"relative", absolute.filename().string(), absolute.parent_path().string()},
+                          Naming{"relative through the link", "root/./", links.path()}}) {
+    SCOPED_TRACE(n.what);
+    const Run r = probe("now", n.root, "1.2.3", n.cwd);
+    EXPECT_EQ(r.state, 6) << r.out;
+    EXPECT_NE(r.out.find("other=1"), std::string::npos) << r.out;
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  const Run r = probe("now", linked);
+  EXPECT_NE(r.out.find("other=0"), std::string::npos) << r.out;
+}
+
 struct Refusal {
   const char* name;
   const char* mode;  // how the server behaves
@@ -320,6 +368,7 @@ struct Refusal {
   void (*change)(std::string& manifest, std::string& sig, std::string& archive);
   const char* error;
   bool part_gone;  // a size or digest mismatch removes the ".part" file
+  std::string file = "release.zip";  // the archive's name in the signed manifest
 };
 
 void no_change(std::string&, std::string&, std::string&) {}
@@ -347,6 +396,24 @@ const Refusal kRefusals[] = {
     {"central_past_end", "plain", "1.2.4", {{"app/version.txt", "1.2.4"}}, 1, no_change, "update.failed.unpack",
      false},
     {"more_than_size", "more", "1.2.4", {}, 0, no_change, "update.failed.signature", true},
+    {"downgrade", "plain", "1.2.2", {}, 0, no_change, "update.failed.signature", false},
+    {"same_version", "plain", "1.2.3", {}, 0, no_change, "update.failed.signature", false},
+    {"same_version_longer", "plain", "1.2.3.0", {}, 0, no_change, "update.failed.signature", false},
+    {"version_text", "plain", "1.2.4-beta", {}, 0, no_change, "update.failed.signature", false},
+    // 32 characters: cut to 31 it would read as a newer version of its own.
+    {"version_too_long", "plain", "1.2.4.00000000000000000000000001", {}, 0, no_change, "update.failed.signature",
+     false},
+    // 256 characters: cut to 255 it would name another file.
+    {"file_too_long", "plain", "1.2.4", {}, 0, no_change, "update.failed.signature", false, std::string(256, 'r')},
+    {"entry_claims_4_gib", "plain", "1.2.4",
+     {{"app/version.txt", "1.2.4"}, {"app/huge.bin", "hello world", true, 0xF6000078}}, 0, no_change,
+     "update.failed.unpack", false},
+    {"entry_inflates_past_its_claim", "plain", "1.2.4",
+     {{"app/version.txt", "1.2.4"}, {"app/a.bin", std::string(100000, 'a'), true, 99999}}, 0, no_change,
+     "update.failed.unpack", false},
+    {"entry_inflates_short_of_its_claim", "plain", "1.2.4",
+     {{"app/version.txt", "1.2.4"}, {"app/a.bin", std::string(100000, 'a'), true, 100001}}, 0, no_change,
+     "update.failed.unpack", false},
     {"redirect_to_http", "tohttp", "1.2.4", {}, 0, no_change, "update.failed.network", false},
 };
 
@@ -355,7 +422,7 @@ class UpdateRefusal : public Update, public ::testing::WithParamInterface<Refusa
 TEST_P(UpdateRefusal, GivesItsErrorAndLeavesNothing) {
   const Refusal& c = GetParam();
   const std::string archive = zip_of(c.entries.empty() ? good_entries("1.2.4") : c.entries, c.extra_count);
-  publish(c.version, archive, [&](Published& p) { c.change(p.manifest, p.sig, p.archive); });
+  publish(c.version, archive, [&](Published& p) { c.change(p.manifest, p.sig, p.archive); }, c.file);
   serve(c.mode);
   const auto before = outside();
   const Run r = probe("download");

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <random>
 #include <system_error>
 #include <utility>
 
@@ -48,6 +50,9 @@ const Module Log("doredo::card");
 
 constexpr uint32_t kFolderBlocks = 2043;
 constexpr const char* kDeletedFolder = "_deleted";
+// The folder's own card serial: 16 hexadecimal digits and a line end.
+constexpr const char* kSerialFile = "card-serial.txt";
+constexpr size_t kSerialFileMost = 64;
 
 std::string lower_ascii(std::string_view text) {
   std::string out(text);
@@ -98,6 +103,77 @@ std::vector<uint8_t> entry_bytes(File entry) {
   return {entry.raw(), entry.raw() + sizeof(File)};
 }
 
+// The serial a folder's file holds: exactly 16 hexadecimal digits, then nothing but
+// blanks and line ends. 0 when the text is not one (0 itself names no card).
+uint64_t serial_of_text(std::string_view text) {
+  if (text.size() < 16) {
+    return 0;
+  }
+  uint64_t value = 0;
+  for (size_t i = 0; i < 16; ++i) {
+    const char c = text[i];
+    int digit = 0;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+    } else if (c >= 'a' && c <= 'f') {
+      digit = c - 'a' + 10;
+    } else if (c >= 'A' && c <= 'F') {
+      digit = c - 'A' + 10;
+    } else {
+      return 0;
+    }
+    value = value << 4 | static_cast<uint64_t>(digit);
+  }
+  for (const char c : text.substr(16)) {
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+      return 0;
+    }
+  }
+  return value;
+}
+
+enum class SerialFile { missing, damaged, read };
+
+// Reads the folder's serial file; `serial` is set only when it holds one.
+SerialFile read_serial_file(const fs::path& path, uint64_t& serial) {
+  std::error_code ec;
+  if (fs::symlink_status(path, ec).type() == fs::file_type::not_found) {
+    return SerialFile::missing;
+  }
+  io::Stream stream;
+  try {
+    stream = io::open_file(path, "rb");
+  } catch (const std::exception&) {
+    stream.reset();
+  }
+  if (!stream) {
+    return SerialFile::damaged;
+  }
+  const Sint64 size = SDL_GetIOSize(stream.get());
+  if (size < 16 || static_cast<uint64_t>(size) > kSerialFileMost) {
+    return SerialFile::damaged;
+  }
+  char text[kSerialFileMost];
+  if (!io::read_exact(stream.get(), text, static_cast<uint64_t>(size))) {
+    return SerialFile::damaged;
+  }
+  const uint64_t value = serial_of_text(std::string_view(text, static_cast<size_t>(size)));
+  if (value == 0) {
+    return SerialFile::damaged;
+  }
+  serial = value;
+  return SerialFile::read;
+}
+
+uint64_t new_serial() {
+  std::random_device device;
+  uint64_t value = 0;
+  while (value == 0) {
+    value = static_cast<uint64_t>(device()) << 32 | static_cast<uint64_t>(device());
+  }
+  return value;
+}
+
 }  // namespace
 
 std::string gci_filename(std::string_view game, std::string_view maker, std::string_view filename) {
@@ -133,7 +209,9 @@ CardGciFolder::CardGciFolder(CardGciFolder&& other) noexcept
       m_files(std::move(other.m_files)),
       m_folderPath(std::move(other.m_folderPath)),
       m_error(std::exchange(other.m_error, ECardResult::NOCARD)),
-      m_encoding(other.m_encoding) {
+      m_encoding(other.m_encoding),
+      m_serial(std::exchange(other.m_serial, 0)),
+      m_serialKept(std::exchange(other.m_serialKept, false)) {
   std::memcpy(m_game, other.m_game, sizeof(m_game));
   std::memcpy(m_maker, other.m_maker, sizeof(m_maker));
   other.m_files.clear();
@@ -146,6 +224,8 @@ CardGciFolder& CardGciFolder::operator=(CardGciFolder&& other) noexcept {
     m_folderPath = std::move(other.m_folderPath);
     m_error = std::exchange(other.m_error, ECardResult::NOCARD);
     m_encoding = other.m_encoding;
+    m_serial = std::exchange(other.m_serial, 0);
+    m_serialKept = std::exchange(other.m_serialKept, false);
     std::memcpy(m_game, other.m_game, sizeof(m_game));
     std::memcpy(m_maker, other.m_maker, sizeof(m_maker));
     other.m_files.clear();
@@ -197,7 +277,7 @@ bool CardGciFolder::open(const fs::path& filepath) {
   // Saves killed mid-write left their temporary files behind; nothing else would ever
   // remove them.
   const auto gciTarget = [](std::string_view target, const void*) {
-    return target.size() > 4 && lower_ascii(target.substr(target.size() - 4)) == ".gci";
+    return (target.size() > 4 && lower_ascii(target.substr(target.size() - 4)) == ".gci") || target == kSerialFile;
   };
   if (const size_t removed = io::remove_stale_temporaries(filepath, gciTarget, nullptr); removed != 0) {
     Log.warn("Removed {} unfinished save file(s) left by interrupted saves in GCI folder '{}'", removed,
@@ -282,13 +362,33 @@ bool CardGciFolder::open(const fs::path& filepath) {
 
   m_files = std::move(taken);
   m_error = ECardResult::READY;
+  loadSerial();
   return true;
+}
+
+void CardGciFolder::loadSerial() {
+  m_serial = 0;
+  m_serialKept = false;
+  const fs::path path = m_folderPath / kSerialFile;
+  switch (read_serial_file(path, m_serial)) {
+    case SerialFile::read:
+      m_serialKept = true;
+      break;
+    case SerialFile::damaged:
+      // A copied save must not pass for this card's: a new serial replaces the bad one.
+      Log.warn("Card serial file '{}' holds no serial; the folder gets a new one", text_of(path));
+      break;
+    case SerialFile::missing:
+      break;
+  }
 }
 
 void CardGciFolder::close() {
   m_files.clear();
   m_folderPath.clear();
   m_error = ECardResult::NOCARD;
+  m_serial = 0;
+  m_serialKept = false;
 }
 
 ECardResult CardGciFolder::openFile(uint32_t fileno, FileHandle& handleOut) {
@@ -580,7 +680,29 @@ ECardResult CardGciFolder::setStatus(uint32_t fileNo, const CardStat& stat) {
   return ECardResult::READY;
 }
 
-void CardGciFolder::getSerial(uint64_t& serial) { serial = 0; }
+void CardGciFolder::getSerial(uint64_t& serial) {
+  if (m_error != ECardResult::READY) {
+    serial = 0;
+    return;
+  }
+  if (m_serial == 0) {
+    m_serial = new_serial();
+  }
+  if (!m_serialKept) {
+    // Made on first use and kept beside the saves, so that the folder stays the same
+    // card from run to run and a save copied in from another folder shows its own card.
+    char text[18];
+    std::snprintf(text, sizeof(text), "%016llx\n", static_cast<unsigned long long>(m_serial));
+    const fs::path path = m_folderPath / kSerialFile;
+    if (io::write_file_atomic(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text), 17))) {
+      m_serialKept = true;
+    } else {
+      Log.warn("Could not keep the card serial in '{}'; it holds for this run only", text_of(path));
+      m_serialKept = true;  // one try per opening
+    }
+  }
+  serial = m_serial;
+}
 
 void CardGciFolder::getChecksum(uint16_t& checksum, uint16_t& inverse) {
   checksum = 0;

@@ -24,6 +24,7 @@ enum {
   BZ_RULE_ITEM_PLACES = 60,
   BZ_COURSE_COUNT = 7,
   BZ_COURSE_MOUNTAIN = 6,
+  BZ_RUN_RETRIES = 5,            // retries a run starts with; each flawless win adds one
   BZ_FLAG_GAME_MODE = 2222,     // story flag: 0 in the story and the room, 1 or 2 in a run
   BZ_FLAG_MOUNTAIN_WINS = 2905,  // story flag: the mountain run's win count
 };
@@ -197,7 +198,8 @@ s32 menuBZBiosInitHero(MenuBZPlayer* r, const void* hero);
 // and a saved run whose header no run could have written is forgotten. Answers whether
 // anything changed (one log line then).
 BOOL menuBZBattleMendSection(MenuBZBattle* section);
-// Whether a resume header describes a run the flow can take up again.
+// Whether a resume header describes a run the flow can take up again: its mode, type,
+// course and wins, and no more retries than the run can have earned by its wins.
 BOOL menuBZBattleResumeHeaderFits(const s32* header);
 
 #ifdef __cplusplus

@@ -139,9 +139,11 @@ TEST_F(CardSave, NewestSlotChoice) {
   set_counter(1, 9);
   set_counter(2, 9);
   EXPECT_EQ(card_save::choose_newest(copies).slot, 1);  // equal counters: the lower slot
-  set_counter(2, 0x7FFFFFFF);  // cannot be raised by one: passed over
+  set_counter(2, 0x7FFFFFFF);  // the highest counter there is counts like any other
   card_save::SlotChoice c = card_save::choose_newest(copies);
-  EXPECT_EQ(c.slot, 1);
+  EXPECT_EQ(c.slot, 2);
+  EXPECT_EQ(c.highest, 0x7FFFFFFF);
+  set_counter(2, 0);
   set_counter(1, uint32_t(-4));
   EXPECT_EQ(card_save::choose_newest(copies).slot, 0);  // negative counters never count
   copies[0][0] = 2;

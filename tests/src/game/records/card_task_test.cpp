@@ -4,6 +4,7 @@
 // and questions are recorded and answered through link wraps; frames are engine updates.
 #include "records/card_task.h"
 
+#include <limits.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "records/card_save.h"
 #include "records/savedata.h"
 #include "records_fixture.h"
+#include "support/temp_folder.h"
 #include "vask/bridge/hooks.h"
 
 namespace {
@@ -108,6 +111,7 @@ class CardTask : public rectest::Tables {
     previous_ = savedataBiosGetNowSavedataPtr();
     body_ = static_cast<uint8_t*>(savedataBiosGetSavedataBufferPtr());
     savedataBiosSetNowSavedataPtr(body_);
+    gamedatasaveBiosSetMemcardID(body_, 0, 0);
     g_messages.clear();
     g_kinds.clear();
     g_answers.clear();
@@ -143,15 +147,18 @@ class CardTask : public rectest::Tables {
     return result;
   }
 
-  // A live body of recognisable bytes with a save count.
+  // A live body of recognisable bytes with a save count: play that went on from the save
+  // in memory, which keeps the card id that save carries.
   void fill_live(uint32_t seed, int32_t saveCount) {
+    uint8_t id[8];
+    memcpy(id, body_ + 8, sizeof id);
     uint32_t x = seed;
     for (int i = 0; i < SAVEDATA_SIZE; ++i) {
       x = x * 1103515245u + 12345u;
       body_[i] = uint8_t(x >> 16);
     }
     gamedatasaveBiosSetSavecount(body_, saveCount);
-    gamedatasaveBiosSetMemcardID(body_, 0, 0);
+    memcpy(body_ + 8, id, sizeof id);
   }
 
   std::vector<uint8_t> file() {
@@ -278,22 +285,38 @@ TEST_F(CardTask, ADamagedNewestSlotFallsBackAndIsWrittenOver) {
 }
 
 TEST_F(CardTask, ANewerOrAnotherCardsSaveIsNeverOverwritten) {
+  // Another folder's save, made there with that folder's own card id.
+  fs::create_directories(dir_ / "other");
+  ASSERT_TRUE(doredo_card_switch_folder((dir_ / "other").string().c_str(), 0));
+  g_answers = {0};
+  ASSERT_EQ(run(1), 2);
+  fill_live(11, 0);
+  ASSERT_EQ(run(4), 4);
+  ASSERT_TRUE(doredo_card_switch_folder((dir_ / "card").string().c_str(), 0));
   two_saves();
   const std::vector<uint8_t> before = file();
+  const fs::path own = dir_ / "card" / "01-RQ4E-vexlorn_brekkaton.gci";
+  const std::vector<uint8_t> ownFile = vask_test::read_bytes(own.string());
   struct Case {
     const char* name;
     int32_t counterInPlay;
-    uint32_t idHigh;
+    bool otherCardsSaveCopiedIn;
     const char* line;
   };
   const Case cases[] = {
-      {"newer save on the card", 1, 0, "[card] save check: newest count 2 > field_2c 1 (slot 1, kind 4)"},
-      {"another card's save", 2, 0x1234, "[card] save check: card id"},
+      {"newer save on the card", 1, false, "[card] save check: newest count 2 > field_2c 1 (slot 1, kind 4)"},
+      // The player copied the other folder's save over this one's: the card is this folder
+      // still, the save in it is another card's.
+      {"another card's save", 2, true, "[card] save check: card id"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.otherCardsSaveCopiedIn) {
+      fs::copy_file(dir_ / "other" / "01-RQ4E-vexlorn_brekkaton.gci", own, fs::copy_options::overwrite_existing);
+      ASSERT_TRUE(doredo_card_switch_folder((dir_ / "card").string().c_str(), 0));
+    }
+    const std::vector<uint8_t> was = file();
     task()->save_counter = c.counterInPlay;
-    gamedatasaveBiosSetMemcardID(body_, c.idHigh, 0);
     g_messages.clear();
     testing::internal::CaptureStdout();
     EXPECT_EQ(run(4), -1);
@@ -301,9 +324,112 @@ TEST_F(CardTask, ANewerOrAnotherCardsSaveIsNeverOverwritten) {
     EXPECT_NE(out.find(c.line), std::string::npos) << out;
     // Notice, the refusal (19), save failed (15).
     EXPECT_EQ(g_messages, (std::vector<uint32_t>{15364, 15408, 17476}));
-    EXPECT_EQ(file(), before);
-    gamedatasaveBiosSetMemcardID(body_, 0, 0);
+    EXPECT_EQ(file(), was);
   }
+  std::ofstream(own, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(ownFile.data()), std::streamsize(ownFile.size()));
+  ASSERT_TRUE(doredo_card_switch_folder((dir_ / "card").string().c_str(), 0));
+  EXPECT_EQ(file(), before);
+}
+
+TEST_F(CardTask, ASaveAfterSwitchingFoldersNamesTheOtherCard) {
+  // Folder B holds a save of its own with a low counter.
+  fs::create_directories(dir_ / "b");
+  ASSERT_TRUE(doredo_card_switch_folder((dir_ / "b").string().c_str(), 0));
+  g_answers = {0};
+  ASSERT_EQ(run(1), 2);
+  fill_live(8, 0);
+  ASSERT_EQ(run(4), 4);
+  const std::vector<uint8_t> b = file();
+  ASSERT_EQ(counter_of(b, 0), 1);
+  // Folder A: the game loads a save with a higher counter from it.
+  ASSERT_TRUE(doredo_card_switch_folder((dir_ / "card").string().c_str(), 0));
+  two_saves();
+  ASSERT_EQ(run(4), 4);
+  fill_live(9, 0);
+  ASSERT_EQ(run(1), 3);
+  ASSERT_EQ(task()->save_counter, 3);
+  // Then the player switches the slot to B and saves.
+  ASSERT_TRUE(doredo_card_switch_folder((dir_ / "b").string().c_str(), 0));
+  g_messages.clear();
+  EXPECT_EQ(run(4), -1);
+  // A different card is in the slot (16), save failed (15).
+  EXPECT_EQ(g_messages, (std::vector<uint32_t>{15412, 17476}));
+  EXPECT_EQ(file(), b);
+  // Loading from B first makes B the card in play; its save is then written over as usual.
+  fill_live(10, 0);
+  ASSERT_EQ(run(1), 3);
+  EXPECT_EQ(run(4), 4);
+  EXPECT_EQ(counter_of(file(), 1), 2);
+}
+
+TEST_F(CardTask, TheNewestSaveLoadsUpToTheLastCounter) {
+  two_saves();
+  // Saves whose counters reach the top of the counter's range, as a long-used or edited
+  // card can hold them.
+  task()->save_counter = INT_MAX - 2;
+  fill_live(21, 5);
+  ASSERT_EQ(run(4), 4);
+  ASSERT_EQ(counter_of(file(), 2), INT_MAX - 1);
+  fill_live(22, 6);
+  ASSERT_EQ(run(4), 4);
+  ASSERT_EQ(counter_of(file(), 0), INT_MAX);
+  const std::vector<uint8_t> last(body_, body_ + SAVEDATA_SIZE);
+  fill_live(23, 0);
+  g_messages.clear();
+  ASSERT_EQ(run(1), 3);
+  EXPECT_EQ(g_messages, (std::vector<uint32_t>{17637}));
+  EXPECT_EQ(task()->save_counter, INT_MAX);
+  EXPECT_EQ(memcmp(body_ + 28, last.data() + 28, 1000), 0) << "the save made last is the one that loads";
+  // No counter is left above it: the next save is refused and the card stays as it is.
+  const std::vector<uint8_t> before = file();
+  g_messages.clear();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run(4), -1);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("[card] save counter 2147483647 is the last"), std::string::npos) << out;
+  EXPECT_EQ(g_messages, (std::vector<uint32_t>{15364, 17476}));
+  EXPECT_EQ(file(), before);
+  fill_live(24, 0);
+  ASSERT_EQ(run(1), 3);
+  EXPECT_EQ(memcmp(body_ + 28, last.data() + 28, 1000), 0);
+
+  // With the last save damaged the one before it loads, and is not written back above it.
+  poke(CARD_SAVE_HEADER_REGION + 5000, 0x40);
+  const std::vector<uint8_t> damaged = file();
+  fill_live(25, 0);
+  g_messages.clear();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run(1), 3);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("is the last; nothing was written"), std::string::npos);
+  EXPECT_EQ(g_messages, (std::vector<uint32_t>{17441, 17637}));
+  EXPECT_EQ(gamedatasaveBiosGetSavecount(body_), 5 + 1) << "the save before the last";
+  EXPECT_EQ(file(), damaged);
+}
+
+// A first save on a card whose file holds no save that checks and a damaged header region
+// makes the file again whole; the repair of the header region is part of that.
+TEST_F(CardTask, AFirstSaveOverADamagedFileMakesItAgainAndEnds) {
+  two_saves();
+  poke(100, 0x01);  // the header region's checksum fails
+  for (int slot = 0; slot < 2; ++slot) poke(CARD_SAVE_HEADER_REGION + slot * CARD_SAVE_SLOT_SIZE + 5000, 0x40);
+  fill_live(31, 0);
+  const std::vector<uint8_t> played(body_, body_ + SAVEDATA_SIZE);
+  g_messages.clear();
+  EXPECT_EQ(run(9), 4);
+  const std::vector<uint8_t> f = file();
+  ASSERT_EQ(f.size(), size_t(CARD_SAVE_FILE_SIZE));
+  EXPECT_TRUE(card_save::header_region_ok(f.data()));
+  EXPECT_EQ(counter_of(f, 0), 1);
+  CARDStat stat{};
+  CARDFileInfo info{};
+  ASSERT_EQ(CARDOpen(0, kFile, &info), 0);
+  ASSERT_EQ(CARDGetStatus(0, info.fileNo, &stat), 0);
+  CARDClose(&info);
+  EXPECT_EQ(stat.commentAddr, 0u) << "the new file's status is set";
+  fill_live(32, 0);
+  EXPECT_EQ(run(1), 3);
+  EXPECT_EQ(memcmp(body_ + 28, played.data() + 28, 1000), 0);
 }
 
 TEST_F(CardTask, AFailingWriteIsReportedAndTheEarlierSaveStillLoads) {

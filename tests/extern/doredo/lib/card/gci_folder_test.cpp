@@ -1,6 +1,7 @@
 // The GCI folder card: naming, the folder scan, saves and their changes on disk.
 #include "doredo/card/CardGciFolder.hpp"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -426,6 +427,77 @@ TEST_F(GciFolder, RenameMovesTheSaveToItsNewName) {
   FileHandle renamed;
   EXPECT_EQ(again.openFile("new", renamed), ECardResult::READY);
   EXPECT_EQ(again.openFile("old", renamed), ECardResult::NOFILE);
+}
+
+}  // namespace
+
+namespace {
+
+std::string text_of_file(const fs::path& path) {
+  const std::vector<uint8_t> bytes = slurp(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(GciFolder, EachFolderIsACardWithASerialOfItsOwn) {
+  const fs::path other = m_dir / "Card B";
+  fs::create_directories(other);
+  uint64_t first = 0;
+  uint64_t second = 0;
+  {
+    CardGciFolder card = opened();
+    card.getSerial(first);
+    CardGciFolder b;
+    b.InitCard("RQ4E", "01");
+    ASSERT_TRUE(b.open(other));
+    b.getSerial(second);
+  }
+  EXPECT_NE(first, 0u);
+  EXPECT_NE(second, 0u);
+  EXPECT_NE(first, second) << "two folders are two cards";
+  // Kept with the folder: the next opening, and a copy of the whole folder, is the same card.
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "%016llx\n", static_cast<unsigned long long>(first));
+  EXPECT_EQ(text_of_file(m_folder / "card-serial.txt"), expected);
+  {
+    CardGciFolder again = opened();
+    uint64_t serial = 0;
+    again.getSerial(serial);
+    EXPECT_EQ(serial, first);
+    EXPECT_TRUE(again.files().empty()) << "the serial file is no save";
+  }
+  const fs::path copy = m_dir / "Copy of Card A";
+  fs::copy(m_folder, copy);
+  CardGciFolder copied;
+  copied.InitCard("RQ4E", "01");
+  ASSERT_TRUE(copied.open(copy));
+  uint64_t serial = 0;
+  copied.getSerial(serial);
+  EXPECT_EQ(serial, first);
+
+  // A file that holds no serial is replaced by a new one, with a line; a closed card has none.
+  struct Damage {
+    const char* what;
+    std::string text;
+  };
+  for (const Damage& d : {Damage{"short", "12ab"}, Damage{"not hex", "0123456789abcdeg\n"},
+                          Damage{"zero", "0000000000000000\n"}, Damage{"trailing text", "0123456789abcdef x\n"},
+                          Damage{"too long", std::string(65, '1')}}) {
+    SCOPED_TRACE(d.what);
+    spit(m_folder / "card-serial.txt", std::vector<uint8_t>(d.text.begin(), d.text.end()));
+    lines().clear();
+    CardGciFolder card = opened();
+    EXPECT_TRUE(logged("holds no serial")) << d.what;
+    uint64_t made = 0;
+    card.getSerial(made);
+    EXPECT_NE(made, 0u);
+    CardGciFolder again = opened();
+    uint64_t kept = 0;
+    again.getSerial(kept);
+    EXPECT_EQ(kept, made);
+  }
+  CardGciFolder closed;
+  closed.getSerial(serial);
+  EXPECT_EQ(serial, 0u);
 }
 
 }  // namespace

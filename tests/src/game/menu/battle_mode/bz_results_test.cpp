@@ -70,6 +70,7 @@ TEST_F(BzAward, WinsLossesAndRetriesOfTheCourses) {
       {"mountain win 12 adds none", 1, 11, 3, 2, {0}, {}, {}, 209, 12, 4, 50, 0},
       {"a loss with no retry ends the mountain", 1, 40, 0, 3, {}, {}, {}, 261, 40, 0, 50, 0},
       {"a loss with no retry ends the course", 0, 4, 0, 6, {}, {}, {}, 172, 4, 0, 50, 0},
+      {"retries below 0 are none", 1, 40, -3, 3, {}, {}, {}, 261, 40, -3, 50, 0},
       {"a retry used", 1, 40, 2, 4, {}, {0}, {}, 209, 40, 1, 50, 0},
       {"retries given up", 0, 3, 2, 7, {}, {1, 0}, {}, 172, 3, 2, 50, 0},
       {"no result", 0, 3, 2, 0, {}, {}, {}, -1, 3, 2, 50, 0},

@@ -196,6 +196,12 @@ TEST_F(BzSection, ACardSectionIsMendedBeforeUse) {
       {"resume mode 2", 0, 1, 1, 1, {2, 0, 0, 0, 4, 0, 5}, true, 0, 1, 0},
       {"resume multi", 0, 1, 1, 1, {0, 2, 1, 1, 4, 0, 5}, true, 0, 1, 0},
       {"no saved run: header unread", 0, 1, 1, 0, {9, 9, 9, 99, 9, 999, 9}, false, 0, 1, 0},
+      // Retries: a run starts with 5 and earns at most one more per win.
+      {"resume with every retry earned", 0, 1, 1, 1, {1, 0, 2, 6, 4, 57, 62}, false, 0, 1, 1},
+      {"resume arena, no retry left", 0, 1, 1, 1, {0, 1, 1, 5, 4, 0, 0}, false, 0, 1, 1},
+      {"resume with retries below 0", 0, 1, 1, 1, {1, 0, 2, 6, 4, 57, -1}, true, 0, 1, 0},
+      {"resume with more retries than earned", 0, 1, 1, 1, {0, 0, 1, 3, 4, 2, 8}, true, 0, 1, 0},
+      {"resume with endless retries", 0, 1, 1, 1, {1, 1, 2, 6, 4, 99, 0x7FFFFFFF}, true, 0, 1, 0},
   };
   for (const Case& c : cases) {
     savedataBattleInit(section_);

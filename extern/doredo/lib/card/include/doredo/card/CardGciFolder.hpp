@@ -1,6 +1,9 @@
 // A card slot kept as a host folder with one GCI file per save. Saves stay ordinary files
 // that the user and the port's save store may copy and back up; the folder is read once
-// at open, and afterwards only the files themselves are read and written.
+// at open, and afterwards only the files themselves are read and written. Each folder is
+// a card of its own: its serial, made the first time the game asks for it, is kept in
+// "card-serial.txt" beside the saves, so that the game tells two folders apart as it
+// tells two cards apart.
 #pragma once
 
 #include <cstddef>
@@ -93,11 +96,15 @@ private:
   [[nodiscard]] GciFile* usableOpenSave(const FileHandle& fh);
   [[nodiscard]] std::filesystem::path savePath(const GciFile& save) const;
   ECardResult transfer(FileHandle& fh, void* buf, size_t size, bool write);
+  // The serial kept in the folder, read at open; one is made on first use when none is.
+  void loadSerial();
 
   std::vector<GciFile> m_files;
   std::filesystem::path m_folderPath;
   ECardResult m_error = ECardResult::NOCARD;
   EEncoding m_encoding = EEncoding::ASCII;
+  uint64_t m_serial = 0;
+  bool m_serialKept = false;  // written to the folder, or tried once this opening
 };
 
 }  // namespace doredo::card
