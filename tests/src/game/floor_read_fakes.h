@@ -20,7 +20,7 @@ constexpr uint32_t kTenFrames = 8;   // its animations report 10 frames
 
 // A fake model; its position comes first, as the field camera's model fake reads it.
 struct FakeRoomModel {
-  KXvec position{}, rotation{};
+  KXvec position{}, rotation{}, scale{1.0f, 1.0f, 1.0f};
   KXvec overridePosition{}, overrideRotation{};
   uint32_t tag = 0, flags = 0;
   int second = -1;  // the blended animation, -1 none
