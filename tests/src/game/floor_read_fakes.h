@@ -37,6 +37,11 @@ struct FakeRoomModel {
   void* textureChange = nullptr;
   int drawn = 0;
   uint8_t state = 0;  // the byte its pushed state is filled with; popping sets it back
+  // The projected shadow it casts: flags, light, and the count and first of its surfaces.
+  uint32_t shadowFlags = 0;
+  void* shadowLight = nullptr;
+  int32_t shadowSurfaces = 0;
+  uint32_t shadowSurface = 0;
 };
 
 struct FakeRoomLight {
