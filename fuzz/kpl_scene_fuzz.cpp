@@ -2,9 +2,10 @@
 // it is accepted, the joint tree named "scene" (else the one at the start of its data
 // block) is loaded with its display objects, materials, textures, polygons and reference
 // objects, the animation named "anim" (if there is one) is attached, and the tree is
-// animated for three frames and drawn into the recording GX handler each frame. The library's own stops (assertions and
-// panics on data it refuses) end the input; anything the sanitizers see is a finding. The
-// archive and everything the library allocates lie in the low-memory area below 4 GB.
+// animated for three frames and drawn into the recording GX handler each frame, with the move
+// viewer's polygon logs on. The library's own stops (assertions and panics on data it
+// refuses) end the input; anything the sanitizers see is a finding. The archive and
+// everything the library allocates lie in the low-memory area below 4 GB.
 #include <setjmp.h>
 
 #include <cstddef>
@@ -23,6 +24,7 @@
 #include "kpl/robj.h"
 #include "kpl/shadow.h"
 #include "kpl/texp.h"
+#include "vask/bridge/debug.h"
 
 namespace {
 
@@ -41,12 +43,30 @@ void start_library() {
   KPL_ShadowInitAllocData();
 }
 
+// The move viewer's polygon logs, on as when the viewer runs: every matrix they are given is
+// read whole, so that a matrix pointer into nothing is found.
+volatile float g_sink = 0.0f;
+void read_matrix(const float* m) {
+  if (m == nullptr) return;
+  for (int i = 0; i < 12; ++i) g_sink = g_sink + m[i];
+}
+void drawmtx_log(u32, const void*, s32, const void*, const float* view, const float* model, const float* skin,
+                 const float* loaded) {
+  read_matrix(view);
+  read_matrix(model);
+  read_matrix(skin);
+  read_matrix(loaded);
+}
+void texlog_log(const void*, const void*, u32) {}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static vaskfuzz::LowMemory memory;
   vaskfuzz::scene_memory = &memory;
   doredo::gx::fifo::init();
+  pc_waza_viewer_drawmtx_log = drawmtx_log;
+  pc_waza_viewer_texlog_log = texlog_log;
   return 0;
 }
 

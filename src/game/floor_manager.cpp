@@ -304,7 +304,9 @@ void room_leave_hook() {
   if (VaskHook_RoomLeave == nullptr || lbl_8047ACC8 == nullptr) return;
   const s32 step = lbl_8047ACC8->isActive;
   if (step < 1 || step > 4) return;
-  const s32 result = VaskHook_RoomLeave(std092_getCurrentRoomID(), u32(lbl_8047ACC4), step == 4 ? 1 : 0, 0);
+  // The field menu's running flag tells the port that the hero's pause menu is up.
+  const u32 heroEvent = fn_8000DAA8() != 0 ? 1u : 0u;
+  const s32 result = VaskHook_RoomLeave(std092_getCurrentRoomID(), u32(lbl_8047ACC4), step == 4 ? 1 : 0, heroEvent);
   if (result > 0) {
     memset(&_floorChangeInfo.returnFloorId, 0,
            offsetof(FloorChangeInfo, pendingFlag) + 1 - offsetof(FloorChangeInfo, returnFloorId));

@@ -15,6 +15,7 @@
 #include "pelorin/gx.h"
 #include "pelorin/os_stubs.h"
 #include "vask/bridge/host.h"
+#include "vask/bridge/debug.h"
 #include "vask/bridge/hooks.h"
 
 namespace {
@@ -199,6 +200,10 @@ void setup_envelope(KPL_PObj* p, const Mtx vmtx, u32 flags) {
     Mtx vm;
     C_MTXConcat(vmtx, m, vm);
     load_slot(vm, KPL_Index2PosNrmMtx(i), flags, cur);
+    if (pc_waza_viewer_drawmtx_log != nullptr) {
+      pc_waza_viewer_drawmtx_log(p->flags, cur, s32(i), env, &vmtx[0][0], e != nullptr ? &e[0][0] : nullptr, &m[0][0],
+                                 &vm[0][0]);
+    }
   }
 }
 
@@ -730,6 +735,10 @@ void KPL_PObjDisp(KPL_PObj* p, const Mtx vmtx, const Mtx pmtx, u32 rendermode) {
   }
   KPL_JObj* cur = KPL_JObjGetCurrent();
   if (VaskHook_ModelDraw != nullptr) VaskHook_ModelDraw(cur, p);
+  if (pc_waza_viewer_drawmtx_log != nullptr) {
+    pc_waza_viewer_drawmtx_log(p->flags, cur, -1, nullptr, &vmtx[0][0], nullptr, nullptr, &pmtx[0][0]);
+  }
+  if (pc_waza_viewer_texlog_log != nullptr) pc_waza_viewer_texlog_log(cur, p, rendermode);
   info_of(p)->setup_mtx(p, vmtx, pmtx, rendermode);
   if (kind_of(p) == POBJ_SHAPEANIM) {
     draw_shape_set(p);

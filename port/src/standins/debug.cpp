@@ -20,6 +20,9 @@ VASK_STANDIN int32_t pc_anim_particle_depth = 0;
 VASK_STANDIN int32_t pc_move_camera_depth = 0;
 VASK_STANDIN void (*pc_bcam_hook)(int32_t, void*, void*, uint32_t, const float*) = nullptr;
 VASK_STANDIN void (*pc_waza_viewer_ptclhook_log)(void*, u32, u32, u32, void*, void*) = nullptr;
+VASK_STANDIN void (*pc_waza_viewer_drawmtx_log)(u32, const void*, s32, const void*, const float*, const float*,
+                                              const float*, const float*) = nullptr;
+VASK_STANDIN void (*pc_waza_viewer_texlog_log)(const void*, const void*, u32) = nullptr;
 
 VASK_STANDIN void pc_vask_2d_tag(int32_t, uint32_t, uint32_t, float) {}
 VASK_STANDIN void pc_debug_set_build_stamp(const char*) {}

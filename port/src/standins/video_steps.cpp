@@ -16,6 +16,4 @@ VASK_STANDIN int pc_vi_overlay_holds_game(void) { return 0; }
 VASK_STANDIN void pc_vi_health_mark(void) {}
 VASK_STANDIN void pc_vi_smoothing_hold(const char*, int) {}
 
-VASK_STANDIN void pc_vi_draw_done_retrace_step(void) {}
-
 }  // extern "C"

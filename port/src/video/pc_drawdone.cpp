@@ -155,6 +155,8 @@ void GXInitFogAdjTable(GXFogAdjTable* table, u16 width, const Mtx44 projection) 
 
 void pc_gx_virtual_retrace(void) {}
 
+void pc_vi_draw_done_retrace_step(void) { pc_gx_virtual_retrace(); }
+
 void THPGXYuv2RgbSetup(const GXRenderModeObj* rm) {
   const u32 width = rm->fbWidth;
   const u32 height = rm->efbHeight;

@@ -27,6 +27,10 @@ void GXReadGPMetric(u32* cnt0, u32* cnt1);
 
 // Called at every replay-clock retrace.
 void pc_gx_virtual_retrace(void);
+// The draw-done step of a replay-clock retrace. Draw-dones are delivered at the interrupt
+// point that runs the retrace, after it, never by the retrace itself: the step only calls
+// pc_gx_virtual_retrace.
+void pc_vi_draw_done_retrace_step(void);
 
 // The movie player's frame draw (THPGXYuv2RgbSetup and friends) is in vask/bridge/video.h.
 

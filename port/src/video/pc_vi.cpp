@@ -15,6 +15,7 @@
 #include "pc_crash.h"
 #include "pc_debug.h"
 #include "pc_disc_timing.h"
+#include "pc_drawdone.h"
 #include "pc_log.h"
 #include "pc_os_thread.h"
 #include "pc_paths.h"

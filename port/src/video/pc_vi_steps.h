@@ -36,9 +36,6 @@ void pc_vi_health_mark(void);
 // Holds (on) or resumes frame smoothing around a pause, with the reason.
 void pc_vi_smoothing_hold(const char* reason, int on);
 
-// The draw-done retrace step under the replay clock.
-void pc_vi_draw_done_retrace_step(void);
-
 #ifdef __cplusplus
 }
 #endif

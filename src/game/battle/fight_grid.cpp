@@ -5,6 +5,7 @@
 
 #include "battle_internal.h"
 #include "field/field.h"
+#include "field/floor_read.h"
 #include "game/kx_gfx.h"
 #include "game/kx_math.h"
 #include "game/kx_model.h"
@@ -80,6 +81,13 @@ void place(u32 owner, f32 x, f32 z, f32 yaw, s8 facing) {
   KXmodelSetPosition(model, &position);
   KXmodelSetRotation(model, &rotation);
   set_facing(owner, facing);
+}
+
+void scale_map_model(u32 kind, u32, u32, void* model, void* arg) {
+  if (kind != 1) return;
+  const f32 s = *static_cast<const f32*>(arg);
+  const KXvec scale{s, s, s};
+  KXmodelSetScale(model, &scale);
 }
 
 void clear(bool scale) {
@@ -212,7 +220,11 @@ void battleGridUpdate(void) {
 void battleGridApplyFloorScale(void) {
   f32 d, s;
   size_factor(d, s);
-  fieldScaleRoomModels(s);
+  // The room's map models, as many as its map lists and are there; the camera's offset
+  // scale in every case, so that a room without its map still frames the larger grid.
+  floorMapResourceDataIterate(scale_map_model, &s);
+  const KXvec scale{s, s, s};
+  cameraSetOffsetScale(&scale);
 }
 
 f32 battleGridGetDistance(u8 side) {

@@ -15,7 +15,9 @@
 #include "menu/win_msg.h"
 #include "menu/win_sprite.h"
 #include "menu/window.h"
+#include "pelorin/os_stubs.h"
 #include "vask/bridge/debug.h"
+#include "vask/bridge/video.h"
 
 namespace {
 
@@ -62,6 +64,7 @@ extern "C" {
 s32 fn_80011A1C(void* record, s32* cursor, u32 wait) {
   const MenuFightCommand* c = static_cast<const MenuFightCommand*>(record);
   const u32 menu = c != nullptr && c->secret != 0 ? kSecretTop : u32(MENU_FIGHT_TOP);
+  if (pc_vi_frame_times_active()) OSReport("[frametime] battle command menu opens (menu 0x%X)\n", menu);
   for (;;) {
     const s32 result =
         s32(menuOpenCustom(menu, 0, reinterpret_cast<u32*>(cursor), 0, wait, 1, arg(record)));

@@ -17,6 +17,7 @@
 #include "menu/window.h"
 #include "msg/kx_msg_print.h"
 #include "msg/kx_msg_text.h"
+#include "vask/bridge/debug.h"
 
 namespace {
 
@@ -126,10 +127,25 @@ void fn_80011EA4(WindowWork* w, WinSprite* sprite) {
       return;
     case 1331:
     case 1339: {
+      const f32 max = f32(maxHp);
+      if (a.duration != 0) {
+        // While the bar moves, the HP it started from stays behind it in its own colour.
+        const f32 start = f32(a.start);
+        const u32 colour = start <= 0.0f                   ? 0u
+                           : start <= max * 20.0f / 100.0f ? 0x80000000u
+                           : start <= max * 50.0f / 100.0f ? 0x64640000u
+                                                            : 0x00800000u;
+        const u8 rgba[4] = {u8(colour >> 24), u8(colour >> 16), u8(colour >> 8), w->color[3]};
+        menuDrawRectOutline(0, 0, menuFightBarWidth(sprite->width, start, max), sprite->height, rgba);
+      }
       if (hp <= 0) return;
-      const u16 bar = menuFightHpBarSprite(f32(hp), f32(maxHp));
-      windowDrawSprite2(0, 0, menuFightBarWidth(sprite->width, f32(hp), f32(maxHp)), sprite->height,
-                        0xFFFFFF00u | w->color[3], w, bar, 0);
+      const u16 bar = menuFightHpBarSprite(f32(hp), max);
+      const s32 width = menuFightBarWidth(sprite->width, f32(hp), max);
+      // Frame smoothing follows the bar's width between pictures by this tag.
+      const uintptr_t windowAddress = reinterpret_cast<uintptr_t>(w);
+      pc_vask_2d_tag(s32(id), bar, windowAddress <= 0xFFFFFFFFu ? u32(windowAddress) : 0, f32(width));
+      windowDrawSprite2(0, 0, width, sprite->height, 0xFFFFFF00u | w->color[3], w, bar, 0);
+      pc_vask_2d_tag(0, 0, 0, 0.0f);
       return;
     }
     case 1333:

@@ -36,6 +36,7 @@ u32 pcHelpMessage = 7002;
 s8 pcChosenRow = s8(255);
 PcRowAnim pcRowAnimsInitial[2][4];
 f32 pcWheelStartAngle;
+MenuModel pcMenuModel;
 
 }  // extern "C"
 
@@ -54,9 +55,6 @@ constexpr u32 kHelpNormal = 7002;
 constexpr u32 kHelpStorage = 7009;
 constexpr u32 kHelpSave = 15361;
 constexpr u32 kHelpOverwrite = 7008;
-
-// Kept for the save window's drawing, which shows a model of the hero.
-MenuModel g_model;
 
 void save_hook(s32 step) {
   if (VaskHook_PcSaveStep != nullptr) VaskHook_PcSaveStep(step);
@@ -120,14 +118,14 @@ void write_save() {
 // The save with the hero's model in the save window.
 void save_with_model() {
   const u8* item = menuItemBiosGetPtr(kModelItem);
-  menuModelInit(&g_model, (item != nullptr ? menu::item_w(item) : 0) + 10, item != nullptr ? menu::item_h(item) : 0);
-  menuVexlornModelRequestById(&g_model, kHeroObject);
+  menuModelInit(&pcMenuModel, (item != nullptr ? menu::item_w(item) : 0) + 10, item != nullptr ? menu::item_h(item) : 0);
+  menuVexlornModelRequestById(&pcMenuModel, kHeroObject);
   s32 motion = 0;
   u32 found = 0;
   if (const u8* info = peopleInfoBiosGetPtr(kHeroObject)) fn_8018F4C8(info, 1, &motion, &found);
-  menuModelSetMotion(&g_model, motion);
+  menuModelSetMotion(&pcMenuModel, motion);
   pcMenuSave();
-  menuModelTerm(&g_model);
+  menuModelTerm(&pcMenuModel);
 }
 
 }  // namespace

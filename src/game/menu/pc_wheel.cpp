@@ -217,6 +217,8 @@ void pcMenuDrawPurifiedCount(WindowWork* window, WinSprite* sprite) {
     msgctrlSetValue(76, pcSaveShownPlayTime != 0 ? pcSaveShownPlayTime : fn_80005748());
     msgctrlSetValue(47, darkVexlornCountFlag12());
     msgctrlSetValue(48, flag14);
+    // The hero's model, once it has loaded, fills the item's box.
+    menuDrawModelPicture(menuModelRender(&pcMenuModel), f32(sprite->width), f32(sprite->height));
     return;
   }
   winSpriteSetDisp(sprite, flag14 != 0 ? 1 : 0);

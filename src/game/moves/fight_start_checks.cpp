@@ -396,7 +396,7 @@ u32 _wsHitCheckSub(u32 attackerAt) {
   if (trainer == nullptr || w == nullptr || w->autoMake == 1) return 0;
   if (fightFloorGetStatus(floor_now(), 0, 49, 0) != 1 || !vexlornIsDarkVexlorn(record(a)) || !has(a, 62)) return 0;
   if (w->useWaza == 356) return 0;
-  msgctrlSetValue(19, a32(trainer));
+  msgctrlSetValue(19, fightTrainerGetNamePtr(trainer));
   const u32 r = u16(KXrand()) % 100;
   const void* nature = vexlornSeikakuDataBiosGetPtr(u8(vexlornGetStatus(record(a), 0, 191, 0)));
   const u8 parts[7] = {fn_8011CCE4(nature), fn_8011CCCC(nature), fn_8011CCB4(nature), fn_8011CC9C(nature),

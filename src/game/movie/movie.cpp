@@ -268,12 +268,16 @@ void movieStaffrollSaveOffer(void) {
   for (;;) {
     winMsgOpen(1, 17484, 0, 0);
     if (menuSubOpenYesNo(0, 60, 170, 0) != 0) break;
-    // The card's save is read in first. Where there is none the cleared game is written at
-    // once; any save already there, of this adventure or another one, is only written over
-    // with the player's leave.
+    // The card's save is read in first. Where there is none, or where it is another
+    // adventure's while this one has been saved before, the cleared game is written at once;
+    // an earlier save of this adventure, or any save when this one never was, is only
+    // written over with the player's leave.
     const s32 loaded = memcardExecTask(3, 2, 0);
     const u32 count = gamedatasaveGetStatus(nullptr, 4);
-    if (loaded != 3 || count == 0) {
+    const bool otherAdventure =
+        heroGetStatus(nullptr, 2, 0) != heroGetStatus(savedataBiosGetHeroPtr(backup), 2, 0) &&
+        gamedatasaveGetStatus(kx_ptr<void>(savedataGetStatus(backup, 1)), 4) != 0;
+    if (loaded != 3 || count == 0 || otherAdventure) {
       restore();
     } else {
       winMsgOpen(1, 15362, 0, 0);

@@ -15,6 +15,8 @@
 #include "field/day_care.h"
 #include "field/field.h"
 #include "field/demo_scene.h"
+#include "doredo/byte_order.hpp"
+#include "link/demo_driver.h"
 #include "field/evolution.h"
 #include "field/field_natives.h"
 #include "field/floor.h"
@@ -142,7 +144,7 @@ namespace {
 void publish_flags() {
   Bytes d;
   for (uint32_t id = 0; id < FLAG_ID_MAX; ++id) {
-    const int width = id == 209 ? 16 : 1;
+    const int width = id == 209 ? 16 : id == 2909 ? 8 : 1;  // 2909 holds the next demo scene
     d.u8(uint8_t((3 << 6) | width)).u8(0).u8(0).u8(0).u16(0).u16(0xFFFF);
   }
   uint8_t* definitions = d.place();
@@ -453,6 +455,117 @@ TEST_F(EventTool, TheDemosTimedWaitCountsFrameStepsAtTheRefreshRate) {
   }
   g_kxtest_refresh_rate = 60;
   g_kxtest_frame_step = 1;
+}
+
+// What a scene of the table was called with: the group and the index the flag still held.
+std::vector<std::pair<u32, u32>> g_scenes_played;
+void record_scene(u32 group) { g_scenes_played.push_back({group, fn_8008C78C()}); }
+u32 scene_entry(void (*scene)(u32)) {
+  u32 entry = 0;
+  doredo::store_be32(&entry, u32(uintptr_t(scene)));
+  return entry;
+}
+
+TEST_F(EventTool, TheDemoDriverPlaysTheNextSceneAndWrapsFromThirtyToZero) {
+  for (u32& e : lbl_802EEC70) e = scene_entry(record_scene);
+  lbl_802EEC70[5] = 0;  // a table without that scene
+  struct Case {
+    u32 flag;
+    bool played;
+    u32 next;
+  } cases[] = {{0, true, 1}, {29, true, 30}, {30, true, 0}, {5, false, 6}, {31, false, 0}, {200, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flag);
+    g_scenes_played.clear();
+    _flagSet(2909, c.flag);
+    ASSERT_EQ(fn_8008C78C(), c.flag);
+    lbl_8047A690 = 0x80001234u;
+    lbl_8047A694[0] = lbl_8047A694[1] = 0x80005678u;
+    testing::internal::CaptureStdout();
+    fn_8008C700();
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (c.played) {
+      EXPECT_EQ(g_scenes_played, (std::vector<std::pair<u32, u32>>{{kGroup, c.flag}}));
+    } else {
+      EXPECT_TRUE(g_scenes_played.empty());
+      EXPECT_NE(out.find("[demo] scene"), std::string::npos) << out;
+    }
+    EXPECT_EQ(fn_8008C78C(), c.next);
+    EXPECT_EQ(lbl_8047A690, 0u) << "the shadow light is cleared for the scene";
+    EXPECT_EQ(lbl_8047A694[0], 0u);
+    EXPECT_EQ(lbl_8047A694[1], 0u);
+  }
+  memset(lbl_802EEC70, 0, sizeof lbl_802EEC70);
+}
+
+u32 demo_driver_thread(u32, u32, u32, u32, u32, u32, u32, u32) {
+  fn_8008C700();
+  return 0;
+}
+
+// Scene 0 through the driver, on an engine thread: its shadow, its character and the path
+// that carries it, its camera animation, and the next room once the camera has ended.
+TEST_F(EventTool, TheFirstDemoScenePlaysThroughToItsNextRoom) {
+  set_models({peopletest::Model{0x0B721000}, peopletest::Model{0x0B731000}});
+  uint8_t* light = Bytes{}.u32(0x11).place();
+  uint8_t* surface = Bytes{}.u32(0x22).place();
+  KXresRegisterResource(light, kGroup, 0x0B631602, nullptr);
+  KXresRegisterResource(surface, kGroup, 0x0B631002, nullptr);
+  auto* camera = reinterpret_cast<FakeCamera*>(KXcameraCreate());
+  KXresRegisterResource(camera, kGroup, 0x0B651800, nullptr);
+  lbl_802EEC70[0] = scene_entry(demoScene00);
+  _flagSet(2909, 0);
+  lbl_80478B18 = 0xFFFFFFFFu;
+  const size_t modelsBefore = g_fake_room.models.size();
+
+  KXThread* t = KXthreadCreate(20, floorGetCurrentContext(), 0x4000, 1, 1, reinterpret_cast<void*>(demo_driver_thread));
+  ASSERT_NE(t, nullptr);
+  for (int frame = 0; frame < 5; ++frame) KXthreadExecuteAll();
+  // The camera animation plays from frame 0, once; until it ends the scene waits.
+  EXPECT_TRUE(camera->animating);
+  EXPECT_EQ(camera->frame, 0.0f);
+  EXPECT_EQ(lbl_80478B18, 0xFFFFFFFFu) << "no room requested while the camera runs";
+  EXPECT_EQ(fn_8008C78C(), 0u);
+  EXPECT_EQ(lbl_8047A690, addr32(light));
+  EXPECT_EQ(lbl_8047A694[0], addr32(surface));
+  EXPECT_EQ(lbl_8047A694[1], 0u);
+  // Two characters: the cast one, which loops animation 6 and casts the scene's shadow,
+  // and the path that carries it at joint 0.
+  ASSERT_EQ(g_fake_room.models.size(), modelsBefore + 2);
+  FakeRoomModel* cast = g_fake_room.models[modelsBefore];
+  FakeRoomModel* path = g_fake_room.models[modelsBefore + 1];
+  EXPECT_EQ(cast->tag, 0x0B721000u);
+  EXPECT_EQ(path->tag, 0x0B731000u);
+  EXPECT_EQ(cast->shadowFlags, 2u);
+  EXPECT_EQ(cast->shadowLight, light);
+  EXPECT_EQ(cast->shadowSurfaces, 1);
+  EXPECT_EQ(cast->shadowSurface, addr32(surface));
+  EXPECT_NE(path->shadowFlags, 2u) << "path characters cast no projected shadow";
+  EXPECT_EQ(path->shadowLight, nullptr);
+  EXPECT_EQ(cast->anim, 6);
+  auto entry_of = [](const FakeRoomModel* m) -> PeopleEntry* {
+    for (u32 i = 0; i < lbl_8047B1FC; ++i) {
+      PeopleEntry* e = peopleGetEntry(s32(i));
+      if (e != nullptr && e->modelHandle == m) return e;
+    }
+    return nullptr;
+  };
+  PeopleEntry* castEntry = entry_of(cast);
+  PeopleEntry* pathEntry = entry_of(path);
+  ASSERT_NE(castEntry, nullptr);
+  ASSERT_NE(pathEntry, nullptr);
+  EXPECT_NE(castEntry->index, pathEntry->index) << "each character under a fresh id";
+  EXPECT_EQ(castEntry->walkNodeA, s32(kGroup)) << "carried by the path character";
+  EXPECT_EQ(castEntry->walkNodeB, s32(pathEntry->index));
+  EXPECT_EQ(castEntry->walkNodeC, 0);
+
+  camera->ended = true;
+  for (int frame = 0; frame < 5 && lbl_80478B18 == 0xFFFFFFFFu; ++frame) KXthreadExecuteAll();
+  EXPECT_EQ(lbl_80478B18, 135u);
+  EXPECT_EQ(_floorChangeInfo.fadeOutScript, 0u) << "the next room's fades are cleared";
+  EXPECT_EQ(_floorChangeInfo.fadeInScript, 0u);
+  EXPECT_EQ(fn_8008C78C(), 1u) << "the next visit plays scene 1";
+  memset(lbl_802EEC70, 0, sizeof lbl_802EEC70);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "floor_read_fakes.h"
 #include "game/kx_res.h"
 #include "game/kx_mem.h"
+#include "menu/field_menu.h"
 #include "vask/bridge/hooks.h"
 
 using floortest::fn_addr;
@@ -215,6 +216,36 @@ TEST_F(FloorManager, APushWithEveryContextInUseAndAPopAtDepthZeroAreIgnored) {
   std098_mapWarpToMenuRoom(950);
   EXPECT_EQ(pc_floor_manager_state(), KXFLOOR_STATE_IDLE);
   lbl_8047ACC4 = 0;
+}
+
+struct LeaveCall {
+  u32 room, depth, running, heroEvent;
+  bool operator==(const LeaveCall&) const = default;
+};
+std::vector<LeaveCall> g_leave_calls;
+s32 record_leave(u32 room, u32 depth, u32 running, u32 heroEvent) {
+  g_leave_calls.push_back({room, depth, running, heroEvent});
+  return 0;
+}
+
+TEST_F(FloorManager, TheLeaveHookIsToldWhileTheHerosPauseMenuRuns) {
+  Room a;
+  a.kind = 5, a.group = 40, a.id = 921;
+  install({a});
+  fn_801128A0();
+  ASSERT_TRUE(running(921));
+  g_leave_calls.clear();
+  VaskHook_RoomLeave = record_leave;
+  KXthreadExecuteAll();
+  lbl_8047A2A0 = 1;  // the pause menu holds it from its backdrop to its closing
+  KXthreadExecuteAll();
+  lbl_8047A2A0 = 0;
+  KXthreadExecuteAll();
+  VaskHook_RoomLeave = nullptr;
+  ASSERT_EQ(g_leave_calls.size(), 3u);
+  EXPECT_EQ(g_leave_calls[0], (LeaveCall{921, 0, 1, 0}));
+  EXPECT_EQ(g_leave_calls[1], (LeaveCall{921, 0, 1, 1}));
+  EXPECT_EQ(g_leave_calls[2], (LeaveCall{921, 0, 1, 0}));
 }
 
 u32 first_room_hook(u32 room) { return room + 1; }

@@ -46,6 +46,9 @@ void __wrap_KXmodelFree(void* m) {
   g_fake_room.calls.push_back("model free " + std::to_string(model(m)->tag));
 }
 void __wrap_KXmodelSetVisibility(void* m, u8 shown) { model(m)->visible = shown; }
+void __wrap_KXmodelSetScale(void* m, const KXvec* s) {
+  if (m != nullptr && s != nullptr) model(m)->scale = *s;
+}
 u8 __wrap_KXmodelCanAnimate(void* m) { return (model(m)->flags & fakedesc::kJointAnims) != 0; }
 u8 __wrap_KXmodelCanTexAnimate(void* m) { return (model(m)->flags & fakedesc::kTexAnims) != 0; }
 // The animation calls.

@@ -20,7 +20,7 @@ constexpr uint32_t kTenFrames = 8;   // its animations report 10 frames
 
 // A fake model; its position comes first, as the field camera's model fake reads it.
 struct FakeRoomModel {
-  KXvec position{}, rotation{};
+  KXvec position{}, rotation{}, scale{1.0f, 1.0f, 1.0f};
   KXvec overridePosition{}, overrideRotation{};
   uint32_t tag = 0, flags = 0;
   int second = -1;  // the blended animation, -1 none
@@ -37,6 +37,11 @@ struct FakeRoomModel {
   void* textureChange = nullptr;
   int drawn = 0;
   uint8_t state = 0;  // the byte its pushed state is filled with; popping sets it back
+  // The projected shadow it casts: flags, light, and the count and first of its surfaces.
+  uint32_t shadowFlags = 0;
+  void* shadowLight = nullptr;
+  int32_t shadowSurfaces = 0;
+  uint32_t shadowSurface = 0;
 };
 
 struct FakeRoomLight {

@@ -17,6 +17,9 @@
 #include "game/kx_res.h"
 #include "game/kx_sound.h"
 #include "kpl_archive_writer.h"
+#include "battle/fight_grid.h"
+#include "moves/waza_effect.h"
+#include "pc_lowmem.h"
 
 using floortest::Room;
 using kxtest::addr32;
@@ -401,6 +404,55 @@ TEST_F(FloorRead, GroupsAndResourcesAreFoundByRoom) {
   KXresRegisterResource(data, kGroup, 0x55, nullptr);
   EXPECT_EQ(floorGetResource(500, 0x55), data);
   EXPECT_EQ(floorGetResource(4242, 0x55), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The battle grid's floor scale over the room's map: every model the map lists and the room
+// still holds takes the scale of the largest creature on the grid, and the field camera's
+// offset takes it too, with or without a map.
+TEST_F(FloorRead, TheBattleFloorScaleReachesTheMapModelsAndTheCameraOffset) {
+  auto* owners = static_cast<WazaEffect*>(pc_lowmem_alloc(2 * sizeof(WazaEffect)));
+  memset(owners, 0, 2 * sizeof(WazaEffect));
+  WazaEffect* trainer = &owners[0];
+  WazaEffect* creature = &owners[1];
+  auto scale_of = [](const KXvec& v) { return std::vector<float>{v.x, v.y, v.z}; };
+  const std::vector<float> one{1.0f, 1.0f, 1.0f};
+
+  // No map yet: only the camera's offset.
+  battleGridInit();
+  battleGridAddTrainer(trainer, 0, 0);
+  creature->sizeClass = 3;
+  battleGridAddVexlorn(trainer, creature);
+  battleGridApplyFloorScale();
+  EXPECT_EQ(scale_of(lbl_80452EC8.offsetScale), std::vector<float>(3, 1.4f));
+
+  read(floorReadMapPreFunc, floorReadMapPostFunc, kMap, map_file().bytes);
+  ASSERT_EQ(g_fake_room.models.size(), 2u);
+  struct Case {
+    int32_t sizeClass;
+    float s;
+  } cases[] = {{1, 1.1f}, {2, 1.2f}, {3, 1.4f}, {0, 1.0f}, {-1, 1.0f}, {7, 1.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sizeClass);
+    creature->sizeClass = c.sizeClass;
+    battleGridApplyFloorScale();
+    const std::vector<float> want(3, c.s);
+    for (FakeRoomModel* m : g_fake_room.models) EXPECT_EQ(scale_of(m->scale), want);
+    EXPECT_EQ(scale_of(lbl_80452EC8.offsetScale), want);
+  }
+  // A model the room no longer holds is skipped; the others and the camera still follow.
+  creature->sizeClass = 2;
+  fn_800F9210(kGroup, 0x00121001);
+  battleGridApplyFloorScale();
+  EXPECT_EQ(scale_of(g_fake_room.models[0]->scale), std::vector<float>(3, 1.2f));
+  EXPECT_EQ(scale_of(g_fake_room.models[1]->scale), one);
+  // An empty grid (the battle's end) gives everything back its own size.
+  battleGridInit();
+  EXPECT_EQ(scale_of(g_fake_room.models[0]->scale), one);
+  EXPECT_EQ(scale_of(lbl_80452EC8.offsetScale), one);
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ set(vask_model_room_fake_calls
     KXmodelSetTextureChange
     KXmodelResetTextureChange
     fn_800EC134
-    KXmodelDrawModel)
+    KXmodelDrawModel
+    KXmodelSetScale)
 set(vask_model_follow_fake_calls
     KXmodelGetPosition
     KXmodelGetPart

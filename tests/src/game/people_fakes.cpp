@@ -39,9 +39,17 @@ void __wrap_KXmodelAttachToKXpart(void* m, void* part, s32, s32, u8) {
 }
 void __wrap_KXmodelDetachFromKXpart(void* m, u8) { model(m)->attachedTo = nullptr; }
 
-// The shadow settings: a fake model has none.
-void __wrap_KXmodelSetShadowFlags(KXmodel*, u32) {}
-void __wrap_KXmodelSetShadowLight(KXmodel*, KXlight*) {}
-void __wrap_KXmodelSetShadowSurface(KXmodel*, s32, const u32*) {}
+// The shadow settings, kept on the fake model.
+void __wrap_KXmodelSetShadowFlags(KXmodel* m, u32 flags) {
+  if (m != nullptr) model(m)->shadowFlags = flags;
+}
+void __wrap_KXmodelSetShadowLight(KXmodel* m, KXlight* light) {
+  if (m != nullptr) model(m)->shadowLight = light;
+}
+void __wrap_KXmodelSetShadowSurface(KXmodel* m, s32 count, const u32* surfaces) {
+  if (m == nullptr) return;
+  model(m)->shadowSurfaces = count;
+  model(m)->shadowSurface = count > 0 && surfaces != nullptr ? surfaces[0] : 0;
+}
 
 }  // extern "C"

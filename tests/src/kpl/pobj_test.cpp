@@ -15,6 +15,7 @@
 #include "kpl/pobj.h"
 #include "kpl_scene_env.h"
 #include "pelorin/gx.h"
+#include "vask/bridge/debug.h"
 #include "vask/bridge/hooks.h"
 
 using Mat = std::array<float, 12>;
@@ -160,6 +161,23 @@ TEST_F(KplPolygon, ShapeBlendingInterpolatesClampsAndWeighs) {
 
 std::vector<std::pair<const void*, const void*>> g_model_draws;
 
+// What the move viewer's two polygon logs were told.
+struct MtxLogCall {
+  u32 flags;
+  const void* jobj;
+  s32 slot;
+  const void* envelope;
+  Mat view, loaded;
+  bool model, skin;
+};
+std::vector<MtxLogCall> g_mtx_log;
+std::vector<std::array<uintptr_t, 3>> g_tex_log;
+Mat mat(const float* m) {
+  Mat a{};
+  if (m != nullptr) std::copy(m, m + 12, a.begin());
+  return a;
+}
+
 TEST_F(KplPolygon, CulledPolygonIsSkippedWithoutTheHooks) {
   Archive a;
   const uint32_t verts = kpltest::vtx_descs(a, {kpltest::VtxAttr{}});
@@ -178,16 +196,23 @@ TEST_F(KplPolygon, CulledPolygonIsSkippedWithoutTheHooks) {
   ASSERT_NE(parse(a), nullptr);
   g_model_draws.clear();
   VaskHook_ModelDraw = [](const void* j, const void* p) { g_model_draws.push_back({j, p}); };
+  g_tex_log.clear();
+  pc_waza_viewer_texlog_log = [](const void* j, const void* p, u32 mode) {
+    g_tex_log.push_back({uintptr_t(j), uintptr_t(p), mode});
+  };
   Mtx m;
   identity(m);
   KPL_PObj* c = load_pobj(cd);
   KPL_PObjDisp(c, m, m, 0);
   EXPECT_TRUE(g_model_draws.empty());
+  EXPECT_TRUE(g_tex_log.empty());
   EXPECT_TRUE(g_gx.display_lists.empty());
   KPL_PObjRemoveAll(pobj_);
   KPL_PObj* d = load_pobj(dd);
   KPL_PObjDisp(d, m, m, 0);
   VaskHook_ModelDraw = nullptr;
+  pc_waza_viewer_texlog_log = nullptr;
+  EXPECT_EQ(g_tex_log.size(), 1u);
   ASSERT_EQ(g_model_draws.size(), 2u);
   EXPECT_EQ(g_model_draws[0].second, d);
   EXPECT_EQ(g_model_draws[1].second, nullptr);
@@ -276,8 +301,45 @@ TEST_F(KplPolygon, EnvelopeMatricesEqualTheWeightedSumOfSkinningMatrices) {
   Mtx view;
   C_MTXTrans(view, 0.5f, 0.0f, -5.0f);
   KPL_JObjSetCurrent(r);
-  KPL_PObjDisp(poly, view, view, 0);
+  g_mtx_log.clear();
+  g_tex_log.clear();
+  pc_waza_viewer_drawmtx_log = [](u32 flags, const void* j, s32 slot, const void* env, const float* v, const float* e,
+                                  const float* m, const float* loaded) {
+    g_mtx_log.push_back({flags, j, slot, env, mat(v), mat(loaded), e != nullptr, m != nullptr});
+  };
+  pc_waza_viewer_texlog_log = [](const void* j, const void* p, u32 mode) {
+    g_tex_log.push_back({uintptr_t(j), uintptr_t(p), mode});
+  };
+  KPL_PObjDisp(poly, view, view, 3);
+  pc_waza_viewer_drawmtx_log = nullptr;
+  pc_waza_viewer_texlog_log = nullptr;
   ASSERT_EQ(g_gx.pos_mtx.size(), 2u);
+  // The viewer's logs: the polygon before its set-up, then each envelope matrix as loaded.
+  ASSERT_EQ(g_tex_log.size(), 1u);
+  EXPECT_EQ(g_tex_log[0], (std::array<uintptr_t, 3>{uintptr_t(r), uintptr_t(poly), 3}));
+  ASSERT_EQ(g_mtx_log.size(), 3u);
+  const Mat viewMat = mat(&view[0][0]);
+  KPL_SList* node = poly->u.envelope_list;
+  for (s32 k = -1; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    const MtxLogCall& c = g_mtx_log[size_t(k + 1)];
+    EXPECT_EQ(c.flags, u32(poly->flags));
+    EXPECT_EQ(c.jobj, r);
+    EXPECT_EQ(c.slot, k);
+    EXPECT_EQ(c.view, viewMat);
+    if (k < 0) {
+      EXPECT_EQ(c.envelope, nullptr);
+      EXPECT_EQ(c.loaded, viewMat) << "the position matrix given";
+      EXPECT_FALSE(c.skin);
+    } else {
+      ASSERT_NE(node, nullptr);
+      EXPECT_EQ(c.envelope, node->data) << "the node's first envelope";
+      EXPECT_EQ(c.loaded, g_gx.pos_mtx[size_t(k)].second);
+      EXPECT_TRUE(c.skin);
+      node = node->next;
+    }
+    EXPECT_FALSE(c.model) << "a joint without an envelope model matrix";
+  }
 
   // The expected matrices, summed on the CPU from the joints' world and bind matrices.
   KPL_JObj* A = joint(ad);

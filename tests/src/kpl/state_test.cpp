@@ -2,6 +2,7 @@
 // their invalidation, the render modes' alpha test, the lighting channels of vertex alpha,
 // the fog animation's clamps and the fog's stop without a camera.
 #include <gtest/gtest.h>
+#include <math.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -109,6 +110,19 @@ TEST_F(KplState, FogAnimationClampsTheAdjustment) {
   EXPECT_EQ(fog->fog_adj->width, 640);
   EXPECT_EQ(fog->color.r, 255);
   KPL_ObjUnref(fog);
+}
+
+TEST_F(KplState, AMaterialsAlphaIsClampedAndNotANumberIsTransparent) {
+  struct Case {
+    float alpha;
+    u8 stored;
+  } cases[] = {{0.5f, 127}, {1.0f, 255}, {7.0f, 255}, {-2.0f, 0}, {0.0f, 0}, {NAN, 0}, {-NAN, 0}, {INFINITY, 255}};
+  for (const Case& c : cases) {
+    lbl_80465710.alpha = 99;
+    KPL_SetMaterialColor(GXColor{1, 2, 3, 4}, GXColor{5, 6, 7, 8}, GXColor{9, 10, 11, 12}, c.alpha);
+    EXPECT_EQ(lbl_80465710.alpha, c.stored) << c.alpha;
+    EXPECT_EQ(lbl_80465710.diffuse.r, 5);
+  }
 }
 
 TEST_F(KplState, FogWithoutACameraStops) {

@@ -100,9 +100,15 @@ TextureHandle make_texture(uint32_t width, uint32_t height, uint32_t mips, WGPUT
   return ref;
 }
 
-// Converts (unless the format says the bytes are ready) and uploads every level; returns
-// the bytes the levels took.
-uint64_t upload(TextureRef& ref, std::span<const uint8_t> data, bool tlut) {
+struct Uploaded {
+  uint64_t used;    // bytes the levels took
+  uint64_t source;  // bytes of the source they were taken from: the converted texels, if any
+};
+
+// Converts (unless the format says the bytes are ready) and uploads every level. What was
+// given beyond the levels is measured on the converted texels: the caller's GX bytes of a
+// texture smaller than one GX tile are more than its texels by the tile's padding.
+Uploaded upload(TextureRef& ref, std::span<const uint8_t> data, bool tlut) {
   ConvertedTexture converted;
   std::span<const uint8_t> source = data;
   if (ref.gxFormat != InvalidTextureFormat) {
@@ -115,6 +121,7 @@ uint64_t upload(TextureRef& ref, std::span<const uint8_t> data, bool tlut) {
     }
   }
   const uint64_t needed = calc_texture_size(ref.format, ref.size.width, ref.size.height, ref.mipCount);
+  const uint64_t sourceBytes = source.size();
   std::vector<uint8_t> padded;
   if (source.size() < needed) {
     // Bytes already in the GPU layout that fall short: the rest uploads as zeros rather
@@ -138,7 +145,7 @@ uint64_t upload(TextureRef& ref, std::span<const uint8_t> data, bool tlut) {
     queue(source.data() + offset, bytesPerRow, rows, target, {across * info.blockWidth, rows * info.blockHeight, 1});
     offset += uint64_t{bytesPerRow} * rows;
   }
-  return offset;
+  return {offset, sourceBytes};
 }
 
 }  // namespace
@@ -177,10 +184,10 @@ TextureHandle new_static_texture_2d(uint32_t width, uint32_t height, uint32_t mi
                                     std::span<const uint8_t> data, bool tlut, const char* label) {
   TextureHandle ref = new_dynamic_texture_2d(width, height, mips, format, label);
   if (!ref) return ref;
-  const uint64_t used = upload(*ref, data, tlut);
-  if (data.size() > used) {
+  const Uploaded up = upload(*ref, data, tlut);
+  if (up.source > up.used) {
     Log.warn("new_static_texture_2d[{}]: texture used {} bytes, but given {} bytes", label != nullptr ? label : "",
-             used, data.size());
+             up.used, up.source);
   }
   return ref;
 }
@@ -212,9 +219,9 @@ TextureHandle new_conv_texture(uint32_t width, uint32_t height, uint32_t gxForma
 }
 
 void write_texture(TextureRef& ref, std::span<const uint8_t> data) {
-  const uint64_t used = upload(ref, data, false);
-  if (data.size() > used) {
-    Log.warn("write_texture: texture used {} bytes, but given {} bytes", used, data.size());
+  const Uploaded up = upload(ref, data, false);
+  if (up.source > up.used) {
+    Log.warn("write_texture: texture used {} bytes, but given {} bytes", up.used, up.source);
   }
 }
 

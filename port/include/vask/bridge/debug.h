@@ -67,6 +67,19 @@ extern int32_t pc_anim_particle_depth;
 extern void (*pc_waza_viewer_ptclhook_log)(void* model, u32 bank, u32 id, u32 jointIndex, void* jobj,
                                            void* generator);
 
+/* ---- Polygons the scene graph draws */
+
+/* The move viewer's log of a polygon's matrices (null: none): the polygon's flags, the
+ * current joint, the matrix slot (-1 before the set-up), the first envelope, and the 3x4
+ * matrices row by row: the view, the envelope's model matrix, the skinning matrix (each null
+ * where there is none) and the one loaded. */
+extern void (*pc_waza_viewer_drawmtx_log)(u32 flags, const void* jobj, s32 slot, const void* envelope,
+                                          const float* view, const float* envelopeModel, const float* skin,
+                                          const float* loaded);
+/* The move viewer's log of a polygon's textures (null: none): the current joint, the polygon
+ * and the render mode. */
+extern void (*pc_waza_viewer_texlog_log)(const void* jobj, const void* polygon, u32 renderMode);
+
 #ifdef __cplusplus
 }  /* extern "C" */
 #endif

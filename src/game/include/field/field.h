@@ -2,7 +2,7 @@
 // them beyond the rooms themselves (field/floor.h); the collision, the field camera and its
 // room lists, the room characters and the hero's movement have their own headers
 // (field/colsys.h, field/camera.h, field/camera_list.h, field/people.h,
-// field/hero_move.h). What is not built yet has stand-ins (src/game/standins/field*.cpp).
+// field/hero_move.h).
 #pragma once
 
 #include "field/camera.h"
@@ -21,14 +21,12 @@ extern "C" {
 void peopleSystemInit(u32 count);
 void peopleMain(u32 taskId, void* param);
 
-// What the battle uses of the room's sound, characters and records and of the field (the
-// room's sound script and group in floor_read.cpp, the rest stand-ins in
-// src/game/standins/field_for_battle.cpp).
+// What the battle uses of the room's sound, characters and records (the room's sound
+// script and group in floor_read.cpp, the characters in people.cpp, the name records in
+// field_records.cpp).
 void floorStartSoundScript(void);
 void fn_8018DA88(void);
 u32 fn_80113FB4(u32 roomId);
-// The room models' scale.
-void fieldScaleRoomModels(f32 scale);
 s32 charNameBiosSearchIndex(u32 nameMessageId);
 u32 charNameBiosGetHearFlag(s32 index);
 u32 charNameBiosGetNameID(s32 index);

@@ -6,6 +6,7 @@
 // The PC room's module finds the closing, frame-factor and angle routines by their names.
 #pragma once
 
+#include "menu/menu_model.h"
 #include "menu/pc_terminal.h"
 #include "menu/win_sprite.h"
 #include "pelorin/types.h"
@@ -24,6 +25,9 @@ extern s8 pcChosenRow;
 // Game data: the rows' slide records as the screen starts them and the wheel's start angle.
 extern PcRowAnim pcRowAnimsInitial[2][4];
 extern f32 pcWheelStartAngle;
+// The hero's model that the save step sets up for the save window, which draws it in item
+// 876's box while the step runs.
+extern MenuModel pcMenuModel;
 
 // The top menu's slide table: the item, its start and end place, and whether its colour
 // follows the cursor.

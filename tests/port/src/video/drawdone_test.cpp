@@ -214,6 +214,19 @@ TEST_F(DrawDone, ReplayClockDeliversOnlyAtInterruptPointsAfterDrainingTheDecoder
   EXPECT_EQ(g_syncs, 1);
 }
 
+TEST_F(DrawDone, AReplayClockRetracesStepLeavesTheDeliveryToTheInterruptPoint) {
+  replay_clock();
+  fn_800B90A4(game_draw_done);
+  decoder_reports_draw_done();
+  // The retrace's step delivers nothing itself, and drains nothing: the report comes at
+  // the interrupt point, where every machine delivers it.
+  pc_vi_draw_done_retrace_step();
+  EXPECT_TRUE(g_calls_on_game_thread.empty());
+  EXPECT_EQ(g_syncs, 0);
+  interrupt_point();
+  EXPECT_THAT(g_calls_on_game_thread, ElementsAre(true));
+}
+
 TEST_F(DrawDone, ReplayClockWaitDrainsAndDeliversOrLogsWhenNothingArrived) {
   replay_clock();
   fn_800B90A4(game_draw_done);

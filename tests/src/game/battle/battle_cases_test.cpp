@@ -401,7 +401,20 @@ TEST_F(BattleCases, AnOffsetAnimationStopsTheFieldCameraStartsFromTheFixedOffset
   lbl_80478CA8 = 3;
   cameraMovePositionXYZ(10.0f, 0.0f, 0.0f, 30.0f);  // a field camera move under way
   ASSERT_EQ(cameraMoveEndCheck(0), 1u);
+  // The grid's largest creature, of size class 2, scales the camera's offset by 1.2.
+  battleGridInit();
+  fakes().sizeClass = 2;
+  void* trainer = wazaSequenceTrainerCreate(1);
+  void* creature = wazaSequenceTrainerCreate(2);
+  battleGridAddTrainer(trainer, 0, 0);
+  battleGridAddVexlorn(trainer, creature);
+  lbl_80452EC8.offsetScale = KXvec{};
   battleCameraStartOffsetAnime(0, 0x7B1800);
+  EXPECT_FLOAT_EQ(lbl_80452EC8.offsetScale.x, 1.2f);
+  EXPECT_FLOAT_EQ(lbl_80452EC8.offsetScale.y, 1.2f);
+  EXPECT_FLOAT_EQ(lbl_80452EC8.offsetScale.z, 1.2f);
+  battleGridInit();
+  EXPECT_FLOAT_EQ(lbl_80452EC8.offsetScale.x, 1.0f) << "an empty grid gives the offset its own scale";
   EXPECT_EQ(cameraMoveEndCheck(0), 0u) << "the field camera's move is stopped";
   EXPECT_FLOAT_EQ(lbl_80452EC8.offsetPosition.y, -2.0f);
   EXPECT_FLOAT_EQ(lbl_80452EC8.offsetPosition.z, 40.0f);

@@ -10,6 +10,7 @@
 
 #include "../kx_test_support.h"
 #include "game/kx_gfx.h"
+#include "gfx_tables_support.h"
 #include "pelorin/types.h"
 
 struct GxCall {
@@ -29,8 +30,6 @@ u32& retrace_waits();
 // Whether a draw-done token comes back (else the wait times out; the time base moves a
 // second at each reading).
 bool& draw_done_arrives();
-// Installs GX's own numbering in the translation tables.
-void install_tables();
 
 class Layer : public kxtest::EngineHeap {
  protected:

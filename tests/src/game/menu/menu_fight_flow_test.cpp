@@ -5,6 +5,8 @@
 // with several creatures out the player then points at the field).
 #include <string.h>
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "../records/records_fixture.h"
@@ -12,6 +14,7 @@
 #include "battle/fight_floor.h"
 #include "battle/fight_vexlorn.h"
 #include "draw_record.h"
+#include "menu_fakes.h"
 #include "game/kx_input.h"
 #include "game/kx_uses.h"
 #include "menu/menu.h"
@@ -190,6 +193,37 @@ TEST_F(FightMenus, FightMoveAndTargetAnswerTheCommandTheSlotAndTheEntryIndex) {
     EXPECT_EQ(index, c.index);
     for (int i = 0; i < 20 && windowSearchID(MENU_FIGHT_TARGET) != nullptr; ++i) step(0);
   }
+}
+
+TEST_F(FightMenus, TheCommandMenuWritesItsFrameTimeLineOnlyWhenTheLogCoversTheFrame) {
+  static MenuFightCommand command;
+  command = MenuFightCommand{};
+  command.fourCommands = 1;
+  for (const int active : {1, 0}) {
+    SCOPED_TRACE(active);
+    menu_fakes().frameTimes = active;
+    s32 top = -9;
+    testing::internal::CaptureStdout();
+    start([&] {
+      s32 cursor = 0;
+      top = fn_80011A1C(&command, &cursor, 1);
+      menuFightCloseTop(0);
+    });
+    ASSERT_TRUE(wait_ready(MENU_FIGHT_TOP));
+    press(kPadA);
+    const bool finished = wait_finished();
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(top, 0);
+    const size_t at = out.find("[frametime] battle command menu opens (menu 0x4B)\n");
+    if (active) {
+      EXPECT_NE(at, std::string::npos) << out;
+    } else {
+      EXPECT_EQ(out.find("[frametime]"), std::string::npos) << out;
+    }
+    for (int i = 0; i < 20 && windowSearchID(MENU_FIGHT_TOP) != nullptr; ++i) step(0);
+  }
+  menu_fakes().frameTimes = 0;
 }
 
 TEST_F(FightMenus, WithoutTheSecretLayoutThePartyMenuChoosesWithTheFightTypesLayout) {

@@ -136,3 +136,87 @@ TEST_F(FightPanelWindow, ASelectListShowsNoMoreEntriesThanItsMenuAllows) {
 }
 
 }  // namespace
+
+namespace {
+
+// The HP bar while it moves from 40 to 10 of 50: the trail of the start under the bar, and
+// the bar's tag for frame smoothing around its own drawing.
+TEST_F(FightPanelWindow, AMovingHpBarDrawsItsTrailAndTagsTheBarWithItsWidth) {
+  menutest::Tables t;
+  t.menus.resize(70);
+  // Bars as plain quads (a primitive record), so that their drawing shows.
+  t.sprites.resize(434, menutest::Sprite{0xA000, 0, 0, 255, 255, 255, 255, 8, 0x10002, 0});
+  t.install();
+  w_->color[3] = 200;
+  int16_t maxHp = 50, hp = 10;
+  memcpy(r_ + 24, &maxHp, 2);
+  memcpy(r_ + 26, &hp, 2);
+  const uint32_t window = kxtest::addr32(w_);
+  struct Case {
+    const char* what;
+    int16_t start, duration, time;
+    bool trail;
+    uint8_t rgb[3];
+    int32_t trailWidth;
+    uint16_t bar;
+    float width;
+  } cases[] = {
+      {"from 40: above half, green", 40, 60, 30, true, {0x00, 0x80, 0x00}, 77, 432, 48},
+      {"from 20: at most half, yellow", 20, 60, 0, true, {0x64, 0x64, 0x00}, 39, 432, 39},
+      {"from 10: a fifth, red", 10, 60, 59, true, {0x80, 0x00, 0x00}, 20, 429, 20},
+      {"still: no trail", 0, 0, 0, false, {0, 0, 0}, 0, 429, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WindowDisplayAnim a{};
+    a.start = c.start;
+    a.duration = c.duration;
+    a.time = c.time;
+    memcpy(w_->freeWork, &a, sizeof a);
+    menu_fakes().clear();
+    WinSprite s = {};
+    s.itemId = 1331;
+    s.flags = 0x03;
+    s.width = 96;
+    s.height = 6;
+    fn_80011EA4(w_, &s);
+    const std::vector<DrawnPrim>& prims = menu_fakes().prims;
+    ASSERT_EQ(prims.size(), c.trail ? 2u : 1u);
+    if (c.trail) {
+      EXPECT_EQ(std::vector<uint8_t>(prims[0].rgba, prims[0].rgba + 4),
+                (std::vector<uint8_t>{c.rgb[0], c.rgb[1], c.rgb[2], 200}));
+      ASSERT_EQ(prims[0].xy.size(), 4u);
+      EXPECT_EQ(prims[0].xy[2], float(c.trailWidth));
+      EXPECT_EQ(prims[0].xy[3], 6.0f);
+    }
+    // The bar's own tag surrounds the sprite's drawing, which tags itself inside it.
+    const std::vector<Drawn2DTag>& tags = menu_fakes().tags;
+    ASSERT_EQ(tags.size(), 4u);
+    EXPECT_EQ(tags[0].kind, 1331);
+    EXPECT_EQ(tags[0].variant, c.bar);
+    EXPECT_EQ(tags[0].id, window);
+    EXPECT_EQ(tags[0].value, c.width);
+    EXPECT_EQ(tags[0].primsBefore, c.trail ? 1u : 0u) << "after the trail, before the bar";
+    EXPECT_EQ(tags[1].kind, int32_t(0x40000 | c.bar));
+    EXPECT_EQ(tags[3].kind, 0);
+    EXPECT_EQ(tags[3].id, 0u);
+    EXPECT_EQ(tags[3].primsBefore, prims.size());
+  }
+  // An empty bar draws only the trail, untagged.
+  hp = 0;
+  memcpy(r_ + 26, &hp, 2);
+  WindowDisplayAnim a{};
+  a.start = 5, a.duration = 60, a.time = 60;
+  memcpy(w_->freeWork, &a, sizeof a);
+  menu_fakes().clear();
+  WinSprite s = {};
+  s.itemId = 1339;
+  s.flags = 0x03;
+  s.width = 96;
+  s.height = 6;
+  fn_80011EA4(w_, &s);
+  EXPECT_EQ(menu_fakes().prims.size(), 1u);
+  EXPECT_TRUE(menu_fakes().tags.empty());
+}
+
+}  // namespace

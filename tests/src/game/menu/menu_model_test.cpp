@@ -21,6 +21,8 @@
 #include "game/kx_uses.h"
 #include "menu_fakes.h"
 #include "menu_model_fakes.h"
+#include "menu/pc_menu.h"
+#include "menu/window.h"
 #include "battle/fight_vexlorn.h"
 #include "battle/joutai.h"
 #include "records/vexlorn_dark.h"
@@ -442,6 +444,40 @@ TEST_F(MenuModelTest, RenderDrawsIntoTheTextureAndLeavesTheFrameAsItWas) {
     EXPECT_EQ(menuModelRender(m), nullptr);
   }
   pc_console_cadence_model = nullptr;
+}
+
+// The save window's item 876 shows the PC's model of the hero, rendered and drawn over
+// the item's box once it has loaded; before that the box shows nothing of it.
+TEST_F(MenuModelTest, TheSaveWindowDrawsThePcsHeroModelInItsBox) {
+  memset(&pcMenuModel, 0, sizeof pcMenuModel);
+  windowInit(24);
+  auto* window = reinterpret_cast<WindowWork*>(uintptr_t(winSysWork.works));
+  WinSprite item = {};
+  item.itemId = 876;
+  item.flags = 0x03;
+  item.width = 150;
+  item.height = 120;
+  auto draw = [&] {
+    menu_fakes().clear();
+    model_fakes().events.clear();
+    pcMenuDrawPurifiedCount(window, &item);
+    return menu_fakes().prims;
+  };
+  EXPECT_TRUE(draw().empty()) << "no model set up";
+  ASSERT_EQ(menuModelInit(&pcMenuModel, 160, 120), 1);
+  menuVexlornModelRequestById(&pcMenuModel, 0xF70400);
+  EXPECT_TRUE(draw().empty()) << "still loading";
+  EXPECT_EQ(model_fakes().count("render end"), 0);
+  ASSERT_TRUE(load(&pcMenuModel));
+  ASSERT_EQ(pcMenuModel.state, MENU_MODEL_READY);
+  const std::vector<DrawnPrim> prims = draw();
+  EXPECT_EQ(model_fakes().count("render end"), 1) << "rendered into its texture first";
+  ASSERT_EQ(prims.size(), 1u);
+  EXPECT_EQ(prims[0].texture, kx_ptr<void>(pcMenuModel.texture));
+  EXPECT_EQ(prims[0].xy, (std::vector<float>{0, 0, 150, 120}));
+  EXPECT_EQ(std::vector<uint8_t>(prims[0].rgba, prims[0].rgba + 4), (std::vector<uint8_t>{255, 255, 255, 255}));
+  EXPECT_EQ(menuModelTerm(&pcMenuModel), 1);
+  EXPECT_TRUE(draw().empty()) << "torn down with the save step";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "battle/fight_records.h"
 #include "battle/fight_vexlorn_bios.h"
 #include "moves/fight_start_checks.h"
+#include "msg/msgctrl.h"
 #include "records/vexlorn_data.h"
 #include "moves_fixture.h"
 
@@ -415,8 +416,17 @@ TEST_F(HyperMode, TheRollPicksTheBehaviourByTheNaturesSums) {
       joutaiSetIdBuff(out(0), 41, 356);
     }
     lbl_8047B610 = kScript;
+    msgctrlSetValue(19, 0);
     ScriptedRand::arm(c.draws);
     EXPECT_EQ(_wsHitCheckSub(kxtest::addr32(out(0))), c.answer);
+    // The behaviour's messages name the trainer: slot 19 holds the name, not the record.
+    FightTrainer* trainer = &lbl_8046DD90.sides[0].trainers[0];
+    ASSERT_EQ(&trainer->out[0], out(0));
+    EXPECT_EQ(msgctrlGetValue(19), c.dark ? fightTrainerGetNamePtr(trainer) : 0u);
+    if (c.dark) {
+      EXPECT_NE(msgctrlGetValue(19), 0u);
+      EXPECT_NE(msgctrlGetValue(19), kxtest::addr32(trainer));
+    }
     ScriptedRand::disarm();
     EXPECT_EQ(lbl_8047B610, c.position != 0 ? c.position : kScript);
     EXPECT_EQ(wsGetServerStatusFlag() & (0x200400u | 0x80000u), c.flagsSet);

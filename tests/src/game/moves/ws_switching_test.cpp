@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/fight_data.h"
 #include "battle/fight_floor.h"
 #include "battle/fight_vexlorn.h"
 #include "battle/fight_vexlorn_bios.h"
@@ -16,6 +17,40 @@
 #include "moves_fixture.h"
 #include "records/vexlorn_grow.h"
 #include "records/waza_data.h"
+
+// The replacement choice of opcode 0x50, scripted while a test arms it: which of the hero's
+// menu, the handheld player's menu or the trainer AI was asked, and the answer it gives.
+namespace {
+struct SwitchChoice {
+  bool armed = false;
+  s32 answer = 0;
+  std::vector<std::string> asked;
+};
+SwitchChoice g_choice;
+}  // namespace
+
+extern "C" {
+s32 __real_fightMenuFightTrainerTsHeroSelectIrekaeFightVexlorn(FightTrainer*, FightOutVexlorn*, u16, u8, u8);
+s32 __real_fightMenuFightTrainerHlxHeroSelectIrekaeFightVexlorn(FightTrainer*, u32, u32, FightOutVexlorn*);
+s32 __real_fightTrainerAiSelectIrekaeDasuFightVexlorn(FightTrainer*, u32, u32, FightOutVexlorn*);
+s32 __wrap_fightMenuFightTrainerTsHeroSelectIrekaeFightVexlorn(FightTrainer* t, FightOutVexlorn* c, u16 type, u8 retry,
+                                                               u8 reopen) {
+  if (!g_choice.armed) return __real_fightMenuFightTrainerTsHeroSelectIrekaeFightVexlorn(t, c, type, retry, reopen);
+  g_choice.asked.push_back("hero menu");
+  return g_choice.answer;
+}
+s32 __wrap_fightMenuFightTrainerHlxHeroSelectIrekaeFightVexlorn(FightTrainer* t, u32 type, u32 word,
+                                                                FightOutVexlorn* c) {
+  if (!g_choice.armed) return __real_fightMenuFightTrainerHlxHeroSelectIrekaeFightVexlorn(t, type, word, c);
+  g_choice.asked.push_back("handheld menu");
+  return g_choice.answer;
+}
+s32 __wrap_fightTrainerAiSelectIrekaeDasuFightVexlorn(FightTrainer* t, u32 type, u32 word, FightOutVexlorn* c) {
+  if (!g_choice.armed) return __real_fightTrainerAiSelectIrekaeDasuFightVexlorn(t, type, word, c);
+  g_choice.asked.push_back("trainer AI");
+  return g_choice.answer;
+}
+}  // extern "C"
 
 namespace wstest {
 namespace {
@@ -77,6 +112,55 @@ TEST_F(WsSwitching, ATrainerCanSwitchWithACreatureOnItsBench) {
   // The replacement already chosen is not asked for again.
   vexlornSetStatus(out(0), 0, 281, 0, 1);
   EXPECT_EQ(run_one("wsCmd50", {17}, true), 1);
+}
+
+// Opcode 0x50 asks the trainer's own chooser (the hero's menu, a handheld player's menu or
+// the AI, by the trainer's kind and AI), and takes an entry, a lost link or a refusal.
+TEST_F(WsSwitching, TheReplacementIsChosenByTheTrainersMenuOrItsAi) {
+  bench(0);
+  auto* data = static_cast<uint8_t*>(fightTrainerDataBiosGetPtr(trainer(0)->dataId));
+  ASSERT_NE(data, nullptr);
+  struct Case {
+    const char* name;
+    uint16_t kind, ai;
+    s32 answer;
+    const char* asked;
+    uint8_t marker;  // 1 advanced, 2 jumped
+    bool chosen, linkError;
+  } cases[] = {
+      {"the hero's menu picks the bench", 1, 0, kBenchEntry, "hero menu", 1, true, false},
+      {"the AI picks the bench", 1, 5, kBenchEntry, "trainer AI", 1, true, false},
+      {"a handheld player picks it", 2, 0, kBenchEntry, "handheld menu", 1, true, false},
+      {"the hero's menu is cancelled", 1, 0, -1, "hero menu", 2, false, false},
+      {"the link partner is lost", 3, 0, -2, "handheld menu", 2, false, true},
+      {"a kind that cannot choose", 4, 0, kBenchEntry, nullptr, 2, false, false},
+  };
+  const uint8_t saved[8] = {data[0], data[1], data[2], data[3], data[4], data[5], data[6], data[7]};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    data[2] = uint8_t(c.kind >> 8), data[3] = uint8_t(c.kind);
+    data[6] = uint8_t(c.ai >> 8), data[7] = uint8_t(c.ai);
+    vexlornSetStatus(out(0), 0, 281, 0, 0);
+    vexlornSetStatus(out(0), 0, 289, 0, 0);
+    vexlornSetStatus(out(0), 0, 274, 0, 0);
+    fightFloorSetStatus(nullptr, 0, 69, 0, 0);
+    g_choice = SwitchChoice{true, c.answer, {}};
+    EXPECT_EQ(run_one("wsCmd50", {17}, true), c.marker);
+    g_choice.armed = false;
+    EXPECT_EQ(g_choice.asked, c.asked != nullptr ? std::vector<std::string>{c.asked} : std::vector<std::string>{});
+    EXPECT_EQ(vexlornGetStatus(out(0), 0, 281, 0), c.chosen ? 1u : 0u);
+    EXPECT_EQ(vexlornGetStatus(out(0), 0, 289, 0), c.chosen ? uint32_t(kBenchEntry) : 0u);
+    EXPECT_EQ(fightFloorGetStatus(nullptr, 0, 69, 0), c.chosen ? kxtest::addr32(out(0)) : 0u);
+    EXPECT_EQ(vexlornGetStatus(out(0), 0, 274, 0), c.linkError ? 1u : 0u) << "the link-error result";
+  }
+  memcpy(data, saved, sizeof saved);
+  // Without a creature to come in, nobody is asked.
+  fightVexlornInit(&trainer(0)->vexlorn[1]);
+  vexlornSetStatus(out(0), 0, 281, 0, 0);
+  g_choice = SwitchChoice{true, kBenchEntry, {}};
+  EXPECT_EQ(run_one("wsCmd50", {17}, true), 2);
+  g_choice.armed = false;
+  EXPECT_TRUE(g_choice.asked.empty());
 }
 
 TEST_F(WsSwitching, TheNewcomerTakesTheSlotAndWhatIsPassedOn) {

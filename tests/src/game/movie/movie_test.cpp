@@ -57,8 +57,13 @@ struct Fake {
   size_t nextAnswer = 0;
   std::vector<u8> backup = std::vector<u8>(122832);
   std::vector<u8> written;  // the first bytes of the body when task 4 ran
+  // The hero's random id in the body (the card's once task 3 has read it) and in the
+  // backup, and the backup's save count.
+  u32 bodyHeroId = 0, cardHeroId = 0, ownHeroId = 0, ownSaveCount = 0;
 };
 constexpr u32 kBody = 0x80004000u;
+// Where the fakes say the backup's hero record and save header lie.
+constexpr u32 kBackupHero = 0x80020000u, kBackupHeader = 0x80020100u;
 Fake g;
 
 void log(const std::string& s) { g.calls.push_back(s); }
@@ -188,9 +193,22 @@ void __wrap__flagSet(u32 id, u32 value) { log(fmt("flag %u %u", id, value)); }
 u32 __wrap_floorGetPrevFloorID(void) { return g.previousRoom; }
 BOOL __wrap_std081_flagCheckTrue(u32 id) { return id == 1142 && g.gameCleared ? 1 : 0; }
 void __wrap_gamedatasaveSetStatus(void*, u32 id, u32 value) { log(fmt("status %u %u", id, value)); }
-u32 __wrap_gamedatasaveGetStatus(void*, u32 id) { return id == 4 ? g.saveCount : 0; }
+u32 __wrap_gamedatasaveGetStatus(void* record, u32 id) {
+  if (id != 4) return 0;
+  return record == kx_ptr<void>(kBackupHeader) ? g.ownSaveCount : g.saveCount;
+}
 void __wrap_heroSetStatus(void*, u32 id, u32 value) { log(fmt("hero %u %u", id, value)); }
-u32 __wrap_savedataGetStatus(void*, s32 kind) { return kind == 0 ? kBody : 0; }
+u32 __wrap_heroGetStatus(void* hero, u32 id, u32) {
+  if (id != 2) return 0;
+  return hero == kx_ptr<void>(kBackupHero) ? g.ownHeroId : g.bodyHeroId;
+}
+void* __wrap_savedataBiosGetHeroPtr(void* body) {
+  return body == g.backup.data() ? kx_ptr<void>(kBackupHero) : nullptr;
+}
+u32 __wrap_savedataGetStatus(void* body, s32 kind) {
+  if (body == g.backup.data()) return kind == 1 ? kBackupHeader : 0;
+  return kind == 0 ? kBody : 0;
+}
 void* __wrap_memcardAllocBuffer(void) {
   log("alloc");
   return g.backup.data();
@@ -207,6 +225,7 @@ s32 __wrap_memcardExecTask(s32 task, s32, s32) {
   if (task == 3) {
     memset(kx_ptr<u8>(kBody), 0xEE, 64);
     g.saveCount = g.cardSaveCount;
+    g.bodyHeroId = g.cardHeroId;
   }
   if (task == 4) g.written.assign(kx_ptr<u8>(kBody), kx_ptr<u8>(kBody) + 64);
   return result;
@@ -376,9 +395,10 @@ TEST_F(Movie, TheAttractDemoSkipsOnANewPressUnlessTheDriveIsBusy) {
   }
 }
 
-// The save offer writes the cleared game only where the card holds no save, or with the
-// player's leave; every path puts the body back as it was before the card's save was read,
-// and the offer comes back after a failed write.
+// The save offer writes the cleared game at once where the card holds no save, or another
+// adventure's while this one was saved before, and otherwise with the player's leave; every
+// path puts the body back as it was before the card's save was read, and the offer comes
+// back after a failed write.
 TEST_F(Movie, TheEndOfGameSaveOfferNeverLeavesTheCardsSaveInPlayAndAsksBeforeWritingOverOne) {
   struct Case {
     const char* name;
@@ -386,7 +406,14 @@ TEST_F(Movie, TheEndOfGameSaveOfferNeverLeavesTheCardsSaveInPlayAndAsksBeforeWri
     u32 cardSaveCount;
     std::vector<std::string> tasks;
     std::vector<std::string> messages;
+    u32 cardHero = 0, ownHero = 0, ownSaveCount = 0;
   } cases[] = {
+      {"another adventure's save, this one saved before: written at once", {0}, {3, 4}, 7, {"card 3", "card 4"},
+       {"winMsgOpen 1 17484"}, 0x1111, 0x2222, 5},
+      {"another adventure's save, this one never saved: asked", {0, 0}, {3, 4}, 7, {"card 3", "card 4"},
+       {"winMsgOpen 1 17484", "winMsgOpen 1 15362"}, 0x1111, 0x2222, 0},
+      {"this adventure's own save, saved before: asked", {0, 1, 1}, {3}, 7, {"card 3"},
+       {"winMsgOpen 1 17484", "winMsgOpen 1 15362", "winMsgOpen 1 17484"}, 0x2222, 0x2222, 5},
       {"declined", {1}, {}, 0, {}, {"winMsgOpen 1 17484"}},
       {"no save on the card", {0}, {3, 4}, 0, {"card 3", "card 4"}, {"winMsgOpen 1 17484"}},
       {"the load fails", {0}, {0, 4}, 7, {"card 3", "card 4"}, {"winMsgOpen 1 17484"}},
@@ -401,6 +428,9 @@ TEST_F(Movie, TheEndOfGameSaveOfferNeverLeavesTheCardsSaveInPlayAndAsksBeforeWri
     g.answers = c.answers;
     g.cardResults = c.card;
     g.cardSaveCount = c.cardSaveCount;
+    g.cardHeroId = c.cardHero;
+    g.bodyHeroId = g.ownHeroId = c.ownHero;
+    g.ownSaveCount = c.ownSaveCount;
     memset(kx_ptr<u8>(kBody), 0x5A, 64);
     movieStaffrollSaveOffer();
     EXPECT_EQ(only("card "), c.tasks) << c.name;

@@ -7,5 +7,5 @@ set(vask_movie_fake_calls
     VIGetDTVStatus OSGetProgressiveMode OSSetProgressiveMode fn_800D37D4 fn_800F7BC4 KXinputButtonsChanged
     KXmovieOpen KXmovieIsActive KXmovieGetFrame KXmovieClose floorRequestChange floorSetFadeScript floorLink
     _flagSet OSCreateThread OSResumeThread floorGetPrevFloorID std081_flagCheckTrue gamedatasaveSetStatus
-    gamedatasaveGetStatus heroSetStatus savedataGetStatus memcardAllocBuffer memcardFreeBuffer memcardExecTask
+    gamedatasaveGetStatus heroSetStatus heroGetStatus savedataBiosGetHeroPtr savedataGetStatus memcardAllocBuffer memcardFreeBuffer memcardExecTask
     menuSubOpenYesNo)

@@ -1,6 +1,7 @@
 // The particle system from files of the test-side particle writer: bank registration and
 // its refusals of damaged files, the lists and their sort, the program interpreter, and the
 // field layer's effect nodes.
+#include <math.h>
 #include <string.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "game/ps_generator.h"
 #include "game/ps_interpret.h"
 #include "kpl/class.h"
+#include "kpl/mtx.h"
 #include "src/game/kx_test_support.h"
 #include "support/game_disc_writer.h"
 #include "support/particle_emitter_writer.h"
@@ -399,6 +401,116 @@ TEST_F(Particles, ChangingToTheRecordAlreadyHeldKeepsIt) {
   if (other != r) psRemoveGeneratorAppSRT(&gens[1]);
   EXPECT_EQ(psRemoveGeneratorAppSRT(&gens[0]), 0);
   psRemoveAppSRT();
+}
+
+// A rate of -0.5 emits every second step; a rate of 2.0 emits 0 to 2 a step from the
+// shared draws.
+TEST_F(Particles, GeneratorsEmitAtTheirRate) {
+  FileSpec spec = default_spec();
+  spec.lists[0].gen_life = 0;  // endless
+  spec.lists[0].random = -0.5f;
+  spec.lists[0].life = 1000;
+  spec.lists[1].gen_life = 0;
+  spec.lists[1].random = 2.0f;
+  spec.lists[1].life = 1000;
+  FieldParticleBank* bank = load(particle_file(spec));
+  ASSERT_NE(bank, nullptr);
+  ASSERT_NE(psCreateGeneratorID(0, slot(bank), 10), nullptr);
+  std::vector<u16> counts;
+  for (int step = 0; step < 6; ++step) {
+    psExecGenerator(0);
+    counts.push_back(psGetActiveParticleCountPC());
+  }
+  EXPECT_EQ(counts, (std::vector<u16>{0, 1, 1, 2, 2, 3}));
+
+  psKillAllGenerator();
+  *lbl_80478C94 = 0x2468ACE1u;
+  ASSERT_NE(psCreateGeneratorID(0, slot(bank), 11), nullptr);
+  u32 seen[3] = {};
+  u16 before = psGetActiveParticleCountPC();
+  for (int step = 0; step < 60; ++step) {
+    psExecGenerator(0);
+    const u16 now = psGetActiveParticleCountPC();
+    ASSERT_LE(now - before, 2) << "step " << step;
+    ++seen[now - before];
+    before = now;
+  }
+  EXPECT_GT(seen[0], 0u);
+  EXPECT_GT(seen[1], 0u);
+  EXPECT_GT(seen[2], 0u);
+}
+
+// A cone (shape 0) of one particle a step: each particle takes two shared draws, the radius
+// part r and the azimuth, and leaves at the tilt |angle| x r; worked out here from the same
+// seed.
+TEST_F(Particles, AConeEmitsFromTheSharedDrawsInTheirOrder) {
+  FileSpec spec = default_spec();
+  spec.lists[0].type = 0;
+  spec.lists[0].gen_life = 0;
+  spec.lists[0].random = -1;
+  spec.lists[0].life = 1000;
+  spec.lists[0].radius = 2.0f;
+  spec.lists[0].angle = 0.3f;
+  spec.lists[0].vel[2] = 5.0f;  // along z: the frame stays as it is
+  FieldParticleBank* bank = load(particle_file(spec));
+  ASSERT_NE(bank, nullptr);
+  constexpr u32 kSeed = 0x13579BDFu;
+  *lbl_80478C94 = kSeed;
+  struct Want {
+    Vec pos, vel;
+  };
+  std::vector<Want> want;
+  for (int i = 0; i < 4; ++i) {
+    const float r = KPL_Randf();
+    const float a = 0.0f + KPL_Randf() * float(2.0 * M_PI);
+    const float d = r * 2.0f, t = 0.3f * r;
+    want.push_back({{d * cosf(a), d * sinf(a), 0.0f}, {5.0f * cosf(a) * sinf(t), 5.0f * sinf(a) * sinf(t), 5.0f * cosf(t)}});
+  }
+  *lbl_80478C94 = kSeed;
+  ASSERT_NE(psCreateGeneratorID(0, slot(bank), 10), nullptr);
+  std::vector<const KPL_Particle*> known;
+  for (size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(i);
+    psExecGenerator(0);
+    const KPL_Particle* fresh = nullptr;
+    for (KPL_Particle* p = _psListGetFirst(0); p != nullptr; p = p->next) {
+      if (std::find(known.begin(), known.end(), p) == known.end()) fresh = p;
+    }
+    ASSERT_NE(fresh, nullptr);
+    known.push_back(fresh);
+    // A new particle takes its first step in its birth frame: one velocity on from where
+    // the cone put it (no gravity, friction 1).
+    EXPECT_NEAR(fresh->pos.x, want[i].pos.x + want[i].vel.x, 1e-4f);
+    EXPECT_NEAR(fresh->pos.y, want[i].pos.y + want[i].vel.y, 1e-4f);
+    EXPECT_NEAR(fresh->pos.z, want[i].pos.z + want[i].vel.z, 1e-4f);
+    EXPECT_NEAR(fresh->vel.x, want[i].vel.x, 1e-4f);
+    EXPECT_NEAR(fresh->vel.y, want[i].vel.y, 1e-4f);
+    EXPECT_NEAR(fresh->vel.z, want[i].vel.z, 1e-4f);
+  }
+}
+
+// Generator ids start at 256 and, past 65535, start at 256 again.
+TEST_F(Particles, GeneratorIdsAreNeverBelow256) {
+  psInitGenerator(4);
+  u32 lowest = 0xFFFFFFFFu, wraps = 0;
+  u16 previous = psGetNewIDNum();
+  EXPECT_GE(previous, 256u);
+  for (u32 i = 0; i < 70000; ++i) {
+    const u16 id = psGetNewIDNum();
+    lowest = std::min<u32>(lowest, id);
+    if (id < previous) {
+      ++wraps;
+      EXPECT_EQ(previous, 65535u);
+      EXPECT_EQ(id, 256u);
+    }
+    previous = id;
+  }
+  EXPECT_EQ(lowest, 256u);
+  EXPECT_EQ(wraps, 1u);
+  FieldParticleBank* bank = load(particle_file(default_spec()));
+  KPL_Generator* g = psCreateGeneratorID(0, slot(bank), 10);
+  ASSERT_NE(g, nullptr);
+  EXPECT_GE(g->idnum, 256u);
 }
 
 }  // namespace

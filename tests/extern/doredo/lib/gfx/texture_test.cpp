@@ -105,6 +105,24 @@ TEST_F(TextureTest, StaticTexturesWarnOnlyAboutBytesTheyDidNotUse) {
   new_static_texture_2d(2, 2, 1, GX_TF_RGBA8_PC, std::vector<uint8_t>(20, 1), false, "long");
   EXPECT_EQ(log.count(LOG_WARNING, "new_static_texture_2d[long]: texture used 16 bytes, but given 20 bytes"), 1u)
       << log.dump();
+  // GX formats are measured after their conversion: a 2x2 texture of one 8x8 I4 tile (32
+  // GX bytes) becomes 16 bytes of RGBA8 texels, all of them used.
+  struct Small {
+    uint32_t w, h, format, bytes;
+  };
+  for (const Small& c : {Small{2, 2, GX_TF_I4, 32}, Small{1, 1, GX_TF_I8, 32}, Small{2, 2, GX_TF_RGB565, 32},
+                         Small{1, 1, GX_TF_RGBA8, 64}}) {
+    g_uploads.clear();
+    TextureHandle t = new_static_texture_2d(c.w, c.h, 1, c.format, std::vector<uint8_t>(c.bytes, 0x11), false, "tiny");
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(g_uploads.size(), 1u);
+    EXPECT_EQ(g_uploads[0].bytes.size(), size_t{c.w} * c.h * 4) << "format " << c.format;
+    EXPECT_EQ(log.count(LOG_WARNING, "new_static_texture_2d[tiny]"), 0u) << "format " << c.format << "\n" << log.dump();
+  }
+  TextureHandle again = new_dynamic_texture_2d(2, 2, 1, GX_TF_I4, "tiny dynamic");
+  ASSERT_NE(again, nullptr);
+  write_texture(*again, std::vector<uint8_t>(32, 0x22));
+  EXPECT_EQ(log.count(LOG_WARNING, "write_texture"), 0u) << log.dump();
   // A palette of 16 entries becomes one RGBA8 row.
   g_uploads.clear();
   TextureHandle tlut = new_static_texture_2d(16, 1, 1, GX_TF_RGB565, std::vector<uint8_t>(32, 0xFF), true, "tlut");
