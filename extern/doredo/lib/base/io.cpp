@@ -436,9 +436,7 @@ RenameOutcome rename_noreplace(const std::filesystem::path& from, const std::fil
   }
   int error = 0;
   const RenameOutcome outcome = sys::rename_noreplace(source.c_str(), target.c_str(), &error);
-  if (outcome == RenameOutcome::TargetExists) {
-    SDL_SetError("Not renamed: %s already exists", target.c_str());
-  } else if (outcome == RenameOutcome::Failed) {
+  if (outcome == RenameOutcome::Failed) {
     SDL_SetError("Failed to rename %s to %s: %s", source.c_str(), target.c_str(), std::strerror(error));
   }
   return outcome;

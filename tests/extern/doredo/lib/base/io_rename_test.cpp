@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL_error.h>
+#include <SDL3/SDL_thread.h>
 
 #include "linux/io_sys_linux.h"
 #include "support/temp_folder.h"
@@ -101,9 +102,9 @@ TEST_P(RenameNoReplace, ATakenNameIsAnswerAndChangesNothing) {
     } else {
       spit(to, "theirs");
     }
-    SDL_ClearError();
+    SDL_SetError("earlier");
     EXPECT_EQ(doredo::io::rename_noreplace(from, to), RenameOutcome::TargetExists);
-    EXPECT_THAT(SDL_GetError(), HasSubstr("already exists"));
+    EXPECT_STREQ(SDL_GetError(), "earlier");  // an answer, not an error
     EXPECT_EQ(slurp(c.source_folder ? from / "inside" : from), "mine");
     if (c.target_folder) {
       EXPECT_TRUE(fs::is_empty(to));
@@ -145,6 +146,7 @@ TEST_P(RenameNoReplace, OfManyRacingForOneNameExactlyOneGetsIt) {
         ++ready;
         while (ready.load() < kRacers) std::this_thread::yield();
         outcomes[size_t(r)] = doredo::io::rename_noreplace(dir_ / ("racer" + std::to_string(r)), target);
+        SDL_CleanupTLS();  // a thread SDL did not start frees its error text itself
       });
     }
     for (auto& t : threads) t.join();

@@ -108,7 +108,7 @@ size_t remove_stale_temporaries(const std::filesystem::path& folder,
 // What rename_noreplace did.
 enum class RenameOutcome : uint32_t {
   Renamed = 0,       // `from` now has the name `to`
-  TargetExists = 1,  // something else already has the name `to`: nothing changed
+  TargetExists = 1,  // something else already has the name `to`: nothing changed, no error
   Failed = 2,        // nothing changed; the reason is in SDL's error text
 };
 
