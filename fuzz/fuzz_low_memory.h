@@ -20,14 +20,25 @@ namespace vaskfuzz {
 
 class LowMemory {
 public:
-  static constexpr uintptr_t kBase = 0x20000000;
   static constexpr size_t kSize = 64u << 20;
 
+  // The first free slot of the list: the program's heap may already lie at any of them,
+  // as the kernel places its start anywhere in the gigabyte above the program (the
+  // sanitizer's allocator leaves it unused, the C library's does not).
   LowMemory() {
-    void* got = mmap(reinterpret_cast<void*>(kBase), kSize, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE | MAP_NORESERVE, -1, 0);
-    if (got != reinterpret_cast<void*>(kBase)) {
-      std::fprintf(stderr, "fuzz: cannot map %zu bytes at %#lx\n", kSize, static_cast<unsigned long>(kBase));
+    static constexpr uintptr_t kBases[] = {0x20000000, 0x28000000, 0x30000000, 0x38000000,
+                                           0x10000000, 0x18000000, 0x08000000};
+    for (uintptr_t base : kBases) {
+      void* got = mmap(reinterpret_cast<void*>(base), kSize, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE | MAP_NORESERVE, -1, 0);
+      if (got == reinterpret_cast<void*>(base)) {
+        m_base = base;
+        break;
+      }
+      if (got != MAP_FAILED) munmap(got, kSize);  // a kernel without MAP_FIXED_NOREPLACE
+    }
+    if (m_base == 0) {
+      std::fprintf(stderr, "fuzz: cannot map %zu bytes below the port's low memory\n", kSize);
       std::abort();
     }
     reset();
@@ -35,15 +46,15 @@ public:
 
   // Every block handed out so far becomes unaddressable again.
   void reset() {
-    ASAN_POISON_MEMORY_REGION(reinterpret_cast<void*>(kBase), kSize);
-    m_next = kBase + kGap;
+    ASAN_POISON_MEMORY_REGION(reinterpret_cast<void*>(m_base), kSize);
+    m_next = m_base + kGap;
   }
 
   // `size` addressable bytes (a copy of `data` when given), aligned to `align`, with a
   // poisoned gap on either side; null when the mapping is used up.
   uint8_t* block(size_t size, size_t align = 32, const void* data = nullptr) {
     uintptr_t at = (m_next + align - 1) & ~(uintptr_t{align} - 1);
-    if (at + size + kGap > kBase + kSize) {
+    if (at + size + kGap > m_base + kSize) {
       return nullptr;
     }
     m_next = at + size + kGap;
@@ -61,7 +72,8 @@ public:
 
 private:
   static constexpr uintptr_t kGap = 64;
-  uintptr_t m_next = kBase;
+  uintptr_t m_base = 0;
+  uintptr_t m_next = 0;
 };
 
 }  // namespace vaskfuzz
