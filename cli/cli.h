@@ -5,6 +5,7 @@
 #pragma once
 
 #include <stdint.h>
+#include <stdio.h>
 
 #include <string>
 #include <vector>
@@ -24,15 +25,28 @@ constexpr int kOk = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
-void print_usage();
+// The build, as --version prints it (generated at configure time).
+extern const char kBuildStamp[];
+
+// The usage text, with every command: on standard error when the command line is wrong,
+// on standard output for --help.
+void print_usage(FILE* stream);
 // Runs the command that `args` (the words after the options) name; -1 when none does, for
 // the usage text.
 int dispatch(VaskDisc* disc, const char* files, const std::vector<std::string>& args);
 // A number word, whole: decimal, or with `any_base` also "0x" hexadecimal and leading-zero
-// octal. A word that is not one prints "vaskstudio-cli: not a number: %s" and gives false.
+// octal; no space before it. A word that is not one prints "vaskstudio-cli: not a number:
+// %s" and gives false; quiet_number gives false without a word.
 bool number(const std::string& word, long long* out, bool any_base = false);
-// A decimal fraction word, whole; otherwise as `number` does.
+bool quiet_number(const std::string& word, long long* out, bool any_base = false);
+// A decimal fraction word, whole and finite (digits, a point, an exponent); otherwise as
+// `number` does.
 bool fraction(const std::string& word, double* out);
+// Comma-separated lists, each piece whole as above. A number list may be the empty word (no
+// numbers); a fraction list has at least one. A word that is not one prints
+// "vaskstudio-cli: not a list of numbers: %s" and gives false.
+bool number_list(const std::string& word, std::vector<long long>* out);
+bool fraction_list(const std::string& word, std::vector<double>* out);
 bool shiny_arg(const std::string& word);
 void json_str(const char* text);
 // The same JSON string appended to a line being built, and an unsigned number in decimal:

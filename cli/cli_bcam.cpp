@@ -4,9 +4,12 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli.h"
@@ -51,6 +54,71 @@ struct Record {
     return out;
   }
 };
+
+enum class Form { Number, Hex, Bits, Numbers };
+
+bool hex_word(const std::string& t) {
+  return !t.empty() && t.size() <= 8 && t.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+}
+
+bool decimal_word(const std::string& t) {
+  long long v = 0;
+  return quiet_number(t, &v);
+}
+
+// Whether a value the replay reads is written as the game writes it. A missing key (an
+// empty value) reads as 0 or as an empty list; anything else must be a whole number, so
+// that a damaged line is not replayed with made-up values.
+bool well_formed(const std::string& t, Form form) {
+  if (t.empty()) return true;
+  if (form == Form::Number) return decimal_word(t);
+  if (form == Form::Hex) return hex_word(t);
+  size_t at = 0;
+  for (;;) {
+    const size_t comma = t.find(',', at);
+    const std::string piece = t.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    if (!(form == Form::Bits ? hex_word(piece) : decimal_word(piece))) return false;
+    if (comma == std::string::npos) return true;
+    at = comma + 1;
+  }
+}
+
+struct Key {
+  const char* name;
+  Form form;
+};
+
+// The first key of the record whose value the replay would read and cannot, or null.
+// `pending`: whether a computed shot is being checked (frames outside one are not read).
+const char* damaged_key(const Record& r, bool pending) {
+  static const Key kStart[] = {{"shot", Form::Number},      {"posh", Form::Bits},        {"roth", Form::Bits},
+                               {"bminh", Form::Bits},       {"bmaxh", Form::Bits},       {"size_class", Form::Number},
+                               {"facing", Form::Number},    {"is_vexlorn", Form::Number}, {"slot", Form::Number},
+                               {"tp_count", Form::Number},  {"model_id", Form::Number},  {"tp", Form::Numbers},
+                               {"last_motion", Form::Number}, {"seed", Form::Hex}};
+  static const Key kAim[] = {{"aimh", Form::Bits}};
+  static const Key kPicked[] = {{"motion", Form::Number},  {"seed_end", Form::Hex}, {"paramsh", Form::Bits},
+                                {"fk0h", Form::Bits},      {"fk1h", Form::Bits},    {"eyeh", Form::Bits},
+                                {"interesth", Form::Bits}};
+  static const Key kFrame[] = {{"step", Form::Number},     {"eyeh", Form::Bits}, {"interesth", Form::Bits},
+                               {"fov_keyh", Form::Bits},   {"aimh", Form::Bits}};
+  auto first_bad = [&r](const Key* keys, size_t n) -> const char* {
+    for (size_t i = 0; i < n; ++i)
+      if (!well_formed(r.text(keys[i].name), keys[i].form)) return keys[i].name;
+    return nullptr;
+  };
+  if (r.kind == "start") {
+    if (r.text("seq") == "move" && !well_formed(r.text("flags"), Form::Hex)) return "flags";
+    return first_bad(kStart, std::size(kStart));
+  }
+  if (r.kind == "aim") {
+    if (r.text("partners") != "-" && !well_formed(r.text("partners"), Form::Number)) return "partners";
+    return first_bad(kAim, std::size(kAim));
+  }
+  if (r.kind == "picked" && r.text("kind") == "proc") return first_bad(kPicked, std::size(kPicked));
+  if (r.kind == "frame" && pending) return first_bad(kFrame, std::size(kFrame));
+  return nullptr;
+}
 
 // The record after "[bcam] " on a line, or false for a line without one.
 bool parse(const std::string& line, Record& r) {
@@ -218,18 +286,33 @@ struct Replay {
 }  // namespace
 
 int cmd_bcamtest(Run& run) {
-  std::ifstream in(run.words[0]);
+  const std::string& path = run.words[0];
+  std::error_code ec;
+  // A folder opens like a file here and then reads as an empty log: say what it is.
+  if (std::filesystem::is_directory(path, ec)) {
+    fprintf(stderr, "vaskstudio-cli: %s is a folder, not a camera log\n", path.c_str());
+    return kFailed;
+  }
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
     fflush(stdout);
-    fprintf(stderr, "vaskstudio-cli: can't read %s\n", run.words[0].c_str());
+    fprintf(stderr, "vaskstudio-cli: can't read %s\n", path.c_str());
     return kFailed;
   }
   Replay replay;
   replay.verbose = run.words.size() > 1;
   std::string line;
   Record r;
+  size_t line_number = 0;
   while (std::getline(in, line)) {
+    ++line_number;
     if (!parse(line, r)) continue;
+    if (const char* key = damaged_key(r, replay.pending)) {
+      fflush(stdout);
+      fprintf(stderr, "vaskstudio-cli: %s line %zu: %s=%s is not a number; the record is skipped\n", path.c_str(),
+              line_number, key, r.text(key).c_str());
+      continue;
+    }
     if (r.kind == "start")
       replay.start(r);
     else if (r.kind == "aim")
@@ -240,6 +323,11 @@ int cmd_bcamtest(Run& run) {
       replay.frame(r);
     else if (r.kind == "end")
       replay.finish();
+  }
+  if (in.bad()) {
+    fflush(stdout);
+    fprintf(stderr, "vaskstudio-cli: can't read %s\n", path.c_str());
+    return kFailed;
   }
   replay.finish();
   printf("computed shots: %d of %d exact; frames: %d of %d exact; authored shots skipped: %d\n", replay.exact_shots,

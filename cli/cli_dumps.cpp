@@ -280,7 +280,7 @@ int cmd_evolutions(Run& run) {
 
 int cmd_inventory(Run& run) {
   if (run.words[0] != "moves") {
-    print_usage();
+    print_usage(stderr);
     return kUsage;
   }
   const std::string& path = run.words[1];

@@ -1,7 +1,6 @@
 // Move-effect script checks: a script in playing order against a creature, the creature's
 // attack slots, where each move's script lies, and single entries' models, joints,
 // particle textures, bolts and leaves as the effects core reads and steps them.
-#include <errno.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -38,16 +37,6 @@ constexpr uint32_t kNoSpecies = 0xFFFF;
 const char* type_name(int32_t type) {
   static const char* const kTypes[] = {"?", "value", "model", "particles", "effect", "sound", "control"};
   return type >= 0 && type <= 6 ? kTypes[type] : "?";
-}
-
-// A number word without a complaint: false when the word is not wholly one.
-bool quiet_number(const std::string& word, long long* out) {
-  char* end = nullptr;
-  errno = 0;
-  const long long v = strtoll(word.c_str(), &end, 10);
-  if (end == word.c_str() || *end != 0 || errno == ERANGE) return false;
-  *out = v;
-  return true;
 }
 
 void value_keys(const VaskWzxValueKey* keys, int count) {

@@ -17,10 +17,14 @@ int picture(Run& run, bool mug) {
   VaskImage img{};
   const int made = mug ? vask_species_mug_shot(run.disc, int(index), shiny, facing != 0 ? 1 : 0, &img)
                        : vask_species_pc_picture(run.disc, int(index), shiny, &img);
-  const bool ok = made && vask_png_write(path.c_str(), &img);
+  const bool written = made && vask_png_write(path.c_str(), &img);
   vask_image_free(&img);
-  if (!ok) {
+  if (!made) {
     fprintf(stderr, "vaskstudio-cli: no such picture\n");
+    return kFailed;
+  }
+  if (!written) {
+    fprintf(stderr, "vaskstudio-cli: can't write %s\n", path.c_str());
     return kFailed;
   }
   return kOk;

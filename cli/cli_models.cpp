@@ -4,6 +4,7 @@
 #include <math.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,20 +58,6 @@ bool animation_word(const std::string& word, long long* out) {
     return true;
   }
   return number(word, out);
-}
-
-// A comma-separated frame list; an empty piece is frame 0.
-bool frame_list(const std::string& word, std::vector<double>* out) {
-  size_t at = 0;
-  for (;;) {
-    const size_t comma = word.find(',', at);
-    const std::string piece = word.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
-    double f = 0;
-    if (!piece.empty() && !fraction(piece, &f)) return false;
-    out->push_back(f);
-    if (comma == std::string::npos) return true;
-    at = comma + 1;
-  }
 }
 
 uint32_t fnv1a(const VaskModel& m, int texture) {
@@ -344,7 +331,10 @@ int cmd_posebox(Run& run) {
 int cmd_jointworld(Run& run) {
   long long index, anim;
   double frame;
-  if (!number(run.words[0], &index) || !animation_word(run.words[1], &anim) || !fraction(run.words[2], &frame))
+  const bool filtered = run.words.size() >= 4;
+  std::vector<long long> joints;
+  if (!number(run.words[0], &index) || !animation_word(run.words[1], &anim) || !fraction(run.words[2], &frame) ||
+      (filtered && !number_list(run.words[3], &joints)))
     return kUsage;
   Model model;
   if (!vask_species_model(run.disc, int(index), 0, model.get())) return kOk;
@@ -353,10 +343,8 @@ int cmd_jointworld(Run& run) {
   std::vector<float> world(12 * size_t(m.joint_count) + 12), scl(3 * size_t(m.joint_count) + 3);
   if (!vask_model_joint_world(&m, int(anim), float(frame), world.data(), scl.data())) return kOk;
   printf("animation %d frame %s\n", int(anim), run.words[2].c_str());
-  const bool filtered = run.words.size() >= 4;
-  const std::string filter = filtered ? "," + run.words[3] + "," : "";
   for (int32_t j = 0; j < m.joint_count; ++j) {
-    if (filtered && filter.find("," + std::to_string(j) + ",") == std::string::npos) continue;
+    if (filtered && std::find(joints.begin(), joints.end(), j) == joints.end()) continue;
     const float* s = scl.data() + 3 * size_t(j);
     printf("joint %d scl %.6f %.6f %.6f\n", int(j), double(s[0]), double(s[1]), double(s[2]));
     for (int r = 0; r < 3; ++r) {
@@ -479,7 +467,7 @@ int cmd_fsysmodel(Run& run) {
 int cmd_dump_joints(Run& run) {
   long long index, anim;
   std::vector<double> frames;
-  if (!number(run.words[0], &index) || !animation_word(run.words[1], &anim) || !frame_list(run.words[2], &frames))
+  if (!number(run.words[0], &index) || !animation_word(run.words[1], &anim) || !fraction_list(run.words[2], &frames))
     return kUsage;
   Model model;
   if (!vask_species_model(run.disc, int(index), 0, model.get())) {
@@ -527,7 +515,7 @@ int cmd_dump_textures(Run& run) {
 int cmd_dump_texanim(Run& run) {
   long long index;
   std::vector<double> frames;
-  if (!number(run.words[0], &index) || !frame_list(run.words[1], &frames)) return kUsage;
+  if (!number(run.words[0], &index) || !fraction_list(run.words[1], &frames)) return kUsage;
   Model model;
   if (!vask_species_model(run.disc, int(index), 0, model.get())) {
     fprintf(stderr, "vaskstudio-cli: no model\n");

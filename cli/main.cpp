@@ -25,8 +25,17 @@ int main(int argc, char** argv) {
     at = 3;
   }
   if (at >= argc) {
-    cli::print_usage();
+    cli::print_usage(stderr);
     return cli::kUsage;
+  }
+  // Asked for by name, the usage and the build are answers, not errors, and need no disc.
+  if (strcmp(argv[at], "--help") == 0 || strcmp(argv[at], "-h") == 0) {
+    cli::print_usage(stdout);
+    return cli::kOk;
+  }
+  if (strcmp(argv[at], "--version") == 0) {
+    printf("%s\n", cli::kBuildStamp);
+    return cli::kOk;
   }
   char err[512] = {};
   VaskDisc* disc = vask_disc_open(image, err, sizeof err);
@@ -37,7 +46,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + at, argv + argc);
   int code = cli::dispatch(disc, files, args);
   if (code < 0) {
-    cli::print_usage();
+    cli::print_usage(stderr);
     code = cli::kUsage;
   }
   fflush(stdout);

@@ -77,7 +77,8 @@ int dispatch(VaskDisc* disc, const char* files, const std::vector<std::string>& 
   return -1;
 }
 
-void print_usage() {
+void print_usage(FILE* stream) {
+  // The commands meant for users first, then every other command the tool accepts.
   fputs(
       "usage: vaskstudio-cli [--disc <image>] info\n"
       "       vaskstudio-cli [--disc <image>] dump species <index|all>\n"
@@ -87,36 +88,42 @@ void print_usage() {
       "       vaskstudio-cli [--disc <image>] dump mugshot <index> <normal|shiny> <facing 0|1> <out.png>\n"
       "       vaskstudio-cli [--disc <image>] dump cry <index|all> [out.wav]\n"
       "       vaskstudio-cli [--disc <image>] dump pc <index> <normal|shiny> <out.png>\n"
-      "       vaskstudio-cli [--disc <image>] dump model <index> <normal|shiny> <out.txt>\n",
-      stderr);
-}
-
-bool number(const std::string& word, long long* out, bool any_base) {
-  const char* s = word.c_str();
-  char* end = nullptr;
-  errno = 0;
-  const long long v = strtoll(s, &end, any_base ? 0 : 10);
-  // A word must be a number as a whole: "12x", "x" or "" would otherwise read as
-  // something (often 0) and quietly pick another item.
-  if (end == s || *end != 0 || errno == ERANGE) {
-    fprintf(stderr, "vaskstudio-cli: not a number: %s\n", s);
-    return false;
-  }
-  *out = v;
-  return true;
-}
-
-bool fraction(const std::string& word, double* out) {
-  const char* s = word.c_str();
-  char* end = nullptr;
-  errno = 0;
-  const double v = strtod(s, &end);
-  if (end == s || *end != 0 || errno == ERANGE) {
-    fprintf(stderr, "vaskstudio-cli: not a number: %s\n", s);
-    return false;
-  }
-  *out = v;
-  return true;
+      "       vaskstudio-cli [--disc <image>] dump model <index> <normal|shiny> <out.txt>\n"
+      "       vaskstudio-cli [--disc <image>] dump ability <ability id>\n"
+      "       vaskstudio-cli [--disc <image>] dump typechart all\n"
+      "       vaskstudio-cli [--disc <image>] forms <index>\n"
+      "       vaskstudio-cli [--disc <image>] evolutions\n"
+      "       vaskstudio-cli [--disc <image>] inventory moves <out.md>\n"
+      "       vaskstudio-cli [--disc <image>] bindcheck <index>\n"
+      "       vaskstudio-cli [--disc <image>] survey | normallen | normalcheck | framing\n"
+      "       vaskstudio-cli [--disc <image>] meshes <index>\n"
+      "       vaskstudio-cli [--disc <image>] posebox <index> <frame>\n"
+      "       vaskstudio-cli [--disc <image>] jointworld <index> <animation|idle> <frame> [joint,joint...]\n"
+      "       vaskstudio-cli [--disc <image>] jointpos <index> <animation> <frame> <joint>\n"
+      "       vaskstudio-cli [--disc <image>] [--files <image>] texlog <index> [normal|shiny]\n"
+      "       vaskstudio-cli [--disc <image>] fsysmodel <archive> <entry> [meshes]\n"
+      "       vaskstudio-cli [--disc <image>] dump joints <index> <animation|idle> <frame,frame...>\n"
+      "       vaskstudio-cli [--disc <image>] dump textures <index> <folder>\n"
+      "       vaskstudio-cli [--disc <image>] dump texanim <index> <frame,frame...>\n"
+      "       vaskstudio-cli [--disc <image>] ptclsim <index> <frames> [seed] [animation]\n"
+      "       vaskstudio-cli [--disc <image>] ptclkeys <index>\n"
+      "       vaskstudio-cli [--disc <image>] emitterpath <move> <part> <entry> <frames> [quads]\n"
+      "       vaskstudio-cli [--disc <image>] dump particles <index> [folder]\n"
+      "       vaskstudio-cli [--disc <image>] wzx <move|script name> <index> [part]\n"
+      "       vaskstudio-cli [--disc <image>] wzxlen <move> <index> <part>\n"
+      "       vaskstudio-cli [--disc <image>] slots <index|all>\n"
+      "       vaskstudio-cli [--disc <image>] wzxkinds <move> <part> <frames>\n"
+      "       vaskstudio-cli [--disc <image>] wzxscan\n"
+      "       vaskstudio-cli [--disc <image>] dump effects <model id|none>\n"
+      "       vaskstudio-cli [--disc <image>] wzxmodels <move> <part>\n"
+      "       vaskstudio-cli [--disc <image>] wzxjoints <move> <part> <entry> <frame>\n"
+      "       vaskstudio-cli [--disc <image>] wzxtex <move> <part> <folder>\n"
+      "       vaskstudio-cli [--disc <image>] wzxbolt <move> <part>\n"
+      "       vaskstudio-cli [--disc <image>] leaves <move> <part> <entry> <effect scale>\n"
+      "       vaskstudio-cli [--disc <image>] bcamtest <camera log> [each]\n"
+      "       vaskstudio-cli --help | -h | --version\n"
+      "Without --disc the image comes from VASK_DISC.\n",
+      stream);
 }
 
 bool shiny_arg(const std::string& word) { return word == "shiny" || word == "1"; }

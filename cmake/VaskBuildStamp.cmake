@@ -1,8 +1,13 @@
-# The build stamp: product, build kind, source revision and build time. The time is
-# taken anew only when the revision or the working tree's changes differ from the last
+# The build stamp: product, program, build kind, source revision and build time. The time
+# is taken anew only when the revision or the working tree's changes differ from the last
 # configure, so that configuring an unchanged tree again (tools/build.sh does it on every
-# call) rewrites nothing and relinks nothing.
+# call) rewrites nothing and relinks nothing. Every program of one configure shares the
+# time. vask_build_stamp(<out_var> [<program>]); the program is vaskbrek unless named.
 function(vask_build_stamp out_var)
+  set(program vaskbrek)
+  if(ARGC GREATER 1)
+    set(program "${ARGV1}")
+  endif()
   execute_process(COMMAND git rev-parse --short=12 HEAD WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
                   OUTPUT_VARIABLE revision OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   if(NOT revision)
@@ -17,6 +22,6 @@ function(vask_build_stamp out_var)
     set(VASK_BUILD_STAMP_KEY "${key}" CACHE INTERNAL "What the build stamp was made from" FORCE)
     set(VASK_BUILD_STAMP_TIME "${now}" CACHE INTERNAL "When the build stamp was made" FORCE)
   endif()
-  set(${out_var} "Velmaris vaskbrek (${CMAKE_BUILD_TYPE}) ${revision}, built ${VASK_BUILD_STAMP_TIME} UTC"
+  set(${out_var} "Velmaris ${program} (${CMAKE_BUILD_TYPE}) ${revision}, built ${VASK_BUILD_STAMP_TIME} UTC"
       PARENT_SCOPE)
 endfunction()

@@ -17,10 +17,18 @@ function(vask_console_library target)
   set_property(TARGET ${target} PROPERTY POSITION_INDEPENDENT_CODE OFF)
 endfunction()
 
+# An instrumented library hands the sanitizers' runtime to every program that links it
+# (a benchmark of the studio core, say), so that none is left with unresolved checks. A
+# library that console binaries link must stay uninstrumented: give it an instrumented copy.
 function(vask_sanitize target)
   get_property(console TARGET ${target} PROPERTY VASK_CONSOLE_BINARY)
   if(VASK_SANITIZE AND NOT console)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
-    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+      target_link_options(${target} INTERFACE -fsanitize=address,undefined)
+    else()
+      target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    endif()
   endif()
 endfunction()

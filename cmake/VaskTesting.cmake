@@ -31,6 +31,21 @@ function(vask_add_test)
     vask_sanitize(${T_NAME})
   endif()
   set(environment "")
+  # Instrumented tests leave the leaks of libraries this tree does not build to those
+  # libraries (tests/lsan.supp). The input tests open SDL's window, whose session-bus
+  # library has no frame pointers: only the full unwinder finds its frames. The device
+  # tests start Dawn on the Vulkan driver, which is unloaded with allocations of its own
+  # before the leak check can place them (and the full unwinder can deadlock with Dawn's
+  # threads): they run without the leak check, with every other check.
+  if(VASK_SANITIZE AND NOT T_CONSOLE)
+    set(lsan "suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+    if(T_NAME STREQUAL "test_input")
+      string(APPEND lsan ":fast_unwind_on_malloc=0")
+    elseif(T_NAME STREQUAL "test_webgpu_smoke")
+      string(APPEND lsan ":detect_leaks=0")
+    endif()
+    set(environment "LSAN_OPTIONS=${lsan}")
+  endif()
   if(VASK_TSAN AND T_NAME STREQUAL "test_gx")
     foreach(instrumented ${T_NAME} doredo_gx doredo_base doredo_pelorin)
       vask_tsan(${instrumented})

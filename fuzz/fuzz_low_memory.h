@@ -22,21 +22,23 @@ class LowMemory {
 public:
   static constexpr size_t kSize = 64u << 20;
 
-  // The first free place of a few below the sanitizer's shadow: a program linked at the
-  // usual low base may find its randomised heap start at any of them.
+  // The first free slot of the list: the program's heap may already lie at any of them,
+  // as the kernel places its start anywhere in the gigabyte above the program (the
+  // sanitizer's allocator leaves it unused, the C library's does not).
   LowMemory() {
-    for (const uintptr_t base : {uintptr_t{0x20000000}, uintptr_t{0x28000000}, uintptr_t{0x30000000},
-                                 uintptr_t{0x38000000}, uintptr_t{0x68000000}, uintptr_t{0x70000000}}) {
+    static constexpr uintptr_t kBases[] = {0x20000000, 0x28000000, 0x30000000, 0x38000000,
+                                           0x10000000, 0x18000000, 0x08000000};
+    for (uintptr_t base : kBases) {
       void* got = mmap(reinterpret_cast<void*>(base), kSize, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE | MAP_NORESERVE, -1, 0);
       if (got == reinterpret_cast<void*>(base)) {
         m_base = base;
         break;
       }
-      if (got != MAP_FAILED) munmap(got, kSize);
+      if (got != MAP_FAILED) munmap(got, kSize);  // a kernel without MAP_FIXED_NOREPLACE
     }
     if (m_base == 0) {
-      std::fprintf(stderr, "fuzz: cannot map %zu bytes below the sanitizer's shadow\n", kSize);
+      std::fprintf(stderr, "fuzz: cannot map %zu bytes below the port's low memory\n", kSize);
       std::abort();
     }
     reset();

@@ -1,11 +1,14 @@
 // Writes the seed corpus of the archive, LZSS, room-module, card, card save task, settings,
 // pipeline row, texture decoding, readback capture, collision, room map archive, particle
-// file, effect entry, scene-graph, zip and update manifest fuzz targets: small valid
-// inputs made by the tests' own writers.
+// file, effect entry, scene-graph, card save, battle-mode section, display list, move
+// script, zip, update manifest, font bank and lens-flare fuzz targets: small valid inputs
+// made by the tests' own writers, and for the targets that take any bytes a few plain ones
+// to start from.
 // Usage: vask_fuzz_seeds <folder>; creates <folder>/<target>/<name>.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <tuple>
@@ -13,9 +16,13 @@
 
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include "doredo/card/CardRawFile.hpp"
 #include "extern/doredo/lib/gfx/pipeline_records.hpp"
+#include "pc_zip.h"
 #include "support/colsys_file_writer.h"
+#include "support/flare_file_writer.h"
 #include "support/fsys_test_writer.h"
 #include "support/game_disc_writer.h"
 #include "support/kpl_archive_writer.h"
@@ -120,6 +127,100 @@ Bytes drawing_gx_record() {
   gfx_test::put32(r, st + 84, 0);
   gfx_test::put32(r, st + 88, 4);
   return r;
+}
+
+Bytes pattern(size_t size, uint8_t step, uint8_t start) {
+  Bytes b(size);
+  for (size_t i = 0; i < size; ++i) b[i] = uint8_t(start + i * step);
+  return b;
+}
+
+void put_be(Bytes& b, uint64_t v, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i) b.push_back(uint8_t(v >> (8 * i)));
+}
+void put_le(Bytes& b, uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) b.push_back(uint8_t(v >> (8 * i)));
+}
+
+// A display list input of the engine's reader: the attribute count, the 24-byte
+// big-endian attribute records (attribute, kind, component count and type, fraction,
+// stride, array), then the list itself.
+struct Attr {
+  uint32_t attr, kind, count, type;
+};
+Bytes display_list_input(const std::vector<Attr>& attrs, uint8_t primitive, uint16_t vertices, size_t vertex_bytes) {
+  Bytes b{uint8_t(attrs.size())};
+  for (const Attr& a : attrs) {
+    put_be(b, a.attr, 4), put_be(b, a.kind, 4), put_be(b, a.count, 4), put_be(b, a.type, 4);
+    put_be(b, 0, 1), put_be(b, 0, 1), put_be(b, 0, 2), put_be(b, 0, 4);
+  }
+  b.push_back(primitive);
+  put_be(b, vertices, 2);
+  const Bytes data = pattern(vertices * vertex_bytes, 17, 3);
+  b.insert(b.end(), data.begin(), data.end());
+  b.push_back(0);  // a NOP after the primitive
+  return b;
+}
+
+// A zip of one deflated entry, as the update archives hold them: local record, data,
+// central record and end record.
+Bytes deflated_zip(const std::string& name, const Bytes& content) {
+  Bytes packed(compressBound(uLong(content.size())) + 64);
+  z_stream z{};
+  deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  z.next_in = const_cast<Bytef*>(content.data());
+  z.avail_in = uInt(content.size());
+  z.next_out = packed.data();
+  z.avail_out = uInt(packed.size());
+  deflate(&z, Z_FINISH);
+  packed.resize(z.total_out);
+  deflateEnd(&z);
+  const uint32_t crc = uint32_t(crc32(0, content.data(), uInt(content.size())));
+  Bytes b;
+  put_le(b, 0x04034b50, 4), put_le(b, 20, 2), put_le(b, 0, 2), put_le(b, 8, 2), put_le(b, 0, 4);
+  put_le(b, crc, 4), put_le(b, packed.size(), 4), put_le(b, content.size(), 4);
+  put_le(b, name.size(), 2), put_le(b, 0, 2);
+  b.insert(b.end(), name.begin(), name.end());
+  b.insert(b.end(), packed.begin(), packed.end());
+  const size_t central = b.size();
+  put_le(b, 0x02014b50, 4), put_le(b, 20, 2), put_le(b, 20, 2), put_le(b, 0, 2), put_le(b, 8, 2), put_le(b, 0, 4);
+  put_le(b, crc, 4), put_le(b, packed.size(), 4), put_le(b, content.size(), 4);
+  put_le(b, name.size(), 2), put_le(b, 0, 2), put_le(b, 0, 2), put_le(b, 0, 2), put_le(b, 0, 2), put_le(b, 0, 4);
+  put_le(b, 0, 4);
+  b.insert(b.end(), name.begin(), name.end());
+  const size_t central_size = b.size() - central;
+  put_le(b, 0x06054b50, 4), put_le(b, 0, 2), put_le(b, 0, 2), put_le(b, 1, 2), put_le(b, 1, 2);
+  put_le(b, central_size, 4), put_le(b, central, 4), put_le(b, 0, 2);
+  return b;
+}
+
+// A font bank as the game opens it, after the target's two bytes (font index, cell
+// width): the glyph count, the offset of the pixels, 8-byte glyph records (code, width,
+// height, y offset, pixel offset) and 4-bit pixels, two to a byte.
+Bytes font_bank_input() {
+  struct Glyph {
+    uint16_t code;
+    uint8_t width, height;
+    int8_t yoff;
+  };
+  const Glyph glyphs[] = {{0x48, 8, 12, 4}, {0x61, 6, 8, 6}, {0x3042, 12, 12, 2}, {0x20, 0, 1, 0}};
+  const uint32_t data = 16 + 8 * uint32_t(std::size(glyphs));
+  Bytes bank(data, 0);
+  bank[0] = 0, bank[1] = uint8_t(std::size(glyphs));
+  bank[4] = uint8_t(data >> 24), bank[5] = uint8_t(data >> 16), bank[6] = uint8_t(data >> 8), bank[7] = uint8_t(data);
+  uint32_t off = 0;
+  for (size_t i = 0; i < std::size(glyphs); ++i) {
+    uint8_t* r = bank.data() + 16 + i * 8;
+    r[0] = uint8_t(glyphs[i].code >> 8), r[1] = uint8_t(glyphs[i].code);
+    r[2] = glyphs[i].width, r[3] = glyphs[i].height, r[4] = uint8_t(glyphs[i].yoff);
+    r[5] = uint8_t(off >> 16), r[6] = uint8_t(off >> 8), r[7] = uint8_t(off);
+    off += uint32_t(glyphs[i].width + 1) / 2 * glyphs[i].height;
+  }
+  const Bytes pixels = pattern(off, 0x11, 0x08);
+  bank.insert(bank.end(), pixels.begin(), pixels.end());
+  Bytes input{1, 20};
+  input.insert(input.end(), bank.begin(), bank.end());
+  return input;
 }
 
 }  // namespace
@@ -484,5 +585,41 @@ int main(int argc, char** argv) {
     a.add_public("scene_data", table);
     save(root / "floor_read", "map.arc", a.finish());
   }
+  // The card save file and the battle modes' section: each target repeats a short input
+  // to the full size and writes proper headers around it, so plain bytes reach every check.
+  save(root / "card_save", "zeros.bin", Bytes(0x2000, 0));
+  save(root / "card_save", "pattern.bin", pattern(0x2000, 13, 7));
+  save(root / "bz_section", "zeros.bin", Bytes(1024, 0));
+  save(root / "bz_section", "pattern.bin", pattern(4096, 29, 1));
+  // Display lists: positions and colours of a triangle, positions and texture coordinates
+  // of a quad in 16-bit integers, and normals alone.
+  save(root / "kx_gfx_parse", "triangle.bin", display_list_input({{9, 1, 1, 4}, {11, 1, 1, 5}}, 0x90, 3, 16));
+  save(root / "kx_gfx_parse", "quad.bin", display_list_input({{9, 1, 1, 3}, {13, 1, 1, 4}}, 0x80, 4, 14));
+  save(root / "kx_gfx_parse", "normals.bin", display_list_input({{10, 1, 0, 4}}, 0x98, 5, 12));
+  // Move scripts: an empty one and two of plain bytes.
+  save(root / "ws_script", "empty.bin", Bytes{0});
+  save(root / "ws_script", "ramp.bin", pattern(64, 1, 0));
+  save(root / "ws_script", "pattern.bin", pattern(512, 37, 5));
+  // Zip archives: stored entries through the archive writer, and one deflated entry.
+  {
+    const fs::path scratch = fs::temp_directory_path() / ("vask-fuzz-seeds-zip-" + std::to_string(::getpid()));
+    fs::create_directories(scratch);
+    const Bytes version{'1', '.', '2', '\n'}, body = pattern(300, 3, 9);
+    const PcZipFile files[] = {{"app/version.txt", version.data(), version.size()},
+                               {"save/body.bin", body.data(), body.size()},
+                               {"a", version.data(), 0}};
+    const fs::path stored = scratch / "stored.zip";
+    if (pc_zip_write(stored.c_str(), files, int(std::size(files))) != 0)
+      save(root / "zip", "stored.zip", file_bytes(stored, 1u << 20));
+    const fs::path empty = scratch / "empty.zip";
+    if (pc_zip_write(empty.c_str(), nullptr, 0) != 0) save(root / "zip", "empty.zip", file_bytes(empty, 1u << 20));
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+    save(root / "zip", "deflated.zip", deflated_zip("app/version.txt", pattern(2000, 1, 0)));
+  }
+  save(root / "font_bank", "bank.bin", font_bank_input());
+  // Lens flares: the flare tests' standard file and one with a texture entry but no element.
+  save(root / "flare", "standard.flr", flarewriter::standard_file());
+  save(root / "flare", "texture_only.flr", flarewriter::flare_file(100, 50, 10, 1.0f, 0.5f, {}, {{7, 16, 16}}));
   return 0;
 }

@@ -4,6 +4,9 @@
 #       set up, build and start the game program (ARGS go to it, e.g. --disc PATH)
 #   tools/build.sh test [-DOPTION=VALUE...] [ARGS...]
 #       set up, build everything and run the tests (ARGS go to ctest, e.g. -L port)
+#   tools/build.sh sanitize [-DOPTION=VALUE...] [ARGS...]
+#       the same in build-san/ with AddressSanitizer and UBSan in every binary that does
+#       not map console memory (-DVASK_SANITIZE=ON)
 # Leading -D options go to cmake (e.g. -DVASK_USA_DISC=PATH); they are kept in the build
 # folder for later calls. Both first run tools/deps.sh, which installs what is missing on
 # a Debian 12 machine through sudo; the build, the tests and the game run as the calling
@@ -18,8 +21,10 @@ while [ $# -gt 0 ] && [[ $1 == -D* ]]; do cmake_options+=("$1"); shift; done
 
 case "$what" in
   run|test) ;;
+  sanitize) cmake_options=(-DVASK_SANITIZE=ON "${cmake_options[@]}") ;;
   *) echo "usage: tools/build.sh run [-DOPTION=VALUE...] [game arguments]" >&2
-     echo "       tools/build.sh test [-DOPTION=VALUE...] [ctest arguments]" >&2; exit 2 ;;
+     echo "       tools/build.sh test [-DOPTION=VALUE...] [ctest arguments]" >&2
+     echo "       tools/build.sh sanitize [-DOPTION=VALUE...] [ctest arguments]" >&2; exit 2 ;;
 esac
 
 bash "$root/tools/deps.sh"
@@ -34,7 +39,12 @@ if ! mkdir -p "$CCACHE_DIR" 2>/dev/null || [ ! -w "$CCACHE_DIR" ]; then
   export CCACHE_DIR="$HOME/.cache/velmaris-ccache"
 fi
 
-build=${VASK_BUILD_DIR:-$root/build}
+# The sanitized build keeps a folder of its own: its objects differ from the normal ones.
+if [ "$what" = sanitize ]; then
+  build=${VASK_BUILD_DIR:-$root/build-san}
+else
+  build=${VASK_BUILD_DIR:-$root/build}
+fi
 jobs=${VASK_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # Status lines are left out; cmake's warnings are shown.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${VASK_BUILD_TYPE:-RelWithDebInfo} \

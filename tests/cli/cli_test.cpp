@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -63,7 +65,8 @@ Result run(const vask_test::TempFolder& tmp, const std::vector<std::string>& arg
   return r;
 }
 
-const char* const kUsage =
+// The usage begins with the commands meant for users; every other command follows.
+const char* const kUsageStart =
     "usage: vaskstudio-cli [--disc <image>] info\n"
     "       vaskstudio-cli [--disc <image>] dump species <index|all>\n"
     "       vaskstudio-cli [--disc <image>] dump moves all | dump machines all\n"
@@ -73,6 +76,15 @@ const char* const kUsage =
     "       vaskstudio-cli [--disc <image>] dump cry <index|all> [out.wav]\n"
     "       vaskstudio-cli [--disc <image>] dump pc <index> <normal|shiny> <out.png>\n"
     "       vaskstudio-cli [--disc <image>] dump model <index> <normal|shiny> <out.txt>\n";
+
+// The whole usage text, as --help prints it.
+const std::string& usage() {
+  static const std::string text = [] {
+    vask_test::TempFolder tmp;
+    return run(tmp, {"--help"}).out;
+  }();
+  return text;
+}
 
 const nodtest::Image& image() {
   static const nodtest::Image img = nodtest::build_image(gamedisc::game_disc().options);
@@ -247,7 +259,7 @@ TEST_F(Cli, ModelGoldens) {
       {"fsysmodel", {"fsysmodel", "pkx_bulba", "1"}},
       {"fsysmodel_meshes", {"fsysmodel", "pkx_bulba", "1", "meshes"}},
       {"fsysmodel_none", {"fsysmodel", "pkx_bulba", "0"}},
-      {"joints_1", {"dump", "joints", "1", "idle", "0,,5"}},
+      {"joints_1", {"dump", "joints", "1", "idle", "0,0,5"}},
       {"texanim_1", {"dump", "texanim", "1", "0,5,12.5"}},
   };
   for (const Golden& c : g) {
@@ -571,10 +583,10 @@ TEST_F(Cli, ExitCodes) {
   const size_t before = vask_test::read_bytes(disc_).size();
   Result r = run(tmp_, {});
   EXPECT_EQ(r.code, 2);
-  EXPECT_EQ(r.err, kUsage);
+  EXPECT_EQ(r.err, usage());
   r = run(tmp_, {"--disc", disc_});
   EXPECT_EQ(r.code, 2);
-  EXPECT_EQ(r.err, kUsage);
+  EXPECT_EQ(r.err, usage());
   EXPECT_EQ(vask_test::read_bytes(disc_).size(), before);
 
   r = run(tmp_, {"--disc", tmp_.file("missing.iso"), "info"});
@@ -597,7 +609,7 @@ TEST_F(Cli, ExitCodes) {
         {"inventory", "items", "x.md"}}) {
     r = cli(words);
     EXPECT_EQ(r.code, 2) << words[0];
-    EXPECT_EQ(r.err, kUsage) << words[0];
+    EXPECT_EQ(r.err, usage()) << words[0];
   }
   r = cli({"dump", "particles", "1"});  // built now: no longer a word of later work
   EXPECT_EQ(r.code, 0);
@@ -629,6 +641,136 @@ TEST_F(Cli, ExitCodes) {
   EXPECT_EQ(r.code, 2);
   r = run(tmp_, {"--files", tmp_.path(), "--disc", disc_, "info"}, tmp_.file("missing.iso").c_str());
   EXPECT_EQ(r.code, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Help, version, number words, files that can't be written or read ----------------------
+
+TEST_F(Cli, HelpListsEveryCommandAndNeedsNoDisc) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                               {"-h"},
+                                               {"--disc", tmp_.file("missing.iso"), "--help"},
+                                               {"-h", "info"}}) {
+    const Result r = run(tmp_, args);
+    EXPECT_EQ(r.code, 0) << args[0];
+    EXPECT_EQ(r.err, "") << args[0];
+    EXPECT_EQ(r.out, usage()) << args[0];
+  }
+  EXPECT_EQ(usage().rfind(kUsageStart, 0), 0u) << usage();
+  // Every command word of the dispatch and every word after dump, each on a line of its own.
+  for (const char* word :
+       {"info", "survey", "bindcheck", "inventory", "ptclsim", "learnset", "jointworld", "posebox", "texlog",
+        "normallen", "normalcheck", "framing", "evolutions", "ptclkeys", "wzx", "emitterpath", "meshes", "wzxjoints",
+        "jointpos", "wzxbolt", "fsysmodel", "wzxlen", "slots", "leaves", "wzxmodels", "wzxtex", "wzxkinds",
+        "bcamtest", "wzxscan", "forms", "dump species", "dump ability", "dump typechart", "dump moves",
+        "dump effects", "dump particles", "dump machines", "dump text", "dump mugshot", "dump pc", "dump cry",
+        "dump joints", "dump textures", "dump texanim", "dump model", "--version"}) {
+    const std::string w = word;
+    const bool listed = usage().find("] " + w + " ") != std::string::npos ||
+                        usage().find("] " + w + "\n") != std::string::npos ||
+                        usage().find("| " + w + " ") != std::string::npos ||
+                        usage().find("| " + w + "\n") != std::string::npos;
+    EXPECT_TRUE(listed) << w;
+  }
+}
+
+TEST_F(Cli, VersionPrintsTheBuild) {
+  const Result r = run(tmp_, {"--version"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(std::regex_match(r.out, std::regex("Velmaris vaskstudio-cli \\(.*\\) [0-9a-z]+, built .* UTC\n")))
+      << r.out;
+}
+
+TEST_F(Cli, NumberWordsAreWholeNumbersEverywhere) {
+  struct Case {
+    std::vector<std::string> words;
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"jointworld", "1", "idle", "0.5", "0,x"}, "vaskstudio-cli: not a list of numbers: 0,x\n"},
+      {{"jointworld", "1", "idle", "0.5", "0,"}, "vaskstudio-cli: not a list of numbers: 0,\n"},
+      {{"jointworld", "1", "idle", "0.5x"}, "vaskstudio-cli: not a number: 0.5x\n"},
+      {{"dump", "joints", "1", "idle", "0,,5"}, "vaskstudio-cli: not a list of numbers: 0,,5\n"},
+      {{"dump", "texanim", "1", ""}, "vaskstudio-cli: not a list of numbers: \n"},
+      {{"dump", "species", " 1"}, "vaskstudio-cli: not a number:  1\n"},
+      {{"posebox", "1", "nan"}, "vaskstudio-cli: not a number: nan\n"},
+      {{"posebox", "1", "inf"}, "vaskstudio-cli: not a number: inf\n"},
+      {{"posebox", "1", "0x1p3"}, "vaskstudio-cli: not a number: 0x1p3\n"},
+      {{"posebox", "1", "1e999"}, "vaskstudio-cli: not a number: 1e999\n"},
+      {{"ptclsim", "1", "10", "0xZZ"}, "vaskstudio-cli: not a number: 0xZZ\n"},
+      {{"jointpos", "1", "0", "0", "2 "}, "vaskstudio-cli: not a number: 2 \n"},
+  };
+  for (const Case& c : cases) {
+    const Result r = cli(c.words);
+    EXPECT_EQ(r.code, 2) << c.words[0] << " " << c.words.back();
+    EXPECT_EQ(r.err, c.err) << c.words[0];
+    EXPECT_EQ(r.out, "") << c.words[0];
+  }
+  // Whole lists and numbers still read: joint 0 of the list, a signed exponent, hexadecimal seeds.
+  Result r = cli({"jointworld", "1", "idle", "0.5", "0"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("animation 0 frame 0.5\njoint 0 scl ", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.find("joint 1 "), std::string::npos) << r.out;
+  r = cli({"posebox", "1", "5e-1"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  r = cli({"ptclsim", "1", "0", "0x10"});
+  EXPECT_EQ(r.code, 0) << r.err;
+}
+
+TEST_F(Cli, APictureThatCantBeWrittenSaysSo) {
+  const std::string missing = tmp_.file("missing") + "/mug.png";
+  Result r = cli({"dump", "mugshot", "2", "normal", "0", missing});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "vaskstudio-cli: can't write " + missing + "\n");
+  const std::string onto_file = tmp_.file("stdout") + "/pc.png";
+  r = cli({"dump", "pc", "1", "normal", onto_file});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "vaskstudio-cli: can't write " + onto_file + "\n");
+  // A picture the disc does not have is still named as such, whatever the path.
+  r = cli({"dump", "mugshot", "3", "normal", "1", missing});
+  EXPECT_EQ(r.err, "vaskstudio-cli: no such picture\n");
+}
+
+TEST_F(Cli, BattleCameraTestRefusesFoldersUnreadableFilesAndDamagedRecords) {
+  Result r = cli({"bcamtest", tmp_.path()});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "vaskstudio-cli: " + tmp_.path() + " is a folder, not a camera log\n");
+  EXPECT_EQ(r.out, "");
+
+  // A file that opens but whose reading fails: the first page of the process's own memory.
+  {
+    std::ifstream probe("/proc/self/mem", std::ios::binary);
+    char c;
+    if (probe && !probe.read(&c, 1)) {
+      r = cli({"bcamtest", "/proc/self/mem"});
+      EXPECT_EQ(r.code, 1);
+      EXPECT_EQ(r.err, "vaskstudio-cli: can't read /proc/self/mem\n");
+      EXPECT_EQ(r.out, "");
+    }
+  }
+
+  // A damaged number is not replayed as 0: its record is skipped with a line, the rest counts.
+  std::string text = CamLog{}.write();
+  const size_t frame = text.find("[bcam] frame n=1 step=1 ");
+  ASSERT_NE(frame, std::string::npos);
+  text.replace(text.find("step=1", frame), 6, "step=1x");
+  const size_t line = size_t(std::count(text.begin(), text.begin() + std::ptrdiff_t(frame), '\n')) + 1;
+  const std::string path = tmp_.write("damaged.log", Bytes(text.begin(), text.end()));
+  r = cli({"bcamtest", path});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.err, "vaskstudio-cli: " + path + " line " + std::to_string(line) +
+                       ": step=1x is not a number; the record is skipped\n");
+  EXPECT_NE(r.out.find(" of 2 exact; authored shots skipped: 0\n"), std::string::npos) << r.out;
+  // A damaged bit pattern in the start record drops the shot with it.
+  text = CamLog{}.write();
+  text.replace(text.find("posh=") + 5, 1, "g");
+  r = cli({"bcamtest", tmp_.write("damaged_start.log", Bytes(text.begin(), text.end()))});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.err.find(": posh=g"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// The debug and automation tools: the debug panel and commands, the event log, the
-// health thread, controller scripts, input recording and the frame-time replay. They are
-// not built yet; their stand-ins (standins/debug.cpp) log nothing and record nothing.
-// What the game calls of them is in vask/bridge/debug.h.
+// The debug and automation tools: the debug panel and commands, the event log and the
+// per-frame game-state logs, the health thread, controller scripts, input recording, the
+// frame-time replay, frame dumps and RenderDoc captures. They are not built yet; their
+// stand-ins (one file per tool in standins/) log nothing and record nothing. What the
+// game calls of them is in vask/bridge/debug.h.
 #pragma once
 
 #include <stdint.h>
@@ -43,6 +44,37 @@ int pc_frame_times_start_of(int line, uint32_t frame, int32_t* retrace);
 
 // The archive system's slot log now (VASK_FSYS_LOG above 1), with the reason.
 void pc_fsys_log_now(const char* reason);
+
+// ---- Once per game frame, from the retrace wait (with the new game frame)
+
+// The health thread's frame mark: the frame count and the longest gap between marks.
+void pc_health_frame(void);
+// While a controller script runs: tells it when the hero appears and a fade-in ends.
+void pc_hero_watch_frame(uint32_t game_frame);
+// The controller script's step; its result is not used.
+int pc_pad_script_frame(uint32_t game_frame);
+// The per-frame game-state logs, each under its own switch.
+void pc_event_log_frame(uint32_t game_frame);
+// The debug commands' step; nothing while the toolkit is off.
+void pc_debug_frame(uint32_t game_frame);
+// The debug keys, then the pause point: while paused it holds the game, calling `poll`
+// (the event pump) and `present` (the paused-picture presenter) each round, until the
+// pause ends, one step is asked for or *exit_requested is set.
+void pc_debug_hotkeys(void);
+void pc_debug_pause_point(void (*poll)(void), void (*present)(void), volatile int* exit_requested);
+// Starts the RenderDoc captures listed for this frame, once the next frame has begun.
+void pc_renderdoc_frame(uint32_t game_frame);
+
+// ---- At the end of each presented frame, before the platform layer's end of frame
+
+// Screenshots and frame dumps.
+void pc_frame_dump_end_of_frame(uint32_t game_frame);
+// One line of the camera log (VASK_CAMERA_LOG).
+void pc_camera_log_frame(uint32_t game_frame);
+// The party portraits' frame step (it does nothing).
+void pc_party_portraits_frame(void);
+// The F1 debug panel; also drawn by the paused-picture presenter.
+void pc_debug_ui_draw(void);
 
 #ifdef __cplusplus
 }

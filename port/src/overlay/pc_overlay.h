@@ -1,5 +1,6 @@
 // The settings overlay (the in-game settings window with its menu bar and pause panel).
-// It is not built yet; its stand-ins (standins/overlay.cpp) show nothing.
+// It is not built yet; its stand-ins (standins/overlay.cpp) show nothing and never hold
+// the game.
 #pragma once
 
 #ifdef __cplusplus
@@ -11,6 +12,12 @@ extern "C" {
 int pc_settings_overlay_cover_switch(void);
 // Logs the settings window's rows with their current values.
 void pc_settings_overlay_log_rows(const char* when);
+// The overlay's step inside each presented game frame, before the frame ends: opens,
+// draws and closes the window, shows the speed badge and handles quitting to the hub.
+void pc_settings_overlay_frame(void);
+// Non-zero while the open overlay holds the game; the display copy keeps the game held
+// for as long as it stays non-zero.
+int pc_settings_overlay_wants_pause(void);
 
 #ifdef __cplusplus
 }

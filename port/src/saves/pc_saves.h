@@ -1,6 +1,6 @@
 // The port's saves: the game's memory-card saves kept in save slots on the PC, the card
 // timing model, autosave and the save checks. They are not built yet; their stand-ins
-// (standins/saves.cpp) set up no card and no save slot.
+// (standins/saves.cpp, standins/card_timing.cpp) set up no card and no save slot.
 #pragma once
 
 #include <stdint.h>
@@ -14,7 +14,9 @@ extern "C" {
 void pc_card_init(void);
 // Opens the current save slot as card slot A and starts the card layer.
 void pc_card_open(void);
-// The card timing model's task record: vask/bridge/saves.h.
+// The card timing model's task record: vask/bridge/saves.h. Its per-frame log of the
+// card task (VASK_CARD_LOG), from the retrace wait with the new game frame.
+void pc_card_timing_frame(uint32_t game_frame);
 
 // Whether the save slots are set up, and whether the current one holds a console-accurate
 // save.

@@ -1,5 +1,7 @@
-// Stand-ins of the debug and automation tools (pc_debug.h, vask/bridge/debug.h): nothing
-// is logged, recorded, replayed or checked.
+// Stand-ins of the debug and automation tools that have no file of their own here (the
+// event log, the random-draw counters, the battle-camera and move-viewer hooks, input
+// recording, the frame-time replay and the heap checks; pc_debug.h, vask/bridge/debug.h):
+// nothing is logged, recorded, replayed or checked.
 #include <stdlib.h>
 
 #include "doredo/standin.h"
@@ -24,25 +26,15 @@ VASK_STANDIN void (*pc_waza_viewer_drawmtx_log)(u32, const void*, s32, const voi
                                               const float*, const float*) = nullptr;
 VASK_STANDIN void (*pc_waza_viewer_texlog_log)(const void*, const void*, u32) = nullptr;
 
-VASK_STANDIN void pc_vask_2d_tag(int32_t, uint32_t, uint32_t, float) {}
-VASK_STANDIN void pc_debug_set_build_stamp(const char*) {}
-VASK_STANDIN void pc_debug_sound_group_pushed(unsigned) {}
-VASK_STANDIN void (*pc_debug_audio_pause)(int) = nullptr;
 VASK_STANDIN void pc_pad_record_start(const char*) {}
-VASK_STANDIN void pc_pad_script_window_ready(uint32_t) {}
 VASK_STANDIN void pc_event_log_install(void) {}
 VASK_STANDIN void pc_frame_times_init(void) {}
-VASK_STANDIN void pc_health_start(void) {}
 
 VASK_STANDIN void pc_event_log_room(uint32_t) {}
-VASK_STANDIN void pc_pad_script_room_entered(uint32_t) {}
 VASK_STANDIN void pc_frame_times_room_entered(uint32_t) {}
-VASK_STANDIN void pc_debug_room_entered(uint32_t) {}
-VASK_STANDIN void pc_slice_log_room(uint32_t, uint32_t) {}
 
 VASK_STANDIN int pc_frame_times_frame_of_vi(int, uint32_t, int32_t*) { return 0; }
 VASK_STANDIN int pc_frame_times_start_of(int, uint32_t, int32_t*) { return 0; }
-VASK_STANDIN void pc_fsys_log_now(const char*) {}
 
 VASK_STANDIN int pc_heap_kxmem_check_on(const char*) { return 0; }
 VASK_STANDIN void pc_heap_kxmem_check_fail(const char*, const void*, u32, const void*, u32) {}

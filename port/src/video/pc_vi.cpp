@@ -17,9 +17,12 @@
 #include "pc_disc_timing.h"
 #include "pc_drawdone.h"
 #include "pc_log.h"
+#include "pc_overlay.h"
 #include "pc_os_thread.h"
 #include "pc_paths.h"
 #include "pc_platform.h"
+#include "pc_smooth.h"
+#include "pc_textures.h"
 #include "pc_vi_steps.h"
 #include "pelorin/gx_doredo.h"
 #include "pelorin/gx_pixel.h"
@@ -273,7 +276,7 @@ void end_frame(int reason) {
   if (!s.in_frame) return;
   pc_vi_end_frame_steps(reason, s.retraces);
   pc_vi_platform_end_frame();
-  pc_vi_end_frame_after();
+  pc_smooth_after_end_frame();
   ++s.presented;
   s.in_frame = false;
 }
@@ -287,6 +290,16 @@ void poll_events() {
     pc_vi_window_event(e);
   }
   pc_vi_window_frame_step();
+}
+
+// The debug pause's picture while it holds the game: the last picture again, with the menu
+// bar and the debug panel over it. Without the platform layer nothing is drawn and the
+// picture still counts, as frames do.
+void present_paused() {
+  pc_vi_platform_begin_overlay_frame();
+  pc_menu_bar_draw();
+  pc_debug_ui_draw();
+  if (pc_vi_platform_present_overlay_frame()) ++s.paused_presents;
 }
 
 // A movie frame or a long run without display copies ends frames at the retrace;
@@ -548,12 +561,12 @@ void pc_vi_display_copy(void) {
   s.copy_ends_frame = true;
   s.frames_without_copy = 0;
   end_frame(END_COPY);
-  if (pc_vi_overlay_holds_game()) {
+  if (pc_settings_overlay_wants_pause()) {
     if (pc_debug_audio_pause != nullptr) pc_debug_audio_pause(1);
-    pc_vi_smoothing_hold("the Settings overlay's pause", 1);
-    while (pc_vi_overlay_holds_game() && !s.exit_requested) {
+    pc_smooth_hold(1, "the Settings overlay's pause");
+    while (pc_settings_overlay_wants_pause() && !s.exit_requested) {
       pc_vi_alive = pc_vi_alive + 1;
-      pc_vi_health_mark();
+      pc_health_frame();
       poll_events();
       if (pc_vi_platform_begin_frame()) {
         s.in_frame = true;
@@ -561,7 +574,7 @@ void pc_vi_display_copy(void) {
       }
       s.sleep(16000000);
     }
-    pc_vi_smoothing_hold("the Settings overlay's pause", 0);
+    pc_smooth_hold(0, "the Settings overlay's pause");
     if (pc_debug_audio_pause != nullptr) pc_debug_audio_pause(0);
   }
   begin_frame();
@@ -583,11 +596,11 @@ void pc_vi_wait_for_retrace(void) {
     hand_over_to_real_time();
   }
 
-  const u32 shown = pc_vi_debug_pause(frame, &s.exit_requested);
-  s.paused_presents += shown;
+  pc_debug_hotkeys();
+  pc_debug_pause_point(poll_events, present_paused, &s.exit_requested);
   if (s.paused_presents != 0) {
     if (s.in_frame) pc_vi_platform_begin_overlay_frame();
-    pc_vi_smoothing_hold("the debug toolkit's pause", 0);
+    pc_smooth_hold(0, "the debug toolkit's pause");
     s.paused_presents = 0;
   }
 

@@ -106,9 +106,13 @@ void pc_vi_configure(const GXRenderModeObj* rm);
 void pc_vi_frame_buffer_size(u32* width, u32* height);
 
 // The platform layer's frame (pc_vi_platform.cpp): begin (1 when a frame is open),
-// end, and the window's events of this frame.
+// end, and the window's events of this frame. While the game is held, overlay frames
+// show the last picture with only the overlays drawn anew: begin one, and present it (1
+// when it was presented).
 int pc_vi_platform_begin_frame(void);
 void pc_vi_platform_end_frame(void);
+void pc_vi_platform_begin_overlay_frame(void);
+int pc_vi_platform_present_overlay_frame(void);
 const DoredoEvent* pc_vi_platform_events(void);
 
 // The window layer's calls behind the frame end and the console SDK's window calls.

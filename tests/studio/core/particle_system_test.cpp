@@ -18,19 +18,37 @@ namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<long> g_allocations{0};
 
+void* counted_malloc(size_t n) {
+  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return malloc(n != 0 ? n : 1);
+}
+
 }  // namespace
 
 // Counts the allocations of a test's frame; passes everything on to malloc (and so
-// frees with free, which the compiler cannot see through).
+// frees with free, which the compiler cannot see through). Every form that pairs with
+// these deletes is replaced, the nothrow and array ones too (the data core allocates
+// with new (std::nothrow)): a form left to the library or to AddressSanitizer would hand
+// its blocks to this free.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(size_t n) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  void* p = malloc(n != 0 ? n : 1);
+  void* p = counted_malloc(n);
   if (p == nullptr) throw std::bad_alloc();
   return p;
 }
+void* operator new[](size_t n) {
+  void* p = counted_malloc(n);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+void* operator new(size_t n, const std::nothrow_t&) noexcept { return counted_malloc(n); }
+void* operator new[](size_t n, const std::nothrow_t&) noexcept { return counted_malloc(n); }
 void operator delete(void* p) noexcept { free(p); }
 void operator delete(void* p, size_t) noexcept { free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { free(p); }
+void operator delete[](void* p) noexcept { free(p); }
+void operator delete[](void* p, size_t) noexcept { free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { free(p); }
 
 namespace {
 

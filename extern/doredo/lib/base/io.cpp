@@ -1,5 +1,6 @@
 #include "doredo/io.hpp"
 
+#include "io_sys.h"
 #include "utf8.hpp"
 
 #include <cerrno>
@@ -422,6 +423,23 @@ size_t remove_stale_temporaries(const std::filesystem::path& folder,
     }
   }
   return removed;
+}
+
+RenameOutcome rename_noreplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::string source, target;
+  try {
+    source = fs_path_to_string(from);
+    target = fs_path_to_string(to);
+  } catch (const std::exception& e) {
+    SDL_SetError("Failed to encode rename path: %s", e.what());
+    return RenameOutcome::Failed;
+  }
+  int error = 0;
+  const RenameOutcome outcome = sys::rename_noreplace(source.c_str(), target.c_str(), &error);
+  if (outcome == RenameOutcome::Failed) {
+    SDL_SetError("Failed to rename %s to %s: %s", source.c_str(), target.c_str(), std::strerror(error));
+  }
+  return outcome;
 }
 
 std::string fs_path_to_string(const std::filesystem::path& path) {

@@ -1,6 +1,6 @@
 /* What the game calls of the port's debug and automation tools: the engine heap's checks
  * and reports (VASK_HEAP_LOG and its friends) and the trace of random draws. The tools
- * are not built yet; their stand-ins (port/src/standins/debug.cpp) keep every check and
+ * are not built yet; their stand-ins (in port/src/standins/) keep every check and
  * report off. */
 #pragma once
 

@@ -10,65 +10,16 @@
 #include "battle/battle.h"
 #include "doredo/byte_order.hpp"
 #include "flare_fakes.h"
+#include "support/flare_file_writer.h"
 
 namespace {
 
 using flaretest::g;
 
-struct Element {
-  u8 type;
-  u16 texture;
-  f32 position;
-  f32 scale;
-};
-
-struct TextureEntry {
-  u16 id;
-  u16 width, height;
-};
-
 void put32(std::vector<u8>& b, size_t at, u32 v) { doredo::store_be32(&b[at], v); }
 void put16(std::vector<u8>& b, size_t at, u16 v) { doredo::store_be16(&b[at], v); }
-void putf(std::vector<u8>& b, size_t at, f32 v) {
-  u32 bits;
-  std::memcpy(&bits, &v, 4);
-  put32(b, at, bits);
-}
 
-// A flare file as the disc gives it: header, elements, texture entries, then one 128-byte
-// texture header per entry (its levels at offset 0x80, a 16-byte pixel block after it).
-std::vector<u8> flare_file(u32 far, u32 mid, u32 nearD, f32 onScreen, f32 offScreen, const std::vector<Element>& elements,
-                           const std::vector<TextureEntry>& textures) {
-  const size_t tables = 28 + elements.size() * 12 + textures.size() * 8;
-  const size_t first = (tables + 31) & ~size_t(31);
-  std::vector<u8> b(first + textures.size() * 160, 0);
-  b[0] = 0x7B, b[1] = 0x1E, b[2] = 0xE3, b[3] = 0xF0;
-  put16(b, 4, u16(textures.size()));
-  put16(b, 6, u16(elements.size()));
-  put32(b, 8, far);
-  put32(b, 12, mid);
-  put32(b, 16, nearD);
-  putf(b, 20, onScreen);
-  putf(b, 24, offScreen);
-  for (size_t i = 0; i < elements.size(); ++i) {
-    const size_t at = 28 + i * 12;
-    b[at] = elements[i].type;
-    put16(b, at + 2, elements[i].texture);
-    putf(b, at + 4, elements[i].position);
-    putf(b, at + 8, elements[i].scale);
-  }
-  for (size_t i = 0; i < textures.size(); ++i) {
-    const size_t at = 28 + elements.size() * 12 + i * 8;
-    const size_t header = first + i * 160;
-    put16(b, at, textures[i].id);
-    put32(b, at + 4, u32(header));
-    put16(b, header, textures[i].width);
-    put16(b, header + 2, textures[i].height);
-    b[header + 5] = 1;                  // one level
-    put32(b, header + 0x28, 0x80);      // level 0 after the header
-  }
-  return b;
-}
+using flarewriter::flare_file;
 
 class Flare : public ::testing::Test {
  protected:
@@ -89,11 +40,7 @@ class Flare : public ::testing::Test {
   std::vector<u8> file;
 };
 
-// Far 300, mid 200, near 50; glare scales 0.6 on screen and 0.3 off it.
-std::vector<u8> standard_file() {
-  return flare_file(300, 200, 50, 0.6f, 0.3f, {{1, 3, 0.0f, 1.0f}, {0, 5, 1.5f, 0.5f}},
-                    {{3, 32, 16}, {5, 64, 64}});
-}
+using flarewriter::standard_file;
 
 TEST_F(Flare, TheTaskRunsEveryFrameAtPriority240) {
   EXPECT_EQ(g.tasks, 1u);

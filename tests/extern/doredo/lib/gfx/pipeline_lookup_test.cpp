@@ -58,7 +58,7 @@ protected:
     std::unique_lock<std::mutex> lock(mutex_);
     built_.emplace_back(config.begin(), config.end());
     layouts_.push_back(layout.key);
-    if (config.size() > 1 && config[9] == kGate) {
+    if (config.size() > 9 && config[9] == kGate) {
       gateEntered_ = true;
       cv_.notify_all();
       cv_.wait(lock, [this] { return gateOpen_; });

@@ -105,6 +105,21 @@ size_t remove_stale_temporaries(const std::filesystem::path& folder,
                                 bool (*wanted)(std::string_view target, const void* context),
                                 const void* context);
 
+// What rename_noreplace did.
+enum class RenameOutcome : uint32_t {
+  Renamed = 0,       // `from` now has the name `to`
+  TargetExists = 1,  // something else already has the name `to`: nothing changed, no error
+  Failed = 2,        // nothing changed; the reason is in SDL's error text
+};
+
+// Gives `from` (a file or a folder) the name `to` unless something already has that name.
+// A taken name is an answer of its own, not an error worth a retry: two programs that race
+// for one name never both get it and neither replaces the other's. The check and the
+// rename are one step where the file system allows it; elsewhere a hard link (files) or an
+// empty placeholder that the rename then replaces (folders, and files where hard links are
+// refused) claims the name first. Both paths lie on one file system.
+RenameOutcome rename_noreplace(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Conversions between paths and UTF-8 text. Both raise std::filesystem::filesystem_error
 // ("Cannot convert character sequence") when the text is not valid UTF-8.
 std::string fs_path_to_string(const std::filesystem::path& path);

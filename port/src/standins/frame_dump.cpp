@@ -1,0 +1,10 @@
+// Stand-in of the screenshots and frame dumps at the end of a frame (pc_debug.h): no
+// picture is written.
+#include "doredo/standin.h"
+#include "pc_debug.h"
+
+extern "C" {
+
+VASK_STANDIN void pc_frame_dump_end_of_frame(uint32_t) {}
+
+}  // extern "C"

@@ -1,0 +1,219 @@
+# Every fuzz target of fuzz/ runs over its seeds and what earlier runs found
+# (fuzz/corpus/<target>/) in every build, without libFuzzer: the same sources and libraries
+# as the fuzz build, with fuzz/studio_fuzz_replay.cpp as the program's main. The seed
+# writers run first, each as a test of its own, into the build folder.
+
+find_package(CURL REQUIRED)
+set(vask_fuzz_dir ${PROJECT_SOURCE_DIR}/fuzz)
+set(vask_fuzz_seeds_root ${CMAKE_CURRENT_BINARY_DIR}/fuzz_seeds)
+
+add_executable(vask_fuzz_seeds ${vask_fuzz_dir}/vask_fuzz_seeds.cpp)
+target_include_directories(vask_fuzz_seeds PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(vask_fuzz_seeds PRIVATE doredo_card doredo_gfx vask_kpl_archive_writer vask_game_disc_writer
+                      vask_update ZLIB::ZLIB)
+add_executable(nod_fuzz_seeds ${vask_fuzz_dir}/nod_fuzz_seeds.cpp)
+target_link_libraries(nod_fuzz_seeds PRIVATE vask_disc_fixture)
+add_executable(thp_fuzz_seeds ${vask_fuzz_dir}/thp_fuzz_seeds.cpp)
+target_link_libraries(thp_fuzz_seeds PRIVATE vask_thp_writer)
+add_executable(kaisyn_fuzz_seeds ${vask_fuzz_dir}/kaisyn/kaisyn_fuzz_seeds.cpp ${vask_fuzz_dir}/kaisyn/kaisyn_fuzz_data.cpp)
+
+foreach(writer vask_fuzz_seeds nod_fuzz_seeds thp_fuzz_seeds kaisyn_fuzz_seeds)
+  add_test(NAME FuzzSeeds.${writer}
+           COMMAND ${CMAKE_COMMAND} -DWRITER=$<TARGET_FILE:${writer}> -DFOLDER=${vask_fuzz_seeds_root}/${writer}
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/fuzz_seeds_write.cmake)
+  set_tests_properties(FuzzSeeds.${writer} PROPERTIES FIXTURES_SETUP fuzz_seeds_${writer} LABELS fuzz_seeds)
+endforeach()
+
+# vask_fuzz_replay(<target> [CONSOLE | NO_PIE] [SOURCES ...] [INCLUDES ...] [LIBS ...]
+#                  [LINK_OPTIONS ...] [SEEDS <writer>/<folder> ...] [INPUTS <path> ...])
+# Builds <target without _fuzz>_replay from fuzz/<target>.cpp (or the FILE given) and
+# adds the test <Target>Replay.Seeds over the seed folders, the INPUTS and the target's
+# corpus folder when it exists. CONSOLE: a console binary (no sanitizers); NO_PIE: linked
+# at the usual low base, as the fuzz build links targets that hand out memory below 4 GB.
+function(vask_fuzz_replay target)
+  cmake_parse_arguments(arg "CONSOLE;NO_PIE" "FILE" "SOURCES;INCLUDES;LIBS;LINK_OPTIONS;SEEDS;INPUTS" ${ARGN})
+  string(REGEX REPLACE "_fuzz$" "" base ${target})
+  set(exe ${base}_replay)
+  if(NOT arg_FILE)
+    set(arg_FILE ${vask_fuzz_dir}/${target}.cpp)
+  endif()
+  add_executable(${exe} ${arg_FILE} ${vask_fuzz_dir}/studio_fuzz_replay.cpp ${arg_SOURCES})
+  target_include_directories(${exe} PRIVATE ${vask_fuzz_dir} ${arg_INCLUDES})
+  target_link_libraries(${exe} PRIVATE ${arg_LIBS})
+  target_link_options(${exe} PRIVATE ${arg_LINK_OPTIONS})
+  if(arg_CONSOLE)
+    vask_console_binary(${exe})
+  else()
+    if(arg_NO_PIE)
+      target_compile_options(${exe} PRIVATE -fno-pie)
+      target_link_options(${exe} PRIVATE -no-pie)
+      set_property(TARGET ${exe} PROPERTY POSITION_INDEPENDENT_CODE OFF)
+    endif()
+    vask_sanitize(${exe})
+  endif()
+  set(inputs ${arg_INPUTS})
+  set(fixtures "")
+  foreach(seeds ${arg_SEEDS})
+    string(REGEX MATCH "^[^/]+" writer ${seeds})
+    list(APPEND inputs ${vask_fuzz_seeds_root}/${seeds})
+    list(APPEND fixtures fuzz_seeds_${writer})
+  endforeach()
+  if(EXISTS ${vask_fuzz_dir}/corpus/${target})
+    list(APPEND inputs ${vask_fuzz_dir}/corpus/${target})
+  endif()
+  if(NOT inputs)
+    message(FATAL_ERROR "the fuzz target ${target} has no seeds to replay")
+  endif()
+  # card_save -> CardSave
+  string(REPLACE "_" ";" words ${base})
+  set(name "")
+  foreach(word ${words})
+    string(SUBSTRING ${word} 0 1 first)
+    string(TOUPPER ${first} first)
+    string(SUBSTRING ${word} 1 -1 rest)
+    string(APPEND name ${first}${rest})
+  endforeach()
+  add_test(NAME ${name}FuzzReplay.Seeds COMMAND ${exe} ${inputs})
+  set_tests_properties(${name}FuzzReplay.Seeds PROPERTIES LABELS fuzz_replay FIXTURES_REQUIRED "${fixtures}")
+endfunction()
+
+# ---- Disc images, archives, room modules, cards, settings ----------------------------------
+
+foreach(format plain ciso gcz wia rvz)
+  vask_fuzz_replay(nod_${format}_fuzz LIBS nod SEEDS nod_fuzz_seeds/${format})
+endforeach()
+set(vask_fsys_dir ${PROJECT_SOURCE_DIR}/src/fsys)
+foreach(target fsys_archive lzss)
+  vask_fuzz_replay(${target}_fuzz SOURCES ${vask_fsys_dir}/fsys_format.cpp ${vask_fsys_dir}/fsys_lzss.cpp
+                   INCLUDES ${vask_fsys_dir}/include LIBS doredo_base SEEDS vask_fuzz_seeds/fsys vask_fuzz_seeds/lzss)
+endforeach()
+vask_fuzz_replay(rel_link_fuzz NO_PIE
+                 SOURCES ${PROJECT_SOURCE_DIR}/port/src/startup/pc_rel_link.cpp
+                         ${PROJECT_SOURCE_DIR}/port/src/host/linux/pc_host_memory_linux.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/port/src/startup ${PROJECT_SOURCE_DIR}/port/src/host
+                          ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/include ${PROJECT_SOURCE_DIR}/port/include
+                 LIBS doredo_pelorin_types doredo_base SEEDS vask_fuzz_seeds/rel)
+file(GLOB vask_card_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/extern/doredo/lib/card/*.cpp)
+vask_fuzz_replay(card_raw_fuzz SOURCES ${vask_card_sources} INCLUDES ${PROJECT_SOURCE_DIR}/extern/doredo/lib/card/include
+                 LIBS doredo_base SEEDS vask_fuzz_seeds/raw)
+vask_fuzz_replay(card_gci_fuzz SOURCES ${vask_card_sources} INCLUDES ${PROJECT_SOURCE_DIR}/extern/doredo/lib/card/include
+                 LIBS doredo_base SEEDS vask_fuzz_seeds/gci)
+vask_fuzz_replay(settings_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/shell/pc_settings.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/port/src/shell LIBS doredo_base SEEDS vask_fuzz_seeds/settings)
+# Zip archives: the update archives and the one-file saves.
+set(vask_update_dir ${PROJECT_SOURCE_DIR}/port/update)
+vask_fuzz_replay(zip_fuzz INCLUDES ${vask_update_dir} LIBS vask_update SEEDS vask_fuzz_seeds/zip)
+
+# ---- The renderer: pipeline rows and texels ------------------------------------------------
+
+set(vask_gx_dir ${PROJECT_SOURCE_DIR}/extern/doredo/lib/gx)
+set(vask_gfx_dir ${PROJECT_SOURCE_DIR}/extern/doredo/lib/gfx)
+vask_fuzz_replay(pipeline_row_fuzz
+                 SOURCES ${vask_gfx_dir}/pipeline_config_check.cpp ${vask_gx_dir}/shader.cpp ${vask_gx_dir}/shader_info.cpp
+                         ${vask_gx_dir}/ubershader.cpp ${vask_gx_dir}/pipeline.cpp ${vask_gx_dir}/attr_fmt.cpp
+                         ${vask_gx_dir}/gx.cpp ${vask_gx_dir}/shader_check.cpp ${vask_gx_dir}/shader_text.cpp
+                 INCLUDES ${vask_gfx_dir}/include ${vask_gx_dir}/include ${vask_gx_dir}
+                          ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/include
+                 LIBS doredo_webgpu doredo_base doredo_pelorin_types PkgConfig::VASK_XXHASH
+                 SEEDS vask_fuzz_seeds/pipeline)
+vask_fuzz_replay(texture_decode_fuzz SOURCES ${vask_gfx_dir}/texture_convert.cpp ${vask_gfx_dir}/byte_buffer.cpp
+                 INCLUDES ${vask_gfx_dir}/include ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/types/include
+                 LIBS doredo_webgpu doredo_base SEEDS vask_fuzz_seeds/texture)
+
+# ---- Texts, fonts and icons: the program's own files are their seeds -----------------------
+
+set(vask_text_dir ${PROJECT_SOURCE_DIR}/port/src/text)
+vask_fuzz_replay(ui_text_fuzz
+                 SOURCES ${vask_text_dir}/pc_text.cpp ${vask_text_dir}/pc_text_format.cpp ${vask_text_dir}/pc_text_lang.cpp
+                         ${vask_text_dir}/linux/pc_text_clock_linux.cpp ${PROJECT_SOURCE_DIR}/port/src/shell/pc_paths.cpp
+                         ${PROJECT_SOURCE_DIR}/port/src/shell/pc_settings.cpp
+                 INCLUDES ${vask_text_dir} ${PROJECT_SOURCE_DIR}/port/src/shell
+                 LIBS doredo_rmlui doredo_base INPUTS ${PROJECT_SOURCE_DIR}/ui/lang)
+vask_fuzz_replay(font_bank_fuzz NO_PIE SOURCES ${vask_text_dir}/pc_font_lab.cpp
+                 INCLUDES ${vask_text_dir} ${PROJECT_SOURCE_DIR}/port/include ${PROJECT_SOURCE_DIR}/port/src/host
+                          ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/types/include
+                          ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/include
+                 LIBS vask_kpl_types SEEDS vask_fuzz_seeds/font_bank)
+vask_fuzz_replay(svg_parse_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/window/pc_icon_shapes.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/port/src/window LIBS doredo_base INPUTS ${PROJECT_SOURCE_DIR}/ui/icons)
+
+# ---- Sound and movies ------------------------------------------------------------------------
+
+foreach(target group song)
+  vask_fuzz_replay(kaisyn_${target}_fuzz NO_PIE FILE ${vask_fuzz_dir}/kaisyn/kaisyn_${target}_fuzz.cpp
+                   SOURCES ${vask_fuzz_dir}/kaisyn/kaisyn_fuzz_support.cpp ${vask_fuzz_dir}/kaisyn/kaisyn_fuzz_data.cpp
+                   INCLUDES ${vask_fuzz_dir}/kaisyn ${PROJECT_SOURCE_DIR}/extern/kaisyn-pc/src/kaisyn/runtime
+                   LIBS kaisyn_pc SEEDS kaisyn_fuzz_seeds/kaisyn_${target})
+endforeach()
+vask_fuzz_replay(thp_video_fuzz SOURCES ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/thp/thp_video.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/thp/include LIBS doredo_pelorin_types
+                 SEEDS thp_fuzz_seeds/thp_video)
+vask_fuzz_replay(thp_file_fuzz
+                 SOURCES ${PROJECT_SOURCE_DIR}/src/pelorin/thp/thp_file.cpp
+                         ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/thp/thp_video.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/src/pelorin/thp ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/thp/include
+                          ${PROJECT_SOURCE_DIR}/src/game/include ${PROJECT_SOURCE_DIR}/src/kaisyn/include
+                          ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/include
+                 LIBS doredo_pelorin_types doredo_base SEEDS thp_fuzz_seeds/thp_file)
+
+# ---- The game's files: scene graph, rooms, particles, effects, records ---------------------
+
+vask_fuzz_replay(kpl_archive_check_fuzz SOURCES ${PROJECT_SOURCE_DIR}/src/kpl/format/archive_check.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/src/kpl/format/include LIBS doredo_base SEEDS vask_fuzz_seeds/kpl)
+file(GLOB vask_kpl_fuzz_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/kpl/*.cpp)
+vask_fuzz_replay(kpl_scene_fuzz NO_PIE SOURCES ${vask_kpl_fuzz_sources}
+                 INCLUDES ${PROJECT_SOURCE_DIR}/src/kpl ${PROJECT_SOURCE_DIR}/src/kpl/include
+                 LIBS vask_kpl_types vask_kpl_format vask_port doredo_gx doredo_pelorin doredo_base
+                 SEEDS vask_fuzz_seeds/kpl)
+set(vask_records_dir ${PROJECT_SOURCE_DIR}/src/game/records)
+vask_fuzz_replay(card_save_fuzz NO_PIE
+                 SOURCES ${vask_records_dir}/card_save.cpp ${vask_records_dir}/vexlorn.cpp ${vask_records_dir}/item_pocket.cpp
+                         ${vask_records_dir}/mail_memo.cpp ${PROJECT_SOURCE_DIR}/port/src/saves/pc_save_swap.cpp
+                 INCLUDES ${vask_records_dir} LIBS vask_game SEEDS vask_fuzz_seeds/card_save)
+set(vask_menu_dir ${PROJECT_SOURCE_DIR}/src/game/menu)
+vask_fuzz_replay(bz_section_fuzz NO_PIE
+                 SOURCES ${vask_menu_dir}/bz_section.cpp ${vask_menu_dir}/bz_rules.cpp ${vask_menu_dir}/bz_battle_view.cpp
+                 LIBS vask_game SEEDS vask_fuzz_seeds/bz_section)
+vask_fuzz_replay(kx_gfx_parse_fuzz NO_PIE SOURCES ${PROJECT_SOURCE_DIR}/src/game/kx_gfx_dl.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/src/game LIBS vask_game SEEDS vask_fuzz_seeds/kx_gfx_parse)
+vask_fuzz_replay(colsys_fuzz NO_PIE
+                 SOURCES ${PROJECT_SOURCE_DIR}/src/game/colsys.cpp ${PROJECT_SOURCE_DIR}/src/game/colsys_query.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/src/game LIBS vask_game SEEDS vask_fuzz_seeds/colsys)
+vask_fuzz_replay(floor_read_fuzz NO_PIE SOURCES ${PROJECT_SOURCE_DIR}/src/game/floor_read.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/src/game LIBS vask_game
+                 LINK_OPTIONS "LINKER:--wrap=KXmodelLoad" "LINKER:--wrap=KXlightLoad"
+                              "LINKER:--wrap=KXcameraCreateFromDesc" "LINKER:--wrap=gfxSetFog"
+                 SEEDS vask_fuzz_seeds/floor_read)
+vask_fuzz_replay(particle_file_fuzz NO_PIE
+                 SOURCES ${PROJECT_SOURCE_DIR}/src/game/particle.cpp ${PROJECT_SOURCE_DIR}/src/game/psinterpret.cpp
+                         ${PROJECT_SOURCE_DIR}/src/game/ps_generator.cpp ${PROJECT_SOURCE_DIR}/src/game/kx_particle.cpp
+                         ${PROJECT_SOURCE_DIR}/src/game/psdisp.cpp ${PROJECT_SOURCE_DIR}/src/game/psdisp_geom.cpp
+                         ${PROJECT_SOURCE_DIR}/src/game/psdisptev.cpp ${PROJECT_SOURCE_DIR}/src/game/ps_log.cpp
+                         ${PROJECT_SOURCE_DIR}/src/kpl/format/particle_check.cpp
+                 LIBS vask_game
+                 LINK_OPTIONS "LINKER:--wrap=KPL_CObjGetCurrent" "LINKER:--wrap=psGenerateParticle"
+                              "LINKER:--wrap=psGenerateParticleID0" "LINKER:--wrap=psCreateGeneratorID"
+                 SEEDS vask_fuzz_seeds/particle_file)
+include(${CMAKE_CURRENT_SOURCE_DIR}/src/game/field/field_wraps.cmake)
+set(vask_flare_wraps "")
+foreach(call ${vask_flare_fake_calls})
+  list(APPEND vask_flare_wraps "LINKER:--wrap=${call}")
+endforeach()
+vask_fuzz_replay(flare_fuzz NO_PIE
+                 SOURCES ${PROJECT_SOURCE_DIR}/src/game/field/flare.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/game/field/flare_fakes.cpp
+                 INCLUDES ${CMAKE_CURRENT_SOURCE_DIR}/src/game/field LIBS vask_game LINK_OPTIONS ${vask_flare_wraps}
+                 SEEDS vask_fuzz_seeds/flare)
+set(vask_effect_dir ${PROJECT_SOURCE_DIR}/src/game/effect)
+vask_fuzz_replay(effect_entry_fuzz NO_PIE
+                 SOURCES ${vask_effect_dir}/tracefx.cpp ${vask_effect_dir}/kx_effect.cpp ${vask_effect_dir}/effect_aura.cpp
+                         ${vask_effect_dir}/effect_electric.cpp ${vask_effect_dir}/effect_keyed.cpp
+                         ${vask_effect_dir}/effect_visual.cpp ${vask_effect_dir}/effect_water.cpp
+                 LIBS vask_game
+                 LINK_OPTIONS "LINKER:--wrap=KXmodelLoad" "LINKER:--wrap=GXDrawDone" "LINKER:--wrap=GXInvalidateVtxCache"
+                              "LINKER:--wrap=KXgetFrameStep" "LINKER:--wrap=gfxVtxDescAlloc" "LINKER:--wrap=gfxVtxDescFree"
+                 SEEDS vask_fuzz_seeds/effect_entry)
+# Move scripts run in console memory at its own addresses: a console binary.
+file(GLOB vask_ws_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/game/moves/*.cpp)
+vask_fuzz_replay(ws_script_fuzz CONSOLE SOURCES ${vask_ws_sources} INCLUDES ${PROJECT_SOURCE_DIR}/port/src/host
+                 LIBS vask_game vask_port_internal LINK_OPTIONS "LINKER:--wrap=fightMainWaitFrame"
+                 SEEDS vask_fuzz_seeds/ws_script)
