@@ -88,6 +88,8 @@ APT_PACKAGES=(
   file xz-utils
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # what the SHA-1 and LZSS benchmarks measure themselves against
+  libssl-dev liblz4-dev
   # the movie tests encode their pictures with libjpeg-turbo
   libjpeg62-turbo-dev
   # the update tests: a local HTTPS server and its certificates
