@@ -137,6 +137,9 @@ void BM_Lz4DecodeCold(benchmark::State& state, int kind) {
     }
   }
   counters(state, c, done);
+  size_t lz4_bytes = 0;
+  for (const Entry& e : c.entries) lz4_bytes += e.lz4.size();
+  state.counters["ratio"] = double(lz4_bytes) / double(c.bytes);
 }
 
 void BM_MemcpyCold(benchmark::State& state, int kind) {

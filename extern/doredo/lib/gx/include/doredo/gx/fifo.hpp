@@ -51,6 +51,20 @@ inline void append(const void* data, uint32_t length) {
   write_data_grow(data, length);
 }
 
+// Room for `length` more bytes at the stream's end, counted as written, for a caller that
+// stores its bytes straight into `at`; false when the stream would have to grow or a
+// display list is being recorded, where the caller hands its bytes to append instead.
+// Writing in place spares the small writers a copy through the stack, whose wide reload
+// of narrow stores the processor cannot forward.
+inline bool reserve_in_place(uint32_t length, uint8_t*& at) {
+  if (sInDisplayList) return false;
+  const uint32_t size = sBufferSize.load(std::memory_order_relaxed);
+  if (sBufferCapacity - size < length) return false;
+  sBufferSize.store(size + length, std::memory_order_relaxed);
+  at = sBufferData + size;
+  return true;
+}
+
 template <typename T>
 inline void append_be(T value) {
   value = to_from_big_endian(value);
