@@ -12,6 +12,7 @@
 #include "game/kx_mem.h"
 #include "pc_lowmem.h"
 #include "pelorin/gx.h"
+#include "pelorin/os.h"
 
 namespace {
 
@@ -21,6 +22,11 @@ constexpr int kQuads = 2500;
 struct Layer {
   Layer() {
     fifo::init();
+    // The console arena the start-up hands out frame buffers and the GX FIFO from.
+    constexpr size_t kArena = 4u << 20;
+    auto* arena = static_cast<u8*>(pc_lowmem_alloc(kArena));
+    OSSetArenaLo(arena);
+    OSSetArenaHi(arena + kArena);
     constexpr size_t kHeap = 8u << 20;
     auto* area = static_cast<u8*>(pc_lowmem_alloc(kHeap));
     KXlogInit(0, 0);

@@ -26,31 +26,13 @@ u32 sBeginSizeOffset = 0;
 // component through these, so each call is one bounds check and a store per component.
 // Where the stream must grow or a display list records, they are packed into one small
 // block and appended at once.
-template <typename U>
-inline u8* put_one(u8* out, U value) {
-  if constexpr (std::is_same_v<U, f32>) {
-    const u32 bits = doredo::to_from_big_endian(std::bit_cast<u32>(value));
-    std::memcpy(out, &bits, 4);
-    return out + 4;
-  } else {
-    const auto be = doredo::to_from_big_endian(static_cast<std::make_unsigned_t<U>>(value));
-    std::memcpy(out, &be, sizeof(U));
-    return out + sizeof(U);
-  }
-}
-
 template <typename... T>
 inline void put(T... values) {
-  constexpr u32 kBytes = (sizeof(T) + ... + 0);
-  u8* out;
-  if (fifo::detail::reserve_in_place(kBytes, out)) {
-    ((out = put_one(out, values)), ...);
-    return;
-  }
-  u8 bytes[kBytes];
-  out = bytes;
-  ((out = put_one(out, values)), ...);
-  fifo::detail::append(bytes, kBytes);
+  if (fifo::write_in_place(values...)) return;
+  u8 bytes[(sizeof(T) + ... + 0)];
+  u8* out = bytes;
+  ((out = fifo::detail::store_be(out, values)), ...);
+  fifo::detail::append(bytes, sizeof bytes);
 }
 
 // The low 8 bits of the component times 255, truncated toward zero. Doubles of 2^63 and
