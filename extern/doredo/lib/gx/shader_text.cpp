@@ -4,6 +4,10 @@
 #include <charconv>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "doredo/log.hpp"
 
 namespace doredo::gx::shader_text {
@@ -11,11 +15,27 @@ namespace {
 
 constexpr Module Log("doredo::gfx::gx");
 
+// The first '{' or '}' from p on, or end. Formats are mostly text between few braces, so
+// sixteen bytes are looked at a time where the processor can.
+inline const char* next_brace(const char* p, const char* end) {
+#ifdef __SSE2__
+  const __m128i open = _mm_set1_epi8('{'), close = _mm_set1_epi8('}');
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)));
+    if (hits != 0) return p + __builtin_ctz(unsigned(hits));
+    p += 16;
+  }
+#endif
+  while (p < end && *p != '{' && *p != '}') ++p;
+  return p;
+}
+
 }  // namespace
 
 void Arg::write(std::string& out, bool hex) const {
   if (!isNumber_) {
-    out += text_;
+    out.append(text_.data(), text_.size());
     return;
   }
   char digits[24];
@@ -24,46 +44,51 @@ void Arg::write(std::string& out, bool hex) const {
   out.append(digits, end);
 }
 
+size_t Arg::size_hint() const { return isNumber_ ? 20 : text_.size(); }
+
+// One pass over the format: literal runs are appended whole, each brace is looked at once.
 void vadd(std::string& out, std::string_view format, std::initializer_list<Arg> list) {
   const Arg* args = list.begin();
+  size_t room = out.size() + format.size();
+  for (const Arg& a : list) room += a.size_hint();
+  out.reserve(room);
+  const char* const base = format.data();
+  const char* const end = base + format.size();
+  const char* p = base;
+  const char* run = base;
   size_t next = 0;
-  size_t at = 0;
-  const char* base = format.data();
-  const size_t size = format.size();
-  // Where the next '{' and '}' are (size for none), each found once.
-  auto find = [&](char c, size_t from) {
-    const void* p = from < size ? std::memchr(base + from, c, size - from) : nullptr;
-    return p != nullptr ? static_cast<size_t>(static_cast<const char*>(p) - base) : size;
-  };
-  size_t open = find('{', 0), close = find('}', 0);
-  while (at < size) {
-    const size_t brace = std::min(open, close);
-    out.append(base + at, brace - at);
-    if (brace == size) break;
-    if (brace + 1 < size && format[brace + 1] == format[brace]) {  // "{{" or "}}"
-      out += format[brace];
-      at = brace + 2;
-    } else {
-      if (brace == close) Log.fatal("shader text format: a lone '}}' in '{}'", format);
-      if (close == size) Log.fatal("shader text format: an unclosed '{{' in '{}'", format);
-      const std::string_view spec = format.substr(brace + 1, close - brace - 1);
-      bool hex = false;
-      size_t index = next;
-      if (spec.empty()) {
-        ++next;
-      } else if (spec == ":X") {
-        hex = true;
-        index = next++;
-      } else if (std::from_chars(spec.data(), spec.data() + spec.size(), index).ptr != spec.data() + spec.size()) {
-        Log.fatal("shader text format: '{{{}}}' in '{}'", spec, format);
-      }
-      if (index >= list.size()) Log.fatal("shader text format: argument {} missing for '{}'", index, format);
-      args[index].write(out, hex);
-      at = close + 1;
+  for (;;) {
+    p = next_brace(p, end);
+    if (p == end) break;
+    const char c = *p;
+    out.append(run, size_t(p - run));
+    if (p + 1 < end && p[1] == c) {  // "{{" or "}}"
+      out += c;
+      p += 2;
+      run = p;
+      continue;
     }
-    if (open < at) open = find('{', at);
-    if (close < at) close = find('}', at);
+    if (c == '}') Log.fatal("shader text format: a lone '}}' in '{}'", format);
+    const char* close = p + 1;
+    while (close < end && *close != '}') ++close;
+    if (close == end) Log.fatal("shader text format: an unclosed '{{' in '{}'", format);
+    const std::string_view spec(p + 1, size_t(close - p - 1));
+    bool hex = false;
+    size_t index = next;
+    if (spec.empty()) {
+      ++next;
+    } else if (spec == ":X") {
+      hex = true;
+      index = next++;
+    } else if (std::from_chars(spec.data(), spec.data() + spec.size(), index).ptr != spec.data() + spec.size()) {
+      Log.fatal("shader text format: '{{{}}}' in '{}'", spec, format);
+    }
+    if (index >= list.size()) Log.fatal("shader text format: argument {} missing for '{}'", index, format);
+    args[index].write(out, hex);
+    p = close + 1;
+    run = p;
   }
+  out.append(run, size_t(end - run));
 }
 
 }  // namespace doredo::gx::shader_text

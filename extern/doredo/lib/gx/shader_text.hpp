@@ -28,6 +28,8 @@ public:
   Arg& operator=(const Arg&) = delete;
 
   void write(std::string& out, bool hex) const;
+  // At least the bytes write adds, so that a piece needs one allocation.
+  size_t size_hint() const;
 
 private:
   std::string_view text_;
