@@ -1037,15 +1037,17 @@ void gen_fragment(Gen& g) {
       }
       const std::string cbias = bias_text(st.colorOp.bias), cscale = scale_text(st.colorOp.scale);
       const std::string abias = bias_text(st.alphaOp.bias), ascale = scale_text(st.alphaOp.scale);
-      std::string cexpr = tev_op(st.colorOp.op, cbias, cscale, ca, cb, cc, cd, "vec3f(0.0)", true);
-      std::string aexpr = tev_op(st.alphaOp.op, abias, ascale, aa, ab, ac, ad, "0.0", false);
-      cexpr = st.colorOp.clamp ? format("clamp({}, vec3f(0.0), vec3f(1.0))", cexpr)
-                               : format("clamp({}, vec3f(-4.0), vec3f(4.0))", cexpr);
-      aexpr = st.alphaOp.clamp ? format("clamp({}, 0.0, 1.0)", aexpr) : format("clamp({}, -4.0, 4.0)", aexpr);
+      const std::string cexpr = tev_op(st.colorOp.op, cbias, cscale, ca, cb, cc, cd, "vec3f(0.0)", true);
+      const std::string aexpr = tev_op(st.alphaOp.op, abias, ascale, aa, ab, ac, ad, "0.0", false);
       if (st.colorOp.outReg > 3 || st.alphaOp.outReg > 3) Log.fatal("invalid tev register");
-      add(body, "\n    // TEV stage {2}\n    {0} = vec4f({1}, {0}.a);", kRegName[st.colorOp.outReg], cexpr, s);
+      // The clamps are written around the expressions in place.
+      add(body,
+          st.colorOp.clamp ? "\n    // TEV stage {2}\n    {0} = vec4f(clamp({1}, vec3f(0.0), vec3f(1.0)), {0}.a);"
+                           : "\n    // TEV stage {2}\n    {0} = vec4f(clamp({1}, vec3f(-4.0), vec3f(4.0)), {0}.a);",
+          kRegName[st.colorOp.outReg], cexpr, s);
       g.colorClamped[st.colorOp.outReg] = st.colorOp.clamp;
-      add(body, "\n    {0}.a = {1};", kRegName[st.alphaOp.outReg], aexpr);
+      add(body, st.alphaOp.clamp ? "\n    {0}.a = clamp({1}, 0.0, 1.0);" : "\n    {0}.a = clamp({1}, -4.0, 4.0);",
+          kRegName[st.alphaOp.outReg], aexpr);
       g.alphaClamped[st.alphaOp.outReg] = st.alphaOp.clamp;
     }
     bool colorClamped = true;
@@ -1154,6 +1156,8 @@ bool emits_normal_varying(const ShaderConfig& config, const ShaderInfo& info, ui
 
 std::string build_shader_source(const ShaderConfig& config, DstAlphaMode dstAlphaMode, uint32_t normalAttachment) {
   Gen g{config, build_shader_info(config), dstAlphaMode, normalAttachment, {}, 0, {}, {}};
+  // Room for what a large shader writes into each part, so that they seldom grow.
+  for (std::string& part : g.slot) part.reserve(2048);
   if (!g.info.uber && config.tevStageCount == 0) {
     Log.fatal("shader config without TEV stages");
   }
