@@ -16,16 +16,27 @@ namespace {
 constexpr Module Log("doredo::gfx::gx");
 
 // The first '{' or '}' from p on, or end. Formats are mostly text between few braces, so
-// sixteen bytes are looked at a time where the processor can.
-inline const char* next_brace(const char* p, const char* end) {
+// sixteen bytes are looked at a time where the processor can; the last, shorter stretch
+// of a format of 16 bytes or more is looked at through the format's last 16 bytes.
+inline const char* next_brace(const char* base, const char* p, const char* end) {
 #ifdef __SSE2__
   const __m128i open = _mm_set1_epi8('{'), close = _mm_set1_epi8('}');
+  auto braces = [&](const char* at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close))));
+  };
   while (end - p >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)));
-    if (hits != 0) return p + __builtin_ctz(unsigned(hits));
+    const unsigned hits = braces(p);
+    if (hits != 0) return p + __builtin_ctz(hits);
     p += 16;
   }
+  if (p < end && end - base >= 16) {
+    const char* last = end - 16;
+    const unsigned hits = braces(last) & (0xFFFFu << (p - last));
+    return hits != 0 ? last + __builtin_ctz(hits) : end;
+  }
+#else
+  (void)base;
 #endif
   while (p < end && *p != '{' && *p != '}') ++p;
   return p;
@@ -58,7 +69,7 @@ void vadd(std::string& out, std::string_view format, std::initializer_list<Arg> 
   const char* run = base;
   size_t next = 0;
   for (;;) {
-    p = next_brace(p, end);
+    p = next_brace(base, p, end);
     if (p == end) break;
     const char c = *p;
     out.append(run, size_t(p - run));
