@@ -42,27 +42,52 @@ inline const char* next_brace(const char* base, const char* p, const char* end) 
   return p;
 }
 
-}  // namespace
-
-void Arg::write(std::string& out, bool hex) const {
-  if (!isNumber_) {
-    out.append(text_.data(), text_.size());
-    return;
+// Copies n bytes without a call for the short pieces formats are made of: moves that
+// overlap each other instead of a loop.
+inline char* copy_piece(char* to, const char* from, size_t n) {
+  if (n > 32) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    uint64_t a, b, c, d;
+    std::memcpy(&a, from, 8);
+    std::memcpy(&b, from + (n >= 16 ? 8 : n - 8), 8);
+    std::memcpy(&c, from + (n >= 24 ? n - 16 : n - 8), 8);
+    std::memcpy(&d, from + n - 8, 8);
+    std::memcpy(to, &a, 8);
+    std::memcpy(to + (n >= 16 ? 8 : n - 8), &b, 8);
+    std::memcpy(to + (n >= 24 ? n - 16 : n - 8), &c, 8);
+    std::memcpy(to + n - 8, &d, 8);
+  } else if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, from, 4);
+    std::memcpy(&b, from + n - 4, 4);
+    std::memcpy(to, &a, 4);
+    std::memcpy(to + n - 4, &b, 4);
+  } else {
+    for (size_t k = 0; k < n; ++k) to[k] = from[k];
   }
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, number_, hex ? 16 : 10).ptr;
-  if (hex) std::transform(digits, end, digits, [](char c) { return c >= 'a' && c <= 'f' ? char(c - 32) : c; });
-  out.append(digits, end);
+  return to + n;
 }
 
-size_t Arg::size_hint() const { return isNumber_ ? 20 : text_.size(); }
+}  // namespace
 
-// One pass over the format: literal runs are appended whole, each brace is looked at once.
+char* Arg::write(char* at, bool hex) const {
+  if (!isNumber_) return copy_piece(at, text_.data(), text_.size());
+  char* const end = std::to_chars(at, at + 20, number_, hex ? 16 : 10).ptr;
+  if (hex) std::transform(at, end, at, [](char c) { return c >= 'a' && c <= 'f' ? char(c - 32) : c; });
+  return end;
+}
+
+// One pass over the format: literal runs are copied whole, each brace is looked at once.
+// The piece is written in place into room made for it (the format and each argument once,
+// grown for an argument named again), then cut to size.
 void vadd(std::string& out, std::string_view format, std::initializer_list<Arg> list) {
   const Arg* args = list.begin();
-  size_t room = out.size() + format.size();
+  size_t room = format.size();
   for (const Arg& a : list) room += a.size_hint();
-  out.reserve(room);
+  const size_t old = out.size();
+  out.resize(old + room);
+  char* w = out.data() + old;
   const char* const base = format.data();
   const char* const end = base + format.size();
   const char* p = base;
@@ -72,9 +97,9 @@ void vadd(std::string& out, std::string_view format, std::initializer_list<Arg> 
     p = next_brace(base, p, end);
     if (p == end) break;
     const char c = *p;
-    out.append(run, size_t(p - run));
+    w = copy_piece(w, run, size_t(p - run));
     if (p + 1 < end && p[1] == c) {  // "{{" or "}}"
-      out += c;
+      *w++ = c;
       p += 2;
       run = p;
       continue;
@@ -95,11 +120,19 @@ void vadd(std::string& out, std::string_view format, std::initializer_list<Arg> 
       Log.fatal("shader text format: '{{{}}}' in '{}'", spec, format);
     }
     if (index >= list.size()) Log.fatal("shader text format: argument {} missing for '{}'", index, format);
-    args[index].write(out, hex);
+    // An argument named twice needs more room than was made.
+    const size_t need = args[index].size_hint() + size_t(end - close);
+    if (size_t(out.data() + out.size() - w) < need) {
+      const size_t at = size_t(w - out.data());
+      out.resize(at + need + room);
+      w = out.data() + at;
+    }
+    w = args[index].write(w, hex);
     p = close + 1;
     run = p;
   }
-  out.append(run, size_t(end - run));
+  w = copy_piece(w, run, size_t(end - run));
+  out.resize(size_t(w - out.data()));
 }
 
 }  // namespace doredo::gx::shader_text
