@@ -46,13 +46,20 @@ inline void copy_short(uint8_t* dst, const uint8_t* src, size_t n) {
 // Input a group may read: its flag byte, 16 bytes of tokens and the 8 of a literal move
 // that starts at its last token.
 constexpr size_t kGroupInput = 1 + 16 + 8;
-// Output a group may touch: eight 18-byte references and a move's spill past the last.
+// Output a group may touch: eight 18-byte references and a move's spill past the last
+// (a short pattern writes 24 bytes).
 constexpr size_t kGroupOutput = 8 * 18 + 16;
 
 inline void move8(uint8_t* dst, const uint8_t* src) {
   uint64_t v;
   memcpy(&v, src, 8);
   memcpy(dst, &v, 8);
+}
+
+inline void move2(uint8_t* dst, const uint8_t* src) {
+  uint16_t v;
+  memcpy(&v, src, 2);
+  memcpy(dst, &v, 2);
 }
 
 inline void move16(uint8_t* dst, const uint8_t* src) {
@@ -94,8 +101,8 @@ inline void decode_group(const uint8_t* in, size_t& ip, uint8_t* out, size_t& op
     ip += 2;
     const size_t position = lo | ((hi & 0xF0u) << 4);
     const size_t length = (hi & 0x0Fu) + 3;
-    size_t distance = (FSYS_LZSS_WINDOW_START + op - position) & kMask;
-    if (distance == 0) distance = FSYS_LZSS_WINDOW_SIZE;
+    // 1 to 4,096 behind the write position: a distance of 0 means the whole window.
+    const size_t distance = ((FSYS_LZSS_WINDOW_START + op - position - 1) & kMask) + 1;
     uint8_t* dst = out + op;
     if (__builtin_expect(distance > op, 0)) {
       copy_through_window(out, op, distance, length, window);
@@ -103,23 +110,24 @@ inline void decode_group(const uint8_t* in, size_t& ip, uint8_t* out, size_t& op
       continue;
     }
     const uint8_t* src = dst - distance;
+    // Always 18 bytes, whatever the length: a branch on it would miss as often as not.
     if (distance >= 16) {
       move16(dst, src);
-      if (length > 16) {
-        dst[16] = src[16];
-        dst[17] = src[17];
-      }
+      move2(dst + 16, src + 16);
     } else if (distance >= 8) {
       move8(dst, src);
       move8(dst + 8, src + 8);
-      if (length > 16) {
-        dst[16] = src[16];
-        dst[17] = src[17];
-      }
+      move2(dst + 16, src + 16);
     } else if (distance == 1) {
       memset(dst, src[0], 18);
     } else {
-      for (size_t k = 0; k < length; ++k) dst[k] = src[k];
+      // A pattern of 2 to 7 bytes: its first 8 bytes one by one, the rest 8 at a time
+      // from a whole number of periods back, at least 8 bytes behind.
+      static constexpr uint8_t kPeriods[8] = {0, 0, 8, 9, 8, 10, 12, 14};
+      for (size_t k = 0; k < 8; ++k) dst[k] = src[k];
+      const size_t back = kPeriods[distance];
+      move8(dst + 8, dst + 8 - back);
+      move8(dst + 16, dst + 16 - back);
     }
     op += length;
   }
