@@ -3,6 +3,8 @@
 // restart only realigns to the next byte), so the scan is read as raw bits.
 #include "pelorin/thp.h"
 
+#include "thp_idct.hpp"
+
 #include <cmath>
 #include <cstring>
 
@@ -184,62 +186,19 @@ s32 read_frame(Decoder& d, const u8* p, u32 len) {
   return THP_OK;
 }
 
-// One 8-point inverse transform of the separable pass: eight values `step` apart in, eight
-// values `step` apart out. An all-zero AC run copies the DC term, as most blocks have.
-inline void idct_8(const float* c, float* w, int step) {
-  if (c[step] == 0 && c[2 * step] == 0 && c[3 * step] == 0 && c[4 * step] == 0 && c[5 * step] == 0 &&
-      c[6 * step] == 0 && c[7 * step] == 0) {
-    for (int r = 0; r < 8; ++r) w[r * step] = c[0];
-    return;
-  }
-  float t0 = c[0], t1 = c[2 * step], t2 = c[4 * step], t3 = c[6 * step];
-  float t10 = t0 + t2, t11 = t0 - t2;
-  float t13 = t1 + t3, t12 = (t1 - t3) * 1.4142135f - t13;
-  t0 = t10 + t13;
-  t3 = t10 - t13;
-  t1 = t11 + t12;
-  t2 = t11 - t12;
-  const float t4 = c[step], t5 = c[3 * step], t6 = c[5 * step], t7 = c[7 * step];
-  const float z13 = t6 + t5, z10 = t6 - t5, z11 = t4 + t7, z12 = t4 - t7;
-  const float o7 = z11 + z13;
-  const float o11 = (z11 - z13) * 1.4142135f;
-  const float z5 = (z10 + z12) * 1.847759f;
-  const float o10 = z12 * 1.0823922f - z5;
-  const float o12 = z5 - z10 * 2.613126f;
-  const float o6 = o12 - o7;
-  const float o5 = o11 - o6;
-  const float o4 = o10 + o5;
-  w[0] = t0 + o7;
-  w[7 * step] = t0 - o7;
-  w[step] = t1 + o6;
-  w[6 * step] = t1 - o6;
-  w[2 * step] = t2 + o5;
-  w[5 * step] = t2 - o5;
-  w[4 * step] = t3 + o4;
-  w[3 * step] = t3 - o4;
-}
-
-// The separable floating-point inverse transform of one block, written as texels.
+// The inverse transform of one block, written as texels; texels past the picture's edge
+// are left alone.
 void idct_block(const float* in, u8* plane, u32 planeWidth, u32 x0, u32 y0, u32 pictureWidth, u32 pictureHeight) {
-  float ws[64];
-  for (int col = 0; col < 8; ++col) idct_8(in + col, ws + col, 8);
-  auto texel = [](float v) -> u8 {
-    const float t = (v + 1024.0f) * 0.125f;
-    if (!(t > 0.0f)) return 0;
-    if (t >= 255.0f) return 255;
-    return static_cast<u8>(static_cast<int>(t));
-  };
+  u8 texels[64];
+  doredo::thp::idct_texels(in, texels, false);
   const bool whole = x0 + 8 <= pictureWidth && y0 + 8 <= pictureHeight;
   for (int row = 0; row < 8; ++row) {
-    const float* w = ws + row * 8;
-    float out[8];
-    idct_8(w, out, 1);
+    const u8* out = texels + row * 8;
     const u32 y = y0 + row;
     if (whole) {
-      u8* dst = plane + THPPlaneOffset(planeWidth, x0, y);
-      for (int i = 0; i < 8; ++i) dst[i] = texel(out[i]);
+      std::memcpy(plane + THPPlaneOffset(planeWidth, x0, y), out, 8);
     } else if (y < pictureHeight) {
-      for (u32 i = 0; i < 8 && x0 + i < pictureWidth; ++i) plane[THPPlaneOffset(planeWidth, x0 + i, y)] = texel(out[i]);
+      for (u32 i = 0; i < 8 && x0 + i < pictureWidth; ++i) plane[THPPlaneOffset(planeWidth, x0 + i, y)] = out[i];
     }
   }
 }
