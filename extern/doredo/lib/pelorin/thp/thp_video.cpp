@@ -23,6 +23,11 @@ struct Huffman {
   u8 values[256];
   // Codes of up to kLookBits bits, by their bits padded: length << 8 | symbol, 0 when longer.
   u16 look[1 << kLookBits];
+  // AC tables: a code and its value bits that fit kLookBits together, by those bits padded:
+  // the bits both take (0 when they do not fit), the zeros run before it and the value.
+  u8 fastLength[1 << kLookBits];
+  u8 fastRun[1 << kLookBits];
+  s16 fastValue[1 << kLookBits];
 };
 
 struct Component {
@@ -96,17 +101,40 @@ inline int decode_symbol(Bits& b, const Huffman& h) {
   return -1;
 }
 
+// A value's bits as receive_extend reads them.
+inline s32 extend(s32 value, int bitsCount) {
+  return value < (1 << (bitsCount - 1)) ? value - (1 << bitsCount) + 1 : value;
+}
+
 inline s32 receive_extend(Bits& b, int bitsCount) {
   if (bitsCount == 0) return 0;
   refill(b);
   const s32 value = static_cast<s32>(peek(b, bitsCount));
   skip(b, bitsCount);
-  return value < (1 << (bitsCount - 1)) ? value - (1 << bitsCount) + 1 : value;
+  return extend(value, bitsCount);
 }
 
 float aan_scale(int k) { return k == 0 ? 1.0f : static_cast<float>(std::cos(k * M_PI / 16.0) * std::sqrt(2.0)); }
 
 u32 be16(const u8* p) { return (u32(p[0]) << 8) | p[1]; }
+
+// Each kLookBits-bit pattern whose AC code and value bits both fit in it: decoding it is
+// one look-up that takes the same bits the code and then its value would.
+void fill_fast_ac(Huffman& h) {
+  for (u32 bits = 0; bits < (1u << kLookBits); ++bits) {
+    h.fastLength[bits] = 0;
+    const u16 entry = h.look[bits];
+    if (entry == 0) continue;
+    const int length = entry >> 8;
+    const int symbol = entry & 0xFF;
+    const int sizeBits = symbol & 15;
+    if (sizeBits == 0 || length + sizeBits > kLookBits) continue;
+    const s32 raw = static_cast<s32>((bits >> (kLookBits - length - sizeBits)) & ((1u << sizeBits) - 1));
+    h.fastLength[bits] = static_cast<u8>(length + sizeBits);
+    h.fastRun[bits] = static_cast<u8>(symbol >> 4);
+    h.fastValue[bits] = static_cast<s16>(extend(raw, sizeBits));
+  }
+}
 
 // Quantisation tables: values in zig-zag order, stored in natural order with the scaling
 // of the inverse transform folded in.
@@ -160,6 +188,7 @@ s32 read_huffman(Decoder& d, const u8* p, u32 len) {
       code <<= 1;
     }
     h.maxCode[17] = 0x7FFFFFFF;
+    if (cls == 1) fill_fast_ac(h);
     h.defined = true;
     p += 17 + total;
     len -= 17 + total;
@@ -214,6 +243,17 @@ s32 decode_block(Decoder& d, Bits& b, int c, u32 x0, u32 y0) {
   coef[0] = static_cast<float>(comp.predictor) * q[0];
   const Huffman& ac = d.huff[1][comp.ac];
   for (int k = 1; k < 64;) {
+    refill(b);
+    const u32 bits = peek(b, kLookBits);
+    if (const int taken = ac.fastLength[bits]; taken != 0) {
+      skip(b, taken);
+      k += ac.fastRun[bits];
+      if (k > 63) return THP_ERR_MALFORMED;
+      const int natural = kZigZag[k];
+      coef[natural] = static_cast<float>(ac.fastValue[bits]) * q[natural];
+      ++k;
+      continue;
+    }
     const int symbol = decode_symbol(b, ac);
     if (symbol < 0) return THP_ERR_MALFORMED;
     const int run = symbol >> 4;

@@ -137,6 +137,38 @@ TEST(ThpVideoDecode, FourLaneTransformGivesTheScalarTexels) {
   }
 }
 
+// Whole pictures decode to the bytes the decoder gave before its transform went four lanes
+// wide and its AC codes were looked up with their values: digests of the three planes
+// (the pictures are libjpeg-turbo's, as Debian 12 ships it).
+TEST(ThpVideoDecode, PicturesKeepTheirBytes) {
+  struct Case {
+    YuvPicture (*make)(uint32_t, uint32_t);
+    uint32_t width, height;
+    int quality;
+    unsigned restart;
+    uint64_t digest;
+  };
+  const Case cases[] = {
+      {vask::test::yuv_edges, 640, 480, 90, 0, 0x46cf60751ad4cb83ull},
+      {vask::test::yuv_gradient, 640, 480, 50, 0, 0x29b2956fb6cee9c3ull},
+      {vask::test::yuv_gradient, 100, 50, 90, 3, 0x0bb32ae27143cfb4ull},
+      {vask::test::yuv_edges, 48, 32, 95, 1, 0x83d6adb383c62656ull},
+      {vask::test::yuv_edges, 320, 240, 100, 0, 0x36944c218bd5b343ull},
+      {vask::test::yuv_edges, 200, 120, 20, 2, 0x70684496d378a905ull},
+  };
+  for (const Case& c : cases) {
+    const auto data = vask::test::thp_unstuff(vask::test::jpeg_encode(c.make(c.width, c.height), c.quality, c.restart));
+    std::vector<uint8_t> y(c.width * c.height * 2, 0x5A), u(c.width * c.height, 0x5A), v(c.width * c.height, 0x5A);
+    ASSERT_EQ(THPVideoDecode(data.data(), uint32_t(data.size()), y.data(), u.data(), v.data(), c.width, c.height),
+              THP_OK);
+    uint64_t digest = 1469598103934665603ull;  // FNV-1a
+    for (const std::vector<uint8_t>* plane : {&y, &u, &v}) {
+      for (uint8_t b : *plane) digest = (digest ^ b) * 1099511628211ull;
+    }
+    EXPECT_EQ(digest, c.digest) << c.width << "x" << c.height << " quality " << c.quality;
+  }
+}
+
 // Finds the byte after the first marker `m` (its length field).
 size_t segment(const std::vector<uint8_t>& data, uint8_t m) {
   for (size_t i = 0; i + 1 < data.size(); ++i) {
