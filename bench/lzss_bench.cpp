@@ -1,10 +1,12 @@
 // LZSS decoding of archive entries as the game meets them: tables, message banks and
 // textures in the sizes archives hold, decoded one after another into their own blocks,
-// against copying the same entries unpacked (what storing them unpacked would cost).
+// against copying the same entries unpacked (what storing them unpacked would cost) and
+// against liblz4 decoding the same entries packed its way (goal: half lz4's speed).
 //
 // Cold: each run goes through a set of entries several times larger than the processor's
 // caches, so every entry's packed bytes and its output block come from memory, as when
 // the game loads a room's archives. Warm: one entry of 64 KiB decoded again and again.
+#include <lz4.h>
 #include <string.h>
 
 #include <algorithm>
@@ -29,7 +31,16 @@ struct Entry {
   fsys_test::Bytes data;
   fsys_test::Bytes packed;
   std::vector<uint8_t> out;
+  std::vector<char> lz4;  // the same bytes packed by lz4's default compressor
 };
+
+std::vector<char> lz4_pack(const fsys_test::Bytes& data) {
+  std::vector<char> out(size_t(LZ4_compressBound(int(data.size()))));
+  const int n = LZ4_compress_default(reinterpret_cast<const char*>(data.data()), out.data(), int(data.size()),
+                                     int(out.size()));
+  out.resize(size_t(n > 0 ? n : 0));
+  return out;
+}
 
 struct Corpus {
   std::vector<Entry> entries;
@@ -48,6 +59,7 @@ Corpus build(int kind, size_t total, uint64_t seed) {
     Entry e;
     e.data = game_like::make(k, game_like::entry_size(k, rng), rng.next());
     e.packed = fsys_test::lzss_pack(e.data);
+    e.lz4 = lz4_pack(e.data);
     e.out.resize(e.data.size());
     c.bytes += e.data.size();
     c.packed += e.packed.size();
@@ -76,6 +88,13 @@ void decode(Entry& e) {
   benchmark::ClobberMemory();
 }
 
+void decode_lz4(Entry& e) {
+  const int n = LZ4_decompress_safe(e.lz4.data(), reinterpret_cast<char*>(e.out.data()), int(e.lz4.size()),
+                                    int(e.out.size()));
+  benchmark::DoNotOptimize(n);
+  benchmark::ClobberMemory();
+}
+
 void counters(benchmark::State& state, const Corpus& c, size_t bytes_done) {
   state.SetBytesProcessed(int64_t(bytes_done));
   state.counters["ratio"] = double(c.packed) / double(c.bytes);
@@ -99,6 +118,28 @@ void BM_LzssDecodeCold(benchmark::State& state, int kind) {
     }
   }
   counters(state, c, done);
+}
+
+void BM_Lz4DecodeCold(benchmark::State& state, int kind) {
+  Corpus& c = corpus(kind);
+  size_t i = 0, done = 0;
+  for (auto _ : state) {
+    Entry& e = c.entries[i];
+    decode_lz4(e);
+    done += e.data.size();
+    i = i + 1 == c.entries.size() ? 0 : i + 1;
+  }
+  const size_t decoded = std::min<size_t>(size_t(state.iterations()), c.entries.size());
+  for (size_t k = 0; k < decoded; ++k) {
+    if (c.entries[k].out != c.entries[k].data) {
+      state.SkipWithError("lz4's decoded bytes differ");
+      break;
+    }
+  }
+  counters(state, c, done);
+  size_t lz4_bytes = 0;
+  for (const Entry& e : c.entries) lz4_bytes += e.lz4.size();
+  state.counters["ratio"] = double(lz4_bytes) / double(c.bytes);
 }
 
 void BM_MemcpyCold(benchmark::State& state, int kind) {
@@ -126,6 +167,18 @@ void BM_LzssDecodeWarm(benchmark::State& state, int kind) {
   state.counters["ratio"] = double(e.packed.size()) / double(e.data.size());
 }
 
+void BM_Lz4DecodeWarm(benchmark::State& state, int kind) {
+  game_like::Rng rng(0x77 + uint64_t(kind));
+  Entry e;
+  e.data = game_like::make(Kind(kind), kWarmEntry, rng.next());
+  e.lz4 = lz4_pack(e.data);
+  e.out.resize(e.data.size());
+  for (auto _ : state) decode_lz4(e);
+  if (e.out != e.data) state.SkipWithError("lz4's decoded bytes differ");
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(e.data.size()));
+  state.counters["ratio"] = double(e.lz4.size()) / double(e.data.size());
+}
+
 void BM_MemcpyWarm(benchmark::State& state) {
   std::vector<uint8_t> in = game_like::table(kWarmEntry, 5), out(kWarmEntry);
   for (auto _ : state) {
@@ -145,9 +198,11 @@ BENCHMARK_CAPTURE(BM_MemcpyCold, archive_mix, kMix);
 BENCHMARK_CAPTURE(BM_LzssDecodeCold, tables, kTables);
 BENCHMARK_CAPTURE(BM_LzssDecodeCold, text, kText);
 BENCHMARK_CAPTURE(BM_LzssDecodeCold, textures, kTextures);
+BENCHMARK_CAPTURE(BM_Lz4DecodeCold, textures, kTextures);
 BENCHMARK_CAPTURE(BM_LzssDecodeWarm, tables, kTables);
 BENCHMARK_CAPTURE(BM_LzssDecodeWarm, text, kText);
 BENCHMARK_CAPTURE(BM_LzssDecodeWarm, textures, kTextures);
+BENCHMARK_CAPTURE(BM_Lz4DecodeWarm, textures, kTextures);
 BENCHMARK(BM_MemcpyWarm);
 
 }  // namespace

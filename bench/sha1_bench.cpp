@@ -1,5 +1,8 @@
 // SHA-1 on the disc layer's hot path and in the card save: MB/s of both word orders on
-// 1 MiB, and the time to prepare (digest, scramble, seal) and verify one card save slot.
+// 1 MiB, through the processor's SHA instructions (where it has them) and the portable
+// code, against the system's libcrypto on the same bytes (goal: half its speed); and the
+// time to prepare (digest, scramble, seal) and verify one card save slot.
+#include <openssl/evp.h>
 #include <string.h>
 
 #include <vector>
@@ -20,13 +23,33 @@ const std::vector<uint8_t>& mebibyte() {
   return data;
 }
 
-void BM_Sha1(benchmark::State& state, doredo::Sha1Words words) {
+void BM_Sha1(benchmark::State& state, doredo::Sha1Words words, doredo::Sha1Engine engine) {
+  if (engine == doredo::Sha1Engine::best && !doredo::Sha1::cpu_engine_available()) {
+    state.SkipWithError("this processor has no SHA instructions");
+    return;
+  }
   const std::vector<uint8_t>& d = mebibyte();
-  for (auto _ : state) benchmark::DoNotOptimize(doredo::Sha1::of(d.data(), d.size(), words));
+  for (auto _ : state) benchmark::DoNotOptimize(doredo::Sha1::of(d.data(), d.size(), words, engine));
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(d.size()));
 }
-BENCHMARK_CAPTURE(BM_Sha1, standard, doredo::Sha1Words::big_endian);
-BENCHMARK_CAPTURE(BM_Sha1, legacy, doredo::Sha1Words::little_endian);
+BENCHMARK_CAPTURE(BM_Sha1, standard, doredo::Sha1Words::big_endian, doredo::Sha1Engine::best);
+BENCHMARK_CAPTURE(BM_Sha1, legacy, doredo::Sha1Words::little_endian, doredo::Sha1Engine::best);
+BENCHMARK_CAPTURE(BM_Sha1, standard_portable, doredo::Sha1Words::big_endian, doredo::Sha1Engine::portable);
+BENCHMARK_CAPTURE(BM_Sha1, legacy_portable, doredo::Sha1Words::little_endian, doredo::Sha1Engine::portable);
+
+void BM_Sha1Libcrypto(benchmark::State& state) {
+  const std::vector<uint8_t>& d = mebibyte();
+  unsigned char md[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  for (auto _ : state) {
+    EVP_Digest(d.data(), d.size(), md, &size, EVP_sha1(), nullptr);
+    benchmark::DoNotOptimize(md);
+  }
+  if (size != 20 || memcmp(md, doredo::Sha1::of(d.data(), d.size()).data(), 20) != 0)
+    state.SkipWithError("libcrypto's digest differs");
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(d.size()));
+}
+BENCHMARK(BM_Sha1Libcrypto);
 
 std::vector<uint8_t> body_slot() {
   std::vector<uint8_t> slot(CARD_SAVE_SLOT_SIZE);

@@ -145,12 +145,12 @@ foreach(target group song)
                    INCLUDES ${vask_fuzz_dir}/kaisyn ${PROJECT_SOURCE_DIR}/extern/kaisyn-pc/src/kaisyn/runtime
                    LIBS kaisyn_pc SEEDS kaisyn_fuzz_seeds/kaisyn_${target})
 endforeach()
-vask_fuzz_replay(thp_video_fuzz SOURCES ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/thp/thp_video.cpp
+vask_fuzz_replay(thp_video_fuzz SOURCES ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/thp/thp_video.cpp ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/thp/thp_idct.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/thp/include LIBS doredo_pelorin_types
                  SEEDS thp_fuzz_seeds/thp_video)
 vask_fuzz_replay(thp_file_fuzz
                  SOURCES ${PROJECT_SOURCE_DIR}/src/pelorin/thp/thp_file.cpp
-                         ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/thp/thp_video.cpp
+                         ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/thp/thp_video.cpp ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/thp/thp_idct.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/src/pelorin/thp ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/thp/include
                           ${PROJECT_SOURCE_DIR}/src/game/include ${PROJECT_SOURCE_DIR}/src/kaisyn/include
                           ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/include

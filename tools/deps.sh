@@ -89,6 +89,8 @@ APT_PACKAGES=(
   # tests and benchmarks, and the profilers that back the benchmarks' comparisons
   # (instruction counts under callgrind where the machine has no hardware counters)
   libgtest-dev libgmock-dev libbenchmark-dev linux-perf valgrind
+  # what the SHA-1 and LZSS benchmarks measure themselves against
+  libssl-dev liblz4-dev
   # the movie tests encode their pictures with libjpeg-turbo
   libjpeg62-turbo-dev
   # the update tests: a local HTTPS server and its certificates

@@ -4,6 +4,10 @@
 // output and only the first 4 KiB of a decode ever look at the starting window. The window
 // is brought up to date once at the end, so consecutive decodes see exactly the state a
 // byte-by-byte decoder would leave.
+//
+// Away from the ends of the stream and of the output, a group of eight tokens is decoded
+// without bounds checks: a run of literals is one 8-byte move, a reference one or two
+// fixed-size moves that may write past its end (the next token overwrites what it spilt).
 #include <string.h>
 
 #include "fsys/fsys_format.h"
@@ -39,6 +43,96 @@ inline void copy_short(uint8_t* dst, const uint8_t* src, size_t n) {
   }
 }
 
+// Input a group may read: its flag byte, 16 bytes of tokens and the 8 of a literal move
+// that starts at its last token.
+constexpr size_t kGroupInput = 1 + 16 + 8;
+// Output a group may touch: eight 18-byte references and a move's spill past the last
+// (a short pattern writes 24 bytes).
+constexpr size_t kGroupOutput = 8 * 18 + 16;
+
+inline void move8(uint8_t* dst, const uint8_t* src) {
+  uint64_t v;
+  memcpy(&v, src, 8);
+  memcpy(dst, &v, 8);
+}
+
+inline void move2(uint8_t* dst, const uint8_t* src) {
+  uint16_t v;
+  memcpy(&v, src, 2);
+  memcpy(dst, &v, 2);
+}
+
+inline void move16(uint8_t* dst, const uint8_t* src) {
+  uint64_t a, b;
+  memcpy(&a, src, 8);
+  memcpy(&b, src + 8, 8);
+  memcpy(dst, &a, 8);
+  memcpy(dst + 8, &b, 8);
+}
+
+// A reference that starts before the output: the bytes before it come from the starting
+// window. Only the first 4 KiB of a decode meet these.
+__attribute__((noinline)) void copy_through_window(uint8_t* out, size_t op, size_t distance, size_t length,
+                                                   const uint8_t* window) {
+  for (size_t k = 0; k < length; ++k) {
+    const size_t at = op + k;
+    out[at] = at >= distance ? out[at - distance]
+                             : window_byte(window, FSYS_LZSS_WINDOW_START + FSYS_LZSS_WINDOW_SIZE + at - distance);
+  }
+}
+
+// One group of eight tokens with room for all of them in the input and the output (the
+// caller checks kGroupInput and kGroupOutput). Each move reads only bytes already final:
+// a literal run's 8 come from the input, a reference's chunks lie at least their own
+// size behind what they write.
+inline void decode_group(const uint8_t* in, size_t& ip, uint8_t* out, size_t& op, const uint8_t* window) {
+  // One bit per reference; the ninth marks the group's end.
+  uint32_t refs = (~uint32_t(in[ip++]) & 0xFFu) | 0x100u;
+  for (;;) {
+    const unsigned literals = unsigned(__builtin_ctz(refs));
+    move8(out + op, in + ip);
+    ip += literals;
+    op += literals;
+    refs >>= literals;
+    if (refs == 1) return;
+    refs >>= 1;
+    const unsigned lo = in[ip];
+    const unsigned hi = in[ip + 1];
+    ip += 2;
+    const size_t position = lo | ((hi & 0xF0u) << 4);
+    const size_t length = (hi & 0x0Fu) + 3;
+    // 1 to 4,096 behind the write position: a distance of 0 means the whole window.
+    const size_t distance = ((FSYS_LZSS_WINDOW_START + op - position - 1) & kMask) + 1;
+    uint8_t* dst = out + op;
+    if (__builtin_expect(distance > op, 0)) {
+      copy_through_window(out, op, distance, length, window);
+      op += length;
+      continue;
+    }
+    const uint8_t* src = dst - distance;
+    // Always 18 bytes, whatever the length: a branch on it would miss as often as not.
+    if (distance >= 16) {
+      move16(dst, src);
+      move2(dst + 16, src + 16);
+    } else if (distance >= 8) {
+      move8(dst, src);
+      move8(dst + 8, src + 8);
+      move2(dst + 16, src + 16);
+    } else if (distance == 1) {
+      memset(dst, src[0], 18);
+    } else {
+      // A pattern of 2 to 7 bytes: its first 8 bytes one by one, the rest 8 at a time
+      // from a whole number of periods back, at least 8 bytes behind.
+      static constexpr uint8_t kPeriods[8] = {0, 0, 8, 9, 8, 10, 12, 14};
+      for (size_t k = 0; k < 8; ++k) dst[k] = src[k];
+      const size_t back = kPeriods[distance];
+      move8(dst + 8, dst + 8 - back);
+      move8(dst + 16, dst + 16 - back);
+    }
+    op += length;
+  }
+}
+
 }  // namespace
 
 void fsys_lzss_window_reset(uint8_t* window) {
@@ -54,6 +148,10 @@ FsysLzssResult fsys_lzss_decode(const uint8_t* in, size_t in_size, uint8_t* out,
   if (out == nullptr) out_capacity = 0;
 
   while (ip < in_size) {
+    if (in_size - ip >= kGroupInput && out_capacity - op >= kGroupOutput) {
+      decode_group(in, ip, out, op, window);
+      continue;
+    }
     unsigned flags = in[ip++];
     // A group of eight literals is common in noisy data and needs no token walk.
     if (flags == 0xFF && in_size - ip >= 8 && out_capacity - op >= 8) {

@@ -863,27 +863,27 @@ std::string gen_indirect_stage(Gen& g, uint32_t s, const pcfg::TevStage& st, boo
   return format("tex{}_uv", st.texCoordId);
 }
 
-std::string tev_op(uint32_t op, const std::string& bias, const std::string& scale, const std::string& a,
-                   const std::string& b, const std::string& c, const std::string& d, const std::string& zero,
-                   bool isColor) {
+// Appends the stage's operation on its four arguments to `out`.
+void tev_op(std::string& out, uint32_t op, const std::string& bias, const std::string& scale, const std::string& a,
+            const std::string& b, const std::string& c, const std::string& d, const std::string& zero, bool isColor) {
   switch (op) {
   case 0:
   case 1:
-    return format("(({0}mix({1}, {2}, {3}) + {4}){5}){6}", op == 1 ? "-" : "", a, b, c, d, bias, scale);
+    return add(out, "(({0}mix({1}, {2}, {3}) + {4}){5}){6}", op == 1 ? "-" : "", a, b, c, d, bias, scale);
   case 8: case 9:
-    return format("select({3}, {2}, round({0}.r * 255.0) {5} round({1}.r * 255.0)) + {4}", a, b, c, zero, d,
+    return add(out, "select({3}, {2}, round({0}.r * 255.0) {5} round({1}.r * 255.0)) + {4}", a, b, c, zero, d,
                        op == 8 ? ">" : "==");
   case 10: case 11:
-    return format("select({3}, {2}, round(dot({0}.rg * 255.0, vec2(1.0, 256.0))) {5} "
+    return add(out, "select({3}, {2}, round(dot({0}.rg * 255.0, vec2(1.0, 256.0))) {5} "
                        "round(dot({1}.rg * 255.0, vec2(1.0, 256.0)))) + {4}",
                        a, b, c, zero, d, op == 10 ? ">" : "==");
   case 12: case 13:
-    return format("select({3}, {2}, round(dot({0}.rgb * 255.0, vec3(1.0, 256.0, 65536.0))) {5} "
+    return add(out, "select({3}, {2}, round(dot({0}.rgb * 255.0, vec3(1.0, 256.0, 65536.0))) {5} "
                        "round(dot({1}.rgb * 255.0, vec3(1.0, 256.0, 65536.0)))) + {4}",
                        a, b, c, zero, d, op == 12 ? ">" : "==");
   case 14: case 15:
     (void)isColor;
-    return format("select({3}, {2}, round({0} * 255.0) {5} round({1} * 255.0)) + {4}", a, b, c, zero, d,
+    return add(out, "select({3}, {2}, round({0} * 255.0) {5} round({1} * 255.0)) + {4}", a, b, c, zero, d,
                        op == 14 ? ">" : "==");
   default: Log.fatal("unimplemented tev op {}", op);
   }
@@ -1037,15 +1037,17 @@ void gen_fragment(Gen& g) {
       }
       const std::string cbias = bias_text(st.colorOp.bias), cscale = scale_text(st.colorOp.scale);
       const std::string abias = bias_text(st.alphaOp.bias), ascale = scale_text(st.alphaOp.scale);
-      std::string cexpr = tev_op(st.colorOp.op, cbias, cscale, ca, cb, cc, cd, "vec3f(0.0)", true);
-      std::string aexpr = tev_op(st.alphaOp.op, abias, ascale, aa, ab, ac, ad, "0.0", false);
-      cexpr = st.colorOp.clamp ? format("clamp({}, vec3f(0.0), vec3f(1.0))", cexpr)
-                               : format("clamp({}, vec3f(-4.0), vec3f(4.0))", cexpr);
-      aexpr = st.alphaOp.clamp ? format("clamp({}, 0.0, 1.0)", aexpr) : format("clamp({}, -4.0, 4.0)", aexpr);
       if (st.colorOp.outReg > 3 || st.alphaOp.outReg > 3) Log.fatal("invalid tev register");
-      add(body, "\n    // TEV stage {2}\n    {0} = vec4f({1}, {0}.a);", kRegName[st.colorOp.outReg], cexpr, s);
+      // The operations and their clamps are written into the body in place.
+      const char* colorReg = kRegName[st.colorOp.outReg];
+      add(body, "\n    // TEV stage {1}\n    {0} = vec4f(clamp(", colorReg, s);
+      tev_op(body, st.colorOp.op, cbias, cscale, ca, cb, cc, cd, "vec3f(0.0)", true);
+      add(body, st.colorOp.clamp ? ", vec3f(0.0), vec3f(1.0)), {0}.a);" : ", vec3f(-4.0), vec3f(4.0)), {0}.a);",
+          colorReg);
       g.colorClamped[st.colorOp.outReg] = st.colorOp.clamp;
-      add(body, "\n    {0}.a = {1};", kRegName[st.alphaOp.outReg], aexpr);
+      add(body, "\n    {0}.a = clamp(", kRegName[st.alphaOp.outReg]);
+      tev_op(body, st.alphaOp.op, abias, ascale, aa, ab, ac, ad, "0.0", false);
+      body += st.alphaOp.clamp ? ", 0.0, 1.0);" : ", -4.0, 4.0);";
       g.alphaClamped[st.alphaOp.outReg] = st.alphaOp.clamp;
     }
     bool colorClamped = true;
@@ -1154,6 +1156,8 @@ bool emits_normal_varying(const ShaderConfig& config, const ShaderInfo& info, ui
 
 std::string build_shader_source(const ShaderConfig& config, DstAlphaMode dstAlphaMode, uint32_t normalAttachment) {
   Gen g{config, build_shader_info(config), dstAlphaMode, normalAttachment, {}, 0, {}, {}};
+  // Room for what a large shader writes into each part, so that they seldom grow.
+  for (std::string& part : g.slot) part.reserve(2048);
   if (!g.info.uber && config.tevStageCount == 0) {
     Log.fatal("shader config without TEV stages");
   }

@@ -4,6 +4,10 @@
 #include <charconv>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "doredo/log.hpp"
 
 namespace doredo::gx::shader_text {
@@ -11,59 +15,124 @@ namespace {
 
 constexpr Module Log("doredo::gfx::gx");
 
-}  // namespace
-
-void Arg::write(std::string& out, bool hex) const {
-  if (!isNumber_) {
-    out += text_;
-    return;
+// The first '{' or '}' from p on, or end. Formats are mostly text between few braces, so
+// sixteen bytes are looked at a time where the processor can; the last, shorter stretch
+// of a format of 16 bytes or more is looked at through the format's last 16 bytes.
+inline const char* next_brace(const char* base, const char* p, const char* end) {
+#ifdef __SSE2__
+  const __m128i open = _mm_set1_epi8('{'), close = _mm_set1_epi8('}');
+  auto braces = [&](const char* at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close))));
+  };
+  while (end - p >= 16) {
+    const unsigned hits = braces(p);
+    if (hits != 0) return p + __builtin_ctz(hits);
+    p += 16;
   }
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, number_, hex ? 16 : 10).ptr;
-  if (hex) std::transform(digits, end, digits, [](char c) { return c >= 'a' && c <= 'f' ? char(c - 32) : c; });
-  out.append(digits, end);
+  if (p < end && end - base >= 16) {
+    const char* last = end - 16;
+    const unsigned hits = braces(last) & (0xFFFFu << (p - last));
+    return hits != 0 ? last + __builtin_ctz(hits) : end;
+  }
+#else
+  (void)base;
+#endif
+  while (p < end && *p != '{' && *p != '}') ++p;
+  return p;
 }
 
+// Copies n bytes without a call for the short pieces formats are made of: moves that
+// overlap each other instead of a loop.
+inline char* copy_piece(char* to, const char* from, size_t n) {
+  if (n > 32) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    uint64_t a, b, c, d;
+    std::memcpy(&a, from, 8);
+    std::memcpy(&b, from + (n >= 16 ? 8 : n - 8), 8);
+    std::memcpy(&c, from + (n >= 24 ? n - 16 : n - 8), 8);
+    std::memcpy(&d, from + n - 8, 8);
+    std::memcpy(to, &a, 8);
+    std::memcpy(to + (n >= 16 ? 8 : n - 8), &b, 8);
+    std::memcpy(to + (n >= 24 ? n - 16 : n - 8), &c, 8);
+    std::memcpy(to + n - 8, &d, 8);
+  } else if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, from, 4);
+    std::memcpy(&b, from + n - 4, 4);
+    std::memcpy(to, &a, 4);
+    std::memcpy(to + n - 4, &b, 4);
+  } else {
+    for (size_t k = 0; k < n; ++k) to[k] = from[k];
+  }
+  return to + n;
+}
+
+}  // namespace
+
+char* Arg::write(char* at, bool hex) const {
+  if (!isNumber_) return copy_piece(at, text_.data(), text_.size());
+  char* const end = std::to_chars(at, at + 20, number_, hex ? 16 : 10).ptr;
+  if (hex) std::transform(at, end, at, [](char c) { return c >= 'a' && c <= 'f' ? char(c - 32) : c; });
+  return end;
+}
+
+// One pass over the format: literal runs are copied whole, each brace is looked at once.
+// The piece is written in place into room made for it (the format and each argument once,
+// grown for an argument named again), then cut to size.
 void vadd(std::string& out, std::string_view format, std::initializer_list<Arg> list) {
   const Arg* args = list.begin();
+  size_t room = format.size();
+  for (const Arg& a : list) room += a.size_hint();
+  const size_t old = out.size();
+  out.resize(old + room);
+  char* w = out.data() + old;
+  const char* const base = format.data();
+  const char* const end = base + format.size();
+  const char* p = base;
+  const char* run = base;
   size_t next = 0;
-  size_t at = 0;
-  const char* base = format.data();
-  const size_t size = format.size();
-  // Where the next '{' and '}' are (size for none), each found once.
-  auto find = [&](char c, size_t from) {
-    const void* p = from < size ? std::memchr(base + from, c, size - from) : nullptr;
-    return p != nullptr ? static_cast<size_t>(static_cast<const char*>(p) - base) : size;
-  };
-  size_t open = find('{', 0), close = find('}', 0);
-  while (at < size) {
-    const size_t brace = std::min(open, close);
-    out.append(base + at, brace - at);
-    if (brace == size) break;
-    if (brace + 1 < size && format[brace + 1] == format[brace]) {  // "{{" or "}}"
-      out += format[brace];
-      at = brace + 2;
-    } else {
-      if (brace == close) Log.fatal("shader text format: a lone '}}' in '{}'", format);
-      if (close == size) Log.fatal("shader text format: an unclosed '{{' in '{}'", format);
-      const std::string_view spec = format.substr(brace + 1, close - brace - 1);
-      bool hex = false;
-      size_t index = next;
-      if (spec.empty()) {
-        ++next;
-      } else if (spec == ":X") {
-        hex = true;
-        index = next++;
-      } else if (std::from_chars(spec.data(), spec.data() + spec.size(), index).ptr != spec.data() + spec.size()) {
-        Log.fatal("shader text format: '{{{}}}' in '{}'", spec, format);
-      }
-      if (index >= list.size()) Log.fatal("shader text format: argument {} missing for '{}'", index, format);
-      args[index].write(out, hex);
-      at = close + 1;
+  for (;;) {
+    p = next_brace(base, p, end);
+    if (p == end) break;
+    const char c = *p;
+    w = copy_piece(w, run, size_t(p - run));
+    if (p + 1 < end && p[1] == c) {  // "{{" or "}}"
+      *w++ = c;
+      p += 2;
+      run = p;
+      continue;
     }
-    if (open < at) open = find('{', at);
-    if (close < at) close = find('}', at);
+    if (c == '}') Log.fatal("shader text format: a lone '}}' in '{}'", format);
+    const char* close = p + 1;
+    while (close < end && *close != '}') ++close;
+    if (close == end) Log.fatal("shader text format: an unclosed '{{' in '{}'", format);
+    const std::string_view spec(p + 1, size_t(close - p - 1));
+    bool hex = false;
+    size_t index = next;
+    if (spec.empty()) {
+      ++next;
+    } else if (spec == ":X") {
+      hex = true;
+      index = next++;
+    } else if (std::from_chars(spec.data(), spec.data() + spec.size(), index).ptr != spec.data() + spec.size()) {
+      Log.fatal("shader text format: '{{{}}}' in '{}'", spec, format);
+    }
+    if (index >= list.size()) Log.fatal("shader text format: argument {} missing for '{}'", index, format);
+    // An argument named twice needs more room than was made.
+    const size_t need = args[index].size_hint() + size_t(end - close);
+    if (size_t(out.data() + out.size() - w) < need) {
+      const size_t at = size_t(w - out.data());
+      out.resize(at + need + room);
+      w = out.data() + at;
+    }
+    w = args[index].write(w, hex);
+    p = close + 1;
+    run = p;
   }
+  w = copy_piece(w, run, size_t(end - run));
+  out.resize(size_t(w - out.data()));
 }
 
 }  // namespace doredo::gx::shader_text

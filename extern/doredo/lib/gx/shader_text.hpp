@@ -27,7 +27,9 @@ public:
   Arg(const Arg&) = delete;
   Arg& operator=(const Arg&) = delete;
 
-  void write(std::string& out, bool hex) const;
+  // Writes the argument at `at` and returns the byte after it; at most size_hint() bytes.
+  char* write(char* at, bool hex) const;
+  size_t size_hint() const { return isNumber_ ? 20 : text_.size(); }
 
 private:
   std::string_view text_;
@@ -36,7 +38,8 @@ private:
   char c_ = 0;
 };
 
-// Appends `format` with its arguments to `out`.
+// Appends `format` with its arguments to `out`. No argument may be a view of `out` itself:
+// the piece is written in place, after `out` has grown.
 void vadd(std::string& out, std::string_view format, std::initializer_list<Arg> args);
 
 template <typename... Args>

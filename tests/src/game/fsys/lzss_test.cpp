@@ -167,6 +167,45 @@ TEST(Lzss, AnyStreamMatchesTheStepByStepDecoderAndStaysInItsBuffers) {
   }
 }
 
+// Long streams spend most of their groups on the unchecked path: literal runs of every
+// length, references at every distance (through the starting window, overlapping ones of
+// 1 to 15 bytes, far ones) and the hand-over to the checked path at every distance from
+// the ends of the input and of the output.
+TEST(Lzss, LongStreamsMatchTheStepByStepDecoderUpToTheirEnds) {
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    std::mt19937 rng(seed * 7919);
+    const Bytes stream = seed % 3 == 0   ? random_bytes(40000 + rng() % 200, seed)
+                         : seed % 3 == 1 ? fsys_test::lzss_encode(fsys_test::image_like(90000, seed).data(), 90000)
+                                         : fsys_test::lzss_encode(fsys_test::text_like(70000, seed).data(), 70000);
+    uint8_t start[4096];
+    for (uint8_t& c : start) c = uint8_t(rng());
+    const Reference want = reference_decode(stream, start);
+    for (size_t spare : {size_t(0), size_t(1), size_t(17), size_t(159), size_t(160), size_t(400)}) {
+      uint8_t window[4096];
+      memcpy(window, start, sizeof window);
+      GuardedBytes in(stream);
+      GuardedBytes out(want.out.size() + spare);
+      const FsysLzssResult r = fsys_lzss_decode(in.data(), in.size(), out.data(), out.size(), window);
+      ASSERT_EQ(r.status, FSYS_LZSS_OK) << seed << " spare " << spare;
+      ASSERT_EQ(r.written, want.out.size()) << seed << " spare " << spare;
+      EXPECT_EQ(0, memcmp(out.data(), want.out.data(), want.out.size())) << seed << " spare " << spare;
+      EXPECT_EQ(r.consumed, want.consumed) << seed << " spare " << spare;
+      EXPECT_EQ(0, memcmp(window, want.window, sizeof window)) << seed << " spare " << spare;
+    }
+    for (int cut = 0; cut < 20; ++cut) {
+      const size_t capacity = want.out.size() - 1 - rng() % std::min<size_t>(want.out.size(), 2000);
+      GuardedBytes in(stream);
+      GuardedBytes small(capacity);
+      uint8_t window[4096];
+      memcpy(window, start, sizeof window);
+      const FsysLzssResult r = fsys_lzss_decode(in.data(), in.size(), small.data(), capacity, window);
+      EXPECT_EQ(r.status, FSYS_LZSS_OVERFLOW) << seed << " capacity " << capacity;
+      ASSERT_EQ(r.written, capacity) << seed;
+      EXPECT_EQ(0, memcmp(small.data(), want.out.data(), capacity)) << seed << " capacity " << capacity;
+    }
+  }
+}
+
 TEST(Lzss, MalformedHeadersAreRefusedWithoutReadingPastTheData) {
   const Bytes data = fsys_test::text_like(3000, 9);
   const Bytes packed = fsys_test::lzss_pack(data);

@@ -22,25 +22,16 @@ u16 sBeginNVerts = 0;
 u32 sBeginFifoSize = 0;
 u32 sBeginSizeOffset = 0;
 
-// Components are packed into one small block and appended at once: games write every
-// vertex component through these, so each call is one bounds check and one copy.
+// Components are stored big-endian straight into the stream: games write every vertex
+// component through these, so each call is one bounds check and a store per component.
+// Where the stream must grow or a display list records, they are packed into one small
+// block and appended at once.
 template <typename... T>
 inline void put(T... values) {
+  if (fifo::write_in_place(values...)) return;
   u8 bytes[(sizeof(T) + ... + 0)];
   u8* out = bytes;
-  auto one = [&out](auto value) {
-    using U = decltype(value);
-    if constexpr (std::is_same_v<U, f32>) {
-      const u32 bits = doredo::to_from_big_endian(std::bit_cast<u32>(value));
-      std::memcpy(out, &bits, 4);
-      out += 4;
-    } else {
-      const auto be = doredo::to_from_big_endian(static_cast<std::make_unsigned_t<U>>(value));
-      std::memcpy(out, &be, sizeof(U));
-      out += sizeof(U);
-    }
-  };
-  (one(values), ...);
+  ((out = fifo::detail::store_be(out, values)), ...);
   fifo::detail::append(bytes, sizeof bytes);
 }
 

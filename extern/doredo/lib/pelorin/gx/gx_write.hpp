@@ -13,7 +13,10 @@ namespace doredo::gx::api {
 
 namespace fifo = doredo::gx::fifo;
 
+// Each load goes into the stream as one piece where it has room; into a display list
+// (or a stream that must grow) its parts go one by one, as the console writes them.
 inline void write_bp(uint32_t word) {
+  if (fifo::write_in_place(uint8_t(kBpLoadOpcode), word)) return;
   fifo::write_u8(kBpLoadOpcode);
   fifo::write_u32(word);
 }
@@ -25,6 +28,7 @@ inline void send_bp(uint32_t word) {
 }
 
 inline void write_cp(uint8_t address, uint32_t value) {
+  if (fifo::write_in_place(uint8_t(kCpLoadOpcode), address, value)) return;
   fifo::write_u8(kCpLoadOpcode);
   fifo::write_u8(address);
   fifo::write_u32(value);
@@ -32,11 +36,13 @@ inline void write_cp(uint8_t address, uint32_t value) {
 
 // The header of an XF load of `count` words starting at `address`.
 inline void write_xf_header(uint16_t address, uint32_t count) {
+  if (fifo::write_in_place(uint8_t(CP_CMD_LOAD_XF_REG), ((count - 1) << 16) | address)) return;
   fifo::write_u8(CP_CMD_LOAD_XF_REG);
   fifo::write_u32(((count - 1) << 16) | address);
 }
 
 inline void write_xf(uint16_t address, uint32_t value) {
+  if (fifo::write_in_place(uint8_t(CP_CMD_LOAD_XF_REG), uint32_t(address), value)) return;
   write_xf_header(address, 1);
   fifo::write_u32(value);
 }

@@ -3,6 +3,8 @@
 // restart only realigns to the next byte), so the scan is read as raw bits.
 #include "pelorin/thp.h"
 
+#include "thp_idct.hpp"
+
 #include <cmath>
 #include <cstring>
 
@@ -21,6 +23,11 @@ struct Huffman {
   u8 values[256];
   // Codes of up to kLookBits bits, by their bits padded: length << 8 | symbol, 0 when longer.
   u16 look[1 << kLookBits];
+  // AC tables: a code and its value bits that fit kLookBits together, by those bits padded:
+  // the bits both take (0 when they do not fit), the zeros run before it and the value.
+  u8 fastLength[1 << kLookBits];
+  u8 fastRun[1 << kLookBits];
+  s16 fastValue[1 << kLookBits];
 };
 
 struct Component {
@@ -94,17 +101,40 @@ inline int decode_symbol(Bits& b, const Huffman& h) {
   return -1;
 }
 
+// A value's bits as receive_extend reads them.
+inline s32 extend(s32 value, int bitsCount) {
+  return value < (1 << (bitsCount - 1)) ? value - (1 << bitsCount) + 1 : value;
+}
+
 inline s32 receive_extend(Bits& b, int bitsCount) {
   if (bitsCount == 0) return 0;
   refill(b);
   const s32 value = static_cast<s32>(peek(b, bitsCount));
   skip(b, bitsCount);
-  return value < (1 << (bitsCount - 1)) ? value - (1 << bitsCount) + 1 : value;
+  return extend(value, bitsCount);
 }
 
 float aan_scale(int k) { return k == 0 ? 1.0f : static_cast<float>(std::cos(k * M_PI / 16.0) * std::sqrt(2.0)); }
 
 u32 be16(const u8* p) { return (u32(p[0]) << 8) | p[1]; }
+
+// Each kLookBits-bit pattern whose AC code and value bits both fit in it: decoding it is
+// one look-up that takes the same bits the code and then its value would.
+void fill_fast_ac(Huffman& h) {
+  for (u32 bits = 0; bits < (1u << kLookBits); ++bits) {
+    h.fastLength[bits] = 0;
+    const u16 entry = h.look[bits];
+    if (entry == 0) continue;
+    const int length = entry >> 8;
+    const int symbol = entry & 0xFF;
+    const int sizeBits = symbol & 15;
+    if (sizeBits == 0 || length + sizeBits > kLookBits) continue;
+    const s32 raw = static_cast<s32>((bits >> (kLookBits - length - sizeBits)) & ((1u << sizeBits) - 1));
+    h.fastLength[bits] = static_cast<u8>(length + sizeBits);
+    h.fastRun[bits] = static_cast<u8>(symbol >> 4);
+    h.fastValue[bits] = static_cast<s16>(extend(raw, sizeBits));
+  }
+}
 
 // Quantisation tables: values in zig-zag order, stored in natural order with the scaling
 // of the inverse transform folded in.
@@ -158,6 +188,7 @@ s32 read_huffman(Decoder& d, const u8* p, u32 len) {
       code <<= 1;
     }
     h.maxCode[17] = 0x7FFFFFFF;
+    if (cls == 1) fill_fast_ac(h);
     h.defined = true;
     p += 17 + total;
     len -= 17 + total;
@@ -184,62 +215,19 @@ s32 read_frame(Decoder& d, const u8* p, u32 len) {
   return THP_OK;
 }
 
-// One 8-point inverse transform of the separable pass: eight values `step` apart in, eight
-// values `step` apart out. An all-zero AC run copies the DC term, as most blocks have.
-inline void idct_8(const float* c, float* w, int step) {
-  if (c[step] == 0 && c[2 * step] == 0 && c[3 * step] == 0 && c[4 * step] == 0 && c[5 * step] == 0 &&
-      c[6 * step] == 0 && c[7 * step] == 0) {
-    for (int r = 0; r < 8; ++r) w[r * step] = c[0];
-    return;
-  }
-  float t0 = c[0], t1 = c[2 * step], t2 = c[4 * step], t3 = c[6 * step];
-  float t10 = t0 + t2, t11 = t0 - t2;
-  float t13 = t1 + t3, t12 = (t1 - t3) * 1.4142135f - t13;
-  t0 = t10 + t13;
-  t3 = t10 - t13;
-  t1 = t11 + t12;
-  t2 = t11 - t12;
-  const float t4 = c[step], t5 = c[3 * step], t6 = c[5 * step], t7 = c[7 * step];
-  const float z13 = t6 + t5, z10 = t6 - t5, z11 = t4 + t7, z12 = t4 - t7;
-  const float o7 = z11 + z13;
-  const float o11 = (z11 - z13) * 1.4142135f;
-  const float z5 = (z10 + z12) * 1.847759f;
-  const float o10 = z12 * 1.0823922f - z5;
-  const float o12 = z5 - z10 * 2.613126f;
-  const float o6 = o12 - o7;
-  const float o5 = o11 - o6;
-  const float o4 = o10 + o5;
-  w[0] = t0 + o7;
-  w[7 * step] = t0 - o7;
-  w[step] = t1 + o6;
-  w[6 * step] = t1 - o6;
-  w[2 * step] = t2 + o5;
-  w[5 * step] = t2 - o5;
-  w[4 * step] = t3 + o4;
-  w[3 * step] = t3 - o4;
-}
-
-// The separable floating-point inverse transform of one block, written as texels.
+// The inverse transform of one block, written as texels; texels past the picture's edge
+// are left alone.
 void idct_block(const float* in, u8* plane, u32 planeWidth, u32 x0, u32 y0, u32 pictureWidth, u32 pictureHeight) {
-  float ws[64];
-  for (int col = 0; col < 8; ++col) idct_8(in + col, ws + col, 8);
-  auto texel = [](float v) -> u8 {
-    const float t = (v + 1024.0f) * 0.125f;
-    if (!(t > 0.0f)) return 0;
-    if (t >= 255.0f) return 255;
-    return static_cast<u8>(static_cast<int>(t));
-  };
+  u8 texels[64];
+  doredo::thp::idct_texels(in, texels, false);
   const bool whole = x0 + 8 <= pictureWidth && y0 + 8 <= pictureHeight;
   for (int row = 0; row < 8; ++row) {
-    const float* w = ws + row * 8;
-    float out[8];
-    idct_8(w, out, 1);
+    const u8* out = texels + row * 8;
     const u32 y = y0 + row;
     if (whole) {
-      u8* dst = plane + THPPlaneOffset(planeWidth, x0, y);
-      for (int i = 0; i < 8; ++i) dst[i] = texel(out[i]);
+      std::memcpy(plane + THPPlaneOffset(planeWidth, x0, y), out, 8);
     } else if (y < pictureHeight) {
-      for (u32 i = 0; i < 8 && x0 + i < pictureWidth; ++i) plane[THPPlaneOffset(planeWidth, x0 + i, y)] = texel(out[i]);
+      for (u32 i = 0; i < 8 && x0 + i < pictureWidth; ++i) plane[THPPlaneOffset(planeWidth, x0 + i, y)] = out[i];
     }
   }
 }
@@ -255,6 +243,17 @@ s32 decode_block(Decoder& d, Bits& b, int c, u32 x0, u32 y0) {
   coef[0] = static_cast<float>(comp.predictor) * q[0];
   const Huffman& ac = d.huff[1][comp.ac];
   for (int k = 1; k < 64;) {
+    refill(b);
+    const u32 bits = peek(b, kLookBits);
+    if (const int taken = ac.fastLength[bits]; taken != 0) {
+      skip(b, taken);
+      k += ac.fastRun[bits];
+      if (k > 63) return THP_ERR_MALFORMED;
+      const int natural = kZigZag[k];
+      coef[natural] = static_cast<float>(ac.fastValue[bits]) * q[natural];
+      ++k;
+      continue;
+    }
     const int symbol = decode_symbol(b, ac);
     if (symbol < 0) return THP_ERR_MALFORMED;
     const int run = symbol >> 4;

@@ -20,6 +20,12 @@ TEST(ShaderText, WritesEachKindOfArgumentInPlace) {
   EXPECT_EQ(format("fn f() {{ return {}; }}", 0), "fn f() { return 0; }");
   EXPECT_EQ(format("no slots"), "no slots");
   EXPECT_EQ(format(""), "");
+  // Named again and again, an argument outgrows the room made for the piece at first.
+  const std::string wide(100, 'w');
+  EXPECT_EQ(format("{0}-{0}-{0}-{0}-{1}{1}", wide, 12345), wide + "-" + wide + "-" + wide + "-" + wide + "-1234512345");
+  std::string grown(3000, 'g');
+  add(grown, "{0}{0}{0}", std::string_view(wide));
+  EXPECT_EQ(grown, std::string(3000, 'g') + wide + wide + wide);
   std::string out = "a";
   add(out, "{}{{", "b");
   add(out, "}}{}", 'c');

@@ -3,6 +3,8 @@
 // card save slots. Old PC saves were digested with the message words read little-endian;
 // that reading is an option of each digest object (never a global switch: the disc layer
 // hashes on its own threads), so reading such a save needs no second implementation.
+// Blocks go through the processor's SHA instructions where it has them (asked once, at
+// run time) and through portable code elsewhere; both give the same digests.
 #pragma once
 
 #include <array>
@@ -21,26 +23,32 @@ enum class Sha1Words : uint8_t {
   little_endian,  // the legacy PC form of the game's card saves
 };
 
+// Which code compresses the blocks. `best` takes the processor's SHA instructions when
+// it has them; `portable` never does, so that the two can be held to each other.
+enum class Sha1Engine : uint8_t { best, portable };
+
 class Sha1 {
  public:
-  explicit Sha1(Sha1Words words = Sha1Words::big_endian);
+  explicit Sha1(Sha1Words words = Sha1Words::big_endian, Sha1Engine engine = Sha1Engine::best);
   void update(const void* data, size_t len);
   // Pads and returns the digest; the object must be reset (assigned a fresh Sha1)
   // before it is fed again.
   Sha1Digest finish();
 
-  static Sha1Digest of(const void* data, size_t len, Sha1Words words = Sha1Words::big_endian);
+  static Sha1Digest of(const void* data, size_t len, Sha1Words words = Sha1Words::big_endian,
+                       Sha1Engine engine = Sha1Engine::best);
+
+  // True when this processor has the SHA instructions `best` uses.
+  static bool cpu_engine_available();
 
  private:
-  void compress(const uint8_t* p);
-  template <bool kLittle>
-  void compress_words(const uint8_t* p);
+  using Compress = void (*)(uint32_t* h, const uint8_t* p, size_t blocks);
 
   uint32_t h[5];
   uint64_t length = 0;  // bits fed so far
   uint8_t block[64];
   size_t used = 0;  // bytes waiting in block
-  Sha1Words words_;
+  Compress compress_;
 };
 
 // 40 lowercase hexadecimal digits, two per byte.

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <functional>
 
 #include "gx_api_fixture.hpp"
@@ -96,13 +97,14 @@ TEST_F(GXVert, FloatColourKeepsTheLowBitsOfTheTruncatedProduct) {
   EXPECT_THAT(take_bytes(), ElementsAre(255, 127, 0, 254, 129, 0, 0, 254));
 }
 
-TEST_F(GXVert, WritersAppendBigEndianComponents) {
-  struct Case {
-    const char* name;
-    std::function<void()> write;
-    Bytes expected;
-  };
-  const Case cases[] = {
+struct WriterCase {
+  const char* name;
+  std::function<void()> write;
+  Bytes expected;
+};
+
+const std::vector<WriterCase>& writer_cases() {
+  static const std::vector<WriterCase> cases = {
       {"Position3s16", [] { GXPosition3s16(-1, 2, 0x1234); }, {0xFF, 0xFF, 0x00, 0x02, 0x12, 0x34}},
       {"Position3s8", [] { GXPosition3s8(-2, 3, 4); }, {0xFE, 3, 4}},
       {"Position2u8", [] { GXPosition2u8(7, 8); }, {7, 8}},
@@ -121,10 +123,55 @@ TEST_F(GXVert, WritersAppendBigEndianComponents) {
       {"Param1s32", [] { GXParam1s32(-2); }, {0xFF, 0xFF, 0xFF, 0xFE}},
       {"Param4f32", [] { GXParam4f32(1.0f, 0.0f, 0.0f, 1.0f); },
        {0x3F, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x3F, 0x80, 0, 0}},
+      {"Position3f32", [] { GXPosition3f32(1.0f, -2.0f, 0.5f); }, {0x3F, 0x80, 0, 0, 0xC0, 0, 0, 0, 0x3F, 0, 0, 0}},
+      {"Color4u8", [] { GXColor4u8(1, 2, 3, 0xFF); }, {1, 2, 3, 0xFF}},
   };
-  for (const Case& c : cases) {
+  return cases;
+}
+
+TEST_F(GXVert, WritersAppendBigEndianComponents) {
+  for (const WriterCase& c : writer_cases()) {
     c.write();
     EXPECT_THAT(take_bytes(), ElementsAreArray(c.expected)) << c.name;
+  }
+}
+
+// The writers store into the stream in place; where the stream has to grow first, or a
+// display list records, they hand a packed block over instead. All three give the same
+// bytes, and a list without room for a value drops it whole.
+TEST_F(GXVert, WritersGiveTheSameBytesWhenTheStreamGrowsAndInADisplayList) {
+  for (const WriterCase& c : writer_cases()) {
+    fifo::init();  // back to the first capacity
+    const uint32_t capacity = fifo::detail::sBufferCapacity;
+    const Bytes filler(capacity - uint32_t(c.expected.size()) + 1, 0xAA);
+    fifo::write_data(filler.data(), uint32_t(filler.size()));
+    c.write();
+    EXPECT_GT(fifo::detail::sBufferCapacity, capacity) << c.name;
+    const Bytes grown = take_bytes();
+    ASSERT_EQ(grown.size(), filler.size() + c.expected.size()) << c.name;
+    EXPECT_THAT(Bytes(grown.begin() + filler.size(), grown.end()), ElementsAreArray(c.expected)) << c.name;
+
+    alignas(32) u8 list[64];
+    memset(list, 0xEE, sizeof list);
+    GXBeginDisplayList(list, sizeof list);
+    c.write();
+    EXPECT_EQ(GXEndDisplayList(), 32u) << c.name;
+    EXPECT_THAT(Bytes(list, list + c.expected.size()), ElementsAreArray(c.expected)) << c.name;
+    EXPECT_THAT(take_bytes(), IsEmpty()) << c.name;
+
+    alignas(32) u8 short_list[32];
+    memset(short_list, 0xEE, sizeof short_list);
+    GXBeginDisplayList(short_list, sizeof short_list);
+    GXCmd1u64(0);
+    GXCmd1u64(0);
+    GXCmd1u64(0);
+    GXParam1u32(0);
+    GXCmd1u8(0);
+    GXCmd1u8(0);
+    GXCmd1u8(0);
+    c.write();  // 31 bytes used: only a one-byte value still fits
+    GXEndDisplayList();
+    EXPECT_EQ(short_list[31], c.expected.size() == 1 ? c.expected[0] : 0) << c.name;
   }
 }
 

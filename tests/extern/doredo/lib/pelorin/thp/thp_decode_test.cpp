@@ -4,11 +4,13 @@
 
 #include <cstring>
 #include <jpeglib.h>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "pelorin/thp.h"
 #include "support/thp_writer.h"
+#include "thp_idct.hpp"
 
 namespace {
 
@@ -106,6 +108,64 @@ TEST(ThpVideoDecode, DcOnlyBlockGivesItsFlatValue) {
   ASSERT_EQ(planes.decode(vask::test::thp_unstuff(jpeg)), THP_OK);
   for (uint32_t yy = 0; yy < 8; ++yy) {
     for (uint32_t xx = 0; xx < 8; ++xx) ASSERT_EQ(planes.y[THPPlaneOffset(16, xx, yy)], expected) << xx << "," << yy;
+  }
+}
+
+// The four-lane transform gives the scalar one's texels byte for byte: blocks with only a
+// DC term, sparse and full ones, whole zero columns and rows, zeros of both signs, values
+// that clamp at both ends, and random dequantised coefficients of the sizes pictures have.
+TEST(ThpVideoDecode, FourLaneTransformGivesTheScalarTexels) {
+  std::mt19937 rng(0x7A11);
+  std::uniform_real_distribution<float> wide(-2048.0f, 2048.0f), narrow(-40.0f, 40.0f);
+  for (int n = 0; n < 20000; ++n) {
+    float coef[64];
+    const int kind = n % 8;
+    for (int k = 0; k < 64; ++k) {
+      float v = kind < 4 ? narrow(rng) : wide(rng);
+      if (kind == 1 && k != 0) v = 0.0f;                               // DC only
+      if (kind == 2 && rng() % 5 != 0) v = (rng() & 1) ? 0.0f : -0.0f;  // sparse, signed zeros
+      if (kind == 3 && (k % 8 == 3 || k / 8 == 5)) v = -0.0f;           // a zero column and row
+      if (kind == 5) v *= 8.0f;                                        // clamps at 0 and 255
+      coef[k] = v;
+    }
+    if (kind == 6) coef[0] = -8192.0f;
+    if (kind == 7) coef[0] = 8192.0f;
+    uint8_t lanes[64], scalar[64];
+    doredo::thp::idct_texels(coef, lanes, false);
+    doredo::thp::idct_texels(coef, scalar, true);
+    ASSERT_EQ(0, std::memcmp(lanes, scalar, 64)) << "block " << n;
+  }
+}
+
+// Whole pictures decode to the bytes the decoder gave before its transform went four lanes
+// wide and its AC codes were looked up with their values: digests of the three planes
+// (the pictures are libjpeg-turbo's, as Debian 12 ships it).
+TEST(ThpVideoDecode, PicturesKeepTheirBytes) {
+  struct Case {
+    YuvPicture (*make)(uint32_t, uint32_t);
+    uint32_t width, height;
+    int quality;
+    unsigned restart;
+    uint64_t digest;
+  };
+  const Case cases[] = {
+      {vask::test::yuv_edges, 640, 480, 90, 0, 0x46cf60751ad4cb83ull},
+      {vask::test::yuv_gradient, 640, 480, 50, 0, 0x29b2956fb6cee9c3ull},
+      {vask::test::yuv_gradient, 100, 50, 90, 3, 0x0bb32ae27143cfb4ull},
+      {vask::test::yuv_edges, 48, 32, 95, 1, 0x83d6adb383c62656ull},
+      {vask::test::yuv_edges, 320, 240, 100, 0, 0x36944c218bd5b343ull},
+      {vask::test::yuv_edges, 200, 120, 20, 2, 0x70684496d378a905ull},
+  };
+  for (const Case& c : cases) {
+    const auto data = vask::test::thp_unstuff(vask::test::jpeg_encode(c.make(c.width, c.height), c.quality, c.restart));
+    std::vector<uint8_t> y(c.width * c.height * 2, 0x5A), u(c.width * c.height, 0x5A), v(c.width * c.height, 0x5A);
+    ASSERT_EQ(THPVideoDecode(data.data(), uint32_t(data.size()), y.data(), u.data(), v.data(), c.width, c.height),
+              THP_OK);
+    uint64_t digest = 1469598103934665603ull;  // FNV-1a
+    for (const std::vector<uint8_t>* plane : {&y, &u, &v}) {
+      for (uint8_t b : *plane) digest = (digest ^ b) * 1099511628211ull;
+    }
+    EXPECT_EQ(digest, c.digest) << c.width << "x" << c.height << " quality " << c.quality;
   }
 }
 

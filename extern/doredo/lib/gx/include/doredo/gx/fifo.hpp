@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "doredo/byte_order.hpp"
 
@@ -51,12 +52,49 @@ inline void append(const void* data, uint32_t length) {
   write_data_grow(data, length);
 }
 
+// Room for `length` more bytes at the stream's end, counted as written, for a caller that
+// stores its bytes straight into `at`; false when the stream would have to grow or a
+// display list is being recorded, where the caller hands its bytes to append instead.
+// Writing in place spares the small writers a copy through the stack, whose wide reload
+// of narrow stores the processor cannot forward.
+inline bool reserve_in_place(uint32_t length, uint8_t*& at) {
+  if (sInDisplayList) return false;
+  const uint32_t size = sBufferSize.load(std::memory_order_relaxed);
+  if (sBufferCapacity - size < length) return false;
+  sBufferSize.store(size + length, std::memory_order_relaxed);
+  at = sBufferData + size;
+  return true;
+}
+
+// One value big-endian at `at`; floats as their bits. Returns the byte after it.
+template <typename T>
+inline uint8_t* store_be(uint8_t* at, T value) {
+  if constexpr (std::is_same_v<T, float>) {
+    return store_be(at, std::bit_cast<uint32_t>(value));
+  } else {
+    const auto be = to_from_big_endian(static_cast<std::make_unsigned_t<T>>(value));
+    std::memcpy(at, &be, sizeof be);
+    return at + sizeof be;
+  }
+}
+
 template <typename T>
 inline void append_be(T value) {
   value = to_from_big_endian(value);
   append(&value, sizeof(T));
 }
 }  // namespace detail
+
+// The values big-endian, back to back, stored straight into the stream; false, with
+// nothing written, where the stream must grow first or a display list records (the
+// caller then appends them its own way).
+template <typename... T>
+inline bool write_in_place(T... values) {
+  uint8_t* at;
+  if (!detail::reserve_in_place((sizeof(T) + ... + 0), at)) return false;
+  ((at = detail::store_be(at, values)), ...);
+  return true;
+}
 
 inline void write_u8(uint8_t value) { detail::append(&value, 1); }
 inline void write_u16(uint16_t value) { detail::append_be(value); }
