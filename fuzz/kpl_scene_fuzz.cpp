@@ -41,16 +41,19 @@ void start_library() {
   KPL_ShadowInitAllocData();
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+// Once, on the first input (also when the seeds are replayed without libFuzzer).
+bool start_once() {
   static vaskfuzz::LowMemory memory;
   vaskfuzz::scene_memory = &memory;
   doredo::gx::fifo::init();
-  return 0;
+  return true;
 }
 
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool started = start_once();
+  (void)started;
   if (size < 32 || size > (1u << 20)) return 0;
   vaskfuzz::scene_memory->reset();
   uint8_t* buffer = vaskfuzz::scene_memory->block(size, 32, data);

@@ -379,6 +379,24 @@ const Vec& blended(const Vec* buf, u32 filled, u32 index) {
   return buf[index];
 }
 
+// The line for an attribute that shape sets cannot send, once per polygon object and
+// attribute: the walk meets it at every vertex of every frame, and a line each time makes
+// the log the drawing's cost. The last few reported pairs are remembered.
+void report_unsupported(const KPL_PObj* p, u32 attr) {
+  struct Reported {
+    const KPL_PObj* pobj;
+    u32 attr;
+  };
+  static Reported s_reported[16];
+  static u32 s_next = 0;
+  for (const Reported& r : s_reported) {
+    if (r.pobj == p && r.attr == attr) return;
+  }
+  s_reported[s_next] = Reported{p, attr};
+  s_next = (s_next + 1) % 16;
+  OSReport("attr(%d) is not supported by syspelorin\n", int(attr));
+}
+
 void draw_shape_set(KPL_PObj* p) {
   KPL_ShapeSet* ss = p->u.shape_set;
   Attr attrs[kMaxAttributes];
@@ -433,7 +451,7 @@ void draw_shape_set(KPL_PObj* p) {
           continue;
         }
         if (a.attr > GX_VA_TEX7 || (a.attr >= GX_VA_CLR0 && a.attr <= GX_VA_CLR1 && size == 0)) {
-          OSReport("attr(%d) is not supported by syspelorin\n", int(a.attr));
+          report_unsupported(p, a.attr);
           continue;
         }
         for (u32 k = 0; k < size; ++k) GXParam1u8(b[k]);

@@ -183,7 +183,8 @@ void KPL_SetMaterialColor(GXColor ambient, GXColor diffuse, GXColor specular, f3
   lbl_80465710.ambient = ambient;
   lbl_80465710.diffuse = diffuse;
   lbl_80465710.specular = specular;
-  const f32 a = alpha < 0.0f ? 0.0f : alpha > 1.0f ? 1.0f : alpha;
+  // Not a number reads as 0, as below 0: it passes both comparisons, and no byte holds it.
+  const f32 a = !(alpha > 0.0f) ? 0.0f : alpha > 1.0f ? 1.0f : alpha;
   lbl_80465710.alpha = static_cast<u8>(a * 255.0f);
 }
 
