@@ -10,65 +10,18 @@
 #include "battle/battle.h"
 #include "doredo/byte_order.hpp"
 #include "flare_fakes.h"
+#include "support/flare_file_writer.h"
 
 namespace {
 
 using flaretest::g;
 
-struct Element {
-  u8 type;
-  u16 texture;
-  f32 position;
-  f32 scale;
-};
-
-struct TextureEntry {
-  u16 id;
-  u16 width, height;
-};
+using flarew::Element;
+using flarew::TextureEntry;
+using flarew::flare_file;
 
 void put32(std::vector<u8>& b, size_t at, u32 v) { doredo::store_be32(&b[at], v); }
 void put16(std::vector<u8>& b, size_t at, u16 v) { doredo::store_be16(&b[at], v); }
-void putf(std::vector<u8>& b, size_t at, f32 v) {
-  u32 bits;
-  std::memcpy(&bits, &v, 4);
-  put32(b, at, bits);
-}
-
-// A flare file as the disc gives it: header, elements, texture entries, then one 128-byte
-// texture header per entry (its levels at offset 0x80, a 16-byte pixel block after it).
-std::vector<u8> flare_file(u32 far, u32 mid, u32 nearD, f32 onScreen, f32 offScreen, const std::vector<Element>& elements,
-                           const std::vector<TextureEntry>& textures) {
-  const size_t tables = 28 + elements.size() * 12 + textures.size() * 8;
-  const size_t first = (tables + 31) & ~size_t(31);
-  std::vector<u8> b(first + textures.size() * 160, 0);
-  b[0] = 0x7B, b[1] = 0x1E, b[2] = 0xE3, b[3] = 0xF0;
-  put16(b, 4, u16(textures.size()));
-  put16(b, 6, u16(elements.size()));
-  put32(b, 8, far);
-  put32(b, 12, mid);
-  put32(b, 16, nearD);
-  putf(b, 20, onScreen);
-  putf(b, 24, offScreen);
-  for (size_t i = 0; i < elements.size(); ++i) {
-    const size_t at = 28 + i * 12;
-    b[at] = elements[i].type;
-    put16(b, at + 2, elements[i].texture);
-    putf(b, at + 4, elements[i].position);
-    putf(b, at + 8, elements[i].scale);
-  }
-  for (size_t i = 0; i < textures.size(); ++i) {
-    const size_t at = 28 + elements.size() * 12 + i * 8;
-    const size_t header = first + i * 160;
-    put16(b, at, textures[i].id);
-    put32(b, at + 4, u32(header));
-    put16(b, header, textures[i].width);
-    put16(b, header + 2, textures[i].height);
-    b[header + 5] = 1;                  // one level
-    put32(b, header + 0x28, 0x80);      // level 0 after the header
-  }
-  return b;
-}
 
 class Flare : public ::testing::Test {
  protected:
@@ -245,12 +198,24 @@ TEST_F(Flare, BadFilesAreRefusedBeforeAnySetUp) {
   put32(textureOutside, 28 + 2 * 12 + 4, u32(textureOutside.size() - 64));
   std::vector<u8> levelOutside = standard_file();
   put32(levelOutside, doredo::load_be32(&levelOutside[28 + 2 * 12 + 4]) + 0x28, 0x100000);
+  // The last texture's level begins inside the file, but its 1024 x 64 texels do not fit.
+  std::vector<u8> texelsOutside = standard_file();
+  put16(texelsOutside, doredo::load_be32(&texelsOutside[28 + 2 * 12 + 8 + 4]), 1024);
+  // A palette format with no palette.
+  std::vector<u8> noPalette = standard_file();
+  put32(noPalette, doredo::load_be32(&noPalette[28 + 2 * 12 + 4]) + 8, 0);
+  // A size of 0, which GX would read as 1024.
+  std::vector<u8> noWidth = standard_file();
+  put16(noWidth, doredo::load_be32(&noWidth[28 + 2 * 12 + 4]), 0);
   const std::vector<u8> whole = standard_file();
   const Case cases[] = {
       {"wrong magic", wrongMagic, "magic"},
       {"counts past the end", tooManyElements, "need"},
       {"texture header past the end", textureOutside, "does not fit"},
       {"texture level past the end", levelOutside, "does not fit"},
+      {"texels past the end", texelsOutside, "does not fit the file: its levels run past the data"},
+      {"palette format without a palette", noPalette, "does not fit the file: its palette runs past the data"},
+      {"texture of width 0", noWidth, "does not fit the file: its size is not one GX draws"},
       {"shorter than the header", std::vector<u8>(whole.begin(), whole.begin() + 20),
        "shorter"},
   };
