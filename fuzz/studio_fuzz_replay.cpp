@@ -1,7 +1,9 @@
 // Runs a fuzz target over files and folders of inputs (its seeds and the crashes it found)
-// without libFuzzer, so that every build tests them. Any crash or sanitizer report fails.
+// without libFuzzer, so that every build tests them; a folder's files run in name order.
+// Any crash or sanitizer report fails.
 #include <stdio.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +19,9 @@ int main(int argc, char** argv) {
     if (fs::is_directory(argv[i])) {
       for (const auto& e : fs::recursive_directory_iterator(argv[i]))
         if (e.is_regular_file()) files.push_back(e.path());
+      // In name order: an input whose effect carries over to the next one meets the same
+      // next one everywhere.
+      std::sort(files.begin(), files.end());
     } else {
       files.push_back(argv[i]);
     }
