@@ -430,6 +430,11 @@ void KXgfxParseDisplayList(const KXgfxVtxDescList* descs, const void* data, u32 
     }
     const u32 count = be16(p + pos + 1);
     pos += 3;
+    // Vertices of no bytes never move the walk on; each header would stand for 65535.
+    if (count != 0 && vertexBytes == 0) {
+      OSReport("[gfx] display list: vertices of no bytes at %u; walk ended\n", pos);
+      break;
+    }
     if (u64(count) * vertexBytes > size - pos) {
       OSReport("[gfx] display list: %u vertices at %u run past %u bytes; walk ended\n", count, pos, size);
       break;

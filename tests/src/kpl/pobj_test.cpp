@@ -215,6 +215,36 @@ TEST_F(KplPolygon, AnAttributeShapeSetsCannotSendIsReportedOncePerObject) {
   EXPECT_EQ(g_gx.positions.size(), 60u);  // every vertex still drawn, both times
 }
 
+// A shape set whose vertices hold no bytes (its one attribute is not present): a header
+// would stand for 65535 vertices that never move the walk on. The walk ends at the first
+// such primitive with one line.
+TEST_F(KplPolygon, AShapeSetWhoseVerticesHoldNoBytesIsNotWalked) {
+  Archive a;
+  kpltest::VtxAttr none;
+  none.attr = GX_VA_CLR0;
+  none.type = GX_NONE;
+  kpltest::DisplayList dl;
+  for (int i = 0; i < 60; ++i) dl.prim(GX_TRIANGLES, 65535);
+  const auto [dl_at, dl_n] = kpltest::display_list(a, dl);
+  kpltest::PObj p;
+  p.verts = kpltest::vtx_descs(a, {none});
+  p.flags = POBJ_SHAPEANIM;
+  p.n_display = dl_n;
+  p.display = dl_at;
+  p.u = kpltest::shape_set(a, kpltest::ShapeSet{});
+  const uint32_t pd = kpltest::pobj(a, p);
+  ASSERT_NE(parse(a), nullptr);
+  KPL_PObj* po = load_pobj(pd);
+  ASSERT_NE(po, nullptr);
+  Mtx m;
+  identity(m);
+  testing::internal::CaptureStdout();
+  KPL_PObjDisp(po, m, m, 0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("[kpl] display-list vertices out of range\n"), std::string::npos) << out.substr(0, 200);
+  EXPECT_LT(out.size(), 200u);
+}
+
 std::vector<std::pair<const void*, const void*>> g_model_draws;
 
 TEST_F(KplPolygon, CulledPolygonIsSkippedWithoutTheHooks) {

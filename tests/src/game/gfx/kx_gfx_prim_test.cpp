@@ -313,6 +313,23 @@ TEST_F(DisplayList, TheReaderStopsAtWhatItCannotReadAndNeverPassesTheSize) {
   }
 }
 
+// A description list whose attributes are all absent gives vertices of no bytes: a header
+// would stand for 65535 of them without moving the walk on, so the walk ends there.
+TEST_F(DisplayList, VerticesOfNoBytesEndTheWalk) {
+  kxtest::Bytes descs;
+  descs.u32(11).u32(0).u32(1).u32(5).u8(0).u8(0).u16(0).u32(0);  // colour 0, not present
+  descs.u32(0xFF).u32(0).u32(0).u32(0).u8(0).u8(0).u16(0).u32(0);
+  kxtest::Bytes list;
+  for (int i = 0; i < 40; ++i) list.u8(0x90).u16(0xFFFF);
+  const u8* d = geometry(descs);
+  const u8* l = geometry(list);
+  Walk w;
+  const KXgfxParseCallbackList cb = walk_callbacks();
+  KXgfxParseDisplayList(reinterpret_cast<const KXgfxVtxDescList*>(d), l, u32(list.size()), &cb, &w);
+  EXPECT_TRUE(w.kinds.empty());
+  EXPECT_EQ(w.vertices, 0u);
+}
+
 // Descriptions and indexed values come from the model's archive; the reader takes nothing
 // from memory no archive holds, however the bytes there look.
 TEST_F(DisplayList, TheReaderReadsDescriptionsAndIndexedValuesOnlyInsideAnArchive) {
