@@ -5,6 +5,8 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <initializer_list>
+
 #include "field/colsys.h"
 #include "fuzz_low_memory.h"
 
@@ -24,6 +26,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!pc_colsys_offset_ccd(reinterpret_cast<CCD_FILEHEAD*>(file), size)) return 0;
   KXcolsys2.wzxDataPtr = uint32_t(reinterpret_cast<uintptr_t>(file));
   fn_8010CD6C();
+  // Ground queries where the file's own geometry is: the middle of each fixed walk grid's
+  // first cell, and the first corner of each model's first triangle (read from what the
+  // conversion accepted, as every query reads it).
+  const auto* head = KXcolsys2GetCCDFileHead();
+  const auto* records = reinterpret_cast<const CcdOffsetRecord*>(uintptr_t(head->records));
+  for (u32 i = 0; i < head->count && i < 8; ++i) {
+    for (int kind : {COL_WALK, COL_HIT}) {
+      const auto* grid = reinterpret_cast<const ColGrid*>(uintptr_t(records[i].models[kind]));
+      if (grid == nullptr) continue;
+      ColWalkHit hits[8];
+      if ((records[i].flags & 1) == 0) {
+        const Vec cell = {grid->minX + grid->cellWidth * 0.5f, 1.0f, grid->minZ + grid->cellDepth * 0.5f};
+        KXcolsys2WalkGetHeight(&cell, hits);
+        Vec pushed;
+        colsysWallSweep(&cell, &cell, 0.5f, &pushed);
+      }
+      const auto* tris = reinterpret_cast<const ColTri*>(uintptr_t(grid->tris));
+      if (tris != nullptr && grid->triCount != 0) {
+        const Vec corner = tris[0].verts[0];
+        KXcolsys2WalkGetHeight(&corner, hits);
+      }
+    }
+  }
   const Vec a = {0.5f, 2.0f, -1.0f}, b = {3.0f, 0.5f, 4.0f};
   ColWalkHit hits[8];
   KXcolsys2WalkGetHeight(&a, hits);

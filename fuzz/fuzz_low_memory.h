@@ -68,6 +68,8 @@ public:
     return p;
   }
 
+  // Where this area begins.
+  uintptr_t base() const { return m_base; }
   static uint32_t address(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 
 private:

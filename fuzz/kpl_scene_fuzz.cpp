@@ -20,6 +20,7 @@
 #include "kpl/dobj.h"
 #include "kpl/engine.h"
 #include "kpl/jobj.h"
+#include "kpl/mobj.h"
 #include "kpl/mtx.h"
 #include "kpl/robj.h"
 #include "kpl/shadow.h"
@@ -74,7 +75,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 32 || size > (1u << 20)) return 0;
   vaskfuzz::scene_memory->reset();
   uint8_t* buffer = vaskfuzz::scene_memory->block(size, 32, data);
+  static bool dropping = false;
   if (setjmp(vaskfuzz::scene_stop) != 0) {
+    // A stop in the middle of a draw leaves this input's joint, display object and material
+    // current; the next input reuses their memory, so they are let go now, while it still
+    // holds them (the game never gets here: a stop ends it).
+    if (!dropping) {
+      dropping = true;
+      KPL_JObjSetCurrent(nullptr);
+    }
+    dropping = false;
+    KPL_DObjSetCurrent(nullptr);
+    KPL_MObjSetCurrent(nullptr);
     doredo::gx::fifo::clear_buffer();
     return 0;
   }

@@ -1,10 +1,11 @@
 // Writes the seed corpus of the archive, LZSS, room-module, card, card save task, settings,
 // pipeline row, texture decoding, readback capture, collision, room map archive, particle
 // file, effect entry, scene-graph, card save, battle-mode section, display list, move
-// script, zip, update manifest, font bank and lens-flare fuzz targets: small valid inputs
+// script, zip, update manifest, font bank, engine texture and lens-flare fuzz targets: small valid inputs
 // made by the tests' own writers, and for the targets that take any bytes a few plain ones
 // to start from.
 // Usage: vask_fuzz_seeds <folder>; creates <folder>/<target>/<name>.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "support/fsys_test_writer.h"
 #include "support/game_disc_writer.h"
 #include "support/kpl_archive_writer.h"
+#include "support/kx_texture_writer.h"
 #include "support/particle_emitter_writer.h"
 #include "support/wzx_writer.h"
 #include "support/zip_test_writer.h"
@@ -226,8 +228,10 @@ Bytes font_bank_input() {
 }  // namespace
 
 // A scene-graph archive: a joint "scene" with an opaque lit material on a triangle and a
-// child joint, and an animation "anim" turning it.
-Bytes kpl_scene() {
+// child joint, and an animation "anim" turning it. The material's alpha is `alpha`; with
+// `texture` 1 it carries an 8 x 8 I8 image of the archive, with 2 an image whose word
+// names no archive (it is not relocated), with 3 a C8 image with a palette of the archive.
+Bytes kpl_scene(float alpha = 1.0f, int texture = 0) {
   kpltest::Archive a;
   kpltest::Joint root;
   root.flags = 0x40000u;  // opaque display objects
@@ -246,7 +250,23 @@ Bytes kpl_scene() {
   poly.display = tri_at;
   kpltest::MObj mat;
   mat.render_mode = 0x4u | 0x1u;  // lit material colour
-  mat.mat = kpltest::material(a, {40, 40, 40, 255}, {200, 150, 100, 255}, {255, 255, 255, 255}, 1.0f, 20.0f);
+  mat.mat = kpltest::material(a, {40, 40, 40, 255}, {200, 150, 100, 255}, {255, 255, 255, 255}, alpha, 20.0f);
+  if (texture != 0) {
+    kpltest::TObj t;
+    if (texture == 3) {
+      t.image = kpltest::image(a, 8, 8, 9, Bytes(64, 3));  // C8
+      t.tlut = kpltest::tlut_desc(a, a.bytes(Bytes(512, 0x44), 32), 1, 0, 256);
+    } else if (texture == 2) {
+      t.image = a.reserve(24);
+      a.u32(t.image, 0x7FFF0000u);  // a word no archive holds, not relocated
+      a.u16(t.image + 4, 8);
+      a.u16(t.image + 6, 8);
+      a.u32(t.image + 8, 1);
+    } else {
+      t.image = kpltest::image(a, 8, 8, 1, Bytes(64, 7));  // I8
+    }
+    mat.tobj = kpltest::tobj(a, t);
+  }
   a.ptr(root_at + 16, kpltest::dobj(a, 0, kpltest::mobj(a, mat), kpltest::pobj(a, poly)));
   kpltest::Curve turn;
   turn.type = 1;  // rotation x
@@ -255,6 +275,42 @@ Bytes kpl_scene() {
   a.add_public("scene", root_at);
   a.add_public("anim", anim);
   return a.finish();
+}
+
+// Input of the display-list reader's fuzz target: an attribute count, the big-endian
+// attribute records (array words are offsets from the list's start), then the list.
+Bytes display_list_input(const std::vector<kpltest::VtxAttr>& attrs, const Bytes& list) {
+  Bytes b = {uint8_t(attrs.size())};
+  for (const kpltest::VtxAttr& v : attrs) {
+    const size_t at = b.size();
+    b.resize(at + 24, 0);
+    be32(b, at, v.attr);
+    be32(b, at + 4, v.type);
+    be32(b, at + 8, v.cnt);
+    be32(b, at + 12, v.comp);
+    b[at + 16] = v.frac;
+    b[at + 18] = uint8_t(v.stride >> 8), b[at + 19] = uint8_t(v.stride);
+    be32(b, at + 20, v.array);
+  }
+  b.insert(b.end(), list.begin(), list.end());
+  return b;
+}
+
+// A room collision file of two objects whose blocks share offsets: the first object's walk
+// grid has no cells, and names the second's header where its cells would begin (accepted:
+// an empty array claims nothing); with `asCheckList` the second object's grid header is also
+// the first object's check list (refused).
+Bytes shared_offsets(bool asCheckList) {
+  colwriter::File f(2);
+  const uint32_t tris = f.tris(colwriter::floor_square(-10, -10, 10, 10, 0.0f, 0x12, 0x21));
+  colwriter::Object a, b;
+  b.models[0] = f.grid(tris, 2, 2, 2, 10, 10, -10, -10, std::vector<std::vector<uint32_t>>(4, {0, 1}));
+  a.models[0] = f.grid(0, 0, 0, 0, 0, 0, 0, 0, {});
+  f.put32(a.models[0] + 8, b.models[0]);
+  if (asCheckList) a.models[3] = b.models[0];
+  f.object(0, a);
+  f.object(1, b);
+  return f.bytes();
 }
 
 // Particle banks of version 67 (first id 10) past the header checks: textured, lit,
@@ -390,6 +446,52 @@ int main(int argc, char** argv) {
   save(root / "particle_file", "bank.ptl", particle_bank(false));
   save(root / "particle_file", "bank_i4.ptl", particle_bank(true));
   save(root / "kpl", "scene.dat", kpl_scene());
+  save(root / "kpl", "scene_nan_alpha.dat", kpl_scene(NAN));
+  save(root / "kpl", "scene_image.dat", kpl_scene(1.0f, 1));
+  save(root / "kpl", "scene_image_outside.dat", kpl_scene(1.0f, 2));
+  save(root / "kpl", "scene_palette_image.dat", kpl_scene(0.5f, 3));
+  // Engine textures as game data holds them: every format, one level and four.
+  for (int32_t format : {0, 1, 48, 64, 65, 66, 67, 68, 69, 144, 160, 176}) {
+    for (uint8_t levels : {1, 4}) {
+      kxtexw::Texture t;
+      t.width = 32, t.height = 16, t.format = format, t.levels = levels;
+      t.tlutFormat = kxtexw::palette_entries(format) != 0 ? 3 : 0;
+      save(root / "kx_texture_load", "format" + std::to_string(format) + "_" + std::to_string(levels) + ".tex",
+           kxtexw::texture(t));
+    }
+  }
+  // Lens flares: two sprites over an I4 and a C8 texture, and one texture shared by both
+  // entries.
+  save(root / "flare", "two_textures.flare",
+       flarew::flare_file(300, 200, 50, 0.6f, 0.3f, {{1, 3, 0.0f, 1.0f}, {0, 5, 1.5f, 0.5f}},
+                          {{3, 32, 16}, {5, 16, 16, 1}}));
+  {
+    Bytes shared = flarew::flare_file(300, 200, 50, 0.6f, 0.3f, {{1, 3, 0.0f, 1.0f}, {0, 4, 2.0f, 1.0f}},
+                                      {{3, 32, 16}, {4, 8, 8}});
+    const std::vector<uint32_t> at = flarew::texture_offsets(shared);
+    be32(shared, 28 + 2 * 12 + 8 + 4, at[0]);  // the second entry names the first texture
+    save(root / "flare", "shared_texture.flare", shared);
+  }
+  // Display lists: float positions with an 8-bit colour index into the list itself, s16
+  // positions with fraction bits, and 16-bit indexed positions.
+  {
+    kpltest::VtxAttr pos, colour, s16pos, indexed;
+    colour.attr = 11, colour.type = 2, colour.cnt = 1, colour.comp = 5, colour.stride = 4, colour.array = 0;
+    s16pos.comp = 3, s16pos.frac = 4;
+    indexed.type = 3, indexed.stride = 12, indexed.array = 4;
+    kpltest::DisplayList f32s;
+    f32s.prim(0x90, 3);
+    for (int i = 0; i < 3; ++i) f32s.f32(float(i)).f32(1.0f).f32(2.0f).u8(uint8_t(i));
+    save(root / "kx_gfx_parse", "f32_with_colour.bin", display_list_input({pos, colour}, f32s.bytes()));
+    kpltest::DisplayList s16s;
+    s16s.u8(0).prim(0x98, 4);
+    for (int i = 0; i < 4; ++i) s16s.s16(int16_t(16 * i)).s16(-16).s16(32);
+    save(root / "kx_gfx_parse", "s16.bin", display_list_input({s16pos}, s16s.bytes()));
+    kpltest::DisplayList idx;
+    idx.prim(0xA0, 3).u16(0).u16(1).u16(2);
+    for (int i = 0; i < 12; ++i) idx.f32(float(i));
+    save(root / "kx_gfx_parse", "indexed.bin", display_list_input({indexed}, idx.bytes()));
+  }
   {
     const std::vector<wzxw::Payload> payloads = effect_payloads();
     save(root / "effect_entry", "every_kind.bin", effect_records(payloads));
@@ -514,6 +616,8 @@ int main(int argc, char** argv) {
     f.object(1, moving);
     save(root / "colsys", "room.ccd", f.bytes());
   }
+  save(root / "colsys", "empty_cells_at_a_header.ccd", shared_offsets(false));
+  save(root / "colsys", "header_also_a_check_list.ccd", shared_offsets(true));
   // Readback captures: a mode byte (bit 0: peeks), then the subcommand's payload: stream,
   // sequence and count, then the items. A copy item's address names the fuzz target's
   // destination of its low byte.
@@ -618,8 +722,7 @@ int main(int argc, char** argv) {
     save(root / "zip", "deflated.zip", deflated_zip("app/version.txt", pattern(2000, 1, 0)));
   }
   save(root / "font_bank", "bank.bin", font_bank_input());
-  // Lens flares: the flare tests' standard file and one with a texture entry but no element.
-  save(root / "flare", "standard.flr", flarewriter::standard_file());
-  save(root / "flare", "texture_only.flr", flarewriter::flare_file(100, 50, 10, 1.0f, 0.5f, {}, {{7, 16, 16}}));
+  // A lens flare with a texture entry but no element.
+  save(root / "flare", "texture_only.flr", flarew::flare_file(100, 50, 10, 1.0f, 0.5f, {}, {{7, 16, 16}}));
   return 0;
 }

@@ -195,14 +195,20 @@ vask_fuzz_replay(particle_file_fuzz NO_PIE
                               "LINKER:--wrap=psGenerateParticleID0" "LINKER:--wrap=psCreateGeneratorID"
                  SEEDS vask_fuzz_seeds/particle_file)
 include(${CMAKE_CURRENT_SOURCE_DIR}/src/game/field/field_wraps.cmake)
+# The flare target loads its textures through the engine's real loader: every other call
+# the flare makes is the flare tests' fake.
 set(vask_flare_wraps "")
 foreach(call ${vask_flare_fake_calls})
-  list(APPEND vask_flare_wraps "LINKER:--wrap=${call}")
+  if(NOT call STREQUAL "KXtextureLoad")
+    list(APPEND vask_flare_wraps "LINKER:--wrap=${call}")
+  endif()
 endforeach()
 vask_fuzz_replay(flare_fuzz NO_PIE
                  SOURCES ${PROJECT_SOURCE_DIR}/src/game/field/flare.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/game/field/flare_fakes.cpp
-                 INCLUDES ${CMAKE_CURRENT_SOURCE_DIR}/src/game/field LIBS vask_game LINK_OPTIONS ${vask_flare_wraps}
-                 SEEDS vask_fuzz_seeds/flare)
+                 INCLUDES ${CMAKE_CURRENT_SOURCE_DIR}/src/game/field ${PROJECT_SOURCE_DIR}/src/game
+                 LIBS vask_game doredo_gx LINK_OPTIONS ${vask_flare_wraps} SEEDS vask_fuzz_seeds/flare)
+vask_fuzz_replay(kx_texture_load_fuzz NO_PIE INCLUDES ${PROJECT_SOURCE_DIR}/src/game LIBS vask_game doredo_gx
+                 SEEDS vask_fuzz_seeds/kx_texture_load)
 set(vask_effect_dir ${PROJECT_SOURCE_DIR}/src/game/effect)
 vask_fuzz_replay(effect_entry_fuzz NO_PIE
                  SOURCES ${vask_effect_dir}/tracefx.cpp ${vask_effect_dir}/kx_effect.cpp ${vask_effect_dir}/effect_aura.cpp

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 #include <vector>
 
@@ -41,43 +42,60 @@ struct Plan {
   u64 size;
   std::vector<Block> blocks;
   std::unordered_map<u32, size_t> seen;  // offset -> block; every converted block, no limit
+  std::vector<u32> empties;               // offsets of arrays of no elements
   const char* fault = nullptr;
 };
 
 bool fits(const Plan& p, u64 offset, u64 bytes) { return offset % 4 == 0 && offset <= p.size && bytes <= p.size - offset; }
 
-// Adds a block the first time its offset is named; false when it does not fit.
-bool add_block(Plan& p, u32 offset, BlockKind kind, u32 count, u64 stride, bool* first) {
+// Adds a block the first time its offset is named. An offset named again must name the
+// same kind of block of the same size: a grid header read where a list header was
+// converted (or the reverse) would hand the queries unconverted words as addresses. An
+// array of no elements converts nothing and claims no offset: a file written block after
+// block puts it where the next block begins, and that block is still converted.
+bool add_block(Plan& p, u32 offset, BlockKind kind, u32 count, u64 stride) {
   const u64 bytes = u64(count) * stride;
   if (!fits(p, offset, bytes)) {
     p.fault = "a block runs past the end of the file";
     return false;
   }
+  if (bytes == 0) {
+    p.empties.push_back(offset);
+    return true;
+  }
   auto found = p.seen.find(offset);
-  *first = found == p.seen.end();
-  if (*first) {
+  if (found == p.seen.end()) {
     p.seen.emplace(offset, p.blocks.size());
     p.blocks.push_back(Block{offset, bytes, kind, count});
+    return true;
+  }
+  const Block& b = p.blocks[found->second];
+  if (b.kind != kind) {
+    p.fault = "one offset names two kinds of block";
+    return false;
+  }
+  if (b.bytes != bytes) {
+    p.fault = "one offset names blocks of two sizes";
+    return false;
   }
   return true;
 }
 
 bool plan_grid(Plan& p, u32 offset) {
-  bool first;
-  if (!add_block(p, offset, kGridHeader, 1, 36, &first)) return false;
+  if (!add_block(p, offset, kGridHeader, 1, 36)) return false;
   const u8* h = p.base + offset;
   const u32 tris = load_be32(h), triCount = load_be32(h + 4), cells = load_be32(h + 8), indices = load_be32(h + 12);
   const u32 cellCount = u32(load_be16(h + 16)) * load_be16(h + 18);
-  if (tris != 0 && !add_block(p, tris, kTris52, triCount, 52, &first)) return false;
+  if (tris != 0 && !add_block(p, tris, kTris52, triCount, 52)) return false;
   if (cells == 0) {
     // The index offset still becomes an address, so it has to lie in the file.
-    if (indices != 0 && !fits(p, indices, 0)) {
+    if (indices != 0 && !add_block(p, indices, kIndices, 0, 4)) {
       p.fault = "an index array past the end of the file";
       return false;
     }
     return true;
   }
-  if (!add_block(p, cells, kCells, cellCount, 8, &first)) return false;
+  if (!add_block(p, cells, kCells, cellCount, 8)) return false;
   u64 indexCount = 0;
   const u8* c = p.base + cells;
   for (u32 i = 0; i < cellCount; ++i) {
@@ -92,7 +110,7 @@ bool plan_grid(Plan& p, u32 offset) {
     if (indexCount != 0) p.fault = "cells without their index array";
     return indexCount == 0;
   }
-  if (!add_block(p, indices, kIndices, u32(indexCount), 4, &first)) return false;
+  if (!add_block(p, indices, kIndices, u32(indexCount), 4)) return false;
   // Every index names a triangle of this grid's array.
   const u8* ix = p.base + indices;
   for (u64 i = 0; i < indexCount; ++i) {
@@ -105,11 +123,10 @@ bool plan_grid(Plan& p, u32 offset) {
 }
 
 bool plan_list(Plan& p, u32 offset, BlockKind trisKind, u64 stride) {
-  bool first;
-  if (!add_block(p, offset, kListHeader, 1, 8, &first)) return false;
+  if (!add_block(p, offset, kListHeader, 1, 8)) return false;
   const u8* h = p.base + offset;
   const u32 tris = load_be32(h), count = load_be32(h + 4);
-  return tris == 0 || add_block(p, tris, trisKind, count, stride, &first);
+  return tris == 0 || add_block(p, tris, trisKind, count, stride);
 }
 
 bool make_plan(Plan& p) {
@@ -146,13 +163,20 @@ bool make_plan(Plan& p) {
   // swapped twice would turn a checked count into another.
   std::vector<std::pair<u64, u64>> spans{{0, 8}};
   if (count != 0) spans.emplace_back(records, records + u64(count) * 64);
-  for (const Block& b : p.blocks) {
-    if (b.bytes != 0) spans.emplace_back(b.offset, b.offset + b.bytes);
-  }
+  for (const Block& b : p.blocks) spans.emplace_back(b.offset, b.offset + b.bytes);
   std::sort(spans.begin(), spans.end());
   for (size_t i = 1; i < spans.size(); ++i) {
     if (spans[i].first < spans[i - 1].second) {
       p.fault = "two blocks overlap";
+      return false;
+    }
+  }
+  // An array of no elements may begin where a block begins or ends, never inside one: its
+  // offset then names bytes that are something else.
+  for (const u32 at : p.empties) {
+    auto next = std::lower_bound(spans.begin(), spans.end(), std::pair<u64, u64>{at, 0});
+    if (next != spans.begin() && std::prev(next)->second > at) {
+      p.fault = "an empty array inside another block";
       return false;
     }
   }

@@ -343,9 +343,9 @@ void floorReadCameraPostFunc(u32 group, u32 id, u32 size) {
 
 void floorReadColPostFunc(u32 group, u32 id, u32) { fn_8010CFE4(KXresGetResource(group, id)); }
 
-void floorReadTexPostFunc(u32 group, u32 id, u32) {
+void floorReadTexPostFunc(u32 group, u32 id, u32 size) {
   auto* texture = static_cast<KXtextureHandle*>(KXresGetResource(group, id));
-  if (texture == nullptr || KXtextureLoad(texture) == nullptr) {
+  if (texture == nullptr || pc_kx_texture_load_checked(texture, size) == nullptr) {
     KXlogWrite("floorReadTexPostFunc: couldn't load texture 0x%X\n", id);
   }
 }

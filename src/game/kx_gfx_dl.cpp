@@ -7,6 +7,7 @@
 #include "game/kx_gfx.h"
 #include "game/kx_gfx_tables.h"
 #include "game/kx_mem.h"
+#include "kpl/archive.h"
 #include "kx_gfx_internal.h"
 #include "pelorin/gx.h"
 #include "pelorin/os.h"
@@ -362,6 +363,24 @@ void KXgfxDLFree(KXgfxDLCapture* capture) {
 
 // ---- Reading display lists
 
+u32 KXgfxParseValueBytes(u32 flags) {
+  static const u32 kColourBytes[6] = {2, 3, 4, 2, 3, 4};
+  for (u32 c = 0; c < 6; ++c)
+    if (flags & (0x200000u << c)) return kColourBytes[c];
+  u32 comp;
+  if (flags & 0x30000u) {
+    comp = 1;
+  } else if (flags & 0xC0000u) {
+    comp = 2;
+  } else if (flags & 0x100000u) {
+    comp = 4;
+  } else {
+    return 0;
+  }
+  const u32 n = (flags & 0x40000000u) ? 3 : (flags & 0x20000000u) ? 2 : (flags & 0x10000000u) ? 1 : 0;
+  return comp * n;
+}
+
 void KXgfxParseDisplayList(const KXgfxVtxDescList* descs, const void* data, u32 size,
                            const KXgfxParseCallbackList* callbacks, void* user) {
   if (descs == nullptr || data == nullptr) return;
@@ -371,6 +390,11 @@ void KXgfxParseDisplayList(const KXgfxVtxDescList* descs, const void* data, u32 
   u32 mask = 0;
   const u8* d = reinterpret_cast<const u8*>(descs);
   for (u32 i = 0; i < kMaxAttrs; ++i, d += 24) {
+    // The descriptions come with the model: what lies past its archive is something else.
+    if (KPL_ArchiveExtentPC(d) < 24) {
+      OSReport("[gfx] display list: vertex description %u lies outside the model's archive; walk ended\n", i);
+      return;
+    }
     ParsedAttr a{};
     a.attr = be32(d);
     if (a.attr == 0xFF) break;
@@ -406,6 +430,11 @@ void KXgfxParseDisplayList(const KXgfxVtxDescList* descs, const void* data, u32 
     }
     const u32 count = be16(p + pos + 1);
     pos += 3;
+    // Vertices of no bytes never move the walk on; each header would stand for 65535.
+    if (count != 0 && vertexBytes == 0) {
+      OSReport("[gfx] display list: vertices of no bytes at %u; walk ended\n", pos);
+      break;
+    }
     if (u64(count) * vertexBytes > size - pos) {
       OSReport("[gfx] display list: %u vertices at %u run past %u bytes; walk ended\n", count, pos, size);
       break;
@@ -424,6 +453,14 @@ void KXgfxParseDisplayList(const KXgfxVtxDescList* descs, const void* data, u32 
           const u32 index = a.type == 2 ? p[pos] : be16(p + pos);
           pos += a.type == 2 ? 1 : 2;
           at = reinterpret_cast<const void*>(uintptr_t(a.array) + uintptr_t(index) * a.stride);
+          // An indexed value is read from the model's own arrays or not at all.
+          if (KPL_ArchiveExtentPC(at) < a.bytes) {
+            OSReport("[gfx] display list: attribute %u, index %u: its value lies outside the model's archive; "
+                     "walk ended\n",
+                     a.attr, index);
+            if (cb != nullptr && cb->end != nullptr) cb->end(user);
+            return;
+          }
         }
         if (cb != nullptr && cb->vertexAttr != nullptr) cb->vertexAttr(a.flags, at, user);
       }

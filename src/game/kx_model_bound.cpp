@@ -1,11 +1,13 @@
 // The walk over a model's polygons as drawing would meet them, with the matrices drawing
 // would load, and the model's bound: the box of its vertices in the pose of frame 0.
+#include <math.h>
 #include <string.h>
 
 #include "doredo/byte_order.hpp"
 #include "game/kx_gfx.h"
 #include "game/kx_model.h"
 #include "game/kx_uses.h"
+#include "kpl/archive.h"
 #include "kpl/bound.h"
 #include "kpl/class.h"
 #include "kpl/dobj.h"
@@ -13,6 +15,7 @@
 #include "kpl/mtx.h"
 #include "kpl/pobj.h"
 #include "kpl/types.h"
+#include "pelorin/os_stubs.h"
 
 namespace {
 
@@ -163,16 +166,40 @@ struct BoundArgs {  // ModelBoundArgs
   const Mtx* matrices;
   u32 flags;
   u32 skin;
+  u8 frac;  // fraction bits of integer positions
 };
 
 void bound_begin(u32, u32, u32 attrMask, void* user) { static_cast<BoundArgs*>(user)->flags = attrMask; }
+
+// One component of a position in the format its flags give: float, or an integer with
+// `frac` fraction bits, as GX reads it.
+f32 position_component(u32 flags, const u8* d, u8 frac) {
+  if (flags & 0x100000u) return be_f32(d);
+  f32 v;
+  if (flags & 0x10000u) {
+    v = f32(d[0]);
+  } else if (flags & 0x20000u) {
+    v = f32(s8(d[0]));
+  } else if (flags & 0x40000u) {
+    v = f32(doredo::load_be16(d));
+  } else {
+    v = f32(s16(doredo::load_be16(d)));
+  }
+  return ldexpf(v, -s32(frac & 31));
+}
 
 void bound_vertex(u32 flags, const void* data, void* user) {
   auto* a = static_cast<BoundArgs*>(user);
   const u8* d = static_cast<const u8*>(data);
   if (flags & 1u) a->skin = d[0] / 3u;
   if ((flags & 2u) == 0) return;
-  Vec v{be_f32(d), be_f32(d + 4), be_f32(d + 8)};
+  // The reader vouches for the bytes its flags describe, and no more.
+  const u32 bytes = KXgfxParseValueBytes(flags);
+  const u32 components = (flags & 0x40000000u) ? 3 : 2;
+  if (bytes == 0 || bytes % components != 0) return;
+  const u32 step = bytes / components;
+  Vec v{position_component(flags, d, a->frac), position_component(flags, d + step, a->frac), 0.0f};
+  if (components == 3) v.z = position_component(flags, d + 2 * step, a->frac);
   Vec out;
   if ((a->flags & 1u) && a->matrices != nullptr && a->skin < kMaxEnvelopes) {
     C_MTXMultVec(a->matrices[a->skin], &v, &out);
@@ -196,11 +223,36 @@ void bound_vertex(u32 flags, const void* data, void* user) {
   b.size.set(b.centerEnd.x - b.centerStart.x, b.centerEnd.y - b.centerStart.y, b.centerEnd.z - b.centerStart.z);
 }
 
+// The fraction bits of the position in a polygon's vertex descriptions (big-endian
+// records of 24 bytes, attribute 9 the position, the fraction at byte 16), read only
+// inside the model's archive.
+u8 position_frac(const u8* descs) {
+  for (u32 i = 0; descs != nullptr && i < 32; ++i, descs += 24) {
+    if (KPL_ArchiveExtentPC(descs) < 24) return 0;
+    const u32 attr = doredo::load_be32(descs);
+    if (attr == 0xFF) return 0;
+    if (attr == 9) return descs[16];
+  }
+  return 0;
+}
+
 void bound_pobj(KPL_PObj* p, const Mtx, const Mtx pmtx, const Mtx* skin, void* arg) {
-  BoundArgs a{static_cast<KXmodel*>(arg), pmtx, skin, 0, 0};
+  BoundArgs a{static_cast<KXmodel*>(arg), pmtx, skin, 0, 0, position_frac(p->verts)};
   static const KXgfxParseCallbackList kCallbacks{bound_begin, nullptr, bound_vertex, nullptr, nullptr};
-  KXgfxParseDisplayList(reinterpret_cast<const KXgfxVtxDescList*>(p->verts), p->display, u32(p->n_display) * 32,
-                        &kCallbacks, &a);
+  // The list's length in 32-byte blocks is the disc's word; the walk stops where the
+  // model's archive does, as drawing does.
+  u32 length = u32(p->n_display) * 32;
+  const u32 extent = KPL_ArchiveExtentPC(p->display);
+  if (length > extent) {
+    static bool reported = false;
+    if (!reported) {
+      reported = true;
+      OSReport("[kxmodel] bound: a display list of %u bytes runs past its archive after %u; read that far\n", length,
+               extent);
+    }
+    length = extent;
+  }
+  KXgfxParseDisplayList(reinterpret_cast<const KXgfxVtxDescList*>(p->verts), p->display, length, &kCallbacks, &a);
 }
 
 void recalc(KXmodel* m) {

@@ -13,6 +13,7 @@
 #include "game/kx_mem.h"
 #include "game/kx_texture.h"
 #include "kx_gfx_internal.h"
+#include "kx_texture_formats.h"
 #include "pelorin/gx.h"
 #include "pelorin/os.h"
 #include "pelorin/os_interrupt.h"
@@ -30,28 +31,6 @@ u16 lbl_8047ABF0 = 0;
 
 namespace {
 
-constexpr u32 kTag = 0x50434B58u;  // written where a converted header's GX object begins
-
-struct Format {
-  s32 code;
-  s32 gx;
-  u8 bits;
-  u8 align;
-  u16 entries;
-};
-constexpr Format kFormats[] = {
-    {0, GX_TF_C4, 4, 8, 16},      {1, GX_TF_C8, 8, 4, 256},      {48, GX_TF_C14X2, 16, 4, 1024},
-    {64, GX_TF_I4, 4, 8, 0},      {65, GX_TF_IA4, 8, 8, 0},      {66, GX_TF_I8, 8, 4, 0},
-    {67, GX_TF_IA8, 16, 4, 0},    {68, GX_TF_RGB565, 16, 4, 0},  {69, 6, 32, 4, 0},
-    {144, GX_TF_RGB5A3, 16, 4, 0}, {160, GX_TF_I8, 8, 4, 0},     {176, GX_TF_CMPR, 4, 8, 0},
-};
-
-const Format* format_of(s32 code) {
-  for (const Format& f : kFormats)
-    if (f.code == code) return &f;
-  return nullptr;
-}
-
 std::unordered_map<const KXtextureHandle*, PcKxTextureObjs>& side_table() {
   static std::unordered_map<const KXtextureHandle*, PcKxTextureObjs> table;
   return table;
@@ -65,8 +44,11 @@ u32 address_word(const void* p, int line) {
 
 void* at(u32 word) { return reinterpret_cast<void*>(uintptr_t(word)); }
 
-u32 swap32(u32 v) { return __builtin_bswap32(v); }
-u16 swap16(u16 v) { return __builtin_bswap16(v); }
+using kxtexture::format_of;
+using kxtexture::Format;
+using kxtexture::kTag;
+using kxtexture::swap16;
+using kxtexture::swap32;
 
 GXTlutFmt tlut_format(u32 code) {
   switch (code) {

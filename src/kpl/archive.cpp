@@ -133,6 +133,8 @@ s32 KPL_ArchiveParse(KPL_Archive* archive, u8* buffer, u32 size) {
 
 void KPL_ArchiveAddGeometryPC(const u8* data, u32 size) { kpl::archive_ranges_add(data, size); }
 
+u32 KPL_ArchiveExtentPC(const void* p) { return kpl::archive_extent(p); }
+
 void* KPL_ArchiveGetPublicAddress(const KPL_Archive* archive, const char* name) {
   if (archive == nullptr || name == nullptr) return nullptr;
   const u32 nb_public = kpl::be32(archive->header + 12);

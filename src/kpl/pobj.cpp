@@ -384,6 +384,20 @@ const Vec& blended(const Vec* buf, u32 filled, u32 index) {
   return buf[index];
 }
 
+// The line for an attribute that shape sets cannot send, once per polygon object: the walk
+// meets it at every vertex of every frame, and a line each time makes the log the
+// drawing's cost. The last few objects reported are remembered.
+void report_unsupported(const KPL_PObj* p, u32 attr) {
+  static const KPL_PObj* s_reported[16];
+  static u32 s_next = 0;
+  for (const KPL_PObj* r : s_reported) {
+    if (r == p) return;
+  }
+  s_reported[s_next] = p;
+  s_next = (s_next + 1) % 16;
+  OSReport("attr(%d) is not supported by syspelorin\n", int(attr));
+}
+
 void draw_shape_set(KPL_PObj* p) {
   KPL_ShapeSet* ss = p->u.shape_set;
   Attr attrs[kMaxAttributes];
@@ -403,12 +417,20 @@ void draw_shape_set(KPL_PObj* p) {
     kpl::fault("display list");
     len = extent;
   }
+  u32 vertex_size = 0;
+  for (u32 i = 0; i < n; ++i) vertex_size += vertex_bytes(attrs[i]);
   u32 pos = 0;
   while (len - pos >= 4) {
     const u8 cmd = d[pos++];
     if (cmd < 8) continue;
     const u16 count = kpl::be16(d + pos);
     pos += 2;
+    // Vertices that hold no bytes never move the walk on: each three-byte header would
+    // stand for up to 65535 of them.
+    if (count != 0 && vertex_size == 0) {
+      kpl::fault("display-list vertices");
+      return;
+    }
     GXBegin(static_cast<GXPrimitive>(cmd & 0xF8u), static_cast<GXVtxFmt>(cmd & 7u), count);
     for (u32 v = 0; v < count; ++v) {
       for (u32 i = 0; i < n; ++i) {
@@ -438,7 +460,7 @@ void draw_shape_set(KPL_PObj* p) {
           continue;
         }
         if (a.attr > GX_VA_TEX7 || (a.attr >= GX_VA_CLR0 && a.attr <= GX_VA_CLR1 && size == 0)) {
-          OSReport("attr(%d) is not supported by syspelorin\n", int(a.attr));
+          report_unsupported(p, a.attr);
           continue;
         }
         for (u32 k = 0; k < size; ++k) GXParam1u8(b[k]);

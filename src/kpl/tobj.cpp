@@ -314,10 +314,28 @@ void tobj_update(void* obj, u32 track, KPL_ObjData* value) {
 
 // ---- Set-up ----------------------------------------------------------------------------
 
+// Bytes of an image as GX reads them: every level the description's mipmap flag and
+// maximum level of detail let the texture object sample.
+u32 image_bytes(const u8* id) {
+  const u16 w = kpl::be16(id + 4);
+  const u16 h = kpl::be16(id + 6);
+  const bool mipmap = kpl::be32(id + 12) != 0;
+  const f32 max_lod = kpl::bef(id + 20);
+  const u32 top = max_lod > 0.0f ? (max_lod < 10.0f ? u32(max_lod) : 10u) : 0u;  // not a number: 0
+  return GXGetTexBufferSize(w, h, kpl::be32(id + 8), mipmap ? GX_TRUE : GX_FALSE, u8(mipmap ? top + 1 : 1));
+}
+
+// The image a description names. A description from an archive names its image there (a
+// damaged word may name anything, and nothing else vouches for it): an image that does not
+// lie whole in an archive is not loaded. What the program made itself is taken as it is.
 const u8* image_of(const KPL_TObj* t) {
   KPL_ASSERT_LINE(kTObjFile, __LINE__, t->imagedesc != nullptr, "tobj->imagedesc");
   const u8* img = kpl::at(kpl::be32(t->imagedesc));
   KPL_ASSERT_LINE(kTObjFile, __LINE__, img != nullptr, "tobj->imagedesc->image_ptr");
+  if (kpl::in_archive(t->imagedesc, kImageDescBytes) && !kpl::in_archive(img, image_bytes(t->imagedesc))) {
+    kpl::fault("image data");
+    return nullptr;
+  }
   return img;
 }
 
@@ -433,8 +451,21 @@ struct Palettes {
   }
 };
 
+// The palette a texture draws with: its own, or the one of its palette table that its
+// animation chose. The number comes from a key-frame curve and may lie past the table,
+// which then leaves the texture its own palette.
+const KPL_Tlut* palette_of(const KPL_TObj* t) {
+  if (t->tlut_no == 255 || t->tluttbl == nullptr) return t->tlut;
+  for (u32 i = 0; t->tluttbl[i] != nullptr; ++i) {
+    if (i == t->tlut_no) return t->tluttbl[i];
+  }
+  kpl::fault("palette number");
+  return t->tlut;
+}
+
 void load_texture(KPL_TObj* t, Palettes& palettes) {
   const u8* img = image_of(t);
+  if (img == nullptr) return;
   const u8* id = t->imagedesc;
   const u16 w = kpl::be16(id + 4);
   const u16 h = kpl::be16(id + 6);
@@ -447,7 +478,7 @@ void load_texture(KPL_TObj* t, Palettes& palettes) {
     GXInitTexObj(&obj, img, w, h, static_cast<GXTexFmt>(fmt), static_cast<GXTexWrapMode>(t->wrap_s),
                  static_cast<GXTexWrapMode>(t->wrap_t), mipmap ? GX_TRUE : GX_FALSE);
   } else if (fmt >= 8 && fmt <= 10) {
-    const KPL_Tlut* p = t->tlut_no == 255 || t->tluttbl == nullptr ? t->tlut : t->tluttbl[t->tlut_no];
+    const KPL_Tlut* p = palette_of(t);
     KPL_ASSERT_LINE(kTObjFile, __LINE__, p != nullptr, "tlut");
     const u32 name = palettes.name_for(p);
     GXInitTexObjCI(&obj, img, w, h, static_cast<GXCITexFmt>(fmt), static_cast<GXTexWrapMode>(t->wrap_s),
@@ -743,6 +774,12 @@ KPL_Tlut* KPL_TlutLoadDesc(const KPL_TlutDesc* desc) {
   p->fmt = kpl::be32(d + 4);
   p->tlut_name = kpl::be32(d + 8);
   p->n_entries = kpl::be16(d + 12);
+  // The palette's entries lie in the archive, as the description does; one that does not
+  // is no palette (drawing skips it).
+  if (p->lut != nullptr && !kpl::in_archive(p->lut, u64(p->n_entries) * 2)) {
+    kpl::fault("palette data");
+    p->lut = nullptr;
+  }
   return p;
 }
 

@@ -73,6 +73,9 @@ unsigned long pc_os_last_error(void);
 // The start of the program's first loaded segment.
 void* pc_os_image_base(void);
 
+// Calls `visit` with the start and size of each loaded segment of the program itself.
+void pc_os_image_segments(void (*visit)(uintptr_t start, size_t bytes, void* arg), void* arg);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

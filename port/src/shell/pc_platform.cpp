@@ -12,12 +12,14 @@
 
 #include <SDL3/SDL.h>
 
+#include "doredo/gx/texture_keys.hpp"
 #include "doredo/gx/viewport.hpp"
 #include "doredo/window.hpp"
 #include "pc_controls.h"
 #include "pc_crash.h"
 #include "pc_debug.h"
 #include "pc_disc_timing.h"
+#include "pc_host_memory.h"
 #include "pc_hub.h"
 #include "pc_lang.h"
 #include "pc_log.h"
@@ -166,6 +168,13 @@ bool map_console_memory() {
     return false;
   }
   pc_ar_set_main_memory_check(pc_mem_console_range_ok);
+  // The program's image holds the game's initialised data and static textures: texture
+  // words may name it, beside console memory.
+  pc_os_image_segments(
+      [](uintptr_t start, size_t bytes, void*) {
+        doredo::gx::texture::add_source_region(reinterpret_cast<const void*>(start), bytes);
+      },
+      nullptr);
   return true;
 }
 

@@ -57,18 +57,11 @@ void log_bad_id_once(const char* what, u32 id) {
   KXlogWrite("flare: %s id %d lies outside the 64-entry texture table; skipped\n", what, s32(id));
 }
 
-// Whether a texture header at `offset` and the level and palette offsets it names lie
-// inside the file.
-bool texture_fits(const u8* file, u32 size, u32 offset) {
-  if (offset % 4 != 0 || offset > size || size - offset < kTextureHeaderBytes) return false;
-  const u8* h = file + offset;
-  const u32 left = size - offset;
-  const u8 levels = h[5] < 8 ? h[5] : 8;
-  for (u32 l = 0; l < levels; ++l) {
-    if (be32(h + 0x28 + 4 * l) >= left) return false;
-  }
-  const u32 tlut = be32(h + 0x48);
-  return tlut < left;
+// Why the texture header at `offset` cannot be loaded from the file, or null: the header,
+// its levels (their bytes, not only where they begin) and its palette lie inside the file.
+const char* texture_refusal(const u8* file, u32 size, u32 offset) {
+  if (offset % 4 != 0 || offset > size || size - offset < kTextureHeaderBytes) return "the header runs past the file";
+  return pc_kx_texture_refusal(reinterpret_cast<const KXtextureHandle*>(file + offset), size - offset);
 }
 
 // The whole file checked before any set-up: header, element and texture tables, and each
@@ -90,8 +83,8 @@ bool file_fits(const u8* file, u32 size) {
   for (u32 i = 0; i < textures; ++i) {
     const u8* e = entries + i * kTextureEntryBytes;
     if (be16(e) >= kTextureSlots) continue;  // skipped at set-up
-    if (!texture_fits(file, size, be32(e + 4))) {
-      KXlogWrite("flare: texture %d at offset 0x%X does not fit the file\n", s32(i), be32(e + 4));
+    if (const char* why = texture_refusal(file, size, be32(e + 4))) {
+      KXlogWrite("flare: texture %d at offset 0x%X does not fit the file: %s\n", s32(i), be32(e + 4), why);
       return false;
     }
   }
@@ -193,8 +186,11 @@ void flareInit(void* data, u32 size) {
       log_bad_id_once("texture entry", id);
       continue;
     }
-    auto* header = reinterpret_cast<KXtextureHandle*>(const_cast<u8*>(file) + be32(e + 4));
-    KXtextureHandle* handle = KXtextureLoad(header);
+    // Checked again right before it is loaded: converting an earlier header in place may
+    // have changed the bytes of one that overlaps it.
+    const u32 offset = be32(e + 4);
+    auto* header = reinterpret_cast<KXtextureHandle*>(const_cast<u8*>(file) + offset);
+    KXtextureHandle* handle = texture_refusal(file, size, offset) == nullptr ? KXtextureLoad(header) : nullptr;
     if (handle == nullptr) break;
     s.textures[id] = handle;
   }

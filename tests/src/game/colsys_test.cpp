@@ -281,6 +281,150 @@ INSTANTIATE_TEST_SUITE_P(
                             }}),
     [](const testing::TestParamInfo<BadFile>& i) { return std::string(i.param.what); });
 
+// Files whose blocks name one offset as two things. Each is built so that the query
+// point (1, 5, 1) lies over a floor that a converted file would answer with one hit.
+struct AliasedFile {
+  const char* what;
+  File (*build)();
+  bool accepted;  // with one ground hit at the query point
+};
+
+class Aliased : public Collision, public testing::WithParamInterface<AliasedFile> {};
+
+TEST_P(Aliased, OneOffsetIsOneBlockOrTheFileIsRefused) {
+  const File f = GetParam().build();
+  const u16 handle = KXmemAlloc(u32(f.bytes().size()), 32);
+  auto* p = static_cast<uint8_t*>(KXmemLock(handle));
+  memcpy(p, f.bytes().data(), f.bytes().size());
+  EXPECT_EQ(fn_8010CFE4(p), 1u);
+  fn_8010CD6C();
+  const Vec at = {1, 5, 1};
+  ColWalkHit hits[8];
+  if (!GetParam().accepted) {
+    EXPECT_EQ(KXcolsys2GetCCDFileHead(), nullptr);
+    EXPECT_EQ(memcmp(p, f.bytes().data(), f.bytes().size()), 0);
+    EXPECT_EQ(KXcolsys2WalkGetHeight(&at, hits), 0u);
+    return;
+  }
+  ASSERT_NE(KXcolsys2GetCCDFileHead(), nullptr);
+  ASSERT_EQ(KXcolsys2WalkGetHeight(&at, hits), 1u);
+  EXPECT_EQ(hits[0].height, 0.0f);
+}
+
+// A fixed floor on a 2 x 2 grid over (-10, -10)..(10, 10): its triangles and its header.
+uint32_t floor_grid(File& f, uint32_t* tris = nullptr) {
+  const uint32_t t = f.tris(colwriter::floor_square(-10, -10, 10, 10, 0.0f, 0x3F, 0xF2));
+  if (tris != nullptr) *tris = t;
+  return f.grid(t, 2, 2, 2, 10.0f, 10.0f, -10.0f, -10.0f, std::vector<std::vector<uint32_t>>(4, {0, 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Aliased,
+    testing::Values(
+        AliasedFile{"GridHeaderAlsoACheckList",
+                    [] {
+                      File f(2);
+                      const uint32_t grid = floor_grid(f);
+                      Object a, b;
+                      a.models[COL_CHECK] = grid;  // read first, as an 8-byte list header
+                      b.models[COL_WALK] = grid;
+                      f.object(0, a);
+                      f.object(1, b);
+                      return f;
+                    },
+                    false},
+        AliasedFile{"CheckListAlsoAGridHeader",
+                    [] {
+                      File f(2);
+                      const uint32_t grid = floor_grid(f);
+                      Object a, b;
+                      a.models[COL_WALK] = grid;
+                      b.models[COL_CHECK] = grid;
+                      f.object(0, a);
+                      f.object(1, b);
+                      return f;
+                    },
+                    false},
+        AliasedFile{"TrianglesOfTwoSizes",
+                    [] {
+                      File f(2);
+                      uint32_t tris = 0;
+                      Object a, b;
+                      a.models[COL_WALK] = floor_grid(f, &tris);
+                      b.flags = 1;
+                      b.models[COL_WALK] = f.grid(tris, 1, 0, 0, 0, 0, 0, 0, {});
+                      f.object(0, a);
+                      f.object(1, b);
+                      return f;
+                    },
+                    false},
+        AliasedFile{"WallTrianglesAlsoCheckTriangles",
+                    [] {
+                      File f(2);
+                      uint32_t tris = 0;
+                      Object a, b;
+                      a.models[COL_WALK] = floor_grid(f, &tris);
+                      b.models[COL_CHECK] = f.list(tris, 2);
+                      f.object(0, a);
+                      f.object(1, b);
+                      return f;
+                    },
+                    false},
+        AliasedFile{"EmptyArrayInsideAHeader",
+                    [] {
+                      File f(2);
+                      Object a, b;
+                      a.models[COL_WALK] = floor_grid(f);
+                      b.flags = 1;
+                      b.models[COL_WALK] = f.grid(a.models[COL_WALK] + 4, 0, 0, 0, 0, 0, 0, 0, {});
+                      f.object(0, a);
+                      f.object(1, b);
+                      return f;
+                    },
+                    false},
+        // An array of no elements where the next block begins, as a file written block
+        // after block has it, before and after that block is named.
+        AliasedFile{"EmptyCellsWhereAHeaderBegins",
+                    [] {
+                      File f(2);
+                      Object a, b;
+                      b.models[COL_WALK] = floor_grid(f);
+                      a.models[COL_WALK] = f.grid(0, 0, 0, 0, 0, 0, 0, 0, {});
+                      f.put32(a.models[COL_WALK] + 8, b.models[COL_WALK]);  // no cells, at the floor's header
+                      f.object(0, a);
+                      f.object(1, b);
+                      return f;
+                    },
+                    true},
+        AliasedFile{"HeaderWhereEmptyCellsBegin",
+                    [] {
+                      File f(2);
+                      Object a, b;
+                      a.models[COL_WALK] = floor_grid(f);
+                      b.models[COL_WALK] = f.grid(0, 0, 0, 0, 0, 0, 0, 0, {});
+                      f.put32(b.models[COL_WALK] + 8, a.models[COL_WALK]);
+                      f.object(0, a);
+                      f.object(1, b);
+                      return f;
+                    },
+                    true},
+        AliasedFile{"EmptyTrianglesWhereCellsBegin",
+                    [] {
+                      File f(2);
+                      Object a, b;
+                      a.models[COL_WALK] = floor_grid(f);
+                      const uint32_t cells = uint32_t(f.bytes()[a.models[COL_WALK] + 8]) << 24 |
+                                             f.bytes()[a.models[COL_WALK] + 9] << 16 |
+                                             f.bytes()[a.models[COL_WALK] + 10] << 8 | f.bytes()[a.models[COL_WALK] + 11];
+                      b.flags = 1;
+                      b.models[COL_WALK] = f.grid(cells, 0, 0, 0, 0, 0, 0, 0, {});
+                      f.object(0, a);
+                      f.object(1, b);
+                      return f;
+                    },
+                    true}),
+    [](const testing::TestParamInfo<AliasedFile>& i) { return std::string(i.param.what); });
+
 TEST_F(Collision, LayersPushAndPopWithinTheirBounds) {
   EXPECT_EQ(KXcolsys2.activeLayer, 0);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(fn_8010D064(), 1u);

@@ -3,6 +3,7 @@
 // reading TEV register 0); specular light appears only after a recompile; animation tracks;
 // the shadow-texture list, which shadow-receiving materials take on only while compiled.
 #include <gtest/gtest.h>
+#include <math.h>
 #include <unistd.h>
 
 #include "kpl/mobj.h"
@@ -184,6 +185,31 @@ TEST_F(KplMaterial, SetUpLoadsTheMaterialColours) {
   EXPECT_EQ(lbl_80465710.diffuse.r, 50);
   EXPECT_EQ(lbl_80465710.ambient.b, 30);
   EXPECT_EQ(g_num_tev_stages, 1u);
+  KPL_MObjUnset(m, m->rendermode);
+}
+
+// The material alpha becomes a byte: below 0 and not a number read as 0 (a transparency
+// track of NaN leaves the material's alpha NaN), above 1 as 255.
+TEST_F(KplMaterial, TheAlphaByteOfANanAlphaIsZero) {
+  struct Case {
+    f32 alpha;
+    u8 byte;
+  };
+  for (const Case& c : {Case{-1.0f, 0}, Case{0.5f, 127}, Case{2.0f, 255}, Case{NAN, 0}, Case{-NAN, 0}}) {
+    volatile f32 alpha = c.alpha;  // no folding: the conversion runs as the game's would
+    lbl_80465710.alpha = 99;
+    KPL_SetMaterialColor({}, {}, {}, alpha);
+    EXPECT_EQ(lbl_80465710.alpha, c.byte) << c.alpha;
+  }
+  KPL_MObj* m = load(0x1);
+  ASSERT_NE(m, nullptr);
+  KPL_ObjData v;
+  v.fv = NAN;
+  kplMObj.update(m, 10, &v);
+  KPL_StateInvalidate(0xFFFFFFFFu);
+  lbl_80465710.alpha = 99;
+  KPL_MObjSetup(m, m->rendermode);
+  EXPECT_EQ(lbl_80465710.alpha, 0);
   KPL_MObjUnset(m, m->rendermode);
 }
 

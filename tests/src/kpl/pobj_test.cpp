@@ -159,6 +159,93 @@ TEST_F(KplPolygon, ShapeBlendingInterpolatesClampsAndWeighs) {
   }
 }
 
+// A shape-set polygon whose display list also carries a direct attribute shape sets cannot
+// send (21, after the last texture coordinate): the line that says so comes once for the
+// object, not once a vertex, however often it is drawn.
+TEST_F(KplPolygon, AnAttributeShapeSetsCannotSendIsReportedOncePerObject) {
+  Archive a;
+  std::vector<float> verts;
+  for (int i = 0; i < 30; ++i) verts.insert(verts.end(), {float(i), 0.0f, 0.0f});
+  kpltest::VtxAttr pos;
+  pos.attr = GX_VA_POS;
+  pos.type = GX_INDEX16;
+  pos.cnt = GX_POS_XYZ;
+  pos.comp = GX_F32;
+  pos.stride = 12;
+  pos.array = a.floats(verts);
+  kpltest::Bytes index;
+  for (int i = 0; i < 30; ++i) index.insert(index.end(), {0, uint8_t(i)});
+  kpltest::ShapeSet ss;
+  ss.nb_shape = 1;
+  ss.nb_vertex_index = 30;
+  ss.vertex_desc = kpltest::vtx_desc(a, pos);
+  ss.vertex_idx_list = kpltest::ptr_list(a, {a.bytes(index)});
+  kpltest::VtxAttr list_pos = pos;
+  list_pos.array = 0;
+  kpltest::VtxAttr odd;
+  odd.attr = 21;
+  odd.type = GX_DIRECT;
+  odd.cnt = 1;
+  odd.comp = GX_F32;
+  kpltest::DisplayList dl;
+  dl.prim(GX_TRIANGLES, 30);
+  for (int i = 0; i < 30; ++i) dl.u16(uint16_t(i)).f32(0.0f).f32(0.0f);
+  const auto [dl_at, dl_n] = kpltest::display_list(a, dl);
+  kpltest::PObj p;
+  p.verts = kpltest::vtx_descs(a, {list_pos, odd});
+  p.flags = POBJ_SHAPEANIM;
+  p.n_display = dl_n;
+  p.display = dl_at;
+  p.u = kpltest::shape_set(a, ss);
+  const uint32_t pd = kpltest::pobj(a, p);
+  ASSERT_NE(parse(a), nullptr);
+  KPL_PObj* po = load_pobj(pd);
+  ASSERT_NE(po, nullptr);
+  Mtx m;
+  identity(m);
+  testing::internal::CaptureStdout();
+  KPL_PObjDisp(po, m, m, 0);
+  KPL_PObjDisp(po, m, m, 0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  size_t lines = 0;
+  for (size_t at = out.find("attr(21) is not supported by syspelorin\n"); at != std::string::npos;
+       at = out.find("attr(21) is not supported by syspelorin\n", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 1u);
+  EXPECT_EQ(g_gx.positions.size(), 60u);  // every vertex still drawn, both times
+}
+
+// A shape set whose vertices hold no bytes (its one attribute is not present): a header
+// would stand for 65535 vertices that never move the walk on. The walk ends at the first
+// such primitive with one line.
+TEST_F(KplPolygon, AShapeSetWhoseVerticesHoldNoBytesIsNotWalked) {
+  Archive a;
+  kpltest::VtxAttr none;
+  none.attr = GX_VA_CLR0;
+  none.type = GX_NONE;
+  kpltest::DisplayList dl;
+  for (int i = 0; i < 60; ++i) dl.prim(GX_TRIANGLES, 65535);
+  const auto [dl_at, dl_n] = kpltest::display_list(a, dl);
+  kpltest::PObj p;
+  p.verts = kpltest::vtx_descs(a, {none});
+  p.flags = POBJ_SHAPEANIM;
+  p.n_display = dl_n;
+  p.display = dl_at;
+  p.u = kpltest::shape_set(a, kpltest::ShapeSet{});
+  const uint32_t pd = kpltest::pobj(a, p);
+  ASSERT_NE(parse(a), nullptr);
+  KPL_PObj* po = load_pobj(pd);
+  ASSERT_NE(po, nullptr);
+  Mtx m;
+  identity(m);
+  testing::internal::CaptureStdout();
+  KPL_PObjDisp(po, m, m, 0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("[kpl] display-list vertices out of range\n"), std::string::npos) << out.substr(0, 200);
+  EXPECT_LT(out.size(), 200u);
+}
+
 std::vector<std::pair<const void*, const void*>> g_model_draws;
 
 // What the move viewer's two polygon logs were told.

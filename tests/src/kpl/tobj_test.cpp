@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <string>
 #include <vector>
 
 #include "kpl/mobj.h"
@@ -169,6 +170,99 @@ TEST_F(KplTexture, PaletteImagesWithMipmapsDropTheSecondMipFilter) {
   KPL_TObjSetup(list);
   ASSERT_EQ(g_min_filters.size(), 1u);
   EXPECT_EQ(g_min_filters[0], u32(GX_LIN_MIP_NEAR));
+}
+
+// An archive's image and palette descriptions name data in the archive. An image that does
+// not lie whole inside one is not loaded (no texture object is made of it); a palette
+// outside is no palette. What the program made itself is not asked.
+TEST_F(KplTexture, ImagesAndPalettesOutsideTheArchiveAreNotRead) {
+  alignas(32) static uint8_t outside[4096];
+  const uint32_t outsideAt = uint32_t(reinterpret_cast<uintptr_t>(outside));
+  struct Case {
+    const char* what;
+    bool loaded;
+  };
+  for (const Case& c : {Case{"inside", true}, Case{"outside", false}, Case{"past the end", false}}) {
+    SCOPED_TRACE(c.what);
+    kpltest::reset_archives();
+    g_min_filters.clear();
+    Archive a;
+    const uint32_t texels = a.reserve(64, 32);
+    const uint32_t id = a.reserve(24);
+    if (std::string(c.what) == "outside") {
+      a.u32(id, outsideAt);  // not relocated: an address no archive holds
+    } else {
+      a.ptr(id, texels);
+    }
+    const uint16_t side = std::string(c.what) == "past the end" ? 64 : 8;  // 64 x 64 I8 needs 4096 bytes
+    a.u16(id + 4, side);
+    a.u16(id + 6, side);
+    a.u32(id + 8, GX_TF_I8);
+    kpltest::TObj t;
+    t.image = id;
+    KPL_TObj* list = load(a, {t});
+    ASSERT_NE(list, nullptr);
+    KPL_TObjSetup(list);
+    EXPECT_EQ(g_min_filters.size(), c.loaded ? 1u : 0u);
+    KPL_TObjSetup(nullptr);
+    KPL_TObjRemoveAll(list_);
+    list_ = nullptr;
+  }
+  // A palette whose entries lie outside.
+  kpltest::reset_archives();
+  Archive a;
+  kpltest::TObj t;
+  t.image = kpltest::image(a, 8, 8, GX_TF_C8, Bytes(64, 1));
+  const uint32_t pal = a.reserve(16);
+  a.u32(pal, outsideAt);
+  a.u32(pal + 4, GX_TL_RGB565);
+  a.u16(pal + 12, 256);
+  t.tlut = pal;
+  KPL_TObj* list = load(a, {t});
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->tlut, nullptr);
+  EXPECT_EQ(list->tlut->lut, nullptr);
+  // The image a program made itself is loaded wherever it lies.
+  u8* made = KPL_ImageDescAlloc();
+  made[0] = u8(outsideAt >> 24), made[1] = u8(outsideAt >> 16), made[2] = u8(outsideAt >> 8), made[3] = u8(outsideAt);
+  made[5] = 8, made[7] = 8;  // 8 x 8
+  made[11] = GX_TF_I8;
+  list->imagedesc = made;
+  g_min_filters.clear();
+  KPL_TObjSetup(list);
+  EXPECT_EQ(g_min_filters.size(), 1u);
+  KPL_TObjSetup(nullptr);
+  list->imagedesc = nullptr;
+  KPL_ImageDescFree(made);
+}
+
+// A palette number from an animation past the texture's palette table leaves it its own
+// palette.
+TEST_F(KplTexture, APaletteNumberPastTheTableDrawsWithTheOwnPalette) {
+  Archive a;
+  kpltest::TObj t;
+  t.image = kpltest::image(a, 8, 8, GX_TF_C8, Bytes(64, 1));
+  t.tlut = kpltest::tlut_desc(a, a.reserve(512, 32), GX_TL_RGB565, 0, 256);
+  KPL_TObj* list = load(a, {t});
+  ASSERT_NE(list, nullptr);
+  // A table of one palette; behind its end lies what a read past it would take: a large
+  // palette, which would load under a big palette name.
+  auto** table = static_cast<KPL_Tlut**>(KPL_MemAlloc(8 * sizeof(KPL_Tlut*)));
+  KPL_Tlut* behind = KPL_TlutAlloc();
+  behind->n_entries = 1024;
+  table[0] = KPL_TlutAlloc();
+  table[1] = nullptr;
+  for (int i = 2; i < 8; ++i) table[i] = behind;
+  list->tluttbl = table;
+  KPL_ObjData v;
+  v.fv = 5.0f;
+  kplTObj.update(list, 10, &v);
+  EXPECT_EQ(list->tlut_no, 5);
+  KPL_TObjSetup(list);
+  ASSERT_EQ(g_tlut_loads.size(), 1u);
+  EXPECT_EQ(g_tlut_loads[0], u32(GX_TLUT0));  // the own palette of 256 entries
+  KPL_TObjSetup(nullptr);
+  KPL_TlutRemove(behind);
 }
 
 TEST_F(KplTexture, BlendModesSixAndFiveLeaveTheResultAlone) {

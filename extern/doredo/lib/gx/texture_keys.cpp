@@ -4,6 +4,9 @@
 #include "doredo/gx/texture_keys.hpp"
 
 #include <algorithm>
+#include <iterator>
+#include <map>
+#include <mutex>
 
 #include <xxhash.h>
 
@@ -129,12 +132,47 @@ TextureKeys hash_texture_source(const GXTexObj_& obj, const GXTlutObj_* tlut, bo
   return keys;
 }
 
+namespace {
+
+// Regions added beside the console's, start to end. A region that overlaps earlier ones
+// replaces them: their memory has been given to something else.
+struct AddedRegions {
+  std::mutex lock;
+  std::map<uintptr_t, uintptr_t> ranges;
+};
+AddedRegions& added() {
+  static AddedRegions a;
+  return a;
+}
+
+}  // namespace
+
+bool add_source_region(const void* begin, uint64_t size) {
+  const auto at = reinterpret_cast<uintptr_t>(begin);
+  if (begin == nullptr || size == 0 || size > UINTPTR_MAX - at) return false;
+  const uintptr_t end = at + static_cast<uintptr_t>(size);
+  AddedRegions& a = added();
+  std::lock_guard<std::mutex> hold(a.lock);
+  auto it = a.ranges.lower_bound(at);
+  if (it != a.ranges.begin() && std::prev(it)->second > at) --it;
+  while (it != a.ranges.end() && it->first < end) it = a.ranges.erase(it);
+  a.ranges.emplace(at, end);
+  return true;
+}
+
 bool source_in_region(const void* data, uint64_t size) {
   const auto begin = reinterpret_cast<uintptr_t>(data);
   for (const Region& region : kConsoleRegions) {
     if (begin >= region.begin && begin < region.end) return size <= region.end - begin;
   }
-  return true;
+  AddedRegions& a = added();
+  std::lock_guard<std::mutex> hold(a.lock);
+  auto it = a.ranges.upper_bound(begin);
+  if (it == a.ranges.begin()) return false;
+  --it;
+  // An address no region holds names memory nothing vouches for (a damaged description's
+  // word): it is never read.
+  return begin < it->second && size <= it->second - begin;
 }
 
 namespace detail {

@@ -309,4 +309,21 @@ void* pc_os_image_base(void) {
   return reinterpret_cast<void*>(base);
 }
 
+void pc_os_image_segments(void (*visit)(uintptr_t start, size_t bytes, void* arg), void* arg) {
+  struct Visit {
+    void (*visit)(uintptr_t, size_t, void*);
+    void* arg;
+  } v{visit, arg};
+  dl_iterate_phdr(
+      [](struct dl_phdr_info* info, size_t, void* data) -> int {
+        const auto* v = static_cast<const Visit*>(data);
+        for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+          const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+          if (ph.p_type == PT_LOAD && ph.p_memsz != 0) v->visit(info->dlpi_addr + ph.p_vaddr, ph.p_memsz, v->arg);
+        }
+        return 1;  // the program itself is always the first object
+      },
+      &v);
+}
+
 }  // extern "C"

@@ -327,9 +327,14 @@ u8 KXgfxDLBegin(KXVtxDesc* desc, u32 size);
 KXgfxDLCapture* KXgfxDLEnd(void);
 void KXgfxDLDraw(KXgfxDLCapture* capture);
 void KXgfxDLFree(KXgfxDLCapture* capture);
-// Walks a big-endian GX display list of `size` bytes; never reads past it.
+// Walks a big-endian GX display list of `size` bytes; never reads past it. The vertex
+// descriptions and every indexed value must lie inside a parsed scene-graph archive (or
+// added geometry): the walk ends at the first one that does not.
 void KXgfxParseDisplayList(const KXgfxVtxDescList* descs, const void* data, u32 size,
                            const KXgfxParseCallbackList* callbacks, void* user);
+// Bytes of one attribute value as the reader describes it by its flags (component format
+// times count): what a `vertexAttr` callback may read at the address it is handed.
+u32 KXgfxParseValueBytes(u32 flags);
 
 // ---- Render state
 void gfxSetFlags(u32 bits);

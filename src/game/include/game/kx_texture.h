@@ -66,6 +66,15 @@ void KXtextureConvertToHW(KXtextureHandle* handle);
 PcKxTextureObjs* pc_kx_texture_objs(KXtextureHandle* handle);
 // Whether the format draws through a palette.
 u8 KXtextureHasPalette(const KXtextureHandle* handle);
+// Why a texture header at the start of `bytes` bytes of game data cannot be loaded, or null
+// when it can: its size and format must be ones the engine draws, and every level it names
+// (with the chain of levels the GPU reads from the first) and its palette must lie inside
+// those bytes. A header converted before is read as converted, its addresses against the
+// same bytes.
+const char* pc_kx_texture_refusal(const KXtextureHandle* header, u32 bytes);
+// KXtextureLoad for a header that heads `bytes` bytes of game data; null, with a log line
+// that says why, when pc_kx_texture_refusal refuses it.
+KXtextureHandle* pc_kx_texture_load_checked(KXtextureHandle* header, u32 bytes);
 
 #ifdef __cplusplus
 }  // extern "C"

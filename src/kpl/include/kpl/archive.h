@@ -36,6 +36,9 @@ void* KPL_ArchiveGetPublicAddress(const KPL_Archive* archive, const char* name);
 /* Lets polygons read geometry that a program built for them outside any archive (a display
  * list, vertex descriptions): reads inside [data, data + size) are then in range. */
 void KPL_ArchiveAddGeometryPC(const u8* data, u32 size);
+/* Bytes from `p` to the end of the parsed archive's data block (or added geometry) that
+ * holds it; 0 when none does. Readers outside the library check descriptions with it. */
+u32 KPL_ArchiveExtentPC(const void* p);
 
 /* ---- World objects ------------------------------------------------------------------- */
 

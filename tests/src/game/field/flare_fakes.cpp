@@ -42,6 +42,7 @@ void __wrap_gfxSetZMode(u8, u8, u8) {}
 void __wrap_gfxSetCullMode(u8) {}
 void __wrap_gfxSetPrimitive(u8) {}
 void __wrap_gfxLoadTexture(u32, void* texture) {
+  if (g.onTexture != nullptr && texture != nullptr) g.onTexture(static_cast<KXtextureHandle*>(texture));
   g.textureLoaded = texture != nullptr;
   g.textureWidth = texture != nullptr ? static_cast<KXtextureHandle*>(texture)->width : 0;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/kx_math.h"
+#include "game/kx_texture.h"
 #include "pelorin/types.h"
 
 namespace flaretest {
@@ -48,6 +49,8 @@ struct Recorder {
   u8 blend = 0;
   bool flag2Cleared = false;
   Quad current;
+  // Called with every texture a sprite binds (the fuzz target reads what the GPU would).
+  void (*onTexture)(KXtextureHandle* texture) = nullptr;
 };
 
 extern Recorder g;

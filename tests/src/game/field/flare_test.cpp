@@ -16,10 +16,12 @@ namespace {
 
 using flaretest::g;
 
+using flarew::Element;
+using flarew::TextureEntry;
+using flarew::flare_file;
+
 void put32(std::vector<u8>& b, size_t at, u32 v) { doredo::store_be32(&b[at], v); }
 void put16(std::vector<u8>& b, size_t at, u16 v) { doredo::store_be16(&b[at], v); }
-
-using flarewriter::flare_file;
 
 class Flare : public ::testing::Test {
  protected:
@@ -40,7 +42,11 @@ class Flare : public ::testing::Test {
   std::vector<u8> file;
 };
 
-using flarewriter::standard_file;
+// Far 300, mid 200, near 50; glare scales 0.6 on screen and 0.3 off it.
+std::vector<u8> standard_file() {
+  return flare_file(300, 200, 50, 0.6f, 0.3f, {{1, 3, 0.0f, 1.0f}, {0, 5, 1.5f, 0.5f}},
+                    {{3, 32, 16}, {5, 64, 64}});
+}
 
 TEST_F(Flare, TheTaskRunsEveryFrameAtPriority240) {
   EXPECT_EQ(g.tasks, 1u);
@@ -192,12 +198,24 @@ TEST_F(Flare, BadFilesAreRefusedBeforeAnySetUp) {
   put32(textureOutside, 28 + 2 * 12 + 4, u32(textureOutside.size() - 64));
   std::vector<u8> levelOutside = standard_file();
   put32(levelOutside, doredo::load_be32(&levelOutside[28 + 2 * 12 + 4]) + 0x28, 0x100000);
+  // The last texture's level begins inside the file, but its 1024 x 64 texels do not fit.
+  std::vector<u8> texelsOutside = standard_file();
+  put16(texelsOutside, doredo::load_be32(&texelsOutside[28 + 2 * 12 + 8 + 4]), 1024);
+  // A palette format with no palette.
+  std::vector<u8> noPalette = standard_file();
+  put32(noPalette, doredo::load_be32(&noPalette[28 + 2 * 12 + 4]) + 8, 0);
+  // A size of 0, which GX would read as 1024.
+  std::vector<u8> noWidth = standard_file();
+  put16(noWidth, doredo::load_be32(&noWidth[28 + 2 * 12 + 4]), 0);
   const std::vector<u8> whole = standard_file();
   const Case cases[] = {
       {"wrong magic", wrongMagic, "magic"},
       {"counts past the end", tooManyElements, "need"},
       {"texture header past the end", textureOutside, "does not fit"},
       {"texture level past the end", levelOutside, "does not fit"},
+      {"texels past the end", texelsOutside, "does not fit the file: its levels run past the data"},
+      {"palette format without a palette", noPalette, "does not fit the file: its palette runs past the data"},
+      {"texture of width 0", noWidth, "does not fit the file: its size is not one GX draws"},
       {"shorter than the header", std::vector<u8>(whole.begin(), whole.begin() + 20),
        "shorter"},
   };

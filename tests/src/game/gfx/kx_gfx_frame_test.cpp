@@ -3,12 +3,18 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "game/kx_camera.h"
 #include "game/kx_gfx.h"
 #include "game/kx_texture.h"
+#include "game/kx_log.h"
 #include "gfx_test_support.h"
+#include "support/kx_texture_writer.h"
 #include "kpl/engine.h"
 #include "pc_lowmem.h"
 #include "vask/bridge/hooks.h"
@@ -304,6 +310,73 @@ TEST_F(Texture, AHeaderIsConvertedOnce) {
   KXtextureLoad(header);
   EXPECT_EQ(header->width, 8);
   EXPECT_EQ(header->mipData[0], kxtest::addr32(header) + 128);
+}
+
+// A texture header from game data is loaded only when its size and format are ones the
+// engine draws and every level GX reads, and its palette, lie in the bytes it heads; a
+// refused header is left as it was, with one log line that says why.
+TEST_F(Texture, AHeaderFromGameDataLoadsOnlyWhenWhatItNamesLiesInItsBytes) {
+  using kxtexw::Texture;
+  struct Case {
+    const char* what;
+    Texture t;
+    void (*spoil)(std::vector<u8>& b);
+    int32_t cut;  // bytes taken off the end
+    const char* why;  // null: loaded
+  };
+  auto none = [](std::vector<u8>&) {};
+  const Case cases[] = {
+      {"I4 of one level", Texture{8, 8, 64, 1}, none, 0, nullptr},
+      {"C8 with its palette", Texture{16, 8, 1, 1, 2}, none, 0, nullptr},
+      {"RGB565 of four levels", Texture{64, 32, 68, 4}, none, 0, nullptr},
+      {"RGBA8 of nine levels", Texture{16, 16, 69, 9}, none, 0, nullptr},
+      {"CMPR", Texture{32, 32, 176, 1}, none, 0, nullptr},
+      {"width 0", Texture{8, 8, 64, 1}, [](std::vector<u8>& b) { kxtexw::put16(b, 0, 0); }, 0,
+       "its size is not one GX draws"},
+      {"height past 1024", Texture{8, 8, 64, 1}, [](std::vector<u8>& b) { kxtexw::put16(b, 2, 1025); }, 0,
+       "its size is not one GX draws"},
+      {"an unknown format", Texture{8, 8, 64, 1}, [](std::vector<u8>& b) { kxtexw::put32(b, kxtexw::kFormat, 70); },
+       0, "its format is not one the engine knows"},
+      {"no level", Texture{8, 8, 64, 1}, [](std::vector<u8>& b) { b[kxtexw::kMipLevels] = 0; }, 0, "it has no level"},
+      {"texels one byte short", Texture{8, 8, 64, 1}, none, 1, "its levels run past the data"},
+      {"a first level past the end", Texture{8, 8, 64, 1},
+       [](std::vector<u8>& b) { kxtexw::put32(b, kxtexw::kMipData, 0x10000); }, 0, "its levels run past the data"},
+      {"the chain of levels one byte short", Texture{64, 32, 68, 4}, none, 1, "its levels run past the data"},
+      {"a third level past the end", Texture{64, 32, 68, 4},
+       [](std::vector<u8>& b) { kxtexw::put32(b, kxtexw::kMipData + 8, u32(b.size()) - 16); }, 0,
+       "a level runs past the data"},
+      {"a palette format without a palette", Texture{16, 8, 1, 1, 2},
+       [](std::vector<u8>& b) { kxtexw::put32(b, kxtexw::kTlutData, 0); }, 0, "its palette runs past the data"},
+      {"a palette one byte short", Texture{16, 8, 1, 1, 2}, none, 1, "its palette runs past the data"},
+      {"a direct format's palette word past the end", Texture{8, 8, 64, 1},
+       [](std::vector<u8>& b) { kxtexw::put32(b, kxtexw::kTlutData, 0x7FFFFFFF); }, 0,
+       "its palette word points past the data"},
+      {"shorter than a header", Texture{8, 8, 64, 1}, none, 64 + 32, "the data is shorter than a texture header"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<u8> b = kxtexw::texture(c.t);
+    c.spoil(b);
+    b.resize(b.size() - size_t(c.cut));
+    kxtest::Bytes placed;
+    for (u8 v : b) placed.u8(v);
+    auto* header = reinterpret_cast<KXtextureHandle*>(placed.place());
+    const u32 lines = KXlogGetLineCount();
+    KXtextureHandle* h = pc_kx_texture_load_checked(header, u32(b.size()));
+    if (c.why == nullptr) {
+      ASSERT_EQ(h, header);
+      EXPECT_EQ(header->width, c.t.width);
+      EXPECT_EQ(header->mipData[0], kxtest::addr32(header) + 128);
+      // Converted now, and checked as converted: the same bytes pass, fewer do not.
+      EXPECT_EQ(pc_kx_texture_refusal(header, u32(b.size())), nullptr);
+      EXPECT_NE(pc_kx_texture_refusal(header, u32(b.size()) - 1), nullptr);
+      continue;
+    }
+    EXPECT_EQ(h, nullptr);
+    EXPECT_EQ(memcmp(header, b.data(), std::min<size_t>(b.size(), 128)), 0);  // left as it was
+    ASSERT_EQ(KXlogGetLineCount(), lines + 1);
+    EXPECT_NE(std::string(KXlogGetLine(lines)).find(c.why), std::string::npos) << KXlogGetLine(lines);
+  }
 }
 
 TEST_F(Texture, EveryHandleKeepsItsOwnGXObjects) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game/kx_gfx.h"
+#include "kpl/archive.h"
 #include "gfx_test_support.h"
 
 namespace {
@@ -222,15 +223,32 @@ kxtest::Bytes descriptions(u32 colourArray) {
   return b;
 }
 
+// Bytes placed below 4 GB and known to the reader as geometry, as a parsed archive's are.
+const u8* geometry(const kxtest::Bytes& b) {
+  const u8* p = b.place();
+  KPL_ArchiveAddGeometryPC(p, u32(b.size()));
+  return p;
+}
+
+// Eight RGBA8 colours.
+const u8* colour_array() {
+  kxtest::Bytes c;
+  for (u32 i = 0; i < 8; ++i) c.u32(0x10203000u | i);
+  return geometry(c);
+}
+
+u32 addr(const u8* p) { return u32(reinterpret_cast<uintptr_t>(p)); }
+
 TEST_F(DisplayList, TheReaderWalksPrimitivesAndResolvesIndices) {
-  const kxtest::Bytes descs = descriptions(0x1000);
+  const u8* colours = colour_array();
+  const kxtest::Bytes descs = descriptions(addr(colours));
   kxtest::Bytes list;
   list.u8(0).u8(0x98).u16(2);
   list.u16(1).u16(2).u16(3).u8(5);
   list.u16(4).u16(5).u16(6).u8(7);
   list.u8(0xB8).u16(1).u16(0).u16(0).u16(0).u8(0);
-  const u8* d = descs.place();
-  const u8* l = list.place();
+  const u8* d = geometry(descs);
+  const u8* l = geometry(list);
   Walk w;
   const KXgfxParseCallbackList cb = walk_callbacks();
   KXgfxParseDisplayList(reinterpret_cast<const KXgfxVtxDescList*>(d), l, u32(list.size()), &cb, &w);
@@ -242,12 +260,32 @@ TEST_F(DisplayList, TheReaderWalksPrimitivesAndResolvesIndices) {
   EXPECT_EQ(w.attrFlags[0], 0x2u | 0x80000u | 0x40000000u);
   EXPECT_EQ(w.attrFlags[1], 0x10u | 0x4000000u | 0x10000000u);
   EXPECT_EQ(w.attrData[0], l + 4);
-  EXPECT_EQ(reinterpret_cast<uintptr_t>(w.attrData[1]), 0x1000u + 5 * 4);
-  EXPECT_EQ(reinterpret_cast<uintptr_t>(w.attrData[3]), 0x1000u + 7 * 4);
+  EXPECT_EQ(w.attrData[1], colours + 5 * 4);
+  EXPECT_EQ(w.attrData[3], colours + 7 * 4);
+  // What a callback may read at each value: three s16, one RGBA8 colour.
+  EXPECT_EQ(KXgfxParseValueBytes(w.attrFlags[0]), 6u);
+  EXPECT_EQ(KXgfxParseValueBytes(w.attrFlags[1]), 4u);
+}
+
+TEST_F(DisplayList, ValueSizesFollowTheFlags) {
+  struct Case {
+    u32 flags, bytes;
+  };
+  const Case cases[] = {
+      {0x1u | 0x10000u | 0x10000000u, 1},        // matrix index
+      {0x2u | 0x100000u | 0x40000000u, 12},      // f32 XYZ position
+      {0x2u | 0x40000u | 0x20000000u, 4},        // u16 XY position
+      {0x4u | 0x20000u | 0x40000000u, 3},        // s8 normal
+      {0x10u | 0x200000u | 0x10000000u, 2},      // RGB565 colour
+      {0x20u | 0x2000000u | 0x10000000u, 3},     // RGBA6 colour
+      {0x80u | 0x100000u | 0x10000000u, 4},      // f32 S coordinate
+      {0x80u, 0},                                // no format: nothing to read
+  };
+  for (const Case& c : cases) EXPECT_EQ(KXgfxParseValueBytes(c.flags), c.bytes) << std::hex << c.flags;
 }
 
 TEST_F(DisplayList, TheReaderStopsAtWhatItCannotReadAndNeverPassesTheSize) {
-  const kxtest::Bytes descs = descriptions(0x1000);
+  const kxtest::Bytes descs = descriptions(addr(colour_array()));
   struct Case {
     const char* name;
     std::vector<u8> bytes;
@@ -259,12 +297,12 @@ TEST_F(DisplayList, TheReaderStopsAtWhatItCannotReadAndNeverPassesTheSize) {
       {"a header cut short", {0x00, 0x98, 0}, 0},
       {"one whole primitive then a cut one", {0x90, 0, 1, 0, 1, 0, 2, 0, 3, 4, 0x90, 0, 9}, 1},
   };
-  const u8* d = descs.place();
+  const u8* d = geometry(descs);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     kxtest::Bytes b;
     for (u8 v : c.bytes) b.u8(v);
-    const u8* l = b.place();
+    const u8* l = geometry(b);
     Walk w;
     const KXgfxParseCallbackList cb = walk_callbacks();
     KXgfxParseDisplayList(reinterpret_cast<const KXgfxVtxDescList*>(d), l, u32(b.size()), &cb, &w);
@@ -272,6 +310,58 @@ TEST_F(DisplayList, TheReaderStopsAtWhatItCannotReadAndNeverPassesTheSize) {
     for (const void* p : w.attrData)
       if (p >= static_cast<const void*>(l) && p < static_cast<const void*>(l + 4096))
         EXPECT_LT(static_cast<const u8*>(p), l + b.size());
+  }
+}
+
+// A description list whose attributes are all absent gives vertices of no bytes: a header
+// would stand for 65535 of them without moving the walk on, so the walk ends there.
+TEST_F(DisplayList, VerticesOfNoBytesEndTheWalk) {
+  kxtest::Bytes descs;
+  descs.u32(11).u32(0).u32(1).u32(5).u8(0).u8(0).u16(0).u32(0);  // colour 0, not present
+  descs.u32(0xFF).u32(0).u32(0).u32(0).u8(0).u8(0).u16(0).u32(0);
+  kxtest::Bytes list;
+  for (int i = 0; i < 40; ++i) list.u8(0x90).u16(0xFFFF);
+  const u8* d = geometry(descs);
+  const u8* l = geometry(list);
+  Walk w;
+  const KXgfxParseCallbackList cb = walk_callbacks();
+  KXgfxParseDisplayList(reinterpret_cast<const KXgfxVtxDescList*>(d), l, u32(list.size()), &cb, &w);
+  EXPECT_TRUE(w.kinds.empty());
+  EXPECT_EQ(w.vertices, 0u);
+}
+
+// Descriptions and indexed values come from the model's archive; the reader takes nothing
+// from memory no archive holds, however the bytes there look.
+TEST_F(DisplayList, TheReaderReadsDescriptionsAndIndexedValuesOnlyInsideAnArchive) {
+  kxtest::Bytes list;
+  list.u8(0x98).u16(1).u16(1).u16(2).u16(3).u8(1);
+  const u8* l = geometry(list);
+  {
+    // One description known as geometry; its end record lies just past, outside.
+    kxtest::Bytes one;
+    one.u32(9).u32(1).u32(1).u32(3).u8(0).u8(0).u16(0).u32(0);
+    one.u32(0xFF).u32(0).u32(0).u32(0).u8(0).u8(0).u16(0).u32(0);
+    const u8* d = one.place();
+    KPL_ArchiveAddGeometryPC(d, 24);
+    Walk w;
+    const KXgfxParseCallbackList cb = walk_callbacks();
+    KXgfxParseDisplayList(reinterpret_cast<const KXgfxVtxDescList*>(d), l, u32(list.size()), &cb, &w);
+    EXPECT_TRUE(w.kinds.empty());
+    EXPECT_TRUE(w.attrData.empty());
+  }
+  {
+    // A colour array of one entry known as geometry; index 1 lies past it.
+    kxtest::Bytes c;
+    c.u32(0x11223344).u32(0x55667788);
+    const u8* colours = c.place();
+    KPL_ArchiveAddGeometryPC(colours, 4);
+    const u8* d = geometry(descriptions(addr(colours)));
+    Walk w;
+    const KXgfxParseCallbackList cb = walk_callbacks();
+    KXgfxParseDisplayList(reinterpret_cast<const KXgfxVtxDescList*>(d), l, u32(list.size()), &cb, &w);
+    ASSERT_EQ(w.attrData.size(), 1u);  // the position; the colour is not handed over
+    EXPECT_EQ(w.attrData[0], l + 3);
+    EXPECT_EQ(w.vertices, 0u);
   }
 }
 

@@ -472,6 +472,142 @@ TEST_F(ModelScene, TheBoundIsTheBoxOfTheTransformedPositions) {
   EXPECT_EQ(empty->bound.empty, 1);
 }
 
+// A model of one drawn joint with one polygon of the given vertex descriptions and display
+// list. `array`, when given, is written into the first description's array word as it
+// stands (not relocated); `behind` goes right after the parsed data block, where the
+// model's archive ends; `blocks` replaces the list's length in 32-byte blocks.
+struct Polygon {
+  std::vector<kpltest::VtxAttr> attrs;
+  kpltest::DisplayList list;
+  std::vector<float> arrayFloats;  // a position array in the archive, when not empty
+  uint32_t outsideArray = 0;
+  uint16_t blocks = 0;
+  kpltest::Bytes behind;
+};
+
+KXmodel* make_polygon(Polygon poly) {
+  Archive a;
+  if (!poly.arrayFloats.empty()) {
+    const uint32_t array = a.floats(poly.arrayFloats);
+    poly.attrs[0].array = array;
+  }
+  const uint32_t verts = kpltest::vtx_descs(a, poly.attrs);
+  if (poly.outsideArray != 0) a.u32(verts + 20, poly.outsideArray);
+  kpltest::PObj p;
+  p.verts = verts;
+  const uint32_t pobj = kpltest::pobj(a, p);
+  kpltest::MObj m;
+  m.mat = kpltest::material(a, {}, {200, 200, 200, 255}, {}, 0.5f, 1.0f);
+  kpltest::Joint j;
+  j.flags = kDrawnJoint;
+  j.u = kpltest::dobj(a, 0, kpltest::mobj(a, m), pobj);
+  const uint32_t joint = kpltest::joint(a, j);
+  kpltest::ModelSet set;
+  set.joint = joint;
+  const uint32_t res = kpltest::model_set(a, set);
+  // The list comes last, so that its end is the data block's.
+  const auto [at, n] = kpltest::display_list(a, poly.list);
+  a.ptr(pobj + 16, at);
+  a.u16(pobj + 14, poly.blocks != 0 ? poly.blocks : n);
+  uint8_t* data = kpltest::parse(a);
+  if (data == nullptr) return nullptr;
+  memcpy(data + a.data().size(), poly.behind.data(), poly.behind.size());
+  return static_cast<KXmodel*>(KXmodelLoad(data + res));
+}
+
+kpltest::VtxAttr position(uint32_t type, uint32_t cnt, uint32_t comp, uint8_t frac = 0, uint16_t stride = 0) {
+  kpltest::VtxAttr v;
+  v.attr = GX_VA_POS;
+  v.type = type;
+  v.cnt = cnt;
+  v.comp = comp;
+  v.frac = frac;
+  v.stride = stride;
+  return v;
+}
+
+TEST_F(ModelScene, TheBoundReadsEachPositionInTheFormatItsDescriptionGives) {
+  struct Case {
+    const char* what;
+    Polygon poly;
+    float maxZ;
+  };
+  std::vector<Case> cases;
+  {
+    Polygon p;  // s16 with 4 fraction bits: 16ths
+    p.attrs = {position(GX_DIRECT, GX_POS_XYZ, GX_S16, 4)};
+    p.list.prim(GX_TRIANGLES, 3);
+    for (int16_t v : {16, 0, 0, 32, 0, 0, 16, 32, 16}) p.list.s16(v);
+    cases.push_back({"s16 XYZ", p, 1});
+  }
+  {
+    Polygon p;  // u8 with one fraction bit
+    p.attrs = {position(GX_DIRECT, GX_POS_XYZ, GX_U8, 1)};
+    p.list.prim(GX_TRIANGLES, 3);
+    for (uint8_t v : {2, 0, 0, 4, 0, 0, 2, 4, 2}) p.list.u8(v);
+    cases.push_back({"u8 XYZ", p, 1});
+  }
+  {
+    Polygon p;  // two components: z is 0
+    p.attrs = {position(GX_DIRECT, GX_POS_XY, GX_S8, 0)};
+    p.list.prim(GX_TRIANGLES, 3);
+    for (int v : {1, 0, 2, 0, 1, 2}) p.list.u8(uint8_t(int8_t(v)));
+    cases.push_back({"s8 XY", p, 0});
+  }
+  {
+    Polygon p;  // floats by 16-bit index from an array of the archive
+    p.attrs = {position(GX_INDEX16, GX_POS_XYZ, GX_F32, 0, 12)};
+    p.arrayFloats = {9, 9, 9, 1, 0, 0, 2, 0, 0, 1, 2, 1};
+    p.list.prim(GX_TRIANGLES, 3);
+    for (uint16_t i : {1, 2, 3}) p.list.u16(i);
+    cases.push_back({"indexed f32 XYZ", p, 1});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KXmodel* m = make_polygon(c.poly);
+    ASSERT_NE(m, nullptr);
+    expect_vec(m->bound.centerStart, 1, 0, 0);
+    expect_vec(m->bound.centerEnd, 2, 2, c.maxZ);
+    KXmodelFree(m);
+  }
+}
+
+TEST_F(ModelScene, TheBoundReadsNothingOutsideTheModelsArchive) {
+  // Past the data block lies a primitive of a far corner: a list that claims more 32-byte
+  // blocks than the archive holds is read to the archive's end, not into it.
+  {
+    Polygon p;
+    p.attrs = {position(GX_DIRECT, GX_POS_XYZ, GX_F32)};
+    p.list.prim(GX_TRIANGLES, 3);
+    for (float v : {1.0f, 0.0f, 0.0f, 2.0f, 0.0f, 0.0f, 1.0f, 2.0f, 1.0f}) p.list.f32(v);
+    kpltest::DisplayList far;
+    far.prim(GX_POINTS, 1).f32(100).f32(100).f32(100);
+    p.behind = far.padded();
+    p.blocks = 8;
+    KXmodel* m = make_polygon(p);
+    ASSERT_NE(m, nullptr);
+    expect_vec(m->bound.centerEnd, 2, 2, 1);
+    KXmodelFree(m);
+  }
+  // Indexed positions from an array that lies in no archive are not read.
+  {
+    alignas(32) static uint8_t outside[64];
+    for (int i = 0; i < 16; ++i) {
+      const uint32_t bits = kpltest::float_bits(100.0f);
+      outside[4 * i] = uint8_t(bits >> 24), outside[4 * i + 1] = uint8_t(bits >> 16);
+      outside[4 * i + 2] = uint8_t(bits >> 8), outside[4 * i + 3] = uint8_t(bits);
+    }
+    Polygon p;
+    p.attrs = {position(GX_INDEX8, GX_POS_XYZ, GX_F32, 0, 12)};
+    p.outsideArray = uint32_t(reinterpret_cast<uintptr_t>(outside));
+    p.list.prim(GX_TRIANGLES, 3).u8(0).u8(1).u8(2);
+    KXmodel* m = make_polygon(p);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->bound.empty, 1);
+    KXmodelFree(m);
+  }
+}
+
 TEST_F(ModelScene, DrawAllDrawsTheStageAndTheModelsInView) {
   KXmodel* a = make(1);
   KXmodel* b = make(1);

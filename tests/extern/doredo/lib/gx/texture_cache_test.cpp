@@ -24,6 +24,14 @@ namespace {
 
 namespace tex = doredo::gx::texture;
 
+// The test's own buffers stand where the game's textures lie: the cache reads them once
+// they are known as texture memory, as console memory is.
+template <typename Bytes>
+const uint8_t* texels_of(const Bytes& b) {
+  tex::add_source_region(b.data(), b.size());
+  return b.data();
+}
+
 // The port's view of the SDK's opaque objects.
 GXTexObj_& rec(GXTexObj& obj) { return *reinterpret_cast<GXTexObj_*>(&obj); }
 const GXTlutObj_& rec(const GXTlutObj& obj) { return *reinterpret_cast<const GXTlutObj_*>(&obj); }
@@ -117,7 +125,7 @@ std::vector<uint8_t> pattern(size_t size, uint8_t seed) {
 TEST_F(TextureCacheTest, ATextureUploadsOnceOverThreeFrames) {
   std::vector<uint8_t> texels = pattern(128, 1);  // 8x8 RGB565
   GXTexObj obj;
-  GXInitTexObj(&obj, texels.data(), 8, 8, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_FALSE);
+  GXInitTexObj(&obj, texels_of(texels), 8, 8, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_FALSE);
   for (int frame = 0; frame < 3; ++frame) {
     load(0, &obj);
     const TextureBind& bind = draw();
@@ -137,7 +145,7 @@ TEST_F(TextureCacheTest, ATextureUploadsOnceOverThreeFrames) {
 TEST_F(TextureCacheTest, NewDataUploadsAgainButARewriteInPlaceDoesNot) {
   std::vector<uint8_t> texels = pattern(128, 1);
   GXTexObj obj;
-  GXInitTexObj(&obj, texels.data(), 8, 8, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_FALSE);
+  GXInitTexObj(&obj, texels_of(texels), 8, 8, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_FALSE);
   load(0, &obj);
   const gfx::TextureHandle first = draw().ref;
 
@@ -159,8 +167,8 @@ TEST_F(TextureCacheTest, NewDataUploadsAgainButARewriteInPlaceDoesNot) {
 TEST_F(TextureCacheTest, EqualBytesUnderAnotherObjectHitTheContentCache) {
   std::vector<uint8_t> a = pattern(512, 3), b = a;  // 16x16 I8
   GXTexObj first, second;
-  GXInitTexObj(&first, a.data(), 16, 16, GX_TF_I8, GX_REPEAT, GX_REPEAT, GX_FALSE);
-  GXInitTexObj(&second, b.data(), 16, 16, GX_TF_I8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+  GXInitTexObj(&first, texels_of(a), 16, 16, GX_TF_I8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+  GXInitTexObj(&second, texels_of(b), 16, 16, GX_TF_I8, GX_REPEAT, GX_REPEAT, GX_FALSE);
   load(0, &first);
   load(1, &second);
   draw(3);
@@ -176,7 +184,7 @@ TEST_F(TextureCacheTest, EqualBytesUnderAnotherObjectHitTheContentCache) {
 TEST_F(TextureCacheTest, DestroyingAnObjectEvictsIt) {
   std::vector<uint8_t> texels = pattern(128, 5);
   GXTexObj obj;
-  GXInitTexObj(&obj, texels.data(), 8, 8, GX_TF_RGB5A3, GX_CLAMP, GX_CLAMP, GX_FALSE);
+  GXInitTexObj(&obj, texels_of(texels), 8, 8, GX_TF_RGB5A3, GX_CLAMP, GX_CLAMP, GX_FALSE);
   load(0, &obj);
   draw();
   EXPECT_EQ(tex::cache_counts().textureObjects, 1u);
@@ -203,7 +211,7 @@ TEST_F(TextureCacheTest, DestroyingAnObjectEvictsIt) {
 TEST_F(TextureCacheTest, AnObjectWithoutIdentityResolvesByContentEveryDraw) {
   std::vector<uint8_t> texels = pattern(32, 9);  // 8x4 I8 from register words
   GXTexObj obj;
-  GXInitTexObj(&obj, texels.data(), 8, 4, GX_TF_I8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+  GXInitTexObj(&obj, texels_of(texels), 8, 4, GX_TF_I8, GX_CLAMP, GX_CLAMP, GX_FALSE);
   rec(obj).texObjId = 0;
   load(0, &obj);
   for (int i = 0; i < 3; ++i) EXPECT_NE(draw().ref, nullptr);
@@ -226,11 +234,11 @@ TEST_F(TextureCacheTest, ObjectsThatCannotBeMadeBindNothing) {
        }},
       {"an empty TLUT slot",
        [&](GXTexObj& o, GXTlutObj&) {
-         GXInitTexObjCI(&o, texels.data(), 8, 8, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT3);
+         GXInitTexObjCI(&o, texels_of(texels), 8, 8, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT3);
        }},
       {"a TLUT slot past the last",
        [&](GXTexObj& o, GXTlutObj&) {
-         GXInitTexObjCI(&o, texels.data(), 8, 8, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, 20);
+         GXInitTexObjCI(&o, texels_of(texels), 8, 8, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, 20);
        }},
       {"a range past the end of main memory",
        [&](GXTexObj& o, GXTlutObj&) {
@@ -238,21 +246,21 @@ TEST_F(TextureCacheTest, ObjectsThatCannotBeMadeBindNothing) {
        }},
       {"a side of 0",
        [&](GXTexObj& o, GXTlutObj&) {
-         GXInitTexObj(&o, texels.data(), 0, 8, GX_TF_I8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+         GXInitTexObj(&o, texels_of(texels), 0, 8, GX_TF_I8, GX_CLAMP, GX_CLAMP, GX_FALSE);
          rec(o).image0 = 0xFFFFFFFF;
        }},
       {"a side above the limit",
        [&](GXTexObj& o, GXTlutObj&) {
-         GXInitTexObj(&o, texels.data(), 9000, 1, GX_TF_I8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+         GXInitTexObj(&o, texels_of(texels), 9000, 1, GX_TF_I8, GX_CLAMP, GX_CLAMP, GX_FALSE);
        }},
       {"a palette of 0 entries",
        [&](GXTexObj& o, GXTlutObj& t) {
-         GXInitTlutObj(&t, palette.data(), GX_TL_RGB565, 0);
-         GXInitTexObjCI(&o, texels.data(), 8, 8, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT1);
+         GXInitTlutObj(&t, texels_of(palette), GX_TL_RGB565, 0);
+         GXInitTexObjCI(&o, texels_of(texels), 8, 8, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT1);
        }},
       {"a format that is no texture in memory",
        [&](GXTexObj& o, GXTlutObj&) {
-         GXInitTexObj(&o, texels.data(), 8, 8, GX_CTF_R8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+         GXInitTexObj(&o, texels_of(texels), 8, 8, GX_CTF_R8, GX_CLAMP, GX_CLAMP, GX_FALSE);
        }},
   };
   for (const Case& c : cases) {
@@ -262,7 +270,7 @@ TEST_F(TextureCacheTest, ObjectsThatCannotBeMadeBindNothing) {
     g_uploads.clear();
     GXTexObj obj;
     GXTlutObj tlut;
-    GXInitTlutObj(&tlut, palette.data(), GX_TL_RGB565, 16);
+    GXInitTlutObj(&tlut, texels_of(palette), GX_TL_RGB565, 16);
     c.make(obj, tlut);
     load_tlut(1, &tlut);
     load(0, &obj);
@@ -298,9 +306,9 @@ TEST_F(TextureCacheTest, PaletteSwapsShowAtTheNextDrawAndComeBackFromTheContentC
     }
     std::vector<uint8_t> paletteA = pattern(32, 40), paletteB = pattern(32, 90);
     GXTlutObj tlut;
-    GXInitTlutObj(&tlut, paletteA.data(), GX_TL_RGB565, 16);
+    GXInitTlutObj(&tlut, texels_of(paletteA), GX_TL_RGB565, 16);
     GXTexObj obj;
-    GXInitTexObjCI(&obj, texels.data(), 8, 8, static_cast<GXCITexFmt>(format), GX_CLAMP, GX_CLAMP, GX_FALSE,
+    GXInitTexObjCI(&obj, texels_of(texels), 8, 8, static_cast<GXCITexFmt>(format), GX_CLAMP, GX_CLAMP, GX_FALSE,
                    GX_TLUT0);
     load_tlut(0, &tlut);
     load(0, &obj);
@@ -310,14 +318,14 @@ TEST_F(TextureCacheTest, PaletteSwapsShowAtTheNextDrawAndComeBackFromTheContentC
     ASSERT_EQ(g_uploads.size(), 1u);
     EXPECT_EQ(g_uploads[0].bytes, expanded(format, texels, paletteA, 16));
 
-    GXInitTlutObjData(&tlut, paletteB.data());
+    GXInitTlutObjData(&tlut, texels_of(paletteB));
     load_tlut(0, &tlut);
     const gfx::TextureHandle withB = draw().ref;
     ASSERT_EQ(g_uploads.size(), 2u);
     EXPECT_NE(withB, withA);
     EXPECT_EQ(g_uploads[1].bytes, expanded(format, texels, paletteB, 16));
 
-    GXInitTlutObjData(&tlut, paletteA.data());
+    GXInitTlutObjData(&tlut, texels_of(paletteA));
     load_tlut(0, &tlut);
     EXPECT_EQ(draw().ref, withA);
     EXPECT_EQ(g_uploads.size(), 2u);
@@ -338,10 +346,10 @@ TEST_F(TextureCacheTest, DynamicPalettesConvertWhenTheCopyChangesAndRetireToTheS
   std::vector<uint8_t> dest(64), palette = pattern(512, 1);
   put_copy(dest.data(), 16, 1);
   GXTlutObj tlut;
-  GXInitTlutObj(&tlut, palette.data(), GX_TL_RGB5A3, 256);
+  GXInitTlutObj(&tlut, texels_of(palette), GX_TL_RGB5A3, 256);
   load_tlut(2, &tlut);
   GXTexObj obj;
-  GXInitTexObjCI(&obj, dest.data(), 8, 8, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT2);
+  GXInitTexObjCI(&obj, texels_of(dest), 8, 8, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT2);
   load(0, &obj);
   const gfx::TextureHandle result = draw().ref;
   ASSERT_NE(result, nullptr);
@@ -374,7 +382,7 @@ TEST_F(TextureCacheTest, DynamicPalettesConvertWhenTheCopyChangesAndRetireToTheS
 
   // A C4 texture of the same copy size takes the spare and converts from 4-bit values.
   GXTexObj c4;
-  GXInitTexObjCI(&c4, dest.data(), 8, 8, GX_TF_C4, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT2);
+  GXInitTexObjCI(&c4, texels_of(dest), 8, 8, GX_TF_C4, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT2);
   load(0, &c4);
   EXPECT_EQ(draw().ref, result);
   EXPECT_EQ(tex::cache_counts().spares, 0u);
@@ -396,13 +404,13 @@ TEST_F(TextureCacheTest, CopiesOfOneKeyShareATextureAndEachRevisionConvertsItsPa
 
   // One C8 object through two palettes: two textures, each converted once per revision.
   GXTlutObj a, b;
-  GXInitTlutObj(&a, paletteA.data(), GX_TL_RGB5A3, 256);
-  GXInitTlutObj(&b, paletteB.data(), GX_TL_RGB5A3, 256);
+  GXInitTlutObj(&a, texels_of(paletteA), GX_TL_RGB5A3, 256);
+  GXInitTlutObj(&b, texels_of(paletteB), GX_TL_RGB5A3, 256);
   load_tlut(2, &a);
   load_tlut(3, &b);
   GXTexObj objA, objB;
-  GXInitTexObjCI(&objA, dest.data(), 8, 8, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT2);
-  GXInitTexObjCI(&objB, dest.data(), 8, 8, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT3);
+  GXInitTexObjCI(&objA, texels_of(dest), 8, 8, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT2);
+  GXInitTexObjCI(&objB, texels_of(dest), 8, 8, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT3);
   const auto draw_both = [&] {
     load(0, &objA);
     const gfx::TextureHandle ra = draw().ref;
@@ -461,10 +469,10 @@ TEST_F(TextureCacheTest, ClearingTheCopiesRetiresEveryDynamicPalette) {
   std::vector<uint8_t> dest(64), palette = pattern(512, 1);
   tex::resolve_copy_texture({dest.data(), 16, 16, GX_TF_I8});
   GXTlutObj tlut;
-  GXInitTlutObj(&tlut, palette.data(), GX_TL_RGB5A3, 256);
+  GXInitTlutObj(&tlut, texels_of(palette), GX_TL_RGB5A3, 256);
   load_tlut(2, &tlut);
   GXTexObj obj;
-  GXInitTexObjCI(&obj, dest.data(), 8, 8, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT2);
+  GXInitTexObjCI(&obj, texels_of(dest), 8, 8, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT2);
   load(0, &obj);
   draw();
   for (int frame = 0; frame < 3; ++frame) tex::end_frame();
@@ -483,11 +491,11 @@ TEST_F(TextureCacheTest, AtMostEightSpares) {
   std::vector<std::vector<uint8_t>> palettes;
   put_copy(dest.data(), 8, 1);
   GXTexObj obj;
-  GXInitTexObjCI(&obj, dest.data(), 8, 8, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT0);
+  GXInitTexObjCI(&obj, texels_of(dest), 8, 8, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT0);
   for (int i = 0; i < 9; ++i) {
     palettes.push_back(pattern(32, static_cast<uint8_t>(i * 13)));
     GXTlutObj tlut;
-    GXInitTlutObj(&tlut, palettes.back().data(), GX_TL_IA8, 16);
+    GXInitTlutObj(&tlut, texels_of(palettes.back()), GX_TL_IA8, 16);
     load_tlut(0, &tlut);
     load(0, &obj);
     draw();
@@ -501,10 +509,10 @@ TEST_F(TextureCacheTest, AtMostEightSpares) {
 TEST_F(TextureCacheTest, ANewPaletteVersionForADynamicPaletteDropsTheStaticUsers) {
   std::vector<uint8_t> dest(64), texels = pattern(64, 4), palette = pattern(32, 8);
   GXTlutObj tlut;
-  GXInitTlutObj(&tlut, palette.data(), GX_TL_RGB565, 16);
+  GXInitTlutObj(&tlut, texels_of(palette), GX_TL_RGB565, 16);
   load_tlut(0, &tlut);
   GXTexObj fromMemory;
-  GXInitTexObjCI(&fromMemory, texels.data(), 8, 8, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT0);
+  GXInitTexObjCI(&fromMemory, texels_of(texels), 8, 8, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT0);
   load(0, &fromMemory);
   draw();
   EXPECT_EQ(tex::cache_counts().staticUsers, 1u);
@@ -512,7 +520,7 @@ TEST_F(TextureCacheTest, ANewPaletteVersionForADynamicPaletteDropsTheStaticUsers
   // The first dynamic palette with this TLUT object drops the texture decoded with it.
   put_copy(dest.data(), 8, 1);
   GXTexObj fromCopy;
-  GXInitTexObjCI(&fromCopy, dest.data(), 8, 8, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT0);
+  GXInitTexObjCI(&fromCopy, texels_of(dest), 8, 8, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT0);
   load(1, &fromCopy);
   draw(2);
   EXPECT_EQ(tex::cache_counts().staticUsers, 0u);
@@ -526,7 +534,7 @@ TEST_F(TextureCacheTest, ANewPaletteVersionForADynamicPaletteDropsTheStaticUsers
 TEST_F(TextureCacheTest, AWrapChangeUnderTheSameIdentityReachesTheBinding) {
   std::vector<uint8_t> texels = pattern(128, 1);
   GXTexObj obj;
-  GXInitTexObj(&obj, texels.data(), 8, 8, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_FALSE);
+  GXInitTexObj(&obj, texels_of(texels), 8, 8, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_FALSE);
   load(0, &obj);
   const gfx::TextureHandle first = draw().ref;
   GXInitTexObjWrapMode(&obj, GX_MIRROR, GX_REPEAT);
@@ -542,7 +550,7 @@ TEST_F(TextureCacheTest, AWrapChangeUnderTheSameIdentityReachesTheBinding) {
 TEST_F(TextureCacheTest, ALoadingReplacementShowsTheGamesTexelsUntilItIsPublished) {
   std::vector<uint8_t> texels = pattern(128, 1);
   GXTexObj obj;
-  GXInitTexObj(&obj, texels.data(), 8, 8, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_FALSE);
+  GXInitTexObj(&obj, texels_of(texels), 8, 8, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_FALSE);
   replacement_fake::add(texels.data(), 77);
   load(0, &obj);
   const gfx::TextureHandle console = draw().ref;
@@ -579,7 +587,7 @@ TEST_F(TextureCacheTest, TheStatisticsLine) {
 
   std::vector<uint8_t> texels = pattern(512, 3);
   GXTexObj obj;
-  GXInitTexObj(&obj, texels.data(), 16, 16, GX_TF_I8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+  GXInitTexObj(&obj, texels_of(texels), 16, 16, GX_TF_I8, GX_REPEAT, GX_REPEAT, GX_FALSE);
   load(0, &obj);
   draw();
   g_gxState.copyTextures[texels.data() + 1] = {};
@@ -592,7 +600,7 @@ TEST_F(TextureCacheTest, CountersAreASnapshotThatFrameEndsReset) {
   static_assert(!std::is_reference_v<decltype(texture_stats())>, "the statistics are handed out as a copy");
   std::vector<uint8_t> texels = pattern(512, 3);
   GXTexObj obj;
-  GXInitTexObj(&obj, texels.data(), 16, 16, GX_TF_I8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+  GXInitTexObj(&obj, texels_of(texels), 16, 16, GX_TF_I8, GX_REPEAT, GX_REPEAT, GX_FALSE);
   load(0, &obj);
   draw();
   const TextureStats before = texture_stats();
@@ -609,7 +617,7 @@ TEST_F(TextureCacheTest, CountersAreASnapshotThatFrameEndsReset) {
 TEST_F(TextureCacheTest, IdleObjectsAreForgottenAfter600Frames) {
   std::vector<uint8_t> texels = pattern(128, 1);
   GXTexObj obj;
-  GXInitTexObj(&obj, texels.data(), 8, 8, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_FALSE);
+  GXInitTexObj(&obj, texels_of(texels), 8, 8, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_FALSE);
   load(0, &obj);
   draw();
   for (int frame = 0; frame < 600; ++frame) tex::end_frame();
@@ -622,7 +630,7 @@ TEST_F(TextureCacheTest, IdleObjectsAreForgottenAfter600Frames) {
 TEST_F(TextureCacheTest, ClearingTheStaticCacheForgetsObjectsButNotContent) {
   std::vector<uint8_t> texels = pattern(128, 1);
   GXTexObj obj;
-  GXInitTexObj(&obj, texels.data(), 8, 8, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_FALSE);
+  GXInitTexObj(&obj, texels_of(texels), 8, 8, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_FALSE);
   load(0, &obj);
   draw();
   const uint64_t generation = tex::current_bind_generation();
@@ -685,9 +693,9 @@ TEST_F(TextureKeysTest, SourceKeysCoverTheBaseLevelAndThePaletteRangeItUses) {
   for (size_t i = 0; i < texels.size(); ++i) texels[i] = i % 2 == 0 ? 0x35 : 0x53;  // indices 3 and 5
   std::vector<uint8_t> palette = pattern(64, 1);
   GXTexObj obj;
-  GXInitTexObjCI(&obj, texels.data(), 8, 8, GX_TF_C4, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT0);
+  GXInitTexObjCI(&obj, texels_of(texels), 8, 8, GX_TF_C4, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT0);
   GXTlutObj tlut;
-  GXInitTlutObj(&tlut, palette.data(), GX_TL_RGB565, 32);
+  GXInitTlutObj(&tlut, texels_of(palette), GX_TL_RGB565, 32);
   const auto& o = rec(obj);
   const auto& t = rec(tlut);
   const tex::TextureKeys keys = tex::hash_texture_source(o, &t, true);
@@ -705,7 +713,7 @@ TEST_F(TextureKeysTest, SourceKeysCoverTheBaseLevelAndThePaletteRangeItUses) {
   // With 4 entries the range does not fit: no palette hash. The index range comes from the
   // source-key cache this time.
   GXTlutObj small;
-  GXInitTlutObj(&small, palette.data(), GX_TL_RGB565, 4);
+  GXInitTlutObj(&small, texels_of(palette), GX_TL_RGB565, 4);
   const tex::TextureKeys smallKeys =
       tex::hash_texture_source(o, &rec(small), true);
   EXPECT_EQ(smallKeys.sourceKey->tlutHash, 0u);
@@ -717,8 +725,8 @@ TEST_F(TextureKeysTest, SourceKeysCoverTheBaseLevelAndThePaletteRangeItUses) {
 TEST_F(TextureKeysTest, FormatsWithoutASizeShareOneContentKey) {
   std::vector<uint8_t> a(64, 1), b(64, 2);
   GXTexObj x, y;
-  GXInitTexObj(&x, a.data(), 8, 8, GX_CTF_R8, GX_CLAMP, GX_CLAMP, GX_FALSE);
-  GXInitTexObj(&y, b.data(), 8, 8, GX_CTF_R8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+  GXInitTexObj(&x, texels_of(a), 8, 8, GX_CTF_R8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+  GXInitTexObj(&y, texels_of(b), 8, 8, GX_CTF_R8, GX_CLAMP, GX_CLAMP, GX_FALSE);
   EXPECT_EQ(tex::hash_texture_source(rec(x), nullptr, false).contentKey,
             tex::hash_texture_source(rec(y), nullptr, false).contentKey);
 }
@@ -726,7 +734,7 @@ TEST_F(TextureKeysTest, FormatsWithoutASizeShareOneContentKey) {
 TEST_F(TextureKeysTest, TheSourceKeyCacheIsEmptiedWhenFull) {
   std::vector<uint8_t> texels(32);
   GXTexObj obj;
-  GXInitTexObj(&obj, texels.data(), 8, 4, GX_TF_I8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+  GXInitTexObj(&obj, texels_of(texels), 8, 4, GX_TF_I8, GX_CLAMP, GX_CLAMP, GX_FALSE);
   const auto& o = rec(obj);
   for (uint32_t i = 0; i < tex::SourceKeyCacheMaxEntries; ++i) {
     std::memcpy(texels.data(), &i, 4);
@@ -746,8 +754,28 @@ TEST(TextureKeys, ConsoleRegions) {
   EXPECT_TRUE(tex::source_in_region(reinterpret_cast<const void*>(0x817FFFF0), 0x10));
   EXPECT_FALSE(tex::source_in_region(reinterpret_cast<const void*>(0xE0003F00), 0x200));
   EXPECT_FALSE(tex::source_in_region(reinterpret_cast<const void*>(0x5FFFFF00), 0x200));
-  // Memory outside the console's regions is the port's own and is not checked.
-  EXPECT_TRUE(tex::source_in_region(reinterpret_cast<const void*>(0x1000000000), 0x1000000));
+  // An address no region holds is nothing the cache may read: below 4 GB, as a damaged
+  // texture word gives it, and above.
+  EXPECT_FALSE(tex::source_in_region(reinterpret_cast<const void*>(0x20000000), 0x10));
+  EXPECT_FALSE(tex::source_in_region(reinterpret_cast<const void*>(0x1000000000), 0x1000000));
+  EXPECT_FALSE(tex::source_in_region(nullptr, 0x10));
+}
+
+TEST(TextureKeys, AddedRegionsHoldWhatLiesWhollyInsideThem) {
+  static uint8_t texels[256];
+  EXPECT_FALSE(tex::source_in_region(texels, sizeof texels));
+  ASSERT_TRUE(tex::add_source_region(texels, 128));
+  EXPECT_TRUE(tex::source_in_region(texels, 128));
+  EXPECT_TRUE(tex::source_in_region(texels + 100, 28));
+  EXPECT_FALSE(tex::source_in_region(texels + 100, 29));  // runs past the region
+  EXPECT_FALSE(tex::source_in_region(texels + 128, 1));
+  // A region over an earlier one replaces it.
+  ASSERT_TRUE(tex::add_source_region(texels + 64, 192));
+  EXPECT_FALSE(tex::source_in_region(texels, 1));
+  EXPECT_TRUE(tex::source_in_region(texels + 64, 192));
+  EXPECT_FALSE(tex::add_source_region(nullptr, 16));
+  EXPECT_FALSE(tex::add_source_region(texels, 0));
+  EXPECT_FALSE(tex::add_source_region(reinterpret_cast<const void*>(UINTPTR_MAX - 4), 16));
 }
 
 }  // namespace

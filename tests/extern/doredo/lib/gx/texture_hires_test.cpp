@@ -15,6 +15,7 @@
 #include "doredo/gx/gx.hpp"
 #include "doredo/gx/hires_texture.h"
 #include "doredo/gx/texture.hpp"
+#include "doredo/gx/texture_keys.hpp"
 #include "pelorin/gx.h"
 #include "support/wait_until.h"
 
@@ -22,6 +23,14 @@ namespace doredo::gx {
 namespace {
 
 namespace tex = doredo::gx::texture;
+
+// The test's own buffers stand where the game's textures lie: the cache reads them once
+// they are known as texture memory, as console memory is.
+template <typename Bytes>
+const uint8_t* texels_of(const Bytes& b) {
+  tex::add_source_region(b.data(), b.size());
+  return b.data();
+}
 
 GXTexObj_& rec(GXTexObj& obj) { return *reinterpret_cast<GXTexObj_*>(&obj); }
 GXTlutObj_& rec(GXTlutObj& obj) { return *reinterpret_cast<GXTlutObj_*>(&obj); }
@@ -31,9 +40,9 @@ std::vector<uint8_t> g_gameTexels(32 * 16 / 2);  // a 32x16 I4 texture
 void load_game_texture(uint32_t map, GXTexFmt format = GX_TF_I4) {
   GXTexObj obj;
   if (format == GX_TF_C4) {
-    GXInitTexObjCI(&obj, g_gameTexels.data(), 32, 16, GX_TF_C4, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT0);
+    GXInitTexObjCI(&obj, texels_of(g_gameTexels), 32, 16, GX_TF_C4, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT0);
   } else {
-    GXInitTexObj(&obj, g_gameTexels.data(), 32, 16, format, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXInitTexObj(&obj, texels_of(g_gameTexels), 32, 16, format, GX_CLAMP, GX_CLAMP, GX_FALSE);
   }
   g_gxState.loadedTextures[map] = rec(obj);
 }
@@ -87,7 +96,7 @@ TEST_F(HiresTextureTest, ARegisteredPictureDrawsInPlaceOfTheGameTexture) {
   load_game_texture(1, GX_TF_C4);
   std::vector<uint8_t> palette(32, 0x11);
   GXTlutObj tlut;
-  GXInitTlutObj(&tlut, palette.data(), GX_TL_IA8, 16);
+  GXInitTlutObj(&tlut, texels_of(palette), GX_TL_IA8, 16);
   g_gxState.loadedTluts[0] = rec(tlut);
   const gfx::TextureHandle indexed = draw(1).ref;
   ASSERT_NE(indexed, nullptr);

@@ -25,6 +25,7 @@
 #include "doredo/gx/fifo.hpp"
 #include "doredo/gx/gx.hpp"
 #include "doredo/gx/texture.hpp"
+#include "doredo/gx/texture_keys.hpp"
 #include "doredo/gx/viewport.hpp"
 #include "doredo/gfx/texture.hpp"
 #include "doredo/gfx/texture_convert.hpp"
@@ -41,6 +42,14 @@ namespace {
 namespace gfx = doredo::gfx;
 namespace fifo = doredo::gx::fifo;
 namespace tex = doredo::gx::texture;
+
+// The test's own buffers stand where the game's textures lie: the cache reads them once
+// they are known as texture memory, as console memory is.
+template <typename Bytes>
+const uint8_t* texels_of(const Bytes& b) {
+  tex::add_source_region(b.data(), b.size());
+  return b.data();
+}
 using namespace doredo::webgpu;
 
 using gx_gpu::Picture;
@@ -137,6 +146,9 @@ protected:
   void SetUp() override {
     gx_gpu::GpuTest::SetUp();
     if (IsSkipped()) return;
+    // Where the game's textures and copies lie.
+    tex::add_source_region(sDest, sizeof sDest);
+    tex::add_source_region(sSource, sizeof sSource);
     gfx::initialize();
     replacement_fake::reset();
     fifo::init();
@@ -498,8 +510,8 @@ TEST_F(CopyGpuTest, AC8ObjectOnACopyShowsBothPalettesAndConvertsOncePerRevision)
     paletteB[2 * i] = static_cast<uint8_t>(b >> 8), paletteB[2 * i + 1] = static_cast<uint8_t>(b);
   }
   GXTlutObj tlutA, tlutB;
-  GXInitTlutObj(&tlutA, paletteA.data(), GX_TL_RGB565, 256);
-  GXInitTlutObj(&tlutB, paletteB.data(), GX_TL_RGB565, 256);
+  GXInitTlutObj(&tlutA, texels_of(paletteA), GX_TL_RGB565, 256);
+  GXInitTlutObj(&tlutB, texels_of(paletteB), GX_TL_RGB565, 256);
   const auto conversions = [] {
     size_t n = 0;
     for (const auto& pass : gfx::detail::recording_packet()->renderPasses) n += pass.paletteConvs.size();

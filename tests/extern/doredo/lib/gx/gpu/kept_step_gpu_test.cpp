@@ -25,6 +25,7 @@
 #include "doredo/gx/fifo.hpp"
 #include "doredo/gx/gx.hpp"
 #include "doredo/gx/texture.hpp"
+#include "doredo/gx/texture_keys.hpp"
 #include "doredo/smooth.hpp"
 #include "doredo/webgpu/api.hpp"
 #include "doredo/webgpu/gpu.hpp"
@@ -74,6 +75,10 @@ protected:
   void SetUp() override {
     gx_gpu::GpuTest::SetUp();
     if (IsSkipped()) return;
+    // The buffers stand where the game's textures and copies lie.
+    tex::add_source_region(sSource, sizeof sSource);
+    tex::add_source_region(sCopy, sizeof sCopy);
+    tex::add_source_region(sMany, sizeof sMany);
     gfx::initialize();
     replacement_fake::reset();
     fake::reset();

@@ -22,6 +22,7 @@
 #include "doredo/gx/gx.hpp"
 #include "doredo/gx/hires_texture.h"
 #include "doredo/gx/texture.hpp"
+#include "doredo/gx/texture_keys.hpp"
 #include "doredo/webgpu/api.hpp"
 #include "doredo/webgpu/gpu.hpp"
 #include "fakes/texture_replacement_fake.hpp"
@@ -35,6 +36,14 @@ namespace {
 namespace gfx = doredo::gfx;
 namespace fifo = doredo::gx::fifo;
 namespace tex = doredo::gx::texture;
+
+// The test's own buffers stand where the game's textures lie: the cache reads them once
+// they are known as texture memory, as console memory is.
+template <typename Bytes>
+const uint8_t* texels_of(const Bytes& b) {
+  tex::add_source_region(b.data(), b.size());
+  return b.data();
+}
 using namespace doredo::webgpu;
 
 using gx_gpu::Picture;
@@ -237,7 +246,7 @@ TEST_F(TextureGpuTest, EveryColourFormatDrawsAsTheReference) {
     draw_and_check(
         f.name, f.format,
         [&](GXTexObj& obj, const std::vector<uint8_t>& src, uint32_t w, uint32_t h) {
-          GXInitTexObj(&obj, src.data(), static_cast<u16>(w), static_cast<u16>(h), static_cast<GXTexFmt>(f.format),
+          GXInitTexObj(&obj, texels_of(src), static_cast<u16>(w), static_cast<u16>(h), static_cast<GXTexFmt>(f.format),
                        GX_CLAMP, GX_CLAMP, GX_FALSE);
         },
         [&](const std::vector<uint8_t>& src, uint32_t w, uint32_t h, uint32_t mips) {
@@ -260,7 +269,7 @@ TEST_F(TextureGpuTest, ColourIndexFormatsDrawThroughEachPaletteFormat) {
     for (uint32_t tlutFormat = 0; tlutFormat < 3; ++tlutFormat) {
       const std::vector<uint8_t> palette = gx_ref::random_bytes(size_t{f.entries} * 2, seed + 99);
       GXTlutObj tlut;
-      GXInitTlutObj(&tlut, palette.data(), static_cast<GXTlutFmt>(tlutFormat), f.entries);
+      GXInitTlutObj(&tlut, texels_of(palette), static_cast<GXTlutFmt>(tlutFormat), f.entries);
       draw_and_check(
           std::string(f.name) + " palette " + std::to_string(tlutFormat), f.format,
           [&](GXTexObj& obj, const std::vector<uint8_t>& src, uint32_t w, uint32_t h) {
@@ -269,7 +278,7 @@ TEST_F(TextureGpuTest, ColourIndexFormatsDrawThroughEachPaletteFormat) {
               auto& bytes = const_cast<std::vector<uint8_t>&>(src);
               for (size_t i = 0; i < bytes.size(); i += 2) bytes[i] &= 0x01;
             }
-            GXInitTexObjCI(&obj, src.data(), static_cast<u16>(w), static_cast<u16>(h),
+            GXInitTexObjCI(&obj, texels_of(src), static_cast<u16>(w), static_cast<u16>(h),
                            static_cast<GXCITexFmt>(f.format), GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT5);
             GXLoadTlut(&tlut, GX_TLUT5);
           },
@@ -287,7 +296,7 @@ TEST_F(TextureGpuTest, Bc1IsSampledCompressedWhereItIsWholeBlocksAndDecodedElsew
   draw_and_check(
       "BC1_PC", GX_TF_BC1_PC,
       [](GXTexObj& obj, const std::vector<uint8_t>& src, uint32_t w, uint32_t h) {
-        GXInitTexObj(&obj, src.data(), static_cast<u16>(w), static_cast<u16>(h), static_cast<GXTexFmt>(GX_TF_BC1_PC),
+        GXInitTexObj(&obj, texels_of(src), static_cast<u16>(w), static_cast<u16>(h), static_cast<GXTexFmt>(GX_TF_BC1_PC),
                      GX_CLAMP, GX_CLAMP, GX_FALSE);
       },
       [](const std::vector<uint8_t>& src, uint32_t w, uint32_t h, uint32_t mips) {
@@ -317,7 +326,7 @@ TEST_F(TextureGpuTest, ClampRepeatAndMirrorShowInPixels) {
   GXTexObj objects[3];
   begin();
   for (int m = 0; m < 3; ++m) {
-    GXInitTexObj(&objects[m], texels.data(), 8, 8, GX_TF_RGB565, modes[m], modes[2 - m], GX_FALSE);
+    GXInitTexObj(&objects[m], texels_of(texels), 8, 8, GX_TF_RGB565, modes[m], modes[2 - m], GX_FALSE);
     nearest(objects[m], 1);
     GXLoadTexObj(&objects[m], GX_TEXMAP0);
     quad(m * 30, 0, 24, 24, -1.0f, -1.0f, 2.0f, 2.0f);  // three times the texture across
@@ -357,9 +366,9 @@ TEST_F(TextureGpuTest, APaletteSwapShowsAtTheNextDrawAndTheOldPaletteComesBackBy
     }
     const std::vector<uint8_t> paletteA = gx_ref::random_bytes(32, 32), paletteB = gx_ref::random_bytes(32, 33);
     GXTlutObj tlut;
-    GXInitTlutObj(&tlut, paletteA.data(), GX_TL_RGB565, 16);
+    GXInitTlutObj(&tlut, texels_of(paletteA), GX_TL_RGB565, 16);
     GXTexObj obj;
-    GXInitTexObjCI(&obj, texels.data(), 8, 8, static_cast<GXCITexFmt>(format), GX_CLAMP, GX_CLAMP, GX_FALSE,
+    GXInitTexObjCI(&obj, texels_of(texels), 8, 8, static_cast<GXCITexFmt>(format), GX_CLAMP, GX_CLAMP, GX_FALSE,
                    GX_TLUT0);
     nearest(obj, 1);
     uint64_t contentHits = 0;
@@ -374,10 +383,10 @@ TEST_F(TextureGpuTest, APaletteSwapShowsAtTheNextDrawAndTheOldPaletteComesBackBy
     const std::vector<uint8_t> withB = gx_ref::decode_palette(format, texels, 8, 8, 1, GX_TL_RGB565, paletteB, 16);
     const std::string name = format == GX_TF_C4 ? "C4" : "C8";
     check(draw_frame(), 0, 0, {8, 8, withA.data()}, name + " with palette A");
-    GXInitTlutObjData(&tlut, paletteB.data());
+    GXInitTlutObjData(&tlut, texels_of(paletteB));
     check(draw_frame(), 0, 0, {8, 8, withB.data()}, name + " given palette B");
     EXPECT_EQ(contentHits, 0u);
-    GXInitTlutObjData(&tlut, paletteA.data());
+    GXInitTlutObjData(&tlut, texels_of(paletteA));
     check(draw_frame(), 0, 0, {8, 8, withA.data()}, name + " given palette A again");
     EXPECT_EQ(contentHits, 1u) << name;
   }
@@ -508,9 +517,9 @@ TEST_F(TextureGpuTest, ADynamicPaletteConvertsItsCopyBeforeThePassThatDrawsIt) {
   record.revision = 1;
 
   GXTlutObj tlut;
-  GXInitTlutObj(&tlut, palette.data(), GX_TL_RGB5A3, 256);
+  GXInitTlutObj(&tlut, texels_of(palette), GX_TL_RGB5A3, 256);
   GXTexObj obj;
-  GXInitTexObjCI(&obj, dest.data(), kSide, kSide, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT1);
+  GXInitTexObjCI(&obj, texels_of(dest), kSide, kSide, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT1);
   nearest(obj, 1);
   begin();
   GXLoadTlut(&tlut, GX_TLUT1);
@@ -545,7 +554,7 @@ TEST_F(TextureGpuTest, ARegisteredPictureDrawsInPlaceAndUploadsOnlyItsDirtyRecta
 
   auto draw_frame = [&] {
     GXTexObj obj;  // made anew each frame, as the game does with its text textures
-    GXInitTexObj(&obj, game.data(), 16, 8, GX_TF_I8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXInitTexObj(&obj, texels_of(game), 16, 8, GX_TF_I8, GX_CLAMP, GX_CLAMP, GX_FALSE);
     nearest(obj, 1);
     begin();
     GXLoadTexObj(&obj, GX_TEXMAP0);
@@ -585,7 +594,7 @@ TEST_F(TextureGpuTest, ALoadingReplacementShowsTheGamesTexelsThenThePicture) {
   const std::vector<uint8_t> texels = gx_ref::random_bytes(gx_ref::source_size(GX_TF_RGB565, 8, 8, 1), 8);
   replacement_fake::add(texels.data(), 9);
   GXTexObj obj;
-  GXInitTexObj(&obj, texels.data(), 8, 8, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_FALSE);
+  GXInitTexObj(&obj, texels_of(texels), 8, 8, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_FALSE);
   nearest(obj, 1);
   uint64_t hits = 0;
   auto draw_frame = [&](uint32_t size) {
@@ -619,15 +628,15 @@ TEST_F(TextureGpuTest, ObjectsTheDeviceWouldRefuseDrawWithoutATextureOrDecoded) 
   gfx::TextureHandle copy = gfx::new_render_texture(8, 8, GX_TF_RGBA8, "test copy texture");
   doredo::gx::g_gxState.copyTextures[dest.data()] = {copy, 1, {dest.data(), 8, 8, GX_TF_I8}, 8, 8, 0};
   GXTexObj zeroSide, tooWide, oddBc1, tooManyLevels, fromCopy;
-  GXInitTexObj(&zeroSide, rgb.data(), 0, 8, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_FALSE);
+  GXInitTexObj(&zeroSide, texels_of(rgb), 0, 8, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_FALSE);
   rec(zeroSide).image0 = 0xFFFFFFFF;
-  GXInitTexObj(&tooWide, wide.data(), 20000, 1, static_cast<GXTexFmt>(GX_TF_RGBA8_PC), GX_CLAMP, GX_CLAMP, GX_FALSE);
-  GXInitTexObj(&oddBc1, bc1.data(), 6, 6, static_cast<GXTexFmt>(GX_TF_BC1_PC), GX_CLAMP, GX_CLAMP, GX_FALSE);
-  GXInitTexObj(&tooManyLevels, rgb.data(), 8, 8, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_TRUE);
+  GXInitTexObj(&tooWide, texels_of(wide), 20000, 1, static_cast<GXTexFmt>(GX_TF_RGBA8_PC), GX_CLAMP, GX_CLAMP, GX_FALSE);
+  GXInitTexObj(&oddBc1, texels_of(bc1), 6, 6, static_cast<GXTexFmt>(GX_TF_BC1_PC), GX_CLAMP, GX_CLAMP, GX_FALSE);
+  GXInitTexObj(&tooManyLevels, texels_of(rgb), 8, 8, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_TRUE);
   GXInitTexObjLOD(&tooManyLevels, GX_NEAR_MIP_NEAR, GX_NEAR, 0.0f, 10.0f, 0.0f, GX_FALSE, GX_FALSE, GX_ANISO_1);
-  GXInitTexObjCI(&fromCopy, dest.data(), 8, 8, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT2);
+  GXInitTexObjCI(&fromCopy, texels_of(dest), 8, 8, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT2);
   GXTlutObj empty;
-  GXInitTlutObj(&empty, palette.data(), GX_TL_RGB565, 0);
+  GXInitTlutObj(&empty, texels_of(palette), GX_TL_RGB565, 0);
   for (GXTexObj* obj : {&zeroSide, &tooWide, &oddBc1, &fromCopy}) nearest(*obj, 1);
   gx_gpu::ErrorScope scope;
   begin();

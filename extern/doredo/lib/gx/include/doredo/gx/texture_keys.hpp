@@ -68,8 +68,13 @@ uint64_t tlut_source_size(uint16_t numEntries);
 TextureKeys hash_texture_source(const GXTexObj_& obj, const GXTlutObj_* tlut, bool buildSourceKey);
 
 // Whether `size` bytes at `data` stay inside the console memory region they start in
-// (main memory, the low-memory area, the locked cache). A range that starts outside them
-// is the port's own memory and is not checked.
+// (main memory, the low-memory area, the locked cache) or inside one region added below.
+// An address no known region holds is refused: texture words come from game data, and a
+// damaged one may name anything.
 bool source_in_region(const void* data, uint64_t size);
+// Adds memory that holds textures besides the console's regions: the program's image (the
+// game's initialised data, static textures), a tool's or a test's own buffers. A region
+// that overlaps earlier ones replaces them. False for an empty or wrapping range.
+bool add_source_region(const void* begin, uint64_t size);
 
 }  // namespace doredo::gx::texture
