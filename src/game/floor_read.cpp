@@ -360,11 +360,11 @@ void floorReadFontPostFunc(u32 group, u32 id, u32) {
   if (void* font = KXresGetResource(group, id)) KXmsgFontOpen(font);
 }
 
-void floorReadScriptPostFunc(u32 group, u32 id, u32) {
+void floorReadScriptPostFunc(u32 group, u32 id, u32 size) {
   if (resumed()) return;
   auto* image = static_cast<KXVMScript*>(KXresGetResource(group, id));
   if (image == nullptr) return;
-  cms_RegisterScript(image);
+  cms_RegisterScriptSized(image, size);
   floorStartSoundScript();
 }
 

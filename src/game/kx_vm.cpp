@@ -11,6 +11,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "game/kx_mem.h"
 #include "game/kx_uses.h"
 #include "pelorin/os_stubs.h"
 #include "vask/bridge/crash.h"
@@ -19,6 +23,7 @@
 static_assert(sizeof(KXVMCtx) == 384, "a script context is 384 bytes");
 static_assert(sizeof(KXVMPool) == 32, "the registry is 32 bytes");
 static_assert(offsetof(KXVMCtx, stack) == 0x6C, "the stack follows the reserved block");
+static_assert(offsetof(KXVMScript, funcOffsets) == 24, "the function table follows the 24-byte header");
 
 #define KXVM_SOURCE "src/game/kx_vm"
 
@@ -27,7 +32,18 @@ KXVMPool g_kxvm;
 namespace {
 
 constexpr u32 kIntType = 2;
-constexpr u32 kNoImageLength = 0x1000000;  // what an image can span in main memory
+constexpr u32 kHeaderBytes = offsetof(KXVMScript, funcOffsets);
+constexpr u32 kNativeRowBytes = 12;
+
+// The images linked into the registry with the lengths they were registered with: the
+// header holds no length, and the machine keeps each script inside its own image.
+struct Registered {
+  u32 base;
+  u32 length;
+};
+std::vector<Registered> s_registered;
+
+u32 s_runLimit = KXVM_RUN_LIMIT;
 
 // ---- Port settings, read once ----------------------------------------------------------
 
@@ -82,12 +98,29 @@ u16 image_id(const KXVMScript* image) { return doredo::load_be16(&image->id); }
 u16 func_count(const KXVMScript* image) { return doredo::load_be16(&image->funcCount); }
 u32 func_offset(const KXVMScript* image, u32 index) { return doredo::load_be32(&image->funcOffsets[index]); }
 
+// The chain runs through the images' own headers; no walk takes more steps than there
+// are registered images.
 KXVMScript* find_image(u16 id) {
-  for (KXVMScript* image = kx_ptr<KXVMScript>(g_kxvm.scripts); image != nullptr;
-       image = kx_ptr<KXVMScript>(doredo::load_be32(&image->next))) {
+  KXVMScript* image = kx_ptr<KXVMScript>(g_kxvm.scripts);
+  for (size_t steps = 0; image != nullptr && steps < s_registered.size(); ++steps) {
     if (image_id(image) == id) return image;
+    image = kx_ptr<KXVMScript>(doredo::load_be32(&image->next));
   }
   return nullptr;
+}
+
+const Registered* registered(u32 base) {
+  for (const Registered& r : s_registered) {
+    if (r.base == base) return &r;
+  }
+  return nullptr;
+}
+
+// The length of the engine heap block or game-data object that holds p; 0 when unknown.
+u32 holding_extent(const void* p) {
+  const u64 heap = KXmemPcBlockExtent(p);
+  if (heap != UINT64_MAX) return heap > 0xFFFFFFFFu ? 0xFFFFFFFFu : u32(heap);
+  return pc_data_extent(p);
 }
 
 // The lowest non-zero function offset: where the globals area ends.
@@ -119,6 +152,15 @@ void vm_fault(KXVMCtx* ctx, const char* what, s32 value) {
   ctx->status = KXVM_ENDING;
 }
 
+// The same for an address the script made: an instruction or a text outside the image.
+void vm_fault_at(KXVMCtx* ctx, const char* what, u32 address) {
+  if (ctx->status != KXVM_ENDING) {
+    OSReport("[op] script %08X: %s at 0x%08X lies outside its image; the script ends\n", ctx->scriptId, what,
+             address);
+  }
+  ctx->status = KXVM_ENDING;
+}
+
 bool vm_failed(const KXVMCtx* ctx) { return ctx->status == KXVM_ENDING; }
 
 // ---- Stack -----------------------------------------------------------------------------
@@ -140,6 +182,14 @@ u32 pop(KXVMCtx* ctx) {
 }
 
 // ---- Bytecode reads --------------------------------------------------------------------
+
+// The bytes of operands that follow each opcode: the loop checks that a whole instruction
+// lies inside the image before its handler reads it, so the reads need no check of their
+// own.
+constexpr u8 kOperandBytes[38] = {
+    0, 0, 0, 3, 8, 0, 4, 4, 5, 0, 0, 0, 0, 2, 2, 1, 3, 1, 1, 1,
+    2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 4, 2, 2, 4, 4, 4,
+};
 
 u8 read8(KXVMCtx* ctx) {
   const u8 v = *kx_ptr<u8>(ctx->ip);
@@ -247,6 +297,17 @@ u32 frame_cell(const KXVMCtx* ctx, s32 k) {
 
 using Handler = void (*)(KXVMCtx*);
 
+// A jump, call or return. Only these can make a loop, so they are what is counted: a
+// script that takes too many of them without waiting is a runaway and ends.
+void transfer(KXVMCtx* ctx, u32 to) {
+  ctx->ip = to;
+  if (++ctx->runCount > s_runLimit) {
+    OSReport("[op] script %08X jumped %u times without waiting; the script ends\n", ctx->scriptId,
+             unsigned(s_runLimit));
+    ctx->status = KXVM_ENDING;
+  }
+}
+
 void op00_nop(KXVMCtx*) {}
 
 void op01_exit(KXVMCtx* ctx) { ctx->status = KXVM_ENDING; }
@@ -256,7 +317,10 @@ void op02_pushMinus1(KXVMCtx* ctx) { push(ctx, 0xFFFFFFFFu); }
 void op03_pop(KXVMCtx* ctx) {
   read8(ctx);
   const u16 n = read16(ctx);
-  for (u32 i = 0; i < n; ++i) pop(ctx);
+  u32 i = 0;
+  for (; i < n && ctx->stackCount > 0; ++i) pop(ctx);
+  // Popping an empty stack changes nothing but the log: one line for the rest, not one each.
+  if (i < n) pop(ctx);
 }
 
 void op04_call(KXVMCtx* ctx) {
@@ -272,7 +336,7 @@ void op04_call(KXVMCtx* ctx) {
   push(ctx, u32(ctx->frame));
   push(ctx, locals);
   ctx->frame = ctx->stackCount - s32(argc) - s32(locals) - 3;
-  ctx->ip = ctx->script + func_offset(image, function);
+  transfer(ctx, ctx->script + func_offset(image, function));
 }
 
 void op05_return(KXVMCtx* ctx) {
@@ -283,15 +347,15 @@ void op05_return(KXVMCtx* ctx) {
   if (back == 0) {
     ctx->status = KXVM_ENDING;
   } else {
-    ctx->ip = back;
+    transfer(ctx, back);
   }
 }
 
-void op06_jump(KXVMCtx* ctx) { ctx->ip = ctx->script + read32(ctx); }
+void op06_jump(KXVMCtx* ctx) { transfer(ctx, ctx->script + read32(ctx)); }
 
 void op07_jumpFalse(KXVMCtx* ctx) {
   const u32 offset = read32(ctx);
-  if (pop(ctx) == 0) ctx->ip = ctx->script + offset;
+  if (pop(ctx) == 0) transfer(ctx, ctx->script + offset);
 }
 
 void op08_pushImmediate(KXVMCtx* ctx) {
@@ -537,6 +601,22 @@ bool plain_conversion(const char* spec, size_t length) {
   return true;
 }
 
+// A text the script hands over by address: it must lie, up to its terminator, in the
+// script's own image or in its context's stack cells (the two places whose addresses a
+// script can make); null otherwise.
+const char* script_text(const KXVMCtx* ctx, u32 address) {
+  const u64 at = address;
+  u64 start = ctx->script;
+  u64 end = start + ctx->imageLength;
+  if (at < start || at >= end) {
+    start = kx_addr32(&ctx->stack[0], KXVM_SOURCE, __LINE__);
+    end = start + sizeof ctx->stack;
+    if (at < start || at >= end) return nullptr;
+  }
+  const char* text = kx_ptr<const char>(address);
+  return memchr(text, '\0', size_t(end - at)) != nullptr ? text : nullptr;
+}
+
 void op35_printf(KXVMCtx* ctx) {
   read8(ctx);
   read8(ctx);
@@ -545,7 +625,13 @@ void op35_printf(KXVMCtx* ctx) {
   char buffer[256];
   Text out{buffer, sizeof buffer};
   buffer[0] = '\0';
-  const char* text = kx_ptr<const char>(frame_cell(ctx, 0));
+  const u32 format = frame_cell(ctx, 0);
+  const char* text = script_text(ctx, format);
+  if (text == nullptr) {
+    leave_call_frame(ctx);
+    vm_fault_at(ctx, "printf's text", format);
+    return;
+  }
   s32 next = 1;
   auto argument = [&]() -> u32 { return next < s32(argc) ? frame_cell(ctx, next++) : 0u; };
   for (const char* p = text; p != nullptr && *p != '\0';) {
@@ -576,8 +662,13 @@ void op35_printf(KXVMCtx* ctx) {
       case 'x': out.format(spec, value); break;
       case 'f': out.format(spec, double(as_float(value))); break;
       case 's': {
-        const char* s = kx_ptr<const char>(value);
-        out.format(spec, s != nullptr ? s : "");
+        const char* s = script_text(ctx, value);
+        if (s == nullptr) {
+          leave_call_frame(ctx);
+          vm_fault_at(ctx, "printf's %s text", value);
+          return;
+        }
+        out.format(spec, s);
         break;
       }
     }
@@ -593,7 +684,7 @@ void op36_yield(KXVMCtx* ctx) {
   if (!enter_call_frame(ctx, argc)) return;
   const s32 frames = s32(frame_cell(ctx, 0));
   ctx->status = KXVM_WAITING;
-  s32 counted = 0;
+  s64 counted = 0;
   bool completed = true;
   while (counted < frames) {
     if (ctx->status == KXVM_STOP_REQUESTED) {
@@ -606,9 +697,18 @@ void op36_yield(KXVMCtx* ctx) {
       break;
     }
     _threadSwitch();
-    counted += s32(KXgetFrameStep());
+    counted += KXgetFrameStep();
   }
-  if (completed) ctx->status = KXVM_RUNNING;
+  // An end asked for during the last frame of the wait (its image unregistered, a stop)
+  // holds: the script must not run on in an image that may be gone.
+  if (completed) {
+    if (ctx->status == KXVM_WAITING) {
+      ctx->status = KXVM_RUNNING;
+    } else if (ctx->status == KXVM_STOP_REQUESTED) {
+      ctx->status = KXVM_ENDING;
+    }
+  }
+  if (counted > 0) ctx->runCount = 0;  // it gave its turn up: the count starts again
   leave_call_frame(ctx);
 }
 
@@ -618,8 +718,13 @@ void op37_callStandard(KXVMCtx* ctx) {
   const u16 argc = read16(ctx);
   if (!enter_call_frame(ctx, argc)) return;
   const u32 number = frame_cell(ctx, 0);
-  const u8* row = kx_ptr<const u8>(g_kxvm.natives) + number * 12u;
-  const u32 native = g_kxvm.natives != 0 ? doredo::load_be32(row) : 0;
+  if (g_kxvm.natives == 0 || number >= g_kxvm.nativeRows) {
+    leave_call_frame(ctx);
+    vm_fault(ctx, "native number", s32(number));
+    return;
+  }
+  const u8* row = kx_ptr<const u8>(g_kxvm.natives) + number * kNativeRowBytes;
+  const u32 native = doredo::load_be32(row);
   u32 result = 0;
   u32 ints[8] = {};
   float floats[8] = {};
@@ -638,6 +743,7 @@ void op37_callStandard(KXVMCtx* ctx) {
         ints[intCount++] = cell;
       }
     }
+    ctx->runCount = 0;  // a native may wait: the count starts again after it
     lbl_8047AC38 = kx_ptr<const void>(native);
     lbl_8047AC40 = ints;
     lbl_8047AC3C = floats;
@@ -713,6 +819,7 @@ u32 KXvmGetOperand(KXVMCtx* ctx, u32 descriptor) {
 
 s32 cms_InitThreadPool(u32 count) {
   memset(&g_kxvm, 0, sizeof g_kxvm);
+  s_registered.clear();
   const u16 handle = _toolentryAlloc(count * sizeof(KXVMCtx));
   KXVMCtx* all = handle != 0 ? static_cast<KXVMCtx*>(KXmemLock(handle)) : nullptr;
   if (all == nullptr) {
@@ -749,7 +856,13 @@ KXVMCtx* cms_ScriptCreateThread(u32 scriptId, u32 argc, const u64* args) {
     KXlogWritef("スクリプトの起動に失敗しました:[%08x] ＩＤが見つかりません\n", scriptId);
     return nullptr;
   }
-  ctx->script = kx_addr32(image, KXVM_SOURCE, __LINE__);
+  const Registered* known = registered(kx_addr32(image, KXVM_SOURCE, __LINE__));
+  if (known == nullptr) {  // linked by a hand other than registration: its length is unknown
+    KXlogWritef("スクリプトの起動に失敗しました:[%08x] ＩＤが見つかりません\n", scriptId);
+    return nullptr;
+  }
+  ctx->script = known->base;
+  ctx->imageLength = known->length;
   ctx->globals = ctx->script + doredo::load_be32(&image->globalsOffset);
   ctx->globalCount = global_cells(image);
 
@@ -797,17 +910,29 @@ u32 cms_ScriptExecute(KXVMCtx* ctx) {
       ctx->status = KXVM_FREE;
       break;
     }
-    if (ctx->ip == 0) {  // its function index was refused at the start: nothing to run
-      OSReport("[op] script %08X has no function to run; it ends\n", ctx->scriptId);
-      ctx->status = KXVM_ENDING;
+    // A jump, call or return can leave the pointer anywhere; it is checked here, with the
+    // whole instruction, before a byte is read. An image ends below 4 GB, so a pointer of 0
+    // lies outside it too.
+    at = ctx->ip - ctx->script;
+    if (__builtin_expect(at >= ctx->imageLength, 0)) {
+      if (ctx->ip == 0) {  // its function index was refused at the start: nothing to run
+        OSReport("[op] script %08X has no function to run; it ends\n", ctx->scriptId);
+        ctx->status = KXVM_ENDING;
+        at = 0;
+      } else {
+        vm_fault_at(ctx, "the instruction", ctx->ip);
+      }
       continue;
     }
-    at = ctx->ip - ctx->script;
     op = *kx_ptr<u8>(ctx->ip);
     trace_op(ctx, op);
     ctx->ip += 1;
-    if (op > 37) {
+    if (__builtin_expect(op > 37, 0)) {
       KXlogWritef("サポートされていないコードです:%02x\n", op);
+      continue;
+    }
+    if (__builtin_expect(u64(at) + 1 + kOperandBytes[op] > ctx->imageLength, 0)) {
+      vm_fault_at(ctx, "the end of the instruction", ctx->ip);
       continue;
     }
     if (kOpcodes[op] != nullptr) kOpcodes[op](ctx);
@@ -878,9 +1003,29 @@ void fn_800F716C(u32 group) {
 
 // ---- Script images ---------------------------------------------------------------------
 
-s32 cms_RegisterScript(KXVMScript* image) { return cms_RegisterScriptSized(image, 0); }
+s32 cms_RegisterScript(KXVMScript* image) {
+  const u32 length = image != nullptr ? holding_extent(image) : 0;
+  if (length == 0) {
+    OSReport("[script] image at %p lies in no block whose length is known; not registered\n",
+             static_cast<void*>(image));
+    return -1;
+  }
+  return cms_RegisterScriptSized(image, length);
+}
 
 s32 cms_RegisterScriptSized(KXVMScript* image, u32 length) {
+  if (image != nullptr) {
+    // The image is read only as far as the block holding it and the 32-bit space reach.
+    const u32 block = holding_extent(image);
+    if (block != 0 && block < length) length = block;
+    const u64 room = 0x100000000ull - kx_addr32(image, KXVM_SOURCE, __LINE__);
+    if (length > room) length = u32(room);
+  }
+  if (image == nullptr || length < kHeaderBytes) {
+    OSReport("[script] image at %p: %u bytes hold no image header; not registered\n", static_cast<void*>(image),
+             unsigned(length));
+    return -1;
+  }
   OSReport("[script] register 0x%04X at %p (relocated %u)\n", image_id(image), static_cast<void*>(image),
            unsigned(image->relocated));
   const u32 base = kx_addr32(image, KXVM_SOURCE, __LINE__);
@@ -899,54 +1044,77 @@ s32 cms_RegisterScriptSized(KXVMScript* image, u32 length) {
     }
   }
 
-  for (KXVMScript* linked = kx_ptr<KXVMScript>(g_kxvm.scripts); linked != nullptr;
-       linked = kx_ptr<KXVMScript>(doredo::load_be32(&linked->next))) {
-    if (linked == image) {  // linking it again would close the chain into a loop
+  for (const Registered& r : s_registered) {
+    if (r.base == base) {  // linking it again would close the chain into a loop
       OSReport("[script] image 0x%04X at %p is already registered\n", image_id(image), static_cast<void*>(image));
       return 0;
     }
   }
 
-  const u32 limit = length != 0 ? length : kNoImageLength;
-  if (image->relocated != 1) {
-    // Every offset the relocation names is checked before any word changes, so that a
-    // damaged image is refused whole.
-    const u32 table = doredo::load_be32(&image->relocOffset);
-    const u32 count = doredo::load_be16(&image->relocCount);
-    const u64 tableEnd = u64(table) + u64(count) * 4;
-    bool sound = tableEnd <= limit;
-    for (u32 i = 0; sound && i < count; ++i) {
-      const u32 at = doredo::load_be32(bytes + table + i * 4);
-      const bool inTable = u64(at) + 4 > table && at < tableEnd;
-      if (u64(at) + 4 > limit || at < offsetof(KXVMScript, funcOffsets) || inTable) {
-        sound = false;
-      } else if (u64(doredo::load_be32(bytes + at)) + base > 0xFFFFFFFFu ||
-                 (length != 0 && doredo::load_be32(bytes + at) > length)) {
-        sound = false;
-      }
-    }
-    const s32 globals = s32(doredo::load_be32(&image->globalsOffset));
-    const u32 lowest = lowest_function(image);
-    if (lowest > limit || globals < 0 || u32(globals) > limit) sound = false;
-    if (!sound) {
-      OSReport("[script] image 0x%04X at %p has relocations outside the image; not registered\n", image_id(image),
-               static_cast<void*>(image));
-      return -1;
+  // Everything the header names is checked before any word changes, so that a damaged
+  // image is refused whole and stays as it was read.
+  const u64 tableEnd = kHeaderBytes + 4 * u64(func_count(image));
+  const char* fault = nullptr;
+  u32 lowest = 0;
+  if (tableEnd > length) {
+    fault = "its function table runs past the image";
+  } else {
+    lowest = lowest_function(image);
+    for (u32 i = 0, n = func_count(image); i < n && fault == nullptr; ++i) {
+      if (func_offset(image, i) >= length) fault = "a function lies outside the image";
     }
   }
+  const s32 globals = s32(doredo::load_be32(&image->globalsOffset));
+  if (fault == nullptr && (globals < 0 || u32(globals) > length)) fault = "its globals lie outside the image";
+  if (fault == nullptr && lowest > u32(globals) && u32(globals) < tableEnd) {
+    fault = "its globals overlap its header";
+  }
+  if (fault == nullptr && image->relocated != 1) {
+    const u32 table = doredo::load_be32(&image->relocOffset);
+    const u32 count = doredo::load_be16(&image->relocCount);
+    const u64 relocEnd = u64(table) + u64(count) * 4;
+    if (count != 0 && relocEnd > length) fault = "its relocation table runs past the image";
+    std::vector<u32> targets;
+    targets.reserve(fault == nullptr ? count : 0);
+    for (u32 i = 0; fault == nullptr && i < count; ++i) {
+      const u32 at = doredo::load_be32(bytes + table + i * 4);
+      const bool inTable = u64(at) + 4 > table && at < relocEnd;
+      if (u64(at) + 4 > length || at < tableEnd || inTable) {
+        fault = "a relocation names a word outside the image's data";
+      } else if (u64(doredo::load_be32(bytes + at)) > length || u64(doredo::load_be32(bytes + at)) + base > 0xFFFFFFFFu) {
+        fault = "a relocation's target lies outside the image";
+      }
+      targets.push_back(at);
+    }
+    if (fault == nullptr) {
+      // A word relocated twice, or two that share bytes, would no longer hold an address.
+      std::sort(targets.begin(), targets.end());
+      for (size_t i = 1; i < targets.size() && fault == nullptr; ++i) {
+        if (targets[i] - targets[i - 1] < 4) fault = "two relocations name the same bytes";
+      }
+    }
+  }
+  // The machine reads and writes the globals as whole cells.
+  if (fault == nullptr && lowest > u32(globals) && (base + u32(globals)) % 4 != 0) fault = "its globals are not aligned";
+  if (fault != nullptr) {
+    OSReport("[script] image 0x%04X at %p (%u bytes): %s; not registered\n", image_id(image),
+             static_cast<void*>(image), unsigned(length), fault);
+    return -1;
+  }
 
+  s_registered.push_back({base, length});
   doredo::store_be32(&image->next, g_kxvm.scripts);
   g_kxvm.scripts = base;
   if (image->relocated == 1) return 0;
 
+  // The relocations name no word of the header or the function table, so the globals'
+  // end found above still holds after them.
   const u32 table = doredo::load_be32(&image->relocOffset);
   const u32 count = doredo::load_be16(&image->relocCount);
   for (u32 i = 0; i < count; ++i) {
     u8* word = bytes + doredo::load_be32(bytes + table + i * 4);
     doredo::store_be32(word, doredo::load_be32(word) + base);
   }
-  const s32 globals = s32(doredo::load_be32(&image->globalsOffset));
-  const u32 lowest = lowest_function(image);
   if (lowest > u32(globals)) {
     for (u32 at = u32(globals); at + 4 <= lowest; at += 4) {
       const u32 value = doredo::load_be32(bytes + at);
@@ -960,7 +1128,11 @@ s32 cms_RegisterScriptSized(KXVMScript* image, u32 length) {
 s32 cms_UnregisterScript(KXVMScript* image) {
   KXVMScript* previous = nullptr;
   KXVMScript* linked = kx_ptr<KXVMScript>(g_kxvm.scripts);
-  while (linked != nullptr && linked != image) {
+  for (size_t steps = 0; linked != nullptr && linked != image; ++steps) {
+    if (steps >= s_registered.size()) {
+      linked = nullptr;
+      break;
+    }
     previous = linked;
     linked = kx_ptr<KXVMScript>(doredo::load_be32(&linked->next));
   }
@@ -968,6 +1140,10 @@ s32 cms_UnregisterScript(KXVMScript* image) {
     KXlogWritef("スクリプトのアンマップに失敗しました:[%d]\n", image != nullptr ? image_id(image) : 0);
     return -1;
   }
+  const u32 base = kx_addr32(image, KXVM_SOURCE, __LINE__);
+  s_registered.erase(std::remove_if(s_registered.begin(), s_registered.end(),
+                                    [base](const Registered& r) { return r.base == base; }),
+                     s_registered.end());
   const u32 next = doredo::load_be32(&image->next);
   if (previous == nullptr) {
     g_kxvm.scripts = next;
@@ -982,12 +1158,28 @@ s32 cms_UnregisterScript(KXVMScript* image) {
   return 0;
 }
 
-void fn_800F75FC(void* natives) { g_kxvm.natives = kx_addr32(natives, KXVM_SOURCE, __LINE__); }
+// The table is the game's data: the object the start-up filled knows its length.
+void fn_800F75FC(void* natives) {
+  const u32 rows = natives != nullptr ? pc_data_extent(natives) / kNativeRowBytes : 0;
+  if (rows == 0) {
+    OSReport("[native] the natives table at %p is no game data of a known length; no native is called\n", natives);
+  }
+  cms_SetNativeTable(natives, rows);
+}
+
+void cms_SetNativeTable(void* natives, u32 rows) {
+  g_kxvm.natives = kx_addr32(natives, KXVM_SOURCE, __LINE__);
+  g_kxvm.nativeRows = natives != nullptr ? rows : 0;
+}
 
 void pc_kxvm_reset(void) {
   memset(&g_kxvm, 0, sizeof g_kxvm);
+  s_registered.clear();
+  s_runLimit = KXVM_RUN_LIMIT;
   s_settings = Settings{};
   s_tracing = false;
 }
+
+void pc_kxvm_set_run_limit(u32 transfers) { s_runLimit = transfers != 0 ? transfers : KXVM_RUN_LIMIT; }
 
 }  // extern "C"
