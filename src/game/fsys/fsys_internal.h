@@ -61,5 +61,7 @@ int slot_read_failed(FSYSSlot* slot, s32 result);
 
 // Forgets the cache, the arena, the transfers and the job pool (tests).
 void cache_reset();
+// Forgets which room modules are linked (tests).
+void module_reset();
 
 }  // namespace fsys

@@ -638,6 +638,12 @@ void entry_done(FSYSSlot* slot, const u8* entry) {
   const FSYSGroup* row = group_row(entry_group(entry));
   if (row == nullptr || row->done == 0) return;
   // The console flushed the resource from the data cache here; the PC has none.
+  // The room modules' completion answers the module it linked, so it is called by its own
+  // type; the other completions answer nothing.
+  if (row->done == FSYS_A(reinterpret_cast<const void*>(&fn_8017F484))) {
+    fn_8017F484(slot->fileHandle, entry_id(entry), entry_size(entry));
+    return;
+  }
   reinterpret_cast<FSYSEntryDoneFn>(uintptr_t(row->done))(slot->fileHandle, entry_id(entry), entry_size(entry));
 }
 
@@ -872,6 +878,7 @@ void pc_fsys_reset(void) {
   fsysGroupCount = 0;
   s_side.clear();
   cache_reset();
+  module_reset();
 }
 
 }  // extern "C"
