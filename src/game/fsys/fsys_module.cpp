@@ -120,7 +120,13 @@ u32 fn_8017F484(u32 group, u32 id, u32 size) {
     for (u32 global : pc_common_rel_count_slots) {
       if (global == 0) continue;
       const u32 at = *P<u32>(global);
-      if (at >= lo && at <= hi) *P<u32>(at) = doredo::load_be32(P<u8>(at));
+      if (at < lo || at > hi) continue;
+      if (at % 4 != 0) {  // the game reads a count as a whole word
+        fprintf(stderr, "[fsys] room module (group %u, id 0x%X): a count at 0x%X is off the word; left as it is\n",
+                group, id, at);
+        continue;
+      }
+      *P<u32>(at) = doredo::load_be32(P<u8>(at));
     }
   }
   heap_free(temp);

@@ -371,6 +371,11 @@ s32 status4(FSYSSlot* slot) {
   const u8* region = P<u8>(slot->archiveData);
   sd.regionOk = region != nullptr && T >= FSYS_HEADER_SIZE &&
                 fsys_archive_check(region, T, &info) == FSYS_ARCHIVE_OK;
+  // Each record holds its entry's run-time words, which the loader reads and writes whole:
+  // a record off the word is damage.
+  for (u32 i = 0; sd.regionOk && i < info.numEntries; ++i) {
+    if (doredo::load_be32(region + info.entryOffsets + 4 * i) % 4 != 0) sd.regionOk = false;
+  }
   sd.entries = sd.regionOk ? info.numEntries : 0;
   sd.region = sd.regionOk ? slot->archiveData : 0;
   sd.info = info;

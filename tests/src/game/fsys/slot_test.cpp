@@ -387,6 +387,35 @@ TEST_F(Slots, AModuleLinkedWhereItLiesIsUnlinkedWithItsResource) {
   EXPECT_EQ(g_native_prolog_calls, 0);
 }
 
+// The counts the rest of the game reads natively are turned round where the module's start
+// code says they lie, only as whole words: one off the word is left as it is, with a line.
+TEST_F(Slots, AModuleCountOffTheWordIsLeftAsItIs) {
+  for (const u32 offset : {0u, 1u}) {
+    SCOPED_TRACE(offset);
+    Bytes m = room_module(false);
+    put32(m, 0x12C, offset), put32(m, 0x134, offset);  // the published address: data + offset
+    put32(m, 0x280 + offset, 0x01020304);
+    const u32 at = fn_8017F3F8(kModuleGroup, kModuleId, u32(m.size()));
+    ASSERT_NE(at, 0u);
+    memcpy(reinterpret_cast<void*>(uintptr_t(at)), m.data(), m.size());
+    pc_common_rel_count_slots[0] = addr(&g_published);
+    testing::internal::CaptureStderr();
+    const u32 module = fn_8017F484(kModuleGroup, kModuleId, u32(m.size()));
+    const std::string err = testing::internal::GetCapturedStderr();
+    pc_common_rel_count_slots[0] = 0;
+    ASSERT_NE(module, 0u);
+    ASSERT_EQ(g_published, module + 0x280 + offset);
+    const u8* count = reinterpret_cast<const u8*>(uintptr_t(g_published));
+    if (offset == 0) {
+      EXPECT_EQ(Bytes(count, count + 4), (Bytes{4, 3, 2, 1})) << "turned into native order";
+    } else {
+      EXPECT_EQ(Bytes(count, count + 4), (Bytes{1, 2, 3, 4}));
+      EXPECT_THAT(err, HasSubstr("is off the word; left as it is"));
+    }
+    fn_800F9210(kModuleGroup, kModuleId);
+  }
+}
+
 // The size an entry claims is held to the engine heap block the module lies in: a claim
 // past a smaller block, or a module in memory the heap does not know, is refused before a
 // byte past the block is read.
@@ -514,6 +543,29 @@ TEST_F(Slots, ATableOfContentsLoadsInWorkLinearInItsEntries) {
     per_entry[k++] = double(work) / n;
   }
   EXPECT_LE(per_entry[1], per_entry[0] + 1.0) << "eight times the entries, the same work per entry";
+}
+
+// Each entry's run-time words live in its record, which the loader reads and writes as
+// whole words: a record off the word damages the table of contents, and no entry loads.
+TEST_F(Slots, AnEntryRecordOffTheWordRefusesTheTableOfContents) {
+  fsys_test::Layout layout;
+  Bytes b = fsys_test::build_archive(kArchive, {{kTextId, kTextGroup, Bytes(64, 7), false, "a", ""},
+                                                {0x1002, kTextGroup, Bytes(64, 8), false, "b", ""}},
+                                     false, &layout);
+  put32(b, layout.offsets + 4, u32(layout.records[1] + 1));
+  File damaged{std::string(b.begin(), b.end())};
+  const DoredoOverlayFile files[] = {{"/toc.bin", &toc_, toc_.bytes.size()},
+                                     {"/field/room.fsys", &damaged, damaged.bytes.size()}};
+  doredo_dvd_overlay_files(files, 2, nullptr);
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(fn_8017B3E4(kArchive), 1);
+  FSYSSlot* slot = slot_of(kArchive);
+  ASSERT_NE(slot, nullptr);
+  for (int i = 0; i < 600 && slot->status != 1000; ++i) frame();
+  EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("its table of contents is damaged; no entries loaded"));
+  EXPECT_EQ(slot->status, 1000);
+  EXPECT_EQ(fsysSlotEntryCount(slot), 0u);
+  EXPECT_TRUE(g_delivered.empty());
 }
 
 // ---- The cache on its own -------------------------------------------------------------
