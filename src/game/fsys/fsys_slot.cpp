@@ -6,6 +6,7 @@
 
 #include "fsys/fsys_lzss_job.h"
 #include "fsys_internal.h"
+#include "game/kx_mem.h"
 #include "pelorin/os_interrupt.h"
 #include "vask/bridge/crash.h"
 
@@ -369,8 +370,11 @@ s32 status4(FSYSSlot* slot) {
   Side& sd = side(slot);
   FsysArchiveInfo info{};
   const u8* region = P<u8>(slot->archiveData);
-  sd.regionOk = region != nullptr && T >= FSYS_HEADER_SIZE &&
-                fsys_archive_check(region, T, &info) == FSYS_ARCHIVE_OK;
+  // A table of contents the file cannot hold was never read (only the header was kept):
+  // it is checked only as far as the block that holds it reaches.
+  const u64 held = region != nullptr ? KXmemPcBlockExtent(region) : 0;
+  const bool whole = held != 0 && held != UINT64_MAX && held >= T;
+  sd.regionOk = whole && T >= FSYS_HEADER_SIZE && fsys_archive_check(region, T, &info) == FSYS_ARCHIVE_OK;
   // Each record holds its entry's run-time words, which the loader reads and writes whole:
   // a record off the word is damage.
   for (u32 i = 0; sd.regionOk && i < info.numEntries; ++i) {
@@ -379,7 +383,7 @@ s32 status4(FSYSSlot* slot) {
   sd.entries = sd.regionOk ? info.numEntries : 0;
   sd.region = sd.regionOk ? slot->archiveData : 0;
   sd.info = info;
-  if (region != nullptr && !sd.regionOk && T >= FSYS_HEADER_SIZE) {
+  if (whole && !sd.regionOk && T >= FSYS_HEADER_SIZE) {
     fprintf(stderr, "[fsys] archive 0x%08X: its table of contents is damaged; no entries loaded\n", slot->fileHandle);
   }
   if (sd.regionOk && fn_8017F794(archive, 0, 1) == 0) {

@@ -568,6 +568,29 @@ TEST_F(Slots, AnEntryRecordOffTheWordRefusesTheTableOfContents) {
   EXPECT_TRUE(g_delivered.empty());
 }
 
+// A header whose table of contents is larger than its file keeps only the header: that
+// is all the check reads, and it says once why no entry loads.
+TEST_F(Slots, ATableOfContentsLargerThanItsFileIsNotReadPastTheHeader) {
+  Bytes b = fsys_test::build_archive(kArchive, {{kTextId, kTextGroup, Bytes(64, 7), false, "a", ""}});
+  put32(b, 0x1C, 0x00100000);
+  File damaged{std::string(b.begin(), b.end())};
+  const DoredoOverlayFile files[] = {{"/toc.bin", &toc_, toc_.bytes.size()},
+                                     {"/field/room.fsys", &damaged, damaged.bytes.size()}};
+  doredo_dvd_overlay_files(files, 2, nullptr);
+  testing::internal::CaptureStderr();
+  const uint64_t checked = fsys_archive_records_checked();
+  ASSERT_EQ(fn_8017B3E4(kArchive), 1);
+  FSYSSlot* slot = slot_of(kArchive);
+  ASSERT_NE(slot, nullptr);
+  for (int i = 0; i < 600 && slot->status != 1000; ++i) frame();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_THAT(err, HasSubstr("a table of contents of 1048576 bytes in a file of"));
+  EXPECT_THAT(err, testing::Not(HasSubstr("is damaged")));
+  EXPECT_EQ(fsys_archive_records_checked(), checked) << "no record was looked at";
+  EXPECT_EQ(slot->status, 1000);
+  EXPECT_EQ(fsysSlotEntryCount(slot), 0u);
+}
+
 // ---- The cache on its own -------------------------------------------------------------
 
 TEST_F(Slots, CacheNodesAndArena) {
