@@ -591,6 +591,33 @@ TEST_F(Slots, ATableOfContentsLargerThanItsFileIsNotReadPastTheHeader) {
   EXPECT_EQ(fsysSlotEntryCount(slot), 0u);
 }
 
+// A preload streams each entry into the cache from the place the table of contents gives:
+// an entry said to run past the archive's file is not streamed, fails with a line, and the
+// preload finishes with the others.
+TEST_F(Slots, APreloadedEntryPastItsFileFailsAndTheOthersAreCached) {
+  fsys_test::Layout layout;
+  Bytes b = fsys_test::build_archive(kArchive, {{kTextId, kTextGroup, Bytes(64, 7), false, "a", ""},
+                                                {0x1002, kTextGroup, Bytes(64, 8), false, "b", ""}},
+                                     false, &layout);
+  put32(b, layout.records[0] + 0x14, 0x00100000);  // stored bytes
+  File damaged{std::string(b.begin(), b.end())};
+  const DoredoOverlayFile files[] = {{"/toc.bin", &toc_, toc_.bytes.size()},
+                                     {"/field/room.fsys", &damaged, damaged.bytes.size()}};
+  doredo_dvd_overlay_files(files, 2, nullptr);
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(fsysPreloadArchive(kArchive), 1);
+  FSYSSlot* slot = slot_of(kArchive);
+  ASSERT_NE(slot, nullptr);
+  for (int i = 0; i < 600 && slot->status != 1000; ++i) frame();
+  EXPECT_THAT(testing::internal::GetCapturedStderr(),
+              HasSubstr("entry 0x00001001: 1048576 bytes at 0x"));
+  ASSERT_EQ(slot->status, 1000);
+  EXPECT_EQ(sub_of(slot, kTextId)->state, 7u);
+  EXPECT_EQ(sub_of(slot, 0x1002)->state, 4u);
+  EXPECT_EQ(fn_8017F794(kArchive, kTextGroup, kTextId), 0u);
+  EXPECT_NE(fn_8017F794(kArchive, kTextGroup, 0x1002), 0u);
+}
+
 // ---- The cache on its own -------------------------------------------------------------
 
 TEST_F(Slots, CacheNodesAndArena) {
