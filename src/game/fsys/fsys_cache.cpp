@@ -556,7 +556,7 @@ void fsysInitTOC(FSYSSlot* slot, u32 offset, u32 length, u32 callbackA, u32 call
   const u32 archive = archive_group(slot);
   // The disc gives the place; a place outside the archive's file is not streamed, and the
   // entry counts as failed.
-  const bool external = externalPath != nullptr && archive_external(slot) && fn_80167EF8(externalPath);
+  const bool external = externalPath != nullptr && archive_external(slot) && external_file_exists(externalPath);
   KXDVDWork* file = P<KXDVDWork>(slot->fileInfo0);
   if (!external && (file == nullptr || u64(offset) + length > KXdvdGetLength(file))) {
     fprintf(stderr, "[fsys] archive 0x%08X entry 0x%08X: %u bytes at 0x%X lie outside the file; not cached\n",

@@ -7,6 +7,7 @@
 #include "fsys/fsys_lzss_job.h"
 #include "fsys_internal.h"
 #include "game/kx_mem.h"
+#include "pelorin/dvd.h"
 #include "pelorin/os_interrupt.h"
 #include "vask/bridge/crash.h"
 
@@ -186,7 +187,7 @@ void fsysLoadEntry(FSYSSlot* slot, u32 index) {
   KXDVDWork* from = archive_file(slot);
   u32 at = entry_offset(e);
   const char* path = external_path(slot, e);
-  if (path != nullptr && fn_80167EF8(path)) {
+  if (path != nullptr && external_file_exists(path)) {
     close_external(slot);
     KXDVDWork* ext = KXdvdOpen(path);
     slot->tocBuffer = FSYS_A(ext);
@@ -659,6 +660,14 @@ void entry_done(FSYSSlot* slot, const u8* entry) {
 const char* external_path(FSYSSlot* slot, const u8* entry) {
   if (!archive_external(slot) || slot->archiveData == 0) return nullptr;
   return fsys_string_at(P<u8>(slot->archiveData), archive_region_size(slot), entry_path_offset(entry));
+}
+
+bool external_file_exists(const char* path) {
+  if (!fn_80167EF8(path)) return false;
+  DVDFileInfo probe{};
+  if (!DVDFastOpen(DVDConvertPathToEntrynum(path), &probe)) return false;
+  DVDClose(&probe);
+  return true;
 }
 
 BOOL slot_read(FSYSSlot* slot, KXDVDWork* work, u32 buffer, u32 length, u32 offset, KXdvdCallback callback) {

@@ -27,6 +27,7 @@
 #include "pc_rel_link.h"
 #include "pc_vi.h"
 #include "pelorin/ar.h"
+#include "pelorin/dvd.h"
 #include "pelorin/os_interrupt.h"
 #include "pelorin/os_thread.h"
 #include "pelorin/vi.h"
@@ -616,6 +617,24 @@ TEST_F(Slots, APreloadedEntryPastItsFileFailsAndTheOthersAreCached) {
   EXPECT_EQ(sub_of(slot, 0x1002)->state, 4u);
   EXPECT_EQ(fn_8017F794(kArchive, kTextGroup, kTextId), 0u);
   EXPECT_NE(fn_8017F794(kArchive, kTextGroup, 0x1002), 0u);
+}
+
+// An external archive's entry whose path names a folder of the disc, not a file, is read
+// from the archive itself: the folder is never opened (a failed open stops the program).
+TEST_F(Slots, AnExternalPathNamingAFolderIsNotOpened) {
+  const Bytes b = fsys_test::build_archive(kArchive, {{kTextId, kTextGroup, Bytes(64, 7), false, "a", "/field"}}, true);
+  File archive{std::string(b.begin(), b.end())};
+  const DoredoOverlayFile files[] = {{"/toc.bin", &toc_, toc_.bytes.size()},
+                                     {"/field/room.fsys", &archive, archive.bytes.size()}};
+  doredo_dvd_overlay_files(files, 2, nullptr);
+  ASSERT_NE(DVDConvertPathToEntrynum("/field"), -1) << "the disc has the folder";
+  ASSERT_EQ(fn_8017B3E4(kArchive), 1);
+  FSYSSlot* slot = slot_of(kArchive);
+  ASSERT_NE(slot, nullptr);
+  for (int i = 0; i < 600 && slot->status != 1000; ++i) frame();
+  ASSERT_EQ(slot->status, 1000);
+  ASSERT_EQ(g_delivered.size(), 1u);
+  EXPECT_EQ(g_delivered[0].data, Bytes(64, 7));
 }
 
 // ---- The cache on its own -------------------------------------------------------------
