@@ -191,6 +191,8 @@ constexpr u8 kOperandBytes[38] = {
     2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 4, 2, 2, 4, 4, 4,
 };
 
+constexpr u32 kLongestInstruction = 9;
+
 u8 read8(KXVMCtx* ctx) {
   const u8 v = *kx_ptr<u8>(ctx->ip);
   ctx->ip += 1;
@@ -913,26 +915,31 @@ u32 cms_ScriptExecute(KXVMCtx* ctx) {
     // A jump, call or return can leave the pointer anywhere; it is checked here, with the
     // whole instruction, before a byte is read. An image ends below 4 GB, so a pointer of 0
     // lies outside it too.
+    // Far from the image's end every instruction fits; only near it is the opcode's own
+    // length asked.
     at = ctx->ip - ctx->script;
-    if (__builtin_expect(at >= ctx->imageLength, 0)) {
-      if (ctx->ip == 0) {  // its function index was refused at the start: nothing to run
-        OSReport("[op] script %08X has no function to run; it ends\n", ctx->scriptId);
-        ctx->status = KXVM_ENDING;
-        at = 0;
-      } else {
-        vm_fault_at(ctx, "the instruction", ctx->ip);
+    if (__builtin_expect(u64(at) + kLongestInstruction > ctx->imageLength, 0)) {
+      if (at >= ctx->imageLength) {
+        if (ctx->ip == 0) {  // its function index was refused at the start: nothing to run
+          OSReport("[op] script %08X has no function to run; it ends\n", ctx->scriptId);
+          ctx->status = KXVM_ENDING;
+          at = 0;
+        } else {
+          vm_fault_at(ctx, "the instruction", ctx->ip);
+        }
+        continue;
       }
-      continue;
+      const u8 next = *kx_ptr<u8>(ctx->ip);
+      if (next <= 37 && u64(at) + 1 + kOperandBytes[next] > ctx->imageLength) {
+        vm_fault_at(ctx, "the end of the instruction", ctx->ip + 1);
+        continue;
+      }
     }
     op = *kx_ptr<u8>(ctx->ip);
     trace_op(ctx, op);
     ctx->ip += 1;
-    if (__builtin_expect(op > 37, 0)) {
+    if (op > 37) {
       KXlogWritef("サポートされていないコードです:%02x\n", op);
-      continue;
-    }
-    if (__builtin_expect(u64(at) + 1 + kOperandBytes[op] > ctx->imageLength, 0)) {
-      vm_fault_at(ctx, "the end of the instruction", ctx->ip);
       continue;
     }
     if (kOpcodes[op] != nullptr) kOpcodes[op](ctx);
