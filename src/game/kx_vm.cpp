@@ -719,12 +719,15 @@ void op37_callStandard(KXVMCtx* ctx) {
   leave_call_frame(ctx);
 }
 
-// lbl_803155D0: the opcode table; 9 to 12 have no handler.
+// Opcodes 9 to 12 have no handler: they only consume their byte.
+void no_handler(KXVMCtx*) {}
+
+// lbl_803155D0: the opcode table.
 const Handler kOpcodes[38] = {
     op00_nop,          op01_exit,          op02_pushMinus1,       op03_pop,
     op04_call,         op05_return,        op06_jump,             op07_jumpFalse,
-    op08_pushImmediate, nullptr,           nullptr,               nullptr,
-    nullptr,           op13_and,           op14_or,               op15_pushVarRef,
+    op08_pushImmediate, no_handler,        no_handler,            no_handler,
+    no_handler,        op13_and,           op14_or,               op15_pushVarRef,
     op16_pushMultiVar, op17_not,           op18_negate,           op19_pushVar2,
     op20_multiply,     op21_divide,        op22_mod,              op23_add,
     op24_subtract,     op25_lessThan,      op26_lessThanEqual,    op27_greaterThan,
@@ -823,6 +826,7 @@ KXVMCtx* cms_ScriptCreateThread(u32 scriptId, u32 argc, const u64* args) {
   }
   ctx->script = known->base;
   ctx->imageLength = known->length;
+  ctx->fitLimit = known->length > kLongestInstruction ? known->length - kLongestInstruction : 0;
   ctx->globals = ctx->script + doredo::load_be32(&image->globalsOffset);
   ctx->globalCount = global_cells(image);
 
@@ -862,13 +866,16 @@ u32 cms_ScriptExecute(KXVMCtx* ctx) {
   u8 op = 0;
   u32 at = 0;
   for (;;) {
-    if (ctx->status == KXVM_FREE) {
-      KXlogWritef("script %08X terminated by status == STANDBY\n", ctx->scriptId);
-      break;
-    }
-    if (ctx->status == KXVM_ENDING) {
-      ctx->status = KXVM_FREE;
-      break;
+    // A running script passes one test; only another status asks which.
+    if (__builtin_expect(ctx->status != KXVM_RUNNING, 0)) {
+      if (ctx->status == KXVM_FREE) {
+        KXlogWritef("script %08X terminated by status == STANDBY\n", ctx->scriptId);
+        break;
+      }
+      if (ctx->status == KXVM_ENDING) {
+        ctx->status = KXVM_FREE;
+        break;
+      }
     }
     // A jump, call or return can leave the pointer anywhere; it is checked here, with the
     // whole instruction, before a byte is read. An image ends below 4 GB, so a pointer of 0
@@ -876,7 +883,7 @@ u32 cms_ScriptExecute(KXVMCtx* ctx) {
     // Far from the image's end every instruction fits; only near it is the opcode's own
     // length asked.
     at = ctx->ip - ctx->script;
-    if (__builtin_expect(u64(at) + kLongestInstruction > ctx->imageLength, 0)) {
+    if (__builtin_expect(at >= ctx->fitLimit, 0)) {
       if (at >= ctx->imageLength) {
         if (ctx->ip == 0) {  // its function index was refused at the start: nothing to run
           OSReport("[op] script %08X has no function to run; it ends\n", ctx->scriptId);
@@ -900,7 +907,7 @@ u32 cms_ScriptExecute(KXVMCtx* ctx) {
       KXlogWritef("サポートされていないコードです:%02x\n", op);
       continue;
     }
-    if (kOpcodes[op] != nullptr) kOpcodes[op](ctx);
+    kOpcodes[op](ctx);
   }
   OSReport("[script] end 0x%08X (last op 0x%02X at 0x%X, stack %d, frame %d)\n", ctx->scriptId, op, at,
            ctx->stackCount, ctx->frame);

@@ -51,7 +51,9 @@ struct KXVMCtx {
   s32 stackCount;
   // Jumps, calls and returns since the script last waited (a yield or a native call).
   u32 runCount;
-  u8 unk30[60];
+  // Instructions that start below this offset end inside the image whatever they are.
+  u32 fitLimit;
+  u8 unk34[56];
   KXVMValue stack[KXVM_STACK_CELLS];
   u8 unk16C[20];
 };
