@@ -99,13 +99,15 @@ bool start() {
   setenv("VASK_VIRTUAL_CLOCK", "1", 1);
   setenv("VASK_REPLAY_SPEED", "max", 1);
   setenv("VASK_VIRTUAL_EPOCH", "0x1000", 1);
-  static vask_test::TempFolder folder("vask_fsys_slot_fuzz");
-  if (folder.path().empty()) return false;
-  static const std::string disc = folder.write("disc.iso", nodtest::build_image().flat());
   const fsys_test::Bytes toc = fsys_test::build_toc({{0x777, "/other"}, {kArchive, "/field/room"}});
   g_toc.bytes.assign(toc.begin(), toc.end());
   static const DoredoOverlayCallbacks callbacks{ov_open, ov_close, ov_read, ov_seek};
   doredo_dvd_overlay_callbacks(&callbacks);
+  // The image is read through the handle the open keeps: its folder goes at once, so that
+  // nothing stays behind however the run ends.
+  vask_test::TempFolder folder("vask_fsys_slot_fuzz");
+  if (folder.path().empty()) return false;
+  const std::string disc = folder.write("disc.iso", nodtest::build_image().flat());
   return doredo_dvd_open(disc.c_str());
 }
 
