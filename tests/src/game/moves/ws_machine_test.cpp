@@ -314,6 +314,46 @@ TEST_F(WsMove, DamagedScriptsLogEndTheMoveAndTheBattleGoesOn) {
   EXPECT_EQ(*var(0), 4);
 }
 
+// Game memory that ends at 0x81000000 (the memory past it is still mapped here, so a read
+// past the end would go unseen).
+int memory_to_81000000(uint32_t address, uint32_t length, int) {
+  return address >= 0x80000000u && uint64_t(address) + length <= 0x81000000u ? 1 : 0;
+}
+
+// A status opcode's record must lie whole in game memory, not only its first word: the
+// router reads the structure of its kind (a creature, a creature on the field, a trainer,
+// the hero), and a record that would run past the end is refused while one that fits is
+// read.
+TEST_F(WsMove, AStatusRecordMustLieWholeInGameMemory) {
+  constexpr uint32_t kEnd = 0x81000000u;
+  struct Case {
+    const char* name;
+    uint8_t kind;
+    uint16_t field;
+    uint32_t record;
+    bool refused;
+  } cases[] = {
+      {"a creature's last word", 5, 131, kEnd - 4, true},
+      {"a whole creature", 5, 131, kEnd - VEXLORN_SIZE, false},
+      {"a creature on the field in a creature's room", 5, 224, kEnd - VEXLORN_SIZE, true},
+      {"a whole creature on the field", 5, 224, kEnd - uint32_t(sizeof(FightOutVexlorn)), false},
+      {"a trainer", 9, 72, kEnd - 100, true},
+      {"the hero", 3, 12, kEnd - 1000, true},
+      {"a species field reads no record", 5, 1, kEnd - 4, false},
+  };
+  pc_ar_set_main_memory_check(memory_to_81000000);
+  for (const Case& c : cases) {
+    memcpy(var(0), &c.record, 4);
+    const std::vector<uint8_t> script = {0xFA, c.kind, 0x80, 0x37, 0x90, 0x00, 0, 0, 0, 0, uint8_t(c.field >> 8),
+                                         uint8_t(c.field), 0, 0, 0, 0, 0x80, 0x37, 0x90, 0x08, 0x3C};
+    memcpy(reinterpret_cast<void*>(uintptr_t(kScript)), script.data(), script.size());
+    set_script(1, kScript);
+    EXPECT_EQ(run_move(1), c.refused ? "[ws] op 0xFA at 0x80378000: record outside console memory; run ended\n" : "")
+        << c.name;
+  }
+  pc_ar_set_main_memory_check(pc_mem_console_range_ok);
+}
+
 // The program's own memory lies below 4 GB too, mapped and writable, but no script
 // position or address operand may name it: a damaged script neither reads nor writes it.
 uint8_t sProgramByte = 7;
