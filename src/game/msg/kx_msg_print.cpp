@@ -43,6 +43,26 @@ s32 print(s32 x, s32 y, s16 width, s16 height, u32 colour, u32 key) {
   return msgTaskDraw(t, 3, 0, 0);
 }
 
+// Units compared as big-endian values over the shorter length; with no difference the
+// longer text is the greater.
+s32 compare_units(const u8* pa, s32 la, const u8* pb, s32 lb) {
+  const s32 n = la < lb ? la : lb;
+  for (s32 i = 0; i < n; ++i) {
+    const u16 ua = doredo::load_be16(pa + 2 * i);
+    const u16 ub = doredo::load_be16(pb + 2 * i);
+    if (ua != ub) return ua > ub ? 1 : -1;
+  }
+  if (la == lb) return 0;
+  return la > lb ? 1 : -1;
+}
+
+// Units before the first 0 unit within a field of `units`.
+s32 field_length(const u8* p, s32 units) {
+  s32 n = 0;
+  while (n < units && doredo::load_be16(p + 2 * n) != 0) ++n;
+  return n;
+}
+
 }  // namespace
 
 extern "C" {
@@ -212,16 +232,14 @@ void* KXcharLenCpy(void* destination, const void* source, s32 max) {
 s32 KXcharCmp(const void* a, const void* b) {
   const s32 la = _msgGetLength(a);
   const s32 lb = _msgGetLength(b);
+  return compare_units(static_cast<const u8*>(a), la, static_cast<const u8*>(b), lb);
+}
+
+s32 KXcharNCmp(const void* a, const void* b, s32 units) {
+  if (a == nullptr || b == nullptr || units <= 0) return KXcharCmp(a, b);
   const u8* pa = static_cast<const u8*>(a);
   const u8* pb = static_cast<const u8*>(b);
-  const s32 n = la < lb ? la : lb;
-  for (s32 i = 0; i < n; ++i) {
-    const u16 ua = doredo::load_be16(pa + 2 * i);
-    const u16 ub = doredo::load_be16(pb + 2 * i);
-    if (ua != ub) return ua > ub ? 1 : -1;
-  }
-  if (la == lb) return 0;
-  return la > lb ? 1 : -1;
+  return compare_units(pa, field_length(pa, units), pb, field_length(pb, units));
 }
 
 void KXcharMakeFromSJIS(void* destination, const char* source) { SJIStoKXchar(destination, source); }

@@ -87,6 +87,9 @@ typedef struct Vexlorn {
 } Vexlorn;
 
 enum { VEXLORN_SIZE = 312, VEXLORN_DARK_MOVE = 356, VEXLORN_HIDDEN_MOVE = 357 };
+// Units of a name field (nickname, trainer name, the hero's name): ten letters and room
+// for the terminator, which a damaged record may lack.
+enum { VEXLORN_NAME_UNITS = 11 };
 
 // The routers. selector 1-108: species `id`'s record (obj ignored); 110-201: a Vexlorn
 // record; 203-291: battle records, forwarded to the battle engine when it lands.

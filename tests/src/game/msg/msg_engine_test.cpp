@@ -391,6 +391,12 @@ TEST_F(Messages, StringsCopyCompareAndComeFromShiftJis) {
   EXPECT_EQ(KXcharCmp(abc, ab), 1);
   EXPECT_EQ(KXcharCmp(ab, abc), -1);
   EXPECT_EQ(KXcharCmp(abd, abc), 1);
+  // Within fields of two and three units: a text ends at its field's end when no
+  // terminator comes first.
+  EXPECT_EQ(KXcharNCmp(abc, ab, 2), 0);
+  EXPECT_EQ(KXcharNCmp(abc, ab, 3), 1);
+  EXPECT_EQ(KXcharNCmp(abc, abd, 3), -1);
+  EXPECT_EQ(KXcharNCmp(abd, abd, 8), 0);
   memset(out, 0xEE, sizeof out);
   KXcharLenCpy(out, abc, 1);
   EXPECT_EQ(out[0] | out[1], 0);
