@@ -314,6 +314,21 @@ TEST_F(WsMove, DamagedScriptsLogEndTheMoveAndTheBattleGoesOn) {
   EXPECT_EQ(*var(0), 4);
 }
 
+// Opcodes whose operand names the creature they damage, faint, name or cure: target id 11
+// names a trainer, whose record a damaged script must not make them read as a creature.
+TEST_F(WsMove, OpcodesNamingACreatureRefuseATrainersId) {
+  const std::vector<std::vector<uint8_t>> scripts = {
+      {0x0B, 11}, {0x0C, 11}, {0x19, 11, 1, 0x80, 0x37, 0x80, 0x00}, {0x1A, 11}, {0x1B, 11},
+      {0x51, 11, 2}, {0x73, 11}, {0x74, 11}, {0xE2, 11}};
+  for (const auto& s : scripts) {
+    memcpy(reinterpret_cast<void*>(uintptr_t(kScript)), s.data(), s.size());
+    set_script(1, kScript);
+    char line[96];
+    snprintf(line, sizeof line, "[ws] op 0x%02X at 0x80378000: target id names no creature; run ended\n", s[0]);
+    EXPECT_EQ(run_move(1), line);
+  }
+}
+
 // Game memory that ends at 0x81000000 (the memory past it is still mapped here, so a read
 // past the end would go unseen).
 int memory_to_81000000(uint32_t address, uint32_t length, int) {
