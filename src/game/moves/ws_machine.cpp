@@ -42,12 +42,14 @@ u32 wsLastPc = 0;
 // that announce several steps at one position (0x0F, 0x49) take far fewer dispatches.
 constexpr u32 kSamePositionLimit = 256;
 // A damaged script can also loop between positions, or call itself through 0x41: a run
-// that dispatches this many opcodes ends, and runs nest at most this deep. The game's
-// scripts stay far below both.
+// and the runs nested in it dispatch this many opcodes between them, and runs nest at
+// most this deep. Counted per run, a script that calls itself twice would double its
+// work at every level. The game's scripts stay far below both.
 constexpr u32 kRunDispatchLimit = 1u << 22;
 constexpr u32 kNestingLimit = 64;
 constexpr u32 kConsoleBase = 0x80000000u;
 u32 sDepth = 0;
+u32 sDispatched = 0;  // by the outermost run and the runs nested in it
 
 // The last 4 KiB page found readable and the last found writable: scripts and their
 // variables sit in a few pages, so the mapping is asked once per page change.
@@ -82,10 +84,9 @@ void frame_restore(const u32 (&saved)[3]) {
 void dispatch_until_end(u32 script, bool traced) {
   u32 samePc = 0;
   u32 sameCount = 0;
-  u32 dispatched = 0;
   while (lbl_8047B614 != 1 && lbl_8047B614 != 2) {
     const u32 pc = lbl_8047B610;
-    if (++dispatched > kRunDispatchLimit) {
+    if (++sDispatched > kRunDispatchLimit) {
       OSReport("[ws] script 0x%08X dispatched %u opcodes without ending; run ended\n", script, kRunDispatchLimit);
       lbl_8047B614 = 2;
       break;
@@ -135,6 +136,7 @@ u32 faint_one(FightOutVexlorn* fo, u32, void*) {
 
 // The fixed end-of-action script runs in place: no trace, no null report.
 void run_in_place(u32 script) {
+  if (sDepth == 0) sDispatched = 0;
   u32 saved[3];
   frame_save(saved);
   lbl_8047B610 = script;
@@ -300,6 +302,7 @@ void wsRunScript(FightAction* action, u32 script, u32 preserveState) {
     OSReport("[ws] script 0x%08X would nest %u runs deep; not run\n", script, sDepth + 1);
     return;
   }
+  if (sDepth == 0) sDispatched = 0;
   ++sDepth;
   u32 saved[3];
   frame_save(saved);

@@ -329,6 +329,24 @@ TEST_F(WsMove, OpcodesNamingACreatureRefuseATrainersId) {
   }
 }
 
+// The dispatch limit holds for a run and the runs nested in it together: A calls B twice
+// and B loops until the limit, so after B's run A ends at its next opcode instead of
+// starting B again. Counted per run, a script calling itself twice doubled its work at
+// each of 64 levels.
+TEST_F(WsMove, NestedRunsShareOneDispatchLimit) {
+  const std::vector<uint8_t> a = {0x41, 0x80, 0x37, 0x81, 0x00, 0x41, 0x80, 0x37, 0x81, 0x00, 0x3C};
+  const std::vector<uint8_t> b = {0x28, 0x80, 0x37, 0x81, 0x05, 0x28, 0x80, 0x37, 0x81, 0x00};
+  memcpy(reinterpret_cast<void*>(uintptr_t(kScript)), a.data(), a.size());
+  memcpy(reinterpret_cast<void*>(uintptr_t(kScript + 0x100)), b.data(), b.size());
+  set_script(1, kScript);
+  EXPECT_EQ(run_move(1),
+            "[ws] script 0x80378100 dispatched 4194304 opcodes without ending; run ended\n"
+            "[ws] script 0x80378000 dispatched 4194304 opcodes without ending; run ended\n");
+  // The next move has the whole limit again.
+  set_script(1, kScript + 0x100);
+  EXPECT_EQ(run_move(1), "[ws] script 0x80378100 dispatched 4194304 opcodes without ending; run ended\n");
+}
+
 // Game memory that ends at 0x81000000 (the memory past it is still mapped here, so a read
 // past the end would go unseen).
 int memory_to_81000000(uint32_t address, uint32_t length, int) {
