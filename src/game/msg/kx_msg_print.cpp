@@ -128,7 +128,8 @@ s32 pc_msg_measure_units(const MessageTask* task, PcMsgUnit* units, s32 capacity
   bool bracket = false;
   for (;;) {
     // Finished inserted texts end before the next unit is noted.
-    while (t->textDepth > 0 && doredo::load_be16(kx_ptr<const u8>(t->textCursor)) == 0) {
+    while (t->textDepth > 0 && (pc_msg_text_fits(t->textCursor, 2) == 0 ||
+                                doredo::load_be16(kx_ptr<const u8>(t->textCursor)) == 0)) {
       t->textCursor = t->textStack[--t->textDepth];
     }
     const u32 offset = t->textCursor - t->text;
@@ -297,7 +298,7 @@ void msgDrawRuby(MessageTask* t) {
   t->cursorY = t->rubyY;
   t->scaleX = sx * 0.5f;
   t->scaleY = sy * 0.5f;
-  while (t->rubyDrawn < due) {
+  while (t->rubyDrawn < due && pc_msg_text_fits(t->rubyText, 2) != 0) {
     const u8* p = kx_ptr<const u8>(t->rubyText);
     const u16 unit = doredo::load_be16(p);
     if (unit == 0) break;

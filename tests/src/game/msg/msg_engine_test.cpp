@@ -1,5 +1,7 @@
 #include <string.h>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "game/kx_msg.h"
@@ -408,6 +410,82 @@ TEST_F(Messages, StringsCopyCompareAndComeFromShiftJis) {
   EXPECT_EQ(out[10] | out[11], 0) << "the rest is cleared";
   KXcharCpy(out, abc);
   EXPECT_EQ(msgtest::ascii(out), "ABC");
+}
+
+// A file in a block of the engine heap, as the room loader leaves it: the block is the
+// file's size rounded up to 32 bytes, which the tests' files already are.
+uint8_t* in_heap(const std::vector<uint8_t>& b) {
+  const u16 h = KXmemAlloc(u32(b.size()), 32);
+  EXPECT_NE(h, 0);
+  auto* p = static_cast<uint8_t*>(KXmemLock(h));
+  memcpy(p, b.data(), b.size());
+  return p;
+}
+std::vector<uint8_t> padded32(std::vector<uint8_t> b) {
+  b.resize((b.size() + 31) & ~size_t(31));
+  return b;
+}
+
+// Banks from the disc are checked against their block before they open: the head, the
+// entry table and the start of every text must lie in it, or the bank is refused with a
+// line; an open bank's text that runs to the block's end without its terminator is cut
+// there, in copies and in measures alike.
+TEST_F(Messages, ABankFromTheDiscIsReadOnlyWithinItsBlock) {
+  const std::vector<uint8_t> good = padded32(gamedisc::message_bank({{1, gamedisc::units_of("AB")}}));
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    const char* line;
+  } refused[] = {
+      {"more entries than the block holds", [](std::vector<uint8_t>& b) { gamedisc::be16(b, 4, 40); },
+       "its entries pass the end of its block"},
+      {"a text past the block", [](std::vector<uint8_t>& b) { gamedisc::be32(b, 20, 0x1000); },
+       "a text starts outside its block"},
+      {"a text on the block's last byte", [](std::vector<uint8_t>& b) { gamedisc::be32(b, 20, uint32_t(b.size() - 1)); },
+       "a text starts outside its block"},
+  };
+  for (const Case& c : refused) {
+    std::vector<uint8_t> b = good;
+    c.damage(b);
+    const uint32_t lines = KXlogGetLineCount();
+    EXPECT_EQ(KXmsgOpen(reinterpret_cast<MessageGroup*>(in_heap(b))), nullptr) << c.what;
+    ASSERT_EQ(KXlogGetLineCount(), lines + 1) << c.what;
+    EXPECT_NE(std::string(KXlogGetLine(lines)).find(c.line), std::string::npos) << KXlogGetLine(lines);
+    EXPECT_EQ(_msgLookup(1, nullptr), nullptr) << c.what;
+  }
+  // A text of units to the block's end, with no terminator: after the 16-byte head and the
+  // entry, 40 bytes hold "A" and 19 units of "Z".
+  std::vector<uint8_t> cut(64, 0);
+  gamedisc::be16(cut, 4, 1);
+  gamedisc::be32(cut, 16, 1);
+  gamedisc::be32(cut, 20, 24);
+  gamedisc::be16(cut, 24, 'A');
+  for (size_t at = 26; at < 64; at += 2) gamedisc::be16(cut, at, 'Z');
+  uint8_t* bank = in_heap(cut);
+  // What follows the block is not text of the bank.
+  uint8_t* next = in_heap(std::vector<uint8_t>(64, 0x42));
+  ASSERT_EQ(next, bank + 64);
+  ASSERT_NE(KXmsgOpen(reinterpret_cast<MessageGroup*>(bank)), nullptr);
+  uint8_t copy[128];
+  ASSERT_NE(KXmsgGetText(copy, 64, 1), nullptr);
+  EXPECT_EQ(msgtest::ascii(copy), "A" + std::string(19, 'Z'));
+  EXPECT_EQ(KXmsgGetLength(1), 20);
+  EXPECT_TRUE(kxtest::logged("[msg] message 00000001 runs past the end of its bank: cut there"));
+  KXmsgClose(reinterpret_cast<MessageGroup*>(bank));
+}
+
+// A copy holds whole controls only: where the next one (escape, code and operand) would
+// pass the copy's room, the copy ends before it, not with a code whose operand is the
+// terminator.
+TEST_F(Messages, ACopyEndsBeforeAControlItHasNoRoomFor) {
+  open({{1, text("ABC", code(0x07).u8(0).u16('D'))}});
+  uint8_t copy[32];
+  memset(copy, 0xEE, sizeof copy);
+  ASSERT_NE(KXmsgGetText(copy, 5, key(1)), nullptr);
+  EXPECT_EQ(std::vector<uint8_t>(copy, copy + 8), (std::vector<uint8_t>{0, 'A', 0, 'B', 0, 'C', 0, 0}));
+  ASSERT_NE(KXmsgGetText(copy, 6, key(1)), nullptr);
+  EXPECT_EQ(std::vector<uint8_t>(copy, copy + 12),
+            (std::vector<uint8_t>{0, 'A', 0, 'B', 0, 'C', 0xFF, 0xFF, 0x07, 0, 0, 0}));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "../kx_test_support.h"
 #include "game/kx_gfx.h"
 #include "game/kx_texture.h"
+#include "support/game_disc_writer.h"
 
 struct DrawnRect {
   uint8_t primitive;
