@@ -488,4 +488,52 @@ TEST_F(Messages, ACopyEndsBeforeAControlItHasNoRoomFor) {
             (std::vector<uint8_t>{0, 'A', 0, 'B', 0, 'C', 0xFF, 0xFF, 0x07, 0, 0, 0}));
 }
 
+// Fonts from the disc are checked whole before any of their banks opens: every record's
+// head, glyph table and glyph pixels must lie in the file's block; a chain longer than a
+// font holds is refused even where the file's size is not known.
+TEST_F(Messages, AFontFromTheDiscIsCheckedWholeBeforeItOpens) {
+  auto glyphs = [] {
+    std::vector<Glyph> g = letters();
+    g.resize(2);
+    return g;
+  };
+  const std::vector<uint8_t> good = padded32(gamedisc::font_file({{3, 8, 10, glyphs()}, {4, 8, 10, glyphs()}}));
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    const char* line;
+  } refused[] = {
+      {"a glyph's pixels past the end", [](std::vector<uint8_t>& b) { b[24 + 8 + 7] = 0xF0; },
+       "has a glyph's pixels past the end"},
+      {"more glyphs than the file holds", [](std::vector<uint8_t>& b) { gamedisc::be16(b, 8, 400); },
+       "has glyphs past the end"},
+      {"the next record past the end", [](std::vector<uint8_t>& b) { gamedisc::be32(b, 4, 0x4000); },
+       "starts past the end of its block"},
+      // Opening the first record writes its bank's links over the second's head.
+      {"the next record inside the bank's head", [](std::vector<uint8_t>& b) { gamedisc::be32(b, 4, 16); },
+       "has the next record inside its bank's head"},
+  };
+  for (const Case& c : refused) {
+    std::vector<uint8_t> b = good;
+    c.damage(b);
+    const uint32_t lines = KXlogGetLineCount();
+    EXPECT_EQ(KXmsgFontOpen(in_heap(b)), nullptr) << c.what;
+    ASSERT_GE(KXlogGetLineCount(), lines + 1) << c.what;
+    EXPECT_TRUE(kxtest::logged(c.line)) << c.what;
+    EXPECT_EQ(vask_font_has_glyph(3, 'A'), -1) << c.what << ": no bank of the font opened";
+  }
+  uint8_t* font = in_heap(good);
+  EXPECT_EQ(KXmsgFontOpen(font), font);
+  EXPECT_EQ(vask_font_has_glyph(4, 'B'), 1);
+  KXmsgFontClose(font);
+  // Seventy records, each one glyph, in memory outside the heap: too many for a font.
+  std::vector<msgtest::FontRecord> many;
+  for (uint16_t id = 10; id < 80; ++id) many.push_back({id, 8, 10, glyphs()});
+  const uint32_t lines = KXlogGetLineCount();
+  EXPECT_EQ(KXmsgFontOpen(msgtest::font_file(many)), nullptr);
+  EXPECT_GE(KXlogGetLineCount(), lines + 1);
+  EXPECT_TRUE(kxtest::logged("is one more than a font holds"));
+  EXPECT_EQ(vask_font_has_glyph(10, 'A'), -1);
+}
+
 }  // namespace
