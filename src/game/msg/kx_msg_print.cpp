@@ -199,7 +199,11 @@ s32 _msgGetSize(const void* text) {
   t->text = t->pageStart = t->textCursor = msg_addr(text);
   while (msg_interpret(t).kind != MSG_UNIT_END) {
   }
-  return s32(t->textCursor - t->text) + 2;
+  const u32 bytes = t->textCursor - t->text;
+  // A text cut at its bank's end has no terminator there: its size counts its whole units
+  // and the terminator it lacks, which the copies below write instead of reading.
+  if (pc_msg_text_fits(t->textCursor, 2) == 0) return s32(bytes & ~1u) + 2;
+  return s32(bytes) + 2;
 }
 
 s32 _msgGetLength(const void* text) { return ((_msgGetSize(text) + 1) >> 1) - 1; }
@@ -216,14 +220,17 @@ void* KXcharCpy(void* destination, const void* source) {
     memset(destination, 0, 2);
     return destination;
   }
-  memmove(destination, source, size_t(_msgGetSize(source)));
+  const size_t bytes = size_t(_msgGetSize(source) - 2);
+  memmove(destination, source, bytes);
+  memset(static_cast<u8*>(destination) + bytes, 0, 2);
   return destination;
 }
 
 void* KXcharLenCpy(void* destination, const void* source, s32 max) {
   if (max <= 0 || destination == nullptr) return destination;
   u8* out = static_cast<u8*>(destination);
-  const s32 n = source != nullptr ? (_msgGetSize(source) + 1) >> 1 : 0;
+  // The text's units without its terminator; the rest of the field is zeroed after them.
+  const s32 n = source != nullptr ? ((_msgGetSize(source) + 1) >> 1) - 1 : 0;
   const s32 copied = n < max ? n : max - 1;
   if (copied > 0) memmove(out, source, size_t(copied) * 2);
   memset(out + copied * 2, 0, size_t(max - copied) * 2);

@@ -441,7 +441,8 @@ TEST_F(Messages, ABankFromTheDiscIsReadOnlyWithinItsBlock) {
        "its entries pass the end of its block"},
       {"a text past the block", [](std::vector<uint8_t>& b) { gamedisc::be32(b, 20, 0x1000); },
        "a text starts outside its block"},
-      {"a text on the block's last byte", [](std::vector<uint8_t>& b) { gamedisc::be32(b, 20, uint32_t(b.size() - 1)); },
+      {"a text on the block's last byte",
+       [](std::vector<uint8_t>& b) { gamedisc::be32(b, 20, uint32_t(b.size() - 1)); },
        "a text starts outside its block"},
   };
   for (const Case& c : refused) {
@@ -471,6 +472,17 @@ TEST_F(Messages, ABankFromTheDiscIsReadOnlyWithinItsBlock) {
   EXPECT_EQ(msgtest::ascii(copy), "A" + std::string(19, 'Z'));
   EXPECT_EQ(KXmsgGetLength(1), 20);
   EXPECT_TRUE(kxtest::logged("[msg] message 00000001 runs past the end of its bank: cut there"));
+  // Copies of the text itself end with a terminator of their own, not with the bytes
+  // after the bank.
+  const uint8_t* text = _msgLookup(1, nullptr);
+  ASSERT_EQ(text, bank + 24);
+  uint8_t whole[64], field[64];
+  KXcharCpy(whole, text);
+  KXcharLenCpy(field, text, 32);
+  for (const uint8_t* c : {whole, field}) {
+    EXPECT_EQ(c[40] | c[41], 0);
+    EXPECT_EQ(c[38] << 8 | c[39], 'Z');
+  }
   KXmsgClose(reinterpret_cast<MessageGroup*>(bank));
 }
 
