@@ -266,11 +266,16 @@ void KXmsgInitRuby(MessageTask* t) {
   u8 baseCount = 0, rubyCount = 0;
   for (;;) {
     if (t->rubyState == 2) t->rubyText = t->rubyText == 0 ? t->textCursor : t->rubyText;
+    const u32 before = t->textCursor;
+    const s8 depthBefore = t->textDepth;
     const MsgUnit u = msg_interpret(t);
     if (u.kind == MSG_UNIT_END) break;
     if (u.kind == MSG_UNIT_CODE) {
       if (u.code == 0x05) t->rubyText = t->textCursor;
       if (u.code == 0x06) break;
+      // The scan runs as the reveal does, with one key press: a second wait in the group
+      // holds its place, and the scan ends there instead of reading it for ever.
+      if (t->textCursor == before && t->textDepth == depthBefore) break;
       continue;
     }
     const u8* g = _msgGetCodeInfo(t, u.ch, nullptr);

@@ -486,6 +486,24 @@ TEST_F(Messages, ABankFromTheDiscIsReadOnlyWithinItsBlock) {
   KXmsgClose(reinterpret_cast<MessageGroup*>(bank));
 }
 
+// Measuring a ruby group scans ahead as the reveal does, with one key press: a second key
+// wait in the group holds its place, and the scan ends there instead of for ever.
+TEST_F(Messages, ARubyGroupWithTwoKeyWaitsIsMeasured) {
+  Bytes ruby = code(0x04);
+  ruby.u16('A');
+  for (int i = 0; i < 2; ++i) ruby.data.insert(ruby.data.end(), {0xFF, 0xFF, 0x02});
+  ruby.u16('B');
+  const Bytes top = code(0x05), end = code(0x06);
+  ruby.data.insert(ruby.data.end(), top.data.begin(), top.data.end());
+  ruby.u16('x');
+  ruby.data.insert(ruby.data.end(), end.data.begin(), end.data.end());
+  open({{1, text("", ruby)}});
+  uint8_t copy[64];
+  ASSERT_NE(KXmsgGetText(copy, 32, key(1)), nullptr);
+  EXPECT_EQ(expanded(copy), "ABx");
+  EXPECT_GT(KXmsgGetLength(key(1)), 0);
+}
+
 // A copy holds whole controls only: where the next one (escape, code and operand) would
 // pass the copy's room, the copy ends before it, not with a code whose operand is the
 // terminator.
