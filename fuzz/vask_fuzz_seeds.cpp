@@ -264,7 +264,8 @@ int main(int argc, char** argv) {
     std::vector<gamedisc::FontGlyph> letters;
     for (int k = 0; k < 6; ++k) {
       const uint8_t w = uint8_t(k + 3);
-      letters.push_back({uint16_t('A' + k), w, 4, int8_t(k - 2), Bytes(size_t((w + 1) / 2) * 4, uint8_t(0x11 * (k + 1)))});
+      const Bytes pixels(size_t((w + 1) / 2) * 4, uint8_t(0x11 * (k + 1)));
+      letters.push_back({uint16_t('A' + k), w, 4, int8_t(k - 2), pixels});
     }
     letters.push_back({uint16_t('H'), 6, 8, 0, Bytes(24, 0x88)});
     save(root / "msg_font", "one.fnt", gamedisc::font_file({{0, 8, 10, letters}}, true));
