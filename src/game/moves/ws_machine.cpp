@@ -50,6 +50,9 @@ constexpr u32 kNestingLimit = 64;
 constexpr u32 kConsoleBase = 0x80000000u;
 u32 sDepth = 0;
 u32 sDispatched = 0;  // by the outermost run and the runs nested in it
+// Whether this outermost run has logged a nesting it refused: a script that calls itself
+// at every level asks again on every dispatch, and one line says it.
+bool sNestLogged = false;
 
 // The last 4 KiB page found readable and the last found writable: scripts and their
 // variables sit in a few pages, so the mapping is asked once per page change.
@@ -299,10 +302,14 @@ void wsRunEndOfTurnScript2(void) {
 
 void wsRunScript(FightAction* action, u32 script, u32 preserveState) {
   if (sDepth >= kNestingLimit) {
-    OSReport("[ws] script 0x%08X would nest %u runs deep; not run\n", script, sDepth + 1);
+    if (!sNestLogged) OSReport("[ws] script 0x%08X would nest %u runs deep; not run\n", script, sDepth + 1);
+    sNestLogged = true;
     return;
   }
-  if (sDepth == 0) sDispatched = 0;
+  if (sDepth == 0) {
+    sDispatched = 0;
+    sNestLogged = false;
+  }
   ++sDepth;
   u32 saved[3];
   frame_save(saved);

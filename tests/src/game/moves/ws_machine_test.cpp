@@ -342,6 +342,16 @@ TEST_F(WsMove, NestedRunsShareOneDispatchLimit) {
   EXPECT_EQ(run_move(1),
             "[ws] script 0x80378100 dispatched 4194304 opcodes without ending; run ended\n"
             "[ws] script 0x80378000 dispatched 4194304 opcodes without ending; run ended\n");
+  // A script that calls itself twice: the nesting it is refused is logged once, and the
+  // runs end within the one limit.
+  const std::vector<uint8_t> twice = {0x41, 0x80, 0x37, 0x80, 0x00, 0x41, 0x80, 0x37, 0x80, 0x00, 0x3C};
+  memcpy(reinterpret_cast<void*>(uintptr_t(kScript)), twice.data(), twice.size());
+  set_script(1, kScript);
+  const std::string log = run_move(1);
+  size_t nest = 0;
+  for (size_t at = log.find("would nest"); at != std::string::npos; at = log.find("would nest", at + 1)) ++nest;
+  EXPECT_EQ(nest, 1u);
+  EXPECT_NE(log.find("[ws] script 0x80378000 dispatched 4194304 opcodes without ending; run ended\n"), std::string::npos);
   // The next move has the whole limit again.
   set_script(1, kScript + 0x100);
   EXPECT_EQ(run_move(1), "[ws] script 0x80378100 dispatched 4194304 opcodes without ending; run ended\n");
