@@ -100,8 +100,10 @@ bool font_fits(const u8* font) {
     const u32 next = record_next(record);
     if (next == 0) return true;
     // Opening a record writes its bank's links (bytes 16 to 23): the next record must
-    // start past them, or the opening would rewrite a record already checked.
-    if (next < 24) return refuse_font(font, "has the next record inside its bank's head", n, s32(next));
+    // start past this one's bank head and glyph table, or opening it would rewrite glyphs
+    // already checked.
+    if (next < 24 + 8ull * bank_count(record + 8))
+      return refuse_font(font, "has the next record inside its glyph table", n, s32(next));
     at += next;
   }
 }

@@ -519,8 +519,9 @@ TEST_F(Messages, ACopyEndsBeforeAControlItHasNoRoomFor) {
 }
 
 // Fonts from the disc are checked whole before any of their banks opens: every record's
-// head, glyph table and glyph pixels must lie in the file's block; a chain longer than a
-// font holds is refused even where the file's size is not known.
+// head, glyph table and glyph pixels must lie in the file's block, and every record past
+// the glyph table of the one before it, whose bank links its opening writes; a chain
+// longer than a font holds is refused even where the file's size is not known.
 TEST_F(Messages, AFontFromTheDiscIsCheckedWholeBeforeItOpens) {
   auto glyphs = [] {
     std::vector<Glyph> g = letters();
@@ -539,9 +540,12 @@ TEST_F(Messages, AFontFromTheDiscIsCheckedWholeBeforeItOpens) {
        "has glyphs past the end"},
       {"the next record past the end", [](std::vector<uint8_t>& b) { gamedisc::be32(b, 4, 0x4000); },
        "starts past the end of its block"},
-      // Opening the first record writes its bank's links over the second's head.
+      // Opening the second record would write its bank's links over the first's head or
+      // glyphs.
       {"the next record inside the bank's head", [](std::vector<uint8_t>& b) { gamedisc::be32(b, 4, 16); },
-       "has the next record inside its bank's head"},
+       "has the next record inside its glyph table"},
+      {"the next record inside the glyph table", [](std::vector<uint8_t>& b) { gamedisc::be32(b, 4, 32); },
+       "has the next record inside its glyph table"},
   };
   for (const Case& c : refused) {
     std::vector<uint8_t> b = good;
