@@ -352,9 +352,42 @@ TEST_F(WsMove, NestedRunsShareOneDispatchLimit) {
   for (size_t at = log.find("would nest"); at != std::string::npos; at = log.find("would nest", at + 1)) ++nest;
   EXPECT_EQ(nest, 1u);
   EXPECT_NE(log.find("[ws] script 0x80378000 dispatched 4194304 opcodes without ending; run ended\n"), std::string::npos);
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 19) << "the nesting, sixteen nested endings, the rest left out, and A's own";
   // The next move has the whole limit again.
   set_script(1, kScript + 0x100);
   EXPECT_EQ(run_move(1), "[ws] script 0x80378100 dispatched 4194304 opcodes without ending; run ended\n");
+}
+
+// Asks about the page of 0xF4F4F4F4 are counted and refused; the rest go to the port.
+uint32_t g_unmapped_asks = 0;
+int counting_memory(uint32_t address, uint32_t length, int written) {
+  if ((address >> 12) == (0xF4F4F4F4u >> 12)) {
+    ++g_unmapped_asks;
+    return 0;
+  }
+  return pc_mem_console_range_ok(address, length, written);
+}
+
+// A calls B until the dispatch limit and B stores outside memory: within the one outermost
+// run the mapping is asked about that page once, and the lines of B's many endings stop
+// after sixteen, with one line for the rest; A's own ending is logged.
+TEST_F(WsMove, ARunCallingAFailingScriptAgainAndAgainAsksOnceAndLogsAFew) {
+  const std::vector<uint8_t> a = {0x41, 0x80, 0x37, 0x81, 0x00, 0x28, 0x80, 0x37, 0x80, 0x00};
+  const std::vector<uint8_t> b = {0x2E, 0xF4, 0xF4, 0xF4, 0xF4, 0x01, 0x3C};
+  memcpy(reinterpret_cast<void*>(uintptr_t(kScript)), a.data(), a.size());
+  memcpy(reinterpret_cast<void*>(uintptr_t(kScript + 0x100)), b.data(), b.size());
+  set_script(1, kScript);
+  g_unmapped_asks = 0;
+  pc_ar_set_main_memory_check(counting_memory);
+  const std::string log = run_move(1);
+  pc_ar_set_main_memory_check(pc_mem_console_range_ok);
+  EXPECT_EQ(g_unmapped_asks, 1u);
+  std::string expected;
+  for (int i = 0; i < 16; ++i)
+    expected += "[ws] op 0x2E at 0x80378100: address 0xF4F4F4F4 outside console memory; run ended\n";
+  expected += "[ws] more nested runs end in this run; their lines are left out\n";
+  expected += "[ws] script 0x80378000 dispatched 4194304 opcodes without ending; run ended\n";
+  EXPECT_EQ(log, expected);
 }
 
 // Game memory that ends at 0x81000000 (the memory past it is still mapped here, so a read
