@@ -1,6 +1,6 @@
 // Writes the seed corpus of the archive, archive slot, LZSS, room-module, card, card save
 // task, settings, pipeline row, texture decoding, readback capture, collision, room map
-// archive, particle file, effect entry, scene-graph, card save, battle-mode section, display
+// archive, particle file, effect entry, message bank, font, scene-graph, card save, battle-mode section, display
 // list, move script, field-script, zip, update manifest, font bank, engine texture and
 // lens-flare fuzz targets: small valid inputs made by the tests' own writers, and for the
 // targets that take any bytes a few plain ones to start from.
@@ -351,6 +351,19 @@ Bytes particle_bank(bool groups_only_i4) {
   return gamedisc::particle_file(67, 10, records, groups, {10, 11, 13});
 }
 
+// A bank whose particles start a generator of their own list at birth, one particle a
+// step each: the generators double every step.
+Bytes particle_generators_at_birth() {
+  std::vector<ptcl::Emitter> lists(1);
+  lists[0].gen_life = 100;
+  lists[0].life = 1000;
+  lists[0].program = ptcl::Program().child_gen(10).raw({0x3F, 0xFF});
+  std::vector<gamedisc::ParticleGroup> groups(1);
+  groups[0].fmt = 0, groups[0].w = 8, groups[0].h = 8, groups[0].num = 1;
+  groups[0].images = {Bytes(32, 0x11)};
+  return gamedisc::particle_file(67, 10, {ptcl::record(lists[0])}, groups, {10});
+}
+
 // Effect entries as the move-effect loader reads them from a sequence buffer, one record
 // after another: kinds 0 to 12, with embedded textures where the kind takes one.
 std::vector<wzxw::Payload> effect_payloads() {
@@ -574,8 +587,38 @@ int main(int argc, char** argv) {
     }
   }
   script_seeds(root / "kx_vm_script_fuzz");
+  // Message banks: plain texts, and texts with controls that take an operand byte (so that
+  // the units after them stay on even bytes): the font, the colour and the wait.
+  save(root / "msg_bank", "plain.msg",
+       gamedisc::message_bank({{1, gamedisc::units_of("Hello")}, {2, gamedisc::units_of("Ab")}, {0x40, {}}}));
+  save(root / "msg_bank", "controls.msg",
+       gamedisc::message_bank({{1, {'A', 0xFFFF, 0x0700, 'B'}},
+                               {3, {0xFFFF, 0x0801, 0x0203, 0x0400, 'C'}},
+                               {0x10, {'W', 0xFFFF, 0x0902, 'x', 0xFFFF, 0x0000}}}));
+  // Fonts: one record of six letters ended by the terminator record, and two records.
+  {
+    std::vector<gamedisc::FontGlyph> letters;
+    for (int k = 0; k < 6; ++k) {
+      const uint8_t w = uint8_t(k + 3);
+      const Bytes pixels(size_t((w + 1) / 2) * 4, uint8_t(0x11 * (k + 1)));
+      letters.push_back({uint16_t('A' + k), w, 4, int8_t(k - 2), pixels});
+    }
+    letters.push_back({uint16_t('H'), 6, 8, 0, Bytes(24, 0x88)});
+    save(root / "msg_font", "one.fnt", gamedisc::font_file({{0, 8, 10, letters}}, true));
+    save(root / "msg_font", "two.fnt", gamedisc::font_file({{1, 8, 10, letters}, {2, 12, 16, letters}}));
+  }
+  // Move scripts (the first byte chooses the battle: odd, two creatures a side): damage to
+  // the defender, the damage chain, a store into a work variable, a status read of the
+  // floor and a call of a script that returns.
+  save(root / "ws_script", "damage.ws", {0x01, 0x0B, 0x12, 0x3C});
+  save(root / "ws_script", "chain.ws", {0x01, 0x04, 0x05, 0x06, 0x07, 0x3C});
+  save(root / "ws_script", "store.ws", {0x00, 0x2E, 0x80, 0x37, 0x90, 0x00, 0x01, 0x3C});
+  save(root / "ws_script", "status.ws",
+       {0x01, 0xF8, 0x07, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x14, 0, 0, 0, 0, 0x80, 0x37, 0x90, 0x08, 0x3C});
+  save(root / "ws_script", "call.ws", {0x01, 0x41, 0x80, 0x37, 0x80, 0x06, 0x3C, 0x3C});
   save(root / "particle_file", "bank.ptl", particle_bank(false));
   save(root / "particle_file", "bank_i4.ptl", particle_bank(true));
+  save(root / "particle_file", "generators_at_birth.ptl", particle_generators_at_birth());
   save(root / "kpl", "scene.dat", kpl_scene());
   save(root / "kpl", "scene_nan_alpha.dat", kpl_scene(NAN));
   save(root / "kpl", "scene_image.dat", kpl_scene(1.0f, 1));

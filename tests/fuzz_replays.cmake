@@ -220,6 +220,30 @@ vask_fuzz_replay(effect_entry_fuzz NO_PIE
                  SEEDS vask_fuzz_seeds/effect_entry)
 # Move scripts run in console memory at its own addresses: a console binary.
 file(GLOB vask_ws_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/game/moves/*.cpp)
-vask_fuzz_replay(ws_script_fuzz CONSOLE SOURCES ${vask_ws_sources} INCLUDES ${PROJECT_SOURCE_DIR}/port/src/host
-                 LIBS vask_game vask_port_internal LINK_OPTIONS "LINKER:--wrap=fightMainWaitFrame"
+# Half of its inputs run inside the move-script tests' battle of two creatures a side, with
+# their fakes and link wraps.
+include(${CMAKE_CURRENT_SOURCE_DIR}/src/game/battle/room_stack_wraps.cmake)
+include(${CMAKE_CURRENT_SOURCE_DIR}/src/game/model_wraps.cmake)
+set(vask_ws_wraps "")
+foreach(call KXrand KXrandf fightMainWaitFrame fightMenuAllFightTrainerCloseStatusMenu
+             fightMenuAllFightOutVexlornCloseStatusMenu fightMenuCloseMsg fightTrainerHokakuThrowEffect
+             fightOutVexlornHokakuEffect std130_soundUnk_801653cc ${vask_model_battle_fake_calls})
+  list(APPEND vask_ws_wraps "LINKER:--wrap=${call}")
+endforeach()
+vask_fuzz_replay(ws_script_fuzz CONSOLE
+                 SOURCES ${vask_ws_sources} ${CMAKE_CURRENT_SOURCE_DIR}/src/game/moves/moves_fakes.cpp
+                         ${CMAKE_CURRENT_SOURCE_DIR}/src/game/battle/battle_fake_state.cpp
+                 INCLUDES ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/src/game/moves
+                          ${CMAKE_CURRENT_SOURCE_DIR}/src/game/battle ${PROJECT_SOURCE_DIR}/port/src/host
+                 LIBS vask_game vask_test_port_host GTest::gtest LINK_OPTIONS ${vask_ws_wraps}
                  SEEDS vask_fuzz_seeds/ws_script)
+vask_battle_room_stack(ws_script_replay)
+# The message engine on banks and fonts; the port's sharp atlas and font lab it calls are
+# left out by link wraps.
+foreach(target msg_bank_fuzz msg_font_fuzz)
+  string(REPLACE "_fuzz" "" seeds ${target})
+  vask_fuzz_replay(${target} CONSOLE SOURCES ${vask_fuzz_dir}/msg_port_wraps.cpp LIBS vask_game
+                   LINK_OPTIONS "LINKER:--wrap=pc_text_atlas_init" "LINKER:--wrap=pc_text_atlas_glyph"
+                                "LINKER:--wrap=pc_font_lab_dump"
+                   SEEDS vask_fuzz_seeds/${seeds})
+endforeach()

@@ -41,6 +41,10 @@ struct Side {
   u32 offset = 0;
   KXdvdCallback callback = nullptr;
   int retries = 0;
+  // Where the walk over the entries goes on: the entry it last started work on. Only that
+  // entry's state changes while the work runs, and every entry before it was passed over,
+  // so the walk never has to look at them again.
+  u32 walkFrom = 0;
 };
 std::vector<Side> s_side;
 
@@ -98,6 +102,7 @@ void prepare_fields(FSYSSlot* slot, u32 archive, u32 a, u32 b, u32 c, s32 mode, 
   slot->currentSub = 0;
   slot->loadMode = mode;
   slot->reloadFlag = keep ? 1 : 0;
+  side(slot).walkFrom = 0;
   if (!keep) slot->padding100 = 0;
   set_filename(slot, archive);
 }
@@ -397,6 +402,7 @@ s32 status4(FSYSSlot* slot) {
   for (u32 i = 0; i < sd.entries; ++i) {
     if (u8* e = fsysSlotEntry(slot, i)) *entry_sub(e) = FSYSSubEntry{0, 0, 0};
   }
+  sd.walkFrom = 0;
   slot->padding05C = 1;
   slot->status = 100;
   return 0;
@@ -428,9 +434,10 @@ s32 status100(FSYSSlot* slot) {
     slot->status = 2000;
     return 1;
   }
-  for (u32 i = 0; i < n; ++i) {
+  for (u32 i = side(slot).walkFrom; i < n; ++i) {
     u8* e = fsysSlotEntry(slot, i);
     FSYSSubEntry* sub = entry_sub(e);
+    side(slot).walkFrom = i;
     if (sub->state == 0 && entry_stored(e) == 0) {
       sub->state = 6;
       continue;

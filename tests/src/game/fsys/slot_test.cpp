@@ -513,17 +513,42 @@ TEST_F(Slots, ASecondArchiveWaitsForTheDisc) {
   EXPECT_EQ(fn_8017B2CC(0x777), -1);
 }
 
-// Loading a table of contents looks at each entry record a fixed number of times,
-// however many entries the archive holds: the work is counted, not timed.
+// Buffers of the bulk group: a bump allocator over a low-memory block, and a count of the
+// entries delivered.
+constexpr u32 kBulkGroup = 9;
+u8* g_bulk = nullptr;
+u32 g_bulk_used = 0;
+u32 g_bulk_size = 0;
+u32 g_bulk_done = 0;
+extern "C" u32 bulk_alloc(u32, u32, u32 size) {
+  const u32 n = (size + 31) & ~31u;
+  if (g_bulk == nullptr || g_bulk_used + n > g_bulk_size) return 0;
+  const u32 at = addr(g_bulk + g_bulk_used);
+  g_bulk_used += n;
+  return at;
+}
+extern "C" void bulk_done(u32, u32, u32) { ++g_bulk_done; }
+
+// Loading an archive looks at each entry record a fixed number of times, however many
+// entries it holds: the work is counted, not timed. Every entry has data, so each one is
+// read on its own and the walk comes back to choose the next after it.
 TEST_F(Slots, ATableOfContentsLoadsInWorkLinearInItsEntries) {
+  constexpr u32 kSmall = 100, kLarge = 800;
+  g_bulk_size = 64 * (kSmall + kLarge);
+  g_bulk = static_cast<u8*>(pc_lowmem_alloc(g_bulk_size));
+  ASSERT_NE(g_bulk, nullptr);
+  g_bulk_used = 0;
+  fsysGroupTable[2] = {0, kBulkGroup, addr(reinterpret_cast<const void*>(&bulk_alloc)),
+                       addr(reinterpret_cast<const void*>(&bulk_done))};
+  fsysGroupCount = 3;
   auto archive_of = [](u32 id, u32 n) {
     std::vector<fsys_test::Entry> entries;
-    for (u32 i = 0; i < n; ++i) entries.push_back({0x3000 + i, kTextGroup, Bytes{}, false, "e", ""});
+    for (u32 i = 0; i < n; ++i) entries.push_back({0x3000 + i, kBulkGroup, Bytes(32, u8(i)), false, "e", ""});
     const Bytes b = fsys_test::build_archive(id, entries);
     return File{std::string(b.begin(), b.end())};
   };
-  File small = archive_of(kArchive, 250);
-  File large = archive_of(0x777, 2000);
+  File small = archive_of(kArchive, kSmall);
+  File large = archive_of(0x777, kLarge);
   const DoredoOverlayFile files[] = {{"/toc.bin", &toc_, toc_.bytes.size()},
                                      {"/field/room.fsys", &small, small.bytes.size()},
                                      {"/other.fsys", &large, large.bytes.size()}};
@@ -531,19 +556,23 @@ TEST_F(Slots, ATableOfContentsLoadsInWorkLinearInItsEntries) {
 
   double per_entry[2];
   int k = 0;
-  for (const auto& [archive, n] : {std::pair<u32, u32>{kArchive, 250}, {0x777, 2000}}) {
+  for (const auto& [archive, n] : {std::pair<u32, u32>{kArchive, kSmall}, {0x777, kLarge}}) {
+    g_bulk_done = 0;
     const uint64_t before = fsys_archive_records_checked();
     ASSERT_EQ(fn_8017B3E4(archive), 1);
     FSYSSlot* slot = slot_of(archive);
     ASSERT_NE(slot, nullptr);
-    for (int i = 0; i < 600 && slot->status != 1000; ++i) frame();
+    frames_until([&] { return slot->status == 1000; }, "the archive's load");
     ASSERT_EQ(slot->status, 1000);
     ASSERT_EQ(fsysSlotEntryCount(slot), n);
+    EXPECT_EQ(g_bulk_done, n) << "every entry delivered";
     const uint64_t work = fsys_archive_records_checked() - before;
     EXPECT_LE(work, 8ull * n) << n << " entries";
     per_entry[k++] = double(work) / n;
   }
   EXPECT_LE(per_entry[1], per_entry[0] + 1.0) << "eight times the entries, the same work per entry";
+  pc_lowmem_free(g_bulk);
+  g_bulk = nullptr;
 }
 
 // Each entry's run-time words live in its record, which the loader reads and writes as
