@@ -217,3 +217,11 @@ file(GLOB vask_ws_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/game/moves
 vask_fuzz_replay(ws_script_fuzz CONSOLE SOURCES ${vask_ws_sources} INCLUDES ${PROJECT_SOURCE_DIR}/port/src/host
                  LIBS vask_game vask_port_internal LINK_OPTIONS "LINKER:--wrap=fightMainWaitFrame"
                  SEEDS vask_fuzz_seeds/ws_script)
+
+# ---- The studio's language files and SVG texts ---------------------------------------------
+
+vask_fuzz_replay(studio_lang_fuzz SOURCES ${PROJECT_SOURCE_DIR}/studio/services/src/lang.cpp LIBS vask_studio_services
+                 INPUTS ${PROJECT_SOURCE_DIR}/ui/lang)
+vask_fuzz_replay(studio_svg_text_fuzz SOURCES ${PROJECT_SOURCE_DIR}/studio/services/src/theme.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/studio/services/src LIBS vask_studio_services
+                 INPUTS ${PROJECT_SOURCE_DIR}/ui/icons)

@@ -1,0 +1,71 @@
+#include "studio/window.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL3/SDL.h>
+
+using namespace studio;
+
+TEST(StudioTimers, DueTimesAndTheWait) {
+  TimerTable t;
+  EXPECT_EQ(t.wait_ms(0), -1);
+  t.set(1, 9, 33, 1000);    // playhead
+  t.set(1, 3, 1800, 1000);  // toast
+  t.set(2, 9, 33, 1010);
+  EXPECT_EQ(t.wait_ms(1000), 33);
+  EXPECT_TRUE(t.due(1032).empty());
+  std::vector<TimerTable::Fired> fired = t.due(1033);
+  ASSERT_EQ(fired.size(), 1u);
+  EXPECT_EQ(fired[0].window, 1u);
+  EXPECT_EQ(fired[0].id, 9);
+  EXPECT_EQ(t.wait_ms(1033), 10);
+  // A window thread held for 500 ms gets one tick per timer, not fifteen.
+  fired = t.due(1600);
+  EXPECT_EQ(fired.size(), 2u);
+  EXPECT_EQ(t.wait_ms(1600), 33);
+  t.set(1, 9, 100, 1600);  // setting again moves it
+  t.kill(2, 9);
+  EXPECT_EQ(t.wait_ms(1600), 100);
+  t.kill_all(1);
+  EXPECT_EQ(t.size(), 0u);
+}
+
+namespace {
+
+struct Flagged : AppRecord {
+  explicit Flagged(bool& gone) : gone(gone) {}
+  ~Flagged() override { gone = true; }
+  bool& gone;
+};
+
+}  // namespace
+
+TEST(StudioMessages, ARecordBelongsToWhoeverHoldsIt) {
+  ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_EVENTS));
+  bool gone = false;
+  ASSERT_TRUE(post_app_message(7, 1, std::make_unique<Flagged>(gone)));
+  EXPECT_FALSE(gone);
+  SDL_Event e{};
+  bool found = false;
+  while (SDL_PollEvent(&e)) {
+    if (e.type != app_event_type()) continue;
+    EXPECT_EQ(e.user.code, 1);
+    EXPECT_EQ(e.user.windowID, 7u);
+    std::unique_ptr<AppRecord> record = take_app_record(e);
+    ASSERT_NE(record, nullptr);
+    found = true;
+  }
+  EXPECT_TRUE(found);
+  EXPECT_TRUE(gone) << "the receiver let go of it";
+
+  // A push that fails frees the record in the poster.
+  SDL_SetEventFilter([](void*, SDL_Event*) { return false; }, nullptr);
+  gone = false;
+  EXPECT_FALSE(post_app_message(7, 2, std::make_unique<Flagged>(gone)));
+  EXPECT_TRUE(gone);
+  SDL_SetEventFilter(nullptr, nullptr);
+  SDL_Event other{};
+  other.type = SDL_EVENT_USER;
+  EXPECT_EQ(take_app_record(other), nullptr);
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
