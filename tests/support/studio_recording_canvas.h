@@ -87,6 +87,33 @@ class RecordingCanvas final : public studio::Canvas {
     return ceilf(float(s.size()) * 0.5f * size / line_w) * 1.2f * size;
   }
   studio::LineMetric line_metric(float size, studio::Weight) override { return {0.8f * size, 1.2f * size}; }
+  // Rows of a fixed advance of half the size, broken at line feeds and, when wrapping, at
+  // the last blank that fits (or at the width when there is none).
+  std::vector<studio::TextRow> text_rows(std::u32string_view s, float size, float wrap_width) override {
+    std::vector<studio::TextRow> rows;
+    const float advance = 0.5f * size;
+    size_t start = 0;
+    while (true) {
+      studio::TextRow row;
+      row.start = start;
+      row.y = float(rows.size()) * 1.2f * size;
+      row.height = 1.2f * size;
+      size_t end = start, blank = std::u32string_view::npos;
+      while (end < s.size() && s[end] != U'\n') {
+        if (wrap_width > 0 && float(end - start + 1) * advance > wrap_width && end > start) break;
+        if (s[end] == U' ') blank = end;
+        ++end;
+      }
+      if (end < s.size() && s[end] != U'\n' && blank != std::u32string_view::npos) end = blank + 1;
+      if (end < s.size() && s[end] == U'\n') ++end;
+      row.count = end - start;
+      for (size_t i = 0; i <= row.count; ++i) row.x.push_back(float(i) * advance);
+      rows.push_back(row);
+      if (end >= s.size()) break;
+      start = end;
+    }
+    return rows;
+  }
   bool has_svg(const std::u16string& key) const override { return svgs.count(key) != 0; }
   void add_svg(const std::u16string& key, const std::string& text, float size) override {
     svgs[key] = {text, size};

@@ -345,6 +345,66 @@ LineMetric CairoCanvas::line_metric(float size, Weight weight) {
   return m;
 }
 
+std::vector<TextRow> CairoCanvas::text_rows(std::u32string_view s, float size, float wrap_width) {
+  // The text as UTF-8, with the byte offset of every code point.
+  std::string utf8;
+  std::vector<int> offset;
+  offset.reserve(s.size() + 1);
+  for (char32_t c : s) {
+    offset.push_back(int(utf8.size()));
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+    if (c < 0x80) {
+      utf8 += char(c);
+    } else if (c < 0x800) {
+      utf8 += char(0xC0 | (c >> 6)), utf8 += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      utf8 += char(0xE0 | (c >> 12)), utf8 += char(0x80 | ((c >> 6) & 0x3F)), utf8 += char(0x80 | (c & 0x3F));
+    } else {
+      utf8 += char(0xF0 | (c >> 18)), utf8 += char(0x80 | ((c >> 12) & 0x3F)), utf8 += char(0x80 | ((c >> 6) & 0x3F));
+      utf8 += char(0x80 | (c & 0x3F));
+    }
+  }
+  offset.push_back(int(utf8.size()));
+  PangoLayout* l = pango_layout_new(fonts_.context());
+  pango_layout_set_font_description(l, font(size, Weight::Normal));
+  pango_layout_set_text(l, utf8.data(), int(utf8.size()));
+  if (wrap_width > 0) {
+    pango_layout_set_width(l, int(wrap_width * PANGO_SCALE));
+    pango_layout_set_wrap(l, PANGO_WRAP_WORD_CHAR);
+  }
+  std::vector<TextRow> rows;
+  PangoLayoutIter* iter = pango_layout_get_iter(l);
+  do {
+    PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+    PangoRectangle logical;
+    pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+    TextRow row;
+    const int first = line->start_index;
+    int last = line->start_index + line->length;
+    // The line feed that ends a paragraph belongs to its row.
+    if (last < int(utf8.size()) && utf8[size_t(last)] == '\n') ++last;
+    row.start = size_t(std::lower_bound(offset.begin(), offset.end(), first) - offset.begin());
+    const size_t end = size_t(std::lower_bound(offset.begin(), offset.end(), last) - offset.begin());
+    row.count = end > row.start ? end - row.start : 0;
+    row.y = float(logical.y) / PANGO_SCALE;
+    row.height = float(logical.height) / PANGO_SCALE;
+    for (size_t i = row.start; i <= row.start + row.count; ++i) {
+      int x = 0;
+      if (i < row.start + row.count && s[i] != U'\n') {
+        pango_layout_line_index_to_x(line, offset[i], 0, &x);
+      } else if (i > row.start) {
+        pango_layout_line_index_to_x(line, offset[i - 1], 1, &x);
+        if (s[i - 1] == U'\n') pango_layout_line_index_to_x(line, offset[i - 1], 0, &x);
+      }
+      row.x.push_back(float(x) / PANGO_SCALE);
+    }
+    rows.push_back(std::move(row));
+  } while (pango_layout_iter_next_line(iter) && rows.size() < 100000);
+  pango_layout_iter_free(iter);
+  g_object_unref(l);
+  return rows;
+}
+
 bool CairoCanvas::has_svg(const std::u16string& key) const { return svgs_.count(key) != 0; }
 
 void CairoCanvas::add_svg(const std::u16string& key, const std::string& text, float size) {

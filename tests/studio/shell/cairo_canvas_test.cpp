@@ -220,3 +220,28 @@ TEST(StudioFonts, ShippedFamiliesInTheirOrderAndBrokenFilesSkipped) {
   EXPECT_EQ(none.files(), 0);
   EXPECT_EQ(none.family_list(), "sans-serif");
 }
+
+TEST_F(StudioCairo, RowsAndHitPositionsOfAText) {
+  CairoCanvas canvas(*fonts);
+  const std::u32string text = U"one two three\nfour";
+  const std::vector<TextRow> one = canvas.text_rows(text, 13, 0);
+  ASSERT_EQ(one.size(), 2u) << "one row per line without wrapping";
+  EXPECT_EQ(one[0].count, 14u) << "the line feed belongs to its row";
+  EXPECT_EQ(one[1].start, 14u);
+  const float width = canvas.text_width(u"one two ", 13, Weight::Normal);
+  const std::vector<TextRow> rows = canvas.text_rows(text, 13, width + 2);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1].start, 8u);
+  EXPECT_EQ(rows[2].start, 14u);
+  for (const TextRow& r : rows) {
+    ASSERT_EQ(r.x.size(), r.count + 1);
+    for (size_t i = 1; i < r.x.size(); ++i) EXPECT_GE(r.x[i], r.x[i - 1]);
+    EXPECT_GT(r.height, 13);
+  }
+  EXPECT_GT(rows[1].y, rows[0].y);
+  EXPECT_NEAR(rows[0].x[7], canvas.text_width(u"one two", 13, Weight::Normal), 0.5f);
+  EXPECT_LE(rows[0].x[8], width + 0.5f);
+  const std::vector<TextRow> empty = canvas.text_rows(U"", 13, 0);
+  ASSERT_EQ(empty.size(), 1u);
+  EXPECT_EQ(empty[0].count, 0u);
+}

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "studio/theme.h"
 
@@ -29,6 +30,15 @@ enum class Align : int { Leading = 0, Trailing = 1, Centre = 2 };
 struct LineMetric {
   float baseline = 0;
   float height = 0;
+};
+
+// One laid-out row of a text: its first code point, how many it holds (a line feed that
+// ends it included), its top and height, and the x of each code point's leading edge with
+// the row's end after them (count + 1 values).
+struct TextRow {
+  size_t start = 0, count = 0;
+  float y = 0, height = 0;
+  std::vector<float> x;
 };
 
 // A picture made by one canvas, drawn by the same canvas.
@@ -95,6 +105,8 @@ class Canvas {
   virtual float text_width(std::u16string_view s, float size, Weight weight) = 0;
   virtual float para_height(std::u16string_view s, float w, float size) = 0;
   virtual LineMetric line_metric(float size, Weight weight) = 0;
+  // The rows of a text of code points, wrapped at `wrap_width` (0: one row per line).
+  virtual std::vector<TextRow> text_rows(std::u32string_view s, float size, float wrap_width) = 0;
 
   // SVG documents cached by key; a text that cannot be read is cached as an empty
   // document that draws nothing. The viewport is the size given when it was added.

@@ -62,6 +62,7 @@ class CairoCanvas final : public Canvas {
   float text_width(std::u16string_view s, float size, Weight weight) override;
   float para_height(std::u16string_view s, float w, float size) override;
   LineMetric line_metric(float size, Weight weight) override;
+  std::vector<TextRow> text_rows(std::u32string_view s, float size, float wrap_width) override;
   bool has_svg(const std::u16string& key) const override;
   void add_svg(const std::u16string& key, const std::string& text, float size) override;
   void draw_svg(const std::u16string& key, float x, float y) override;
