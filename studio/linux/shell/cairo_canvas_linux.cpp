@@ -16,6 +16,11 @@ namespace {
 
 void source(cairo_t* cr, Colour c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
 
+uint32_t hex_key(Colour c) {
+  const auto byte = [](float v) { return uint32_t(lroundf(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  return byte(c.r) << 24 | byte(c.g) << 16 | byte(c.b) << 8 | byte(c.a);
+}
+
 PangoAlignment alignment(Align a) {
   return a == Align::Trailing ? PANGO_ALIGN_RIGHT : a == Align::Centre ? PANGO_ALIGN_CENTER : PANGO_ALIGN_LEFT;
 }
@@ -45,6 +50,7 @@ CairoCanvas::CairoCanvas(Fonts& fonts) : fonts_(fonts) {
 
 CairoCanvas::~CairoCanvas() {
   end();
+  for (auto& [key, surface] : gradients_) cairo_surface_destroy(surface);
   for (auto& [key, desc] : fonts_by_key_) pango_font_description_free(desc);
   cairo_destroy(measure_);
   cairo_surface_destroy(measure_surface_);
@@ -147,29 +153,62 @@ void CairoCanvas::line(float x0, float y0, float x1, float y1, Colour c, float w
 
 void CairoCanvas::radial_fill(Rect r, Point centre, float rx, float ry, Colour inner, Colour outer) {
   if (!cr_) return;
-  if (!(rx > 0) || !(ry > 0)) {
+  if (!(rx > 0) || !(ry > 0) || !(r.w > 0) || !(r.h > 0)) {
     fill(r, outer);
     return;
   }
-  cairo_pattern_t* p = cairo_pattern_create_radial(centre.x, centre.y, 0, centre.x, centre.y, rx);
-  cairo_pattern_add_color_stop_rgba(p, 0, inner.r, inner.g, inner.b, inner.a);
-  cairo_pattern_add_color_stop_rgba(p, 1, outer.r, outer.g, outer.b, outer.a);
-  cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
-  // The circle of radius rx stretched to an ellipse with radius ry across.
-  cairo_matrix_t m;
-  cairo_matrix_init_translate(&m, centre.x, centre.y);
-  cairo_matrix_scale(&m, 1, double(rx) / double(ry));
-  cairo_matrix_translate(&m, -centre.x, -centre.y);
-  cairo_pattern_set_matrix(p, &m);
-  if (cairo_pattern_status(p) != CAIRO_STATUS_SUCCESS) {
+  // The gradient is drawn once per size and colours in device pixels and copied from then
+  // on: a gradient is the costliest fill there is, and the stage's changes only on a resize
+  // or a change of theme.
+  double x0 = r.x, y0 = r.y, x1 = double(r.x) + r.w, y1 = double(r.y) + r.h;
+  cairo_user_to_device(cr_, &x0, &y0);
+  cairo_user_to_device(cr_, &x1, &y1);
+  const int px = int(lround(x0)), py = int(lround(y0));
+  const int pw = int(lround(x1)) - px, ph = int(lround(y1)) - py;
+  if (pw <= 0 || ph <= 0 || pw > 16384 || ph > 16384) return;
+  const double k = scale_;
+  const GradientKey key{pw, ph, int(lround((centre.x - r.x) * k * 16)), int(lround((centre.y - r.y) * k * 16)),
+                        int(lround(rx * k * 16)), int(lround(ry * k * 16)), hex_key(inner), hex_key(outer)};
+  cairo_surface_t* cached = nullptr;
+  for (const auto& [k2, surface] : gradients_)
+    if (k2 == key) cached = surface;
+  if (!cached) {
+    cached = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+    cairo_t* g = cairo_create(cached);
+    const double cx = (centre.x - r.x) * k, cy = (centre.y - r.y) * k, grx = rx * k, gry = ry * k;
+    cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, grx);
+    cairo_pattern_add_color_stop_rgba(p, 0, inner.r, inner.g, inner.b, inner.a);
+    cairo_pattern_add_color_stop_rgba(p, 1, outer.r, outer.g, outer.b, outer.a);
+    cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+    // The circle of radius rx stretched to an ellipse with radius ry across.
+    cairo_matrix_t m;
+    cairo_matrix_init_translate(&m, cx, cy);
+    cairo_matrix_scale(&m, 1, grx / gry);
+    cairo_matrix_translate(&m, -cx, -cy);
+    cairo_pattern_set_matrix(p, &m);
+    if (cairo_pattern_status(p) == CAIRO_STATUS_SUCCESS) {
+      cairo_set_source(g, p);
+    } else {
+      source(g, outer);
+    }
+    cairo_set_operator(g, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(g);
     cairo_pattern_destroy(p);
-    fill(r, outer);
-    return;
+    cairo_destroy(g);
+    // A few sizes are kept: the windows' stages and the one being resized.
+    constexpr size_t kKept = 4;
+    if (gradients_.size() >= kKept) {
+      cairo_surface_destroy(gradients_.front().second);
+      gradients_.erase(gradients_.begin());
+    }
+    gradients_.emplace_back(key, cached);
   }
-  cairo_set_source(cr_, p);
-  cairo_rectangle(cr_, r.x, r.y, r.w, r.h);
+  cairo_save(cr_);
+  cairo_identity_matrix(cr_);
+  cairo_set_source_surface(cr_, cached, px, py);
+  cairo_rectangle(cr_, px, py, pw, ph);
   cairo_fill(cr_);
-  cairo_pattern_destroy(p);
+  cairo_restore(cr_);
 }
 
 std::unique_ptr<Bitmap> CairoCanvas::make_bitmap(const uint8_t* rgba, int w, int h) {

@@ -245,3 +245,22 @@ TEST_F(StudioCairo, RowsAndHitPositionsOfAText) {
   ASSERT_EQ(empty.size(), 1u);
   EXPECT_EQ(empty[0].count, 0u);
 }
+
+// The backdrop's gradient is drawn once and copied afterwards: a new size or new colours
+// draw it anew.
+TEST_F(StudioCairo, TheBackdropFollowsItsSizeAndColours) {
+  CairoCanvas canvas(*fonts);
+  for (const int theme : {1, 2, 1}) {
+    const Palette pal = make_palette(theme);
+    for (const Rect stage : {Rect{0, 0, 400, 100}, Rect{10, 20, 200, 60}}) {
+      Surface target(420, 120);
+      canvas.begin(target.s, 1);
+      stage_backdrop(canvas, pal, stage, false);
+      canvas.end();
+      const auto centre = target.at(int(stage.x + stage.w / 2), int(stage.y + 0.7f * stage.h));
+      const auto hi = bytes(pal.stage_hi);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(centre[k], hi[k], 1) << theme << " " << stage.w;
+      EXPECT_EQ(target.at(int(stage.x + stage.w) + 2, int(stage.y) + 5)[3], 0) << "nothing outside the stage";
+    }
+  }
+}

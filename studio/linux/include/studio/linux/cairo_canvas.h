@@ -6,6 +6,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "studio/canvas.h"
 #include "studio/linux/svg.h"
@@ -86,6 +89,9 @@ class CairoCanvas final : public Canvas {
   std::map<std::pair<int, int>, PangoFontDescription*> fonts_by_key_;
   std::map<std::pair<int, int>, LineMetric> metrics_;
   std::map<std::u16string, CachedSvg> svgs_;
+  // Gradients drawn once: pixel size, centre, radii (in 1/16 pixels) and the two colours.
+  using GradientKey = std::tuple<int, int, int, int, int, int, uint32_t, uint32_t>;
+  std::vector<std::pair<GradientKey, cairo_surface_t*>> gradients_;
 };
 
 }  // namespace studio
