@@ -3,9 +3,52 @@
 
 #include <algorithm>
 
+#include <math.h>
+
+#include "doredo/webgpu/gpu.hpp"
+#include "studio/diag.h"
 #include "studio/log.h"
 
 namespace studio {
+namespace {
+
+std::vector<DisplayFacts> sdl_displays() {
+  std::vector<DisplayFacts> out;
+  int count = 0;
+  SDL_DisplayID* ids = SDL_GetDisplays(&count);
+  const SDL_DisplayID primary = SDL_GetPrimaryDisplay();
+  for (int i = 0; ids && i < count; ++i) {
+    SDL_Rect bounds{};
+    if (!SDL_GetDisplayBounds(ids[i], &bounds)) continue;  // a display without bounds is skipped
+    DisplayFacts d;
+    d.w = bounds.w, d.h = bounds.h, d.x = bounds.x, d.y = bounds.y;
+    if (const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(ids[i]))
+      d.hz = mode->refresh_rate > 0 ? (unsigned long)lroundf(mode->refresh_rate) : 0;
+    const float scale = SDL_GetDisplayContentScale(ids[i]);
+    d.scaling = scale > 0 ? unsigned(lroundf(scale * 100)) : 100;
+    d.main = ids[i] == primary;
+    out.push_back(d);
+  }
+  SDL_free(ids);
+  return out;
+}
+
+// Dawn names the adapter and its driver; it has no figure for the adapter's own memory.
+std::vector<GpuFacts> webgpu_adapters() {
+  std::vector<GpuFacts> out;
+  if (!doredo::webgpu::device()) return out;
+  const doredo::webgpu::AdapterInfo& info = doredo::webgpu::adapter_info();
+  GpuFacts g;
+  g.name = info.device.empty() ? info.description : info.device;
+  g.driver = info.description;
+  g.software = info.adapterType == WGPUAdapterType_CPU;
+  out.push_back(g);
+  return out;
+}
+
+}  // namespace
+
+void register_diag_sources() { diag_set_sources(webgpu_adapters, sdl_displays); }
 
 SDL_Window* create_window(const char* title, int w, int h) {
   SDL_Window* window = SDL_CreateWindow(title, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY | SDL_WINDOW_HIDDEN);

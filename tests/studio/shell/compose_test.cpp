@@ -15,6 +15,7 @@
 
 #include "doredo/webgpu/api.hpp"
 #include "doredo/webgpu/gpu.hpp"
+#include "studio/diag.h"
 #include "studio/draw.h"
 #include "studio/linux/fonts.h"
 #include "studio/linux/page_window.h"
@@ -291,4 +292,17 @@ TEST_F(StudioCompose, ANewDeviceAfterTheOldOneWent) {
   ASSERT_TRUE(page.read_back(rgba));
   EXPECT_EQ(gpu_generation(), first + 1);
   EXPECT_EQ(at(rgba, 64, 32, 32), bytes(pal.accent));
+}
+
+TEST_F(StudioCompose, TheSystemFactsNameTheDevicesAdapter) {
+  register_diag_sources();
+  char buf[4096];
+  const std::string facts(buf, diag_sysinfo(buf, sizeof buf));
+  const size_t at = facts.find("gpu 1: ");
+  ASSERT_NE(at, std::string::npos) << facts;
+  const std::string line = facts.substr(at, facts.find('\n', at) - at);
+  EXPECT_NE(line.find(" MB own memory, driver "), std::string::npos) << line;
+  if (doredo::webgpu::adapter_info().adapterType == WGPUAdapterType_CPU)
+    EXPECT_EQ(line.substr(line.size() - 11), " (software)") << line;
+  diag_set_sources(nullptr, nullptr);
 }

@@ -4,6 +4,10 @@
 
 #include <SDL3/SDL.h>
 
+#include <string>
+
+#include "studio/diag.h"
+
 using namespace studio;
 
 TEST(StudioTimers, DueTimesAndTheWait) {
@@ -68,4 +72,18 @@ TEST(StudioMessages, ARecordBelongsToWhoeverHoldsIt) {
   other.type = SDL_EVENT_USER;
   EXPECT_EQ(take_app_record(other), nullptr);
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+TEST(StudioDiagSources, DisplaysFromSdlAndTheAdapterFromTheDevice) {
+  if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) GTEST_SKIP() << "no display: " << SDL_GetError();
+  register_diag_sources();
+  char buf[1024];
+  const std::string displays(buf, diag_displays(buf, sizeof buf));
+  EXPECT_EQ(displays.rfind("display 1: ", 0), 0u) << displays;
+  EXPECT_NE(displays.find(", scaling "), std::string::npos);
+  EXPECT_NE(displays.find(", main\n"), std::string::npos) << displays;
+  const std::string facts(buf, diag_sysinfo(buf, sizeof buf));
+  EXPECT_EQ(facts.find("gpu 1:"), std::string::npos) << "no device, no adapter line";
+  diag_set_sources(nullptr, nullptr);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -20,6 +20,10 @@ SDL_Window* create_window(const char* title, int w, int h);
 float window_scale(SDL_Window* window);
 void window_pixels(SDL_Window* window, int& width, int& height);
 
+// Gives the system facts (Part of every log's start and report) the displays from SDL and
+// the graphics adapter from the WebGPU device.
+void register_diag_sources();
+
 // Timers by window and id, each due every `ms` milliseconds from when it was set.
 class TimerTable {
  public:
