@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const std::u16string wide = studio::widen(value);
       const std::u16string out =
           studio::tx(key.c_str(), {{key.c_str(), wide}, {"n", u"{n}{n}"}, {"file", wide + u"{file}"}});
-      if (!studio::has_text(key.c_str())) __builtin_trap();
+      // Keys reach tx as C texts: one with a zero byte inside is cut there, and found or not.
+      if (key.find('\0') == std::string::npos && !studio::has_text(key.c_str())) __builtin_trap();
       (void)studio::narrow(out);
     }
     (void)studio::tx("no.such.key", {{"n", u"1"}});
