@@ -6,7 +6,14 @@
 
 #include <string>
 
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
 #include "studio/diag.h"
+#include "studio/log.h"
+#include "studio/theme.h"
+#include "support/temp_folder.h"
 
 using namespace studio;
 
@@ -85,5 +92,25 @@ TEST(StudioDiagSources, DisplaysFromSdlAndTheAdapterFromTheDevice) {
   const std::string facts(buf, diag_sysinfo(buf, sizeof buf));
   EXPECT_EQ(facts.find("gpu 1:"), std::string::npos) << "no device, no adapter line";
   diag_set_sources(nullptr, nullptr);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The window's icons are drawn from the theme's SVG files at the display's scale; a missing
+// file leaves the window's icon as it was, and either way one Detail line tells the sizes.
+TEST(StudioWindowIcons, DrawnFromTheThemesFiles) {
+  if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) GTEST_SKIP() << "no display: " << SDL_GetError();
+  vask_test::TempFolder dir("studio_icons");
+  std::ofstream(dir.file(icon_file_big(true)))
+      << "<svg width=\"512\" height=\"512\" viewBox=\"0 0 512 512\"><rect width=\"512\" height=\"512\" fill=\"#C8452E\"/></svg>";
+  log_open(dir.path() + "/logs", true);
+  SDL_Window* window = create_window("Velmaris Studio", 200, 100);
+  ASSERT_NE(window, nullptr);
+  apply_window_icons(window, dir.path(), true);
+  apply_window_icons(window, dir.path(), false);
+  SDL_DestroyWindow(window);
+  std::ifstream in(log_file_path());
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("[theme] icons dark ("), std::string::npos) << log;
+  EXPECT_NE(log.find("[theme] icons light ("), std::string::npos);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
