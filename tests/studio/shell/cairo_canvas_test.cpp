@@ -264,3 +264,19 @@ TEST_F(StudioCairo, TheBackdropFollowsItsSizeAndColours) {
     }
   }
 }
+
+// Fonts are kept by a tenth of their size: 12.5 and 12.54 are one font, 12.6 another.
+TEST_F(StudioCairo, FontsByTheTenthOfTheirSize) {
+  CairoCanvas canvas(*fonts);
+  const float a = canvas.text_width(u"Vexlorn", 12.5f, Weight::Normal);
+  EXPECT_EQ(canvas.text_width(u"Vexlorn", 12.54f, Weight::Normal), a);
+  EXPECT_NE(canvas.text_width(u"Vexlorn", 12.6f, Weight::Normal), a);
+  EXPECT_NE(canvas.text_width(u"Vexlorn", 12.5f, Weight::Bold), a);
+  Surface target(40, 40);
+  canvas.begin(target.s, 1);
+  TextStyle spaced(false, 0.17f);
+  canvas.text(u"hidden", Rect{10, 10, 0, 0}, 12, Colour{0, 0, 0, 1}, Weight::Normal, Align::Leading, false);
+  canvas.end();
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) ASSERT_EQ(target.at(x, y)[3], 0) << "an empty box shows nothing";
+}
