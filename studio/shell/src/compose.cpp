@@ -44,6 +44,7 @@ constexpr uint64_t kSlice = 256;
 enum QuadIndex { kBase = 0, kView = 1, kTop = 2, kQuads = 3 };
 
 struct Gpu {
+  bool failed = false;
   bool lost = false;
   uint32_t generation = 0;
   bool opened = false;
@@ -106,9 +107,12 @@ bool gpu_open() {
   if (g.lost) gpu_drop();
   doredo::webgpu::set_device_lost_handler(on_lost);
   if (!doredo::webgpu::open_instance() || !doredo::webgpu::open_device(WGPUBackendType_Undefined, true)) {
-    logf(Level::Error, "draw", "no WebGPU device: the page cannot be shown");
+    // Every paint tries again; the line is written once until a device comes.
+    if (!g.failed) logf(Level::Error, "draw", "no WebGPU device: the page cannot be shown");
+    g.failed = true;
     return false;
   }
+  g.failed = false;
   g.opened = true;
   g.lost = false;
   ++g.generation;
@@ -136,6 +140,7 @@ struct Composer::Impl {
   wgpu::Buffer uniforms;
   Layer base, top;
   int stretched = 0;
+  bool format_refused = false;
 
   bool ready();
   wgpu::RenderPipeline make_pipeline(WGPUShaderModule module, WGPUPipelineLayout layout, bool blend);
@@ -351,7 +356,8 @@ bool Composer::Impl::configure(int width, int height) {
   for (size_t i = 0; i < caps.formatCount; ++i) has_format |= caps.formats[i] == kFormat;
   a.wgpuSurfaceCapabilitiesFreeMembers(caps);
   if (!has_format) {
-    logf(Level::Error, "draw", "the window's surface takes no BGRA8 pictures");
+    if (!format_refused) logf(Level::Error, "draw", "the window's surface takes no BGRA8 pictures");
+    format_refused = true;
     return false;
   }
   WGPUSurfaceConfiguration config{};
