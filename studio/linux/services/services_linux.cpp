@@ -3,6 +3,8 @@
 // machine's facts, error texts and the fixed C.UTF-8 locale of the text helpers.
 #include "services_sys.h"
 
+#include "doredo/svg.hpp"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <link.h>
@@ -220,6 +222,10 @@ std::u16string error_text(int error) {
   for (const char* p = msg; *p; ++p) out += char16_t(uint8_t(*p));
   if (strncmp(msg, "Unknown error", 13) == 0) return {};
   return out;
+}
+
+bool svg_pixels(const std::string& svg, int size, std::vector<uint8_t>& rgba) {
+  return doredo::svg::render_premultiplied(svg, size, rgba);
 }
 
 char32_t to_upper(char32_t c) { return char32_t(towupper_l(wint_t(c), c_utf8())); }

@@ -447,7 +447,7 @@ std::vector<TextRow> CairoCanvas::text_rows(std::u32string_view s, float size, f
 bool CairoCanvas::has_svg(const std::u16string& key) const { return svgs_.count(key) != 0; }
 
 void CairoCanvas::add_svg(const std::u16string& key, const std::string& text, float size) {
-  svgs_[key] = CachedSvg{svg::Document::parse(text), size};
+  svgs_[key] = CachedSvg{doredo::svg::Document::parse(text), size};
 }
 
 void CairoCanvas::draw_svg(const std::u16string& key, float x, float y) {

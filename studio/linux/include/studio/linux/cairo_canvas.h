@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "studio/canvas.h"
-#include "studio/linux/svg.h"
+#include "doredo/svg.hpp"
 
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _PangoLayout PangoLayout;
@@ -73,7 +73,7 @@ class CairoCanvas final : public Canvas {
 
  private:
   struct CachedSvg {
-    std::shared_ptr<svg::Document> doc;  // null: the text could not be read
+    std::shared_ptr<doredo::svg::Document> doc;  // null: the text could not be read
     float size = 0;
   };
   PangoFontDescription* font(float size, Weight weight);

@@ -1,6 +1,6 @@
-// The studio's one SVG drawing, over librsvg into cairo: parsed documents that the page
-// canvas draws at any place and size, and square pictures for the window icons. A text
-// that librsvg refuses gives an empty document, which draws nothing.
+// The product's one SVG drawing, over librsvg into cairo: parsed documents that a canvas
+// draws at any place and size, and square pictures (the window icons). A text that
+// librsvg refuses gives no document, which draws nothing. Pure functions of their inputs.
 #pragma once
 
 #include <stdint.h>
@@ -12,7 +12,7 @@
 typedef struct _cairo cairo_t;
 typedef struct _RsvgHandle RsvgHandle;
 
-namespace studio::svg {
+namespace doredo::svg {
 
 class Document {
  public:
@@ -33,4 +33,4 @@ class Document {
 // picture cannot be made. A text that is not SVG gives a transparent square.
 bool render_premultiplied(std::string_view text, int size, std::vector<uint8_t>& rgba);
 
-}  // namespace studio::svg
+}  // namespace doredo::svg

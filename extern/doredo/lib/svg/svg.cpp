@@ -1,14 +1,12 @@
 // SVG documents through librsvg, drawn with cairo.
-#include "studio/linux/svg.h"
-
-#include "services_sys.h"
+#include "doredo/svg.hpp"
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
 #include <cstring>
 
-namespace studio::svg {
+namespace doredo::svg {
 
 std::shared_ptr<Document> Document::parse(std::string_view text) {
   if (text.empty()) return nullptr;
@@ -57,12 +55,5 @@ bool render_premultiplied(std::string_view text, int size, std::vector<uint8_t>&
   return true;
 }
 
-}  // namespace studio::svg
+}  // namespace doredo::svg
 
-namespace studio::sys {
-
-bool svg_pixels(const std::string& svg, int size, std::vector<uint8_t>& rgba) {
-  return studio::svg::render_premultiplied(svg, size, rgba);
-}
-
-}  // namespace studio::sys
