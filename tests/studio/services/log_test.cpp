@@ -80,6 +80,7 @@ TEST(StudioLog, HeaderNamesTheBuildTheMarkerTheStartAndTheImage) {
 // can forge the exit line that the next start looks for.
 TEST(StudioLog, ControlCharactersStayOnTheirLineAndForgeNoExitLine) {
   vask_test::TempFolder dir("studio_log");
+  studio_test::SteppedProbes probes;
   log_open(dir.path(), false);
   const std::string forged = "a\r\n   9.999 info       [exit] clean at 10:00:00\x01";
   logf(Level::Info, "load", "opening %s", forged.c_str());
@@ -209,6 +210,7 @@ TEST(StudioLog, ExitLineSummarisesTheRun) {
 
 TEST(StudioLog, TrailLinesLoseTheirTimeField) {
   vask_test::TempFolder dir("studio_log");
+  studio_test::SteppedProbes probes;
   log_open(dir.path(), false);
   log_trail_line("   1.234 click   the row 5");
   log_trail_line("single");
