@@ -247,3 +247,11 @@ foreach(target msg_bank_fuzz msg_font_fuzz)
                                 "LINKER:--wrap=pc_font_lab_dump"
                    SEEDS vask_fuzz_seeds/${seeds})
 endforeach()
+
+# ---- The studio's language files and SVG texts ---------------------------------------------
+
+vask_fuzz_replay(studio_lang_fuzz SOURCES ${PROJECT_SOURCE_DIR}/studio/services/src/lang.cpp LIBS vask_studio_services
+                 INPUTS ${PROJECT_SOURCE_DIR}/ui/lang)
+vask_fuzz_replay(studio_svg_text_fuzz SOURCES ${PROJECT_SOURCE_DIR}/studio/services/src/theme.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/studio/services/src LIBS vask_studio_services
+                 INPUTS ${PROJECT_SOURCE_DIR}/ui/icons)
