@@ -8,6 +8,7 @@
 #include <atomic>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <span>
 #include <system_error>
@@ -52,6 +53,26 @@ bool read_prefix(const std::string& path, uint8_t* out, size_t n, int64_t* size)
 }
 
 constexpr const char kStagingPrefix[] = ".making-";
+
+struct FactsKey {
+  uint64_t size;
+  SDL_Time modified;
+  SDL_Time created;
+  PcSaveFactsReader reader;
+  bool operator==(const FactsKey& o) const {
+    return size == o.size && modified == o.modified && created == o.created && reader == o.reader;
+  }
+};
+struct CachedFacts {
+  FactsKey key;
+  bool ok;
+  FileFacts facts;
+};
+
+std::map<std::string, CachedFacts>& facts_cache() {
+  static std::map<std::string, CachedFacts> cache;
+  return cache;
+}
 
 }  // namespace
 
@@ -240,13 +261,29 @@ bool bytes_facts(const std::vector<uint8_t>& gci, FileFacts* out) {
 }
 
 bool file_facts(const std::string& path, FileFacts* out) {
-  std::vector<uint8_t> bytes;
-  if (!read_file(path, kGciMaxBytes, &bytes)) {
+  // A save is read and verified once per version of its file: the listings ask again
+  // and again while nothing changes. The file's size and times tell a new version.
+  SDL_PathInfo info;
+  if (!SDL_GetPathInfo(path.c_str(), &info) || info.type != SDL_PATHTYPE_FILE) {
     *out = FileFacts{};
     return false;
   }
-  return bytes_facts(bytes, out);
+  const FactsKey key{info.size, info.modify_time, info.create_time, facts_reader()};
+  std::map<std::string, CachedFacts>& cache = facts_cache();
+  const auto it = cache.find(path);
+  if (it != cache.end() && it->second.key == key) {
+    *out = it->second.facts;
+    return it->second.ok;
+  }
+  std::vector<uint8_t> bytes;
+  const bool ok = read_file(path, kGciMaxBytes, &bytes) && bytes_facts(bytes, out);
+  if (!ok) *out = FileFacts{};
+  if (cache.size() >= 4096) cache.clear();
+  cache[path] = CachedFacts{key, ok, *out};
+  return ok;
 }
+
+void forget_facts() { facts_cache().clear(); }
 
 void trainer_utf8(const uint16_t* codes, char* out, size_t size) {
   size_t used = 0;

@@ -87,6 +87,7 @@ void reset_store() {
   s_reader = nullptr;
   s_clock = nullptr;
   s_told_damaged.clear();
+  forget_facts();
   doredo_card_before_write = nullptr;
 }
 

@@ -85,6 +85,8 @@ struct FileFacts {
 // The facts of a GCI file of the game's save: false when it cannot be read or is no such
 // file. Without a registered reader a save counts as unread (has_save, never sound).
 bool file_facts(const std::string& path, FileFacts* out);
+// Forgets the facts file_facts keeps of the files it read.
+void forget_facts();
 bool bytes_facts(const std::vector<uint8_t>& gci, FileFacts* out);
 
 // The letters of a hero's name in UTF-8.

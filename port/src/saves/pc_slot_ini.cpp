@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <cstddef>
+
 #include <SDL3/SDL_stdinc.h>
 
 #include "pc_saves.h"
@@ -114,7 +116,24 @@ void slot_ini_set(SlotIni& ini, const char* key, const std::string& value) {
     }
   }
   if (!done) {
-    if (ini.lines.size() >= kSlotIniMaxLines) ini.lines.pop_back();
+    // At the bound a line goes that decides nothing: the last one that is no key's first.
+    if (ini.lines.size() >= kSlotIniMaxLines) {
+      bool first[3] = {false, false, false};
+      std::vector<bool> deciding(ini.lines.size(), false);
+      static const char* const kKeys[3] = {"name", "tessaron_accurate", "spot"};
+      for (size_t i = 0; i < ini.lines.size(); ++i) {
+        if (!split(ini.lines[i], &k, &v)) continue;
+        for (int j = 0; j < 3; ++j) {
+          if (k == kKeys[j] && !first[j]) first[j] = deciding[i] = true;
+        }
+      }
+      for (size_t i = ini.lines.size(); i-- > 0;) {
+        if (!deciding[i]) {
+          ini.lines.erase(ini.lines.begin() + std::ptrdiff_t(i));
+          break;
+        }
+      }
+    }
     ini.lines.push_back(line);
   }
   reparse(ini);

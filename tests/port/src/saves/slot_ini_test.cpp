@@ -46,6 +46,14 @@ TEST(SlotIni, RefusesWhatNoSlotIniHolds) {
   ASSERT_TRUE(pc_saves::parse_slot_ini(many.data(), many.size(), &ini));
   EXPECT_EQ(ini.name, "");
   EXPECT_EQ(ini.lines.size(), pc_saves::kSlotIniMaxLines);
+  // A key set at the bound takes the place of a line that decides nothing.
+  std::string full = "name = kept\n";
+  for (size_t i = 1; i < pc_saves::kSlotIniMaxLines; ++i) full += "# line\n";
+  ASSERT_TRUE(pc_saves::parse_slot_ini(full.data(), full.size(), &ini));
+  pc_saves::slot_ini_set(ini, "spot", "There");
+  EXPECT_EQ(ini.lines.size(), pc_saves::kSlotIniMaxLines);
+  EXPECT_EQ(ini.name, "kept");
+  EXPECT_EQ(ini.spot, "There");
 }
 
 TEST(SlotIni, ASetRewritesItsLineOnlyAndLongNamesAreCutBetweenLetters) {
