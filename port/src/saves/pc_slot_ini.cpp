@@ -34,17 +34,23 @@ bool split(const std::string& line, std::string* key, std::string* value) {
   return !key->empty();
 }
 
+// A value as stored: cleaned, then without the blanks cleaning may have uncovered at its
+// ends (a control letter before a blank), so that it reads back as it was set.
+std::string value_of(const std::string& v, size_t max_bytes, size_t max_letters) {
+  return trimmed(clean_text(v, max_bytes, max_letters));
+}
+
 // The parsed fields follow the first line of each key, as slot_ini_set rewrites it.
 void take(SlotIni& ini, const std::string& key, const std::string& value, bool* seen) {
   if (key == "name" && !seen[0]) {
     seen[0] = true;
-    ini.name = clean_text(value, PC_SAVES_NAME_MAX - 1, PC_SAVES_NAME_MAX - 1);
+    ini.name = value_of(value, PC_SAVES_NAME_MAX - 1, PC_SAVES_NAME_MAX - 1);
   } else if (key == "tessaron_accurate" && !seen[1]) {
     seen[1] = true;
     ini.accurate = value == "1" ? 1 : 0;
   } else if (key == "spot" && !seen[2]) {
     seen[2] = true;
-    ini.spot = clean_text(value, 4 * PC_SAVES_SPOT_MAX, PC_SAVES_SPOT_MAX);
+    ini.spot = value_of(value, 4 * PC_SAVES_SPOT_MAX, PC_SAVES_SPOT_MAX);
   }
 }
 
@@ -104,7 +110,7 @@ bool parse_slot_ini(const char* text, size_t size, SlotIni* out) {
 }
 
 void slot_ini_set(SlotIni& ini, const char* key, const std::string& value) {
-  const std::string line = std::string(key) + " = " + clean_text(value, kSlotIniValueMax, kSlotIniValueMax);
+  const std::string line = std::string(key) + " = " + value_of(value, kSlotIniValueMax, kSlotIniValueMax);
   std::string k;
   std::string v;
   bool done = false;

@@ -23,6 +23,8 @@ TEST(SlotIni, ReadsItsKeysFromTheFirstLineOfEach) {
       {"name\nspot =\n= lost\n", "", 0, ""},
       {"name = a\x01\x7f" "b\xff\n", "ab\xef\xbf\xbd", 0, ""},
       {"", "", 0, ""},
+      // A blank behind a control letter is an end of the value too, as it reads back.
+      {"name =\x01\x7f lead \x02\nspot = \x03 here\x04 \n", "lead", 0, "here"},
   };
   for (const Case& c : cases) {
     SlotIni ini;
