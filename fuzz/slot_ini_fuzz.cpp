@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!pc_saves::parse_slot_ini(reinterpret_cast<const char*>(data), size, &ini)) return 0;
   const std::string name = ini.name;
   pc_saves::slot_ini_set(ini, "name", name);
-  pc_saves::slot_ini_set(ini, "spot", ini.spot + std::string(reinterpret_cast<const char*>(data), size > 64 ? 64 : size));
+  const std::string tail(reinterpret_cast<const char*>(data), size > 64 ? 64 : size);
+  pc_saves::slot_ini_set(ini, "spot", ini.spot + tail);
   pc_saves::slot_ini_set(ini, "tessaron_accurate", ini.accurate ? "0" : "1");
   const std::string text = pc_saves::slot_ini_text(ini);
   pc_saves::SlotIni again;

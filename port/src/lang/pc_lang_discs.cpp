@@ -94,9 +94,8 @@ int pc_lang_discs_list(const char* prefix, PcLangDisc* out, int capacity) {
     SDL_PathInfo info;
     if (ends_with_part(name) || !SDL_GetPathInfo(path.c_str(), &info) || info.type != SDL_PATHTYPE_FILE) continue;
     char id[7];
-    if (!disc_id(path, id) || strcmp(id, kSupported) == 0 || strncmp(id, prefix != nullptr ? prefix : "", prefix_len) != 0) {
-      continue;
-    }
+    if (!disc_id(path, id) || strcmp(id, kSupported) == 0) continue;
+    if (prefix_len != 0 && strncmp(id, prefix, prefix_len) != 0) continue;
     if (out != nullptr && found < capacity) {
       PcLangDisc& d = out[found];
       memset(&d, 0, sizeof d);

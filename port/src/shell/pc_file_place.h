@@ -1,9 +1,9 @@
 // The one way the port puts a file of the player's in a folder (a save slot's file, an
 // import, an export, a language disc): the bytes go to a ".part" file first, which then
-// takes the wanted name only when nothing has it, so that a copy never replaces a file,
-// however two copies race. A taken name moves on to "Name (2).ext", "Name (3).ext" and so
-// on. Paths are UTF-8 texts; folders end with a slash. Nothing here logs: the callers say
-// what failed, with the reason these give.
+// takes the wanted name only when nothing has it (the check and the rename are one step),
+// so that a copy never replaces a file. A taken name moves on to "Name (2).ext",
+// "Name (3).ext" and so on. Paths are UTF-8 texts; folders end with a slash. Nothing here
+// logs: the callers say what failed, with the reason these give.
 #pragma once
 
 #include <stddef.h>

@@ -67,7 +67,9 @@ TEST_F(CardGlue, CallbacksReachTheGameThreadInPostingOrder) {
   EXPECT_TRUE(g_calls.empty()) << "a callback ran inside the card call";
   interrupt_point();
   ASSERT_EQ(g_calls.size(), 70u);
-  for (size_t i = 0; i < g_calls.size(); ++i) EXPECT_EQ(g_calls[i], std::string(i % 2 == 0 ? "a" : "b") + " 0 0 1") << i;
+  for (size_t i = 0; i < g_calls.size(); ++i) {
+    EXPECT_EQ(g_calls[i], std::string(i % 2 == 0 ? "a" : "b") + " 0 0 1") << i;
+  }
 }
 
 TEST_F(CardGlue, OperationsKeepTheSlotBusyForTheConsolesRetracesOnlyWithoutFastLoading) {

@@ -49,7 +49,9 @@ TEST_F(SaveSlots, SlotsListTheirSavesFactsByNumber) {
   put_text(slot(3) + "extras.ini", "[names]\n");
   fs::create_directories(slot(4));
   put_text(slot(4) + "slot.ini", "name = Console\ntessaron_accurate = 1\n");
-  for (const char* other : {"Slot 0010", "Slot x", "Slot 0", "Slot 4096", "Backups"}) fs::create_directories(saves() + other);
+  for (const char* other : {"Slot 0010", "Slot x", "Slot 0", "Slot 4096", "Backups"}) {
+    fs::create_directories(saves() + other);
+  }
   put_text(saves() + "Slot 5", "a file, not a slot");
   ready();
 
@@ -128,7 +130,8 @@ TEST_F(SaveSlots, AFlippedByteGivesDamagedAndOneLine) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(info.has_save, 1);
   EXPECT_EQ(info.damaged, 1);
-  const std::string line = "[saves] slot 1: the save in " + slot(1) + cardsavew::gci_name() + " does not verify (damaged)";
+  const std::string line =
+      "[saves] slot 1: the save in " + slot(1) + cardsavew::gci_name() + " does not verify (damaged)";
   EXPECT_TRUE(has(err, line)) << err;
   EXPECT_EQ(err.find(line), err.rfind(line)) << "logged once: " << err;
   EXPECT_EQ(bytes(slot(1) + cardsavew::gci_name()), gci);  // left as it is

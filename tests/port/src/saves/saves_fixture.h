@@ -71,7 +71,8 @@ class SavesRoot : public ::testing::Test {
 
   static void put(const std::string& path, const std::vector<uint8_t>& bytes) {
     fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
   static void put_text(const std::string& path, const std::string& text) {
     put(path, std::vector<uint8_t>(text.begin(), text.end()));
