@@ -1,9 +1,8 @@
-// Writes the seed corpus of the archive, archive slot, LZSS, room-module, card, card save
-// task, settings, pipeline row, texture decoding, readback capture, collision, room map
-// archive, particle file, effect entry, message bank, font, scene-graph, card save, battle-mode section, display
-// list, move script, field-script, zip, update manifest, font bank, engine texture and
-// lens-flare fuzz targets: small valid inputs made by the tests' own writers, and for the
-// targets that take any bytes a few plain ones to start from.
+// Writes the seed corpus of the fuzz targets whose inputs the tests' own writers can make
+// (archives, modules, cards and saves, settings, renderer rows, textures, collision,
+// particles, effects, scene graphs, messages, fonts, scripts, zips and updates): small valid
+// inputs, and for the targets that take any bytes a few plain ones to start from. Each
+// target's seeds go into a folder of their own.
 // Usage: vask_fuzz_seeds <folder>; creates <folder>/<target>/<name>.
 #include <cmath>
 #include <cstdio>
@@ -896,6 +895,33 @@ int main(int argc, char** argv) {
     save(root / "zip", "deflated.zip", deflated_zip("app/version.txt", pattern(2000, 1, 0)));
   }
   save(root / "font_bank", "bank.bin", font_bank_input());
+  // A save slot's setup, and one-file saves: the archive writer's, with all four members
+  // or the save alone, and one holding a path.
+  {
+    const std::string basic = "name = Mine\ntessaron_accurate = 1\nspot = Agate Village\n";
+    save(root / "slot_ini", "basic.ini", Bytes(basic.begin(), basic.end()));
+    const std::string odd = "# mine\n; old\nname=x\r\nfuture = 1\n\xc3\xa9 = \xff\nspot =\n= lost\nname = second\n";
+    save(root / "slot_ini", "odd.ini", Bytes(odd.begin(), odd.end()));
+    Bytes gci(64 + 8192, 0);
+    std::memcpy(gci.data(), "RQ4E01", 6);
+    std::memcpy(gci.data() + 8, "vexlorn_brekkaton", 17);
+    gci[57] = 1;  // one block
+    const std::string manifest = "format = 1\nslot = 1\n", ini = basic, extras = "[names]\n";
+    const fs::path scratch = fs::temp_directory_path() / ("vask-fuzz-seeds-vasksave-" + std::to_string(::getpid()));
+    fs::create_directories(scratch);
+    const PcZipFile full[] = {{"manifest.ini", manifest.data(), manifest.size()},
+                              {"01-RQ4E-vexlorn_brekkaton.gci", gci.data(), gci.size()},
+                              {"slot.ini", ini.data(), ini.size()},
+                              {"extras.ini", extras.data(), extras.size()}};
+    if (pc_zip_write((scratch / "full").c_str(), full, int(std::size(full))) != 0)
+      save(root / "vasksave_import", "full.vasksave", file_bytes(scratch / "full", 1u << 20));
+    if (pc_zip_write((scratch / "save").c_str(), full + 1, 1) != 0)
+      save(root / "vasksave_import", "save_only.vasksave", file_bytes(scratch / "save", 1u << 20));
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+    const std::string path = ziptest::zip_of({{"../x", "x"}, {"a.gci", std::string(gci.begin(), gci.end())}});
+    save(root / "vasksave_import", "path.vasksave", Bytes(path.begin(), path.end()));
+  }
   // A lens flare with a texture entry but no element.
   save(root / "flare", "texture_only.flr", flarew::flare_file(100, 50, 10, 1.0f, 0.5f, {}, {{7, 16, 16}}));
   return 0;

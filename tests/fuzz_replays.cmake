@@ -255,3 +255,14 @@ vask_fuzz_replay(studio_lang_fuzz SOURCES ${PROJECT_SOURCE_DIR}/studio/services/
 vask_fuzz_replay(studio_svg_text_fuzz SOURCES ${PROJECT_SOURCE_DIR}/studio/services/src/theme.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/studio/services/src LIBS vask_studio_services
                  INPUTS ${PROJECT_SOURCE_DIR}/ui/icons)
+# A save slot's slot.ini and the import of a one-file save.
+set(vask_saves_dir ${PROJECT_SOURCE_DIR}/port/src/saves)
+vask_fuzz_replay(slot_ini_fuzz SOURCES ${vask_saves_dir}/pc_slot_ini.cpp
+                 INCLUDES ${vask_saves_dir} ${PROJECT_SOURCE_DIR}/port/include LIBS doredo_base
+                 SEEDS vask_fuzz_seeds/slot_ini)
+file(GLOB vask_saves_replay_sources CONFIGURE_DEPENDS ${vask_saves_dir}/*.cpp)
+vask_fuzz_replay(vasksave_import_fuzz NO_PIE
+                 SOURCES ${vask_saves_replay_sources} ${PROJECT_SOURCE_DIR}/port/src/shell/pc_file_place.cpp
+                         ${PROJECT_SOURCE_DIR}/port/update/pc_zip.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/port/update LIBS vask_port_internal
+                 SEEDS vask_fuzz_seeds/vasksave_import)
