@@ -146,9 +146,9 @@ void plan_matched(ModelWork& w, const PlanInputs& in, uint32_t i, const VaskSmoo
   const uint32_t used = used_slots(b);
   const uint32_t slots = borrow ? (used & 1) : (o.modelSlots != 0 ? (used & o.modelSlots) : used);
 
-  ModelBlend& model = w.scratch;
-  model.mask = 0, model.texMask = 0, model.colorFloats = 0, model.uvMtxMask = 0, model.indBlend = false;
-  model.fScale = 1.0, model.fBias = 0.0;
+  // Filled in place at the list's end; dropped again unless something blends.
+  ModelBlend& model = state().models.add();
+  model.reset();
   uint32_t jumpMask = 0, snap3 = 0, blend3 = 0;
   int jumpWhy = 0;
   double relMoveMax = 0.0, worldMoveMax = 0.0, jumpMoveMax = 0.0, jumpCosine = 1.0;
@@ -204,6 +204,7 @@ void plan_matched(ModelWork& w, const PlanInputs& in, uint32_t i, const VaskSmoo
                  jumpMoveMax / std::max(0.001, depth), depth, jumpCosine, pass,
                  borrow ? " (borrowed from the same joint)" : "");
     }
+    state().models.drop_last();
     return;
   }
   if (borrow && w.log.on) {
@@ -213,9 +214,11 @@ void plan_matched(ModelWork& w, const PlanInputs& in, uint32_t i, const VaskSmoo
                b.modelOccurrence, static_cast<unsigned long long>(b.modelRoot), pass);
   }
   plan_scroll_and_colour(w, in, b, o, newBytes, oldBytes, pass, model);
-  if (model.mask == 0 && model.colorFloats == 0 && model.texMask == 0) return;
-  w.planned[i] = static_cast<int32_t>(state().models.size());
-  state().models.push_back(model);
+  if (model.mask == 0 && model.colorFloats == 0 && model.texMask == 0) {
+    state().models.drop_last();
+    return;
+  }
+  w.planned[i] = static_cast<int32_t>(state().models.size() - 1);
   if (w.log.on && (b.texPosMask != 0 || b.texNrmMask != 0)) {
     w.log.line("retrace %u blend J %llx P %llx root %llx slots %03x moved %03x pass %d: texture matrices from "
                "position %03x, from normal %03x",

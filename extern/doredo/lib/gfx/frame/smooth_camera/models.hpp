@@ -58,7 +58,6 @@ struct ModelWork {
   absl::flat_hash_map<uint64_t, int> lockState;
   std::vector<int32_t> planned;
   std::vector<uint8_t> beforeMatched;
-  ModelBlend scratch;  // the piece being planned
 
   // Particles accepted by the block phase: (low 32 bits of the particle, occurrence) -> blocks.
   absl::flat_hash_map<std::pair<uint32_t, uint32_t>, std::vector<uint32_t>> ptAccepted;

@@ -123,9 +123,9 @@ void plan_particles(ModelWork& w, const PlanInputs& in) {
     const uint8_t* nb = block_data(in.step.vaskBlockBytes, b, uint64_t{b.projOffset} + NrmMtxAt + 48);
     if (nb == nullptr) continue;
     const Mtx12 m = load12(nb + b.projOffset + PosMtxAt);
-    ModelBlend& model = w.scratch;
-    model.mask = 1, model.texMask = 0, model.colorFloats = 0, model.uvMtxMask = 0, model.indBlend = false;
-    model.fScale = 1.0, model.fBias = 0.0;
+    ModelBlend& model = s.models.add();
+    model.reset();
+    model.mask = 1;
     model.fromPos[0] = m;
     for (int r = 0; r < 3; ++r) {
       model.fromPos[0][r * 4 + 3] =
@@ -141,13 +141,14 @@ void plan_particles(ModelWork& w, const PlanInputs& in) {
     }
     const bool relJump = relMove > 0.75 * depthMax;
     if (worldMove > 0.5 * depthMax && relMove < 0.25 * worldMove) {
+      s.models.drop_last();
       s.blockLocked[i] = 1;
       ++w.n.particleLocked;
     } else if (jumped(model.fromPos[0].data(), m.data(), depth, nullptr) && relJump) {
+      s.models.drop_last();
       ++w.n.particleJumped;
     } else {
-      s.blockModel[i] = static_cast<int32_t>(s.models.size());
-      s.models.push_back(model);
+      s.blockModel[i] = static_cast<int32_t>(s.models.size() - 1);
       ++w.n.particleBlended;
       w.ptAccepted[accepted].push_back(i);
     }
@@ -191,7 +192,7 @@ void plan_corners(ModelWork& w, const PlanInputs& in) {
     const bool paired = pair_run(chunks, in.step.vask2dChunkBytes, first, j, before, piece, moved, spanEnd, contiguous);
     if (!paired || (moved && !contiguous) || !moved || spanEnd > UINT32_MAX) {
       if (!paired || (moved && !contiguous)) ++w.n.cornerKept;
-      --s.vtx2dCount;
+      s.vtx2d.drop_last();
       continue;
     }
     for (uint32_t block : accepted->second) s.blockModel[block] = -1;

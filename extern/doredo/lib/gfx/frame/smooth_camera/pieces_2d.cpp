@@ -230,11 +230,11 @@ void plan_vertex_pieces(ModelWork& w, const PlanInputs& in, const uint32_t (&blo
       if (moved && contiguous && end <= UINT32_MAX) {
         piece.spanEnd = static_cast<uint32_t>(end);
       } else {
-        --s.vtx2dCount;  // not kept: the slot goes back
+        s.vtx2d.drop_last();  // not kept: the slot goes back
       }
     }
   }
-  const bool logged = s.vtx2dCount != 0 || !s.mtx2d.empty() || w.n.p2VtxSnapped != 0 || countChanged != 0 ||
+  const bool logged = !s.vtx2d.empty() || !s.mtx2d.empty() || w.n.p2VtxSnapped != 0 || countChanged != 0 ||
                       std::any_of(std::begin(blockDiff), std::end(blockDiff), [](uint32_t d) { return d != 0; });
   if (w.log.on && logged) {
     std::string byPiece;
@@ -247,7 +247,7 @@ void plan_vertex_pieces(ModelWork& w, const PlanInputs& in, const uint32_t (&blo
                "jump %u, pieces whose draw count changed %u; by piece%s), matrices blended %zu; blocks changed "
                "elsewhere: projection %u, other slots %u, texture matrices %u, normal matrices %u, colours and the "
                "rest %u",
-               in.retrace, s.vtx2dCount, static_cast<unsigned long long>(w.n.p2VtxDraws),
+               in.retrace, s.vtx2d.size(), static_cast<unsigned long long>(w.n.p2VtxDraws),
                static_cast<unsigned long long>(w.n.p2VtxSnapped), snapWhy[1], snapWhy[2], snapWhy[3], countChanged,
                byPiece.c_str(), s.mtx2d.size(), blockDiff[0], blockDiff[1], blockDiff[2], blockDiff[3], blockDiff[4]);
   }
@@ -256,9 +256,7 @@ void plan_vertex_pieces(ModelWork& w, const PlanInputs& in, const uint32_t (&blo
 }  // namespace
 
 VertexPiece2D& add_vertex_piece() {
-  PlanState& s = state();
-  if (s.vtx2dCount == s.vtx2d.size()) s.vtx2d.emplace_back();
-  VertexPiece2D& piece = s.vtx2d[s.vtx2dCount++];
+  VertexPiece2D& piece = state().vtx2d.add();
   piece.spanStart = piece.spanEnd = 0;
   piece.chunks.clear();
   return piece;
@@ -271,7 +269,7 @@ void plan_2d(ModelWork& w, const PlanInputs& in) {
   s.block2d.assign(n, -1);
   s.mtx2d.clear();
   s.block2dMtx.assign(n, -1);
-  s.vtx2dCount = 0;
+  s.vtx2d.clear();
   w.chunksAdjacent = in.history && s.prev2dValid && in.step.frameIndex == s.prev2dFrame + 1;
   plan_values(w, in);
   uint32_t blockDiff[5] = {};

@@ -5,12 +5,15 @@
 // the frame core; they use doredo/gfx/smooth_camera.hpp.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -111,6 +114,13 @@ struct Planned {
 };
 
 struct ModelBlend {
+  // Empties what says which arrays hold anything; the arrays are read only under their masks
+  // and counts, so a record refilled in place needs nothing else.
+  void reset() {
+    mask = texMask = colorFloats = uvMtxMask = 0;
+    fScale = 1.0, fBias = 0.0;
+    indBlend = false;
+  }
   uint32_t mask = 0;
   std::array<Mtx12, PnSlots> fromPos{};
   std::array<Mtx12, PnSlots> fromNrm{};
@@ -140,18 +150,44 @@ struct VertexPiece2D {
   std::vector<std::pair<uint32_t, int32_t>> chunks;
 };
 
+// A list whose elements keep their room from one plan to the next: clear() forgets them and
+// add() hands one back to refill, as it was left. The blend records are a few kilobytes each,
+// so a plan refills them in place rather than copying them in.
+template <typename T>
+class KeptList {
+public:
+  size_t size() const { return n_; }
+  bool empty() const { return n_ == 0; }
+  T& operator[](size_t i) { return items_[i]; }
+  const T& operator[](size_t i) const { return items_[i]; }
+  const T& at(size_t i) const {
+    if (i >= n_) throw std::out_of_range("an element past the list's end");
+    return items_[i];
+  }
+  void clear() { n_ = 0; }
+  T& add() {
+    if (n_ == items_.size()) items_.emplace_back();
+    return items_[n_++];
+  }
+  // Forgets the element add() handed out last.
+  void drop_last() { --n_; }
+
+private:
+  std::vector<T> items_;
+  size_t n_ = 0;
+};
+
 // The results, refilled by each plan; prepare reads them (render worker only).
 struct PlanState {
   std::vector<Planned> plan;
-  std::vector<ModelBlend> models;
+  KeptList<ModelBlend> models;
   std::vector<int32_t> blockModel;
   std::vector<uint8_t> blockLocked;
   std::vector<Piece2DBlend> pieces2d;
   std::vector<int32_t> block2d;
   std::vector<Matrix2DBlend> mtx2d;
   std::vector<int32_t> block2dMtx;
-  std::vector<VertexPiece2D> vtx2d;
-  size_t vtx2dCount = 0;  // the pieces of vtx2d in use (the rest keep their room)
+  KeptList<VertexPiece2D> vtx2d;
   bool twoStepAtOne = false;
   // Chunk history: the last planned step's chunks, and the step's before, which partners name.
   std::vector<VaskSmooth2DChunk> prev2dChunks, from2dChunks;
@@ -274,8 +310,34 @@ inline constexpr uint64_t VertexAreaEnd = 0x500000;
 
 // ---- What the preparation left for the overrides -----------------------------------------
 
+// Bytes that keep their room and are not cleared when they grow: a picture writes every byte
+// it hands out, and clearing megabytes it then overwrites would cost as much as the copy.
+class RawBytes {
+public:
+  uint8_t* data() { return p_.get(); }
+  const uint8_t* data() const { return p_.get(); }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void clear() { size_ = 0; }
+  // The bytes past the old size hold whatever they held.
+  void grow_to(size_t n) {
+    if (n > cap_) {
+      const size_t cap = std::max(n, cap_ * 2);
+      std::unique_ptr<uint8_t[]> p(new uint8_t[cap]);
+      if (size_ != 0) std::memcpy(p.get(), p_.get(), size_);
+      p_ = std::move(p);
+      cap_ = cap;
+    }
+    size_ = n;
+  }
+
+private:
+  std::unique_ptr<uint8_t[]> p_;
+  size_t size_ = 0, cap_ = 0;
+};
+
 struct Patch {
-  std::vector<uint8_t> bytes;                           // the blend buffer from 0
+  RawBytes bytes;                                       // the blend buffer from 0
   std::vector<std::pair<uint32_t, uint32_t>> map;       // uniform offset -> copy offset
   std::vector<uint8_t> vbytes;                          // vertex pieces, from vbase
   std::vector<std::pair<uint32_t, uint32_t>> vmap;      // vertex offset -> copy offset

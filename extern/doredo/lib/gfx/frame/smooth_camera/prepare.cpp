@@ -81,8 +81,10 @@ uint8_t* write_block(Patch& patch, const VaskSmoothBlock& b, const uint8_t* data
     ++n.overflow;
     return nullptr;
   }
-  patch.bytes.resize(at + slot);
+  const size_t end = patch.bytes.size();
+  patch.bytes.grow_to(at + slot);
   uint8_t* copy = patch.bytes.data() + at;
+  std::memset(patch.bytes.data() + end, 0, at - end);
   std::memcpy(copy, data, b.bytes);
   std::memset(copy + b.bytes, 0, slot - b.bytes);
   patch.map.emplace_back(b.uniformOffset, static_cast<uint32_t>(at));
@@ -165,7 +167,7 @@ bool blend_model(uint8_t* copy, const VaskSmoothBlock& b, const ModelBlend& m, d
 void write_vertex_pieces(const FramePacket& step, const PlanState& s, Patch& patch, double f, Writes& n) {
   const bool spilled = step.spill[static_cast<size_t>(detail::SpillKind::Verts)].spilled;
   patch.vbase = round_up(step.stats.lastVertSize, 256);
-  for (size_t i = 0; i < s.vtx2dCount; ++i) {
+  for (size_t i = 0; i < s.vtx2d.size(); ++i) {
     const VertexPiece2D& piece = s.vtx2d[i];
     const uint64_t at = round_up(patch.vbytes.size(), 4);
     const uint64_t span = piece.spanEnd - piece.spanStart;
@@ -244,7 +246,7 @@ uint32_t prepare(const FramePacket& step, float fraction) {
   } else {
     pieces = !s.pieces2d.empty() && s.block2d.size() == nBlocks;
     mtx2d = !s.mtx2d.empty() && s.block2dMtx.size() == nBlocks;
-    vtx2d = s.vtx2dCount != 0;
+    vtx2d = !s.vtx2d.empty();
     if (!vtx2d && !any && !models && !pieces && !mtx2d) return 0;
   }
   if (!blend_device().ensure()) return 0;

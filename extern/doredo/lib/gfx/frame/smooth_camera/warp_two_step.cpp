@@ -90,13 +90,16 @@ void plan_warp(ModelWork& w, const PlanInputs& in) {
       if (!rigid_view(vNew) || !rigid_view(vOld)) continue;
       carry = aff_mul(aff_from_floats(vNew), rigid_inverse(aff_from_floats(vOld)));
     }
-    ModelBlend& model = w.scratch;
-    model = ModelBlend{};
+    ModelBlend& model = s.models.add();
+    model.reset();
     const uint32_t slot = b.piece2dSlot, p = b.projOffset;
     const Mtx12 posNew = load12(nb + p + PosMtxAt + 48 * slot);
     model.fromPos[slot] = aff_to_floats(aff_mul(carry, aff_from_floats(load12(ob + p + PosMtxAt + 48 * slot).data())));
     model.fromNrm[slot] = aff_to_floats(aff_mul3(carry, aff_from_floats(load12(ob + p + NrmMtxAt + 48 * slot).data())));
-    if (jumped(model.fromPos[slot].data(), posNew.data(), 1e30, nullptr)) continue;
+    if (jumped(model.fromPos[slot].data(), posNew.data(), 1e30, nullptr)) {
+      s.models.drop_last();
+      continue;
+    }
     if (!same_bits(model.fromPos[slot].data(), posNew.data(), 48)) model.mask = 1u << slot;
     for (uint32_t k = 0; k < 10; ++k) {
       if ((b.texUvMtxMask & (1u << k)) == 0) continue;
@@ -116,9 +119,11 @@ void plan_warp(ModelWork& w, const PlanInputs& in) {
       std::memcpy(fresh, nb + b.indAt, 96);
       model.indBlend = all_finite(model.fromInd.data(), 24) && all_finite(fresh, 24);
     }
-    if (model.mask == 0 && model.uvMtxMask == 0 && !model.indBlend) continue;
-    s.blockModel[i] = static_cast<int32_t>(s.models.size());
-    s.models.push_back(model);
+    if (model.mask == 0 && model.uvMtxMask == 0 && !model.indBlend) {
+      s.models.drop_last();
+      continue;
+    }
+    s.blockModel[i] = static_cast<int32_t>(s.models.size() - 1);
     ++w.n.warpBlended;
   }
   if (w.log.on && w.n.warpSeen != 0) {
@@ -219,7 +224,7 @@ void plan_two_step(ModelWork& w, const PlanInputs& in) {
         continue;
       }
       s.blockModel[list[k]] = static_cast<int32_t>(s.models.size());
-      s.models.push_back(plans[k]);
+      s.models.add() = plans[k];
       ++w.n.twoStepBlocks;
       if (changedNow) s.twoStepAtOne = true;
     }

@@ -124,7 +124,7 @@ TEST_F(Corners, AGrowingParticleBlendsByItsCorners) {
   plan(s1, s0);
   plan(s2, s1);
   EXPECT_EQ(sc::state().blockModel.at(i), -1) << "an unmoved centre needs no block blend";
-  ASSERT_EQ(sc::state().vtx2dCount, 1u);
+  ASSERT_EQ(sc::state().vtx2d.size(), 1u);
   EXPECT_EQ(sc::stats().cornerParticles, 1u);
   ASSERT_EQ(sc::prepare(s2.packet, 0.5f), 1u);
   ASSERT_EQ(written().vertices.size(), 1u);
@@ -160,7 +160,7 @@ TEST_F(Corners, RunsThatDoNotPairKeepTheBlockBlend) {
     plan(s2, s1);
     EXPECT_EQ(sc::state().blockModel.at(i) == -1, c.corners);
     EXPECT_EQ(sc::stats().cornerParticles, c.corners ? 1u : 0u);
-    EXPECT_EQ(sc::state().vtx2dCount, c.corners ? 1u : 0u);
+    EXPECT_EQ(sc::state().vtx2d.size(), c.corners ? 1u : 0u);
   }
 }
 

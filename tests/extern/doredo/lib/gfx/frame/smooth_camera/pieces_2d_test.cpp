@@ -139,7 +139,7 @@ TEST_F(VertexPieces, MovedVerticesBlendBehindTheStepsOwn) {
   const uint32_t c1 = now.chunk(kKind, 3, 0, 1, 200 + 2 * vtx, float_vertices({{4, 8, 0}}, 4), layout);
   now.packet.stats.lastVertSize = 1000;
   plan_both();
-  ASSERT_EQ(sc::state().vtx2dCount, 1u);
+  ASSERT_EQ(sc::state().vtx2d.size(), 1u);
   EXPECT_EQ(sc::stats().p2VtxDraws, 2u);
   const uint32_t moved = sc::prepare(now.packet, 0.5f);
   EXPECT_EQ(moved, 2u);
@@ -184,7 +184,7 @@ TEST_F(VertexPieces, AStepWhoseVerticesSpilledWritesNoPiece) {
   now.chunk(kKind, 3, 0, 0, 0, float_vertices({{4, 0, 0}}), layout);
   now.packet.spill[size_t(gfx::detail::SpillKind::Verts)].spilled = true;
   plan_both();
-  ASSERT_EQ(sc::state().vtx2dCount, 1u);
+  ASSERT_EQ(sc::state().vtx2d.size(), 1u);
   EXPECT_EQ(sc::prepare(now.packet, 0.5f), 0u);
   EXPECT_TRUE(written().vertices.empty());
   EXPECT_TRUE(sc::patch().vmap.empty());
@@ -232,7 +232,7 @@ TEST_F(VertexPieces, PiecesThatDoNotPairAreShownNewest) {
     if (c.chunksNow == 3) b2.chunk(kKind, 3, 0, 2, 2 * vtx, float_vertices({{2, 8, 0}}), layout);
     plan(b1, b0);
     plan(b2, b1);
-    EXPECT_EQ(sc::state().vtx2dCount, c.blends ? 1u : 0u);
+    EXPECT_EQ(sc::state().vtx2d.size(), c.blends ? 1u : 0u);
     EXPECT_EQ(sc::stats().p2VtxSnapped, c.snapped);
   }
 }

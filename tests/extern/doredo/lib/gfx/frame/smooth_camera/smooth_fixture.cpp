@@ -214,7 +214,7 @@ void SmoothTest::TearDown() {
 }
 
 float copy_float(uint32_t copyOffset, uint32_t at) {
-  const std::vector<uint8_t>& b = sc::patch().bytes;
+  const auto& b = sc::patch().bytes;
   float f = 0;
   if (uint64_t{copyOffset} + at + 4 <= b.size()) std::memcpy(&f, b.data() + copyOffset + at, 4);
   return f;

@@ -489,7 +489,7 @@ TEST_F(SmoothPixels, AVertexPieceOfOddLengthIsWrittenWithoutADeviceError) {
   };
   piece_step(0, false, 40);
   piece_step(40, true, 41);
-  ASSERT_EQ(sc::state().vtx2dCount, 1u);
+  ASSERT_EQ(sc::state().vtx2d.size(), 1u);
   gx_gpu::ErrorScope scope;
   uint32_t moved = 0;
   const gx_gpu::Picture got = picture_at(0.5f, &moved);
