@@ -6,9 +6,13 @@
 // 0.5 us a block, prepare under 0.25 us, a lookup under 50 ns.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include <SDL3/SDL_hints.h>
@@ -129,9 +133,21 @@ void plan(const FramePacket& now, const FramePacket& before, const FramePacket& 
                 sc::TwoBack{twoBack.vaskCameras, twoBack.vaskBlocks, twoBack.vaskBlockBytes});
 }
 
+// The device's caches go to a folder of the run's own, removed at the end, not beside
+// wherever the benchmark was started.
+std::string& cache_folder() {
+  static std::string folder;
+  return folder;
+}
+
 bool start_device() {
   static const bool ok = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "smooth_planner_bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return false;
+    cache_folder() = pattern;
     doredo::g_config = DoredoConfig{};
+    doredo::g_config.cachePath = cache_folder().c_str();
+    doredo::g_config.resourcesPath = cache_folder().c_str();
     doredo::g_config.msaa = 1;
     doredo::g_config.logLevel = LOG_ERROR;
     doredo::g_config.windowWidth = 640;
@@ -250,6 +266,10 @@ int main(int argc, char** argv) {
     gfx::shutdown();
     doredo::webgpu::shutdown();
     doredo::window::shutdown();
+  }
+  if (!cache_folder().empty()) {
+    std::error_code error;
+    std::filesystem::remove_all(cache_folder(), error);
   }
   return 0;
 }
