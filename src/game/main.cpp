@@ -31,6 +31,7 @@
 #include "game/kx_texture.h"
 #include "game/kx_thread.h"
 #include "game/kx_vm.h"
+#include "game/smooth_services.h"
 #include "kpl/kpl.h"
 #include "movie/fade.h"
 #include "link/link.h"
@@ -139,6 +140,7 @@ const KPL_Engine s_kpl_engine = [] {
 extern "C" {
 
 int vask_game_main(int argc, char** argv) {
+  pc_smooth_game_register();
   mainMemoryInit(argc, argv);
   mainSystemInit();
   return 0;
