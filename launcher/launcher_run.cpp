@@ -30,6 +30,8 @@ struct Ended {
 // to a new copy of itself (quit to hub) starts the copy as its child and ends; the copy
 // is handed to this process then, and its code is the one that counts. Processes of other
 // names (the studio started from the game) are waited for, but their codes do not count.
+// Nothing waits for the program's first window: no desktop here keeps a new window from
+// the front because its starter took no input.
 Ended start_and_wait(const Target& target, const std::string& program, const std::vector<char*>& argv,
                      char** envp, const std::string& root) {
   Ended ended;

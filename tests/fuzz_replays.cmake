@@ -130,6 +130,11 @@ vask_fuzz_replay(ui_text_fuzz
                  INCLUDES ${vask_text_dir} ${PROJECT_SOURCE_DIR}/port/src/shell
                           ${PROJECT_SOURCE_DIR}/port/paths/include
                  LIBS doredo_rmlui doredo_base INPUTS ${PROJECT_SOURCE_DIR}/ui/lang)
+vask_fuzz_replay(launcher_texts_fuzz
+                 SOURCES ${PROJECT_SOURCE_DIR}/launcher/launcher_text.cpp ${PROJECT_SOURCE_DIR}/launcher/launcher_swap.cpp
+                         ${PROJECT_SOURCE_DIR}/adapter_setup/adapter_setup_texts.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/launcher/include ${PROJECT_SOURCE_DIR}/adapter_setup/include
+                 LIBS vask_programs vask_paths vask_update doredo_base INPUTS ${PROJECT_SOURCE_DIR}/ui/lang)
 vask_fuzz_replay(font_bank_fuzz NO_PIE SOURCES ${vask_text_dir}/pc_font_lab.cpp
                  INCLUDES ${vask_text_dir} ${PROJECT_SOURCE_DIR}/port/include ${PROJECT_SOURCE_DIR}/port/src/host
                           ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/types/include
