@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -133,6 +132,15 @@ adapter_setup::System fake_system() {
   return s;
 }
 
+// Whether a log line begins with a time of day, "hh:mm:ss ".
+bool local_time(const std::string& line) {
+  if (line.size() < 9 || line[2] != ':' || line[5] != ':' || line[8] != ' ') return false;
+  for (size_t i : {0, 1, 3, 4, 6, 7}) {
+    if (line[i] < '0' || line[i] > '9') return false;
+  }
+  return (line[0] - '0') * 10 + (line[1] - '0') < 24 && line[3] < '6' && line[6] < '7';
+}
+
 struct AdapterSetup : ::testing::Test {
   Fake fake;
   adapter_setup::System system;
@@ -162,12 +170,11 @@ struct AdapterSetup : ::testing::Test {
   std::vector<std::string> log_lines() const {
     std::vector<std::string> lines;
     const std::string text = slurp(fake.log);
-    const std::regex time("^[0-2][0-9]:[0-5][0-9]:[0-6][0-9] ");
     size_t at = 0;
     while (at < text.size()) {
       const size_t end = text.find('\n', at);
       std::string line = text.substr(at, end - at);
-      EXPECT_TRUE(std::regex_search(line, time)) << line;
+      EXPECT_TRUE(local_time(line)) << line;
       lines.push_back(line.size() > 9 ? line.substr(9) : line);
       at = end == std::string::npos ? text.size() : end + 1;
     }
