@@ -1,9 +1,12 @@
 // The adapter setup over a system root, a device list, a udevadm and a pkexec of the
 // tests' own: the rule it writes, the steps it takes, its progress, log and boxes, its
 // codes, and the files it opens for the invoking user.
+#include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -352,6 +355,22 @@ TEST_F(AdapterSetup, AnUnelevatedStartHandsOverToPkexecAndShowsTheBoxOfItsCode) 
       EXPECT_EQ(calls("pkexec.calls"), "/opt/Velmaris/app/Velmaris Adapter Setup\n--install\n") << c.what;
     }
   }
+  // The adapter is looked at first: with none, or one already usable, nothing is asked.
+  fs::remove(fake.dir + "pkexec.calls");
+  fake.adapter = false;
+  EXPECT_EQ(run({}), 2);
+  EXPECT_EQ(fake.boxes, std::vector<std::string>{title + "|No Tessaron adapter found. Plug in its black USB plug (the "
+                                                 "grey one only powers rumble) and try again.|1"});
+  fake.adapter = true;
+  put(fake.dir + "applied", "");
+  put(fake.rule, kExpectedRule);
+  EXPECT_EQ(run({}), 0);
+  EXPECT_EQ(fake.boxes, std::vector<std::string>{title + "|The Tessaron adapter is already set up. Nothing was "
+                                                 "changed.|0"});
+  EXPECT_FALSE(fs::exists(fake.dir + "pkexec.calls"));
+  fs::remove(fake.dir + "applied");
+  fs::remove(fake.rule);
+
   // The game's start: the same arguments reach the root run, no box is shown, and this
   // start writes only the first progress line.
   put(fake.dir + "pkexec.code", "0");
@@ -469,6 +488,40 @@ TEST(AdapterSetupSystem, TheInvokingUserIsTheOnePkexecOrSudoNames) {
     EXPECT_EQ(adapter_setup::setup_system().invoking_user(), c.user)
         << (c.pkexec ? c.pkexec : "-") << " " << (c.sudo ? c.sudo : "-");
   }
+}
+
+// As root, the setup takes the invoking user's ids for an open and gives them back: what
+// that user may not open stays closed, and root's rights return afterwards.
+TEST(AdapterSetupSystem, TheUsersIdsAreTakenForAnOpenAndGivenBack) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root's rights";
+  const struct passwd* user = getpwnam("nobody");
+  if (user == nullptr || user->pw_uid == 0) GTEST_SKIP() << "no account named nobody";
+  const long nobody = user->pw_uid;
+  vask_test::TempFolder temp("vask_adapter_setup_ids");
+  const std::string closed = temp.file("root only");
+  put(closed, "x");
+  chmod(closed.c_str(), 0600);
+  chmod(temp.path().c_str(), 0755);
+  // In a child of its own: the ids of the test program itself never change.
+  const vask_test::ChildResult r = vask_test::run_child(
+      [&] {
+        const adapter_setup::System& sys = adapter_setup::setup_system();
+        if (!sys.become_user(nobody)) return 10;
+        if (geteuid() != nobody) return 11;
+        const int fd = sys.open_file(closed.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
+        const int error = errno;
+        sys.become_self();
+        if (fd >= 0 || error != EACCES) return 12;
+        if (geteuid() != 0 || getegid() != 0) return 13;
+        const int again = sys.open_file(closed.c_str(), O_RDONLY | O_CLOEXEC, 0);
+        if (again < 0) return 14;
+        close(again);
+        // A user the system does not know is refused, and nothing changes.
+        if (sys.become_user(4000000000) || geteuid() != 0) return 15;
+        return 0;
+      },
+      vask_test::Capture::StandardError);
+  EXPECT_TRUE(r.exited(0)) << r.status << r.out;
 }
 
 // The program on this machine's own list, which in the tests' machines holds no adapter:
