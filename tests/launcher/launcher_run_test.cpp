@@ -144,6 +144,8 @@ TEST_F(LauncherProgram, TwoRollbacksRestore) {
 TEST_F(LauncherProgram, AHandoverCopysCodeBeatsALaterChildOfAnotherName) {
   const vask_test::ChildResult r = launch("handover:7:9\n", {});
   EXPECT_TRUE(r.exited(7)) << r.status << r.out;
+  // The launcher ended only once the last of them had: the helper's mark is there already.
+  EXPECT_EQ(slurp(p.root + "helper-ended"), "1");
 }
 
 TEST_F(LauncherProgram, WhatCannotStartIsSaidInTheUsersLanguage) {

@@ -9,7 +9,8 @@
 //             kill:S        ends by signal S
 //             handover:A:B  starts a copy of itself that ends with A once this start has
 //                           ended, and a helper of another name that ends with B once the
-//                           copy has ended; this start ends with 0
+//                           copy has ended, writing "helper-ended" just before; this start
+//                           ends with 0
 //   runs    how many starts came before
 // With --hold it only waits until its standard input closes, so that a test has a
 // program running from app/.
@@ -44,7 +45,7 @@ void wait_for_end_of(int fd) {
   }
 }
 
-void handover(int copy_code, int helper_code) {
+void handover(int copy_code, int helper_code, const std::string& folder) {
   int to_copy[2], to_helper[2];
   if (pipe(to_copy) != 0 || pipe(to_helper) != 0) _exit(90);
   if (fork() == 0) {
@@ -60,6 +61,7 @@ void handover(int copy_code, int helper_code) {
     close(to_helper[1]);
     prctl(PR_SET_NAME, "vaskhelper", 0, 0, 0);
     wait_for_end_of(to_helper[0]);
+    write_text(folder + "helper-ended", "1");
     _exit(helper_code);
   }
   close(to_copy[0]);
@@ -116,7 +118,7 @@ int main(int argc, char** argv) {
     } else if (word.rfind("handover:", 0) == 0) {
       int a = 0, b = 0;
       if (sscanf(word.c_str(), "handover:%d:%d", &a, &b) != 2) return 92;
-      handover(a, b);
+      handover(a, b, folder);
     }
   }
   return 0;
