@@ -54,7 +54,10 @@ void RenderInterface::BeginFrame(const webgpu::TextureWithSampler& target, const
   m_passActive = false;
   m_frameRenderingStarted = false;
   m_stencilRef = 0;
-  m_trace = {};
+  m_trace.passes.clear();
+  m_trace.draws = 0;
+  ++m_frameNumber;
+  m_geometryPipelines[0] = m_geometryPipelines[1] = 0;
   EnsureFrameTargets(m_frameSize);
   RenderTarget& base = m_layers[0];
   if (!base.multisampleTexture || !same_size(base.size, m_frameSize)) {

@@ -1,6 +1,7 @@
 #include "doredo/rmlui/pipeline.hpp"
 
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include <fmt/format.h>
@@ -19,6 +20,8 @@ namespace {
 using webgpu::api;
 
 struct SharedObjects {
+  std::mutex mutex;  // the pipeline worker may build the first pipeline
+  bool made = false;
   wgpu::BindGroupLayout common;
   wgpu::BindGroupLayout image;
   wgpu::BindGroupLayout uniform;
@@ -91,25 +94,7 @@ WGPUShaderModule module(const char* source, const char* name) {
   return webgpu::create_wgsl_module(webgpu::device().Get(), source, name);
 }
 
-}  // namespace
-
-uint32_t layout_groups(uint32_t kind) {
-  switch (static_cast<PipelineKind>(kind)) {
-  case PipelineKind::Gradient: return 1;
-  case PipelineKind::SeedResample:
-  case PipelineKind::SimpleFilter:
-  case PipelineKind::Blur:
-  case PipelineKind::RegionBlit:
-  case PipelineKind::DropShadow:
-  case PipelineKind::Glass:
-  case PipelineKind::ImageEffects: return 2;
-  case PipelineKind::MaskImage: return 3;
-  default: return 0;
-  }
-}
-
-void initialize_pipeline() {
-  SharedObjects& s = shared();
+void make_shared_objects(SharedObjects& s) {
   const WGPUBindGroupLayoutEntry common[2] = {uniform_entry(0), [] {
                                                 WGPUBindGroupLayoutEntry e{};
                                                 e.binding = 1;
@@ -132,6 +117,43 @@ void initialize_pipeline() {
   sampler.compare = WGPUCompareFunction_Undefined;
   sampler.maxAnisotropy = 1;
   s.sampler = wgpu::Sampler::Acquire(api().wgpuDeviceCreateSampler(webgpu::device().Get(), &sampler));
+  s.made = true;
+}
+
+SharedObjects& ensure_shared() {
+  SharedObjects& s = shared();
+  std::lock_guard lock(s.mutex);
+  if (!s.made) make_shared_objects(s);
+  return s;
+}
+
+}  // namespace
+
+uint32_t layout_groups(uint32_t kind) {
+  switch (static_cast<PipelineKind>(kind)) {
+  case PipelineKind::Gradient: return 1;
+  case PipelineKind::SeedResample:
+  case PipelineKind::SimpleFilter:
+  case PipelineKind::Blur:
+  case PipelineKind::RegionBlit:
+  case PipelineKind::DropShadow:
+  case PipelineKind::Glass:
+  case PipelineKind::ImageEffects: return 2;
+  case PipelineKind::MaskImage: return 3;
+  default: return 0;
+  }
+}
+
+void initialize_pipeline() {
+  SharedObjects& s = shared();
+  {
+    std::lock_guard lock(s.mutex);
+    make_shared_objects(s);
+  }
+  register_pipeline_builder();
+}
+
+void register_pipeline_builder() {
   gfx::set_pipeline_create_function(gfx::ShaderType::Rml,
                                     [](std::span<const uint8_t> bytes, const gfx::RenderTargetLayout&) {
                                       PipelineConfig config;
@@ -143,8 +165,13 @@ void initialize_pipeline() {
 }
 
 void shutdown_pipeline() {
-  gfx::set_pipeline_create_function(gfx::ShaderType::Rml, {});
-  shared() = SharedObjects{};
+  SharedObjects& s = shared();
+  std::lock_guard lock(s.mutex);
+  s.common = {};
+  s.image = {};
+  s.uniform = {};
+  s.sampler = {};
+  s.made = false;
 }
 
 gfx::BindGroupRef texture_bind_group_ref(const wgpu::TextureView& view) {
@@ -161,7 +188,7 @@ gfx::BindGroupRef uniform_bind_group_ref() { return uniform_group_over(gfx::deta
 uint32_t sampler_mode() { return webgpu::get_resampler() == SAMPLER_AREA ? 1u : 0u; }
 
 wgpu::RenderPipeline create_pipeline(const PipelineConfig& config) {
-  const SharedObjects& s = shared();
+  const SharedObjects& s = ensure_shared();
   const wgpu::ShaderModule vertex = wgpu::ShaderModule::Acquire(module(vertex_source(config.vertexLayout), "RmlUi Vertex Shader"));
   const wgpu::ShaderModule fragment =
       wgpu::ShaderModule::Acquire(module(fragment_source(config.kind), "RmlUi Fragment Shader"));

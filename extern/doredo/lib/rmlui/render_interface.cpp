@@ -186,12 +186,29 @@ gfx::Range RenderInterface::SetupRenderState(const float translation[2]) {
 
 void RenderInterface::DrawGeometry(GeometryHandle geometry, const float translation[2], TextureHandle texture,
                                    gfx::PipelineRef pipeline, gfx::Range effectUniform) {
+  const auto* geo = reinterpret_cast<const GeometryData*>(geometry);
+  if (geo == nullptr) return;
+  DrawVertices(geo->vertices, geo->indices, translation, texture, pipeline, effectUniform);
+}
+
+void RenderInterface::RenderVertices(std::span<const Vertex> vertices, std::span<const uint32_t> indices,
+                                     const float translation[2], TextureHandle texture) {
+  const size_t clip = m_clipMaskEnabled ? 1 : 0;
+  if (m_geometryPipelines[clip] == 0) {
+    m_geometryPipelines[clip] = find_pipeline(config(PipelineKind::Geometry, 4, VertexLayoutKind::Geometry,
+                                                     clip_stencil(), BlendMode::Premultiplied));
+  }
+  DrawVertices(vertices, indices, translation, texture, m_geometryPipelines[clip], {});
+}
+
+void RenderInterface::DrawVertices(std::span<const Vertex> vertices, std::span<const uint32_t> indices,
+                                   const float translation[2], TextureHandle texture, gfx::PipelineRef pipeline,
+                                   gfx::Range effectUniform) {
   EnsureActiveLayerPass("RmlUi resumed geometry layer pass");
   if (!m_passActive) return;
   if (texture == 0) texture = m_nullTexture;
-  auto* geo = reinterpret_cast<GeometryData*>(geometry);
   auto* tex = reinterpret_cast<TextureData*>(texture);
-  if (geo == nullptr || tex == nullptr) return;
+  if (tex == nullptr) return;
   if (!tex->uploaded && !tex->pendingUpload.empty()) {
     size_t offset = 0;
     uint32_t w = tex->size.width, h = tex->size.height;
@@ -209,22 +226,26 @@ void RenderInterface::DrawGeometry(GeometryHandle geometry, const float translat
     tex->pendingUpload.shrink_to_fit();
     tex->uploaded = true;
   }
-  if (geo->indices.empty() || geo->vertices.empty()) return;
+  if (indices.empty() || vertices.empty()) return;
   DrawData draw;
   draw.pipeline = pipeline;
   draw.uniformRange = SetupRenderState(translation);
-  draw.vertexRange = gfx::push_verts(reinterpret_cast<const uint8_t*>(geo->vertices.data()),
-                                     geo->vertices.size() * sizeof(Vertex), BufferAlignment);
-  draw.indexRange = gfx::push_indices(reinterpret_cast<const uint8_t*>(geo->indices.data()),
-                                      geo->indices.size() * sizeof(uint32_t), BufferAlignment);
-  draw.bindGroup1 = texture_bind_group_ref(tex->view);
+  draw.vertexRange = gfx::push_verts(reinterpret_cast<const uint8_t*>(vertices.data()), vertices.size() * sizeof(Vertex),
+                                     BufferAlignment);
+  draw.indexRange = gfx::push_indices(reinterpret_cast<const uint8_t*>(indices.data()),
+                                      indices.size() * sizeof(uint32_t), BufferAlignment);
+  if (tex->bindGroupFrame != m_frameNumber || tex->bindGroup == 0) {
+    tex->bindGroup = texture_bind_group_ref(tex->view);
+    tex->bindGroupFrame = m_frameNumber;
+  }
+  draw.bindGroup1 = tex->bindGroup;
   if (effectUniform.size != 0) {
     draw.bindGroup2 = uniform_bind_group_ref();
     draw.bindGroup2DynamicOffset = effectUniform.offset;
     draw.dynamicBindGroupMask = DynamicGroup2;
   }
   draw.drawKind = static_cast<uint32_t>(DrawKind::Geometry);
-  draw.indexCount = static_cast<uint32_t>(geo->indices.size());
+  draw.indexCount = static_cast<uint32_t>(indices.size());
   draw.stencilRef = m_stencilRef;
   draw.hasBlendConstant = 1;
   push_draw(draw);

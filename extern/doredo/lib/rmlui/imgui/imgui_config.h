@@ -12,7 +12,7 @@
 struct SDL_IOStream;
 typedef SDL_IOStream* ImFileHandle;
 
-// Defined by the panel integration (extern/doredo/lib/rmlui/imgui_files.cpp).
+// Defined by the panel integration (extern/doredo/lib/rmlui/files/imgui_files.cpp).
 ImFileHandle ImFileOpen(const char* filename, const char* mode);
 bool ImFileClose(ImFileHandle file);
 unsigned long long ImFileGetSize(ImFileHandle file);

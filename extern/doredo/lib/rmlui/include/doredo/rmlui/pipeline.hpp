@@ -163,6 +163,10 @@ static_assert(sizeof(ImageEffectsUniformBlock) == 16);
 // functions with the pipeline cache; a second call replaces everything.
 void initialize_pipeline();
 void shutdown_pipeline();
+// Registers only the create function (before the frame core starts, so that pipelines the
+// cache remembers from earlier runs are built by it); the shared objects are made on the
+// first build.
+void register_pipeline_builder();
 
 // ---- Bind groups, through the bind-group cache (recording thread) ----
 gfx::BindGroupRef texture_bind_group_ref(const wgpu::TextureView& view);

@@ -209,6 +209,10 @@ public:
   GeometryHandle CompileGeometry(std::span<const Vertex> vertices, std::span<const int> indices);
   void RenderGeometry(GeometryHandle geometry, const float translation[2], TextureHandle texture);
   void ReleaseGeometry(GeometryHandle geometry);
+  // Draws vertices straight from the caller's buffers, with no geometry record (the replay's
+  // path).
+  void RenderVertices(std::span<const Vertex> vertices, std::span<const uint32_t> indices, const float translation[2],
+                      TextureHandle texture);
   // A runtime texture, else a PNG file; 0 with the lines of the failure.
   TextureHandle LoadTexture(int dimensions[2], const std::string& source);
   TextureHandle GenerateTexture(std::span<const uint8_t> rgba, const int dimensions[2], uint32_t mipLevels = 1);
@@ -274,6 +278,9 @@ private:
     WGPUExtent3D size{0, 1, 1};
     uint32_t mipLevels = 1;
     bool uploaded = false;
+    // The bind group asked for in frame `bindGroupFrame`: asking once a frame keeps it cached.
+    gfx::BindGroupRef bindGroup = 0;
+    uint64_t bindGroupFrame = 0;
   };
 
   PipelineConfig config(PipelineKind kind, uint32_t samples, VertexLayoutKind layout, StencilMode stencil,
@@ -281,6 +288,8 @@ private:
   StencilMode clip_stencil() const;
   void DrawGeometry(GeometryHandle geometry, const float translation[2], TextureHandle texture,
                     gfx::PipelineRef pipeline, gfx::Range effectUniform);
+  void DrawVertices(std::span<const Vertex> vertices, std::span<const uint32_t> indices, const float translation[2],
+                    TextureHandle texture, gfx::PipelineRef pipeline, gfx::Range effectUniform);
   gfx::Range SetupRenderState(const float translation[2]);
   void ApplyScissorRegion(Rectangle region);
   void ApplyScissorRegion();
@@ -333,6 +342,8 @@ private:
   bool m_passActive = false;
   bool m_frameRenderingStarted = false;
   uint32_t m_stencilRef = 0;
+  uint64_t m_frameNumber = 0;
+  gfx::PipelineRef m_geometryPipelines[2] = {0, 0};
   FrameTrace m_trace;
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "doredo/doredo.h"
+#include "doredo/gfx/ui_hooks.hpp"
 #include "doredo/webgpu/viewport.hpp"
 #include "doredo/webgpu/wgpu.hpp"
 
@@ -34,10 +35,12 @@ std::optional<DoredoBackend> choose_backend(DoredoBackend desired, bool allowCpu
 
 namespace doredo::present {
 
-// What the window picture needs besides the game picture. The UI layers (RmlUi, ImGui)
-// are not part of this build, so only the game viewport is carried.
+// What the window picture needs besides the game picture: where the picture lies, the UI
+// layer and the frozen panel frame.
 struct WindowLayer {
   webgpu::Viewport viewport;
+  UiLayer ui;
+  PanelFrame panel;
 };
 
 // Render worker: acquires the surface texture and encodes the window picture into it.
