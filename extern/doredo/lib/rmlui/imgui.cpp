@@ -268,7 +268,10 @@ DrawData freeze() {
   header.OwnerViewport = source->OwnerViewport;
   header.Textures = nullptr;
   for (const ImDrawList* list : source->CmdLists) {
-    std::unique_ptr<ImDrawList> copy(list->CloneOutput());
+    std::unique_ptr<ImDrawList, ListDeleter> copy(list->CloneOutput());
+    // The copy leaves the context's list of lists: it may die on the render worker, or after
+    // the context.
+    copy->_SetDrawListSharedData(nullptr);
     copy->_CallbacksDataBuf = list->_CallbacksDataBuf;
     for (ImDrawCmd& cmd : copy->CmdBuffer) {
       if (cmd.UserCallback != nullptr && cmd.UserCallbackDataOffset >= 0) {

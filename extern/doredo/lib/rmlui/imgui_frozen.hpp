@@ -20,10 +20,15 @@ struct TextureOp {
   std::vector<uint8_t> pixels;          // RGBA, straight alpha, w x h
 };
 
+// Frozen lists come from Dear ImGui's allocator and go back to it.
+struct ListDeleter {
+  void operator()(ImDrawList* list) const { IM_DELETE(list); }
+};
+
 struct DrawData::Impl {
   ImDrawData header;
   ImVector<ImDrawList*> listPointers;
-  std::vector<std::unique_ptr<ImDrawList>> lists;
+  std::vector<std::unique_ptr<ImDrawList, ListDeleter>> lists;
   std::vector<TextureOp> textureOps;
   ~Impl();
 };

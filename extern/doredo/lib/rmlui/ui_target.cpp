@@ -39,6 +39,23 @@ TargetState& state() {
 // because the draw data is never drawn by Dear ImGui's own renderers.
 void ui_command_marker(const ImDrawList*, const ImDrawCmd*) {}
 
+// The command a callback carries; false for other callbacks and damaged records.
+bool command_of(const ImDrawList& list, const ImDrawCmd& cmd, UiCommand& out) {
+  if (cmd.UserCallback != &ui_command_marker || cmd.UserCallbackDataSize != static_cast<int>(sizeof(UiCommand))) {
+    return false;
+  }
+  // The list's own buffer first: a pointer resolved before the list grew may be stale.
+  const void* data = nullptr;
+  if (cmd.UserCallbackDataOffset >= 0 && cmd.UserCallbackDataOffset + cmd.UserCallbackDataSize <= list._CallbacksDataBuf.Size) {
+    data = list._CallbacksDataBuf.Data + cmd.UserCallbackDataOffset;
+  } else if (cmd.UserCallbackDataOffset < 0) {
+    data = cmd.UserCallbackData;
+  }
+  if (data == nullptr) return false;
+  std::memcpy(static_cast<void*>(&out), data, sizeof(out));
+  return true;
+}
+
 GeometryHandle rect_geometry(RenderInterface& renderer, const float rect[4], bool localTexCoords) {
   Vertex v[4];
   const float corners[4][2] = {{rect[0], rect[1]}, {rect[2], rect[1]}, {rect[2], rect[3]}, {rect[0], rect[3]}};
@@ -146,11 +163,8 @@ void add_command(ImDrawList& list, const UiCommand& command) {
 bool has_backdrop(const ImDrawData& data) {
   for (const ImDrawList* list : data.CmdLists) {
     for (const ImDrawCmd& cmd : list->CmdBuffer) {
-      if (cmd.UserCallback != &ui_command_marker || cmd.UserCallbackData == nullptr) continue;
-      if (cmd.UserCallbackDataSize != static_cast<int>(sizeof(UiCommand))) continue;
       UiCommand c;
-      std::memcpy(static_cast<void*>(&c), cmd.UserCallbackData, sizeof(c));
-      if (c.kind == UiCommandKind::Composite && c.backdrop) return true;
+      if (command_of(*list, cmd, c) && c.kind == UiCommandKind::Composite && c.backdrop) return true;
     }
   }
   return false;
@@ -164,12 +178,8 @@ void replay(RenderInterface& r, const ImDrawData& data) {
   for (const ImDrawList* list : data.CmdLists) {
     for (const ImDrawCmd& cmd : list->CmdBuffer) {
       if (cmd.UserCallback != nullptr) {
-        if (cmd.UserCallback == &ui_command_marker && cmd.UserCallbackData != nullptr &&
-            cmd.UserCallbackDataSize == static_cast<int>(sizeof(UiCommand))) {
-          UiCommand c;
-          std::memcpy(static_cast<void*>(&c), cmd.UserCallbackData, sizeof(c));
-          run_command(r, c, layers);
-        }
+        UiCommand c;
+        if (command_of(*list, cmd, c)) run_command(r, c, layers);
         continue;
       }
       if (cmd.ElemCount == 0) continue;

@@ -268,6 +268,13 @@ wgpu::Texture encode_window_picture(const wgpu::CommandEncoder& encoder, const W
   }
   const uint32_t w = a.wgpuTextureGetWidth(texture.Get());
   const uint32_t h = a.wgpuTextureGetHeight(texture.Get());
+  encode_window_layers(encoder, view, w, h, layer);
+  return texture;
+}
+
+void encode_window_layers(const wgpu::CommandEncoder& encoder, const wgpu::TextureView& view, uint32_t w, uint32_t h,
+                          const WindowLayer& layer) {
+  const webgpu::Api& a = webgpu::api();
 
   // A UI layer that holds the game picture under it is drawn in the picture's place.
   const bool uiReplaces = layer.ui.bindGroup && !layer.ui.overlay;
@@ -297,7 +304,6 @@ wgpu::Texture encode_window_picture(const wgpu::CommandEncoder& encoder, const W
   }
   a.wgpuRenderPassEncoderEnd(blit.Get());
   encode_panel_pass(encoder, view, layer.panel, w, h, "ImGui render pass", "ImGui");
-  return texture;
 }
 
 bool submit_and_present(wgpu::CommandEncoder& encoder, const wgpu::Texture& texture,

@@ -47,6 +47,11 @@ struct WindowLayer {
 // Null when there is nothing to draw into; `status` tells why.
 wgpu::Texture encode_window_picture(const wgpu::CommandEncoder& encoder, const WindowLayer& layer,
                                     WGPUSurfaceGetCurrentTextureStatus& status);
+// Render worker: what encode_window_picture draws once it has the surface's view: the game
+// picture fitted to the viewport (or the UI layer in its place), the UI layer blended over
+// it, then the panel's pass.
+void encode_window_layers(const wgpu::CommandEncoder& encoder, const wgpu::TextureView& view, uint32_t width,
+                          uint32_t height, const WindowLayer& layer);
 // Render worker: submits the encoder's work, presents the texture when one was acquired,
 // applies the remedy of the acquire status otherwise, then runs the after-submit callbacks.
 bool submit_and_present(wgpu::CommandEncoder& encoder, const wgpu::Texture& texture,
