@@ -288,6 +288,7 @@ TextureHandle RenderInterface::SaveLayerAsTexture() {
   data->size = extent;
   data->uploaded = true;
   const TextureHandle handle = reinterpret_cast<TextureHandle>(data);
+  m_textures.insert(handle);
   EndActivePass();
   gfx::TexelCopyTexture src;
   src.texture = m_layers[layer].texture;

@@ -265,7 +265,11 @@ TextureHandle RenderInterface::LoadTexture(int dimensions[2], const std::string&
     const int size[2] = {static_cast<int>(std::min<uint32_t>(runtime->width, INT32_MAX)),
                          static_cast<int>(std::min<uint32_t>(runtime->height, INT32_MAX))};
     const TextureHandle handle = GenerateTexture(pixels, size, levels);
-    if (handle != 0) dimensions[0] = size[0], dimensions[1] = size[1];
+    if (handle == 0) {
+      Log.error("Runtime texture provider returned invalid texture! Path: {}", source);
+      return 0;
+    }
+    dimensions[0] = size[0], dimensions[1] = size[1];
     return handle;
   }
   png::Image image;
@@ -278,7 +282,11 @@ TextureHandle RenderInterface::LoadTexture(int dimensions[2], const std::string&
   premultiply(image.rgba);
   const int size[2] = {static_cast<int>(image.width), static_cast<int>(image.height)};
   const TextureHandle handle = GenerateTexture(image.rgba, size);
-  if (handle != 0) dimensions[0] = size[0], dimensions[1] = size[1];
+  if (handle == 0) {
+    Log.error("Failed to load texture! Path: {}", source);
+    return 0;
+  }
+  dimensions[0] = size[0], dimensions[1] = size[1];
   return handle;
 }
 
@@ -309,14 +317,20 @@ TextureHandle RenderInterface::GenerateTexture(std::span<const uint8_t> rgba, co
   data->size = desc.size;
   data->mipLevels = mipLevels;
   data->uploaded = rgba.empty();
-  return reinterpret_cast<TextureHandle>(data);
+  const TextureHandle handle = reinterpret_cast<TextureHandle>(data);
+  m_textures.insert(handle);
+  return handle;
 }
 
-void RenderInterface::ReleaseTexture(TextureHandle texture) { delete reinterpret_cast<TextureData*>(texture); }
+void RenderInterface::ReleaseTexture(TextureHandle texture) {
+  if (texture == 0) return;
+  m_textures.erase(texture);
+  delete reinterpret_cast<TextureData*>(texture);
+}
 
 std::array<int, 2> RenderInterface::TextureSize(TextureHandle texture) const {
+  if (!OwnsTexture(texture)) return {0, 0};
   const auto* data = reinterpret_cast<const TextureData*>(texture);
-  if (data == nullptr) return {0, 0};
   return {static_cast<int>(data->size.width), static_cast<int>(data->size.height)};
 }
 

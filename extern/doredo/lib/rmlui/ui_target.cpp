@@ -119,6 +119,7 @@ void run_command(RenderInterface& r, const UiCommand& c, std::vector<LayerHandle
   case UiCommandKind::Image: {
     const float origin[2] = {c.rect[0], c.rect[1]};
     const float size[2] = {c.rect[2] - c.rect[0], c.rect[3] - c.rect[1]};
+    if (!r.OwnsTexture(c.texture)) break;
     ImageDraw image(r, c.texture, c.fit, origin, size);
     image.render(zero, c.colour, c.opacity, c.fadeStart, c.fadeEnd, c.desaturation);
     break;
@@ -131,8 +132,9 @@ void take_texture_requests(RenderInterface& r, const ImDrawData& data) {
   if (data.Textures == nullptr) return;
   for (ImTextureData* tex : *data.Textures) {
     if (tex->Status == ImTextureStatus_OK || tex->Status == ImTextureStatus_Destroyed) continue;
+    const auto owned = static_cast<TextureHandle>(tex->TexID);
     if (tex->Status == ImTextureStatus_WantDestroy) {
-      r.ReleaseTexture(static_cast<TextureHandle>(tex->TexID));
+      if (r.OwnsTexture(owned)) r.ReleaseTexture(owned);
       tex->SetTexID(ImTextureID_Invalid);
       tex->SetStatus(ImTextureStatus_Destroyed);
       continue;
@@ -147,7 +149,7 @@ void take_texture_requests(RenderInterface& r, const ImDrawData& data) {
       }
     }
     premultiply(rgba);
-    if (tex->Status == ImTextureStatus_WantUpdates) r.ReleaseTexture(static_cast<TextureHandle>(tex->TexID));
+    if (tex->Status == ImTextureStatus_WantUpdates && r.OwnsTexture(owned)) r.ReleaseTexture(owned);
     const int size[2] = {tex->Width, tex->Height};
     tex->SetTexID(static_cast<ImTextureID>(r.GenerateTexture(rgba, size)));
     tex->SetStatus(ImTextureStatus_OK);
@@ -210,7 +212,9 @@ void replay(RenderInterface& r, const ImDrawData& data) {
       }
       s.indices.resize(count);
       for (uint32_t i = 0; i < count; ++i) s.indices[i] = cmd.VtxOffset + list->IdxBuffer[int(first + i)] - lo;
-      r.RenderVertices(s.vertices, s.indices, origin, static_cast<TextureHandle>(cmd.TexRef._TexID));
+      // A texture the renderer does not know (another renderer's id) draws as plain white.
+      const auto texture = static_cast<TextureHandle>(cmd.TexRef._TexID);
+      r.RenderVertices(s.vertices, s.indices, origin, r.OwnsTexture(texture) ? texture : 0);
     }
   }
   r.EnableScissorRegion(false);

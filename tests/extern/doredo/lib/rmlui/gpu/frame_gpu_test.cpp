@@ -226,6 +226,32 @@ TEST_F(UiGpuTest, DamagedAndOversizedPicturesGiveTheLinesAndNoTexture) {
   EXPECT_EQ(log.count("Failed to generate texture"), 2u);
 }
 
+TEST_F(UiGpuTest, RuntimeTexturesAreCheckedBeforeTheDevice) {
+  std::vector<uint8_t> bytes(100000 * 4, 255);
+  uint32_t width = 4, height = 4;
+  size_t given = 63;
+  register_texture_provider("testpic", [&](std::string_view) -> std::optional<RuntimeTexture> {
+    return RuntimeTexture{width, height, std::span<const uint8_t>(bytes.data(), given), false, true};
+  });
+  RenderInterface r;
+  ui_gpu::LogCapture log;
+  int dims[2] = {0, 0};
+  // Too few bytes for the size it claims.
+  EXPECT_EQ(r.LoadTexture(dims, "testpic://short"), 0u);
+  // Past the device's 2D limit: refused before the device sees it.
+  width = 100000, height = 1, given = bytes.size();
+  EXPECT_EQ(r.LoadTexture(dims, "testpic://wide"), 0u);
+  EXPECT_EQ(log.count("Runtime texture provider returned invalid texture! Path: testpic://"), 2u);
+  // A good one gets its mip chain: 5 x 3, 2 x 1, 1 x 1.
+  width = 5, height = 3, given = 5 * 3 * 4;
+  const TextureHandle good = r.LoadTexture(dims, "testpic://good");
+  ASSERT_NE(good, 0u);
+  EXPECT_EQ(dims[0], 5);
+  EXPECT_EQ(dims[1], 3);
+  r.ReleaseTexture(good);
+  unregister_texture_provider("testpic");
+}
+
 TEST_F(UiGpuTest, InverseClipOverTheLeftHalfKeepsTheRight) {
   RenderInterface r;
   const auto target = ui_gpu::make_target(8, 4);

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -217,6 +218,8 @@ public:
   TextureHandle LoadTexture(int dimensions[2], const std::string& source);
   TextureHandle GenerateTexture(std::span<const uint8_t> rgba, const int dimensions[2], uint32_t mipLevels = 1);
   void ReleaseTexture(TextureHandle texture);
+  // True for a live texture of this interface (draw data may name textures of others).
+  bool OwnsTexture(TextureHandle texture) const { return m_textures.contains(texture); }
   // The size of a texture (0 x 0 for none).
   std::array<int, 2> TextureSize(TextureHandle texture) const;
 
@@ -343,6 +346,7 @@ private:
   bool m_frameRenderingStarted = false;
   uint32_t m_stencilRef = 0;
   uint64_t m_frameNumber = 0;
+  std::unordered_set<TextureHandle> m_textures;
   gfx::PipelineRef m_geometryPipelines[2] = {0, 0};
   FrameTrace m_trace;
 };
