@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include <time.h>
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -41,11 +42,16 @@ double thread_seconds() {
 
 constexpr uint32_t kWidth = 640, kHeight = 480;
 
+bool g_started = false;
+bool g_ok = false;
+std::string g_cache;
+
 bool start() {
-  static bool started = false, ok = false;
-  if (started) return ok;
-  started = true;
-  static std::string cache = (std::filesystem::temp_directory_path() / "velmaris-ui-bench").string();
+  if (g_started) return g_ok;
+  g_started = true;
+  bool& ok = g_ok;
+  g_cache = (std::filesystem::temp_directory_path() / ("velmaris-ui-bench-" + std::to_string(getpid()))).string();
+  const std::string& cache = g_cache;
   std::filesystem::create_directories(cache);
   doredo::g_config = DoredoConfig{};
   doredo::g_config.msaa = 1;
@@ -85,13 +91,6 @@ TextureWithSampler make_target() {
   t.size = desc.size;
   t.format = desc.format;
   return t;
-}
-
-void end_frame(rml::RenderInterface& r) {
-  r.EndFrame();
-  gfx::finish();
-  gfx::end_frame(submit);
-  gfx::synchronize();
 }
 
 void ui_frame(benchmark::State& state) {
@@ -247,6 +246,26 @@ void imgui_replay(benchmark::State& state) {
 }
 BENCHMARK(imgui_replay)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
 
+// The device goes down in order before the process ends; left to the static destructors,
+// its loss would be reported as fatal.
+void stop() {
+  if (g_ok) {
+    rml::shutdown_pipeline();
+    gfx::shutdown();
+    shutdown();
+  }
+  if (g_started) doredo::window::shutdown();
+  std::error_code ignored;
+  if (!g_cache.empty()) std::filesystem::remove_all(g_cache, ignored);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  stop();
+  return 0;
+}
