@@ -116,7 +116,8 @@ void take_texture_requests(std::vector<TextureOp>& ops) {
 
 // Every texture Dear ImGui made is made again on the next frame.
 void rebuild_device_objects() {
-  renderer::invalidate();
+  // The render worker draws with the pipeline: it drops it there, between two frames.
+  gfx::render_worker::enqueue_work([] { renderer::invalidate(); });
   for (ImTextureData* tex : ImGui::GetPlatformIO().Textures) {
     if (tex->Status == ImTextureStatus_OK || tex->Status == ImTextureStatus_WantUpdates) {
       TextureOp op;

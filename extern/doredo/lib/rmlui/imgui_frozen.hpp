@@ -41,7 +41,7 @@ uint64_t next_texture_id();
 bool create_texture(uint64_t id, int width, int height, const uint8_t* rgba);
 void apply(const std::vector<TextureOp>& ops);
 void draw(WGPURenderPassEncoder pass, const ImDrawData& data);
-// Drops the pipeline so that the next draw builds it again.
+// Render worker: drops the pipeline so that the next draw builds it again.
 void invalidate();
 // Releases every texture and buffer.
 void shutdown();
