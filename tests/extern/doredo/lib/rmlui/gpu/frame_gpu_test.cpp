@@ -128,7 +128,9 @@ TEST_F(UiGpuTest, EachCompositeListTakesItsPath) {
         EXPECT_EQ(after[i], c.passes[i]);
       }
     }
-    if (c.passes.size() == 1) EXPECT_EQ(after.size(), 1u) << "one pass";
+    if (c.passes.size() == 1) {
+      EXPECT_EQ(after.size(), 1u) << "one pass";
+    }
     EXPECT_EQ(r.active_layer(), layer) << "the top of the stack is active again";
     ui_gpu::end(r);
     for (const FilterHandle h : handles) r.ReleaseFilter(h);
@@ -414,6 +416,54 @@ TEST_F(UiGpuTest, RowsPastTheFadesEndAreTransparent) {
   EXPECT_EQ(image.geometry_builds(), 1u);
   ui_gpu::end(r);
   r.ReleaseTexture(tex);
+}
+
+// A picture made again at another size rebuilds its quad at the next draw, and only then;
+// a change of the fade alone compiles the shader again and leaves the quad.
+TEST_F(UiGpuTest, ImageQuadFollowsItsTexturesSizeAndFadesOnlyRecompile) {
+  RenderInterface r;
+  const auto target = ui_gpu::make_target(128, 64);
+  const std::vector<uint8_t> small(64 * 64 * 4, 255), large(128 * 128 * 4, 255);
+  const int smallSize[2] = {64, 64}, wideSize[2] = {128, 64}, largeSize[2] = {128, 128};
+  const TextureHandle first = r.GenerateTexture(small, smallSize);
+  const TextureHandle same = r.GenerateTexture(small, smallSize);
+  const TextureHandle wide = r.GenerateTexture(large, wideSize);
+  const TextureHandle grown = r.GenerateTexture(large, largeSize);
+  ASSERT_NE(first, 0u);
+  ASSERT_NE(grown, 0u);
+  const float origin[2] = {0, 0}, box[2] = {128, 64};
+  ImageDraw image(r, first, ImageFit::Contain, origin, box);
+  EXPECT_EQ(image.quad().extent[0], 64);
+  EXPECT_EQ(image.quad().position[0], 32);
+
+  ui_gpu::begin(r, target);
+  image.render(kOrigin, {255, 255, 255, 255}, 1.0f, 1.0f, 1.0f, 0.0f);
+  image.set_texture(same);
+  image.render(kOrigin, {255, 255, 255, 255}, 1.0f, 1.0f, 1.0f, 0.0f);
+  EXPECT_EQ(image.geometry_builds(), 1u) << "a texture of the same size keeps the quad";
+  image.set_texture(wide);
+  image.render(kOrigin, {255, 255, 255, 255}, 1.0f, 1.0f, 1.0f, 0.0f);
+  EXPECT_EQ(image.geometry_builds(), 2u);
+  EXPECT_EQ(image.quad().extent[0], 128) << "a 2:1 picture fills the 2:1 box";
+  image.set_texture(grown);
+  image.render(kOrigin, {255, 255, 255, 255}, 1.0f, 1.0f, 1.0f, 0.0f);
+  EXPECT_EQ(image.geometry_builds(), 3u);
+  EXPECT_EQ(image.quad().extent[0], 64) << "a square picture is letterboxed again";
+  EXPECT_EQ(image.shader_compiles(), 0u) << "no fade and no grey: no shader";
+  ASSERT_TRUE(ui_gpu::end(r));
+
+  ui_gpu::begin(r, target);
+  image.render(kOrigin, {255, 255, 255, 255}, 1.0f, 0.5f, 1.0f, 0.0f);
+  image.render(kOrigin, {255, 255, 255, 255}, 1.0f, 0.5f, 1.0f, 0.0f);
+  image.render(kOrigin, {255, 255, 255, 255}, 1.0f, 0.25f, 1.0f, 0.0f);
+  EXPECT_EQ(image.shader_compiles(), 2u) << "once for each change of the fade";
+  EXPECT_EQ(image.geometry_builds(), 3u);
+  ASSERT_TRUE(ui_gpu::end(r));
+  const ui_gpu::Pixels px = ui_gpu::read(target);
+  ASSERT_FALSE(px.rgba.empty());
+  EXPECT_EQ(px.at(64, 4)[3], 255) << "inside the letterboxed picture, above the fade";
+  EXPECT_EQ(px.at(4, 4)[3], 0) << "beside it";
+  for (const TextureHandle t : {first, same, wide, grown}) r.ReleaseTexture(t);
 }
 
 }  // namespace

@@ -65,6 +65,10 @@ public:
   void render(const float offset[2], Colour imageColour, float opacity, float fadeStart, float fadeEnd,
               float desaturation);
 
+  // Another texture for the same element (a runtime texture made again, perhaps at another
+  // size); the next draw rebuilds the quad when the size differs.
+  void set_texture(TextureHandle texture) { m_texture = texture; }
+
   uint32_t geometry_builds() const { return m_builds; }
   uint32_t shader_compiles() const { return m_compiles; }
   bool uses_shader() const { return m_shader != 0; }
