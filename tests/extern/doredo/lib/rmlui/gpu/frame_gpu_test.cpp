@@ -466,4 +466,37 @@ TEST_F(UiGpuTest, ImageQuadFollowsItsTexturesSizeAndFadesOnlyRecompile) {
   for (const TextureHandle t : {first, same, wide, grown}) r.ReleaseTexture(t);
 }
 
+// The game picture seeds the base layer inside its box only, the box's origin and size each
+// cut to whole pixels: the column and row past the cut size stay transparent although the
+// fractional viewport reaches over them.
+TEST_F(UiGpuTest, SceneBoxCutsTheSeedToWholePixels) {
+  const auto scene = ui_gpu::make_target(16, 16);
+  std::vector<uint8_t> red(16 * 16 * 4, 0);
+  for (size_t i = 0; i < red.size(); i += 4) red[i] = 255, red[i + 3] = 255;
+  ui_gpu::fill(scene, red);
+  const auto target = ui_gpu::make_target(16, 16);
+  RenderInterface r;
+  r.SetSceneViewport({2.7f, 3.2f, 8.9f, 6.5f, 0, 1});
+  ui_gpu::begin(r, target, BaseLayerContent::Scene, &scene);
+  // Any draw starts the frame's rendering, and with it the seed; this one adds nothing.
+  const GeometryHandle g = ui_gpu::quad(r, 0, 0, 1, 1, {0, 0, 0, 0});
+  r.RenderGeometry(g, kOrigin, 0);
+  r.ReleaseGeometry(g);
+  ASSERT_TRUE(ui_gpu::end(r));
+  const ui_gpu::Pixels px = ui_gpu::read(target);
+  ASSERT_FALSE(px.rgba.empty());
+  for (uint32_t y = 0; y < 16; ++y) {
+    for (uint32_t x = 0; x < 16; ++x) {
+      SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+      // Column 2 and row 3 lie under the viewport's fractional edge: partly covered.
+      if (x == 2 || y == 3) continue;
+      const bool inside = x >= 3 && x < 10 && y >= 4 && y < 9;
+      EXPECT_EQ(px.at(x, y)[3], inside ? 255 : 0);
+      if (inside) {
+        EXPECT_EQ(px.at(x, y)[0], 255);
+      }
+    }
+  }
+}
+
 }  // namespace
