@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "doredo/gfx/frame.hpp"
 #include "doredo/png.hpp"
+#include "doredo/webgpu/api.hpp"
 #include "doredo/rmlui/render_interface.hpp"
 #include "doredo/rmlui/ui_effects.hpp"
 #include "support/png_test_writer.h"
@@ -496,6 +498,43 @@ TEST_F(UiGpuTest, SceneBoxCutsTheSeedToWholePixels) {
         EXPECT_EQ(px.at(x, y)[0], 255);
       }
     }
+  }
+}
+
+// Colours are given in the sRGB encoding; into an sRGB target the shaders raise them to 2.2
+// first, so that the target's encoding gives the same byte back. A plain target takes them
+// as they are.
+TEST_F(UiGpuTest, ColoursReadBackAsGivenInPlainAndSrgbTargets) {
+  for (const WGPUTextureFormat format : {WGPUTextureFormat_RGBA8Unorm, WGPUTextureFormat_RGBA8UnormSrgb}) {
+    SCOPED_TRACE(format == WGPUTextureFormat_RGBA8Unorm ? "plain" : "sRGB");
+    doredo::webgpu::TextureWithSampler target = ui_gpu::make_target(4, 4);
+    WGPUTextureDescriptor desc{};
+    desc.usage = WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc | WGPUTextureUsage_TextureBinding;
+    desc.dimension = WGPUTextureDimension_2D;
+    desc.size = {4, 4, 1};
+    desc.format = format;
+    desc.mipLevelCount = 1;
+    desc.sampleCount = 1;
+    const doredo::webgpu::Api& a = doredo::webgpu::api();
+    target.texture = wgpu::Texture::Acquire(a.wgpuDeviceCreateTexture(doredo::webgpu::device().Get(), &desc));
+    target.view = wgpu::TextureView::Acquire(a.wgpuTextureCreateView(target.texture.Get(), nullptr));
+    target.format = format;
+    RenderInterface r;
+    ASSERT_TRUE(doredo::gfx::begin_frame());
+    r.SetRenderTargetFormat(format);
+    r.CreateDeviceObjects();
+    r.SetWindowSize(4, 4);
+    r.BeginFrame(target, target, BaseLayerContent::Transparent);
+    const GeometryHandle g = ui_gpu::quad(r, 0, 0, 4, 4, {128, 64, 200, 255});
+    r.RenderGeometry(g, kOrigin, 0);
+    r.ReleaseGeometry(g);
+    ASSERT_TRUE(ui_gpu::end(r));
+    const ui_gpu::Pixels px = ui_gpu::read(target);
+    ASSERT_FALSE(px.rgba.empty());
+    EXPECT_NEAR(px.at(1, 1)[0], 128, 2);
+    EXPECT_NEAR(px.at(1, 1)[1], 64, 2);
+    EXPECT_NEAR(px.at(1, 1)[2], 200, 2);
+    EXPECT_EQ(px.at(1, 1)[3], 255);
   }
 }
 
