@@ -80,7 +80,7 @@ TEST_F(OverlayFrameGpuTest, BegunByTheVideoInterfaceItDrawsThePanelOverTheLastPi
   doredo::gfx::render_worker::enqueue_work([&] {
     wgpu::CommandEncoder encoder =
         wgpu::CommandEncoder::Acquire(api().wgpuDeviceCreateCommandEncoder(device().Get(), nullptr));
-    present::encode_window_layers(encoder, target.view, w, h, {whole, {}, panel});
+    present::encode_window_layers(encoder, target.view, w, h, {whole, {}, panel, true});
     wgpu::CommandBuffer commands = wgpu::CommandBuffer::Acquire(api().wgpuCommandEncoderFinish(encoder.Get(), nullptr));
     WGPUCommandBuffer handle = commands.Get();
     api().wgpuQueueSubmit(queue().Get(), 1, &handle);

@@ -286,10 +286,10 @@ void encode_window_layers(const wgpu::CommandEncoder& encoder, const wgpu::Textu
   const webgpu::Viewport whole{0, 0, static_cast<float>(w), static_cast<float>(h), 0, 1};
   WGPURenderPassColorAttachment blitTarget = attachment(view.Get(), WGPULoadOp_Clear);
   WGPURenderPassDescriptor blitDesc{};
-  blitDesc.label = label("EFB copy render pass");
+  blitDesc.label = label(layer.overlayFrame ? "Overlay present blit" : "EFB copy render pass");
   blitDesc.colorAttachmentCount = 1;
   blitDesc.colorAttachments = &blitTarget;
-  blitDesc.timestampWrites = webgpu::gpu_prof::pass_writes("Present blit");
+  if (!layer.overlayFrame) blitDesc.timestampWrites = webgpu::gpu_prof::pass_writes("Present blit");
   const wgpu::RenderPassEncoder blit =
       wgpu::RenderPassEncoder::Acquire(a.wgpuCommandEncoderBeginRenderPass(encoder.Get(), &blitDesc));
   a.wgpuRenderPassEncoderSetPipeline(blit.Get(), webgpu::copy_pipeline().Get());
@@ -303,7 +303,11 @@ void encode_window_layers(const wgpu::CommandEncoder& encoder, const wgpu::Textu
     a.wgpuRenderPassEncoderDraw(blit.Get(), 3, 1, 0, 0);
   }
   a.wgpuRenderPassEncoderEnd(blit.Get());
-  encode_panel_pass(encoder, view, layer.panel, w, h, "ImGui render pass", "ImGui");
+  if (layer.overlayFrame) {
+    encode_panel_pass(encoder, view, layer.panel, w, h, "Overlay ImGui", nullptr);
+  } else {
+    encode_panel_pass(encoder, view, layer.panel, w, h, "ImGui render pass", "ImGui");
+  }
 }
 
 bool submit_and_present(wgpu::CommandEncoder& encoder, const wgpu::Texture& texture,
@@ -567,7 +571,7 @@ bool doredo_overlay_frame_present(void) {
     wgpu::CommandEncoder encoder =
         wgpu::CommandEncoder::Acquire(a.wgpuDeviceCreateCommandEncoder(webgpu::device().Get(), &desc));
     WGPUSurfaceGetCurrentTextureStatus status = WGPUSurfaceGetCurrentTextureStatus_Error;
-    wgpu::Texture texture = present::encode_window_picture(encoder, {game_viewport(), {}, panel}, status);
+    wgpu::Texture texture = present::encode_window_picture(encoder, {game_viewport(), {}, panel, true}, status);
     if (!texture) {
       WGPUCommandBuffer commands = a.wgpuCommandEncoderFinish(encoder.Get(), nullptr);
       a.wgpuQueueSubmit(webgpu::queue().Get(), 1, &commands);

@@ -41,6 +41,9 @@ struct WindowLayer {
   webgpu::Viewport viewport;
   UiLayer ui;
   PanelFrame panel;
+  // An overlay frame: the last picture again under a fresh panel, in passes of its own
+  // names and without profiling.
+  bool overlayFrame = false;
 };
 
 // Render worker: acquires the surface texture and encodes the window picture into it.
