@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "doredo/gfx/frame.hpp"
@@ -499,6 +500,38 @@ TEST_F(UiGpuTest, SceneBoxCutsTheSeedToWholePixels) {
       }
     }
   }
+}
+
+// A window of another size between frames: the next frame makes its layers, work targets
+// and stencil at the new size, and a filtered layer covers the whole of the larger target.
+TEST_F(UiGpuTest, AFrameOfAnotherSizeMakesItsTargetsAnew) {
+  RenderInterface r;
+  const FilterHandle greyed = r.CompileFilter(ColorMatrixFilter{ColorMatrixKind::Grayscale, 1});
+  const FilterHandle shadow = r.CompileFilter(DropShadowFilter{1, {1, 1}, {0, 0, 0, 255}});
+  for (const auto& [w, h] : {std::pair{16u, 16u}, std::pair{40u, 24u}, std::pair{8u, 8u}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    const auto target = ui_gpu::make_target(w, h);
+    const GeometryHandle all = ui_gpu::quad(r, 0, 0, float(w), float(h), {0, 255, 0, 255});
+    ui_gpu::begin(r, target);
+    r.EnableClipMask(true);
+    r.RenderToClipMask(ClipMaskOperation::Set, all, kOrigin);
+    const LayerHandle layer = r.PushLayer();
+    r.RenderGeometry(all, kOrigin, 0);
+    // The general way (work targets), then a simple one, both through the clip mask.
+    r.CompositeLayers(layer, 0, CompositeMode::Blend, std::vector<FilterHandle>{greyed, shadow});
+    r.PopLayer();
+    r.EnableClipMask(false);
+    ASSERT_TRUE(ui_gpu::end(r));
+    r.ReleaseGeometry(all);
+    const ui_gpu::Pixels px = ui_gpu::read(target);
+    ASSERT_FALSE(px.rgba.empty());
+    for (const auto& [x, y] : {std::pair{0u, 0u}, std::pair{w - 1, h - 1}, std::pair{w / 2, h / 2}}) {
+      EXPECT_EQ(px.at(x, y)[3], 255) << x << "," << y;
+      EXPECT_NEAR(px.at(x, y)[1], 182, 2) << "green greyed: " << x << "," << y;
+    }
+  }
+  r.ReleaseFilter(greyed);
+  r.ReleaseFilter(shadow);
 }
 
 // Colours are given in the sRGB encoding; into an sRGB target the shaders raise them to 2.2
