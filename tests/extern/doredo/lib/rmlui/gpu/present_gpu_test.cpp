@@ -149,6 +149,21 @@ TEST_F(PresentGpuTest, NothingToShowGivesAnEmptyFrame) {
   EXPECT_EQ(frame.target.size.height, 1u);
 }
 
+// A window of no pixels at start gives a UI of one by one; the first recorded frame takes
+// the surface's size.
+TEST_F(PresentGpuTest, AWindowOfNoPixelsStartsTheUiAtOneByOne) {
+  rml::shutdown();
+  rml::initialize(DoredoWindowSize{});
+  EXPECT_EQ(rml::metrics().width, 1);
+  EXPECT_EQ(rml::metrics().height, 1);
+  rml::set_ui_scale(2);
+  record(whole());
+  EXPECT_EQ(rml::metrics().width, int(w_));
+  EXPECT_EQ(rml::metrics().height, int(h_));
+  EXPECT_FLOAT_EQ(rml::metrics().dpRatio, 2) << "the chosen scale, at the next frame";
+  rml::set_ui_scale(0);
+}
+
 TEST_F(PresentGpuTest, PresentBlendsTheUiOverTheGamePicture) {
   Painting painting;
   rml::set_painter([&](const rml::Metrics& m, rml::RenderInterface& r) {
