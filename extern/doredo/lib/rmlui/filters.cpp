@@ -61,6 +61,20 @@ void set_glass_light_dir(float x, float y) {
 
 std::array<float, 2> glass_light_dir() { return g_glassLightDir; }
 
+std::array<float, 4> glass_edge_fades(float edges, const float centre[2], const float half[2], const float frame[2]) {
+  std::array<float, 4> fades{};
+  if (edges < 0) {
+    fades[0] = centre[1] - half[1] <= 1 ? 0.0f : 1.0f;
+    fades[1] = frame[0] - 1 <= centre[0] + half[0] ? 0.0f : 1.0f;
+    fades[2] = frame[1] - 1 <= centre[1] + half[1] ? 0.0f : 1.0f;
+    fades[3] = centre[0] - half[0] <= 1 ? 0.0f : 1.0f;
+  } else {
+    const int bits = static_cast<int>(edges);
+    for (int i = 0; i < 4; ++i) fades[i] = (bits & (1 << i)) != 0 ? 1.0f : 0.0f;
+  }
+  return fades;
+}
+
 // ---- Records ----
 
 std::array<float, 16> color_matrix(const ColorMatrixFilter& f) {
@@ -442,16 +456,8 @@ gfx::Range RenderInterface::push_glass_block(const CompiledFilter& glass, std::s
   std::copy(limits.max, limits.max + 2, block.texCoordMax);
   block.bezelWidth = glass.bezel, block.refraction = glass.refraction, block.specular = glass.specular;
   block.saturation = glass.saturation, block.profile = glass.profile, block.dome = glass.dome;
-  const float cx = block.rectCenter[0], cy = block.rectCenter[1];
-  if (glass.edges < 0) {
-    block.edgeFades[0] = cy - h[1] <= 1 ? 0.0f : 1.0f;
-    block.edgeFades[1] = frame[0] - 1 <= cx + h[0] ? 0.0f : 1.0f;
-    block.edgeFades[2] = frame[1] - 1 <= cy + h[1] ? 0.0f : 1.0f;
-    block.edgeFades[3] = cx - h[0] <= 1 ? 0.0f : 1.0f;
-  } else {
-    const int bits = static_cast<int>(glass.edges);
-    for (int i = 0; i < 4; ++i) block.edgeFades[i] = (bits & (1 << i)) != 0 ? 1.0f : 0.0f;
-  }
+  const std::array<float, 4> fades = glass_edge_fades(glass.edges, block.rectCenter, h, frame);
+  std::copy(fades.begin(), fades.end(), block.edgeFades);
   block.lightDir[0] = g_glassLightDir[0], block.lightDir[1] = g_glassLightDir[1];
   return gfx::push_uniform(reinterpret_cast<const uint8_t*>(&block), sizeof(block));
 }

@@ -180,6 +180,29 @@ TEST(UiEffectTables, GlassRecordDefaultsAndInk) {
   EXPECT_FLOAT_EQ(glass_ink_extension(zero, 2.0f), 1);
 }
 
+TEST(UiEffectTables, GlassRimsByBitsOrByTheFramesBorders) {
+  const float frame[2] = {100, 80}, half[2] = {20, 10};
+  struct Case {
+    float edges;
+    float centre[2];
+    std::array<float, 4> want;  // top, right, bottom, left
+  };
+  const Case cases[] = {
+      {5, {50, 40}, {1, 0, 1, 0}},     // top and bottom only
+      {15, {20, 10}, {1, 1, 1, 1}},    // all four, even on the border
+      {0, {50, 40}, {0, 0, 0, 0}},
+      {-1, {50, 40}, {1, 1, 1, 1}},    // inside the frame: every rim
+      {-1, {20, 40}, {1, 1, 1, 0}},    // touching the left border
+      {-1, {21, 40}, {1, 1, 1, 0}},    // within a pixel of it
+      {-1, {21.5f, 40}, {1, 1, 1, 1}},
+      {-1, {80, 70}, {1, 0, 0, 1}},    // the right and bottom borders
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.edges << " at " << c.centre[0] << "," << c.centre[1]);
+    EXPECT_EQ(glass_edge_fades(c.edges, c.centre, half, frame), c.want);
+  }
+}
+
 TEST(UiTargetTables, ScaleAndLightDirection) {
   struct Case {
     float in, want;

@@ -166,6 +166,11 @@ struct TexCoordLimits {
 // 0.0001 keeps the old one. (-0.7071, -0.7071) at start.
 void set_glass_light_dir(float x, float y);
 std::array<float, 2> glass_light_dir();
+// Which edges of a glass panel get a rim (top, right, bottom, left: 1 a rim, 0 none) for its
+// `edges` value: bits 1 top, 2 right, 4 bottom, 8 left, or, when negative, every edge that
+// does not lie within a pixel of the frame's border. `centre` and `half` are the panel's in
+// pixels, `frame` the frame's size.
+std::array<float, 4> glass_edge_fades(float edges, const float centre[2], const float half[2], const float frame[2]);
 
 // ---- Runtime textures: pictures the screens make in memory, named scheme://rest ----
 struct RuntimeTexture {
