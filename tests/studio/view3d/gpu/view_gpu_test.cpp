@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <iterator>
 #include <map>
 #include <fstream>
 #include <sstream>
@@ -570,6 +572,122 @@ TEST_F(StudioViewClock, TheIdleAdvancesInWholeFramesAndStandsStillWhilePaused) {
   advance_seconds(0.034);  // a frame and a little
   view_.render();
   EXPECT_EQ(view_.impl()->anim_frame, (first + 4) % 20);
+}
+
+TEST_F(StudioViewClock, BlinksWaitTenFramesComeByOneHundredEightyAndRunAtHalfSpeed) {
+  VaskModel m{};
+  ASSERT_TRUE(vask::parse_kpl_model(modeltest::creature_model(0), &m));
+  m.eye_texanim[2] = 1;  // an animation of 10 frames: a blink of 20
+  view_.set_model(&m);
+  view_.set_blink_seed(12345);
+  view_.render();
+  view_.render();
+  const Viewer::Impl& in = *view_.impl();
+  // Frame by frame: when each blink starts and how long it runs.
+  std::vector<int> starts, lengths;
+  int since_end = 0, run = 0;
+  bool was = false;
+  for (int f = 1; f <= 1200; ++f) {
+    advance_seconds(1.0 / 30 + 1e-6);
+    view_.timer_tick();
+    if (in.blinking && !was) {
+      starts.push_back(f);
+      EXPECT_GE(since_end, 10) << "a blink came too soon, frame " << f;
+      EXPECT_LE(since_end, 180) << "no blink for too long, frame " << f;
+      run = 0;
+    }
+    if (in.blinking) ++run;
+    if (!in.blinking && was) lengths.push_back(run), since_end = 0;
+    if (!in.blinking) ++since_end;
+    was = in.blinking;
+  }
+  ASSERT_GE(starts.size(), 4u);
+  for (int l : lengths) EXPECT_EQ(l, 20);
+}
+
+TEST_F(StudioViewClock, TheDebugBlinkKeyShowsOnEveryIdleFrame) {
+  vasktest::ScopedEnv env;
+  env.set("VASK_DEBUG_BLINK", "2");
+  VaskModel m{};
+  ASSERT_TRUE(vask::parse_kpl_model(modeltest::creature_model(0), &m));
+  m.eye_texanim[2] = 1;
+  view_.set_model(&m);
+  view_.render();
+  EXPECT_EQ(view_.impl()->blink_shown, 2.0f);
+}
+
+TEST_F(StudioViewClock, ACutViewKeepsItsClockStillUntilShownAgain) {
+  load();
+  view_.render();
+  view_.render();
+  const int frame = view_.impl()->anim_frame;
+  view_.set_cut(true);
+  EXPECT_TRUE(view_.cut());
+  EXPECT_TRUE(view_.paused());
+  view_.set_paused(false);  // stays paused while cut
+  EXPECT_TRUE(view_.paused());
+  advance_seconds(5);
+  view_.set_cut(false);
+  EXPECT_FALSE(view_.paused());
+  view_.render();
+  EXPECT_EQ(view_.impl()->anim_frame, frame);
+  EXPECT_EQ(log_count("view cut (hidden, keeps its picture)"), 1u);
+  EXPECT_EQ(log_count("view shown again"), 2u);  // SetUp shows it once
+}
+
+TEST_F(StudioViewClock, SlotAndEyeQueriesAnswerFromTheModel) {
+  VaskModel m{};
+  ASSERT_TRUE(vask::parse_kpl_model(modeltest::creature_model(0), &m));
+  m.slot_count = 11;
+  for (int& a : m.slot_animation) a = -1;
+  m.slot_animation[0] = 1;
+  m.eye_texanim[0] = 1;
+  m.eye_texanim[1] = m.eye_texanim[2] = -1;
+  view_.set_model(&m);
+  EXPECT_EQ(view_.animation_count(), 2);
+  EXPECT_EQ(view_.slot_own(11), -2);
+  EXPECT_EQ(view_.slot_own(17), -2);
+  EXPECT_EQ(view_.slot_own(-1), -2);
+  EXPECT_EQ(view_.slot_own(0), 1);
+  EXPECT_EQ(view_.slot_animation(11), 1);  // falls back to slot 0
+  EXPECT_EQ(view_.slot_animation(-1), -1);
+  EXPECT_TRUE(view_.eye_animation(1));
+  EXPECT_FALSE(view_.eye_animation(-1));
+  EXPECT_FALSE(view_.eye_animation(0));
+  EXPECT_EQ(view_.animation_frames(2), 0);
+  EXPECT_EQ(view_.timeline_frames(-1), 0);
+}
+
+TEST_F(StudioViewClock, TheModelReadersSeedsLoadAndDrawWithoutAValidationError) {
+  const auto& a = doredo::webgpu::api();
+  const std::filesystem::path dir = std::filesystem::path(VASK_SOURCE_DIR) / "fuzz/corpus/studio_model_fuzz";
+  int drawn = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    VaskModel m{};
+    if (!vask::parse_kpl_model(bytes, &m)) {
+      vask_model_free(&m);
+      continue;
+    }
+    a.wgpuDevicePushErrorScope(doredo::webgpu::device().Get(), WGPUErrorFilter_Validation);
+    view_.set_model(&m);
+    view_.render();
+    advance_seconds(0.2);
+    view_.render();
+    std::string error;
+    WGPUPopErrorScopeCallbackInfo info{};
+    info.mode = WGPUCallbackMode_WaitAnyOnly;
+    info.callback = [](WGPUPopErrorScopeStatus, WGPUErrorType type, WGPUStringView message, void* out, void*) {
+      if (type != WGPUErrorType_NoError) *static_cast<std::string*>(out) = std::string(message.data, message.length);
+    };
+    info.userdata1 = &error;
+    const WGPUFuture f = a.wgpuDevicePopErrorScope(doredo::webgpu::device().Get(), info);
+    ASSERT_TRUE(vask_test::wait_gpu(a, doredo::webgpu::instance().Get(), f, "the error scope"));
+    EXPECT_EQ(error, "") << entry.path().filename();
+    ++drawn;
+  }
+  EXPECT_GE(drawn, 3);
 }
 
 }  // namespace
