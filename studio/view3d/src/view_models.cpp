@@ -56,7 +56,8 @@ bool Viewer::Impl::make_part(const VaskMesh& mesh, int index, const VaskModel* m
 }
 
 void Viewer::set_model(VaskModel* in) {
-  Impl* m = impl_;
+  // A view whose creation failed draws nothing: the model goes at once.
+  Impl* m = ok_ ? impl_ : nullptr;
   if (!m) {
     if (in) vask_model_free(in);
     return;
@@ -192,7 +193,8 @@ void Viewer::Impl::set_grid(int size_class) {
 }
 
 void Viewer::set_target_model(VaskModel* in) {
-  Impl* m = impl_;
+  // A view whose creation failed draws nothing: the model goes at once.
+  Impl* m = ok_ ? impl_ : nullptr;
   if (!m) {
     if (in) vask_model_free(in);
     return;
@@ -209,7 +211,8 @@ void Viewer::set_target_model(VaskModel* in) {
 }
 
 void Viewer::set_arena_model(VaskModel* in) {
-  Impl* m = impl_;
+  // A view whose creation failed draws nothing: the model goes at once.
+  Impl* m = ok_ ? impl_ : nullptr;
   if (!m) {
     if (in) vask_model_free(in);
     return;

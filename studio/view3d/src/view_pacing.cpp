@@ -179,6 +179,7 @@ void Viewer::shared_frame_size(int& width, int& height) const {
 void Viewer::Impl::configure(int nw, int nh) {
   w = std::max(1, nw);
   h = std::max(1, nh);
+  if (!device) return;
   const auto& a = doredo::webgpu::api();
   WGPUTextureDescriptor d{};
   d.label = doredo::webgpu::string_view("3D view frame");

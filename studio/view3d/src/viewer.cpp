@@ -169,12 +169,15 @@ bool Viewer::proc(const SDL_Event& e) {
       return true;
     }
     case SDL_EVENT_MOUSE_WHEEL:
+    {
       if (!m) return false;
-      // The wheel's y has the delta's sign: negative turns back, away from the model.
-      m->dist = std::clamp(m->dist * (e.wheel.y < 0 ? 1.1f : 0.9f), 0.4f, 3.0f);
+      // Unflipped, the wheel's y has the delta's sign: negative turns back, away from the model.
+      const float y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      m->dist = std::clamp(m->dist * (y < 0 ? 1.1f : 0.9f), 0.4f, 3.0f);
       render();
       m->post(kViewMoved);
       return true;
+    }
     default:
       break;
   }
