@@ -25,6 +25,7 @@
 #include "studio/log.h"
 #include "studio/viewer.h"
 #include "studio/window.h"
+#include "support/game_disc_writer.h"
 #include "support/gpu_wait.h"
 #include "support/scoped_env.h"
 #include "support/studio_model_writer.h"
@@ -508,6 +509,38 @@ TEST_F(StudioView, RatesChooseTheTimerOrThePacer) {
   EXPECT_EQ(host_.calls.back(), "timer 16");
   view_.set_spin(false);
   EXPECT_EQ(host_.calls.back(), "kill");
+}
+
+TEST_F(StudioView, ParticlePicturesStayInTheirOwnSlotAndGroupsPast256GetNone) {
+  gamedisc::ParticleGroup one;
+  one.images = {gamedisc::Bytes(32, 0xFF)};
+  // A bank of one group in slot 1, then a bank of 258 groups (the first of 300 pictures)
+  // in slot 0, whose group 256 would fall on slot 1's key if groups were not bounded.
+  const gamedisc::Bytes small = gamedisc::particle_file(0, 0, {}, {one});
+  std::vector<gamedisc::ParticleGroup> many(258, one);
+  many[0].num = 300;
+  many[0].images.assign(300, gamedisc::Bytes(32, 0x80));
+  const gamedisc::Bytes big = gamedisc::particle_file(0, 0, {}, many);
+  VaskParticleBank* a = vask_particle_bank_read(small.data(), small.size());
+  VaskParticleBank* b = vask_particle_bank_read(big.data(), big.size());
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(vask_particle_group_count(b), 258);
+  Viewer::Impl& m = *view_.impl();
+  m.bank_textures(a, 1);
+  ASSERT_EQ(m.ptex.count(1u << 16), 1u);
+  const WGPUBindGroup slot1 = m.ptex.at(1u << 16).Get();
+  m.bank_textures(b, 0);
+  EXPECT_EQ(m.ptex.at(1u << 16).Get(), slot1);
+  size_t slot0 = 0, group0 = 0;
+  for (const auto& [key, group] : m.ptex) {
+    if (key >> 16 == 0) ++slot0;
+    if (key >> 8 == 0) ++group0;
+  }
+  EXPECT_EQ(group0, 256u);         // pictures past the 256th of a group get none
+  EXPECT_EQ(slot0, 256u + 255u);   // and groups past 256 none
+  vask_particle_bank_free(a);
+  vask_particle_bank_free(b);
 }
 
 // ---- The clock over a writer-made model ----
