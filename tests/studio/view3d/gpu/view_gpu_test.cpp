@@ -638,6 +638,50 @@ TEST_F(StudioViewClock, BlinksWaitTenFramesComeByOneHundredEightyAndRunAtHalfSpe
   for (int l : lengths) EXPECT_EQ(l, 20);
 }
 
+// The box around a model's shown corners over the given (animation, frame) samples.
+void bounds_over(const VaskModel& m, const std::vector<std::pair<int, float>>& samples, float centre[3], float& radius) {
+  std::vector<std::vector<VaskVertex>> lists(size_t(m.mesh_count));
+  std::vector<VaskVertex*> out;
+  for (int i = 0; i < m.mesh_count; ++i) lists[size_t(i)].resize(size_t(m.meshes[i].vertex_count)), out.push_back(lists[size_t(i)].data());
+  std::vector<uint8_t> shown(size_t(m.mesh_count), 1);
+  float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+  for (const auto& [a, f] : samples) {
+    ASSERT_TRUE(vask_model_pose(&m, a, f, out.data()));
+    vask_model_visibility(&m, a, f, shown.data());
+    for (size_t i = 0; i < lists.size(); ++i)
+      if (shown[i])
+        for (const VaskVertex& v : lists[i])
+          for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], v.pos[k]), hi[k] = std::max(hi[k], v.pos[k]);
+  }
+  float l2 = 0;
+  for (int k = 0; k < 3; ++k) centre[k] = (lo[k] + hi[k]) / 2, l2 += (hi[k] - lo[k]) * (hi[k] - lo[k]);
+  radius = std::max(sqrtf(l2) / 2, 0.001f);
+}
+
+TEST_F(StudioViewClock, FramingSamplesTheIdleInEighthsAndTheFramingAnimationInTwelfths) {
+  VaskModel m{};
+  ASSERT_TRUE(vask::parse_kpl_model(modeltest::creature_model(0), &m));
+  VaskModel copy{};
+  ASSERT_TRUE(vask::parse_kpl_model(modeltest::creature_model(0), &copy));
+  ASSERT_EQ(floorf(vask_model_animation_length(&copy, 0)), 20);
+  view_.set_model(&m);
+  // An idle of 20 frames: 0, 2, 5, 7, 10, 12, 15, 17.
+  std::vector<std::pair<int, float>> idle;
+  for (float f : {0, 2, 5, 7, 10, 12, 15, 17}) idle.push_back({0, f});
+  float c[3], r = 0;
+  bounds_over(copy, idle, c, r);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(view_.impl()->centre[k], c[k], 1e-5) << k;
+  EXPECT_NEAR(view_.impl()->radius, r, 1e-5);
+  // With animation 1 (10 frames) for the framing: 0, 0, 1, 2, 3, 4, 5, 5, 6, 7, 8, 9 besides.
+  view_.set_frame_animation(1);
+  std::vector<std::pair<int, float>> both = idle;
+  for (float f : {0, 0, 1, 2, 3, 4, 5, 5, 6, 7, 8, 9}) both.push_back({1, f});
+  bounds_over(copy, both, c, r);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(view_.impl()->centre[k], c[k], 1e-5) << k;
+  EXPECT_NEAR(view_.impl()->radius, r, 1e-5);
+  vask_model_free(&copy);
+}
+
 TEST_F(StudioViewClock, TheDebugBlinkKeyShowsOnEveryIdleFrame) {
   vasktest::ScopedEnv env;
   env.set("VASK_DEBUG_BLINK", "2");
