@@ -543,6 +543,42 @@ TEST_F(StudioView, ParticlePicturesStayInTheirOwnSlotAndGroupsPast256GetNone) {
   vask_particle_bank_free(b);
 }
 
+TEST_F(StudioView, ThePlainStageIsGreyUntilItIsLeftWhateverColoursCome) {
+  view_.set_colours({0.8f, 0.2f, 0.2f, 1}, {0.8f, 0.2f, 0.2f, 1});
+  view_.set_plain_stage(true);
+  view_.set_colours({0.2f, 0.8f, 0.2f, 1}, {0.2f, 0.8f, 0.2f, 1});
+  view_.render();
+  near(at(read(), 0, 0), {127, 127, 127}, 1);
+  view_.set_plain_stage(false);
+  view_.render();
+  near(at(read(), 0, 0), {51, 204, 51}, 1);
+}
+
+TEST_F(StudioView, APacerTickGivesWayToWaitingInput) {
+  view_.render();
+  const int frames = view_.shared_frames();
+  view_.set_rate(120);
+  view_.set_spin(true);  // the pacer runs; its ticks only ever set the flag
+  ASSERT_TRUE(view_.impl()->pacer.joinable());
+  SDL_Event key{};
+  key.type = SDL_EVENT_KEY_DOWN;
+  SDL_PushEvent(&key);
+  SDL_Event tick{};
+  tick.user.type = app_event_type();
+  tick.user.code = kViewPacerTick;
+  view_.impl()->pacer_pending = true;
+  EXPECT_TRUE(view_.proc(tick));
+  EXPECT_EQ(view_.shared_frames(), frames);  // nothing drawn: the input goes first
+  SDL_FlushEvents(SDL_EVENT_KEY_DOWN, SDL_EVENT_KEY_DOWN);
+  const float yaw = view_.impl()->yaw;
+  view_.impl()->pacer_pending = true;
+  EXPECT_TRUE(view_.proc(tick));
+  EXPECT_EQ(view_.shared_frames(), frames + 1);
+  EXPECT_NEAR(view_.impl()->yaw, yaw + 0.36f / 120, 1e-6);
+  view_.set_spin(false);
+  EXPECT_FALSE(view_.impl()->pacer.joinable());
+}
+
 // ---- The clock over a writer-made model ----
 
 class StudioViewClock : public StudioView {
