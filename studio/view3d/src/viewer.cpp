@@ -82,6 +82,9 @@ void Viewer::take(Viewer& o) {
 }
 
 bool Viewer::create(ViewHost* host) {
+  // A second create would otherwise lose the record it replaces.
+  destroy();
+  error_.clear();
   host_ = host;
   impl_ = new Impl(this);
   Impl& m = *impl_;

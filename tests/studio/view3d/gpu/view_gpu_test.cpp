@@ -485,8 +485,12 @@ TEST_F(StudioView, ASecondViewAsksForNoDeviceAndBothGoCleanly) {
   ASSERT_NE(third.impl(), nullptr);
   EXPECT_EQ(third.impl()->owner, &third);
   EXPECT_TRUE(third.impl()->pacer.joinable());
-  // The owner skips clearing its model: the teardown frees it.
+  // The owner skips clearing its model: the teardown frees it; so does a second create.
   third.set_model(&m);
+  VaskModel again = blank_model(1);
+  square(again.meshes[0], -0.5f, -0.5f, 0.5f, 0.5f, 0, kWhite);
+  ASSERT_TRUE(third.create(&other));
+  third.set_model(&again);
   third.destroy();
   EXPECT_EQ(third.impl(), nullptr);
 }
