@@ -254,6 +254,10 @@ vask_fuzz_replay(studio_lang_fuzz SOURCES ${PROJECT_SOURCE_DIR}/studio/services/
 vask_fuzz_replay(studio_svg_text_fuzz SOURCES ${PROJECT_SOURCE_DIR}/studio/services/src/theme.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/studio/services/src LIBS vask_studio_services
                  INPUTS ${PROJECT_SOURCE_DIR}/ui/icons)
+# The studio's preferences and the shared settings' one-key change.
+vask_fuzz_replay(studio_prefs_fuzz SOURCES ${PROJECT_SOURCE_DIR}/studio/shell/src/ini.cpp
+                 ${PROJECT_SOURCE_DIR}/studio/shell/src/prefs.cpp INCLUDES ${PROJECT_SOURCE_DIR}/studio/shell/include
+                 LIBS vask_studio_services vask_port_common doredo_base)
 # A save slot's slot.ini and the import of a one-file save.
 set(vask_saves_dir ${PROJECT_SOURCE_DIR}/port/src/saves)
 vask_fuzz_replay(slot_ini_fuzz SOURCES ${vask_saves_dir}/pc_slot_ini.cpp
