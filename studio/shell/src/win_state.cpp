@@ -8,6 +8,7 @@
 
 #include "studio/lang.h"
 #include "studio/log.h"
+#include "studio/place.h"
 
 namespace studio {
 
@@ -47,6 +48,7 @@ bool activate(uint32_t window) {
   swap_state(found->parked, state_of_g());
   found->active = true;
   log_set_window(g.win_no);
+  publish_place();
   return true;
 }
 
@@ -85,6 +87,7 @@ void window_removed() {
     g_windows[0].active = true;
     log_set_window(g.win_no);
   }
+  publish_place();
   logf(Level::Info, "window", "w%d closed (%zu open)", closed, g_windows.size());
 }
 

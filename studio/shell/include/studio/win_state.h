@@ -35,6 +35,24 @@ struct Entry {
   std::u16string name;
 };
 
+// One row of a species' learnset (and, with group 4, the Animations page's row).
+struct LearnRow {
+  int group = 0;  // 0 level-up, 1 machine, 2 egg, 4 animation
+  int move = 0;   // the move's number; 20000 plus the animation in an animation row
+  int how = 0;
+  std::u16string name;
+  bool own = false;
+  bool has_effect = false;
+  int slot = -1;
+  int anim = -1;
+};
+
+// One card of the form strip.
+struct FormCard {
+  std::u16string label;
+  bool available = false;
+};
+
 // A window's outer rectangle and state as the placement line compares them.
 struct PlaceSeen {
   bool valid = false;
@@ -82,6 +100,8 @@ struct WinState {
   int ov_stage = 0;
   int turn = 2;
   int parts = 0;
+  std::vector<LearnRow> learn;
+  std::vector<FormCard> forms;
 
   WinState() = default;
   WinState(WinState&&) = default;
