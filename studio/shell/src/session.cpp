@@ -89,7 +89,7 @@ std::string session_text() {
 
 void save_session(const std::filesystem::path& to) {
   if (to.empty() && (!g.screenshot.empty() || g.select_given)) return;
-  if (!g.disc_open || g.all.empty() || g.window == 0) return;
+  if (!g.disc || g.all.empty() || g.window == 0) return;
   const std::string text = session_text();
   const std::filesystem::path file = to.empty() ? session_ini() : to;
   if (!doredo::io::write_file_atomic(file, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()))) {

@@ -158,7 +158,8 @@ void win_state_reset() {
   static_cast<WinState&>(g) = WinState();
   g.prefs = Prefs();
   g.settings_dir.clear(), g.root_dir.clear(), g.disc_path.clear(), g.ui_dir.clear();
-  g.disc_open = false;
+  g.disc.reset();
+  g.disc_serial = 0;
   g.all.clear(), g.by_index.clear(), g.style_of.clear();
   g.screenshot.clear();
   g.select_given = false;

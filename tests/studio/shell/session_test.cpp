@@ -17,13 +17,19 @@ namespace {
 using namespace studio;
 using studio_test::read_all;
 
+// The session needs only to know that a disc is open: a handle that is never read.
+std::shared_ptr<VaskDisc> open_disc() {
+  static int token;
+  return std::shared_ptr<VaskDisc>(reinterpret_cast<VaskDisc*>(&token), [](VaskDisc*) {});
+}
+
 class StudioSession : public ::testing::Test {
  protected:
   void SetUp() override {
     win_state_reset();
     log_open(dir_.path() + "/logs", false);
     g.settings_dir = dir_.path() + "/settings";
-    g.disc_open = true;
+    g.disc = open_disc();
     g.all = {{1, u"A"}, {4, u"B"}, {25, u"C"}};
     window_added(3);
   }
@@ -119,10 +125,10 @@ TEST_F(StudioSession, SavedAtomicallyAndOnlyWhenItMayBe) {
   save_session();
   EXPECT_EQ(read_all(file), before);
   g.select_given = false;
-  g.disc_open = false;
+  g.disc.reset();
   save_session();
   EXPECT_EQ(read_all(file), before);
-  g.disc_open = true;
+  g.disc = open_disc();
   // A folder that refuses the new file: the old session stays and the log says so.
   {
     vask_test::RefuseWrites refuse(g.settings_dir.string());

@@ -10,12 +10,15 @@
 #include <climits>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "studio/ini.h"
 #include "studio/prefs.h"
+
+typedef struct VaskDisc VaskDisc;
 
 namespace studio {
 
@@ -114,7 +117,11 @@ struct WinState {
 struct App : WinState {
   Prefs prefs;
   std::filesystem::path settings_dir, root_dir, disc_path, ui_dir;
-  bool disc_open = false;
+  // The open disc, shared with the threads that read it: it closes when the last of them
+  // lets go. Each disc opened in the run gets the next serial, which caches key on (an
+  // address may come back for another disc).
+  std::shared_ptr<VaskDisc> disc;
+  uint64_t disc_serial = 0;
   std::vector<Entry> all;
   std::map<int, int> by_index;  // species number -> position in `all`
   std::map<int, int> style_of;  // species number -> chosen style
