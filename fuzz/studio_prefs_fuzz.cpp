@@ -58,7 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string key = "update_check";
   if (!before.empty()) {
     std::string_view first = before[0];
-    while (!first.empty() && (first.back() == '\n' || first.back() == '\r')) first.remove_suffix(1);
+    // Keys as callers give them: no line ends and no blanks at either end.
+    const auto outer = [](char c) { return c == '\n' || c == '\r' || c == ' ' || c == '\t'; };
+    while (!first.empty() && outer(first.back())) first.remove_suffix(1);
+    while (!first.empty() && outer(first.front())) first.remove_prefix(1);
     if (!first.empty() && first.size() < 40 && first.find('=') == std::string_view::npos) key = std::string(first);
   }
   const std::string out = studio::shared_settings_edit(text, key, "0");
