@@ -258,6 +258,9 @@ vask_fuzz_replay(studio_svg_text_fuzz SOURCES ${PROJECT_SOURCE_DIR}/studio/servi
 vask_fuzz_replay(studio_prefs_fuzz SOURCES ${PROJECT_SOURCE_DIR}/studio/shell/src/ini.cpp
                  ${PROJECT_SOURCE_DIR}/studio/shell/src/prefs.cpp INCLUDES ${PROJECT_SOURCE_DIR}/studio/shell/include
                  LIBS vask_studio_services vask_port_common doredo_base)
+# The disc-check record as the studio reads it, and the identity line.
+vask_fuzz_replay(studio_disc_record_fuzz SOURCES ${PROJECT_SOURCE_DIR}/studio/shell/src/disc_load.cpp
+                 ${PROJECT_SOURCE_DIR}/port/src/disc/pc_disc_record.cpp LIBS vask_studio_shell)
 # A save slot's slot.ini and the import of a one-file save.
 set(vask_saves_dir ${PROJECT_SOURCE_DIR}/port/src/saves)
 vask_fuzz_replay(slot_ini_fuzz SOURCES ${vask_saves_dir}/pc_slot_ini.cpp

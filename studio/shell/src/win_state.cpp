@@ -160,6 +160,13 @@ void win_state_reset() {
   g.settings_dir.clear(), g.root_dir.clear(), g.disc_path.clear(), g.ui_dir.clear();
   g.disc.reset();
   g.disc_serial = 0;
+  g.load_error.clear();
+  g.loading = g.load_stays = false;
+  g.disc_lines.clear();
+  g.region_disc_arg.clear();
+  g.jp_disc.reset();
+  g.jp_tried = g.jp_checking = false;
+  g.jp_path.clear();
   g.all.clear(), g.by_index.clear(), g.style_of.clear();
   g.screenshot.clear();
   g.select_given = false;

@@ -18,7 +18,7 @@
 #include "studio/ini.h"
 #include "studio/prefs.h"
 
-typedef struct VaskDisc VaskDisc;
+#include "vask_core.h"
 
 namespace studio {
 
@@ -36,6 +36,9 @@ std::optional<int> page_editor(int page);
 struct Entry {
   int index = 0;  // the species' number in the game's species table
   std::u16string name;
+  std::u16string category;
+  VaskSpecies s{};
+  std::vector<uint8_t> mug;  // 42 x 42 RGBA, empty when the disc has none
 };
 
 // One row of a species' learnset (and, with group 4, the Animations page's row).
@@ -122,6 +125,13 @@ struct App : WinState {
   // address may come back for another disc).
   std::shared_ptr<VaskDisc> disc;
   uint64_t disc_serial = 0;
+  std::string load_error;
+  bool loading = false, load_stays = false;
+  std::vector<std::string> disc_lines;  // identity lines of the discs opened this run
+  std::filesystem::path region_disc_arg;  // --region-disc: the Japanese image to use
+  std::shared_ptr<VaskDisc> jp_disc;
+  bool jp_tried = false, jp_checking = false;
+  std::filesystem::path jp_path;
   std::vector<Entry> all;
   std::map<int, int> by_index;  // species number -> position in `all`
   std::map<int, int> style_of;  // species number -> chosen style
