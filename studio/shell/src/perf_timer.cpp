@@ -8,6 +8,7 @@
 
 #include "pc_crash.h"
 #include "pc_single_instance.h"
+#include "studio/disc_folders.h"
 #include "studio/log.h"
 #include "studio/place.h"
 #include "studio/watch.h"
@@ -131,7 +132,11 @@ void perf_timer() {
   }
   s_last = now;
   log_place();
-  if (s_sources && s_sources->discs_watch) s_sources->discs_watch();
+  if (s_sources && s_sources->discs_watch) {
+    s_sources->discs_watch();
+  } else {
+    discs_watch();
+  }
   follow_update();
   follow_apps();
   ++s_ticks;

@@ -20,7 +20,7 @@ struct PerfSources {
   int (*hub_running)(const char* root) = nullptr;
   int (*game_running)(const char* root) = nullptr;
   void (*sleep_ms)(uint32_t ms) = nullptr;
-  void (*discs_watch)() = nullptr;             // the disc folders' watch; none until they exist
+  void (*discs_watch)() = nullptr;             // the disc folders' watch
   bool (*in_front)(uint32_t window) = nullptr;
   void (*start_watchdog)(const volatile uint32_t* heartbeat, unsigned seconds) = nullptr;
 };
