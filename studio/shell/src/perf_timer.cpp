@@ -98,6 +98,7 @@ void count_windows() {
 void set_perf_sources(const PerfSources* sources) { s_sources = sources; }
 void perf_set_hang_test(bool on) { g_hang_test = on; }
 void perf_set_update_on(bool on) { g_upd_on = on; }
+bool perf_update_on() { return g_upd_on; }
 void perf_set_apps_root(const std::string& root) { g_apps_root = root; }
 const PcUpdateStatus& perf_update_status() { return g_upd; }
 int perf_ticks() { return s_ticks; }

@@ -30,6 +30,7 @@ void set_perf_sources(const PerfSources* sources);
 // The run's switches and state the timer follows.
 void perf_set_hang_test(bool on);
 void perf_set_update_on(bool on);
+bool perf_update_on();
 void perf_set_apps_root(const std::string& root);
 const PcUpdateStatus& perf_update_status();
 
