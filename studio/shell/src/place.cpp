@@ -12,6 +12,7 @@
 #include "studio/lang.h"
 #include "studio/linux/process.h"
 #include "studio/log.h"
+#include "studio/species_data.h"
 #include "studio/trail.h"
 #include "studio/win_state.h"
 
@@ -102,10 +103,7 @@ std::string trail_context() {
   } else if (g.selected < 0 || size_t(g.selected) >= g.all.size()) {
     n = snprintf(buf, sizeof buf, "no Vexlorn");
   } else {
-    std::string name = narrow(g.all[size_t(g.selected)].name);
-    if (g.forms.size() > 1 && g.form >= 0 && size_t(g.form) < g.forms.size() && !g.forms[size_t(g.form)].label.empty()) {
-      name += " (" + narrow(g.forms[size_t(g.form)].label) + ")";
-    }
+    const std::string name = mon_name();
     n = snprintf(buf, sizeof buf, "%s, %s tab%s", name.c_str(), g.tab >= 0 && g.tab < 6 ? kTrailTabs[g.tab] : "?",
                  g.shiny ? ", shiny" : "");
     if ((g.tab == 1 || g.tab == 4) && n > 0 && n < int(sizeof buf)) {

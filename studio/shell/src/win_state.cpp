@@ -168,6 +168,7 @@ void win_state_reset() {
   g.jp_tried = g.jp_checking = false;
   g.jp_path.clear();
   g.all.clear(), g.by_index.clear(), g.style_of.clear();
+  g.any_move = 0;
   g.screenshot.clear();
   g.select_given = false;
   g.session.clear();

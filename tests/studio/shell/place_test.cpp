@@ -66,7 +66,11 @@ TEST_F(StudioPlace, TheTextOfEachKindOfPage) {
       {{0}, 0, 0, 1, false, true, false, "Kivvet, Moves tab, Ember, turn 2, the move, Arena stage, battle camera off"},
       {{0}, 0, 0, 4, false, false, true, "Kivvet, Animations tab, no animation, Studio view"},
   };
-  g.learn = {{0, 52, 7, u"Ember"}};
+  LearnRow ember;
+  ember.move = 52;
+  ember.how = 7;
+  ember.name = u"Ember";
+  g.learn = {ember};
   g.learn_move = 52;
   for (const Case& c : cases) {
     g.page_tabs = c.tabs;

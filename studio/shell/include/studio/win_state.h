@@ -46,6 +46,7 @@ struct LearnRow {
   int group = 0;  // 0 level-up, 1 machine, 2 egg, 4 animation
   int move = 0;   // the move's number; 20000 plus the animation in an animation row
   int how = 0;
+  VaskMove mv{};
   std::u16string name;
   bool own = false;
   bool has_effect = false;
@@ -57,6 +58,8 @@ struct LearnRow {
 struct FormCard {
   std::u16string label;
   bool available = false;
+  std::vector<uint8_t> mug;  // the form's mug shot, RGBA; empty when the disc has none
+  int mug_w = 0, mug_h = 0;
 };
 
 // A window's outer rectangle and state as the placement line compares them.
@@ -135,6 +138,7 @@ struct App : WinState {
   std::vector<Entry> all;
   std::map<int, int> by_index;  // species number -> position in `all`
   std::map<int, int> style_of;  // species number -> chosen style
+  int any_move = 0;             // the move chosen on the Moves page for every species
   std::string screenshot;       // a screenshot run's picture; such a run is a test run
   bool select_given = false;    // a species named on the command line, or no session wanted
   IniMap session;
