@@ -169,6 +169,9 @@ void win_state_reset() {
   g.jp_path.clear();
   g.all.clear(), g.by_index.clear(), g.style_of.clear();
   g.any_move = 0;
+  g.target_loaded = -1;
+  g.tl_x0 = g.tl_x1 = 0;
+  g.tl_frames = 0;
   g.screenshot.clear();
   g.select_given = false;
   g.session.clear();

@@ -17,6 +17,7 @@
 
 #include "studio/ini.h"
 #include "studio/prefs.h"
+#include "studio/viewer.h"
 
 #include "vask_core.h"
 
@@ -60,6 +61,13 @@ struct FormCard {
   bool available = false;
   std::vector<uint8_t> mug;  // the form's mug shot, RGBA; empty when the disc has none
   int mug_w = 0, mug_h = 0;
+};
+
+// One picture of the Looks page.
+struct Pic {
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  std::u16string label;
 };
 
 // A window's outer rectangle and state as the placement line compares them.
@@ -111,6 +119,14 @@ struct WinState {
   int parts = 0;
   std::vector<LearnRow> learn;
   std::vector<FormCard> forms;
+  Viewer viewer;
+  std::vector<Pic> mugs, pcs;
+  int model_generation = 0;
+  bool model_loading = false;
+  std::u16string model_info;
+  int fx_tab = -1;
+  bool fx_dirty = false;
+  float used_scroll = 0;
 
   WinState() = default;
   WinState(WinState&&) = default;
@@ -139,6 +155,9 @@ struct App : WinState {
   std::map<int, int> by_index;  // species number -> position in `all`
   std::map<int, int> style_of;  // species number -> chosen style
   int any_move = 0;             // the move chosen on the Moves page for every species
+  int target_loaded = -1;       // the target whose model the views have
+  float tl_x0 = 0, tl_x1 = 0;   // the timeline's ends in page units, as last drawn
+  int tl_frames = 0;
   std::string screenshot;       // a screenshot run's picture; such a run is a test run
   bool select_given = false;    // a species named on the command line, or no session wanted
   IniMap session;
