@@ -158,6 +158,7 @@ void discs_watch() {
   g_discs.sig = sig;
   g_discs_reading = true;
   std::thread([folders, gen = g_discs_gen, act = !first, window = g.window] {
+    const WorkerThreadScope scope;
     auto r = std::make_unique<DiscsRead>(discs_read(folders.data()));
     r->gen = gen;
     r->act = act;
@@ -190,6 +191,7 @@ void discs_check(int row, const std::filesystem::path& file) {
   g_discs.confirm = -1;
   g_discs.checking = row;
   std::thread([row, file, window = g.window] {
+    const WorkerThreadScope scope;
     auto r = std::make_unique<DiscCheckResult>();
     r->row = row;
     r->file = file;
@@ -309,6 +311,7 @@ void discs_start(bool move) {
        g_discs.pick_path.filename().string().c_str(), row == 0 ? "ROM" : "ROM Other Regions");
   std::thread([source = g_discs.pick_path, folder = disc_folder(row), old, bytes = g_discs.pick_bytes, row, move,
                window = g.window] {
+    const WorkerThreadScope scope;
     auto r = std::make_unique<DiscOpResult>(disc_copy(source, folder, old, bytes, row, move, g_discs.pct));
     post_app_message(window, kDiscOpDone, std::move(r));
   }).detach();

@@ -137,6 +137,7 @@ bool start_loading() {
   g.loading = true;
   g.load_error.clear();
   std::thread([path = g.disc_path, window = g.window, record = disc_check_record()] {
+    const WorkerThreadScope scope;
     auto result = std::make_unique<ListResult>();
     const auto t0 = std::chrono::steady_clock::now();
     std::shared_ptr<VaskDisc> disc = open_shared_disc(path, result->error);
@@ -184,6 +185,7 @@ VaskDisc* japanese_disc() {
   char folder[4096];
   pc_paths_dir(PC_PLACE_ROM_OTHER, folder, sizeof folder);
   std::thread([given = g.region_disc_arg, folder = std::string(folder), window = g.window] {
+    const WorkerThreadScope scope;
     auto r = std::make_unique<JapaneseResult>();
     if (!given.empty()) {
       r->path = given;

@@ -112,6 +112,7 @@ void show_form() {
   if (e->index == 124 && style_now(124) == 1 && g.jp_disc) files = g.jp_disc;
   // The thread holds both discs: they stay open until it lets go.
   std::thread([disc = g.disc, files, species = e->index, form = g.form, shiny = g.shiny, generation, window = g.window] {
+    const WorkerThreadScope scope;
     auto r = std::make_unique<ModelResult>();
     r->generation = generation;
     const auto t = std::chrono::steady_clock::now();

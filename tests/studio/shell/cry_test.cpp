@@ -14,6 +14,7 @@
 #include "studio/win_state.h"
 #include "support/disc_image_fixture.h"
 #include "support/game_disc_writer.h"
+#include "studio/shell/shell_test_support.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -105,7 +106,7 @@ TEST_F(StudioCryDisc, PlaysThroughTheAudioDevice) {
   open_disc();
   play_cry(false);  // no species shown
   EXPECT_TRUE(cry_last_wav().empty());
-  g.all = {{1, u"Kivvet"}};
+  g.all = {studio_test::entry(1, u"Kivvet")};
   g.selected = 0;
   play_cry(true);
   const std::vector<uint8_t>& wav = cry_last_wav();

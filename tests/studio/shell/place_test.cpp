@@ -15,6 +15,7 @@
 #include "studio/services/services_test_support.h"
 #include "studio/trail.h"
 #include "studio/win_state.h"
+#include "studio/shell/shell_test_support.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -32,7 +33,7 @@ class StudioPlace : public ::testing::Test {
     log_open(dir_.path() + "/logs", false);
     g_lines.clear();
     trail_set_sink(keep_line);
-    g.all = {{1, u"Kivvet"}, {4, u"Brasol"}};
+    g.all = {studio_test::entry(1, u"Kivvet"), studio_test::entry(4, u"Brasol")};
     window_added(1);
   }
   void TearDown() override {
@@ -89,7 +90,7 @@ TEST_F(StudioPlace, TheTextOfEachKindOfPage) {
   g.plain = true;
   EXPECT_EQ(trail_context(), "Kivvet, Moves tab, no move, turn 2, the move, Plain stage");
   // A form's label joins the name when the species has more than one form.
-  g.forms = {{u"", true}, {u"Sandy", true}};
+  g.forms = {studio_test::card(u"", true), studio_test::card(u"Sandy", true)};
   g.form = 1;
   g.tab = 0;
   EXPECT_EQ(trail_context(), "Kivvet (Sandy), Overview tab");

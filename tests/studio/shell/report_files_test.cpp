@@ -13,6 +13,7 @@
 #include "studio/prefs.h"
 #include "studio/report_files.h"
 #include "studio/win_state.h"
+#include "studio/shell/shell_test_support.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -40,7 +41,7 @@ TEST(StudioReportFiles, TheEntriesInTheirOrder) {
   window_added(1);
   static int token;
   g.disc = std::shared_ptr<VaskDisc>(reinterpret_cast<VaskDisc*>(&token), [](VaskDisc*) {});
-  g.all = {{1, u"A"}};
+  g.all = {studio_test::entry(1, u"A")};
   g.page_tabs = {-1};
   ReportAsk ask;
   const char* home = getenv("HOME");
@@ -57,7 +58,9 @@ TEST(StudioReportFiles, TheEntriesInTheirOrder) {
   EXPECT_EQ(n.back(), "open/studio-session.ini");
   EXPECT_NE(files.back().data.find("tab0 = -1||0"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Reports/report-part.tmp"));
-  if (home && std::string(home).size() > 1) EXPECT_EQ(files[0].data.find(home), std::string::npos) << files[0].data;
+  if (home && std::string(home).size() > 1) {
+    EXPECT_EQ(files[0].data.find(home), std::string::npos) << files[0].data;
+  }
   // The zip holds them all.
   const std::filesystem::path zip = dir.path() + "/report.zip";
   ASSERT_TRUE(write_report(zip, files));

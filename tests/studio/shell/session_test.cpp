@@ -10,6 +10,7 @@
 #include "studio/session.h"
 #include "studio/win_state.h"
 #include "support/refuse_writes.h"
+#include "studio/shell/shell_test_support.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -30,7 +31,7 @@ class StudioSession : public ::testing::Test {
     log_open(dir_.path() + "/logs", false);
     g.settings_dir = dir_.path() + "/settings";
     g.disc = open_disc();
-    g.all = {{1, u"A"}, {4, u"B"}, {25, u"C"}};
+    g.all = {studio_test::entry(1, u"A"), studio_test::entry(4, u"B"), studio_test::entry(25, u"C")};
     window_added(3);
   }
   void TearDown() override { win_state_reset(); }
@@ -89,7 +90,7 @@ TEST_F(StudioSession, LongHistoriesKeepAHundredAroundThePosition) {
     int first, count, pos;
   } cases[] = {{200, 150, 100, 100, 50}, {200, 20, 20, 100, 0}, {100, 70, 0, 100, 70}, {200, 0, 0, 100, 0}};
   g.all.clear();
-  for (int i = 0; i < 200; ++i) g.all.push_back({1000 + i, u"S"});
+  for (int i = 0; i < 200; ++i) g.all.push_back(studio_test::entry(1000 + i, u"S"));
   for (const Case& c : cases) {
     std::vector<int> h;
     for (int i = 0; i < c.n; ++i) h.push_back(i);

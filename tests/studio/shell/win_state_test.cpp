@@ -10,6 +10,7 @@
 #include "studio/services/services_test_support.h"
 #include "studio/win_state.h"
 #include "studio/window.h"
+#include "studio/shell/shell_test_support.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -91,7 +92,7 @@ TEST_F(StudioWinState, HistoryStepsAndLabels) {
   EXPECT_EQ(page_editor(-10), std::nullopt);
   EXPECT_EQ(page_editor(-18), std::nullopt);
   EXPECT_EQ(editor_page(7), -17);
-  g.all = {{1, u"Kivvet"}};
+  g.all = {studio_test::entry(1, u"Kivvet")};
   EXPECT_EQ(tab_label(0), u"Kivvet");
   EXPECT_EQ(tab_label(-13), tx("studio.editor.trainer"));
   EXPECT_EQ(tab_label(-1), tx("studio.home.tab"));
