@@ -143,7 +143,9 @@ TEST_F(StudioSpeciesData, LearnsetAndTheMoveForEverySpecies) {
   bool eggs = false;
   for (const LearnRow& r : g.learn) eggs |= r.group == 2;
   ensure_learnset();
-  if (!eggs) EXPECT_EQ(g.learn_move, 0);
+  if (!eggs) {
+    EXPECT_EQ(g.learn_move, 0);
+  }
   g.selected = -1;
   ensure_learnset();
   EXPECT_TRUE(g.learn.empty());
