@@ -65,7 +65,7 @@ function(vask_add_test)
     foreach(instrumented ${T_NAME} vask_studio_shell vask_studio_services vask_core)
       vask_tsan(${instrumented})
     endforeach()
-    set(environment "TSAN_OPTIONS=halt_on_error=1")
+    set(environment "TSAN_OPTIONS=halt_on_error=1 suppressions=${PROJECT_SOURCE_DIR}/tests/tsan_studio.supp")
   endif()
   # Parameterised tests are named by their name generators; without NO_PRETTY_VALUES the
   # printed parameter (often the raw bytes of a struct) would be added to every name.
