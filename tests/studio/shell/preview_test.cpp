@@ -36,7 +36,7 @@ struct Record {
   bool held = false;
 };
 
-class RecordingView : public ViewerImpl {
+class RecordingView : public ViewHandleImpl {
  public:
   explicit RecordingView(Record& r) : r_(r) {}
   void set_model(VaskModel* m) override {
@@ -86,7 +86,7 @@ class StudioPreview : public ::testing::Test {
     preview_reset();
     log_open(dir_.path() + "/logs", false);
     window_added(1);
-    g.viewer = Viewer(std::make_unique<RecordingView>(rec_));
+    g.viewer = ViewHandle(std::make_unique<RecordingView>(rec_));
     static const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
     std::string error;
     g.disc = open_shared_disc(dir_.write("game.iso", gamedisc::container(image, "iso")), error);
@@ -192,7 +192,7 @@ TEST_F(StudioPreview, ScrubbingClampsToTheTimeline) {
 }
 
 TEST(StudioViewer, WithoutAViewNothingHappensAndHandedThingsAreFreed) {
-  Viewer none;
+  ViewHandle none;
   EXPECT_EQ(none.animation_count(), 0);
   EXPECT_EQ(none.slot_animation(3), -1);
   EXPECT_EQ(none.slot_own(3), -2);

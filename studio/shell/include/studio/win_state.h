@@ -17,7 +17,7 @@
 
 #include "studio/ini.h"
 #include "studio/prefs.h"
-#include "studio/viewer.h"
+#include "studio/view_handle.h"
 
 #include "vask_core.h"
 
@@ -119,7 +119,7 @@ struct WinState {
   int parts = 0;
   std::vector<LearnRow> learn;
   std::vector<FormCard> forms;
-  Viewer viewer;
+  ViewHandle viewer;
   std::vector<Pic> mugs, pcs;
   int model_generation = 0;
   bool model_loading = false;

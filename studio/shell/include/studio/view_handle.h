@@ -1,8 +1,9 @@
 // Each studio window's 3D view as the shell drives it: models, move effects and stages,
-// animations and one-shot plays. The view's work is done by an implementation object that
-// the 3D view library makes (make_viewer_impl); a view without one does nothing and answers
-// 0, false or -1, which is how a run without a 3D view ("--no-3d") behaves. Scripts and
-// models handed over belong to the view from then on. Window thread only.
+// animations and one-shot plays. The view library (studio::Viewer, above the shell) does the
+// work through an implementation object it makes (make_view_handle_impl); a handle without
+// one does nothing and answers 0, false or -1, which is how a run without a 3D view
+// ("--no-3d") behaves. Scripts and models handed over belong to the view from then on.
+// Window thread only.
 #pragma once
 
 #include <memory>
@@ -11,9 +12,9 @@
 
 namespace studio {
 
-class ViewerImpl {
+class ViewHandleImpl {
  public:
-  virtual ~ViewerImpl() = default;
+  virtual ~ViewHandleImpl() = default;
   virtual void set_model(VaskModel* model) = 0;
   virtual void set_target_model(VaskModel* model) = 0;
   virtual void set_arena_model(VaskModel* model) = 0;
@@ -38,14 +39,14 @@ class ViewerImpl {
 };
 
 // The 3D view library's implementation for a window, or null (logged) when there is none.
-std::unique_ptr<ViewerImpl> make_viewer_impl(uint32_t window);
+std::unique_ptr<ViewHandleImpl> make_view_handle_impl(uint32_t window);
 
-class Viewer {
+class ViewHandle {
  public:
-  Viewer() = default;
-  explicit Viewer(std::unique_ptr<ViewerImpl> impl) : impl_(std::move(impl)) {}
-  Viewer(Viewer&&) = default;
-  Viewer& operator=(Viewer&&) = default;
+  ViewHandle() = default;
+  explicit ViewHandle(std::unique_ptr<ViewHandleImpl> impl) : impl_(std::move(impl)) {}
+  ViewHandle(ViewHandle&&) = default;
+  ViewHandle& operator=(ViewHandle&&) = default;
   bool has_impl() const { return impl_ != nullptr; }
   void destroy() { impl_.reset(); }
 
@@ -80,7 +81,7 @@ class Viewer {
   static void drop(VaskModel* m) {
     if (m) vask_model_free(m);
   }
-  std::unique_ptr<ViewerImpl> impl_;
+  std::unique_ptr<ViewHandleImpl> impl_;
 };
 
 }  // namespace studio

@@ -2,11 +2,11 @@
 // runs as with "--no-3d".
 #include "doredo/standin.h"
 #include "studio/log.h"
-#include "studio/viewer.h"
+#include "studio/view_handle.h"
 
 namespace studio {
 
-VASK_STANDIN std::unique_ptr<ViewerImpl> make_viewer_impl(uint32_t) {
+VASK_STANDIN std::unique_ptr<ViewHandleImpl> make_view_handle_impl(uint32_t) {
   logf(Level::Info, "viewer", "3D view unavailable");
   return nullptr;
 }
