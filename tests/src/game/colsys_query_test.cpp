@@ -333,4 +333,42 @@ TEST_F(RoomQueries, CylindersSeeEachCharacterAsALookUpEachTimeWould) {
   EXPECT_GT(warned, 12u);
 }
 
+TEST_F(RoomQueries, CylindersFollowThePoolAsItChanges) {
+  // Between moves characters leave and come, change group, id and model, and slots change
+  // whom they name: every move is still the plain lookups' move.
+  ASSERT_NE(peopleInit(24), nullptr);
+  std::vector<FakeRoomModel> models(40);
+  std::mt19937 rng(29);
+  std::uniform_real_distribution<float> at(-4.0f, 4.0f);
+  for (FakeRoomModel& m : models) m.position = KXvec{at(rng), 0.0f, at(rng)};
+  std::vector<PeopleEntry*> people;
+  for (u32 c = 0; c < 16; ++c) {
+    PeopleEntry* e = peopleCreate();
+    e->groupId = 1, e->index = 100 + c, e->modelHandle = &models[c];
+    people.push_back(e);
+    const KXColFloorEvent cylinder{1, s32(100 + c), 1.5f, 10.0f, 0, 0};
+    u32 slot = 0;
+    ASSERT_EQ(KXcolsys2HumanAddCurrentFloor(&slot, &cylinder), 0u);
+  }
+  KXColFloor* floor = KXcolsys2GetCurFloor();
+  for (int i = 0; i < 600; ++i) {
+    PeopleEntry* e = people[rng() % people.size()];
+    switch (rng() % 6) {
+      case 0: peopleFree(e); break;
+      case 1: e->active = 1; break;
+      case 2: e->groupId = rng() % 3; break;
+      case 3: e->index = 100 + rng() % 20; break;
+      case 4: e->modelHandle = &models[rng() % models.size()]; break;
+      default: floor->events[rng() % 16].key1 = s32(100 + rng() % 20); break;
+    }
+    const u32 own = rng() % 16;
+    const Vec from = {at(rng), 0.0f, at(rng)};
+    const Vec to = {from.x + at(rng), 0.0f, from.z + at(rng)};
+    Vec quick = {7, 7, 7}, plain = quick;
+    const u32 a = KXcolsys2HumanCollision(own, &from, &to, &quick);
+    ASSERT_EQ(a, colsys_human_collision_plain(own, &from, &to, &plain)) << "move " << i;
+    ASSERT_EQ(memcmp(&quick, &plain, sizeof quick), 0) << "move " << i;
+  }
+}
+
 }  // namespace
