@@ -17,17 +17,25 @@ namespace {
 
 u8 clamp8(s32 v) { return u8(v < 0 ? 0 : v > 255 ? 255 : v); }
 
-// A running change keeps its start in the main value; restarting freezes it at what is shown.
+// A running change keeps its start in the main value; restarting freezes it at what is
+// shown (a colour's four channels at the one fraction of the change left).
+void freeze_at(u8& start, u8 target, s32 f) { start = u8(s32(target) + ((f * (s32(start) - s32(target))) >> 16)); }
 void freeze8(u8& start, u8 target, u16 count, u16 remain) {
   if (count == 0) return;
-  const s32 f = s32((u32(remain) * 65536u) / count);
-  start = u8(s32(target) + ((f * (s32(start) - s32(target))) >> 16));
+  freeze_at(start, target, s32((u32(remain) * 65536u) / count));
 }
+// The colour is written whole, as it is read back whole at once.
 void freeze_col(GXColor8& start, const GXColor8& target, u16 count, u16 remain) {
-  freeze8(start.r, target.r, count, remain);
-  freeze8(start.g, target.g, count, remain);
-  freeze8(start.b, target.b, count, remain);
-  freeze8(start.a, target.a, count, remain);
+  if (count == 0) return;
+  const s32 f = s32((u32(remain) * 65536u) / count);
+  GXColor8 now = start;
+  freeze_at(now.r, target.r, f);
+  freeze_at(now.g, target.g, f);
+  freeze_at(now.b, target.b, f);
+  freeze_at(now.a, target.a, f);
+  u32 whole;
+  memcpy(&whole, &now, sizeof whole);
+  memcpy(&start, &whole, sizeof whole);
 }
 u8* chan(GXColor8& c, int i) { return i == 0 ? &c.r : i == 1 ? &c.g : i == 2 ? &c.b : &c.a; }
 void restart(GXColor8& main, const GXColor8& target, u16 count, u16& remain) {
@@ -60,7 +68,7 @@ bool memo_hit(Trig& m, f32 x) {
   return false;
 }
 void sin_cos(Trig& m, f32 x, f32& s, f32& c) {
-  if (!memo_hit(m, x)) m.a = f32(sin(double(x))), m.b = f32(cos(double(x)));
+  if (!memo_hit(m, x)) psSinCosPC(x, &m.a, &m.b);
   s = m.a, c = m.b;
 }
 f32 tan_of(Trig& m, f32 x) {
@@ -68,6 +76,15 @@ f32 tan_of(Trig& m, f32 x) {
   return m.a;
 }
 Trig g_theta, g_tilt_a, g_tilt_b, g_cone;
+
+// Whether v lies within 2^11 units of its last place of a float's rounding boundary (or
+// is too small for a float's whole precision).
+bool near_float_boundary(double v) {
+  u64 b;
+  memcpy(&b, &v, 8);
+  const u64 dropped = b & ((u64(1) << 29) - 1);
+  return dropped - ((u64(1) << 28) - (u64(1) << 11)) < (u64(1) << 12) || !(fabs(v) >= 0x1p-100);
+}
 
 void rot_xyz(const Vec& r, Vec& v) {
   // v = Rz * Ry * Rx * v
@@ -802,6 +819,57 @@ void drive_point(KPL_Particle* pp) {
 }  // namespace
 
 extern "C" {
+
+// sin and cos in double to within 2^-44 of their size: the angle less its nearest
+// multiple of pi/2 (pi/2 in four parts, each product exact below 2^20 steps), then their
+// series. The float of that is the float of the library's answer (within 2^-52) unless
+// the double lies within 2^-42 of a float's rounding boundary (the half-way pattern in
+// the bits a float drops), so that is checked and the library asked then; and past 4096,
+// for numbers that are none, for angles within 2^-20 of a multiple of pi/2 (where the
+// remainder is least sure) and for answers too small for a float's whole precision.
+void psSinCosPC(f32 x, f32* sinOut, f32* cosOut) {
+  const double d = x;
+  if (d == 0.0) {  // its sign kept
+    *sinOut = x;
+    *cosOut = 1.0f;
+    return;
+  }
+  if (fabs(d) <= 4096.0) {
+    constexpr double kRound = 0x1.8p52;  // adding and taking it away rounds to the nearest whole
+    const double k = (d * 6.36619772367581382433e-01 + kRound) - kRound;
+    const double r = (((d - k * 1.57079632673412561417e+00) - k * 6.07710050630396597660e-11) -
+                      k * 2.02226624871116645580e-21) -
+                     k * 8.47842766036889956997e-32;
+    if (k == 0.0 || fabs(r) >= 0x1p-20) {
+      const double r2 = r * r;
+      const double sr =
+          r + r * r2 *
+                  (-1.0 / 6 +
+                   r2 * (1.0 / 120 +
+                         r2 * (-1.0 / 5040 + r2 * (1.0 / 362880 + r2 * (-1.0 / 39916800 + r2 * (1.0 / 6227020800))))));
+      const double cr =
+          1.0 + r2 * (-1.0 / 2 +
+                      r2 * (1.0 / 24 +
+                            r2 * (-1.0 / 720 +
+                                  r2 * (1.0 / 40320 +
+                                        r2 * (-1.0 / 3628800 + r2 * (1.0 / 479001600 + r2 * (-1.0 / 87178291200)))))));
+      double sv = sr, cv = cr;
+      switch (long(k) & 3) {
+        case 1: sv = cr, cv = -sr; break;
+        case 2: sv = -sr, cv = -cr; break;
+        case 3: sv = -cr, cv = sr; break;
+        default: break;
+      }
+      if (!near_float_boundary(sv) && !near_float_boundary(cv)) {
+        *sinOut = f32(sv);
+        *cosOut = f32(cv);
+        return;
+      }
+    }
+  }
+  *sinOut = f32(sin(d));
+  *cosOut = f32(cos(d));
+}
 
 void psOrbitPointPC(const KPL_Generator* G, f32 theta, f32 height, f32 radiusFactor, f32 tiltA, f32 tiltB,
                     Vec* out) {

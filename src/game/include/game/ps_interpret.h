@@ -29,6 +29,9 @@ void psCopyGeneratorData(KPL_Generator* gp, KPL_Generator* src);
 // particle's radius factor and the tilt angles of the orbit's axis (the motion step's
 // formula; the drawer asks it for the point one step back).
 void psOrbitPointPC(const KPL_Generator* G, f32 theta, f32 height, f32 radiusFactor, f32 tiltA, f32 tiltB, Vec* out);
+// The orbit's sine and cosine as the console works them out, f32(sin(double(x))) and its
+// cosine, to the bit; quicker than the library's in the usual range.
+void psSinCosPC(f32 x, f32* sinOut, f32* cosOut);
 
 #ifdef __cplusplus
 }  // extern "C"
