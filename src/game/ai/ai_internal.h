@@ -77,4 +77,18 @@ FightTrainerAiWazaFunc value_row_handler(u32 row);
 // One value drawn for a choice among n (the 16-bit draw modulo n).
 u32 draw(u32 n);
 
+// While one creature's move is chosen the AI only reads the battle (its simulations put
+// back what they change), so a move's hit against a target and a simulated damage, asked
+// again, are what they were: for the life of a Weighing they are kept and given again,
+// but for an answer that drew a random number (it is asked again, drawing again).
+bool weighing_begin();
+void weighing_end(bool kept);
+struct Weighing {
+  Weighing() : kept(weighing_begin()) {}
+  ~Weighing() { weighing_end(kept); }
+  const bool kept;
+  Weighing(const Weighing&) = delete;
+  Weighing& operator=(const Weighing&) = delete;
+};
+
 }  // namespace trainer_ai

@@ -11,6 +11,7 @@
 #include "battle/joutai.h"
 #include "game/kx_math.h"
 #include "game/kx_uses.h"
+#include "kpl/mtx.h"
 #include "moves/ws_machine.h"
 #include "pelorin/os_stubs.h"
 #include "records/game_tables.h"
@@ -111,6 +112,26 @@ s32 hook_damage(FightOutVexlorn* attacker, FightOutVexlorn* defender, s32 damage
   const int d = fightTargetGetPtrAsNowFightType(2, defender) == side0 ? 1 : 0;
   return VaskHook_MoveDamage(a, d, damage, u16(stat(defender, 131)));
 }
+
+// The simulations kept while the AI weighs one creature's move.
+struct KeptDamage {
+  u32 trainer, move, attackerAt, defenderAt;
+  FightSeqDamageCallback before, after;
+  u32 result;
+  bool same(const KeptDamage& o) const {
+    return trainer == o.trainer && move == o.move && attackerAt == o.attackerAt && defenderAt == o.defenderAt &&
+           before == o.before && after == o.after;
+  }
+};
+struct KeptDamages {
+  static constexpr u32 kMax = 64;
+  u32 depth = 0;
+  u32 count = 0;
+  KeptDamage entries[kMax];
+} g_kept;
+
+u32 simulate_damage(FightFloor* f, u32 trainer, u32 move, u32 attackerAt, u32 defenderAt, u8 rollCritical, u8 vary,
+                    FightSeqDamageCallback before, FightSeqDamageCallback after);
 
 }  // namespace
 
@@ -409,12 +430,48 @@ void fightApplyDamageVariance(u8 allowEffect101, u8 vary) {
   }
 }
 
+void fightSeqDamageKeepBegin(void) { ++g_kept.depth; }
+
+void fightSeqDamageKeepEnd(void) {
+  if (g_kept.depth > 0 && --g_kept.depth == 0) g_kept.count = 0;
+}
+
 u32 fightSeqGetNromalWazaDamage(u32 trainer, u32 move, u32 attackerAt, u32 defenderAt, u8 rollCritical, u8 vary,
                                 FightSeqDamageCallback before, FightSeqDamageCallback after) {
   FightFloor* f = floor_now();
   FightOutVexlorn* attacker = fo_at(attackerAt);
   FightOutVexlorn* defender = fo_at(defenderAt);
   if (attacker == nullptr || defender == nullptr) return 0;
+  const KeptDamage key{trainer, move, attackerAt, defenderAt, before, after, 0};
+  const bool keeping = g_kept.depth > 0 && rollCritical == 0 && vary == 0;
+  if (keeping) {
+    for (u32 i = 0; i < g_kept.count; ++i) {
+      const KeptDamage& k = g_kept.entries[i];
+      if (!k.same(key)) continue;
+      // What the simulation leaves behind: its last writes, the roles as they stand.
+      fightFloorSetStatus(f, 0, 54, 0, fightFloorGetStatus(f, 0, 54, 0));
+      fightFloorSetStatus(f, 0, 66, 0, fightFloorGetStatus(f, 0, 66, 0));
+      return k.result;
+    }
+  }
+  const u32 seed = lbl_80478C94 != nullptr ? *lbl_80478C94 : 0;
+  const u32 result = simulate_damage(f, trainer, move, attackerAt, defenderAt, rollCritical, vary, before, after);
+  const bool drew = lbl_80478C94 != nullptr && *lbl_80478C94 != seed;
+  if (keeping && !drew && g_kept.count < KeptDamages::kMax) {
+    g_kept.entries[g_kept.count] = key;
+    g_kept.entries[g_kept.count++].result = result;
+  }
+  return result;
+}
+
+}  // extern "C"
+
+namespace {
+
+u32 simulate_damage(FightFloor* f, u32 trainer, u32 move, u32 attackerAt, u32 defenderAt, u8 rollCritical, u8 vary,
+                    FightSeqDamageCallback before, FightSeqDamageCallback after) {
+  FightOutVexlorn* attacker = fo_at(attackerAt);
+  FightOutVexlorn* defender = fo_at(defenderAt);
   const u32 saved54 = fightFloorGetStatus(f, 0, 54, 0);
   const u32 saved66 = fightFloorGetStatus(f, 0, 66, 0);
   const u32 savedPc = lbl_8047B610;
@@ -454,6 +511,10 @@ u32 fightSeqGetNromalWazaDamage(u32 trainer, u32 move, u32 attackerAt, u32 defen
   fightFloorSetStatus(f, 0, 66, 0, saved66);
   return result;
 }
+
+}  // namespace
+
+extern "C" {
 
 void WS_CRITICAL_CHECK(void) {
   fightSeqCriticalCheck();
