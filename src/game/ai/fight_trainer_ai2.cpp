@@ -81,6 +81,24 @@ void weighing_end(bool kept) {
   fightSeqDamageKeepEnd();
 }
 
+void weighing_forget() {
+  g_hits.count = 0;
+  fightSeqDamageKeepForget();
+}
+
+WeighingDepth weighing_suspend() {
+  const WeighingDepth depth{g_hits.depth, fightSeqDamageKeepSuspend()};
+  g_hits.depth = 0;
+  g_hits.count = 0;
+  return depth;
+}
+
+void weighing_resume(WeighingDepth depth) {
+  g_hits.depth = depth.hits;
+  g_hits.count = 0;
+  fightSeqDamageKeepResume(depth.damages);
+}
+
 u16 side_list(FightTrainer* t, FightOutVexlorn** out, u8 ally) {
   return fightFloorGetFightTrainerFightOutVexlornPtrAry(nullptr, t, out, ally, 1);
 }
@@ -245,8 +263,12 @@ u32 fightTrainerAiGetWazaHitValue(FightTrainer* t, FightOutVexlorn* attacker, u1
     if (k.t == t && k.attacker == attacker && k.target == target && k.move == move) return k.value;
   }
   const u32 seed = rng_state();
+  const u32 reports = OSReportCountPC();
   const u32 value = hit_value(t, attacker, move, target);
-  if (rng_state() == seed && g_hits.count < KeptHits::kMax) g_hits.entries[g_hits.count++] = {t, attacker, target, move, value};
+  // What drew a random number or wrote a line is asked again each time.
+  if (rng_state() == seed && OSReportCountPC() == reports && g_hits.count < KeptHits::kMax) {
+    g_hits.entries[g_hits.count++] = {t, attacker, target, move, value};
+  }
   return value;
 }
 
@@ -514,6 +536,8 @@ void fightTrainerAiSelectFightAction(FightTrainer* t, u32 fightType) {
     FightOutVexlorn* fo = fightTrainerGetValidFightOutVexlornPtr(t, i);
     if (fo != nullptr && fightOutVexlornCheckFightActionSelect(fo, 1) == 1) fightOutVexlornInitFightActionBuff(fo);
   }
+  // From the marks and the cleared actions on, the turn only weighs until a step queues.
+  Weighing weighing;
   const u32 switchPct = fightTrainerAiGetAiData(t, kSwitch, 0);
   const bool switchPassed = roll(switchPct);
   stage_display(t, 60420, switchPct, switchPassed);
@@ -533,6 +557,7 @@ void fightTrainerAiSelectFightAction(FightTrainer* t, u32 fightType) {
       for (u32 i = 0; i < n; ++i) {
         if (FightOutVexlorn* fo = fightTrainerGetNoActionFightOutVexlornPtr(t, i)) {
           fightTrainerAiSelectFightActionItem(t, fo, fightType);
+          weighing_forget();
         }
       }
     }

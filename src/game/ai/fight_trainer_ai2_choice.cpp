@@ -154,13 +154,16 @@ u32 fightTrainerAiSelectWaza(FightTrainer* t, FightOutVexlorn* creature, u32 fig
   u16 moves[10];
   s16 slots[10];
   u32 moveCount = 0;
+  u32 chosen;
   {
     // Up to the move's action the choice only weighs: what it asks twice is kept.
     Weighing weighing;
-    const u32 chosen = weigh_move(t, creature, fightType, moves, slots, &moveCount, &target, &targetIndex, &moveIndex);
-    if (chosen != 2) return chosen;
+    chosen = weigh_move(t, creature, fightType, moves, slots, &moveCount, &target, &targetIndex, &moveIndex);
   }
-  return queue_move(creature, fightType, moves, slots, target, moveIndex);
+  if (chosen == 2) chosen = queue_move(creature, fightType, moves, slots, target, moveIndex);
+  // A queued action changes the battle for whatever the turn weighs next.
+  weighing_forget();
+  return chosen;
 }
 
 }  // extern "C"

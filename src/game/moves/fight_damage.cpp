@@ -436,6 +436,20 @@ void fightSeqDamageKeepEnd(void) {
   if (g_kept.depth > 0 && --g_kept.depth == 0) g_kept.count = 0;
 }
 
+void fightSeqDamageKeepForget(void) { g_kept.count = 0; }
+
+u32 fightSeqDamageKeepSuspend(void) {
+  const u32 depth = g_kept.depth;
+  g_kept.depth = 0;
+  g_kept.count = 0;
+  return depth;
+}
+
+void fightSeqDamageKeepResume(u32 depth) {
+  g_kept.depth = depth;
+  g_kept.count = 0;
+}
+
 u32 fightSeqGetNromalWazaDamage(u32 trainer, u32 move, u32 attackerAt, u32 defenderAt, u8 rollCritical, u8 vary,
                                 FightSeqDamageCallback before, FightSeqDamageCallback after) {
   FightFloor* f = floor_now();
@@ -455,9 +469,11 @@ u32 fightSeqGetNromalWazaDamage(u32 trainer, u32 move, u32 attackerAt, u32 defen
     }
   }
   const u32 seed = lbl_80478C94 != nullptr ? *lbl_80478C94 : 0;
+  const u32 reports = OSReportCountPC();
   const u32 result = simulate_damage(f, trainer, move, attackerAt, defenderAt, rollCritical, vary, before, after);
-  const bool drew = lbl_80478C94 != nullptr && *lbl_80478C94 != seed;
-  if (keeping && !drew && g_kept.count < KeptDamages::kMax) {
+  // What drew a random number or wrote a line is done again each time it is asked.
+  const bool quiet = (lbl_80478C94 == nullptr || *lbl_80478C94 == seed) && OSReportCountPC() == reports;
+  if (keeping && quiet && g_kept.count < KeptDamages::kMax) {
     g_kept.entries[g_kept.count] = key;
     g_kept.entries[g_kept.count++].result = result;
   }
