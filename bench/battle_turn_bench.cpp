@@ -139,6 +139,12 @@ void BM_BattleTurn(benchmark::State& state) {
     state.PauseTiming();
     moves += TurnBattle::moves_made();
     TurnBattle::heal();
+    // The fakes' record of the presentation calls is for the tests; kept over thousands
+    // of turns it would grow without end and its growth would be timed as the battle's.
+    wstest::Recorder& seen = wstest::recorder();
+    seen.events.clear();
+    seen.waits.clear();
+    seen.sequences.clear();
     state.ResumeTiming();
     if (turn == 0 || std103_battleGetResult() != 0) {
       state.SkipWithError("a turn did not end within 100,000 frames, or the battle ended");
