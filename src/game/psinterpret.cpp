@@ -841,25 +841,22 @@ void psSinCosPC(f32 x, f32* sinOut, f32* cosOut) {
                       k * 2.02226624871116645580e-21) -
                      k * 8.47842766036889956997e-32;
     if (k == 0.0 || fabs(r) >= 0x1p-20) {
-      const double r2 = r * r;
-      const double sr =
-          r + r * r2 *
-                  (-1.0 / 6 +
-                   r2 * (1.0 / 120 +
-                         r2 * (-1.0 / 5040 + r2 * (1.0 / 362880 + r2 * (-1.0 / 39916800 + r2 * (1.0 / 6227020800))))));
-      const double cr =
-          1.0 + r2 * (-1.0 / 2 +
-                      r2 * (1.0 / 24 +
-                            r2 * (-1.0 / 720 +
-                                  r2 * (1.0 / 40320 +
-                                        r2 * (-1.0 / 3628800 + r2 * (1.0 / 479001600 + r2 * (-1.0 / 87178291200)))))));
-      double sv = sr, cv = cr;
-      switch (long(k) & 3) {
-        case 1: sv = cr, cv = -sr; break;
-        case 2: sv = -sr, cv = -cr; break;
-        case 3: sv = -cr, cv = sr; break;
-        default: break;
-      }
+      // The series in powers of r^2 taken in pairs (their sums meet late), so that the
+      // steps of one do not each wait on the last.
+      const double r2 = r * r, r4 = r2 * r2, r8 = r4 * r4;
+      const double sp = ((-1.0 / 6 + r2 * (1.0 / 120)) + r4 * (-1.0 / 5040 + r2 * (1.0 / 362880))) +
+                        r8 * (-1.0 / 39916800 + r2 * (1.0 / 6227020800));
+      const double cp = ((-1.0 / 2 + r2 * (1.0 / 24)) + r4 * (-1.0 / 720 + r2 * (1.0 / 40320))) +
+                        r8 * ((-1.0 / 3628800 + r2 * (1.0 / 479001600)) + r4 * (-1.0 / 87178291200));
+      const double sr = r + r * r2 * sp;
+      const double cr = 1.0 + r2 * cp;
+      // The quarter turn picks and signs them from tables: which quarter an orbit is in
+      // is not to be guessed.
+      static constexpr double kSinSign[4] = {1, 1, -1, -1}, kCosSign[4] = {1, -1, -1, 1};
+      const long quarter = long(k) & 3;
+      const double both[2] = {sr, cr};
+      const double sv = both[quarter & 1] * kSinSign[quarter];
+      const double cv = both[(quarter & 1) ^ 1] * kCosSign[quarter];
       if (!near_float_boundary(sv) && !near_float_boundary(cv)) {
         *sinOut = f32(sv);
         *cosOut = f32(cv);
