@@ -22,12 +22,12 @@ u8 clamp8(s32 v) { return u8(v < 0 ? 0 : v > 255 ? 255 : v); }
 void freeze_at(u8& start, u8 target, s32 f) { start = u8(s32(target) + ((f * (s32(start) - s32(target))) >> 16)); }
 void freeze8(u8& start, u8 target, u16 count, u16 remain) {
   if (count == 0) return;
-  freeze_at(start, target, s32((u32(remain) * 65536u) / count));
+  freeze_at(start, target, psFractionLeftPC(remain, count));
 }
 // The colour is written whole, as it is read back whole at once.
 void freeze_col(GXColor8& start, const GXColor8& target, u16 count, u16 remain) {
   if (count == 0) return;
-  const s32 f = s32((u32(remain) * 65536u) / count);
+  const s32 f = psFractionLeftPC(remain, count);
   GXColor8 now = start;
   freeze_at(now.r, target.r, f);
   freeze_at(now.g, target.g, f);
@@ -819,6 +819,21 @@ void drive_point(KPL_Particle* pp) {
 }  // namespace
 
 extern "C" {
+
+// A multiply by the last count's reciprocal (2^64 / count, rounded up) in place of the
+// division every restarted change asked for. The product's excess over the quotient
+// stays below 2^-32, and a quotient by a count below 2^16 that is not whole lies at
+// least 2^-16 from the next whole number: the whole part is the division's.
+s32 psFractionLeftPC(u16 remain, u16 count) {
+  static u16 last = 0;
+  static u64 inverse = 0;
+  const u64 a = u64(remain) << 16;
+  if (count <= 1) return count == 1 ? s32(u32(a)) : 0;
+  if (count != last) last = count, inverse = ~u64(0) / count + 1;
+  // The high half of a * inverse, from 32-bit halves (a has no more than 32 bits).
+  const u64 high = a * (inverse >> 32) + ((a * (inverse & 0xFFFFFFFFu)) >> 32);
+  return s32(u32(high >> 32));
+}
 
 // sin and cos in double to within 2^-44 of their size: the angle less its nearest
 // multiple of pi/2 (pi/2 in four parts, each product exact below 2^20 steps), then their

@@ -32,6 +32,9 @@ void psOrbitPointPC(const KPL_Generator* G, f32 theta, f32 height, f32 radiusFac
 // The orbit's sine and cosine as the console works them out, f32(sin(double(x))) and its
 // cosine, to the bit; quicker than the library's in the usual range.
 void psSinCosPC(f32 x, f32* sinOut, f32* cosOut);
+// The fraction of a colour or size change still to run, (remain << 16) / count as the
+// console divides it (count above 0), for freezing a change that a new one restarts.
+s32 psFractionLeftPC(u16 remain, u16 count);
 
 #ifdef __cplusplus
 }  // extern "C"
