@@ -189,12 +189,15 @@ bool is_identity(const Mtx m) {
 
 // An identity placement tests the stored corners (the same numbers the matrices give),
 // and a sphere clear of the list's box by more than its radius meets none of them.
-bool stored_and_clear(const ColGrid* model, const Mtx srt, const Mtx rot, const Vec& s, f32 r, bool* identity) {
-  *identity = is_identity(srt) && is_identity(rot);
-  if (!*identity) return false;
+bool clear_of_list(const ColGrid* model, const Vec& s, f32 r) {
   const ColBox& b = colsys_list_box(model);
   return s.x + r < b.min.x || s.x - r > b.max.x || s.y + r < b.min.y || s.y - r > b.max.y || s.z + r < b.min.z ||
          s.z - r > b.max.z;
+}
+
+bool stored_and_clear(const ColGrid* model, const Mtx srt, const Mtx rot, const Vec& s, f32 r, bool* identity) {
+  *identity = is_identity(srt) && is_identity(rot);
+  return *identity && clear_of_list(model, s, r);
 }
 
 Vec lerp(const Vec& a, const Vec& d, f32 u) { return Vec{a.x + d.x * u, a.y + d.y * u, a.z + d.z * u}; }
@@ -770,6 +773,27 @@ u32 colsys_human_collision_plain(u32 slot, const Vec* start, const Vec* end, Vec
   return human_collision(slot, start, end, result, false);
 }
 
+namespace {
+
+// A list model's three passes, at its stored corners or through its matrices.
+u32 hit_model(const Vec* centre, const ColGrid* model, bool identity, const Mtx srt, const Mtx rot, f32 radius,
+              Vec* result) {
+  const auto* tris = ptr<ColTri>(model->tris);
+  for (int pass = 0; pass < 3; ++pass) {
+    for (u32 k = 0; k < model->triCount; ++k) {
+      const Tri t = identity ? stored(&tris[k]) : moved(&tris[k], srt, rot);
+      Vec hit;
+      if (sphere_pass(pass, t, *centre, radius, &hit)) {
+        if (result != nullptr) push_out(hit, *centre, t.n, radius, result);
+        return 1;
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
 u32 colsys_wall_sphere_plain(const Vec* centre, const ColGrid* model, f32 radius, Vec* result) {
   for (int pass = 0; pass < 3; ++pass) {
     Vec hit;
@@ -855,18 +879,7 @@ u32 colsysCheckHitMdl(const Vec* centre, const ColGrid* model, const Mtx srt, co
   if (model->tris == 0) return 0;
   bool identity;
   if (stored_and_clear(model, srt, rot, *centre, radius, &identity)) return 0;
-  const auto* tris = ptr<ColTri>(model->tris);
-  for (int pass = 0; pass < 3; ++pass) {
-    for (u32 k = 0; k < model->triCount; ++k) {
-      const Tri t = identity ? stored(&tris[k]) : moved(&tris[k], srt, rot);
-      Vec hit;
-      if (sphere_pass(pass, t, *centre, radius, &hit)) {
-        if (result != nullptr) push_out(hit, *centre, t.n, radius, result);
-        return 1;
-      }
-    }
-  }
-  return 0;
+  return hit_model(centre, model, identity, srt, rot, radius, result);
 }
 
 u32 colsysWallAll(const Vec*, const Vec* end, f32 radius, Vec* result, u32 secondHit) {
@@ -882,7 +895,12 @@ u32 colsysWallAll(const Vec*, const Vec* end, f32 radius, Vec* result, u32 secon
       const auto* model = ptr<ColGrid>(r->models[kind]);
       Vec moved_to;
       u32 hit;
-      if (r->flags & 1) {
+      if ((r->flags & 1) && colsys_identity(s32(i))) {
+        // An enabled object's matrices are the identity: its stored corners are tested.
+        hit = model->tris != 0 && !clear_of_list(model, c, radius)
+                  ? hit_model(&c, model, true, nullptr, nullptr, radius, result != nullptr ? &moved_to : nullptr)
+                  : 0;
+      } else if (r->flags & 1) {
         Mtx srt, rot;
         colsysMakeSRTMatrix(srt, s32(i));
         colsysMakeRotMatrix(rot, s32(i));

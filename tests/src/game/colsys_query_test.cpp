@@ -371,4 +371,54 @@ TEST_F(RoomQueries, CylindersFollowThePoolAsItChanges) {
   }
 }
 
+TEST_F(RoomQueries, AMovingObjectIsPushedFromAsItsMatricesWouldPushIt) {
+  // The wall pushes against a moving object while it is enabled (its matrices the
+  // identity, so its stored corners are met) go as through its matrices, pass by pass,
+  // and an object switched off pushes nothing.
+  std::mt19937 rng(31);
+  const std::vector<Tri> walls = mixed_triangles(rng, 300);
+  File f(1);
+  Object mover;
+  mover.flags = 1;
+  mover.trans = {40, 0, 0};
+  mover.rot = {0.5f, 0.25f, 0};
+  mover.models[COL_HIT] = f.grid(f.tris(walls), uint32_t(walls.size()), 0, 0, 0, 0, 0, 0, {});
+  f.object(0, mover);
+  load(f);
+  const ColGrid* g = model(COL_HIT);
+  ASSERT_NE(g, nullptr);
+  // The pushes of colsysWallAll, one object's, through the placement matrices.
+  const auto through_matrices = [g](Vec c, float r, Vec* out) -> u32 {
+    for (int pass = 0; pass < 10; ++pass) {
+      Mtx srt, rot;
+      u32 on = 0;
+      Vec moved;
+      const bool hit = KXcolsys2GetObjEnable(0, &on) == 0 && on != 0 && colsysMakeSRTMatrix(srt, 0) &&
+                       colsysMakeRotMatrix(rot, 0) && colsysCheckHitMdl(&c, g, srt, rot, r, &moved) != 0;
+      if (!hit) {
+        if (pass == 0) return 0;
+        *out = c;
+        return 1;
+      }
+      c = moved;
+    }
+    *out = c;
+    return 1;
+  };
+  u32 pushed = 0;
+  for (int i = 0; i < 3000; ++i) {
+    if (i == 2500) ASSERT_EQ(KXcolsys2SetObjEnable(0, 0), 0u);
+    const float r = (i % 3 == 0) ? 0.5f : 2.0f;
+    const Vec c = centre_near(walls[rng() % walls.size()], r, rng);
+    Vec quick = {9, 9, 9}, plain = quick;
+    const u32 a = colsysWallAll(nullptr, &c, r, &quick, 0);
+    ASSERT_EQ(a, through_matrices(c, r, &plain)) << "centre " << i;
+    ASSERT_EQ(memcmp(&quick, &plain, sizeof quick), 0) << "centre " << i;
+    ASSERT_EQ(colsysWallAll(nullptr, &c, r, nullptr, 0), a) << "centre " << i;
+    if (i >= 2500) ASSERT_EQ(a, 0u);
+    pushed += a;
+  }
+  EXPECT_GT(pushed, 500u);
+}
+
 }  // namespace
