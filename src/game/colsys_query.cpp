@@ -834,6 +834,8 @@ u32 colsysWallSphere(const Vec* centre, const ColGrid* model, f32 radius, Vec* r
   for (s64 z = z0; z <= z1; ++z) {
     for (s64 x = x0; x <= x1; ++x) {
       const ColGridCell& c = cells[x + z * model->cellCountX];
+      // An empty cell's first index may lie anywhere, even past every record there is.
+      if (c.count == 0) continue;
       if (c.count > kSphereWalk - m) return colsys_wall_sphere_plain(centre, model, radius, result);
       const SphereLanes* lanes = records.lanes.data() + c.first;
       const u8* kinds = records.kinds.data() + c.first;
