@@ -58,7 +58,16 @@ bool add_block(Plan& p, u32 offset, BlockKind kind, u32 count, u64 stride, bool*
   if (*first) {
     p.seen.emplace(offset, p.blocks.size());
     p.blocks.push_back(Block{offset, bytes, kind, count});
+    return true;
   }
+  // A block named again is converted, and kept apart from the others, as far as its
+  // longest naming reaches; named as another kind it would be converted twice.
+  Block& b = p.blocks[found->second];
+  if (b.kind != kind) {
+    p.fault = "a block named as two kinds";
+    return false;
+  }
+  if (count > b.count) b.count = count, b.bytes = bytes;
   return true;
 }
 
