@@ -17,25 +17,17 @@ namespace {
 
 u8 clamp8(s32 v) { return u8(v < 0 ? 0 : v > 255 ? 255 : v); }
 
-// A running change keeps its start in the main value; restarting freezes it at what is
-// shown (a colour's four channels at the one fraction of the change left).
-void freeze_at(u8& start, u8 target, s32 f) { start = u8(s32(target) + ((f * (s32(start) - s32(target))) >> 16)); }
+// A running change keeps its start in the main value; restarting freezes it at what is shown.
 void freeze8(u8& start, u8 target, u16 count, u16 remain) {
   if (count == 0) return;
-  freeze_at(start, target, psFractionLeftPC(remain, count));
+  const s32 f = s32((u32(remain) * 65536u) / count);
+  start = u8(s32(target) + ((f * (s32(start) - s32(target))) >> 16));
 }
-// The colour is written whole, as it is read back whole at once.
 void freeze_col(GXColor8& start, const GXColor8& target, u16 count, u16 remain) {
-  if (count == 0) return;
-  const s32 f = psFractionLeftPC(remain, count);
-  GXColor8 now = start;
-  freeze_at(now.r, target.r, f);
-  freeze_at(now.g, target.g, f);
-  freeze_at(now.b, target.b, f);
-  freeze_at(now.a, target.a, f);
-  u32 whole;
-  memcpy(&whole, &now, sizeof whole);
-  memcpy(&start, &whole, sizeof whole);
+  freeze8(start.r, target.r, count, remain);
+  freeze8(start.g, target.g, count, remain);
+  freeze8(start.b, target.b, count, remain);
+  freeze8(start.a, target.a, count, remain);
 }
 u8* chan(GXColor8& c, int i) { return i == 0 ? &c.r : i == 1 ? &c.g : i == 2 ? &c.b : &c.a; }
 void restart(GXColor8& main, const GXColor8& target, u16 count, u16& remain) {
@@ -68,7 +60,7 @@ bool memo_hit(Trig& m, f32 x) {
   return false;
 }
 void sin_cos(Trig& m, f32 x, f32& s, f32& c) {
-  if (!memo_hit(m, x)) psSinCosPC(x, &m.a, &m.b);
+  if (!memo_hit(m, x)) m.a = f32(sin(double(x))), m.b = f32(cos(double(x)));
   s = m.a, c = m.b;
 }
 f32 tan_of(Trig& m, f32 x) {
@@ -76,15 +68,6 @@ f32 tan_of(Trig& m, f32 x) {
   return m.a;
 }
 Trig g_theta, g_tilt_a, g_tilt_b, g_cone;
-
-// Whether v lies within 2^11 units of its last place of a float's rounding boundary (or
-// is too small for a float's whole precision).
-bool near_float_boundary(double v) {
-  u64 b;
-  memcpy(&b, &v, 8);
-  const u64 dropped = b & ((u64(1) << 29) - 1);
-  return dropped - ((u64(1) << 28) - (u64(1) << 11)) < (u64(1) << 12) || !(fabs(v) >= 0x1p-100);
-}
 
 void rot_xyz(const Vec& r, Vec& v) {
   // v = Rz * Ry * Rx * v
@@ -819,69 +802,6 @@ void drive_point(KPL_Particle* pp) {
 }  // namespace
 
 extern "C" {
-
-// A multiply by the last count's reciprocal (2^64 / count, rounded up) in place of the
-// division every restarted change asked for. The product's excess over the quotient
-// stays below 2^-32, and a quotient by a count below 2^16 that is not whole lies at
-// least 2^-16 from the next whole number: the whole part is the division's.
-s32 psFractionLeftPC(u16 remain, u16 count) {
-  static u16 last = 0;
-  static u64 inverse = 0;
-  const u64 a = u64(remain) << 16;
-  if (count <= 1) return count == 1 ? s32(u32(a)) : 0;
-  if (count != last) last = count, inverse = ~u64(0) / count + 1;
-  // The high half of a * inverse, from 32-bit halves (a has no more than 32 bits).
-  const u64 high = a * (inverse >> 32) + ((a * (inverse & 0xFFFFFFFFu)) >> 32);
-  return s32(u32(high >> 32));
-}
-
-// sin and cos in double to within 2^-44 of their size: the angle less its nearest
-// multiple of pi/2 (pi/2 in four parts, each product exact below 2^20 steps), then their
-// series. The float of that is the float of the library's answer (within 2^-52) unless
-// the double lies within 2^-42 of a float's rounding boundary (the half-way pattern in
-// the bits a float drops), so that is checked and the library asked then; and past 4096,
-// for numbers that are none, for angles within 2^-20 of a multiple of pi/2 (where the
-// remainder is least sure) and for answers too small for a float's whole precision.
-void psSinCosPC(f32 x, f32* sinOut, f32* cosOut) {
-  const double d = x;
-  if (d == 0.0) {  // its sign kept
-    *sinOut = x;
-    *cosOut = 1.0f;
-    return;
-  }
-  if (fabs(d) <= 4096.0) {
-    constexpr double kRound = 0x1.8p52;  // adding and taking it away rounds to the nearest whole
-    const double k = (d * 6.36619772367581382433e-01 + kRound) - kRound;
-    const double r = (((d - k * 1.57079632673412561417e+00) - k * 6.07710050630396597660e-11) -
-                      k * 2.02226624871116645580e-21) -
-                     k * 8.47842766036889956997e-32;
-    if (k == 0.0 || fabs(r) >= 0x1p-20) {
-      // The series in powers of r^2 taken in pairs (their sums meet late), so that the
-      // steps of one do not each wait on the last.
-      const double r2 = r * r, r4 = r2 * r2, r8 = r4 * r4;
-      const double sp = ((-1.0 / 6 + r2 * (1.0 / 120)) + r4 * (-1.0 / 5040 + r2 * (1.0 / 362880))) +
-                        r8 * (-1.0 / 39916800 + r2 * (1.0 / 6227020800));
-      const double cp = ((-1.0 / 2 + r2 * (1.0 / 24)) + r4 * (-1.0 / 720 + r2 * (1.0 / 40320))) +
-                        r8 * ((-1.0 / 3628800 + r2 * (1.0 / 479001600)) + r4 * (-1.0 / 87178291200));
-      const double sr = r + r * r2 * sp;
-      const double cr = 1.0 + r2 * cp;
-      // The quarter turn picks and signs them from tables: which quarter an orbit is in
-      // is not to be guessed.
-      static constexpr double kSinSign[4] = {1, 1, -1, -1}, kCosSign[4] = {1, -1, -1, 1};
-      const long quarter = long(k) & 3;
-      const double both[2] = {sr, cr};
-      const double sv = both[quarter & 1] * kSinSign[quarter];
-      const double cv = both[(quarter & 1) ^ 1] * kCosSign[quarter];
-      if (!near_float_boundary(sv) && !near_float_boundary(cv)) {
-        *sinOut = f32(sv);
-        *cosOut = f32(cv);
-        return;
-      }
-    }
-  }
-  *sinOut = f32(sin(d));
-  *cosOut = f32(cos(d));
-}
 
 void psOrbitPointPC(const KPL_Generator* G, f32 theta, f32 height, f32 radiusFactor, f32 tiltA, f32 tiltB,
                     Vec* out) {

@@ -29,12 +29,6 @@ void psCopyGeneratorData(KPL_Generator* gp, KPL_Generator* src);
 // particle's radius factor and the tilt angles of the orbit's axis (the motion step's
 // formula; the drawer asks it for the point one step back).
 void psOrbitPointPC(const KPL_Generator* G, f32 theta, f32 height, f32 radiusFactor, f32 tiltA, f32 tiltB, Vec* out);
-// The orbit's sine and cosine as the console works them out, f32(sin(double(x))) and its
-// cosine, to the bit; quicker than the library's in the usual range.
-void psSinCosPC(f32 x, f32* sinOut, f32* cosOut);
-// The fraction of a colour or size change still to run, (remain << 16) / count as the
-// console divides it (count above 0), for freezing a change that a new one restarts.
-s32 psFractionLeftPC(u16 remain, u16 count);
 
 #ifdef __cplusplus
 }  // extern "C"
