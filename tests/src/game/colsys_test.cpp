@@ -445,7 +445,8 @@ TEST_F(Collision, LayersPushAndPopWithinTheirBounds) {
 TEST_F(Collision, ABlockNamedAgainIsCheckedAsFarAsItsLongestNamingReaches) {
   // Two grids over one wall. The first's cells are named by the second as they are, as
   // four cells (running into the first's indices), as its indices; or the first has no
-  // cells where its cell block lies on the second's header, which then went unconverted.
+  // cells and names the second's header as its cell block: an empty block claims no
+  // offset, so the header is converted once, as the second's own.
   enum Shape { kShared, kLonger, kIndicesAsCells, kEmptyCellsOnAHeader };
   struct Case {
     const char* what;
@@ -456,7 +457,7 @@ TEST_F(Collision, ABlockNamedAgainIsCheckedAsFarAsItsLongestNamingReaches) {
       {"one cell block for both", kShared, 1},
       {"a longer naming running into another block", kLonger, 0},
       {"indices named as cells", kIndicesAsCells, 0},
-      {"an empty cell block on another grid's header", kEmptyCellsOnAHeader, 0},
+      {"an empty cell block on another grid's header", kEmptyCellsOnAHeader, 1},
   };
   const auto be32 = [](const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
@@ -492,6 +493,13 @@ TEST_F(Collision, ABlockNamedAgainIsCheckedAsFarAsItsLongestNamingReaches) {
     EXPECT_EQ(pc_colsys_offset_ccd(reinterpret_cast<CCD_FILEHEAD*>(file), f.bytes().size()), c.converted) << c.what;
     if (c.converted == 0) {
       EXPECT_EQ(memcmp(file, f.bytes().data(), f.bytes().size()), 0) << c.what << ": a refused file stays as it is";
+    } else {
+      // Each header converted exactly once: its cell width reads as written.
+      for (const uint32_t header : {first, second}) {
+        float width = 0;
+        memcpy(&width, file + header + 20, sizeof width);
+        EXPECT_EQ(width, 40.0f) << c.what;
+      }
     }
   }
 }
