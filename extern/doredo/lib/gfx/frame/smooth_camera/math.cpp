@@ -111,13 +111,20 @@ double column_length(const float* m, int c) {
 }
 
 void blend_matrix(const float* from, const float* to, double t, float* out) {
+  double a[3], b[3];
+  for (int c = 0; c < 3; ++c) a[c] = column_length(from, c), b[c] = column_length(to, c);
+  blend_matrix(from, to, a, b, t, out);
+}
+
+void blend_matrix(const float* from, const float* to, const double* fromLengths, const double* toLengths, double t,
+                  float* out) {
   for (int i = 0; i < 12; ++i) {
     out[i] = static_cast<float>(static_cast<double>(from[i]) + (static_cast<double>(to[i]) - from[i]) * t);
   }
   for (int c = 0; c < 3; ++c) {
     const double have = column_length(out, c);
     if (!(have > 1e-12)) continue;
-    const double a = column_length(from, c), b = column_length(to, c);
+    const double a = fromLengths[c], b = toLengths[c];
     const double want = a + (b - a) * t;
     if (!(want > 0.0)) continue;
     const double k = want / have;
