@@ -253,10 +253,31 @@ void model_matrices(KeptPicture& kept, const VaskSmoothBlock& b, const uint8_t* 
   }
 }
 
+// Blends the picture into the copy of one block.
+void blend_slot(const FramePacket& step, const PlanState& s, const std::vector<Aim>& aims, const KeptPicture& kept,
+                Patch& patch, const KeptPicture::Slot& slot, double f) {
+  const VaskSmoothBlock& b = step.vaskBlocks[slot.block];
+  uint8_t* copy = patch.bytes.data() + slot.copy;
+  if (slot.piece >= 0) {
+    blend_value_piece(copy, b, s.pieces2d[static_cast<size_t>(slot.piece)], f);
+  } else if (slot.matrix >= 0) {
+    const Matrix2DBlend& m = s.mtx2d[static_cast<size_t>(slot.matrix)];
+    lerp_floats(copy + b.projOffset + PosMtxAt + 48 * m.slot, m.from.data(), 12, f);
+  } else {
+    if (slot.model >= 0 && blend_model(copy, step.vaskBlockBytes.data() + b.bytesOffset, b,
+                                       s.models[static_cast<size_t>(slot.model)], f,
+                                       kept.matrices.data() + slot.matrices)) {
+      ++patch.lastTexFollows;
+    }
+    if (slot.aimed) std::memcpy(copy + b.projOffset, aims[b.camera].camProj.data(), 64);
+  }
+}
+
 // The first picture between two steps: copies of the blocks it writes, their table, and what
-// a later picture needs to write them again.
+// a later picture needs to write them again. Each copy is blended as soon as it is made,
+// while its bytes are at hand.
 void lay_out(const FramePacket& step, const PlanState& s, const std::vector<Aim>& aims, bool atOne, bool models,
-             bool pieces, bool mtx2d, Patch& patch, KeptPicture& kept) {
+             bool pieces, bool mtx2d, Patch& patch, KeptPicture& kept, double f) {
   patch.bytes.clear();
   patch.map.clear();
   kept.slots.clear();
@@ -325,6 +346,7 @@ void lay_out(const FramePacket& step, const PlanState& s, const std::vector<Aim>
     }
     slot.rangesEnd = static_cast<uint32_t>(kept.ranges.size());
     kept.slots.push_back(slot);
+    blend_slot(step, s, aims, kept, patch, slot, f);
   }
   if (!std::is_sorted(patch.map.begin(), patch.map.end())) std::sort(patch.map.begin(), patch.map.end());
   kept.model = n.model, kept.twoD = n.twoD, kept.loose = n.loose, kept.looseSame = n.looseSame;
@@ -348,10 +370,10 @@ inline void prefetch(const uint8_t* p, uint32_t length, bool forWriting) {
 // so each of them would otherwise wait on memory.
 constexpr size_t PrefetchAhead = 6;
 
-// Blends the picture into the copies. A later picture first puts back, block by block, the
-// ranges the one before it blended, from the step's own bytes.
+// Blends the picture into the copies of a later picture, which first puts back, block by
+// block, the ranges the one before it blended, from the step's own bytes.
 void blend_slots(const FramePacket& step, const PlanState& s, const std::vector<Aim>& aims, const KeptPicture& kept,
-                 Patch& patch, double f, bool restore) {
+                 Patch& patch, double f) {
   const uint8_t* recorded = step.vaskBlockBytes.data();
   for (size_t i = 0; i < kept.slots.size(); ++i) {
     const KeptPicture::Slot& slot = kept.slots[i];
@@ -374,25 +396,11 @@ void blend_slots(const FramePacket& step, const PlanState& s, const std::vector<
     }
     const VaskSmoothBlock& b = step.vaskBlocks[slot.block];
     uint8_t* copy = patch.bytes.data() + slot.copy;
-    if (restore) {
-      for (uint32_t r = slot.rangesBegin; r < slot.rangesEnd; ++r) {
-        const auto& [at, length] = kept.ranges[r];
-        std::memcpy(copy + at, recorded + b.bytesOffset + at, length);
-      }
+    for (uint32_t r = slot.rangesBegin; r < slot.rangesEnd; ++r) {
+      const auto& [at, length] = kept.ranges[r];
+      std::memcpy(copy + at, recorded + b.bytesOffset + at, length);
     }
-    if (slot.piece >= 0) {
-      blend_value_piece(copy, b, s.pieces2d[static_cast<size_t>(slot.piece)], f);
-    } else if (slot.matrix >= 0) {
-      const Matrix2DBlend& m = s.mtx2d[static_cast<size_t>(slot.matrix)];
-      lerp_floats(copy + b.projOffset + PosMtxAt + 48 * m.slot, m.from.data(), 12, f);
-    } else {
-      if (slot.model >= 0 &&
-          blend_model(copy, recorded + b.bytesOffset, b, s.models[static_cast<size_t>(slot.model)], f,
-                      kept.matrices.data() + slot.matrices)) {
-        ++patch.lastTexFollows;
-      }
-      if (slot.aimed) std::memcpy(copy + b.projOffset, aims[b.camera].camProj.data(), 64);
-    }
+    blend_slot(step, s, aims, kept, patch, slot, f);
   }
 }
 
@@ -469,7 +477,7 @@ uint32_t prepare(const FramePacket& step, float fraction) {
   if (reuse) {
     ++kept.reuses;
   } else {
-    lay_out(step, s, aims, atOne, models, pieces, mtx2d, patch, kept);
+    lay_out(step, s, aims, atOne, models, pieces, mtx2d, patch, kept, f);
     kept.valid = keepable;
     kept.plan = s.serial;
     kept.step = &step;
@@ -485,7 +493,7 @@ uint32_t prepare(const FramePacket& step, float fraction) {
   }
   n.model = kept.model, n.twoD = kept.twoD, n.loose = kept.loose, n.looseSame = kept.looseSame;
   n.looseTagged = kept.looseTagged, n.overflow = kept.overflow;
-  blend_slots(step, s, aims, kept, patch, f, reuse);
+  if (reuse) blend_slots(step, s, aims, kept, patch, f);
   if (vtx2d) write_vertex_pieces(step, s, patch, f, n);
 
   patch.lastModelWrites = n.model + n.twoD + n.vertexPieces;
