@@ -349,6 +349,13 @@ private:
 // copying every block and looking over the plans; the matrices lie in the order the blocks are
 // written, so a picture reads them straight through.
 struct KeptPicture {
+  // What a picture reads of a model blend besides its matrices, beside the slot: the blend
+  // records are kilobytes each, and these few values lie far apart in them.
+  struct Blend {
+    uint32_t mask = 0, texMask = 0, colorFloats = 0, uvMtxMask = 0;
+    double fScale = 1.0, fBias = 0.0;
+    bool indBlend = false;
+  };
   struct Slot {
     uint32_t block = 0;               // index in the step
     uint32_t copy = 0;                // offset of its copy in the blend buffer
@@ -356,6 +363,7 @@ struct KeptPicture {
     uint32_t matrices = 0;            // its first matrix in matrices (model blends)
     int32_t piece = -1, matrix = -1, model = -1;
     bool aimed = false;
+    Blend blend;  // of the model blend
   };
   // A position or normal matrix a model blend starts from, and the lengths of its axes and of
   // the step's own matrix's.

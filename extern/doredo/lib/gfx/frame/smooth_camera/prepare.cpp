@@ -119,13 +119,14 @@ void lerp_floats(uint8_t* at, const float* from, size_t count, double t) {
 // `from` holds, for each slot of the mask, its position and then its normal matrix to start
 // from. The matrices of the mask are read from the step's own bytes, `recorded`: the copy may
 // still hold the picture before's blend of them, which this one overwrites.
-bool blend_model(uint8_t* copy, const uint8_t* recorded, const VaskSmoothBlock& b, const ModelBlend& m, double f,
-                 const KeptPicture::Matrix* from) {
-  const double mf = std::clamp(m.fScale * f + m.fBias, 0.0, 1.0);
+// The masks, counts and fraction of `m` are read from `h`, their copy.
+bool blend_model(uint8_t* copy, const uint8_t* recorded, const VaskSmoothBlock& b, const ModelBlend& m,
+                 const KeptPicture::Blend& h, double f, const KeptPicture::Matrix* from) {
+  const double mf = std::clamp(h.fScale * f + h.fBias, 0.0, 1.0);
   const uint32_t p = b.projOffset;
   const Mtx12 pos0New = load12(recorded + p + PosMtxAt), nrm0New = load12(recorded + p + NrmMtxAt);
   for (int s = 0; s < PnSlots; ++s) {
-    if ((m.mask & (1u << s)) == 0) continue;
+    if ((h.mask & (1u << s)) == 0) continue;
     for (uint32_t base : {PosMtxAt, NrmMtxAt}) {
       uint8_t* at = copy + p + base + 48 * s;
       const Mtx12 now = load12(recorded + p + base + 48 * s);
@@ -135,19 +136,19 @@ bool blend_model(uint8_t* copy, const uint8_t* recorded, const VaskSmoothBlock& 
       store12(at, out.data());
     }
   }
-  if (m.texMask != 0 && b.postMtxOffset != 0 && uint64_t{b.postMtxOffset} + 960 <= b.bytes) {
+  if (h.texMask != 0 && b.postMtxOffset != 0 && uint64_t{b.postMtxOffset} + 960 <= b.bytes) {
     for (int k = 0; k < PtSlots; ++k) {
-      if ((m.texMask & (1u << k)) != 0) lerp_floats(copy + b.postMtxOffset + 48 * k, m.fromTex[k].data(), 12, mf);
+      if ((h.texMask & (1u << k)) != 0) lerp_floats(copy + b.postMtxOffset + 48 * k, m.fromTex[k].data(), 12, mf);
     }
   }
-  if (m.colorFloats > 0 && uint64_t{b.colorAt} + 4ull * m.colorFloats <= b.bytes) {
-    for (uint32_t k = 0; k < m.colorFloats; ++k) {
+  if (h.colorFloats > 0 && uint64_t{b.colorAt} + 4ull * h.colorFloats <= b.bytes) {
+    for (uint32_t k = 0; k < h.colorFloats; ++k) {
       uint8_t* at = copy + b.colorAt + 4 * k;
       if (!same_bits(at, &m.fromColor[k], 4)) lerp_floats(at, &m.fromColor[k], 1, mf);
     }
   }
   bool followed = false;
-  if ((b.texPosMask != 0 || b.texNrmMask != 0) && (m.mask & 1u) != 0 && b.modelSlots <= 1) {
+  if ((b.texPosMask != 0 || b.texNrmMask != 0) && (h.mask & 1u) != 0 && b.modelSlots <= 1) {
     Aff mInv, nInv;
     if (aff_inverse(aff_from_floats(pos0New.data()), mInv) && aff_inverse(aff_from_floats(nrm0New.data()), nInv)) {
       const Aff dPos = aff_mul(mInv, aff_from_floats(load12(copy + p + PosMtxAt).data()));
@@ -165,9 +166,9 @@ bool blend_model(uint8_t* copy, const uint8_t* recorded, const VaskSmoothBlock& 
     }
   }
   for (int k = 0; k < PnSlots; ++k) {
-    if ((m.uvMtxMask & (1u << k)) != 0) lerp_floats(copy + p + TexMtxAt + 48 * k, m.fromUvMtx[k].data(), 12, mf);
+    if ((h.uvMtxMask & (1u << k)) != 0) lerp_floats(copy + p + TexMtxAt + 48 * k, m.fromUvMtx[k].data(), 12, mf);
   }
-  if (m.indBlend && b.indAt != 0 && uint64_t{b.indAt} + 96 <= b.bytes) lerp_floats(copy + b.indAt, m.fromInd.data(), 24, mf);
+  if (h.indBlend && b.indAt != 0 && uint64_t{b.indAt} + 96 <= b.bytes) lerp_floats(copy + b.indAt, m.fromInd.data(), 24, mf);
   return followed;
 }
 
@@ -265,7 +266,7 @@ void blend_slot(const FramePacket& step, const PlanState& s, const std::vector<A
     lerp_floats(copy + b.projOffset + PosMtxAt + 48 * m.slot, m.from.data(), 12, f);
   } else {
     if (slot.model >= 0 && blend_model(copy, step.vaskBlockBytes.data() + b.bytesOffset, b,
-                                       s.models[static_cast<size_t>(slot.model)], f,
+                                       s.models[static_cast<size_t>(slot.model)], slot.blend, f,
                                        kept.matrices.data() + slot.matrices)) {
       ++patch.lastTexFollows;
     }
@@ -339,6 +340,8 @@ void lay_out(const FramePacket& step, const PlanState& s, const std::vector<Aim>
       slot.aimed = aimed;
       if (blend != nullptr) {
         slot.model = model;
+        slot.blend = KeptPicture::Blend{blend->mask,   blend->texMask, blend->colorFloats, blend->uvMtxMask,
+                                        blend->fScale, blend->fBias,   blend->indBlend};
         model_ranges(kept, b, *blend);
         model_matrices(kept, b, data, *blend);
         ++n.model;
