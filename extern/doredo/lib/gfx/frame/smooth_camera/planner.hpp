@@ -56,7 +56,10 @@ Aff aff_mul3(const Aff& a, const Aff& b);
 Aff aff_mul_rot(const Aff& a, const Aff& b);
 bool aff_inverse(const Aff& m, Aff& out);
 Aff rigid_inverse(const Aff& v);
-double column_length(const float* m, int c);
+inline double column_length(const float* m, int c) {
+  const double x = m[c], y = m[4 + c], z = m[8 + c];
+  return std::sqrt(x * x + y * y + z * z);
+}
 void blend_matrix(const float* from, const float* to, double t, float* out);
 // The same blend with the axis lengths of `from` and `to` (column_length of each of the three
 // columns) already known: they stay the same for every picture between two steps.

@@ -118,8 +118,8 @@ void lerp_floats(uint8_t* at, const float* from, size_t count, double t) {
 // Blends the model parts of a written block; true when its texture matrices followed it.
 // `from` holds, for each slot of the mask, its position and then its normal matrix to start
 // from. The matrices of the mask are read from the step's own bytes, `recorded`: the copy may
-// still hold the picture before's blend of them, which this one overwrites.
-// The masks, counts and fraction of `m` are read from `h`, their copy.
+// still hold the picture before's blend of them, which this one overwrites. The masks, counts
+// and fraction of `m` are read from `h`, their copy.
 bool blend_model(uint8_t* copy, const uint8_t* recorded, const VaskSmoothBlock& b, const ModelBlend& m,
                  const KeptPicture::Blend& h, double f, const KeptPicture::Matrix* from) {
   const double mf = std::clamp(h.fScale * f + h.fBias, 0.0, 1.0);
