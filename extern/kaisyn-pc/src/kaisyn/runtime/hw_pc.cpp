@@ -199,9 +199,36 @@ inline s32 filter_finish(s32 hiSum, s32 loSum) {
 // The same split sums as filter_sample, two outputs per step so that one set of
 // horizontal adds serves both. The sums wrap in 32 bits in any order alike, so the
 // result is bit for bit the narrower path's.
+// Eight outputs' partial sums (eight lanes each) as the eight totals, in order.
+__attribute__((target("avx2"))) inline __m256i sum_eight(__m256i p0, __m256i p1, __m256i p2, __m256i p3) {
+  // p0..p3 hold the outputs' partials already added in pairs (0 1, 2 3, 4 5, 6 7).
+  const __m256i u0 = _mm256_hadd_epi32(p0, p1);
+  const __m256i u1 = _mm256_hadd_epi32(p2, p3);
+  return _mm256_add_epi32(_mm256_permute2x128_si256(u0, u1, 0x20), _mm256_permute2x128_si256(u0, u1, 0x31));
+}
+
 __attribute__((target("avx2"))) void filter_run_avx2(const s16* input, const u32* at, const u32* phase, u32 band,
                                                     u32 n, s32* out) {
   u32 k = 0;
+  // Eight outputs a step: their sums fold together, and the tail runs once on all eight.
+  const __m256i top = _mm256_set1_epi32(32767);
+  const __m256i bottom = _mm256_set1_epi32(-32768);
+  for (; k + 8 <= n; k += 8) {
+    __m256i ph[4], pl[4];
+    for (int j = 0; j < 4; ++j) {
+      __m256i hiA, loA, hiB, loB;
+      const u32 a = k + 2 * j, b = a + 1;
+      filter_sums_avx2(input + at[a], polyphaseHi[band][phase[a] >> 9], polyphaseLo[band][phase[a] >> 9], &hiA, &loA);
+      filter_sums_avx2(input + at[b], polyphaseHi[band][phase[b] >> 9], polyphaseLo[band][phase[b] >> 9], &hiB, &loB);
+      ph[j] = _mm256_hadd_epi32(hiA, hiB);
+      pl[j] = _mm256_hadd_epi32(loA, loB);
+    }
+    const __m256i hiSum = sum_eight(ph[0], ph[1], ph[2], ph[3]);
+    const __m256i loSum = sum_eight(pl[0], pl[1], pl[2], pl[3]);
+    __m256i v = _mm256_srai_epi32(_mm256_add_epi32(hiSum, _mm256_srai_epi32(loSum, 9)), 14);
+    v = _mm256_min_epi32(_mm256_max_epi32(v, bottom), top);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), v);
+  }
   for (; k + 2 <= n; k += 2) {
     __m256i hiA, loA, hiB, loB;
     filter_sums_avx2(input + at[k], polyphaseHi[band][phase[k] >> 9], polyphaseLo[band][phase[k] >> 9], &hiA, &loA);
