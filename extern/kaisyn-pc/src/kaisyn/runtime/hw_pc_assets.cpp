@@ -48,7 +48,8 @@ AdpcmChain adpcm_chain(KaisynPCMReader* reader, const SAMPLE_INFO* sample, u8 st
 // Puts the chain on the frame of its reader's position for at most `limit` samples (the
 // loop end and the frame start as salPCReadSample takes them) and moves the reader past
 // them; false when the reader ends instead.
-inline bool adpcm_enter(AdpcmChain& c, u32 limit) {
+// The wrap at the loop end (or the end of a one-shot sample): false when the reader ends.
+inline bool adpcm_wrap(AdpcmChain& c) {
   KaisynPCMReader* r = c.reader;
   if (r->ended) return false;
   if (r->position >= c.end) {
@@ -67,6 +68,12 @@ inline bool adpcm_enter(AdpcmChain& c, u32 limit) {
     }
     r->position = c.sample->loop;
   }
+  return true;
+}
+
+inline bool adpcm_enter(AdpcmChain& c, u32 limit) {
+  if (!adpcm_wrap(c)) return false;
+  KaisynPCMReader* r = c.reader;
   const u32 pos = r->position;
   const u32 within = pos % kSamplesPerFrame;
   u32 run = kSamplesPerFrame - within;
@@ -106,46 +113,110 @@ void adpcm_leave(const AdpcmChain& c) {
   c.reader->yn2 = static_cast<s16>(c.yn2);
 }
 
-// Two independent readers' ADPCM runs at once: each step decodes one sample of each, so
-// that the two recursions overlap; a frame ends for each on its own.
-void read_adpcm_pair(const KaisynPCReadRun& ra, const KaisynPCReadRun& rb) {
-  AdpcmChain a = adpcm_chain(ra.reader, ra.sample, ra.streamLoopPS);
-  AdpcmChain b = adpcm_chain(rb.reader, rb.sample, rb.streamLoopPS);
-  u32 da = 0;
-  u32 db = 0;
+// Several readers' ADPCM runs at once, in two passes a round. The first takes each run's
+// frames apart up to its loop end: every sample's scaled nibble with the rounding half
+// and its coefficient pair. The second is the recursion alone, four chains a step so that
+// their multiplies overlap; a chain with fewer samples left runs on in a spare lane.
+constexpr u32 kGroupChains = 4;
+constexpr u32 kStageMax = 1024;
+
+struct Stage {
+  s32 scaled[kStageMax];
+  s32 c0[kStageMax];
+  s32 c1[kStageMax];
+};
+Stage g_stage[kGroupChains + 1];  // the last serves the spare lanes
+s16 g_spareOut[kStageMax];
+
+// Takes the chain's frames apart from its reader's position up to `limit` samples, not
+// past the loop end; answers how many were staged (none when the reader is at the loop
+// end or has ended).
+u32 adpcm_stage(AdpcmChain& c, u32 limit, Stage& st) {
+  u32 staged = 0;
+  while (staged < limit && !c.reader->ended && c.reader->position < c.end) {
+    if (!adpcm_enter(c, limit - staged)) break;
+    // At most 8 times 2^26: the scaled nibble fits 32 bits.
+    const s32 unit = static_cast<s32>(c.unit);
+    for (u32 i = 0; i < c.run; ++i) {
+      const u32 at = c.at + i;
+      const s32 nibble = static_cast<s32>(((c.data[at / 2] >> (at & 1 ? 0 : 4)) & 0xF) ^ 8) - 8;
+      st.scaled[staged + i] = nibble * unit + 1024;
+      st.c0[staged + i] = c.c0;
+      st.c1[staged + i] = c.c1;
+    }
+    staged += c.run;
+    c.run = 0;
+  }
+  return staged;
+}
+
+inline s32 adpcm_recur(s32 scaled, s32 c0, s32 c1, s32& yn1, s32& yn2) {
+  s64 sum = (s64{scaled} + s64{c1} * yn2 + s64{c0} * yn1) >> 11;
+  if (__builtin_expect(static_cast<u64>(sum + 32768) > 65535, 0)) sum = sum > 32767 ? 32767 : -32768;
+  yn2 = yn1;
+  yn1 = static_cast<s32>(sum);
+  return yn1;
+}
+
+void read_adpcm_group(u32 n, const KaisynPCReadRun* const* runs) {
+  AdpcmChain chain[kGroupChains];
+  u32 done[kGroupChains] = {};
+  for (u32 k = 0; k < n; ++k) chain[k] = adpcm_chain(runs[k]->reader, runs[k]->sample, runs[k]->streamLoopPS);
   for (;;) {
-    const bool moreA = a.run != 0 || (da < ra.count && adpcm_enter(a, ra.count - da));
-    const bool moreB = b.run != 0 || (db < rb.count && adpcm_enter(b, rb.count - db));
-    if (moreA && moreB) {
-      const u32 m = a.run < b.run ? a.run : b.run;
-      s16* oa = ra.out + da;
-      s16* ob = rb.out + db;
-      for (u32 t = 0; t < m; ++t) {
-        oa[t] = adpcm_step(a);
-        ob[t] = adpcm_step(b);
+    const Stage* st[kGroupChains];
+    s16* out[kGroupChains];
+    s32 y1[kGroupChains] = {}, y2[kGroupChains] = {};
+    u32 left[kGroupChains] = {};
+    bool any = false;
+    for (u32 k = 0; k < kGroupChains; ++k) {
+      st[k] = &g_stage[kGroupChains];
+      out[k] = g_spareOut;
+      if (k >= n || done[k] >= runs[k]->count) continue;
+      // A chain at its loop end wraps (or ends) here, between rounds: the wrap sets the
+      // recursion's state.
+      AdpcmChain& c = chain[k];
+      if (!adpcm_wrap(c)) continue;
+      const u32 want = runs[k]->count - done[k];
+      left[k] = adpcm_stage(c, want < kStageMax ? want : kStageMax, g_stage[k]);
+      if (left[k] == 0) continue;
+      st[k] = &g_stage[k];
+      out[k] = runs[k]->out + done[k];
+      y1[k] = c.yn1;
+      y2[k] = c.yn2;
+      any = true;
+    }
+    if (!any) break;
+    u32 at = 0;
+    for (;;) {
+      u32 m = 0;
+      for (u32 k = 0; k < kGroupChains; ++k) {
+        if (left[k] > at && (m == 0 || left[k] - at < m)) m = left[k] - at;
       }
-      a.run -= m;
-      b.run -= m;
-      da += m;
-      db += m;
-    } else if (moreA) {
-      for (u32 t = 0; t < a.run; ++t) ra.out[da + t] = adpcm_step(a);
-      da += a.run;
-      a.run = 0;
-    } else if (moreB) {
-      for (u32 t = 0; t < b.run; ++t) rb.out[db + t] = adpcm_step(b);
-      db += b.run;
-      b.run = 0;
-    } else {
-      break;
+      if (m == 0) break;
+      for (u32 i = at; i < at + m; ++i) {
+        out[0][i] = static_cast<s16>(adpcm_recur(st[0]->scaled[i], st[0]->c0[i], st[0]->c1[i], y1[0], y2[0]));
+        out[1][i] = static_cast<s16>(adpcm_recur(st[1]->scaled[i], st[1]->c0[i], st[1]->c1[i], y1[1], y2[1]));
+        out[2][i] = static_cast<s16>(adpcm_recur(st[2]->scaled[i], st[2]->c0[i], st[2]->c1[i], y1[2], y2[2]));
+        out[3][i] = static_cast<s16>(adpcm_recur(st[3]->scaled[i], st[3]->c0[i], st[3]->c1[i], y1[3], y2[3]));
+      }
+      at += m;
+      // A lane whose samples are done keeps its outputs and runs on in the spare.
+      for (u32 k = 0; k < kGroupChains; ++k) {
+        if (left[k] == 0 || left[k] > at) continue;
+        chain[k].yn1 = y1[k];
+        chain[k].yn2 = y2[k];
+        done[k] += left[k];
+        left[k] = 0;
+        st[k] = &g_stage[kGroupChains];
+        out[k] = g_spareOut;
+      }
     }
   }
-  adpcm_leave(a);
-  adpcm_leave(b);
-  *ra.live = da;
-  *rb.live = db;
-  for (; da < ra.count; ++da) ra.out[da] = 0;
-  for (; db < rb.count; ++db) rb.out[db] = 0;
+  for (u32 k = 0; k < n; ++k) {
+    adpcm_leave(chain[k]);
+    *runs[k]->live = done[k];
+    for (u32 d = done[k]; d < runs[k]->count; ++d) runs[k]->out[d] = 0;
+  }
 }
 
 u32 read_adpcm_run(KaisynPCMReader* reader, const SAMPLE_INFO* sample, u8 streamLoopPS, s16* out, u32 count) {
@@ -324,22 +395,21 @@ u32 salPCReadSamples(KaisynPCMReader* reader, const SAMPLE_INFO* sample, uint8_t
 }
 
 void salPCReadSampleRuns(u32 n, const KaisynPCReadRun* runs) {
-  const KaisynPCReadRun* waiting = nullptr;
+  const KaisynPCReadRun* group[kGroupChains];
+  u32 grouped = 0;
   for (u32 k = 0; k < n; ++k) {
     const KaisynPCReadRun& r = runs[k];
     if (!is_adpcm(r.sample->compType)) {
       *r.live = salPCReadSamples(r.reader, r.sample, r.streamLoopPS, r.out, r.count);
-    } else if (waiting == nullptr) {
-      waiting = &r;
-    } else {
-      read_adpcm_pair(*waiting, r);
-      waiting = nullptr;
+      continue;
+    }
+    group[grouped++] = &r;
+    if (grouped == kGroupChains) {
+      read_adpcm_group(grouped, group);
+      grouped = 0;
     }
   }
-  if (waiting != nullptr) {
-    *waiting->live = salPCReadSamples(waiting->reader, waiting->sample, waiting->streamLoopPS, waiting->out,
-                                      waiting->count);
-  }
+  if (grouped != 0) read_adpcm_group(grouped, group);
 }
 
 }  // extern "C"
