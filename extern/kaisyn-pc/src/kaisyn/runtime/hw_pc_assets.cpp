@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "hw_pc_internal.h"
 
 namespace {
@@ -116,17 +120,20 @@ void adpcm_leave(const AdpcmChain& c) {
 // Several readers' ADPCM runs at once, in two passes a round. The first takes each run's
 // frames apart up to its loop end: every sample's scaled nibble with the rounding half
 // and its coefficient pair. The second is the recursion alone, four chains a step so that
-// their multiplies overlap; a chain with fewer samples left runs on in a spare lane.
+// their multiplies overlap. The stages are fixed arrays, so that the recursion's loop
+// keeps its eight last outputs in registers; a chain with fewer samples runs on over
+// whatever its stage holds beyond them, and only its own samples are kept.
 constexpr u32 kGroupChains = 4;
 constexpr u32 kStageMax = 1024;
 
 struct Stage {
-  s32 scaled[kStageMax];
-  s32 c0[kStageMax];
-  s32 c1[kStageMax];
+  // Room for a whole frame's sixteen lanes past the last staged sample.
+  s32 scaled[kStageMax + 16];
+  s32 c0[kStageMax + 16];
+  s32 c1[kStageMax + 16];
+  s16 out[kStageMax];
 };
-Stage g_stage[kGroupChains + 1];  // the last serves the spare lanes
-s16 g_spareOut[kStageMax];
+Stage g_stage[kGroupChains];
 
 // Takes the chain's frames apart from its reader's position up to `limit` samples, not
 // past the loop end; answers how many were staged (none when the reader is at the loop
@@ -137,12 +144,48 @@ u32 adpcm_stage(AdpcmChain& c, u32 limit, Stage& st) {
     if (!adpcm_enter(c, limit - staged)) break;
     // At most 8 times 2^26: the scaled nibble fits 32 bits.
     const s32 unit = static_cast<s32>(c.unit);
-    for (u32 i = 0; i < c.run; ++i) {
-      const u32 at = c.at + i;
-      const s32 nibble = static_cast<s32>(((c.data[at / 2] >> (at & 1 ? 0 : 4)) & 0xF) ^ 8) - 8;
-      st.scaled[staged + i] = nibble * unit + 1024;
-      st.c0[staged + i] = c.c0;
-      st.c1[staged + i] = c.c1;
+    s32* scaled = st.scaled + staged;
+    s32* c0 = st.c0 + staged;
+    s32* c1 = st.c1 + staged;
+#if defined(__SSE2__)
+    if (c.at == 0 && c.run == kSamplesPerFrame) {
+      // A whole frame: its seven bytes as fourteen nibbles, high one first, each sign-
+      // extended, scaled and given the rounding half, sixteen lanes written.
+      u64 raw = 0;
+      std::memcpy(&raw, c.data, 7);
+      const __m128i bytes = _mm_cvtsi64_si128(static_cast<long long>(raw));
+      const __m128i low4 = _mm_set1_epi8(0x0F);
+      const __m128i eight = _mm_set1_epi8(8);
+      const __m128i hi = _mm_and_si128(_mm_srli_epi16(bytes, 4), low4);
+      const __m128i lo = _mm_and_si128(bytes, low4);
+      const __m128i nibbles = _mm_sub_epi8(_mm_xor_si128(_mm_unpacklo_epi8(hi, lo), eight), eight);
+      const __m128i words0 = _mm_srai_epi16(_mm_unpacklo_epi8(nibbles, nibbles), 8);
+      const __m128i words1 = _mm_srai_epi16(_mm_unpackhi_epi8(nibbles, nibbles), 8);
+      const __m128i shift = _mm_cvtsi32_si128(__builtin_ctz(static_cast<u32>(unit)));
+      const __m128i half = _mm_set1_epi32(1024);
+      const __m128i words[2] = {words0, words1};
+      const __m128i k0 = _mm_set1_epi32(c.c0);
+      const __m128i k1 = _mm_set1_epi32(c.c1);
+      for (int w = 0; w < 2; ++w) {
+        const __m128i a = _mm_srai_epi32(_mm_unpacklo_epi16(words[w], words[w]), 16);
+        const __m128i b = _mm_srai_epi32(_mm_unpackhi_epi16(words[w], words[w]), 16);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(scaled + 8 * w), _mm_add_epi32(_mm_sll_epi32(a, shift), half));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(scaled + 8 * w + 4), _mm_add_epi32(_mm_sll_epi32(b, shift), half));
+        for (int q = 0; q < 2; ++q) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(c0 + 8 * w + 4 * q), k0);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(c1 + 8 * w + 4 * q), k1);
+        }
+      }
+    } else
+#endif
+    {
+      for (u32 i = 0; i < c.run; ++i) {
+        const u32 at = c.at + i;
+        const s32 nibble = static_cast<s32>(((c.data[at / 2] >> (at & 1 ? 0 : 4)) & 0xF) ^ 8) - 8;
+        scaled[i] = nibble * unit + 1024;
+        c0[i] = c.c0;
+        c1[i] = c.c1;
+      }
     }
     staged += c.run;
     c.run = 0;
@@ -163,53 +206,41 @@ void read_adpcm_group(u32 n, const KaisynPCReadRun* const* runs) {
   u32 done[kGroupChains] = {};
   for (u32 k = 0; k < n; ++k) chain[k] = adpcm_chain(runs[k]->reader, runs[k]->sample, runs[k]->streamLoopPS);
   for (;;) {
-    const Stage* st[kGroupChains];
-    s16* out[kGroupChains];
     s32 y1[kGroupChains] = {}, y2[kGroupChains] = {};
     u32 left[kGroupChains] = {};
-    bool any = false;
-    for (u32 k = 0; k < kGroupChains; ++k) {
-      st[k] = &g_stage[kGroupChains];
-      out[k] = g_spareOut;
-      if (k >= n || done[k] >= runs[k]->count) continue;
+    u32 most = 0;
+    for (u32 k = 0; k < n; ++k) {
+      if (done[k] >= runs[k]->count) continue;
       // A chain at its loop end wraps (or ends) here, between rounds: the wrap sets the
       // recursion's state.
       AdpcmChain& c = chain[k];
       if (!adpcm_wrap(c)) continue;
       const u32 want = runs[k]->count - done[k];
       left[k] = adpcm_stage(c, want < kStageMax ? want : kStageMax, g_stage[k]);
-      if (left[k] == 0) continue;
-      st[k] = &g_stage[k];
-      out[k] = runs[k]->out + done[k];
       y1[k] = c.yn1;
       y2[k] = c.yn2;
-      any = true;
+      if (left[k] > most) most = left[k];
     }
-    if (!any) break;
-    u32 at = 0;
-    for (;;) {
-      u32 m = 0;
-      for (u32 k = 0; k < kGroupChains; ++k) {
-        if (left[k] > at && (m == 0 || left[k] - at < m)) m = left[k] - at;
-      }
-      if (m == 0) break;
-      for (u32 i = at; i < at + m; ++i) {
-        out[0][i] = static_cast<s16>(adpcm_recur(st[0]->scaled[i], st[0]->c0[i], st[0]->c1[i], y1[0], y2[0]));
-        out[1][i] = static_cast<s16>(adpcm_recur(st[1]->scaled[i], st[1]->c0[i], st[1]->c1[i], y1[1], y2[1]));
-        out[2][i] = static_cast<s16>(adpcm_recur(st[2]->scaled[i], st[2]->c0[i], st[2]->c1[i], y1[2], y2[2]));
-        out[3][i] = static_cast<s16>(adpcm_recur(st[3]->scaled[i], st[3]->c0[i], st[3]->c1[i], y1[3], y2[3]));
-      }
-      at += m;
-      // A lane whose samples are done keeps its outputs and runs on in the spare.
-      for (u32 k = 0; k < kGroupChains; ++k) {
-        if (left[k] == 0 || left[k] > at) continue;
-        chain[k].yn1 = y1[k];
-        chain[k].yn2 = y2[k];
-        done[k] += left[k];
-        left[k] = 0;
-        st[k] = &g_stage[kGroupChains];
-        out[k] = g_spareOut;
-      }
+    if (most == 0) break;
+    s32 a1 = y1[0], a2 = y2[0], b1 = y1[1], b2 = y2[1], c1 = y1[2], c2 = y2[2], d1 = y1[3], d2 = y2[3];
+    Stage& A = g_stage[0];
+    Stage& B = g_stage[1];
+    Stage& C = g_stage[2];
+    Stage& D = g_stage[3];
+    for (u32 i = 0; i < most; ++i) {
+      A.out[i] = static_cast<s16>(adpcm_recur(A.scaled[i], A.c0[i], A.c1[i], a1, a2));
+      B.out[i] = static_cast<s16>(adpcm_recur(B.scaled[i], B.c0[i], B.c1[i], b1, b2));
+      C.out[i] = static_cast<s16>(adpcm_recur(C.scaled[i], C.c0[i], C.c1[i], c1, c2));
+      D.out[i] = static_cast<s16>(adpcm_recur(D.scaled[i], D.c0[i], D.c1[i], d1, d2));
+    }
+    // Each chain keeps its own samples, and its last two outputs are its state.
+    for (u32 k = 0; k < n; ++k) {
+      const u32 m = left[k];
+      if (m == 0) continue;
+      std::memcpy(runs[k]->out + done[k], g_stage[k].out, m * sizeof(s16));
+      chain[k].yn2 = m >= 2 ? g_stage[k].out[m - 2] : y1[k];
+      chain[k].yn1 = g_stage[k].out[m - 1];
+      done[k] += m;
     }
   }
   for (u32 k = 0; k < n; ++k) {
