@@ -484,9 +484,9 @@ u32 consumed_position(const VoiceResamplerState& rs, const SAMPLE_INFO& smp) {
   return smp.loop + (taken - first - 1) % smp.loopLength + 1;
 }
 
-// Before the voices of a studio run: the ADPCM voices from sample memory read the input
-// samples their five segments will take at the pitches they will have, all voices
-// together so that their decodes overlap. A voice that takes fewer (it ends, its pitch
+// Before the voices of a studio run: the ADPCM and PCM voices from sample memory read the
+// input samples their five segments will take at the pitches they will have, all voices
+// together so that their decodes overlap (and a voice's cycle can be resampled at once). A voice that takes fewer (it ends, its pitch
 // changes) has its reader put back in settle_read_ahead.
 void read_ahead(DSPstudioinfo& st) {
   static KaisynPCReadRun runs[KAISYN_PC_MAX_VOICES];
@@ -496,7 +496,10 @@ void read_ahead(DSPstudioinfo& st) {
     const u32 idx = voice_index(v);
     if (idx >= KAISYN_PC_MAX_VOICES || v->state != 2 || v->postBreak || (v->changed[0] & DSP_CHG_BREAK)) continue;
     const SAMPLE_INFO& smp = v->smp_info;
-    if (smp.addr == nullptr || (smp.compType != KAISYN_SMP_ADPCM && smp.compType != KAISYN_SMP_ADPCM_FRAMES)) continue;
+    if (smp.addr == nullptr || (smp.compType != KAISYN_SMP_ADPCM && smp.compType != KAISYN_SMP_ADPCM_FRAMES &&
+                                smp.compType != KAISYN_SMP_PCM16 && smp.compType != KAISYN_SMP_PCM8)) {
+      continue;
+    }
     VoiceResamplerState& rs = voiceResampler[idx];
     if (rs.reader.ended || rs.aheadCount != 0) continue;
     // As process_voice and render_segment will step: the pitch of each segment, and the
@@ -584,10 +587,9 @@ void read_input_samples(DSPvoice* v, VoiceResamplerState& rs, SAMPLE_INFO& smp, 
   }
 }
 
-// Decodes, resamples, delays and mixes one voice's segment of n frames.
-void render_segment(DSPvoice* v, VoiceResamplerState& rs, u32 pitch, u32 n, s32 envStart, s32 envEnd,
-                    s32* const dest[kChannels]) {
-  const u32 idx = voice_index(v);
+// Reads and resamples n frames of the voice at `pitch` into `out`; the voice's position
+// as it then stands.
+void resample_into(DSPvoice* v, VoiceResamplerState& rs, u32 pitch, u32 n, s32* out) {
   const u16 type = v->srcTypeSelect;
   u32 band = 63;
   if (type != 2) {
@@ -622,7 +624,7 @@ void render_segment(DSPvoice* v, VoiceResamplerState& rs, u32 pitch, u32 n, s32 
     std::memcpy(rs.history + r, last32, 32 * sizeof(s16));
     std::memcpy(rs.history + r + 32, last32, (32 - r) * sizeof(s16));
     std::memcpy(rs.history, last32 + (32 - r), r * sizeof(s16));
-    filter_run(linearHistory, windowAt, phaseAt, band, n, voiceDecodeBuf);
+    filter_run(linearHistory, windowAt, phaseAt, band, n, out);
   } else {
     for (u32 k = 0; k < n; ++k) {
       rs.phase += pitch;
@@ -635,71 +637,133 @@ void render_segment(DSPvoice* v, VoiceResamplerState& rs, u32 pitch, u32 n, s32 
         rs.phase -= 0x10000;
       }
       const s32 newest = rs.history[(rs.historyIndex - 1) & 31];
-      s32 out;
+      s32 value;
       if (type == 2) {
-        out = newest;
+        value = newest;
       } else if (type == 1) {
         const s32 previous = rs.history[(rs.historyIndex - 2) & 31];
-        out = previous + static_cast<s32>(s64{rs.phase} * (newest - previous) / 65536);
+        value = previous + static_cast<s32>(s64{rs.phase} * (newest - previous) / 65536);
       } else {
-        out = filter_sample(rs.history + (rs.historyIndex & 31), band, rs.phase);
+        value = filter_sample(rs.history + (rs.historyIndex & 31), band, rs.phase);
       }
-      voiceDecodeBuf[k] = out;
+      out[k] = value;
     }
   }
   v->playInfo.posHi = consumed_position(rs, smp);
   v->playInfo.posLo = rs.phase;
+}
 
-  // Per-ear delay.
-  const s32* left = voiceDecodeBuf;
-  const s32* right = voiceDecodeBuf;
+// The per-ear delay of n frames from cycle frame `first` on: false (and the history
+// kept) when the voice has none.
+bool ear_delay(const DSPvoice* v, VoiceResamplerState& rs, const s32* mono, u32 n, u32 first, s32* outL, s32* outR) {
   const u32 targetL = itd_target(v, 0);
   const u32 targetR = itd_target(v, 1);
   const u32 cycleFrames = salPCCycleFrames != 0 ? salPCCycleFrames : 1;
-  if (rs.itdDelay[0] != 0 || rs.itdDelay[1] != 0 || targetL != 0 || targetR != 0) {
-    const u32 target[2] = {targetL, targetR};
-    for (u32 k = 0; k < n; ++k) {
-      rs.itdHistory[rs.itdIndex & 127] = static_cast<s16>(voiceDecodeBuf[k]);
-      ++rs.itdIndex;
-      const u32 f = renderOffset + k;
-      for (int ear = 0; ear < 2; ++ear) {
-        const s64 cur = rs.itdDelay[ear];
-        const u32 delay = static_cast<u32>(cur + (s64{target[ear]} - cur) * f / cycleFrames);
-        const u32 whole = delay >> 16;
-        const s32 a = rs.itdHistory[(rs.itdIndex - 1 - whole) & 127];
-        const s32 b = rs.itdHistory[(rs.itdIndex - 2 - whole) & 127];
-        itdOutput[ear][k] = a + static_cast<s32>(s64{b - a} * (delay & 0xFFFF) / 65536);
-      }
-    }
-    left = itdOutput[0];
-    right = itdOutput[1];
-  } else {
+  if (rs.itdDelay[0] == 0 && rs.itdDelay[1] == 0 && targetL == 0 && targetR == 0) {
     // The same history in runs that do not wrap, so that each run is one plain loop.
     for (u32 k = 0; k < n;) {
       const u32 at = rs.itdIndex & 127;
       const u32 run = 128 - at < n - k ? 128 - at : n - k;
-      narrow16(rs.itdHistory + at, voiceDecodeBuf + k, run);
+      narrow16(rs.itdHistory + at, mono + k, run);
       rs.itdIndex += run;
       k += run;
     }
+    return false;
   }
+  const u32 target[2] = {targetL, targetR};
+  s32* outs[2] = {outL, outR};
+  for (u32 k = 0; k < n; ++k) {
+    rs.itdHistory[rs.itdIndex & 127] = static_cast<s16>(mono[k]);
+    ++rs.itdIndex;
+    const u32 f = first + k;
+    for (int ear = 0; ear < 2; ++ear) {
+      const s64 cur = rs.itdDelay[ear];
+      const u32 delay = static_cast<u32>(cur + (s64{target[ear]} - cur) * f / cycleFrames);
+      const u32 whole = delay >> 16;
+      const s32 a = rs.itdHistory[(rs.itdIndex - 1 - whole) & 127];
+      const s32 b = rs.itdHistory[(rs.itdIndex - 2 - whole) & 127];
+      outs[ear][k] = a + static_cast<s32>(s64{b - a} * (delay & 0xFFFF) / 65536);
+    }
+  }
+  return true;
+}
+
+// A voice whose pitch holds through the cycle and whose inputs all lie in its read-ahead
+// is read, resampled and delayed for the whole cycle at once, before its first segment:
+// the work per sample is the same, the set-up is paid once. Each segment then takes its
+// frames, and the reader's place as its own reads would have left it.
+struct CycleBlock {
+  bool active;
+  bool delayed;
+  u32 aheadStart;
+  u32 consumed[5];
+  u32 phase[5];
+};
+CycleBlock cycleBlock;
+
+void start_cycle_block(DSPvoice* v, VoiceResamplerState& rs, u32 first) {
+  cycleBlock.active = false;
+  if (v->srcTypeSelect != 0 || v->smp_info.addr == nullptr || v->smp_info.compType == 5 || v->postBreak) return;
+  u32 pitch = (v->changed[first] & DSP_CHG_PITCH) ? v->pitch[first] : v->playInfo.pitch;
+  if (pitch == 0) pitch = v->pitch[0];
+  if (pitch == 0) return;
+  for (u32 i = first + 1; i < 5; ++i) {
+    if (v->changed[i] & DSP_CHG_PITCH) return;
+  }
+  const u32 start = segmentOffset[first];
+  const u32 n = segmentOffset[5] - start;
+  const u64 total = (u64{rs.phase} + u64{n} * pitch) >> 16;
+  if (n == 0 || 32 + (u64{pitch} * n >> 16) + n > kLinearCapacity || total > rs.aheadCount - rs.aheadNext) return;
+  const u32 phase0 = rs.phase;
+  cycleBlock.aheadStart = rs.aheadNext;
+  resample_into(v, rs, pitch, n, voiceDecodeBuf + start);
+  for (u32 j = first; j < 5; ++j) {
+    const u32 end = segmentOffset[j + 1] - start;
+    cycleBlock.consumed[j] = end != 0 ? windowAt[end - 1] : 0;
+    cycleBlock.phase[j] = end != 0 ? phaseAt[end - 1] : phase0;
+  }
+  cycleBlock.delayed = ear_delay(v, rs, voiceDecodeBuf + start, n, start, itdOutput[0] + start, itdOutput[1] + start);
+  cycleBlock.active = true;
+}
+
+// Decodes, resamples, delays and mixes one voice's segment of n frames.
+void render_segment(DSPvoice* v, VoiceResamplerState& rs, u32 pitch, u32 n, s32 envStart, s32 envEnd, u32 segment,
+                    s32* const dest[kChannels]) {
+  const u32 idx = voice_index(v);
+  s32* mono = voiceDecodeBuf;
+  s32* left = itdOutput[0];
+  s32* right = itdOutput[1];
+  bool delayed;
+  if (cycleBlock.active) {
+    mono += renderOffset;
+    left += renderOffset;
+    right += renderOffset;
+    delayed = cycleBlock.delayed;
+    rs.aheadNext = cycleBlock.aheadStart + cycleBlock.consumed[segment];
+    v->playInfo.posHi = consumed_position(rs, v->smp_info);
+    v->playInfo.posLo = cycleBlock.phase[segment];
+  } else {
+    resample_into(v, rs, pitch, n, mono);
+    delayed = ear_delay(v, rs, mono, n, renderOffset, left, right);
+  }
+  const u32 cycleFrames = salPCCycleFrames != 0 ? salPCCycleFrames : 1;
 
   if (voiceGain != nullptr) {
     const float g = voiceGain(idx);
     if (g != 1.0f) {
-      if (left == voiceDecodeBuf) {
-        std::memcpy(itdOutput[0], voiceDecodeBuf, n * sizeof(s32));
-        std::memcpy(itdOutput[1], voiceDecodeBuf, n * sizeof(s32));
-        left = itdOutput[0];
-        right = itdOutput[1];
+      if (!delayed) {
+        std::memcpy(left, mono, n * sizeof(s32));
+        std::memcpy(right, mono, n * sizeof(s32));
+        delayed = true;
       }
       for (u32 k = 0; k < n; ++k) {
-        voiceDecodeBuf[k] = static_cast<s32>(voiceDecodeBuf[k] * g);
-        itdOutput[0][k] = static_cast<s32>(itdOutput[0][k] * g);
-        itdOutput[1][k] = static_cast<s32>(itdOutput[1][k] * g);
+        mono[k] = static_cast<s32>(mono[k] * g);
+        left[k] = static_cast<s32>(left[k] * g);
+        right[k] = static_cast<s32>(right[k] * g);
       }
     }
   }
+  if (!delayed) left = right = mono;
 
   // The envelope ramp is the same for every channel: one pass per segment, no division;
   // a level envelope needs none.
@@ -711,7 +775,7 @@ void render_segment(DSPvoice* v, VoiceResamplerState& rs, u32 pitch, u32 n, s32 
   }
 
   static const int kSignal[kChannels] = {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1};
-  const s32* signals[3] = {left, right, voiceDecodeBuf};
+  const s32* signals[3] = {left, right, mono};
   const TruncDiv volDiv(cycleFrames);
   for (int c = 0; c < kChannels; ++c) {
     s32* out = dest[c];
@@ -802,6 +866,7 @@ void process_voice(DSPvoice* v, s32* const dest[kChannels]) {
     if (salPCSoundLog()) log_voice_start(v);
   }
   if (rs == nullptr) return;
+  start_cycle_block(v, *rs, firstSegment);
   for (u32 i = firstSegment; i < 5; ++i) {
     renderOffset = segmentOffset[i];
     const u32 n = segmentOffset[i + 1] - segmentOffset[i];
@@ -840,7 +905,7 @@ void process_voice(DSPvoice* v, s32* const dest[kChannels]) {
         }
         continue;
       }
-      render_segment(v, *rs, pitch, n, envStart, envEnd, dest);
+      render_segment(v, *rs, pitch, n, envStart, envEnd, i, dest);
     }
     if (rs->tail >= resampler_length(v->srcTypeSelect)) {
       end_voice(v, "sample", 0);
