@@ -148,7 +148,9 @@ u32 adpcm_stage(AdpcmChain& c, u32 limit, Stage& st) {
     s32* c0 = st.c0 + staged;
     s32* c1 = st.c1 + staged;
 #if defined(__SSE2__)
-    if (c.at == 0 && c.run == kSamplesPerFrame) {
+    // A run of fourteen starts its frame (one compare: the pair as one load would wait for
+    // the two stores just made).
+    if (c.run == kSamplesPerFrame) {
       // A whole frame: its seven bytes as fourteen nibbles, high one first, each sign-
       // extended, scaled and given the rounding half, sixteen lanes written.
       u64 raw = 0;
