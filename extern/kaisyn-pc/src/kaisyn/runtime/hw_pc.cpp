@@ -9,14 +9,18 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
-
 #include "hw_pc_internal.h"
+#include "hw_pc_kernels.h"
 #include "kaisyn/synth.h"
 
 namespace {
+
+using kaisyn_pc::build_polyphase_table;
+using kaisyn_pc::filter_run;
+using kaisyn_pc::filter_sample;
+using kaisyn_pc::mix_many;
+using kaisyn_pc::narrow16;
+using kaisyn_pc::pitch_steps;
 
 constexpr int kChannels = 11;  // main L R S, aux A L R S, aux B L R S, rear L R
 constexpr u32 kMaxFrames = KAISYN_PC_MAX_FRAMES;
@@ -71,14 +75,6 @@ s32 lastContribution[KAISYN_PC_MAX_VOICES][kChannels];
 u32 depopCursor = 0;
 u32 renderOffset = 0;
 
-// Q23 windowed-sinc filters [band][phase][tap]; the s16 halves serve the vector path.
-s32 polyphaseTable[64][128][32];
-s16 polyphaseHi[64][128][32];
-s16 polyphaseLo[64][128][32];
-bool polyphaseSplitSafe = false;
-bool resampleTablesInitialized = false;
-bool haveAvx2 = false;
-
 SND_PC_VOICE_GAIN voiceGain = nullptr;
 
 int env_switch(const char* name) {
@@ -95,273 +91,8 @@ bool no_surround_fold() {
   return value;
 }
 
-void build_polyphase_table() {
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-  haveAvx2 = __builtin_cpu_supports("avx2");
-#endif
-  if (resampleTablesInitialized) return;
-  const double pi = 3.14159265358979323846;
-  s64 worst = 0;
-  for (int band = 0; band < 64; ++band) {
-    const double cutoff = (band + 1) / 64.0;
-    for (int phase = 0; phase < 128; ++phase) {
-      double h[32];
-      double sum = 0;
-      for (int n = 0; n < 32; ++n) {
-        const double x = n - 15 - phase / 128.0;
-        const double arg = cutoff * x;
-        double v = std::fabs(arg) < 1e-12 ? cutoff : cutoff * std::sin(pi * arg) / (pi * arg);
-        v *= 0.42 + 0.5 * std::cos(2 * pi * x / 32) + 0.08 * std::cos(4 * pi * x / 32);
-        h[n] = v;
-        sum += v;
-      }
-      s32* taps = polyphaseTable[band][phase];
-      s64 total = 0;
-      for (int n = 0; n < 32; ++n) {
-        taps[n] = static_cast<s32>(std::lround(h[n] / sum * 0x800000));
-        total += taps[n];
-      }
-      taps[16] += static_cast<s32>(0x800000 - total);
-      s64 hiAbs = 0;
-      for (int n = 0; n < 32; ++n) {
-        polyphaseHi[band][phase][n] = static_cast<s16>(taps[n] >> 9);
-        polyphaseLo[band][phase][n] = static_cast<s16>(taps[n] & 511);
-        hiAbs += std::llabs(taps[n] >> 9);
-      }
-      if (hiAbs > worst) worst = hiAbs;
-    }
-  }
-  // The split form sums 16-bit products in 32 bits (plus the low half shifted in): exact
-  // while no row can overflow.
-  polyphaseSplitSafe = worst * 32768 + (s64{1} << 21) < (s64{1} << 31);
-  resampleTablesInitialized = true;
-}
-
 u64 frame_at(u32 rate, u64 ms) {
   return u64{rate} * (ms / 1000) + (u64{rate} * (ms % 1000) + 999) / 1000;
-}
-
-s32 filter_sample(const s16* window, u32 band, u32 phase) {
-  const u32 row = phase >> 9;
-#if defined(__SSE2__)
-  if (polyphaseSplitSafe) {
-    const __m128i* w = reinterpret_cast<const __m128i*>(window);
-    const __m128i* hi = reinterpret_cast<const __m128i*>(polyphaseHi[band][row]);
-    const __m128i* lo = reinterpret_cast<const __m128i*>(polyphaseLo[band][row]);
-    __m128i accHi = _mm_setzero_si128();
-    __m128i accLo = _mm_setzero_si128();
-    for (int i = 0; i < 4; ++i) {
-      const __m128i s = _mm_loadu_si128(w + i);
-      accHi = _mm_add_epi32(accHi, _mm_madd_epi16(s, _mm_loadu_si128(hi + i)));
-      accLo = _mm_add_epi32(accLo, _mm_madd_epi16(s, _mm_loadu_si128(lo + i)));
-    }
-    // Both sums fit 32 bits (the row check above), and since floor((512 H + L) / 2^23)
-    // equals (H + (L >> 9)) >> 14, the result needs no 64-bit step.
-    __m128i t = _mm_add_epi32(_mm_unpacklo_epi32(accHi, accLo), _mm_unpackhi_epi32(accHi, accLo));
-    t = _mm_add_epi32(t, _mm_shuffle_epi32(t, _MM_SHUFFLE(1, 0, 3, 2)));
-    const s32 hiSum = _mm_cvtsi128_si32(t);
-    const s32 loSum = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, _MM_SHUFFLE(1, 1, 1, 1)));
-    const s32 out = (hiSum + (loSum >> 9)) >> 14;
-    return static_cast<s32>(out > 32767 ? 32767 : out < -32768 ? -32768 : out);
-  }
-#endif
-  const s32* taps = polyphaseTable[band][row];
-  s64 sum = 0;
-  for (int n = 0; n < 32; ++n) sum += s64{taps[n]} * window[n];
-  s64 out = sum >> 23;
-  return static_cast<s32>(out > 32767 ? 32767 : out < -32768 ? -32768 : out);
-}
-
-#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-#define KAISYN_PC_AVX2 1
-// The same split sums as filter_sample, 16 taps per step. Each output's two row halves
-// fold into one 128-bit pair before the shared tail, so the result is bit for bit the
-// narrower path's.
-// The row's two halves times the window, as eight partial sums each.
-__attribute__((target("avx2"))) inline void filter_sums_avx2(const s16* window, const s16* hiRow, const s16* loRow,
-                                                            __m256i* accHi, __m256i* accLo) {
-  const __m256i* w = reinterpret_cast<const __m256i*>(window);
-  const __m256i* hi = reinterpret_cast<const __m256i*>(hiRow);
-  const __m256i* lo = reinterpret_cast<const __m256i*>(loRow);
-  const __m256i s0 = _mm256_loadu_si256(w);
-  const __m256i s1 = _mm256_loadu_si256(w + 1);
-  *accHi = _mm256_add_epi32(_mm256_madd_epi16(s0, _mm256_loadu_si256(hi)),
-                            _mm256_madd_epi16(s1, _mm256_loadu_si256(hi + 1)));
-  *accLo = _mm256_add_epi32(_mm256_madd_epi16(s0, _mm256_loadu_si256(lo)),
-                            _mm256_madd_epi16(s1, _mm256_loadu_si256(lo + 1)));
-}
-
-inline s32 filter_finish(s32 hiSum, s32 loSum) {
-  const s32 v = (hiSum + (loSum >> 9)) >> 14;
-  return v > 32767 ? 32767 : v < -32768 ? -32768 : v;
-}
-
-// The same split sums as filter_sample, two outputs per step so that one set of
-// horizontal adds serves both. The sums wrap in 32 bits in any order alike, so the
-// result is bit for bit the narrower path's.
-// Eight outputs' partial sums (eight lanes each) as the eight totals, in order.
-__attribute__((target("avx2"))) inline __m256i sum_eight(__m256i p0, __m256i p1, __m256i p2, __m256i p3) {
-  // p0..p3 hold the outputs' partials already added in pairs (0 1, 2 3, 4 5, 6 7).
-  const __m256i u0 = _mm256_hadd_epi32(p0, p1);
-  const __m256i u1 = _mm256_hadd_epi32(p2, p3);
-  return _mm256_add_epi32(_mm256_permute2x128_si256(u0, u1, 0x20), _mm256_permute2x128_si256(u0, u1, 0x31));
-}
-
-__attribute__((target("avx2"))) void filter_run_avx2(const s16* input, const u32* at, const u32* phase, u32 band,
-                                                    u32 n, s32* out) {
-  u32 k = 0;
-  // Eight outputs a step: their sums fold together, and the tail runs once on all eight.
-  const __m256i top = _mm256_set1_epi32(32767);
-  const __m256i bottom = _mm256_set1_epi32(-32768);
-  for (; k + 8 <= n; k += 8) {
-    __m256i ph[4], pl[4];
-    for (int j = 0; j < 4; ++j) {
-      __m256i hiA, loA, hiB, loB;
-      const u32 a = k + 2 * j, b = a + 1;
-      filter_sums_avx2(input + at[a], polyphaseHi[band][phase[a] >> 9], polyphaseLo[band][phase[a] >> 9], &hiA, &loA);
-      filter_sums_avx2(input + at[b], polyphaseHi[band][phase[b] >> 9], polyphaseLo[band][phase[b] >> 9], &hiB, &loB);
-      ph[j] = _mm256_hadd_epi32(hiA, hiB);
-      pl[j] = _mm256_hadd_epi32(loA, loB);
-    }
-    const __m256i hiSum = sum_eight(ph[0], ph[1], ph[2], ph[3]);
-    const __m256i loSum = sum_eight(pl[0], pl[1], pl[2], pl[3]);
-    __m256i v = _mm256_srai_epi32(_mm256_add_epi32(hiSum, _mm256_srai_epi32(loSum, 9)), 14);
-    v = _mm256_min_epi32(_mm256_max_epi32(v, bottom), top);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), v);
-  }
-  for (; k + 2 <= n; k += 2) {
-    __m256i hiA, loA, hiB, loB;
-    filter_sums_avx2(input + at[k], polyphaseHi[band][phase[k] >> 9], polyphaseLo[band][phase[k] >> 9], &hiA, &loA);
-    filter_sums_avx2(input + at[k + 1], polyphaseHi[band][phase[k + 1] >> 9], polyphaseLo[band][phase[k + 1] >> 9],
-                     &hiB, &loB);
-    // Per 128-bit lane: [hA, lA, hB, lB] partials; the two lanes then add.
-    const __m256i z = _mm256_hadd_epi32(_mm256_hadd_epi32(hiA, loA), _mm256_hadd_epi32(hiB, loB));
-    const __m128i t = _mm_add_epi32(_mm256_castsi256_si128(z), _mm256_extracti128_si256(z, 1));
-    out[k] = filter_finish(_mm_cvtsi128_si32(t), _mm_extract_epi32(t, 1));
-    out[k + 1] = filter_finish(_mm_extract_epi32(t, 2), _mm_extract_epi32(t, 3));
-  }
-  if (k < n) {
-    __m256i hi, lo;
-    filter_sums_avx2(input + at[k], polyphaseHi[band][phase[k] >> 9], polyphaseLo[band][phase[k] >> 9], &hi, &lo);
-    const __m256i z = _mm256_hadd_epi32(_mm256_hadd_epi32(hi, lo), _mm256_setzero_si256());
-    const __m128i t = _mm_add_epi32(_mm256_castsi256_si128(z), _mm256_extracti128_si256(z, 1));
-    out[k] = filter_finish(_mm_cvtsi128_si32(t), _mm_extract_epi32(t, 1));
-  }
-}
-
-bool have_avx2() { return haveAvx2; }
-#endif
-
-// One segment's filtered outputs: output k reads the 32 inputs from input + at[k].
-void filter_run(const s16* input, const u32* at, const u32* phase, u32 band, u32 n, s32* out) {
-#if defined(KAISYN_PC_AVX2)
-  if (polyphaseSplitSafe && have_avx2()) {
-    filter_run_avx2(input, at, phase, band, n, out);
-    return;
-  }
-#endif
-  for (u32 k = 0; k < n; ++k) out[k] = filter_sample(input + at[k], band, phase[k]);
-}
-
-// A channel whose volume holds through the segment: the envelope times the volume, then
-// the signal, each step truncated as the ramping form does.
-void mix_steady_plain(s32* out, const s32* sig, s32 vol, u32 n) {
-  for (u32 k = 0; k < n; ++k) out[k] += (((envRamp[k] * vol) >> 15) * sig[k]) >> 15;
-}
-
-#if defined(KAISYN_PC_AVX2)
-// Eight frames a step; the products stay within 32 bits as in the plain form.
-__attribute__((target("avx2"))) void mix_steady_avx2(s32* out, const s32* sig, s32 vol, u32 n) {
-  const __m256i v = _mm256_set1_epi32(vol);
-  u32 k = 0;
-  for (; k + 8 <= n; k += 8) {
-    const __m256i env = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(envRamp + k));
-    const __m256i gain = _mm256_srai_epi32(_mm256_mullo_epi32(env, v), 15);
-    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sig + k));
-    const __m256i add = _mm256_srai_epi32(_mm256_mullo_epi32(gain, s), 15);
-    __m256i* o = reinterpret_cast<__m256i*>(out + k);
-    _mm256_storeu_si256(o, _mm256_add_epi32(_mm256_loadu_si256(o), add));
-  }
-  for (; k < n; ++k) out[k] += (((envRamp[k] * vol) >> 15) * sig[k]) >> 15;
-}
-#endif
-
-void mix_steady(s32* out, const s32* sig, s32 vol, u32 n) {
-#if defined(KAISYN_PC_AVX2)
-  if (have_avx2()) {
-    mix_steady_avx2(out, sig, vol, n);
-    return;
-  }
-#endif
-  mix_steady_plain(out, sig, vol, n);
-}
-
-// A channel whose gain (envelope times volume, already truncated) holds through the segment.
-void mix_gain_plain(s32* out, const s32* sig, s32 gain, u32 n) {
-  for (u32 k = 0; k < n; ++k) out[k] += (gain * sig[k]) >> 15;
-}
-
-#if defined(KAISYN_PC_AVX2)
-__attribute__((target("avx2"))) void mix_gain_avx2(s32* out, const s32* sig, s32 gain, u32 n) {
-  const __m256i g = _mm256_set1_epi32(gain);
-  u32 k = 0;
-  for (; k + 8 <= n; k += 8) {
-    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sig + k));
-    const __m256i add = _mm256_srai_epi32(_mm256_mullo_epi32(g, s), 15);
-    __m256i* o = reinterpret_cast<__m256i*>(out + k);
-    _mm256_storeu_si256(o, _mm256_add_epi32(_mm256_loadu_si256(o), add));
-  }
-  for (; k < n; ++k) out[k] += (gain * sig[k]) >> 15;
-}
-#endif
-
-void mix_gain(s32* out, const s32* sig, s32 gain, u32 n) {
-#if defined(KAISYN_PC_AVX2)
-  if (have_avx2()) {
-    mix_gain_avx2(out, sig, gain, n);
-    return;
-  }
-#endif
-  mix_gain_plain(out, sig, gain, n);
-}
-
-// Frame k's input position, k + 1 pitch steps on from the start phase: whole samples into
-// `whole`, the fraction into `phase` (plain 32-bit sums, as the stepwise form).
-void pitch_steps(u32 phase0, u32 pitch, u32 n, u32* whole, u32* phase) {
-  u32 k = 0;
-#if defined(__SSE2__)
-  __m128i total = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(phase0)),
-                                _mm_setr_epi32(static_cast<int>(pitch), static_cast<int>(2 * pitch),
-                                               static_cast<int>(3 * pitch), static_cast<int>(4 * pitch)));
-  const __m128i advance = _mm_set1_epi32(static_cast<int>(4 * pitch));
-  const __m128i fraction = _mm_set1_epi32(0xFFFF);
-  for (; k + 4 <= n; k += 4) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(whole + k), _mm_srli_epi32(total, 16));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(phase + k), _mm_and_si128(total, fraction));
-    total = _mm_add_epi32(total, advance);
-  }
-#endif
-  for (; k < n; ++k) {
-    const u32 t = phase0 + (k + 1) * pitch;
-    whole[k] = t >> 16;
-    phase[k] = t & 0xFFFF;
-  }
-}
-
-// The low 16 bits of each value, as static_cast<s16> takes them.
-void narrow16(s16* to, const s32* from, u32 n) {
-  u32 k = 0;
-#if defined(__SSE2__)
-  for (; k + 8 <= n; k += 8) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k + 4));
-    // Sign-extending the low halves first makes the saturating pack a plain truncation.
-    const __m128i lo = _mm_srai_epi32(_mm_slli_epi32(a, 16), 16);
-    const __m128i hi = _mm_srai_epi32(_mm_slli_epi32(b, 16), 16);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), _mm_packs_epi32(lo, hi));
-  }
-#endif
-  for (; k < n; ++k) to[k] = static_cast<s16>(from[k]);
 }
 
 // Division truncating towards zero by a fixed divisor of at most 2^9, through a 36-bit
@@ -700,10 +431,11 @@ struct CycleBlock {
   u32 phase[5];
 };
 CycleBlock cycleBlock;
+bool wholeCycleReads = true;
 
 void start_cycle_block(DSPvoice* v, VoiceResamplerState& rs, u32 first) {
   cycleBlock.active = false;
-  if (v->srcTypeSelect != 0 || v->smp_info.addr == nullptr || v->smp_info.compType == 5 || v->postBreak) return;
+  if (!wholeCycleReads || v->srcTypeSelect != 0 || v->smp_info.addr == nullptr || v->smp_info.compType == 5 || v->postBreak) return;
   u32 pitch = (v->changed[first] & DSP_CHG_PITCH) ? v->pitch[first] : v->playInfo.pitch;
   if (pitch == 0) pitch = v->pitch[0];
   if (pitch == 0) return;
@@ -777,6 +509,11 @@ void render_segment(DSPvoice* v, VoiceResamplerState& rs, u32 pitch, u32 n, s32 
   static const int kSignal[kChannels] = {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1};
   const s32* signals[3] = {left, right, mono};
   const TruncDiv volDiv(cycleFrames);
+  // The channels whose volume holds are mixed together after the loop.
+  s32* steadyOut[kChannels];
+  const s32* steadySig[kChannels];
+  s32 steadyVol[kChannels];
+  u32 steady = 0;
   for (int c = 0; c < kChannels; ++c) {
     s32* out = dest[c];
     if (out == nullptr) continue;
@@ -786,11 +523,10 @@ void render_segment(DSPvoice* v, VoiceResamplerState& rs, u32 pitch, u32 n, s32 
     const s32* sig = signals[kSignal[c]];
     out += renderOffset;
     if (last == target) {
-      if (envLevel) {
-        mix_gain(out, sig, (envStart * last) >> 15, n);
-      } else {
-        mix_steady(out, sig, last, n);
-      }
+      steadyOut[steady] = out;
+      steadySig[steady] = sig;
+      steadyVol[steady] = envLevel ? (envStart * last) >> 15 : last;
+      ++steady;
       if (idx < KAISYN_PC_MAX_VOICES) {
         const s32 env = envLevel || n == 0 ? envStart : envRamp[n - 1];
         lastContribution[idx][c] = n != 0 ? (((env * last) >> 15) * sig[n - 1]) >> 15 : 0;
@@ -805,6 +541,7 @@ void render_segment(DSPvoice* v, VoiceResamplerState& rs, u32 pitch, u32 n, s32 
     for (u32 k = 0; k < n; ++k) out[k] += (gainRamp[k] * sig[k]) >> 15;
     if (idx < KAISYN_PC_MAX_VOICES) lastContribution[idx][c] = n != 0 ? (gainRamp[n - 1] * sig[n - 1]) >> 15 : 0;
   }
+  if (steady != 0) mix_many(steadyOut, steadySig, steadyVol, steady, n, envLevel ? nullptr : envRamp);
 }
 
 void log_voice_start(const DSPvoice* v) {
@@ -930,10 +667,15 @@ void studio_steps(u32 s, s32* const dest[kChannels]) {
   // De-pop ring.
   for (int c = 0; c < kChannels; ++c) {
     s32* ring = depop[s][c];
-    for (u32 k = 0; k < frames; ++k) {
-      s32& v = ring[(depopCursor + k) % kDepopFrames];
-      if (dest[c] != nullptr) dest[c][k] += v;
-      v = 0;
+    // In the runs that do not wrap, so that each is one plain loop.
+    for (u32 k = 0; k < frames;) {
+      const u32 at = (depopCursor + k) % kDepopFrames;
+      const u32 run = kDepopFrames - at < frames - k ? kDepopFrames - at : frames - k;
+      if (dest[c] != nullptr) {
+        for (u32 i = 0; i < run; ++i) dest[c][k + i] += ring[at + i];
+      }
+      std::memset(ring + at, 0, run * sizeof(s32));
+      k += run;
     }
   }
   // Studio inputs: the source's main output of the previous cycle.
@@ -1053,17 +795,6 @@ double salPCCurrentSeconds(void) {
   const u64 whole = cycleTick / 1000;
   const u64 ms = cycleTick % 1000;
   return static_cast<double>(u64{rate} * whole + (u64{rate} * ms + 999) / 1000) / rate;
-}
-
-const s32* salPCRateCoefficients(u32 inputRate, u32 outputRate, u32 fraction) {
-  build_polyphase_table();
-  u32 band = 63;
-  if (outputRate < inputRate) {
-    const u32 b = static_cast<u32>(u64{outputRate} * 576 / (u64{inputRate} * 10));
-    band = b == 0 ? 0 : b - 1;
-    if (band > 63) band = 63;
-  }
-  return polyphaseTable[band][(fraction & 0xFFFF) / 512];
 }
 
 bool salInitAi(SND_PC_CONTROL_CALLBACK callback, u32, u32* outFreq) {
@@ -1196,6 +927,8 @@ void salReconnectVoice(DSPvoice* v, u8 studio) {
     st.voiceRoot = v;
   }
 }
+
+void salPCSetWholeCycleReads(bool on) { wholeCycleReads = on; }
 
 void sndPCSetVoiceGain(SND_PC_VOICE_GAIN gain) {
   hwIRQEnterCritical();
