@@ -1,0 +1,44 @@
+// The WGSL generator's whole output, as one fingerprint over the shader corpus tests'
+// random configurations and the one-stage base, each with every destination-alpha mode
+// and with and without a normal attachment. Any change of the generated text changes it.
+#include <cstdint>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "doredo/gx/shader.hpp"
+#include "support/gx_configs.h"
+
+namespace {
+
+namespace gx = doredo::gx;
+
+uint64_t fnv(uint64_t h, const void* p, size_t n) {
+  const auto* b = static_cast<const uint8_t*>(p);
+  for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001B3ull;
+  return h;
+}
+
+TEST(ShaderText, GeneratedCorpusKeepsItsFingerprint) {
+  std::vector<gx::PipelineConfig> configs = gx_configs::random_configs(0x5eed, 300);
+  configs.push_back(gx_configs::base_config());
+  const gx::DstAlphaMode modes[] = {gx::DstAlphaMode::None, gx::DstAlphaMode::Replace, gx::DstAlphaMode::DualSource};
+  const uint32_t normals[] = {gx::NoNormalAttachment, 1};
+  uint64_t hash = 0xCBF29CE484222325ull;
+  size_t bytes = 0;
+  for (const gx::PipelineConfig& config : configs) {
+    for (gx::DstAlphaMode mode : modes) {
+      for (uint32_t normal : normals) {
+        const std::string text = gx::build_shader_source(config.shaderConfig, mode, normal);
+        const uint64_t size = text.size();
+        hash = fnv(hash, &size, sizeof size);
+        hash = fnv(hash, text.data(), text.size());
+        bytes += text.size();
+      }
+    }
+  }
+  EXPECT_GT(bytes, size_t{1} << 20);
+  EXPECT_EQ(hash, 0x4EA78DDDF47BD007ull) << std::hex << hash;
+}
+
+}  // namespace
