@@ -25,6 +25,7 @@ constexpr Module Log("doredo::gfx::gx");
 
 using shader_text::add;
 using shader_text::format;
+using shader_text::Format;
 
 constexpr uint32_t kAttrPnMtxIdx = 0;
 constexpr uint32_t kAttrClr0 = 11;
@@ -85,14 +86,14 @@ fn load_f32(p: ptr<storage, array<u32>>, byte_off: u32, le: bool) -> f32 {
     auto elems = [&](const char* fmtOne, int step) {
       std::string e;
       for (int k = 0; k < n; ++k) {
-        e += (k != 0 ? ", " : "") + format(fmtOne, k * step);
+        e += (k != 0 ? ", " : "") + format(std::string_view(fmtOne), k * step);
       }
       return n == 1 ? e : format("{}({})", n == 1 ? "" : u, e);
     };
     auto elemsF = [&](const char* fmtOne, int step) {
       std::string e;
       for (int k = 0; k < n; ++k) {
-        e += (k != 0 ? ", " : "") + format(fmtOne, k * step);
+        e += (k != 0 ? ", " : "") + format(std::string_view(fmtOne), k * step);
       }
       return n == 1 ? e : format("{}({})", f, e);
     };
@@ -282,9 +283,9 @@ AttrAddress attr_address(const pcfg::AttrConfig& attr, uint32_t a, const std::st
   if (attr.attrType == 2 || attr.attrType == 3) {
     static constexpr char kLetters[] = {'x', 'y', 'z', 'w'};
     const std::string base = format("imm.array_start{}.{}", (a - 9) / 4, kLetters[(a - 9) % 4]);
-    const char* tmpl = attr.attrType == 2
-                           ? "{} + raw_fetch_u8_1(&vbuf, imm.vtx_start + {} * {}u + {}u) * {}u + {}u"
-                           : "{} + raw_fetch_u16_1(&vbuf, imm.vtx_start + {} * {}u + {}u, false) * {}u + {}u";
+    const Format tmpl = attr.attrType == 2
+                            ? Format("{} + raw_fetch_u8_1(&vbuf, imm.vtx_start + {} * {}u + {}u) * {}u + {}u")
+                            : Format("{} + raw_fetch_u16_1(&vbuf, imm.vtx_start + {} * {}u + {}u, false) * {}u + {}u");
     return {format(tmpl, base, idx, vtxStride, attr.offset + dlExtra, attr.stride, within),
             "abuf", attr.le};
   }
@@ -462,7 +463,7 @@ void gen_texcoords(Gen& g) {
     if ((g.info.sampledTexCoords & (1u << i)) == 0) continue;
     const auto& tcg = config.tcgs[i];
     const bool mtx3 = tcg.type == 0;
-    add(g.slot[2], (mtx3 ? "\n    @location({}) tex{}_uvw: vec3f," : "\n    @location({}) tex{}_uv: vec2f,"),
+    add(g.slot[2], (mtx3 ? Format("\n    @location({}) tex{}_uvw: vec3f,") : Format("\n    @location({}) tex{}_uv: vec2f,")),
                              g.location++, i);
     if (is_bump(tcg.type)) {
       // Emitted after all others: the emboss source may have a higher number.
@@ -850,7 +851,7 @@ std::string gen_indirect_stage(Gen& g, uint32_t s, const pcfg::TevStage& st, boo
     coord = base.empty() ? offset : base;
   }
   if (g.info.usedIndStages != 0 && !coord.empty()) {
-    add(out, (st.indTexAddPrev ? "\n    t_TexCoord += {};" : "\n    t_TexCoord = {};"), coord);
+    add(out, (st.indTexAddPrev ? Format("\n    t_TexCoord += {};") : Format("\n    t_TexCoord = {};")), coord);
     if (samples) {
       if (!texelBase && !base.empty()) {
         add(out, "\n    var ind{0}_uv = t_TexCoord;", s);
@@ -1042,7 +1043,7 @@ void gen_fragment(Gen& g) {
       const char* colorReg = kRegName[st.colorOp.outReg];
       add(body, "\n    // TEV stage {1}\n    {0} = vec4f(clamp(", colorReg, s);
       tev_op(body, st.colorOp.op, cbias, cscale, ca, cb, cc, cd, "vec3f(0.0)", true);
-      add(body, st.colorOp.clamp ? ", vec3f(0.0), vec3f(1.0)), {0}.a);" : ", vec3f(-4.0), vec3f(4.0)), {0}.a);",
+      add(body, st.colorOp.clamp ? Format(", vec3f(0.0), vec3f(1.0)), {0}.a);") : Format(", vec3f(-4.0), vec3f(4.0)), {0}.a);"),
           colorReg);
       g.colorClamped[st.colorOp.outReg] = st.colorOp.clamp;
       add(body, "\n    {0}.a = clamp(", kRegName[st.alphaOp.outReg]);

@@ -78,10 +78,10 @@ char* Arg::write(char* at, bool hex) const {
   return end;
 }
 
-// One pass over the format: literal runs are copied whole, each brace is looked at once.
+// A format read as it is written: one pass over it, literal runs copied whole, each brace is looked at once.
 // The piece is written in place into room made for it (the format and each argument once,
 // grown for an argument named again), then cut to size.
-void vadd(std::string& out, std::string_view format, std::initializer_list<Arg> list) {
+static void read_and_add(std::string& out, std::string_view format, std::initializer_list<Arg> list) {
   const Arg* args = list.begin();
   size_t room = format.size();
   for (const Arg& a : list) room += a.size_hint();
@@ -132,6 +132,32 @@ void vadd(std::string& out, std::string_view format, std::initializer_list<Arg> 
     run = p;
   }
   w = copy_piece(w, run, size_t(end - run));
+  out.resize(size_t(w - out.data()));
+}
+
+// A format taken apart beforehand: room for each piece and its argument, then a walk
+// over the pieces.
+void vadd(std::string& out, const Format& format, std::initializer_list<Arg> list) {
+  if (!format.compiled()) {
+    read_and_add(out, format.text(), list);
+    return;
+  }
+  const Arg* args = list.begin();
+  size_t room = 0;
+  for (const Format::Piece& p : format) {
+    room += p.len;
+    if (p.arg == Format::kNoArg) continue;
+    if (p.arg >= list.size()) Log.fatal("shader text format: argument {} missing for '{}'", p.arg, format.text());
+    room += args[p.arg].size_hint();
+  }
+  const size_t old = out.size();
+  out.resize(old + room);
+  char* w = out.data() + old;
+  const char* const base = format.text().data();
+  for (const Format::Piece& p : format) {
+    w = copy_piece(w, base + p.at, p.len);
+    if (p.arg != Format::kNoArg) w = args[p.arg].write(w, p.hex);
+  }
   out.resize(size_t(w - out.data()));
 }
 

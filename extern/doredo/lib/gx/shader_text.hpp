@@ -38,17 +38,97 @@ private:
   char c_ = 0;
 };
 
+// A format. One written in the source is taken apart while the program is compiled: its
+// literal runs, each followed by the argument (and whether in hexadecimal) that comes
+// after it, so that writing it is a walk over its pieces. A format made at run time, one
+// with more pieces than are kept, or one the formatting does not know is read as it is
+// written, when it is used (where an unknown one ends the program).
+class Format {
+public:
+  static constexpr uint8_t kNoArg = 0xFF;
+  struct Piece {
+    uint16_t at = 0;
+    uint16_t len = 0;
+    uint8_t arg = kNoArg;
+    bool hex = false;
+  };
+  static constexpr size_t kMaxPieces = 24;
+
+  template <size_t N>
+  consteval Format(const char (&text)[N]) : text_(text, N - 1) {
+    compile();
+  }
+  Format(std::string_view text) : text_(text) {}
+  Format(const std::string& text) : text_(text) {}
+
+  std::string_view text() const { return text_; }
+  bool compiled() const { return compiled_; }
+  const Piece* begin() const { return pieces_; }
+  const Piece* end() const { return pieces_ + count_; }
+
+private:
+  consteval void compile() {
+    const size_t n = text_.size();
+    if (n > 0xFFFF) return;
+    size_t next = 0;
+    size_t run = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const char c = text_[i];
+      if (c != '{' && c != '}') continue;
+      if (i + 1 < n && text_[i + 1] == c) {  // "{{" or "}}": the run keeps one brace
+        if (!piece(run, i + 1 - run, kNoArg, false)) return;
+        run = i + 2;
+        ++i;
+        continue;
+      }
+      if (c == '}') return;
+      size_t close = i + 1;
+      while (close < n && text_[close] != '}') ++close;
+      if (close == n) return;
+      size_t arg = 0;
+      bool hex = false;
+      if (close == i + 1) {
+        arg = next++;
+      } else if (close == i + 3 && text_[i + 1] == ':' && text_[i + 2] == 'X') {
+        arg = next++;
+        hex = true;
+      } else {
+        for (size_t k = i + 1; k < close; ++k) {
+          if (text_[k] < '0' || text_[k] > '9') return;
+          arg = arg * 10 + size_t(text_[k] - '0');
+          if (arg >= kNoArg) return;
+        }
+      }
+      if (arg >= kNoArg || !piece(run, i - run, uint8_t(arg), hex)) return;
+      run = close + 1;
+      i = close;
+    }
+    if (!piece(run, n - run, kNoArg, false)) return;
+    compiled_ = true;
+  }
+  consteval bool piece(size_t at, size_t len, uint8_t arg, bool hex) {
+    if (count_ == kMaxPieces) return false;
+    pieces_[count_++] = Piece{uint16_t(at), uint16_t(len), arg, hex};
+    return true;
+  }
+
+  std::string_view text_;
+  Piece pieces_[kMaxPieces]{};
+  uint8_t count_ = 0;
+  bool compiled_ = false;
+};
+
 // Appends `format` with its arguments to `out`. No argument may be a view of `out` itself:
 // the piece is written in place, after `out` has grown.
-void vadd(std::string& out, std::string_view format, std::initializer_list<Arg> args);
+void vadd(std::string& out, const Format& format, std::initializer_list<Arg> args);
 
 template <typename... Args>
-void add(std::string& out, std::string_view format, const Args&... args) {
+void add(std::string& out, const Format& format, const Args&... args) {
   vadd(out, format, {Arg(args)...});
 }
 
 template <typename... Args>
-std::string format(std::string_view text, const Args&... args) {
+std::string format(const Format& text, const Args&... args) {
   std::string out;
   vadd(out, text, {Arg(args)...});
   return out;
