@@ -26,6 +26,8 @@ constexpr Module Log("doredo::gfx::gx");
 using shader_text::add;
 using shader_text::format;
 using shader_text::Format;
+using shader_text::make;
+using shader_text::Text;
 
 constexpr uint32_t kAttrPnMtxIdx = 0;
 constexpr uint32_t kAttrClr0 = 11;
@@ -248,12 +250,12 @@ std::string comp_type_text(uint32_t type) {
 bool present(const ShaderConfig& config, uint32_t attr) { return config.attrs[attr].attrType != 0; }
 
 // The name of an attribute's value, or its default when absent.
-std::string vtx_attr(const ShaderConfig& config, uint32_t attr) {
+Text vtx_attr(const ShaderConfig& config, uint32_t attr) {
   const bool has = present(config, attr);
   if (attr == kAttrPnMtxIdx) return has ? "in_pnmtxidx" : "imm.current_pnmtx";
   if (attr >= 1 && attr <= 8) {
     if (!has) Log.fatal("unmapped vtx attr {}", attr_name(attr));
-    return format("in_texmtxidx{}", attr - 1);
+    return make("in_texmtxidx{}", attr - 1);
   }
   if (attr == kAttrPos) {
     if (!has) Log.fatal("unmapped vtx attr {}", attr_name(attr));
@@ -261,11 +263,11 @@ std::string vtx_attr(const ShaderConfig& config, uint32_t attr) {
   }
   if (attr == kAttrNrm) return has ? "in_nrm" : "vec3f(1.0, 0.0, 0.0)";
   if (attr == kAttrClr0 || attr == kAttrClr0 + 1) {
-    return has ? format("in_clr{}", attr - kAttrClr0) : "vec4f(0.0, 0.0, 0.0, 0.0)";
+    return has ? make("in_clr{}", attr - kAttrClr0) : "vec4f(0.0, 0.0, 0.0, 0.0)";
   }
   if (attr >= kAttrTex0 && attr <= kAttrTex7) {
     if (!has) Log.fatal("unmapped vtx attr {}", attr_name(attr));
-    return format("in_tex{}_uv", attr - kAttrTex0);
+    return make("in_tex{}_uv", attr - kAttrTex0);
   }
   Log.fatal("unhandled vtx attr {}", attr_name(attr));
 }
@@ -273,72 +275,72 @@ std::string vtx_attr(const ShaderConfig& config, uint32_t attr) {
 // ---- Vertex fetch ---------------------------------------------------------------------
 
 struct AttrAddress {
-  std::string offs;
-  std::string buf;
+  Text offs;
+  Text buf;
   bool le = false;
 };
 
-AttrAddress attr_address(const pcfg::AttrConfig& attr, uint32_t a, const std::string& idx, uint32_t vtxStride,
+AttrAddress attr_address(const pcfg::AttrConfig& attr, uint32_t a, const Text& idx, uint32_t vtxStride,
                          uint32_t dlExtra, uint32_t within) {
   if (attr.attrType == 2 || attr.attrType == 3) {
     static constexpr char kLetters[] = {'x', 'y', 'z', 'w'};
-    const std::string base = format("imm.array_start{}.{}", (a - 9) / 4, kLetters[(a - 9) % 4]);
+    const Text base = make("imm.array_start{}.{}", (a - 9) / 4, kLetters[(a - 9) % 4]);
     const Format tmpl = attr.attrType == 2
                             ? Format("{} + raw_fetch_u8_1(&vbuf, imm.vtx_start + {} * {}u + {}u) * {}u + {}u")
                             : Format("{} + raw_fetch_u16_1(&vbuf, imm.vtx_start + {} * {}u + {}u, false) * {}u + {}u");
-    return {format(tmpl, base, idx, vtxStride, attr.offset + dlExtra, attr.stride, within),
+    return {make(tmpl, base, idx, vtxStride, attr.offset + dlExtra, attr.stride, within),
             "abuf", attr.le};
   }
-  return {format("imm.vtx_start + {} * {}u + {}u", idx, vtxStride, attr.offset + dlExtra + within), "vbuf",
+  return {make("imm.vtx_start + {} * {}u + {}u", idx, vtxStride, attr.offset + dlExtra + within), "vbuf",
           false};
 }
 
 const char* bool_text(bool b) { return b ? "true" : "false"; }
 
-std::string fetch_fixed16_attr(const char* stem, uint32_t cnt, uint32_t frac, const AttrAddress& ad) {
+Text fetch_fixed16_attr(const char* stem, uint32_t cnt, uint32_t frac, const AttrAddress& ad) {
   auto one = [&](uint32_t plus) {
-    return format("{}_1(&{}, {} + {}u, {}u, {})", stem, ad.buf, ad.offs, plus, frac, bool_text(ad.le));
+    return make("{}_1(&{}, {} + {}u, {}u, {})", stem, ad.buf, ad.offs, plus, frac, bool_text(ad.le));
   };
-  if (cnt == 2) return format("vec2f({}, {})", one(0), one(2));
-  if (cnt == 3) return format("vec3f({}, {}, {})", one(0), one(2), one(4));
-  return format("{}_{}(&{}, {}, {}u, {})", stem, cnt, ad.buf, ad.offs, frac, bool_text(ad.le));
+  if (cnt == 2) return make("vec2f({}, {})", one(0), one(2));
+  if (cnt == 3) return make("vec3f({}, {}, {})", one(0), one(2), one(4));
+  return make("{}_{}(&{}, {}, {}u, {})", stem, cnt, ad.buf, ad.offs, frac, bool_text(ad.le));
 }
 
-std::string fetch_attr(uint32_t cnt, uint32_t compType, uint32_t frac, const AttrAddress& ad) {
+Text fetch_attr(uint32_t cnt, uint32_t compType, uint32_t frac, const AttrAddress& ad) {
   switch (compType) {
   case 0:
-    return format("fetch_u8_{}(&{}, {}, {}u, {})", cnt, ad.buf, ad.offs, frac, bool_text(ad.le));
+    return make("fetch_u8_{}(&{}, {}, {}u, {})", cnt, ad.buf, ad.offs, frac, bool_text(ad.le));
   case 1:
-    return format("fetch_s8_{}(&{}, {}, {}u, {})", cnt, ad.buf, ad.offs, frac, bool_text(ad.le));
+    return make("fetch_s8_{}(&{}, {}, {}u, {})", cnt, ad.buf, ad.offs, frac, bool_text(ad.le));
   case 2: return fetch_fixed16_attr("fetch_u16", cnt, frac, ad);
   case 3: return fetch_fixed16_attr("fetch_s16", cnt, frac, ad);
-  case 4: return format("fetch_f32_{}(&{}, {}, {})", cnt, ad.buf, ad.offs, bool_text(ad.le));
-  case 5: return format("unpack4x8unorm(load_u32_raw(&{}, {}))", ad.buf, ad.offs);
+  case 4: return make("fetch_f32_{}(&{}, {}, {})", cnt, ad.buf, ad.offs, bool_text(ad.le));
+  case 5: return make("unpack4x8unorm(load_u32_raw(&{}, {}))", ad.buf, ad.offs);
   default: Log.fatal("fetch_attr: Unimplemented {}", comp_type_text(compType));
   }
 }
 
-std::string attr_load(const ShaderConfig& config, uint32_t a, const std::string& idx) {
+Text attr_load(const ShaderConfig& config, uint32_t a, const Text& idx) {
   const auto& attr = config.attrs[a];
   const AttrAddress ad = attr_address(attr, a, idx, config.vtxStride, 0, 0);
-  if (a == kAttrPnMtxIdx) return format("(raw_fetch_u8_1(&{}, {}) / 3u)", ad.buf, ad.offs);
-  if (a >= 1 && a <= 8) return format("raw_fetch_u8_1(&{}, {})", ad.buf, ad.offs);
+  if (a == kAttrPnMtxIdx) return make("(raw_fetch_u8_1(&{}, {}) / 3u)", ad.buf, ad.offs);
+  if (a >= 1 && a <= 8) return make("raw_fetch_u8_1(&{}, {})", ad.buf, ad.offs);
   if (a == kAttrClr0 || a == kAttrClr0 + 1) {
     static constexpr const char* kFns[] = {"fetch_rgb565", "fetch_rgb8",  "fetch_rgbx8",
                                            "fetch_rgba4",  "fetch_rgba6", "fetch_rgba8"};
     if (attr.compType > 5) Log.fatal("fetch_color_attr: Unimplemented {}", comp_type_text(attr.compType));
-    return format("{}(&{}, {}, {})", kFns[attr.compType], ad.buf, ad.offs, bool_text(ad.le));
+    return make("{}(&{}, {}, {})", kFns[attr.compType], ad.buf, ad.offs, bool_text(ad.le));
   }
   if (a == kAttrPos || a == kAttrNrm || (a >= kAttrTex0 && a <= kAttrTex7)) {
     uint32_t cnt = attr.cnt;
     if (a == kAttrNrm && cnt > 3) cnt = 3;
-    std::string e = fetch_attr(cnt, attr.compType, attr.frac, ad);
+    Text e = fetch_attr(cnt, attr.compType, attr.frac, ad);
     if (attr.compType == 5) {
       // Whole-colour components in a vector attribute: keep the vector's width.
       return e + (a == kAttrPos || a == kAttrNrm ? ".xyz" : ".xy");
     }
-    if (a == kAttrPos && cnt == 2) return format("vec3f({}, 0.0)", e);
-    if (a >= kAttrTex0 && cnt == 1) return format("vec2f({}, 0.0)", e);
+    if (a == kAttrPos && cnt == 2) return make("vec3f({}, 0.0)", e);
+    if (a >= kAttrTex0 && cnt == 1) return make("vec2f({}, 0.0)", e);
     return e;
   }
   Log.fatal("attr_load: Unimplemented {}", attr_name(a));
@@ -346,7 +348,7 @@ std::string attr_load(const ShaderConfig& config, uint32_t a, const std::string&
 
 enum class NbtSlice : uint32_t { N = 0, B = 1, T = 2 };
 
-std::string attr_load_nbt_slice(const ShaderConfig& config, NbtSlice slice, const std::string& idx) {
+Text attr_load_nbt_slice(const ShaderConfig& config, NbtSlice slice, const Text& idx) {
   const auto& attr = config.attrs[kAttrNrm];
   if (attr.attrType == 0 || attr.cnt != 9) {
     Log.fatal("attr_load_nbt_slice: GX_TG_BINRM/TANGENT requires GX_NRM_NBT or GX_NRM_NBT3");
@@ -366,7 +368,7 @@ struct Gen {
   ShaderInfo info;
   DstAlphaMode dstAlphaMode;
   uint32_t normalAttachment;
-  std::array<std::string, 12> slot;
+  std::array<Text, 12> slot;
   uint32_t location = 0;
   bool colorClamped[4]{};
   bool alphaClamped[4]{};
@@ -374,26 +376,26 @@ struct Gen {
 
 // ---- Lighting and texture coordinates -----------------------------------------------
 
-std::string lighting_func(Gen& g, const pcfg::ColorChannelConfig& cc, uint32_t c, bool alpha) {
-  const std::string target = format("out.cc{}", c);
+Text lighting_func(Gen& g, const pcfg::ColorChannelConfig& cc, uint32_t c, bool alpha) {
+  const Text target = make("out.cc{}", c);
   const char* suffix = alpha ? ".a" : "";
   const char* letter = alpha ? "a" : "";
   auto source = [&](uint32_t src, const char* which) {
     if (src == 1) return vtx_attr(g.config, kAttrClr0 + c);
-    return format("ubuf.cc{}{}_{}", c, letter, which);
+    return make("ubuf.cc{}{}_{}", c, letter, which);
   };
-  const std::string mat = source(cc.matSrc, "mat");
+  const Text mat = source(cc.matSrc, "mat");
   if (!cc.lightingEnabled) {
-    return format("\n    {0}{2} = {1}{2};", target, mat, suffix);
+    return make("\n    {0}{2} = {1}{2};", target, mat, suffix);
   }
-  const std::string amb = source(cc.ambSrc, "amb");
-  std::string diff;
+  const Text amb = source(cc.ambSrc, "amb");
+  Text diff;
   switch (cc.diffFn) {
   case 1: diff = "dot(ldir, mv_nrm)"; break;
   case 2: diff = "max(0.0, dot(ldir, mv_nrm))"; break;
   default: diff = "1.0"; break;
   }
-  std::string attn;
+  Text attn;
   if (cc.attnFn == 1) {
     attn = "\n          var cosine = max(0.0, dot(ldir, light.dir));"
            "\n          var cos_attn = dot(light.cos_att, vec3f(1.0, cosine, cosine * cosine));"
@@ -402,7 +404,7 @@ std::string lighting_func(Gen& g, const pcfg::ColorChannelConfig& cc, uint32_t c
   } else if (cc.attnFn == 0) {
     const char* dist = cc.diffFn == 0 ? "max(0.0, dot(light.dist_att, vec3f(1.0, attn, attn * attn)));"
                                       : "max(0.0, dot(normalize(light.dist_att), vec3f(1.0, attn, attn * attn)));";
-    attn = format("\n          attn = select(0.0, max(0.0, dot({0}, light.dir)), dot({0}, ldir) >= 0.0);"
+    attn = make("\n          attn = select(0.0, max(0.0, dot({0}, light.dir)), dot({0}, ldir) >= 0.0);"
                        "\n          var cos_attn = dot(light.cos_att, vec3f(1.0, attn, attn * attn));"
                        "\n          var dist_attn = {1};"
                        "\n          attn = max(0.0, cos_attn / dist_attn);",
@@ -410,7 +412,7 @@ std::string lighting_func(Gen& g, const pcfg::ColorChannelConfig& cc, uint32_t c
   } else {
     attn = "\n          attn = 1.0;";
   }
-  return format(
+  return make(
       "\n    {{\n      var lighting = {5};\n      for (var i = 0u; i < {1}u; i++) {{\n"
       "          if ((ubuf.lightState{0}{9} & (1u << i)) == 0u) {{ continue; }}\n"
       "          var light = ubuf.lights[i];\n          var ldir = light.pos - {6};\n"
@@ -458,7 +460,7 @@ void gen_texcoords(Gen& g) {
     g.slot[4] += uber_vertex_source(config.lineMode);
     return;
   }
-  std::string bumps;
+  Text bumps;
   for (uint32_t i = 0; i < MaxTexCoord; ++i) {
     if ((g.info.sampledTexCoords & (1u << i)) == 0) continue;
     const auto& tcg = config.tcgs[i];
@@ -476,7 +478,7 @@ void gen_texcoords(Gen& g) {
       add(g.slot[6], "\n    var tex{0}_uv = in.tex{0}_uv.xy;", i);
       continue;
     }
-    std::string& s = g.slot[4];
+    Text& s = g.slot[4];
     const uint32_t src = tcg.src;
     if (src == 0) {
       add(s, "\n    var tc{} = vec4f({}, 1.0);", i, vtx_attr(config, kAttrPos));
@@ -547,8 +549,8 @@ void gen_vertex(Gen& g) {
   const auto& config = g.config;
   const bool lines = config.lineMode == 1 || config.lineMode == 2;
   const bool points = config.lineMode == 3;
-  const std::string idx = config.lineMode != 0 ? "in_vidx" : "vidx";
-  std::string& s = g.slot[7];
+  const Text idx = config.lineMode != 0 ? "in_vidx" : "vidx";
+  Text& s = g.slot[7];
 
   if (config.lineMode != 0) {
     g.slot[3] += ",\n    @builtin(instance_index) iidx: u32";
@@ -558,15 +560,15 @@ void gen_vertex(Gen& g) {
   add(g.slot[0], "\n    postex_mtx: array<mat3x4f, {}>,", 20);
   add(g.slot[0], "\n    nrm_mtx: array<mat3x4f, {}>,", 10);
 
-  auto pos_for = [&](const std::string& v) {
-    return g.info.uber ? format("uber_load(uber_attr_word(9u), imm.vtx_start + {} * uber_vstride, "
+  auto pos_for = [&](const Text& v) {
+    return g.info.uber ? make("uber_load(uber_attr_word(9u), imm.vtx_start + {} * uber_vstride, "
                                      "imm.array_start0.x).xyz",
                                      v)
                        : attr_load(config, kAttrPos, v);
   };
-  auto pnmtx_for = [&](const std::string& v) {
-    if (g.info.uber) return format("uber_pnmtx(imm.vtx_start + {} * uber_vstride, imm.current_pnmtx)", v);
-    return present(config, kAttrPnMtxIdx) ? attr_load(config, kAttrPnMtxIdx, v) : std::string("imm.current_pnmtx");
+  auto pnmtx_for = [&](const Text& v) {
+    if (g.info.uber) return make("uber_pnmtx(imm.vtx_start + {} * uber_vstride, imm.current_pnmtx)", v);
+    return present(config, kAttrPnMtxIdx) ? attr_load(config, kAttrPnMtxIdx, v) : Text("imm.current_pnmtx");
   };
   if (g.info.uber && config.lineMode != 0) {
     s += "\n    let uber_vstride = (ubuf.uber_prog[0].z >> 16u) & 0xFFu;";
@@ -588,7 +590,7 @@ void gen_vertex(Gen& g) {
   }
 
   if (g.info.uber) {
-    s += uber_vertex_fetch_source(idx, config.lineMode != 0);
+    s += uber_vertex_fetch_source(std::string(idx), config.lineMode != 0);
   } else {
     if (!present(config, kAttrPnMtxIdx) && config.lineMode == 0) {
       s += "\n    let in_pnmtxidx = imm.current_pnmtx;";
@@ -596,7 +598,7 @@ void gen_vertex(Gen& g) {
     for (uint32_t a = 0; a <= kAttrTex7; ++a) {
       if (!present(config, a)) continue;
       if (config.lineMode != 0 && (a == kAttrPos || a == kAttrPnMtxIdx)) continue;
-      const std::string name = vtx_attr(config, a);
+      const Text name = vtx_attr(config, a);
       add(s, "\n    let {} = {};", name, attr_load(config, a, idx));
     }
     for (uint32_t a = kAttrTex7 + 1; a < MaxVtxAttr; ++a) {
@@ -671,21 +673,21 @@ bool stage_has_indirect(const pcfg::TevStage& st) {
   return st.indTexMtxId != 0 || st.indTexWrapS != 0 || st.indTexWrapT != 0;
 }
 
-std::string alpha_bump_sel(uint32_t s, uint32_t numIndStages, const pcfg::TevStage& st) {
+Text alpha_bump_sel(uint32_t s, uint32_t numIndStages, const pcfg::TevStage& st) {
   if (st.indTexStage >= numIndStages || st.indTexAlphaSel == 0) return "0.0";
   static constexpr char kComp[] = {'x', 'y', 'z'};
   if (st.indTexAlphaSel > 3) Log.fatal("invalid indTexAlphaSel {} for stage {}", st.indTexAlphaSel, s);
   static constexpr uint32_t kMask[] = {0xF8, 0xE0, 0xF0, 0xF8};
   if (st.indTexFormat > 3) Log.fatal("invalid indirect format {} for stage {}", st.indTexFormat, s);
-  return format("(f32(u32({}) & 0x{:X}u) / 255.0)",
-                     format("t_IndTexCoord{}.{}", st.indTexStage, kComp[st.indTexAlphaSel - 1]),
+  return make("(f32(u32({}) & 0x{:X}u) / 255.0)",
+                     make("t_IndTexCoord{}.{}", st.indTexStage, kComp[st.indTexAlphaSel - 1]),
                      kMask[st.indTexFormat]);
 }
 
 bool is_null_channel(uint32_t id) { return id == 6 || id == 0xFF; }  // GX_COLOR_ZERO, GX_COLOR_NULL
 bool is_bump_channel(uint32_t id) { return id == 7 || id == 8; }
 
-std::string color_arg_reg(uint32_t arg, uint32_t s, const ShaderConfig& config, const pcfg::TevStage& st) {
+Text color_arg_reg(uint32_t arg, uint32_t s, const ShaderConfig& config, const pcfg::TevStage& st) {
   const auto& swapTex = config.tevSwapTable[st.tevSwapTex & 3];
   const auto& swapRas = config.tevSwapTable[st.tevSwapRas & 3];
   const bool hasMap = st.texMapId != 255;
@@ -700,30 +702,30 @@ std::string color_arg_reg(uint32_t arg, uint32_t s, const ShaderConfig& config, 
   case 7: return "vec3f(tevreg2.a)";
   case 8:
     if (!hasMap) return "vec3f(1.0)";
-    return format("sampled{}.{}{}{}", s, chan_comp(swapTex.red), chan_comp(swapTex.green), chan_comp(swapTex.blue));
+    return make("sampled{}.{}{}{}", s, chan_comp(swapTex.red), chan_comp(swapTex.green), chan_comp(swapTex.blue));
   case 9:
     if (!hasMap) return "vec3f(1.0)";
-    return format("vec3f(sampled{}.{})", s, chan_comp(swapTex.alpha));
+    return make("vec3f(sampled{}.{})", s, chan_comp(swapTex.alpha));
   case 10:
   case 11: {
     if (is_null_channel(st.channelId)) return "vec3f(0.0)";
     if (is_bump_channel(st.channelId)) {
-      const std::string b = alpha_bump_sel(s, config.numIndStages, st);
-      return format("vec3f({})", st.channelId == 8 ? format("({} * (255.0 / 248.0))", b) : b);
+      const Text b = alpha_bump_sel(s, config.numIndStages, st);
+      return make("vec3f({})", st.channelId == 8 ? make("({} * (255.0 / 248.0))", b) : b);
     }
     const int c = channel_number(st.channelId);
     if (arg == 10) {
-      return format("rast{}.{}{}{}", c, chan_comp(swapRas.red), chan_comp(swapRas.green), chan_comp(swapRas.blue));
+      return make("rast{}.{}{}{}", c, chan_comp(swapRas.red), chan_comp(swapRas.green), chan_comp(swapRas.blue));
     }
-    return format("vec3f(rast{}.{})", c, chan_comp(swapRas.alpha));
+    return make("vec3f(rast{}.{})", c, chan_comp(swapRas.alpha));
   }
   case 12: return "vec3f(1.0)";
   case 13: return "vec3f(0.5)";
   case 14: {
     const uint32_t k = st.kcSel;
-    if (k <= 7) return k == 0 ? "vec3f(1.0)" : format("vec3f({}.0/8.0)", 8 - k);
-    if (k >= 12 && k <= 15) return format("ubuf.kcolor{}.rgb", k - 12);
-    if (k >= 16 && k <= 31) return format("vec3f(ubuf.kcolor{}.{})", k % 4, chan_comp((k - 16) / 4));
+    if (k <= 7) return k == 0 ? "vec3f(1.0)" : make("vec3f({}.0/8.0)", 8 - k);
+    if (k >= 12 && k <= 15) return make("ubuf.kcolor{}.rgb", k - 12);
+    if (k >= 16 && k <= 31) return make("vec3f(ubuf.kcolor{}.{})", k % 4, chan_comp((k - 16) / 4));
     Log.fatal("invalid kcSel {}", k);
   }
   case 15: return "vec3f(0.0)";
@@ -731,7 +733,7 @@ std::string color_arg_reg(uint32_t arg, uint32_t s, const ShaderConfig& config, 
   }
 }
 
-std::string alpha_arg_reg(uint32_t arg, uint32_t s, const ShaderConfig& config, const pcfg::TevStage& st) {
+Text alpha_arg_reg(uint32_t arg, uint32_t s, const ShaderConfig& config, const pcfg::TevStage& st) {
   const auto& swapTex = config.tevSwapTable[st.tevSwapTex & 3];
   const auto& swapRas = config.tevSwapTable[st.tevSwapRas & 3];
   switch (arg) {
@@ -741,20 +743,20 @@ std::string alpha_arg_reg(uint32_t arg, uint32_t s, const ShaderConfig& config, 
   case 3: return "tevreg2.a";
   case 4:
     if (st.texMapId == 255) return "1.0";
-    return format("sampled{}.{}", s, chan_comp(swapTex.alpha));
+    return make("sampled{}.{}", s, chan_comp(swapTex.alpha));
   case 5: {
     if (is_null_channel(st.channelId)) return "0.0";
     if (is_bump_channel(st.channelId)) {
-      const std::string b = alpha_bump_sel(s, config.numIndStages, st);
-      return st.channelId == 8 ? format("({} * (255.0 / 248.0))", b) : b;
+      const Text b = alpha_bump_sel(s, config.numIndStages, st);
+      return st.channelId == 8 ? make("({} * (255.0 / 248.0))", b) : b;
     }
-    return format("rast{}.{}", channel_number(st.channelId), chan_comp(swapRas.alpha));
+    return make("rast{}.{}", channel_number(st.channelId), chan_comp(swapRas.alpha));
   }
   case 6: {
     const uint32_t k = st.kaSel;
     if (k == 0) return "1.0";
-    if (k <= 7) return format("({}.0/8.0)", 8 - k);
-    if (k >= 16 && k <= 31) return format("ubuf.kcolor{}.{}", k % 4, chan_comp((k - 16) / 4));
+    if (k <= 7) return make("({}.0/8.0)", 8 - k);
+    if (k >= 16 && k <= 31) return make("ubuf.kcolor{}.{}", k % 4, chan_comp((k - 16) / 4));
     Log.fatal("invalid kaSel {}", k);
   }
   case 7: return "0.0";
@@ -770,33 +772,33 @@ bool stage_uses_texture(const pcfg::TevStage& st) {
   return tex(c.a) || tex(c.b) || tex(c.c) || tex(c.d) || a.a == 4 || a.b == 4 || a.c == 4 || a.d == 4;
 }
 
-std::string ind_scale(uint32_t scale) {
+Text ind_scale(uint32_t scale) {
   if (scale == 0) return "1.0";
   if (scale > 8) Log.fatal("unhandled indirect scale {}", scale);
-  return format("(1.0 / {}.0)", 1u << scale);
+  return make("(1.0 / {}.0)", 1u << scale);
 }
 
-std::string ind_wrap(const std::string& v, uint32_t wrap) {
+Text ind_wrap(const Text& v, uint32_t wrap) {
   switch (wrap) {
   case 0: return v;
-  case 1: return format("({} % 256.0)", v);
-  case 2: return format("({} % 128.0)", v);
-  case 3: return format("({} % 64.0)", v);
-  case 4: return format("({} % 32.0)", v);
-  case 5: return format("({} % 16.0)", v);
+  case 1: return make("({} % 256.0)", v);
+  case 2: return make("({} % 128.0)", v);
+  case 3: return make("({} % 64.0)", v);
+  case 4: return make("({} % 32.0)", v);
+  case 5: return make("({} % 16.0)", v);
   case 6: return "0.0";
   default: Log.fatal("unhandled indirect wrap {}", wrap);
   }
 }
 
 // The indirect text of a stage; returns the coordinate its sample uses.
-std::string gen_indirect_stage(Gen& g, uint32_t s, const pcfg::TevStage& st, bool samples) {
+Text gen_indirect_stage(Gen& g, uint32_t s, const pcfg::TevStage& st, bool samples) {
   const auto& config = g.config;
-  std::string& out = g.slot[6];
+  Text& out = g.slot[6];
   const bool hasMap = st.texMapId != 255;
   const bool hasCoord = hasMap && st.texCoordId != 255;
   add(out, "\n    // TEV stage {} indirect", s);
-  std::string offset;
+  Text offset;
   bool dynamicWithoutCoord = false;
   if (st.indTexMtxId != 0 && st.indTexStage < config.numIndStages) {
     switch (st.indTexFormat) {
@@ -816,37 +818,37 @@ std::string gen_indirect_stage(Gen& g, uint32_t s, const pcfg::TevStage& st, boo
     const uint32_t id = st.indTexMtxId;
     if (id >= 1 && id <= 3) {
       add(out, "\n    let ind{0}_c0 = ubuf.ind_mtx[{1}][0];\n    let ind{0}_c1 = ubuf.ind_mtx[{1}][1];", s, id - 1);
-      offset = format("vec2f(dot(vec3f(ind{0}_c0.xz, ind{0}_c1.x), ind{0}_coord), dot(vec3f(ind{0}_c0.yw, "
+      offset = make("vec2f(dot(vec3f(ind{0}_c0.xz, ind{0}_c1.x), ind{0}_coord), dot(vec3f(ind{0}_c0.yw, "
                            "ind{0}_c1.y), ind{0}_coord)) * ind{0}_c1.z",
                            s);
     } else if ((id >= 5 && id <= 7) || (id >= 9 && id <= 11)) {
       if (hasCoord) {
-        offset = format("tex{1}_uv * ubuf.texcoord_scale[{1}].xy * ind{0}_coord.{3} * ubuf.ind_mtx[{2}][1][2] / 256.0",
+        offset = make("tex{1}_uv * ubuf.texcoord_scale[{1}].xy * ind{0}_coord.{3} * ubuf.ind_mtx[{2}][1][2] / 256.0",
                              s, st.texCoordId, (id & 3) - 1, id <= 7 ? 'x' : 'y');
       } else {
         dynamicWithoutCoord = true;
       }
     }
   }
-  std::string base;
+  Text base;
   bool texelBase = false;
   if (!dynamicWithoutCoord) {
     if (st.indTexMtxId != 0 || st.indTexAddPrev) {
       if (hasCoord) {
         add(out, "\n    var ind{0}_texel = tex{1}_uv * ubuf.texcoord_scale[{1}].xy;", s, st.texCoordId);
-        base = format("ind{}_texel", s);
+        base = make("ind{}_texel", s);
         texelBase = true;
       }
     } else if (hasCoord) {
-      base = format("tex{}_uv", st.texCoordId);
+      base = make("tex{}_uv", st.texCoordId);
     }
     if (!base.empty() && (st.indTexWrapS != 0 || st.indTexWrapT != 0)) {
-      base = format("vec2f({}, {})", ind_wrap(base + ".x", st.indTexWrapS), ind_wrap(base + ".y", st.indTexWrapT));
+      base = make("vec2f({}, {})", ind_wrap(base + ".x", st.indTexWrapS), ind_wrap(base + ".y", st.indTexWrapT));
     }
   }
-  std::string coord;
+  Text coord;
   if (!base.empty() && !offset.empty()) {
-    coord = format("{} + ({})", base, offset);
+    coord = make("{} + ({})", base, offset);
   } else {
     coord = base.empty() ? offset : base;
   }
@@ -858,15 +860,15 @@ std::string gen_indirect_stage(Gen& g, uint32_t s, const pcfg::TevStage& st, boo
       } else {
         add(out, "\n    var ind{0}_uv = t_TexCoord / ubuf.tex{1}_size_bias.xy;", s, st.texMapId);
       }
-      return format("ind{}_uv", s);
+      return make("ind{}_uv", s);
     }
   }
-  return format("tex{}_uv", st.texCoordId);
+  return make("tex{}_uv", st.texCoordId);
 }
 
 // Appends the stage's operation on its four arguments to `out`.
-void tev_op(std::string& out, uint32_t op, const std::string& bias, const std::string& scale, const std::string& a,
-            const std::string& b, const std::string& c, const std::string& d, const std::string& zero, bool isColor) {
+void tev_op(Text& out, uint32_t op, const Text& bias, const Text& scale, const Text& a,
+            const Text& b, const Text& c, const Text& d, const Text& zero, bool isColor) {
   switch (op) {
   case 0:
   case 1:
@@ -890,7 +892,7 @@ void tev_op(std::string& out, uint32_t op, const std::string& bias, const std::s
   }
 }
 
-std::string bias_text(uint32_t bias) {
+Text bias_text(uint32_t bias) {
   switch (bias) {
   case 0: return "";
   case 1: return " + 0.5";
@@ -899,7 +901,7 @@ std::string bias_text(uint32_t bias) {
   }
 }
 
-std::string scale_text(uint32_t scale) {
+Text scale_text(uint32_t scale) {
   switch (scale) {
   case 0: return "";
   case 1: return " * 2.0";
@@ -910,19 +912,19 @@ std::string scale_text(uint32_t scale) {
 }
 
 struct AlphaCompareExpr {
-  std::string expr;
+  Text expr;
   int constant = -1;  // -1 not constant, 0 always false, 1 always true
 };
 
 AlphaCompareExpr alpha_compare(uint32_t comp, uint32_t ref) {
   switch (comp) {
   case 0: return {"", 0};
-  case 1: return ref == 0 ? AlphaCompareExpr{"", 0} : AlphaCompareExpr{format("(alphaCompare < {}u)", ref)};
-  case 2: return {format("(alphaCompare == {}u)", ref)};
-  case 3: return ref == 255 ? AlphaCompareExpr{"", 1} : AlphaCompareExpr{format("(alphaCompare <= {}u)", ref)};
-  case 4: return ref == 255 ? AlphaCompareExpr{"", 0} : AlphaCompareExpr{format("(alphaCompare > {}u)", ref)};
-  case 5: return {format("(alphaCompare != {}u)", ref)};
-  case 6: return ref == 0 ? AlphaCompareExpr{"", 1} : AlphaCompareExpr{format("(alphaCompare >= {}u)", ref)};
+  case 1: return ref == 0 ? AlphaCompareExpr{"", 0} : AlphaCompareExpr{make("(alphaCompare < {}u)", ref)};
+  case 2: return {make("(alphaCompare == {}u)", ref)};
+  case 3: return ref == 255 ? AlphaCompareExpr{"", 1} : AlphaCompareExpr{make("(alphaCompare <= {}u)", ref)};
+  case 4: return ref == 255 ? AlphaCompareExpr{"", 0} : AlphaCompareExpr{make("(alphaCompare > {}u)", ref)};
+  case 5: return {make("(alphaCompare != {}u)", ref)};
+  case 6: return ref == 0 ? AlphaCompareExpr{"", 1} : AlphaCompareExpr{make("(alphaCompare >= {}u)", ref)};
   case 7: return {"", 1};
   default: Log.fatal("invalid alpha comp {}", comp);
   }
@@ -932,7 +934,7 @@ AlphaCompareExpr alpha_compare_const(bool v) { return {"", v ? 1 : 0}; }
 
 AlphaCompareExpr alpha_compare_not(const AlphaCompareExpr& e) {
   if (e.constant >= 0) return alpha_compare_const(e.constant == 0);
-  return {format("!{}", e.expr)};
+  return {make("!{}", e.expr)};
 }
 
 AlphaCompareExpr combine_alpha(uint32_t op, const AlphaCompareExpr& a, const AlphaCompareExpr& b) {
@@ -941,26 +943,26 @@ AlphaCompareExpr combine_alpha(uint32_t op, const AlphaCompareExpr& a, const Alp
     if (a.constant == 0 || b.constant == 0) return alpha_compare_const(false);
     if (a.constant == 1) return b;
     if (b.constant == 1) return a;
-    return {format("({} && {})", a.expr, b.expr)};
+    return {make("({} && {})", a.expr, b.expr)};
   case 1:  // OR
     if (a.constant == 1 || b.constant == 1) return alpha_compare_const(true);
     if (a.constant == 0) return b;
     if (b.constant == 0) return a;
-    return {format("({} || {})", a.expr, b.expr)};
+    return {make("({} || {})", a.expr, b.expr)};
   case 2:  // XOR
     if (a.constant >= 0 && b.constant >= 0) return alpha_compare_const(a.constant != b.constant);
     if (a.constant == 0) return b;
     if (b.constant == 0) return a;
     if (a.constant == 1) return alpha_compare_not(b);
     if (b.constant == 1) return alpha_compare_not(a);
-    return {format("({} != {})", a.expr, b.expr)};
+    return {make("({} != {})", a.expr, b.expr)};
   case 3:  // XNOR
     if (a.constant >= 0 && b.constant >= 0) return alpha_compare_const(a.constant == b.constant);
     if (a.constant == 1) return b;
     if (b.constant == 1) return a;
     if (a.constant == 0) return alpha_compare_not(b);
     if (b.constant == 0) return alpha_compare_not(a);
-    return {format("({} == {})", a.expr, b.expr)};
+    return {make("({} == {})", a.expr, b.expr)};
   default: Log.fatal("invalid alpha compare op {}", op);
   }
 }
@@ -968,11 +970,11 @@ AlphaCompareExpr combine_alpha(uint32_t op, const AlphaCompareExpr& a, const Alp
 void gen_fragment(Gen& g) {
   const auto& config = g.config;
   const auto& info = g.info;
-  std::string& decl = g.slot[6];
-  std::string& body = g.slot[5];
+  Text& decl = g.slot[6];
+  Text& body = g.slot[5];
 
   // Registers go first in the fragment text, ahead of the channel and coordinate lines.
-  std::string regs = (info.loadsTevReg & 1) ? "\n    var prev = ubuf.tevprev;" : "\n    var prev: vec4f;";
+  Text regs = (info.loadsTevReg & 1) ? "\n    var prev = ubuf.tevprev;" : "\n    var prev: vec4f;";
   for (uint32_t r = 0; r < 3; ++r) {
     if ((info.loadsTevReg & (2u << r)) != 0) {
       add(regs, "\n    var tevreg{0} = ubuf.tevreg{0};", r);
@@ -988,7 +990,7 @@ void gen_fragment(Gen& g) {
     for (uint32_t i = 0; i < MaxIndStages; ++i) {
       if ((info.usedIndStages & (1u << i)) == 0) continue;
       const auto& ind = config.indStages[i];
-      const std::string coord = format("tex{0}_uv * ubuf.texcoord_scale[{0}].xy * vec2f({1}, {2}) / ubuf.tex{3}_size_bias.xy",
+      const Text coord = make("tex{0}_uv * ubuf.texcoord_scale[{0}].xy * vec2f({1}, {2}) / ubuf.tex{3}_size_bias.xy",
                                             ind.texCoordId, ind_scale(ind.scaleS), ind_scale(ind.scaleT), ind.texMapId);
       add(decl, "\n    // Indirect stage {0}\n    var t_IndTexCoord{0} = 255.0 * textureSampleBias(tex{1}, "
                           "tex{1}_samp, {2}, ubuf.tex{1}_size_bias.z).abg;",
@@ -1000,7 +1002,7 @@ void gen_fragment(Gen& g) {
     for (uint32_t s = 0; s < stageCount; ++s) {
       const auto& st = config.tevStages[s];
       const bool samples = stage_uses_texture(st);
-      std::string coord = format("tex{}_uv", st.texCoordId);
+      Text coord = make("tex{}_uv", st.texCoordId);
       if (stage_has_indirect(st) || st.indTexAddPrev) {
         coord = gen_indirect_stage(g, s, st, samples);
       }
@@ -1013,31 +1015,31 @@ void gen_fragment(Gen& g) {
     for (uint32_t s = 0; s < stageCount; ++s) {
       const auto& st = config.tevStages[s];
       auto wrap_color = [&](uint32_t arg) {
-        const std::string v = color_arg_reg(arg, s, config, st);
+        const Text v = color_arg_reg(arg, s, config, st);
         if (arg <= 7) {
           const uint32_t reg = arg / 2;
           const bool clamped = (arg & 1) ? g.alphaClamped[reg] : g.colorClamped[reg];
-          if (!clamped) return format("tev_overflow_vec3f({})", v);
+          if (!clamped) return make("tev_overflow_vec3f({})", v);
         }
-        return format("vec3f({})", v);
+        return make("vec3f({})", v);
       };
       auto wrap_alpha = [&](uint32_t arg) {
-        const std::string v = alpha_arg_reg(arg, s, config, st);
-        if (arg <= 3 && !g.alphaClamped[arg]) return format("tev_overflow_f32({})", v);
+        const Text v = alpha_arg_reg(arg, s, config, st);
+        if (arg <= 3 && !g.alphaClamped[arg]) return make("tev_overflow_f32({})", v);
         return v;
       };
-      const std::string ca = wrap_color(st.colorPass.a), cb = wrap_color(st.colorPass.b), cc = wrap_color(st.colorPass.c);
-      const std::string cd = color_arg_reg(st.colorPass.d, s, config, st);
-      std::string aa = wrap_alpha(st.alphaPass.a), ab = wrap_alpha(st.alphaPass.b);
-      const std::string ac = wrap_alpha(st.alphaPass.c);
-      const std::string ad = alpha_arg_reg(st.alphaPass.d, s, config, st);
+      const Text ca = wrap_color(st.colorPass.a), cb = wrap_color(st.colorPass.b), cc = wrap_color(st.colorPass.c);
+      const Text cd = color_arg_reg(st.colorPass.d, s, config, st);
+      Text aa = wrap_alpha(st.alphaPass.a), ab = wrap_alpha(st.alphaPass.b);
+      const Text ac = wrap_alpha(st.alphaPass.c);
+      const Text ad = alpha_arg_reg(st.alphaPass.d, s, config, st);
       if (st.alphaOp.op >= 8 && st.alphaOp.op <= 13) {
         add(body, "\n    let tev_cmp_a{0} = {1};\n    let tev_cmp_b{0} = {2};", s, ca, cb);
-        aa = format("tev_cmp_a{}", s);
-        ab = format("tev_cmp_b{}", s);
+        aa = make("tev_cmp_a{}", s);
+        ab = make("tev_cmp_b{}", s);
       }
-      const std::string cbias = bias_text(st.colorOp.bias), cscale = scale_text(st.colorOp.scale);
-      const std::string abias = bias_text(st.alphaOp.bias), ascale = scale_text(st.alphaOp.scale);
+      const Text cbias = bias_text(st.colorOp.bias), cscale = scale_text(st.colorOp.scale);
+      const Text abias = bias_text(st.alphaOp.bias), ascale = scale_text(st.alphaOp.scale);
       if (st.colorOp.outReg > 3 || st.alphaOp.outReg > 3) Log.fatal("invalid tev register");
       // The operations and their clamps are written into the body in place.
       const char* colorReg = kRegName[st.colorOp.outReg];
@@ -1063,7 +1065,7 @@ void gen_fragment(Gen& g) {
 
     if (info.usesFog) {
       const uint32_t type = config.fogType;
-      const std::string depth = "(1.0 - in.pos.z)";
+      const Text depth = "(1.0 - in.pos.z)";
       if ((type & 8) != 0) {
         add(body, "\n    // Orthographic fog\n    var fogBase = ubuf.fog.a * {};", depth);
       } else {
@@ -1113,7 +1115,7 @@ void gen_fragment(Gen& g) {
     g.slot[10] = "FragmentOutput";
     g.slot[11] = "\n    return FragmentOutput(vec4f(prev.rgb, 1.0), prev);";
   } else if (g.normalAttachment != NoNormalAttachment) {
-    g.slot[9] = format("\nstruct FragmentOutput {{\n    @location(0) color: vec4f,\n    @location({}) normal: vec4f,\n}};\n",
+    g.slot[9] = make("\nstruct FragmentOutput {{\n    @location(0) color: vec4f,\n    @location({}) normal: vec4f,\n}};\n",
                             g.normalAttachment);
     g.slot[10] = "FragmentOutput";
     g.slot[11] = "\n    var out: FragmentOutput;\n    out.color = prev;";
@@ -1133,7 +1135,7 @@ void gen_fragment(Gen& g) {
 
 void gen_uniform_tail(Gen& g) {
   const auto& info = g.info;
-  std::string& u = g.slot[0];
+  Text& u = g.slot[0];
   if (info.loadsTevReg & 1) u += "\n    tevprev: vec4f,";
   for (uint32_t r = 0; r < 3; ++r) {
     if (info.loadsTevReg & (2u << r)) add(u, "\n    tevreg{}: vec4f,", r);
@@ -1156,9 +1158,11 @@ bool emits_normal_varying(const ShaderConfig& config, const ShaderInfo& info, ui
 }
 
 std::string build_shader_source(const ShaderConfig& config, DstAlphaMode dstAlphaMode, uint32_t normalAttachment) {
+  // The parts and every text made on the way live until the module is joined.
+  const shader_text::Arena::Scope scope;
   Gen g{config, build_shader_info(config), dstAlphaMode, normalAttachment, {}, 0, {}, {}};
   // Room for what a large shader writes into each part, so that they seldom grow.
-  for (std::string& part : g.slot) part.reserve(2048);
+  for (Text& part : g.slot) part.reserve(2048);
   if (!g.info.uber && config.tevStageCount == 0) {
     Log.fatal("shader config without TEV stages");
   }

@@ -81,7 +81,10 @@ char* Arg::write(char* at, bool hex) const {
 // A format read as it is written: one pass over it, literal runs copied whole, each brace is looked at once.
 // The piece is written in place into room made for it (the format and each argument once,
 // grown for an argument named again), then cut to size.
-static void read_and_add(std::string& out, std::string_view format, std::initializer_list<Arg> list) {
+namespace {
+
+template <typename String>
+void read_and_add(String& out, std::string_view format, std::initializer_list<Arg> list) {
   const Arg* args = list.begin();
   size_t room = format.size();
   for (const Arg& a : list) room += a.size_hint();
@@ -135,9 +138,12 @@ static void read_and_add(std::string& out, std::string_view format, std::initial
   out.resize(size_t(w - out.data()));
 }
 
+}  // namespace
+
 // A format taken apart beforehand: room for each piece and its argument, then a walk
 // over the pieces.
-void vadd(std::string& out, const Format& format, std::initializer_list<Arg> list) {
+template <typename String>
+void vadd(String& out, const Format& format, std::initializer_list<Arg> list) {
   if (!format.compiled()) {
     read_and_add(out, format.text(), list);
     return;
@@ -159,6 +165,65 @@ void vadd(std::string& out, const Format& format, std::initializer_list<Arg> lis
     if (p.arg != Format::kNoArg) w = args[p.arg].write(w, p.hex);
   }
   out.resize(size_t(w - out.data()));
+}
+
+template void vadd(std::string&, const Format&, std::initializer_list<Arg>);
+template void vadd(Text&, const Format&, std::initializer_list<Arg>);
+
+namespace {
+
+constexpr size_t kArenaBlock = 64 * 1024;
+
+struct ArenaBlocks {
+  std::vector<char*> blocks;
+  std::vector<size_t> sizes;
+  size_t block = 0;  // the block being taken from
+  size_t used = 0;   // bytes of it taken
+  ~ArenaBlocks() {
+    for (char* b : blocks) ::operator delete(b);
+  }
+};
+
+thread_local ArenaBlocks t_arena;
+
+}  // namespace
+
+void* Arena::take(size_t n) {
+  ArenaBlocks& a = t_arena;
+  n = (n + 15) & ~size_t{15};
+  for (;;) {
+    if (a.block < a.blocks.size()) {
+      if (a.sizes[a.block] - a.used >= n) {
+        void* p = a.blocks[a.block] + a.used;
+        a.used += n;
+        return p;
+      }
+      // On to the next block the thread has, or a new one.
+      if (a.block + 1 < a.blocks.size()) {
+        ++a.block;
+        a.used = 0;
+        continue;
+      }
+    }
+    const size_t size = n > kArenaBlock ? n : kArenaBlock;
+    a.blocks.push_back(static_cast<char*>(::operator new(size)));
+    a.sizes.push_back(size);
+    a.block = a.blocks.size() - 1;
+    a.used = 0;
+  }
+}
+
+void Arena::give(void* p, size_t n) {
+  ArenaBlocks& a = t_arena;
+  n = (n + 15) & ~size_t{15};
+  if (a.block < a.blocks.size() && a.used >= n && static_cast<char*>(p) == a.blocks[a.block] + a.used - n) a.used -= n;
+}
+
+Arena::Scope::Scope() : block_(t_arena.block), used_(t_arena.used) {}
+
+Arena::Scope::~Scope() {
+  t_arena.block = block_;
+  t_arena.used = used_;
 }
 
 }  // namespace doredo::gx::shader_text

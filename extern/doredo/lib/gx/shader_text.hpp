@@ -11,13 +11,53 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace doredo::gx::shader_text {
+
+// Memory for one shader's texts. A shader makes a few hundred short texts and drops them
+// all when it is done, so they are taken in order from blocks that the thread keeps, and
+// given back together when the shader's scope ends; a general allocator spent a quarter
+// of the generator's time on them.
+class Arena {
+public:
+  // Takes n bytes, aligned to 16; gives back the last ones taken (others wait for the scope).
+  static void* take(size_t n);
+  static void give(void* p, size_t n);
+
+  // Everything taken while a scope is open is given back when it closes.
+  class Scope {
+  public:
+    Scope();
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+  private:
+    size_t block_;
+    size_t used_;
+  };
+};
+
+template <typename T>
+struct ArenaAllocator {
+  using value_type = T;
+  ArenaAllocator() = default;
+  template <typename U>
+  ArenaAllocator(const ArenaAllocator<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(Arena::take(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) { Arena::give(p, n * sizeof(T)); }
+  friend bool operator==(const ArenaAllocator&, const ArenaAllocator&) { return true; }
+};
+
+// A generator text: lives inside one Arena::Scope.
+using Text = std::basic_string<char, std::char_traits<char>, ArenaAllocator<char>>;
 
 class Arg {
 public:
   Arg(std::string_view text) : text_(text) {}
   Arg(const std::string& text) : text_(text) {}
+  Arg(const Text& text) : text_(text) {}
   Arg(const char* text) : text_(text) {}
   Arg(char c) : text_(&c_, 1), c_(c) {}
   template <std::integral T>
@@ -120,16 +160,25 @@ private:
 
 // Appends `format` with its arguments to `out`. No argument may be a view of `out` itself:
 // the piece is written in place, after `out` has grown.
-void vadd(std::string& out, const Format& format, std::initializer_list<Arg> args);
+template <typename String>
+void vadd(String& out, const Format& format, std::initializer_list<Arg> args);
 
-template <typename... Args>
-void add(std::string& out, const Format& format, const Args&... args) {
+template <typename String, typename... Args>
+void add(String& out, const Format& format, const Args&... args) {
   vadd(out, format, {Arg(args)...});
 }
 
 template <typename... Args>
 std::string format(const Format& text, const Args&... args) {
   std::string out;
+  vadd(out, text, {Arg(args)...});
+  return out;
+}
+
+// The same as a generator text.
+template <typename... Args>
+Text make(const Format& text, const Args&... args) {
+  Text out;
   vadd(out, text, {Arg(args)...});
   return out;
 }
