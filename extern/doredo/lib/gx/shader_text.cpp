@@ -63,19 +63,26 @@ inline char* copy_piece(char* to, const char* from, size_t n) {
     std::memcpy(&b, from + n - 4, 4);
     std::memcpy(to, &a, 4);
     std::memcpy(to + n - 4, &b, 4);
-  } else {
-    for (size_t k = 0; k < n; ++k) to[k] = from[k];
+  } else if (n != 0) {
+    // One to three bytes: the first, the middle and the last.
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
   }
   return to + n;
 }
 
 }  // namespace
 
-char* Arg::write(char* at, bool hex) const {
-  if (!isNumber_) return copy_piece(at, text_.data(), text_.size());
-  char* const end = std::to_chars(at, at + 20, number_, hex ? 16 : 10).ptr;
+char* write_number(char* at, int64_t value, bool hex) {
+  char* const end = std::to_chars(at, at + 24, value, hex ? 16 : 10).ptr;
   if (hex) std::transform(at, end, at, [](char c) { return c >= 'a' && c <= 'f' ? char(c - 32) : c; });
   return end;
+}
+
+char* Arg::write(char* at, bool hex) const {
+  if (!isNumber_) return copy_piece(at, text_.data(), text_.size());
+  return write_number(at, number_, hex);
 }
 
 // A format read as it is written: one pass over it, literal runs copied whole, each brace is looked at once.
@@ -167,7 +174,27 @@ void vadd(String& out, const Format& format, std::initializer_list<Arg> list) {
   out.resize(size_t(w - out.data()));
 }
 
+template <typename String>
+void vadd_views(String& out, const Format& format, const std::string_view* args, size_t count) {
+  size_t room = format.literal_size();
+  for (const Format::Piece& p : format) {
+    if (p.arg == Format::kNoArg) continue;
+    if (p.arg >= count) Log.fatal("shader text format: argument {} missing for '{}'", p.arg, format.text());
+    room += args[p.arg].size();
+  }
+  const size_t old = out.size();
+  out.resize(old + room);
+  char* w = out.data() + old;
+  const char* const base = format.text().data();
+  for (const Format::Piece& p : format) {
+    w = copy_piece(w, base + p.at, p.len);
+    if (p.arg != Format::kNoArg) w = copy_piece(w, args[p.arg].data(), args[p.arg].size());
+  }
+}
+
 template void vadd(std::string&, const Format&, std::initializer_list<Arg>);
+template void vadd_views(std::string&, const Format&, const std::string_view*, size_t);
+template void vadd_views(Text&, const Format&, const std::string_view*, size_t);
 template void vadd(Text&, const Format&, std::initializer_list<Arg>);
 
 namespace {

@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace doredo::gx::shader_text {
@@ -103,6 +104,11 @@ public:
 
   std::string_view text() const { return text_; }
   bool compiled() const { return compiled_; }
+  // Taken apart, and no argument is written both in hexadecimal and in decimal: each
+  // argument can then be made text once.
+  bool by_views() const { return compiled_ && (hexArgs_ & decimalArgs_) == 0; }
+  bool hex(size_t arg) const { return arg < 32 && (hexArgs_ >> arg & 1) != 0; }
+  size_t literal_size() const { return literal_; }
   const Piece* begin() const { return pieces_; }
   const Piece* end() const { return pieces_ + count_; }
 
@@ -149,6 +155,11 @@ private:
   consteval bool piece(size_t at, size_t len, uint8_t arg, bool hex) {
     if (count_ == kMaxPieces) return false;
     pieces_[count_++] = Piece{uint16_t(at), uint16_t(len), arg, hex};
+    literal_ += len;
+    if (arg != kNoArg) {
+      if (arg >= 32) return false;
+      (hex ? hexArgs_ : decimalArgs_) |= uint32_t{1} << arg;
+    }
     return true;
   }
 
@@ -156,6 +167,9 @@ private:
   Piece pieces_[kMaxPieces]{};
   uint8_t count_ = 0;
   bool compiled_ = false;
+  uint32_t hexArgs_ = 0;
+  uint32_t decimalArgs_ = 0;
+  size_t literal_ = 0;
 };
 
 // Appends `format` with its arguments to `out`. No argument may be a view of `out` itself:
@@ -163,15 +177,54 @@ private:
 template <typename String>
 void vadd(String& out, const Format& format, std::initializer_list<Arg> args);
 
+// Appends a taken-apart format whose arguments are already texts: room for exactly what
+// is written, then the pieces.
+template <typename String>
+void vadd_views(String& out, const Format& format, const std::string_view* args, size_t count);
+
+// Writes a number in decimal or upper-case hexadecimal at `at` (room for 24), returns its end.
+char* write_number(char* at, int64_t value, bool hex);
+
+// An argument as text; a number or a character is written into `room` (24 bytes).
+inline std::string_view arg_view(std::string_view text, char*, bool) { return text; }
+inline std::string_view arg_view(const std::string& text, char*, bool) { return text; }
+inline std::string_view arg_view(const Text& text, char*, bool) { return text; }
+inline std::string_view arg_view(const char* text, char*, bool) { return text; }
+inline std::string_view arg_view(char c, char* room, bool) {
+  room[0] = c;
+  return {room, 1};
+}
+template <std::integral T>
+  requires(!std::same_as<T, char> && !std::same_as<T, bool>)
+std::string_view arg_view(T value, char* room, bool hex) {
+  if (!hex && value >= 0 && value < 10) {
+    room[0] = char('0' + value);
+    return {room, 1};
+  }
+  return {room, size_t(write_number(room, static_cast<int64_t>(value), hex) - room)};
+}
+
+template <typename String, typename... Args, size_t... I>
+void add_views(String& out, const Format& format, std::index_sequence<I...>, const Args&... args) {
+  char room[sizeof...(Args)][24];
+  const std::string_view views[] = {arg_view(args, room[I], format.hex(I))...};
+  vadd_views(out, format, views, sizeof...(Args));
+}
+
 template <typename String, typename... Args>
 void add(String& out, const Format& format, const Args&... args) {
+  if constexpr (sizeof...(Args) == 0) {
+    if (format.by_views()) return vadd_views(out, format, nullptr, 0);
+  } else {
+    if (format.by_views()) return add_views(out, format, std::index_sequence_for<Args...>{}, args...);
+  }
   vadd(out, format, {Arg(args)...});
 }
 
 template <typename... Args>
 std::string format(const Format& text, const Args&... args) {
   std::string out;
-  vadd(out, text, {Arg(args)...});
+  add(out, text, args...);
   return out;
 }
 
@@ -179,7 +232,7 @@ std::string format(const Format& text, const Args&... args) {
 template <typename... Args>
 Text make(const Format& text, const Args&... args) {
   Text out;
-  vadd(out, text, {Arg(args)...});
+  add(out, text, args...);
   return out;
 }
 
