@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <type_traits>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -182,9 +183,14 @@ void vadd_views(String& out, const Format& format, const std::string_view* args,
     if (p.arg >= count) Log.fatal("shader text format: argument {} missing for '{}'", p.arg, format.text());
     room += args[p.arg].size();
   }
-  const size_t old = out.size();
-  out.resize(old + room);
-  char* w = out.data() + old;
+  char* w;
+  if constexpr (std::is_same_v<String, Text>) {
+    w = out.extend(room);
+  } else {
+    const size_t old = out.size();
+    out.resize(old + room);
+    w = out.data() + old;
+  }
   const char* const base = format.text().data();
   for (const Format::Piece& p : format) {
     w = copy_piece(w, base + p.at, p.len);
@@ -238,6 +244,32 @@ void* Arena::take(size_t n) {
     a.block = a.blocks.size() - 1;
     a.used = 0;
   }
+}
+
+bool Arena::extend(void* p, size_t n, size_t more) {
+  ArenaBlocks& a = t_arena;
+  n = (n + 15) & ~size_t{15};
+  more = (more + 15) & ~size_t{15};
+  if (a.block >= a.blocks.size() || a.used < n || static_cast<char*>(p) != a.blocks[a.block] + a.used - n) return false;
+  if (a.sizes[a.block] - a.used < more) return false;
+  a.used += more;
+  return true;
+}
+
+void Text::grow(size_t need) {
+  size_t capacity = capacity_ * 2;
+  if (capacity < need) capacity = need;
+  capacity = (capacity + 15) & ~size_t{15};
+  // The text taken last grows where it lies.
+  if (in_arena() && Arena::extend(data_, capacity_, capacity - capacity_)) {
+    capacity_ = capacity;
+    return;
+  }
+  char* const bigger = static_cast<char*>(Arena::take(capacity));
+  if (size_ != 0) std::memcpy(bigger, data_, size_);
+  release();
+  data_ = bigger;
+  capacity_ = capacity;
 }
 
 void Arena::give(void* p, size_t n) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstring>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -25,6 +26,8 @@ public:
   // Takes n bytes, aligned to 16; gives back the last ones taken (others wait for the scope).
   static void* take(size_t n);
   static void give(void* p, size_t n);
+  // Makes the last bytes taken, at p, n long, `more` longer where the block has room.
+  static bool extend(void* p, size_t n, size_t more);
 
   // Everything taken while a scope is open is given back when it closes.
   class Scope {
@@ -40,19 +43,128 @@ public:
   };
 };
 
-template <typename T>
-struct ArenaAllocator {
-  using value_type = T;
-  ArenaAllocator() = default;
-  template <typename U>
-  ArenaAllocator(const ArenaAllocator<U>&) {}
-  T* allocate(size_t n) { return static_cast<T*>(Arena::take(n * sizeof(T))); }
-  void deallocate(T* p, size_t n) { Arena::give(p, n * sizeof(T)); }
-  friend bool operator==(const ArenaAllocator&, const ArenaAllocator&) { return true; }
-};
+// A generator text: a short one lies inside it, a longer one in the arena, so it lives
+// inside one Arena::Scope. Only what the generator does with its texts: build, append,
+// join, and read as a view; appending makes room without filling it first.
+class Text {
+public:
+  Text() = default;
+  Text(const char* text) : Text(std::string_view(text)) {}
+  Text(std::string_view text) { append(text); }
+  Text(const std::string& text) : Text(std::string_view(text)) {}
+  Text(const Text& other) : Text(other.view()) {}
+  Text(Text&& other) noexcept { take_from(other); }
+  ~Text() { release(); }
+  Text& operator=(const Text& other) { return &other == this ? *this : assign(other.view()); }
+  Text& operator=(Text&& other) noexcept {
+    if (&other != this) {
+      release();
+      take_from(other);
+    }
+    return *this;
+  }
+  Text& operator=(std::string_view text) { return assign(text); }
+  Text& operator=(const char* text) { return assign(text); }
+  Text& operator+=(std::string_view text) {
+    append(text);
+    return *this;
+  }
+  Text& operator+=(const Text& text) { return *this += text.view(); }
+  Text& operator+=(const std::string& text) { return *this += std::string_view(text); }
+  Text& operator+=(const char* text) { return *this += std::string_view(text); }
+  Text& operator+=(char c) {
+    *extend(1) = c;
+    return *this;
+  }
 
-// A generator text: lives inside one Arena::Scope.
-using Text = std::basic_string<char, std::char_traits<char>, ArenaAllocator<char>>;
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const char* data() const { return data_; }
+  char* data() { return data_; }
+  std::string_view view() const { return {data_, size_}; }
+  operator std::string_view() const { return view(); }
+  bool operator==(std::string_view text) const { return view() == text; }
+
+  void reserve(size_t n) {
+    if (n > capacity_) grow(n);
+  }
+  // Makes n more bytes and returns the first, unwritten.
+  char* extend(size_t n) {
+    if (size_ + n > capacity_) grow(size_ + n);
+    char* at = data_ + size_;
+    size_ += n;
+    return at;
+  }
+  // Keeps the first n bytes (n no more than the size).
+  void cut(size_t n) { size_ = n; }
+  void resize(size_t n) {
+    if (n <= size_) return cut(n);
+    std::memset(extend(n - size_), 0, n - size_);
+  }
+
+  friend Text operator+(const Text& a, std::string_view b) {
+    Text out;
+    out.reserve(a.size() + b.size());
+    out += a.view();
+    out += b;
+    return out;
+  }
+  friend Text operator+(std::string_view a, const Text& b) {
+    Text out;
+    out.reserve(a.size() + b.size());
+    out += a;
+    out += b.view();
+    return out;
+  }
+  friend Text operator+(const Text& a, const Text& b) { return a + b.view(); }
+  friend Text operator+(const Text& a, const char* b) { return a + std::string_view(b); }
+  friend Text operator+(const char* a, const Text& b) { return std::string_view(a) + b; }
+
+private:
+  static constexpr size_t kInline = 48;
+
+  bool in_arena() const { return data_ != inline_; }
+  void release() {
+    if (in_arena()) Arena::give(data_, capacity_);
+  }
+  // Takes the other's bytes (copying a short text), leaving it empty.
+  void take_from(Text& other) {
+    if (other.in_arena()) {
+      data_ = other.data_;
+      capacity_ = other.capacity_;
+    } else {
+      std::memcpy(inline_, other.inline_, other.size_);
+    }
+    size_ = other.size_;
+    other.data_ = other.inline_;
+    other.size_ = 0;
+    other.capacity_ = kInline;
+  }
+  void append(std::string_view text) {
+    if (text.empty()) return;
+    if (size_ + text.size() > capacity_ && text.data() >= data_ && text.data() < data_ + capacity_) {
+      // A view of this text itself, about to move: copied aside first.
+      const Text copy(text);
+      return append(copy.view());
+    }
+    std::memcpy(extend(text.size()), text.data(), text.size());
+  }
+  Text& assign(std::string_view text) {
+    if (text.data() >= data_ && text.data() < data_ + capacity_) {
+      const Text copy(text);
+      return assign(copy.view());
+    }
+    size_ = 0;
+    append(text);
+    return *this;
+  }
+  void grow(size_t need);
+
+  char* data_ = inline_;
+  size_t size_ = 0;
+  size_t capacity_ = kInline;
+  char inline_[kInline];
+};
 
 class Arg {
 public:
