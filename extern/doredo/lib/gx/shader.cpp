@@ -867,8 +867,8 @@ Text gen_indirect_stage(Gen& g, uint32_t s, const pcfg::TevStage& st, bool sampl
 }
 
 // Appends the stage's operation on its four arguments to `out`.
-void tev_op(Text& out, uint32_t op, const Text& bias, const Text& scale, const Text& a,
-            const Text& b, const Text& c, const Text& d, const Text& zero, bool isColor) {
+void tev_op(Text& out, uint32_t op, std::string_view bias, std::string_view scale, std::string_view a,
+            std::string_view b, std::string_view c, std::string_view d, std::string_view zero, bool isColor) {
   switch (op) {
   case 0:
   case 1:
@@ -892,7 +892,7 @@ void tev_op(Text& out, uint32_t op, const Text& bias, const Text& scale, const T
   }
 }
 
-Text bias_text(uint32_t bias) {
+const char* bias_text(uint32_t bias) {
   switch (bias) {
   case 0: return "";
   case 1: return " + 0.5";
@@ -901,7 +901,7 @@ Text bias_text(uint32_t bias) {
   }
 }
 
-Text scale_text(uint32_t scale) {
+const char* scale_text(uint32_t scale) {
   switch (scale) {
   case 0: return "";
   case 1: return " * 2.0";
@@ -1038,8 +1038,10 @@ void gen_fragment(Gen& g) {
         aa = make("tev_cmp_a{}", s);
         ab = make("tev_cmp_b{}", s);
       }
-      const Text cbias = bias_text(st.colorOp.bias), cscale = scale_text(st.colorOp.scale);
-      const Text abias = bias_text(st.alphaOp.bias), ascale = scale_text(st.alphaOp.scale);
+      const char* const cbias = bias_text(st.colorOp.bias);
+      const char* const cscale = scale_text(st.colorOp.scale);
+      const char* const abias = bias_text(st.alphaOp.bias);
+      const char* const ascale = scale_text(st.alphaOp.scale);
       if (st.colorOp.outReg > 3 || st.alphaOp.outReg > 3) Log.fatal("invalid tev register");
       // The operations and their clamps are written into the body in place.
       const char* colorReg = kRegName[st.colorOp.outReg];

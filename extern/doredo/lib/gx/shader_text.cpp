@@ -46,29 +46,33 @@ inline const char* next_brace(const char* base, const char* p, const char* end) 
 // Copies n bytes without a call for the short pieces formats are made of: moves that
 // overlap each other instead of a loop.
 inline char* copy_piece(char* to, const char* from, size_t n) {
-  if (n > 32) {
+  if (n <= 16) {
+    if (n >= 8) {
+      uint64_t a, b;
+      std::memcpy(&a, from, 8);
+      std::memcpy(&b, from + n - 8, 8);
+      std::memcpy(to, &a, 8);
+      std::memcpy(to + n - 8, &b, 8);
+    } else if (n >= 4) {
+      uint32_t a, b;
+      std::memcpy(&a, from, 4);
+      std::memcpy(&b, from + n - 4, 4);
+      std::memcpy(to, &a, 4);
+      std::memcpy(to + n - 4, &b, 4);
+    } else if (n != 0) {
+      // One to three bytes: the first, the middle and the last.
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
+  } else if (n <= 32) {
+    unsigned char a[16], b[16];
+    std::memcpy(a, from, 16);
+    std::memcpy(b, from + n - 16, 16);
+    std::memcpy(to, a, 16);
+    std::memcpy(to + n - 16, b, 16);
+  } else {
     std::memcpy(to, from, n);
-  } else if (n >= 8) {
-    uint64_t a, b, c, d;
-    std::memcpy(&a, from, 8);
-    std::memcpy(&b, from + (n >= 16 ? 8 : n - 8), 8);
-    std::memcpy(&c, from + (n >= 24 ? n - 16 : n - 8), 8);
-    std::memcpy(&d, from + n - 8, 8);
-    std::memcpy(to, &a, 8);
-    std::memcpy(to + (n >= 16 ? 8 : n - 8), &b, 8);
-    std::memcpy(to + (n >= 24 ? n - 16 : n - 8), &c, 8);
-    std::memcpy(to + n - 8, &d, 8);
-  } else if (n >= 4) {
-    uint32_t a, b;
-    std::memcpy(&a, from, 4);
-    std::memcpy(&b, from + n - 4, 4);
-    std::memcpy(to, &a, 4);
-    std::memcpy(to + n - 4, &b, 4);
-  } else if (n != 0) {
-    // One to three bytes: the first, the middle and the last.
-    to[0] = from[0];
-    to[n / 2] = from[n / 2];
-    to[n - 1] = from[n - 1];
   }
   return to + n;
 }
@@ -177,12 +181,12 @@ void vadd(String& out, const Format& format, std::initializer_list<Arg> list) {
 
 template <typename String>
 void vadd_views(String& out, const Format& format, const std::string_view* args, size_t count) {
-  size_t room = format.literal_size();
-  for (const Format::Piece& p : format) {
-    if (p.arg == Format::kNoArg) continue;
-    if (p.arg >= count) Log.fatal("shader text format: argument {} missing for '{}'", p.arg, format.text());
-    room += args[p.arg].size();
+  if (format.arg_count() > count) {
+    Log.fatal("shader text format: argument {} missing for '{}'", format.arg_count() - 1, format.text());
   }
+  size_t room = format.literal_size();
+  const uint8_t* uses = format.uses();
+  for (size_t i = 0; i < format.arg_count(); ++i) room += uses[i] * args[i].size();
   char* w;
   if constexpr (std::is_same_v<String, Text>) {
     w = out.extend(room);

@@ -221,6 +221,9 @@ public:
   bool by_views() const { return compiled_ && (hexArgs_ & decimalArgs_) == 0; }
   bool hex(size_t arg) const { return arg < 32 && (hexArgs_ >> arg & 1) != 0; }
   size_t literal_size() const { return literal_; }
+  // One more than the highest argument named (at most twelve), and how often each is.
+  size_t arg_count() const { return argCount_; }
+  const uint8_t* uses() const { return uses_; }
   const Piece* begin() const { return pieces_; }
   const Piece* end() const { return pieces_ + count_; }
 
@@ -269,8 +272,10 @@ private:
     pieces_[count_++] = Piece{uint16_t(at), uint16_t(len), arg, hex};
     literal_ += len;
     if (arg != kNoArg) {
-      if (arg >= 32) return false;
+      if (arg >= 12) return false;
       (hex ? hexArgs_ : decimalArgs_) |= uint32_t{1} << arg;
+      ++uses_[arg];
+      if (arg + 1u > argCount_) argCount_ = uint8_t(arg + 1);
     }
     return true;
   }
@@ -282,6 +287,8 @@ private:
   uint32_t hexArgs_ = 0;
   uint32_t decimalArgs_ = 0;
   size_t literal_ = 0;
+  uint8_t argCount_ = 0;
+  uint8_t uses_[12]{};
 };
 
 // Appends `format` with its arguments to `out`. No argument may be a view of `out` itself:
