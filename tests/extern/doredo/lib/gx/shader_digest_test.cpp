@@ -1,12 +1,14 @@
 // The WGSL generator's whole output, as one fingerprint over the shader corpus tests'
 // random configurations and the one-stage base, each with every destination-alpha mode
-// and with and without a normal attachment. Any change of the generated text changes it.
+// and with and without a normal attachment, and over the ubershader forms of those that
+// have one. Any change of the generated text changes it.
 #include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "doredo/gx/shader.hpp"
+#include "doredo/gx/ubershader.hpp"
 #include "support/gx_configs.h"
 
 namespace {
@@ -37,8 +39,23 @@ TEST(ShaderText, GeneratedCorpusKeepsItsFingerprint) {
       }
     }
   }
+  size_t uber = 0;
+  for (const gx::PipelineConfig& config : configs) {
+    if (!gx::uber_eligible(config.shaderConfig)) continue;
+    gx::ShaderConfig u = config.shaderConfig;
+    gx::uber_encode_program(u);
+    gx::uber_normalize(u);
+    for (gx::DstAlphaMode mode : modes) {
+      const std::string text = gx::build_shader_source(u, mode, gx::NoNormalAttachment);
+      const uint64_t size = text.size();
+      hash = fnv(hash, &size, sizeof size);
+      hash = fnv(hash, text.data(), text.size());
+      ++uber;
+    }
+  }
+  EXPECT_GT(uber, 0u);
   EXPECT_GT(bytes, size_t{1} << 20);
-  EXPECT_EQ(hash, 0x4EA78DDDF47BD007ull) << std::hex << hash;
+  EXPECT_EQ(hash, 0xE05C2868C9FBD641ull) << std::hex << hash;
 }
 
 }  // namespace
