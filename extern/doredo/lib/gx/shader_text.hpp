@@ -127,12 +127,15 @@ private:
   void release() {
     if (in_arena()) Arena::give(data_, capacity_);
   }
-  // Takes the other's bytes (copying a short text), leaving it empty.
+  // Takes the other's bytes (copying a short text), leaving it empty. A short text comes
+  // inside, whatever this one held before.
   void take_from(Text& other) {
     if (other.in_arena()) {
       data_ = other.data_;
       capacity_ = other.capacity_;
     } else {
+      data_ = inline_;
+      capacity_ = kInline;
       std::memcpy(inline_, other.inline_, other.size_);
     }
     size_ = other.size_;

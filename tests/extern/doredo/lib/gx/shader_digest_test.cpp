@@ -58,4 +58,51 @@ TEST(ShaderText, GeneratedCorpusKeepsItsFingerprint) {
   EXPECT_EQ(hash, 0xE05C2868C9FBD641ull) << std::hex << hash;
 }
 
+// Single stages that read every colour and alpha argument in each place and every
+// constant selection: short fragments, where the generator's texts are most often moved
+// between its inside and its arena.
+TEST(ShaderText, EveryArgumentAndConstantKeepsItsFingerprint) {
+  std::vector<gx::PipelineConfig> configs;
+  for (uint32_t arg = 0; arg < 16; ++arg) {
+    for (uint32_t pos = 0; pos < 4; ++pos) {
+      gx::PipelineConfig c = gx_configs::base_config();
+      auto& st = c.shaderConfig.tevStages[0];
+      (&st.colorPass.a)[pos] = arg;
+      st.kcSel = 12 + arg % 4;
+      st.channelId = arg % 2 == 0 ? 4 : 0xFF;
+      configs.push_back(c);
+    }
+  }
+  for (uint32_t arg = 0; arg < 8; ++arg) {
+    for (uint32_t pos = 0; pos < 4; ++pos) {
+      gx::PipelineConfig c = gx_configs::base_config();
+      auto& st = c.shaderConfig.tevStages[0];
+      (&st.alphaPass.a)[pos] = arg;
+      st.kaSel = 16 + arg;
+      configs.push_back(c);
+    }
+  }
+  for (uint32_t sel = 0; sel < 32; ++sel) {
+    if (sel >= 8 && sel < 12) continue;
+    gx::PipelineConfig c = gx_configs::base_config();
+    auto& st = c.shaderConfig.tevStages[0];
+    st.colorPass = {14, 14, 14, 14};
+    st.kcSel = sel;
+    if (sel < 8 || sel >= 16) {
+      st.alphaPass = {6, 6, 6, 6};
+      st.kaSel = sel;
+    }
+    configs.push_back(c);
+  }
+  uint64_t hash = 0xCBF29CE484222325ull;
+  for (const gx::PipelineConfig& config : configs) {
+    const std::string text = gx::build_shader_source(config.shaderConfig, gx::DstAlphaMode::None, gx::NoNormalAttachment);
+    const uint64_t size = text.size();
+    hash = fnv(hash, &size, sizeof size);
+    hash = fnv(hash, text.data(), text.size());
+  }
+  EXPECT_EQ(configs.size(), 124u);
+  EXPECT_EQ(hash, 0xD15774D0434FF2BFull) << std::hex << hash;
+}
+
 }  // namespace
