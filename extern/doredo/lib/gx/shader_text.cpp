@@ -181,12 +181,15 @@ void vadd(String& out, const Format& format, std::initializer_list<Arg> list) {
 
 template <typename String>
 void vadd_views(String& out, const Format& format, const std::string_view* args, size_t count) {
-  if (format.arg_count() > count) {
-    Log.fatal("shader text format: argument {} missing for '{}'", format.arg_count() - 1, format.text());
+  // The room is counted from the pieces themselves: some compilers get the summary of a
+  // format taken apart for a temporary wrong, and the pieces are what is written.
+  size_t room = 0;
+  for (const Format::Piece& p : format) {
+    room += p.len;
+    if (p.arg == Format::kNoArg) continue;
+    if (p.arg >= count) Log.fatal("shader text format: argument {} missing for '{}'", p.arg, format.text());
+    room += args[p.arg].size();
   }
-  size_t room = format.literal_size();
-  const uint8_t* uses = format.uses();
-  for (size_t i = 0; i < format.arg_count(); ++i) room += uses[i] * args[i].size();
   char* w;
   if constexpr (std::is_same_v<String, Text>) {
     w = out.extend(room);
