@@ -113,6 +113,7 @@ vask_fuzz_replay(pipeline_row_fuzz
                  SOURCES ${vask_gfx_dir}/pipeline_config_check.cpp ${vask_gx_dir}/shader.cpp ${vask_gx_dir}/shader_info.cpp
                          ${vask_gx_dir}/ubershader.cpp ${vask_gx_dir}/pipeline.cpp ${vask_gx_dir}/attr_fmt.cpp
                          ${vask_gx_dir}/gx.cpp ${vask_gx_dir}/shader_check.cpp ${vask_gx_dir}/shader_text.cpp
+                         ${vask_gx_dir}/shader_frame.cpp ${vask_gx_dir}/shader_vertex.cpp ${vask_gx_dir}/shader_tev.cpp
                  INCLUDES ${vask_gfx_dir}/include ${vask_gx_dir}/include ${vask_gx_dir}
                           ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/include
                  LIBS doredo_webgpu doredo_base doredo_pelorin_types PkgConfig::VASK_XXHASH
