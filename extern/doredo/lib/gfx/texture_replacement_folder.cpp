@@ -133,9 +133,9 @@ ReplacementGroup load_replacement_directory(const std::filesystem::path& root, c
   const std::filesystem::recursive_directory_iterator end;
   for (; !ec && it != end; it.increment(ec)) {
     const std::filesystem::directory_entry& entry = *it;
+    // The type the listing gave; only links and unknown types ask the file system.
     std::error_code typeEc;
-    const std::filesystem::file_status status = entry.status(typeEc);
-    if (std::filesystem::is_directory(status)) {
+    if (entry.is_directory(typeEc)) {
       // A link back to a folder already walked would be walked again without end.
       const auto id = gfx::folder_identity(entry.path());
       if (id && !folders.insert(*id).second) {
@@ -147,10 +147,10 @@ ReplacementGroup load_replacement_directory(const std::filesystem::path& root, c
       }
       continue;
     }
-    if (!std::filesystem::is_regular_file(status)) continue;
+    if (!entry.is_regular_file(typeEc)) continue;
     const std::filesystem::path& path = entry.path();
-    if (is_relative_to(path, dumpFolder)) continue;
     if (!pack_extension(path)) continue;
+    if (is_relative_to(path, dumpFolder)) continue;
     if (is_sidecar_mip(to_utf8(path.stem()))) continue;
     candidates.push_back({path, path_components(path, rootComponents)});
   }

@@ -5,6 +5,10 @@
 #include <tuple>
 
 #include <absl/hash/hash.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 #include <fmt/format.h>
@@ -202,12 +206,53 @@ std::optional<uint64_t> compute_referenced_tlut_hash(const GXTexObj_& obj, std::
     lo = std::min(lo, index);
     hi = std::max(hi, index);
   };
-  if (t.format == kC8) {
-    for (uint32_t i = 0; i < size; ++i) note(bytes[i]);
-  } else if (t.format == kC4) {
-    for (uint32_t i = 0; i < size; ++i) {
-      note(bytes[i] >> 4);
-      note(bytes[i] & 15);
+  if (t.format == kC8 || t.format == kC4) {
+    // Byte-wide minimum and maximum of the bytes and of their low nibbles, sixteen bytes
+    // at a time where the processor has the instructions.
+    uint8_t bmin = 0xFF, bmax = 0, nmin = 0xFF, nmax = 0;
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    if (size >= 16) {
+      __m128i vmin = _mm_set1_epi8(char(0xFF)), vmax = _mm_setzero_si128();
+      __m128i lmin = vmin, lmax = vmax;
+      const __m128i mask = _mm_set1_epi8(15);
+      for (; i + 16 <= size; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        vmin = _mm_min_epu8(vmin, v);
+        vmax = _mm_max_epu8(vmax, v);
+        const __m128i low = _mm_and_si128(v, mask);
+        lmin = _mm_min_epu8(lmin, low);
+        lmax = _mm_max_epu8(lmax, low);
+      }
+      alignas(16) uint8_t out[4][16];
+      _mm_store_si128(reinterpret_cast<__m128i*>(out[0]), vmin);
+      _mm_store_si128(reinterpret_cast<__m128i*>(out[1]), vmax);
+      _mm_store_si128(reinterpret_cast<__m128i*>(out[2]), lmin);
+      _mm_store_si128(reinterpret_cast<__m128i*>(out[3]), lmax);
+      for (int k = 0; k < 16; ++k) {
+        bmin = std::min(bmin, out[0][k]);
+        bmax = std::max(bmax, out[1][k]);
+        nmin = std::min(nmin, out[2][k]);
+        nmax = std::max(nmax, out[3][k]);
+      }
+    }
+#endif
+    for (; i < size; ++i) {
+      const uint8_t b = bytes[i];
+      bmin = std::min(bmin, b);
+      bmax = std::max(bmax, b);
+      const uint8_t low = uint8_t(b & 15);
+      nmin = std::min(nmin, low);
+      nmax = std::max(nmax, low);
+    }
+    if (t.format == kC8) {
+      note(bmin);
+      note(bmax);
+    } else {
+      note(bmin >> 4);  // the high nibble orders as the byte does
+      note(bmax >> 4);
+      note(nmin);
+      note(nmax);
     }
   } else {
     for (uint32_t i = 0; i + 1 < size; i += 2) note(((uint32_t{bytes[i]} << 8) | bytes[i + 1]) & 0x3FFF);

@@ -137,6 +137,21 @@ TEST(TexturePackNames, SourceKeysHashTheBaseLevelAndTheUsedPalette) {
   EXPECT_FALSE(compute_referenced_tlut_hash(c8, std::span(palette).first(10)));  // falls short
   EXPECT_FALSE(compute_referenced_tlut_hash(rgba, palette));                     // not a palette format
   EXPECT_TRUE(build_source_key_base(c8).hasTlut);
+  // C4 8x8 (one 32-byte tile): both nibbles count, here 1 to 9 (the scan goes sixteen
+  // bytes at a time, the last bytes alone).
+  std::vector<uint8_t> nibbles(32, 0x35);
+  nibbles[17] = 0x19;
+  nibbles[31] = 0x53;
+  EXPECT_EQ(compute_referenced_tlut_hash(object(nibbles.data(), 8, 8, 8), palette), XXH64(palette.data() + 2, 18, 0));
+  // C14X2 4x4 (one 32-byte tile): the low 14 bits of big-endian pairs, 0x0102 to 0x0105.
+  std::vector<uint8_t> pairs(32);
+  for (size_t i = 0; i < 32; i += 2) {
+    pairs[i] = 0xC1;  // the top two bits are not part of the index
+    pairs[i + 1] = uint8_t(2 + (i / 2) % 4);
+  }
+  std::vector<uint8_t> bigPalette(0x106 * 2 + 2, 1);
+  EXPECT_EQ(compute_referenced_tlut_hash(object(pairs.data(), 4, 4, 10), bigPalette),
+            XXH64(bigPalette.data() + 0x102 * 2, 8, 0));
   // No slot is loaded without the GX cache: the palette hash stays 0.
   GXTexObj_ slot25 = c8;
   slot25.tlut = static_cast<GXTlut>(25);

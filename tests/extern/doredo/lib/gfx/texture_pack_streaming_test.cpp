@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "doredo/gfx/texture.hpp"
 #include "gfx_test_support.hpp"
 #include "texture_pack_support.hpp"
@@ -285,6 +287,45 @@ TEST_F(TexturePackStreaming, ShutdownStopsThePoolAndANewRequestStartsOne) {
   EXPECT_GT(tr::testing::running_workers(), 0u);
   ASSERT_TRUE(tr::testing::wait_for_completions(again.id, 1, kWait));
   EXPECT_EQ(tr::process_streaming().publishes, 1u);
+}
+
+// Registrations and removals on one thread, lookups on another, frame ends on this one:
+// the picture every lookup ends with is the one of the last registration standing.
+TEST_F(TexturePackStreaming, RegistrationsLookupsAndFrameEndsOnThreeThreads) {
+  Files files;
+  for (int i = 0; i < 4; ++i) {
+    files.files[fmt::format("p/tex1_4x4_{:016x}_6.png", i + 1)] = vask_png(4);
+    files.files[fmt::format("p/tex1_4x4_{:016x}_6.dds", i + 1)] = rgba_dds(4, 4, 3);
+  }
+  std::atomic<bool> stop{false};
+  std::atomic<int> registered{0};
+  std::thread registrar([&] {
+    for (int round = 0; round < 200; ++round) {
+      std::vector<ReplacementRegistration> regs;
+      for (const auto& [path, bytes] : files.files) {
+        regs.push_back(register_virtual_replacement(path, {&Files::read, &files}, {}));
+      }
+      registered += int(regs.size());
+      unregister_replacements(std::span<const ReplacementRegistration>(regs));
+    }
+    stop = true;
+  });
+  std::thread looker([&] {
+    GXTexObj_ obj{};
+    while (!stop) {
+      for (int i = 0; i < 4; ++i) {
+        TextureSourceKey k{uint64_t(i + 1), 0, 4, 4, 6, false};
+        tr::find_source_replacement(obj, k);
+        tr::should_build_source_key();
+      }
+    }
+  });
+  while (!stop) tr::process_streaming();
+  registrar.join();
+  looker.join();
+  EXPECT_EQ(registered.load(), 200 * 8);
+  tr::process_streaming();
+  EXPECT_FALSE(tr::should_build_source_key());
 }
 
 }  // namespace
