@@ -8,6 +8,9 @@
 #include <stop_token>
 #include <thread>
 
+#include <SDL3/SDL_stdinc.h>
+#include <SDL3/SDL_thread.h>
+
 #include "doredo/gfx/texture.hpp"
 #include "doredo/gfx/texture_format.hpp"
 #include "doredo/io.hpp"
@@ -137,6 +140,9 @@ void worker_main(std::stop_token stop) {
 // With the job lock held.
 void start_worker_pool_locked(JobState& s) {
   if (!s.workers.empty()) return;
+  // SDL makes its copy of the environment at the first hint read, and workers setting
+  // their priorities at once would each make one (all but one then lost): make it here.
+  SDL_GetEnvironment();
   const uint32_t count = s.workerOverride != 0 ? s.workerOverride
                                                 : gfx::texture_replacement::testing::worker_count_for(
                                                       std::thread::hardware_concurrency());
@@ -144,6 +150,9 @@ void start_worker_pool_locked(JobState& s) {
     s.workers.emplace_back([i](std::stop_token stop) {
       thread::set_current({fmt::format("Doredo texture worker {}", i), thread::Priority::Low, thread::Affinity::None});
       worker_main(stop);
+      // SDL keeps per-thread records (its error text, set by failed file reads) that only
+      // this call frees for a thread SDL did not start.
+      SDL_CleanupTLS();
     });
   }
 }
