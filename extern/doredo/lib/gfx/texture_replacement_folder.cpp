@@ -17,6 +17,7 @@ constexpr Module Log("doredo::texture");
 struct ReplacementCandidate {
   std::filesystem::path path;
   std::vector<std::string> components;
+  std::vector<std::string> folded;  // the components with A to Z folded, made once for the sort
 };
 
 std::string to_utf8(const std::filesystem::path& p) {
@@ -67,24 +68,18 @@ std::vector<std::string> path_components(const std::filesystem::path& path, size
   return out;
 }
 
-int compare_component(std::string_view a, std::string_view b) {
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    const auto fa = static_cast<unsigned char>(fold(a[i])), fb = static_cast<unsigned char>(fold(b[i]));
-    if (fa != fb) return fa < fb ? -1 : 1;
-  }
-  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  for (size_t i = 0; i < n; ++i) {
-    const auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  return 0;
+std::string folded_text(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) c = fold(c);
+  return out;
 }
 
+// Folded bytes first, then the exact bytes (both unsigned, a prefix before the longer).
 bool compare_replacement_candidates(const ReplacementCandidate& left, const ReplacementCandidate& right) {
   const size_t n = std::min(left.components.size(), right.components.size());
   for (size_t i = 0; i < n; ++i) {
-    const int c = compare_component(left.components[i], right.components[i]);
+    int c = left.folded[i].compare(right.folded[i]);
+    if (c == 0) c = left.components[i].compare(right.components[i]);
     if (c != 0) return c < 0;
   }
   return left.components.size() < right.components.size();
@@ -152,7 +147,9 @@ ReplacementGroup load_replacement_directory(const std::filesystem::path& root, c
     if (!pack_extension(path)) continue;
     if (is_relative_to(path, dumpFolder)) continue;
     if (is_sidecar_mip(to_utf8(path.stem()))) continue;
-    candidates.push_back({path, path_components(path, rootComponents)});
+    ReplacementCandidate candidate{path, path_components(path, rootComponents), {}};
+    for (const std::string& part : candidate.components) candidate.folded.push_back(folded_text(part));
+    candidates.push_back(std::move(candidate));
   }
   std::sort(candidates.begin(), candidates.end(), compare_replacement_candidates);
 
