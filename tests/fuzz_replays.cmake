@@ -126,6 +126,20 @@ vask_fuzz_replay(png_read_fuzz SOURCES ${PROJECT_SOURCE_DIR}/extern/doredo/lib/p
                  INCLUDES ${PROJECT_SOURCE_DIR}/extern/doredo/lib/png/include LIBS doredo_base PNG::PNG
                  SEEDS vask_fuzz_seeds/png)
 
+set(vask_png_dir ${PROJECT_SOURCE_DIR}/extern/doredo/lib/png)
+vask_fuzz_replay(texture_png_fuzz SOURCES ${vask_gfx_dir}/png_io.cpp ${vask_gfx_dir}/byte_buffer.cpp ${vask_png_dir}/read.cpp
+                 INCLUDES ${vask_gfx_dir}/include ${vask_png_dir}/include LIBS doredo_webgpu doredo_base PNG::PNG
+                 SEEDS vask_fuzz_seeds/png)
+vask_fuzz_replay(texture_dds_fuzz SOURCES ${vask_gfx_dir}/dds_io.cpp ${vask_gfx_dir}/byte_buffer.cpp
+                 ${vask_gfx_dir}/texture_format.cpp INCLUDES ${vask_gfx_dir}/include LIBS doredo_webgpu doredo_base
+                 SEEDS vask_fuzz_seeds/texture_dds)
+vask_fuzz_replay(texture_pack_name_fuzz SOURCES ${vask_gfx_dir}/texture_replacement_keys.cpp
+                 INCLUDES ${vask_gfx_dir} LIBS doredo_gfx PkgConfig::VASK_XXHASH SEEDS vask_fuzz_seeds/texture_pack_name)
+vask_fuzz_replay(texture_load_fuzz SOURCES ${vask_gfx_dir}/texture_replacement_loading.cpp ${vask_gfx_dir}/dds_io.cpp
+                 ${vask_gfx_dir}/png_io.cpp ${vask_png_dir}/read.cpp
+                 INCLUDES ${vask_gfx_dir} ${vask_png_dir}/include LIBS doredo_gfx PNG::PNG
+                 SEEDS vask_fuzz_seeds/texture_load)
+
 # ---- Texts, fonts and icons: the program's own files are their seeds -----------------------
 
 set(vask_text_dir ${PROJECT_SOURCE_DIR}/port/src/text)
