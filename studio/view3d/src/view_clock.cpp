@@ -203,6 +203,20 @@ void Viewer::set_idle(bool on) {
 bool Viewer::play_once(int a) {
   Impl* m = impl_;
   if (!m || !m->has_model || a < 0 || a >= m->model.animation_count) return false;
+  if (vask_model_animation_length(&m->model, a) < 1) return false;
+  MoveSet& mv = m->moves;
+  if (mv.seq.wzx != nullptr && a == mv.seq.anim) {
+    logf(Level::Info, "viewer", "play: animation %d with the move's effects (move %d)", a, mv.seq.move);
+    mv.seq.armed = true;
+    ++m->plays;
+    m->cam_seed = uint32_t(m->plays) * 0x9E3779B9u;
+    mv.seq_begin(a, m->user_side(), m->target_side());
+    m->box_frame = -1;
+    m->cam_frame = -1;
+  } else {
+    mv.seq.running = false;
+    mv.aseq.running = false;
+  }
   m->once = a;
   m->once_at = 0;
   m->held = false;
