@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "studio/log.h"
+#include "view_layers.hpp"
 #include "viewer_impl.hpp"
 
 namespace studio {
@@ -295,9 +296,17 @@ void Viewer::set_play_tail(int a, int frames) {
   m->tail = std::max(0, frames);
 }
 
-void Viewer::walk_into_hold(int) {
-  // The walk only matters where a screen blur blends earlier frames; no move effect
-  // drawn here has one, so the hold frame is drawn as it stands.
+void Viewer::walk_into_hold(int frames) {
+  Impl* m = impl_;
+  if (!ok_ || !m || hold_ < 0 || m->once < 0) return;
+  // Only a screen blur blends earlier frames; without one the hold frame stands alone.
+  if (screen_blur(m->moves, hold_, m->once) <= 0) return;
+  const int n = std::min(frames, hold_);
+  for (int k = n; k >= 1; --k) {
+    hold_walk_ = hold_ - k;
+    render();
+  }
+  hold_walk_ = hold_;
 }
 
 void Viewer::set_cut(bool on) {

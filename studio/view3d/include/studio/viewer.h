@@ -101,7 +101,12 @@ class Viewer {
   bool idle() const { return idle_; }
   bool has_idle() const;
   bool has_model() const;
-  void hold_frame(int frame) { hold_ = frame; }
+  // A new hold frame forgets the walk up to the last one.
+  void hold_frame(int frame) {
+    hold_ = frame;
+    hold_walk_ = -1;
+  }
+  // Draws up to `frames` frames before the hold frame when its screen blur needs them.
   void walk_into_hold(int frames);
   void set_paused(bool on);
   bool paused() const;
