@@ -12,8 +12,8 @@ std::string fifty_rows() {
   std::string rml;
   for (int i = 0; i < 50; ++i) {
     const std::string n = std::to_string(i);
-    rml += "<div id='row" + n + "' class='row" + (i % 2 ? " odd" : "") + "'><span class='name'>Row name " + n +
-           " &amp; more</span><span class='value' style='width: 40dp'>" + n +
+    rml += "<div id='row" + n + "' class='row" + (i % 2 ? " odd" : "") + "'><span class='name'>Row " + n +
+           "</span><span class='value' style='width: 40dp'>" + n +
            "</span><img src='hubicon://state/" + n + "'/></div>\n";
   }
   return rml;

@@ -2,6 +2,7 @@
 // users and devices, so it takes any bytes: what it does not know stays text, what is
 // left open is closed, and nothing is read past the input.
 #include <array>
+#include <memory>
 #include <string>
 
 #include "doredo/rmlui/text_translator.hpp"
@@ -53,8 +54,8 @@ void append_utf8(std::string& out, uint32_t cp) {
 
 class Parser {
  public:
-  Parser(std::string_view src, RmlElement& into, RmlParseReport& report, bool translate)
-      : m_src(src), m_report(report), m_translate(translate) {
+  Parser(std::shared_ptr<const std::string> src, RmlElement& into, RmlParseReport& report, bool translate)
+      : m_shared(std::move(src)), m_src(*m_shared), m_report(report), m_translate(translate) {
     m_stack.push_back(&into);
   }
 
@@ -174,7 +175,7 @@ class Parser {
   void close_top(size_t end) {
     RmlElement* e = m_stack.back();
     const size_t start = m_starts.back();
-    e->set_inner_source(std::string(m_src.substr(start, end > start ? end - start : 0)));
+    e->set_inner_source(m_shared, start, end > start ? end : start);
     m_stack.pop_back();
     m_starts.pop_back();
   }
@@ -234,6 +235,7 @@ class Parser {
     }
     flush();
     auto node = std::make_unique<RmlElement>(top().document(), &top(), tag);
+    node->reserve_attributes(attributes.size());
     for (const auto& [name, value] : attributes) {
       if (!node->attribute(name)) node->apply_attribute(name, value);
     }
@@ -254,7 +256,7 @@ class Parser {
       auto text = std::make_unique<RmlElement>(e->document(), e, std::string{});
       text->set_text(std::string(m_src.substr(m_at, end - m_at)));
       e->append(std::move(text));
-      e->set_inner_source(std::string(m_src.substr(m_at, end - m_at)));
+      e->set_inner_source(m_shared, m_at, end);
       m_at = end;
       if (end < m_src.size()) {
         const size_t gt = m_src.find('>', end);
@@ -287,6 +289,7 @@ class Parser {
     return out;
   }
 
+  std::shared_ptr<const std::string> m_shared;
   std::string_view m_src;
   RmlParseReport& m_report;
   bool m_translate;
@@ -298,8 +301,8 @@ class Parser {
 
 }  // namespace
 
-void parse_rml(std::string_view rml, RmlElement& into, RmlParseReport& report, bool translate) {
-  Parser parser(rml, into, report, translate);
+void parse_rml(std::shared_ptr<const std::string> rml, RmlElement& into, RmlParseReport& report, bool translate) {
+  Parser parser(std::move(rml), into, report, translate);
   parser.run();
 }
 

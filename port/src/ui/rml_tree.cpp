@@ -88,7 +88,7 @@ std::string RmlElement::class_names() const {
 }
 
 std::string RmlElement::inner_rml() const {
-  if (m_hasInnerSource) return m_innerSource;
+  if (m_source) return m_source->substr(m_sourceBegin, m_sourceEnd - m_sourceBegin);
   std::string out;
   for (const std::unique_ptr<RmlElement>& node : m_nodes) node->write_rml(out);
   return out;
@@ -102,18 +102,16 @@ void RmlElement::remove_nodes() {
 void RmlElement::set_inner_rml(std::string_view rml) {
   remove_nodes();
   RmlParseReport report;
-  parse_rml(rml, *this, report, false);
+  auto source = std::make_shared<const std::string>(rml);
+  parse_rml(source, *this, report, false);
   if (m_parent) m_parent->drop_inner_source();
-  m_innerSource = std::string(rml);
-  m_hasInnerSource = true;
+  const size_t size = source->size();
+  set_inner_source(std::move(source), 0, size);
   if (m_document) m_document->changed(this, "set_inner_rml", rml);
 }
 
 void RmlElement::drop_inner_source() {
-  for (RmlElement* at = this; at && at->m_hasInnerSource; at = at->m_parent) {
-    at->m_hasInnerSource = false;
-    at->m_innerSource.clear();
-  }
+  for (RmlElement* at = this; at && at->m_source; at = at->m_parent) at->m_source.reset();
 }
 
 std::optional<std::string> RmlElement::property(std::string_view name) const {
@@ -374,7 +372,7 @@ void RmlElement::write_rml(std::string& out) const {
 
 RmlDocument::RmlDocument(std::string_view rml, std::string name) : m_name(std::move(name)) {
   m_root = std::make_unique<RmlElement>(this, nullptr, "#root");
-  parse_rml(rml, *m_root, m_report, true);
+  parse_rml(std::make_shared<const std::string>(rml), *m_root, m_report, true);
   // The body is the first body element, or the whole document when it has none.
   std::vector<RmlElement*> work{m_root.get()};
   for (size_t i = 0; i < work.size() && !m_body; ++i) {

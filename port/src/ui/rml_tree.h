@@ -88,6 +88,7 @@ class RmlElement final : public UiElement {
   RmlElement* append(std::unique_ptr<RmlElement> node);
   // An attribute as the parser sets it: no change is reported.
   void apply_attribute(std::string_view name, std::string_view value);
+  void reserve_attributes(size_t count) { m_attributes.reserve(count); }
   const std::vector<std::pair<std::string, std::string>>& attributes() const { return m_attributes; }
   const std::vector<std::pair<std::string, std::string>>& properties() const { return m_properties; }
 
@@ -111,7 +112,9 @@ class RmlElement final : public UiElement {
   // The contents written back as RML.
   void write_rml(std::string& out) const;
   // Parsed contents remember their source; a change below drops it.
-  void set_inner_source(std::string source) { m_innerSource = std::move(source), m_hasInnerSource = true; }
+  void set_inner_source(std::shared_ptr<const std::string> source, size_t begin, size_t end) {
+    m_source = std::move(source), m_sourceBegin = begin, m_sourceEnd = end;
+  }
   void drop_inner_source();
 
  private:
@@ -131,8 +134,10 @@ class RmlElement final : public UiElement {
   std::vector<std::pair<std::string, std::string>> m_properties;  // from the inline style
   std::vector<std::unique_ptr<RmlElement>> m_nodes;
   std::vector<std::pair<std::string, UiListener>> m_listeners;
-  std::string m_innerSource;
-  bool m_hasInnerSource = false;
+  // The parsed text this element's contents came from, shared by every element of one
+  // parse; null once a change below made it stale.
+  std::shared_ptr<const std::string> m_source;
+  size_t m_sourceBegin = 0, m_sourceEnd = 0;
   std::string m_value;  // text fields
   bool m_selectAll = false;
   UiRect m_border;
@@ -152,7 +157,7 @@ struct RmlParseReport {
 // Parses `rml` into children of `into`. Any bytes are taken: what is not the subset
 // becomes text or is closed, and the report says what. `translate` runs text through
 // the page translator, as document loading does.
-void parse_rml(std::string_view rml, RmlElement& into, RmlParseReport& report, bool translate);
+void parse_rml(std::shared_ptr<const std::string> rml, RmlElement& into, RmlParseReport& report, bool translate);
 
 // Writes `text` with &, <, > and " escaped.
 void append_escaped(std::string& out, std::string_view text);
