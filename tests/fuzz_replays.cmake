@@ -150,6 +150,11 @@ vask_fuzz_replay(ui_text_fuzz
                  INCLUDES ${vask_text_dir} ${PROJECT_SOURCE_DIR}/port/src/shell
                           ${PROJECT_SOURCE_DIR}/port/paths/include
                  LIBS doredo_rmlui doredo_base INPUTS ${PROJECT_SOURCE_DIR}/ui/lang)
+set(vask_ui_dir ${PROJECT_SOURCE_DIR}/port/src/ui)
+vask_fuzz_replay(rml_parse_fuzz SOURCES ${vask_ui_dir}/rml_parse.cpp ${vask_ui_dir}/rml_tree.cpp
+                 INCLUDES ${vask_ui_dir} LIBS doredo_rmlui doredo_base)
+vask_fuzz_replay(ui_text_input_fuzz SOURCES ${vask_ui_dir}/ui_presenter.cpp ${vask_ui_dir}/rml_parse.cpp
+                 ${vask_ui_dir}/rml_tree.cpp INCLUDES ${vask_ui_dir} LIBS doredo_rmlui doredo_input doredo_base)
 vask_fuzz_replay(launcher_texts_fuzz
                  SOURCES ${PROJECT_SOURCE_DIR}/launcher/launcher_text.cpp ${PROJECT_SOURCE_DIR}/launcher/launcher_swap.cpp
                          ${PROJECT_SOURCE_DIR}/adapter_setup/adapter_setup_texts.cpp

@@ -253,12 +253,15 @@ void RenderInterface::DrawVertices(std::span<const Vertex> vertices, std::span<c
 }
 
 TextureHandle RenderInterface::LoadTexture(int dimensions[2], const std::string& source) {
-  if (std::optional<RuntimeTexture> runtime = load_runtime_texture(source)) {
+  std::optional<RuntimeTexture> runtime = load_runtime_texture(source);
+  if (runtime && (runtime->width == 0 || runtime->height == 0 ||
+                  runtime->rgba8.size() < uint64_t{runtime->width} * runtime->height * 4)) {
+    // The source may still name a picture file: it is tried as one below.
+    Log.error("Runtime texture provider returned invalid texture! Path: {}", source);
+    runtime.reset();
+  }
+  if (runtime) {
     const uint64_t bytes = uint64_t{runtime->width} * runtime->height * 4;
-    if (runtime->width == 0 || runtime->height == 0 || runtime->rgba8.size() < bytes) {
-      Log.error("Runtime texture provider returned invalid texture! Path: {}", source);
-      return 0;
-    }
     std::vector<uint8_t> pixels(runtime->rgba8.begin(), runtime->rgba8.begin() + static_cast<ptrdiff_t>(bytes));
     if (!runtime->premultipliedAlpha) premultiply(pixels);
     const uint32_t levels = runtime->generateMipmaps ? build_mip_chain(pixels, runtime->width, runtime->height) : 1;

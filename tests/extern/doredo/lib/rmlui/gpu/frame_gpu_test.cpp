@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -255,6 +256,28 @@ TEST_F(UiGpuTest, RuntimeTexturesAreCheckedBeforeTheDevice) {
   EXPECT_EQ(dims[1], 3);
   r.ReleaseTexture(good);
   unregister_texture_provider("testpic");
+}
+
+TEST_F(UiGpuTest, AnEmptyRuntimeTextureFallsBackToThePictureFile) {
+  // "<folder>/pic://a.png" has the scheme "<folder>/pic" and is also the file pic:/a.png.
+  vask_test::TempFolder folder("velmaris-ui-pic");
+  std::filesystem::create_directory(folder.path() + "/pic:");
+  ASSERT_TRUE(doredo::png::write_rgba(folder.path() + "/pic:/a.png", std::vector<uint8_t>{1, 2, 3, 255}.data(), 1, 1));
+  const std::string source = folder.path() + "/pic://a.png";
+  int asked = 0;
+  register_texture_provider(folder.path() + "/pic", [&](std::string_view) -> std::optional<RuntimeTexture> {
+    ++asked;
+    return RuntimeTexture{0, 0, {}, true, false};
+  });
+  RenderInterface r;
+  int dims[2] = {0, 0};
+  const TextureHandle tex = r.LoadTexture(dims, source);
+  EXPECT_EQ(asked, 1);
+  ASSERT_NE(tex, 0u);
+  EXPECT_EQ(dims[0], 1);
+  EXPECT_EQ(dims[1], 1);
+  r.ReleaseTexture(tex);
+  unregister_texture_provider(folder.path() + "/pic");
 }
 
 TEST_F(UiGpuTest, InverseClipOverTheLeftHalfKeepsTheRight) {

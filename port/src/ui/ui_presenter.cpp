@@ -1,0 +1,457 @@
+// The presenter's documents, frames and input.
+#include "ui_presenter.h"
+
+#include <SDL3/SDL_mouse.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "doredo/rmlui/file_interface.hpp"
+#include "doredo/rmlui/ui_input.hpp"
+
+namespace vask::ui {
+namespace {
+
+bool scrolls(const RmlElement& e) {
+  const std::optional<std::string> overflow = e.property("overflow-y");
+  return overflow && (*overflow == "auto" || *overflow == "scroll");
+}
+
+bool contains(const UiRect& r, float x, float y) {
+  return r.left <= x && x < r.left + r.width && r.top <= y && y < r.top + r.height;
+}
+
+RmlElement* hit_in(RmlElement& e, float x, float y) {
+  if (e.is_text() || !e.laid_out()) return nullptr;
+  const bool inside = contains(e.box(UiBox::Border), x, y);
+  // A scroll region shows its contents only inside its padding box.
+  if (!scrolls(e) || contains(e.box(UiBox::Padding), x, y)) {
+    for (auto it = e.nodes().rbegin(); it != e.nodes().rend(); ++it) {
+      if (RmlElement* found = hit_in(**it, x, y)) return found;
+    }
+  }
+  return inside && e.parent_element() != nullptr ? &e : nullptr;
+}
+
+// How far the laid-out contents reach below the region's top, unscrolled.
+float contents_bottom(const RmlElement& e, float scroll) {
+  float bottom = 0;
+  for (const auto& node : e.nodes()) {
+    if (node->is_text() || !node->laid_out()) continue;
+    const UiRect r = node->box(UiBox::Border);
+    bottom = std::max({bottom, r.top + r.height + scroll, contents_bottom(*node, scroll)});
+  }
+  return bottom;
+}
+
+bool decode_one(std::string_view s, size_t at, uint32_t& cp, size_t& length) {
+  const auto b = [&](size_t i) { return static_cast<uint8_t>(s[i]); };
+  const uint8_t c = b(at);
+  if (c < 0x80) {
+    cp = c, length = 1;
+    return true;
+  }
+  size_t n = 0;
+  uint32_t min = 0;
+  if ((c & 0xE0) == 0xC0) n = 2, cp = c & 0x1F, min = 0x80;
+  else if ((c & 0xF0) == 0xE0) n = 3, cp = c & 0x0F, min = 0x800;
+  else if ((c & 0xF8) == 0xF0) n = 4, cp = c & 0x07, min = 0x10000;
+  else return false;
+  if (at + n > s.size()) return false;
+  for (size_t i = 1; i < n; ++i) {
+    if ((b(at + i) & 0xC0) != 0x80) return false;
+    cp = (cp << 6) | (b(at + i) & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+  length = n;
+  return true;
+}
+
+long max_letters(const RmlElement& e) {
+  const std::optional<std::string> max = e.attribute("maxlength");
+  if (!max || max->empty() || max->size() > 6) return -1;
+  long value = 0;
+  for (const char c : *max) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+}  // namespace
+
+std::string clean_utf8(std::string_view text, long max) {
+  std::string out;
+  long letters = 0;
+  for (size_t at = 0; at < text.size() && (max < 0 || letters < max);) {
+    uint32_t cp = 0;
+    size_t length = 0;
+    if (!decode_one(text, at, cp, length)) {
+      ++at;
+      continue;
+    }
+    out.append(text.substr(at, length));
+    at += length;
+    ++letters;
+  }
+  return out;
+}
+
+size_t utf8_letters(std::string_view text) {
+  size_t letters = 0;
+  for (const char c : text) letters += (static_cast<uint8_t>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return letters;
+}
+
+UiPresenter::UiPresenter(int width, int height) : m_width(width), m_height(height) {}
+
+UiPresenter::~UiPresenter() = default;
+
+UiDocument* UiPresenter::load_document(std::string_view path) {
+  doredo::rmlui::FileInterface_SDL files;
+  std::string text;
+  if (!files.LoadFile(std::string(path), text)) return nullptr;
+  return adopt(std::make_unique<RmlDocument>(text, std::string(path)));
+}
+
+UiDocument* UiPresenter::load_document_from_memory(std::string_view rml, std::string_view name) {
+  return adopt(std::make_unique<RmlDocument>(rml, std::string(name)));
+}
+
+void UiPresenter::release_texture(std::string_view source) {
+  if (m_release) m_release(source);
+}
+
+bool UiPresenter::load_font_face(std::string_view path, bool fallback) { return m_fonts && m_fonts(path, fallback); }
+
+void UiPresenter::set_painter(std::string_view document_name, UiPainter painter) {
+  for (auto& [name, p] : m_painters) {
+    if (name == document_name) {
+      p = std::move(painter);
+      return;
+    }
+  }
+  m_painters.emplace_back(std::string(document_name), std::move(painter));
+}
+
+RmlDocument* UiPresenter::adopt(std::unique_ptr<RmlDocument> document) {
+  RmlDocument* doc = document.get();
+  // The painter is looked up at each layout, so one registered later still applies.
+  doc->set_layout_step([this](RmlDocument& d) {
+    for (auto& [name, p] : m_painters) {
+      if (name == d.name() && p.layout) p.layout(d);
+    }
+  });
+  doc->set_text_measure([this](const RmlElement& e, std::string_view text) {
+    for (auto& [name, p] : m_painters) {
+      if (name == e.document()->name() && p.measure) return p.measure(e, text);
+    }
+    return 0.0f;
+  });
+  doc->set_front_hook([this](RmlDocument& d) {
+    const auto it = std::find(m_order.begin(), m_order.end(), &d);
+    if (it != m_order.end()) std::rotate(it, it + 1, m_order.end());
+  });
+  m_documents.push_back({std::move(document)});
+  m_order.push_back(doc);
+  return doc;
+}
+
+void UiPresenter::forget(RmlDocument& document) {
+  if (m_hoverDoc == &document) m_hoverDoc = nullptr;
+  if (m_pressDoc == &document) m_pressDoc = nullptr, m_buttons = 0;
+  m_order.erase(std::remove(m_order.begin(), m_order.end(), &document), m_order.end());
+}
+
+void UiPresenter::frame() {
+  for (size_t i = 0; i < m_documents.size();) {
+    if (m_documents[i].document->closed()) {
+      forget(*m_documents[i].document);
+      m_documents.erase(m_documents.begin() + static_cast<ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+  for (RmlDocument* doc : shown_documents()) {
+    doc->layout_now();
+    for (auto& [name, p] : m_painters) {
+      if (name == doc->name() && p.paint) p.paint(*doc);
+    }
+  }
+}
+
+std::vector<RmlDocument*> UiPresenter::shown_documents() const {
+  std::vector<RmlDocument*> out;
+  for (RmlDocument* doc : m_order) {
+    if (doc->shown() && !doc->closed()) out.push_back(doc);
+  }
+  return out;
+}
+
+UiElement* UiPresenter::hovered_element() const { return m_hoverDoc ? m_hoverDoc->hovered_element() : nullptr; }
+
+RmlElement* UiPresenter::hit(float x, float y) const {
+  if (std::isnan(x) || std::isnan(y)) return nullptr;
+  const std::vector<RmlDocument*> shown = shown_documents();
+  for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+    if (RmlElement* found = hit_in(*(*it)->root(), x, y)) return found;
+  }
+  return nullptr;
+}
+
+void UiPresenter::send(std::string_view type, RmlElement* target, float x, float y, float wheel, bool* stopped) {
+  UiEvent event;
+  event.type = std::string(type);
+  event.target = target;
+  event.mouse_x = x, event.mouse_y = y, event.wheel_delta_y = wheel;
+  target->document()->dispatch(event);
+  if (stopped) *stopped = event.propagation_stopped;
+}
+
+void UiPresenter::set_hover(RmlElement* element) {
+  if (m_hoverDoc && (!element || element->document() != m_hoverDoc)) m_hoverDoc->set_hovered(nullptr);
+  m_hoverDoc = element ? element->document() : nullptr;
+  if (element) m_hoverDoc->set_hovered(element);
+}
+
+void UiPresenter::pointer_leave() { set_hover(nullptr); }
+
+UiInputResult UiPresenter::pointer_move(float x, float y) {
+  RmlElement* e = hit(x, y);
+  set_hover(e);
+  if (!e) return {};
+  send("mousemove", e, x, y, 0);
+  return {true, nullptr};
+}
+
+UiInputResult UiPresenter::pointer_down(int button, float x, float y) {
+  if (button < 0 || button > 4) return {};
+  RmlElement* e = hit(x, y);
+  set_hover(e);
+  for (RmlDocument* doc : shown_documents()) {
+    // A press elsewhere takes the focus from a field.
+    if (doc->focused_element() && (!e || !doc->focused_element()->contains(e))) doc->focused_element()->blur();
+  }
+  if (!e) return {};
+  if (m_buttons == 0) {
+    m_pressDoc = e->document();
+    m_pressDoc->set_active(e);
+  }
+  m_buttons |= 1u << button;
+  if (e->tag() == "input") e->focus();
+  send("mousedown", e, x, y, 0);
+  return {true, e};
+}
+
+UiInputResult UiPresenter::pointer_up(int button, float x, float y) {
+  if (button < 0 || button > 4 || !(m_buttons & (1u << button))) return {};
+  m_buttons &= ~(1u << button);
+  RmlElement* e = hit(x, y);
+  set_hover(e);
+  RmlElement* const pressed = m_pressDoc ? m_pressDoc->active_element() : nullptr;
+  const bool same = pressed && pressed == e;
+  if (e) send("mouseup", e, x, y, 0);
+  if (m_buttons == 0 && m_pressDoc) {
+    // The mouseup's listeners may have removed the pressed element.
+    RmlElement* const still = m_pressDoc->active_element();
+    m_pressDoc->set_active(nullptr);
+    m_pressDoc = nullptr;
+    if (same && still == pressed && button == 0) send("click", still, x, y, 0);
+  }
+  return {e != nullptr, nullptr};
+}
+
+void UiPresenter::cancel_pointer() {
+  m_buttons = 0;
+  if (m_pressDoc) m_pressDoc->set_active(nullptr);
+  m_pressDoc = nullptr;
+}
+
+UiInputResult UiPresenter::wheel(float delta_y, float x, float y) {
+  RmlElement* e = hit(x, y);
+  set_hover(e);
+  if (!e) return {};
+  RmlDocument* doc = e->document();
+  const uint64_t removals = doc->removals();
+  bool stopped = false;
+  send("mousescroll", e, x, y, delta_y, &stopped);
+  if (stopped || doc->removals() != removals) return {true, nullptr};
+  for (RmlElement* at = e; at; at = at->parent_element()) {
+    if (!scrolls(*at)) continue;
+    const UiRect view = at->box(UiBox::Padding);
+    const float room = std::max(0.0f, contents_bottom(*at, at->scroll_top()) - (view.top + view.height));
+    at->set_scroll_top(std::clamp(at->scroll_top() + delta_y * kWheelStep, 0.0f, room));
+    // The painter places the rows by the new offset, so the next wheel and hit see them there.
+    doc->layout_now();
+    break;
+  }
+  return {true, nullptr};
+}
+
+namespace {
+RmlElement* focused_field(const std::vector<RmlDocument*>& shown) {
+  for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+    if (RmlElement* f = (*it)->focused_element(); f && f->tag() == "input") return f;
+  }
+  return nullptr;
+}
+}  // namespace
+
+UiInputResult UiPresenter::key(SDL_Keycode key, bool pressed) {
+  RmlElement* field = focused_field(shown_documents());
+  if (!field) return {};
+  if (!pressed) return {true, nullptr};
+  switch (key) {
+    case SDLK_BACKSPACE: {
+      std::string value = field->select_all_pending() ? std::string{} : field->value();
+      field->take_select_all();
+      while (!value.empty() && (static_cast<uint8_t>(value.back()) & 0xC0) == 0x80) value.pop_back();
+      if (!value.empty()) value.pop_back();
+      field->set_value(value);
+      return {true, nullptr};
+    }
+    case SDLK_ESCAPE:
+      field->blur();
+      return {true, nullptr};
+    default:
+      return {true, nullptr};
+  }
+}
+
+UiInputResult UiPresenter::text(std::string_view utf8) {
+  RmlElement* field = focused_field(shown_documents());
+  if (!field) return {};
+  // A text field holds one line: line breaks end nothing and add nothing.
+  std::string typed;
+  for (const char c : utf8) {
+    if (c != '\n' && c != '\r') typed += c;
+  }
+  std::string value = field->select_all_pending() ? std::string{} : clean_utf8(field->value(), -1);
+  field->take_select_all();
+  const long max = max_letters(*field);
+  const long room = max < 0 ? -1 : std::max(0L, max - static_cast<long>(utf8_letters(value)));
+  value += clean_utf8(typed, room);
+  if (max >= 0) value = clean_utf8(value, max);
+  if (value != field->value()) field->set_value(value);
+  return {true, nullptr};
+}
+
+int UiPresenter::active_fingers() const {
+  int n = 0;
+  for (const Finger& f : m_fingers) n += f.active ? 1 : 0;
+  return n;
+}
+
+UiInputResult UiPresenter::process_input(const doredo::input::InputEvent& event, const DoredoWindowSize& window) {
+  using doredo::input::InputSource;
+  using doredo::input::PointerChanged;
+  const auto map = [&](SDL_FPoint p) {
+    doredo::rmlui::MappedPoint m = doredo::rmlui::map_window_point_to_content(window, m_width, m_height, p.x, p.y);
+    m.x = std::floor(m.x), m.y = std::floor(m.y);
+    return m;
+  };
+  constexpr float kNowhere = std::numeric_limits<float>::quiet_NaN();
+  if (const auto* k = event.payload.get_if<doredo::input::KeyChanged>()) {
+    UiInputResult r = key(k->keycode, k->pressed);
+    if (k->pressed && (k->keycode == SDLK_RETURN || k->keycode == SDLK_KP_ENTER)) r.handled |= text("\n").handled;
+    return {r.handled, nullptr};
+  }
+  if (const auto* t = event.payload.get_if<doredo::input::TextInput>()) return text(t->text);
+  if (const auto* s = event.payload.get_if<doredo::input::Scroll>()) {
+    const auto m = map(s->position);
+    if (!m.valid || !m.inside) {
+      pointer_leave();
+      return {};
+    }
+    return wheel(s->delta.y, m.x, m.y);
+  }
+  if (event.payload.get_if<doredo::input::Cancelled>()) {
+    pointer_leave();
+    if (event.source.kind == InputSource::Kind::Mouse && m_buttons != 0) {
+      cancel_pointer();
+      SDL_CaptureMouse(false);
+    }
+    if (event.source.kind == InputSource::Kind::Touch) {
+      for (Finger& f : m_fingers) f = {};
+      if (m_fingerDriving) cancel_pointer();
+      m_fingerDriving = false;
+    }
+    return {};
+  }
+  const auto* p = event.payload.get_if<PointerChanged>();
+  if (!p) return {};
+  const auto m = map(p->position);
+  if (event.source.kind == InputSource::Kind::Mouse) {
+    switch (p->phase) {
+      case PointerChanged::Phase::Move:
+        if (m.valid && m.inside) return pointer_move(m.x, m.y);
+        pointer_leave();
+        return {};
+      case PointerChanged::Phase::Down: {
+        const std::optional<int> b = doredo::rmlui::imgui_mouse_button(p->button);
+        if (!b) return {};
+        if (!m.valid || !m.inside) {
+          pointer_leave();
+          return {};
+        }
+        const UiInputResult r = pointer_down(*b, m.x, m.y);
+        if (m_buttons != 0) SDL_CaptureMouse(true);
+        return r;
+      }
+      case PointerChanged::Phase::Up: {
+        const std::optional<int> b = doredo::rmlui::imgui_mouse_button(p->button);
+        if (!b || !(m_buttons & (1u << *b))) return {};
+        const bool inside = m.valid && m.inside;
+        if (!inside) pointer_leave();
+        const UiInputResult r = pointer_up(*b, inside ? m.x : kNowhere, inside ? m.y : kNowhere);
+        if (m_buttons == 0) SDL_CaptureMouse(false);
+        return r;
+      }
+      case PointerChanged::Phase::Cancel:
+        return {};
+    }
+    return {};
+  }
+  if (event.source.kind != InputSource::Kind::Touch) return {};
+  // Fingers drive the pointer: the first one down presses, the others are counted.
+  auto slot = std::find_if(m_fingers.begin(), m_fingers.end(), [&](const Finger& f) { return f.active && f.id == p->pointer; });
+  switch (p->phase) {
+    case PointerChanged::Phase::Down: {
+      if (slot != m_fingers.end() || !m.valid || !m.inside) return {};
+      auto free = std::find_if(m_fingers.begin(), m_fingers.end(), [](const Finger& f) { return !f.active; });
+      if (free == m_fingers.end()) return {};
+      *free = {p->pointer, true};
+      if (m_fingerDriving) return {};
+      m_fingerDriving = true;
+      m_pointerFinger = p->pointer;
+      pointer_move(m.x, m.y);
+      return pointer_down(0, m.x, m.y);
+    }
+    case PointerChanged::Phase::Move:
+      if (slot == m_fingers.end() || !m.valid || !m_fingerDriving || m_pointerFinger != p->pointer) return {};
+      return m.inside ? pointer_move(m.x, m.y) : UiInputResult{};
+    case PointerChanged::Phase::Up: {
+      if (slot == m_fingers.end()) return {};
+      *slot = {};
+      if (!m_fingerDriving || m_pointerFinger != p->pointer) return {};
+      m_fingerDriving = false;
+      const bool inside = m.valid && m.inside;
+      const UiInputResult r = pointer_up(0, inside ? m.x : kNowhere, inside ? m.y : kNowhere);
+      pointer_leave();
+      return r;
+    }
+    case PointerChanged::Phase::Cancel:
+      if (slot == m_fingers.end()) return {};
+      *slot = {};
+      if (m_fingerDriving && m_pointerFinger == p->pointer) {
+        m_fingerDriving = false;
+        cancel_pointer();
+        pointer_leave();
+      }
+      return {};
+  }
+  return {};
+}
+
+}  // namespace vask::ui

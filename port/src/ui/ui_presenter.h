@@ -1,0 +1,121 @@
+// The presenter of the UI documents: it owns the loaded documents, keeps the shown ones in
+// z-order, runs each document's painter (a layout step that writes every element's boxes,
+// then a paint step), and turns the window's input into document events: hit testing on
+// the painted boxes, hover and active, a click as press and release on one element, focus
+// and typing into text fields, wheel scrolling of scroll regions, mouse capture while a
+// button is down and the touch fingers as a pointer. The screens see only UiContext.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "doredo/config.h"
+#include "doredo/input/event.hpp"
+#include "rml_tree.h"
+#include "ui_doc.h"
+
+namespace vask::ui {
+
+// What a document looks like: each screen registers its own by document name.
+struct UiPainter {
+  std::function<void(RmlDocument&)> layout;
+  std::function<void(RmlDocument&)> paint;
+  RmlDocument::TextMeasure measure;
+};
+
+// Whether the UI used an event, and the element under a press.
+struct UiInputResult {
+  bool handled = false;
+  UiElement* target = nullptr;
+};
+
+class UiPresenter final : public UiContext {
+ public:
+  static constexpr int kMaxFingers = 16;
+  static constexpr float kWheelStep = 40.0f;  // context pixels per wheel unit
+
+  UiPresenter(int width, int height);
+  ~UiPresenter() override;
+
+  UiDocument* load_document(std::string_view path) override;
+  UiDocument* load_document_from_memory(std::string_view rml, std::string_view name) override;
+  int width() const override { return m_width; }
+  int height() const override { return m_height; }
+  float dp_ratio() const override { return m_ratio; }
+  UiElement* hovered_element() const override;
+  void release_texture(std::string_view source) override;
+  bool load_font_face(std::string_view path, bool fallback) override;
+
+  void set_dimensions(int width, int height) { m_width = width, m_height = height; }
+  void set_dp_ratio(float ratio) { m_ratio = ratio; }
+  void set_painter(std::string_view document_name, UiPainter painter);
+  // Where the texture and font calls go once the renderer side is there.
+  void set_texture_release(std::function<void(std::string_view)> release) { m_release = std::move(release); }
+  void set_font_loader(std::function<bool(std::string_view, bool)> loader) { m_fonts = std::move(loader); }
+
+  // One frame: closed documents go, the shown ones are laid out and painted back to front.
+  void frame();
+  // Shown documents, back to front.
+  std::vector<RmlDocument*> shown_documents() const;
+
+  // ---- Input in content pixels ----
+  UiInputResult pointer_move(float x, float y);
+  UiInputResult pointer_down(int button, float x, float y);  // Dear ImGui's button numbers
+  UiInputResult pointer_up(int button, float x, float y);
+  UiInputResult wheel(float delta_y, float x, float y);
+  // The pointer left the picture: hover ends.
+  void pointer_leave();
+  // Every held button is let go without a click.
+  void cancel_pointer();
+  UiInputResult key(SDL_Keycode key, bool pressed);
+  UiInputResult text(std::string_view utf8);
+  // The deepest painted element under the point in the frontmost document that has one.
+  RmlElement* hit(float x, float y) const;
+
+  // A router event, mapped through the present viewport of `window`.
+  UiInputResult process_input(const doredo::input::InputEvent& event, const DoredoWindowSize& window);
+  bool captured() const { return m_buttons != 0; }
+  int active_fingers() const;
+
+ private:
+  struct Finger {
+    doredo::input::PointerId id = 0;
+    bool active = false;
+  };
+  struct Owned {
+    std::unique_ptr<RmlDocument> document;
+  };
+  RmlDocument* adopt(std::unique_ptr<RmlDocument> document);
+  void send(std::string_view type, RmlElement* target, float x, float y, float wheel, bool* stopped = nullptr);
+  void set_hover(RmlElement* element);
+  void forget(RmlDocument& document);
+
+  int m_width;
+  int m_height;
+  float m_ratio = 1.0f;
+  std::vector<Owned> m_documents;
+  std::vector<RmlDocument*> m_order;  // z-order, back to front
+  std::vector<std::pair<std::string, UiPainter>> m_painters;
+  std::function<void(std::string_view)> m_release;
+  std::function<bool(std::string_view, bool)> m_fonts;
+  // Hover and the pressed element live in their documents, which let go of removed
+  // elements; these name the documents.
+  RmlDocument* m_hoverDoc = nullptr;
+  RmlDocument* m_pressDoc = nullptr;
+  uint32_t m_buttons = 0;           // Dear ImGui's five
+  std::array<Finger, kMaxFingers> m_fingers{};
+  doredo::input::PointerId m_pointerFinger = 0;  // the finger that drives the pointer
+  bool m_fingerDriving = false;
+};
+
+// Valid UTF-8 of `text` cut to at most `max_letters` code points (negative: no bound);
+// invalid bytes are dropped.
+std::string clean_utf8(std::string_view text, long max_letters);
+size_t utf8_letters(std::string_view text);
+
+}  // namespace vask::ui

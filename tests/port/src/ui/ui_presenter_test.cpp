@@ -1,0 +1,232 @@
+// The presenter's documents and input on a fixture painter: rows of 20 pixels in a list
+// that scrolls, a toggle and a text field, in a 1280 x 720 context.
+#include <gtest/gtest.h>
+
+#include <SDL3/SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "ui_presenter.h"
+
+namespace {
+
+using doredo::input::InputEvent;
+using doredo::input::InputSource;
+using doredo::input::PointerChanged;
+using vask::ui::RmlDocument;
+using vask::ui::RmlElement;
+using vask::ui::UiBox;
+using vask::ui::UiEvent;
+using vask::ui::UiPresenter;
+
+constexpr const char* kFixture =
+    "<rml><body><div id='panel'>"
+    "<div id='list' style='overflow-y: auto'>"
+    "<div id='row0'>a</div><div id='row1'>b</div><div id='row2'>c</div><div id='row3'>d</div><div id='row4'>e</div>"
+    "</div><div id='toggle' class='switch'>t</div><input type='text' id='note' maxlength='8'/></div></body></rml>";
+
+// The list shows 60 pixels of its five rows from (100, 100); the toggle and the field lie below.
+void lay_out(RmlDocument& d) {
+  const auto put = [&](const char* id, vask::ui::UiRect r) {
+    static_cast<RmlElement*>(d.element_by_id(id))->set_layout(r, {}, {}, {});
+  };
+  d.root()->set_layout({0, 0, 0, 0}, {}, {}, {});
+  static_cast<RmlElement*>(d.body())->set_layout({0, 0, 1280, 720}, {}, {}, {});
+  static_cast<RmlElement*>(d.body()->parent())->set_layout({0, 0, 0, 0}, {}, {}, {});
+  put("panel", {90, 90, 400, 300});
+  put("list", {100, 100, 200, 60});
+  auto* list = static_cast<RmlElement*>(d.element_by_id("list"));
+  for (int i = 0; i < 5; ++i) {
+    put(("row" + std::to_string(i)).c_str(), {100, 100 + 20.0f * i - list->scroll_top(), 200, 20});
+  }
+  put("toggle", {100, 200, 50, 20});
+  put("note", {100, 240, 200, 24});
+}
+
+struct PresenterTest : ::testing::Test {
+  UiPresenter ui{1280, 720};
+  RmlDocument* doc = nullptr;
+  std::vector<std::string> seen;
+
+  void SetUp() override {
+    ui.set_painter("fixture", {lay_out, {}, {}});
+    doc = static_cast<RmlDocument*>(ui.load_document_from_memory(kFixture, "fixture"));
+    doc->show();
+    doc->element_by_id("toggle")->add_event_listener("click", [](UiEvent& e) {
+      e.target->set_class("on", !e.target->has_class("on"));
+    });
+    doc->add_event_listener("click", [this](UiEvent& e) {
+      seen.push_back(e.target->id() + " " + std::to_string(int(e.mouse_x)) + "," + std::to_string(int(e.mouse_y)));
+    });
+    ui.frame();
+  }
+};
+
+TEST_F(PresenterTest, ClickOnAPaintedRowReachesTheDocument) {
+  EXPECT_TRUE(ui.pointer_down(0, 150, 125).handled);
+  EXPECT_TRUE(doc->element_by_id("row1")->active());
+  EXPECT_TRUE(doc->element_by_id("list")->hovered()) << "hover reaches the ancestors";
+  EXPECT_TRUE(ui.pointer_up(0, 151, 126).handled);
+  EXPECT_EQ(seen, (std::vector<std::string>{"row1 151,126"}));
+  // Pressed on one row and released on another is no click.
+  ui.pointer_down(0, 150, 105);
+  ui.pointer_up(0, 150, 145);
+  EXPECT_EQ(seen.size(), 1u);
+  // The toggle turns on and off.
+  for (bool on : {true, false}) {
+    ui.pointer_down(0, 110, 205);
+    ui.pointer_up(0, 110, 205);
+    EXPECT_EQ(doc->element_by_id("toggle")->has_class("on"), on);
+  }
+}
+
+TEST_F(PresenterTest, WheelScrollsTheListUnlessStopped) {
+  EXPECT_TRUE(ui.wheel(1, 150, 110).handled);
+  auto* list = static_cast<RmlElement*>(doc->element_by_id("list"));
+  EXPECT_EQ(list->scroll_top(), 40) << "one step of 40 pixels, within the 40 the rows reach beyond";
+  ui.wheel(5, 150, 110);
+  EXPECT_EQ(list->scroll_top(), 40) << "clamped at the contents' end";
+  ui.wheel(-5, 150, 110);
+  EXPECT_EQ(list->scroll_top(), 0);
+  doc->element_by_id("row0")->add_event_listener("mousescroll", [](UiEvent& e) { e.stop_propagation(); });
+  ui.wheel(1, 150, 110);
+  EXPECT_EQ(list->scroll_top(), 0);
+  // Rows scrolled out of the list's box are not hit.
+  ui.wheel(1, 150, 150);
+  ui.frame();
+  EXPECT_EQ(ui.hit(150, 95)->id(), "panel");
+  EXPECT_EQ(ui.hit(150, 105)->id(), "row2");
+}
+
+InputEvent mouse(PointerChanged::Phase phase, float x, float y, uint8_t button = SDL_BUTTON_LEFT) {
+  InputEvent e;
+  e.source = {1, InputSource::Kind::Mouse, InputSource::Origin::Physical};
+  PointerChanged p;
+  p.phase = phase;
+  p.position = {x, y};
+  p.button = button;
+  e.payload = p;
+  return e;
+}
+
+// 800 x 600 points over 1600 x 1200 pixels: the 1280 x 720 context fills a band from y 75
+// to 525 in points; content pixels are 0.625 points.
+constexpr DoredoWindowSize kLetterboxed{800, 600, 1600, 1200, 1600, 1200, 2};
+
+TEST_F(PresenterTest, LetterboxBarsAreOutsideAndCaptureEndsOutside) {
+  // Content (150, 125) is window (93.75, 153.125).
+  EXPECT_TRUE(ui.process_input(mouse(PointerChanged::Phase::Move, 93.75f, 153.2f), kLetterboxed).handled);
+  EXPECT_EQ(ui.hovered_element()->id(), "row1");
+  EXPECT_FALSE(ui.process_input(mouse(PointerChanged::Phase::Down, 93.75f, 40), kLetterboxed).handled);
+  EXPECT_EQ(ui.hovered_element(), nullptr) << "a press on the bar clears the hover";
+  EXPECT_FALSE(ui.process_input(mouse(PointerChanged::Phase::Up, 93.75f, 40), kLetterboxed).handled);
+
+  const auto down = ui.process_input(mouse(PointerChanged::Phase::Down, 93.75f, 153.2f), kLetterboxed);
+  EXPECT_TRUE(down.handled);
+  ASSERT_NE(down.target, nullptr);
+  EXPECT_EQ(down.target->id(), "row1");
+  EXPECT_TRUE(ui.captured());
+  EXPECT_FALSE(ui.process_input(mouse(PointerChanged::Phase::Up, -30, 700), kLetterboxed).handled);
+  EXPECT_FALSE(ui.captured()) << "a release outside the window ends the press";
+  EXPECT_FALSE(doc->element_by_id("row1")->active());
+  EXPECT_TRUE(seen.empty());
+
+  // Buttons past Dear ImGui's five pass neither way, so none stays held.
+  for (uint8_t b : {uint8_t(6), uint8_t(32), uint8_t(33)}) {
+    EXPECT_FALSE(ui.process_input(mouse(PointerChanged::Phase::Down, 93.75f, 153.2f, b), kLetterboxed).handled);
+    EXPECT_FALSE(ui.captured()) << int(b);
+    EXPECT_FALSE(ui.process_input(mouse(PointerChanged::Phase::Up, 93.75f, 153.2f, b), kLetterboxed).handled);
+  }
+}
+
+InputEvent key(SDL_Keycode k, bool pressed = true) {
+  InputEvent e;
+  e.source = {2, InputSource::Kind::Keyboard, InputSource::Origin::Physical};
+  doredo::input::KeyChanged c;
+  c.keycode = k;
+  c.pressed = pressed;
+  e.payload = c;
+  return e;
+}
+
+InputEvent typed(std::string text) {
+  InputEvent e;
+  e.source = {2, InputSource::Kind::Keyboard, InputSource::Origin::Physical};
+  e.payload = doredo::input::TextInput{std::move(text)};
+  return e;
+}
+
+TEST_F(PresenterTest, TypingIntoTheFocusedField) {
+  const DoredoWindowSize plain{1280, 720, 1280, 720, 1280, 720, 1};
+  EXPECT_FALSE(ui.process_input(typed("x"), plain).handled) << "no field has the focus";
+  ui.pointer_down(0, 110, 250);
+  ui.pointer_up(0, 110, 250);
+  EXPECT_TRUE(doc->element_by_id("note")->focused());
+  EXPECT_TRUE(ui.process_input(typed("h\xC3\xA9llo"), plain).handled);
+  EXPECT_TRUE(ui.process_input(key(SDLK_RETURN), plain).handled);
+  EXPECT_EQ(doc->element_by_id("note")->value(), "h\xC3\xA9llo");
+  // Eight letters at most, invalid bytes dropped, a backspace takes a whole letter.
+  ui.process_input(typed("\xFF\xC3 w\xE2\x82\xAC\xF0\x9F\x98\x80zz"), plain);
+  EXPECT_EQ(doc->element_by_id("note")->value(), "h\xC3\xA9llo w\xE2\x82\xAC");
+  ui.process_input(key(SDLK_BACKSPACE), plain);
+  EXPECT_EQ(doc->element_by_id("note")->value(), "h\xC3\xA9llo w");
+  doc->element_by_id("note")->select_all();
+  ui.process_input(typed("new"), plain);
+  EXPECT_EQ(doc->element_by_id("note")->value(), "new");
+  // A press elsewhere takes the focus away.
+  ui.pointer_down(0, 110, 205);
+  EXPECT_FALSE(doc->element_by_id("note")->focused());
+}
+
+InputEvent finger(PointerChanged::Phase phase, uint64_t id, float x, float y) {
+  InputEvent e;
+  e.source = {3, InputSource::Kind::Touch, InputSource::Origin::Physical};
+  PointerChanged p;
+  p.pointer = id;
+  p.phase = phase;
+  p.position = {x, y};
+  e.payload = p;
+  return e;
+}
+
+TEST_F(PresenterTest, FingersDriveThePointerAndASeventeenthIsIgnored) {
+  const DoredoWindowSize plain{1280, 720, 1280, 720, 1280, 720, 1};
+  EXPECT_TRUE(ui.process_input(finger(PointerChanged::Phase::Down, 100, 110, 205), plain).handled);
+  for (uint64_t id = 101; id < 116; ++id) ui.process_input(finger(PointerChanged::Phase::Down, id, 500, 500), plain);
+  EXPECT_EQ(ui.active_fingers(), 16);
+  EXPECT_FALSE(ui.process_input(finger(PointerChanged::Phase::Down, 116, 500, 500), plain).handled);
+  EXPECT_EQ(ui.active_fingers(), 16);
+  EXPECT_TRUE(ui.process_input(finger(PointerChanged::Phase::Up, 100, 110, 205), plain).handled);
+  EXPECT_TRUE(doc->element_by_id("toggle")->has_class("on")) << "the first finger tapped the toggle";
+  EXPECT_EQ(ui.active_fingers(), 15);
+  InputEvent cancel;
+  cancel.source = {3, InputSource::Kind::Touch, InputSource::Origin::Physical};
+  cancel.payload = doredo::input::Cancelled{};
+  ui.process_input(cancel, plain);
+  EXPECT_EQ(ui.active_fingers(), 0);
+}
+
+TEST_F(PresenterTest, ZOrderAndClosing) {
+  auto* front = static_cast<RmlDocument*>(
+      ui.load_document_from_memory("<body><div id='cover'>c</div></body>", "cover"));
+  ui.set_painter("cover", {[](RmlDocument& d) {
+                             d.root()->set_layout({}, {}, {}, {});
+                             static_cast<RmlElement*>(d.body())->set_layout({}, {}, {}, {});
+                             static_cast<RmlElement*>(d.element_by_id("cover"))->set_layout({0, 0, 400, 400}, {}, {}, {});
+                           },
+                           {}, {}});
+  front->show();
+  ui.frame();
+  EXPECT_EQ(ui.hit(150, 125)->id(), "cover");
+  doc->pull_to_front();
+  EXPECT_EQ(ui.hit(150, 125)->id(), "row1");
+  ui.pointer_move(150, 125);
+  doc->close();
+  ui.frame();
+  EXPECT_EQ(ui.hovered_element(), nullptr);
+  EXPECT_EQ(ui.hit(150, 125)->id(), "cover");
+  EXPECT_EQ(ui.shown_documents().size(), 1u);
+}
+
+}  // namespace
