@@ -78,7 +78,7 @@ BENCHMARK_CAPTURE(BM_SourceKey, c8_512, 512, 9, 1);
 
 void BM_LoadFolder(benchmark::State& state) {
   quiet();
-  vask_test::TempFolder folder("x67-bench-pack");
+  vask_test::TempFolder folder("texture-pack-bench-pack");
   for (int f = 0; f < 10; ++f) {
     const std::filesystem::path dir = std::filesystem::path(folder.path()) / fmt::format("folder{}", f);
     std::filesystem::create_directories(dir);
