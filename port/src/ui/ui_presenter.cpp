@@ -178,6 +178,7 @@ void UiPresenter::frame() {
     for (auto& [name, p] : m_painters) {
       if (name == doc->name() && p.paint) p.paint(*doc);
     }
+    if (m_afterPaint) m_afterPaint(*doc);
   }
 }
 
