@@ -179,6 +179,32 @@ TEST_F(PresenterTest, TypingIntoTheFocusedField) {
   EXPECT_FALSE(doc->element_by_id("note")->focused());
 }
 
+InputEvent ctrl(SDL_Keycode k) {
+  InputEvent e = key(k);
+  e.payload.get_if<doredo::input::KeyChanged>()->modifiers = SDL_KMOD_LCTRL;
+  return e;
+}
+
+TEST_F(PresenterTest, ClipboardKeysOfTheFocusedField) {
+  if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) GTEST_SKIP() << "no video: " << SDL_GetError();
+  const DoredoWindowSize plain{1280, 720, 1280, 720, 1280, 720, 1};
+  ui.pointer_down(0, 110, 250);
+  ui.pointer_up(0, 110, 250);
+  ui.process_input(typed("abc"), plain);
+  EXPECT_TRUE(ui.process_input(ctrl(SDLK_C), plain).handled);
+  char* copied = SDL_GetClipboardText();
+  EXPECT_STREQ(copied, "abc");
+  SDL_free(copied);
+  SDL_SetClipboardText("line\nd\xC3\xA9f ghijklmn");
+  EXPECT_TRUE(ui.process_input(ctrl(SDLK_V), plain).handled);
+  EXPECT_EQ(doc->element_by_id("note")->value(), "abclined") << "one line, within the maxlength";
+  EXPECT_TRUE(ui.process_input(ctrl(SDLK_A), plain).handled);
+  SDL_SetClipboardText("d\xC3\xA9f");
+  ui.process_input(ctrl(SDLK_V), plain);
+  EXPECT_EQ(doc->element_by_id("note")->value(), "d\xC3\xA9f") << "a paste over everything selected";
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 InputEvent finger(PointerChanged::Phase phase, uint64_t id, float x, float y) {
   InputEvent e;
   e.source = {3, InputSource::Kind::Touch, InputSource::Origin::Physical};
