@@ -183,6 +183,8 @@ void UiCanvas::sync_text_input(const RmlElement* field, int content_width, int c
 void connect(UiPresenter& presenter, UiCanvas& canvas) {
   presenter.set_texture_release([&canvas](std::string_view source) { canvas.release_texture(source); });
   presenter.set_font_loader([&canvas](std::string_view path, bool fallback) { return canvas.load_font_face(path, fallback); });
+  presenter.set_clipboard([] { return doredo::rmlui::clipboard_text(); },
+                          [](std::string_view text) { doredo::rmlui::set_clipboard_text(text); });
   presenter.set_after_paint([&canvas](RmlDocument& document) {
     const RmlElement* focused = document.focused_element();
     if (focused != nullptr && focused->visible()) canvas.draw_focus_ring(focused->box(UiBox::Border));

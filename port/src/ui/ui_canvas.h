@@ -82,7 +82,8 @@ class UiCanvas {
   std::unordered_map<std::string, doredo::rmlui::TextureHandle> m_textures;
 };
 
-// The canvas takes the presenter's pictures and faces, and rings the focused element of
+// The canvas takes the presenter's pictures and faces, the system's clipboard serves its
+// fields' copy and paste, and the canvas rings the focused element of
 // each shown document after its paint step.
 void connect(UiPresenter& presenter, UiCanvas& canvas);
 // One frame of the presenter at the target's metrics, laid out and painted into the canvas.

@@ -8,7 +8,6 @@
 #include <limits>
 
 #include "doredo/rmlui/file_interface.hpp"
-#include "doredo/rmlui/system_interface.hpp"
 #include "doredo/rmlui/ui_input.hpp"
 
 namespace vask::ui {
@@ -359,8 +358,10 @@ UiInputResult UiPresenter::process_input(const doredo::input::InputEvent& event,
     RmlElement* field = focused_field(shown_documents());
     if (field && k->pressed && (k->modifiers & (SDL_KMOD_CTRL | SDL_KMOD_GUI)) != 0) {
       switch (k->keycode) {
-        case SDLK_V: return {text(doredo::rmlui::clipboard_text()).handled, nullptr};
-        case SDLK_C: doredo::rmlui::set_clipboard_text(field->value()); return {true, nullptr};
+        case SDLK_V: return {text(m_clipboardGet ? m_clipboardGet() : std::string{}).handled, nullptr};
+        case SDLK_C:
+          if (m_clipboardSet) m_clipboardSet(field->value());
+          return {true, nullptr};
         case SDLK_A: field->select_all(); return {true, nullptr};
         default: break;
       }
