@@ -1,9 +1,12 @@
-// The UI documents' tree on the paths the screens take every frame or every change.
+// The UI documents' tree and presenter on the paths the screens take every frame or every
+// change.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "rml_tree.h"
+#include "ui_canvas.h"
+#include "ui_presenter.h"
 
 namespace {
 
@@ -56,6 +59,80 @@ void BM_ClickThroughEightAncestors(benchmark::State& state) {
   benchmark::DoNotOptimize(seen);
 }
 BENCHMARK(BM_ClickThroughEightAncestors);
+
+// The text of an element's first text node.
+const std::string& text_of(const vask::ui::RmlElement& e) {
+  static const std::string none;
+  for (const auto& node : e.nodes()) {
+    if (node->is_text()) return node->text();
+  }
+  return none;
+}
+
+// A frame of the 50-row list through the presenter: every row and its parts laid out, then
+// painted as a box, two texts and a picture into the canvas's draw data (no device: the
+// replay on the renderer is ui_render_bench's).
+void BM_FrameOf50RowsLaidOutAndPainted(benchmark::State& state) {
+  using vask::ui::RmlDocument;
+  using vask::ui::RmlElement;
+  vask::ui::UiPresenter ui(1280, 720);
+  vask::ui::UiCanvas canvas;
+  vask::ui::connect(ui, canvas);
+  RmlElement* list = nullptr;
+  const auto lay_out = [&](RmlDocument& d) {
+    d.root()->set_layout({0, 0, 0, 0}, {}, {}, {});
+    static_cast<RmlElement*>(d.body()->parent())->set_layout({0, 0, 0, 0}, {}, {}, {});
+    static_cast<RmlElement*>(d.body())->set_layout({0, 0, 1280, 720}, {}, {}, {});
+    list->set_layout({100, 60, 600, 600}, {}, {}, {});
+    float y = 60 - list->scroll_top();
+    for (const auto& row : list->nodes()) {
+      if (row->is_text()) continue;
+      row->set_layout({100, y, 600, 24}, {}, {}, {});
+      float x = 108;
+      for (const auto& part : row->nodes()) {
+        if (part->is_text()) continue;
+        const float w = part->tag() == "img" ? 24 : 240;
+        part->set_layout({x, y, w, 24}, {}, {}, {});
+        x += w + 8;
+      }
+      y += 24;
+    }
+  };
+  const auto paint = [&](RmlDocument&) {
+    ImDrawList& out = *canvas.draw_list();
+    const vask::ui::UiRect l = list->box(vask::ui::UiBox::Border);
+    out.PushClipRect(ImVec2(l.left, l.top), ImVec2(l.left + l.width, l.top + l.height));
+    for (const auto& row : list->nodes()) {
+      if (row->is_text()) continue;
+      const vask::ui::UiRect r = row->box(vask::ui::UiBox::Border);
+      out.AddRectFilled(ImVec2(r.left, r.top), ImVec2(r.left + r.width, r.top + r.height),
+                        row->has_class("odd") ? IM_COL32(30, 30, 40, 255) : IM_COL32(40, 40, 52, 255));
+      for (const auto& part : row->nodes()) {
+        if (part->is_text()) continue;
+        const vask::ui::UiRect p = part->box(vask::ui::UiBox::Border);
+        if (part->tag() == "img") {
+          canvas.draw_image(*part->attribute("src"), p);
+        } else {
+          canvas.draw_text(p.left, p.top + 4, IM_COL32(230, 230, 230, 255), text_of(*part));
+        }
+      }
+    }
+    out.PopClipRect();
+  };
+  ui.set_painter("list", {lay_out, paint, {}});
+  auto* doc = static_cast<RmlDocument*>(
+      ui.load_document_from_memory("<body><div id='list' style='overflow-y: auto'>" + fifty_rows() + "</div></body>", "list"));
+  list = static_cast<RmlElement*>(doc->element_by_id("list"));
+  doc->show();
+  int vertices = 0;
+  for (auto _ : state) {
+    const ImDrawData* data = vask::ui::draw_frame(ui, canvas, {1280, 720, 1}, nullptr);
+    vertices = data->TotalVtxCount;
+    benchmark::DoNotOptimize(vertices);
+  }
+  state.counters["vertices"] = vertices;
+}
+BENCHMARK(BM_FrameOf50RowsLaidOutAndPainted);
 
 }  // namespace
 

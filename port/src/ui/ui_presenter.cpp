@@ -178,6 +178,7 @@ void UiPresenter::frame() {
     for (auto& [name, p] : m_painters) {
       if (name == doc->name() && p.paint) p.paint(*doc);
     }
+    if (m_afterPaint) m_afterPaint(*doc);
   }
 }
 
@@ -353,6 +354,18 @@ UiInputResult UiPresenter::process_input(const doredo::input::InputEvent& event,
   };
   constexpr float kNowhere = std::numeric_limits<float>::quiet_NaN();
   if (const auto* k = event.payload.get_if<doredo::input::KeyChanged>()) {
+    // The field's clipboard keys; a paste passes the typing rules (one line, maxlength).
+    RmlElement* field = focused_field(shown_documents());
+    if (field && k->pressed && (k->modifiers & (SDL_KMOD_CTRL | SDL_KMOD_GUI)) != 0) {
+      switch (k->keycode) {
+        case SDLK_V: return {text(m_clipboardGet ? m_clipboardGet() : std::string{}).handled, nullptr};
+        case SDLK_C:
+          if (m_clipboardSet) m_clipboardSet(field->value());
+          return {true, nullptr};
+        case SDLK_A: field->select_all(); return {true, nullptr};
+        default: break;
+      }
+    }
     UiInputResult r = key(k->keycode, k->pressed);
     if (k->pressed && (k->keycode == SDLK_RETURN || k->keycode == SDLK_KP_ENTER)) r.handled |= text("\n").handled;
     return {r.handled, nullptr};

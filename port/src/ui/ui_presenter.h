@@ -57,6 +57,12 @@ class UiPresenter final : public UiContext {
   // Where the texture and font calls go once the renderer side is there.
   void set_texture_release(std::function<void(std::string_view)> release) { m_release = std::move(release); }
   void set_font_loader(std::function<bool(std::string_view, bool)> loader) { m_fonts = std::move(loader); }
+  // Where a focused field's copy and paste keys go (the system's clipboard in the program).
+  void set_clipboard(std::function<std::string()> get, std::function<void(std::string_view)> set) {
+    m_clipboardGet = std::move(get), m_clipboardSet = std::move(set);
+  }
+  // Runs after each shown document's paint step, before the next one's (the focus ring).
+  void set_after_paint(std::function<void(RmlDocument&)> step) { m_afterPaint = std::move(step); }
 
   // One frame: closed documents go, the shown ones are laid out and painted back to front.
   void frame();
@@ -103,6 +109,9 @@ class UiPresenter final : public UiContext {
   std::vector<std::pair<std::string, UiPainter>> m_painters;
   std::function<void(std::string_view)> m_release;
   std::function<bool(std::string_view, bool)> m_fonts;
+  std::function<void(RmlDocument&)> m_afterPaint;
+  std::function<std::string()> m_clipboardGet;
+  std::function<void(std::string_view)> m_clipboardSet;
   // Hover and the pressed element live in their documents, which let go of removed
   // elements; these name the documents.
   RmlDocument* m_hoverDoc = nullptr;

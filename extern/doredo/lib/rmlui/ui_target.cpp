@@ -213,7 +213,9 @@ void replay(RenderInterface& r, const ImDrawData& data) {
       s.indices.resize(count);
       for (uint32_t i = 0; i < count; ++i) s.indices[i] = cmd.VtxOffset + list->IdxBuffer[int(first + i)] - lo;
       // A texture the renderer does not know (another renderer's id) draws as plain white.
-      const auto texture = static_cast<TextureHandle>(cmd.TexRef._TexID);
+      // Text names the font atlas page, whose id the texture requests above just set.
+      const ImTextureRef& ref = cmd.TexRef;
+      const auto texture = static_cast<TextureHandle>(ref._TexData != nullptr ? ref._TexData->TexID : ref._TexID);
       r.RenderVertices(s.vertices, s.indices, origin, r.OwnsTexture(texture) ? texture : 0);
     }
   }

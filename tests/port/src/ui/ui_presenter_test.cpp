@@ -179,6 +179,33 @@ TEST_F(PresenterTest, TypingIntoTheFocusedField) {
   EXPECT_FALSE(doc->element_by_id("note")->focused());
 }
 
+InputEvent ctrl(SDL_Keycode k) {
+  InputEvent e = key(k);
+  e.payload.get_if<doredo::input::KeyChanged>()->modifiers = SDL_KMOD_LCTRL;
+  return e;
+}
+
+TEST_F(PresenterTest, ClipboardKeysOfTheFocusedField) {
+  const DoredoWindowSize plain{1280, 720, 1280, 720, 1280, 720, 1};
+  std::string clipboard;
+  EXPECT_FALSE(ui.process_input(ctrl(SDLK_V), plain).handled) << "no field has the focus";
+  ui.set_clipboard([&] { return clipboard; }, [&](std::string_view text) { clipboard = text; });
+  ui.pointer_down(0, 110, 250);
+  ui.pointer_up(0, 110, 250);
+  ui.process_input(typed("abc"), plain);
+  EXPECT_TRUE(ui.process_input(ctrl(SDLK_C), plain).handled);
+  EXPECT_EQ(clipboard, "abc");
+  clipboard = "line\nd\xC3\xA9f ghijklmn";
+  EXPECT_TRUE(ui.process_input(ctrl(SDLK_V), plain).handled);
+  EXPECT_EQ(doc->element_by_id("note")->value(), "abclined") << "one line, within the maxlength";
+  EXPECT_TRUE(ui.process_input(ctrl(SDLK_A), plain).handled);
+  clipboard = "d\xC3\xA9f";
+  ui.process_input(ctrl(SDLK_V), plain);
+  EXPECT_EQ(doc->element_by_id("note")->value(), "d\xC3\xA9f") << "a paste over everything selected";
+  EXPECT_TRUE(ui.process_input(key(SDLK_V), plain).handled);
+  EXPECT_EQ(doc->element_by_id("note")->value(), "d\xC3\xA9f") << "V alone types nothing: the text event does";
+}
+
 InputEvent finger(PointerChanged::Phase phase, uint64_t id, float x, float y) {
   InputEvent e;
   e.source = {3, InputSource::Kind::Touch, InputSource::Origin::Physical};

@@ -1,0 +1,96 @@
+// The presenter's picture. The screens' painters draw into a Dear ImGui draw list of the
+// presenter's own context, kept apart from the debug panel's so neither sees the other's
+// fonts, input or windows; the faces the documents load are merged into its FreeType font as
+// fallbacks, pictures made for a source live on the UI renderer until released, and the
+// focused element gets its ring here so every screen shows focus alike.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "doredo/rmlui/render_interface.hpp"
+#include "doredo/rmlui/ui_target.hpp"
+#include "imgui.h"
+#include "ui_doc.h"
+#include "ui_presenter.h"
+
+namespace vask::ui {
+
+class UiCanvas {
+ public:
+  static constexpr float kFontSize = 16.0f;
+  static constexpr ImU32 kFocusRing = IM_COL32(255, 214, 90, 255);
+  static constexpr float kFocusRingWidth = 2.0f;
+
+  UiCanvas();
+  ~UiCanvas();
+  UiCanvas(const UiCanvas&) = delete;
+  UiCanvas& operator=(const UiCanvas&) = delete;
+
+  // Starts a frame of `width` x `height` pixels; painters draw into draw_list() until end().
+  // `renderer` (may be null) makes the pictures of this frame.
+  void begin(int width, int height, doredo::rmlui::RenderInterface* renderer);
+  // Null outside a frame.
+  ImDrawList* draw_list() const { return m_list; }
+  bool in_frame() const { return m_list != nullptr; }
+  // Closes the frame; the draw data stays valid until the next begin.
+  const ImDrawData* end();
+
+  // The first face is the main one; a fallback face only gives letters the ones before lack.
+  bool load_font_face(std::string_view path, bool fallback);
+  ImFont* font() const;
+  // The width of `text` in the canvas font at its size.
+  float text_width(std::string_view text) const;
+  void draw_text(float x, float y, ImU32 colour, std::string_view text);
+
+  // The picture for a source (a runtime texture, else a PNG file), made once; 0 for none.
+  doredo::rmlui::TextureHandle texture(std::string_view source);
+  // Draws the picture of `source` over `box`; nothing for a source that gives none.
+  void draw_image(std::string_view source, const UiRect& box);
+  void release_texture(std::string_view source);
+  size_t texture_count() const { return m_textures.size(); }
+
+  void draw_focus_ring(const UiRect& box);
+
+  // Text input runs while a text field is focused, its area under the field's caret (the
+  // end of its value); it stops when none is. Asks SDL only when that changes.
+  void sync_text_input(const RmlElement* field, int content_width, int content_height);
+  bool text_input() const { return m_textInput; }
+
+ private:
+  // Makes the canvas's context current while it lives; the one before comes back after.
+  class Current {
+   public:
+    explicit Current(ImGuiContext* context);
+    ~Current();
+    Current(const Current&) = delete;
+    Current& operator=(const Current&) = delete;
+
+   private:
+    ImGuiContext* m_before;
+  };
+
+  ImGuiContext* m_context = nullptr;
+  ImGuiContext* m_before = nullptr;
+  ImDrawList* m_list = nullptr;
+  doredo::rmlui::RenderInterface* m_renderer = nullptr;
+  bool m_hasFace = false;
+  bool m_textInput = false;
+  UiRect m_caret{-1, -1, -1, -1};
+  std::unordered_map<std::string, doredo::rmlui::TextureHandle> m_textures;
+};
+
+// The canvas takes the presenter's pictures and faces, the system's clipboard serves its
+// fields' copy and paste, and the canvas rings the focused element of
+// each shown document after its paint step.
+void connect(UiPresenter& presenter, UiCanvas& canvas);
+// One frame of the presenter at the target's metrics, laid out and painted into the canvas.
+const ImDrawData* draw_frame(UiPresenter& presenter, UiCanvas& canvas, const doredo::rmlui::Metrics& metrics,
+                             doredo::rmlui::RenderInterface* renderer);
+// Makes the presenter the UI render target's painter (connecting the canvas first); the
+// two must outlive it or be detached with doredo::rmlui::set_painter({}).
+void attach_to_target(UiPresenter& presenter, UiCanvas& canvas);
+
+}  // namespace vask::ui

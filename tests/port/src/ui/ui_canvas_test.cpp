@@ -1,0 +1,80 @@
+// The presenter's canvas without a device: its own Dear ImGui context, text widths in its
+// font, faces that cannot be read, the focus ring and text input following the focused field.
+#include <gtest/gtest.h>
+
+#include "imgui.h"
+#include "support/temp_folder.h"
+#include "ui_canvas.h"
+#include "ui_presenter.h"
+
+namespace {
+
+using vask::ui::RmlDocument;
+using vask::ui::RmlElement;
+using vask::ui::UiCanvas;
+using vask::ui::UiPresenter;
+
+constexpr const char* kFixture = "<rml><body><div id='a'>a</div><input type='text' id='note'/></body></rml>";
+
+void lay_out(RmlDocument& d) {
+  d.root()->set_layout({0, 0, 0, 0}, {}, {}, {});
+  static_cast<RmlElement*>(d.body()->parent())->set_layout({0, 0, 0, 0}, {}, {}, {});
+  static_cast<RmlElement*>(d.body())->set_layout({0, 0, 320, 200}, {}, {}, {});
+  static_cast<RmlElement*>(d.element_by_id("a"))->set_layout({10, 10, 50, 20}, {}, {}, {});
+  static_cast<RmlElement*>(d.element_by_id("note"))->set_layout({10, 40, 100, 20}, {}, {}, {});
+}
+
+int vertices(const ImDrawData* data) { return data != nullptr ? data->TotalVtxCount : -1; }
+
+TEST(UiCanvas, KeepsItsOwnContextAndMeasuresText) {
+  ImGuiContext* before = ImGui::GetCurrentContext();
+  UiCanvas canvas;
+  EXPECT_EQ(ImGui::GetCurrentContext(), before) << "the caller's context stays current";
+  EXPECT_EQ(canvas.text_width(""), 0.0f);
+  const float one = canvas.text_width("W");
+  EXPECT_GT(one, 0.0f);
+  EXPECT_FLOAT_EQ(canvas.text_width("WWW"), 3 * one) << "the built-in face has one advance";
+  canvas.begin(64, 32, nullptr);
+  EXPECT_TRUE(canvas.in_frame());
+  EXPECT_EQ(canvas.texture(std::string_view("any://thing")), 0u) << "no renderer, no picture";
+  EXPECT_NE(canvas.end(), nullptr);
+  EXPECT_FALSE(canvas.in_frame());
+  EXPECT_EQ(ImGui::GetCurrentContext(), before);
+}
+
+TEST(UiCanvas, AFaceThatCannotBeReadIsRefused) {
+  vask_test::TempFolder folder("vask_ui_canvas");
+  ASSERT_FALSE(folder.path().empty());
+  const std::string tiny = folder.write("tiny.ttf", {'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'});
+  const std::string junk = folder.write("junk.ttf", std::vector<uint8_t>(4096, 0x5A));
+  UiCanvas canvas;
+  UiPresenter ui{320, 200};
+  vask::ui::connect(ui, canvas);
+  const float before = canvas.text_width("abc");
+  EXPECT_FALSE(ui.load_font_face(folder.file("missing.ttf"), false));
+  EXPECT_FALSE(ui.load_font_face(tiny, true));
+  EXPECT_FALSE(ui.load_font_face(junk, true));
+  EXPECT_FLOAT_EQ(canvas.text_width("abc"), before) << "the font is as it was";
+}
+
+TEST(UiCanvas, FocusedFieldGetsTheRingAndTextInput) {
+  UiCanvas canvas;
+  UiPresenter ui{320, 200};
+  vask::ui::connect(ui, canvas);
+  ui.set_painter("doc", {lay_out, [](RmlDocument&) {}, {}});
+  auto* doc = static_cast<RmlDocument*>(ui.load_document_from_memory(kFixture, "doc"));
+  doc->show();
+  EXPECT_EQ(vertices(vask::ui::draw_frame(ui, canvas, {320, 200, 1}, nullptr)), 0);
+  EXPECT_FALSE(canvas.text_input());
+  doc->element_by_id("note")->focus();
+  EXPECT_GT(vertices(vask::ui::draw_frame(ui, canvas, {320, 200, 1}, nullptr)), 0) << "the ring";
+  EXPECT_TRUE(canvas.text_input());
+  doc->element_by_id("note")->blur();
+  doc->element_by_id("a")->focus();
+  EXPECT_GT(vertices(vask::ui::draw_frame(ui, canvas, {320, 200, 1}, nullptr)), 0) << "any focused element";
+  EXPECT_FALSE(canvas.text_input()) << "only a text field takes text";
+  doc->hide();
+  EXPECT_EQ(vertices(vask::ui::draw_frame(ui, canvas, {320, 200, 1}, nullptr)), 0);
+}
+
+}  // namespace
