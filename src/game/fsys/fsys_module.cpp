@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fsys_internal.h"
-#include "game/kx_res.h"
+#include "kx/kx_res.h"
 #include "vask/bridge/startup.h"
 
 using namespace fsys;

@@ -5,7 +5,7 @@
 
 #include <string.h>
 
-#include "game/kx_gfx.h"
+#include "kx/kx_gfx.h"
 #include "msg_internal.h"
 #include "vask/bridge/text.h"
 

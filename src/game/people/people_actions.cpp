@@ -10,12 +10,12 @@
 #include "field/floor_read.h"
 #include "field/hero_move.h"
 #include "field/people.h"
-#include "game/kx_gfx.h"
-#include "game/kx_model.h"
-#include "game/kx_res.h"
-#include "game/kx_sound.h"
-#include "game/kx_thread.h"
-#include "game/kx_vm.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_model.h"
+#include "kx/kx_res.h"
+#include "kx/kx_sound.h"
+#include "kx/kx_thread.h"
+#include "kx/kx_vm.h"
 #include "pelorin/os_stubs.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include <stddef.h>
 
-#include "game/kx_math.h"
+#include "kx/kx_math.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus

@@ -6,10 +6,10 @@
 #pragma once
 
 #include "effect/kx_effect.h"
-#include "game/kx_particle.h"
-#include "game/particle.h"
-#include "game/ps_disp.h"
-#include "game/ps_generator.h"
+#include "kx/kx_particle.h"
+#include "particle/particle.h"
+#include "particle/ps_disp.h"
+#include "particle/ps_generator.h"
 #include "kpl/bound.h"
 #include "kpl/vi.h"
 #include "pelorin/types.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/kx_msg.h"
+#include "msg/kx_msg_engine.h"
 #include "link/sjis.h"
 #include "msg/kx_font.h"
 #include "msg/kx_msg_print.h"
