@@ -4,12 +4,10 @@
 #include <string.h>
 
 #include "kx/kx_gapp.h"
+#include "kx/kx_game.h"
 #include "kx/kx_log.h"
 #include "kx/kx_mem.h"
 #include "kx/kx_uses.h"
-#include "game/main.h"
-#include "kpl/kpl.h"
-#include "menu/menu.h"
 #include "kpl/class.h"
 #include "pelorin/os_interrupt.h"
 
@@ -159,7 +157,7 @@ void fn_80167FA4(void) {}
 
 void _kxdvdError_MsgOpen(u32 messageId) {
   if (messageId == 1) return;
-  winMsgOpenError(messageId, 1, 1);
+  KXgameOpenDiscError(messageId, 1, 1);
 }
 
 void _kxdvdErrorTask(u32, void*) {
@@ -179,7 +177,7 @@ void _kxdvdErrorTask(u32, void*) {
     case 2:
       KXlogWrite(lbl_80273780, d);
       if (d != 5 && d != 2) {
-        winMsgCloseError(1);
+        KXgameCloseDiscError(1);
         lbl_8047B0F0 = 0;
       }
       break;
@@ -192,7 +190,7 @@ void _kxdvdErrorTask(u32, void*) {
     case 8: {
       const s32 holds = lbl_8047B0F0 == 4 ? 4 : lbl_8047B0F0 == 6 ? 6 : 11;
       if (d != holds) {
-        winMsgCloseError(1);
+        KXgameCloseDiscError(1);
         lbl_8047B0F0 = 0;
       }
       break;
@@ -206,7 +204,7 @@ void _kxdvdErrorTask(u32, void*) {
       lbl_8047B0F0 = 8;
       break;
     case 9:
-      fn_800056D4();
+      (void)KXgameTakeResetAllowed();
       _kxdvdError_MsgOpen(lbl_80478C20);
       lbl_8047B0F0 = 10;
       break;

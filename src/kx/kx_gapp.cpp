@@ -186,4 +186,7 @@ s32 pc_gapp_run_task(u32 taskId) {
   return 1;
 }
 
+u32 KXgetVersionMajor(void) { return 1; }
+u32 KXgetVersionMinor(void) { return 6; }
+
 }  // extern "C"

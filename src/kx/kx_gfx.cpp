@@ -10,7 +10,6 @@
 #include "kx/kx_math.h"
 #include "kx/kx_mem.h"
 #include "kx/kx_res.h"
-#include "kpl/kpl.h"
 #include "kpl/video.h"
 #include "kx_gfx_internal.h"
 #include "pelorin/os.h"

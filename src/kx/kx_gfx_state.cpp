@@ -5,12 +5,12 @@
 #include <string.h>
 
 #include "kx/kx_camera.h"
+#include "kx/kx_game.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_gfx_tables.h"
 #include "kx/kx_math.h"
 #include "kpl/state.h"
 #include "kpl/video.h"
-#include "menu/window.h"
 #include "pelorin/gx.h"
 #include "vask/bridge/hooks.h"
 
@@ -207,7 +207,7 @@ void gfxSetOrtho(f32 left, f32 top, f32 right, f32 bottom) {
     VaskUi2DPiece piece;
     memset(&piece, 0, sizeof piece);
     piece.source = VASK_UI2D_ORTHO;
-    piece.activeWindow = windowGetActiveID();
+    piece.activeWindow = KXgameActiveWindow();
     piece.x = s16(s32(left));
     piece.y = s16(s32(top));
     piece.w = s16(s32(right - left));

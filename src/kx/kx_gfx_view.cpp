@@ -5,8 +5,8 @@
 #include "kx/kx_camera.h"
 #include "kx/kx_gfx.h"
 #include "kpl/class.h"
-#include "kpl/kpl.h"
 #include "kpl/state.h"
+#include "particle/ps_disp.h"
 #include "pelorin/gx.h"
 
 namespace {

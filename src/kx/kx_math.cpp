@@ -3,7 +3,6 @@
 #include <math.h>
 #include <string.h>
 
-#include "kpl/kpl.h"
 #include "kpl/mtx.h"
 #include "pelorin/os_stubs.h"
 #include "pelorin/os_time.h"

@@ -8,7 +8,6 @@
 #include "kx/kx_mem.h"
 #include "kx/kx_uses.h"
 #include "kpl/jobj.h"
-#include "kpl/kpl.h"
 #include "kpl/types.h"
 #include "vask/bridge/video.h"
 

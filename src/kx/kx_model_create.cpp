@@ -5,10 +5,10 @@
 
 #include "doredo/byte_order.hpp"
 #include "kx/kx_model.h"
+#include "kx/kx_particle.h"
 #include "kx/kx_uses.h"
 #include "kpl/class.h"
 #include "kpl/jobj.h"
-#include "kpl/kpl.h"
 #include "kpl/types.h"
 
 namespace {

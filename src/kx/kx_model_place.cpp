@@ -7,8 +7,8 @@
 #include "kx/kx_model.h"
 #include "kpl/bound.h"
 #include "kpl/jobj.h"
-#include "kpl/kpl.h"
 #include "kpl/types.h"
+#include "kx/kx_particle.h"
 
 static_assert(sizeof(KXbound) == sizeof(KPL_ModelBound), "the scene graph reads the model's bound");
 

@@ -1,7 +1,8 @@
 #include "kx/kx_movie.h"
 
-#include "game/debug_tools.h"
+#include "kpl/vi.h"
 #include "kx/kx_gapp.h"
+#include "kx/kx_game.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_log.h"
 #include "kx/kx_mem.h"
@@ -9,7 +10,6 @@
 #include "kx/kx_res.h"
 #include "kx/kx_thread.h"
 #include "kaisyn/kaisyn.h"
-#include "kpl/kpl.h"
 #include "thp/thp_player.h"
 #include "pelorin/os.h"
 #include "pelorin/os_stubs.h"
@@ -416,7 +416,7 @@ void _vtrTexDispFunc(u32, void*) {
   textured_vertex(12.0f, 64.0f, 0.0f, 1.0f);
   textured_vertex(628.0f, 64.0f, 1.0f, 1.0f);
   gfxEnd();
-  KXmsgPrintf(560, 44, 0xFFFFFFFFu, "%s", vtr_mode_word());
+  KXgamePrintText(560, 44, 0xFFFFFFFFu, vtr_mode_word());
   fn_800D9ED8(0);
 }
 

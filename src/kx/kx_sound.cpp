@@ -4,8 +4,8 @@
 
 #include <string.h>
 
-#include "fsys/fsys_slot.h"
 #include "kx/kx_dvd.h"
+#include "kx/kx_game.h"
 #include "kx/kx_uses.h"
 #include "kaisyn/kaisyn.h"
 #include "kaisyn/pc.h"
@@ -210,13 +210,13 @@ void fn_80165F84(void) {
 void fn_80165F40(void) {
   _sndLoadTarget = KXresGetResource(0, kMusicBuffer);
   _sndLoadTargetSize = kMusicBytes;
-  fn_8017B370(kSoundArchive);
+  KXgameArchiveRequest(kSoundArchive);
   fn_80165FDC(s32(kSoundArchive));
 }
 
 void fn_80165FDC(s32 archive) {
   for (;;) {
-    const s32 state = fn_8017B2CC(u32(archive));
+    const s32 state = KXgameArchiveState(u32(archive));
     if (state == 0) return;
     if (state < 0) KXlogWrite("sound: archive %d load state %d\n", archive, state);
     _threadSwitch();
@@ -689,7 +689,7 @@ u32 fn_80165EE0(u32 entry, void* buffer, u32 size) {
   memset(buffer, kFillByte, size);
   _sndLoadTarget = buffer;
   _sndLoadTargetSize = size;
-  return fn_8017AF6C(kSoundArchive, entry) ? 1 : 0;
+  return KXgameArchiveLoadEntry(kSoundArchive, entry) ? 1 : 0;
 }
 
 u32 fn_801654E0(u32 id, void* buffer, u32 size) {

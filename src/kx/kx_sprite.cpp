@@ -3,9 +3,9 @@
 
 #include <string.h>
 
+#include "kx/kx_game.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_math.h"
-#include "menu/window.h"
 #include "vask/bridge/hooks.h"
 
 namespace {
@@ -65,7 +65,7 @@ void spriteSetEnv(void) {
     VaskUi2DPiece piece;
     memset(&piece, 0, sizeof piece);
     piece.source = VASK_UI2D_ENV;
-    piece.activeWindow = windowGetActiveID();
+    piece.activeWindow = KXgameActiveWindow();
     piece.x = s_originX;
     piece.y = s_originY;
     piece.recordMode = -1;

@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "kx/kx_game.h"
 #include "kx/kx_uses.h"
 #include "pelorin/os_stubs.h"
 #include "vask/bridge/crash.h"
@@ -827,7 +828,7 @@ u16 _vmThreadCreate(u32 affinity, u32 script, u32 stackSize, u32 autoStart, KXVM
   va_end(ap);
   KXVMCtx* ctx = cms_ScriptCreateThread(script, argc < KXVM_STACK_CELLS ? argc : KXVM_STACK_CELLS, args);
   if (ctx == nullptr) return 0;
-  KXThread* thread = KXthreadCreate(affinity, floorGetCurrentContext(), stackSize, 1, autoStart,
+  KXThread* thread = KXthreadCreate(affinity, KXgameRoomContext(), stackSize, 1, autoStart,
                                     reinterpret_cast<void*>(&thread_entry));
   if (thread == nullptr) {
     KXlogWritef("[%s] スレッドのさくせいにしっぱい\n", kThreadTag);

@@ -8,6 +8,7 @@
 #include "field/field.h"
 #include "field/floor.h"
 #include "field/floor_read.h"
+#include "kx/kx_gapp.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_model.h"
 #include "kx/kx_res.h"

@@ -25,12 +25,12 @@
 #include "kx/kx_light.h"
 #include "kx/kx_log.h"
 #include "kx/kx_model.h"
+#include "kx/kx_particle.h"
 #include "msg/kx_msg_engine.h"
 #include "kx/kx_res.h"
 #include "kx/kx_sound.h"
 #include "kx/kx_texture.h"
 #include "kx/kx_vm.h"
-#include "kpl/kpl.h"
 #include "msg/kx_font.h"
 
 using doredo::load_be32;

@@ -8,6 +8,7 @@
 
 #include "doredo/byte_order.hpp"
 #include "field/colsys.h"
+#include "field/field.h"
 #include "field/floor.h"
 #include "field/floor_read.h"
 #include "field/people.h"

@@ -5,6 +5,7 @@
 #include "battle/fight_records.h"
 #include "battle_mode/save_block.h"
 #include "field/day_care.h"
+#include "kx/kx_gapp.h"
 #include "kx/kx_math.h"
 #include "msg/kx_msg_print.h"
 #include "game/main.h"

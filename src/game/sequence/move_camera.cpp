@@ -9,6 +9,7 @@
 #include "battle/fight_grid.h"
 #include "field/camera.h"
 #include "kx/kx_camera.h"
+#include "kx/kx_gapp.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_log.h"
 #include "kx/kx_model.h"

@@ -9,7 +9,7 @@
 
 #include <string.h>
 
-#include "fsys/fsys_slot.h"
+#include "kx/kx_game.h"
 #include "kx/kx_gapp.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_texture.h"
@@ -17,6 +17,7 @@
 #include "kx/kx_model.h"
 #include "kaisyn/kaisyn.h"
 #include "kaisyn/pc.h"
+#include "kx_movie_fakes.h"
 
 u32 g_kxtest_frame_step = 1;
 u32 g_kxtest_refresh_rate = 60;
@@ -155,13 +156,27 @@ void sndAuxCallbackReverbHI(u8, SND_AUX_INFO*, void*) {}
 
 }  // extern "C"
 
-// The archive loader: every entry loads. The engine's calls reach it through the linker's
-// wrapping (tests/CMakeLists.txt); the real loader stays linked for the archive code.
-extern "C" s32 __wrap_fn_8017AF6C(u32 archive, u32 entry);
-extern "C" s32 __wrap_fn_8017AF6C(u32 archive, u32 entry) {
+// The archive loader: every entry loads; and printed text is a drawing call
+// (kx_movie_fakes.h). The engine reaches both through the game's services (kx/kx_game.h),
+// which this program registers before main; in the programs
+// that also link the game, the game's own calls reach it through the linker's wrapping
+// (tests/CMakeLists.txt), and the real loader stays linked for the archive code.
+namespace {
+s32 load_entry(u32 archive, u32 entry) {
   g_fake_sound.calls.push_back("load " + std::to_string(archive) + " " + std::to_string(entry));
   return TRUE;
 }
+const KXGameServices kArchiveServices = [] {
+  KXGameServices s{};
+  s.archive_load_entry = load_entry;
+  s.print_text = fake_print_text;
+  return s;
+}();
+const bool kArchiveServicesRegistered = (KXgameSetServices(&kArchiveServices), true);
+}  // namespace
+
+extern "C" s32 __wrap_fn_8017AF6C(u32 archive, u32 entry);
+extern "C" s32 __wrap_fn_8017AF6C(u32 archive, u32 entry) { return load_entry(archive, entry); }
 
 // The controls settings that the port's settings log reads link the SDK's controller
 // configuration, which asks the controller interface whether it has started; the fakes

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "kx/kx_spline.h"
-#include "kpl/kpl.h"
 #include "kpl/mtx.h"
 #include "kx_test_support.h"
 

@@ -159,14 +159,11 @@ void fn_800FE6AC(s16* x, s16* y) {
 void fn_800FE35C(void) {}
 void* KXtextureLockImage(KXtextureHandle*, u8) { return nullptr; }
 void KXtextureUnlockImage(KXtextureHandle*) {}
-s32 KXmsgPrintf(s32 x, s32 y, u32, const char* format, ...) {
-  char text[128];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  gfx("print " + std::to_string(x) + " " + std::to_string(y) + " " + text);
-  return 0;
-}
 
 }  // extern "C"
+
+void fake_print_text(s32 x, s32 y, u32, const char* text) {
+  char line[128];
+  snprintf(line, sizeof line, "%s", text);
+  gfx("print " + std::to_string(x) + " " + std::to_string(y) + " " + line);
+}

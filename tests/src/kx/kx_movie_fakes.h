@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "kx/kx_gfx.h"
-#include "kx/kx_msg.h"
-#include "kpl/kpl.h"
 #include "thp/thp_player.h"
 
 
@@ -31,3 +29,7 @@ struct FakeGfx {
   std::vector<std::string> calls;
 };
 extern FakeGfx g_fake_gfx;
+
+// The text the engine prints through the game's services, as a drawing call
+// ("print x y text"); kx_fakes.cpp registers it.
+void fake_print_text(s32 x, s32 y, u32 colour, const char* text);

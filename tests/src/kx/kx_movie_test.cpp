@@ -9,14 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include "game/debug_tools.h"
+#include "kpl/vi.h"
 #include "kx/kx_gapp.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_mem.h"
 #include "kx/kx_msg.h"
 #include "kx/kx_res.h"
 #include "kx/kx_thread.h"
-#include "kpl/kpl.h"
 #include "kx_fakes.h"
 #include "kx_movie_fakes.h"
 #include "kx_test_support.h"

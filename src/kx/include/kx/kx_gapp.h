@@ -46,6 +46,10 @@ void gappBackgroundStep(void);
 u32 pc_gapp_current_task(void);
 s32 pc_gapp_run_task(u32 taskId);
 
+// The engine's version: 1.6, the release the disc identity and the save's game code follow.
+u32 KXgetVersionMajor(void);
+u32 KXgetVersionMinor(void);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

@@ -5,7 +5,6 @@
 
 #include <stdint.h>
 
-#include "field/field.h"
 #include "kx/kx_gapp.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_log.h"
