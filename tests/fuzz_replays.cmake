@@ -152,7 +152,7 @@ vask_fuzz_replay(thp_file_fuzz
                  SOURCES ${PROJECT_SOURCE_DIR}/src/pelorin/thp/thp_file.cpp
                          ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/thp/thp_video.cpp ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/thp/thp_idct.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/src/pelorin/thp ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/thp/include
-                          ${PROJECT_SOURCE_DIR}/src/game/include ${PROJECT_SOURCE_DIR}/src/kaisyn/include
+                          ${PROJECT_SOURCE_DIR}/src/pelorin/thp/include ${PROJECT_SOURCE_DIR}/src/kaisyn/include
                           ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/include
                  LIBS doredo_pelorin_types doredo_base SEEDS thp_fuzz_seeds/thp_file)
 
@@ -175,12 +175,12 @@ vask_fuzz_replay(bz_section_fuzz NO_PIE
                  SOURCES ${PROJECT_SOURCE_DIR}/src/game/battle_mode/bz_section.cpp ${PROJECT_SOURCE_DIR}/src/game/battle_mode/bz_rules.cpp ${PROJECT_SOURCE_DIR}/src/game/battle_mode/bz_battle_view.cpp
                  LIBS vask_game SEEDS vask_fuzz_seeds/bz_section)
 vask_fuzz_replay(kx_gfx_parse_fuzz NO_PIE SOURCES ${PROJECT_SOURCE_DIR}/src/kx/kx_gfx_dl.cpp
-                 INCLUDES ${PROJECT_SOURCE_DIR}/src/game LIBS vask_game SEEDS vask_fuzz_seeds/kx_gfx_parse)
+                 INCLUDES ${PROJECT_SOURCE_DIR}/src/kx LIBS vask_kx SEEDS vask_fuzz_seeds/kx_gfx_parse)
 vask_fuzz_replay(colsys_fuzz NO_PIE
                  SOURCES ${PROJECT_SOURCE_DIR}/src/game/field/colsys.cpp ${PROJECT_SOURCE_DIR}/src/game/field/colsys_query.cpp
-                 INCLUDES ${PROJECT_SOURCE_DIR}/src/game LIBS vask_game SEEDS vask_fuzz_seeds/colsys)
+                 INCLUDES ${PROJECT_SOURCE_DIR}/src/game/field LIBS vask_game SEEDS vask_fuzz_seeds/colsys)
 vask_fuzz_replay(floor_read_fuzz NO_PIE SOURCES ${PROJECT_SOURCE_DIR}/src/game/field/floor_read.cpp
-                 INCLUDES ${PROJECT_SOURCE_DIR}/src/game LIBS vask_game
+                 INCLUDES ${PROJECT_SOURCE_DIR}/src/game/field LIBS vask_game
                  LINK_OPTIONS "LINKER:--wrap=KXmodelLoad" "LINKER:--wrap=KXlightLoad"
                               "LINKER:--wrap=KXcameraCreateFromDesc" "LINKER:--wrap=gfxSetFog"
                  SEEDS vask_fuzz_seeds/floor_read)
