@@ -8,10 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include "field/floor.h"
+#include "fsys/fsys_slot.h"
+#include "kx/kx_game.h"
 #include "kx/kx_gapp.h"
 #include "kx/kx_mem.h"
 #include "kx/kx_thread.h"
 #include "kpl/engine.h"
+#include "menu/menu.h"
+#include "menu/window.h"
+#include "src/kx/kx_movie_fakes.h"
 #include "src/kx/kx_test_support.h"
 #include "pc_mem.h"
 
@@ -140,6 +146,29 @@ TEST_F(KxMain, TheSceneGraphGetsTheEngineServices) {
   EXPECT_EQ(e->mem_handle_of, &KXmemGetHandleByPtr);
   EXPECT_EQ(e->current_task, &pc_gapp_current_task);
   KPL_SetEngine(before);
+}
+
+// The start-up hands the engine the game's services: the disc error window and the reset
+// switch, the active window, printed text (which is printed as it stands, a % and all), the
+// sound archive and the room context.
+TEST_F(KxMain, TheEngineGetsTheGameServices) {
+  const KXGameServices* before = KXgameGetServices();
+  mainRegisterEngineServices();
+  const KXGameServices* g = KXgameGetServices();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->disc_error_open, &winMsgOpenError);
+  EXPECT_EQ(g->disc_error_close, &winMsgCloseError);
+  EXPECT_EQ(g->take_reset_allowed, &fn_800056D4);
+  EXPECT_EQ(g->active_window, &windowGetActiveID);
+  EXPECT_EQ(g->archive_load_entry, &fn_8017AF6C);
+  EXPECT_EQ(g->archive_request, &fn_8017B370);
+  EXPECT_EQ(g->archive_state, &fn_8017B2CC);
+  EXPECT_EQ(g->room_context, &floorGetCurrentContext);
+  ASSERT_NE(g->print_text, nullptr);
+  g_fake_gfx.calls.clear();
+  g->print_text(560, 44, 0xFFFFFFFFu, "100% Play");
+  EXPECT_EQ(g_fake_gfx.calls, std::vector<std::string>{"print 560 44 100% Play"});
+  KXgameSetServices(before);
 }
 
 }  // namespace
