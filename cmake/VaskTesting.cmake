@@ -10,6 +10,24 @@ function(vask_tsan target)
   target_link_options(${target} PUBLIC -fsanitize=thread)
 endfunction()
 
+# Test programs build in a fraction of the product's time: in the optimised build types their
+# own sources are compiled with less optimisation and less debug information
+# (VASK_TEST_COMPILE_OPTIONS; the product's code they link stays as the product compiles it),
+# and GoogleTest's and GoogleMock's headers, which every test source includes, are compiled
+# once per program. The compiler cache keeps such objects only when told that the
+# precompiled header stands for its source (CCACHE_SLOPPINESS below).
+set(VASK_TEST_COMPILE_OPTIONS "-O1;-g1" CACHE STRING
+    "Compile options of the test programs' own sources in the optimised build types")
+function(vask_test_build target)
+  target_compile_options(${target} PRIVATE
+    "$<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CONFIG:RelWithDebInfo,Release,MinSizeRel>>:${VASK_TEST_COMPILE_OPTIONS}>")
+  target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/tests/support/test_pch.h>")
+  if(VASK_CCACHE)
+    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
+                 CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${VASK_CCACHE})
+  endif()
+endfunction()
+
 # vask_add_test(NAME <exe> LABEL <area> [CONSOLE] SOURCES ... LIBS ...)
 # One GoogleTest executable per area; its cases are registered with CTest one by one
 # and carry the area as their label, so that `ctest -L area` or `ctest -R` pick them.
@@ -25,6 +43,7 @@ function(vask_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  vask_test_build(${T_NAME})
   if(T_CONSOLE)
     vask_console_binary(${T_NAME})
   else()
