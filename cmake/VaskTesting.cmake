@@ -14,18 +14,64 @@ endfunction()
 # own sources are compiled with less optimisation and less debug information
 # (VASK_TEST_COMPILE_OPTIONS; the product's code they link stays as the product compiles it),
 # and GoogleTest's and GoogleMock's headers, which every test source includes, are compiled
-# once per program. The compiler cache keeps such objects only when told that the
-# precompiled header stands for its source (CCACHE_SLOPPINESS below).
+# once for each kind of test program (vask_test_pch_console without PIE, vask_test_pch_hosted
+# as the sanitizer build makes the others) and reused by every program of the kind.
 set(VASK_TEST_COMPILE_OPTIONS "-O1;-g1" CACHE STRING
     "Compile options of the test programs' own sources in the optimised build types")
-function(vask_test_build target)
-  target_compile_options(${target} PRIVATE
+set(vask_test_cxx_options
     "$<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CONFIG:RelWithDebInfo,Release,MinSizeRel>>:${VASK_TEST_COMPILE_OPTIONS}>")
-  target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/tests/support/test_pch.h>")
+
+# The compiler cache keeps an object built with a precompiled header only when told that the
+# header stands for its source.
+function(vask_test_cache target)
   if(VASK_CCACHE)
     set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
                  CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${VASK_CCACHE})
   endif()
+endfunction()
+
+# C sources of a test program (the low-memory anchor, header checks) take no precompiled
+# header: the shared one is C++ only. Run at the end of the folder, once every source is added.
+function(vask_test_skip_c_pch target)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source ${sources})
+    if(source MATCHES "\\.c$")
+      set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+endfunction()
+
+# vask_test_build(<target> [OWN_PCH]): the test build of a program's own sources. OWN_PCH
+# gives the program a precompiled header of its own, for compile options no other program
+# shares (the thread sanitizer's).
+function(vask_test_build target)
+  cmake_parse_arguments(B "OWN_PCH" "" "" ${ARGN})
+  target_compile_options(${target} PRIVATE ${vask_test_cxx_options})
+  if(B_OWN_PCH)
+    target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_pch.h)
+  else()
+    get_property(console TARGET ${target} PROPERTY VASK_CONSOLE_BINARY)
+    if(console)
+      set(kind console)
+    else()
+      set(kind hosted)
+    endif()
+    if(NOT TARGET vask_test_pch_${kind})
+      add_library(vask_test_pch_${kind} OBJECT ${PROJECT_SOURCE_DIR}/tests/support/test_pch.cpp)
+      target_link_libraries(vask_test_pch_${kind} PRIVATE GTest::gtest GTest::gmock)
+      target_compile_options(vask_test_pch_${kind} PRIVATE ${vask_test_cxx_options})
+      target_precompile_headers(vask_test_pch_${kind} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_pch.h)
+      if(console)
+        vask_console_library(vask_test_pch_${kind})
+      else()
+        vask_sanitize(vask_test_pch_${kind})
+      endif()
+      vask_test_cache(vask_test_pch_${kind})
+    endif()
+    target_precompile_headers(${target} REUSE_FROM vask_test_pch_${kind})
+  endif()
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL vask_test_skip_c_pch [[${target}]])")
+  vask_test_cache(${target})
 endfunction()
 
 # vask_add_test(NAME <exe> LABEL <area> [CONSOLE] SOURCES ... LIBS ...)
@@ -43,7 +89,6 @@ function(vask_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-  vask_test_build(${T_NAME})
   if(T_CONSOLE)
     vask_console_binary(${T_NAME})
   else()
@@ -77,6 +122,12 @@ function(vask_add_test)
       vask_tsan(${instrumented})
     endforeach()
     set(environment "TSAN_OPTIONS=halt_on_error=1")
+  endif()
+  # The thread sanitizer's programs compile with options of their own.
+  if(VASK_TSAN AND T_NAME MATCHES "^(test_gx|test_studio_core)$")
+    vask_test_build(${T_NAME} OWN_PCH)
+  else()
+    vask_test_build(${T_NAME})
   endif()
   # Parameterised tests are named by their name generators; without NO_PRETTY_VALUES the
   # printed parameter (often the raw bytes of a struct) would be added to every name.
