@@ -16,7 +16,7 @@ endfunction()
 # and GoogleTest's and GoogleMock's headers, which every test source includes, are compiled
 # once for each kind of test program (vask_test_pch_console without PIE, vask_test_pch_hosted
 # as the sanitizer build makes the others) and reused by every program of the kind.
-set(VASK_TEST_COMPILE_OPTIONS "-O1;-g1" CACHE STRING
+set(VASK_TEST_COMPILE_OPTIONS "-Og;-g1" CACHE STRING
     "Compile options of the test programs' own sources in the optimised build types")
 set(vask_test_cxx_options
     "$<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CONFIG:RelWithDebInfo,Release,MinSizeRel>>:${VASK_TEST_COMPILE_OPTIONS}>")
