@@ -170,9 +170,10 @@ vask_fuzz_replay(card_save_fuzz NO_PIE
                  SOURCES ${vask_records_dir}/card_save.cpp ${vask_records_dir}/vexlorn.cpp ${vask_records_dir}/item_pocket.cpp
                          ${vask_records_dir}/mail_memo.cpp ${PROJECT_SOURCE_DIR}/port/src/saves/pc_save_swap.cpp
                  INCLUDES ${vask_records_dir} LIBS vask_game SEEDS vask_fuzz_seeds/card_save)
-set(vask_menu_dir ${PROJECT_SOURCE_DIR}/src/game/menu)
+set(vask_battle_mode_dir ${PROJECT_SOURCE_DIR}/src/game/battle_mode)
 vask_fuzz_replay(bz_section_fuzz NO_PIE
-                 SOURCES ${PROJECT_SOURCE_DIR}/src/game/battle_mode/bz_section.cpp ${PROJECT_SOURCE_DIR}/src/game/battle_mode/bz_rules.cpp ${PROJECT_SOURCE_DIR}/src/game/battle_mode/bz_battle_view.cpp
+                 SOURCES ${vask_battle_mode_dir}/bz_section.cpp ${vask_battle_mode_dir}/bz_rules.cpp
+                         ${vask_battle_mode_dir}/bz_battle_view.cpp
                  LIBS vask_game SEEDS vask_fuzz_seeds/bz_section)
 vask_fuzz_replay(kx_gfx_parse_fuzz NO_PIE SOURCES ${PROJECT_SOURCE_DIR}/src/kx/kx_gfx_dl.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/src/kx LIBS vask_kx SEEDS vask_fuzz_seeds/kx_gfx_parse)
