@@ -37,7 +37,7 @@ struct Code {
 };
 
 // One image with one function; the loop runs `rounds` times.
-uint8_t* build_image(uint32_t rounds) {
+uint8_t* build_image(uint32_t rounds, uint32_t* length) {
   const uint32_t start = 28;
   Code c;
   const uint32_t loop = start;
@@ -86,6 +86,7 @@ uint8_t* build_image(uint32_t rounds) {
   image.b.insert(image.b.end(), c.b.begin(), c.b.end());
   auto* p = static_cast<uint8_t*>(pc_lowmem_alloc(image.b.size()));
   memcpy(p, image.b.data(), image.b.size());
+  *length = uint32_t(image.b.size());
   return p;
 }
 
@@ -96,8 +97,9 @@ void BM_ScriptLoop(benchmark::State& state) {
   pc_kxvm_reset();
   cms_InitThreadPool(16);
   const uint32_t rounds = uint32_t(state.range(0));
-  uint8_t* image = build_image(rounds);
-  cms_RegisterScript(reinterpret_cast<KXVMScript*>(image));
+  uint32_t length = 0;
+  uint8_t* image = build_image(rounds, &length);
+  cms_RegisterScriptSized(reinterpret_cast<KXVMScript*>(image), length);
   for (auto _ : state) {
     KXVMCtx* ctx = cms_ScriptCreateThread(0x00420000u, 0, nullptr);
     benchmark::DoNotOptimize(cms_ScriptExecute(ctx));

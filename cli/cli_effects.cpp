@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "vask/wzx_format.hpp"
 
 namespace cli {
 
@@ -175,7 +176,7 @@ int cmd_slots(Run& run) {
     if (a8 >= 0 && a8 == a9) {
       outcome = "same animation";
     } else if (a8 >= 0 && a9 >= 0 && vask_model_animation_length(m, a8) == vask_model_animation_length(m, a9)) {
-      const int frames = int(vask_model_animation_length(m, a8));
+      const int frames = vask::wzx::length_frames(vask_model_animation_length(m, a8));
       const size_t n = size_t(m->joint_count) * 9;
       std::vector<float> v8(n), v9(n);
       bool alike = true;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "vask/wzx_format.hpp"
 
 namespace cli {
 
@@ -136,7 +137,7 @@ int cmd_ptclsim(Run& run) {
   if (run.words.size() <= 3) anim = m->idle_animation >= 0 ? m->idle_animation : 0;
   std::vector<VaskParticleKey> keys(kMaxKeys);
   const int count = std::min(vask_model_particle_keys(m, int(anim), keys.data(), kMaxKeys), kMaxKeys);
-  const int loop = std::max(1, int(vask_model_animation_length(m, int(anim))));
+  const int loop = std::max(1, vask::wzx::length_frames(vask_model_animation_length(m, int(anim))));
   System sys;
   vask_particles_reset(sys.s, uint32_t(seed));
   vask_particles_set_bank(sys.s, 0, m->particles);
@@ -345,7 +346,7 @@ int cmd_wzxlen(Run& run) {
   int s = h.slot >= 0 && h.slot < m->slot_count ? h.slot : h.slot >= 12 && h.slot <= 15 ? 1 : 0;
   s = std::clamp(s, 0, 16);
   const int a = vask_model_slot_animation(m, s);
-  const int frames = a >= 0 ? int(vask_model_animation_length(m, a)) : 0;
+  const int frames = a >= 0 ? vask::wzx::length_frames(vask_model_animation_length(m, a)) : 0;
   const int lead = vask_wzx_lead_in(script.w, m->slot_times[s]);
   const int ticks = vask_wzx_run_ticks(script.w, m->slot_times[s], 1200);
   printf("move %lld part %lld slot %d: effects %d ticks; animation %d frames (%d ticks); lead-in %d ticks\n", move, part,

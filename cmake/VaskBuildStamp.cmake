@@ -25,3 +25,21 @@ function(vask_build_stamp out_var)
   set(${out_var} "Velmaris ${program} (${CMAKE_BUILD_TYPE}) ${revision}, built ${VASK_BUILD_STAMP_TIME} UTC"
       PARENT_SCOPE)
 endfunction()
+
+# The studio's stamp: "Velmaris Studio MAIN BUILD - <commit> (<branch>) built <date time>",
+# the commit cut to nine digits and the time to the minute, from the same build time.
+function(vask_studio_build_stamp out_var)
+  vask_build_stamp(unused vaskstudio)
+  execute_process(COMMAND git rev-parse --short=9 HEAD WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                  OUTPUT_VARIABLE revision OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  execute_process(COMMAND git rev-parse --abbrev-ref HEAD WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                  OUTPUT_VARIABLE branch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(NOT revision)
+    set(revision "unknown")
+  endif()
+  if(NOT branch)
+    set(branch "unknown")
+  endif()
+  string(SUBSTRING "${VASK_BUILD_STAMP_TIME}" 0 16 minute)
+  set(${out_var} "Velmaris Studio MAIN BUILD - ${revision} (${branch}) built ${minute}" PARENT_SCOPE)
+endfunction()

@@ -139,9 +139,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 20 || size > (1u << 18)) return 0;
-  // An input that a scene-graph panic ended leaves its bank registered, with tables in the
-  // scene memory about to be reset: they are freed while they are still there.
+  // An input that a scene-graph panic or the budget ended leaves its bank registered and
+  // its transform records on their free list, all in the scene memory about to be reset:
+  // they are freed while they are still there.
   for (u32 b = 0; b < PS_NUM_BANK; ++b) psFreeBankTablesPC(b);
+  psRemoveAppSRT();
   vaskfuzz::scene_memory->reset();
   vaskfuzz::scene_engine_install();
   // Each input draws the same random numbers whatever ran before it.

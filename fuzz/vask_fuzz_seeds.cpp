@@ -1,9 +1,8 @@
-// Writes the seed corpus of the archive, LZSS, room-module, card, card save task, settings,
-// pipeline row, texture decoding, readback capture, collision, room map archive, particle
-// file, effect entry, scene-graph, card save, battle-mode section, display list, move
-// script, zip, update manifest, font bank, engine texture and lens-flare fuzz targets: small valid inputs
-// made by the tests' own writers, and for the targets that take any bytes a few plain ones
-// to start from.
+// Writes the seed corpus of the fuzz targets whose inputs the tests' own writers can make
+// (archives, modules, cards and saves, settings, renderer rows, textures, collision,
+// particles, effects, scene graphs, messages, fonts, scripts, zips and updates): small valid
+// inputs, and for the targets that take any bytes a few plain ones to start from. Each
+// target's seeds go into a folder of their own.
 // Usage: vask_fuzz_seeds <folder>; creates <folder>/<target>/<name>.
 #include <cmath>
 #include <cstdio>
@@ -29,6 +28,7 @@
 #include "support/kpl_archive_writer.h"
 #include "support/kx_texture_writer.h"
 #include "support/particle_emitter_writer.h"
+#include "support/script_image_writer.h"
 #include "support/wzx_writer.h"
 #include "support/zip_test_writer.h"
 
@@ -350,6 +350,19 @@ Bytes particle_bank(bool groups_only_i4) {
   return gamedisc::particle_file(67, 10, records, groups, {10, 11, 13});
 }
 
+// A bank whose particles start a generator of their own list at birth, one particle a
+// step each: the generators double every step.
+Bytes particle_generators_at_birth() {
+  std::vector<ptcl::Emitter> lists(1);
+  lists[0].gen_life = 100;
+  lists[0].life = 1000;
+  lists[0].program = ptcl::Program().child_gen(10).raw({0x3F, 0xFF});
+  std::vector<gamedisc::ParticleGroup> groups(1);
+  groups[0].fmt = 0, groups[0].w = 8, groups[0].h = 8, groups[0].num = 1;
+  groups[0].images = {Bytes(32, 0x11)};
+  return gamedisc::particle_file(67, 10, {ptcl::record(lists[0])}, groups, {10});
+}
+
 // Effect entries as the move-effect loader reads them from a sequence buffer, one record
 // after another: kinds 0 to 12, with embedded textures where the kind takes one.
 std::vector<wzxw::Payload> effect_payloads() {
@@ -425,6 +438,115 @@ Bytes card_task_card(const std::vector<int64_t>& counters, bool legacy, bool our
   return b;
 }
 
+// Field scripts: the first byte picks the function to run (bit 7: register again after the
+// run), the rest is the image.
+Bytes script_seed(uint8_t pick, const scriptw::Image& image) {
+  Bytes b = {pick};
+  const Bytes i = image.build();
+  b.insert(b.end(), i.begin(), i.end());
+  return b;
+}
+
+void script_seeds(const fs::path& dir) {
+  using namespace scriptw;
+  {
+    Image im;
+    Code c;
+    c.push(7).push(2).binary(21);                        // 3
+    c.push(0x40400000).binary(20, kFloat, kInt);         // 9.0
+    c.push(2).binary(22, kInt, kFloat);                  // 1.0
+    c.push(5).binary(23, kInt, kFloat);                  // 6.0
+    c.push(0).binary(21, kInt, kFloat);                  // divided by 0
+    c.push(3).binary(24, kInt, kFloat).op(18).u8(kFloat).op(17).u8(kFloat);
+    c.push(6).push(3).binary(13).push(8).binary(14).op(18).u8(kInt).op(17).u8(kInt);
+    for (uint8_t cmp = 25; cmp <= 30; ++cmp) c.push(4).push(0x40800000).binary(cmp, kFloat, kInt).pop(1);
+    c.push(1).push(0).binary(33).push(0).binary(34).op(2).op(9).op(0).op(1);
+    im.functions = {c};
+    save(dir, "arithmetic.bin", script_seed(0, im));
+  }
+  {
+    // Globals, one of them relocated, and every way of reaching a variable.
+    Image im;
+    im.globals = {0x01020304, 0x10, 0, 0};
+    im.relocs = {24 + 4 + 4};  // global 1 of a one-function image
+    Code c;
+    c.push(1).push(42).binary(31, kInt, kGlobalInt).pop(1);
+    c.push(0).push(0x40A00000).binary(31, kFloat, kFrameInt).pop(1);
+    c.push(0).op(19).u8(kGlobalInt).pop(1);
+    c.push(2).op(15).u8(kGlobalInt).pop(2);
+    c.push(0).op(16).u8(kGlobalInt).u16(3).pop(3);
+    c.push(0).op(16).u8(kGlobalInt | kAddress).u16(2).pop(2);
+    c.push(2).push(11).push(22).op(32).u8(kInt).u8(kGlobalInt).u16(2).pop(2);
+    c.push(0).push(2).op(32).u8(kGlobalInt).u8(kFrameInt).u16(2).pop(2);
+    c.push(0).op(19).u8(kFrameInt | kAddress).pop(1);
+    c.op(1);
+    im.functions = {c};
+    save(dir, "variables.bin", script_seed(0, im));
+    save(dir, "variables_again.bin", script_seed(0x80, im));
+  }
+  {
+    // A call with two arguments and a local that adds them into its frame and returns,
+    // and a call of a function the image does not have.
+    Image im;
+    Code main;
+    main.push(10).push(20).push(0).call(1, 2, 1).pop(3).call(9, 0, 0).op(1);
+    Code add;
+    add.push(0).push(0).op(19).u8(kFrameInt).push(1).op(19).u8(kFrameInt).binary(23).binary(31, kInt, kFrameInt);
+    add.pop(1).op(5);
+    im.functions = {main, add};
+    save(dir, "calls.bin", script_seed(0, im));
+    save(dir, "return_only.bin", script_seed(1, im));
+  }
+  {
+    Image im;
+    Code c;
+    c.push(0).push(1).push(5).push(0x3FC00000).push(7).call_with(37, 4).pop(1);
+    c.push(0).push(3).call_with(37, 1).pop(1);
+    c.push(0).push(0).call_with(37, 1).pop(1);
+    c.push(0).push(2).call_with(37, 1).pop(1);
+    c.op(1);
+    im.functions = {c};
+    save(dir, "natives.bin", script_seed(0, im));
+  }
+  {
+    // printf with every conversion; the texts lie behind the code and their pushes are
+    // relocated into addresses.
+    Image im;
+    const uint32_t at = 24 + 4;  // the function of a one-function image without globals
+    const std::vector<std::string> texts = {"n=%d x=%5x f=%.2f c=%c s=%s%%\\n", "inner"};
+    const uint32_t codeBytes = 6 * 6 + 5 + 1;
+    Code c;
+    uint32_t text_at = at + codeBytes;
+    im.relocs.push_back(at + c.size() + 2);
+    c.push(text_at);
+    text_at += uint32_t(texts[0].size() + 1);
+    c.push(42).push(255).push(0x3FC00000).push('A');
+    im.relocs.push_back(at + c.size() + 2);
+    c.push(text_at);
+    c.call_with(35, 6).op(1);
+    for (const std::string& t : texts) c.text(t);
+    im.functions = {c};
+    save(dir, "printf.bin", script_seed(0, im));
+  }
+  {
+    // Counts global 0 to 5, waiting a frame each round.
+    Image im;
+    im.globals = {0};
+    const uint32_t start = 24 + 4 + 4;  // one function, one global
+    Code c;
+    c.push(0).op(19).u8(kGlobalInt).push(5).binary(25);
+    const size_t patch = c.size() + 1;
+    c.jump(7, 0);
+    c.push(0).push(0).op(19).u8(kGlobalInt).push(1).binary(23).binary(31, kInt, kGlobalInt).pop(1);
+    c.push(1).call_with(36, 1).jump(6, start);
+    const uint32_t end = start + c.size();
+    for (int i = 0; i < 4; ++i) c.b[patch + size_t(i)] = uint8_t(end >> (24 - 8 * i));
+    c.push(0x77).op(1);
+    im.functions = {c};
+    save(dir, "yield_loop.bin", script_seed(0, im));
+  }
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -443,8 +565,59 @@ int main(int argc, char** argv) {
   save(root / "lzss", "runs.lzss", fsys_test::lzss_pack(Bytes(500, 0x41)));
 
   save(root / "rel", "module.rel", room_module());
+  {
+    // The room-module group's completion (the module alone) and the archive slots (a mode
+    // byte, then an archive of a packed entry, a module and a plain entry).
+    // The fuzz targets' main-program globals answer to 0x80400000.
+    Bytes module = fsys_test::room_module(0x80400000);
+    save(root / "fsys_module_fuzz", "version3_bss.rel", module);
+    be32(module, 0x20, 0);
+    save(root / "fsys_module_fuzz", "version3_fixed.rel", module);
+    be32(module, 0x1C, 2);
+    save(root / "fsys_module_fuzz", "version2.rel", module);
+    module = fsys_test::room_module(0x80400000);
+    const Bytes slots = fsys_test::build_archive(
+        0x00010203, {{0x1001, 5, text, true, "text", ""}, {0x2002, 7, module, false, "module", ""},
+                     {0x1002, 5, Bytes(100, 3), false, "plain", ""}});
+    for (uint8_t mode = 0; mode < 4; ++mode) {
+      Bytes seed = {mode};
+      seed.insert(seed.end(), slots.begin(), slots.end());
+      save(root / "fsys_slot_fuzz", "mode" + std::to_string(mode) + ".bin", seed);
+    }
+  }
+  script_seeds(root / "kx_vm_script_fuzz");
+  // Message banks: plain texts, and texts with controls that take an operand byte (so that
+  // the units after them stay on even bytes): the font, the colour and the wait.
+  save(root / "msg_bank", "plain.msg",
+       gamedisc::message_bank({{1, gamedisc::units_of("Hello")}, {2, gamedisc::units_of("Ab")}, {0x40, {}}}));
+  save(root / "msg_bank", "controls.msg",
+       gamedisc::message_bank({{1, {'A', 0xFFFF, 0x0700, 'B'}},
+                               {3, {0xFFFF, 0x0801, 0x0203, 0x0400, 'C'}},
+                               {0x10, {'W', 0xFFFF, 0x0902, 'x', 0xFFFF, 0x0000}}}));
+  // Fonts: one record of six letters ended by the terminator record, and two records.
+  {
+    std::vector<gamedisc::FontGlyph> letters;
+    for (int k = 0; k < 6; ++k) {
+      const uint8_t w = uint8_t(k + 3);
+      const Bytes pixels(size_t((w + 1) / 2) * 4, uint8_t(0x11 * (k + 1)));
+      letters.push_back({uint16_t('A' + k), w, 4, int8_t(k - 2), pixels});
+    }
+    letters.push_back({uint16_t('H'), 6, 8, 0, Bytes(24, 0x88)});
+    save(root / "msg_font", "one.fnt", gamedisc::font_file({{0, 8, 10, letters}}, true));
+    save(root / "msg_font", "two.fnt", gamedisc::font_file({{1, 8, 10, letters}, {2, 12, 16, letters}}));
+  }
+  // Move scripts (the first byte chooses the battle: odd, two creatures a side): damage to
+  // the defender, the damage chain, a store into a work variable, a status read of the
+  // floor and a call of a script that returns.
+  save(root / "ws_script", "damage.ws", {0x01, 0x0B, 0x12, 0x3C});
+  save(root / "ws_script", "chain.ws", {0x01, 0x04, 0x05, 0x06, 0x07, 0x3C});
+  save(root / "ws_script", "store.ws", {0x00, 0x2E, 0x80, 0x37, 0x90, 0x00, 0x01, 0x3C});
+  save(root / "ws_script", "status.ws",
+       {0x01, 0xF8, 0x07, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x14, 0, 0, 0, 0, 0x80, 0x37, 0x90, 0x08, 0x3C});
+  save(root / "ws_script", "call.ws", {0x01, 0x41, 0x80, 0x37, 0x80, 0x06, 0x3C, 0x3C});
   save(root / "particle_file", "bank.ptl", particle_bank(false));
   save(root / "particle_file", "bank_i4.ptl", particle_bank(true));
+  save(root / "particle_file", "generators_at_birth.ptl", particle_generators_at_birth());
   save(root / "kpl", "scene.dat", kpl_scene());
   save(root / "kpl", "scene_nan_alpha.dat", kpl_scene(NAN));
   save(root / "kpl", "scene_image.dat", kpl_scene(1.0f, 1));
@@ -722,6 +895,33 @@ int main(int argc, char** argv) {
     save(root / "zip", "deflated.zip", deflated_zip("app/version.txt", pattern(2000, 1, 0)));
   }
   save(root / "font_bank", "bank.bin", font_bank_input());
+  // A save slot's setup, and one-file saves: the archive writer's, with all four members
+  // or the save alone, and one holding a path.
+  {
+    const std::string basic = "name = Mine\ntessaron_accurate = 1\nspot = Agate Village\n";
+    save(root / "slot_ini", "basic.ini", Bytes(basic.begin(), basic.end()));
+    const std::string odd = "# mine\n; old\nname=x\r\nfuture = 1\n\xc3\xa9 = \xff\nspot =\n= lost\nname = second\n";
+    save(root / "slot_ini", "odd.ini", Bytes(odd.begin(), odd.end()));
+    Bytes gci(64 + 8192, 0);
+    std::memcpy(gci.data(), "RQ4E01", 6);
+    std::memcpy(gci.data() + 8, "vexlorn_brekkaton", 17);
+    gci[57] = 1;  // one block
+    const std::string manifest = "format = 1\nslot = 1\n", ini = basic, extras = "[names]\n";
+    const fs::path scratch = fs::temp_directory_path() / ("vask-fuzz-seeds-vasksave-" + std::to_string(::getpid()));
+    fs::create_directories(scratch);
+    const PcZipFile full[] = {{"manifest.ini", manifest.data(), manifest.size()},
+                              {"01-RQ4E-vexlorn_brekkaton.gci", gci.data(), gci.size()},
+                              {"slot.ini", ini.data(), ini.size()},
+                              {"extras.ini", extras.data(), extras.size()}};
+    if (pc_zip_write((scratch / "full").c_str(), full, int(std::size(full))) != 0)
+      save(root / "vasksave_import", "full.vasksave", file_bytes(scratch / "full", 1u << 20));
+    if (pc_zip_write((scratch / "save").c_str(), full + 1, 1) != 0)
+      save(root / "vasksave_import", "save_only.vasksave", file_bytes(scratch / "save", 1u << 20));
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+    const std::string path = ziptest::zip_of({{"../x", "x"}, {"a.gci", std::string(gci.begin(), gci.end())}});
+    save(root / "vasksave_import", "path.vasksave", Bytes(path.begin(), path.end()));
+  }
   // A lens flare with a texture entry but no element.
   save(root / "flare", "texture_only.flr", flarew::flare_file(100, 50, 10, 1.0f, 0.5f, {}, {{7, 16, 16}}));
   return 0;

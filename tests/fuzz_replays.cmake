@@ -221,6 +221,49 @@ vask_fuzz_replay(effect_entry_fuzz NO_PIE
                  SEEDS vask_fuzz_seeds/effect_entry)
 # Move scripts run in console memory at its own addresses: a console binary.
 file(GLOB vask_ws_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/game/moves/*.cpp)
-vask_fuzz_replay(ws_script_fuzz CONSOLE SOURCES ${vask_ws_sources} INCLUDES ${PROJECT_SOURCE_DIR}/port/src/host
-                 LIBS vask_game vask_port_internal LINK_OPTIONS "LINKER:--wrap=fightMainWaitFrame"
+# Half of its inputs run inside the move-script tests' battle of two creatures a side, with
+# their fakes and link wraps.
+include(${CMAKE_CURRENT_SOURCE_DIR}/src/game/battle/room_stack_wraps.cmake)
+include(${CMAKE_CURRENT_SOURCE_DIR}/src/game/model_wraps.cmake)
+set(vask_ws_wraps "")
+foreach(call KXrand KXrandf fightMainWaitFrame fightMenuAllFightTrainerCloseStatusMenu
+             fightMenuAllFightOutVexlornCloseStatusMenu fightMenuCloseMsg fightTrainerHokakuThrowEffect
+             fightOutVexlornHokakuEffect std130_soundUnk_801653cc ${vask_model_battle_fake_calls})
+  list(APPEND vask_ws_wraps "LINKER:--wrap=${call}")
+endforeach()
+vask_fuzz_replay(ws_script_fuzz CONSOLE
+                 SOURCES ${vask_ws_sources} ${CMAKE_CURRENT_SOURCE_DIR}/src/game/moves/moves_fakes.cpp
+                         ${CMAKE_CURRENT_SOURCE_DIR}/src/game/battle/battle_fake_state.cpp
+                 INCLUDES ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/src/game/moves
+                          ${CMAKE_CURRENT_SOURCE_DIR}/src/game/battle ${PROJECT_SOURCE_DIR}/port/src/host
+                 LIBS vask_game vask_test_port_host GTest::gtest LINK_OPTIONS ${vask_ws_wraps}
                  SEEDS vask_fuzz_seeds/ws_script)
+vask_battle_room_stack(ws_script_replay)
+# The message engine on banks and fonts; the port's sharp atlas and font lab it calls are
+# left out by link wraps.
+foreach(target msg_bank_fuzz msg_font_fuzz)
+  string(REPLACE "_fuzz" "" seeds ${target})
+  vask_fuzz_replay(${target} CONSOLE SOURCES ${vask_fuzz_dir}/msg_port_wraps.cpp LIBS vask_game
+                   LINK_OPTIONS "LINKER:--wrap=pc_text_atlas_init" "LINKER:--wrap=pc_text_atlas_glyph"
+                                "LINKER:--wrap=pc_font_lab_dump"
+                   SEEDS vask_fuzz_seeds/${seeds})
+endforeach()
+
+# ---- The studio's language files and SVG texts ---------------------------------------------
+
+vask_fuzz_replay(studio_lang_fuzz SOURCES ${PROJECT_SOURCE_DIR}/studio/services/src/lang.cpp LIBS vask_studio_services
+                 INPUTS ${PROJECT_SOURCE_DIR}/ui/lang)
+vask_fuzz_replay(studio_svg_text_fuzz SOURCES ${PROJECT_SOURCE_DIR}/studio/services/src/theme.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/studio/services/src LIBS vask_studio_services
+                 INPUTS ${PROJECT_SOURCE_DIR}/ui/icons)
+# A save slot's slot.ini and the import of a one-file save.
+set(vask_saves_dir ${PROJECT_SOURCE_DIR}/port/src/saves)
+vask_fuzz_replay(slot_ini_fuzz SOURCES ${vask_saves_dir}/pc_slot_ini.cpp
+                 INCLUDES ${vask_saves_dir} ${PROJECT_SOURCE_DIR}/port/include LIBS doredo_base
+                 SEEDS vask_fuzz_seeds/slot_ini)
+file(GLOB vask_saves_replay_sources CONFIGURE_DEPENDS ${vask_saves_dir}/*.cpp)
+vask_fuzz_replay(vasksave_import_fuzz NO_PIE
+                 SOURCES ${vask_saves_replay_sources} ${PROJECT_SOURCE_DIR}/port/src/shell/pc_file_place.cpp
+                         ${PROJECT_SOURCE_DIR}/port/update/pc_zip.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/port/update LIBS vask_port_internal
+                 SEEDS vask_fuzz_seeds/vasksave_import)

@@ -99,6 +99,8 @@ APT_PACKAGES=(
   libfmt-dev libxxhash-dev libabsl-dev zlib1g-dev libzstd-dev liblzma-dev libbz2-dev
   libsqlite3-dev libpng-dev libwebp-dev libstb-dev libfreetype-dev libharfbuzz-dev
   libfribidi-dev libsodium-dev libcurl4-openssl-dev libfontconfig-dev
+  # the studio's drawing: cairo, pango over a private fontconfig set, librsvg
+  libcairo2-dev libpango1.0-dev librsvg2-dev
   # a display for tests that open a window
   xvfb xauth
   # what SDL3 is built with: X11, Wayland, audio, Vulkan

@@ -221,6 +221,23 @@ const void* pc_zip_find(const void* zip, size_t zip_size, const char* name, size
   return nullptr;
 }
 
+int pc_zip_each(const void* zip, size_t zip_size, PcZipVisit visit, void* context) {
+  PcZipCursor cursor;
+  if (!pc_zip_cursor_open(&cursor, zip, zip_size)) return -1;
+  PcZipEntry entry{};
+  int count = 0;
+  int step;
+  while ((step = pc_zip_cursor_next(&cursor, &entry)) == 1) {
+    ++count;
+    if (visit != nullptr &&
+        visit(reinterpret_cast<const char*>(entry.name), entry.name_len, entry.method, entry.unpacked_size,
+              context) == 0) {
+      return count;
+    }
+  }
+  return step < 0 ? -1 : count;
+}
+
 FILE* pc_fopen_utf8(const char* path, const char* mode) {
   if (path == nullptr || mode == nullptr) return nullptr;
   return fopen(path, mode);

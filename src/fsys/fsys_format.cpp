@@ -108,6 +108,9 @@ FsysArchiveStatus fsys_archive_check(const uint8_t* region, size_t size, FsysArc
   // Everything the loader follows must lie in the region it keeps, not merely in the
   // bytes that happen to be at hand.
   if (info.dataOffset > size) return FSYS_ARCHIVE_SHORT;
+  // The region starts with the header: one that ends inside it would put the table list
+  // and the records over the header's own words.
+  if (info.dataOffset < FSYS_HEADER_SIZE) return FSYS_ARCHIVE_SHORT;
   const uint64_t limit = info.dataOffset;
   if (!inside(info.tableOffset, 12, limit)) return FSYS_ARCHIVE_BAD_TABLE;
   info.entryOffsets = doredo::load_be32(region + info.tableOffset);

@@ -1,6 +1,6 @@
-// The field-script machine and its script images. Bytecode, the image header and the
-// natives table stay big-endian as loaded; only an image's globals are turned native
-// when it is first registered.
+// The field-script machine: contexts, the instruction loop and its instructions. Bytecode,
+// the image header and the natives table stay big-endian as loaded; the images
+// themselves are registered in kx_vm_image.cpp.
 #include "kx/kx_vm.h"
 
 #include <limits.h>
@@ -13,22 +13,24 @@
 
 #include "kx/kx_game.h"
 #include "kx/kx_uses.h"
+#include "kx_vm_internal.h"
 #include "pelorin/os_stubs.h"
-#include "vask/bridge/crash.h"
 #include "vask/bridge/startup.h"
 
 static_assert(sizeof(KXVMCtx) == 384, "a script context is 384 bytes");
 static_assert(sizeof(KXVMPool) == 32, "the registry is 32 bytes");
 static_assert(offsetof(KXVMCtx, stack) == 0x6C, "the stack follows the reserved block");
 
-#define KXVM_SOURCE "src/kx/kx_vm"
-
 KXVMPool g_kxvm;
+
+using namespace kxvm;
 
 namespace {
 
 constexpr u32 kIntType = 2;
-constexpr u32 kNoImageLength = 0x1000000;  // what an image can span in main memory
+constexpr u32 kNativeRowBytes = 12;
+
+u32 s_runLimit = KXVM_RUN_LIMIT;
 
 // ---- Port settings, read once ----------------------------------------------------------
 
@@ -79,27 +81,15 @@ const Settings& settings() {
 KXVMCtx* contexts() { return kx_ptr<KXVMCtx>(g_kxvm.contexts); }
 KXVMScript* image_of(const KXVMCtx* ctx) { return kx_ptr<KXVMScript>(ctx->script); }
 
-u16 image_id(const KXVMScript* image) { return doredo::load_be16(&image->id); }
-u16 func_count(const KXVMScript* image) { return doredo::load_be16(&image->funcCount); }
-u32 func_offset(const KXVMScript* image, u32 index) { return doredo::load_be32(&image->funcOffsets[index]); }
-
+// The chain runs through the images' own headers; no walk takes more steps than there
+// are registered images.
 KXVMScript* find_image(u16 id) {
-  for (KXVMScript* image = kx_ptr<KXVMScript>(g_kxvm.scripts); image != nullptr;
-       image = kx_ptr<KXVMScript>(doredo::load_be32(&image->next))) {
+  KXVMScript* image = kx_ptr<KXVMScript>(g_kxvm.scripts);
+  for (size_t steps = 0; image != nullptr && steps < registry().size(); ++steps) {
     if (image_id(image) == id) return image;
+    image = kx_ptr<KXVMScript>(doredo::load_be32(&image->next));
   }
   return nullptr;
-}
-
-// The lowest non-zero function offset: where the globals area ends.
-u32 lowest_function(const KXVMScript* image) {
-  u32 lowest = 0;
-  const u16 count = func_count(image);
-  for (u32 i = 0; i < count; ++i) {
-    const u32 offset = func_offset(image, i);
-    if (offset != 0 && (lowest == 0 || offset < lowest)) lowest = offset;
-  }
-  return lowest;
 }
 
 u32 global_cells(const KXVMScript* image) {
@@ -116,6 +106,15 @@ u32 global_cells(const KXVMScript* image) {
 void vm_fault(KXVMCtx* ctx, const char* what, s32 value) {
   if (ctx->status != KXVM_ENDING) {
     OSReport("[op] script %08X: %s %d is outside its table; the script ends\n", ctx->scriptId, what, value);
+  }
+  ctx->status = KXVM_ENDING;
+}
+
+// The same for an address the script made: an instruction or a text outside the image.
+void vm_fault_at(KXVMCtx* ctx, const char* what, u32 address) {
+  if (ctx->status != KXVM_ENDING) {
+    OSReport("[op] script %08X: %s at 0x%08X lies outside its image; the script ends\n", ctx->scriptId, what,
+             address);
   }
   ctx->status = KXVM_ENDING;
 }
@@ -141,6 +140,16 @@ u32 pop(KXVMCtx* ctx) {
 }
 
 // ---- Bytecode reads --------------------------------------------------------------------
+
+// The bytes of operands that follow each opcode: the loop checks that a whole instruction
+// lies inside the image before its handler reads it, so the reads need no check of their
+// own.
+constexpr u8 kOperandBytes[38] = {
+    0, 0, 0, 3, 8, 0, 4, 4, 5, 0, 0, 0, 0, 2, 2, 1, 3, 1, 1, 1,
+    2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 4, 2, 2, 4, 4, 4,
+};
+
+constexpr u32 kLongestInstruction = 9;
 
 u8 read8(KXVMCtx* ctx) {
   const u8 v = *kx_ptr<u8>(ctx->ip);
@@ -248,6 +257,17 @@ u32 frame_cell(const KXVMCtx* ctx, s32 k) {
 
 using Handler = void (*)(KXVMCtx*);
 
+// A jump, call or return. Only these can make a loop, so they are what is counted: a
+// script that takes too many of them without waiting is a runaway and ends.
+void transfer(KXVMCtx* ctx, u32 to) {
+  ctx->ip = to;
+  if (++ctx->runCount > s_runLimit) {
+    OSReport("[op] script %08X jumped %u times without waiting; the script ends\n", ctx->scriptId,
+             unsigned(s_runLimit));
+    ctx->status = KXVM_ENDING;
+  }
+}
+
 void op00_nop(KXVMCtx*) {}
 
 void op01_exit(KXVMCtx* ctx) { ctx->status = KXVM_ENDING; }
@@ -257,7 +277,10 @@ void op02_pushMinus1(KXVMCtx* ctx) { push(ctx, 0xFFFFFFFFu); }
 void op03_pop(KXVMCtx* ctx) {
   read8(ctx);
   const u16 n = read16(ctx);
-  for (u32 i = 0; i < n; ++i) pop(ctx);
+  u32 i = 0;
+  for (; i < n && ctx->stackCount > 0; ++i) pop(ctx);
+  // Popping an empty stack changes nothing but the log: one line for the rest, not one each.
+  if (i < n) pop(ctx);
 }
 
 void op04_call(KXVMCtx* ctx) {
@@ -273,7 +296,7 @@ void op04_call(KXVMCtx* ctx) {
   push(ctx, u32(ctx->frame));
   push(ctx, locals);
   ctx->frame = ctx->stackCount - s32(argc) - s32(locals) - 3;
-  ctx->ip = ctx->script + func_offset(image, function);
+  transfer(ctx, ctx->script + func_offset(image, function));
 }
 
 void op05_return(KXVMCtx* ctx) {
@@ -284,15 +307,15 @@ void op05_return(KXVMCtx* ctx) {
   if (back == 0) {
     ctx->status = KXVM_ENDING;
   } else {
-    ctx->ip = back;
+    transfer(ctx, back);
   }
 }
 
-void op06_jump(KXVMCtx* ctx) { ctx->ip = ctx->script + read32(ctx); }
+void op06_jump(KXVMCtx* ctx) { transfer(ctx, ctx->script + read32(ctx)); }
 
 void op07_jumpFalse(KXVMCtx* ctx) {
   const u32 offset = read32(ctx);
-  if (pop(ctx) == 0) ctx->ip = ctx->script + offset;
+  if (pop(ctx) == 0) transfer(ctx, ctx->script + offset);
 }
 
 void op08_pushImmediate(KXVMCtx* ctx) {
@@ -538,6 +561,22 @@ bool plain_conversion(const char* spec, size_t length) {
   return true;
 }
 
+// A text the script hands over by address: it must lie, up to its terminator, in the
+// script's own image or in its context's stack cells (the two places whose addresses a
+// script can make); null otherwise.
+const char* script_text(const KXVMCtx* ctx, u32 address) {
+  const u64 at = address;
+  u64 start = ctx->script;
+  u64 end = start + ctx->imageLength;
+  if (at < start || at >= end) {
+    start = kx_addr32(&ctx->stack[0], KXVM_SOURCE, __LINE__);
+    end = start + sizeof ctx->stack;
+    if (at < start || at >= end) return nullptr;
+  }
+  const char* text = kx_ptr<const char>(address);
+  return memchr(text, '\0', size_t(end - at)) != nullptr ? text : nullptr;
+}
+
 void op35_printf(KXVMCtx* ctx) {
   read8(ctx);
   read8(ctx);
@@ -546,7 +585,13 @@ void op35_printf(KXVMCtx* ctx) {
   char buffer[256];
   Text out{buffer, sizeof buffer};
   buffer[0] = '\0';
-  const char* text = kx_ptr<const char>(frame_cell(ctx, 0));
+  const u32 format = frame_cell(ctx, 0);
+  const char* text = script_text(ctx, format);
+  if (text == nullptr) {
+    leave_call_frame(ctx);
+    vm_fault_at(ctx, "printf's text", format);
+    return;
+  }
   s32 next = 1;
   auto argument = [&]() -> u32 { return next < s32(argc) ? frame_cell(ctx, next++) : 0u; };
   for (const char* p = text; p != nullptr && *p != '\0';) {
@@ -577,8 +622,13 @@ void op35_printf(KXVMCtx* ctx) {
       case 'x': out.format(spec, value); break;
       case 'f': out.format(spec, double(as_float(value))); break;
       case 's': {
-        const char* s = kx_ptr<const char>(value);
-        out.format(spec, s != nullptr ? s : "");
+        const char* s = script_text(ctx, value);
+        if (s == nullptr) {
+          leave_call_frame(ctx);
+          vm_fault_at(ctx, "printf's %s text", value);
+          return;
+        }
+        out.format(spec, s);
         break;
       }
     }
@@ -594,7 +644,7 @@ void op36_yield(KXVMCtx* ctx) {
   if (!enter_call_frame(ctx, argc)) return;
   const s32 frames = s32(frame_cell(ctx, 0));
   ctx->status = KXVM_WAITING;
-  s32 counted = 0;
+  s64 counted = 0;
   bool completed = true;
   while (counted < frames) {
     if (ctx->status == KXVM_STOP_REQUESTED) {
@@ -607,9 +657,18 @@ void op36_yield(KXVMCtx* ctx) {
       break;
     }
     _threadSwitch();
-    counted += s32(KXgetFrameStep());
+    counted += KXgetFrameStep();
   }
-  if (completed) ctx->status = KXVM_RUNNING;
+  // An end asked for during the last frame of the wait (its image unregistered, a stop)
+  // holds: the script must not run on in an image that may be gone.
+  if (completed) {
+    if (ctx->status == KXVM_WAITING) {
+      ctx->status = KXVM_RUNNING;
+    } else if (ctx->status == KXVM_STOP_REQUESTED) {
+      ctx->status = KXVM_ENDING;
+    }
+  }
+  if (counted > 0) ctx->runCount = 0;  // it gave its turn up: the count starts again
   leave_call_frame(ctx);
 }
 
@@ -619,8 +678,13 @@ void op37_callStandard(KXVMCtx* ctx) {
   const u16 argc = read16(ctx);
   if (!enter_call_frame(ctx, argc)) return;
   const u32 number = frame_cell(ctx, 0);
-  const u8* row = kx_ptr<const u8>(g_kxvm.natives) + number * 12u;
-  const u32 native = g_kxvm.natives != 0 ? doredo::load_be32(row) : 0;
+  if (g_kxvm.natives == 0 || number >= g_kxvm.nativeRows) {
+    leave_call_frame(ctx);
+    vm_fault(ctx, "native number", s32(number));
+    return;
+  }
+  const u8* row = kx_ptr<const u8>(g_kxvm.natives) + number * kNativeRowBytes;
+  const u32 native = doredo::load_be32(row);
   u32 result = 0;
   u32 ints[8] = {};
   float floats[8] = {};
@@ -639,6 +703,7 @@ void op37_callStandard(KXVMCtx* ctx) {
         ints[intCount++] = cell;
       }
     }
+    ctx->runCount = 0;  // a native may wait: the count starts again after it
     lbl_8047AC38 = kx_ptr<const void>(native);
     lbl_8047AC40 = ints;
     lbl_8047AC3C = floats;
@@ -654,12 +719,15 @@ void op37_callStandard(KXVMCtx* ctx) {
   leave_call_frame(ctx);
 }
 
-// lbl_803155D0: the opcode table; 9 to 12 have no handler.
+// Opcodes 9 to 12 have no handler: they only consume their byte.
+void no_handler(KXVMCtx*) {}
+
+// lbl_803155D0: the opcode table.
 const Handler kOpcodes[38] = {
     op00_nop,          op01_exit,          op02_pushMinus1,       op03_pop,
     op04_call,         op05_return,        op06_jump,             op07_jumpFalse,
-    op08_pushImmediate, nullptr,           nullptr,               nullptr,
-    nullptr,           op13_and,           op14_or,               op15_pushVarRef,
+    op08_pushImmediate, no_handler,        no_handler,            no_handler,
+    no_handler,        op13_and,           op14_or,               op15_pushVarRef,
     op16_pushMultiVar, op17_not,           op18_negate,           op19_pushVar2,
     op20_multiply,     op21_divide,        op22_mod,              op23_add,
     op24_subtract,     op25_lessThan,      op26_lessThanEqual,    op27_greaterThan,
@@ -714,6 +782,7 @@ u32 KXvmGetOperand(KXVMCtx* ctx, u32 descriptor) {
 
 s32 cms_InitThreadPool(u32 count) {
   memset(&g_kxvm, 0, sizeof g_kxvm);
+  registry().clear();
   const u16 handle = _toolentryAlloc(count * sizeof(KXVMCtx));
   KXVMCtx* all = handle != 0 ? static_cast<KXVMCtx*>(KXmemLock(handle)) : nullptr;
   if (all == nullptr) {
@@ -750,7 +819,14 @@ KXVMCtx* cms_ScriptCreateThread(u32 scriptId, u32 argc, const u64* args) {
     KXlogWritef("スクリプトの起動に失敗しました:[%08x] ＩＤが見つかりません\n", scriptId);
     return nullptr;
   }
-  ctx->script = kx_addr32(image, KXVM_SOURCE, __LINE__);
+  const Registered* known = registered(kx_addr32(image, KXVM_SOURCE, __LINE__));
+  if (known == nullptr) {  // linked by a hand other than registration: its length is unknown
+    KXlogWritef("スクリプトの起動に失敗しました:[%08x] ＩＤが見つかりません\n", scriptId);
+    return nullptr;
+  }
+  ctx->script = known->base;
+  ctx->imageLength = known->length;
+  ctx->fitLimit = known->length > kLongestInstruction ? known->length - kLongestInstruction : 0;
   ctx->globals = ctx->script + doredo::load_be32(&image->globalsOffset);
   ctx->globalCount = global_cells(image);
 
@@ -790,20 +866,40 @@ u32 cms_ScriptExecute(KXVMCtx* ctx) {
   u8 op = 0;
   u32 at = 0;
   for (;;) {
-    if (ctx->status == KXVM_FREE) {
-      KXlogWritef("script %08X terminated by status == STANDBY\n", ctx->scriptId);
-      break;
+    // A running script passes one test; only another status asks which.
+    if (__builtin_expect(ctx->status != KXVM_RUNNING, 0)) {
+      if (ctx->status == KXVM_FREE) {
+        KXlogWritef("script %08X terminated by status == STANDBY\n", ctx->scriptId);
+        break;
+      }
+      if (ctx->status == KXVM_ENDING) {
+        ctx->status = KXVM_FREE;
+        break;
+      }
     }
-    if (ctx->status == KXVM_ENDING) {
-      ctx->status = KXVM_FREE;
-      break;
-    }
-    if (ctx->ip == 0) {  // its function index was refused at the start: nothing to run
-      OSReport("[op] script %08X has no function to run; it ends\n", ctx->scriptId);
-      ctx->status = KXVM_ENDING;
-      continue;
-    }
+    // A jump, call or return can leave the pointer anywhere; it is checked here, with the
+    // whole instruction, before a byte is read. An image ends below 4 GB, so a pointer of 0
+    // lies outside it too.
+    // Far from the image's end every instruction fits; only near it is the opcode's own
+    // length asked.
     at = ctx->ip - ctx->script;
+    if (__builtin_expect(at >= ctx->fitLimit, 0)) {
+      if (at >= ctx->imageLength) {
+        if (ctx->ip == 0) {  // its function index was refused at the start: nothing to run
+          OSReport("[op] script %08X has no function to run; it ends\n", ctx->scriptId);
+          ctx->status = KXVM_ENDING;
+          at = 0;
+        } else {
+          vm_fault_at(ctx, "the instruction", ctx->ip);
+        }
+        continue;
+      }
+      const u8 next = *kx_ptr<u8>(ctx->ip);
+      if (next <= 37 && u64(at) + 1 + kOperandBytes[next] > ctx->imageLength) {
+        vm_fault_at(ctx, "the end of the instruction", ctx->ip + 1);
+        continue;
+      }
+    }
     op = *kx_ptr<u8>(ctx->ip);
     trace_op(ctx, op);
     ctx->ip += 1;
@@ -811,7 +907,7 @@ u32 cms_ScriptExecute(KXVMCtx* ctx) {
       KXlogWritef("サポートされていないコードです:%02x\n", op);
       continue;
     }
-    if (kOpcodes[op] != nullptr) kOpcodes[op](ctx);
+    kOpcodes[op](ctx);
   }
   OSReport("[script] end 0x%08X (last op 0x%02X at 0x%X, stack %d, frame %d)\n", ctx->scriptId, op, at,
            ctx->stackCount, ctx->frame);
@@ -877,118 +973,14 @@ void fn_800F716C(u32 group) {
   }
 }
 
-// ---- Script images ---------------------------------------------------------------------
-
-s32 cms_RegisterScript(KXVMScript* image) { return cms_RegisterScriptSized(image, 0); }
-
-s32 cms_RegisterScriptSized(KXVMScript* image, u32 length) {
-  OSReport("[script] register 0x%04X at %p (relocated %u)\n", image_id(image), static_cast<void*>(image),
-           unsigned(image->relocated));
-  const u32 base = kx_addr32(image, KXVM_SOURCE, __LINE__);
-  u8* bytes = reinterpret_cast<u8*>(image);
-
-  if (const char* watch = getenv("VASK_WATCH_SCRIPT"); watch != nullptr && *watch != '\0') {
-    char* end = nullptr;
-    const u32 id = u32(strtoul(watch, &end, 16));
-    u32 count = 0;
-    if (end != nullptr && *end == '/') count = u32(strtoul(end + 1, &end, 10));
-    if (id == image_id(image) && (count == 0 || count == func_count(image))) {
-      while (end != nullptr && *end == ',') {
-        const u32 offset = u32(strtoul(end + 1, &end, 16));
-        pc_crash_watch_add(uintptr_t(base) + offset, 4);
-      }
-    }
-  }
-
-  for (KXVMScript* linked = kx_ptr<KXVMScript>(g_kxvm.scripts); linked != nullptr;
-       linked = kx_ptr<KXVMScript>(doredo::load_be32(&linked->next))) {
-    if (linked == image) {  // linking it again would close the chain into a loop
-      OSReport("[script] image 0x%04X at %p is already registered\n", image_id(image), static_cast<void*>(image));
-      return 0;
-    }
-  }
-
-  const u32 limit = length != 0 ? length : kNoImageLength;
-  if (image->relocated != 1) {
-    // Every offset the relocation names is checked before any word changes, so that a
-    // damaged image is refused whole.
-    const u32 table = doredo::load_be32(&image->relocOffset);
-    const u32 count = doredo::load_be16(&image->relocCount);
-    const u64 tableEnd = u64(table) + u64(count) * 4;
-    bool sound = tableEnd <= limit;
-    for (u32 i = 0; sound && i < count; ++i) {
-      const u32 at = doredo::load_be32(bytes + table + i * 4);
-      const bool inTable = u64(at) + 4 > table && at < tableEnd;
-      if (u64(at) + 4 > limit || at < offsetof(KXVMScript, funcOffsets) || inTable) {
-        sound = false;
-      } else if (u64(doredo::load_be32(bytes + at)) + base > 0xFFFFFFFFu ||
-                 (length != 0 && doredo::load_be32(bytes + at) > length)) {
-        sound = false;
-      }
-    }
-    const s32 globals = s32(doredo::load_be32(&image->globalsOffset));
-    const u32 lowest = lowest_function(image);
-    if (lowest > limit || globals < 0 || u32(globals) > limit) sound = false;
-    if (!sound) {
-      OSReport("[script] image 0x%04X at %p has relocations outside the image; not registered\n", image_id(image),
-               static_cast<void*>(image));
-      return -1;
-    }
-  }
-
-  doredo::store_be32(&image->next, g_kxvm.scripts);
-  g_kxvm.scripts = base;
-  if (image->relocated == 1) return 0;
-
-  const u32 table = doredo::load_be32(&image->relocOffset);
-  const u32 count = doredo::load_be16(&image->relocCount);
-  for (u32 i = 0; i < count; ++i) {
-    u8* word = bytes + doredo::load_be32(bytes + table + i * 4);
-    doredo::store_be32(word, doredo::load_be32(word) + base);
-  }
-  const s32 globals = s32(doredo::load_be32(&image->globalsOffset));
-  const u32 lowest = lowest_function(image);
-  if (lowest > u32(globals)) {
-    for (u32 at = u32(globals); at + 4 <= lowest; at += 4) {
-      const u32 value = doredo::load_be32(bytes + at);
-      memcpy(bytes + at, &value, 4);
-    }
-  }
-  image->relocated = 1;
-  return 0;
-}
-
-s32 cms_UnregisterScript(KXVMScript* image) {
-  KXVMScript* previous = nullptr;
-  KXVMScript* linked = kx_ptr<KXVMScript>(g_kxvm.scripts);
-  while (linked != nullptr && linked != image) {
-    previous = linked;
-    linked = kx_ptr<KXVMScript>(doredo::load_be32(&linked->next));
-  }
-  if (linked == nullptr || image == nullptr) {
-    KXlogWritef("スクリプトのアンマップに失敗しました:[%d]\n", image != nullptr ? image_id(image) : 0);
-    return -1;
-  }
-  const u32 next = doredo::load_be32(&image->next);
-  if (previous == nullptr) {
-    g_kxvm.scripts = next;
-  } else {
-    doredo::store_be32(&previous->next, next);
-  }
-  const u16 id = image_id(image);
-  KXVMCtx* all = contexts();
-  for (u32 i = 0; all != nullptr && i < g_kxvm.count; ++i) {
-    if (all[i].status != KXVM_FREE && (all[i].scriptId >> 16) == id) all[i].status = KXVM_ENDING;
-  }
-  return 0;
-}
-
-void fn_800F75FC(void* natives) { g_kxvm.natives = kx_addr32(natives, KXVM_SOURCE, __LINE__); }
-
 void pc_kxvm_reset(void) {
   memset(&g_kxvm, 0, sizeof g_kxvm);
+  registry().clear();
+  s_runLimit = KXVM_RUN_LIMIT;
   s_settings = Settings{};
   s_tracing = false;
 }
+
+void pc_kxvm_set_run_limit(u32 transfers) { s_runLimit = transfers != 0 ? transfers : KXVM_RUN_LIMIT; }
 
 }  // extern "C"

@@ -6,13 +6,14 @@
 
 namespace vask::wzx {
 
-int32_t scale_ticks(int32_t frames, int32_t rate) {
-  const float t = float(frames) * float(rate) / 60.0f;
-  if (!(t == t)) return 0;
-  if (t >= 2147483648.0f) return INT32_MAX;
-  if (t <= -2147483648.0f) return INT32_MIN;
-  return int32_t(t);
+int32_t length_frames(float length) {
+  if (!(length == length)) return 0;
+  if (length >= 2147483648.0f) return INT32_MAX;
+  if (length <= -2147483648.0f) return INT32_MIN;
+  return int32_t(length);
 }
+
+int32_t scale_ticks(int32_t frames, int32_t rate) { return length_frames(float(frames) * float(rate) / 60.0f); }
 
 namespace {
 

@@ -215,6 +215,54 @@ inline Bytes text_like(size_t n, uint32_t seed) {
   return out;
 }
 
+// A room module of version 3 with a zero-filled section of 64 bytes: a code and a data
+// section, start code that publishes the address of its data section in the main program's
+// word `main_global` and end code that clears it. With `sections` above 32 the linker
+// refuses it; `prolog` is what its start-code field holds (0 for code that is only run by
+// the linker).
+inline Bytes room_module(uint32_t main_global, uint32_t sections = 3, uint32_t prolog = 0) {
+  enum : uint8_t { LO = 4, HA = 6, SECTION = 202, END = 203 };
+  auto rel = [](Bytes& b, size_t at, uint16_t offset, uint8_t type, uint8_t section, uint32_t addend) {
+    b[at] = uint8_t(offset >> 8), b[at + 1] = uint8_t(offset);
+    b[at + 2] = type, b[at + 3] = section;
+    put32(b, at + 4, addend);
+  };
+  Bytes m(0x300, 0);
+  put32(m, 0x00, 5);
+  put32(m, 0x0C, sections);
+  put32(m, 0x10, 0x50);
+  put32(m, 0x1C, 3);  // moved into a resource of its own with room for its BSS
+  put32(m, 0x20, 0x40);
+  put32(m, 0x48, 0x2C0);
+  put32(m, 0x28, 0x100);
+  put32(m, 0x2C, 16);
+  m[0x30] = 1, m[0x31] = 1;
+  // A linked module's start code is run by the linker, which clears these words; a
+  // refused one keeps them.
+  put32(m, 0x34, prolog);
+  put32(m, 0x38, 0x40);
+  put32(m, 0x58, 0x200 | 1), put32(m, 0x5C, 0x80);
+  put32(m, 0x60, 0x280), put32(m, 0x64, 0x40);
+  put32(m, 0x100, 5), put32(m, 0x104, 0x120);
+  put32(m, 0x108, 0), put32(m, 0x10C, 0x150);
+  rel(m, 0x120, 0, SECTION, 1, 0);
+  rel(m, 0x128, 0x0A, HA, 2, 0);
+  rel(m, 0x130, 4, LO, 2, 0);
+  rel(m, 0x138, 0, END, 0, 0);
+  rel(m, 0x150, 0, SECTION, 1, 0);
+  rel(m, 0x158, 2, HA, 0, main_global);
+  rel(m, 0x160, 4, LO, 0, main_global);
+  rel(m, 0x168, 0x3C, HA, 0, main_global);
+  rel(m, 0x170, 4, LO, 0, main_global);
+  rel(m, 0x178, 0, END, 0, 0);
+  const uint32_t code[] = {0x3C600000, 0x38630000, 0x3C800000, 0x38840000, 0x9421FFF0, 0x90810008,
+                           0x7C3F0B78, 0x80BF0008, 0x90A30000, 0x38210010, 0x4E800020};
+  for (size_t i = 0; i < sizeof code / 4; ++i) put32(m, 0x200 + 4 * i, code[i]);
+  const uint32_t end_code[] = {0x3C600000, 0x38630000, 0x38000000, 0x90030000, 0x4E800020};
+  for (size_t i = 0; i < sizeof end_code / 4; ++i) put32(m, 0x240 + 4 * i, end_code[i]);
+  return m;
+}
+
 // A texture: smooth gradients with a little noise and some flat runs.
 inline Bytes image_like(size_t n, uint32_t seed) {
   Bytes out(n);

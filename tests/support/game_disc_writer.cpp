@@ -106,6 +106,33 @@ Bytes message_bank(const std::vector<Message>& messages) {
   return b;
 }
 
+Bytes font_file(const std::vector<FontRecord>& records, bool endMarker) {
+  Bytes b;
+  auto u8 = [&](uint8_t v) { b.push_back(v); };
+  auto u16 = [&](uint16_t v) { u8(uint8_t(v >> 8)), u8(uint8_t(v)); };
+  auto u32 = [&](uint32_t v) { u16(uint16_t(v >> 16)), u16(uint16_t(v)); };
+  for (size_t r = 0; r < records.size(); ++r) {
+    const FontRecord& f = records[r];
+    const size_t start = b.size();
+    u16(f.id), u8(f.cellWidth), u8(f.cellHeight), u32(0);
+    const uint32_t count = uint32_t(f.glyphs.size());
+    u16(uint16_t(count)), u16(0), u32(16 + 8 * count), u32(0), u32(0);
+    uint32_t at = 0;
+    for (const FontGlyph& g : f.glyphs) {
+      u16(g.code), u8(g.width), u8(g.height), u32(uint32_t(uint8_t(g.yOffset)) << 24 | at);
+      at += uint32_t(g.pixels.size());
+    }
+    for (const FontGlyph& g : f.glyphs) b.insert(b.end(), g.pixels.begin(), g.pixels.end());
+    while (b.size() % 4) u8(0);
+    if (r + 1 < records.size() || endMarker) be32(b, start + 4, uint32_t(b.size() - start));
+  }
+  if (endMarker) {
+    u16(0xFFFF), u16(0);
+    for (int i = 0; i < 5; ++i) u32(0);
+  }
+  return b;
+}
+
 Bytes texture_file(uint16_t w, uint16_t h, uint32_t kx_format, const Bytes& texels, const Bytes& palette,
                    uint32_t palette_format) {
   Bytes b(128, 0);

@@ -28,6 +28,24 @@ struct Message {
 std::vector<uint16_t> units_of(const std::string& ascii_or_utf8);
 Bytes message_bank(const std::vector<Message>& messages);
 
+// A font file: records in order (id, cell size, the offset of the next record, then a bank
+// of glyph records sorted by code and their 4-bit pixels), ended by a record of id 0xFFFF
+// when asked.
+struct FontGlyph {
+  uint16_t code;
+  uint8_t width;
+  uint8_t height;
+  int8_t yOffset;
+  std::vector<uint8_t> pixels;  // rows of (width + 1) / 2 bytes
+};
+struct FontRecord {
+  uint16_t id;
+  uint8_t cellWidth;
+  uint8_t cellHeight;
+  std::vector<FontGlyph> glyphs;  // sorted by code
+};
+Bytes font_file(const std::vector<FontRecord>& records, bool endMarker = false);
+
 // A texture file of the game (128-byte header) around GX texel data and a palette.
 Bytes texture_file(uint16_t w, uint16_t h, uint32_t kx_format, const Bytes& texels, const Bytes& palette = {},
                    uint32_t palette_format = 2);

@@ -1,34 +1,113 @@
-// Language discs and regional text: texts, word pictures and looks taken from other
-// regions' disc images, the language files and the language options. They are not built
-// yet; their stand-ins (standins/lang.cpp) add nothing to the game.
+// Language discs and regional text: the other regions' disc images the player keeps in
+// "ROM Other Regions/", the port's own message texts (keys from 0xFFF00000, which the
+// game's message functions print like its own), and the texts, word pictures, fonts and
+// looks taken from language discs. Reading language discs is not built: no regional text,
+// word picture or font is loaded, so their lookups answer none and the game speaks
+// English ("en").
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
+
+#include "vask/bridge/hooks.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-// The regional texts' feature start call: sets the message and archive-cache hooks.
+// ---- Start calls ------------------------------------------------------------------------
+
+// The regional texts' feature start call: serves the port's own texts through
+// VaskHook_MessageExtra (chained: other keys go to the handler set before).
 void pc_game_text_start(void);
-// Adds the Language row to the game's Options screen.
+// The Language row of the game's Options screen (installs nothing yet).
 void pc_options_lang_start(void);
+// The word pictures' start (installs nothing yet).
+void pc_word_pictures_start(void);
+// Installs a language disc's overlay files and cache hooks once one is applied (none is).
+void pc_lang_files_apply(void);
 // Waits for the language-disc reader to end when one was started.
 void pc_region_text_finish(void);
+
+// ---- Language discs ---------------------------------------------------------------------
+
+typedef struct PcLangDisc {
+  char path[1100];  // the image in "ROM Other Regions/"
+  char name[260];   // its file name
+  char id[7];       // its game code and maker, "RQ4P01"
+  int region;       // 1 Japan, 3 Europe, 0 other
+} PcLangDisc;
+
+// The images in "ROM Other Regions/" of another disc than the supported one whose game
+// code begins with `prefix`, by file name: how many there are (0 when none or the folder
+// cannot be read); at most `capacity` of them are written.
+int pc_lang_discs_list(const char* prefix, PcLangDisc* out, int capacity);
+// Copies (or, with `move`, moves) an image of another region's disc of the game into
+// "ROM Other Regions/" under its name, or "Name (2).iso" and on when that is taken,
+// through a ".part" file; a moved source is removed only once the copy has its size. The
+// path written goes to `written` (may be null). 1 on success, 0 after a log line.
+int pc_lang_discs_add(const char* path, int move, char* written, size_t size);
+// The supported disc image the shared rule (pc_platform_disc_survey) picks in the ROM
+// folder now, as a full path; "" when there is none. The disc layer's image open before
+// the call is open again after it.
+const char* pc_us_disc_pick(char* out, size_t size);
+
+// ---- The port's own texts ---------------------------------------------------------------
+
+// The key's text, or null for keys the store does not hold; the game's message lookup asks
+// it through VaskHook_MessageExtra for keys its banks lack.
+const uint16_t* pc_game_text_own(uint32_t key, MessageGroup** group);
+// Stores, under the store's lock, the port's own text of a key of its range (0xFFF00000
+// and up), replacing an earlier one: big-endian 16-bit letters in low memory (a letter
+// above U+FFFF gets its standin code). A text still being printed is not pulled away: a
+// new text that fits is written over it in place, a longer one goes to a new buffer and
+// the old one stays. The font reference is 0xF0000000 + n (n 0 to 7: a group the store
+// makes with n in its byte 3) or a message key whose group the text takes; 0 or a key
+// without a group gives the store's default group (byte 3 = 0). 1 when stored; 0 for a key
+// outside the range or without low memory, logged.
+int pc_game_text_set_own(uint32_t key, const char* utf8, uint32_t font_reference);
+// The same, with the entry's wait flag set.
+int pc_game_text_set_own_wait(uint32_t key, const char* utf8, uint32_t font_reference);
+// Whether the key's own text carries the wait flag.
+int pc_game_text_own_waits(uint32_t key);
+// The game's lookup of a message key's group (the program registers it); null forgets it.
+void pc_game_text_set_group_finder(MessageGroup* (*finder)(u32 key));
+
+// ---- Regional texts, word pictures and fonts ------------------------------------------
+
+// The language code of the game's texts for this run.
+const char* pc_game_text_language(void);
+// The chosen language's text of a message key, or null when there is none.
+const uint8_t* pc_game_text_translate(uint32_t key, const uint8_t* text);
+// Whether another region's texts for that language ("de", "fr", "it", "es", "ja") are
+// loaded, and a message key's big-endian text from them (null when not; *size gets its
+// length in bytes when given).
+int32_t pc_region_text_has(const char* code);
+const uint8_t* pc_region_text_get(const char* code, uint32_t key, uint64_t* size);
+// 1 when some loaded regional text uses the letter, 0 when none does, -1 when no regional
+// text is loaded.
+int pc_region_text_uses(uint16_t code);
+// A regional font's picture of a letter (4-bit grey, two pixels a byte, the left one high,
+// rows of (width + 1) / 2 bytes) with its cell size and picture size; null, the outputs
+// untouched, when none is loaded.
+const uint8_t* pc_region_font_picture(uint16_t font, uint16_t code, int32_t* cell, int32_t* width, int32_t* height);
+// The language disc font's glyph record for the slot and code at that cell height, with
+// *bank set to the record's bank; null (bank untouched) when there is none.
+const uint8_t* pc_region_font_glyph(int slot, uint16_t code, int cellHeight, const uint8_t** bank);
+// Whether the language disc's font has the slot's code at any cell height.
+int pc_region_font_has(int slot, uint16_t code);
+// A language's title texture holding a word picture, with the sprite's rectangle (x, y,
+// width, height): a malloc'ed buffer, or null when that language's disc was not read.
+void* pc_word_pictures_piece(const char* code, int sprite, uint16_t rect[4], size_t* size);
+// A named entry of a language disc's archive, unpacked: a malloc'ed buffer, or null.
+void* pc_word_pictures_read(const char* code, const char* entry, size_t* size);
 
 // For a read of an overlay file: 1 with offset and length replaced by those of the same
 // data in the supported disc's file (so that the read is timed as that one), 0 when left.
 int pc_lang_files_disc_timing(void* overlay_handle, uint32_t* offset, uint32_t* length);
 
-// The language code of the game's texts for this run.
-const char* pc_game_text_language(void);
-
-// The language disc font's glyph record for the slot and code at that cell height, with
-// *bank set to the record's bank; null (bank untouched) when there is none.
-const uint8_t* pc_region_font_glyph(int slot, uint16_t code, int cellHeight, const uint8_t** bank);
-
-// Whether the language disc's font has the slot's code at any cell height.
-int pc_region_font_has(int slot, uint16_t code);
+// Forgets the own texts and hooks (tests); their low memory stays.
+void pc_game_text_reset(void);
 
 #ifdef __cplusplus
 }

@@ -63,6 +63,22 @@ const char* pc_platform_disc_image(void);
 // Forgets the record (tests, through pc_platform_reset).
 void pc_platform_disc_reset(void);
 
+// The shared rule that picks the supported disc among a folder's images: the original one
+// (its main executable the USA release's) before a modified one, then the newest, then
+// the first by name; ".part" files (a copy in progress) are passed over.
+typedef struct PcDiscSurvey {
+  int entries;        // names in the folder
+  int unreadable;     // files that are no readable disc image
+  int us_count;       // images of the supported disc
+  int best_original;  // the chosen image is the original
+  char best[1100];    // the chosen image's file name, "" when none
+} PcDiscSurvey;
+// Hears each readable image of another disc (its six-letter id, "RQ4P01") while it is open.
+typedef void (*PcDiscSurveyOther)(const char* name, const char* id, void* context);
+// Opens each file of `folder` (ending with a separator) as the disc layer's image, which
+// is closed afterwards; `other` may be null.
+void pc_platform_disc_survey(const char* folder, PcDiscSurvey* out, PcDiscSurveyOther other, void* context);
+
 // Disc scan and quit to hub.
 const char* pc_platform_rom_folder(char* out, size_t size);
 int pc_platform_disc_identify(const char* path, char* why, size_t size);

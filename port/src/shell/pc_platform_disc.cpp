@@ -146,61 +146,81 @@ int pc_platform_disc_identify(const char* path, char* why, size_t size) {
   return 0;
 }
 
-int pc_platform_disc_scan(char* message, size_t size) {
-  char folder[1100];
-  pc_platform_rom_folder(folder, sizeof folder);
+void pc_platform_disc_survey(const char* folder, PcDiscSurvey* out, PcDiscSurveyOther other, void* context) {
+  *out = PcDiscSurvey{};
+  if (folder == nullptr) return;
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(folder, ec)) names.push_back(e.path().filename().string());
-
-  int entries = static_cast<int>(names.size()), unreadable = 0, us_count = 0;
-  bool region = false;
-  std::string others;
-  std::string best;
-  bool best_original = false;
+  out->entries = static_cast<int>(names.size());
   SDL_Time best_time = 0;
   for (const std::string& name : names) {
     if (name.size() > 5 && ends_with_nocase(name, ".part")) continue;  // a download in progress
     const std::string path = std::string(folder) + name;
     SDL_PathInfo info;
     if (!SDL_GetPathInfo(path.c_str(), &info) || info.type != SDL_PATHTYPE_FILE || !doredo_dvd_open(path.c_str())) {
-      ++unreadable;
+      ++out->unreadable;
       continue;
     }
     const DVDDiskID* id = DVDGetCurrentDiskID();
-    if (is_supported(id)) {
-      const bool original = pc_disc_check_main_dol(0) != 0;
+    if (!is_supported(id)) {
+      char idtext[7];
+      memcpy(idtext, id->gameName, 4);
+      memcpy(idtext + 4, id->company, 2);
+      idtext[6] = '\0';
+      if (other != nullptr) other(name.c_str(), idtext, context);
       doredo_dvd_close();
-      ++us_count;
-      bool better = best.empty();
-      if (!better) {
-        if (original != best_original) {
-          better = original;
-        } else if (info.modify_time != best_time) {
-          better = info.modify_time > best_time;
-        } else {
-          better = strcmp(name.c_str(), best.c_str()) < 0;
-        }
-      }
-      if (better) {
-        best = name;
-        best_original = original;
-        best_time = info.modify_time;
-      }
       continue;
     }
-    char idtext[8];
-    snprintf(idtext, sizeof idtext, "%.4s%.2s", id->gameName, id->company);
-    if (memcmp(id->gameName, "RQ4P", 4) == 0 || memcmp(id->gameName, "RQ4J", 4) == 0) region = true;
-    const char* key = name_key(id->gameName);
+    const bool original = pc_disc_check_main_dol(0) != 0;
     doredo_dvd_close();
+    ++out->us_count;
+    bool better = out->best[0] == '\0';
+    if (!better) {
+      if (original != (out->best_original != 0)) {
+        better = original;
+      } else if (info.modify_time != best_time) {
+        better = info.modify_time > best_time;
+      } else {
+        better = strcmp(name.c_str(), out->best) < 0;
+      }
+    }
+    if (better && name.size() < sizeof out->best) {
+      snprintf(out->best, sizeof out->best, "%s", name.c_str());
+      out->best_original = original ? 1 : 0;
+      best_time = info.modify_time;
+    }
+  }
+}
+
+int pc_platform_disc_scan(char* message, size_t size) {
+  char folder[1100];
+  pc_platform_rom_folder(folder, sizeof folder);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+
+  struct Others {
+    bool region = false;
+    std::string lines;
+  } found;
+  const auto other = [](const char* name, const char* idtext, void* context) {
+    Others& o = *static_cast<Others*>(context);
+    if (memcmp(idtext, "RQ4P", 4) == 0 || memcmp(idtext, "RQ4J", 4) == 0) o.region = true;
+    char code[5];
+    memcpy(code, idtext, 4);
+    code[4] = '\0';
     char line[600];
-    pc_text_format(line, sizeof line, "disc.missing.other_line", "file", name.c_str(), "game", pc_text(key), "id",
+    pc_text_format(line, sizeof line, "disc.missing.other_line", "file", name, "game", pc_text(name_key(code)), "id",
                    idtext, (const char*)nullptr);
     std::string piece = std::string("\n  ") + line;
-    if (others.size() + piece.size() <= 1199) others += piece;
-  }
+    if (o.lines.size() + piece.size() <= 1199) o.lines += piece;
+  };
+  PcDiscSurvey survey;
+  pc_platform_disc_survey(folder, &survey, other, &found);
+  const int entries = survey.entries, unreadable = survey.unreadable, us_count = survey.us_count;
+  const bool region = found.region, best_original = survey.best_original != 0;
+  const std::string& others = found.lines;
+  const std::string best = survey.best;
 
   if (!best.empty()) {
     const std::string path = std::string(folder) + best;

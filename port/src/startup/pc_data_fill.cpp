@@ -11,6 +11,17 @@ constexpr uint32_t kFirstRowSize = 0x80;
 const PcDiscFillRow* s_rows = nullptr;
 uint32_t s_row_count = 0;
 
+const PcDiscFillRow* rows_in_use(uint32_t* count) {
+  *count = s_rows != nullptr ? s_row_count : pc_disc_fill_row_count;
+  return s_rows != nullptr ? s_rows : pc_disc_fill_rows;
+}
+
+// The bytes a row writes into its native object.
+uint64_t native_bytes(const PcDiscFillRow& row) {
+  if (row.kind == PC_DISC_FILL_RECORDS) return uint64_t(row.native_record_size) * row.record_count;
+  return row.size;
+}
+
 }  // namespace
 
 void pc_disc_fill_set_table(const PcDiscFillRow* rows, uint32_t count) {
@@ -18,9 +29,23 @@ void pc_disc_fill_set_table(const PcDiscFillRow* rows, uint32_t count) {
   s_row_count = rows != nullptr ? count : 0;
 }
 
+extern "C" uint32_t pc_disc_fill_extent(const void* p) {
+  uint32_t count = 0;
+  const PcDiscFillRow* rows = rows_in_use(&count);
+  const uintptr_t at = reinterpret_cast<uintptr_t>(p);
+  for (uint32_t i = 0; i < count; ++i) {
+    const uintptr_t start = reinterpret_cast<uintptr_t>(rows[i].destination);
+    const uint64_t bytes = native_bytes(rows[i]);
+    if (start == 0 || at < start || at - start >= bytes) continue;
+    const uint64_t left = bytes - (at - start);
+    return left > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(left);
+  }
+  return 0;
+}
+
 extern "C" void pc_disc_fill(void) {
-  const PcDiscFillRow* rows = s_rows != nullptr ? s_rows : pc_disc_fill_rows;
-  const uint32_t count = s_rows != nullptr ? s_row_count : pc_disc_fill_row_count;
+  uint32_t count = 0;
+  const PcDiscFillRow* rows = rows_in_use(&count);
   if (count == 0) {
     // The disc passed its identity check, but without the table nothing of its data would
     // reach the game: stop as for the first row, which has no data here.

@@ -40,6 +40,10 @@ extern const uint32_t pc_disc_fill_row_count;
 // differs (the rows before it stay written).
 void pc_disc_fill(void);
 
+// Bytes from p to the end of the native object of the read table that holds it; 0 when
+// none does.
+uint32_t pc_disc_fill_extent(const void* p);
+
 #ifdef __cplusplus
 }  // extern "C"
 

@@ -7,6 +7,7 @@
 #include "pc_data_fill.h"
 #include "pc_disc_check.h"
 #include "pc_mem.h"
+#include "vask/bridge/startup.h"
 
 namespace {
 
@@ -38,6 +39,18 @@ bool in_console_memory(uint64_t address, uint64_t size) {
 }  // namespace
 
 void pc_data_relocate_set_tables(const PcDataTables* t) { s_tables = t; }
+
+extern "C" uint32_t pc_data_extent(const void* p) {
+  if (const uint32_t filled = pc_disc_fill_extent(p); filled != 0) return filled;
+  const PcDataTables t = tables();
+  const uint64_t at = reinterpret_cast<uintptr_t>(p);
+  for (uint32_t i = 0; i < t.copy_count; ++i) {
+    const PcDataCopy& c = t.copies[i];
+    if (at < c.address || at - c.address >= c.size) continue;
+    return uint32_t(c.size - (at - c.address));
+  }
+  return 0;
+}
 
 extern "C" void pc_data_relocate(void) {
   pc_disc_fill();

@@ -108,6 +108,20 @@ const uint8_t* glyph_missing(uint32_t fontId, uint16_t code, int cellHeight, int
     }
   }
   width = std::min(width, 255);
+  // The record keeps the y offset in a signed byte. A letter that sits lower in a tall cell
+  // than the byte reaches keeps its place through blank rows above its ink; one that sits
+  // higher loses the rows above the byte's reach, which lie outside the cell anyway.
+  const int inkRows = rows;
+  int lead = 0, cut = 0;
+  if (yoff > 127) {
+    lead = std::min(yoff - 127, 255 - rows);
+    rows += lead;
+    yoff = std::min(yoff - lead, 127);
+  } else if (yoff < -128) {
+    cut = std::min(-128 - yoff, rows - 1);
+    rows -= cut;
+    yoff = std::max(yoff + cut, -128);
+  }
   // A combining mark that reaches left of its origin is moved right by `shift` so that its
   // ink starts at column 0; any other letter's ink starts at its own left bearing.
   const bool mark = !blank && advance <= 1 && pic.left < 0;
@@ -117,13 +131,14 @@ const uint8_t* glyph_missing(uint32_t fontId, uint16_t code, int cellHeight, int
   const size_t bytes = stride * size_t(rows);
   if (bank.used + bytes > kMissingArena) return nullptr;
   uint8_t* px = bank.arena + bank.used;
-  for (int y = 0; y < pic.h && y < rows; ++y) {
+  for (int y = cut; y < pic.h && y < inkRows; ++y) {
+    const int row = y + lead - cut;
     for (int x = 0; x < pic.w; ++x) {
       const int col = first_col + x;
       if (col < 0 || col >= width) continue;
       const unsigned v = pic.px[size_t(y) * size_t(pic.w) + size_t(x)];
       const uint8_t n = uint8_t((v * 15 + 127) / 255);
-      uint8_t& b = px[size_t(y) * stride + size_t(col) / 2];
+      uint8_t& b = px[size_t(row) * stride + size_t(col) / 2];
       b = uint8_t(col % 2 == 0 ? (b & 0x0F) | (n << 4) : (b & 0xF0) | n);
     }
   }
@@ -134,7 +149,7 @@ const uint8_t* glyph_missing(uint32_t fontId, uint16_t code, int cellHeight, int
   record[1] = uint8_t(code);
   record[2] = uint8_t(width);
   record[3] = uint8_t(rows);
-  record[4] = uint8_t(int8_t(yoff));
+  record[4] = uint8_t(int8_t(yoff));  // within the byte's range, above
   record[5] = uint8_t(data >> 16);
   record[6] = uint8_t(data >> 8);
   record[7] = uint8_t(data);
@@ -163,7 +178,8 @@ const uint8_t* glyph_missing(uint32_t fontId, uint16_t code, int cellHeight, int
       const int sw = S * width, sh = S * rows;
       std::vector<uint8_t> big(size_t(sw) * size_t(sh), 0);
       int y0 = S * pic.top - sharp.top;
-      if (sharp.h <= sh) y0 = std::clamp(y0, 0, sh - sharp.h);
+      if (sharp.h <= S * inkRows) y0 = std::clamp(y0, 0, S * inkRows - sharp.h);
+      y0 += S * (lead - cut);
       const int x0 = S * shift + sharp.left;
       for (int y = 0; y < sharp.h; ++y) {
         for (int x = 0; x < sharp.w; ++x) {

@@ -1,6 +1,7 @@
 // Zip archives of stored entries: the one archive format of the program. Problem reports
-// and the one-file saves are written with pc_zip_write and read back with pc_zip_find; the
-// update client's unpacker reads the same records (adding deflated entries).
+// and the one-file saves are written with pc_zip_write and read back with pc_zip_each and
+// pc_zip_find; the update client's unpacker reads the same records (adding deflated
+// entries).
 // Plain C functions: 1 for success, 0 or null for failure; nothing logs.
 #pragma once
 
@@ -33,6 +34,16 @@ int pc_zip_is_zip(const void* data, size_t size);
 // when the entry is missing, compressed, damaged (CRC-32 or local record) or the archive
 // is malformed; never reads outside the `zip_size` bytes.
 const void* pc_zip_find(const void* zip, size_t zip_size, const char* name, size_t* size_out);
+
+// Hears one central record: its name (not terminated, may hold any bytes), the method
+// and the unpacked size the record states. Returns 0 to stop the walk.
+typedef int (*PcZipVisit)(const char* name, size_t name_len, uint32_t method, uint64_t size, void* context);
+
+// Walks the archive's central directory in order, so that a reader can refuse an archive
+// for what it holds besides the entries it wants: the records visited, or -1 when the
+// archive is malformed or a record runs past its directory (after the records before it
+// were visited). `visit` may be null to count.
+int pc_zip_each(const void* zip, size_t zip_size, PcZipVisit visit, void* context);
 
 // fopen for UTF-8 paths and modes.
 FILE* pc_fopen_utf8(const char* path, const char* mode);

@@ -416,7 +416,7 @@ void settle_coupons() {
       if (menuSubOpenYesNo(0, -1, -1, 0) == 0) {
         if (fn_800849B4(0, 64, 0, received) < 0) continue;
         if (heroBiosGetRnd(received) == heroBiosGetRnd(t->rental) &&
-            KXcharCmp(heroBiosGetNamePtr(received), heroBiosGetNamePtr(t->rental)) == 0) {
+            KXcharNCmp(heroBiosGetNamePtr(received), heroBiosGetNamePtr(t->rental), VEXLORN_NAME_UNITS) == 0) {
           message(15697);
           const s64 c = s64(heroBiosGetVexlcoupon(received)) + coupons;
           const s64 all = s64(heroBiosGetVexlcouponAll(received)) + coupons;

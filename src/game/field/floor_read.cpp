@@ -234,8 +234,9 @@ u32 floorReadWZXPreFunc(u32 group, u32 id, u32 size) {
 u32 floorReadQMZPreFunc(u32 group, u32 id, u32 size) {
   return alloc_file("floorReadQMZPreFunc", group, id, size, nullptr);
 }
+// Its resource unlinks the module when it goes, also when it was linked where it lies.
 u32 floorReadRelModulePreFunc(u32 group, u32 id, u32 size) {
-  return alloc_file("floorReadRelModulePreFunc", group, id, size, nullptr);
+  return alloc_file("floorReadRelModulePreFunc", group, id, size, fn_8017F6B4);
 }
 u32 floorReadColPreFunc(u32 group, u32 id, u32 size) {
   return alloc_file("floorReadColPreFunc", group, id, size, _unloadColsys);
@@ -360,11 +361,11 @@ void floorReadFontPostFunc(u32 group, u32 id, u32) {
   if (void* font = KXresGetResource(group, id)) KXmsgFontOpen(font);
 }
 
-void floorReadScriptPostFunc(u32 group, u32 id, u32) {
+void floorReadScriptPostFunc(u32 group, u32 id, u32 size) {
   if (resumed()) return;
   auto* image = static_cast<KXVMScript*>(KXresGetResource(group, id));
   if (image == nullptr) return;
-  cms_RegisterScript(image);
+  cms_RegisterScriptSized(image, size);
   floorStartSoundScript();
 }
 

@@ -554,6 +554,17 @@ s32 fn_801808B4(KxRangeARQEntry* record) {
 void fsysInitTOC(FSYSSlot* slot, u32 offset, u32 length, u32 callbackA, u32 callbackB, u32 callbackC,
                  const char* externalPath, u8* entry) {
   const u32 archive = archive_group(slot);
+  // The disc gives the place; a place outside the archive's file is not streamed, and the
+  // entry counts as failed.
+  const bool external = externalPath != nullptr && archive_external(slot) && external_file_exists(externalPath);
+  KXDVDWork* file = P<KXDVDWork>(slot->fileInfo0);
+  if (!external && (file == nullptr || u64(offset) + length > KXdvdGetLength(file))) {
+    fprintf(stderr, "[fsys] archive 0x%08X entry 0x%08X: %u bytes at 0x%X lie outside the file; not cached\n",
+            slot->fileHandle, entry_id(entry), length, offset);
+    entry_sub(entry)->state = 7;
+    slot->status = 100;
+    return;
+  }
   fsysCacheMakeRoom(slot, 0, 1);
   const u32 node = fn_8017F928(round32(entry_stored(entry)), archive, entry_group(entry), entry_id(entry));
   fsysCacheMakeRoom(slot, 0, 1);
@@ -572,7 +583,7 @@ void fsysInitTOC(FSYSSlot* slot, u32 offset, u32 length, u32 callbackA, u32 call
   fsysManager.currentSlot = slot;
 
   KXDVDWork* from = P<KXDVDWork>(slot->fileInfo0);
-  if (externalPath != nullptr && archive_external(slot) && fn_80167EF8(externalPath)) {
+  if (external) {
     KXDVDWork* ext = KXdvdOpen(externalPath);
     if (ext != nullptr) {
       slot->tocBuffer = FSYS_A(ext);

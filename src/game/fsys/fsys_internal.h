@@ -52,6 +52,9 @@ void entry_done(FSYSSlot* slot, const u8* entry);
 // The external file of an entry of an external archive, or null when the archive has
 // none or the path does not lie inside the region.
 const char* external_path(FSYSSlot* slot, const u8* entry);
+// Whether the disc has a file (not a folder) at the path: only then is it opened, since a
+// failed open stops the program.
+bool external_file_exists(const char* path);
 
 // Asynchronous read for a slot, remembered so that a failure can issue it again.
 BOOL slot_read(FSYSSlot* slot, KXDVDWork* work, u32 buffer, u32 length, u32 offset, KXdvdCallback callback);
@@ -61,5 +64,7 @@ int slot_read_failed(FSYSSlot* slot, s32 result);
 
 // Forgets the cache, the arena, the transfers and the job pool (tests).
 void cache_reset();
+// Forgets which room modules are linked (tests).
+void module_reset();
 
 }  // namespace fsys

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fsys_internal.h"
+#include "kx/kx_mem.h"
 #include "kx/kx_res.h"
 #include "vask/bridge/startup.h"
 
@@ -43,8 +44,9 @@ void call_code(u32 address) {
 
 extern "C" {
 
+// The module's resource unlinks it when it goes, also when it was linked where it lies.
 u32 fn_8017F3F8(u32 group, u32 id, u32 size) {
-  return FSYS_A(KXresAllocResourceAlign(round32(size), 32, group, id, nullptr));
+  return FSYS_A(KXresAllocResourceAlign(round32(size), 32, group, id, fn_8017F6B4));
 }
 
 u32 fn_8017F484(u32 group, u32 id, u32 size) {
@@ -52,6 +54,14 @@ u32 fn_8017F484(u32 group, u32 id, u32 size) {
   if (module == nullptr) return 0;
   if (size < kHeaderBytes) {
     fprintf(stderr, "[fsys] room module (group %u, id 0x%X): %u bytes hold no module header\n", group, id, size);
+    return 0;
+  }
+  // The size comes with the archive entry; the module is read only as far as the engine
+  // heap block that holds it reaches.
+  const u64 held = KXmemPcBlockExtent(module);
+  if (held == 0 || held == UINT64_MAX || held < size) {
+    fprintf(stderr, "[fsys] room module (group %u, id 0x%X): %u bytes claimed, its engine heap block holds %s; not linked\n",
+            group, id, size, held == 0 || held == UINT64_MAX ? "an unknown number" : "fewer");
     return 0;
   }
   u32 temp = 0;
@@ -110,7 +120,13 @@ u32 fn_8017F484(u32 group, u32 id, u32 size) {
     for (u32 global : pc_common_rel_count_slots) {
       if (global == 0) continue;
       const u32 at = *P<u32>(global);
-      if (at >= lo && at <= hi) *P<u32>(at) = doredo::load_be32(P<u8>(at));
+      if (at < lo || at > hi) continue;
+      if (at % 4 != 0) {  // the game reads a count as a whole word
+        fprintf(stderr, "[fsys] room module (group %u, id 0x%X): a count at 0x%X is off the word; left as it is\n",
+                group, id, at);
+        continue;
+      }
+      *P<u32>(at) = doredo::load_be32(P<u8>(at));
     }
   }
   heap_free(temp);
@@ -130,3 +146,9 @@ u8 fn_8017F6B4(void*, u32 group, u32 id) {
 }
 
 }  // extern "C"
+
+namespace fsys {
+
+void module_reset() { s_linked.clear(); }
+
+}  // namespace fsys

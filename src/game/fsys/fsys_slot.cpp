@@ -6,6 +6,8 @@
 
 #include "fsys/fsys_lzss_job.h"
 #include "fsys_internal.h"
+#include "kx/kx_mem.h"
+#include "pelorin/dvd.h"
 #include "pelorin/os_interrupt.h"
 #include "vask/bridge/crash.h"
 
@@ -39,6 +41,10 @@ struct Side {
   u32 offset = 0;
   KXdvdCallback callback = nullptr;
   int retries = 0;
+  // Where the walk over the entries goes on: the entry it last started work on. Only that
+  // entry's state changes while the work runs, and every entry before it was passed over,
+  // so the walk never has to look at them again.
+  u32 walkFrom = 0;
 };
 std::vector<Side> s_side;
 
@@ -96,6 +102,7 @@ void prepare_fields(FSYSSlot* slot, u32 archive, u32 a, u32 b, u32 c, s32 mode, 
   slot->currentSub = 0;
   slot->loadMode = mode;
   slot->reloadFlag = keep ? 1 : 0;
+  side(slot).walkFrom = 0;
   if (!keep) slot->padding100 = 0;
   set_filename(slot, archive);
 }
@@ -185,7 +192,7 @@ void fsysLoadEntry(FSYSSlot* slot, u32 index) {
   KXDVDWork* from = archive_file(slot);
   u32 at = entry_offset(e);
   const char* path = external_path(slot, e);
-  if (path != nullptr && fn_80167EF8(path)) {
+  if (path != nullptr && external_file_exists(path)) {
     close_external(slot);
     KXDVDWork* ext = KXdvdOpen(path);
     slot->tocBuffer = FSYS_A(ext);
@@ -369,12 +376,20 @@ s32 status4(FSYSSlot* slot) {
   Side& sd = side(slot);
   FsysArchiveInfo info{};
   const u8* region = P<u8>(slot->archiveData);
-  sd.regionOk = region != nullptr && T >= FSYS_HEADER_SIZE &&
-                fsys_archive_check(region, T, &info) == FSYS_ARCHIVE_OK;
+  // A table of contents the file cannot hold was never read (only the header was kept):
+  // it is checked only as far as the block that holds it reaches.
+  const u64 held = region != nullptr ? KXmemPcBlockExtent(region) : 0;
+  const bool whole = held != 0 && held != UINT64_MAX && held >= T;
+  sd.regionOk = whole && T >= FSYS_HEADER_SIZE && fsys_archive_check(region, T, &info) == FSYS_ARCHIVE_OK;
+  // Each record holds its entry's run-time words, which the loader reads and writes whole:
+  // a record off the word is damage.
+  for (u32 i = 0; sd.regionOk && i < info.numEntries; ++i) {
+    if (doredo::load_be32(region + info.entryOffsets + 4 * i) % 4 != 0) sd.regionOk = false;
+  }
   sd.entries = sd.regionOk ? info.numEntries : 0;
   sd.region = sd.regionOk ? slot->archiveData : 0;
   sd.info = info;
-  if (region != nullptr && !sd.regionOk && T >= FSYS_HEADER_SIZE) {
+  if (whole && !sd.regionOk && T >= FSYS_HEADER_SIZE) {
     fprintf(stderr, "[fsys] archive 0x%08X: its table of contents is damaged; no entries loaded\n", slot->fileHandle);
   }
   if (sd.regionOk && fn_8017F794(archive, 0, 1) == 0) {
@@ -387,6 +402,7 @@ s32 status4(FSYSSlot* slot) {
   for (u32 i = 0; i < sd.entries; ++i) {
     if (u8* e = fsysSlotEntry(slot, i)) *entry_sub(e) = FSYSSubEntry{0, 0, 0};
   }
+  sd.walkFrom = 0;
   slot->padding05C = 1;
   slot->status = 100;
   return 0;
@@ -418,9 +434,10 @@ s32 status100(FSYSSlot* slot) {
     slot->status = 2000;
     return 1;
   }
-  for (u32 i = 0; i < n; ++i) {
+  for (u32 i = side(slot).walkFrom; i < n; ++i) {
     u8* e = fsysSlotEntry(slot, i);
     FSYSSubEntry* sub = entry_sub(e);
+    side(slot).walkFrom = i;
     if (sub->state == 0 && entry_stored(e) == 0) {
       sub->state = 6;
       continue;
@@ -638,12 +655,26 @@ void entry_done(FSYSSlot* slot, const u8* entry) {
   const FSYSGroup* row = group_row(entry_group(entry));
   if (row == nullptr || row->done == 0) return;
   // The console flushed the resource from the data cache here; the PC has none.
+  // The room modules' completion answers the module it linked, so it is called by its own
+  // type; the other completions answer nothing.
+  if (row->done == FSYS_A(reinterpret_cast<const void*>(&fn_8017F484))) {
+    fn_8017F484(slot->fileHandle, entry_id(entry), entry_size(entry));
+    return;
+  }
   reinterpret_cast<FSYSEntryDoneFn>(uintptr_t(row->done))(slot->fileHandle, entry_id(entry), entry_size(entry));
 }
 
 const char* external_path(FSYSSlot* slot, const u8* entry) {
   if (!archive_external(slot) || slot->archiveData == 0) return nullptr;
   return fsys_string_at(P<u8>(slot->archiveData), archive_region_size(slot), entry_path_offset(entry));
+}
+
+bool external_file_exists(const char* path) {
+  if (!fn_80167EF8(path)) return false;
+  DVDFileInfo probe{};
+  if (!DVDFastOpen(DVDConvertPathToEntrynum(path), &probe)) return false;
+  DVDClose(&probe);
+  return true;
 }
 
 BOOL slot_read(FSYSSlot* slot, KXDVDWork* work, u32 buffer, u32 length, u32 offset, KXdvdCallback callback) {
@@ -872,6 +903,7 @@ void pc_fsys_reset(void) {
   fsysGroupCount = 0;
   s_side.clear();
   cache_reset();
+  module_reset();
 }
 
 }  // extern "C"

@@ -33,7 +33,7 @@ s32 menuSubGetVexlornSexForFightDisp(void* creature) {
     memset(name, 0, sizeof name);
     KXmsgGetText(name, s32(sizeof name / 2), vexlornGetStatus(nullptr, species, 1, 0));
     const void* nickname = kx_ptr<const void>(vexlornGetStatus(r, 0, 119, 0));
-    if (nickname != nullptr && KXcharCmp(nickname, name) == 0) return 2;
+    if (nickname != nullptr && KXcharNCmp(nickname, name, VEXLORN_NAME_UNITS) == 0) return 2;
   }
   return s32(vexlornGetSex(r));
 }

@@ -79,7 +79,10 @@ u32 met_key(Vexlorn* v) {
   if (version <= 10) return noPlace && version >= 8 ? 11237 : 11238;
   if (version != 11) return 11238;
   const u16* giver = KXmsgGetKXchar(4780);
-  if (field(v, 117) == 37149 && giver != nullptr && KXcharCmp(kx_ptr<void>(field(v, 118)), giver) == 0) return 11239;
+  if (field(v, 117) == 37149 && giver != nullptr &&
+      KXcharNCmp(kx_ptr<void>(field(v, 118)), giver, VEXLORN_NAME_UNITS) == 0) {
+    return 11239;
+  }
   return noPlace ? 11237 : with_place(room);
 }
 

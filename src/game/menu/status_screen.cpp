@@ -203,7 +203,8 @@ u8 menuStatusIsOriginalTrainer(void* c) {
   }
   if (hero == nullptr) return 0;
   if (heroGetStatus(hero, 2, 0) != vexlornGetStatus(v, 0, 117, 0)) return 0;
-  return KXcharCmp(heroBiosGetNamePtr(hero), kx_ptr<void>(vexlornGetStatus(v, 0, 118, 0))) == 0 ? 1 : 0;
+  const void* trainer = kx_ptr<void>(vexlornGetStatus(v, 0, 118, 0));
+  return KXcharNCmp(heroBiosGetNamePtr(hero), trainer, VEXLORN_NAME_UNITS) == 0 ? 1 : 0;
 }
 
 void fn_80093F64(void* c, VexlornRibbonGrid* grid) {

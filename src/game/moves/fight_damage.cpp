@@ -76,6 +76,9 @@ bool with_ability(FightOutVexlorn* fo, u32 id) { return ability(fo) == id; }
 
 // A quotient whose divisor the data leaves at 0 divides by 1.
 s32 sdiv(s32 value, s32 divisor) { return value / (divisor != 0 ? divisor : 1); }
+// levelFactor × (power × A) as the console's 32-bit multiplies give it: damaged stats
+// wrap round instead of overflowing, and the signed division reads the wrapped word.
+s32 scaled_power(s32 levelFactor, u16 power, u16 a) { return s32(u32(levelFactor) * (u32(power) * u32(a))); }
 u16 trunc16(s32 v) { return u16(v); }
 
 bool stopped_by_ability25(u32 seq, u32 weatherRaw) {
@@ -244,7 +247,7 @@ s32 fightSeqCalcDamage(u32 attackerAt, u32 defenderAt, u32 attackSide, u32 move,
       a = trunc16(s32(fightAbicntDoKakeWaru(aStage, attack)));
       d = trunc16(s32(fightAbicntDoKakeWaru(dStage, defense)));
     }
-    const s32 x = sdiv(levelFactor * (s32(power) * s32(a)), s32(d));
+    const s32 x = sdiv(scaled_power(levelFactor, power, a), s32(d));
     s32 damage = (has(attacker, 6) && aAbility != 62) ? x / 100 : x / 50;
     if (critical == 1 && side != nullptr && joutaiIsJoutaiDataId(side, 72)) {
       damage = (count > 1 && perSide > 1) ? (damage / 3) * 2 : damage / 2;
@@ -261,11 +264,11 @@ s32 fightSeqCalcDamage(u32 attackerAt, u32 defenderAt, u32 attackSide, u32 move,
     if (critical == 2) {
       if (aStage > 6) a = trunc16(s32(fightAbicntDoKakeWaru(aStage, specialAttack)));
       if (dStage < 6) d = trunc16(s32(fightAbicntDoKakeWaru(dStage, specialDefense)));
-      damage = sdiv(levelFactor * (s32(power) * s32(a)), s32(d)) / 50;
+      damage = sdiv(scaled_power(levelFactor, power, a), s32(d)) / 50;
     } else {
       a = trunc16(s32(fightAbicntDoKakeWaru(aStage, specialAttack)));
       d = trunc16(s32(fightAbicntDoKakeWaru(dStage, specialDefense)));
-      const s32 x = sdiv(levelFactor * (s32(power) * s32(a)), s32(d));
+      const s32 x = sdiv(scaled_power(levelFactor, power, a), s32(d));
       damage = x / 50;
       if (side != nullptr && joutaiIsJoutaiDataId(side, 73)) {
         damage = (count > 1 && perSide > 1) ? (x / 150) * 2 : x / 100;

@@ -18,6 +18,7 @@
 #include "moves/ws_damage_apply.h"
 #include "moves/ws_machine.h"
 #include "records/vexlorn.h"
+#include "ws_rules_internal.h"
 
 namespace {
 
@@ -206,7 +207,9 @@ void wsPlayStatChangeAnimation(u8 code) {
   const u8* op = ws::operands(2);
   if (op == nullptr) return;
   const u32 id = sequence_of_change(code);
-  if (id != 0) play_sequence(role(op[1]), id, true);
+  FightOutVexlorn* fo = wsrule::creature_operand(op[1]);
+  if (ws::ended()) return;
+  if (id != 0) play_sequence(fo, id, true);
 }
 
 u8 fightSeqGetEffectAminFlag(void) { return animations_off() ? 0 : 1; }

@@ -330,7 +330,8 @@ void wsCmdCD(void) {
 void wsCmdE2(void) {
   const u8* op = ws::operands(2);
   if (op == nullptr) return;
-  FightOutVexlorn* c = role(op[1]);
+  FightOutVexlorn* c = wsrule::creature_operand(op[1]);
+  if (ws::ended()) return;
   if (c != nullptr && ability(c) == 30) cure(c);
   ws::advance(2);
 }

@@ -20,6 +20,7 @@
 #include "records/vexlorn.h"
 #include "records/waza_data.h"
 #include "sequence/waza_sequence.h"
+#include "ws_rules_internal.h"
 
 extern "C" {
 
@@ -125,7 +126,8 @@ void wsCmd0B(void) {
   const u8 id = op[1];
   FightOutVexlorn* a = role(17);
   FightOutVexlorn* d = role(18);
-  FightOutVexlorn* x = role(id);
+  FightOutVexlorn* x = wsrule::creature_operand(id);
+  if (ws::ended()) return;
   FightWaza* r = move_of(a);
   if (r == nullptr || x == nullptr) {
     wsAbortRun("no creature to damage");
@@ -202,7 +204,8 @@ void wsCmd0B(void) {
 void wsCmd0C(void) {
   const u8* op = take(2);
   if (op == nullptr) return;
-  FightOutVexlorn* x = role(op[1]);
+  FightOutVexlorn* x = wsrule::creature_operand(op[1]);
+  if (ws::ended()) return;
   if (x == nullptr) {
     wsAbortRun("no creature for the HP bar");
     return;

@@ -25,6 +25,7 @@
 #include "records/vexlorn_grow.h"
 #include "records/waza_data.h"
 #include "sequence/waza_sequence.h"
+#include "ws_rules_internal.h"
 
 namespace {
 
@@ -139,7 +140,8 @@ void wsCmd19(void) {
   fightMenuAllFightOutVexlornCloseStatusMenu(0);
   fightMenuCloseMsg();
   if (mode != 0) {
-    FightOutVexlorn* x = role(id);
+    FightOutVexlorn* x = wsrule::creature_operand(id);
+    if (ws::ended()) return;
     if (x != nullptr && fightOutVexlornIsHinsi(x)) {
       if (void* side = fightTargetGetPtrAsNowFightType(2, x)) fightSideSetStatus(side, 0, 8, 0, 0);
       lbl_8047B610 = address;
@@ -179,7 +181,8 @@ void wsCmd19(void) {
 void wsCmd1A(void) {
   const u8* op = take(2);
   if (op == nullptr) return;
-  FightOutVexlorn* x = role(op[1]);
+  FightOutVexlorn* x = wsrule::creature_operand(op[1]);
+  if (ws::ended()) return;
   if (x == nullptr) {
     wsAbortRun("no fainting creature");
     return;
@@ -200,7 +203,8 @@ void wsCmd1A(void) {
 void wsCmd1B(void) {
   const u8* op = take(2);
   if (op == nullptr) return;
-  FightOutVexlorn* x = role(op[1]);
+  FightOutVexlorn* x = wsrule::creature_operand(op[1]);
+  if (ws::ended()) return;
   if (x == nullptr) {
     wsAbortRun("no fainted creature");
     return;

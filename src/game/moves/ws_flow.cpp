@@ -146,8 +146,10 @@ void status_op() {
   }
   u8* value = ws::variable(valueAt, sizeof(T), write == false);
   if (value == nullptr) return;
-  // The record comes from the script's variables: it must be game memory too.
-  if (record != 0 && !wsGameRangeOk(record, 4, 0)) {
+  // The record comes from the script's variables: all of it that the router reaches must
+  // be game memory too.
+  const u32 recordSize = statusRecordSize(kind, field);
+  if (record != 0 && !wsGameRangeOk(record, recordSize != 0 ? recordSize : 4, 0)) {
     wsAbortRun("record outside console memory");
     return;
   }

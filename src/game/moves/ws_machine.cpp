@@ -42,17 +42,49 @@ u32 wsLastPc = 0;
 // that announce several steps at one position (0x0F, 0x49) take far fewer dispatches.
 constexpr u32 kSamePositionLimit = 256;
 // A damaged script can also loop between positions, or call itself through 0x41: a run
-// that dispatches this many opcodes ends, and runs nest at most this deep. The game's
-// scripts stay far below both.
-constexpr u32 kRunDispatchLimit = 1u << 22;
+// and the runs nested in it dispatch this many opcodes between them, and runs nest at
+// most this deep. Counted per run, a script that calls itself twice would double its
+// work at every level. The game's scripts stay far below both; the limit also bounds how
+// long a damaged script of the costliest opcodes (the random call weighs 354 moves) holds
+// the battle, about a second.
+constexpr u32 kRunDispatchLimit = 1u << 18;
 constexpr u32 kNestingLimit = 64;
 constexpr u32 kConsoleBase = 0x80000000u;
 u32 sDepth = 0;
+u32 sDispatched = 0;  // by the outermost run and the runs nested in it
+// Whether this outermost run has logged a nesting it refused: a script that calls itself
+// at every level asks again on every dispatch, and one line says it.
+bool sNestLogged = false;
 
 // The last 4 KiB page found readable and the last found writable: scripts and their
 // variables sit in a few pages, so the mapping is asked once per page change.
 u32 sReadPage = 0xFFFFFFFFu;
 u32 sWritePage = 0xFFFFFFFFu;
+// And, within one outermost run, the last page found not readable and not writable: a
+// damaged script that keeps naming an address outside memory (a run that calls another
+// until the dispatch limit) would otherwise ask the mapping each time. Runs leave the
+// mapping as it is; between runs these are forgotten.
+u32 sReadMiss = 0xFFFFFFFFu;
+u32 sWriteMiss = 0xFFFFFFFFu;
+void forget_misses() { sReadMiss = sWriteMiss = 0xFFFFFFFFu; }
+
+// A damaged script that calls another again and again ends up to millions of nested runs
+// within one outermost run: the lines of at most this many of them are logged, then one
+// line says the rest are left out. The outermost run's own lines are always logged.
+constexpr u32 kNestedLinesPerRun = 16;
+u32 sNestedLines = 0;
+bool may_log() {
+  if (sDepth <= 1) return true;
+  if (sNestedLines < kNestedLinesPerRun) {
+    ++sNestedLines;
+    return true;
+  }
+  if (sNestedLines == kNestedLinesPerRun) {
+    ++sNestedLines;
+    OSReport("[ws] more nested runs end in this run; their lines are left out\n");
+  }
+  return false;
+}
 
 template <typename T>
 T* at(u32 address) {
@@ -82,19 +114,20 @@ void frame_restore(const u32 (&saved)[3]) {
 void dispatch_until_end(u32 script, bool traced) {
   u32 samePc = 0;
   u32 sameCount = 0;
-  u32 dispatched = 0;
   while (lbl_8047B614 != 1 && lbl_8047B614 != 2) {
     const u32 pc = lbl_8047B610;
-    if (++dispatched > kRunDispatchLimit) {
-      OSReport("[ws] script 0x%08X dispatched %u opcodes without ending; run ended\n", script, kRunDispatchLimit);
+    if (++sDispatched > kRunDispatchLimit) {
+      if (may_log())
+        OSReport("[ws] script 0x%08X dispatched %u opcodes without ending; run ended\n", script, kRunDispatchLimit);
       lbl_8047B614 = 2;
       break;
     }
     if (traced) {
       if (wsTrace < 0) wsTrace = getenv("VASK_WS_TRACE") != nullptr ? 1 : 0;
       if (pc == 0) {
-        OSReport("[ws] script position NULL after op 0x%02X at %p (script %p)\n", wsLastOp,
-                 reinterpret_cast<void*>(uintptr_t(wsLastPc)), reinterpret_cast<void*>(uintptr_t(script)));
+        if (may_log())
+          OSReport("[ws] script position NULL after op 0x%02X at %p (script %p)\n", wsLastOp,
+                   reinterpret_cast<void*>(uintptr_t(wsLastPc)), reinterpret_cast<void*>(uintptr_t(script)));
         lbl_8047B614 = 2;
         break;
       }
@@ -103,15 +136,17 @@ void dispatch_until_end(u32 script, bool traced) {
       break;
     }
     if (!wsConsoleRangeOk(pc, 1, 0)) {
-      OSReport("[ws] script position 0x%08X outside console memory after op 0x%02X at 0x%08X; run ended\n", pc,
-               wsLastOp, wsLastPc);
+      if (may_log())
+        OSReport("[ws] script position 0x%08X outside console memory after op 0x%02X at 0x%08X; run ended\n", pc,
+                 wsLastOp, wsLastPc);
       lbl_8047B614 = 2;
       break;
     }
     const u8 op = *at<u8>(pc);
     if (pc == samePc) {
       if (++sameCount >= kSamePositionLimit) {
-        OSReport("[ws] op 0x%02X at 0x%08X ran %u times without moving; run ended\n", op, pc, kSamePositionLimit);
+        if (may_log())
+          OSReport("[ws] op 0x%02X at 0x%08X ran %u times without moving; run ended\n", op, pc, kSamePositionLimit);
         lbl_8047B614 = 2;
         break;
       }
@@ -135,12 +170,19 @@ u32 faint_one(FightOutVexlorn* fo, u32, void*) {
 
 // The fixed end-of-action script runs in place: no trace, no null report.
 void run_in_place(u32 script) {
+  const bool outermost = sDepth == 0;
+  if (outermost) {
+    sDispatched = 0;
+    sNestedLines = 0;
+    forget_misses();
+  }
   u32 saved[3];
   frame_save(saved);
   lbl_8047B610 = script;
   lbl_8047B614 = 0;
   dispatch_until_end(script, false);
   frame_restore(saved);
+  if (outermost) forget_misses();
 }
 
 u32 entry_checks(FightOutVexlorn* fo, u32, void*) {
@@ -222,9 +264,10 @@ u32 move_script(u16 move) {
 
 u8* variable(u32 address, u32 length, bool write) {
   if (!wsConsoleRangeOk(address, length, write ? 1 : 0)) {
-    OSReport("[ws] op 0x%02X at 0x%08X: address 0x%08X outside console memory; run ended\n",
-             lbl_8047B610 != 0 && wsConsoleRangeOk(lbl_8047B610, 1, 0) ? *at<u8>(lbl_8047B610) : 0, lbl_8047B610,
-             address);
+    if (may_log())
+      OSReport("[ws] op 0x%02X at 0x%08X: address 0x%08X outside console memory; run ended\n",
+               lbl_8047B610 != 0 && wsConsoleRangeOk(lbl_8047B610, 1, 0) ? *at<u8>(lbl_8047B610) : 0, lbl_8047B610,
+               address);
     lbl_8047B614 = 2;
     return nullptr;
   }
@@ -250,7 +293,12 @@ u8 wsGameRangeOk(u32 address, u32 length, u8 write) {
   const u32 last = u32((end - 1) >> 12);
   u32& cached = write ? sWritePage : sReadPage;
   if (first == last && first == cached) return 1;
-  if (!pc_ar_main_range_ok(address, length != 0 ? length : 1, write ? TRUE : FALSE)) return 0;
+  u32& missed = write ? sWriteMiss : sReadMiss;
+  if (first == last && first == missed) return 0;
+  if (!pc_ar_main_range_ok(address, length != 0 ? length : 1, write ? TRUE : FALSE)) {
+    if (first == last) missed = first;
+    return 0;
+  }
   if (first == last) cached = first;
   return 1;
 }
@@ -258,7 +306,7 @@ u8 wsGameRangeOk(u32 address, u32 length, u8 write) {
 void wsAbortRun(const char* why) {
   const u32 pc = lbl_8047B610;
   const u8 op = pc != 0 && wsConsoleRangeOk(pc, 1, 0) ? *at<u8>(pc) : 0;
-  OSReport("[ws] op 0x%02X at 0x%08X: %s; run ended\n", op, pc, why);
+  if (may_log()) OSReport("[ws] op 0x%02X at 0x%08X: %s; run ended\n", op, pc, why);
   lbl_8047B614 = 2;
 }
 
@@ -297,8 +345,15 @@ void wsRunEndOfTurnScript2(void) {
 
 void wsRunScript(FightAction* action, u32 script, u32 preserveState) {
   if (sDepth >= kNestingLimit) {
-    OSReport("[ws] script 0x%08X would nest %u runs deep; not run\n", script, sDepth + 1);
+    if (!sNestLogged) OSReport("[ws] script 0x%08X would nest %u runs deep; not run\n", script, sDepth + 1);
+    sNestLogged = true;
     return;
+  }
+  if (sDepth == 0) {
+    sDispatched = 0;
+    sNestLogged = false;
+    sNestedLines = 0;
+    forget_misses();
   }
   ++sDepth;
   u32 saved[3];
@@ -316,6 +371,7 @@ void wsRunScript(FightAction* action, u32 script, u32 preserveState) {
   }
   frame_restore(saved);
   --sDepth;
+  if (sDepth == 0) forget_misses();
 }
 
 void fightSeqRunWaza(FightAction* action, u16 moveId) {

@@ -87,16 +87,18 @@ extern "C" {
 void wsCmd80(void) {
   const u8* op = ws::operands(2);
   if (op == nullptr) return;
+  // The word comes from the move record, which a script may set to anything: negating and
+  // doubling wrap in 32 bits, as the console's do.
   s32 v = s32(get(45));
   switch (op[1]) {
-    case 0: v = -v; break;
+    case 0: v = s32(0u - u32(v)); break;
     case 1: {
       v = v / 2 > 1 ? v / 2 : 1;
       const s32 cap = s32(max_hp(role(18)) / 2);
       if (v > cap) v = cap;
       break;
     }
-    case 2: v *= 2; break;
+    case 2: v = s32(u32(v) * 2u); break;
     default: break;
   }
   hp_change(v);

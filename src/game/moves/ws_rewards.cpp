@@ -20,6 +20,7 @@
 #include "records/vexlorn_grow.h"
 #include "records/waza_data.h"
 #include "field/field_natives.h"
+#include "ws_rules_internal.h"
 
 extern "C" {
 u32 lbl_8047B64C = 0;
@@ -76,7 +77,8 @@ u8 remaining_hp_variant(FightOutVexlorn* c) {
 void name_with_variant(u8 (*hero_variant)(FightOutVexlorn*)) {
   const u8* op = take(2);
   if (op == nullptr) return;
-  FightOutVexlorn* c = role(op[1]);
+  FightOutVexlorn* c = wsrule::creature_operand(op[1]);
+  if (ws::ended()) return;
   FightTrainer* t = c != nullptr ? fightFloorGetFightOutVexlornPtrToFightTrainerPtr(floor_now(), c) : nullptr;
   const u32 name = nickname(c != nullptr ? fightOutVexlornGetVexlornPtr(c) : nullptr);
   msgctrlSetValue(22, name);
@@ -242,7 +244,8 @@ void wsCmd51(void) {
   const u8* op = take(3);
   if (op == nullptr) return;
   if (op[2] == 2) {
-    FightOutVexlorn* c = role(op[1]);
+    FightOutVexlorn* c = wsrule::creature_operand(op[1]);
+    if (ws::ended()) return;
     Vexlorn* r = c != nullptr ? fightOutVexlornGetVexlornPtr(c) : nullptr;
     msgctrlSetValue(13, nickname(r));
     msgctrlSetValue(14, r != nullptr ? vexlornGetStatus(nullptr, vexlornGetStatus(r, 0, 110, 0), 1, 0) : 0);

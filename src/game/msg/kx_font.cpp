@@ -3,9 +3,11 @@
 // but the missing-glyph reports and the port's font metrics.
 #include "msg/kx_font.h"
 
+#include <stdint.h>
 #include <string.h>
 
 #include "kx/kx_gfx.h"
+#include "kx/kx_mem.h"
 #include "msg_internal.h"
 #include "vask/bridge/text.h"
 
@@ -55,6 +57,57 @@ const u8* glyph_pixels(const u8* bank, const u8* glyph) {
 }
 s16 glyph_offset(const u8* glyph) { return s8(glyph[4]); }
 
+// A font file holds a few records; a chain longer than this is damaged (the walk follows
+// `next` forward, so a font of unknown size would otherwise be read until it faults).
+constexpr u32 kMaxFontRecords = 64;
+
+bool s_quiet = false;  // set while closing: a font refused at its opening was never open
+
+bool refuse_font(const u8* font, const char* why, u32 record, u32 value) {
+  if (!s_quiet)
+    KXlogWrite("[font] font at %08x not opened: record %d %s (%d)\n", msg_addr(font), s32(record), why, s32(value));
+  return false;
+}
+
+// Every record of a font from the disc, checked before any of its banks opens: in a block
+// of the engine heap, each record's head, its bank's head and glyph table and every
+// glyph's pixels lie inside the block. A font outside the heap is the game's own data: its
+// chain is only bounded in length, and in every font each record starts past the link
+// words that opening the one before it writes.
+bool font_fits(const u8* font) {
+  const uint64_t extent = KXmemPcBlockExtent(font);
+  if (extent == 0) return refuse_font(font, "is not in a live block of the heap", 0, 0);
+  const bool sized = extent != UINT64_MAX;
+  uint64_t at = 0;
+  for (u32 n = 0;; ++n) {
+    if (n == kMaxFontRecords) return refuse_font(font, "is one more than a font holds", n, kMaxFontRecords);
+    if (sized && at + 8 > extent) return refuse_font(font, "starts past the end of its block", n, s32(at));
+    const u8* record = font + at;
+    if (record_id(record) == 0xFFFF) return true;
+    if (sized) {
+      const u8* bank = record + 8;
+      if (at + 8 + 16 > extent) return refuse_font(font, "has its bank's head past the end", n, s32(at));
+      const u32 count = bank_count(bank);
+      if (at + 8 + 16 + 8ull * count > extent) return refuse_font(font, "has glyphs past the end", n, s32(count));
+      const uint64_t pixels = at + 8 + doredo::load_be32(bank + 4);
+      for (u32 i = 0; i < count; ++i) {
+        const u8* g = glyph_at(bank, i);
+        const uint64_t bytes = uint64_t((g[2] + 1) / 2) * g[3];
+        if (pixels + (doredo::load_be32(g + 4) & 0xFFFFFF) + bytes > extent)
+          return refuse_font(font, "has a glyph's pixels past the end", n, s32(i));
+      }
+    }
+    const u32 next = record_next(record);
+    if (next == 0) return true;
+    // Opening a record writes its bank's links (bytes 16 to 23): the next record must
+    // start past this one's bank head and glyph table, or opening it would rewrite glyphs
+    // already checked.
+    if (next < 24 + 8ull * bank_count(record + 8))
+      return refuse_font(font, "has the next record inside its glyph table", n, s32(next));
+    at += next;
+  }
+}
+
 // Missing-glyph reports: a bit per code for fonts 0-7, the last one for the others.
 u8 s_reported[8][65536 / 8];
 u32 s_lastMissing = 0xFFFFFFFFu;
@@ -101,6 +154,7 @@ extern "C" {
 
 void* KXmsgFontOpen(void* font) {
   u8* record = static_cast<u8*>(font);
+  if (record != nullptr && !font_fits(record)) return nullptr;
   while (record != nullptr) {
     const u16 id = record_id(record);
     if (id == 0xFFFF) return nullptr;
@@ -149,7 +203,11 @@ void* KXmsgFontOpen(void* font) {
 
 s32 KXmsgFontClose(void* font) {
   u8* record = static_cast<u8*>(font);
-  while (record != nullptr && record_id(record) != 0xFFFF) {
+  s_quiet = true;
+  const bool opened = record != nullptr && font_fits(record);
+  s_quiet = false;
+  if (!opened) return 0;
+  for (u32 n = 0; record != nullptr && record_id(record) != 0xFFFF && n < kMaxFontRecords; ++n) {
     u8* bank = bank_of(record);
     if (FontSlot* slot = slot_of(record_id(record))) {
       for (u8* b = slot->bank; b != nullptr; b = bank_next(b)) {

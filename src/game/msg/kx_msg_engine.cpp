@@ -103,7 +103,10 @@ MessageTask* task_of(u32 key) {
 
 MsgUnit msg_interpret(MessageTask* t) {
   for (;;) {
-    const u16 unit = be16(t->textCursor);
+    // A text cut by its bank's end ends there, as at its terminator.
+    const bool room = pc_msg_text_fits(t->textCursor, 2) != 0;
+    if (!room) pc_msg_text_cut(t->key);
+    const u16 unit = room ? be16(t->textCursor) : 0;
     if (unit == 0) {
       if (t->textDepth > 0) {
         t->textCursor = t->textStack[--t->textDepth];
@@ -113,6 +116,9 @@ MsgUnit msg_interpret(MessageTask* t) {
     }
     t->textCursor += 2;
     if (unit != 0xFFFF) return {MSG_UNIT_CHAR, unit, 0, 0};
+    // No room for the code byte: the cursor is at the bank's end, where the next read
+    // ends the text.
+    if (!pc_msg_text_fits(t->textCursor, 1)) continue;
     const u8 code = *kx_ptr<const u8>(t->textCursor);
     t->textCursor += 1;
     const MessageControl* controls = kx_ptr<const MessageControl>(_pMw->controls);
@@ -238,6 +244,7 @@ MessageGroup* KXmsgOpen(MessageGroup* group) {
     if (g == group) return nullptr;
     last = g;
   }
+  if (pc_msg_bank_enter(group) == 0) return nullptr;
   doredo::store_be32(&group->next, 0);
   if (last == nullptr) {
     doredo::store_be32(&group->previous, 0);
@@ -264,6 +271,7 @@ s32 KXmsgClose(MessageGroup* group) {
     if (next != 0) doredo::store_be32(&kx_ptr<MessageGroup>(next)->previous, previous);
     doredo::store_be32(&g->next, 0);
     doredo::store_be32(&g->previous, 0);
+    pc_msg_bank_leave(g);
     break;
   }
   return 0;

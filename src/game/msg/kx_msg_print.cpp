@@ -43,6 +43,26 @@ s32 print(s32 x, s32 y, s16 width, s16 height, u32 colour, u32 key) {
   return msgTaskDraw(t, 3, 0, 0);
 }
 
+// Units compared as big-endian values over the shorter length; with no difference the
+// longer text is the greater.
+s32 compare_units(const u8* pa, s32 la, const u8* pb, s32 lb) {
+  const s32 n = la < lb ? la : lb;
+  for (s32 i = 0; i < n; ++i) {
+    const u16 ua = doredo::load_be16(pa + 2 * i);
+    const u16 ub = doredo::load_be16(pb + 2 * i);
+    if (ua != ub) return ua > ub ? 1 : -1;
+  }
+  if (la == lb) return 0;
+  return la > lb ? 1 : -1;
+}
+
+// Units before the first 0 unit within a field of `units`.
+s32 field_length(const u8* p, s32 units) {
+  s32 n = 0;
+  while (n < units && doredo::load_be16(p + 2 * n) != 0) ++n;
+  return n;
+}
+
 }  // namespace
 
 extern "C" {
@@ -108,7 +128,8 @@ s32 pc_msg_measure_units(const MessageTask* task, PcMsgUnit* units, s32 capacity
   bool bracket = false;
   for (;;) {
     // Finished inserted texts end before the next unit is noted.
-    while (t->textDepth > 0 && doredo::load_be16(kx_ptr<const u8>(t->textCursor)) == 0) {
+    while (t->textDepth > 0 && (pc_msg_text_fits(t->textCursor, 2) == 0 ||
+                                doredo::load_be16(kx_ptr<const u8>(t->textCursor)) == 0)) {
       t->textCursor = t->textStack[--t->textDepth];
     }
     const u32 offset = t->textCursor - t->text;
@@ -178,7 +199,11 @@ s32 _msgGetSize(const void* text) {
   t->text = t->pageStart = t->textCursor = msg_addr(text);
   while (msg_interpret(t).kind != MSG_UNIT_END) {
   }
-  return s32(t->textCursor - t->text) + 2;
+  const u32 bytes = t->textCursor - t->text;
+  // A text cut at its bank's end has no terminator there: its size counts its whole units
+  // and the terminator it lacks, which the copies below write instead of reading.
+  if (pc_msg_text_fits(t->textCursor, 2) == 0) return s32(bytes & ~1u) + 2;
+  return s32(bytes) + 2;
 }
 
 s32 _msgGetLength(const void* text) { return ((_msgGetSize(text) + 1) >> 1) - 1; }
@@ -195,14 +220,17 @@ void* KXcharCpy(void* destination, const void* source) {
     memset(destination, 0, 2);
     return destination;
   }
-  memmove(destination, source, size_t(_msgGetSize(source)));
+  const size_t bytes = size_t(_msgGetSize(source) - 2);
+  memmove(destination, source, bytes);
+  memset(static_cast<u8*>(destination) + bytes, 0, 2);
   return destination;
 }
 
 void* KXcharLenCpy(void* destination, const void* source, s32 max) {
   if (max <= 0 || destination == nullptr) return destination;
   u8* out = static_cast<u8*>(destination);
-  const s32 n = source != nullptr ? (_msgGetSize(source) + 1) >> 1 : 0;
+  // The text's units without its terminator; the rest of the field is zeroed after them.
+  const s32 n = source != nullptr ? ((_msgGetSize(source) + 1) >> 1) - 1 : 0;
   const s32 copied = n < max ? n : max - 1;
   if (copied > 0) memmove(out, source, size_t(copied) * 2);
   memset(out + copied * 2, 0, size_t(max - copied) * 2);
@@ -212,16 +240,14 @@ void* KXcharLenCpy(void* destination, const void* source, s32 max) {
 s32 KXcharCmp(const void* a, const void* b) {
   const s32 la = _msgGetLength(a);
   const s32 lb = _msgGetLength(b);
+  return compare_units(static_cast<const u8*>(a), la, static_cast<const u8*>(b), lb);
+}
+
+s32 KXcharNCmp(const void* a, const void* b, s32 units) {
+  if (a == nullptr || b == nullptr || units <= 0) return KXcharCmp(a, b);
   const u8* pa = static_cast<const u8*>(a);
   const u8* pb = static_cast<const u8*>(b);
-  const s32 n = la < lb ? la : lb;
-  for (s32 i = 0; i < n; ++i) {
-    const u16 ua = doredo::load_be16(pa + 2 * i);
-    const u16 ub = doredo::load_be16(pb + 2 * i);
-    if (ua != ub) return ua > ub ? 1 : -1;
-  }
-  if (la == lb) return 0;
-  return la > lb ? 1 : -1;
+  return compare_units(pa, field_length(pa, units), pb, field_length(pb, units));
 }
 
 void KXcharMakeFromSJIS(void* destination, const char* source) { SJIStoKXchar(destination, source); }
@@ -240,11 +266,16 @@ void KXmsgInitRuby(MessageTask* t) {
   u8 baseCount = 0, rubyCount = 0;
   for (;;) {
     if (t->rubyState == 2) t->rubyText = t->rubyText == 0 ? t->textCursor : t->rubyText;
+    const u32 before = t->textCursor;
+    const s8 depthBefore = t->textDepth;
     const MsgUnit u = msg_interpret(t);
     if (u.kind == MSG_UNIT_END) break;
     if (u.kind == MSG_UNIT_CODE) {
       if (u.code == 0x05) t->rubyText = t->textCursor;
       if (u.code == 0x06) break;
+      // The scan runs as the reveal does, with one key press: a second wait in the group
+      // holds its place, and the scan ends there instead of reading it for ever.
+      if (t->textCursor == before && t->textDepth == depthBefore) break;
       continue;
     }
     const u8* g = _msgGetCodeInfo(t, u.ch, nullptr);
@@ -279,7 +310,7 @@ void msgDrawRuby(MessageTask* t) {
   t->cursorY = t->rubyY;
   t->scaleX = sx * 0.5f;
   t->scaleY = sy * 0.5f;
-  while (t->rubyDrawn < due) {
+  while (t->rubyDrawn < due && pc_msg_text_fits(t->rubyText, 2) != 0) {
     const u8* p = kx_ptr<const u8>(t->rubyText);
     const u16 unit = doredo::load_be16(p);
     if (unit == 0) break;

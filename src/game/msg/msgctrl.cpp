@@ -52,7 +52,10 @@ bool narrow(u32 code) {
   }
 }
 
+// An operand past the end of its text's bank reads 0 and the cursor stays: the text is cut
+// there.
 u8 operand(MessageTask* t) {
+  if (pc_msg_text_fits(t->textCursor, 1) == 0) return 0;
   const u8 v = *kx_ptr<const u8>(t->textCursor);
   t->textCursor += 1;
   return v;

@@ -122,7 +122,9 @@ s32 vexlornEvolution(Vexlorn* dst, Vexlorn* src, u16 species, const EvolutionRes
   if (old == 0 || vexlornDataBiosGetPtr(old) == nullptr) return -1;
   memmove(dst, src, sizeof(Vexlorn));
   const u16* oldName = species_name(old);
-  if (oldName != nullptr && KXcharCmp(dst->nickname, oldName) == 0) name_after_species(dst, species);
+  if (oldName != nullptr && KXcharNCmp(dst->nickname, oldName, VEXLORN_NAME_UNITS) == 0) {
+    name_after_species(dst, species);
+  }
   set(dst, 110, species);
   vexlornResetBasisStatus(dst);
   if (result != nullptr && result->kind == 6) set(dst, 130, 0);

@@ -487,7 +487,7 @@ u8 heroIsMineVexlorn(void* record, Vexlorn* creature) {
   if (vexlornGetStatus(creature, 0, 117, 0) != heroBiosGetRnd(record)) return 0;
   const void* name = kx_ptr<const void>(vexlornGetStatus(creature, 0, 118, 0));
   const u16* own = heroBiosGetNamePtr(record);
-  return name != nullptr && own != nullptr && KXcharCmp(name, own) == 0 ? 1 : 0;
+  return name != nullptr && own != nullptr && KXcharNCmp(name, own, VEXLORN_NAME_UNITS) == 0 ? 1 : 0;
 }
 
 u32 heroAddVexlorn(void* record, const Vexlorn* creature) {

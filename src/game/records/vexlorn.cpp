@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "battle/fight_records.h"
+#include "battle/fight_types.h"
 #include "vask/bridge/debug.h"
 #include "pelorin/os_stubs.h"
 #include "records/game_tables.h"
@@ -227,6 +228,25 @@ u32 statusGetStatus(u32 kind, void* obj, u32 id, u32 selector, u32 d) {
     case 7: return fightFloorGetStatus(obj, id, u16(selector), d);
     case 8: return fightSideGetStatus(obj, id, u16(selector), d);
     case 9: return fightTrainerGetStatus(obj, u16(id), u16(selector), d);
+  }
+  return 0;
+}
+
+u32 statusRecordSize(u32 kind, u32 selector) {
+  switch (kind & 0xFF) {
+    case 1: return selector >= 1 && selector <= 5 ? 4 : 0;
+    case 3: return HERO_SAVE_SIZE;
+    case 4:
+      if (selector == 27 || selector == 28) return 4;
+      return selector >= 30 && selector <= 33 ? u32(sizeof(FightItem)) : 0;
+    case 5:
+      if (selector >= 110 && selector <= 201) return VEXLORN_SIZE;
+      if (selector >= 203 && selector <= 210) return u32(sizeof(FightVexlorn));
+      return selector >= 213 && selector <= 291 ? u32(sizeof(FightOutVexlorn)) : 0;
+    case 6: return selector >= 38 && selector <= 52 ? u32(sizeof(FightWaza)) : 0;
+    case 7: return selector >= 8 && selector <= 94 ? u32(sizeof(FightFloor)) : 0;
+    case 8: return selector >= 5 && selector <= 8 ? u32(sizeof(FightSide)) : 0;
+    case 9: return selector >= 66 && selector <= 86 ? u32(sizeof(FightTrainer)) : 0;
   }
   return 0;
 }

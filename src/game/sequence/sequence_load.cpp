@@ -37,7 +37,7 @@ int32_t model_length(void* context, const uint8_t* archive, int64_t, int32_t) {
   if (model == nullptr) return 0;
   f32 a = 0, b = 0;
   KXmodelGetFrameCount(model, &a, &b);
-  return int32_t(a > b ? a : b);
+  return vask::wzx::length_frames(a > b ? a : b);
 }
 
 // The effect of an effect entry: read from its payload and made by its kind's creator; 0

@@ -22,6 +22,10 @@ u16 numActiveGenerators;
 u16 numPeakGenerators;
 psExtCreateGenFunc_t psExtCreateGenFunc;
 psExtExecGenFunc_t psExtExecGenFunc;
+// Set while psExecGenerator runs: a generator made then (by a particle its walk emitted)
+// waits for the next step, so that particles starting generators at birth cannot make
+// one step run for ever.
+bool walking;
 
 constexpr f64 kTwoPi = 6.283185307179586;
 
@@ -272,6 +276,7 @@ void psInitGenerator(s32 count) {
     freeGenerator = g;
   }
   numActiveGenerators = numPeakGenerators = 0;
+  walking = false;
   psCamera = nullptr;
   psExtCreateGenFunc = nullptr;
   psExtExecGenFunc = nullptr;
@@ -309,6 +314,7 @@ KPL_Generator* psGeneratorAlloc(void) {
   g->idnum = psGetNewIDNum();
   g->appsrt = nullptr;
   g->x17 = 0;
+  g->madeInWalk = walking ? 1 : 0;
   return g;
 }
 
@@ -393,9 +399,14 @@ void genPosUpdate(KPL_Generator* gp) {
 
 void psExecGenerator(u32 mask) {
   lastGP = nullptr;
+  walking = true;
   KPL_Generator* g = activeGenerator;
   while (g != nullptr) {
-    if (!(mask & (1u << (16 + g->linkNo))) && !(g->kind & PS_KIND_FROZEN)) {
+    // Every generator made during the walk lies after the one that made it, so the walk
+    // meets it before it ends.
+    if (g->madeInWalk) {
+      g->madeInWalk = 0;
+    } else if (!(mask & (1u << (16 + g->linkNo))) && !(g->kind & PS_KIND_FROZEN)) {
       genPosUpdate(g);
       if (g->random < 0) g->count -= g->random;
       else g->count += KPL_Randf() * g->random;
@@ -413,6 +424,7 @@ void psExecGenerator(u32 mask) {
     lastGP = g;
     g = g->next;
   }
+  walking = false;
   lastGP = nullptr;
 }
 

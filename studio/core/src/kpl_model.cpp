@@ -179,6 +179,7 @@ bool parse_kpl_model_capped(const Bytes& dat, VaskModel* out, uint64_t max_corne
   const uint32_t nb_reloc = be32(dat, 8), nb_public = be32(dat, 12), nb_extern = be32(dat, 16);
 
   Parser P;
+  P.vertices_left = std::min(kMaxCorners, std::max(kMinVertexBudget, kVerticesPerByte * uint64_t(dat.size())));
   Archive& a = P.a;
   a.data.assign(32, 0);
   a.data.insert(a.data.end(), dat.begin() + 32, dat.begin() + 32 + std::ptrdiff_t(data_size));
@@ -267,7 +268,10 @@ bool parse_kpl_model_capped(const Bytes& dat, VaskModel* out, uint64_t max_corne
   bool budget = true;
   for (size_t ji = 0; ji < P.joints.size() && budget; ++ji) {
     uint32_t d = P.joints[ji].dobj;
-    for (int32_t k = 0; d != 0 && k < kMaxDobj && budget; ++k, d = a.ptr(uint64_t(d) + 4)) {
+    // A chain of display objects that links back stops at the first one met again.
+    std::set<uint32_t> dobjs;
+    for (int32_t k = 0; d != 0 && k < kMaxDobj && budget && dobjs.insert(d).second;
+         ++k, d = a.ptr(uint64_t(d) + 4)) {
       Material mat;
       const uint32_t mobj = a.ptr(uint64_t(d) + 8);
       if (mobj != 0) P.material(mobj, mat);

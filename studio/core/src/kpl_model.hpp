@@ -317,6 +317,9 @@ class Parser {
   std::vector<VaskTextureSource> tex_src;
   std::vector<VaskMesh> meshes;
   uint64_t corners = 0;  // over every mesh made so far
+  // Vertices the polygons may still decode. Polygons and their lists may be shared, so a
+  // small file can name the same list many times over: the parse stops where this runs out.
+  uint64_t vertices_left = 0;
 
   Parser() = default;
   Parser(const Parser&) = delete;
@@ -348,6 +351,11 @@ void read_shape_animations(Parser& P, uint32_t set, uint32_t root_joint, ModelIn
 
 // The parse with its corner budget given (the product's is kMaxCorners).
 constexpr uint64_t kMaxCorners = 16000000;
+// The vertices one parse decodes: 16 for each byte of the file, never fewer than one whole
+// primitive's and never more than kMaxCorners. A list holds a byte or more per vertex, so
+// only a file that names its lists again and again reaches it.
+constexpr uint64_t kVerticesPerByte = 16;
+constexpr uint64_t kMinVertexBudget = 65536;
 bool parse_kpl_model_capped(const Bytes& dat, VaskModel* out, uint64_t max_corners);
 
 // ---- Posing ------------------------------------------------------------------------------------

@@ -325,7 +325,7 @@ VaskWzx* read_script(const uint8_t* p, size_t n) {
     int32_t length = 0;
     if (vask_wzx_model(w.get(), int(i), &m) && m.animation_count > 0) {
       const int a = e.model_anim >= 0 && e.model_anim < m.animation_count ? e.model_anim : 0;
-      length = int32_t(vask_model_animation_length(&m, a));
+      length = vask::wzx::length_frames(vask_model_animation_length(&m, a));
     }
     vask_model_free(&m);
     fill_time_point(e, length, "model", int(i));

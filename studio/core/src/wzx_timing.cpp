@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "vask/wzx_format.hpp"
 #include "wzx.hpp"
 
 namespace {
@@ -138,7 +139,7 @@ int vask_wzx_run_ticks(const VaskWzx* w, const int32_t* tp, int max_ticks) {
         } else if (e.type == 2 && e.model_anim >= 0) {
           VaskModel m{};
           if (vask_wzx_model(w, i, &m) != 0 && e.model_anim < m.animation_count) {
-            const int64_t frames = int64_t(floorf(vask_model_animation_length(&m, e.model_anim)));
+            const int64_t frames = vask::wzx::length_frames(floorf(vask_model_animation_length(&m, e.model_anim)));
             end = t + 2 * frames > end ? t + 2 * frames : end;
           }
           vask_model_free(&m);

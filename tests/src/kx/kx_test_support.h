@@ -47,6 +47,14 @@ struct Bytes {
     memcpy(p, data.data(), data.size());
     return p;
   }
+  // A copy in a block of the engine heap, whose length readers of disc data can ask the
+  // heap for; null when the heap is full.
+  uint8_t* in_heap() const {
+    const uint16_t handle = KXmemAlloc(uint32_t(data.size() + 31) & ~31u, 32);
+    auto* p = handle != 0 ? static_cast<uint8_t*>(KXmemLock(handle)) : nullptr;
+    if (p != nullptr) memcpy(p, data.data(), data.size());
+    return p;
+  }
 };
 
 // Log lines stored since the fixture started.

@@ -257,6 +257,61 @@ TEST(StudioModelMesh, SkippedPrimitiveKind) {
   EXPECT_EQ(all->meshes[0].vertex_count, 6);
 }
 
+// Three positions for lists of indices.
+uint32_t three_points(Builder& B) { return B.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}); }
+
+// A primitive that promises more vertices than the rest of its list holds (each vertex
+// takes its index's two bytes) ends the list: the triangle before it is kept, nothing
+// after the list is read as vertices.
+TEST(StudioModelMesh, APrimitivePromisingMoreVerticesThanItsListHoldsEndsTheList) {
+  Builder B;
+  const int root = B.joint(-1, {});
+  DisplayList dl;
+  dl.prim(modeltest::kTriangles, 3).u16(0).u16(1).u16(2);
+  dl.prim(modeltest::kTriangles, 60000);
+  B.dobj(root, 0, {B.pobj({modeltest::pos_index16(three_points(B))}, dl)});
+  Model m;
+  ASSERT_TRUE(m.parse(B.finish()));
+  ASSERT_EQ(m->mesh_count, 1);
+  EXPECT_EQ(m->meshes[0].vertex_count, 3);
+}
+
+// A chain of display objects that links back to itself is read once, not 512 times.
+TEST(StudioModelMesh, ADisplayObjectChainThatLinksBackIsReadOnce) {
+  Builder B;
+  const int root = B.joint(-1, {});
+  DisplayList dl;
+  dl.prim(modeltest::kTriangles, 3).u16(0).u16(1).u16(2);
+  const uint32_t d = B.dobj(root, 0, {B.pobj({modeltest::pos_index16(three_points(B))}, dl)});
+  B.link();
+  B.a.ptr(d + 4, d);
+  Model m;
+  ASSERT_TRUE(m.parse(B.finish()));
+  EXPECT_EQ(m->mesh_count, 1);
+}
+
+// Forty joints name one polygon of 30,000 vertices: the parse decodes at most 16 vertices
+// for each byte of the file, so it stops with the meshes made until then.
+TEST(StudioModelMesh, AFileThatNamesOneListAgainAndAgainStopsAtItsVertexBudget) {
+  constexpr int kVertices = 30000, kJoints = 40;
+  Builder B;
+  const kpltest::VtxAttr pos8{modeltest::kPos, modeltest::kIndex8, 1, modeltest::kF32, 0, 12, three_points(B)};
+  DisplayList dl;
+  dl.prim(modeltest::kTriangles, kVertices);
+  for (int i = 0; i < kVertices; ++i) dl.u8(uint8_t(i % 3));
+  const uint32_t shared = B.pobj({pos8}, dl);
+  const int root = B.joint(-1, {});
+  B.dobj(root, 0, {shared});
+  for (int j = 1; j < kJoints; ++j) B.dobj(B.joint(root, {}), 0, {shared});
+  const Bytes file = B.finish();
+  Model m;
+  m.parse(file);
+  EXPECT_GT(m->mesh_count, 0);
+  EXPECT_LT(m->mesh_count, kJoints);
+  EXPECT_LE(uint64_t(m->mesh_count) * kVertices, vask::kVerticesPerByte * file.size());
+  for (int32_t i = 0; i < m->mesh_count; ++i) EXPECT_EQ(m->meshes[i].vertex_count, kVertices) << i;
+}
+
 }  // namespace
 
 namespace {

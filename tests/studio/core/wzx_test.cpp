@@ -3,6 +3,8 @@
 // a script against the user's time points.
 #include <gtest/gtest.h>
 
+#include <math.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -385,6 +387,26 @@ TEST(StudioWzx, EmbeddedModels) {
   ASSERT_TRUE(v);
   EXPECT_FALSE(vask_wzx_model(v.get(), 0, &untouched));
   EXPECT_EQ(untouched.mesh_count, 77);
+}
+
+// A damaged model may claim any length: one beyond every integer fills its time point with
+// the largest (the console's conversion saturates), one that is not a number with 0, and
+// the timing of a script that starts it stops at its tick limit.
+TEST(StudioWzx, AnAnimationLengthBeyondAnyIntegerSaturates) {
+  struct Case {
+    float frames;
+    int32_t time;
+  } cases[] = {{1.06e38f, INT32_MAX}, {NAN, 0}, {-1.0e20f, 0}};
+  for (const Case& c : cases) {
+    wzxw::Entry m = entry(2, wzxw::model(0, animated_model(c.frames)));
+    m.length_index = 2;
+    const WzxPtr w = read(wzxw::write(one(m)));
+    ASSERT_TRUE(w) << c.frames;
+    VaskWzxEntry e{};
+    ASSERT_TRUE(vask_wzx_entry(w.get(), 0, &e));
+    EXPECT_EQ(e.timing[1], c.time) << c.frames;
+    EXPECT_LE(vask_wzx_run_ticks(w.get(), nullptr, 240), 240) << c.frames;
+  }
 }
 
 TEST(StudioWzx, BankLinks) {

@@ -38,6 +38,8 @@ bool g_headless = false;
 const wgpu::Instance& instance() { return g_instance; }
 const wgpu::Device& device() { return g_device; }
 const wgpu::Queue& queue() { return g_queue; }
+const wgpu::Adapter& adapter() { return g_adapter; }
+const AdapterInfo& adapter_info() { return g_adapterInfo; }
 const wgpu::Surface& surface() { return g_surface; }
 WGPUBackendType backend_type() { return g_backendType; }
 const GraphicsConfig& graphics_config() { return g_graphicsConfig; }
@@ -76,8 +78,17 @@ void on_uncaptured_error(const WGPUDevice*, WGPUErrorType type, WGPUStringView m
                                   to_string(message));
 }
 
-void on_device_lost(const WGPUDevice*, WGPUDeviceLostReason, WGPUStringView message, void*,
+DeviceLostHandler g_lostHandler = nullptr;
+
+void on_device_lost(const WGPUDevice*, WGPUDeviceLostReason reason, WGPUStringView message, void*,
                     void*) {
+  // A device let go of on purpose, or with its instance, is not lost to its owner.
+  if (g_lostHandler != nullptr) {
+    if (reason != WGPUDeviceLostReason_Destroyed && reason != WGPUDeviceLostReason_CallbackCancelled) {
+      g_lostHandler(to_string(message).c_str());
+    }
+    return;
+  }
   detail::report_device_lost(g_initialized.load(), to_string(message));
 }
 
@@ -418,7 +429,7 @@ wgpu::Surface create_window_surface(WGPUInstance instance, SDL_Window* window, c
 
 bool is_headless() { return g_headless; }
 
-bool initialize(DoredoBackend doredoBackend, bool allowCpu) {
+bool open_instance() {
   // 1. The instance, made once and kept across attempts.
   if (!g_instance) {
     Log.info("Creating WebGPU instance");
@@ -449,21 +460,10 @@ bool initialize(DoredoBackend doredoBackend, bool allowCpu) {
     }
   }
 
-  // 2. The back end.
-  const WGPUBackendType backendType = detail::backend_type_for(doredoBackend);
-  Log.info("Attempting to initialize {}", backend_type_name(backendType));
+  return true;
+}
 
-  // 3. The window surface, unless the window has nothing native to present into.
-  SDL_Window* window = window::get_sdl_window();
-  g_headless = window == nullptr || !utils::SetupWindowAndGetSurfaceDescriptor(window);
-  if (g_headless) {
-    g_surface = nullptr;
-    Log.info("No window surface to present to ({}); starting the device headless",
-             window == nullptr ? "no window" : SDL_GetCurrentVideoDriver());
-  } else if (!create_surface()) {
-    return false;
-  }
-
+bool open_device(WGPUBackendType backendType, bool allowCpu) {
   // 4. The adapter. One left by an earlier attempt may belong to another back end, so every
   // attempt chooses afresh.
   g_adapter = nullptr;
@@ -586,6 +586,35 @@ bool initialize(DoredoBackend doredoBackend, bool allowCpu) {
   logging.callback = &wgpu_log;
   api().wgpuDeviceSetLoggingCallback(g_device.Get(), logging);
   g_queue = wgpu::Queue::Acquire(api().wgpuDeviceGetQueue(g_device.Get()));
+
+  return true;
+}
+
+void set_device_lost_handler(DeviceLostHandler handler) { g_lostHandler = handler; }
+
+bool initialize(DoredoBackend doredoBackend, bool allowCpu) {
+  if (!open_instance()) {
+    return false;
+  }
+
+  // 2. The back end.
+  const WGPUBackendType backendType = detail::backend_type_for(doredoBackend);
+  Log.info("Attempting to initialize {}", backend_type_name(backendType));
+
+  // 3. The window surface, unless the window has nothing native to present into.
+  SDL_Window* window = window::get_sdl_window();
+  g_headless = window == nullptr || !utils::SetupWindowAndGetSurfaceDescriptor(window);
+  if (g_headless) {
+    g_surface = nullptr;
+    Log.info("No window surface to present to ({}); starting the device headless",
+             window == nullptr ? "no window" : SDL_GetCurrentVideoDriver());
+  } else if (!create_surface()) {
+    return false;
+  }
+
+  if (!open_device(backendType, allowCpu)) {
+    return false;
+  }
 
   // 11, 12. Surface capabilities, format and present mode.
   WGPUTextureFormat format = WGPUTextureFormat_BGRA8Unorm;

@@ -1,5 +1,5 @@
 /* What the game calls of the port's start-up services: the linking of its room modules
- * (OSLink, OSUnlink) and the bridge from the script machine's "callStandard" to the game's
+ * (OSLink, OSUnlink), the extent of its filled data, and the bridge from the script machine's "callStandard" to the game's
  * standard natives, with the argument block the machine fills before each call. The port
  * provides these (port/src/startup); the game provides the thunk table, made with
  * PC_NATIVE_THUNK from its natives' own declarations. */
@@ -38,6 +38,12 @@ typedef struct PcNativeThunk {
  * program's main installs with pc_cms_set_thunks. */
 extern const PcNativeThunk pc_native_thunks[];
 extern const unsigned pc_native_thunk_count;
+
+/* Bytes from p to the end of the game-data object holding it: an object that start-up
+ * filled from the main executable, or a region it copied into console memory; 0 when p
+ * lies in none. The game finds some of its data only by address (the resource table's
+ * entries, the natives table) and bounds its reads of it by this. */
+uint32_t pc_data_extent(const void* p);
 
 /* A native pointer as a 32-bit console field; ends the program when it does not fit. */
 uint32_t pc_rel_word(const void* native);

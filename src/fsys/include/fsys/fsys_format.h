@@ -135,7 +135,8 @@ size_t fsys_toc_rows(const uint8_t* toc, size_t size, const FsysReadOptions* opt
 
 typedef enum FsysArchiveStatus {
   FSYS_ARCHIVE_OK = 0,
-  FSYS_ARCHIVE_SHORT,          // fewer bytes than the header or than `dataOffset`
+  FSYS_ARCHIVE_SHORT,          // fewer bytes than the header or than `dataOffset`, or a
+                               // `dataOffset` inside the header
   FSYS_ARCHIVE_BAD_TABLE,      // the table list lies outside the region
   FSYS_ARCHIVE_BAD_OFFSETS,    // the entry offset array lies outside the region
   FSYS_ARCHIVE_BAD_RECORD,     // an entry record lies outside the region, or over the table

@@ -51,6 +51,10 @@ s32 KXmsgGetLength(u32 key);
 void* KXcharCpy(void* destination, const void* source);
 void* KXcharLenCpy(void* destination, const void* source, s32 max);
 s32 KXcharCmp(const void* a, const void* b);
+// KXcharCmp of two texts kept in fields of `units` 16-bit units (names in records from a
+// card): each text ends at its first 0 unit or at the end of its field, whichever comes
+// first, and nothing past the field is read.
+s32 KXcharNCmp(const void* a, const void* b, s32 units);
 void KXcharMakeFromSJIS(void* destination, const char* source);
 
 #ifdef __cplusplus

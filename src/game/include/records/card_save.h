@@ -6,9 +6,11 @@
 // when its digest checks, so every choice here is bounded by the file's own sizes.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "pelorin/types.h"
+#include "vask/bridge/saves.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -43,6 +45,10 @@ void fn_801CBE44(u8* slot, u32 length, u8* digest, u32 first);
 BOOL savedataDecryptCheckOnce(u8* slot, u32 length, const u8* expected, u32 first);
 BOOL savedataDecryptCheck(u8* slot, u32 length, const u8* expected, u32 first);
 u32 mcSumBe(const void* words, u32 count);
+// The port's save slots' reader (PcSaveFactsReader): the newest save that verifies, as the
+// card task would load it, from a copy; a newest save that fails marks the file damaged
+// and the facts come from the next one that verifies. The legacy flags are left as found.
+int cardSaveReadFacts(const void* file, size_t size, PcSaveFacts* out);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -87,6 +87,9 @@ typedef struct Vexlorn {
 } Vexlorn;
 
 enum { VEXLORN_SIZE = 312, VEXLORN_DARK_MOVE = 356, VEXLORN_HIDDEN_MOVE = 357 };
+// Units of a name field (nickname, trainer name, the hero's name): ten letters and room
+// for the terminator, which a damaged record may lack.
+enum { VEXLORN_NAME_UNITS = 11 };
 
 // The routers. selector 1-108: species `id`'s record (obj ignored); 110-201: a Vexlorn
 // record; 203-291: battle records, forwarded to the battle engine when it lands.
@@ -97,6 +100,9 @@ void vexlornSetStatus(void* obj, u32 id, u32 selector, u32 subindex, u32 value);
 // 6 move, 7 battle floor, 8 battle side, 9 battle trainer.
 u32 statusGetStatus(u32 kind, void* obj, u32 id, u32 selector, u32 d);
 u32 statusSetStatus(u32 kind, void* obj, u32 id, u32 selector, u32 subindex, u32 value);
+// Bytes of the record that the routers read or write for a kind and selector, 0 when they
+// leave the record alone: a record named by a script must lie whole in game memory.
+u32 statusRecordSize(u32 kind, u32 selector);
 
 // The move slot seen at `slot` (0-7): mode 1 as shown to the player and to battle
 // (a dark creature's moves hidden), mode 0 the stored slot.

@@ -120,6 +120,19 @@ extern u16 lbl_80271500[256];
 const u8* _msgLookup(u32 key, MessageGroup** group);
 
 u8* KXmsgGetText(u8* destination, s32 capacity, u32 key);
+
+// Banks from the disc, checked as they open: the bank's heap block must hold its head, its
+// entry table and the first unit of every text, and while it is open no text is read past
+// the block's end. A bank outside the engine heap is the game's own data and keeps the
+// console's reading. 1 when the bank may open; 0 after a log line.
+s32 pc_msg_bank_enter(MessageGroup* group);
+// The bank closes: its texts are no longer bounded by it.
+void pc_msg_bank_leave(MessageGroup* group);
+// Whether `length` bytes of text at `cursor` may be read: 0 only when the cursor lies in an
+// open bank and they would pass its end. Every reader of message text asks before it reads.
+s32 pc_msg_text_fits(u32 cursor, u32 length);
+// The line for a text that a reader cut at its bank's end, once for each key in a row.
+void pc_msg_text_cut(u32 key);
 u32 KXcharToTBX(void* outbuf, const u16* src, s32 mode);
 u32 KXcharFromTBX(void* outbuf, const u8* src, s32 count, s32 mode);
 

@@ -45,9 +45,15 @@ struct KXVMCtx {
   s32 frame;
   // The image's global cells, so that a global index from the stack can be checked.
   u32 globalCount;
-  u8 unk24[4];
+  // The image's length in bytes as registered: the instruction pointer and every text
+  // address the script hands over are kept inside it.
+  u32 imageLength;
   s32 stackCount;
-  u8 unk2C[64];
+  // Jumps, calls and returns since the script last waited (a yield or a native call).
+  u32 runCount;
+  // Instructions that start below this offset end inside the image whatever they are.
+  u32 fitLimit;
+  u8 unk34[56];
   KXVMValue stack[KXVM_STACK_CELLS];
   u8 unk16C[20];
 };
@@ -75,7 +81,8 @@ typedef struct KXVMPool {
   u32 scripts;   // the first registered image
   u32 contexts;  // KXVMCtx[count]
   u32 natives;   // the natives table
-  u8 unk14[12];
+  u32 nativeRows;  // rows of the natives table; a native number at or past them is refused
+  u8 unk18[8];
 } KXVMPool;
 
 extern KXVMPool g_kxvm;
@@ -93,16 +100,30 @@ void fn_800F716C(u32 group);
 // Reads an operand by its descriptor (the machine adds 0x100 to ask for the address).
 u32 KXvmGetOperand(KXVMCtx* ctx, u32 descriptor);
 
-// Script images and natives.
+// Script images and natives. An image comes from the disc: its header, function table,
+// relocations and globals are checked against its length before a byte of it changes,
+// and a damaged image is refused with a line (-1).
+// The image's length is that of the engine heap block or the game-data object holding it;
+// an image in neither is refused.
 s32 cms_RegisterScript(KXVMScript* image);
-// The same with the image's length in bytes known, so that its relocations are checked
-// against the whole image (0: only against what the header itself describes).
+// The same with the image's length in bytes known (the file it was read from); a length
+// past the heap block holding the image is cut to the block, 0 is refused.
 s32 cms_RegisterScriptSized(KXVMScript* image, u32 length);
 s32 cms_UnregisterScript(KXVMScript* image);
+// The natives table, its rows counted from the game-data object holding it (none when it
+// is no game data).
 void fn_800F75FC(void* natives);
+// The natives table with its row count known.
+void cms_SetNativeTable(void* natives, u32 rows);
 
 // Forgets the registry, so that a new cms_InitThreadPool starts from nothing (tests).
 void pc_kxvm_reset(void);
+
+// Jumps, calls and returns a script may make without waiting (a yield or a native call)
+// before it is taken for a runaway loop and ended; 0 gives back the default (tests and
+// fuzzing).
+#define KXVM_RUN_LIMIT 0x400000u
+void pc_kxvm_set_run_limit(u32 transfers);
 
 #ifdef __cplusplus
 }  // extern "C"

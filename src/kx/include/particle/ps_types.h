@@ -180,7 +180,8 @@ struct KPL_Generator {
   KPL_psAppSRT* appsrt;
   f32 aux[12];  // shape parameters (cone, line, rect, sphere views below)
   u8 auxFlag;
-  u8 auxPad[3];
+  u8 madeInWalk;  // made while the generators were being run: first runs at the next step
+  u8 auxPad[2];
   u16 posFlags;
   u16 gfxIdx;
   Vec rot;

@@ -112,6 +112,11 @@ int64_t particle_end(const Span& s, const Block& b);
 // 32-bit range saturates, as the console's conversion does.
 int32_t scale_ticks(int32_t frames, int32_t rate);
 
+// A model's animation length as a time point takes it: the float truncated toward zero,
+// saturating at the 32-bit range as the console's conversion does; not a number gives 0.
+// A damaged model may claim any float.
+int32_t length_frames(float length);
+
 // The game's reading, made safe: every block, payload and embedded file must lie inside
 // the data, or the file fails to load. One entry as the walk found it.
 struct Step {

@@ -14,6 +14,7 @@
 #include "pc_data_relocate.h"
 #include "pc_disc_check.h"
 #include "pc_mem.h"
+#include "vask/bridge/startup.h"
 
 namespace {
 
@@ -369,6 +370,35 @@ TEST_F(RelocationDeathTest, RefusesTargetsAbove4GbAndEntriesOutsideConsoleMemory
   EXPECT_DEATH(pc_data_relocate(),
                "no data relocation table .*RQ4E01\n"
                "\\[disc\\] main.dol has no matching data at 0x80375E24 \\(\\+0x24134\\): stopping\n");
+}
+
+}  // namespace
+
+namespace {
+
+uint8_t g_rows[3][6];
+
+// The extent of data the game finds by address: from it to the end of the filled object
+// or copied region that holds it; none for anything else.
+TEST_F(GameData, TheExtentOfDataRunsToTheEndOfItsObjectOrRegion) {
+  const PcDiscFillRow fill[] = {
+      one_row(0x80001000u, 0),
+      {PC_DISC_FILL_RECORDS, g_rows, 0x80002000u, 0, 0, 6, nullptr, 0, 4, 3, 0},
+  };
+  pc_disc_fill_set_table(fill, 2);
+  const PcDataCopy copies[] = {{0x80375E24u, 0x100, 0, 0}};
+  const PcDataTables tables = {copies, 1, nullptr, 0, nullptr, 0};
+  pc_data_relocate_set_tables(&tables);
+  auto console = [](uint32_t a) { return reinterpret_cast<const void*>(uintptr_t(a)); };
+  EXPECT_EQ(pc_data_extent(g_filled), 8u);
+  EXPECT_EQ(pc_data_extent(g_filled + 5), 3u);
+  EXPECT_EQ(pc_data_extent(g_filled + 8), 0u) << "one past the object";
+  EXPECT_EQ(pc_data_extent(&g_rows[1][0]), 12u) << "records count in their native size";
+  EXPECT_EQ(pc_data_extent(console(0x80375E24u)), 0x100u);
+  EXPECT_EQ(pc_data_extent(console(0x80375F23u)), 1u);
+  EXPECT_EQ(pc_data_extent(console(0x80375F24u)), 0u);
+  EXPECT_EQ(pc_data_extent(console(0x80375E23u)), 0u);
+  EXPECT_EQ(pc_data_extent(nullptr), 0u);
 }
 
 }  // namespace

@@ -201,6 +201,45 @@ TEST_F(FontTest, TallLettersShrinkAndRowsFitTheirByte) {
   EXPECT_EQ(count_of(log, "no font has U+1E9E"), 0) << log;
 }
 
+// A cell taller than the record's signed y offset reaches: a letter low in it keeps its
+// place through blank rows above its ink instead of wrapping round to above the cell.
+TEST_F(FontTest, LettersLowInATallCellKeepTheirPlace) {
+  NEED_FONT("Archivo[wdth,wght].ttf");
+  env_.set("VASK_FONT_TUNE", "3:size=60");
+  start();
+  // Slot 3 and letters no other test asks for: a slot keeps its letters for the run.
+  ::testing::internal::CaptureStdout();
+  const uint8_t* bank = nullptr;
+  const uint8_t* none = VaskHook_GlyphMissing(3, 0xFFF0, 255, 200, 0, &bank);
+  const uint8_t* e = VaskHook_GlyphMissing(3, 'E', 255, 230, 0, &bank);
+  fflush(stdout);
+  ::testing::internal::GetCapturedStdout();
+  // A letter no font has: its one row just above the baseline, row 199 of 255.
+  ASSERT_NE(none, nullptr);
+  const Record blank = record_of(none);
+  EXPECT_GE(blank.yoff, 0);
+  EXPECT_EQ(blank.yoff + blank.rows - 1, 199);
+  // "E" sits on the baseline of row 230: its ink ends on row 229 (228 with a light last
+  // row) and starts far below row 127.
+  ASSERT_NE(e, nullptr);
+  const Record er = record_of(e);
+  EXPECT_GE(er.yoff, 0);
+  const size_t stride = size_t(er.width + 1) / 2;
+  int first = -1, last = -1;
+  for (int y = 0; y < er.rows; ++y) {
+    for (size_t x = 0; x < stride; ++x) {
+      if ((bank[16 + er.data + size_t(y) * stride + x] & 0x88) == 0) continue;
+      if (first < 0) first = y;
+      last = y;
+      break;
+    }
+  }
+  ASSERT_GE(first, 0) << "the letter has ink";
+  EXPECT_GT(er.yoff + first, 127);
+  EXPECT_GE(er.yoff + last, 228);
+  EXPECT_LE(er.yoff + last, 229);
+}
+
 TEST_F(FontTest, HangulFromTheCollectionsKoreanFaceFirst) {
   NEED_FONT("NotoSansCJK-Bold.ttc");
   start();

@@ -105,7 +105,7 @@ int pc_settings_overlay_wants_pause(void) {
   return 1;
 }
 
-// Card timing.
+// The card task record's log (a member of its own in the port library).
 void pc_card_timing_set_task(uint32_t*) {}
 void pc_card_timing_frame(uint32_t frame) { note("card timing", frame); }
 

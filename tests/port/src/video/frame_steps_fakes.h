@@ -1,6 +1,7 @@
 // Recording fakes of the services the video interface calls each frame (the stand-ins of
-// port/src/standins/, one fake per stand-in file, so that each replaces a whole archive
-// member in the test program). While not recording they behave as the stand-ins do.
+// port/src/standins/, one fake per stand-in file, and the card task log's own file, so
+// that each replaces a whole archive member in the test program). While not recording
+// they behave as the stand-ins do.
 #pragma once
 
 #include <string>

@@ -154,6 +154,15 @@ TEST(FsysArchive, HostileArchivesAreRefusedBeforeAnythingIsFollowed) {
     EXPECT_EQ(fsys_archive_check(file.data(), file.size(), nullptr), c.status) << c.what;
   }
 
+  // A region that ends inside the header, with an empty table list within it.
+  Bytes inside = good;
+  put32(inside, 0x0C, 0);
+  put32(inside, 0x18, 0x20);
+  put32(inside, 0x1C, 48);
+  put32(inside, 0x20, 0);
+  GuardedBytes in_header(inside);
+  EXPECT_EQ(fsys_archive_check(in_header.data(), in_header.size(), nullptr), FSYS_ARCHIVE_SHORT);
+
   // Every cut of the region: refused as short until the whole region is there, and no
   // read strays past the bytes given.
   for (size_t cut = 0; cut <= l.region; ++cut) {

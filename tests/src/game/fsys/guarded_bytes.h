@@ -1,6 +1,7 @@
 // Bytes placed flush against a no-access page, so that a read or write one byte past
 // their end faults at once instead of passing unnoticed (these tests run without
-// sanitizers: the program maps console memory where their shadow would lie).
+// sanitizers: the program maps console memory where their shadow would lie). They lie
+// below 2 GB, so that code keeping 32-bit console addresses can take them.
 #pragma once
 
 #include <stdint.h>
@@ -17,7 +18,7 @@ class GuardedBytes {
   explicit GuardedBytes(size_t size) : size_(size) {
     const size_t page = size_t(sysconf(_SC_PAGESIZE));
     span_ = (size + page - 1) / page * page + page;
-    void* base = mmap(nullptr, span_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* base = mmap(nullptr, span_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
     base_ = base == MAP_FAILED ? nullptr : static_cast<uint8_t*>(base);
     if (base_ != nullptr) mprotect(base_ + span_ - page, page, PROT_NONE);
   }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "doredo/byte_order.hpp"
+#include "guarded_bytes.h"
 #include "doredo/config.h"
 #include "fsys/fsys_slot.h"
 #include "kx/kx_dvd.h"
@@ -26,6 +27,7 @@
 #include "pc_rel_link.h"
 #include "pc_vi.h"
 #include "pelorin/ar.h"
+#include "pelorin/dvd.h"
 #include "pelorin/os_interrupt.h"
 #include "pelorin/os_thread.h"
 #include "pelorin/vi.h"
@@ -56,50 +58,13 @@ extern "C" void native_prolog(void) { ++g_native_prolog_calls; }
 
 u32 resolve(u32 console) { return console == kMainGlobal ? addr(&g_published) : 0; }
 
-void put_rel(Bytes& b, size_t at, u16 offset, u8 type, u8 section, u32 addend) {
-  b[at] = u8(offset >> 8), b[at + 1] = u8(offset);
-  b[at + 2] = type, b[at + 3] = section;
-  put32(b, at + 4, addend);
-}
-
 // A module whose start code publishes the address of its data section in a main-program
-// global and whose end code clears it again.
+// global and whose end code clears it again; the broken one has more sections than a
+// module may have, and keeps a native function in its start-code field, which must not be
+// called.
 Bytes room_module(bool broken) {
-  enum : u8 { LO = 4, HA = 6, SECTION = 202, END = 203 };
-  Bytes m(0x300, 0);
-  put32(m, 0x00, 5);
-  put32(m, 0x0C, broken ? 100 : 3);  // more sections than a module may have: refused
-  put32(m, 0x10, 0x50);
-  put32(m, 0x1C, 3);  // moved into a resource of its own with room for its BSS
-  put32(m, 0x20, 0x40);
-  put32(m, 0x48, 0x2C0);
-  put32(m, 0x28, 0x100);
-  put32(m, 0x2C, 16);
-  m[0x30] = 1, m[0x31] = 1;
-  // A linked module's start code is run by the linker, which clears these words; a
-  // refused one keeps them, and must not have them called.
-  put32(m, 0x34, broken ? addr(reinterpret_cast<const void*>(&native_prolog)) : 0);
-  put32(m, 0x38, 0x40);
-  put32(m, 0x58, 0x200 | 1), put32(m, 0x5C, 0x80);
-  put32(m, 0x60, 0x280), put32(m, 0x64, 0x40);
-  put32(m, 0x100, 5), put32(m, 0x104, 0x120);
-  put32(m, 0x108, 0), put32(m, 0x10C, 0x150);
-  put_rel(m, 0x120, 0, SECTION, 1, 0);
-  put_rel(m, 0x128, 0x0A, HA, 2, 0);
-  put_rel(m, 0x130, 4, LO, 2, 0);
-  put_rel(m, 0x138, 0, END, 0, 0);
-  put_rel(m, 0x150, 0, SECTION, 1, 0);
-  put_rel(m, 0x158, 2, HA, 0, kMainGlobal);
-  put_rel(m, 0x160, 4, LO, 0, kMainGlobal);
-  put_rel(m, 0x168, 0x3C, HA, 0, kMainGlobal);
-  put_rel(m, 0x170, 4, LO, 0, kMainGlobal);
-  put_rel(m, 0x178, 0, END, 0, 0);
-  const u32 code[] = {0x3C600000, 0x38630000, 0x3C800000, 0x38840000, 0x9421FFF0, 0x90810008,
-                      0x7C3F0B78, 0x80BF0008, 0x90A30000, 0x38210010, 0x4E800020};
-  for (size_t i = 0; i < sizeof code / 4; ++i) put32(m, 0x200 + 4 * i, code[i]);
-  const u32 end_code[] = {0x3C600000, 0x38630000, 0x38000000, 0x90030000, 0x4E800020};
-  for (size_t i = 0; i < sizeof end_code / 4; ++i) put32(m, 0x240 + 4 * i, end_code[i]);
-  return m;
+  return fsys_test::room_module(kMainGlobal, broken ? 100 : 3,
+                                broken ? addr(reinterpret_cast<const void*>(&native_prolog)) : 0);
 }
 
 // ---- Overlay files with failing reads -------------------------------------------------
@@ -397,6 +362,91 @@ TEST_F(Slots, AModuleWhoseSizesWrapRoundIsRefused) {
       << "nothing was moved";
 }
 
+// A module linked where it lies (version 2) is unlinked, its end code run, when its
+// resource goes; a module that did not link and takes the same place later is only freed,
+// and no word of its header is called.
+TEST_F(Slots, AModuleLinkedWhereItLiesIsUnlinkedWithItsResource) {
+  Bytes m = room_module(false);
+  put32(m, 0x1C, 2);
+  const u32 at = fn_8017F3F8(kModuleGroup, kModuleId, u32(m.size()));
+  ASSERT_NE(at, 0u);
+  memcpy(reinterpret_cast<void*>(uintptr_t(at)), m.data(), m.size());
+  ASSERT_EQ(fn_8017F484(kModuleGroup, kModuleId, u32(m.size())), at);
+  EXPECT_EQ(g_published, at + 0x280) << "the start code ran";
+  fn_800F9210(kModuleGroup, kModuleId);
+  EXPECT_EQ(g_published, 0u) << "the end code ran";
+
+  Bytes broken = room_module(true);
+  put32(broken, 0x1C, 2);
+  put32(broken, 0x38, addr(reinterpret_cast<const void*>(&native_prolog)));
+  ASSERT_EQ(fn_8017F3F8(kModuleGroup, kModuleId, u32(broken.size())), at) << "the same place";
+  memcpy(reinterpret_cast<void*>(uintptr_t(at)), broken.data(), broken.size());
+  testing::internal::CaptureStderr();
+  fn_8017F484(kModuleGroup, kModuleId, u32(broken.size()));
+  testing::internal::GetCapturedStderr();
+  fn_800F9210(kModuleGroup, kModuleId);
+  EXPECT_EQ(g_native_prolog_calls, 0);
+}
+
+// The counts the rest of the game reads natively are turned round where the module's start
+// code says they lie, only as whole words: one off the word is left as it is, with a line.
+TEST_F(Slots, AModuleCountOffTheWordIsLeftAsItIs) {
+  for (const u32 offset : {0u, 1u}) {
+    SCOPED_TRACE(offset);
+    Bytes m = room_module(false);
+    put32(m, 0x12C, offset), put32(m, 0x134, offset);  // the published address: data + offset
+    put32(m, 0x280 + offset, 0x01020304);
+    const u32 at = fn_8017F3F8(kModuleGroup, kModuleId, u32(m.size()));
+    ASSERT_NE(at, 0u);
+    memcpy(reinterpret_cast<void*>(uintptr_t(at)), m.data(), m.size());
+    pc_common_rel_count_slots[0] = addr(&g_published);
+    testing::internal::CaptureStderr();
+    const u32 module = fn_8017F484(kModuleGroup, kModuleId, u32(m.size()));
+    const std::string err = testing::internal::GetCapturedStderr();
+    pc_common_rel_count_slots[0] = 0;
+    ASSERT_NE(module, 0u);
+    ASSERT_EQ(g_published, module + 0x280 + offset);
+    const u8* count = reinterpret_cast<const u8*>(uintptr_t(g_published));
+    if (offset == 0) {
+      EXPECT_EQ(Bytes(count, count + 4), (Bytes{4, 3, 2, 1})) << "turned into native order";
+    } else {
+      EXPECT_EQ(Bytes(count, count + 4), (Bytes{1, 2, 3, 4}));
+      EXPECT_THAT(err, HasSubstr("is off the word; left as it is"));
+    }
+    fn_800F9210(kModuleGroup, kModuleId);
+  }
+}
+
+// The size an entry claims is held to the engine heap block the module lies in: a claim
+// past a smaller block, or a module in memory the heap does not know, is refused before a
+// byte past the block is read.
+TEST_F(Slots, AModuleIsReadOnlyAsFarAsItsBlockReaches) {
+  for (const u32 version : {2u, 3u}) {
+    SCOPED_TRACE(version);
+    Bytes m = room_module(false);
+    put32(m, 0x1C, version);
+    const u32 at = fn_8017F3F8(kModuleGroup, kModuleId, 0x100);
+    ASSERT_NE(at, 0u);
+    memcpy(reinterpret_cast<void*>(uintptr_t(at)), m.data(), 0x100);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(fn_8017F484(kModuleGroup, kModuleId, u32(m.size())), 0u);
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                HasSubstr("[fsys] room module (group 7, id 0x2002): 768 bytes claimed, its engine heap block holds "
+                          "fewer; not linked"));
+    EXPECT_EQ(KXresGetResource(kModuleGroup, kModuleId), reinterpret_cast<void*>(uintptr_t(at)));
+    fn_800F9210(kModuleGroup, kModuleId);
+  }
+  // Flush against an unreadable page, outside the heap.
+  fsys_test::GuardedBytes outside(room_module(false));
+  ASSERT_TRUE(outside.ok());
+  KXresRegisterResource(outside.data(), kModuleGroup, kModuleId, nullptr);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(fn_8017F484(kModuleGroup, kModuleId, u32(outside.size() + 0x1000)), 0u);
+  EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("its engine heap block holds an unknown number"));
+  fn_800F9210(kModuleGroup, kModuleId);
+  EXPECT_EQ(g_published, 0u);
+}
+
 // Two failed reads are issued again and the load goes on; a read that keeps failing
 // ends in the disc error: the drive reports a fatal error, the slots stand still and the
 // error task opens its fatal-error message for the rest of the run.
@@ -463,17 +513,42 @@ TEST_F(Slots, ASecondArchiveWaitsForTheDisc) {
   EXPECT_EQ(fn_8017B2CC(0x777), -1);
 }
 
-// Loading a table of contents looks at each entry record a fixed number of times,
-// however many entries the archive holds: the work is counted, not timed.
+// Buffers of the bulk group: a bump allocator over a low-memory block, and a count of the
+// entries delivered.
+constexpr u32 kBulkGroup = 9;
+u8* g_bulk = nullptr;
+u32 g_bulk_used = 0;
+u32 g_bulk_size = 0;
+u32 g_bulk_done = 0;
+extern "C" u32 bulk_alloc(u32, u32, u32 size) {
+  const u32 n = (size + 31) & ~31u;
+  if (g_bulk == nullptr || g_bulk_used + n > g_bulk_size) return 0;
+  const u32 at = addr(g_bulk + g_bulk_used);
+  g_bulk_used += n;
+  return at;
+}
+extern "C" void bulk_done(u32, u32, u32) { ++g_bulk_done; }
+
+// Loading an archive looks at each entry record a fixed number of times, however many
+// entries it holds: the work is counted, not timed. Every entry has data, so each one is
+// read on its own and the walk comes back to choose the next after it.
 TEST_F(Slots, ATableOfContentsLoadsInWorkLinearInItsEntries) {
+  constexpr u32 kSmall = 100, kLarge = 800;
+  g_bulk_size = 64 * (kSmall + kLarge);
+  g_bulk = static_cast<u8*>(pc_lowmem_alloc(g_bulk_size));
+  ASSERT_NE(g_bulk, nullptr);
+  g_bulk_used = 0;
+  fsysGroupTable[2] = {0, kBulkGroup, addr(reinterpret_cast<const void*>(&bulk_alloc)),
+                       addr(reinterpret_cast<const void*>(&bulk_done))};
+  fsysGroupCount = 3;
   auto archive_of = [](u32 id, u32 n) {
     std::vector<fsys_test::Entry> entries;
-    for (u32 i = 0; i < n; ++i) entries.push_back({0x3000 + i, kTextGroup, Bytes{}, false, "e", ""});
+    for (u32 i = 0; i < n; ++i) entries.push_back({0x3000 + i, kBulkGroup, Bytes(32, u8(i)), false, "e", ""});
     const Bytes b = fsys_test::build_archive(id, entries);
     return File{std::string(b.begin(), b.end())};
   };
-  File small = archive_of(kArchive, 250);
-  File large = archive_of(0x777, 2000);
+  File small = archive_of(kArchive, kSmall);
+  File large = archive_of(0x777, kLarge);
   const DoredoOverlayFile files[] = {{"/toc.bin", &toc_, toc_.bytes.size()},
                                      {"/field/room.fsys", &small, small.bytes.size()},
                                      {"/other.fsys", &large, large.bytes.size()}};
@@ -481,19 +556,114 @@ TEST_F(Slots, ATableOfContentsLoadsInWorkLinearInItsEntries) {
 
   double per_entry[2];
   int k = 0;
-  for (const auto& [archive, n] : {std::pair<u32, u32>{kArchive, 250}, {0x777, 2000}}) {
+  for (const auto& [archive, n] : {std::pair<u32, u32>{kArchive, kSmall}, {0x777, kLarge}}) {
+    g_bulk_done = 0;
     const uint64_t before = fsys_archive_records_checked();
     ASSERT_EQ(fn_8017B3E4(archive), 1);
     FSYSSlot* slot = slot_of(archive);
     ASSERT_NE(slot, nullptr);
-    for (int i = 0; i < 600 && slot->status != 1000; ++i) frame();
+    frames_until([&] { return slot->status == 1000; }, "the archive's load");
     ASSERT_EQ(slot->status, 1000);
     ASSERT_EQ(fsysSlotEntryCount(slot), n);
+    EXPECT_EQ(g_bulk_done, n) << "every entry delivered";
     const uint64_t work = fsys_archive_records_checked() - before;
     EXPECT_LE(work, 8ull * n) << n << " entries";
     per_entry[k++] = double(work) / n;
   }
   EXPECT_LE(per_entry[1], per_entry[0] + 1.0) << "eight times the entries, the same work per entry";
+  pc_lowmem_free(g_bulk);
+  g_bulk = nullptr;
+}
+
+// Each entry's run-time words live in its record, which the loader reads and writes as
+// whole words: a record off the word damages the table of contents, and no entry loads.
+TEST_F(Slots, AnEntryRecordOffTheWordRefusesTheTableOfContents) {
+  fsys_test::Layout layout;
+  Bytes b = fsys_test::build_archive(kArchive, {{kTextId, kTextGroup, Bytes(64, 7), false, "a", ""},
+                                                {0x1002, kTextGroup, Bytes(64, 8), false, "b", ""}},
+                                     false, &layout);
+  put32(b, layout.offsets + 4, u32(layout.records[1] + 1));
+  File damaged{std::string(b.begin(), b.end())};
+  const DoredoOverlayFile files[] = {{"/toc.bin", &toc_, toc_.bytes.size()},
+                                     {"/field/room.fsys", &damaged, damaged.bytes.size()}};
+  doredo_dvd_overlay_files(files, 2, nullptr);
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(fn_8017B3E4(kArchive), 1);
+  FSYSSlot* slot = slot_of(kArchive);
+  ASSERT_NE(slot, nullptr);
+  for (int i = 0; i < 600 && slot->status != 1000; ++i) frame();
+  EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("its table of contents is damaged; no entries loaded"));
+  EXPECT_EQ(slot->status, 1000);
+  EXPECT_EQ(fsysSlotEntryCount(slot), 0u);
+  EXPECT_TRUE(g_delivered.empty());
+}
+
+// A header whose table of contents is larger than its file keeps only the header: that
+// is all the check reads, and it says once why no entry loads.
+TEST_F(Slots, ATableOfContentsLargerThanItsFileIsNotReadPastTheHeader) {
+  Bytes b = fsys_test::build_archive(kArchive, {{kTextId, kTextGroup, Bytes(64, 7), false, "a", ""}});
+  put32(b, 0x1C, 0x00100000);
+  File damaged{std::string(b.begin(), b.end())};
+  const DoredoOverlayFile files[] = {{"/toc.bin", &toc_, toc_.bytes.size()},
+                                     {"/field/room.fsys", &damaged, damaged.bytes.size()}};
+  doredo_dvd_overlay_files(files, 2, nullptr);
+  testing::internal::CaptureStderr();
+  const uint64_t checked = fsys_archive_records_checked();
+  ASSERT_EQ(fn_8017B3E4(kArchive), 1);
+  FSYSSlot* slot = slot_of(kArchive);
+  ASSERT_NE(slot, nullptr);
+  for (int i = 0; i < 600 && slot->status != 1000; ++i) frame();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_THAT(err, HasSubstr("a table of contents of 1048576 bytes in a file of"));
+  EXPECT_THAT(err, testing::Not(HasSubstr("is damaged")));
+  EXPECT_EQ(fsys_archive_records_checked(), checked) << "no record was looked at";
+  EXPECT_EQ(slot->status, 1000);
+  EXPECT_EQ(fsysSlotEntryCount(slot), 0u);
+}
+
+// A preload streams each entry into the cache from the place the table of contents gives:
+// an entry said to run past the archive's file is not streamed, fails with a line, and the
+// preload finishes with the others.
+TEST_F(Slots, APreloadedEntryPastItsFileFailsAndTheOthersAreCached) {
+  fsys_test::Layout layout;
+  Bytes b = fsys_test::build_archive(kArchive, {{kTextId, kTextGroup, Bytes(64, 7), false, "a", ""},
+                                                {0x1002, kTextGroup, Bytes(64, 8), false, "b", ""}},
+                                     false, &layout);
+  put32(b, layout.records[0] + 0x14, 0x00100000);  // stored bytes
+  File damaged{std::string(b.begin(), b.end())};
+  const DoredoOverlayFile files[] = {{"/toc.bin", &toc_, toc_.bytes.size()},
+                                     {"/field/room.fsys", &damaged, damaged.bytes.size()}};
+  doredo_dvd_overlay_files(files, 2, nullptr);
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(fsysPreloadArchive(kArchive), 1);
+  FSYSSlot* slot = slot_of(kArchive);
+  ASSERT_NE(slot, nullptr);
+  for (int i = 0; i < 600 && slot->status != 1000; ++i) frame();
+  EXPECT_THAT(testing::internal::GetCapturedStderr(),
+              HasSubstr("entry 0x00001001: 1048576 bytes at 0x"));
+  ASSERT_EQ(slot->status, 1000);
+  EXPECT_EQ(sub_of(slot, kTextId)->state, 7u);
+  EXPECT_EQ(sub_of(slot, 0x1002)->state, 4u);
+  EXPECT_EQ(fn_8017F794(kArchive, kTextGroup, kTextId), 0u);
+  EXPECT_NE(fn_8017F794(kArchive, kTextGroup, 0x1002), 0u);
+}
+
+// An external archive's entry whose path names a folder of the disc, not a file, is read
+// from the archive itself: the folder is never opened (a failed open stops the program).
+TEST_F(Slots, AnExternalPathNamingAFolderIsNotOpened) {
+  const Bytes b = fsys_test::build_archive(kArchive, {{kTextId, kTextGroup, Bytes(64, 7), false, "a", "/field"}}, true);
+  File archive{std::string(b.begin(), b.end())};
+  const DoredoOverlayFile files[] = {{"/toc.bin", &toc_, toc_.bytes.size()},
+                                     {"/field/room.fsys", &archive, archive.bytes.size()}};
+  doredo_dvd_overlay_files(files, 2, nullptr);
+  ASSERT_NE(DVDConvertPathToEntrynum("/field"), -1) << "the disc has the folder";
+  ASSERT_EQ(fn_8017B3E4(kArchive), 1);
+  FSYSSlot* slot = slot_of(kArchive);
+  ASSERT_NE(slot, nullptr);
+  for (int i = 0; i < 600 && slot->status != 1000; ++i) frame();
+  ASSERT_EQ(slot->status, 1000);
+  ASSERT_EQ(g_delivered.size(), 1u);
+  EXPECT_EQ(g_delivered[0].data, Bytes(64, 7));
 }
 
 // ---- The cache on its own -------------------------------------------------------------

@@ -131,6 +131,25 @@ TEST_F(Damage, TheChainMatchesTheHandTable) {
   }
 }
 
+// Stats and a power damaged past what the game makes: level 100 (factor 42) times 65535
+// squared wraps in the console's 32-bit multiplies to -5504982, which the signed division
+// reads as it stands; physical and special alike.
+TEST_F(Damage, DamagedStatsWrapAsTheConsolesMultipliesDo) {
+  publish_type_table();
+  Creature a = attacker(), d;
+  a.level = 100;
+  a.attack = a.specialAttack = 0xFFFF;
+  d.defense = d.specialDefense = 1;
+  set_moves({MoveDef{1}});
+  set_creature(out(0), a);
+  set_creature(out(1), d);
+  engage(1);
+  for (const s32 type : {0, 10}) {
+    EXPECT_EQ(fightSeqCalcDamage(kxtest::addr32(out(0)), kxtest::addr32(out(1)), 0, 1, 0xFFFF, type), -5504982 / 50 + 2)
+        << "type " << type;
+  }
+}
+
 // Two creatures a side: the physical wall takes a third instead of a half, and a move
 // aimed at both opponents halves again.
 class DamageDouble : public Damage {

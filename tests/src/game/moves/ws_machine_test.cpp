@@ -281,7 +281,7 @@ TEST_F(WsMove, DamagedScriptsLogEndTheMoveAndTheBattleGoesOn) {
       {"a script that calls itself", 1, {0x41, 0x80, 0x37, 0x80, 0x00, 0x3C},
        "[ws] script 0x80378000 would nest 65 runs deep; not run\n"},
       {"a loop between two positions", 1, {0x28, 0x80, 0x37, 0x80, 0x05, 0x28, 0x80, 0x37, 0x80, 0x00},
-       "[ws] script 0x80378000 dispatched 4194304 opcodes without ending; run ended\n"},
+       "[ws] script 0x80378000 dispatched 262144 opcodes without ending; run ended\n"},
       {"a record outside memory", 1, {0xF8, 0x05, 0x80, 0x37, 0x90, 0x00, 0, 0, 0, 0, 0x00, 0x83, 0, 0, 0, 0,
                                       0x80, 0x37, 0x90, 0x08},
        "[ws] op 0xF8 at 0x80378000: record outside console memory; run ended\n"},
@@ -312,6 +312,122 @@ TEST_F(WsMove, DamagedScriptsLogEndTheMoveAndTheBattleGoesOn) {
   set_script(1, a.place());
   run_move(1);
   EXPECT_EQ(*var(0), 4);
+}
+
+// Opcodes whose operand names the creature they damage, faint, name or cure: target id 11
+// names a trainer, whose record a damaged script must not make them read as a creature.
+TEST_F(WsMove, OpcodesNamingACreatureRefuseATrainersId) {
+  const std::vector<std::vector<uint8_t>> scripts = {
+      {0x0B, 11}, {0x0C, 11}, {0x19, 11, 1, 0x80, 0x37, 0x80, 0x00}, {0x1A, 11}, {0x1B, 11},
+      {0x51, 11, 2}, {0x73, 11}, {0x74, 11}, {0xE2, 11}};
+  for (const auto& s : scripts) {
+    memcpy(reinterpret_cast<void*>(uintptr_t(kScript)), s.data(), s.size());
+    set_script(1, kScript);
+    char line[96];
+    snprintf(line, sizeof line, "[ws] op 0x%02X at 0x80378000: target id names no creature; run ended\n", s[0]);
+    EXPECT_EQ(run_move(1), line);
+  }
+}
+
+// The dispatch limit holds for a run and the runs nested in it together: A calls B twice
+// and B loops until the limit, so after B's run A ends at its next opcode instead of
+// starting B again. Counted per run, a script calling itself twice doubled its work at
+// each of 64 levels.
+TEST_F(WsMove, NestedRunsShareOneDispatchLimit) {
+  const std::vector<uint8_t> a = {0x41, 0x80, 0x37, 0x81, 0x00, 0x41, 0x80, 0x37, 0x81, 0x00, 0x3C};
+  const std::vector<uint8_t> b = {0x28, 0x80, 0x37, 0x81, 0x05, 0x28, 0x80, 0x37, 0x81, 0x00};
+  memcpy(reinterpret_cast<void*>(uintptr_t(kScript)), a.data(), a.size());
+  memcpy(reinterpret_cast<void*>(uintptr_t(kScript + 0x100)), b.data(), b.size());
+  set_script(1, kScript);
+  EXPECT_EQ(run_move(1),
+            "[ws] script 0x80378100 dispatched 262144 opcodes without ending; run ended\n"
+            "[ws] script 0x80378000 dispatched 262144 opcodes without ending; run ended\n");
+  // A script that calls itself twice: the nesting it is refused is logged once, and the
+  // runs end within the one limit.
+  const std::vector<uint8_t> twice = {0x41, 0x80, 0x37, 0x80, 0x00, 0x41, 0x80, 0x37, 0x80, 0x00, 0x3C};
+  memcpy(reinterpret_cast<void*>(uintptr_t(kScript)), twice.data(), twice.size());
+  set_script(1, kScript);
+  const std::string log = run_move(1);
+  size_t nest = 0;
+  for (size_t at = log.find("would nest"); at != std::string::npos; at = log.find("would nest", at + 1)) ++nest;
+  EXPECT_EQ(nest, 1u);
+  EXPECT_NE(log.find("[ws] script 0x80378000 dispatched 262144 opcodes without ending; run ended\n"), std::string::npos);
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 19) << "the nesting, sixteen nested endings, the rest left out, and A's own";
+  // The next move has the whole limit again.
+  set_script(1, kScript + 0x100);
+  EXPECT_EQ(run_move(1), "[ws] script 0x80378100 dispatched 262144 opcodes without ending; run ended\n");
+}
+
+// Asks about the page of 0xF4F4F4F4 are counted and refused; the rest go to the port.
+uint32_t g_unmapped_asks = 0;
+int counting_memory(uint32_t address, uint32_t length, int written) {
+  if ((address >> 12) == (0xF4F4F4F4u >> 12)) {
+    ++g_unmapped_asks;
+    return 0;
+  }
+  return pc_mem_console_range_ok(address, length, written);
+}
+
+// A calls B until the dispatch limit and B stores outside memory: within the one outermost
+// run the mapping is asked about that page once, and the lines of B's many endings stop
+// after sixteen, with one line for the rest; A's own ending is logged.
+TEST_F(WsMove, ARunCallingAFailingScriptAgainAndAgainAsksOnceAndLogsAFew) {
+  const std::vector<uint8_t> a = {0x41, 0x80, 0x37, 0x81, 0x00, 0x28, 0x80, 0x37, 0x80, 0x00};
+  const std::vector<uint8_t> b = {0x2E, 0xF4, 0xF4, 0xF4, 0xF4, 0x01, 0x3C};
+  memcpy(reinterpret_cast<void*>(uintptr_t(kScript)), a.data(), a.size());
+  memcpy(reinterpret_cast<void*>(uintptr_t(kScript + 0x100)), b.data(), b.size());
+  set_script(1, kScript);
+  g_unmapped_asks = 0;
+  pc_ar_set_main_memory_check(counting_memory);
+  const std::string log = run_move(1);
+  pc_ar_set_main_memory_check(pc_mem_console_range_ok);
+  EXPECT_EQ(g_unmapped_asks, 1u);
+  std::string expected;
+  for (int i = 0; i < 16; ++i)
+    expected += "[ws] op 0x2E at 0x80378100: address 0xF4F4F4F4 outside console memory; run ended\n";
+  expected += "[ws] more nested runs end in this run; their lines are left out\n";
+  expected += "[ws] script 0x80378000 dispatched 262144 opcodes without ending; run ended\n";
+  EXPECT_EQ(log, expected);
+}
+
+// Game memory that ends at 0x81000000 (the memory past it is still mapped here, so a read
+// past the end would go unseen).
+int memory_to_81000000(uint32_t address, uint32_t length, int) {
+  return address >= 0x80000000u && uint64_t(address) + length <= 0x81000000u ? 1 : 0;
+}
+
+// A status opcode's record must lie whole in game memory, not only its first word: the
+// router reads the structure of its kind (a creature, a creature on the field, a trainer,
+// the hero), and a record that would run past the end is refused while one that fits is
+// read.
+TEST_F(WsMove, AStatusRecordMustLieWholeInGameMemory) {
+  constexpr uint32_t kEnd = 0x81000000u;
+  struct Case {
+    const char* name;
+    uint8_t kind;
+    uint16_t field;
+    uint32_t record;
+    bool refused;
+  } cases[] = {
+      {"a creature's last word", 5, 131, kEnd - 4, true},
+      {"a whole creature", 5, 131, kEnd - VEXLORN_SIZE, false},
+      {"a creature on the field in a creature's room", 5, 224, kEnd - VEXLORN_SIZE, true},
+      {"a whole creature on the field", 5, 224, kEnd - uint32_t(sizeof(FightOutVexlorn)), false},
+      {"a trainer", 9, 72, kEnd - 100, true},
+      {"the hero", 3, 12, kEnd - 1000, true},
+      {"a species field reads no record", 5, 1, kEnd - 4, false},
+  };
+  pc_ar_set_main_memory_check(memory_to_81000000);
+  for (const Case& c : cases) {
+    memcpy(var(0), &c.record, 4);
+    const std::vector<uint8_t> script = {0xFA, c.kind, 0x80, 0x37, 0x90, 0x00, 0, 0, 0, 0, uint8_t(c.field >> 8),
+                                         uint8_t(c.field), 0, 0, 0, 0, 0x80, 0x37, 0x90, 0x08, 0x3C};
+    memcpy(reinterpret_cast<void*>(uintptr_t(kScript)), script.data(), script.size());
+    set_script(1, kScript);
+    EXPECT_EQ(run_move(1), c.refused ? "[ws] op 0xFA at 0x80378000: record outside console memory; run ended\n" : "")
+        << c.name;
+  }
+  pc_ar_set_main_memory_check(pc_mem_console_range_ok);
 }
 
 // The program's own memory lies below 4 GB too, mapped and writable, but no script

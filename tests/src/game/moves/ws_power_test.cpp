@@ -135,6 +135,9 @@ TEST_F(WsPower, HpChangesAndPowers) {
        },
        "wsCmd80", {1}, 1, 45, 50},
       {"0x80 mode 2 doubles", [] { set(45, 21); }, "wsCmd80", {2}, 1, 45, 42},
+      // A damaged word wraps as the console's 32-bit arithmetic does.
+      {"0x80 mode 2 wraps", [] { set(45, 0x4C000000u); }, "wsCmd80", {2}, 1, 45, int32_t(0x98000000u)},
+      {"0x80 mode 0 of the lowest word", [] { set(45, 0x80000000u); }, "wsCmd80", {0}, 1, 45, INT32_MIN},
       {"0x88 half the damage dealt", [] { set(46, 41); }, "wsCmd88", {}, 1, 45, -20},
       {"0x88 at least 1", [] { set(46, 1); }, "wsCmd88", {}, 1, 45, -1},
       {"0x94 half the defender's HP", [] { record(out(1))->hp = 77; }, "wsCmd94", {}, 1, 45, 38},

@@ -1,5 +1,7 @@
 #include <string.h>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "msg/kx_msg_engine.h"
@@ -392,6 +394,12 @@ TEST_F(Messages, StringsCopyCompareAndComeFromShiftJis) {
   EXPECT_EQ(KXcharCmp(abc, ab), 1);
   EXPECT_EQ(KXcharCmp(ab, abc), -1);
   EXPECT_EQ(KXcharCmp(abd, abc), 1);
+  // Within fields of two and three units: a text ends at its field's end when no
+  // terminator comes first.
+  EXPECT_EQ(KXcharNCmp(abc, ab, 2), 0);
+  EXPECT_EQ(KXcharNCmp(abc, ab, 3), 1);
+  EXPECT_EQ(KXcharNCmp(abc, abd, 3), -1);
+  EXPECT_EQ(KXcharNCmp(abd, abd, 8), 0);
   memset(out, 0xEE, sizeof out);
   KXcharLenCpy(out, abc, 1);
   EXPECT_EQ(out[0] | out[1], 0);
@@ -403,6 +411,164 @@ TEST_F(Messages, StringsCopyCompareAndComeFromShiftJis) {
   EXPECT_EQ(out[10] | out[11], 0) << "the rest is cleared";
   KXcharCpy(out, abc);
   EXPECT_EQ(msgtest::ascii(out), "ABC");
+}
+
+// A file in a block of the engine heap, as the room loader leaves it: the block is the
+// file's size rounded up to 32 bytes, which the tests' files already are.
+uint8_t* in_heap(const std::vector<uint8_t>& b) {
+  const u16 h = KXmemAlloc(u32(b.size()), 32);
+  EXPECT_NE(h, 0);
+  auto* p = static_cast<uint8_t*>(KXmemLock(h));
+  memcpy(p, b.data(), b.size());
+  return p;
+}
+std::vector<uint8_t> padded32(std::vector<uint8_t> b) {
+  b.resize((b.size() + 31) & ~size_t(31));
+  return b;
+}
+
+// Banks from the disc are checked against their block before they open: the head, the
+// entry table and the start of every text must lie in it, or the bank is refused with a
+// line; an open bank's text that runs to the block's end without its terminator is cut
+// there, in copies and in measures alike.
+TEST_F(Messages, ABankFromTheDiscIsReadOnlyWithinItsBlock) {
+  const std::vector<uint8_t> good = padded32(gamedisc::message_bank({{1, gamedisc::units_of("AB")}}));
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    const char* line;
+  } refused[] = {
+      {"more entries than the block holds", [](std::vector<uint8_t>& b) { gamedisc::be16(b, 4, 40); },
+       "its entries pass the end of its block"},
+      {"a text past the block", [](std::vector<uint8_t>& b) { gamedisc::be32(b, 20, 0x1000); },
+       "a text starts outside its block"},
+      {"a text on the block's last byte",
+       [](std::vector<uint8_t>& b) { gamedisc::be32(b, 20, uint32_t(b.size() - 1)); },
+       "a text starts outside its block"},
+  };
+  for (const Case& c : refused) {
+    std::vector<uint8_t> b = good;
+    c.damage(b);
+    const uint32_t lines = KXlogGetLineCount();
+    EXPECT_EQ(KXmsgOpen(reinterpret_cast<MessageGroup*>(in_heap(b))), nullptr) << c.what;
+    ASSERT_EQ(KXlogGetLineCount(), lines + 1) << c.what;
+    EXPECT_NE(std::string(KXlogGetLine(lines)).find(c.line), std::string::npos) << KXlogGetLine(lines);
+    EXPECT_EQ(_msgLookup(1, nullptr), nullptr) << c.what;
+  }
+  // A text of units to the block's end, with no terminator: after the 16-byte head and the
+  // entry, 40 bytes hold "A" and 19 units of "Z".
+  std::vector<uint8_t> cut(64, 0);
+  gamedisc::be16(cut, 4, 1);
+  gamedisc::be32(cut, 16, 1);
+  gamedisc::be32(cut, 20, 24);
+  gamedisc::be16(cut, 24, 'A');
+  for (size_t at = 26; at < 64; at += 2) gamedisc::be16(cut, at, 'Z');
+  uint8_t* bank = in_heap(cut);
+  // What follows the block is not text of the bank.
+  uint8_t* next = in_heap(std::vector<uint8_t>(64, 0x42));
+  ASSERT_EQ(next, bank + 64);
+  ASSERT_NE(KXmsgOpen(reinterpret_cast<MessageGroup*>(bank)), nullptr);
+  uint8_t copy[128];
+  ASSERT_NE(KXmsgGetText(copy, 64, 1), nullptr);
+  EXPECT_EQ(msgtest::ascii(copy), "A" + std::string(19, 'Z'));
+  EXPECT_EQ(KXmsgGetLength(1), 20);
+  EXPECT_TRUE(kxtest::logged("[msg] message 00000001 runs past the end of its bank: cut there"));
+  // Copies of the text itself end with a terminator of their own, not with the bytes
+  // after the bank.
+  const uint8_t* text = _msgLookup(1, nullptr);
+  ASSERT_EQ(text, bank + 24);
+  uint8_t whole[64], field[64];
+  KXcharCpy(whole, text);
+  KXcharLenCpy(field, text, 32);
+  for (const uint8_t* c : {whole, field}) {
+    EXPECT_EQ(c[40] | c[41], 0);
+    EXPECT_EQ(c[38] << 8 | c[39], 'Z');
+  }
+  KXmsgClose(reinterpret_cast<MessageGroup*>(bank));
+}
+
+// Measuring a ruby group scans ahead as the reveal does, with one key press: a second key
+// wait in the group holds its place, and the scan ends there instead of for ever.
+TEST_F(Messages, ARubyGroupWithTwoKeyWaitsIsMeasured) {
+  Bytes ruby = code(0x04);
+  ruby.u16('A');
+  for (int i = 0; i < 2; ++i) ruby.data.insert(ruby.data.end(), {0xFF, 0xFF, 0x02});
+  ruby.u16('B');
+  const Bytes top = code(0x05), end = code(0x06);
+  ruby.data.insert(ruby.data.end(), top.data.begin(), top.data.end());
+  ruby.u16('x');
+  ruby.data.insert(ruby.data.end(), end.data.begin(), end.data.end());
+  open({{1, text("", ruby)}});
+  uint8_t copy[64];
+  ASSERT_NE(KXmsgGetText(copy, 32, key(1)), nullptr);
+  EXPECT_EQ(expanded(copy), "ABx");
+  EXPECT_GT(KXmsgGetLength(key(1)), 0);
+}
+
+// A copy holds whole controls only: where the next one (escape, code and operand) would
+// pass the copy's room, the copy ends before it, not with a code whose operand is the
+// terminator.
+TEST_F(Messages, ACopyEndsBeforeAControlItHasNoRoomFor) {
+  open({{1, text("ABC", code(0x07).u8(0).u16('D'))}});
+  uint8_t copy[32];
+  memset(copy, 0xEE, sizeof copy);
+  ASSERT_NE(KXmsgGetText(copy, 5, key(1)), nullptr);
+  EXPECT_EQ(std::vector<uint8_t>(copy, copy + 8), (std::vector<uint8_t>{0, 'A', 0, 'B', 0, 'C', 0, 0}));
+  ASSERT_NE(KXmsgGetText(copy, 6, key(1)), nullptr);
+  EXPECT_EQ(std::vector<uint8_t>(copy, copy + 12),
+            (std::vector<uint8_t>{0, 'A', 0, 'B', 0, 'C', 0xFF, 0xFF, 0x07, 0, 0, 0}));
+}
+
+// Fonts from the disc are checked whole before any of their banks opens: every record's
+// head, glyph table and glyph pixels must lie in the file's block, and every record past
+// the glyph table of the one before it, whose bank links its opening writes; a chain
+// longer than a font holds is refused even where the file's size is not known.
+TEST_F(Messages, AFontFromTheDiscIsCheckedWholeBeforeItOpens) {
+  auto glyphs = [] {
+    std::vector<Glyph> g = letters();
+    g.resize(2);
+    return g;
+  };
+  const std::vector<uint8_t> good = padded32(gamedisc::font_file({{3, 8, 10, glyphs()}, {4, 8, 10, glyphs()}}));
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    const char* line;
+  } refused[] = {
+      {"a glyph's pixels past the end", [](std::vector<uint8_t>& b) { b[24 + 8 + 7] = 0xF0; },
+       "has a glyph's pixels past the end"},
+      {"more glyphs than the file holds", [](std::vector<uint8_t>& b) { gamedisc::be16(b, 8, 400); },
+       "has glyphs past the end"},
+      {"the next record past the end", [](std::vector<uint8_t>& b) { gamedisc::be32(b, 4, 0x4000); },
+       "starts past the end of its block"},
+      // Opening the second record would write its bank's links over the first's head or
+      // glyphs.
+      {"the next record inside the bank's head", [](std::vector<uint8_t>& b) { gamedisc::be32(b, 4, 16); },
+       "has the next record inside its glyph table"},
+      {"the next record inside the glyph table", [](std::vector<uint8_t>& b) { gamedisc::be32(b, 4, 32); },
+       "has the next record inside its glyph table"},
+  };
+  for (const Case& c : refused) {
+    std::vector<uint8_t> b = good;
+    c.damage(b);
+    const uint32_t lines = KXlogGetLineCount();
+    EXPECT_EQ(KXmsgFontOpen(in_heap(b)), nullptr) << c.what;
+    ASSERT_GE(KXlogGetLineCount(), lines + 1) << c.what;
+    EXPECT_TRUE(kxtest::logged(c.line)) << c.what;
+    EXPECT_EQ(vask_font_has_glyph(3, 'A'), -1) << c.what << ": no bank of the font opened";
+  }
+  uint8_t* font = in_heap(good);
+  EXPECT_EQ(KXmsgFontOpen(font), font);
+  EXPECT_EQ(vask_font_has_glyph(4, 'B'), 1);
+  KXmsgFontClose(font);
+  // Seventy records, each one glyph, in memory outside the heap: too many for a font.
+  std::vector<msgtest::FontRecord> many;
+  for (uint16_t id = 10; id < 80; ++id) many.push_back({id, 8, 10, glyphs()});
+  const uint32_t lines = KXlogGetLineCount();
+  EXPECT_EQ(KXmsgFontOpen(msgtest::font_file(many)), nullptr);
+  EXPECT_GE(KXlogGetLineCount(), lines + 1);
+  EXPECT_TRUE(kxtest::logged("is one more than a font holds"));
+  EXPECT_EQ(vask_font_has_glyph(10, 'A'), -1);
 }
 
 }  // namespace

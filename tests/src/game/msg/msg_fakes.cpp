@@ -136,22 +136,7 @@ namespace msgtest {
 
 uint8_t* font_file(const std::vector<FontRecord>& records, bool endMarker) {
   kxtest::Bytes b;
-  for (size_t r = 0; r < records.size(); ++r) {
-    const FontRecord& f = records[r];
-    const size_t start = b.size();
-    b.u16(f.id).u8(f.cellWidth).u8(f.cellHeight).u32(0);
-    const uint32_t count = uint32_t(f.glyphs.size());
-    b.u16(uint16_t(count)).u16(0).u32(16 + 8 * count).u32(0).u32(0);
-    uint32_t at = 0;
-    for (const Glyph& g : f.glyphs) {
-      b.u16(g.code).u8(g.width).u8(g.height).u32(uint32_t(uint8_t(g.yOffset)) << 24 | at);
-      at += uint32_t(g.pixels.size());
-    }
-    for (const Glyph& g : f.glyphs) b.data.insert(b.data.end(), g.pixels.begin(), g.pixels.end());
-    while (b.size() % 4) b.u8(0);
-    if (r + 1 < records.size() || endMarker) b.put32(start + 4, uint32_t(b.size() - start));
-  }
-  if (endMarker) b.u16(0xFFFF).u16(0).u32(0).u32(0).u32(0).u32(0).u32(0);
+  b.data = gamedisc::font_file(records, endMarker);
   return b.place();
 }
 

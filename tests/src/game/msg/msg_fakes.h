@@ -12,6 +12,7 @@
 #include "src/kx/kx_test_support.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_texture.h"
+#include "support/game_disc_writer.h"
 
 struct DrawnRect {
   uint8_t primitive;
@@ -57,20 +58,8 @@ uint8_t atlas_texel(const uint8_t* image, int x, int y);
 
 namespace msgtest {
 
-struct Glyph {
-  uint16_t code;
-  uint8_t width;
-  uint8_t height;
-  int8_t yOffset;
-  std::vector<uint8_t> pixels;  // rows of (width + 1) / 2 bytes
-};
-
-struct FontRecord {
-  uint16_t id;
-  uint8_t cellWidth;
-  uint8_t cellHeight;
-  std::vector<Glyph> glyphs;  // sorted by code
-};
+using Glyph = gamedisc::FontGlyph;
+using FontRecord = gamedisc::FontRecord;
 
 // A font file of the records in order, ended by a record with id 0xFFFF when asked.
 uint8_t* font_file(const std::vector<FontRecord>& records, bool endMarker = false);

@@ -358,4 +358,32 @@ TEST_F(Savedata, ACreatureIsTheHerosWhenItsTrainerIdAndNameAreTheHeros) {
   EXPECT_EQ(heroIsMineVexlorn(h, nullptr), 0);
 }
 
+// Names from a card may fill their 11-unit fields with no terminator: the trainer's name
+// is compared with the hero's within the field, never with the bytes after it.
+TEST_F(Savedata, ANameThatFillsItsFieldIsComparedWithinIt) {
+  savedataInit(nullptr);
+  void* h = savedataBiosGetHeroPtr(nullptr);
+  heroBiosSetRnd(h, 7);
+  auto* own = reinterpret_cast<uint8_t*>(heroBiosGetNamePtr(h));
+  Vexlorn* v = rectest::low_record<Vexlorn>();
+  struct Case {
+    const char* what;
+    int trainerLetters;  // of the 11 units, the rest 0
+    uint8_t mine;
+  } cases[] = {{"both fill the field", 11, 1}, {"ten letters against eleven", 10, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    memset(v, 0, sizeof *v);
+    vexlornSetStatus(v, 0, 117, 0, 7);
+    for (int i = 0; i < VEXLORN_NAME_UNITS; ++i) {
+      own[2 * i] = 0, own[2 * i + 1] = uint8_t('A' + i);
+      v->catchTrainerName[2 * i] = 0, v->catchTrainerName[2 * i + 1] = i < c.trainerLetters ? uint8_t('A' + i) : 0;
+    }
+    // What follows each field differs.
+    own[22] = 0, own[23] = 'Y', own[24] = own[25] = 0;
+    v->nickname[0] = 0, v->nickname[1] = 'Z', v->nickname[2] = v->nickname[3] = 0;
+    EXPECT_EQ(heroIsMineVexlorn(h, v), c.mine);
+  }
+}
+
 }  // namespace

@@ -385,6 +385,36 @@ TEST_F(Particles, ARecordHeldByTheMostHoldersTakesNoMoreAndIsFreedOnce) {
   psRemoveAppSRT();
 }
 
+// Each particle of id 10 starts a generator of id 10 at birth, and each generator emits
+// one particle a step: a generator made while the generators run first runs at the next
+// step, so every step doubles them and no step goes on for ever. The records come from a
+// budget, so that a walk that never ends stops when it runs out instead.
+TEST_F(Particles, AGeneratorMadeWhileTheGeneratorsRunFirstRunsAtTheNextStep) {
+  static int budget;
+  budget = 20000;
+  static const __mem_cb capped{[](u32 size, u32, u32) -> void* { return budget-- > 0 ? calloc(1, size) : nullptr; },
+                               lib_free, nullptr, nullptr, nullptr};
+  _KPL_MemSetCallbacks(&capped, sizeof capped);
+  FileSpec spec = default_spec();
+  spec.lists[0].gen_life = 100;
+  spec.lists[0].life = 1000;
+  spec.lists[0].random = -1;
+  spec.lists[0].program = ptcl::Program().child_gen(10).raw({0x3F, 0xFF});
+  FieldParticleBank* bank = load(particle_file(spec));
+  ASSERT_NE(bank, nullptr);
+  ASSERT_NE(psCreateGeneratorID(0, slot(bank), 10), nullptr);
+  struct Step {
+    u16 generators, particles;
+  } steps[] = {{2, 1}, {4, 3}, {8, 7}, {16, 15}};
+  for (const Step& s : steps) {
+    psInterpretParticles(0);
+    psExecGenerator(0);
+    EXPECT_EQ(psGetActiveGeneratorCountPC(), s.generators);
+    EXPECT_EQ(psGetActiveParticleCountPC(), s.particles);
+  }
+  EXPECT_GT(budget, 0);
+}
+
 TEST_F(Particles, ChangingToTheRecordAlreadyHeldKeepsIt) {
   std::vector<KPL_Generator> gens(2);
   KPL_psAppSRT* r = psAddGeneratorAppSRT(&gens[0], 0);

@@ -110,7 +110,7 @@ uint8_t* image(uint16_t id, const std::vector<Bytes>& functions) {
     code += uint32_t(f.size());
   }
   for (const Bytes& f : functions) append(b, f);
-  return b.place();
+  return b.in_heap();
 }
 
 // The flags the built-ins read: every id one bit wide in level 3, except the step counter
@@ -229,7 +229,7 @@ class FieldNatives : public Characters {
       table.u32(row != nullptr ? addr32(row->native) : 0);
       for (size_t k = 0; k < 8; ++k) table.u8(row != nullptr && k < row->kinds.size() ? row->kinds[k] : 0);
     }
-    fn_800F75FC(table.place());
+    cms_SetNativeTable(table.place(), 246);
   }
 
   // Runs one call to its end on the calling thread; the native's result.

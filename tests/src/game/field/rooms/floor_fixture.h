@@ -78,7 +78,7 @@ inline KXVMScript* wait_scripts(const std::vector<uint16_t>& waits) {
   b.u32(code).u32(header).u32(0);
   for (uint32_t o : offsets) b.u32(o);
   for (const Bytes& f : functions) b.data.insert(b.data.end(), f.data.begin(), f.data.end());
-  auto* image = reinterpret_cast<KXVMScript*>(b.place());
+  auto* image = reinterpret_cast<KXVMScript*>(b.in_heap());
   EXPECT_EQ(cms_RegisterScript(image), 0);
   return image;
 }

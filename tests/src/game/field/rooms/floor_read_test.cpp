@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "camera_fakes.h"
+#include "doredo/byte_order.hpp"
 #include "field/camera.h"
 #include "field/field.h"
 #include "floor_fixture.h"
@@ -456,3 +457,30 @@ TEST_F(FloorRead, TheBattleFloorScaleReachesTheMapModelsAndTheCameraOffset) {
 }
 
 }  // namespace
+
+// A room's script image is checked against its file's size: a relocation that names a
+// word past the file (in the engine heap behind it) refuses the image, and that word
+// stays as it was.
+TEST_F(FloorRead, AScriptFileIsCheckedAgainstItsOwnSize) {
+  pc_kxvm_reset();
+  ASSERT_EQ(cms_InitThreadPool(4), 0);
+  kxtest::Bytes file;
+  file.u16(0x0044).u16(0).u16(1).u16(1).u16(0).u8(0).u8(0).u32(29).u32(28).u32(0);
+  file.u32(28).u8(1).u32(0x100);
+  const u32 buffer = floorReadScriptPreFunc(kGroup, 0x00440000, u32(file.size()));
+  ASSERT_NE(buffer, 0u);
+  u8* word = static_cast<u8*>(at(buffer)) + 0x100;
+  const uint32_t before = doredo::load_be32(word);
+  memcpy(at(buffer), file.data.data(), file.size());
+  floorReadScriptPostFunc(kGroup, 0x00440000, u32(file.size()));
+  EXPECT_EQ(doredo::load_be32(word), before);
+  EXPECT_EQ(cms_ScriptCreateThread(0x00440000u, 0, nullptr), nullptr);
+  // The same image without that relocation registers.
+  file.data[7] = 0;
+  const u32 sound = floorReadScriptPreFunc(kGroup, 0x00440001, u32(file.size()));
+  ASSERT_NE(sound, 0u);
+  memcpy(at(sound), file.data.data(), file.size());
+  floorReadScriptPostFunc(kGroup, 0x00440001, u32(file.size()));
+  EXPECT_NE(cms_ScriptCreateThread(0x00440000u, 0, nullptr), nullptr);
+  pc_kxvm_reset();
+}

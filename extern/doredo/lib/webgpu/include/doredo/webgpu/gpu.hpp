@@ -79,6 +79,9 @@ static_assert(sizeof(ResampleUniformBlock) == 12);
 const wgpu::Instance& instance();
 const wgpu::Device& device();
 const wgpu::Queue& queue();
+// The adapter the device was made on, and what it says of itself (empty before a device).
+const wgpu::Adapter& adapter();
+const AdapterInfo& adapter_info();
 // Null while the device runs headless and while the surface is released.
 const wgpu::Surface& surface();
 WGPUBackendType backend_type();
@@ -107,6 +110,15 @@ const wgpu::RenderPipeline& copy_pipeline();
 // A window whose video driver has nothing to present into (no window, or SDL's offscreen
 // driver) starts the device headless: no surface, frame buffers at the window's size.
 bool initialize(DoredoBackend doredoBackend, bool allowCpu);
+// The two steps of initialize that need no window, for a program that opens its device
+// first and its windows' surfaces later (the studio): the instance (made once and kept),
+// then the adapter for the back end and the device with its queue.
+bool open_instance();
+bool open_device(WGPUBackendType backendType, bool allowCpu);
+// Who is told when the device is lost other than on purpose (a driver reset or removal);
+// with none, a lost device after start-up stops the program.
+using DeviceLostHandler = void (*)(const char* message);
+void set_device_lost_handler(DeviceLostHandler handler);
 // Releases everything, in a fixed order, and closes the blob cache.
 void shutdown();
 // Lets Dawn run its idle tasks (which store the pipeline cache) when a device exists.

@@ -1,0 +1,26 @@
+// Small text, path and number helpers the studio's modules share: file names, number lists
+// and arguments, the shipped font families' order, error texts and title case. Case and
+// letter classes come from a fixed C.UTF-8 locale, whatever the user's locale is.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace studio {
+
+std::u16string file_name(std::u16string_view path);
+std::vector<int> number_list(std::u16string_view text);
+// The argument after index i, advancing i; empty (i unchanged) at the end.
+std::u16string next_arg(int& i, int argc, char** argv);
+int family_rank(std::u16string_view family);
+// Sorts family names stably: "Inter", then "Noto Sans", then the others as given.
+void order_families(std::vector<std::u16string>& families);
+// The system's message for an errno value, without trailing line breaks and full stops.
+std::u16string system_error(int error);
+std::u16string title_case(std::u16string_view text);
+char32_t upper_char(char32_t c);
+char32_t lower_char(char32_t c);
+bool is_alnum_char(char32_t c);
+
+}  // namespace studio

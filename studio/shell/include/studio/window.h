@@ -1,0 +1,66 @@
+// The studio's top-level windows on SDL3, with what a window procedure had from the system:
+// the display scale (DIPs), window timers kept in a table on the window thread and woken
+// by SDL's wait, and application messages that carry one heap record each from a worker to
+// the window thread.
+#pragma once
+
+#include <stdint.h>
+
+#include <memory>
+#include <vector>
+
+#include <SDL3/SDL_events.h>
+#include <SDL3/SDL_video.h>
+
+namespace studio {
+
+// A resizable window of w x h DIPs at its display's scale; null (logged) when SDL has none.
+SDL_Window* create_window(const char* title, int w, int h);
+// Device pixels per DIP: the display's scale (1 when SDL does not know it).
+float window_scale(SDL_Window* window);
+void window_pixels(SDL_Window* window, int& width, int& height);
+
+// Gives the system facts (Part of every log's start and report) the displays from SDL and
+// the graphics adapter from the WebGPU device.
+void register_diag_sources();
+
+// Timers by window and id, each due every `ms` milliseconds from when it was set.
+class TimerTable {
+ public:
+  struct Fired {
+    SDL_WindowID window;
+    int id;
+  };
+  // Sets or resets a timer; now is the caller's clock in ms.
+  void set(SDL_WindowID window, int id, uint32_t ms, uint64_t now);
+  void kill(SDL_WindowID window, int id);
+  void kill_all(SDL_WindowID window);
+  // How long the window thread may wait for events: -1 for ever, else ms until the next.
+  int wait_ms(uint64_t now) const;
+  // The timers due at `now`, each moved to its next time (a late tick fires once).
+  std::vector<Fired> due(uint64_t now);
+  size_t size() const { return timers_.size(); }
+
+ private:
+  struct Timer {
+    SDL_WindowID window;
+    int id;
+    uint32_t ms;
+    uint64_t next;
+  };
+  std::vector<Timer> timers_;
+};
+
+// One record handed to the window thread. Its owner is whoever holds the pointer: the
+// poster until the push succeeds, the receiver afterwards.
+struct AppRecord {
+  virtual ~AppRecord() = default;
+};
+// The SDL event type of application messages (registered once).
+uint32_t app_event_type();
+// Posts message `code` with the record to the window; a failed push frees the record here.
+bool post_app_message(SDL_WindowID window, int32_t code, std::unique_ptr<AppRecord> record);
+// The record of an application message event (empty for other events); the caller owns it.
+std::unique_ptr<AppRecord> take_app_record(const SDL_Event& event);
+
+}  // namespace studio

@@ -1,0 +1,139 @@
+// SDL windows, window timers and application messages.
+#include "studio/window.h"
+
+#include <algorithm>
+
+#include <math.h>
+
+#include "doredo/webgpu/gpu.hpp"
+#include "studio/diag.h"
+#include "studio/log.h"
+
+namespace studio {
+namespace {
+
+std::vector<DisplayFacts> sdl_displays() {
+  std::vector<DisplayFacts> out;
+  int count = 0;
+  SDL_DisplayID* ids = SDL_GetDisplays(&count);
+  const SDL_DisplayID primary = SDL_GetPrimaryDisplay();
+  for (int i = 0; ids && i < count; ++i) {
+    SDL_Rect bounds{};
+    if (!SDL_GetDisplayBounds(ids[i], &bounds)) continue;  // a display without bounds is skipped
+    DisplayFacts d;
+    d.w = bounds.w, d.h = bounds.h, d.x = bounds.x, d.y = bounds.y;
+    if (const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(ids[i]))
+      d.hz = mode->refresh_rate > 0 ? (unsigned long)lroundf(mode->refresh_rate) : 0;
+    const float scale = SDL_GetDisplayContentScale(ids[i]);
+    d.scaling = scale > 0 ? unsigned(lroundf(scale * 100)) : 100;
+    d.main = ids[i] == primary;
+    out.push_back(d);
+  }
+  SDL_free(ids);
+  return out;
+}
+
+// Dawn names the adapter and its driver; it has no figure for the adapter's own memory.
+std::vector<GpuFacts> webgpu_adapters() {
+  std::vector<GpuFacts> out;
+  if (!doredo::webgpu::device()) return out;
+  const doredo::webgpu::AdapterInfo& info = doredo::webgpu::adapter_info();
+  GpuFacts g;
+  g.name = info.device.empty() ? info.description : info.device;
+  g.driver = info.description;
+  g.software = info.adapterType == WGPUAdapterType_CPU;
+  out.push_back(g);
+  return out;
+}
+
+}  // namespace
+
+void register_diag_sources() { diag_set_sources(webgpu_adapters, sdl_displays); }
+
+SDL_Window* create_window(const char* title, int w, int h) {
+  SDL_Window* window = SDL_CreateWindow(title, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY | SDL_WINDOW_HIDDEN);
+  if (!window) {
+    logf(Level::Error, "window", "no window: %s", SDL_GetError());
+    return nullptr;
+  }
+  // The size asked for is in DIPs: at a display scale above 1 the window grows with it.
+  const float scale = window_scale(window);
+  if (scale != 1.0f && SDL_GetWindowPixelDensity(window) < scale) {
+    SDL_SetWindowSize(window, int(float(w) * scale / SDL_GetWindowPixelDensity(window) + 0.5f),
+                      int(float(h) * scale / SDL_GetWindowPixelDensity(window) + 0.5f));
+  }
+  return window;
+}
+
+float window_scale(SDL_Window* window) {
+  const float s = window ? SDL_GetWindowDisplayScale(window) : 0.0f;
+  return s > 0 ? s : 1.0f;
+}
+
+void window_pixels(SDL_Window* window, int& width, int& height) {
+  width = height = 0;
+  if (window) SDL_GetWindowSizeInPixels(window, &width, &height);
+}
+
+void TimerTable::set(SDL_WindowID window, int id, uint32_t ms, uint64_t now) {
+  for (Timer& t : timers_) {
+    if (t.window == window && t.id == id) {
+      t.ms = ms;
+      t.next = now + ms;
+      return;
+    }
+  }
+  timers_.push_back(Timer{window, id, ms, now + ms});
+}
+
+void TimerTable::kill(SDL_WindowID window, int id) {
+  std::erase_if(timers_, [&](const Timer& t) { return t.window == window && t.id == id; });
+}
+
+void TimerTable::kill_all(SDL_WindowID window) {
+  std::erase_if(timers_, [&](const Timer& t) { return t.window == window; });
+}
+
+int TimerTable::wait_ms(uint64_t now) const {
+  if (timers_.empty()) return -1;
+  uint64_t next = UINT64_MAX;
+  for (const Timer& t : timers_) next = std::min(next, t.next);
+  if (next <= now) return 0;
+  return int(std::min<uint64_t>(next - now, 0x7FFFFFFF));
+}
+
+std::vector<TimerTable::Fired> TimerTable::due(uint64_t now) {
+  std::vector<Fired> out;
+  for (Timer& t : timers_) {
+    if (t.next > now) continue;
+    out.push_back(Fired{t.window, t.id});
+    // A late tick fires once; the next one keeps the timer's rhythm from now.
+    t.next = now + (t.ms ? t.ms : 1);
+  }
+  return out;
+}
+
+uint32_t app_event_type() {
+  static const uint32_t type = SDL_RegisterEvents(1);
+  return type;
+}
+
+bool post_app_message(SDL_WindowID window, int32_t code, std::unique_ptr<AppRecord> record) {
+  const uint32_t type = app_event_type();
+  if (type == 0) return false;  // the record goes with the pointer
+  SDL_Event e{};
+  e.user.type = type;
+  e.user.windowID = window;
+  e.user.code = code;
+  e.user.data1 = record.get();
+  if (!SDL_PushEvent(&e)) return false;
+  record.release();  // the receiver owns it now
+  return true;
+}
+
+std::unique_ptr<AppRecord> take_app_record(const SDL_Event& event) {
+  if (event.type != app_event_type() || event.type == 0) return nullptr;
+  return std::unique_ptr<AppRecord>(static_cast<AppRecord*>(event.user.data1));
+}
+
+}  // namespace studio
