@@ -47,6 +47,7 @@ endfunction()
 function(vask_test_build target)
   cmake_parse_arguments(B "OWN_PCH" "" "" ${ARGN})
   target_compile_options(${target} PRIVATE ${vask_test_cxx_options})
+  set_property(TARGET ${target} PROPERTY VASK_TEST_BUILD ON)
   if(B_OWN_PCH)
     target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_pch.h)
   else()
@@ -134,4 +135,20 @@ function(vask_add_test)
   gtest_discover_tests(${T_NAME}
     PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${environment}"
     DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+endfunction()
+
+# vask_test_build_programs(): the other programs of the calling folder (the fuzz targets'
+# replays, the seed writers, the fixture programs) compile as the test programs' own
+# sources do, the product's sources they take among them; the product's own build of those
+# sources is untouched. The folder's libraries keep their options: the benchmarks link them.
+function(vask_test_build_programs)
+  get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    get_target_property(done ${target} VASK_TEST_BUILD)
+    if(type STREQUAL "EXECUTABLE" AND NOT done)
+      target_compile_options(${target} PRIVATE ${vask_test_cxx_options})
+      set_property(TARGET ${target} PROPERTY VASK_TEST_BUILD ON)
+    endif()
+  endforeach()
 endfunction()
