@@ -125,10 +125,16 @@ vask_fuzz_replay(texture_decode_fuzz SOURCES ${vask_gfx_dir}/texture_convert.cpp
 set(vask_text_dir ${PROJECT_SOURCE_DIR}/port/src/text)
 vask_fuzz_replay(ui_text_fuzz
                  SOURCES ${vask_text_dir}/pc_text.cpp ${vask_text_dir}/pc_text_format.cpp ${vask_text_dir}/pc_text_lang.cpp
-                         ${vask_text_dir}/linux/pc_text_clock_linux.cpp ${PROJECT_SOURCE_DIR}/port/src/shell/pc_paths.cpp
+                         ${vask_text_dir}/linux/pc_text_clock_linux.cpp ${PROJECT_SOURCE_DIR}/port/paths/pc_paths.cpp
                          ${PROJECT_SOURCE_DIR}/port/src/shell/pc_settings.cpp
                  INCLUDES ${vask_text_dir} ${PROJECT_SOURCE_DIR}/port/src/shell
+                          ${PROJECT_SOURCE_DIR}/port/paths/include
                  LIBS doredo_rmlui doredo_base INPUTS ${PROJECT_SOURCE_DIR}/ui/lang)
+vask_fuzz_replay(launcher_texts_fuzz
+                 SOURCES ${PROJECT_SOURCE_DIR}/launcher/launcher_text.cpp ${PROJECT_SOURCE_DIR}/launcher/launcher_swap.cpp
+                         ${PROJECT_SOURCE_DIR}/adapter_setup/adapter_setup_texts.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/launcher/include ${PROJECT_SOURCE_DIR}/adapter_setup/include
+                 LIBS vask_programs vask_paths vask_update doredo_base INPUTS ${PROJECT_SOURCE_DIR}/ui/lang)
 vask_fuzz_replay(font_bank_fuzz NO_PIE SOURCES ${vask_text_dir}/pc_font_lab.cpp
                  INCLUDES ${vask_text_dir} ${PROJECT_SOURCE_DIR}/port/include ${PROJECT_SOURCE_DIR}/port/src/host
                           ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/types/include

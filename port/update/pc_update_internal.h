@@ -8,6 +8,7 @@
 #include <string>
 
 #include "pc_update.h"
+#include "pc_update_folder.h"
 #include "pc_update_sys.h"
 
 // The client's shared state; the flags are touched by the main and the worker thread.
@@ -42,8 +43,7 @@ bool pc_update_decimal(const char* text, uint64_t* value);
 // decides. Callers give it texts that passed pc_update_version_ok; on any other text it
 // still ends, with no meaning to its answer.
 int pc_update_newer(const char* a, const char* b);
-// Whether a text is a version: decimal numbers joined by single dots, at most 31 characters.
-bool pc_update_version_ok(const char* v);
+// pc_update_version_ok, the form of a version, is in pc_update_folder.h.
 // Whether a text is a plain file name (no folder part, not "." or "..").
 bool pc_update_file_name_ok(const char* name);
 // Reads exactly 2 * n hexadecimal digits into n bytes; no signs, spaces or other text.

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pc_update_folder.h"
+
 // Sets the last-write time of an existing file to now; false when it is missing.
 bool pc_update_sys_touch(const char* path);
 
@@ -18,10 +20,8 @@ void pc_update_sys_unlock(int handle);
 // Whether some holder has the lock now (the file is left as it was).
 bool pc_update_sys_lock_held(const char* path);
 
-// Whether a process other than this one runs a program file inside `folder` (a path
-// ending with '/'), compared as the system names both: links and "." or ".." parts of
-// the folder are resolved first.
-bool pc_update_sys_other_running(const char* folder);
+// The look at running programs (pc_update_sys_other_running) is declared with the
+// launchers' share of the client, pc_update_folder.h.
 
 // Receives the pieces of a transfer; returns false to stop it.
 typedef bool (*PcUpdateSink)(void* user, const uint8_t* data, size_t size);

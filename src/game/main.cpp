@@ -37,6 +37,7 @@
 #include "kx/kx_texture.h"
 #include "kx/kx_thread.h"
 #include "kx/kx_vm.h"
+#include "smooth/smooth_services.h"
 #include "movie/fade.h"
 #include "link/link.h"
 #include "menu/menu.h"
@@ -164,6 +165,7 @@ const KXGameServices s_engine_services = [] {
 extern "C" {
 
 int vask_game_main(int argc, char** argv) {
+  pc_smooth_game_register();
   mainMemoryInit(argc, argv);
   mainSystemInit();
   return 0;

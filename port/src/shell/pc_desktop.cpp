@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 
+#include "pc_adapter_probe.h"
 #include "pc_desktop_sys.h"
 #include "pc_paths.h"
 
@@ -160,10 +161,13 @@ bool s_known = false;  // an answer was logged before
 PcDesktopProcess s_proc = 0;
 char s_progress[1200];
 std::string s_program;
+const PcUsbDeviceList* s_devices = nullptr;
 
 }  // namespace
 
 void pc_adapter_set_program(const char* path) { s_program = path != nullptr ? path : ""; }
+
+void pc_adapter_set_devices(const PcUsbDeviceList* list) { s_devices = list; }
 
 void pc_adapter_reset(void) {
   s_needs = false;
@@ -175,7 +179,9 @@ void pc_adapter_reset(void) {
 extern "C" {
 
 int pc_adapter_refresh(void) {
-  const bool needs = pc_desktop_sys_adapter_needs_setup() != 0;
+  // A list that cannot be made shows no adapter: nothing the setup could change.
+  const PcAdapterProbe probe = pc_adapter_probe(s_devices != nullptr ? *s_devices : pc_usb_system_devices());
+  const bool needs = probe.state == PcAdapterState::NeedsSetup;
   if (!s_known || needs != s_needs) {
     printf("[adapter] a Tessaron adapter %s\n", needs ? "needs the setup (not on WinUSB)" : "is ready or unplugged");
   }
@@ -206,14 +212,14 @@ int pc_adapter_setup_start(void) {
     fputs("0 start\n", f);
     fclose(f);
   }
-  // The setup writes a system rule, so it runs with the administrator's rights.
+  // The setup writes a system rule and asks for the rights to do so itself, after it has
+  // seen that the adapter needs it: the log and the progress stay this user's files.
   const char* const args[] = {"--install", "--log", log_path, "--progress", progress, nullptr};
   unsigned long error = 0;
-  const char* note = "";
   PcDesktopProcess process = 0;
-  const int started = pc_desktop_sys_start_elevated(program.c_str(), args, &process, &error, &note);
+  const int started = pc_desktop_sys_start(program.c_str(), args, &process, &error);
   if (started != PC_DESKTOP_STARTED) {
-    printf("[adapter] the setup program didn't start (%lu%s)\n", error, note);
+    printf("[adapter] the setup program didn't start (%lu)\n", error);
     return started;
   }
   s_proc = process;

@@ -23,11 +23,12 @@ int pc_clipboard_set_file(const char* utf8_path);
 // plugged in that this user cannot open, so that the setup program must grant access.
 int pc_adapter_refresh(void);
 int pc_adapter_needs_setup(void);
-// 0 when the setup program runs (started now or before); -1 when it is missing; -2 when
-// the user declined; -3 when it could not start otherwise.
+// 0 when the setup program runs (started now or before); -1 when it is missing; -3 when
+// it could not start. The setup asks for the rights itself: a user who declines them
+// shows as its exit code 6 (pc_adapter_setup_poll), never here.
 int pc_adapter_setup_start(void);
 // -1 with no setup process; 1 while it runs; 0 once it has ended (its exit code stored
-// through exit_code, 4 when unreadable).
+// through exit_code, 4 when unreadable; 6 when the user declined the rights).
 int pc_adapter_setup_poll(unsigned long* exit_code);
 // 1 when the progress file's first line starts with a percentage (the step word cut to
 // the buffer), else 0.
@@ -36,8 +37,12 @@ int pc_adapter_setup_progress(int* percent, char* step, size_t size);
 #ifdef __cplusplus
 }  // extern "C"
 
+struct PcUsbDeviceList;
+
 // For tests: the setup program to start (null: the one beside the game program).
 void pc_adapter_set_program(const char* path);
+// For tests: the USB devices to look at (null: the system's).
+void pc_adapter_set_devices(const PcUsbDeviceList* list);
 // Forgets the setup process (without waiting for it), the progress file and the answer.
 void pc_adapter_reset(void);
 #endif

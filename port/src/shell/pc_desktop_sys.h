@@ -1,7 +1,7 @@
 // What a desktop back end provides to the desktop services' front (pc_desktop.cpp): the
-// user's own places for scrubbing, the clipboard's form of a copied file, the adapter's
-// device check, and the start and watch of a program with the administrator's rights.
-// The front keeps the rules, the state and the log lines.
+// user's own places for scrubbing, the clipboard's form of a copied file, and the start
+// and watch of the adapter setup. The front keeps the rules, the state and the log lines;
+// the adapter itself is looked at through its probe (pc_adapter_probe.h).
 #pragma once
 
 #include <stddef.h>
@@ -22,11 +22,10 @@ typedef struct PcDesktopUser {
 // A started program, as the back end knows it; 0 is none.
 typedef intptr_t PcDesktopProcess;
 
-// Results of pc_desktop_sys_start_elevated (those of pc_adapter_setup_start).
+// Results of pc_desktop_sys_start (those of pc_adapter_setup_start).
 enum {
   PC_DESKTOP_STARTED = 0,
-  PC_DESKTOP_DECLINED = -2,  // the user refused the rights
-  PC_DESKTOP_FAILED = -3,    // anything else
+  PC_DESKTOP_FAILED = -3,
 };
 
 void pc_desktop_sys_user(PcDesktopUser* out);
@@ -35,15 +34,10 @@ void pc_desktop_sys_user(PcDesktopUser* out);
 // the clipboard now holds it.
 int pc_desktop_sys_clipboard_file(const char* path);
 
-// Whether a console controller adapter is plugged in that this program cannot use
-// before the setup program has run.
-int pc_desktop_sys_adapter_needs_setup(void);
-
-// Starts `program` with `args` (null-terminated) and the administrator's rights. On
-// PC_DESKTOP_STARTED the process is stored through `out`; otherwise the system's error
-// number and a note for the log (e.g. ": answered No", or "") are.
-int pc_desktop_sys_start_elevated(const char* program, const char* const* args, PcDesktopProcess* out,
-                                  unsigned long* error, const char** note);
+// Starts `program` with `args` (null-terminated) as this user; the program asks for any
+// rights it needs itself. On PC_DESKTOP_STARTED the process is stored through `out`;
+// otherwise the system's error number is stored through `error`.
+int pc_desktop_sys_start(const char* program, const char* const* args, PcDesktopProcess* out, unsigned long* error);
 
 // 1 while `process` runs; 0 once it has ended (its exit code stored, 4 when unreadable).
 int pc_desktop_sys_poll(PcDesktopProcess process, unsigned long* exit_code);

@@ -1,7 +1,8 @@
-// Frame smoothing, texture packs and play speed: the frame-smoothing planner, the
-// inventory of 2D pieces it works with, texture replacement packs, play speed and the
-// cheats. They are not built yet; their stand-ins (one file per service in standins/)
-// smooth nothing, register no texture and keep the game's own speed.
+// Frame smoothing, texture packs and play speed: the game side of frame smoothing (whether
+// it runs and at what picture rate, the steps it hands the planner, its holds and resets),
+// the inventory of 2D pieces it works with, texture replacement packs, play speed and the
+// cheats. The last four are not built yet; their stand-ins (one file per service in
+// standins/) register no texture and keep the game's own speed.
 #pragma once
 
 #include <stddef.h>
@@ -24,6 +25,13 @@ void pc_smooth_after_end_frame(void);
 void pc_smooth_frame(void);
 // Holds (on) or resumes smoothing while something holds the game, with the reason.
 void pc_smooth_hold(int on, const char* reason);
+// The settings window changed frame_smoothing: the next step applies it.
+void pc_smooth_setting_changed(void);
+// 1 while smoothing runs (the random-draw counter stays installed meanwhile).
+int pc_smooth_on(void);
+// Before each draw of the game's shared random generator: a draw during an in-between
+// picture means game code ran outside its step, and the program stops.
+void pc_smooth_check_rng_draw(void);
 
 // Once per game frame from the retrace wait: the cheats' work, then the play speed (which
 // sets the enhancement speed of the retrace clock).

@@ -1,9 +1,5 @@
 // The desktop back end for Linux: the user's places from the environment, the copied file
-// in the file managers' clipboard forms, the adapter's device node, and pkexec for the
-// administrator's rights.
-#include "linux/pc_desktop_linux.h"
-
-#include <errno.h>
+// in the file managers' clipboard forms, and the start of the adapter setup.
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -11,10 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <new>
 #include <string>
-#include <system_error>
 
 #include <SDL3/SDL.h>
 
@@ -76,56 +70,7 @@ const void* clipboard_data(void* userdata, const char* mime_type, size_t* size) 
 
 void clipboard_cleanup(void* userdata) { delete static_cast<ClipboardFile*>(userdata); }
 
-// ---- Controller adapter ---------------------------------------------------------------
-
-std::string s_sysfs = "/sys/bus/usb/devices";
-std::string s_dev = "/dev/bus/usb";
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same_ascii(const std::string& a, const char* b) {
-  if (a.size() != strlen(b)) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-std::string read_line(const std::string& path) {
-  FILE* f = fopen(path.c_str(), "r");
-  if (f == nullptr) return {};
-  char buf[128] = "";
-  if (fgets(buf, sizeof buf, f) == nullptr) buf[0] = '\0';
-  fclose(f);
-  std::string s = buf;
-  while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
-  return s;
-}
-
-std::string find_in_path(const char* name) {
-  const char* path = getenv("PATH");
-  if (path == nullptr) return {};
-  std::string all = path;
-  size_t start = 0;
-  while (start <= all.size()) {
-    size_t end = all.find(':', start);
-    if (end == std::string::npos) end = all.size();
-    std::string dir = all.substr(start, end - start);
-    if (!dir.empty()) {
-      const std::string candidate = dir + "/" + name;
-      if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    start = end + 1;
-  }
-  return {};
-}
-
 }  // namespace
-
-void pc_adapter_set_roots(const char* sysfs_devices, const char* dev_usb) {
-  s_sysfs = sysfs_devices != nullptr ? sysfs_devices : "/sys/bus/usb/devices";
-  s_dev = dev_usb != nullptr ? dev_usb : "/dev/bus/usb";
-}
 
 extern "C" {
 
@@ -157,45 +102,16 @@ int pc_desktop_sys_clipboard_file(const char* path) {
   return SDL_SetClipboardData(clipboard_data, clipboard_cleanup, f, types, 2) ? 1 : 0;
 }
 
-// Linux needs no other driver: the adapter is used through its device node, and "set up"
-// means this user may open it. An adapter whose node this user cannot open needs the
-// setup program (which installs the access rule).
-int pc_desktop_sys_adapter_needs_setup(void) {
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(s_sysfs, ec)) {
-    const std::string base = entry.path().string() + "/";
-    if (!same_ascii(read_line(base + "idVendor"), "057e") || !same_ascii(read_line(base + "idProduct"), "0337")) {
-      continue;
-    }
-    const int bus = atoi(read_line(base + "busnum").c_str());
-    const int dev = atoi(read_line(base + "devnum").c_str());
-    char node[1200];
-    snprintf(node, sizeof node, "%s/%03d/%03d", s_dev.c_str(), bus, dev);
-    if (access(node, R_OK | W_OK) != 0) return 1;
-  }
-  return 0;
-}
-
-// pkexec is what asks the user for the administrator's rights on a Linux desktop.
-int pc_desktop_sys_start_elevated(const char* program, const char* const* args, PcDesktopProcess* out,
-                                  unsigned long* error, const char** note) {
-  const std::string pkexec = find_in_path("pkexec");
-  if (pkexec.empty()) {
-    *error = static_cast<unsigned long>(ENOENT);
-    *note = ": no pkexec to ask for the administrator's rights";
-    return PC_DESKTOP_FAILED;
-  }
+int pc_desktop_sys_start(const char* program, const char* const* args, PcDesktopProcess* out, unsigned long* error) {
   char* argv[16];
   size_t n = 0;
-  argv[n++] = const_cast<char*>(pkexec.c_str());
   argv[n++] = const_cast<char*>(program);
   for (const char* const* a = args; *a != nullptr && n < 15; ++a) argv[n++] = const_cast<char*>(*a);
   argv[n] = nullptr;
   pid_t pid = 0;
-  const int err = posix_spawn(&pid, pkexec.c_str(), nullptr, nullptr, argv, environ);
+  const int err = posix_spawn(&pid, program, nullptr, nullptr, argv, environ);
   if (err != 0) {
     *error = static_cast<unsigned long>(err);
-    *note = "";
     return PC_DESKTOP_FAILED;
   }
   *out = static_cast<PcDesktopProcess>(pid);

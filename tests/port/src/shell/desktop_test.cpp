@@ -8,12 +8,14 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL.h>
 
-#include "linux/pc_desktop_linux.h"
+#include "pc_adapter_probe.h"
 #include "pc_desktop.h"
 #include "pc_paths.h"
 #include "support/child_process.h"
@@ -159,42 +161,55 @@ TEST(Clipboard, AFileIsOfferedAsACopiedFileUri) {
   EXPECT_TRUE(has(r.out, "[file:///tmp/My%20save%20%231.gci\r\n][copy\nfile:///tmp/My%20save%20%231.gci]")) << r.out;
 }
 
+// A device list of the test's own in place of the system's.
+struct FakeDevices {
+  std::vector<PcUsbDevice> devices;
+  bool fails = false;
+  PcUsbDeviceList list{
+      [](void* user, std::vector<PcUsbDevice>* out, std::string* error) {
+        const FakeDevices* f = static_cast<const FakeDevices*>(user);
+        if (f->fails) {
+          *error = "no bus";
+          return false;
+        }
+        *out = f->devices;
+        return true;
+      },
+      this, [](void*) { return std::string("fake usb"); }};
+};
+
+PcUsbDevice usb(uint16_t vendor, uint16_t product, uint8_t bus, uint8_t address, bool usable) {
+  PcUsbDevice d;
+  d.vendor = vendor;
+  d.product = product;
+  d.bus = bus;
+  d.address = address;
+  d.usable = usable;
+  return d;
+}
+
 struct Adapter : ::testing::Test {
   fs::path root;
   Env env;
+  FakeDevices fake;
   void SetUp() override {
     root = fs::temp_directory_path() / ("vask_adapter_" + std::to_string(getpid()) + "_" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
-    fs::create_directories(root / "sys");
-    fs::create_directories(root / "dev");
+    fs::create_directories(root);
     env.set("VASK_ROOT", (root / "velmaris").c_str());
     pc_paths_reset();
     char logs[1100];
     fs::create_directories(pc_paths_dir(PC_PLACE_LOGS, logs, sizeof logs));
-    pc_adapter_set_roots((root / "sys").c_str(), (root / "dev").c_str());
+    pc_adapter_set_devices(&fake.list);
     pc_adapter_reset();
   }
   void TearDown() override {
-    pc_adapter_set_roots(nullptr, nullptr);
+    pc_adapter_set_devices(nullptr);
     pc_adapter_set_program(nullptr);
     pc_adapter_reset();
     pc_paths_reset();
     fs::remove_all(root);
-  }
-  void device(const std::string& name, const char* vendor, const char* product, int bus, int dev) {
-    const fs::path d = root / "sys" / name;
-    fs::create_directories(d);
-    std::ofstream(d / "idVendor") << vendor << "\n";
-    std::ofstream(d / "idProduct") << product << "\n";
-    std::ofstream(d / "busnum") << bus << "\n";
-    std::ofstream(d / "devnum") << dev << "\n";
-  }
-  void node(int bus, int dev) {
-    char rel[32];
-    snprintf(rel, sizeof rel, "%03d/%03d", bus, dev);
-    fs::create_directories((root / "dev" / rel).parent_path());
-    std::ofstream(root / "dev" / rel) << "";
   }
   fs::path script(const std::string& name, const std::string& body) {
     const fs::path p = root / name;
@@ -202,17 +217,34 @@ struct Adapter : ::testing::Test {
     fs::permissions(p, fs::perms::owner_all);
     return p;
   }
+  // Starts the setup and waits for its end: the poll's last answer and the exit code.
+  std::pair<int, unsigned long> run_setup() {
+    EXPECT_EQ(pc_adapter_setup_start(), 0);
+    int state = 1;
+    unsigned long code = 0;
+    vask_test::wait_until(
+        [&] {
+          state = pc_adapter_setup_poll(&code);
+          return state != 1;
+        },
+        "the setup program's end");
+    return {state, code};
+  }
 };
 
 TEST_F(Adapter, AnAdapterWithoutAUsableDeviceNodeNeedsTheSetup) {
-  device("1-1", "046d", "c52b", 1, 2);  // some other device, no node
+  fake.devices = {usb(0x046d, 0xc52b, 1, 2, false)};  // some other device, not usable
   testing::internal::CaptureStdout();
   EXPECT_EQ(pc_adapter_refresh(), 0);
-  device("1-2", "057E", "0337", 1, 5);  // the adapter: ids compared without case
+  fake.devices.push_back(usb(0x057e, 0x0337, 1, 5, false));  // the adapter, closed to this user
   EXPECT_EQ(pc_adapter_refresh(), 1);
   EXPECT_EQ(pc_adapter_needs_setup(), 1);
   EXPECT_EQ(pc_adapter_refresh(), 1);  // unchanged: no new line
-  node(1, 5);
+  fake.devices.push_back(usb(0x057e, 0x0337, 2, 7, true));  // a second one that is usable
+  EXPECT_EQ(pc_adapter_refresh(), 1);                       // one that needs it is enough
+  fake.devices[1].usable = true;
+  EXPECT_EQ(pc_adapter_refresh(), 0);
+  fake.fails = true;  // a list that cannot be made: nothing the setup could change
   EXPECT_EQ(pc_adapter_refresh(), 0);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out,
@@ -221,7 +253,7 @@ TEST_F(Adapter, AnAdapterWithoutAUsableDeviceNodeNeedsTheSetup) {
             "[adapter] a Tessaron adapter is ready or unplugged\n");
 }
 
-TEST_F(Adapter, SetupRunsThroughPkexecAndReportsProgressAndExitCode) {
+TEST_F(Adapter, TheSetupStartsItselfAndReportsProgressAndExitCode) {
   int percent = -1;
   char step[8];
   EXPECT_EQ(pc_adapter_setup_progress(&percent, step, sizeof step), 0);  // nothing started yet
@@ -231,29 +263,20 @@ TEST_F(Adapter, SetupRunsThroughPkexecAndReportsProgressAndExitCode) {
   pc_adapter_set_program((root / "missing setup").c_str());
   EXPECT_EQ(pc_adapter_setup_start(), -1);
 
-  // A stand-in pkexec that just runs the program, and a setup that reports progress.
-  fs::create_directories(root / "bin");
-  script("bin/pkexec", "exec \"$@\"\n");
+  // No pkexec anywhere: the setup asks for its rights itself, started as this user.
+  fs::create_directories(root / "empty");
+  env.set("PATH", (root / "empty").c_str());
   const fs::path setup = script("Velmaris Adapter Setup",
-                                "[ \"$1\" = --install ] || exit 9\n"
+                                "printf '%s|' \"$@\" > \"$3.args\"\n"
                                 "printf '57 drivers_and_more_than_eight\\n' > \"$5\"\n"
                                 ": > \"$3\"\n"
                                 "exit 3\n");
   pc_adapter_set_program(setup.c_str());
-  env.set("PATH", (root / "bin").c_str());
-  ASSERT_EQ(pc_adapter_setup_start(), 0);
-  int state = 1;
-  unsigned long code = 0;
-  vask_test::wait_until(
-      [&] {
-        state = pc_adapter_setup_poll(&code);
-        return state != 1;
-      },
-      "the setup program's end");
+  const auto [state, code] = run_setup();
   const std::string out = testing::internal::GetCapturedStdout();
   ASSERT_EQ(state, 0);
   EXPECT_EQ(code, 3u);
-  EXPECT_EQ(pc_adapter_setup_poll(&code), -1);  // forgotten once ended
+  EXPECT_EQ(pc_adapter_setup_poll(nullptr), -1);  // forgotten once ended
   EXPECT_TRUE(has(out, "[adapter] the setup program is missing: " + (root / "missing setup").string())) << out;
   EXPECT_TRUE(has(out, "[adapter] setup program started\n")) << out;
   EXPECT_TRUE(has(out, "[adapter] setup program ended: 3\n")) << out;
@@ -262,23 +285,36 @@ TEST_F(Adapter, SetupRunsThroughPkexecAndReportsProgressAndExitCode) {
   EXPECT_EQ(percent, 57);
   EXPECT_STREQ(step, "drivers");  // cut to the buffer
 
-  char logs[1100];
-  pc_paths_get(PC_PLACE_LOGS, "adapter setup progress.txt", logs, sizeof logs);
-  std::ofstream(logs) << "done\n";
-  EXPECT_EQ(pc_adapter_setup_progress(&percent, step, sizeof step), 0);
+  char logs[1100], progress[1100];
+  pc_paths_get(PC_PLACE_LOGS, "adapter setup progress.txt", progress, sizeof progress);
   pc_paths_get(PC_PLACE_LOGS, "adapter setup.log", logs, sizeof logs);
-  EXPECT_TRUE(fs::exists(logs));  // the setup got the log path
+  std::ifstream args(std::string(logs) + ".args");
+  std::string line;
+  std::getline(args, line);
+  EXPECT_EQ(line, std::string("--install|--log|") + logs + "|--progress|" + progress + "|");
+  std::ofstream(progress) << "done\n";
+  EXPECT_EQ(pc_adapter_setup_progress(&percent, step, sizeof step), 0);
 }
 
-TEST_F(Adapter, WithoutPkexecTheSetupCannotStart) {
-  const fs::path setup = script("Velmaris Adapter Setup", "exit 0\n");
+TEST_F(Adapter, ADeclinedPromptArrivesAsSixThroughThePoll) {
+  pc_adapter_set_program(script("Velmaris Adapter Setup", "exit 6\n").c_str());
+  testing::internal::CaptureStdout();
+  const auto [state, code] = run_setup();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(state, 0);
+  EXPECT_EQ(code, 6u);
+  EXPECT_TRUE(has(out, "[adapter] setup program ended: 6\n")) << out;
+}
+
+TEST_F(Adapter, ASetupThatCannotStartLeavesNoProcess) {
+  const fs::path setup = root / "Velmaris Adapter Setup";
+  std::ofstream(setup) << "not a program\n";
+  fs::permissions(setup, fs::perms::owner_read | fs::perms::owner_write);
   pc_adapter_set_program(setup.c_str());
-  fs::create_directories(root / "empty");
-  env.set("PATH", (root / "empty").c_str());
   testing::internal::CaptureStdout();
   EXPECT_EQ(pc_adapter_setup_start(), -3);
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_TRUE(has(out, "[adapter] the setup program didn't start (")) << out;
+  EXPECT_TRUE(has(out, "[adapter] the setup program didn't start (13)\n")) << out;  // EACCES
   EXPECT_EQ(pc_adapter_setup_poll(nullptr), -1);
   // The progress file was laid out before the start was tried.
   int percent = -1;

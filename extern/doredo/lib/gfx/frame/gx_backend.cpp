@@ -279,15 +279,12 @@ void render(const void* payload, WGPURenderPassEncoder pass, const gfx::detail::
   if (staticGroup != nullptr) {
     webgpu::api().wgpuRenderPassEncoderSetBindGroup(pass, 0, staticGroup, 0, nullptr);
   }
-  // A blended picture between two steps may take a moved copy of the block from the planner.
+  // A blended picture between two steps may take a moved copy of the block, or immediates
+  // with a moved vertex start, from the planner.
   uint32_t uniformOffset = data.uniformRange.offset;
-  WGPUBindGroup smoothGroup = nullptr;
-  if (gfx::smooth_camera::override_uniform(uniformOffset, smoothGroup) && smoothGroup != nullptr) {
-    uniformGroup = smoothGroup;
-  } else {
-    uniformOffset = data.uniformRange.offset;
-  }
-  const uint32_t offsets[2] = {uniformOffset, record.immediateOffset};
+  uint32_t immediateOffset = record.immediateOffset;
+  gfx::smooth_camera::override_uniform(uniformOffset, immediateOffset, data.immediateData, uniformGroup);
+  const uint32_t offsets[2] = {uniformOffset, immediateOffset};
   webgpu::api().wgpuRenderPassEncoderSetBindGroup(pass, 1, uniformGroup, 2, offsets);
   if (data.bindGroups.textureBindGroup != 0) {
     const wgpu::BindGroup group = gfx::find_bind_group(data.bindGroups.textureBindGroup);

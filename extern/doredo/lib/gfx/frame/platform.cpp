@@ -17,6 +17,7 @@
 #include "doredo/gfx/kept_steps.hpp"
 #include "doredo/gfx/recording.hpp"
 #include "doredo/gfx/render_worker.hpp"
+#include "doredo/gfx/smooth_camera.hpp"
 #include "doredo/gfx/smoothing.hpp"
 #include "doredo/gx/fifo.hpp"
 #include "doredo/gx/texture.hpp"
@@ -185,6 +186,29 @@ smooth::KeptState kept_state() {
 
 int64_t smoothing_idle_tick() noexcept { return static_cast<int64_t>(smooth::idle_tick()); }
 
+// The planner's share of the flat statistics record.
+void fill_planner_stats(DoredoSmoothStats& out) {
+  const gfx::smooth_camera::Stats s = gfx::smooth_camera::stats();
+  out.cameras = s.cameras;
+  for (int i = 0; i < DOREDO_SMOOTH_CUT_COUNT; ++i) out.cuts[i] = s.cuts[i];
+  out.reaimedBlocks = s.blocks, out.looseBlocks = s.looseBlocks, out.overflowBlocks = s.overflow;
+  out.blendBytes = s.bytes;
+  out.modelTagged = s.modelTagged, out.modelUntagged = s.modelUntagged, out.modelMatched = s.modelMatched;
+  out.modelMoved = s.modelMoved, out.modelSnapped = s.modelSnapped, out.modelHeld = s.modelHeld;
+  out.modelsSnapped = s.modelsSnapped, out.modelBorrowed = s.modelBorrowed, out.texFollows = s.texFollows;
+  out.modelBlockWrites = s.modelBlockWrites, out.looseSameFrustum = s.looseSameFrustum;
+  out.looseTagged = s.looseTagged;
+  out.particleTagged = s.particleTagged, out.particleBlended = s.particleBlended, out.particleNew = s.particleNew;
+  out.particleReused = s.particleReused, out.particleJumped = s.particleJumped, out.particleHeld = s.particleHeld;
+  out.scrollBlended = s.scrollBlended, out.scrollWrapped = s.scrollWrapped, out.scrollSnapped = s.scrollSnapped;
+  out.scrollUnsteady = s.scrollUnsteady, out.lockedBlocks = s.lockedBlocks;
+  out.p2Tagged = s.p2Tagged, out.p2Blended = s.p2Blended, out.p2New = s.p2New, out.p2Swapped = s.p2Swapped;
+  out.p2Written = s.p2Written, out.p2VtxDraws = s.p2VtxDraws, out.p2VtxSnapped = s.p2VtxSnapped;
+  out.p2MtxBlocks = s.p2MtxBlocks, out.p2VtxWritten = s.p2VtxWritten, out.p2NoSpan = s.p2NoSpan;
+  out.twoStepBlocks = s.twoStepBlocks, out.twoStepModels = s.twoStepModels;
+  out.colorBlended = s.colorBlended, out.colorHeld = s.colorHeld, out.cornerParticles = s.cornerParticles;
+}
+
 void set_present_viewport(WGPURenderPassEncoder pass, const webgpu::Viewport& vp, uint32_t w, uint32_t h) {
   webgpu::api().wgpuRenderPassEncoderSetViewport(pass, vp.left, vp.top, vp.width, vp.height, vp.znear, vp.zfar);
   const Scissor s = present_scissor(vp, w, h);
@@ -335,9 +359,17 @@ void register_smoothing_hooks() {
   hooks.worker_idle = [] { return gfx::render_worker::is_idle(); };
   hooks.on_render_worker = [] { return gfx::render_worker::is_worker_thread(); };
   hooks.gpu_synchronize = [] { gfx::gpu_synchronize(); };
+  hooks.two_step_at_one = [] { return gfx::smooth_camera::two_step_at_one(); };
+  hooks.planner_wrote_models = [] { return gfx::smooth_camera::last_model_writes() != 0; };
+  hooks.last_cut = [](DoredoSmoothCut* out) {
+    const gfx::smooth_camera::CutInfo cut = gfx::smooth_camera::last_cut();
+    *out = DoredoSmoothCut{cut.sequence,  static_cast<int32_t>(cut.reason), cut.retrace,  cut.degrees,
+                           cut.eyeJump,   cut.targetJump,                   cut.distance, cut.fovRatio};
+  };
   hooks.planner_stats = [](DoredoSmoothStats* stats) {
     stats->restores = gfx::kept_step_restores();
     stats->captureCopies = gfx::capture_copies();
+    fill_planner_stats(*stats);
   };
   hooks.present_timing = [](DoredoSmoothStats* stats) {
     const TimingMaxima maxima = timing_maxima(true);

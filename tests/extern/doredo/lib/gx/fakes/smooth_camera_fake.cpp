@@ -68,12 +68,18 @@ void end_override() {
 
 bool override_vertices(uint32_t&) { return false; }
 
-bool override_uniform(uint32_t&, WGPUBindGroup&) {
+bool override_uniform(uint32_t&, uint32_t&, const doredo::gx::DrawImmediateData&, WGPUBindGroup&) {
   std::lock_guard lock(sMutex);
   if (sArmed) ++sCalls.uniformAsks;
   return false;
 }
 
 void shutdown() {}
+
+// Nothing is planned: no cut, no counter, no two-step model, nothing written.
+CutInfo last_cut() { return {}; }
+Stats stats() { return {}; }
+bool two_step_at_one() { return false; }
+uint32_t last_model_writes() { return 0; }
 
 }  // namespace doredo::gfx::smooth_camera

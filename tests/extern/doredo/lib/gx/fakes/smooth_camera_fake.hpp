@@ -1,5 +1,6 @@
-// A frame-smoothing planner for the kept-step tests, linked in place of the planner's
-// stand-ins: it moves as many items as the test says and counts what the frame core asked.
+// A frame-smoothing planner for the kept-step tests, linked in place of the real planner (it
+// defines every function of the planner's header, so none of the planner's own objects is
+// linked): it moves as many items as the test says and counts what the frame core asked.
 #pragma once
 
 #include <cstddef>

@@ -1,0 +1,18 @@
+// What frame smoothing asks of the game's scene graph: which model a drawn piece belongs to
+// and which matrix slots it uses, and a camera's projection type for its log. The port
+// cannot read the scene graph's records, so the game registers these answers at its start.
+#pragma once
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The root joint of `joint` (out; null without a joint) and the matrix slots `polygon`
+// uses, bit s for slot s of 10; 0 without a polygon.
+int pc_smooth_model_info(const void* joint, const void* polygon, const void** root);
+// Registers the answers with the port's frame smoothing (the game's start calls it).
+void pc_smooth_game_register(void);
+
+#ifdef __cplusplus
+}
+#endif
