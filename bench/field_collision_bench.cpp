@@ -14,7 +14,7 @@
 
 #include "colsys_file_writer.h"
 #include "field/colsys.h"
-#include "field/people.h"
+#include "people/people.h"
 #include "kx/kx_log.h"
 #include "kx/kx_mem.h"
 #include "kx/kx_model.h"

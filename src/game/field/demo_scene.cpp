@@ -10,7 +10,7 @@
 #include "field/field_map_objects.h"
 #include "field/floor.h"
 #include "field/floor_read.h"
-#include "field/people.h"
+#include "people/people.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_model.h"
 #include "kx/kx_res.h"

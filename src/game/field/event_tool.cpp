@@ -14,7 +14,7 @@
 #include "field/floor.h"
 #include "field/floor_read.h"
 #include "field/hero_move.h"
-#include "field/people.h"
+#include "people/people.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_math.h"
 #include "kx/kx_model.h"

@@ -10,7 +10,7 @@
 #include "field/field_script.h"
 #include "field/floor.h"
 #include "field/floor_read.h"
-#include "field/people.h"
+#include "people/people.h"
 #include "kx/kx_light.h"
 #include "kx/kx_log.h"
 #include "kx/kx_model.h"

@@ -10,7 +10,7 @@
 #include "field/hero_move.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_thread.h"
-#include "field/people.h"
+#include "people/people.h"
 #include "link/link.h"
 #include "pelorin/os_stubs.h"
 #include "menu/menu.h"

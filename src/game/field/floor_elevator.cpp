@@ -10,7 +10,7 @@
 #include "field/field_events.h"
 #include "field/floor_read.h"
 #include "field/hero_move.h"
-#include "field/people.h"
+#include "people/people.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_model.h"
 #include "kx/kx_sound.h"

@@ -10,7 +10,7 @@
 #include "field/floor.h"
 #include "field/floor_read.h"
 #include "field/hero_move.h"
-#include "field/people.h"
+#include "people/people.h"
 #include "kx/kx_log.h"
 #include "kx/kx_model.h"
 #include "msg/kx_msg_engine.h"

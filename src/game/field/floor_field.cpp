@@ -9,7 +9,7 @@
 #include "field/field_events.h"
 #include "field/floor.h"
 #include "field/hero_move.h"
-#include "field/people.h"
+#include "people/people.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_input.h"
 #include "kx/kx_log.h"

@@ -7,7 +7,7 @@
 #include "doredo/byte_order.hpp"
 #include "field/field.h"
 #include "field/floor_read.h"
-#include "field/people.h"
+#include "people/people.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_model.h"
 #include "kx/kx_res.h"

@@ -12,7 +12,7 @@
 #include "field/colsys.h"
 #include "field/field_events.h"
 #include "field/floor.h"
-#include "field/people.h"
+#include "people/people.h"
 #include "game/debug_tools.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_input.h"

@@ -6,7 +6,7 @@
 
 #include "battle_mode/battle_mode.h"
 #include "doredo/byte_order.hpp"
-#include "field/people.h"
+#include "people/people.h"
 #include "field/floor.h"
 #include "game/debug_tools.h"
 #include "kx/kx_gfx.h"

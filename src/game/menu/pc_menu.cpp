@@ -11,7 +11,7 @@
 #include "battle/fight_dark.h"
 #include "field/floor.h"
 #include "field/hero_move.h"
-#include "field/people.h"
+#include "people/people.h"
 #include "kx/kx_gfx.h"
 #include "msg/kx_msg_engine.h"
 #include "kx/kx_sound.h"

@@ -12,7 +12,7 @@
 #include "field/field_map_objects.h"
 #include "field/floor.h"
 #include "field/hero_move.h"
-#include "field/people.h"
+#include "people/people.h"
 #include "msg/kx_msg_engine.h"
 #include "kx/kx_sound.h"
 #include "kx/kx_thread.h"

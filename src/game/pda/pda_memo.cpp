@@ -10,7 +10,7 @@
 #include "field/camera.h"
 #include "field/field_map_objects.h"
 #include "field/floor_read.h"
-#include "field/people.h"
+#include "people/people.h"
 #include "kx/kx_camera.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_input.h"

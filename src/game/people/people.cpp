@@ -11,7 +11,7 @@
 #include "field/field.h"
 #include "field/floor.h"
 #include "field/floor_read.h"
-#include "field/people.h"
+#include "people/people.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_light.h"
 #include "kx/kx_log.h"

@@ -10,7 +10,7 @@
 
 #include "field/colsys.h"
 #include "field/hero_move.h"
-#include "field/people.h"
+#include "people/people.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_input.h"
 #include "kx/kx_log.h"

@@ -14,7 +14,7 @@
 #include "field/camera.h"
 #include "field/field.h"
 #include "field/hero_move.h"
-#include "field/people.h"
+#include "people/people.h"
 #include "src/game/field/rooms/floor_fixture.h"
 #include "src/game/field/rooms/floor_read_fakes.h"
 #include "kx/kx_res.h"

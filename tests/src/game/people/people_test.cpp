@@ -1,4 +1,4 @@
-#include "field/people.h"
+#include "people/people.h"
 
 #include <math.h>
 #include <string.h>

@@ -18,7 +18,7 @@
 #include "battle/battle_entry.h"
 #include "battle/fight_main.h"
 #include "field/gift.h"
-#include "field/people_actions.h"
+#include "people/people_actions.h"
 #include "kx/kx_res.h"
 #include "kx/kx_thread.h"
 #include "kx/kx_vm.h"
