@@ -1,11 +1,14 @@
 // Writes seeds for the studio core's fuzz targets from the test writers' game files:
 //   studio_fuzz_seeds <corpus folder>   (makes <folder>/studio_<target>/seed_*)
+#include <string.h>
+
 #include <filesystem>
 #include <fstream>
 
 #include "support/game_disc_writer.h"
 #include "support/studio_model_writer.h"
 #include "support/wzx_writer.h"
+#include "vask_core.h"
 
 namespace {
 
@@ -15,6 +18,18 @@ void put(const std::filesystem::path& dir, const std::string& name, const gamedi
 }
 
 gamedisc::Bytes le16(size_t v) { return {uint8_t(v), uint8_t(v >> 8)}; }
+
+// The 3D view's mesh records: the record's bytes, then shiny settings (swap and
+// modulation on, four channels, four colours), the overrides' flags and a picture count.
+gamedisc::Bytes view_mesh(const VaskMesh& m, uint8_t which, uint8_t pictures) {
+  gamedisc::Bytes b(sizeof m + 12, 0);
+  memcpy(b.data(), &m, sizeof m);
+  const uint8_t shiny[10] = {1, 1, 2, 1, 0, 3, 0x40, 0x7F, 0xC0, 0xFF};
+  memcpy(b.data() + sizeof m, shiny, 10);
+  b[sizeof m + 10] = which;
+  b[sizeof m + 11] = pictures;
+  return b;
+}
 
 }  // namespace
 
@@ -122,6 +137,30 @@ int main(int argc, char** argv) {
     Bytes seed(file.begin(), file.begin() + 64);
     seed.insert(seed.end(), file.begin() + std::ptrdiff_t(model_end), file.end());
     put(root / "studio_species_model_fuzz", name, seed);
+  }
+  {
+    VaskMesh m{};
+    m.alpha = 1;
+    m.texture = -1;
+    m.render_mode = 0x4;
+    put(root / "studio_view_state_fuzz", "seed_plain", view_mesh(m, 0, 0));
+    m.render_mode = 0x40000004u | (2u << 13) | 8u;
+    m.shininess = 12;
+    m.stage_count = 2;
+    m.stages[0].texture = 0;
+    m.stages[0].flags = 0x00450011u;
+    m.stages[0].blending = 0.5f;
+    m.stages[1].texture = 3;
+    m.stages[1].flags = 0x01000022u;
+    m.stages[1].has_tev = 1;
+    for (int i = 0; i < 32; ++i) m.stages[1].tev[i] = uint8_t(i * 7);
+    m.stages[1].tev[28] = 0xC0;
+    put(root / "studio_view_state_fuzz", "seed_stages", view_mesh(m, 31, 2));
+    const uint8_t pe[12] = {0x30, 10, 20, 0, 1, 4, 5, 0, 3, 6, 1, 7};
+    m.has_pe = 1;
+    memcpy(m.pe, pe, 12);
+    m.cull = 2;
+    put(root / "studio_view_state_fuzz", "seed_pe", view_mesh(m, 16, 1));
   }
   return 0;
 }

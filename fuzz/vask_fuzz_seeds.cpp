@@ -29,6 +29,7 @@
 #include "support/kx_texture_writer.h"
 #include "support/particle_emitter_writer.h"
 #include "support/script_image_writer.h"
+#include "support/png_test_writer.h"
 #include "support/wzx_writer.h"
 #include "support/zip_test_writer.h"
 
@@ -761,6 +762,35 @@ int main(int argc, char** argv) {
       for (uint32_t i = 0; i < texelBytes + 32; ++i) seed.push_back(uint8_t(i * 37 + format));
       save(root / "texture", "format" + std::to_string(format) + "_" + std::to_string(w) + ".bin", seed);
     }
+  }
+  // Pictures: every colour type the reader expands, interlaced and not, 16-bit channels,
+  // a palette with transparency, and a header claiming a size past the limits.
+  {
+    std::vector<uint8_t> rgba(5 * 3 * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 29);
+    save(root / "png", "rgba.png", vask_test::write_rgba_png(5, 3, rgba));
+    vask_test::PngSpec grey;
+    grey.colourType = PNG_COLOR_TYPE_GRAY;
+    grey.bitDepth = 2;
+    grey.width = 7;
+    grey.height = 2;
+    grey.interlaced = true;
+    grey.rows = {{0x1B, 0xE4}, {0xE4, 0x1B}};
+    save(root / "png", "grey2_interlaced.png", vask_test::write_png(grey));
+    vask_test::PngSpec deep;
+    deep.colourType = PNG_COLOR_TYPE_RGB;
+    deep.bitDepth = 16;
+    deep.width = 2;
+    deep.rows = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}};
+    save(root / "png", "rgb16.png", vask_test::write_png(deep));
+    vask_test::PngSpec palette;
+    palette.colourType = PNG_COLOR_TYPE_PALETTE;
+    palette.width = 4;
+    palette.palette = {{255, 0, 0}, {0, 255, 0}};
+    palette.paletteAlpha = {128};
+    palette.rows = {{0, 1, 1, 0}};
+    save(root / "png", "palette_trns.png", vask_test::write_png(palette));
+    save(root / "png", "too_wide_header.png", vask_test::png_header_only(16385, 1));
   }
   // A room's collision: a floor on a 2 x 2 grid with a flagged wall and thru triangles, a
   // moving object sharing the floor's triangles, and check and sun lists.

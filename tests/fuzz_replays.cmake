@@ -9,8 +9,9 @@ set(vask_fuzz_seeds_root ${CMAKE_CURRENT_BINARY_DIR}/fuzz_seeds)
 
 add_executable(vask_fuzz_seeds ${vask_fuzz_dir}/vask_fuzz_seeds.cpp)
 target_include_directories(vask_fuzz_seeds PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+find_package(PNG REQUIRED)
 target_link_libraries(vask_fuzz_seeds PRIVATE doredo_card doredo_gfx vask_kpl_archive_writer vask_game_disc_writer
-                      vask_update ZLIB::ZLIB)
+                      vask_update ZLIB::ZLIB PNG::PNG)
 add_executable(nod_fuzz_seeds ${vask_fuzz_dir}/nod_fuzz_seeds.cpp)
 target_link_libraries(nod_fuzz_seeds PRIVATE vask_disc_fixture)
 add_executable(thp_fuzz_seeds ${vask_fuzz_dir}/thp_fuzz_seeds.cpp)
@@ -119,6 +120,10 @@ vask_fuzz_replay(pipeline_row_fuzz
 vask_fuzz_replay(texture_decode_fuzz SOURCES ${vask_gfx_dir}/texture_convert.cpp ${vask_gfx_dir}/byte_buffer.cpp
                  INCLUDES ${vask_gfx_dir}/include ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/types/include
                  LIBS doredo_webgpu doredo_base SEEDS vask_fuzz_seeds/texture)
+
+vask_fuzz_replay(png_read_fuzz SOURCES ${PROJECT_SOURCE_DIR}/extern/doredo/lib/png/read.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/extern/doredo/lib/png/include LIBS doredo_base PNG::PNG
+                 SEEDS vask_fuzz_seeds/png)
 
 # ---- Texts, fonts and icons: the program's own files are their seeds -----------------------
 

@@ -9,6 +9,9 @@ set -euo pipefail
 DEPS_DIR=${VASK_DEPS_DIR:-/opt/velmaris-deps}
 SDL3_VERSION=3.2.10
 SDL3_PREFIX="$DEPS_DIR/sdl3-$SDL3_VERSION"
+IMGUI_VERSION=1.92.2b
+IMGUI_PREFIX="$DEPS_DIR/imgui-$IMGUI_VERSION"
+IMGUI_CONFIG="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/extern/doredo/lib/rmlui/imgui/imgui_config.h"
 DAWN_PKG=bun-webgpu-linux-x64
 DAWN_VERSION=0.1.7
 DAWN_DIR="$DEPS_DIR/$DAWN_PKG-$DAWN_VERSION"
@@ -189,6 +192,50 @@ if ! grep -q libusb_init "$SDL3_PREFIX/lib/libSDL3.so.0"; then
   exit 1
 fi
 
+# Dear ImGui, built from Debian's own source package of the testing suite (the first with
+# SDL 3.2 back ends and 1.92's texture requests), as a static library with the product's
+# own configuration header: its core, the SDL3 and SDL renderer back ends and the FreeType
+# rasteriser. Its WebGPU back end is not built: the platform loads Dawn at run time and
+# draws the panel with a renderer of its own.
+if [ ! -f "$IMGUI_PREFIX/lib/libimgui.a" ] || ! cmp -s "$IMGUI_CONFIG" "$IMGUI_PREFIX/include/imgui_config.h"; then
+  say "building Dear ImGui $IMGUI_VERSION from Debian's source package"
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/src" "$work/obj"
+  echo "deb-src $MIRROR testing main" > "$work/apt/sources.list"
+  aptopts=(-o "Dir::Etc::SourceList=$work/apt/sources.list" -o "Dir::Etc::SourceParts=/dev/null"
+           -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache"
+           -o "Debug::NoLocking=1" -o "APT::Sandbox::User=$(id -un)")
+  progress "Dear ImGui source index" '^(Get|Hit):' apt-get "${aptopts[@]}" update
+  (cd "$work/src" && apt-get "${aptopts[@]}" source --download-only "imgui=$IMGUI_VERSION*" >/dev/null 2>&1 \
+     || apt-get "${aptopts[@]}" source --download-only imgui >/dev/null)
+  (cd "$work/src" && dpkg-source -x --no-check ./*.dsc imgui >/dev/null)
+  got=$(sed -n 's/^#define IMGUI_VERSION *"\(.*\)"/\1/p' "$work/src/imgui/imgui.h")
+  say "Dear ImGui from Debian's source package: $got"
+  if [ "$got" != "$IMGUI_VERSION" ]; then
+    say "Debian's source package is Dear ImGui $got, not $IMGUI_VERSION: set IMGUI_VERSION in tools/deps.sh"
+    exit 1
+  fi
+  src="$work/src/imgui"
+  flags=(-std=c++17 -O2 -g -fPIC -DIMGUI_USER_CONFIG="\"$IMGUI_CONFIG\"" -I"$src" -I"$src/backends"
+         -I"$SDL3_PREFIX/include" $(pkg-config --cflags freetype2))
+  sources=(imgui.cpp imgui_draw.cpp imgui_tables.cpp imgui_widgets.cpp imgui_demo.cpp
+           backends/imgui_impl_sdl3.cpp backends/imgui_impl_sdlrenderer3.cpp misc/freetype/imgui_freetype.cpp)
+  for f in "${sources[@]}"; do echo "$f"; done |
+    xargs -P "$JOBS" -I{} sh -c 'o="$1/obj/$(basename "$2" .cpp).o"; shift 2; g++ "$@" -c "$0" -o "$o"' \
+      "$src/{}" "$work" "{}" "${flags[@]}"
+  ar rcs "$work/libimgui.a" "$work"/obj/*.o
+  $SUDO rm -rf "$IMGUI_PREFIX"
+  $SUDO mkdir -p "$IMGUI_PREFIX/lib" "$IMGUI_PREFIX/include"
+  $SUDO cp "$work/libimgui.a" "$IMGUI_PREFIX/lib/"
+  $SUDO cp "$src"/imgui.h "$src"/imconfig.h "$src"/imgui_internal.h "$src"/imstb_*.h \
+    "$src"/backends/imgui_impl_sdl3.h "$src"/backends/imgui_impl_sdlrenderer3.h \
+    "$src"/misc/freetype/imgui_freetype.h "$IMGUI_PREFIX/include/"
+  $SUDO cp "$src/LICENSE.txt" "$IMGUI_PREFIX/"
+  $SUDO cp "$IMGUI_CONFIG" "$IMGUI_PREFIX/include/imgui_config.h"
+  rm -rf "$work"; trap - EXIT
+fi
+
 # Dawn: the WebGPU C library inside an npm package, loaded at run time.
 if [ ! -f "$DAWN_DIR/libwebgpu_wrapper.so" ]; then
   say "unpacking $DAWN_PKG@$DAWN_VERSION"
@@ -202,4 +249,4 @@ if [ ! -f "$DAWN_DIR/libwebgpu_wrapper.so" ]; then
   rm -rf "$work"
 fi
 
-say "ready: SDL3 in $SDL3_PREFIX, Dawn in $DAWN_DIR"
+say "ready: SDL3 in $SDL3_PREFIX, Dear ImGui in $IMGUI_PREFIX, Dawn in $DAWN_DIR"

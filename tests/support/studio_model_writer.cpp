@@ -529,6 +529,36 @@ Bytes bench_model(int corners, bool envelope) {
   return B.finish();
 }
 
+Bytes view_bench_model(int corners, int parts) {
+  Builder B;
+  Archive& a = B.a;
+  kpltest::Joint rootd;
+  const int root = B.joint(-1, rootd);
+  kpltest::Joint bodyd;
+  bodyd.position[1] = 1;
+  const int body = B.joint(root, bodyd);
+  const int verts = 1024;
+  std::vector<float> p, n;
+  for (int i = 0; i < verts; ++i) {
+    p.insert(p.end(), {float(i % 32) * 0.1f, float(i / 32) * 0.1f, float((i * 7) % 5) * 0.1f});
+    n.insert(n.end(), {0, 0, 1});
+  }
+  const uint32_t pos = a.floats(p), nrm = a.floats(n);
+  const int per_part = corners / (parts > 0 ? parts : 1);
+  const int tris = std::max(per_part / 3, 1);
+  for (int k = 0; k < parts; ++k) {
+    kpltest::DisplayList dl;
+    dl.prim(kStrip, uint16_t(tris + 2));
+    for (int v = 0; v < tris + 2; ++v) {
+      const uint16_t i = uint16_t((v + 17 * k) % verts);
+      dl.u16(i).u16(i);
+    }
+    B.dobj(body, 0, {B.pobj({pos_index16(pos), nrm_index16(nrm)}, dl)});
+  }
+  B.anims.push_back(B.joint_anim(30, {{body, {linear(2, {0, 0.5f}, 30)}}}));
+  return B.finish();
+}
+
 Bytes chain_model(int joints) {
   Builder B;
   Archive& a = B.a;

@@ -130,5 +130,8 @@ Bytes creature_file(int variant, bool shiny_block, const Bytes& particles = {});
 // whose corners each have four influences; and a model of `joints` joints in chains.
 Bytes bench_model(int corners, bool envelope);
 Bytes chain_model(int joints);
+// The 3D view's benchmark model: `corners` corners in `parts` rigid meshes under one joint
+// that an idle of 30 frames turns.
+Bytes view_bench_model(int corners, int parts);
 
 }  // namespace modeltest

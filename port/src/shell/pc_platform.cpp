@@ -14,6 +14,7 @@
 
 #include "doredo/gx/texture_keys.hpp"
 #include "doredo/gx/viewport.hpp"
+#include "doredo/rmlui/ui_target.hpp"
 #include "doredo/window.hpp"
 #include "pc_controls.h"
 #include "pc_crash.h"
@@ -272,6 +273,8 @@ int start_graphics(int argc, char** argv) {
   doredo::window::set_console_size_source(vi_frame_buffer_size);
   doredo::gx::set_configured_fb_size_source(vi_frame_buffer_size);
   pc_startup_mark("graphics start (Doredo)");
+  // The UI (the panel and the screens' layer) joins the platform's start, frames and present.
+  doredo::rmlui::install();
   const DoredoInfo info = doredo_initialize(argc, argv, &config);
   pc_startup_mark("Doredo ready (pipeline cache, RmlUi)");
   if (info.backend == BACKEND_NULL) say_no_graphics(automated);

@@ -37,6 +37,7 @@ const TextureWithSampler& depth_buffer() { return g_depthBuffer; }
 const TextureWithSampler& normal_buffer() { return g_normalBuffer; }
 uint32_t frame_buffer_generation() { return g_frameBufferGeneration.load(); }
 const wgpu::RenderPipeline& copy_pipeline() { return g_CopyPipeline; }
+const wgpu::RenderPipeline& copy_premultiplied_pipeline() { return g_CopyPremultipliedAlphaPipeline; }
 
 namespace {
 

@@ -25,6 +25,7 @@ namespace {
 const Module Log("doredo::window");
 
 SDL_Window* g_window = nullptr;
+WindowEventHook g_windowEventHook = nullptr;
 SDL_Renderer* g_renderer = nullptr;
 float g_frameBufferScale = 0.f;
 bool g_frameBufferAspectFit = false;
@@ -104,9 +105,9 @@ void process(const SDL_Event& event) {
   SDL_Event copy = event;
   SDL_Window* owner = SDL_GetWindowFromEvent(&event);
   if (owner == nullptr || owner == g_window) {
-    // Events the router does not take would go to Dear ImGui and RmlUi first; neither is
-    // part of this build.
+    // Events the router does not take go to the UI first (window changes, focus).
     const bool routed = input::sdl::is_routed_event(event);
+    if (!routed && g_windowEventHook != nullptr) g_windowEventHook(event);
     switch (event.type) {
     case SDL_EVENT_QUIT:
     case SDL_EVENT_WINDOW_CLOSE_REQUESTED:
@@ -179,6 +180,8 @@ void process(const SDL_Event& event) {
 }
 
 }  // namespace
+
+void set_window_event_hook(WindowEventHook hook) { g_windowEventHook = hook; }
 
 bool initialize() {
   input::sdl::set_window_access({&get_sdl_window, &get_window_size});

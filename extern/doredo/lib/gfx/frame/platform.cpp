@@ -22,9 +22,7 @@
 #include "doredo/gx/fifo.hpp"
 #include "doredo/gx/texture.hpp"
 #include "doredo/gx/viewport.hpp"
-#include "doredo/imgui.hpp"
 #include "doredo/input/gamepad.hpp"
-#include "doredo/input/sdl_bridge.hpp"
 #include "doredo/log.hpp"
 #include "doredo/smooth.hpp"
 #include "doredo/system_info.hpp"
@@ -225,7 +223,32 @@ WGPURenderPassColorAttachment attachment(WGPUTextureView view, WGPULoadOp load) 
   return a;
 }
 
+// The panel's pass over the whole surface, loading what the picture passes left.
+void encode_panel_pass(const wgpu::CommandEncoder& encoder, const wgpu::TextureView& view, const PanelFrame& panel,
+                       uint32_t w, uint32_t h, const char* name, const char* profileName) {
+  const webgpu::Api& a = webgpu::api();
+  WGPURenderPassColorAttachment target = attachment(view.Get(), WGPULoadOp_Load);
+  WGPURenderPassDescriptor desc{};
+  desc.label = label(name);
+  desc.colorAttachmentCount = 1;
+  desc.colorAttachments = &target;
+  if (profileName != nullptr) desc.timestampWrites = webgpu::gpu_prof::pass_writes(profileName);
+  const wgpu::RenderPassEncoder pass =
+      wgpu::RenderPassEncoder::Acquire(a.wgpuCommandEncoderBeginRenderPass(encoder.Get(), &desc));
+  a.wgpuRenderPassEncoderSetViewport(pass.Get(), 0, 0, static_cast<float>(w), static_cast<float>(h), 0, 1);
+  if (panel && ui_hooks().drawPanel) ui_hooks().drawPanel(pass.Get(), panel);
+  a.wgpuRenderPassEncoderEnd(pass.Get());
+}
+
+UiHooks& hooks_storage() {
+  static UiHooks hooks;
+  return hooks;
+}
+
 }  // namespace
+
+void set_ui_hooks(UiHooks hooks) { hooks_storage() = std::move(hooks); }
+const UiHooks& ui_hooks() { return hooks_storage(); }
 
 Scissor present_scissor(const webgpu::Viewport& vp, uint32_t surfaceWidth, uint32_t surfaceHeight) {
   const auto clamp = [](float value, uint32_t limit) {
@@ -269,24 +292,46 @@ wgpu::Texture encode_window_picture(const wgpu::CommandEncoder& encoder, const W
   }
   const uint32_t w = a.wgpuTextureGetWidth(texture.Get());
   const uint32_t h = a.wgpuTextureGetHeight(texture.Get());
+  encode_window_layers(encoder, view, w, h, layer);
+  return texture;
+}
 
-  const webgpu::TextureWithSampler& picture = webgpu::resample_present_source(encoder.Get(), layer.viewport);
-  const wgpu::BindGroup group = webgpu::create_copy_bind_group(picture);
+void encode_window_layers(const wgpu::CommandEncoder& encoder, const wgpu::TextureView& view, uint32_t w, uint32_t h,
+                          const WindowLayer& layer) {
+  const webgpu::Api& a = webgpu::api();
+
+  // A UI layer that holds the game picture under it is drawn in the picture's place.
+  const bool uiReplaces = layer.ui.bindGroup && !layer.ui.overlay;
+  wgpu::BindGroup group = layer.ui.bindGroup;
+  if (!uiReplaces) {
+    const webgpu::TextureWithSampler& picture = webgpu::resample_present_source(encoder.Get(), layer.viewport);
+    group = webgpu::create_copy_bind_group(picture);
+  }
+  const webgpu::Viewport whole{0, 0, static_cast<float>(w), static_cast<float>(h), 0, 1};
   WGPURenderPassColorAttachment blitTarget = attachment(view.Get(), WGPULoadOp_Clear);
   WGPURenderPassDescriptor blitDesc{};
-  blitDesc.label = label("EFB copy render pass");
+  blitDesc.label = label(layer.overlayFrame ? "Overlay present blit" : "EFB copy render pass");
   blitDesc.colorAttachmentCount = 1;
   blitDesc.colorAttachments = &blitTarget;
-  blitDesc.timestampWrites = webgpu::gpu_prof::pass_writes("Present blit");
+  if (!layer.overlayFrame) blitDesc.timestampWrites = webgpu::gpu_prof::pass_writes("Present blit");
   const wgpu::RenderPassEncoder blit =
       wgpu::RenderPassEncoder::Acquire(a.wgpuCommandEncoderBeginRenderPass(encoder.Get(), &blitDesc));
   a.wgpuRenderPassEncoderSetPipeline(blit.Get(), webgpu::copy_pipeline().Get());
   a.wgpuRenderPassEncoderSetBindGroup(blit.Get(), 0, group.Get(), 0, nullptr);
-  set_present_viewport(blit.Get(), layer.viewport, w, h);
+  set_present_viewport(blit.Get(), uiReplaces ? whole : layer.viewport, w, h);
   a.wgpuRenderPassEncoderDraw(blit.Get(), 3, 1, 0, 0);
+  if (layer.ui.bindGroup && layer.ui.overlay) {
+    set_present_viewport(blit.Get(), whole, w, h);
+    a.wgpuRenderPassEncoderSetPipeline(blit.Get(), webgpu::copy_premultiplied_pipeline().Get());
+    a.wgpuRenderPassEncoderSetBindGroup(blit.Get(), 0, layer.ui.bindGroup.Get(), 0, nullptr);
+    a.wgpuRenderPassEncoderDraw(blit.Get(), 3, 1, 0, 0);
+  }
   a.wgpuRenderPassEncoderEnd(blit.Get());
-  // The ImGui pass has nothing to draw in this build: the UI layers are not part of it.
-  return texture;
+  if (layer.overlayFrame) {
+    encode_panel_pass(encoder, view, layer.panel, w, h, "Overlay ImGui", nullptr);
+  } else {
+    encode_panel_pass(encoder, view, layer.panel, w, h, "ImGui render pass", "ImGui");
+  }
 }
 
 bool submit_and_present(wgpu::CommandEncoder& encoder, const wgpu::Texture& texture,
@@ -350,7 +395,7 @@ void register_smoothing_hooks() {
   hooks.present = [] {
     wgpu::CommandEncoder encoder = make_encoder("Smoothing present encoder");
     WGPUSurfaceGetCurrentTextureStatus status = WGPUSurfaceGetCurrentTextureStatus_Error;
-    const wgpu::Texture texture = encode_window_picture(encoder, {game_viewport()}, status);
+    const wgpu::Texture texture = encode_window_picture(encoder, {game_viewport(), {}, {}}, status);
     return submit_and_present(encoder, texture, status, true, false, {});
   };
   hooks.kept_state = [] { return kept_state(); };
@@ -438,15 +483,15 @@ DoredoInfo doredo_initialize(int, char**, const DoredoConfig* config) {
   gfx::initialize();
   present::register_smoothing_hooks();
   gx::fifo::init();
-  // Dear ImGui and RmlUi are not part of this build: no UI context to start. The panel
-  // still hears when the input layer takes the cursor.
-  input::sdl::set_cursor_managed_hook(&imgui::set_cursor_managed);
+  const present::UiHooks& ui = present::ui_hooks();
+  if (ui.createPanelContext) ui.createPanelContext();
 
   const DoredoWindowSize size = window::get_window_size();
   if (g_config.logLevel <= LOG_INFO) {
     Log.info("Using framebuffer size {}x{} scale {}", size.fb_width, size.fb_height, size.scale);
   }
   if (g_config.imGuiInitCallback != nullptr) g_config.imGuiInitCallback(&size);
+  if (ui.start) ui.start(size);
 
   g_config.desiredBackend = *backend;
   platform::g_initialFrame = true;
@@ -488,6 +533,7 @@ bool doredo_begin_frame(void) {
   if (!webgpu::surface() && (!webgpu::refresh_surface(true) || !webgpu::surface())) return false;
   if (!gfx::begin_frame()) return false;
   gx::fifo::begin_frame();
+  if (present::ui_hooks().beginPanelFrame) present::ui_hooks().beginPanelFrame(window::get_window_size());
   return true;
 }
 
@@ -497,7 +543,10 @@ void doredo_end_frame(void) {
   gx::fifo::end_frame();
   gx::texture::end_frame();
   gfx::finish();
-  present::WindowLayer layer{game_viewport()};
+  const present::UiHooks& ui = present::ui_hooks();
+  present::WindowLayer layer{game_viewport(), {}, {}};
+  if (ui.freezePanel) layer.panel = ui.freezePanel();
+  if (ui.recordLayer) layer.ui = ui.recordLayer(layer.viewport);
   std::string framePrefix = dump::take_frame_dump();
   const smooth::Stamp stamp = smooth::take_stamp();
   std::string smoothPrefix = dump::take_smooth_dump();
@@ -534,23 +583,27 @@ void doredo_end_frame(void) {
 
 void doredo_keep_efb_next_frame(void) { doredo::gfx::detail::keep_efb_next_frame(); }
 
-void doredo_overlay_frame_begin(void) {}
+void doredo_overlay_frame_begin(void) {
+  using namespace doredo;
+  if (present::ui_hooks().beginPanelFrame) present::ui_hooks().beginPanelFrame(window::get_window_size());
+}
 
 bool doredo_overlay_frame_present(void) {
   using namespace doredo;
+  // The last game picture again, with a fresh panel over it; the UI layer stays out.
+  present::PanelFrame panel;
+  if (present::ui_hooks().freezePanel) panel = present::ui_hooks().freezePanel();
   gfx::gpu_synchronize();
   if (!window::is_presentable() || !webgpu::surface()) return false;
-  // The overlay frame redraws the last game picture; with no UI layer in this build there
-  // is nothing to put over it, so it is the window picture of the last frame again.
   bool presented = false;
-  gfx::render_worker::enqueue_work([&presented] {
+  gfx::render_worker::enqueue_work([&presented, panel] {
     const webgpu::Api& a = webgpu::api();
     WGPUCommandEncoderDescriptor desc{};
     desc.label = WGPUStringView{"Overlay present encoder", WGPU_STRLEN};
     wgpu::CommandEncoder encoder =
         wgpu::CommandEncoder::Acquire(a.wgpuDeviceCreateCommandEncoder(webgpu::device().Get(), &desc));
     WGPUSurfaceGetCurrentTextureStatus status = WGPUSurfaceGetCurrentTextureStatus_Error;
-    wgpu::Texture texture = present::encode_window_picture(encoder, {game_viewport()}, status);
+    wgpu::Texture texture = present::encode_window_picture(encoder, {game_viewport(), {}, panel, true}, status);
     if (!texture) {
       WGPUCommandBuffer commands = a.wgpuCommandEncoderFinish(encoder.Get(), nullptr);
       a.wgpuQueueSubmit(webgpu::queue().Get(), 1, &commands);
@@ -591,6 +644,7 @@ void doredo_set_resize_workaround(uint32_t bits) { doredo::webgpu::set_resize_wo
 
 void doredo_shutdown(void) {
   using namespace doredo;
+  if (present::ui_hooks().stop) present::ui_hooks().stop();
   gx::fifo::shutdown();
   gfx::render_worker::synchronize();
   dump::release_pool();

@@ -147,7 +147,10 @@ TEST_F(Worker, CancelAllTakesQueuedCommandsInOrderAndTheRunningOne) {
   ASSERT_TRUE(DVDReadAsyncPrio(&a, ba, 16, 0, record_file, 0));
   ASSERT_TRUE(DVDReadAsyncPrio(&b, bb, 16, 0, record_file, 0));
   std::thread canceler([&] { DVDCancelAllAsync(record_block); });
-  while (!s_worker.cancel_marked(&slow_file_.cb)) std::this_thread::yield();
+  // The canceling thread hands back the queued reads itself; only then is the running read
+  // let go, so its delivery on the worker cannot overtake them.
+  EXPECT_EQ(done_.wait(2).size(), 2u);
+  EXPECT_TRUE(s_worker.cancel_marked(&slow_file_.cb));
   dvdtest::gate().release();
   canceler.join();
   const auto got = done_.wait(4);

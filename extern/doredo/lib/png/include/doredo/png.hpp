@@ -1,10 +1,15 @@
-// The product's one PNG writer (8-bit RGBA, through libpng): picture exports of the
-// studio and the command-line tool, and any other picture the product saves. Files go
-// through the atomic writer, so a target is either its old self or the whole new file.
+// The product's one PNG writer and reader, through libpng. The writer (8-bit RGBA) makes
+// the picture exports of the studio and the command-line tool, and any other picture the
+// product saves; files go through the atomic writer, so a target is either its old self or
+// the whole new file. The reader turns the pictures players and modders hand us (texture
+// packs, the screens' pictures, disc labels) into 8-bit RGBA, within limits checked on the
+// header before any pixel memory exists, so a damaged or hostile file costs nothing.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace doredo::png {
@@ -17,5 +22,34 @@ bool encode_rgba(const uint8_t* rgba, uint32_t width, uint32_t height, std::vect
 
 // Encodes as above and writes the file atomically; true when it is complete.
 bool write_rgba(const std::filesystem::path& path, const uint8_t* rgba, uint32_t width, uint32_t height);
+
+// The reader's limits: a side of at most 16,384 pixels, and at most 256 MiB of decoded
+// RGBA.
+inline constexpr uint32_t MaxDecodeSide = 16384;
+inline constexpr uint64_t MaxDecodeBytes = uint64_t{256} << 20;
+
+// A decoded picture: rows from the top, 4 bytes a pixel (R, G, B, A, straight alpha), no
+// padding.
+struct Image {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+enum class DecodeStatus : uint8_t {
+  Ok = 0,
+  NotPng = 1,    // no PNG signature
+  TooLarge = 2,  // the header's size is beyond the limits above; nothing was allocated
+  Damaged = 3,   // libpng refused the data (bad header, chunk, checksum or image data)
+};
+
+// Decodes a whole PNG file held in memory. 16-bit channels are cut to 8, palettes, grey
+// and transparency chunks expand to RGBA, interlaced pictures are put together. On any
+// failure `out` is left untouched and `error` says why in a few words.
+DecodeStatus decode_rgba(std::span<const uint8_t> bytes, Image& out, std::string& error);
+
+// Reads and decodes a file; a file that cannot be read is Damaged with the file layer's
+// reason.
+DecodeStatus read_rgba(const std::filesystem::path& path, Image& out, std::string& error);
 
 }  // namespace doredo::png

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include <SDL3/SDL_events.h>
 #include <SDL3/SDL_render.h>
 #include <SDL3/SDL_video.h>
 
@@ -45,6 +46,9 @@ void set_console_size_source(void (*source)(uint32_t* width, uint32_t* height));
 // The per-frame pump: the events of this frame, ended by a DOREDO_NONE record; valid until
 // the next call.
 const DoredoEvent* poll_events();
+// The UI above hears every event of the window that the input router does not take.
+using WindowEventHook = void (*)(const SDL_Event& event);
+void set_window_event_hook(WindowEventHook hook);
 bool is_paused();
 void set_surface_ready(bool ready);
 void request_frame_buffer_resize();

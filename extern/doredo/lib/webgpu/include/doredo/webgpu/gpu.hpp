@@ -102,6 +102,8 @@ const TextureWithSampler& normal_buffer();
 // Raised each time the frame buffers are made anew; readers compare it with what they saw.
 uint32_t frame_buffer_generation();
 const wgpu::RenderPipeline& copy_pipeline();
+// The copy that blends a premultiplied picture over what the target holds.
+const wgpu::RenderPipeline& copy_premultiplied_pipeline();
 
 // ---- Device start-up -------------------------------------------------------------------
 

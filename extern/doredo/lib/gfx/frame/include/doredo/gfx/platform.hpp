@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "doredo/doredo.h"
+#include "doredo/gfx/ui_hooks.hpp"
 #include "doredo/webgpu/viewport.hpp"
 #include "doredo/webgpu/wgpu.hpp"
 
@@ -34,16 +35,26 @@ std::optional<DoredoBackend> choose_backend(DoredoBackend desired, bool allowCpu
 
 namespace doredo::present {
 
-// What the window picture needs besides the game picture. The UI layers (RmlUi, ImGui)
-// are not part of this build, so only the game viewport is carried.
+// What the window picture needs besides the game picture: where the picture lies, the UI
+// layer and the frozen panel frame.
 struct WindowLayer {
   webgpu::Viewport viewport;
+  UiLayer ui;
+  PanelFrame panel;
+  // An overlay frame: the last picture again under a fresh panel, in passes of its own
+  // names and without profiling.
+  bool overlayFrame = false;
 };
 
 // Render worker: acquires the surface texture and encodes the window picture into it.
 // Null when there is nothing to draw into; `status` tells why.
 wgpu::Texture encode_window_picture(const wgpu::CommandEncoder& encoder, const WindowLayer& layer,
                                     WGPUSurfaceGetCurrentTextureStatus& status);
+// Render worker: what encode_window_picture draws once it has the surface's view: the game
+// picture fitted to the viewport (or the UI layer in its place), the UI layer blended over
+// it, then the panel's pass.
+void encode_window_layers(const wgpu::CommandEncoder& encoder, const wgpu::TextureView& view, uint32_t width,
+                          uint32_t height, const WindowLayer& layer);
 // Render worker: submits the encoder's work, presents the texture when one was acquired,
 // applies the remedy of the acquire status otherwise, then runs the after-submit callbacks.
 bool submit_and_present(wgpu::CommandEncoder& encoder, const wgpu::Texture& texture,

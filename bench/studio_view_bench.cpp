@@ -1,0 +1,116 @@
+// The studio's 3D view on its real path over the WebGPU device (the software driver here),
+// with a writer-made model of 20,000 corners in 40 parts playing its idle, the clock held
+// still so that nothing changes between calls: a timer tick that finds nothing to do
+// (goal: 1 us), the texture and material check per part (goal: 0.3 us a part), and the
+// recording and submission of a frame per part, posing excluded (goal: 15 us a part).
+#include <benchmark/benchmark.h>
+
+#include <SDL3/SDL.h>
+
+#include "doredo/config.h"
+#include "doredo/webgpu/api.hpp"
+#include "doredo/webgpu/gpu.hpp"
+#include "studio/compose.h"
+#include "studio/viewer.h"
+#include "support/studio_model_writer.h"
+#include "support/temp_folder.h"
+#include "vask/formats.hpp"
+#include "viewer_impl.hpp"
+
+namespace {
+
+using namespace studio;
+
+uint64_t still_counter() { return 1'000'000; }
+uint64_t still_frequency() { return 1'000'000; }
+
+struct Host : ViewHost {
+  SDL_WindowID view_window() override { return 1; }
+  void view_drag_started() override {}
+  void view_set_timer(uint32_t) override {}
+  void view_kill_timer() override {}
+};
+
+// One view with the model, made once for the run.
+struct Bench {
+  vask_test::TempFolder cache{"studio_view_bench"};
+  Host host;
+  Viewer view;
+  wgpu::Texture share;
+  bool ready = false;
+  Bench() {
+    doredo::g_config.cachePath = cache.path().c_str();
+    SDL_InitSubSystem(SDL_INIT_EVENTS);
+    static const ViewClock clock{still_counter, still_frequency};
+    set_view_clock(&clock);
+    if (!gpu_open() || !view.create(&host)) return;
+    view.set_cut(false);
+    view.move(0, 0, 640, 480);
+    VaskModel m{};
+    if (!vask::parse_kpl_model(modeltest::view_bench_model(20000, 40), &m)) return;
+    view.set_model(&m);
+    view.render();
+    view.render();
+    ready = view.impl()->parts.size() == 40;
+  }
+  void drain() {
+    const auto& a = doredo::webgpu::api();
+    WGPUQueueWorkDoneCallbackInfo info{};
+    info.mode = WGPUCallbackMode_WaitAnyOnly;
+    info.callback = [](WGPUQueueWorkDoneStatus, WGPUStringView, void*, void*) {};
+    WGPUFutureWaitInfo wait{a.wgpuQueueOnSubmittedWorkDone(doredo::webgpu::queue().Get(), info), 0};
+    a.wgpuInstanceWaitAny(doredo::webgpu::instance().Get(), 1, &wait, 600'000'000'000ull);
+  }
+};
+
+Bench& bench() {
+  static Bench b;
+  return b;
+}
+
+void BM_IdleTickUnchanged(benchmark::State& state) {
+  Bench& b = bench();
+  if (!b.ready) {
+    state.SkipWithError("no WebGPU device");
+    return;
+  }
+  for (auto _ : state) b.view.timer_tick();
+}
+BENCHMARK(BM_IdleTickUnchanged);
+
+void BM_ApplyTexturesUnchanged(benchmark::State& state) {
+  Bench& b = bench();
+  if (!b.ready) {
+    state.SkipWithError("no WebGPU device");
+    return;
+  }
+  Viewer::Impl& m = *b.view.impl();
+  for (auto _ : state) m.apply_textures(m.model.idle_animation, 0);
+  state.counters["per_part_ns"] =
+      benchmark::Counter(double(state.iterations()) * 40, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ApplyTexturesUnchanged);
+
+void BM_FrameRecordAndSubmit(benchmark::State& state) {
+  Bench& b = bench();
+  if (!b.ready) {
+    state.SkipWithError("no WebGPU device");
+    return;
+  }
+  int n = 0;
+  for (auto _ : state) {
+    b.view.render();
+    if (++n % 32 == 0) {
+      // The software driver draws behind; its backlog is not the view's cost.
+      state.PauseTiming();
+      b.drain();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["per_part_ns"] =
+      benchmark::Counter(double(state.iterations()) * 40, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FrameRecordAndSubmit)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+BENCHMARK_MAIN();

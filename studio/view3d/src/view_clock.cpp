@@ -1,0 +1,313 @@
+// The animation clock: the idle loop with its random blinks, one animation played once
+// along a timeline (held, stepped and sought), and the user model posed into its vertex
+// buffers whenever the shown frame changes.
+#include <math.h>
+#include <stdlib.h>
+
+#include <algorithm>
+
+#include "studio/log.h"
+#include "viewer_impl.hpp"
+
+namespace studio {
+namespace {
+
+// The blink walk handles at most this many frames per call, however long the gap.
+constexpr int64_t kBlinkWalk = 300;
+
+double clock_frames(const Viewer::Impl& m) {
+  if (m.freq == 0) return 0;
+  const uint64_t now = m.paused ? m.paused_at : view_counter();
+  const double secs = (double(int64_t(now - m.anim_start))) / double(m.freq);
+  return 30.0 * secs;
+}
+
+int idle_len(const VaskModel& model) {
+  if (model.idle_animation < 0) return 0;
+  return int(floorf(vask_model_animation_length(&model, model.idle_animation)));
+}
+
+// One canonical double in [0, 1) from two words of the generator, the first as the low part.
+double draw(std::mt19937& rng) {
+  const uint32_t a = rng();
+  const uint32_t b = rng();
+  return canonical_from(a, b);
+}
+
+// Runs the blink machine up to absolute frame a; the key shown, or -1.
+float blink_key(Viewer::Impl& m, int64_t a) {
+  if (m.blink_last < 0 || a < m.blink_last) {
+    m.blink_last = a;
+    m.blink_timer = 0;
+    m.blinking = false;
+  }
+  const float len = vask_model_animation_length(&m.model, m.model.eye_texanim[2]);
+  const double bl = std::max(1.0, double(len));
+  int64_t from = m.blink_last + 1;
+  if (a - from + 1 > kBlinkWalk) from = a - kBlinkWalk + 1;
+  for (int64_t f = from; f <= a; ++f) {
+    if (!m.blinking) {
+      m.blink_timer += 1;
+      const int n = m.blink_timer;
+      if (n >= 10) {
+        const double u = draw(m.blink_rng);
+        if (u < blink_chance(n)) {
+          m.blink_start = f;
+          m.blinking = true;
+          m.blink_timer = 0;
+        }
+      }
+    } else if (double(f - m.blink_start) * 0.5 >= bl) {
+      m.blinking = false;
+      // The next frame counts as one without a blink.
+      m.blink_timer = 1;
+      ++f;
+    }
+  }
+  m.blink_last = a;
+  return m.blinking ? float(double(a - m.blink_start) * 0.5) : -1.0f;
+}
+
+}  // namespace
+
+bool Viewer::advance_idle() {
+  Impl* mp = impl_;
+  if (!mp || mp->paused) return false;
+  Impl& m = *mp;
+  const VaskModel& model = m.model;
+  const bool smooth = m.rate > 0;
+  int anim = -1, whole = 0, timeline = 0;
+  double t = 0, d = 0, pose_t = 0;
+  float key = -1;
+  if (m.once < 0) {
+    if (!idle_ || !m.has_model || idle_len(model) <= 0) return false;
+    const int L = std::max(1, idle_len(model));
+    const double s = clock_frames(m);
+    const double ft = fmod(s, double(L));
+    timeline = int(floor(s));
+    t = smooth ? ft : 0;
+    if (hold_ >= 0) {
+      timeline = hold_;
+      t = 0;
+      whole = hold_ % L;
+    } else {
+      whole = int(floor(ft));
+      if (model.eye_texanim[2] >= 0) key = blink_key(m, int64_t(floor(s)));
+    }
+    if (const char* debug = getenv("VASK_DEBUG_BLINK"); debug && model.eye_texanim[2] >= 0) key = float(atof(debug));
+    anim = model.idle_animation;
+    d = whole;
+    pose_t = (!smooth || d > t) ? d : t;
+  } else {
+    m.blinking = false;
+    const int D = std::max(1, timeline_frames(m.once));
+    const int last = D - 1;
+    if (hold_ >= 0) {
+      timeline = std::min(hold_walk_ >= 0 ? hold_walk_ : hold_, last);
+      t = 0;
+    } else if (m.held) {
+      timeline = m.once_at;
+      t = 0;
+    } else {
+      const double cf = clock_frames(m);
+      timeline = int(floor(cf));
+      if (timeline >= D) {
+        m.once = -1;
+        m.anim_last = -2;
+        m.anim_start = view_counter();
+        m.post(kViewPlayEnded);
+        update_timer();
+        if (idle_ && has_idle()) return advance_idle();
+        show_standing();
+        return true;
+      }
+      t = smooth ? std::min(double(last), cf) : 0;
+      m.once_at = timeline;
+    }
+    d = timeline;
+    const double tl_t = (!smooth || d > t) ? d : t;
+    m.user_anim(m.once, timeline, anim, whole);
+    const double cap = std::max({double(whole), 0.0, double(animation_frames(m.once) - 1)});
+    pose_t = anim == m.once ? std::min(double(whole) + (tl_t - d), cap) : double(whole);
+  }
+  const double tl_t = (!smooth || d > t) ? d : t;
+  if (whole == m.anim_frame && pose_t == m.anim_t && anim == m.anim_last && key == m.blink_shown && tl_t == m.anim_tl)
+    return false;
+  m.blink_shown = key;
+  m.anim_tl = tl_t;
+  m.box_frame = m.once < 0 ? -1 : timeline;
+  if (m.has_target() && m.target->model.idle_animation >= 0) {
+    Impl::Inst& tg = *m.target;
+    const int ta = tg.model.idle_animation;
+    const int tlen = std::max(1, int(floorf(vask_model_animation_length(&tg.model, ta))));
+    const double clock = timeline < 0 ? d : double(timeline);
+    const float tf = float(fmod(m.tgt_phase + clock, double(tlen)));
+    const float d0 = m.kTargetX - m.kUserX;
+    const float placement[12] = {-1, 0, 0, 0, 1, 0, 0, 0, -1, 0, 0, d0};
+    m.inst_pose(tg, ta, tf, placement, true, -2, 0);
+    logf(Level::Detail, "pose", "once %d tl %d | user anim %d frame %.2f | target anim %d frame %.2f", m.once, timeline,
+         anim, pose_t, ta, double(tf));
+  } else {
+    logf(Level::Detail, "pose", "once %d tl %d | user anim %d frame %.2f", m.once, timeline, anim, pose_t);
+  }
+  m.anim_last = anim;
+  m.anim_t = pose_t;
+  m.anim_frame = whole;
+  std::vector<VaskVertex*> out(m.posed.size());
+  for (size_t i = 0; i < out.size(); ++i) out[i] = m.posed[i].data();
+  if (!vask_model_pose_view(&model, anim, float(pose_t), m.has_billboards ? m.view : nullptr, out.data())) return false;
+  vask_model_visibility(&model, anim, float(whole), m.shown.data());
+  if (key >= 0)
+    m.apply_textures(model.eye_texanim[2], key);
+  else
+    m.apply_textures(anim, float(whole));
+  m.upload_posed();
+  return true;
+}
+
+void Viewer::show_standing() {
+  Impl* m = impl_;
+  if (!m || m->model.mesh_count <= 0) return;
+  for (Impl::Part& p : m->parts)
+    m->write_buffer(p.vbuf, m->model.meshes[p.mesh].vertices, size_t(p.count) * sizeof(VaskVertex));
+  vask_model_visibility(&m->model, -1, 0, m->shown.data());
+  m->apply_textures(m->model.idle_animation, 0);
+  m->anim_frame = -1;
+  m->anim_last = -2;
+}
+
+void Viewer::set_idle(bool on) {
+  idle_ = on;
+  Impl* m = impl_;
+  if (m && m->once < 0) {
+    double phase = 0;
+    if (m->has_target() && m->target->model.idle_animation >= 0) {
+      const VaskModel& tm = m->target->model;
+      const int tlen = std::max(1, int(floorf(vask_model_animation_length(&tm, tm.idle_animation))));
+      const double elapsed = std::max(0.0, clock_frames(*m) / 30.0);
+      phase = fmod(double(int64_t(elapsed * 30.0)) + m->tgt_phase, double(tlen));
+    }
+    m->tgt_phase = phase;
+    m->anim_start = view_counter();
+    if (m->paused) m->paused_at = m->anim_start;
+    if (!on) show_standing();
+  }
+  if (m) frame_model();
+  update_timer();
+  if (m) {
+    m->request_frame();
+    if (m->cut) render();
+  }
+}
+
+bool Viewer::play_once(int a) {
+  Impl* m = impl_;
+  if (!m || !m->has_model || a < 0 || a >= m->model.animation_count) return false;
+  m->once = a;
+  m->once_at = 0;
+  m->held = false;
+  m->anim_last = -2;
+  m->freq = view_frequency();
+  m->anim_start = view_counter();
+  if (m->paused) m->paused_at = m->anim_start;
+  update_timer();
+  m->request_frame();
+  return true;
+}
+
+void Viewer::stop_once() {
+  Impl* m = impl_;
+  if (!m || m->once < 0) return;
+  m->once = -1;
+  m->held = false;
+  m->once_at = 0;
+  m->anim_last = -2;
+  m->anim_start = view_counter();
+  update_timer();
+  m->request_frame();
+}
+
+void Viewer::step(int a, int delta) {
+  Impl* m = impl_;
+  if (!m) return;
+  if (a != m->once || m->once < 0) {
+    if (!play_once(a)) return;
+    delta = 0;
+  }
+  m->held = true;
+  const int n = timeline_frames(m->once);
+  const int last = n >= 2 ? n - 1 : 0;
+  m->once_at = std::clamp(m->once_at + delta, 0, last);
+  update_timer();
+  render();
+}
+
+void Viewer::seek(int a, int frame) {
+  Impl* m = impl_;
+  if (!m) return;
+  if (a != m->once || m->once < 0) {
+    if (!play_once(a)) return;
+  }
+  m->held = true;
+  const int n = timeline_frames(m->once);
+  const int last = n >= 2 ? n - 1 : 0;
+  m->once_at = std::clamp(frame, 0, last);
+  update_timer();
+  render();
+}
+
+void Viewer::set_held(bool on) {
+  Impl* m = impl_;
+  if (!m || m->once < 0 || on == m->held) return;
+  m->held = on;
+  if (!on) m->anim_start = view_counter() - uint64_t(double(m->once_at) / 30.0 * double(m->freq));
+  update_timer();
+  m->request_frame();
+}
+
+void Viewer::set_frame_animation(int a) {
+  Impl* m = impl_;
+  if (!m || a == m->frame_anim) return;
+  m->frame_anim = a;
+  frame_model();
+  m->request_frame();
+  if (m->cut) render();
+}
+
+void Viewer::set_play_tail(int a, int frames) {
+  Impl* m = impl_;
+  if (!m) return;
+  m->tail_anim = a;
+  m->tail = std::max(0, frames);
+}
+
+void Viewer::walk_into_hold(int) {
+  // The walk only matters where a screen blur blends earlier frames; no move effect
+  // drawn here has one, so the hold frame is drawn as it stands.
+}
+
+void Viewer::set_cut(bool on) {
+  Impl* m = impl_;
+  if (!m || !host_) return;
+  if (on && !m->cut) {
+    logf(Level::Info, "surface", "view %s", "cut (hidden, keeps its picture)");
+    if (!m->paused) {
+      m->paused = true;
+      m->paused_at = view_counter();
+    }
+    m->cut = true;
+  } else if (!on && m->cut) {
+    logf(Level::Info, "surface", "view %s", "shown again");
+    m->cut = false;
+    const uint64_t now = view_counter();
+    if (m->paused) {
+      m->anim_start += now - m->paused_at;
+      m->paused = false;
+    }
+    if (m->freq != 0 && int64_t(m->anim_start - now) > 0)
+      logf(Level::Warn, "viewer", "animation clock %.2f s ahead after the view was shown again",
+           double(m->anim_start - now) / double(m->freq));
+  }
+}
+
+}  // namespace studio

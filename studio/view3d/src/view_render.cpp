@@ -1,0 +1,333 @@
+// One frame of the view: the clock, the camera, the camera block and its lights, the main
+// and overlay passes, the copy into the page's texture, and the brightness watch after a
+// model change.
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+#include <string>
+
+#include "doredo/webgpu/api.hpp"
+#include "studio/log.h"
+#include "studio/watch.h"
+#include "viewer_impl.hpp"
+
+namespace studio {
+namespace {
+
+using doredo::webgpu::api;
+
+struct ArenaLight {
+  int kind;
+  float pos[3];
+  float rgb[3];
+  int flags;
+  float k[3];
+};
+
+constexpr float kArenaAmbient[3] = {76, 76, 76};
+constexpr ArenaLight kArenaLights[6] = {
+    {1, {68.5440979f, 171.236099f, -91.5253983f}, {128, 128, 128}, 3, {1, 0, 0}},
+    {1, {-88.5074005f, 171.236099f, 98.6520004f}, {128, 128, 128}, 3, {1, 0, 0}},
+    {1, {266.653412f, 171.236099f, 302.953094f}, {51, 51, 51}, 1, {1, 0, 0}},
+    {1, {-268.928802f, 171.236099f, -315.428894f}, {51, 51, 51}, 1, {1, 0, 0}},
+    {2, {-15.1619997f, 291.708588f, 13.6457996f}, {0, 0, 0}, 1, {1, 0, 1.02020198e-10f}},
+    {2, {2.82640004f, -62.5904999f, -3.08739996f}, {87, 92, 92}, 1, {1, 0, 2.83389431e-06f}},
+};
+
+// The view's first frame of the process asks for one memory and disc check.
+bool g_first_frame = true;
+
+// The plain stage's placement: (x, y, z) -> (z - 40, y, -x).
+Mat4 plain_placement() {
+  Mat4 m{};
+  m[8] = 1;    // x' = z
+  m[5] = 1;    // y' = y
+  m[2] = -1;   // z' = -x
+  m[12] = -40;
+  m[15] = 1;
+  return m;
+}
+
+void transform_point(const Mat4& m, const float in[3], float out[3]) {
+  for (int r = 0; r < 3; ++r) out[r] = m[size_t(r)] * in[0] + m[size_t(4 + r)] * in[1] + m[size_t(8 + r)] * in[2] + m[size_t(12 + r)];
+}
+
+// Parts to draw of the user's model under VASK_DEBUG_ONLY_MESHES (read at each part).
+bool mesh_filter_passes(int mesh) {
+  const char* v = getenv("VASK_DEBUG_ONLY_MESHES");
+  if (!v) return true;
+  const std::string list = "," + std::string(v) + ",";
+  return list.find("," + std::to_string(mesh) + ",") != std::string::npos;
+}
+
+bool part_visible(const Viewer::Impl::Part& p, const std::vector<uint8_t>& shown) {
+  return size_t(p.mesh) >= shown.size() || shown[size_t(p.mesh)] != 0;
+}
+
+void draw_part(WGPURenderPassEncoder pass, const Viewer::Impl::Part& p, WGPURenderPipeline pipeline, WGPUBindGroup group) {
+  const auto& a = api();
+  a.wgpuRenderPassEncoderSetPipeline(pass, pipeline);
+  a.wgpuRenderPassEncoderSetBindGroup(pass, 1, group, 0, nullptr);
+  a.wgpuRenderPassEncoderSetVertexBuffer(pass, 0, p.vbuf.Get(), 0, WGPU_WHOLE_SIZE);
+  a.wgpuRenderPassEncoderDraw(pass, p.count, 1, 0, 0);
+}
+
+}  // namespace
+
+void Viewer::render() {
+  Impl* mp = impl_;
+  if (!ok_ || !mp) return;
+  Impl& m = *mp;
+  const auto& a = api();
+  const int cw = m.client_w, ch = m.client_h;
+  if (cw <= 0 || ch <= 0) return;
+  const uint64_t t0 = view_counter();
+  if (cw != m.w || ch != m.h) {
+    logf(Level::Info, "surface", "set up at %dx%d (was %dx%d)", cw, ch, m.w, m.h);
+    m.configure(cw, ch);
+  }
+  advance_idle();
+
+  // The camera.
+  const float r = m.radius;
+  const float aspect = float(m.w) / float(m.h);
+  const float amin = std::min(aspect, 1.0f);
+  const bool arena_shown = m.arena_on && m.arena;
+  const float fit = r / (0.3650285f * amin) * 0.92f;
+  Mat4 mv = mul(mul(mul(mat_translate(0, 0, -fit * m.dist), mat_rot_x(m.pitch)), mat_rot_y(m.yaw)),
+                mat_translate(-m.centre[0], -m.centre[1], -m.centre[2]));
+  Mat4 proj = mat_perspective(0.7f, aspect, 0.05f * r, std::max(arena_shown ? 32768.0f : 0.0f, 20 * r));
+  if (m.game_cam) {
+    mv = mul(m.game_view, m.game_model);
+    proj = mat_perspective(m.game_fov, m.game_aspect, 1, 32768);
+  } else if (m.once >= 0 && m.shot_cam) {
+    const float eye_b[3] = {m.shot_eye[0], m.shot_eye[1], m.shot_eye[2]};
+    const float at_b[3] = {m.shot_at[0], m.shot_at[1], m.shot_at[2]};
+    const float eye[3] = {-eye_b[2], eye_b[1], eye_b[0] - m.kUserX};
+    const float at[3] = {-at_b[2], at_b[1], at_b[0] - m.kUserX};
+    const float dx = at[0] - eye[0], dy = at[1] - eye[1], dz = at[2] - eye[2];
+    if (sqrtf(dx * dx + dy * dy + dz * dz) > 0.0001f) {
+      mv = mat_look_at(eye, at);
+      proj = mat_perspective(m.shot_fov * float(M_PI) / 180.0f, aspect, 0.1f, arena_shown ? 32768.0f : 4000.0f);
+    }
+  } else if (m.plain && !m.studio_cam) {
+    const Mat4 place = plain_placement();
+    const float e = std::clamp(0.4048918f + m.plain_pitch, -1.2f, 1.45f);
+    const float az = float(M_PI) + m.plain_yaw;
+    const float back = r / (amin * 0.57735026f) * 0.92f * m.dist;
+    const float at[3] = {m.centre[2] - 40, m.centre[1], -m.centre[0]};
+    const float dir[3] = {cosf(e) * sinf(az), -sinf(e), cosf(e) * cosf(az)};
+    const float eye[3] = {at[0] - back * dir[0], at[1] - back * dir[1], at[2] - back * dir[2]};
+    mv = mul(mat_look_at(eye, at), place);
+    proj = mat_perspective(1.0471976f, aspect, 0.05f * r, arena_shown ? 32768.0f : 20 * r + back);
+  }
+  for (int row = 0; row < 3; ++row)
+    for (int c = 0; c < 4; ++c) m.last_view[4 * row + c] = mv[size_t(4 * c + row)];
+  m.have_view = true;
+  if (m.has_billboards && memcmp(m.last_view, m.view, sizeof m.view) != 0) {
+    memcpy(m.view, m.last_view, sizeof m.view);
+    m.anim_frame = -1;
+    if ((!idle_ || !has_idle()) && m.once < 0) {
+      std::vector<VaskVertex*> out(m.posed.size());
+      for (size_t i = 0; i < out.size(); ++i) out[i] = m.posed[i].data();
+      if (vask_model_pose_view(&m.model, -1, 0, m.view, out.data())) m.upload_posed();
+    }
+  }
+  if (!m.offscreen) m.configure(cw, ch);
+
+  // The camera block.
+  CameraBlock u;
+  memset(&u, 0, sizeof u);
+  const Mat4 mvp = mul(proj, mv);
+  memcpy(u.mvp, mvp.data(), sizeof u.mvp);
+  Mat4 rot = mv;
+  rot[12] = rot[13] = rot[14] = 0;
+  memcpy(u.model, rot.data(), sizeof u.model);
+  for (int i = 0; i < 4; ++i) u.hi[i] = m.hi[i], u.lo[i] = m.lo[i], u.tint[i] = 0.5f, u.ghost[i] = 1;
+  u.size[0] = float(m.w);
+  u.size[1] = float(m.h);
+  if (m.game_light) {
+    const Mat4 arena = m.game_cam ? m.game_model : plain_placement();
+    memcpy(u.arena, arena.data(), sizeof u.arena);
+    // The camera's place in model space: -R^T t of the view.
+    float eye_m[3];
+    for (int k = 0; k < 3; ++k)
+      eye_m[k] = -(mv[size_t(4 * k)] * mv[12] + mv[size_t(4 * k + 1)] * mv[13] + mv[size_t(4 * k + 2)] * mv[14]);
+    float eye_w[3];
+    transform_point(arena, eye_m, eye_w);
+    u.eye[0] = eye_w[0], u.eye[1] = eye_w[1], u.eye[2] = eye_w[2], u.eye[3] = 1;
+    for (int k = 0; k < 3; ++k) u.amb[k] = kArenaAmbient[k] / 255.0f;
+    for (int i = 0; i < 6; ++i) {
+      const ArenaLight& l = kArenaLights[i];
+      for (int k = 0; k < 3; ++k) u.lpos[i][k] = l.pos[k], u.lcol[i][k] = l.rgb[k] / 255.0f, u.lk[i][k] = l.k[k];
+      u.lpos[i][3] = float(l.kind);
+      u.lcol[i][3] = float(l.flags);
+    }
+    const float L[3] = {0.33289137f, 0.83162546f, -0.44450238f};
+    float lm[3], lc[3];
+    for (int k = 0; k < 3; ++k)
+      lm[k] = arena[size_t(4 * k)] * L[0] + arena[size_t(4 * k + 1)] * L[1] + arena[size_t(4 * k + 2)] * L[2];
+    for (int k = 0; k < 3; ++k) lc[k] = mv[size_t(k)] * lm[0] + mv[size_t(4 + k)] * lm[1] + mv[size_t(8 + k)] * lm[2];
+    const float hv[3] = {lc[0], lc[1], lc[2] + 1};
+    const float hl = sqrtf(hv[0] * hv[0] + hv[1] * hv[1] + hv[2] * hv[2]);
+    if (hl > 1e-6f) u.hl[0] = hv[0] / hl, u.hl[1] = hv[1] / hl, u.hl[2] = hv[2] / hl, u.hl[3] = 1;
+  }
+  m.write_buffer(m.uniforms, &u, sizeof u);
+  if (arena_shown) {
+    m.write_buffer(m.uniforms_stage, &u, sizeof u);
+    if (m.arena_placed != -m.kUserX) {
+      const float place[12] = {0, 0, -1, 0, 1, 0, 1, 0, 0, 0, 0, -m.kUserX};
+      m.inst_pose(*m.arena, -1, 0, place, true, -2, 0);
+      m.arena_placed = -m.kUserX;
+    }
+  }
+  if (m.has_target()) m.write_buffer(m.uniforms_target, &u, sizeof u);
+
+  const wgpu::TextureView colour = wgpu::TextureView::Acquire(a.wgpuTextureCreateView(m.offscreen.Get(), nullptr));
+  const wgpu::TextureView depth = wgpu::TextureView::Acquire(a.wgpuTextureCreateView(m.depth.Get(), nullptr));
+  const wgpu::CommandEncoder encoder =
+      wgpu::CommandEncoder::Acquire(a.wgpuDeviceCreateCommandEncoder(m.device.Get(), nullptr));
+  const auto begin = [&](bool clear_colour) {
+    WGPURenderPassColorAttachment ca{};
+    ca.view = colour.Get();
+    ca.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
+    ca.loadOp = clear_colour ? WGPULoadOp_Clear : WGPULoadOp_Load;
+    ca.storeOp = WGPUStoreOp_Store;
+    ca.clearValue = {m.lo[0], m.lo[1], m.lo[2], 1};
+    WGPURenderPassDepthStencilAttachment da{};
+    da.view = depth.Get();
+    da.depthLoadOp = WGPULoadOp_Clear;
+    da.depthStoreOp = WGPUStoreOp_Store;
+    da.depthClearValue = 1.0f;
+    WGPURenderPassDescriptor d{};
+    d.colorAttachmentCount = 1;
+    d.colorAttachments = &ca;
+    d.depthStencilAttachment = &da;
+    return wgpu::RenderPassEncoder::Acquire(a.wgpuCommandEncoderBeginRenderPass(encoder.Get(), &d));
+  };
+  const auto draw_models = [&](WGPURenderPassEncoder pass, int which) {
+    if (m.has_model && !(m.once >= 0 && m.user_hidden) && which == 0) {
+      for (const Impl::Part& p : m.parts) {
+        if (!part_visible(p, m.shown)) continue;
+        if (!m.particles_on && m.model.meshes[p.mesh].glow) continue;
+        if (!mesh_filter_passes(p.mesh)) continue;
+        draw_part(pass, p, p.pipeline.Get(), p.group.Get());
+      }
+    }
+    if (m.has_target() && m.box_on && !(m.once >= 0 && m.box_hidden) && which == 0) {
+      a.wgpuRenderPassEncoderSetBindGroup(pass, 0, m.target_group.Get(), 0, nullptr);
+      for (const Impl::Part& p : m.target->parts)
+        if (part_visible(p, m.target->shown)) draw_part(pass, p, p.pipeline.Get(), p.group.Get());
+      a.wgpuRenderPassEncoderSetBindGroup(pass, 0, m.camera_group.Get(), 0, nullptr);
+    }
+  };
+  {
+    const wgpu::RenderPassEncoder pass = begin(true);
+    a.wgpuRenderPassEncoderSetPipeline(pass.Get(), m.background.Get());
+    a.wgpuRenderPassEncoderSetBindGroup(pass.Get(), 0, m.camera_group.Get(), 0, nullptr);
+    a.wgpuRenderPassEncoderSetBindGroup(pass.Get(), 1, m.default_group.Get(), 0, nullptr);
+    a.wgpuRenderPassEncoderDraw(pass.Get(), 3, 1, 0, 0);
+    if (arena_shown) {
+      a.wgpuRenderPassEncoderSetBindGroup(pass.Get(), 0, m.stage_group.Get(), 0, nullptr);
+      for (const Impl::Part& p : m.arena->parts)
+        if (part_visible(p, m.arena->shown)) draw_part(pass.Get(), p, p.pipeline.Get(), p.group.Get());
+      a.wgpuRenderPassEncoderSetBindGroup(pass.Get(), 0, m.camera_group.Get(), 0, nullptr);
+    }
+    draw_models(pass.Get(), 0);
+    a.wgpuRenderPassEncoderEnd(pass.Get());
+  }
+  {
+    const wgpu::RenderPassEncoder pass = begin(false);
+    a.wgpuRenderPassEncoderSetBindGroup(pass.Get(), 0, m.camera_group.Get(), 0, nullptr);
+    draw_models(pass.Get(), 1);
+    a.wgpuRenderPassEncoderEnd(pass.Get());
+  }
+  m.prev_frame = -1;
+  wgpu::Buffer readback;
+  const uint32_t row = (uint32_t(m.w) * 4 + 255) & ~255u;
+  if (m.watch_frames > 0 && m.can_copy) {
+    readback = m.make_buffer(uint64_t(row) * uint64_t(m.h), WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst);
+    WGPUTexelCopyTextureInfo from{};
+    from.texture = m.offscreen.Get();
+    from.aspect = WGPUTextureAspect_All;
+    WGPUTexelCopyBufferInfo to{};
+    to.buffer = readback.Get();
+    to.layout.bytesPerRow = row;
+    to.layout.rowsPerImage = uint32_t(m.h);
+    const WGPUExtent3D size{uint32_t(m.w), uint32_t(m.h), 1};
+    a.wgpuCommandEncoderCopyTextureToBuffer(encoder.Get(), &from, &to, &size);
+  }
+  bool shared = false;
+  if (m.share_tex && m.can_copy) {
+    const int fw = std::min(m.w, m.share_w), fh = std::min(m.h, m.share_h);
+    WGPUTexelCopyTextureInfo from{};
+    from.texture = m.offscreen.Get();
+    from.aspect = WGPUTextureAspect_All;
+    WGPUTexelCopyTextureInfo to{};
+    to.texture = m.share_tex.Get();
+    to.aspect = WGPUTextureAspect_All;
+    const WGPUExtent3D size{uint32_t(fw), uint32_t(fh), 1};
+    a.wgpuCommandEncoderCopyTextureToTexture(encoder.Get(), &from, &to, &size);
+    m.share_fw = fw;
+    m.share_fh = fh;
+    shared = true;
+  }
+  const wgpu::CommandBuffer commands = wgpu::CommandBuffer::Acquire(a.wgpuCommandEncoderFinish(encoder.Get(), nullptr));
+  const WGPUCommandBuffer list[1] = {commands.Get()};
+  a.wgpuQueueSubmit(m.queue.Get(), 1, list);
+  if (shared) {
+    m.share_init = true;
+    if (m.share_frames++ == 0)
+      logf(Level::Info, "viewer", "first frame shared with the page (%dx%d)", m.share_w, m.share_h);
+    m.post(kViewFrameShared);
+  }
+  if (readback) {
+    bool mapped = false;
+    WGPUBufferMapCallbackInfo info{};
+    info.mode = WGPUCallbackMode_WaitAnyOnly;
+    info.callback = [](WGPUMapAsyncStatus status, WGPUStringView, void* done, void*) {
+      *static_cast<bool*>(done) = status == WGPUMapAsyncStatus_Success;
+    };
+    info.userdata1 = &mapped;
+    const size_t bytes = size_t(row) * size_t(m.h);
+    WGPUFutureWaitInfo wait{a.wgpuBufferMapAsync(readback.Get(), WGPUMapMode_Read, 0, bytes, info), 0};
+    const WGPUWaitStatus status = a.wgpuInstanceWaitAny(m.instance.Get(), 1, &wait, 1'000'000'000ull);
+    if (status == WGPUWaitStatus_Success && mapped) {
+      const auto* px = static_cast<const uint8_t*>(a.wgpuBufferGetConstMappedRange(readback.Get(), 0, bytes));
+      if (px) {
+        double sum = 0;
+        size_t white = 0;
+        for (int y = 0; y < m.h; ++y) {
+          const uint8_t* p = px + size_t(y) * row;
+          for (int x = 0; x < m.w; ++x, p += 4) {
+            sum += p[0] * 0.0722 + p[1] * 0.7152 + p[2] * 0.2126;
+            if (p[0] > 225 && p[1] > 225 && p[2] > 225) ++white;
+          }
+        }
+        const double n = double(m.w) * double(m.h);
+        const double brightness = sum / n, share = double(white) / n;
+        const bool bright = (m.watch_prev >= 0 && brightness > m.watch_prev + 15) || share > 0.3;
+        logf(bright ? Level::Warn : Level::Info, "frames",
+             "after the model change, frame %d: brightness %.0f, near-white %.3f%s", m.watch_seq, brightness, share,
+             bright ? " (a bright frame)" : "");
+        m.watch_prev = brightness;
+      }
+      a.wgpuBufferUnmap(readback.Get());
+    }
+    --m.watch_frames;
+    ++m.watch_seq;
+  }
+  if (g_first_frame) {
+    g_first_frame = false;
+    watch_check("first 3D frame");
+  }
+  if (!m.framed && m.model.mesh_count > 0) {
+    m.framed = true;
+    m.post(kViewFramed);
+  }
+  note_frame_time(t0);
+}
+
+}  // namespace studio

@@ -1,0 +1,177 @@
+// The picture reader: every colour type and depth ends as 8-bit RGBA, the size limits are
+// checked on the header before any pixel exists, and damaged files are refused whole.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "doredo/png.hpp"
+#include "support/png_test_writer.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using doredo::png::DecodeStatus;
+using doredo::png::Image;
+using vask_test::PngSpec;
+
+Image decode_ok(const std::vector<uint8_t>& file) {
+  Image image;
+  std::string error;
+  EXPECT_EQ(doredo::png::decode_rgba(file, image, error), DecodeStatus::Ok) << error;
+  return image;
+}
+
+TEST(PngRead, RgbaKeepsStraightAlphaAndRows) {
+  const std::vector<uint8_t> rgba = {255, 0, 0, 128, 0, 255, 0, 255, 1, 2, 3, 4, 250, 251, 252, 0};
+  const Image image = decode_ok(vask_test::write_rgba_png(2, 2, rgba));
+  EXPECT_EQ(image.width, 2u);
+  EXPECT_EQ(image.height, 2u);
+  EXPECT_EQ(image.rgba, rgba);
+}
+
+TEST(PngRead, EveryColourTypeExpandsToRgba8) {
+  struct Case {
+    const char* name;
+    PngSpec spec;
+    std::vector<uint8_t> want;
+  };
+  std::vector<Case> cases;
+  {
+    PngSpec s;  // 16-bit RGB: the high bytes stay, alpha is added opaque
+    s.colourType = PNG_COLOR_TYPE_RGB;
+    s.bitDepth = 16;
+    s.width = 2;
+    s.rows = {{0x12, 0x34, 0xAB, 0xCD, 0xFF, 0x00, 0x00, 0x01, 0x80, 0xFF, 0x7F, 0x00}};
+    cases.push_back({"rgb16", s, {0x12, 0xAB, 0xFF, 255, 0x00, 0x80, 0x7F, 255}});
+  }
+  {
+    PngSpec s;  // 1-bit grey: 0 and 1 become 0 and 255
+    s.colourType = PNG_COLOR_TYPE_GRAY;
+    s.bitDepth = 1;
+    s.width = 3;
+    s.rows = {{0b10100000}};
+    cases.push_back({"grey1", s, {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255}});
+  }
+  {
+    PngSpec s;  // grey with alpha
+    s.colourType = PNG_COLOR_TYPE_GRAY_ALPHA;
+    s.rows = {{90, 20}};
+    cases.push_back({"grey_alpha", s, {90, 90, 90, 20}});
+  }
+  {
+    PngSpec s;  // 8-bit grey with a transparent key
+    s.colourType = PNG_COLOR_TYPE_GRAY;
+    s.width = 2;
+    s.greyKey = true;
+    s.keyGrey = 7;
+    s.rows = {{7, 8}};
+    cases.push_back({"grey_key", s, {7, 7, 7, 0, 8, 8, 8, 255}});
+  }
+  {
+    PngSpec s;  // 4-bit palette with a transparency chunk shorter than the palette
+    s.colourType = PNG_COLOR_TYPE_PALETTE;
+    s.bitDepth = 4;
+    s.width = 3;
+    s.palette = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}};
+    s.paletteAlpha = {0, 128};
+    s.rows = {{0x01, 0x20}};
+    cases.push_back({"palette4", s, {10, 20, 30, 0, 40, 50, 60, 128, 70, 80, 90, 255}});
+  }
+  {
+    PngSpec s;  // interlaced RGBA over several passes
+    s.width = 3;
+    s.height = 3;
+    s.interlaced = true;
+    for (uint8_t y = 0; y < 3; ++y) {
+      std::vector<uint8_t> row;
+      for (uint8_t x = 0; x < 3; ++x) row.insert(row.end(), {uint8_t(x * 10), uint8_t(y * 10), 5, 255});
+      s.rows.push_back(row);
+    }
+    std::vector<uint8_t> want;
+    for (const auto& row : s.rows) want.insert(want.end(), row.begin(), row.end());
+    cases.push_back({"interlaced", s, want});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> file = vask_test::write_png(c.spec);
+    ASSERT_FALSE(file.empty());
+    const Image image = decode_ok(file);
+    EXPECT_EQ(image.width, c.spec.width);
+    EXPECT_EQ(image.rgba, c.want);
+  }
+}
+
+// The limits are read off the header: a file holding nothing but a header that claims a
+// size beyond them is refused as too large, not as cut short, so no row was ever asked for.
+TEST(PngRead, SizeBeyondTheLimitsIsRefusedOnTheHeader) {
+  struct Case {
+    uint32_t width, height;
+    DecodeStatus want;
+  };
+  const Case cases[] = {
+      {16385, 1, DecodeStatus::TooLarge},
+      {1, 16385, DecodeStatus::TooLarge},
+      {16384, 16384, DecodeStatus::TooLarge},  // 1 GiB decoded
+      {8192, 8193, DecodeStatus::TooLarge},    // one row past 256 MiB
+      {8192, 8192, DecodeStatus::Damaged},     // within the limits: the missing data is the fault
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    Image image;
+    image.width = 77;
+    std::string error;
+    EXPECT_EQ(doredo::png::decode_rgba(vask_test::png_header_only(c.width, c.height), image, error), c.want);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(image.width, 77u) << "the output is left alone";
+    EXPECT_TRUE(image.rgba.empty());
+  }
+  Image image;
+  std::string error;
+  ASSERT_EQ(doredo::png::decode_rgba(vask_test::png_header_only(16385, 1), image, error), DecodeStatus::TooLarge);
+  EXPECT_NE(error.find("16385x1"), std::string::npos) << error;
+}
+
+TEST(PngRead, DamagedFilesAreRefused) {
+  const std::vector<uint8_t> good = vask_test::write_rgba_png(4, 4, std::vector<uint8_t>(64, 200));
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    DecodeStatus want;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"empty", {}, DecodeStatus::NotPng});
+  cases.push_back({"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, DecodeStatus::NotPng});
+  cases.push_back({"signature only", std::vector<uint8_t>(good.begin(), good.begin() + 8), DecodeStatus::Damaged});
+  cases.push_back({"cut in the data", std::vector<uint8_t>(good.begin(), good.end() - 20), DecodeStatus::Damaged});
+  std::vector<uint8_t> badCrc = good;
+  badCrc[29] ^= 0xFF;  // the header chunk's checksum
+  cases.push_back({"header checksum", badCrc, DecodeStatus::Damaged});
+  cases.push_back({"zero width", vask_test::png_header_only(0, 4), DecodeStatus::Damaged});
+  cases.push_back({"bad colour type", vask_test::png_header_only(4, 4, 5), DecodeStatus::Damaged});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image image;
+    std::string error;
+    EXPECT_EQ(doredo::png::decode_rgba(c.file, image, error), c.want);
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(image.rgba.empty());
+  }
+}
+
+TEST(PngRead, ReadsFilesAndReportsMissingOnes) {
+  vask_test::TempFolder folder("velmaris-png-read");
+  const std::vector<uint8_t> rgba = {1, 2, 3, 4};
+  const std::filesystem::path path = std::filesystem::path(folder.path()) / "one.png";
+  ASSERT_TRUE(doredo::png::write_rgba(path, rgba.data(), 1, 1));
+  Image image;
+  std::string error;
+  ASSERT_EQ(doredo::png::read_rgba(path, image, error), DecodeStatus::Ok) << error;
+  EXPECT_EQ(image.rgba, rgba);
+  EXPECT_EQ(doredo::png::read_rgba(std::filesystem::path(folder.path()) / "none.png", image, error), DecodeStatus::Damaged);
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace

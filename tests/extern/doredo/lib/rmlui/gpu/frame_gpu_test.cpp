@@ -1,0 +1,574 @@
+// The UI renderer's frames on the headless device: what a frame records (passes, layer
+// handles, clip nesting, the composite paths, mask snapshots, saved layers) and what it
+// draws (textures, the inverse clip mask, gradients, blur, glass, image fades).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "doredo/gfx/frame.hpp"
+#include "doredo/png.hpp"
+#include "doredo/webgpu/api.hpp"
+#include "doredo/rmlui/render_interface.hpp"
+#include "doredo/rmlui/ui_effects.hpp"
+#include "support/png_test_writer.h"
+#include "support/temp_folder.h"
+#include "ui_gpu_support.hpp"
+
+namespace {
+
+using namespace doredo::rmlui;
+using ui_gpu::UiGpuTest;
+
+const float kOrigin[2] = {0, 0};
+
+TEST_F(UiGpuTest, NothingDrawnRecordsNoPass) {
+  RenderInterface r;
+  const auto target = ui_gpu::make_target(8, 8);
+  ui_gpu::begin(r, target);
+  EXPECT_FALSE(ui_gpu::end(r));
+  EXPECT_TRUE(r.trace().passes.empty());
+  EXPECT_EQ(r.trace().draws, 0u);
+}
+
+TEST_F(UiGpuTest, LayerHandlesCountUpWithinAFrameAndStartAgain) {
+  RenderInterface r;
+  const auto target = ui_gpu::make_target(8, 8);
+  ui_gpu::begin(r, target);
+  EXPECT_EQ(r.PushLayer(), 1u);
+  EXPECT_EQ(r.PushLayer(), 2u);
+  EXPECT_EQ(r.PushLayer(), 3u);
+  r.PopLayer();
+  r.PopLayer();
+  r.PopLayer();
+  EXPECT_EQ(r.PushLayer(), 4u);
+  EXPECT_TRUE(ui_gpu::end(r));
+  EXPECT_EQ(r.layer_target_count(), 5u);
+  ui_gpu::begin(r, target);
+  EXPECT_EQ(r.PushLayer(), 1u);
+  ui_gpu::end(r);
+  EXPECT_EQ(r.layer_target_count(), 5u) << "the targets are kept for later frames";
+}
+
+TEST_F(UiGpuTest, PopLayerWithOnlyTheBaseWarns) {
+  RenderInterface r;
+  const auto target = ui_gpu::make_target(8, 8);
+  ui_gpu::LogCapture log;
+  ui_gpu::begin(r, target);
+  r.PopLayer();
+  EXPECT_EQ(r.active_layer(), 0u);
+  ui_gpu::end(r);
+  EXPECT_EQ(log.count("RmlUi requested PopLayer with no pushed layer"), 1u);
+}
+
+TEST_F(UiGpuTest, ClipNestingStopsAtTheStencilsCapacityAndWarnsOnce) {
+  RenderInterface r;
+  const auto target = ui_gpu::make_target(8, 8);
+  const GeometryHandle g = ui_gpu::quad(r, 0, 0, 8, 8);
+  ui_gpu::LogCapture log;
+  ui_gpu::begin(r, target);
+  r.EnableClipMask(true);
+  r.RenderToClipMask(ClipMaskOperation::Set, g, kOrigin);
+  for (int i = 0; i < 254; ++i) r.RenderToClipMask(ClipMaskOperation::Intersect, g, kOrigin);
+  EXPECT_EQ(r.stencil_ref(), 255u);
+  EXPECT_EQ(log.count("nesting exceeded stencil capacity"), 0u);
+  r.RenderToClipMask(ClipMaskOperation::Intersect, g, kOrigin);
+  EXPECT_EQ(r.stencil_ref(), 255u);
+  ui_gpu::end(r);
+  EXPECT_EQ(log.count("RmlUi clip mask nesting exceeded stencil capacity; further nested clipping may be incorrect"), 1u);
+  r.ReleaseGeometry(g);
+}
+
+TEST_F(UiGpuTest, EachCompositeListTakesItsPath) {
+  struct Case {
+    const char* name;
+    std::vector<FilterDesc> filters;
+    bool mask;
+    bool self;
+    std::vector<std::string> passes;  // the passes after the layer's own
+  };
+  const std::vector<Case> cases = {
+      {"nothing active", {OpacityFilter{1.0f}, BlurFilter{0.3f}}, false, false, {"RmlUi layer direct composite pass"}},
+      {"two colour matrices",
+       {ColorMatrixFilter{ColorMatrixKind::Brightness, 0.5f}, ColorMatrixFilter{ColorMatrixKind::Contrast, 2}},
+       false,
+       false,
+       {"RmlUi simple filter composite pass"}},
+      {"opacity then shadow",
+       {OpacityFilter{0.5f}, DropShadowFilter{2, {1, 1}, {0, 0, 0, 255}}},
+       false,
+       false,
+       {"RmlUi layer copy pass", "RmlUi opacity pass", "RmlUi drop shadow pass"}},
+      {"a mask alone", {}, true, false, {"RmlUi mask composite pass"}},
+      {"a mask and an opacity", {OpacityFilter{0.5f}}, true, false, {"RmlUi layer copy pass", "RmlUi opacity pass",
+                                                                      "RmlUi mask image pass", "RmlUi layer composite pass"}},
+      {"onto itself", {}, false, true, {"RmlUi layer copy pass", "RmlUi layer composite pass"}},
+  };
+  const auto target = ui_gpu::make_target(16, 16);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenderInterface r;
+    ui_gpu::begin(r, target);
+    const LayerHandle layer = r.PushLayer();
+    std::vector<FilterHandle> handles;
+    for (const FilterDesc& f : c.filters) handles.push_back(r.CompileFilter(f));
+    if (c.mask) handles.push_back(r.SaveLayerAsMaskImage());
+    const size_t before = r.trace().passes.size();
+    if (c.self) {
+      r.CompositeLayers(layer, layer, CompositeMode::Blend, handles);
+    } else {
+      r.CompositeLayers(layer, 0, CompositeMode::Blend, handles);
+    }
+    std::vector<std::string> after(r.trace().passes.begin() + ptrdiff_t(before), r.trace().passes.end());
+    // The general way's filter passes in between are checked only as far as the case lists.
+    for (size_t i = 0; i < c.passes.size(); ++i) {
+      ASSERT_LT(i, after.size());
+      if (c.passes[i] == "RmlUi layer composite pass") {
+        EXPECT_EQ(after.back(), c.passes[i]);
+      } else {
+        EXPECT_EQ(after[i], c.passes[i]);
+      }
+    }
+    if (c.passes.size() == 1) {
+      EXPECT_EQ(after.size(), 1u) << "one pass";
+    }
+    EXPECT_EQ(r.active_layer(), layer) << "the top of the stack is active again";
+    ui_gpu::end(r);
+    for (const FilterHandle h : handles) r.ReleaseFilter(h);
+  }
+}
+
+TEST_F(UiGpuTest, InvalidCompositeHandlesWarnAndDrawNothing) {
+  RenderInterface r;
+  const auto target = ui_gpu::make_target(8, 8);
+  ui_gpu::LogCapture log;
+  ui_gpu::begin(r, target);
+  r.CompositeLayers(5, 0, CompositeMode::Blend, {});
+  ui_gpu::end(r);
+  EXPECT_EQ(log.count("RmlUi requested composite with invalid layer handles: 5 -> 0"), 1u);
+}
+
+TEST_F(UiGpuTest, MaskSnapshotIsReusedOnceReleased) {
+  RenderInterface r;
+  const auto target = ui_gpu::make_target(8, 8);
+  for (int frame = 0; frame < 2; ++frame) {
+    ui_gpu::begin(r, target);
+    r.PushLayer();
+    const FilterHandle mask = r.SaveLayerAsMaskImage();
+    EXPECT_NE(mask, 0u);
+    ui_gpu::end(r);
+    r.ReleaseFilter(mask);
+    EXPECT_EQ(r.mask_snapshot_count(), 1u) << frame;
+  }
+}
+
+TEST_F(UiGpuTest, SavedLayersClampOrGiveNothing) {
+  RenderInterface r;
+  const auto target = ui_gpu::make_target(16, 16);
+  ui_gpu::LogCapture log;
+  EXPECT_EQ(r.SaveLayerAsTexture(), 0u);
+  EXPECT_EQ(log.count("RmlUi requested SaveLayerAsTexture outside a frame"), 1u);
+  ui_gpu::begin(r, target);
+  r.SetScissorRegion({10, 12, 40, 30});
+  const TextureHandle partly = r.SaveLayerAsTexture();
+  ASSERT_NE(partly, 0u);
+  EXPECT_EQ(r.TextureSize(partly), (std::array<int, 2>{6, 4}));
+  r.SetScissorRegion({20, 20, 30, 30});
+  EXPECT_EQ(r.SaveLayerAsTexture(), 0u);
+  r.SetScissorRegion({10, 10, 5, 20});
+  EXPECT_EQ(r.SaveLayerAsTexture(), 0u);
+  ui_gpu::end(r);
+  EXPECT_EQ(log.count("without a valid scissor region"), 1u);
+  EXPECT_EQ(log.count("SaveLayerAsTexture"), 2u) << "the region wholly outside says nothing";
+  r.ReleaseTexture(partly);
+}
+
+// ---- Pixels ----
+
+TEST_F(UiGpuTest, StraightAlphaPngTexelIsPremultipliedOnce) {
+  vask_test::TempFolder folder("velmaris-ui-png");
+  const std::string path = std::string(folder.path()) + "/texel.png";
+  ASSERT_TRUE(doredo::png::write_rgba(path, std::vector<uint8_t>{255, 0, 0, 128}.data(), 1, 1));
+  RenderInterface r;
+  const auto target = ui_gpu::make_target(4, 4);
+  ui_gpu::begin(r, target);
+  int dims[2] = {0, 0};
+  const TextureHandle tex = r.LoadTexture(dims, path);
+  ASSERT_NE(tex, 0u);
+  EXPECT_EQ(dims[0], 1);
+  const GeometryHandle g = ui_gpu::quad(r, 0, 0, 4, 4);
+  r.RenderGeometry(g, kOrigin, tex);
+  ASSERT_TRUE(ui_gpu::end(r));
+  const ui_gpu::Pixels px = ui_gpu::read(target);
+  ASSERT_FALSE(px.rgba.empty());
+  EXPECT_EQ(std::vector<uint8_t>(px.at(2, 2), px.at(2, 2) + 4), (std::vector<uint8_t>{128, 0, 0, 128}));
+  r.ReleaseGeometry(g);
+  r.ReleaseTexture(tex);
+}
+
+TEST_F(UiGpuTest, DamagedAndOversizedPicturesGiveTheLinesAndNoTexture) {
+  vask_test::TempFolder folder("velmaris-ui-png");
+  const std::string wide = std::string(folder.path()) + "/wide.png";
+  const std::vector<uint8_t> header = vask_test::png_header_only(16385, 1);
+  FILE* f = std::fopen(wide.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(header.data(), 1, header.size(), f);
+  std::fclose(f);
+  RenderInterface r;
+  ui_gpu::LogCapture log;
+  int dims[2] = {7, 7};
+  EXPECT_EQ(r.LoadTexture(dims, wide), 0u);
+  EXPECT_EQ(r.LoadTexture(dims, std::string(folder.path()) + "/missing.png"), 0u);
+  EXPECT_EQ(dims[0], 7);
+  EXPECT_EQ(log.count("Failed to load image '"), 2u);
+  EXPECT_EQ(log.count("Failed to load texture! Path: "), 2u);
+  // Sides of 0 and past the device's limit never reach the device.
+  const int zero[2] = {0, 4}, huge[2] = {1 << 30, 1 << 30};
+  EXPECT_EQ(r.GenerateTexture({}, zero), 0u);
+  EXPECT_EQ(r.GenerateTexture({}, huge), 0u);
+  EXPECT_EQ(log.count("Failed to generate texture"), 2u);
+}
+
+TEST_F(UiGpuTest, RuntimeTexturesAreCheckedBeforeTheDevice) {
+  std::vector<uint8_t> bytes(100000 * 4, 255);
+  uint32_t width = 4, height = 4;
+  size_t given = 63;
+  register_texture_provider("testpic", [&](std::string_view) -> std::optional<RuntimeTexture> {
+    return RuntimeTexture{width, height, std::span<const uint8_t>(bytes.data(), given), false, true};
+  });
+  RenderInterface r;
+  ui_gpu::LogCapture log;
+  int dims[2] = {0, 0};
+  // Too few bytes for the size it claims.
+  EXPECT_EQ(r.LoadTexture(dims, "testpic://short"), 0u);
+  // Past the device's 2D limit: refused before the device sees it.
+  width = 100000, height = 1, given = bytes.size();
+  EXPECT_EQ(r.LoadTexture(dims, "testpic://wide"), 0u);
+  EXPECT_EQ(log.count("Runtime texture provider returned invalid texture! Path: testpic://"), 2u);
+  // A good one gets its mip chain: 5 x 3, 2 x 1, 1 x 1.
+  width = 5, height = 3, given = 5 * 3 * 4;
+  const TextureHandle good = r.LoadTexture(dims, "testpic://good");
+  ASSERT_NE(good, 0u);
+  EXPECT_EQ(dims[0], 5);
+  EXPECT_EQ(dims[1], 3);
+  r.ReleaseTexture(good);
+  unregister_texture_provider("testpic");
+}
+
+TEST_F(UiGpuTest, InverseClipOverTheLeftHalfKeepsTheRight) {
+  RenderInterface r;
+  const auto target = ui_gpu::make_target(8, 4);
+  const GeometryHandle left = ui_gpu::quad(r, 0, 0, 4, 4);
+  const GeometryHandle all = ui_gpu::quad(r, 0, 0, 8, 4);
+  ui_gpu::begin(r, target);
+  r.EnableClipMask(true);
+  r.RenderToClipMask(ClipMaskOperation::SetInverse, left, kOrigin);
+  r.RenderGeometry(all, kOrigin, 0);
+  ASSERT_TRUE(ui_gpu::end(r));
+  const ui_gpu::Pixels px = ui_gpu::read(target);
+  ASSERT_FALSE(px.rgba.empty());
+  for (uint32_t x = 0; x < 8; ++x) {
+    EXPECT_EQ(px.at(x, 2)[3], x < 4 ? 0 : 255) << x;
+    EXPECT_EQ(px.at(x, 2)[0], x < 4 ? 0 : 255) << x;
+  }
+  r.ReleaseGeometry(left);
+  r.ReleaseGeometry(all);
+}
+
+TEST_F(UiGpuTest, LinearGradientReadsItsStopsAtItsEnds) {
+  RenderInterface r;
+  const auto target = ui_gpu::make_target(100, 2);
+  Vertex v[4];
+  const float corners[4][2] = {{0, 0}, {100, 0}, {100, 2}, {0, 2}};
+  for (int i = 0; i < 4; ++i) {
+    v[i].position[0] = v[i].texCoord[0] = corners[i][0];
+    v[i].position[1] = v[i].texCoord[1] = corners[i][1];
+  }
+  const int indices[6] = {0, 1, 2, 0, 2, 3};
+  const GeometryHandle g = r.CompileGeometry(v, indices);
+  const ShaderHandle shader =
+      r.CompileShader(LinearGradient{{0, 0}, {100, 0}, false, {{{0, 0, 0, 255}, 0}, {{255, 255, 255, 255}, 1}}});
+  ASSERT_NE(shader, 0u);
+  ui_gpu::begin(r, target);
+  r.RenderShader(shader, g, kOrigin, 0);
+  ASSERT_TRUE(ui_gpu::end(r));
+  const ui_gpu::Pixels px = ui_gpu::read(target);
+  ASSERT_FALSE(px.rgba.empty());
+  EXPECT_EQ(px.at(0, 1)[0], 0);
+  EXPECT_EQ(px.at(99, 1)[0], 255);
+  EXPECT_EQ(px.at(99, 1)[3], 255);
+  EXPECT_LT(px.at(25, 1)[0], px.at(75, 1)[0]);
+  r.ReleaseShader(shader);
+  r.ReleaseGeometry(g);
+}
+
+TEST_F(UiGpuTest, BlurredDotKeepsItsSumAndStaysInItsRegion) {
+  RenderInterface r;
+  const auto target = ui_gpu::make_target(32, 32);
+  const GeometryHandle dot = ui_gpu::quad(r, 15, 15, 17, 17);
+  const GeometryHandle frame = ui_gpu::quad(r, 0, 0, 32, 32, {0, 0, 255, 255});
+  const FilterHandle blur = r.CompileFilter(BlurFilter{2.0f});
+  ui_gpu::begin(r, target);
+  // The base outside the region must stay blue. (The composite blends: on the CPU driver a
+  // multisampled pass's scissor lets samples of the ring just outside it through.)
+  r.RenderGeometry(frame, kOrigin, 0);
+  const LayerHandle layer = r.PushLayer();
+  r.RenderGeometry(dot, kOrigin, 0);
+  r.EnableScissorRegion(true);
+  r.SetScissorRegion({6, 6, 26, 26});
+  r.CompositeLayers(layer, 0, CompositeMode::Blend, std::vector<FilterHandle>{blur});
+  r.PopLayer();
+  ASSERT_TRUE(ui_gpu::end(r));
+  const ui_gpu::Pixels px = ui_gpu::read(target);
+  ASSERT_FALSE(px.rgba.empty());
+  double sum = 0;
+  for (uint32_t y = 6; y < 26; ++y) {
+    for (uint32_t x = 6; x < 26; ++x) sum += px.at(x, y)[0];
+  }
+  EXPECT_NEAR(sum, 4 * 255.0, 4 * 255.0 * 0.01);
+  EXPECT_GT(px.at(18, 16)[0], 0) << "the dot spread";
+  for (uint32_t y = 0; y < 32; ++y) {
+    for (uint32_t x = 0; x < 32; ++x) {
+      if (x >= 6 && x < 26 && y >= 6 && y < 26) continue;
+      ASSERT_EQ(px.at(x, y)[2], 255) << x << "," << y;
+      ASSERT_EQ(px.at(x, y)[0], 0) << x << "," << y;
+    }
+  }
+  r.ReleaseFilter(blur);
+  r.ReleaseGeometry(dot);
+  r.ReleaseGeometry(frame);
+}
+
+TEST_F(UiGpuTest, GlassLeavesTheBackdropAloneOutsideItsShape) {
+  const uint32_t W = 64, H = 48;
+  std::vector<uint8_t> board(size_t(W) * H * 4);
+  for (uint32_t y = 0; y < H; ++y) {
+    for (uint32_t x = 0; x < W; ++x) {
+      const uint8_t v = ((x / 4 + y / 4) % 2) != 0 ? 255 : 0;
+      uint8_t* p = &board[(size_t(y) * W + x) * 4];
+      p[0] = v, p[1] = uint8_t(255 - v), p[2] = 64, p[3] = 255;
+    }
+  }
+  const auto scene = ui_gpu::make_target(W, H);
+  ui_gpu::fill(scene, board);
+  const auto target = ui_gpu::make_target(W, H);
+  RenderInterface r;
+  GlassRecord glass;
+  const float rect[2] = {32, 24}, radii[4] = {6, 6, 6, 6};
+  GlassFilterParams params = resolve_glass(glass, 1.0f, rect, radii);
+  params.refraction = 8, params.bezel = 6;
+  const FilterHandle filter = r.CompileFilter(params);
+  ui_gpu::begin(r, target, BaseLayerContent::Scene, &scene);
+  // The element's box (16, 12)-(48, 36) grown by its ink: refraction + 1.
+  const int e = 9;
+  r.EnableScissorRegion(true);
+  r.SetScissorRegion({16 - e, 12 - e, 48 + e, 36 + e});
+  const LayerHandle layer = r.PushLayer();
+  r.CompositeLayers(0, layer, CompositeMode::Replace, std::vector<FilterHandle>{filter});
+  r.CompositeLayers(layer, 0, CompositeMode::Blend, {});
+  r.PopLayer();
+  ASSERT_TRUE(ui_gpu::end(r));
+  const ui_gpu::Pixels px = ui_gpu::read(target);
+  ASSERT_FALSE(px.rgba.empty());
+  // Signed distance to the rounded rectangle centred at (32, 24), half size (16, 12).
+  const auto distance = [](float x, float y) {
+    const float qx = std::abs(x - 32) - 16 + 6, qy = std::abs(y - 24) - 12 + 6;
+    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - 6;
+  };
+  size_t changedInside = 0;
+  for (uint32_t y = 0; y < H; ++y) {
+    for (uint32_t x = 0; x < W; ++x) {
+      const uint8_t* got = px.at(x, y);
+      const uint8_t* want = &board[(size_t(y) * W + x) * 4];
+      const float d = distance(x + 0.5f, y + 0.5f);
+      if (d > 0.75f) {
+        for (int c = 0; c < 4; ++c) ASSERT_NEAR(got[c], want[c], 1) << x << "," << y << " channel " << c;
+      } else if (d < -2 && std::memcmp(got, want, 4) != 0) {
+        ++changedInside;
+      }
+    }
+  }
+  EXPECT_GT(changedInside, 0u) << "the glass refracts inside its shape";
+  r.ReleaseFilter(filter);
+}
+
+TEST_F(UiGpuTest, RowsPastTheFadesEndAreTransparent) {
+  RenderInterface r;
+  const auto target = ui_gpu::make_target(8, 16);
+  const std::vector<uint8_t> white(8 * 8 * 4, 255);
+  const int size[2] = {8, 8};
+  const TextureHandle tex = r.GenerateTexture(white, size);
+  ui_gpu::begin(r, target);
+  const float origin[2] = {0, 0}, box[2] = {8, 16};
+  ImageDraw image(r, tex, ImageFit::Fill, origin, box);
+  image.render(kOrigin, {255, 255, 255, 255}, 1.0f, 0.25f, 0.5f, 0.0f);
+  EXPECT_TRUE(image.uses_shader());
+  ASSERT_TRUE(ui_gpu::end(r));
+  const ui_gpu::Pixels px = ui_gpu::read(target);
+  ASSERT_FALSE(px.rgba.empty());
+  EXPECT_EQ(px.at(3, 1)[3], 255) << "above the fade";
+  EXPECT_GT(px.at(3, 6)[3], 0);
+  EXPECT_LT(px.at(3, 6)[3], 255) << "in the fade";
+  for (uint32_t y = 8; y < 16; ++y) EXPECT_EQ(px.at(3, y)[3], 0) << y;
+  // The same fade again compiles nothing; without fade or desaturation no shader is used.
+  ui_gpu::begin(r, target);
+  image.render(kOrigin, {255, 255, 255, 255}, 1.0f, 0.25f, 0.5f, 0.0f);
+  EXPECT_EQ(image.shader_compiles(), 1u);
+  EXPECT_EQ(image.geometry_builds(), 1u);
+  ui_gpu::end(r);
+  r.ReleaseTexture(tex);
+}
+
+// A picture made again at another size rebuilds its quad at the next draw, and only then;
+// a change of the fade alone compiles the shader again and leaves the quad.
+TEST_F(UiGpuTest, ImageQuadFollowsItsTexturesSizeAndFadesOnlyRecompile) {
+  RenderInterface r;
+  const auto target = ui_gpu::make_target(128, 64);
+  const std::vector<uint8_t> small(64 * 64 * 4, 255), large(128 * 128 * 4, 255);
+  const int smallSize[2] = {64, 64}, wideSize[2] = {128, 64}, largeSize[2] = {128, 128};
+  const TextureHandle first = r.GenerateTexture(small, smallSize);
+  const TextureHandle same = r.GenerateTexture(small, smallSize);
+  const TextureHandle wide = r.GenerateTexture(large, wideSize);
+  const TextureHandle grown = r.GenerateTexture(large, largeSize);
+  ASSERT_NE(first, 0u);
+  ASSERT_NE(grown, 0u);
+  const float origin[2] = {0, 0}, box[2] = {128, 64};
+  ImageDraw image(r, first, ImageFit::Contain, origin, box);
+  EXPECT_EQ(image.quad().extent[0], 64);
+  EXPECT_EQ(image.quad().position[0], 32);
+
+  ui_gpu::begin(r, target);
+  image.render(kOrigin, {255, 255, 255, 255}, 1.0f, 1.0f, 1.0f, 0.0f);
+  image.set_texture(same);
+  image.render(kOrigin, {255, 255, 255, 255}, 1.0f, 1.0f, 1.0f, 0.0f);
+  EXPECT_EQ(image.geometry_builds(), 1u) << "a texture of the same size keeps the quad";
+  image.set_texture(wide);
+  image.render(kOrigin, {255, 255, 255, 255}, 1.0f, 1.0f, 1.0f, 0.0f);
+  EXPECT_EQ(image.geometry_builds(), 2u);
+  EXPECT_EQ(image.quad().extent[0], 128) << "a 2:1 picture fills the 2:1 box";
+  image.set_texture(grown);
+  image.render(kOrigin, {255, 255, 255, 255}, 1.0f, 1.0f, 1.0f, 0.0f);
+  EXPECT_EQ(image.geometry_builds(), 3u);
+  EXPECT_EQ(image.quad().extent[0], 64) << "a square picture is letterboxed again";
+  EXPECT_EQ(image.shader_compiles(), 0u) << "no fade and no grey: no shader";
+  ASSERT_TRUE(ui_gpu::end(r));
+
+  ui_gpu::begin(r, target);
+  image.render(kOrigin, {255, 255, 255, 255}, 1.0f, 0.5f, 1.0f, 0.0f);
+  image.render(kOrigin, {255, 255, 255, 255}, 1.0f, 0.5f, 1.0f, 0.0f);
+  image.render(kOrigin, {255, 255, 255, 255}, 1.0f, 0.25f, 1.0f, 0.0f);
+  EXPECT_EQ(image.shader_compiles(), 2u) << "once for each change of the fade";
+  EXPECT_EQ(image.geometry_builds(), 3u);
+  ASSERT_TRUE(ui_gpu::end(r));
+  const ui_gpu::Pixels px = ui_gpu::read(target);
+  ASSERT_FALSE(px.rgba.empty());
+  EXPECT_EQ(px.at(64, 4)[3], 255) << "inside the letterboxed picture, above the fade";
+  EXPECT_EQ(px.at(4, 4)[3], 0) << "beside it";
+  for (const TextureHandle t : {first, same, wide, grown}) r.ReleaseTexture(t);
+}
+
+// The game picture seeds the base layer inside its box only, the box's origin and size each
+// cut to whole pixels: the column and row past the cut size stay transparent although the
+// fractional viewport reaches over them.
+TEST_F(UiGpuTest, SceneBoxCutsTheSeedToWholePixels) {
+  const auto scene = ui_gpu::make_target(16, 16);
+  std::vector<uint8_t> red(16 * 16 * 4, 0);
+  for (size_t i = 0; i < red.size(); i += 4) red[i] = 255, red[i + 3] = 255;
+  ui_gpu::fill(scene, red);
+  const auto target = ui_gpu::make_target(16, 16);
+  RenderInterface r;
+  r.SetSceneViewport({2.7f, 3.2f, 8.9f, 6.5f, 0, 1});
+  ui_gpu::begin(r, target, BaseLayerContent::Scene, &scene);
+  // Any draw starts the frame's rendering, and with it the seed; this one adds nothing.
+  const GeometryHandle g = ui_gpu::quad(r, 0, 0, 1, 1, {0, 0, 0, 0});
+  r.RenderGeometry(g, kOrigin, 0);
+  r.ReleaseGeometry(g);
+  ASSERT_TRUE(ui_gpu::end(r));
+  const ui_gpu::Pixels px = ui_gpu::read(target);
+  ASSERT_FALSE(px.rgba.empty());
+  for (uint32_t y = 0; y < 16; ++y) {
+    for (uint32_t x = 0; x < 16; ++x) {
+      SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+      // Column 2 and row 3 lie under the viewport's fractional edge: partly covered.
+      if (x == 2 || y == 3) continue;
+      const bool inside = x >= 3 && x < 10 && y >= 4 && y < 9;
+      EXPECT_EQ(px.at(x, y)[3], inside ? 255 : 0);
+      if (inside) {
+        EXPECT_EQ(px.at(x, y)[0], 255);
+      }
+    }
+  }
+}
+
+// A window of another size between frames: the next frame makes its layers, work targets
+// and stencil at the new size, and a filtered layer covers the whole of the larger target.
+TEST_F(UiGpuTest, AFrameOfAnotherSizeMakesItsTargetsAnew) {
+  RenderInterface r;
+  const FilterHandle greyed = r.CompileFilter(ColorMatrixFilter{ColorMatrixKind::Grayscale, 1});
+  const FilterHandle shadow = r.CompileFilter(DropShadowFilter{1, {1, 1}, {0, 0, 0, 255}});
+  for (const auto& [w, h] : {std::pair{16u, 16u}, std::pair{40u, 24u}, std::pair{8u, 8u}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    const auto target = ui_gpu::make_target(w, h);
+    const GeometryHandle all = ui_gpu::quad(r, 0, 0, float(w), float(h), {0, 255, 0, 255});
+    ui_gpu::begin(r, target);
+    r.EnableClipMask(true);
+    r.RenderToClipMask(ClipMaskOperation::Set, all, kOrigin);
+    const LayerHandle layer = r.PushLayer();
+    r.RenderGeometry(all, kOrigin, 0);
+    // The general way (work targets), then a simple one, both through the clip mask.
+    r.CompositeLayers(layer, 0, CompositeMode::Blend, std::vector<FilterHandle>{greyed, shadow});
+    r.PopLayer();
+    r.EnableClipMask(false);
+    ASSERT_TRUE(ui_gpu::end(r));
+    r.ReleaseGeometry(all);
+    const ui_gpu::Pixels px = ui_gpu::read(target);
+    ASSERT_FALSE(px.rgba.empty());
+    for (const auto& [x, y] : {std::pair{0u, 0u}, std::pair{w - 1, h - 1}, std::pair{w / 2, h / 2}}) {
+      EXPECT_EQ(px.at(x, y)[3], 255) << x << "," << y;
+      EXPECT_NEAR(px.at(x, y)[1], 182, 2) << "green greyed: " << x << "," << y;
+    }
+  }
+  r.ReleaseFilter(greyed);
+  r.ReleaseFilter(shadow);
+}
+
+// Colours are given in the sRGB encoding; into an sRGB target the shaders raise them to 2.2
+// first, so that the target's encoding gives the same byte back. A plain target takes them
+// as they are.
+TEST_F(UiGpuTest, ColoursReadBackAsGivenInPlainAndSrgbTargets) {
+  for (const WGPUTextureFormat format : {WGPUTextureFormat_RGBA8Unorm, WGPUTextureFormat_RGBA8UnormSrgb}) {
+    SCOPED_TRACE(format == WGPUTextureFormat_RGBA8Unorm ? "plain" : "sRGB");
+    doredo::webgpu::TextureWithSampler target = ui_gpu::make_target(4, 4);
+    WGPUTextureDescriptor desc{};
+    desc.usage = WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc | WGPUTextureUsage_TextureBinding;
+    desc.dimension = WGPUTextureDimension_2D;
+    desc.size = {4, 4, 1};
+    desc.format = format;
+    desc.mipLevelCount = 1;
+    desc.sampleCount = 1;
+    const doredo::webgpu::Api& a = doredo::webgpu::api();
+    target.texture = wgpu::Texture::Acquire(a.wgpuDeviceCreateTexture(doredo::webgpu::device().Get(), &desc));
+    target.view = wgpu::TextureView::Acquire(a.wgpuTextureCreateView(target.texture.Get(), nullptr));
+    target.format = format;
+    RenderInterface r;
+    ASSERT_TRUE(doredo::gfx::begin_frame());
+    r.SetRenderTargetFormat(format);
+    r.CreateDeviceObjects();
+    r.SetWindowSize(4, 4);
+    r.BeginFrame(target, target, BaseLayerContent::Transparent);
+    const GeometryHandle g = ui_gpu::quad(r, 0, 0, 4, 4, {128, 64, 200, 255});
+    r.RenderGeometry(g, kOrigin, 0);
+    r.ReleaseGeometry(g);
+    ASSERT_TRUE(ui_gpu::end(r));
+    const ui_gpu::Pixels px = ui_gpu::read(target);
+    ASSERT_FALSE(px.rgba.empty());
+    EXPECT_NEAR(px.at(1, 1)[0], 128, 2);
+    EXPECT_NEAR(px.at(1, 1)[1], 64, 2);
+    EXPECT_NEAR(px.at(1, 1)[2], 200, 2);
+    EXPECT_EQ(px.at(1, 1)[3], 255);
+  }
+}
+
+}  // namespace

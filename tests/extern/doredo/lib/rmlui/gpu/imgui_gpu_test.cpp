@@ -1,0 +1,212 @@
+// Dear ImGui on the headless device: frozen frames keep their own content, a display scale
+// change rebuilds the renderer's objects once, the input layer takes keys while a text
+// field has focus and lets them go on focus loss, the cursor flag, and panel textures.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <SDL3/SDL.h>
+
+#include "doredo/config.h"
+#include "doredo/imgui.hpp"
+#include "imgui_internal.h"
+#include "doredo/input/router.hpp"
+#include "doredo/webgpu/api.hpp"
+#include "doredo/window.hpp"
+#include "support/gpu_wait.h"
+#include "support/temp_folder.h"
+#include "ui_gpu_support.hpp"
+
+namespace {
+
+namespace imgui = doredo::imgui;
+namespace input = doredo::input;
+using namespace doredo::webgpu;
+
+DoredoWindowSize window_size(float scale = 1.0f) {
+  DoredoWindowSize size{};
+  size.width = size.fb_width = size.native_fb_width = 64;
+  size.height = size.fb_height = size.native_fb_height = 48;
+  size.scale = scale;
+  return size;
+}
+
+class ImguiGpuTest : public ui_gpu::UiGpuTest {
+protected:
+  void SetUp() override {
+    ui_gpu::UiGpuTest::SetUp();
+    if (IsSkipped()) return;
+    if (graphics_config().surfaceConfiguration.format == WGPUTextureFormat_Undefined) GTEST_SKIP() << "no surface format";
+    savedUser_ = doredo::g_config.userPath;
+    savedCache_ = doredo::g_config.cachePath;
+    doredo::g_config.userPath = folder_.path().c_str();
+    doredo::g_config.cachePath = folder_.path().c_str();
+    imgui::create_context();
+    imgui::initialize();
+    started_ = true;
+  }
+  void TearDown() override {
+    if (started_) imgui::shutdown();
+    if (started_) doredo::g_config.userPath = savedUser_, doredo::g_config.cachePath = savedCache_;
+  }
+
+  // Draws a frozen frame into a fresh target of the surface's format and reads it back.
+  ui_gpu::Pixels draw(const imgui::DrawData& data) {
+    TextureWithSampler target;
+    WGPUTextureDescriptor desc{};
+    desc.usage = WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc;
+    desc.dimension = WGPUTextureDimension_2D;
+    desc.size = {64, 48, 1};
+    desc.format = graphics_config().surfaceConfiguration.format;
+    desc.mipLevelCount = 1;
+    desc.sampleCount = 1;
+    target.texture = wgpu::Texture::Acquire(api().wgpuDeviceCreateTexture(device().Get(), &desc));
+    target.view = wgpu::TextureView::Acquire(api().wgpuTextureCreateView(target.texture.Get(), nullptr));
+    target.size = desc.size;
+    wgpu::CommandEncoder encoder =
+        wgpu::CommandEncoder::Acquire(api().wgpuDeviceCreateCommandEncoder(device().Get(), nullptr));
+    WGPURenderPassColorAttachment color{};
+    color.view = target.view.Get();
+    color.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
+    color.loadOp = WGPULoadOp_Clear;
+    color.storeOp = WGPUStoreOp_Store;
+    WGPURenderPassDescriptor pass{};
+    pass.colorAttachmentCount = 1;
+    pass.colorAttachments = &color;
+    const wgpu::RenderPassEncoder encoderPass =
+        wgpu::RenderPassEncoder::Acquire(api().wgpuCommandEncoderBeginRenderPass(encoder.Get(), &pass));
+    imgui::render(encoderPass.Get(), data);
+    api().wgpuRenderPassEncoderEnd(encoderPass.Get());
+    wgpu::CommandBuffer commands = wgpu::CommandBuffer::Acquire(api().wgpuCommandEncoderFinish(encoder.Get(), nullptr));
+    WGPUCommandBuffer handle = commands.Get();
+    api().wgpuQueueSubmit(queue().Get(), 1, &handle);
+    ui_gpu::Pixels px = ui_gpu::read(target);
+    // The surface format may be BGRA: give the test red, green, blue, alpha.
+    if (desc.format == WGPUTextureFormat_BGRA8Unorm || desc.format == WGPUTextureFormat_BGRA8UnormSrgb) {
+      for (size_t i = 0; i + 3 < px.rgba.size(); i += 4) std::swap(px.rgba[i], px.rgba[i + 2]);
+    }
+    return px;
+  }
+
+  imgui::DrawData frame_with_rect(ImU32 colour) {
+    imgui::new_frame(window_size());
+    ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(8, 8), ImVec2(24, 24), colour);
+    return imgui::freeze();
+  }
+
+  vask_test::TempFolder folder_{"velmaris-imgui"};
+  const char* savedUser_ = nullptr;
+  const char* savedCache_ = nullptr;
+  bool started_ = false;
+};
+
+TEST_F(ImguiGpuTest, TwoFramesFrozenBackToBackDrawTheirOwnContent) {
+  const imgui::DrawData red = frame_with_rect(IM_COL32(255, 0, 0, 255));
+  const imgui::DrawData green = frame_with_rect(IM_COL32(0, 255, 0, 255));
+  ASSERT_TRUE(red);
+  ASSERT_TRUE(green);
+  // The first is drawn after the second was frozen: each keeps its own lists and the
+  // first brings the font atlas's upload with it.
+  const ui_gpu::Pixels first = draw(red);
+  const ui_gpu::Pixels second = draw(green);
+  ASSERT_FALSE(first.rgba.empty());
+  ASSERT_FALSE(second.rgba.empty());
+  EXPECT_EQ(first.at(16, 16)[0], 255);
+  EXPECT_EQ(first.at(16, 16)[1], 0);
+  EXPECT_EQ(second.at(16, 16)[0], 0);
+  EXPECT_EQ(second.at(16, 16)[1], 255);
+  EXPECT_EQ(first.at(40, 40)[3], 0) << "nothing outside the rectangle";
+}
+
+TEST_F(ImguiGpuTest, AFrameWithoutWindowsDrawsNothing) {
+  imgui::new_frame(window_size());
+  const imgui::DrawData data = imgui::freeze();
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data.total_vertices(), 0);
+  const ui_gpu::Pixels px = draw(data);
+  ASSERT_FALSE(px.rgba.empty());
+  EXPECT_EQ(px.at(16, 16)[3], 0);
+}
+
+TEST_F(ImguiGpuTest, ScaleChangeRebuildsOnceAndStartUpNever) {
+  const uint32_t before = imgui::device_object_rebuilds();
+  imgui::new_frame(window_size(1.0f));
+  imgui::freeze();
+  EXPECT_EQ(imgui::device_object_rebuilds(), before) << "the first scale seen is no change";
+  imgui::new_frame(window_size(1.5f));
+  imgui::freeze();
+  imgui::new_frame(window_size(1.5f));
+  imgui::freeze();
+  EXPECT_EQ(imgui::device_object_rebuilds(), before + 1);
+}
+
+struct Seen {
+  int keys = 0;
+};
+input::EventResult below(const input::InputEvent& event, void* user) {
+  if (event.payload.is<input::KeyChanged>()) ++static_cast<Seen*>(user)->keys;
+  return input::EventResult::Pass;
+}
+
+TEST_F(ImguiGpuTest, FocusedTextFieldTakesKeysAndFocusLossClearsThem) {
+  Seen seen;
+  input::LayerDescriptor game;
+  game.label = "test.game";
+  game.priority = 10;
+  game.onEvent = &below;
+  game.userdata = &seen;
+  const input::LayerId layer = input::register_layer(game);
+  char text[32] = "";
+  for (int frame = 0; frame < 4; ++frame) {
+    imgui::new_frame(window_size());
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(64, 48));
+    ImGui::Begin("panel");
+    if (frame == 1) ImGui::SetKeyboardFocusHere();
+    ImGui::InputText("name", text, sizeof text);
+    ImGui::End();
+    imgui::freeze();
+  }
+  ASSERT_TRUE(ImGui::GetIO().WantTextInput);
+  SDL_Event raw{};
+  raw.type = SDL_EVENT_KEY_DOWN;
+  raw.key.windowID = SDL_GetWindowID(doredo::window::get_sdl_window());
+  raw.key.scancode = SDL_SCANCODE_A;
+  raw.key.key = SDLK_A;
+  raw.key.down = true;
+  input::InputEvent event;
+  event.source = input::keyboard_source();
+  event.payload = input::KeyChanged{SDL_SCANCODE_A, SDLK_A, SDL_KMOD_NONE, true, false};
+  input::detail::dispatch(event, &raw);
+  EXPECT_EQ(seen.keys, 0) << "the panel consumed the key";
+  imgui::new_frame(window_size());
+  EXPECT_TRUE(ImGui::IsKeyDown(ImGuiKey_A));
+  imgui::freeze();
+  input::detail::focus_lost();
+  EXPECT_FALSE(ImGui::GetIO().KeysData[ImGuiKey_A - ImGuiKey_NamedKey_BEGIN].Down);
+  input::unregister_layer(layer);
+}
+
+TEST_F(ImguiGpuTest, CursorFlagOfTheApplicationIsKept) {
+  ImGuiIO& io = ImGui::GetIO();
+  io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+  imgui::set_cursor_managed(true);
+  imgui::set_cursor_managed(false);
+  EXPECT_NE(io.ConfigFlags & ImGuiConfigFlags_NoMouseCursorChange, 0) << "the application's own flag stays";
+  io.ConfigFlags &= ~ImGuiConfigFlags_NoMouseCursorChange;
+  imgui::set_cursor_managed(true);
+  EXPECT_NE(io.ConfigFlags & ImGuiConfigFlags_NoMouseCursorChange, 0);
+  imgui::set_cursor_managed(false);
+  EXPECT_EQ(io.ConfigFlags & ImGuiConfigFlags_NoMouseCursorChange, 0);
+}
+
+TEST_F(ImguiGpuTest, PanelTexturesOfNoSizeOrPastTheLimitAreRefused) {
+  const uint8_t pixel[4] = {1, 2, 3, 4};
+  EXPECT_EQ(imgui::add_texture(0, 4, pixel), ImTextureID_Invalid);
+  EXPECT_EQ(imgui::add_texture(1 << 20, 1, pixel), ImTextureID_Invalid);
+  EXPECT_EQ(doredo_imgui_add_texture(-3, 2, pixel), ImTextureID_Invalid);
+  EXPECT_NE(imgui::add_texture(1, 1, pixel), ImTextureID_Invalid);
+}
+
+}  // namespace

@@ -1,0 +1,810 @@
+// The 3D view on the WebGPU device (Dawn on the software Vulkan driver here): models drawn
+// into the page's texture and read back, the mouse through SDL's queue, the clock put in
+// by the test, and the view's log lines.
+#include <gtest/gtest.h>
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <SDL3/SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <iterator>
+#include <map>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "doredo/config.h"
+#include "doredo/webgpu/api.hpp"
+#include "doredo/webgpu/gpu.hpp"
+#include "studio/compose.h"
+#include "studio/log.h"
+#include "studio/viewer.h"
+#include "studio/window.h"
+#include "support/game_disc_writer.h"
+#include "support/gpu_wait.h"
+#include "support/scoped_env.h"
+#include "support/studio_model_writer.h"
+#include "support/temp_folder.h"
+#include "vask/formats.hpp"
+#include "viewer_impl.hpp"
+
+using namespace studio;
+
+namespace {
+
+uint64_t g_now = 1'000'000;
+uint64_t now_counter() { return g_now; }
+uint64_t now_frequency() { return 1'000'000; }
+void advance_seconds(double s) { g_now += uint64_t(s * 1'000'000); }
+
+struct Host : ViewHost {
+  SDL_WindowID window = 7;
+  std::vector<std::string> calls;
+  float yaw_at_drag = -1;
+  Viewer* view = nullptr;
+  SDL_WindowID view_window() override { return window; }
+  void view_drag_started() override {
+    calls.push_back("drag");
+    if (view && view->impl()) yaw_at_drag = view->impl()->yaw;
+  }
+  void view_set_timer(uint32_t ms) override { calls.push_back("timer " + std::to_string(ms)); }
+  void view_kill_timer() override { calls.push_back("kill"); }
+};
+
+using Pixel = std::array<int, 3>;  // R, G, B
+
+// A square of two triangles at depth z, its corners (x0, y0) to (x1, y1), facing +z.
+void square(VaskMesh& m, float x0, float y0, float x1, float y1, float z, const float clr[4]) {
+  m.vertex_count = 6;
+  m.vertices = static_cast<VaskVertex*>(calloc(6, sizeof(VaskVertex)));
+  const float c[6][2] = {{x0, y0}, {x0, y1}, {x1, y1}, {x0, y0}, {x1, y1}, {x1, y0}};
+  for (int i = 0; i < 6; ++i) {
+    VaskVertex& v = m.vertices[i];
+    v.pos[0] = c[i][0], v.pos[1] = c[i][1], v.pos[2] = z;
+    v.nrm[2] = 1;
+    for (int k = 0; k < 4; ++k) v.clr[k] = clr[k];
+  }
+}
+
+// A hand-made model of `n` meshes (none drawn until a test gives them corners).
+VaskModel blank_model(int n) {
+  VaskModel m{};
+  m.mesh_count = n;
+  m.meshes = static_cast<VaskMesh*>(calloc(size_t(n), sizeof(VaskMesh)));
+  for (int i = 0; i < n; ++i) m.meshes[i].texture = -1, m.meshes[i].alpha = 1;
+  m.idle_animation = -1;
+  for (int& e : m.eye_texanim) e = -1;
+  m.bounds_min[0] = m.bounds_min[1] = m.bounds_min[2] = -0.5f;
+  m.bounds_max[0] = m.bounds_max[1] = m.bounds_max[2] = 0.5f;
+  return m;
+}
+
+void colour(VaskMesh& m, int r, int g, int b) {
+  m.diffuse[0] = uint8_t(r), m.diffuse[1] = uint8_t(g), m.diffuse[2] = uint8_t(b), m.diffuse[3] = 255;
+}
+
+const float kWhite[4] = {1, 1, 1, 1};
+
+class StudioView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    log_open(logs_.path(), true);
+    doredo::g_config.cachePath = gpu_cache_.path().c_str();
+    ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_EVENTS));
+    static const ViewClock clock{now_counter, now_frequency};
+    set_view_clock(&clock);
+    if (!gpu_open()) GTEST_SKIP() << "no WebGPU device on this machine";
+    host_.view = &view_;
+    ASSERT_TRUE(view_.create(&host_)) << view_.error();
+    view_.set_cut(false);
+    view_.move(0, 0, kW, kH);
+    texture_ = make_share(kW, kH);
+    ASSERT_TRUE(view_.share_into(texture_.Get(), kW, kH));
+  }
+  void TearDown() override {
+    view_.set_model(nullptr);
+    view_.destroy();
+    texture_ = nullptr;
+    set_view_clock(nullptr);
+    gpu_drop();
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  }
+
+  static wgpu::Texture make_share(int w, int h) {
+    WGPUTextureDescriptor d{};
+    d.usage = WGPUTextureUsage_CopyDst | WGPUTextureUsage_CopySrc | WGPUTextureUsage_TextureBinding;
+    d.dimension = WGPUTextureDimension_2D;
+    d.size = {uint32_t(w), uint32_t(h), 1};
+    d.format = WGPUTextureFormat_BGRA8Unorm;
+    d.mipLevelCount = 1;
+    d.sampleCount = 1;
+    return wgpu::Texture::Acquire(doredo::webgpu::api().wgpuDeviceCreateTexture(doredo::webgpu::device().Get(), &d));
+  }
+
+  // The page's texture as R, G, B rows.
+  std::vector<uint8_t> read(int w = kW, int h = kH) {
+    const auto& a = doredo::webgpu::api();
+    const uint32_t row = (uint32_t(w) * 4 + 255) & ~255u;
+    WGPUBufferDescriptor bd{};
+    bd.usage = WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst;
+    bd.size = uint64_t(row) * uint64_t(h);
+    const wgpu::Buffer buf = wgpu::Buffer::Acquire(a.wgpuDeviceCreateBuffer(doredo::webgpu::device().Get(), &bd));
+    const wgpu::CommandEncoder enc =
+        wgpu::CommandEncoder::Acquire(a.wgpuDeviceCreateCommandEncoder(doredo::webgpu::device().Get(), nullptr));
+    WGPUTexelCopyTextureInfo from{};
+    from.texture = texture_.Get();
+    from.aspect = WGPUTextureAspect_All;
+    WGPUTexelCopyBufferInfo to{};
+    to.buffer = buf.Get();
+    to.layout.bytesPerRow = row;
+    to.layout.rowsPerImage = uint32_t(h);
+    const WGPUExtent3D size{uint32_t(w), uint32_t(h), 1};
+    a.wgpuCommandEncoderCopyTextureToBuffer(enc.Get(), &from, &to, &size);
+    const wgpu::CommandBuffer cb = wgpu::CommandBuffer::Acquire(a.wgpuCommandEncoderFinish(enc.Get(), nullptr));
+    const WGPUCommandBuffer list[1] = {cb.Get()};
+    a.wgpuQueueSubmit(doredo::webgpu::queue().Get(), 1, list);
+    bool ok = false;
+    WGPUBufferMapCallbackInfo info{};
+    info.mode = WGPUCallbackMode_WaitAnyOnly;
+    info.callback = [](WGPUMapAsyncStatus s, WGPUStringView, void* p, void*) {
+      *static_cast<bool*>(p) = s == WGPUMapAsyncStatus_Success;
+    };
+    info.userdata1 = &ok;
+    const WGPUFuture f = a.wgpuBufferMapAsync(buf.Get(), WGPUMapMode_Read, 0, size_t(bd.size), info);
+    std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3);
+    if (!vask_test::wait_gpu(a, doredo::webgpu::instance().Get(), f, "the page's texture") || !ok) return rgb;
+    const auto* p = static_cast<const uint8_t*>(a.wgpuBufferGetConstMappedRange(buf.Get(), 0, size_t(bd.size)));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint8_t* s = p + size_t(y) * row + size_t(x) * 4;
+        uint8_t* d = &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3];
+        d[0] = s[2], d[1] = s[1], d[2] = s[0];
+      }
+    a.wgpuBufferUnmap(buf.Get());
+    return rgb;
+  }
+  static Pixel at(const std::vector<uint8_t>& rgb, int x, int y, int w = kW) {
+    const uint8_t* p = &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3];
+    return {p[0], p[1], p[2]};
+  }
+  static void near(const Pixel& p, const Pixel& want, int tolerance = 3) {
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], want[i], tolerance) << "channel " << i;
+  }
+  // Feeds SDL's queue to the view and counts the view's messages by code.
+  std::map<int, int> pump() {
+    std::map<int, int> seen;
+    SDL_Event e;
+    // A poll ends at the queue's sentinel: what the view posts meanwhile comes next round.
+    for (bool got = true; got;) {
+      got = false;
+      SDL_PumpEvents();
+      while (SDL_PollEvent(&e)) {
+        got = true;
+        if (e.type == app_event_type()) {
+          ++seen[e.user.code];
+          if (e.user.code == kViewFrameRequest || e.user.code == kViewPacerTick) view_.proc(e);
+        } else {
+          view_.proc(e);
+        }
+      }
+    }
+    return seen;
+  }
+  static void push_mouse(SDL_EventType type, float x, float y, int clicks = 1) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_EVENT_MOUSE_MOTION) {
+      e.motion.x = x, e.motion.y = y;
+    } else {
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.clicks = uint8_t(clicks);
+      e.button.x = x, e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+  }
+  static void push_wheel(float y) {
+    SDL_Event e{};
+    e.type = SDL_EVENT_MOUSE_WHEEL;
+    e.wheel.y = y;
+    SDL_PushEvent(&e);
+  }
+  size_t log_count(const std::string& text) const {
+    log_flush();
+    std::ifstream in(log_file_path());
+    std::stringstream s;
+    s << in.rdbuf();
+    const std::string all = s.str();
+    size_t n = 0;
+    for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++n;
+    return n;
+  }
+  void show(VaskModel m) {
+    view_.set_model(&m);
+    view_.set_yaw(0);
+    view_.render();
+  }
+
+  static constexpr int kW = 64, kH = 48;
+  vask_test::TempFolder logs_, gpu_cache_;
+  Host host_;
+  Viewer view_;
+  wgpu::Texture texture_;
+};
+
+TEST_F(StudioView, BackgroundIsHiAtTheGradientCentreAndLoInTheTopCorners) {
+  view_.set_colours({0.8f, 0.6f, 0.4f, 0}, {0.1f, 0.2f, 0.3f, 0});
+  view_.render();
+  const auto px = read();
+  near(at(px, kW / 2, int(0.7 * kH)), {204, 153, 102}, 4);
+  near(at(px, 0, 0), {26, 51, 77}, 2);
+  near(at(px, kW - 1, 0), {26, 51, 77}, 2);
+  EXPECT_EQ(view_.shared_frames(), 1);
+}
+
+TEST_F(StudioView, AnUnlitFaceKeepsItsColourUnderTheNeutralTint) {
+  VaskModel m = blank_model(1);
+  square(m.meshes[0], -0.5f, -0.5f, 0.5f, 0.5f, 0, kWhite);
+  colour(m.meshes[0], 200, 100, 50);
+  show(m);
+  near(at(read(), kW / 2, kH / 2), {200, 100, 50}, 2);
+}
+
+TEST_F(StudioView, TheStudioLightScalesByTheNormalsAngle) {
+  VaskModel m = blank_model(1);
+  square(m.meshes[0], -0.5f, -0.5f, 0.5f, 0.5f, 0, kWhite);
+  colour(m.meshes[0], 200, 200, 200);
+  m.meshes[0].render_mode = 4;  // lit
+  show(m);
+  const Mat4 r = mul(mat_rot_x(0.15f), mat_rot_y(0));
+  const float n[3] = {r[8], r[9], r[10]};
+  const float l = sqrtf(0.16f + 0.64f + 0.36f);
+  const float d = std::max(0.0f, (n[0] * 0.4f + n[1] * 0.8f + n[2] * 0.6f) / l);
+  const int want = int(lroundf(std::min(1.0f, 200.0f / 255.0f * (0.45f + 0.65f * d)) * 255));
+  near(at(read(), kW / 2, kH / 2), {want, want, want}, 3);
+}
+
+TEST_F(StudioView, ShinySwapRowExchangesRedAndBlue) {
+  VaskModel m = blank_model(1);
+  const float red[4] = {1, 0, 0, 1};
+  square(m.meshes[0], -0.5f, -0.5f, 0.5f, 0.5f, 0, red);
+  m.meshes[0].render_mode = 2;  // the vertex colour
+  m.shiny_swap_on = 1;
+  const uint8_t row[4] = {2, 1, 0, 3};
+  memcpy(m.shiny_swap, row, 4);
+  show(m);
+  near(at(read(), kW / 2, kH / 2), {0, 0, 255}, 2);
+}
+
+TEST_F(StudioView, TheAlphaTestDiscardsAndBlendedPartsDrawOverOpaqueOnes) {
+  view_.set_colours({0, 0, 0, 1}, {0, 0, 0, 1});
+  VaskModel m = blank_model(3);
+  // Mesh 0: blended white at half alpha in front; mesh 1: opaque red behind it; mesh 2: a
+  // square whose alpha test never passes, on the left.
+  square(m.meshes[0], -0.5f, -0.5f, 0.5f, 0.5f, 0.1f, kWhite);
+  colour(m.meshes[0], 255, 255, 255);
+  m.meshes[0].alpha = 0.5f;
+  m.meshes[0].render_mode = 1u << 30;
+  square(m.meshes[1], -0.5f, -0.5f, 0.5f, 0.5f, 0, kWhite);
+  colour(m.meshes[1], 255, 0, 0);
+  square(m.meshes[2], -2.0f, -0.5f, -0.6f, 0.5f, 0, kWhite);
+  colour(m.meshes[2], 0, 255, 0);
+  m.meshes[2].has_pe = 1;
+  const uint8_t pe[12] = {0x30, 0, 0, 0, 0, 1, 0, 0, 3, 0, 0, 7};
+  memcpy(m.meshes[2].pe, pe, 12);
+  show(m);
+  ASSERT_EQ(view_.impl()->parts.size(), 3u);
+  EXPECT_EQ(view_.impl()->parts.back().mesh, 0);
+  const auto px = read();
+  near(at(px, kW / 2, kH / 2), {255, 128, 128}, 3);
+  near(at(px, 4, kH / 2), {0, 0, 0}, 1);
+}
+
+TEST_F(StudioView, PartsPutOpaqueFirstAndSkipEmptyOrDoublyCulledMeshes) {
+  VaskModel m = blank_model(6);
+  for (int i = 0; i < 4; ++i) square(m.meshes[i], -0.5f, -0.5f, 0.5f, 0.5f, 0, kWhite);
+  m.meshes[0].render_mode = 1u << 30;
+  m.meshes[3].render_mode = 1u << 30;
+  square(m.meshes[5], -0.5f, -0.5f, 0.5f, 0.5f, 0, kWhite);
+  m.meshes[5].cull = 3;
+  view_.set_model(&m);
+  const auto& parts = view_.impl()->parts;
+  ASSERT_EQ(parts.size(), 4u);
+  EXPECT_EQ(parts[0].mesh, 1);
+  EXPECT_EQ(parts[1].mesh, 2);
+  EXPECT_EQ(parts[2].mesh, 0);
+  EXPECT_EQ(parts[3].mesh, 3);
+  EXPECT_EQ(view_.impl()->posed.size(), 6u);
+  EXPECT_EQ(view_.impl()->posed[5].size(), 6u);
+  EXPECT_EQ(view_.impl()->shown.size(), 6u);
+  EXPECT_TRUE(view_.has_model());
+}
+
+TEST_F(StudioView, TargetSizeClassesLayTheSidesOut) {
+  VaskModel user = blank_model(1);
+  square(user.meshes[0], -0.5f, -0.5f, 0.5f, 0.5f, 0, kWhite);
+  user.size_class = 1;
+  view_.set_model(&user);
+  VaskModel target = blank_model(1);
+  square(target.meshes[0], -0.5f, -0.5f, 0.5f, 0.5f, 0, kWhite);
+  target.size_class = 2;
+  view_.set_target_model(&target);
+  EXPECT_EQ(target.meshes, nullptr);
+  ASSERT_NE(view_.impl()->target, nullptr);
+  EXPECT_EQ(view_.impl()->target->model.size_class, 2);
+  EXPECT_EQ(view_.impl()->model.size_class, 1);
+  EXPECT_FLOAT_EQ(view_.impl()->kUserX, -72);
+  EXPECT_FLOAT_EQ(view_.impl()->kTargetX, 72);
+  VaskModel five = blank_model(1);
+  square(five.meshes[0], -0.5f, -0.5f, 0.5f, 0.5f, 0, kWhite);
+  five.size_class = 5;
+  view_.set_target_model(&five);
+  EXPECT_FLOAT_EQ(view_.impl()->kUserX, -40);  // no factor beyond class 3
+  view_.set_target_model(nullptr);
+  EXPECT_FLOAT_EQ(view_.impl()->kUserX, -56);
+}
+
+TEST_F(StudioView, OnlyTheMeshesNamedByTheDebugListAreDrawn) {
+  vasktest::ScopedEnv only;
+  only.set("VASK_DEBUG_ONLY_MESHES", "13");
+  view_.set_colours({0, 0, 0, 1}, {0, 0, 0, 1});
+  VaskModel m = blank_model(14);
+  const float c[4] = {1, 1, 1, 1};
+  square(m.meshes[1], -2.0f, -0.5f, -0.7f, 0.5f, 0, c);
+  colour(m.meshes[1], 0, 255, 0);
+  square(m.meshes[3], 0.7f, -0.5f, 2.0f, 0.5f, 0, c);
+  colour(m.meshes[3], 0, 255, 0);
+  square(m.meshes[13], -0.3f, -0.3f, 0.3f, 0.3f, 0, c);
+  colour(m.meshes[13], 255, 0, 0);
+  show(m);
+  const auto px = read();
+  near(at(px, kW / 2, kH / 2), {255, 0, 0}, 1);
+  near(at(px, 3, kH / 2), {0, 0, 0}, 1);
+  near(at(px, kW - 4, kH / 2), {0, 0, 0}, 1);
+}
+
+TEST_F(StudioView, AnImageWithoutPixelsGetsWhiteAndKeepsTheIndicesAligned) {
+  VaskModel m = blank_model(1);
+  m.texture_count = 2;
+  m.textures = static_cast<VaskImage*>(calloc(2, sizeof(VaskImage)));
+  m.textures[0].width = 4, m.textures[0].height = 4;  // no pixels
+  m.textures[1].width = 1, m.textures[1].height = 1;
+  m.textures[1].rgba = static_cast<uint8_t*>(malloc(4));
+  const uint8_t blue[4] = {0, 0, 255, 255};
+  memcpy(m.textures[1].rgba, blue, 4);
+  square(m.meshes[0], -0.5f, -0.5f, 0.5f, 0.5f, 0, kWhite);
+  colour(m.meshes[0], 255, 255, 255);
+  m.meshes[0].stage_count = 1;
+  m.meshes[0].stages[0].texture = 1;
+  m.meshes[0].stages[0].flags = 1u | (4u << 16) | (5u << 20);  // diffuse channel, modulate
+  m.meshes[0].stages[0].su = m.meshes[0].stages[0].sv = 1;
+  show(m);
+  EXPECT_EQ(view_.impl()->textures.size(), 2u);
+  near(at(read(), kW / 2, kH / 2), {0, 0, 255}, 2);
+}
+
+TEST_F(StudioView, DragsTurnTheModelAndTheReverseDragBringsItBack) {
+  VaskModel m = blank_model(1);
+  square(m.meshes[0], -0.5f, -0.5f, 0.5f, 0.5f, 0, kWhite);
+  colour(m.meshes[0], 255, 255, 255);
+  show(m);
+  pump();
+  const auto before = read();
+  push_mouse(SDL_EVENT_MOUSE_BUTTON_DOWN, 10, 10);
+  push_mouse(SDL_EVENT_MOUSE_MOTION, 110, 10);
+  pump();
+  EXPECT_EQ(std::count(host_.calls.begin(), host_.calls.end(), "drag"), 1);
+  EXPECT_FLOAT_EQ(host_.yaw_at_drag, 0);  // the shell hears of the drag before the first move
+  const auto turned = read();
+  EXPECT_NE(turned, before);
+  push_mouse(SDL_EVENT_MOUSE_MOTION, 10, 10);
+  push_mouse(SDL_EVENT_MOUSE_BUTTON_UP, 10, 10);
+  const auto seen = pump();
+  EXPECT_EQ(seen.count(kViewMoved), 1u);
+  EXPECT_EQ(read(), before);
+}
+
+TEST_F(StudioView, PitchAndDistanceStopAtTheirLimitsAndADoubleClickResets) {
+  push_mouse(SDL_EVENT_MOUSE_BUTTON_DOWN, 0, 0);
+  push_mouse(SDL_EVENT_MOUSE_MOTION, 0, 1000);
+  pump();
+  EXPECT_FLOAT_EQ(view_.impl()->pitch, 1.2f);
+  push_mouse(SDL_EVENT_MOUSE_MOTION, 0, -2000);
+  push_mouse(SDL_EVENT_MOUSE_BUTTON_UP, 0, -2000);
+  pump();
+  EXPECT_FLOAT_EQ(view_.impl()->pitch, -1.2f);
+  for (int i = 0; i < 40; ++i) push_wheel(-1);
+  pump();
+  EXPECT_FLOAT_EQ(view_.impl()->dist, 3.0f);
+  for (int i = 0; i < 40; ++i) push_wheel(1);
+  pump();
+  EXPECT_FLOAT_EQ(view_.impl()->dist, 0.4f);
+  EXPECT_TRUE(view_.view_moved());
+  push_mouse(SDL_EVENT_MOUSE_BUTTON_DOWN, 5, 5, 2);
+  pump();
+  EXPECT_FALSE(view_.view_moved());
+}
+
+TEST_F(StudioView, TwoFrameRequestsPostOneAndAFrameLargerThanTheShareIsCut) {
+  pump();
+  view_.request_frame();
+  view_.request_frame();
+  EXPECT_EQ(pump()[kViewFrameRequest], 1);
+  wgpu::Texture small = make_share(32, 32);
+  ASSERT_TRUE(view_.share_into(small.Get(), 32, 32));
+  view_.render();
+  int w = 0, h = 0;
+  view_.shared_frame_size(w, h);
+  EXPECT_EQ(w, 32);
+  EXPECT_EQ(h, 32);
+  EXPECT_FALSE(view_.share_into(small.Get(), 0, 32));
+  view_.shared_frame_size(w, h);
+  EXPECT_EQ(w, 0);
+}
+
+TEST_F(StudioView, AResizeIsSetUpOnceAndLogged) {
+  view_.move(0, 0, 320, 240);
+  view_.render();
+  view_.move(0, 0, 640, 480);
+  view_.render();
+  view_.render();
+  EXPECT_EQ(log_count("set up at 640x480 (was 320x240)"), 1u);
+  EXPECT_EQ(view_.impl()->w, 640);
+}
+
+TEST_F(StudioView, TheFrameWatchLogsFifteenBrightnessLines) {
+  vasktest::ScopedEnv watch;
+  watch.set("VASK_FRAME_WATCH", "1");
+  VaskModel m = blank_model(1);
+  square(m.meshes[0], -0.5f, -0.5f, 0.5f, 0.5f, 0, kWhite);
+  view_.set_model(&m);
+  for (int i = 0; i < 20; ++i) view_.render();
+  EXPECT_EQ(log_count("after the model change, frame"), 15u);
+  EXPECT_EQ(log_count("after the model change, frame 14:"), 1u);
+}
+
+TEST_F(StudioView, ASecondViewAsksForNoDeviceAndBothGoCleanly) {
+  Host other;
+  Viewer second;
+  ASSERT_TRUE(second.create(&other));
+  EXPECT_EQ(log_count("texture sharing with the page: available"), 1u);
+  EXPECT_EQ(log_count("adapter: "), 1u);
+  second.set_rate(120);  // a pacer thread runs
+  VaskModel m = blank_model(1);
+  square(m.meshes[0], -0.5f, -0.5f, 0.5f, 0.5f, 0, kWhite);
+  second.set_spin(true);
+  // Moving it onto a live view destroys that one first; the teardown joins the pacer.
+  Viewer third;
+  ASSERT_TRUE(third.create(&other));
+  third = std::move(second);
+  EXPECT_EQ(second.impl(), nullptr);
+  ASSERT_NE(third.impl(), nullptr);
+  EXPECT_EQ(third.impl()->owner, &third);
+  EXPECT_TRUE(third.impl()->pacer.joinable());
+  // The owner skips clearing its model: the teardown frees it; so does a second create.
+  third.set_model(&m);
+  VaskModel again = blank_model(1);
+  square(again.meshes[0], -0.5f, -0.5f, 0.5f, 0.5f, 0, kWhite);
+  ASSERT_TRUE(third.create(&other));
+  third.set_model(&again);
+  third.destroy();
+  EXPECT_EQ(third.impl(), nullptr);
+}
+
+TEST_F(StudioView, RatesChooseTheTimerOrThePacer) {
+  VaskModel m = blank_model(1);
+  square(m.meshes[0], -0.5f, -0.5f, 0.5f, 0.5f, 0, kWhite);
+  view_.set_model(&m);
+  host_.calls.clear();
+  view_.set_spin(true);
+  EXPECT_EQ(host_.calls.back(), "timer 16");
+  view_.set_rate(64);
+  EXPECT_EQ(host_.calls.back(), "timer 15");
+  view_.set_rate(65);
+  EXPECT_EQ(host_.calls.back(), "kill");
+  EXPECT_TRUE(view_.impl()->pacer.joinable());
+  view_.set_rate(-5);
+  EXPECT_EQ(view_.rate(), 0);
+  EXPECT_FALSE(view_.impl()->pacer.joinable());
+  EXPECT_EQ(host_.calls.back(), "timer 16");
+  view_.set_spin(false);
+  EXPECT_EQ(host_.calls.back(), "kill");
+}
+
+TEST_F(StudioView, ParticlePicturesStayInTheirOwnSlotAndGroupsPast256GetNone) {
+  gamedisc::ParticleGroup one;
+  one.images = {gamedisc::Bytes(32, 0xFF)};
+  // A bank of one group in slot 1, then a bank of 258 groups (the first of 300 pictures)
+  // in slot 0, whose group 256 would fall on slot 1's key if groups were not bounded.
+  const gamedisc::Bytes small = gamedisc::particle_file(0, 0, {}, {one});
+  std::vector<gamedisc::ParticleGroup> many(258, one);
+  many[0].num = 300;
+  many[0].images.assign(300, gamedisc::Bytes(32, 0x80));
+  const gamedisc::Bytes big = gamedisc::particle_file(0, 0, {}, many);
+  VaskParticleBank* a = vask_particle_bank_read(small.data(), small.size());
+  VaskParticleBank* b = vask_particle_bank_read(big.data(), big.size());
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(vask_particle_group_count(b), 258);
+  Viewer::Impl& m = *view_.impl();
+  m.bank_textures(a, 1);
+  ASSERT_EQ(m.ptex.count(1u << 16), 1u);
+  const WGPUBindGroup slot1 = m.ptex.at(1u << 16).Get();
+  m.bank_textures(b, 0);
+  EXPECT_EQ(m.ptex.at(1u << 16).Get(), slot1);
+  size_t slot0 = 0, group0 = 0;
+  for (const auto& [key, group] : m.ptex) {
+    if (key >> 16 == 0) ++slot0;
+    if (key >> 8 == 0) ++group0;
+  }
+  EXPECT_EQ(group0, 256u);         // pictures past the 256th of a group get none
+  EXPECT_EQ(slot0, 256u + 255u);   // and groups past 256 none
+  vask_particle_bank_free(a);
+  vask_particle_bank_free(b);
+}
+
+TEST_F(StudioView, ThePlainStageIsGreyUntilItIsLeftWhateverColoursCome) {
+  view_.set_colours({0.8f, 0.2f, 0.2f, 1}, {0.8f, 0.2f, 0.2f, 1});
+  view_.set_plain_stage(true);
+  view_.set_colours({0.2f, 0.8f, 0.2f, 1}, {0.2f, 0.8f, 0.2f, 1});
+  view_.render();
+  near(at(read(), 0, 0), {127, 127, 127}, 1);
+  view_.set_plain_stage(false);
+  view_.render();
+  near(at(read(), 0, 0), {51, 204, 51}, 1);
+}
+
+TEST_F(StudioView, APacerTickGivesWayToWaitingInput) {
+  view_.render();
+  const int frames = view_.shared_frames();
+  view_.set_rate(120);
+  view_.set_spin(true);  // the pacer runs; its ticks only ever set the flag
+  ASSERT_TRUE(view_.impl()->pacer.joinable());
+  SDL_Event key{};
+  key.type = SDL_EVENT_KEY_DOWN;
+  SDL_PushEvent(&key);
+  SDL_Event tick{};
+  tick.user.type = app_event_type();
+  tick.user.code = kViewPacerTick;
+  view_.impl()->pacer_pending = true;
+  EXPECT_TRUE(view_.proc(tick));
+  EXPECT_EQ(view_.shared_frames(), frames);  // nothing drawn: the input goes first
+  SDL_FlushEvents(SDL_EVENT_KEY_DOWN, SDL_EVENT_KEY_DOWN);
+  const float yaw = view_.impl()->yaw;
+  view_.impl()->pacer_pending = true;
+  EXPECT_TRUE(view_.proc(tick));
+  EXPECT_EQ(view_.shared_frames(), frames + 1);
+  EXPECT_NEAR(view_.impl()->yaw, yaw + 0.36f / 120, 1e-6);
+  view_.set_spin(false);
+  EXPECT_FALSE(view_.impl()->pacer.joinable());
+}
+
+// ---- The clock over a writer-made model ----
+
+class StudioViewClock : public StudioView {
+ protected:
+  void load() {
+    VaskModel m{};
+    ASSERT_TRUE(vask::parse_kpl_model(modeltest::creature_model(0), &m));
+    m.eye_texanim[2] = -1;
+    view_.set_model(&m);
+  }
+};
+
+TEST_F(StudioViewClock, TimelinesClampsAndTheEndOfAPlay) {
+  load();
+  ASSERT_TRUE(view_.has_model());
+  ASSERT_EQ(view_.animation_frames(1), 10);
+  EXPECT_EQ(view_.timeline_frames(1), 55);
+  view_.set_play_tail(1, 20);
+  EXPECT_EQ(view_.timeline_frames(1), 75);
+  int a = 0, f = 0;
+  view_.impl()->user_anim(1, 25, a, f);
+  EXPECT_EQ(f, 9);
+  view_.impl()->user_anim(1, -3, a, f);
+  EXPECT_EQ(f, 0);
+  view_.set_play_tail(1, 0);
+  view_.step(1, 5);  // starts held at frame 0
+  EXPECT_EQ(view_.playing(), 1);
+  EXPECT_TRUE(view_.held());
+  EXPECT_EQ(view_.once_frame(), 0);
+  view_.step(1, 1000);
+  EXPECT_EQ(view_.once_frame(), 54);
+  view_.step(1, -2000);
+  EXPECT_EQ(view_.once_frame(), 0);
+  view_.set_held(false);
+  pump();
+  advance_seconds(3);
+  view_.render();
+  view_.render();
+  EXPECT_EQ(pump()[kViewPlayEnded], 1);
+  EXPECT_EQ(view_.playing(), -1);
+  EXPECT_FALSE(view_.held());
+}
+
+TEST_F(StudioViewClock, TheIdleAdvancesInWholeFramesAndStandsStillWhilePaused) {
+  load();
+  ASSERT_TRUE(view_.has_idle());
+  // The first frame poses the billboards for the new camera: the second shows frame 0.
+  view_.render();
+  view_.render();
+  const int first = view_.impl()->anim_frame;
+  advance_seconds(0.1);  // three frames
+  view_.render();
+  EXPECT_EQ(view_.impl()->anim_frame, (first + 3) % 20);
+  EXPECT_EQ(view_.impl()->anim_t, double(view_.impl()->anim_frame));
+  view_.set_paused(true);
+  advance_seconds(2);
+  view_.render();
+  EXPECT_EQ(view_.impl()->anim_frame, (first + 3) % 20);
+  view_.set_paused(false);
+  advance_seconds(0.034);  // a frame and a little
+  view_.render();
+  EXPECT_EQ(view_.impl()->anim_frame, (first + 4) % 20);
+}
+
+TEST_F(StudioViewClock, BlinksWaitTenFramesComeByOneHundredEightyAndRunAtHalfSpeed) {
+  VaskModel m{};
+  ASSERT_TRUE(vask::parse_kpl_model(modeltest::creature_model(0), &m));
+  m.eye_texanim[2] = 1;  // an animation of 10 frames: a blink of 20
+  view_.set_model(&m);
+  view_.set_blink_seed(12345);
+  view_.render();
+  view_.render();
+  const Viewer::Impl& in = *view_.impl();
+  // Frame by frame: when each blink starts and how long it runs.
+  std::vector<int> starts, lengths;
+  int since_end = 0, run = 0;
+  bool was = false;
+  for (int f = 1; f <= 1200; ++f) {
+    advance_seconds(1.0 / 30 + 1e-6);
+    view_.timer_tick();
+    if (in.blinking && !was) {
+      starts.push_back(f);
+      EXPECT_GE(since_end, 10) << "a blink came too soon, frame " << f;
+      EXPECT_LE(since_end, 180) << "no blink for too long, frame " << f;
+      run = 0;
+    }
+    if (in.blinking) ++run;
+    if (!in.blinking && was) lengths.push_back(run), since_end = 0;
+    if (!in.blinking) ++since_end;
+    was = in.blinking;
+  }
+  ASSERT_GE(starts.size(), 4u);
+  for (int l : lengths) EXPECT_EQ(l, 20);
+}
+
+// The box around a model's shown corners over the given (animation, frame) samples.
+void bounds_over(const VaskModel& m, const std::vector<std::pair<int, float>>& samples, float centre[3], float& radius) {
+  std::vector<std::vector<VaskVertex>> lists(size_t(m.mesh_count));
+  std::vector<VaskVertex*> out;
+  for (int i = 0; i < m.mesh_count; ++i) lists[size_t(i)].resize(size_t(m.meshes[i].vertex_count)), out.push_back(lists[size_t(i)].data());
+  std::vector<uint8_t> shown(size_t(m.mesh_count), 1);
+  float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+  for (const auto& [a, f] : samples) {
+    ASSERT_TRUE(vask_model_pose(&m, a, f, out.data()));
+    vask_model_visibility(&m, a, f, shown.data());
+    for (size_t i = 0; i < lists.size(); ++i)
+      if (shown[i])
+        for (const VaskVertex& v : lists[i])
+          for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], v.pos[k]), hi[k] = std::max(hi[k], v.pos[k]);
+  }
+  float l2 = 0;
+  for (int k = 0; k < 3; ++k) centre[k] = (lo[k] + hi[k]) / 2, l2 += (hi[k] - lo[k]) * (hi[k] - lo[k]);
+  radius = std::max(sqrtf(l2) / 2, 0.001f);
+}
+
+TEST_F(StudioViewClock, FramingSamplesTheIdleInEighthsAndTheFramingAnimationInTwelfths) {
+  VaskModel m{};
+  ASSERT_TRUE(vask::parse_kpl_model(modeltest::creature_model(0), &m));
+  VaskModel copy{};
+  ASSERT_TRUE(vask::parse_kpl_model(modeltest::creature_model(0), &copy));
+  ASSERT_EQ(floorf(vask_model_animation_length(&copy, 0)), 20);
+  view_.set_model(&m);
+  // An idle of 20 frames: 0, 2, 5, 7, 10, 12, 15, 17.
+  std::vector<std::pair<int, float>> idle;
+  for (float f : {0, 2, 5, 7, 10, 12, 15, 17}) idle.push_back({0, f});
+  float c[3], r = 0;
+  bounds_over(copy, idle, c, r);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(view_.impl()->centre[k], c[k], 1e-5) << k;
+  EXPECT_NEAR(view_.impl()->radius, r, 1e-5);
+  // With animation 1 (10 frames) for the framing: 0, 0, 1, 2, 3, 4, 5, 5, 6, 7, 8, 9 besides.
+  view_.set_frame_animation(1);
+  std::vector<std::pair<int, float>> both = idle;
+  for (float f : {0, 0, 1, 2, 3, 4, 5, 5, 6, 7, 8, 9}) both.push_back({1, f});
+  bounds_over(copy, both, c, r);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(view_.impl()->centre[k], c[k], 1e-5) << k;
+  EXPECT_NEAR(view_.impl()->radius, r, 1e-5);
+  vask_model_free(&copy);
+}
+
+TEST_F(StudioViewClock, TheDebugBlinkKeyShowsOnEveryIdleFrame) {
+  vasktest::ScopedEnv env;
+  env.set("VASK_DEBUG_BLINK", "2");
+  VaskModel m{};
+  ASSERT_TRUE(vask::parse_kpl_model(modeltest::creature_model(0), &m));
+  m.eye_texanim[2] = 1;
+  view_.set_model(&m);
+  view_.render();
+  EXPECT_EQ(view_.impl()->blink_shown, 2.0f);
+}
+
+TEST_F(StudioViewClock, ACutViewKeepsItsClockStillUntilShownAgain) {
+  load();
+  view_.render();
+  view_.render();
+  const int frame = view_.impl()->anim_frame;
+  view_.set_cut(true);
+  EXPECT_TRUE(view_.cut());
+  EXPECT_TRUE(view_.paused());
+  view_.set_paused(false);  // stays paused while cut
+  EXPECT_TRUE(view_.paused());
+  advance_seconds(5);
+  view_.set_cut(false);
+  EXPECT_FALSE(view_.paused());
+  view_.render();
+  EXPECT_EQ(view_.impl()->anim_frame, frame);
+  EXPECT_EQ(log_count("view cut (hidden, keeps its picture)"), 1u);
+  EXPECT_EQ(log_count("view shown again"), 2u);  // SetUp shows it once
+}
+
+TEST_F(StudioViewClock, SlotAndEyeQueriesAnswerFromTheModel) {
+  VaskModel m{};
+  ASSERT_TRUE(vask::parse_kpl_model(modeltest::creature_model(0), &m));
+  m.slot_count = 11;
+  for (int& a : m.slot_animation) a = -1;
+  m.slot_animation[0] = 1;
+  m.eye_texanim[0] = 1;
+  m.eye_texanim[1] = m.eye_texanim[2] = -1;
+  view_.set_model(&m);
+  EXPECT_EQ(view_.animation_count(), 2);
+  EXPECT_EQ(view_.slot_own(11), -2);
+  EXPECT_EQ(view_.slot_own(17), -2);
+  EXPECT_EQ(view_.slot_own(-1), -2);
+  EXPECT_EQ(view_.slot_own(0), 1);
+  EXPECT_EQ(view_.slot_animation(11), 1);  // falls back to slot 0
+  EXPECT_EQ(view_.slot_animation(-1), -1);
+  EXPECT_TRUE(view_.eye_animation(1));
+  EXPECT_FALSE(view_.eye_animation(-1));
+  EXPECT_FALSE(view_.eye_animation(0));
+  EXPECT_EQ(view_.animation_frames(2), 0);
+  EXPECT_EQ(view_.timeline_frames(-1), 0);
+}
+
+TEST_F(StudioViewClock, TheModelReadersSeedsLoadAndDrawWithoutAValidationError) {
+  const auto& a = doredo::webgpu::api();
+  const std::filesystem::path dir = std::filesystem::path(VASK_SOURCE_DIR) / "fuzz/corpus/studio_model_fuzz";
+  int drawn = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    VaskModel m{};
+    if (!vask::parse_kpl_model(bytes, &m)) {
+      vask_model_free(&m);
+      continue;
+    }
+    a.wgpuDevicePushErrorScope(doredo::webgpu::device().Get(), WGPUErrorFilter_Validation);
+    view_.set_model(&m);
+    view_.render();
+    advance_seconds(0.2);
+    view_.render();
+    std::string error;
+    WGPUPopErrorScopeCallbackInfo info{};
+    info.mode = WGPUCallbackMode_WaitAnyOnly;
+    info.callback = [](WGPUPopErrorScopeStatus, WGPUErrorType type, WGPUStringView message, void* out, void*) {
+      if (type != WGPUErrorType_NoError) *static_cast<std::string*>(out) = std::string(message.data, message.length);
+    };
+    info.userdata1 = &error;
+    const WGPUFuture f = a.wgpuDevicePopErrorScope(doredo::webgpu::device().Get(), info);
+    ASSERT_TRUE(vask_test::wait_gpu(a, doredo::webgpu::instance().Get(), f, "the error scope"));
+    EXPECT_EQ(error, "") << entry.path().filename();
+    ++drawn;
+  }
+  EXPECT_GE(drawn, 3);
+}
+
+}  // namespace
