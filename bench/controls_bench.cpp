@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "pc_controls.h"
-#include "pc_icon_shapes.h"
+#include "pc_icon_draw.h"
 #include "pc_settings.h"
 
 namespace {
@@ -44,17 +44,13 @@ void BM_IconSet13Sizes(benchmark::State& state) {
     state.SkipWithError("no icon file");
     return;
   }
-  const std::vector<pc_icon::Shape> full = pc_icon::parse(text);
-  std::vector<pc_icon::Shape> small;
-  for (const auto& s : full) {
-    if (!s.rect) small.push_back(s);
-  }
+  const doredo::svg::Layer full{text, ""}, small{text, "#mark"};
   static const int kSizes[13] = {256, 128, 96, 72, 64, 48, 40, 36, 32, 28, 24, 20, 16};
   for (auto _ : state) {
     SDL_Surface* drawn[13] = {};
     std::vector<std::function<void()>> jobs;
     for (int i = 0; i < 13; ++i) {
-      jobs.emplace_back([&, i] { drawn[i] = pc_icon::draw(kSizes[i] < 48 ? small : full, kSizes[i]); });
+      jobs.emplace_back([&, i] { drawn[i] = pc_icon::draw({kSizes[i] < 48 ? small : full}, kSizes[i]); });
     }
     pc_run_together(jobs);
     for (SDL_Surface* s : drawn) SDL_DestroySurface(s);

@@ -4,7 +4,7 @@ include(GoogleTest)
 # ThreadSanitizer for the command FIFO and its processor thread, and for the studio
 # core's shared handle: test_gx and test_studio_core and the libraries they run are
 # instrumented. Use a build folder of its own.
-option(VASK_TSAN "Build test_gx, test_studio_core and their libraries with ThreadSanitizer" OFF)
+option(VASK_TSAN "Build test_gx, test_studio_core, test_studio_shell and their libraries with ThreadSanitizer" OFF)
 function(vask_tsan target)
   target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(${target} PUBLIC -fsanitize=thread)
@@ -125,8 +125,16 @@ function(vask_add_test)
     endforeach()
     set(environment "TSAN_OPTIONS=halt_on_error=1")
   endif()
+  # The studio shell hands discs, lists and models between its workers and the window
+  # thread, and a crash thread reads the published place.
+  if(VASK_TSAN AND T_NAME STREQUAL "test_studio_shell")
+    foreach(instrumented ${T_NAME} vask_studio_shell vask_studio_services vask_core)
+      vask_tsan(${instrumented})
+    endforeach()
+    set(environment "TSAN_OPTIONS=halt_on_error=1 suppressions=${PROJECT_SOURCE_DIR}/tests/tsan_studio.supp")
+  endif()
   # The thread sanitizer's programs compile with options of their own.
-  if(VASK_TSAN AND T_NAME MATCHES "^(test_gx|test_studio_core)$")
+  if(VASK_TSAN AND T_NAME MATCHES "^(test_gx|test_studio_core|test_studio_shell)$")
     vask_test_build(${T_NAME} OWN_PCH)
   else()
     vask_test_build(${T_NAME})

@@ -145,8 +145,7 @@ vask_fuzz_replay(font_bank_fuzz NO_PIE SOURCES ${vask_text_dir}/pc_font_lab.cpp
                           ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/types/include
                           ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/include
                  LIBS vask_kpl_types SEEDS vask_fuzz_seeds/font_bank)
-vask_fuzz_replay(svg_parse_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/window/pc_icon_shapes.cpp
-                 INCLUDES ${PROJECT_SOURCE_DIR}/port/src/window LIBS doredo_base INPUTS ${PROJECT_SOURCE_DIR}/ui/icons)
+vask_fuzz_replay(svg_parse_fuzz LIBS doredo_svg INPUTS ${PROJECT_SOURCE_DIR}/ui/icons)
 
 # ---- Sound and movies ------------------------------------------------------------------------
 
@@ -267,6 +266,13 @@ vask_fuzz_replay(studio_lang_fuzz SOURCES ${PROJECT_SOURCE_DIR}/studio/services/
 vask_fuzz_replay(studio_svg_text_fuzz SOURCES ${PROJECT_SOURCE_DIR}/studio/services/src/theme.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/studio/services/src LIBS vask_studio_services
                  INPUTS ${PROJECT_SOURCE_DIR}/ui/icons)
+# The studio's preferences and the shared settings' one-key change.
+vask_fuzz_replay(studio_prefs_fuzz SOURCES ${PROJECT_SOURCE_DIR}/studio/shell/src/ini.cpp
+                 ${PROJECT_SOURCE_DIR}/studio/shell/src/prefs.cpp INCLUDES ${PROJECT_SOURCE_DIR}/studio/shell/include
+                 LIBS vask_studio_services vask_port_common doredo_base)
+# The disc-check record as the studio reads it, and the identity line.
+vask_fuzz_replay(studio_disc_record_fuzz SOURCES ${PROJECT_SOURCE_DIR}/studio/shell/src/disc_load.cpp
+                 ${PROJECT_SOURCE_DIR}/port/src/disc/pc_disc_record.cpp LIBS vask_studio_shell)
 # A save slot's slot.ini and the import of a one-file save.
 set(vask_saves_dir ${PROJECT_SOURCE_DIR}/port/src/saves)
 vask_fuzz_replay(slot_ini_fuzz SOURCES ${vask_saves_dir}/pc_slot_ini.cpp

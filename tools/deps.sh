@@ -104,6 +104,8 @@ APT_PACKAGES=(
   libfribidi-dev libsodium-dev libcurl4-openssl-dev libfontconfig-dev
   # the studio's drawing: cairo, pango over a private fontconfig set, librsvg
   libcairo2-dev libpango1.0-dev librsvg2-dev
+  # the studio's disc folders: the desktop's trash and file manager through GIO
+  libglib2.0-dev
   # a display for tests that open a window
   xvfb xauth
   # what SDL3 is built with: X11, Wayland, audio, Vulkan

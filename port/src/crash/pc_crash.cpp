@@ -388,9 +388,12 @@ void hang_report(unsigned stalled, uint32_t beat) {
   if (pc_crash_report_hook != nullptr) pc_crash_report_hook();
 }
 
+// The heartbeat's owner bumps it on its own thread; the watchdog only needs a whole value.
+uint32_t heartbeat_now() { return __atomic_load_n(s_dog.heartbeat, __ATOMIC_RELAXED); }
+
 void watchdog_main() {
   s_dog.self_thread = pc_crash_sys_thread_id();
-  uint32_t last = *s_dog.heartbeat;
+  uint32_t last = heartbeat_now();
   unsigned stalled = 0;
   bool reported = false;
   for (;;) {
@@ -401,10 +404,10 @@ void watchdog_main() {
     if (want > 0) {
       uintptr_t frames[kMaxFrames];
       const int n = pc_crash_sys_sample(s_dog.game_thread, frames, kMaxFrames, 1000);
-      emitf("\n[pc_crash] stack sample (%u left), heartbeat %u:\n", want - 1, static_cast<unsigned>(*s_dog.heartbeat));
+      emitf("\n[pc_crash] stack sample (%u left), heartbeat %u:\n", want - 1, static_cast<unsigned>(heartbeat_now()));
       print_stack(frames, n, true);
     }
-    const uint32_t now = *s_dog.heartbeat;
+    const uint32_t now = heartbeat_now();
     if (now != last) {
       last = now;
       stalled = 0;

@@ -18,6 +18,7 @@
 #include "doredo/byte_order.hpp"
 #include "doredo/io.hpp"
 #include "doredo/sha1.hpp"
+#include "pc_disc_record.h"
 #include "pc_mem.h"
 #include "pc_stop.h"
 #include "pc_text.h"
@@ -90,45 +91,6 @@ uint8_t* console_destination(uint32_t address, uint32_t size) {
     abort();
   }
   return reinterpret_cast<uint8_t*>(uintptr_t(address));
-}
-
-// ---- The record of a checked image ----------------------------------------------------
-
-// "<manifest id> <size> <modification time>", or "" when the image cannot be described.
-std::string image_key(const char* image_path, const char* manifest_id) {
-  if (image_path == nullptr) return {};
-  SDL_PathInfo info;
-  if (!SDL_GetPathInfo(image_path, &info)) return {};
-  char key[200];
-  snprintf(key, sizeof key, "%s %llu %lld", manifest_id, static_cast<unsigned long long>(info.size),
-           static_cast<long long>(info.modify_time));
-  return key;
-}
-
-// The record's two lines, without their line ends; no value when it cannot be read.
-std::optional<std::pair<std::string, std::string>> read_record(const char* record_path) {
-  std::optional<std::vector<uint8_t>> bytes = doredo::io::read_file(record_path);
-  if (!bytes) return std::nullopt;
-  std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  auto next_line = [&text]() {
-    const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return std::string(line);
-  };
-  std::string key = next_line();
-  std::string word = next_line();
-  return std::make_pair(key, word);
-}
-
-void write_record(const char* record_path, const std::string& key, const char* word) {
-  char text[256];
-  const int n = snprintf(text, sizeof text, "%s\n%s\n", key.c_str(), word);
-  if (n <= 0 || size_t(n) >= sizeof text) return;
-  // A record that cannot be written only means the check runs again next time.
-  doredo::io::write_file_atomic(record_path,
-                                std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text), size_t(n)));
 }
 
 // Appends to a fixed-size text, cutting what does not fit.
@@ -276,10 +238,10 @@ int pc_disc_verify_files(const char* image_path, const char* record_path, int in
     return 1;
   }
 
-  const std::string key = image_key(image_path, ref.manifest_id != nullptr ? ref.manifest_id : "");
+  const std::string key = pc_disc_image_key(image_path, ref.manifest_id != nullptr ? ref.manifest_id : "");
   const bool remember = !key.empty() && record_path != nullptr;
   if (remember) {
-    if (auto record = read_record(record_path); record && record->first == key) {
+    if (auto record = pc_disc_read_record(record_path); record && record->first == key) {
       const char* how = record->second == "ok"         ? "passed"
                         : record->second == "accepted" ? "differences accepted by the player"
                                                        : nullptr;
@@ -329,7 +291,7 @@ int pc_disc_verify_files(const char* image_path, const char* record_path, int in
   char number[32], all[32], usa[32];
   if (total == 0) {
     if (uint32_t(entries) == ref.fst_entries) {
-      if (remember) write_record(record_path, key, "ok");
+      if (remember) pc_disc_write_record(record_path, key, "ok");
       return 1;
     }
     char line[300];
@@ -382,7 +344,7 @@ int pc_disc_verify_files(const char* image_path, const char* record_path, int in
   int button = -1;
   if (show_box(&data, &button) && button == 1) {
     fputs("[disc] the player chose to play anyway (remembered for this image)\n", stderr);
-    if (remember) write_record(record_path, key, "accepted");
+    if (remember) pc_disc_write_record(record_path, key, "accepted");
     return 1;
   }
   fputs("[disc] the player chose to quit\n", stderr);

@@ -1,5 +1,5 @@
 // The window's icons, title and cloak. The icons are drawn from the UI folder's SVG files
-// (pc_icon_shapes.cpp) into one SDL icon set of 13 sizes, redrawn only when the colour,
+// (pc_icon_draw.cpp) into one SDL icon set of 13 sizes, redrawn only when the colour,
 // the theme or the save-icon choice changes what it shows. The save icon comes from the
 // disc's main executable and is used only when its CRC-32 matches the supported disc's.
 #include "pc_window.h"
@@ -9,13 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <SDL3/SDL.h>
 
 #include "pc_disc_check.h"
-#include "pc_icon_shapes.h"
+#include "pc_icon_draw.h"
 #include "pc_paths.h"
 #include "pc_platform.h"
 #include "pc_settings.h"
@@ -23,21 +24,25 @@
 
 namespace {
 
-using pc_icon::Shape;
+using doredo::svg::Layer;
 
+constexpr uint32_t kLightTile = 0xE9EDEA;
 constexpr int kSizes[13] = {256, 128, 96, 72, 64, 48, 40, 36, 32, 28, 24, 20, 16};
 constexpr uint32_t kSaveIconAddress = 0x802770E8u;
 constexpr uint32_t kSaveIconSize = 8704;
 
-struct Shapes {
+// The colour's two files: the full icon (its "#tile" and "#mark") and, when there is one,
+// the light mark.
+struct Files {
   std::string colour;
-  std::vector<Shape> full, small, light;
+  std::string full, light;
+  bool has_light = false, has_tile = false;
 };
 
 std::string s_colour = "rust";
 int s_dark = 1;
 bool s_game_icon = false;
-Shapes s_shapes;
+Files s_files;
 std::string s_set_now;  // what the SDL icon set shows: colour and the two kinds
 int s_cloaked = 0;
 bool s_save_loaded = false;
@@ -51,8 +56,8 @@ SDL_Window* the_window() {
   return w;
 }
 
-bool shapes_for() {
-  if (s_shapes.colour == s_colour) return true;
+bool files_for() {
+  if (s_files.colour == s_colour) return true;
   char dir[1024];
   pc_paths_get(PC_PLACE_UI, "icons/", dir, sizeof dir);
   std::string text;
@@ -60,18 +65,13 @@ bool shapes_for() {
     printf("[window_icon] no icon files for '%s' in %s\n", s_colour.c_str(), dir);
     return false;
   }
-  s_shapes.colour = s_colour;
-  s_shapes.full = pc_icon::parse(text);
-  s_shapes.small.clear();
-  for (const Shape& s : s_shapes.full) {
-    if (!s.rect) s_shapes.small.push_back(s);
-  }
+  s_files.colour = s_colour;
+  s_files.full = std::move(text);
+  const std::shared_ptr<doredo::svg::Document> doc = doredo::svg::Document::parse(s_files.full);
+  s_files.has_tile = doc && doc->has("#tile");
   std::string light;
-  if (pc_icon::load_text((std::string(dir) + "velmaris-icon-" + s_colour + "-light-o.svg").c_str(), light)) {
-    s_shapes.light = pc_icon::parse(light);
-  } else {
-    s_shapes.light = s_shapes.small;
-  }
+  s_files.has_light = pc_icon::load_text((std::string(dir) + "velmaris-icon-" + s_colour + "-light-o.svg").c_str(), light);
+  s_files.light = std::move(light);
   return true;
 }
 
@@ -89,24 +89,16 @@ bool save_icon_rgba(uint8_t* out) {
   return true;
 }
 
-// The box of the mark at px pixels: x, y, w, h.
+// The box of the mark at px pixels: x, y, w, h; the whole square when the file has no mark.
 void o_box(int px, float box[4]) {
-  float lo_x = 1e9f, lo_y = 1e9f, hi_x = -1e9f, hi_y = -1e9f;
-  for (const Shape& s : s_shapes.small) {
-    for (const auto& ring : s.rings) {
-      for (const auto& [x, y] : ring) {
-        lo_x = std::fmin(lo_x, x), hi_x = std::fmax(hi_x, x);
-        lo_y = std::fmin(lo_y, y), hi_y = std::fmax(hi_y, y);
-      }
-    }
-  }
-  if (!(hi_x > lo_x) || !(hi_y > lo_y)) {
+  double b[4];
+  const std::shared_ptr<doredo::svg::Document> doc = doredo::svg::Document::parse(s_files.full);
+  if (!doc || !doc->element_box("#mark", px, b)) {
     box[0] = box[1] = 0;
     box[2] = box[3] = float(px);
     return;
   }
-  const float s = float(px) / 512.0f;
-  box[0] = lo_x * s, box[1] = lo_y * s, box[2] = (hi_x - lo_x) * s, box[3] = (hi_y - lo_y) * s;
+  for (int i = 0; i < 4; ++i) box[i] = float(b[i]);
 }
 
 // The save icon in the largest square centred in the mark's box, sampled nearest, with
@@ -145,44 +137,39 @@ SDL_Surface* draw_save_icon(int px, const uint8_t* rgba) {
   return surface;
 }
 
-std::vector<Shape> light_full() {
-  std::vector<Shape> out;
-  for (const Shape& s : s_shapes.full) {
-    if (!s.rect) continue;
-    Shape tile = s;
-    tile.r = 0xE9, tile.g = 0xED, tile.b = 0xEA;
-    out.push_back(tile);
-  }
-  out.insert(out.end(), s_shapes.light.begin(), s_shapes.light.end());
-  return out;
-}
-
 // kind 0 the plain mark, 1 the light mark, 2 the save icon, 3 the full icon, 4 the light
-// full icon.
-SDL_Surface* draw_kind(int kind, int px, const std::vector<Shape>& lf, const uint8_t* game) {
+// full icon (the tile in the light colour under the light mark). A file without a mark
+// gives its whole picture for the mark; without a light file the light mark is the plain one.
+SDL_Surface* draw_kind(int kind, int px, const uint8_t* game) {
+  const Layer mark{s_files.full, "#mark"};
+  const Layer light = s_files.has_light ? Layer{s_files.light, ""} : mark;
   switch (kind) {
-    case 0: return pc_icon::draw(s_shapes.small, px);
-    case 1: return pc_icon::draw(s_shapes.light, px);
+    case 0: return pc_icon::draw({mark}, px);
+    case 1: return pc_icon::draw({light}, px);
     case 2: return draw_save_icon(px, game);
-    case 3: return pc_icon::draw(s_shapes.full, px);
-    default: return pc_icon::draw(lf, px);
+    case 3: return pc_icon::draw({Layer{s_files.full, ""}}, px);
+    default: {
+      std::vector<Layer> layers;
+      if (s_files.has_tile) layers.push_back(Layer{s_files.full, "#tile", int32_t(kLightTile)});
+      layers.push_back(light);
+      return pc_icon::draw(layers, px);
+    }
   }
 }
 
 void apply_icons() {
   SDL_Window* window = the_window();
-  if (window == nullptr || !shapes_for()) return;
+  if (window == nullptr || !files_for()) return;
   static uint8_t game_rgba[4096];
   const bool game = s_game_icon && save_icon_rgba(game_rgba);
   const int small_kind = game ? 2 : s_dark ? 0 : 1;
   const int big_kind = s_dark ? 3 : 4;
   const std::string now = s_colour + "/" + std::to_string(small_kind) + "/" + std::to_string(big_kind);
   if (now == s_set_now) return;
-  const std::vector<Shape> lf = light_full();
   SDL_Surface* drawn[13] = {};
   std::vector<std::function<void()>> jobs;
   for (int i = 0; i < 13; ++i) {
-    jobs.emplace_back([&, i] { drawn[i] = draw_kind(kSizes[i] < 48 ? small_kind : big_kind, kSizes[i], lf, game_rgba); });
+    jobs.emplace_back([&, i] { drawn[i] = draw_kind(kSizes[i] < 48 ? small_kind : big_kind, kSizes[i], game_rgba); });
   }
   pc_run_together(jobs);
   if (drawn[0] == nullptr) {

@@ -113,6 +113,8 @@ std::vector<TimerTable::Fired> TimerTable::due(uint64_t now) {
   return out;
 }
 
+WorkerThreadScope::~WorkerThreadScope() { SDL_CleanupTLS(); }
+
 uint32_t app_event_type() {
   static const uint32_t type = SDL_RegisterEvents(1);
   return type;

@@ -58,6 +58,14 @@ struct AppRecord {
 };
 // The SDL event type of application messages (registered once).
 uint32_t app_event_type();
+// Frees, when a worker thread's work ends, what SDL keeps for that thread (its error text):
+// SDL frees it only for threads it made itself.
+struct WorkerThreadScope {
+  WorkerThreadScope() = default;
+  WorkerThreadScope(const WorkerThreadScope&) = delete;
+  WorkerThreadScope& operator=(const WorkerThreadScope&) = delete;
+  ~WorkerThreadScope();
+};
 // Posts message `code` with the record to the window; a failed push frees the record here.
 bool post_app_message(SDL_WindowID window, int32_t code, std::unique_ptr<AppRecord> record);
 // The record of an application message event (empty for other events); the caller owns it.

@@ -51,7 +51,9 @@ TEST(HostClock, WallClockLiesBetweenTwoReadsOfTheLibrarysClock) {
   ASSERT_EQ(pc_host_wall_clock_ns(&ns), 1);
   const time_t after = time(nullptr);
   EXPECT_GE(ns / 1000000000, static_cast<int64_t>(before));
-  EXPECT_LE(ns / 1000000000, static_cast<int64_t>(after));
+  // time() reads the kernel's coarse clock, which may still show the last second for a tick
+  // after the fine clock entered the next one.
+  EXPECT_LE(ns / 1000000000, static_cast<int64_t>(after) + 1);
 }
 
 TEST(HostClock, MonotonicClockNeverRunsBackAndTheProcessHasAnAge) {

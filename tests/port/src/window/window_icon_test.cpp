@@ -1,5 +1,5 @@
-// The icon files' SVG subset and its rasteriser, pc_run_together, the save icon's decoding
-// and the window title.
+// The icon files' pictures through the SVG drawing, pc_run_together, the save icon's
+// decoding and the window title.
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -11,112 +11,91 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
-#include "pc_icon_shapes.h"
+#include "pc_icon_draw.h"
 #include "pc_window.h"
 #include "port/src/text/text_fixture.h"
 
 namespace {
 
-using pc_icon::Shape;
-using Points = std::vector<std::pair<float, float>>;
+using doredo::svg::Layer;
 
-TEST(IconShapes, OnlyHexFillsOfSixDigitsAreDrawn) {
-  struct Case {
-    const char* tag;
-    bool kept;
-  } cases[] = {
-      {R"(<path d="M 0 0 L 10 0 L 0 10" fill="#102030"/>)", true},
-      {R"(<path d="M 0 0 L 10 0 L 0 10" fill="red"/>)", false},
-      {R"(<path d="M 0 0 L 10 0 L 0 10" fill="#123"/>)", false},
-      {R"(<path d="M 0 0 L 10 0 L 0 10" fill="#11223344"/>)", false},
-      {R"(<path d="M 0 0 L 10 0 L 0 10"/>)", false},
-      {R"(<path d="M 0 0 L 10 0 L 0 10" style="fill:#102030"/>)", false},
-      {"<path d=\"M 0 0 L 10 0\"\nfill=\"#102030\"/>", false},  // a line break before the attribute
-      {R"(<path d="M 0 0 L 10 0" fill='#102030'/>)", false},
-      {R"(<path d="M 0 0 L 10 0" fill = "#102030"/>)", false},
-      {R"(<rect width="4" height="4" fill="#FFFFFF"/>)", true},
-      {R"(<circle r="4" fill="#FFFFFF"/>)", false},
-  };
-  for (const Case& c : cases) {
-    const std::vector<Shape> shapes = pc_icon::parse(std::string("<svg>") + c.tag + "</svg>");
-    EXPECT_EQ(shapes.size(), c.kept ? 1u : 0u) << c.tag;
-  }
-  const std::vector<Shape> one = pc_icon::parse(R"(<path fill="#102030" d="M 1 2"/>)");
-  ASSERT_EQ(one.size(), 1u);
-  EXPECT_EQ(one[0].r, 0x10);
-  EXPECT_EQ(one[0].g, 0x20);
-  EXPECT_EQ(one[0].b, 0x30);
+// The colour of a surface's pixel at (x, y) of the 512 design space: R, G, B, A.
+std::vector<int> pixel(SDL_Surface* s, int x, int y) {
+  const int px = x * s->w / 512, py = y * s->h / 512;
+  const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + size_t(py) * size_t(s->pitch) + size_t(px) * 4;
+  return {p[0], p[1], p[2], p[3]};
 }
 
-TEST(IconShapes, PathDataKeepsOnlyExplicitMoveAndLineTo) {
-  struct Case {
-    const char* d;
-    std::vector<Points> rings;
-  } cases[] = {
-      {"M 10 20 L 100 20 L 100 200 Z", {{{10, 20}, {100, 20}, {100, 200}}}},
-      {"M10,20 L100,20", {{{10, 0}, {100, 0}}}},
-      {"M 0 0 L 10 0 10 10", {{{0, 0}, {10, 0}}}},
-      {"M 0 0 l 5 5 C 1 2 3 4 5 6 H 9 V 9 L 3 3", {{{0, 0}, {3, 3}}}},
-      {"L 5 5 M 1 1", {{{1, 1}}}},
-      {"M 0 0 L 4 0 M 1 1 L 2 1", {{{0, 0}, {4, 0}}, {{1, 1}, {2, 1}}}},
-  };
-  for (const Case& c : cases) {
-    const std::vector<Shape> s = pc_icon::parse(std::string(R"(<path fill="#000000" d=")") + c.d + "\"/>");
-    ASSERT_EQ(s.size(), 1u) << c.d;
-    EXPECT_EQ(s[0].rings, c.rings) << c.d;
-  }
-}
-
-TEST(IconShapes, PointTests) {
-  const Shape tile = pc_icon::parse(R"(<rect x="100" y="100" width="512" height="512" rx="96" fill="#000000"/>)")[0];
-  const Shape bare = pc_icon::parse(R"(<rect rx="3" fill="#000000"/>)")[0];
-  const Shape edge = pc_icon::parse(R"(<rect width="10" height="10" fill="#000000"/>)")[0];
-  const Shape holed = pc_icon::parse(
-      R"(<path fill="#000000" d="M 0 0 L 100 0 L 100 100 L 0 100 M 25 25 L 25 75 L 75 75 L 75 25"/>)")[0];
-  struct Case {
-    const Shape* s;
-    float x, y;
-    bool in;
-  } cases[] = {
-      {&tile, 256, 256, true},  {&tile, 1, 1, false},    {&tile, 96, 0, true},   {&tile, 28.2f, 28.2f, true},
-      {&tile, 511, 256, true},  {&bare, 0, 0, false},    {&edge, 10, 5, true},   {&edge, 10.01f, 5, false},
-      {&holed, 10, 10, true},   {&holed, 50, 50, false}, {&holed, 90, 50, true}, {&holed, 150, 50, false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(pc_icon::inside(*c.s, c.x, c.y), c.in) << c.x << "," << c.y;
-}
-
-TEST(IconShapes, RasteriserCoverageAndBands) {
-  // Half of the one pixel covered: alpha lround(0.5 x 255) and the exact colour.
-  const std::vector<Shape> half = pc_icon::parse(R"(<rect width="256" height="512" fill="#C86432"/>)");
-  SDL_Surface* one = pc_icon::draw(half, 1);
-  ASSERT_NE(one, nullptr);
-  const uint8_t* p = static_cast<const uint8_t*>(one->pixels);
-  EXPECT_EQ(p[0], 0xC8);
-  EXPECT_EQ(p[1], 0x64);
-  EXPECT_EQ(p[2], 0x32);
-  EXPECT_EQ(p[3], 128);
-  SDL_DestroySurface(one);
-  SDL_Surface* none = pc_icon::draw({}, 4);
-  for (int i = 0; i < 4 * 4; ++i) EXPECT_EQ(static_cast<const uint32_t*>(none->pixels)[i], 0u);
-  SDL_DestroySurface(none);
-  // Banded drawing (96 and up) gives the rows of one pass.
+std::string icon_text() {
   std::string text;
-  ASSERT_TRUE(pc_icon::load_text(VASK_SOURCE_DIR "/ui/icons/velmaris-icon-rust.svg", text));
-  const std::vector<Shape> icon = pc_icon::parse(text);
-  ASSERT_EQ(icon.size(), 2u);
-  for (int size : {95, 96}) {
-    SDL_Surface* banded = pc_icon::draw(icon, size);
-    SDL_Surface* whole = SDL_CreateSurface(size, size, SDL_PIXELFORMAT_ABGR8888);
-    pc_icon::draw_rows(icon, size, whole, 0, size);
-    for (int y = 0; y < size; ++y) {
-      ASSERT_EQ(memcmp(static_cast<uint8_t*>(banded->pixels) + y * banded->pitch,
-                       static_cast<uint8_t*>(whole->pixels) + y * whole->pitch, size_t(size) * 4),
-                0)
-          << "size " << size << ", row " << y;
+  EXPECT_TRUE(pc_icon::load_text(VASK_SOURCE_DIR "/ui/icons/velmaris-icon-rust.svg", text));
+  return text;
+}
+
+TEST(IconPictures, CoverageAndColourOfOnePixel) {
+  // Half of the one pixel covered: alpha lround(0.5 x 255) and the colour back from cairo's
+  // premultiplied bytes, within one step of each channel.
+  const std::string half = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 512 512">)"
+                           R"(<rect width="256" height="512" fill="#C86432"/></svg>)";
+  SDL_Surface* one = pc_icon::draw({Layer{half, ""}}, 1);
+  ASSERT_NE(one, nullptr);
+  const std::vector<int> p = pixel(one, 0, 0);
+  EXPECT_NEAR(p[0], 0xC8, 1);
+  EXPECT_NEAR(p[1], 0x64, 1);
+  EXPECT_NEAR(p[2], 0x32, 1);
+  EXPECT_NEAR(p[3], 128, 1);
+  SDL_DestroySurface(one);
+  // No layers, or a text that is not SVG, give a transparent square; no size gives nothing.
+  for (const std::vector<Layer>& layers : {std::vector<Layer>{}, std::vector<Layer>{Layer{"<svg", ""}}}) {
+    SDL_Surface* none = pc_icon::draw(layers, 4);
+    ASSERT_NE(none, nullptr);
+    for (int y = 0; y < 4; ++y) {
+      for (int x = 0; x < 4; ++x) EXPECT_EQ(pixel(none, x * 128, y * 128)[3], 0);
     }
-    SDL_DestroySurface(banded);
-    SDL_DestroySurface(whole);
+    SDL_DestroySurface(none);
   }
+  EXPECT_EQ(pc_icon::draw({}, 0), nullptr);
+}
+
+// The icon file's kinds: the full icon, the mark alone, and the tile in another colour.
+TEST(IconPictures, TheFilesTileAndMark) {
+  const std::string text = icon_text();
+  const std::vector<int> tile = {0x3A, 0x1F, 0x16, 255}, mark = {0xD2, 0x69, 0x3C, 255}, clear = {0, 0, 0, 0};
+  struct Case {
+    std::vector<Layer> layers;
+    std::vector<int> corner, ring, hole, outside;  // (256, 4), (256, 110), (256, 256), (20, 256)
+  } cases[] = {
+      {{Layer{text, ""}}, tile, mark, tile, tile},
+      {{Layer{text, "#mark"}}, clear, mark, clear, clear},
+      {{Layer{text, "#tile", 0xE9EDEA}, Layer{text, "#mark"}}, {0xE9, 0xED, 0xEA, 255}, mark, {0xE9, 0xED, 0xEA, 255},
+       {0xE9, 0xED, 0xEA, 255}},
+      {{Layer{text, "#nothing"}}, tile, mark, tile, tile},  // an id the file lacks: the whole
+  };
+  for (int size : {16, 96, 256}) {
+    for (const Case& c : cases) {
+      SDL_Surface* s = pc_icon::draw(c.layers, size);
+      ASSERT_NE(s, nullptr);
+      EXPECT_EQ(pixel(s, 256, 4), c.corner) << size << " px, " << c.layers.size() << " layers";
+      EXPECT_EQ(pixel(s, 256, 110), c.ring) << size;
+      EXPECT_EQ(pixel(s, 256, 256), c.hole) << size;
+      EXPECT_EQ(pixel(s, 20, 256), c.outside) << size;
+      // The rounded tile leaves the very corner (nearly) clear.
+      EXPECT_LT(pixel(s, 0, 0)[3], 32) << size;
+      SDL_DestroySurface(s);
+    }
+  }
+  const auto doc = doredo::svg::Document::parse(text);
+  ASSERT_NE(doc, nullptr);
+  double box[4] = {};
+  ASSERT_TRUE(doc->element_box("#mark", 512, box));
+  EXPECT_NEAR(box[0], 72, 0.01);
+  EXPECT_NEAR(box[1], 72, 0.01);
+  EXPECT_NEAR(box[2], 368, 0.01);
+  EXPECT_NEAR(box[3], 368, 0.01);
+  ASSERT_TRUE(doc->element_box("#mark", 32, box));
+  EXPECT_NEAR(box[0], 4.5, 0.01);
+  EXPECT_FALSE(doc->element_box("#nothing", 32, box));
+  EXPECT_FALSE(doc->element_box("mark", 32, box));
 }
 
 TEST(RunTogether, RunsEveryJobAndTheFirstOnTheCaller) {

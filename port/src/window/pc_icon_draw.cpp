@@ -1,0 +1,49 @@
+// The icon files' pictures as SDL surfaces, and the jobs that draw their sizes together.
+#include "pc_icon_draw.h"
+
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include <SDL3/SDL.h>
+
+namespace pc_icon {
+
+bool load_text(const char* path, std::string& out) {
+  FILE* f = fopen(path, "rb");
+  if (f == nullptr) return false;
+  std::string text;
+  char chunk[8192];
+  size_t got;
+  while ((got = fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, got);
+  fclose(f);
+  out = std::move(text);
+  return true;
+}
+
+SDL_Surface* draw(const std::vector<doredo::svg::Layer>& layers, int size) {
+  std::vector<uint8_t> rgba;
+  if (!doredo::svg::render_layers(layers, size, rgba)) return nullptr;
+  SDL_Surface* surface = SDL_CreateSurface(size, size, SDL_PIXELFORMAT_ABGR8888);
+  if (surface == nullptr) return nullptr;
+  for (int y = 0; y < size; ++y) {
+    memcpy(static_cast<uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch),
+           rgba.data() + size_t(y) * size_t(size) * 4, size_t(size) * 4);
+  }
+  return surface;
+}
+
+}  // namespace pc_icon
+
+void pc_run_together(const std::vector<std::function<void()>>& jobs) {
+  if (jobs.empty()) return;
+  if (jobs.size() == 1) {
+    jobs[0]();
+    return;
+  }
+  std::vector<std::thread> threads;
+  threads.reserve(jobs.size() - 1);
+  for (size_t i = 1; i < jobs.size(); ++i) threads.emplace_back(jobs[i]);
+  jobs[0]();
+  for (std::thread& t : threads) t.join();
+}

@@ -1,0 +1,29 @@
+// The window icons are drawn at run time from small SVG files of the UI folder, at
+// whatever sizes the desktop asks for, through the product's one SVG drawing
+// (doredo/svg.hpp). An icon file names its parts by id: "#tile" the rounded square behind
+// the mark, "#mark" what the small icons show. This wraps the drawing into SDL surfaces.
+// It also holds pc_run_together, which runs jobs on several threads and waits for them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "doredo/svg.hpp"
+
+struct SDL_Surface;
+
+namespace pc_icon {
+
+// The whole file, read in chunks; false (out untouched) when it cannot be opened.
+bool load_text(const char* path, std::string& out);
+// A new size x size surface (straight alpha, bytes R G B A) with the layers painted in
+// order; null when the surface cannot be made.
+SDL_Surface* draw(const std::vector<doredo::svg::Layer>& layers, int size);
+
+}  // namespace pc_icon
+
+// Runs the jobs at once, the first on the calling thread and each other on a thread of its
+// own, and returns when all have ended. Jobs may run pc_run_together themselves.
+void pc_run_together(const std::vector<std::function<void()>>& jobs);

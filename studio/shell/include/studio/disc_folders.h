@@ -1,0 +1,105 @@
+// The disc folders the studio shares with the game program: ROM holds the US release the
+// studio browses, ROM Other Regions the European and Japanese releases. The discs panel
+// checks an image the user chose and copies or moves it into its row's folder under a
+// ".part" name, renamed (never over another file) once complete; the folders are watched
+// each second so that images added by any other means are noticed. Opening and hashing
+// images runs on workers: the window goes on meanwhile. Results come back as posted
+// records.
+#pragma once
+
+#include <stdint.h>
+
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "studio/window.h"
+
+namespace studio {
+
+inline constexpr int kDiscRows = 3;
+inline constexpr const char* kDiscIds[kDiscRows] = {"RQ4E01", "RQ4P01", "RQ4J01"};
+inline constexpr const char* kDiscNames[kDiscRows] = {"discs.us", "discs.eu", "discs.jp"};
+inline constexpr const char* kDiscLogNames[kDiscRows] = {"US", "European", "Japanese"};
+
+inline constexpr int32_t kDiscOpDone = 40;
+inline constexpr int32_t kDiscsRead = 41;
+inline constexpr int32_t kDiscChecked = 42;
+inline constexpr int32_t kDiscPicked = 43;
+
+struct DiscsUi {
+  std::filesystem::path path[kDiscRows];  // the accepted image per row
+  std::filesystem::path bad[kDiscRows];   // an image of the row's id refused for its program
+  std::string sig;
+  int busy = -1;
+  bool busy_move = false;
+  std::atomic<int> pct{0};
+  int checking = -1;  // the row whose chosen image is being checked
+  int pick = -1;
+  std::filesystem::path pick_path;
+  uint64_t pick_bytes = 0;
+  int confirm = -1;
+  int msg_row = -1;
+  std::u16string msg;
+  bool msg_err = false;
+  bool wait_logged = false;
+};
+extern DiscsUi g_discs;
+
+struct DiscsRead : AppRecord {
+  std::filesystem::path path[kDiscRows], bad[kDiscRows];
+  unsigned gen = 0;
+  bool act = false;
+};
+struct DiscOpResult : AppRecord {
+  int row = 0;
+  bool move = false, ok = false;
+  std::string error;
+  std::string file;
+};
+struct DiscCheckResult : AppRecord {
+  int row = 0;
+  std::filesystem::path file;
+  bool opened = false;
+  std::string error;
+  std::string id;
+  int original = -1;
+  uint64_t bytes = 0;
+};
+
+std::filesystem::path disc_folder(int row);
+// The folders' contents as text: names, sizes and times in ns; no file is opened.
+std::string discs_signature();
+DiscsRead discs_read(const std::filesystem::path folders[kDiscRows]);
+// Once a second: reads the folders on a worker when they changed and no image in them is
+// still growing (its size or time changed since the previous tick).
+void discs_watch();
+// Checks the chosen image for the row on a worker; the row shows "checking" meanwhile.
+void discs_check(int row, const std::filesystem::path& file);
+void discs_checked(std::unique_ptr<DiscCheckResult> r);
+// Copies or moves the pending pick into its row's folder on a worker.
+void discs_start(bool move);
+void disc_op_done(std::unique_ptr<DiscOpResult> r);
+void discs_apply(std::unique_ptr<DiscsRead> r);
+bool take_discs_message(int32_t code, std::unique_ptr<AppRecord> record);
+// The copy thread's work, run where it is called.
+DiscOpResult disc_copy(const std::filesystem::path& source, const std::filesystem::path& folder,
+                       const std::filesystem::path& old, uint64_t bytes, int row, bool move, std::atomic<int>& pct);
+
+// Chosen images that the Open dialog gives without showing itself (a test's picks).
+void pick_disc_queue(const std::filesystem::path& file);
+// The Open dialog for a disc image for the row; the chosen file is checked for it.
+void pick_disc_file(int row);
+std::filesystem::path find_folder(const std::vector<std::filesystem::path>& candidates, const std::string& probe);
+std::filesystem::path reports_dir();
+// Shows the folder in the file manager (the file selected when given) and notes it.
+void open_folder(const std::filesystem::path& dir, const std::filesystem::path& select_file);
+std::u16string gb_text(uint64_t bytes);
+// Back to a fresh run (tests).
+void discs_reset();
+unsigned& discs_generation();
+
+}  // namespace studio

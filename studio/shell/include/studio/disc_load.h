@@ -1,0 +1,73 @@
+// The studio shows one game disc at a time. Opening it and turning its species table into
+// the list the whole studio browses (names, categories and mug shots of every species)
+// runs on a worker thread, and so does the open of the Japanese disc whose looks the
+// studio offers as styles: the window stays responsive on large compressed images. Each
+// result arrives at the window as one posted record. Discs are shared by the threads that
+// use them and close when the last lets go.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "studio/win_state.h"
+#include "studio/window.h"
+
+namespace studio {
+
+// The application messages of the loading.
+inline constexpr int32_t kListLoaded = 1;
+inline constexpr int32_t kJapaneseDiscRead = 3;
+
+struct ListResult : AppRecord {
+  std::shared_ptr<VaskDisc> disc;  // null when no usable disc was opened
+  std::vector<Entry> entries;
+  std::string error;
+  std::string identity;
+  double ms = 0;
+};
+
+struct JapaneseResult : AppRecord {
+  std::filesystem::path path;
+  std::shared_ptr<VaskDisc> disc;
+  std::string error;
+  std::string identity;
+  int found = 0;  // accepted images in the folder (when it was searched)
+};
+
+// Opens an image as a shared disc that closes when its last holder lets go; null with the
+// reason in `error`.
+std::shared_ptr<VaskDisc> open_shared_disc(const std::filesystem::path& path, std::string& error);
+// Discs open now in the process (tests and the exit check).
+int discs_open();
+
+// The species list of an open disc in national order (stable).
+std::vector<Entry> species_list(VaskDisc* disc);
+// Rows by national number, rows of one number in table order.
+void order_species(std::vector<Entry>& rows);
+// One line about a disc: id, game, region, main program digest, whether it is the US
+// release, and (with a record path) what the game program's disc check found for the file.
+std::string disc_identity(VaskDisc* disc, const std::filesystem::path& path, const std::filesystem::path& record);
+// The same from its parts (the disc-check text already made, or empty for none).
+std::string identity_line(const std::string& id, const std::string& digest, int original, const std::string& check);
+// "Velmaris's disc check: ..." for the image file and the game program's record.
+std::string disc_check_text(const std::filesystem::path& image, const std::filesystem::path& record);
+// The game program's disc-check record, from its folder layout.
+std::filesystem::path disc_check_record();
+
+// Starts the loading thread for g.disc_path; false (nothing changes) without one.
+bool start_loading();
+// The window's side of a finished load: keeps or replaces the disc and the list.
+void list_loaded(std::unique_ptr<ListResult> result);
+// The Japanese disc when it is open; the first call starts a worker that searches and
+// opens it, whose result arrives as kJapaneseDiscRead (null meanwhile).
+VaskDisc* japanese_disc();
+void japanese_disc_read(std::unique_ptr<JapaneseResult> result);
+// Hands an application message of the loading to its receiver; false for other codes.
+bool take_loading_message(int32_t code, std::unique_ptr<AppRecord> record);
+
+// The whole file; empty when it cannot be opened.
+std::string read_all(const std::filesystem::path& path);
+
+}  // namespace studio

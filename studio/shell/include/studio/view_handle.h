@@ -1,0 +1,87 @@
+// Each studio window's 3D view as the shell drives it: models, move effects and stages,
+// animations and one-shot plays. The view library (studio::Viewer, above the shell) does the
+// work through an implementation object it makes (make_view_handle_impl); a handle without
+// one does nothing and answers 0, false or -1, which is how a run without a 3D view
+// ("--no-3d") behaves. Scripts and models handed over belong to the view from then on.
+// Window thread only.
+#pragma once
+
+#include <memory>
+
+#include "vask_core.h"
+
+namespace studio {
+
+class ViewHandleImpl {
+ public:
+  virtual ~ViewHandleImpl() = default;
+  virtual void set_model(VaskModel* model) = 0;
+  virtual void set_target_model(VaskModel* model) = 0;
+  virtual void set_arena_model(VaskModel* model) = 0;
+  virtual bool has_arena_model() const = 0;
+  virtual void set_move_effect(VaskWzx* user, VaskWzx* target, int move, int part, int animation) = 0;
+  virtual void set_move_after(VaskWzx* after) = 0;
+  virtual void set_plain_stage(bool on) = 0;
+  virtual void set_stage_camera(bool on) = 0;
+  virtual void set_arena(bool on) = 0;
+  virtual void set_frame_animation(int animation) = 0;
+  virtual int animation_count() const = 0;
+  virtual int animation_frames(int animation) const = 0;
+  virtual int slot_animation(int slot) const = 0;
+  virtual int slot_own(int slot) const = 0;
+  virtual bool eye_animation(int animation) const = 0;
+  virtual int playing() const = 0;
+  virtual bool held() const = 0;
+  virtual int once_frame() const = 0;
+  virtual void seek(int animation, int frame) = 0;
+  virtual void stop_once() = 0;
+  virtual void set_play_tail(int animation, int frames) = 0;
+};
+
+// The 3D view library's implementation for a window, or null (logged) when there is none.
+std::unique_ptr<ViewHandleImpl> make_view_handle_impl(uint32_t window);
+
+class ViewHandle {
+ public:
+  ViewHandle() = default;
+  explicit ViewHandle(std::unique_ptr<ViewHandleImpl> impl) : impl_(std::move(impl)) {}
+  ViewHandle(ViewHandle&&) = default;
+  ViewHandle& operator=(ViewHandle&&) = default;
+  bool has_impl() const { return impl_ != nullptr; }
+  void destroy() { impl_.reset(); }
+
+  // Without an implementation a model handed over is freed here.
+  void set_model(VaskModel* m) { impl_ ? impl_->set_model(m) : drop(m); }
+  void set_target_model(VaskModel* m) { impl_ ? impl_->set_target_model(m) : drop(m); }
+  void set_arena_model(VaskModel* m) { impl_ ? impl_->set_arena_model(m) : drop(m); }
+  bool has_arena_model() const { return impl_ && impl_->has_arena_model(); }
+  void set_move_effect(VaskWzx* user, VaskWzx* target, int move, int part, int animation) {
+    if (impl_) return impl_->set_move_effect(user, target, move, part, animation);
+    vask_wzx_free(user);
+    vask_wzx_free(target);
+  }
+  void set_move_after(VaskWzx* after) { impl_ ? impl_->set_move_after(after) : vask_wzx_free(after); }
+  void set_plain_stage(bool on) { if (impl_) impl_->set_plain_stage(on); }
+  void set_stage_camera(bool on) { if (impl_) impl_->set_stage_camera(on); }
+  void set_arena(bool on) { if (impl_) impl_->set_arena(on); }
+  void set_frame_animation(int a) { if (impl_) impl_->set_frame_animation(a); }
+  int animation_count() const { return impl_ ? impl_->animation_count() : 0; }
+  int animation_frames(int a) const { return impl_ ? impl_->animation_frames(a) : 0; }
+  int slot_animation(int slot) const { return impl_ ? impl_->slot_animation(slot) : -1; }
+  int slot_own(int slot) const { return impl_ ? impl_->slot_own(slot) : -2; }
+  bool eye_animation(int a) const { return impl_ && impl_->eye_animation(a); }
+  int playing() const { return impl_ ? impl_->playing() : -1; }
+  bool held() const { return impl_ && impl_->held(); }
+  int once_frame() const { return impl_ ? impl_->once_frame() : 0; }
+  void seek(int a, int frame) { if (impl_) impl_->seek(a, frame); }
+  void stop_once() { if (impl_) impl_->stop_once(); }
+  void set_play_tail(int a, int frames) { if (impl_) impl_->set_play_tail(a, frames); }
+
+ private:
+  static void drop(VaskModel* m) {
+    if (m) vask_model_free(m);
+  }
+  std::unique_ptr<ViewHandleImpl> impl_;
+};
+
+}  // namespace studio

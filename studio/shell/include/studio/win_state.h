@@ -1,0 +1,196 @@
+// The state every studio window keeps, and the one working record `g` that always holds
+// the current window's part: every window's events run on the one UI thread, and before
+// an event is handled its window's state is swapped into `g` (activate), so the rest of the
+// studio reads and writes window state as if there were one window. Other windows' states
+// are parked in `g_windows`. Swaps only move storage; nothing is copied.
+#pragma once
+
+#include <stdint.h>
+
+#include <climits>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "studio/ini.h"
+#include "studio/prefs.h"
+#include "studio/view_handle.h"
+
+#include "vask_core.h"
+
+namespace studio {
+
+// Pages of a tab: 0 and above a species' position in `all`, else these.
+inline constexpr int kHome = -1;
+inline constexpr int kSettings = -2;
+inline constexpr int kEditorCount = 8;
+inline constexpr const char* kEditors[kEditorCount] = {"vexlorn", "move",    "item",    "trainer",
+                                                       "people",  "type",    "ability", "battle"};
+inline constexpr int editor_page(int ed) { return -10 - ed; }
+// The editor of an editor page (-17 .. -11), else none.
+std::optional<int> page_editor(int page);
+
+// One row of the species list.
+struct Entry {
+  int index = 0;  // the species' number in the game's species table
+  std::u16string name;
+  std::u16string category;
+  VaskSpecies s{};
+  std::vector<uint8_t> mug;  // 42 x 42 RGBA, empty when the disc has none
+};
+
+// One row of a species' learnset (and, with group 4, the Animations page's row).
+struct LearnRow {
+  int group = 0;  // 0 level-up, 1 machine, 2 egg, 4 animation
+  int move = 0;   // the move's number; 20000 plus the animation in an animation row
+  int how = 0;
+  VaskMove mv{};
+  std::u16string name;
+  bool own = false;
+  bool has_effect = false;
+  int slot = -1;
+  int anim = -1;
+};
+
+// One card of the form strip.
+struct FormCard {
+  std::u16string label;
+  bool available = false;
+  std::vector<uint8_t> mug;  // the form's mug shot, RGBA; empty when the disc has none
+  int mug_w = 0, mug_h = 0;
+};
+
+// One picture of the Looks page.
+struct Pic {
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  std::u16string label;
+};
+
+// A window's outer rectangle and state as the placement line compares them.
+struct PlaceSeen {
+  bool valid = false;
+  int state = 0;  // 0 normal, 2 minimised, 3 maximised
+  int left = 0, top = 0, width = 0, height = 0;
+};
+
+struct WinState {
+  struct Place {
+    int page = INT_MIN;  // none kept
+    float scroll = 0;
+  };
+
+  uint32_t window = 0;  // the SDL window id; 0 none
+  float scale = 1.0f;
+  int win_no = 0;
+  std::string place_logged;
+  PlaceSeen place_seen;
+  // The window's rectangle when neither maximised nor minimised (left, top, right, bottom),
+  // kept up by the window's move and size events; and whether it comes back maximised.
+  int normal[4] = {0, 0, 0, 0};
+  bool restore_maximized = false;
+
+  std::vector<int> shown;
+  int selected = -1;
+  float scroll = 0;
+  int form = 0;
+  int editor = 0;
+  int tab = 0;  // the species page's sub-page, 0 .. 5
+  std::vector<int> page_tabs;
+  int cur_tab = -1;
+  std::vector<std::vector<int>> tab_hist;
+  std::vector<int> tab_pos;
+  std::vector<uint8_t> tab_sel;
+  int last_mon = -1;
+  Place places[kEditorCount];
+  int settings_pane = 0;
+  float pscroll = 0;
+  bool shiny = false;
+  int learn_group = 0, learn_move = 0;
+  int learn_for = -1, learn_form = -1;
+  int anim_sel = -1, anim_for = -1;
+  int an_stage = 0;
+  bool plain = false, arena = false;
+  int ov_stage = 0;
+  int turn = 2;
+  int parts = 0;
+  std::vector<LearnRow> learn;
+  std::vector<FormCard> forms;
+  ViewHandle viewer;
+  std::vector<Pic> mugs, pcs;
+  int model_generation = 0;
+  bool model_loading = false;
+  std::u16string model_info;
+  int fx_tab = -1;
+  bool fx_dirty = false;
+  float used_scroll = 0;
+
+  WinState() = default;
+  WinState(WinState&&) = default;
+  WinState& operator=(WinState&&) = default;
+  WinState(const WinState&) = delete;
+  WinState& operator=(const WinState&) = delete;
+};
+
+// What the whole process shares besides the current window's state.
+struct App : WinState {
+  Prefs prefs;
+  std::filesystem::path settings_dir, root_dir, disc_path, ui_dir;
+  // The open disc, shared with the threads that read it: it closes when the last of them
+  // lets go. Each disc opened in the run gets the next serial, which caches key on (an
+  // address may come back for another disc).
+  std::shared_ptr<VaskDisc> disc;
+  uint64_t disc_serial = 0;
+  std::string load_error;
+  bool loading = false, load_stays = false;
+  std::vector<std::string> disc_lines;  // identity lines of the discs opened this run
+  std::filesystem::path region_disc_arg;  // --region-disc: the Japanese image to use
+  std::shared_ptr<VaskDisc> jp_disc;
+  bool jp_tried = false, jp_checking = false;
+  std::filesystem::path jp_path;
+  std::vector<Entry> all;
+  std::map<int, int> by_index;  // species number -> position in `all`
+  std::map<int, int> style_of;  // species number -> chosen style
+  int any_move = 0;             // the move chosen on the Moves page for every species
+  int target_loaded = -1;       // the target whose model the views have
+  float tl_x0 = 0, tl_x1 = 0;   // the timeline's ends in page units, as last drawn
+  int tl_frames = 0;
+  std::string screenshot;       // a screenshot run's picture; such a run is a test run
+  bool select_given = false;    // a species named on the command line, or no session wanted
+  IniMap session;
+};
+
+struct WindowSlot {
+  uint32_t window = 0;
+  WinState parked;
+  bool active = false;
+};
+
+extern App g;
+extern std::vector<WindowSlot> g_windows;
+extern int g_windows_opened;
+
+// Makes the window's state current; true for 0, for the current window and for a window
+// in the list, false (nothing touched) for an unknown one.
+bool activate(uint32_t window);
+// A new window's slot: the active one is parked, `g` gets a fresh state (the first window
+// keeps the start-up state) with the next window number.
+void window_added(uint32_t window);
+// The current window's slot goes; the first remaining window becomes current.
+void window_removed();
+// Whether the current tab's history can move by `step` (-1 Back, +1 Forward).
+bool can_go(int step);
+// The label of a tab that shows page `idx`.
+std::u16string tab_label(int idx);
+// Logs the current window's placement when it changed since the last line.
+void log_window_place(const char* why);
+// Keeps the current window's restored rectangle and state up from SDL (move, size,
+// maximise and minimise events).
+void note_window_rect();
+// Back to a fresh process: no windows, `g` fresh (tests).
+void win_state_reset();
+
+}  // namespace studio

@@ -1,0 +1,260 @@
+// The loading thread, the identity line, the disc-check text and the Japanese disc.
+#include "studio/disc_load.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include <SDL3/SDL_filesystem.h>
+
+#include "pc_disc_record.h"
+#include "pc_paths.h"
+#include "studio/lang.h"
+#include "studio/log.h"
+#include "studio/text_util.h"
+
+namespace studio {
+
+namespace {
+
+constexpr const char* kUsId = "RQ4E01";
+constexpr const char* kJapanId = "RQ4J01";
+constexpr const char* kCheck = "Velmaris's disc check: ";
+
+std::atomic<int> s_open{0};
+
+std::string path_text(const std::filesystem::path& p) { return p.string(); }
+
+}  // namespace
+
+std::shared_ptr<VaskDisc> open_shared_disc(const std::filesystem::path& path, std::string& error) {
+  char err[512] = {};
+  VaskDisc* d = vask_disc_open(path_text(path).c_str(), err, sizeof err);
+  if (d == nullptr) {
+    error = err;
+    return nullptr;
+  }
+  s_open.fetch_add(1);
+  return std::shared_ptr<VaskDisc>(d, [](VaskDisc* disc) {
+    vask_disc_close(disc);
+    s_open.fetch_sub(1);
+  });
+}
+
+int discs_open() { return s_open.load(); }
+
+std::vector<Entry> species_list(VaskDisc* disc) {
+  std::vector<Entry> out;
+  const int n = vask_species_count(disc);
+  out.reserve(size_t(std::max(n, 0)));
+  for (int i = 0; i < n; ++i) {
+    Entry e;
+    e.index = i;
+    if (!vask_species_get(disc, i, &e.s) || e.s.national_kiv == 0) continue;
+    const char* name = vask_text(disc, e.s.name_msg);
+    const char* category = vask_text(disc, e.s.category_msg);
+    e.name = title_case(widen(name ? name : ""));
+    e.category = title_case(widen(category ? category : ""));
+    VaskImage img{};
+    if (vask_species_mug_shot(disc, i, 0, 0, &img) && img.rgba != nullptr && img.width > 0 && img.height > 0) {
+      e.mug.assign(img.rgba, img.rgba + size_t(img.width) * size_t(img.height) * 4);
+    }
+    vask_image_free(&img);
+    out.push_back(std::move(e));
+  }
+  order_species(out);
+  return out;
+}
+
+void order_species(std::vector<Entry>& rows) {
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const Entry& a, const Entry& b) { return a.s.national_kiv < b.s.national_kiv; });
+}
+
+std::string identity_line(const std::string& id, const std::string& digest, int original, const std::string& check) {
+  const char* game = id.size() >= 3 && id.compare(0, 3, "RQ4") == 0   ? "Vexlorn Brekkaton"
+                     : id.size() >= 3 && id.compare(0, 3, "TYW") == 0 ? "Vexlorn YW"
+                                                                       : "another game";
+  const char* region = "unknown region";
+  if (id.size() >= 4) {
+    switch (id[3]) {
+      case 'E': region = "US"; break;
+      case 'P': region = "Europe"; break;
+      case 'J': region = "Japan"; break;
+      default: break;
+    }
+  }
+  std::string line = (id.empty() ? std::string("no game id") : id) + ", " + game + " (" + region + "), main.dol " +
+                     (digest.empty() ? std::string("missing") : digest);
+  if (id == kUsId) {
+    line += original == 1 ? " (the US release Velmaris is built for)"
+                          : " (NOT the US release's main.dol: modified or another revision)";
+  }
+  if (!check.empty()) line += "; " + check;
+  return line;
+}
+
+std::string disc_check_text(const std::filesystem::path& image, const std::filesystem::path& record) {
+  SDL_PathInfo info;
+  if (!SDL_GetPathInfo(path_text(image).c_str(), &info)) return std::string(kCheck) + "the file couldn't be looked at";
+  const auto lines = pc_disc_read_record(path_text(record).c_str());
+  if (!lines) return std::string(kCheck) + "not run yet (Velmaris hasn't started with a disc)";
+  std::string first = lines->first.substr(0, 199);
+  std::string word = lines->second.substr(0, 39);
+  char manifest[64];
+  unsigned long long size = 0;
+  long long time = 0;
+  if (word.empty() || sscanf(first.c_str(), "%63s %llu %lld", manifest, &size, &time) != 3) {
+    return std::string(kCheck) + "its record couldn't be read";
+  }
+  if (size != uint64_t(info.size) || time != int64_t(info.modify_time)) {
+    return std::string(kCheck) + "last run on another disc file (not this one)";
+  }
+  if (word == "ok") return std::string(kCheck) + "passed for this file (every file on the disc as the US release has it)";
+  if (word == "accepted") return std::string(kCheck) + "files differ from the US release; the player chose to play anyway";
+  return std::string(kCheck) + word;
+}
+
+std::string disc_identity(VaskDisc* disc, const std::filesystem::path& path, const std::filesystem::path& record) {
+  const char* id = vask_disc_game_id(disc);
+  char digest[41] = {};
+  vask_disc_main_dol_sha1(disc, digest);
+  return identity_line(id ? id : "", digest, vask_disc_is_original(disc),
+                       record.empty() ? std::string() : disc_check_text(path, record));
+}
+
+std::filesystem::path disc_check_record() {
+  char path[4096];
+  pc_paths_get(PC_PLACE_GAME_CACHE, "disc-check.txt", path, sizeof path);
+  return path;
+}
+
+bool start_loading() {
+  if (g.disc_path.empty()) return false;
+  g.loading = true;
+  g.load_error.clear();
+  std::thread([path = g.disc_path, window = g.window, record = disc_check_record()] {
+    const WorkerThreadScope scope;
+    auto result = std::make_unique<ListResult>();
+    const auto t0 = std::chrono::steady_clock::now();
+    std::shared_ptr<VaskDisc> disc = open_shared_disc(path, result->error);
+    if (disc) {
+      result->identity = disc_identity(disc.get(), path, record);
+      if (strcmp(vask_disc_game_id(disc.get()), kUsId) != 0) {
+        result->error = "not the US Vexlorn Brekkaton disc (RQ4E01)";
+        disc.reset();
+      } else {
+        result->entries = species_list(disc.get());
+        result->disc = std::move(disc);
+      }
+    }
+    result->ms = double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0)
+                            .count()) /
+                 1e6;
+    // A failed post frees the record, and with it the thread's hold on the disc.
+    post_app_message(window, kListLoaded, std::move(result));
+  }).detach();
+  return true;
+}
+
+void list_loaded(std::unique_ptr<ListResult> r) {
+  g.loading = false;
+  g.load_stays = false;
+  if (!r->identity.empty()) g.disc_lines.push_back("main disc: " + r->identity);
+  if (g.disc && !r->disc) {
+    logf(Level::Warn, "disc", "the new US disc couldn't be read (%s): Studio keeps the one in use", r->error.c_str());
+    return;
+  }
+  if (!r->disc) logf(Level::Error, "load", "the disc couldn't be read: %s", r->error.c_str());
+  // The disc that was open closes once the last thread that reads it lets go.
+  g.disc = std::move(r->disc);
+  ++g.disc_serial;
+  g.load_error = r->error;
+  g.all = std::move(r->entries);
+  g.by_index.clear();
+  for (size_t k = 0; k < g.all.size(); ++k) g.by_index[g.all[k].index] = int(k);
+}
+
+VaskDisc* japanese_disc() {
+  if (g.jp_tried) return g.jp_disc.get();
+  g.jp_tried = true;
+  g.jp_checking = true;
+  char folder[4096];
+  pc_paths_dir(PC_PLACE_ROM_OTHER, folder, sizeof folder);
+  std::thread([given = g.region_disc_arg, folder = std::string(folder), window = g.window] {
+    const WorkerThreadScope scope;
+    auto r = std::make_unique<JapaneseResult>();
+    if (!given.empty()) {
+      r->path = given;
+    } else {
+      char out[2048] = {};
+      r->found = vask_disc_find(folder.c_str(), kJapanId, out, sizeof out);
+      if (r->found > 0) r->path = out;
+    }
+    if (!r->path.empty()) {
+      r->disc = open_shared_disc(r->path, r->error);
+      if (r->disc) r->identity = disc_identity(r->disc.get(), r->path, {});
+    }
+    post_app_message(window, kJapaneseDiscRead, std::move(r));
+  }).detach();
+  return nullptr;
+}
+
+void japanese_disc_read(std::unique_ptr<JapaneseResult> r) {
+  g.jp_checking = false;
+  if (r->found > 1) {
+    char folder[4096];
+    pc_paths_dir(PC_PLACE_ROM_OTHER, folder, sizeof folder);
+    logf(Level::Info, "disc", "%s folder: %d discs are %s; the newest is used (%s)",
+         std::filesystem::path(folder).filename().string().c_str(), r->found, kJapanId,
+         r->path.filename().string().c_str());
+  }
+  if (r->path.empty()) {
+    logf(Level::Info, "styles", "no Japanese disc linked: the Japanese release's styles aren't offered");
+    return;
+  }
+  g.jp_path = r->path;
+  if (!r->disc) {
+    logf(Level::Warn, "styles", "the Japanese disc couldn't be read: %s", r->error.c_str());
+    return;
+  }
+  g.jp_disc = std::move(r->disc);
+  logf(Level::Info, "styles", "Japanese disc linked (%s): its styles are offered", g.jp_path.filename().string().c_str());
+  const std::string line = "Japanese disc: " + r->identity;
+  logf(Level::Info, "disc", "%s", line.c_str());
+  g.disc_lines.push_back(line);
+}
+
+bool take_loading_message(int32_t code, std::unique_ptr<AppRecord> record) {
+  if (code == kListLoaded) {
+    if (auto* r = dynamic_cast<ListResult*>(record.get())) {
+      record.release();
+      list_loaded(std::unique_ptr<ListResult>(r));
+    }
+    return true;
+  }
+  if (code == kJapaneseDiscRead) {
+    if (auto* r = dynamic_cast<JapaneseResult*>(record.get())) {
+      record.release();
+      japanese_disc_read(std::unique_ptr<JapaneseResult>(r));
+    }
+    return true;
+  }
+  return false;
+}
+
+std::string read_all(const std::filesystem::path& path) {
+  FILE* f = fopen(path_text(path).c_str(), "rb");
+  if (f == nullptr) return {};
+  std::string out;
+  char block[65536];
+  size_t got;
+  while ((got = fread(block, 1, sizeof block, f)) > 0) out.append(block, got);
+  fclose(f);
+  return out;
+}
+
+}  // namespace studio

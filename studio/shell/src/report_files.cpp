@@ -1,0 +1,76 @@
+// The report's entries, in the order the report lists them.
+#include "studio/report_files.h"
+
+#include <system_error>
+
+#include "pc_desktop.h"
+#include "pc_zip.h"
+#include "studio/disc_folders.h"
+#include "studio/disc_load.h"
+#include "studio/log.h"
+#include "studio/session.h"
+#include "studio/watch.h"
+#include "studio/win_state.h"
+
+namespace studio {
+
+namespace {
+
+void add_file(std::vector<ReportFile>& out, const std::string& name, const std::filesystem::path& path) {
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::exists(path, ec)) return;
+  out.push_back({name, read_all(path)});
+}
+
+bool ends_with(const std::string& s, const char* tail) {
+  const size_t n = strlen(tail);
+  return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+}  // namespace
+
+std::vector<ReportFile> report_files(const ReportAsk& ask) {
+  std::vector<ReportFile> out;
+  out.push_back({"note.txt", ask.note + "\n"});
+  out.push_back({"about.txt", ask.about});
+  log_flush();
+  const std::filesystem::path log = log_file_path();
+  if (!log.empty()) add_file(out, "log/" + log.filename().string(), log);
+  const std::filesystem::path perf = perf_file_path();
+  if (!perf.empty()) add_file(out, "log/" + perf.filename().string(), perf);
+  if (ask.from_crash_bar) {
+    const std::filesystem::path prev = previous_run_unclean();
+    if (!prev.empty()) {
+      add_file(out, "log/previous/" + prev.filename().string(), prev);
+      const std::string stem = prev.string();
+      const std::filesystem::path prev_perf = stem.substr(0, stem.size() >= 4 ? stem.size() - 4 : 0) + "_perf.csv";
+      add_file(out, "log/previous/" + prev_perf.filename().string(), prev_perf);
+    }
+  }
+  add_file(out, "settings/studio.ini", g.settings_dir / "studio.ini");
+  if (ask.whats_open) {
+    const std::filesystem::path part = reports_dir() / "report-part.tmp";
+    std::error_code ec;
+    std::filesystem::create_directories(part.parent_path(), ec);
+    save_session(part);
+    add_file(out, "open/studio-session.ini", part);
+    std::filesystem::remove(part, ec);
+  }
+  for (ReportFile& f : out) {
+    if (ends_with(f.name, ".png")) continue;
+    size_t n = 0;
+    if (char* clean = pc_scrub(f.data.data(), f.data.size(), &n)) {
+      f.data.assign(clean, n);
+      pc_scrub_free(clean);
+    }
+  }
+  return out;
+}
+
+bool write_report(const std::filesystem::path& zip, const std::vector<ReportFile>& files) {
+  std::vector<PcZipFile> entries;
+  for (const ReportFile& f : files) entries.push_back({f.name.c_str(), f.data.data(), f.data.size()});
+  return pc_zip_write(zip.c_str(), entries.data(), int(entries.size())) != 0;
+}
+
+}  // namespace studio

@@ -1,0 +1,249 @@
+// The disc folders in a temporary game folder with images of our own writer: the watch and
+// a growing file, the check of chosen images on a worker, the copy into a row's folder with
+// its ".part" name, the old image in the test's own trash, a failed rename, no space.
+#include <SDL3/SDL.h>
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "pc_paths.h"
+#include "studio/disc_folders.h"
+#include "studio/disc_load.h"
+#include "studio/lang.h"
+#include "studio/linux/files.h"
+#include "studio/log.h"
+#include "studio/services/services_test_support.h"
+#include "studio/win_state.h"
+#include "support/disc_image_fixture.h"
+#include "support/game_disc_writer.h"
+#include "support/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace studio;
+
+const std::vector<uint8_t>& image_bytes(const char* id) {
+  static std::map<std::string, std::vector<uint8_t>> images;
+  auto it = images.find(id);
+  if (it == images.end()) {
+    gamedisc::GameDisc d = gamedisc::game_disc();
+    d.options.game_id = id;
+    it = images.emplace(id, gamedisc::container(nodtest::build_image(d.options), "iso")).first;
+  }
+  return it->second;
+}
+
+void put(const fs::path& p, const std::vector<uint8_t>& bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+uint64_t g_free = UINT64_MAX;
+uint64_t injected_free(const fs::path&) { return g_free; }
+bool g_refuse_rename = false;
+bool refusing_rename(const fs::path& from, const fs::path& to) {
+  // Only the new image's rename from its ".part" name fails.
+  if (g_refuse_rename && from.filename() == "game.iso.part") return false;
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  return !ec;
+}
+
+class StudioDiscFolders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The trash is the test's own: GLib reads the variable on its first use.
+    setenv("XDG_DATA_HOME", (dir_.path() + "/data").c_str(), 1);
+    ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_EVENTS));
+    setenv("VASK_ROOT", (dir_.path() + "/root").c_str(), 1);
+    pc_paths_reset();
+    win_state_reset();
+    discs_reset();
+    log_open(dir_.path() + "/logs", false);
+    window_added(1);
+    g_free = UINT64_MAX;
+    g_refuse_rename = false;
+    probes_.free_bytes = injected_free;
+    probes_.rename = refusing_rename;
+    sys::set_file_probes(&probes_);
+  }
+  void TearDown() override {
+    sys::set_file_probes(nullptr);
+    discs_reset();
+    win_state_reset();
+    unsetenv("VASK_ROOT");
+    pc_paths_reset();
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  }
+  void take_next() {
+    SDL_Event e;
+    while (SDL_WaitEventTimeout(&e, 120000)) {
+      std::unique_ptr<AppRecord> r = take_app_record(e);
+      if (!r) continue;
+      const int32_t code = e.user.code;
+      if (take_discs_message(code, std::move(r))) return;
+    }
+    FAIL() << "no message from the worker";
+  }
+  size_t count(const std::string& what) {
+    const std::string text = studio_test::read_all(log_file_path().string());
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  }
+  vask_test::TempFolder dir_{"studio_discs"};
+  sys::FileProbes probes_;
+};
+
+TEST_F(StudioDiscFolders, AGrowingFileIsReadOnceItStopsGrowing) {
+  const fs::path rom = disc_folder(0);
+  put(rom / "game.iso", image_bytes("RQ4E01"));
+  discs_watch();  // the first look reads at once
+  take_next();
+  EXPECT_EQ(g_discs.path[0], rom / "game.iso");
+  discs_watch();  // nothing changed: nothing read
+  std::vector<uint8_t> part(4096, 1);
+  for (int tick = 0; tick < 3; ++tick) {
+    std::ofstream(rom / "new.iso", std::ios::binary | std::ios::app).write(reinterpret_cast<const char*>(part.data()), 4096);
+    discs_watch();
+  }
+  EXPECT_EQ(count("ROM folders: a disc image is still being copied in; read once it is done"), 1u);
+  // A ".PART" file may grow as it likes.
+  std::ofstream(rom / "other.iso.PART", std::ios::binary).write(reinterpret_cast<const char*>(part.data()), 4096);
+  discs_watch();  // new.iso stood still since the last tick; the .PART file is not looked at
+  take_next();
+  EXPECT_FALSE(g_discs.wait_logged);
+  EXPECT_EQ(g_discs.path[0], rom / "game.iso");  // the growing file was never a disc
+}
+
+TEST_F(StudioDiscFolders, ChosenImagesAreCheckedOnAWorker) {
+  const fs::path src = dir_.path() + "/src";
+  put(src / "us.iso", image_bytes("RQ4E01"));
+  put(src / "eu.iso", image_bytes("RQ4P01"));
+  put(src / "jp.iso", image_bytes("RQ4J01"));
+  put(src / "junk.7z", std::vector<uint8_t>(100, 3));
+  put(src / "junk.bin", std::vector<uint8_t>(100, 3));
+  struct Case {
+    int row;
+    const char* file;
+    int msg_row, pick;
+    std::u16string msg;
+    bool error;
+  } cases[] = {
+      {0, "us.iso", -1, 0, u"", false},
+      {1, "jp.iso", -1, 2, u"", false},  // a Japanese image chosen on the European row goes to its own
+      {2, "junk.7z", 2, -1, tx("disc.archive"), true},
+      {0, "junk.bin", 0, -1, tx("disc.unreadable"), true},
+      {1, "junk.bin", 1, -1, tx("hub.lang.unreadable"), true},
+      {1, "us.iso", 1, -1, tx("hub.lang.us_disc"), true},
+      {0, "eu.iso", 0, -1,
+       tx("disc.wrong.region", {{"game", tx("disc.name.RQ4P")}, {"id", u"RQ4P01"}, {"languages", tx("disc.languages.RQ4P")}}),
+       true},
+  };
+  for (const Case& c : cases) {
+    g_discs.pick = -1;
+    g_discs.msg_row = -1;
+    discs_check(c.row, src / c.file);
+    EXPECT_EQ(g_discs.checking, c.row);  // the window goes on while the worker reads
+    take_next();
+    EXPECT_EQ(g_discs.checking, -1);
+    EXPECT_EQ(g_discs.pick, c.pick) << c.file << " on row " << c.row;
+    EXPECT_EQ(g_discs.msg_row, c.msg_row) << c.file;
+    if (c.msg_row >= 0) {
+      EXPECT_EQ(g_discs.msg, c.msg) << c.file;
+      EXPECT_EQ(g_discs.msg_err, c.error);
+    }
+  }
+  // The row's very file gives a notice; the same name in other case is another file.
+  g_discs.path[0] = src / "us.iso";
+  discs_check(0, src / "us.iso");
+  take_next();
+  EXPECT_EQ(g_discs.pick, -1);
+  EXPECT_EQ(g_discs.msg, tx("hub.lang.already", {{"disc", tx("discs.us")}}));
+  EXPECT_FALSE(g_discs.msg_err);
+  put(src / "US.iso", image_bytes("RQ4E01"));
+  g_discs.msg_row = -1;
+  discs_check(0, src / "US.iso");
+  take_next();
+  EXPECT_EQ(g_discs.pick, 0);
+}
+
+TEST_F(StudioDiscFolders, ACopyLandsAndTheOldImageGoesToTheTrash) {
+  if (std::string(g_get_user_data_dir()) != dir_.path() + "/data") GTEST_SKIP() << "GLib took another data folder";
+  const fs::path rom = disc_folder(0), src = dir_.path() + "/src";
+  put(rom / "old.iso", image_bytes("RQ4E01"));
+  put(src / "new.iso", image_bytes("RQ4E01"));
+  std::atomic<int> pct{0};
+  const uint64_t bytes = fs::file_size(src / "new.iso");
+  const DiscOpResult r = disc_copy(src / "new.iso", rom, rom / "old.iso", bytes, 0, false, pct);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(pct.load(), 100);
+  EXPECT_TRUE(fs::exists(rom / "new.iso"));
+  EXPECT_FALSE(fs::exists(rom / "new.iso.part"));
+  EXPECT_FALSE(fs::exists(rom / "old.iso"));
+  EXPECT_TRUE(fs::exists(dir_.path() + "/data/Trash/files/old.iso"));
+  EXPECT_TRUE(fs::exists(src / "new.iso"));  // a copy leaves its source
+  // The new image's time is when the copy ended, not the source's.
+  EXPECT_GE(fs::last_write_time(rom / "new.iso"), fs::last_write_time(src / "new.iso"));
+}
+
+TEST_F(StudioDiscFolders, AFailedRenameKeepsTheOldImage) {
+  const fs::path rom = disc_folder(0), src = dir_.path() + "/src";
+  put(rom / "game.iso", std::vector<uint8_t>(64, 1));
+  put(rom / "other.iso", std::vector<uint8_t>(64, 2));
+  put(src / "game.iso", std::vector<uint8_t>(64, 9));
+  std::atomic<int> pct{0};
+  g_refuse_rename = true;
+  for (const char* old : {"game.iso", "other.iso"}) {  // the names coincide, and they don't
+    const DiscOpResult r = disc_copy(src / "game.iso", rom, rom / old, 64, 0, false, pct);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.empty());
+    EXPECT_EQ(vask_test::read_bytes((rom / "game.iso").string()), std::vector<uint8_t>(64, 1)) << old;
+    EXPECT_EQ(vask_test::read_bytes((rom / "other.iso").string()), std::vector<uint8_t>(64, 2)) << old;
+    EXPECT_TRUE(fs::exists(rom / "game.iso.part"));  // the new image waits under its ".part" name
+  }
+}
+
+TEST_F(StudioDiscFolders, NoSpaceWritesNothing) {
+  const fs::path rom = disc_folder(0), src = dir_.path() + "/src";
+  put(src / "new.iso", std::vector<uint8_t>(1000, 5));
+  g_free = (uint64_t(64) << 20) + 999;
+  std::atomic<int> pct{0};
+  const DiscOpResult r = disc_copy(src / "new.iso", rom, {}, 1000, 0, false, pct);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, narrow(tx("discs.no_space", {{"size", gb_text(1000)}})));
+  EXPECT_FALSE(fs::exists(rom / "new.iso.part"));
+  EXPECT_FALSE(fs::exists(rom / "new.iso"));
+  // A move within one volume needs no room.
+  const DiscOpResult moved = disc_copy(src / "new.iso", rom, {}, 1000, 0, true, pct);
+  EXPECT_TRUE(moved.ok) << moved.error;
+  EXPECT_FALSE(fs::exists(src / "new.iso"));
+  EXPECT_TRUE(fs::exists(rom / "new.iso"));
+}
+
+TEST(StudioDiscFolderHelpers, SizesFoldersAndTheFileManager) {
+  EXPECT_EQ(gb_text(1610612736), tx("discs.size", {{"gb", u"1.5"}}));
+  vask_test::TempFolder dir("studio_find_folder");
+  fs::create_directories(dir.path() + "/b/icons");
+  EXPECT_EQ(find_folder({"", dir.path() + "/a", dir.path() + "/b"}, "icons"), fs::path(dir.path() + "/b"));
+  EXPECT_EQ(find_folder({dir.path() + "/a"}, "icons"), fs::path());
+  static std::vector<std::pair<fs::path, fs::path>> shown;
+  sys::FileProbes probes;
+  probes.show = [](const fs::path& d, const fs::path& s) { shown.emplace_back(d, s); };
+  sys::set_file_probes(&probes);
+  open_folder(dir.path() + "/made", "x.iso");
+  sys::set_file_probes(nullptr);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].first, fs::path(dir.path() + "/made"));
+  EXPECT_EQ(shown[0].second, fs::path("x.iso"));
+  EXPECT_TRUE(fs::is_directory(dir.path() + "/made"));
+}
+
+}  // namespace

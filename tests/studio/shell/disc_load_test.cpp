@@ -1,0 +1,229 @@
+// The disc loading on its worker: the species list in national order, the identity line
+// with the game program's disc-check record, a disc of another region refused, the
+// Japanese disc opened off the window thread, and discs closed once nothing holds them.
+#include <SDL3/SDL.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "pc_disc_record.h"
+#include "pc_paths.h"
+#include "studio/disc_load.h"
+#include "studio/log.h"
+#include "studio/services/services_test_support.h"
+#include "studio/win_state.h"
+#include "support/disc_image_fixture.h"
+#include "support/game_disc_writer.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using namespace studio;
+
+const nodtest::Image& image(const char* id) {
+  static std::map<std::string, nodtest::Image> images;
+  auto it = images.find(id);
+  if (it == images.end()) {
+    gamedisc::GameDisc d = gamedisc::game_disc();
+    d.options.game_id = id;
+    it = images.emplace(id, nodtest::build_image(d.options)).first;
+  }
+  return it->second;
+}
+
+class StudioDiscLoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_EVENTS)) << SDL_GetError();
+    setenv("VASK_ROOT", dir_.path().c_str(), 1);
+    pc_paths_reset();
+    win_state_reset();
+    log_open(dir_.path() + "/logs", false);
+    window_added(1);
+  }
+  void TearDown() override {
+    win_state_reset();
+    unsetenv("VASK_ROOT");
+    pc_paths_reset();
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  }
+  std::string write_disc(const std::string& name, const char* id = "RQ4E01") {
+    return dir_.write(name, gamedisc::container(image(id), "iso"));
+  }
+  // Waits for the loading's next message and hands it over, as the window's loop does.
+  void take_next() {
+    SDL_Event e;
+    while (SDL_WaitEventTimeout(&e, 120000)) {
+      std::unique_ptr<AppRecord> r = take_app_record(e);
+      if (r) {
+        ASSERT_TRUE(take_loading_message(e.user.code, std::move(r)));
+        return;
+      }
+    }
+    FAIL() << "no message from the loading thread";
+  }
+  std::string log() { return studio_test::read_all(log_file_path().string()); }
+  vask_test::TempFolder dir_{"studio_disc_load"};
+};
+
+TEST(StudioSpeciesOrder, NationalNumbersStableInTableOrder) {
+  std::vector<Entry> rows(5);
+  const uint16_t national[5] = {9, 3, 9, 1, 3};
+  for (int i = 0; i < 5; ++i) rows[size_t(i)].index = i, rows[size_t(i)].s.national_kiv = national[i];
+  order_species(rows);
+  std::vector<int> order;
+  for (const Entry& e : rows) order.push_back(e.index);
+  EXPECT_EQ(order, (std::vector<int>{3, 1, 4, 0, 2}));
+}
+
+TEST_F(StudioDiscLoad, TheListArrivesWhileTheWindowThreadGoesOn) {
+  g.disc_path.clear();
+  EXPECT_FALSE(start_loading());
+  EXPECT_FALSE(g.loading);
+  g.disc_path = write_disc("game.iso");
+  ASSERT_TRUE(start_loading());
+  EXPECT_TRUE(g.loading);
+  take_next();
+  EXPECT_FALSE(g.loading);
+  ASSERT_TRUE(g.disc) << g.load_error;
+  EXPECT_EQ(g.load_error, "");
+  ASSERT_EQ(g.all.size(), 385u);  // the row of national number 0 is left out
+  for (size_t k = 1; k < g.all.size(); ++k) EXPECT_LT(g.all[k - 1].s.national_kiv, g.all[k].s.national_kiv);
+  EXPECT_EQ(g.all[4].name, u"Mon5");  // title case
+  EXPECT_EQ(g.by_index.at(g.all[7].index), 7);
+  EXPECT_EQ(g.all[0].mug.size(), 42u * 42u * 4u);
+  ASSERT_EQ(g.disc_lines.size(), 1u);
+  EXPECT_EQ(g.disc_lines[0].rfind("main disc: RQ4E01, Vexlorn Brekkaton (US), main.dol ", 0), 0u) << g.disc_lines[0];
+  EXPECT_NE(g.disc_lines[0].find("; Velmaris's disc check: not run yet"), std::string::npos);
+}
+
+TEST_F(StudioDiscLoad, ADiscOfAnotherRegionIsRefusedAndTheOpenOneKept) {
+  g.disc_path = write_disc("europe.iso", "RQ4P01");
+  start_loading();
+  take_next();
+  EXPECT_FALSE(g.disc);
+  EXPECT_EQ(g.load_error, "not the US Vexlorn Brekkaton disc (RQ4E01)");
+  EXPECT_NE(g.disc_lines.back().find("RQ4P01, Vexlorn Brekkaton (Europe), main.dol "), std::string::npos);
+  EXPECT_EQ(g.disc_lines.back().find("US release"), std::string::npos);
+  EXPECT_NE(log().find("[load] the disc couldn't be read: not the US Vexlorn Brekkaton disc (RQ4E01)"), std::string::npos);
+  EXPECT_EQ(discs_open(), 0);
+  g.disc_path = write_disc("game.iso");
+  start_loading();
+  take_next();
+  ASSERT_TRUE(g.disc);
+  g.disc_path = write_disc("japan.iso", "RQ4J01");
+  start_loading();
+  take_next();
+  EXPECT_TRUE(g.disc);
+  EXPECT_EQ(g.all.size(), 385u);
+  EXPECT_NE(log().find("[disc] the new US disc couldn't be read (not the US Vexlorn Brekkaton disc (RQ4E01)): Studio "
+                       "keeps the one in use"),
+            std::string::npos);
+}
+
+TEST_F(StudioDiscLoad, DiscChangesLeaveOnlyTheDiscInUseOpen) {
+  const std::string a = write_disc("a.iso"), b = write_disc("b.iso");
+  std::shared_ptr<VaskDisc> held;
+  for (const std::string& path : {a, b, a}) {
+    g.disc_path = path;
+    start_loading();
+    take_next();
+    ASSERT_TRUE(g.disc);
+    if (!held) held = g.disc;  // a thread still reading the first disc
+  }
+  EXPECT_EQ(discs_open(), 2);
+  EXPECT_EQ(g.disc_serial, 3u);
+  held.reset();
+  EXPECT_EQ(discs_open(), 1);
+  g.disc.reset();
+  EXPECT_EQ(discs_open(), 0);
+}
+
+TEST_F(StudioDiscLoad, TheDiscCheckRecordSaysWhatTheGameFound) {
+  const std::string img = dir_.write("image.iso", std::vector<uint8_t>(1000, 7));
+  const std::string key = pc_disc_image_key(img.c_str(), "usa-1");
+  const std::string record = dir_.file("disc-check.txt");
+  struct Case {
+    std::string text;
+    const char* says;
+  } cases[] = {
+      {key + "\nok\r\n", "passed for this file (every file on the disc as the US release has it)"},
+      {key + "\naccepted\n", "files differ from the US release; the player chose to play anyway"},
+      {key + "\nstopped\n", "stopped"},
+      {"usa-1 1000 12345\nok\n", "last run on another disc file (not this one)"},
+      {"usa-1 999" + key.substr(key.rfind(' ')) + "\nok\n", "last run on another disc file (not this one)"},
+      {"usa-1 1000\nok\n", "its record couldn't be read"},
+      {key + "\n", "its record couldn't be read"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(record, std::ios::binary) << c.text;
+    EXPECT_EQ(disc_check_text(img, record), std::string("Velmaris's disc check: ") + c.says) << c.text;
+  }
+  EXPECT_EQ(disc_check_text(img, dir_.file("none.txt")),
+            "Velmaris's disc check: not run yet (Velmaris hasn't started with a disc)");
+  EXPECT_EQ(disc_check_text(dir_.file("gone.iso"), record), "Velmaris's disc check: the file couldn't be looked at");
+}
+
+TEST(StudioIdentityLine, FromItsParts) {
+  const std::string d(40, 'a');
+  struct Case {
+    const char* id;
+    int original;
+    const char* line;
+  } cases[] = {
+      {"RQ4E01", 1, "RQ4E01, Vexlorn Brekkaton (US), main.dol aaaa (the US release Velmaris is built for)"},
+      {"RQ4E01", 0, "RQ4E01, Vexlorn Brekkaton (US), main.dol aaaa (NOT the US release's main.dol: modified or "
+                    "another revision)"},
+      {"RQ4J01", -1, "RQ4J01, Vexlorn Brekkaton (Japan), main.dol aaaa"},
+      {"TYWP01", -1, "TYWP01, Vexlorn YW (Europe), main.dol aaaa"},
+      {"RQ4", -1, "RQ4, Vexlorn Brekkaton (unknown region), main.dol aaaa"},
+      {"GZ", -1, "GZ, another game (unknown region), main.dol aaaa"},
+      {"", -1, "no game id, another game (unknown region), main.dol aaaa"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(identity_line(c.id, "aaaa", c.original, ""), c.line);
+  EXPECT_EQ(identity_line("GZ", "", -1, "x"), "GZ, another game (unknown region), main.dol missing; x");
+}
+
+TEST_F(StudioDiscLoad, TheJapaneseDiscOpensOnAWorker) {
+  char folder[4096];
+  pc_paths_dir(PC_PLACE_ROM_OTHER, folder, sizeof folder);
+  EXPECT_EQ(japanese_disc(), nullptr);  // searching: the window goes on
+  EXPECT_TRUE(g.jp_checking);
+  take_next();
+  EXPECT_FALSE(g.jp_checking);
+  EXPECT_EQ(japanese_disc(), nullptr);
+  std::filesystem::create_directories(folder);
+  const std::string jp = std::string(folder) + "/japan.iso";
+  {
+    std::ofstream out(jp, std::ios::binary);
+    const std::vector<uint8_t> bytes = gamedisc::container(image("RQ4J01"), "iso");
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  g.jp_tried = false;
+  EXPECT_EQ(japanese_disc(), nullptr);
+  take_next();
+  ASSERT_NE(japanese_disc(), nullptr);
+  const std::string text = log();
+  size_t none = 0;
+  for (size_t at = text.find("no Japanese disc linked"); at != std::string::npos; at = text.find("no Japanese disc linked", at + 1)) {
+    ++none;
+  }
+  EXPECT_EQ(none, 1u);
+  EXPECT_NE(text.find("[styles] Japanese disc linked (japan.iso): its styles are offered"), std::string::npos) << text;
+  EXPECT_EQ(g.disc_lines.back().rfind("Japanese disc: RQ4J01, Vexlorn Brekkaton (Japan)", 0), 0u);
+}
+
+TEST(StudioReadAll, WholeFilesAndMissingOnes) {
+  vask_test::TempFolder dir("studio_read_all");
+  std::vector<uint8_t> bytes(200000);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 7);
+  const std::string p = dir.write("big.bin", bytes);
+  const std::string all = read_all(p);
+  ASSERT_EQ(all.size(), bytes.size());
+  EXPECT_EQ(0, memcmp(all.data(), bytes.data(), bytes.size()));
+  EXPECT_EQ(read_all(dir.file("missing")), "");
+}
+
+}  // namespace
