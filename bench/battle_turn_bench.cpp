@@ -5,7 +5,8 @@
 // the move-script tests' synthetic tables (moves, types, conditions, AI data) with a
 // standard hit script for every move, and on their presentation fakes: no disc here has
 // the move effects, windows and models. HP is put back after every turn so that the
-// battle never ends by itself.
+// battle never ends by itself. The battle's thread is made once, as the battle makes its
+// main thread, and runs a turn each time it is asked.
 #include <benchmark/benchmark.h>
 
 #include "menu/window.h"
@@ -74,27 +75,35 @@ struct TurnBattle : aitest::AiBattle {
   }
   static constexpr u32 kPp = 10;
 
-  static uint32_t turn_thread(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+  // The battle's main thread: it lives as long as the battle and runs a turn's steps each
+  // time one is asked for, waiting a frame at a time in between.
+  static uint32_t battle_thread(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
     const FightActionData* list = reinterpret_cast<const FightActionData*>(uintptr_t(lbl_80375D30));
-    for (u16 kind : kTurnKinds) {
-      // As the battle's main thread runs its steps: through its own action record, the
-      // queued actions dispatched around the selection.
-      if (kind == 7) fightActionDispFifoAll();
-      fightActionCreateAndFlowFifo(&lbl_8046D760, nullptr, nullptr, kind, 0, list);
-      if (kind == 7) fightActionDispFifoAll();
-      if (std103_battleGetResult() != 0) break;
+    for (;;) {
+      while (!turn_asked) _threadSwitch();
+      turn_asked = false;
+      for (u16 kind : kTurnKinds) {
+        // As the battle's main thread runs its steps: through its own action record, the
+        // queued actions dispatched around the selection.
+        if (kind == 7) fightActionDispFifoAll();
+        fightActionCreateAndFlowFifo(&lbl_8046D760, nullptr, nullptr, kind, 0, list);
+        if (kind == 7) fightActionDispFifoAll();
+        if (std103_battleGetResult() != 0) break;
+      }
+      turn_done = true;
     }
-    turn_done = true;
-    return 0;
   }
 
-  // Runs one turn on a thread of the battle room's group over engine frames; the frame
-  // count of the turn, 0 when it did not end within kMaxFrames.
+  // Runs one turn on the battle's thread over engine frames; the frame count of the turn,
+  // 0 when it did not end within kMaxFrames.
   static constexpr uint32_t kMaxFrames = 100000;
   uint32_t one_turn() {
+    if (thread_ == nullptr) {
+      thread_ = KXthreadCreate(10, floorGetCurrentContext(), 0x8000, 1, 1, reinterpret_cast<void*>(battle_thread));
+      if (thread_ == nullptr) return 0;
+    }
     turn_done = false;
-    KXThread* t = KXthreadCreate(10, floorGetCurrentContext(), 0x8000, 1, 1, reinterpret_cast<void*>(turn_thread));
-    if (t == nullptr) return 0;
+    turn_asked = true;
     uint32_t frames = 0;
     while (!turn_done) {
       if (frames == kMaxFrames) return 0;
@@ -103,6 +112,8 @@ struct TurnBattle : aitest::AiBattle {
     }
     return frames;
   }
+  KXThread* thread_ = nullptr;
+  static inline bool turn_asked = false;
   // The moves the four creatures made this turn: the PP they spent (one a move).
   static uint64_t moves_made() {
     uint64_t n = 0;
@@ -128,6 +139,12 @@ void BM_BattleTurn(benchmark::State& state) {
     state.PauseTiming();
     moves += TurnBattle::moves_made();
     TurnBattle::heal();
+    // The fakes' record of the presentation calls is for the tests; kept over thousands
+    // of turns it would grow without end and its growth would be timed as the battle's.
+    wstest::Recorder& seen = wstest::recorder();
+    seen.events.clear();
+    seen.waits.clear();
+    seen.sequences.clear();
     state.ResumeTiming();
     if (turn == 0 || std103_battleGetResult() != 0) {
       state.SkipWithError("a turn did not end within 100,000 frames, or the battle ended");

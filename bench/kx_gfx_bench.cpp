@@ -113,12 +113,16 @@ void BM_DirectFrame(benchmark::State& state) {
   layer();
   kxgfxState->recordMode = 2;
   kxgfxState->drawMask = 0x10;
+  size_t bytes = 0;
   for (auto _ : state) {
     frame();
     state.PauseTiming();
+    bytes = fifo::get_buffer_size();
     fifo::clear_buffer();
     state.ResumeTiming();
   }
+  // What the command processor is handed for each quad.
+  state.counters["stream_bytes_per_quad"] = double(bytes) / kQuads;
   kxgfxState->recordMode = 1;
 }
 

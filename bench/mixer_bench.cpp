@@ -15,7 +15,28 @@
 
 namespace {
 
-SND_HOOKS g_hooks{pc_lowmem_alloc, pc_lowmem_free};
+// Low memory, or where it cannot be reserved (under valgrind, whose own code lies there) a
+// static area of this low-linked program, so that callgrind can count the mixer's work.
+alignas(32) u8 g_area[8 << 20];
+size_t g_used = 0;
+bool g_inArea = false;
+
+void* bench_alloc(size_t n) {
+  if (!g_inArea) {
+    if (void* p = pc_lowmem_alloc(n)) return p;
+    g_inArea = true;
+  }
+  const size_t at = (g_used + 31) & ~size_t{31};
+  if (at + n > sizeof g_area) return nullptr;
+  g_used = at + n;
+  return g_area + at;
+}
+
+void bench_free(void* p) {
+  if (!g_inArea) pc_lowmem_free(p);
+}
+
+SND_HOOKS g_hooks{bench_alloc, bench_free};
 constexpr u32 kSamples = 32000;
 
 // A looping sample of each encoding, in low memory as the game's samples are.
@@ -27,7 +48,7 @@ struct BenchSample {
 BenchSample make_sample(u8 comp) {
   BenchSample s;
   if (comp == KAISYN_SMP_PCM16) {
-    auto* pcm = static_cast<s16*>(pc_lowmem_alloc(kSamples * sizeof(s16)));
+    auto* pcm = static_cast<s16*>(bench_alloc(kSamples * sizeof(s16)));
     for (u32 i = 0; i < kSamples; ++i) pcm[i] = static_cast<s16>((i * 37) % 16000 - 8000);
     s.data = pcm;
     return s;
@@ -38,7 +59,7 @@ BenchSample make_sample(u8 comp) {
   const s16 coefs[8][2] = {{2048, 0},   {4096, -2048}, {3600, -1600}, {3900, -1900},
                            {1800, 200}, {3000, -1200}, {3300, -1000}, {2500, -800}};
   const u32 frames = (kSamples + 13) / 14;
-  auto* bytes = static_cast<u8*>(pc_lowmem_alloc(frames * 8));
+  auto* bytes = static_cast<u8*>(bench_alloc(frames * 8));
   std::memset(bytes, 0, frames * 8);
   s32 yn1 = 0;
   s32 yn2 = 0;
@@ -83,7 +104,7 @@ BenchSample make_sample(u8 comp) {
     yn1 = bestY1;
     yn2 = bestY2;
   }
-  s.info = static_cast<DSPADPCMplusInfo*>(pc_lowmem_alloc(sizeof(DSPADPCMplusInfo)));
+  s.info = static_cast<DSPADPCMplusInfo*>(bench_alloc(sizeof(DSPADPCMplusInfo)));
   std::memset(s.info, 0, sizeof(DSPADPCMplusInfo));
   std::memcpy(s.info->coefTab, coefs, sizeof(coefs));
   s.info->initialPS = bytes[0];
@@ -141,8 +162,8 @@ void run_mixer(benchmark::State& state, u8 comp) {
   sndActive = 0;
   hwExit();
   for (SND_AUX_REVERBHI& r : reverbs) ReverbHIFree(&r.rv);
-  pc_lowmem_free(sample.data);
-  pc_lowmem_free(sample.info);
+  bench_free(sample.data);
+  bench_free(sample.info);
 }
 
 void BM_MixerBlock64Voices2Reverbs(benchmark::State& state) { run_mixer(state, KAISYN_SMP_PCM16); }

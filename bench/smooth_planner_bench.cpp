@@ -2,8 +2,9 @@
 // predecessor: 100 models of 20 moving pieces, 500 particles, 200 value bars, 100 vertex-mode
 // 2D pieces with a vertex chunk each and 1,200 untagged blocks, all under a camera that turns
 // a little. Its plan, the preparation of the picture half way (the queue writes to the CPU
-// Vulkan driver included) and the replay's 4,000 lookups, per block. Goals: plan under
-// 0.5 us a block, prepare under 0.25 us, a lookup under 50 ns.
+// Vulkan driver included; a later picture of the step, and the first after its plan) and the
+// replay's 4,000 lookups, per block. Goals: plan under 0.5 us a block, prepare under 0.25 us,
+// a lookup under 50 ns.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -217,6 +218,31 @@ void BM_Prepare(benchmark::State& state) {
   state.SetLabel("redirected " + std::to_string(moved));
 }
 BENCHMARK(BM_Prepare)->Unit(benchmark::kMicrosecond);
+
+// The first picture after its plan, which lays the blocks out and copies them whole; the
+// pictures after it between the same steps are what BM_Prepare measures.
+void BM_PrepareFirst(benchmark::State& state) {
+  if (!start_device()) {
+    state.SkipWithError("no WebGPU device");
+    return;
+  }
+  const Steps& s = steps();
+  uint32_t moved = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    plan(s.s1, s.s0, s.s0);  // the step before, so that the chunks of s1 are the history
+    plan(s.s2, s.s1, s.s0);
+    state.ResumeTiming();
+    moved = sc::prepare(s.s2, 0.5f);
+    benchmark::DoNotOptimize(moved);
+    state.PauseTiming();
+    drain_device();
+    state.ResumeTiming();
+  }
+  per_block(state);
+  state.SetLabel("redirected " + std::to_string(moved));
+}
+BENCHMARK(BM_PrepareFirst)->Unit(benchmark::kMicrosecond);
 
 void BM_OverrideLookups(benchmark::State& state) {
   if (!start_device()) {

@@ -1,10 +1,11 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# ThreadSanitizer for the command FIFO and its processor thread, and for the studio
-# core's shared handle: test_gx and test_studio_core and the libraries they run are
-# instrumented. Use a build folder of its own.
-option(VASK_TSAN "Build test_gx, test_studio_core, test_studio_shell and their libraries with ThreadSanitizer" OFF)
+# ThreadSanitizer for the command FIFO and its processor thread, the texture packs'
+# workers, the studio core's shared handle and the studio shell: test_gx, test_gfx,
+# test_studio_core and test_studio_shell and the libraries they run are instrumented. Use a
+# build folder of its own.
+option(VASK_TSAN "Build test_gx, test_gfx, test_studio_core, test_studio_shell and their libraries with ThreadSanitizer" OFF)
 function(vask_tsan target)
   target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(${target} PUBLIC -fsanitize=thread)
@@ -114,6 +115,13 @@ function(vask_add_test)
   endif()
   if(VASK_TSAN AND T_NAME STREQUAL "test_gx")
     foreach(instrumented ${T_NAME} doredo_gx doredo_base doredo_pelorin)
+      vask_tsan(${instrumented})
+    endforeach()
+    set(environment "TSAN_OPTIONS=halt_on_error=1 suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
+  endif()
+  # The texture packs' registry, workers and frame-end publishes (the texture-pack tests).
+  if(VASK_TSAN AND T_NAME STREQUAL "test_gfx")
+    foreach(instrumented ${T_NAME} doredo_gfx doredo_base doredo_png)
       vask_tsan(${instrumented})
     endforeach()
     set(environment "TSAN_OPTIONS=halt_on_error=1 suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")

@@ -22,6 +22,7 @@
 #include "extern/doredo/lib/gfx/pipeline_records.hpp"
 #include "pc_zip.h"
 #include "support/colsys_file_writer.h"
+#include "support/dds_test_writer.h"
 #include "support/flare_file_writer.h"
 #include "support/fsys_test_writer.h"
 #include "support/game_disc_writer.h"
@@ -791,6 +792,71 @@ int main(int argc, char** argv) {
     palette.rows = {{0, 1, 1, 0}};
     save(root / "png", "palette_trns.png", vask_test::write_png(palette));
     save(root / "png", "too_wide_header.png", vask_test::png_header_only(16385, 1));
+  }
+  // Texture packs: DDS files of each kind of format with and without chains, pack names of
+  // every shape, and full loads of a base with its sidecars.
+  {
+    using vask_test::DdsSpec;
+    auto dds = [](DdsSpec spec, bool bc1) {
+      Bytes data(vask_test::chain_bytes(spec.width, spec.height, spec.mips, bc1));
+      for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 11);
+      return vask_test::write_dds(spec, data);
+    };
+    DdsSpec chain;
+    chain.width = chain.height = 16;
+    chain.mips = 5;
+    save(root / "texture_dds", "dxt1_chain.dds", dds(chain, true));
+    DdsSpec rgba;
+    rgba.fourcc = nullptr;
+    rgba.width = 8;
+    rgba.height = 4;
+    rgba.mips = 4;
+    save(root / "texture_dds", "rgba_chain.dds", dds(rgba, false));
+    DdsSpec bgra = rgba;
+    bgra.rMask = 0x00FF0000;
+    bgra.bMask = 0x000000FF;
+    bgra.mips = 1;
+    save(root / "texture_dds", "bgra.dds", dds(bgra, false));
+    DdsSpec dx10;
+    dx10.dx10 = true;
+    dx10.dxgiFormat = 98;
+    save(root / "texture_dds", "bc7_dx10.dds", vask_test::write_dds(dx10, Bytes(16, 3)));
+    dx10.dxgiFormat = 134;
+    save(root / "texture_dds", "astc_dx10.dds", vask_test::write_dds(dx10, Bytes(16, 4)));
+    const char* names[] = {"tex1_64x32_00000000000000ab_5.png", "tex1_8x8_m_00000000000000ff_$_9.dds",
+                           "tex1_8x8_$_0000000000000010_9.png", "tex1_8x8_0000000000000001_14_arb.dds",
+                           "tex1_8x8_m_0000000000000001_14_arb.DDS", "tex1_8x8_1234abcdef0123456789_5.png",
+                           "tex1_8x8_1_5_mip1.png"};
+    int n = 0;
+    for (const char* name : names) {
+      save(root / "texture_pack_name", "name" + std::to_string(n++), Bytes(name, name + std::strlen(name)));
+    }
+    auto file = [](Bytes& out, const Bytes& bytes) {
+      out.push_back(uint8_t(bytes.size()));
+      out.push_back(uint8_t(bytes.size() >> 8));
+      out.insert(out.end(), bytes.begin(), bytes.end());
+    };
+    auto solid = [](uint32_t w, uint32_t h) { return vask_test::write_rgba_png(w, h, Bytes(size_t{w} * h * 4, 0x40)); };
+    Bytes pngChain = {1 | 2};
+    file(pngChain, solid(8, 4));
+    file(pngChain, solid(4, 2));
+    file(pngChain, solid(2, 1));
+    file(pngChain, solid(1, 1));
+    save(root / "texture_load", "png_sidecars.bin", pngChain);
+    Bytes tinyBase = {1};
+    for (int i = 0; i < 6; ++i) file(tinyBase, solid(1, 1));
+    save(root / "texture_load", "one_texel_many_sidecars.bin", tinyBase);
+    DdsSpec base;
+    base.width = base.height = 8;
+    Bytes ddsChain = {2};
+    file(ddsChain, dds(base, true));
+    base.width = base.height = 4;
+    file(ddsChain, dds(base, true));
+    save(root / "texture_load", "dds_sidecar.bin", ddsChain);
+    Bytes bc7 = {2};
+    dx10.dxgiFormat = 98;
+    file(bc7, vask_test::write_dds(dx10, Bytes(16, 3)));
+    save(root / "texture_load", "bc7.bin", bc7);
   }
   // A room's collision: a floor on a 2 x 2 grid with a flagged wall and thru triangles, a
   // moving object sharing the floor's triangles, and check and sun lists.

@@ -113,6 +113,7 @@ vask_fuzz_replay(pipeline_row_fuzz
                  SOURCES ${vask_gfx_dir}/pipeline_config_check.cpp ${vask_gx_dir}/shader.cpp ${vask_gx_dir}/shader_info.cpp
                          ${vask_gx_dir}/ubershader.cpp ${vask_gx_dir}/pipeline.cpp ${vask_gx_dir}/attr_fmt.cpp
                          ${vask_gx_dir}/gx.cpp ${vask_gx_dir}/shader_check.cpp ${vask_gx_dir}/shader_text.cpp
+                         ${vask_gx_dir}/shader_frame.cpp ${vask_gx_dir}/shader_vertex.cpp ${vask_gx_dir}/shader_tev.cpp
                  INCLUDES ${vask_gfx_dir}/include ${vask_gx_dir}/include ${vask_gx_dir}
                           ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/include
                  LIBS doredo_webgpu doredo_base doredo_pelorin_types PkgConfig::VASK_XXHASH
@@ -124,6 +125,20 @@ vask_fuzz_replay(texture_decode_fuzz SOURCES ${vask_gfx_dir}/texture_convert.cpp
 vask_fuzz_replay(png_read_fuzz SOURCES ${PROJECT_SOURCE_DIR}/extern/doredo/lib/png/read.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/extern/doredo/lib/png/include LIBS doredo_base PNG::PNG
                  SEEDS vask_fuzz_seeds/png)
+
+set(vask_png_dir ${PROJECT_SOURCE_DIR}/extern/doredo/lib/png)
+vask_fuzz_replay(texture_png_fuzz SOURCES ${vask_gfx_dir}/png_io.cpp ${vask_gfx_dir}/byte_buffer.cpp ${vask_png_dir}/read.cpp
+                 INCLUDES ${vask_gfx_dir}/include ${vask_png_dir}/include LIBS doredo_webgpu doredo_base PNG::PNG
+                 SEEDS vask_fuzz_seeds/png)
+vask_fuzz_replay(texture_dds_fuzz SOURCES ${vask_gfx_dir}/dds_io.cpp ${vask_gfx_dir}/byte_buffer.cpp
+                 ${vask_gfx_dir}/texture_format.cpp INCLUDES ${vask_gfx_dir}/include LIBS doredo_webgpu doredo_base
+                 SEEDS vask_fuzz_seeds/texture_dds)
+vask_fuzz_replay(texture_pack_name_fuzz SOURCES ${vask_gfx_dir}/texture_replacement_keys.cpp
+                 INCLUDES ${vask_gfx_dir} LIBS doredo_gfx PkgConfig::VASK_XXHASH SEEDS vask_fuzz_seeds/texture_pack_name)
+vask_fuzz_replay(texture_load_fuzz SOURCES ${vask_gfx_dir}/texture_replacement_loading.cpp ${vask_gfx_dir}/dds_io.cpp
+                 ${vask_gfx_dir}/png_io.cpp ${vask_png_dir}/read.cpp
+                 INCLUDES ${vask_gfx_dir} ${vask_png_dir}/include LIBS doredo_gfx PNG::PNG
+                 SEEDS vask_fuzz_seeds/texture_load)
 
 # ---- Texts, fonts and icons: the program's own files are their seeds -----------------------
 

@@ -20,5 +20,9 @@ void capture_begin(u16 vertexCount);
 // Whether `vertices` more vertices fit; sets the capture's overflow when not.
 bool capture_room(u32 vertices);
 void capture_count_vertex(u32 vertices);
+// The channel and stage state a primitive with `desc` is drawn with, computed into the
+// layer's state and marked for the next flush, without sending it (gfxSetupChannelsTev
+// is this and the flush).
+void setup_channels_tev_state(const KXVtxDesc* desc);
 
 }  // namespace kxgfx

@@ -5,6 +5,7 @@
 
 #include "kx/kx_gfx.h"
 #include "kx/kx_gfx_tables.h"
+#include "kx_gfx_internal.h"
 #include "pelorin/gx.h"
 
 extern "C" {
@@ -220,7 +221,11 @@ void fn_800DB900(u8 mtxId, const f32 m[2][3], s8 scaleExp) {
   x.scaleExp = scaleExp;
 }
 
-void gfxSetupChannelsTev(const KXVtxDesc* desc) {
+}  // extern "C"
+
+namespace kxgfx {
+
+void setup_channels_tev_state(const KXVtxDesc* desc) {
   KXgfxState* st = kxgfxState;
   KXgfxTevState& tev = st->tev;
   const u32 flags = st->flags;
@@ -299,6 +304,14 @@ void gfxSetupChannelsTev(const KXVtxDesc* desc) {
     }
   }
   st->dirty |= kDirtyTexGens | kDirtyStages;
+}
+
+}  // namespace kxgfx
+
+extern "C" {
+
+void gfxSetupChannelsTev(const KXVtxDesc* desc) {
+  kxgfx::setup_channels_tev_state(desc);
   _gfxFlushTevState();
 }
 

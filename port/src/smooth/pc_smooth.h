@@ -42,10 +42,6 @@ void pc_speed_frame(void);
 void pc_ui_inventory_init(void);
 void pc_ui_inventory_room_entered(uint32_t room);
 
-// Loads the replacement pack in `folder` (default options) and lets it replace the
-// registered list; returns the number of entries now registered.
-size_t pc_texture_pack_register(const char* folder);
-
 #ifdef __cplusplus
 }
 #endif

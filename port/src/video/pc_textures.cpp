@@ -10,8 +10,15 @@
 
 #include "pc_options.h"
 #include "pc_settings.h"
-#include "pc_smooth.h"
+#include "doredo/gfx/texture_replacement.hpp"
 #include "pelorin/vi.h"
+
+namespace {
+
+// The pack stays registered for the whole run.
+doredo::texture::ReplacementGroup s_packGroup;
+
+}  // namespace
 
 extern "C" void pc_textures_init(const char* textures_folder) {
   const int scale = pc_settings_int("render_scale", 0);
@@ -30,7 +37,8 @@ extern "C" void pc_textures_init(const char* textures_folder) {
   while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
   std::error_code ec;
   if (!folder.empty() && std::filesystem::is_directory(std::filesystem::path(folder), ec)) {
-    const size_t count = pc_texture_pack_register(folder.c_str());
+    s_packGroup = doredo::texture::load_replacement_directory(std::filesystem::path(folder), {0});
+    const size_t count = s_packGroup.registrations.size();
     printf("[textures] texture pack (VASK_TEXTURE_PACK, developer run): %zu file(s) registered from %s%s\n", count,
            folder.c_str(),
            getenv("VASK_TEXTURE_REPORT") != nullptr ? " (report mode: applied / missing lines in this log)" : "");

@@ -77,4 +77,35 @@ FightTrainerAiWazaFunc value_row_handler(u32 row);
 // One value drawn for a choice among n (the 16-bit draw modulo n).
 u32 draw(u32 n);
 
+// While one creature's move is chosen the AI only reads the battle (its simulations put
+// back what they change), so a move's hit against a target and a simulated damage, asked
+// again, are what they were: for the life of a Weighing they are kept and given again,
+// but for an answer that drew a random number or wrote a line (it is asked again, and
+// draws or writes again).
+// A trainer's whole turn is one weighing, told by the steps that change the battle: a
+// queued action or the enemy marks forget what was kept, and a step that changes the
+// battle for a while (the send-in choice tries each creature in its place) is Unweighed.
+bool weighing_begin();
+void weighing_end(bool kept);
+void weighing_forget();
+struct Weighing {
+  Weighing() : kept(weighing_begin()) {}
+  ~Weighing() { weighing_end(kept); }
+  const bool kept;
+  Weighing(const Weighing&) = delete;
+  Weighing& operator=(const Weighing&) = delete;
+};
+struct WeighingDepth {
+  u32 hits, damages;
+};
+WeighingDepth weighing_suspend();
+void weighing_resume(WeighingDepth depth);
+struct Unweighed {
+  Unweighed() : depth(weighing_suspend()) {}
+  ~Unweighed() { weighing_resume(depth); }
+  const WeighingDepth depth;
+  Unweighed(const Unweighed&) = delete;
+  Unweighed& operator=(const Unweighed&) = delete;
+};
+
 }  // namespace trainer_ai

@@ -16,7 +16,9 @@
 #include "kx/kx_math.h"
 #include "msg/kx_msg_engine.h"
 #include "menu/menu.h"
+#include "moves/fight_damage.h"
 #include "msg/kx_msg_text.h"
+#include "kpl/mtx.h"
 #include "records/item_data.h"
 #include "records/vexlorn.h"
 #include "records/vexlorn_grow.h"
@@ -43,6 +45,59 @@ bool log_on() {
 Vexlorn* record_of(FightOutVexlorn* fo) { return fo != nullptr ? fightOutVexlornGetVexlornPtr(fo) : nullptr; }
 
 u32 draw(u32 n) { return n == 0 ? 0 : (KXrand() & 0xFFFF) % n; }
+
+namespace {
+
+struct KeptHit {
+  FightTrainer* t;
+  FightOutVexlorn* attacker;
+  FightOutVexlorn* target;
+  u16 move;
+  u32 value;
+};
+struct KeptHits {
+  static constexpr u32 kMax = 64;
+  u32 depth = 0;
+  u32 count = 0;
+  KeptHit entries[kMax];
+} g_hits;
+
+u32 rng_state() { return lbl_80478C94 != nullptr ? *lbl_80478C94 : 0; }
+
+bool g_weighing_on = true;
+
+}  // namespace
+
+bool weighing_begin() {
+  if (!g_weighing_on) return false;
+  ++g_hits.depth;
+  fightSeqDamageKeepBegin();
+  return true;
+}
+
+void weighing_end(bool kept) {
+  if (!kept) return;
+  if (g_hits.depth > 0 && --g_hits.depth == 0) g_hits.count = 0;
+  fightSeqDamageKeepEnd();
+}
+
+void weighing_forget() {
+  g_hits.count = 0;
+  fightSeqDamageKeepForget();
+}
+
+WeighingDepth weighing_suspend() {
+  const WeighingDepth depth{g_hits.depth, fightSeqDamageKeepSuspend()};
+  g_hits.depth = 0;
+  g_hits.count = 0;
+  return depth;
+}
+
+void weighing_resume(WeighingDepth depth) {
+  g_hits.depth = depth.hits;
+  g_hits.count = 0;
+  fightSeqDamageKeepResume(depth.damages);
+}
 
 u16 side_list(FightTrainer* t, FightOutVexlorn** out, u8 ally) {
   return fightFloorGetFightTrainerFightOutVexlornPtrAry(nullptr, t, out, ally, 1);
@@ -97,6 +152,8 @@ void stage_display(FightTrainer* t, u32 msg, u32 percentage, bool passed) {
 
 bool roll(u32 percentage) { return draw(100) < percentage; }
 
+u32 hit_value(FightTrainer* t, FightOutVexlorn* attacker, u16 move, FightOutVexlorn* target);
+
 FightTrainerAiWazaFunc handler_of(u16 move, u32 column) {
   const u32 address = wazaGetStatus(nullptr, move, u16(28 + column), 0);
   if (address != 0) return reinterpret_cast<FightTrainerAiWazaFunc>(uintptr_t(address));
@@ -114,6 +171,8 @@ bool damaging(u16 move) { return wazaIsWazaTypeId(move, 1) == 1; }
 }  // namespace
 
 extern "C" {
+
+void fightTrainerAiSetWeighingPC(u8 on) { g_weighing_on = on != 0; }
 
 // ---- AI values
 
@@ -198,6 +257,26 @@ u8 aiWazaHitCheck(FightTrainer* t, FightOutVexlorn* attacker, u16 move, FightOut
 }
 
 u32 fightTrainerAiGetWazaHitValue(FightTrainer* t, FightOutVexlorn* attacker, u16 move, FightOutVexlorn* target) {
+  if (g_hits.depth == 0) return hit_value(t, attacker, move, target);
+  for (u32 i = 0; i < g_hits.count; ++i) {
+    const KeptHit& k = g_hits.entries[i];
+    if (k.t == t && k.attacker == attacker && k.target == target && k.move == move) return k.value;
+  }
+  const u32 seed = rng_state();
+  const u32 reports = OSReportCountPC();
+  const u32 value = hit_value(t, attacker, move, target);
+  // What drew a random number or wrote a line is asked again each time.
+  if (rng_state() == seed && OSReportCountPC() == reports && g_hits.count < KeptHits::kMax) {
+    g_hits.entries[g_hits.count++] = {t, attacker, target, move, value};
+  }
+  return value;
+}
+
+}  // extern "C"
+
+namespace {
+
+u32 hit_value(FightTrainer* t, FightOutVexlorn* attacker, u16 move, FightOutVexlorn* target) {
   if (!flag(t, kHit)) return 1;
   const u8 range = fightAiGetWazaRangeId(t, move);
   if (range >= 8) return 0;
@@ -214,6 +293,10 @@ u32 fightTrainerAiGetWazaHitValue(FightTrainer* t, FightOutVexlorn* attacker, u1
   }
   return aiWazaHitCheck(t, attacker, move, target) ? u32(hit(t, attacker, move, target)) : 0;
 }
+
+}  // namespace
+
+extern "C" {
 
 s32 fightTrainerAiGetWazaDamageValue(FightTrainer* t, FightOutVexlorn* attacker, u16 move, FightOutVexlorn* target,
                                      u8 dispatch) {
@@ -453,6 +536,8 @@ void fightTrainerAiSelectFightAction(FightTrainer* t, u32 fightType) {
     FightOutVexlorn* fo = fightTrainerGetValidFightOutVexlornPtr(t, i);
     if (fo != nullptr && fightOutVexlornCheckFightActionSelect(fo, 1) == 1) fightOutVexlornInitFightActionBuff(fo);
   }
+  // From the marks and the cleared actions on, the turn only weighs until a step queues.
+  Weighing weighing;
   const u32 switchPct = fightTrainerAiGetAiData(t, kSwitch, 0);
   const bool switchPassed = roll(switchPct);
   stage_display(t, 60420, switchPct, switchPassed);
@@ -472,6 +557,7 @@ void fightTrainerAiSelectFightAction(FightTrainer* t, u32 fightType) {
       for (u32 i = 0; i < n; ++i) {
         if (FightOutVexlorn* fo = fightTrainerGetNoActionFightOutVexlornPtr(t, i)) {
           fightTrainerAiSelectFightActionItem(t, fo, fightType);
+          weighing_forget();
         }
       }
     }

@@ -62,6 +62,11 @@ s16 partner_tactic(FightTrainer* t, FightOutVexlorn* attacker, FightOutVexlorn* 
 
 FightTrainer* trainer_of(FightOutVexlorn* fo) { return fightFloorGetFightOutVexlornPtrToFightTrainerPtr(nullptr, fo); }
 
+u32 weigh_move(FightTrainer* t, FightOutVexlorn* creature, u32 fightType, u16* moves, s16* slots, u32* moveCountOut,
+               FightOutVexlorn** targetOut, s32* targetIndexOut, s32* moveIndexOut);
+u32 queue_move(FightOutVexlorn* creature, u32 fightType, const u16* moves, const s16* slots, FightOutVexlorn* target,
+               s32 moveIndex);
+
 }  // namespace
 
 extern "C" {
@@ -144,9 +149,33 @@ s32 fn_8023B498(FightTrainer* t, FightOutVexlorn* attacker, u16 moveCount, const
 }
 
 u32 fightTrainerAiSelectWaza(FightTrainer* t, FightOutVexlorn* creature, u32 fightType) {
+  s32 targetIndex = -1, moveIndex = -1;
+  FightOutVexlorn* target = nullptr;
   u16 moves[10];
   s16 slots[10];
+  u32 moveCount = 0;
+  u32 chosen;
+  {
+    // Up to the move's action the choice only weighs: what it asks twice is kept.
+    Weighing weighing;
+    chosen = weigh_move(t, creature, fightType, moves, slots, &moveCount, &target, &targetIndex, &moveIndex);
+  }
+  if (chosen == 2) chosen = queue_move(creature, fightType, moves, slots, target, moveIndex);
+  // A queued action changes the battle for whatever the turn weighs next.
+  weighing_forget();
+  return chosen;
+}
+
+}  // extern "C"
+
+namespace {
+
+// The target and move the creature would use: 2 when they are chosen (then queued), else
+// what the choice answers (1 when it queued a partner tactic, 0 for none).
+u32 weigh_move(FightTrainer* t, FightOutVexlorn* creature, u32 fightType, u16* moves, s16* slots, u32* moveCountOut,
+               FightOutVexlorn** targetOut, s32* targetIndexOut, s32* moveIndexOut) {
   const u32 moveCount = fightTrainerAiGetFightVexlornWazaAry(t, creature, moves, slots, 1);
+  *moveCountOut = moveCount;
   if (moveCount == 0) return 0;
   FightOutVexlorn* targets[8];
   const u16 targetCount = side_list(t, targets, 0);
@@ -192,6 +221,14 @@ u32 fightTrainerAiSelectWaza(FightTrainer* t, FightOutVexlorn* creature, u32 fig
         moves[0], moves[1], moves[2], moves[3], moveIndex, randomTarget ? 1u : 0u, randomMove ? 1u : 0u, aiId);
   }
   if (moveIndex < 0 || moves[moveIndex] == 0 || slots[moveIndex] < 0) return 0;
+  *targetOut = target;
+  *targetIndexOut = targetIndex;
+  *moveIndexOut = moveIndex;
+  return 2;
+}
+
+u32 queue_move(FightOutVexlorn* creature, u32 fightType, const u16* moves, const s16* slots, FightOutVexlorn* target,
+               s32 moveIndex) {
   const u16 move = moves[moveIndex];
   void* named = at<void>(fightSeqSelectTarget(creature, move, fightType, fn_8023C368, 1, 0, -1));
   if (named != nullptr) target = static_cast<FightOutVexlorn*>(named);
@@ -201,4 +238,4 @@ u32 fightTrainerAiSelectWaza(FightTrainer* t, FightOutVexlorn* creature, u32 fig
   return 1;
 }
 
-}  // extern "C"
+}  // namespace

@@ -95,6 +95,7 @@ u32 fightTrainerAiSelectFightActionIrekae(FightTrainer* t, FightOutVexlorn* c, u
   const s32 entry = fightTrainerAiSelectIrekaeDasuFightVexlorn(t, fightType, 0, c);
   if (entry < 0) return 0;
   fightOutVexlornCreateFightAction(c, nullptr, 9, 0, at<FightActionData>(lbl_80375D30), u32(entry));
+  weighing_forget();
   return 1;
 }
 
@@ -122,6 +123,8 @@ u16 fightTrainerAiGetFightVexlornIrekaeDasuTokuseiAddsubDataId(FightTrainer* t, 
 }
 
 s32 fightTrainerAiSelectIrekaeDasuFightVexlorn(FightTrainer* t, u32, u32, FightOutVexlorn* r) {
+  // Each candidate is tried in the creature's place: nothing asked meanwhile is kept.
+  Unweighed unweighed;
   if (waza_func_data == 0) fightTrainerAiWazaFuncDataFill();
   const u32 s = fightTrainerAiGetAiData(t, kSpread, 0);
   const u32 weather = fightTrainerAiGetNowTenkou(t, nullptr, 1);

@@ -154,16 +154,17 @@ u32 fightFloorGetStatus(void* record, u32 dataId, u16 selector, u32 arg) {
   }
   const u32 role = role_index(selector);
   if (role < 13) return f->roles[role];
-  const u16 floorId = fightEncountDataBiosGetFightFloorDataId(encount(f));
+  // Only the floor's own fields need the floor's record; the encounter is looked up for them.
+  const auto floor_id = [f] { return fightEncountDataBiosGetFightFloorDataId(encount(f)); };
   switch (selector) {
     case 9: return BATTLE_A32(fightFloorBiosGetJoutaiPtr(f, arg));
     case 10: return joutaiDataBiosGetStatus(u16(arg)) == 9 ? joutaiIsJoutaiDataId(f, u16(arg)) : 0;
     case 11: return joutaiDataBiosGetStatus(u16(arg)) == 9 ? joutaiCheckWriteJoutaiDataId(f, u16(arg)) : 0;
     case 12: return fightFloorBiosGetTurnCount(f);
     case 13: return fightFloorBiosGetEncountDataId(f);
-    case 14: return floorId;
-    case 15: return fightFloorDataBiosGetField(fightFloorDataBiosGetPtr(floorId), 4, 0);
-    case 16: return fightFloorDataBiosGetField(fightFloorDataBiosGetPtr(floorId), 5, 0);
+    case 14: return floor_id();
+    case 15: return fightFloorDataBiosGetField(fightFloorDataBiosGetPtr(floor_id()), 4, 0);
+    case 16: return fightFloorDataBiosGetField(fightFloorDataBiosGetPtr(floor_id()), 5, 0);
     case 17: return fightEncountGetBgmSndDataId(f->encountId);
     case 18: return fightEncountGetEnvSndDataId(f->encountId);
     case 19: return fightFloorGetNowTenkouDataId(f, arg);

@@ -45,6 +45,26 @@ u32 owner_slot_count(u8 kind, u16 selector) {
   }
 }
 
+// The owner's array of condition slots under the row's selector, as its router answers
+// it: the creature on the field's, the battle creature's, the floor's and the side's
+// arrays straight from their records, the rest through the router.
+u32 condition_array(u8 kind, void* owner, u16 selector) {
+  switch (kind) {
+    case 5:
+      if (selector == 216) return BATTLE_A32(&static_cast<FightOutVexlorn*>(owner)->joutai[0]);
+      if (selector == 205) return BATTLE_A32(&static_cast<FightVexlorn*>(owner)->joutai);
+      break;
+    case 7:
+      if (selector == 9) return BATTLE_A32(&static_cast<FightFloor*>(owner)->joutai);
+      break;
+    case 8:
+      if (selector == 6) return BATTLE_A32(&static_cast<FightSide*>(owner)->joutai[0]);
+      break;
+    default: break;
+  }
+  return statusGetStatus(kind, owner, 0, selector, 0);
+}
+
 // The slot of condition `id` in owner, or null. A row whose slot index lies outside its
 // owner's array is refused with a line rather than written past the array.
 FieldStatusEntry* slot_of(void* owner, u16 id) {
@@ -56,7 +76,7 @@ FieldStatusEntry* slot_of(void* owner, u16 id) {
   const u8 kind = row != nullptr ? row[0] : 0;
   const u8 index = row != nullptr ? row[1] : 0;
   const u16 selector = row != nullptr ? be16(row + 8) : 0;
-  const u32 array = statusGetStatus(kind, owner, 0, selector, 0);
+  const u32 array = condition_array(kind, owner, selector);
   if (array == 0) return nullptr;
   const u32 slots = owner_slot_count(kind, selector);
   if (index >= slots) {

@@ -267,12 +267,17 @@ u16 colsys_check_id(const ColTri* t) { return check_id(t); }
 s64 colsys_cell(f32 v) { return trunc_cell(v); }
 
 namespace {
-std::unordered_map<uintptr_t, ColBox> g_boxes;
-}
 
-const ColBox& colsys_list_box(const ColGrid* model) {
-  auto found = g_boxes.find(reinterpret_cast<uintptr_t>(model));
-  if (found != g_boxes.end()) return found->second;
+std::unordered_map<uintptr_t, ColBox> g_boxes;
+// The last models asked for: every query of a character's move asks for the same few.
+struct RecentBox {
+  const ColGrid* model;
+  const ColBox* box;
+};
+RecentBox g_recent_boxes[4] = {};
+u32 g_recent_next = 0;
+
+ColBox list_box(const ColGrid* model) {
   ColBox box{{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}};
   const auto* tris = reinterpret_cast<const ColTri*>(uintptr_t(model->tris));
   for (u32 i = 0; tris != nullptr && i < model->triCount; ++i) {
@@ -282,10 +287,26 @@ const ColBox& colsys_list_box(const ColGrid* model) {
       box.min.z = std::min(box.min.z, v.z), box.max.z = std::max(box.max.z, v.z);
     }
   }
-  return g_boxes.emplace(reinterpret_cast<uintptr_t>(model), box).first->second;
+  return box;
 }
 
-void colsys_forget_boxes(void) { g_boxes.clear(); }
+}  // namespace
+
+const ColBox& colsys_list_box(const ColGrid* model) {
+  for (const RecentBox& r : g_recent_boxes) {
+    if (r.model == model && r.box != nullptr) return *r.box;
+  }
+  auto found = g_boxes.find(reinterpret_cast<uintptr_t>(model));
+  if (found == g_boxes.end()) found = g_boxes.emplace(reinterpret_cast<uintptr_t>(model), list_box(model)).first;
+  g_recent_boxes[g_recent_next++ % 4] = RecentBox{model, &found->second};
+  return found->second;
+}
+
+void colsys_forget_boxes(void) {
+  g_boxes.clear();
+  for (RecentBox& r : g_recent_boxes) r = RecentBox{};
+  colsys_forget_sphere_records();
+}
 
 bool colsys_identity(s32 index) {
   const KXColFloor* floor = KXcolsys2GetCurFloor();
@@ -565,8 +586,7 @@ void KXcolsy2UtilGetCpPlanePoint(Vec* out, const Vec* normal, const Vec* corners
 }
 
 f32 KXcolsy2UtilGetSidePlanePoint(const Vec* normal, const Vec* planePoint, const Vec* point) {
-  const Vec w = {point->x - planePoint->x, point->y - planePoint->y, point->z - planePoint->z};
-  return w.x * normal->x + w.y * normal->y + w.z * normal->z;
+  return colsys_side_of_plane(normal, planePoint, point);
 }
 
 }  // extern "C"

@@ -5,6 +5,13 @@
 #include "field/colsys.h"
 
 u16 colsys_check_id(const ColTri* t);
+
+// Which side of the plane through planePoint with this normal the point lies on
+// (KXcolsy2UtilGetSidePlanePoint), for the queries that test it inline.
+inline f32 colsys_side_of_plane(const Vec* normal, const Vec* planePoint, const Vec* point) {
+  const Vec w = {point->x - planePoint->x, point->y - planePoint->y, point->z - planePoint->z};
+  return w.x * normal->x + w.y * normal->y + w.z * normal->z;
+}
 s64 colsys_cell(f32 v);
 
 // The box around a list model's stored corners, made on first use and forgotten with the
@@ -16,6 +23,16 @@ struct ColBox {
 };
 const ColBox& colsys_list_box(const ColGrid* model);
 void colsys_forget_boxes(void);
+// The wall grids' triangles as the sphere queries keep them (copies of the stored numbers
+// with their boxes), forgotten with the boxes.
+void colsys_forget_sphere_records(void);
+// colsysWallSphere walking every triangle of the cells in all three passes: the answer
+// the quicker walk must give.
+u32 colsys_wall_sphere_plain(const Vec* centre, const ColGrid* model, f32 radius, Vec* result);
+// colsysPassGetEventID testing every event triangle, and KXcolsys2HumanCollision looking
+// every character up again each time it reads one.
+u32 colsys_pass_event_id_plain(const Vec* start, const Vec* end, KXfieldQueryTriangle out[4]);
+u32 colsys_human_collision_plain(u32 slot, const Vec* start, const Vec* end, Vec* result);
 // True when the object's placement matrices are the identity (it is enabled), so that its
 // stored corners are the tested ones.
 bool colsys_identity(s32 index);

@@ -5,7 +5,13 @@
 #include <stdlib.h>
 #include <string.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 #include "colsys_internal.h"
 #include "field/colsys.h"
@@ -62,13 +68,20 @@ Tri moved(const ColTri* t, const Mtx srt, const Mtx rot) {
 
 // The triangles of a grid under the square of a sphere, row by row, each cell in index
 // order (a triangle of several cells comes once per cell). `visit` answers true to stop.
+struct CellRange {
+  s64 x0, x1, z0, z1;
+};
+CellRange cells_under(const ColGrid* g, const Vec& s, f32 r) {
+  return CellRange{std::max<s64>(0, colsys_cell((s.x - r - g->minX) / g->cellWidth)),
+                   std::min<s64>(s64(g->cellCountX) - 1, colsys_cell((s.x + r - g->minX) / g->cellWidth)),
+                   std::max<s64>(0, colsys_cell((s.z - r - g->minZ) / g->cellDepth)),
+                   std::min<s64>(s64(g->cellCountZ) - 1, colsys_cell((s.z + r - g->minZ) / g->cellDepth))};
+}
+
 template <typename F>
 bool each_in_cells(const ColGrid* g, const Vec& s, f32 r, F visit) {
   if (g->tris == 0 || g->cells == 0) return false;
-  const s64 x0 = std::max<s64>(0, colsys_cell((s.x - r - g->minX) / g->cellWidth));
-  const s64 x1 = std::min<s64>(s64(g->cellCountX) - 1, colsys_cell((s.x + r - g->minX) / g->cellWidth));
-  const s64 z0 = std::max<s64>(0, colsys_cell((s.z - r - g->minZ) / g->cellDepth));
-  const s64 z1 = std::min<s64>(s64(g->cellCountZ) - 1, colsys_cell((s.z + r - g->minZ) / g->cellDepth));
+  const auto [x0, x1, z0, z1] = cells_under(g, s, r);
   if (z0 > z1) return false;
   const auto* tris = ptr<ColTri>(g->tris);
   const auto* cells = ptr<ColGridCell>(g->cells);
@@ -176,23 +189,612 @@ bool is_identity(const Mtx m) {
 
 // An identity placement tests the stored corners (the same numbers the matrices give),
 // and a sphere clear of the list's box by more than its radius meets none of them.
-bool stored_and_clear(const ColGrid* model, const Mtx srt, const Mtx rot, const Vec& s, f32 r, bool* identity) {
-  *identity = is_identity(srt) && is_identity(rot);
-  if (!*identity) return false;
+bool clear_of_list(const ColGrid* model, const Vec& s, f32 r) {
   const ColBox& b = colsys_list_box(model);
   return s.x + r < b.min.x || s.x - r > b.max.x || s.y + r < b.min.y || s.y - r > b.max.y || s.z + r < b.min.z ||
          s.z - r > b.max.z;
 }
 
+bool stored_and_clear(const ColGrid* model, const Mtx srt, const Mtx rot, const Vec& s, f32 r, bool* identity) {
+  *identity = is_identity(srt) && is_identity(rot);
+  return *identity && clear_of_list(model, s, r);
+}
+
 Vec lerp(const Vec& a, const Vec& d, f32 u) { return Vec{a.x + d.x * u, a.y + d.y * u, a.z + d.z * u}; }
+
+// ---- The triangles a sphere test can meet
+//
+// Every pass accepts a point whose float distance to the centre is below the radius, so
+// each of its axes lies within r (1 + 2^-20) of the centre's. The face pass takes the
+// plane point only inside the box of the corners in the two axes the in-triangle test
+// projects on; the edge and corner passes take points of the edges, each axis within its
+// corners' range up to a few roundings of their size. So a triangle whose corners all lie
+// beyond the centre by the radius and a wide margin (2^-16 of the sizes at hand) along
+// such an axis cannot be met by that pass, nor can the face pass meet a plane whose point
+// lies that far along the projection's own axis (worked out in double from the same
+// numbers). A face whose normal lies along that axis puts its plane point exactly on the
+// centre in the other two, so the in-triangle test's own box rules it out at once. The
+// rest are tested as they stand and in their order: the same first hit, sooner.
+
+f32 comp(const Vec& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
+
+// The axis the in-triangle test leaves out, chosen as it chooses it.
+int dropped_axis(const Vec& n) {
+  const f32 a = fabsf(n.y), b = fabsf(n.x), c = fabsf(n.z);
+  if (a > b) return a < c ? 2 : 1;
+  return b > c ? 0 : 2;
+}
+
+// Whether the face pass's plane point lies beyond the centre's reach along axis w.
+bool face_beyond(const Tri& t, const Vec& s, f32 r, int w) {
+  const double nx = t.n.x, ny = t.n.y, nz = t.n.z;
+  const double nn = nx * nx + ny * ny + nz * nz;
+  if (!(nn >= 0x1p-60 && nn <= 0x1p60)) return false;
+  const double wx = double(t.v[0].x) - s.x, wy = double(t.v[0].y) - s.y, wz = double(t.v[0].z) - s.z;
+  const double sw = fabs(double(comp(s, w)));
+  const double size = std::max(fabs(wx), std::max(fabs(wy), fabs(wz)));
+  if (!(size <= 0x1p40 && sw <= 0x1p40)) return false;
+  const double nw = w == 0 ? nx : w == 1 ? ny : nz;
+  const double along = fabs(nw) * fabs(wx * nx + wy * ny + wz * nz);
+  const double reach = fabs(double(r)) * (1.0 + 0x1p-16) + 0x1p-16 * (sw + 2.0 * size) + 0x1p-40;
+  return along > reach * nn;
+}
+
+// A grid's triangles as the sphere walk reads them, in the order of the grid's index
+// array (a cell's triangles lie together), in arrays by what each step reads: the
+// widened box of the corners, the plane of the facing test, the rest of the face test,
+// and the stored numbers the passes test. Made on a grid's first sphere query and
+// forgotten with the file.
+// The walk's lanes: the widened box's low corner and its high one negated (so that both
+// tests are one comparison the same way), for an aligned face the in-triangle test's box
+// as (uMin, vMin, -uMax, -vMax), and the plane of the facing test. The fourth lanes of the
+// boxes never compare true.
+struct alignas(16) SphereLanes {
+  f32 lo[4];
+  f32 negHi[4];
+  f32 uv[4];
+  f32 v0[4];
+  f32 n[4];
+};
+struct SphereFace {
+  f32 uMin, uMax, vMin, vMax;  // the in-triangle test's box, for an aligned face
+  u8 dropped;                  // the axis the in-triangle test leaves out
+  u8 flags;
+};
+constexpr u8 kEdges = 1;      // the triangle has flagged edges
+constexpr u8 kAligned = 2;    // its normal lies along the dropped axis
+constexpr u8 kAlongSure = 4;  // and its plane point's third axis is its first corner's
+constexpr u8 kKindAxis = 3;      // the dropped axis
+constexpr u8 kKindEdges = 4;     // flagged edges
+constexpr u8 kKindAligned = 8;   // an aligned face whose plane point is its corner's
+struct SphereRecords {
+  std::vector<SphereLanes> lanes;
+  std::vector<u8> kinds;
+  std::vector<SphereFace> faces;
+  std::vector<Tri> tris;
+};
+std::unordered_map<uintptr_t, SphereRecords> g_sphere_records;
+const ColGrid* g_last_grid = nullptr;
+const SphereRecords* g_last_records = nullptr;
+
+// A double margin as floats on either side of v, widened past the conversion's rounding.
+void float_reach(double v, double reach, f32* lo, f32* hi) {
+  const double wide = reach + 0x1p-22 * (fabs(v) + reach);
+  *lo = f32(v - wide);
+  *hi = f32(v + wide);
+}
+
+void add_sphere_record(SphereRecords& rs, const ColTri* t) {
+  const int w = dropped_axis(t->normal);
+  SphereLanes a{{0, 0, 0, -INFINITY}, {0, 0, 0, -INFINITY}, {0, 0, 0, INFINITY},
+                {t->verts[0].x, t->verts[0].y, t->verts[0].z, 0}, {t->normal.x, t->normal.y, t->normal.z, 0}};
+  SphereFace f{};
+  f.dropped = u8(w);
+  f.flags = (t->edges & 7) != 0 ? kEdges : 0;
+  double size = 0.0;
+  for (const Vec& v : t->verts) size = std::max({size, fabs(double(v.x)), fabs(double(v.y)), fabs(double(v.z))});
+  // NaN corners (they fail every comparison above) and corners of a million or more,
+  // where the in-triangle test's own box starts, are never ruled out.
+  bool open = !(size < 1000000.0);
+  for (const Vec& v : t->verts) open = open || isnan(v.x) || isnan(v.y) || isnan(v.z);
+  const double widen = 0x1p-16 * size + 0x1p-40;
+  for (int i = 0; i < 3; ++i) {
+    const double p = comp(t->verts[0], i), q = comp(t->verts[1], i), c = comp(t->verts[2], i);
+    const double mid = 0.5 * (std::min({p, q, c}) + std::max({p, q, c}));
+    f32 lo, hi;
+    float_reach(mid, 0.5 * (std::max({p, q, c}) - std::min({p, q, c})) + widen, &lo, &hi);
+    a.lo[i] = open ? -INFINITY : lo;
+    a.negHi[i] = open ? -INFINITY : -hi;
+  }
+  const int u = (w + 1) % 3, v = (w + 2) % 3;
+  if (comp(t->normal, u) == 0.0f && comp(t->normal, v) == 0.0f) {
+    f.flags |= kAligned;
+    const f32 nw = fabsf(comp(t->normal, w));
+    if (!open && nw >= 0x1p-30f && nw <= 0x1p30f) f.flags |= kAlongSure;
+    // As the in-triangle test makes it: from a million out, NaN corners left out.
+    f.uMin = f.vMin = 1000000.0f;
+    f.uMax = f.vMax = -1000000.0f;
+    for (const Vec& corner : t->verts) {
+      const f32 cu = comp(corner, u), cv = comp(corner, v);
+      if (cu < f.uMin) f.uMin = cu;
+      if (cu > f.uMax) f.uMax = cu;
+      if (cv < f.vMin) f.vMin = cv;
+      if (cv > f.vMax) f.vMax = cv;
+    }
+  }
+  a.uv[0] = f.uMin, a.uv[1] = f.vMin, a.uv[2] = -f.uMax, a.uv[3] = -f.vMax;
+  u8 kind = u8(w);
+  if (f.flags & kEdges) kind |= kKindEdges;
+  if (f.flags & kAlongSure) kind |= kKindAligned;
+  rs.lanes.push_back(a);
+  rs.kinds.push_back(kind);
+  rs.faces.push_back(f);
+  rs.tris.push_back(stored(t));
+}
+
+const SphereRecords& sphere_records(const ColGrid* g) {
+  if (g == g_last_grid) return *g_last_records;
+  auto found = g_sphere_records.find(reinterpret_cast<uintptr_t>(g));
+  if (found == g_sphere_records.end()) {
+    SphereRecords records;
+    if (g->tris != 0 && g->cells != 0) {
+      const auto* tris = ptr<ColTri>(g->tris);
+      const auto* cells = ptr<ColGridCell>(g->cells);
+      const auto* index = ptr<u32>(g->indices);
+      const u64 cellCount = u64(g->cellCountX) * g->cellCountZ;
+      u64 used = 0;
+      for (u64 i = 0; i < cellCount; ++i) {
+        if (cells[i].count != 0) used = std::max(used, u64(cells[i].first) + cells[i].count);
+      }
+      for (u64 k = 0; k < used; ++k) add_sphere_record(records, &tris[index[k]]);
+    }
+    found = g_sphere_records.emplace(reinterpret_cast<uintptr_t>(g), std::move(records)).first;
+  }
+  g_last_grid = g;
+  g_last_records = &found->second;
+  return found->second;
+}
+
+// The query side of the lanes: the reach's high corner and its low one negated, and for
+// each dropped axis the centre as (u, v, -u, -v); fourth lanes that no record lane passes.
+struct SphereQuery {
+  alignas(16) f32 hi[4];
+  alignas(16) f32 negLo[4];
+  alignas(16) f32 uv[3][4];
+};
+
+SphereQuery sphere_query(const Vec& s, const f32 lo[3], const f32 hi[3]) {
+  SphereQuery q{{hi[0], hi[1], hi[2], INFINITY}, {-lo[0], -lo[1], -lo[2], INFINITY}, {}};
+  for (int w = 0; w < 3; ++w) {
+    const f32 u = comp(s, (w + 1) % 3), v = comp(s, (w + 2) % 3);
+    q.uv[w][0] = u, q.uv[w][1] = v, q.uv[w][2] = -u, q.uv[w][3] = -v;
+  }
+  return q;
+}
+
+// The axes in which a triangle lies beyond the reach, as bits, and whether the centre lies
+// outside an aligned face's in-triangle box (0 or 1).
+#if defined(__SSE2__)
+u32 far_axes(const SphereLanes& a, const SphereQuery& q) {
+  const __m128 far = _mm_or_ps(_mm_cmpgt_ps(_mm_load_ps(a.lo), _mm_load_ps(q.hi)),
+                               _mm_cmpgt_ps(_mm_load_ps(a.negHi), _mm_load_ps(q.negLo)));
+  return u32(_mm_movemask_ps(far));
+}
+u32 outside_face(const SphereLanes& a, const SphereQuery& q, int w) {
+  return _mm_movemask_ps(_mm_cmplt_ps(_mm_load_ps(q.uv[w]), _mm_load_ps(a.uv))) != 0 ? 1u : 0u;
+}
+// Whether the centre lies behind the plane, as colsys_side_of_plane works it out: the
+// same three differences and products, summed in its order.
+u32 behind(const SphereLanes& a, const Vec& s) {
+  const __m128 w = _mm_sub_ps(_mm_setr_ps(s.x, s.y, s.z, 0.0f), _mm_load_ps(a.v0));
+  const __m128 p = _mm_mul_ps(w, _mm_load_ps(a.n));
+  const __m128 xy = _mm_add_ss(p, _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 1, 1)));
+  const __m128 xyz = _mm_add_ss(xy, _mm_movehl_ps(p, p));
+  return _mm_cvtss_f32(xyz) < 0.0f ? 1u : 0u;
+}
+#else
+u32 behind(const SphereLanes& a, const Vec& s) {
+  const Vec n = {a.n[0], a.n[1], a.n[2]}, v0 = {a.v0[0], a.v0[1], a.v0[2]};
+  return colsys_side_of_plane(&n, &v0, &s) < 0.0f ? 1u : 0u;
+}
+u32 far_axes(const SphereLanes& a, const SphereQuery& q) {
+  u32 far = 0;
+  for (int i = 0; i < 4; ++i) far |= u32((a.lo[i] > q.hi[i]) | (a.negHi[i] > q.negLo[i])) << i;
+  return far;
+}
+u32 outside_face(const SphereLanes& a, const SphereQuery& q, int w) {
+  u32 out = 0;
+  for (int i = 0; i < 4; ++i) out |= u32(q.uv[w][i] < a.uv[i]);
+  return out;
+}
+#endif
+
+// The passes (bit 0 faces, 1 edges, 2 corners) that could meet record k's triangle from
+// centre s, whose widened reach is [lo, hi]; 0 for none. It faces the centre.
+u8 sphere_passes(const SphereRecords& rs, u32 k, const Vec& s, f32 r, const SphereQuery& q) {
+  const SphereFace& f = rs.faces[k];
+  const u32 far = far_axes(rs.lanes[k], q);
+  const bool nearEdges = (f.flags & kEdges) != 0 && far == 0;
+  const int w = f.dropped, u = (w + 1) % 3, v = (w + 2) % 3;
+  bool nearFace;
+  if (f.flags & kAligned) {
+    const f32 su = comp(s, u), sv = comp(s, v);
+    nearFace = !(su < f.uMin || sv < f.vMin || su > f.uMax || sv > f.vMax);
+    if (f.flags & kAlongSure) nearFace = nearFace && (far & (1u << w)) == 0;
+  } else {
+    nearFace = (far & ((1u << u) | (1u << v))) == 0;
+    if (nearFace && !nearEdges) nearFace = !face_beyond(rs.tris[k], s, r, w);
+  }
+  return u8((nearFace ? 1 : 0) | (nearEdges ? 6 : 0));
+}
+
+// ---- The characters' cylinders
+
+// The other characters' positions as the cylinder test reads them. A lookup reads the
+// characters' pool (who is in it, under which group and id, with which handle and model)
+// and the slot's group and id; while none of that changes it gives what it gave before,
+// so its answer is kept and the pool is compared with what it was at each move. A lookup
+// that found its character by group and id, or found none at all, said nothing; one that
+// matched by id alone warned, and is asked again each time, as it always was.
+struct PoolEntrySeen {
+  const PeopleEntry* self;
+  const void* model;
+  u32 group, index;
+  u8 active;
+  bool operator==(const PoolEntrySeen&) const = default;
+};
+struct CylinderLookups {
+  const PeopleEntry* pool = nullptr;
+  s32 count = 0;
+  std::vector<PoolEntrySeen> entries;
+  struct Slot {
+    s32 key0, key1;
+    const f32* at;
+    bool known;
+  } slots[48] = {};
+};
+CylinderLookups g_lookups;
+
+// Forgets every kept lookup when anything a lookup reads of the pool has changed.
+void check_pool(CylinderLookups& c) {
+  const s32 count = lbl_8047B200 != nullptr ? std::max<s32>(lbl_8047B1F8, 0) : 0;
+  bool same = c.pool == lbl_8047B200 && c.count == count;
+  if (!same) {
+    c.pool = lbl_8047B200;
+    c.count = count;
+    c.entries.assign(size_t(count), PoolEntrySeen{});
+  }
+  for (s32 i = 0; i < count; ++i) {
+    const PeopleEntry& e = lbl_8047B200[i];
+    const PoolEntrySeen now{e.selfPtr, e.modelHandle, e.groupId, e.index, e.active};
+    if (now == c.entries[size_t(i)]) continue;
+    c.entries[size_t(i)] = now;
+    same = false;
+  }
+  if (!same) {
+    for (CylinderLookups::Slot& slot : c.slots) slot.known = false;
+  }
+}
+
+// Null: every lookup is asked.
+using OthersSeen = CylinderLookups*;
+
+const f32* position_of(OthersSeen seen, const KXColFloorEvent& e, u32 j) {
+  if (seen != nullptr) {
+    const CylinderLookups::Slot& slot = seen->slots[j];
+    if (slot.known && slot.key0 == e.key0 && slot.key1 == e.key1) return slot.at;
+  }
+  void* handle = peopleIsInGroup(e.key0, e.key1);
+  PeopleEntry* entry = handle != nullptr ? peopleSearchID(handle) : nullptr;
+  const f32* q = entry != nullptr ? peopleGetPositionPtr(entry) : nullptr;
+  const bool quiet = handle == nullptr || (entry != nullptr && entry->active && entry->groupId == u32(e.key0) &&
+                                           entry->index == u32(e.key1));
+  if (quiet && seen != nullptr) seen->slots[j] = CylinderLookups::Slot{e.key0, e.key1, q, true};
+  return q;
+}
+
+// Whether two cylinders' axes lie at least their radii apart for certain, without the
+// root: the distance's root would round to no less than the sum.
+bool surely_apart(f32 dd, f32 reach) {
+  const double r = double(reach) * (1.0 + 0x1p-20);
+  return double(dd) > r * r;
+}
+
+u32 check_collision(const KXColFloorEvent* own, u32 ownIndex, const Vec* end, Vec* result, OthersSeen seen) {
+  KXColFloor* floor = KXcolsys2GetCurFloor();
+  if (floor == nullptr) return 0;
+  Vec p = *end;
+  int pushes = 0;
+  for (;;) {
+    bool collided = false;
+    for (u32 j = 0; j < 48; ++j) {
+      const KXColFloorEvent& e = floor->events[j];
+      if (j == ownIndex || (e.flags & 1) == 0 || (e.flags & 2) != 0) continue;
+      const f32* q = position_of(seen, e, j);
+      if (q == nullptr) continue;
+      if (q[1] >= p.y + own->height || p.y >= q[1] + e.height) continue;
+      f32 dx = p.x - q[0], dz = p.z - q[2];
+      const f32 dd = dx * dx + dz * dz;
+      if (surely_apart(dd, e.radius + own->radius)) continue;
+      f32 d = sqrtf(dd);
+      if (!(d < e.radius + own->radius)) continue;
+      if (result == nullptr) return 1;
+      if (d <= 0.0f) dx = 1.0f, dz = 0.0f, d = 1.0f;
+      const f32 reach = e.radius + own->radius + kPushMargin;
+      p.x = q[0] + dx / d * reach;
+      p.z = q[2] + dz / d * reach;
+      collided = true;
+      ++pushes;
+      break;
+    }
+    if (!collided) {
+      if (pushes == 0) return 0;
+      *result = p;
+      return 1;
+    }
+    if (pushes == 10) {
+      *result = p;
+      return 1;
+    }
+  }
+}
+
+u32 human_collision(u32 slot, const Vec* start, const Vec* end, Vec* result, bool keep) {
+  if (slot > 47) return 4;
+  KXColFloor* floor = KXcolsys2GetCurFloor();
+  if (floor == nullptr) return 1;
+  const KXColFloorEvent* own = &floor->events[slot];
+  if ((own->flags & 1) == 0) return 4;
+  const Vec d = {end->x - start->x, end->y - start->y, end->z - start->z};
+  const f32 len = sqrtf(dot(d, d));
+  const f32 s = len > 0.0f ? std::min(1.0f, own->radius / len) : 0.0f;
+  f32 u = 0.0f;
+  OthersSeen seen = nullptr;
+  if (keep) {
+    check_pool(g_lookups);
+    seen = &g_lookups;
+  }
+  do {
+    u = u + s;
+    const Vec b = lerp(*start, d, std::min(1.0f, u));
+    if (check_collision(own, slot, &b, result, seen)) return 6;
+  } while (s > 0.0f && u < 1.0f);
+  return 7;
+}
 
 int g_thruLines = 0;
 
+// ---- The triangles a segment can pass through
+//
+// A pass point lies on the segment, each axis within its ends' range up to a few
+// roundings of their size, and inside the in-triangle test's box in the two axes it
+// projects on: a triangle whose box misses the segment's in one of them is not passed.
+// The boxes, made as that test makes them, are kept a model on its first pass query and
+// forgotten with the file.
+// A normal along the axis the test leaves out puts the pass point on the plane's own
+// place along that axis, up to a few roundings: such a box also has that axis's range.
+struct PassBox {
+  f32 uMin, uMax, vMin, vMax;
+  f32 wMin, wMax;
+  u8 u, v, w;
+};
+PassBox pass_box(const ColTri* t) {
+  const int w = dropped_axis(t->normal);
+  PassBox b{1000000.0f, -1000000.0f, 1000000.0f, -1000000.0f, -INFINITY, INFINITY,
+            u8((w + 1) % 3),  u8((w + 2) % 3),  u8(w)};
+  for (const Vec& corner : t->verts) {
+    const f32 cu = comp(corner, b.u), cv = comp(corner, b.v);
+    if (cu < b.uMin) b.uMin = cu;
+    if (cu > b.uMax) b.uMax = cu;
+    if (cv < b.vMin) b.vMin = cv;
+    if (cv > b.vMax) b.vMax = cv;
+  }
+  const f32 nw = fabsf(comp(t->normal, w)), at = comp(t->verts[0], w);
+  if (comp(t->normal, b.u) == 0.0f && comp(t->normal, b.v) == 0.0f && nw >= 0x1p-30f && nw <= 0x1p30f &&
+      fabsf(at) < 0x1p40f) {
+    float_reach(at, 0x1p-16 * fabs(double(at)) + 0x1p-40, &b.wMin, &b.wMax);
+  }
+  return b;
+}
+
+// The model's triangles by where their boxes lie on the ground: 32 by 32 squares over the
+// boxes' ground extent (the outer ones reaching on for ever), each listing the triangles
+// whose box meets it (along an axis the box has no range in, every square of the row).
+// A triangle whose box meets the segment's shares a square with it; the squares' lists
+// are merged back into the triangles' order.
+struct PassIndex {
+  std::vector<PassBox> boxes;
+  f32 min[2] = {0, 0}, size[2] = {1, 1};  // x and z
+  std::vector<std::vector<u32>> squares;
+  std::vector<u64> seen;  // a bit a triangle, clear between queries
+};
+constexpr int kPassSquares = 32;
+std::unordered_map<uintptr_t, PassIndex> g_pass_index;
+
+int pass_square(const PassIndex& x, int g, f32 v) {
+  const f32 at = (v - x.min[g]) / x.size[g];
+  if (!(at >= 0.0f)) return 0;
+  return at >= f32(kPassSquares - 1) ? kPassSquares - 1 : int(at);
+}
+
+// The box's range along ground axis g (0 x, 1 z): false when it has none there.
+bool pass_range(const PassBox& b, int g, f32* lo, f32* hi) {
+  const int axis = g == 0 ? 0 : 2;
+  if (b.u == axis) return *lo = b.uMin, *hi = b.uMax, true;
+  if (b.v == axis) return *lo = b.vMin, *hi = b.vMax, true;
+  if (b.w == axis && b.wMin > -INFINITY) return *lo = b.wMin, *hi = b.wMax, true;
+  return false;
+}
+
+PassIndex& pass_index(const ColGrid* model) {
+  auto found = g_pass_index.find(reinterpret_cast<uintptr_t>(model));
+  if (found != g_pass_index.end()) return found->second;
+  PassIndex x;
+  const auto* tris = ptr<ColTri>(model->tris);
+  x.boxes.reserve(model->triCount);
+  for (u32 j = 0; j < model->triCount; ++j) x.boxes.push_back(pass_box(&tris[j]));
+  for (int g = 0; g < 2; ++g) {
+    f32 lo = INFINITY, hi = -INFINITY;
+    for (const PassBox& b : x.boxes) {
+      f32 a = 0, c = 0;
+      if (pass_range(b, g, &a, &c) && a <= c) lo = std::min(lo, a), hi = std::max(hi, c);
+    }
+    if (lo <= hi && hi - lo < INFINITY) {
+      x.min[g] = lo;
+      x.size[g] = std::max((hi - lo) / f32(kPassSquares), 1e-3f);
+    }
+  }
+  x.squares.resize(kPassSquares * kPassSquares);
+  for (u32 j = 0; j < model->triCount; ++j) {
+    const PassBox& b = x.boxes[j];
+    if (b.uMin > b.uMax || b.vMin > b.vMax) continue;  // a box nothing lies in
+    int from[2], to[2];
+    for (int g = 0; g < 2; ++g) {
+      f32 a = 0, c = 0;
+      from[g] = 0, to[g] = kPassSquares - 1;
+      if (pass_range(b, g, &a, &c)) from[g] = pass_square(x, g, a), to[g] = pass_square(x, g, c);
+    }
+    for (int z = from[1]; z <= to[1]; ++z) {
+      for (int xs = from[0]; xs <= to[0]; ++xs) x.squares[size_t(xs + z * kPassSquares)].push_back(j);
+    }
+  }
+  x.seen.assign((model->triCount + 63) / 64, 0);
+  return g_pass_index.emplace(reinterpret_cast<uintptr_t>(model), std::move(x)).first->second;
+}
+
+// The triangles in the squares the segment's box meets, in order, once each; false when
+// the box is no place (it meets every triangle).
+bool pass_candidates(PassIndex& x, const f32 lo[3], const f32 hi[3], std::vector<u32>* out) {
+  for (int i = 0; i < 3; ++i) {
+    if (!(lo[i] <= hi[i]) || !isfinite(lo[i]) || !isfinite(hi[i])) return false;
+  }
+  out->clear();
+  const int x0 = pass_square(x, 0, lo[0]), x1 = pass_square(x, 0, hi[0]);
+  const int z0 = pass_square(x, 1, lo[2]), z1 = pass_square(x, 1, hi[2]);
+  if (x0 == x1 && z0 == z1) {
+    const std::vector<u32>& square = x.squares[size_t(x0 + z0 * kPassSquares)];
+    out->assign(square.begin(), square.end());
+    return true;
+  }
+  size_t first = x.seen.size(), last = 0;
+  for (int z = z0; z <= z1; ++z) {
+    for (int xs = x0; xs <= x1; ++xs) {
+      for (const u32 j : x.squares[size_t(xs + z * kPassSquares)]) {
+        x.seen[j / 64] |= u64(1) << (j % 64);
+        first = std::min<size_t>(first, j / 64), last = std::max<size_t>(last, j / 64);
+      }
+    }
+  }
+  for (size_t w = first; w <= last && w < x.seen.size(); ++w) {
+    for (u64 bits = x.seen[w]; bits != 0; bits &= bits - 1) out->push_back(u32(w * 64 + size_t(__builtin_ctzll(bits))));
+    x.seen[w] = 0;
+  }
+  return true;
+}
+
+// The segment's box, widened past the roundings of a point on it.
+void segment_reach(const Vec& a, const Vec& b, f32 lo[3], f32 hi[3]) {
+  for (int i = 0; i < 3; ++i) {
+    const double p = comp(a, i), q = comp(b, i);
+    float_reach(0.5 * (p + q), 0.5 * fabs(q - p) + 0x1p-16 * (fabs(p) + fabs(q)) + 0x1p-40, &lo[i], &hi[i]);
+  }
+}
+
+bool pass_near(const PassBox& b, const f32 lo[3], const f32 hi[3]) {
+  return !(b.uMin > hi[b.u] || b.uMax < lo[b.u] || b.vMin > hi[b.v] || b.vMax < lo[b.v] || b.wMin > hi[b.w] ||
+           b.wMax < lo[b.w]);
+}
+
+u32 pass_events(const Vec* start, const Vec* end, KXfieldQueryTriangle out[4], bool quick) {
+  const CCD_FILEHEAD* head = file();
+  if (head == nullptr || head->count == 0) return 0;
+  const Vec d = {end->x - start->x, end->y - start->y, end->z - start->z};
+  f32 lo[3], hi[3];
+  segment_reach(*start, *end, lo, hi);
+  u32 n = 0;
+  for (u32 i = 0; i < head->count && n < 4; ++i) {
+    const CcdOffsetRecord* r = record(head, i);
+    if (r->models[COL_THRU] == 0 || !enabled(i)) continue;
+    const auto* model = ptr<ColGrid>(r->models[COL_THRU]);
+    if (model->tris == 0) continue;
+    Mtx srt, rot;
+    const bool moving = r->flags & 1;
+    if (moving) {
+      colsysMakeSRTMatrix(srt, s32(i));
+      colsysMakeRotMatrix(rot, s32(i));
+    }
+    const auto* tris = ptr<ColTri>(model->tris);
+    // A fixed model's triangles come from the squares the segment meets, in their order.
+    PassIndex* index = moving || !quick ? nullptr : &pass_index(model);
+    static std::vector<u32> near;
+    const bool some = index != nullptr && pass_candidates(*index, lo, hi, &near);
+    const u32 count = some ? u32(near.size()) : model->triCount;
+    KXfieldQueryTriangle tmp[4];
+    u32 k = 0;
+    for (u32 c = 0; c < count && k < 4; ++c) {
+      const u32 j = some ? near[c] : c;
+      if (some && !pass_near(index->boxes[j], lo, hi)) continue;
+      const Tri t = moving ? moved(&tris[j], srt, rot) : stored(&tris[j]);
+      if (has_id(tmp, k, t.id) || dot(t.n, d) >= 0.0f) continue;
+      Vec p;
+      f32 u;
+      if (KXcolsys2UtilGetCpPlaneLine(&p, &u, &t.n, &t.v[0], start, end) && u >= 0.0f && u <= 1.0f &&
+          KXcolsy2UtilChkInTri(&p, &t.v[0], &t.v[1], &t.v[2], &t.n)) {
+        put(tmp, &k, t, t.id);
+      }
+    }
+    n = append_new(out, n, tmp, k);
+  }
+  if (n != 0 && g_thruLines < 12) {
+    ++g_thruLines;
+    OSReport("[thru] %d hit(s), first id %d, segment (%.1f %.1f %.1f) -> (%.1f %.1f %.1f)\n", int(n), int(out[0].id),
+             double(start->x), double(start->y), double(start->z), double(end->x), double(end->y), double(end->z));
+  }
+  return n;
+}
+
+constexpr u32 kSphereWalk = 512;
+
+
 }  // namespace
 
-extern "C" {
+void colsys_forget_sphere_records(void) {
+  g_sphere_records.clear();
+  g_pass_index.clear();
+  g_last_grid = nullptr;
+  g_last_records = nullptr;
+}
 
-u32 colsysWallSphere(const Vec* centre, const ColGrid* model, f32 radius, Vec* result) {
+u32 colsys_pass_event_id_plain(const Vec* start, const Vec* end, KXfieldQueryTriangle out[4]) {
+  return pass_events(start, end, out, false);
+}
+
+u32 colsys_human_collision_plain(u32 slot, const Vec* start, const Vec* end, Vec* result) {
+  return human_collision(slot, start, end, result, false);
+}
+
+namespace {
+
+// A list model's three passes, at its stored corners or through its matrices.
+u32 hit_model(const Vec* centre, const ColGrid* model, bool identity, const Mtx srt, const Mtx rot, f32 radius,
+              Vec* result) {
+  const auto* tris = ptr<ColTri>(model->tris);
+  for (int pass = 0; pass < 3; ++pass) {
+    for (u32 k = 0; k < model->triCount; ++k) {
+      const Tri t = identity ? stored(&tris[k]) : moved(&tris[k], srt, rot);
+      Vec hit;
+      if (sphere_pass(pass, t, *centre, radius, &hit)) {
+        if (result != nullptr) push_out(hit, *centre, t.n, radius, result);
+        return 1;
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+u32 colsys_wall_sphere_plain(const Vec* centre, const ColGrid* model, f32 radius, Vec* result) {
   for (int pass = 0; pass < 3; ++pass) {
     Vec hit;
     Vec normal;
@@ -208,22 +810,78 @@ u32 colsysWallSphere(const Vec* centre, const ColGrid* model, f32 radius, Vec* r
   return 0;
 }
 
+extern "C" {
+
+u32 colsysWallSphere(const Vec* centre, const ColGrid* model, f32 radius, Vec* result) {
+  if (model->tris == 0 || model->cells == 0) return 0;
+  const auto [x0, x1, z0, z1] = cells_under(model, *centre, radius);
+  if (z0 > z1) return 0;
+  f32 lo[3], hi[3];
+  for (int i = 0; i < 3; ++i) {
+    const double si = comp(*centre, i);
+    float_reach(si, fabs(double(radius)) * (1.0 + 0x1p-16) + 0x1p-16 * fabs(si) + 0x1p-40, &lo[i], &hi[i]);
+  }
+  const SphereRecords& records = sphere_records(model);
+  const SphereQuery q = sphere_query(*centre, lo, hi);
+  const auto* cells = ptr<ColGridCell>(model->cells);
+  // The walk keeps, in its order, the triangles near enough, with the passes that could
+  // meet an aligned face and 0x80 for the others; then those that face the centre; then
+  // the others learn their passes.
+  // (Indices and passes in arrays of their own: each is read back as it was written.)
+  u32 found[kSphereWalk];
+  u8 passesOf[kSphereWalk];
+  u32 m = 0;
+  for (s64 z = z0; z <= z1; ++z) {
+    for (s64 x = x0; x <= x1; ++x) {
+      const ColGridCell& c = cells[x + z * model->cellCountX];
+      // An empty cell's first index may lie anywhere, even past every record there is.
+      if (c.count == 0) continue;
+      if (c.count > kSphereWalk - m) return colsys_wall_sphere_plain(centre, model, radius, result);
+      const SphereLanes* lanes = records.lanes.data() + c.first;
+      const u8* kinds = records.kinds.data() + c.first;
+      for (u32 k = 0; k < c.count; ++k) {
+        // Worked out without a branch: which way a triangle goes is not to be guessed.
+        const u32 far = far_axes(lanes[k], q);
+        const u32 kind = kinds[k];
+        const u32 w = kind & kKindAxis;
+        const u32 near = far == 0 ? 1u : 0u;
+        const u32 aligned = (kind & kKindAligned) != 0 ? 1u : 0u;
+        const u32 edges = (kind & kKindEdges) != 0 ? 6u : 0u;
+        const u32 passesAligned = near * ((1u - outside_face(lanes[k], q, int(w))) | edges);
+        const u32 passesOther = (far & (7u & ~(1u << w))) == 0 ? 0x80u : 0u;
+        const u32 passes = (aligned * passesAligned + (1u - aligned) * passesOther) * (1u - behind(lanes[k], *centre));
+        found[m] = c.first + k;
+        passesOf[m] = u8(passes);
+        m += passes != 0 ? 1 : 0;
+      }
+    }
+  }
+  const u32 n = m;
+  u32 kept = 0;
+  for (u32 j = 0; j < n; ++j) {
+    const u8 passes = passesOf[j] == 0x80 ? sphere_passes(records, found[j], *centre, radius, q) : passesOf[j];
+    found[kept] = found[j];
+    passesOf[kept] = passes;
+    kept += passes != 0 ? 1 : 0;
+  }
+  for (int pass = 0; pass < 3; ++pass) {
+    for (u32 k = 0; k < kept; ++k) {
+      if ((passesOf[k] & (1 << pass)) == 0) continue;
+      const Tri& t = records.tris[found[k]];
+      Vec hit;
+      if (!sphere_pass(pass, t, *centre, radius, &hit)) continue;
+      if (result != nullptr) push_out(hit, *centre, t.n, radius, result);
+      return 1;
+    }
+  }
+  return 0;
+}
+
 u32 colsysCheckHitMdl(const Vec* centre, const ColGrid* model, const Mtx srt, const Mtx rot, f32 radius, Vec* result) {
   if (model->tris == 0) return 0;
   bool identity;
   if (stored_and_clear(model, srt, rot, *centre, radius, &identity)) return 0;
-  const auto* tris = ptr<ColTri>(model->tris);
-  for (int pass = 0; pass < 3; ++pass) {
-    for (u32 k = 0; k < model->triCount; ++k) {
-      const Tri t = identity ? stored(&tris[k]) : moved(&tris[k], srt, rot);
-      Vec hit;
-      if (sphere_pass(pass, t, *centre, radius, &hit)) {
-        if (result != nullptr) push_out(hit, *centre, t.n, radius, result);
-        return 1;
-      }
-    }
-  }
-  return 0;
+  return hit_model(centre, model, identity, srt, rot, radius, result);
 }
 
 u32 colsysWallAll(const Vec*, const Vec* end, f32 radius, Vec* result, u32 secondHit) {
@@ -239,7 +897,12 @@ u32 colsysWallAll(const Vec*, const Vec* end, f32 radius, Vec* result, u32 secon
       const auto* model = ptr<ColGrid>(r->models[kind]);
       Vec moved_to;
       u32 hit;
-      if (r->flags & 1) {
+      if ((r->flags & 1) && colsys_identity(s32(i))) {
+        // An enabled object's matrices are the identity: its stored corners are tested.
+        hit = model->tris != 0 && !clear_of_list(model, c, radius)
+                  ? hit_model(&c, model, true, nullptr, nullptr, radius, result != nullptr ? &moved_to : nullptr)
+                  : 0;
+      } else if (r->flags & 1) {
         Mtx srt, rot;
         colsysMakeSRTMatrix(srt, s32(i));
         colsysMakeRotMatrix(rot, s32(i));
@@ -353,42 +1016,7 @@ u32 KXcolsys2ThruGetEventID(const Vec* start, const Vec* end, f32 radius, KXfiel
 }
 
 u32 colsysPassGetEventID(const Vec* start, const Vec* end, KXfieldQueryTriangle out[4]) {
-  const CCD_FILEHEAD* head = file();
-  if (head == nullptr || head->count == 0) return 0;
-  const Vec d = {end->x - start->x, end->y - start->y, end->z - start->z};
-  u32 n = 0;
-  for (u32 i = 0; i < head->count && n < 4; ++i) {
-    const CcdOffsetRecord* r = record(head, i);
-    if (r->models[COL_THRU] == 0 || !enabled(i)) continue;
-    const auto* model = ptr<ColGrid>(r->models[COL_THRU]);
-    if (model->tris == 0) continue;
-    Mtx srt, rot;
-    const bool moving = r->flags & 1;
-    if (moving) {
-      colsysMakeSRTMatrix(srt, s32(i));
-      colsysMakeRotMatrix(rot, s32(i));
-    }
-    const auto* tris = ptr<ColTri>(model->tris);
-    KXfieldQueryTriangle tmp[4];
-    u32 k = 0;
-    for (u32 j = 0; j < model->triCount && k < 4; ++j) {
-      const Tri t = moving ? moved(&tris[j], srt, rot) : stored(&tris[j]);
-      if (has_id(tmp, k, t.id) || dot(t.n, d) >= 0.0f) continue;
-      Vec p;
-      f32 u;
-      if (KXcolsys2UtilGetCpPlaneLine(&p, &u, &t.n, &t.v[0], start, end) && u >= 0.0f && u <= 1.0f &&
-          KXcolsy2UtilChkInTri(&p, &t.v[0], &t.v[1], &t.v[2], &t.n)) {
-        put(tmp, &k, t, t.id);
-      }
-    }
-    n = append_new(out, n, tmp, k);
-  }
-  if (n != 0 && g_thruLines < 12) {
-    ++g_thruLines;
-    OSReport("[thru] %d hit(s), first id %d, segment (%.1f %.1f %.1f) -> (%.1f %.1f %.1f)\n", int(n), int(out[0].id),
-             double(start->x), double(start->y), double(start->z), double(end->x), double(end->y), double(end->z));
-  }
-  return n;
+  return pass_events(start, end, out, true);
 }
 
 void talkTriLog(const char* reason, u32 id, const Vec* hit, const Vec* normal, const Vec* corners, f32 t) {
@@ -490,61 +1118,12 @@ u32 KXcolsys2HumanEnable(u32 slot, u32 enable) {
 }
 
 u32 KXcolsys2CheckCollision(const KXColFloorEvent* own, u32 ownIndex, const Vec*, const Vec* end, Vec* result) {
-  KXColFloor* floor = KXcolsys2GetCurFloor();
-  if (floor == nullptr) return 0;
-  Vec p = *end;
-  int pushes = 0;
-  for (;;) {
-    bool collided = false;
-    for (u32 j = 0; j < 48; ++j) {
-      const KXColFloorEvent& e = floor->events[j];
-      if (j == ownIndex || (e.flags & 1) == 0 || (e.flags & 2) != 0) continue;
-      void* handle = peopleIsInGroup(e.key0, e.key1);
-      PeopleEntry* entry = handle != nullptr ? peopleSearchID(handle) : nullptr;
-      const f32* q = entry != nullptr ? peopleGetPositionPtr(entry) : nullptr;
-      if (q == nullptr) continue;
-      if (q[1] >= p.y + own->height || p.y >= q[1] + e.height) continue;
-      f32 dx = p.x - q[0], dz = p.z - q[2];
-      f32 d = sqrtf(dx * dx + dz * dz);
-      if (!(d < e.radius + own->radius)) continue;
-      if (result == nullptr) return 1;
-      if (d <= 0.0f) dx = 1.0f, dz = 0.0f, d = 1.0f;
-      const f32 reach = e.radius + own->radius + kPushMargin;
-      p.x = q[0] + dx / d * reach;
-      p.z = q[2] + dz / d * reach;
-      collided = true;
-      ++pushes;
-      break;
-    }
-    if (!collided) {
-      if (pushes == 0) return 0;
-      *result = p;
-      return 1;
-    }
-    if (pushes == 10) {
-      *result = p;
-      return 1;
-    }
-  }
+  check_pool(g_lookups);
+  return check_collision(own, ownIndex, end, result, &g_lookups);
 }
 
 u32 KXcolsys2HumanCollision(u32 slot, const Vec* start, const Vec* end, Vec* result) {
-  if (slot > 47) return 4;
-  KXColFloor* floor = KXcolsys2GetCurFloor();
-  if (floor == nullptr) return 1;
-  const KXColFloorEvent* own = &floor->events[slot];
-  if ((own->flags & 1) == 0) return 4;
-  const Vec d = {end->x - start->x, end->y - start->y, end->z - start->z};
-  const f32 len = sqrtf(dot(d, d));
-  const f32 s = len > 0.0f ? std::min(1.0f, own->radius / len) : 0.0f;
-  f32 u = 0.0f;
-  do {
-    const Vec a = lerp(*start, d, u);
-    u = u + s;
-    const Vec b = lerp(*start, d, std::min(1.0f, u));
-    if (KXcolsys2CheckCollision(own, slot, &a, &b, result)) return 6;
-  } while (s > 0.0f && u < 1.0f);
-  return 7;
+  return human_collision(slot, start, end, result, true);
 }
 
 u32 KXcolsys2Sun(const Vec* origin, const Vec* end) {

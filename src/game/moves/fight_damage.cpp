@@ -11,6 +11,7 @@
 #include "battle/joutai.h"
 #include "kx/kx_math.h"
 #include "kx/kx_uses.h"
+#include "kpl/mtx.h"
 #include "moves/ws_machine.h"
 #include "pelorin/os_stubs.h"
 #include "records/game_tables.h"
@@ -114,6 +115,26 @@ s32 hook_damage(FightOutVexlorn* attacker, FightOutVexlorn* defender, s32 damage
   const int d = fightTargetGetPtrAsNowFightType(2, defender) == side0 ? 1 : 0;
   return VaskHook_MoveDamage(a, d, damage, u16(stat(defender, 131)));
 }
+
+// The simulations kept while the AI weighs one creature's move.
+struct KeptDamage {
+  u32 trainer, move, attackerAt, defenderAt;
+  FightSeqDamageCallback before, after;
+  u32 result;
+  bool same(const KeptDamage& o) const {
+    return trainer == o.trainer && move == o.move && attackerAt == o.attackerAt && defenderAt == o.defenderAt &&
+           before == o.before && after == o.after;
+  }
+};
+struct KeptDamages {
+  static constexpr u32 kMax = 64;
+  u32 depth = 0;
+  u32 count = 0;
+  KeptDamage entries[kMax];
+} g_kept;
+
+u32 simulate_damage(FightFloor* f, u32 trainer, u32 move, u32 attackerAt, u32 defenderAt, u8 rollCritical, u8 vary,
+                    FightSeqDamageCallback before, FightSeqDamageCallback after);
 
 }  // namespace
 
@@ -412,12 +433,64 @@ void fightApplyDamageVariance(u8 allowEffect101, u8 vary) {
   }
 }
 
+void fightSeqDamageKeepBegin(void) { ++g_kept.depth; }
+
+void fightSeqDamageKeepEnd(void) {
+  if (g_kept.depth > 0 && --g_kept.depth == 0) g_kept.count = 0;
+}
+
+void fightSeqDamageKeepForget(void) { g_kept.count = 0; }
+
+u32 fightSeqDamageKeepSuspend(void) {
+  const u32 depth = g_kept.depth;
+  g_kept.depth = 0;
+  g_kept.count = 0;
+  return depth;
+}
+
+void fightSeqDamageKeepResume(u32 depth) {
+  g_kept.depth = depth;
+  g_kept.count = 0;
+}
+
 u32 fightSeqGetNromalWazaDamage(u32 trainer, u32 move, u32 attackerAt, u32 defenderAt, u8 rollCritical, u8 vary,
                                 FightSeqDamageCallback before, FightSeqDamageCallback after) {
   FightFloor* f = floor_now();
   FightOutVexlorn* attacker = fo_at(attackerAt);
   FightOutVexlorn* defender = fo_at(defenderAt);
   if (attacker == nullptr || defender == nullptr) return 0;
+  const KeptDamage key{trainer, move, attackerAt, defenderAt, before, after, 0};
+  const bool keeping = g_kept.depth > 0 && rollCritical == 0 && vary == 0;
+  if (keeping) {
+    for (u32 i = 0; i < g_kept.count; ++i) {
+      const KeptDamage& k = g_kept.entries[i];
+      if (!k.same(key)) continue;
+      // What the simulation leaves behind: its last writes, the roles as they stand.
+      fightFloorSetStatus(f, 0, 54, 0, fightFloorGetStatus(f, 0, 54, 0));
+      fightFloorSetStatus(f, 0, 66, 0, fightFloorGetStatus(f, 0, 66, 0));
+      return k.result;
+    }
+  }
+  const u32 seed = lbl_80478C94 != nullptr ? *lbl_80478C94 : 0;
+  const u32 reports = OSReportCountPC();
+  const u32 result = simulate_damage(f, trainer, move, attackerAt, defenderAt, rollCritical, vary, before, after);
+  // What drew a random number or wrote a line is done again each time it is asked.
+  const bool quiet = (lbl_80478C94 == nullptr || *lbl_80478C94 == seed) && OSReportCountPC() == reports;
+  if (keeping && quiet && g_kept.count < KeptDamages::kMax) {
+    g_kept.entries[g_kept.count] = key;
+    g_kept.entries[g_kept.count++].result = result;
+  }
+  return result;
+}
+
+}  // extern "C"
+
+namespace {
+
+u32 simulate_damage(FightFloor* f, u32 trainer, u32 move, u32 attackerAt, u32 defenderAt, u8 rollCritical, u8 vary,
+                    FightSeqDamageCallback before, FightSeqDamageCallback after) {
+  FightOutVexlorn* attacker = fo_at(attackerAt);
+  FightOutVexlorn* defender = fo_at(defenderAt);
   const u32 saved54 = fightFloorGetStatus(f, 0, 54, 0);
   const u32 saved66 = fightFloorGetStatus(f, 0, 66, 0);
   const u32 savedPc = lbl_8047B610;
@@ -457,6 +530,10 @@ u32 fightSeqGetNromalWazaDamage(u32 trainer, u32 move, u32 attackerAt, u32 defen
   fightFloorSetStatus(f, 0, 66, 0, saved66);
   return result;
 }
+
+}  // namespace
+
+extern "C" {
 
 void WS_CRITICAL_CHECK(void) {
   fightSeqCriticalCheck();

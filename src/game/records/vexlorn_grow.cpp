@@ -20,8 +20,12 @@ u32 get(Vexlorn* r, u32 field, u32 d = 0) { return vexlornGetStatus(r, 0, field,
 void set(Vexlorn* r, u32 field, u32 value, u32 sub = 0) { vexlornSetStatus(r, 0, field, sub, value); }
 u32 species_field(u16 species, u32 field, u32 d = 0) { return vexlornGetStatus(nullptr, species, field, d); }
 
+// A species with a row and a name, the name read straight from the row as the species
+// router answers field 1: every creature check of a battle asks it.
 bool species_usable(u16 species) {
-  return species != 0 && species < records::species_count() && species_field(species, 1) != 0;
+  if (species == 0 || species >= records::species_count()) return false;
+  const void* row = vexlornDataBiosGetPtr(species);
+  return row != nullptr && vexlornDataBiosGetName(row) != 0;
 }
 
 struct Depth {

@@ -152,4 +152,87 @@ TEST(KaisynMixer, OutputFingerprintOfEveryEncodingAndTwoReverbs) {
   EXPECT_EQ(hash, 0x053B60B6B0C2BB7Aull);
 }
 
+// A voice whose pitch holds through the cycle is read and resampled for the whole cycle
+// at once; segment by segment gives the same output and the same positions, also where a
+// pitch changes, a voice breaks or its one-shot sample ends inside a cycle, under a voice
+// gain and with per-ear delay.
+float half_for_odd_voices(uint32_t voice) { return voice % 2 != 0 ? 0.5f : 1.0f; }
+
+std::vector<s16> render_scene(bool wholeCycle, std::vector<u32>* positions) {
+  SND_HOOKS hooks{area_alloc, area_free};
+  sndSetHooks(&hooks);
+  g_used = 0;
+  const SND_PC_CONFIG config{32000, 2};
+  EXPECT_TRUE(sndPCConfigure(&config));
+  u32 frq = 0;
+  EXPECT_EQ(hwInit(&frq, 12, 2, 0), 0);
+  sndActive = 1;
+  salPCSetWholeCycleReads(wholeCycle);
+  sndPCSetVoiceGain(half_for_odd_voices);
+  Data& d = data();
+  const VoiceSetup voices[] = {
+      {0, true, 0, 0, kLength, 0x0C40, 1}, {0, true, 0, 1400, 1600, 0x1000, 0}, {0, true, 0, 0, 0, 0x2000, 1},
+      {2, false, 0, 0, 0, 0x1900, 0},      {2, false, 0, 0, kLength, 0x0E00, 1}, {3, false, 40, 0, 0, 0x1100, 1},
+      {3, false, 0, 1000, 999, 0x0D00, 0}, {1, true, 700, 0, kLength, 0x0F00, 1}, {0, false, 0, 0, 0, 0x3FFF, 0},
+      {2, false, 100, 500, 1700, 0x1000, 1}, {0, true, 0, 14, kLength - 14, 0x0A00, 0}, {4, true, 0, 280, 2000, 0x1200, 1},
+  };
+  constexpr u32 kVoices = sizeof(voices) / sizeof(voices[0]);
+  for (u32 v = 0; v < kVoices; ++v) {
+    const VoiceSetup& c = voices[v];
+    SAMPLE_INFO s{};
+    s.addr = c.comp == 2 ? static_cast<void*>(d.pcm16) : c.comp == 3 ? static_cast<void*>(d.pcm8) : d.adpcm;
+    s.extraData = c.meta ? d.info : nullptr;
+    s.offset = c.offset;
+    s.length = kLength;
+    s.loop = c.loop;
+    s.loopLength = c.loopLength;
+    s.compType = c.comp;
+    hwInitSamplePlayback(v, static_cast<u16>(v), &s, 1, 10, 0, 1, c.itdMode);
+    hwSetPitch(v, c.pitch);
+    hwSetVolume(v, 0, 0.6f, (v * 0x90000) & 0x7F0000, v * 0x40000, 0.3f, 0.2f);
+    hwStart(v, 0);
+  }
+  std::vector<s16> all;
+  std::vector<s16> out(160 * 2);
+  for (int block = 0; block < 50; ++block) {
+    // Changes inside a cycle: a pitch at its third millisecond, a break at its fourth.
+    if (block == 6) {
+      hwSetTimeOffset(2);
+      for (u32 v = 0; v < kVoices; v += 3) hwSetPitch(v, static_cast<u16>(voices[v].pitch + 0x0280));
+      hwSetTimeOffset(0);
+    }
+    if (block == 9) {
+      hwSetTimeOffset(3);
+      hwBreak(4);
+      hwSetTimeOffset(0);
+    }
+    if (block == 14) hwSetVolume(1, 0, 0.9f, 0x200000, 0, 0.1f, 0.5f);
+    if (block == 20) hwKeyOff(7);
+    EXPECT_TRUE(sndPCRender(out.data(), 160));
+    all.insert(all.end(), out.begin(), out.end());
+    for (u32 v = 0; v < kVoices; ++v) positions->push_back(hwGetPos(v));
+  }
+  sndActive = 0;
+  hwExit();
+  sndPCSetVoiceGain(nullptr);
+  salPCSetWholeCycleReads(true);
+  SND_HOOKS heap{malloc, free};
+  sndSetHooks(&heap);
+  return all;
+}
+
+TEST(KaisynMixer, WholeCycleReadsEqualSegmentBySegment) {
+  std::vector<u32> wholePositions, segmentPositions;
+  const std::vector<s16> whole = render_scene(true, &wholePositions);
+  const std::vector<s16> segments = render_scene(false, &segmentPositions);
+  ASSERT_EQ(whole.size(), segments.size());
+  u32 sounding = 0;
+  for (size_t i = 0; i < whole.size(); ++i) {
+    ASSERT_EQ(whole[i], segments[i]) << "at output value " << i;
+    sounding += whole[i] != 0 ? 1 : 0;
+  }
+  EXPECT_GT(sounding, whole.size() * 9 / 10);
+  EXPECT_EQ(wholePositions, segmentPositions);
+}
+
 }  // namespace

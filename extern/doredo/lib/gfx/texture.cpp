@@ -49,6 +49,8 @@ void write_now(const uint8_t* data, uint32_t bytesPerRow, uint32_t rowsPerImage,
 
 std::atomic<TextureUploadQueue> s_uploadQueue{nullptr};
 
+}  // namespace
+
 uint32_t max_texture_side() {
   const wgpu::Device& device = webgpu::device();
   if (!device) return kDefaultMaxTextureSide;
@@ -58,6 +60,8 @@ uint32_t max_texture_side() {
   }
   return limits.maxTextureDimension2D;
 }
+
+namespace {
 
 uint32_t chain_length(uint32_t width, uint32_t height) {
   uint32_t levels = 1;
@@ -215,6 +219,15 @@ TextureHandle new_conv_texture(uint32_t width, uint32_t height, uint32_t gxForma
   if (!ref) return ref;
   ref->gxFormat = gxFormat;
   track_texture(*ref, label);
+  return ref;
+}
+
+TextureHandle new_texture_2d_in_format(uint32_t width, uint32_t height, uint32_t mips, WGPUTextureFormat format,
+                                       const char* label) {
+  TextureHandle ref = make_texture(width, height, mips, format,
+                                   WGPUTextureUsage_CopyDst | WGPUTextureUsage_TextureBinding, false, label);
+  if (!ref) return ref;
+  ref->gxFormat = InvalidTextureFormat;
   return ref;
 }
 

@@ -21,6 +21,9 @@ bool sInDisplayList = false;
 uint8_t* sDlBuffer = nullptr;
 uint32_t sDlSize = 0;
 uint32_t sDlWritePos = 0;
+// Changed only under sBufferMutex; the processor reads it under the same lock.
+uint64_t sStreamBase = 0;
+uint32_t sDiscards = 0;
 
 bool smoothing_keeps_steps() { return draw_backend().keep_steps(); }
 }  // namespace detail
@@ -33,8 +36,6 @@ constexpr Module Log{"doredo::gx::fifo"};
 
 bool sFrameActive = false;
 uint32_t sPendingDraws = 0;
-// Changed only under sBufferMutex; the processor reads it under the same lock.
-uint64_t sStreamBase = 0;
 std::atomic<uint64_t> sPublished{0};
 std::atomic<uint64_t> sProcessed{0};
 std::mutex sBufferMutex;
@@ -215,6 +216,7 @@ void clear_buffer() {
   std::lock_guard lock(sBufferMutex);
   sStreamBase = sPublished.load(std::memory_order_relaxed);
   sBufferSize.store(0, std::memory_order_relaxed);
+  ++sDiscards;
   sPendingDraws = 0;
 }
 
@@ -238,6 +240,7 @@ void init() {
   sFrameActive = false;
   sPendingDraws = 0;
   sStreamBase = 0;
+  ++sDiscards;
   sPublished.store(0, std::memory_order_relaxed);
   sProcessed.store(0, std::memory_order_relaxed);
   sWorkerWake.store(0, std::memory_order_relaxed);

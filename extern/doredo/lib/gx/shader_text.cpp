@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <type_traits>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -45,43 +46,57 @@ inline const char* next_brace(const char* base, const char* p, const char* end) 
 // Copies n bytes without a call for the short pieces formats are made of: moves that
 // overlap each other instead of a loop.
 inline char* copy_piece(char* to, const char* from, size_t n) {
-  if (n > 32) {
-    std::memcpy(to, from, n);
-  } else if (n >= 8) {
-    uint64_t a, b, c, d;
-    std::memcpy(&a, from, 8);
-    std::memcpy(&b, from + (n >= 16 ? 8 : n - 8), 8);
-    std::memcpy(&c, from + (n >= 24 ? n - 16 : n - 8), 8);
-    std::memcpy(&d, from + n - 8, 8);
-    std::memcpy(to, &a, 8);
-    std::memcpy(to + (n >= 16 ? 8 : n - 8), &b, 8);
-    std::memcpy(to + (n >= 24 ? n - 16 : n - 8), &c, 8);
-    std::memcpy(to + n - 8, &d, 8);
-  } else if (n >= 4) {
-    uint32_t a, b;
-    std::memcpy(&a, from, 4);
-    std::memcpy(&b, from + n - 4, 4);
-    std::memcpy(to, &a, 4);
-    std::memcpy(to + n - 4, &b, 4);
+  if (n <= 16) {
+    if (n >= 8) {
+      uint64_t a, b;
+      std::memcpy(&a, from, 8);
+      std::memcpy(&b, from + n - 8, 8);
+      std::memcpy(to, &a, 8);
+      std::memcpy(to + n - 8, &b, 8);
+    } else if (n >= 4) {
+      uint32_t a, b;
+      std::memcpy(&a, from, 4);
+      std::memcpy(&b, from + n - 4, 4);
+      std::memcpy(to, &a, 4);
+      std::memcpy(to + n - 4, &b, 4);
+    } else if (n != 0) {
+      // One to three bytes: the first, the middle and the last.
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
+  } else if (n <= 32) {
+    unsigned char a[16], b[16];
+    std::memcpy(a, from, 16);
+    std::memcpy(b, from + n - 16, 16);
+    std::memcpy(to, a, 16);
+    std::memcpy(to + n - 16, b, 16);
   } else {
-    for (size_t k = 0; k < n; ++k) to[k] = from[k];
+    std::memcpy(to, from, n);
   }
   return to + n;
 }
 
 }  // namespace
 
-char* Arg::write(char* at, bool hex) const {
-  if (!isNumber_) return copy_piece(at, text_.data(), text_.size());
-  char* const end = std::to_chars(at, at + 20, number_, hex ? 16 : 10).ptr;
+char* write_number(char* at, int64_t value, bool hex) {
+  char* const end = std::to_chars(at, at + 24, value, hex ? 16 : 10).ptr;
   if (hex) std::transform(at, end, at, [](char c) { return c >= 'a' && c <= 'f' ? char(c - 32) : c; });
   return end;
 }
 
-// One pass over the format: literal runs are copied whole, each brace is looked at once.
+char* Arg::write(char* at, bool hex) const {
+  if (!isNumber_) return copy_piece(at, text_.data(), text_.size());
+  return write_number(at, number_, hex);
+}
+
+// A format read as it is written: one pass over it, literal runs copied whole, each brace is looked at once.
 // The piece is written in place into room made for it (the format and each argument once,
 // grown for an argument named again), then cut to size.
-void vadd(std::string& out, std::string_view format, std::initializer_list<Arg> list) {
+namespace {
+
+template <typename String>
+void read_and_add(String& out, std::string_view format, std::initializer_list<Arg> list) {
   const Arg* args = list.begin();
   size_t room = format.size();
   for (const Arg& a : list) room += a.size_hint();
@@ -133,6 +148,148 @@ void vadd(std::string& out, std::string_view format, std::initializer_list<Arg> 
   }
   w = copy_piece(w, run, size_t(end - run));
   out.resize(size_t(w - out.data()));
+}
+
+}  // namespace
+
+// A format taken apart beforehand: room for each piece and its argument, then a walk
+// over the pieces.
+template <typename String>
+void vadd(String& out, const Format& format, std::initializer_list<Arg> list) {
+  if (!format.compiled()) {
+    read_and_add(out, format.text(), list);
+    return;
+  }
+  const Arg* args = list.begin();
+  size_t room = 0;
+  for (const Format::Piece& p : format) {
+    room += p.len;
+    if (p.arg == Format::kNoArg) continue;
+    if (p.arg >= list.size()) Log.fatal("shader text format: argument {} missing for '{}'", p.arg, format.text());
+    room += args[p.arg].size_hint();
+  }
+  const size_t old = out.size();
+  out.resize(old + room);
+  char* w = out.data() + old;
+  const char* const base = format.text().data();
+  for (const Format::Piece& p : format) {
+    w = copy_piece(w, base + p.at, p.len);
+    if (p.arg != Format::kNoArg) w = args[p.arg].write(w, p.hex);
+  }
+  out.resize(size_t(w - out.data()));
+}
+
+template <typename String>
+void vadd_views(String& out, const Format& format, const std::string_view* args, size_t count) {
+  // The room is counted from the pieces themselves: some compilers get the summary of a
+  // format taken apart for a temporary wrong, and the pieces are what is written.
+  size_t room = 0;
+  for (const Format::Piece& p : format) {
+    room += p.len;
+    if (p.arg == Format::kNoArg) continue;
+    if (p.arg >= count) Log.fatal("shader text format: argument {} missing for '{}'", p.arg, format.text());
+    room += args[p.arg].size();
+  }
+  char* w;
+  if constexpr (std::is_same_v<String, Text>) {
+    w = out.extend(room);
+  } else {
+    const size_t old = out.size();
+    out.resize(old + room);
+    w = out.data() + old;
+  }
+  const char* const base = format.text().data();
+  for (const Format::Piece& p : format) {
+    w = copy_piece(w, base + p.at, p.len);
+    if (p.arg != Format::kNoArg) w = copy_piece(w, args[p.arg].data(), args[p.arg].size());
+  }
+}
+
+template void vadd(std::string&, const Format&, std::initializer_list<Arg>);
+template void vadd_views(std::string&, const Format&, const std::string_view*, size_t);
+template void vadd_views(Text&, const Format&, const std::string_view*, size_t);
+template void vadd(Text&, const Format&, std::initializer_list<Arg>);
+
+namespace {
+
+constexpr size_t kArenaBlock = 64 * 1024;
+
+struct ArenaBlocks {
+  std::vector<char*> blocks;
+  std::vector<size_t> sizes;
+  size_t block = 0;  // the block being taken from
+  size_t used = 0;   // bytes of it taken
+  ~ArenaBlocks() {
+    for (char* b : blocks) ::operator delete(b);
+  }
+};
+
+thread_local ArenaBlocks t_arena;
+
+}  // namespace
+
+void* Arena::take(size_t n) {
+  ArenaBlocks& a = t_arena;
+  n = (n + 15) & ~size_t{15};
+  for (;;) {
+    if (a.block < a.blocks.size()) {
+      if (a.sizes[a.block] - a.used >= n) {
+        void* p = a.blocks[a.block] + a.used;
+        a.used += n;
+        return p;
+      }
+      // On to the next block the thread has, or a new one.
+      if (a.block + 1 < a.blocks.size()) {
+        ++a.block;
+        a.used = 0;
+        continue;
+      }
+    }
+    const size_t size = n > kArenaBlock ? n : kArenaBlock;
+    a.blocks.push_back(static_cast<char*>(::operator new(size)));
+    a.sizes.push_back(size);
+    a.block = a.blocks.size() - 1;
+    a.used = 0;
+  }
+}
+
+bool Arena::extend(void* p, size_t n, size_t more) {
+  ArenaBlocks& a = t_arena;
+  n = (n + 15) & ~size_t{15};
+  more = (more + 15) & ~size_t{15};
+  if (a.block >= a.blocks.size() || a.used < n || static_cast<char*>(p) != a.blocks[a.block] + a.used - n) return false;
+  if (a.sizes[a.block] - a.used < more) return false;
+  a.used += more;
+  return true;
+}
+
+void Text::grow(size_t need) {
+  size_t capacity = capacity_ * 2;
+  if (capacity < need) capacity = need;
+  capacity = (capacity + 15) & ~size_t{15};
+  // The text taken last grows where it lies.
+  if (in_arena() && Arena::extend(data_, capacity_, capacity - capacity_)) {
+    capacity_ = capacity;
+    return;
+  }
+  char* const bigger = static_cast<char*>(Arena::take(capacity));
+  if (size_ != 0) std::memcpy(bigger, data_, size_);
+  release();
+  data_ = bigger;
+  capacity_ = capacity;
+}
+
+void Arena::give(void* p, size_t n) {
+  ArenaBlocks& a = t_arena;
+  n = (n + 15) & ~size_t{15};
+  if (a.block < a.blocks.size() && a.used >= n && static_cast<char*>(p) == a.blocks[a.block] + a.used - n) a.used -= n;
+}
+
+Arena::Scope::Scope() : block_(t_arena.block), used_(t_arena.used) {}
+
+Arena::Scope::~Scope() {
+  t_arena.block = block_;
+  t_arena.used = used_;
 }
 
 }  // namespace doredo::gx::shader_text

@@ -7,17 +7,173 @@
 #pragma once
 
 #include <concepts>
+#include <cstring>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace doredo::gx::shader_text {
+
+// Memory for one shader's texts. A shader makes a few hundred short texts and drops them
+// all when it is done, so they are taken in order from blocks that the thread keeps, and
+// given back together when the shader's scope ends; a general allocator spent a quarter
+// of the generator's time on them.
+class Arena {
+public:
+  // Takes n bytes, aligned to 16; gives back the last ones taken (others wait for the scope).
+  static void* take(size_t n);
+  static void give(void* p, size_t n);
+  // Makes the last bytes taken, at p, n long, `more` longer where the block has room.
+  static bool extend(void* p, size_t n, size_t more);
+
+  // Everything taken while a scope is open is given back when it closes.
+  class Scope {
+  public:
+    Scope();
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+  private:
+    size_t block_;
+    size_t used_;
+  };
+};
+
+// A generator text: a short one lies inside it, a longer one in the arena, so it lives
+// inside one Arena::Scope. Only what the generator does with its texts: build, append,
+// join, and read as a view; appending makes room without filling it first.
+class Text {
+public:
+  Text() = default;
+  Text(const char* text) : Text(std::string_view(text)) {}
+  Text(std::string_view text) { append(text); }
+  Text(const std::string& text) : Text(std::string_view(text)) {}
+  Text(const Text& other) : Text(other.view()) {}
+  Text(Text&& other) noexcept { take_from(other); }
+  ~Text() { release(); }
+  Text& operator=(const Text& other) { return &other == this ? *this : assign(other.view()); }
+  Text& operator=(Text&& other) noexcept {
+    if (&other != this) {
+      release();
+      take_from(other);
+    }
+    return *this;
+  }
+  Text& operator=(std::string_view text) { return assign(text); }
+  Text& operator=(const char* text) { return assign(text); }
+  Text& operator+=(std::string_view text) {
+    append(text);
+    return *this;
+  }
+  Text& operator+=(const Text& text) { return *this += text.view(); }
+  Text& operator+=(const std::string& text) { return *this += std::string_view(text); }
+  Text& operator+=(const char* text) { return *this += std::string_view(text); }
+  Text& operator+=(char c) {
+    *extend(1) = c;
+    return *this;
+  }
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const char* data() const { return data_; }
+  char* data() { return data_; }
+  std::string_view view() const { return {data_, size_}; }
+  operator std::string_view() const { return view(); }
+  bool operator==(std::string_view text) const { return view() == text; }
+
+  void reserve(size_t n) {
+    if (n > capacity_) grow(n);
+  }
+  // Makes n more bytes and returns the first, unwritten.
+  char* extend(size_t n) {
+    if (size_ + n > capacity_) grow(size_ + n);
+    char* at = data_ + size_;
+    size_ += n;
+    return at;
+  }
+  // Keeps the first n bytes (n no more than the size).
+  void cut(size_t n) { size_ = n; }
+  void resize(size_t n) {
+    if (n <= size_) return cut(n);
+    std::memset(extend(n - size_), 0, n - size_);
+  }
+
+  friend Text operator+(const Text& a, std::string_view b) {
+    Text out;
+    out.reserve(a.size() + b.size());
+    out += a.view();
+    out += b;
+    return out;
+  }
+  friend Text operator+(std::string_view a, const Text& b) {
+    Text out;
+    out.reserve(a.size() + b.size());
+    out += a;
+    out += b.view();
+    return out;
+  }
+  friend Text operator+(const Text& a, const Text& b) { return a + b.view(); }
+  friend Text operator+(const Text& a, const char* b) { return a + std::string_view(b); }
+  friend Text operator+(const char* a, const Text& b) { return std::string_view(a) + b; }
+
+private:
+  static constexpr size_t kInline = 48;
+
+  bool in_arena() const { return data_ != inline_; }
+  void release() {
+    if (in_arena()) Arena::give(data_, capacity_);
+  }
+  // Takes the other's bytes (copying a short text), leaving it empty. A short text comes
+  // inside, whatever this one held before.
+  void take_from(Text& other) {
+    if (other.in_arena()) {
+      data_ = other.data_;
+      capacity_ = other.capacity_;
+    } else {
+      data_ = inline_;
+      capacity_ = kInline;
+      std::memcpy(inline_, other.inline_, other.size_);
+    }
+    size_ = other.size_;
+    other.data_ = other.inline_;
+    other.size_ = 0;
+    other.capacity_ = kInline;
+  }
+  void append(std::string_view text) {
+    if (text.empty()) return;
+    if (size_ + text.size() > capacity_ && text.data() >= data_ && text.data() < data_ + capacity_) {
+      // A view of this text itself, about to move: copied aside first.
+      const Text copy(text);
+      return append(copy.view());
+    }
+    std::memcpy(extend(text.size()), text.data(), text.size());
+  }
+  Text& assign(std::string_view text) {
+    if (text.data() >= data_ && text.data() < data_ + capacity_) {
+      const Text copy(text);
+      return assign(copy.view());
+    }
+    size_ = 0;
+    append(text);
+    return *this;
+  }
+  void grow(size_t need);
+
+  char* data_ = inline_;
+  size_t size_ = 0;
+  size_t capacity_ = kInline;
+  char inline_[kInline];
+};
 
 class Arg {
 public:
   Arg(std::string_view text) : text_(text) {}
   Arg(const std::string& text) : text_(text) {}
+  Arg(const Text& text) : text_(text) {}
   Arg(const char* text) : text_(text) {}
   Arg(char c) : text_(&c_, 1), c_(c) {}
   template <std::integral T>
@@ -38,19 +194,167 @@ private:
   char c_ = 0;
 };
 
+// A format. One written in the source is taken apart while the program is compiled: its
+// literal runs, each followed by the argument (and whether in hexadecimal) that comes
+// after it, so that writing it is a walk over its pieces. A format made at run time, one
+// with more pieces than are kept, or one the formatting does not know is read as it is
+// written, when it is used (where an unknown one ends the program).
+class Format {
+public:
+  static constexpr uint8_t kNoArg = 0xFF;
+  struct Piece {
+    uint16_t at = 0;
+    uint16_t len = 0;
+    uint8_t arg = kNoArg;
+    bool hex = false;
+  };
+  static constexpr size_t kMaxPieces = 24;
+
+  template <size_t N>
+  consteval Format(const char (&text)[N]) : text_(text, N - 1) {
+    compile();
+  }
+  Format(std::string_view text) : text_(text) {}
+  Format(const std::string& text) : text_(text) {}
+
+  std::string_view text() const { return text_; }
+  bool compiled() const { return compiled_; }
+  // Taken apart, and no argument is written both in hexadecimal and in decimal: each
+  // argument can then be made text once.
+  bool by_views() const { return compiled_ && (hexArgs_ & decimalArgs_) == 0; }
+  bool hex(size_t arg) const { return arg < 32 && (hexArgs_ >> arg & 1) != 0; }
+  size_t literal_size() const { return literal_; }
+  // One more than the highest argument named (at most twelve), and how often each is.
+  size_t arg_count() const { return argCount_; }
+  const uint8_t* uses() const { return uses_; }
+  const Piece* begin() const { return pieces_; }
+  const Piece* end() const { return pieces_ + count_; }
+
+private:
+  consteval void compile() {
+    const size_t n = text_.size();
+    if (n > 0xFFFF) return;
+    size_t next = 0;
+    size_t run = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const char c = text_[i];
+      if (c != '{' && c != '}') continue;
+      if (i + 1 < n && text_[i + 1] == c) {  // "{{" or "}}": the run keeps one brace
+        if (!piece(run, i + 1 - run, kNoArg, false)) return;
+        run = i + 2;
+        ++i;
+        continue;
+      }
+      if (c == '}') return;
+      size_t close = i + 1;
+      while (close < n && text_[close] != '}') ++close;
+      if (close == n) return;
+      size_t arg = 0;
+      bool hex = false;
+      if (close == i + 1) {
+        arg = next++;
+      } else if (close == i + 3 && text_[i + 1] == ':' && text_[i + 2] == 'X') {
+        arg = next++;
+        hex = true;
+      } else {
+        for (size_t k = i + 1; k < close; ++k) {
+          if (text_[k] < '0' || text_[k] > '9') return;
+          arg = arg * 10 + size_t(text_[k] - '0');
+          if (arg >= kNoArg) return;
+        }
+      }
+      if (arg >= kNoArg || !piece(run, i - run, uint8_t(arg), hex)) return;
+      run = close + 1;
+      i = close;
+    }
+    if (!piece(run, n - run, kNoArg, false)) return;
+    compiled_ = true;
+  }
+  consteval bool piece(size_t at, size_t len, uint8_t arg, bool hex) {
+    if (count_ == kMaxPieces) return false;
+    pieces_[count_++] = Piece{uint16_t(at), uint16_t(len), arg, hex};
+    literal_ += len;
+    if (arg != kNoArg) {
+      if (arg >= 12) return false;
+      (hex ? hexArgs_ : decimalArgs_) |= uint32_t{1} << arg;
+      ++uses_[arg];
+      if (arg + 1u > argCount_) argCount_ = uint8_t(arg + 1);
+    }
+    return true;
+  }
+
+  std::string_view text_;
+  Piece pieces_[kMaxPieces]{};
+  uint8_t count_ = 0;
+  bool compiled_ = false;
+  uint32_t hexArgs_ = 0;
+  uint32_t decimalArgs_ = 0;
+  size_t literal_ = 0;
+  uint8_t argCount_ = 0;
+  uint8_t uses_[12]{};
+};
+
 // Appends `format` with its arguments to `out`. No argument may be a view of `out` itself:
 // the piece is written in place, after `out` has grown.
-void vadd(std::string& out, std::string_view format, std::initializer_list<Arg> args);
+template <typename String>
+void vadd(String& out, const Format& format, std::initializer_list<Arg> args);
 
-template <typename... Args>
-void add(std::string& out, std::string_view format, const Args&... args) {
+// Appends a taken-apart format whose arguments are already texts: room for exactly what
+// is written, then the pieces.
+template <typename String>
+void vadd_views(String& out, const Format& format, const std::string_view* args, size_t count);
+
+// Writes a number in decimal or upper-case hexadecimal at `at` (room for 24), returns its end.
+char* write_number(char* at, int64_t value, bool hex);
+
+// An argument as text; a number or a character is written into `room` (24 bytes).
+inline std::string_view arg_view(std::string_view text, char*, bool) { return text; }
+inline std::string_view arg_view(const std::string& text, char*, bool) { return text; }
+inline std::string_view arg_view(const Text& text, char*, bool) { return text; }
+inline std::string_view arg_view(const char* text, char*, bool) { return text; }
+inline std::string_view arg_view(char c, char* room, bool) {
+  room[0] = c;
+  return {room, 1};
+}
+template <std::integral T>
+  requires(!std::same_as<T, char> && !std::same_as<T, bool>)
+std::string_view arg_view(T value, char* room, bool hex) {
+  if (!hex && value >= 0 && value < 10) {
+    room[0] = char('0' + value);
+    return {room, 1};
+  }
+  return {room, size_t(write_number(room, static_cast<int64_t>(value), hex) - room)};
+}
+
+template <typename String, typename... Args, size_t... I>
+void add_views(String& out, const Format& format, std::index_sequence<I...>, const Args&... args) {
+  char room[sizeof...(Args)][24];
+  const std::string_view views[] = {arg_view(args, room[I], format.hex(I))...};
+  vadd_views(out, format, views, sizeof...(Args));
+}
+
+template <typename String, typename... Args>
+void add(String& out, const Format& format, const Args&... args) {
+  if constexpr (sizeof...(Args) == 0) {
+    if (format.by_views()) return vadd_views(out, format, nullptr, 0);
+  } else {
+    if (format.by_views()) return add_views(out, format, std::index_sequence_for<Args...>{}, args...);
+  }
   vadd(out, format, {Arg(args)...});
 }
 
 template <typename... Args>
-std::string format(std::string_view text, const Args&... args) {
+std::string format(const Format& text, const Args&... args) {
   std::string out;
-  vadd(out, text, {Arg(args)...});
+  add(out, text, args...);
+  return out;
+}
+
+// The same as a generator text.
+template <typename... Args>
+Text make(const Format& text, const Args&... args) {
+  Text out;
+  add(out, text, args...);
   return out;
 }
 

@@ -158,7 +158,14 @@ void PPCHalt(void) {
 
 // ---- Log output -------------------------------------------------------------------------
 
+namespace {
+u32 s_reports = 0;
+}  // namespace
+
+u32 OSReportCountPC(void) { return s_reports; }
+
 void OSReport(const char* fmt, ...) {
+  ++s_reports;
   va_list ap;
   va_start(ap, fmt);
   vprintf(fmt, ap);

@@ -46,6 +46,7 @@ const GraphicsConfig& graphics_config() { return g_graphicsConfig; }
 bool has_core_features() { return g_hasCoreFeatures; }
 bool dual_source_blending_supported() { return g_dualSourceBlendingSupported; }
 bool bc_textures_supported() { return g_bcTexturesSupported; }
+bool astc_textures_supported() { return g_astcTexturesSupported; }
 bool texture_component_swizzle_supported() { return g_textureComponentSwizzleSupported; }
 
 namespace {

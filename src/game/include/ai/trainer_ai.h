@@ -14,6 +14,9 @@ extern "C" {
 
 // ---- The turn (called by the battle engine)
 void fightTrainerAiSelectFightAction(FightTrainer* trainer, u32 fightType);
+// Whether a creature's move choice keeps the hits and simulated damages it asks twice (on,
+// 1, unless set otherwise): the choice is the same either way; off asks everything anew.
+void fightTrainerAiSetWeighingPC(u8 on);
 // The enemy assessment: marks the opponents' enemy records (lowest HP, level, defence,
 // most dangerous moves, highest stats).
 void fn_80234A0C(FightTrainer* trainer);

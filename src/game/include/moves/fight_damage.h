@@ -31,6 +31,18 @@ void fightApplyDamageVariance(u8 allowEffect101, u8 vary);
 void fightSeqCriticalCheck(void);
 u32 fightSeqGetNromalWazaDamage(u32 trainer, u32 move, u32 attacker, u32 defender, u8 rollCritical, u8 vary,
                                 FightSeqDamageCallback before, FightSeqDamageCallback after);
+// While a computer trainer weighs one creature's move the battle stands still (the AI only
+// reads it, and each simulation puts back what it changed), so a simulated damage asked
+// again is the one it gave: between these two calls simulations without a critical roll
+// or spread, that drew no random number and wrote no line, are kept and given again, with
+// the role writes they end on. Calls nest; the last End forgets them.
+void fightSeqDamageKeepBegin(void);
+void fightSeqDamageKeepEnd(void);
+// Forgets the kept simulations (the battle was changed), and keeps none until resumed with
+// the depth that suspending answers (the battle is changed for a while).
+void fightSeqDamageKeepForget(void);
+u32 fightSeqDamageKeepSuspend(void);
+void fightSeqDamageKeepResume(u32 depth);
 
 void WS_CRITICAL_CHECK(void);
 void wsCmd05(void);

@@ -22,6 +22,7 @@ std::vector<std::string> g_kpl;
 u32 g_waits = 0;
 
 bool g_drawDoneArrives = true;
+bool g_gxStateHeld = false;
 u32 g_tick = 0;
 
 void gx_record(const char* name, std::initializer_list<double> args) {
@@ -51,6 +52,12 @@ OSTick __wrap_OSGetTick(void) {
 }
 void __wrap_OSYieldThread(void);
 void __wrap_OSYieldThread(void) {}
+
+// GX's answer is the test's; the layer's requests are recorded like its GX calls.
+GXBool __wrap_DoredoGXStateHeld(void);
+GXBool __wrap_DoredoGXStateHeld(void) { return g_gxStateHeld ? GX_TRUE : GX_FALSE; }
+void __wrap_DoredoGXHoldState(void);
+void __wrap_DoredoGXHoldState(void) { gx_record("DoredoGXHoldState", {}); }
 
 // ---- The scene graph's video layer
 BOOL __wrap_KPL_SetInitParameter(u32 parameter, ...);
@@ -108,6 +115,7 @@ std::vector<GxCall>& gx_calls() { return g_calls; }
 std::vector<std::string>& kpl_calls() { return g_kpl; }
 u32& retrace_waits() { return g_waits; }
 bool& draw_done_arrives() { return g_drawDoneArrives; }
+bool& gx_state_held() { return g_gxStateHeld; }
 
 std::vector<GxCall> calls_named(const std::string& name) {
   std::vector<GxCall> out;
@@ -126,6 +134,7 @@ void Layer::SetUp() {
   g_kpl.clear();
   g_waits = 0;
   g_drawDoneArrives = true;
+  g_gxStateHeld = false;
 }
 
 void Layer::replay(u8 layer, u32 group) {

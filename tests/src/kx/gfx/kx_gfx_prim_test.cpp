@@ -132,6 +132,78 @@ TEST_F(Prim, ALightMaskComesFromFlagBitsFourToEleven) {
   gfxEnd();
 }
 
+// A textured, coloured quad as menus draw them, with the default description.
+void textured_quad() {
+  gfxBegin(4);
+  for (u32 i = 0; i < 4; ++i) {
+    gfxVtxPos(f32(i), 1, 0);
+    gfxVtxColor4u8(0, 255, 255, 255, 255);
+    gfxVtxTexCoord(0, 0.5f, 0.5f);
+  }
+  gfxEnd();
+}
+
+// The set-up before a primitive is left out only while GX still holds the last one it
+// was asked to hold and the new one is made from the same state.
+TEST_F(Prim, ASetUpIsLeftOutOnlyWhileGXHoldsTheSameOne) {
+  struct Case {
+    const char* what;
+    bool held;
+    void (*between)();
+    bool sent;
+  };
+  const Case cases[] = {
+      {"nothing changed", true, [] {}, false},
+      {"GX no longer holds it", false, [] {}, true},
+      {"another flag", true, [] { gfxSetFlags(4); }, true},
+      {"another stage operation", true, [] { gfxSetTevStage(0, 0, 0, 0, 1); }, true},
+      {"another stage source", true, [] { gfxSetTevStage(0, 1, 0, 0, 0); }, true},
+  };
+  for (const Case& c : cases) {
+    gfxClearFlags(0xFFFFFFFFu);
+    gfxSetFlags(3);
+    gfxSetTevStage(0, 0, 0, 0, 0);
+    gfxSetPrimitive(6);
+    gfxtest::gx_state_held() = false;
+    textured_quad();
+    EXPECT_EQ(calls_named("DoredoGXHoldState").size(), 1u) << c.what;
+    gfxtest::gx_state_held() = c.held;
+    c.between();
+    gfxtest::gx_calls().clear();
+    textured_quad();
+    EXPECT_EQ(!calls_named("GXSetVtxDesc").empty(), c.sent) << c.what;
+    EXPECT_EQ(!calls_named("GXSetTevOrder").empty(), c.sent) << c.what;
+    EXPECT_EQ(!calls_named("GXSetChanCtrl").empty(), c.sent) << c.what;
+    EXPECT_EQ(calls_named("DoredoGXHoldState").size(), c.sent ? 1u : 0u) << c.what;
+    // The primitive itself is the same either way.
+    ASSERT_EQ(calls_named("GXBegin").size(), 1u) << c.what;
+    EXPECT_EQ(calls_named("GXBegin")[0].args[2], 4.0) << c.what;
+    EXPECT_EQ(calls_named("GXPosition3f32").size(), 4u) << c.what;
+    EXPECT_EQ(calls_named("GXTexCoord2f32").size(), 4u) << c.what;
+    gfxtest::gx_calls().clear();
+  }
+}
+
+TEST_F(Prim, ASetUpWithIndexedDataIsAlwaysSent) {
+  static const f32 positions[4][3] = {};
+  KXVtxDesc* d = gfxVtxDescAlloc();
+  ASSERT_NE(d, nullptr);
+  gfxVtxDescSetAttr(d, 1, 1, 1, 4, 0, const_cast<f32*>(&positions[0][0]), 12);  // 8-bit index
+  gfxSetVtxDesc(d);
+  gfxSetPrimitive(6);
+  for (int i = 0; i < 2; ++i) {
+    gfxtest::gx_calls().clear();
+    gfxtest::gx_state_held() = true;
+    gfxBegin(4);
+    for (u8 v = 0; v < 4; ++v) gfxVtxPos1x8(v);
+    gfxEnd();
+    EXPECT_FALSE(calls_named("GXSetVtxDesc").empty()) << i;
+    EXPECT_TRUE(calls_named("DoredoGXHoldState").empty()) << i;
+  }
+  gfxSetVtxDesc(nullptr);
+  gfxVtxDescFree(d);
+}
+
 // ---- Display lists
 
 class DisplayList : public Prim {

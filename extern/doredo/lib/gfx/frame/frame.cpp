@@ -1,4 +1,5 @@
 #include "doredo/gfx/frame.hpp"
+#include "doredo/gfx/texture_replacement.hpp"
 
 #include <array>
 #include <atomic>
@@ -263,6 +264,8 @@ void shutdown() {
   readback::shutdown();
   tex_palette_conv::shutdown();
   tex_copy_conv::shutdown();
+  // Clears every replacement (the GX cache forgets them) and stops the texture workers.
+  texture_replacement::shutdown();
   // The GX texture cache's textures go before the device does.
   gx::texture::shutdown();
   set_texture_upload_queue(nullptr);

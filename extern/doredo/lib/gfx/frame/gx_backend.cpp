@@ -13,6 +13,8 @@
 #include "doredo/gfx/smooth_camera.hpp"
 #include "doredo/gfx/smoothing.hpp"
 #include "doredo/gfx/texture.hpp"
+#include "doredo/gfx/texture_replacement.hpp"
+#include "doredo/gx/texture_keys.hpp"
 #include "doredo/gx/copy_tex.hpp"
 #include "doredo/gx/gx.hpp"
 #include "doredo/gx/pipeline.hpp"
@@ -210,6 +212,17 @@ bool sInstalled = false;
 }  // namespace
 
 void install_gx_backend() {
+  // The texture packs reach the GX texture cache above them only through these.
+  texture_replacement::set_cache_hooks({
+      [](uint64_t id) { gx::texture::invalidate_replacement(id); },
+      [] { gx::texture::invalidate_bindings(); },
+      [] { gx::clear_static_texture_cache(); },
+      [](uint32_t slot) -> const GXTlutObj_* {
+        return slot < gx::MaxTluts && gx::g_gxState.loadedTluts[slot].data != nullptr ? &gx::g_gxState.loadedTluts[slot]
+                                                                                       : nullptr;
+      },
+      [](const void* data, uint64_t size) { return gx::texture::source_in_region(data, size); },
+  });
   set_pipeline_create_function(ShaderType::GX, [](std::span<const uint8_t> config, const RenderTargetLayout& layout) {
     gx::PipelineConfig c{};
     std::memcpy(&c, config.data(), std::min(config.size(), sizeof(c)));
@@ -233,6 +246,7 @@ void install_gx_backend() {
 }
 
 void uninstall_gx_backend() {
+  texture_replacement::set_cache_hooks({});
   gx::set_render_target_hooks({});
   if (sInstalled) {
     gx::set_draw_backend(sPrevious);

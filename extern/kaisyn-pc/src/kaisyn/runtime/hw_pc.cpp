@@ -9,14 +9,18 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
-
 #include "hw_pc_internal.h"
+#include "hw_pc_kernels.h"
 #include "kaisyn/synth.h"
 
 namespace {
+
+using kaisyn_pc::build_polyphase_table;
+using kaisyn_pc::filter_run;
+using kaisyn_pc::filter_sample;
+using kaisyn_pc::mix_many;
+using kaisyn_pc::narrow16;
+using kaisyn_pc::pitch_steps;
 
 constexpr int kChannels = 11;  // main L R S, aux A L R S, aux B L R S, rear L R
 constexpr u32 kMaxFrames = KAISYN_PC_MAX_FRAMES;
@@ -71,14 +75,6 @@ s32 lastContribution[KAISYN_PC_MAX_VOICES][kChannels];
 u32 depopCursor = 0;
 u32 renderOffset = 0;
 
-// Q23 windowed-sinc filters [band][phase][tap]; the s16 halves serve the vector path.
-s32 polyphaseTable[64][128][32];
-s16 polyphaseHi[64][128][32];
-s16 polyphaseLo[64][128][32];
-bool polyphaseSplitSafe = false;
-bool resampleTablesInitialized = false;
-bool haveAvx2 = false;
-
 SND_PC_VOICE_GAIN voiceGain = nullptr;
 
 int env_switch(const char* name) {
@@ -95,246 +91,8 @@ bool no_surround_fold() {
   return value;
 }
 
-void build_polyphase_table() {
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-  haveAvx2 = __builtin_cpu_supports("avx2");
-#endif
-  if (resampleTablesInitialized) return;
-  const double pi = 3.14159265358979323846;
-  s64 worst = 0;
-  for (int band = 0; band < 64; ++band) {
-    const double cutoff = (band + 1) / 64.0;
-    for (int phase = 0; phase < 128; ++phase) {
-      double h[32];
-      double sum = 0;
-      for (int n = 0; n < 32; ++n) {
-        const double x = n - 15 - phase / 128.0;
-        const double arg = cutoff * x;
-        double v = std::fabs(arg) < 1e-12 ? cutoff : cutoff * std::sin(pi * arg) / (pi * arg);
-        v *= 0.42 + 0.5 * std::cos(2 * pi * x / 32) + 0.08 * std::cos(4 * pi * x / 32);
-        h[n] = v;
-        sum += v;
-      }
-      s32* taps = polyphaseTable[band][phase];
-      s64 total = 0;
-      for (int n = 0; n < 32; ++n) {
-        taps[n] = static_cast<s32>(std::lround(h[n] / sum * 0x800000));
-        total += taps[n];
-      }
-      taps[16] += static_cast<s32>(0x800000 - total);
-      s64 hiAbs = 0;
-      for (int n = 0; n < 32; ++n) {
-        polyphaseHi[band][phase][n] = static_cast<s16>(taps[n] >> 9);
-        polyphaseLo[band][phase][n] = static_cast<s16>(taps[n] & 511);
-        hiAbs += std::llabs(taps[n] >> 9);
-      }
-      if (hiAbs > worst) worst = hiAbs;
-    }
-  }
-  // The split form sums 16-bit products in 32 bits (plus the low half shifted in): exact
-  // while no row can overflow.
-  polyphaseSplitSafe = worst * 32768 + (s64{1} << 21) < (s64{1} << 31);
-  resampleTablesInitialized = true;
-}
-
 u64 frame_at(u32 rate, u64 ms) {
   return u64{rate} * (ms / 1000) + (u64{rate} * (ms % 1000) + 999) / 1000;
-}
-
-s32 filter_sample(const s16* window, u32 band, u32 phase) {
-  const u32 row = phase >> 9;
-#if defined(__SSE2__)
-  if (polyphaseSplitSafe) {
-    const __m128i* w = reinterpret_cast<const __m128i*>(window);
-    const __m128i* hi = reinterpret_cast<const __m128i*>(polyphaseHi[band][row]);
-    const __m128i* lo = reinterpret_cast<const __m128i*>(polyphaseLo[band][row]);
-    __m128i accHi = _mm_setzero_si128();
-    __m128i accLo = _mm_setzero_si128();
-    for (int i = 0; i < 4; ++i) {
-      const __m128i s = _mm_loadu_si128(w + i);
-      accHi = _mm_add_epi32(accHi, _mm_madd_epi16(s, _mm_loadu_si128(hi + i)));
-      accLo = _mm_add_epi32(accLo, _mm_madd_epi16(s, _mm_loadu_si128(lo + i)));
-    }
-    // Both sums fit 32 bits (the row check above), and since floor((512 H + L) / 2^23)
-    // equals (H + (L >> 9)) >> 14, the result needs no 64-bit step.
-    __m128i t = _mm_add_epi32(_mm_unpacklo_epi32(accHi, accLo), _mm_unpackhi_epi32(accHi, accLo));
-    t = _mm_add_epi32(t, _mm_shuffle_epi32(t, _MM_SHUFFLE(1, 0, 3, 2)));
-    const s32 hiSum = _mm_cvtsi128_si32(t);
-    const s32 loSum = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, _MM_SHUFFLE(1, 1, 1, 1)));
-    const s32 out = (hiSum + (loSum >> 9)) >> 14;
-    return static_cast<s32>(out > 32767 ? 32767 : out < -32768 ? -32768 : out);
-  }
-#endif
-  const s32* taps = polyphaseTable[band][row];
-  s64 sum = 0;
-  for (int n = 0; n < 32; ++n) sum += s64{taps[n]} * window[n];
-  s64 out = sum >> 23;
-  return static_cast<s32>(out > 32767 ? 32767 : out < -32768 ? -32768 : out);
-}
-
-#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-#define KAISYN_PC_AVX2 1
-// The same split sums as filter_sample, 16 taps per step. Each output's two row halves
-// fold into one 128-bit pair before the shared tail, so the result is bit for bit the
-// narrower path's.
-// The row's two halves times the window, as eight partial sums each.
-__attribute__((target("avx2"))) inline void filter_sums_avx2(const s16* window, const s16* hiRow, const s16* loRow,
-                                                            __m256i* accHi, __m256i* accLo) {
-  const __m256i* w = reinterpret_cast<const __m256i*>(window);
-  const __m256i* hi = reinterpret_cast<const __m256i*>(hiRow);
-  const __m256i* lo = reinterpret_cast<const __m256i*>(loRow);
-  const __m256i s0 = _mm256_loadu_si256(w);
-  const __m256i s1 = _mm256_loadu_si256(w + 1);
-  *accHi = _mm256_add_epi32(_mm256_madd_epi16(s0, _mm256_loadu_si256(hi)),
-                            _mm256_madd_epi16(s1, _mm256_loadu_si256(hi + 1)));
-  *accLo = _mm256_add_epi32(_mm256_madd_epi16(s0, _mm256_loadu_si256(lo)),
-                            _mm256_madd_epi16(s1, _mm256_loadu_si256(lo + 1)));
-}
-
-inline s32 filter_finish(s32 hiSum, s32 loSum) {
-  const s32 v = (hiSum + (loSum >> 9)) >> 14;
-  return v > 32767 ? 32767 : v < -32768 ? -32768 : v;
-}
-
-// The same split sums as filter_sample, two outputs per step so that one set of
-// horizontal adds serves both. The sums wrap in 32 bits in any order alike, so the
-// result is bit for bit the narrower path's.
-__attribute__((target("avx2"))) void filter_run_avx2(const s16* input, const u32* at, const u32* phase, u32 band,
-                                                    u32 n, s32* out) {
-  u32 k = 0;
-  for (; k + 2 <= n; k += 2) {
-    __m256i hiA, loA, hiB, loB;
-    filter_sums_avx2(input + at[k], polyphaseHi[band][phase[k] >> 9], polyphaseLo[band][phase[k] >> 9], &hiA, &loA);
-    filter_sums_avx2(input + at[k + 1], polyphaseHi[band][phase[k + 1] >> 9], polyphaseLo[band][phase[k + 1] >> 9],
-                     &hiB, &loB);
-    // Per 128-bit lane: [hA, lA, hB, lB] partials; the two lanes then add.
-    const __m256i z = _mm256_hadd_epi32(_mm256_hadd_epi32(hiA, loA), _mm256_hadd_epi32(hiB, loB));
-    const __m128i t = _mm_add_epi32(_mm256_castsi256_si128(z), _mm256_extracti128_si256(z, 1));
-    out[k] = filter_finish(_mm_cvtsi128_si32(t), _mm_extract_epi32(t, 1));
-    out[k + 1] = filter_finish(_mm_extract_epi32(t, 2), _mm_extract_epi32(t, 3));
-  }
-  if (k < n) {
-    __m256i hi, lo;
-    filter_sums_avx2(input + at[k], polyphaseHi[band][phase[k] >> 9], polyphaseLo[band][phase[k] >> 9], &hi, &lo);
-    const __m256i z = _mm256_hadd_epi32(_mm256_hadd_epi32(hi, lo), _mm256_setzero_si256());
-    const __m128i t = _mm_add_epi32(_mm256_castsi256_si128(z), _mm256_extracti128_si256(z, 1));
-    out[k] = filter_finish(_mm_cvtsi128_si32(t), _mm_extract_epi32(t, 1));
-  }
-}
-
-bool have_avx2() { return haveAvx2; }
-#endif
-
-// One segment's filtered outputs: output k reads the 32 inputs from input + at[k].
-void filter_run(const s16* input, const u32* at, const u32* phase, u32 band, u32 n, s32* out) {
-#if defined(KAISYN_PC_AVX2)
-  if (polyphaseSplitSafe && have_avx2()) {
-    filter_run_avx2(input, at, phase, band, n, out);
-    return;
-  }
-#endif
-  for (u32 k = 0; k < n; ++k) out[k] = filter_sample(input + at[k], band, phase[k]);
-}
-
-// A channel whose volume holds through the segment: the envelope times the volume, then
-// the signal, each step truncated as the ramping form does.
-void mix_steady_plain(s32* out, const s32* sig, s32 vol, u32 n) {
-  for (u32 k = 0; k < n; ++k) out[k] += (((envRamp[k] * vol) >> 15) * sig[k]) >> 15;
-}
-
-#if defined(KAISYN_PC_AVX2)
-// Eight frames a step; the products stay within 32 bits as in the plain form.
-__attribute__((target("avx2"))) void mix_steady_avx2(s32* out, const s32* sig, s32 vol, u32 n) {
-  const __m256i v = _mm256_set1_epi32(vol);
-  u32 k = 0;
-  for (; k + 8 <= n; k += 8) {
-    const __m256i env = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(envRamp + k));
-    const __m256i gain = _mm256_srai_epi32(_mm256_mullo_epi32(env, v), 15);
-    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sig + k));
-    const __m256i add = _mm256_srai_epi32(_mm256_mullo_epi32(gain, s), 15);
-    __m256i* o = reinterpret_cast<__m256i*>(out + k);
-    _mm256_storeu_si256(o, _mm256_add_epi32(_mm256_loadu_si256(o), add));
-  }
-  for (; k < n; ++k) out[k] += (((envRamp[k] * vol) >> 15) * sig[k]) >> 15;
-}
-#endif
-
-void mix_steady(s32* out, const s32* sig, s32 vol, u32 n) {
-#if defined(KAISYN_PC_AVX2)
-  if (have_avx2()) {
-    mix_steady_avx2(out, sig, vol, n);
-    return;
-  }
-#endif
-  mix_steady_plain(out, sig, vol, n);
-}
-
-// A channel whose gain (envelope times volume, already truncated) holds through the segment.
-void mix_gain_plain(s32* out, const s32* sig, s32 gain, u32 n) {
-  for (u32 k = 0; k < n; ++k) out[k] += (gain * sig[k]) >> 15;
-}
-
-#if defined(KAISYN_PC_AVX2)
-__attribute__((target("avx2"))) void mix_gain_avx2(s32* out, const s32* sig, s32 gain, u32 n) {
-  const __m256i g = _mm256_set1_epi32(gain);
-  u32 k = 0;
-  for (; k + 8 <= n; k += 8) {
-    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sig + k));
-    const __m256i add = _mm256_srai_epi32(_mm256_mullo_epi32(g, s), 15);
-    __m256i* o = reinterpret_cast<__m256i*>(out + k);
-    _mm256_storeu_si256(o, _mm256_add_epi32(_mm256_loadu_si256(o), add));
-  }
-  for (; k < n; ++k) out[k] += (gain * sig[k]) >> 15;
-}
-#endif
-
-void mix_gain(s32* out, const s32* sig, s32 gain, u32 n) {
-#if defined(KAISYN_PC_AVX2)
-  if (have_avx2()) {
-    mix_gain_avx2(out, sig, gain, n);
-    return;
-  }
-#endif
-  mix_gain_plain(out, sig, gain, n);
-}
-
-// Frame k's input position, k + 1 pitch steps on from the start phase: whole samples into
-// `whole`, the fraction into `phase` (plain 32-bit sums, as the stepwise form).
-void pitch_steps(u32 phase0, u32 pitch, u32 n, u32* whole, u32* phase) {
-  u32 k = 0;
-#if defined(__SSE2__)
-  __m128i total = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(phase0)),
-                                _mm_setr_epi32(static_cast<int>(pitch), static_cast<int>(2 * pitch),
-                                               static_cast<int>(3 * pitch), static_cast<int>(4 * pitch)));
-  const __m128i advance = _mm_set1_epi32(static_cast<int>(4 * pitch));
-  const __m128i fraction = _mm_set1_epi32(0xFFFF);
-  for (; k + 4 <= n; k += 4) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(whole + k), _mm_srli_epi32(total, 16));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(phase + k), _mm_and_si128(total, fraction));
-    total = _mm_add_epi32(total, advance);
-  }
-#endif
-  for (; k < n; ++k) {
-    const u32 t = phase0 + (k + 1) * pitch;
-    whole[k] = t >> 16;
-    phase[k] = t & 0xFFFF;
-  }
-}
-
-// The low 16 bits of each value, as static_cast<s16> takes them.
-void narrow16(s16* to, const s32* from, u32 n) {
-  u32 k = 0;
-#if defined(__SSE2__)
-  for (; k + 8 <= n; k += 8) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k + 4));
-    // Sign-extending the low halves first makes the saturating pack a plain truncation.
-    const __m128i lo = _mm_srai_epi32(_mm_slli_epi32(a, 16), 16);
-    const __m128i hi = _mm_srai_epi32(_mm_slli_epi32(b, 16), 16);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), _mm_packs_epi32(lo, hi));
-  }
-#endif
-  for (; k < n; ++k) to[k] = static_cast<s16>(from[k]);
 }
 
 // Division truncating towards zero by a fixed divisor of at most 2^9, through a 36-bit
@@ -457,9 +215,9 @@ u32 consumed_position(const VoiceResamplerState& rs, const SAMPLE_INFO& smp) {
   return smp.loop + (taken - first - 1) % smp.loopLength + 1;
 }
 
-// Before the voices of a studio run: the ADPCM voices from sample memory read the input
-// samples their five segments will take at the pitches they will have, all voices
-// together so that their decodes overlap. A voice that takes fewer (it ends, its pitch
+// Before the voices of a studio run: the ADPCM and PCM voices from sample memory read the
+// input samples their five segments will take at the pitches they will have, all voices
+// together so that their decodes overlap (and a voice's cycle can be resampled at once). A voice that takes fewer (it ends, its pitch
 // changes) has its reader put back in settle_read_ahead.
 void read_ahead(DSPstudioinfo& st) {
   static KaisynPCReadRun runs[KAISYN_PC_MAX_VOICES];
@@ -469,7 +227,10 @@ void read_ahead(DSPstudioinfo& st) {
     const u32 idx = voice_index(v);
     if (idx >= KAISYN_PC_MAX_VOICES || v->state != 2 || v->postBreak || (v->changed[0] & DSP_CHG_BREAK)) continue;
     const SAMPLE_INFO& smp = v->smp_info;
-    if (smp.addr == nullptr || (smp.compType != KAISYN_SMP_ADPCM && smp.compType != KAISYN_SMP_ADPCM_FRAMES)) continue;
+    if (smp.addr == nullptr || (smp.compType != KAISYN_SMP_ADPCM && smp.compType != KAISYN_SMP_ADPCM_FRAMES &&
+                                smp.compType != KAISYN_SMP_PCM16 && smp.compType != KAISYN_SMP_PCM8)) {
+      continue;
+    }
     VoiceResamplerState& rs = voiceResampler[idx];
     if (rs.reader.ended || rs.aheadCount != 0) continue;
     // As process_voice and render_segment will step: the pitch of each segment, and the
@@ -557,10 +318,9 @@ void read_input_samples(DSPvoice* v, VoiceResamplerState& rs, SAMPLE_INFO& smp, 
   }
 }
 
-// Decodes, resamples, delays and mixes one voice's segment of n frames.
-void render_segment(DSPvoice* v, VoiceResamplerState& rs, u32 pitch, u32 n, s32 envStart, s32 envEnd,
-                    s32* const dest[kChannels]) {
-  const u32 idx = voice_index(v);
+// Reads and resamples n frames of the voice at `pitch` into `out`; the voice's position
+// as it then stands.
+void resample_into(DSPvoice* v, VoiceResamplerState& rs, u32 pitch, u32 n, s32* out) {
   const u16 type = v->srcTypeSelect;
   u32 band = 63;
   if (type != 2) {
@@ -595,7 +355,7 @@ void render_segment(DSPvoice* v, VoiceResamplerState& rs, u32 pitch, u32 n, s32 
     std::memcpy(rs.history + r, last32, 32 * sizeof(s16));
     std::memcpy(rs.history + r + 32, last32, (32 - r) * sizeof(s16));
     std::memcpy(rs.history, last32 + (32 - r), r * sizeof(s16));
-    filter_run(linearHistory, windowAt, phaseAt, band, n, voiceDecodeBuf);
+    filter_run(linearHistory, windowAt, phaseAt, band, n, out);
   } else {
     for (u32 k = 0; k < n; ++k) {
       rs.phase += pitch;
@@ -608,71 +368,134 @@ void render_segment(DSPvoice* v, VoiceResamplerState& rs, u32 pitch, u32 n, s32 
         rs.phase -= 0x10000;
       }
       const s32 newest = rs.history[(rs.historyIndex - 1) & 31];
-      s32 out;
+      s32 value;
       if (type == 2) {
-        out = newest;
+        value = newest;
       } else if (type == 1) {
         const s32 previous = rs.history[(rs.historyIndex - 2) & 31];
-        out = previous + static_cast<s32>(s64{rs.phase} * (newest - previous) / 65536);
+        value = previous + static_cast<s32>(s64{rs.phase} * (newest - previous) / 65536);
       } else {
-        out = filter_sample(rs.history + (rs.historyIndex & 31), band, rs.phase);
+        value = filter_sample(rs.history + (rs.historyIndex & 31), band, rs.phase);
       }
-      voiceDecodeBuf[k] = out;
+      out[k] = value;
     }
   }
   v->playInfo.posHi = consumed_position(rs, smp);
   v->playInfo.posLo = rs.phase;
+}
 
-  // Per-ear delay.
-  const s32* left = voiceDecodeBuf;
-  const s32* right = voiceDecodeBuf;
+// The per-ear delay of n frames from cycle frame `first` on: false (and the history
+// kept) when the voice has none.
+bool ear_delay(const DSPvoice* v, VoiceResamplerState& rs, const s32* mono, u32 n, u32 first, s32* outL, s32* outR) {
   const u32 targetL = itd_target(v, 0);
   const u32 targetR = itd_target(v, 1);
   const u32 cycleFrames = salPCCycleFrames != 0 ? salPCCycleFrames : 1;
-  if (rs.itdDelay[0] != 0 || rs.itdDelay[1] != 0 || targetL != 0 || targetR != 0) {
-    const u32 target[2] = {targetL, targetR};
-    for (u32 k = 0; k < n; ++k) {
-      rs.itdHistory[rs.itdIndex & 127] = static_cast<s16>(voiceDecodeBuf[k]);
-      ++rs.itdIndex;
-      const u32 f = renderOffset + k;
-      for (int ear = 0; ear < 2; ++ear) {
-        const s64 cur = rs.itdDelay[ear];
-        const u32 delay = static_cast<u32>(cur + (s64{target[ear]} - cur) * f / cycleFrames);
-        const u32 whole = delay >> 16;
-        const s32 a = rs.itdHistory[(rs.itdIndex - 1 - whole) & 127];
-        const s32 b = rs.itdHistory[(rs.itdIndex - 2 - whole) & 127];
-        itdOutput[ear][k] = a + static_cast<s32>(s64{b - a} * (delay & 0xFFFF) / 65536);
-      }
-    }
-    left = itdOutput[0];
-    right = itdOutput[1];
-  } else {
+  if (rs.itdDelay[0] == 0 && rs.itdDelay[1] == 0 && targetL == 0 && targetR == 0) {
     // The same history in runs that do not wrap, so that each run is one plain loop.
     for (u32 k = 0; k < n;) {
       const u32 at = rs.itdIndex & 127;
       const u32 run = 128 - at < n - k ? 128 - at : n - k;
-      narrow16(rs.itdHistory + at, voiceDecodeBuf + k, run);
+      narrow16(rs.itdHistory + at, mono + k, run);
       rs.itdIndex += run;
       k += run;
     }
+    return false;
   }
+  const u32 target[2] = {targetL, targetR};
+  s32* outs[2] = {outL, outR};
+  for (u32 k = 0; k < n; ++k) {
+    rs.itdHistory[rs.itdIndex & 127] = static_cast<s16>(mono[k]);
+    ++rs.itdIndex;
+    const u32 f = first + k;
+    for (int ear = 0; ear < 2; ++ear) {
+      const s64 cur = rs.itdDelay[ear];
+      const u32 delay = static_cast<u32>(cur + (s64{target[ear]} - cur) * f / cycleFrames);
+      const u32 whole = delay >> 16;
+      const s32 a = rs.itdHistory[(rs.itdIndex - 1 - whole) & 127];
+      const s32 b = rs.itdHistory[(rs.itdIndex - 2 - whole) & 127];
+      outs[ear][k] = a + static_cast<s32>(s64{b - a} * (delay & 0xFFFF) / 65536);
+    }
+  }
+  return true;
+}
+
+// A voice whose pitch holds through the cycle and whose inputs all lie in its read-ahead
+// is read, resampled and delayed for the whole cycle at once, before its first segment:
+// the work per sample is the same, the set-up is paid once. Each segment then takes its
+// frames, and the reader's place as its own reads would have left it.
+struct CycleBlock {
+  bool active;
+  bool delayed;
+  u32 aheadStart;
+  u32 consumed[5];
+  u32 phase[5];
+};
+CycleBlock cycleBlock;
+bool wholeCycleReads = true;
+
+void start_cycle_block(DSPvoice* v, VoiceResamplerState& rs, u32 first) {
+  cycleBlock.active = false;
+  if (!wholeCycleReads || v->srcTypeSelect != 0 || v->smp_info.addr == nullptr || v->smp_info.compType == 5 || v->postBreak) return;
+  u32 pitch = (v->changed[first] & DSP_CHG_PITCH) ? v->pitch[first] : v->playInfo.pitch;
+  if (pitch == 0) pitch = v->pitch[0];
+  if (pitch == 0) return;
+  for (u32 i = first + 1; i < 5; ++i) {
+    if (v->changed[i] & DSP_CHG_PITCH) return;
+  }
+  const u32 start = segmentOffset[first];
+  const u32 n = segmentOffset[5] - start;
+  const u64 total = (u64{rs.phase} + u64{n} * pitch) >> 16;
+  if (n == 0 || 32 + (u64{pitch} * n >> 16) + n > kLinearCapacity || total > rs.aheadCount - rs.aheadNext) return;
+  const u32 phase0 = rs.phase;
+  cycleBlock.aheadStart = rs.aheadNext;
+  resample_into(v, rs, pitch, n, voiceDecodeBuf + start);
+  for (u32 j = first; j < 5; ++j) {
+    const u32 end = segmentOffset[j + 1] - start;
+    cycleBlock.consumed[j] = end != 0 ? windowAt[end - 1] : 0;
+    cycleBlock.phase[j] = end != 0 ? phaseAt[end - 1] : phase0;
+  }
+  cycleBlock.delayed = ear_delay(v, rs, voiceDecodeBuf + start, n, start, itdOutput[0] + start, itdOutput[1] + start);
+  cycleBlock.active = true;
+}
+
+// Decodes, resamples, delays and mixes one voice's segment of n frames.
+void render_segment(DSPvoice* v, VoiceResamplerState& rs, u32 pitch, u32 n, s32 envStart, s32 envEnd, u32 segment,
+                    s32* const dest[kChannels]) {
+  const u32 idx = voice_index(v);
+  s32* mono = voiceDecodeBuf;
+  s32* left = itdOutput[0];
+  s32* right = itdOutput[1];
+  bool delayed;
+  if (cycleBlock.active) {
+    mono += renderOffset;
+    left += renderOffset;
+    right += renderOffset;
+    delayed = cycleBlock.delayed;
+    rs.aheadNext = cycleBlock.aheadStart + cycleBlock.consumed[segment];
+    v->playInfo.posHi = consumed_position(rs, v->smp_info);
+    v->playInfo.posLo = cycleBlock.phase[segment];
+  } else {
+    resample_into(v, rs, pitch, n, mono);
+    delayed = ear_delay(v, rs, mono, n, renderOffset, left, right);
+  }
+  const u32 cycleFrames = salPCCycleFrames != 0 ? salPCCycleFrames : 1;
 
   if (voiceGain != nullptr) {
     const float g = voiceGain(idx);
     if (g != 1.0f) {
-      if (left == voiceDecodeBuf) {
-        std::memcpy(itdOutput[0], voiceDecodeBuf, n * sizeof(s32));
-        std::memcpy(itdOutput[1], voiceDecodeBuf, n * sizeof(s32));
-        left = itdOutput[0];
-        right = itdOutput[1];
+      if (!delayed) {
+        std::memcpy(left, mono, n * sizeof(s32));
+        std::memcpy(right, mono, n * sizeof(s32));
+        delayed = true;
       }
       for (u32 k = 0; k < n; ++k) {
-        voiceDecodeBuf[k] = static_cast<s32>(voiceDecodeBuf[k] * g);
-        itdOutput[0][k] = static_cast<s32>(itdOutput[0][k] * g);
-        itdOutput[1][k] = static_cast<s32>(itdOutput[1][k] * g);
+        mono[k] = static_cast<s32>(mono[k] * g);
+        left[k] = static_cast<s32>(left[k] * g);
+        right[k] = static_cast<s32>(right[k] * g);
       }
     }
   }
+  if (!delayed) left = right = mono;
 
   // The envelope ramp is the same for every channel: one pass per segment, no division;
   // a level envelope needs none.
@@ -684,8 +507,13 @@ void render_segment(DSPvoice* v, VoiceResamplerState& rs, u32 pitch, u32 n, s32 
   }
 
   static const int kSignal[kChannels] = {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1};
-  const s32* signals[3] = {left, right, voiceDecodeBuf};
+  const s32* signals[3] = {left, right, mono};
   const TruncDiv volDiv(cycleFrames);
+  // The channels whose volume holds are mixed together after the loop.
+  s32* steadyOut[kChannels];
+  const s32* steadySig[kChannels];
+  s32 steadyVol[kChannels];
+  u32 steady = 0;
   for (int c = 0; c < kChannels; ++c) {
     s32* out = dest[c];
     if (out == nullptr) continue;
@@ -695,11 +523,10 @@ void render_segment(DSPvoice* v, VoiceResamplerState& rs, u32 pitch, u32 n, s32 
     const s32* sig = signals[kSignal[c]];
     out += renderOffset;
     if (last == target) {
-      if (envLevel) {
-        mix_gain(out, sig, (envStart * last) >> 15, n);
-      } else {
-        mix_steady(out, sig, last, n);
-      }
+      steadyOut[steady] = out;
+      steadySig[steady] = sig;
+      steadyVol[steady] = envLevel ? (envStart * last) >> 15 : last;
+      ++steady;
       if (idx < KAISYN_PC_MAX_VOICES) {
         const s32 env = envLevel || n == 0 ? envStart : envRamp[n - 1];
         lastContribution[idx][c] = n != 0 ? (((env * last) >> 15) * sig[n - 1]) >> 15 : 0;
@@ -714,6 +541,7 @@ void render_segment(DSPvoice* v, VoiceResamplerState& rs, u32 pitch, u32 n, s32 
     for (u32 k = 0; k < n; ++k) out[k] += (gainRamp[k] * sig[k]) >> 15;
     if (idx < KAISYN_PC_MAX_VOICES) lastContribution[idx][c] = n != 0 ? (gainRamp[n - 1] * sig[n - 1]) >> 15 : 0;
   }
+  if (steady != 0) mix_many(steadyOut, steadySig, steadyVol, steady, n, envLevel ? nullptr : envRamp);
 }
 
 void log_voice_start(const DSPvoice* v) {
@@ -775,6 +603,7 @@ void process_voice(DSPvoice* v, s32* const dest[kChannels]) {
     if (salPCSoundLog()) log_voice_start(v);
   }
   if (rs == nullptr) return;
+  start_cycle_block(v, *rs, firstSegment);
   for (u32 i = firstSegment; i < 5; ++i) {
     renderOffset = segmentOffset[i];
     const u32 n = segmentOffset[i + 1] - segmentOffset[i];
@@ -813,7 +642,7 @@ void process_voice(DSPvoice* v, s32* const dest[kChannels]) {
         }
         continue;
       }
-      render_segment(v, *rs, pitch, n, envStart, envEnd, dest);
+      render_segment(v, *rs, pitch, n, envStart, envEnd, i, dest);
     }
     if (rs->tail >= resampler_length(v->srcTypeSelect)) {
       end_voice(v, "sample", 0);
@@ -838,10 +667,15 @@ void studio_steps(u32 s, s32* const dest[kChannels]) {
   // De-pop ring.
   for (int c = 0; c < kChannels; ++c) {
     s32* ring = depop[s][c];
-    for (u32 k = 0; k < frames; ++k) {
-      s32& v = ring[(depopCursor + k) % kDepopFrames];
-      if (dest[c] != nullptr) dest[c][k] += v;
-      v = 0;
+    // In the runs that do not wrap, so that each is one plain loop.
+    for (u32 k = 0; k < frames;) {
+      const u32 at = (depopCursor + k) % kDepopFrames;
+      const u32 run = kDepopFrames - at < frames - k ? kDepopFrames - at : frames - k;
+      if (dest[c] != nullptr) {
+        for (u32 i = 0; i < run; ++i) dest[c][k + i] += ring[at + i];
+      }
+      std::memset(ring + at, 0, run * sizeof(s32));
+      k += run;
     }
   }
   // Studio inputs: the source's main output of the previous cycle.
@@ -961,17 +795,6 @@ double salPCCurrentSeconds(void) {
   const u64 whole = cycleTick / 1000;
   const u64 ms = cycleTick % 1000;
   return static_cast<double>(u64{rate} * whole + (u64{rate} * ms + 999) / 1000) / rate;
-}
-
-const s32* salPCRateCoefficients(u32 inputRate, u32 outputRate, u32 fraction) {
-  build_polyphase_table();
-  u32 band = 63;
-  if (outputRate < inputRate) {
-    const u32 b = static_cast<u32>(u64{outputRate} * 576 / (u64{inputRate} * 10));
-    band = b == 0 ? 0 : b - 1;
-    if (band > 63) band = 63;
-  }
-  return polyphaseTable[band][(fraction & 0xFFFF) / 512];
 }
 
 bool salInitAi(SND_PC_CONTROL_CALLBACK callback, u32, u32* outFreq) {
@@ -1104,6 +927,8 @@ void salReconnectVoice(DSPvoice* v, u8 studio) {
     st.voiceRoot = v;
   }
 }
+
+void salPCSetWholeCycleReads(bool on) { wholeCycleReads = on; }
 
 void sndPCSetVoiceGain(SND_PC_VOICE_GAIN gain) {
   hwIRQEnterCritical();

@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "hw_pc_internal.h"
 
 namespace {
@@ -48,7 +52,8 @@ AdpcmChain adpcm_chain(KaisynPCMReader* reader, const SAMPLE_INFO* sample, u8 st
 // Puts the chain on the frame of its reader's position for at most `limit` samples (the
 // loop end and the frame start as salPCReadSample takes them) and moves the reader past
 // them; false when the reader ends instead.
-inline bool adpcm_enter(AdpcmChain& c, u32 limit) {
+// The wrap at the loop end (or the end of a one-shot sample): false when the reader ends.
+inline bool adpcm_wrap(AdpcmChain& c) {
   KaisynPCMReader* r = c.reader;
   if (r->ended) return false;
   if (r->position >= c.end) {
@@ -67,6 +72,12 @@ inline bool adpcm_enter(AdpcmChain& c, u32 limit) {
     }
     r->position = c.sample->loop;
   }
+  return true;
+}
+
+inline bool adpcm_enter(AdpcmChain& c, u32 limit) {
+  if (!adpcm_wrap(c)) return false;
+  KaisynPCMReader* r = c.reader;
   const u32 pos = r->position;
   const u32 within = pos % kSamplesPerFrame;
   u32 run = kSamplesPerFrame - within;
@@ -106,46 +117,139 @@ void adpcm_leave(const AdpcmChain& c) {
   c.reader->yn2 = static_cast<s16>(c.yn2);
 }
 
-// Two independent readers' ADPCM runs at once: each step decodes one sample of each, so
-// that the two recursions overlap; a frame ends for each on its own.
-void read_adpcm_pair(const KaisynPCReadRun& ra, const KaisynPCReadRun& rb) {
-  AdpcmChain a = adpcm_chain(ra.reader, ra.sample, ra.streamLoopPS);
-  AdpcmChain b = adpcm_chain(rb.reader, rb.sample, rb.streamLoopPS);
-  u32 da = 0;
-  u32 db = 0;
-  for (;;) {
-    const bool moreA = a.run != 0 || (da < ra.count && adpcm_enter(a, ra.count - da));
-    const bool moreB = b.run != 0 || (db < rb.count && adpcm_enter(b, rb.count - db));
-    if (moreA && moreB) {
-      const u32 m = a.run < b.run ? a.run : b.run;
-      s16* oa = ra.out + da;
-      s16* ob = rb.out + db;
-      for (u32 t = 0; t < m; ++t) {
-        oa[t] = adpcm_step(a);
-        ob[t] = adpcm_step(b);
+// Several readers' ADPCM runs at once, in two passes a round. The first takes each run's
+// frames apart up to its loop end: every sample's scaled nibble with the rounding half
+// and its coefficient pair. The second is the recursion alone, four chains a step so that
+// their multiplies overlap. The stages are fixed arrays, so that the recursion's loop
+// keeps its eight last outputs in registers; a chain with fewer samples runs on over
+// whatever its stage holds beyond them, and only its own samples are kept.
+constexpr u32 kGroupChains = 4;
+constexpr u32 kStageMax = 1024;
+
+struct Stage {
+  // Room for a whole frame's sixteen lanes past the last staged sample.
+  s32 scaled[kStageMax + 16];
+  s32 c0[kStageMax + 16];
+  s32 c1[kStageMax + 16];
+  s16 out[kStageMax];
+};
+Stage g_stage[kGroupChains];
+
+// Takes the chain's frames apart from its reader's position up to `limit` samples, not
+// past the loop end; answers how many were staged (none when the reader is at the loop
+// end or has ended).
+u32 adpcm_stage(AdpcmChain& c, u32 limit, Stage& st) {
+  u32 staged = 0;
+  while (staged < limit && !c.reader->ended && c.reader->position < c.end) {
+    if (!adpcm_enter(c, limit - staged)) break;
+    // At most 8 times 2^26: the scaled nibble fits 32 bits.
+    const s32 unit = static_cast<s32>(c.unit);
+    s32* scaled = st.scaled + staged;
+    s32* c0 = st.c0 + staged;
+    s32* c1 = st.c1 + staged;
+#if defined(__SSE2__)
+    // A run of fourteen starts its frame (one compare: the pair as one load would wait for
+    // the two stores just made).
+    if (c.run == kSamplesPerFrame) {
+      // A whole frame: its seven bytes as fourteen nibbles, high one first, each sign-
+      // extended, scaled and given the rounding half, sixteen lanes written.
+      u64 raw = 0;
+      std::memcpy(&raw, c.data, 7);
+      const __m128i bytes = _mm_cvtsi64_si128(static_cast<long long>(raw));
+      const __m128i low4 = _mm_set1_epi8(0x0F);
+      const __m128i eight = _mm_set1_epi8(8);
+      const __m128i hi = _mm_and_si128(_mm_srli_epi16(bytes, 4), low4);
+      const __m128i lo = _mm_and_si128(bytes, low4);
+      const __m128i nibbles = _mm_sub_epi8(_mm_xor_si128(_mm_unpacklo_epi8(hi, lo), eight), eight);
+      const __m128i words0 = _mm_srai_epi16(_mm_unpacklo_epi8(nibbles, nibbles), 8);
+      const __m128i words1 = _mm_srai_epi16(_mm_unpackhi_epi8(nibbles, nibbles), 8);
+      const __m128i shift = _mm_cvtsi32_si128(__builtin_ctz(static_cast<u32>(unit)));
+      const __m128i half = _mm_set1_epi32(1024);
+      const __m128i words[2] = {words0, words1};
+      const __m128i k0 = _mm_set1_epi32(c.c0);
+      const __m128i k1 = _mm_set1_epi32(c.c1);
+      for (int w = 0; w < 2; ++w) {
+        const __m128i a = _mm_srai_epi32(_mm_unpacklo_epi16(words[w], words[w]), 16);
+        const __m128i b = _mm_srai_epi32(_mm_unpackhi_epi16(words[w], words[w]), 16);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(scaled + 8 * w), _mm_add_epi32(_mm_sll_epi32(a, shift), half));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(scaled + 8 * w + 4), _mm_add_epi32(_mm_sll_epi32(b, shift), half));
+        for (int q = 0; q < 2; ++q) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(c0 + 8 * w + 4 * q), k0);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(c1 + 8 * w + 4 * q), k1);
+        }
       }
-      a.run -= m;
-      b.run -= m;
-      da += m;
-      db += m;
-    } else if (moreA) {
-      for (u32 t = 0; t < a.run; ++t) ra.out[da + t] = adpcm_step(a);
-      da += a.run;
-      a.run = 0;
-    } else if (moreB) {
-      for (u32 t = 0; t < b.run; ++t) rb.out[db + t] = adpcm_step(b);
-      db += b.run;
-      b.run = 0;
-    } else {
-      break;
+    } else
+#endif
+    {
+      for (u32 i = 0; i < c.run; ++i) {
+        const u32 at = c.at + i;
+        const s32 nibble = static_cast<s32>(((c.data[at / 2] >> (at & 1 ? 0 : 4)) & 0xF) ^ 8) - 8;
+        scaled[i] = nibble * unit + 1024;
+        c0[i] = c.c0;
+        c1[i] = c.c1;
+      }
+    }
+    staged += c.run;
+    c.run = 0;
+  }
+  return staged;
+}
+
+inline s32 adpcm_recur(s32 scaled, s32 c0, s32 c1, s32& yn1, s32& yn2) {
+  s64 sum = (s64{scaled} + s64{c1} * yn2 + s64{c0} * yn1) >> 11;
+  if (__builtin_expect(static_cast<u64>(sum + 32768) > 65535, 0)) sum = sum > 32767 ? 32767 : -32768;
+  yn2 = yn1;
+  yn1 = static_cast<s32>(sum);
+  return yn1;
+}
+
+void read_adpcm_group(u32 n, const KaisynPCReadRun* const* runs) {
+  AdpcmChain chain[kGroupChains];
+  u32 done[kGroupChains] = {};
+  for (u32 k = 0; k < n; ++k) chain[k] = adpcm_chain(runs[k]->reader, runs[k]->sample, runs[k]->streamLoopPS);
+  for (;;) {
+    s32 y1[kGroupChains] = {}, y2[kGroupChains] = {};
+    u32 left[kGroupChains] = {};
+    u32 most = 0;
+    for (u32 k = 0; k < n; ++k) {
+      if (done[k] >= runs[k]->count) continue;
+      // A chain at its loop end wraps (or ends) here, between rounds: the wrap sets the
+      // recursion's state.
+      AdpcmChain& c = chain[k];
+      if (!adpcm_wrap(c)) continue;
+      const u32 want = runs[k]->count - done[k];
+      left[k] = adpcm_stage(c, want < kStageMax ? want : kStageMax, g_stage[k]);
+      y1[k] = c.yn1;
+      y2[k] = c.yn2;
+      if (left[k] > most) most = left[k];
+    }
+    if (most == 0) break;
+    s32 a1 = y1[0], a2 = y2[0], b1 = y1[1], b2 = y2[1], c1 = y1[2], c2 = y2[2], d1 = y1[3], d2 = y2[3];
+    Stage& A = g_stage[0];
+    Stage& B = g_stage[1];
+    Stage& C = g_stage[2];
+    Stage& D = g_stage[3];
+    for (u32 i = 0; i < most; ++i) {
+      A.out[i] = static_cast<s16>(adpcm_recur(A.scaled[i], A.c0[i], A.c1[i], a1, a2));
+      B.out[i] = static_cast<s16>(adpcm_recur(B.scaled[i], B.c0[i], B.c1[i], b1, b2));
+      C.out[i] = static_cast<s16>(adpcm_recur(C.scaled[i], C.c0[i], C.c1[i], c1, c2));
+      D.out[i] = static_cast<s16>(adpcm_recur(D.scaled[i], D.c0[i], D.c1[i], d1, d2));
+    }
+    // Each chain keeps its own samples, and its last two outputs are its state.
+    for (u32 k = 0; k < n; ++k) {
+      const u32 m = left[k];
+      if (m == 0) continue;
+      std::memcpy(runs[k]->out + done[k], g_stage[k].out, m * sizeof(s16));
+      chain[k].yn2 = m >= 2 ? g_stage[k].out[m - 2] : y1[k];
+      chain[k].yn1 = g_stage[k].out[m - 1];
+      done[k] += m;
     }
   }
-  adpcm_leave(a);
-  adpcm_leave(b);
-  *ra.live = da;
-  *rb.live = db;
-  for (; da < ra.count; ++da) ra.out[da] = 0;
-  for (; db < rb.count; ++db) rb.out[db] = 0;
+  for (u32 k = 0; k < n; ++k) {
+    adpcm_leave(chain[k]);
+    *runs[k]->live = done[k];
+    for (u32 d = done[k]; d < runs[k]->count; ++d) runs[k]->out[d] = 0;
+  }
 }
 
 u32 read_adpcm_run(KaisynPCMReader* reader, const SAMPLE_INFO* sample, u8 streamLoopPS, s16* out, u32 count) {
@@ -324,22 +428,21 @@ u32 salPCReadSamples(KaisynPCMReader* reader, const SAMPLE_INFO* sample, uint8_t
 }
 
 void salPCReadSampleRuns(u32 n, const KaisynPCReadRun* runs) {
-  const KaisynPCReadRun* waiting = nullptr;
+  const KaisynPCReadRun* group[kGroupChains];
+  u32 grouped = 0;
   for (u32 k = 0; k < n; ++k) {
     const KaisynPCReadRun& r = runs[k];
     if (!is_adpcm(r.sample->compType)) {
       *r.live = salPCReadSamples(r.reader, r.sample, r.streamLoopPS, r.out, r.count);
-    } else if (waiting == nullptr) {
-      waiting = &r;
-    } else {
-      read_adpcm_pair(*waiting, r);
-      waiting = nullptr;
+      continue;
+    }
+    group[grouped++] = &r;
+    if (grouped == kGroupChains) {
+      read_adpcm_group(grouped, group);
+      grouped = 0;
     }
   }
-  if (waiting != nullptr) {
-    *waiting->live = salPCReadSamples(waiting->reader, waiting->sample, waiting->streamLoopPS, waiting->out,
-                                      waiting->count);
-  }
+  if (grouped != 0) read_adpcm_group(grouped, group);
 }
 
 }  // extern "C"

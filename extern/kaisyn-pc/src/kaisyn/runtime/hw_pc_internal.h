@@ -241,6 +241,11 @@ const s32* salPCRateCoefficients(u32 inputRate, u32 outputRate, u32 fraction);
 // The reason text of the voice being stopped ("budget", "break", "sample", "adsr").
 extern const char* voiceEndWhy;
 
+// Whether a voice whose pitch holds through a cycle is read and resampled for the whole
+// cycle at once (the default) or segment by segment, as the rest are; both give the same
+// output.
+void salPCSetWholeCycleReads(bool on);
+
 // Budget pass, run at the start of every cycle.
 void salPCBudgetPass(void);
 

@@ -32,6 +32,28 @@ TEST(ShaderText, WritesEachKindOfArgumentInPlace) {
   EXPECT_EQ(out, "ab{}c");
 }
 
+// Moves between texts of every pair of places: inside (short) and in the arena (long).
+TEST(ShaderText, AMovedTextReadsAsItWasWhereverBothLay) {
+  const Arena::Scope scope;
+  const std::string shortText = "\n    var prev: vec4f;";
+  const std::string longText(200, 'L');
+  for (const std::string* from : {&shortText, &longText}) {
+    for (const std::string* to : {&shortText, &longText}) {
+      Text target(std::string_view(*to) == shortText ? "\n    var rast0 = in.cc0;" : std::string_view(*to));
+      Text source(*from);
+      target = std::move(source);
+      EXPECT_EQ(target.view(), *from) << from->size() << " into " << to->size();
+      EXPECT_TRUE(source.empty());
+      target += "!";
+      EXPECT_EQ(target.view(), *from + "!");
+      // What the generator does with its declarations: a new head joined before them.
+      Text decl(*to);
+      decl = Text(*from) + decl;
+      EXPECT_EQ(decl.view(), *from + *to) << from->size() << " before " << to->size();
+    }
+  }
+}
+
 TEST(ShaderTextDeathTest, EndsTheProgramOnAFormatItDoesNotKnow) {
   EXPECT_DEATH(format("{:x}", 1), "shader text format");
   EXPECT_DEATH(format("{} {}", 1), "argument 1 missing");

@@ -442,6 +442,68 @@ TEST_F(Collision, LayersPushAndPopWithinTheirBounds) {
   EXPECT_EQ(memcmp(p, f.bytes().data(), f.bytes().size()), 0);
 }
 
+TEST_F(Collision, ABlockNamedAgainIsCheckedAsFarAsItsLongestNamingReaches) {
+  // Two grids over one wall. The first's cells are named by the second as they are, as
+  // four cells (running into the first's indices), as its indices; or the first has no
+  // cells and names the second's header as its cell block: an empty block claims no
+  // offset, so the header is converted once, as the second's own.
+  enum Shape { kShared, kLonger, kIndicesAsCells, kEmptyCellsOnAHeader };
+  struct Case {
+    const char* what;
+    Shape shape;
+    u32 converted;
+  };
+  static const Case kCases[] = {
+      {"one cell block for both", kShared, 1},
+      {"a longer naming running into another block", kLonger, 0},
+      {"indices named as cells", kIndicesAsCells, 0},
+      {"an empty cell block on another grid's header", kEmptyCellsOnAHeader, 1},
+  };
+  const auto be32 = [](const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+  };
+  for (const Case& c : kCases) {
+    File f(1);
+    const uint32_t tris = f.tris({big_wall(7)});
+    const uint32_t first = f.grid(tris, 1, 1, 1, 40.0f, 40.0f, -20.0f, -20.0f, {{0}});
+    const uint32_t second = f.grid(tris, 1, 1, 1, 40.0f, 40.0f, -20.0f, -20.0f, {{0}});
+    const uint32_t firstCells = be32(f.bytes().data() + first + 8);
+    const uint32_t firstIndices = be32(f.bytes().data() + first + 12);
+    switch (c.shape) {
+      case kShared: f.put32(second + 8, firstCells); break;
+      case kLonger:
+        f.put32(second + 8, firstCells);
+        f.put32(second + 16, 0x00020002);
+        break;
+      case kIndicesAsCells: f.put32(second + 8, firstIndices); break;
+      case kEmptyCellsOnAHeader:
+        f.put32(first + 8, second);
+        f.put32(first + 12, 0);
+        f.put32(first + 16, 0);
+        break;
+    }
+    Object fixed;
+    fixed.models[COL_WALK] = first;
+    fixed.models[COL_HIT] = second;
+    f.object(0, fixed);
+    const u16 handle = KXmemAlloc(u32(f.bytes().size()), 32);
+    ASSERT_NE(handle, 0);
+    auto* file = static_cast<uint8_t*>(KXmemLock(handle));
+    memcpy(file, f.bytes().data(), f.bytes().size());
+    EXPECT_EQ(pc_colsys_offset_ccd(reinterpret_cast<CCD_FILEHEAD*>(file), f.bytes().size()), c.converted) << c.what;
+    if (c.converted == 0) {
+      EXPECT_EQ(memcmp(file, f.bytes().data(), f.bytes().size()), 0) << c.what << ": a refused file stays as it is";
+    } else {
+      // Each header converted exactly once: its cell width reads as written.
+      for (const uint32_t header : {first, second}) {
+        float width = 0;
+        memcpy(&width, file + header + 20, sizeof width);
+        EXPECT_EQ(width, 40.0f) << c.what;
+      }
+    }
+  }
+}
+
 TEST_F(Collision, GeometryEdgeCases) {
   Vec out = {9, 9, 9};
   f32 t = 7;

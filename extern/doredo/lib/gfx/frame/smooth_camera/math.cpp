@@ -105,24 +105,32 @@ Aff rigid_inverse(const Aff& v) {
   return r;
 }
 
-double column_length(const float* m, int c) {
-  const double x = m[c], y = m[4 + c], z = m[8 + c];
-  return std::sqrt(x * x + y * y + z * z);
+void blend_matrix(const float* from, const float* to, double t, float* out) {
+  double a[3], b[3];
+  for (int c = 0; c < 3; ++c) a[c] = column_length(from, c), b[c] = column_length(to, c);
+  blend_matrix(from, to, a, b, t, out);
 }
 
-void blend_matrix(const float* from, const float* to, double t, float* out) {
+void blend_matrix(const float* from, const float* to, const double* fromLengths, const double* toLengths, double t,
+                  float* out) {
+  // The blend rounds each element to a float before the axes are measured and scaled, as a
+  // blend written to the block and read back would; kept in doubles here only to save the
+  // round trips.
+  double v[12];
   for (int i = 0; i < 12; ++i) {
-    out[i] = static_cast<float>(static_cast<double>(from[i]) + (static_cast<double>(to[i]) - from[i]) * t);
+    v[i] = static_cast<float>(static_cast<double>(from[i]) + (static_cast<double>(to[i]) - from[i]) * t);
   }
   for (int c = 0; c < 3; ++c) {
-    const double have = column_length(out, c);
-    if (!(have > 1e-12)) continue;
-    const double a = column_length(from, c), b = column_length(to, c);
-    const double want = a + (b - a) * t;
-    if (!(want > 0.0)) continue;
-    const double k = want / have;
-    for (int r = 0; r < 3; ++r) out[r * 4 + c] = static_cast<float>(out[r * 4 + c] * k);
+    double k = 1.0;
+    const double have = std::sqrt(v[c] * v[c] + v[4 + c] * v[4 + c] + v[8 + c] * v[8 + c]);
+    if (have > 1e-12) {
+      const double a = fromLengths[c], b = toLengths[c];
+      const double want = a + (b - a) * t;
+      if (want > 0.0) k = want / have;
+    }
+    for (int r = 0; r < 3; ++r) out[r * 4 + c] = static_cast<float>(v[r * 4 + c] * k);
   }
+  for (int r = 0; r < 3; ++r) out[r * 4 + 3] = static_cast<float>(v[r * 4 + 3]);
 }
 
 double read_component(const uint8_t* p, uint32_t type, uint32_t frac) {

@@ -51,6 +51,10 @@ struct DepthSample {
 };
 
 void index_before(ModelWork& w, const PlanInputs& in) {
+  // Cleared tables of this size give their room back, so each plan would grow them again
+  // step by step; one reservation for every block before is cheaper than the regrowth.
+  w.before.reserve(in.previousBlocks.size());
+  w.beforeRigid.reserve(in.previousBlocks.size());
   for (uint32_t i = 0; i < in.previousBlocks.size(); ++i) {
     const VaskSmoothBlock& b = in.previousBlocks[i];
     if (!model_piece(b)) continue;
@@ -65,6 +69,7 @@ void index_before(ModelWork& w, const PlanInputs& in) {
     }
   }
   if (!in.twoBackOk) return;
+  w.before2.reserve(in.twoBack.blocks.size());
   for (uint32_t i = 0; i < in.twoBack.blocks.size(); ++i) {
     const VaskSmoothBlock& b = in.twoBack.blocks[i];
     if (model_piece(b)) w.before2.try_emplace(key_of(b, pass_of(in.twoBack.cameras, b)), i);

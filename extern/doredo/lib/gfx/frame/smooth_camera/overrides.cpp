@@ -184,6 +184,7 @@ void shutdown() {
   p.vmap.clear();
   p.vbytes.clear();
   p.immediates.clear();
+  p.kept.valid = false;
   PlanState& s = state();
   s.plan.clear();
   s.models.clear();

@@ -22,6 +22,8 @@ PlanState g_state;
 AtomicStats g_stats;
 std::mutex g_cutLock;
 CutInfo g_cut;
+// Never goes back, not even for tests, so no two plans of a process share a serial.
+std::atomic<uint64_t> g_planSerial{0};
 
 bool all_finite(const float* v, size_t n) {
   for (size_t i = 0; i < n; ++i) {
@@ -177,6 +179,7 @@ void plan_step(const FramePacket& step, const std::vector<VaskSmoothCamera>& pre
                const std::vector<VaskSmoothBlock>& previousBlocks, const std::vector<uint8_t>& previousBytes,
                bool history, uint32_t retrace, const TwoBack& twoBack) {
   PlanState& s = g_state;
+  s.serial = g_planSerial.fetch_add(1, std::memory_order_relaxed) + 1;
   std::swap(s.lastPlan, s.plan);
   s.plan.assign(step.vaskCameras.size(), Planned{});
   const bool log = model_log_wanted(retrace);

@@ -56,8 +56,15 @@ Aff aff_mul3(const Aff& a, const Aff& b);
 Aff aff_mul_rot(const Aff& a, const Aff& b);
 bool aff_inverse(const Aff& m, Aff& out);
 Aff rigid_inverse(const Aff& v);
-double column_length(const float* m, int c);
+inline double column_length(const float* m, int c) {
+  const double x = m[c], y = m[4 + c], z = m[8 + c];
+  return std::sqrt(x * x + y * y + z * z);
+}
 void blend_matrix(const float* from, const float* to, double t, float* out);
+// The same blend with the axis lengths of `from` and `to` (column_length of each of the three
+// columns) already known: they stay the same for every picture between two steps.
+void blend_matrix(const float* from, const float* to, const double* fromLengths, const double* toLengths, double t,
+                  float* out);
 // Bytes of one vertex component of `type` (the types read_component knows).
 inline uint32_t component_bytes(uint32_t type) { return type == 4 ? 4 : (type == 2 || type == 3) ? 2 : 1; }
 double read_component(const uint8_t* p, uint32_t type, uint32_t frac);
@@ -196,6 +203,8 @@ struct PlanState {
   bool prev2dValid = false;
   bool prevHistory = false;
   std::vector<Planned> lastPlan;
+  // Tells one plan from every other of the process, so a picture knows whose layout it kept.
+  uint64_t serial = 0;
 };
 PlanState& state();
 
@@ -336,6 +345,51 @@ private:
   size_t size_ = 0, cap_ = 0;
 };
 
+// What the first picture between two steps found out about the blocks it writes, for the
+// pictures after it: where each copy lies, what blends into it, the byte ranges those blends
+// write and the matrices they blend from with their axis lengths. A later picture of the same
+// plan puts back only those ranges from the step's own bytes and blends them again, instead of
+// copying every block and looking over the plans; the matrices lie in the order the blocks are
+// written, so a picture reads them straight through.
+struct KeptPicture {
+  // What a picture reads of a model blend besides its matrices, beside the slot: the blend
+  // records are kilobytes each, and these few values lie far apart in them.
+  struct Blend {
+    uint32_t mask = 0, texMask = 0, colorFloats = 0, uvMtxMask = 0;
+    double fScale = 1.0, fBias = 0.0;
+    bool indBlend = false;
+  };
+  struct Slot {
+    uint32_t block = 0;               // index in the step
+    uint32_t copy = 0;                // offset of its copy in the blend buffer
+    uint32_t rangesBegin = 0, rangesEnd = 0;  // into ranges
+    uint32_t matrices = 0;            // its first matrix in matrices (model blends)
+    int32_t piece = -1, matrix = -1, model = -1;
+    bool aimed = false;
+    Blend blend;  // of the model blend
+  };
+  // A position or normal matrix a model blend starts from, and the lengths of its axes and of
+  // the step's own matrix's.
+  struct Matrix {
+    Mtx12 from{};
+    double fromLengths[3] = {}, toLengths[3] = {};
+  };
+  bool valid = false;
+  uint64_t plan = 0;
+  const FramePacket* step = nullptr;
+  const VaskSmoothBlock* blocks = nullptr;
+  const uint8_t* blockBytes = nullptr;
+  size_t blockCount = 0, blockByteCount = 0;
+  uint32_t frameIndex = 0, align = 0;
+  int testOnly = 0;
+  size_t patchBytes = 0, mapSize = 0;
+  std::vector<Slot> slots;
+  std::vector<std::pair<uint32_t, uint32_t>> ranges;  // (offset in the block, length)
+  std::vector<Matrix> matrices;
+  uint32_t model = 0, twoD = 0, loose = 0, looseSame = 0, looseTagged = 0, overflow = 0;
+  uint64_t reuses = 0;  // pictures that reused it, for tests
+};
+
 struct Patch {
   RawBytes bytes;                                       // the blend buffer from 0
   std::vector<std::pair<uint32_t, uint32_t>> map;       // uniform offset -> copy offset
@@ -348,8 +402,12 @@ struct Patch {
   uint32_t lastModelWrites = 0;
   uint32_t lastTexFollows = 0;
   bool armed = false;
+  KeptPicture kept;
 };
 Patch& patch();
+// The next picture lays its blocks out anew, as the first between two steps does (for tests
+// that hold a later picture equal to a first one).
+void forget_kept_picture();
 
 // Back to the state at process start, for tests: plans, history, patch, counters, cut
 // record, switches and the model log's ranges (read again from the environment).

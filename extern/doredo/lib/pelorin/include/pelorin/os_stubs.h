@@ -73,6 +73,9 @@ void PPCHalt(void);
 
 // printf to standard output, flushed.
 void OSReport(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// How many lines OSReport has been asked for: work that is kept and given again (instead
+// of being done again) must have reported none.
+u32 OSReportCountPC(void);
 
 // ---- Reset and shutdown -----------------------------------------------------------------
 

@@ -55,6 +55,12 @@ TextureHandle new_dynamic_texture_2d(uint32_t width, uint32_t height, uint32_t m
 // `format` is InvalidTextureFormat. One upload per level.
 TextureHandle new_static_texture_2d(uint32_t width, uint32_t height, uint32_t mips, uint32_t format,
                                     std::span<const uint8_t> data, bool tlut, const char* label);
+// A sampled texture of a WebGPU format whose bytes arrive ready (write_texture takes them
+// unconverted): the pictures of texture packs.
+TextureHandle new_texture_2d_in_format(uint32_t width, uint32_t height, uint32_t mips, WGPUTextureFormat format,
+                                       const char* label);
+// The device's largest texture side (8,192 without a device).
+uint32_t max_texture_side();
 // A one-level texture in the frame buffer's format that is rendered into and sampled.
 TextureHandle new_render_texture(uint32_t width, uint32_t height, uint32_t gxFormat, const char* label);
 // A one-level texture that conversion passes render into and shaders sample. Never

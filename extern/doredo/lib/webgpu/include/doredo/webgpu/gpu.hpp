@@ -92,6 +92,8 @@ bool has_core_features();
 bool dual_source_blending_supported();
 // The device samples BC-compressed textures; texture views can swizzle their components.
 bool bc_textures_supported();
+// The device samples ASTC-compressed textures.
+bool astc_textures_supported();
 bool texture_component_swizzle_supported();
 
 // The render targets sized by the window, and the presenter's copy pipeline.

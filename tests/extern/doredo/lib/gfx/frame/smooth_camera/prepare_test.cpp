@@ -190,4 +190,141 @@ TEST_F(Prepare, APlanOfOtherCamerasRedirectsNothing) {
   EXPECT_TRUE(written().uniforms.empty());
 }
 
+// What one picture leaves for the device and the overrides.
+struct Picture {
+  uint32_t redirected = 0, modelWrites = 0;
+  std::vector<uint8_t> bytes, vbytes;
+  std::vector<std::pair<uint32_t, uint32_t>> map, vmap;
+  std::vector<std::pair<uint64_t, std::vector<uint8_t>>> uniforms, vertices;
+  uint64_t blocks = 0, bytesCounted = 0, modelBlockWrites = 0, texFollows = 0, p2Written = 0, p2VtxWritten = 0;
+  uint64_t overflow = 0, looseBlocks = 0;
+  bool operator==(const Picture&) const = default;
+};
+
+Picture take(const FramePacket& step, float f) {
+  written() = Written{};
+  const sc::Stats a = sc::stats();
+  Picture p;
+  p.redirected = sc::prepare(step, f);
+  const sc::Stats b = sc::stats();
+  const sc::Patch& patch = sc::patch();
+  p.modelWrites = sc::last_model_writes();
+  p.bytes.assign(patch.bytes.data(), patch.bytes.data() + patch.bytes.size());
+  p.vbytes = patch.vbytes, p.map = patch.map, p.vmap = patch.vmap;
+  p.uniforms = written().uniforms, p.vertices = written().vertices;
+  p.blocks = b.blocks - a.blocks, p.bytesCounted = b.bytes - a.bytes;
+  p.modelBlockWrites = b.modelBlockWrites - a.modelBlockWrites, p.texFollows = b.texFollows - a.texFollows;
+  p.p2Written = b.p2Written - a.p2Written, p.p2VtxWritten = b.p2VtxWritten - a.p2VtxWritten;
+  p.overflow = b.overflow - a.overflow, p.looseBlocks = b.looseBlocks - a.looseBlocks;
+  return p;
+}
+
+// Later pictures between the same two steps reuse the first one's layout and write only what
+// blends; each must still be, byte for byte, the picture a first one at its fraction makes.
+TEST_F(Prepare, LaterPicturesOfAStepAreThePicturesAFirstOneMakes) {
+  // Beside the turning camera and the moved piece: a piece of two slots, a rigid piece whose
+  // texture matrices follow it, a block of the camera alone, a value bar, a 2D matrix, a vertex
+  // piece, and on the first piece colours, scrolls, texture and indirect matrices that blend.
+  const uint32_t twoSlots = now.model(0, 2, 2, 0x31, translate({0, 1, -12}), 0b101);
+  before.model(0, 2, 2, 0x31, translate({0, 0.5, -12}), 0b101);
+  now.set_pos(twoSlots, 2, yaw(20, {0, 2, -12}));
+  before.set_pos(twoSlots, 2, yaw(10, {0, 2, -12}));
+  const uint32_t follower = now.model(0, 3, 3, 0x32, yaw(15, {2, 0, -9}));
+  before.model(0, 3, 3, 0x32, yaw(5, {2, 0, -9}));
+  now.b(follower).texPosMask = 0b01, now.b(follower).texNrmMask = 0b10;
+  now.set_tex(follower, 0, translate({0.5, 0, 0}));
+  now.set_tex(follower, 1, yaw(30));
+  now.block(0);
+  before.block(0);
+  uint32_t scroller = 0;
+  for (Step* s : {&before, &now}) {
+    scroller = s->block(0, 16 + 1504 + 960);
+    VaskSmoothBlock& b = s->b(scroller);
+    b.modelJObj = 4, b.modelPObj = 4, b.modelRoot = 0x33, b.modelSlots = 1, b.postMtxOffset = 16 + 1504;
+    s->set_pos(scroller, 0, translate({-2, 0, s == &now ? -8.0 : -8.5}));
+    for (int k = 0; k < 20; ++k) s->set_post(scroller, k, translate({0.1 * k, 0, 0}));
+  }
+  for (Step* s : {&before, &now}) {
+    const uint32_t bar = s->block(0xFFFFFFFF, 16 + 544);
+    VaskSmoothBlock& b = s->b(bar);
+    b.projIsCamera = false;
+    b.piece2dKind = 0x100, b.piece2dId = 7, b.piece2dValue = s == &now ? 40.0f : 30.0f;
+    b.piece2dXValid = true, b.piece2dMinX = 10.0f;
+  }
+  const uint32_t flat = now.block(0xFFFFFFFF, 16 + 544);
+  now.b(flat).projIsCamera = false;
+  now.set_pos(flat, 1, translate({4, 0, 0}));
+  const uint32_t chunkBlock = now.block(0xFFFFFFFF, 64);
+  now.b(chunkBlock).projIsCamera = false;
+  const gfx::VaskSmooth2DLayout layout = float_layout(4);
+  before.chunk(0x80000200, 5, 0, 0, 512, float_vertices({{0, 0, 0}, {1, 0, 0}}, 4), layout);
+  now.chunk(0x80000200, 5, 0, 0, 512, float_vertices({{0.5, 0, 0}, {1.5, 0, 0}}, 4), layout);
+  // The first piece's colours and indirect matrix.
+  VaskSmoothBlock& first = now.b(piece);
+  first.colorAt = 16 + 1200, first.indAt = 16 + 1300;
+  // The vertex pieces pair with the chunks of the step planned before.
+  Step start;
+  start.camera(1, turned_view(0, {0, 1, 5}));
+  start.packet.frameIndex = 1, before.packet.frameIndex = 2, now.packet.frameIndex = 3;
+  plan(before, start);
+  plan(now, before);
+  sc::PlanState& s = sc::state();
+  ASSERT_EQ(s.plan[0].cut, sc::Cut::None);
+  ASSERT_GE(s.blockModel.at(piece), 0);
+  ASSERT_GE(s.blockModel.at(follower), 0);
+  sc::ModelBlend& m = s.models[size_t(s.blockModel[piece])];
+  m.colorFloats = 3;
+  m.fromColor[0] = 0.25f, m.fromColor[1] = 1.0f, m.fromColor[2] = -2.0f;
+  m.uvMtxMask = 0b100;
+  m.fromUvMtx[2] = yaw(40, {1, 1, 0});
+  m.indBlend = true;
+  for (int e = 0; e < 24; ++e) m.fromInd[e] = float(e) * 0.5f;
+  ASSERT_GE(s.blockModel.at(scroller), 0);
+  sc::ModelBlend& scroll = s.models[size_t(s.blockModel[scroller])];
+  scroll.texMask = 0b1001;
+  scroll.fromTex[0] = translate({-0.05, 0, 0}), scroll.fromTex[3] = yaw(-10);
+  now.set_float(piece, 16 + 1200 + 4, 3.0f);
+  s.block2dMtx.assign(now.packet.vaskBlocks.size(), -1);
+  s.block2dMtx[flat] = 0;
+  s.mtx2d.assign(1, sc::Matrix2DBlend{1, translate({0, 0, 0})});
+
+  const uint64_t reusesBefore = sc::patch().kept.reuses;
+  std::vector<Picture> later;
+  for (float f : {0.25f, 0.5f, 0.75f, 0.1f, 0.5f}) later.push_back(take(now.packet, f));
+  EXPECT_EQ(sc::patch().kept.reuses - reusesBefore, 4u) << "every picture after the first reused its layout";
+  ASSERT_GT(later[0].redirected, 5u);
+  EXPECT_GT(later[0].texFollows, 0u);
+  EXPECT_GT(later[0].p2Written, 0u);
+  EXPECT_GT(later[0].p2VtxWritten, 0u);
+  size_t i = 0;
+  for (float f : {0.25f, 0.5f, 0.75f, 0.1f, 0.5f}) {
+    SCOPED_TRACE(f);
+    sc::forget_kept_picture();
+    const Picture alone = take(now.packet, f);
+    EXPECT_TRUE(alone == later[i]) << "picture " << i;
+    EXPECT_EQ(alone.bytes, later[i].bytes);
+    EXPECT_EQ(alone.map, later[i].map);
+    ++i;
+  }
+  EXPECT_NE(later[0].bytes, later[1].bytes) << "the pictures differ from each other";
+
+  // A new plan, a picture at 1 and a failed device each start the layout anew.
+  plan(before, start);
+  plan(now, before);
+  const uint64_t reuses = sc::patch().kept.reuses;
+  const Picture replanned = take(now.packet, 0.5f);
+  EXPECT_EQ(sc::patch().kept.reuses, reuses);
+  EXPECT_TRUE(take(now.packet, 0.5f) == replanned);
+  EXPECT_EQ(sc::patch().kept.reuses, reuses + 1);
+  take(now.packet, 1.0f);
+  EXPECT_TRUE(take(now.packet, 0.5f) == replanned);
+  EXPECT_EQ(sc::patch().kept.reuses, reuses + 1);
+  written().ensureFails = true;
+  EXPECT_EQ(sc::prepare(now.packet, 0.5f), 0u);
+  EXPECT_TRUE(sc::patch().map.empty()) << "nothing left for the overrides";
+  written().ensureFails = false;
+  EXPECT_TRUE(take(now.packet, 0.5f) == replanned);
+  EXPECT_EQ(sc::patch().kept.reuses, reuses + 1);
+}
+
 }  // namespace

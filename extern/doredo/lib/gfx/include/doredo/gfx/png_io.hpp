@@ -1,0 +1,18 @@
+// PNG pictures of texture packs as textures ready for upload: 8-bit RGBA, one level. The
+// decoding is the product's one image reader (doredo::png), which judges the header's size
+// before any pixel memory exists; this adds the texture record and the pack's log lines.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+
+#include "doredo/gfx/texture_convert.hpp"
+
+namespace doredo::gfx::png {
+
+std::optional<ConvertedTexture> parse_png_bytes(std::span<const uint8_t> bytes);
+std::optional<ConvertedTexture> load_png_file(const std::filesystem::path& path);
+
+}  // namespace doredo::gfx::png

@@ -1,0 +1,11 @@
+// A creature's move choice keeps the hits and simulated damages it asks twice; with the
+// battle log on, whatever logs a line is asked anew, so the log is the one it always was.
+#include "weighing_battles.h"
+
+namespace aitest {
+namespace {
+
+TEST_F(WeighingBattle, WithTheLogOnEveryRowChoosesAsIfAskedAnew) { weigh_every_row(); }
+
+}  // namespace
+}  // namespace aitest
