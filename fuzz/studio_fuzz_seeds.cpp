@@ -110,6 +110,32 @@ int main(int argc, char** argv) {
     small.mode = 1;
     small.entries = {e(6, wzxw::control(1), 1), e(4, wzxw::fade(0, 0, {{{0}, {255}, 5}}, 1))};
     put(root / "studio_wzx_fuzz", "seed_mode1", wzxw::write(small));
+    // The 3D view's moves: two 16-bit lengths, a choice byte, then the user's, the target's
+    // and the after part's scripts.
+    auto move_seed = [](const Bytes& user, const Bytes& target, const Bytes& after, uint8_t choice) {
+      Bytes b = le16(user.size());
+      const Bytes nb = le16(target.size());
+      b.insert(b.end(), nb.begin(), nb.end());
+      b.push_back(choice);
+      for (const Bytes* x : {&user, &target, &after}) b.insert(b.end(), x->begin(), x->end());
+      return b;
+    };
+    wzxw::File timed;
+    wzxw::Entry hit = e(1, wzxw::value(0, 6));
+    wzxw::Entry lead = e(4, wzxw::fade(0, 0, {{{255, 0, 0, 128}, {255, 0, 0, 128}, 40}}));
+    lead.own_index = 1;
+    lead.timing[1] = 13;
+    wzxw::Entry late = e(4, wzxw::blur(0, 2, {{0.5f, 0.5f, 8}, {0, 1, 8}}));
+    late.own_index = 1;
+    late.timing[1] = -20;
+    timed.entries = {hit, lead, late, e(4, wzxw::blur(0, 3, {{1, 1, 30}}, 0)), e(4, wzxw::fade(0, 2, {{{0}, {255}, 9}}))};
+    const Bytes t = wzxw::write(timed);
+    const Bytes sm = wzxw::write(small);
+    put(root / "studio_view_moves_fuzz", "seed_three_parts", move_seed(t, sm, t, 0));
+    put(root / "studio_view_moves_fuzz", "seed_waits", move_seed(t, t, {}, 2 | 8));
+    put(root / "studio_view_moves_fuzz", "seed_user_only", move_seed(t, {}, sm, 1));
+    const Bytes every = wzxw::write(all);
+    if (every.size() < 0x10000) put(root / "studio_view_moves_fuzz", "seed_every_kind", move_seed(every, every, every, 6));
   }
   // Tables: a species count word and two rows, then a main executable with the type table.
   Bytes tables = {0};

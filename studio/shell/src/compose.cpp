@@ -106,7 +106,11 @@ bool gpu_open() {
   if (g.opened && !g.lost && doredo::webgpu::device()) return true;
   if (g.lost) gpu_drop();
   doredo::webgpu::set_device_lost_handler(on_lost);
-  if (!doredo::webgpu::open_instance() || !doredo::webgpu::open_device(WGPUBackendType_Undefined, true)) {
+  // The back end is named, as the game's own start names it: a request open to every back
+  // end lets the GPU library try OpenGL ES too, and it unloads Mesa's EGL driver after each
+  // such request while threads that driver just started may not have run yet; one that
+  // starts after the unload runs into unmapped code.
+  if (!doredo::webgpu::open_instance() || !doredo::webgpu::open_device(WGPUBackendType_Vulkan, true)) {
     // Every paint tries again; the line is written once until a device comes.
     if (!g.failed) logf(Level::Error, "draw", "no WebGPU device: the page cannot be shown");
     g.failed = true;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "studio/log.h"
+#include "view_layers.hpp"
 #include "viewer_impl.hpp"
 
 namespace studio {
@@ -203,6 +204,20 @@ void Viewer::set_idle(bool on) {
 bool Viewer::play_once(int a) {
   Impl* m = impl_;
   if (!m || !m->has_model || a < 0 || a >= m->model.animation_count) return false;
+  if (vask_model_animation_length(&m->model, a) < 1) return false;
+  MoveSet& mv = m->moves;
+  if (mv.seq.wzx != nullptr && a == mv.seq.anim) {
+    logf(Level::Info, "viewer", "play: animation %d with the move's effects (move %d)", a, mv.seq.move);
+    mv.seq.armed = true;
+    ++m->plays;
+    m->cam_seed = uint32_t(m->plays) * 0x9E3779B9u;
+    mv.seq_begin(a, m->user_side(), m->target_side());
+    m->box_frame = -1;
+    m->cam_frame = -1;
+  } else {
+    mv.seq.running = false;
+    mv.aseq.running = false;
+  }
   m->once = a;
   m->once_at = 0;
   m->held = false;
@@ -281,9 +296,17 @@ void Viewer::set_play_tail(int a, int frames) {
   m->tail = std::max(0, frames);
 }
 
-void Viewer::walk_into_hold(int) {
-  // The walk only matters where a screen blur blends earlier frames; no move effect
-  // drawn here has one, so the hold frame is drawn as it stands.
+void Viewer::walk_into_hold(int frames) {
+  Impl* m = impl_;
+  if (!ok_ || !m || hold_ < 0 || m->once < 0) return;
+  // Only a screen blur blends earlier frames; without one the hold frame stands alone.
+  if (screen_blur(m->moves, hold_, m->once) <= 0) return;
+  const int n = std::min(frames, hold_);
+  for (int k = n; k >= 1; --k) {
+    hold_walk_ = hold_ - k;
+    render();
+  }
+  hold_walk_ = hold_;
 }
 
 void Viewer::set_cut(bool on) {

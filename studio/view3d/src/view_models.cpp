@@ -100,7 +100,7 @@ void Viewer::set_model(VaskModel* in) {
   m->once = -1;
   m->held = false;
   m->frame_anim = -1;
-  m->box_on = false;
+  m->moves.clear();
   static const bool watch = getenv("VASK_FRAME_WATCH") != nullptr;
   if (watch) {
     m->watch_frames = 15;
@@ -180,6 +180,7 @@ void Viewer::Impl::inst_pose(Inst& in, int anim, float frame, const float* M, bo
 }
 
 bool Viewer::Impl::has_target() const { return target && target->model.mesh_count > 0; }
+const VaskModel* Viewer::Impl::target_side() const { return has_target() ? &target->model : nullptr; }
 
 void Viewer::Impl::set_grid(int size_class) {
   const int t = has_target() ? target->model.size_class : 0;
@@ -270,7 +271,7 @@ void Viewer::frame_model() {
   }
   if (lo[0] > hi[0])
     for (int k = 0; k < 3; ++k) lo[k] = model.bounds_min[k], hi[k] = model.bounds_max[k];
-  if (m->box_on && m->frame_anim >= 0) {
+  if (m->moves.box_on && m->frame_anim >= 0) {
     const float d = m->kTargetX - m->kUserX;
     lo[0] = std::min(lo[0], -11.0f), hi[0] = std::max(hi[0], 11.0f);
     lo[1] = std::min(lo[1], 0.0f), hi[1] = std::max(hi[1], 14.0f);
@@ -308,7 +309,9 @@ int Viewer::timeline_frames(int a) const {
   if (!m || !m->has_model || a < 0 || a >= m->model.animation_count) return 0;
   const int n = floor_len(m->model, a);
   if (n <= 0) return n;
-  const int extra = a == m->tail_anim ? m->tail : 0;
+  int extra = a == m->tail_anim ? m->tail : 0;
+  if (m->moves.seq.wzx != nullptr && a == m->moves.seq.anim)
+    extra = std::max(extra, m->moves.timeline_extra(a, m->user_side(), m->target_side()));
   return n + extra + 45;
 }
 

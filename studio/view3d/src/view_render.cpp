@@ -208,7 +208,7 @@ void Viewer::render() {
     return wgpu::RenderPassEncoder::Acquire(a.wgpuCommandEncoderBeginRenderPass(encoder.Get(), &d));
   };
   const auto draw_models = [&](WGPURenderPassEncoder pass, int which) {
-    if (m.has_model && !(m.once >= 0 && m.user_hidden) && which == 0) {
+    if (m.has_model && !(m.once >= 0 && m.moves.user_hidden) && which == 0) {
       for (const Impl::Part& p : m.parts) {
         if (!part_visible(p, m.shown)) continue;
         if (!m.particles_on && m.model.meshes[p.mesh].glow) continue;
@@ -216,7 +216,7 @@ void Viewer::render() {
         draw_part(pass, p, p.pipeline.Get(), p.group.Get());
       }
     }
-    if (m.has_target() && m.box_on && !(m.once >= 0 && m.box_hidden) && which == 0) {
+    if (m.has_target() && m.moves.box_on && !(m.once >= 0 && m.moves.box_hidden) && which == 0) {
       a.wgpuRenderPassEncoderSetBindGroup(pass, 0, m.target_group.Get(), 0, nullptr);
       for (const Impl::Part& p : m.target->parts)
         if (part_visible(p, m.target->shown)) draw_part(pass, p, p.pipeline.Get(), p.group.Get());

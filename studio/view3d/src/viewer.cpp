@@ -40,6 +40,7 @@ uint64_t view_counter() { return g_clock.counter ? g_clock.counter() : SDL_GetPe
 uint64_t view_frequency() { return g_clock.frequency ? g_clock.frequency() : SDL_GetPerformanceFrequency(); }
 
 Viewer::Impl::Impl(Viewer* o) : owner(o), kUserDelay(user_delay()) {
+  moves.user_delay = kUserDelay;
   std::random_device device_seed;
   blink_rng.seed(device_seed());
 }

@@ -17,6 +17,7 @@
 
 #include "doredo/webgpu/wgpu.hpp"
 #include "studio/viewer.h"
+#include "view_moves.hpp"
 #include "vask_core.h"
 
 namespace studio {
@@ -239,7 +240,8 @@ struct Viewer::Impl {
   std::map<uint32_t, wgpu::RenderPipeline> ppipes;
   std::map<uint32_t, wgpu::BindGroup> ptex;
   int kUserDelay = 1;
-  bool box_on = false, user_hidden = false, box_hidden = false;
+  // The move's three scripts and their timing.
+  MoveSet moves;
   double tgt_phase = 0;
   int cam_frame = -1;
   uint32_t cam_seed = 1;
@@ -288,6 +290,9 @@ struct Viewer::Impl {
   void inst_pose(Inst& in, int anim, float frame, const float* placement, bool face_camera, int tex_anim,
                  float tex_frame);
   bool has_target() const;
+  // The target model with meshes, or null for the box.
+  const VaskModel* target_side() const;
+  const VaskModel* user_side() const { return has_model ? &model : nullptr; }
   void set_grid(int size_class);
   void user_anim(int anim, int f, int& out_anim, int& out_frame) const;
   void upload_posed();

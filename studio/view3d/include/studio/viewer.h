@@ -101,7 +101,12 @@ class Viewer {
   bool idle() const { return idle_; }
   bool has_idle() const;
   bool has_model() const;
-  void hold_frame(int frame) { hold_ = frame; }
+  // A new hold frame forgets the walk up to the last one.
+  void hold_frame(int frame) {
+    hold_ = frame;
+    hold_walk_ = -1;
+  }
+  // Draws up to `frames` frames before the hold frame when its screen blur needs them.
   void walk_into_hold(int frames);
   void set_paused(bool on);
   bool paused() const;
@@ -119,6 +124,14 @@ class Viewer {
 
   void set_game_camera(const float* view, float fov, float aspect, const float* pos, const float* rot);
   void set_battle_camera_shot(const float* eye, const float* at, float fov);
+
+  // A move's scripts, owned by the view from here on: the user's part (`part`, played by
+  // `animation`) and the target's; the part after the earlier half (null clears it).
+  void set_move_effect(VaskWzx* wzx, VaskWzx* target, int move, int part, int animation);
+  void set_move_after(VaskWzx* after);
+  // The target model's reaction animation to the loaded target script: -3 without a target
+  // model or script, -2 when the script's slot has no entry; the slot goes to `slot`.
+  int target_reaction(int* slot = nullptr) const;
 
   bool play_once(int animation);
   void stop_once();

@@ -12,6 +12,9 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "doredo/webgpu/api.hpp"
 #include "doredo/webgpu/gpu.hpp"
@@ -296,6 +299,29 @@ TEST_F(StudioCompose, ANewDeviceAfterTheOldOneWent) {
   ASSERT_TRUE(page.read_back(rgba));
   EXPECT_EQ(gpu_generation(), first + 1);
   EXPECT_EQ(at(rgba, 64, 32, 32), bytes(pal.accent));
+}
+
+// The device opens on a named back end, as the game's start opens it. Left open to every
+// back end, the GPU library also tries OpenGL ES through Mesa's EGL driver and unloads that
+// driver after each adapter request, while threads the driver has just started may not have
+// run yet: under load one of them starts in unmapped code and the program dies.
+TEST_F(StudioCompose, TheDeviceIsAskedOfTheVulkanBackEndOnly) {
+  gpu_drop();
+  static std::mutex mutex;
+  static std::vector<std::string> requests;
+  requests.clear();
+  doredo::g_config.logCallback = [](DoredoLogLevel, const char*, const char* message, uint32_t length) {
+    const std::string text(message, length);
+    const std::lock_guard<std::mutex> hold(mutex);
+    if (text.find("Requesting adapter") != std::string::npos) requests.push_back(text);
+  };
+  const bool opened = gpu_open();
+  doredo::g_config.logCallback = nullptr;
+  ASSERT_TRUE(opened);
+  const std::lock_guard<std::mutex> hold(mutex);
+  ASSERT_FALSE(requests.empty());
+  for (const std::string& request : requests) EXPECT_NE(request.find("Backend: Vulkan"), std::string::npos) << request;
+  EXPECT_EQ(doredo::webgpu::backend_type(), WGPUBackendType_Vulkan);
 }
 
 TEST_F(StudioCompose, TheSystemFactsNameTheDevicesAdapter) {

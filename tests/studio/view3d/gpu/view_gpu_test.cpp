@@ -30,6 +30,7 @@
 #include "support/scoped_env.h"
 #include "support/studio_model_writer.h"
 #include "support/temp_folder.h"
+#include "support/wzx_writer.h"
 #include "vask/formats.hpp"
 #include "viewer_impl.hpp"
 
@@ -808,3 +809,60 @@ TEST_F(StudioViewClock, TheModelReadersSeedsLoadAndDrawWithoutAValidationError) 
 }
 
 }  // namespace
+
+// ---- A move's timing in the view ----
+
+namespace {
+
+// A user script for animation 1: an entry 13 ticks before tick 0 and, when asked, a screen
+// blur of half from the first frame on.
+VaskWzx* move_script(bool blur) {
+  wzxw::File f;
+  wzxw::Entry lead;
+  lead.type = 1;
+  lead.own_index = 1;
+  lead.timing[1] = 13;
+  lead.payload = wzxw::value(1, 0);
+  f.entries.push_back(lead);
+  if (blur) {
+    wzxw::Entry b;
+    b.type = 4;
+    b.payload = wzxw::blur(0, 2, {{0.5f, 0.5f, 400}});
+    f.entries.push_back(b);
+  }
+  const wzxw::Bytes bytes = wzxw::write(f);
+  return vask_wzx_read(bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+TEST_F(StudioViewClock, AMovesLeadInLengthensItsTimelineAndItsPlaysSeedTheCamera) {
+  load();
+  ASSERT_EQ(view_.animation_frames(1), 10);
+  view_.set_move_effect(move_script(false), nullptr, 7, 1, 1);
+  EXPECT_EQ(view_.timeline_frames(1), 10 + 6 + 45);
+  EXPECT_EQ(view_.timeline_frames(0), view_.animation_frames(0) + 45) << "another animation";
+  EXPECT_EQ(view_.target_reaction(), -3);
+  EXPECT_TRUE(view_.play_once(1));
+  EXPECT_EQ(view_.impl()->plays, 1);
+  EXPECT_EQ(view_.impl()->cam_seed, 0x9E3779B9u);
+  EXPECT_TRUE(view_.impl()->moves.seq.running);
+  EXPECT_TRUE(view_.play_once(0));
+  EXPECT_FALSE(view_.impl()->moves.seq.running) << "another animation stops the move";
+  EXPECT_TRUE(view_.play_once(1));
+  EXPECT_EQ(view_.impl()->cam_seed, 2u * 0x9E3779B9u);
+}
+
+TEST_F(StudioViewClock, WalkingIntoAHeldBlurDrawsTheFramesBeforeIt) {
+  for (bool blur : {false, true}) {
+    load();
+    view_.set_move_effect(move_script(blur), nullptr, 7, 1, 1);
+    ASSERT_TRUE(view_.play_once(1));
+    view_.hold_frame(10);
+    const int before = view_.shared_frames();
+    view_.walk_into_hold(30);
+    EXPECT_EQ(view_.shared_frames() - before, blur ? 10 : 0) << blur;
+    view_.hold_frame(-1);
+    view_.stop_once();
+  }
+}

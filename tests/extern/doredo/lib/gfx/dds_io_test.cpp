@@ -166,7 +166,7 @@ TEST(DdsIo, MipTails) {
   const size_t prefix = 32768 + 8192;
   ASSERT_EQ(tail->texture.data.size(), data.size() - prefix);
   EXPECT_EQ(tail->texture.data.data()[0], data[prefix]);
-  vask_test::TempFolder folder("x67-dds");
+  vask_test::TempFolder folder("texture-pack-dds");
   const auto fromFile = dds::load_dds_mip_tail(folder.write("a.dds", file), 64);
   ASSERT_TRUE(fromFile);
   EXPECT_EQ(std::vector<uint8_t>(fromFile->texture.data.data(), fromFile->texture.data.data() + fromFile->texture.data.size()),
@@ -197,7 +197,7 @@ TEST(DdsIo, TheWriterReadsBack) {
   EXPECT_EQ(t->height, 2u);
   EXPECT_EQ(t->mips, 1u);
   EXPECT_EQ(std::vector<uint8_t>(t->data.data(), t->data.data() + t->data.size()), px);
-  vask_test::TempFolder folder("x67-ddsw");
+  vask_test::TempFolder folder("texture-pack-ddsw");
   const std::filesystem::path path = std::filesystem::path(folder.path()) / "sub" / "x.dds";
   ASSERT_TRUE(dds::write_rgba8_dds(path, 3, 2, px));
   EXPECT_TRUE(dds::load_dds_file(path));

@@ -32,7 +32,7 @@ protected:
     }
     return out;
   }
-  vask_test::TempFolder m_folder{"x67-pack"};
+  vask_test::TempFolder m_folder{"texture-pack-pack"};
 };
 
 TEST_F(TexturePackFolder, TheFirstSortedPathOfAKeyWins) {
@@ -53,7 +53,7 @@ TEST_F(TexturePackFolder, TheFirstSortedPathOfAKeyWins) {
        {"tex1_8x8_0000000000000002_5.PNG"}},
   };
   for (const Case& c : cases) {
-    vask_test::TempFolder folder("x67-case");
+    vask_test::TempFolder folder("texture-pack-case");
     for (const std::string& f : c.files) {
       fs::create_directories((fs::path(folder.path()) / f).parent_path());
       folder.write(f, {1});

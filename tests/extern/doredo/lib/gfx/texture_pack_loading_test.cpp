@@ -59,8 +59,8 @@ TEST(TexturePackLoading, PngPicturesComeBackAsRgba8) {
   EXPECT_FALSE(doredo::gfx::png::parse_png_bytes(cut));
   EXPECT_FALSE(doredo::gfx::png::parse_png_bytes(std::vector<uint8_t>(64, 'x')));
   EXPECT_TRUE(log.has(LOG_ERROR, "libpng encountered an error"));
-  EXPECT_FALSE(doredo::gfx::png::load_png_file("/nonexistent/x67.png"));
-  EXPECT_TRUE(log.has(LOG_ERROR, "failed to open file: /nonexistent/x67.png"));
+  EXPECT_FALSE(doredo::gfx::png::load_png_file("/nonexistent/texture-pack.png"));
+  EXPECT_TRUE(log.has(LOG_ERROR, "failed to open file: /nonexistent/texture-pack.png"));
   // 40,000 a side claimed in a hundred bytes: refused on its header, nothing allocated.
   const std::vector<uint8_t> huge = vask_test::png_header_only(40000, 40000);
   ASSERT_LT(huge.size(), 100u);
@@ -69,7 +69,7 @@ TEST(TexturePackLoading, PngPicturesComeBackAsRgba8) {
 
 TEST(TexturePackLoading, SidecarChains) {
   gfx_test::LogCapture log;
-  vask_test::TempFolder folder("x67-chain");
+  vask_test::TempFolder folder("texture-pack-chain");
   const std::string base = folder.write("a.png", solid_png(256, 256, 1));
   struct Case {
     std::map<std::string, std::vector<uint8_t>> sidecars;
@@ -124,7 +124,7 @@ TEST(TexturePackLoading, SidecarChains) {
 }
 
 TEST(TexturePackLoading, AOneTexelBaseTakesNoSidecar) {
-  vask_test::TempFolder folder("x67-tiny");
+  vask_test::TempFolder folder("texture-pack-tiny");
   const std::string base = folder.write("t.png", solid_png(1, 1, 1));
   for (int i = 1; i <= 5; ++i) folder.write("t_mip" + std::to_string(i) + ".png", solid_png(1, 1, 2));
   FileTextureSource source(base);
@@ -148,7 +148,7 @@ TEST(TexturePackLoading, AOneTexelBaseTakesNoSidecar) {
 
 TEST(TexturePackLoading, DeviceFormatsAndLimits) {
   gfx_test::LogCapture log;
-  vask_test::TempFolder folder("x67-fmt");
+  vask_test::TempFolder folder("texture-pack-fmt");
   texture_pack_test::DdsSpec bc7;
   bc7.dx10 = true;
   bc7.dxgiFormat = 98;

@@ -55,7 +55,7 @@ protected:
   fs::path dump_of(const TextureSourceKey& key) {
     return fs::path(m_cache) / "texture_dumps" / format_replacement_filename(key);
   }
-  vask_test::TempFolder m_folder{"x67-report"};
+  vask_test::TempFolder m_folder{"texture-pack-report"};
   std::string m_cache;
 };
 

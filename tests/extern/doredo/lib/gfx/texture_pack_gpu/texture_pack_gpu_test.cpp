@@ -19,6 +19,7 @@
 #include "doredo/gx/fifo.hpp"
 #include "doredo/gx/gx.hpp"
 #include "doredo/gx/texture.hpp"
+#include "doredo/gx/texture_keys.hpp"
 #include "doredo/webgpu/gpu.hpp"
 #include "gpu/gx_gpu_support.hpp"
 #include "pelorin/gx.h"
@@ -123,6 +124,12 @@ protected:
 };
 
 // RGB565 expanded as the BC1 decoder does (5 and 6 bits widened by their top bits).
+// The test's own buffers stand where the game's textures lie: the cache reads them once
+// they are known as texture memory, as console memory is.
+void as_texture_memory(const std::vector<uint8_t>& bytes) {
+  doredo::gx::texture::add_source_region(bytes.data(), bytes.size());
+}
+
 std::vector<uint8_t> solid(uint16_t rgb565) {
   const uint8_t r5 = rgb565 >> 11, g6 = (rgb565 >> 5) & 63, b5 = rgb565 & 31;
   const uint8_t px[4] = {uint8_t(r5 << 3 | r5 >> 2), uint8_t(g6 << 2 | g6 >> 4), uint8_t(b5 << 3 | b5 >> 2), 255};
@@ -155,7 +162,7 @@ TEST_F(TexturePackGpuTest, GameTexturesShowTheirTexelsThenThePacksPictures) {
   const std::vector<uint8_t> rgb565 = gx_ref::random_bytes(gx_ref::source_size(GX_TF_RGB565, 16, 16, 1), 64);
 
   // The pack: its own pictures under the names of the three textures.
-  vask_test::TempFolder pack("x67-gpu-pack");
+  vask_test::TempFolder pack("texture-pack-gpu-pack");
   std::vector<uint8_t> picture(16 * 16 * 4), palettePicture(16 * 16 * 4);
   for (size_t i = 0; i < picture.size(); ++i) {
     picture[i] = uint8_t(i * 7 + 3);
@@ -173,6 +180,10 @@ TEST_F(TexturePackGpuTest, GameTexturesShowTheirTexelsThenThePacksPictures) {
   const doredo::texture::ReplacementGroup group = doredo::texture::load_replacement_directory(pack.path(), {});
   ASSERT_EQ(group.registrations.size(), 3u);
 
+  as_texture_memory(rgba8);
+  as_texture_memory(c8);
+  as_texture_memory(palette);
+  as_texture_memory(rgb565);
   GXTexObj a, b, c;
   GXTlutObj tlut;
   GXInitTexObj(&a, const_cast<uint8_t*>(rgba8.data()), 16, 16, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
@@ -228,7 +239,7 @@ std::vector<uint8_t> bc1_levels(uint32_t side, const std::vector<uint16_t>& colo
 TEST_F(TexturePackGpuTest, ADdsShowsItsMipTailUntilTheFullPicture) {
   if (!doredo::webgpu::bc_textures_supported()) GTEST_SKIP() << "the device samples no BC textures";
   const std::vector<uint8_t> rgb565 = gx_ref::random_bytes(gx_ref::source_size(GX_TF_RGB565, 16, 16, 1), 71);
-  vask_test::TempFolder pack("x67-gpu-tail");
+  vask_test::TempFolder pack("texture-pack-gpu-tail");
   // 128x128 in eight levels: level 0 red, level 1 (64x64, where the tail starts) blue.
   const uint16_t red = 0xF800, green = 0x07E0, blue = 0x001F;
   pack.write(fmt::format("tex1_16x16_{:016x}_4.dds", XXH64(rgb565.data(), rgb565.size(), 0)),
@@ -238,6 +249,7 @@ TEST_F(TexturePackGpuTest, ADdsShowsItsMipTailUntilTheFullPicture) {
   const uint64_t id = group.registrations[0].id;
   ASSERT_TRUE(tr::testing::wait_for_completions(id, 1, kWait));  // the thumbnail
   tr::testing::set_workers_paused(true);
+  as_texture_memory(rgb565);
   GXTexObj obj;
   GXInitTexObj(&obj, const_cast<uint8_t*>(rgb565.data()), 16, 16, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_FALSE);
   GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0.0f, 0.0f, 0.0f, GX_FALSE, GX_FALSE, GX_ANISO_1);

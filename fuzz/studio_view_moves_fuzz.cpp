@@ -1,0 +1,62 @@
+// A move in the 3D view from arbitrary scripts: the input is read as the user's, the
+// target's and the after part's scripts (two 16-bit lengths, a byte of move and animation
+// choices, then the three files) over a writer-made creature and a target that is the box,
+// and the move's timing, fades, after-images and screen blur are worked out for a play of
+// 120 frames stepped forward and back (no device). No crash, no hang.
+#include <stdint.h>
+#include <string.h>
+
+#include <vector>
+
+#include "support/studio_model_writer.h"
+#include "vask/formats.hpp"
+#include "view_layers.hpp"
+
+namespace {
+
+const VaskModel* user_model() {
+  static VaskModel m{};
+  static const bool ok = vask::parse_kpl_model(modeltest::creature_model(0), &m);
+  return ok ? &m : nullptr;
+}
+
+VaskWzx* read_part(const uint8_t* p, size_t n) { return n > 0 ? vask_wzx_read(p, n) : nullptr; }
+
+void frame(const studio::MoveSet& mv, int f, int once, std::vector<studio::GhostAt>& ghosts) {
+  studio::FadesNow fades;
+  studio::fades_at(mv, f, once, fades);
+  studio::after_images(mv, f, once, f * 0.97, ghosts);
+  (void)studio::screen_blur(mv, f, once);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 5) return 0;
+  const size_t a = size_t(data[0] | data[1] << 8), b = size_t(data[2] | data[3] << 8);
+  const uint8_t choice = data[4];
+  const uint8_t* p = data + 5;
+  size_t left = size - 5;
+  const size_t na = a < left ? a : left;
+  left -= na;
+  const size_t nb = b < left ? b : left;
+  left -= nb;
+  const VaskModel* user = user_model();
+  const int anim = choice & 1;
+  static const int kMoves[4] = {1, 214, 215, 353};
+  studio::MoveSet mv;
+  mv.user_delay = (choice >> 3) & 3;
+  mv.set_move_effect(read_part(p, na), read_part(p + na, nb), kMoves[(choice >> 1) & 3], 1, anim, user, nullptr);
+  mv.set_move_after(read_part(p + na + nb, left), user, nullptr);
+  (void)mv.target_half_frames(nullptr);
+  int slot = 0;
+  (void)mv.target_reaction(user, &slot);
+  (void)mv.timeline_extra(anim, user, nullptr);
+  mv.seq.armed = true;
+  mv.seq_begin(anim, user, nullptr);
+  std::vector<studio::GhostAt> ghosts;
+  for (int f = 0; f < 120; ++f) frame(mv, f, anim, ghosts);
+  for (int f = 119; f >= 0; --f) frame(mv, f, anim, ghosts);
+  (void)mv.timeline_extra(anim, user, nullptr);
+  return 0;
+}

@@ -1,0 +1,36 @@
+// The view's operations that load a move's scripts; the timing itself is in view_moves.
+#include "studio/log.h"
+#include "viewer_impl.hpp"
+
+namespace studio {
+
+void Viewer::set_move_effect(VaskWzx* wzx, VaskWzx* target, int move, int part, int animation) {
+  Impl* m = impl_;
+  if (!m) {
+    if (wzx) vask_wzx_free(wzx);
+    if (target && target != wzx) vask_wzx_free(target);
+    return;
+  }
+  m->moves.user_delay = m->kUserDelay;
+  m->moves.set_move_effect(wzx, target, move, part, animation, m->user_side(), m->target_side());
+  m->box_frame = -1;
+  m->cam_frame = -1;
+  frame_model();
+}
+
+void Viewer::set_move_after(VaskWzx* after) {
+  Impl* m = impl_;
+  if (!m) {
+    if (after) vask_wzx_free(after);
+    return;
+  }
+  m->moves.set_move_after(after, m->user_side(), m->target_side());
+}
+
+int Viewer::target_reaction(int* slot) const {
+  const Impl* m = impl_;
+  if (!m) return -3;
+  return m->moves.target_reaction(m->target_side(), slot);
+}
+
+}  // namespace studio

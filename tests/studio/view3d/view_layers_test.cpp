@@ -1,0 +1,121 @@
+// A move's fades, after-images and screen blur worked out from the frame alone: the later
+// fade wins and an ended one clears, a record aimed at no layer is left out, the
+// after-images of a blur that starts before the clock, and the blur's keys.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include "../../support/wzx_writer.h"
+#include "view_layers.hpp"
+
+using namespace studio;
+
+namespace {
+
+// An effect entry starting `later` ticks after tick 0.
+wzxw::Entry effect(wzxw::Payload p, int32_t later = 0) {
+  wzxw::Entry e;
+  e.type = 4;
+  e.own_index = 1;
+  e.timing[1] = -later;
+  e.payload = std::move(p);
+  return e;
+}
+
+wzxw::FadeKey hold(uint8_t r, uint8_t g, uint8_t b, int32_t len) {
+  return {{r, g, b, 255}, {r, g, b, 255}, len};
+}
+
+// A move of one user script, played: its sequence runs from frame 1 (the user delay).
+void play(MoveSet& mv, std::vector<wzxw::Entry> entries) {
+  wzxw::File f;
+  f.entries = std::move(entries);
+  const wzxw::Bytes b = wzxw::write(f);
+  VaskWzx* w = vask_wzx_read(b.data(), b.size());
+  ASSERT_NE(w, nullptr);
+  mv.set_move_effect(w, nullptr, 5, 1, 0, nullptr, nullptr);
+  mv.seq.armed = true;
+  ASSERT_TRUE(mv.seq_begin(0, nullptr, nullptr));
+  ASSERT_EQ(mv.seq.first_frame, 1);
+}
+
+}  // namespace
+
+TEST(ViewMoveLayers, TheLaterFadeWinsAndAnEndedFadeClears) {
+  MoveSet mv;
+  // Red from tick 0 for 200 ticks on the screen; blue from tick 10 for 6 ticks.
+  play(mv, {effect(wzxw::fade(0, 0, {hold(255, 0, 0, 200)})), effect(wzxw::fade(0, 0, {hold(0, 0, 255, 6)}), 10)});
+  FadesNow now;
+  fades_at(mv, 3, 0, now);  // t 2: only the red has started
+  ASSERT_TRUE(now.fade_on[0]);
+  EXPECT_EQ(now.fade[0][0], 255);
+  fades_at(mv, 7, 0, now);  // t 6: the blue started at t 5
+  ASSERT_TRUE(now.fade_on[0]);
+  EXPECT_EQ(now.fade[0][0], 0);
+  EXPECT_EQ(now.fade[0][2], 255);
+  fades_at(mv, 10, 0, now);  // the blue ran out: the screen clears though the red runs on
+  EXPECT_FALSE(now.fade_on[0]);
+  fades_at(mv, 10, -1, now);  // nothing plays once
+  EXPECT_FALSE(now.fade_on[0]);
+}
+
+TEST(ViewMoveLayers, AFadeAimedBelowTheScreenIsLeftOut) {
+  VaskWzxFade f{};
+  f.count = 1;
+  f.key[0] = {{9, 9, 9, 9}, {9, 9, 9, 9}, 100};
+  f.target = -1;
+  int64_t latest[4] = {-1, -1, -1, -1};
+  FadesNow now;
+  apply_fade(f, false, 0, 2, false, latest, now);
+  apply_fade(f, true, 0, 2, false, latest, now);
+  const FadesNow none;
+  EXPECT_EQ(memcmp(&now, &none, sizeof now), 0) << "nothing lands before the first layer";
+  for (int64_t k : latest) EXPECT_EQ(k, -1);
+  // Values above 2 count as the model's layer, and 2 on the target side as the target's.
+  f.target = 7;
+  apply_fade(f, false, 0, 2, false, latest, now);
+  EXPECT_TRUE(now.fade_on[2]);
+  f.target = 2;
+  apply_fade(f, true, 0, 2, false, latest, now);
+  EXPECT_TRUE(now.box_fade_on);
+  EXPECT_EQ(now.box_fade[0], 9);
+}
+
+TEST(ViewMoveLayers, AfterImagesOfABlurThatStartsBeforeTheClock) {
+  MoveSet mv;
+  // A model blur (form 3, target word 0) of 4/3: n = 40 after-images.
+  play(mv, {effect(wzxw::blur(0, 3, {{4.0f / 3, 4.0f / 3, 400}}, 0))});
+  std::vector<GhostAt> g;
+  after_images(mv, 5, 0, 10.3, g);
+  ASSERT_EQ(g.size(), 21u);
+  for (size_t i = 0; i < g.size(); ++i) {
+    EXPECT_FLOAT_EQ(g[i].time, 0.5f * float(i));
+    const double r = double(i + 1) / 20;
+    EXPECT_FLOAT_EQ(g[i].alpha, float(0.5 * r * r));
+  }
+  // Later in the clock they go back 20 frames from it.
+  after_images(mv, 5, 0, 30.0, g);
+  ASSERT_EQ(g.size(), 40u);
+  EXPECT_FLOAT_EQ(g[0].time, 10.0f);
+  after_images(mv, 0, 0, 10.3, g);
+  EXPECT_TRUE(g.empty()) << "before the entry starts";
+  after_images(mv, 5, 1, 10.3, g);
+  EXPECT_TRUE(g.empty()) << "another animation plays";
+  EXPECT_EQ(screen_blur(mv, 5, 0), 0.0f) << "a model blur is no screen blur";
+}
+
+TEST(ViewMoveLayers, TheScreenBlurFollowsItsKeysAndEnds) {
+  MoveSet mv;
+  play(mv, {effect(wzxw::blur(0, 2, {{0.5f, 0.5f, 4}, {0.0f, 1.0f, 8}}), 2)});
+  // The entry starts at frame 1 + 1 = 2.
+  struct Case {
+    int f;
+    float want;
+  } cases[] = {{1, 0}, {2, 0.5f}, {3, 0.5f}, {4, 0.25f}, {5, 0.5f}, {6, 0.75f}, {7, 1.0f}, {8, 0}, {40, 0}};
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(screen_blur(mv, c.f, 0), c.want) << c.f;
+  EXPECT_EQ(screen_blur(mv, 3, -1), 0.0f);
+  float v = 0;
+  const VaskWzxValueKey huge[2] = {{0.3f, 0.3f, INT32_MAX}, {1, 1, INT32_MAX}};
+  EXPECT_TRUE(walk_value_keys(huge, 2, (int64_t(1) << 30) + 10, v)) << "billions of ticks walk at once";
+  EXPECT_FLOAT_EQ(v, 1.0f);
+}
