@@ -14,10 +14,10 @@
 
 #include "colsys_file_writer.h"
 #include "field/colsys.h"
-#include "field/people.h"
-#include "game/kx_log.h"
-#include "game/kx_mem.h"
-#include "game/kx_model.h"
+#include "people/people.h"
+#include "kx/kx_log.h"
+#include "kx/kx_mem.h"
+#include "kx/kx_model.h"
 #include "pc_lowmem.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "doredo/config.h"
 #include "doredo/gx/fifo.hpp"
-#include "game/kx_gfx.h"
-#include "game/kx_gfx_tables.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_gfx_tables.h"
 #include "game/main.h"
 #include "pc_lowmem.h"
 #include "pc_mem.h"

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "game/kx_log.h"
-#include "game/kx_mem.h"
+#include "kx/kx_log.h"
+#include "kx/kx_mem.h"
 #include "pc_lowmem.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "game/kx_log.h"
-#include "game/kx_mem.h"
-#include "game/kx_vm.h"
+#include "kx/kx_log.h"
+#include "kx/kx_mem.h"
+#include "kx/kx_vm.h"
 #include "pc_lowmem.h"
 
 namespace {

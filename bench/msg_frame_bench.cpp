@@ -10,11 +10,11 @@
 
 #include <vector>
 
-#include "game/kx_gfx.h"
-#include "game/kx_log.h"
-#include "game/kx_mem.h"
-#include "game/kx_msg.h"
-#include "game/kx_texture.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_log.h"
+#include "kx/kx_mem.h"
+#include "msg/kx_msg_engine.h"
+#include "kx/kx_texture.h"
 #include "msg/kx_font.h"
 #include "msg/msgctrl.h"
 #include "menu/menu.h"

@@ -11,6 +11,71 @@ function(vask_tsan target)
   target_link_options(${target} PUBLIC -fsanitize=thread)
 endfunction()
 
+# Test programs build in a fraction of the product's time: in the optimised build types their
+# own sources are compiled with less optimisation and less debug information
+# (VASK_TEST_COMPILE_OPTIONS; the product's code they link stays as the product compiles it),
+# and GoogleTest's and GoogleMock's headers, which every test source includes, are compiled
+# once for each kind of test program (vask_test_pch_console without PIE, vask_test_pch_hosted
+# as the sanitizer build makes the others) and reused by every program of the kind.
+set(VASK_TEST_COMPILE_OPTIONS "-Og;-g1" CACHE STRING
+    "Compile options of the test programs' own sources in the optimised build types")
+set(vask_test_cxx_options
+    "$<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CONFIG:RelWithDebInfo,Release,MinSizeRel>>:${VASK_TEST_COMPILE_OPTIONS}>")
+
+# The compiler cache keeps an object built with a precompiled header only when told that the
+# header stands for its source.
+function(vask_test_cache target)
+  if(VASK_CCACHE)
+    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
+                 CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${VASK_CCACHE})
+  endif()
+endfunction()
+
+# C sources of a test program (the low-memory anchor, header checks) take no precompiled
+# header: the shared one is C++ only. Run at the end of the folder, once every source is added.
+function(vask_test_skip_c_pch target)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source ${sources})
+    if(source MATCHES "\\.c$")
+      set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+endfunction()
+
+# vask_test_build(<target> [OWN_PCH]): the test build of a program's own sources. OWN_PCH
+# gives the program a precompiled header of its own, for compile options no other program
+# shares (the thread sanitizer's).
+function(vask_test_build target)
+  cmake_parse_arguments(B "OWN_PCH" "" "" ${ARGN})
+  target_compile_options(${target} PRIVATE ${vask_test_cxx_options})
+  set_property(TARGET ${target} PROPERTY VASK_TEST_BUILD ON)
+  if(B_OWN_PCH)
+    target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_pch.h)
+  else()
+    get_property(console TARGET ${target} PROPERTY VASK_CONSOLE_BINARY)
+    if(console)
+      set(kind console)
+    else()
+      set(kind hosted)
+    endif()
+    if(NOT TARGET vask_test_pch_${kind})
+      add_library(vask_test_pch_${kind} OBJECT ${PROJECT_SOURCE_DIR}/tests/support/test_pch.cpp)
+      target_link_libraries(vask_test_pch_${kind} PRIVATE GTest::gtest GTest::gmock)
+      target_compile_options(vask_test_pch_${kind} PRIVATE ${vask_test_cxx_options})
+      target_precompile_headers(vask_test_pch_${kind} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_pch.h)
+      if(console)
+        vask_console_library(vask_test_pch_${kind})
+      else()
+        vask_sanitize(vask_test_pch_${kind})
+      endif()
+      vask_test_cache(vask_test_pch_${kind})
+    endif()
+    target_precompile_headers(${target} REUSE_FROM vask_test_pch_${kind})
+  endif()
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL vask_test_skip_c_pch [[${target}]])")
+  vask_test_cache(${target})
+endfunction()
+
 # vask_add_test(NAME <exe> LABEL <area> [CONSOLE] SOURCES ... LIBS ...)
 # One GoogleTest executable per area; its cases are registered with CTest one by one
 # and carry the area as their label, so that `ctest -L area` or `ctest -R` pick them.
@@ -76,9 +141,31 @@ function(vask_add_test)
     endforeach()
     set(environment "TSAN_OPTIONS=halt_on_error=1 suppressions=${PROJECT_SOURCE_DIR}/tests/tsan_studio.supp")
   endif()
+  # The thread sanitizer's programs compile with options of their own.
+  if(VASK_TSAN AND T_NAME MATCHES "^(test_gx|test_studio_core|test_studio_shell)$")
+    vask_test_build(${T_NAME} OWN_PCH)
+  else()
+    vask_test_build(${T_NAME})
+  endif()
   # Parameterised tests are named by their name generators; without NO_PRETTY_VALUES the
   # printed parameter (often the raw bytes of a struct) would be added to every name.
   gtest_discover_tests(${T_NAME}
     PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${environment}"
     DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+endfunction()
+
+# vask_test_build_programs(): the other programs of the calling folder (the fuzz targets'
+# replays, the seed writers, the fixture programs) compile as the test programs' own
+# sources do, the product's sources they take among them; the product's own build of those
+# sources is untouched. The folder's libraries keep their options: the benchmarks link them.
+function(vask_test_build_programs)
+  get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    get_target_property(done ${target} VASK_TEST_BUILD)
+    if(type STREQUAL "EXECUTABLE" AND NOT done)
+      target_compile_options(${target} PRIVATE ${vask_test_cxx_options})
+      set_property(TARGET ${target} PROPERTY VASK_TEST_BUILD ON)
+    endif()
+  endforeach()
 endfunction()

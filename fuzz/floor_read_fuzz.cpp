@@ -11,8 +11,8 @@
 
 #include "field/floor_read.h"
 #include "fuzz_low_memory.h"
-#include "game/kx_mem.h"
-#include "game/kx_res.h"
+#include "kx/kx_mem.h"
+#include "kx/kx_res.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "fsys/fsys_slot.h"
 #include "fuzz_low_memory.h"
-#include "game/kx_log.h"
-#include "game/kx_mem.h"
-#include "game/kx_res.h"
+#include "kx/kx_log.h"
+#include "kx/kx_mem.h"
+#include "kx/kx_res.h"
 #include "pc_rel_link.h"
 
 namespace {

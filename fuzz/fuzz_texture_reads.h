@@ -11,7 +11,7 @@
 
 #include "doredo/gx/texture_keys.hpp"
 #include "fuzz_low_memory.h"
-#include "game/kx_texture.h"
+#include "kx/kx_texture.h"
 #include "pelorin/gx.h"
 #include "pelorin/gx_struct.h"
 

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "fuzz_low_memory.h"
-#include "game/kx_gfx.h"
+#include "kx/kx_gfx.h"
 #include "kpl/archive.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "fuzz_low_memory.h"
 #include "fuzz_texture_reads.h"
-#include "game/kx_texture.h"
+#include "kx/kx_texture.h"
 
 namespace {
 

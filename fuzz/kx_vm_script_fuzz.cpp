@@ -10,9 +10,9 @@
 #include <string.h>
 
 #include "fuzz_low_memory.h"
-#include "game/kx_log.h"
-#include "game/kx_mem.h"
-#include "game/kx_vm.h"
+#include "kx/kx_log.h"
+#include "kx/kx_mem.h"
+#include "kx/kx_vm.h"
 #include "pc_cms_natives.h"
 
 namespace {

@@ -12,8 +12,8 @@
 
 #include "doredo/byte_order.hpp"
 #include "fuzz_low_memory.h"
-#include "game/kx_mem.h"
-#include "game/kx_msg.h"
+#include "kx/kx_mem.h"
+#include "msg/kx_msg_engine.h"
 #include "msg/kx_msg_print.h"
 #include "msg/kx_msg_text.h"
 #include "msg/msgctrl.h"

@@ -182,7 +182,7 @@ vask_fuzz_replay(thp_file_fuzz
                  SOURCES ${PROJECT_SOURCE_DIR}/src/pelorin/thp/thp_file.cpp
                          ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/thp/thp_video.cpp ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/thp/thp_idct.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/src/pelorin/thp ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/thp/include
-                          ${PROJECT_SOURCE_DIR}/src/game/include ${PROJECT_SOURCE_DIR}/src/kaisyn/include
+                          ${PROJECT_SOURCE_DIR}/src/pelorin/thp/include ${PROJECT_SOURCE_DIR}/src/kaisyn/include
                           ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/include
                  LIBS doredo_pelorin_types doredo_base SEEDS thp_fuzz_seeds/thp_file)
 
@@ -200,25 +200,26 @@ vask_fuzz_replay(card_save_fuzz NO_PIE
                  SOURCES ${vask_records_dir}/card_save.cpp ${vask_records_dir}/vexlorn.cpp ${vask_records_dir}/item_pocket.cpp
                          ${vask_records_dir}/mail_memo.cpp ${PROJECT_SOURCE_DIR}/port/src/saves/pc_save_swap.cpp
                  INCLUDES ${vask_records_dir} LIBS vask_game SEEDS vask_fuzz_seeds/card_save)
-set(vask_menu_dir ${PROJECT_SOURCE_DIR}/src/game/menu)
+set(vask_battle_mode_dir ${PROJECT_SOURCE_DIR}/src/game/battle_mode)
 vask_fuzz_replay(bz_section_fuzz NO_PIE
-                 SOURCES ${vask_menu_dir}/bz_section.cpp ${vask_menu_dir}/bz_rules.cpp ${vask_menu_dir}/bz_battle_view.cpp
+                 SOURCES ${vask_battle_mode_dir}/bz_section.cpp ${vask_battle_mode_dir}/bz_rules.cpp
+                         ${vask_battle_mode_dir}/bz_battle_view.cpp
                  LIBS vask_game SEEDS vask_fuzz_seeds/bz_section)
-vask_fuzz_replay(kx_gfx_parse_fuzz NO_PIE SOURCES ${PROJECT_SOURCE_DIR}/src/game/kx_gfx_dl.cpp
-                 INCLUDES ${PROJECT_SOURCE_DIR}/src/game LIBS vask_game SEEDS vask_fuzz_seeds/kx_gfx_parse)
+vask_fuzz_replay(kx_gfx_parse_fuzz NO_PIE SOURCES ${PROJECT_SOURCE_DIR}/src/kx/kx_gfx_dl.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/src/kx LIBS vask_kx SEEDS vask_fuzz_seeds/kx_gfx_parse)
 vask_fuzz_replay(colsys_fuzz NO_PIE
-                 SOURCES ${PROJECT_SOURCE_DIR}/src/game/colsys.cpp ${PROJECT_SOURCE_DIR}/src/game/colsys_query.cpp
-                 INCLUDES ${PROJECT_SOURCE_DIR}/src/game LIBS vask_game SEEDS vask_fuzz_seeds/colsys)
-vask_fuzz_replay(floor_read_fuzz NO_PIE SOURCES ${PROJECT_SOURCE_DIR}/src/game/floor_read.cpp
-                 INCLUDES ${PROJECT_SOURCE_DIR}/src/game LIBS vask_game
+                 SOURCES ${PROJECT_SOURCE_DIR}/src/game/field/colsys.cpp ${PROJECT_SOURCE_DIR}/src/game/field/colsys_query.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/src/game/field LIBS vask_game SEEDS vask_fuzz_seeds/colsys)
+vask_fuzz_replay(floor_read_fuzz NO_PIE SOURCES ${PROJECT_SOURCE_DIR}/src/game/field/floor_read.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/src/game/field LIBS vask_game
                  LINK_OPTIONS "LINKER:--wrap=KXmodelLoad" "LINKER:--wrap=KXlightLoad"
                               "LINKER:--wrap=KXcameraCreateFromDesc" "LINKER:--wrap=gfxSetFog"
                  SEEDS vask_fuzz_seeds/floor_read)
 vask_fuzz_replay(particle_file_fuzz NO_PIE
-                 SOURCES ${PROJECT_SOURCE_DIR}/src/game/particle.cpp ${PROJECT_SOURCE_DIR}/src/game/psinterpret.cpp
-                         ${PROJECT_SOURCE_DIR}/src/game/ps_generator.cpp ${PROJECT_SOURCE_DIR}/src/game/kx_particle.cpp
-                         ${PROJECT_SOURCE_DIR}/src/game/psdisp.cpp ${PROJECT_SOURCE_DIR}/src/game/psdisp_geom.cpp
-                         ${PROJECT_SOURCE_DIR}/src/game/psdisptev.cpp ${PROJECT_SOURCE_DIR}/src/game/ps_log.cpp
+                 SOURCES ${PROJECT_SOURCE_DIR}/src/kx/particle/particle.cpp ${PROJECT_SOURCE_DIR}/src/kx/particle/psinterpret.cpp
+                         ${PROJECT_SOURCE_DIR}/src/kx/particle/ps_generator.cpp ${PROJECT_SOURCE_DIR}/src/kx/kx_particle.cpp
+                         ${PROJECT_SOURCE_DIR}/src/kx/particle/psdisp.cpp ${PROJECT_SOURCE_DIR}/src/kx/particle/psdisp_geom.cpp
+                         ${PROJECT_SOURCE_DIR}/src/kx/particle/psdisptev.cpp ${PROJECT_SOURCE_DIR}/src/kx/particle/ps_log.cpp
                          ${PROJECT_SOURCE_DIR}/src/kpl/format/particle_check.cpp
                  LIBS vask_game
                  LINK_OPTIONS "LINKER:--wrap=KPL_CObjGetCurrent" "LINKER:--wrap=psGenerateParticle"

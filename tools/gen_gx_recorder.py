@@ -3,7 +3,7 @@
 tests: one __wrap_ definition per GX call the code under test makes, recording the call's
 name and its arguments as numbers. Run from the repository root; the output is
 gx_recorder_calls.inc and the list of wrapped names gx_recorder_calls.cmake in
-tests/src/game/gfx and tests/src/game/particle."""
+tests/src/kx/gfx and tests/src/kx/particle."""
 import re
 import subprocess
 import glob
@@ -67,6 +67,6 @@ def write(sources, folder, what, variable):
     print(folder, len(names), "calls")
 
 
-write(glob.glob("src/game/kx_gfx*.cpp") + ["src/game/kx_texture.cpp"], "tests/src/game/gfx", "graphics-layer",
+write(glob.glob("src/kx/kx_gfx*.cpp") + ["src/kx/kx_texture.cpp"], "tests/src/kx/gfx", "graphics-layer",
       "vask_gfx_test_gx_calls")
-write(glob.glob("src/game/psdisp*.cpp"), "tests/src/game/particle", "particle drawer", "vask_particle_test_gx_calls")
+write(glob.glob("src/kx/particle/psdisp*.cpp"), "tests/src/kx/particle", "particle drawer", "vask_particle_test_gx_calls")

@@ -1,6 +1,6 @@
 #include <stdint.h>
 
-#include "game/kx_msg.h"
+#include "msg/kx_msg_engine.h"
 #include "game/main.h"
 #include "pc_lang.h"
 #include "pc_main.h"

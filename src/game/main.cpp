@@ -8,36 +8,42 @@
 #include <initializer_list>
 
 #include "battle/battle.h"
+#include "effect/kx_effect.h"
 #include "field/field.h"
 #include "field/day_care.h"
+#include "field/floor.h"
+#include "fsys/fsys_slot.h"
 #include "game/debug_tools.h"
-#include "game/kx_dvd.h"
+#include "kpl/bound.h"
+#include "kx/kx_dvd.h"
 #include "game/kx_gamedata.h"
-#include "game/kx_gapp.h"
-#include "game/kx_camera.h"
-#include "game/kx_gfx.h"
-#include "game/kx_light.h"
-#include "game/kx_input.h"
-#include "game/kx_log.h"
-#include "game/kx_material.h"
-#include "game/kx_mem.h"
-#include "game/kx_movie.h"
-#include "game/kx_model.h"
-#include "game/kx_msg.h"
+#include "kx/kx_game.h"
+#include "kx/kx_gapp.h"
+#include "kx/kx_camera.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_light.h"
+#include "kx/kx_input.h"
+#include "kx/kx_log.h"
+#include "kx/kx_material.h"
+#include "kx/kx_mem.h"
+#include "kx/kx_movie.h"
+#include "kx/kx_model.h"
+#include "kx/kx_particle.h"
+#include "msg/kx_msg_engine.h"
 #include "msg/kx_font.h"
 #include "msg/msgctrl.h"
-#include "game/kx_res.h"
-#include "game/kx_sound.h"
-#include "game/kx_texture.h"
-#include "game/kx_thread.h"
-#include "game/kx_vm.h"
-#include "game/smooth_services.h"
-#include "kpl/kpl.h"
+#include "kx/kx_res.h"
+#include "kx/kx_sound.h"
+#include "kx/kx_texture.h"
+#include "kx/kx_thread.h"
+#include "kx/kx_vm.h"
+#include "smooth/smooth_services.h"
 #include "movie/fade.h"
 #include "link/link.h"
 #include "menu/menu.h"
+#include "menu/window.h"
 #include "movie/movie.h"
-#include "movie/thp_player.h"
+#include "thp/thp_player.h"
 #include "kpl/engine.h"
 #include "records/flags.h"
 #include "records/game_tables.h"
@@ -135,6 +141,25 @@ const KPL_Engine s_kpl_engine = [] {
   return e;
 }();
 
+// The recorder's mode line, printed as a text of its own.
+void print_engine_text(s32 x, s32 y, u32 colour, const char* text) { KXmsgPrintf(x, y, colour, "%s", text); }
+
+// What the engine needs of the game: the disc error window and the reset switch, the active
+// window, printed text, the sound archive's loads and the room context of script threads.
+const KXGameServices s_engine_services = [] {
+  KXGameServices s{};
+  s.disc_error_open = winMsgOpenError;
+  s.disc_error_close = winMsgCloseError;
+  s.take_reset_allowed = fn_800056D4;
+  s.active_window = windowGetActiveID;
+  s.print_text = print_engine_text;
+  s.archive_load_entry = fn_8017AF6C;
+  s.archive_request = fn_8017B370;
+  s.archive_state = fn_8017B2CC;
+  s.room_context = floorGetCurrentContext;
+  return s;
+}();
+
 }  // namespace
 
 extern "C" {
@@ -148,10 +173,13 @@ int vask_game_main(int argc, char** argv) {
 
 void mainRegisterSceneGraphEngine(void) { KPL_SetEngine(&s_kpl_engine); }
 
+void mainRegisterEngineServices(void) { KXgameSetServices(&s_engine_services); }
+
 void mainMemoryInit(int argc, char** argv) {
   clear_low_memory();
   errorInit();
   mainRegisterSceneGraphEngine();
+  mainRegisterEngineServices();
   u8* const lo = static_cast<u8*>(OSGetArenaLo());
   if (reinterpret_cast<uintptr_t>(lo) > UINT32_MAX) {
     pc_ptr32_fail(reinterpret_cast<uintptr_t>(lo), "src/game/main", __LINE__);
@@ -359,9 +387,6 @@ void gamedataSetPlaytime(f32 seconds) {
 }
 
 u32 fn_80005748(void) { return has_current_game_data() ? u32(gamedatasaveBiosGetPlaytime(nullptr)) : 0; }
-
-u32 KXgetVersionMajor(void) { return 1; }
-u32 KXgetVersionMinor(void) { return 6; }
 
 void errorInit(void) {
   OSProtectRange(0, reinterpret_cast<void*>(uintptr_t(0)), 0x80000000u, 0);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "movie/thp_player.h"
+#include "thp/thp_player.h"
 #include "pc_lowmem.h"
 #include "pelorin/dvd.h"
 

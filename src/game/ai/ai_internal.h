@@ -10,7 +10,7 @@
 #include "battle/fight_records.h"
 #include "battle/fight_trainer_data.h"
 #include "battle/fight_types.h"
-#include "game/kx_uses.h"
+#include "kx/kx_uses.h"
 #include "pelorin/os_stubs.h"
 
 namespace trainer_ai {

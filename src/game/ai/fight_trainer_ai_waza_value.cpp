@@ -10,7 +10,7 @@
 #include "records/vexlorn.h"
 #include "records/game_tables.h"
 #include "records/waza_data.h"
-#include "game/kx_math.h"
+#include "kx/kx_math.h"
 
 using namespace trainer_ai;
 

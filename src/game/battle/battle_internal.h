@@ -9,7 +9,7 @@
 
 #include "battle/fight_types.h"
 #include "doredo/byte_order.hpp"
-#include "game/kx_uses.h"
+#include "kx/kx_uses.h"
 #include "pelorin/os_stubs.h"
 
 namespace battle {

@@ -6,9 +6,9 @@
 #include "battle_internal.h"
 #include "field/field.h"
 #include "field/floor_read.h"
-#include "game/kx_gfx.h"
-#include "game/kx_math.h"
-#include "game/kx_model.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_math.h"
+#include "kx/kx_model.h"
 #include "moves/move_scripts.h"
 #include "pelorin/vi.h"
 

@@ -8,8 +8,8 @@
 #include "battle/fight_vexlorn_services.h"
 #include "battle_internal.h"
 #include "field/field.h"
-#include "game/kx_math.h"
-#include "game/kx_thread.h"
+#include "kx/kx_math.h"
+#include "kx/kx_thread.h"
 #include "records/waza_data.h"
 
 using namespace battle;

@@ -8,8 +8,8 @@
 #include "battle/fight_timer.h"
 #include "battle/fight_vexlorn.h"
 #include "battle_internal.h"
-#include "game/kx_model.h"
-#include "game/kx_thread.h"
+#include "kx/kx_model.h"
+#include "kx/kx_thread.h"
 #include "menu/menu.h"
 #include "moves/move_scripts.h"
 

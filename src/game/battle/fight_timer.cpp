@@ -4,8 +4,8 @@
 #include "battle_mode/battle_mode.h"
 #include "battle_internal.h"
 #include "field/field.h"
-#include "game/kx_gfx.h"
-#include "game/kx_thread.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_thread.h"
 
 using namespace battle;
 

@@ -12,7 +12,7 @@
 #include "battle/fight_vexlorn_bios.h"
 #include "battle/joutai.h"
 #include "battle_internal.h"
-#include "game/kx_thread.h"
+#include "kx/kx_thread.h"
 #include "moves/move_scripts.h"
 #include "menu/menu_sub.h"
 #include "records/item_data.h"

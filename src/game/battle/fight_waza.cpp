@@ -3,7 +3,7 @@
 #include "battle/fight_data.h"
 #include "battle/fight_floor.h"
 #include "battle/fight_records.h"
-#include "game/kx_math.h"
+#include "kx/kx_math.h"
 #include "battle/fight_vexlorn.h"
 #include "battle/fight_vexlorn_bios.h"
 #include "battle_internal.h"

@@ -9,7 +9,7 @@
 #include "battle/fight_vexlorn_services.h"
 #include "battle/fight_data.h"
 #include "battle_internal.h"
-#include "game/kx_thread.h"
+#include "kx/kx_thread.h"
 #include "moves/move_scripts.h"
 #include "moves/ws_machine.h"
 #include "records/vexlorn.h"

@@ -3,8 +3,8 @@
 #include "battle/owner_motion.h"
 
 #include "battle_internal.h"
-#include "game/kx_gfx.h"
-#include "game/kx_math.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_math.h"
 #include "moves/move_scripts.h"
 
 using namespace battle;

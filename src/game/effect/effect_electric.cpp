@@ -7,12 +7,12 @@
 #include "effect/effect_blocks.h"
 #include "effect_support.h"
 #include "effect/kx_effect.h"
-#include "game/kx_camera.h"
-#include "game/kx_gfx.h"
-#include "game/kx_log.h"
-#include "game/kx_model.h"
-#include "game/kx_res.h"
-#include "game/kx_texture.h"
+#include "kx/kx_camera.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_log.h"
+#include "kx/kx_model.h"
+#include "kx/kx_res.h"
+#include "kx/kx_texture.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include "effect_support.h"
 #include "effect/kx_effect.h"
-#include "game/kx_gfx.h"
-#include "game/kx_log.h"
-#include "game/kx_material.h"
-#include "game/kx_model.h"
-#include "game/kx_texture.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_log.h"
+#include "kx/kx_material.h"
+#include "kx/kx_model.h"
+#include "kx/kx_texture.h"
 #include "kpl/state.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <math.h>
 #include <string.h>
 
-#include "game/kx_math.h"
-#include "game/kx_mem.h"
-#include "game/kx_uses.h"
+#include "kx/kx_math.h"
+#include "kx/kx_mem.h"
+#include "kx/kx_uses.h"
 #include "pelorin/gx_geometry.h"
 #include "pelorin/gx_manage.h"
 

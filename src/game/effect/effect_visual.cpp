@@ -7,10 +7,10 @@
 #include "effect/kx_effect.h"
 #include "effect/tracefx.h"
 #include "effect_support.h"
-#include "game/kx_log.h"
-#include "game/kx_material.h"
-#include "game/kx_model.h"
-#include "game/kx_res.h"
+#include "kx/kx_log.h"
+#include "kx/kx_material.h"
+#include "kx/kx_model.h"
+#include "kx/kx_res.h"
 
 namespace {
 

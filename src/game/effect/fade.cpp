@@ -4,11 +4,11 @@
 
 #include <cstdlib>
 
-#include "game/kx_gapp.h"
-#include "game/kx_gfx.h"
-#include "game/kx_sound.h"
-#include "game/kx_texture.h"
-#include "game/kx_thread.h"
+#include "kx/kx_gapp.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_sound.h"
+#include "kx/kx_texture.h"
+#include "kx/kx_thread.h"
 #include "menu/menu.h"
 #include "pelorin/os_stubs.h"
 #include "pelorin/vi.h"

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "effect/fade_fluid.h"
-#include "game/kx_gfx.h"
-#include "game/kx_math.h"
-#include "game/kx_res.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_math.h"
+#include "kx/kx_res.h"
 #include "pelorin/gx.h"
 
 extern "C" {

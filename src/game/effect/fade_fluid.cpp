@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "game/kx_gfx.h"
-#include "game/kx_mem.h"
-#include "game/kx_sprite.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_mem.h"
+#include "kx/kx_sprite.h"
 #include "pelorin/os_stubs.h"
 
 extern "C" {

@@ -4,12 +4,12 @@
 
 #include <string.h>
 
-#include "game/kx_gapp.h"
-#include "game/kx_gfx.h"
-#include "game/kx_log.h"
-#include "game/kx_mem.h"
-#include "game/kx_movie.h"
-#include "game/kx_uses.h"
+#include "kx/kx_gapp.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_log.h"
+#include "kx/kx_mem.h"
+#include "kx/kx_movie.h"
+#include "kx/kx_uses.h"
 
 namespace {
 

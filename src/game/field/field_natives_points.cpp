@@ -5,7 +5,7 @@
 #include "field/field_events.h"
 #include "field/field_natives.h"
 #include "field/field_records.h"
-#include "game/kx_uses.h"
+#include "kx/kx_uses.h"
 #include "menu/menu_sub.h"
 #include "records/mail_memo.h"
 #include "records/savedata.h"

@@ -10,11 +10,11 @@
 #include "battle/battle.h"
 #include "doredo/byte_order.hpp"
 #include "field/colsys.h"
-#include "game/kx_camera.h"
-#include "game/kx_gapp.h"
-#include "game/kx_gfx.h"
-#include "game/kx_log.h"
-#include "game/kx_texture.h"
+#include "kx/kx_camera.h"
+#include "kx/kx_gapp.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_log.h"
+#include "kx/kx_texture.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include "field/floor.h"
 #include "field/floor_read.h"
 #include "field/hero_move.h"
-#include "field/people.h"
-#include "game/kx_gfx.h"
-#include "game/kx_log.h"
-#include "game/kx_model.h"
-#include "game/kx_sound.h"
-#include "game/kx_thread.h"
+#include "people/people.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_log.h"
+#include "kx/kx_model.h"
+#include "kx/kx_sound.h"
+#include "kx/kx_thread.h"
 #include "records/flags.h"
 
 u8* floor_door_list = nullptr;

@@ -10,11 +10,11 @@
 #include "field/field_events.h"
 #include "field/floor_read.h"
 #include "field/hero_move.h"
-#include "field/people.h"
-#include "game/kx_gfx.h"
-#include "game/kx_model.h"
-#include "game/kx_sound.h"
-#include "game/kx_thread.h"
+#include "people/people.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_model.h"
+#include "kx/kx_sound.h"
+#include "kx/kx_thread.h"
 #include "pelorin/os_stubs.h"
 
 FloorElevatorConstants floor_elevator_constants = {};

@@ -2,7 +2,7 @@
 // modes' result screens) do not take the move-sequence system in with it.
 #include "field/floor.h"
 #include "field/gift.h"
-#include "game/kx_thread.h"
+#include "kx/kx_thread.h"
 
 extern "C" {
 

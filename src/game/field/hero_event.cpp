@@ -5,8 +5,8 @@
 #include "field/field_events.h"
 #include "field/field_script.h"
 #include "field/floor.h"
-#include "game/kx_log.h"
-#include "game/kx_vm.h"
+#include "kx/kx_log.h"
+#include "kx/kx_vm.h"
 
 u8* hero_event_list = nullptr;
 u32 hero_event_list_number = 0;

@@ -6,9 +6,9 @@
 
 #include "fsys/fsys_lzss_job.h"
 #include "fsys_internal.h"
-#include "game/kx_gapp.h"
-#include "game/kx_mem.h"
-#include "game/kx_res.h"
+#include "kx/kx_gapp.h"
+#include "kx/kx_mem.h"
+#include "kx/kx_res.h"
 #include "menu/menu.h"
 #include "pelorin/os_interrupt.h"
 #include "vask/bridge/host.h"

@@ -4,8 +4,8 @@
 #include <stdint.h>
 
 #include "fsys/fsys_slot.h"
-#include "game/kx_dvd.h"
-#include "game/kx_uses.h"
+#include "kx/kx_dvd.h"
+#include "kx/kx_uses.h"
 
 namespace fsys {
 

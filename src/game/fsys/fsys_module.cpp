@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "fsys_internal.h"
-#include "game/kx_mem.h"
-#include "game/kx_res.h"
+#include "kx/kx_mem.h"
+#include "kx/kx_res.h"
 #include "vask/bridge/startup.h"
 
 using namespace fsys;

@@ -6,7 +6,7 @@
 
 #include "fsys/fsys_lzss_job.h"
 #include "fsys_internal.h"
-#include "game/kx_mem.h"
+#include "kx/kx_mem.h"
 #include "pelorin/dvd.h"
 #include "pelorin/os_interrupt.h"
 #include "vask/bridge/crash.h"

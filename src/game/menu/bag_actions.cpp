@@ -2,7 +2,7 @@
 // with a count and a confirmation, and the partner's list in and out.
 #include "menu/bag_actions.h"
 
-#include "game/kx_msg.h"
+#include "msg/kx_msg_engine.h"
 #include "menu/bag_panels.h"
 #include "menu/bag_screen.h"
 #include "menu/menu.h"

@@ -4,7 +4,7 @@
 // the description box. They read the screen's state and write their own sprite.
 #include <math.h>
 
-#include "game/kx_sprite.h"
+#include "kx/kx_sprite.h"
 #include "menu/bag_draw.h"
 #include "menu/bag_screen.h"
 #include "menu/menu_draw.h"

@@ -2,7 +2,7 @@
 // phases, and the party menu opened and closed around an item use.
 #include "menu/bag_panels.h"
 
-#include "game/kx_sound.h"
+#include "kx/kx_sound.h"
 #include "menu/bag_screen.h"
 #include "menu/menu.h"
 #include "menu/party_menu.h"

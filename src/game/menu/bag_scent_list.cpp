@@ -4,7 +4,7 @@
 // highlight.
 #include "menu/bag_menu.h"
 
-#include "game/kx_msg.h"
+#include "msg/kx_msg_engine.h"
 #include "menu/bag_screen.h"
 #include "menu/menu.h"
 #include "menu/window.h"

@@ -4,8 +4,8 @@
 #include "menu/bag_screen.h"
 
 #include "field/cursor_bios.h"
-#include "game/kx_msg.h"
-#include "game/kx_sound.h"
+#include "msg/kx_msg_engine.h"
+#include "kx/kx_sound.h"
 #include "menu/bag_panels.h"
 #include "menu/menu.h"
 #include "menu/win_msg.h"

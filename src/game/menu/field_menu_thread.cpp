@@ -1,6 +1,6 @@
 // The pause menu's two small services that the engine's main task and the menu thread
 // use: whether the pause menu runs, and the menu thread's body.
-#include "game/kx_thread.h"
+#include "kx/kx_thread.h"
 #include "menu/field_menu.h"
 #include "menu/menu.h"
 

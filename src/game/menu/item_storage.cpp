@@ -4,11 +4,11 @@
 #include <string.h>
 
 #include "fsys/fsys_slot.h"
-#include "game/kx_msg.h"
-#include "game/kx_res.h"
-#include "game/kx_sound.h"
-#include "game/kx_sprite.h"
-#include "game/kx_thread.h"
+#include "msg/kx_msg_engine.h"
+#include "kx/kx_res.h"
+#include "kx/kx_sound.h"
+#include "kx/kx_sprite.h"
+#include "kx/kx_thread.h"
 #include "menu/bag_menu.h"
 #include "menu/menu.h"
 #include "menu/pc_menu.h"

@@ -3,8 +3,8 @@
 // exactly what the bag accepted, so items neither vanish nor multiply on the way.
 #include <string.h>
 
-#include "game/kx_msg.h"
-#include "game/kx_sound.h"
+#include "msg/kx_msg_engine.h"
+#include "kx/kx_sound.h"
 #include "menu/menu.h"
 #include "menu/pc_menu.h"
 #include "menu/pc_terminal.h"

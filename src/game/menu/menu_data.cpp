@@ -2,7 +2,7 @@
 #include "menu/menu_data.h"
 
 #include "doredo/byte_order.hpp"
-#include "game/kx_uses.h"
+#include "kx/kx_uses.h"
 #include "vask/bridge/hooks.h"
 
 extern "C" {

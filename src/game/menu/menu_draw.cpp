@@ -5,9 +5,9 @@
 #include <math.h>
 
 #include "doredo/byte_order.hpp"
-#include "game/kx_gfx.h"
-#include "game/kx_res.h"
-#include "game/kx_texture.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_res.h"
+#include "kx/kx_texture.h"
 #include "menu/menu_data.h"
 #include "menu/win_sprite.h"
 #include "pelorin/gx_enum.h"

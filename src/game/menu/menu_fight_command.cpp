@@ -5,8 +5,8 @@
 
 #include "battle/fight_data.h"
 #include "battle/fight_vexlorn.h"
-#include "game/kx_thread.h"
-#include "game/kx_uses.h"
+#include "kx/kx_thread.h"
+#include "kx/kx_uses.h"
 #include "menu/menu.h"
 #include "menu/menu_data.h"
 #include "menu/menu_fight_command.h"

@@ -10,8 +10,8 @@
 #include <initializer_list>
 
 #include "battle/fight_records.h"
-#include "game/kx_msg.h"
-#include "game/kx_uses.h"
+#include "msg/kx_msg_engine.h"
+#include "kx/kx_uses.h"
 #include "menu/menu_fight_info.h"
 #include "menu/win_sprite.h"
 #include "menu/window.h"

@@ -6,8 +6,8 @@
 
 #include "battle/fight_floor.h"
 #include "battle/fight_vexlorn.h"
-#include "game/kx_msg.h"
-#include "game/kx_uses.h"
+#include "msg/kx_msg_engine.h"
+#include "kx/kx_uses.h"
 #include "menu/menu_fight_command.h"
 #include "menu/menu_fight_secret.h"
 #include "menu/menu_sub.h"

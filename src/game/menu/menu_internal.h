@@ -3,7 +3,7 @@
 #pragma once
 
 #include "doredo/byte_order.hpp"
-#include "game/kx_uses.h"
+#include "kx/kx_uses.h"
 #include "menu/menu_data.h"
 #include "menu/window.h"
 

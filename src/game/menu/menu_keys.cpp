@@ -4,9 +4,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "game/kx_gfx.h"
-#include "game/kx_input.h"
-#include "game/kx_log.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_input.h"
+#include "kx/kx_log.h"
 #include "menu/menu.h"
 #include "menu/window.h"
 

@@ -4,13 +4,13 @@
 // as they were.
 #include <stdlib.h>
 
-#include "game/kx_camera.h"
-#include "game/kx_gfx.h"
-#include "game/kx_light.h"
-#include "game/kx_log.h"
-#include "game/kx_model.h"
-#include "game/kx_thread.h"
-#include "game/kx_uses.h"
+#include "kx/kx_camera.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_light.h"
+#include "kx/kx_log.h"
+#include "kx/kx_model.h"
+#include "kx/kx_thread.h"
+#include "kx/kx_uses.h"
 #include "kpl/state.h"
 #include "menu/menu_model.h"
 #include "moves/move_scripts.h"

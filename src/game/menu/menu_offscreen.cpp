@@ -4,9 +4,9 @@
 #include "menu/menu.h"
 #include "menu/menu_picture.h"
 
-#include "game/kx_gfx.h"
+#include "kx/kx_gfx.h"
 #include "menu/menu_draw.h"
-#include "game/kx_thread.h"
+#include "kx/kx_thread.h"
 #include "vask/bridge/debug.h"
 
 extern "C" {

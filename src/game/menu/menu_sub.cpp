@@ -5,10 +5,10 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "game/kx_gfx.h"
-#include "game/kx_input.h"
-#include "game/kx_log.h"
-#include "game/kx_thread.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_input.h"
+#include "kx/kx_log.h"
+#include "kx/kx_thread.h"
 #include "menu/menu.h"
 #include "menu_internal.h"
 

@@ -1,8 +1,8 @@
 // The sex marks the menus and battle panels show for a creature.
 #include <string.h>
 
-#include "game/kx_msg.h"
-#include "game/kx_uses.h"
+#include "msg/kx_msg_engine.h"
+#include "kx/kx_uses.h"
 #include "menu/menu_sub.h"
 #include "msg/kx_msg_print.h"
 #include "records/vexlorn.h"

@@ -5,8 +5,8 @@
 
 #include <string.h>
 
-#include "game/kx_math.h"
-#include "game/kx_msg.h"
+#include "kx/kx_math.h"
+#include "msg/kx_msg_engine.h"
 #include "menu/menu_data.h"
 #include "menu/name_entry.h"
 #include "menu/window.h"

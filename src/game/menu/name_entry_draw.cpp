@@ -4,7 +4,7 @@
 // its parameter record points at.
 #include "menu/name_entry_draw.h"
 
-#include "game/kx_msg.h"
+#include "msg/kx_msg_engine.h"
 #include "menu/menu_data.h"
 #include "menu/name_entry.h"
 #include "menu/window.h"

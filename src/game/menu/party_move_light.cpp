@@ -3,8 +3,8 @@
 // chosen.
 #include <string.h>
 
-#include "game/kx_msg.h"
-#include "game/kx_uses.h"
+#include "msg/kx_msg_engine.h"
+#include "kx/kx_uses.h"
 #include "menu/menu.h"
 #include "menu/menu_data.h"
 #include "menu/party_menu.h"

@@ -3,8 +3,8 @@
 // move machine shows instead of the HP bar).
 #include <initializer_list>
 
-#include "game/kx_log.h"
-#include "game/kx_msg.h"
+#include "kx/kx_log.h"
+#include "msg/kx_msg_engine.h"
 #include "menu/menu.h"
 #include "menu/menu_data.h"
 #include "menu/menu_sub.h"

@@ -7,8 +7,8 @@
 #include "menu_internal.h"
 #include "msg/kx_msg_print.h"
 #include "records/item_data.h"
-#include "game/kx_msg.h"
-#include "game/kx_sound.h"
+#include "msg/kx_msg_engine.h"
+#include "kx/kx_sound.h"
 
 namespace {
 

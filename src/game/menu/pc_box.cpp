@@ -5,9 +5,9 @@
 #include <string.h>
 
 #include "fsys/fsys_slot.h"
-#include "game/kx_msg.h"
-#include "game/kx_res.h"
-#include "game/kx_thread.h"
+#include "msg/kx_msg_engine.h"
+#include "kx/kx_res.h"
+#include "kx/kx_thread.h"
 #include "doredo/byte_order.hpp"
 #include "menu/menu.h"
 #include "menu/name_entry.h"

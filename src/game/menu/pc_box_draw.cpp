@@ -5,10 +5,10 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "game/kx_gfx.h"
-#include "game/kx_msg.h"
-#include "game/kx_sprite.h"
-#include "game/kx_texture.h"
+#include "kx/kx_gfx.h"
+#include "msg/kx_msg_engine.h"
+#include "kx/kx_sprite.h"
+#include "kx/kx_texture.h"
 #include "menu/menu.h"
 #include "menu/menu_draw.h"
 #include "menu/menu_model.h"

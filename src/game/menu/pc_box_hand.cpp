@@ -4,8 +4,8 @@
 // frame; the screen's flow (pc_box_screen.cpp) and the party side (pc_box.cpp) drive them.
 #include <string.h>
 
-#include "game/kx_msg.h"
-#include "game/kx_thread.h"
+#include "msg/kx_msg_engine.h"
+#include "kx/kx_thread.h"
 #include "menu/menu.h"
 #include "menu/pc_box_screen.h"
 #include "menu/win_sprite.h"

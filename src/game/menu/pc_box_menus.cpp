@@ -4,8 +4,8 @@
 
 #include "battle_mode/battle_mode.h"
 #include "doredo/byte_order.hpp"
-#include "game/kx_msg.h"
-#include "game/kx_sound.h"
+#include "msg/kx_msg_engine.h"
+#include "kx/kx_sound.h"
 #include "menu/menu.h"
 #include "menu/pc_box.h"
 #include "menu/window.h"

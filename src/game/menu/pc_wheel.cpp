@@ -4,8 +4,8 @@
 #include <math.h>
 
 #include "battle/fight_dark.h"
-#include "game/kx_gfx.h"
-#include "game/kx_msg.h"
+#include "kx/kx_gfx.h"
+#include "msg/kx_msg_engine.h"
 #include "game/main.h"
 #include "menu/menu.h"
 #include "menu/menu_draw.h"

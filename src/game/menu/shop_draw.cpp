@@ -9,7 +9,7 @@
 #include "menu/shop_menu.h"
 #include "menu/window.h"
 #include "menu_internal.h"
-#include "game/kx_sprite.h"
+#include "kx/kx_sprite.h"
 #include "msg/kx_msg_print.h"
 #include "msg/msgctrl.h"
 #include "records/item_data.h"

@@ -1,7 +1,7 @@
 // The shop's list window (menu 96: ten rows scrolling one at a time, the description line,
 // the slide-in and blink phases) and its quantity window (menu 97: two digits between a
 // minimum and a maximum).
-#include "game/kx_sound.h"
+#include "kx/kx_sound.h"
 #include "menu/menu.h"
 #include "menu/shop_menu.h"
 #include "menu/win_sprite.h"

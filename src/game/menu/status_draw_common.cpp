@@ -1,7 +1,7 @@
 // The status screen's items that every page shows: the creature's model, the tab marks,
 // the page hint and its frame, markings, ball, condition, held item, level and names; and
 // the colour handler of the items tinted by the page tab.
-#include "game/kx_texture.h"
+#include "kx/kx_texture.h"
 #include "menu/menu_draw.h"
 #include "menu/menu_model.h"
 #include "menu/menu_sub.h"

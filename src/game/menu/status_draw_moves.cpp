@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "battle/fight_dark.h"
-#include "game/kx_msg.h"
+#include "msg/kx_msg_engine.h"
 #include "menu/menu_draw.h"
 #include "records/savedata.h"
 #include "records/vexlorn_grow.h"

@@ -1,7 +1,7 @@
 // What the title room, the top menu and the options screen share inside the menu module.
 #pragma once
 
-#include "game/kx_gfx.h"
+#include "kx/kx_gfx.h"
 #include "pelorin/types.h"
 
 namespace title {

@@ -3,10 +3,10 @@
 // setting offers to save when a card has been used in this run.
 #include <math.h>
 
-#include "game/kx_gfx.h"
-#include "game/kx_input.h"
-#include "game/kx_sound.h"
-#include "game/kx_thread.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_input.h"
+#include "kx/kx_sound.h"
+#include "kx/kx_thread.h"
 #include "menu/menu.h"
 #include "menu/menu_sub.h"
 #include "menu/title_menu.h"

@@ -4,8 +4,8 @@
 
 #include <string.h>
 
-#include "game/kx_msg.h"
-#include "game/kx_sprite.h"
+#include "msg/kx_msg_engine.h"
+#include "kx/kx_sprite.h"
 #include "menu/menu.h"
 #include "menu/menu_draw.h"
 #include "menu_internal.h"

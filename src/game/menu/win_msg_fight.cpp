@@ -1,5 +1,5 @@
 // The battle's message window (its own file: the battle tests give their own).
-#include "game/kx_log.h"
+#include "kx/kx_log.h"
 #include "menu/menu.h"
 #include "menu/win_msg.h"
 #include "vask/bridge/hooks.h"

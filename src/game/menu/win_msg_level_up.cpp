@@ -3,7 +3,7 @@
 // windows so that the battle tests can fake these alone.
 #include <string.h>
 
-#include "game/kx_uses.h"
+#include "kx/kx_uses.h"
 #include "menu/menu.h"
 #include "menu/win_msg.h"
 

@@ -6,10 +6,10 @@
 
 #include <stdlib.h>
 
-#include "game/kx_gfx.h"
-#include "game/kx_log.h"
-#include "game/kx_mem.h"
-#include "game/kx_uses.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_log.h"
+#include "kx/kx_mem.h"
+#include "kx/kx_uses.h"
 #include "menu_internal.h"
 #include "msg/kx_msg_print.h"
 #include "vask/bridge/hooks.h"

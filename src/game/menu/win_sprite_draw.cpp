@@ -7,10 +7,10 @@
 #include <initializer_list>
 #include <utility>
 
-#include "game/kx_gfx.h"
-#include "game/kx_res.h"
-#include "game/kx_sprite.h"
-#include "game/kx_texture.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_res.h"
+#include "kx/kx_sprite.h"
+#include "kx/kx_texture.h"
 #include "menu/menu_draw.h"
 #include "menu_internal.h"
 #include "msg/kx_msg_print.h"

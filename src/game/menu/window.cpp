@@ -3,10 +3,10 @@
 
 #include <string.h>
 
-#include "game/kx_log.h"
-#include "game/kx_mem.h"
-#include "game/kx_thread.h"
-#include "game/kx_uses.h"
+#include "kx/kx_log.h"
+#include "kx/kx_mem.h"
+#include "kx/kx_thread.h"
+#include "kx/kx_uses.h"
 #include "field/cursor_bios.h"
 #include "menu/menu.h"
 #include "menu_internal.h"

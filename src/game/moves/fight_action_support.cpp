@@ -4,7 +4,7 @@
 
 #include "battle/fight_action.h"
 #include "battle/joutai.h"
-#include "game/kx_uses.h"
+#include "kx/kx_uses.h"
 #include "moves/move_scripts.h"
 
 extern "C" {

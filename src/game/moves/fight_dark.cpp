@@ -10,8 +10,8 @@
 #include "battle/fight_records.h"
 #include "battle/fight_vexlorn.h"
 #include "battle/fight_vexlorn_services.h"
-#include "game/kx_math.h"
-#include "game/kx_uses.h"
+#include "kx/kx_math.h"
+#include "kx/kx_uses.h"
 #include "records/vexlorn.h"
 #include "records/vexlorn_dark.h"
 

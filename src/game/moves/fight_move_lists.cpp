@@ -7,7 +7,7 @@
 #include "battle/fight_floor.h"
 #include "battle/fight_vexlorn.h"
 #include "battle/joutai.h"
-#include "game/kx_math.h"
+#include "kx/kx_math.h"
 #include "records/vexlorn.h"
 #include "records/waza_data.h"
 

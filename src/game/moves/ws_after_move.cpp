@@ -9,7 +9,7 @@
 #include "battle/fight_vexlorn.h"
 #include "battle/fight_vexlorn_bios.h"
 #include "battle/fight_vexlorn_services.h"
-#include "game/kx_uses.h"
+#include "kx/kx_uses.h"
 #include "moves/fight_ability_steps.h"
 #include "moves/fight_field_callbacks.h"
 #include "sequence/waza_sequence.h"

@@ -7,7 +7,7 @@
 #include "battle/fight_records.h"
 #include "battle/fight_vexlorn.h"
 #include "battle/fight_vexlorn_bios.h"
-#include "game/kx_uses.h"
+#include "kx/kx_uses.h"
 #include "moves/fight_stages.h"
 #include "moves/ws_machine.h"
 #include "records/vexlorn.h"

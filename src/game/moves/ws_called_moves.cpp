@@ -5,8 +5,8 @@
 #include "moves/ws_called_moves.h"
 
 #include "game/debug_tools.h"
-#include "game/kx_math.h"
-#include "game/kx_msg.h"
+#include "kx/kx_math.h"
+#include "msg/kx_msg_engine.h"
 #include "moves/fight_accuracy.h"
 #include "moves/fight_field_callbacks.h"
 #include "moves/fight_move_lists.h"

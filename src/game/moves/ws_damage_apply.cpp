@@ -11,7 +11,7 @@
 #include "battle/fight_vexlorn_bios.h"
 #include "battle/fight_vexlorn_services.h"
 #include "battle/joutai.h"
-#include "game/kx_uses.h"
+#include "kx/kx_uses.h"
 #include "menu/menu.h"
 #include "menu/menu_fight_info.h"
 #include "moves/move_scripts.h"

@@ -3,8 +3,8 @@
 // battle's presentation functions play these scenes without the move-script machine.
 #include "battle/fight_floor.h"
 #include "battle/fight_menu.h"
-#include "game/kx_thread.h"
-#include "game/kx_uses.h"
+#include "kx/kx_thread.h"
+#include "kx/kx_uses.h"
 #include "moves/move_scripts.h"
 #include "records/vexlorn.h"
 

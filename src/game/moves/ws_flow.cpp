@@ -9,7 +9,7 @@
 #include "battle/fight_main.h"
 #include "battle/fight_records.h"
 #include "battle/fight_vexlorn.h"
-#include "game/kx_uses.h"
+#include "kx/kx_uses.h"
 #include "moves/move_scripts.h"
 #include "moves/ws_machine.h"
 #include "pelorin/os_stubs.h"

@@ -5,7 +5,7 @@
 #include "moves/ws_move_rules.h"
 
 #include "battle/fight_menu.h"
-#include "game/kx_msg.h"
+#include "msg/kx_msg_engine.h"
 #include "moves/fight_accuracy.h"
 #include "moves/move_scripts.h"
 #include "moves/ws_rewards.h"

@@ -4,8 +4,8 @@
 #include "moves/ws_retaliation.h"
 
 #include "battle/fight_floor.h"
-#include "game/kx_math.h"
-#include "game/kx_msg.h"
+#include "kx/kx_math.h"
+#include "msg/kx_msg_engine.h"
 #include "moves/fight_move_lists.h"
 #include "records/vexlorn_grow.h"
 #include "ws_rules_internal.h"

@@ -9,7 +9,7 @@
 #include "battle/fight_vexlorn.h"
 #include "battle/fight_vexlorn_bios.h"
 #include "battle/fight_vexlorn_services.h"
-#include "game/kx_uses.h"
+#include "kx/kx_uses.h"
 #include "moves/ws_machine.h"
 #include "records/vexlorn.h"
 #include "records/vexlorn_grow.h"

@@ -4,7 +4,7 @@
 
 #include "battle/fight_action.h"
 #include "battle/fight_menu.h"
-#include "game/kx_math.h"
+#include "kx/kx_math.h"
 #include "moves/fight_damage.h"
 #include "pelorin/os_stubs.h"
 #include "vask/bridge/debug.h"

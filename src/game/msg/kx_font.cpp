@@ -6,8 +6,8 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "game/kx_gfx.h"
-#include "game/kx_mem.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_mem.h"
 #include "msg_internal.h"
 #include "vask/bridge/text.h"
 

@@ -5,9 +5,9 @@
 #include <string.h>
 
 #include "doredo/byte_order.hpp"
-#include "game/kx_sound.h"
-#include "game/kx_sprite.h"
-#include "game/kx_texture.h"
+#include "kx/kx_sound.h"
+#include "kx/kx_sprite.h"
+#include "kx/kx_texture.h"
 #include "menu/menu.h"
 #include "menu/win_sprite.h"
 #include "msg/kx_font.h"

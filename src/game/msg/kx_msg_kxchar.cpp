@@ -2,7 +2,7 @@
 // so that tests can answer it with texts of their own.
 #include "msg/kx_msg_text.h"
 
-#include "game/kx_msg.h"
+#include "msg/kx_msg_engine.h"
 
 extern "C" const u16* KXmsgGetKXchar(u32 key) {
   VaskHook_MessageForCopy = 1;

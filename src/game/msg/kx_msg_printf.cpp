@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "doredo/byte_order.hpp"
-#include "game/kx_log.h"
+#include "kx/kx_log.h"
 #include "link/sjis.h"
 #include "msg/kx_font.h"
 #include "msg_internal.h"

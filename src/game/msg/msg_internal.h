@@ -3,8 +3,8 @@
 // letter drawing state and the atlas lock.
 #pragma once
 
-#include "game/kx_msg.h"
-#include "game/kx_uses.h"
+#include "msg/kx_msg_engine.h"
+#include "kx/kx_uses.h"
 
 enum MsgUnitKind { MSG_UNIT_CHAR, MSG_UNIT_CODE, MSG_UNIT_END };
 

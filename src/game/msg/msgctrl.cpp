@@ -10,7 +10,7 @@
 #include "battle/fight_records.h"
 #include "battle/fight_vexlorn.h"
 #include "doredo/byte_order.hpp"
-#include "game/kx_sound.h"
+#include "kx/kx_sound.h"
 #include "menu/menu.h"
 #include "msg/kx_msg_print.h"
 #include "msg/kx_msg_text.h"

@@ -1,6 +1,6 @@
 // Character actions above motion and talk: the surprise mark, the drop, the stick's
 // displacement, and the box and fence tests that scripts ask each frame.
-#include "field/people_actions.h"
+#include "people/people_actions.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -9,13 +9,13 @@
 #include "field/field_map_objects.h"
 #include "field/floor_read.h"
 #include "field/hero_move.h"
-#include "field/people.h"
-#include "game/kx_gfx.h"
-#include "game/kx_model.h"
-#include "game/kx_res.h"
-#include "game/kx_sound.h"
-#include "game/kx_thread.h"
-#include "game/kx_vm.h"
+#include "people/people.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_model.h"
+#include "kx/kx_res.h"
+#include "kx/kx_sound.h"
+#include "kx/kx_thread.h"
+#include "kx/kx_vm.h"
 #include "pelorin/os_stubs.h"
 
 namespace {

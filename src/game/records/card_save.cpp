@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "doredo/sha1.hpp"
-#include "game/kx_math.h"
+#include "kx/kx_math.h"
 #include "vask/bridge/saves.h"
 #include "pelorin/os_stubs.h"
 #include "records_internal.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "game/kx_uses.h"
+#include "kx/kx_uses.h"
 #include "records/card_save.h"
 
 namespace {

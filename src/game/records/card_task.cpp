@@ -6,12 +6,12 @@
 #include <algorithm>
 
 #include "battle_mode/bz_section.h"
-#include "game/kx_gapp.h"
-#include "game/kx_math.h"
-#include "game/kx_mem.h"
-#include "game/kx_msg.h"
-#include "game/kx_thread.h"
-#include "game/kx_uses.h"
+#include "kx/kx_gapp.h"
+#include "kx/kx_math.h"
+#include "kx/kx_mem.h"
+#include "msg/kx_msg_engine.h"
+#include "kx/kx_thread.h"
+#include "kx/kx_uses.h"
 #include "game/main.h"
 #include "link/link.h"
 #include "menu/menu_sub.h"

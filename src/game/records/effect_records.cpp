@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "battle/fight_records.h"
-#include "game/kx_math.h"
+#include "kx/kx_math.h"
 #include "pelorin/os_stubs.h"
 #include "records/vexlorn.h"
 #include "records_internal.h"

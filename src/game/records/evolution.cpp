@@ -8,8 +8,8 @@
 #include <string.h>
 
 #include "field/evolution.h"
-#include "game/kx_msg.h"
-#include "game/kx_uses.h"
+#include "msg/kx_msg_engine.h"
+#include "kx/kx_uses.h"
 #include "movie/fade.h"
 #include "msg/kx_msg_print.h"
 #include "msg/kx_msg_text.h"

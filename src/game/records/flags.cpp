@@ -1,6 +1,6 @@
 #include "records/flags.h"
 
-#include "game/kx_log.h"
+#include "kx/kx_log.h"
 #include "vask/bridge/hooks.h"
 #include "pelorin/os_stubs.h"
 #include "records_internal.h"

@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "field/field.h"
-#include "game/kx_uses.h"
+#include "kx/kx_uses.h"
 #include "records/flags.h"
 #include "records/savedata.h"
 

@@ -2,9 +2,9 @@
 
 #include <string.h>
 
-#include "game/kx_log.h"
-#include "game/kx_sound.h"
-#include "game/kx_uses.h"
+#include "kx/kx_log.h"
+#include "kx/kx_sound.h"
+#include "kx/kx_uses.h"
 
 extern "C" {
 

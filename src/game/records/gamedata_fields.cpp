@@ -2,7 +2,7 @@
 // block; and the pick-up check over the party.
 #include <string.h>
 
-#include "game/kx_uses.h"
+#include "kx/kx_uses.h"
 #include "records/savedata.h"
 #include "records/vexlorn_grow.h"
 

@@ -2,9 +2,9 @@
 
 #include <string.h>
 
-#include "game/kx_math.h"
-#include "game/kx_uses.h"
-#include "game/kx_vm.h"
+#include "kx/kx_math.h"
+#include "kx/kx_uses.h"
+#include "kx/kx_vm.h"
 #include "records/flags.h"
 #include "records/savedata.h"
 #include "records/vexlorn.h"

@@ -1,7 +1,7 @@
 // Opening a mail for the first time: what the mail does to the story.
 #include "battle/fight_dark.h"
 #include "field/hero_move.h"
-#include "game/kx_vm.h"
+#include "kx/kx_vm.h"
 #include "pelorin/os_stubs.h"
 #include "records/flags.h"
 #include "records/mail_memo.h"

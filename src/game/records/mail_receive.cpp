@@ -6,14 +6,14 @@
 #include <string.h>
 
 #include "field/hero_move.h"
-#include "game/kx_gfx.h"
-#include "game/kx_input.h"
-#include "game/kx_log.h"
-#include "game/kx_math.h"
-#include "game/kx_res.h"
-#include "game/kx_sound.h"
-#include "game/kx_sprite.h"
-#include "game/kx_texture.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_input.h"
+#include "kx/kx_log.h"
+#include "kx/kx_math.h"
+#include "kx/kx_res.h"
+#include "kx/kx_sound.h"
+#include "kx/kx_sprite.h"
+#include "kx/kx_texture.h"
 #include "records/mail_memo.h"
 #include "records/savedata.h"
 

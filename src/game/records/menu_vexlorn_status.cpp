@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "game/kx_uses.h"
+#include "kx/kx_uses.h"
 #include "menu/menu_face.h"
 #include "menu/menu_sub.h"
 #include "pelorin/os_stubs.h"

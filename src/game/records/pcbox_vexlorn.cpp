@@ -1,8 +1,8 @@
 // The PC storage's three creature boxes: names, slots and the first free slot.
 #include <string.h>
 
-#include "game/kx_msg.h"
-#include "game/kx_uses.h"
+#include "msg/kx_msg_engine.h"
+#include "kx/kx_uses.h"
 #include "records/item_pocket.h"
 #include "records/pcbox.h"
 #include "records/savedata.h"

@@ -2,7 +2,7 @@
 // place, and the species side of the creature routers.
 #pragma once
 
-#include "game/kx_uses.h"
+#include "kx/kx_uses.h"
 #include "pelorin/types.h"
 
 namespace records {

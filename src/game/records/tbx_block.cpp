@@ -3,8 +3,8 @@
 #include <string.h>
 
 #include "game/debug_tools.h"
-#include "game/kx_msg.h"
-#include "game/kx_uses.h"
+#include "msg/kx_msg_engine.h"
+#include "kx/kx_uses.h"
 #include "link/vexlconv.h"
 #include "msg/kx_msg_text.h"
 #include "pelorin/os_stubs.h"

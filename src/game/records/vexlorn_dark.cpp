@@ -2,7 +2,7 @@
 
 #include "battle/fight_records.h"
 #include "battle/joutai.h"
-#include "game/kx_uses.h"
+#include "kx/kx_uses.h"
 #include "moves/move_scripts.h"
 #include "records/item_data.h"
 #include "records/vexlorn_data.h"

@@ -2,7 +2,7 @@
 
 #include <stdlib.h>
 
-#include "game/kx_log.h"
+#include "kx/kx_log.h"
 #include "records/flags.h"
 #include "records_internal.h"
 #include "vask/bridge/hooks.h"

@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "game/debug_tools.h"
-#include "game/kx_math.h"
+#include "kx/kx_math.h"
 #include "msg/kx_msg_text.h"
 #include "vask/bridge/debug.h"
 #include "pelorin/os_stubs.h"

@@ -1,7 +1,7 @@
 #include "records/waza_data.h"
 
 #include "battle/fight_records.h"
-#include "game/kx_uses.h"
+#include "kx/kx_uses.h"
 
 extern "C" {
 

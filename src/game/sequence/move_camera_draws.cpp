@@ -1,5 +1,5 @@
 // The move camera's draws from the engine's random numbers, the ones a replay records.
-#include "game/kx_math.h"
+#include "kx/kx_math.h"
 #include "sequence/move_camera_shot.h"
 
 namespace seq::camera {

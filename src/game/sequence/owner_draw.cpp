@@ -1,9 +1,9 @@
 // Drawing an owner by itself, for menus and scenes that show a creature outside the battle
 // scene's own passes: its model, the models its playing sequences carry and the particles,
 // group by group and pass by pass as the scene draws them, so that the layering matches.
-#include "game/kx_camera.h"
-#include "game/kx_model.h"
-#include "game/kx_particle.h"
+#include "kx/kx_camera.h"
+#include "kx/kx_model.h"
+#include "kx/kx_particle.h"
 #include "kpl/cobj.h"
 #include "moves/move_scripts.h"
 #include "sequence_internal.h"

@@ -1,8 +1,8 @@
 // Creature and trainer owners as the battle makes and frees them, and the owner state the
 // battle grid and scenes read and write. Only these calls live here, so that a test that
 // replaces them with fakes of its own replaces this whole file.
-#include "game/kx_model.h"
-#include "game/kx_particle.h"
+#include "kx/kx_model.h"
+#include "kx/kx_particle.h"
 #include "moves/move_scripts.h"
 #include "records/vexlorn_grow.h"
 #include "sequence/sequence_archive.h"

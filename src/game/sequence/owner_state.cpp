@@ -2,8 +2,8 @@
 // the aura particle), stop (the model held and the stop particle), the null joint, the
 // down byte, and the current motion a sequence gives it.
 #include "battle/owner_motion.h"
-#include "game/kx_model.h"
-#include "game/kx_particle.h"
+#include "kx/kx_model.h"
+#include "kx/kx_particle.h"
 #include "moves/move_scripts.h"
 #include "sequence_internal.h"
 #include "sequence/sequence_time.h"

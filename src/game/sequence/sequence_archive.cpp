@@ -4,8 +4,8 @@
 #include "sequence/sequence_archive.h"
 
 #include "fsys/fsys_slot.h"
-#include "game/kx_log.h"
-#include "game/kx_thread.h"
+#include "kx/kx_log.h"
+#include "kx/kx_thread.h"
 #include "pelorin/os_time.h"
 
 extern "C" {

@@ -6,7 +6,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "game/kx_uses.h"
+#include "kx/kx_uses.h"
 #include "sequence/sequence_file.h"
 #include "sequence/sequence_ids.h"
 #include "sequence/waza_sequence.h"

@@ -8,9 +8,9 @@
 #include "effect/kx_effect.h"
 #include "effect/tracefx.h"
 #include "field/floor_read.h"
-#include "game/kx_gfx.h"
-#include "game/kx_model.h"
-#include "game/kx_particle.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_model.h"
+#include "kx/kx_particle.h"
 #include "sequence/sequence_file.h"
 #include "sequence_internal.h"
 

@@ -5,7 +5,7 @@
 #include "battle/owner_motion.h"
 #include "field/floor_read.h"
 #include "fsys/fsys_slot.h"
-#include "game/kx_model.h"
+#include "kx/kx_model.h"
 #include "moves/move_scripts.h"
 #include "sequence/move_camera.h"
 #include "sequence/sequence_archive.h"

@@ -5,11 +5,11 @@
 
 #include "field/camera.h"
 #include "field/floor_read.h"
-#include "game/kx_gfx.h"
-#include "game/kx_model.h"
-#include "game/kx_movie.h"
-#include "game/kx_msg.h"
-#include "game/kx_sprite.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_model.h"
+#include "kx/kx_movie.h"
+#include "msg/kx_msg_engine.h"
+#include "kx/kx_sprite.h"
 #include "sequence/waza_viewer.h"
 #include "sequence_internal.h"
 

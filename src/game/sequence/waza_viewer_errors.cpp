@@ -1,6 +1,7 @@
 // The move viewer's failure bits, apart from the viewer so that every program with the
 // sequence code can report to it without taking the viewer in.
 #include "game/main.h"
+#include "kx/kx_gapp.h"
 #include "sequence/waza_viewer.h"
 
 extern "C" {

@@ -6,8 +6,8 @@
 #include "battle/fight_main.h"
 #include "battle/fight_timer.h"
 #include "doredo/standin.h"
-#include "game/kx_sound.h"
-#include "game/kx_thread.h"
+#include "kx/kx_sound.h"
+#include "kx/kx_thread.h"
 #include "link/link.h"
 #include "link/vexlconv.h"
 

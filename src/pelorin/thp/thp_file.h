@@ -4,7 +4,7 @@
 // and the player's buffers; a failed check names what is wrong.
 #pragma once
 
-#include "movie/thp_player.h"
+#include "thp/thp_player.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus

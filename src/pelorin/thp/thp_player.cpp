@@ -5,7 +5,7 @@
 // takes its time out of the game's frame. The stream callback runs on the sound engine's
 // thread under the engine lock, which is the console interrupt lock: everything it shares
 // with the decoders is touched only with interrupts disabled.
-#include "movie/thp_player.h"
+#include "thp/thp_player.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 // built yet (their stand-ins are in src/game/standins/battle.cpp).
 #pragma once
 
-#include "game/kx_math.h"
+#include "kx/kx_math.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus

@@ -2,7 +2,7 @@
 // spaced by the largest creature) and the battle camera's mode and random cuts.
 #pragma once
 
-#include "game/kx_math.h"
+#include "kx/kx_math.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus

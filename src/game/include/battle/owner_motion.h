@@ -4,7 +4,7 @@
 // rest from its commands; the motion steps advance only through those callbacks.
 #pragma once
 
-#include "game/kx_model.h"
+#include "kx/kx_model.h"
 #include "moves/waza_effect.h"
 
 #ifdef __cplusplus

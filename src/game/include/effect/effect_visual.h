@@ -3,7 +3,7 @@
 // Mottlyn species its own face from its 32-bit individual value.
 #pragma once
 
-#include "game/kx_texture.h"
+#include "kx/kx_texture.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus

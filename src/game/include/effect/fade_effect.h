@@ -36,7 +36,7 @@ typedef struct FadeTrailWork {
 extern FadeCameraWork _fadeCameraWork;
 extern FadeTrailWork _fadeTrailWork[2];
 
-// A random number below n (_fadeEffectGetRandom, game/kx_math.h).
+// A random number below n (_fadeEffectGetRandom, kx/kx_math.h).
 u32 fn_801C6908(u32 n);
 
 u8 fadeEffectHookFunction_yoko(u8 pending, f32 elapsed, f32 duration, f32 hookElapsed, f32 hookDuration,

@@ -4,9 +4,9 @@
 // engine's main camera by the scene mode. Its state goes with a pushed room's state.
 #pragma once
 
-#include "game/kx_camera.h"
-#include "game/kx_gfx.h"
-#include "game/kx_math.h"
+#include "kx/kx_camera.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_math.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus

@@ -8,8 +8,8 @@
 #pragma once
 
 #include "field/floor.h"
-#include "game/kx_math.h"
-#include "game/kx_texture.h"
+#include "kx/kx_math.h"
+#include "kx/kx_texture.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus

@@ -1,7 +1,7 @@
 // Field and world as the engine's start-up, the room manager and the script machine call
 // them beyond the rooms themselves (field/floor.h); the collision, the field camera and its
 // room lists, the room characters and the hero's movement have their own headers
-// (field/colsys.h, field/camera.h, field/camera_list.h, field/people.h,
+// (field/colsys.h, field/camera.h, field/camera_list.h, people/people.h,
 // field/hero_move.h).
 #pragma once
 
@@ -11,7 +11,7 @@
 #include "field/field_script.h"
 #include "field/floor.h"
 #include "field/hero_move.h"
-#include "field/people.h"
+#include "people/people.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "field/floor.h"
-#include "game/kx_math.h"
+#include "kx/kx_math.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus

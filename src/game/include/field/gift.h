@@ -14,7 +14,7 @@ extern "C" {
 // the player refused it; the two partner builders answer nothing and give 0), 0 for any
 // other number.
 s32 std217_playerReceiveGiftVexlorn(s32 gift);
-// The gift scene's mode, kept from the opener to the scene (src/game/evolution.cpp).
+// The gift scene's mode, kept from the opener to the scene (src/game/field/evolution.cpp).
 extern s32 d2presentMode;
 // Pushes menu room 143, whose module runs `evolutionSequenceEnd` with the mode, and returns
 // once the room has been popped (src/game/field/gift_open.cpp). Mode 0 and 1 name the two gifts' messages, any other the

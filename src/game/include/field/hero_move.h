@@ -5,7 +5,7 @@
 #pragma once
 
 #include "field/colsys.h"
-#include "game/kx_math.h"
+#include "kx/kx_math.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus

@@ -6,7 +6,7 @@
 // (src/game/field/world_map.cpp).
 #pragma once
 
-#include "game/kx_math.h"
+#include "kx/kx_math.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus

@@ -5,8 +5,8 @@
 // are empty.
 #pragma once
 
-#include "game/kx_math.h"
-#include "game/kx_msg.h"
+#include "kx/kx_math.h"
+#include "msg/kx_msg_engine.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus

@@ -38,6 +38,9 @@ void mainMemoryInit(int argc, char** argv);
 // Registers the engine's services with the scene graph (kpl/engine.h); part of
 // mainMemoryInit, before anything can panic.
 void mainRegisterSceneGraphEngine(void);
+// Registers the game's services with the engine (kx/kx_game.h); part of mainMemoryInit,
+// before the engine starts.
+void mainRegisterEngineServices(void);
 u32 mainGameThread(void);
 
 void fn_8000604C(u32 taskId, void* param);
@@ -53,8 +56,6 @@ u8 fn_800056D4(void);
 void fn_800056E4(u8 val);
 void gamedataSetPlaytime(f32 seconds);
 u32 fn_80005748(void);
-u32 KXgetVersionMajor(void);
-u32 KXgetVersionMinor(void);
 
 void errorInit(void);
 void errorExceptionHandler(OSError error, OSContext* context, ...);

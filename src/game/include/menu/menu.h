@@ -56,7 +56,7 @@ void fn_801024E8(void);
 
 // Closing a custom window (its own file, menu_close.cpp) and a port's key state copied
 // into a MenuKeyInfo (at least 26 bytes; port 1-4, any other zeros). The message value
-// slots that the control codes print are the message system's (game/kx_msg.h).
+// slots that the control codes print are the message system's (msg/kx_msg_engine.h).
 void menuCloseCustom(u32 menuId, u32 closeMode, u32 wait);
 void menuGetKeyInfo(u32* keys, u32 port);
 

@@ -5,8 +5,8 @@
 // ends in state 0, so nothing waits for it for ever.
 #pragma once
 
-#include "game/kx_math.h"
-#include "game/kx_texture.h"
+#include "kx/kx_math.h"
+#include "kx/kx_texture.h"
 #include "pelorin/types.h"
 #include "records/vexlorn.h"
 

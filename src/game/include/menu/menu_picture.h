@@ -2,7 +2,7 @@
 // windows): the parts the menu core calls. The face cache is menu/menu_face.h.
 #pragma once
 
-#include "game/kx_texture.h"
+#include "kx/kx_texture.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus

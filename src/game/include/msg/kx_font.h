@@ -3,7 +3,7 @@
 // each frame (two 512 x 512 4-bit textures in the console's tiled layout, alternating).
 #pragma once
 
-#include "game/kx_msg.h"
+#include "msg/kx_msg_engine.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus

@@ -4,7 +4,7 @@
 // of them is reentrant.
 #pragma once
 
-#include "game/kx_msg.h"
+#include "msg/kx_msg_engine.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus

@@ -3,7 +3,7 @@
 // formats the codes print in.
 #pragma once
 
-#include "game/kx_msg.h"
+#include "msg/kx_msg_engine.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus
@@ -14,7 +14,7 @@ extern MessageControl msgctrlcode[KXMSG_CONTROL_COUNT];
 
 // Clears slots 0x32, 0x33, 0x36, 0x37, 0x4D, 0x51 and 0x57.
 void msgctrlInitValue(void);
-// What msgctrlSetValue (game/kx_msg.h) does; apart so that a test may record the values
+// What msgctrlSetValue (msg/kx_msg_engine.h) does; apart so that a test may record the values
 // in place of msgctrlSetValue while the slots stay.
 void _msgctrlStoreValue(u32 slot, u32 value);
 // The value a slot holds (0 for ids without a slot).

@@ -13,7 +13,7 @@
 #include "kaisyn/aud.h"
 #include "kaisyn/kaisyn.h"
 #include "kaisyn/pc.h"
-#include "game/kx_mem.h"
+#include "kx/kx_mem.h"
 #include "pc_audio.h"
 #include "pc_lowmem.h"
 #include "pc_sound_split.h"

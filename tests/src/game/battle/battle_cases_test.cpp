@@ -11,7 +11,7 @@
 #include "battle/fight_vexlorn_bios.h"
 #include "records/item_data.h"
 #include "battle_fixture.h"
-#include "game/kx_mem.h"
+#include "kx/kx_mem.h"
 #include "vask/bridge/hooks.h"
 
 namespace battletest {

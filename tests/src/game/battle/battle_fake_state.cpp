@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "battle_fakes.h"
-#include "game/kx_model.h"
+#include "kx/kx_model.h"
 #include "moves/move_scripts.h"
 #include "pc_lowmem.h"
 

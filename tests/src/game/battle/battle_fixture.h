@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "game/kx_gfx.h"
+#include "kx/kx_gfx.h"
 #include "../records/records_fixture.h"
 #include "battle/battle.h"
 #include "battle/fight_action.h"
@@ -22,8 +22,8 @@
 #include "battle/fight_vexlorn.h"
 #include "battle_fakes.h"
 #include "field/field.h"
-#include "game/kx_math.h"
-#include "game/kx_thread.h"
+#include "kx/kx_math.h"
+#include "kx/kx_thread.h"
 #include "moves/move_scripts.h"
 #include "records/savedata.h"
 #include "records/vexlorn_grow.h"

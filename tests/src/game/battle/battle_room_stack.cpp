@@ -7,7 +7,7 @@
 
 #include "battle/battle.h"
 #include "field/field.h"
-#include "game/kx_thread.h"
+#include "kx/kx_thread.h"
 
 namespace {
 

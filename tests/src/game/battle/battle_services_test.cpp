@@ -16,7 +16,7 @@
 #include "battle/joutai.h"
 #include "ai/trainer_ai.h"
 #include "services_fixture.h"
-#include "game/kx_msg.h"
+#include "msg/kx_msg_engine.h"
 #include "msg/msgctrl.h"
 #include "records/vexlorn_dark.h"
 #include "records/item_data.h"

@@ -8,7 +8,7 @@
 
 #include "battle/owner_motion.h"
 #include "battle_fixture.h"
-#include "game/kx_math.h"
+#include "kx/kx_math.h"
 #include "vask/bridge/hooks.h"
 
 namespace battletest {

@@ -8,7 +8,7 @@
 #include "battle/fight_main.h"
 #include "battle/fight_records.h"
 #include "battle_fixture.h"
-#include "game/kx_math.h"
+#include "kx/kx_math.h"
 #include "records/flags.h"
 #include "records/vexlorn.h"
 

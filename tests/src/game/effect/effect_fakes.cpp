@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/kx_gfx.h"
-#include "game/kx_texture.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_texture.h"
 #include "movie/fade.h"
 
 namespace effecttest {

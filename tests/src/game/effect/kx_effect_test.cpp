@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "effect/kx_effect.h"
-#include "game/kx_gapp.h"
-#include "src/game/kx_test_support.h"
+#include "kx/kx_gapp.h"
+#include "src/kx/kx_test_support.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <initializer_list>
 #include <string>
 
-#include "game/kx_gfx.h"
-#include "game/kx_math.h"
-#include "game/kx_model.h"
-#include "game/kx_texture.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_math.h"
+#include "kx/kx_model.h"
+#include "kx/kx_texture.h"
 #include "kpl/types.h"
 #include "pelorin/mtx.h"
 

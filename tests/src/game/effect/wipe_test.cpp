@@ -7,7 +7,7 @@
 #include "effect/fade_effect.h"
 #include "effect/fade_fluid.h"
 #include "effect_fakes.h"
-#include "game/kx_mem.h"
+#include "kx/kx_mem.h"
 #include "pc_lowmem.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "doredo/byte_order.hpp"
-#include "game/kx_camera.h"
-#include "game/kx_gapp.h"
-#include "game/kx_gfx.h"
-#include "game/kx_texture.h"
+#include "kx/kx_camera.h"
+#include "kx/kx_gapp.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_texture.h"
 
 namespace flaretest {
 

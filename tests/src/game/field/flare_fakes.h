@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/kx_math.h"
-#include "game/kx_texture.h"
+#include "kx/kx_math.h"
+#include "kx/kx_texture.h"
 #include "pelorin/types.h"
 
 namespace flaretest {

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "field/floor.h"
-#include "game/kx_model.h"
+#include "kx/kx_model.h"
 
 namespace roomtest {
 

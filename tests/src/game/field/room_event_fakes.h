@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/kx_math.h"
+#include "kx/kx_math.h"
 #include "pelorin/types.h"
 
 namespace roomtest {

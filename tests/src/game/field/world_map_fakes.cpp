@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "doredo/byte_order.hpp"
-#include "game/kx_texture.h"
+#include "kx/kx_texture.h"
 #include "room_event_fakes.h"
 
 namespace worldtest {

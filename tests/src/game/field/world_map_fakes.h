@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/kx_gfx.h"
+#include "kx/kx_gfx.h"
 #include "menu/window.h"
 #include "pelorin/types.h"
 

@@ -12,7 +12,7 @@
 #include "doredo/byte_order.hpp"
 #include "field/world_map.h"
 #include "flare_fakes.h"
-#include "game/kx_math.h"
+#include "kx/kx_math.h"
 #include "menu/menu.h"
 #include "menu/win_sprite.h"
 #include "menu/window.h"

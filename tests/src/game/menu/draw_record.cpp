@@ -4,7 +4,7 @@
 #include <stdio.h>
 
 #include "doredo/byte_order.hpp"
-#include "game/kx_msg.h"
+#include "msg/kx_msg_engine.h"
 
 #include "menu/win_sprite.h"
 #include "msg/kx_msg_print.h"

@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "../records/records_fixture.h"
-#include "game/kx_input.h"
-#include "game/kx_texture.h"
-#include "game/kx_uses.h"
+#include "kx/kx_input.h"
+#include "kx/kx_texture.h"
+#include "kx/kx_uses.h"
 #include "menu/menu.h"
 #include "menu/menu_data.h"
 #include "menu/window.h"

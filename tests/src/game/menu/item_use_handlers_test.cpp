@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "../records/records_fixture.h"
-#include "game/kx_uses.h"
+#include "kx/kx_uses.h"
 #include "menu/bag_menu.h"
 #include "menu/bag_panels.h"
 #include "menu/bag_screen.h"

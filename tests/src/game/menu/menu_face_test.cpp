@@ -15,8 +15,8 @@
 #include "../records/records_fixture.h"
 #include "battle/fight_vexlorn.h"
 #include "field/camera_list.h"
-#include "game/kx_res.h"
-#include "game/kx_texture.h"
+#include "kx/kx_res.h"
+#include "kx/kx_texture.h"
 #include "menu_fakes.h"
 
 namespace {

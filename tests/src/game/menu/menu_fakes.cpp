@@ -2,8 +2,8 @@
 
 #include <string.h>
 
-#include "game/kx_gfx.h"
-#include "game/kx_input.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_input.h"
 #include "menu/menu.h"
 #include "menu/menu_data.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../kx_test_support.h"
+#include "src/kx/kx_test_support.h"
 #include "menu/window.h"
 
 struct DrawnPrim {

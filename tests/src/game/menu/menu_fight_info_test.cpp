@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../kx_test_support.h"
+#include "src/kx/kx_test_support.h"
 #include "menu/window.h"
 #include "menu_fakes.h"
 #include "msg/msgctrl.h"

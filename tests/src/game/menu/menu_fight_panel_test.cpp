@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../kx_test_support.h"
+#include "src/kx/kx_test_support.h"
 #include "menu/window.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../kx_test_support.h"
+#include "src/kx/kx_test_support.h"
 #include "draw_record.h"
 #include "menu/menu_fight_command.h"
 #include "menu/win_sprite.h"

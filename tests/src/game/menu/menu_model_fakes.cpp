@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include "game/kx_camera.h"
-#include "game/kx_light.h"
-#include "game/kx_model.h"
-#include "game/kx_texture.h"
-#include "game/kx_thread.h"
-#include "../kx_test_support.h"
+#include "kx/kx_camera.h"
+#include "kx/kx_light.h"
+#include "kx/kx_model.h"
+#include "kx/kx_texture.h"
+#include "kx/kx_thread.h"
+#include "src/kx/kx_test_support.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/kx_math.h"
+#include "kx/kx_math.h"
 
 struct FakeCamera {
   KXvec position, rotation, lookAt, up;

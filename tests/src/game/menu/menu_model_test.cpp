@@ -15,10 +15,10 @@
 #include <gtest/gtest.h>
 
 #include "../records/records_fixture.h"
-#include "game/kx_model.h"
-#include "game/kx_texture.h"
-#include "game/kx_thread.h"
-#include "game/kx_uses.h"
+#include "kx/kx_model.h"
+#include "kx/kx_texture.h"
+#include "kx/kx_thread.h"
+#include "kx/kx_uses.h"
 #include "menu_fakes.h"
 #include "menu_model_fakes.h"
 #include "menu/pc_menu.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/kx_gfx.h"
+#include "kx/kx_gfx.h"
 #include "menu/menu.h"
 #include "menu_fakes.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../kx_test_support.h"
+#include "src/kx/kx_test_support.h"
 #include "menu/menu.h"
 #include "menu/menu_stack.h"
 #include "menu/window.h"

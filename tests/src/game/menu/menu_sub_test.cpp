@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/kx_input.h"
+#include "kx/kx_input.h"
 #include "menu/menu.h"
 #include "menu/menu_data.h"
 #include "menu/menu_sub.h"

@@ -10,7 +10,7 @@
 
 #include "../records/records_fixture.h"
 #include "draw_record.h"
-#include "game/kx_texture.h"
+#include "kx/kx_texture.h"
 #include "menu/menu.h"
 #include "menu/name_entry.h"
 #include "menu/name_entry_draw.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/kx_texture.h"
+#include "kx/kx_texture.h"
 #include "menu/menu.h"
 #include "menu/menu_model.h"
 #include "menu/name_entry.h"

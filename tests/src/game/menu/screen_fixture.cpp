@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/kx_input.h"
-#include "game/kx_thread.h"
+#include "kx/kx_input.h"
+#include "kx/kx_thread.h"
 #include "menu/menu.h"
 #include "menu/menu_data.h"
 #include "menu/party_menu.h"

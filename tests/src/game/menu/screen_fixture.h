@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../kx_test_support.h"
+#include "src/kx/kx_test_support.h"
 #include "menu_fakes.h"
 
 namespace screentest {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "../records/records_fixture.h"
-#include "game/kx_res.h"
-#include "game/kx_texture.h"
+#include "kx/kx_res.h"
+#include "kx/kx_texture.h"
 #include "menu/menu.h"
 #include "menu/menu_model.h"
 #include "menu/status_screen.h"

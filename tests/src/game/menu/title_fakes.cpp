@@ -9,9 +9,9 @@
 #include "field/floor.h"
 #include "fsys/fsys_slot.h"
 #include "game/debug_tools.h"
-#include "game/kx_model.h"
-#include "game/kx_res.h"
-#include "game/kx_sound.h"
+#include "kx/kx_model.h"
+#include "kx/kx_res.h"
+#include "kx/kx_sound.h"
 #include "screen_fixture.h"
 
 extern "C" {

@@ -4,7 +4,7 @@
 
 #include "battle_mode/bz_section.h"
 #include "game/main.h"
-#include "game/kx_texture.h"
+#include "kx/kx_texture.h"
 #include "menu/menu.h"
 #include "menu/menu_model.h"
 #include "menu/name_entry.h"

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "battle/fight_main.h"
-#include "game/kx_gfx.h"
-#include "game/kx_thread.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_thread.h"
 #include "kpl/mtx.h"
 #include "menu/menu.h"
 #include "menu/title_menu.h"

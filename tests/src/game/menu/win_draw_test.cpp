@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/kx_input.h"
-#include "game/kx_texture.h"
+#include "kx/kx_input.h"
+#include "kx/kx_texture.h"
 #include "menu/menu.h"
 #include "menu/menu_data.h"
 #include "menu/menu_draw.h"

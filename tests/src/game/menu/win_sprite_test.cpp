@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../kx_test_support.h"
+#include "src/kx/kx_test_support.h"
 #include "menu/win_sprite.h"
 
 using kxtest::Bytes;

@@ -10,8 +10,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "game/kx_gapp.h"
-#include "game/kx_uses.h"
+#include "kx/kx_gapp.h"
+#include "kx/kx_uses.h"
 #include "movie/movie.h"
 #include "pc_mem.h"
 #include "pelorin/os_thread.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/kx_msg.h"
+#include "msg/kx_msg_engine.h"
 #include "link/sjis.h"
 #include "msg/kx_font.h"
 #include "msg/kx_msg_print.h"
@@ -302,7 +302,8 @@ TEST_F(Messages, EachTextCodeInsertsItsOwnSlotAndTheMenuNumberCodesShareTwoSlots
   messages.push_back({102, text("", code(0x45).u16(' ').u16(0xFFFF).u8(0x46).u16(' ').u16(0xFFFF).u8(0x47).u16(' ')
                                         .u16(0xFFFF).u8(0x49).u16(' ').u16(0xFFFF).u8(0x4A))});
   open(messages);
-  uint8_t copy[64];
+  // The capacity counts 16-bit units: the last copy asks for 64 of them.
+  uint8_t copy[128];
   for (size_t i = 0; i < sizeof textCodes; ++i) {
     const char letter = char('a' + i % 26);
     msgctrlSetValue(textCodes[i], uint32_t(reinterpret_cast<uintptr_t>(Bytes().u16(uint16_t(letter)).u16(0).place())));

@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "game/kx_msg.h"
+#include "msg/kx_msg_engine.h"
 #include "msg/msgctrl.h"
 #include "vask/bridge/hooks.h"
 

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "../kx_test_support.h"
-#include "game/kx_gfx.h"
-#include "game/kx_texture.h"
+#include "src/kx/kx_test_support.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_texture.h"
 #include "support/game_disc_writer.h"
 
 struct DrawnRect {

@@ -18,9 +18,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game/kx_gapp.h"
-#include "game/kx_math.h"
-#include "game/kx_uses.h"
+#include "kx/kx_gapp.h"
+#include "kx/kx_math.h"
+#include "kx/kx_uses.h"
 #include "records/card_save.h"
 #include "records/savedata.h"
 #include "records_fixture.h"

@@ -13,8 +13,8 @@
 
 #include "battle/fight_dark.h"
 #include "field/hero_move.h"
-#include "game/kx_res.h"
-#include "game/kx_texture.h"
+#include "kx/kx_res.h"
+#include "kx/kx_texture.h"
 #include "records/savedata.h"
 #include "records_fixture.h"
 #include "vask/bridge/saves.h"

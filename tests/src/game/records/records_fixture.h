@@ -7,7 +7,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "../kx_test_support.h"
+#include "src/kx/kx_test_support.h"
 #include "records/game_tables.h"
 #include "records/waza_data.h"
 

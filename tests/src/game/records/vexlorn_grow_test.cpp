@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/kx_math.h"
+#include "kx/kx_math.h"
 #include "kpl/mtx.h"
 #include "records/game_tables.h"
 #include "records/waza_data.h"

@@ -4,7 +4,7 @@
 // creature index through the memo.
 #include <gtest/gtest.h>
 
-#include "game/kx_math.h"
+#include "kx/kx_math.h"
 #include "kpl/mtx.h"
 #include "records/mail_memo.h"
 #include "records/savedata.h"

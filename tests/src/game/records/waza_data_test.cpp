@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/kx_sound.h"
+#include "kx/kx_sound.h"
 #include "records/game_tables.h"
 #include "records_fixture.h"
 

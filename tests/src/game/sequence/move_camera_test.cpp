@@ -6,7 +6,7 @@
 // frame by frame.
 #include <map>
 
-#include "game/kx_model.h"
+#include "kx/kx_model.h"
 #include "sequence_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // playing sequences and the particles, group 0 before group 1 and pass by pass; and model
 // 308's individual spot texture, made from the personality value and given back with the
 // owner.
-#include "game/kx_model.h"
+#include "kx/kx_model.h"
 #include "sequence_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 
-#include "game/kx_math.h"
+#include "kx/kx_math.h"
 #include "sequence_play_fakes.h"
 #include "vask/bridge/debug.h"
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "game/kx_res.h"
+#include "kx/kx_res.h"
 #include "moves/move_scripts.h"
 #include "sequence/move_camera.h"
 #include "sequence/sequence_ids.h"
 #include "sequence/waza_sequence.h"
 #include "sequence_play_fakes.h"
-#include "src/game/kx_test_support.h"
+#include "src/kx/kx_test_support.h"
 #include "support/wzx_owner_writer.h"
 #include "vask/bridge/debug.h"
 

@@ -6,7 +6,7 @@
 #include <stdio.h>
 
 #include "field/floor_read.h"
-#include "game/kx_gfx.h"
+#include "kx/kx_gfx.h"
 #include "sequence_play_fakes.h"
 
 using namespace seqtest;

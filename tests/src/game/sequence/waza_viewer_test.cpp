@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "field/camera.h"
-#include "game/kx_model.h"
+#include "kx/kx_model.h"
 #include "sequence/waza_viewer.h"
 #include "sequence_fixture.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "movie/thp_player.h"
+#include "thp/thp_player.h"
 #include "pelorin/os_thread.h"
 #include "support/thp_disc_fake.h"
 #include "support/thp_writer.h"

@@ -6,7 +6,7 @@
 
 #include "../../records/records_fixture.h"
 #include "../screen_fixture.h"
-#include "game/kx_thread.h"
+#include "kx/kx_thread.h"
 #include "menu/menu.h"
 #include "menu/pc_box.h"
 #include "menu/pc_box_screen.h"

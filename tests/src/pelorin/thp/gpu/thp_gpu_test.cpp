@@ -13,7 +13,7 @@
 #include "doredo/gfx/frame.hpp"
 #include "doredo/webgpu/gpu.hpp"
 #include "gx_gpu_support.hpp"
-#include "movie/thp_player.h"
+#include "thp/thp_player.h"
 #include "pc_lowmem.h"
 #include "pc_vi.h"
 #include "pelorin/gx.h"

@@ -17,7 +17,7 @@
 
 #include "kaisyn/kaisyn.h"
 #include "kaisyn/pc.h"
-#include "movie/thp_player.h"
+#include "thp/thp_player.h"
 #include "pc_audio.h"
 #include "pc_lowmem.h"
 #include "pc_vi.h"

@@ -1,0 +1,94 @@
+// The battle-mode room's entry, start and end around the menus' flow.
+#include "battle_mode/bz_room.h"
+
+#include <string.h>
+
+#include "battle/tool_entry.h"
+#include "field/camera.h"
+#include "field/floor.h"
+#include "kx/kx_mem.h"
+#include "kx/kx_sound.h"
+#include "kpl/class.h"
+#include "menu/menu.h"
+#include "menu/menu_stack.h"
+#include "movie/fade.h"
+#include "records/flags.h"
+
+namespace {
+
+constexpr const char* kFile = "menu_bz.cpp";
+constexpr u32 kBackgroundMenu = 211;
+
+u16 s_workHandle;
+MenuBZWork* s_work;
+
+}  // namespace
+
+extern "C" {
+
+MenuBZWork* menuBrekkatonBattleWork(void) { return s_work; }
+
+void menuBrekkatonBattle(s32 battleMode) {
+  menuBrekkatonBattleClearFlag();
+  if (MenuBZBattle* s = fn_8006B5A8()) s->m_eBattleMode = battleMode;
+  floorRequestChange(BZ_ROOM);
+}
+
+void menuBrekkatonBattleSetup(MenuBZBattle* s) {
+  if (!menuBrekkatonBattleGetFlag()) {
+    for (s32 i = 0; i < 4; ++i) {
+      MenuBZPlayer* t = &s->trainers[i];
+      menuBZBiosCreateTrainerHero(t, u16(4 + i));
+      t->inputDevice = savedataBattleGetEntryId(i);
+      t->playerId = u16(i);
+      fn_8006A7F0(&s->players[i], t);
+    }
+    if (s->m_eBattleMode == 3) {
+      menuBZ_InitMenu(175);
+      s->cpuRank = 0;
+    } else {
+      menuBZ_InitMenu(168);
+      s->cpuRank = 4;
+    }
+  }
+  menuBrekkatonBattleClearFlag();
+}
+
+void menuBrekkatonBattleInit(void) {
+  std104_soundSetBackgroundMusic(30, 0, 255);
+  _flagSet(BZ_FLAG_GAME_MODE, 0);
+  if (s_work != nullptr) KPL_Assert(kFile, 310, "gpMenuWork == NULL");
+  s_workHandle = KXmemAlloc(sizeof(MenuBZWork), 32);
+  if (s_workHandle == 0) KPL_Assert(kFile, 312, "handle");
+  s_work = static_cast<MenuBZWork*>(KXmemLock(s_workHandle));
+  cameraPlayAnime(1329, 0xFFF1800, 0, 1);
+  KXscene_SetMode(4);
+  MenuBZBattle* s = fn_8006B5A8();
+  // The section came from a card: what the flow, the battle and the saves would stop on is
+  // put right before any of them reads it.
+  menuBZBattleMendSection(s);
+  if (fn_800FF548() == 0) {
+    toolentryDebugVexlornCreate();
+    menuBrekkatonBattleSetup(s);
+  }
+  if (!menuBrekkatonBattleGetFlag()) s->ready = 0;
+  menuOpen(kBackgroundMenu, 0);
+}
+
+void menuBrekkatonBattleExit(void) {
+  fadeCheck(1);
+  if (!menuBrekkatonBattleGetFlag()) {
+    if (MenuBZBattle* s = fn_8006B5A8()) s->ready = 0;
+    _flagSet(BZ_FLAG_GAME_MODE, 0);
+  }
+  menuClose(kBackgroundMenu);
+  toolentryTaisenFreeVexlornData();
+  if (s_work != nullptr) {
+    fn_800E24B0(s_workHandle);
+    KXmemFree(s_workHandle);
+  }
+  s_work = nullptr;
+  s_workHandle = 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,35 @@
+// The particle program interpreter: once per step every particle's timed changes, its
+// byte program, its age, its motion and the point joint it drives.
+#pragma once
+
+#include "particle/ps_types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Commands one particle may run in one step before it is ended as a runaway program.
+#define PS_MAX_COMMANDS_PER_STEP 4096
+// Children born inside the birth of another (each runs its first commands at once) that
+// may nest before a program spawning from its own list is refused further children.
+#define PS_MAX_BIRTH_DEPTH 32
+
+void psInterpretParticles(u32 mask);
+KPL_Particle* psInterpretParticle0(KPL_Particle* pp, KPL_Particle* prev);
+const u8* getFloat(const u8* p, f32* out);
+const u8* getTime(const u8* p, u16* out);
+void modifyDir(KPL_Particle* pp, f32 angle);
+void modifyDirGenBase(KPL_Particle* pp, f32 angle, f32 x, f32 y, f32 z);
+void setVelToJObj(KPL_Particle* pp, KPL_JObj* jobj);
+s32 applyForceJObj(KPL_Particle* pp, KPL_JObj* jobj, f32 force, f32 radius);
+void psApplyVelocityLocalRotation(KPL_Particle* pp);
+void psApplyOffsetLocalRotation(KPL_Particle* pp, Vec* v);
+void psCopyGeneratorData(KPL_Generator* gp, KPL_Generator* src);
+// The point of an orbit around generator G at angle theta and height above it, with the
+// particle's radius factor and the tilt angles of the orbit's axis (the motion step's
+// formula; the drawer asks it for the point one step back).
+void psOrbitPointPC(const KPL_Generator* G, f32 theta, f32 height, f32 radiusFactor, f32 tiltA, f32 tiltB, Vec* out);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif

@@ -1,0 +1,178 @@
+#include "field/camera.h"
+
+#include <math.h>
+#include <string.h>
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "camera_fakes.h"
+#include "field/floor.h"
+#include "floor_fixture.h"
+#include "kx/kx_res.h"
+
+using floortest::Room;
+
+namespace {
+
+class FieldCamera : public kxtest::EngineHeap {
+ protected:
+  void SetUp() override {
+    EngineHeap::SetUp();
+    ASSERT_EQ(KXthread(20), 1);
+    KXresInit(64);
+    g_kxtest_frame_step = 1;
+    g_fake_cameras = FakeCameras{};
+    ASSERT_NE(fn_800FF828(4, 16, 16, 16), nullptr);
+    Room a;
+    a.kind = 1, a.id = 921;
+    Room b;
+    b.kind = 1, b.id = 922;
+    table_ = floortest::room_table({a, b}).place();
+    fn_800FF81C(table_, 2);
+    cameraInit();
+    camera_ = g_fake_cameras.made.at(0);
+  }
+  void TearDown() override {
+    fn_800FF81C(nullptr, 0);
+    EngineHeap::TearDown();
+  }
+  void enter(u32 index) { lbl_8047ACC8->floorDataEntry = pc_floor_room_at(index); }
+
+  uint8_t* table_ = nullptr;
+  FakeCamera* camera_ = nullptr;
+};
+
+TEST_F(FieldCamera, StartsFollowingTheHeroWithItsDefaults) {
+  EXPECT_EQ(lbl_80478C40, &lbl_80452EC8);
+  EXPECT_EQ(KXresGetResource(0, 0), camera_);
+  EXPECT_EQ(KXscene_GetMode(), 0u);
+  EXPECT_EQ(lbl_80452EC8.targetGroup, 0u);
+  EXPECT_EQ(lbl_80452EC8.targetId, 100u);
+  EXPECT_EQ(lbl_80452EC8.view.y, 14.0f);
+  EXPECT_EQ(lbl_80452EC8.fov, 30.0f);
+  EXPECT_EQ(lbl_8047B1A8[1].floor, 922u);
+  EXPECT_EQ(camera_->eye.z, 100.0f);
+  EXPECT_EQ(KXscene_SetMode(3), 0u);
+  EXPECT_EQ(KXscene_SetMode(3), 3u);
+}
+
+TEST_F(FieldCamera, TheFieldOfViewIsClampedAndTheRoomKeepsIt) {
+  enter(0);
+  struct Case {
+    f32 in, stored;
+  };
+  for (const Case c : {Case{2.0f, 3.0f}, Case{150.0f, 120.0f}, Case{45.0f, 45.0f}, Case{3.0f, 3.0f}}) {
+    cameraSetFov(c.in);
+    EXPECT_EQ(lbl_80452EC8.fov, c.stored);
+    EXPECT_EQ(lbl_8047B1A8[0].fov, c.stored);
+  }
+}
+
+TEST_F(FieldCamera, ARoomCameraIsMadeSaneOnceAndItsDefaultsFollowScriptsOnce) {
+  enter(0);
+  CameraFloorEntry& e = lbl_8047B1A8[0];
+  cameraSetFloorDefault(5, 60, 1);  // before the room's camera: the defaults only
+  EXPECT_EQ(e.initialized, 0);
+  EXPECT_EQ(e.defaultDistance, 60.0f);
+  EXPECT_EQ(lbl_80452EC8.distance, 0.0f);
+  fn_80179748(-4, 800, 0.5f, 40);
+  EXPECT_EQ(e.initialized, 1);
+  EXPECT_EQ(lbl_80452EC8.height, 0.0f);
+  EXPECT_EQ(lbl_80452EC8.distance, 500.0f);
+  EXPECT_EQ(lbl_80452EC8.rotation.y, 0.5f);
+  EXPECT_EQ(lbl_80452EC8.fov, 40.0f);
+  cameraSetFloorDefault(7, 70, 0.25f);  // 1 -> 2: the current values follow once
+  EXPECT_EQ(e.initialized, 2);
+  EXPECT_EQ(lbl_80452EC8.height, 7.0f);
+  EXPECT_EQ(lbl_80452EC8.distance, 70.0f);
+  cameraSetFloorDefault(9, 90, 0.0f);  // later calls change the defaults only
+  EXPECT_EQ(lbl_80452EC8.height, 7.0f);
+  EXPECT_EQ(e.defaultHeight, 9.0f);
+  fn_80179748(1, 2, 3, 4);  // entered again: the room's current values stand
+  EXPECT_EQ(lbl_80452EC8.distance, 70.0f);
+  enter(1);
+  fn_80179748(3, 9.5f, 0, 30);  // a distance below 10
+  EXPECT_EQ(lbl_80452EC8.height, 0.0f);
+  EXPECT_EQ(lbl_80452EC8.distance, 30.0f);
+}
+
+TEST_F(FieldCamera, TimedMovesRunByFrameStepAndRefreshRate) {
+  cameraMoveTargetXYZ(60, 0, 0, 1.0f);
+  cameraMoveTargetOfs(0, &lbl_80452EC8.view, 0.5f);
+  KXscene_SetMode(1);
+  EXPECT_EQ(cameraMoveEndCheck(0), 1u);
+  g_kxtest_frame_step = 2;  // 2 retraces at 60 Hz a frame
+  for (int i = 0; i < 15; ++i) cameraUpdate();
+  EXPECT_NEAR(lbl_80452EC8.position.x, 30.0f, 1e-3f);
+  EXPECT_EQ(lbl_80452EC8.targetOffsetMoveActive, 0);  // 0.5 s done
+  for (int i = 0; i < 15; ++i) cameraUpdate();
+  EXPECT_EQ(lbl_80452EC8.position.x, 60.0f);
+  EXPECT_EQ(cameraMoveEndCheck(0), 0u);
+  EXPECT_EQ(lbl_80452EC8.flags[0], 0);
+  // Only a view move running: the special check does not wait for it.
+  const KXvec v = {1, 2, 3};
+  cameraMoveTargetOfs(0, &v, 1.0f);
+  EXPECT_EQ(cameraMoveEndCheck(0), 1u);
+  EXPECT_EQ(cameraMoveEndCheckSpecial(0), 0u);
+  cameraMoveStop();
+  EXPECT_EQ(cameraMoveEndCheck(0), 0u);
+}
+
+TEST_F(FieldCamera, FollowModePlacesTheEyeBehindTheTarget) {
+  FakeModel hero;
+  hero.position = KXvec{10, 0, 5};
+  KXresRegisterResource(&hero, 0, 100, nullptr);
+  cameraSetHeight(20);
+  cameraSetDistance(40);
+  cameraSetRotY(0);
+  cameraUpdate();
+  EXPECT_EQ(lbl_80452EC8.position.x, 10.0f);
+  EXPECT_FLOAT_EQ(camera_->eye.x, 10.0f);
+  EXPECT_FLOAT_EQ(camera_->eye.y, 20.0f);
+  EXPECT_FLOAT_EQ(camera_->eye.z, 45.0f);
+  EXPECT_EQ(camera_->interest.y, 14.0f);
+  EXPECT_FLOAT_EQ(lbl_80452EC8.rotation.x, -atan2f(20.0f, 40.0f));
+  EXPECT_EQ(camera_->fov, 30.0f);
+  EXPECT_EQ(camera_->aspect, 1.5f);  // kept
+}
+
+TEST_F(FieldCamera, TheStateGoesWithAPushAndComesBack) {
+  cameraSetHeight(12);
+  KXscene_SetMode(3);
+  camera_->saved = 0x5A;
+  std::vector<uint8_t> block(_cameraGetStateSize());
+  _cameraMakeStateData(block.data(), u32(block.size()));
+  cameraSetHeight(99);
+  KXscene_SetMode(0);
+  _cameraRestoreStateData(block.data(), u32(block.size()));
+  EXPECT_EQ(lbl_80452EC8.height, 12.0f);
+  EXPECT_EQ(KXscene_GetMode(), 3u);
+  EXPECT_EQ(g_fake_cameras.restored, std::vector<u8>{0x5A});
+}
+
+TEST_F(FieldCamera, AMissingAnimationCameraFallsBackToTheModeBefore) {
+  KXscene_SetMode(1);
+  cameraPlayAnime(5, 77, 0, 1);
+  EXPECT_EQ(KXscene_GetMode(), 4u);
+  EXPECT_EQ(lbl_80452EC8.flags[1], 1);
+  cameraUpdate();
+  EXPECT_EQ(KXscene_GetMode(), 1u);
+  EXPECT_EQ(lbl_80452EC8.animationId, 0u);
+  EXPECT_EQ(cameraWaitSyncAnime(0), 0u);
+  // With the camera there, it plays and stops; the mode stays.
+  FakeCamera anim;
+  KXresRegisterResource(&anim, 5, 77, nullptr);
+  cameraPlayAnime(5, 77, 12, 0);
+  EXPECT_TRUE(anim.animating);
+  EXPECT_EQ(anim.frame, 12.0f);
+  EXPECT_EQ(anim.rate, 0.5f);
+  EXPECT_EQ(cameraWaitSyncAnime(0), 1u);
+  EXPECT_EQ(cameraGetResAnimFrame(5, 77), 12);
+  cameraStopAnime(0);
+  EXPECT_FALSE(anim.animating);
+  EXPECT_EQ(KXscene_GetMode(), 4u);
+}
+
+}  // namespace

@@ -1,0 +1,306 @@
+#include "field/floor.h"
+
+#include <string.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "camera_fakes.h"
+#include "field/field.h"
+#include "floor_fixture.h"
+#include "floor_read_fakes.h"
+#include "kx/kx_res.h"
+#include "kx/kx_mem.h"
+#include "menu/field_menu.h"
+#include "vask/bridge/hooks.h"
+
+using floortest::fn_addr;
+using floortest::Room;
+using floortest::script_id;
+using kxtest::addr32;
+using kxtest::Bytes;
+
+namespace {
+
+std::vector<std::string> g_calls;
+std::vector<uint8_t> g_restored;
+
+void entry_fn(const FloorData*, u32 owner) { g_calls.push_back("entry " + std::to_string(owner)); }
+void leave_fn(const FloorData*, u32) { g_calls.push_back("leave"); }
+void run_once(const FloorData*, u32) {
+  g_calls.push_back("run_once");
+  floorTerminateTasks(run_once);
+}
+void run_a(const FloorData*, u32) { g_calls.push_back("run_a"); }
+void run_b(const FloorData*, u32) { g_calls.push_back("run_b"); }
+void pushed_entry(const FloorData*, u32) { g_calls.push_back("pushed entry"); }
+
+u32 state_size() { return 10; }
+void state_save(void* buffer, u32 size) {
+  EXPECT_EQ(size, 12u);
+  memcpy(buffer, "fieldstate\0\0", 12);
+}
+void state_load(void* data, u32 size) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  g_restored.assign(p, p + size);
+}
+
+class FloorManager : public kxtest::EngineHeap {
+ protected:
+  void SetUp() override {
+    EngineHeap::SetUp();
+    pc_kxvm_reset();
+    ASSERT_EQ(cms_InitThreadPool(16), 0);
+    ASSERT_EQ(KXthread(20), 1);
+    g_kxtest_frame_step = 1;
+    g_fake_archives = FakeArchives{};
+    g_fake_archives.on = true;
+    g_calls.clear();
+    g_restored.clear();
+    memset(&_floorChangeInfo, 0, sizeof _floorChangeInfo);
+    VaskHook_FirstRoom = nullptr;
+    VaskHook_RoomEntryDone = nullptr;
+    ASSERT_NE(fn_800FF828(4, 16, 16, 16), nullptr);
+    // A field room's own jobs place the party and follow it with the field camera.
+    KXresInit(64);
+    fake_room_reset();
+    g_fake_cameras = FakeCameras{};
+    cameraInit();
+    ASSERT_NE(peopleInit(48), nullptr);
+    memset(&HeroMove, 0, sizeof HeroMove);
+  }
+  void TearDown() override {
+    g_fake_archives.on = false;
+    VaskHook_FirstRoom = nullptr;
+    fn_800FF81C(nullptr, 0);
+    pc_kxvm_reset();
+    EngineHeap::TearDown();
+  }
+
+  void install(const std::vector<Room>& rooms) {
+    table_ = floortest::room_table(rooms).place();
+    fn_800FF81C(table_, u32(rooms.size()));
+  }
+
+  // Runs frames until the condition holds; false (with the message) after `limit`.
+  bool until(const std::function<bool()>& done, const char* what, int limit = 200) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      KXthreadExecuteAll();
+    }
+    ADD_FAILURE() << "no frame within " << limit << " reached: " << what;
+    return false;
+  }
+
+  bool running(u32 room) {
+    return until([room] { return std092_getCurrentRoomID() == room && pc_floor_step() == 4; },
+                 "the room running at step 4");
+  }
+
+  // The first slot of a range that holds a script job of the owner.
+  KXFloorResource* script_slot(s32 kind, u32 owner) {
+    for (u32 i = 0; i < 48; ++i) {
+      KXFloorResource* s = &lbl_8047ACB0[i];
+      if (s->active == kind && s->status == 1 && s->floorId == owner) return s;
+    }
+    return nullptr;
+  }
+
+  uint8_t* table_ = nullptr;
+};
+
+TEST_F(FloorManager, ARoomRunsItsJobsStepByStepAndLeavesAfterItsLeaveScript) {
+  floortest::wait_scripts({3});
+  Room a;
+  a.kind = 5, a.group = 40, a.id = 921, a.preFunc = fn_addr(entry_fn), a.postFunc = fn_addr(leave_fn);
+  a.postScript = script_id(0);
+  Room b;
+  b.kind = 5, b.group = 41, b.id = 922;
+  install({a, b});
+  const u32 owner = 921 + 0x5001;
+  fn_800FF2A0(20, owner, run_a);
+  fn_800FF2A0(20, owner, run_b);  // registered later: runs first among equals
+  fn_800FF2A0(5, owner, run_once);
+
+  EXPECT_EQ(std092_getCurrentRoomID(), 0u);
+  fn_801128A0();
+  EXPECT_EQ(pc_floor_manager_state(), KXFLOOR_STATE_LOADING);
+  ASSERT_TRUE(running(921));
+  EXPECT_EQ(floorGetCurrentContext(), owner);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"entry " + std::to_string(owner), "run_once", "run_b", "run_a"}));
+  EXPECT_EQ(g_fake_archives.calls, std::vector<std::string>{"load 40"});
+  g_calls.clear();
+  KXthreadExecuteAll();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"run_b", "run_a"}));
+
+  g_calls.clear();
+  floorRequestChange(922);
+  EXPECT_EQ(pc_floor_step(), 5);
+  KXthreadExecuteAll();
+  EXPECT_EQ(g_calls, std::vector<std::string>{"leave"});
+  EXPECT_EQ(pc_floor_step(), 6);
+  KXthreadExecuteAll();
+  EXPECT_EQ(pc_floor_step(), 6);  // the leave script still waits
+  ASSERT_TRUE(running(922));
+  EXPECT_EQ(g_fake_archives.calls.back(), "load 41");
+  // The left room's jobs are gone; the room system's own stay.
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "run_a"), 0);
+  EXPECT_EQ(script_slot(5, owner), nullptr);
+}
+
+class FloorPush : public FloorManager, public testing::WithParamInterface<bool> {};
+
+TEST_P(FloorPush, APushedRoomIsPoppedAndTheFieldRoomGoesOnWhereItWas) {
+  const bool starve = GetParam();  // the push finds no engine memory for the state
+  floortest::wait_scripts({2, 1000});
+  Room field;
+  field.kind = 1, field.group = 40, field.id = 921, field.preFunc = fn_addr(entry_fn);
+  field.preScript = script_id(0), field.mainScript = script_id(1);
+  Room pushed;
+  pushed.kind = 5, pushed.group = 41, pushed.id = 950, pushed.preFunc = fn_addr(pushed_entry);
+  install({field, pushed});
+  const u32 owner = 921 + 0x5001;
+  fn_801128A0();
+  fn_800FF4D4(state_load, state_save, state_size, 1);
+  ASSERT_TRUE(running(921));
+  KXFloorResource* entryScript = script_slot(1, owner);
+  KXFloorResource* runScript = script_slot(3, owner);
+  ASSERT_NE(entryScript, nullptr);
+  ASSERT_NE(runScript, nullptr);
+  const u16 entryKey = entryScript->textureHandle;
+  const u16 runKey = runScript->textureHandle;
+  ASSERT_NE(runScript->modelHandle, nullptr);
+
+  std::vector<u16> filler;
+  if (starve) {
+    for (u32 size : {65536u, 1024u, 16u}) {
+      for (u16 h; (h = KXmemAlloc(size, 4)) != 0;) filler.push_back(h);
+    }
+  }
+  std098_mapWarpToMenuRoom(950);
+  ASSERT_TRUE(running(950));
+  EXPECT_EQ(fn_800FF540(), 1);
+  EXPECT_EQ(lbl_8047ACA4[0].doFadeIn, 1);
+  EXPECT_EQ(runScript->pending, 1);
+  for (u16 h : filler) KXmemFree(h);
+
+  floorBattleEndTerminateScripts();
+  ASSERT_TRUE(until(
+      [] { return fn_800FF540() == 0 && pc_floor_manager_state() == KXFLOOR_STATE_RUNNING && pc_floor_step() == 4; },
+      "the field room resumed"));
+  EXPECT_EQ(std092_getCurrentRoomID(), 921u);
+  EXPECT_EQ(g_restored, (std::vector<uint8_t>{'f', 'i', 'e', 'l', 'd', 's', 't', 'a', 't', 'e', 0, 0}));
+  EXPECT_EQ(lbl_8047ACA4[0].resMemHandle, 0);
+  const std::string entry = "entry " + std::to_string(owner);
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), entry), 2);
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "pushed entry"), 1);
+  // Neither the entry script nor the run script started again; the run script goes on.
+  EXPECT_EQ(entryScript->textureHandle, entryKey);
+  EXPECT_EQ(runScript->textureHandle, runKey);
+  EXPECT_EQ(runScript->pending, 0);
+  EXPECT_EQ(fn_800F7068(runKey, 0), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Memory, FloorPush, testing::Bool());
+
+TEST_F(FloorManager, APushWithEveryContextInUseAndAPopAtDepthZeroAreIgnored) {
+  install({});
+  floorBattleEndTerminateScripts();
+  EXPECT_EQ(pc_floor_manager_state(), KXFLOOR_STATE_IDLE);
+  EXPECT_EQ(_floorChangeInfo.fadeOutScript, 0x5960009u);
+  lbl_8047ACC4 = 3;
+  std098_mapWarpToMenuRoom(950);
+  EXPECT_EQ(pc_floor_manager_state(), KXFLOOR_STATE_IDLE);
+  lbl_8047ACC4 = 0;
+}
+
+struct LeaveCall {
+  u32 room, depth, running, heroEvent;
+  bool operator==(const LeaveCall&) const = default;
+};
+std::vector<LeaveCall> g_leave_calls;
+s32 record_leave(u32 room, u32 depth, u32 running, u32 heroEvent) {
+  g_leave_calls.push_back({room, depth, running, heroEvent});
+  return 0;
+}
+
+TEST_F(FloorManager, TheLeaveHookIsToldWhileTheHerosPauseMenuRuns) {
+  Room a;
+  a.kind = 5, a.group = 40, a.id = 921;
+  install({a});
+  fn_801128A0();
+  ASSERT_TRUE(running(921));
+  g_leave_calls.clear();
+  VaskHook_RoomLeave = record_leave;
+  KXthreadExecuteAll();
+  lbl_8047A2A0 = 1;  // the pause menu holds it from its backdrop to its closing
+  KXthreadExecuteAll();
+  lbl_8047A2A0 = 0;
+  KXthreadExecuteAll();
+  VaskHook_RoomLeave = nullptr;
+  ASSERT_EQ(g_leave_calls.size(), 3u);
+  EXPECT_EQ(g_leave_calls[0], (LeaveCall{921, 0, 1, 0}));
+  EXPECT_EQ(g_leave_calls[1], (LeaveCall{921, 0, 1, 1}));
+  EXPECT_EQ(g_leave_calls[2], (LeaveCall{921, 0, 1, 0}));
+}
+
+u32 first_room_hook(u32 room) { return room + 1; }
+
+TEST_F(FloorManager, TheFirstRoomFollowsTheVersionOrTheHook) {
+  Room a;
+  a.kind = 5, a.id = 921;
+  Room b;
+  b.kind = 5, b.id = 922;
+  install({a, b});
+  fn_801128A0();
+  EXPECT_EQ(_floorChangeInfo.nextFloorId, 921u);
+  fn_800FF828(4, 16, 16, 16);  // a fresh manager has no room table
+  fn_800FF81C(table_, 2);
+  VaskHook_FirstRoom = first_room_hook;
+  fn_801128A0();
+  EXPECT_EQ(_floorChangeInfo.nextFloorId, 922u);
+  EXPECT_EQ(lbl_8047ACC8->floorId, 922u + 0x5001u);
+}
+
+TEST_F(FloorManager, RecordsAnswerFromTheirBigEndianFields) {
+  Bytes shadow;
+  shadow.u32(0x1234).u32(0x55);
+  for (u32 i = 0; i < 8; ++i) shadow.u32(i == 0 || i == 2 ? 0x700 + i : 0);
+  const uint8_t* shadowAt = shadow.place();
+  auto* slot = static_cast<uint32_t*>(pc_lowmem_alloc(4));
+  *slot = addr32(shadowAt);
+  Room a;
+  a.kind = 2, a.area = 3, a.group = 0x40, a.id = 254, a.placeName = 777, a.shadowSlot = addr32(slot);
+  install({a});
+  const FloorData* r = floorDataBiosGetPtr(254);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(floorDataBiosGetFloorKind(r), 1u);  // a battle room without an encounter
+  EXPECT_TRUE(floorCheckFightKind(254));
+  EXPECT_EQ(floorDataBiosGetArea(r), 3u);
+  EXPECT_EQ(floorDataBiosGetGroupID(r), 0x40u);
+  EXPECT_EQ(floorDataBiosGetPlaceName(r), 777u);
+  EXPECT_EQ(floorGetPlaceName(254), 0u);
+  EXPECT_EQ(floorDataBiosGetSunResID(r), 0x1234u);
+  EXPECT_EQ(floorDataBiosGetShadowLightID(r), 0x55u);
+  EXPECT_EQ(floorDataBiosGetShadowReciveID(r, 2), 0x702u);
+  EXPECT_EQ(floorDataBiosGetShadowReciveID(r, 8), 0u);
+  EXPECT_EQ(floorDataBiosGetShadowReciveNum(r), 2u);
+  EXPECT_EQ(floorDataBiosGetPtr(99), nullptr);
+  EXPECT_EQ(floorDataBiosGetGroupID(nullptr), 0u);
+  EXPECT_FALSE(floorCheckFightKind(0xFFFFFFFFu));
+
+  _floorChangeInfo.nextFloorId = 5;
+  floorLink(0, 3);
+  EXPECT_EQ(_floorChangeInfo.nextFloorId, 5u);
+  EXPECT_EQ(lbl_80478B18, 0xFFFFFFFFu);
+  floorLink(254, 3);
+  EXPECT_EQ(_floorChangeInfo.nextFloorId, 254u);
+  EXPECT_EQ(_floorChangeInfo.nextPosIndex, 3u);
+  EXPECT_EQ(lbl_80478B18, 254u);
+}
+
+}  // namespace

@@ -1,0 +1,396 @@
+#include "people/people.h"
+
+#include <math.h>
+#include <string.h>
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "people_fixture.h"
+
+using kxtest::logged;
+using peopletest::Characters;
+using peopletest::Model;
+
+namespace {
+
+constexpr float kTwoPi = 6.2831855f;
+
+using People = Characters;
+
+TEST_F(People, OpenLooksUpAndRefusesTwiceOrBeyondThePool) {
+  PeopleEntry* e = open(3, 5);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->selfPtr, e);
+  EXPECT_EQ(e->flags, 0x700u);
+  EXPECT_EQ(e->shadowId, 0 - 1);  // no collision file: none registered
+  EXPECT_EQ(e->walkNodeA, -1);
+  EXPECT_FLOAT_EQ(e->walkSpeed, 1.0f);  // 10 units over 10 frames
+  EXPECT_FLOAT_EQ(e->runSpeed, 3.0f);
+  EXPECT_EQ(e->motionIndex, 1);
+  EXPECT_EQ(model_of(3, 5)->anim, 0);  // idle started
+  EXPECT_EQ(model_of(3, 5)->animType, 1u);
+
+  EXPECT_EQ(peopleOpen(3, 5, 0x2000), nullptr);
+  EXPECT_TRUE(logged("２重オープン"));
+  // A lookup under another group finds (3, 5) with the group warning.
+  EXPECT_EQ(peopleFind(7, 5), e);
+  EXPECT_TRUE(logged("Warining: people[7,5] group is different!!"));
+  EXPECT_EQ(peopleGetEntry(48), nullptr);
+  EXPECT_EQ(peopleGetEntry(-1), nullptr);
+
+  for (u32 i = 1; i < 48; ++i) ASSERT_NE(peopleOpen(4, 1000 + i, 0x2000), nullptr) << i;
+  EXPECT_EQ(peopleOpen(4, 2000, 0x2000), nullptr);
+  EXPECT_TRUE(logged("ワークの確保に失敗"));
+  // A missing object: the entry is freed again.
+  EXPECT_EQ(peopleCloseByID(4, 1001), 1u);
+  EXPECT_EQ(peopleOpen(4, 200, 0x9999), nullptr);
+  EXPECT_TRUE(logged("人のオープンに失敗"));
+  EXPECT_EQ(peopleGetEntry(1)->active, 0);
+}
+
+TEST_F(People, TreasureIdsRotationsAndTheModelTable) {
+  open(3, 0x7FFF0003u);
+  open(3, 3);
+  EXPECT_EQ(peopleIsTreasure(3, 0x7FFF0003u), 1u);
+  EXPECT_EQ(peopleIsTreasure(3, 3), 0u);
+  EXPECT_EQ(peopleSetRotationDeg(3, 3, 0, -90, 0), 1u);
+  EXPECT_FLOAT_EQ(model_of(3, 3)->rotation.y, 3.0f * 3.1415927f / 2.0f);
+  EXPECT_EQ(peopleFind(3, 3)->targetYaw, model_of(3, 3)->rotation.y);
+
+  const u8* r = peopleInfoBiosGetPtr(0x2000);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(peopleInfoBiosGetPtr(0x2001), nullptr);
+  EXPECT_EQ(peopleInfoBiosGetPtrFromIndex(1), nullptr);
+  EXPECT_FLOAT_EQ(charModelGetHeadYawMax(r), 60.0f * 0.017453292f);
+  EXPECT_EQ(charModelGetHeadPart(nullptr), -1);
+  EXPECT_EQ(fn_8018F5E4(nullptr), 0.0f);
+  struct Kind {
+    u32 kind;
+    s32 anim;
+    u32 loop;
+  };
+  for (const Kind& k : {Kind{1, 0, 1}, Kind{5, 0, 1}, Kind{2, 1, 1}, Kind{3, 2, 1}, Kind{4, 3, 0}, Kind{6, -1, 0},
+                        Kind{7, 4, 1}, Kind{8, 5, 0}}) {
+    s32 anim = 99;
+    u32 loop = 99;
+    fn_8018F4C8(r, k.kind, &anim, &loop);
+    EXPECT_EQ(anim, k.anim) << k.kind;
+    EXPECT_EQ(loop, k.loop) << k.kind;
+  }
+  s32 untouched = 99;
+  u32 loop = 99;
+  fn_8018F4C8(r, 9, &untouched, &loop);
+  fn_8018F4C8(nullptr, 1, &untouched, &loop);
+  EXPECT_EQ(untouched, 99);
+}
+
+TEST_F(People, APushedRoomComesBackWithFlagsStatesAndLooks) {
+  open(0, 100);
+  open(kGroup, 1);
+  open(kGroup, 2);
+  place(0, 100, 0, 0, 0);
+  place(kGroup, 1, 0, 0, 30);
+  place(kGroup, 2, 20, 0, 0);
+  peopleSetFlagsByIndex(kGroup, 1, PEOPLE_TALK_LOOK);
+  peopleStartWander(kGroup, 1, 15.0f);
+  std065_characterLookAtPlayer(kGroup, 1);                 // looks at the hero
+  std066_characterLookAtPosition(kGroup, 2, 20, 0, 50);    // looks at a point ahead
+  for (int i = 0; i < 3; ++i) peopleHeadLookUpdate(peopleFind(kGroup, 2), 75.0f);
+  model_of(kGroup, 1)->state = 7;
+
+  const u32 size = peopleBiosGetPushDataSize();
+  EXPECT_EQ(size, 1068u);
+  std::vector<uint8_t> saved(size);
+  peopleBiosPushData(saved.data(), size);
+  fn_8018DB04(0);
+  EXPECT_EQ(peopleFind(kGroup, 1), nullptr);
+
+  peopleBiosPopData(saved.data(), size);
+  PeopleEntry* a = peopleFind(kGroup, 1);
+  PeopleEntry* b = peopleFind(kGroup, 2);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(a->flags, 0x700u | PEOPLE_TALK_LOOK);
+  EXPECT_EQ(a->state, 4);
+  EXPECT_EQ(a->wanderRadius, 15.0f);
+  EXPECT_EQ(a->moveType, 1);
+  ASSERT_NE(peopleFind(0, 100), nullptr);
+  EXPECT_EQ(a->threadHandle, KXmodelGetPositionPtr(peopleFind(0, 100)->modelHandle));
+  EXPECT_EQ(b->moveType, 2);
+  EXPECT_EQ(b->threadHandle, reinterpret_cast<KXvec*>(&b->targetX));
+  EXPECT_EQ(model_of(kGroup, 1)->state, 7);  // the model's state came back
+  // The heads were turned at once: straight ahead at the point is yaw 0, pitch down a bit.
+  EXPECT_EQ(b->headRotation[0], b->headTarget[0]);
+  EXPECT_EQ(b->headRotation[1], b->headTarget[1]);
+  EXPECT_FLOAT_EQ(model_of(kGroup, 2)->position.x, 20.0f);
+
+  // A size that is no whole number of records leaves the pool empty.
+  peopleBiosPopData(saved.data(), 357);
+  EXPECT_EQ(peopleBiosGetPushDataSize(), 0u);
+}
+
+TEST_F(People, APopOfMoreRecordsThanThePoolStopsAtThePool) {
+  open(kGroup, 0);
+  std::vector<uint8_t> one(PEOPLE_SAVE_RECORD_BYTES);
+  peopleBiosPushData(one.data(), u32(one.size()));
+  std::vector<uint8_t> many;
+  for (u32 i = 0; i < 50; ++i) {
+    std::vector<uint8_t> r = one;
+    memcpy(r.data() + 12, &i, 4);  // index i
+    many.insert(many.end(), r.begin(), r.end());
+  }
+  peopleBiosPopData(many.data(), u32(many.size()));
+  EXPECT_EQ(peopleBiosGetPushDataSize(), 48u * PEOPLE_SAVE_RECORD_BYTES);
+  EXPECT_TRUE(logged("50 saved characters for a pool of 48"));
+  EXPECT_NE(peopleFind(kGroup, 47), nullptr);
+}
+
+TEST_F(People, TurnsGoTheShortWayAndEndExactlyOnTarget) {
+  open(kGroup, 1);
+  PeopleEntry* e = peopleFind(kGroup, 1);
+  FakeRoomModel* m = model_of(kGroup, 1);
+  struct Case {
+    float from, to, speed;
+    int frames;
+  };
+  for (const Case& c : {Case{0.1f, 6.2f, 1.0f, 2}, Case{6.2f, 0.1f, 1.0f, 2}, Case{0.0f, 1.0f, 2.0f, 4}}) {
+    m->rotation.y = c.from;
+    e->turning = 1;
+    e->targetYaw = c.to;
+    e->turnSpeed = c.speed;
+    int frames = 0;
+    while (e->turning && frames < 100) {
+      peopleTurnUpdate(e);
+      ++frames;
+      if (e->turning) EXPECT_LT(fabsf(m->rotation.y - c.from), 0.16f * c.speed * float(frames) + 1e-4f);
+    }
+    EXPECT_EQ(frames, c.frames) << c.from << " -> " << c.to;
+    EXPECT_EQ(m->rotation.y, c.to) << c.from << " -> " << c.to;
+  }
+  // Unwrapped targets stay in the turn of the circle of the current yaw.
+  EXPECT_FLOAT_EQ(peopleUnwrapYaw(7.0f, 0.5f), kTwoPi + 0.5f);
+  EXPECT_FLOAT_EQ(peopleUnwrapYaw(-7.0f, 0.5f), -kTwoPi + 0.5f);
+}
+
+TEST_F(People, TheSpeedCurveAndItsInverse) {
+  struct Case {
+    float amount, perRetrace;
+  };
+  // Walk 1, run 3.
+  for (const Case& c : {Case{0.2f, 0.25f}, Case{0.4f, 0.5f}, Case{0.7f, 0.75f}, Case{1.0f, 1.0f}, Case{1.5f, 2.0f},
+                        Case{2.0f, 3.0f}}) {
+    EXPECT_FLOAT_EQ(peopleSpeedFromAmount(c.amount, 1.0f, 3.0f), c.perRetrace) << c.amount;
+  }
+  EXPECT_FLOAT_EQ(peopleAmountFromSpeeds(2.0f, 1.0f, 3.0f), 1.5f);
+  EXPECT_FLOAT_EQ(peopleAmountFromSpeeds(5.0f, 1.0f, 3.0f), 2.0f);
+  EXPECT_FLOAT_EQ(peopleAmountFromSpeeds(0.5f, 1.0f, 3.0f), 0.5f);
+  EXPECT_FLOAT_EQ(peopleAmountFromSpeeds(0.5f, 0.0f, 3.0f), 1.0f + 0.5f / 3.0f);  // at or above walk 0
+  EXPECT_EQ(peopleAmountFromSpeeds(0.5f, 1.0f, 0.0f), 2.0f);                     // at or above run 0
+  EXPECT_EQ(peopleAmountFromSpeeds(2.0f, 1.0f, 0.0f), 2.0f);
+
+  // One frame of walking pace at frame step 2 along yaw 0 moves 2 units on +z.
+  open(kGroup, 1);
+  place(kGroup, 1, 0, 0, 0);
+  g_kxtest_frame_step = 2;
+  peopleMain(0, nullptr);
+  ASSERT_EQ(peopleSetSpeedFromAmount(kGroup, 1, 1.0f), 1u);
+  EXPECT_FLOAT_EQ(model_of(kGroup, 1)->position.z, 2.0f);
+  EXPECT_EQ(model_of(kGroup, 1)->position.y, 0.0f);  // no ground: height 0
+  peopleMain(0, nullptr);
+  EXPECT_FLOAT_EQ(peopleFind(kGroup, 1)->talkRange, 0.0f);  // the move was before this frame
+}
+
+TEST_F(People, WalkListsWalkEveryReservedPointAndEndOnTheLast) {
+  open(kGroup, 1);
+  place(kGroup, 1, 0, 0, 0);
+  // 4 reserved, 2 added: the path goes on to (0, 0, 0) twice.
+  ASSERT_EQ(peopleReserveWalkList(kGroup, 1, 4), 1u);
+  EXPECT_EQ(peopleAddWalkList(kGroup, 1, 0, 0, 5), 1u);
+  EXPECT_EQ(peopleAddWalkList(kGroup, 1, 5, 0, 5), 1u);
+  EXPECT_EQ(peopleAddWalkList(kGroup, 1, 9, 0, 9), 1u);
+  EXPECT_EQ(peopleAddWalkList(kGroup, 1, 8, 0, 8), 1u);
+  EXPECT_EQ(peopleAddWalkList(kGroup, 1, 7, 0, 7), 0u);
+  EXPECT_TRUE(logged("登録リストが多すぎます"));
+  ASSERT_EQ(peopleReserveWalkList(kGroup, 1, 4), 1u);  // again: a fresh, zeroed list
+  peopleAddWalkList(kGroup, 1, 0, 0, 5);
+  peopleAddWalkList(kGroup, 1, 5, 0, 5);
+  ASSERT_EQ(peopleStartWalkList(kGroup, 1, 0), 1u);
+  PeopleEntry* e = peopleFind(kGroup, 1);
+  std::vector<KXvec> reached;
+  for (int frame = 0; frame < 100 && e->state != 0; ++frame) {
+    const u16 before = e->walkListCount;
+    peopleMain(0, nullptr);
+    if (e->walkListCount != before || e->state == 0) reached.push_back(e->transform);
+  }
+  EXPECT_EQ(e->state, 0);
+  ASSERT_GE(reached.size(), 3u);
+  EXPECT_FLOAT_EQ(reached[0].z, 5.0f);
+  EXPECT_FLOAT_EQ(reached[1].x, 5.0f);
+  const KXvec end = model_of(kGroup, 1)->position;
+  EXPECT_EQ(end.x, 0.0f);
+  EXPECT_EQ(end.z, 0.0f);
+  EXPECT_EQ(std075_characterAllocPathAlt(kGroup, 1), 1u);
+  EXPECT_EQ(e->walkListHandle, 0);
+}
+
+TEST_F(People, AMoveThatMakesNoProgressIsPlacedOnItsTargetAfter61Frames) {
+  set_models({Model{0x2000, 0, 0}});  // no walking pace: it never moves
+  open(kGroup, 1);
+  place(kGroup, 1, 0, 0, 0);
+  ASSERT_EQ(std061_characterMoveToPosition(kGroup, 1, 1, 0, 0, 40), 1u);
+  PeopleEntry* e = peopleFind(kGroup, 1);
+  for (int frame = 1; frame <= 60; ++frame) {
+    peopleMain(0, nullptr);
+    ASSERT_EQ(e->state, 1) << frame;
+  }
+  peopleMain(0, nullptr);
+  EXPECT_EQ(e->state, 0);
+  EXPECT_EQ(model_of(kGroup, 1)->position.z, 40.0f);
+  EXPECT_EQ(peopleMoveCheck(kGroup, 1, 0), 0u);
+  // Moving toward a character 20 away with distance 1 stops 10 before it; 2 stops at once.
+  open(kGroup, 2);
+  place(kGroup, 2, 0, 0, 60);
+  ASSERT_EQ(std177_characterMoveToCharacter(kGroup, 1, kGroup, 2, 1.0f, 1), 1u);
+  EXPECT_EQ(e->state, 1);
+  EXPECT_FLOAT_EQ(e->moveTarget.z, 50.0f);
+  ASSERT_EQ(std177_characterMoveToCharacter(kGroup, 1, kGroup, 2, 2.0f, 1), 1u);
+  EXPECT_EQ(e->state, 0);
+  EXPECT_EQ(e->turning, 0);
+}
+
+TEST_F(People, TheTalkSearchPicksTheBestScoreAndBreaksTiesToThePositiveAngle) {
+  open(0, 100);
+  place(0, 100, 0, 0, 0);
+  // Two at the same distance, 10° either side (within reach: 3 + 12 + 3).
+  const float s = 15.0f * sinf(0.17453292f), c = 15.0f * cosf(0.17453292f);
+  open(kGroup, 1);
+  place(kGroup, 1, -s, 0, c);
+  open(kGroup, 2);
+  place(kGroup, 2, s, 0, c);
+  PeopleEntry* right = peopleFind(kGroup, 2);
+  EXPECT_EQ(peopleFindTalkTarget(0, 100, 1.2f, 40.0f), right);
+  // Straight ahead scores 0 and wins; hidden or never-talk characters are never chosen.
+  open(kGroup, 3);
+  place(kGroup, 3, 0, 0, 16);
+  EXPECT_EQ(peopleFindTalkTarget(0, 100, 1.2f, 40.0f), peopleFind(kGroup, 3));
+  peopleSetVisible(kGroup, 3, 0);
+  peopleSetFlagsByIndex(kGroup, 2, PEOPLE_NO_TALK);
+  EXPECT_EQ(peopleFindTalkTarget(0, 100, 1.2f, 40.0f), peopleFind(kGroup, 1));
+  // Beyond the reach of a short range (3 + 5 + 3).
+  EXPECT_EQ(peopleFindTalkTarget(0, 100, 0.5f, 40.0f), nullptr);
+  // Outside the angle.
+  EXPECT_EQ(peopleFindTalkTarget(0, 100, 1.2f, 5.0f), nullptr);
+}
+
+TEST_F(People, TheHeadFollowsWithinItsLimitsAtItsSpeed) {
+  open(kGroup, 1);
+  place(kGroup, 1, 0, 0, 0);
+  PeopleEntry* e = peopleFind(kGroup, 1);
+  // A point 90° to the left (+x is yaw +90°): beyond the 60° limit.
+  std066_characterLookAtPosition(kGroup, 1, 40, 0, 0);
+  peopleHeadLookUpdate(e, 75.0f);
+  EXPECT_EQ(e->headTarget[1], 0.0f);  // without flag 2 it looks straight ahead
+  peopleSetTalkable(kGroup, 1, 1);
+  g_kxtest_frame_step = 2;
+  peopleHeadLookUpdate(e, 75.0f);
+  EXPECT_FLOAT_EQ(e->headTarget[1], 60.0f * 0.017453292f);
+  EXPECT_FLOAT_EQ(e->headRotation[1], 0.08f);  // 0.04 a retrace
+  EXPECT_EQ(std155_characterWaitForLookAt(kGroup, 1, 0), 1u);
+  for (int i = 0; i < 20; ++i) peopleHeadLookUpdate(e, 75.0f);
+  EXPECT_EQ(std155_characterWaitForLookAt(kGroup, 1, 0), 0u);
+  // Too far away without flag 2: straight ahead.
+  peopleSetTalkable(kGroup, 1, 0);
+  std066_characterLookAtPosition(kGroup, 1, 0, 0, 100);
+  peopleHeadLookUpdate(e, 75.0f);
+  EXPECT_EQ(e->headTarget[1], 0.0f);
+  EXPECT_EQ(std067_characterStopLookAt(kGroup, 1), 1u);
+  EXPECT_EQ(e->threadHandle, nullptr);
+  EXPECT_EQ(e->moveType, 0);
+  // A model without a head part keeps only the look mode.
+  set_models({Model{0x2000}, Model{0x2100, 10, 30, 3, -1}});
+  open(kGroup, 2, 0x2100);
+  EXPECT_EQ(std065_characterLookAtPlayer(kGroup, 2), 0u);  // no hero yet
+  open(0, 100);
+  EXPECT_EQ(std065_characterLookAtPlayer(kGroup, 2), 1u);
+  EXPECT_EQ(peopleFind(kGroup, 2)->moveType, 1);
+  EXPECT_EQ(peopleFind(kGroup, 2)->threadHandle, nullptr);
+}
+
+TEST_F(People, EventControlAndTheBetweenTest) {
+  open(kGroup, 1);
+  ASSERT_EQ(std076_characterEventFlagsClear(kGroup, 1), 1u);
+  EXPECT_EQ(peopleGetFlagsByID(kGroup, 1), PEOPLE_GROUND | PEOPLE_EVENT_CONTROL);
+  ASSERT_EQ(std077_characterEventFlagsSet(kGroup, 1), 1u);
+  EXPECT_EQ(peopleGetFlagsByID(kGroup, 1), 0x700u);
+  EXPECT_EQ(std168_characterDetachFromCharacter(kGroup, 1), 0u);  // not attached: nothing
+  const KXvec a{0, 0, 0}, b{0, 0, 20};
+  struct Case {
+    KXvec p;
+    float width;
+    u32 inside;
+  };
+  for (const Case& c : {Case{{1, 0, 10}, 2, 1}, Case{{3, 0, 10}, 2, 0}, Case{{0, 0, 21}, 2, 0}, Case{{0, 0, 20}, 2, 1},
+                        Case{{-2, 5, 0}, 2, 1}}) {
+    EXPECT_EQ(peopleIsBetween(&a, &b, &c.p, c.width), c.inside) << c.p.x << "," << c.p.z;
+  }
+  const KXvec d{20, 0, 20};  // a diagonal segment
+  const KXvec on{10, 0, 10}, off{10, 0, 0};
+  EXPECT_EQ(peopleIsBetween(&a, &d, &on, 1.0f), 1u);
+  EXPECT_EQ(peopleIsBetween(&a, &d, &off, 1.0f), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A room character record (36 bytes, big-endian).
+kxtest::Bytes& character(kxtest::Bytes& b, uint8_t bits, uint8_t talk, int16_t degrees, float x, float y, float z) {
+  b.u8(bits).u8(talk).u16(0).u16(uint16_t(degrees)).u16(0).u16(0).u16(0).u32(0);
+  b.u32(0).u32(0).f32(x).f32(y).f32(z);
+  return b;
+}
+
+TEST_F(People, AFieldRoomOpensItsCharactersAndFollowsTheHero) {
+  kxtest::Bytes records;
+  character(records, 0x80 | 2, 0x80 | 0x10, 90, 10, 0, 20);  // shown, wanders; turns to talk, turns back
+  character(records, 0x20 | 3, 0x40, 0, -10, 0, 5);          // hidden, looks around; looks at the hero
+  const uint8_t* recs = records.place();
+  const uint8_t* count = kxtest::Bytes{}.u32(2).place();
+  const uint8_t* list = kxtest::Bytes{}.u32(kxtest::addr32(count)).u32(kxtest::addr32(recs)).place();
+  auto* slot = static_cast<uint8_t*>(pc_lowmem_alloc(4));
+  const uint32_t listAddr = kxtest::addr32(list);
+  memcpy(slot, &listAddr, 4);
+  floortest::Room room;
+  room.kind = 1, room.id = 301, room.group = kGroup, room.charSlot = kxtest::addr32(slot);
+  table_ = floortest::room_table({room}).place();
+  fn_800FF81C(table_, 1);
+  lbl_8047ACC8->floorDataEntry = pc_floor_room_at(0);
+  open(0, 100);
+
+  _floorInitialize(lbl_8047ACC8->floorDataEntry, 0);
+  PeopleEntry* a = peopleFind(kGroup, 0);
+  PeopleEntry* b = peopleFind(kGroup, 1);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(a->flags, 0x700u | PEOPLE_ROOM_CHARACTER | PEOPLE_WALKING | PEOPLE_TALK_TURN | PEOPLE_TALK_TURN_BACK);
+  EXPECT_EQ(model_of(kGroup, 0)->position.z, 20.0f);
+  EXPECT_FLOAT_EQ(model_of(kGroup, 0)->rotation.y, 1.5707964f);
+  EXPECT_EQ(a->state, 4);
+  EXPECT_EQ(a->wanderRadius, 15.0f);
+  EXPECT_EQ(b->animId, 0);
+  EXPECT_EQ(b->state, 5);
+  EXPECT_EQ(b->waitBase, 5.0f);
+  EXPECT_EQ(b->flags & PEOPLE_TALK_LOOK, PEOPLE_TALK_LOOK);
+  EXPECT_EQ(b->moveType, 1);
+  EXPECT_EQ(b->walkPathParam, 100u);
+  EXPECT_EQ(lbl_80452EC8.targetId, 100u);
+
+  // Leaving: the party stands (animation 1, looping) and the camera list is gone.
+  fn_801139BC(lbl_8047ACC8->floorDataEntry, 0);
+  EXPECT_EQ(model_of(0, 100)->anim, 1);
+  EXPECT_EQ(model_of(0, 100)->animType, 1u);
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+#include "kx/kx_sound.h"
+
+#include <algorithm>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "kx/kx_dvd.h"
+#include "kx/kx_res.h"
+#include "kx_fakes.h"
+#include "kx_test_support.h"
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+constexpr u32 kEffect = 3;  // fx 7
+constexpr u32 kSong = 4;    // song 9, wave row 0
+constexpr u32 kOtherSong = 5;
+constexpr u32 kBadWaveSong = 6;
+
+class SoundLayer : public kxtest::EngineHeap {
+ protected:
+  void SetUp() override {
+    EngineHeap::SetUp();
+    KXresInit(300);
+    pc_kxsnd_reset();
+    g_fake_sound = FakeSound{};
+    table_ = static_cast<KXsndEntry*>(pc_lowmem_alloc(sizeof(KXsndEntry) * 8));
+    set(1, 0x00, 0, 1);
+    set(kEffect, KXSND_IS_SE, 0, 7);
+    set(kSong, 0x00, 0, 9);
+    set(kOtherSong, 0x00, 1, 10);
+    set(kBadWaveSong, 0x00, 5, 11);
+    snd_data = table_;
+    snd_data_number = 8;
+    waves_ = static_cast<KXsndWaveSlot*>(pc_lowmem_alloc(sizeof(KXsndWaveSlot) * 2));
+    waves_[0].data = __builtin_bswap32(21);
+    waves_[1].data = __builtin_bswap32(22);
+    _sndWaveTable = waves_;
+    _sndWaveCount = 2;
+    ASSERT_EQ(soundInit(2, 1, 32, 1, 16), 1u);
+    fn_80165F84();
+    g_fake_sound.calls.clear();
+  }
+  void TearDown() override {
+    snd_data = nullptr;
+    snd_data_number = 0;
+    _sndWaveTable = nullptr;
+    _sndWaveCount = 0;
+    pc_kxsnd_reset();
+    pc_kxsnd_read = KXdvdRead;
+    EngineHeap::TearDown();
+  }
+  void set(u32 id, u8 flags, u8 wave, u16 waveId) {
+    table_[id] = KXsndEntry{};
+    table_[id].flags = flags;
+    table_[id].waveIndex = wave;
+    table_[id].waveId = __builtin_bswap16(waveId);
+  }
+  const KXsndWork* work(u32 id) const {
+    return reinterpret_cast<const KXsndWork*>(uintptr_t(__builtin_bswap32(table_[id].work)));
+  }
+  std::vector<std::string> calls_with(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const std::string& c : g_fake_sound.calls) {
+      if (c.rfind(prefix, 0) == 0) out.push_back(c);
+    }
+    return out;
+  }
+
+  KXsndEntry* table_ = nullptr;
+  KXsndWaveSlot* waves_ = nullptr;
+};
+
+TEST_F(SoundLayer, TheEngineHeapTellsTheDecoderItsBlockSizes) {
+  // Every sound group and song is loaded into the engine heap.
+  EXPECT_EQ(g_fake_sound.sizeLookup, &KXmemPcBlockExtent);
+}
+
+TEST_F(SoundLayer, DucksStackTwoDeepAndUnducksRestoreTheVolumeBeforeTheFirst) {
+  ASSERT_EQ(soundStart(kEffect, 0, 100, 0), 1u);
+  ASSERT_EQ(soundPlay(kSong, 0, 90, 1), 1u);
+  g_fake_sound.calls.clear();
+  for (int i = 0; i < 3; ++i) soundDuck(40, 10, 0, 1);
+  EXPECT_EQ(work(kEffect)->priority, 40);
+  EXPECT_EQ(work(kEffect)->stackDepth, 2);
+  for (int i = 0; i < 3; ++i) soundUnduck(10, 0, 1);
+  EXPECT_EQ(work(kEffect)->priority, 100);
+  EXPECT_EQ(work(kEffect)->stackDepth, 0);
+  // Three ducks and two unducks reach the engine; the song was left alone.
+  EXPECT_THAT(calls_with("fxctrl"), ElementsAre("fxctrl 107 7 40", "fxctrl 107 7 40", "fxctrl 107 7 40",
+                                                "fxctrl 107 7 40", "fxctrl 107 7 100"));
+  EXPECT_TRUE(calls_with("seqvolume").empty());
+  EXPECT_EQ(work(kSong)->priority, 90);
+}
+
+TEST_F(SoundLayer, NewMusicFadesAndKillsTheOldBeforeItsDataLoads) {
+  ASSERT_EQ(soundPlay(kSong, 0, 100, 1), 1u);
+  g_fake_sound.calls.clear();
+  ASSERT_EQ(soundPlay(kOtherSong, 0, 100, 1), 1u);
+  const auto& calls = g_fake_sound.calls;
+  const auto fade = std::find(calls.begin(), calls.end(), "seqvolume 0 50 209 0");
+  const auto kill = std::find(calls.begin(), calls.end(), "seqvolume 0 0 209 1");
+  const auto load = std::find(calls.begin(), calls.end(), "load 153 22");
+  ASSERT_NE(fade, calls.end());
+  ASSERT_NE(kill, calls.end());
+  ASSERT_NE(load, calls.end());
+  EXPECT_LT(fade, kill);
+  EXPECT_LT(kill, load);
+  EXPECT_EQ(work(kSong), nullptr);
+  EXPECT_EQ(_sndCurrentMusic, kOtherSong);
+}
+
+TEST_F(SoundLayer, SongOneIsNeverPaused) {
+  ASSERT_EQ(soundPlay(1, 0, 100, 1), 1u);
+  g_fake_sound.calls.clear();
+  EXPECT_EQ(soundPauseSong(1, 10), 1u);
+  EXPECT_TRUE(calls_with("seqstop").empty());
+  EXPECT_EQ(KXsndGetStatus(1), 2u);
+}
+
+TEST_F(SoundLayer, AFanfareWithAWaveOutsideTheTablePlaysNothing) {
+  EXPECT_EQ(soundPlayFanfare(kBadWaveSong, 0, 100), 1u);
+  EXPECT_TRUE(g_fake_sound.calls.empty());
+  EXPECT_EQ(KXresGetResource(0, 1032), nullptr);
+}
+
+int g_reads = 0;
+s32 failing_read(KXDVDWork*, void*, s32, s32) {
+  ++g_reads;
+  return g_reads % 2 ? -1 : -3;
+}
+
+TEST_F(SoundLayer, AStreamedUploadGivesUpAfterItsRetriesAndShowsTheDiscError) {
+  g_reads = 0;
+  pc_kxsnd_read = failing_read;
+  static u8 chunk[64];
+  memset(chunk, 0x5A, sizeof chunk);
+  pc_kxsnd_set_stream(nullptr, 0x100, chunk);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  void* got = soundUploadCallback(0, 32);
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(got, chunk);
+  EXPECT_EQ(g_reads, KXSND_UPLOAD_RETRIES);
+  EXPECT_EQ(chunk[0], 0);  // no stale data goes to the engine
+  EXPECT_THAT(out, HasSubstr("[sound] streamed upload at 0x100 (32 bytes) failed"));
+  EXPECT_THAT(err, HasSubstr("the disc cannot be read"));
+  pc_kxdvd_reset();
+}
+
+TEST_F(SoundLayer, AStreamedUploadRetriesAFailedReadAndTakesTheGoodOne) {
+  g_reads = 0;
+  pc_kxsnd_read = [](KXDVDWork*, void*, s32 length, s32) -> s32 { return ++g_reads < 3 ? -3 : length; };
+  static u8 chunk[64];
+  pc_kxsnd_set_stream(nullptr, 0, chunk);
+  EXPECT_EQ(soundUploadCallback(0, 32), chunk);
+  EXPECT_EQ(g_reads, 3);
+}
+
+TEST_F(SoundLayer, MasterVolumeChoosesItsGroup) {
+  soundMasterVolume(80, 5, 1, 1);
+  soundMasterVolume(70, 5, 1, 0);
+  soundMasterVolume(60, 5, 0, 1);
+  soundMasterVolume(50, 5, 0, 0);
+  EXPECT_THAT(calls_with("volume"), ElementsAre("volume 80 5 255", "volume 70 5 253", "volume 60 5 254"));
+}
+
+}  // namespace
