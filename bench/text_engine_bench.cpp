@@ -1,10 +1,12 @@
-// The text engine's paths on names: the right-to-left pass over a 12-letter Arabic name
-// (joining forms, a lam-alef, digits) as the name keyboard calls it, and over its UTF-8.
+// The text engine's paths: the right-to-left pass over a 12-letter Arabic name (joining
+// forms, a lam-alef, digits) as the name keyboard calls it, and over its UTF-8; the letter
+// tracer on a 16 × 16 letter at scale 3, as a tracing worker runs it.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "pc_letter_trace.h"
 #include "pc_rtl.h"
 
 namespace {
@@ -32,6 +34,32 @@ void BM_RtlDisplayNameUtf8(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RtlDisplayNameUtf8);
+
+// A 16 × 16 letter: an "A" with soft edges (ink 15, rims 8).
+std::vector<uint8_t> letter_a() {
+  std::vector<uint8_t> px(16 * 8, 0);
+  auto put = [&](int x, int y, int v) {
+    uint8_t& b = px[static_cast<size_t>(y * 8 + x / 2)];
+    b = static_cast<uint8_t>((x & 1) ? ((b & 0xF0) | v) : ((b & 0x0F) | (v << 4)));
+  };
+  for (int y = 1; y < 15; ++y) {
+    const int half = y / 2;
+    for (int d = -1; d <= 0; ++d) {
+      put(7 - half + d, y, 15);
+      put(8 + half - d, y, 15);
+    }
+    put(6 - half, y, 8);
+    put(9 + half, y, 8);
+  }
+  for (int x = 5; x < 11; ++x) put(x, 10, 15);
+  return px;
+}
+
+void BM_TraceLetter16AtScale3(benchmark::State& state) {
+  const std::vector<uint8_t> px = letter_a();
+  for (auto _ : state) benchmark::DoNotOptimize(pc_letters::trace(16, 16, px, 3));
+}
+BENCHMARK(BM_TraceLetter16AtScale3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -151,6 +151,7 @@ vask_fuzz_replay(ui_text_fuzz
                           ${PROJECT_SOURCE_DIR}/port/paths/include
                  LIBS doredo_rmlui doredo_base INPUTS ${PROJECT_SOURCE_DIR}/ui/lang)
 vask_fuzz_replay(rtl_display_fuzz SOURCES ${vask_text_dir}/pc_rtl.cpp INCLUDES ${vask_text_dir})
+vask_fuzz_replay(letter_trace_fuzz SOURCES ${vask_text_dir}/pc_letter_trace.cpp INCLUDES ${vask_text_dir})
 vask_fuzz_replay(launcher_texts_fuzz
                  SOURCES ${PROJECT_SOURCE_DIR}/launcher/launcher_text.cpp ${PROJECT_SOURCE_DIR}/launcher/launcher_swap.cpp
                          ${PROJECT_SOURCE_DIR}/adapter_setup/adapter_setup_texts.cpp
