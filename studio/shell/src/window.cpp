@@ -75,6 +75,11 @@ void window_pixels(SDL_Window* window, int& width, int& height) {
   if (window) SDL_GetWindowSizeInPixels(window, &width, &height);
 }
 
+TimerTable& window_timers() {
+  static TimerTable table;
+  return table;
+}
+
 void TimerTable::set(SDL_WindowID window, int id, uint32_t ms, uint64_t now) {
   for (Timer& t : timers_) {
     if (t.window == window && t.id == id) {

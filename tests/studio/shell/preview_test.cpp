@@ -73,6 +73,10 @@ class RecordingView : public ViewHandleImpl {
   }
   void stop_once() override {}
   void set_play_tail(int, int) override {}
+  bool idle() const override { return true; }
+  bool has_model() const override { return false; }
+  bool has_idle() const override { return false; }
+  bool view_moved() const override { return false; }
 
  private:
   Record& r_;

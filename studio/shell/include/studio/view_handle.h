@@ -36,6 +36,12 @@ class ViewHandleImpl {
   virtual void seek(int animation, int frame) = 0;
   virtual void stop_once() = 0;
   virtual void set_play_tail(int animation, int frames) = 0;
+  // What the cursor and the hover cards ask: idle play, the model and its idle animation,
+  // and whether the camera was turned or zoomed away from its start.
+  virtual bool idle() const = 0;
+  virtual bool has_model() const = 0;
+  virtual bool has_idle() const = 0;
+  virtual bool view_moved() const = 0;
 };
 
 // The 3D view library's implementation for a window, or null (logged) when there is none.
@@ -76,6 +82,11 @@ class ViewHandle {
   void seek(int a, int frame) { if (impl_) impl_->seek(a, frame); }
   void stop_once() { if (impl_) impl_->stop_once(); }
   void set_play_tail(int a, int frames) { if (impl_) impl_->set_play_tail(a, frames); }
+  // Without a view idle play counts as on, as a fresh view starts.
+  bool idle() const { return !impl_ || impl_->idle(); }
+  bool has_model() const { return impl_ && impl_->has_model(); }
+  bool has_idle() const { return impl_ && impl_->has_idle(); }
+  bool view_moved() const { return impl_ && impl_->view_moved(); }
 
  private:
   static void drop(VaskModel* m) {

@@ -127,6 +127,9 @@ struct WinState {
   int fx_tab = -1;
   bool fx_dirty = false;
   float used_scroll = 0;
+  int hover = -1;            // the element under the mouse
+  bool tab_dragging = false; // a page tab is being dragged
+  std::u16string toast;      // the message shown over the window; empty none
 
   WinState() = default;
   WinState(WinState&&) = default;

@@ -51,6 +51,9 @@ class TimerTable {
   std::vector<Timer> timers_;
 };
 
+// The window thread's timers.
+TimerTable& window_timers();
+
 // One record handed to the window thread. Its owner is whoever holds the pointer: the
 // poster until the push succeeds, the receiver afterwards.
 struct AppRecord {
