@@ -88,6 +88,9 @@ u32 draw(u32 n);
 bool weighing_begin();
 void weighing_end(bool kept);
 void weighing_forget();
+// After a creature's queued move: forgets the choice's hits and simulations but keeps the
+// plain simulations held for the turn's choices (a queued move changes none of them).
+void weighing_forget_choice();
 struct Weighing {
   Weighing() : kept(weighing_begin()) {}
   ~Weighing() { weighing_end(kept); }

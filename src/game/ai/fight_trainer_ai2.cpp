@@ -86,6 +86,11 @@ void weighing_forget() {
   fightSeqDamageKeepForget();
 }
 
+void weighing_forget_choice() {
+  g_hits.count = 0;
+  fightSeqDamageKeepForgetChoice();
+}
+
 WeighingDepth weighing_suspend() {
   const WeighingDepth depth{g_hits.depth, fightSeqDamageKeepSuspend()};
   g_hits.depth = 0;
@@ -173,6 +178,16 @@ bool damaging(u16 move) { return wazaIsWazaTypeId(move, 1) == 1; }
 extern "C" {
 
 void fightTrainerAiSetWeighingPC(u8 on) { g_weighing_on = on != 0; }
+
+u8 fightTrainerAiChoicesBegin(void) {
+  if (!g_weighing_on) return 0;
+  fightSeqDamageHoldBegin();
+  return 1;
+}
+
+void fightTrainerAiChoicesEnd(u8 begun) {
+  if (begun != 0) fightSeqDamageHoldEnd();
+}
 
 // ---- AI values
 

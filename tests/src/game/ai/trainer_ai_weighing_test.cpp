@@ -7,5 +7,7 @@ namespace {
 
 TEST_F(WeighingBattle, WithTheLogOnEveryRowChoosesAsIfAskedAnew) { weigh_every_row(); }
 
+TEST_F(WeighingBattle, WithTheLogOnTheTurnsHeldDamagesChooseAsIfAskedAnew) { weigh_every_row(true); }
+
 }  // namespace
 }  // namespace aitest

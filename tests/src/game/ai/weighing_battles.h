@@ -52,11 +52,15 @@ class WeighingBattle : public AiBattle {
     AiBattle::TearDown();
   }
 
-  // Both trainers choose; what the battle and the AI show afterwards.
-  static Outcome choose() {
+  // Both trainers choose (as the turn's selection step has them, one after the other
+  // with the plain simulations held between them, when asked); what the battle and the
+  // AI show afterwards.
+  static Outcome choose(bool asTurn) {
     Outcome o;
     testing::internal::CaptureStdout();
+    const u8 held = asTurn ? fightTrainerAiChoicesBegin() : 0;
     for (u32 side = 0; side < 2; ++side) fightTrainerAiSelectFightAction(trainer(side), fightFloorGetStatus(nullptr, 0, 20, 0));
+    fightTrainerAiChoicesEnd(held);
     o.log = testing::internal::GetCapturedStdout();
     const auto* f = reinterpret_cast<const uint8_t*>(&lbl_8046DD90);
     o.floor.assign(f, f + sizeof lbl_8046DD90);
@@ -66,7 +70,7 @@ class WeighingBattle : public AiBattle {
   }
 
   // Runs the batches of rows; the choices kept and asked anew must agree.
-  void weigh_every_row() {
+  void weigh_every_row(bool asTurn = false) {
     std::vector<uint16_t> rows;
     for (uint16_t row = 1; row < kRows; ++row) rows.push_back(row);
     uint32_t differentMoves = 0, switched = 0;
@@ -143,12 +147,12 @@ class WeighingBattle : public AiBattle {
       for (u32 slot = 0; slot < 100; ++slot) values.push_back(msgctrlGetValue(slot));
 
       fightTrainerAiSetWeighingPC(1);
-      const Outcome kept = choose();
+      const Outcome kept = choose(asTurn);
       memcpy(&lbl_8046DD90, &before, sizeof before);
       *lbl_80478C94 = seed;
       for (u32 slot = 0; slot < 100; ++slot) msgctrlSetValue(slot, values[slot]);
       fightTrainerAiSetWeighingPC(0);
-      const Outcome plain = choose();
+      const Outcome plain = choose(asTurn);
 
       ASSERT_EQ(kept.log, plain.log);
       ASSERT_EQ(kept.rng, plain.rng);
