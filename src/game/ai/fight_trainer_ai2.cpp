@@ -64,6 +64,18 @@ struct KeptHits {
 
 u32 rng_state() { return lbl_80478C94 != nullptr ? *lbl_80478C94 : 0; }
 
+// The creatures out and their speeds, and the order they sort to when no tie was drawn.
+struct HeldOrder {
+  u32 depth = 0;
+  u32 suspended = 0;
+  bool speedsKnown = false;
+  bool known = false;
+  FightOutVexlorn* out[8] = {};
+  u32 speeds[8] = {};
+  FightOutVexlorn* order[8] = {};
+  void forget() { speedsKnown = known = false; }
+} g_order;
+
 bool g_weighing_on = true;
 
 }  // namespace
@@ -83,6 +95,7 @@ void weighing_end(bool kept) {
 
 void weighing_forget() {
   g_hits.count = 0;
+  g_order.forget();
   fightSeqDamageKeepForget();
 }
 
@@ -95,13 +108,50 @@ WeighingDepth weighing_suspend() {
   const WeighingDepth depth{g_hits.depth, fightSeqDamageKeepSuspend()};
   g_hits.depth = 0;
   g_hits.count = 0;
+  ++g_order.suspended;
+  g_order.forget();
   return depth;
 }
 
 void weighing_resume(WeighingDepth depth) {
   g_hits.depth = depth.hits;
   g_hits.count = 0;
+  if (g_order.suspended > 0) --g_order.suspended;
+  g_order.forget();
   fightSeqDamageKeepResume(depth.damages);
+}
+
+void speed_order(FightOutVexlorn** order) {
+  const bool holding = g_order.depth > 0 && g_order.suspended == 0;
+  if (holding && g_order.known) {
+    for (u32 i = 0; i < 8; ++i) order[i] = g_order.order[i];
+    return;
+  }
+  if (!holding) {
+    fightFloorGetFightOutVexlornPtrAry(nullptr, 1, 0, nullptr, order);
+    fightFloorSortFightOutVexlornPtrArySub(nullptr, order, 8, 0);
+    return;
+  }
+  if (!g_order.speedsKnown) {
+    const u32 reports = OSReportCountPC();
+    fightFloorGetFightOutVexlornPtrAry(nullptr, 1, 0, nullptr, g_order.out);
+    fightFloorGetFightOutVexlornSortSpeeds(nullptr, g_order.out, 8, g_order.speeds);
+    g_order.speedsKnown = OSReportCountPC() == reports;
+    if (!g_order.speedsKnown) {
+      for (u32 i = 0; i < 8; ++i) order[i] = g_order.out[i];
+      fightFloorSortFightOutVexlornPtrArySub(nullptr, order, 8, 0);
+      return;
+    }
+  }
+  // The comparisons are made again: a tie draws, as it always did.
+  const u32 seed = rng_state();
+  const u32 reports = OSReportCountPC();
+  for (u32 i = 0; i < 8; ++i) order[i] = g_order.out[i];
+  fightFloorSortFightOutVexlornPtrAryBySpeeds(nullptr, order, 8, g_order.speeds);
+  if (rng_state() == seed && OSReportCountPC() == reports) {
+    for (u32 i = 0; i < 8; ++i) g_order.order[i] = order[i];
+    g_order.known = true;
+  }
 }
 
 u16 side_list(FightTrainer* t, FightOutVexlorn** out, u8 ally) {
@@ -181,12 +231,15 @@ void fightTrainerAiSetWeighingPC(u8 on) { g_weighing_on = on != 0; }
 
 u8 fightTrainerAiChoicesBegin(void) {
   if (!g_weighing_on) return 0;
+  if (g_order.depth++ == 0) g_order.forget();
   fightSeqDamageHoldBegin();
   return 1;
 }
 
 void fightTrainerAiChoicesEnd(u8 begun) {
-  if (begun != 0) fightSeqDamageHoldEnd();
+  if (begun == 0) return;
+  if (g_order.depth > 0 && --g_order.depth == 0) g_order.forget();
+  fightSeqDamageHoldEnd();
 }
 
 // ---- AI values

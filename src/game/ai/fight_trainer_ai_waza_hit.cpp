@@ -354,8 +354,7 @@ s32 _fightTrainerAiWazaHitCheck(FightTrainer* t, FightOutVexlorn* user, u16 move
   const u32 effect = wazaGetStatus(nullptr, move, 9, 0);
   if (target == nullptr) return 1;
   FightOutVexlorn* order[8];
-  fightFloorGetFightOutVexlornPtrAry(nullptr, 1, 0, nullptr, order);
-  fightFloorSortFightOutVexlornPtrArySub(nullptr, order, 8, 0);
+  speed_order(order);
   u32 userAt = 0, targetAt = 0;
   for (u32 i = 0; i < 8; ++i) {
     if (order[i] == user) userAt = i;
