@@ -96,6 +96,9 @@ void weighing_forget_choice();
 // choices the order is held with the plain simulated damages, and dropped with them; an
 // order whose sorting drew a random number (a tie) or wrote a line is sorted anew.
 void speed_order(FightOutVexlorn** order);
+// Told by a hit rule whose answer hangs on the speed order (who acts first): that hit is
+// asked anew each time, its sorts' draws deciding it.
+void speed_order_mattered();
 struct Weighing {
   Weighing() : kept(weighing_begin()) {}
   ~Weighing() { weighing_end(kept); }

@@ -9,5 +9,7 @@ TEST_F(WeighingBattle, WithTheLogOnEveryRowChoosesAsIfAskedAnew) { weigh_every_r
 
 TEST_F(WeighingBattle, WithTheLogOnTheTurnsHeldDamagesChooseAsIfAskedAnew) { weigh_every_row(true); }
 
+TEST_F(WeighingBattle, WithTheLogOnHitsOnATieInSpeedChooseAsIfAskedAnew) { weigh_a_tie(); }
+
 }  // namespace
 }  // namespace aitest

@@ -170,6 +170,42 @@ class WeighingBattle : public AiBattle {
     EXPECT_GT(differentMoves, 0u);
     EXPECT_GT(switched, 0u);
   }
+
+  // All four creatures alike in speed, so that every speed sort of the hit checks draws its
+  // ties, with opponents that have vanished: a hit acting first then misses, acting second
+  // it lands, so its answer hangs on the draws and is asked anew; the other hits are kept
+  // and their sorts made again. From many generator states, kept and asked anew agree.
+  void weigh_a_tie() {
+    publish({{10, 40}, {11, 60}, {12, 80, 3}, {13, 100, 10}, {14, 50}, {15, 70, 4}, {16, 90}, {17, 30, 11}});
+    for (FightOutVexlorn* fo : {out(1), out(1, 1)}) give_moves(fo, {10, 11, 12, 13});
+    for (FightOutVexlorn* fo : {out(0), out(0, 1)}) give_moves(fo, {14, 15, 16, 17});
+    Creature gone;
+    gone.conditions = {31};
+    set_creature(out(0), gone);
+    set_creature(out(0, 1), Creature{});
+    set_creature(out(1), gone);
+    set_creature(out(1, 1), Creature{});
+    FightFloor before;
+    memcpy(&before, &lbl_8046DD90, sizeof before);
+    std::vector<uint32_t> values;
+    for (u32 slot = 0; slot < 100; ++slot) values.push_back(msgctrlGetValue(slot));
+    for (uint32_t seed = 1; seed <= 24; ++seed) {
+      SCOPED_TRACE(seed);
+      Outcome both[2];
+      for (u8 weighing : {1, 0}) {
+        memcpy(&lbl_8046DD90, &before, sizeof before);
+        for (FightOutVexlorn* fo : {out(0), out(0, 1), out(1), out(1, 1)}) fightOutVexlornInitFightActionBuff(fo);
+        *lbl_80478C94 = seed * 2654435761u;
+        for (u32 slot = 0; slot < 100; ++slot) msgctrlSetValue(slot, values[slot]);
+        fightTrainerAiSetWeighingPC(weighing);
+        both[weighing] = choose(true);
+      }
+      ASSERT_EQ(both[1].log, both[0].log);
+      ASSERT_EQ(both[1].rng, both[0].rng);
+      ASSERT_EQ(both[1].values, both[0].values);
+      ASSERT_TRUE(both[1].floor == both[0].floor);
+    }
+  }
 };
 
 }  // namespace aitest

@@ -14,6 +14,8 @@ TEST_F(WeighingBattle, EveryRowChoosesAsIfAskedAnew) { weigh_every_row(); }
 // first trainer's choice to the second's.
 TEST_F(WeighingBattle, EveryRowChoosesAsIfAskedAnewWithTheTurnsDamagesHeld) { weigh_every_row(true); }
 
+TEST_F(WeighingBattle, HitsOnATieInSpeedChooseAsIfAskedAnew) { weigh_a_tie(); }
+
 // What a held simulation outlives and what drops it: a creature's queued move leaves it,
 // a full forget, a suspension (a creature tried in another's place) and the end of the
 // selection drop it; a simulation with a pre-step is never held past the choice.
