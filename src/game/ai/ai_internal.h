@@ -88,6 +88,17 @@ u32 draw(u32 n);
 bool weighing_begin();
 void weighing_end(bool kept);
 void weighing_forget();
+// After a creature's queued move: forgets the choice's hits and simulations but keeps the
+// plain simulations held for the turn's choices (a queued move changes none of them).
+void weighing_forget_choice();
+// The creatures out (8 entries, empty ones null) in speed order without priorities, as the
+// hit rules compare who acts first. A queued move changes no speed, so through the turn's
+// choices the order is held with the plain simulated damages, and dropped with them; an
+// order whose sorting drew a random number (a tie) or wrote a line is sorted anew.
+void speed_order(FightOutVexlorn** order);
+// Told by a hit rule whose answer hangs on the speed order (who acts first): that hit is
+// asked anew each time, its sorts' draws deciding it.
+void speed_order_mattered();
 struct Weighing {
   Weighing() : kept(weighing_begin()) {}
   ~Weighing() { weighing_end(kept); }

@@ -54,6 +54,8 @@ struct KeptHit {
   FightOutVexlorn* target;
   u16 move;
   u32 value;
+  // The speed sorts it made: given again, it sorts as many times (a tie draws as before).
+  u32 sorts;
 };
 struct KeptHits {
   static constexpr u32 kMax = 64;
@@ -63,6 +65,29 @@ struct KeptHits {
 } g_hits;
 
 u32 rng_state() { return lbl_80478C94 != nullptr ? *lbl_80478C94 : 0; }
+
+// The creatures out and their speeds, and the order they sort to when no tie was drawn.
+// What one hit's asking did with the speed order: how many sorts it made, whether its
+// answer hung on who acts first, and whether anything else drew a random number (the
+// generator as the last sort left it).
+struct SortWatch {
+  bool on = false;
+  u32 sorts = 0;
+  u32 last = 0;
+  bool mattered = false;
+  bool drewElsewhere = false;
+} g_watch;
+
+struct HeldOrder {
+  u32 depth = 0;
+  u32 suspended = 0;
+  bool speedsKnown = false;
+  bool known = false;
+  FightOutVexlorn* out[8] = {};
+  u32 speeds[8] = {};
+  FightOutVexlorn* order[8] = {};
+  void forget() { speedsKnown = known = false; }
+} g_order;
 
 bool g_weighing_on = true;
 
@@ -83,21 +108,85 @@ void weighing_end(bool kept) {
 
 void weighing_forget() {
   g_hits.count = 0;
+  g_order.forget();
   fightSeqDamageKeepForget();
+}
+
+void weighing_forget_choice() {
+  g_hits.count = 0;
+  fightSeqDamageKeepForgetChoice();
 }
 
 WeighingDepth weighing_suspend() {
   const WeighingDepth depth{g_hits.depth, fightSeqDamageKeepSuspend()};
   g_hits.depth = 0;
   g_hits.count = 0;
+  ++g_order.suspended;
+  g_order.forget();
   return depth;
 }
 
 void weighing_resume(WeighingDepth depth) {
   g_hits.depth = depth.hits;
   g_hits.count = 0;
+  if (g_order.suspended > 0) --g_order.suspended;
+  g_order.forget();
   fightSeqDamageKeepResume(depth.damages);
 }
+
+void speed_order_mattered() { g_watch.mattered = true; }
+
+namespace {
+void sort_speeds(FightOutVexlorn** order);
+}  // namespace
+
+void speed_order(FightOutVexlorn** order) {
+  if (!g_watch.on) {
+    sort_speeds(order);
+    return;
+  }
+  if (rng_state() != g_watch.last) g_watch.drewElsewhere = true;
+  sort_speeds(order);
+  ++g_watch.sorts;
+  g_watch.last = rng_state();
+}
+
+namespace {
+
+void sort_speeds(FightOutVexlorn** order) {
+  const bool holding = g_order.depth > 0 && g_order.suspended == 0;
+  if (holding && g_order.known) {
+    for (u32 i = 0; i < 8; ++i) order[i] = g_order.order[i];
+    return;
+  }
+  if (!holding) {
+    fightFloorGetFightOutVexlornPtrAry(nullptr, 1, 0, nullptr, order);
+    fightFloorSortFightOutVexlornPtrArySub(nullptr, order, 8, 0);
+    return;
+  }
+  if (!g_order.speedsKnown) {
+    const u32 reports = OSReportCountPC();
+    fightFloorGetFightOutVexlornPtrAry(nullptr, 1, 0, nullptr, g_order.out);
+    fightFloorGetFightOutVexlornSortSpeeds(nullptr, g_order.out, 8, g_order.speeds);
+    g_order.speedsKnown = OSReportCountPC() == reports;
+    if (!g_order.speedsKnown) {
+      for (u32 i = 0; i < 8; ++i) order[i] = g_order.out[i];
+      fightFloorSortFightOutVexlornPtrArySub(nullptr, order, 8, 0);
+      return;
+    }
+  }
+  // The comparisons are made again: a tie draws, as it always did.
+  const u32 seed = rng_state();
+  const u32 reports = OSReportCountPC();
+  for (u32 i = 0; i < 8; ++i) order[i] = g_order.out[i];
+  fightFloorSortFightOutVexlornPtrAryBySpeeds(nullptr, order, 8, g_order.speeds);
+  if (rng_state() == seed && OSReportCountPC() == reports) {
+    for (u32 i = 0; i < 8; ++i) g_order.order[i] = order[i];
+    g_order.known = true;
+  }
+}
+
+}  // namespace
 
 u16 side_list(FightTrainer* t, FightOutVexlorn** out, u8 ally) {
   return fightFloorGetFightTrainerFightOutVexlornPtrAry(nullptr, t, out, ally, 1);
@@ -173,6 +262,19 @@ bool damaging(u16 move) { return wazaIsWazaTypeId(move, 1) == 1; }
 extern "C" {
 
 void fightTrainerAiSetWeighingPC(u8 on) { g_weighing_on = on != 0; }
+
+u8 fightTrainerAiChoicesBegin(void) {
+  if (!g_weighing_on) return 0;
+  if (g_order.depth++ == 0) g_order.forget();
+  fightSeqDamageHoldBegin();
+  return 1;
+}
+
+void fightTrainerAiChoicesEnd(u8 begun) {
+  if (begun == 0) return;
+  if (g_order.depth > 0 && --g_order.depth == 0) g_order.forget();
+  fightSeqDamageHoldEnd();
+}
 
 // ---- AI values
 
@@ -260,14 +362,34 @@ u32 fightTrainerAiGetWazaHitValue(FightTrainer* t, FightOutVexlorn* attacker, u1
   if (g_hits.depth == 0) return hit_value(t, attacker, move, target);
   for (u32 i = 0; i < g_hits.count; ++i) {
     const KeptHit& k = g_hits.entries[i];
-    if (k.t == t && k.attacker == attacker && k.target == target && k.move == move) return k.value;
+    if (k.t == t && k.attacker == attacker && k.target == target && k.move == move) {
+      // Its sorts are made again, so that a tie draws just as asking anew would.
+      FightOutVexlorn* order[8];
+      for (u32 n = 0; n < k.sorts; ++n) speed_order(order);
+      return k.value;
+    }
   }
+  SortWatch outer = g_watch;
   const u32 seed = rng_state();
+  if (outer.on && seed != outer.last) outer.drewElsewhere = true;
+  g_watch = SortWatch{true, 0, seed, false, false};
   const u32 reports = OSReportCountPC();
   const u32 value = hit_value(t, attacker, move, target);
-  // What drew a random number or wrote a line is asked again each time.
-  if (rng_state() == seed && OSReportCountPC() == reports && g_hits.count < KeptHits::kMax) {
-    g_hits.entries[g_hits.count++] = {t, attacker, target, move, value};
+  const SortWatch mine = g_watch;
+  // What drew a random number but in a sort whose order the answer did not hang on, or
+  // wrote a line, is asked again each time.
+  const bool drew = mine.drewElsewhere || rng_state() != mine.last;
+  g_watch = outer;
+  if (outer.on) {
+    g_watch.sorts += mine.sorts;
+    g_watch.mattered = g_watch.mattered || mine.mattered;
+    if (rng_state() != seed) {
+      if (mine.sorts == 0 || drew) g_watch.drewElsewhere = true;
+      g_watch.last = rng_state();
+    }
+  }
+  if (!drew && !mine.mattered && OSReportCountPC() == reports && g_hits.count < KeptHits::kMax) {
+    g_hits.entries[g_hits.count++] = {t, attacker, target, move, value, mine.sorts};
   }
   return value;
 }

@@ -160,9 +160,15 @@ u32 fightTrainerAiSelectWaza(FightTrainer* t, FightOutVexlorn* creature, u32 fig
     Weighing weighing;
     chosen = weigh_move(t, creature, fightType, moves, slots, &moveCount, &target, &targetIndex, &moveIndex);
   }
-  if (chosen == 2) chosen = queue_move(creature, fightType, moves, slots, target, moveIndex);
-  // A queued action changes the battle for whatever the turn weighs next.
-  weighing_forget();
+  const bool move = chosen == 2;
+  if (move) chosen = queue_move(creature, fightType, moves, slots, target, moveIndex);
+  // A queued action changes the battle for whatever the turn weighs next; a queued move
+  // (or none) leaves the plain simulated damages as they were.
+  if (move || chosen == 0) {
+    weighing_forget_choice();
+  } else {
+    weighing_forget();
+  }
   return chosen;
 }
 

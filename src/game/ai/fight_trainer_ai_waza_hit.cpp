@@ -354,8 +354,7 @@ s32 _fightTrainerAiWazaHitCheck(FightTrainer* t, FightOutVexlorn* user, u16 move
   const u32 effect = wazaGetStatus(nullptr, move, 9, 0);
   if (target == nullptr) return 1;
   FightOutVexlorn* order[8];
-  fightFloorGetFightOutVexlornPtrAry(nullptr, 1, 0, nullptr, order);
-  fightFloorSortFightOutVexlornPtrArySub(nullptr, order, 8, 0);
+  speed_order(order);
   u32 userAt = 0, targetAt = 0;
   for (u32 i = 0; i < 8; ++i) {
     if (order[i] == user) userAt = i;
@@ -368,15 +367,25 @@ s32 _fightTrainerAiWazaHitCheck(FightTrainer* t, FightOutVexlorn* user, u16 move
       return 0;
     }
     if (bound) return -1;
+    // Acting second the answer would be the same only if no vanishing shows; that is not
+    // asked then, so the answer counts as hanging on the order.
+    if (!first) speed_order_mattered();
     if (first) {
-      if (sees(t, target, 31) && effect != 146 && effect != 149 && effect != 152 && effect != 207) return 0;
-      if (sees(t, target, 32) && effect != 147) return 0;
-      if (sees(t, target, 33) && move != 57 && move != 250) return 0;
+      const bool hidden = (sees(t, target, 31) && effect != 146 && effect != 149 && effect != 152 && effect != 207) ||
+                          (sees(t, target, 32) && effect != 147) || (sees(t, target, 33) && move != 57 && move != 250);
+      if (hidden) {
+        speed_order_mattered();
+        return 0;
+      }
     }
     return fightIsWazaThunderInRain(move) == 1 || fn_80229BD8(move) == 1 ? -1 : 1;
   }
   if (kind == 0xFFFF && bound) return -1;
-  if (first && vanished(t, user)) return 0;
+  if (!first) speed_order_mattered();
+  if (first && vanished(t, user)) {
+    speed_order_mattered();
+    return 0;
+  }
   return fightTrainerAiCheckGuard(t, target, move) ? 0 : 1;
 }
 

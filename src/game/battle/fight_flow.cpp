@@ -1,6 +1,7 @@
 // The flow function of every action kind.
 #include "battle/fight_flow.h"
 
+#include "ai/trainer_ai.h"
 #include "battle/fight_action.h"
 #include "battle/fight_capture_services.h"
 #include "battle/fight_data.h"
@@ -494,7 +495,9 @@ u8 fightActionFlowTenkouInit(FightAction* a) {
 
 u8 fightActionFlowAllFightTrainerSelectFightAction(FightAction*) {
   if (dbgMenuFightGetAllFightTrainerOperateFlag() != 1) {
+    const u8 held = fightTrainerAiChoicesBegin();
     fightFloorLoopValidFightTrainer(nullptr, select_step, nullptr, 1);
+    fightTrainerAiChoicesEnd(held);
     return 1;
   }
   const u32 trainers = sel(22);

@@ -94,6 +94,71 @@ u8 compare_views(FightOutVexlorn* a, const SpeedView& va, FightOutVexlorn* b, co
   return u8(KXrand() & 1);
 }
 
+// The action-order sort: a selection over the array, the empty entries last. The speeds
+// may be given (without priorities) when they were read before and nothing has changed
+// them; the comparisons, their draws on a tie and their log lines are the same.
+void sort_by_speed(FightFloor* f, FightOutVexlorn** array, u32 n, u8 usePriority, const u32* known) {
+  if (array == nullptr) return;
+  FightOutVexlorn* work[16] = {};
+  const u32 count = n > 16 ? 16 : n;
+  for (u32 i = 0; i < count; ++i) work[i] = array[i];
+  // Nothing a comparison does changes the weather or a creature's speed: the weather is asked
+  // for once per sort (it scans every creature's ability) and each speed once per creature.
+  FightFloor* floor = now(f);
+  bool rulesKnown = false;
+  SpeedRules rules{};
+  SpeedView views[16];
+  bool viewed[16] = {};
+  if (known != nullptr) {
+    // Without priorities every creature's is the one of move 0.
+    const s8 pri = s8(wazaGetStatus(nullptr, 0, 4, 0));
+    for (u32 i = 0; i < count; ++i) {
+      views[i] = {known[i], pri};
+      viewed[i] = true;
+    }
+    // The rules only show in the log lines of the comparisons.
+    if (!log_on()) rulesKnown = true;
+  }
+  auto view = [&](u32 i) -> const SpeedView& {
+    if (!viewed[i]) {
+      views[i] = speed_view(floor, work[i], rules);
+      viewed[i] = true;
+    }
+    return views[i];
+  };
+  auto swap_at = [&](u32 i, u32 j) {
+    std::swap(work[i], work[j]);
+    std::swap(views[i], views[j]);
+    std::swap(viewed[i], viewed[j]);
+  };
+  for (u32 i = 0; i + 1 < count; ++i) {
+    for (u32 j = i + 1; j < count; ++j) {
+      if (work[i] == nullptr) {
+        if (work[j] != nullptr) swap_at(i, j);
+        continue;
+      }
+      if (work[j] == nullptr) continue;
+      if (usePriority) {
+        const s8 pi = fightOutVexlornGetFightActionPri(work[i]);
+        const s8 pj = fightOutVexlornGetFightActionPri(work[j]);
+        if (pi > pj) {
+          swap_at(i, j);
+          continue;
+        }
+        if (pi < pj) continue;
+      }
+      if (!rulesKnown) {
+        rules = speed_rules(floor, usePriority, fightFloorGetNowTenkouDataId(floor, 1));
+        rulesKnown = true;
+      }
+      const SpeedView& vi = view(i);
+      const SpeedView& vj = view(j);
+      if (compare_views(work[i], vi, work[j], vj, rules) == 0) swap_at(i, j);
+    }
+  }
+  for (u32 i = 0; i < count; ++i) array[i] = work[i];
+}
+
 bool has_type(const FightOutVexlorn* fo, u16 type) { return fo->zokusei[0] == type || fo->zokusei[1] == type; }
 
 // Creatures (or battle creatures) on the side of a trainer, or on the other side.
@@ -362,55 +427,17 @@ u8 fightFloorCmpfightOutVexlornNimbleness(FightFloor* f, FightOutVexlorn* a, Fig
 }
 
 void fightFloorSortFightOutVexlornPtrArySub(FightFloor* f, FightOutVexlorn** array, u32 n, u8 usePriority) {
-  if (array == nullptr) return;
-  FightOutVexlorn* work[16] = {};
-  const u32 count = n > 16 ? 16 : n;
-  for (u32 i = 0; i < count; ++i) work[i] = array[i];
-  // Nothing a comparison does changes the weather or a creature's speed: the weather is asked
-  // for once per sort (it scans every creature's ability) and each speed once per creature.
+  sort_by_speed(f, array, n, usePriority, nullptr);
+}
+
+void fightFloorGetFightOutVexlornSortSpeeds(FightFloor* f, FightOutVexlorn* const* array, u32 n, u32* speeds) {
   FightFloor* floor = now(f);
-  bool rulesKnown = false;
-  SpeedRules rules{};
-  SpeedView views[16];
-  bool viewed[16] = {};
-  auto view = [&](u32 i) -> const SpeedView& {
-    if (!viewed[i]) {
-      views[i] = speed_view(floor, work[i], rules);
-      viewed[i] = true;
-    }
-    return views[i];
-  };
-  auto swap_at = [&](u32 i, u32 j) {
-    std::swap(work[i], work[j]);
-    std::swap(views[i], views[j]);
-    std::swap(viewed[i], viewed[j]);
-  };
-  for (u32 i = 0; i + 1 < count; ++i) {
-    for (u32 j = i + 1; j < count; ++j) {
-      if (work[i] == nullptr) {
-        if (work[j] != nullptr) swap_at(i, j);
-        continue;
-      }
-      if (work[j] == nullptr) continue;
-      if (usePriority) {
-        const s8 pi = fightOutVexlornGetFightActionPri(work[i]);
-        const s8 pj = fightOutVexlornGetFightActionPri(work[j]);
-        if (pi > pj) {
-          swap_at(i, j);
-          continue;
-        }
-        if (pi < pj) continue;
-      }
-      if (!rulesKnown) {
-        rules = speed_rules(floor, usePriority, fightFloorGetNowTenkouDataId(floor, 1));
-        rulesKnown = true;
-      }
-      const SpeedView& vi = view(i);
-      const SpeedView& vj = view(j);
-      if (compare_views(work[i], vi, work[j], vj, rules) == 0) swap_at(i, j);
-    }
-  }
-  for (u32 i = 0; i < count; ++i) array[i] = work[i];
+  const SpeedRules rules = speed_rules(floor, 0, fightFloorGetNowTenkouDataId(floor, 1));
+  for (u32 i = 0; i < n && i < 16; ++i) speeds[i] = array[i] != nullptr ? speed_view(floor, array[i], rules).speed : 0;
+}
+
+void fightFloorSortFightOutVexlornPtrAryBySpeeds(FightFloor* f, FightOutVexlorn** array, u32 n, const u32* speeds) {
+  sort_by_speed(f, array, n, 0, speeds);
 }
 
 void fightFloorSetMeetEnemyFightVexlornEnemySideAll(FightFloor* f) {

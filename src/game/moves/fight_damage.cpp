@@ -133,6 +133,26 @@ struct KeptDamages {
   KeptDamage entries[kMax];
 } g_kept;
 
+// The plain simulations held across the trainers' choices of one turn; a trainer's view
+// plays no part in them, so they are told by move and creatures alone.
+struct HeldDamage {
+  u32 move, attackerAt, defenderAt, result;
+};
+struct HeldDamages {
+  static constexpr u32 kMax = 64;
+  u32 depth = 0;
+  u32 suspended = 0;
+  u32 count = 0;
+  HeldDamage entries[kMax];
+} g_held;
+
+// What a kept simulation leaves behind when it is given again: its last writes, the roles
+// as they stand.
+void replay_role_writes(FightFloor* f) {
+  fightFloorSetStatus(f, 0, 54, 0, fightFloorGetStatus(f, 0, 54, 0));
+  fightFloorSetStatus(f, 0, 66, 0, fightFloorGetStatus(f, 0, 66, 0));
+}
+
 u32 simulate_damage(FightFloor* f, u32 trainer, u32 move, u32 attackerAt, u32 defenderAt, u8 rollCritical, u8 vary,
                     FightSeqDamageCallback before, FightSeqDamageCallback after);
 
@@ -439,18 +459,35 @@ void fightSeqDamageKeepEnd(void) {
   if (g_kept.depth > 0 && --g_kept.depth == 0) g_kept.count = 0;
 }
 
-void fightSeqDamageKeepForget(void) { g_kept.count = 0; }
+void fightSeqDamageKeepForget(void) {
+  g_kept.count = 0;
+  g_held.count = 0;
+}
+
+void fightSeqDamageKeepForgetChoice(void) { g_kept.count = 0; }
 
 u32 fightSeqDamageKeepSuspend(void) {
   const u32 depth = g_kept.depth;
   g_kept.depth = 0;
   g_kept.count = 0;
+  ++g_held.suspended;
+  g_held.count = 0;
   return depth;
 }
 
 void fightSeqDamageKeepResume(u32 depth) {
   g_kept.depth = depth;
   g_kept.count = 0;
+  if (g_held.suspended > 0) --g_held.suspended;
+  g_held.count = 0;
+}
+
+void fightSeqDamageHoldBegin(void) {
+  if (g_held.depth++ == 0) g_held.count = 0;
+}
+
+void fightSeqDamageHoldEnd(void) {
+  if (g_held.depth > 0 && --g_held.depth == 0) g_held.count = 0;
 }
 
 u32 fightSeqGetNromalWazaDamage(u32 trainer, u32 move, u32 attackerAt, u32 defenderAt, u8 rollCritical, u8 vary,
@@ -460,14 +497,22 @@ u32 fightSeqGetNromalWazaDamage(u32 trainer, u32 move, u32 attackerAt, u32 defen
   FightOutVexlorn* defender = fo_at(defenderAt);
   if (attacker == nullptr || defender == nullptr) return 0;
   const KeptDamage key{trainer, move, attackerAt, defenderAt, before, after, 0};
-  const bool keeping = g_kept.depth > 0 && rollCritical == 0 && vary == 0;
+  const bool plain = rollCritical == 0 && vary == 0;
+  const bool holding = plain && g_held.depth > 0 && g_held.suspended == 0 && before == nullptr && after == nullptr;
+  const bool keeping = !holding && plain && g_kept.depth > 0;
+  if (holding) {
+    for (u32 i = 0; i < g_held.count; ++i) {
+      const HeldDamage& h = g_held.entries[i];
+      if (h.move != move || h.attackerAt != attackerAt || h.defenderAt != defenderAt) continue;
+      replay_role_writes(f);
+      return h.result;
+    }
+  }
   if (keeping) {
     for (u32 i = 0; i < g_kept.count; ++i) {
       const KeptDamage& k = g_kept.entries[i];
       if (!k.same(key)) continue;
-      // What the simulation leaves behind: its last writes, the roles as they stand.
-      fightFloorSetStatus(f, 0, 54, 0, fightFloorGetStatus(f, 0, 54, 0));
-      fightFloorSetStatus(f, 0, 66, 0, fightFloorGetStatus(f, 0, 66, 0));
+      replay_role_writes(f);
       return k.result;
     }
   }
@@ -476,7 +521,9 @@ u32 fightSeqGetNromalWazaDamage(u32 trainer, u32 move, u32 attackerAt, u32 defen
   const u32 result = simulate_damage(f, trainer, move, attackerAt, defenderAt, rollCritical, vary, before, after);
   // What drew a random number or wrote a line is done again each time it is asked.
   const bool quiet = (lbl_80478C94 == nullptr || *lbl_80478C94 == seed) && OSReportCountPC() == reports;
-  if (keeping && quiet && g_kept.count < KeptDamages::kMax) {
+  if (holding && quiet && g_held.count < HeldDamages::kMax) {
+    g_held.entries[g_held.count++] = {move, attackerAt, defenderAt, result};
+  } else if (keeping && quiet && g_kept.count < KeptDamages::kMax) {
     g_kept.entries[g_kept.count] = key;
     g_kept.entries[g_kept.count++].result = result;
   }

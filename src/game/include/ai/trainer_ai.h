@@ -17,6 +17,11 @@ void fightTrainerAiSelectFightAction(FightTrainer* trainer, u32 fightType);
 // Whether a creature's move choice keeps the hits and simulated damages it asks twice (on,
 // 1, unless set otherwise): the choice is the same either way; off asks everything anew.
 void fightTrainerAiSetWeighingPC(u8 on);
+// Around the choices of all the trainers of a turn: the plain simulated damages are held
+// from one trainer's choice to the next (see fightSeqDamageHoldBegin). Begin answers
+// whether it held (weighing on); End takes that answer.
+u8 fightTrainerAiChoicesBegin(void);
+void fightTrainerAiChoicesEnd(u8 begun);
 // The enemy assessment: marks the opponents' enemy records (lowest HP, level, defence,
 // most dangerous moves, highest stats).
 void fn_80234A0C(FightTrainer* trainer);

@@ -97,6 +97,11 @@ FightOutVexlorn* fightFloorGetFightOutVexlornPtrAryVexlornTokuseiDataIdFirst(Fig
                                                                               const FightOutVexlorn* reference);
 u8 fightFloorCmpfightOutVexlornNimbleness(FightFloor* floor, FightOutVexlorn* a, FightOutVexlorn* b, u8 usePriority);
 void fightFloorSortFightOutVexlornPtrArySub(FightFloor* floor, FightOutVexlorn** array, u32 n, u8 usePriority);
+// The speeds the sort without priorities compares, one for each entry (0 for an empty
+// one), and that sort over speeds read so before: the same comparisons, draws and lines
+// as fightFloorSortFightOutVexlornPtrArySub(floor, array, n, 0) while no speed changed.
+void fightFloorGetFightOutVexlornSortSpeeds(FightFloor* floor, FightOutVexlorn* const* array, u32 n, u32* speeds);
+void fightFloorSortFightOutVexlornPtrAryBySpeeds(FightFloor* floor, FightOutVexlorn** array, u32 n, const u32* speeds);
 
 // ---- Sides and targets
 void fightSideCreate(FightSide* side, u16 sideDataId);

@@ -43,6 +43,15 @@ void fightSeqDamageKeepEnd(void);
 void fightSeqDamageKeepForget(void);
 u32 fightSeqDamageKeepSuspend(void);
 void fightSeqDamageKeepResume(u32 depth);
+// While every computer trainer chooses its actions for the turn, a queued move changes
+// nothing a plain simulation reads (no pre- or post-step, whose view is the trainer's):
+// between these two calls such simulations are held for all the trainers, past the
+// forgets of a queued move (fightSeqDamageKeepForgetChoice), and dropped by a full
+// forget or a suspension. Calls nest; the last End drops them.
+void fightSeqDamageHoldBegin(void);
+void fightSeqDamageHoldEnd(void);
+// Forgets what one creature's choice kept, keeping the held plain simulations.
+void fightSeqDamageKeepForgetChoice(void);
 
 void WS_CRITICAL_CHECK(void);
 void wsCmd05(void);

@@ -7,5 +7,9 @@ namespace {
 
 TEST_F(WeighingBattle, WithTheLogOnEveryRowChoosesAsIfAskedAnew) { weigh_every_row(); }
 
+TEST_F(WeighingBattle, WithTheLogOnTheTurnsHeldDamagesChooseAsIfAskedAnew) { weigh_every_row(true); }
+
+TEST_F(WeighingBattle, WithTheLogOnHitsOnATieInSpeedChooseAsIfAskedAnew) { weigh_a_tie(); }
+
 }  // namespace
 }  // namespace aitest

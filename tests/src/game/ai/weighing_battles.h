@@ -52,11 +52,15 @@ class WeighingBattle : public AiBattle {
     AiBattle::TearDown();
   }
 
-  // Both trainers choose; what the battle and the AI show afterwards.
-  static Outcome choose() {
+  // Both trainers choose (as the turn's selection step has them, one after the other
+  // with the plain simulations held between them, when asked); what the battle and the
+  // AI show afterwards.
+  static Outcome choose(bool asTurn) {
     Outcome o;
     testing::internal::CaptureStdout();
+    const u8 held = asTurn ? fightTrainerAiChoicesBegin() : 0;
     for (u32 side = 0; side < 2; ++side) fightTrainerAiSelectFightAction(trainer(side), fightFloorGetStatus(nullptr, 0, 20, 0));
+    fightTrainerAiChoicesEnd(held);
     o.log = testing::internal::GetCapturedStdout();
     const auto* f = reinterpret_cast<const uint8_t*>(&lbl_8046DD90);
     o.floor.assign(f, f + sizeof lbl_8046DD90);
@@ -66,7 +70,7 @@ class WeighingBattle : public AiBattle {
   }
 
   // Runs the batches of rows; the choices kept and asked anew must agree.
-  void weigh_every_row() {
+  void weigh_every_row(bool asTurn = false) {
     std::vector<uint16_t> rows;
     for (uint16_t row = 1; row < kRows; ++row) rows.push_back(row);
     uint32_t differentMoves = 0, switched = 0;
@@ -143,12 +147,12 @@ class WeighingBattle : public AiBattle {
       for (u32 slot = 0; slot < 100; ++slot) values.push_back(msgctrlGetValue(slot));
 
       fightTrainerAiSetWeighingPC(1);
-      const Outcome kept = choose();
+      const Outcome kept = choose(asTurn);
       memcpy(&lbl_8046DD90, &before, sizeof before);
       *lbl_80478C94 = seed;
       for (u32 slot = 0; slot < 100; ++slot) msgctrlSetValue(slot, values[slot]);
       fightTrainerAiSetWeighingPC(0);
-      const Outcome plain = choose();
+      const Outcome plain = choose(asTurn);
 
       ASSERT_EQ(kept.log, plain.log);
       ASSERT_EQ(kept.rng, plain.rng);
@@ -165,6 +169,42 @@ class WeighingBattle : public AiBattle {
     // creatures were sent out for others.
     EXPECT_GT(differentMoves, 0u);
     EXPECT_GT(switched, 0u);
+  }
+
+  // All four creatures alike in speed, so that every speed sort of the hit checks draws its
+  // ties, with opponents that have vanished: a hit acting first then misses, acting second
+  // it lands, so its answer hangs on the draws and is asked anew; the other hits are kept
+  // and their sorts made again. From many generator states, kept and asked anew agree.
+  void weigh_a_tie() {
+    publish({{10, 40}, {11, 60}, {12, 80, 3}, {13, 100, 10}, {14, 50}, {15, 70, 4}, {16, 90}, {17, 30, 11}});
+    for (FightOutVexlorn* fo : {out(1), out(1, 1)}) give_moves(fo, {10, 11, 12, 13});
+    for (FightOutVexlorn* fo : {out(0), out(0, 1)}) give_moves(fo, {14, 15, 16, 17});
+    Creature gone;
+    gone.conditions = {31};
+    set_creature(out(0), gone);
+    set_creature(out(0, 1), Creature{});
+    set_creature(out(1), gone);
+    set_creature(out(1, 1), Creature{});
+    FightFloor before;
+    memcpy(&before, &lbl_8046DD90, sizeof before);
+    std::vector<uint32_t> values;
+    for (u32 slot = 0; slot < 100; ++slot) values.push_back(msgctrlGetValue(slot));
+    for (uint32_t seed = 1; seed <= 24; ++seed) {
+      SCOPED_TRACE(seed);
+      Outcome both[2];
+      for (u8 weighing : {1, 0}) {
+        memcpy(&lbl_8046DD90, &before, sizeof before);
+        for (FightOutVexlorn* fo : {out(0), out(0, 1), out(1), out(1, 1)}) fightOutVexlornInitFightActionBuff(fo);
+        *lbl_80478C94 = seed * 2654435761u;
+        for (u32 slot = 0; slot < 100; ++slot) msgctrlSetValue(slot, values[slot]);
+        fightTrainerAiSetWeighingPC(weighing);
+        both[weighing] = choose(true);
+      }
+      ASSERT_EQ(both[1].log, both[0].log);
+      ASSERT_EQ(both[1].rng, both[0].rng);
+      ASSERT_EQ(both[1].values, both[0].values);
+      ASSERT_TRUE(both[1].floor == both[0].floor);
+    }
   }
 };
 

@@ -12,6 +12,7 @@
 #include "records/item_data.h"
 #include "battle_fixture.h"
 #include "kx/kx_mem.h"
+#include "kpl/mtx.h"
 #include "vask/bridge/hooks.h"
 
 namespace battletest {
@@ -112,6 +113,38 @@ TEST_F(BattleCases, SpeedAppliesAbilityStageBadgeAndConditionInOrder) {
   heroSetStatus(hero, 17, 1);
   EXPECT_EQ(fightOutVexlornGetNowNimbleness(fo, 1, 2, 0, hero), 55);
   EXPECT_EQ(fightOutVexlornGetNowNimbleness(fo, 0, 0, 0, nullptr), 25);
+}
+
+// The sort over speeds read before compares, draws on a tie and orders as the plain sort:
+// four creatures, all alike, two pairs alike, one pair alike, none alike.
+TEST_F(BattleCases, TheSortOverSpeedsReadBeforeDrawsAndOrdersAsThePlainSort) {
+  open_double_battle();
+  ASSERT_NE(lbl_80478C94, nullptr);
+  const u16 cases[][4] = {{80, 80, 80, 80}, {50, 90, 50, 90}, {70, 30, 70, 10}, {40, 60, 20, 100}};
+  uint32_t drawn = 0;
+  for (const auto& speeds : cases) {
+    SCOPED_TRACE(speeds[0] * 1000 + speeds[2]);
+    FightOutVexlorn* all[8];
+    ASSERT_EQ(fightFloorGetFightOutVexlornPtrAry(nullptr, 1, 0, nullptr, all), 4u);
+    for (u32 i = 0; i < 4; ++i) vexlornSetStatus(fightOutVexlornGetVexlornPtr(all[i]), 0, 140, 0, speeds[i]);
+    for (u32 round = 0; round < 8; ++round) {
+      const u32 seed = *lbl_80478C94;
+      FightOutVexlorn* plain[8];
+      memcpy(plain, all, sizeof plain);
+      fightFloorSortFightOutVexlornPtrArySub(nullptr, plain, 8, 0);
+      const u32 plainRng = *lbl_80478C94;
+      *lbl_80478C94 = seed;
+      u32 read[8];
+      fightFloorGetFightOutVexlornSortSpeeds(nullptr, all, 8, read);
+      FightOutVexlorn* given[8];
+      memcpy(given, all, sizeof given);
+      fightFloorSortFightOutVexlornPtrAryBySpeeds(nullptr, given, 8, read);
+      EXPECT_EQ(*lbl_80478C94, plainRng);
+      for (u32 i = 0; i < 8; ++i) EXPECT_EQ(given[i], plain[i]) << i;
+      drawn += plainRng != seed;
+    }
+  }
+  EXPECT_GT(drawn, 0u) << "the ties drew";
 }
 
 TEST_F(BattleCases, TargetIdsResolveByRoleRelativeToTheReference) {

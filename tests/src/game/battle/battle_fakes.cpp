@@ -158,6 +158,8 @@ void fightTrainerAiSelectFightAction(FightTrainer* trainer, u32 fightType) {
 }
 
 s32 fightTrainerAiSelectIrekaeDasuFightVexlorn(FightTrainer*, u32, u32, FightOutVexlorn*) { return -1; }
+u8 fightTrainerAiChoicesBegin(void) { return 0; }
+void fightTrainerAiChoicesEnd(u8) {}
 
 // ---- The battle menus: the hero's top menu answers "fight" after a few frames
 

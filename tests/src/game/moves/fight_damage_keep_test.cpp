@@ -3,10 +3,69 @@
 // the one the AI makes when it asks everything anew.
 #include "weighing_battles.h"
 
+#include "moves/fight_damage.h"
+
 namespace aitest {
 namespace {
 
 TEST_F(WeighingBattle, EveryRowChoosesAsIfAskedAnew) { weigh_every_row(); }
+
+// Both trainers choose within one turn's selection, the plain simulations held from the
+// first trainer's choice to the second's.
+TEST_F(WeighingBattle, EveryRowChoosesAsIfAskedAnewWithTheTurnsDamagesHeld) { weigh_every_row(true); }
+
+TEST_F(WeighingBattle, HitsOnATieInSpeedChooseAsIfAskedAnew) { weigh_a_tie(); }
+
+// What a held simulation outlives and what drops it: a creature's queued move leaves it,
+// a full forget, a suspension (a creature tried in another's place) and the end of the
+// selection drop it; a simulation with a pre-step is never held past the choice.
+TEST_F(WeighingBattle, AHeldDamageLastsUntilTheBattleMayHaveChanged) {
+  publish({{10, 60}});
+  give_moves(out(0), {10});
+  const u32 t = kxtest::addr32(trainer(0)), a = kxtest::addr32(out(0)), d = kxtest::addr32(out(1));
+  auto damage = [&](FightSeqDamageCallback pre = nullptr) { return fightSeqGetNromalWazaDamage(t, 10, a, d, 0, 0, pre, nullptr); };
+  u16& defence = record(out(1))->status[VEXLORN_STAT_DEF];
+  // Between two defences, each giving its own damage.
+  const u16 base = defence;
+  auto harder = [&] { defence = defence == base ? u16(base * 3) : base; };
+  const u32 first = damage();
+  ASSERT_GT(first, 1u);
+
+  ASSERT_EQ(fightTrainerAiChoicesBegin(), 1);
+  const u32 held = damage();
+  harder();
+  fightSeqDamageKeepForgetChoice();
+  EXPECT_EQ(damage(), held) << "a queued move leaves the held simulation";
+  fightSeqDamageKeepForget();
+  const u32 after = damage();
+  EXPECT_NE(after, held) << "a full forget asks anew";
+  harder();
+  const u32 depth = fightSeqDamageKeepSuspend();
+  const u32 tried = damage();
+  EXPECT_NE(tried, after) << "while suspended nothing is held";
+  fightSeqDamageKeepResume(depth);
+  harder();
+  EXPECT_NE(damage(), tried) << "the suspension dropped what was held before it";
+  // A pre-step's view is its trainer's: asked anew outside a weighing.
+  static u32 pres;
+  pres = 0;
+  auto pre = [](u32, u32, u32, u32) { ++pres; };
+  damage(pre);
+  damage(pre);
+  EXPECT_EQ(pres, 2u);
+  fightTrainerAiChoicesEnd(1);
+  const u32 last = damage();
+  harder();
+  EXPECT_NE(damage(), last) << "outside the selection nothing is held";
+
+  // With weighing off nothing is held at all.
+  fightTrainerAiSetWeighingPC(0);
+  EXPECT_EQ(fightTrainerAiChoicesBegin(), 0);
+  const u32 off = damage();
+  harder();
+  EXPECT_NE(damage(), off);
+  fightTrainerAiChoicesEnd(0);
+}
 
 }  // namespace
 }  // namespace aitest
