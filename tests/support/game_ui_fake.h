@@ -1,7 +1,7 @@
 // A recording fake of the table of game services for the port's screen additions: the
 // game's records live in low memory in the console's layout (big-endian texts, 312-byte
 // creature records with their nickname at byte 46), messages measure with a fixed advance
-// per letter, and every service called is recorded by name. One fake at a time; it puts
+// per letter (or a width set for the key), and every service called is recorded by name. One fake at a time; it puts
 // the real table back when it goes.
 #pragma once
 
@@ -47,6 +47,8 @@ class GameUiFake {
     t.msg_kxchar = t.msg_string;
     t.msg_rect = [](u32 key) -> s32 {
       self().note("msg_rect");
+      const auto w = self().widths.find(key);
+      if (w != self().widths.end()) return s32(uint32_t(w->second) << 16 | kHeight);
       const auto it = self().messages.find(key);
       const size_t n = it != self().messages.end() ? it->second.size() : 0;
       return s32(uint32_t(n * kAdvance) << 16 | kHeight);
@@ -101,6 +103,7 @@ class GameUiFake {
   std::vector<u8*> records;  // what vexlorn_records lists
   std::vector<u8*> battle;   // what battle_field_records lists
   std::map<uint32_t, std::u16string> messages;  // msg_rect's texts by key
+  std::map<uint32_t, int> widths;               // or their measured widths outright
   std::vector<std::string> log;
 
  private:

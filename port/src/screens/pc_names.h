@@ -29,6 +29,13 @@ void pc_names_commit(int32_t mode, int32_t index, const void* record, const uint
 // (0 when the file is missing or holds no complete name). Touches no kept name.
 int32_t pc_names_read_slot(int32_t slot, PcLongName* out, int32_t max);
 
+// Fitting rules for messages of fixed places: a game message's and one of the port's own
+// (the latter applies also under the console-accurate preset); nothing when the key has a
+// rule already. The Options screen reports when it opens (1) and closes (0).
+void pc_names_add_fit(uint32_t key, float place, int32_t resize, float dx, int32_t baseline);
+void pc_names_add_fit_own(uint32_t key, float place, int32_t resize, float dx, int32_t baseline);
+void pc_names_options_screen(int32_t open);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

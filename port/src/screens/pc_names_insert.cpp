@@ -257,4 +257,6 @@ extern "C" void pc_names_start(void) {
   VaskHook_MessageInsert = insert_hook;
   VaskHook_CardTaskEnd = card_task_end;
   VaskHook_MenuNameCopy = name_copy_hook;
+  VaskHook_MessageFit = message_fit;
+  VaskHook_MessageFitRect = message_fit_rect;
 }

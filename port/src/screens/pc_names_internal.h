@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+struct MessageTask;
+
 namespace pc_names {
 
 // 16-bit units of the port's text encoding (code points up to U+FFFF as themselves, higher
@@ -77,6 +79,9 @@ void card_task_end(int32_t kind, int32_t result);
 // The message hook's answer and the menu-copy hook (long names in messages).
 const uint16_t* insert(uint32_t control, uint32_t text);
 void menu_name_copy(void* copy, void* record);
+// The message fitting hooks: a print's set-up and a measured size.
+void message_fit(uint32_t key, struct ::MessageTask* task);
+uint32_t message_fit_rect(uint32_t key, uint32_t rect);
 // The units the game's letter drawing needs to show a typed name.
 Units shown(const Units& units);
 // The shown form's one copy below 4 GiB; null when none can be had.
