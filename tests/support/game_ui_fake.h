@@ -15,6 +15,7 @@
 #include "doredo/byte_order.hpp"
 #include "pc_lowmem.h"
 #include "vask/bridge/game_ui.h"
+#include "vask/bridge/msg_task.h"
 
 namespace vask_test {
 
@@ -52,6 +53,14 @@ class GameUiFake {
       const auto it = self().messages.find(key);
       const size_t n = it != self().messages.end() ? it->second.size() : 0;
       return s32(uint32_t(n * kAdvance) << 16 | kHeight);
+    };
+    t.msg_task = [](u32 key) -> u8* {
+      const auto it = self().tasks.find(key);
+      return it != self().tasks.end() ? reinterpret_cast<u8*>(it->second) : nullptr;
+    };
+    t.msg_measure = [](const u8* task, PcMsgUnit* units, s32 capacity) {
+      self().note("msg_measure");
+      return measure(reinterpret_cast<const MessageTask*>(task), units, capacity);
     };
     t.ready = 1;
     pc_game_ui = t;
@@ -94,6 +103,49 @@ class GameUiFake {
   void partner(const std::u16string& s) { partner_ = text(s); }
   void box(int b, const std::u16string& s) { box_[b] = text(s); }
 
+  // A message task in low memory printing text from its start, as a window sets it up.
+  MessageTask* task(uint32_t key, const u16* text, float start_x = 0, uint8_t height = 16, int8_t gap = 4) {
+    MessageTask* t = static_cast<MessageTask*>(pc_lowmem_alloc(sizeof(MessageTask)));
+    t->state = 1;
+    t->key = key;
+    t->startX = start_x;
+    t->scaleX = t->scaleY = 1.0f;
+    t->cellHeight = height;
+    t->lineGap = gap;
+    t->text = t->pageStart = t->textCursor = uint32_t(reinterpret_cast<uintptr_t>(text));
+    tasks[key] = t;
+    return t;
+  }
+
+  // The measurement of the task's whole text with kAdvance per letter and space: a control
+  // code is the unit 0xFFFF and its code byte; codes 0 and 1 break the line, 3 the box.
+  static s32 measure(const MessageTask* task, PcMsgUnit* units, s32 capacity) {
+    const u8* text = reinterpret_cast<const u8*>(uintptr_t(task->text));
+    float x = task->startX;
+    for (s32 n = 0, at = 0; n < capacity; ++n) {
+      const uint16_t u = doredo::load_be16(text + at);
+      PcMsgUnit& m = units[n];
+      m.offset = uint32_t(at);
+      if (u == 0) {
+        m.kind = PC_MSG_END;
+        m.x_after = x;
+        return n + 1;
+      }
+      if (u == 0xFFFF) {
+        const u8 code = text[at + 2];
+        m.kind = code <= 1 ? PC_MSG_CR : code == 3 ? PC_MSG_PAGE : code == 2 ? PC_MSG_WAIT : PC_MSG_CONTROL;
+        if (code <= 1 || code == 3) x = task->startX;
+        at += 3;
+      } else {
+        m.kind = u == 0x20 ? PC_MSG_SPACE : PC_MSG_LETTER;
+        x += kAdvance;
+        at += 2;
+      }
+      m.x_after = x;
+    }
+    return -1;
+  }
+
   int calls(const std::string& name) const {
     int n = 0;
     for (const std::string& c : log) n += c == name;
@@ -105,6 +157,7 @@ class GameUiFake {
   std::map<uint32_t, std::u16string> messages;  // msg_rect's texts by key
   std::map<uint32_t, int> widths;               // or their measured widths outright
   std::vector<std::string> log;
+  std::map<uint32_t, MessageTask*> tasks;  // msg_task's open tasks by key
 
  private:
   static GameUiFake*& current() {

@@ -44,8 +44,9 @@ Units take(const uint16_t* text);
 // True when units are not empty and the game text holds exactly them, then its 0 unit.
 bool same(const uint16_t* text, const Units& units);
 std::string to_utf8(const Units& units);
-// Never reads past the string; stops after kFullMax units.
-Units from_utf8(std::string_view text);
+// Never reads past the string; stops after max units. A sequence that decodes to 0 gives
+// U+FFFD, or nothing with skip_zero.
+Units from_utf8(std::string_view text, size_t max = kFullMax, bool skip_zero = false);
 
 // The creature key of a record: personality value high, first trainer's id low, each read
 // little-endian from its stored big-endian field.

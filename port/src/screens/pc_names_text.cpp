@@ -126,10 +126,10 @@ std::string to_utf8(const Units& units) {
   return out;
 }
 
-Units from_utf8(std::string_view text) {
+Units from_utf8(std::string_view text, size_t max, bool skip_zero) {
   Units out;
   size_t i = 0;
-  while (i < text.size() && out.size() < kFullMax) {
+  while (i < text.size() && out.size() < max) {
     const uint8_t b = uint8_t(text[i++]);
     uint32_t cp;
     int more;
@@ -147,6 +147,7 @@ Units from_utf8(std::string_view text) {
       more = 1;
     }
     for (; more > 0 && i < text.size(); --more) cp = cp << 6 | (uint8_t(text[i++]) & 0x3F);
+    if (cp == 0 && skip_zero) continue;
     uint16_t u = cp > 0xFFFF ? pc_text_standin(cp) : uint16_t(cp);
     if (cp == 0 || u == 0) u = 0xFFFD;
     out.push_back(u);
