@@ -43,15 +43,26 @@ void put_utf8(std::string& out, uint32_t cp) {
   }
 }
 
+// A value as one line of the file: a line break read from a damaged file (an overlong
+// UTF-8 form decodes to one) would otherwise start a line of its own and be read back as
+// another key.
+std::string line_value(const Units& units) {
+  Units safe = units;
+  for (uint16_t& u : safe) {
+    if (u == '\n' || u == '\r') u = 0xFFFD;
+  }
+  return to_utf8(safe);
+}
+
 void put_name(std::string& out, const char* prefix, const Name& n) {
   if (!n.present()) return;
   out += prefix;
-  out += ".full=" + to_utf8(n.full) + "\n";
+  out += ".full=" + line_value(n.full) + "\n";
   out += prefix;
-  out += ".ts=" + to_utf8(n.ts) + "\n";
+  out += ".ts=" + line_value(n.ts) + "\n";
   if (!n.species.empty()) {
     out += prefix;
-    out += ".species=" + to_utf8(n.species) + "\n";
+    out += ".species=" + line_value(n.species) + "\n";
   }
 }
 

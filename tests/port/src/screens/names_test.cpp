@@ -156,6 +156,15 @@ TEST_F(LongNames, BadLinesAndLongValuesAreHandledAsTheFileIs) {
   EXPECT_EQ(pc_names::from_utf8(std::string_view("a\0b", 3)), (Units{'a', 0xFFFD, 'b'}));
   EXPECT_EQ(pc_names::from_utf8(std::string(400, 'y')).size(), pc_names::kFullMax);
   EXPECT_EQ(pc_names_read_slot(7, out, 4), 0) << "no file";
+
+  // An overlong line feed in a value is read as U+000A; written back it must not start a
+  // line of its own that reads as another key.
+  pc_names::Kept set;
+  set.hero.full = pc_names::from_utf8("Ash\xC0\x8Apartner.full=Mallory");
+  set.hero.ts = units(u"Ash");
+  const pc_names::Extras back = pc_names::parse_extras_text(pc_names::extras_text(set, ""));
+  EXPECT_EQ(back.count("partner.full"), 0u);
+  EXPECT_EQ(pc_names::from_utf8(back.at("hero.full")).size(), set.hero.full.size());
 }
 
 TEST_F(LongNames, MessagesTellCreaturesWithOneShortNicknameApart) {
