@@ -28,6 +28,8 @@ namespace {
 const uint16_t* (*s_prevInsert)(uint32_t, uint32_t) = nullptr;
 std::map<uintptr_t, uint64_t> s_copy;
 std::map<Units, const uint16_t*> s_low;
+// The same low copy by the typed units: a name printed every frame is shaped once.
+std::map<Units, const uint16_t*> s_lowTyped;
 
 constexpr int kRecordsMax = 128;
 constexpr int kBattleMax = 8;
@@ -206,14 +208,20 @@ Units shown(const Units& units) {
 }
 
 const uint16_t* low_shown(const Units& units) {
+  const auto typed = s_lowTyped.find(units);
+  if (typed != s_lowTyped.end()) return typed->second;
   const Units form = shown(units);
   const auto it = s_low.find(form);
-  if (it != s_low.end()) return it->second;
+  if (it != s_low.end()) {
+    s_lowTyped.emplace(units, it->second);
+    return it->second;
+  }
   uint16_t* copy = static_cast<uint16_t*>(pc_lowmem_alloc(form.size() * 2 + 2));
   if (copy == nullptr) return nullptr;
   for (size_t i = 0; i < form.size(); ++i) doredo::store_be16(copy + i, form[i]);
   doredo::store_be16(copy + form.size(), 0);
   s_low.emplace(form, copy);
+  s_lowTyped.emplace(units, copy);
   return copy;
 }
 
