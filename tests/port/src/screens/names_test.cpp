@@ -210,8 +210,11 @@ TEST_F(LongNames, MessagesTellCreaturesWithOneShortNicknameApart) {
   plain[96] = 5;
   other_plain[96] = 9;
   EXPECT_EQ(read(ask(reinterpret_cast<const uint16_t*>(plain_display))), u"Thunderhoof");
-  // A text near the start of memory is never taken for a record 46 bytes before it.
+  // A text is never taken for the nickname field of whatever lies 46 bytes before it: a
+  // copy of the creature's record that the game does not list leads nowhere.
   game_.battle.clear();
+  u8* lookalike = game_.creature(0x300, 0x3, u"Voltik", 25, false);
+  EXPECT_EQ(ask(field(lookalike)), nullptr);
   EXPECT_EQ(ask(GameUiFake::text(u"Voltik")), nullptr);
 }
 
