@@ -49,9 +49,9 @@ void ReverseMap::put(const std::u16string& name, uint32_t key, const char* langu
   if (!fresh && it->second != key) conflicts_.push_back(Conflict{name, it->second, key, language});
 }
 
-bool ReverseMap::add(uint32_t key, const uint8_t* be, const char* language) {
+bool ReverseMap::add(uint32_t key, const uint8_t* be, const char* language, size_t max) {
   bool ok = false;
-  const std::u16string name = read_be(be, kReadMax, &ok);
+  const std::u16string name = read_be(be, max < kReadMax ? max : kReadMax, &ok);
   if (!ok || key == 0) return false;
   put(name, key, language);
   if (name.size() > kNameLetters) {
@@ -93,7 +93,12 @@ const uint16_t* species_in_language(const uint16_t* t) {
     if (s.added[l] || !pc_region_text_has(kOther[l])) continue;
     uint64_t size = 0;
     if (pc_region_text_get(kOther[l], s.keys.front(), &size) == nullptr) continue;
-    for (uint32_t key : s.keys) s.names.add(key, pc_region_text_get(kOther[l], key, &size), kOther[l]);
+    // A regional text is read no further than its own size says.
+    for (uint32_t key : s.keys) {
+      size = 0;
+      const uint8_t* text = pc_region_text_get(kOther[l], key, &size);
+      s.names.add(key, text, kOther[l], size_t(size / 2));
+    }
     s.added[l] = true;
   }
   const uint32_t key = s.names.find(bytes(t));

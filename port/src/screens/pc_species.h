@@ -30,7 +30,8 @@ struct Conflict {
 class ReverseMap {
  public:
   void put(const std::u16string& name, uint32_t key, const char* language);
-  bool add(uint32_t key, const uint8_t* be, const char* language);
+  // Reads at most max units (kReadMax or fewer: a regional text's own size).
+  bool add(uint32_t key, const uint8_t* be, const char* language, size_t max = kReadMax);
   uint32_t find(const std::u16string& name) const;
   uint32_t find(const uint8_t* be) const;
   size_t size() const { return by_name_.size(); }

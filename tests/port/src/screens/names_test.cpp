@@ -12,6 +12,7 @@
 #include "doredo/byte_order.hpp"
 #include "pc_names.h"
 #include "pc_names_internal.h"
+#include "pc_species.h"
 #include "pc_text_standin.h"
 #include "support/game_ui_fake.h"
 #include "support/refuse_writes.h"
@@ -216,6 +217,19 @@ TEST_F(LongNames, MessagesTellCreaturesWithOneShortNicknameApart) {
   u8* lookalike = game_.creature(0x300, 0x3, u"Voltik", 25, false);
   EXPECT_EQ(ask(field(lookalike)), nullptr);
   EXPECT_EQ(ask(GameUiFake::text(u"Voltik")), nullptr);
+}
+
+TEST_F(LongNames, SpeciesNamesAreKnownWholeAndCutToTheNameField) {
+  pc_species::species_reset();
+  game_.species(12, u"Thunderbeast");
+  game_.species(13, u"Mossit");
+  EXPECT_EQ(read(ask(GameUiFake::text(u"Thunderbea"))), u"Thunderbeast") << "a name stored cut to 10 letters";
+  EXPECT_EQ(ask(GameUiFake::text(u"Mossit")), nullptr) << "already the chosen language's name";
+  EXPECT_EQ(ask(GameUiFake::text(u"Mossi")), nullptr);
+  u16* control = GameUiFake::text(u"Mossit");
+  doredo::store_be16(control + 2, 0xFFFF);
+  EXPECT_EQ(pc_species::species_in_language(control), nullptr) << "a control code is never a name";
+  pc_species::species_reset();
 }
 
 TEST_F(LongNames, ShownFormsOfRightToLeftAndJoinedNames) {
