@@ -1020,5 +1020,25 @@ int main(int argc, char** argv) {
   }
   // A lens flare with a texture entry but no element.
   save(root / "flare", "texture_only.flr", flarew::flare_file(100, 50, 10, 1.0f, 0.5f, {}, {{7, 16, 16}}));
+  // A slot's extras.ini as the game writes it, an older one, and a damaged one.
+  {
+    const std::string v3 =
+        "# Velmaris's extras\nversion=3\ngci=0123456789abcdef0123456789abcdef01234567\nhero.full=\xC3\x89lodie\n"
+        "hero.ts=Elodie\nbox2.full=Bo\xC3\xAEte\nbox2.ts=BOX 2\nnick.0403020108070605.full=Sir \xF0\x9F\x98\x80\n"
+        "nick.0403020108070605.ts=Nibbles\nnick.0403020108070605.species=Nibblit\n";
+    save(root / "names_extras", "v3.ini", Bytes(v3.begin(), v3.end()));
+    const std::string v2 = "version=2\r\nnick.0102030405060708.full=x\r\nnick.0102030405060708.ts=y\r\n";
+    save(root / "names_extras", "v2.ini", Bytes(v2.begin(), v2.end()));
+    const std::string bad = "hero.full=\xF0\x9F\nhero.ts\n=\n#partner.full=a\npartner.full=\xC0\x8Ainjected=1\n";
+    save(root / "names_extras", "bad.ini", Bytes(bad.begin(), bad.end()));
+  }
+  // Measured messages for the re-wrap: a count byte, then units of (offset, kind, pen x)
+  // as 16-, 8- and 16-bit numbers, then the box and the text.
+  {
+    Bytes fits = {5, 0, 0, 0, 8, 0, 2, 0, 16, 0, 4, 1, 24, 0, 6, 0, 32, 0, 8, 6, 32, 40, 40, 0};
+    for (char c : std::string("AB CD")) fits.insert(fits.end(), {0, uint8_t(c)});
+    fits.insert(fits.end(), {0, 0});
+    save(root / "msg_rewrap", "short.bin", fits);
+  }
   return 0;
 }

@@ -300,6 +300,14 @@ set(vask_saves_dir ${PROJECT_SOURCE_DIR}/port/src/saves)
 vask_fuzz_replay(slot_ini_fuzz SOURCES ${vask_saves_dir}/pc_slot_ini.cpp
                  INCLUDES ${vask_saves_dir} ${PROJECT_SOURCE_DIR}/port/include LIBS doredo_base
                  SEEDS vask_fuzz_seeds/slot_ini)
+# A slot's extras.ini and the message re-wrap's plan and copy.
+set(vask_screens_dir ${PROJECT_SOURCE_DIR}/port/src/screens)
+set(vask_names_replay_sources ${vask_screens_dir}/pc_names_text.cpp ${vask_screens_dir}/pc_names_store.cpp
+    ${vask_screens_dir}/pc_names_insert.cpp ${vask_screens_dir}/pc_names_fit.cpp ${vask_screens_dir}/pc_species.cpp)
+vask_fuzz_replay(names_extras_fuzz NO_PIE SOURCES ${vask_names_replay_sources} LIBS vask_port_internal
+                 SEEDS vask_fuzz_seeds/names_extras)
+vask_fuzz_replay(msg_rewrap_fuzz NO_PIE SOURCES ${vask_screens_dir}/pc_msg_rewrap.cpp ${vask_names_replay_sources}
+                 LIBS vask_port_internal SEEDS vask_fuzz_seeds/msg_rewrap)
 file(GLOB vask_saves_replay_sources CONFIGURE_DEPENDS ${vask_saves_dir}/*.cpp)
 vask_fuzz_replay(vasksave_import_fuzz NO_PIE
                  SOURCES ${vask_saves_replay_sources} ${PROJECT_SOURCE_DIR}/port/src/shell/pc_file_place.cpp

@@ -1,9 +1,11 @@
 // The port's additions to the game's screens (title load and save list, name keyboard
-// and message re-wrapping, field and PC menus, bag tweaks, party portraits, right-stick
-// walking) and the input method that the name keyboard types with. They are not built
-// yet; their stand-ins (standins/screens.cpp) set no hook, so the game keeps the console
-// behaviour.
+// and message re-wrapping, long names, field and PC menus, bag tweaks, party portraits,
+// right-stick walking) and the input method that the name keyboard types with. Those not
+// built yet have stand-ins (standins/screens.cpp) that set no hook, so the game keeps the
+// console behaviour there.
 #pragma once
+
+#include <stdint.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -13,6 +15,11 @@ extern "C" {
 // input-method messages while the name keyboard types.
 void pc_ime_win32_hint(void);
 void pc_ime_win32_install(void);
+
+// The name keyboard's answer to the long names in messages: 1 with out filled (the typed
+// name, big-endian and zero-ended, fewer than cap units) when text is the game's form of the
+// name the keyboard holds, else 0.
+int32_t pc_name_keyboard_full(const uint16_t* text, uint16_t* out, int32_t cap);
 
 // The feature start calls: each sets the game hooks it serves.
 void pc_title_loadsave_start(void);

@@ -1,8 +1,12 @@
 // The game's hook variables (vask/bridge/hooks.h), all null or 0 until a feature start
 // call of the platform start fills them.
+#include "vask/bridge/game_ui.h"
 #include "vask/bridge/hooks.h"
 
 extern "C" {
+
+// Filled by the game before main (src/game/pc_game_ui); zero until then.
+PcGameUi pc_game_ui;
 
 void (*VaskHook_AfterGappUpdate)(void) = nullptr;
 void* (*VaskHook_ResourceMissing)(u32) = nullptr;

@@ -30,6 +30,20 @@ typedef struct PcShapedRun {
 // Whether the game letter code stands for a shaped cluster; fills the run.
 int pc_shape_cluster(uint16_t code, PcShapedRun* run);
 
+// One item of a shaped name: a code point to draw (0 for a shaped chunk) or the standin
+// code of a shaped chunk, and the logical code points it covers.
+typedef struct PcShapedItem {
+  uint32_t cp;
+  uint16_t cluster;
+  int32_t first;
+  int32_t last;
+} PcShapedItem;
+
+// Whether a name needs shaping, and its shaped items in display order (at most max; -1
+// when it is not shaped, and the callers use pc_rtl.h's pass).
+int pc_shape_needed(const uint32_t* cps, int n);
+int pc_shape_name(const uint32_t* cps, int n, PcShapedItem* out, int max);
+
 // The sharp atlas's integer scale (1 or less: off).
 int pc_text_atlas_scale(void);
 

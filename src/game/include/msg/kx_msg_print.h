@@ -6,6 +6,7 @@
 
 #include "msg/kx_msg_engine.h"
 #include "pelorin/types.h"
+#include "vask/bridge/game_ui.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -21,23 +22,8 @@ s32 KXmsgPrintRect(s32 x, s32 y, s16 width, s16 height, s32 colour, u32 key);
 s32 KXmsgPrintColor(s32 x, s32 y, s32 colour, u32 key);
 s32 std001_messageFormatLookup(s32 x, s32 y, u32 key);
 
-// One unit of a message as the port's re-wrapping sees it: where it starts in the text,
-// what it is, and the pen after it (an inserted text counts as part of its code's unit).
-typedef enum PcMsgUnitKind {
-  PC_MSG_LETTER = 0,
-  PC_MSG_SPACE = 1,
-  PC_MSG_CR = 2,
-  PC_MSG_PAGE = 3,
-  PC_MSG_WAIT = 4,
-  PC_MSG_CONTROL = 5,
-  PC_MSG_END = 6,
-} PcMsgUnitKind;
-
-typedef struct PcMsgUnit {
-  u32 offset;
-  u32 kind;
-  f32 x_after;
-} PcMsgUnit;
+// PcMsgUnit, one unit of a message as the port's re-wrapping sees it, is shared with the
+// port through the table of game services.
 
 // Measures every unit of the task's whole text (all pages); the units written, or -1 for
 // bad arguments or too small an array.

@@ -1,0 +1,22 @@
+// The game's side of the table of game services (vask/bridge/game_ui.h): the constructor
+// that fills the port's record before main, and the few pieces of its services that are
+// plain arithmetic over game data, kept apart so that they can be checked on their own.
+#pragma once
+
+#include "pelorin/types.h"
+#include "vask/bridge/game_ui.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Fills pc_game_ui and sets ready last. Runs as a program constructor; nothing calls it.
+void pc_game_ui_register(void);
+
+// The hero's rotation about the vertical axis (radians) as whole degrees, rounded half
+// away from zero.
+s32 pc_game_ui_facing_degrees(f32 radians);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif

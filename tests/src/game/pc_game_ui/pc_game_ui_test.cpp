@@ -1,0 +1,236 @@
+// The table of game services as the port's additions read it: filled before main, the card
+// load of the title menu over a recorded card task, the shadow counts over synthetic game
+// tables, the hero's facing, and the address guard on texts handed to the game. The game
+// calls that would need a running room or card are link wraps (pc_game_ui_wraps.cmake).
+#include "pc_game_ui/pc_game_ui.h"
+
+#include <string.h>
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "battle/fight_dark.h"
+#include "doredo/byte_order.hpp"
+#include "field/floor.h"
+#include "kx/kx_math.h"
+#include "records/flags.h"
+
+namespace {
+
+// The card task as the title sees it: how many frames it takes and what it ends with.
+int g_task_frames = 0;
+s32 g_task_result = 0;
+int g_task_calls = 0;
+int g_task_polls = 0;  // frames that passed inside the task's own wait
+int g_creates = 0;
+u32 g_save_count = 0;
+std::vector<s32> g_remembered;
+
+u32 g_room = 0;
+u32 g_floor_kind = 1;
+KXvec g_pos{}, g_rot{};
+alignas(4) u8 g_floor[64];
+
+}  // namespace
+
+extern "C" {
+
+s32 __wrap_memcardExecTask(s32 kind, s32 window_kind, s32 channel);
+void __wrap_savedataCreate(void* body, const u16* name);
+u32 __wrap_gamedatasaveGetStatus(void* record, u32 id);
+void __wrap_fn_800216E0(s32 value);
+u32 __wrap_std092_getCurrentRoomID(void);
+FloorData* __wrap_floorDataBiosGetPtr(u32 room);
+u32 __wrap_floorDataBiosGetFloorKind(const FloorData* record);
+void __wrap_heroMoveGetHeroPos(KXvec* out);
+void __wrap_heroMoveGetHeroRot(KXvec* out);
+
+s32 __wrap_memcardExecTask(s32 kind, s32 window_kind, s32 channel) {
+  ++g_task_calls;
+  EXPECT_EQ(kind, 1);
+  EXPECT_EQ(window_kind, 2);
+  EXPECT_EQ(channel, 0);
+  // The task's own frame-yielding wait: the caller sees only its end.
+  for (int f = 0; f < g_task_frames; ++f) ++g_task_polls;
+  return g_task_result;
+}
+void __wrap_savedataCreate(void*, const u16*) { ++g_creates; }
+u32 __wrap_gamedatasaveGetStatus(void*, u32 id) { return id == 4 ? g_save_count : 0; }
+void __wrap_fn_800216E0(s32 value) { g_remembered.push_back(value); }
+u32 __wrap_std092_getCurrentRoomID(void) { return g_room; }
+FloorData* __wrap_floorDataBiosGetPtr(u32 room) {
+  return room != 0 ? reinterpret_cast<FloorData*>(g_floor) : nullptr;
+}
+u32 __wrap_floorDataBiosGetFloorKind(const FloorData*) { return g_floor_kind; }
+void __wrap_heroMoveGetHeroPos(KXvec* out) { *out = g_pos; }
+void __wrap_heroMoveGetHeroRot(KXvec* out) { *out = g_rot; }
+
+}  // extern "C"
+
+namespace {
+
+TEST(PcGameUiTable, FilledBeforeMainWithReadyLast) {
+  EXPECT_EQ(pc_game_ui.ready, 1);
+  EXPECT_NE(pc_game_ui.card_load_title, nullptr);
+  EXPECT_NE(pc_game_ui.msg_rect, nullptr);
+  EXPECT_NE(pc_game_ui.vexlorn_records, nullptr);
+  // The members that hold a game function's address hold it in 32 bits.
+  EXPECT_NE(pc_game_ui.menu_button_normal_addr, 0u);
+}
+
+TEST(PcGameUiTable, LookupsOutsideTheirRangeGiveTheNeutralValue) {
+  EXPECT_EQ(pc_game_ui.name_max(4), 0);
+  EXPECT_EQ(pc_game_ui.name_max(-1), 0);
+  EXPECT_EQ(pc_game_ui.box_name(3), nullptr);
+  EXPECT_EQ(pc_game_ui.box_name(-1), nullptr);
+  EXPECT_EQ(pc_game_ui.vexlorn_records(nullptr, 4), 0);
+  EXPECT_EQ(pc_game_ui.species_name(nullptr), nullptr);
+  char place[8] = "x";
+  pc_game_ui.place_text(0, place, sizeof place);
+  EXPECT_STREQ(place, "");
+}
+
+struct CardCase {
+  const char* what;
+  int frames;
+  s32 task_result;
+  u32 save_count;
+  s32 expected;
+  int creates;
+  int remembered;  // -1: nothing remembered
+};
+
+TEST(PcGameUiTable, TitleCardLoadAnswersTheTaskResultNeverRunning) {
+  const CardCase cases[] = {
+      {"slow load of a save", 40, 3, 7, 1, 0, 1},
+      {"no save on the card", 12, 1, 0, 0, 1, 0},
+      {"created file", 3, 2, 0, 0, 1, 0},
+      {"failed read", 25, -1, 7, -1, 0, -1},
+  };
+  for (const CardCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_task_frames = c.frames;
+    g_task_result = c.task_result;
+    g_save_count = c.save_count;
+    g_task_calls = g_task_polls = g_creates = 0;
+    g_remembered.clear();
+    EXPECT_EQ(pc_game_ui.card_load_title(), c.expected);
+    EXPECT_EQ(g_task_calls, 1) << "one call runs the task to its end";
+    EXPECT_EQ(g_task_polls, c.frames);
+    EXPECT_EQ(g_creates, c.creates);
+    if (c.remembered < 0) {
+      EXPECT_TRUE(g_remembered.empty());
+    } else {
+      ASSERT_EQ(g_remembered.size(), 1u);
+      EXPECT_EQ(g_remembered[0], c.remembered);
+    }
+  }
+}
+
+// Shadow definitions and story-flag definitions laid out as the game's data: 56-byte
+// records with the two flag ids at bytes 18 and 20, 8-byte flag definitions with the
+// type-and-width byte first and the bit position at bytes 4-5.
+struct ShadowTables {
+  alignas(4) u8 shadows[100 * 56] = {};
+  u32 shadow_count = 0;
+  alignas(4) u8 flag_config[8] = {};
+  alignas(4) u8 flags[64 * 8] = {};
+
+  void define_flag(u32 id, u8 type, u16 bit) {
+    flags[id * 8] = type;
+    doredo::store_be16(flags + id * 8 + 4, bit);
+  }
+  void shadow(u32 index, u16 snag_flag, u16 purify_flag) {
+    doredo::store_be16(shadows + index * 56 + 18, snag_flag);
+    doredo::store_be16(shadows + index * 56 + 20, purify_flag);
+  }
+  void install() {
+    doredo::store_be32(flag_config, 64);
+    lbl_80478F6C = u32(reinterpret_cast<uintptr_t>(shadows));
+    lbl_80478F68 = u32(reinterpret_cast<uintptr_t>(&shadow_count));
+    flag_config_saved = flag_config_word();
+    ::flag_config = u32(reinterpret_cast<uintptr_t>(flag_config));
+    ::flag_definitions = u32(reinterpret_cast<uintptr_t>(flags));
+  }
+  static u32 flag_config_word() { return ::flag_config; }
+  u32 flag_config_saved = 0;
+};
+
+TEST(PcGameUiTable, ShadowCountsFollowTheStoredFlagsOnly) {
+  static ShadowTables t;
+  t.define_flag(10, 0xC1, 3);    // bit 3
+  t.define_flag(11, 0xC1, 40);   // bit 40: word 1
+  t.define_flag(12, 0x81, 5);    // not both top bits: never counts
+  t.define_flag(13, 0xC1, 100);  // bit 100: beyond two words
+  t.define_flag(14, 0xC1, 6);
+  t.shadow(0, 14, 14);            // definition 0 is never examined
+  t.shadow(1, 10, 11);
+  t.shadow(2, 12, 0);
+  t.shadow(3, 13, 13);
+  t.shadow(97, 14, 14);           // beyond definition 96
+  t.install();
+  u32 stored[2] = {(1u << 3) | (1u << 5) | (1u << 6), 1u << 8};
+  stored[1] |= 0xFFFFFFF0u;  // bit 100 would be word 3
+
+  struct Row {
+    const char* what;
+    u32 count;
+    u32 words;
+    u32 snagged, purified;
+  } rows[] = {
+      {"count 1 counts nothing", 1, 2, 0, 0},
+      {"both flags of definition 1", 4, 2, 1, 1},
+      {"a flag past words does not count", 4, 1, 1, 0},
+      {"definition 97 and later never examined", 100, 2, 1, 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    t.shadow_count = r.count;
+    u32 s = 99, p = 99;
+    pc_game_ui.shadow_counts(stored, r.words, &s, &p);
+    EXPECT_EQ(s, r.snagged);
+    EXPECT_EQ(p, r.purified);
+  }
+  lbl_80478F6C = lbl_80478F68 = 0;
+  ::flag_config = t.flag_config_saved;
+  ::flag_definitions = 0;
+}
+
+TEST(PcGameUiTable, HeroSpotRoundsFacingAndStaysOutOfNonFieldRooms) {
+  g_pos = KXvec{1.5f, 2.0f, -3.25f};
+  struct Row {
+    float degrees;
+    s32 facing;
+  } rows[] = {{-1.7f, -2}, {0.4f, 0}, {0.5f, 1}, {-0.5f, -1}, {179.6f, 180}};
+  g_room = 0x10A;
+  g_floor_kind = 1;
+  for (const Row& r : rows) {
+    g_rot = KXvec{0.0f, r.degrees / 57.29578f, 0.0f};
+    u32 room = 0;
+    f32 xyz[3] = {};
+    s32 facing = 1234;
+    ASSERT_EQ(pc_game_ui.hero_spot(&room, xyz, &facing), 1);
+    EXPECT_EQ(room, 0x10Au);
+    EXPECT_EQ(facing, r.facing) << r.degrees;
+    EXPECT_FLOAT_EQ(xyz[2], -3.25f);
+  }
+  // A battle or menu room: the room is told, the rest untouched.
+  g_floor_kind = 3;
+  u32 room = 0;
+  f32 xyz[3] = {7, 7, 7};
+  s32 facing = 1234;
+  EXPECT_EQ(pc_game_ui.hero_spot(&room, xyz, &facing), 0);
+  EXPECT_EQ(room, 0x10Au);
+  EXPECT_EQ(facing, 1234);
+  EXPECT_FLOAT_EQ(xyz[0], 7.0f);
+  g_room = 0;
+}
+
+TEST(PcGameUiTableDeathTest, TextAboveFourGigabytesStops) {
+  const u16* far_text = reinterpret_cast<const u16*>(uintptr_t(0x100000000ull));
+  EXPECT_DEATH(pc_game_ui.measure_kx(far_text), "src/game/pc_game_ui");
+  EXPECT_DEATH(pc_game_ui.print_kx(10, 10, 0xFFFFFFFFu, far_text), "src/game/pc_game_ui");
+}
+
+}  // namespace

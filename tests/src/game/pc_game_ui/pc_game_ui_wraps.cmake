@@ -1,0 +1,5 @@
+# What the table of game services' tests answer themselves (pc_game_ui_test.cpp): the card
+# task, the save header and the title's remembered choice, the room and the hero's place.
+set(vask_pc_game_ui_fake_calls
+    memcardExecTask savedataCreate gamedatasaveGetStatus fn_800216E0 std092_getCurrentRoomID
+    floorDataBiosGetPtr floorDataBiosGetFloorKind heroMoveGetHeroPos heroMoveGetHeroRot)

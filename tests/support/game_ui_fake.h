@@ -1,0 +1,189 @@
+// A recording fake of the table of game services for the port's screen additions: the
+// game's records live in low memory in the console's layout (big-endian texts, 312-byte
+// creature records with their nickname at byte 46), messages measure with a fixed advance
+// per letter (or a width set for the key), and every service called is recorded by name. One fake at a time; it puts
+// the real table back when it goes.
+#pragma once
+
+#include <stdint.h>
+#include <string.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "doredo/byte_order.hpp"
+#include "pc_lowmem.h"
+#include "vask/bridge/game_ui.h"
+#include "vask/bridge/msg_task.h"
+
+namespace vask_test {
+
+class GameUiFake {
+ public:
+  static constexpr uint32_t kSpeciesKeyBase = 0x00600000;
+  static constexpr int kAdvance = 8;   // pixels per letter of msg_rect
+  static constexpr int kHeight = 16;
+
+  GameUiFake() : saved_(pc_game_ui) {
+    current() = this;
+    PcGameUi t{};
+    t.hero_name = [] { return self().note("hero_name"), self().hero_; };
+    t.partner_name = [] { return self().note("partner_name"), self().partner_; };
+    t.box_name = [](s32 b) -> u16* { return self().note("box_name"), b >= 0 && b < 3 ? self().box_[b] : nullptr; };
+    t.vexlorn_records = [](u8** out, s32 max) { return self().note("vexlorn_records"), copy(self().records, out, max); };
+    t.battle_field_records = [](u8** out, s32 max) {
+      return self().note("battle_field_records"), copy(self().battle, out, max);
+    };
+    t.species_name = [](const u8* r) -> const u16* {
+      self().note("species_name");
+      return r != nullptr ? self().species_text(doredo::load_be16(r)) : nullptr;
+    };
+    t.species_key = [](u16 s) -> u32 {
+      return self().species_.count(s) != 0 ? kSpeciesKeyBase + s : 0;
+    };
+    t.msg_string = [](u32 key) -> const u16* {
+      return key > kSpeciesKeyBase ? self().species_text(u16(key - kSpeciesKeyBase)) : nullptr;
+    };
+    t.msg_kxchar = t.msg_string;
+    t.msg_rect = [](u32 key) -> s32 {
+      self().note("msg_rect");
+      const auto w = self().widths.find(key);
+      if (w != self().widths.end()) return s32(uint32_t(w->second) << 16 | kHeight);
+      const auto it = self().messages.find(key);
+      const size_t n = it != self().messages.end() ? it->second.size() : 0;
+      return s32(uint32_t(n * kAdvance) << 16 | kHeight);
+    };
+    t.msg_task = [](u32 key) -> u8* {
+      const auto it = self().tasks.find(key);
+      return it != self().tasks.end() ? reinterpret_cast<u8*>(it->second) : nullptr;
+    };
+    t.msg_measure = [](const u8* task, PcMsgUnit* units, s32 capacity) {
+      self().note("msg_measure");
+      return measure(reinterpret_cast<const MessageTask*>(task), units, capacity);
+    };
+    t.ready = 1;
+    pc_game_ui = t;
+  }
+  ~GameUiFake() {
+    pc_game_ui = saved_;
+    current() = nullptr;
+  }
+  GameUiFake(const GameUiFake&) = delete;
+  GameUiFake& operator=(const GameUiFake&) = delete;
+
+  // A zero-ended big-endian game text in low memory.
+  static u16* text(const std::u16string& s) {
+    u16* t = static_cast<u16*>(pc_lowmem_alloc(s.size() * 2 + 2));
+    put(t, s);
+    return t;
+  }
+  static void put(u16* at, const std::u16string& s) {
+    for (size_t i = 0; i < s.size(); ++i) doredo::store_be16(at + i, uint16_t(s[i]));
+    doredo::store_be16(at + s.size(), 0);
+  }
+
+  // A creature record: species in its first two bytes (the fake's own place), the
+  // personality value at 4, the first trainer's id at 20, level at 96, maximum HP at 140,
+  // all big-endian; listed among the save's records unless told otherwise.
+  u8* creature(uint32_t pid, uint32_t ot, const std::u16string& nick, uint16_t species, bool listed = true,
+               uint8_t level = 5, uint16_t hp = 20) {
+    u8* r = static_cast<u8*>(pc_lowmem_alloc(312));
+    doredo::store_be16(r, species);
+    doredo::store_be32(r + 4, pid);
+    doredo::store_be32(r + 20, ot);
+    put(reinterpret_cast<u16*>(r + 46), nick);
+    r[96] = level;
+    doredo::store_be16(r + 140, hp);
+    if (listed) records.push_back(r);
+    return r;
+  }
+  void species(uint16_t id, const std::u16string& name) { species_[id] = text(name); }
+  void hero(const std::u16string& s) { hero_ = text(s); }
+  void partner(const std::u16string& s) { partner_ = text(s); }
+  void box(int b, const std::u16string& s) { box_[b] = text(s); }
+
+  // A message task in low memory printing text from its start, as a window sets it up.
+  MessageTask* task(uint32_t key, const u16* text, float start_x = 0, uint8_t height = 16, int8_t gap = 4) {
+    MessageTask* t = static_cast<MessageTask*>(pc_lowmem_alloc(sizeof(MessageTask)));
+    t->state = 1;
+    t->key = key;
+    t->startX = start_x;
+    t->scaleX = t->scaleY = 1.0f;
+    t->cellHeight = height;
+    t->lineGap = gap;
+    t->text = t->pageStart = t->textCursor = uint32_t(reinterpret_cast<uintptr_t>(text));
+    tasks[key] = t;
+    return t;
+  }
+
+  // The measurement of the task's whole text with kAdvance per letter and space: a control
+  // code is the unit 0xFFFF and its code byte; codes 0 and 1 break the line, 3 the box.
+  static s32 measure(const MessageTask* task, PcMsgUnit* units, s32 capacity) {
+    const u8* text = reinterpret_cast<const u8*>(uintptr_t(task->text));
+    float x = task->startX;
+    for (s32 n = 0, at = 0; n < capacity; ++n) {
+      const uint16_t u = doredo::load_be16(text + at);
+      PcMsgUnit& m = units[n];
+      m.offset = uint32_t(at);
+      if (u == 0) {
+        m.kind = PC_MSG_END;
+        m.x_after = x;
+        return n + 1;
+      }
+      if (u == 0xFFFF) {
+        const u8 code = text[at + 2];
+        m.kind = code <= 1 ? PC_MSG_CR : code == 3 ? PC_MSG_PAGE : code == 2 ? PC_MSG_WAIT : PC_MSG_CONTROL;
+        if (code <= 1 || code == 3) x = task->startX;
+        at += 3;
+      } else {
+        m.kind = u == 0x20 ? PC_MSG_SPACE : PC_MSG_LETTER;
+        x += kAdvance;
+        at += 2;
+      }
+      m.x_after = x;
+    }
+    return -1;
+  }
+
+  int calls(const std::string& name) const {
+    int n = 0;
+    for (const std::string& c : log) n += c == name;
+    return n;
+  }
+
+  std::vector<u8*> records;  // what vexlorn_records lists
+  std::vector<u8*> battle;   // what battle_field_records lists
+  std::map<uint32_t, std::u16string> messages;  // msg_rect's texts by key
+  std::map<uint32_t, int> widths;               // or their measured widths outright
+  std::vector<std::string> log;
+  std::map<uint32_t, MessageTask*> tasks;  // msg_task's open tasks by key
+
+ private:
+  static GameUiFake*& current() {
+    static GameUiFake* f = nullptr;
+    return f;
+  }
+  static GameUiFake& self() { return *current(); }
+  void note(const char* what) { log.emplace_back(what); }
+  static s32 copy(const std::vector<u8*>& from, u8** out, s32 max) {
+    s32 n = 0;
+    for (u8* r : from) {
+      if (n >= max) break;
+      out[n++] = r;
+    }
+    return n;
+  }
+  const u16* species_text(uint16_t id) const {
+    const auto it = species_.find(id);
+    return it != species_.end() ? it->second : nullptr;
+  }
+
+  PcGameUi saved_;
+  u16* hero_ = nullptr;
+  u16* partner_ = nullptr;
+  u16* box_[3] = {};
+  std::map<uint16_t, u16*> species_;
+};
+
+}  // namespace vask_test
