@@ -265,10 +265,17 @@ TEST_F(TimeZone, TheHostsCurrentTimeShowsAsLocalTimeOnce) {
   // The live replay start is the host's UTC time in ticks; only the calendar conversion
   // adds the local offset, so a start that already held it would show 3 hours late here.
   use("ABC-3");
+  // time() reads the kernel's coarse clock, which trails the precise one the port reads by up
+  // to a tick, so both brackets read the precise clock.
+  const auto precise_seconds = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<time_t>(ts.tv_sec);
+  };
   for (int attempt = 0; attempt < 5; ++attempt) {
-    const time_t before = time(nullptr);
+    const time_t before = precise_seconds();
     const OSTime now = OSGetSystemTime();
-    if (time(nullptr) != before) continue;  // a second boundary passed in between
+    if (precise_seconds() != before) continue;  // a second boundary passed in between
     struct tm local {};
     localtime_r(&before, &local);
     OSCalendarTime td{};
