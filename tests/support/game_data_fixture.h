@@ -1,0 +1,23 @@
+// A synthetic main executable for the game-data generator's tests: a code section with two
+// functions and a data section holding objects of every kind at chosen addresses, one
+// object that overlaps another and one in the zero-initialised area. Invented bytes only.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <vector>
+
+namespace gamedatafixture {
+
+constexpr uint32_t kCode = 0x80003100;
+constexpr uint32_t kData = 0x80600000;
+constexpr uint32_t kDataSize = 0x400;
+constexpr uint32_t kBss = 0x80700000;
+constexpr uint32_t kBssSize = 0x1000;
+constexpr uint32_t kText = 0x80600380;  // a text copied into console memory
+constexpr uint32_t kTextSize = 32;
+
+std::vector<uint8_t> main_executable();
+
+}  // namespace gamedatafixture

@@ -1,0 +1,116 @@
+// The generator's rules over declarations written here and the synthetic main executable:
+// what it refuses and how it says so, and what it places.
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "game_data_rules.h"
+#include "support/game_data_fixture.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+gamedata::Declarations declare(const std::string& text, std::vector<std::string>* errors = nullptr) {
+  gamedata::Declarations d;
+  std::vector<std::string> e;
+  gamedata::parse_declarations(text, "objects.cpp", d, e);
+  if (errors != nullptr) *errors = e;
+  else EXPECT_TRUE(e.empty()) << (e.empty() ? "" : e.front());
+  return d;
+}
+
+TEST(GameDataRules, MalformedDeclarationsNameTheirLine) {
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"VASK_DATA_PLAIN(a, 0x80000000);\n", "objects.cpp:1: VASK_DATA_PLAIN: unknown, or the wrong number"},
+      {"\nVASK_DATA_SWAPPED(a, 0x80000000, 6, 4);\n", "objects.cpp:2: VASK_DATA_SWAPPED: malformed"},
+      {"VASK_DATA_RECORDS(a, 0x80000000, 8, 8, 2, \"6:4\");\n", "a field lies outside its record"},
+      {"VASK_DATA_SLOTS(b, 0, 0, \"0:fn\");\n", "names no object declared before it"},
+      {"VASK_DATA_PLAIN(a, 0x80000000, 8);\nVASK_DATA_PLAIN(a, 0x80000010, 8);\n", "declared twice"},
+      {"VASK_DATA_PLAIN(a, 0x80000000, 8);\nVASK_DATA_SLOTS(a, 0, 0, \"4:fn 4:data\");\n",
+       "a slot's offset is claimed twice"},
+      {"VASK_DATA_RECORDS(a, 0x80000000, 8, 8, 2, \"0:4\");\nVASK_DATA_SLOTS(a, 8, 8, \"2:data\");\n",
+       "a slot's offset is claimed twice"},
+      {"VASK_DATA_PLAIN(a, 0x8000000G, 8);\n", "malformed"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> errors;
+    declare(c.text, &errors);
+    ASSERT_EQ(errors.size(), 1u) << c.text;
+    EXPECT_THAT(errors[0], HasSubstr(c.error)) << c.text;
+  }
+  // Mentions in comments and the header's own definitions are no declarations.
+  std::vector<std::string> errors;
+  const gamedata::Declarations d = declare("// VASK_DATA_PLAIN(x)\n#define VASK_DATA_PLAIN(n, a, b) n\n", &errors);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(d.objects.empty());
+}
+
+TEST(GameDataRules, RefusesWhatItCannotPlaceAndReportsItByName) {
+  const std::vector<uint8_t> dol = gamedatafixture::main_executable();
+  gamedata::Declarations d = declare(
+      "VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
+      "VASK_DATA_SLOTS(lbl_80600000, 0, 0, \"4:data 8:data\");\n"  // 8: 0x80600380, in no object
+      "VASK_DATA_PLAIN(lbl_80600008, 0x80600008, 8);\n"            // starts inside the first
+      "VASK_DATA_PLAIN(lbl_80600080, 0x80600080, 8);\n"
+      "VASK_DATA_SLOTS(lbl_80600080, 8, 8, \"0:fn 4:fn\");\n"  // 0x80003140 is no function here
+      "VASK_DATA_PLAIN(lbl_80700010, 0x80700010, 4);\n"
+      "VASK_DATA_PLAIN(lbl_80900000, 0x80900000, 4);\n"
+      "VASK_DATA_RECORDS_COUNTED(counted, 0x80600200, 8, 8, 0x80600300, 2, \"0:4 4:4\");\n"
+      "VASK_DATA_HOLDER(holder, counted);\n"
+      "VASK_DATA_BUILT(built_table);\n");
+  gamedata::parse_functions("fn_80003100\n", d);
+  const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size());
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.rows, 2u);  // lbl_80600000 and lbl_80600080
+  for (const char* line : {
+           "lbl_80600008 (0x80600008, 8 bytes) overlaps lbl_80600000 (0x80600000, 16 bytes)",
+           "lbl_80700010 at 0x80700010 lies in the zero-initialised area",
+           "lbl_80900000: no data at 0x80900000 (+0x4) in the main executable",
+           "counted: 3 records on the disc, room for 2 in the native object",
+           "lbl_80600000+0x4: 0x80600110 lies in no object",
+           "lbl_80600000+0x8: 0x80600380 lies in no object",
+           "lbl_80600080+0x4: 0x80003140 is no function of the program",
+           "holder: holds counted, which the build could not place",
+           "built at run time: built_table",
+       }) {
+    EXPECT_THAT(r.report, HasSubstr(line));
+  }
+  EXPECT_EQ(r.unplaced, 8u);
+  EXPECT_EQ(r.relocations, 1u);
+  EXPECT_THAT(r.source, HasSubstr("(uint64_t)(uintptr_t)&fn_80003100"));
+  EXPECT_THAT(r.source, Not(HasSubstr("vask_data_lbl_80600008")));
+}
+
+TEST(GameDataRules, RowsStandInAscendingAddressWithTheirChecksums) {
+  const std::vector<uint8_t> dol = gamedatafixture::main_executable();
+  const gamedata::Declarations d = declare(
+      "VASK_DATA_SWAPPED(lbl_80600060, 0x80600060, 16, 4);\n"
+      "VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
+      "VASK_DATA_RECORDS(lbl_80600100, 0x80600100, 12, 16, 3, \"0:4 4:2 6:2\");\n");
+  const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size());
+  const size_t a = r.source.find("0x80600000u"), b = r.source.find("0x80600060u"), c = r.source.find("0x80600100u");
+  ASSERT_NE(a, std::string::npos);
+  EXPECT_LT(a, b);
+  EXPECT_LT(b, c);
+  EXPECT_THAT(r.source, HasSubstr("static const PcDiscField pcff_lbl_80600100[] = {{0, 0, 4}, {4, 4, 2}, {6, 6, 2}, };"));
+  EXPECT_THAT(r.report, HasSubstr("not placed: none"));
+  EXPECT_EQ(r.bytes, 16u + 16u + 36u);
+}
+
+TEST(GameDataRules, AnUnusableExecutablePlacesNothing) {
+  const gamedata::Declarations d = declare("VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n");
+  const std::vector<uint8_t> short_file(200, 0);
+  for (const gamedata::Result& r : {gamedata::generate(d, nullptr, 0), gamedata::generate(d, short_file.data(), 200)}) {
+    EXPECT_EQ(r.rows, 0u);
+    EXPECT_THAT(r.report, HasSubstr("lbl_80600000: no data at 0x80600000"));
+  }
+}
+
+}  // namespace
