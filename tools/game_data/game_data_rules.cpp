@@ -262,6 +262,9 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
       o.kind = macro == "HOLDER" ? Kind::Holder : Kind::Count;
       ok = ok && identifier(a[1]);
       if (ok) o.target = std::string(a[1]);
+    } else if (macro == "ADDRESS" && a.size() == 2) {
+      o.kind = Kind::Address;
+      ok = ok && number(a[1], o.holds);
     } else if (macro == "COPY" && a.size() == 3) {
       Copy c{};
       if (!number(a[0], c.address) || !number(a[1], c.bytes) || !number(a[2], c.element) ||
@@ -511,25 +514,34 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size) {
     }
   }
 
-  // Holders: published here, so that none is left at zero for the game to run with.
+  // Holders: published here, and every one listed for the start-up check, so that none is
+  // left at zero for the game to run with.
   std::string holders;
   std::map<std::string, const Object*> by_name;
   for (const Object& o : decl.objects) by_name[o.name] = &o;
   for (const Object& o : decl.objects) {
-    if (o.kind != Kind::Holder && o.kind != Kind::Count) continue;
-    const bool is_placed = extent.count(o.target) != 0 &&
-                           std::find(placed.begin(), placed.end(), by_name[o.target]) != placed.end();
-    const bool is_built = by_name.count(o.target) != 0 && by_name[o.target]->kind == Kind::Built;
+    if (o.kind != Kind::Holder && o.kind != Kind::Count && o.kind != Kind::Address) continue;
+    const Object* target = by_name.count(o.target) != 0 ? by_name[o.target] : nullptr;
+    const bool is_placed = target != nullptr && std::find(placed.begin(), placed.end(), target) != placed.end();
+    const bool is_built = target != nullptr && target->kind == Kind::Built;
+    views.insert(o.name);
+    holders += "  {\"" + o.name + "\", vask_data_" + o.name + ", " + (o.kind == Kind::Holder ? "sizeof(void*)" : "4") +
+               "},\n";
+    ++r.holders;
     if (o.kind == Kind::Holder && (is_placed || is_built)) {
       relocs += "  {" + view(o.name, 0) + ", " + view(o.target, 0) + ", 0},\n";
     } else if (o.kind == Kind::Count && is_placed && rows_of.count(o.target) != 0) {
       relocs += "  {" + view(o.name, 0) + ", " + std::to_string(rows_of[o.target]) + "u, 0},\n";
+    } else if (o.kind == Kind::Address && o.holds != 0 && in_copy(o.holds)) {
+      relocs += "  {" + view(o.name, 0) + ", " + std::to_string(o.holds) + "u, 0},\n";
     } else {
-      unplaced.push_back(o.name + ": holds " + o.target + ", which the build could not place");
+      if (o.kind == Kind::Address)
+        unplaced.push_back(o.name + ": holds " + hex(o.holds) + ", which lies in no region copied into console memory");
+      else
+        unplaced.push_back(o.name + ": holds " + (o.kind == Kind::Count ? "the count of " : "") + o.target +
+                           ", which the build could not place");
       continue;
     }
-    holders += "  {\"" + o.name + "\", vask_data_" + o.name + "},\n";
-    ++r.holders;
     ++r.relocations;
   }
 

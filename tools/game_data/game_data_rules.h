@@ -14,7 +14,7 @@
 
 namespace gamedata {
 
-enum class Kind { Plain, Swapped, Records, Built, Holder, Count };
+enum class Kind { Plain, Swapped, Records, Built, Holder, Count, Address };
 enum class SlotKind { Function, Data, Text };
 
 struct Field {
@@ -45,6 +45,7 @@ struct Object {
   uint32_t native_stride = 0;
   std::vector<Slot> slots;
   std::string target;  // holder, count: the object whose address or row count it holds
+  uint32_t holds = 0;  // address: the console address it holds
   std::string where;   // file:line of the declaration, for messages
 };
 

@@ -11,7 +11,8 @@ extern "C" {
 
 typedef struct PcDataHolder {
   const char* name;
-  const void* holder;  // a pointer-sized global, zero until published
+  const void* holder;  // zero until published
+  uint32_t size;       // 4, or a pointer's 8
 } PcDataHolder;
 
 // Generated with the build (empty when the build had no USA disc).

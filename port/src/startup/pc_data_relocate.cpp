@@ -57,7 +57,7 @@ extern "C" uint32_t pc_data_extent(const void* p) {
 extern "C" void pc_data_check_holders(const PcDataHolder* holders, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
     uint64_t value = 0;
-    memcpy(&value, holders[i].holder, sizeof value);
+    memcpy(&value, holders[i].holder, holders[i].size < sizeof value ? holders[i].size : sizeof value);
     if (value != 0) continue;
     fprintf(stderr, "pc_data_relocate: %s holds a table the build could not make from its disc: stopping\n",
             holders[i].name);

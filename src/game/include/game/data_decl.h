@@ -16,6 +16,8 @@
 //   VASK_DATA_BUILT(name)                      the code builds it; the fill never does
 //   VASK_DATA_HOLDER(name, table)              a pointer global given the table's address
 //   VASK_DATA_COUNT(name, table)               a global given the table's record count
+//   VASK_DATA_ADDRESS(name, address)           a global given a console address in a
+//                                              region copied into console memory
 //   VASK_DATA_COPY(address, bytes, element)    a region copied into console memory
 //   VASK_DATA_CLEAR(first, last)               console memory cleared after the copies
 //
@@ -103,7 +105,10 @@ constexpr bool items_fit(const char* p, uint32_t disc_record, uint32_t native_re
   static_assert(sizeof(name) == sizeof(void*), #name ": a holder is one pointer");                     \
   VASK_DATA_VIEW_(name)
 #define VASK_DATA_COUNT(name, table)                                                                   \
-  static_assert(sizeof(name) >= 4, #name ": a count holder has four bytes or more");                  \
+  static_assert(sizeof(name) == 4, #name ": a count holder has four bytes");                         \
+  VASK_DATA_VIEW_(name)
+#define VASK_DATA_ADDRESS(name, address)                                                              \
+  static_assert(sizeof(name) == 4, #name ": an address holder has four bytes");                      \
   VASK_DATA_VIEW_(name)
 #define VASK_DATA_COPY(address, bytes, element) static_assert((bytes) > 0, "a copy has bytes")
 #define VASK_DATA_CLEAR(first, last) static_assert((first) <= (last), "a clear runs upwards")

@@ -12,7 +12,8 @@ FixtureRecord lbl_80600100[3];
 FixtureCounted fixture_counted[4];
 uint8_t lbl_80700000[16];
 const void* fixture_table_holder;
-uint64_t fixture_counted_count;
+uint32_t fixture_counted_count;
+uint32_t fixture_script;
 void fn_80003100(void) {}
 void fn_80003140(void) {}
 }
@@ -31,4 +32,5 @@ VASK_DATA_RECORDS_COUNTED(fixture_counted, 0x80600200, 8, 8, 0x80600300, 4, "0:4
 VASK_DATA_PLAIN(lbl_80700000, 0x80700000, 16);
 VASK_DATA_HOLDER(fixture_table_holder, lbl_80600100);
 VASK_DATA_COUNT(fixture_counted_count, fixture_counted);
+VASK_DATA_ADDRESS(fixture_script, 0x80600384);
 VASK_DATA_COPY(0x80600380, 32, 0);

@@ -23,7 +23,8 @@ extern FixtureRecord lbl_80600100[3];
 extern FixtureCounted fixture_counted[4];
 extern uint8_t lbl_80700000[16];
 extern const void* fixture_table_holder;
-extern uint64_t fixture_counted_count;
+extern uint32_t fixture_counted_count;
+extern uint32_t fixture_script;  // a console address in the copied text
 void fn_80003100(void);
 void fn_80003140(void);
 }

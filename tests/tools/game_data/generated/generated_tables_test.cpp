@@ -39,7 +39,7 @@ TEST(GeneratedGameData, RelocatesTheSyntheticExecutable) {
   const std::string log = testing::internal::GetCapturedStderr();
   pc_disc_set_main_dol(nullptr, 0);
 
-  EXPECT_THAT(log, HasSubstr("[data] game data: 6 rows, 9 relocations, 2 holders, 0 resolver rows, 2 unplaced")) << log;
+  EXPECT_THAT(log, HasSubstr("[data] game data: 6 rows, 10 relocations, 3 holders, 0 resolver rows, 2 unplaced")) << log;
 
   // Plain: as stored, but the data slot holds the native address of the second record's
   // field at 4, most significant byte first, and the text slot the console address of the
@@ -80,6 +80,7 @@ TEST(GeneratedGameData, RelocatesTheSyntheticExecutable) {
   // Holders published.
   EXPECT_EQ(fixture_table_holder, static_cast<const void*>(lbl_80600100));
   EXPECT_EQ(fixture_counted_count, 3u);
+  EXPECT_EQ(fixture_script, 0x80600384u);
 
   // The refused objects are never written.
   for (uint8_t b : lbl_80600044) EXPECT_EQ(b, 0);
@@ -95,7 +96,7 @@ TEST(GeneratedGameData, TheReportNamesTheRefusedObjects) {
   EXPECT_THAT(report, HasSubstr("lbl_80600044 (0x80600044, 8 bytes) overlaps lbl_80600040 (0x80600040, 8 bytes)"));
   EXPECT_THAT(report, HasSubstr("lbl_80700000 at 0x80700000 lies in the zero-initialised area"));
   EXPECT_EQ(pc_data_unplaced_count, 2u) << report;
-  EXPECT_EQ(pc_data_holder_count, 2u);
+  EXPECT_EQ(pc_data_holder_count, 3u);
 }
 
 }  // namespace
