@@ -4,7 +4,7 @@
 // the report naming every object or slot that could not be placed.
 //
 //   vask_game_data --out SOURCE --report REPORT (--disc IMAGE | --dol FILE)
-//                  [--functions FILE] DECLARATION_SOURCES...
+//                  [--functions FILE] [--rel MODULE]... DECLARATION_SOURCES...
 #include <stdio.h>
 #include <string.h>
 
@@ -51,7 +51,7 @@ bool read_disc_dol(const char* image, std::vector<uint8_t>& out) {
 
 int main(int argc, char** argv) {
   std::string out_path, report_path, disc, dol_path, functions_path;
-  std::vector<std::string> sources;
+  std::vector<std::string> sources, rel_paths;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&](std::string& into) {
@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
     else if (a == "--disc") ok = value(disc);
     else if (a == "--dol") ok = value(dol_path);
     else if (a == "--functions") ok = value(functions_path);
+    else if (a == "--rel") ok = value(rel_paths.emplace_back());
     else sources.push_back(a);
     if (!ok) {
       fprintf(stderr, "vask_game_data: %s needs a value\n", a.c_str());
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
   }
   if (out_path.empty() || report_path.empty() || disc.empty() == dol_path.empty()) {
     fputs("usage: vask_game_data --out SOURCE --report REPORT (--disc IMAGE | --dol FILE) [--functions FILE] "
-          "SOURCES...\n",
+          "[--rel MODULE]... SOURCES...\n",
           stderr);
     return 2;
   }
@@ -111,7 +112,16 @@ int main(int argc, char** argv) {
     }
     dol.assign(bytes.begin(), bytes.end());
   }
-  const gamedata::Result r = gamedata::generate(decl, dol.data(), dol.size());
+  std::vector<std::string> rel_bytes(rel_paths.size());
+  std::vector<gamedata::Module> modules;
+  for (size_t i = 0; i < rel_paths.size(); ++i) {
+    if (!read_file(rel_paths[i], rel_bytes[i])) {
+      fprintf(stderr, "vask_game_data: cannot read %s\n", rel_paths[i].c_str());
+      return 1;
+    }
+    modules.push_back({rel_paths[i], reinterpret_cast<const uint8_t*>(rel_bytes[i].data()), rel_bytes[i].size()});
+  }
+  const gamedata::Result r = gamedata::generate(decl, dol.data(), dol.size(), modules);
   for (const std::string& f : r.refusals) fprintf(stderr, "vask_game_data: refused: %s\n", f.c_str());
   auto bytes_of = [](const std::string& s) {
     return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(s.data()), s.size());

@@ -1,5 +1,7 @@
 #include "support/game_data_fixture.h"
 
+#include "support/fsys_test_writer.h"
+
 namespace gamedatafixture {
 namespace {
 
@@ -48,5 +50,7 @@ std::vector<uint8_t> main_executable() {
   dol.insert(dol.end(), data.begin(), data.end());
   return dol;
 }
+
+std::vector<uint8_t> room_module() { return fsys_test::room_module(kImported); }
 
 }  // namespace gamedatafixture

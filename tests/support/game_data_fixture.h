@@ -19,5 +19,9 @@ constexpr uint32_t kText = 0x80600380;  // a text copied into console memory
 constexpr uint32_t kTextSize = 32;
 
 std::vector<uint8_t> main_executable();
+// A room module whose data imports kImported of the main program (the second record of
+// the records object).
+constexpr uint32_t kImported = kData + 0x100 + 12;
+std::vector<uint8_t> room_module();
 
 }  // namespace gamedatafixture

@@ -318,7 +318,41 @@ void parse_functions(std::string_view text, Declarations& out) {
   }
 }
 
-Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size) {
+bool module_imports(const uint8_t* rel, size_t size, std::vector<uint32_t>& addresses, std::string& why) {
+  constexpr uint8_t kSection = 202, kEnd = 203;
+  if (rel == nullptr || size < 0x30) {
+    why = "shorter than a module header";
+    return false;
+  }
+  const uint32_t table = be32(rel + 0x28), table_size = be32(rel + 0x2C);
+  if (uint64_t(table) + table_size > size || table_size % 8 != 0) {
+    why = "its import table runs past its bytes";
+    return false;
+  }
+  // One relocation per 8 bytes of the module at most, over all its lists together.
+  uint64_t budget = size / 8;
+  for (uint32_t e = 0; e < table_size; e += 8) {
+    const uint32_t from = be32(rel + table + e);
+    uint64_t at = be32(rel + table + e + 4);
+    for (;; at += 8) {
+      if (at + 8 > size) {
+        why = "a relocation list runs past its bytes";
+        return false;
+      }
+      if (budget-- == 0) {
+        why = "its relocation lists overlap";
+        return false;
+      }
+      const uint8_t type = rel[at + 2];
+      if (type == kEnd) break;
+      if (type == kSection || type == 0 || type == 201) continue;
+      if (from == 0) addresses.push_back(be32(rel + at + 4));
+    }
+  }
+  return true;
+}
+
+Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, const std::vector<Module>& modules) {
   Result r;
   std::vector<std::string> unplaced;
   auto refuse = [&](const std::string& what) { r.refusals.push_back(what); };
@@ -564,6 +598,44 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size) {
     clears += line;
   }
 
+  // The resolver's rows: every main-program address a room module imports, to the native
+  // function or object it names.
+  std::map<uint32_t, std::string> resolver;
+  for (const Module& m : modules) {
+    std::vector<uint32_t> imports;
+    std::string why;
+    if (!module_imports(m.bytes, m.size, imports, why)) {
+      refuse("the room module " + m.name + ": " + why);
+      continue;
+    }
+    for (uint32_t v : imports) {
+      if (resolver.count(v) != 0) continue;
+      char fn[32];
+      snprintf(fn, sizeof fn, "fn_%08X", v);
+      uint64_t off;
+      if (functions.count(fn) != 0) {
+        used_functions.insert(fn);
+        resolver[v] = std::string("(const void*)&") + fn;
+      } else if (const Object* t = find_object(placed, extent, v); t != nullptr && native_offset_in(*t, v - t->address, off)) {
+        views.insert(t->name);
+        resolver[v] = "vask_data_" + t->name + " + " + std::to_string(off);
+      } else if (in_copy(v)) {
+        resolver[v] = "(const void*)(uintptr_t)" + std::to_string(v) + "u";
+      } else {
+        resolver[v] = "";
+        unplaced.push_back("the room module " + m.name + ": its import of " + hex(v) + " resolves to nothing");
+      }
+    }
+  }
+  std::string resolver_rows;
+  for (const auto& [console, native] : resolver) {
+    if (native.empty()) continue;
+    char head[32];
+    snprintf(head, sizeof head, "  {0x%08Xu, ", console);
+    resolver_rows += head + native + "},\n";
+    ++r.resolver_rows;
+  }
+
   // The source.
   std::string& s = r.source;
   s += "// The game's data tables, made by vask_game_data from the player's main executable; do not edit.\n";
@@ -583,7 +655,8 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size) {
   emit("PcDataClear", "pc_data_clears", "pc_data_clear_count", clears);
   emit("PcDataReloc", "pc_data_relocs", "pc_data_reloc_count", relocs);
   emit("PcDataHolder", "pc_data_holders", "pc_data_holder_count", holders);
-  s += "const PcRelMainRow pc_rel_main_table[1] = {{0, nullptr}};\nconst unsigned pc_rel_main_table_count = 0;\n";
+  s += "const PcRelMainRow pc_rel_main_table[] = {\n" + (resolver_rows.empty() ? std::string("  {0, nullptr},\n") : resolver_rows) +
+       "};\nconst unsigned pc_rel_main_table_count = " + std::to_string(r.resolver_rows) + ";\n";
   s += "const uint32_t pc_data_unplaced_count = " + std::to_string(unplaced.size() + r.refusals.size()) + ";\n";
   s += "}  // extern \"C\"\n";
 
@@ -592,8 +665,8 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size) {
   std::string& p = r.report;
   char head[256];
   snprintf(head, sizeof head,
-           "game data: %u rows, %u bytes, %u relocations, %u holders, %u copies, %u clears, 0 resolver rows\n", r.rows,
-           r.bytes, r.relocations, r.holders, count_of(copies), count_of(clears));
+           "game data: %u rows, %u bytes, %u relocations, %u holders, %u copies, %u clears, %u resolver rows\n", r.rows,
+           r.bytes, r.relocations, r.holders, count_of(copies), count_of(clears), r.resolver_rows);
   p += head;
   std::string built;
   for (const Object& o : decl.objects)

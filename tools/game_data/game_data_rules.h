@@ -71,15 +71,28 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
 // The function map: one name per line (fn_XXXXXXXX), as the build lists the program's.
 void parse_functions(std::string_view text, Declarations& out);
 
+// A room module as read from the disc: its imports from the main program become the
+// resolver's rows.
+struct Module {
+  std::string name;
+  const uint8_t* bytes = nullptr;
+  size_t size = 0;
+};
+
+// The console addresses of the main program that a module's relocations name, in the
+// order found; false (with `why`) when its tables do not lie inside its bytes.
+bool module_imports(const uint8_t* rel, size_t size, std::vector<uint32_t>& addresses, std::string& why);
+
 struct Result {
   bool ok = false;        // no refusal: the source may be compiled
   std::string source;     // the game-data source
   std::string report;     // game_data_report.txt
   std::vector<std::string> refusals;
-  uint32_t rows = 0, bytes = 0, relocations = 0, holders = 0, unplaced = 0;
+  uint32_t rows = 0, bytes = 0, relocations = 0, holders = 0, resolver_rows = 0, unplaced = 0;
 };
 
 // The whole generation over the main executable's bytes.
-Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size);
+Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size,
+                const std::vector<Module>& modules = {});
 
 }  // namespace gamedata

@@ -104,6 +104,26 @@ TEST(GameDataRules, RowsStandInAscendingAddressWithTheirChecksums) {
   EXPECT_EQ(r.bytes, 16u + 16u + 36u);
 }
 
+TEST(GameDataRules, RoomModuleImportsBecomeResolverRowsOrAreNamed) {
+  const std::vector<uint8_t> dol = gamedatafixture::main_executable();
+  const gamedata::Declarations d = declare("VASK_DATA_RECORDS(lbl_80600100, 0x80600100, 12, 16, 3, \"0:4 4:2 6:2\");\n");
+  const std::vector<uint8_t> good = gamedatafixture::room_module();
+  std::vector<uint8_t> stray = good;  // the import moved between two fields
+  stray[0x15C] = 0x80, stray[0x15D] = 0x60, stray[0x15E] = 0x01, stray[0x15F] = 0x0E;
+  std::vector<uint8_t> cut(good.begin(), good.begin() + 0x120);  // its relocation lists cut off
+  std::vector<uint8_t> looped = good;  // the END record replaced: the list runs on
+  for (size_t at = 0x160; at + 8 <= looped.size(); at += 8) looped[at + 2] = 202;
+  const gamedata::Result r = gamedata::generate(
+      d, dol.data(), dol.size(),
+      {{"good.rel", good.data(), good.size()}, {"stray.rel", stray.data(), stray.size()},
+       {"cut.rel", cut.data(), cut.size()}, {"looped.rel", looped.data(), looped.size()}});
+  EXPECT_EQ(r.resolver_rows, 1u);
+  EXPECT_THAT(r.source, HasSubstr("{0x8060010Cu, vask_data_lbl_80600100 + 16}"));
+  EXPECT_THAT(r.report, HasSubstr("the room module stray.rel: its import of 0x8060010E resolves to nothing"));
+  EXPECT_THAT(r.report, HasSubstr("the room module cut.rel: a relocation list runs past its bytes"));
+  EXPECT_THAT(r.report, HasSubstr("the room module looped.rel: "));
+}
+
 TEST(GameDataRules, AnUnusableExecutablePlacesNothing) {
   const gamedata::Declarations d = declare("VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n");
   const std::vector<uint8_t> short_file(200, 0);

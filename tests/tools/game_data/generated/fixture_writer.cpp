@@ -1,15 +1,19 @@
 // Writes the synthetic main executable and the function map of the generator's compiled
-// test: fixture_writer <main executable> <function map>.
+// test and a room module that imports from the main program:
+// fixture_writer <main executable> <function map> <room module>.
 #include <stdio.h>
 
 #include "support/game_data_fixture.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 2;
+  if (argc != 4) return 2;
   const std::vector<uint8_t> dol = gamedatafixture::main_executable();
   FILE* f = fopen(argv[1], "wb");
   if (f == nullptr || fwrite(dol.data(), 1, dol.size(), f) != dol.size() || fclose(f) != 0) return 1;
   FILE* m = fopen(argv[2], "w");
   if (m == nullptr || fputs("fn_80003100\nfn_80003140\n", m) < 0 || fclose(m) != 0) return 1;
+  const std::vector<uint8_t> rel = gamedatafixture::room_module();
+  FILE* r = fopen(argv[3], "wb");
+  if (r == nullptr || fwrite(rel.data(), 1, rel.size(), r) != rel.size() || fclose(r) != 0) return 1;
   return 0;
 }

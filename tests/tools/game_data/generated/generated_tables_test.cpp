@@ -17,6 +17,8 @@
 #include "pc_data_holders.h"
 #include "pc_data_relocate.h"
 #include "pc_disc_check.h"
+#include "pc_rel_link.h"
+#include "vask/bridge/startup.h"
 #include "pc_mem.h"
 #include "support/game_data_fixture.h"
 
@@ -39,7 +41,7 @@ TEST(GeneratedGameData, RelocatesTheSyntheticExecutable) {
   const std::string log = testing::internal::GetCapturedStderr();
   pc_disc_set_main_dol(nullptr, 0);
 
-  EXPECT_THAT(log, HasSubstr("[data] game data: 6 rows, 10 relocations, 3 holders, 0 resolver rows, 2 unplaced")) << log;
+  EXPECT_THAT(log, HasSubstr("[data] game data: 6 rows, 10 relocations, 3 holders, 1 resolver rows, 2 unplaced")) << log;
 
   // Plain: as stored, but the data slot holds the native address of the second record's
   // field at 4, most significant byte first, and the text slot the console address of the
@@ -85,6 +87,27 @@ TEST(GeneratedGameData, RelocatesTheSyntheticExecutable) {
   // The refused objects are never written.
   for (uint8_t b : lbl_80600044) EXPECT_EQ(b, 0);
   for (uint8_t b : lbl_80700000) EXPECT_EQ(b, 0);
+}
+
+// The room module's import of the main program resolves through the generated rows to the
+// native record it names, and the module links with it.
+TEST(GeneratedGameData, ARoomModuleBindsThroughTheResolverRows) {
+  ASSERT_EQ(pc_rel_main_table_count, 1u);
+  EXPECT_EQ(pc_rel_resolve_main(gamedatafixture::kImported), low32(&lbl_80600100[1]));
+  EXPECT_EQ(pc_rel_resolve_main(gamedatafixture::kImported + 4), 0u);
+
+  alignas(32) static uint8_t image[0x300];
+  alignas(32) static uint8_t bss[0x40];
+  const std::vector<uint8_t> rel = gamedatafixture::room_module();
+  ASSERT_LE(rel.size(), sizeof image);
+  memcpy(image, rel.data(), rel.size());
+  pc_rel_set_resolver(pc_rel_resolve_main);
+  ASSERT_TRUE(OSLink(image, sizeof image, bss, sizeof bss));
+  // The module's high-adjusted half of the imported address, in its code section.
+  const uint32_t native = low32(&lbl_80600100[1]);
+  EXPECT_EQ(uint32_t(image[0x202] << 8 | image[0x203]), ((native + 0x8000) >> 16) & 0xFFFF);
+  EXPECT_TRUE(OSUnlink(image));
+  pc_rel_set_resolver(nullptr);
 }
 
 TEST(GeneratedGameData, TheReportNamesTheRefusedObjects) {
