@@ -440,8 +440,31 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     views.insert(name);
     return "(uint64_t)(uintptr_t)(vask_data_" + name + " + " + std::to_string(off) + ")";
   };
+  // Only a region that is on the disc is copied, and only such a region can hold a
+  // slot's or a holder's console address.
+  std::string copies, clears;
+  std::vector<Copy> accepted;
+  for (const Copy& c : decl.copies) {
+    const uint8_t* b = at(c.address, c.bytes);
+    if (b == nullptr) {
+      refuse("the copy of " + std::to_string(c.bytes) + " bytes at " + hex(c.address) +
+             " is not in the main executable");
+      continue;
+    }
+    char line[160];
+    snprintf(line, sizeof line, "  {0x%08Xu, %u, %u, 0x%08Xu},\n", c.address, c.bytes, c.element,
+             c.bytes == 0 ? 0u : uint32_t(crc32(0, b, c.bytes)));
+    copies += line;
+    accepted.push_back(c);
+  }
+  for (const Clear& c : decl.clears) {
+    char line[64];
+    snprintf(line, sizeof line, "  {0x%08Xu, 0x%08Xu},\n", c.first, c.last);
+    clears += line;
+  }
+
   auto in_copy = [&](uint32_t v) {
-    for (const Copy& c : decl.copies)
+    for (const Copy& c : accepted)
       if (v - c.address < c.bytes) return true;
     return false;
   };
@@ -577,25 +600,6 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       continue;
     }
     ++r.relocations;
-  }
-
-  std::string copies, clears;
-  for (const Copy& c : decl.copies) {
-    const uint8_t* b = at(c.address, c.bytes);
-    if (b == nullptr) {
-      refuse("the copy of " + std::to_string(c.bytes) + " bytes at " + hex(c.address) +
-             " is not in the main executable");
-      continue;
-    }
-    char line[160];
-    snprintf(line, sizeof line, "  {0x%08Xu, %u, %u, 0x%08Xu},\n", c.address, c.bytes, c.element,
-             c.bytes == 0 ? 0u : uint32_t(crc32(0, b, c.bytes)));
-    copies += line;
-  }
-  for (const Clear& c : decl.clears) {
-    char line[64];
-    snprintf(line, sizeof line, "  {0x%08Xu, 0x%08Xu},\n", c.first, c.last);
-    clears += line;
   }
 
   // The resolver's rows: every main-program address a room module imports, to the native

@@ -64,7 +64,9 @@ TEST(GameDataRules, RefusesWhatItCannotPlaceAndReportsItByName) {
       "VASK_DATA_PLAIN(lbl_80900000, 0x80900000, 4);\n"
       "VASK_DATA_RECORDS_COUNTED(counted, 0x80600200, 8, 8, 0x80600300, 2, \"0:4 4:4\");\n"
       "VASK_DATA_HOLDER(holder, counted);\n"
-      "VASK_DATA_BUILT(built_table);\n");
+      "VASK_DATA_BUILT(built_table);\n"
+      "VASK_DATA_COPY(0x80900000, 16, 0);\n"  // not on this disc
+      "VASK_DATA_ADDRESS(script, 0x80900004);\n");
   gamedata::parse_functions("fn_80003100\n", d);
   const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size());
   ASSERT_TRUE(r.ok);
@@ -79,10 +81,13 @@ TEST(GameDataRules, RefusesWhatItCannotPlaceAndReportsItByName) {
            "lbl_80600080+0x4: 0x80003140 is no function of the program",
            "holder: holds counted, which the build could not place",
            "built at run time: built_table",
+           "the copy of 16 bytes at 0x80900000 is not in the main executable",
+           // A console address is only published where its region was copied.
+           "script: holds 0x80900004, which lies in no region copied into console memory",
        }) {
     EXPECT_THAT(r.report, HasSubstr(line));
   }
-  EXPECT_EQ(r.unplaced, 8u);
+  EXPECT_EQ(r.unplaced, 10u);
   EXPECT_EQ(r.relocations, 1u);
   EXPECT_THAT(r.source, HasSubstr("(uint64_t)(uintptr_t)&fn_80003100"));
   EXPECT_THAT(r.source, Not(HasSubstr("vask_data_lbl_80600008")));
