@@ -8,6 +8,7 @@
 extern "C" {
 const PcDiscFillRow pc_disc_fill_rows[1] = {};
 const uint32_t pc_disc_fill_row_count = 0;
+const uint32_t* const pc_disc_fill_room[1] = {nullptr};
 const PcDataCopy pc_data_copies[1] = {};
 const uint32_t pc_data_copy_count = 0;
 const PcDataClear pc_data_clears[1] = {};

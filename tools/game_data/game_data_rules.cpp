@@ -487,7 +487,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   };
 
   // Fill rows, and the slots of each placed object.
-  std::string rows, lists;
+  std::string rows, lists, room;
   for (const Object* op : placed) {
     const Object& o = *op;
     const uint32_t n = extent[o.name];
@@ -513,6 +513,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
                o.kind == Kind::Swapped ? o.element : 0, crc);
     }
     rows += line;
+    room += "  &vask_data_size_" + o.name + ",\n";
     ++r.rows;
     r.bytes += n;
 
@@ -645,7 +646,8 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   s += "// The game's data tables, made by vask_game_data from the player's main executable; do not edit.\n";
   s += "#include <stdint.h>\n\n#include \"pc_data_fill.h\"\n#include \"pc_data_relocate.h\"\n";
   s += "#include \"pc_data_holders.h\"\n#include \"pc_rel_link.h\"\n\nextern \"C\" {\n";
-  for (const std::string& v : views) s += "extern unsigned char vask_data_" + v + "[];\n";
+  for (const std::string& v : views)
+    s += "extern unsigned char vask_data_" + v + "[];\nextern const uint32_t vask_data_size_" + v + ";\n";
   for (const std::string& f : used_functions) s += "void " + f + "(void);\n";
   s += lists;
   const auto count_of = [](const std::string& body) { return uint32_t(std::count(body.begin(), body.end(), '\n')); };
@@ -655,6 +657,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     s += std::string("const uint32_t ") + count_name + " = " + std::to_string(n) + ";\n";
   };
   emit("PcDiscFillRow", "pc_disc_fill_rows", "pc_disc_fill_row_count", rows);
+  s += "const uint32_t* const pc_disc_fill_room[] = {\n" + (room.empty() ? std::string("  nullptr,\n") : room) + "};\n";
   emit("PcDataCopy", "pc_data_copies", "pc_data_copy_count", copies);
   emit("PcDataClear", "pc_data_clears", "pc_data_clear_count", clears);
   emit("PcDataReloc", "pc_data_relocs", "pc_data_reloc_count", relocs);

@@ -77,8 +77,12 @@ constexpr bool items_fit(const char* p, uint32_t disc_record, uint32_t native_re
 }  // namespace vask_data_detail
 
 // A byte view of the object under one name and type, which the generated tables use
-// without knowing the object's own type.
-#define VASK_DATA_VIEW_(name) extern "C" unsigned char vask_data_##name[sizeof(name)] __attribute__((alias(#name)))
+// without knowing the object's own type, and its size, which the fill checks each row
+// against.
+#define VASK_DATA_VIEW_(name)                                                                       \
+  extern "C" unsigned char vask_data_##name[sizeof(name)] __attribute__((alias(#name)));            \
+  extern "C" const uint32_t vask_data_size_##name;                                                  \
+  const uint32_t vask_data_size_##name = sizeof(name)
 
 #define VASK_DATA_PLAIN(name, address, bytes)                                                      \
   static_assert(sizeof(name) >= (bytes), #name ": the native object is smaller than its bytes on disc"); \

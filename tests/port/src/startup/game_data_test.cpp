@@ -244,6 +244,25 @@ TEST_F(GameDataDeathTest, EmptyFillTableStopsAtItsFirstRowAndSaysWhichDiscTheBui
                "\\[disc\\] main.dol has no matching data at 0x802663A0 \\(\\+0x80\\): stopping\n");
 }
 
+// A row larger than its native object (a font of 273,760 bytes into a 4-byte stand-in)
+// would write past it: the fill stops before writing; a row that fits is filled.
+TEST_F(GameDataDeathTest, ARowLargerThanItsObjectStopsTheFill) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Dol dol;
+  const uint32_t at = dol.section(7, 0x802663A0, counting(0x80));
+  install(dol);
+  static uint8_t object[8];
+  static const uint32_t fits = 8, small = 4;
+  const PcDiscFillRow rows[] = {{PC_DISC_FILL_PLAIN, object, 0x802663A0, 8, 0, 0, nullptr, 0, 0, 0, crc(dol_, at, 8)}};
+  const uint32_t* const room_fits[] = {&fits};
+  pc_disc_fill_set_table(rows, 1, room_fits);
+  pc_disc_fill();
+  EXPECT_EQ(Bytes(object, object + 8), counting(8));
+  const uint32_t* const room_small[] = {&small};
+  pc_disc_fill_set_table(rows, 1, room_small);
+  EXPECT_DEATH(pc_disc_fill(), "^\\[disc\\] the row at 0x802663A0 fills 8 bytes into an object of 4: stopping\n");
+}
+
 // A holder that the relocation did not publish would let the game run with a table at
 // address 0: start-up stops and names it; published holders of either width pass.
 TEST_F(GameDataDeathTest, AHolderLeftAtZeroStopsStartUpNamingIt) {

@@ -84,6 +84,12 @@ TEST(GeneratedGameData, RelocatesTheSyntheticExecutable) {
   EXPECT_EQ(fixture_counted_count, 3u);
   EXPECT_EQ(fixture_script, 0x80600384u);
 
+  // Every row carries its object's size for the fill's check.
+  ASSERT_EQ(pc_disc_fill_row_count, 6u);
+  EXPECT_EQ(pc_disc_fill_rows[0].destination, static_cast<void*>(lbl_80600000));
+  EXPECT_EQ(*pc_disc_fill_room[0], sizeof lbl_80600000);
+  EXPECT_EQ(*pc_disc_fill_room[5], sizeof fixture_counted);  // room for four, three filled
+
   // The refused objects are never written.
   for (uint8_t b : lbl_80600044) EXPECT_EQ(b, 0);
   for (uint8_t b : lbl_80700000) EXPECT_EQ(b, 0);
