@@ -1,9 +1,9 @@
 // The game data tables of a build made without them: nothing to fill, copy, clear,
-// relocate, publish or resolve. The fill says so when it runs.
+// relocate or publish (the resolver's rows are in pc_rel_main_table_none.cpp). The fill
+// says so when it runs.
 #include "pc_data_fill.h"
 #include "pc_data_holders.h"
 #include "pc_data_relocate.h"
-#include "pc_rel_link.h"
 
 extern "C" {
 const PcDiscFillRow pc_disc_fill_rows[1] = {};
@@ -18,7 +18,4 @@ const uint32_t pc_data_reloc_count = 0;
 const PcDataHolder pc_data_holders[1] = {};
 const uint32_t pc_data_holder_count = 0;
 const uint32_t pc_data_unplaced_count = 0;
-// The resolver's rows come from the supported disc's room modules; this build has none.
-const PcRelMainRow pc_rel_main_table[1] = {{0, nullptr}};
-const unsigned pc_rel_main_table_count = 0;
 }

@@ -91,6 +91,7 @@ endforeach()
 vask_fuzz_replay(rel_link_fuzz NO_PIE
                  SOURCES ${PROJECT_SOURCE_DIR}/port/src/startup/pc_rel_link.cpp
                          ${PROJECT_SOURCE_DIR}/port/src/host/linux/pc_host_memory_linux.cpp
+                         ${PROJECT_SOURCE_DIR}/cmake/pc_rel_main_table_none.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/startup ${PROJECT_SOURCE_DIR}/port/src/host
                           ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/include ${PROJECT_SOURCE_DIR}/port/include
                  LIBS doredo_pelorin_types doredo_base SEEDS vask_fuzz_seeds/rel)

@@ -231,7 +231,7 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
         if (d.name == a[0]) owner = &d;
       std::vector<Slot> slots;
       if (!ok || owner == nullptr) {
-        bad("names no object declared before it in this file");
+        bad("names no object declared before it");
         continue;
       }
       if (!owner->slots.empty()) {
