@@ -25,6 +25,7 @@
 #include "support/dds_test_writer.h"
 #include "support/flare_file_writer.h"
 #include "support/fsys_test_writer.h"
+#include "support/game_data_fixture.h"
 #include "support/game_disc_writer.h"
 #include "support/kpl_archive_writer.h"
 #include "support/kx_texture_writer.h"
@@ -567,6 +568,16 @@ int main(int argc, char** argv) {
   save(root / "lzss", "runs.lzss", fsys_test::lzss_pack(Bytes(500, 0x41)));
 
   save(root / "rel", "module.rel", room_module());
+  {
+    // The game-data generator: the length of the main executable, it, then a room module.
+    const Bytes dol = gamedatafixture::main_executable();
+    const Bytes rel = gamedatafixture::room_module();
+    Bytes seed = {uint8_t(dol.size() >> 24), uint8_t(dol.size() >> 16), uint8_t(dol.size() >> 8), uint8_t(dol.size())};
+    seed.insert(seed.end(), dol.begin(), dol.end());
+    save(root / "game_data", "main_dol_only.bin", seed);
+    seed.insert(seed.end(), rel.begin(), rel.end());
+    save(root / "game_data", "main_dol_and_room.bin", seed);
+  }
   {
     // The room-module group's completion (the module alone) and the archive slots (a mode
     // byte, then an archive of a packed entry, a module and a plain entry).

@@ -10,7 +10,7 @@ set(vask_fuzz_seeds_root ${CMAKE_CURRENT_BINARY_DIR}/fuzz_seeds)
 add_executable(vask_fuzz_seeds ${vask_fuzz_dir}/vask_fuzz_seeds.cpp)
 target_include_directories(vask_fuzz_seeds PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 find_package(PNG REQUIRED)
-target_link_libraries(vask_fuzz_seeds PRIVATE doredo_card doredo_gfx vask_kpl_archive_writer vask_game_disc_writer
+target_link_libraries(vask_fuzz_seeds PRIVATE vask_game_data_fixture doredo_card doredo_gfx vask_kpl_archive_writer vask_game_disc_writer
                       vask_update ZLIB::ZLIB PNG::PNG)
 add_executable(nod_fuzz_seeds ${vask_fuzz_dir}/nod_fuzz_seeds.cpp)
 target_link_libraries(nod_fuzz_seeds PRIVATE vask_disc_fixture)
@@ -91,9 +91,14 @@ endforeach()
 vask_fuzz_replay(rel_link_fuzz NO_PIE
                  SOURCES ${PROJECT_SOURCE_DIR}/port/src/startup/pc_rel_link.cpp
                          ${PROJECT_SOURCE_DIR}/port/src/host/linux/pc_host_memory_linux.cpp
+                         ${PROJECT_SOURCE_DIR}/cmake/pc_rel_main_table_none.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/startup ${PROJECT_SOURCE_DIR}/port/src/host
                           ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/include ${PROJECT_SOURCE_DIR}/port/include
                  LIBS doredo_pelorin_types doredo_base SEEDS vask_fuzz_seeds/rel)
+vask_fuzz_replay(game_data_fuzz SOURCES ${PROJECT_SOURCE_DIR}/tools/game_data/game_data_rules.cpp
+                 ${PROJECT_SOURCE_DIR}/src/dol/dol_section.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/tools/game_data ${PROJECT_SOURCE_DIR}/src/dol/include
+                 LIBS doredo_base ZLIB::ZLIB SEEDS vask_fuzz_seeds/game_data)
 file(GLOB vask_card_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/extern/doredo/lib/card/*.cpp)
 vask_fuzz_replay(card_raw_fuzz SOURCES ${vask_card_sources} INCLUDES ${PROJECT_SOURCE_DIR}/extern/doredo/lib/card/include
                  LIBS doredo_base SEEDS vask_fuzz_seeds/raw)

@@ -215,10 +215,14 @@ int pc_disc_check_main_dol(int show_box_on_refusal) {
   }
   if (expected[0] == '\0') {
     // Without the digest nothing could vouch for the game data either: refuse every disc
-    // rather than run one whose data may not match the program.
+    // rather than run one whose data may not match the program. The disc may well be
+    // sound; what is missing is the build's, and the box says how to make it.
     fputs("[disc] this build does not know the main.dol of the USA disc (no USA disc image at build time): "
-          "it runs no disc; build it with the USA release RQ4E01\n",
+          "it runs no disc; build it with the USA release RQ4E01 (tools/build.sh run -DVASK_USA_DISC=IMAGE)\n",
           stderr);
+    if (show_box_on_refusal == 0) return 0;
+    show_error_box(pc_text("check.build.title"), pc_text("check.build.text"));
+    return 0;
   }
   fprintf(stderr,
           "[disc] main.dol's SHA-1 is %s, not the USA disc's %s: another revision, region or a modified disc\n",

@@ -1,6 +1,7 @@
 #include "pc_data_fill.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 
 namespace {
 
@@ -10,6 +11,7 @@ constexpr uint32_t kFirstRowSize = 0x80;
 
 const PcDiscFillRow* s_rows = nullptr;
 uint32_t s_row_count = 0;
+const uint32_t* const* s_room = nullptr;
 
 const PcDiscFillRow* rows_in_use(uint32_t* count) {
   *count = s_rows != nullptr ? s_row_count : pc_disc_fill_row_count;
@@ -24,9 +26,10 @@ uint64_t native_bytes(const PcDiscFillRow& row) {
 
 }  // namespace
 
-void pc_disc_fill_set_table(const PcDiscFillRow* rows, uint32_t count) {
+void pc_disc_fill_set_table(const PcDiscFillRow* rows, uint32_t count, const uint32_t* const* room) {
   s_rows = rows;
   s_row_count = rows != nullptr ? count : 0;
+  s_room = rows != nullptr ? room : nullptr;
 }
 
 extern "C" uint32_t pc_disc_fill_extent(const void* p) {
@@ -54,8 +57,16 @@ extern "C" void pc_disc_fill(void) {
           stderr);
     pc_disc_dol_stop(kFirstRowAddress, kFirstRowSize, 0);
   }
+  const uint32_t* const* room = s_rows != nullptr ? s_room : pc_disc_fill_room;
   for (uint32_t i = 0; i < count; ++i) {
     const PcDiscFillRow& row = rows[i];
+    // A row larger than its object would write over whatever the program keeps behind it.
+    if (room != nullptr && room[i] != nullptr && native_bytes(row) > *room[i]) {
+      fprintf(stderr, "[disc] the row at 0x%08X fills %llu bytes into an object of %u: stopping\n", row.address,
+              static_cast<unsigned long long>(native_bytes(row)), *room[i]);
+      fflush(stderr);
+      abort();
+    }
     switch (row.kind) {
       case PC_DISC_FILL_PLAIN:
         pc_disc_dol_read(row.destination, row.address, row.size, row.crc);

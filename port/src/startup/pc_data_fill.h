@@ -35,6 +35,9 @@ typedef struct PcDiscFillRow {
 // build had no USA disc).
 extern const PcDiscFillRow pc_disc_fill_rows[];
 extern const uint32_t pc_disc_fill_row_count;
+// Beside each row, the size of its native object (null where it is not known); the fill
+// refuses a row that would write past its object.
+extern const uint32_t* const pc_disc_fill_room[];
 
 // Runs the read table in order; stops the program at the first row that is missing or
 // differs (the rows before it stay written).
@@ -47,6 +50,7 @@ uint32_t pc_disc_fill_extent(const void* p);
 #ifdef __cplusplus
 }  // extern "C"
 
-// Replaces the read table (null: back to the build's). For tests.
-void pc_disc_fill_set_table(const PcDiscFillRow* rows, uint32_t count);
+// Replaces the read table and the objects' sizes beside it (null: back to the build's).
+// For tests.
+void pc_disc_fill_set_table(const PcDiscFillRow* rows, uint32_t count, const uint32_t* const* room = nullptr);
 #endif

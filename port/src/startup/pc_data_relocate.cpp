@@ -5,8 +5,10 @@
 #include <string.h>
 
 #include "pc_data_fill.h"
+#include "pc_data_holders.h"
 #include "pc_disc_check.h"
 #include "pc_mem.h"
+#include "pc_rel_link.h"
 #include "vask/bridge/startup.h"
 
 namespace {
@@ -50,6 +52,18 @@ extern "C" uint32_t pc_data_extent(const void* p) {
     return uint32_t(c.size - (at - c.address));
   }
   return 0;
+}
+
+extern "C" void pc_data_check_holders(const PcDataHolder* holders, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) {
+    uint64_t value = 0;
+    memcpy(&value, holders[i].holder, holders[i].size < sizeof value ? holders[i].size : sizeof value);
+    if (value != 0) continue;
+    fprintf(stderr, "pc_data_relocate: %s holds a table the build could not make from its disc: stopping\n",
+            holders[i].name);
+    fflush(stderr);
+    abort();
+  }
 }
 
 extern "C" void pc_data_relocate(void) {
@@ -104,5 +118,11 @@ extern "C" void pc_data_relocate(void) {
       memcpy(bytes, &v, 4);
     }
     memcpy(reinterpret_cast<void*>(uintptr_t(r.slot)), bytes, 4);
+  }
+  if (s_tables == nullptr) {
+    pc_data_check_holders(pc_data_holders, pc_data_holder_count);
+    fprintf(stderr, "[data] game data: %u rows, %u relocations, %u holders, %u resolver rows, %u unplaced\n",
+           pc_disc_fill_row_count, pc_data_reloc_count, pc_data_holder_count, pc_rel_main_table_count,
+           pc_data_unplaced_count);
   }
 }

@@ -440,11 +440,6 @@ struct Reported {
 
 extern "C" {
 
-// The resolver's rows are the game's data for the supported disc revision; this build
-// has none.
-const PcRelMainRow pc_rel_main_table[1] = {{0, nullptr}};
-const unsigned pc_rel_main_table_count = 0;
-
 void pc_rel_set_resolver(PcRelResolveFn resolver) { s_resolve = resolver; }
 
 void pc_rel_set_module_linker(PcRelLinkFn link, PcRelUnlinkFn unlink) {

@@ -33,6 +33,7 @@
 #include "records/vexlorn_dark.h"
 #include "records/vexlorn_grow.h"
 #include "records/waza_data.h"
+#include "game/data_decl.h"
 #include "sequence/waza_sequence.h"
 #include "vask/bridge/hooks.h"
 #include "vask/bridge/video.h"
@@ -47,6 +48,12 @@ u16 _fight_kaisi_pre_trainer_intr_wzx_data_id;
 u32 lbl_80378AA0, lbl_80378801, lbl_8037880F;
 
 }  // extern "C"
+
+// Move scripts that the battle flow runs where they lie in console memory: their console
+// addresses, published by the data relocation.
+VASK_DATA_ADDRESS(lbl_80378AA0, 0x80378AA0);
+VASK_DATA_ADDRESS(lbl_80378801, 0x80378801);
+VASK_DATA_ADDRESS(lbl_8037880F, 0x8037880F);
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "msg/kx_msg_engine.h"
 #include "kx/kx_thread.h"
 #include "kx/kx_uses.h"
+#include "game/data_decl.h"
 #include "game/main.h"
 #include "link/link.h"
 #include "menu/menu_sub.h"
@@ -27,6 +28,10 @@ u32 _memcardStatusPtr = 0;
 u8 sMemcardBanner[6144];
 u8 sMemcardIcon[8704];
 }
+
+// The card file's banner and icon, filled from the disc with the rest of the game's data.
+VASK_DATA_PLAIN(sMemcardBanner, 0x802758E8, 6144);
+VASK_DATA_PLAIN(sMemcardIcon, 0x802770E8, 8704);
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "records/waza_data.h"
 
 #include "battle/fight_records.h"
+#include "game/data_decl.h"
 #include "kx/kx_uses.h"
 
 extern "C" {
@@ -13,6 +14,10 @@ u32 zokusei_data;
 u32 zokusei_data_number;
 
 }  // extern "C"
+
+// The moves' handler table is made by the code from the program's own handlers, never
+// read from the disc.
+VASK_DATA_BUILT(waza_func_data);
 
 namespace {
 

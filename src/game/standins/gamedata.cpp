@@ -1,19 +1,17 @@
-// Stand-ins of the game's data that the engine's start-up reads (game/kx_gamedata.h):
-// empty tables, no rooms, the listener at the origin and the colour bars off.
+// Stand-ins of the game's data that the engine's start-up reads (game/kx_gamedata.h)
+// whose place in the main executable is not known yet: empty tables, the listener at the
+// origin and the colour bars off.
 #include "doredo/standin.h"
 #include "game/kx_gamedata.h"
 
 extern "C" {
 
 VASK_STANDIN u8 lbl_802E1CF0[4];
-VASK_STANDIN u8 lbl_8027A500[4];
 VASK_STANDIN u8 lbl_802BD260[4];
 VASK_STANDIN u8 lbl_802C0CB0[4];
 VASK_STANDIN MessageGroup lbl_802CF810;
 
 VASK_STANDIN u32 kx_gamedata_clear_ranges[32];
-VASK_STANDIN void* kx_gamedata_room_entries = nullptr;
-VASK_STANDIN u32 kx_gamedata_room_count = 0;
 VASK_STANDIN KXvec kx_gamedata_listener_position = {0.0f, 0.0f, 0.0f};
 VASK_STANDIN u8 lbl_80478820 = 0;
 

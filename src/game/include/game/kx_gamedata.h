@@ -1,8 +1,8 @@
 // The game's data that the engine's start-up reads: the script natives' table, the
 // message fonts and first message bank, the low-memory clearing ranges,
-// the room table, where the sound listener stands and the colour-bar switch. The data is
-// filled from the disc later; until then its stand-ins (src/game/standins/gamedata.cpp)
-// are empty.
+// the room table, where the sound listener stands and the colour-bar switch. What is
+// declared for the disc is filled from it (src/game/game_data.cpp); the rest are still
+// stand-ins (src/game/standins/gamedata.cpp).
 #pragma once
 
 #include "kx/kx_math.h"
@@ -17,7 +17,7 @@ extern "C" {
 extern u8 lbl_802E1CF0[];
 
 // The message system's three fonts and its first bank.
-extern u8 lbl_8027A500[];
+extern u8 lbl_8027A500[273760];
 extern u8 lbl_802BD260[];
 extern u8 lbl_802C0CB0[];
 extern MessageGroup lbl_802CF810;

@@ -186,10 +186,20 @@ TEST_F(DiscCheck, IdentityRefusesAnotherExecutableWithABoxWhenAllowed) {
 
 TEST_F(DiscCheck, IdentityWithoutABuildDigestRefusesAndNamesTheDisc) {
   dol_sha1_ = "";
-  const Output o = check_dol(0);
+  Output o = check_dol(0);
   EXPECT_EQ(o.result, 0);
   EXPECT_THAT(o.err, HasSubstr("no USA disc image at build time"));
   EXPECT_THAT(o.err, HasSubstr("RQ4E01"));
+  EXPECT_THAT(o.err, HasSubstr("-DVASK_USA_DISC="));
+  // The disc is not blamed for what the build lacks, and no empty digest is printed.
+  EXPECT_THAT(o.err, Not(HasSubstr("not the USA disc's")));
+  EXPECT_EQ(g_box.shown, 0);
+
+  o = check_dol(1);
+  EXPECT_EQ(o.result, 0);
+  ASSERT_EQ(g_box.shown, 1);
+  EXPECT_EQ(g_box.title, "check.build.title");
+  EXPECT_EQ(g_box.text, "check.build.text");
 }
 
 TEST_F(DiscCheck, IdentityWithoutADiscRefuses) {

@@ -69,7 +69,9 @@ TEST_F(DiscStart, ASyntheticImageIsOpenedAndRefusedByTheIdentityCheck) {
   EXPECT_FALSE(has(log, "cannot open the disc image")) << log;
   EXPECT_TRUE(has(log, "[disc] this build does not know the main.dol of the USA disc")) << log;
   EXPECT_TRUE(has(log, "RQ4E01")) << log;
-  EXPECT_TRUE(has(log, "[disc] main.dol's SHA-1 is ")) << log;
+  // What the build lacks and how to make it; no comparison with an empty digest.
+  EXPECT_TRUE(has(log, "-DVASK_USA_DISC=")) << log;
+  EXPECT_FALSE(has(log, "[disc] main.dol's SHA-1 is ")) << log;
   EXPECT_TRUE(has(log, "[exit] clean: the start-up ended (the no-disc hub was closed, or the disc was refused)"))
       << log;
   // Refused before the whole-disc check, the save slots and the console OS.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "pc_data_fill.h"
+#include "pc_data_holders.h"
 #include "pc_data_relocate.h"
 #include "pc_disc_check.h"
 #include "pc_mem.h"
@@ -241,6 +242,47 @@ TEST_F(GameDataDeathTest, EmptyFillTableStopsAtItsFirstRowAndSaysWhichDiscTheBui
   EXPECT_DEATH(pc_disc_fill(),
                "no game data table \\(no USA disc image at build time\\).*RQ4E01\n"
                "\\[disc\\] main.dol has no matching data at 0x802663A0 \\(\\+0x80\\): stopping\n");
+}
+
+// A row larger than its native object (a font of 273,760 bytes into a 4-byte stand-in)
+// would write past it: the fill stops before writing; a row that fits is filled.
+TEST_F(GameDataDeathTest, ARowLargerThanItsObjectStopsTheFill) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Dol dol;
+  const uint32_t at = dol.section(7, 0x802663A0, counting(0x80));
+  install(dol);
+  static uint8_t object[8];
+  static const uint32_t fits = 8, small = 4;
+  const PcDiscFillRow rows[] = {{PC_DISC_FILL_PLAIN, object, 0x802663A0, 8, 0, 0, nullptr, 0, 0, 0, crc(dol_, at, 8)}};
+  const uint32_t* const room_fits[] = {&fits};
+  pc_disc_fill_set_table(rows, 1, room_fits);
+  pc_disc_fill();
+  EXPECT_EQ(Bytes(object, object + 8), counting(8));
+  const uint32_t* const room_small[] = {&small};
+  pc_disc_fill_set_table(rows, 1, room_small);
+  EXPECT_DEATH(pc_disc_fill(), "^\\[disc\\] the row at 0x802663A0 fills 8 bytes into an object of 4: stopping\n");
+}
+
+// A holder that the relocation did not publish would let the game run with a table at
+// address 0: start-up stops and names it; published holders of either width pass.
+TEST_F(GameDataDeathTest, AHolderLeftAtZeroStopsStartUpNamingIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  static const void* table_holder = &g_filled;
+  static uint32_t script_holder = 0x80378801;
+  static uint32_t room_count = 0;
+  static const void* room_holder = nullptr;
+  const PcDataHolder published[] = {{"table_holder", &table_holder, sizeof(void*)},
+                                    {"script_holder", &script_holder, 4}};
+  pc_data_check_holders(published, 2);
+  // A four-byte holder is read as four bytes, whatever lies behind it.
+  static uint32_t narrow[2] = {0, 0x12345678};
+  const PcDataHolder zero_narrow[] = {{"narrow", &narrow[0], 4}};
+  EXPECT_DEATH(pc_data_check_holders(zero_narrow, 1), "narrow holds a table the build could not make");
+  const PcDataHolder unset[] = {published[0], {"kx_gamedata_room_count", &room_count, 4},
+                                {"kx_gamedata_room_entries", &room_holder, sizeof(void*)}};
+  EXPECT_DEATH(pc_data_check_holders(unset, 3),
+               "^pc_data_relocate: kx_gamedata_room_count holds a table the build could not make from its disc: "
+               "stopping\n");
 }
 
 // ---- Relocation ------------------------------------------------------------------------

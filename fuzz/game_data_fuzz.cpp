@@ -1,0 +1,58 @@
+// Fuzz target: the game-data generator's reading of the player's main executable and room
+// modules. The input is a 4-byte big-endian length, that many bytes of main executable,
+// and a room module in the rest; the declarations are a fixed set of every kind, placed
+// where the seed's sections lie, so that mutated headers, counts and pointers reach the
+// lookup, the slot resolution and the module's relocation lists.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game_data_rules.h"
+
+namespace {
+
+const gamedata::Declarations& declarations() {
+  static const gamedata::Declarations d = [] {
+    gamedata::Declarations out;
+    std::vector<std::string> errors;
+    gamedata::parse_declarations(
+        "VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
+        "VASK_DATA_SLOTS(lbl_80600000, 0, 0, \"4:data 8:text\");\n"
+        "VASK_DATA_SWAPPED(lbl_80600040, 0x80600040, 8, 2);\n"
+        "VASK_DATA_PLAIN(lbl_80600044, 0x80600044, 8);\n"
+        "VASK_DATA_SWAPPED(lbl_80600060, 0x80600060, 16, 4);\n"
+        "VASK_DATA_SLOTS(lbl_80600060, 4, 4, \"0:fn\");\n"
+        "VASK_DATA_PLAIN(lbl_80600080, 0x80600080, 8);\n"
+        "VASK_DATA_SLOTS(lbl_80600080, 8, 8, \"0:fn 4:fn\");\n"
+        "VASK_DATA_RECORDS(lbl_80600100, 0x80600100, 12, 16, 3, \"0:4 4:2 6:2\");\n"
+        "VASK_DATA_SLOTS(lbl_80600100, 12, 16, \"8:data\");\n"
+        "VASK_DATA_RECORDS_COUNTED(counted, 0x80600200, 8, 8, 0x80600300, 64, \"0:4 4:4\");\n"
+        "VASK_DATA_SLOTS(counted, 8, 8, \"4:data\");\n"
+        "VASK_DATA_PLAIN(lbl_80700000, 0x80700000, 16);\n"
+        "VASK_DATA_HOLDER(holder, lbl_80600100);\n"
+        "VASK_DATA_COUNT(count, counted);\n"
+        "VASK_DATA_ADDRESS(script, 0x80600384);\n"
+        "VASK_DATA_COPY(0x80600380, 32, 0);\n",
+        "fuzz", out, errors);
+    gamedata::parse_functions("fn_80003100\nfn_80003140\n", out);
+    return out;
+  }();
+  return d;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 4) return 0;
+  const size_t claimed = size_t(data[0]) << 24 | size_t(data[1]) << 16 | size_t(data[2]) << 8 | data[3];
+  const size_t dol_size = claimed < size - 4 ? claimed : size - 4;
+  // Copies of exactly the given sizes, so that a read past either is reported.
+  const std::vector<uint8_t> dol(data + 4, data + 4 + dol_size);
+  const std::vector<uint8_t> rel(data + 4 + dol_size, data + size);
+  std::vector<gamedata::Module> modules;
+  if (!rel.empty()) modules.push_back({"room.rel", rel.data(), rel.size()});
+  const gamedata::Result r = gamedata::generate(declarations(), dol.data(), dol.size(), modules);
+  if (!r.ok || r.source.empty() || r.report.empty()) __builtin_trap();
+  return 0;
+}

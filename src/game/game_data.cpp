@@ -1,0 +1,38 @@
+// The game's data that the engine's start-up reads and that the build fills from the
+// player's main executable, with the regions the game reads at their console addresses.
+#include "game/data_decl.h"
+#include "game/kx_gamedata.h"
+
+extern "C" {
+
+// The message system's first font.
+u8 lbl_8027A500[273760];
+
+// The room table: published by the data relocation. Where the table lies in the main
+// executable no declaration says yet, so a build from the disc stops at start-up naming
+// it instead of running without rooms.
+void* kx_gamedata_room_entries;
+u32 kx_gamedata_room_count;
+
+}  // extern "C"
+
+VASK_DATA_PLAIN(lbl_8027A500, 0x8027A500, 273760);
+VASK_DATA_HOLDER(kx_gamedata_room_entries, kx_gamedata_room_table);
+VASK_DATA_COUNT(kx_gamedata_room_count, kx_gamedata_room_table);
+
+// Read at their console addresses: copied as stored, then the ones whose bytes the game
+// reads as native numbers, then the bytes it expects cleared.
+VASK_DATA_COPY(0x80375E24, 147764, 0);
+VASK_DATA_COPY(0x80279D2C, 420, 0);
+VASK_DATA_COPY(0x8047E538, 192, 0);
+VASK_DATA_COPY(0x80478D78, 8, 1);
+VASK_DATA_COPY(0x80478D80, 6, 2);
+VASK_DATA_COPY(0x80478D86, 2, 2);
+VASK_DATA_COPY(0x80478D88, 4, 2);
+VASK_DATA_COPY(0x80478D8C, 12, 4);
+VASK_DATA_CLEAR(0x8047B600, 0x8047B60B);
+VASK_DATA_CLEAR(0x8047B618, 0x8047B61B);
+VASK_DATA_CLEAR(0x8047B620, 0x8047B627);
+VASK_DATA_CLEAR(0x8047B629, 0x8047B62B);
+VASK_DATA_CLEAR(0x8047B630, 0x8047B641);
+VASK_DATA_CLEAR(0x8047B648, 0x8047B64A);

@@ -1,0 +1,119 @@
+// Where each of the game's data objects comes from on the player's disc, written beside
+// the object's definition: its console address, how it is read (copied as stored,
+// swapped per element, converted record by record, or built by the code at run time),
+// its extent on the disc and which of its words point to functions, data or text. The
+// compiler checks here what it can (the native object holds the extent, the fields lie
+// inside their records); the build's game-data generator reads the same lines and makes
+// the fill and relocation tables from the disc's main executable. Arguments are literals,
+// one declaration to a statement, so that the generator reads them exactly.
+//
+//   VASK_DATA_PLAIN(name, address, bytes)
+//   VASK_DATA_SWAPPED(name, address, bytes, element)            element 2 or 4
+//   VASK_DATA_RECORDS(name, address, disc_record, native_record, count, "fields")
+//   VASK_DATA_RECORDS_COUNTED(name, address, disc_record, native_record, count_address,
+//                             max_count, "fields")     the count is a word on the disc
+//   VASK_DATA_SLOTS(name, disc_stride, native_stride, "slots")   after the object's line
+//   VASK_DATA_BUILT(name)                      the code builds it; the fill never does
+//   VASK_DATA_HOLDER(name, table)              a pointer global given the table's address
+//   VASK_DATA_COUNT(name, table)               a global given the table's record count
+//   VASK_DATA_ADDRESS(name, address)           a global given a console address in a
+//                                              region copied into console memory
+//   VASK_DATA_COPY(address, bytes, element)    a region copied into console memory
+//   VASK_DATA_CLEAR(first, last)               console memory cleared after the copies
+//
+// "fields": "disc[>native]:size ..." with size 1, 2 or 4, turned from big-endian; bytes
+// no field covers stay zero. "slots": "disc[>native]:fn|data|text ...", four-byte console
+// pointers in every stride; a native offset other than the disc's is the low half of a
+// widened 8-byte pointer.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+namespace vask_data_detail {
+
+constexpr bool digit(char c, int base) {
+  return (c >= '0' && c <= '9') || (base == 16 && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+}
+constexpr uint32_t value(char c) { return c <= '9' ? uint32_t(c - '0') : uint32_t((c | 0x20) - 'a' + 10); }
+
+constexpr uint32_t number(const char*& p) {
+  int base = 10;
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+    base = 16;
+    p += 2;
+  }
+  uint32_t v = 0;
+  while (digit(*p, base)) v = v * uint32_t(base) + value(*p++);
+  return v;
+}
+
+// Every item's disc offset plus its width lies inside the disc record and its native
+// offset plus its width inside the native record; `width` 0 takes the size after ':'.
+constexpr bool items_fit(const char* p, uint32_t disc_record, uint32_t native_record, uint32_t width) {
+  while (*p != '\0') {
+    if (*p == ' ') {
+      ++p;
+      continue;
+    }
+    const uint32_t disc = number(p);
+    uint32_t native = disc;
+    if (*p == '>') native = number(++p);
+    if (*p != ':') return false;
+    ++p;
+    uint32_t w = width;
+    if (width == 0) {
+      w = number(p);
+      if (w != 1 && w != 2 && w != 4) return false;
+    } else {
+      while (*p != ' ' && *p != '\0') ++p;
+    }
+    if (disc + w > disc_record || native + w > native_record) return false;
+  }
+  return true;
+}
+
+}  // namespace vask_data_detail
+
+// A byte view of the object under one name and type, which the generated tables use
+// without knowing the object's own type, and its size, which the fill checks each row
+// against.
+#define VASK_DATA_VIEW_(name)                                                                       \
+  extern "C" unsigned char vask_data_##name[sizeof(name)] __attribute__((alias(#name)));            \
+  extern "C" const uint32_t vask_data_size_##name;                                                  \
+  const uint32_t vask_data_size_##name = sizeof(name)
+
+#define VASK_DATA_PLAIN(name, address, bytes)                                                      \
+  static_assert(sizeof(name) >= (bytes), #name ": the native object is smaller than its bytes on disc"); \
+  VASK_DATA_VIEW_(name)
+#define VASK_DATA_SWAPPED(name, address, bytes, element)                                             \
+  static_assert(sizeof(name) >= (bytes), #name ": the native object is smaller than its bytes on disc"); \
+  static_assert(((element) == 2 || (element) == 4) && (bytes) % (element) == 0,                      \
+                #name ": swapped in whole elements of 2 or 4 bytes");                                \
+  VASK_DATA_VIEW_(name)
+#define VASK_DATA_RECORDS(name, address, disc_record, native_record, count, fields)                        \
+  static_assert(sizeof((name)[0]) == (native_record), #name ": the native record has another size");       \
+  static_assert(sizeof(name) >= size_t(native_record) * (count), #name ": room for fewer records");        \
+  static_assert(vask_data_detail::items_fit(fields, disc_record, native_record, 0),                        \
+                #name ": a field lies outside its record");                                                 \
+  VASK_DATA_VIEW_(name)
+#define VASK_DATA_RECORDS_COUNTED(name, address, disc_record, native_record, count_address, max_count, fields) \
+  VASK_DATA_RECORDS(name, address, disc_record, native_record, max_count, fields)
+#define VASK_DATA_SLOTS(name, disc_stride, native_stride, slots)                                    \
+  static_assert(vask_data_detail::items_fit(slots, (disc_stride) == 0 ? sizeof(name) : (disc_stride), \
+                                            (native_stride) == 0 ? sizeof(name) : (native_stride), 4), \
+                #name ": a pointer slot lies outside its record")
+#define VASK_DATA_BUILT(name) static_assert(sizeof(name) > 0, #name)
+#define VASK_DATA_HOLDER(name, table)                                                                  \
+  static_assert(sizeof(name) == sizeof(void*), #name ": a holder is one pointer");                     \
+  VASK_DATA_VIEW_(name)
+#define VASK_DATA_COUNT(name, table)                                                                   \
+  static_assert(sizeof(name) == 4, #name ": a count holder has four bytes");                         \
+  VASK_DATA_VIEW_(name)
+#define VASK_DATA_ADDRESS(name, address)                                                              \
+  static_assert(sizeof(name) == 4, #name ": an address holder has four bytes");                      \
+  VASK_DATA_VIEW_(name)
+#define VASK_DATA_COPY(address, bytes, element) static_assert((bytes) > 0, "a copy has bytes")
+#define VASK_DATA_CLEAR(first, last) static_assert((first) <= (last), "a clear runs upwards")
+#endif

@@ -1,0 +1,56 @@
+#include "support/game_data_fixture.h"
+
+#include "support/fsys_test_writer.h"
+
+namespace gamedatafixture {
+namespace {
+
+void be32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  b[at] = uint8_t(v >> 24);
+  b[at + 1] = uint8_t(v >> 16);
+  b[at + 2] = uint8_t(v >> 8);
+  b[at + 3] = uint8_t(v);
+}
+
+}  // namespace
+
+std::vector<uint8_t> main_executable() {
+  std::vector<uint8_t> data(kDataSize);
+  for (uint32_t i = 0; i < kDataSize; ++i) data[i] = uint8_t(0x11 + i * 7);
+  // lbl_80600000: plain, a pointer into the middle of the records' second record (its
+  // field at 4) and a text pointer.
+  be32(data, 0x004, kData + 0x100 + 12 + 4);
+  be32(data, 0x008, kText);
+  // lbl_80600060: swapped by 4, its second element a function.
+  be32(data, 0x064, kCode + 0x40);
+  // lbl_80600080: plain, two functions.
+  be32(data, 0x080, kCode);
+  be32(data, 0x084, kCode + 0x40);
+  // lbl_80600100: three records of 12 bytes, each pointing into the swapped-by-2 object;
+  // the last one's pointer is null.
+  be32(data, 0x108, kData + 0x40 + 2);
+  be32(data, 0x114, kData + 0x40 + 4);
+  be32(data, 0x120, 0);
+  // The counted records' count word.
+  be32(data, 0x300, 3);
+  const char text[] = "A synthetic line of text.";
+  for (uint32_t i = 0; i < kTextSize; ++i) data[0x380 + i] = i < sizeof text ? uint8_t(text[i]) : 0;
+
+  std::vector<uint8_t> code(0x100, 0x60);
+  std::vector<uint8_t> dol(0x100, 0);
+  be32(dol, 0x00, 0x100);
+  be32(dol, 0x48, kCode);
+  be32(dol, 0x90, uint32_t(code.size()));
+  be32(dol, 0x1C, uint32_t(0x100 + code.size()));
+  be32(dol, 0x64, kData);
+  be32(dol, 0xAC, kDataSize);
+  be32(dol, 0xD8, kBss);
+  be32(dol, 0xDC, kBssSize);
+  dol.insert(dol.end(), code.begin(), code.end());
+  dol.insert(dol.end(), data.begin(), data.end());
+  return dol;
+}
+
+std::vector<uint8_t> room_module() { return fsys_test::room_module(kImported); }
+
+}  // namespace gamedatafixture

@@ -1,0 +1,27 @@
+// A synthetic main executable for the game-data generator's tests: a code section with two
+// functions and a data section holding objects of every kind at chosen addresses, one
+// object that overlaps another and one in the zero-initialised area. Invented bytes only.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <vector>
+
+namespace gamedatafixture {
+
+constexpr uint32_t kCode = 0x80003100;
+constexpr uint32_t kData = 0x80600000;
+constexpr uint32_t kDataSize = 0x400;
+constexpr uint32_t kBss = 0x80700000;
+constexpr uint32_t kBssSize = 0x1000;
+constexpr uint32_t kText = 0x80600380;  // a text copied into console memory
+constexpr uint32_t kTextSize = 32;
+
+std::vector<uint8_t> main_executable();
+// A room module whose data imports kImported of the main program (the second record of
+// the records object).
+constexpr uint32_t kImported = kData + 0x100 + 12;
+std::vector<uint8_t> room_module();
+
+}  // namespace gamedatafixture

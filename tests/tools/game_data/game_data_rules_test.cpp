@@ -1,0 +1,193 @@
+// The generator's rules over declarations written here and the synthetic main executable:
+// what it refuses and how it says so, and what it places.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "game_data_rules.h"
+#include "support/game_data_fixture.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+gamedata::Declarations declare(const std::string& text, std::vector<std::string>* errors = nullptr) {
+  gamedata::Declarations d;
+  std::vector<std::string> e;
+  gamedata::parse_declarations(text, "objects.cpp", d, e);
+  if (errors != nullptr) *errors = e;
+  else EXPECT_TRUE(e.empty()) << (e.empty() ? "" : e.front());
+  return d;
+}
+
+TEST(GameDataRules, MalformedDeclarationsNameTheirLine) {
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"VASK_DATA_PLAIN(a, 0x80000000);\n", "objects.cpp:1: VASK_DATA_PLAIN: unknown, or the wrong number"},
+      {"\nVASK_DATA_SWAPPED(a, 0x80000000, 6, 4);\n", "objects.cpp:2: VASK_DATA_SWAPPED: malformed"},
+      {"VASK_DATA_RECORDS(a, 0x80000000, 8, 8, 2, \"6:4\");\n", "a field lies outside its record"},
+      {"VASK_DATA_SLOTS(b, 0, 0, \"0:fn\");\n", "names no object declared before it"},
+      {"VASK_DATA_PLAIN(a, 0x80000000, 8);\nVASK_DATA_PLAIN(a, 0x80000010, 8);\n", "declared twice"},
+      {"VASK_DATA_PLAIN(a, 0x80000000, 8);\nVASK_DATA_SLOTS(a, 0, 0, \"4:fn 4:data\");\n",
+       "a slot's offset is claimed twice"},
+      {"VASK_DATA_RECORDS(a, 0x80000000, 8, 8, 2, \"0:4\");\nVASK_DATA_SLOTS(a, 8, 8, \"2:data\");\n",
+       "a slot's offset is claimed twice"},
+      {"VASK_DATA_PLAIN(a, 0x8000000G, 8);\n", "malformed"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> errors;
+    declare(c.text, &errors);
+    ASSERT_EQ(errors.size(), 1u) << c.text;
+    EXPECT_THAT(errors[0], HasSubstr(c.error)) << c.text;
+  }
+  // Mentions in comments and the header's own definitions are no declarations.
+  std::vector<std::string> errors;
+  const gamedata::Declarations d = declare("// VASK_DATA_PLAIN(x)\n#define VASK_DATA_PLAIN(n, a, b) n\n", &errors);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(d.objects.empty());
+}
+
+TEST(GameDataRules, RefusesWhatItCannotPlaceAndReportsItByName) {
+  const std::vector<uint8_t> dol = gamedatafixture::main_executable();
+  gamedata::Declarations d = declare(
+      "VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
+      "VASK_DATA_SLOTS(lbl_80600000, 0, 0, \"4:data 8:data\");\n"  // 8: 0x80600380, in no object
+      "VASK_DATA_PLAIN(lbl_80600008, 0x80600008, 8);\n"            // starts inside the first
+      "VASK_DATA_PLAIN(lbl_80600080, 0x80600080, 8);\n"
+      "VASK_DATA_SLOTS(lbl_80600080, 8, 8, \"0:fn 4:fn\");\n"  // 0x80003140 is no function here
+      "VASK_DATA_PLAIN(lbl_80700010, 0x80700010, 4);\n"
+      "VASK_DATA_PLAIN(lbl_80900000, 0x80900000, 4);\n"
+      "VASK_DATA_RECORDS_COUNTED(counted, 0x80600200, 8, 8, 0x80600300, 2, \"0:4 4:4\");\n"
+      "VASK_DATA_HOLDER(holder, counted);\n"
+      "VASK_DATA_BUILT(built_table);\n"
+      "VASK_DATA_COPY(0x80900000, 16, 0);\n"  // not on this disc
+      "VASK_DATA_ADDRESS(script, 0x80900004);\n");
+  gamedata::parse_functions("fn_80003100\n", d);
+  const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size());
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.rows, 2u);  // lbl_80600000 and lbl_80600080
+  for (const char* line : {
+           "lbl_80600008 (0x80600008, 8 bytes) overlaps lbl_80600000 (0x80600000, 16 bytes)",
+           "lbl_80700010 at 0x80700010 lies in the zero-initialised area",
+           "lbl_80900000: no data at 0x80900000 (+0x4) in the main executable",
+           "counted: 3 records on the disc, room for 2 in the native object",
+           "lbl_80600000+0x4: 0x80600110 lies in no object",
+           "lbl_80600000+0x8: 0x80600380 lies in no object",
+           "lbl_80600080+0x4: 0x80003140 is no function of the program",
+           "holder: holds counted, which the build could not place",
+           "built at run time: built_table",
+           "the copy of 16 bytes at 0x80900000 is not in the main executable",
+           // A console address is only published where its region was copied.
+           "script: holds 0x80900004, which lies in no region copied into console memory",
+       }) {
+    EXPECT_THAT(r.report, HasSubstr(line));
+  }
+  EXPECT_EQ(r.unplaced, 10u);
+  EXPECT_EQ(r.relocations, 1u);
+  EXPECT_THAT(r.source, HasSubstr("(uint64_t)(uintptr_t)&fn_80003100"));
+  EXPECT_THAT(r.source, Not(HasSubstr("vask_data_lbl_80600008")));
+}
+
+TEST(GameDataRules, RowsStandInAscendingAddressWithTheirChecksums) {
+  const std::vector<uint8_t> dol = gamedatafixture::main_executable();
+  const gamedata::Declarations d = declare(
+      "VASK_DATA_SWAPPED(lbl_80600060, 0x80600060, 16, 4);\n"
+      "VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
+      "VASK_DATA_RECORDS(lbl_80600100, 0x80600100, 12, 16, 3, \"0:4 4:2 6:2\");\n");
+  const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size());
+  const size_t a = r.source.find("0x80600000u"), b = r.source.find("0x80600060u"), c = r.source.find("0x80600100u");
+  ASSERT_NE(a, std::string::npos);
+  EXPECT_LT(a, b);
+  EXPECT_LT(b, c);
+  EXPECT_THAT(r.source, HasSubstr("static const PcDiscField pcff_lbl_80600100[] = {{0, 0, 4}, {4, 4, 2}, {6, 6, 2}, };"));
+  EXPECT_THAT(r.report, HasSubstr("not placed: none"));
+  EXPECT_EQ(r.bytes, 16u + 16u + 36u);
+}
+
+TEST(GameDataRules, RoomModuleImportsBecomeResolverRowsOrAreNamed) {
+  const std::vector<uint8_t> dol = gamedatafixture::main_executable();
+  const gamedata::Declarations d = declare("VASK_DATA_RECORDS(lbl_80600100, 0x80600100, 12, 16, 3, \"0:4 4:2 6:2\");\n");
+  const std::vector<uint8_t> good = gamedatafixture::room_module();
+  std::vector<uint8_t> stray = good;  // the import moved between two fields
+  stray[0x15C] = 0x80, stray[0x15D] = 0x60, stray[0x15E] = 0x01, stray[0x15F] = 0x0E;
+  std::vector<uint8_t> cut(good.begin(), good.begin() + 0x120);  // its relocation lists cut off
+  std::vector<uint8_t> looped = good;  // the END record replaced: the list runs on
+  for (size_t at = 0x160; at + 8 <= looped.size(); at += 8) looped[at + 2] = 202;
+  const gamedata::Result r = gamedata::generate(
+      d, dol.data(), dol.size(),
+      {{"good.rel", good.data(), good.size()}, {"stray.rel", stray.data(), stray.size()},
+       {"cut.rel", cut.data(), cut.size()}, {"looped.rel", looped.data(), looped.size()}});
+  EXPECT_EQ(r.resolver_rows, 1u);
+  EXPECT_THAT(r.source, HasSubstr("{0x8060010Cu, vask_data_lbl_80600100 + 16}"));
+  EXPECT_THAT(r.report, HasSubstr("the room module stray.rel: its import of 0x8060010E resolves to nothing"));
+  EXPECT_THAT(r.report, HasSubstr("the room module cut.rel: a relocation list runs past its bytes"));
+  EXPECT_THAT(r.report, HasSubstr("the room module looped.rel: "));
+}
+
+TEST(GameDataRules, AnUnusableExecutablePlacesNothing) {
+  const gamedata::Declarations d = declare("VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n");
+  const std::vector<uint8_t> short_file(200, 0);
+  for (const gamedata::Result& r : {gamedata::generate(d, nullptr, 0), gamedata::generate(d, short_file.data(), 200)}) {
+    EXPECT_EQ(r.rows, 0u);
+    EXPECT_THAT(r.report, HasSubstr("lbl_80600000: no data at 0x80600000"));
+  }
+}
+
+// The game's own declarations over a main executable that holds bytes at every address
+// they name: everything is placed but the room table, which no declaration gives, and
+// whose holders are the only things the report names.
+TEST(GameDataRules, TheGamesDeclarationsArePlacedButTheRoomTable) {
+  gamedata::Declarations d;
+  std::vector<std::string> errors;
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(std::filesystem::path(VASK_SOURCE_DIR) / "src/game"))
+    if (e.path().extension() == ".cpp") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  for (const auto& path : files) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    gamedata::parse_declarations(text.str(), path.string(), d, errors);
+  }
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  ASSERT_FALSE(d.objects.empty());
+
+  uint32_t lo = 0xFFFFFFFFu, hi = 0;
+  size_t fillable = 0;
+  auto cover = [&](uint32_t a, uint64_t n) {
+    lo = std::min(lo, a);
+    hi = std::max<uint64_t>(hi, a + n);
+  };
+  for (const gamedata::Object& o : d.objects) {
+    if (o.kind == gamedata::Kind::Plain || o.kind == gamedata::Kind::Swapped) cover(o.address, o.bytes), ++fillable;
+    if (o.kind == gamedata::Kind::Records) cover(o.address, uint64_t(o.disc_record) * o.max_count), ++fillable;
+    if (o.count_address != 0) cover(o.count_address, 4);
+  }
+  for (const gamedata::Copy& c : d.copies) cover(c.address, c.bytes);
+  ASSERT_LT(lo, hi);
+  std::vector<uint8_t> dol(0x100, 0);
+  auto put = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) dol[at + size_t(i)] = uint8_t(v >> (24 - 8 * i));
+  };
+  put(0x1C, 0x100), put(0x64, lo), put(0xAC, hi - lo);
+  for (uint32_t i = 0; i < hi - lo; ++i) dol.push_back(uint8_t(i * 13 + 7));
+  for (const gamedata::Object& o : d.objects)
+    if (o.count_address != 0) put(0x100 + (o.count_address - lo), o.max_count);
+
+  const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size());
+  EXPECT_EQ(r.rows, fillable);
+  EXPECT_EQ(r.unplaced, 2u) << r.report;
+  EXPECT_THAT(r.report, HasSubstr("kx_gamedata_room_entries: holds kx_gamedata_room_table, which the build could not"));
+  EXPECT_THAT(r.report, HasSubstr("kx_gamedata_room_count: holds the count of kx_gamedata_room_table"));
+}
+
+}  // namespace

@@ -1,0 +1,693 @@
+#include "game_data_rules.h"
+
+#include <stdio.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include <zlib.h>
+
+#include "dol/dol_section.h"
+
+namespace gamedata {
+namespace {
+
+// More declarations than the game has objects, more fields than any record, more repeats
+// of a slot than any table: whatever asks for more is refused, not looped over.
+constexpr size_t kMaxDeclarations = 1u << 16;
+constexpr size_t kMaxListItems = 4096;
+constexpr uint32_t kMaxRepeats = 1u << 20;
+
+std::string hex(uint32_t v) {
+  char b[16];
+  snprintf(b, sizeof b, "0x%08X", v);
+  return b;
+}
+
+bool number(std::string_view s, uint32_t& out) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r' ||
+                        s.back() == 'u' || s.back() == 'U'))
+    s.remove_suffix(1);
+  if (s.empty() || s.size() > 12) return false;
+  int base = 10;
+  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    base = 16;
+    s.remove_prefix(2);
+  }
+  uint64_t v = 0;
+  for (char c : s) {
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else if (c == '\'') continue;
+    else return false;
+    v = v * uint64_t(base) + uint64_t(d);
+    if (v > 0xFFFFFFFFu) return false;
+  }
+  out = uint32_t(v);
+  return true;
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
+    s.remove_suffix(1);
+  return s;
+}
+
+bool identifier(std::string_view s) {
+  if (s.empty() || s.size() > 200) return false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    const bool ok = c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (i > 0 && c >= '0' && c <= '9');
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// The items of a quoted list: "a:b c>d:e" gives {a, b}, {c, d, e} with `native` set where
+// a '>' gives the native offset.
+struct Item {
+  uint32_t disc = 0, native = 0;
+  std::string tail;
+};
+bool list(std::string_view arg, std::vector<Item>& out) {
+  arg = trim(arg);
+  if (arg.size() < 2 || arg.front() != '"' || arg.back() != '"') return false;
+  arg = arg.substr(1, arg.size() - 2);
+  size_t at = 0;
+  while (at < arg.size()) {
+    if (arg[at] == ' ') {
+      ++at;
+      continue;
+    }
+    if (out.size() >= kMaxListItems) return false;
+    size_t end = arg.find(' ', at);
+    if (end == std::string_view::npos) end = arg.size();
+    std::string_view item = arg.substr(at, end - at);
+    at = end;
+    const size_t colon = item.find(':');
+    if (colon == std::string_view::npos) return false;
+    std::string_view offsets = item.substr(0, colon);
+    Item it;
+    const size_t gt = offsets.find('>');
+    if (gt == std::string_view::npos) {
+      if (!number(offsets, it.disc)) return false;
+      it.native = it.disc;
+    } else if (!number(offsets.substr(0, gt), it.disc) || !number(offsets.substr(gt + 1), it.native)) {
+      return false;
+    }
+    it.tail = std::string(item.substr(colon + 1));
+    out.push_back(std::move(it));
+  }
+  return true;
+}
+
+bool fields_of(std::string_view arg, std::vector<Field>& out) {
+  std::vector<Item> items;
+  if (!list(arg, items)) return false;
+  for (const Item& it : items) {
+    uint32_t size;
+    if (!number(it.tail, size) || (size != 1 && size != 2 && size != 4)) return false;
+    out.push_back({it.disc, it.native, size});
+  }
+  return true;
+}
+
+bool slots_of(std::string_view arg, std::vector<Slot>& out) {
+  std::vector<Item> items;
+  if (!list(arg, items)) return false;
+  for (const Item& it : items) {
+    SlotKind k;
+    if (it.tail == "fn") k = SlotKind::Function;
+    else if (it.tail == "data") k = SlotKind::Data;
+    else if (it.tail == "text") k = SlotKind::Text;
+    else return false;
+    out.push_back({it.disc, it.native, k});
+  }
+  return true;
+}
+
+// Splits the arguments of one invocation at the top-level commas.
+std::vector<std::string_view> arguments(std::string_view inside) {
+  std::vector<std::string_view> args;
+  size_t start = 0;
+  bool quoted = false;
+  for (size_t i = 0; i < inside.size(); ++i) {
+    if (inside[i] == '"') quoted = !quoted;
+    if (inside[i] == ',' && !quoted) {
+      args.push_back(trim(inside.substr(start, i - start)));
+      start = i + 1;
+    }
+  }
+  args.push_back(trim(inside.substr(start)));
+  return args;
+}
+
+const Object* find_object(const std::vector<const Object*>& placed, const std::map<std::string, uint32_t>& extents,
+                          uint32_t v) {
+  // `placed` is in ascending address; the last object starting at or below v is the only
+  // one that may hold it, since placed objects do not overlap.
+  auto it = std::upper_bound(placed.begin(), placed.end(), v,
+                             [](uint32_t a, const Object* o) { return a < o->address; });
+  if (it == placed.begin()) return nullptr;
+  const Object* o = *(it - 1);
+  const uint32_t extent = extents.at(o->name);
+  return v - o->address < extent ? o : nullptr;
+}
+
+uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+}  // namespace
+
+bool parse_declarations(std::string_view text, std::string_view file, Declarations& out,
+                        std::vector<std::string>& errors) {
+  static constexpr std::string_view kPrefix = "VASK_DATA_";
+  // The header that defines the macros declares nothing.
+  if (text.find("#define VASK_DATA_PLAIN") != std::string_view::npos) return true;
+  size_t at = 0;
+  while ((at = text.find(kPrefix, at)) != std::string_view::npos) {
+    const size_t line = size_t(std::count(text.begin(), text.begin() + long(at), '\n')) + 1;
+    const std::string where = std::string(file) + ":" + std::to_string(line);
+    // The header's own definitions and uses inside other macros are no declarations.
+    const size_t line_start = text.rfind('\n', at) == std::string_view::npos ? 0 : text.rfind('\n', at) + 1;
+    const std::string_view before = trim(text.substr(line_start, at - line_start));
+    if ((at > 0 && (identifier(text.substr(at - 1, 1)) || text[at - 1] == '#')) || !before.empty()) {
+      at += kPrefix.size();
+      continue;
+    }
+    size_t name_end = at + kPrefix.size();
+    while (name_end < text.size() && identifier(text.substr(at, name_end - at + 1))) ++name_end;
+    const std::string_view macro = text.substr(at + kPrefix.size(), name_end - at - kPrefix.size());
+    size_t open = name_end;
+    if (open >= text.size() || text[open] != '(') {
+      at = name_end;
+      continue;
+    }
+    const size_t close = text.find(')', open);
+    at = name_end;
+    if (close == std::string_view::npos) {
+      errors.push_back(where + ": VASK_DATA_" + std::string(macro) + " without its closing parenthesis");
+      break;
+    }
+    if (out.objects.size() + out.copies.size() + out.clears.size() >= kMaxDeclarations) {
+      errors.push_back(where + ": more declarations than the generator takes");
+      break;
+    }
+    const std::vector<std::string_view> a = arguments(text.substr(open + 1, close - open - 1));
+    at = close + 1;
+    auto bad = [&](const char* why) {
+      errors.push_back(where + ": VASK_DATA_" + std::string(macro) + ": " + why);
+    };
+    Object o;
+    o.where = where;
+    bool ok = !a.empty() && identifier(a[0]);
+    if (ok) o.name = std::string(a[0]);
+    if (macro == "PLAIN" && a.size() == 3) {
+      o.kind = Kind::Plain;
+      ok = ok && number(a[1], o.address) && number(a[2], o.bytes);
+    } else if (macro == "SWAPPED" && a.size() == 4) {
+      o.kind = Kind::Swapped;
+      ok = ok && number(a[1], o.address) && number(a[2], o.bytes) && number(a[3], o.element) &&
+           (o.element == 2 || o.element == 4) && o.bytes % o.element == 0;
+    } else if (macro == "RECORDS" && a.size() == 6) {
+      o.kind = Kind::Records;
+      ok = ok && number(a[1], o.address) && number(a[2], o.disc_record) && number(a[3], o.native_record) &&
+           number(a[4], o.count) && fields_of(a[5], o.fields);
+      o.max_count = o.count;
+    } else if (macro == "RECORDS_COUNTED" && a.size() == 7) {
+      o.kind = Kind::Records;
+      ok = ok && number(a[1], o.address) && number(a[2], o.disc_record) && number(a[3], o.native_record) &&
+           number(a[4], o.count_address) && number(a[5], o.max_count) && fields_of(a[6], o.fields) &&
+           o.count_address != 0;
+    } else if (macro == "SLOTS" && a.size() == 4) {
+      Object* owner = nullptr;
+      for (Object& d : out.objects)
+        if (d.name == a[0]) owner = &d;
+      std::vector<Slot> slots;
+      if (!ok || owner == nullptr) {
+        bad("names no object declared before it");
+        continue;
+      }
+      if (!owner->slots.empty()) {
+        bad("the object's slots are given twice");
+        continue;
+      }
+      if (!number(a[1], owner->slot_stride) || !number(a[2], owner->native_stride) || !slots_of(a[3], slots)) {
+        bad("malformed");
+        continue;
+      }
+      // One offset, one kind: a slot claimed twice, or a slot on a field that the fill
+      // converts, is refused.
+      std::set<uint32_t> seen;
+      for (const Slot& s : slots) {
+        bool clash = !seen.insert(s.disc_offset).second;
+        for (const Field& f : owner->fields)
+          if (s.disc_offset < f.disc_offset + f.size && f.disc_offset < s.disc_offset + 4) clash = true;
+        if (clash) {
+          bad("a slot's offset is claimed twice");
+          ok = false;
+        }
+      }
+      if (ok) owner->slots = std::move(slots);
+      continue;
+    } else if (macro == "BUILT" && a.size() == 1) {
+      o.kind = Kind::Built;
+    } else if ((macro == "HOLDER" || macro == "COUNT") && a.size() == 2) {
+      o.kind = macro == "HOLDER" ? Kind::Holder : Kind::Count;
+      ok = ok && identifier(a[1]);
+      if (ok) o.target = std::string(a[1]);
+    } else if (macro == "ADDRESS" && a.size() == 2) {
+      o.kind = Kind::Address;
+      ok = ok && number(a[1], o.holds);
+    } else if (macro == "COPY" && a.size() == 3) {
+      Copy c{};
+      if (!number(a[0], c.address) || !number(a[1], c.bytes) || !number(a[2], c.element) ||
+          (c.element != 0 && c.element != 1 && c.element != 2 && c.element != 4))
+        bad("malformed");
+      else
+        out.copies.push_back(c);
+      continue;
+    } else if (macro == "CLEAR" && a.size() == 2) {
+      Clear c{};
+      if (!number(a[0], c.first) || !number(a[1], c.last) || c.last < c.first)
+        bad("malformed");
+      else
+        out.clears.push_back(c);
+      continue;
+    } else {
+      bad("unknown, or the wrong number of arguments");
+      continue;
+    }
+    if (!ok) {
+      bad("malformed");
+      continue;
+    }
+    if (o.kind == Kind::Records) {
+      for (const Field& f : o.fields)
+        if (f.disc_offset + f.size > o.disc_record || f.native_offset + f.size > o.native_record) ok = false;
+      if (!ok || o.disc_record == 0 || o.native_record == 0) {
+        bad("a field lies outside its record");
+        continue;
+      }
+    }
+    bool twice = false;
+    for (const Object& d : out.objects) twice = twice || d.name == o.name;
+    if (twice) {
+      bad("the object is declared twice");
+      continue;
+    }
+    out.objects.push_back(std::move(o));
+  }
+  return errors.empty();
+}
+
+void parse_functions(std::string_view text, Declarations& out) {
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view name = trim(text.substr(at, end - at));
+    if (identifier(name)) out.functions.emplace_back(name);
+    at = end + 1;
+  }
+}
+
+bool module_imports(const uint8_t* rel, size_t size, std::vector<uint32_t>& addresses, std::string& why) {
+  constexpr uint8_t kSection = 202, kEnd = 203;
+  if (rel == nullptr || size < 0x30) {
+    why = "shorter than a module header";
+    return false;
+  }
+  const uint32_t table = be32(rel + 0x28), table_size = be32(rel + 0x2C);
+  if (uint64_t(table) + table_size > size || table_size % 8 != 0) {
+    why = "its import table runs past its bytes";
+    return false;
+  }
+  // One relocation per 8 bytes of the module at most, over all its lists together.
+  uint64_t budget = size / 8;
+  for (uint32_t e = 0; e < table_size; e += 8) {
+    const uint32_t from = be32(rel + table + e);
+    uint64_t at = be32(rel + table + e + 4);
+    for (;; at += 8) {
+      if (at + 8 > size) {
+        why = "a relocation list runs past its bytes";
+        return false;
+      }
+      if (budget-- == 0) {
+        why = "its relocation lists overlap";
+        return false;
+      }
+      const uint8_t type = rel[at + 2];
+      if (type == kEnd) break;
+      if (type == kSection || type == 0 || type == 201) continue;
+      if (from == 0) addresses.push_back(be32(rel + at + 4));
+    }
+  }
+  return true;
+}
+
+Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, const std::vector<Module>& modules) {
+  Result r;
+  std::vector<std::string> unplaced;
+  auto refuse = [&](const std::string& what) { r.refusals.push_back(what); };
+
+  uint32_t bss = 0, bss_size = 0;
+  if (dol != nullptr && dol_size >= 0x100) {
+    bss = be32(dol + 0xD8);
+    bss_size = be32(dol + 0xDC);
+  }
+  auto at = [&](uint32_t address, uint32_t size) -> const uint8_t* {
+    if (dol == nullptr) return nullptr;
+    const int64_t off = dol_section_offset(dol, dol_size, address, size);
+    return off < 0 ? nullptr : dol + off;
+  };
+  auto in_bss = [&](uint32_t address, uint32_t size) {
+    const uint64_t a = address, e = uint64_t(address) + size, b = bss, be = uint64_t(bss) + bss_size;
+    return bss_size != 0 && a < be && b < e;
+  };
+
+  // The extent of every fillable object on this disc.
+  std::map<std::string, uint32_t> extent;
+  std::map<std::string, uint32_t> rows_of;
+  std::vector<const Object*> candidates;
+  for (const Object& o : decl.objects) {
+    if (o.kind != Kind::Plain && o.kind != Kind::Swapped && o.kind != Kind::Records) continue;
+    uint64_t bytes = o.bytes;
+    if (o.kind == Kind::Records) {
+      uint32_t count = o.count;
+      if (o.count_address != 0) {
+        const uint8_t* w = at(o.count_address, 4);
+        if (w == nullptr) {
+          refuse(o.name + ": its count word at " + hex(o.count_address) + " is not in the main executable");
+          continue;
+        }
+        count = be32(w);
+        if (count > o.max_count) {
+          refuse(o.name + ": " + std::to_string(count) + " records on the disc, room for " +
+                 std::to_string(o.max_count) + " in the native object");
+          continue;
+        }
+      }
+      rows_of[o.name] = count;
+      bytes = uint64_t(o.disc_record) * count;
+    }
+    if (bytes > 0xFFFFFFFFu || uint64_t(o.address) + bytes > 0x100000000ull) {
+      refuse(o.name + ": its extent runs past the console's address space");
+      continue;
+    }
+    if (in_bss(o.address, uint32_t(bytes))) {
+      refuse(o.name + " at " + hex(o.address) + " lies in the zero-initialised area");
+      continue;
+    }
+    if (at(o.address, uint32_t(bytes)) == nullptr) {
+      refuse(o.name + ": no data at " + hex(o.address) + " (+0x" + [&] {
+        char b[16];
+        snprintf(b, sizeof b, "%X", uint32_t(bytes));
+        return std::string(b);
+      }() + ") in the main executable");
+      continue;
+    }
+    extent[o.name] = uint32_t(bytes);
+    candidates.push_back(&o);
+  }
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const Object* a, const Object* b) { return a->address < b->address; });
+  // An object that starts inside one placed before it is refused: the bytes are already
+  // another object's.
+  std::vector<const Object*> placed;
+  for (const Object* o : candidates) {
+    if (!placed.empty()) {
+      const Object* a = placed.back();
+      if (uint64_t(a->address) + extent[a->name] > o->address) {
+        refuse(o->name + " (" + hex(o->address) + ", " + std::to_string(extent[o->name]) + " bytes) overlaps " +
+               a->name + " (" + hex(a->address) + ", " + std::to_string(extent[a->name]) + " bytes)");
+        continue;
+      }
+    }
+    placed.push_back(o);
+  }
+  std::set<std::string> functions(decl.functions.begin(), decl.functions.end());
+  std::set<std::string> used_functions;
+  std::set<std::string> views;
+  std::string relocs;
+  auto view = [&](const std::string& name, uint64_t off) {
+    views.insert(name);
+    return "(uint64_t)(uintptr_t)(vask_data_" + name + " + " + std::to_string(off) + ")";
+  };
+  // Only a region that is on the disc is copied, and only such a region can hold a
+  // slot's or a holder's console address.
+  std::string copies, clears;
+  std::vector<Copy> accepted;
+  for (const Copy& c : decl.copies) {
+    const uint8_t* b = at(c.address, c.bytes);
+    if (b == nullptr) {
+      refuse("the copy of " + std::to_string(c.bytes) + " bytes at " + hex(c.address) +
+             " is not in the main executable");
+      continue;
+    }
+    char line[160];
+    snprintf(line, sizeof line, "  {0x%08Xu, %u, %u, 0x%08Xu},\n", c.address, c.bytes, c.element,
+             c.bytes == 0 ? 0u : uint32_t(crc32(0, b, c.bytes)));
+    copies += line;
+    accepted.push_back(c);
+  }
+  for (const Clear& c : decl.clears) {
+    char line[64];
+    snprintf(line, sizeof line, "  {0x%08Xu, 0x%08Xu},\n", c.first, c.last);
+    clears += line;
+  }
+
+  auto in_copy = [&](uint32_t v) {
+    for (const Copy& c : accepted)
+      if (v - c.address < c.bytes) return true;
+    return false;
+  };
+  auto native_offset_in = [&](const Object& o, uint32_t off, uint64_t& native) {
+    if (o.kind != Kind::Records) {
+      native = off;
+      return true;
+    }
+    const uint32_t rec = off / o.disc_record, within = off % o.disc_record;
+    auto at_native = [&](uint32_t n) {
+      native = uint64_t(rec) * o.native_record + n;
+      return true;
+    };
+    if (within == 0) return at_native(0);
+    for (const Field& f : o.fields)
+      if (f.disc_offset == within) return at_native(f.native_offset);
+    for (const Slot& s : o.slots)
+      if (s.disc_offset == within) return at_native(s.native_offset);
+    return false;
+  };
+
+  // Fill rows, and the slots of each placed object.
+  std::string rows, lists, room;
+  for (const Object* op : placed) {
+    const Object& o = *op;
+    const uint32_t n = extent[o.name];
+    const uint8_t* bytes = at(o.address, n);
+    const uint32_t crc = n == 0 ? 0 : uint32_t(crc32(0, bytes, n));
+    char line[512];
+    views.insert(o.name);
+    if (o.kind == Kind::Records) {
+      lists += "static const PcDiscField pcff_" + o.name + "[] = {";
+      for (const Field& f : o.fields) {
+        snprintf(line, sizeof line, "{%u, %u, %u}, ", f.native_offset, f.disc_offset, f.size);
+        lists += line;
+      }
+      if (o.fields.empty()) lists += "{0, 0, 0}";
+      lists += "};\n";
+      snprintf(line, sizeof line,
+               "  {PC_DISC_FILL_RECORDS, vask_data_%s, 0x%08Xu, 0, 0, %u, pcff_%s, %zu, %u, %u, 0x%08Xu},\n",
+               o.name.c_str(), o.address, o.native_record, o.name.c_str(), o.fields.size(), o.disc_record,
+               rows_of[o.name], crc);
+    } else {
+      snprintf(line, sizeof line, "  {%s, vask_data_%s, 0x%08Xu, %u, %u, 0, nullptr, 0, 0, 0, 0x%08Xu},\n",
+               o.kind == Kind::Plain ? "PC_DISC_FILL_PLAIN" : "PC_DISC_FILL_SWAPPED", o.name.c_str(), o.address, n,
+               o.kind == Kind::Swapped ? o.element : 0, crc);
+    }
+    rows += line;
+    room += "  &vask_data_size_" + o.name + ",\n";
+    ++r.rows;
+    r.bytes += n;
+
+    if (o.slots.empty()) continue;
+    const uint32_t stride = o.kind == Kind::Records ? o.disc_record : (o.slot_stride == 0 ? n : o.slot_stride);
+    const uint32_t nstride = o.kind == Kind::Records ? o.native_record : (o.native_stride == 0 ? stride : o.native_stride);
+    const uint32_t repeats = stride == 0 ? 0 : n / stride;
+    if (repeats > kMaxRepeats) {
+      unplaced.push_back(o.name + ": more slot repeats than the generator takes");
+      continue;
+    }
+    const bool big_endian = o.kind == Kind::Plain;
+    for (uint32_t rep = 0; rep < repeats; ++rep) {
+      for (const Slot& s : o.slots) {
+        char name[256];
+        snprintf(name, sizeof name, "%s+0x%X", o.name.c_str(), rep * stride + s.disc_offset);
+        if (uint64_t(s.disc_offset) + 4 > stride || uint64_t(s.native_offset) + 4 > nstride) {
+          unplaced.push_back(std::string(name) + ": the slot lies outside its record");
+          continue;
+        }
+        const uint32_t v = be32(bytes + uint64_t(rep) * stride + s.disc_offset);
+        if (v == 0) continue;  // a null pointer stays null
+        const std::string slot = view(o.name, uint64_t(rep) * nstride + s.native_offset);
+        std::string value;
+        if (s.kind == SlotKind::Function) {
+          char fn[32];
+          snprintf(fn, sizeof fn, "fn_%08X", v);
+          if (functions.count(fn) == 0) {
+            unplaced.push_back(std::string(name) + ": " + hex(v) + " is no function of the program");
+            continue;
+          }
+          used_functions.insert(fn);
+          value = std::string("(uint64_t)(uintptr_t)&") + fn;
+        } else if (s.kind == SlotKind::Text && in_copy(v)) {
+          value = std::to_string(v) + "u";
+        } else if (const Object* t = find_object(placed, extent, v)) {
+          uint64_t off;
+          if (s.kind == SlotKind::Text && t->kind != Kind::Plain) {
+            unplaced.push_back(std::string(name) + ": the text at " + hex(v) + " lies in converted data");
+            continue;
+          }
+          if (!native_offset_in(*t, v - t->address, off)) {
+            unplaced.push_back(std::string(name) + ": " + hex(v) + " points between the fields of " + t->name);
+            continue;
+          }
+          value = view(t->name, off);
+        } else if (in_copy(v)) {
+          value = std::to_string(v) + "u";
+        } else {
+          unplaced.push_back(std::string(name) + ": " + hex(v) + " lies in no object");
+          continue;
+        }
+        relocs += "  {" + slot + ", " + value + ", " + (big_endian ? "1" : "0") + "},\n";
+        ++r.relocations;
+      }
+    }
+  }
+
+  // Holders: published here, and every one listed for the start-up check, so that none is
+  // left at zero for the game to run with.
+  std::string holders;
+  std::map<std::string, const Object*> by_name;
+  for (const Object& o : decl.objects) by_name[o.name] = &o;
+  for (const Object& o : decl.objects) {
+    if (o.kind != Kind::Holder && o.kind != Kind::Count && o.kind != Kind::Address) continue;
+    const Object* target = by_name.count(o.target) != 0 ? by_name[o.target] : nullptr;
+    const bool is_placed = target != nullptr && std::find(placed.begin(), placed.end(), target) != placed.end();
+    const bool is_built = target != nullptr && target->kind == Kind::Built;
+    views.insert(o.name);
+    holders += "  {\"" + o.name + "\", vask_data_" + o.name + ", " + (o.kind == Kind::Holder ? "sizeof(void*)" : "4") +
+               "},\n";
+    ++r.holders;
+    if (o.kind == Kind::Holder && (is_placed || is_built)) {
+      relocs += "  {" + view(o.name, 0) + ", " + view(o.target, 0) + ", 0},\n";
+    } else if (o.kind == Kind::Count && is_placed && rows_of.count(o.target) != 0) {
+      relocs += "  {" + view(o.name, 0) + ", " + std::to_string(rows_of[o.target]) + "u, 0},\n";
+    } else if (o.kind == Kind::Address && o.holds != 0 && in_copy(o.holds)) {
+      relocs += "  {" + view(o.name, 0) + ", " + std::to_string(o.holds) + "u, 0},\n";
+    } else {
+      if (o.kind == Kind::Address)
+        unplaced.push_back(o.name + ": holds " + hex(o.holds) + ", which lies in no region copied into console memory");
+      else
+        unplaced.push_back(o.name + ": holds " + (o.kind == Kind::Count ? "the count of " : "") + o.target +
+                           ", which the build could not place");
+      continue;
+    }
+    ++r.relocations;
+  }
+
+  // The resolver's rows: every main-program address a room module imports, to the native
+  // function or object it names.
+  std::map<uint32_t, std::string> resolver;
+  for (const Module& m : modules) {
+    std::vector<uint32_t> imports;
+    std::string why;
+    if (!module_imports(m.bytes, m.size, imports, why)) {
+      refuse("the room module " + m.name + ": " + why);
+      continue;
+    }
+    for (uint32_t v : imports) {
+      if (resolver.count(v) != 0) continue;
+      char fn[32];
+      snprintf(fn, sizeof fn, "fn_%08X", v);
+      uint64_t off;
+      if (functions.count(fn) != 0) {
+        used_functions.insert(fn);
+        resolver[v] = std::string("(const void*)&") + fn;
+      } else if (const Object* t = find_object(placed, extent, v); t != nullptr && native_offset_in(*t, v - t->address, off)) {
+        views.insert(t->name);
+        resolver[v] = "vask_data_" + t->name + " + " + std::to_string(off);
+      } else if (in_copy(v)) {
+        resolver[v] = "(const void*)(uintptr_t)" + std::to_string(v) + "u";
+      } else {
+        resolver[v] = "";
+        unplaced.push_back("the room module " + m.name + ": its import of " + hex(v) + " resolves to nothing");
+      }
+    }
+  }
+  std::string resolver_rows;
+  for (const auto& [console, native] : resolver) {
+    if (native.empty()) continue;
+    char head[32];
+    snprintf(head, sizeof head, "  {0x%08Xu, ", console);
+    resolver_rows += head + native + "},\n";
+    ++r.resolver_rows;
+  }
+
+  // The source.
+  std::string& s = r.source;
+  s += "// The game's data tables, made by vask_game_data from the player's main executable; do not edit.\n";
+  s += "#include <stdint.h>\n\n#include \"pc_data_fill.h\"\n#include \"pc_data_relocate.h\"\n";
+  s += "#include \"pc_data_holders.h\"\n#include \"pc_rel_link.h\"\n\nextern \"C\" {\n";
+  for (const std::string& v : views)
+    s += "extern unsigned char vask_data_" + v + "[];\nextern const uint32_t vask_data_size_" + v + ";\n";
+  for (const std::string& f : used_functions) s += "void " + f + "(void);\n";
+  s += lists;
+  const auto count_of = [](const std::string& body) { return uint32_t(std::count(body.begin(), body.end(), '\n')); };
+  auto emit = [&](const char* type, const char* name, const char* count_name, const std::string& body) {
+    const uint32_t n = count_of(body);
+    s += std::string("const ") + type + " " + name + "[] = {\n" + (n == 0 ? std::string("  {},\n") : body) + "};\n";
+    s += std::string("const uint32_t ") + count_name + " = " + std::to_string(n) + ";\n";
+  };
+  emit("PcDiscFillRow", "pc_disc_fill_rows", "pc_disc_fill_row_count", rows);
+  s += "const uint32_t* const pc_disc_fill_room[] = {\n" + (room.empty() ? std::string("  nullptr,\n") : room) + "};\n";
+  emit("PcDataCopy", "pc_data_copies", "pc_data_copy_count", copies);
+  emit("PcDataClear", "pc_data_clears", "pc_data_clear_count", clears);
+  emit("PcDataReloc", "pc_data_relocs", "pc_data_reloc_count", relocs);
+  emit("PcDataHolder", "pc_data_holders", "pc_data_holder_count", holders);
+  s += "const PcRelMainRow pc_rel_main_table[] = {\n" + (resolver_rows.empty() ? std::string("  {0, nullptr},\n") : resolver_rows) +
+       "};\nconst unsigned pc_rel_main_table_count = " + std::to_string(r.resolver_rows) + ";\n";
+  s += "const uint32_t pc_data_unplaced_count = " + std::to_string(unplaced.size() + r.refusals.size()) + ";\n";
+  s += "}  // extern \"C\"\n";
+
+  // The report.
+  r.unplaced = uint32_t(unplaced.size() + r.refusals.size());
+  std::string& p = r.report;
+  char head[256];
+  snprintf(head, sizeof head,
+           "game data: %u rows, %u bytes, %u relocations, %u holders, %u copies, %u clears, %u resolver rows\n", r.rows,
+           r.bytes, r.relocations, r.holders, count_of(copies), count_of(clears), r.resolver_rows);
+  p += head;
+  std::string built;
+  for (const Object& o : decl.objects)
+    if (o.kind == Kind::Built) built += " " + o.name;
+  if (!built.empty()) p += "built at run time:" + built + "\n";
+  if (r.refusals.empty() && unplaced.empty()) {
+    p += "not placed: none\n";
+  } else {
+    p += "not placed:\n";
+    for (const std::string& f : r.refusals) p += "  " + f + "\n";
+    for (const std::string& u : unplaced) p += "  " + u + "\n";
+  }
+  r.ok = true;
+  return r;
+}
+
+}  // namespace gamedata

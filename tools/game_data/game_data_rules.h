@@ -1,0 +1,98 @@
+// The rules by which the build turns the declarations written beside the game's data
+// objects and the player's main executable into the game-data source of the program: the
+// fill rows, the copies and clears, the relocations, the holders and the report. A
+// library of its own so that the generator program, its tests and its fuzz target run the
+// same code.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gamedata {
+
+enum class Kind { Plain, Swapped, Records, Built, Holder, Count, Address };
+enum class SlotKind { Function, Data, Text };
+
+struct Field {
+  uint32_t disc_offset;
+  uint32_t native_offset;
+  uint32_t size;  // 1, 2 or 4
+};
+
+// A pointer slot of every stride of an object: its console value is resolved to the
+// native function or object it points into.
+struct Slot {
+  uint32_t disc_offset;
+  uint32_t native_offset;
+  SlotKind kind;
+};
+
+struct Object {
+  std::string name;
+  Kind kind = Kind::Plain;
+  uint32_t address = 0;
+  uint32_t bytes = 0;    // plain, swapped: bytes on disc
+  uint32_t element = 0;  // swapped: 2 or 4
+  uint32_t disc_record = 0, native_record = 0, count = 0;  // records
+  uint32_t count_address = 0;  // records whose count is a word on the disc (0: fixed count)
+  uint32_t max_count = 0;      // the native object's room in records, for counted ones
+  std::vector<Field> fields;
+  uint32_t slot_stride = 0;  // disc bytes between repeats of the slots (0: once)
+  uint32_t native_stride = 0;
+  std::vector<Slot> slots;
+  std::string target;  // holder, count: the object whose address or row count it holds
+  uint32_t holds = 0;  // address: the console address it holds
+  std::string where;   // file:line of the declaration, for messages
+};
+
+struct Copy {
+  uint32_t address, bytes, element;
+};
+struct Clear {
+  uint32_t first, last;
+};
+
+struct Declarations {
+  std::vector<Object> objects;
+  std::vector<Copy> copies;
+  std::vector<Clear> clears;
+  std::vector<std::string> functions;  // names of the program's fn_XXXXXXXX functions
+};
+
+// Reads the declaration lines of one source file into `out`; a malformed one is an error
+// naming its file and line.
+bool parse_declarations(std::string_view text, std::string_view file, Declarations& out,
+                        std::vector<std::string>& errors);
+
+// The function map: one name per line (fn_XXXXXXXX), as the build lists the program's.
+void parse_functions(std::string_view text, Declarations& out);
+
+// A room module as read from the disc: its imports from the main program become the
+// resolver's rows.
+struct Module {
+  std::string name;
+  const uint8_t* bytes = nullptr;
+  size_t size = 0;
+};
+
+// The console addresses of the main program that a module's relocations name, in the
+// order found; false (with `why`) when its tables do not lie inside its bytes.
+bool module_imports(const uint8_t* rel, size_t size, std::vector<uint32_t>& addresses, std::string& why);
+
+struct Result {
+  bool ok = false;        // no refusal: the source may be compiled
+  std::string source;     // the game-data source
+  std::string report;     // game_data_report.txt
+  std::vector<std::string> refusals;
+  uint32_t rows = 0, bytes = 0, relocations = 0, holders = 0, resolver_rows = 0, unplaced = 0;
+};
+
+// The whole generation over the main executable's bytes.
+Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size,
+                const std::vector<Module>& modules = {});
+
+}  // namespace gamedata

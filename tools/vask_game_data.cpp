@@ -1,0 +1,136 @@
+// Makes the game-data source of the program from the player's disc: reads the data
+// declarations from the given sources and the main executable from the disc image (or a
+// main executable given as a file), and writes the fill, relocation and holder tables and
+// the report naming every object or slot that could not be placed.
+//
+//   vask_game_data --out SOURCE --report REPORT (--disc IMAGE | --dol FILE)
+//                  [--functions FILE] [--rel MODULE]... DECLARATION_SOURCES...
+#include <stdio.h>
+#include <string.h>
+
+#include <fstream>
+#include <span>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "doredo/io.hpp"
+#include "game_data_rules.h"
+#include "nod.h"
+
+namespace {
+
+bool read_file(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  out = s.str();
+  return true;
+}
+
+// The main executable of the disc image, through the one disc layer.
+bool read_disc_dol(const char* image, std::vector<uint8_t>& out) {
+  NodHandle* disc = nullptr;
+  if (nod_disc_open(image, nullptr, &disc) != NOD_RESULT_OK) return false;
+  NodHandle* part = nullptr;
+  bool ok = false;
+  if (nod_disc_open_partition_kind(disc, NOD_PARTITION_KIND_DATA, nullptr, &part) == NOD_RESULT_OK) {
+    NodPartitionMeta meta;
+    if (nod_partition_meta(part, &meta) == NOD_RESULT_OK && meta.raw_dol.data != nullptr) {
+      out.assign(meta.raw_dol.data, meta.raw_dol.data + meta.raw_dol.size);
+      ok = true;
+    }
+    nod_free(part);
+  }
+  nod_free(disc);
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string out_path, report_path, disc, dol_path, functions_path;
+  std::vector<std::string> sources, rel_paths;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= argc) return false;
+      into = argv[++i];
+      return true;
+    };
+    bool ok = true;
+    if (a == "--out") ok = value(out_path);
+    else if (a == "--report") ok = value(report_path);
+    else if (a == "--disc") ok = value(disc);
+    else if (a == "--dol") ok = value(dol_path);
+    else if (a == "--functions") ok = value(functions_path);
+    else if (a == "--rel") ok = value(rel_paths.emplace_back());
+    else sources.push_back(a);
+    if (!ok) {
+      fprintf(stderr, "vask_game_data: %s needs a value\n", a.c_str());
+      return 2;
+    }
+  }
+  if (out_path.empty() || report_path.empty() || disc.empty() == dol_path.empty()) {
+    fputs("usage: vask_game_data --out SOURCE --report REPORT (--disc IMAGE | --dol FILE) [--functions FILE] "
+          "[--rel MODULE]... SOURCES...\n",
+          stderr);
+    return 2;
+  }
+  gamedata::Declarations decl;
+  std::vector<std::string> errors;
+  for (const std::string& path : sources) {
+    std::string text;
+    if (!read_file(path, text)) {
+      fprintf(stderr, "vask_game_data: cannot read %s\n", path.c_str());
+      return 1;
+    }
+    gamedata::parse_declarations(text, path, decl, errors);
+  }
+  for (const std::string& e : errors) fprintf(stderr, "vask_game_data: %s\n", e.c_str());
+  if (!errors.empty()) return 1;
+  if (!functions_path.empty()) {
+    std::string text;
+    if (!read_file(functions_path, text)) {
+      fprintf(stderr, "vask_game_data: cannot read %s\n", functions_path.c_str());
+      return 1;
+    }
+    gamedata::parse_functions(text, decl);
+  }
+  std::vector<uint8_t> dol;
+  if (!disc.empty()) {
+    if (!read_disc_dol(disc.c_str(), dol)) {
+      fprintf(stderr, "vask_game_data: no main executable in %s\n", disc.c_str());
+      return 1;
+    }
+  } else {
+    std::string bytes;
+    if (!read_file(dol_path, bytes)) {
+      fprintf(stderr, "vask_game_data: cannot read %s\n", dol_path.c_str());
+      return 1;
+    }
+    dol.assign(bytes.begin(), bytes.end());
+  }
+  std::vector<std::string> rel_bytes(rel_paths.size());
+  std::vector<gamedata::Module> modules;
+  for (size_t i = 0; i < rel_paths.size(); ++i) {
+    if (!read_file(rel_paths[i], rel_bytes[i])) {
+      fprintf(stderr, "vask_game_data: cannot read %s\n", rel_paths[i].c_str());
+      return 1;
+    }
+    modules.push_back({rel_paths[i], reinterpret_cast<const uint8_t*>(rel_bytes[i].data()), rel_bytes[i].size()});
+  }
+  const gamedata::Result r = gamedata::generate(decl, dol.data(), dol.size(), modules);
+  for (const std::string& f : r.refusals) fprintf(stderr, "vask_game_data: refused: %s\n", f.c_str());
+  auto bytes_of = [](const std::string& s) {
+    return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+  };
+  if (!doredo::io::write_file_atomic(out_path, bytes_of(r.source)) ||
+      !doredo::io::write_file_atomic(report_path, bytes_of(r.report))) {
+    fprintf(stderr, "vask_game_data: cannot write %s or %s\n", out_path.c_str(), report_path.c_str());
+    return 1;
+  }
+  fputs(r.report.substr(0, r.report.find('\n') + 1).c_str(), stdout);
+  return 0;
+}
