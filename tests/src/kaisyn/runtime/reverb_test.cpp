@@ -175,10 +175,13 @@ TEST_F(KaisynReverb, BlocksEqualTheReverbOneSampleAtATime) {
     f32 coloration, time, mix, damping, preDelay, crosstalk;
   };
   const Case cases[] = {{0.6f, 2.0f, 0.5f, 0.4f, 0.02f, 0.1f}, {0.9f, 10.0f, 1.0f, 0.0f, 0.0f, 0.0f},
-                        {0.3f, 0.5f, 0.7f, 1.0f, 0.1f, 1.0f}};
+                        {0.3f, 0.5f, 0.7f, 1.0f, 0.1f, 1.0f},
+                        // A pre-delay of 393 samples, which wraps inside a block.
+                        {0.5f, 1.0f, 0.4f, 0.3f, 0.0123f, 0.2f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.coloration);
     ASSERT_TRUE(Prepare(c.coloration, c.time, c.mix, c.damping, c.preDelay, c.crosstalk));
+    EXPECT_EQ(rev_.rv.preDelayTime, (s32)(c.preDelay * 32000.0f));
     SND_AUX_REVERBHI plain{};
     ASSERT_TRUE(ReverbHICreate(&plain.rv, c.coloration, c.time, c.mix, c.damping, c.preDelay, c.crosstalk));
     u32 seed = 12345;
