@@ -6,6 +6,10 @@
 #include <math.h>
 #include <string.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 extern "C" {
 
 static const s32 kCombDelay[3] = {1789, 1999, 2333};
@@ -127,17 +131,78 @@ struct LineCursor {
     if (++out >= size) out = 0;
     return o;
   }
+#if defined(__SSE2__)
+  // Four steps at once give what four single steps give when none of the four reads
+  // meets a position that an earlier of the four writes: the read cursor lies at least
+  // one and at most size - 4 samples ahead of the write cursor (a line made here lies
+  // two ahead). Checked once a block, since both cursors move together.
+  bool four_at_once() const {
+    if (in < 0 || in >= size || out < 0 || out >= size) return false;
+    const s32 ahead = out >= in ? out - in : out - in + size;
+    return ahead >= 1 && ahead <= size - 4;
+  }
+  // Steps until one of the cursors wraps: at least one, with both cursors inside the line.
+  s32 until_wrap() const { return size - in < size - out ? size - in : size - out; }
+  // Four steps with values `made(previous outputs)`: the previous outputs are the line's
+  // last output followed by the first three of the four reads.
+  __m128 reads() const { return _mm_loadu_ps(buf + out); }
+  static __m128 previous(__m128 reads, f32 last) {
+    const __m128 shifted = _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(reads), 4));
+    return _mm_move_ss(shifted, _mm_set_ss(last));
+  }
+  void write_four(__m128 values, __m128 reads) {
+    _mm_storeu_ps(buf + in, values);
+    last = _mm_cvtss_f32(_mm_shuffle_ps(reads, reads, _MM_SHUFFLE(3, 3, 3, 3)));
+    in += 4;
+    out += 4;
+    if (in >= size) in = 0;
+    if (out >= size) out = 0;
+  }
+#endif
 };
 
 // Every line feeds back only into itself, through at least its own delay, so the block
 // runs one stage at a time over all 160 samples: the same arithmetic in the same order
 // per sample, without the chain of calls and reloads between stages. The three combs of a
-// channel run side by side, each sum still taken in comb order.
+// channel run side by side, each sum still taken in comb order; where the processor can,
+// four samples at a time, as each reads what went in at least 47 samples before.
 static void comb_blocks(_SND_REVHI_DELAYLINE* dl, const f32* coef, const f32* in, f32* sum) {
   LineCursor c0(&dl[0]);
   LineCursor c1(&dl[1]);
   LineCursor c2(&dl[2]);
-  for (int i = 0; i < 160; ++i) {
+  int i = 0;
+#if defined(__SSE2__)
+  if (c0.four_at_once() && c1.four_at_once() && c2.four_at_once()) {
+    const __m128 k0 = _mm_set1_ps(coef[0]);
+    const __m128 k1 = _mm_set1_ps(coef[1]);
+    const __m128 k2 = _mm_set1_ps(coef[2]);
+    // In runs that end where a cursor wraps, four samples a step, the rest one by one.
+    while (i < 160) {
+      s32 run = 160 - i;
+      if (c0.until_wrap() < run) run = c0.until_wrap();
+      if (c1.until_wrap() < run) run = c1.until_wrap();
+      if (c2.until_wrap() < run) run = c2.until_wrap();
+      const int end = i + run;
+      for (; i + 4 <= end; i += 4) {
+        const __m128 x = _mm_loadu_ps(in + i);
+        const __m128 r0 = c0.reads();
+        const __m128 r1 = c1.reads();
+        const __m128 r2 = c2.reads();
+        c0.write_four(_mm_add_ps(_mm_mul_ps(k0, LineCursor::previous(r0, c0.last)), x), r0);
+        c1.write_four(_mm_add_ps(_mm_mul_ps(k1, LineCursor::previous(r1, c1.last)), x), r1);
+        c2.write_four(_mm_add_ps(_mm_mul_ps(k2, LineCursor::previous(r2, c2.last)), x), r2);
+        _mm_storeu_ps(sum + i, _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_setzero_ps(), r0), r1), r2));
+      }
+      for (; i < end; ++i) {
+        c0.last = c0.step(coef[0] * c0.last + in[i]);
+        c1.last = c1.step(coef[1] * c1.last + in[i]);
+        c2.last = c2.step(coef[2] * c2.last + in[i]);
+        sum[i] = ((0.0f + c0.last) + c1.last) + c2.last;
+      }
+    }
+  }
+#endif
+  for (; i < 160; ++i) {
     c0.last = c0.step(coef[0] * c0.last + in[i]);
     c1.last = c1.step(coef[1] * c1.last + in[i]);
     c2.last = c2.step(coef[2] * c2.last + in[i]);
@@ -150,7 +215,30 @@ static void comb_blocks(_SND_REVHI_DELAYLINE* dl, const f32* coef, const f32* in
 
 static void all_pass_block(_SND_REVHI_DELAYLINE* dl, f32 g, const f32* in, f32* out) {
   LineCursor a(dl);
-  for (int i = 0; i < 160; ++i) {
+  int i = 0;
+#if defined(__SSE2__)
+  if (a.four_at_once()) {
+    const __m128 gv = _mm_set1_ps(g);
+    while (i < 160) {
+      const s32 run = a.until_wrap() < 160 - i ? a.until_wrap() : 160 - i;
+      const int end = i + run;
+      for (; i + 4 <= end; i += 4) {
+        const __m128 r = a.reads();
+        const __m128 o = LineCursor::previous(r, a.last);
+        const __m128 v = _mm_add_ps(_mm_mul_ps(gv, o), _mm_loadu_ps(in + i));
+        a.write_four(v, r);
+        _mm_storeu_ps(out + i, _mm_sub_ps(o, _mm_mul_ps(v, gv)));
+      }
+      for (; i < end; ++i) {
+        const f32 o = a.last;
+        const f32 v = g * o + in[i];
+        a.last = a.step(v);
+        out[i] = o - v * g;
+      }
+    }
+  }
+#endif
+  for (; i < 160; ++i) {
     const f32 o = a.last;
     const f32 v = g * o + in[i];
     a.last = a.step(v);
@@ -167,7 +255,22 @@ static void reverb_front(const s32* sptr, _SND_REVHI_WORK* rv, s32 k, f32* s) {
   if (rv->preDelayTime > 0 && pre != nullptr) {
     f32* pos = rv->preDelayPtr[k];
     f32* const last = pre + rv->preDelayTime;
-    for (int i = 0; i < 160; ++i) {
+    int i = 0;
+    // In runs that end where the line wraps, each one plain loop.
+    if (pos >= pre && pos < last) {
+      while (i < 160) {
+        const s32 room = (s32)(last - pos);
+        const int run = room < 160 - i ? room : 160 - i;
+        for (int j = 0; j < run; ++j) {
+          d[i + j] = pos[j];
+          pos[j] = (f32)sptr[i + j];
+        }
+        i += run;
+        pos += run;
+        if (pos >= last) pos = pre;
+      }
+    }
+    for (; i < 160; ++i) {
       d[i] = *pos;
       *pos = (f32)sptr[i];
       if (++pos >= last) pos = pre;

@@ -161,20 +161,23 @@ void vadd(String& out, const Format& format, std::initializer_list<Arg> list) {
     return;
   }
   const Arg* args = list.begin();
+  const size_t pieces = format.size();
   size_t room = 0;
-  for (const Format::Piece& p : format) {
-    room += p.len;
-    if (p.arg == Format::kNoArg) continue;
-    if (p.arg >= list.size()) Log.fatal("shader text format: argument {} missing for '{}'", p.arg, format.text());
-    room += args[p.arg].size_hint();
+  for (size_t i = 0; i < pieces; ++i) {
+    room += format.len(i);
+    const size_t arg = format.arg_plus_one(i);
+    if (arg == 0) continue;
+    if (arg > list.size()) Log.fatal("shader text format: argument {} missing for '{}'", arg - 1, format.text());
+    room += args[arg - 1].size_hint();
   }
   const size_t old = out.size();
   out.resize(old + room);
   char* w = out.data() + old;
   const char* const base = format.text().data();
-  for (const Format::Piece& p : format) {
-    w = copy_piece(w, base + p.at, p.len);
-    if (p.arg != Format::kNoArg) w = args[p.arg].write(w, p.hex);
+  for (size_t i = 0; i < pieces; ++i) {
+    w = copy_piece(w, base + format.at(i), format.len(i));
+    const size_t arg = format.arg_plus_one(i);
+    if (arg != 0) w = args[arg - 1].write(w, format.piece_hex(i));
   }
   out.resize(size_t(w - out.data()));
 }
@@ -183,12 +186,14 @@ template <typename String>
 void vadd_views(String& out, const Format& format, const std::string_view* args, size_t count) {
   // The room is counted from the pieces themselves: some compilers get the summary of a
   // format taken apart for a temporary wrong, and the pieces are what is written.
+  const size_t pieces = format.size();
   size_t room = 0;
-  for (const Format::Piece& p : format) {
-    room += p.len;
-    if (p.arg == Format::kNoArg) continue;
-    if (p.arg >= count) Log.fatal("shader text format: argument {} missing for '{}'", p.arg, format.text());
-    room += args[p.arg].size();
+  for (size_t i = 0; i < pieces; ++i) {
+    room += format.len(i);
+    const size_t arg = format.arg_plus_one(i);
+    if (arg == 0) continue;
+    if (arg > count) Log.fatal("shader text format: argument {} missing for '{}'", arg - 1, format.text());
+    room += args[arg - 1].size();
   }
   char* w;
   if constexpr (std::is_same_v<String, Text>) {
@@ -199,9 +204,10 @@ void vadd_views(String& out, const Format& format, const std::string_view* args,
     w = out.data() + old;
   }
   const char* const base = format.text().data();
-  for (const Format::Piece& p : format) {
-    w = copy_piece(w, base + p.at, p.len);
-    if (p.arg != Format::kNoArg) w = copy_piece(w, args[p.arg].data(), args[p.arg].size());
+  for (size_t i = 0; i < pieces; ++i) {
+    w = copy_piece(w, base + format.at(i), format.len(i));
+    const size_t arg = format.arg_plus_one(i);
+    if (arg != 0) w = copy_piece(w, args[arg - 1].data(), args[arg - 1].size());
   }
 }
 

@@ -199,16 +199,15 @@ private:
 // after it, so that writing it is a walk over its pieces. A format made at run time, one
 // with more pieces than are kept, or one the formatting does not know is read as it is
 // written, when it is used (where an unknown one ends the program).
+//
+// Each use of a format in the source builds this object on the stack, so it is kept small
+// and its unused pieces all zero: a larger one took a string store and a loop over the
+// unused pieces at every use, more than the writing itself.
 class Format {
 public:
   static constexpr uint8_t kNoArg = 0xFF;
-  struct Piece {
-    uint16_t at = 0;
-    uint16_t len = 0;
-    uint8_t arg = kNoArg;
-    bool hex = false;
-  };
-  static constexpr size_t kMaxPieces = 24;
+  // Nearly every format has two to eight pieces; the few longer ones are read when used.
+  static constexpr size_t kMaxPieces = 12;
 
   template <size_t N>
   consteval Format(const char (&text)[N]) : text_(text, N - 1) {
@@ -222,13 +221,14 @@ public:
   // Taken apart, and no argument is written both in hexadecimal and in decimal: each
   // argument can then be made text once.
   bool by_views() const { return compiled_ && (hexArgs_ & decimalArgs_) == 0; }
-  bool hex(size_t arg) const { return arg < 32 && (hexArgs_ >> arg & 1) != 0; }
-  size_t literal_size() const { return literal_; }
-  // One more than the highest argument named (at most twelve), and how often each is.
-  size_t arg_count() const { return argCount_; }
-  const uint8_t* uses() const { return uses_; }
-  const Piece* begin() const { return pieces_; }
-  const Piece* end() const { return pieces_ + count_; }
+  bool hex(size_t arg) const { return arg < 12 && (hexArgs_ >> arg & 1) != 0; }
+  // The pieces: each one's literal run, then its argument's index plus one (0 for none)
+  // and whether it is written in hexadecimal.
+  size_t size() const { return count_; }
+  uint16_t at(size_t i) const { return at_[i]; }
+  uint16_t len(size_t i) const { return len_[i]; }
+  uint8_t arg_plus_one(size_t i) const { return ref_[i] & 0x7F; }
+  bool piece_hex(size_t i) const { return (ref_[i] & 0x80) != 0; }
 
 private:
   consteval void compile() {
@@ -272,26 +272,25 @@ private:
   }
   consteval bool piece(size_t at, size_t len, uint8_t arg, bool hex) {
     if (count_ == kMaxPieces) return false;
-    pieces_[count_++] = Piece{uint16_t(at), uint16_t(len), arg, hex};
-    literal_ += len;
+    at_[count_] = uint16_t(at);
+    len_[count_] = uint16_t(len);
     if (arg != kNoArg) {
       if (arg >= 12) return false;
-      (hex ? hexArgs_ : decimalArgs_) |= uint32_t{1} << arg;
-      ++uses_[arg];
-      if (arg + 1u > argCount_) argCount_ = uint8_t(arg + 1);
+      ref_[count_] = uint8_t((arg + 1) | (hex ? 0x80 : 0));
+      (hex ? hexArgs_ : decimalArgs_) |= uint16_t(1u << arg);
     }
+    ++count_;
     return true;
   }
 
   std::string_view text_;
-  Piece pieces_[kMaxPieces]{};
+  uint16_t at_[kMaxPieces]{};
+  uint16_t len_[kMaxPieces]{};
+  uint8_t ref_[kMaxPieces]{};
   uint8_t count_ = 0;
   bool compiled_ = false;
-  uint32_t hexArgs_ = 0;
-  uint32_t decimalArgs_ = 0;
-  size_t literal_ = 0;
-  uint8_t argCount_ = 0;
-  uint8_t uses_[12]{};
+  uint16_t hexArgs_ = 0;
+  uint16_t decimalArgs_ = 0;
 };
 
 // Appends `format` with its arguments to `out`. No argument may be a view of `out` itself:

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "runtime_fixture.h"
@@ -101,4 +102,113 @@ TEST_F(KaisynReverb, RefusalsAndAllocationFailure) {
   Process(l, r, s);
   EXPECT_EQ(l[0], 7);
   fake::state().failAllocations = false;
+}
+
+// The reverb one sample at a time, each stage stepping its line as the console does (byte
+// cursors, the output read after the input is written): the block form must give the same
+// bits, block after block, while every line wraps several times.
+namespace {
+
+f32 line_step(_SND_REVHI_DELAYLINE& dl, f32 value) {
+  dl.inputs[dl.inPoint / 4] = value;
+  const f32 o = dl.inputs[dl.outPoint / 4];
+  dl.inPoint += 4;
+  if (dl.inPoint >= dl.length) dl.inPoint = 0;
+  dl.outPoint += 4;
+  if (dl.outPoint >= dl.length) dl.outPoint = 0;
+  return o;
+}
+
+f32 all_pass(_SND_REVHI_DELAYLINE& dl, f32 g, f32 x) {
+  const f32 o = dl.lastOutput;
+  const f32 v = g * o + x;
+  dl.lastOutput = line_step(dl, v);
+  return o - v * g;
+}
+
+void reference_block(s32* channel[3], _SND_REVHI_WORK& rv) {
+  if (rv.crosstalk != 0.0f) {
+    const f32 keep = 1.0f - rv.crosstalk * 0.5f;
+    const f32 give = rv.crosstalk * 0.5f;
+    for (int i = 0; i < 160; ++i) {
+      const f32 l = (f32)channel[0][i];
+      const f32 r = (f32)channel[1][i];
+      channel[0][i] = (s32)(l * keep + r * give);
+      channel[1][i] = (s32)(l * give + r * keep);
+    }
+  }
+  const f32 w = rv.level * 0.6f;
+  for (int i = 0; i < 160; ++i) {
+    for (int k = 0; k < 3; ++k) {
+      const f32 dry = (f32)channel[k][i];
+      f32 x = dry;
+      if (rv.preDelayTime > 0 && rv.preDelayLine[k] != nullptr) {
+        x = *rv.preDelayPtr[k];
+        *rv.preDelayPtr[k] = dry;
+        if (++rv.preDelayPtr[k] >= rv.preDelayLine[k] + rv.preDelayTime) rv.preDelayPtr[k] = rv.preDelayLine[k];
+      }
+      f32 sum = 0.0f;
+      for (int j = 0; j < 3; ++j) {
+        _SND_REVHI_DELAYLINE& c = rv.C[3 * k + j];
+        c.lastOutput = line_step(c, rv.combCoef[3 * k + j] * c.lastOutput + x);
+        sum = sum + c.lastOutput;
+      }
+      f32 y = all_pass(rv.AP[3 * k], rv.allPassCoeff, sum);
+      y = all_pass(rv.AP[3 * k + 1], rv.allPassCoeff, y);
+      rv.lpLastout[k] = rv.damping * rv.lpLastout[k] + y * 0.3f;
+      y = all_pass(rv.AP[3 * k + 2], rv.allPassCoeff, rv.lpLastout[k]);
+      channel[k][i] = (s32)(y * w + dry * (0.6f - w));
+    }
+  }
+}
+
+bool same_line(const _SND_REVHI_DELAYLINE& a, const _SND_REVHI_DELAYLINE& b) {
+  return a.inPoint == b.inPoint && a.outPoint == b.outPoint && a.length == b.length &&
+         std::memcmp(&a.lastOutput, &b.lastOutput, sizeof(f32)) == 0 &&
+         std::memcmp(a.inputs, b.inputs, (size_t)a.length) == 0;
+}
+
+}  // namespace
+
+TEST_F(KaisynReverb, BlocksEqualTheReverbOneSampleAtATime) {
+  struct Case {
+    f32 coloration, time, mix, damping, preDelay, crosstalk;
+  };
+  const Case cases[] = {{0.6f, 2.0f, 0.5f, 0.4f, 0.02f, 0.1f}, {0.9f, 10.0f, 1.0f, 0.0f, 0.0f, 0.0f},
+                        {0.3f, 0.5f, 0.7f, 1.0f, 0.1f, 1.0f},
+                        // A pre-delay of 393 samples, which wraps inside a block.
+                        {0.5f, 1.0f, 0.4f, 0.3f, 0.0123f, 0.2f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.coloration);
+    ASSERT_TRUE(Prepare(c.coloration, c.time, c.mix, c.damping, c.preDelay, c.crosstalk));
+    EXPECT_EQ(rev_.rv.preDelayTime, (s32)(c.preDelay * 32000.0f));
+    SND_AUX_REVERBHI plain{};
+    ASSERT_TRUE(ReverbHICreate(&plain.rv, c.coloration, c.time, c.mix, c.damping, c.preDelay, c.crosstalk));
+    u32 seed = 12345;
+    std::vector<s32> l(160), r(160), s(160);
+    for (int block = 0; block < 80; ++block) {
+      for (int i = 0; i < 160; ++i) {
+        // Loud noise, and a silent stretch where the tails ring on their own.
+        const bool quiet = block >= 40 && block < 50;
+        seed = seed * 1664525u + 1013904223u;
+        l[i] = quiet ? 0 : (s32)(seed >> 8) - (1 << 23);
+        r[i] = quiet ? 0 : (s32)(seed >> 12) - (1 << 19);
+        s[i] = quiet ? 0 : (s32)(seed % 20001) - 10000;
+      }
+      std::vector<s32> pl = l, pr = r, ps = s;
+      s32* channels[3] = {pl.data(), pr.data(), ps.data()};
+      reference_block(channels, plain.rv);
+      Process(l, r, s);
+      ASSERT_EQ(l, pl) << "block " << block;
+      ASSERT_EQ(r, pr) << "block " << block;
+      ASSERT_EQ(s, ps) << "block " << block;
+    }
+    for (int i = 0; i < 9; ++i) {
+      EXPECT_TRUE(same_line(rev_.rv.C[i], plain.rv.C[i])) << "comb " << i;
+      EXPECT_TRUE(same_line(rev_.rv.AP[i], plain.rv.AP[i])) << "all-pass " << i;
+    }
+    EXPECT_EQ(std::memcmp(rev_.rv.lpLastout, plain.rv.lpLastout, sizeof plain.rv.lpLastout), 0);
+    ReverbHIFree(&plain.rv);
+    ReverbHIFree(&rev_.rv);
+  }
 }

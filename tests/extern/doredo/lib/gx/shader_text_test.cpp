@@ -32,6 +32,36 @@ TEST(ShaderText, WritesEachKindOfArgumentInPlace) {
   EXPECT_EQ(out, "ab{}c");
 }
 
+// A format taken apart while compiling writes what the same format read when used writes,
+// from one piece to more than are kept (which is then read when used as well).
+template <typename... Args>
+void expect_read_alike(const Format& compiled, const Args&... args) {
+  const std::string text(compiled.text());
+  EXPECT_EQ(format(compiled, args...), format(Format(text), args...)) << text;
+  Text inArena;
+  add(inArena, compiled, args...);
+  EXPECT_EQ(inArena.view(), format(Format(text), args...)) << text;
+}
+
+TEST(ShaderText, AFormatTakenApartWritesWhatItReadWhenUsedWrites) {
+  const Arena::Scope scope;
+  EXPECT_TRUE(Format("a{}b").compiled());
+  EXPECT_FALSE(Format(std::string("a{}b")).compiled());
+  const std::string_view v = "tc";
+  expect_read_alike("plain text, no argument at all");
+  expect_read_alike("{}", 7u);
+  expect_read_alike("\n    kcolor{}: vec4f,", 3u);
+  expect_read_alike("{0}_tmp = {0} * m[{1}] + {{{1}}};", v, -20);
+  expect_read_alike("0x{:X}u {} {:X}", 0xF8u, v, 0xABCDu);
+  expect_read_alike("{}{}{}{}{}{}{}{}{}{}{}", 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, v);
+  // Twelve pieces, the most kept, and thirteen and more, which are read when used.
+  EXPECT_TRUE(Format("{}{}{}{}{}{}{}{}{}{}{}.").compiled());
+  EXPECT_FALSE(Format("{}{}{}{}{}{}{}{}{}{}{}{}.").compiled());
+  expect_read_alike("{}{}{}{}{}{}{}{}{}{}{}.", 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 'x');
+  expect_read_alike("[{}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}]", 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11);
+  expect_read_alike("{0}{1}{0}{1}{0}{1}{0}{1}{0}{1}{0}{1}{0}{1}{0}{1}{0}", v, 1u);
+}
+
 // Moves between texts of every pair of places: inside (short) and in the arena (long).
 TEST(ShaderText, AMovedTextReadsAsItWasWhereverBothLay) {
   const Arena::Scope scope;
