@@ -587,7 +587,10 @@ void run_program(KPL_Particle* pp) {
         restart(pp->envCol, pp->envColTarget, pp->envColCount, pp->envColRemain);
         break;
       }
-      case 0xE2: pp->kind |= PS_KIND_FIRST_PASS; break;
+      case 0xE2:
+        if (!(pp->kind & PS_KIND_FIRST_PASS)) psListKindChangedPC(pp->linkNo);
+        pp->kind |= PS_KIND_FIRST_PASS;
+        break;
       case 0xE3: {
         const u8 n = r.byte();
         if (!r.bad) pp->palNum = n;

@@ -1,9 +1,12 @@
 // A busy scene stepped for many frames ends in exactly the state it always has: every
 // field of every particle, in list order after the sort, and the shared random draws, are
 // folded into one digest taken from the interpreter as it stood before its fast paths
-// (the colour freeze on whole colours, operands read with one bound check, the orbit's
-// shared angles). A change in any bit of any particle changes the digest.
+// (the colour freeze on whole colours, a colour's operands read with one bound check, the
+// next particle fetched ahead). A change in any bit of any particle changes the digest.
 #include <string.h>
+
+#include <algorithm>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +112,63 @@ TEST_F(Particles, ABusySceneStepsToTheSameBitsFrameAfterFrame) {
   }
   EXPECT_GT(most, 400u);
   EXPECT_EQ(d.h, 0xd2feee134af1496bull);
+}
+
+// The sort after every frame of births, deaths, children put in after their parents and
+// particles that move to the first pass in mid-life: each list comes out as the stable
+// split by pass and class of the list as it stood, however little the sort walked.
+TEST_F(Particles, EachSortGivesTheStableSplitOfTheWholeList) {
+  FileSpec spec = default_spec();
+  // For the first 20 frames: second-pass particles that move to the first pass at three
+  // frames old; from frame 30, for 12 frames, first-pass parents that put a child in
+  // after themselves at seven frames old. All along, first-pass and second-pass particles born at the head and dying
+  // among the sorted ones.
+  ptcl::Emitter& late = spec.lists[0];
+  late.gen_life = 20, late.life = 25, late.random = -2;
+  late.program = ptcl::Program().wait(3).raw({0xE2}).wait(31).b;
+  ptcl::Emitter& parent = spec.lists[1];
+  parent.gen_life = 12, parent.life = 30, parent.random = -1;
+  parent.kind = PS_KIND_FIRST_PASS;
+  parent.program = ptcl::Program().wait(7).child(13).wait(31).b;
+  spec.lists[3].life = 9;  // the child: second pass
+  spec.lists[3].program = ptcl::Program().wait(31).b;
+  ptcl::Emitter& front = spec.lists[4];
+  front.gen_life = 0, front.life = 15, front.random = -3;
+  front.kind = PS_KIND_FIRST_PASS;
+  spec.lists.push_back(ptcl::Emitter{});
+  ptcl::Emitter& back = spec.lists[5];
+  back.gen_life = 0, back.life = 11, back.random = -2;
+  FieldParticleBank* bank = load(particle_file(spec));
+  ASSERT_NE(bank, nullptr);
+  *lbl_80478C94 = 0x13572468u;
+  for (u32 id : {10u, 14u, 15u}) ASSERT_NE(psCreateGeneratorID(0, slot(bank), id), nullptr) << id;
+  auto bucket = [](const KPL_Particle* p) {
+    return ((p->kind & PS_KIND_FIRST_PASS) ? 0u : 8u) + ((p->kind >> 25) & 7u);
+  };
+  u32 seen[2] = {};
+  for (int frame = 0; frame < 80; ++frame) {
+    SCOPED_TRACE(frame);
+    if (frame == 30) ASSERT_NE(psCreateGeneratorID(0, slot(bank), 11), nullptr);
+    psInterpretParticles(0);
+    psExecGenerator(0);
+    std::vector<KPL_Particle*> want;
+    for (KPL_Particle* p = _psListGetFirst(0); p != nullptr; p = p->next) want.push_back(p);
+    std::stable_sort(want.begin(), want.end(),
+                     [&](const KPL_Particle* a, const KPL_Particle* b) { return bucket(a) < bucket(b); });
+    KPL_Particle* first;
+    KPL_Particle* second;
+    particleSort(0, &first, &second);
+    std::vector<KPL_Particle*> got;
+    for (KPL_Particle* p = _psListGetFirst(0); p != nullptr; p = p->next) got.push_back(p);
+    ASSERT_EQ(got, want);
+    const auto split = std::find_if(want.begin(), want.end(), [&](const KPL_Particle* p) { return bucket(p) >= 8; });
+    EXPECT_EQ(first, split == want.begin() ? nullptr : want.front());
+    EXPECT_EQ(second, split == want.end() ? nullptr : *split);
+    seen[0] += u32(split - want.begin()), seen[1] += u32(want.end() - split);
+  }
+  // Both passes were busy.
+  EXPECT_GT(seen[0], 500u);
+  EXPECT_GT(seen[1], 500u);
 }
 
 }  // namespace
