@@ -33,6 +33,17 @@ BankSlot g_banks[PS_NUM_BANK];
 KPL_Particle* activeParticle[PS_NUM_LINK];
 KPL_Particle* activeParticleXLU[PS_NUM_LINK];
 s32 sortDirty[PS_NUM_LINK];
+// What the last sort of a list left: its runs, one a draw-order bucket, in bucket order.
+// New particles go in at the head, before the runs, and leaving ones are taken out of
+// them, so the next sort need only spread the new ones and join them on; a particle put
+// in anywhere else, or a change of a sorted particle's bucket, makes the next sort walk
+// the whole list again.
+struct SortedRuns {
+  KPL_Particle* head[16];
+  KPL_Particle* tail[16];
+  bool valid;
+};
+SortedRuns sortedRuns[PS_NUM_LINK];
 KPL_Particle* freeParticle;
 u16 numActiveParticles;
 u16 numPeakParticles;
@@ -254,6 +265,7 @@ BOOL psGetRefIdPC(u32 bank, u32 ref, u32* id) {
 
 void _psLinkInit(s32 count) {
   for (int i = 0; i < PS_NUM_LINK; ++i) activeParticle[i] = activeParticleXLU[i] = nullptr, sortDirty[i] = 0;
+  for (SortedRuns& r : sortedRuns) r = SortedRuns{};
   freeParticle = nullptr;
   for (s32 i = 0; i < count; ++i) {
     auto* p = static_cast<KPL_Particle*>(zalloc(sizeof(KPL_Particle)));
@@ -273,6 +285,7 @@ void _psListClear(void) {
   };
   free_chain(freeParticle);
   freeParticle = nullptr;
+  for (SortedRuns& r : sortedRuns) r = SortedRuns{};
   for (int i = 0; i < PS_NUM_LINK; ++i) {
     free_chain(activeParticle[i]);
     activeParticle[i] = activeParticleXLU[i] = nullptr;
@@ -292,6 +305,7 @@ KPL_Particle* _psListNew(KPL_Particle* parent, u32 linkNo) {
   if (parent != nullptr) {
     p->next = parent->next;
     parent->next = p;
+    sortedRuns[linkNo].valid = false;
   } else {
     p->next = activeParticle[linkNo];
     activeParticle[linkNo] = p;
@@ -302,6 +316,17 @@ KPL_Particle* _psListNew(KPL_Particle* parent, u32 linkNo) {
 
 void _psListDelete(KPL_Particle* pp, KPL_Particle* parent) {
   sortDirty[pp->linkNo] = 1;
+  SortedRuns& runs = sortedRuns[pp->linkNo];
+  if (runs.valid) {
+    for (int b = 0; b < 16; ++b) {
+      if (runs.head[b] == pp) {
+        if (runs.tail[b] == pp) runs.head[b] = runs.tail[b] = nullptr;
+        else runs.head[b] = pp->next;
+      } else if (runs.tail[b] == pp) {
+        runs.tail[b] = parent;
+      }
+    }
+  }
   if (parent != nullptr) {
     if (parent->next != pp) KPL_Assert(kSource, 200, "parent->next == pp");
     parent->next = pp->next;
@@ -320,6 +345,10 @@ KPL_Particle* _psListGetFirst(s32 linkNo) {
 }
 
 KPL_Particle* _psListGetNext(KPL_Particle* pp) { return pp->next; }
+
+void psListKindChangedPC(u32 linkNo) {
+  if (linkNo < PS_NUM_LINK) sortedRuns[linkNo].valid = false;
+}
 
 u16 psGetActiveParticleCountPC(void) { return numActiveParticles; }
 u16 psGetPeakParticleCountPC(void) { return numPeakParticles; }
@@ -342,16 +371,32 @@ KPL_Particle* particleSort(s32 linkNo, KPL_Particle** firstPass, KPL_Particle** 
   auto bucket = [](const KPL_Particle* p) {
     return ((p->kind & PS_KIND_FIRST_PASS) ? 0u : 8u) + ((p->kind >> 25) & 7u);
   };
+  SortedRuns& runs = sortedRuns[linkNo];
+  // The walk spreads the particles before the sorted runs (all of them, without runs).
+  KPL_Particle* sorted = nullptr;
+  if (runs.valid) {
+    for (int b = 0; b < 16 && sorted == nullptr; ++b) sorted = runs.head[b];
+  }
   KPL_Particle* p = head;
-  while (p != nullptr) {
+  while (p != sorted) {
     const u32 b = bucket(p);
     KPL_Particle* runEnd = p;
-    while (runEnd->next != nullptr && bucket(runEnd->next) == b) runEnd = runEnd->next;
+    while (runEnd->next != sorted && bucket(runEnd->next) == b) runEnd = runEnd->next;
     KPL_Particle* after = runEnd->next;
     if (bh[b] == nullptr) bh[b] = p;
     else bt[b]->next = p;
     bt[b] = runEnd;
     p = after;
+  }
+  if (runs.valid) {
+    // Each bucket's new particles come before its sorted ones, as a walk of the whole
+    // list would put them.
+    for (int b = 0; b < 16; ++b) {
+      if (runs.head[b] == nullptr) continue;
+      if (bh[b] == nullptr) bh[b] = runs.head[b];
+      else bt[b]->next = runs.head[b];
+      bt[b] = runs.tail[b];
+    }
   }
   KPL_Particle* heads[2] = {};
   KPL_Particle* tail = nullptr;
@@ -364,6 +409,8 @@ KPL_Particle* particleSort(s32 linkNo, KPL_Particle** firstPass, KPL_Particle** 
     }
   }
   tail->next = nullptr;
+  for (int b = 0; b < 16; ++b) runs.head[b] = bh[b], runs.tail[b] = bt[b];
+  runs.valid = true;
   activeParticle[linkNo] = heads[0] != nullptr ? heads[0] : heads[1];
   activeParticleXLU[linkNo] = heads[1];
   *firstPass = heads[0];

@@ -23,11 +23,14 @@ void freeze8(u8& start, u8 target, u16 count, u16 remain) {
   const s32 f = s32((u32(remain) * 65536u) / count);
   start = u8(s32(target) + ((f * (s32(start) - s32(target))) >> 16));
 }
-void freeze_col(GXColor8& start, const GXColor8& target, u16 count, u16 remain) {
-  freeze8(start.r, target.r, count, remain);
-  freeze8(start.g, target.g, count, remain);
-  freeze8(start.b, target.b, count, remain);
-  freeze8(start.a, target.a, count, remain);
+// The same per channel, with the one division shared and the colour written whole (a
+// colour written a byte at a time and then read whole stalls the read).
+inline void freeze_col(GXColor8& start, const GXColor8& target, u16 count, u16 remain) {
+  if (count == 0) return;
+  const s32 f = s32((u32(remain) * 65536u) / count);
+  const GXColor8 s = start, t = target;
+  auto one = [f](u8 from, u8 to) { return u8(s32(to) + ((f * (s32(from) - s32(to))) >> 16)); };
+  start = GXColor8{one(s.r, t.r), one(s.g, t.g), one(s.b, t.b), one(s.a, t.a)};
 }
 u8* chan(GXColor8& c, int i) { return i == 0 ? &c.r : i == 1 ? &c.g : i == 2 ? &c.b : &c.a; }
 void restart(GXColor8& main, const GXColor8& target, u16 count, u16& remain) {
@@ -230,9 +233,11 @@ struct Reader {
   const u8* end;
   bool bad = false;
   bool need(size_t n) {
-    if (end != nullptr && (p > end || size_t(end - p) < n)) bad = true;
+    if (!fits(n)) bad = true;
     return !bad;
   }
+  // The same question without marking the reader: a shortfall is left to need().
+  bool fits(size_t n) const { return !bad && (end == nullptr || (p <= end && size_t(end - p) >= n)); }
   u8 byte() {
     if (!need(1)) return 0;
     return *p++;
@@ -331,13 +336,23 @@ void run_program(KPL_Particle* pp) {
       u16& count = env ? pp->envColCount : pp->primColCount;
       u16& remain = env ? pp->envColRemain : pp->primColRemain;
       u8 bytes[4] = {};
-      for (int c = 0; c < 4; ++c)
-        if (op & (1 << c)) bytes[c] = r.byte();
+      const u32 wanted = u32((op & 1) + ((op >> 1) & 1) + ((op >> 2) & 1) + ((op >> 3) & 1));
+      if (r.fits(wanted)) {
+        // All channels lie inside the file: one bound check for them.
+        for (int c = 0; c < 4; ++c)
+          if (op & (1 << c)) bytes[c] = *r.p++;
+      } else {
+        for (int c = 0; c < 4; ++c)
+          if (op & (1 << c)) bytes[c] = r.byte();
+      }
       if (r.bad) break;
       freeze_col(main, target, count, remain);
-      target = main;
-      for (int c = 0; c < 4; ++c)
-        if (op & (1 << c)) *chan(target, c) = bytes[c];
+      GXColor8 t = main;
+      if (op & 1) t.r = bytes[0];
+      if (op & 2) t.g = bytes[1];
+      if (op & 4) t.b = bytes[2];
+      if (op & 8) t.a = bytes[3];
+      target = t;
       if (n != 0) {
         count = remain = n;
       } else {
@@ -572,7 +587,10 @@ void run_program(KPL_Particle* pp) {
         restart(pp->envCol, pp->envColTarget, pp->envColCount, pp->envColRemain);
         break;
       }
-      case 0xE2: pp->kind |= PS_KIND_FIRST_PASS; break;
+      case 0xE2:
+        if (!(pp->kind & PS_KIND_FIRST_PASS)) psListKindChangedPC(pp->linkNo);
+        pp->kind |= PS_KIND_FIRST_PASS;
+        break;
       case 0xE3: {
         const u8 n = r.byte();
         if (!r.bad) pp->palNum = n;
@@ -860,6 +878,12 @@ void psInterpretParticles(u32 mask) {
     KPL_Particle* p = _psListGetFirst(i);
     while (p != nullptr) {
       KPL_Particle* following = p->next;
+      // The list is a chain through memory: the next record is fetched while this one runs.
+      if (following != nullptr) {
+        __builtin_prefetch(reinterpret_cast<const char*>(following));
+        __builtin_prefetch(reinterpret_cast<const char*>(following) + 64);
+        __builtin_prefetch(reinterpret_cast<const char*>(following) + sizeof(KPL_Particle) - 1);
+      }
       psInterpretParticle0(p, prev);
       // Children the step inserted are skipped: the walk resumes at the old follower.
       KPL_Particle* q = prev != nullptr ? prev->next : _psListGetFirst(i);

@@ -36,6 +36,8 @@ void _psListDelete(KPL_Particle* pp, KPL_Particle* parent);
 KPL_Particle* _psListGetFirst(s32 linkNo);
 KPL_Particle* _psListGetNext(KPL_Particle* pp);
 KPL_Particle* particleSort(s32 linkNo, KPL_Particle** firstPass, KPL_Particle** secondPass);
+// A particle of the list changed its pass or class bits: its next sort starts afresh.
+void psListKindChangedPC(u32 linkNo);
 u16 psGetActiveParticleCountPC(void);
 u16 psGetPeakParticleCountPC(void);
 
