@@ -51,6 +51,8 @@ const char* pc_ff_member_name(const PcShortcutMember* member);
 const char* pc_ff_ts_name(uint32_t bits);
 // Once per installation and device: a default that clashes with a mapping becomes "none".
 void pc_ff_first_start_check(void);
+// Whether the controls screen is open (it takes the fast-forward key meanwhile).
+int pc_controls_ui_is_open(void);
 
 // Walk modifier.
 int pc_stick_walk_key(void);

@@ -1,7 +1,7 @@
 // The debug and automation tools: the debug panel and commands, the event log and the
 // per-frame game-state logs, the health thread, controller scripts, input recording, the
-// frame-time replay, frame dumps and RenderDoc captures. They are not built yet; their
-// stand-ins (one file per tool in standins/) log nothing and record nothing. What the
+// frame-time replay, frame dumps and RenderDoc captures. Most are not built yet (the
+// registry of the game's debug services is); their stand-ins (one file per tool in standins/) log nothing and record nothing. What the
 // game calls of them is in vask/bridge/debug.h.
 #pragma once
 
@@ -10,6 +10,36 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+typedef uint32_t PcDebugU32;
+
+// The game side's debug services, registered by the game before main; the port's tools
+// reach game state only through it. Every int result is 1 for done, 0 for refused; a
+// null member is a service the game does not offer.
+typedef struct PcDebugApi {
+  int (*warp)(PcDebugU32 room, PcDebugU32 entry);
+  int (*set_flag)(PcDebugU32 flag, PcDebugU32 value);
+  int (*get_flag)(PcDebugU32 flag, PcDebugU32* value);
+  int (*give_item)(PcDebugU32 item, PcDebugU32 count);
+  int (*give_vexlorn)(PcDebugU32 species, PcDebugU32 level);
+  int (*set_team)(const char* preset);
+  int (*battle_result)(int win);
+  int (*set_rng_seed)(PcDebugU32 seed);
+  int (*skip_movies)(int on);
+  int (*checkpoint_save)(int slot);
+  int (*checkpoint_load)(int slot);
+  PcDebugU32 (*current_room)(void);
+  int (*fight_start)(PcDebugU32 encounter);
+  const char* (*room_name)(PcDebugU32 room);
+  PcDebugU32 (*battle_number)(void);
+  int (*get_rng_state)(PcDebugU32* state);
+  int (*set_npc)(int slot, const float* values);
+} PcDebugApi;
+
+// Registers the table (kept by pointer; null takes it away).
+void pc_debug_register(const PcDebugApi* api);
+// The registered table, or null.
+const PcDebugApi* pc_debug_api(void);
 
 // The build stamp, kept for the debug panel.
 void pc_debug_set_build_stamp(const char* stamp);
@@ -20,6 +50,8 @@ extern void (*pc_debug_audio_pause)(int paused);
 
 // Starts the input recording of this run when due.
 void pc_pad_record_start(const char* stamp);
+// The running input recording's path, "" when none runs.
+const char* pc_pad_record_path(void);
 // The controller scripts' record of the window's arrival.
 void pc_pad_script_window_ready(uint32_t window_id);
 

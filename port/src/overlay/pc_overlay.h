@@ -18,6 +18,8 @@ void pc_settings_overlay_frame(void);
 // Non-zero while the open overlay holds the game; the display copy keeps the game held
 // for as long as it stays non-zero.
 int pc_settings_overlay_wants_pause(void);
+// Whether the in-game settings window is open (it takes the fast-forward key meanwhile).
+int pc_settings_overlay_is_open(void);
 
 #ifdef __cplusplus
 }

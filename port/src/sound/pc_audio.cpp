@@ -11,6 +11,7 @@
 #include "pc_lowmem.h"
 #include "pc_platform.h"
 #include "pc_settings.h"
+#include "pc_smooth.h"
 #include "pc_sound_split.h"
 #include "pc_vi.h"
 #include "pelorin/os_interrupt.h"
@@ -126,6 +127,7 @@ int pc_audio_init(void) {
   s_config = got;
   s_have_config = true;
   s_open.store(1);
+  pc_speed_set_sound_output(pc_audio_set_speed);
   printf("[pc_audio] audio device: %u Hz, %u channels\n", got.mixRate, got.channels);
   s_split.store(pc_sound_split_open() ? 1 : 0);
   if (!pc_platform_automated_run()) {

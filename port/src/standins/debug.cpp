@@ -27,6 +27,7 @@ VASK_STANDIN void (*pc_waza_viewer_drawmtx_log)(u32, const void*, s32, const voi
 VASK_STANDIN void (*pc_waza_viewer_texlog_log)(const void*, const void*, u32) = nullptr;
 
 VASK_STANDIN void pc_pad_record_start(const char*) {}
+VASK_STANDIN const char* pc_pad_record_path(void) { return ""; }
 VASK_STANDIN void pc_event_log_install(void) {}
 VASK_STANDIN void pc_frame_times_init(void) {}
 
