@@ -221,6 +221,8 @@ void consider(const std::string& path) {
   }
 }
 
+bool offer_pending() { return !s_offer_path.empty(); }
+
 void cancel_offer() {
   if (s_offer_path.empty()) return;
   s_offer_path.clear();

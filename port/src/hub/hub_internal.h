@@ -8,8 +8,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 #include <string_view>
 
+#include "doredo/input/router.hpp"
 #include "ui_doc.h"
 
 namespace hub {
@@ -22,6 +24,10 @@ extern bool s_disc_found;             // the waiting form's scan found the suppo
 extern bool s_play;                   // PLAY was accepted; the disc lifts and the hub ends
 extern uint64_t s_play_at;            // tick of the accepted PLAY
 extern bool s_quit;                   // the window was closed while the hub showed
+extern std::vector<uint8_t> s_banner; // the disc's banner, 96 x 32 RGBA; empty when unread
+extern std::string s_wear;            // the key of the label the disc wears
+extern bool s_labels;                 // the disc-label page is open
+extern bool s_report;                 // the problem report is open
 
 // Milliseconds of the platform's monotonic clock (the tests' clock stands in for it).
 uint64_t now_ms();
@@ -66,6 +72,21 @@ void disc_reset();
 // may hold the copy there. Null for none; set only while no copy runs.
 void set_copy_gate(std::function<void(uint64_t done)> gate);
 
+// ---- The banner ---------------------------------------------------------------------------
+// "opening.bnr": its first 6,208 bytes are read; at least 6,176 must come, starting "BNR".
+inline constexpr int kBannerW = 96, kBannerH = 32;
+inline constexpr size_t kBannerRead = 6208, kBannerNeed = 6176;
+// The picture at offset 32 (RGB5A3 tiles of 4 x 4, big-endian words) as RGBA rows; false
+// and empty when the bytes are too few or not a banner.
+bool decode_banner(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba);
+// The disc's banner into s_banner through the disc layer.
+void read_banner();
+
+// ---- The current save ---------------------------------------------------------------------
+void show_save();
+// Whole hours and the minutes left: "1:02".
+std::string play_time(uint32_t seconds);
+
 // ---- Life -----------------------------------------------------------------------------
 bool setup();
 void frame();
@@ -78,10 +99,59 @@ void wait_start();
 int wait_pass();
 // Forgets the whole hub (tests): closes a page, clears every flag.
 void reset();
+// The full hub's loop after its page is ready: 1 into the game, 0 the window closed.
+int run_loop();
+// The full hub from its set-up to its end: 1 into the game (also when it cannot show), 0
+// when the window was closed in it. The program still calls the stand-in of pc_hub_run:
+// its window has no UI context yet, and the game it would go into stops in a build
+// without the game's data.
+int run();
+
+// PLAY: the disc lifts and the hub ends 1,050 ms later; refused after PLAY, without a disc
+// and in the console-accurate mode with a .vasksave (its copy is offered instead).
+void play();
+// PLAY held down by the pad or keyboard, or by the mouse: the disc's sway holds its pose.
+void hitch(bool mouse);
+void unhitch();
+// Keeps the disc's sway as it is drawn now (on), or lets it move again.
+void freeze_sway(bool on);
+// The held pose written again in the frames after the press.
+void sway_frame();
+
+// ---- Turning the disc -------------------------------------------------------------------
+extern float s_turn_angle;  // degrees, clockwise, any size
+extern float s_turn_speed;  // degrees per second
+// The disc's centre and radius in context pixels; false without the page or "disc".
+bool disc_centre(float& x, float& y, float& radius);
+// The turn listener's work (mouse down, move and up on the page).
+void on_turn(const vask::ui::UiEvent& event);
+// The free spin and the spring to a whole turn, once per frame.
+void turn_update();
+void turn_reset();
 
 // ---- Input ----------------------------------------------------------------------------
+enum Nav { kNavGear = -1, kNavPlay = 0, kNavCard = 1, kNavLinks = 2, kNavPencil = 3 };
+extern doredo::input::LayerId s_layer;  // the hub's layer with the input router
+extern int s_nav, s_link;               // the keyboard and pad focus
+extern bool s_hitch, s_hitch_mouse;     // PLAY held down, and whether by the mouse
+// A disc image is offered and waits for copy or move.
+bool offer_pending();
+doredo::input::EventResult on_event(const doredo::input::InputEvent& event);
+// The hub captures every source unless the settings overlay is open over it.
+bool captures(const doredo::input::InputSource& source);
+void set_nav(int nav, int link);
+// The bottom link of that index exists and is laid out.
+bool link_shown(int index);
+// The element or one of its ancestors has that id.
+bool inside(vask::ui::UiElement* element, std::string_view id);
+// The press listener's work (mouse down and up on the page).
+void on_press(const vask::ui::UiEvent& event);
 // The click listener's work for a click whose target is `target`: the first element on
 // the way up that has an id the hub knows takes it.
 void on_click(vask::ui::UiElement* target);
+// The listeners on the page and the layer with the router; and their end.
+void input_attach();
+void input_detach();
+void input_reset();
 
 }  // namespace hub

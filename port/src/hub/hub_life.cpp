@@ -2,6 +2,7 @@
 // ROM folder holds the disc, the frame every loop pass draws, and the page's end.
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 
@@ -10,11 +11,14 @@
 #include "doredo/doredo.h"
 #include "hub_internal.h"
 #include "pc_debug.h"
+#include "hub_pages.h"
+#include "pc_overlay.h"
 #include "pc_hub.h"
 #include "pc_log.h"
 #include "pc_paths.h"
 #include "pc_platform.h"
 #include "pc_single_instance.h"
+#include "pc_stop.h"
 #include "pc_text.h"
 #include "pc_vi.h"
 #include "pc_window.h"
@@ -25,16 +29,16 @@ namespace hub {
 namespace {
 
 int s_frames_drawn = 0;
+bool s_away = false;
+int s_theme = -1;  // the overlay's open state, last shown; -1 before the first frame
 
-// The element on the way up from `e` whose id the hub knows, with that id.
-const std::string* known_id(vask::ui::UiElement*& e) {
-  static const char* const kIds[] = {"b-copy", "b-move", "b-cancel", "b-browse", "b-folder"};
-  for (int depth = 0; e != nullptr && depth < 64; e = e->parent(), ++depth) {
-    for (const char* id : kIds) {
-      if (e->id() == id) return &e->id();
-    }
-  }
-  return nullptr;
+// The body's "settings" class follows the overlay. The theme and animation classes wait
+// for the settings window's calls.
+void theme_classes() {
+  const int open = pc_settings_overlay_is_open() ? 1 : 0;
+  if (open == s_theme || s_doc == nullptr) return;
+  s_theme = open;
+  set_body_class("settings", open != 0);
 }
 
 void pump_events() {
@@ -74,17 +78,6 @@ void draw() {
 
 }  // namespace
 
-void on_click(vask::ui::UiElement* target) {
-  vask::ui::UiElement* e = target;
-  const std::string* id = known_id(e);
-  if (id == nullptr) return;
-  if (*id == "b-copy") accept_offer(false);
-  if (*id == "b-move") accept_offer(true);
-  if (*id == "b-cancel") cancel_offer();
-  if (*id == "b-browse") browse();
-  if (*id == "b-folder") open_rom_folder();
-}
-
 bool setup() {
   if (s_doc != nullptr) return true;
   vask::ui::UiContext* ui = vask::ui::window_context();
@@ -100,16 +93,34 @@ bool setup() {
   s_ui = ui;
   s_doc = doc;
   pc_startup_mark("hub: page loaded");
-  s_doc->add_event_listener("click", [](vask::ui::UiEvent& event) { on_click(event.target); });
+  hub_saves_attach(s_doc, [] { show_save(); });
+  hub_lang_attach(s_doc);
+  set_nav(kNavPlay, 0);
+  if (const char* nav = getenv("VASK_HUB_TEST_NAV")) {
+    if (strcmp(nav, "card") == 0) set_nav(kNavCard, 0);
+    if (strcmp(nav, "gear") == 0) set_nav(kNavGear, 0);
+    if (strncmp(nav, "links:", 6) == 0) set_nav(kNavLinks, atoi(nav + 6));
+  }
+  input_attach();
   default_drop_texts();
   s_doc->show();
   return true;
 }
 
 void frame() {
+  sway_frame();
   watch_open_disc();
   pump_events();
   pc_platform_window_frame();
+  hub_saves_frame();
+  if (!s_no_disc) hub_lang_frame();
+  turn_update();
+  pc_settings_overlay_hub_frame();
+  theme_classes();
+  // Back from a page or the overlay, the focus starts on PLAY again.
+  const bool away = hub_saves_is_open() || pc_settings_overlay_is_open();
+  if (s_away && !away) set_nav(kNavPlay, 0);
+  s_away = away;
   pc_vi_alive = pc_vi_alive + 1;
   pc_health_frame();
   draw();
@@ -117,6 +128,7 @@ void frame() {
 }
 
 void teardown() {
+  input_detach();
   if (s_doc != nullptr) s_doc->close();
   s_doc = nullptr;
   s_ui = nullptr;
@@ -154,6 +166,13 @@ void reset() {
   teardown();
   disc_reset();
   page_reset();
+  input_reset();
+  s_banner.clear();
+  s_wear = "velmaris";
+  s_away = false;
+  s_theme = -1;
+  s_labels = s_report = false;
+  turn_reset();
   s_no_disc = s_disc_found = s_play = s_quit = false;
   s_play_at = 0;
   s_frames_drawn = 0;
@@ -166,7 +185,7 @@ extern "C" int pc_hub_wait_for_disc(void) {
     char folder[1100];
     pc_platform_rom_folder(folder, sizeof folder);
     const std::string text = tx("disc.missing.text", {{"folder", folder}});
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, pc_text("disc.missing.title"), text.c_str(), nullptr);
+    pc_dialog_error(pc_text("disc.missing.title"), text.c_str());
     return 0;
   }
   hub::wait_start();

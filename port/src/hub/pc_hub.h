@@ -1,6 +1,7 @@
 // The hub: the program's own front screen before the game (disc choice, saves, updates,
-// PLAY). It draws through the window's UI context; without one it steps aside. pc_hub_run
-// is a stand-in (standins/hub.cpp) that behaves as a hub whose window was closed.
+// PLAY). It draws through the window's UI context; without one it steps aside (waiting for
+// a disc, with the missing-disc message). pc_hub_run is still a stand-in (standins/hub.cpp)
+// that behaves as a hub whose window was closed.
 #pragma once
 
 #ifdef __cplusplus

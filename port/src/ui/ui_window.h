@@ -4,6 +4,9 @@
 // and step aside instead of drawing nowhere. Main thread only.
 #pragma once
 
+#include <functional>
+
+#include "doredo/input/event.hpp"
 #include "ui_doc.h"
 
 namespace vask::ui {
@@ -12,5 +15,10 @@ namespace vask::ui {
 void set_window_context(UiContext* context);
 // Null while none is set.
 UiContext* window_context();
+
+// How a screen hands an input event to the context (keys, text, pointer, scroll): the
+// presenter's own mapping, set with the context. True when the context used it.
+void set_window_input(std::function<bool(const doredo::input::InputEvent&)> input);
+bool window_input(const doredo::input::InputEvent& event);
 
 }  // namespace vask::ui
