@@ -157,10 +157,20 @@ TEST_F(HubWait, WaitingWithTheTestPathCopiesItAndReturnsOne) {
   EXPECT_FALSE(fs::exists(rom / "usa.iso.part"));
 }
 
+// In a child with no display, so that the missing-disc box cannot wait for a player.
 TEST_F(HubWait, WithoutAUiContextTheWaitSaysSoAndReturnsZero) {
-  vask::ui::set_window_context(nullptr);
-  EXPECT_EQ(pc_hub_wait_for_disc(), 0);
-  EXPECT_EQ(hub::s_doc, nullptr);
+  const vask_test::ChildResult r = vask_test::run_child(
+      [&] {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        vask::ui::set_window_context(nullptr);
+        const int waited = pc_hub_wait_for_disc();
+        return waited == 0 && hub::s_doc == nullptr ? 7 : 1;
+      },
+      vask_test::Capture::BothStreams);
+  EXPECT_TRUE(r.exited(7)) << r.out;
+  EXPECT_TRUE(has(r.out, "[dialog] disc.missing.title: open until the player answers")) << r.out;
 }
 
 TEST(HubDiscNames, FileNamesAndSizes) {
