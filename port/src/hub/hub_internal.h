@@ -11,7 +11,10 @@
 #include <vector>
 #include <string_view>
 
+#include <optional>
+
 #include "doredo/input/router.hpp"
+#include "doredo/rmlui/render_interface.hpp"
 #include "ui_doc.h"
 
 namespace hub {
@@ -86,6 +89,30 @@ void read_banner();
 void show_save();
 // Whole hours and the minutes left: "1:02".
 std::string play_time(uint32_t seconds);
+
+// ---- Pictures -----------------------------------------------------------------------------
+// A picture of w x h straight-alpha RGBA pixels, rows top to bottom; no pixels: none.
+struct Picture {
+  int w = 0;
+  int h = 0;
+  std::vector<uint8_t> px;
+};
+// A "hubring", "hubfill" or "hubbox" source ("hubring://WxHxRxSxRRGGBB", the box with the
+// outline width and colours "...xLxFFFFFFxKKKKKK"; radius and widths in hundredths of a
+// pixel) drawn into `out`; false for a malformed one or a side outside 1 to 8192.
+bool draw_ring(std::string_view source, Picture& out);
+// The providers' answer: the cached picture of the source, drawn at the first ask.
+std::optional<doredo::rmlui::RuntimeTexture> ring_texture(std::string_view source);
+size_t rings_cached();
+// Sets the element's decorator (and its "data-ring") when it changed; the picture of the
+// URL it used before is released and dropped unless another element still names it.
+void set_decorator(vask::ui::UiElement* e, const std::string& decorator);
+// A rounded box behind the element at its border-box size (radius and line in dp).
+void smooth_box(vask::ui::UiElement* e, float dp, float radius, float line, uint32_t fill, uint32_t outline);
+// The focus rings, PLAY's face and the tag boxes of this frame.
+void update_rings();
+void register_ring_providers();
+void pictures_reset();
 
 // ---- Life -----------------------------------------------------------------------------
 bool setup();

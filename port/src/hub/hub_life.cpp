@@ -92,6 +92,9 @@ bool setup() {
   }
   s_ui = ui;
   s_doc = doc;
+  static bool registered = false;
+  if (!registered) register_ring_providers();
+  registered = true;
   pc_startup_mark("hub: page loaded");
   hub_saves_attach(s_doc, [] { show_save(); });
   hub_lang_attach(s_doc);
@@ -121,6 +124,7 @@ void frame() {
   const bool away = hub_saves_is_open() || pc_settings_overlay_is_open();
   if (s_away && !away) set_nav(kNavPlay, 0);
   s_away = away;
+  update_rings();
   pc_vi_alive = pc_vi_alive + 1;
   pc_health_frame();
   draw();
@@ -173,6 +177,7 @@ void reset() {
   s_theme = -1;
   s_labels = s_report = false;
   turn_reset();
+  pictures_reset();
   s_no_disc = s_disc_found = s_play = s_quit = false;
   s_play_at = 0;
   s_frames_drawn = 0;
