@@ -224,6 +224,21 @@ EventResult on_event(const InputEvent& event) {
   if (pc_settings_overlay_is_open()) return EventResult::Pass;
   if (hub_saves_is_open()) return hub_saves_event(event);
   if (hub_lang_look_is_open()) return hub_lang_look_event(event);
+  if (s_upd_panel) {
+    if (const KeyChanged* k = event.payload.get_if<KeyChanged>()) {
+      if (k->pressed && (k->keycode == SDLK_RETURN || k->keycode == SDLK_KP_ENTER)) upd_go();
+      if (k->pressed && k->keycode == SDLK_ESCAPE) upd_close("Esc");
+      return EventResult::Consume;
+    }
+    if (const ButtonChanged* b = event.payload.get_if<ButtonChanged>()) {
+      if (b->pressed && b->button == SDL_GAMEPAD_BUTTON_SOUTH) upd_go();
+      if (b->pressed && (b->button == SDL_GAMEPAD_BUTTON_EAST || b->button == SDL_GAMEPAD_BUTTON_BACK)) upd_close("B");
+      return EventResult::Consume;
+    }
+    if (event.payload.get_if<AxisChanged>() != nullptr) return EventResult::Consume;
+    to_ui(event);
+    return EventResult::Consume;
+  }
   const bool proper = !s_no_disc && !offer_pending();
   if (proper && !s_hitch) {
     if (navigation(event)) return EventResult::Consume;
@@ -254,6 +269,7 @@ EventResult on_event(const InputEvent& event) {
         case SDL_GAMEPAD_BUTTON_NORTH:
           if (proper) hub_saves_open();
           break;
+        case SDL_GAMEPAD_BUTTON_BACK: upd_open(); break;
         case SDL_GAMEPAD_BUTTON_START: pc_settings_overlay_open_in_hub(); break;
         default: break;
       }
@@ -318,6 +334,12 @@ void on_click(vask::ui::UiElement* target) {
     if (id == "b-cancel") return cancel_offer();
     if (id == "b-folder") return open_rom_folder();
     if (id == "cur") return hub_saves_open();
+    if (id == "updnote") return upd_open();
+    if (id == "ugo") return upd_go();
+    if (id == "ulater") {
+      if (s_upd_panel) upd_close("Not now");
+      return;
+    }
   }
 }
 

@@ -15,6 +15,7 @@
 
 #include "doredo/input/router.hpp"
 #include "doredo/rmlui/render_interface.hpp"
+#include "pc_update.h"
 #include "ui_doc.h"
 
 namespace hub {
@@ -89,6 +90,22 @@ void read_banner();
 void show_save();
 // Whole hours and the minutes left: "1:02".
 std::string play_time(uint32_t seconds);
+
+// ---- The update panel ---------------------------------------------------------------------
+extern bool s_upd_panel;  // the update panel is open
+// "update.size" with the MiB: one decimal below 10 MiB, none from there on.
+std::string update_size_text(uint64_t bytes);
+// A status of the update client taken in: the note, and the panel when open. A status that
+// differs only in what the note and panel do not show changes nothing.
+void upd_apply(const PcUpdateStatus& now);
+// upd_apply of the client's status now.
+void upd_frame();
+void upd_open();
+void upd_panel_fill();
+// The panel's main action; "Restart now" ends the process with PC_UPDATE_EXIT_CODE.
+void upd_go();
+void upd_close(const char* reason);
+void update_reset();
 
 // ---- Pictures -----------------------------------------------------------------------------
 // A picture of w x h straight-alpha RGBA pixels, rows top to bottom; no pixels: none.

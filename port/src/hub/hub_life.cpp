@@ -113,6 +113,7 @@ bool setup() {
 void frame() {
   sway_frame();
   watch_open_disc();
+  upd_frame();
   pump_events();
   pc_platform_window_frame();
   hub_saves_frame();
@@ -178,6 +179,7 @@ void reset() {
   s_labels = s_report = false;
   turn_reset();
   pictures_reset();
+  update_reset();
   s_no_disc = s_disc_found = s_play = s_quit = false;
   s_play_at = 0;
   s_frames_drawn = 0;

@@ -66,6 +66,7 @@ void read_banner() {
 
 void play() {
   if (s_play || s_no_disc) return;
+  if (s_upd_panel) upd_close("PLAY");
   pc_update_set_playing(1);
   const int slot = pc_saves_current();
   PcSaveInfo info{};

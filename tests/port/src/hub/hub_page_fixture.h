@@ -41,7 +41,8 @@ inline constexpr const char* kTexts[] = {
     "hub.add.move_failed error", "hub.add.not_brekkaton", "disc.wrong.region game id languages",
     "disc.wrong game id", "disc.unreadable", "disc.missing.text folder", "disc.missing.other_line file game id",
     "hub.status.ready", "hub.save.none", "hub.save.line file date", "hub.save.slot n",
-    "hub.save.play_autosave name", "saves.row trainer time date"};
+    "hub.save.play_autosave name", "saves.row trainer time date", "update.size mb", "update.both",
+    "update.available version", "update.ready version", "update.restart", "update.note.ready"};
 
 inline std::atomic<int64_t> s_now_ns{0};
 inline std::atomic<int64_t> s_step_ns{0};  // added at every read: a clock that runs as it is read
