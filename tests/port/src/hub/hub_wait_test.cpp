@@ -144,10 +144,18 @@ TEST_F(HubWait, AChangingFolderIsScannedOnlyAtTheSecondLookAfterItStopsChanging)
 }
 
 // The whole call: the test path is offered 2.5 s into the waiting form, copied and found.
+// Every read of the test clock is 20 ms later; should the disc never turn up (a copy that
+// fails on a full disk), a hundred minutes of that clock count as the window closed.
+doredo::time::native_clock::time_point running_clock() {
+  const int64_t now = s_now_ns.fetch_add(20 * 1000000);
+  if (now > int64_t(6000) * 1000000000) hub::s_quit = true;
+  return doredo::time::native_clock::time_point(doredo::time::native_clock::duration(now));
+}
+
 TEST_F(HubWait, WaitingWithTheTestPathCopiesItAndReturnsOne) {
   const fs::path us = put(outside / "usa.iso", disc("RQ4E"));
   env.set("VASK_HUB_TEST_ADD", us.c_str());
-  s_step_ns = 20 * 1000000;  // every read of the clock is 20 ms later
+  doredo::time::internal::set_now_function(running_clock);
   testing::internal::CaptureStdout();
   EXPECT_EQ(pc_hub_wait_for_disc(), 1);
   const std::string out = testing::internal::GetCapturedStdout();
