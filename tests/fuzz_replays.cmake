@@ -173,6 +173,7 @@ vask_fuzz_replay(font_bank_fuzz NO_PIE SOURCES ${vask_text_dir}/pc_font_lab.cpp
                           ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/include
                  LIBS vask_kpl_types SEEDS vask_fuzz_seeds/font_bank)
 vask_fuzz_replay(svg_parse_fuzz LIBS doredo_svg INPUTS ${PROJECT_SOURCE_DIR}/ui/icons)
+vask_fuzz_replay(svg_render_fuzz LIBS doredo_svg)
 
 # ---- Sound and movies ------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // The hub: the program's own front screen before the game (disc choice, saves, updates,
-// PLAY). It is not built yet; its stand-ins (standins/hub.cpp) behave as a hub whose
-// window the user closed.
+// PLAY). It draws through the window's UI context; without one it steps aside (waiting for
+// a disc, with the missing-disc message). pc_hub_run is still a stand-in (standins/hub.cpp)
+// that behaves as a hub whose window was closed.
 #pragma once
 
 #ifdef __cplusplus
@@ -13,6 +14,10 @@ int pc_hub_run(void);
 // Shows the hub's screen for a missing disc until a supported image turns up in the ROM
 // folder (1, the disc is then open and in use) or the window is closed (0).
 int pc_hub_wait_for_disc(void);
+
+// 1 while the hub's page is up with a disc and PLAY was not pressed: the Settings window
+// may then change what the disc wears.
+int pc_hub_disc_ready(void);
 
 #ifdef __cplusplus
 }

@@ -1,6 +1,6 @@
 // The settings overlay (the in-game settings window with its menu bar and pause panel).
 // It is not built yet; its stand-ins (standins/overlay.cpp) show nothing and never hold
-// the game.
+// the game; opened over the hub, the stand-in counts as open until the next hub frame.
 #pragma once
 
 #ifdef __cplusplus
@@ -18,8 +18,14 @@ void pc_settings_overlay_frame(void);
 // Non-zero while the open overlay holds the game; the display copy keeps the game held
 // for as long as it stays non-zero.
 int pc_settings_overlay_wants_pause(void);
-// Whether the in-game settings window is open (it takes the fast-forward key meanwhile).
+// Whether the overlay is open (over the game or over the hub).
 int pc_settings_overlay_is_open(void);
+// Opens it over the hub; nothing when it is open already or its page did not load.
+void pc_settings_overlay_open_in_hub(void);
+// The same on its disc-art page (back from the disc-label page).
+void pc_settings_overlay_open_in_hub_disc_art(void);
+// Its work in each hub frame while the hub shows.
+void pc_settings_overlay_hub_frame(void);
 
 #ifdef __cplusplus
 }

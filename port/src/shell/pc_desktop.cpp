@@ -152,6 +152,11 @@ extern "C" int pc_clipboard_set_file(const char* utf8_path) {
   return pc_desktop_sys_clipboard_file(utf8_path);
 }
 
+extern "C" int pc_desktop_open_folder(const char* utf8_path) {
+  if (utf8_path == nullptr || utf8_path[0] == '\0') return 0;
+  return pc_desktop_sys_open_folder(utf8_path);
+}
+
 // ---- Controller adapter ---------------------------------------------------------------
 
 namespace {

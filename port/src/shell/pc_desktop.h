@@ -19,6 +19,9 @@ void pc_scrub_free(char* text);
 // holds it, 0 otherwise (no path, no clipboard).
 int pc_clipboard_set_file(const char* utf8_path);
 
+// Shows the folder in the system's file browser: 1 when the system took the request.
+int pc_desktop_open_folder(const char* utf8_path);
+
 // The console controller USB adapter (vendor 0x057E, product 0x0337): 1 when one is
 // plugged in that this user cannot open, so that the setup program must grant access.
 int pc_adapter_refresh(void);

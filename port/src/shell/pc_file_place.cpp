@@ -124,7 +124,7 @@ std::string place_bytes_free(const std::string& folder, const std::string& name,
 
 std::string copy_to_free_name(const std::string& from, const std::string& folder, const std::string& name,
                               uint64_t max, std::string* why, bool (*progress)(uint64_t, uint64_t, void*),
-                              void* context) {
+                              void* context, size_t block) {
   std::string ignored;
   if (why == nullptr) why = &ignored;
   fs::path src;
@@ -172,7 +172,7 @@ std::string copy_to_free_name(const std::string& from, const std::string& folder
       *why = sdl_reason("it could not be read");
       return {};
     }
-    std::vector<uint8_t> buffer(size_t(1) << 20);
+    std::vector<uint8_t> buffer(std::max<size_t>(block, 4096));
     uint64_t done = 0;
     while (done < uint64_t(total)) {
       const size_t n = size_t(std::min<uint64_t>(buffer.size(), uint64_t(total) - done));

@@ -1,4 +1,4 @@
-// Stand-ins of the hub (pc_hub.h). With no hub the start-up ends the frame it opened, as
+// The stand-in of the hub's run (pc_hub.h). With no hub the start-up ends the frame it opened, as
 // the hub does before its loop, waits until that frame went through the render worker,
 // says how many frames were presented and then acts as if the hub's window was closed.
 #include <stdio.h>
@@ -18,7 +18,5 @@ VASK_STANDIN int pc_hub_run(void) {
          static_cast<unsigned long long>(doredo::present::presented_frames()));
   return 0;
 }
-
-VASK_STANDIN int pc_hub_wait_for_disc(void) { return 0; }
 
 }  // extern "C"

@@ -318,4 +318,11 @@ void append_escaped(std::string& out, std::string_view text) {
   }
 }
 
+std::string rml_escape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  append_escaped(out, text);
+  return out;
+}
+
 }  // namespace vask::ui

@@ -161,6 +161,9 @@ void parse_rml(std::shared_ptr<const std::string> rml, RmlElement& into, RmlPars
 
 // Writes `text` with &, <, > and " escaped.
 void append_escaped(std::string& out, std::string_view text);
+// `text` with &, <, > and " turned into entities, every other byte as it was: what the
+// screens do to a text before it goes into a document as RML.
+std::string rml_escape(std::string_view text);
 
 class RmlDocument final : public UiDocument {
  public:

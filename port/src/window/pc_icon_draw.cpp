@@ -47,3 +47,8 @@ void pc_run_together(const std::vector<std::function<void()>>& jobs) {
   jobs[0]();
   for (std::thread& t : threads) t.join();
 }
+
+bool pc_svg_render(const std::string& svg, int width, int& height, std::vector<uint8_t>& rgba,
+                   const std::vector<std::string>& skip_fills) {
+  return doredo::svg::render_width(svg, width, height, rgba, skip_fills);
+}

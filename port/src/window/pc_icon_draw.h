@@ -24,6 +24,12 @@ SDL_Surface* draw(const std::vector<doredo::svg::Layer>& layers, int size);
 
 }  // namespace pc_icon
 
+// The port's pictures from SVG text, `width` pixels across, through the one SVG drawing
+// (doredo::svg::render_width): straight-alpha RGBA, the height from the view box, paths of
+// the fills in `skip_fills` left out; false, outputs untouched, for what it refuses.
+bool pc_svg_render(const std::string& svg, int width, int& height, std::vector<uint8_t>& rgba,
+                   const std::vector<std::string>& skip_fills = {});
+
 // Runs the jobs at once, the first on the calling thread and each other on a thread of its
 // own, and returns when all have ended. Jobs may run pc_run_together themselves.
 void pc_run_together(const std::vector<std::function<void()>>& jobs);

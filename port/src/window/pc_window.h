@@ -32,6 +32,9 @@ const char* pc_window_title(void);
 // Decodes the save icon's 8,704 bytes (frame 3 through its RGB5A3 palette) into 32 x 32
 // RGBA pixels.
 void pc_window_save_icon_decode(const uint8_t* raw, uint8_t* rgba);
+// One RGB5A3 pixel (the 16-bit word) as R, G, B, A bytes, channels scaled with truncation:
+// the save icon and the disc's banner read their pixels this way.
+void pc_window_rgb5a3_pixel(uint32_t word, uint8_t* rgba);
 
 #ifdef __cplusplus
 }

@@ -197,6 +197,20 @@ void apply_icons() {
 
 extern "C" {
 
+void pc_window_rgb5a3_pixel(uint32_t v, uint8_t* p) {
+  if (v & 0x8000) {
+    p[0] = uint8_t(((v >> 10) & 31) * 255 / 31);
+    p[1] = uint8_t(((v >> 5) & 31) * 255 / 31);
+    p[2] = uint8_t((v & 31) * 255 / 31);
+    p[3] = 255;
+  } else {
+    p[0] = uint8_t(((v >> 8) & 15) * 17);
+    p[1] = uint8_t(((v >> 4) & 15) * 17);
+    p[2] = uint8_t((v & 15) * 17);
+    p[3] = uint8_t(((v >> 12) & 7) * 255 / 7);
+  }
+}
+
 void pc_window_save_icon_decode(const uint8_t* raw, uint8_t* rgba) {
   const uint8_t* frame = raw + 3 * 1024;
   const uint8_t* palette = raw + 8192;
@@ -206,18 +220,7 @@ void pc_window_save_icon_decode(const uint8_t* raw, uint8_t* rgba) {
         for (int x = 0; x < 8; ++x) {
           const uint8_t index = frame[ty * 128 + tx * 32 + y * 8 + x];
           const uint32_t v = uint32_t(palette[index * 2]) << 8 | palette[index * 2 + 1];
-          uint8_t* p = rgba + (size_t(ty * 4 + y) * 32 + size_t(tx * 8 + x)) * 4;
-          if (v & 0x8000) {
-            p[0] = uint8_t(((v >> 10) & 31) * 255 / 31);
-            p[1] = uint8_t(((v >> 5) & 31) * 255 / 31);
-            p[2] = uint8_t((v & 31) * 255 / 31);
-            p[3] = 255;
-          } else {
-            p[0] = uint8_t(((v >> 8) & 15) * 17);
-            p[1] = uint8_t(((v >> 4) & 15) * 17);
-            p[2] = uint8_t((v & 15) * 17);
-            p[3] = uint8_t(((v >> 12) & 7) * 255 / 7);
-          }
+          pc_window_rgb5a3_pixel(v, rgba + (size_t(ty * 4 + y) * 32 + size_t(tx * 8 + x)) * 4);
         }
       }
     }

@@ -102,6 +102,16 @@ int pc_desktop_sys_clipboard_file(const char* path) {
   return SDL_SetClipboardData(clipboard_data, clipboard_cleanup, f, types, 2) ? 1 : 0;
 }
 
+// A folder reaches the file browser as a file URI, never as a raw path: a name with blanks,
+// "#" or "%" would otherwise be read as something else.
+int pc_desktop_sys_open_folder(const char* path) {
+  try {
+    return SDL_OpenURL(file_uri(path).c_str()) ? 1 : 0;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
 int pc_desktop_sys_start(const char* program, const char* const* args, PcDesktopProcess* out, unsigned long* error) {
   char* argv[16];
   size_t n = 0;

@@ -60,6 +60,19 @@ TEST(RmlParse, SubsetEntitiesAndBadInput) {
   }
 }
 
+// The four bytes become entities and every other byte, UTF-8 and "'" included, stays;
+// the escaped text parses back to the text.
+TEST(RmlEscape, FourBytesBecomeEntitiesAndTheTextReadsBack) {
+  EXPECT_EQ(vask::ui::rml_escape("a<b>&\"c'\xC3\xA9"), "a&lt;b&gt;&amp;&quot;c'\xC3\xA9");
+  EXPECT_EQ(vask::ui::rml_escape(""), "");
+  EXPECT_EQ(vask::ui::rml_escape("&amp;"), "&amp;amp;");
+  RmlDocument doc("<body><div id=\"t\">" + vask::ui::rml_escape("<&\">") + "</div></body>", "escape");
+  auto* t = static_cast<RmlElement*>(doc.element_by_id("t"));
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->nodes().size(), 1u);
+  EXPECT_EQ(t->nodes()[0]->text(), "<&\">");
+}
+
 TEST(RmlParse, AttributesEitherQuoteAndInlineStyle) {
   RmlDocument doc(
       "<rml><head><style>div { color: red; } <b></style></head><body>"

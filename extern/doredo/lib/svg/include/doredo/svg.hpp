@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +26,8 @@ class Document {
   Document& operator=(const Document&) = delete;
   // Draws the document into the size x size square at (x, y) of the context's space.
   void draw(cairo_t* cr, double x, double y, double size) const;
+  // The same into a width x height box.
+  void draw_box(cairo_t* cr, double x, double y, double width, double height) const;
   // Whether the document has an element of that id ("#mark").
   bool has(std::string_view id) const;
   // Draws only the element of that id (with its ancestors' transforms) as draw() places
@@ -56,5 +59,19 @@ struct Layer {
 // A; false when the picture cannot be made (size outside 1..4096). Texts that are not SVG
 // add nothing.
 bool render_layers(const std::vector<Layer>& layers, int size, std::vector<uint8_t>& rgba);
+
+// Sides of a picture drawn to a width: a view box that asks for more is refused rather
+// than given gigabytes.
+inline constexpr int kMaxSide = 16384;
+
+// The document drawn `width` pixels across into straight-alpha bytes R, G, B, A, rows top
+// to bottom; its height follows the root's view box (round(width x h / w), at least 1). A
+// <path> whose "fill" is one of `skip_fills` (exact text, "#FFCB05") is left out, the way a
+// disc is drawn without its printed label. False, with height and pixels untouched, for a
+// text without "<svg", a width below 1, a view box that is missing, not finite or not above
+// 0, a side above kMaxSide, a text librsvg refuses, or when no path with a "#RRGGBB" fill
+// is left to draw.
+bool render_width(std::string_view text, int width, int& height, std::vector<uint8_t>& rgba,
+                  const std::vector<std::string>& skip_fills);
 
 }  // namespace doredo::svg

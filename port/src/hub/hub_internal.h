@@ -1,0 +1,201 @@
+// What the hub's files share: its state (one hub per process, main thread unless a line
+// says otherwise), the page operations every part of the hub sets its texts and classes
+// through, and the steps of its life that the screen's tests drive one at a time. Only
+// the hub's own files and its tests include this.
+#pragma once
+
+#include <stdint.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+#include <string_view>
+
+#include <optional>
+
+#include "doredo/input/router.hpp"
+#include "doredo/rmlui/render_interface.hpp"
+#include "pc_update.h"
+#include "ui_doc.h"
+
+namespace hub {
+
+// ---- State ----------------------------------------------------------------------------
+extern vask::ui::UiContext* s_ui;     // the context the page was loaded into
+extern vask::ui::UiDocument* s_doc;   // the loaded page; null before setup, after teardown
+extern bool s_no_disc;                // the waiting form: no disc accepted yet
+extern bool s_disc_found;             // the waiting form's scan found the supported disc
+extern bool s_play;                   // PLAY was accepted; the disc lifts and the hub ends
+extern uint64_t s_play_at;            // tick of the accepted PLAY
+extern bool s_quit;                   // the window was closed while the hub showed
+extern std::vector<uint8_t> s_banner; // the disc's banner, 96 x 32 RGBA; empty when unread
+extern std::string s_wear;            // the key of the label the disc wears
+extern bool s_labels;                 // the disc-label page is open
+extern bool s_report;                 // the problem report is open
+
+// Milliseconds of the platform's monotonic clock (the tests' clock stands in for it).
+uint64_t now_ms();
+
+// ---- Page operations (nothing while no page is loaded) -------------------------------
+void set_body_class(std::string_view name, bool on);
+// Replaces the inner RML of the element with that id.
+void set_text(std::string_view id, std::string_view rml);
+// The note line, escaped.
+void set_note(std::string_view text);
+// The status line: the dot and the escaped text.
+void set_status(std::string_view text);
+// The three lines of the drop area, escaped.
+void drop_texts(const std::string& title, const std::string& sub, const std::string& sub2);
+// The drop area's own texts; the kept language discs are counted once per run.
+void default_drop_texts();
+// Forgets what the page operations remember (tests).
+void page_reset();
+
+// ---- The disc: offers, the copy, the ROM folder's watchers ----------------------------
+void consider(const std::string& path);
+void accept_offer(bool move);
+void cancel_offer();
+void browse();
+void open_rom_folder();
+// Each entry's "name:size;" as the folder lists them; "" for an empty or unreadable one.
+std::string rom_signature();
+// The full hub's watcher, once per frame.
+void watch_open_disc();
+// The waiting form's start: the folder as it is now counts as scanned.
+void wait_disc_start();
+// One pass of the waiting form over the disc: the dialog's pick, the test path, the copy
+// and the watcher, in that order.
+void wait_disc_pass(uint64_t since_start_ms);
+// The part after the last "\" or "/".
+std::string file_name(std::string_view path);
+// "hub.add.size" with the byte count in binary gigabytes, one decimal.
+std::string gigabytes(uint64_t bytes);
+// Forgets the disc part's state (tests; no copy may run).
+void disc_reset();
+// Tests: heard by the copy thread after each block it wrote, with the bytes so far; it
+// may hold the copy there. Null for none; set only while no copy runs.
+void set_copy_gate(std::function<void(uint64_t done)> gate);
+
+// ---- The banner ---------------------------------------------------------------------------
+// "opening.bnr": its first 6,208 bytes are read; at least 6,176 must come, starting "BNR".
+inline constexpr int kBannerW = 96, kBannerH = 32;
+inline constexpr size_t kBannerRead = 6208, kBannerNeed = 6176;
+// The picture at offset 32 (RGB5A3 tiles of 4 x 4, big-endian words) as RGBA rows; false
+// and empty when the bytes are too few or not a banner.
+bool decode_banner(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba);
+// The disc's banner into s_banner through the disc layer.
+void read_banner();
+
+// ---- The current save ---------------------------------------------------------------------
+void show_save();
+// Whole hours and the minutes left: "1:02".
+std::string play_time(uint32_t seconds);
+
+// ---- The update panel ---------------------------------------------------------------------
+extern bool s_upd_panel;  // the update panel is open
+// "update.size" with the MiB: one decimal below 10 MiB, none from there on.
+std::string update_size_text(uint64_t bytes);
+// A status of the update client taken in: the note, and the panel when open. A status that
+// differs only in what the note and panel do not show changes nothing.
+void upd_apply(const PcUpdateStatus& now);
+// upd_apply of the client's status now.
+void upd_frame();
+void upd_open();
+void upd_panel_fill();
+// The panel's main action; "Restart now" ends the process with PC_UPDATE_EXIT_CODE.
+void upd_go();
+void upd_close(const char* reason);
+void update_reset();
+
+// ---- Pictures -----------------------------------------------------------------------------
+// A picture of w x h straight-alpha RGBA pixels, rows top to bottom; no pixels: none.
+struct Picture {
+  int w = 0;
+  int h = 0;
+  std::vector<uint8_t> px;
+};
+// A "hubring", "hubfill" or "hubbox" source ("hubring://WxHxRxSxRRGGBB", the box with the
+// outline width and colours "...xLxFFFFFFxKKKKKK"; radius and widths in hundredths of a
+// pixel) drawn into `out`; false for a malformed one or a side outside 1 to 8192.
+bool draw_ring(std::string_view source, Picture& out);
+// The providers' answer: the cached picture of the source, drawn at the first ask.
+std::optional<doredo::rmlui::RuntimeTexture> ring_texture(std::string_view source);
+size_t rings_cached();
+// Sets the element's decorator (and its "data-ring") when it changed; the picture of the
+// URL it used before is released and dropped unless another element still names it.
+void set_decorator(vask::ui::UiElement* e, const std::string& decorator);
+// A rounded box behind the element at its border-box size (radius and line in dp).
+void smooth_box(vask::ui::UiElement* e, float dp, float radius, float line, uint32_t fill, uint32_t outline);
+// The focus rings, PLAY's face and the tag boxes of this frame.
+void update_rings();
+void register_ring_providers();
+void pictures_reset();
+
+// ---- Life -----------------------------------------------------------------------------
+bool setup();
+void frame();
+void teardown();
+// The waiting form's set-up after setup(): classes, texts, the watcher's start; its
+// clock starts now.
+void wait_start();
+// One pass of the waiting loop, its frame included: 1 the disc was found (its two frames
+// drawn), 0 the window was closed, -1 go on.
+int wait_pass();
+// Forgets the whole hub (tests): closes a page, clears every flag.
+void reset();
+// The full hub's loop after its page is ready: 1 into the game, 0 the window closed.
+int run_loop();
+// The full hub from its set-up to its end: 1 into the game (also when it cannot show), 0
+// when the window was closed in it. The program still calls the stand-in of pc_hub_run:
+// its window has no UI context yet, and the game it would go into stops in a build
+// without the game's data.
+int run();
+
+// PLAY: the disc lifts and the hub ends 1,050 ms later; refused after PLAY, without a disc
+// and in the console-accurate mode with a .vasksave (its copy is offered instead).
+void play();
+// PLAY held down by the pad or keyboard, or by the mouse: the disc's sway holds its pose.
+void hitch(bool mouse);
+void unhitch();
+// Keeps the disc's sway as it is drawn now (on), or lets it move again.
+void freeze_sway(bool on);
+// The held pose written again in the frames after the press.
+void sway_frame();
+
+// ---- Turning the disc -------------------------------------------------------------------
+extern float s_turn_angle;  // degrees, clockwise, any size
+extern float s_turn_speed;  // degrees per second
+// The disc's centre and radius in context pixels; false without the page or "disc".
+bool disc_centre(float& x, float& y, float& radius);
+// The turn listener's work (mouse down, move and up on the page).
+void on_turn(const vask::ui::UiEvent& event);
+// The free spin and the spring to a whole turn, once per frame.
+void turn_update();
+void turn_reset();
+
+// ---- Input ----------------------------------------------------------------------------
+enum Nav { kNavGear = -1, kNavPlay = 0, kNavCard = 1, kNavLinks = 2, kNavPencil = 3 };
+extern doredo::input::LayerId s_layer;  // the hub's layer with the input router
+extern int s_nav, s_link;               // the keyboard and pad focus
+extern bool s_hitch, s_hitch_mouse;     // PLAY held down, and whether by the mouse
+// A disc image is offered and waits for copy or move.
+bool offer_pending();
+doredo::input::EventResult on_event(const doredo::input::InputEvent& event);
+// The hub captures every source unless the settings overlay is open over it.
+bool captures(const doredo::input::InputSource& source);
+void set_nav(int nav, int link);
+// The bottom link of that index exists and is laid out.
+bool link_shown(int index);
+// The element or one of its ancestors has that id.
+bool inside(vask::ui::UiElement* element, std::string_view id);
+// The press listener's work (mouse down and up on the page).
+void on_press(const vask::ui::UiEvent& event);
+// The click listener's work for a click whose target is `target`: the first element on
+// the way up that has an id the hub knows takes it.
+void on_click(vask::ui::UiElement* target);
+// The listeners on the page and the layer with the router; and their end.
+void input_attach();
+void input_detach();
+void input_reset();
+
+}  // namespace hub
