@@ -24,8 +24,11 @@ if(VASK_ODR_CHECK)
   find_program(VASK_GCC_RANLIB gcc-ranlib REQUIRED)
   set(CMAKE_AR ${VASK_GCC_AR} CACHE FILEPATH "" FORCE)
   set(CMAKE_RANLIB ${VASK_GCC_RANLIB} CACHE FILEPATH "" FORCE)
-  add_compile_options(-flto=auto -fno-fat-lto-objects)
-  add_link_options(-flto=auto -Werror=lto-type-mismatch -Werror=odr)
+  # The check's objects serve the link alone and are never run: without optimisation and
+  # without debug information they take a third less processor time, and every declaration
+  # and type still reaches the link, more calls left uninlined than when optimised.
+  add_compile_options(-flto=auto -fno-fat-lto-objects -O0 -g0)
+  add_link_options(-flto=auto -O0 -g0 -Werror=lto-type-mismatch -Werror=odr)
 endif()
 
 function(vask_odr_check_exclude)

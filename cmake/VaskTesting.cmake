@@ -22,6 +22,36 @@ set(VASK_TEST_COMPILE_OPTIONS "-Og;-g1" CACHE STRING
 set(vask_test_cxx_options
     "$<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CONFIG:RelWithDebInfo,Release,MinSizeRel>>:${VASK_TEST_COMPILE_OPTIONS}>")
 
+# Some libraries' compile flags (pango's, through the studio) carry -pthread, which defines
+# _REENTRANT, and a precompiled header built without it is refused by such a source. Every
+# test source and both shared headers take it, so one header serves them all; under g++,
+# which asks glibc for its GNU feature set anyway, the macro changes no header.
+set(vask_test_pch_options "$<$<COMPILE_LANGUAGE:CXX>:-pthread>")
+
+# Each test program carries the debug information of every product library it links, some
+# 80 MB, which the system's linker copies in seconds a program; LLVM's linker takes a
+# fraction of that. The console test programs keep the system's linker, which places their
+# image and heap anchor as the game program's (cmake/VaskConsole.cmake) and takes their
+# fakes before the libraries' definitions of the same names: LLVM's linker also takes an
+# archive member that only a later library asks for, and with it a second definition.
+# Empty: every test program on the system's linker.
+find_program(VASK_LLD ld.lld)
+if(VASK_LLD)
+  set(vask_test_linker_default lld)
+else()
+  set(vask_test_linker_default "")
+endif()
+set(VASK_TEST_LINKER "${vask_test_linker_default}" CACHE STRING
+    "Linker of the test programs that do not map console memory (-fuse-ld=...; empty: the system's)")
+
+# vask_test_link(<target>): the test programs' linker, for one without console memory.
+function(vask_test_link target)
+  get_property(console TARGET ${target} PROPERTY VASK_CONSOLE_BINARY)
+  if(VASK_TEST_LINKER AND NOT console)
+    target_link_options(${target} PRIVATE -fuse-ld=${VASK_TEST_LINKER})
+  endif()
+endfunction()
+
 # The compiler cache keeps an object built with a precompiled header only when told that the
 # header stands for its source.
 function(vask_test_cache target)
@@ -47,7 +77,7 @@ endfunction()
 # shares (the thread sanitizer's).
 function(vask_test_build target)
   cmake_parse_arguments(B "OWN_PCH" "" "" ${ARGN})
-  target_compile_options(${target} PRIVATE ${vask_test_cxx_options})
+  target_compile_options(${target} PRIVATE ${vask_test_cxx_options} ${vask_test_pch_options})
   set_property(TARGET ${target} PROPERTY VASK_TEST_BUILD ON)
   if(B_OWN_PCH)
     target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_pch.h)
@@ -61,7 +91,7 @@ function(vask_test_build target)
     if(NOT TARGET vask_test_pch_${kind})
       add_library(vask_test_pch_${kind} OBJECT ${PROJECT_SOURCE_DIR}/tests/support/test_pch.cpp)
       target_link_libraries(vask_test_pch_${kind} PRIVATE GTest::gtest GTest::gmock)
-      target_compile_options(vask_test_pch_${kind} PRIVATE ${vask_test_cxx_options})
+      target_compile_options(vask_test_pch_${kind} PRIVATE ${vask_test_cxx_options} ${vask_test_pch_options})
       target_precompile_headers(vask_test_pch_${kind} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_pch.h)
       if(console)
         vask_console_library(vask_test_pch_${kind})
@@ -74,6 +104,7 @@ function(vask_test_build target)
   endif()
   cmake_language(EVAL CODE "cmake_language(DEFER CALL vask_test_skip_c_pch [[${target}]])")
   vask_test_cache(${target})
+  vask_test_link(${target})
 endfunction()
 
 # vask_add_test(NAME <exe> LABEL <area> [CONSOLE] SOURCES ... LIBS ...)
@@ -166,6 +197,7 @@ function(vask_test_build_programs)
     if(type STREQUAL "EXECUTABLE" AND NOT done)
       target_compile_options(${target} PRIVATE ${vask_test_cxx_options})
       set_property(TARGET ${target} PROPERTY VASK_TEST_BUILD ON)
+      vask_test_link(${target})
     endif()
   endforeach()
 endfunction()
