@@ -27,6 +27,15 @@ std::string lowered(std::string_view s) {
   return out;
 }
 
+// Whether `raw` is `lowercase` in any case.
+bool same_name(std::string_view raw, std::string_view lowercase) {
+  if (raw.size() != lowercase.size()) return false;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (lower(raw[i]) != lowercase[i]) return false;
+  }
+  return true;
+}
+
 bool known_tag(std::string_view tag) {
   for (std::string_view t : kTags) {
     if (t == tag) return true;
@@ -71,8 +80,11 @@ class Parser {
       } else if (c == '&') {
         entity(m_text);
       } else {
-        m_text += c;
-        ++m_at;
+        // A run of plain text goes in at once.
+        size_t end = m_at + 1;
+        while (end < m_src.size() && m_src[end] != '<' && m_src[end] != '&') ++end;
+        m_text.append(m_src, m_at, end - m_at);
+        m_at = end;
       }
     }
     flush();
@@ -159,11 +171,11 @@ class Parser {
     size_t i = m_at + 2;
     const size_t start = i;
     while (i < m_src.size() && is_name_char(m_src[i])) ++i;
-    const std::string tag = lowered(m_src.substr(start, i - start));
+    const std::string_view tag = m_src.substr(start, i - start);
     while (i < m_src.size() && is_space(m_src[i])) ++i;
     if (tag.empty() || i >= m_src.size() || m_src[i] != '>') return false;
     size_t open = m_stack.size();
-    while (open > 1 && m_stack[open - 1]->tag() != tag) --open;
+    while (open > 1 && !same_name(tag, m_stack[open - 1]->tag())) --open;
     if (open <= 1) return false;
     flush();
     if (open != m_stack.size()) problem("an element closed by an outer one", m_at);
@@ -184,9 +196,11 @@ class Parser {
     size_t i = m_at + 1;
     const size_t start = i;
     while (i < m_src.size() && is_name_char(m_src[i])) ++i;
-    const std::string tag = lowered(m_src.substr(start, i - start));
+    std::string tag = lowered(m_src.substr(start, i - start));
     if (!known_tag(tag)) return false;
-    std::vector<std::pair<std::string, std::string>> attributes;
+    // Kept between tags so its room is made once a parse.
+    std::vector<std::pair<std::string, std::string>>& attributes = m_attributes;
+    attributes.clear();
     bool self_closing = false;
     for (;;) {
       const size_t before = i;
@@ -234,15 +248,15 @@ class Parser {
       return false;
     }
     flush();
-    auto node = std::make_unique<RmlElement>(top().document(), &top(), tag);
+    const bool is_style = tag == "style";
+    const bool is_open = !self_closing && !is_void(tag);
+    auto node = std::make_unique<RmlElement>(top().document(), &top(), std::move(tag));
     node->reserve_attributes(attributes.size());
-    for (const auto& [name, value] : attributes) {
-      if (!node->attribute(name)) node->apply_attribute(name, value);
-    }
+    for (auto& [name, value] : attributes) node->adopt_attribute(std::move(name), std::move(value));
     ++m_report.elements;
     RmlElement* e = top().append(std::move(node));
     m_at = i + 1;
-    if (tag == "style" && !self_closing) {
+    if (is_style && !self_closing) {
       // Kept as it stands and never applied: the painters hold the look.
       size_t end = m_at;
       for (;; ++end) {
@@ -264,7 +278,7 @@ class Parser {
       }
       return true;
     }
-    if (!self_closing && !is_void(tag)) {
+    if (is_open) {
       m_stack.push_back(e);
       m_starts.push_back(m_at);
     }
@@ -272,6 +286,7 @@ class Parser {
   }
 
   std::string decode(std::string_view value) {
+    if (value.find('&') == std::string_view::npos) return std::string(value);
     std::string out;
     const std::string_view saved = m_src;
     const size_t saved_at = m_at;
@@ -297,6 +312,7 @@ class Parser {
   std::string m_text;
   std::vector<RmlElement*> m_stack;
   std::vector<size_t> m_starts{0};
+  std::vector<std::pair<std::string, std::string>> m_attributes;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "rml_tree.h"
 
 #include <algorithm>
+#include <new>
 
 #include "doredo/log.hpp"
 
@@ -27,7 +28,67 @@ const RmlElement* find_below(const RmlElement& from, char kind, std::string_view
   return nullptr;
 }
 
+// Kept blocks of one thread. Plain data, so it stays usable while the thread's objects
+// are destroyed at exit; the reaper gives the blocks back then.
+struct FreeBlock {
+  FreeBlock* next;
+};
+struct BlockPool {
+  FreeBlock* head = nullptr;
+  size_t count = 0;
+  bool closed = false;
+};
+constexpr size_t kMaxKeptBlocks = 4096;
+thread_local BlockPool t_pool;
+
+struct PoolReaper {
+  bool armed = false;
+  ~PoolReaper() {
+    t_pool.closed = true;
+    while (t_pool.head) {
+      FreeBlock* next = t_pool.head->next;
+      ::operator delete(t_pool.head);
+      t_pool.head = next;
+    }
+    t_pool.count = 0;
+  }
+};
+thread_local PoolReaper t_reaper;
+
+// Address checking must see every element's memory come and go.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepBlocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+constexpr bool kKeepBlocks = false;
+#else
+constexpr bool kKeepBlocks = true;
+#endif
+#else
+constexpr bool kKeepBlocks = true;
+#endif
+
 }  // namespace
+
+void* RmlElement::operator new(size_t size) {
+  if (kKeepBlocks && size == sizeof(RmlElement) && t_pool.head) {
+    FreeBlock* block = t_pool.head;
+    t_pool.head = block->next;
+    --t_pool.count;
+    return block;
+  }
+  return ::operator new(size);
+}
+
+void RmlElement::operator delete(void* block, size_t size) {
+  if (kKeepBlocks && size == sizeof(RmlElement) && !t_pool.closed && t_pool.count < kMaxKeptBlocks) {
+    t_reaper.armed = true;  // its first use registers the reaper for this thread
+    t_pool.head = new (block) FreeBlock{t_pool.head};
+    ++t_pool.count;
+    return;
+  }
+  ::operator delete(block);
+}
 
 RmlElement::RmlElement(RmlDocument* document, RmlElement* parent, std::string tag)
     : m_document(document), m_parent(parent), m_tag(std::move(tag)) {}
@@ -100,9 +161,11 @@ void RmlElement::remove_nodes() {
 }
 
 void RmlElement::set_inner_rml(std::string_view rml) {
+  // The copy is made before the old nodes go, while their room is still taken, so the
+  // allocator does not first sweep up what they leave.
+  auto source = std::make_shared<const std::string>(rml);
   remove_nodes();
   RmlParseReport report;
-  auto source = std::make_shared<const std::string>(rml);
   parse_rml(source, *this, report, false);
   if (m_parent) m_parent->drop_inner_source();
   const size_t size = source->size();
@@ -168,11 +231,28 @@ void RmlElement::set_attribute(std::string_view name, std::string_view value) {
 
 void RmlElement::apply_attribute(std::string_view name, std::string_view value) {
   put_attribute(name, value);
+  take_meaning(name, value);
+}
+
+void RmlElement::adopt_attribute(std::string name, std::string value) {
+  for (const auto& [key, old] : m_attributes) {
+    if (key == name) return;
+  }
+  if (m_parent) m_parent->drop_inner_source();
+  m_attributes.emplace_back(std::move(name), std::move(value));
+  const auto& [key, held] = m_attributes.back();
+  take_meaning(key, held);
+}
+
+void RmlElement::take_meaning(std::string_view name, std::string_view value) {
   if (name == "id") {
     m_id = std::string(value);
     if (m_document) m_document->touch();
   } else if (name == "class") {
     m_classes.clear();
+    size_t names = 0;
+    for (size_t at = 0; at < value.size(); ++at) names += !is_space(value[at]) && (at == 0 || is_space(value[at - 1]));
+    m_classes.reserve(names);
     for (size_t at = 0; at < value.size();) {
       while (at < value.size() && is_space(value[at])) ++at;
       size_t end = at;
@@ -189,8 +269,13 @@ void RmlElement::apply_attribute(std::string_view name, std::string_view value) 
 
 void RmlElement::parse_style() {
   m_properties.clear();
-  const std::string style = attribute("style").value_or("");
-  std::string_view rest = style;
+  std::string_view rest;
+  for (const auto& [key, value] : m_attributes) {
+    if (key == "style") {
+      rest = value;
+      break;
+    }
+  }
   while (!rest.empty()) {
     const size_t semi = rest.find(';');
     const std::string_view item = rest.substr(0, semi);
@@ -306,6 +391,8 @@ void RmlElement::add_event_listener(std::string_view type, UiListener listener) 
 RmlElement* RmlElement::append(std::unique_ptr<RmlElement> node) {
   node->m_parent = this;
   if (m_document && !node->is_text()) m_document->touch();
+  // Most elements hold a few nodes: room for them at once saves growing one by one.
+  if (m_nodes.capacity() == 0) m_nodes.reserve(4);
   m_nodes.push_back(std::move(node));
   return m_nodes.back().get();
 }

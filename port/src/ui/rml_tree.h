@@ -31,6 +31,10 @@ class RmlElement final : public UiElement {
   ~RmlElement() override;
   RmlElement(const RmlElement&) = delete;
   RmlElement& operator=(const RmlElement&) = delete;
+  // Elements come and go by the hundred when a list is set anew: their blocks are kept on
+  // the thread for the next ones instead of each going back to the allocator.
+  static void* operator new(size_t size);
+  static void operator delete(void* block, size_t size);
 
   const std::string& tag() const override { return m_tag; }
   const std::string& id() const override { return m_id; }
@@ -88,6 +92,8 @@ class RmlElement final : public UiElement {
   RmlElement* append(std::unique_ptr<RmlElement> node);
   // An attribute as the parser sets it: no change is reported.
   void apply_attribute(std::string_view name, std::string_view value);
+  // The parser's form: a name the element already holds keeps its first value.
+  void adopt_attribute(std::string name, std::string value);
   void reserve_attributes(size_t count) { m_attributes.reserve(count); }
   const std::vector<std::pair<std::string, std::string>>& attributes() const { return m_attributes; }
   const std::vector<std::pair<std::string, std::string>>& properties() const { return m_properties; }
@@ -123,6 +129,8 @@ class RmlElement final : public UiElement {
   void parse_style();
   void write_style();
   void put_attribute(std::string_view name, std::string_view value);
+  // What an attribute means beyond its text: the id, classes, inline style and value.
+  void take_meaning(std::string_view name, std::string_view value);
 
   RmlDocument* m_document;
   RmlElement* m_parent;

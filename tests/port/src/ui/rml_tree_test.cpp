@@ -1,7 +1,9 @@
 // The document tree and its parser, through the recording fake the screens' tests use.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "doredo/rmlui/text_translator.hpp"
@@ -215,6 +217,43 @@ TEST(RmlTree, TextsAreTranslatedOnceAtLoad) {
   doc.element_by_id("q")->set_inner_rml("[hub.play]");
   EXPECT_EQ(text_of(*static_cast<RmlElement*>(doc.element_by_id("q"))), "[hub.play]") << "not at set_inner_rml";
   doredo::rmlui::set_text_translator({});
+}
+
+// Contents set anew again and again, on several threads, and a document dropped on
+// another thread than the one that made it: each keeps what its text says.
+TEST(RmlTree, ListsSetAnewOnSeveralThreadsKeepTheirContents) {
+  const std::string rows = "<DIV id='a' Id='b' CLASS='x y' style='width: 4px'>t<Span class='n'>1</SPAN></Div>\n"
+                           "<img src='hubicon://state/a-long-source'/><div id='c'>u</div>";
+  const auto churn = [&rows](RmlDocument& doc, int rounds, bool& good) {
+    UiElement* list = doc.element_by_id("list");
+    for (int i = 0; i < rounds && good; ++i) {
+      list->set_inner_rml(i % 2 ? rows : "<span id='other'>o</span>");
+      if (i % 2 == 0) continue;
+      const UiElement* a = doc.element_by_id("a");
+      good = a != nullptr && doc.element_by_id("b") == nullptr && a->has_class("y") && a->property("width") == "4px" &&
+             a->child_count() == 1 && a->child(0)->tag() == "span" && doc.element_by_id("c") != nullptr &&
+             list->child_count() == 3 && list->inner_rml() == rows && doc.parse_report().problems == 0;
+    }
+  };
+  auto made_elsewhere = std::make_unique<std::unique_ptr<RmlDocument>>();
+  bool good[3] = {true, true, true};
+  std::thread one([&] {
+    RmlDocument doc("<body><div id='list'></div></body>", "one");
+    churn(doc, 301, good[0]);
+    *made_elsewhere = std::make_unique<RmlDocument>("<body><div id='list'>" + rows + "</div></body>", "kept");
+  });
+  std::thread two([&] {
+    RmlDocument doc("<body><div id='list'></div></body>", "two");
+    churn(doc, 301, good[1]);
+  });
+  one.join();
+  two.join();
+  ASSERT_NE(*made_elsewhere, nullptr);
+  churn(**made_elsewhere, 101, good[2]);
+  made_elsewhere->reset();
+  EXPECT_TRUE(good[0]);
+  EXPECT_TRUE(good[1]);
+  EXPECT_TRUE(good[2]);
 }
 
 }  // namespace
