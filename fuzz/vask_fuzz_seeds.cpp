@@ -579,6 +579,14 @@ int main(int argc, char** argv) {
     save(root / "game_data", "main_dol_and_room.bin", seed);
   }
   {
+    // A disc's room archive: a text entry, the room module packed, and a cut copy of it.
+    const Bytes archive = gamedatafixture::room_archive();
+    save(root / "game_data_archive", "room_archive.fsys", archive);
+    std::vector<fsys_test::Entry> entries(1);
+    entries[0].data = gamedatafixture::room_module(), entries[0].name = "plain_rel";
+    save(root / "game_data_archive", "plain_module.fsys", fsys_test::build_archive(0x00130000, entries));
+  }
+  {
     // The room-module group's completion (the module alone) and the archive slots (a mode
     // byte, then an archive of a packed entry, a module and a plain entry).
     // The fuzz targets' main-program globals answer to 0x80400000.

@@ -167,6 +167,12 @@ vask_fuzz_replay(game_data_fuzz SOURCES ${PROJECT_SOURCE_DIR}/tools/game_data/ga
                  ${PROJECT_SOURCE_DIR}/src/dol/dol_section.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/tools/game_data ${PROJECT_SOURCE_DIR}/src/dol/include
                  LIBS doredo_base ZLIB::ZLIB SEEDS vask_fuzz_seeds/game_data)
+vask_fuzz_replay(game_data_archive_fuzz SOURCES ${PROJECT_SOURCE_DIR}/tools/game_data/game_data_rules.cpp
+                 ${PROJECT_SOURCE_DIR}/tools/game_data/game_data_archive.cpp ${PROJECT_SOURCE_DIR}/src/dol/dol_section.cpp
+                 ${PROJECT_SOURCE_DIR}/src/fsys/fsys_format.cpp ${PROJECT_SOURCE_DIR}/src/fsys/fsys_lzss.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/tools/game_data ${PROJECT_SOURCE_DIR}/src/dol/include
+                          ${PROJECT_SOURCE_DIR}/src/fsys/include
+                 LIBS doredo_base ZLIB::ZLIB SEEDS vask_fuzz_seeds/game_data_archive)
 file(GLOB vask_card_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/extern/doredo/lib/card/*.cpp)
 vask_fuzz_replay(card_raw_fuzz SOURCES ${vask_card_sources} INCLUDES ${PROJECT_SOURCE_DIR}/extern/doredo/lib/card/include
                  LIBS doredo_base SEEDS vask_fuzz_seeds/raw)

@@ -1,6 +1,6 @@
 // Makes the game-data source of the program from the player's disc: reads the data
-// declarations from the given sources and the main executable from the disc image (or a
-// main executable given as a file), and writes the fill, relocation and holder tables and
+// declarations from the given sources, the main executable and the room modules of every
+// archive from the disc image (or a main executable and modules given as files), and writes the fill, relocation and holder tables and
 // the report naming every object or slot that could not be placed.
 //
 //   vask_game_data --out SOURCE --report REPORT (--disc IMAGE | --dol FILE)
@@ -29,8 +29,52 @@ bool read_file(const std::string& path, std::string& out) {
   return true;
 }
 
-// The main executable of the disc image, through the one disc layer.
-bool read_disc_dol(const char* image, std::vector<uint8_t>& out) {
+struct Archive {
+  uint32_t index;
+  std::string path;
+  uint32_t size;
+};
+
+struct Walk {
+  std::vector<std::pair<uint32_t, std::string>> dirs;  // (end index, path prefix)
+  std::vector<Archive> archives;
+};
+
+bool ends_with(const std::string& s, const char* suffix) {
+  const size_t n = strlen(suffix);
+  return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+uint32_t on_entry(uint32_t index, NodNodeKind kind, const char* name, uint32_t size, void* user) {
+  Walk& w = *static_cast<Walk*>(user);
+  while (!w.dirs.empty() && w.dirs.back().first <= index) w.dirs.pop_back();
+  const std::string path = (w.dirs.empty() ? std::string() : w.dirs.back().second) + name;
+  if (kind == NOD_NODE_KIND_DIRECTORY)
+    w.dirs.push_back({size, path + "/"});
+  else if (ends_with(path, ".fsys"))
+    w.archives.push_back({index, path, size});
+  return index + 1;
+}
+
+// The whole file at a file-table index, no more than the table says it holds.
+bool read_disc_file(NodHandle* part, const Archive& a, std::vector<uint8_t>& out) {
+  NodHandle* file = nullptr;
+  if (nod_partition_open_file(part, a.index, &file) != NOD_RESULT_OK) return false;
+  out.resize(a.size);
+  size_t done = 0;
+  while (done < out.size()) {
+    const int64_t got = nod_read(file, out.data() + done, out.size() - done);
+    if (got <= 0) break;
+    done += size_t(got);
+  }
+  nod_free(file);
+  return done == out.size();
+}
+
+// The main executable of the disc image and the room modules of its archives, through the
+// one disc layer and the one archive reader.
+bool read_disc(const char* image, std::vector<uint8_t>& dol, std::vector<gamedata::ArchiveModule>& modules,
+               std::vector<std::string>& refusals) {
   NodHandle* disc = nullptr;
   if (nod_disc_open(image, nullptr, &disc) != NOD_RESULT_OK) return false;
   NodHandle* part = nullptr;
@@ -38,8 +82,20 @@ bool read_disc_dol(const char* image, std::vector<uint8_t>& out) {
   if (nod_disc_open_partition_kind(disc, NOD_PARTITION_KIND_DATA, nullptr, &part) == NOD_RESULT_OK) {
     NodPartitionMeta meta;
     if (nod_partition_meta(part, &meta) == NOD_RESULT_OK && meta.raw_dol.data != nullptr) {
-      out.assign(meta.raw_dol.data, meta.raw_dol.data + meta.raw_dol.size);
+      dol.assign(meta.raw_dol.data, meta.raw_dol.data + meta.raw_dol.size);
       ok = true;
+    }
+    Walk walk;
+    if (ok && nod_partition_iterate_fst(part, on_entry, &walk) == NOD_RESULT_OK) {
+      std::vector<uint8_t> bytes;
+      for (const Archive& a : walk.archives) {
+        if (!read_disc_file(part, a, bytes)) {
+          refusals.push_back("the archive " + a.path + ": it cannot be read from the disc");
+          continue;
+        }
+        for (gamedata::ArchiveModule& m : gamedata::archive_modules(bytes.data(), bytes.size(), a.path, refusals))
+          modules.push_back(std::move(m));
+      }
     }
     nod_free(part);
   }
@@ -99,8 +155,10 @@ int main(int argc, char** argv) {
     gamedata::parse_functions(text, decl);
   }
   std::vector<uint8_t> dol;
+  std::vector<gamedata::ArchiveModule> disc_modules;
+  std::vector<std::string> disc_refusals;
   if (!disc.empty()) {
-    if (!read_disc_dol(disc.c_str(), dol)) {
+    if (!read_disc(disc.c_str(), dol, disc_modules, disc_refusals)) {
       fprintf(stderr, "vask_game_data: no main executable in %s\n", disc.c_str());
       return 1;
     }
@@ -121,7 +179,8 @@ int main(int argc, char** argv) {
     }
     modules.push_back({rel_paths[i], reinterpret_cast<const uint8_t*>(rel_bytes[i].data()), rel_bytes[i].size()});
   }
-  const gamedata::Result r = gamedata::generate(decl, dol.data(), dol.size(), modules);
+  for (const gamedata::ArchiveModule& m : disc_modules) modules.push_back({m.name, m.bytes.data(), m.bytes.size()});
+  const gamedata::Result r = gamedata::generate(decl, dol.data(), dol.size(), modules, disc_refusals);
   for (const std::string& f : r.refusals) fprintf(stderr, "vask_game_data: refused: %s\n", f.c_str());
   auto bytes_of = [](const std::string& s) {
     return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(s.data()), s.size());

@@ -53,4 +53,13 @@ std::vector<uint8_t> main_executable() {
 
 std::vector<uint8_t> room_module() { return fsys_test::room_module(kImported); }
 
+std::vector<uint8_t> room_archive() {
+  const std::vector<uint8_t> module = room_module();
+  std::vector<fsys_test::Entry> entries(3);
+  entries[0].id = 0x0A00, entries[0].data = fsys_test::text_like(300, 7), entries[0].name = "room_talk";
+  entries[1].id = 0x1C01, entries[1].data = module, entries[1].packed = true, entries[1].name = "room_rel";
+  entries[2].id = 0x1C02, entries[2].data.assign(module.begin(), module.begin() + 0x30), entries[2].name = "room_cut";
+  return fsys_test::build_archive(0x00120000, entries);
+}
+
 }  // namespace gamedatafixture

@@ -23,5 +23,9 @@ std::vector<uint8_t> main_executable();
 // the records object).
 constexpr uint32_t kImported = kData + 0x100 + 12;
 std::vector<uint8_t> room_module();
+// A room archive as the disc holds it: a text entry, the room module packed, and a plain
+// copy of the module's first bytes too short to be one.
+constexpr const char* kRoomArchive = "rooms/room_test.fsys";
+std::vector<uint8_t> room_archive();
 
 }  // namespace gamedatafixture

@@ -352,8 +352,10 @@ bool module_imports(const uint8_t* rel, size_t size, std::vector<uint32_t>& addr
   return true;
 }
 
-Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, const std::vector<Module>& modules) {
+Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, const std::vector<Module>& modules,
+                const std::vector<std::string>& read_refusals) {
   Result r;
+  r.refusals = read_refusals;
   std::vector<std::string> unplaced;
   auto refuse = [&](const std::string& what) { r.refusals.push_back(what); };
 
@@ -674,6 +676,8 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   snprintf(head, sizeof head,
            "game data: %u rows, %u bytes, %u relocations, %u holders, %u copies, %u clears, %u resolver rows\n", r.rows,
            r.bytes, r.relocations, r.holders, count_of(copies), count_of(clears), r.resolver_rows);
+  p += head;
+  snprintf(head, sizeof head, "room modules: %zu\n", modules.size());
   p += head;
   std::string built;
   for (const Object& o : decl.objects)

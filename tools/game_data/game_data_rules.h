@@ -83,6 +83,22 @@ struct Module {
 // order found; false (with `why`) when its tables do not lie inside its bytes.
 bool module_imports(const uint8_t* rel, size_t size, std::vector<uint32_t>& addresses, std::string& why);
 
+// A room module taken out of an archive of the disc (unpacked when it was packed).
+struct ArchiveModule {
+  std::string name;  // "archive/entry"
+  std::vector<uint8_t> bytes;
+};
+
+// 1 when the bytes begin with a relocatable module's header whose section and import
+// tables lie inside them: what tells a room module from the other entries of an archive.
+bool looks_like_module(const uint8_t* bytes, size_t size);
+
+// The room modules an archive holds, in entry order; what cannot be read of them (an entry
+// outside the file, a packed entry that does not unpack to its size) goes to `refusals`
+// by name. An archive the loader would refuse holds none.
+std::vector<ArchiveModule> archive_modules(const uint8_t* archive, size_t size, const std::string& archive_name,
+                                           std::vector<std::string>& refusals);
+
 struct Result {
   bool ok = false;        // no refusal: the source may be compiled
   std::string source;     // the game-data source
@@ -91,8 +107,9 @@ struct Result {
   uint32_t rows = 0, bytes = 0, relocations = 0, holders = 0, resolver_rows = 0, unplaced = 0;
 };
 
-// The whole generation over the main executable's bytes.
+// The whole generation over the main executable's bytes; `read_refusals` are what the
+// reading of the disc could not take, reported with the generation's own.
 Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size,
-                const std::vector<Module>& modules = {});
+                const std::vector<Module>& modules = {}, const std::vector<std::string>& read_refusals = {});
 
 }  // namespace gamedata

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "game_data_rules.h"
+#include "support/fsys_test_writer.h"
 #include "support/game_data_fixture.h"
 
 namespace {
@@ -131,6 +132,52 @@ TEST(GameDataRules, RoomModuleImportsBecomeResolverRowsOrAreNamed) {
   EXPECT_THAT(r.report, HasSubstr("the room module stray.rel: its import of 0x8060010E resolves to nothing"));
   EXPECT_THAT(r.report, HasSubstr("the room module cut.rel: a relocation list runs past its bytes"));
   EXPECT_THAT(r.report, HasSubstr("the room module looped.rel: "));
+}
+
+// The disc's archives: every entry that holds a module, unpacked; the rest passed over;
+// a module entry that cannot be unpacked to its size named; a damaged archive holds none.
+TEST(GameDataRules, RoomModulesAreTakenOutOfTheDiscsArchives) {
+  const std::vector<uint8_t> module = gamedatafixture::room_module();
+  std::vector<fsys_test::Entry> entries(6);
+  entries[0].data = fsys_test::text_like(400, 3), entries[0].packed = true, entries[0].name = "talk";
+  entries[1].data = module, entries[1].name = "plain_rel";
+  entries[2].data = module, entries[2].packed = true, entries[2].name = "packed_rel";
+  entries[3].data = module, entries[3].packed = true, entries[3].name = "short_rel";
+  entries[4].data = module, entries[4].packed = true, entries[4].name = "huge_rel";
+  entries[5].data.assign(module.begin(), module.begin() + 0x3C), entries[5].name = "cut_rel";
+  fsys_test::Layout layout;
+  std::vector<uint8_t> arc = fsys_test::build_archive(0x00120000, entries, false, &layout);
+  fsys_test::put32(arc, layout.records[3] + 0x08, uint32_t(module.size() + 64));
+  fsys_test::put32(arc, layout.records[4] + 0x08, 0x7FFFFFF0u);
+
+  std::vector<std::string> refusals;
+  const std::vector<gamedata::ArchiveModule> found =
+      gamedata::archive_modules(arc.data(), arc.size(), "rooms/a.fsys", refusals);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].name, "rooms/a.fsys/plain_rel");
+  EXPECT_EQ(found[1].name, "rooms/a.fsys/packed_rel");
+  EXPECT_EQ(found[0].bytes, module);
+  EXPECT_EQ(found[1].bytes, module);
+  ASSERT_EQ(refusals.size(), 2u);
+  EXPECT_EQ(refusals[0], "the room module rooms/a.fsys/short_rel: it unpacks to fewer bytes than it claims");
+  EXPECT_EQ(refusals[1], "the room module rooms/a.fsys/huge_rel: it claims more bytes than it can unpack to");
+
+  // What the reading refused stands in the report with the generation's own refusals.
+  const std::vector<uint8_t> dol = gamedatafixture::main_executable();
+  const gamedata::Declarations d = declare("VASK_DATA_RECORDS(lbl_80600100, 0x80600100, 12, 16, 3, \"0:4 4:2 6:2\");\n");
+  std::vector<gamedata::Module> modules;
+  for (const gamedata::ArchiveModule& m : found) modules.push_back({m.name, m.bytes.data(), m.bytes.size()});
+  const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size(), modules, refusals);
+  EXPECT_EQ(r.resolver_rows, 1u);
+  EXPECT_THAT(r.report, HasSubstr("\nroom modules: 2\n"));
+  EXPECT_THAT(r.report, HasSubstr("  " + refusals[1] + "\n"));
+  EXPECT_EQ(r.unplaced, 2u);
+
+  for (size_t cut : {size_t(0), size_t(0x20), size_t(layout.region - 4)}) {
+    std::vector<std::string> none;
+    EXPECT_TRUE(gamedata::archive_modules(arc.data(), cut, "rooms/a.fsys", none).empty()) << cut;
+    EXPECT_TRUE(none.empty()) << cut;
+  }
 }
 
 TEST(GameDataRules, AnUnusableExecutablePlacesNothing) {

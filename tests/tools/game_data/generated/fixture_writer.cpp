@@ -1,7 +1,8 @@
 // Writes the synthetic main executable and the function map of the generator's compiled
 // test and a room module that imports from the main program:
 // fixture_writer <main executable> <function map> <room module> [<disc image>]; the disc
-// image, of the supported game's code, holds the main executable.
+// image, of the supported game's code, holds the main executable and the module packed in
+// a room archive.
 #include <stdio.h>
 
 #include "support/disc_image_fixture.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     nodtest::ImageOptions o;
     o.game_id = "RQ4E01";
     o.dol = dol;
+    o.files.push_back({gamedatafixture::kRoomArchive, gamedatafixture::room_archive()});
     const nodtest::Bytes image = nodtest::build_image(o).flat();
     FILE* d = fopen(argv[4], "wb");
     if (d == nullptr || fwrite(image.data(), 1, image.size(), d) != image.size() || fclose(d) != 0) return 1;

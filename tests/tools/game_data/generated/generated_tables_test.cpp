@@ -122,6 +122,8 @@ TEST(GeneratedGameData, TheReportNamesTheRefusedObjects) {
   s << in.rdbuf();
   const std::string report = s.str();
   EXPECT_THAT(report, HasSubstr("game data: 6 rows, "));
+  // Read from the disc's room archive, unpacked; the archive's other entries are no modules.
+  EXPECT_THAT(report, HasSubstr("\nroom modules: 1\n"));
   EXPECT_THAT(report, HasSubstr("lbl_80600044 (0x80600044, 8 bytes) overlaps lbl_80600040 (0x80600040, 8 bytes)"));
   EXPECT_THAT(report, HasSubstr("lbl_80700000 at 0x80700000 lies in the zero-initialised area"));
   EXPECT_EQ(pc_data_unplaced_count, 2u) << report;
