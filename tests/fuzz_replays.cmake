@@ -162,6 +162,8 @@ vask_fuzz_replay(ui_text_input_fuzz SOURCES ${vask_ui_dir}/ui_presenter.cpp ${va
                  ${vask_ui_dir}/rml_tree.cpp INCLUDES ${vask_ui_dir} LIBS doredo_rmlui doredo_input doredo_base)
 vask_fuzz_replay(rtl_display_fuzz SOURCES ${vask_text_dir}/pc_rtl.cpp INCLUDES ${vask_text_dir})
 vask_fuzz_replay(letter_trace_fuzz SOURCES ${vask_text_dir}/pc_letter_trace.cpp INCLUDES ${vask_text_dir})
+vask_fuzz_replay(kanji_trace_fuzz SOURCES ${vask_text_dir}/pc_kanji_trace.cpp ${vask_text_dir}/pc_letter_trace.cpp
+                 INCLUDES ${vask_text_dir})
 vask_fuzz_replay(launcher_texts_fuzz
                  SOURCES ${PROJECT_SOURCE_DIR}/launcher/launcher_text.cpp ${PROJECT_SOURCE_DIR}/launcher/launcher_swap.cpp
                          ${PROJECT_SOURCE_DIR}/adapter_setup/adapter_setup_texts.cpp

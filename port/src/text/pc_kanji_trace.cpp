@@ -10,6 +10,10 @@
 
 
 namespace pc_letters {
+
+bool g_kanjiReview = true;
+bool g_notoRare = true;
+
 namespace cjk {
 namespace {
 

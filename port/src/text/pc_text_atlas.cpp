@@ -30,11 +30,6 @@
 #include "vask/bridge/text.h"
 #include "vask/bridge/video.h"
 
-namespace pc_letters {
-bool g_kanjiReview = true;
-bool g_notoRare = true;
-}  // namespace pc_letters
-
 namespace {
 
 constexpr uint64_t kCjkSalt = 0x9e3779b97f4a7c15ull;
