@@ -1,11 +1,13 @@
 // The text engine's paths: the right-to-left pass over a 12-letter Arabic name (joining
 // forms, a lam-alef, digits) as the name keyboard calls it, and over its UTF-8; the letter
-// tracer on a 16 × 16 letter at scale 3, as a tracing worker runs it.
+// tracer on a 16 × 16 letter at scale 3 and the kanji tracer on a 22 × 22 kanji at scale 3,
+// as a tracing worker runs them (the kanji without a regional font to review it against).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "pc_kanji_trace.h"
 #include "pc_letter_trace.h"
 #include "pc_rtl.h"
 
@@ -60,6 +62,32 @@ void BM_TraceLetter16AtScale3(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(pc_letters::trace(16, 16, px, 3));
 }
 BENCHMARK(BM_TraceLetter16AtScale3)->Unit(benchmark::kMillisecond);
+
+// A 22 × 22 kanji: a box split by a cross (田) with grey rims and a light valley where
+// two strokes run together, as the game's 22-pixel font draws them.
+std::vector<uint8_t> kanji_ta() {
+  std::vector<uint8_t> px(22 * 11, 0);
+  auto put = [&](int x, int y, int v) {
+    uint8_t& b = px[static_cast<size_t>(y * 11 + x / 2)];
+    b = static_cast<uint8_t>((x & 1) ? ((b & 0xF0) | v) : ((b & 0x0F) | (v << 4)));
+  };
+  for (int i = 3; i < 19; ++i)
+    for (int t : {3, 11, 18}) {
+      put(i, t, 15);
+      put(t, i, 15);
+      put(i, t + 1, 6);
+      put(t + 1, i, 6);
+    }
+  for (int y = 5; y < 10; ++y) put(12, y, 10);
+  return px;
+}
+
+void BM_TraceKanji22AtScale3(benchmark::State& state) {
+  const std::vector<uint8_t> px = kanji_ta();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(pc_letters::cjk::reduce(pc_letters::cjk::trace16(22, 22, px), 22, 22, 3));
+}
+BENCHMARK(BM_TraceKanji22AtScale3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

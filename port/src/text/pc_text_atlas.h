@@ -1,6 +1,6 @@
-// What the game letters' drawing uses of the sharp text atlas and of the shaping of
-// clusters: both are built by later work, and stand-ins (standins/text.cpp) answer
-// "off" and "no cluster" until then.
+// What the game letters' drawing uses of the sharp text atlas (pc_text_atlas.cpp) and of
+// the shaping of clusters, which later work builds: its stand-ins (standins/text.cpp)
+// answer "no cluster" until then.
 #pragma once
 
 #include <stdint.h>
@@ -46,6 +46,9 @@ int pc_shape_name(const uint32_t* cps, int n, PcShapedItem* out, int max);
 
 // The sharp atlas's integer scale (1 or less: off).
 int pc_text_atlas_scale(void);
+
+// Letters drawn into a copy before their trace was ready, this run (a diagnostic figure).
+uint64_t pc_text_atlas_untraced(void);
 
 // Gives the atlas a finished sharp picture (scale × w by scale × h) of the letter whose
 // 4-bit pixels are given.
