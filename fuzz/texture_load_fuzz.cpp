@@ -4,7 +4,7 @@
 // longer than its size allows.
 //
 // Input: one byte (bit 0: the base is a ".png", else ".dds"; bit 1: BC support; bit 2:
-// ASTC support), then files, each a little-endian 16-bit length and that many bytes.
+// ASTC support; bit 3: a device of 64 a side at most), then files, each a little-endian 16-bit length and that many bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -47,9 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = (flags & 1) != 0 ? "pack/tex1_8x8_1_5.png" : "pack/tex1_8x8_1_5.dds";
   doredo::texture::VirtualTextureSource source(path, {&serve, &files},
                                                std::make_shared<doredo::texture::VirtualReadState>());
-  const doredo::texture::DeviceFormatSupport support{(flags & 2) != 0, (flags & 4) != 0, 16384};
+  const doredo::texture::DeviceFormatSupport support{(flags & 2) != 0, (flags & 4) != 0,
+                                                     (flags & 8) != 0 ? 64u : 16384u};
   const auto t = doredo::texture::load_encoded_replacement(source, support);
-  if (t && (t->mips == 0 || t->mips > doredo::gfx::dds::max_mip_count(t->width, t->height) ||
+  if (t && (t->mips == 0 || t->width > support.maxSide || t->height > support.maxSide || t->mips > doredo::gfx::dds::max_mip_count(t->width, t->height) ||
             t->data.size() != doredo::gfx::calc_texture_size(t->format, t->width, t->height, t->mips) ||
             files.reads > 2 * doredo::gfx::dds::max_mip_count(t->width, t->height))) {
     std::abort();

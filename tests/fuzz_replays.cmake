@@ -78,13 +78,17 @@ function(vask_library_sources out)
 endfunction()
 
 # vask_fuzz_replay(<target> [CONSOLE | NO_PIE] [SOURCES ...] [INCLUDES ...] [LIBS ...]
-#                  [LINK_OPTIONS ...] [SEEDS <writer>/<folder> ...] [INPUTS <path> ...])
+#                  [LINK_OPTIONS ...] [SEEDS <writer>/<folder> ...] [INPUTS <path> ...]
+#                  [MUTATIONS <count>])
 # Builds <target without _fuzz>_replay from fuzz/<target>.cpp (or the FILE given) and
 # adds the test <Target>Replay.Seeds over the seed folders, the INPUTS and the target's
 # corpus folder when it exists. CONSOLE: a console binary (no sanitizers); NO_PIE: linked
 # at the usual low base, as the fuzz build links targets that hand out memory below 4 GB.
+# MUTATIONS: after the replay, that many inputs mutated from those with a seeded
+# generator (the same inputs in every run), so that builds without libFuzzer reach past
+# the seeds; keep the count to a few seconds of the target's time.
 function(vask_fuzz_replay target)
-  cmake_parse_arguments(arg "CONSOLE;NO_PIE" "FILE" "SOURCES;INCLUDES;LIBS;LINK_OPTIONS;SEEDS;INPUTS" ${ARGN})
+  cmake_parse_arguments(arg "CONSOLE;NO_PIE" "FILE;MUTATIONS" "SOURCES;INCLUDES;LIBS;LINK_OPTIONS;SEEDS;INPUTS" ${ARGN})
   string(REGEX REPLACE "_fuzz$" "" base ${target})
   set(exe ${base}_replay)
   if(NOT arg_FILE)
@@ -142,7 +146,11 @@ function(vask_fuzz_replay target)
     string(SUBSTRING ${word} 1 -1 rest)
     string(APPEND name ${first}${rest})
   endforeach()
-  add_test(NAME ${name}FuzzReplay.Seeds COMMAND ${exe} ${inputs})
+  set(options "")
+  if(arg_MUTATIONS)
+    set(options --mutations=${arg_MUTATIONS})
+  endif()
+  add_test(NAME ${name}FuzzReplay.Seeds COMMAND ${exe} ${options} ${inputs})
   set_tests_properties(${name}FuzzReplay.Seeds PROPERTIES LABELS fuzz_replay FIXTURES_REQUIRED "${fixtures}")
 endfunction()
 
@@ -208,16 +216,17 @@ vask_fuzz_replay(png_read_fuzz SOURCES ${PROJECT_SOURCE_DIR}/extern/doredo/lib/p
 set(vask_png_dir ${PROJECT_SOURCE_DIR}/extern/doredo/lib/png)
 vask_fuzz_replay(texture_png_fuzz SOURCES ${vask_gfx_dir}/png_io.cpp ${vask_gfx_dir}/byte_buffer.cpp ${vask_png_dir}/read.cpp
                  INCLUDES ${vask_gfx_dir}/include ${vask_png_dir}/include LIBS doredo_webgpu doredo_base PNG::PNG
-                 SEEDS vask_fuzz_seeds/png)
+                 SEEDS vask_fuzz_seeds/png MUTATIONS 100000)
 vask_fuzz_replay(texture_dds_fuzz SOURCES ${vask_gfx_dir}/dds_io.cpp ${vask_gfx_dir}/byte_buffer.cpp
                  ${vask_gfx_dir}/texture_format.cpp INCLUDES ${vask_gfx_dir}/include LIBS doredo_webgpu doredo_base
-                 SEEDS vask_fuzz_seeds/texture_dds)
+                 SEEDS vask_fuzz_seeds/texture_dds MUTATIONS 100000)
 vask_fuzz_replay(texture_pack_name_fuzz SOURCES ${vask_gfx_dir}/texture_replacement_keys.cpp
-                 INCLUDES ${vask_gfx_dir} LIBS doredo_gfx PkgConfig::VASK_XXHASH SEEDS vask_fuzz_seeds/texture_pack_name)
+                 INCLUDES ${vask_gfx_dir} LIBS doredo_gfx PkgConfig::VASK_XXHASH SEEDS vask_fuzz_seeds/texture_pack_name
+                 MUTATIONS 100000)
 vask_fuzz_replay(texture_load_fuzz SOURCES ${vask_gfx_dir}/texture_replacement_loading.cpp ${vask_gfx_dir}/dds_io.cpp
                  ${vask_gfx_dir}/png_io.cpp ${vask_png_dir}/read.cpp
                  INCLUDES ${vask_gfx_dir} ${vask_png_dir}/include LIBS doredo_gfx PNG::PNG
-                 SEEDS vask_fuzz_seeds/texture_load)
+                 SEEDS vask_fuzz_seeds/texture_load MUTATIONS 100000)
 
 # ---- Texts, fonts and icons: the program's own files are their seeds -----------------------
 

@@ -104,9 +104,9 @@ std::optional<ParsedDDS> parse_dds_header(std::span<const uint8_t> bytes) {
   return ParsedDDS{layout->first, layout->second, width, height, mips};
 }
 
-std::optional<ConvertedTexture> parse_dds_bytes(std::span<const uint8_t> bytes) {
+std::optional<ConvertedTexture> parse_dds_bytes(std::span<const uint8_t> bytes, uint32_t maxSide) {
   const std::optional<ParsedDDS> parsed = parse_dds_header(bytes);
-  if (!parsed) return std::nullopt;
+  if (!parsed || parsed->width > maxSide || parsed->height > maxSide) return std::nullopt;
   const uint64_t size = calc_texture_size(parsed->format, parsed->width, parsed->height, parsed->mips);
   if (size == 0 || bytes.size() - parsed->dataOffset < size) return std::nullopt;
   ConvertedTexture out;
@@ -118,7 +118,7 @@ std::optional<ConvertedTexture> parse_dds_bytes(std::span<const uint8_t> bytes) 
   return out;
 }
 
-std::optional<ConvertedTexture> load_dds_file(const std::filesystem::path& path) {
+std::optional<ConvertedTexture> load_dds_file(const std::filesystem::path& path, uint32_t maxSide) {
   std::optional<std::vector<uint8_t>> bytes;
   try {
     bytes = io::read_file(path);
@@ -126,7 +126,7 @@ std::optional<ConvertedTexture> load_dds_file(const std::filesystem::path& path)
     return std::nullopt;
   }
   if (!bytes) return std::nullopt;
-  return parse_dds_bytes(*bytes);
+  return parse_dds_bytes(*bytes, maxSide);
 }
 
 std::optional<uint32_t> mip_tail_start(const ParsedDDS& parsed, uint32_t limit) {

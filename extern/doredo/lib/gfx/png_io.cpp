@@ -14,10 +14,10 @@ constexpr Module Log("doredo::gfx::png");
 
 }  // namespace
 
-std::optional<ConvertedTexture> parse_png_bytes(std::span<const uint8_t> bytes) {
+std::optional<ConvertedTexture> parse_png_bytes(std::span<const uint8_t> bytes, uint32_t maxSide) {
   doredo::png::Image image;
   std::string error;
-  if (doredo::png::decode_rgba(bytes, image, error) != doredo::png::DecodeStatus::Ok) {
+  if (doredo::png::decode_rgba(bytes, image, error, maxSide) != doredo::png::DecodeStatus::Ok) {
     Log.error("libpng encountered an error: {}", error);
     return std::nullopt;
   }
@@ -30,7 +30,7 @@ std::optional<ConvertedTexture> parse_png_bytes(std::span<const uint8_t> bytes) 
   return out;
 }
 
-std::optional<ConvertedTexture> load_png_file(const std::filesystem::path& path) {
+std::optional<ConvertedTexture> load_png_file(const std::filesystem::path& path, uint32_t maxSide) {
   std::optional<std::vector<uint8_t>> bytes;
   try {
     bytes = io::read_file(path);
@@ -41,7 +41,7 @@ std::optional<ConvertedTexture> load_png_file(const std::filesystem::path& path)
     Log.error("failed to open file: {}", path.string());
     return std::nullopt;
   }
-  return parse_png_bytes(*bytes);
+  return parse_png_bytes(*bytes, maxSide);
 }
 
 }  // namespace doredo::gfx::png

@@ -144,7 +144,8 @@ ReplacementRegistration add_entry_locked(const ReplacementKey& key, ReplacementE
   list.push_back(std::move(entry));
   const ReplacementEntry& added = list.back();
   if (is_source_key(key)) ++r.sourceEntryCount;
-  if (added.kind != EntryKind::Raw) queue_thumbnail_load(snapshot_entry(key, added));
+  // Only DDS files have thumbnails: a PNG's snapshot would be copied to be dropped.
+  if (added.kind != EntryKind::Raw && is_dds_entry(added)) queue_thumbnail_load(snapshot_entry(key, added));
   erase_cache_locked(key);
   calls.clearStatic = true;
   return {added.id, key};
@@ -179,12 +180,12 @@ bool unregister_locked(const ReplacementRegistration& reg, std::vector<std::shar
 
 }  // namespace
 
-ReplacementRegistration register_file_replacement(const TextureSourceKey& key, const std::filesystem::path& path,
+ReplacementRegistration register_file_replacement(const TextureSourceKey& key, std::filesystem::path path,
                                                   const ReplacementOptions& options, DeferredCalls& calls) {
   ReplacementEntry entry;
   entry.kind = EntryKind::File;
   entry.label = file_label(path);
-  entry.path = path;
+  entry.path = std::move(path);
   return add_entry_locked(ReplacementKey(key), std::move(entry), options, calls);
 }
 

@@ -14,10 +14,12 @@ namespace {
 
 constexpr Module Log("doredo::texture");
 
+// A file that may be registered, and where its sort key lies in the keys' arena.
 struct ReplacementCandidate {
   std::filesystem::path path;
-  std::vector<std::string> components;
-  std::vector<std::string> folded;  // the components with A to Z folded, made once for the sort
+  size_t keyAt = 0, keySize = 0;
+  size_t nameAt = 0;  // the file name within `text`
+  std::string text;   // the path in UTF-8
 };
 
 std::string to_utf8(const std::filesystem::path& p) {
@@ -30,6 +32,8 @@ std::string to_utf8(const std::filesystem::path& p) {
 
 char fold(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
+bool is_separator(char c) { return c == '/' || c == char(std::filesystem::path::preferred_separator); }
+
 bool equal_folded(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -38,13 +42,41 @@ bool equal_folded(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool is_relative_to(const std::filesystem::path& path, const std::filesystem::path& base) {
-  auto p = path.begin();
-  for (auto b = base.begin(); b != base.end(); ++b, ++p) {
-    if (b->empty()) continue;  // a trailing separator
-    if (p == path.end() || !equal_folded(to_utf8(*p), to_utf8(*b))) return false;
+// The path's components as text, the way the file system library splits them: a leading
+// separator is a component of its own, repeated separators count once.
+template <typename Visit>
+void for_each_component(std::string_view text, Visit&& visit) {
+  size_t at = 0;
+  if (!text.empty() && is_separator(text[0])) {
+    if (!visit(text.substr(0, 1))) return;
+    while (at < text.size() && is_separator(text[at])) ++at;
   }
-  return true;
+  while (at < text.size()) {
+    size_t next = at;
+    while (next < text.size() && !is_separator(text[next])) ++next;
+    if (!visit(text.substr(at, next - at))) return;
+    at = next;
+    while (at < text.size() && is_separator(text[at])) ++at;
+  }
+}
+
+std::vector<std::string> components_of(std::string_view text) {
+  std::vector<std::string> out;
+  for_each_component(text, [&](std::string_view part) {
+    out.emplace_back(part);
+    return true;
+  });
+  return out;
+}
+
+bool is_relative_to(std::string_view path, const std::vector<std::string>& base) {
+  size_t matched = 0;
+  for_each_component(path, [&](std::string_view part) {
+    if (matched == base.size() || !equal_folded(part, base[matched])) return false;
+    ++matched;
+    return true;
+  });
+  return matched == base.size();
 }
 
 bool is_sidecar_mip(std::string_view stem) {
@@ -56,44 +88,18 @@ bool is_sidecar_mip(std::string_view stem) {
   return stem.substr(stem.size() - digits - 4, 4) == "_mip";
 }
 
-// Relative components by arithmetic: the walk's paths all begin with the root's own.
-std::vector<std::string> path_components(const std::filesystem::path& path, size_t rootComponents) {
-  std::vector<std::string> out;
-  size_t index = 0;
-  for (const auto& part : path) {
-    if (index++ < rootComponents || part.empty()) continue;
-    out.push_back(to_utf8(part));
-  }
-  if (out.empty()) out.push_back(to_utf8(path.filename()));
-  return out;
-}
-
-std::string folded_text(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) c = fold(c);
-  return out;
-}
-
-// Folded bytes first, then the exact bytes (both unsigned, a prefix before the longer).
-bool compare_replacement_candidates(const ReplacementCandidate& left, const ReplacementCandidate& right) {
-  const size_t n = std::min(left.components.size(), right.components.size());
-  for (size_t i = 0; i < n; ++i) {
-    int c = left.folded[i].compare(right.folded[i]);
-    if (c == 0) c = left.components[i].compare(right.components[i]);
-    if (c != 0) return c < 0;
-  }
-  return left.components.size() < right.components.size();
-}
-
-size_t component_count(const std::filesystem::path& p) {
-  size_t n = 0;
-  for (auto it = p.begin(); it != p.end(); ++it) ++n;
-  return n;
-}
-
-bool pack_extension(const std::filesystem::path& p) {
-  const std::string ext = to_utf8(p.extension());
-  return equal_folded(ext, ".dds") || equal_folded(ext, ".png");
+// The sort key of a path below the root: each component folded, a zero byte, then the
+// component as it is. Plain byte order of these keys is the order of the components
+// compared folded first, then exactly, a shorter list of components before a longer one:
+// the zero byte puts a folded component before a longer one that it begins, and the exact
+// bytes follow only where both folded components are equal, so have the same length.
+void append_sort_key(std::string& keys, std::string_view relative) {
+  for_each_component(relative, [&](std::string_view part) {
+    for (char c : part) keys.push_back(fold(c));
+    keys.push_back('\0');
+    keys.append(part);
+    return true;
+  });
 }
 
 }  // namespace
@@ -117,7 +123,9 @@ ReplacementGroup load_replacement_directory(const std::filesystem::path& root, c
   }
 
   std::vector<ReplacementCandidate> candidates;
-  const size_t rootComponents = component_count(root);
+  std::string keys;  // every candidate's sort key, one after another
+  const std::string rootText = to_utf8(root);
+  const std::vector<std::string> dumpComponents = components_of(to_utf8(dumpFolder));
   absl::flat_hash_set<std::pair<uint64_t, uint64_t>> folders;
   if (auto id = gfx::folder_identity(root)) folders.insert(*id);
   bool loopWarned = false;
@@ -143,23 +151,50 @@ ReplacementGroup load_replacement_directory(const std::filesystem::path& root, c
       continue;
     }
     if (!entry.is_regular_file(typeEc)) continue;
-    const std::filesystem::path& path = entry.path();
-    if (!pack_extension(path)) continue;
-    if (is_relative_to(path, dumpFolder)) continue;
-    if (is_sidecar_mip(to_utf8(path.stem()))) continue;
-    ReplacementCandidate candidate{path, path_components(path, rootComponents), {}};
-    for (const std::string& part : candidate.components) candidate.folded.push_back(folded_text(part));
+    // Everything below works on the path's text, made once: the names only, no picture
+    // opened, and no further paths built.
+    std::string text = to_utf8(entry.path());
+    size_t nameAt = text.size();
+    while (nameAt > 0 && !is_separator(text[nameAt - 1])) --nameAt;
+    const std::string_view name = std::string_view(text).substr(nameAt);
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) continue;  // no extension, as ".png" alone has none
+    const std::string_view ext = name.substr(dot);
+    if (!equal_folded(ext, ".dds") && !equal_folded(ext, ".png")) continue;
+    if (is_relative_to(text, dumpComponents)) continue;
+    if (is_sidecar_mip(name.substr(0, dot))) continue;
+    // The walk's paths all begin with the root's own text; the rest is the relative path.
+    std::string_view relative = name;
+    if (text.size() > rootText.size() && std::string_view(text).starts_with(rootText)) {
+      relative = std::string_view(text).substr(rootText.size());
+    }
+    ReplacementCandidate candidate;
+    candidate.keyAt = keys.size();
+    append_sort_key(keys, relative);
+    candidate.keySize = keys.size() - candidate.keyAt;
+    candidate.nameAt = nameAt;
+    candidate.path = entry.path();
+    candidate.text = std::move(text);
     candidates.push_back(std::move(candidate));
   }
-  std::sort(candidates.begin(), candidates.end(), compare_replacement_candidates);
+  std::vector<std::pair<std::string_view, uint32_t>> order;
+  order.reserve(candidates.size());
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    order.emplace_back(std::string_view(keys).substr(candidates[i].keyAt, candidates[i].keySize), uint32_t(i));
+  }
+  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
   absl::flat_hash_set<TextureSourceKey> claimed;
-  for (const ReplacementCandidate& c : candidates) {
-    const std::optional<TextureSourceKey> key = parse_replacement_filename(to_utf8(c.path.filename()));
+  claimed.reserve(candidates.size());
+  group.registrations.reserve(candidates.size());
+  for (const auto& [sortKey, index] : order) {
+    ReplacementCandidate& c = candidates[index];
+    const std::optional<TextureSourceKey> key =
+        parse_replacement_filename(std::string_view(c.text).substr(c.nameAt));
     if (!key || !claimed.insert(*key).second) continue;
     detail::DeferredCalls calls;
     std::lock_guard lock(detail::registry().mutex);
-    group.registrations.push_back(detail::register_file_replacement(*key, c.path, options, calls));
+    group.registrations.push_back(detail::register_file_replacement(*key, std::move(c.path), options, calls));
   }
   Log.info("Loaded {} texture replacement registrations from {}", group.registrations.size(), to_utf8(root));
   return group;

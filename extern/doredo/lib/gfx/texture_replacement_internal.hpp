@@ -92,7 +92,7 @@ bool source_in_region(const void* data, uint64_t size);
 bool dumps_allowed();
 
 // With the registry lock held.
-ReplacementRegistration register_file_replacement(const TextureSourceKey& key, const std::filesystem::path& path,
+ReplacementRegistration register_file_replacement(const TextureSourceKey& key, std::filesystem::path path,
                                                   const ReplacementOptions& options, DeferredCalls& calls);
 ReplacementEntry* find_entry_locked(const ReplacementKey& key, uint64_t id);
 ReplacementEntry* find_selected_entry_locked(const ReplacementKey& key);
@@ -113,6 +113,7 @@ void cancel_virtual_entry_locked(const ReplacementEntry& entry,
                                  std::vector<std::shared_ptr<VirtualReadState>>& waitStates);
 void wait_for_virtual_reads(const std::vector<std::shared_ptr<VirtualReadState>>& waitStates);
 bool is_dds_entry(const EntryLoadSnapshot& snapshot);
+bool is_dds_entry(const ReplacementEntry& entry);
 std::optional<gfx::dds::MipTail> load_thumbnail(const EntryLoadSnapshot& snapshot);
 gfx::TextureHandle create_converted_texture_handle(const EntryLoadSnapshot& snapshot,
                                                    const gfx::ConvertedTexture& texture);

@@ -74,14 +74,18 @@ std::string derive_virtual_mip_name(std::string_view path, uint32_t level) {
   return fmt::format("{}_mip{}{}", path.substr(0, ext), level, path.substr(ext));
 }
 
-std::optional<gfx::ConvertedTexture> load_texture_file(const std::filesystem::path& path) {
-  if (ends_with_folded(utf8(path.extension()), ".png")) return gfx::png::load_png_file(path);
-  return gfx::dds::load_dds_file(path);
+std::optional<gfx::ConvertedTexture> load_texture_file(const std::filesystem::path& path, uint32_t maxSide) {
+  if (ends_with_folded(utf8(path.extension()), ".png")) {
+    return gfx::png::load_png_file(path, maxSide);
+  }
+  return gfx::dds::load_dds_file(path, maxSide);
 }
 
 std::optional<gfx::ConvertedTexture> load_encoded_replacement(EncodedTextureSource& source,
                                                               const DeviceFormatSupport& support) {
-  std::optional<gfx::ConvertedTexture> base = source.load_base();
+  // The device's limit goes to the readers, which judge it on the header: a picture too
+  // large for the device costs no decoding.
+  std::optional<gfx::ConvertedTexture> base = source.load_base(support.maxSide);
   if (!base) {
     Log.warn("texture_replacement: failed to load texture {}", source.name());
     return std::nullopt;
@@ -107,7 +111,7 @@ std::optional<gfx::ConvertedTexture> load_encoded_replacement(EncodedTextureSour
   std::vector<gfx::ConvertedTexture> levels;
   for (uint32_t level = 1; level < chain; ++level) {
     if (!source.open_mip(level)) break;
-    std::optional<gfx::ConvertedTexture> lvl = source.load_mip();
+    std::optional<gfx::ConvertedTexture> lvl = source.load_mip(support.maxSide);
     const uint32_t ew = std::max(base->width >> level, 1u), eh = std::max(base->height >> level, 1u);
     if (!lvl) {
       Log.warn("texture_replacement: could not load mip {}", source.mip_name());
@@ -182,7 +186,9 @@ bool guarded_virtual_read(const std::shared_ptr<VirtualReadState>& state, const 
 
 std::string FileTextureSource::name() const { return utf8(m_path); }
 
-std::optional<gfx::ConvertedTexture> FileTextureSource::load_base() { return load_texture_file(m_path); }
+std::optional<gfx::ConvertedTexture> FileTextureSource::load_base(uint32_t maxSide) {
+  return load_texture_file(m_path, maxSide);
+}
 
 bool FileTextureSource::open_mip(uint32_t level) {
   m_mipPath = m_path.parent_path() /
@@ -193,12 +199,14 @@ bool FileTextureSource::open_mip(uint32_t level) {
 
 std::string FileTextureSource::mip_name() const { return utf8(m_mipPath); }
 
-std::optional<gfx::ConvertedTexture> FileTextureSource::load_mip() { return load_texture_file(m_mipPath); }
+std::optional<gfx::ConvertedTexture> FileTextureSource::load_mip(uint32_t maxSide) {
+  return load_texture_file(m_mipPath, maxSide);
+}
 
-std::optional<gfx::ConvertedTexture> VirtualTextureSource::load_base() {
+std::optional<gfx::ConvertedTexture> VirtualTextureSource::load_base(uint32_t maxSide) {
   m_bytes.clear();
   if (!guarded_virtual_read(m_state, m_source, m_path, m_bytes)) return std::nullopt;
-  return decode();
+  return decode(maxSide);
 }
 
 bool VirtualTextureSource::open_mip(uint32_t level) {
@@ -207,13 +215,13 @@ bool VirtualTextureSource::open_mip(uint32_t level) {
   return guarded_virtual_read(m_state, m_source, m_mipPath, m_bytes);
 }
 
-std::optional<gfx::ConvertedTexture> VirtualTextureSource::decode() const {
+std::optional<gfx::ConvertedTexture> VirtualTextureSource::decode(uint32_t maxSide) const {
   const size_t dot = m_path.rfind('.');
   if (dot != std::string::npos && ends_with_folded(std::string_view(m_path).substr(dot), ".png") &&
       m_path.size() - dot == 4) {
-    return gfx::png::parse_png_bytes(m_bytes);
+    return gfx::png::parse_png_bytes(m_bytes, maxSide);
   }
-  return gfx::dds::parse_dds_bytes(m_bytes);
+  return gfx::dds::parse_dds_bytes(m_bytes, maxSide);
 }
 
 }  // namespace doredo::texture

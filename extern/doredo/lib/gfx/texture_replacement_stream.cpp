@@ -249,6 +249,12 @@ bool is_dds_entry(const EntryLoadSnapshot& snapshot) {
   return false;
 }
 
+bool is_dds_entry(const ReplacementEntry& entry) {
+  if (entry.kind == EntryKind::File) return ends_with_dds(entry.path.extension().string());
+  if (entry.kind == EntryKind::Virtual) return ends_with_dds(entry.virtualPath);
+  return false;
+}
+
 std::optional<gfx::dds::MipTail> load_thumbnail(const EntryLoadSnapshot& snapshot) {
   if (!is_dds_entry(snapshot)) return std::nullopt;
   constexpr uint32_t limit = gfx::texture_replacement::ReplacementThumbnailDim;

@@ -1,5 +1,6 @@
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 
@@ -22,6 +23,7 @@ struct ReadState {
   size_t size;
   size_t at;
   DecodeStatus status;
+  uint32_t maxSide;
   char message[160];
 };
 
@@ -44,15 +46,15 @@ void on_warning(png_structp, png_const_charp) {}
 
 uint32_t be32(const uint8_t* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
 
-bool within_limits(uint64_t width, uint64_t height) {
-  return width <= MaxDecodeSide && height <= MaxDecodeSide && width * height * 4 <= MaxDecodeBytes;
+bool within_limits(const ReadState* state, uint64_t width, uint64_t height) {
+  return width <= state->maxSide && height <= state->maxSide && width * height * 4 <= MaxDecodeBytes;
 }
 
 void too_large(ReadState* state, uint64_t width, uint64_t height) {
   state->status = DecodeStatus::TooLarge;
   std::snprintf(state->message, sizeof state->message, "%llux%llu pixels is beyond the limit of %u a side and %llu MiB",
                 static_cast<unsigned long long>(width), static_cast<unsigned long long>(height),
-                unsigned(MaxDecodeSide), static_cast<unsigned long long>(MaxDecodeBytes >> 20));
+                unsigned(state->maxSide), static_cast<unsigned long long>(MaxDecodeBytes >> 20));
 }
 
 // The setjmp and every libpng call live in this one frame, which holds no object with a
@@ -70,7 +72,7 @@ bool decode_into(ReadState* state, uint32_t* width, uint32_t* height, std::vecto
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
-  png_set_user_limits(png, MaxDecodeSide, MaxDecodeSide);
+  png_set_user_limits(png, state->maxSide, state->maxSide);
   png_set_chunk_cache_max(png, 1000);
   png_set_chunk_malloc_max(png, 16u << 20);
   png_set_read_fn(png, state, read_bytes);
@@ -78,7 +80,7 @@ bool decode_into(ReadState* state, uint32_t* width, uint32_t* height, std::vecto
   png_uint_32 w = 0, h = 0;
   int depth = 0, colour = 0, interlace = 0;
   png_get_IHDR(png, info, &w, &h, &depth, &colour, &interlace, nullptr, nullptr);
-  if (!within_limits(w, h)) {
+  if (!within_limits(state, w, h)) {
     too_large(state, w, h);
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
@@ -106,17 +108,17 @@ bool decode_into(ReadState* state, uint32_t* width, uint32_t* height, std::vecto
 
 }  // namespace
 
-DecodeStatus decode_rgba(std::span<const uint8_t> bytes, Image& out, std::string& error) {
+DecodeStatus decode_rgba(std::span<const uint8_t> bytes, Image& out, std::string& error, uint32_t maxSide) {
   if (bytes.size() < kSignatureSize || png_sig_cmp(bytes.data(), 0, kSignatureSize) != 0) {
     error = "not a PNG file";
     return DecodeStatus::NotPng;
   }
-  ReadState state{bytes.data(), bytes.size(), 0, DecodeStatus::Ok, {}};
+  ReadState state{bytes.data(), bytes.size(), 0, DecodeStatus::Ok, std::min(maxSide, MaxDecodeSide), {}};
   // The header chunk must come first; its size is judged before libpng reads on, so that
   // neither it nor we ask for memory on a claim past the limits.
   if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
     const uint32_t w = be32(bytes.data() + 16), h = be32(bytes.data() + 20);
-    if (!within_limits(w, h)) {
+    if (!within_limits(&state, w, h)) {
       too_large(&state, w, h);
       error = state.message;
       return state.status;

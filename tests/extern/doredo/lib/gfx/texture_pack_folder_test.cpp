@@ -48,6 +48,12 @@ TEST_F(TexturePackFolder, TheFirstSortedPathOfAKeyWins) {
       {{"tex1_8x8_0000000000000001_5.png", "s/tex1_8x8_0000000000000001_5.png"}, {"s/tex1_8x8_0000000000000001_5.png"}},
       // One hash in two cases: equal folded, so the exact bytes decide and capitals win.
       {{"tex1_8x8_00000000000000ab_5.png", "tex1_8x8_00000000000000AB_5.png"}, {"tex1_8x8_00000000000000AB_5.png"}},
+      // Folder by folder: an exact difference in the first folder decides before the
+      // second folder is looked at, and a folder name before a longer one it begins.
+      {{"a/a/tex1_8x8_0000000000000001_5.png", "A/b/tex1_8x8_0000000000000001_5.png"},
+       {"A/b/tex1_8x8_0000000000000001_5.png"}},
+      {{"a-b/tex1_8x8_0000000000000001_5.png", "a/tex1_8x8_0000000000000001_5.png"},
+       {"a/tex1_8x8_0000000000000001_5.png"}},
       {{"tex1_8x8_0000000000000001_5_mip1.png", "tex1_8x8_0000000000000001_5_MIP1.png", "notes.txt",
         "TEX1_8x8_0000000000000001_5.png", "tex1_8x8_0000000000000002_5.PNG"},
        {"tex1_8x8_0000000000000002_5.PNG"}},
@@ -69,6 +75,18 @@ TEST_F(TexturePackFolder, TheFirstSortedPathOfAKeyWins) {
     EXPECT_EQ(got, c.registered) << c.files.front();
     clear_replacements();
   }
+  // A root given with a trailing separator sorts its folders as well.
+  vask_test::TempFolder folder("texture-pack-slash");
+  for (const char* f : {"b/tex1_8x8_0000000000000001_5.png", "a/tex1_8x8_0000000000000001_5.png"}) {
+    fs::create_directories((fs::path(folder.path()) / f).parent_path());
+    folder.write(f, {1});
+  }
+  const ReplacementGroup group = load_replacement_directory(folder.path() + "/", {});
+  ASSERT_EQ(group.registrations.size(), 1u);
+  std::lock_guard lock(detail::registry().mutex);
+  const ReplacementRegistration& r = group.registrations.front();
+  EXPECT_EQ(fs::relative(detail::find_entry_locked(r.key, r.id)->path, folder.path()).generic_string(),
+            "a/tex1_8x8_0000000000000001_5.png");
 }
 
 TEST_F(TexturePackFolder, AMissingRootIsCreatedAndLogged) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "doredo/gfx/dds_io.hpp"
 #include "doredo/gfx/png_io.hpp"
 #include "doredo/gfx/texture_replacement_loading.hpp"
 #include "gfx_test_support.hpp"
@@ -181,13 +182,52 @@ TEST(TexturePackLoading, DeviceFormatsAndLimits) {
   // A side above the device's limit never reaches texture creation.
   FileTextureSource wide(folder.write("wide.png", solid_png(64, 1, 5)));
   EXPECT_FALSE(load_encoded_replacement(wide, {true, true, 32}));
-  EXPECT_TRUE(log.has(LOG_WARNING, "larger than the device's 32 a side"));
+  EXPECT_TRUE(log.has(LOG_ERROR, "64x1 pixels is beyond the limit of 32 a side"));
   // A .tga goes to the DDS reader and fails there; a missing file fails.
   FileTextureSource tga(folder.write("a.tga", {1, 2, 3}));
   EXPECT_FALSE(load_encoded_replacement(tga, kAll));
   EXPECT_TRUE(log.has(LOG_WARNING, "texture_replacement: failed to load texture " + folder.file("a.tga")));
   FileTextureSource upper(folder.write("u.PNG", solid_png(2, 2, 1)));
   EXPECT_TRUE(load_encoded_replacement(upper, kAll));
+}
+
+// A device with a smaller limit than the reader's: the pictures over it are refused on
+// their headers, before any decoding.
+TEST(TexturePackLoading, ADeviceLimitIsJudgedOnTheHeader) {
+  gfx_test::LogCapture log;
+  vask_test::TempFolder folder("texture-pack-limit");
+  const DeviceFormatSupport small{true, true, 64};
+  // Only a header: decoding it would fail on the missing image data, so the refusal's
+  // reason shows that no decoding began.
+  FileTextureSource header(folder.write("h.png", vask_test::png_header_only(128, 128)));
+  EXPECT_FALSE(load_encoded_replacement(header, small));
+  EXPECT_TRUE(log.has(LOG_ERROR, "128x128 pixels is beyond the limit of 64 a side"));
+  struct Serve {
+    static bool read(void*, const char*, std::vector<uint8_t>& out) {
+      out = vask_test::png_header_only(65, 1);
+      return true;
+    }
+  };
+  VirtualTextureSource virtualHeader("v/h.png", {&Serve::read, nullptr}, std::make_shared<VirtualReadState>());
+  EXPECT_FALSE(load_encoded_replacement(virtualHeader, small));
+  EXPECT_TRUE(log.has(LOG_ERROR, "65x1 pixels is beyond the limit of 64 a side"));
+  EXPECT_FALSE(log.has(LOG_ERROR, "the file ends early"));
+
+  // A whole BC1 DDS of 128 a side: refused before its level is copied, so the check after
+  // decoding never sees it; within a limit of 128 it loads.
+  texture_pack_test::DdsSpec spec;
+  spec.width = spec.height = 128;
+  const std::vector<uint8_t> dds = texture_pack_test::write_dds(spec, std::vector<uint8_t>(32 * 32 * 8, 7));
+  EXPECT_FALSE(doredo::gfx::dds::parse_dds_bytes(dds, 64));
+  EXPECT_TRUE(doredo::gfx::dds::parse_dds_bytes(dds, 128));
+  FileTextureSource big(folder.write("big.dds", dds));
+  EXPECT_FALSE(load_encoded_replacement(big, small));
+  EXPECT_FALSE(log.has(LOG_WARNING, "larger than the device's"));
+  EXPECT_TRUE(log.has(LOG_WARNING, "texture_replacement: failed to load texture " + folder.file("big.dds")));
+  EXPECT_TRUE(load_encoded_replacement(big, {true, true, 128}));
+  // The picture at the limit still loads.
+  FileTextureSource edge(folder.write("edge.png", solid_png(64, 2, 1)));
+  EXPECT_TRUE(load_encoded_replacement(edge, small));
 }
 
 TEST(TexturePackLoading, VirtualNamesAndReads) {

@@ -45,8 +45,11 @@ enum class DecodeStatus : uint8_t {
 
 // Decodes a whole PNG file held in memory. 16-bit channels are cut to 8, palettes, grey
 // and transparency chunks expand to RGBA, interlaced pictures are put together. On any
-// failure `out` is left untouched and `error` says why in a few words.
-DecodeStatus decode_rgba(std::span<const uint8_t> bytes, Image& out, std::string& error);
+// failure `out` is left untouched and `error` says why in a few words. `maxSide` narrows
+// the side limit for a caller that can use no more (a device's largest texture): a larger
+// header is TooLarge before any pixel is decoded.
+DecodeStatus decode_rgba(std::span<const uint8_t> bytes, Image& out, std::string& error,
+                         uint32_t maxSide = MaxDecodeSide);
 
 // Reads and decodes a file; a file that cannot be read is Damaged with the file layer's
 // reason.

@@ -41,8 +41,10 @@ struct MipTail {
 // Levels of a full chain: 1 plus the halvings until both sides are 1.
 uint32_t max_mip_count(uint32_t width, uint32_t height);
 std::optional<ParsedDDS> parse_dds_header(std::span<const uint8_t> bytes);
-std::optional<ConvertedTexture> parse_dds_bytes(std::span<const uint8_t> bytes);
-std::optional<ConvertedTexture> load_dds_file(const std::filesystem::path& path);
+// `maxSide`: the largest side the caller can use (the device's); a header claiming more is
+// refused before any level is copied.
+std::optional<ConvertedTexture> parse_dds_bytes(std::span<const uint8_t> bytes, uint32_t maxSide = UINT32_MAX);
+std::optional<ConvertedTexture> load_dds_file(const std::filesystem::path& path, uint32_t maxSide = UINT32_MAX);
 
 // The first level whose larger side is at most `limit`, and the byte range from it on.
 std::optional<uint32_t> mip_tail_start(const ParsedDDS& parsed, uint32_t limit);

@@ -12,7 +12,11 @@
 
 namespace doredo::gfx::png {
 
-std::optional<ConvertedTexture> parse_png_bytes(std::span<const uint8_t> bytes);
-std::optional<ConvertedTexture> load_png_file(const std::filesystem::path& path);
+// `maxSide`: the largest side the caller can use (the device's); a header claiming more is
+// refused before decoding, as is one past the reader's own limits.
+std::optional<ConvertedTexture> parse_png_bytes(std::span<const uint8_t> bytes,
+                                                uint32_t maxSide = UINT32_MAX);
+std::optional<ConvertedTexture> load_png_file(const std::filesystem::path& path,
+                                              uint32_t maxSide = UINT32_MAX);
 
 }  // namespace doredo::gfx::png
