@@ -196,13 +196,15 @@ void studio_link_frame() {
   if (s_studio_looked_once && now - s_studio_looked < 1000) return;
   s_studio_looked_once = true;
   s_studio_looked = now;
+  // The test variables count from the program's start, which SDL's ticks measure.
+  const uint64_t running = SDL_GetTicks();
   const long settings_at = test_seconds("VASK_HUB_TEST_SETTINGS");
-  if (!s_test_settings_done && settings_at >= 0 && now >= uint64_t(settings_at) * 1000) {
+  if (!s_test_settings_done && settings_at >= 0 && running >= uint64_t(settings_at) * 1000) {
     s_test_settings_done = true;
     pc_settings_overlay_open_in_hub();
   }
   const long studio_at = test_seconds("VASK_HUB_TEST_STUDIO");
-  if (!s_test_studio_done && studio_at >= 0 && now >= uint64_t(studio_at) * 1000) {
+  if (!s_test_studio_done && studio_at >= 0 && running >= uint64_t(studio_at) * 1000) {
     s_test_studio_done = true;
     if (vask::ui::UiElement* e = element("b-studio")) on_click(e);
   }
