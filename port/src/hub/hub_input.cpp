@@ -222,8 +222,8 @@ bool captures(const doredo::input::InputSource&) { return !pc_settings_overlay_i
 EventResult on_event(const InputEvent& event) {
   if (s_play) return EventResult::Consume;
   if (pc_settings_overlay_is_open()) return EventResult::Pass;
-  if (hub_saves_is_open()) return hub_saves_event(event);
-  if (hub_lang_look_is_open()) return hub_lang_look_event(event);
+  if (hub_saves_is_open() && !s_report) return hub_saves_event(event);
+  if (hub_lang_look_is_open() && !s_report) return hub_lang_look_event(event);
   if (s_upd_panel) {
     if (const KeyChanged* k = event.payload.get_if<KeyChanged>()) {
       if (k->pressed && (k->keycode == SDLK_RETURN || k->keycode == SDLK_KP_ENTER)) upd_go();
@@ -239,6 +239,7 @@ EventResult on_event(const InputEvent& event) {
     to_ui(event);
     return EventResult::Consume;
   }
+  if (s_report) return report_event(event);
   const bool proper = !s_no_disc && !offer_pending();
   if (proper && !s_hitch) {
     if (navigation(event)) return EventResult::Consume;
@@ -297,6 +298,8 @@ EventResult on_event(const InputEvent& event) {
       }
     } else if (pc_shortcut_held(1) || k->keycode == SDLK_F2) {
       pc_settings_overlay_open_in_hub();
+    } else if (k->keycode == SDLK_F8) {
+      report();
     }
     return EventResult::Consume;
   }
@@ -336,6 +339,17 @@ void on_click(vask::ui::UiElement* target) {
     if (id == "cur") return hub_saves_open();
     if (id == "updnote") return upd_open();
     if (id == "ugo") return upd_go();
+    if (id == "b-report" || id == "b-report2") return report();
+    if (id == "cb-report") {
+      crash_bar_show(false);
+      return report();
+    }
+    if (id == "cb-dismiss") return crash_bar_dismiss();
+    if (id == "rsave") return save_report();
+    if (id == "rcancel") return close_report("Cancel");
+    if (id == "rdone") return close_report("Done");
+    if (id == "ropen") return report_open_folder();
+    if (id == "b-studio") return studio_link();
     if (id == "ulater") {
       if (s_upd_panel) upd_close("Not now");
       return;

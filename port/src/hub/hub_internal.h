@@ -107,6 +107,32 @@ void upd_go();
 void upd_close(const char* reason);
 void update_reset();
 
+// ---- The problem report, the crash bar and the studio link --------------------------------
+extern bool s_report_saved;     // the report of this opening was written
+extern std::string s_report_zip;  // the path of the last written report
+extern int s_focus_note;        // frames until the note field takes the focus
+// Opens the report panel with an empty note; nothing after PLAY or when open.
+void report();
+// The note field's text; "" without the page or the field.
+std::string report_note();
+// Writes the note with the hub's closing sentence; once per opening.
+void save_report();
+void close_report(const char* reason);
+void report_open_folder();
+// The report panel's share of the input while it is open.
+doredo::input::EventResult report_event(const doredo::input::InputEvent& event);
+// The note field's focus, two frames after the panel opened.
+void report_frame();
+void crash_bar_show(bool on);
+// "Not now" on the crash bar: the previous run's reason is forgotten.
+void crash_bar_dismiss();
+// A click on "b-studio": the studio brought forward, or started.
+void studio_link();
+// At most once a second: the test variables, and the link's label when the studio's
+// running state changed.
+void studio_link_frame();
+void report_reset();
+
 // ---- Pictures -----------------------------------------------------------------------------
 // A picture of w x h straight-alpha RGBA pixels, rows top to bottom; no pixels: none.
 struct Picture {

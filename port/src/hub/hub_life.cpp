@@ -31,6 +31,7 @@ namespace {
 int s_frames_drawn = 0;
 bool s_away = false;
 int s_theme = -1;  // the overlay's open state, last shown; -1 before the first frame
+bool s_unclean = false;  // the previous run's unclean end was recorded at the last frame
 
 // The body's "settings" class follows the overlay. The theme and animation classes wait
 // for the settings window's calls.
@@ -106,6 +107,12 @@ bool setup() {
   }
   input_attach();
   default_drop_texts();
+  const char* unclean = pc_log_previous_unclean();
+  s_unclean = unclean != nullptr;
+  if (unclean != nullptr && !pc_platform_automated_run() && getenv("VASK_TEST_RUN") == nullptr) {
+    printf("[hub] the previous run ended unexpectedly (%s): offering a report\n", unclean);
+    crash_bar_show(true);
+  }
   s_doc->show();
   return true;
 }
@@ -114,6 +121,10 @@ void frame() {
   sway_frame();
   watch_open_disc();
   upd_frame();
+  studio_link_frame();
+  const bool unclean = pc_log_previous_unclean() != nullptr;
+  if (s_unclean && !unclean) crash_bar_show(false);
+  s_unclean = unclean;
   pump_events();
   pc_platform_window_frame();
   hub_saves_frame();
@@ -125,6 +136,7 @@ void frame() {
   const bool away = hub_saves_is_open() || pc_settings_overlay_is_open();
   if (s_away && !away) set_nav(kNavPlay, 0);
   s_away = away;
+  report_frame();
   update_rings();
   pc_vi_alive = pc_vi_alive + 1;
   pc_health_frame();
@@ -177,6 +189,8 @@ void reset() {
   s_away = false;
   s_theme = -1;
   s_labels = s_report = false;
+  s_unclean = false;
+  report_reset();
   turn_reset();
   pictures_reset();
   update_reset();

@@ -42,7 +42,10 @@ inline constexpr const char* kTexts[] = {
     "disc.wrong game id", "disc.unreadable", "disc.missing.text folder", "disc.missing.other_line file game id",
     "hub.status.ready", "hub.save.none", "hub.save.line file date", "hub.save.slot n",
     "hub.save.play_autosave name", "saves.row trainer time date", "update.size mb", "update.both",
-    "update.available version", "update.ready version", "update.restart", "update.note.ready"};
+    "update.available version", "update.ready version", "update.restart", "update.note.ready",
+    "report.saved_body", "report.saved_not_copied", "report.size size", "report.too_big size",
+    "hub.note.report_failed", "report.crash_bar program", "hub.link.studio", "hub.link.studio_open",
+    "hub.note.studio"};
 
 inline std::atomic<int64_t> s_now_ns{0};
 inline std::atomic<int64_t> s_step_ns{0};  // added at every read: a clock that runs as it is read
