@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <atomic>
 #include <mutex>
 
 #include "pc_crash.h"
@@ -31,6 +32,8 @@ constexpr int kLogLines = 64;
 constexpr int kWordMax = 16;
 
 std::mutex s_lock;
+// Decided once; asked from any thread by the queue.
+std::atomic<int> s_enabled{-1};
 char s_queue[kQueueLines][kLineMax];
 int s_queue_head = 0;
 int s_queue_count = 0;
@@ -389,6 +392,7 @@ void reset_queue_and_log() {
     s_queue_count = 0;
   }
   s_log_total = 0;
+  s_enabled.store(-1, std::memory_order_release);
 }
 
 }  // namespace pc_debug_detail
@@ -398,17 +402,18 @@ using namespace pc_debug_detail;
 extern "C" {
 
 int pc_debug_enabled(void) {
-  State& s = state();
-  if (s.enabled >= 0) return s.enabled;
+  const int known = s_enabled.load(std::memory_order_acquire);
+  if (known >= 0) return known;
+  int on = 0;
   const char* env = getenv("VASK_DEBUG");
   if (env != nullptr && env[0] != '\0') {
-    s.enabled = strcmp(env, "0") != 0 ? 1 : 0;
-  } else if (pc_platform_automated_run()) {
-    s.enabled = 0;
-  } else {
-    s.enabled = pc_settings_int("debug_tools", 0) != 0 ? 1 : 0;
+    on = strcmp(env, "0") != 0 ? 1 : 0;
+  } else if (!pc_platform_automated_run()) {
+    on = pc_settings_int("debug_tools", 0) != 0 ? 1 : 0;
   }
-  return s.enabled;
+  int expected = -1;
+  s_enabled.compare_exchange_strong(expected, on, std::memory_order_acq_rel);
+  return s_enabled.load(std::memory_order_acquire);
 }
 
 void pc_debug_queue(const char* line) {

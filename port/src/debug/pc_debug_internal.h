@@ -30,7 +30,6 @@ struct Spot {
 };
 
 struct State {
-  int enabled = -1;
   uint32_t frame = 0;
   bool startup_done = false;
   bool music_mute = false;
@@ -68,7 +67,7 @@ void load_schedule();
 bool title_ready();
 // Writes the slot's label file after a save.
 void write_slot_label(int slot, int count, char** words);
-// Clears the queue (under its lock) and the log.
+// Clears the queue (under its lock), the log and the on/off decision.
 void reset_queue_and_log();
 // Takes the oldest queued line; false when the queue is empty.
 bool take_queued(char* out);

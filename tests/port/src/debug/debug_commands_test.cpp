@@ -7,6 +7,7 @@
 #include <SDL3/SDL.h>
 
 #include <fstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,19 @@ TEST_F(DebugToolkit, QueueSplitsBoundsAndDrainsInOrder) {
   EXPECT_EQ(g_rec.calls[1], "warp 2 0");
   EXPECT_EQ(g_rec.calls[2], "warp 3 0");
   EXPECT_EQ(g_rec.calls[31], "warp 9 0");
+}
+
+TEST_F(DebugToolkit, QueueTakesLinesFromOtherThreads) {
+  pc_debug_frame(1);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < 8; ++i) pc_debug_queue(("warp " + std::to_string(t * 8 + i)).c_str());
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  pc_debug_frame(2);
+  EXPECT_EQ(g_rec.calls.size(), 32u);
 }
 
 TEST_F(DebugToolkit, LogKeepsTheLast64) {
