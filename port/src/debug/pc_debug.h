@@ -1,8 +1,9 @@
 // The debug and automation tools: the debug panel and commands, the event log and the
 // per-frame game-state logs, the health thread, controller scripts, input recording, the
-// frame-time replay, frame dumps and RenderDoc captures. Some are not built yet (the
-// registry of the game's debug services and the command toolkit are); their stand-ins (one file per tool in standins/) log nothing and record nothing. What the
-// game calls of them is in vask/bridge/debug.h.
+// frame-time replay, frame dumps and RenderDoc captures. The registry of the game's debug
+// services and the command toolkit are built; the others' stand-ins (one file per tool in
+// standins/) log nothing and record nothing. What the game calls of them is in
+// vask/bridge/debug.h.
 #pragma once
 
 #include <stddef.h>
