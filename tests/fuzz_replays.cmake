@@ -169,7 +169,7 @@ vask_fuzz_replay(rel_link_fuzz NO_PIE
                          ${PROJECT_SOURCE_DIR}/port/src/host/linux/pc_host_memory_linux.cpp
                          ${PROJECT_SOURCE_DIR}/cmake/pc_rel_main_table_none.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/startup ${PROJECT_SOURCE_DIR}/port/src/host
-                          ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/include ${PROJECT_SOURCE_DIR}/port/include
+                          ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/include ${PROJECT_SOURCE_DIR}/extern/doredo/lib/gfx/frame/include ${PROJECT_SOURCE_DIR}/port/include
                  LIBS doredo_pelorin_types doredo_base SEEDS vask_fuzz_seeds/rel)
 vask_fuzz_replay(game_data_fuzz SOURCES ${PROJECT_SOURCE_DIR}/tools/game_data/game_data_rules.cpp
                  ${PROJECT_SOURCE_DIR}/src/dol/dol_section.cpp
@@ -202,7 +202,7 @@ vask_fuzz_replay(pipeline_row_fuzz
                          ${vask_gx_dir}/gx.cpp ${vask_gx_dir}/shader_check.cpp ${vask_gx_dir}/shader_text.cpp
                          ${vask_gx_dir}/shader_frame.cpp ${vask_gx_dir}/shader_vertex.cpp ${vask_gx_dir}/shader_tev.cpp
                  INCLUDES ${vask_gfx_dir}/include ${vask_gx_dir}/include ${vask_gx_dir}
-                          ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/include
+                          ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/include ${PROJECT_SOURCE_DIR}/extern/doredo/lib/gfx/frame/include
                  LIBS doredo_webgpu doredo_base doredo_pelorin_types PkgConfig::VASK_XXHASH
                  SEEDS vask_fuzz_seeds/pipeline)
 vask_fuzz_replay(texture_decode_fuzz SOURCES ${vask_gfx_dir}/texture_convert.cpp ${vask_gfx_dir}/byte_buffer.cpp
@@ -258,7 +258,7 @@ vask_fuzz_replay(launcher_texts_fuzz
 vask_fuzz_replay(font_bank_fuzz NO_PIE SOURCES ${vask_text_dir}/pc_font_lab.cpp
                  INCLUDES ${vask_text_dir} ${PROJECT_SOURCE_DIR}/port/include ${PROJECT_SOURCE_DIR}/port/src/host
                           ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/types/include
-                          ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/include
+                          ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/include ${PROJECT_SOURCE_DIR}/extern/doredo/lib/gfx/frame/include
                  LIBS vask_kpl_types SEEDS vask_fuzz_seeds/font_bank)
 vask_fuzz_replay(svg_parse_fuzz LIBS doredo_svg INPUTS ${PROJECT_SOURCE_DIR}/ui/icons)
 vask_fuzz_replay(svg_render_fuzz LIBS doredo_svg)
@@ -279,7 +279,7 @@ vask_fuzz_replay(thp_file_fuzz
                          ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/thp/thp_video.cpp ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/thp/thp_idct.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/src/pelorin/thp ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/thp/include
                           ${PROJECT_SOURCE_DIR}/src/pelorin/thp/include ${PROJECT_SOURCE_DIR}/src/kaisyn/include
-                          ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/include
+                          ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/include ${PROJECT_SOURCE_DIR}/extern/doredo/lib/gfx/frame/include
                  LIBS doredo_pelorin_types doredo_base SEEDS thp_fuzz_seeds/thp_file)
 
 # ---- The game's files: scene graph, rooms, particles, effects, records ---------------------
@@ -408,3 +408,12 @@ vask_fuzz_replay(vasksave_import_fuzz NO_PIE
                          ${PROJECT_SOURCE_DIR}/port/update/pc_zip.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/update LIBS vask_port_internal
                  SEEDS vask_fuzz_seeds/vasksave_import)
+vask_fuzz_replay(debug_toolkit_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/debug/pc_debug_commands.cpp ${PROJECT_SOURCE_DIR}/port/src/debug/pc_debug_frame.cpp
+                         ${PROJECT_SOURCE_DIR}/port/src/debug/pc_debug_files.cpp ${PROJECT_SOURCE_DIR}/port/src/debug/pc_debug_api.cpp
+                         ${PROJECT_SOURCE_DIR}/fuzz/debug_toolkit_neighbours.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/port/src/debug ${PROJECT_SOURCE_DIR}/port/src/crash
+                          ${PROJECT_SOURCE_DIR}/port/src/shell ${PROJECT_SOURCE_DIR}/port/src/smooth
+                          ${PROJECT_SOURCE_DIR}/port/src/video ${PROJECT_SOURCE_DIR}/port/src/host ${PROJECT_SOURCE_DIR}/port/include
+                          ${PROJECT_SOURCE_DIR}/port/paths/include ${PROJECT_SOURCE_DIR}/src/kaisyn/include
+                          ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/include ${PROJECT_SOURCE_DIR}/extern/doredo/lib/gfx/frame/include
+                 LIBS doredo_base doredo_pelorin_types SDL3::SDL3 INPUTS ${vask_fuzz_dir}/corpus/debug_toolkit_fuzz)

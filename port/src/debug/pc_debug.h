@@ -1,11 +1,16 @@
 // The debug and automation tools: the debug panel and commands, the event log and the
 // per-frame game-state logs, the health thread, controller scripts, input recording, the
-// frame-time replay, frame dumps and RenderDoc captures. Most are not built yet (the
-// registry of the game's debug services is); their stand-ins (one file per tool in standins/) log nothing and record nothing. What the
-// game calls of them is in vask/bridge/debug.h.
+// frame-time replay, frame dumps and RenderDoc captures. The registry of the game's debug
+// services and the command toolkit are built; the others' stand-ins (one file per tool in
+// standins/) log nothing and record nothing. What the game calls of them is in
+// vask/bridge/debug.h.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
+#ifndef __cplusplus
+#include <stdbool.h>
+#endif
 
 #ifdef __cplusplus
 extern "C" {
@@ -36,13 +41,70 @@ typedef struct PcDebugApi {
   int (*set_npc)(int slot, const float* values);
 } PcDebugApi;
 
+// The game side's own commands and its talk request, set by the game side with its table
+// (null: none). The command answers 1 when words[0] is its own (*ok then tells the
+// outcome), 0 when not; the talk request answers 1 when the person is in the room.
+extern int (*pc_debug_game_command)(int count, char** words, int* ok);
+extern int (*pc_debug_game_talk)(PcDebugU32 group, PcDebugU32 index);
+
 // Registers the table (kept by pointer; null takes it away).
 void pc_debug_register(const PcDebugApi* api);
 // The registered table, or null.
 const PcDebugApi* pc_debug_api(void);
 
+// Whether the toolkit is on (VASK_DEBUG, else off in automated runs, else the
+// "debug_tools" setting); decided on the first call and kept.
+int pc_debug_enabled(void);
+// Queues commands separated by ';' (any thread); they run at the next per-frame step.
+void pc_debug_queue(const char* line);
+// Runs a line at once on the caller's thread when the toolkit is on; 1 when it ran.
+int pc_debug_run_now(const char* line);
+int pc_debug_paused(void);
+// One frame while paused, as the "step" command.
+void pc_debug_step(void);
+// The checkpoint slot that F5 and F9 use.
+void pc_debug_set_hotkey_slot(int slot);
+// The answer log: at most 64 lines, index 0 the oldest held; null out of range.
+int pc_debug_log_count(void);
+const char* pc_debug_log_line(int index);
+// The quick-jump spots (the spot file is looked for on the first call).
+int pc_debug_spot_count(void);
+const char* pc_debug_spot_id(int index);
+const char* pc_debug_spot_name(int index);
+// The one-line description of a checkpoint slot, "" when it has none.
+void pc_debug_slot_label(int slot, char* out, size_t size);
+// The keyboard shortcuts over a key state array (SDL scancodes; count entries).
+void pc_debug_hotkeys_from(const bool* keys, int count);
+// Forgets every state of the toolkit (the switch, queue, log, pause, schedule, spots,
+// title tracking), so that tests and a new run start afresh.
+void pc_debug_reset(void);
+
+// The schedule (VASK_DEBUG_AT's file) read from text: lines "FRAME COMMAND". Replaces
+// the schedule; returns the count kept.
+int pc_debug_schedule_parse(const char* text, size_t size);
+// The quick-jump spot file read from text; replaces the spots and returns the count kept.
+int pc_debug_spots_parse(const char* text, size_t size);
+
+// Checkpoint files: "VCP1", the room, the block's size, then the save block.
+enum { PC_CHECKPOINT_BLOCK_SIZE = 122832, PC_CHECKPOINT_HEADER_SIZE = 12 };
+// Checks a whole checkpoint file's bytes (magic, size field, length) and only then copies
+// its block over `live` (live_size bytes, which must be the block's size); 1 with *room
+// set, 0 with `live` untouched.
+int pc_checkpoint_parse(const uint8_t* data, size_t size, void* live, size_t live_size, uint32_t* room);
+// Reads and parses the file at `path` in the same way.
+int pc_checkpoint_read(const char* path, void* live, size_t live_size, uint32_t* room);
+// Writes a checkpoint file through the atomic writer, creating its folder; 1 when written.
+int pc_checkpoint_write(const char* path, const void* block, size_t block_size, uint32_t room);
+
+// Requests a screenshot of the next frame.
+void pc_frame_dump_request_screenshot(void);
+// Writes the heap diagnostics' report.
+void pc_heap_report(void);
+
 // The build stamp, kept for the debug panel.
 void pc_debug_set_build_stamp(const char* stamp);
+// The build stamp given, or "Velmaris (build stamp unknown)".
+const char* pc_debug_build_stamp(void);
 // The debug panel's notice of a pushed sound group.
 void pc_debug_sound_group_pushed(unsigned group);
 // Pauses (1) and resumes (0) the audio for the debug pause; null when unset.

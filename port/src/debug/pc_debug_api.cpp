@@ -1,5 +1,7 @@
 // The registry of the game side's debug services: one table, set before main and read on
 // the game thread afterwards.
+#include <stdio.h>
+
 #include "pc_debug.h"
 
 namespace {
@@ -8,7 +10,10 @@ const PcDebugApi* s_api = nullptr;
 
 extern "C" {
 
-void pc_debug_register(const PcDebugApi* api) { s_api = api; }
+void pc_debug_register(const PcDebugApi* api) {
+  s_api = api;
+  if (api != nullptr) fprintf(stderr, "[debug] game side registered\n");
+}
 const PcDebugApi* pc_debug_api(void) { return s_api; }
 
 }  // extern "C"

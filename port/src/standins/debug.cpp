@@ -37,6 +37,8 @@ VASK_STANDIN void pc_frame_times_room_entered(uint32_t) {}
 VASK_STANDIN int pc_frame_times_frame_of_vi(int, uint32_t, int32_t*) { return 0; }
 VASK_STANDIN int pc_frame_times_start_of(int, uint32_t, int32_t*) { return 0; }
 
+// The heap report is written by the heap diagnostics, not built yet.
+VASK_STANDIN void pc_heap_report(void) {}
 VASK_STANDIN int pc_heap_kxmem_check_on(const char*) { return 0; }
 VASK_STANDIN void pc_heap_kxmem_check_fail(const char*, const void*, u32, const void*, u32) {}
 VASK_STANDIN int pc_heap_kxmem_due(void) { return 0; }
