@@ -61,13 +61,28 @@ function(vask_test_cache target)
   endif()
 endfunction()
 
+# Most of a test source's compile time goes to instantiating GoogleTest's and GoogleMock's
+# assertion templates, which a precompiled header cannot hold: a test program's own sources
+# are compiled in batches of this many, one translation unit a batch, so that each batch
+# instantiates them once. 0 or 1: every source on its own.
+set(VASK_TEST_UNITY_BATCH 8 CACHE STRING
+    "Test sources compiled together in one translation unit (0 or 1: each on its own)")
+
 # C sources of a test program (the low-memory anchor, header checks) take no precompiled
-# header: the shared one is C++ only. Run at the end of the folder, once every source is added.
+# header: the shared one is C++ only. Only the test program's own C++ sources are batched:
+# the product's sources a test program compiles again stay translation units of their own,
+# as the product compiles them. Run at the end of the folder, once every source is added.
 function(vask_test_skip_c_pch target)
   get_target_property(sources ${target} SOURCES)
   foreach(source ${sources})
     if(source MATCHES "\\.c$")
-      set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON
+                                  SKIP_UNITY_BUILD_INCLUSION ON)
+    else()
+      get_filename_component(path ${source} ABSOLUTE)
+      if(NOT path MATCHES "^${PROJECT_SOURCE_DIR}/tests/")
+        set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
     endif()
   endforeach()
 endfunction()
@@ -101,6 +116,10 @@ function(vask_test_build target)
       vask_test_cache(vask_test_pch_${kind})
     endif()
     target_precompile_headers(${target} REUSE_FROM vask_test_pch_${kind})
+  endif()
+  if(VASK_TEST_UNITY_BATCH GREATER 1)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                          UNITY_BUILD_BATCH_SIZE ${VASK_TEST_UNITY_BATCH})
   endif()
   cmake_language(EVAL CODE "cmake_language(DEFER CALL vask_test_skip_c_pch [[${target}]])")
   vask_test_cache(${target})
