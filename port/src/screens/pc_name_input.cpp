@@ -9,6 +9,7 @@
 
 #include "doredo/input/router.hpp"
 #include "pc_platform.h"
+#include "pc_screens.h"
 
 namespace pc_name_input {
 
@@ -168,6 +169,7 @@ void to_game(float wx, float wy, int32_t ww, int32_t wh, bool stretched, int32_t
 void start_typing() {
   s_typingTick.store(now_ms());
   if (s_typing.exchange(true)) return;
+  pc_ime_win32_own_ui(true);
   if (s_layer == 0) {
     doredo::input::LayerDescriptor d;
     d.label = "Velmaris name keyboard";
@@ -195,6 +197,7 @@ void stop_typing() {
   if (s_textWindow != nullptr) SDL_StopTextInput(s_textWindow);
   s_textWindow = nullptr;
   s_composing.store(false);
+  pc_ime_win32_own_ui(false);
   {
     std::lock_guard<std::mutex> lock(s_queueLock);
     s_queue.clear();

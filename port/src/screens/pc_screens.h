@@ -5,16 +5,29 @@
 // console behaviour there.
 #pragma once
 
+#include <stdbool.h>
 #include <stdint.h>
+
+struct SDL_Window;
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-// The input method: SDL's hint before the window exists, and the routing of the window's
-// input-method messages while the name keyboard types.
-void pc_ime_win32_hint(void);
-void pc_ime_win32_install(void);
+// The input method: SDL's hint before the window exists (the game draws compositions and
+// candidates; false when SDL refused it), the window handed over once it exists (null does
+// nothing), and the routing of its input-method messages while the name keyboard types.
+bool pc_ime_win32_hint(void);
+void pc_ime_win32_install(struct SDL_Window* window);
+// The name keyboard owns the input method's text while it types (start and end of typing).
+void pc_ime_win32_own_ui(bool on);
+// Whether an input method is open for typing; lang receives its primary language id (0 where
+// the system doesn't tell, as on Linux, where it is open only while composing).
+bool pc_ime_win32_status(int32_t* lang);
+// The name field's input-method mark, UTF-8: none (null) with nothing composed (first 0) and
+// no input method open; else by the language (Korean 0x12, Chinese 0x04, Japanese 0x11), and
+// for another language by the composition's first letter (Hangul, CJK ideograph, else kana).
+const char* pc_ime_mark(int32_t lang, bool open, uint32_t first);
 
 // The name keyboard's answer to the long names in messages: 1 with out filled (the typed
 // name, big-endian and zero-ended, fewer than cap units) when text is the game's form of the

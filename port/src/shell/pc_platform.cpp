@@ -291,7 +291,7 @@ void apply_window_policy(int automated) {
     printf("[window] flags right after creation: %s, %s\n", (fl & SDL_WINDOW_MINIMIZED) ? "minimized" : "NOT minimized",
            (fl & SDL_WINDOW_HIDDEN) ? "hidden" : "shown");
   }
-  pc_ime_win32_install();
+  pc_ime_win32_install(window);
   if (window != nullptr) {
     int x, y, w, h;
     if (SDL_GetWindowPosition(window, &x, &y) && SDL_GetWindowSize(window, &w, &h)) {

@@ -1,13 +1,10 @@
-// Stand-ins of the port's additions to the game's screens and of the input method
-// (pc_screens.h): the feature start calls set no hook, so the game keeps the console
-// behaviour everywhere.
+// Stand-ins of the port's additions to the game's screens (pc_screens.h): the feature start
+// calls set no hook, so the game keeps the console behaviour everywhere.
 #include "doredo/standin.h"
 #include "pc_screens.h"
 
 extern "C" {
 
-VASK_STANDIN void pc_ime_win32_hint(void) {}
-VASK_STANDIN void pc_ime_win32_install(void) {}
 VASK_STANDIN void pc_title_loadsave_start(void) {}
 VASK_STANDIN void pc_name_keyboard_start(void) {}
 VASK_STANDIN int32_t pc_name_keyboard_full(const uint16_t*, uint16_t*, int32_t) { return 0; }
