@@ -270,6 +270,9 @@ void UiCanvas::edit_field(RmlElement* field) {
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollWithMouse);
   const ImGuiID id = ImGui::GetID("##value");
+  // Focus gone straight from one field to another: the one field of Dear ImGui's still
+  // edits the first, whose text must not reach the second.
+  if (m_field != field && ImGui::GetActiveID() == id) ImGui::ClearActiveID();
   ImGuiInputTextState* state = ImGui::GetInputTextState(id);
   const bool active = ImGui::GetActiveID() == id && state != nullptr && m_field == field;
   const std::string value = field->value();
