@@ -241,7 +241,7 @@ vask_fuzz_replay(ui_text_fuzz
 set(vask_ui_dir ${PROJECT_SOURCE_DIR}/port/src/ui)
 vask_fuzz_replay(rml_parse_fuzz SOURCES ${vask_ui_dir}/rml_parse.cpp ${vask_ui_dir}/rml_tree.cpp
                  INCLUDES ${vask_ui_dir} LIBS doredo_rmlui doredo_base)
-vask_fuzz_replay(ui_text_input_fuzz SOURCES ${vask_ui_dir}/ui_presenter.cpp ${vask_ui_dir}/rml_parse.cpp
+vask_fuzz_replay(ui_text_input_fuzz NO_PIE SOURCES ${vask_ui_dir}/ui_presenter.cpp ${vask_ui_dir}/ui_canvas.cpp ${vask_ui_dir}/rml_parse.cpp
                  ${vask_ui_dir}/rml_tree.cpp INCLUDES ${vask_ui_dir} LIBS doredo_rmlui doredo_input doredo_base)
 vask_fuzz_replay(rtl_display_fuzz SOURCES ${vask_text_dir}/pc_rtl.cpp INCLUDES ${vask_text_dir})
 vask_fuzz_replay(letter_trace_fuzz SOURCES ${vask_text_dir}/pc_letter_trace.cpp INCLUDES ${vask_text_dir})

@@ -1,7 +1,9 @@
 // The presenter's Dear ImGui context, its fonts, pictures and focus ring.
 #include "ui_canvas.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <cstring>
 #include <cstdint>
 #include <string>
 
@@ -15,6 +17,55 @@ namespace vask::ui {
 namespace {
 
 constexpr doredo::Module Log("vask::ui");
+
+struct FieldEdit {
+  std::string* buffer;
+  long max;
+};
+
+// Grows the std::string under the field, and takes back letters typed or pasted past the
+// maxlength: the ones just before the caret, which are the ones that arrived.
+int field_callback(ImGuiInputTextCallbackData* data) {
+  auto* edit = static_cast<FieldEdit*>(data->UserData);
+  if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
+    edit->buffer->resize(size_t(data->BufTextLen));
+    data->Buf = edit->buffer->data();
+    return 0;
+  }
+  if (data->EventFlag != ImGuiInputTextFlags_CallbackEdit || edit->max < 0) return 0;
+  const std::string_view text(data->Buf, size_t(data->BufTextLen));
+  long excess = long(utf8_letters(text)) - edit->max;
+  if (excess <= 0) return 0;
+  int start = data->CursorPos;
+  while (excess > 0 && start > 0) {
+    --start;
+    while (start > 0 && (static_cast<uint8_t>(data->Buf[start]) & 0xC0) == 0x80) --start;
+    --excess;
+  }
+  if (start < data->CursorPos) data->DeleteChars(start, data->CursorPos - start);
+  if (excess > 0) {
+    const std::string kept = clean_utf8(std::string_view(data->Buf, size_t(data->BufTextLen)), edit->max);
+    data->DeleteChars(0, data->BufTextLen);
+    data->InsertChars(0, kept.data(), kept.data() + kept.size());
+  }
+  return 0;
+}
+
+const char* clipboard_get(ImGuiContext* context) {
+  ImGuiContext* before = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(context);
+  auto* canvas = static_cast<UiCanvas*>(ImGui::GetPlatformIO().Platform_ClipboardUserData);
+  ImGui::SetCurrentContext(before);
+  return canvas->clipboard_for_field();
+}
+
+void clipboard_set(ImGuiContext* context, const char* text) {
+  ImGuiContext* before = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(context);
+  auto* canvas = static_cast<UiCanvas*>(ImGui::GetPlatformIO().Platform_ClipboardUserData);
+  ImGui::SetCurrentContext(before);
+  canvas->copy_from_field(text);
+}
 
 }  // namespace
 
@@ -34,6 +85,12 @@ UiCanvas::UiCanvas() {
   // The UI target's replay makes and updates the atlas pages from the frame's requests.
   io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset | ImGuiBackendFlags_RendererHasTextures;
   io.Fonts->AddFontDefault();
+  // Keys arrive in runs between frames; each goes in the order it came.
+  io.ConfigInputTrickleEventQueue = true;
+  ImGuiPlatformIO& platform = ImGui::GetPlatformIO();
+  platform.Platform_ClipboardUserData = this;
+  platform.Platform_GetClipboardTextFn = clipboard_get;
+  platform.Platform_SetClipboardTextFn = clipboard_set;
   // One empty frame readies the atlas, so text widths can be measured before the first
   // painted frame; its pages reach the renderer with that frame's draw data.
   io.DisplaySize = ImVec2(1, 1);
@@ -162,6 +219,105 @@ void UiCanvas::draw_focus_ring(const UiRect& box) {
                   kFocusRing, 0.0f, 0, kFocusRingWidth);
 }
 
+const char* UiCanvas::clipboard_for_field() {
+  m_clipboard = m_clipboardGet ? m_clipboardGet() : std::string{};
+  return m_clipboard.c_str();
+}
+
+void UiCanvas::copy_from_field(const char* text) {
+  if (m_clipboardSet && text != nullptr) m_clipboardSet(text);
+}
+
+void UiCanvas::field_input(const doredo::input::InputEvent& event) {
+  Current current(m_context);
+  ImGuiIO& io = ImGui::GetIO();
+  if (const auto* k = event.payload.get_if<doredo::input::KeyChanged>()) {
+    io.AddKeyEvent(ImGuiMod_Ctrl, (k->modifiers & SDL_KMOD_CTRL) != 0);
+    io.AddKeyEvent(ImGuiMod_Shift, (k->modifiers & SDL_KMOD_SHIFT) != 0);
+    io.AddKeyEvent(ImGuiMod_Alt, (k->modifiers & SDL_KMOD_ALT) != 0);
+    io.AddKeyEvent(ImGuiMod_Super, (k->modifiers & SDL_KMOD_GUI) != 0);
+    const ImGuiKey key = doredo::rmlui::imgui_key(k->keycode);
+    if (key != ImGuiKey_None) io.AddKeyEvent(key, k->pressed);
+    return;
+  }
+  if (const auto* t = event.payload.get_if<doredo::input::TextInput>()) {
+    // Dear ImGui decodes to letters itself, a bad byte to the replacement letter; the field
+    // holds one line, so line breaks add nothing.
+    std::string typed;
+    for (const char c : t->text) {
+      if (c != '\n' && c != '\r' && c != '\0') typed += c;
+    }
+    if (!typed.empty()) io.AddInputCharactersUTF8(typed.c_str());
+  }
+}
+
+void UiCanvas::edit_field(RmlElement* field) {
+  if (m_list == nullptr) return;
+  if (field == nullptr) {
+    m_field = nullptr;
+    m_editing = false;
+    return;
+  }
+  const UiRect box = field->box(UiBox::Content);
+  const long max = max_letters(*field);
+  ImGui::SetNextWindowPos(ImVec2(box.left, box.top));
+  ImGui::SetNextWindowSize(ImVec2(std::max(box.width, 1.0f), std::max(box.height, 1.0f)));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, std::max(0.0f, (box.height - kFontSize) / 2)));
+  ImGui::PushStyleColor(ImGuiCol_FrameBg, IM_COL32(0, 0, 0, 0));
+  ImGui::Begin("##vask_field", nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
+                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollWithMouse);
+  const ImGuiID id = ImGui::GetID("##value");
+  // Focus gone straight from one field to another: the one field of Dear ImGui's still
+  // edits the first, whose text must not reach the second.
+  if (m_field != field && ImGui::GetActiveID() == id) ImGui::ClearActiveID();
+  ImGuiInputTextState* state = ImGui::GetInputTextState(id);
+  const bool active = ImGui::GetActiveID() == id && state != nullptr && m_field == field;
+  const std::string value = field->value();
+  bool reload = false;
+  if (!active) {
+    // The field starts from the document's value; Dear ImGui takes it from the next frame.
+    m_buffer = clean_utf8(value, max);
+    ImGui::SetKeyboardFocusHere();
+  } else if (value != m_written) {
+    m_buffer = clean_utf8(value, max);
+    reload = true;
+  }
+  // Focus from the document, unlike Dear ImGui's tabbing, puts the caret at the end.
+  if (active && !m_editing) reload = true;
+  if (active && (reload || field->select_all_pending())) {
+    if (field->select_all_pending()) {
+      field->take_select_all();
+      state->ReloadUserBufAndSelectAll();
+    } else {
+      state->ReloadUserBufAndMoveToEnd();
+    }
+  }
+  m_field = field;
+  m_editing = active;
+  ImGui::SetNextItemWidth(-FLT_MIN);
+  FieldEdit edit{&m_buffer, max};
+  ImGui::InputText("##value", m_buffer.data(), m_buffer.capacity() + 1,
+                   ImGuiInputTextFlags_CallbackResize | ImGuiInputTextFlags_CallbackEdit, field_callback, &edit);
+  const bool escaped = ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGuiKey_Escape, false);
+  ImGui::End();
+  ImGui::PopStyleColor();
+  ImGui::PopStyleVar(3);
+  m_buffer.resize(std::strlen(m_buffer.c_str()));
+  // Escape gives the focus back and keeps the value: Dear ImGui's field would go back to
+  // what it held when it took the focus, losing what was typed and set since.
+  if (escaped) {
+    m_written = value;
+    field->blur();
+    return;
+  }
+  m_written = clean_utf8(m_buffer, max);
+  if (active && m_written != value) field->set_value(m_written);
+  if (!active) m_written = value;
+}
+
 void UiCanvas::sync_text_input(const RmlElement* field, int content_width, int content_height) {
   if (field == nullptr) {
     if (m_textInput) doredo::rmlui::deactivate_keyboard();
@@ -169,8 +325,14 @@ void UiCanvas::sync_text_input(const RmlElement* field, int content_width, int c
     m_caret = {-1, -1, -1, -1};
     return;
   }
+  // Dear ImGui says where its caret is once the field edits; until then, the field's start.
   const UiRect content = field->box(UiBox::Content);
-  const UiRect caret{content.left + text_width(field->value()), content.top, 1, content.height};
+  UiRect caret{content.left, content.top, 1, content.height};
+  {
+    Current current(m_context);
+    const ImGuiPlatformImeData& ime = GImGui->PlatformImeData;
+    if (ime.WantVisible) caret = {ime.InputPos.x, ime.InputPos.y, 1, ime.InputLineHeight};
+  }
   if (m_textInput && caret == m_caret) return;
   // Without a window (tools, tests) there is nothing to place the area in.
   const DoredoWindowSize window =
@@ -183,8 +345,9 @@ void UiCanvas::sync_text_input(const RmlElement* field, int content_width, int c
 void connect(UiPresenter& presenter, UiCanvas& canvas) {
   presenter.set_texture_release([&canvas](std::string_view source) { canvas.release_texture(source); });
   presenter.set_font_loader([&canvas](std::string_view path, bool fallback) { return canvas.load_font_face(path, fallback); });
-  presenter.set_clipboard([] { return doredo::rmlui::clipboard_text(); },
-                          [](std::string_view text) { doredo::rmlui::set_clipboard_text(text); });
+  canvas.set_clipboard([] { return doredo::rmlui::clipboard_text(); },
+                       [](std::string_view text) { doredo::rmlui::set_clipboard_text(text); });
+  presenter.set_field_input([&canvas](const doredo::input::InputEvent& event) { canvas.field_input(event); });
   presenter.set_after_paint([&canvas](RmlDocument& document) {
     const RmlElement* focused = document.focused_element();
     if (focused != nullptr && focused->visible()) canvas.draw_focus_ring(focused->box(UiBox::Border));
@@ -197,11 +360,12 @@ const ImDrawData* draw_frame(UiPresenter& presenter, UiCanvas& canvas, const dor
   presenter.set_dp_ratio(metrics.dpRatio);
   canvas.begin(metrics.width, metrics.height, renderer);
   presenter.frame();
-  const RmlElement* field = nullptr;
-  for (const RmlDocument* document : presenter.shown_documents()) {
-    const RmlElement* focused = document->focused_element();
+  RmlElement* field = nullptr;
+  for (RmlDocument* document : presenter.shown_documents()) {
+    RmlElement* focused = document->focused_element();
     if (focused != nullptr && focused->tag() == "input" && focused->visible()) field = focused;
   }
+  canvas.edit_field(field);
   canvas.sync_text_input(field, metrics.width, metrics.height);
   return canvas.end();
 }

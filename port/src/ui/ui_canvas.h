@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
+#include "doredo/input/event.hpp"
 #include "doredo/rmlui/render_interface.hpp"
 #include "doredo/rmlui/ui_target.hpp"
 #include "imgui.h"
@@ -54,10 +56,26 @@ class UiCanvas {
 
   void draw_focus_ring(const UiRect& box);
 
-  // Text input runs while a text field is focused, its area under the field's caret (the
-  // end of its value); it stops when none is. Asks SDL only when that changes.
+  // Keys and typed text for the focused field's Dear ImGui field; they take effect in the
+  // next frame's edit_field.
+  void field_input(const doredo::input::InputEvent& event);
+  // Runs Dear ImGui's text field over the focused `field`'s content box (null: none is
+  // focused): the document's value goes in while it is unfocused or changed from outside,
+  // each edit goes back out valid UTF-8 within the field's maxlength in letters.
+  void edit_field(RmlElement* field);
+  // Text input runs while a text field is focused, its area under the caret of Dear ImGui's
+  // field; it stops when none is. Asks SDL only when that changes.
   void sync_text_input(const RmlElement* field, int content_width, int content_height);
   bool text_input() const { return m_textInput; }
+  // Where the text-input area was last put, in content pixels: the field's caret.
+  const UiRect& caret() const { return m_caret; }
+  // Dear ImGui's clipboard calls: what a paste reads, where a copy goes.
+  const char* clipboard_for_field();
+  void copy_from_field(const char* text);
+  // Where the fields' copy and paste go (the system's clipboard in the program).
+  void set_clipboard(std::function<std::string()> get, std::function<void(std::string_view)> set) {
+    m_clipboardGet = std::move(get), m_clipboardSet = std::move(set);
+  }
 
  private:
   // Makes the canvas's context current while it lives; the one before comes back after.
@@ -79,6 +97,15 @@ class UiCanvas {
   bool m_hasFace = false;
   bool m_textInput = false;
   UiRect m_caret{-1, -1, -1, -1};
+  // The field Dear ImGui edits and what it last wrote: a different value in the document
+  // was set from outside and reloads the field.
+  const RmlElement* m_field = nullptr;
+  bool m_editing = false;  // Dear ImGui's field had the focus last frame
+  std::string m_buffer;
+  std::string m_written;
+  std::string m_clipboard;  // what Dear ImGui reads until the next paste
+  std::function<std::string()> m_clipboardGet;
+  std::function<void(std::string_view)> m_clipboardSet;
   std::unordered_map<std::string, doredo::rmlui::TextureHandle> m_textures;
 };
 

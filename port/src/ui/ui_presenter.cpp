@@ -68,17 +68,6 @@ bool decode_one(std::string_view s, size_t at, uint32_t& cp, size_t& length) {
   return true;
 }
 
-long max_letters(const RmlElement& e) {
-  const std::optional<std::string> max = e.attribute("maxlength");
-  if (!max || max->empty() || max->size() > 6) return -1;
-  long value = 0;
-  for (const char c : *max) {
-    if (c < '0' || c > '9') return -1;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
 }  // namespace
 
 std::string clean_utf8(std::string_view text, long max) {
@@ -96,6 +85,17 @@ std::string clean_utf8(std::string_view text, long max) {
     ++letters;
   }
   return out;
+}
+
+long max_letters(const RmlElement& e) {
+  const std::optional<std::string> max = e.attribute("maxlength");
+  if (!max || max->empty() || max->size() > 6) return -1;
+  long value = 0;
+  for (const char c : *max) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+  }
+  return value;
 }
 
 size_t utf8_letters(std::string_view text) {
@@ -299,45 +299,6 @@ RmlElement* focused_field(const std::vector<RmlDocument*>& shown) {
 }
 }  // namespace
 
-UiInputResult UiPresenter::key(SDL_Keycode key, bool pressed) {
-  RmlElement* field = focused_field(shown_documents());
-  if (!field) return {};
-  if (!pressed) return {true, nullptr};
-  switch (key) {
-    case SDLK_BACKSPACE: {
-      std::string value = field->select_all_pending() ? std::string{} : field->value();
-      field->take_select_all();
-      while (!value.empty() && (static_cast<uint8_t>(value.back()) & 0xC0) == 0x80) value.pop_back();
-      if (!value.empty()) value.pop_back();
-      field->set_value(value);
-      return {true, nullptr};
-    }
-    case SDLK_ESCAPE:
-      field->blur();
-      return {true, nullptr};
-    default:
-      return {true, nullptr};
-  }
-}
-
-UiInputResult UiPresenter::text(std::string_view utf8) {
-  RmlElement* field = focused_field(shown_documents());
-  if (!field) return {};
-  // A text field holds one line: line breaks end nothing and add nothing.
-  std::string typed;
-  for (const char c : utf8) {
-    if (c != '\n' && c != '\r') typed += c;
-  }
-  std::string value = field->select_all_pending() ? std::string{} : clean_utf8(field->value(), -1);
-  field->take_select_all();
-  const long max = max_letters(*field);
-  const long room = max < 0 ? -1 : std::max(0L, max - static_cast<long>(utf8_letters(value)));
-  value += clean_utf8(typed, room);
-  if (max >= 0) value = clean_utf8(value, max);
-  if (value != field->value()) field->set_value(value);
-  return {true, nullptr};
-}
-
 int UiPresenter::active_fingers() const {
   int n = 0;
   for (const Finger& f : m_fingers) n += f.active ? 1 : 0;
@@ -353,24 +314,17 @@ UiInputResult UiPresenter::process_input(const doredo::input::InputEvent& event,
     return m;
   };
   constexpr float kNowhere = std::numeric_limits<float>::quiet_NaN();
-  if (const auto* k = event.payload.get_if<doredo::input::KeyChanged>()) {
-    // The field's clipboard keys; a paste passes the typing rules (one line, maxlength).
-    RmlElement* field = focused_field(shown_documents());
-    if (field && k->pressed && (k->modifiers & (SDL_KMOD_CTRL | SDL_KMOD_GUI)) != 0) {
-      switch (k->keycode) {
-        case SDLK_V: return {text(m_clipboardGet ? m_clipboardGet() : std::string{}).handled, nullptr};
-        case SDLK_C:
-          if (m_clipboardSet) m_clipboardSet(field->value());
-          return {true, nullptr};
-        case SDLK_A: field->select_all(); return {true, nullptr};
-        default: break;
-      }
-    }
-    UiInputResult r = key(k->keycode, k->pressed);
-    if (k->pressed && (k->keycode == SDLK_RETURN || k->keycode == SDLK_KP_ENTER)) r.handled |= text("\n").handled;
-    return {r.handled, nullptr};
+  if (event.payload.get_if<doredo::input::KeyChanged>()) {
+    // The field takes its keys from the next frame on, copy, paste and select-all included;
+    // it sees every release, so no key stays held when the focus went meanwhile.
+    if (m_fieldInput) m_fieldInput(event);
+    return {focused_field(shown_documents()) != nullptr, nullptr};
   }
-  if (const auto* t = event.payload.get_if<doredo::input::TextInput>()) return text(t->text);
+  if (event.payload.get_if<doredo::input::TextInput>()) {
+    if (!focused_field(shown_documents())) return {};
+    if (m_fieldInput) m_fieldInput(event);
+    return {true, nullptr};
+  }
   if (const auto* s = event.payload.get_if<doredo::input::Scroll>()) {
     const auto m = map(s->position);
     if (!m.valid || !m.inside) {

@@ -2,7 +2,7 @@
 // z-order, runs each document's painter (a layout step that writes every element's boxes,
 // then a paint step), and turns the window's input into document events: hit testing on
 // the painted boxes, hover and active, a click as press and release on one element, focus
-// and typing into text fields, wheel scrolling of scroll regions, mouse capture while a
+// and the keys and text for the focused text field, wheel scrolling of scroll regions, mouse capture while a
 // button is down and the touch fingers as a pointer. The screens see only UiContext.
 #pragma once
 
@@ -57,10 +57,8 @@ class UiPresenter final : public UiContext {
   // Where the texture and font calls go once the renderer side is there.
   void set_texture_release(std::function<void(std::string_view)> release) { m_release = std::move(release); }
   void set_font_loader(std::function<bool(std::string_view, bool)> loader) { m_fonts = std::move(loader); }
-  // Where a focused field's copy and paste keys go (the system's clipboard in the program).
-  void set_clipboard(std::function<std::string()> get, std::function<void(std::string_view)> set) {
-    m_clipboardGet = std::move(get), m_clipboardSet = std::move(set);
-  }
+  // Where a focused field's keys and typed text go: the field that edits it (the canvas's).
+  void set_field_input(std::function<void(const doredo::input::InputEvent&)> input) { m_fieldInput = std::move(input); }
   // Runs after each shown document's paint step, before the next one's (the focus ring).
   void set_after_paint(std::function<void(RmlDocument&)> step) { m_afterPaint = std::move(step); }
 
@@ -78,8 +76,6 @@ class UiPresenter final : public UiContext {
   void pointer_leave();
   // Every held button is let go without a click.
   void cancel_pointer();
-  UiInputResult key(SDL_Keycode key, bool pressed);
-  UiInputResult text(std::string_view utf8);
   // The deepest painted element under the point in the frontmost document that has one.
   RmlElement* hit(float x, float y) const;
 
@@ -110,8 +106,7 @@ class UiPresenter final : public UiContext {
   std::function<void(std::string_view)> m_release;
   std::function<bool(std::string_view, bool)> m_fonts;
   std::function<void(RmlDocument&)> m_afterPaint;
-  std::function<std::string()> m_clipboardGet;
-  std::function<void(std::string_view)> m_clipboardSet;
+  std::function<void(const doredo::input::InputEvent&)> m_fieldInput;
   // Hover and the pressed element live in their documents, which let go of removed
   // elements; these name the documents.
   RmlDocument* m_hoverDoc = nullptr;
@@ -126,5 +121,7 @@ class UiPresenter final : public UiContext {
 // invalid bytes are dropped.
 std::string clean_utf8(std::string_view text, long max_letters);
 size_t utf8_letters(std::string_view text);
+// A text field's maxlength in letters; negative when it has none or one that is no number.
+long max_letters(const RmlElement& field);
 
 }  // namespace vask::ui

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ui_canvas.h"
 #include "ui_presenter.h"
 
 namespace {
@@ -157,53 +158,114 @@ InputEvent typed(std::string text) {
   return e;
 }
 
-TEST_F(PresenterTest, TypingIntoTheFocusedField) {
+InputEvent with(InputEvent e, SDL_Keymod modifiers) {
+  e.payload.get_if<doredo::input::KeyChanged>()->modifiers = modifiers;
+  return e;
+}
+
+// The field is Dear ImGui's, in the canvas's headless context: events reach it through
+// process_input and take effect in the frames after.
+struct FieldTest : PresenterTest {
+  vask::ui::UiCanvas canvas;
+  std::string clipboard;
   const DoredoWindowSize plain{1280, 720, 1280, 720, 1280, 720, 1};
-  EXPECT_FALSE(ui.process_input(typed("x"), plain).handled) << "no field has the focus";
-  ui.pointer_down(0, 110, 250);
-  ui.pointer_up(0, 110, 250);
+
+  void SetUp() override {
+    PresenterTest::SetUp();
+    vask::ui::connect(ui, canvas);
+    canvas.set_clipboard([this] { return clipboard; }, [this](std::string_view text) { clipboard = text; });
+  }
+  void frames(int n = 2) {
+    for (int i = 0; i < n; ++i) vask::ui::draw_frame(ui, canvas, {1280, 720, 1}, nullptr);
+  }
+  bool send(const InputEvent& e) {
+    const bool handled = ui.process_input(e, plain).handled;
+    frames();
+    return handled;
+  }
+  void tap(SDL_Keycode k, SDL_Keymod modifiers = SDL_KMOD_NONE) {
+    send(with(key(k, true), modifiers));
+    send(with(key(k, false), modifiers));
+    // The modifier goes up last, as a keyboard sends it.
+    if (modifiers != SDL_KMOD_NONE) send(key(SDLK_LCTRL, false));
+  }
+  void click_note() {
+    ui.pointer_down(0, 110, 250);
+    ui.pointer_up(0, 110, 250);
+    frames();
+  }
+  std::string value() const { return doc->element_by_id("note")->value(); }
+};
+
+TEST_F(FieldTest, TypingIntoTheFocusedField) {
+  EXPECT_FALSE(send(typed("x"))) << "no field has the focus";
+  click_note();
   EXPECT_TRUE(doc->element_by_id("note")->focused());
-  EXPECT_TRUE(ui.process_input(typed("h\xC3\xA9llo"), plain).handled);
-  EXPECT_TRUE(ui.process_input(key(SDLK_RETURN), plain).handled);
-  EXPECT_EQ(doc->element_by_id("note")->value(), "h\xC3\xA9llo");
-  // Eight letters at most, invalid bytes dropped, a backspace takes a whole letter.
-  ui.process_input(typed("\xFF\xC3 w\xE2\x82\xAC\xF0\x9F\x98\x80zz"), plain);
-  EXPECT_EQ(doc->element_by_id("note")->value(), "h\xC3\xA9llo w\xE2\x82\xAC");
-  ui.process_input(key(SDLK_BACKSPACE), plain);
-  EXPECT_EQ(doc->element_by_id("note")->value(), "h\xC3\xA9llo w");
+  EXPECT_TRUE(send(typed("h\xC3\xA9llo")));
+  tap(SDLK_RETURN);
+  EXPECT_EQ(value(), "h\xC3\xA9llo");
+  EXPECT_TRUE(doc->element_by_id("note")->focused()) << "Return keeps the field";
+  // Eight letters at most, counted as letters, not bytes; a backspace takes a whole letter.
+  send(typed(" w\xE2\x82\xAC\xC3\xA9zz"));
+  EXPECT_EQ(value(), "h\xC3\xA9llo w\xE2\x82\xAC");
+  tap(SDLK_BACKSPACE);
+  EXPECT_EQ(value(), "h\xC3\xA9llo w");
+  // Bad bytes never make a bad value.
+  send(typed("\xFF\xC3"));
+  EXPECT_EQ(vask::ui::clean_utf8(value(), 8), value());
+  // Select-all from the document, then typing replaces everything.
   doc->element_by_id("note")->select_all();
-  ui.process_input(typed("new"), plain);
-  EXPECT_EQ(doc->element_by_id("note")->value(), "new");
+  frames();
+  send(typed("new"));
+  EXPECT_EQ(value(), "new");
   // A press elsewhere takes the focus away.
   ui.pointer_down(0, 110, 205);
   EXPECT_FALSE(doc->element_by_id("note")->focused());
 }
 
-InputEvent ctrl(SDL_Keycode k) {
-  InputEvent e = key(k);
-  e.payload.get_if<doredo::input::KeyChanged>()->modifiers = SDL_KMOD_LCTRL;
-  return e;
+TEST_F(FieldTest, ValueFromTheDocumentAndTheCaretArea) {
+  doc->element_by_id("note")->set_value("abc");
+  frames();
+  click_note();
+  send(typed("d"));
+  EXPECT_EQ(value(), "abcd") << "the value set while unfocused is the field's start";
+  // Set while focused: the field takes it and goes on from its end.
+  doc->element_by_id("note")->set_value("xy");
+  frames();
+  send(typed("z"));
+  EXPECT_EQ(value(), "xyz");
+  // The text-input area is under Dear ImGui's caret, after the three letters.
+  const vask::ui::UiRect caret = canvas.caret();
+  EXPECT_NEAR(caret.left, 100 + canvas.text_width("xyz"), 2.0f);
+  EXPECT_GE(caret.top, 240);
+  EXPECT_GE(caret.height, 1);
+  EXPECT_TRUE(canvas.text_input());
+  tap(SDLK_ESCAPE);
+  EXPECT_FALSE(doc->element_by_id("note")->focused()) << "Escape gives the focus back";
+  EXPECT_EQ(value(), "xyz") << "and keeps what was typed";
+  frames();
+  EXPECT_FALSE(canvas.text_input());
 }
 
-TEST_F(PresenterTest, ClipboardKeysOfTheFocusedField) {
-  const DoredoWindowSize plain{1280, 720, 1280, 720, 1280, 720, 1};
-  std::string clipboard;
-  EXPECT_FALSE(ui.process_input(ctrl(SDLK_V), plain).handled) << "no field has the focus";
-  ui.set_clipboard([&] { return clipboard; }, [&](std::string_view text) { clipboard = text; });
-  ui.pointer_down(0, 110, 250);
-  ui.pointer_up(0, 110, 250);
-  ui.process_input(typed("abc"), plain);
-  EXPECT_TRUE(ui.process_input(ctrl(SDLK_C), plain).handled);
+TEST_F(FieldTest, ClipboardKeysOfTheFocusedField) {
+  EXPECT_FALSE(send(with(key(SDLK_V), SDL_KMOD_LCTRL))) << "no field has the focus";
+  send(with(key(SDLK_V, false), SDL_KMOD_LCTRL));
+  send(key(SDLK_LCTRL, false));
+  click_note();
+  send(typed("abc"));
+  tap(SDLK_A, SDL_KMOD_LCTRL);
+  tap(SDLK_C, SDL_KMOD_LCTRL);
   EXPECT_EQ(clipboard, "abc");
-  clipboard = "line\nd\xC3\xA9f ghijklmn";
-  EXPECT_TRUE(ui.process_input(ctrl(SDLK_V), plain).handled);
-  EXPECT_EQ(doc->element_by_id("note")->value(), "abclined") << "one line, within the maxlength";
-  EXPECT_TRUE(ui.process_input(ctrl(SDLK_A), plain).handled);
-  clipboard = "d\xC3\xA9f";
-  ui.process_input(ctrl(SDLK_V), plain);
-  EXPECT_EQ(doc->element_by_id("note")->value(), "d\xC3\xA9f") << "a paste over everything selected";
-  EXPECT_TRUE(ui.process_input(key(SDLK_V), plain).handled);
-  EXPECT_EQ(doc->element_by_id("note")->value(), "d\xC3\xA9f") << "V alone types nothing: the text event does";
+  tap(SDLK_END);
+  clipboard = "d\xC3\xA9" "f ghijklmn";
+  tap(SDLK_V, SDL_KMOD_LCTRL);
+  EXPECT_EQ(value(), "abcd\xC3\xA9" "f g") << "within the maxlength";
+  tap(SDLK_A, SDL_KMOD_LCTRL);
+  clipboard = "d\xC3\xA9" "f";
+  tap(SDLK_V, SDL_KMOD_LCTRL);
+  EXPECT_EQ(value(), "d\xC3\xA9" "f") << "a paste over everything selected";
+  tap(SDLK_V);
+  EXPECT_EQ(value(), "d\xC3\xA9" "f") << "V alone types nothing: the text event does";
 }
 
 InputEvent finger(PointerChanged::Phase phase, uint64_t id, float x, float y) {
