@@ -127,6 +127,10 @@ void pc_health_start(void);
 // Each tool's reaction to a room entry.
 void pc_event_log_room(uint32_t room);
 void pc_pad_script_room_entered(uint32_t room);
+// The game-side watcher's anchors for the controller scripts: the hero's first frame in a
+// room and the end of a room's fade-in, each with the frame it happened at.
+void pc_pad_script_hero_appeared(uint32_t room, uint32_t frame);
+void pc_pad_script_fadein_done(uint32_t room, uint32_t frame);
 void pc_frame_times_room_entered(uint32_t room);
 void pc_debug_room_entered(uint32_t room);
 void pc_slice_log_room(uint32_t room, uint32_t game_frame);

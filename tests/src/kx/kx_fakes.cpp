@@ -84,6 +84,10 @@ u32 SIProbe(s32 port) { return g_fake_pads.probe[port]; }
 // The port's focus-loss stop reaches the controller interface by this call alone; the
 // engine never makes it.
 void PADControlMotor(u32, u32) {}
+// The controller scripts' virtual port, which the engine's tests never script.
+void PADSetVirtualExclusive(BOOL) {}
+void PADSetVirtualStatus(u32, const PADStatus*) {}
+void PADClearVirtualStatus(u32) {}
 
 // ---- Sound engine ---------------------------------------------------------------------------
 
