@@ -1,5 +1,4 @@
 // Pack file names and the source keys of texture objects.
-#include <xxhash.h>
 
 #include <algorithm>
 #include <tuple>
@@ -14,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "doredo/gfx/texture_convert.hpp"
+#include "doredo/xxh64.hpp"
 #include "doredo/gfx/texture_replacement.hpp"
 #include "texture_replacement_internal.hpp"
 
@@ -192,7 +192,7 @@ TextureSourceKey build_source_key_base(const GXTexObj_& obj) {
   key.format = t.format;
   key.hasTlut = is_index_format(t.format);
   const uint32_t size = base_size(t);
-  if (size != 0 && hashable(obj.data)) key.textureHash = XXH64(obj.data, size, 0);
+  if (size != 0 && hashable(obj.data)) key.textureHash = doredo::xxh64(obj.data, size, 0);
   return key;
 }
 
@@ -260,7 +260,7 @@ std::optional<uint64_t> compute_referenced_tlut_hash(const GXTexObj_& obj, std::
   if (lo == 0xFFFFFFFF) return std::nullopt;
   const uint64_t start = uint64_t{lo} * 2, length = (uint64_t{hi} - lo + 1) * 2;
   if (start + length > tlut.size()) return std::nullopt;
-  return XXH64(tlut.data() + start, length, 0);
+  return doredo::xxh64(tlut.data() + start, length, 0);
 }
 
 TextureSourceKey build_source_key(const GXTexObj_& obj) {

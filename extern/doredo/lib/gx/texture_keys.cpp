@@ -11,6 +11,7 @@
 #include <xxhash.h>
 
 #include "doredo/gfx/texture_convert.hpp"
+#include "doredo/xxh64.hpp"
 #include "texture_internal.hpp"
 
 namespace doredo::gx::texture {
@@ -104,7 +105,7 @@ TextureKeys hash_texture_source(const GXTexObj_& obj, const GXTlutObj_* tlut, bo
     } else {
       const uint64_t base = texture_source_size(eff.format, eff.width, eff.height, 1);
       doredo::texture::TextureSourceKey source;
-      source.textureHash = XXH64(base != 0 ? bytes : nullptr, base, 0);
+      source.textureHash = doredo::xxh64(base != 0 ? bytes : nullptr, base, 0);
       source.width = eff.width;
       source.height = eff.height;
       source.format = eff.format;
@@ -126,7 +127,7 @@ TextureKeys hash_texture_source(const GXTexObj_& obj, const GXTlutObj_* tlut, bo
     if (keys.sourceKey && minIndex != 0xFFFFFFFF) {
       const uint64_t start = uint64_t{minIndex} * 2;
       const uint64_t length = (uint64_t{maxIndex} - minIndex + 1) * 2;
-      if (start + length <= tlutSize) keys.sourceKey->tlutHash = XXH64(tlutBytes + start, length, 0);
+      if (start + length <= tlutSize) keys.sourceKey->tlutHash = doredo::xxh64(tlutBytes + start, length, 0);
     }
   }
   return keys;

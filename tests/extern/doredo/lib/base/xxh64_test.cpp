@@ -1,0 +1,52 @@
+// The product's XXH64 against libxxhash, which texture packs were named with: every
+// length around the 32-byte stripes and the 8- and 4-byte tails, at every alignment, with
+// seeds that carry through the lanes' starting values, for both engines.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include <xxhash.h>
+
+#include "doredo/xxh64.hpp"
+
+namespace {
+
+std::vector<uint8_t> pattern(size_t size) {
+  std::vector<uint8_t> bytes(size);
+  uint64_t x = 0x243F6A8885A308D3ull;
+  for (uint8_t& b : bytes) {
+    x = x * 6364136223846793005ull + 1442695040888963407ull;
+    b = uint8_t(x >> 56);
+  }
+  return bytes;
+}
+
+TEST(Xxh64, BothEnginesGiveLibxxhashsValueForEveryLengthAlignmentAndSeed) {
+  if (!doredo::xxh64_vector_engine_available()) {
+    std::printf("this processor has no 512-bit integer instructions: only the portable engine is held to libxxhash\n");
+  }
+  const std::vector<uint8_t> bytes = pattern(1200);
+  const uint64_t seeds[] = {0, 1, 0x9E3779B185EBCA87ull, ~uint64_t{0}};
+  for (uint64_t seed : seeds) {
+    for (size_t offset = 0; offset < 8; ++offset) {
+      for (size_t size = 0; size + offset <= 1100; ++size) {
+        const uint8_t* p = bytes.data() + offset;
+        const uint64_t want = XXH64(p, size, seed);
+        ASSERT_EQ(doredo::xxh64(p, size, seed), want) << "size " << size << " offset " << offset << " seed " << seed;
+        ASSERT_EQ(doredo::xxh64(p, size, seed, doredo::Xxh64Engine::portable), want) << "size " << size;
+      }
+    }
+  }
+}
+
+TEST(Xxh64, ALargePictureAndNoBytesAtAll) {
+  const std::vector<uint8_t> picture = pattern(256 * 256 * 4 + 5);
+  EXPECT_EQ(doredo::xxh64(picture.data(), 256 * 256 * 4, 0), XXH64(picture.data(), 256 * 256 * 4, 0));
+  EXPECT_EQ(doredo::xxh64(picture.data() + 5, 256 * 256 * 4, 7), XXH64(picture.data() + 5, 256 * 256 * 4, 7));
+  // A key of an empty source is taken with no pointer at all.
+  EXPECT_EQ(doredo::xxh64(nullptr, 0, 0), XXH64(nullptr, 0, 0));
+  EXPECT_EQ(doredo::xxh64(nullptr, 0, 0), 0xEF46DB3751D8E999ull);
+}
+
+}  // namespace
