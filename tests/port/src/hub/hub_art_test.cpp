@@ -226,6 +226,19 @@ TEST_F(HubPage, WithoutTheArtThePicturesAreMissingAndServeNothing) {
   hub::art_reset();
 }
 
+// The set-up leaves the seven schemes with the UI layer, whose texture loading asks them.
+TEST_F(HubPage, TheSetUpRegistersTheSevenSchemes) {
+  ASSERT_TRUE(hub::setup());
+  hub::s_banner.assign(size_t(hub::kBannerW) * hub::kBannerH * 4, 7);
+  hub::s_thumbs["picture:b.png"] = hub::Thumb{3, 1, true, art_solid(4, 4, 1, 1, 1), false};
+  for (const char* source : {"disc://banner", "label://t/3", "hubring://10x10x0x100xffffff", "hubfill://10x10x0x0x0",
+                             "hubbox://10x10x0x0x000000x000000"}) {
+    EXPECT_TRUE(doredo::rmlui::load_runtime_texture(source).has_value()) << source;
+  }
+  EXPECT_FALSE(doredo::rmlui::load_runtime_texture("nothing://x").has_value());
+  hub::s_thumbs.clear();
+}
+
 // Each file is asked of the thread once a run; what cannot be read comes back empty.
 TEST_F(HubPage, TheLabelThreadDecodesEachFileOnceAndAnswersAFailureWithAnEmptyPicture) {
   ::testing::internal::CaptureStdout();
