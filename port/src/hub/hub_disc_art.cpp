@@ -59,23 +59,44 @@ uint8_t byte_of(float v) { return uint8_t(std::lround(std::min(std::max(v, 0.0f)
 
 void smear_rows(int size, int y0, int y1, Picture& out) {
   const float unit = kDiscUnits / float(size);
+  // A pixel's samples lie within 0.375 x sqrt(2) pixels of its centre; with a little to
+  // spare, a ring that lies wholly off or wholly over that circle needs no sample counted.
+  const float reach = 0.55f * unit;
+  float r_in2[std::size(kRings)], r_out2[std::size(kRings)];
+  for (size_t r = 0; r < std::size(kRings); ++r) {
+    r_in2[r] = kRings[r].r_in * kRings[r].r_in;
+    r_out2[r] = kRings[r].r_out * kRings[r].r_out;
+  }
   for (int y = y0; y < y1; ++y) {
     for (int x = 0; x < size; ++x) {
       const float cx = (float(x) + 0.5f) * unit - kCentre, cy = (float(y) + 0.5f) * unit - kCentre;
+      const float dc = std::sqrt(cx * cx + cy * cy);
+      if (dc - reach > 210.0f || dc + reach < kHoleRadius) continue;
       float grad[3];
-      gradient(std::sqrt(cx * cx + cy * cy) / 204.0f, grad);
+      gradient(dc / 204.0f, grad);
       float d2[16];
-      for (int j = 0; j < 4; ++j) {
-        for (int i = 0; i < 4; ++i) {
-          const float sx = (float(x) + (float(i) + 0.5f) / 4) * unit - kCentre;
-          const float sy = (float(y) + (float(j) + 0.5f) / 4) * unit - kCentre;
-          d2[j * 4 + i] = std::sqrt(sx * sx + sy * sy);
-        }
-      }
+      bool sampled = false;
       float col[3] = {0, 0, 0}, alpha = 0;
-      for (const Ring& ring : kRings) {
+      for (size_t r = 0; r < std::size(kRings); ++r) {
+        const Ring& ring = kRings[r];
         int in = 0;
-        for (float d : d2) in += d >= ring.r_in && d <= ring.r_out ? 1 : 0;
+        if (dc + reach < ring.r_in || dc - reach > ring.r_out) {
+          continue;
+        } else if (dc - reach >= ring.r_in && dc + reach <= ring.r_out) {
+          in = 16;
+        } else {
+          if (!sampled) {
+            for (int j = 0; j < 4; ++j) {
+              for (int i = 0; i < 4; ++i) {
+                const float sx = (float(x) + (float(i) + 0.5f) / 4) * unit - kCentre;
+                const float sy = (float(y) + (float(j) + 0.5f) / 4) * unit - kCentre;
+                d2[j * 4 + i] = sx * sx + sy * sy;
+              }
+            }
+            sampled = true;
+          }
+          for (float d : d2) in += d >= r_in2[r] && d <= r_out2[r] ? 1 : 0;
+        }
         const float k = float(in) / 16.0f * ring.opacity;
         if (k <= 0) continue;
         for (int c = 0; c < 3; ++c) col[c] = col[c] * (1 - k) + (ring.colour != 0 ? channel(ring.colour, c) : grad[c]) * k;

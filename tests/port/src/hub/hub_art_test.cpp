@@ -82,6 +82,69 @@ TEST(HubDiscArt, TheMarginFramesThePictureAndTheSmearsEightBandsDrawWhatOneDoes)
   EXPECT_GT(art_px(odd, 36, 18)[3], 0);
 }
 
+// The smear counted sample by sample for every ring, as its definition reads; the product
+// skips the rings a pixel's samples cannot reach and must draw the same bytes.
+hub::Picture art_smear_by_samples(int size) {
+  struct Ring {
+    float r_in, r_out;
+    uint32_t colour;
+    float opacity;
+  } rings[] = {{204, 210, 0xD7D5DF, 1}, {39.5f, 204, 0, 1}, {39.5f, 79, 0xD6E2E8, 0.3f}, {78, 79, 0xFFFFFF, 0.45f},
+               {39.5f, 43.5f, 0xE8F0F4, 0.3f}};
+  const float at[] = {0, 0.44f, 0.5f, 0.55f, 0.6f, 0.65f, 0.69f, 0.74f, 1};
+  const uint32_t stop[] = {0x151817, 0x151817, 0x1C1E1D, 0x2A2A28, 0x30292A, 0x2E2423, 0x232122, 0x181A19, 0x151817};
+  const auto ch = [](uint32_t rgb, int c) { return float((rgb >> (16 - 8 * c)) & 255) / 255.0f; };
+  hub::Picture p;
+  p.w = p.h = size;
+  p.px.assign(size_t(size) * size_t(size) * 4, 0);
+  const float unit = 420.0f / float(size);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const float cx = (float(x) + 0.5f) * unit - 210, cy = (float(y) + 0.5f) * unit - 210;
+      const float t = std::min(std::sqrt(cx * cx + cy * cy) / 204.0f, 1.0f);
+      int s = 1;
+      while (s < 8 && at[s] < t) ++s;
+      float grad[3];
+      for (int c = 0; c < 3; ++c) {
+        grad[c] = ch(stop[s - 1], c) + (ch(stop[s], c) - ch(stop[s - 1], c)) * ((t - at[s - 1]) / (at[s] - at[s - 1]));
+      }
+      float col[3] = {0, 0, 0}, alpha = 0;
+      for (const Ring& r : rings) {
+        int in = 0;
+        for (int j = 0; j < 4; ++j) {
+          for (int i = 0; i < 4; ++i) {
+            const float sx = (float(x) + (float(i) + 0.5f) / 4) * unit - 210;
+            const float sy = (float(y) + (float(j) + 0.5f) / 4) * unit - 210;
+            const float d2 = sx * sx + sy * sy;
+            in += d2 >= r.r_in * r.r_in && d2 <= r.r_out * r.r_out ? 1 : 0;
+          }
+        }
+        const float k = float(in) / 16.0f * r.opacity;
+        if (k <= 0) continue;
+        for (int c = 0; c < 3; ++c) col[c] = col[c] * (1 - k) + (r.colour != 0 ? ch(r.colour, c) : grad[c]) * k;
+        alpha = alpha * (1 - k) + k;
+      }
+      if (alpha <= 0) continue;
+      uint8_t* px = &p.px[(size_t(y) * size_t(size) + size_t(x)) * 4];
+      for (int c = 0; c < 3; ++c) px[c] = uint8_t(std::lround(std::min(col[c] / alpha, 1.0f) * 255));
+      px[3] = uint8_t(std::lround(std::min(alpha, 1.0f) * 255));
+    }
+  }
+  return p;
+}
+
+TEST(HubDiscArt, TheSmearDrawsWhatItsSamplesSayAtEverySize) {
+  for (int size : {37, 420, 544}) {
+    hub::Picture drawn;
+    hub::make_smear(size, drawn);
+    const hub::Picture want = art_smear_by_samples(size);
+    ASSERT_EQ(drawn.px.size(), want.px.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < want.px.size(); ++i) differ += drawn.px[i] != want.px[i] ? 1 : 0;
+    EXPECT_EQ(differ, 0u) << size;
+  }
+}
+
 TEST(HubDiscArt, ALabelsSmearAveragesItsRings) {
   hub::Picture label = art_solid(64, 64, 200, 100, 50);
   hub::Picture out;
