@@ -7,13 +7,16 @@
 #include <stdint.h>
 
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 #include <string_view>
 
 #include <optional>
 
 #include "doredo/input/router.hpp"
+#include "hub_pages.h"
 #include "doredo/rmlui/render_interface.hpp"
 #include "pc_update.h"
 #include "ui_doc.h"
@@ -156,6 +159,81 @@ void smooth_box(vask::ui::UiElement* e, float dp, float radius, float line, uint
 void update_rings();
 void register_ring_providers();
 void pictures_reset();
+
+// ---- The disc's pictures, drawn once per process at set-up ------------------------------
+// Sizes in pixels: the disc picture, the label editor's picture and the shelf's tiles.
+extern int s_disc_px, s_edit_px, s_thumb_px;
+// The disc's faces as the page shows them ("disc" sources), with their margins: the label,
+// the blank and the empty disc, and the spinning smear; the bare disc at hub size without
+// its printing; and the built-in art's copies the label page goes back to.
+extern Picture s_label, s_blank, s_empty, s_smear, s_frame_hub, s_label_own, s_smear_own, s_blank_own;
+// The label page's editor picture, served as "label://e/...".
+extern Picture s_edit;
+// A shelf tile's picture, served as "label://t/<id>" once ready.
+struct Thumb {
+  int id = 0;
+  int ver = 0;
+  bool ready = false;
+  Picture pic;
+  bool shown = false;
+};
+extern std::map<std::string, Thumb> s_thumbs;  // by picture key
+// The fill colours of the disc art's printed label, left out of the blank and empty discs.
+const std::vector<std::string>& blank_skips();
+// The nine fill colours of all the art's printing; without them the art is the bare disc.
+const std::vector<std::string>& page_printing();
+// The UI folder's file as text; false when it cannot be read.
+bool read_ui_file(const char* file, std::string& text);
+// The UI folder's SVG drawn `width` pixels across with the fills of `skip` left out; false,
+// `out` untouched, when the file cannot be read or the drawing refuses it.
+bool load_svg(const char* file, int width, Picture& out, const std::vector<std::string>& skip);
+// Every fill="FROM" of the text made fill="TO", left to right, inserted text not looked at again.
+std::string recolour_fill(const std::string& svg, std::string_view from, std::string_view to);
+// load_svg of the file with its fill `from` drawn as `to`.
+bool load_svg_recoloured(const char* file, std::string_view from, std::string_view to, int width, Picture& out,
+                         const std::vector<std::string>& skip);
+// The disc's centre hole punched and its clear hub band painted (the picture spans the
+// 420-unit disc); nothing for an empty picture.
+void tessaron_hole(Picture& p);
+// The picture `pad` pixels larger on every side, the new border transparent.
+void add_margin(Picture& p, int pad);
+// The spinning disc, size x size, drawn in `bands` row bands at once.
+void make_smear(int size, Picture& out, int bands = 8);
+// The spinning look of a label picture: each ring of it averaged round, size x size.
+void smear_from(const Picture& label, int size, Picture& out);
+// The set-up's sizes for a density-independent pixel ratio (below 1 counts as 1).
+struct PictureSizes {
+  float scale = 1;
+  int disc = 1024, wordmark = 512, edit = 400, thumb = 96;
+};
+PictureSizes picture_sizes(float dp_ratio);
+// An icon's side: its base size, or larger by the scale.
+int icon_px(int base, float scale);
+// The seven set-up jobs for those sizes, to run together; the sizes become the hub's, and
+// the jobs say whether the disc label and the dark wordmark were drawn.
+std::vector<std::function<void()>> picture_jobs(const PictureSizes& z, bool& label_ok, bool& wordmark_ok);
+// The seven jobs run together, the built-in copies kept, and the pictures line logged.
+void draw_pictures(float dp_ratio);
+// The answer of the "disc", "label", "brand" and "hubicon" providers.
+std::optional<doredo::rmlui::RuntimeTexture> picture_texture(std::string_view source);
+// Those four schemes and the ring schemes with the UI layer.
+void register_picture_providers();
+void art_reset();
+
+// ---- The "disc labels" thread -------------------------------------------------------------
+// Asks for the small copy of a labels-folder file; a file asked before changes nothing.
+void request_small(const std::string& name);
+// The small copies made since the last call (an empty picture for one that failed).
+std::vector<std::pair<std::string, disc_label::Rgba>> take_small_done();
+void stop_small_worker();
+void small_reset();
+
+// ---- The UI scale -------------------------------------------------------------------------
+// The page scaled to the window and its side pages' offsets, once a frame.
+void fit();
+// The UI back to the platform's own scale.
+void fit_end();
+void fit_reset();
 
 // ---- Life -----------------------------------------------------------------------------
 bool setup();

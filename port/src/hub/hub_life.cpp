@@ -10,6 +10,7 @@
 
 #include "doredo/doredo.h"
 #include "hub_internal.h"
+#include "pc_controls.h"
 #include "pc_debug.h"
 #include "hub_pages.h"
 #include "pc_overlay.h"
@@ -84,6 +85,14 @@ bool setup() {
   vask::ui::UiContext* ui = vask::ui::window_context();
   if (ui == nullptr) return false;
   pc_startup_mark("hub: setting up");
+  // The pictures and their providers are made once per process; a later page reuses them.
+  static bool drawn = false;
+  if (!drawn) {
+    draw_pictures(ui->dp_ratio());
+    register_picture_providers();
+    drawn = true;
+    pc_startup_mark("hub: pictures drawn");
+  }
   char path[1400];
   pc_paths_get(PC_PLACE_UI, "hub.rml", path, sizeof path);
   vask::ui::UiDocument* doc = ui->load_document(path);
@@ -93,9 +102,6 @@ bool setup() {
   }
   s_ui = ui;
   s_doc = doc;
-  static bool registered = false;
-  if (!registered) register_ring_providers();
-  registered = true;
   pc_startup_mark("hub: page loaded");
   hub_saves_attach(s_doc, [] { show_save(); });
   hub_lang_attach(s_doc);
@@ -129,6 +135,7 @@ void frame() {
   pc_platform_window_frame();
   hub_saves_frame();
   if (!s_no_disc) hub_lang_frame();
+  if (!pc_controls_ui_is_open()) fit();
   turn_update();
   pc_settings_overlay_hub_frame();
   theme_classes();
@@ -146,6 +153,8 @@ void frame() {
 
 void teardown() {
   input_detach();
+  stop_small_worker();
+  fit_end();
   if (s_doc != nullptr) s_doc->close();
   s_doc = nullptr;
   s_ui = nullptr;
@@ -193,6 +202,8 @@ void reset() {
   report_reset();
   turn_reset();
   pictures_reset();
+  small_reset();
+  fit_reset();
   update_reset();
   s_no_disc = s_disc_found = s_play = s_quit = false;
   s_play_at = 0;

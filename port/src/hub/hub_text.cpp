@@ -1,11 +1,12 @@
-// Name fitting and the save line. Letters are counted by code point: a combining mark is
-// its own step, so a cut may fall between a letter and its mark, which the "…" then shows.
+// Name fitting and the save line. A name is cut between letters as a player sees them
+// (grapheme clusters), so a mark never loses its letter and a flag is never halved.
 #include "hub_text.h"
 
 #include <string.h>
 
 #include <vector>
 
+#include "pc_grapheme.h"
 #include "pc_paths.h"
 #include "pc_rtl.h"
 #include "pc_text.h"
@@ -22,14 +23,17 @@ std::string displayed(const std::string& name) {
   return out.data();
 }
 
-// Byte offsets where letters (code points) start, and the end.
+// Byte offsets where letters (grapheme clusters) start, and the end. A cluster's start
+// does not depend on what follows it, so each is the last one of the text before it.
 std::vector<size_t> letter_starts(const std::string& s) {
-  std::vector<size_t> at;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) at.push_back(i);
+  std::vector<size_t> at{s.size()};
+  for (size_t end = s.size(); end > 0;) {
+    const size_t start = pc_grapheme_utf8_last(s.data(), end);
+    if (start >= end) break;  // no cluster ends here: the walk would not move
+    at.push_back(end = start);
   }
-  at.push_back(s.size());
-  return at;
+  if (at.back() != 0) at.push_back(0);
+  return {at.rbegin(), at.rend()};
 }
 
 // `shown` keeping `keep` letters: the first ones, or for a right-to-left name (shown turned)

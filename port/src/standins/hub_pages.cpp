@@ -1,7 +1,9 @@
 // Stand-ins of the hub's pages (hub_pages.h): no page ever opens, no dropped file is taken,
-// and the disc wears the program's own label.
+// the disc wears the program's own label, and no label picture can be read.
 #include "doredo/standin.h"
 #include "hub_pages.h"
+#include "hub_text.h"
+#include "pc_paths.h"
 
 using doredo::input::EventResult;
 using doredo::input::InputEvent;
@@ -38,4 +40,10 @@ VASK_STANDIN void open_labels() {}
 
 namespace disc_label {
 VASK_STANDIN std::string wearing(const std::string&) { return "velmaris"; }
+VASK_STANDIN std::string folder() { return pc_paths_str(PC_PLACE_ART, nullptr); }
+VASK_STANDIN bool decode(const std::string&, Rgba&, std::string& why) {
+  why = "pictures cannot be read yet";
+  return false;
+}
+VASK_STANDIN void shrink(const Rgba& in, int, Rgba& out) { out = in; }
 }  // namespace disc_label

@@ -1,0 +1,58 @@
+// The hub's set-up pictures: the seven jobs the set-up runs together at a disc size of
+// 1,024 (the disc's three faces, the wordmarks, the smear, the bare frame and the icons,
+// from the art the program ships), and the smear alone in eight row bands against one.
+// Goals, on 2 cores (run with `taskset -c 0,1 hub_bench`): the seven jobs below 300 ms;
+// the smear's eight bands at least 1.7 times as fast as one.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "hub_internal.h"
+#include "pc_icon_draw.h"
+#include "pc_paths.h"
+
+namespace {
+
+// The program's folder is the source tree, whose ui/ holds the art; the user's root is a
+// folder of the bench's own.
+void use_source_art() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const std::filesystem::path root = std::filesystem::temp_directory_path() / "vask_hub_bench";
+  std::filesystem::create_directories(root);
+  setenv("VASK_ROOT", root.c_str(), 1);
+  pc_paths_setup(VASK_SOURCE_DIR "/");
+}
+
+void BM_SetUpSevenJobs(benchmark::State& state) {
+  use_source_art();
+  const hub::PictureSizes sizes = hub::picture_sizes(1.0f);
+  bool label_ok = false, wordmark_ok = false;
+  for (auto _ : state) {
+    pc_run_together(hub::picture_jobs(sizes, label_ok, wordmark_ok));
+    benchmark::DoNotOptimize(hub::s_label.px.data());
+  }
+  if (!label_ok || !wordmark_ok || hub::s_label.w != 1024 + 64) state.SkipWithError("the art was not drawn");
+  hub::art_reset();
+}
+BENCHMARK(BM_SetUpSevenJobs)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Smear(benchmark::State& state) {
+  const int bands = int(state.range(0));
+  hub::Picture out;
+  for (auto _ : state) {
+    hub::make_smear(512, out, bands);
+    benchmark::DoNotOptimize(out.px.data());
+  }
+}
+BENCHMARK(BM_Smear)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
