@@ -1,0 +1,89 @@
+// The Settings window's state: one record on the main thread that the document builder
+// reads whole on every rebuild, the input and frame work change, and tests set directly to
+// check what a rebuild writes. Kept in one record so that a test can start from a clean
+// window by assigning a fresh one.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vask::ui {
+class UiDocument;
+}
+
+namespace settings_overlay {
+
+// One focusable thing of the window.
+enum ItemKind { IT_ROW = 0, IT_CAT = 1, IT_FULL = 2, IT_RESUME = 3, IT_NOASK = 4, IT_REPORT = 5, IT_QUIT = 6 };
+struct Item {
+  ItemKind kind;
+  int index;  // a row for IT_ROW, a tab for IT_CAT
+  bool operator==(const Item&) const = default;
+};
+
+// The device the last input came from: it names the buttons and picks their pictures.
+enum Ctrl { CTRL_KEYBOARD = 0, CTRL_TESSARON = 1, CTRL_XBOX = 2, CTRL_PLAYSTATION = 3, CTRL_DECK = 4 };
+
+enum { BAR_FILE = 0, BAR_CHEATS = 1, BAR_HELP = 2, BAR_MENUS = 3 };
+
+inline constexpr uint64_t kBadgeFull = 1000;  // ms the speed badge shows fully
+inline constexpr uint64_t kBadgeFade = 300;   // ms it then fades out over
+
+struct WindowState {
+  bool tried = false;                     // set-up was attempted (never twice)
+  vask::ui::UiDocument* doc = nullptr;    // settings.rml once loaded
+  bool open = false;                      // shown for use
+  bool in_hub = false;                    // belongs to the hub rather than the game
+  bool game_running = false;              // the game's frame has run once
+  bool full = false;                      // the full window rather than the side panel
+  int level = 0;                          // side panel: 0 the panel, 1 one category's rows
+  bool cats = true;                       // full window: the category column has the focus
+  int tab = 0;
+  int focus = 0;                          // the focused entry of `items`
+  std::vector<Item> items;                // the current item list
+  int drop = -1;                          // an open drop list's highlighted choice
+  int drag = -1;                          // the item whose slider the pointer holds
+  float drag_left = 0, drag_width = 0;    // that slider's track in document pixels
+  int hold_dir = 0;                       // 1 up, 2 down, 3 left, 4 right
+  uint64_t hold_next = 0;
+  bool col_back = false, col_quit = false;  // the category column's Back and Quit entries
+  bool quit_ask = false, quit_noask = false;
+  bool fq = false;                        // the full window's quit question
+  int fq_focus = 0;                       // 0 cancel, 1 quit, 2 the never-ask box
+  bool fq_noask = false;
+  bool gb = false;                        // go back to the earlier version?
+  int gb_focus = 0;                       // 0 cancel, 1 go
+  bool what = false, what_adds = false;   // the list dialog, and whether it lists the additions
+  bool bar = false;                       // the menu bar shows
+  int bar_menu = -1;                      // BAR_FILE, BAR_CHEATS, BAR_HELP or -1
+  int bar_sub = -1;                       // cheats submenu: 0 experience, 1 put in the PC
+  bool about = false;
+  std::string note, note_err, note_big;
+  std::string toast_msg;                  // RML
+  uint64_t toast_until = 0;
+  uint64_t quit_fade_since = 0, cover_since = 0, cover_switched = 0;
+  bool fade_only = false;
+  Ctrl ctrl = CTRL_KEYBOARD;
+  vask::ui::UiDocument* badge_doc = nullptr;
+  uint64_t badge_since = 0;
+  unsigned badge_seen = 0;
+  bool adapter_running = false, adapter_shown = false, adapter_claim = false;
+  bool test_no_pause = false;
+  long test_pause_left = -1;
+  bool report = false, report_alone = false;
+  int report_save = 0;
+  bool report_done = false;
+  std::string report_zip, shot_file;
+  int focus_note = 0;
+};
+
+extern WindowState s_win;
+// Set by the pad filter or the menu bar, taken by the next frame.
+extern std::atomic<bool> s_open_request, s_quit_request;
+
+// Rebuilds the whole document from the rows and the window's state; nothing without one.
+void refresh();
+
+}  // namespace settings_overlay
