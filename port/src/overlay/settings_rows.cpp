@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <SDL3/SDL.h>
+
 #include "doredo/webgpu/gpu.hpp"
 #include "pc_audio.h"
 #include "pc_debug.h"
@@ -282,7 +284,15 @@ int row_index(Live live) {
   return -1;
 }
 
+bool theme_is_dark() {
+  const RowDef* theme = row_of(LIVE_THEME);
+  if (theme != nullptr && theme->value == 2) return true;
+  if (theme != nullptr && theme->value == 1) return false;
+  return SDL_GetSystemTheme() != SDL_SYSTEM_THEME_LIGHT;
+}
+
 void reset_rows() {
+  s_rows_logger = nullptr;
   s_rows = table();
   s_defaults.clear();
   s_lang_codes.clear();
@@ -290,6 +300,10 @@ void reset_rows() {
 }
 
 void setup_values() {
+  s_rows_logger = [](const char* when) {
+    mode_values();
+    log_rows(when);
+  };
   s_defaults.clear();
   for (const RowDef& r : s_rows) s_defaults.push_back(r.value);
   for (Live live : {LIVE_MENUBG, LIVE_MENUSIZE, LIVE_MENUHINT, LIVE_DEBUG, LIVE_QUITASK, LIVE_MENUBAR, LIVE_THEME}) {

@@ -154,6 +154,10 @@ std::string summary(int tab);
 // The "[settings] rows" lines of every tab, for the moment `when`.
 void log_rows(const char* when);
 
+// Whether the window is dark by its own theme row, so that a choice shows before it is
+// read back: dark, light, or the system's (dark when it can't tell).
+bool theme_is_dark();
+
 // Back to the table's built-in state (tests).
 void reset_rows();
 

@@ -8,7 +8,6 @@
 
 #include "doredo/doredo.h"
 #include "pc_controls.h"
-#include "pc_overlay.h"
 #include "pc_platform.h"
 #include "pc_text.h"
 #include "pc_update.h"
@@ -191,9 +190,3 @@ void log_rows(const char* when) {
 }
 
 }  // namespace settings_overlay
-
-extern "C" void pc_settings_overlay_log_rows(const char* when) {
-  if (settings_overlay::s_win.doc == nullptr) return;
-  settings_overlay::mode_values();
-  settings_overlay::log_rows(when);
-}

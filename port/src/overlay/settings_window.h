@@ -83,6 +83,12 @@ extern WindowState s_win;
 // Set by the pad filter or the menu bar, taken by the next frame.
 extern std::atomic<bool> s_open_request, s_quit_request;
 
+// What pc_settings_overlay_log_rows runs once the rows are set up (their set-up sets it):
+// the options service logs the rows through it, and a program that never sets up the
+// window doesn't link the rows for it.
+using RowsLogger = void (*)(const char* when);
+extern RowsLogger s_rows_logger;
+
 // Rebuilds the whole document from the rows and the window's state; nothing without one.
 void refresh();
 

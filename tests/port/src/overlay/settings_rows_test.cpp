@@ -14,6 +14,7 @@
 #include "pc_paths.h"
 #include "pc_settings.h"
 #include "pc_text.h"
+#include "rml_tree.h"
 #include "settings_rows.h"
 #include "settings_window.h"
 #include "support/scoped_env.h"
@@ -353,6 +354,12 @@ TEST_F(SettingsRows, TheExportedLogWaitsForTheDocument) {
   testing::internal::CaptureStdout();
   pc_settings_overlay_log_rows("in this run");
   EXPECT_EQ(testing::internal::GetCapturedStdout().find("[settings] rows"), std::string::npos);
+  vask::ui::RmlDocument doc("<rml><body id='body'></body></rml>", "settings.rml");
+  so::s_win.doc = &doc;
+  testing::internal::CaptureStdout();
+  pc_settings_overlay_log_rows("in this run");
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("[settings] rows in this run, Audio: "), std::string::npos);
+  so::s_win.doc = nullptr;
 }
 
 }  // namespace
