@@ -9,6 +9,7 @@
 
 #include "pc_paths.h"
 #include "pc_text.h"
+#include "rml_tree.h"
 
 namespace {
 
@@ -42,7 +43,12 @@ void split(std::string_view line, std::string words[5]) {
   }
 }
 
-std::string text(const std::string& key) { return tx(key.c_str()); }
+// A key's text goes in as written, markup and all; a key without text shows as itself,
+// and then its bytes are the file's, so they go in escaped.
+std::string text(const std::string& key) {
+  const char* t = pc_text(key.c_str());
+  return t == key.c_str() ? vask::ui::rml_escape(key) : std::string(t);
+}
 
 void add_row(std::string& out, const std::string words[5]) {
   const std::string k = "adds." + words[1];

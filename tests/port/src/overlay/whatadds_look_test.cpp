@@ -120,11 +120,14 @@ TEST_F(WhatAdds, UnknownLinesAreLoggedAndSkipped) {
   EXPECT_EQ(rml, "<div class='awi'>[intro]</div><div class='adr'><span class='adt'>[x]</span></div>");
 }
 
-TEST_F(WhatAdds, AWhereKeyWithoutTextShowsTheKey) {
-  adds("row x - own\n");
-  EXPECT_EQ(pc_whatadds_rml(),
+TEST_F(WhatAdds, AKeyWithoutTextShowsTheKeyEscaped) {
+  adds("row x - own\nnote <b>&\n");
+  const std::string rml = pc_whatadds_rml();
+  EXPECT_EQ(rml,
             "<div class='awi'>[intro]</div><div class='adr'><span class='adt'>[x]</span>"
-            "<span class='adm'>adds.x.where</span></div>");
+            "<span class='adm'>adds.x.where</span></div><div class='adn'>adds.&lt;b&gt;&amp;</div>");
+  vask::ui::RmlDocument doc("<rml><body id='body'>" + rml + "</body></rml>", "adds");
+  EXPECT_EQ(doc.parse_report().problems, 0u);
 }
 
 using UiLook = LookFolders;
