@@ -83,6 +83,43 @@ extern WindowState s_win;
 // Set by the pad filter or the menu bar, taken by the next frame.
 extern std::atomic<bool> s_open_request, s_quit_request;
 
+// ---- The row builders: one row into RML, with no state of their own ----
+
+struct RowDef;
+// The toggle switch; `id` may be null.
+std::string switch_rml(bool on, bool acc, bool ring, const char* id);
+// The control at the right end of a row, or "".
+std::string control_rml(const RowDef& row);
+// The link to the fast-forward binding beside the fast-forward speed row, answering as
+// list entry `item`.
+std::string ff_link_rml(bool focused, int item);
+// The row's second line, or the help line of the focused row (`for_help`).
+std::string row_sub(int index, bool for_help);
+// The second line of the two update rows of the About tab, or "".
+std::string about_sub(const RowDef& row);
+
+// ---- The document ----
+
+// The hint bar under the list for the kind of input last used.
+std::string hint_bar(bool on_row);
+// One key chip; a label beginning with "ps-" is a picture of the menu icons.
+std::string key_rml(const std::string& label, const char* bg, const char* fg, bool sq);
+
+// Steps of the rebuild written apart: the menu bar with its lists and the About card, and
+// the dialogs, the toast and the note line (dark: the theme the rebuild uses).
+void bar_rml();
+std::string bar_item(const std::string& id, const std::string& text, const std::string& right, bool check);
+void dialogs_rml();
+void toast_rml(bool dark);
+void note_rml();
+// Forgets what the rebuild keeps between calls: the title bar's style, the menu bar's
+// measured places and whether the list dialog is written (tests).
+void reset_document();
+void reset_bar_memory();
+
+// Whether the studio program runs from the program's root folder.
+bool about_studio_open();
+
 // What pc_settings_overlay_log_rows runs once the rows are set up (their set-up sets it):
 // the options service logs the rows through it, and a program that never sets up the
 // window doesn't link the rows for it.

@@ -2,6 +2,8 @@
 // and the disc wears the program's own label.
 #include "doredo/standin.h"
 #include "hub_pages.h"
+#include "pc_options.h"
+#include "pc_text.h"
 
 using doredo::input::EventResult;
 using doredo::input::InputEvent;
@@ -39,3 +41,12 @@ VASK_STANDIN void open_labels() {}
 namespace disc_label {
 VASK_STANDIN std::string wearing(const std::string&) { return "velmaris"; }
 }  // namespace disc_label
+
+// The hub's own list is not built: the introduction, then each entry's text on a line.
+VASK_STANDIN std::string hub_accurate_list_rml() {
+  std::string out = "<div class='awi'>" + tx("accurate.what_off.intro") + "</div>";
+  for (int i = 0; i < pc_accurate_list_count(); ++i) {
+    if (const PcAccurateRow* row = pc_accurate_list_at(i)) out += "<div class='adr'>" + tx(row->key) + "</div>";
+  }
+  return out;
+}

@@ -1,10 +1,10 @@
-// Stand-in of the Settings window's document builder (settings_window.h): the document is
-// not built yet, so a rebuild writes nothing.
+// Stand-in of the Settings window's frame work (settings_window.h): the studio is never
+// seen running from the program's folder.
 #include "doredo/standin.h"
 #include "settings_window.h"
 
 namespace settings_overlay {
 
-VASK_STANDIN void refresh() {}
+VASK_STANDIN bool about_studio_open() { return false; }
 
 }  // namespace settings_overlay
