@@ -7,7 +7,9 @@
 #include "hub_pages.h"
 #include "pc_controls.h"
 #include "pc_debug.h"
+#include "pc_paths.h"
 #include "pc_platform.h"
+#include "pc_single_instance.h"
 #include "pc_smooth.h"
 #include "pc_text.h"
 #include "pc_update.h"
@@ -29,6 +31,7 @@ using vask::ui::UiElement;
 float s_menu_left[3] = {0, 0, 0};
 float s_row_top[2] = {0, 0};
 bool s_what_shown = false;  // the list dialog is written and not cleared since
+std::string s_root;         // the program's root folder, kept after the first look
 
 constexpr const char* kRing = "<span class='fring'></span>";
 
@@ -242,7 +245,16 @@ void note_rml() {
   e->set_class("big", !s_win.note.empty() && s_win.note == s_win.note_big);
 }
 
+bool about_studio_open() {
+  if (s_root.empty()) {
+    char path[1300];
+    s_root = pc_paths_dir(PC_PLACE_ROOT, path, sizeof path);
+  }
+  return pc_apps_running(PC_APP_STUDIO, s_root.c_str()) != 0;
+}
+
 void reset_bar_memory() {
+  s_root.clear();
   for (float& v : s_menu_left) v = 0;
   for (float& v : s_row_top) v = 0;
   s_what_shown = false;

@@ -15,6 +15,7 @@
 #include "pc_options.h"
 #include "pc_paths.h"
 #include "pc_settings.h"
+#include "pc_single_instance.h"
 #include "pc_text.h"
 #include "rml_tree.h"
 #include "settings_rows.h"
@@ -373,6 +374,29 @@ TEST_F(SettingsDoc, DialogsToastAndNote) {
   EXPECT_TRUE(has("live", "big"));
   EXPECT_FALSE(has("live", "empty"));
   EXPECT_TRUE(has("body", "hasnote"));
+}
+
+TEST_F(SettingsDoc, GoingBackAsksToCloseTheStudioFirst) {
+  const std::filesystem::path runtime = std::filesystem::path(temp_.path()) / "run";
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  env_.set("XDG_RUNTIME_DIR", runtime.c_str());
+  pc_single_instance_reset();
+  char root[1300];
+  pc_paths_dir(PC_PLACE_ROOT, root, sizeof root);
+  ASSERT_EQ(pc_apps_claim(PC_APP_STUDIO, root), 1);
+  ASSERT_TRUE(so::about_studio_open());
+  so::s_win.in_hub = true;
+  so::s_win.gb = true;
+  so::s_win.gb_focus = 1;
+  so::refresh();
+  const std::string dlg = inner("fqdlg");
+  EXPECT_NE(dlg.find("<span class='fqs'>update.go_back_close</span>"), std::string::npos) << dlg;
+  EXPECT_NE(dlg.find("<span class='fqb f' id='gb-go'><span class='fring'></span>update.close_button</span>"),
+            std::string::npos)
+      << dlg;
+  EXPECT_TRUE(has("body", "gb"));
+  pc_single_instance_reset();
 }
 
 TEST_F(SettingsDoc, TheListDialogIsWrittenOncePerOpening) {
