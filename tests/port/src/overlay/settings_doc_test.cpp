@@ -34,7 +34,9 @@ class SettingsDoc : public ::testing::Test {
   void SetUp() override {
     const std::filesystem::path program = std::filesystem::path(temp_.path()) / "program";
     std::filesystem::create_directories(program / "ui" / "lang");
-    std::ofstream(program / "ui" / "lang" / "en.txt", std::ios::binary) << "language.name = English\nplural = one-other\n";
+    std::ofstream(program / "ui" / "lang" / "en.txt", std::ios::binary) << "language.name = English\nplural = one-other\n"
+                                                                       << "settings.general.accurate_teaser.one = {n} off\n"
+                                                                       << "settings.general.accurate_teaser.other = {n} off\n";
     env_.set("VASK_LANG", "en");
     env_.set("VASK_ROOT", (std::filesystem::path(temp_.path()) / "user").c_str());
     env_.set("VASK_PRESET", nullptr);
@@ -192,10 +194,11 @@ TEST_F(SettingsDoc, TheAccurateCardStandsForTheFirstTwoRows) {
   for (int i = 0; i < pc_accurate_list_count(); ++i) off += pc_accurate_list_at(i)->kind == PC_ACCURATE_OFF;
   ASSERT_GT(off, 0);
   const std::string list = inner("list");
+  const std::string teaser = std::to_string(off) + " off";
   EXPECT_EQ(list.rfind("<div class='acccard' id='acccard'><div class='l'><span "
                        "class='n'>settings.general.accurate_default</span><span "
                        "class='s'>settings.general.accurate_default.sub</span><span class='teaser' "
-                       "id='accteaser'>settings.general.accurate_teaser.other</span><span class='what f' "
+                       "id='accteaser'>" + teaser + "</span><span class='what f' "
                        "id='item-1'>accurate.what_off.link<span class='chev'>&#8250;</span></span></div><div class='c "
                        "c-tog'><div class='tog acc' id='item-0'>",
                        0),

@@ -170,7 +170,8 @@ TEST_F(SettingsRows, StoredValuesOutsideTheRangeTakeTheFallback) {
   start(
       "ui_appearance = 3\nrender_scale = 9\nanisotropy = 3\nvolume_master = 140\nvolume_music = 55\n"
       "volume_effects = -5\nframe_smoothing = 90\nspeed_badge = 0\nmsaa = 8\nui_menu_solid = 2\n"
-      "speed_ff_mode = 7\ngpu_backend = d3d12\nlanguage = xx\noverlay_pause = 5\n");
+      "speed_ff_mode = 7\ngpu_backend = d3d12\nlanguage = xx\noverlay_pause = 5\nui_window_icon = 2\n"
+      "menu_full = 3\nspeed_sound = -1\nspeed_battle = 40\nui_animations = x\n");
   struct Case {
     so::Live live;
     int value;
@@ -178,7 +179,8 @@ TEST_F(SettingsRows, StoredValuesOutsideTheRangeTakeTheFallback) {
       {so::LIVE_THEME, 0},       {so::LIVE_RES, 0},       {so::LIVE_ANISO, 4},     {so::LIVE_VOL_MASTER, 10},
       {so::LIVE_VOL_MUSIC, 5},   {so::LIVE_VOL_EFFECTS, 0}, {so::LIVE_FRAME_RATE, 1}, {so::LIVE_FF_BADGE, 1},
       {so::LIVE_MSAA, 0},        {so::LIVE_MENUBG, 0},    {so::LIVE_FF_MODE, 0},   {so::LIVE_BACKEND, 0},
-      {so::LIVE_LANG, 0},        {so::LIVE_PAUSE, 1},
+      {so::LIVE_LANG, 0},        {so::LIVE_PAUSE, 1},     {so::LIVE_GAMEICON, 0},  {so::LIVE_MENUSIZE, 0},
+      {so::LIVE_SPEED_SOUND, 1}, {so::LIVE_SPEED_BATTLE, 0}, {so::LIVE_ANIM, 1},
   };
   for (const Case& c : cases) EXPECT_EQ(row(c.live).value, c.value) << c.live;
   EXPECT_EQ(so::s_backend_at_start, 0);
