@@ -207,6 +207,31 @@ TEST_F(SettingsDoc, TheAccurateCardStandsForTheFirstTwoRows) {
   EXPECT_NE(list.find("<div class='row first' id='item-2'>"), std::string::npos) << list;
 }
 
+TEST_F(SettingsDoc, InThePanelTheAccurateRowsAreOrdinaryRows) {
+  so::s_win.level = 1;
+  so::s_win.items = {row(so::LIVE_ACC_DEFAULT), row(so::LIVE_ACC_WHAT)};
+  so::refresh();
+  const std::string list = inner("list");
+  EXPECT_EQ(list.find("acccard"), std::string::npos);
+  EXPECT_NE(list.find("<div class='row first f' id='item-0'>"), std::string::npos) << list;
+  EXPECT_NE(list.find("<div class='c c-tog'><div class='tog acc'>"), std::string::npos) << list;
+  EXPECT_NE(list.find("<div class='row' id='item-1'><div class='l'><span class='n'>accurate.what_off.link</span>"),
+            std::string::npos)
+      << list;
+}
+
+TEST_F(SettingsDoc, TheReportPanelKeepsTheGameHeld) {
+  so::refresh();
+  EXPECT_FALSE(has("body", "pausing"));  // the pause row is off
+  so::s_win.report = true;
+  so::refresh();
+  EXPECT_TRUE(has("body", "pausing"));
+  EXPECT_TRUE(has("body", "reporting"));
+  so::s_win.in_hub = true;
+  so::refresh();
+  EXPECT_FALSE(has("body", "pausing"));
+}
+
 TEST_F(SettingsDoc, ALockedRowShowsItsBadge) {
   so::row_of(so::LIVE_SPEED_GAME)->locked = true;
   so::row_of(so::LIVE_SPEED_GAME)->lock_tag = "settings.tweaks.accurate_off";
