@@ -14,6 +14,7 @@
 #include "pc_paths.h"
 #include "pc_settings.h"
 #include "pc_text.h"
+#include "pc_window.h"
 #include "rml_tree.h"
 #include "settings_rows.h"
 #include "settings_window.h"
@@ -52,7 +53,16 @@ constexpr const char* kRowsTexts =
     "settings.frame_rate.match = Match the display\n"
     "settings.frame_rate.match_hz = Match the display ({hz} Hz)\n"
     "settings.frame_rate.cap = {fps} frames a second\n"
-    "settings.frame_rate.off = Off\n";
+    "settings.frame_rate.off = Off\n"
+    "settings.summary.general = {window}, {pause}\n"
+    "settings.summary.runs = runs\n"
+    "settings.summary.pauses = pauses\n"
+    "settings.summary.appearance = {theme}, {background}\n"
+    "settings.summary.graphics = {renderer}, {resolution}, {filtering}\n"
+    "settings.summary.audio = {master}/{music}/{effects}\n"
+    "settings.summary.controls = {button} opens\n"
+    "settings.summary.enhancements = at {speed}\n"
+    "update.version = Velmaris {version}\n";
 
 class SettingsRows : public ::testing::Test {
  protected:
@@ -269,6 +279,21 @@ TEST_F(SettingsRows, TheResolutionTextDropsItsMiddleParts) {
   EXPECT_EQ(so::select_box_text(row(so::LIVE_RES)), "3× \xC2\xB7 sharp");
   row(so::LIVE_RES).value = 2;  // one separator: as written
   EXPECT_EQ(so::select_box_text(row(so::LIVE_RES)), "2× \xC2\xB7 1280");
+}
+
+TEST_F(SettingsRows, EachTabHasItsSummary) {
+  start("overlay_pause = 1\nvolume_music = 55\nrender_scale = 3\nspeed_game = 5\n");
+  EXPECT_EQ(so::summary(0), "settings.window.windowed, pauses");
+  if (pc_window_icon_game_available() == 0) {
+    EXPECT_EQ(so::summary(1), "settings.theme.follow, settings.menu_bg.see_through");
+  }
+  EXPECT_EQ(so::summary(2), "Vulkan, 3× \xC2\xB7 sharp, common.none");
+  EXPECT_EQ(so::summary(3), "100/50/100");
+  EXPECT_EQ(so::summary(4), "Esc opens");
+  EXPECT_EQ(so::summary(5), "at 4×");
+  EXPECT_EQ(so::summary(6), "Velmaris 0.1.1");
+  row(so::LIVE_SPEED_GAME).value = 17;  // outside the choices: an empty text
+  EXPECT_EQ(so::summary(9), "at ");
 }
 
 TEST_F(SettingsRows, TheAccuratePresetLocksTheTweaks) {
