@@ -6,6 +6,6 @@ function(vask_program_files target)
   add_custom_command(TARGET ${target} POST_BUILD
                      COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/ui $<TARGET_FILE_DIR:${target}>/ui
                      COMMAND ${CMAKE_COMMAND} -DLIST=${PROJECT_SOURCE_DIR}/tools/fonts.list
-                             -DDEST=$<TARGET_FILE_DIR:${target}>/Fonts -P ${PROJECT_SOURCE_DIR}/cmake/vask_font_links.cmake
+                             -DDEST=$<TARGET_FILE_DIR:${target}>/Fonts -DDEPS=${VASK_DEPS_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/vask_font_links.cmake
                      VERBATIM)
 endfunction()

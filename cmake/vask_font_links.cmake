@@ -10,6 +10,8 @@ foreach(line IN LISTS lines)
   string(REGEX REPLACE "[ \t]+" ";" fields "${line}")
   list(GET fields 0 name)
   list(GET fields 1 source)
+  # Files unpacked by tools/deps.sh lie in the deps folder.
+  string(REGEX REPLACE "^@deps/" "${DEPS}/" source "${source}")
   if(EXISTS ${source})
     file(CREATE_LINK ${source} ${DEST}/${name} SYMBOLIC)
   elseif(EXISTS ${DEST}/${name} OR IS_SYMLINK ${DEST}/${name})

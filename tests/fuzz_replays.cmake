@@ -243,6 +243,14 @@ vask_fuzz_replay(rml_parse_fuzz SOURCES ${vask_ui_dir}/rml_parse.cpp ${vask_ui_d
                  INCLUDES ${vask_ui_dir} LIBS doredo_rmlui doredo_base)
 vask_fuzz_replay(ui_text_input_fuzz NO_PIE SOURCES ${vask_ui_dir}/ui_presenter.cpp ${vask_ui_dir}/ui_canvas.cpp ${vask_ui_dir}/rml_parse.cpp
                  ${vask_ui_dir}/rml_tree.cpp INCLUDES ${vask_ui_dir} LIBS doredo_rmlui doredo_input doredo_base)
+vask_fuzz_replay(whatadds_fuzz
+                 SOURCES ${PROJECT_SOURCE_DIR}/port/src/overlay/pc_whatadds.cpp ${vask_ui_dir}/rml_parse.cpp
+                         ${vask_ui_dir}/rml_tree.cpp ${vask_text_dir}/pc_text.cpp ${vask_text_dir}/pc_text_format.cpp
+                         ${vask_text_dir}/pc_text_lang.cpp ${vask_text_dir}/linux/pc_text_clock_linux.cpp
+                         ${PROJECT_SOURCE_DIR}/port/paths/pc_paths.cpp ${PROJECT_SOURCE_DIR}/port/src/shell/pc_settings.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/port/src/overlay ${vask_ui_dir} ${vask_text_dir}
+                          ${PROJECT_SOURCE_DIR}/port/src/shell ${PROJECT_SOURCE_DIR}/port/paths/include
+                 LIBS doredo_rmlui doredo_base INPUTS ${PROJECT_SOURCE_DIR}/ui/adds.txt)
 vask_fuzz_replay(rtl_display_fuzz SOURCES ${vask_text_dir}/pc_rtl.cpp INCLUDES ${vask_text_dir})
 vask_fuzz_replay(letter_trace_fuzz SOURCES ${vask_text_dir}/pc_letter_trace.cpp INCLUDES ${vask_text_dir})
 vask_fuzz_replay(name_typing_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/screens/pc_name_typing.cpp

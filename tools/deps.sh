@@ -119,7 +119,7 @@ APT_PACKAGES=(
 # The font packages of the game's letters, from the list the build links the fonts place from.
 FONTS_LIST="$(dirname "${BASH_SOURCE[0]}")/fonts.list"
 while read -r _ _ pkg; do
-  [ -n "$pkg" ] && APT_PACKAGES+=("$pkg")
+  [ -n "$pkg" ] && [[ $pkg != npm:* ]] && APT_PACKAGES+=("$pkg")
 done < <(grep -v '^[[:space:]]*#' "$FONTS_LIST" | awk 'NF >= 3 { print $1, $2, $3 }' | sort -u -k3,3)
 
 missing=()
@@ -250,5 +250,21 @@ if [ ! -f "$DAWN_DIR/libwebgpu_wrapper.so" ]; then
   [ "$so" = "$DAWN_DIR/libwebgpu_wrapper.so" ] || $SUDO ln -sf "$so" "$DAWN_DIR/libwebgpu_wrapper.so"
   rm -rf "$work"
 fi
+
+# Fonts in no Debian package come inside npm packages: a fonts.list row "NAME
+# @deps/FOLDER/FILE npm:PACKAGE@VERSION" unpacks the package into the deps folder's FOLDER.
+while read -r _ file pkg; do
+  [[ $pkg == npm:* && $file == @deps/* ]] || continue
+  rel=${file#@deps/}
+  dest="$DEPS_DIR/${rel%%/*}"
+  [ -f "$DEPS_DIR/$rel" ] && continue
+  say "unpacking ${pkg#npm:}"
+  work=$(mktemp -d)
+  (cd "$work" && npm pack --silent "${pkg#npm:}" >/dev/null)
+  $SUDO mkdir -p "$dest"
+  $SUDO tar -xzf "$work"/*.tgz -C "$dest" --strip-components=1
+  rm -rf "$work"
+  [ -f "$DEPS_DIR/$rel" ] || { say "no ${rel#*/} in ${pkg#npm:}"; exit 1; }
+done < <(grep -v '^[[:space:]]*#' "$FONTS_LIST" | awk 'NF >= 3 { print $1, $2, $3 }')
 
 say "ready: SDL3 in $SDL3_PREFIX, Dear ImGui in $IMGUI_PREFIX, Dawn in $DAWN_DIR"

@@ -37,6 +37,7 @@ class FakeUiContext final : public vask::ui::UiContext {
     text << in.rdbuf();
     return add(text.str(), path);
   }
+  bool font_loads = true;  // what load_font_face answers
   vask::ui::UiDocument* load_document_from_memory(std::string_view rml, std::string_view name) override {
     calls.push_back("load_document_from_memory " + std::string(name));
     return add(rml, name);
@@ -46,9 +47,10 @@ class FakeUiContext final : public vask::ui::UiContext {
   float dp_ratio() const override { return ratio; }
   vask::ui::UiElement* hovered_element() const override { return hovered; }
   void release_texture(std::string_view source) override { calls.push_back("release_texture " + std::string(source)); }
-  bool load_font_face(std::string_view path, bool fallback) override {
-    calls.push_back("load_font_face " + std::string(path) + (fallback ? " fallback" : ""));
-    return true;
+  bool load_font_face(std::string_view path, bool fallback, int face, int weight) override {
+    calls.push_back("load_font_face " + std::string(path) + (fallback ? " fallback" : "") + " face " +
+                    std::to_string(face) + " weight " + std::to_string(weight));
+    return font_loads;
   }
 
   vask::ui::RmlDocument& document(size_t index = 0) { return *documents.at(index); }

@@ -256,6 +256,8 @@ const char* pc_shortcut_name(int keyboard) {
   return out.c_str();
 }
 
+const char* pc_controls_menu_name(int keyboard) { return pc_shortcut_name(keyboard); }
+
 int pc_quit_shortcut_get(PcShortcutMember out[2]) { return decode(pc_settings_string("quit_pad", ""), out); }
 
 void pc_quit_shortcut_set(const PcShortcutMember* members, int count) {

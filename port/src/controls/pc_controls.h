@@ -91,6 +91,9 @@ int pc_pad_filter_player1(PADStatus* status);
 const char* pc_controls_key_label(int scancode);
 const char* pc_controls_native_label(int native);
 
+// The name of the menu shortcut as the Settings window's chips and menus show it (RML).
+const char* pc_controls_menu_name(int keyboard);
+
 #ifdef __cplusplus
 }
 #endif

@@ -10,6 +10,7 @@
 #include "pc_controls_internal.h"
 #include "pc_text.h"
 #include "pelorin/pad.h"
+#include "rml_tree.h"
 
 namespace vask_controls {
 
@@ -53,8 +54,10 @@ std::string key_name(int scancode) {
     default: break;
   }
   if (scancode < 0) return pc_text("controls.mouse");
+  // SDL's own names hold RML's special letters ("Keypad &", "Keypad <"); the labels go
+  // into documents as RML, so these are escaped while the program's entities stay.
   const char* name = SDL_GetScancodeName(SDL_Scancode(scancode));
-  return name != nullptr && name[0] != 0 ? name : "?";
+  return name != nullptr && name[0] != 0 ? vask::ui::rml_escape(name) : "?";
 }
 
 std::string button_name(int native, Kind kind) {
@@ -81,7 +84,7 @@ std::string button_name(int native, Kind kind) {
     default: break;
   }
   const char* name = SDL_GetGamepadStringForButton(SDL_GamepadButton(native));
-  return name != nullptr && name[0] != 0 ? name : "?";
+  return name != nullptr && name[0] != 0 ? vask::ui::rml_escape(name) : "?";
 }
 
 }  // namespace vask_controls

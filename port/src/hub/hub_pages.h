@@ -70,3 +70,8 @@ void shrink(const Rgba& in, int max_side, Rgba& out);
 // The key of the label the game's disc wears ("velmaris" for the program's own).
 std::string wearing(const std::string& game);
 }  // namespace disc_label
+
+// ---- What the console-accurate mode changes -------------------------------------------
+// The list as the hub shows it (its introduction, then the accurate list's entries), as
+// RML for the Settings window's list dialog.
+std::string hub_accurate_list_rml();

@@ -370,17 +370,30 @@ const char* pc_platform_checkpoints_dir(char* out, size_t size) {
 
 DoredoBackend pc_platform_backend(const char* setting, const char** label) {
   const char* s = setting != nullptr ? setting : "auto";
+#ifdef _WIN32
   if (strcmp(s, "d3d12") == 0) {
     *label = "d3d12";
     return BACKEND_D3D12;
   }
-  if (strcmp(s, "vulkan") == 0) {
-    *label = "vulkan";
-    return BACKEND_VULKAN;
-  }
   if (strcmp(s, "d3d11") == 0) {
     *label = "d3d11";
     return BACKEND_D3D11;
+  }
+#else
+  // A settings.ini brought from Windows may name a Direct3D back end, which cannot start
+  // here; Vulkan stands in for both, as the Settings window's renderer row shows.
+  if (strcmp(s, "d3d12") == 0 || strcmp(s, "d3d11") == 0) {
+    *label = strcmp(s, "d3d12") == 0 ? "vulkan (d3d12 cannot start here)" : "vulkan (d3d11 cannot start here)";
+    return BACKEND_VULKAN;
+  }
+  if (strcmp(s, "null") == 0) {
+    *label = "null";
+    return BACKEND_NULL;
+  }
+#endif
+  if (strcmp(s, "vulkan") == 0) {
+    *label = "vulkan";
+    return BACKEND_VULKAN;
   }
   *label = "auto (Vulkan first, A14 workaround)";
   return BACKEND_VULKAN;

@@ -4,6 +4,8 @@
 #include "hub_pages.h"
 #include "hub_text.h"
 #include "pc_paths.h"
+#include "pc_options.h"
+#include "pc_text.h"
 
 using doredo::input::EventResult;
 using doredo::input::InputEvent;
@@ -47,3 +49,12 @@ VASK_STANDIN bool decode(const std::string&, Rgba&, std::string& why) {
 }
 VASK_STANDIN void shrink(const Rgba& in, int, Rgba& out) { out = in; }
 }  // namespace disc_label
+
+// The hub's own list is not built: the introduction, then each entry's text on a line.
+VASK_STANDIN std::string hub_accurate_list_rml() {
+  std::string out = "<div class='awi'>" + tx("accurate.what_off.intro") + "</div>";
+  for (int i = 0; i < pc_accurate_list_count(); ++i) {
+    if (const PcAccurateRow* row = pc_accurate_list_at(i)) out += "<div class='adr'>" + tx(row->key) + "</div>";
+  }
+  return out;
+}

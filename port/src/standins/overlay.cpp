@@ -6,7 +6,6 @@
 extern "C" {
 
 VASK_STANDIN int pc_settings_overlay_cover_switch(void) { return 0; }
-VASK_STANDIN void pc_settings_overlay_log_rows(const char*) {}
 VASK_STANDIN void pc_settings_overlay_frame(void) {}
 VASK_STANDIN int pc_settings_overlay_wants_pause(void) { return 0; }
 

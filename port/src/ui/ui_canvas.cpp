@@ -131,7 +131,7 @@ const ImDrawData* UiCanvas::end() {
   return data;
 }
 
-bool UiCanvas::load_font_face(std::string_view path, bool fallback) {
+bool UiCanvas::load_font_face(std::string_view path, bool fallback, int face) {
   Current current(m_context);
   ImGuiIO& io = ImGui::GetIO();
   const std::string file(path);
@@ -149,6 +149,7 @@ bool UiCanvas::load_font_face(std::string_view path, bool fallback) {
   // Until a main face is loaded, faces are merged into the built-in one; afterwards into
   // the main face, where they only give the letters the faces before them lack.
   config.MergeMode = !main;
+  config.FontNo = face < 0 ? 0 : static_cast<unsigned>(face);
   ImFont* font = io.Fonts->AddFontFromMemoryTTF(data, int(size), kFontSize, &config);
   if (font == nullptr) {
     Log.warn("Font face '{}' could not be loaded", file);
@@ -344,7 +345,8 @@ void UiCanvas::sync_text_input(const RmlElement* field, int content_width, int c
 
 void connect(UiPresenter& presenter, UiCanvas& canvas) {
   presenter.set_texture_release([&canvas](std::string_view source) { canvas.release_texture(source); });
-  presenter.set_font_loader([&canvas](std::string_view path, bool fallback) { return canvas.load_font_face(path, fallback); });
+  presenter.set_font_loader(
+      [&canvas](std::string_view path, bool fallback, int face, int) { return canvas.load_font_face(path, fallback, face); });
   canvas.set_clipboard([] { return doredo::rmlui::clipboard_text(); },
                        [](std::string_view text) { doredo::rmlui::set_clipboard_text(text); });
   presenter.set_field_input([&canvas](const doredo::input::InputEvent& event) { canvas.field_input(event); });

@@ -41,7 +41,8 @@ class UiCanvas {
   const ImDrawData* end();
 
   // The first face is the main one; a fallback face only gives letters the ones before lack.
-  bool load_font_face(std::string_view path, bool fallback);
+  // `face` picks a face of a collection; a variable face draws at its default weight.
+  bool load_font_face(std::string_view path, bool fallback, int face = 0);
   ImFont* font() const;
   // The width of `text` in the canvas font at its size.
   float text_width(std::string_view text) const;

@@ -137,7 +137,9 @@ class UiContext {
   virtual UiElement* hovered_element() const = 0;
   // Drops the picture made for `source`, so the next draw asks its provider again.
   virtual void release_texture(std::string_view source) = 0;
-  virtual bool load_font_face(std::string_view path, bool fallback) = 0;
+  // `face` is the face's index in a collection file; `weight` the weight of a variable
+  // face, 0 for its own default.
+  virtual bool load_font_face(std::string_view path, bool fallback, int face, int weight) = 0;
 };
 
 }  // namespace vask::ui

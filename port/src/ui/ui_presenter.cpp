@@ -123,7 +123,9 @@ void UiPresenter::release_texture(std::string_view source) {
   if (m_release) m_release(source);
 }
 
-bool UiPresenter::load_font_face(std::string_view path, bool fallback) { return m_fonts && m_fonts(path, fallback); }
+bool UiPresenter::load_font_face(std::string_view path, bool fallback, int face, int weight) {
+  return m_fonts && m_fonts(path, fallback, face, weight);
+}
 
 void UiPresenter::set_painter(std::string_view document_name, UiPainter painter) {
   for (auto& [name, p] : m_painters) {

@@ -49,14 +49,14 @@ class UiPresenter final : public UiContext {
   float dp_ratio() const override { return m_ratio; }
   UiElement* hovered_element() const override;
   void release_texture(std::string_view source) override;
-  bool load_font_face(std::string_view path, bool fallback) override;
+  bool load_font_face(std::string_view path, bool fallback, int face, int weight) override;
 
   void set_dimensions(int width, int height) { m_width = width, m_height = height; }
   void set_dp_ratio(float ratio) { m_ratio = ratio; }
   void set_painter(std::string_view document_name, UiPainter painter);
   // Where the texture and font calls go once the renderer side is there.
   void set_texture_release(std::function<void(std::string_view)> release) { m_release = std::move(release); }
-  void set_font_loader(std::function<bool(std::string_view, bool)> loader) { m_fonts = std::move(loader); }
+  void set_font_loader(std::function<bool(std::string_view, bool, int, int)> loader) { m_fonts = std::move(loader); }
   // Where a focused field's keys and typed text go: the field that edits it (the canvas's).
   void set_field_input(std::function<void(const doredo::input::InputEvent&)> input) { m_fieldInput = std::move(input); }
   // Runs after each shown document's paint step, before the next one's (the focus ring).
@@ -104,7 +104,7 @@ class UiPresenter final : public UiContext {
   std::vector<RmlDocument*> m_order;  // z-order, back to front
   std::vector<std::pair<std::string, UiPainter>> m_painters;
   std::function<void(std::string_view)> m_release;
-  std::function<bool(std::string_view, bool)> m_fonts;
+  std::function<bool(std::string_view, bool, int, int)> m_fonts;
   std::function<void(RmlDocument&)> m_afterPaint;
   std::function<void(const doredo::input::InputEvent&)> m_fieldInput;
   // Hover and the pressed element live in their documents, which let go of removed

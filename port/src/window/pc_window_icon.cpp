@@ -21,6 +21,7 @@
 #include "pc_platform.h"
 #include "pc_settings.h"
 #include "pc_text.h"
+#include "pc_ui_look.h"
 
 namespace {
 
@@ -277,9 +278,7 @@ void pc_window_cloak(int on) {
 void pc_window_style_early(void) {
   pc_window_icon_set("rust");
   pc_window_icon_game(pc_settings_int("ui_window_icon", 0) == 1);
-  const int appearance = pc_settings_int("ui_appearance", 0);
-  const int dark = appearance == 2 ? 1 : appearance == 1 ? 0 : SDL_GetSystemTheme() != SDL_SYSTEM_THEME_LIGHT;
-  pc_window_title_bar_style(dark);
+  pc_window_title_bar_style(pc_ui_theme_is_dark());
   pc_platform_set_title(getenv("VASK_SKIP_HUB") != nullptr ? pc_window_title() : "Velmaris");
   if (!pc_platform_automated_run() && getenv("VASK_SKIP_HUB") == nullptr) pc_window_cloak(1);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
 #include "pc_controls.h"
@@ -254,6 +255,14 @@ TEST_F(Controls, LabelsOfKeysAndButtons) {
   EXPECT_EQ(vask_controls::button_name(6, vask_controls::KIND_XBOX), "Menu");
   EXPECT_STREQ(pc_ff_ts_name(0x1000), "START");
   EXPECT_STREQ(pc_ff_ts_name(0x3), "?");
+}
+
+// The labels are RML text: SDL's key names with RML's special letters come escaped.
+TEST_F(Controls, KeyLabelsEscapeSdlsOwnNames) {
+  EXPECT_STREQ(pc_controls_key_label(SDL_SCANCODE_KP_AMPERSAND), "Keypad &amp;");
+  EXPECT_STREQ(pc_controls_key_label(SDL_SCANCODE_KP_LESS), "Keypad &lt;");
+  EXPECT_STREQ(pc_controls_key_label(SDL_SCANCODE_KP_GREATER), "Keypad &gt;");
+  EXPECT_STREQ(pc_controls_key_label(SDL_SCANCODE_UP), "&#8593;");
 }
 
 }  // namespace

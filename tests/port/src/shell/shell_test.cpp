@@ -102,9 +102,16 @@ TEST(PlatformBackend, NamesAndTheAutomaticChoice) {
     DoredoBackend backend;
     const char* label;
   } cases[] = {
+#ifdef _WIN32
       {"d3d12", BACKEND_D3D12, "d3d12"},
-      {"vulkan", BACKEND_VULKAN, "vulkan"},
       {"d3d11", BACKEND_D3D11, "d3d11"},
+#else
+      // Only Vulkan and the null back end start here; a Windows setting reads as Vulkan.
+      {"d3d12", BACKEND_VULKAN, "vulkan (d3d12 cannot start here)"},
+      {"d3d11", BACKEND_VULKAN, "vulkan (d3d11 cannot start here)"},
+      {"null", BACKEND_NULL, "null"},
+#endif
+      {"vulkan", BACKEND_VULKAN, "vulkan"},
       {"Vulkan", BACKEND_VULKAN, "auto (Vulkan first, A14 workaround)"},  // names are exact
       {"auto", BACKEND_VULKAN, "auto (Vulkan first, A14 workaround)"},
   };

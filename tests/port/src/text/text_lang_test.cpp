@@ -118,7 +118,7 @@ std::set<std::string> source_keys() {
     }
   }
   // A file the hub reads ("hub.rml", "opening.bnr") shares a family's first word.
-  const std::regex file(R"re(\.(rml|bnr|svg|iso|part)$)re");
+  const std::regex file(R"re(\.(rml|bnr|svg|iso|part|ini|txt)$)re");
   for (const std::string& text : texts) {
     for (std::sregex_iterator l(text.begin(), text.end(), literal), end; l != end; ++l) {
       const std::string key = (*l)[1];

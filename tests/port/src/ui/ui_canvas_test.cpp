@@ -51,9 +51,9 @@ TEST(UiCanvas, AFaceThatCannotBeReadIsRefused) {
   UiPresenter ui{320, 200};
   vask::ui::connect(ui, canvas);
   const float before = canvas.text_width("abc");
-  EXPECT_FALSE(ui.load_font_face(folder.file("missing.ttf"), false));
-  EXPECT_FALSE(ui.load_font_face(tiny, true));
-  EXPECT_FALSE(ui.load_font_face(junk, true));
+  EXPECT_FALSE(ui.load_font_face(folder.file("missing.ttf"), false, 0, 0));
+  EXPECT_FALSE(ui.load_font_face(tiny, true, 0, 0));
+  EXPECT_FALSE(ui.load_font_face(junk, true, 0, 0));
   EXPECT_FLOAT_EQ(canvas.text_width("abc"), before) << "the font is as it was";
 }
 

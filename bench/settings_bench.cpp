@@ -1,0 +1,63 @@
+// The Settings window's whole rebuild, which runs on every key press: refresh() of each tab
+// into the product's document tree holding ui/settings.rml, with the program's own texts,
+// over the hub (the tab column beside the tab's rows), without a painter. Goal: under 1 ms
+// a rebuild (6 % of a 60 Hz frame).
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "pc_paths.h"
+#include "pc_text.h"
+#include "rml_tree.h"
+#include "settings_rows.h"
+#include "settings_window.h"
+
+namespace {
+
+namespace so = settings_overlay;
+
+vask::ui::RmlDocument& document() {
+  static vask::ui::RmlDocument* doc = [] {
+    setenv("VASK_LANG", "en", 1);
+    pc_paths_setup(VASK_SOURCE_DIR "/");
+    pc_text_init();
+    std::string rml;
+    char path[1400];
+    pc_paths_get(PC_PLACE_UI, "settings.rml", path, sizeof path);
+    FILE* f = fopen(path, "rb");
+    if (f == nullptr) abort();
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) rml.append(buffer, n);
+    fclose(f);
+    return new vask::ui::RmlDocument(rml, "settings.rml");
+  }();
+  return *doc;
+}
+
+void BM_SettingsRefresh(benchmark::State& state) {
+  vask::ui::RmlDocument& doc = document();
+  so::s_win = so::WindowState{};
+  so::s_win.doc = &doc;
+  so::s_win.open = true;
+  so::s_win.in_hub = true;
+  so::s_win.cats = false;
+  so::s_win.tab = static_cast<int>(state.range(0));
+  for (int i : so::tab_rows()) so::s_win.items.push_back({so::IT_ROW, i});
+  so::s_win.focus = static_cast<int>(so::s_win.items.size()) / 2;
+  for (auto _ : state) {
+    so::refresh();
+    benchmark::DoNotOptimize(doc.element_by_id("list"));
+  }
+  state.SetLabel(std::string("tab ") + std::to_string(state.range(0)) + ", " +
+                 std::to_string(so::s_win.items.size()) + " rows");
+  so::s_win.doc = nullptr;
+}
+BENCHMARK(BM_SettingsRefresh)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

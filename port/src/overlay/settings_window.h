@@ -1,0 +1,132 @@
+// The Settings window's state: one record on the main thread that the document builder
+// reads whole on every rebuild, the input and frame work change, and tests set directly to
+// check what a rebuild writes. Kept in one record so that a test can start from a clean
+// window by assigning a fresh one.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vask::ui {
+class UiDocument;
+}
+
+namespace settings_overlay {
+
+// One focusable thing of the window.
+enum ItemKind { IT_ROW = 0, IT_CAT = 1, IT_FULL = 2, IT_RESUME = 3, IT_NOASK = 4, IT_REPORT = 5, IT_QUIT = 6 };
+struct Item {
+  ItemKind kind;
+  int index;  // a row for IT_ROW, a tab for IT_CAT
+  bool operator==(const Item&) const = default;
+};
+
+// The device the last input came from: it names the buttons and picks their pictures.
+enum Ctrl { CTRL_KEYBOARD = 0, CTRL_TESSARON = 1, CTRL_XBOX = 2, CTRL_PLAYSTATION = 3, CTRL_DECK = 4 };
+
+enum { BAR_FILE = 0, BAR_CHEATS = 1, BAR_HELP = 2, BAR_MENUS = 3 };
+
+inline constexpr uint64_t kBadgeFull = 1000;  // ms the speed badge shows fully
+inline constexpr uint64_t kBadgeFade = 300;   // ms it then fades out over
+
+struct WindowState {
+  bool tried = false;                     // set-up was attempted (never twice)
+  vask::ui::UiDocument* doc = nullptr;    // settings.rml once loaded
+  bool open = false;                      // shown for use
+  bool in_hub = false;                    // belongs to the hub rather than the game
+  bool game_running = false;              // the game's frame has run once
+  bool full = false;                      // the full window rather than the side panel
+  int level = 0;                          // side panel: 0 the panel, 1 one category's rows
+  bool cats = true;                       // full window: the category column has the focus
+  int tab = 0;
+  int focus = 0;                          // the focused entry of `items`
+  std::vector<Item> items;                // the current item list
+  int drop = -1;                          // an open drop list's highlighted choice
+  int drag = -1;                          // the item whose slider the pointer holds
+  float drag_left = 0, drag_width = 0;    // that slider's track in document pixels
+  int hold_dir = 0;                       // 1 up, 2 down, 3 left, 4 right
+  uint64_t hold_next = 0;
+  bool col_back = false, col_quit = false;  // the category column's Back and Quit entries
+  bool quit_ask = false, quit_noask = false;
+  bool fq = false;                        // the full window's quit question
+  int fq_focus = 0;                       // 0 cancel, 1 quit, 2 the never-ask box
+  bool fq_noask = false;
+  bool gb = false;                        // go back to the earlier version?
+  int gb_focus = 0;                       // 0 cancel, 1 go
+  bool what = false, what_adds = false;   // the list dialog, and whether it lists the additions
+  bool bar = false;                       // the menu bar shows
+  int bar_menu = -1;                      // BAR_FILE, BAR_CHEATS, BAR_HELP or -1
+  int bar_sub = -1;                       // cheats submenu: 0 experience, 1 put in the PC
+  bool about = false;
+  std::string note, note_err, note_big;
+  std::string toast_msg;                  // RML
+  uint64_t toast_until = 0;
+  uint64_t quit_fade_since = 0, cover_since = 0, cover_switched = 0;
+  bool fade_only = false;
+  Ctrl ctrl = CTRL_KEYBOARD;
+  vask::ui::UiDocument* badge_doc = nullptr;
+  uint64_t badge_since = 0;
+  unsigned badge_seen = 0;
+  bool adapter_running = false, adapter_shown = false, adapter_claim = false;
+  bool test_no_pause = false;
+  long test_pause_left = -1;
+  bool report = false, report_alone = false;
+  int report_save = 0;
+  bool report_done = false;
+  std::string report_zip, shot_file;
+  int focus_note = 0;
+};
+
+extern WindowState s_win;
+// Set by the pad filter or the menu bar, taken by the next frame.
+extern std::atomic<bool> s_open_request, s_quit_request;
+
+// ---- The row builders: one row into RML, with no state of their own ----
+
+struct RowDef;
+// The toggle switch; `id` may be null.
+std::string switch_rml(bool on, bool acc, bool ring, const char* id);
+// The control at the right end of a row, or "".
+std::string control_rml(const RowDef& row);
+// The link to the fast-forward binding beside the fast-forward speed row, answering as
+// list entry `item`.
+std::string ff_link_rml(bool focused, int item);
+// The row's second line, or the help line of the focused row (`for_help`).
+std::string row_sub(int index, bool for_help);
+// The second line of the two update rows of the About tab, or "".
+std::string about_sub(const RowDef& row);
+
+// ---- The document ----
+
+// The hint bar under the list for the kind of input last used.
+std::string hint_bar(bool on_row);
+// One key chip; a label beginning with "ps-" is a picture of the menu icons.
+std::string key_rml(const std::string& label, const char* bg, const char* fg, bool sq);
+
+// Steps of the rebuild written apart: the menu bar with its lists and the About card, and
+// the dialogs, the toast and the note line (dark: the theme the rebuild uses).
+void bar_rml();
+std::string bar_item(const std::string& id, const std::string& text, const std::string& right, bool check);
+void dialogs_rml();
+void toast_rml(bool dark);
+void note_rml();
+// Forgets what the rebuild keeps between calls: the title bar's style, the menu bar's
+// measured places and whether the list dialog is written (tests).
+void reset_document();
+void reset_bar_memory();
+
+// Whether the studio program runs from the program's root folder.
+bool about_studio_open();
+
+// What pc_settings_overlay_log_rows runs once the rows are set up (their set-up sets it):
+// the options service logs the rows through it, and a program that never sets up the
+// window doesn't link the rows for it.
+using RowsLogger = void (*)(const char* when);
+extern RowsLogger s_rows_logger;
+
+// Rebuilds the whole document from the rows and the window's state; nothing without one.
+void refresh();
+
+}  // namespace settings_overlay
