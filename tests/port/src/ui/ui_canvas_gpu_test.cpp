@@ -151,6 +151,17 @@ TEST_F(CanvasGpuTest, RuntimePicturesAreMadeOnceUntilReleased) {
   EXPECT_EQ(asked, 2);
 }
 
+// A decorator of a scheme whose provider has not been registered yet draws nothing and is
+// not taken for a file, whose failure would be logged again every frame.
+TEST_F(CanvasGpuTest, APictureOfASchemeNobodyServesIsNotLookedForAsAFile) {
+  ui_gpu::LogCapture log;
+  ui.set_painter("fixture", {lay_out, [this](RmlDocument& d) { canvas.draw_image("nobody://x", el(d, "pic")->box(UiBox::Border)); }, {}});
+  frame();
+  EXPECT_EQ(rgba(frame(), 20, 90)[3], 0);
+  EXPECT_EQ(log.count("nobody://x"), 0u);
+  EXPECT_EQ(canvas.texture_count(), 0u);
+}
+
 // Letters come from the font atlas: only their strokes are lit, not the whole quad of each.
 TEST_F(CanvasGpuTest, TextDrawsTheLettersOfTheAtlas) {
   ui.set_painter("fixture", {lay_out, [this](RmlDocument&) { canvas.draw_text(10, 100, IM_COL32(255, 255, 255, 255), "HHHH"); }, {}});
