@@ -217,12 +217,13 @@ void HubLook::lay_page(RmlDocument& d, float wd, float hd) {
     }
     for (const char* id : {"droptitle", "dropsub", "dropsub2"}) lay_children_as(el(d, id));
   } else {
-    put(el(d, "playring"), x, top + 120, 340, 112);
-    put(el(d, "play"), x + 8, top + 128, 324, 96);
+    const float ring = std::min(340.0f, col);
+    put(el(d, "playring"), x, top + 120, ring, 112);
+    put(el(d, "play"), x + 8, top + 128, ring - 16, 96);
     if (RmlElement* playa = el(d, "playa")) {
-      const float pw = text_dp(*playa, own_text(*playa)) + 36;
+      const float pw = std::min(text_dp(*playa, own_text(*playa)) + 36, ring - 60);
       put(playa, x + 30, top + 159, pw, 34);
-      put(el(d, "playslot"), x + 42 + pw, top + 163, 324 - pw - 40, 26);
+      put(el(d, "playslot"), x + 42 + pw, top + 163, std::max(0.0f, ring - 16 - pw - 40), 26);
     }
     lay_children_as(el(d, "play"));
     put(el(d, "curring"), x, top + 252, std::min(460.0f, col), 116);
@@ -301,7 +302,7 @@ void HubLook::lay_page(RmlDocument& d, float wd, float hd) {
   }
   for (const char* id : {"gear", "b-label", "sub", "updnote", "cbtext", "cb-report", "cb-dismiss", "uh", "unotes", "uinfo",
                          "uwarn", "ugo", "ulater", "rh", "rsave", "rcancel", "ropen", "rdone", "b-studio", "b-lang",
-                         "b-report", "curname"}) {
+                         "b-report"}) {
     lay_children_as(el(d, id));
   }
 }
