@@ -130,7 +130,7 @@ struct HubLook {
 // Spans and the like inside a placed element cover it: they show, and a click on them is
 // walked up to the element by its id.
 void HubLook::lay_children_as(RmlElement* e) const {
-  if (e == nullptr) return;
+  if (e == nullptr || !e->laid_out()) return;
   for (const auto& node : e->nodes()) {
     if (node->is_text() || node->laid_out()) continue;
     node->set_layout(e->box(UiBox::Border), {}, {}, {});
@@ -377,6 +377,11 @@ void HubLook::paint_element(RmlElement& e, ImDrawList& list, const HubColours& c
   // Rings show only on the element that holds the focus.
   const bool ring = id == "playring" || id == "curring";
   if (!ring || e.has_class("on")) draw_decorator(canvas, e);
+  // The pad's and keyboard's focus on the links, the gear and the label's pencil.
+  if (e.has_class("kfocus")) {
+    const float pad = 3 * k;
+    list.AddRect(ImVec2(a.x - pad, a.y - pad), ImVec2(b.x + pad, b.y + pad), colour(c.accent), 10 * k, 0, 2.5f * k);
+  }
   const TextStyle* style = text_style(id);
   const bool centred = (style != nullptr && style->centred) || e.has_class("button") || e.has_class("tag") ||
                        (e.parent_element() != nullptr && e.parent_element()->has_class("button") && e.tag() == "span");
