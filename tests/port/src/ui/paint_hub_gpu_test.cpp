@@ -141,6 +141,23 @@ TEST_F(HubLookGpu, PlaysFillFollowsThePointerAndTheRingTheTheme) {
   EXPECT_EQ(rgb(px, 4, 4), vask::ui::kHubLight.page);
 }
 
+// Texts are drawn clipped to their boxes; the pictures drawn after them keep to their own.
+TEST_F(HubLookGpu, WithTextsAndTheCrashBarUpPlaysFaceAndRingAreStillDrawn) {
+  hub::set_status("Ready");
+  hub::set_note("A note line");
+  hub::show_save();
+  hub::crash_bar_show(true);
+  frame();
+  const ui_gpu::Pixels px = frame();
+  float x = 0, y = 0;
+  play_face(x, y);
+  EXPECT_EQ(rgb(px, x, y), 0xA9C3A3u);
+  const UiRect ring = box("playring");
+  EXPECT_EQ(rgb(px, ring.left + 1, ring.top + ring.height / 2), 0xBACFB5u);
+  const UiRect bar = box("crashbar");
+  EXPECT_GT(bar.width, 0.0f) << "the crash bar is laid out";
+}
+
 TEST_F(HubLookGpu, ThePainterWritesTheSwayItDrewAndHoldsAHeldPose) {
   hubtest::s_now_ns = 1500 * int64_t(1000000);  // a quarter of the bob's period: it is at its top
   frame();
