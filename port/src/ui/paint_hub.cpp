@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "doredo/rmlui/ui_target.hpp"
 #include "doredo/time.hpp"
 #include "rml_tree.h"
 
@@ -23,6 +24,7 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kDesignW = 1600, kDesignH = 960;
 constexpr float kDiscDp = 540;
+constexpr float kWordmarkDp = 278;
 constexpr float kHitchLiftDp = 10, kPlayLiftDp = 46;
 constexpr uint64_t kLiftMs = 700;
 
@@ -123,6 +125,7 @@ struct HubLook {
   void lay_stack(RmlElement* e, float x, float y, float w, float row) const;
   void paint(RmlDocument& d);
   void paint_disc(RmlDocument& d, ImDrawList& list, const HubColours& c);
+  void paint_wordmark(ImDrawList& list, bool light);
   void paint_element(RmlElement& e, ImDrawList& list, const HubColours& c);
   void draw_text(ImDrawList& list, const RmlElement& e, const UiRect& box, ImU32 col, bool centred);
 };
@@ -446,6 +449,19 @@ void HubLook::paint_disc(RmlDocument& d, ImDrawList& list, const HubColours&) {
                     corner(-1, 1), ImVec2(0, 0), ImVec2(1, 0), ImVec2(1, 1), ImVec2(0, 1), IM_COL32_WHITE);
 }
 
+// The program's wordmark in the page's top left corner, kept to its picture's shape.
+void HubLook::paint_wordmark(ImDrawList& list, bool light) {
+  const doredo::rmlui::TextureHandle texture = canvas.texture(light ? "brand://wordmark-light" : "brand://wordmark");
+  if (texture == 0) return;
+  doredo::rmlui::UiCommand command;
+  command.kind = doredo::rmlui::UiCommandKind::Image;
+  command.rect[0] = (ox + 40) * k, command.rect[1] = (oy + 28) * k;
+  command.rect[2] = (ox + 40 + kWordmarkDp) * k, command.rect[3] = (oy + 28 + kWordmarkDp / 4) * k;
+  command.texture = texture;
+  command.fit = doredo::rmlui::ImageFit::Contain;
+  doredo::rmlui::add_command(list, command);
+}
+
 void HubLook::paint(RmlDocument& d) {
   ImDrawList* list = canvas.draw_list();
   RmlElement* body = d.body_element();
@@ -453,6 +469,7 @@ void HubLook::paint(RmlDocument& d) {
   const HubColours& c = body->has_class("light") ? kHubLight : kHubDark;
   const UiRect page = body->box(UiBox::Border);
   list->AddRectFilled(ImVec2(page.left, page.top), ImVec2(page.left + page.width, page.top + page.height), colour(c.page));
+  paint_wordmark(*list, body->has_class("light"));
   paint_disc(d, *list, c);
   for (const auto& node : body->nodes()) {
     // The disc's own elements are drawn as the picture above.

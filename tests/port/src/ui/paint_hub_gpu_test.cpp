@@ -158,6 +158,23 @@ TEST_F(HubLookGpu, WithTextsAndTheCrashBarUpPlaysFaceAndRingAreStillDrawn) {
   EXPECT_GT(bar.width, 0.0f) << "the crash bar is laid out";
 }
 
+TEST_F(HubLookGpu, TheWordmarkFollowsTheTheme) {
+  static std::vector<uint8_t> rust(4 * 1 * 4), cream(4 * 1 * 4);
+  for (size_t i = 0; i < 16; i += 4) {
+    rust[i] = 0xB0, rust[i + 1] = 0x4A, rust[i + 2] = 0x2A, rust[i + 3] = 255;
+    cream[i] = 0xF0, cream[i + 1] = 0xE0, cream[i + 2] = 0xC0, cream[i + 3] = 255;
+  }
+  rml::register_texture_provider("brand", [](std::string_view source) -> std::optional<rml::RuntimeTexture> {
+    return rml::RuntimeTexture{4, 1, source.find("light") != std::string_view::npos ? cream : rust, false, false};
+  });
+  frame();
+  EXPECT_EQ(rgb(frame(), 40 + 139, 28 + 34), 0xB04A2Au);
+  hub::s_doc->element_by_id("body")->set_class("light", true);
+  frame();
+  EXPECT_EQ(rgb(frame(), 40 + 139, 28 + 34), 0xF0E0C0u);
+  rml::unregister_texture_provider("brand");
+}
+
 TEST_F(HubLookGpu, ThePainterWritesTheSwayItDrewAndHoldsAHeldPose) {
   hubtest::s_now_ns = 1500 * int64_t(1000000);  // a quarter of the bob's period: it is at its top
   frame();
