@@ -9,8 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace vask_test {
 
@@ -51,6 +53,36 @@ inline ChildResult run_child(const std::function<int()>& body, Capture capture) 
   close(fds[0]);
   waitpid(pid, &r.status, 0);
   return r;
+}
+
+// For a body that runs a program until it has reached a point it marks with a file (the
+// hub's handover file): starts `argv` in a child of the body's process, waits until `ready`
+// exists or the program ends, then ends it with `stop` (SIGTERM asks). The program's exit code,
+// or 128 and its signal; 126 when `ready` never came within ten minutes. With
+// `alarm_seconds`, the program gets an alarm that ends a hang with SIGALRM.
+inline int run_program_until_file(char* const argv[], const std::string& ready, unsigned alarm_seconds = 0,
+                                  int stop = SIGTERM) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (alarm_seconds != 0) alarm(alarm_seconds);
+    execv(argv[0], argv);
+    _exit(127);
+  }
+  if (pid < 0) return 125;
+  int status = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+  for (;;) {
+    if (waitpid(pid, &status, WNOHANG) == pid) break;
+    if (access(ready.c_str(), F_OK) == 0 || std::chrono::steady_clock::now() >= end) {
+      const bool came = access(ready.c_str(), F_OK) == 0;
+      kill(pid, stop);
+      waitpid(pid, &status, 0);
+      if (!came) return 126;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

@@ -250,9 +250,7 @@ void reset();
 // The full hub's loop after its page is ready: 1 into the game, 0 the window closed.
 int run_loop();
 // The full hub from its set-up to its end: 1 into the game (also when it cannot show), 0
-// when the window was closed in it. The program still calls the stand-in of pc_hub_run:
-// its window has no UI context yet, and the game it would go into stops in a build
-// without the game's data.
+// when the window was closed in it; pc_hub_run.
 int run();
 
 // PLAY: the disc lifts and the hub ends 1,050 ms later; refused after PLAY, without a disc

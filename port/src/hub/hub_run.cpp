@@ -125,3 +125,5 @@ int run() {
 }
 
 }  // namespace hub
+
+extern "C" int pc_hub_run(void) { return hub::run(); }

@@ -1,7 +1,6 @@
 // The hub: the program's own front screen before the game (disc choice, saves, updates,
 // PLAY). It draws through the window's UI context; without one it steps aside (waiting for
-// a disc, with the missing-disc message). pc_hub_run is still a stand-in (standins/hub.cpp)
-// that behaves as a hub whose window was closed.
+// a disc, with the missing-disc message).
 #pragma once
 
 #ifdef __cplusplus

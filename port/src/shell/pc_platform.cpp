@@ -37,6 +37,7 @@
 #include "pc_text.h"
 #include "pc_textures.h"
 #include "pc_vi.h"
+#include "ui_program.h"
 #include "pelorin/ar.h"
 #include "pelorin/gx_doredo.h"
 #include "pelorin/os.h"
@@ -356,7 +357,11 @@ int pc_platform_automated_run(void) {
   return window != nullptr && strcmp(window, "minimized") == 0;
 }
 
-void pc_platform_stop(void) { doredo_shutdown(); }
+void pc_platform_stop(void) {
+  // The window's UI gives its pictures back while the device is still there.
+  vask::ui::stop_window_ui();
+  doredo_shutdown();
+}
 
 const char* pc_platform_start_failure(void) { return s_start_failure; }
 
@@ -516,8 +521,14 @@ int pc_platform_start(int argc, char** argv, const char* disc) {
   const int automated = start_graphics(argc, argv);
   apply_window_policy(automated);
   set_up_picture();
+  {
+    char page[1400];
+    pc_paths_get(PC_PLACE_UI, "hub.rml", page, sizeof page);
+    vask::ui::start_window_ui(page);
+  }
   pc_dvd_install();
   if (!pc_platform_disc_open(automated)) {
+    vask::ui::stop_window_ui();
     doredo_shutdown();
     return 0;
   }

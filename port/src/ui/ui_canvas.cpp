@@ -78,6 +78,9 @@ UiCanvas::Current::~Current() { ImGui::SetCurrentContext(m_before); }
 UiCanvas::UiCanvas() {
   ImGuiContext* before = ImGui::GetCurrentContext();
   m_context = ImGui::CreateContext();
+  // Dear ImGui keeps the context that was current (the debug panel's, in the program):
+  // everything below belongs to the canvas's own.
+  ImGui::SetCurrentContext(m_context);
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
@@ -187,6 +190,10 @@ doredo::rmlui::TextureHandle UiCanvas::texture(std::string_view source) {
   const std::string key(source);
   if (const auto it = m_textures.find(key); it != m_textures.end()) return it->second;
   if (m_renderer == nullptr) return 0;
+  // A picture of a scheme nobody serves yet is no file either: asking the renderer would
+  // only log its failure again every frame.
+  const std::string_view scheme = doredo::rmlui::source_scheme(key);
+  if (!scheme.empty() && !doredo::rmlui::has_texture_provider(scheme)) return 0;
   int dimensions[2] = {0, 0};
   const doredo::rmlui::TextureHandle handle = m_renderer->LoadTexture(dimensions, key);
   // A source that gives nothing is asked again next frame: its provider may have it by then.

@@ -63,6 +63,14 @@ void unregister_texture_provider(std::string_view scheme) {
   r.providers.erase(std::string(scheme));
 }
 
+bool has_texture_provider(std::string_view scheme) {
+  scheme = scheme_part(scheme);
+  if (scheme.empty()) return false;
+  ProviderRegistry& r = registry();
+  std::lock_guard lock(r.mutex);
+  return r.providers.find(std::string(scheme)) != r.providers.end();
+}
+
 std::optional<RuntimeTexture> load_runtime_texture(std::string_view source) {
   const std::string_view scheme = source_scheme(source);
   if (scheme.empty()) return std::nullopt;

@@ -177,18 +177,26 @@ void replay(RenderInterface& r, const ImDrawData& data) {
   take_texture_requests(r, data);
   std::vector<LayerHandle> layers{0};
   const float origin[2] = {0, 0};
+  const auto clip_to = [&](const ImDrawCmd& cmd) {
+    const float x = data.DisplayPos.x, y = data.DisplayPos.y;
+    r.EnableScissorRegion(true);
+    r.SetScissorRegion({static_cast<int>(std::floor(cmd.ClipRect.x - x)), static_cast<int>(std::floor(cmd.ClipRect.y - y)),
+                        static_cast<int>(std::ceil(cmd.ClipRect.z - x)), static_cast<int>(std::ceil(cmd.ClipRect.w - y))});
+  };
   for (const ImDrawList* list : data.CmdLists) {
     for (const ImDrawCmd& cmd : list->CmdBuffer) {
       if (cmd.UserCallback != nullptr) {
         UiCommand c;
-        if (command_of(*list, cmd, c)) run_command(r, c, layers);
+        if (!command_of(*list, cmd, c)) continue;
+        // A picture or gradient is drawn under its own command's clip, not under whatever
+        // the geometry before it was clipped to.
+        if (c.kind == UiCommandKind::Image || c.kind == UiCommandKind::Gradient) clip_to(cmd);
+        run_command(r, c, layers);
         continue;
       }
       if (cmd.ElemCount == 0) continue;
+      clip_to(cmd);
       const float x = data.DisplayPos.x, y = data.DisplayPos.y;
-      r.EnableScissorRegion(true);
-      r.SetScissorRegion({static_cast<int>(std::floor(cmd.ClipRect.x - x)), static_cast<int>(std::floor(cmd.ClipRect.y - y)),
-                          static_cast<int>(std::ceil(cmd.ClipRect.z - x)), static_cast<int>(std::ceil(cmd.ClipRect.w - y))});
       // Only the vertices this command reaches, re-based, colours premultiplied.
       const uint32_t first = cmd.IdxOffset, count = cmd.ElemCount;
       if (uint64_t{first} + count > uint64_t(list->IdxBuffer.Size)) continue;

@@ -151,6 +151,33 @@ TEST_F(CanvasGpuTest, RuntimePicturesAreMadeOnceUntilReleased) {
   EXPECT_EQ(asked, 2);
 }
 
+// A picture drawn after geometry under a narrow clip keeps to its own command's clip.
+TEST_F(CanvasGpuTest, APictureAfterClippedGeometryIsNotCutByThatClip) {
+  ui.set_painter("fixture", {lay_out, [this](RmlDocument& d) {
+                               ImDrawList& list = *canvas.draw_list();
+                               list.PushClipRect(ImVec2(100, 10), ImVec2(110, 20));
+                               fill(list, {100, 10, 10, 10}, IM_COL32(0, 255, 0, 255));
+                               list.PopClipRect();
+                               canvas.draw_image(*el(d, "pic")->attribute("src"), el(d, "pic")->box(UiBox::Border));
+                             },
+                             {}});
+  frame();
+  const ui_gpu::Pixels px = frame();
+  EXPECT_EQ(rgba(px, 20, 90), (std::vector<int>{255, 0, 0, 255})) << "the picture";
+  EXPECT_EQ(rgba(px, 105, 15), (std::vector<int>{0, 255, 0, 255})) << "the clipped fill";
+}
+
+// A decorator of a scheme whose provider has not been registered yet draws nothing and is
+// not taken for a file, whose failure would be logged again every frame.
+TEST_F(CanvasGpuTest, APictureOfASchemeNobodyServesIsNotLookedForAsAFile) {
+  ui_gpu::LogCapture log;
+  ui.set_painter("fixture", {lay_out, [this](RmlDocument& d) { canvas.draw_image("nobody://x", el(d, "pic")->box(UiBox::Border)); }, {}});
+  frame();
+  EXPECT_EQ(rgba(frame(), 20, 90)[3], 0);
+  EXPECT_EQ(log.count("nobody://x"), 0u);
+  EXPECT_EQ(canvas.texture_count(), 0u);
+}
+
 // Letters come from the font atlas: only their strokes are lit, not the whole quad of each.
 TEST_F(CanvasGpuTest, TextDrawsTheLettersOfTheAtlas) {
   ui.set_painter("fixture", {lay_out, [this](RmlDocument&) { canvas.draw_text(10, 100, IM_COL32(255, 255, 255, 255), "HHHH"); }, {}});

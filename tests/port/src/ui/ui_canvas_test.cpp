@@ -42,6 +42,28 @@ TEST(UiCanvas, KeepsItsOwnContextAndMeasuresText) {
   EXPECT_EQ(ImGui::GetCurrentContext(), before);
 }
 
+// In the program the debug panel's context is current when the canvas is made: the
+// canvas's set-up must go into its own context, not into the panel's.
+TEST(UiCanvas, MadeWhileAnotherContextIsCurrentItLeavesThatOneAlone) {
+  ImGuiContext* before = ImGui::GetCurrentContext();
+  ImGuiContext* panel = ImGui::CreateContext();
+  ImGui::SetCurrentContext(panel);
+  const int panel_fonts = ImGui::GetIO().Fonts->Fonts.Size;
+  {
+    UiCanvas canvas;
+    EXPECT_EQ(ImGui::GetCurrentContext(), panel);
+    EXPECT_EQ(ImGui::GetIO().Fonts->Fonts.Size, panel_fonts) << "no face went into the panel's atlas";
+    EXPECT_EQ(ImGui::GetIO().IniFilename != nullptr, true) << "the panel's settings are its own";
+    EXPECT_EQ(ImGui::GetFrameCount(), 0) << "no frame of the panel's was begun";
+    EXPECT_GT(canvas.text_width("W"), 0.0f) << "the canvas has its font";
+    canvas.begin(64, 32, nullptr);
+    EXPECT_NE(canvas.end(), nullptr);
+    EXPECT_EQ(ImGui::GetCurrentContext(), panel);
+  }
+  ImGui::DestroyContext(panel);
+  ImGui::SetCurrentContext(before);
+}
+
 TEST(UiCanvas, AFaceThatCannotBeReadIsRefused) {
   vask_test::TempFolder folder("vask_ui_canvas");
   ASSERT_FALSE(folder.path().empty());

@@ -22,21 +22,21 @@ TEST(WindowCloak, AHiddenWindowsPresentDoesNotBlock) {
   const fs::path root = fs::temp_directory_path() / ("vask_window_cloak_" + std::to_string(getpid()));
   fs::remove_all(root);
   fs::create_directories(root);
+  const std::string ready = (root / "hub.ready").string();
   const vask_test::ChildResult r = vask_test::run_child(
       [&] {
         setenv("VASK_ROOT", root.c_str(), 1);
-        for (const char* v : {"VASK_PAD_SCRIPT", "VASK_WINDOW", "VASK_SKIP_HUB", "SDL_VIDEODRIVER"}) unsetenv(v);
+        for (const char* v : {"VASK_PAD_SCRIPT", "VASK_WINDOW", "VASK_SKIP_HUB", "SDL_VIDEODRIVER", "VASK_HUB_AUTOPLAY"}) unsetenv(v);
         setenv("VASK_GPU", "software", 1);  // the display's only Vulkan device is the CPU one
-        // A present that blocks would hang the program: the alarm ends it instead, and the
-        // test names what happened.
-        alarm(600);
+        setenv("VASK_HANDOVER_READY", ready.c_str(), 1);
         char* argv[] = {const_cast<char*>(VASK_VASKBREK_FIXTURE_PATH), const_cast<char*>("--disc"),
                         const_cast<char*>(VASK_FIXTURE_DISC), nullptr};
-        execv(VASK_VASKBREK_FIXTURE_PATH, argv);
-        return 127;
+        // A present that blocks would hang the program: the alarm ends it instead, and the
+        // test names what happened.
+        return vask_test::run_program_until_file(argv, ready, 600);
       },
       vask_test::Capture::BothStreams);
-  ASSERT_FALSE(r.killed_by(SIGALRM)) << "the program hung with its window hidden\n" << r.out;
+  ASSERT_FALSE(r.exited(128 + SIGALRM)) << "the program hung with its window hidden\n" << r.out;
   std::string log;
   std::error_code ec;
   for (const auto& e : fs::recursive_directory_iterator(root, ec)) {
@@ -50,8 +50,7 @@ TEST(WindowCloak, AHiddenWindowsPresentDoesNotBlock) {
   fs::remove_all(root, ec);
   EXPECT_TRUE(r.exited(0)) << log << r.out;
   for (const char* line : {"[window_icon] icons: ", "[window] title: Velmaris", "[window] cloaked until the hub is drawn",
-                           "[hub] placeholder: 1 frame(s) presented before the hub",
-                           "[exit] clean: the hub's window was closed"}) {
+                           "hub: third frame drawn, window shown", "[exit] clean: ended by SIGTERM"}) {
     EXPECT_NE(log.find(line), std::string::npos) << "missing: " << line << "\n" << log;
   }
 }

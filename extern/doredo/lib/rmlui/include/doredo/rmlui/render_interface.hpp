@@ -183,6 +183,8 @@ struct RuntimeTexture {
 using TextureProvider = std::function<std::optional<RuntimeTexture>(std::string_view source)>;
 void register_texture_provider(std::string_view scheme, TextureProvider provider);
 void unregister_texture_provider(std::string_view scheme);
+// Whether a provider serves that scheme (only the part before "://" counts).
+bool has_texture_provider(std::string_view scheme);
 std::optional<RuntimeTexture> load_runtime_texture(std::string_view source);
 // The scheme of a source (before the first ':' followed by "//"); empty when none.
 std::string_view source_scheme(std::string_view source);

@@ -1,0 +1,231 @@
+// The hub's page drawn by its painter through the presenter on the headless device (Dawn
+// on the CPU Vulkan driver), frames read back: the hub runs its own frames on the tests'
+// clock with the presenter as the window's context, a disc picture with a hole in the
+// middle stands for the disc, and clicks go through the presenter's hit test on the
+// painted boxes.
+#include <gtest/gtest.h>
+
+#include <SDL3/SDL.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "doredo/rmlui/render_interface.hpp"
+#include "doredo/rmlui/ui_target.hpp"
+#include "paint_hub.h"
+#include "pc_hub.h"
+#include "pc_paths.h"
+#include "port/src/hub/hub_page_fixture.h"
+#include "rml_tree.h"
+#include "ui_canvas.h"
+#include "ui_gpu_support.hpp"
+#include "ui_presenter.h"
+#include "ui_window.h"
+
+namespace {
+
+namespace rml = doredo::rmlui;
+using vask::ui::UiBox;
+using vask::ui::UiRect;
+
+constexpr int kHubW = 800, kHubH = 480;
+constexpr uint32_t kDiscBlue = 0x3D4F8F;
+
+// A 64 x 64 disc: opaque between radii 10 and 31, clear in the hole and around it.
+std::vector<uint8_t>& disc_pixels() {
+  static std::vector<uint8_t> px = [] {
+    std::vector<uint8_t> p(64 * 64 * 4, 0);
+    for (int y = 0; y < 64; ++y) {
+      for (int x = 0; x < 64; ++x) {
+        const float r = std::hypot(x + 0.5f - 32, y + 0.5f - 32);
+        if (r < 10 || r > 31) continue;
+        uint8_t* q = &p[size_t(y * 64 + x) * 4];
+        q[0] = uint8_t(kDiscBlue >> 16), q[1] = uint8_t(kDiscBlue >> 8), q[2] = uint8_t(kDiscBlue), q[3] = 255;
+      }
+    }
+    return p;
+  }();
+  return px;
+}
+
+uint32_t rgb(const ui_gpu::Pixels& px, float x, float y) {
+  const uint8_t* p = px.at(uint32_t(x), uint32_t(y));
+  return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+
+struct HubLookGpu : hubtest::HubPage {
+  rml::RenderInterface renderer;  // outlives the canvas, which gives its pictures back
+  vask::ui::UiCanvas canvas;
+  vask::ui::UiPresenter presenter{kHubW, kHubH};
+  doredo::webgpu::TextureWithSampler target;
+
+  void SetUp() override {
+    HubPage::SetUp();
+    if (!ui_gpu::start_device()) GTEST_SKIP() << "no device here (Dawn on the CPU Vulkan driver)";
+    target = ui_gpu::make_target(kHubW, kHubH);
+    vask::ui::connect(presenter, canvas);
+    char page[1400];
+    pc_paths_get(PC_PLACE_UI, "hub.rml", page, sizeof page);
+    presenter.set_painter(page, vask::ui::hub_painter(presenter, canvas));
+    vask::ui::set_window_context(&presenter);
+    rml::register_texture_provider("disc", [](std::string_view) -> std::optional<rml::RuntimeTexture> {
+      return rml::RuntimeTexture{64, 64, disc_pixels(), false, false};
+    });
+    ASSERT_TRUE(hub::setup());
+  }
+  void TearDown() override {
+    hub::reset();
+    rml::unregister_texture_provider("disc");
+    HubPage::TearDown();
+  }
+
+  // One pass of the hub, then its page drawn and read back. With the device up and no
+  // window, the platform's event pump waits for an event: one is always there.
+  ui_gpu::Pixels frame() {
+    SDL_Event wake{};
+    wake.type = SDL_EVENT_USER;
+    SDL_PushEvent(&wake);
+    hub::frame();
+    ui_gpu::begin(renderer, target);
+    const ImDrawData* data = vask::ui::draw_frame(presenter, canvas, {kHubW, kHubH, 1}, &renderer);
+    EXPECT_NE(data, nullptr);
+    if (data != nullptr) rml::replay(renderer, *data);
+    ui_gpu::end(renderer);
+    return ui_gpu::read(target);
+  }
+  UiRect box(const char* id, UiBox which = UiBox::Border) {
+    vask::ui::UiElement* e = hub::s_doc->element_by_id(id);
+    EXPECT_NE(e, nullptr) << id;
+    return e != nullptr ? e->box(which) : UiRect{};
+  }
+  // Inside PLAY's rounded face, clear of its word and the slot line.
+  void play_face(float& x, float& y) {
+    const UiRect b = box("play", UiBox::Padding);
+    x = b.left + b.width - 30, y = b.top + b.height - 10;
+  }
+};
+
+TEST_F(HubLookGpu, TheDiscsCentreShowsThePageThroughTheHole) {
+  frame();  // pictures are asked for in the first painted frame
+  const ui_gpu::Pixels px = frame();
+  const UiRect disc = box("disc");
+  ASSERT_GT(disc.width, 100.0f);
+  const float cx = disc.left + disc.width / 2, cy = disc.top + disc.height / 2;
+  EXPECT_EQ(rgb(px, cx, cy), vask::ui::kHubDark.page) << "the hole";
+  EXPECT_EQ(rgb(px, cx, cy - disc.width * 0.32f), kDiscBlue) << "the disc around it";
+  EXPECT_EQ(rgb(px, disc.left + 2, disc.top + 2), vask::ui::kHubDark.page) << "the page beyond the rim";
+}
+
+TEST_F(HubLookGpu, PlaysFillFollowsThePointerAndTheRingTheTheme) {
+  frame();
+  float x = 0, y = 0;
+  ui_gpu::Pixels px = frame();
+  play_face(x, y);
+  EXPECT_EQ(rgb(px, x, y), 0xA9C3A3u);
+  const UiRect ring = box("playring");
+  const float rx = ring.left + 1, ry = ring.top + ring.height / 2;
+  EXPECT_EQ(rgb(px, rx, ry), 0xBACFB5u) << "the focus ring around PLAY";
+
+  presenter.pointer_move(x, y);
+  frame();  // the new face is drawn from this frame's decorator
+  px = frame();
+  EXPECT_EQ(rgb(px, x, y), 0xB7CFB1u) << "under the pointer";
+
+  presenter.pointer_leave();
+  hub::s_doc->element_by_id("body")->set_class("light", true);
+  frame();
+  px = frame();
+  EXPECT_EQ(rgb(px, rx, ry), 0x7E9B78u) << "the ring in the light theme";
+  EXPECT_EQ(rgb(px, x, y), 0xA9C3A3u);
+  EXPECT_EQ(rgb(px, 4, 4), vask::ui::kHubLight.page);
+}
+
+// Texts are drawn clipped to their boxes; the pictures drawn after them keep to their own.
+TEST_F(HubLookGpu, WithTextsAndTheCrashBarUpPlaysFaceAndRingAreStillDrawn) {
+  hub::set_status("Ready");
+  hub::set_note("A note line");
+  hub::show_save();
+  hub::crash_bar_show(true);
+  frame();
+  const ui_gpu::Pixels px = frame();
+  float x = 0, y = 0;
+  play_face(x, y);
+  EXPECT_EQ(rgb(px, x, y), 0xA9C3A3u);
+  const UiRect ring = box("playring");
+  EXPECT_EQ(rgb(px, ring.left + 1, ring.top + ring.height / 2), 0xBACFB5u);
+  const UiRect bar = box("crashbar");
+  EXPECT_GT(bar.width, 0.0f) << "the crash bar is laid out";
+}
+
+TEST_F(HubLookGpu, TheWordmarkFollowsTheTheme) {
+  static std::vector<uint8_t> rust(4 * 1 * 4), cream(4 * 1 * 4);
+  for (size_t i = 0; i < 16; i += 4) {
+    rust[i] = 0xB0, rust[i + 1] = 0x4A, rust[i + 2] = 0x2A, rust[i + 3] = 255;
+    cream[i] = 0xF0, cream[i + 1] = 0xE0, cream[i + 2] = 0xC0, cream[i + 3] = 255;
+  }
+  rml::register_texture_provider("brand", [](std::string_view source) -> std::optional<rml::RuntimeTexture> {
+    return rml::RuntimeTexture{4, 1, source.find("light") != std::string_view::npos ? cream : rust, false, false};
+  });
+  frame();
+  EXPECT_EQ(rgb(frame(), 40 + 139, 28 + 34), 0xB04A2Au);
+  hub::s_doc->element_by_id("body")->set_class("light", true);
+  frame();
+  EXPECT_EQ(rgb(frame(), 40 + 139, 28 + 34), 0xF0E0C0u);
+  rml::unregister_texture_provider("brand");
+}
+
+TEST_F(HubLookGpu, ThePainterWritesTheSwayItDrewAndHoldsAHeldPose) {
+  hubtest::s_now_ns = 1500 * int64_t(1000000);  // a quarter of the bob's period: it is at its top
+  frame();
+  float bob = 0, tilt = 0;
+  vask::ui::hub_sway(1500, bob, tilt);
+  ASSERT_GT(std::fabs(bob), 5.0f);
+  char want[64];
+  snprintf(want, sizeof want, "translateY(%.2fdp)", bob);
+  EXPECT_EQ(hub::s_doc->element_by_id("discfloat")->property("transform").value_or(""), want);
+  // PLAY held: the hub keeps the pose that was drawn, and the painter draws it while the
+  // clock moves on.
+  hub::hitch(false);
+  advance(2000);
+  frame();
+  EXPECT_EQ(hub::s_doc->element_by_id("discfloat")->property("transform").value_or(""), want);
+  hub::unhitch();
+  frame();
+  EXPECT_NE(hub::s_doc->element_by_id("discfloat")->property("transform").value_or(""), want) << "free again";
+  // Without animations the disc stands still.
+  hub::s_doc->element_by_id("body")->set_class("noanim", true);
+  frame();
+  EXPECT_EQ(hub::s_doc->element_by_id("discfloat")->property("transform").value_or(""), "translateY(0.00dp)");
+}
+
+TEST_F(HubLookGpu, AClickOnPlaysPaintedBoxPlaysAndTheHubReturnsOneAfterTheLift) {
+  frame();
+  const ui_gpu::Pixels before = frame();
+  const UiRect disc = box("disc");
+  float x = 0, y = 0;
+  play_face(x, y);
+  presenter.pointer_move(x, y);
+  presenter.pointer_down(0, x, y);
+  EXPECT_TRUE(hub::s_doc->element_by_id("body")->has_class("hitched")) << "held by the mouse";
+  presenter.pointer_up(0, x, y);
+  EXPECT_TRUE(hub::s_play);
+  EXPECT_TRUE(hub::s_doc->element_by_id("body")->has_class("playing"));
+  EXPECT_TRUE(hub::s_doc->element_by_id("body")->has_class("prelifted"));
+  // The lift: the disc's picture rises from its box.
+  advance(1000);
+  const ui_gpu::Pixels lifted = frame();
+  const float cx = disc.left + disc.width / 2, rim = disc.top + disc.height / 2 + disc.width * 0.45f;
+  EXPECT_EQ(rgb(before, cx, rim), kDiscBlue);
+  EXPECT_EQ(rgb(lifted, cx, rim), vask::ui::kHubDark.page) << "the disc's lower edge has risen above that row";
+  // The run ends once 1,050 ms of the lift have passed on the clock, which now runs as it
+  // is read; its frame's pump finds an event.
+  hubtest::s_step_ns = 100 * int64_t(1000000);
+  SDL_Event wake{};
+  wake.type = SDL_EVENT_USER;
+  SDL_PushEvent(&wake);
+  EXPECT_EQ(pc_hub_run(), 1);
+  EXPECT_EQ(hub::s_doc, nullptr) << "the page is closed";
+}
+
+}  // namespace

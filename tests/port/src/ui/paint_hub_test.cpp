@@ -1,0 +1,101 @@
+// The hub page's layout without a device: which elements the body's classes show (a hidden
+// one takes no clicks), boxes that stay inside small and large windows, and the texts'
+// widths the hub fits names with.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "paint_hub.h"
+#include "rml_tree.h"
+#include "ui_canvas.h"
+#include "ui_presenter.h"
+
+namespace {
+
+using vask::ui::RmlDocument;
+using vask::ui::UiBox;
+using vask::ui::UiRect;
+
+constexpr const char* kHubPage = VASK_SOURCE_DIR "/ui/hub.rml";
+
+struct HubLayout : ::testing::Test {
+  vask::ui::UiCanvas canvas;
+  vask::ui::UiPresenter presenter{1280, 720};
+  RmlDocument* doc = nullptr;
+
+  void SetUp() override {
+    presenter.set_painter(kHubPage, vask::ui::hub_painter(presenter, canvas));
+    doc = static_cast<RmlDocument*>(presenter.load_document(kHubPage));
+    ASSERT_NE(doc, nullptr);
+    doc->show();
+  }
+  void classes(const std::vector<const char*>& on) {
+    for (const char* c : {"nodisc", "offer", "copying", "updating", "upd", "crashed", "reporting", "reportsaved"}) {
+      doc->body()->set_class(c, false);
+    }
+    for (const char* c : on) doc->body()->set_class(c, true);
+    doc->layout_now();
+  }
+  bool shown(const char* id) { return doc->element_by_id(id) != nullptr && doc->element_by_id(id)->visible(); }
+};
+
+TEST_F(HubLayout, TheBodysClassesShowTheirElementsAndHideTheRest) {
+  struct Case {
+    std::vector<const char*> classes;
+    std::vector<const char*> shown, hidden;
+  };
+  const Case cases[] = {
+      {{}, {"play", "playring", "cur", "disc", "discdrag", "b-label", "status", "gear", "b-studio", "b-report"},
+       {"drop", "updpanel", "crashbar", "reportpanel", "updnote"}},
+      {{"nodisc"}, {"drop", "dropbuttons", "b-browse", "b-folder", "disc"}, {"play", "cur", "dropchoice", "b-label"}},
+      {{"nodisc", "offer"}, {"dropchoice", "b-copy", "b-move", "b-cancel"}, {"dropbuttons", "play"}},
+      {{"nodisc", "copying"}, {"drop", "droptitle"}, {"dropchoice", "dropbuttons"}},
+      {{"upd", "updating"}, {"updnote", "updpanel", "ugo", "ulater", "uh"}, {"drop"}},
+      {{"crashed"}, {"crashbar", "cb-report", "cb-dismiss", "cbtext"}, {"reportpanel"}},
+      {{"reporting"}, {"reportpanel", "rnote", "rsave", "rcancel"}, {"rsaved", "ropen"}},
+      {{"reporting", "reportsaved"}, {"rsaved", "ropen", "rdone", "rfilename"}, {"rnote", "rsave"}},
+  };
+  for (const Case& c : cases) {
+    classes(c.classes);
+    std::string name;
+    for (const char* k : c.classes) name += std::string(k) + " ";
+    for (const char* id : c.shown) EXPECT_TRUE(shown(id)) << id << " with " << name;
+    for (const char* id : c.hidden) EXPECT_FALSE(shown(id)) << id << " with " << name;
+  }
+  // A hidden element takes no clicks: the press lands on what lies under it.
+  classes({"nodisc"});
+  const UiRect play_was = doc->element_by_id("playring")->box(UiBox::Border);
+  vask::ui::RmlElement* under = presenter.hit(play_was.left + 40, play_was.top + 40);
+  ASSERT_NE(under, nullptr);
+  for (vask::ui::UiElement* e = under; e != nullptr; e = e->parent()) EXPECT_NE(e->id(), "play");
+}
+
+TEST_F(HubLayout, EveryShownBoxStaysInsideTheWindowAndTheDiscIsRound) {
+  for (const auto& [w, h, ratio] : std::vector<std::tuple<int, int, float>>{{640, 480, 1}, {1280, 720, 1}, {3840, 2160, 2}, {1600, 960, 1}}) {
+    presenter.set_dimensions(w, h);
+    presenter.set_dp_ratio(ratio);
+    classes({});
+    for (const char* id : {"play", "playring", "cur", "curring", "disc", "status", "gear", "b-studio", "b-report", "b-label"}) {
+      const UiRect b = doc->element_by_id(id)->box(UiBox::Border);
+      EXPECT_GE(b.left, 0) << id << " at " << w << "x" << h;
+      EXPECT_GE(b.top, 0) << id << " at " << w << "x" << h;
+      EXPECT_LE(b.left + b.width, float(w) + 0.5f) << id << " at " << w << "x" << h;
+      EXPECT_LE(b.top + b.height, float(h) + 0.5f) << id << " at " << w << "x" << h;
+      EXPECT_GT(b.width, 0) << id;
+    }
+    const UiRect disc = doc->element_by_id("disc")->box(UiBox::Border);
+    EXPECT_FLOAT_EQ(disc.width, disc.height);
+  }
+}
+
+TEST_F(HubLayout, TextsAreMeasuredAtTheirElementsSizes) {
+  const float line = doc->element_by_id("cursub")->text_width("Mmmmmmmmmmm");
+  EXPECT_GT(line, 0.0f);
+  EXPECT_FLOAT_EQ(doc->element_by_id("status")->text_width("Mmmmmmmmmmm"), line * 24 / 14) << "the status line is larger";
+  presenter.set_dp_ratio(2);
+  doc->layout_now();
+  EXPECT_FLOAT_EQ(doc->element_by_id("cursub")->text_width("Mmmmmmmmmmm"), 2 * line) << "in pixels at the ratio";
+}
+
+}  // namespace
