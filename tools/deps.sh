@@ -100,6 +100,8 @@ APT_PACKAGES=(
   libjpeg62-turbo-dev
   # the update tests: a local HTTPS server and its certificates
   python3 openssl
+  # the UI text tests shape each line with HarfBuzz's own hb-shape as well
+  libharfbuzz-bin
   # libraries of the port and the tools
   libfmt-dev libxxhash-dev libabsl-dev zlib1g-dev libzstd-dev liblzma-dev libbz2-dev
   libsqlite3-dev libpng-dev libwebp-dev libstb-dev libfreetype-dev libharfbuzz-dev
