@@ -252,6 +252,10 @@ vask_fuzz_replay(name_shape_fuzz SOURCES ${vask_text_dir}/pc_shape.cpp ${vask_te
                  ${vask_text_dir}/pc_text_standin.cpp INCLUDES ${vask_text_dir}
                  LIBS vask_paths PkgConfig::VASK_HARFBUZZ PkgConfig::VASK_FRIBIDI MUTATIONS 2000)
 target_compile_definitions(name_shape_replay PRIVATE VASK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+find_package(Freetype REQUIRED)
+vask_fuzz_replay(ui_line_shape_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_line_shape.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/port/src/hub_text
+                 LIBS Freetype::Freetype PkgConfig::VASK_HARFBUZZ PkgConfig::VASK_FRIBIDI MUTATIONS 2000)
 vask_fuzz_replay(kanji_trace_fuzz SOURCES ${vask_text_dir}/pc_kanji_trace.cpp ${vask_text_dir}/pc_letter_trace.cpp
                  INCLUDES ${vask_text_dir})
 vask_fuzz_replay(launcher_texts_fuzz

@@ -1,5 +1,7 @@
 #include "pc_grapheme.h"
 
+#include <algorithm>
+
 #include "pc_grapheme_table.h"
 
 namespace {
@@ -14,13 +16,38 @@ struct Props {
   uint8_t incb = INCB_NONE;
 };
 
+// For each block of 256 code points, the first row that ends in it or after it: a code
+// point's row, if any, lies between its block's entry and the next block's (plus the row
+// that spans both). Made once from the table.
+constexpr uint32_t kBlockCount = 0x110000 >> 8;
+struct Blocks {
+  uint16_t first[kBlockCount + 1];
+};
+
+const Blocks& blocks() {
+  static const Blocks made = [] {
+    Blocks b{};
+    size_t row = 0;
+    for (uint32_t block = 0; block <= kBlockCount; ++block) {
+      while (row < kGraphemeRangeCount && kGraphemeRanges[row].last < (block << 8)) ++row;
+      b.first[block] = uint16_t(row);
+    }
+    return b;
+  }();
+  return made;
+}
+
 Props props(uint32_t cp) {
   Props p;
   if (cp >= 0xAC00 && cp <= 0xD7A3) {
     p.gcb = (cp - 0xAC00) % 28 == 0 ? LV : LVT;
     return p;
   }
-  size_t lo = 0, hi = kGraphemeRangeCount;
+  // The rows of the code point's block of 256, then a binary search among those few.
+  const Blocks& b = blocks();
+  const uint32_t block = cp >> 8;
+  if (block >= kBlockCount) return p;
+  size_t lo = b.first[block], hi = std::min(size_t(b.first[block + 1]) + 1, kGraphemeRangeCount);
   while (lo < hi) {
     const size_t mid = (lo + hi) / 2;
     if (cp < kGraphemeRanges[mid].first) {
