@@ -1,15 +1,21 @@
 // The text engine's paths: the right-to-left pass over a 12-letter Arabic name (joining
 // forms, a lam-alef, digits) as the name keyboard calls it, and over its UTF-8; the letter
 // tracer on a 16 × 16 letter at scale 3 and the kanji tracer on a 22 × 22 kanji at scale 3,
-// as a tracing worker runs them (the kanji without a regional font to review it against).
+// as a tracing worker runs them (the kanji without a regional font to review it against);
+// the grapheme walk over a mixed text; UI line shaping of a 40-letter Latin line and an
+// Arabic one on the installed Noto files, as a face handle shapes a line it draws.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <vector>
 
+#include "pc_grapheme.h"
 #include "pc_kanji_trace.h"
 #include "pc_letter_trace.h"
 #include "pc_rtl.h"
+#include "ui_line_shape.h"
 
 namespace {
 
@@ -88,6 +94,57 @@ void BM_TraceKanji22AtScale3(benchmark::State& state) {
     benchmark::DoNotOptimize(pc_letters::cjk::reduce(pc_letters::cjk::trace16(22, 22, px), 22, 22, 3));
 }
 BENCHMARK(BM_TraceKanji22AtScale3)->Unit(benchmark::kMillisecond);
+
+// Latin with marks, a flag, an emoji with a tone, Hangul, Devanagari: 4,096 code points.
+void BM_GraphemeCount(benchmark::State& state) {
+  const uint32_t piece[] = {'N', 'o', 'e', 0x0301, 'l', ' ', 0x1F1EF, 0x1F1F5, 0x1F44D, 0x1F3FD, 0xD55C,
+                            0x1100, 0x1161, 0x0915, 0x094D, 0x0937, ' '};
+  std::vector<uint32_t> text;
+  while (text.size() < 4096) text.push_back(piece[text.size() % (sizeof piece / sizeof piece[0])]);
+  for (auto _ : state) benchmark::DoNotOptimize(pc_grapheme_count(text.data(), int(text.size())));
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_GraphemeCount);
+
+struct LineFaces {
+  explicit LineFaces(const char* path, int size) {
+    FT_Init_FreeType(&lib);
+    if (std::filesystem::exists(path) && FT_New_Face(lib, path, 0, &face) == 0) FT_Set_Pixel_Sizes(face, 0, FT_UInt(size));
+  }
+  ~LineFaces() {
+    caches.clear();
+    if (face != nullptr) FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+  }
+  FT_Library lib = nullptr;
+  FT_Face face = nullptr;
+  vask::ui_text::ShapeCaches caches;
+};
+
+void shape_line_bench(benchmark::State& state, const char* font, const std::string& line) {
+  LineFaces fonts(font, 16);
+  if (fonts.face == nullptr) {
+    state.SkipWithError("the font is not installed (tools/deps.sh installs it)");
+    return;
+  }
+  vask::ui_text::Faces faces({fonts.face}, 0, nullptr);
+  for (auto _ : state) benchmark::DoNotOptimize(vask::ui_text::shape_line(line, faces, 16, {}, fonts.caches));
+}
+
+void BM_ShapeLineLatin40(benchmark::State& state) {
+  shape_line_bench(state, "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+                   "The quick brown fox jumps over a lazy dog");
+}
+BENCHMARK(BM_ShapeLineLatin40)->Unit(benchmark::kMicrosecond);
+
+// "مرحبا بكم في عالم الألعاب الجميل": 32 letters in six words.
+void BM_ShapeLineArabic(benchmark::State& state) {
+  shape_line_bench(state, "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf",
+                   "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xD8\xA8\xD9\x83\xD9\x85 \xD9\x81\xD9\x8A "
+                   "\xD8\xB9\xD8\xA7\xD9\x84\xD9\x85 \xD8\xA7\xD9\x84\xD8\xA3\xD9\x84\xD8\xB9\xD8\xA7\xD8\xA8 "
+                   "\xD8\xA7\xD9\x84\xD8\xAC\xD9\x85\xD9\x8A\xD9\x84");
+}
+BENCHMARK(BM_ShapeLineArabic)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -255,7 +255,15 @@ vask_fuzz_replay(rtl_display_fuzz SOURCES ${vask_text_dir}/pc_rtl.cpp INCLUDES $
 vask_fuzz_replay(letter_trace_fuzz SOURCES ${vask_text_dir}/pc_letter_trace.cpp INCLUDES ${vask_text_dir})
 vask_fuzz_replay(name_typing_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/screens/pc_name_typing.cpp
                  ${vask_text_dir}/pc_grapheme.cpp ${vask_text_dir}/pc_text_standin.cpp
-                 INCLUDES ${vask_text_dir} ${PROJECT_SOURCE_DIR}/port/src/screens)
+                 INCLUDES ${vask_text_dir} ${PROJECT_SOURCE_DIR}/port/src/screens LIBS vask_grapheme_table_data)
+vask_fuzz_replay(name_shape_fuzz SOURCES ${vask_text_dir}/pc_shape.cpp ${vask_text_dir}/pc_noto.cpp
+                 ${vask_text_dir}/pc_text_standin.cpp INCLUDES ${vask_text_dir}
+                 LIBS vask_paths PkgConfig::VASK_HARFBUZZ PkgConfig::VASK_FRIBIDI MUTATIONS 2000)
+target_compile_definitions(name_shape_replay PRIVATE VASK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+find_package(Freetype REQUIRED)
+vask_fuzz_replay(ui_line_shape_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_line_shape.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/port/src/hub_text
+                 LIBS Freetype::Freetype PkgConfig::VASK_HARFBUZZ PkgConfig::VASK_FRIBIDI MUTATIONS 2000)
 vask_fuzz_replay(kanji_trace_fuzz SOURCES ${vask_text_dir}/pc_kanji_trace.cpp ${vask_text_dir}/pc_letter_trace.cpp
                  INCLUDES ${vask_text_dir})
 vask_fuzz_replay(launcher_texts_fuzz

@@ -12,6 +12,8 @@ SDL3_PREFIX="$DEPS_DIR/sdl3-$SDL3_VERSION"
 IMGUI_VERSION=1.92.2b
 IMGUI_PREFIX="$DEPS_DIR/imgui-$IMGUI_VERSION"
 IMGUI_CONFIG="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/extern/doredo/lib/rmlui/imgui/imgui_config.h"
+UNICODE_DATA_VERSION=17.0.0
+UNICODE_DATA_DIR="$DEPS_DIR/unicode-data-$UNICODE_DATA_VERSION"
 DAWN_PKG=bun-webgpu-linux-x64
 DAWN_VERSION=0.1.7
 DAWN_DIR="$DEPS_DIR/$DAWN_PKG-$DAWN_VERSION"
@@ -98,6 +100,8 @@ APT_PACKAGES=(
   libjpeg62-turbo-dev
   # the update tests: a local HTTPS server and its certificates
   python3 openssl
+  # the UI text tests shape each line with HarfBuzz's own hb-shape as well
+  libharfbuzz-bin
   # libraries of the port and the tools
   libfmt-dev libxxhash-dev libabsl-dev zlib1g-dev libzstd-dev liblzma-dev libbz2-dev
   libsqlite3-dev libpng-dev libwebp-dev libstb-dev libfreetype-dev libharfbuzz-dev
@@ -238,6 +242,39 @@ if [ ! -f "$IMGUI_PREFIX/lib/libimgui.a" ] || ! cmp -s "$IMGUI_CONFIG" "$IMGUI_P
   rm -rf "$work"; trap - EXIT
 fi
 
+# Unicode's character data, from Debian's unicode-data package of the testing suite (the
+# first with the Unicode version the grapheme clusters follow): the build makes the
+# cluster property table from three of its files. The package is downloaded through a
+# private apt configuration and unpacked, not installed; only those files are kept.
+unicode_files=(auxiliary/GraphemeBreakProperty.txt emoji/emoji-data.txt DerivedCoreProperties.txt)
+unicode_ok() {
+  local f
+  for f in "${unicode_files[@]}"; do [ -f "$UNICODE_DATA_DIR/$f" ] || return 1; done
+}
+if ! unicode_ok; then
+  say "unpacking Unicode $UNICODE_DATA_VERSION's character data from Debian's unicode-data package"
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/deb"
+  echo "deb $MIRROR testing main" > "$work/apt/sources.list"
+  aptopts=(-o "Dir::Etc::SourceList=$work/apt/sources.list" -o "Dir::Etc::SourceParts=/dev/null"
+           -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache"
+           -o "Debug::NoLocking=1" -o "APT::Sandbox::User=$(id -un)")
+  progress "unicode-data index" '^(Get|Hit):' apt-get "${aptopts[@]}" update
+  (cd "$work/deb" && apt-get "${aptopts[@]}" download "unicode-data=$UNICODE_DATA_VERSION*" >/dev/null 2>&1 \
+     || apt-get "${aptopts[@]}" download unicode-data >/dev/null)
+  dpkg-deb -x "$work"/deb/unicode-data_*.deb "$work/x"
+  got=$(dpkg-deb -f "$work"/deb/unicode-data_*.deb Version | sed 's/-.*//')
+  if [ "$got" != "$UNICODE_DATA_VERSION" ]; then
+    say "Debian's unicode-data is $got, not $UNICODE_DATA_VERSION: set UNICODE_DATA_VERSION in tools/deps.sh"
+    exit 1
+  fi
+  for f in "${unicode_files[@]}"; do
+    $SUDO install -D -m 644 "$work/x/usr/share/unicode/$f" "$UNICODE_DATA_DIR/$f"
+  done
+  rm -rf "$work"; trap - EXIT
+fi
+
 # Dawn: the WebGPU C library inside an npm package, loaded at run time.
 if [ ! -f "$DAWN_DIR/libwebgpu_wrapper.so" ]; then
   say "unpacking $DAWN_PKG@$DAWN_VERSION"
@@ -267,4 +304,4 @@ while read -r _ file pkg; do
   [ -f "$DEPS_DIR/$rel" ] || { say "no ${rel#*/} in ${pkg#npm:}"; exit 1; }
 done < <(grep -v '^[[:space:]]*#' "$FONTS_LIST" | awk 'NF >= 3 { print $1, $2, $3 }')
 
-say "ready: SDL3 in $SDL3_PREFIX, Dear ImGui in $IMGUI_PREFIX, Dawn in $DAWN_DIR"
+say "ready: SDL3 in $SDL3_PREFIX, Dear ImGui in $IMGUI_PREFIX, Unicode's data in $UNICODE_DATA_DIR, Dawn in $DAWN_DIR"

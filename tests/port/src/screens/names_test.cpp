@@ -3,6 +3,7 @@
 // reads and writes it as the game's card task would call it, and the message hook is asked
 // with texts in low memory as the message engine asks it.
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "doredo/byte_order.hpp"
 #include "pc_names.h"
 #include "pc_names_internal.h"
+#include "pc_shape.h"
 #include "pc_species.h"
 #include "pc_text_standin.h"
 #include "support/game_ui_fake.h"
@@ -238,7 +240,18 @@ TEST_F(LongNames, ShownFormsOfRightToLeftAndJoinedNames) {
   EXPECT_EQ(read(ask(GameUiFake::text(u"Dan"))), u"\u05D9\u05E0\u05D3") << "Hebrew in display order";
   const char16_t man = char16_t(pc_text_standin(0x1F468));
   const char16_t girl = char16_t(pc_text_standin(0x1F467));
+  // Unshaped (shaping switched off), a joined sequence keeps its first.
+  const char* shaping = getenv("VASK_SHAPING");
+  const std::string was = shaping != nullptr ? shaping : "";
+  setenv("VASK_SHAPING", "0", 1);
+  pc_shape_reset();
   EXPECT_EQ(pc_names::shown(Units{'A', man, 0x200D, girl}), (Units{'A', man})) << "a joined sequence keeps its first";
+  if (shaping != nullptr) {
+    setenv("VASK_SHAPING", was.c_str(), 1);
+  } else {
+    unsetenv("VASK_SHAPING");
+  }
+  pc_shape_reset();
   EXPECT_EQ(ask(GameUiFake::text(u"Nobody")), nullptr);
 }
 

@@ -69,6 +69,10 @@ TEST(Grapheme, Utf8) {
   EXPECT_EQ(pc_grapheme_utf8_count("\xE3\x82", 2), 1);       // cut short: never read past len
   EXPECT_EQ(pc_grapheme_utf8_last("", 0), 0u);
   EXPECT_EQ(pc_grapheme_utf8_count("e\xCC\x81", 3), 1);
+  // A zero byte inside a sequence ends the text there: nothing after it is read.
+  EXPECT_EQ(pc_grapheme_utf8_count("\xE3\x82\0" "ab", 5), 1);
+  EXPECT_EQ(pc_grapheme_utf8_count("\xC3\0" "\xCC\x81" "b", 5), 1);
+  EXPECT_EQ(pc_grapheme_utf8_last("a\xF0\x9F\0" "cd", 6), 1u);
 }
 
 }  // namespace
