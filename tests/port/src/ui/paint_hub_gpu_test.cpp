@@ -69,10 +69,12 @@ struct HubLookGpu : hubtest::HubPage {
     pc_paths_get(PC_PLACE_UI, "hub.rml", page, sizeof page);
     presenter.set_painter(page, vask::ui::hub_painter(presenter, canvas));
     vask::ui::set_window_context(&presenter);
+    ASSERT_TRUE(hub::setup());
+    // After the set-up, which registers the hub's own disc pictures: these tests look at
+    // the painter, so the disc is a plain one of the test's.
     rml::register_texture_provider("disc", [](std::string_view) -> std::optional<rml::RuntimeTexture> {
       return rml::RuntimeTexture{64, 64, disc_pixels(), false, false};
     });
-    ASSERT_TRUE(hub::setup());
   }
   void TearDown() override {
     hub::reset();
