@@ -20,7 +20,16 @@
 //                                              region copied into console memory
 //   VASK_DATA_COPY(address, bytes, element)    a region copied into console memory
 //   VASK_DATA_CLEAR(first, last)               console memory cleared after the copies
+//   VASK_DATA_BIND(name, stride, offset, "rows", function)
+//                           the function slot at `offset` of each listed row (of `stride`
+//                           disc bytes) holds `function`: "1-12 40 44-46"
+//   VASK_DATA_BIND_LIST(name, stride, offset, first_row, table, MACRO)
+//                           row first_row + i holds the function of the i-th MACRO(function)
+//                           line of this file: `table` is the array those lines make
 //
+// A function slot holds what the program's function map gives for its console value
+// (fn_XXXXXXXX), or the handler a binding names; a console value that a binding has named
+// resolves to the same handler in every other slot.
 // "fields": "disc[>native]:size ..." with size 1, 2 or 4, turned from big-endian; bytes
 // no field covers stay zero. "slots": "disc[>native]:fn|data|text ...", four-byte console
 // pointers in every stride; a native offset other than the disc's is the low half of a
@@ -74,6 +83,26 @@ constexpr bool items_fit(const char* p, uint32_t disc_record, uint32_t native_re
   return true;
 }
 
+// Every row of a list "1-12 40 44-46" ends inside an object of `size` bytes whose rows are
+// `stride` bytes apart, with its four-byte slot at `offset`.
+constexpr bool rows_fit(const char* p, uint32_t stride, uint32_t offset, size_t size) {
+  if (stride == 0 || offset + 4 > stride) return false;
+  bool any = false;
+  while (*p != '\0') {
+    if (*p == ' ') {
+      ++p;
+      continue;
+    }
+    const uint32_t first = number(p);
+    uint32_t last = first;
+    if (*p == '-') last = number(++p);
+    if ((*p != ' ' && *p != '\0') || last < first) return false;
+    if (size_t(last) * stride + offset + 4 > size) return false;
+    any = true;
+  }
+  return any;
+}
+
 }  // namespace vask_data_detail
 
 // A byte view of the object under one name and type, which the generated tables use
@@ -114,6 +143,14 @@ constexpr bool items_fit(const char* p, uint32_t disc_record, uint32_t native_re
 #define VASK_DATA_ADDRESS(name, address)                                                              \
   static_assert(sizeof(name) == 4, #name ": an address holder has four bytes");                      \
   VASK_DATA_VIEW_(name)
+#define VASK_DATA_BIND(name, stride, offset, rows, function)                                       \
+  static_assert(vask_data_detail::rows_fit(rows, stride, offset, sizeof(name)),                     \
+                #name ": a bound row lies outside the object");                                     \
+  static_assert(sizeof(&(function)) > 0, #function)
+#define VASK_DATA_BIND_LIST(name, stride, offset, first_row, table, list_macro)                    \
+  static_assert((offset) + 4 <= (stride) &&                                                         \
+                    sizeof(name) >= size_t(stride) * ((first_row) + sizeof(table) / sizeof((table)[0])), \
+                #name ": the list binds more rows than the object has")
 #define VASK_DATA_COPY(address, bytes, element) static_assert((bytes) > 0, "a copy has bytes")
 #define VASK_DATA_CLEAR(first, last) static_assert((first) <= (last), "a clear runs upwards")
 #endif
