@@ -1,10 +1,11 @@
-# Lists the C functions an archive defines, one a line, sorted: the map the game-data
-# generator resolves function slots with, by console address (fn_80XXXXXX) or through the
-# named handlers the game's declarations bind.
-#   cmake -DNM=nm -DARCHIVE=libvask_game.a -DOUT=game_functions.txt -P VaskFunctionMap.cmake
-execute_process(COMMAND ${NM} -g --defined-only ${ARCHIVE} OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
+# Lists the C functions the game's and the engine's archives define, one a line, sorted:
+# the map the game-data generator resolves function slots with, by console address
+# (fn_80XXXXXX) or through the named handlers the declarations bind.
+#   cmake -DNM=nm -DARCHIVES=libvask_game.a,libvask_kx.a -DOUT=game_functions.txt -P VaskFunctionMap.cmake
+string(REPLACE "," ";" archives "${ARCHIVES}")
+execute_process(COMMAND ${NM} -g --defined-only ${archives} OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
 if(failed)
-  message(FATAL_ERROR "${NM} could not read ${ARCHIVE}")
+  message(FATAL_ERROR "${NM} could not read ${ARCHIVES}")
 endif()
 # C++ names (_Z...) are left out: a slot of the game's data holds a C function.
 string(REGEX MATCHALL "[ \t]T[ \t][A-Za-z_][A-Za-z0-9_]*" lines "${symbols}")

@@ -261,6 +261,10 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
     if (macro == "PLAIN" && a.size() == 3) {
       o.kind = Kind::Plain;
       ok = ok && number(a[1], o.address) && number(a[2], o.bytes);
+    } else if (macro == "PLAIN_COUNTED" && a.size() == 5) {
+      o.kind = Kind::Plain;
+      ok = ok && number(a[1], o.address) && number(a[2], o.disc_record) && number(a[3], o.count_address) &&
+           number(a[4], o.max_count) && o.disc_record != 0 && o.count_address != 0;
     } else if (macro == "SWAPPED" && a.size() == 4) {
       o.kind = Kind::Swapped;
       ok = ok && number(a[1], o.address) && number(a[2], o.bytes) && number(a[3], o.element) &&
@@ -542,7 +546,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   for (const Object& o : decl.objects) {
     if (o.kind != Kind::Plain && o.kind != Kind::Swapped && o.kind != Kind::Records) continue;
     uint64_t bytes = o.bytes;
-    if (o.kind == Kind::Records) {
+    if (o.kind == Kind::Records || o.count_address != 0) {
       uint32_t count = o.count;
       if (o.count_address != 0) {
         const uint8_t* w = at(o.count_address, 4);
@@ -827,8 +831,9 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     const bool is_placed = target != nullptr && std::find(placed.begin(), placed.end(), target) != placed.end();
     const bool is_built = target != nullptr && target->kind == Kind::Built;
     views.insert(o.name);
-    holders += "  {\"" + o.name + "\", vask_data_" + o.name + ", " + (o.kind == Kind::Holder ? "sizeof(void*)" : "4") +
-               "},\n";
+    // A holder is a pointer or a 32-bit word: its own size is what start-up reads.
+    holders += "  {\"" + o.name + "\", vask_data_" + o.name + ", " +
+               (o.kind == Kind::Holder ? "vask_data_size_" + o.name : std::string("4")) + "},\n";
     ++r.holders;
     if (o.kind == Kind::Holder && (is_placed || is_built)) {
       relocs += "  {" + view(o.name, 0) + ", " + view(o.target, 0) + ", 0},\n";

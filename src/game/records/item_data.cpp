@@ -5,8 +5,12 @@
 #include "battle/fight_records.h"
 #include "records_internal.h"
 
+#include "kx/data_decl.h"
+
 extern "C" {
 
+u8 lbl_80363CF8[ITEM_DATA_SIZE * ITEM_DATA_ROOM];
+u16 lbl_803681E8[ITEM_ID_ROOM];
 u32 item_data_id_number;
 u32 item_data_index;
 u32 item_data_number;
@@ -24,6 +28,15 @@ u32 item_waza_machine_no;
 ItemParamConvertEntry ItemParamConvertTable[32];
 
 }  // extern "C"
+
+// The record count at 0x80478BB0 and the id count at 0x80478BD8 are words of the disc.
+VASK_DATA_PLAIN_COUNTED(lbl_80363CF8, 0x80363CF8, 40, 0x80478BB0, 512);
+VASK_DATA_SLOTS(lbl_80363CF8, 40, 40, "28:fn 32:fn");
+VASK_DATA_RECORDS_COUNTED(lbl_803681E8, 0x803681E8, 2, 2, 0x80478BD8, 1024, "0:2");
+VASK_DATA_HOLDER(item_data, lbl_80363CF8);
+VASK_DATA_COUNT(item_data_number, lbl_80363CF8);
+VASK_DATA_HOLDER(item_data_index, lbl_803681E8);
+VASK_DATA_COUNT(item_data_id_number, lbl_803681E8);
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "records/waza_data.h"
 
 #include "battle/fight_records.h"
-#include "game/data_decl.h"
+#include "kx/data_decl.h"
 #include "kx/kx_uses.h"
 
 extern "C" {

@@ -12,6 +12,7 @@
 
 #include "game_data_rules.h"
 #include "support/fsys_test_writer.h"
+#include "support/game_data_closure.h"
 #include "support/game_data_fixture.h"
 
 namespace {
@@ -302,52 +303,36 @@ TEST(GameDataRules, AnUnusableExecutablePlacesNothing) {
   }
 }
 
-// The game's own declarations over a main executable that holds bytes at every address
-// they name: everything is placed but the room table, which no declaration gives, and
-// whose holders are the only things the report names.
+// The game's own declarations over a main executable made from them: everything is placed
+// and every slot resolves but the room table, which no declaration gives, and whose
+// holders are the only things the report names.
 TEST(GameDataRules, TheGamesDeclarationsArePlacedButTheRoomTable) {
-  gamedata::Declarations d;
   std::vector<std::string> errors;
-  std::vector<std::filesystem::path> files;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(std::filesystem::path(VASK_SOURCE_DIR) / "src/game"))
-    if (e.path().extension() == ".cpp") files.push_back(e.path());
-  std::sort(files.begin(), files.end());
-  for (const auto& path : files) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    gamedata::parse_declarations(text.str(), path.string(), d, errors);
-  }
+  const gamedata::Declarations d = gamedataclosure::real_declarations(VASK_SOURCE_DIR, "", errors);
   ASSERT_TRUE(errors.empty()) << errors.front();
   ASSERT_FALSE(d.objects.empty());
-
-  uint32_t lo = 0xFFFFFFFFu, hi = 0;
   size_t fillable = 0;
-  auto cover = [&](uint32_t a, uint64_t n) {
-    lo = std::min(lo, a);
-    hi = std::max<uint64_t>(hi, a + n);
-  };
-  for (const gamedata::Object& o : d.objects) {
-    if (o.kind == gamedata::Kind::Plain || o.kind == gamedata::Kind::Swapped) cover(o.address, o.bytes), ++fillable;
-    if (o.kind == gamedata::Kind::Records) cover(o.address, uint64_t(o.disc_record) * o.max_count), ++fillable;
-    if (o.count_address != 0) cover(o.count_address, 4);
-  }
-  for (const gamedata::Copy& c : d.copies) cover(c.address, c.bytes);
-  ASSERT_LT(lo, hi);
-  std::vector<uint8_t> dol(0x100, 0);
-  auto put = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) dol[at + size_t(i)] = uint8_t(v >> (24 - 8 * i));
-  };
-  put(0x1C, 0x100), put(0x64, lo), put(0xAC, hi - lo);
-  for (uint32_t i = 0; i < hi - lo; ++i) dol.push_back(uint8_t(i * 13 + 7));
   for (const gamedata::Object& o : d.objects)
-    if (o.count_address != 0) put(0x100 + (o.count_address - lo), o.max_count);
+    if (o.kind == gamedata::Kind::Plain || o.kind == gamedata::Kind::Swapped || o.kind == gamedata::Kind::Records)
+      ++fillable;
 
-  const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size());
+  const gamedataclosure::Closure c = gamedataclosure::make(d);
+  ASSERT_FALSE(c.module.empty());
+  const gamedata::Result r =
+      gamedata::generate(d, c.dol.data(), c.dol.size(), {{"closure.rel", c.module.data(), c.module.size()}});
   EXPECT_EQ(r.rows, fillable);
   EXPECT_EQ(r.unplaced, 2u) << r.report;
+  EXPECT_EQ(r.resolver_rows, 1u);
   EXPECT_THAT(r.report, HasSubstr("kx_gamedata_room_entries: holds kx_gamedata_room_table, which the build could not"));
   EXPECT_THAT(r.report, HasSubstr("kx_gamedata_room_count: holds the count of kx_gamedata_room_table"));
+  // The natives by number, the item handlers by record and the pockets' drawing functions
+  // are bound; the engine's opcode table is its own.
+  EXPECT_THAT(r.source, HasSubstr("(uint64_t)(uintptr_t)&std001_messageFormatLookup"));
+  EXPECT_THAT(r.source, HasSubstr("(uint64_t)(uintptr_t)&itemFieldUseBall"));
+  EXPECT_THAT(r.source, HasSubstr("(uint64_t)(uintptr_t)&menuPocketDrawNameList"));
+  EXPECT_THAT(r.source, HasSubstr("#include \"menu/item_use_handlers.h\""));
+  EXPECT_THAT(r.report, HasSubstr("built at run time: "));
+  EXPECT_THAT(r.report, HasSubstr(" kOpcodes"));
 }
 
 }  // namespace

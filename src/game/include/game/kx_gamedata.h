@@ -13,8 +13,10 @@
 extern "C" {
 #endif
 
-// The script natives' table.
-extern u8 lbl_802E1CF0[];
+// The script natives' table: a 12-byte row for each native number (a big-endian function
+// address, then eight argument-type bytes), row 0 and the 246 standard natives.
+enum { KX_GAMEDATA_NATIVE_ROWS = 247, KX_GAMEDATA_NATIVE_ROW_BYTES = 12 };
+extern u8 lbl_802E1CF0[KX_GAMEDATA_NATIVE_ROWS * KX_GAMEDATA_NATIVE_ROW_BYTES];
 
 // The message system's three fonts and its first bank.
 extern u8 lbl_8027A500[273760];

@@ -13,6 +13,13 @@ extern "C" {
 
 enum { ITEM_DATA_SIZE = 40, ITEM_PARAM_SIZE = 16, ITEM_BALL_SIZE = 48, TASTE_DATA_SIZE = 32, WAZA_MACHINE_SIZE = 8 };
 
+// The item records as the disc holds them, their handler slots bound by record index
+// (menu/item_use_handlers.cpp), and the record index of each item id in host order: room
+// for more rows than the supported disc's count words give.
+enum { ITEM_DATA_ROOM = 512, ITEM_ID_ROOM = 1024 };
+extern u8 lbl_80363CF8[ITEM_DATA_SIZE * ITEM_DATA_ROOM];
+extern u16 lbl_803681E8[ITEM_ID_ROOM];
+
 // Game data published at start-up: plain counts, and console addresses of the tables.
 extern u32 item_data_id_number;
 extern u32 item_data_index;  // u16 record index per item id, host order

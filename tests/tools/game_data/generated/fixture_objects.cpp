@@ -1,6 +1,6 @@
 #include "fixture_objects.h"
 
-#include "game/data_decl.h"
+#include "kx/data_decl.h"
 
 extern "C" {
 uint8_t lbl_80600000[16];

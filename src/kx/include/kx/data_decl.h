@@ -8,6 +8,9 @@
 // one declaration to a statement, so that the generator reads them exactly.
 //
 //   VASK_DATA_PLAIN(name, address, bytes)
+//   VASK_DATA_PLAIN_COUNTED(name, address, record, count_address, max_count)
+//                                              as stored, `record` bytes a row, the row
+//                                              count a word on the disc
 //   VASK_DATA_SWAPPED(name, address, bytes, element)            element 2 or 4
 //   VASK_DATA_RECORDS(name, address, disc_record, native_record, count, "fields")
 //   VASK_DATA_RECORDS_COUNTED(name, address, disc_record, native_record, count_address,
@@ -15,6 +18,8 @@
 //   VASK_DATA_SLOTS(name, disc_stride, native_stride, "slots")   after the object's line
 //   VASK_DATA_BUILT(name)                      the code builds it; the fill never does
 //   VASK_DATA_HOLDER(name, table)              a pointer global given the table's address
+//                                              (or a 32-bit word, where the game keeps it as
+//                                              the console did: the program lies below 4 GB)
 //   VASK_DATA_COUNT(name, table)               a global given the table's record count
 //   VASK_DATA_ADDRESS(name, address)           a global given a console address in a
 //                                              region copied into console memory
@@ -116,6 +121,10 @@ constexpr bool rows_fit(const char* p, uint32_t stride, uint32_t offset, size_t 
 #define VASK_DATA_PLAIN(name, address, bytes)                                                      \
   static_assert(sizeof(name) >= (bytes), #name ": the native object is smaller than its bytes on disc"); \
   VASK_DATA_VIEW_(name)
+#define VASK_DATA_PLAIN_COUNTED(name, address, record, count_address, max_count)                  \
+  static_assert((record) > 0 && sizeof(name) >= size_t(record) * (max_count),                       \
+                #name ": room for fewer rows");                                                      \
+  VASK_DATA_VIEW_(name)
 #define VASK_DATA_SWAPPED(name, address, bytes, element)                                             \
   static_assert(sizeof(name) >= (bytes), #name ": the native object is smaller than its bytes on disc"); \
   static_assert(((element) == 2 || (element) == 4) && (bytes) % (element) == 0,                      \
@@ -135,7 +144,7 @@ constexpr bool rows_fit(const char* p, uint32_t stride, uint32_t offset, size_t 
                 #name ": a pointer slot lies outside its record")
 #define VASK_DATA_BUILT(name) static_assert(sizeof(name) > 0, #name)
 #define VASK_DATA_HOLDER(name, table)                                                                  \
-  static_assert(sizeof(name) == sizeof(void*), #name ": a holder is one pointer");                     \
+  static_assert(sizeof(name) == sizeof(void*) || sizeof(name) == 4, #name ": a holder is one pointer or word"); \
   VASK_DATA_VIEW_(name)
 #define VASK_DATA_COUNT(name, table)                                                                   \
   static_assert(sizeof(name) == 4, #name ": a count holder has four bytes");                         \
