@@ -1,0 +1,150 @@
+// The game's own tables made by the generator from a synthetic disc written from the
+// game's own declarations, compiled into this program: the data relocation fills and
+// patches every declared object, the named handlers land in their slots, the disc's room
+// module binds through the resolver rows, and start-up stops on the one table no
+// declaration gives.
+#include <stdint.h>
+#include <string.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "field/world_map.h"
+#include "game/kx_gamedata.h"
+#include "menu/bag_draw.h"
+#include "menu/bag_screen.h"
+#include "menu/item_use_handlers.h"
+#include "pc_data_holders.h"
+#include "pc_data_relocate.h"
+#include "pc_disc_check.h"
+#include "pc_mem.h"
+#include "pc_rel_link.h"
+#include "records/item_data.h"
+#include "support/game_data_closure.h"
+#include "vask/bridge/startup.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+std::string closure_text(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The same closure the build's writer made, from the same sources and function map.
+const gamedataclosure::Closure& closure() {
+  static const gamedataclosure::Closure c = [] {
+    std::vector<std::string> errors;
+    const gamedata::Declarations d =
+        gamedataclosure::real_declarations(VASK_SOURCE_DIR, closure_text(VASK_CLOSURE_FUNCTIONS), errors);
+    EXPECT_TRUE(errors.empty());
+    return gamedataclosure::make(d);
+  }();
+  return c;
+}
+
+uint32_t closure_be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t closure_low32(const void* p) { return uint32_t(reinterpret_cast<uintptr_t>(p)); }
+template <typename F>
+uint32_t closure_fn32(F* f) {
+  return uint32_t(reinterpret_cast<uintptr_t>(reinterpret_cast<const void*>(f)));
+}
+
+void closure_relocate() {
+  if (pc_mem_committed() == 0) {
+    ASSERT_EQ(pc_mem_reserve(0x1800000), 1);
+  }
+  pc_disc_set_main_dol(closure().dol.data(), closure().dol.size());
+  pc_data_relocate();
+  pc_disc_set_main_dol(nullptr, 0);
+}
+
+// Everything is placed and patched, and then start-up stops naming the room table, which
+// no declaration gives yet.
+TEST(GameDataClosureDeathTest, StartUpStopsOnTheRoomTableNamingIt) {
+  EXPECT_DEATH(closure_relocate(),
+               "pc_data_relocate: kx_gamedata_room_entries holds a table the build could not make from its disc: "
+               "stopping");
+}
+
+TEST(GameDataClosure, TheReportNamesOnlyTheRoomTable) {
+  const std::string report = closure_text(VASK_CLOSURE_REPORT);
+  EXPECT_THAT(report, HasSubstr("\nroom modules: 1\n"));
+  EXPECT_THAT(report,
+              HasSubstr("not placed:\n"
+                        "  kx_gamedata_room_entries: holds kx_gamedata_room_table, which the build could not place\n"
+                        "  kx_gamedata_room_count: holds the count of kx_gamedata_room_table, which the build could "
+                        "not place\n"));
+  EXPECT_EQ(pc_data_unplaced_count, 2u) << report;
+}
+
+TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
+  // As a room table's declaration will, so that start-up goes on past its holders.
+  static uint8_t room_table[16];
+  kx_gamedata_room_entries = room_table;
+  kx_gamedata_room_count = 1;
+  testing::internal::CaptureStderr();
+  closure_relocate();
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_THAT(log, HasSubstr(" resolver rows, 2 unplaced\n")) << log;
+  EXPECT_THAT(log, HasSubstr("[data] game data: ")) << log;
+
+  // The natives by number, in the big-endian order the script machine reads them.
+  for (unsigned n = 1; n <= pc_native_thunk_count; ++n)
+    EXPECT_EQ(closure_be32(lbl_802E1CF0 + 12 * n), closure_low32(pc_native_thunks[n - 1].native)) << n;
+
+  // The item records: their handlers by record index, the holders of the table and its id
+  // map, their counts from the disc's count words.
+  const uint8_t* items = lbl_80363CF8;
+  EXPECT_EQ(closure_be32(items + 40 * 1 + 32), closure_fn32(&itemFieldUseBall));
+  EXPECT_EQ(closure_be32(items + 40 * 13 + 28), closure_fn32(&menuUseItemRecovery));
+  EXPECT_EQ(closure_be32(items + 40 * 40 + 28), closure_fn32(&itemFieldUseNotNow));
+  EXPECT_EQ(closure_be32(items + 40 * 40 + 32), closure_fn32(&menuUseItemRecovery));
+  EXPECT_EQ(closure_be32(items + 40 * 175 + 28), closure_fn32(&itemFieldUseParamItem));
+  EXPECT_EQ(closure_be32(items + 40 * 175 + 32), closure_fn32(&itemFieldUseRecover));
+  EXPECT_EQ(closure_be32(items + 40 * 392 + 28), closure_fn32(&menuUseItemCologn));
+  EXPECT_EQ(item_data, closure_low32(lbl_80363CF8));
+  EXPECT_EQ(item_data_index, closure_low32(lbl_803681E8));
+  EXPECT_EQ(item_data_number, closure().rows.at("lbl_80363CF8"));
+  EXPECT_EQ(item_data_id_number, closure().rows.at("lbl_803681E8"));
+  // A field the item records keep big-endian is as stored; the id map is in host order.
+  const uint8_t* disc = closure().dol.data() + 0x100;
+  const uint32_t lo = closure_be32(closure().dol.data() + 0x64);
+  EXPECT_EQ(0, memcmp(items + 40 * 2, disc + (0x80363CF8u - lo) + 40 * 2, 28));
+  EXPECT_EQ(lbl_803681E8[5], uint16_t(disc[0x803681E8u - lo + 10] << 8 | disc[0x803681E8u - lo + 11]));
+
+  // The bag's pockets draw with the functions their rows name.
+  EXPECT_EQ(lbl_80266918[0].drawPage, closure_fn32(&fn_800150E4));
+  EXPECT_EQ(lbl_80266918[1].drawPage, closure_fn32(&menuPocketDrawNameList));
+  EXPECT_EQ(lbl_80266918[3].drawPage, closure_fn32(&bagDrawTMList));
+  EXPECT_EQ(lbl_80266918[5].drawPage, closure_fn32(&menuPocketDrawItemList));
+  for (int p = 0; p < 6; ++p) EXPECT_EQ(lbl_80266918[p].drawHandler, closure_fn32(&fn_8001501C)) << p;
+}
+
+// The disc's room module imports an object of the main program: the generated resolver
+// row gives its native address and the module links with it.
+TEST(GameDataClosure, TheRoomModuleBindsThroughTheResolverRows) {
+  ASSERT_EQ(pc_rel_main_table_count, 1u);
+  const uint32_t native = pc_rel_resolve_main(closure().imported);
+  EXPECT_NE(native, 0u);
+  EXPECT_NE(native, closure().imported);
+  alignas(32) static uint8_t image[0x300];
+  alignas(32) static uint8_t bss[0x40];
+  ASSERT_LE(closure().module.size(), sizeof image);
+  memcpy(image, closure().module.data(), closure().module.size());
+  pc_rel_set_resolver(pc_rel_resolve_main);
+  ASSERT_TRUE(OSLink(image, sizeof image, bss, sizeof bss));
+  EXPECT_EQ(uint32_t(image[0x202] << 8 | image[0x203]), ((native + 0x8000) >> 16) & 0xFFFF);
+  EXPECT_TRUE(OSUnlink(image));
+  pc_rel_set_resolver(nullptr);
+}
+
+}  // namespace
