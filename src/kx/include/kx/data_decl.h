@@ -131,7 +131,8 @@ constexpr bool rows_fit(const char* p, uint32_t stride, uint32_t offset, size_t 
                 #name ": swapped in whole elements of 2 or 4 bytes");                                \
   VASK_DATA_VIEW_(name)
 #define VASK_DATA_RECORDS(name, address, disc_record, native_record, count, fields)                        \
-  static_assert(sizeof((name)[0]) == (native_record), #name ": the native record has another size");       \
+  static_assert(sizeof((name)[0]) == (native_record) || sizeof((name)[0]) == 1,                          \
+                #name ": the native record has another size");                                             \
   static_assert(sizeof(name) >= size_t(native_record) * (count), #name ": room for fewer records");        \
   static_assert(vask_data_detail::items_fit(fields, disc_record, native_record, 0),                        \
                 #name ": a field lies outside its record");                                                 \

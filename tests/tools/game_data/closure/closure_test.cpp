@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "field/world_map.h"
+#include "battle/fight_floor.h"
+#include "battle/fight_vexlorn.h"
 #include "game/kx_gamedata.h"
 #include "menu/bag_draw.h"
 #include "menu/bag_screen.h"
@@ -120,6 +122,19 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   const uint32_t lo = closure_be32(closure().dol.data() + 0x64);
   EXPECT_EQ(0, memcmp(items + 40 * 2, disc + (0x80363CF8u - lo) + 40 * 2, 28));
   EXPECT_EQ(lbl_803681E8[5], uint16_t(disc[0x803681E8u - lo + 10] << 8 | disc[0x803681E8u - lo + 11]));
+
+  // The battle's condition tables: big-endian, or field by field in host order, with their
+  // row counts published.
+  EXPECT_EQ(0, memcmp(lbl_8035BBA8, disc + (0x8035BBA8u - lo), sizeof lbl_8035BBA8));
+  EXPECT_EQ(lbl_80478B48, 86u);
+  EXPECT_EQ(lbl_80478D28, 8u);
+  EXPECT_EQ(lbl_80478D38, 1u);
+  EXPECT_EQ(lbl_80478D68, 16u);
+  const uint8_t* row = disc + (0x80375A08u - lo) + 24 * 3;
+  uint16_t link;
+  memcpy(&link, lbl_80375A08 + 24 * 3 + 2, 2);
+  EXPECT_EQ(link, uint16_t(row[2] << 8 | row[3]));
+  EXPECT_EQ(lbl_80375A08[24 * 3 + 14], row[14]);
 
   // The bag's pockets draw with the functions their rows name.
   EXPECT_EQ(lbl_80266918[0].drawPage, closure_fn32(&fn_800150E4));
