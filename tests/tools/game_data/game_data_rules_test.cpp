@@ -304,8 +304,8 @@ TEST(GameDataRules, AnUnusableExecutablePlacesNothing) {
 }
 
 // The game's own declarations over a main executable made from them: everything is placed
-// and every slot resolves but the room table, which no declaration gives, and whose
-// holders are the only things the report names.
+// and every slot resolves but the room table, which no declaration gives, and one item
+// record that its neighbour leaves no room for.
 TEST(GameDataRules, TheGamesDeclarationsArePlacedButTheRoomTable) {
   std::vector<std::string> errors;
   const gamedata::Declarations d = gamedataclosure::real_declarations(VASK_SOURCE_DIR, "", errors);
@@ -321,7 +321,12 @@ TEST(GameDataRules, TheGamesDeclarationsArePlacedButTheRoomTable) {
   const gamedata::Result r =
       gamedata::generate(d, c.dol.data(), c.dol.size(), {{"closure.rel", c.module.data(), c.module.size()}});
   EXPECT_EQ(r.rows, fillable);
-  EXPECT_EQ(r.unplaced, 2u) << r.report;
+  // Besides the room table, the one binding the disc's geometry cannot hold: the ball
+  // records begin 15,864 bytes after the item records, room for 396 of them, while the
+  // handler table binds a handler to record 396.
+  EXPECT_EQ(r.unplaced, 3u) << r.report;
+  EXPECT_THAT(r.report, HasSubstr("lbl_80363CF8 row 396 ("));
+  EXPECT_THAT(r.report, HasSubstr("binds itemFieldUseReadEinFile past the object's 15840 bytes on this disc"));
   EXPECT_EQ(r.resolver_rows, 1u);
   EXPECT_THAT(r.report, HasSubstr("kx_gamedata_room_entries: holds kx_gamedata_room_table, which the build could not"));
   EXPECT_THAT(r.report, HasSubstr("kx_gamedata_room_count: holds the count of kx_gamedata_room_table"));

@@ -27,6 +27,7 @@
 #include "pc_mem.h"
 #include "pc_rel_link.h"
 #include "records/item_data.h"
+#include "records/vexlorn_data.h"
 #include "support/game_data_closure.h"
 #include "vask/bridge/startup.h"
 
@@ -77,15 +78,19 @@ TEST(GameDataClosureDeathTest, StartUpStopsOnTheRoomTableNamingIt) {
                "stopping");
 }
 
-TEST(GameDataClosure, TheReportNamesOnlyTheRoomTable) {
+TEST(GameDataClosure, TheReportNamesTheRoomTableAndOneItemRecord) {
   const std::string report = closure_text(VASK_CLOSURE_REPORT);
   EXPECT_THAT(report, HasSubstr("\nroom modules: 1\n"));
-  EXPECT_THAT(report,
-              HasSubstr("not placed:\n"
-                        "  kx_gamedata_room_entries: holds kx_gamedata_room_table, which the build could not place\n"
-                        "  kx_gamedata_room_count: holds the count of kx_gamedata_room_table, which the build could "
-                        "not place\n"));
-  EXPECT_EQ(pc_data_unplaced_count, 2u) << report;
+  // The room table, and the one item record the ball records leave no room for: they
+  // begin 15,864 bytes after the item records (396 records), and the handler table binds
+  // record 396.
+  EXPECT_THAT(report, HasSubstr("not placed:\n  lbl_80363CF8 row 396 ("));
+  EXPECT_THAT(report, HasSubstr("): binds itemFieldUseReadEinFile past the object's 15840 bytes on this disc\n"
+                                "  kx_gamedata_room_entries: holds kx_gamedata_room_table, which the build could not "
+                                "place\n"
+                                "  kx_gamedata_room_count: holds the count of kx_gamedata_room_table, which the build "
+                                "could not place\n"));
+  EXPECT_EQ(pc_data_unplaced_count, 3u) << report;
 }
 
 TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
@@ -96,7 +101,7 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   testing::internal::CaptureStderr();
   closure_relocate();
   const std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_THAT(log, HasSubstr(" resolver rows, 2 unplaced\n")) << log;
+  EXPECT_THAT(log, HasSubstr(" resolver rows, 3 unplaced\n")) << log;
   EXPECT_THAT(log, HasSubstr("[data] game data: ")) << log;
 
   // The natives by number, in the big-endian order the script machine reads them.
@@ -135,6 +140,15 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   memcpy(&link, lbl_80375A08 + 24 * 3 + 2, 2);
   EXPECT_EQ(link, uint16_t(row[2] << 8 | row[3]));
   EXPECT_EQ(lbl_80375A08[24 * 3 + 14], row[14]);
+
+  // Ball records and growth curves in host order.
+  EXPECT_EQ(item_ball_data, closure_low32(lbl_80367AF0));
+  EXPECT_EQ(item_ball_data_number, 13u);
+  uint32_t seq;
+  memcpy(&seq, lbl_80367AF0 + 48 * 2 + 8, 4);
+  EXPECT_EQ(seq, closure_be32(disc + (0x80367AF0u - lo) + 48 * 2 + 8));
+  EXPECT_EQ(vexlorn_grow_data[7][100], closure_be32(disc + (0x8035E940u - lo) + 404 * 7 + 400));
+  EXPECT_EQ(vexlorn_grow_data_number, 8u);
 
   // The bag's pockets draw with the functions their rows name.
   EXPECT_EQ(lbl_80266918[0].drawPage, closure_fn32(&fn_800150E4));
