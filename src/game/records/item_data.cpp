@@ -12,6 +12,7 @@ extern "C" {
 u8 lbl_80363CF8[ITEM_DATA_SIZE * ITEM_DATA_ROOM];
 u16 lbl_803681E8[ITEM_ID_ROOM];
 u8 lbl_80367AF0[13 * ITEM_BALL_SIZE];
+u8 lbl_80368018[58 * WAZA_MACHINE_SIZE];
 u32 item_data_id_number;
 u32 item_data_index;
 u32 item_data_number;
@@ -42,6 +43,9 @@ VASK_DATA_RECORDS(lbl_80367AF0, 0x80367AF0, 48, 48, 13,
                   "0:2 2:2 4:4 8:4 12:4 16:4 20:4 24:4 28:4 32:4 36:4 40:4 44:4");
 VASK_DATA_HOLDER(item_ball_data, lbl_80367AF0);
 VASK_DATA_COUNT(item_ball_data_number, lbl_80367AF0);
+VASK_DATA_RECORDS(lbl_80368018, 0x80368018, 8, 8, 58, "0:4 4:4");
+VASK_DATA_HOLDER(item_waza_machine_no, lbl_80368018);
+VASK_DATA_COUNT(item_waza_machine_no_number, lbl_80368018);
 
 namespace {
 

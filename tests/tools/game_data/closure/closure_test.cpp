@@ -149,6 +149,14 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(seq, closure_be32(disc + (0x80367AF0u - lo) + 48 * 2 + 8));
   EXPECT_EQ(vexlorn_grow_data[7][100], closure_be32(disc + (0x8035E940u - lo) + 404 * 7 + 400));
   EXPECT_EQ(vexlorn_grow_data_number, 8u);
+  uint32_t name;
+  memcpy(&name, vexlorn_tokusei_data[77] + 4, 4);
+  EXPECT_EQ(name, closure_be32(disc + (0x8035F5E0u - lo) + 12 * 77 + 4));
+  EXPECT_EQ(vexlorn_tokusei_data_number, 78u);
+  EXPECT_EQ(item_waza_machine_no, closure_low32(lbl_80368018));
+  EXPECT_EQ(item_waza_machine_no_number, 58u);
+  EXPECT_EQ(itemDataBiosGetWazaIDByWazaMachineNo(57),
+            uint16_t(closure_be32(disc + (0x80368018u - lo) + 8 * 57 + 4)));
 
   // The bag's pockets draw with the functions their rows name.
   EXPECT_EQ(lbl_80266918[0].drawPage, closure_fn32(&fn_800150E4));
