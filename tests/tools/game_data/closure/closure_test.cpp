@@ -28,6 +28,7 @@
 #include "pc_rel_link.h"
 #include "records/item_data.h"
 #include "records/vexlorn_data.h"
+#include "records/waza_data.h"
 #include "support/game_data_closure.h"
 #include "vask/bridge/startup.h"
 
@@ -153,6 +154,10 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   memcpy(&name, vexlorn_tokusei_data[77] + 4, 4);
   EXPECT_EQ(name, closure_be32(disc + (0x8035F5E0u - lo) + 12 * 77 + 4));
   EXPECT_EQ(vexlorn_tokusei_data_number, 78u);
+  EXPECT_EQ(zokusei_data, closure_low32(lbl_8035B500));
+  EXPECT_EQ(zokusei_data_number, 18u);
+  EXPECT_EQ(zokuseiDataBiosGetAisyou(17, 17), uint16_t(disc[0x8035B500u - lo + 44 * 17 + 8 + 34] << 8 |
+                                                       disc[0x8035B500u - lo + 44 * 17 + 8 + 35]));
   EXPECT_EQ(item_waza_machine_no, closure_low32(lbl_80368018));
   EXPECT_EQ(item_waza_machine_no_number, 58u);
   EXPECT_EQ(itemDataBiosGetWazaIDByWazaMachineNo(57),
