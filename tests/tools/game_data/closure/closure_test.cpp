@@ -14,6 +14,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "field/event_tool.h"
+#include "field/evolution.h"
+#include "field/healing.h"
 #include "field/world_map.h"
 #include "battle/fight_floor.h"
 #include "battle/fight_vexlorn.h"
@@ -162,6 +165,14 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(item_waza_machine_no_number, 58u);
   EXPECT_EQ(itemDataBiosGetWazaIDByWazaMachineNo(57),
             uint16_t(closure_be32(disc + (0x80368018u - lo) + 8 * 57 + 4)));
+
+  // Tables the game reads at their console addresses: copied there as stored, their
+  // addresses published.
+  EXPECT_EQ(lbl_80279A00, 0x80279A00u);
+  EXPECT_EQ(lbl_8027932C, 0x8027932Cu);
+  EXPECT_EQ(lbl_8027A4B0, 0x8027A4B0u);
+  EXPECT_EQ(0, memcmp(reinterpret_cast<const void*>(uintptr_t(0x80279A00u)), disc + (0x80279A00u - lo), 100));
+  EXPECT_EQ(0, memcmp(reinterpret_cast<const void*>(uintptr_t(0x8027A488u)), disc + (0x8027A488u - lo), 64));
 
   // The bag's pockets draw with the functions their rows name.
   EXPECT_EQ(lbl_80266918[0].drawPage, closure_fn32(&fn_800150E4));
