@@ -49,6 +49,8 @@ VASK_DATA_BIND(lbl_80266918, 76, 20, "2", fn_800155B0);
 VASK_DATA_BIND(lbl_80266918, 76, 20, "3", bagDrawTMList);
 VASK_DATA_BIND(lbl_80266918, 76, 20, "4-5", menuPocketDrawItemList);
 VASK_DATA_BIND(lbl_80266918, 76, 24, "0-5", fn_8001501C);
+// The fallback description of each bag mode.
+VASK_DATA_SWAPPED(lbl_80266B88, 0x80266B88, 20, 4);
 
 namespace {
 

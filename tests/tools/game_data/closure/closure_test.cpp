@@ -14,6 +14,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "battle_mode/bz_entry.h"
+#include "battle_mode/bz_launch.h"
 #include "field/event_tool.h"
 #include "field/evolution.h"
 #include "field/healing.h"
@@ -173,6 +175,10 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(lbl_8027A4B0, 0x8027A4B0u);
   EXPECT_EQ(0, memcmp(reinterpret_cast<const void*>(uintptr_t(0x80279A00u)), disc + (0x80279A00u - lo), 100));
   EXPECT_EQ(0, memcmp(reinterpret_cast<const void*>(uintptr_t(0x8027A488u)), disc + (0x8027A488u - lo), 64));
+
+  EXPECT_EQ(lbl_802ED978, 0x802ED978u);
+  EXPECT_EQ(lbl_802EDB64, 0x802EDB64u);
+  EXPECT_EQ(lbl_80266B88[4], closure_be32(disc + (0x80266B88u - lo) + 16));
 
   // The bag's pockets draw with the functions their rows name.
   EXPECT_EQ(lbl_80266918[0].drawPage, closure_fn32(&fn_800150E4));
