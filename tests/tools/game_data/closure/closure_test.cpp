@@ -16,7 +16,10 @@
 
 #include "battle_mode/bz_entry.h"
 #include "battle_mode/bz_launch.h"
+#include "battle/fight_main.h"
 #include "field/event_tool.h"
+#include "field/hero_move.h"
+#include "moves/fight_capture.h"
 #include "field/evolution.h"
 #include "field/healing.h"
 #include "field/world_map.h"
@@ -179,6 +182,11 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(lbl_802ED978, 0x802ED978u);
   EXPECT_EQ(lbl_802EDB64, 0x802EDB64u);
   EXPECT_EQ(lbl_80266B88[4], closure_be32(disc + (0x80266B88u - lo) + 16));
+
+  // Native word tables: each word swapped into host order.
+  EXPECT_EQ(lbl_80279B84[20], closure_be32(disc + (0x80279B84u - lo) + 80));
+  EXPECT_EQ(lbl_80272A10[4][1], closure_be32(disc + (0x80272A10u - lo) + 36));
+  EXPECT_EQ(lbl_80279E1C[5], closure_be32(disc + (0x80279E1Cu - lo) + 20));
 
   // The bag's pockets draw with the functions their rows name.
   EXPECT_EQ(lbl_80266918[0].drawPage, closure_fn32(&fn_800150E4));
