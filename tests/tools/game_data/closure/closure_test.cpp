@@ -183,6 +183,10 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(lbl_802EDB64, 0x802EDB64u);
   EXPECT_EQ(lbl_80266B88[4], closure_be32(disc + (0x80266B88u - lo) + 16));
 
+  // The message fonts as stored.
+  EXPECT_EQ(0, memcmp(lbl_802BD260, disc + (0x802BD260u - lo), sizeof lbl_802BD260));
+  EXPECT_EQ(0, memcmp(lbl_802C0CB0, disc + (0x802C0CB0u - lo), sizeof lbl_802C0CB0));
+
   // Native word tables: each word swapped into host order.
   EXPECT_EQ(lbl_80279B84[20], closure_be32(disc + (0x80279B84u - lo) + 80));
   EXPECT_EQ(lbl_80272A10[4][1], closure_be32(disc + (0x80272A10u - lo) + 36));
