@@ -1,16 +1,20 @@
-# Lists the fn_80XXXXXX functions an archive defines, one a line, sorted: the map from the
-# console's function addresses to the program's functions that the game-data generator
-# resolves function slots with.
-#   cmake -DNM=nm -DARCHIVE=libvask_game.a -DOUT=game_functions.txt -P VaskFunctionMap.cmake
-execute_process(COMMAND ${NM} -g --defined-only ${ARCHIVE} OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
+# Lists the C functions the game's and the engine's archives define, one a line, sorted:
+# the map the game-data generator resolves function slots with, by console address
+# (fn_80XXXXXX) or through the named handlers the declarations bind.
+#   cmake -DNM=nm -DARCHIVES=libvask_game.a,libvask_kx.a -DOUT=game_functions.txt -P VaskFunctionMap.cmake
+string(REPLACE "," ";" archives "${ARCHIVES}")
+execute_process(COMMAND ${NM} -g --defined-only ${archives} OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
 if(failed)
-  message(FATAL_ERROR "${NM} could not read ${ARCHIVE}")
+  message(FATAL_ERROR "${NM} could not read ${ARCHIVES}")
 endif()
-string(REGEX MATCHALL "[ \t]T[ \t]fn_8[0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F]" lines "${symbols}")
+# C++ names (_Z...) are left out: a slot of the game's data holds a C function.
+string(REGEX MATCHALL "[ \t]T[ \t][A-Za-z_][A-Za-z0-9_]*" lines "${symbols}")
 set(names "")
 foreach(line ${lines})
-  string(REGEX REPLACE ".*(fn_8[0-9A-F]+)$" "\\1" name "${line}")
-  list(APPEND names ${name})
+  string(REGEX REPLACE ".*[ \t]([A-Za-z_][A-Za-z0-9_]*)$" "\\1" name "${line}")
+  if(NOT name MATCHES "^_Z")
+    list(APPEND names ${name})
+  endif()
 endforeach()
 list(REMOVE_DUPLICATES names)
 list(SORT names)

@@ -33,9 +33,18 @@ const gamedata::Declarations& declarations() {
         "VASK_DATA_HOLDER(holder, lbl_80600100);\n"
         "VASK_DATA_COUNT(count, counted);\n"
         "VASK_DATA_ADDRESS(script, 0x80600384);\n"
-        "VASK_DATA_COPY(0x80600380, 32, 0);\n",
+        "VASK_DATA_COPY(0x80600380, 32, 0);\n"
+        "VASK_DATA_PLAIN(lbl_80600140, 0x80600140, 24);\n"
+        "VASK_DATA_SLOTS(lbl_80600140, 8, 8, \"0:fn\");\n"
+        "VASK_DATA_BIND(lbl_80600140, 8, 0, \"1-2\", named_one);\n"
+        "VASK_DATA_RECORDS(lbl_80600160, 0x80600160, 8, 16, 2, \"0:4\");\n"
+        "VASK_DATA_SLOTS(lbl_80600160, 8, 16, \"4>8:fn\");\n"
+        "VASK_DATA_BIND(lbl_80600160, 8, 4, \"0\", named_two);\n",
         "fuzz", out, errors);
-    gamedata::parse_functions("fn_80003100\nfn_80003140\n", out);
+    gamedata::parse_functions("fn_80003100\nfn_80003140\nnamed_one\nnamed_two\n", out);
+    gamedata::parse_header("void fn_80003100(void);\nvoid fn_80003140(void);\nvoid named_one(void);\n"
+                           "void named_two(void);\n",
+                           "fuzz.h", out);
     return out;
   }();
   return d;

@@ -4,10 +4,15 @@
 // the report naming every object or slot that could not be placed.
 //
 //   vask_game_data --out SOURCE --report REPORT (--disc IMAGE | --dol FILE)
-//                  [--functions FILE] [--rel MODULE]... DECLARATION_SOURCES...
+//                  [--functions FILE] [--headers INCLUDE_ROOT]... [--rel MODULE]...
+//                  DECLARATION_SOURCES...
+// The headers under each include root tell which header declares each function, so that
+// the tables take the functions' addresses from their own declarations.
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <span>
 #include <sstream>
@@ -107,7 +112,7 @@ bool read_disc(const char* image, std::vector<uint8_t>& dol, std::vector<gamedat
 
 int main(int argc, char** argv) {
   std::string out_path, report_path, disc, dol_path, functions_path;
-  std::vector<std::string> sources, rel_paths;
+  std::vector<std::string> sources, rel_paths, header_roots;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&](std::string& into) {
@@ -122,6 +127,7 @@ int main(int argc, char** argv) {
     else if (a == "--dol") ok = value(dol_path);
     else if (a == "--functions") ok = value(functions_path);
     else if (a == "--rel") ok = value(rel_paths.emplace_back());
+    else if (a == "--headers") ok = value(header_roots.emplace_back());
     else sources.push_back(a);
     if (!ok) {
       fprintf(stderr, "vask_game_data: %s needs a value\n", a.c_str());
@@ -130,7 +136,7 @@ int main(int argc, char** argv) {
   }
   if (out_path.empty() || report_path.empty() || disc.empty() == dol_path.empty()) {
     fputs("usage: vask_game_data --out SOURCE --report REPORT (--disc IMAGE | --dol FILE) [--functions FILE] "
-          "[--rel MODULE]... SOURCES...\n",
+          "[--headers INCLUDE_ROOT]... [--rel MODULE]... SOURCES...\n",
           stderr);
     return 2;
   }
@@ -153,6 +159,28 @@ int main(int argc, char** argv) {
       return 1;
     }
     gamedata::parse_functions(text, decl);
+  }
+  for (const std::string& root : header_roots) {
+    std::vector<std::filesystem::path> headers;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+      const std::string ext = it->path().extension().string();
+      if (it->is_regular_file() && (ext == ".h" || ext == ".hpp")) headers.push_back(it->path());
+    }
+    if (ec) {
+      fprintf(stderr, "vask_game_data: cannot read the headers under %s\n", root.c_str());
+      return 1;
+    }
+    std::sort(headers.begin(), headers.end());
+    for (const std::filesystem::path& h : headers) {
+      std::string text;
+      if (!read_file(h.string(), text)) {
+        fprintf(stderr, "vask_game_data: cannot read %s\n", h.string().c_str());
+        return 1;
+      }
+      gamedata::parse_header(text, std::filesystem::relative(h, root).generic_string(), decl);
+    }
   }
   std::vector<uint8_t> dol;
   std::vector<gamedata::ArchiveModule> disc_modules;

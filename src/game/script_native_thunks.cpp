@@ -21,6 +21,8 @@
 #include "people/people.h"
 #include "people/people_actions.h"
 #include "field/world_map.h"
+#include "kx/data_decl.h"
+#include "game/kx_gamedata.h"
 #include "kx/kx_model.h"
 #include "msg/kx_msg_engine.h"
 #include "kx/kx_res.h"
@@ -303,6 +305,8 @@ const unsigned pc_native_thunk_count = sizeof pc_native_thunks / sizeof pc_nativ
 }  // extern "C"
 
 static_assert(sizeof pc_native_thunks / sizeof pc_native_thunks[0] == 246, "one row per standard native");
+// Native number n is row n of the natives table: the disc's address there is this native.
+VASK_DATA_BIND_LIST(lbl_802E1CF0, 12, 0, 1, pc_native_thunks, PC_NATIVE_THUNK);
 
 namespace {
 

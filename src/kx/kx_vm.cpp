@@ -1,6 +1,7 @@
 // The field-script machine: contexts, the instruction loop and its instructions. Bytecode,
 // the image header and the natives table stay big-endian as loaded; the images
 // themselves are registered in kx_vm_image.cpp.
+#include "kx/data_decl.h"
 #include "kx/kx_vm.h"
 
 #include <limits.h>
@@ -735,6 +736,8 @@ const Handler kOpcodes[38] = {
     op32_copyStruct,   op33_andl,          op34_orl,              op35_printf,
     op36_yield,        op37_callStandard,
 };
+// The engine makes it from its own handlers; the disc's copy is never read.
+VASK_DATA_BUILT(kOpcodes);
 
 void trace_op(const KXVMCtx* ctx, u8 op) {
   const Settings& s = settings();

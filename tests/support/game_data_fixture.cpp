@@ -31,6 +31,14 @@ std::vector<uint8_t> main_executable() {
   be32(data, 0x108, kData + 0x40 + 2);
   be32(data, 0x114, kData + 0x40 + 4);
   be32(data, 0x120, 0);
+  // lbl_80600140: a natives table whose row 0 is empty and rows 1 and 2 are bound by
+  // number; lbl_80600160: two handler records, the first bound, the second holding the
+  // console address of native 1, which the binding names.
+  be32(data, 0x140, 0);
+  be32(data, 0x148, kNativeOne);
+  be32(data, 0x150, kNativeTwo);
+  be32(data, 0x164, kHandler);
+  be32(data, 0x16C, kNativeOne);
   // The counted records' count word.
   be32(data, 0x300, 3);
   const char text[] = "A synthetic line of text.";

@@ -17,6 +17,10 @@ constexpr uint32_t kBss = 0x80700000;
 constexpr uint32_t kBssSize = 0x1000;
 constexpr uint32_t kText = 0x80600380;  // a text copied into console memory
 constexpr uint32_t kTextSize = 32;
+// The console addresses of the named handlers, which the function map does not name.
+constexpr uint32_t kNativeOne = kCode + 0x80;
+constexpr uint32_t kNativeTwo = kCode + 0xC0;
+constexpr uint32_t kHandler = kCode + 0xE0;
 
 std::vector<uint8_t> main_executable();
 // A room module whose data imports kImported of the main program (the second record of

@@ -149,6 +149,56 @@ std::vector<std::string_view> arguments(std::string_view inside) {
   return args;
 }
 
+// "1-12 40 44-46": the rows a binding names, as inclusive ranges.
+bool row_list(std::string_view arg, std::vector<std::pair<uint32_t, uint32_t>>& out) {
+  arg = trim(arg);
+  if (arg.size() < 2 || arg.front() != '"' || arg.back() != '"') return false;
+  arg = arg.substr(1, arg.size() - 2);
+  size_t at = 0;
+  while (at < arg.size()) {
+    if (arg[at] == ' ') {
+      ++at;
+      continue;
+    }
+    if (out.size() >= kMaxListItems) return false;
+    size_t end = arg.find(' ', at);
+    if (end == std::string_view::npos) end = arg.size();
+    const std::string_view item = arg.substr(at, end - at);
+    at = end;
+    const size_t dash = item.find('-');
+    uint32_t first = 0, last = 0;
+    if (dash == std::string_view::npos) {
+      if (!number(item, first)) return false;
+      last = first;
+    } else if (!number(item.substr(0, dash), first) || !number(item.substr(dash + 1), last)) {
+      return false;
+    }
+    if (last < first || last - first >= kMaxRepeats) return false;
+    out.push_back({first, last});
+  }
+  return !out.empty();
+}
+
+// The functions of the lines "MACRO(function)" of a file that begin with the macro, in
+// file order: the rows of a table that a list binding names.
+std::vector<std::string> list_lines(std::string_view text, std::string_view macro) {
+  std::vector<std::string> names;
+  size_t at = 0;
+  while ((at = text.find(macro, at)) != std::string_view::npos && names.size() < kMaxListItems * 16) {
+    const size_t line_start = text.rfind('\n', at) == std::string_view::npos ? 0 : text.rfind('\n', at) + 1;
+    const size_t open = at + macro.size();
+    const bool starts_line = trim(text.substr(line_start, at - line_start)).empty();
+    at = open;
+    if (!starts_line || open >= text.size() || text[open] != '(') continue;
+    const size_t close = text.find(')', open);
+    if (close == std::string_view::npos) break;
+    const std::string_view name = trim(text.substr(open + 1, close - open - 1));
+    if (identifier(name)) names.emplace_back(name);
+    at = close;
+  }
+  return names;
+}
+
 const Object* find_object(const std::vector<const Object*>& placed, const std::map<std::string, uint32_t>& extents,
                           uint32_t v) {
   // `placed` is in ascending address; the last object starting at or below v is the only
@@ -211,6 +261,10 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
     if (macro == "PLAIN" && a.size() == 3) {
       o.kind = Kind::Plain;
       ok = ok && number(a[1], o.address) && number(a[2], o.bytes);
+    } else if (macro == "PLAIN_COUNTED" && a.size() == 5) {
+      o.kind = Kind::Plain;
+      ok = ok && number(a[1], o.address) && number(a[2], o.disc_record) && number(a[3], o.count_address) &&
+           number(a[4], o.max_count) && o.disc_record != 0 && o.count_address != 0;
     } else if (macro == "SWAPPED" && a.size() == 4) {
       o.kind = Kind::Swapped;
       ok = ok && number(a[1], o.address) && number(a[2], o.bytes) && number(a[3], o.element) &&
@@ -265,6 +319,44 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
     } else if (macro == "ADDRESS" && a.size() == 2) {
       o.kind = Kind::Address;
       ok = ok && number(a[1], o.holds);
+    } else if (macro == "BIND" && a.size() == 5) {
+      Binding b;
+      b.where = where;
+      std::vector<std::pair<uint32_t, uint32_t>> rows;
+      if (!ok || !number(a[1], b.stride) || !number(a[2], b.offset) || !row_list(a[3], rows) ||
+          !identifier(a[4]) || b.stride == 0 || uint64_t(b.offset) + 4 > b.stride) {
+        bad("malformed");
+        continue;
+      }
+      b.object = std::string(a[0]);
+      b.function = std::string(a[4]);
+      for (const auto& [first, last] : rows)
+        for (uint64_t r = first; r <= last && out.bindings.size() < kMaxDeclarations; ++r) {
+          b.row = uint32_t(r);
+          out.bindings.push_back(b);
+        }
+      continue;
+    } else if (macro == "BIND_LIST" && a.size() == 6) {
+      Binding b;
+      b.where = where;
+      uint32_t first_row = 0;
+      if (!ok || !number(a[1], b.stride) || !number(a[2], b.offset) || !number(a[3], first_row) ||
+          !identifier(a[4]) || !identifier(a[5]) || b.stride == 0 || uint64_t(b.offset) + 4 > b.stride) {
+        bad("malformed");
+        continue;
+      }
+      b.object = std::string(a[0]);
+      const std::vector<std::string> names = list_lines(text, a[5]);
+      if (names.empty()) {
+        bad("no line of the list it names is in this file");
+        continue;
+      }
+      for (size_t i = 0; i < names.size() && out.bindings.size() < kMaxDeclarations; ++i) {
+        b.row = uint32_t(std::min<uint64_t>(uint64_t(first_row) + i, 0xFFFFFFFFu));
+        b.function = names[i];
+        out.bindings.push_back(b);
+      }
+      continue;
     } else if (macro == "COPY" && a.size() == 3) {
       Copy c{};
       if (!number(a[0], c.address) || !number(a[1], c.bytes) || !number(a[2], c.element) ||
@@ -315,6 +407,79 @@ void parse_functions(std::string_view text, Declarations& out) {
     const std::string_view name = trim(text.substr(at, end - at));
     if (identifier(name)) out.functions.emplace_back(name);
     at = end + 1;
+  }
+}
+
+void parse_header(std::string_view text, std::string_view include, Declarations& out) {
+  // The text without comments, string literals and preprocessor lines, so that only
+  // declarations and code are looked at.
+  std::string code;
+  code.reserve(text.size());
+  bool line_start = true, directive = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (directive) {
+      if (c == '\n' && (i == 0 || text[i - 1] != '\\')) directive = false, line_start = true, code += '\n';
+      continue;
+    }
+    if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+      while (i < text.size() && text[i] != '\n') ++i;
+      code += '\n';
+      line_start = true;
+      continue;
+    }
+    if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      const size_t end = text.find("*/", i + 2);
+      i = end == std::string_view::npos ? text.size() : end + 1;
+      code += ' ';
+      continue;
+    }
+    if (c == '"' || c == '\'') {
+      size_t j = i + 1;
+      while (j < text.size() && text[j] != c && text[j] != '\n') j += text[j] == '\\' ? 2 : 1;
+      i = std::min(j, text.size());
+      code += ' ';
+      continue;
+    }
+    if (line_start && c == '#') {
+      directive = true;
+      continue;
+    }
+    if (c == '\n') line_start = true;
+    else if (c != ' ' && c != '\t') line_start = false;
+    code += c;
+  }
+  static const std::set<std::string_view> kNotTypes = {"return", "sizeof", "if", "while", "for", "switch", "case",
+                                                       "alignof", "decltype", "static_assert", "typeof", "alignas",
+                                                       "noexcept", "__attribute__", "else", "do", "throw", "new",
+                                                       "delete", "operator", "goto"};
+  // A name followed by '(' declares a function when what stands before it is a type: a
+  // name that is no keyword of an expression, or a '*' or '&' of one.
+  std::string_view before;  // the previous token
+  auto is_ident = [](char c) { return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
+  for (size_t i = 0; i < code.size();) {
+    const char c = code[i];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      ++i;
+      continue;
+    }
+    if (!is_ident(c)) {
+      before = std::string_view(code).substr(i, 1);
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < code.size() && is_ident(code[end])) ++end;
+    const std::string_view name = std::string_view(code).substr(i, end - i);
+    size_t next = end;
+    while (next < code.size() && (code[next] == ' ' || code[next] == '\t' || code[next] == '\n')) ++next;
+    const bool type_before = before == "*" || before == "&" ||
+                             (!before.empty() && is_ident(before[0]) && kNotTypes.count(before) == 0);
+    if (next < code.size() && code[next] == '(' && type_before && identifier(name) &&
+        kNotTypes.count(name) == 0 && out.headers.size() < kMaxDeclarations * 4)
+      out.headers.emplace(std::string(name), std::string(include));
+    before = name;
+    i = end;
   }
 }
 
@@ -381,7 +546,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   for (const Object& o : decl.objects) {
     if (o.kind != Kind::Plain && o.kind != Kind::Swapped && o.kind != Kind::Records) continue;
     uint64_t bytes = o.bytes;
-    if (o.kind == Kind::Records) {
+    if (o.kind == Kind::Records || o.count_address != 0) {
       uint32_t count = o.count;
       if (o.count_address != 0) {
         const uint8_t* w = at(o.count_address, 4);
@@ -488,6 +653,81 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     return false;
   };
 
+  // The disc bytes between slot repeats of an object (its record, or its whole extent).
+  auto slot_stride = [&](const Object& o) {
+    const uint32_t n = extent[o.name];
+    return o.kind == Kind::Records ? o.disc_record : (o.slot_stride == 0 ? n : o.slot_stride);
+  };
+  auto slot_name = [](const std::string& object, uint64_t off) {
+    char name[256];
+    snprintf(name, sizeof name, "%s+0x%llX", object.c_str(), static_cast<unsigned long long>(off));
+    return std::string(name);
+  };
+  // A function is taken by address from the header that declares it, never declared anew
+  // here, so that a signature the generator cannot know is the compiler's to check.
+  std::set<std::string> headers_used;
+  auto declared = [&](const std::string& fn, const std::string& what) {
+    const auto h = decl.headers.find(fn);
+    if (h == decl.headers.end()) {
+      unplaced.push_back(what + ": " + fn + " is declared in no header the build was given");
+      return false;
+    }
+    headers_used.insert(h->second);
+    used_functions.insert(fn);
+    return true;
+  };
+
+  // Named handlers: a binding gives the function of one slot of one row, and the console
+  // value the disc holds there names that function in every other slot that holds it.
+  std::map<std::string, const Object*> placed_by_name;
+  for (const Object* o : placed) placed_by_name[o->name] = o;
+  std::map<std::pair<std::string, uint32_t>, std::string> bound;  // (object, disc offset)
+  std::map<uint32_t, std::string> named;                          // console value
+  for (const Binding& b : decl.bindings) {
+    const std::string row = b.object + " row " + std::to_string(b.row) + " (" + b.where + ")";
+    const auto po = placed_by_name.find(b.object);
+    if (po == placed_by_name.end()) {
+      unplaced.push_back(row + ": binds " + b.function + ", but the build could not place " + b.object);
+      continue;
+    }
+    const Object& o = *po->second;
+    const Slot* slot = nullptr;
+    for (const Slot& sl : o.slots)
+      if (sl.disc_offset == b.offset && sl.kind == SlotKind::Function) slot = &sl;
+    const uint64_t off = uint64_t(b.row) * b.stride + b.offset;
+    if (slot == nullptr || slot_stride(o) != b.stride) {
+      unplaced.push_back(row + ": binds " + b.function + " where the object has no function slot");
+      continue;
+    }
+    if (off + 4 > extent[o.name]) {
+      unplaced.push_back(row + ": binds " + b.function + " past the object's " + std::to_string(extent[o.name]) +
+                         " bytes on this disc");
+      continue;
+    }
+    if (functions.count(b.function) == 0) {
+      unplaced.push_back(row + ": binds " + b.function + ", which is no function of the program");
+      continue;
+    }
+    const uint32_t v = be32(at(o.address, extent[o.name]) + off);
+    char fn[32];
+    snprintf(fn, sizeof fn, "fn_%08X", v);
+    if (v == 0) {
+      unplaced.push_back(slot_name(o.name, off) + ": null on the disc where " + b.function + " is bound");
+      continue;
+    }
+    if (functions.count(fn) != 0 && b.function != fn) {
+      unplaced.push_back(slot_name(o.name, off) + ": " + hex(v) + " is " + fn + " of the program, not " + b.function);
+      continue;
+    }
+    const auto [it, fresh] = named.emplace(v, b.function);
+    if (!fresh && it->second != b.function) {
+      unplaced.push_back(slot_name(o.name, off) + ": " + hex(v) + " is bound to both " + it->second + " and " +
+                         b.function);
+      continue;
+    }
+    bound[{o.name, uint32_t(off)}] = b.function;
+  }
+
   // Fill rows, and the slots of each placed object.
   std::string rows, lists, room;
   for (const Object* op : placed) {
@@ -543,12 +783,18 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
         if (s.kind == SlotKind::Function) {
           char fn[32];
           snprintf(fn, sizeof fn, "fn_%08X", v);
-          if (functions.count(fn) == 0) {
+          std::string function = fn;
+          const auto b = bound.find({o.name, rep * stride + s.disc_offset});
+          if (b != bound.end()) {
+            function = b->second;
+          } else if (const auto nm = named.find(v); nm != named.end()) {
+            function = nm->second;
+          } else if (functions.count(fn) == 0) {
             unplaced.push_back(std::string(name) + ": " + hex(v) + " is no function of the program");
             continue;
           }
-          used_functions.insert(fn);
-          value = std::string("(uint64_t)(uintptr_t)&") + fn;
+          if (!declared(function, name)) continue;
+          value = "(uint64_t)(uintptr_t)&" + function;
         } else if (s.kind == SlotKind::Text && in_copy(v)) {
           value = std::to_string(v) + "u";
         } else if (const Object* t = find_object(placed, extent, v)) {
@@ -585,8 +831,9 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     const bool is_placed = target != nullptr && std::find(placed.begin(), placed.end(), target) != placed.end();
     const bool is_built = target != nullptr && target->kind == Kind::Built;
     views.insert(o.name);
-    holders += "  {\"" + o.name + "\", vask_data_" + o.name + ", " + (o.kind == Kind::Holder ? "sizeof(void*)" : "4") +
-               "},\n";
+    // A holder is a pointer or a 32-bit word: its own size is what start-up reads.
+    holders += "  {\"" + o.name + "\", vask_data_" + o.name + ", " +
+               (o.kind == Kind::Holder ? "vask_data_size_" + o.name : std::string("4")) + "},\n";
     ++r.holders;
     if (o.kind == Kind::Holder && (is_placed || is_built)) {
       relocs += "  {" + view(o.name, 0) + ", " + view(o.target, 0) + ", 0},\n";
@@ -619,10 +866,12 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       if (resolver.count(v) != 0) continue;
       char fn[32];
       snprintf(fn, sizeof fn, "fn_%08X", v);
+      const auto nm = named.find(v);
+      const std::string function = nm != named.end() ? nm->second : std::string(fn);
+      const std::string what = "the room module " + m.name + ": its import of " + hex(v);
       uint64_t off;
-      if (functions.count(fn) != 0) {
-        used_functions.insert(fn);
-        resolver[v] = std::string("(const void*)&") + fn;
+      if (nm != named.end() || functions.count(fn) != 0) {
+        resolver[v] = declared(function, what) ? "(const void*)&" + function : "";
       } else if (const Object* t = find_object(placed, extent, v); t != nullptr && native_offset_in(*t, v - t->address, off)) {
         views.insert(t->name);
         resolver[v] = "vask_data_" + t->name + " + " + std::to_string(off);
@@ -647,10 +896,11 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   std::string& s = r.source;
   s += "// The game's data tables, made by vask_game_data from the player's main executable; do not edit.\n";
   s += "#include <stdint.h>\n\n#include \"pc_data_fill.h\"\n#include \"pc_data_relocate.h\"\n";
-  s += "#include \"pc_data_holders.h\"\n#include \"pc_rel_link.h\"\n\nextern \"C\" {\n";
+  s += "#include \"pc_data_holders.h\"\n#include \"pc_rel_link.h\"\n";
+  for (const std::string& h : headers_used) s += "#include \"" + h + "\"\n";
+  s += "\nextern \"C\" {\n";
   for (const std::string& v : views)
     s += "extern unsigned char vask_data_" + v + "[];\nextern const uint32_t vask_data_size_" + v + ";\n";
-  for (const std::string& f : used_functions) s += "void " + f + "(void);\n";
   s += lists;
   const auto count_of = [](const std::string& body) { return uint32_t(std::count(body.begin(), body.end(), '\n')); };
   auto emit = [&](const char* type, const char* name, const char* count_name, const std::string& body) {

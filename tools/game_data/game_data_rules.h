@@ -8,6 +8,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,11 +57,22 @@ struct Clear {
   uint32_t first, last;
 };
 
+// A named handler that the game's tables hold in one function slot of one row.
+struct Binding {
+  std::string object;
+  uint32_t stride = 0, offset = 0, row = 0;
+  std::string function;
+  std::string where;
+};
+
 struct Declarations {
   std::vector<Object> objects;
   std::vector<Copy> copies;
   std::vector<Clear> clears;
-  std::vector<std::string> functions;  // names of the program's fn_XXXXXXXX functions
+  std::vector<Binding> bindings;
+  std::vector<std::string> functions;  // the program's C functions (the function map)
+  // The header that declares each function, as the generated source includes it.
+  std::map<std::string, std::string> headers;
 };
 
 // Reads the declaration lines of one source file into `out`; a malformed one is an error
@@ -68,8 +80,12 @@ struct Declarations {
 bool parse_declarations(std::string_view text, std::string_view file, Declarations& out,
                         std::vector<std::string>& errors);
 
-// The function map: one name per line (fn_XXXXXXXX), as the build lists the program's.
+// The function map: one name per line, as the build lists the program's C functions.
 void parse_functions(std::string_view text, Declarations& out);
+
+// The functions one header declares, under the name the generated source includes it by;
+// a function already declared by an earlier header keeps that one.
+void parse_header(std::string_view text, std::string_view include, Declarations& out);
 
 // A room module as read from the disc: its imports from the main program become the
 // resolver's rows.

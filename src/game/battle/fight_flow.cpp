@@ -33,7 +33,7 @@
 #include "records/vexlorn_dark.h"
 #include "records/vexlorn_grow.h"
 #include "records/waza_data.h"
-#include "game/data_decl.h"
+#include "kx/data_decl.h"
 #include "sequence/waza_sequence.h"
 #include "vask/bridge/hooks.h"
 #include "vask/bridge/video.h"

@@ -19,6 +19,7 @@
 #include "fsys/fsys_slot.h"
 #include "msg/kx_msg_engine.h"
 #include "game/debug_tools.h"
+#include "kx/data_decl.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_log.h"
 #include "kx/kx_sound.h"
@@ -49,6 +50,10 @@ u16 lbl_803752A0[FIGHT_PRELOAD_WORDS];
 u16 lbl_80478D10;
 
 }  // extern "C"
+
+// The menus and windows a battle may open; the room-state words are set by the code.
+VASK_DATA_SWAPPED(lbl_80279B84, 0x80279B84, 84, 4);
+VASK_DATA_BUILT(lbl_80279B78);
 
 namespace {
 

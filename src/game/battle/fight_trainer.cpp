@@ -25,6 +25,7 @@
 #include "records/waza_data.h"
 #include "records/vexlorn_dark.h"
 #include "records/vexlorn_grow.h"
+#include "kx/data_decl.h"
 #include "vask/bridge/debug.h"
 
 using namespace battle;
@@ -38,6 +39,11 @@ u16 lbl_80279C48[6] = {147, 148, 149, 150, 151, 152};
 u16 lbl_80279C54[6] = {141, 142, 143, 144, 145, 146};
 
 }  // extern "C"
+
+// The stat-stage ratios: a numerator and a denominator byte per stage, their count
+// published beside them.
+VASK_DATA_RECORDS(lbl_80375D10, 0x80375D10, 2, 2, 16, "0:1 1:1");
+VASK_DATA_COUNT(lbl_80478D68, lbl_80375D10);
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "records/effect_records.h"
 #include "records/vexlorn.h"
 #include "records/waza_data.h"
+#include "kx/data_decl.h"
 
 using namespace battle;
 
@@ -23,6 +24,18 @@ u8 lbl_80478D30[6 * 8];
 u32 lbl_80478D38;
 
 }  // extern "C"
+
+// The condition data stays big-endian (each byte as stored) and is swapped at each read;
+// the battle-condition and link rows are turned into host order field by field. The row
+// counts are published beside them.
+VASK_DATA_RECORDS(lbl_8035BBA8, 0x8035BBA8, 20, 20, 86,
+                  "0:1 1:1 2:1 3:1 4:1 5:1 6:1 7:1 8:1 9:1 10:1 11:1 12:1 13:1 14:1 15:1 16:1 17:1 18:1 19:1");
+VASK_DATA_COUNT(lbl_80478B48, lbl_8035BBA8);
+VASK_DATA_RECORDS(lbl_80375A08, 0x80375A08, 24, 24, 8,
+                  "0:1 1:1 2:2 4:1 5:1 6:2 8:2 10:2 12:2 14:1 15:1 16:2 18:2 20:2 22:2");
+VASK_DATA_COUNT(lbl_80478D28, lbl_80375A08);
+VASK_DATA_RECORDS(lbl_80478D30, 0x80478D30, 6, 6, 1, "0:1 1:1 2:2 4:2");
+VASK_DATA_COUNT(lbl_80478D38, lbl_80478D30);
 
 namespace {
 

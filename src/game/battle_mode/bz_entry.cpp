@@ -10,6 +10,7 @@
 #include "battle_mode/bz_draw.h"
 #include "battle_mode/bz_launch.h"
 #include "doredo/byte_order.hpp"
+#include "kx/data_decl.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_input.h"
 #include "msg/kx_msg_engine.h"
@@ -38,6 +39,10 @@ u32 lbl_802EDB64;
 u32 menu_bz_entry_position_data, menu_bz_entry_position_data_number;
 u32 menu_bz_entry_colour_data, menu_bz_entry_colour_data_number;
 }
+
+// The computer's button choices, read big-endian at their console address.
+VASK_DATA_COPY(0x802EDB64, 32, 0);
+VASK_DATA_ADDRESS(lbl_802EDB64, 0x802EDB64);
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "battle_mode/bz_entry.h"
 #include "battle_mode/bz_results.h"
 #include "doredo/byte_order.hpp"
+#include "kx/data_decl.h"
 #include "kx/kx_gfx.h"
 #include "msg/kx_msg_engine.h"
 #include "kx/kx_res.h"
@@ -36,6 +37,15 @@ MenuBZBattleStartState lbl_803A9A60;
 u32 lbl_80267AF8, lbl_80267B88, lbl_802ED958, lbl_802ED978;
 u32 menu_bz_start_marker_data, menu_bz_start_title_data, menu_bz_start_bar_inset_data;
 }
+
+// The display orders (six rows of six slots for single and for double battles) and the
+// music by wins (eight, then ten words), read big-endian at their console addresses.
+VASK_DATA_COPY(0x80267AF8, 288, 0);
+VASK_DATA_ADDRESS(lbl_80267AF8, 0x80267AF8);
+VASK_DATA_ADDRESS(lbl_80267B88, 0x80267B88);
+VASK_DATA_COPY(0x802ED958, 72, 0);
+VASK_DATA_ADDRESS(lbl_802ED958, 0x802ED958);
+VASK_DATA_ADDRESS(lbl_802ED978, 0x802ED978);
 
 namespace {
 

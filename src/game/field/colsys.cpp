@@ -11,6 +11,7 @@
 #include "doredo/byte_order.hpp"
 #include "colsys_internal.h"
 #include "field/colsys.h"
+#include "kx/data_decl.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_mem.h"
 #include "pelorin/os_interrupt.h"
@@ -317,6 +318,9 @@ extern "C" {
 
 Vec lbl_80272020[3];
 u32 lbl_80272044[3];
+// The rotation axes and the order they are taken in.
+VASK_DATA_SWAPPED(lbl_80272020, 0x80272020, 36, 4);
+VASK_DATA_SWAPPED(lbl_80272044, 0x80272044, 12, 4);
 
 void fn_8010D170(void) {
   KXcolsys2.activeLayer = 0;

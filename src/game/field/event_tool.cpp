@@ -14,6 +14,7 @@
 #include "field/floor.h"
 #include "field/floor_read.h"
 #include "field/hero_move.h"
+#include "kx/data_decl.h"
 #include "people/people.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_math.h"
@@ -37,6 +38,11 @@ u32 lbl_80279A00 = 0;
 u32 lbl_80478EB0 = 0;
 u32 lbl_80478EB4 = 0;
 }
+
+// The catch sequence's object ids and placement vectors, read big-endian at their console
+// address.
+VASK_DATA_COPY(0x80279A00, 100, 0);
+VASK_DATA_ADDRESS(lbl_80279A00, 0x80279A00);
 
 namespace {
 

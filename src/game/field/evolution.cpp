@@ -4,6 +4,7 @@
 
 #include "battle/fight_menu.h"
 #include "doredo/byte_order.hpp"
+#include "kx/data_decl.h"
 #include "msg/kx_msg_engine.h"
 #include "kx/kx_sound.h"
 #include "menu/menu.h"
@@ -17,6 +18,12 @@ u32 lbl_8027A4B0 = 0;
 // apart.
 s32 d2presentMode = 0;
 }
+
+// The evolution's move sequences (five entries of 8 bytes) and the closing animations by
+// time (three of 8), read big-endian at their console addresses.
+VASK_DATA_COPY(0x8027A488, 64, 0);
+VASK_DATA_ADDRESS(lbl_8027A488, 0x8027A488);
+VASK_DATA_ADDRESS(lbl_8027A4B0, 0x8027A4B0);
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "doredo/byte_order.hpp"
 #include "field/field.h"
 #include "field/floor_read.h"
+#include "kx/data_decl.h"
 #include "people/people.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_model.h"
@@ -23,6 +24,11 @@ u32 lbl_80279320 = 0;
 u32 lbl_8027932C = 0;
 void* lbl_80467378[6] = {};
 }
+
+// The balls' placement vectors, read big-endian at their console addresses.
+VASK_DATA_COPY(0x80279320, 24, 0);
+VASK_DATA_ADDRESS(lbl_80279320, 0x80279320);
+VASK_DATA_ADDRESS(lbl_8027932C, 0x8027932C);
 
 namespace {
 

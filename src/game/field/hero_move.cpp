@@ -14,6 +14,7 @@
 #include "field/floor.h"
 #include "people/people.h"
 #include "game/debug_tools.h"
+#include "kx/data_decl.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_input.h"
 #include "kx/kx_log.h"
@@ -40,6 +41,10 @@ s32 lbl_80272A38[2][4] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}};
 u32 lbl_802729C0[20] = {};
 u32 lbl_80272A10[5][2] = {};
 }
+
+// The rooms and the hero models by saved kind.
+VASK_DATA_SWAPPED(lbl_802729C0, 0x802729C0, 80, 4);
+VASK_DATA_SWAPPED(lbl_80272A10, 0x80272A10, 40, 4);
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include "field/cursor_bios.h"
 #include "msg/kx_msg_engine.h"
 #include "kx/kx_sound.h"
+#include "kx/data_decl.h"
+#include "menu/bag_draw.h"
 #include "menu/bag_panels.h"
 #include "menu/menu.h"
 #include "menu/win_msg.h"
@@ -35,6 +37,20 @@ f32 lbl_8047A2CC = 0.0f;
 s32 lbl_8047A2FC = 0;
 
 }  // extern "C"
+
+// The pockets: native numbers, each pocket's two drawing functions and its five option
+// lists (console addresses of the options' records), bound as the pockets show them.
+VASK_DATA_RECORDS(lbl_80266918, 0x80266918, 76, 76, 6,
+                  "0:1 1:1 2:1 3:1 4:4 8:4 12:4 16:4 28:4 32:4 40:4 48:4 56:4 64:4 72:4");
+VASK_DATA_SLOTS(lbl_80266918, 76, 76, "20:fn 24:fn 36:data 44:data 52:data 60:data 68:data");
+VASK_DATA_BIND(lbl_80266918, 76, 20, "0", fn_800150E4);
+VASK_DATA_BIND(lbl_80266918, 76, 20, "1", menuPocketDrawNameList);
+VASK_DATA_BIND(lbl_80266918, 76, 20, "2", fn_800155B0);
+VASK_DATA_BIND(lbl_80266918, 76, 20, "3", bagDrawTMList);
+VASK_DATA_BIND(lbl_80266918, 76, 20, "4-5", menuPocketDrawItemList);
+VASK_DATA_BIND(lbl_80266918, 76, 24, "0-5", fn_8001501C);
+// The fallback description of each bag mode.
+VASK_DATA_SWAPPED(lbl_80266B88, 0x80266B88, 20, 4);
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include "battle/fight_floor.h"
 #include "battle/fight_vexlorn.h"
 #include "field/evolution.h"
+#include "field/world_map.h"
+#include "kx/data_decl.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_input.h"
 #include "msg/kx_msg_engine.h"
@@ -507,3 +509,27 @@ s32 std163_useCologne(u16 item, s32 slot) {
 }
 
 }  // extern "C"
+
+// The handlers each item record holds, by record index: the field use at 28, the battle
+// use at 32. Records not named here hold none.
+VASK_DATA_BIND(lbl_80363CF8, 40, 32, "1-12", itemFieldUseBall);
+VASK_DATA_BIND(lbl_80363CF8, 40, 28, "13-33 37-39 44 133-137 139-142 63-67 70", menuUseItemRecovery);
+VASK_DATA_BIND(lbl_80363CF8, 40, 32, "13-33 37-39 44 133-137 139-142 40-41", menuUseItemRecovery);
+VASK_DATA_BIND(lbl_80363CF8, 40, 28, "34-36 138", menuUseItemPPRecovery);
+VASK_DATA_BIND(lbl_80363CF8, 40, 32, "34-36 138", menuUseItemPPRecovery);
+VASK_DATA_BIND(lbl_80363CF8, 40, 28, "40-41 73-79 103-104 106-110 143-147 168-174 179-225", itemFieldUseNotNow);
+VASK_DATA_BIND(lbl_80363CF8, 40, 28, "42-43 46-51 80-81 83-86 111 148-167 254-258", itemFieldUseForbidden);
+VASK_DATA_BIND(lbl_80363CF8, 40, 32, "42-43 46-51 80-81 83-86 111 148-167 254-258", itemFieldUseForbidden);
+VASK_DATA_BIND(lbl_80363CF8, 40, 28, "45", menuUseItemAlldeathRcv);
+VASK_DATA_BIND(lbl_80363CF8, 40, 28, "68", menuUseItemListLVUp);
+VASK_DATA_BIND(lbl_80363CF8, 40, 28, "69 71", menuUseItemWPointUp);
+VASK_DATA_BIND(lbl_80363CF8, 40, 32, "73-79", itemBattleUseApplyXItem);
+VASK_DATA_BIND(lbl_80363CF8, 40, 28, "93-98", menuUseItemEvolution);
+VASK_DATA_BIND(lbl_80363CF8, 40, 28, "121-132 259-266 268-288 391", itemFieldUseMeaningless);
+VASK_DATA_BIND(lbl_80363CF8, 40, 28, "175", itemFieldUseParamItem);
+VASK_DATA_BIND(lbl_80363CF8, 40, 32, "175", itemFieldUseRecover);
+VASK_DATA_BIND(lbl_80363CF8, 40, 28, "289-346", itemFieldUseTM);
+VASK_DATA_BIND(lbl_80363CF8, 40, 28, "349-385 395", itemFieldUseCheckUsableList);
+VASK_DATA_BIND(lbl_80363CF8, 40, 28, "386", itemFieldUsePlayTimeFlute);
+VASK_DATA_BIND(lbl_80363CF8, 40, 28, "387-390 396", itemFieldUseReadEinFile);
+VASK_DATA_BIND(lbl_80363CF8, 40, 28, "392-394", menuUseItemCologn);

@@ -13,6 +13,7 @@
 #include "battle/fight_vexlorn.h"
 #include "battle/fight_vexlorn_bios.h"
 #include "battle/fight_vexlorn_services.h"
+#include "kx/data_decl.h"
 #include "kx/kx_math.h"
 #include "msg/kx_msg_engine.h"
 #include "kx/kx_sound.h"
@@ -30,6 +31,9 @@
 extern "C" {
 u32 lbl_80279E1C[6] = {};
 }
+
+// The messages of a failed throw by the number of shakes.
+VASK_DATA_SWAPPED(lbl_80279E1C, 0x80279E1C, 24, 4);
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "battle/fight_vexlorn.h"
 #include "battle/fight_vexlorn_services.h"
 #include "msg/kx_msg_engine.h"
+#include "kx/data_decl.h"
 #include "kx/kx_uses.h"
 #include "moves/fight_item_use.h"
 #include "moves/fight_items.h"
@@ -29,6 +30,9 @@ u32 lbl_80375E44[1] = {0x80375F39u};
 u32 lbl_80279E7C[9] = {};
 
 }  // extern "C"
+
+// The stat names' messages by stat kind.
+VASK_DATA_SWAPPED(lbl_80279E7C, 0x80279E7C, 36, 4);
 
 namespace {
 

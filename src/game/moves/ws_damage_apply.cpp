@@ -11,6 +11,7 @@
 #include "battle/fight_vexlorn_bios.h"
 #include "battle/fight_vexlorn_services.h"
 #include "battle/joutai.h"
+#include "kx/data_decl.h"
 #include "kx/kx_uses.h"
 #include "menu/menu.h"
 #include "menu/menu_fight_info.h"
@@ -27,6 +28,9 @@ extern "C" {
 u32 lbl_80279D18[6];
 
 }  // extern "C"
+
+// The result messages by index.
+VASK_DATA_SWAPPED(lbl_80279D18, 0x80279D18, 24, 4);
 
 namespace {
 

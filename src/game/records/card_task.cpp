@@ -12,7 +12,7 @@
 #include "msg/kx_msg_engine.h"
 #include "kx/kx_thread.h"
 #include "kx/kx_uses.h"
-#include "game/data_decl.h"
+#include "kx/data_decl.h"
 #include "game/main.h"
 #include "link/link.h"
 #include "menu/menu_sub.h"

@@ -5,8 +5,14 @@
 #include "battle/fight_records.h"
 #include "records_internal.h"
 
+#include "kx/data_decl.h"
+
 extern "C" {
 
+u8 lbl_80363CF8[ITEM_DATA_SIZE * ITEM_DATA_ROOM];
+u16 lbl_803681E8[ITEM_ID_ROOM];
+u8 lbl_80367AF0[13 * ITEM_BALL_SIZE];
+u8 lbl_80368018[58 * WAZA_MACHINE_SIZE];
 u32 item_data_id_number;
 u32 item_data_index;
 u32 item_data_number;
@@ -24,6 +30,22 @@ u32 item_waza_machine_no;
 ItemParamConvertEntry ItemParamConvertTable[32];
 
 }  // extern "C"
+
+// The record count at 0x80478BB0 and the id count at 0x80478BD8 are words of the disc.
+VASK_DATA_PLAIN_COUNTED(lbl_80363CF8, 0x80363CF8, 40, 0x80478BB0, 512);
+VASK_DATA_SLOTS(lbl_80363CF8, 40, 40, "28:fn 32:fn");
+VASK_DATA_RECORDS_COUNTED(lbl_803681E8, 0x803681E8, 2, 2, 0x80478BD8, 1024, "0:2");
+VASK_DATA_HOLDER(item_data, lbl_80363CF8);
+VASK_DATA_COUNT(item_data_number, lbl_80363CF8);
+VASK_DATA_HOLDER(item_data_index, lbl_803681E8);
+VASK_DATA_COUNT(item_data_id_number, lbl_803681E8);
+VASK_DATA_RECORDS(lbl_80367AF0, 0x80367AF0, 48, 48, 13,
+                  "0:2 2:2 4:4 8:4 12:4 16:4 20:4 24:4 28:4 32:4 36:4 40:4 44:4");
+VASK_DATA_HOLDER(item_ball_data, lbl_80367AF0);
+VASK_DATA_COUNT(item_ball_data_number, lbl_80367AF0);
+VASK_DATA_RECORDS(lbl_80368018, 0x80368018, 8, 8, 58, "0:4 4:4");
+VASK_DATA_HOLDER(item_waza_machine_no, lbl_80368018);
+VASK_DATA_COUNT(item_waza_machine_no_number, lbl_80368018);
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include "kx/data_decl.h"
 #include "kx/kx_log.h"
 #include "records/flags.h"
 #include "records_internal.h"
@@ -28,6 +29,15 @@ u32 vexlorn_nakigoe_data[388];
 u32 vexlorn_nakigoe_data_number;
 
 }  // extern "C"
+
+// The growth curves: 8 records of 101 experience totals, turned into host order.
+VASK_DATA_RECORDS(vexlorn_grow_data, 0x8035E940, 404, 404, 8,
+                  "0:4 4:4 8:4 12:4 16:4 20:4 24:4 28:4 32:4 36:4 40:4 44:4 48:4 52:4 56:4 60:4 64:4 68:4 72:4 76:4 80:4 84:4 88:4 92:4 96:4 100:4 104:4 108:4 112:4 116:4 120:4 124:4 128:4 132:4 136:4 140:4 144:4 148:4 152:4 156:4 160:4 164:4 168:4 172:4 176:4 180:4 184:4 188:4 192:4 196:4 200:4 204:4 208:4 212:4 216:4 220:4 224:4 228:4 232:4 236:4 240:4 244:4 248:4 252:4 256:4 260:4 264:4 268:4 272:4 276:4 280:4 284:4 288:4 292:4 296:4 300:4 304:4 308:4 312:4 316:4 320:4 324:4 328:4 332:4 336:4 340:4 344:4 348:4 352:4 356:4 360:4 364:4 368:4 372:4 376:4 380:4 384:4 388:4 392:4 396:4 400:4");
+VASK_DATA_COUNT(vexlorn_grow_data_number, vexlorn_grow_data);
+// The abilities: by ability 0 to 77, the name and the description message at 4 and 8, in
+// host order.
+VASK_DATA_RECORDS(vexlorn_tokusei_data, 0x8035F5E0, 12, 12, 78, "0:4 4:4 8:4");
+VASK_DATA_COUNT(vexlorn_tokusei_data_number, vexlorn_tokusei_data);
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "records/waza_data.h"
 
 #include "battle/fight_records.h"
-#include "game/data_decl.h"
+#include "kx/data_decl.h"
 #include "kx/kx_uses.h"
 
 extern "C" {
@@ -12,12 +12,17 @@ u32 waza_func_data;
 u32 waza_func_data_number;
 u32 zokusei_data;
 u32 zokusei_data_number;
+u8 lbl_8035B500[18 * ZOKUSEI_RECORD_SIZE];
 
 }  // extern "C"
 
 // The moves' handler table is made by the code from the program's own handlers, never
 // read from the disc.
 VASK_DATA_BUILT(waza_func_data);
+VASK_DATA_RECORDS(lbl_8035B500, 0x8035B500, 44, 44, 18,
+                  "0:1 1:1 2:2 4:4 8:2 10:2 12:2 14:2 16:2 18:2 20:2 22:2 24:2 26:2 28:2 30:2 32:2 34:2 36:2 38:2 40:2 42:2");
+VASK_DATA_HOLDER(zokusei_data, lbl_8035B500);
+VASK_DATA_COUNT(zokusei_data_number, lbl_8035B500);
 
 namespace {
 

@@ -6,9 +6,6 @@
 
 extern "C" {
 
-VASK_STANDIN u8 lbl_802E1CF0[4];
-VASK_STANDIN u8 lbl_802BD260[4];
-VASK_STANDIN u8 lbl_802C0CB0[4];
 VASK_STANDIN MessageGroup lbl_802CF810;
 
 VASK_STANDIN u32 kx_gamedata_clear_ranges[32];

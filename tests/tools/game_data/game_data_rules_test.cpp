@@ -12,6 +12,7 @@
 
 #include "game_data_rules.h"
 #include "support/fsys_test_writer.h"
+#include "support/game_data_closure.h"
 #include "support/game_data_fixture.h"
 
 namespace {
@@ -73,6 +74,7 @@ TEST(GameDataRules, RefusesWhatItCannotPlaceAndReportsItByName) {
       "VASK_DATA_COPY(0x80900000, 16, 0);\n"  // not on this disc
       "VASK_DATA_ADDRESS(script, 0x80900004);\n");
   gamedata::parse_functions("fn_80003100\n", d);
+  gamedata::parse_header("void fn_80003100(void);\n", "code/fixture.h", d);
   const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size());
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.rows, 2u);  // lbl_80600000 and lbl_80600080
@@ -95,7 +97,119 @@ TEST(GameDataRules, RefusesWhatItCannotPlaceAndReportsItByName) {
   EXPECT_EQ(r.unplaced, 10u);
   EXPECT_EQ(r.relocations, 1u);
   EXPECT_THAT(r.source, HasSubstr("(uint64_t)(uintptr_t)&fn_80003100"));
+  // The function comes with its own declaration, never one the generator makes up.
+  EXPECT_THAT(r.source, HasSubstr("#include \"code/fixture.h\"\n"));
+  EXPECT_THAT(r.source, Not(HasSubstr("void fn_80003100(void);")));
   EXPECT_THAT(r.source, Not(HasSubstr("vask_data_lbl_80600008")));
+}
+
+// Which header declares a function: declarations count, mentions in comments, macros,
+// calls in inline bodies and pointer types do not, and the first header keeps a name.
+TEST(GameDataRules, TheHeaderThatDeclaresAFunctionIsFound) {
+  gamedata::Declarations d;
+  gamedata::parse_header(
+      "// fn_in_comment(void) is no declaration\n"
+      "/* nor block_comment(int) */\n"
+      "#define MACRO_FN(x) \\\n  continued_macro(x)\n"
+      "#include \"other.h\"\n"
+      "typedef void (*Callback)(int);\n"
+      "extern \"C\" {\n"
+      "void plain(void);\n"
+      "const char* pointer_result(int a,\n    int b);\n"
+      "struct S { void (*member)(void); };\n"
+      "static inline int wrapper(int x) { return helper(x) + other(x, \"quoted(1)\"); }\n"
+      "}\n",
+      "area/first.h", d);
+  gamedata::parse_header("void plain(void);\nunsigned second_only(void);\n", "area/second.h", d);
+  EXPECT_EQ(d.headers["plain"], "area/first.h");
+  EXPECT_EQ(d.headers["pointer_result"], "area/first.h");
+  EXPECT_EQ(d.headers["wrapper"], "area/first.h");
+  EXPECT_EQ(d.headers["second_only"], "area/second.h");
+  for (const char* none : {"fn_in_comment", "block_comment", "MACRO_FN", "continued_macro", "Callback", "member",
+                           "helper", "other", "quoted"})
+    EXPECT_EQ(d.headers.count(none), 0u) << none;
+}
+
+// Named handlers by slot: a list binding gives a natives table its natives by number, a
+// row binding a record its handler, and a console value a binding named resolves to that
+// handler in another slot; every binding the disc or the program contradicts is named.
+TEST(GameDataRules, NamedHandlersAreBoundBySlot) {
+  const std::vector<uint8_t> dol = gamedatafixture::main_executable();
+  const std::string objects =
+      "VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
+      "VASK_DATA_SLOTS(lbl_80600000, 0, 0, \"4:data\");\n"
+      "VASK_DATA_PLAIN(lbl_80600080, 0x80600080, 8);\n"
+      "VASK_DATA_SLOTS(lbl_80600080, 8, 8, \"0:fn 4:fn\");\n"
+      "VASK_DATA_RECORDS(lbl_80600100, 0x80600100, 12, 16, 3, \"0:4 4:2 6:2\");\n"
+      "VASK_DATA_PLAIN(lbl_80600140, 0x80600140, 24);\n"
+      "VASK_DATA_SLOTS(lbl_80600140, 8, 8, \"0:fn\");\n"
+      "VASK_DATA_RECORDS(lbl_80600160, 0x80600160, 8, 16, 2, \"0:4\");\n"
+      "VASK_DATA_SLOTS(lbl_80600160, 8, 16, \"4>8:fn\");\n"
+      "#define NATIVE(f) &f\n"
+      "const void* natives[] = {\n"
+      "    NATIVE(native_one),\n"
+      "    NATIVE(native_two),\n"
+      "};\n";
+  auto run = [&](const std::string& bindings, const char* headers) {
+    gamedata::Declarations d = declare(objects + bindings);
+    gamedata::parse_functions("fn_80003100\nfn_80003140\nhandler\nnative_one\nnative_two\n", d);
+    gamedata::parse_header("void fn_80003100(void);\nvoid fn_80003140(void);\n", "code/fns.h", d);
+    gamedata::parse_header(headers, "code/handlers.h", d);
+    return gamedata::generate(d, dol.data(), dol.size());
+  };
+  const char* all = "void native_one(void);\nvoid native_two(void);\nvoid handler(void);\n";
+  const gamedata::Result good = run(
+      "VASK_DATA_BIND_LIST(lbl_80600140, 8, 0, 1, natives, NATIVE);\n"
+      "VASK_DATA_BIND(lbl_80600160, 8, 4, \"0\", handler);\n",
+      all);
+  EXPECT_THAT(good.report, HasSubstr("not placed: none")) << good.report;
+  EXPECT_EQ(good.relocations, 1u + 2u + 2u + 2u);  // the data slot, lbl_80600080's two, the natives, the records
+  for (const char* line : {"{(uint64_t)(uintptr_t)(vask_data_lbl_80600140 + 8), (uint64_t)(uintptr_t)&native_one, 1}",
+                           "{(uint64_t)(uintptr_t)(vask_data_lbl_80600140 + 16), (uint64_t)(uintptr_t)&native_two, 1}",
+                           "{(uint64_t)(uintptr_t)(vask_data_lbl_80600160 + 8), (uint64_t)(uintptr_t)&handler, 0}",
+                           // record 1 holds native 1's console address, which no binding of its own names
+                           "{(uint64_t)(uintptr_t)(vask_data_lbl_80600160 + 24), (uint64_t)(uintptr_t)&native_one, 0}",
+                           "#include \"code/handlers.h\"\n"})
+    EXPECT_THAT(good.source, HasSubstr(line));
+
+  struct Case {
+    const char* bindings;
+    const char* headers;
+    const char* line;
+  } cases[] = {
+      {"VASK_DATA_BIND(lbl_80600140, 8, 0, \"1\", missing);\n", all,
+       "lbl_80600140 row 1 (objects.cpp:15): binds missing, which is no function of the program"},
+      {"VASK_DATA_BIND(lbl_80600000, 16, 4, \"0\", native_one);\n", all,
+       "lbl_80600000 row 0 (objects.cpp:15): binds native_one where the object has no function slot"},
+      {"VASK_DATA_BIND(lbl_80600140, 4, 0, \"1\", native_one);\n", all, "where the object has no function slot"},
+      {"VASK_DATA_BIND(lbl_80600140, 8, 0, \"3\", native_one);\n", all,
+       "binds native_one past the object's 24 bytes on this disc"},
+      {"VASK_DATA_BIND(lbl_80600140, 8, 0, \"0\", native_one);\n", all,
+       "lbl_80600140+0x0: null on the disc where native_one is bound"},
+      {"VASK_DATA_BIND(lbl_80600080, 8, 0, \"0\", native_one);\n", all,
+       "lbl_80600080+0x0: 0x80003100 is fn_80003100 of the program, not native_one"},
+      {"VASK_DATA_BIND(lbl_80600140, 8, 0, \"1\", native_one);\nVASK_DATA_BIND(lbl_80600160, 8, 4, \"1\", handler);\n",
+       all, "lbl_80600160+0xC: 0x80003180 is bound to both native_one and handler"},
+      {"VASK_DATA_BIND(lbl_80600900, 8, 0, \"1\", native_one);\n", all,
+       "binds native_one, but the build could not place lbl_80600900"},
+      {"VASK_DATA_BIND_LIST(lbl_80600140, 8, 0, 1, natives, NATIVE);\n", "void native_one(void);\n",
+       "lbl_80600140+0x10: native_two is declared in no header the build was given"},
+  };
+  for (const Case& c : cases) {
+    const gamedata::Result r = run(c.bindings, c.headers);
+    EXPECT_THAT(r.report, HasSubstr(c.line)) << c.bindings;
+    EXPECT_GE(r.unplaced, 1u) << c.bindings;
+  }
+
+  std::vector<std::string> errors;
+  declare("VASK_DATA_BIND_LIST(lbl_80600140, 8, 0, 1, natives, NOT_HERE);\n", &errors);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_THAT(errors[0], HasSubstr("no line of the list it names is in this file"));
+  declare("VASK_DATA_BIND(lbl_80600140, 8, 6, \"1\", native_one);\n", &errors);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_THAT(errors[0], HasSubstr("VASK_DATA_BIND: malformed"));
+  declare("VASK_DATA_BIND(lbl_80600140, 8, 0, \"3-1\", native_one);\n", &errors);
+  ASSERT_EQ(errors.size(), 1u);
 }
 
 TEST(GameDataRules, RowsStandInAscendingAddressWithTheirChecksums) {
@@ -189,52 +303,41 @@ TEST(GameDataRules, AnUnusableExecutablePlacesNothing) {
   }
 }
 
-// The game's own declarations over a main executable that holds bytes at every address
-// they name: everything is placed but the room table, which no declaration gives, and
-// whose holders are the only things the report names.
+// The game's own declarations over a main executable made from them: everything is placed
+// and every slot resolves but the room table, which no declaration gives, and one item
+// record that its neighbour leaves no room for.
 TEST(GameDataRules, TheGamesDeclarationsArePlacedButTheRoomTable) {
-  gamedata::Declarations d;
   std::vector<std::string> errors;
-  std::vector<std::filesystem::path> files;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(std::filesystem::path(VASK_SOURCE_DIR) / "src/game"))
-    if (e.path().extension() == ".cpp") files.push_back(e.path());
-  std::sort(files.begin(), files.end());
-  for (const auto& path : files) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    gamedata::parse_declarations(text.str(), path.string(), d, errors);
-  }
+  const gamedata::Declarations d = gamedataclosure::real_declarations(VASK_SOURCE_DIR, "", errors);
   ASSERT_TRUE(errors.empty()) << errors.front();
   ASSERT_FALSE(d.objects.empty());
-
-  uint32_t lo = 0xFFFFFFFFu, hi = 0;
   size_t fillable = 0;
-  auto cover = [&](uint32_t a, uint64_t n) {
-    lo = std::min(lo, a);
-    hi = std::max<uint64_t>(hi, a + n);
-  };
-  for (const gamedata::Object& o : d.objects) {
-    if (o.kind == gamedata::Kind::Plain || o.kind == gamedata::Kind::Swapped) cover(o.address, o.bytes), ++fillable;
-    if (o.kind == gamedata::Kind::Records) cover(o.address, uint64_t(o.disc_record) * o.max_count), ++fillable;
-    if (o.count_address != 0) cover(o.count_address, 4);
-  }
-  for (const gamedata::Copy& c : d.copies) cover(c.address, c.bytes);
-  ASSERT_LT(lo, hi);
-  std::vector<uint8_t> dol(0x100, 0);
-  auto put = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) dol[at + size_t(i)] = uint8_t(v >> (24 - 8 * i));
-  };
-  put(0x1C, 0x100), put(0x64, lo), put(0xAC, hi - lo);
-  for (uint32_t i = 0; i < hi - lo; ++i) dol.push_back(uint8_t(i * 13 + 7));
   for (const gamedata::Object& o : d.objects)
-    if (o.count_address != 0) put(0x100 + (o.count_address - lo), o.max_count);
+    if (o.kind == gamedata::Kind::Plain || o.kind == gamedata::Kind::Swapped || o.kind == gamedata::Kind::Records)
+      ++fillable;
 
-  const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size());
+  const gamedataclosure::Closure c = gamedataclosure::make(d);
+  ASSERT_FALSE(c.module.empty());
+  const gamedata::Result r =
+      gamedata::generate(d, c.dol.data(), c.dol.size(), {{"closure.rel", c.module.data(), c.module.size()}});
   EXPECT_EQ(r.rows, fillable);
-  EXPECT_EQ(r.unplaced, 2u) << r.report;
+  // Besides the room table, the one binding the disc's geometry cannot hold: the ball
+  // records begin 15,864 bytes after the item records, room for 396 of them, while the
+  // handler table binds a handler to record 396.
+  EXPECT_EQ(r.unplaced, 3u) << r.report;
+  EXPECT_THAT(r.report, HasSubstr("lbl_80363CF8 row 396 ("));
+  EXPECT_THAT(r.report, HasSubstr("binds itemFieldUseReadEinFile past the object's 15840 bytes on this disc"));
+  EXPECT_EQ(r.resolver_rows, 1u);
   EXPECT_THAT(r.report, HasSubstr("kx_gamedata_room_entries: holds kx_gamedata_room_table, which the build could not"));
   EXPECT_THAT(r.report, HasSubstr("kx_gamedata_room_count: holds the count of kx_gamedata_room_table"));
+  // The natives by number, the item handlers by record and the pockets' drawing functions
+  // are bound; the engine's opcode table is its own.
+  EXPECT_THAT(r.source, HasSubstr("(uint64_t)(uintptr_t)&std001_messageFormatLookup"));
+  EXPECT_THAT(r.source, HasSubstr("(uint64_t)(uintptr_t)&itemFieldUseBall"));
+  EXPECT_THAT(r.source, HasSubstr("(uint64_t)(uintptr_t)&menuPocketDrawNameList"));
+  EXPECT_THAT(r.source, HasSubstr("#include \"menu/item_use_handlers.h\""));
+  EXPECT_THAT(r.report, HasSubstr("built at run time: "));
+  EXPECT_THAT(r.report, HasSubstr(" kOpcodes"));
 }
 
 }  // namespace

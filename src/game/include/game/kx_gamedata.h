@@ -13,13 +13,18 @@
 extern "C" {
 #endif
 
-// The script natives' table.
-extern u8 lbl_802E1CF0[];
+// The script natives' table: a 12-byte row for each native number (a big-endian function
+// address, then eight argument-type bytes), row 0 and the 246 standard natives.
+enum { KX_GAMEDATA_NATIVE_ROWS = 247, KX_GAMEDATA_NATIVE_ROW_BYTES = 12 };
+extern u8 lbl_802E1CF0[KX_GAMEDATA_NATIVE_ROWS * KX_GAMEDATA_NATIVE_ROW_BYTES];
 
 // The message system's three fonts and its first bank.
 extern u8 lbl_8027A500[273760];
-extern u8 lbl_802BD260[];
-extern u8 lbl_802C0CB0[];
+// The second and third fonts fill the room up to the next object at a known address (the
+// third font, the first bank); each font's own header bounds what is read of it.
+enum { KX_GAMEDATA_FONT2_BYTES = 0x802C0CB0 - 0x802BD260, KX_GAMEDATA_FONT3_BYTES = 0x802CF810 - 0x802C0CB0 };
+extern u8 lbl_802BD260[KX_GAMEDATA_FONT2_BYTES];
+extern u8 lbl_802C0CB0[KX_GAMEDATA_FONT3_BYTES];
 extern MessageGroup lbl_802CF810;
 
 // The range table that the low-memory clearing task clears: 16 pairs of start and

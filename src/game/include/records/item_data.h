@@ -11,7 +11,25 @@
 extern "C" {
 #endif
 
-enum { ITEM_DATA_SIZE = 40, ITEM_PARAM_SIZE = 16, ITEM_BALL_SIZE = 48, TASTE_DATA_SIZE = 32, WAZA_MACHINE_SIZE = 8 };
+enum {
+  ITEM_DATA_SIZE = 40,
+  ITEM_PARAM_SIZE = 16,
+  ITEM_BALL_SIZE = 48,
+  TASTE_DATA_SIZE = 32,
+  WAZA_MACHINE_SIZE = 8,
+  // Room for more rows than the supported disc's count words give.
+  ITEM_DATA_ROOM = 512,
+  ITEM_ID_ROOM = 1024,
+};
+
+// The item records as the disc holds them, their handler slots bound by record index
+// (menu/item_use_handlers.cpp), and the record index of each item id in host order.
+extern u8 lbl_80363CF8[ITEM_DATA_SIZE * ITEM_DATA_ROOM];
+extern u16 lbl_803681E8[ITEM_ID_ROOM];
+// The ball records in host order (item_ball_data holds their address), and the machine
+// table (item_waza_machine_no): by machine 0 to 57, the move at 4, in host order.
+extern u8 lbl_80367AF0[13 * ITEM_BALL_SIZE];
+extern u8 lbl_80368018[58 * WAZA_MACHINE_SIZE];
 
 // Game data published at start-up: plain counts, and console addresses of the tables.
 extern u32 item_data_id_number;

@@ -21,6 +21,10 @@ extern u32 zokusei_data;
 extern u32 zokusei_data_number;
 
 enum { WAZA_RECORD_SIZE = 56, WAZA_FUNC_ROW_SIZE = 20, ZOKUSEI_RECORD_SIZE = 44 };
+// The type chart in host order (zokusei_data holds its address): by attacking type 0 to
+// 17, its category at 0, its name at 4 and the effect code against each defending type
+// from 8.
+extern u8 lbl_8035B500[18 * ZOKUSEI_RECORD_SIZE];
 
 void* wazaDataBiosGetPtr(u16 moveId);
 

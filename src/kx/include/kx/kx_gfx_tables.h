@@ -1,9 +1,9 @@
 // The graphics layer's game data: the tables that translate the engine's codes (primitive
 // kinds, compare functions, blend types and factors, logic operations, cull and wrap modes,
 // texture-coordinate sources and slots, vertex attribute codes) into GX values, and the
-// texts of its log lines. The data fill writes them from the main executable; until it does
-// their stand-ins (src/kx/standins/gfx_gamedata.cpp) are empty, and tests install their
-// own.
+// texts of its log lines. The translation tables take the console graphics library's own
+// numbering (src/kx/kx_gfx_tables.cpp), which the game's tables follow; the texts and the
+// rest are stand-ins (src/kx/standins/gfx_gamedata.cpp) until the data fill writes them.
 #pragma once
 
 #include "pelorin/types.h"

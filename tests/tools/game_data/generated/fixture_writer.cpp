@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
   FILE* f = fopen(argv[1], "wb");
   if (f == nullptr || fwrite(dol.data(), 1, dol.size(), f) != dol.size() || fclose(f) != 0) return 1;
   FILE* m = fopen(argv[2], "w");
-  if (m == nullptr || fputs("fn_80003100\nfn_80003140\n", m) < 0 || fclose(m) != 0) return 1;
+  const char* functions = "fixture_handler\nfixture_native_one\nfixture_native_two\nfn_80003100\nfn_80003140\n";
+  if (m == nullptr || fputs(functions, m) < 0 || fclose(m) != 0) return 1;
   const std::vector<uint8_t> rel = gamedatafixture::room_module();
   FILE* r = fopen(argv[3], "wb");
   if (r == nullptr || fwrite(rel.data(), 1, rel.size(), r) != rel.size() || fclose(r) != 0) return 1;

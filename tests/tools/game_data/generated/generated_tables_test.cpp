@@ -41,7 +41,7 @@ TEST(GeneratedGameData, RelocatesTheSyntheticExecutable) {
   const std::string log = testing::internal::GetCapturedStderr();
   pc_disc_set_main_dol(nullptr, 0);
 
-  EXPECT_THAT(log, HasSubstr("[data] game data: 6 rows, 10 relocations, 3 holders, 1 resolver rows, 2 unplaced")) << log;
+  EXPECT_THAT(log, HasSubstr("[data] game data: 8 rows, 14 relocations, 3 holders, 1 resolver rows, 2 unplaced")) << log;
 
   // Plain: as stored, but the data slot holds the native address of the second record's
   // field at 4, most significant byte first, and the text slot the console address of the
@@ -74,6 +74,17 @@ TEST(GeneratedGameData, RelocatesTheSyntheticExecutable) {
   EXPECT_EQ(lbl_80600100[1].p, reinterpret_cast<const uint8_t*>(lbl_80600040) + 4);
   EXPECT_EQ(lbl_80600100[2].p, nullptr);
 
+  // Named handlers: the natives table holds its natives by number (row 0 stays empty and
+  // the bytes beside each handler as stored), a bound record its handler, and a record
+  // that holds a bound handler's console address that handler too.
+  EXPECT_EQ(be32_at(lbl_80600140), 0u);
+  EXPECT_EQ(be32_at(lbl_80600140 + 8), low32(reinterpret_cast<const void*>(&fixture_native_one)));
+  EXPECT_EQ(be32_at(lbl_80600140 + 16), low32(reinterpret_cast<const void*>(&fixture_native_two)));
+  EXPECT_EQ(0, memcmp(lbl_80600140 + 12, data + 0x14C, 4));
+  EXPECT_EQ(lbl_80600160[0].handler, &fixture_handler);
+  EXPECT_EQ(lbl_80600160[1].handler, &fixture_native_one);
+  EXPECT_EQ(lbl_80600160[1].a, be32_at(data + 0x168));
+
   // Rows from the count word: three of the four filled.
   for (int r = 0; r < 3; ++r) EXPECT_EQ(fixture_counted[r].x, be32_at(data + 0x200 + 8 * r));
   EXPECT_EQ(fixture_counted[3].x, 0u);
@@ -85,10 +96,10 @@ TEST(GeneratedGameData, RelocatesTheSyntheticExecutable) {
   EXPECT_EQ(fixture_script, 0x80600384u);
 
   // Every row carries its object's size for the fill's check.
-  ASSERT_EQ(pc_disc_fill_row_count, 6u);
+  ASSERT_EQ(pc_disc_fill_row_count, 8u);
   EXPECT_EQ(pc_disc_fill_rows[0].destination, static_cast<void*>(lbl_80600000));
   EXPECT_EQ(*pc_disc_fill_room[0], sizeof lbl_80600000);
-  EXPECT_EQ(*pc_disc_fill_room[5], sizeof fixture_counted);  // room for four, three filled
+  EXPECT_EQ(*pc_disc_fill_room[7], sizeof fixture_counted);  // room for four, three filled
 
   // The refused objects are never written.
   for (uint8_t b : lbl_80600044) EXPECT_EQ(b, 0);
@@ -121,7 +132,7 @@ TEST(GeneratedGameData, TheReportNamesTheRefusedObjects) {
   std::stringstream s;
   s << in.rdbuf();
   const std::string report = s.str();
-  EXPECT_THAT(report, HasSubstr("game data: 6 rows, "));
+  EXPECT_THAT(report, HasSubstr("game data: 8 rows, "));
   // Read from the disc's room archive, unpacked; the archive's other entries are no modules.
   EXPECT_THAT(report, HasSubstr("\nroom modules: 1\n"));
   EXPECT_THAT(report, HasSubstr("lbl_80600044 (0x80600044, 8 bytes) overlaps lbl_80600040 (0x80600040, 8 bytes)"));

@@ -8,6 +8,9 @@
 // one declaration to a statement, so that the generator reads them exactly.
 //
 //   VASK_DATA_PLAIN(name, address, bytes)
+//   VASK_DATA_PLAIN_COUNTED(name, address, record, count_address, max_count)
+//                                              as stored, `record` bytes a row, the row
+//                                              count a word on the disc
 //   VASK_DATA_SWAPPED(name, address, bytes, element)            element 2 or 4
 //   VASK_DATA_RECORDS(name, address, disc_record, native_record, count, "fields")
 //   VASK_DATA_RECORDS_COUNTED(name, address, disc_record, native_record, count_address,
@@ -15,12 +18,23 @@
 //   VASK_DATA_SLOTS(name, disc_stride, native_stride, "slots")   after the object's line
 //   VASK_DATA_BUILT(name)                      the code builds it; the fill never does
 //   VASK_DATA_HOLDER(name, table)              a pointer global given the table's address
+//                                              (or a 32-bit word, where the game keeps it as
+//                                              the console did: the program lies below 4 GB)
 //   VASK_DATA_COUNT(name, table)               a global given the table's record count
 //   VASK_DATA_ADDRESS(name, address)           a global given a console address in a
 //                                              region copied into console memory
 //   VASK_DATA_COPY(address, bytes, element)    a region copied into console memory
 //   VASK_DATA_CLEAR(first, last)               console memory cleared after the copies
+//   VASK_DATA_BIND(name, stride, offset, "rows", function)
+//                           the function slot at `offset` of each listed row (of `stride`
+//                           disc bytes) holds `function`: "1-12 40 44-46"
+//   VASK_DATA_BIND_LIST(name, stride, offset, first_row, table, MACRO)
+//                           row first_row + i holds the function of the i-th MACRO(function)
+//                           line of this file: `table` is the array those lines make
 //
+// A function slot holds what the program's function map gives for its console value
+// (fn_XXXXXXXX), or the handler a binding names; a console value that a binding has named
+// resolves to the same handler in every other slot.
 // "fields": "disc[>native]:size ..." with size 1, 2 or 4, turned from big-endian; bytes
 // no field covers stay zero. "slots": "disc[>native]:fn|data|text ...", four-byte console
 // pointers in every stride; a native offset other than the disc's is the low half of a
@@ -74,6 +88,26 @@ constexpr bool items_fit(const char* p, uint32_t disc_record, uint32_t native_re
   return true;
 }
 
+// Every row of a list "1-12 40 44-46" ends inside an object of `size` bytes whose rows are
+// `stride` bytes apart, with its four-byte slot at `offset`.
+constexpr bool rows_fit(const char* p, uint32_t stride, uint32_t offset, size_t size) {
+  if (stride == 0 || offset + 4 > stride) return false;
+  bool any = false;
+  while (*p != '\0') {
+    if (*p == ' ') {
+      ++p;
+      continue;
+    }
+    const uint32_t first = number(p);
+    uint32_t last = first;
+    if (*p == '-') last = number(++p);
+    if ((*p != ' ' && *p != '\0') || last < first) return false;
+    if (size_t(last) * stride + offset + 4 > size) return false;
+    any = true;
+  }
+  return any;
+}
+
 }  // namespace vask_data_detail
 
 // A byte view of the object under one name and type, which the generated tables use
@@ -87,13 +121,18 @@ constexpr bool items_fit(const char* p, uint32_t disc_record, uint32_t native_re
 #define VASK_DATA_PLAIN(name, address, bytes)                                                      \
   static_assert(sizeof(name) >= (bytes), #name ": the native object is smaller than its bytes on disc"); \
   VASK_DATA_VIEW_(name)
+#define VASK_DATA_PLAIN_COUNTED(name, address, record, count_address, max_count)                  \
+  static_assert((record) > 0 && sizeof(name) >= size_t(record) * (max_count),                       \
+                #name ": room for fewer rows");                                                      \
+  VASK_DATA_VIEW_(name)
 #define VASK_DATA_SWAPPED(name, address, bytes, element)                                             \
   static_assert(sizeof(name) >= (bytes), #name ": the native object is smaller than its bytes on disc"); \
   static_assert(((element) == 2 || (element) == 4) && (bytes) % (element) == 0,                      \
                 #name ": swapped in whole elements of 2 or 4 bytes");                                \
   VASK_DATA_VIEW_(name)
 #define VASK_DATA_RECORDS(name, address, disc_record, native_record, count, fields)                        \
-  static_assert(sizeof((name)[0]) == (native_record), #name ": the native record has another size");       \
+  static_assert(sizeof((name)[0]) == (native_record) || sizeof((name)[0]) == 1,                          \
+                #name ": the native record has another size");                                             \
   static_assert(sizeof(name) >= size_t(native_record) * (count), #name ": room for fewer records");        \
   static_assert(vask_data_detail::items_fit(fields, disc_record, native_record, 0),                        \
                 #name ": a field lies outside its record");                                                 \
@@ -106,7 +145,7 @@ constexpr bool items_fit(const char* p, uint32_t disc_record, uint32_t native_re
                 #name ": a pointer slot lies outside its record")
 #define VASK_DATA_BUILT(name) static_assert(sizeof(name) > 0, #name)
 #define VASK_DATA_HOLDER(name, table)                                                                  \
-  static_assert(sizeof(name) == sizeof(void*), #name ": a holder is one pointer");                     \
+  static_assert(sizeof(name) == sizeof(void*) || sizeof(name) == 4, #name ": a holder is one pointer or word"); \
   VASK_DATA_VIEW_(name)
 #define VASK_DATA_COUNT(name, table)                                                                   \
   static_assert(sizeof(name) == 4, #name ": a count holder has four bytes");                         \
@@ -114,6 +153,14 @@ constexpr bool items_fit(const char* p, uint32_t disc_record, uint32_t native_re
 #define VASK_DATA_ADDRESS(name, address)                                                              \
   static_assert(sizeof(name) == 4, #name ": an address holder has four bytes");                      \
   VASK_DATA_VIEW_(name)
+#define VASK_DATA_BIND(name, stride, offset, rows, function)                                       \
+  static_assert(vask_data_detail::rows_fit(rows, stride, offset, sizeof(name)),                     \
+                #name ": a bound row lies outside the object");                                     \
+  static_assert(sizeof(&(function)) > 0, #function)
+#define VASK_DATA_BIND_LIST(name, stride, offset, first_row, table, list_macro)                    \
+  static_assert((offset) + 4 <= (stride) &&                                                         \
+                    sizeof(name) >= size_t(stride) * ((first_row) + sizeof(table) / sizeof((table)[0])), \
+                #name ": the list binds more rows than the object has")
 #define VASK_DATA_COPY(address, bytes, element) static_assert((bytes) > 0, "a copy has bytes")
 #define VASK_DATA_CLEAR(first, last) static_assert((first) <= (last), "a clear runs upwards")
 #endif

@@ -1,0 +1,35 @@
+// A synthetic main executable made from the game's own data declarations, for the tests
+// that close the loop from declarations to relocated data: a pattern in every declared
+// object, each count word as high as the object's room and its neighbour allow, every
+// function slot aimed at the function a binding names (at an invented console address) or
+// at a fn_ function of the program, every data slot at another declared object, every text
+// slot into a copied region, and a room module that imports an object of the main program.
+// Invented bytes only.
+#pragma once
+
+#include <stdint.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game_data_rules.h"
+
+namespace gamedataclosure {
+
+// The declarations of the game's and the engine's sources under `source_dir`, with the
+// headers of their include roots; `functions` is the function map's text (empty: every
+// function a header declares).
+gamedata::Declarations real_declarations(const std::string& source_dir, const std::string& functions,
+                                         std::vector<std::string>& errors);
+
+struct Closure {
+  std::vector<uint8_t> dol;
+  std::vector<uint8_t> module;
+  uint32_t imported = 0;                  // the main-program address the module imports
+  std::map<std::string, uint32_t> named;  // the console address given each bound handler
+  std::map<std::string, uint32_t> rows;   // the row count each counted object got
+};
+Closure make(const gamedata::Declarations& d);
+
+}  // namespace gamedataclosure
