@@ -4,6 +4,7 @@
 #include "pc_game_ui/pc_game_ui.h"
 
 #include <math.h>
+#include <stddef.h>
 
 #include "battle/fight_dark.h"
 #include "battle/fight_main.h"
@@ -11,6 +12,7 @@
 #include "field/camera.h"
 #include "field/floor.h"
 #include "field/hero_move.h"
+#include "kx/kx_gfx.h"
 #include "kx/kx_math.h"
 #include "kx/kx_res.h"
 #include "kx/kx_sound.h"
@@ -258,6 +260,96 @@ s32 hero_spot(u32* room, f32 xyz[3], s32* facing) {
   return 1;
 }
 
+// The keyboard's view of the name-entry record: the line it points at is the game's row
+// word, the place along the line its column word.
+void name_entry_view(u8* window, PcNameEntryView* view) {
+  if (view == nullptr) return;
+  *view = PcNameEntryView{};
+  WindowWork* w = reinterpret_cast<WindowWork*>(window);
+  NAME_ENTRY_ARG* a = w != nullptr ? kx_ptr<NAME_ENTRY_ARG>(windowGetParam(w, 0)) : nullptr;
+  if (a == nullptr) return;
+  view->name = kx_ptr<u16>(a->name);
+  view->kind = a->kind;
+  view->row = kx_ptr<s32>(a->row);
+  view->letter = kx_ptr<s32>(a->column);
+  view->column = kx_ptr<s32>(a->row);
+  view->state = kx_ptr<s32>(a->length);
+  view->fallback = a->buffer;
+}
+
+constexpr u32 kPiecesMax = 1024;
+
+s32 window_piece_alpha(u8* window, s16 width, s16 height, u8 alpha) {
+  const WindowWork* w = reinterpret_cast<const WindowWork*>(window);
+  if (w == nullptr || w->itemSprites == 0) return 0;
+  s32 changed = 0;
+  u32 at = w->itemSprites;
+  for (u32 i = 0; at != 0 && i < kPiecesMax; ++i) {
+    WinSprite* s = kx_ptr<WinSprite>(at);
+    if (s == nullptr) break;
+    if (s->width == width && s->height == height) {
+      s->color[3] = alpha;
+      ++changed;
+    }
+    at = s->next;
+  }
+  return changed;
+}
+
+// The game's own pulse of its name cursor: the alpha falls from 255 over the phase.
+u8 name_pulse(u8* window) {
+  const WindowWork* w = reinterpret_cast<const WindowWork*>(window);
+  const NAME_ENTRY_ARG* a = w != nullptr ? kx_ptr<const NAME_ENTRY_ARG>(windowGetParam(const_cast<WindowWork*>(w), 0))
+                                         : nullptr;
+  const f32* p = a != nullptr ? kx_ptr<const f32>(a->phase) : nullptr;
+  const f32 phase = p != nullptr ? *p : 0.0f;
+  return u8(s32(255.0f - phase * 255.0f));
+}
+
+u8* menu_sprite(u32 index) {
+  if (_menu_sprite != 0 && index < _menu_sprite_number) return kx_ptr<u8>(_menu_sprite + index * MENU_SPRITE_SIZE);
+  return menuSpriteBiosGetPtr(s32(index));
+}
+u32 menu_sprite_count() { return _menu_sprite != 0 ? _menu_sprite_number : 0; }
+u32 menu_item_count() { return _menu_item != 0 ? _menu_item_number : 0; }
+
+void flat_2d() {
+  gfxSetFlags(1);
+  gfxClearFlags(6);
+  gfxSetVtxDesc(&lbl_803147C8);
+}
+
+void fill_rect(s16 x, s16 y, s16 w, s16 h, u32 top, u32 bottom) {
+  flat_2d();
+  gfxSetPrimitive(6);
+  gfxBegin(4);
+  gfxVtxPos2s16(x, y);
+  gfxVtxColor1u32(0, top);
+  gfxVtxPos2s16(s16(x + w), y);
+  gfxVtxColor1u32(0, top);
+  gfxVtxPos2s16(s16(x + w), s16(y + h));
+  gfxVtxColor1u32(0, bottom);
+  gfxVtxPos2s16(x, s16(y + h));
+  gfxVtxColor1u32(0, bottom);
+  gfxEnd();
+}
+
+void draw_hline(s16 x, s16 y, s16 w, u32 colour) {
+  flat_2d();
+  gfxSetLineWidth(1.0f);
+  gfxSetPrimitive(1);
+  gfxBegin(2);
+  gfxVtxPos2s16(x, y);
+  gfxVtxColor1u32(0, colour);
+  gfxVtxPos2s16(s16(x + w), y);
+  gfxVtxColor1u32(0, colour);
+  gfxEnd();
+}
+
+// The keyboard reads these bytes of the game's records by number.
+static_assert(offsetof(WindowWork, close) == 152 && offsetof(WindowWork, color) + 3 == 139, "window bytes");
+static_assert(offsetof(WinSprite, color) + 3 == 103 && offsetof(WinSprite, height) == 86, "draw record bytes");
+
 __attribute__((constructor)) void fill_at_start() { pc_game_ui_register(); }
 
 }  // namespace
@@ -327,6 +419,14 @@ void pc_game_ui_register(void) {
   t.current_room = current_room;
   t.menu_queue_add = menu_queue_add;
   t.scene_mode = scene_mode;
+  t.name_entry_view = name_entry_view;
+  t.window_piece_alpha = window_piece_alpha;
+  t.name_pulse = name_pulse;
+  t.menu_sprite = menu_sprite;
+  t.menu_sprite_count = menu_sprite_count;
+  t.menu_item_count = menu_item_count;
+  t.fill_rect = fill_rect;
+  t.draw_hline = draw_hline;
   t.ready = 1;
 }
 
