@@ -427,6 +427,7 @@ void pc_game_ui_register(void) {
   t.menu_item_count = menu_item_count;
   t.fill_rect = fill_rect;
   t.draw_hline = draw_hline;
+  pc_game_ui_register_items(&t);
   t.ready = 1;
 }
 

@@ -13,6 +13,10 @@
 #include "battle/fight_dark.h"
 #include "doredo/byte_order.hpp"
 #include "field/floor.h"
+#include "fsys/fsys_slot.h"
+#include "menu/bag_screen.h"
+#include "people/people.h"
+#include "records/item_pocket.h"
 #include "kx/kx_math.h"
 #include "records/flags.h"
 
@@ -32,6 +36,12 @@ u32 g_floor_kind = 1;
 KXvec g_pos{}, g_rot{};
 alignas(4) u8 g_floor[64];
 
+ItemBiosData g_pocket[6];
+u16 g_pocket_count = 0;
+std::vector<u32> g_forgotten;
+PeopleEntry g_people[3];
+f32 g_people_at[3] = {1.0f, 2.0f, 3.0f};
+
 }  // namespace
 
 extern "C" {
@@ -45,6 +55,13 @@ FloorData* __wrap_floorDataBiosGetPtr(u32 room);
 u32 __wrap_floorDataBiosGetFloorKind(const FloorData* record);
 void __wrap_heroMoveGetHeroPos(KXvec* out);
 void __wrap_heroMoveGetHeroRot(KXvec* out);
+ItemBiosData* __wrap_bagPageSlots(s32 page, u16* count, u16* max);
+u32 __wrap_itemGetStatus(void* obj, u16 item, u16 field, u16 index);
+u8 __wrap_fn_801429E8(const ItemBiosData* slot);
+void __wrap_fn_8017F800(u32 archive);
+s32 __wrap_peopleGetMaxCount(void);
+PeopleEntry* __wrap_peopleGetEntry(s32 index);
+f32* __wrap_peopleGetPositionPtr(PeopleEntry* entry);
 
 s32 __wrap_memcardExecTask(s32 kind, s32 window_kind, s32 channel) {
   ++g_task_calls;
@@ -65,6 +82,20 @@ FloorData* __wrap_floorDataBiosGetPtr(u32 room) {
 u32 __wrap_floorDataBiosGetFloorKind(const FloorData*) { return g_floor_kind; }
 void __wrap_heroMoveGetHeroPos(KXvec* out) { *out = g_pos; }
 void __wrap_heroMoveGetHeroRot(KXvec* out) { *out = g_rot; }
+// Page 2's pocket; every other page has none.
+ItemBiosData* __wrap_bagPageSlots(s32 page, u16* count, u16* max) {
+  if (count != nullptr) *count = page == 2 ? g_pocket_count : 0;
+  if (max != nullptr) *max = 99;
+  return page == 2 ? g_pocket : nullptr;
+}
+u32 __wrap_itemGetStatus(void* obj, u16, u16 field, u16) {
+  return field == 28 ? static_cast<ItemBiosData*>(obj)->num : 0;
+}
+u8 __wrap_fn_801429E8(const ItemBiosData* slot) { return slot != nullptr && slot->itemDataId != 0 ? 1 : 0; }
+void __wrap_fn_8017F800(u32 archive) { g_forgotten.push_back(archive); }
+s32 __wrap_peopleGetMaxCount(void) { return 3; }
+PeopleEntry* __wrap_peopleGetEntry(s32 index) { return index >= 0 && index < 3 ? &g_people[index] : nullptr; }
+f32* __wrap_peopleGetPositionPtr(PeopleEntry*) { return g_people_at; }
 
 }  // extern "C"
 
@@ -225,6 +256,95 @@ TEST(PcGameUiTable, HeroSpotRoundsFacingAndStaysOutOfNonFieldRooms) {
   EXPECT_EQ(facing, 1234);
   EXPECT_FLOAT_EQ(xyz[0], 7.0f);
   g_room = 0;
+}
+
+TEST(PcGameUiTable, BagRowsCountAnItemOverItsSlots) {
+  // Pocket slots hold their item id and count; an empty slot (id 0) is no row.
+  g_pocket[0] = {5, 3};
+  g_pocket[1] = {0, 0};
+  g_pocket[2] = {9, 1};
+  g_pocket[3] = {5, 4};
+  g_pocket_count = 4;
+  struct Case {
+    s32 page;
+    u16 item;
+    s32 row;
+    u32 total;
+  } cases[] = {
+      {2, 5, 0, 7},   // in two slots: the first row and both counts
+      {2, 9, 1, 1},   // rows skip the empty slot
+      {2, 7, -1, 0},  // not on the page
+      {3, 5, -1, 0},  // a page without a pocket
+      {6, 5, -1, 0},  // past the six pages
+  };
+  for (const Case& c : cases) {
+    u32 total = 99;
+    EXPECT_EQ(pc_game_ui.bag_row_of(c.page, c.item, &total), c.row) << c.page << " " << c.item;
+    EXPECT_EQ(total, c.total) << c.page << " " << c.item;
+  }
+  EXPECT_EQ(pc_game_ui.bag_item_at(2, 0), 5);
+  EXPECT_EQ(pc_game_ui.bag_item_at(2, 1), 9);
+  EXPECT_EQ(pc_game_ui.bag_item_at(2, 2), 5);
+  EXPECT_EQ(pc_game_ui.bag_item_at(2, 3), 0);
+  EXPECT_EQ(pc_game_ui.bag_row_of(2, 5, nullptr), 0);
+  g_pocket_count = 0;
+}
+
+TEST(PcGameUiTable, AnArchiveStillReadIsNotForgotten) {
+  static FSYSSlot slots[2] = {};
+  FSYSSlot* saved_slots = fsysSlots;
+  const u32 saved_max = fsysManager.maxSlots;
+  fsysSlots = slots;
+  fsysManager.maxSlots = 2;
+  slots[1].fileHandle = 0x100;
+  slots[1].status = 3;  // reading
+  fsysArchiveList[0].handleID = 0x200;
+  fsysArchiveList[1].handleID = 0x100;
+  fsysArchiveList[2].handleID = 0x300;
+  fsysArchiveListCount = 3;
+  g_forgotten.clear();
+  EXPECT_EQ(pc_game_ui.fsys_cache_forget(0x100), 0);
+  EXPECT_TRUE(g_forgotten.empty());
+  EXPECT_EQ(fsysArchiveListCount, 3u);
+
+  slots[1].status = 1000;  // done with it
+  EXPECT_EQ(pc_game_ui.fsys_cache_forget(0x100), 1);
+  ASSERT_EQ(g_forgotten.size(), 1u);
+  EXPECT_EQ(fsysArchiveListCount, 2u);
+  EXPECT_EQ(fsysArchiveList[0].handleID, 0x200);
+  EXPECT_EQ(fsysArchiveList[1].handleID, 0x300);
+  EXPECT_EQ(fsysArchiveList[2].handleID, -1);
+  EXPECT_EQ(pc_game_ui.fsys_cache_forget(0x999), 1) << "not open: its ranges are still dropped";
+  EXPECT_EQ(g_forgotten.size(), 2u);
+  EXPECT_EQ(fsysArchiveListCount, 2u);
+  fsysSlots = saved_slots;
+  fsysManager.maxSlots = saved_max;
+  fsysArchiveListCount = 0;
+}
+
+TEST(PcGameUiTable, PeopleRowsStopBeforeTheCapacity) {
+  g_people[0] = PeopleEntry{};
+  g_people[0].active = 1;
+  g_people[0].groupId = 2;
+  g_people[0].index = 7;
+  g_people[0].modelHandle = &g_people[0];
+  g_people[1] = PeopleEntry{};  // not active
+  g_people[2] = PeopleEntry{};
+  g_people[2].active = 1;
+  g_people[2].index = 3;
+  char out[128];
+  EXPECT_EQ(pc_game_ui.people_rows(out, sizeof out), 2);
+  EXPECT_STREQ(out, "0 7 2 0 0 0 1.0 2.0 3.0\n2 3 0 0 0 0 - - -\n");
+  char small[8] = "x";
+  EXPECT_EQ(pc_game_ui.people_rows(small, sizeof small), 0);
+  EXPECT_STREQ(small, "");
+  EXPECT_EQ(pc_game_ui.people_rows(nullptr, 8), 0);
+  EXPECT_EQ(pc_game_ui.party_heart(6), -1);
+  EXPECT_EQ(pc_game_ui.party_face_key(6), 0);
+  EXPECT_NE(pc_game_ui.bag_use_addr, 0u);
+  EXPECT_NE(pc_game_ui.name_entry_view, nullptr);
+  EXPECT_NE(pc_game_ui.window_piece_alpha, nullptr);
+  EXPECT_EQ(pc_game_ui.window_piece_alpha(nullptr, 33, 42, 0), 0);
 }
 
 TEST(PcGameUiTableDeathTest, TextAboveFourGigabytesStops) {
