@@ -5,6 +5,7 @@
 
 #include <math.h>
 #include <stddef.h>
+#include <stdlib.h>
 
 #include "battle/fight_dark.h"
 #include "battle/fight_main.h"
@@ -12,6 +13,7 @@
 #include "field/camera.h"
 #include "field/floor.h"
 #include "field/hero_move.h"
+#include "kaisyn/kaisyn.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_math.h"
 #include "kx/kx_res.h"
@@ -350,6 +352,9 @@ void draw_hline(s16 x, s16 y, s16 w, u32 colour) {
 static_assert(offsetof(WindowWork, close) == 152 && offsetof(WindowWork, color) + 3 == 139, "window bytes");
 static_assert(offsetof(WinSprite, color) + 3 == 103 && offsetof(WinSprite, height) == 86, "draw record bytes");
 
+// Music silent, sound effects as they are: the sound engine asks for each voice.
+f32 duck_mute_music(int is_effect) { return is_effect != 0 ? 1.0f : 0.0f; }
+
 __attribute__((constructor)) void fill_at_start() { pc_game_ui_register(); }
 
 }  // namespace
@@ -361,7 +366,13 @@ s32 pc_game_ui_facing_degrees(f32 radians) {
   return s32(degrees < 0.0f ? degrees - 0.5f : degrees + 0.5f);
 }
 
+void pc_game_ui_sound_diagnostics(void) {
+  const char* mute = getenv("VASK_DUCK_MUTE_MUSIC");
+  if (mute != nullptr && mute[0] == '1') VaskHook_SoundVolumeScale = duck_mute_music;
+}
+
 void pc_game_ui_register(void) {
+  pc_game_ui_sound_diagnostics();
   PcGameUi& t = pc_game_ui;
   t.menu_item = menu_item;
   t.menu_item_set_xy = menu_item_set_xy;

@@ -4,6 +4,7 @@
 // calls that would need a running room or card are link wraps (pc_game_ui_wraps.cmake).
 #include "pc_game_ui/pc_game_ui.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 #include <vector>
@@ -14,6 +15,7 @@
 #include "doredo/byte_order.hpp"
 #include "field/floor.h"
 #include "fsys/fsys_slot.h"
+#include "kaisyn/kaisyn.h"
 #include "menu/bag_screen.h"
 #include "people/people.h"
 #include "records/item_pocket.h"
@@ -345,6 +347,26 @@ TEST(PcGameUiTable, PeopleRowsStopBeforeTheCapacity) {
   EXPECT_NE(pc_game_ui.name_entry_view, nullptr);
   EXPECT_NE(pc_game_ui.window_piece_alpha, nullptr);
   EXPECT_EQ(pc_game_ui.window_piece_alpha(nullptr, 33, 42, 0), 0);
+}
+
+TEST(PcGameUiTable, MutedMusicKeepsTheSoundEffects) {
+  f32 (*saved)(int) = VaskHook_SoundVolumeScale;
+  for (const char* value : {"0", "", "yes"}) {
+    VaskHook_SoundVolumeScale = nullptr;
+    setenv("VASK_DUCK_MUTE_MUSIC", value, 1);
+    pc_game_ui_sound_diagnostics();
+    EXPECT_EQ(VaskHook_SoundVolumeScale, nullptr) << value;
+  }
+  for (const char* value : {"1", "10"}) {
+    VaskHook_SoundVolumeScale = nullptr;
+    setenv("VASK_DUCK_MUTE_MUSIC", value, 1);
+    pc_game_ui_sound_diagnostics();
+    ASSERT_NE(VaskHook_SoundVolumeScale, nullptr) << value;
+    EXPECT_EQ(VaskHook_SoundVolumeScale(1), 1.0f);
+    EXPECT_EQ(VaskHook_SoundVolumeScale(0), 0.0f);
+  }
+  unsetenv("VASK_DUCK_MUTE_MUSIC");
+  VaskHook_SoundVolumeScale = saved;
 }
 
 TEST(PcGameUiTableDeathTest, TextAboveFourGigabytesStops) {
