@@ -248,6 +248,8 @@ vask_fuzz_replay(letter_trace_fuzz SOURCES ${vask_text_dir}/pc_letter_trace.cpp 
 vask_fuzz_replay(name_typing_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/screens/pc_name_typing.cpp
                  ${vask_text_dir}/pc_grapheme.cpp ${vask_text_dir}/pc_text_standin.cpp
                  INCLUDES ${vask_text_dir} ${PROJECT_SOURCE_DIR}/port/src/screens)
+vask_fuzz_replay(ime_script_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/screens/pc_ime_script.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/port/src/screens)
 vask_fuzz_replay(kanji_trace_fuzz SOURCES ${vask_text_dir}/pc_kanji_trace.cpp ${vask_text_dir}/pc_letter_trace.cpp
                  INCLUDES ${vask_text_dir})
 vask_fuzz_replay(launcher_texts_fuzz

@@ -12,6 +12,7 @@
 
 #include "doredo/byte_order.hpp"
 #include "doredo/input/router.hpp"
+#include "pc_ime_script.h"
 #include "pc_lowmem.h"
 #include "pc_name_input.h"
 #include "pc_name_keyboard.h"
@@ -29,10 +30,14 @@ constexpr float kNumberPx = 9.0f;
 
 uint32_t s_pointerSprite = 188;
 
-struct TestStep {
-  uint32_t frame = 0;
-  std::vector<std::string> parts;  // the action, then its parts
-};
+using TestStep = pc_ime_script::Step;
+
+std::string trimmed(const std::string& s) {
+  size_t a = 0, b = s.size();
+  while (a < b && s[a] == ' ') ++a;
+  while (b > a && s[b - 1] == ' ') --b;
+  return s.substr(a, b - a);
+}
 std::vector<TestStep> s_steps;
 bool s_testRead = false;
 
@@ -77,52 +82,6 @@ int32_t width_of(const u16* text) {
                                                              : 0;
 }
 
-std::string trim(std::string s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\r' || s.back() == '\t')) s.pop_back();
-  size_t a = 0;
-  while (a < s.size() && (s[a] == ' ' || s[a] == '\t')) ++a;
-  return s.substr(a);
-}
-
-std::vector<std::string> split(const std::string& s, char by) {
-  std::vector<std::string> out;
-  size_t a = 0;
-  for (;;) {
-    const size_t b = s.find(by, a);
-    out.push_back(s.substr(a, b == std::string::npos ? std::string::npos : b - a));
-    if (b == std::string::npos) break;
-    a = b + 1;
-  }
-  return out;
-}
-
-std::vector<TestStep> parse_script(const std::string& script) {
-  std::vector<TestStep> steps;
-  std::string step;
-  auto take = [&steps](std::string line) {
-    const size_t hash = line.find('#');
-    if (hash != std::string::npos) line.resize(hash);
-    line = trim(line);
-    if (line.empty()) return;
-    std::vector<std::string> parts = split(line, '|');
-    if (parts.size() < 2) return;
-    TestStep t;
-    t.frame = uint32_t(strtoul(trim(parts[0]).c_str(), nullptr, 10));
-    for (size_t i = 1; i < parts.size(); ++i) t.parts.push_back(i == 1 ? trim(parts[i]) : parts[i]);
-    if (t.frame != 0) steps.push_back(std::move(t));
-  };
-  for (char c : script) {
-    if (c == ';' || c == '\n') {
-      take(step);
-      step.clear();
-    } else {
-      step += c;
-    }
-  }
-  take(step);
-  return steps;
-}
-
 void read_script() {
   s_testRead = true;
   const char* v = getenv("VASK_IME_TEST");
@@ -139,7 +98,7 @@ void read_script() {
     script.assign(static_cast<const char*>(data), size);
     SDL_free(data);
   }
-  s_steps = parse_script(script);
+  s_steps = pc_ime_script::parse(script);
   fprintf(stderr, "[ime_test] %zu steps\n", s_steps.size());
 }
 
@@ -162,15 +121,15 @@ void play(uint32_t frame, const TestStep& t) {
     e.payload = input::TextInput{part(1)};
   } else if (action == "key") {
     input::KeyChanged k;
-    const bool enter = trim(part(1)) == "enter";
+    const bool enter = trimmed(part(1)) == "enter";
     k.keycode = enter ? SDLK_RETURN : SDLK_BACKSPACE;
     k.scancode = enter ? SDL_SCANCODE_RETURN : SDL_SCANCODE_BACKSPACE;
     k.pressed = true;
     e.payload = k;
   } else if (action == "ime_on") {
-    s_testImeOn = trim(part(1)) == "1";
+    s_testImeOn = trimmed(part(1)) == "1";
   } else if (action == "pointer") {
-    s_pointerSprite = uint32_t(strtoul(trim(part(1)).c_str(), nullptr, 0));
+    s_pointerSprite = uint32_t(strtoul(trimmed(part(1)).c_str(), nullptr, 0));
     fprintf(stderr, "[ime_test] keyboard frame %u: pointer sprite 0x%X\n", frame, s_pointerSprite);
     return;
   } else {

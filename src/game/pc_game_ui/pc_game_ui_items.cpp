@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "battle/fight_main.h"
+#include "field/camera_list.h"
 #include "field/floor.h"
 #include "field/world_map.h"
 #include "fsys/fsys_slot.h"
@@ -135,6 +136,25 @@ u16 party_face_key(s32 slot) {
 s32 face_ready(u16 key) { return menuFaceIsReady(key) == 1 ? 1 : 0; }
 s32 face_loading() { return fn_8010B560() != 0 ? 1 : 0; }
 
+u32 face_resource_id(u16 key) {
+  if (lbl_80478E70 == nullptr || lbl_80478E74 == nullptr || key >= *lbl_80478E70) return 0;
+  return _menuFaceBiosGetPtr(key);
+}
+
+// The hero's spot with the room it came from and the entry it goes to, but not while a
+// room change is pending.
+s32 field_spot(u32 ids[3], f32 xyz[3], s32* facing) {
+  if (_floorChangeInfo.pendingFlag != 0 || pc_game_ui.hero_spot == nullptr) return 0;
+  u32 room = 0;
+  if (pc_game_ui.hero_spot(&room, xyz, facing) == 0) return 0;
+  if (ids != nullptr) {
+    ids[0] = room;
+    ids[1] = floorGetPrevFloorID();
+    ids[2] = floorGetNextPosIndex();
+  }
+  return 1;
+}
+
 void right_stick(s32 filtered, s8* x, s8* y) {
   const s32 f = filtered == 1 ? 1 : 0;
   if (x != nullptr) *x = KXinputGetRightStickXData(1, f);
@@ -254,6 +274,8 @@ extern "C" void pc_game_ui_register_items(PcGameUi* table) {
   t.party_face_key = party_face_key;
   t.face_ready = face_ready;
   t.face_loading = face_loading;
+  t.face_resource_id = face_resource_id;
+  t.field_spot = field_spot;
   t.right_stick = right_stick;
   t.person_pose = person_pose;
   t.person_look = person_look;

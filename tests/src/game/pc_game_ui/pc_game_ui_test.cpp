@@ -13,6 +13,7 @@
 
 #include "battle/fight_dark.h"
 #include "doredo/byte_order.hpp"
+#include "field/camera_list.h"
 #include "field/floor.h"
 #include "fsys/fsys_slot.h"
 #include "kaisyn/kaisyn.h"
@@ -367,6 +368,37 @@ TEST(PcGameUiTable, MutedMusicKeepsTheSoundEffects) {
   }
   unsetenv("VASK_DUCK_MUTE_MUSIC");
   VaskHook_SoundVolumeScale = saved;
+}
+
+TEST(PcGameUiTable, FieldSpotWaitsOutAPendingRoomChangeAndFacesNeedTheirTable) {
+  g_room = 0x10A;
+  g_floor_kind = 1;
+  g_rot = KXvec{};
+  u32 ids[3] = {9, 9, 9};
+  f32 xyz[3] = {};
+  s32 facing = 0;
+  _floorChangeInfo.pendingFlag = 1;
+  EXPECT_EQ(pc_game_ui.field_spot(ids, xyz, &facing), 0);
+  EXPECT_EQ(ids[0], 9u);
+  _floorChangeInfo.pendingFlag = 0;
+  EXPECT_EQ(pc_game_ui.field_spot(ids, xyz, &facing), 1);
+  EXPECT_EQ(ids[0], 0x10Au);
+  g_floor_kind = 3;
+  EXPECT_EQ(pc_game_ui.field_spot(ids, xyz, &facing), 0) << "not a field room";
+  g_room = 0;
+
+  EXPECT_EQ(pc_game_ui.face_resource_id(0), 0u) << "no face table";
+  static const u32 count = 2;
+  alignas(4) static u8 faces[16] = {};
+  doredo::store_be32(faces + 12, 0x12345678u);
+  const u32* saved_count = lbl_80478E70;
+  const u8* saved_faces = lbl_80478E74;
+  lbl_80478E70 = &count;
+  lbl_80478E74 = faces;
+  EXPECT_EQ(pc_game_ui.face_resource_id(1), 0x12345678u);
+  EXPECT_EQ(pc_game_ui.face_resource_id(2), 0u);
+  lbl_80478E70 = saved_count;
+  lbl_80478E74 = saved_faces;
 }
 
 TEST(PcGameUiTableDeathTest, TextAboveFourGigabytesStops) {
