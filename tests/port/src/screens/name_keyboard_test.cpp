@@ -36,6 +36,7 @@ void* kb_prev_extra(s32, u32) {
 
 s32 kb_fonts(u16 font, u16 c) {
   if (c >= 0x20 && c <= 0x7E) return 1;
+  if (c >= 0x05D0 && c <= 0x05EA) return font == 0 ? 1 : 0;
   if (c >= 0x3000 && c <= 0x9FFF) return font == 0 ? 1 : 0;
   return 0;
 }
@@ -46,7 +47,7 @@ class NameKeyboard : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_extra_ = VaskHook_MenuExtra;
-    g_kbNow = 1000;
+    g_kbNow += 100000;  // the clock goes on between tests, as SDL's does
     pc_name_input::set_clock(kb_now);
     game_.font = kb_fonts;
     entry_ = game_.name_entry(0, u"Tavin");
@@ -403,6 +404,52 @@ TEST_F(NameKeyboard, TheYBadgeIsTiledAndServedThroughTheChainedSpriteLookup) {
   EXPECT_EQ(VaskHook_MenuExtra(1, kb::kSpriteSpace), nullptr);
   EXPECT_EQ(VaskHook_MenuExtra(2, kb::kSpriteY), nullptr);
   EXPECT_EQ(g_prevExtraCalls, 2) << "the space cap is not made yet; another kind always goes on";
+}
+
+TEST_F(NameKeyboard, TheFieldFillsFromTheRightForHebrewAndMarksTheComposition) {
+  auto bar_at = [this](int32_t x) -> const GameUiFake::Sprite* {
+    for (const auto& s : game_.sprites) {
+      if (s.x == x && s.y == 26) return &s;
+    }
+    return nullptr;
+  };
+  u8 draw[120] = {};
+  frame();
+  type("אבג");
+  EXPECT_EQ(game_name(), u"") << "no game letters";
+  game_.sprites.clear();
+  game_.prints.clear();
+  EXPECT_EQ(VaskHook_NameEntryDrawName(entry_->window, draw, 10), 1);
+  EXPECT_EQ(draw[103], 255);
+  const GameUiFake::Sprite* next = bar_at(8 * 43 / 2 - 1);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->index, 130u) << "the pulse stands left of the name";
+  int letters = 0;
+  for (const auto& p : game_.prints) {
+    if (p.y == 0 && p.text.size() == 1 && p.text[0] >= u'א') {
+      EXPECT_GT(p.x, 8 * 43 / 2) << "in slots 9 to 11";
+      ++letters;
+    }
+  }
+  EXPECT_EQ(letters, 3);
+  EXPECT_EQ(VaskHook_NameEntryDrawName(entry_->window, draw, 8), 1);
+  EXPECT_EQ(draw[103], 0) << "only the widest field shows";
+
+  for (int i = 0; i < 3; ++i) key(SDLK_BACKSPACE);
+  type("ab");
+  kb::set_composition("か", 1);
+  game_.sprites.clear();
+  VaskHook_NameEntryDrawName(entry_->window, draw, 10);
+  const GameUiFake::Sprite* composed = bar_at(2 * 43 / 2 - 1);
+  ASSERT_NE(composed, nullptr);
+  EXPECT_EQ(composed->index, 131u);
+  EXPECT_EQ(composed->colour, 0xFFD640FFu) << "the composition's bar";
+  const GameUiFake::Sprite* typed = bar_at(1 * 43 / 2 - 1);
+  ASSERT_NE(typed, nullptr);
+  EXPECT_EQ(typed->colour, 0xFFFFFFFFu);
+  const GameUiFake::Sprite* pulse = bar_at(3 * 43 / 2 - 1);
+  ASSERT_NE(pulse, nullptr);
+  EXPECT_EQ(pulse->index, 130u);
 }
 
 TEST_F(NameKeyboard, WithoutTexturesTheSpaceLabelStandsAlone) {
