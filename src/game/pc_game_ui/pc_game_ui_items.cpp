@@ -11,13 +11,16 @@
 #include "field/world_map.h"
 #include "fsys/fsys_slot.h"
 #include "kx/kx_input.h"
+#include "kx/kx_thread.h"
 #include "kx/kx_uses.h"
 #include "menu/bag_actions.h"
 #include "menu/bag_screen.h"
 #include "menu/menu_face.h"
+#include "menu/title_menu.h"
 #include "pc_game_ui/pc_game_ui.h"
 #include "people/people.h"
 #include "records/item_data.h"
+#include "records/flags.h"
 #include "records/item_pocket.h"
 #include "records/savedata.h"
 #include "records/vexlorn.h"
@@ -249,10 +252,30 @@ s32 fsys_cache_forget(u32 archive) {
   return 1;
 }
 
+void top_menu_glove_default() { titleMenuChoice = titleSavedCursor; }
+
+// Bit 0: the title's choice is one of the two battle modes; bit 1: the story has opened them.
+s32 battle_mode() {
+  s32 bits = titleMenuChoice == 2 || titleMenuChoice == 3 ? 1 : 0;
+  if (savedataGetStatus(nullptr, 0) != 0 && std082_flagGetValue(2222) != 0) bits |= 2;
+  return bits;
+}
+
+// A game thread of the current room, as the room's own helper threads are made.
+s32 start_task(void (*function)(void)) {
+  if (function == nullptr) return 0;
+  return KXthreadCreate(1, floorGetCurrentContext(), 0x4000, 1, 1, reinterpret_cast<void*>(function)) != nullptr ? 1 : 0;
+}
+
 }  // namespace
 
 extern "C" void pc_game_ui_register_items(PcGameUi* table) {
   PcGameUi& t = *table;
+  t.options_state = reinterpret_cast<u8*>(&titleOptionWork);
+  t.options_help = titleOptionHelpKeys;
+  t.top_menu_glove_default = top_menu_glove_default;
+  t.battle_mode = battle_mode;
+  t.start_task = start_task;
   t.bag_row_of = bag_row_of;
   t.bag_item_at = bag_item_at;
   t.bag_use_addr = fn_addr(reinterpret_cast<const void*>(&bagItemUse), __LINE__);

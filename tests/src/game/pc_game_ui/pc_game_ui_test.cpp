@@ -17,6 +17,8 @@
 #include "field/floor.h"
 #include "fsys/fsys_slot.h"
 #include "kaisyn/kaisyn.h"
+#include "kx/kx_thread.h"
+#include "menu/title_menu.h"
 #include "menu/bag_screen.h"
 #include "people/people.h"
 #include "records/item_pocket.h"
@@ -65,6 +67,7 @@ void __wrap_fn_8017F800(u32 archive);
 s32 __wrap_peopleGetMaxCount(void);
 PeopleEntry* __wrap_peopleGetEntry(s32 index);
 f32* __wrap_peopleGetPositionPtr(PeopleEntry* entry);
+KXThread* __wrap_KXthreadCreate(u32 affinity, u32 priority, u32 stackSize, u8 usesFPU, u32 autoStart, void* entry);
 
 s32 __wrap_memcardExecTask(s32 kind, s32 window_kind, s32 channel) {
   ++g_task_calls;
@@ -99,6 +102,11 @@ void __wrap_fn_8017F800(u32 archive) { g_forgotten.push_back(archive); }
 s32 __wrap_peopleGetMaxCount(void) { return 3; }
 PeopleEntry* __wrap_peopleGetEntry(s32 index) { return index >= 0 && index < 3 ? &g_people[index] : nullptr; }
 f32* __wrap_peopleGetPositionPtr(PeopleEntry*) { return g_people_at; }
+std::vector<u32> g_thread_args;
+KXThread* __wrap_KXthreadCreate(u32 affinity, u32, u32 stackSize, u8 usesFPU, u32 autoStart, void* entry) {
+  g_thread_args = {affinity, stackSize, usesFPU, autoStart};
+  return entry != nullptr ? reinterpret_cast<KXThread*>(&g_thread_args) : nullptr;
+}
 
 }  // extern "C"
 
@@ -399,6 +407,27 @@ TEST(PcGameUiTable, FieldSpotWaitsOutAPendingRoomChangeAndFacesNeedTheirTable) {
   EXPECT_EQ(pc_game_ui.face_resource_id(2), 0u);
   lbl_80478E70 = saved_count;
   lbl_80478E74 = saved_faces;
+}
+
+void pc_game_ui_test_task() {}
+
+TEST(PcGameUiTable, TitleChoicesBattleModeAndRoomTasks) {
+  const s32 saved_choice = titleMenuChoice, saved_cursor = titleSavedCursor;
+  titleSavedCursor = 3;
+  titleMenuChoice = 0;
+  pc_game_ui.top_menu_glove_default();
+  EXPECT_EQ(titleMenuChoice, 3);
+  EXPECT_EQ(pc_game_ui.battle_mode() & 1, 1) << "choice 3 is a battle mode";
+  titleMenuChoice = 1;
+  EXPECT_EQ(pc_game_ui.battle_mode() & 1, 0);
+  titleMenuChoice = saved_choice;
+  titleSavedCursor = saved_cursor;
+
+  EXPECT_EQ(pc_game_ui.start_task(pc_game_ui_test_task), 1);
+  EXPECT_EQ(g_thread_args, (std::vector<u32>{1, 0x4000, 1, 1}));
+  EXPECT_EQ(pc_game_ui.start_task(nullptr), 0);
+  ASSERT_NE(pc_game_ui.options_state, nullptr);
+  ASSERT_NE(pc_game_ui.options_help, nullptr);
 }
 
 TEST(PcGameUiTableDeathTest, TextAboveFourGigabytesStops) {
