@@ -15,6 +15,7 @@
 #include "kx/kx_uses.h"
 #include "menu/bag_actions.h"
 #include "menu/bag_screen.h"
+#include "menu/item_use_handlers.h"
 #include "menu/menu_face.h"
 #include "menu/title_menu.h"
 #include "pc_game_ui/pc_game_ui.h"
@@ -74,6 +75,20 @@ s32 bag_row_of(s32 page, u16 item, u32* total) {
   }
   if (total != nullptr) *total = sum;
   return first;
+}
+
+// The label of the first bag option whose action is callback, over every page's lists.
+u32 bag_option_label(u32 callback) {
+  for (s32 page = 0; page < kBagPages; ++page) {
+    for (const SummaryMenuList& list : lbl_80266918[page].menus) {
+      const SummaryMenuItem* items = kx_ptr<const SummaryMenuItem>(list.items);
+      const s32 n = list.count < 16 ? list.count : 16;
+      for (s32 i = 0; items != nullptr && i < n; ++i) {
+        if (items[i].arg == callback) return items[i].id;
+      }
+    }
+  }
+  return 0;
 }
 
 const void* item_record(u16 item) { return itemDataBiosGetPtr(item); }
@@ -281,6 +296,8 @@ extern "C" void pc_game_ui_register_items(PcGameUi* table) {
   t.bag_use_addr = fn_addr(reinterpret_cast<const void*>(&bagItemUse), __LINE__);
   t.bag_give_addr = fn_addr(reinterpret_cast<const void*>(&bagItemGive), __LINE__);
   t.bag_toss_addr = fn_addr(reinterpret_cast<const void*>(&bagItemToss), __LINE__);
+  t.bag_option_label = bag_option_label;
+  t.item_use_reader_addr = fn_addr(reinterpret_cast<const void*>(&itemFieldUseReadEinFile), __LINE__);
   t.item_field_use = item_field_use;
   t.item_battle_use = item_battle_use;
   t.item_use_not_now_addr = fn_addr(reinterpret_cast<const void*>(&itemFieldUseNotNow), __LINE__);

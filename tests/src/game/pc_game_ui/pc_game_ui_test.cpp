@@ -299,6 +299,18 @@ TEST(PcGameUiTable, BagRowsCountAnItemOverItsSlots) {
   EXPECT_EQ(pc_game_ui.bag_item_at(2, 3), 0);
   EXPECT_EQ(pc_game_ui.bag_row_of(2, 5, nullptr), 0);
   g_pocket_count = 0;
+
+  // Option lists: the label of the first entry with the action, among the first 16 of a list.
+  static SummaryMenuItem options[20] = {};
+  options[1] = {7001, 0x80123456u, 0, 0};
+  options[17] = {7002, 0x80999999u, 0, 0};
+  const SummaryMenuList saved = lbl_80266918[4].menus[2];
+  lbl_80266918[4].menus[2] = {u32(reinterpret_cast<uintptr_t>(options)), 20};
+  EXPECT_EQ(pc_game_ui.bag_option_label(0x80123456u), 7001u);
+  EXPECT_EQ(pc_game_ui.bag_option_label(0x80999999u), 0u) << "past the 16th entry";
+  EXPECT_EQ(pc_game_ui.bag_option_label(0x1u), 0u);
+  lbl_80266918[4].menus[2] = saved;
+  EXPECT_NE(pc_game_ui.item_use_reader_addr, 0u);
 }
 
 TEST(PcGameUiTable, AnArchiveStillReadIsNotForgotten) {
