@@ -6,6 +6,7 @@
 #include <math.h>
 #include <stddef.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "battle/fight_dark.h"
 #include "battle/fight_main.h"
@@ -242,6 +243,27 @@ const u8* save_image(u32* size) {
   return kx_ptr<const u8>(savedataGetStatus(nullptr, 0));
 }
 
+// A copy of the save block as the game would write it now: the partner's walk, the room to
+// come back to and one more save in the count, edited in the copy only.
+u32 save_capture(u8* out) {
+  const u8* live = save_image(nullptr);
+  if (live == nullptr || out == nullptr) return 0;
+  memcpy(out, live, kSaveImageSize);
+  void* game = kx_ptr<void>(savedataGetStatus(out, 1));
+  void* hero = kx_ptr<void>(savedataGetStatus(out, 2));
+  if (game == nullptr || hero == nullptr) return 0;
+  heroSetStatus(hero, 24, heroMoveIsMember(1) != 0 ? 1 : 0);
+  u32 room = 0, second = 0, index = 0;
+  fn_8011418C(&room, &second, &index);
+  if (room != 0) {
+    gamedatasaveSetStatus(game, 5, room);
+    gamedatasaveSetStatus(game, 7, second);
+    gamedatasaveSetStatus(game, 8, index);
+  }
+  gamedatasaveSetStatus(game, 4, gamedatasaveGetStatus(game, 4) + 1);
+  return kSaveImageSize;
+}
+
 // The position and rotation the game writes; static storage of the game lies below 4 GiB.
 KXvec hero_place[2];
 
@@ -420,6 +442,7 @@ void pc_game_ui_register(void) {
   t.msg_window_open = msg_window_open;
   t.msg_window_close = msg_window_close;
   t.save_image = save_image;
+  t.save_capture = save_capture;
   t.title_restart = title_restart;
   t.hero_spot = hero_spot;
   t.flag_get = flag_get;

@@ -68,6 +68,11 @@ s32 __wrap_peopleGetMaxCount(void);
 PeopleEntry* __wrap_peopleGetEntry(s32 index);
 f32* __wrap_peopleGetPositionPtr(PeopleEntry* entry);
 KXThread* __wrap_KXthreadCreate(u32 affinity, u32 priority, u32 stackSize, u8 usesFPU, u32 autoStart, void* entry);
+u32 __wrap_savedataGetStatus(void* body, s32 kind);
+void __wrap_heroSetStatus(void* hero, u32 id, u32 value);
+u32 __wrap_heroMoveIsMember(u32 member);
+void __wrap_fn_8011418C(u32* room, u32* second, u32* index);
+void __wrap_gamedatasaveSetStatus(void* record, u32 id, u32 value);
 
 s32 __wrap_memcardExecTask(s32 kind, s32 window_kind, s32 channel) {
   ++g_task_calls;
@@ -102,6 +107,31 @@ void __wrap_fn_8017F800(u32 archive) { g_forgotten.push_back(archive); }
 s32 __wrap_peopleGetMaxCount(void) { return 3; }
 PeopleEntry* __wrap_peopleGetEntry(s32 index) { return index >= 0 && index < 3 ? &g_people[index] : nullptr; }
 f32* __wrap_peopleGetPositionPtr(PeopleEntry*) { return g_people_at; }
+// A save block of the game's size; sections 1 and 2 of a body at fixed places in it.
+u8* g_live_save = nullptr;
+std::vector<std::vector<u32>> g_save_edits;  // (section's place in the body, id, value)
+u8* g_capture_out = nullptr;
+u32 g_walk_member = 1;
+u32 g_saved_room = 0;
+u32 __wrap_savedataGetStatus(void* body, s32 kind) {
+  u8* base = body != nullptr ? static_cast<u8*>(body) : g_live_save;
+  if (base == nullptr) return 0;
+  if (kind == 0) return u32(reinterpret_cast<uintptr_t>(base));
+  if (kind == 1 || kind == 2) return u32(reinterpret_cast<uintptr_t>(base + 64 * kind));
+  return 0;
+}
+void __wrap_heroSetStatus(void* hero, u32 id, u32 value) {
+  g_save_edits.push_back({u32(static_cast<u8*>(hero) - g_capture_out), id, value});
+}
+u32 __wrap_heroMoveIsMember(u32) { return g_walk_member; }
+void __wrap_fn_8011418C(u32* room, u32* second, u32* index) {
+  *room = g_saved_room;
+  *second = 0x22;
+  *index = 3;
+}
+void __wrap_gamedatasaveSetStatus(void* record, u32 id, u32 value) {
+  g_save_edits.push_back({u32(static_cast<u8*>(record) - g_capture_out), id, value});
+}
 std::vector<u32> g_thread_args;
 KXThread* __wrap_KXthreadCreate(u32 affinity, u32, u32 stackSize, u8 usesFPU, u32 autoStart, void* entry) {
   g_thread_args = {affinity, stackSize, usesFPU, autoStart};
@@ -440,6 +470,34 @@ TEST(PcGameUiTable, TitleChoicesBattleModeAndRoomTasks) {
   EXPECT_EQ(pc_game_ui.start_task(nullptr), 0);
   ASSERT_NE(pc_game_ui.options_state, nullptr);
   ASSERT_NE(pc_game_ui.options_help, nullptr);
+}
+
+TEST(PcGameUiTable, SaveCaptureEditsTheCopyOnly) {
+  // In the program's own data, below 4 GiB as game memory is.
+  alignas(32) static u8 live[122832];
+  alignas(32) static u8 out[122832];
+  memset(live, 0xAB, sizeof live);
+  EXPECT_EQ(pc_game_ui.save_capture(out), 0u) << "no save block";
+  g_live_save = live;
+  g_capture_out = out;
+  EXPECT_EQ(pc_game_ui.save_capture(nullptr), 0u);
+  g_save_count = 7;
+  g_saved_room = 0x10A;
+  g_save_edits.clear();
+  ASSERT_EQ(pc_game_ui.save_capture(out), 122832u);
+  EXPECT_EQ(out[500], 0xAB) << "a copy of the whole block";
+  const std::vector<std::vector<u32>> edits = {
+      {128, 24, 1}, {64, 5, 0x10A}, {64, 7, 0x22}, {64, 8, 3}, {64, 4, 8}};
+  EXPECT_EQ(g_save_edits, edits);
+  g_saved_room = 0;
+  g_walk_member = 0;
+  g_save_edits.clear();
+  ASSERT_EQ(pc_game_ui.save_capture(out), 122832u);
+  const std::vector<std::vector<u32>> no_room = {{128, 24, 0}, {64, 4, 8}};
+  EXPECT_EQ(g_save_edits, no_room) << "without a room to come back to, the saved room stays";
+  g_live_save = nullptr;
+  g_walk_member = 1;
+  g_save_count = 0;
 }
 
 TEST(PcGameUiTableDeathTest, TextAboveFourGigabytesStops) {
