@@ -10,6 +10,7 @@
 #include "field/floor.h"
 #include "field/world_map.h"
 #include "fsys/fsys_slot.h"
+#include "kx/kx_gapp.h"
 #include "kx/kx_input.h"
 #include "kx/kx_thread.h"
 #include "kx/kx_uses.h"
@@ -19,6 +20,7 @@
 #include "menu/menu_face.h"
 #include "menu/title_menu.h"
 #include "pc_game_ui/pc_game_ui.h"
+#include "pelorin/os_time.h"
 #include "people/people.h"
 #include "records/item_data.h"
 #include "records/flags.h"
@@ -282,6 +284,31 @@ s32 start_task(void (*function)(void)) {
   return KXthreadCreate(1, floorGetCurrentContext(), 0x4000, 1, 1, reinterpret_cast<void*>(function)) != nullptr ? 1 : 0;
 }
 
+// Runs the archive loader's pending task ahead of its frame, within budget microseconds and
+// until three rounds in a row found nothing to do.
+s32 fsys_hurry(s32 budget) {
+  if (budget <= 0) return 0;
+  const OSTime start = OSGetNativeTime();
+  const OSTime limit = OSTime(budget) * OSTime(OS_TIMER_CLOCK / 1000u) / 1000;
+  s32 total = 0, idle = 0;
+  while (idle < 3 && OSGetNativeTime() - start < limit) {
+    const KxRangePoolElem* job = fsysCurrentJob;
+    if (job != nullptr && job->active == 1 && job->callback == 0 && job->task != 0 && job->state == 1) {
+      const s32 done = pc_gapp_run_task(job->task);
+      fsysUpdateTask();
+      if (done != 0) {
+        total += done;
+        idle = 0;
+        continue;
+      }
+    } else {
+      fsysUpdateTask();
+    }
+    ++idle;
+  }
+  return total;
+}
+
 }  // namespace
 
 extern "C" void pc_game_ui_register_items(PcGameUi* table) {
@@ -322,4 +349,5 @@ extern "C" void pc_game_ui_register_items(PcGameUi* table) {
   t.people_rows = people_rows;
   t.battle_record_span = battle_record_span;
   t.fsys_cache_forget = fsys_cache_forget;
+  t.fsys_hurry = fsys_hurry;
 }

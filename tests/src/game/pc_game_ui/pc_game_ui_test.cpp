@@ -69,6 +69,8 @@ PeopleEntry* __wrap_peopleGetEntry(s32 index);
 f32* __wrap_peopleGetPositionPtr(PeopleEntry* entry);
 KXThread* __wrap_KXthreadCreate(u32 affinity, u32 priority, u32 stackSize, u8 usesFPU, u32 autoStart, void* entry);
 u32 __wrap_savedataGetStatus(void* body, s32 kind);
+s32 __wrap_pc_gapp_run_task(u32 taskId);
+void __wrap_fsysUpdateTask(void);
 void __wrap_heroSetStatus(void* hero, u32 id, u32 value);
 u32 __wrap_heroMoveIsMember(u32 member);
 void __wrap_fn_8011418C(u32* room, u32* second, u32* index);
@@ -132,6 +134,17 @@ void __wrap_fn_8011418C(u32* room, u32* second, u32* index) {
 void __wrap_gamedatasaveSetStatus(void* record, u32 id, u32 value) {
   g_save_edits.push_back({u32(static_cast<u8*>(record) - g_capture_out), id, value});
 }
+// The loader's task: how much each run does, in order (0 once the list is spent).
+std::vector<s32> g_task_runs;
+size_t g_task_next = 0;
+int g_updates = 0;
+int g_task_runs_made = 0;
+s32 __wrap_pc_gapp_run_task(u32 taskId) {
+  EXPECT_EQ(taskId, 0x55u);
+  ++g_task_runs_made;
+  return g_task_next < g_task_runs.size() ? g_task_runs[g_task_next++] : 0;
+}
+void __wrap_fsysUpdateTask(void) { ++g_updates; }
 std::vector<u32> g_thread_args;
 KXThread* __wrap_KXthreadCreate(u32 affinity, u32, u32 stackSize, u8 usesFPU, u32 autoStart, void* entry) {
   g_thread_args = {affinity, stackSize, usesFPU, autoStart};
@@ -498,6 +511,39 @@ TEST(PcGameUiTable, SaveCaptureEditsTheCopyOnly) {
   g_live_save = nullptr;
   g_walk_member = 1;
   g_save_count = 0;
+}
+
+TEST(PcGameUiTable, HurryingTheLoaderStopsAfterThreeIdleRounds) {
+  static KxRangePoolElem job = {};
+  KxRangePoolElem* saved = fsysCurrentJob;
+  const s32 budget = 1 << 30;  // never the limit here: the idle rounds end it
+  fsysCurrentJob = nullptr;
+  g_updates = 0;
+  EXPECT_EQ(pc_game_ui.fsys_hurry(budget), 0);
+  EXPECT_EQ(g_updates, 3) << "no request: three idle rounds";
+
+  job.active = 1;
+  job.state = 1;
+  job.task = 0x55;
+  fsysCurrentJob = &job;
+  g_task_runs = {5, 0, 7};
+  g_task_next = 0;
+  g_task_runs_made = 0;
+  g_updates = 0;
+  EXPECT_EQ(pc_game_ui.fsys_hurry(budget), 12);
+  // 5, nothing (idle 1), 7 (idle again 0), then three runs that did nothing.
+  EXPECT_EQ(g_task_runs_made, 6) << "a run that did something starts the idle count again";
+  EXPECT_EQ(g_updates, 6) << "one loader step after each run";
+
+  job.callback = 0x80001234u;  // a request with a callback is the loader's own to finish
+  g_task_runs_made = 0;
+  g_updates = 0;
+  EXPECT_EQ(pc_game_ui.fsys_hurry(budget), 0);
+  EXPECT_EQ(g_task_runs_made, 0);
+  EXPECT_EQ(g_updates, 3);
+  EXPECT_EQ(pc_game_ui.fsys_hurry(0), 0);
+  fsysCurrentJob = saved;
+  g_task_runs.clear();
 }
 
 TEST(PcGameUiTableDeathTest, TextAboveFourGigabytesStops) {

@@ -5,4 +5,5 @@ set(vask_pc_game_ui_fake_calls
     memcardExecTask savedataCreate gamedatasaveGetStatus fn_800216E0 std092_getCurrentRoomID
     floorDataBiosGetPtr floorDataBiosGetFloorKind heroMoveGetHeroPos heroMoveGetHeroRot
     bagPageSlots fn_801429E8 itemGetStatus fn_8017F800 peopleGetMaxCount peopleGetEntry peopleGetPositionPtr KXthreadCreate
-    savedataGetStatus heroSetStatus heroMoveIsMember fn_8011418C gamedatasaveSetStatus)
+    savedataGetStatus heroSetStatus heroMoveIsMember fn_8011418C gamedatasaveSetStatus
+    pc_gapp_run_task fsysUpdateTask)
