@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,65 @@ class GameUiFake {
     t.msg_measure = [](const u8* task, PcMsgUnit* units, s32 capacity) {
       self().note("msg_measure");
       return measure(reinterpret_cast<const MessageTask*>(task), units, capacity);
+    };
+    t.sound_se = [](u32 id) { self().sounds.push_back(id); };
+    t.print_kx = [](s32 x, s32 y, u32 colour, const u16* text) -> s32 {
+      self().prints.push_back({x, y, colour, read(text)});
+      return 0;
+    };
+    t.measure_kx = [](const u16* text) -> s32 {
+      return s32(uint32_t(read(text).size() * kAdvance) << 16 | kHeight);
+    };
+    t.msg_print = [](s32 x, s32 y, s32 colour, u32 key) -> s32 {
+      self().prints.push_back({x, y, u32(colour), u"#" + to_u16(std::to_string(key))});
+      return 0;
+    };
+    t.name_max = [](s32 kind) -> s32 { return kind >= 0 && kind < 4 ? self().name_max[kind] : 0; };
+    t.font_has = [](u16 font, u16 code) -> s32 { return self().font != nullptr ? self().font(font, code) : -1; };
+    t.is_species_name = [](const u16* text) -> s32 {
+      for (const auto& [id, name] : self().species_) {
+        if (read(name) == read(text)) return 1;
+      }
+      return 0;
+    };
+    t.name_entry_view = [](u8* window, PcNameEntryView* v) {
+      *v = PcNameEntryView{};
+      NameEntry* e = self().entry;
+      if (e == nullptr || window != e->window) return;
+      v->name = e->name;
+      v->kind = e->kind;
+      v->row = &e->column;
+      v->letter = &e->letter;
+      v->column = &e->column;
+      v->state = &e->state;
+      v->fallback = e->fallback;
+    };
+    t.window_keys = []() -> const u8* { return self().keys; };
+    t.draw_sprite = [](s16 x, s16 y, u8*, u32 sprite) { self().sprites.push_back({x, y, 0, 0, sprite, 0}); };
+    t.draw_sprite_sized = [](s16 x, s16 y, s16 w, s16 h, u32 colour, u8*, u32 sprite) {
+      self().sprites.push_back({x, y, w, h, sprite, colour});
+    };
+    t.fill_rect = [](s16 x, s16 y, s16 w, s16 h, u32 top, u32 bottom) {
+      self().fills.push_back({x, y, w, h, top, bottom});
+    };
+    t.menu_sprite = [](u32 index) -> u8* { return index < 256 ? self().sprite_row(index) : nullptr; };
+    t.texture_create = [](s32 w, s32 h, s32 format) -> void* {
+      if (self().no_textures) return nullptr;
+      self().note("texture_create");
+      self().texture_format = format;
+      Texture tex;
+      tex.w = w;
+      tex.h = h;
+      tex.pixels = static_cast<u8*>(pc_lowmem_alloc(size_t(w) * size_t(h) * 4));
+      self().textures.push_back(tex);
+      return tex.pixels;
+    };
+    t.texture_lock = [](void* texture) -> void* { return texture; };
+    t.texture_unlock = [](void*) {};
+    t.resource_register = [](u8* data, u32 group, u32 id) {
+      for (Texture& tex : self().textures) {
+        if (tex.pixels == data) tex.group = group, tex.id = id;
+      }
     };
     t.ready = 1;
     pc_game_ui = t;
@@ -146,6 +206,63 @@ class GameUiFake {
     return -1;
   }
 
+  // A name-entry window of the game: its record (176 bytes: opacity at 139, the done flag
+  // at 152) and what name_entry_view shows of it.
+  struct NameEntry {
+    u8* window = nullptr;
+    u16* name = nullptr;  // 16 units
+    s32 kind = 0;
+    s32 letter = 0, column = 1, state = 0;
+    u16* fallback = nullptr;
+  };
+  NameEntry* name_entry(s32 kind, const std::u16string& fallback_text = u"") {
+    NameEntry* e = new NameEntry;
+    owned_entries_.emplace_back(e);
+    e->window = static_cast<u8*>(pc_lowmem_alloc(176));
+    e->window[139] = 255;
+    e->name = text(std::u16string(15, u' '));
+    put(e->name, u"");
+    e->kind = kind;
+    e->fallback = text(fallback_text);
+    entry = e;
+    return e;
+  }
+  // The window system's key record of this frame: pressed and repeated menu bits.
+  void pad(uint16_t pressed, uint16_t repeat = 0) {
+    memcpy(keys + 4, &pressed, 2);
+    memcpy(keys + 6, &repeat, 2);
+  }
+
+  static std::u16string read(const u16* text) {
+    std::u16string out;
+    for (size_t i = 0; text != nullptr && i < 512; ++i) {
+      const uint16_t u = doredo::load_be16(text + i);
+      if (u == 0) break;
+      out += char16_t(u);
+    }
+    return out;
+  }
+  static std::u16string to_u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+  struct Print {
+    s32 x, y;
+    u32 colour;
+    std::u16string text;
+  };
+  struct Sprite {
+    s16 x, y, w, h;
+    u32 index, colour;
+  };
+  struct Fill {
+    s16 x, y, w, h;
+    u32 top, bottom;
+  };
+  struct Texture {
+    s32 w = 0, h = 0;
+    u8* pixels = nullptr;
+    u32 group = 0, id = 0;
+  };
+
   int calls(const std::string& name) const {
     int n = 0;
     for (const std::string& c : log) n += c == name;
@@ -158,6 +275,17 @@ class GameUiFake {
   std::map<uint32_t, int> widths;               // or their measured widths outright
   std::vector<std::string> log;
   std::map<uint32_t, MessageTask*> tasks;  // msg_task's open tasks by key
+  std::vector<uint32_t> sounds;
+  std::vector<Print> prints;
+  std::vector<Sprite> sprites;
+  std::vector<Fill> fills;
+  std::vector<Texture> textures;
+  s32 texture_format = 0;
+  bool no_textures = false;
+  s32 name_max[4] = {10, 10, 10, 8};
+  s32 (*font)(u16 font, u16 code) = nullptr;  // font_has; -1 (fonts unknown) without
+  NameEntry* entry = nullptr;
+  u8 keys[16] = {};
 
  private:
   static GameUiFake*& current() {
@@ -179,7 +307,21 @@ class GameUiFake {
     return it != species_.end() ? it->second : nullptr;
   }
 
+  u8* sprite_row(u32 index) {
+    if (sprite_rows_ == nullptr) {
+      sprite_rows_ = static_cast<u8*>(pc_lowmem_alloc(256 * 24));
+      for (u32 i = 0; i < 256; ++i) {
+        doredo::store_be16(sprite_rows_ + i * 24 + 12, 16);
+        doredo::store_be16(sprite_rows_ + i * 24 + 14, 16);
+        sprite_rows_[i * 24] = u8(i);
+      }
+    }
+    return sprite_rows_ + index * 24;
+  }
+
   PcGameUi saved_;
+  u8* sprite_rows_ = nullptr;
+  std::vector<std::unique_ptr<NameEntry>> owned_entries_;
   u16* hero_ = nullptr;
   u16* partner_ = nullptr;
   u16* box_[3] = {};

@@ -147,6 +147,16 @@ EventResult layer_event(const InputEvent& e, void*) {
 }  // namespace
 
 void set_clock(uint64_t (*clock)()) { s_clock.store(clock); }
+uint64_t now() { return now_ms(); }
+void feed(const InputEvent& e) { layer_event(e, nullptr); }
+void queue(KbCmd c) {
+  std::lock_guard<std::mutex> lock(s_queueLock);
+  if (c.cmd == Cmd::Hover) {
+    push_replacing(std::move(c));
+  } else {
+    s_queue.push_back(std::move(c));
+  }
+}
 
 bool typing() { return s_typing.load(); }
 bool composing() { return s_composing.load(); }

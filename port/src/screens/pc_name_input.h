@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "doredo/input/event.hpp"
+
 namespace pc_name_input {
 
 enum class Cmd : int32_t {
@@ -57,5 +59,11 @@ void to_game(float wx, float wy, int32_t ww, int32_t wh, bool stretched, int32_t
 // Milliseconds for the layer's windows of time; SDL's clock unless a test sets its own (null
 // puts SDL's back).
 void set_clock(uint64_t (*now_ms)());
+uint64_t now();
+
+// An event handed to the layer as if the router delivered it (the scripted input-method test).
+void feed(const doredo::input::InputEvent& e);
+// A command queued as the layer queues it, the mouse's and touch's already in game pixels.
+void queue(KbCmd c);
 
 }  // namespace pc_name_input

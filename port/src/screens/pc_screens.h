@@ -34,6 +34,9 @@ const char* pc_ime_mark(int32_t lang, bool open, uint32_t first);
 // name the keyboard holds, else 0.
 int32_t pc_name_keyboard_full(const uint16_t* text, uint16_t* out, int32_t cap);
 
+// The fades of the way back after B left the list of ready names are short.
+void pc_fast_fades_backout(void);
+
 // The feature start calls: each sets the game hooks it serves.
 void pc_title_loadsave_start(void);
 void pc_name_keyboard_start(void);

@@ -6,8 +6,7 @@
 extern "C" {
 
 VASK_STANDIN void pc_title_loadsave_start(void) {}
-VASK_STANDIN void pc_name_keyboard_start(void) {}
-VASK_STANDIN int32_t pc_name_keyboard_full(const uint16_t*, uint16_t*, int32_t) { return 0; }
+VASK_STANDIN void pc_fast_fades_backout(void) {}
 VASK_STANDIN void pc_field_menu_start(void) {}
 VASK_STANDIN void pc_pc_screen_start(void) {}
 VASK_STANDIN void pc_pose_rows_start(void) {}

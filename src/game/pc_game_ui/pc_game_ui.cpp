@@ -4,6 +4,9 @@
 #include "pc_game_ui/pc_game_ui.h"
 
 #include <math.h>
+#include <stddef.h>
+#include <stdlib.h>
+#include <string.h>
 
 #include "battle/fight_dark.h"
 #include "battle/fight_main.h"
@@ -11,6 +14,8 @@
 #include "field/camera.h"
 #include "field/floor.h"
 #include "field/hero_move.h"
+#include "kaisyn/kaisyn.h"
+#include "kx/kx_gfx.h"
 #include "kx/kx_math.h"
 #include "kx/kx_res.h"
 #include "kx/kx_sound.h"
@@ -238,6 +243,27 @@ const u8* save_image(u32* size) {
   return kx_ptr<const u8>(savedataGetStatus(nullptr, 0));
 }
 
+// A copy of the save block as the game would write it now: the partner's walk, the room to
+// come back to and one more save in the count, edited in the copy only.
+u32 save_capture(u8* out) {
+  const u8* live = save_image(nullptr);
+  if (live == nullptr || out == nullptr) return 0;
+  memcpy(out, live, kSaveImageSize);
+  void* game = kx_ptr<void>(savedataGetStatus(out, 1));
+  void* hero = kx_ptr<void>(savedataGetStatus(out, 2));
+  if (game == nullptr || hero == nullptr) return 0;
+  heroSetStatus(hero, 24, heroMoveIsMember(1) != 0 ? 1 : 0);
+  u32 room = 0, second = 0, index = 0;
+  fn_8011418C(&room, &second, &index);
+  if (room != 0) {
+    gamedatasaveSetStatus(game, 5, room);
+    gamedatasaveSetStatus(game, 7, second);
+    gamedatasaveSetStatus(game, 8, index);
+  }
+  gamedatasaveSetStatus(game, 4, gamedatasaveGetStatus(game, 4) + 1);
+  return kSaveImageSize;
+}
+
 // The position and rotation the game writes; static storage of the game lies below 4 GiB.
 KXvec hero_place[2];
 
@@ -258,6 +284,99 @@ s32 hero_spot(u32* room, f32 xyz[3], s32* facing) {
   return 1;
 }
 
+// The keyboard's view of the name-entry record: the line it points at is the game's row
+// word, the place along the line its column word.
+void name_entry_view(u8* window, PcNameEntryView* view) {
+  if (view == nullptr) return;
+  *view = PcNameEntryView{};
+  WindowWork* w = reinterpret_cast<WindowWork*>(window);
+  NAME_ENTRY_ARG* a = w != nullptr ? kx_ptr<NAME_ENTRY_ARG>(windowGetParam(w, 0)) : nullptr;
+  if (a == nullptr) return;
+  view->name = kx_ptr<u16>(a->name);
+  view->kind = a->kind;
+  view->row = kx_ptr<s32>(a->row);
+  view->letter = kx_ptr<s32>(a->column);
+  view->column = kx_ptr<s32>(a->row);
+  view->state = kx_ptr<s32>(a->length);
+  view->fallback = a->buffer;
+}
+
+constexpr u32 kPiecesMax = 1024;
+
+s32 window_piece_alpha(u8* window, s16 width, s16 height, u8 alpha) {
+  const WindowWork* w = reinterpret_cast<const WindowWork*>(window);
+  if (w == nullptr || w->itemSprites == 0) return 0;
+  s32 changed = 0;
+  u32 at = w->itemSprites;
+  for (u32 i = 0; at != 0 && i < kPiecesMax; ++i) {
+    WinSprite* s = kx_ptr<WinSprite>(at);
+    if (s == nullptr) break;
+    if (s->width == width && s->height == height) {
+      s->color[3] = alpha;
+      ++changed;
+    }
+    at = s->next;
+  }
+  return changed;
+}
+
+// The game's own pulse of its name cursor: the alpha falls from 255 over the phase.
+u8 name_pulse(u8* window) {
+  const WindowWork* w = reinterpret_cast<const WindowWork*>(window);
+  const NAME_ENTRY_ARG* a = w != nullptr ? kx_ptr<const NAME_ENTRY_ARG>(windowGetParam(const_cast<WindowWork*>(w), 0))
+                                         : nullptr;
+  const f32* p = a != nullptr ? kx_ptr<const f32>(a->phase) : nullptr;
+  const f32 phase = p != nullptr ? *p : 0.0f;
+  return u8(s32(255.0f - phase * 255.0f));
+}
+
+u8* menu_sprite(u32 index) {
+  if (_menu_sprite != 0 && index < _menu_sprite_number) return kx_ptr<u8>(_menu_sprite + index * MENU_SPRITE_SIZE);
+  return menuSpriteBiosGetPtr(s32(index));
+}
+u32 menu_sprite_count() { return _menu_sprite != 0 ? _menu_sprite_number : 0; }
+u32 menu_item_count() { return _menu_item != 0 ? _menu_item_number : 0; }
+
+void flat_2d() {
+  gfxSetFlags(1);
+  gfxClearFlags(6);
+  gfxSetVtxDesc(&lbl_803147C8);
+}
+
+void fill_rect(s16 x, s16 y, s16 w, s16 h, u32 top, u32 bottom) {
+  flat_2d();
+  gfxSetPrimitive(6);
+  gfxBegin(4);
+  gfxVtxPos2s16(x, y);
+  gfxVtxColor1u32(0, top);
+  gfxVtxPos2s16(s16(x + w), y);
+  gfxVtxColor1u32(0, top);
+  gfxVtxPos2s16(s16(x + w), s16(y + h));
+  gfxVtxColor1u32(0, bottom);
+  gfxVtxPos2s16(x, s16(y + h));
+  gfxVtxColor1u32(0, bottom);
+  gfxEnd();
+}
+
+void draw_hline(s16 x, s16 y, s16 w, u32 colour) {
+  flat_2d();
+  gfxSetLineWidth(1.0f);
+  gfxSetPrimitive(1);
+  gfxBegin(2);
+  gfxVtxPos2s16(x, y);
+  gfxVtxColor1u32(0, colour);
+  gfxVtxPos2s16(s16(x + w), y);
+  gfxVtxColor1u32(0, colour);
+  gfxEnd();
+}
+
+// The keyboard reads these bytes of the game's records by number.
+static_assert(offsetof(WindowWork, close) == 152 && offsetof(WindowWork, color) + 3 == 139, "window bytes");
+static_assert(offsetof(WinSprite, color) + 3 == 103 && offsetof(WinSprite, height) == 86, "draw record bytes");
+
+// Music silent, sound effects as they are: the sound engine asks for each voice.
+f32 duck_mute_music(int is_effect) { return is_effect != 0 ? 1.0f : 0.0f; }
+
 __attribute__((constructor)) void fill_at_start() { pc_game_ui_register(); }
 
 }  // namespace
@@ -269,7 +388,13 @@ s32 pc_game_ui_facing_degrees(f32 radians) {
   return s32(degrees < 0.0f ? degrees - 0.5f : degrees + 0.5f);
 }
 
+void pc_game_ui_sound_diagnostics(void) {
+  const char* mute = getenv("VASK_DUCK_MUTE_MUSIC");
+  if (mute != nullptr && mute[0] == '1') VaskHook_SoundVolumeScale = duck_mute_music;
+}
+
 void pc_game_ui_register(void) {
+  pc_game_ui_sound_diagnostics();
   PcGameUi& t = pc_game_ui;
   t.menu_item = menu_item;
   t.menu_item_set_xy = menu_item_set_xy;
@@ -317,6 +442,7 @@ void pc_game_ui_register(void) {
   t.msg_window_open = msg_window_open;
   t.msg_window_close = msg_window_close;
   t.save_image = save_image;
+  t.save_capture = save_capture;
   t.title_restart = title_restart;
   t.hero_spot = hero_spot;
   t.flag_get = flag_get;
@@ -327,6 +453,15 @@ void pc_game_ui_register(void) {
   t.current_room = current_room;
   t.menu_queue_add = menu_queue_add;
   t.scene_mode = scene_mode;
+  t.name_entry_view = name_entry_view;
+  t.window_piece_alpha = window_piece_alpha;
+  t.name_pulse = name_pulse;
+  t.menu_sprite = menu_sprite;
+  t.menu_sprite_count = menu_sprite_count;
+  t.menu_item_count = menu_item_count;
+  t.fill_rect = fill_rect;
+  t.draw_hline = draw_hline;
+  pc_game_ui_register_items(&t);
   t.ready = 1;
 }
 

@@ -4,6 +4,7 @@
 // calls that would need a running room or card are link wraps (pc_game_ui_wraps.cmake).
 #include "pc_game_ui/pc_game_ui.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 #include <vector>
@@ -12,7 +13,15 @@
 
 #include "battle/fight_dark.h"
 #include "doredo/byte_order.hpp"
+#include "field/camera_list.h"
 #include "field/floor.h"
+#include "fsys/fsys_slot.h"
+#include "kaisyn/kaisyn.h"
+#include "kx/kx_thread.h"
+#include "menu/title_menu.h"
+#include "menu/bag_screen.h"
+#include "people/people.h"
+#include "records/item_pocket.h"
 #include "kx/kx_math.h"
 #include "records/flags.h"
 
@@ -32,6 +41,12 @@ u32 g_floor_kind = 1;
 KXvec g_pos{}, g_rot{};
 alignas(4) u8 g_floor[64];
 
+ItemBiosData g_pocket[6];
+u16 g_pocket_count = 0;
+std::vector<u32> g_forgotten;
+PeopleEntry g_people[3];
+f32 g_people_at[3] = {1.0f, 2.0f, 3.0f};
+
 }  // namespace
 
 extern "C" {
@@ -45,6 +60,21 @@ FloorData* __wrap_floorDataBiosGetPtr(u32 room);
 u32 __wrap_floorDataBiosGetFloorKind(const FloorData* record);
 void __wrap_heroMoveGetHeroPos(KXvec* out);
 void __wrap_heroMoveGetHeroRot(KXvec* out);
+ItemBiosData* __wrap_bagPageSlots(s32 page, u16* count, u16* max);
+u32 __wrap_itemGetStatus(void* obj, u16 item, u16 field, u16 index);
+u8 __wrap_fn_801429E8(const ItemBiosData* slot);
+void __wrap_fn_8017F800(u32 archive);
+s32 __wrap_peopleGetMaxCount(void);
+PeopleEntry* __wrap_peopleGetEntry(s32 index);
+f32* __wrap_peopleGetPositionPtr(PeopleEntry* entry);
+KXThread* __wrap_KXthreadCreate(u32 affinity, u32 priority, u32 stackSize, u8 usesFPU, u32 autoStart, void* entry);
+u32 __wrap_savedataGetStatus(void* body, s32 kind);
+s32 __wrap_pc_gapp_run_task(u32 taskId);
+void __wrap_fsysUpdateTask(void);
+void __wrap_heroSetStatus(void* hero, u32 id, u32 value);
+u32 __wrap_heroMoveIsMember(u32 member);
+void __wrap_fn_8011418C(u32* room, u32* second, u32* index);
+void __wrap_gamedatasaveSetStatus(void* record, u32 id, u32 value);
 
 s32 __wrap_memcardExecTask(s32 kind, s32 window_kind, s32 channel) {
   ++g_task_calls;
@@ -65,6 +95,61 @@ FloorData* __wrap_floorDataBiosGetPtr(u32 room) {
 u32 __wrap_floorDataBiosGetFloorKind(const FloorData*) { return g_floor_kind; }
 void __wrap_heroMoveGetHeroPos(KXvec* out) { *out = g_pos; }
 void __wrap_heroMoveGetHeroRot(KXvec* out) { *out = g_rot; }
+// Page 2's pocket; every other page has none.
+ItemBiosData* __wrap_bagPageSlots(s32 page, u16* count, u16* max) {
+  if (count != nullptr) *count = page == 2 ? g_pocket_count : 0;
+  if (max != nullptr) *max = 99;
+  return page == 2 ? g_pocket : nullptr;
+}
+u32 __wrap_itemGetStatus(void* obj, u16, u16 field, u16) {
+  return field == 28 ? static_cast<ItemBiosData*>(obj)->num : 0;
+}
+u8 __wrap_fn_801429E8(const ItemBiosData* slot) { return slot != nullptr && slot->itemDataId != 0 ? 1 : 0; }
+void __wrap_fn_8017F800(u32 archive) { g_forgotten.push_back(archive); }
+s32 __wrap_peopleGetMaxCount(void) { return 3; }
+PeopleEntry* __wrap_peopleGetEntry(s32 index) { return index >= 0 && index < 3 ? &g_people[index] : nullptr; }
+f32* __wrap_peopleGetPositionPtr(PeopleEntry*) { return g_people_at; }
+// A save block of the game's size; sections 1 and 2 of a body at fixed places in it.
+u8* g_live_save = nullptr;
+std::vector<std::vector<u32>> g_save_edits;  // (section's place in the body, id, value)
+u8* g_capture_out = nullptr;
+u32 g_walk_member = 1;
+u32 g_saved_room = 0;
+u32 __wrap_savedataGetStatus(void* body, s32 kind) {
+  u8* base = body != nullptr ? static_cast<u8*>(body) : g_live_save;
+  if (base == nullptr) return 0;
+  if (kind == 0) return u32(reinterpret_cast<uintptr_t>(base));
+  if (kind == 1 || kind == 2) return u32(reinterpret_cast<uintptr_t>(base + 64 * kind));
+  return 0;
+}
+void __wrap_heroSetStatus(void* hero, u32 id, u32 value) {
+  g_save_edits.push_back({u32(static_cast<u8*>(hero) - g_capture_out), id, value});
+}
+u32 __wrap_heroMoveIsMember(u32) { return g_walk_member; }
+void __wrap_fn_8011418C(u32* room, u32* second, u32* index) {
+  *room = g_saved_room;
+  *second = 0x22;
+  *index = 3;
+}
+void __wrap_gamedatasaveSetStatus(void* record, u32 id, u32 value) {
+  g_save_edits.push_back({u32(static_cast<u8*>(record) - g_capture_out), id, value});
+}
+// The loader's task: how much each run does, in order (0 once the list is spent).
+std::vector<s32> g_task_runs;
+size_t g_task_next = 0;
+int g_updates = 0;
+int g_task_runs_made = 0;
+s32 __wrap_pc_gapp_run_task(u32 taskId) {
+  EXPECT_EQ(taskId, 0x55u);
+  ++g_task_runs_made;
+  return g_task_next < g_task_runs.size() ? g_task_runs[g_task_next++] : 0;
+}
+void __wrap_fsysUpdateTask(void) { ++g_updates; }
+std::vector<u32> g_thread_args;
+KXThread* __wrap_KXthreadCreate(u32 affinity, u32, u32 stackSize, u8 usesFPU, u32 autoStart, void* entry) {
+  g_thread_args = {affinity, stackSize, usesFPU, autoStart};
+  return entry != nullptr ? reinterpret_cast<KXThread*>(&g_thread_args) : nullptr;
+}
 
 }  // extern "C"
 
@@ -225,6 +310,240 @@ TEST(PcGameUiTable, HeroSpotRoundsFacingAndStaysOutOfNonFieldRooms) {
   EXPECT_EQ(facing, 1234);
   EXPECT_FLOAT_EQ(xyz[0], 7.0f);
   g_room = 0;
+}
+
+TEST(PcGameUiTable, BagRowsCountAnItemOverItsSlots) {
+  // Pocket slots hold their item id and count; an empty slot (id 0) is no row.
+  g_pocket[0] = {5, 3};
+  g_pocket[1] = {0, 0};
+  g_pocket[2] = {9, 1};
+  g_pocket[3] = {5, 4};
+  g_pocket_count = 4;
+  struct Case {
+    s32 page;
+    u16 item;
+    s32 row;
+    u32 total;
+  } cases[] = {
+      {2, 5, 0, 7},   // in two slots: the first row and both counts
+      {2, 9, 1, 1},   // rows skip the empty slot
+      {2, 7, -1, 0},  // not on the page
+      {3, 5, -1, 0},  // a page without a pocket
+      {6, 5, -1, 0},  // past the six pages
+  };
+  for (const Case& c : cases) {
+    u32 total = 99;
+    EXPECT_EQ(pc_game_ui.bag_row_of(c.page, c.item, &total), c.row) << c.page << " " << c.item;
+    EXPECT_EQ(total, c.total) << c.page << " " << c.item;
+  }
+  EXPECT_EQ(pc_game_ui.bag_item_at(2, 0), 5);
+  EXPECT_EQ(pc_game_ui.bag_item_at(2, 1), 9);
+  EXPECT_EQ(pc_game_ui.bag_item_at(2, 2), 5);
+  EXPECT_EQ(pc_game_ui.bag_item_at(2, 3), 0);
+  EXPECT_EQ(pc_game_ui.bag_row_of(2, 5, nullptr), 0);
+  g_pocket_count = 0;
+
+  // Option lists: the label of the first entry with the action, among the first 16 of a list.
+  static SummaryMenuItem options[20] = {};
+  options[1] = {7001, 0x80123456u, 0, 0};
+  options[17] = {7002, 0x80999999u, 0, 0};
+  const SummaryMenuList saved = lbl_80266918[4].menus[2];
+  lbl_80266918[4].menus[2] = {u32(reinterpret_cast<uintptr_t>(options)), 20};
+  EXPECT_EQ(pc_game_ui.bag_option_label(0x80123456u), 7001u);
+  EXPECT_EQ(pc_game_ui.bag_option_label(0x80999999u), 0u) << "past the 16th entry";
+  EXPECT_EQ(pc_game_ui.bag_option_label(0x1u), 0u);
+  lbl_80266918[4].menus[2] = saved;
+  EXPECT_NE(pc_game_ui.item_use_reader_addr, 0u);
+}
+
+TEST(PcGameUiTable, AnArchiveStillReadIsNotForgotten) {
+  static FSYSSlot slots[2] = {};
+  FSYSSlot* saved_slots = fsysSlots;
+  const u32 saved_max = fsysManager.maxSlots;
+  fsysSlots = slots;
+  fsysManager.maxSlots = 2;
+  slots[1].fileHandle = 0x100;
+  slots[1].status = 3;  // reading
+  fsysArchiveList[0].handleID = 0x200;
+  fsysArchiveList[1].handleID = 0x100;
+  fsysArchiveList[2].handleID = 0x300;
+  fsysArchiveListCount = 3;
+  g_forgotten.clear();
+  EXPECT_EQ(pc_game_ui.fsys_cache_forget(0x100), 0);
+  EXPECT_TRUE(g_forgotten.empty());
+  EXPECT_EQ(fsysArchiveListCount, 3u);
+
+  slots[1].status = 1000;  // done with it
+  EXPECT_EQ(pc_game_ui.fsys_cache_forget(0x100), 1);
+  ASSERT_EQ(g_forgotten.size(), 1u);
+  EXPECT_EQ(fsysArchiveListCount, 2u);
+  EXPECT_EQ(fsysArchiveList[0].handleID, 0x200);
+  EXPECT_EQ(fsysArchiveList[1].handleID, 0x300);
+  EXPECT_EQ(fsysArchiveList[2].handleID, -1);
+  EXPECT_EQ(pc_game_ui.fsys_cache_forget(0x999), 1) << "not open: its ranges are still dropped";
+  EXPECT_EQ(g_forgotten.size(), 2u);
+  EXPECT_EQ(fsysArchiveListCount, 2u);
+  fsysSlots = saved_slots;
+  fsysManager.maxSlots = saved_max;
+  fsysArchiveListCount = 0;
+}
+
+TEST(PcGameUiTable, PeopleRowsStopBeforeTheCapacity) {
+  g_people[0] = PeopleEntry{};
+  g_people[0].active = 1;
+  g_people[0].groupId = 2;
+  g_people[0].index = 7;
+  g_people[0].modelHandle = &g_people[0];
+  g_people[1] = PeopleEntry{};  // not active
+  g_people[2] = PeopleEntry{};
+  g_people[2].active = 1;
+  g_people[2].index = 3;
+  char out[128];
+  EXPECT_EQ(pc_game_ui.people_rows(out, sizeof out), 2);
+  EXPECT_STREQ(out, "0 7 2 0 0 0 1.0 2.0 3.0\n2 3 0 0 0 0 - - -\n");
+  char small[8] = "x";
+  EXPECT_EQ(pc_game_ui.people_rows(small, sizeof small), 0);
+  EXPECT_STREQ(small, "");
+  EXPECT_EQ(pc_game_ui.people_rows(nullptr, 8), 0);
+  EXPECT_EQ(pc_game_ui.party_heart(6), -1);
+  EXPECT_EQ(pc_game_ui.party_face_key(6), 0);
+  EXPECT_NE(pc_game_ui.bag_use_addr, 0u);
+  EXPECT_NE(pc_game_ui.name_entry_view, nullptr);
+  EXPECT_NE(pc_game_ui.window_piece_alpha, nullptr);
+  EXPECT_EQ(pc_game_ui.window_piece_alpha(nullptr, 33, 42, 0), 0);
+}
+
+TEST(PcGameUiTable, MutedMusicKeepsTheSoundEffects) {
+  f32 (*saved)(int) = VaskHook_SoundVolumeScale;
+  for (const char* value : {"0", "", "yes"}) {
+    VaskHook_SoundVolumeScale = nullptr;
+    setenv("VASK_DUCK_MUTE_MUSIC", value, 1);
+    pc_game_ui_sound_diagnostics();
+    EXPECT_EQ(VaskHook_SoundVolumeScale, nullptr) << value;
+  }
+  for (const char* value : {"1", "10"}) {
+    VaskHook_SoundVolumeScale = nullptr;
+    setenv("VASK_DUCK_MUTE_MUSIC", value, 1);
+    pc_game_ui_sound_diagnostics();
+    ASSERT_NE(VaskHook_SoundVolumeScale, nullptr) << value;
+    EXPECT_EQ(VaskHook_SoundVolumeScale(1), 1.0f);
+    EXPECT_EQ(VaskHook_SoundVolumeScale(0), 0.0f);
+  }
+  unsetenv("VASK_DUCK_MUTE_MUSIC");
+  VaskHook_SoundVolumeScale = saved;
+}
+
+TEST(PcGameUiTable, FieldSpotWaitsOutAPendingRoomChangeAndFacesNeedTheirTable) {
+  g_room = 0x10A;
+  g_floor_kind = 1;
+  g_rot = KXvec{};
+  u32 ids[3] = {9, 9, 9};
+  f32 xyz[3] = {};
+  s32 facing = 0;
+  _floorChangeInfo.pendingFlag = 1;
+  EXPECT_EQ(pc_game_ui.field_spot(ids, xyz, &facing), 0);
+  EXPECT_EQ(ids[0], 9u);
+  _floorChangeInfo.pendingFlag = 0;
+  EXPECT_EQ(pc_game_ui.field_spot(ids, xyz, &facing), 1);
+  EXPECT_EQ(ids[0], 0x10Au);
+  g_floor_kind = 3;
+  EXPECT_EQ(pc_game_ui.field_spot(ids, xyz, &facing), 0) << "not a field room";
+  g_room = 0;
+
+  EXPECT_EQ(pc_game_ui.face_resource_id(0), 0u) << "no face table";
+  static const u32 count = 2;
+  alignas(4) static u8 faces[16] = {};
+  doredo::store_be32(faces + 12, 0x12345678u);
+  const u32* saved_count = lbl_80478E70;
+  const u8* saved_faces = lbl_80478E74;
+  lbl_80478E70 = &count;
+  lbl_80478E74 = faces;
+  EXPECT_EQ(pc_game_ui.face_resource_id(1), 0x12345678u);
+  EXPECT_EQ(pc_game_ui.face_resource_id(2), 0u);
+  lbl_80478E70 = saved_count;
+  lbl_80478E74 = saved_faces;
+}
+
+void pc_game_ui_test_task() {}
+
+TEST(PcGameUiTable, TitleChoicesBattleModeAndRoomTasks) {
+  const s32 saved_choice = titleMenuChoice, saved_cursor = titleSavedCursor;
+  titleSavedCursor = 3;
+  titleMenuChoice = 0;
+  pc_game_ui.top_menu_glove_default();
+  EXPECT_EQ(titleMenuChoice, 3);
+  EXPECT_EQ(pc_game_ui.battle_mode() & 1, 1) << "choice 3 is a battle mode";
+  titleMenuChoice = 1;
+  EXPECT_EQ(pc_game_ui.battle_mode() & 1, 0);
+  titleMenuChoice = saved_choice;
+  titleSavedCursor = saved_cursor;
+
+  EXPECT_EQ(pc_game_ui.start_task(pc_game_ui_test_task), 1);
+  EXPECT_EQ(g_thread_args, (std::vector<u32>{1, 0x4000, 1, 1}));
+  EXPECT_EQ(pc_game_ui.start_task(nullptr), 0);
+  ASSERT_NE(pc_game_ui.options_state, nullptr);
+  ASSERT_NE(pc_game_ui.options_help, nullptr);
+}
+
+TEST(PcGameUiTable, SaveCaptureEditsTheCopyOnly) {
+  // In the program's own data, below 4 GiB as game memory is.
+  alignas(32) static u8 live[122832];
+  alignas(32) static u8 out[122832];
+  memset(live, 0xAB, sizeof live);
+  EXPECT_EQ(pc_game_ui.save_capture(out), 0u) << "no save block";
+  g_live_save = live;
+  g_capture_out = out;
+  EXPECT_EQ(pc_game_ui.save_capture(nullptr), 0u);
+  g_save_count = 7;
+  g_saved_room = 0x10A;
+  g_save_edits.clear();
+  ASSERT_EQ(pc_game_ui.save_capture(out), 122832u);
+  EXPECT_EQ(out[500], 0xAB) << "a copy of the whole block";
+  const std::vector<std::vector<u32>> edits = {
+      {128, 24, 1}, {64, 5, 0x10A}, {64, 7, 0x22}, {64, 8, 3}, {64, 4, 8}};
+  EXPECT_EQ(g_save_edits, edits);
+  g_saved_room = 0;
+  g_walk_member = 0;
+  g_save_edits.clear();
+  ASSERT_EQ(pc_game_ui.save_capture(out), 122832u);
+  const std::vector<std::vector<u32>> no_room = {{128, 24, 0}, {64, 4, 8}};
+  EXPECT_EQ(g_save_edits, no_room) << "without a room to come back to, the saved room stays";
+  g_live_save = nullptr;
+  g_walk_member = 1;
+  g_save_count = 0;
+}
+
+TEST(PcGameUiTable, HurryingTheLoaderStopsAfterThreeIdleRounds) {
+  static KxRangePoolElem job = {};
+  KxRangePoolElem* saved = fsysCurrentJob;
+  const s32 budget = 1 << 30;  // never the limit here: the idle rounds end it
+  fsysCurrentJob = nullptr;
+  g_updates = 0;
+  EXPECT_EQ(pc_game_ui.fsys_hurry(budget), 0);
+  EXPECT_EQ(g_updates, 3) << "no request: three idle rounds";
+
+  job.active = 1;
+  job.state = 1;
+  job.task = 0x55;
+  fsysCurrentJob = &job;
+  g_task_runs = {5, 0, 7};
+  g_task_next = 0;
+  g_task_runs_made = 0;
+  g_updates = 0;
+  EXPECT_EQ(pc_game_ui.fsys_hurry(budget), 12);
+  // 5, nothing (idle 1), 7 (idle again 0), then three runs that did nothing.
+  EXPECT_EQ(g_task_runs_made, 6) << "a run that did something starts the idle count again";
+  EXPECT_EQ(g_updates, 6) << "one loader step after each run";
+
+  job.callback = 0x80001234u;  // a request with a callback is the loader's own to finish
+  g_task_runs_made = 0;
+  g_updates = 0;
+  EXPECT_EQ(pc_game_ui.fsys_hurry(budget), 0);
+  EXPECT_EQ(g_task_runs_made, 0);
+  EXPECT_EQ(g_updates, 3);
+  EXPECT_EQ(pc_game_ui.fsys_hurry(0), 0);
+  fsysCurrentJob = saved;
+  g_task_runs.clear();
 }
 
 TEST(PcGameUiTableDeathTest, TextAboveFourGigabytesStops) {
