@@ -30,7 +30,6 @@ namespace linktest {
 // What the simulated handheld is doing; the test's responder changes it.
 struct Handheld {
   bool present = true;
-  bool reset_fails = false;
   bool status_fails = false;
   std::deque<u32> outbox;
   std::vector<u32> received;  // every word the console wrote since the start
@@ -38,9 +37,10 @@ struct Handheld {
   u32 step = 0;               // the responder's own state
 };
 
-// Called in the child: after a reset, and for each word the console writes.
+// Called in the child: at a reset (false makes it fail), and for each word the console
+// writes.
 struct Responder {
-  std::function<void(Handheld&)> on_reset;
+  std::function<bool(Handheld&)> on_reset;
   std::function<void(Handheld&, u32 word)> on_word;
 };
 
@@ -116,8 +116,8 @@ class Peer {
     return b;
   }
 
-  static bool full_io(int fd, void* p, size_t n, bool out) {
-    u8* b = static_cast<u8*>(p);
+  static bool full_io(int fd, const void* p, size_t n, bool out) {
+    u8* b = static_cast<u8*>(const_cast<void*>(p));
     while (n > 0) {
       const ssize_t k = out ? write(fd, b, n) : read(fd, b, n);
       if (k <= 0) return false;
@@ -140,12 +140,8 @@ class Peer {
     switch (rq.op) {
       case kPresent: rp.ret = h.present ? 1 : 0; break;
       case kReset:
-        if (h.reset_fails) {
-          rp.ret = 1;
-          break;
-        }
         h.outbox.clear();
-        if (r.on_reset) r.on_reset(h);
+        rp.ret = !r.on_reset || r.on_reset(h) ? 0 : 1;
         rp.status = status();
         break;
       case kStatus:

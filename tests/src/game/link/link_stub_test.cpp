@@ -27,7 +27,31 @@ s32 stub_read(s32, u8*, u8*) { return ++g_stub_calls, 1; }
 s32 stub_write(s32, const u8*, u8*) { return ++g_stub_calls, 1; }
 constexpr TBXBackend kNobody{stub_present, stub_reset, stub_status, stub_read, stub_write};
 
+// A handheld that is there but never says anything.
+BOOL silent_present(s32) { return TRUE; }
+s32 silent_ok(s32, u8* status) {
+  if (status != nullptr) *status = 0;
+  return 0;
+}
+s32 silent_read(s32, u8*, u8*) { return 1; }
+s32 silent_write(s32, const u8*, u8*) { return 0; }
+constexpr TBXBackend kSilent{silent_present, silent_ok, silent_ok, silent_read, silent_write};
+
 class LinkStub : public LinkTest {};
+
+TEST_F(LinkStub, ASilentHandheldEndsTheHandshakeAfterFiveMilliseconds) {
+  TBXSetBackend(&kSilent);
+  EXPECT_EQ(SIProbe(1), SI_HANDHELD);
+  const OSTime t0 = OSGetTime();
+  EXPECT_EQ(tbxLinkConnect(1), 3);
+  EXPECT_GE(OSGetTime() - t0, OSTime(TBX_TICKS_5MS));
+  EXPECT_EQ(tbxLinkCheckReady(1), TBX_LINK_NOT_READY);
+  // Ten answers of "status failed" read as "not yet", the eleventh is reported.
+  TBXSetBackend(&kNobody);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(tbxLinkCheckReadyRetry(2), TBX_LINK_NOT_READY) << i;
+  EXPECT_EQ(tbxLinkCheckReadyRetry(2), TBX_LINK_NO_HANDHELD);
+  TBXSetBackend(nullptr);
+}
 
 TEST_F(LinkStub, EveryCommandAnswersNoHandheldWithoutTouchingTheLink) {
   g_stub_calls = 0;
