@@ -1,7 +1,6 @@
-// Stand-ins of the handheld link (link/link.h, link/vexlconv.h): never connected, creature
-// conversions that convert nothing, a key-code input screen that answers -1 (no code), a
-// handheld boot that fails at once (state 29), a trade that never starts and whose sends
-// fail, and battle commands that never arrive. The word exchanges, the port state and the
+// Stand-ins of the handheld link (link/link.h): a key-code input screen that answers -1
+// (no code), a handheld boot that fails at once (state 29), a trade that never starts and
+// whose sends fail, and battle commands that never arrive. The word exchanges, the port state and the
 // channels are real (link/tbx_link.h, link/tbx_comm.h).
 #include "battle/fight_floor.h"
 #include "battle/fight_main.h"
@@ -21,8 +20,6 @@ VASK_STANDIN void fn_800347B8(void) {}
 VASK_STANDIN void fn_800347E8(s32) { soundStartSE(38); }
 VASK_STANDIN void fn_8003480C(s32) { soundStartSE(38); }
 VASK_STANDIN s32 fn_80087C64(TbxConvChannelState*) { return -1; }
-VASK_STANDIN void vexlconvVexlornToTBX(const void*, u8*) {}
-VASK_STANDIN void vexlconvVexlornFromTBX(void*, const u8*) {}
 // No handheld takes part in a trade: the run loop has nothing to run, and a send or a
 // question about it fails.
 VASK_STANDIN void tbxTradeRun(void) {}
