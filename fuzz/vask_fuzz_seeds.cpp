@@ -998,6 +998,15 @@ int main(int argc, char** argv) {
     }
     save(root / "tbx_link", "exchange_" + std::to_string(which) + ".bin", b);
   }
+  // Handheld records: zeros, and a hero block whose six creatures claim a species.
+  save(root / "tbx_records", "zeros.bin", Bytes(632, 0));
+  {
+    Bytes hero = pattern(632, 7, 3);
+    for (int i = 0; i < 6; ++i) hero[20 + i * 100 + 19] = 0x40;
+    hero[14] = 0;
+    hero[15] = 30;
+    save(root / "tbx_records", "hero.bin", hero);
+  }
   // Display lists: positions and colours of a triangle, positions and texture coordinates
   // of a quad in 16-bit integers, and normals alone.
   save(root / "kx_gfx_parse", "triangle.bin", display_list_input({{9, 1, 1, 4}, {11, 1, 1, 5}}, 0x90, 3, 16));

@@ -1,7 +1,7 @@
-// Stand-ins of the handheld link (link/link.h): a key-code input screen that answers -1
-// (no code), a handheld boot that fails at once (state 29), a trade that never starts and
-// whose sends fail, and battle commands that never arrive. The word exchanges, the port state and the
-// channels are real (link/tbx_link.h, link/tbx_comm.h).
+// Stand-ins of the handheld link (link/link.h): a handheld boot that fails at once (state
+// 29), a trade that never starts and whose sends fail, and battle commands that never
+// arrive. The word exchanges, the port state, the channels and the creature records are
+// real (link/tbx_link.h, link/tbx_comm.h, link/vexlconv.h).
 #include "battle/fight_floor.h"
 #include "battle/fight_main.h"
 #include "battle/fight_timer.h"
@@ -19,7 +19,6 @@ VASK_STANDIN u32 lbl_8047A5D0 = 0;
 VASK_STANDIN void fn_800347B8(void) {}
 VASK_STANDIN void fn_800347E8(s32) { soundStartSE(38); }
 VASK_STANDIN void fn_8003480C(s32) { soundStartSE(38); }
-VASK_STANDIN s32 fn_80087C64(TbxConvChannelState*) { return -1; }
 // No handheld takes part in a trade: the run loop has nothing to run, and a send or a
 // question about it fails.
 VASK_STANDIN void tbxTradeRun(void) {}

@@ -73,9 +73,6 @@ void fn_8003480C(s32 choice);
 // The extra disc's shrine object word; the versus result screen clears it.
 extern u32 lbl_8047A5D0;
 
-// The key-code input screen over the key-code record (battle_mode/key_code.h): its answer.
-typedef struct TbxConvChannelState TbxConvChannelState;
-s32 fn_80087C64(TbxConvChannelState* record);
 
 // Script natives of the card-reader features and the trade room.
 void std198_menuEnterTradingMenu(void);

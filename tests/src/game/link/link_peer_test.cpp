@@ -13,7 +13,11 @@
 #include "link/tbx_link.h"
 #include "link_fixture.h"
 #include "pelorin/pad.h"
+#include "kx/kx_mem.h"
+#include "link/vexlconv.h"
+#include "records/savedata.h"
 #include "records/tbx_block.h"
+#include "records/vexlorn.h"
 
 namespace {
 
@@ -38,6 +42,9 @@ void counted_reply(Handheld& h, u16 count) {
   h.outbox.push_back(u32(count));  // bytes 14-15: the count
   for (u32 i = 0; i < count && i < 100; ++i) h.outbox.push_back(0xA0000000u | i);
 }
+
+// The hero block the handheld sends (words, big-endian); none: a counting pattern.
+std::vector<u32> g_hero_words;
 
 // A handheld program that opens with the handshake word and answers every command.
 Responder program() {
@@ -68,7 +75,9 @@ Responder program() {
         break;
       case TBX_CMD_RECV_HERO:
         h.outbox.push_back(code);
-        for (u32 i = 0; i < TBX_HERO_BLOCK_BYTES / 4; ++i) h.outbox.push_back(i * 0x01010101u);
+        for (u32 i = 0; i < TBX_HERO_BLOCK_BYTES / 4; ++i) {
+          h.outbox.push_back(i < g_hero_words.size() ? g_hero_words[i] : i * 0x01010101u);
+        }
         break;
       case TBX_CMD_WAIT_DONE:
         h.outbox.push_back(code);
@@ -93,8 +102,31 @@ class LinkPeer : public LinkTest {
   void TearDown() override {
     LinkTest::TearDown();
     tbxLinkSetHandshake(0);
+    g_hero_words.clear();
   }
 };
+
+// A creature record in the handheld's layout, written by the test's own hand: personality
+// and trainer id equal (no scramble) and a multiple of 24 (sections in canonical order).
+void handheld_creature(u8* r, u32 personality, u16 species, u16 move, u8 level, u16 hp) {
+  memset(r, 0, 100);
+  doredo::store_be32(r + 0, personality);
+  doredo::store_be32(r + 4, personality);
+  memset(r + 8, 0xFF, 10);
+  r[18] = 2;     // language: area 2
+  r[19] = 0x40;  // has a species
+  memset(r + 20, 0xFF, 7);
+  doredo::store_be16(r + 32, species);
+  doredo::store_be32(r + 32 + 4, 125);          // experience
+  doredo::store_be16(r + 44, move);             // first move
+  r[56] = 9;                                    // HP effort
+  doredo::store_be32(r + 68, (1u << 5) | (7u << 9));  // game 1 (version 8), met at level 7
+  doredo::store_be32(r + 72, 31u << 27);        // HP individual value 31
+  r[84] = level;
+  r[85] = 255;
+  for (u32 i = 0; i < 6; ++i) doredo::store_be16(r + 88 + 2 * i, u16(40 + i));
+  doredo::store_be16(r + 86, hp);
+}
 
 TEST_F(LinkPeer, TheHandheldAnswersTheProbeAndTheHandshake) {
   Peer peer(program());
@@ -224,6 +256,50 @@ TEST_F(LinkPeer, TheWaitForTheAllClearAndTheHeroBlock) {
   u8 hero[TBX_HERO_BLOCK_BYTES];
   EXPECT_EQ(tbxLinkRecvHero(1, hero), 0);
   for (u32 i = 0; i < TBX_HERO_BLOCK_BYTES / 4; ++i) ASSERT_EQ(doredo::load_be32(hero + 4 * i), i * 0x01010101u);
+}
+
+TEST_F(LinkPeer, AHeroBlockOfEncodedCreaturesComesBackFieldForField) {
+  u8 block[TBX_HERO_BLOCK_BYTES] = {};
+  block[0] = 4;   // a home place of 2
+  block[12] = 1;  // sex
+  doredo::store_be32(block + 16, 0xBEEF1234);
+  memset(block + 4, 0xFF, 7);
+  for (u32 i = 0; i < 6; ++i) handheld_creature(block + 20 + 100 * i, 24 * (i + 1), u16(10 + i), u16(33 + i), u8(5 + i), u16(20 + i));
+  for (u32 i = 0; i < TBX_HERO_BLOCK_BYTES / 4; ++i) g_hero_words.push_back(doredo::load_be32(block + 4 * i));
+  Peer peer(program());
+  ASSERT_TRUE(peer.connected());
+
+  const u16 handle = KXmemAlloc(HERO_SAVE_SIZE, 32);
+  ASSERT_NE(handle, 0);
+  void* hero = KXmemLock(handle);
+  memset(hero, 0, HERO_SAVE_SIZE);
+  u32 first = 0;
+  ASSERT_EQ(tbxCommStartTransferB(1, hero, &first), 1);
+  EXPECT_EQ(tbxCommWait(1), u32(TBX_REQ_RECV_HERO));
+  EXPECT_EQ(memcmp(&first, block, 4), 0) << "the block's first four bytes as they came";
+  EXPECT_EQ(heroBiosGetHomePlace(hero), 2);
+  EXPECT_EQ(heroBiosGetSexDataId(hero), 1);
+  EXPECT_EQ(heroBiosGetRnd(hero), 0xBEEF1234u);
+  for (u32 i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    Vexlorn* v = heroBiosGetVexlornPtr(hero, i);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(vexlornBiosGetRnd(v), 24 * (i + 1));
+    EXPECT_EQ(vexlornBiosGetCatchTrainerRnd(v), 24 * (i + 1));
+    EXPECT_EQ(vexlornBiosGetVexlornDataId(v), 10 + i);
+    EXPECT_EQ(vexlornBiosGetVexlornWazaDataId(v, 0), 33 + i);
+    EXPECT_EQ(vexlornBiosGetEffort(v, VEXLORN_STAT_MAXHP), 9);
+    EXPECT_EQ(vexlornBiosGetRndStat(v, VEXLORN_STAT_MAXHP), 31);
+    EXPECT_EQ(vexlornBiosGetCatchLevel(v), 7);
+    EXPECT_EQ(vexlornBiosGetStatus(v, VEXLORN_STAT_MAXHP), 40);
+    EXPECT_EQ(vexlornBiosGetStatus(v, VEXLORN_STAT_SPEED), 43);
+    EXPECT_EQ(vexlornBiosGetHp(v), 20 + i);
+    const void* stamp = reinterpret_cast<const void*>(uintptr_t(vexlornBiosGetAttest(v)));
+    EXPECT_EQ(gamedataAttestBiosGetVerId(stamp), 8);
+    EXPECT_EQ(gamedataAttestBiosGetLangareaId(stamp), 2);
+  }
+  fn_800E24B0(handle);
+  KXmemFree(handle);
 }
 
 TEST_F(LinkPeer, TheChannelReceivesACountedBlockIntoTheRecordAndSendsOneToItsAllClear) {
