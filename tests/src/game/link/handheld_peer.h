@@ -35,6 +35,9 @@ struct Handheld {
   std::vector<u32> received;  // every word the console wrote since the start
   u32 mode = 0;               // set by the test through Peer::set_mode
   u32 step = 0;               // the responder's own state
+  u8 flags = 0;               // the handheld's flag bits (0x30) in every status
+  u8 flags_later = 0;         // when not 0: the flags from the status after this write's
+  u32 session = 0, answer = 0, key = 0, check = 0, words = 0, body = 0;  // for a boot loader
 };
 
 // Called in the child: at a reset (false makes it fail), and for each word the console
@@ -42,6 +45,7 @@ struct Handheld {
 struct Responder {
   std::function<bool(Handheld&)> on_reset;
   std::function<void(Handheld&, u32 word)> on_word;
+  std::function<bool(Handheld&)> on_present;  // none: Handheld::present
 };
 
 class Peer {
@@ -136,9 +140,9 @@ class Peer {
 
   static Reply answer(Handheld& h, const Responder& r, const Request& rq) {
     Reply rp{0, 0, {}};
-    auto status = [&] { return u8(h.outbox.empty() ? 0 : 0x08); };
+    auto status = [&] { return u8(h.flags | (h.outbox.empty() ? 0 : 0x08)); };
     switch (rq.op) {
-      case kPresent: rp.ret = h.present ? 1 : 0; break;
+      case kPresent: rp.ret = (r.on_present ? r.on_present(h) : h.present) ? 1 : 0; break;
       case kReset:
         h.outbox.clear();
         rp.ret = !r.on_reset || r.on_reset(h) ? 0 : 1;
@@ -162,6 +166,10 @@ class Peer {
         h.received.push_back(w);
         if (r.on_word) r.on_word(h, w);
         rp.status = status();
+        if (h.flags_later != 0) {
+          h.flags = h.flags_later;
+          h.flags_later = 0;
+        }
         break;
       }
       case kSetMode: h.mode = doredo::load_be32(rq.data); break;
