@@ -60,12 +60,16 @@ u32 tbxCommandGetWazaDataId(u32 reply);
 u32 tbxCommandGetTBXChangeVexlorn(u32 reply);
 // The link module's debug switch that reads versus trainers over the link.
 BOOL fn_80089028(void);
-// The trainer data id the link module holds for a linked opponent, and that trainer's
-// lose line as a message value (0 for none).
+// The trainer data id the link module holds for a linked or scanned opponent (0xFFFF,
+// matching no trainer, until one is set), that trainer's lose line as a message value (0
+// for none), and its name (game text, held by its console address; null for none). The
+// scanned-card encounter and the battle prompt set them.
 u16 fn_800896B8(void);
 u32 fn_800896C0(void);
-// That trainer's name as the link brought it (game text), null for none.
 const u16* fn_800896C8(void);
+void fn_800896D0(u16 dataId);
+void fn_800896D8(u32 text);
+void fn_800896E0(const u16* name);
 // The card data processor: its answer flag, and its two handlers of a chosen value.
 void fn_800347B8(void);
 void fn_800347E8(s32 choice);

@@ -189,3 +189,23 @@ TEST_F(LinkStub, EndingDuringTheBootWaitsForTheWindowAndTheChannelStartsAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LinkTrainer, TheHeldTrainerMatchesNoneUntilSetAndKeepsWhatIsSet) {
+  EXPECT_EQ(fn_800896B8(), 0xFFFF);
+  EXPECT_EQ(fn_800896C0(), 0u);
+  EXPECT_EQ(fn_800896C8(), nullptr);
+  static const u16 name[] = {0x41, 0x42, 0};  // in the program's data, below 4 GB
+  fn_800896D0(9);
+  fn_800896D8(0x1234);
+  fn_800896E0(name);
+  EXPECT_EQ(fn_800896B8(), 9);
+  EXPECT_EQ(fn_800896C0(), 0x1234u);
+  EXPECT_EQ(fn_800896C8(), name);
+  fn_800896D0(0xFFFF);
+  fn_800896D8(0);
+  fn_800896E0(nullptr);
+}
+
+}  // namespace
