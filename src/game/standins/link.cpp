@@ -1,7 +1,7 @@
-// Stand-ins of the handheld link (link/link.h): a handheld boot that fails at once (state
-// 29), a trade that never starts and whose sends fail, and battle commands that never
-// arrive. The word exchanges, the port state, the channels and the creature records are
-// real (link/tbx_link.h, link/tbx_comm.h, link/vexlconv.h).
+// Stand-ins of the handheld link (link/link.h): a trade that never starts and whose sends
+// fail, and battle commands that never arrive. The word exchanges, the port state, the
+// channels, the card reader's link and the creature records are real (link/tbx_link.h,
+// link/tbx_comm.h, link/tbx_boot.h, link/vexlconv.h).
 #include "battle/fight_floor.h"
 #include "battle/fight_main.h"
 #include "battle/fight_timer.h"
@@ -23,9 +23,6 @@ VASK_STANDIN void fn_8003480C(s32) { soundStartSE(38); }
 // question about it fails.
 VASK_STANDIN void tbxTradeRun(void) {}
 VASK_STANDIN s32 tbxCommandChangeVexlorn(s32, Vexlorn*, u32, u16) { return -1; }
-VASK_STANDIN void tbxBootPrepare(s32) {}
-VASK_STANDIN s32 tbxBootRun(s32, u32*) { return 29; }
-VASK_STANDIN void tbxBootWaitThread(void) {}
 
 // No handheld sends a command: the request waits as for a silent handheld until the battle
 // has ended or its command limit runs out. Without a limit nothing would end that wait, so

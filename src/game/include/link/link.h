@@ -4,6 +4,7 @@
 // built yet have stand-ins in src/game/standins/ that find no handheld.
 #pragma once
 
+#include "link/tbx_boot.h"
 #include "link/tbx_comm.h"
 #include "link/tbx_link.h"
 #include "pelorin/types.h"
@@ -34,12 +35,6 @@ void tbxTradeRun(void);
 s32 tbxCommandChangeVexlorn(s32 port, Vexlorn* creature, u32 slot, u16 speciesBefore);
 s32 tbxCommandChangeVexlornIsPrepared(s32 port);
 
-// The boot of a handheld over the link (the connection event of the field): the boot's
-// preparation, one boot step from a state (the next state, 0 for
-// no change; the step may set the work word), and the wait for the boot thread.
-void tbxBootPrepare(s32 mode);
-s32 tbxBootRun(s32 state, u32* work);
-void tbxBootWaitThread(void);
 // A port's entry status word (top byte: 0 an order arrived, 1 one more place, 2 nothing
 // yet, 3 the link failed, 255 one place less), sending a command word (value | kind << 24),
 // a team's move texts, and the six 4-bit party positions of an arrived order.
