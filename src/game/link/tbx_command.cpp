@@ -1,12 +1,20 @@
 // The battle side's small link calls on a port (1-4): keys, start, value words, the team
 // entry and the end of a change-creature exchange.
+#include <string.h>
+
 #include "doredo/byte_order.hpp"
 #include "link/link.h"
 #include "link/tbx_link.h"
+#include "link/vexlconv.h"
+#include "records/savedata.h"
+#include "records/vexlorn.h"
 
 namespace {
 
 bool port_ok(s32 port) { return port >= 1 && port <= 4; }
+
+// The species whose ability flag the handheld reads the other way round.
+constexpr u16 kFlippedAbilitySpecies = 385;
 
 }  // namespace
 
@@ -57,6 +65,25 @@ void tbxCommandEntryVexlorn(u32 value, s32* digits) {
 }
 
 s32 tbxCommandChangeVexlornIsPrepared(s32 port) { return tbxLinkCheckReadyRetry(port); }
+
+s32 tbxCommandChangeVexlorn(s32 port, Vexlorn* creature, u32 first, u16 second) {
+  if (!port_ok(port) || creature == nullptr) return TBX_LINK_NO_HANDHELD;
+  // The flag is turned round on a copy (below 4 GB, where the record's accessors hand
+  // out addresses): the player's own creature stays as it is if the trade goes wrong.
+  alignas(8) static Vexlorn sent;
+  memcpy(&sent, creature, sizeof sent);
+  const u16 species = vexlornBiosGetVexlornDataId(&sent);
+  if (species == kFlippedAbilitySpecies) vexlornBiosSetTokuseiFlag(&sent, vexlornBiosGetTokuseiFlag(&sent) != 0 ? 0 : 1);
+  u8 block[TBX_CHANGE_BLOCK_BYTES] = {};
+  doredo::store_be32(block + 0, first);
+  doredo::store_be16(block + 4, second);
+  doredo::store_be16(block + 6, species);
+  vexlconvVexlornToTBX(&sent, block + 8);
+  for (u32 i = 0; i < 11; ++i) block[108 + i] = exribbonGetNo(i);
+  const s32 r = tbxLinkSendChange(port - 1, block);
+  tbxLinkClearRetry(port);
+  return r;
+}
 
 u32 tbxCommandGetAction(u32 reply) { return reply >> 16; }
 u32 tbxCommandGetWazaTarget(u32 reply) { return (reply >> 8) & 0xFF; }

@@ -1,5 +1,5 @@
-// Stand-ins of the handheld link (link/link.h): a trade that never starts and whose sends
-// fail, and battle commands that never arrive. The word exchanges, the port state, the
+// Stand-ins of the handheld link (link/link.h): a trade that never starts, and battle
+// commands that never arrive. The word exchanges, the port state, the
 // channels, the card reader's link and the creature records are real (link/tbx_link.h,
 // link/tbx_comm.h, link/tbx_boot.h, link/vexlconv.h).
 #include "battle/fight_floor.h"
@@ -22,7 +22,6 @@ VASK_STANDIN void fn_8003480C(s32) { soundStartSE(38); }
 // No handheld takes part in a trade: the run loop has nothing to run, and a send or a
 // question about it fails.
 VASK_STANDIN void tbxTradeRun(void) {}
-VASK_STANDIN s32 tbxCommandChangeVexlorn(s32, Vexlorn*, u32, u16) { return -1; }
 
 // No handheld sends a command: the request waits as for a silent handheld until the battle
 // has ended or its command limit runs out. Without a limit nothing would end that wait, so

@@ -32,6 +32,9 @@ s32 fn_800849B4(s32 channel, s32 command, s32 flags, void* record);
 // working, negative a failure).
 typedef struct Vexlorn Vexlorn;
 void tbxTradeRun(void);
+// The change block carries `slot` and `speciesBefore` (the species before a trade
+// evolution) as its two values, the creature's species, the creature in the handheld's
+// layout and the eleven extra ribbons; the result is the send's (0 sent).
 s32 tbxCommandChangeVexlorn(s32 port, Vexlorn* creature, u32 slot, u16 speciesBefore);
 s32 tbxCommandChangeVexlornIsPrepared(s32 port);
 

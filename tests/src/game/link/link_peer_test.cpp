@@ -14,6 +14,7 @@
 #include "link_fixture.h"
 #include "pelorin/pad.h"
 #include "kx/kx_mem.h"
+#include "link/link.h"
 #include "link/vexlconv.h"
 #include "records/savedata.h"
 #include "records/tbx_block.h"
@@ -298,6 +299,28 @@ TEST_F(LinkPeer, AHeroBlockOfEncodedCreaturesComesBackFieldForField) {
     EXPECT_EQ(gamedataAttestBiosGetVerId(stamp), 8);
     EXPECT_EQ(gamedataAttestBiosGetLangareaId(stamp), 2);
   }
+  fn_800E24B0(handle);
+  KXmemFree(handle);
+}
+
+TEST_F(LinkPeer, AChangeBlockCarriesItsValuesAndTheCreatureWithoutChangingTheCreature) {
+  Peer peer(program());
+  ASSERT_TRUE(peer.connected());
+  const u16 handle = KXmemAlloc(sizeof(Vexlorn), 32);
+  ASSERT_NE(handle, 0);
+  Vexlorn* v = static_cast<Vexlorn*>(KXmemLock(handle));
+  vexlornInit(v);
+  vexlornBiosSetVexlornDataId(v, 385);
+  vexlornBiosSetTokuseiFlag(v, 0);
+  const u32 before = peer.received_count();
+  EXPECT_EQ(tbxCommandChangeVexlorn(2, v, 4, 0x0123), 0);
+  EXPECT_EQ(tbxLinkGetKeyState(2), TBX_PORT_KEEP_ALIVE);
+  EXPECT_EQ(vexlornBiosGetTokuseiFlag(v), 0) << "the player's creature is left as it was";
+  const std::vector<u32> words = peer.received_from(before);
+  ASSERT_EQ(words.size(), 2u + 30u);
+  EXPECT_EQ(words[1], u32(TBX_CMD_SEND_CHANGE));
+  EXPECT_EQ(words[2], 4u);
+  EXPECT_EQ(words[3], 0x01230181u) << "the second value, then the species";
   fn_800E24B0(handle);
   KXmemFree(handle);
 }
