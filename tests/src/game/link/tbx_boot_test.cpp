@@ -168,6 +168,7 @@ TEST_F(TbxBoot, ACardWhoseChecksumFailsIsRefused) {
   for (u32 w = 0; w < kReplyWords; ++w) g_card_words.push_back(doredo::load_be32(&plain[4 * w]));
   Peer peer(reader(0));
   ASSERT_TRUE(peer.connected());
+  tbxBootPrepare(1);  // the disc's identity word, which the reader answers with
   u32 state = 0;
   EXPECT_EQ(tbxBootRun(1, &state), 0);
   EXPECT_EQ(step_until_answer(1, &state), 17);
