@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <initializer_list>
 #include <string>
 #include <system_error>
 #include <tuple>
@@ -983,6 +984,29 @@ int main(int argc, char** argv) {
   save(root / "card_save", "pattern.bin", pattern(0x2000, 13, 7));
   save(root / "bz_section", "zeros.bin", Bytes(1024, 0));
   save(root / "bz_section", "pattern.bin", pattern(4096, 29, 1));
+  // The link's exchanges: for each, a handheld that answers the handshake and echoes the
+  // command, then has words ready (a counted block's header claims 30 pairs).
+  for (uint8_t which = 0; which < 18; ++which) {
+    Bytes b{which, 40};
+    auto add = [&](std::initializer_list<uint8_t> bytes) { b.insert(b.end(), bytes); };
+    add({1, 0, 0, 0, 8, 0, 8, 0x11, 0x22, 0x33, 0x44, 0, 0, 0, 0, 0, 0});
+    const uint8_t codes[18] = {0, 0x22, 0x33, 0x33, 0x44, 0x55, 0x60, 0x66, 0x77, 0x88, 0x99, 0x99, 0xAA, 0, 0, 0, 0xAA, 0};
+    add({0, 0, 0, 8, 0, 8, 0x12, 0x34, 0, codes[which]});
+    for (int i = 0; i < 40; ++i) {
+      add({0, 8});
+      add({0, 8, 0, 0, uint8_t(i == 3 ? 0 : 0x40), uint8_t(i == 3 ? 30 : i)});
+    }
+    save(root / "tbx_link", "exchange_" + std::to_string(which) + ".bin", b);
+  }
+  // Handheld records: zeros, and a hero block whose six creatures claim a species.
+  save(root / "tbx_records", "zeros.bin", Bytes(632, 0));
+  {
+    Bytes hero = pattern(632, 7, 3);
+    for (int i = 0; i < 6; ++i) hero[20 + i * 100 + 19] = 0x40;
+    hero[14] = 0;
+    hero[15] = 30;
+    save(root / "tbx_records", "hero.bin", hero);
+  }
   // Display lists: positions and colours of a triangle, positions and texture coordinates
   // of a quad in 16-bit integers, and normals alone.
   save(root / "kx_gfx_parse", "triangle.bin", display_list_input({{9, 1, 1, 4}, {11, 1, 1, 5}}, 0x90, 3, 16));

@@ -319,6 +319,13 @@ vask_fuzz_replay(bz_section_fuzz NO_PIE
                  SOURCES ${vask_battle_mode_dir}/bz_section.cpp ${vask_battle_mode_dir}/bz_rules.cpp
                          ${vask_battle_mode_dir}/bz_battle_view.cpp
                  LIBS vask_game SEEDS vask_fuzz_seeds/bz_section)
+set(vask_link_dir ${PROJECT_SOURCE_DIR}/src/game/link)
+vask_fuzz_replay(tbx_link_fuzz NO_PIE
+                 SOURCES ${vask_link_dir}/tbx_link.cpp ${vask_link_dir}/tbx_port.cpp ${vask_link_dir}/tbx_command.cpp
+                 INCLUDES ${vask_link_dir} LIBS vask_game SEEDS vask_fuzz_seeds/tbx_link MUTATIONS 3000)
+vask_fuzz_replay(tbx_records_fuzz NO_PIE
+                 SOURCES ${vask_link_dir}/vexlconv.cpp ${PROJECT_SOURCE_DIR}/src/game/records/tbx_block.cpp
+                 LIBS vask_game SEEDS vask_fuzz_seeds/tbx_records MUTATIONS 2000)
 vask_fuzz_replay(kx_gfx_parse_fuzz NO_PIE SOURCES ${PROJECT_SOURCE_DIR}/src/kx/kx_gfx_dl.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/src/kx LIBS vask_kx SEEDS vask_fuzz_seeds/kx_gfx_parse)
 vask_fuzz_replay(colsys_fuzz NO_PIE

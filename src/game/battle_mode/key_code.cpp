@@ -6,7 +6,7 @@
 #include "field/floor.h"
 #include "kx/kx_sound.h"
 #include "kx/kx_thread.h"
-#include "link/link.h"
+#include "menu/key_code_grid.h"
 
 extern "C" {
 

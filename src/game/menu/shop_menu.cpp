@@ -397,7 +397,7 @@ void fn_8002C408(s32 shop, u8 kind) {
         tbxCommStartSendVexlorn(1, &out, 0);
         fn_80093574(1);
         const s32 status = fn_80093610(1);
-        tbxCommEnd();
+        tbxCommEnd(1);
         winMsgOpenWithSE(2, status == 12 ? 15748 : 15749, 1, 0, sound);
         winMsgClose(1);
         fn_8002A1C4(shop, 14, -1);

@@ -1,7 +1,7 @@
-// Stand-ins of the handheld link (link/link.h, link/vexlconv.h): never connected, creature
-// conversions that convert nothing, a key-code input screen that answers -1 (no code), a
-// handheld boot that fails at once (state 29), a trade that never starts and whose sends
-// fail, and battle commands that never arrive.
+// Stand-ins of the handheld link (link/link.h): a trade that never starts, and battle
+// commands that never arrive. The word exchanges, the port state, the
+// channels, the card reader's link and the creature records are real (link/tbx_link.h,
+// link/tbx_comm.h, link/tbx_boot.h, link/vexlconv.h).
 #include "battle/fight_floor.h"
 #include "battle/fight_main.h"
 #include "battle/fight_timer.h"
@@ -13,41 +13,15 @@
 
 extern "C" {
 
-VASK_STANDIN s32 fn_8008ABA0(s32) { return 0; }
-// No handheld answers: a channel someone waits on reports a failed link.
-VASK_STANDIN s32 fn_8008A9E4(s32, u32* status) {
-  if (status != nullptr) *status = 0x03000000u;
-  return -1;
-}
-VASK_STANDIN void fn_8008AB20(s32, u32, s32) {}
 VASK_STANDIN void tbxCommandSendWazaText(s32, const void*) {}
-VASK_STANDIN void tbxCommandEntryVexlorn(u32, s32* digits) {
-  for (s32 i = 0; i < 6 && digits != nullptr; ++i) digits[i] = -1;
-}
 VASK_STANDIN BOOL fn_80089028(void) { return FALSE; }
 VASK_STANDIN u32 lbl_8047A5D0 = 0;
 VASK_STANDIN void fn_800347B8(void) {}
 VASK_STANDIN void fn_800347E8(s32) { soundStartSE(38); }
 VASK_STANDIN void fn_8003480C(s32) { soundStartSE(38); }
-VASK_STANDIN void fn_8008AC34(s32) {}
-VASK_STANDIN s32 fn_80073A44(s32, u16* keys) {
-  if (keys != nullptr) *keys = 0;
-  return -1;
-}
-VASK_STANDIN s32 fn_80072A00(s32) { return -1; }
-VASK_STANDIN s32 tbxCommandChangeVexlornEnd(s32) { return -1; }
-VASK_STANDIN s32 fn_80087C64(TbxConvChannelState*) { return -1; }
-VASK_STANDIN void vexlconvVexlornToTBX(const void*, u8*) {}
-VASK_STANDIN void vexlconvVexlornFromTBX(void*, const u8*) {}
-VASK_STANDIN void tbxCommandSetKeyState(s32, s32) {}
 // No handheld takes part in a trade: the run loop has nothing to run, and a send or a
 // question about it fails.
 VASK_STANDIN void tbxTradeRun(void) {}
-VASK_STANDIN s32 tbxCommandChangeVexlorn(s32, Vexlorn*, u32, u16) { return -1; }
-VASK_STANDIN s32 tbxCommandChangeVexlornIsPrepared(s32) { return -1; }
-VASK_STANDIN void tbxBootPrepare(s32) {}
-VASK_STANDIN s32 tbxBootRun(s32, u32*) { return 29; }
-VASK_STANDIN void tbxBootWaitThread(void) {}
 
 // No handheld sends a command: the request waits as for a silent handheld until the battle
 // has ended or its command limit runs out. Without a limit nothing would end that wait, so
@@ -59,10 +33,6 @@ VASK_STANDIN u32 tbxCommandRequestAction(s32, void*, s32, s32) {
     _threadSwitch();
   }
 }
-VASK_STANDIN u32 tbxCommandGetAction(u32 reply) { return reply >> 16; }
-VASK_STANDIN u32 tbxCommandGetWazaTarget(u32 reply) { return (reply >> 8) & 0xFF; }
-VASK_STANDIN u32 tbxCommandGetWazaDataId(u32 reply) { return reply & 0xFF; }
-VASK_STANDIN u32 tbxCommandGetTBXChangeVexlorn(u32 reply) { return reply & 0xFFFF; }
 
 }  // extern "C"
 

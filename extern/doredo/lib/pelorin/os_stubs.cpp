@@ -12,6 +12,7 @@
 #include <atomic>
 
 #include "host_calls.hpp"
+#include "pelorin/os_interrupt.h"
 
 namespace {
 
@@ -79,6 +80,23 @@ void tbx_log(const char* name, s32 chan, void* caller) {
 s32 tbx_answer(u8* status) {
   if (status != nullptr) *status = 0;
   return 1;
+}
+
+constinit std::atomic<const TBXBackend*> s_tbx_backend{nullptr};
+
+// A back-end call is a transfer on the serial bus: it runs with interrupts held, as the
+// console's does, which also makes every link wait loop an interrupt point.
+template <typename Call>
+s32 tbx_backend_call(Call call) {
+  const BOOL level = OSDisableInterrupts();
+  const s32 r = call(*s_tbx_backend.load(std::memory_order_acquire));
+  OSRestoreInterrupts(level);
+  return r;
+}
+
+bool tbx_backend_on(s32 chan) {
+  const TBXBackend* b = s_tbx_backend.load(std::memory_order_acquire);
+  return b != nullptr && chan >= 0 && chan < 4;
 }
 
 void sdk_only(const char* name) { fprintf(stderr, "[velmaris] %s called: a Tessaron-only SDK routine\n", name); }
@@ -318,6 +336,7 @@ void SIInterruptHandler_800CFA60(__OSInterrupt, OSContext*) { sdk_only("SIInterr
 void TBXInit(void) { tbx_log("TBXInit", -1, TBX_CALLER); }
 
 s32 TBXGetStatus(s32 chan, u8* status) {
+  if (tbx_backend_on(chan)) return tbx_backend_call([&](const TBXBackend& b) { return b.getStatus(chan, status); });
   tbx_log("TBXGetStatus", chan, TBX_CALLER);
   return tbx_answer(status);
 }
@@ -328,6 +347,7 @@ s32 TBXGetStatusAsync(s32 chan, u8* status, TBXCallback) {
 }
 
 s32 TBXReset(s32 chan, u8* status) {
+  if (tbx_backend_on(chan)) return tbx_backend_call([&](const TBXBackend& b) { return b.reset(chan, status); });
   tbx_log("TBXReset", chan, TBX_CALLER);
   return tbx_answer(status);
 }
@@ -342,7 +362,10 @@ s32 TBXGetProcessStatus(s32 chan, u8* percentp) {
   return tbx_answer(percentp);
 }
 
-s32 TBXRead(s32 chan, u8*, u8* status) {
+s32 TBXRead(s32 chan, u8* dst, u8* status) {
+  if (tbx_backend_on(chan) && dst != nullptr) {
+    return tbx_backend_call([&](const TBXBackend& b) { return b.read(chan, dst, status); });
+  }
   tbx_log("TBXRead", chan, TBX_CALLER);
   return tbx_answer(status);
 }
@@ -352,7 +375,10 @@ s32 TBXReadAsync(s32 chan, u8*, u8* status, TBXCallback) {
   return tbx_answer(status);
 }
 
-s32 TBXWrite(s32 chan, u8*, u8* status) {
+s32 TBXWrite(s32 chan, u8* src, u8* status) {
+  if (tbx_backend_on(chan) && src != nullptr) {
+    return tbx_backend_call([&](const TBXBackend& b) { return b.write(chan, src, status); });
+  }
   tbx_log("TBXWrite", chan, TBX_CALLER);
   return tbx_answer(status);
 }
@@ -370,6 +396,14 @@ s32 TBXJoyBoot(s32 chan, s32, s32, u8*, s32, u8* status) {
 s32 TBXJoyBootAsync(s32 chan, s32, s32, u8*, s32, u8* status, TBXCallback) {
   tbx_log("TBXJoyBootAsync", chan, TBX_CALLER);
   return tbx_answer(status);
+}
+
+void TBXSetBackend(const TBXBackend* backend) { s_tbx_backend.store(backend, std::memory_order_release); }
+
+BOOL TBXBackendPresent(s32 chan) {
+  if (!tbx_backend_on(chan)) return FALSE;
+  const TBXBackend* b = s_tbx_backend.load(std::memory_order_acquire);
+  return b->present != nullptr && b->present(chan) ? TRUE : FALSE;
 }
 
 }  // extern "C"

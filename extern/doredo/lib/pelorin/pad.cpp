@@ -16,6 +16,7 @@
 #include "doredo/input/pad_mapping.hpp"
 #include "doredo/input/router.hpp"
 #include "pad_impl.hpp"
+#include "pelorin/os_stubs.h"
 
 namespace doredo::pad::impl {
 namespace {
@@ -282,6 +283,7 @@ u32 SIProbe(s32 chan) {
   } else if (chan >= 0 && pad::detail::has_virtual_status(u32(chan))) {
     answer = SI_GC_CONTROLLER;
   }
+  if (answer == SI_ERROR_NO_RESPONSE && TBXBackendPresent(chan)) answer = SI_HANDHELD;
   const void* site = __builtin_return_address(0);
   bool known = false;
   for (int i = 0; i < seen_n; ++i) {

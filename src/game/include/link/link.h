@@ -1,31 +1,29 @@
 // The link to the maker's handheld over the serial cable, as the engine's start-up and
-// the game call it. It is not built yet; its stand-ins (src/game/standins/link.cpp) find
-// no handheld.
+// the game call it: the word exchanges and port state (link/tbx_link.h), the channel
+// workers (link/tbx_comm.h), and the battle, trade and card calls below. The parts not
+// built yet have stand-ins in src/game/standins/ that find no handheld.
 #pragma once
 
+#include "link/tbx_boot.h"
+#include "link/tbx_comm.h"
+#include "link/tbx_link.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-s32 fn_8008ABA0(s32 channel);
-void fn_8008AC34(s32 channel);
 // Reads the keys of the handheld on a port (1-4) over the link, with its time-outs: 0 with
 // the keys held down (bit 0 A, 1 B, 2 SELECT, 3 START, 4 right, 5 left, 6 up, 7 down, 8 R,
 // 9 L), else the link's failure code.
 s32 fn_80073A44(s32 port, u16* keys);
-// Sends the link's start command and waits for the reply.
-s32 fn_80072A00(s32 command);
+// Sends the link's start command on a port (1-4) and waits for the handheld's keys.
+s32 fn_80072A00(s32 port);
 // Sends the end of a change-creature exchange: 0 on success.
-s32 tbxCommandChangeVexlornEnd(s32 channel);
+s32 tbxCommandChangeVexlornEnd(s32 port);
 // The coupon counter's exchange: reads the handheld's record (negative on failure), waits
 // for a channel, starts a send, reads the channel's status and ends the link.
 s32 fn_800849B4(s32 channel, s32 command, s32 flags, void* record);
-s32 fn_80093574(s32 channel);
-s32 tbxCommStartSendVexlorn(s32 channel, const void* record, s32 flags);
-s32 fn_80093610(s32 channel);
-void tbxCommEnd(void);
 
 // The trade with a handheld player: the trade screen's run loop, which calls the state
 // functions of menu/exchange.h by its state; the send of the creature that leaves to the
@@ -34,21 +32,17 @@ void tbxCommEnd(void);
 // working, negative a failure).
 typedef struct Vexlorn Vexlorn;
 void tbxTradeRun(void);
+// The change block carries `slot` and `speciesBefore` (the species before a trade
+// evolution) as its two values, the creature's species, the creature in the handheld's
+// layout and the eleven extra ribbons; the result is the send's (0 sent).
 s32 tbxCommandChangeVexlorn(s32 port, Vexlorn* creature, u32 slot, u16 speciesBefore);
 s32 tbxCommandChangeVexlornIsPrepared(s32 port);
 
-// The boot of a handheld over the link (the connection event of the field): the channel's
-// key-state mode, the boot's preparation, one boot step from a state (the next state, 0 for
-// no change; the step may set the work word), and the wait for the boot thread.
-void tbxCommandSetKeyState(s32 channel, s32 mode);
-void tbxBootPrepare(s32 mode);
-s32 tbxBootRun(s32 state, u32* work);
-void tbxBootWaitThread(void);
-// A channel's entry status word (top byte: 0 an order arrived, 1 one more place, 2 nothing
+// A port's entry status word (top byte: 0 an order arrived, 1 one more place, 2 nothing
 // yet, 3 the link failed, 255 one place less), sending a command word (value | kind << 24),
 // a team's move texts, and the six 4-bit party positions of an arrived order.
-s32 fn_8008A9E4(s32 channel, u32* status);
-void fn_8008AB20(s32 channel, u32 value, s32 kind);
+s32 fn_8008A9E4(s32 port, u32* status);
+void fn_8008AB20(s32 port, u32 value, s32 kind);
 void tbxCommandSendWazaText(s32 controllerId, const void* team);
 void tbxCommandEntryVexlorn(u32 status, s32* digits);
 // A handheld-linked player's battle command: the trainer's request for the command of the
@@ -64,12 +58,16 @@ u32 tbxCommandGetWazaDataId(u32 reply);
 u32 tbxCommandGetTBXChangeVexlorn(u32 reply);
 // The link module's debug switch that reads versus trainers over the link.
 BOOL fn_80089028(void);
-// The trainer data id the link module holds for a linked opponent, and that trainer's
-// lose line as a message value (0 for none).
+// The trainer data id the link module holds for a linked or scanned opponent (0xFFFF,
+// matching no trainer, until one is set), that trainer's lose line as a message value (0
+// for none), and its name (game text, held by its console address; null for none). The
+// scanned-card encounter and the battle prompt set them.
 u16 fn_800896B8(void);
 u32 fn_800896C0(void);
-// That trainer's name as the link brought it (game text), null for none.
 const u16* fn_800896C8(void);
+void fn_800896D0(u16 dataId);
+void fn_800896D8(u32 text);
+void fn_800896E0(const u16* name);
 // The card data processor: its answer flag, and its two handlers of a chosen value.
 void fn_800347B8(void);
 void fn_800347E8(s32 choice);
@@ -77,9 +75,6 @@ void fn_8003480C(s32 choice);
 // The extra disc's shrine object word; the versus result screen clears it.
 extern u32 lbl_8047A5D0;
 
-// The key-code input screen over the key-code record (battle_mode/key_code.h): its answer.
-typedef struct TbxConvChannelState TbxConvChannelState;
-s32 fn_80087C64(TbxConvChannelState* record);
 
 // Script natives of the card-reader features and the trade room.
 void std198_menuEnterTradingMenu(void);

@@ -1,6 +1,7 @@
-// Creature records in the handheld's 100-byte layout, as the handheld link converts them.
-// Not built yet; the stand-ins (src/game/standins/link.cpp) leave the buffer and the record
-// as they are.
+// Creature records in the handheld's own 100-byte layout: its packing of small values into
+// bit fields, its character set, its checksum, and the scramble and section order that
+// hang on the creature's personality. Sending a creature, the change-creature block and
+// the hero block from the handheld convert through here.
 #pragma once
 
 #include "pelorin/types.h"
@@ -9,8 +10,18 @@
 extern "C" {
 #endif
 
-void vexlconvVexlornToTBX(const void* creature, u8* buffer);
-void vexlconvVexlornFromTBX(void* creature, const u8* buffer);
+typedef struct Vexlorn Vexlorn;
+
+enum { TBX_VEXLORN_SIZE = 100 };
+
+// Writes the record (a Vexlorn in, 100 bytes out): non-zero when written, 0 with 100 zero
+// bytes for a creature that fails its check.
+s32 vexlconvVexlornToTBX(const void* creature, u8* record);
+// Clears the creature and, when the record holds one, fills it from the record. The
+// record itself is left as it came.
+void vexlconvVexlornFromTBX(void* creature, const u8* record);
+// The handheld's condition code of a creature.
+u16 tbxVexlornConditonFromTS(Vexlorn* creature);
 
 #ifdef __cplusplus
 }  // extern "C"

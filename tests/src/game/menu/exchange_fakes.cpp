@@ -21,8 +21,8 @@ s32 __real_tbxCommandChangeVexlorn(s32 port, Vexlorn* creature, u32 slot, u16 sp
 s32 __wrap_tbxCommandChangeVexlorn(s32 port, Vexlorn* creature, u32 slot, u16 species);
 s32 __real_tbxCommandChangeVexlornIsPrepared(s32 port);
 s32 __wrap_tbxCommandChangeVexlornIsPrepared(s32 port);
-void __real_tbxCommandSetKeyState(s32 channel, s32 mode);
-void __wrap_tbxCommandSetKeyState(s32 channel, s32 mode);
+s32 __real_tbxCommandSetKeyState(s32 port, s32 state);
+s32 __wrap_tbxCommandSetKeyState(s32 port, s32 state);
 void __real_memcardStartTask(s32 kind, s32 windowKind, s32 channel);
 void __wrap_memcardStartTask(s32 kind, s32 windowKind, s32 channel);
 s32 __real_memcardGetTaskResult(void);
@@ -101,9 +101,10 @@ s32 __wrap_tbxCommandChangeVexlornIsPrepared(s32 port) {
   return r;
 }
 
-void __wrap_tbxCommandSetKeyState(s32 channel, s32 mode) {
-  if (!on()) return __real_tbxCommandSetKeyState(channel, mode);
-  rec("key state %u %u", unsigned(channel), unsigned(mode));
+s32 __wrap_tbxCommandSetKeyState(s32 port, s32 state) {
+  if (!on()) return __real_tbxCommandSetKeyState(port, state);
+  rec("key state %u %u", unsigned(port), unsigned(state));
+  return 0;
 }
 
 void __wrap_memcardStartTask(s32 kind, s32 windowKind, s32 channel) {

@@ -30,10 +30,10 @@ void note(const std::string& e) { menu_fakes().events.push_back(e); }
 
 extern "C" {
 s32 __real_fn_800849B4(s32 mode, s32 size, s32 flags, void* out);
-s32 __real_fn_80093574(s32 channel);
-s32 __real_tbxCommStartSendVexlorn(s32 channel, const void* record, s32 extra);
-s32 __real_fn_80093610(s32 channel);
-void __real_tbxCommEnd(void);
+u32 __real_fn_80093574(s32 channel);
+s32 __real_tbxCommStartSendVexlorn(s32 channel, const void* record, const void* creature);
+u32 __real_fn_80093610(s32 channel);
+s32 __real_tbxCommEnd(s32 channel);
 
 s32 __wrap_fn_800849B4(s32 mode, s32 size, s32 flags, void* out) {
   if (!g_link.active) return __real_fn_800849B4(mode, size, flags, out);
@@ -41,21 +41,22 @@ s32 __wrap_fn_800849B4(s32 mode, s32 size, s32 flags, void* out) {
   memcpy(out, &g_link.held, sizeof g_link.held);
   return 0;
 }
-s32 __wrap_fn_80093574(s32 channel) {
+u32 __wrap_fn_80093574(s32 channel) {
   if (!g_link.active) return __real_fn_80093574(channel);
   note("link wait");
   return 0;
 }
-s32 __wrap_tbxCommStartSendVexlorn(s32 channel, const void* record, s32 extra) {
-  if (!g_link.active) return __real_tbxCommStartSendVexlorn(channel, record, extra);
+s32 __wrap_tbxCommStartSendVexlorn(s32 channel, const void* record, const void* creature) {
+  if (!g_link.active) return __real_tbxCommStartSendVexlorn(channel, record, creature);
   note("link send");
   memcpy(&g_link.sent, record, sizeof g_link.sent);
   return 1;
 }
-s32 __wrap_fn_80093610(s32 channel) { return g_link.active ? g_link.status : __real_fn_80093610(channel); }
-void __wrap_tbxCommEnd(void) {
-  if (!g_link.active) return __real_tbxCommEnd();
+u32 __wrap_fn_80093610(s32 channel) { return g_link.active ? u32(g_link.status) : __real_fn_80093610(channel); }
+s32 __wrap_tbxCommEnd(s32 channel) {
+  if (!g_link.active) return __real_tbxCommEnd(channel);
   note("link end");
+  return 1;
 }
 }  // extern "C"
 

@@ -100,7 +100,7 @@ void __wrap_msgctrlSetValue(u32 slot, u32 value) {
 void __real_std054_characterTalk(u32 group, u32 index, u32 messageId);
 void __real_std055_characterEndSpeech(u32 group, u32 index);
 s32 __real_tbxBootRun(s32 state, u32* work);
-void __real_tbxBootWaitThread(void);
+s32 __real_tbxBootWaitThread(void);
 s32 __real_memcardExecTask(s32 kind, s32 windowKind, s32 channel);
 u32 __real_heroMoveRunEvent(u32 mode);
 void __wrap_std054_characterTalk(u32 group, u32 index, u32 messageId) {
@@ -120,9 +120,10 @@ s32 __wrap_tbxBootRun(s32 state, u32* work) {
   g_boot.pop_front();
   return next;
 }
-void __wrap_tbxBootWaitThread(void) {
+s32 __wrap_tbxBootWaitThread(void) {
   if (!g_scripted) return __real_tbxBootWaitThread();
   ++g_bootWaits;
+  return 0;
 }
 s32 __wrap_memcardExecTask(s32 kind, s32 windowKind, s32 channel) {
   if (!g_scripted) return __real_memcardExecTask(kind, windowKind, channel);

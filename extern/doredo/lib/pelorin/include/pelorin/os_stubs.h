@@ -152,7 +152,7 @@ void SIInterruptHandler_800CFA60(__OSInterrupt interrupt, OSContext* context);
 
 // ---- Link cable to the handheld -------------------------------------------------------
 
-// Every routine answers 1: no handheld is ready on the port.
+// Without a back-end every routine answers 1: no handheld is ready on the port.
 typedef void (*TBXCallback)(s32 chan, s32 result);
 
 void TBXInit(void);
@@ -168,6 +168,23 @@ s32 TBXWriteAsync(s32 chan, u8* src, u8* status, TBXCallback callback);
 s32 TBXJoyBoot(s32 chan, s32 paletteColor, s32 paletteSpeed, u8* programp, s32 length, u8* status);
 s32 TBXJoyBootAsync(s32 chan, s32 paletteColor, s32 paletteSpeed, u8* programp, s32 length, u8* status,
                     TBXCallback callback);
+
+// Where the link calls go when a handheld is attached. The program installs none, so the
+// calls above keep their answer (no handheld); a test installs one that speaks to a
+// handheld simulator, and SIProbe then reports the handheld on the ports it claims. Each
+// call answers 0 when done and 1 when not ready, and fills the status byte.
+typedef struct TBXBackend {
+  BOOL (*present)(s32 chan);
+  s32 (*reset)(s32 chan, u8* status);
+  s32 (*getStatus)(s32 chan, u8* status);
+  s32 (*read)(s32 chan, u8* dst, u8* status);
+  s32 (*write)(s32 chan, const u8* src, u8* status);
+} TBXBackend;
+
+// Null returns to the built-in answer. The table must outlive its installation.
+void TBXSetBackend(const TBXBackend* backend);
+// Whether the installed back-end has a handheld on the port (FALSE without one).
+BOOL TBXBackendPresent(s32 chan);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -26,6 +26,8 @@ typedef struct SDL_Gamepad SDL_Gamepad;
 #define SI_GC_CONTROLLER 0x09000000u
 #define SI_GC_ADAPTER_CONTROLLER 0x8B100000u
 #define SI_ERROR_NO_RESPONSE 8u
+// The maker's handheld on the link cable.
+#define SI_HANDHELD 0x00040000u
 
 typedef void (*PADFilterHook)(PADStatus* status);
 typedef void (*PADReadHook)(const PADStatus* status);
