@@ -120,7 +120,7 @@ void pump_events() {
     const DoredoEvent& ev = events[i];
     if (ev.type == DOREDO_EXIT) s_quit = true;
     if (ev.type == DOREDO_SDL_EVENT && ev.sdl.type == SDL_EVENT_DROP_FILE && ev.sdl.drop.data != nullptr) {
-      if (s_no_disc) consider(ev.sdl.drop.data);
+      drop_file(ev.sdl.drop.data);
     }
     pc_platform_window_event(&ev);
   }
@@ -194,15 +194,22 @@ bool setup() {
   return true;
 }
 
+void drop_file(const std::string& path) {
+  if (s_no_disc) return consider(path);
+  if (s_play) return;
+  if (!hub_saves_is_open() && !s_labels && hub_lang_drop(path)) return;
+  if (hub_saves_is_save_file(path)) hub_saves_drop(path);
+}
+
 void frame() {
   sway_frame();
   test_mouse();
-  watch_open_disc();
   upd_frame();
   studio_link_frame();
   const bool unclean = pc_log_previous_unclean() != nullptr;
   if (s_unclean && !unclean) crash_bar_show(false);
   s_unclean = unclean;
+  watch_open_disc();
   pump_events();
   pc_platform_window_frame();
   hub_saves_frame();
@@ -211,11 +218,11 @@ void frame() {
   turn_update();
   pc_settings_overlay_hub_frame();
   theme_classes();
+  report_frame();
   // Back from a page or the overlay, the focus starts on PLAY again.
-  const bool away = hub_saves_is_open() || pc_settings_overlay_is_open();
+  const bool away = s_labels || hub_saves_is_open() || pc_settings_overlay_is_open();
   if (s_away && !away) set_nav(kNavPlay, 0);
   s_away = away;
-  report_frame();
   update_rings();
   pc_vi_alive = pc_vi_alive + 1;
   pc_health_frame();

@@ -133,6 +133,19 @@ TEST_F(HubLifeLook, TheTestMouseRestsOnTheDiscThenFlicksItAQuarterTurn) {
   EXPECT_EQ(out.find("0.5 s after", out.find("0.5 s after", later) + 1), std::string::npos) << "once";
 }
 
+// A dropped disc image is an offer only while the hub waits for a disc.
+TEST_F(HubLifeLook, ADroppedImageIsOfferedOnlyWhileThereIsNoDisc) {
+  const fs::path image = put(outside / "usa.iso", hubtest::disc("RQ4E"));
+  ASSERT_TRUE(hub::setup());
+  hub::drop_file(image.string());  // the full hub: its disc is in use
+  EXPECT_FALSE(body("offer"));
+  hub::wait_start();
+  hub::drop_file(image.string());
+  EXPECT_TRUE(body("offer"));
+  hub::cancel_offer();
+  EXPECT_FALSE(body("offer"));
+}
+
 // Without "drag" the pointer only rests.
 TEST_F(HubLifeLook, TheTestMouseWithoutDragOnlyRests) {
   env.set("VASK_HUB_TEST_MOUSE", "1");
