@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <set>
@@ -51,6 +52,16 @@ class FakeUiContext final : public vask::ui::UiContext {
     calls.push_back("load_font_face " + std::string(path) + (fallback ? " fallback" : "") + " face " +
                     std::to_string(face) + " weight " + std::to_string(weight));
     return font_loads;
+  }
+
+  // Recorded, and sent to the first document's body as the presenter's mouse event.
+  void drive_pointer(Pointer step, float x, float y) override {
+    const char* type = step == Pointer::Move ? "mousemove" : step == Pointer::Down ? "mousedown" : "mouseup";
+    char line[96];
+    std::snprintf(line, sizeof line, "pointer %s %.1f %.1f", type, x, y);
+    calls.push_back(line);
+    if (documents.empty()) return;
+    if (auto* body = static_cast<vask::ui::RmlElement*>(document().body())) inject(type, *body, x, y);
   }
 
   vask::ui::RmlDocument& document(size_t index = 0) { return *documents.at(index); }

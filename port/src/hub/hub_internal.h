@@ -237,6 +237,10 @@ void fit_reset();
 
 // ---- Life -----------------------------------------------------------------------------
 bool setup();
+// A file dropped on the window: without a disc it can only be a disc offer; after PLAY
+// nothing is taken. Otherwise the language-discs page may take another region's disc,
+// and a save file is imported.
+void drop_file(const std::string& path);
 void frame();
 void teardown();
 // The waiting form's set-up after setup(): classes, texts, the watcher's start; its

@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <cmath>
+
 #include <string>
 
 #include <SDL3/SDL.h>
@@ -21,6 +23,7 @@
 #include "pc_single_instance.h"
 #include "pc_stop.h"
 #include "pc_text.h"
+#include "pc_ui_look.h"
 #include "pc_vi.h"
 #include "pc_window.h"
 #include "rml_tree.h"
@@ -31,16 +34,82 @@ namespace {
 
 int s_frames_drawn = 0;
 bool s_away = false;
-int s_theme = -1;  // the overlay's open state, last shown; -1 before the first frame
+// The overlay's open state, the dark theme and the animations setting, last shown on the
+// body; -1 before the first frame, so that it sets all three.
+int s_overlay_shown = -1, s_dark_shown = -1, s_anim_shown = -1;
 bool s_unclean = false;  // the previous run's unclean end was recorded at the last frame
 
-// The body's "settings" class follows the overlay. The theme and animation classes wait
-// for the settings window's calls.
+// The body's classes follow the overlay and the settings' look; a changed setting shows in
+// the next frame, and an unchanged one writes nothing.
 void theme_classes() {
   const int open = pc_settings_overlay_is_open() ? 1 : 0;
-  if (open == s_theme || s_doc == nullptr) return;
-  s_theme = open;
+  const int dark = pc_ui_theme_is_dark() ? 1 : 0;
+  const int anim = pc_ui_animations_on() ? 1 : 0;
+  if (s_doc == nullptr || (open == s_overlay_shown && dark == s_dark_shown && anim == s_anim_shown)) return;
+  s_overlay_shown = open, s_dark_shown = dark, s_anim_shown = anim;
   set_body_class("settings", open != 0);
+  set_body_class("dark", dark != 0);
+  set_body_class("light", dark == 0);
+  set_body_class("noanim", anim == 0);
+}
+
+// VASK_HUB_TEST_MOUSE: the pointer of an automated run, on the page's clock from its first
+// frame. It rests on the disc's centre; with "drag" it then turns the disc a quarter turn
+// upwards in ten frames at 0.8 of the radius and lets go while moving.
+struct TestMouse {
+  bool begun = false;
+  uint64_t first = 0;  // the page's first frame
+  bool rested = false;
+  int step = -1;  // the drag: -1 not begun, 0 pressed, 1..10 moved, 11 let go
+  float x = 0, y = 0, radius = 0;  // the disc as the drag began
+  bool later = false;
+};
+TestMouse s_mouse;
+constexpr uint64_t kMouseRestMs = 2500, kMouseDragMs = 6500, kMouseLaterMs = 7300;
+constexpr int kMouseMoves = 10;
+
+void test_mouse() {
+  const char* mode = getenv("VASK_HUB_TEST_MOUSE");
+  if (mode == nullptr || s_ui == nullptr || s_doc == nullptr) return;
+  const uint64_t now = now_ms();
+  if (!s_mouse.begun) s_mouse.begun = true, s_mouse.first = now;
+  const uint64_t since = now - s_mouse.first;
+  using Pointer = vask::ui::UiContext::Pointer;
+  if (!s_mouse.rested && since >= kMouseRestMs) {
+    float cx = 0, cy = 0, r = 0;
+    if (!disc_centre(cx, cy, r)) return;
+    s_mouse.rested = true;
+    s_ui->drive_pointer(Pointer::Move, cx, cy);
+    printf("[hub] test mouse: resting on the disc's centre (%.0f, %.0f)\n", cx, cy);
+  }
+  if (strcmp(mode, "drag") != 0 || !s_mouse.rested) return;
+  if (s_mouse.step < 0 && since >= kMouseDragMs) {
+    if (!disc_centre(s_mouse.x, s_mouse.y, s_mouse.radius)) return;
+    s_mouse.step = 0;
+    const float at = 0.8f * s_mouse.radius;
+    s_ui->drive_pointer(Pointer::Move, s_mouse.x + at, s_mouse.y);
+    s_ui->drive_pointer(Pointer::Down, s_mouse.x + at, s_mouse.y);
+    return;
+  }
+  if (s_mouse.step >= 0 && s_mouse.step < kMouseMoves) {
+    ++s_mouse.step;
+    // Upwards on screen: y grows downwards, so the angle goes negative.
+    const float a = -float(s_mouse.step) * 3.14159265f / 20, at = 0.8f * s_mouse.radius;
+    s_ui->drive_pointer(Pointer::Move, s_mouse.x + at * std::cos(a), s_mouse.y + at * std::sin(a));
+    return;
+  }
+  if (s_mouse.step == kMouseMoves) {
+    ++s_mouse.step;
+    const float at = 0.8f * s_mouse.radius;
+    s_ui->drive_pointer(Pointer::Up, s_mouse.x, s_mouse.y - at);
+    printf("[hub] test mouse: dragged a quarter turn and let go; the disc's turn %.1f degrees, speed %.0f\n",
+           s_turn_angle, s_turn_speed);
+    return;
+  }
+  if (s_mouse.step > kMouseMoves && !s_mouse.later && since > kMouseLaterMs) {
+    s_mouse.later = true;
+    printf("[hub] test mouse: 0.5 s after letting go, the disc's turn %.1f degrees\n", s_turn_angle);
+  }
 }
 
 void pump_events() {
@@ -51,7 +120,7 @@ void pump_events() {
     const DoredoEvent& ev = events[i];
     if (ev.type == DOREDO_EXIT) s_quit = true;
     if (ev.type == DOREDO_SDL_EVENT && ev.sdl.type == SDL_EVENT_DROP_FILE && ev.sdl.drop.data != nullptr) {
-      if (s_no_disc) consider(ev.sdl.drop.data);
+      drop_file(ev.sdl.drop.data);
     }
     pc_platform_window_event(&ev);
   }
@@ -85,6 +154,8 @@ bool setup() {
   vask::ui::UiContext* ui = vask::ui::window_context();
   if (ui == nullptr) return false;
   pc_startup_mark("hub: setting up");
+  pc_ui_load_fonts();
+  pc_startup_mark("hub: fonts loaded");
   // The pictures and their providers are made once per process; a later page reuses them.
   static bool drawn = false;
   if (!drawn) {
@@ -123,14 +194,22 @@ bool setup() {
   return true;
 }
 
+void drop_file(const std::string& path) {
+  if (s_no_disc) return consider(path);
+  if (s_play) return;
+  if (!hub_saves_is_open() && !s_labels && hub_lang_drop(path)) return;
+  if (hub_saves_is_save_file(path)) hub_saves_drop(path);
+}
+
 void frame() {
   sway_frame();
-  watch_open_disc();
+  test_mouse();
   upd_frame();
   studio_link_frame();
   const bool unclean = pc_log_previous_unclean() != nullptr;
   if (s_unclean && !unclean) crash_bar_show(false);
   s_unclean = unclean;
+  watch_open_disc();
   pump_events();
   pc_platform_window_frame();
   hub_saves_frame();
@@ -139,11 +218,11 @@ void frame() {
   turn_update();
   pc_settings_overlay_hub_frame();
   theme_classes();
+  report_frame();
   // Back from a page or the overlay, the focus starts on PLAY again.
-  const bool away = hub_saves_is_open() || pc_settings_overlay_is_open();
+  const bool away = s_labels || hub_saves_is_open() || pc_settings_overlay_is_open();
   if (s_away && !away) set_nav(kNavPlay, 0);
   s_away = away;
-  report_frame();
   update_rings();
   pc_vi_alive = pc_vi_alive + 1;
   pc_health_frame();
@@ -196,7 +275,7 @@ void reset() {
   s_banner.clear();
   s_wear = "velmaris";
   s_away = false;
-  s_theme = -1;
+  s_overlay_shown = s_dark_shown = s_anim_shown = -1;
   s_labels = s_report = false;
   s_unclean = false;
   report_reset();
@@ -208,6 +287,7 @@ void reset() {
   s_no_disc = s_disc_found = s_play = s_quit = false;
   s_play_at = 0;
   s_frames_drawn = 0;
+  s_mouse = {};
 }
 
 }  // namespace hub

@@ -27,6 +27,11 @@ constexpr float kDiscDp = 540;
 constexpr float kWordmarkDp = 278;
 constexpr float kHitchLiftDp = 10, kPlayLiftDp = 46;
 constexpr uint64_t kLiftMs = 700;
+// Past about one and a half turns a second the eye no longer follows the label's printing:
+// the spinning smear fades in over it, and covers it from three turns a second.
+constexpr float kSmearFromDps = 540, kSmearFullDps = 1080;
+// The spin is read from the turns the disc was drawn at, smoothed over about this long.
+constexpr float kSpinSmoothMs = 50;
 
 // ---- The page's style: text sizes (dp) by element id; the rest is 15 dp ----
 struct TextStyle {
@@ -108,6 +113,10 @@ struct HubLook {
   bool was_playing = false;
   uint64_t playing_since = 0;
   bool prelifted = false;
+  bool turn_seen = false;
+  float last_turn = 0;  // degrees, as last drawn
+  uint64_t last_turn_ms = 0;
+  float spin_dps = 0;  // the disc's spin as drawn, degrees per second
 
   HubLook(UiPresenter& p, UiCanvas& c) : presenter(p), canvas(c) {}
 
@@ -125,6 +134,7 @@ struct HubLook {
   void lay_stack(RmlElement* e, float x, float y, float w, float row) const;
   void paint(RmlDocument& d);
   void paint_disc(RmlDocument& d, ImDrawList& list, const HubColours& c);
+  float spin(float turn, uint64_t now);
   void paint_wordmark(ImDrawList& list, bool light);
   void paint_element(RmlElement& e, ImDrawList& list, const HubColours& c);
   void draw_text(ImDrawList& list, const RmlElement& e, const UiRect& box, ImU32 col, bool centred);
@@ -398,6 +408,23 @@ void HubLook::paint_element(RmlElement& e, ImDrawList& list, const HubColours& c
   for (const auto& node : e.nodes()) paint_element(*node, list, c);
 }
 
+// The disc's spin from the turn it is drawn at now and the one before. No frame turns the
+// disc half a turn, so a larger step is the hub putting a disc at rest back to 0 (a whole
+// number of turns), not a spin.
+float HubLook::spin(float turn, uint64_t now) {
+  if (!turn_seen) {
+    turn_seen = true, last_turn = turn, last_turn_ms = now;
+    return 0;
+  }
+  if (now <= last_turn_ms) return spin_dps;
+  float step = turn - last_turn;
+  if (std::fabs(step) > 180) step -= 360 * std::round(step / 360);
+  const float dt = float(now - last_turn_ms);
+  spin_dps += (step * 1000 / dt - spin_dps) * std::min(1.0f, dt / kSpinSmoothMs);
+  last_turn = turn, last_turn_ms = now;
+  return spin_dps;
+}
+
 void HubLook::paint_disc(RmlDocument& d, ImDrawList& list, const HubColours&) {
   RmlElement* body = d.body_element();
   RmlElement* floating = el(d, "discfloat");
@@ -436,17 +463,26 @@ void HubLook::paint_disc(RmlDocument& d, ImDrawList& list, const HubColours&) {
   RmlElement* drag = el(d, "discdrag");
   const float turn = drag != nullptr ? transform_value(drag->property("transform").value_or(""), "rotate", 0) : 0;
   const UiRect box = disc->box(UiBox::Border);
-  const std::string source = body->has_class("nodisc") ? "disc://blank" : "disc://label";
-  const doredo::rmlui::TextureHandle texture = canvas.texture(source);
-  if (texture == 0) return;
+  const bool nodisc = body->has_class("nodisc");
+  const doredo::rmlui::TextureHandle texture = canvas.texture(nodisc ? "disc://blank" : "disc://label");
+  const float fast = std::clamp((std::fabs(spin(turn, now)) - kSmearFromDps) / (kSmearFullDps - kSmearFromDps), 0.0f, 1.0f);
+  const doredo::rmlui::TextureHandle smear = !nodisc && fast > 0 ? canvas.texture("disc://smear") : 0;
+  if (texture == 0 && smear == 0) return;
   const float cx = box.left + box.width / 2, cy = box.top + box.height / 2 + (bob - lift) * k;
   const float r = box.width / 2 * (1 + grow);
   const float angle = (turn + tilt) * kPi / 180;
   const float cs = std::cos(angle) * r, sn = std::sin(angle) * r;
   // Corners of the square turned clockwise on screen (y grows downwards).
   const auto corner = [&](float ux, float uy) { return ImVec2(cx + ux * cs - uy * sn, cy + ux * sn + uy * cs); };
-  list.AddImageQuad(ImTextureRef(static_cast<ImTextureID>(texture)), corner(-1, -1), corner(1, -1), corner(1, 1),
-                    corner(-1, 1), ImVec2(0, 0), ImVec2(1, 0), ImVec2(1, 1), ImVec2(0, 1), IM_COL32_WHITE);
+  // The smear has the label's proportions (its margin is the same share of its side), so
+  // both fill the same square; between the two speeds one fades into the other.
+  const auto quad = [&](doredo::rmlui::TextureHandle t, float alpha) {
+    if (t == 0 || alpha <= 0) return;
+    list.AddImageQuad(ImTextureRef(static_cast<ImTextureID>(t)), corner(-1, -1), corner(1, -1), corner(1, 1),
+                      corner(-1, 1), ImVec2(0, 0), ImVec2(1, 0), ImVec2(1, 1), ImVec2(0, 1), colour(0xFFFFFF, alpha));
+  };
+  quad(texture, smear != 0 ? 1 - fast : 1);
+  quad(smear, fast);
 }
 
 // The program's wordmark in the page's top left corner, kept to its picture's shape.

@@ -2,7 +2,7 @@
 // through UiDoc; this painter turns them into the page: it places every element of
 // hub.rml for the body's classes (the page's style is the table in paint_hub.cpp), writes
 // each element's boxes back for geometry and clicks, and draws the disc turned by its
-// "transform", swaying and lifted, the pictures of decorators, the buttons and the texts.
+// "transform", swaying, lifted and smeared while it spins fast, the pictures of decorators, the buttons and the texts.
 #pragma once
 
 #include <cstdint>

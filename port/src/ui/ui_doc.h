@@ -140,6 +140,10 @@ class UiContext {
   // `face` is the face's index in a collection file; `weight` the weight of a variable
   // face, 0 for its own default.
   virtual bool load_font_face(std::string_view path, bool fallback, int face, int weight) = 0;
+  // The left mouse button's pointer at a point in context pixels, as if the mouse were
+  // there: the program's automated runs drive a screen with it.
+  enum class Pointer { Move, Down, Up };
+  virtual void drive_pointer(Pointer step, float x, float y) = 0;
 };
 
 }  // namespace vask::ui

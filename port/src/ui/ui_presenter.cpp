@@ -192,6 +192,12 @@ std::vector<RmlDocument*> UiPresenter::shown_documents() const {
   return out;
 }
 
+void UiPresenter::drive_pointer(Pointer step, float x, float y) {
+  if (step == Pointer::Move) pointer_move(x, y);
+  if (step == Pointer::Down) pointer_down(0, x, y);
+  if (step == Pointer::Up) pointer_up(0, x, y);
+}
+
 UiElement* UiPresenter::hovered_element() const { return m_hoverDoc ? m_hoverDoc->hovered_element() : nullptr; }
 
 RmlElement* UiPresenter::hit(float x, float y) const {

@@ -50,6 +50,7 @@ class UiPresenter final : public UiContext {
   UiElement* hovered_element() const override;
   void release_texture(std::string_view source) override;
   bool load_font_face(std::string_view path, bool fallback, int face, int weight) override;
+  void drive_pointer(Pointer step, float x, float y) override;
 
   void set_dimensions(int width, int height) { m_width = width, m_height = height; }
   void set_dp_ratio(float ratio) { m_ratio = ratio; }

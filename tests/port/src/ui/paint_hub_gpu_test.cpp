@@ -16,6 +16,7 @@
 #include "paint_hub.h"
 #include "pc_hub.h"
 #include "pc_paths.h"
+#include "pc_settings.h"
 #include "port/src/hub/hub_page_fixture.h"
 #include "rml_tree.h"
 #include "ui_canvas.h"
@@ -31,21 +32,30 @@ using vask::ui::UiRect;
 
 constexpr int kHubW = 800, kHubH = 480;
 constexpr uint32_t kDiscBlue = 0x3D4F8F;
+constexpr uint32_t kSmearRed = 0xB0301C;
 
-// A 64 x 64 disc: opaque between radii 10 and 31, clear in the hole and around it.
-std::vector<uint8_t>& disc_pixels() {
-  static std::vector<uint8_t> px = [] {
-    std::vector<uint8_t> p(64 * 64 * 4, 0);
-    for (int y = 0; y < 64; ++y) {
-      for (int x = 0; x < 64; ++x) {
-        const float r = std::hypot(x + 0.5f - 32, y + 0.5f - 32);
-        if (r < 10 || r > 31) continue;
-        uint8_t* q = &p[size_t(y * 64 + x) * 4];
-        q[0] = uint8_t(kDiscBlue >> 16), q[1] = uint8_t(kDiscBlue >> 8), q[2] = uint8_t(kDiscBlue), q[3] = 255;
-      }
+// A 64 x 64 disc of one colour: opaque between radii 10 and 31, clear in the hole and
+// around it.
+std::vector<uint8_t> ring_pixels(uint32_t rgb) {
+  std::vector<uint8_t> p(64 * 64 * 4, 0);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const float r = std::hypot(x + 0.5f - 32, y + 0.5f - 32);
+      if (r < 10 || r > 31) continue;
+      uint8_t* q = &p[size_t(y * 64 + x) * 4];
+      q[0] = uint8_t(rgb >> 16), q[1] = uint8_t(rgb >> 8), q[2] = uint8_t(rgb), q[3] = 255;
     }
-    return p;
-  }();
+  }
+  return p;
+}
+
+// The disc's face in blue; its spinning smear in red.
+std::vector<uint8_t>& disc_pixels() {
+  static std::vector<uint8_t> px = ring_pixels(kDiscBlue);
+  return px;
+}
+std::vector<uint8_t>& smear_pixels() {
+  static std::vector<uint8_t> px = ring_pixels(kSmearRed);
   return px;
 }
 
@@ -70,10 +80,10 @@ struct HubLookGpu : hubtest::HubPage {
     presenter.set_painter(page, vask::ui::hub_painter(presenter, canvas));
     vask::ui::set_window_context(&presenter);
     ASSERT_TRUE(hub::setup());
-    // After the set-up, which registers the hub's own disc pictures: these tests look at
-    // the painter, so the disc is a plain one of the test's.
-    rml::register_texture_provider("disc", [](std::string_view) -> std::optional<rml::RuntimeTexture> {
-      return rml::RuntimeTexture{64, 64, disc_pixels(), false, false};
+    // After the set-up, whose first run in a process registers the hub's own providers.
+    rml::register_texture_provider("disc", [](std::string_view source) -> std::optional<rml::RuntimeTexture> {
+      const bool smear = source.find("smear") != std::string_view::npos;
+      return rml::RuntimeTexture{64, 64, smear ? smear_pixels() : disc_pixels(), false, false};
     });
   }
   void TearDown() override {
@@ -199,6 +209,35 @@ TEST_F(HubLookGpu, ThePainterWritesTheSwayItDrewAndHoldsAHeldPose) {
   hub::s_doc->element_by_id("body")->set_class("noanim", true);
   frame();
   EXPECT_EQ(hub::s_doc->element_by_id("discfloat")->property("transform").value_or(""), "translateY(0.00dp)");
+}
+
+TEST_F(HubLookGpu, AFastSpinShowsTheSmearAndTheLabelComesBackAsItSlows) {
+  pc_settings_set_int("ui_animations", 0);  // no sway: the disc keeps its place
+  frame();
+  const UiRect disc = box("disc");
+  const float x = disc.left + disc.width / 2, y = disc.top + disc.height / 2 - disc.width * 0.32f;
+  EXPECT_EQ(rgb(frame(), x, y), kDiscBlue) << "at rest";
+  // A flick: the disc coasts from 2,000 degrees a second, slowing as it goes.
+  hub::s_turn_speed = 2000;
+  ui_gpu::Pixels px;
+  for (int i = 0; i < 4; ++i) advance(20), px = frame();
+  EXPECT_EQ(rgb(px, x, y), kSmearRed) << "spinning fast, at " << hub::s_turn_speed << " degrees a second";
+  EXPECT_EQ(rgb(px, x, disc.top + disc.height / 2), vask::ui::kHubDark.page) << "the smear keeps the hole";
+  // Between the two speeds the label shows through the smear.
+  while (hub::s_turn_speed > 800) advance(20), px = frame();
+  for (int i = 0; i < 3; ++i) advance(20), px = frame();
+  const uint32_t mixed = rgb(px, x, y);
+  EXPECT_NE(mixed, kSmearRed);
+  EXPECT_NE(mixed, kDiscBlue);
+  EXPECT_GT(mixed & 0xFF, kSmearRed & 0xFF) << "some of the label's blue";
+  // Slow again, and at rest: the label.
+  while (hub::s_turn_speed > 400) advance(20), px = frame();
+  for (int i = 0; i < 3; ++i) advance(20), px = frame();
+  EXPECT_EQ(rgb(px, x, y), kDiscBlue) << "at " << hub::s_turn_speed << " degrees a second";
+  for (int i = 0; i < 400 && (hub::s_turn_speed != 0 || hub::s_turn_angle != 0); ++i) advance(20), px = frame();
+  EXPECT_EQ(hub::s_turn_angle, 0.0f) << "settled on a whole turn";
+  EXPECT_EQ(rgb(frame(), x, y), kDiscBlue) << "back to 0 from a whole turn is no spin";
+  pc_settings_reset();
 }
 
 TEST_F(HubLookGpu, AClickOnPlaysPaintedBoxPlaysAndTheHubReturnsOneAfterTheLift) {
