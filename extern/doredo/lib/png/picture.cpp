@@ -1,0 +1,184 @@
+// The reader's other formats: JPEG through libjpeg-turbo and WebP through libwebp, under
+// the same header check and pixel budget as PNG, each chosen by the file's content.
+#include <stdio.h>
+
+#include <jpeglib.h>
+#include <webp/decode.h>
+
+#include <csetjmp>
+#include <cstring>
+
+#include "doredo/png.hpp"
+
+namespace doredo::png {
+
+namespace {
+
+bool within(uint64_t w, uint64_t h, uint32_t maxSide) {
+  return w > 0 && h > 0 && w <= maxSide && h <= maxSide && w * h * 4 <= MaxDecodeBytes;
+}
+
+// Plain data only: libjpeg's errors leave the decoding frame through longjmp.
+struct JpegError {
+  jpeg_error_mgr mgr;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+void jpeg_fail(j_common_ptr info) {
+  auto* err = reinterpret_cast<JpegError*>(info->err);
+  (*info->err->format_message)(info, err->message);
+  std::longjmp(err->jump, 1);
+}
+
+void jpeg_quiet(j_common_ptr, int) {}
+
+// Separate from the caller so that nothing with a destructor lives in the frame longjmp
+// leaves.
+DecodeStatus jpeg_decode(const uint8_t* data, size_t size, uint32_t maxSide, Image& out, char* message,
+                         size_t messageSize) {
+  jpeg_decompress_struct info;
+  JpegError err;
+  info.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = jpeg_fail;
+  err.mgr.emit_message = jpeg_quiet;
+  err.message[0] = 0;
+  uint8_t* pixels = nullptr;
+  if (setjmp(err.jump) != 0) {
+    jpeg_destroy_decompress(&info);
+    delete[] pixels;
+    snprintf(message, messageSize, "%s", err.message);
+    return DecodeStatus::Damaged;
+  }
+  jpeg_create_decompress(&info);
+  // libjpeg's own work memory stays within the budget as well.
+  info.mem->max_memory_to_use = long(MaxDecodeBytes);
+  jpeg_mem_src(&info, data, (unsigned long)size);
+  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+    jpeg_destroy_decompress(&info);
+    snprintf(message, messageSize, "no picture in the file");
+    return DecodeStatus::Damaged;
+  }
+  if (!within(info.image_width, info.image_height, maxSide)) {
+    jpeg_destroy_decompress(&info);
+    snprintf(message, messageSize, "the picture is too large");
+    return DecodeStatus::TooLarge;
+  }
+  info.out_color_space = JCS_EXT_RGBA;
+  jpeg_start_decompress(&info);
+  const size_t w = info.output_width, h = info.output_height;
+  if (!within(w, h, maxSide) || info.output_components != 4) {
+    jpeg_destroy_decompress(&info);
+    snprintf(message, messageSize, "the picture is too large");
+    return DecodeStatus::TooLarge;
+  }
+  pixels = new uint8_t[w * h * 4];
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = pixels + size_t(info.output_scanline) * w * 4;
+    if (jpeg_read_scanlines(&info, &row, 1) != 1) break;
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  out.width = uint32_t(w);
+  out.height = uint32_t(h);
+  out.rgba.assign(pixels, pixels + w * h * 4);
+  delete[] pixels;
+  return DecodeStatus::Ok;
+}
+
+}  // namespace
+
+PictureKind picture_kind(std::span<const uint8_t> bytes) {
+  static constexpr uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 && std::memcmp(bytes.data() + 8, "WEBP", 4) == 0) {
+    return PictureKind::WebP;
+  }
+  if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPng, 8) == 0) return PictureKind::Png;
+  if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return PictureKind::Jpeg;
+  return PictureKind::Unknown;
+}
+
+DecodeStatus picture_size(std::span<const uint8_t> head, uint32_t& width, uint32_t& height, std::string& error) {
+  switch (picture_kind(head)) {
+    case PictureKind::Png:
+      // The header chunk comes first, right after the signature.
+      if (head.size() >= 24 && std::memcmp(head.data() + 12, "IHDR", 4) == 0) {
+        const uint8_t* p = head.data() + 16;
+        width = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+        height = uint32_t(p[4]) << 24 | uint32_t(p[5]) << 16 | uint32_t(p[6]) << 8 | p[7];
+        return DecodeStatus::Ok;
+      }
+      error = "no header chunk";
+      return DecodeStatus::Damaged;
+    case PictureKind::WebP: {
+      WebPBitstreamFeatures features;
+      if (WebPGetFeatures(head.data(), head.size(), &features) != VP8_STATUS_OK) {
+        error = "the WebP features cannot be read";
+        return DecodeStatus::Damaged;
+      }
+      if (features.has_animation) {
+        error = "a moving WebP";
+        return DecodeStatus::Moving;
+      }
+      width = uint32_t(features.width);
+      height = uint32_t(features.height);
+      return DecodeStatus::Ok;
+    }
+    case PictureKind::Jpeg:
+    case PictureKind::Unknown:
+      break;
+  }
+  error = "the size is not at the file's start";
+  return DecodeStatus::NotPng;
+}
+
+DecodeStatus decode_picture(std::span<const uint8_t> bytes, Image& out, std::string& error, uint32_t maxSide) {
+  if (maxSide > MaxDecodeSide) maxSide = MaxDecodeSide;
+  switch (picture_kind(bytes)) {
+    case PictureKind::Png:
+      return decode_rgba(bytes, out, error, maxSide);
+    case PictureKind::Jpeg: {
+      char message[JMSG_LENGTH_MAX + 8] = {};
+      Image img;
+      const DecodeStatus status = jpeg_decode(bytes.data(), bytes.size(), maxSide, img, message, sizeof message);
+      if (status != DecodeStatus::Ok) {
+        error = message;
+        return status;
+      }
+      out = std::move(img);
+      return DecodeStatus::Ok;
+    }
+    case PictureKind::WebP: {
+      WebPBitstreamFeatures features;
+      if (WebPGetFeatures(bytes.data(), bytes.size(), &features) != VP8_STATUS_OK) {
+        error = "the WebP features cannot be read";
+        return DecodeStatus::Damaged;
+      }
+      if (features.has_animation) {
+        error = "a moving WebP";
+        return DecodeStatus::Moving;
+      }
+      if (!within(uint64_t(features.width), uint64_t(features.height), maxSide)) {
+        error = "the picture is too large";
+        return DecodeStatus::TooLarge;
+      }
+      Image img;
+      img.width = uint32_t(features.width);
+      img.height = uint32_t(features.height);
+      img.rgba.resize(size_t(img.width) * img.height * 4);
+      if (WebPDecodeRGBAInto(bytes.data(), bytes.size(), img.rgba.data(), img.rgba.size(), int(img.width * 4)) ==
+          nullptr) {
+        error = "the WebP pixels cannot be read";
+        return DecodeStatus::Damaged;
+      }
+      out = std::move(img);
+      return DecodeStatus::Ok;
+    }
+    case PictureKind::Unknown:
+      break;
+  }
+  error = "unknown image type";
+  return DecodeStatus::NotPng;
+}
+
+}  // namespace doredo::png

@@ -1,0 +1,191 @@
+// Label pictures: the names that count, decoding each kind the reader knows from a
+// synthetic folder with the reasons of its refusals, the shrink, and a place's limits.
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "disc_label.h"
+#include "doredo/png.hpp"
+#include "pc_paths.h"
+#include "pc_text.h"
+#include "support/picture_writer.h"
+#include "support/scoped_env.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void lp_write(const fs::path& p, const std::vector<uint8_t>& bytes) {
+  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<uint8_t> lp_pixels(int w, int h) {
+  std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+  for (size_t i = 0; i < px.size(); i += 4) px[i] = 250, px[i + 1] = 10, px[i + 2] = 10, px[i + 3] = 255;
+  return px;
+}
+
+std::vector<uint8_t> lp_png(int w, int h) {
+  std::vector<uint8_t> out;
+  EXPECT_TRUE(doredo::png::encode_rgba(lp_pixels(w, h).data(), uint32_t(w), uint32_t(h), out));
+  return out;
+}
+
+struct LabelPicture : ::testing::Test {
+  vask_test::TempFolder temp{"vask_label_picture"};
+  vasktest::ScopedEnv env;
+  fs::path dir;
+
+  void SetUp() override {
+    dir = temp.path();
+    const fs::path program = dir / "program";
+    fs::create_directories(program / "ui" / "lang");
+    fs::copy_file(VASK_SOURCE_DIR "/ui/lang/en.txt", program / "ui" / "lang" / "en.txt");
+    env.set("VASK_LANG", "en");
+    env.set("VASK_ROOT", (dir / "user").c_str());
+    pc_paths_reset();
+    pc_paths_setup((program.string() + "/").c_str());
+    pc_text_init();
+  }
+  void TearDown() override { pc_paths_reset(); }
+
+  bool decode(const std::string& name, const std::vector<uint8_t>& bytes, disc_label::Rgba& out, std::string& why) {
+    lp_write(dir / name, bytes);
+    return disc_label::decode((dir / name).string(), out, why);
+  }
+};
+
+TEST_F(LabelPicture, NamesThatArePictures) {
+  for (const char* yes : {"A.JPEG", "a.webp", "b.png", "c.gif", "d.tga", "e.psd", "f.bmp", "/x/y/g.jpg"}) {
+    EXPECT_TRUE(disc_label::is_picture_name(yes)) << yes;
+  }
+  for (const char* no : {".png", "a.jpe", "a.png.txt", "x.dat", ""}) EXPECT_FALSE(disc_label::is_picture_name(no)) << no;
+  EXPECT_EQ(disc_label::dialog_extensions().size(), 8u);
+  EXPECT_NE(disc_label::formats_text().find("WebP"), std::string::npos);
+  std::string why;
+  EXPECT_TRUE(disc_label::size_ok(8, 8, why));
+  EXPECT_TRUE(disc_label::size_ok(16384, 16384, why));
+  EXPECT_FALSE(disc_label::size_ok(7, 100, why));
+  EXPECT_EQ(why, tx("label.error.size"));
+  why.clear();
+  EXPECT_FALSE(disc_label::size_ok(16385, 10, why));
+  EXPECT_EQ(why, tx("label.error.size"));
+}
+
+TEST_F(LabelPicture, EachKindDecodesByItsBytesAndRefusalsSayWhy) {
+  disc_label::Rgba out;
+  std::string why;
+  ASSERT_TRUE(decode("a.png", lp_png(20, 10), out, why)) << why;
+  EXPECT_EQ(out.w, 20);
+  EXPECT_EQ(out.h, 10);
+  EXPECT_EQ(out.px[0], 250);
+  ASSERT_TRUE(decode("b.jpg", vask_test::jpeg_from_rgba(32, 16, lp_pixels(32, 16)), out, why)) << why;
+  EXPECT_EQ(out.w, 32);
+  EXPECT_NEAR(out.px[0], 250, 8);
+  EXPECT_EQ(out.px[3], 255);
+  ASSERT_TRUE(decode("c.webp", vask_test::webp_from_rgba(12, 9, lp_pixels(12, 9)), out, why)) << why;
+  EXPECT_EQ(out.w, 12);
+  EXPECT_EQ(out.px[0], 250);
+  // The content chooses the decoder, not the name.
+  ASSERT_TRUE(decode("x.webp", lp_png(9, 9), out, why)) << why;
+  EXPECT_EQ(out.w, 9);
+  struct Refusal {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    std::string why;
+  } refusals[] = {
+      {"moving.webp", vask_test::webp_from_rgba(12, 9, lp_pixels(12, 9), 3), tx("label.error.webp_moving")},
+      {"x.dat", lp_png(9, 9), tx("label.error.format", {{"formats", disc_label::formats_text()}})},
+      {"small.png", lp_png(7, 100), tx("label.error.size")},
+      {"text.png", {'h', 'e', 'l', 'l', 'o'}, tx("label.error.read_why", {{"error", "unknown image type"}})},
+      {"broken.webp", {'R', 'I', 'F', 'F', 9, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P'}, tx("label.error.webp")},
+  };
+  for (const Refusal& r : refusals) {
+    disc_label::Rgba kept;
+    kept.w = 3;
+    EXPECT_FALSE(decode(r.name, r.bytes, kept, why)) << r.name;
+    EXPECT_EQ(why, r.why) << r.name;
+    EXPECT_EQ(kept.w, 3) << r.name;
+  }
+  EXPECT_FALSE(disc_label::decode((dir / "none.png").string(), out, why));
+  EXPECT_NE(why.find("could not be opened"), std::string::npos) << why;
+}
+
+TEST_F(LabelPicture, AnOversizedHeaderIsRefusedBeforeAnyPixel) {
+  // A PNG signature and header chunk claiming 16,385 x 8, and nothing behind it: the
+  // refusal comes from the header alone.
+  std::vector<uint8_t> head = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                               0, 0, 0x40, 0x01, 0, 0, 0, 8, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+  disc_label::Rgba out;
+  std::string why;
+  EXPECT_FALSE(decode("huge.png", head, out, why));
+  EXPECT_EQ(why, tx("label.error.size"));
+  // A lowered side limit bites the same way from memory.
+  const std::vector<uint8_t> png = lp_png(40, 20);
+  EXPECT_FALSE(disc_label::decode_bytes("m.png", png.data(), png.size(), out, why, 32));
+  EXPECT_EQ(why, tx("label.error.size"));
+  EXPECT_TRUE(disc_label::decode_bytes("m.png", png.data(), png.size(), out, why, 64));
+}
+
+TEST_F(LabelPicture, ALargePictureComesOutAtMost4096ASide) {
+  disc_label::Rgba out;
+  std::string why;
+  ASSERT_TRUE(decode("big.png", lp_png(5000, 3000), out, why)) << why;
+  EXPECT_EQ(out.w, 4096);
+  EXPECT_EQ(out.h, 2458);
+  EXPECT_EQ(out.px[0], 250);
+}
+
+TEST(LabelShrink, ColourFollowsAlphaAndHalvesRoundAway) {
+  disc_label::Rgba in;
+  in.w = 2, in.h = 1;
+  in.px = {255, 0, 0, 255, 0, 255, 0, 0};
+  disc_label::Rgba out;
+  disc_label::shrink(in, 1, out);
+  ASSERT_EQ(out.w, 1);
+  ASSERT_EQ(out.h, 1);
+  EXPECT_EQ(out.px, (std::vector<uint8_t>{255, 0, 0, 128}));
+  disc_label::shrink(in, 2, out);
+  EXPECT_EQ(out.px, in.px);
+  // 3 x 1 into 2: boxes of one and two pixels.
+  in.w = 3;
+  in.px = {10, 0, 0, 255, 20, 0, 0, 255, 40, 0, 0, 255};
+  disc_label::shrink(in, 2, out);
+  ASSERT_EQ(out.w, 2);
+  EXPECT_EQ(out.px[0], 10);
+  EXPECT_EQ(out.px[4], 30);
+}
+
+TEST(LabelPlace, FitZoomAndClamp) {
+  disc_label::Rgba square;
+  square.w = square.h = 2;
+  EXPECT_NEAR(disc_label::fit_zoom(square), -25.0, 1e-4);
+  disc_label::Rgba wide;
+  wide.w = 800, wide.h = 400;
+  EXPECT_NEAR(disc_label::fit_zoom(wide), -58.05, 0.01);
+  disc_label::Rgba strip;
+  strip.w = 16384, strip.h = 8;
+  EXPECT_EQ(disc_label::fit_zoom(strip), -100.0f);
+  struct Case {
+    float zoom, rot, zoom_after, rot_after;
+  } cases[] = {{150, 0, 100, 0}, {0, 190, 0, -170}, {0, 180, 0, -180}, {-300, -540, -100, -180}, {0, -181, 0, 179}};
+  for (const Case& c : cases) {
+    disc_label::Place p{c.zoom, 0, 0, c.rot};
+    disc_label::clamp(square, p);
+    EXPECT_EQ(p.zoom, c.zoom_after) << c.zoom << " " << c.rot;
+    EXPECT_NEAR(p.rot, c.rot_after, 1e-4) << c.zoom << " " << c.rot;
+  }
+  disc_label::Rgba pic;
+  pic.w = 816, pic.h = 408;
+  disc_label::Place p{0, 1000, -1000, 90};
+  disc_label::clamp(pic, p);
+  EXPECT_NEAR(p.x, 357, 0.01);
+  EXPECT_NEAR(p.y, -561, 0.01);
+}
+
+}  // namespace
