@@ -90,5 +90,14 @@ float fill_scale(const Rgba& pic);
 float scale(const Rgba& pic, const Place& place);
 void clamp(const Rgba& pic, Place& place);
 float fit_zoom(const Rgba& pic);
+// Draws `pic` at `place` (limited by clamp, the caller's place untouched) under `frame`,
+// the bare disc, into `out` of the frame's size; eight row bands at once.
+void compose_picture(const Rgba& pic, const Place& place, const Rgba& frame, Rgba& out);
+// One band of compose_picture: rows y0 up to y1.
+void compose_rows(const Rgba& pic, const Rgba& frame, Rgba& out, double unit, double s, double cx, double cy,
+                  double ct, double st, int k, int y0, int y1);
+// The disc's 96 x 32 RGBA banner (null: none) drawn unfiltered across the label under
+// `frame`.
+void compose_banner(const uint8_t* banner, const Rgba& frame, Rgba& out);
 
 }  // namespace disc_label

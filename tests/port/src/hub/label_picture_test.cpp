@@ -1,5 +1,6 @@
 // Label pictures: the names that count, decoding each kind the reader knows from a
 // synthetic folder with the reasons of its refusals, the shrink, and a place's limits.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -186,6 +187,62 @@ TEST(LabelPlace, FitZoomAndClamp) {
   disc_label::clamp(pic, p);
   EXPECT_NEAR(p.x, 357, 0.01);
   EXPECT_NEAR(p.y, -561, 0.01);
+}
+
+disc_label::Rgba lp_clear_frame(int side) {
+  disc_label::Rgba f;
+  f.w = f.h = side;
+  f.px.assign(size_t(side) * size_t(side) * 4, 0);
+  return f;
+}
+
+std::vector<uint8_t> lp_at(const disc_label::Rgba& p, int x, int y) {
+  const size_t i = (size_t(y) * size_t(p.w) + size_t(x)) * 4;
+  return {p.px[i], p.px[i + 1], p.px[i + 2], p.px[i + 3]};
+}
+
+TEST(LabelCompose, APictureSitsUnderTheFrameInsideTheCircle) {
+  const disc_label::Rgba frame = lp_clear_frame(420);
+  disc_label::Rgba out;
+  disc_label::compose_picture(disc_label::Rgba{}, disc_label::Place{}, frame, out);
+  EXPECT_EQ(out.w, 420);
+  EXPECT_EQ(std::count(out.px.begin(), out.px.end(), 0), long(out.px.size()));
+  // Pixel (x, y) of the picture holds (x, y, 77): the centre shows which one it lands on.
+  disc_label::Rgba pic;
+  pic.w = pic.h = 408;
+  for (int y = 0; y < 408; ++y) {
+    for (int x = 0; x < 408; ++x) pic.px.insert(pic.px.end(), {uint8_t(x), uint8_t(y), 77, 255});
+  }
+  disc_label::compose_picture(pic, disc_label::Place{}, frame, out);
+  EXPECT_EQ(lp_at(out, 210, 210), (std::vector<uint8_t>{204, 204, 77, 255}));
+  EXPECT_EQ(lp_at(out, 0, 0), (std::vector<uint8_t>{0, 0, 0, 0}));
+  EXPECT_EQ(lp_at(out, 419, 419), (std::vector<uint8_t>{0, 0, 0, 0}));
+  EXPECT_EQ(lp_at(out, 100, 300)[3], 255);
+  // An opaque frame pixel shows alone.
+  disc_label::Rgba covered = frame;
+  const size_t mid = (size_t(210) * 420 + 210) * 4;
+  covered.px[mid] = 9, covered.px[mid + 1] = 8, covered.px[mid + 2] = 7, covered.px[mid + 3] = 255;
+  disc_label::compose_picture(pic, disc_label::Place{}, covered, out);
+  EXPECT_EQ(lp_at(out, 210, 210), (std::vector<uint8_t>{9, 8, 7, 255}));
+}
+
+TEST(LabelCompose, TheBannerSitsAcrossTheDiscTwoUnitsAPixel) {
+  std::vector<uint8_t> banner(96 * 32 * 4);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 96; ++x) {
+      uint8_t* b = &banner[(size_t(y) * 96 + size_t(x)) * 4];
+      b[0] = uint8_t(x), b[1] = uint8_t(y), b[2] = 200, b[3] = 255;
+    }
+  }
+  const disc_label::Rgba frame = lp_clear_frame(420);
+  disc_label::Rgba out;
+  disc_label::compose_banner(banner.data(), frame, out);
+  EXPECT_EQ(lp_at(out, 114, 63), (std::vector<uint8_t>{0, 0, 200, 255}));
+  EXPECT_EQ(lp_at(out, 305, 126), (std::vector<uint8_t>{95, 31, 200, 255}));
+  EXPECT_EQ(lp_at(out, 306, 63), (std::vector<uint8_t>{12, 12, 13, 255}));
+  disc_label::compose_banner(nullptr, frame, out);
+  EXPECT_EQ(lp_at(out, 114, 63), (std::vector<uint8_t>{12, 12, 13, 255}));
+  EXPECT_EQ(lp_at(out, 0, 0), (std::vector<uint8_t>{0, 0, 0, 0}));
 }
 
 }  // namespace
