@@ -6,6 +6,7 @@
 #include <SDL3/SDL_filesystem.h>
 #include <SDL3/SDL_stdinc.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -166,8 +167,12 @@ void load() {
       Entry e;
       if (read_wear_line(line, game, value)) {
         if (value.compare(0, 8, kPicturePrefix) == 0 && value.size() > 8 && !plain_name(value.substr(8))) {
-          printf("[hub] labels.txt: a wear line for %s names a picture outside the labels folder; dropped\n",
-                 game.c_str());
+          printf("[hub] labels.txt: a wear line names a picture outside the labels folder; dropped\n");
+          continue;
+        }
+        // A control byte (a stray CR above all) would not survive the next save unchanged.
+        if (!std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x20; })) {
+          printf("[hub] labels.txt: a wear line holds a control character; dropped\n");
           continue;
         }
         s_wear[game] = value;

@@ -127,6 +127,7 @@ TEST_F(LabelStore, LinesForMissingTwiceNamedOrOutsideFilesListNothingAndTouchNot
            "picture 0 0 0 1 a\x01" "b.png\n"
            "wear brekkaton picture:../x.png\n"
            "wear studio picture:\n"
+           "wear game2 classic\r\r\n"
            "nonsense 1 2 3\n"
            "picture 1 2\n");
   disc_label::load();
@@ -137,6 +138,7 @@ TEST_F(LabelStore, LinesForMissingTwiceNamedOrOutsideFilesListNothingAndTouchNot
   EXPECT_EQ(disc_label::entries()[1].used, 0u);
   EXPECT_EQ(disc_label::wearing("brekkaton"), "velmaris");
   EXPECT_EQ(disc_label::wearing("studio"), "velmaris");
+  EXPECT_EQ(disc_label::wearing("game2"), "velmaris");  // a stray CR would not survive a save
   EXPECT_EQ(disc_label::next_used(), 91u);  // dropped lines still raise the counter
   EXPECT_FALSE(disc_label::remove("../x.png"));
   EXPECT_FALSE(disc_label::remove("/etc/x.png"));
