@@ -61,7 +61,8 @@ double sample(const Rgba& pic, double fx, double fy, double c[3]) {
     a += w[j] * p[j][3] / 255.0;
     for (int ch = 0; ch < 3; ++ch) s[ch] += w[j] * p[j][ch] * p[j][3];
   }
-  for (int ch = 0; ch < 3; ++ch) c[ch] = a > 0 ? s[ch] / 65025.0 / a : 0;
+  const double inv = a > 0 ? 1.0 / (65025.0 * a) : 0;
+  for (int ch = 0; ch < 3; ++ch) c[ch] = s[ch] * inv;
   return a;
 }
 
@@ -70,6 +71,8 @@ double sample(const Rgba& pic, double fx, double fy, double c[3]) {
 void compose_rows(const Rgba& pic, const Rgba& frame, Rgba& out, double unit, double s, double cx, double cy,
                   double ct, double st, int k, int y0, int y1) {
   const double bg[3] = {kBlack, kBlack, kBlackB};
+  const double cs = ct / s, ss = st / s;
+  const double hw = pic.w / 2.0 - 0.5, hh = pic.h / 2.0 - 0.5;
   for (int py = y0; py < y1; ++py) {
     for (int px = 0; px < frame.w; ++px) {
       const size_t i = size_t(py) * size_t(frame.w) + size_t(px);
@@ -84,8 +87,8 @@ void compose_rows(const Rgba& pic, const Rgba& frame, Rgba& out, double unit, do
         for (int sx = 0; sx < k; ++sx) {
           const double lx = ((sx + 0.5) / k + px) * unit - cx;
           const double ly = ((sy + 0.5) / k + py) * unit - cy;
-          const double fx = (ct * lx + st * ly) / s + pic.w / 2.0 - 0.5;
-          const double fy = (-st * lx + ct * ly) / s + pic.h / 2.0 - 0.5;
+          const double fx = cs * lx + ss * ly + hw;
+          const double fy = cs * ly - ss * lx + hh;
           const double ex = std::min(fx + 0.5, pic.w - 0.5 - fx) + 0.5;
           const double ey = std::min(fy + 0.5, pic.h - 0.5 - fy) + 0.5;
           if (ex <= 0 || ey <= 0) {
