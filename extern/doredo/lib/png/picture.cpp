@@ -34,7 +34,8 @@ void jpeg_fail(j_common_ptr info) {
 void jpeg_quiet(j_common_ptr, int) {}
 
 // Separate from the caller so that nothing with a destructor lives in the frame longjmp
-// leaves.
+// leaves; the pixels belong to the caller, so a jump out of the middle of the picture
+// leaks nothing.
 DecodeStatus jpeg_decode(const uint8_t* data, size_t size, uint32_t maxSide, Image& out, char* message,
                          size_t messageSize) {
   jpeg_decompress_struct info;
@@ -43,10 +44,8 @@ DecodeStatus jpeg_decode(const uint8_t* data, size_t size, uint32_t maxSide, Ima
   err.mgr.error_exit = jpeg_fail;
   err.mgr.emit_message = jpeg_quiet;
   err.message[0] = 0;
-  uint8_t* pixels = nullptr;
   if (setjmp(err.jump) != 0) {
     jpeg_destroy_decompress(&info);
-    delete[] pixels;
     snprintf(message, messageSize, "%s", err.message);
     return DecodeStatus::Damaged;
   }
@@ -72,7 +71,8 @@ DecodeStatus jpeg_decode(const uint8_t* data, size_t size, uint32_t maxSide, Ima
     snprintf(message, messageSize, "the picture is too large");
     return DecodeStatus::TooLarge;
   }
-  pixels = new uint8_t[w * h * 4];
+  out.rgba.resize(w * h * 4);
+  uint8_t* pixels = out.rgba.data();
   while (info.output_scanline < info.output_height) {
     JSAMPROW row = pixels + size_t(info.output_scanline) * w * 4;
     if (jpeg_read_scanlines(&info, &row, 1) != 1) break;
@@ -81,8 +81,6 @@ DecodeStatus jpeg_decode(const uint8_t* data, size_t size, uint32_t maxSide, Ima
   jpeg_destroy_decompress(&info);
   out.width = uint32_t(w);
   out.height = uint32_t(h);
-  out.rgba.assign(pixels, pixels + w * h * 4);
-  delete[] pixels;
   return DecodeStatus::Ok;
 }
 

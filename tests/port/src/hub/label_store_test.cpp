@@ -226,8 +226,17 @@ TEST_F(LabelStore, RenameMovesTheWearAndRemoveKeepsThePictureInRemoved) {
   EXPECT_EQ(disc_label::find("Sea (2).png"), nullptr);
   EXPECT_EQ(disc_label::wearing("brekkaton"), "velmaris");
   EXPECT_FALSE(disc_label::remove("Nothing.png"));
+  ls_write(dir / "Sky.png", ls_png(8, 8, 3));
+  ls_write(dir / "Removed" / "Sky.png", "older");
+  disc_label::load();
+  ASSERT_TRUE(disc_label::set_wearing("brekkaton", "picture:Sky.png"));
+  ASSERT_TRUE(disc_label::remove("Sky.png"));
+  EXPECT_EQ(ls_read(dir / "Removed" / "Sky (2).png"), ls_png(8, 8, 3));
+  EXPECT_EQ(ls_read(dir / "Removed" / "Sky.png"), "older");
+  EXPECT_EQ(disc_label::wearing("brekkaton"), "velmaris");
   disc_label::load();
   EXPECT_EQ(disc_label::entries().size(), 1u);
+  EXPECT_EQ(disc_label::entries()[0].file, "Sea.png");
 }
 
 TEST_F(LabelStore, TheTemplateDrawsItsRingsAndGuides) {
