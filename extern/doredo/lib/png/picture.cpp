@@ -1,10 +1,15 @@
-// The reader's other formats: JPEG through libjpeg-turbo and WebP through libwebp, under
+// The reader's other formats: JPEG through libjpeg-turbo, WebP through libwebp and BMP
+// through SDL's own loader, under
 // the same header check and pixel budget as PNG, each chosen by the file's content.
 #include <stdio.h>
 
+#include <SDL3/SDL_error.h>
+#include <SDL3/SDL_iostream.h>
+#include <SDL3/SDL_surface.h>
 #include <jpeglib.h>
 #include <webp/decode.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 
@@ -84,6 +89,60 @@ DecodeStatus jpeg_decode(const uint8_t* data, size_t size, uint32_t maxSide, Ima
   return DecodeStatus::Ok;
 }
 
+int32_t le32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
+
+// A BMP's size from its info header (the old 12-byte core header keeps 16-bit sides).
+bool bmp_size(std::span<const uint8_t> head, uint64_t& w, uint64_t& h) {
+  if (head.size() < 26) return false;
+  if (le32(head.data() + 14) == 12) {
+    w = uint64_t(head[18]) | uint64_t(head[19]) << 8;
+    h = uint64_t(head[20]) | uint64_t(head[21]) << 8;
+    return true;
+  }
+  const int64_t sw = le32(head.data() + 18), sh = le32(head.data() + 22);
+  w = uint64_t(sw < 0 ? -sw : sw);
+  h = uint64_t(sh < 0 ? -sh : sh);
+  return true;
+}
+
+DecodeStatus bmp_decode(std::span<const uint8_t> bytes, uint32_t maxSide, Image& out, std::string& error) {
+  uint64_t w = 0, h = 0;
+  if (!bmp_size(bytes, w, h)) {
+    error = "the BMP header is cut short";
+    return DecodeStatus::Damaged;
+  }
+  if (!within(w, h, maxSide)) {
+    error = "the picture is too large";
+    return DecodeStatus::TooLarge;
+  }
+  SDL_Surface* loaded = SDL_LoadBMP_IO(SDL_IOFromConstMem(bytes.data(), bytes.size()), true);
+  if (loaded == nullptr) {
+    error = SDL_GetError();
+    return DecodeStatus::Damaged;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurface(loaded, SDL_PIXELFORMAT_RGBA32);
+  SDL_DestroySurface(loaded);
+  if (rgba == nullptr) {
+    error = SDL_GetError();
+    return DecodeStatus::Damaged;
+  }
+  // The loader's own size is the one that counts; it was within the limits above.
+  if (!within(uint64_t(rgba->w), uint64_t(rgba->h), maxSide)) {
+    SDL_DestroySurface(rgba);
+    error = "the picture is too large";
+    return DecodeStatus::TooLarge;
+  }
+  out.width = uint32_t(rgba->w);
+  out.height = uint32_t(rgba->h);
+  out.rgba.resize(size_t(out.width) * out.height * 4);
+  for (uint32_t y = 0; y < out.height; ++y) {
+    std::memcpy(&out.rgba[size_t(y) * out.width * 4], static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch),
+                size_t(out.width) * 4);
+  }
+  SDL_DestroySurface(rgba);
+  return DecodeStatus::Ok;
+}
+
 }  // namespace
 
 PictureKind picture_kind(std::span<const uint8_t> bytes) {
@@ -93,6 +152,7 @@ PictureKind picture_kind(std::span<const uint8_t> bytes) {
   }
   if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPng, 8) == 0) return PictureKind::Png;
   if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return PictureKind::Jpeg;
+  if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return PictureKind::Bmp;
   return PictureKind::Unknown;
 }
 
@@ -120,6 +180,16 @@ DecodeStatus picture_size(std::span<const uint8_t> head, uint32_t& width, uint32
       }
       width = uint32_t(features.width);
       height = uint32_t(features.height);
+      return DecodeStatus::Ok;
+    }
+    case PictureKind::Bmp: {
+      uint64_t w = 0, h = 0;
+      if (!bmp_size(head, w, h)) {
+        error = "the BMP header is cut short";
+        return DecodeStatus::Damaged;
+      }
+      width = uint32_t(std::min<uint64_t>(w, UINT32_MAX));
+      height = uint32_t(std::min<uint64_t>(h, UINT32_MAX));
       return DecodeStatus::Ok;
     }
     case PictureKind::Jpeg:
@@ -171,6 +241,12 @@ DecodeStatus decode_picture(std::span<const uint8_t> bytes, Image& out, std::str
       }
       out = std::move(img);
       return DecodeStatus::Ok;
+    }
+    case PictureKind::Bmp: {
+      Image img;
+      const DecodeStatus status = bmp_decode(bytes, maxSide, img, error);
+      if (status == DecodeStatus::Ok) out = std::move(img);
+      return status;
     }
     case PictureKind::Unknown:
       break;

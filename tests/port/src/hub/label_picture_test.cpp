@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include <SDL3/SDL_surface.h>
 #include <gtest/gtest.h>
 
 #include "disc_label.h"
@@ -36,6 +37,8 @@ std::vector<uint8_t> lp_png(int w, int h) {
   EXPECT_TRUE(doredo::png::encode_rgba(lp_pixels(w, h).data(), uint32_t(w), uint32_t(h), out));
   return out;
 }
+
+std::vector<uint8_t> lp_px(const disc_label::Rgba& p, size_t i) { return {p.px.begin() + i * 4, p.px.begin() + i * 4 + 4}; }
 
 struct LabelPicture : ::testing::Test {
   vask_test::TempFolder temp{"vask_label_picture"};
@@ -92,6 +95,17 @@ TEST_F(LabelPicture, EachKindDecodesByItsBytesAndRefusalsSayWhy) {
   ASSERT_TRUE(decode("c.webp", vask_test::webp_from_rgba(12, 9, lp_pixels(12, 9)), out, why)) << why;
   EXPECT_EQ(out.w, 12);
   EXPECT_EQ(out.px[0], 250);
+  {
+    SDL_Surface* surface = SDL_CreateSurface(11, 9, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    SDL_FillSurfaceRect(surface, nullptr, SDL_MapSurfaceRGBA(surface, 250, 10, 10, 255));
+    ASSERT_TRUE(SDL_SaveBMP(surface, (dir / "d.bmp").string().c_str())) << SDL_GetError();
+    SDL_DestroySurface(surface);
+    ASSERT_TRUE(disc_label::decode((dir / "d.bmp").string(), out, why)) << why;
+    EXPECT_EQ(out.w, 11);
+    EXPECT_EQ(out.h, 9);
+    EXPECT_EQ(lp_px(out, 0), (std::vector<uint8_t>{250, 10, 10, 255}));
+  }
   // The content chooses the decoder, not the name.
   ASSERT_TRUE(decode("x.webp", lp_png(9, 9), out, why)) << why;
   EXPECT_EQ(out.w, 9);
@@ -125,6 +139,11 @@ TEST_F(LabelPicture, AnOversizedHeaderIsRefusedBeforeAnyPixel) {
   disc_label::Rgba out;
   std::string why;
   EXPECT_FALSE(decode("huge.png", head, out, why));
+  EXPECT_EQ(why, tx("label.error.size"));
+  // A BMP's info header claiming 8 x 16,385.
+  std::vector<uint8_t> bmp(54, 0);
+  bmp[0] = 'B', bmp[1] = 'M', bmp[14] = 40, bmp[18] = 8, bmp[22] = 0x01, bmp[23] = 0x40, bmp[26] = 1, bmp[28] = 24;
+  EXPECT_FALSE(decode("huge.bmp", bmp, out, why));
   EXPECT_EQ(why, tx("label.error.size"));
   // A lowered side limit bites the same way from memory.
   const std::vector<uint8_t> png = lp_png(40, 20);
