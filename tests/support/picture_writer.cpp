@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <gif_lib.h>
 #include <jpeglib.h>
 #include <webp/encode.h>
 #include <webp/mux.h>
@@ -70,6 +71,45 @@ std::vector<uint8_t> webp_from_rgba(int w, int h, const std::vector<uint8_t>& rg
   out.assign(data.bytes, data.bytes + data.size);
   WebPDataClear(&data);
   WebPAnimEncoderDelete(enc);
+  return out;
+}
+
+namespace {
+int gif_write(GifFileType* gif, const GifByteType* data, int length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
+  out->insert(out->end(), data, data + length);
+  return length;
+}
+}  // namespace
+
+std::vector<uint8_t> gif_frames(int w, int h, const std::vector<uint32_t>& colours) {
+  std::vector<uint8_t> out;
+  int err = 0;
+  GifFileType* gif = EGifOpen(&out, gif_write, &err);
+  GifColorType table[4] = {};
+  for (size_t i = 0; i < colours.size() && i < 3; ++i) {
+    table[i + 1] = {GifByteType(colours[i] >> 16), GifByteType(colours[i] >> 8), GifByteType(colours[i])};
+  }
+  ColorMapObject* map = GifMakeMapObject(4, table);
+  EGifSetGifVersion(gif, true);
+  EGifPutScreenDesc(gif, w, h, 2, 0, map);
+  for (size_t f = 0; f < colours.size() && f < 3; ++f) {
+    GraphicsControlBlock gcb{};
+    gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
+    gcb.DelayTime = 10;
+    gcb.TransparentColor = 0;
+    GifByteType ext[4];
+    const size_t n = EGifGCBToExtension(&gcb, ext);
+    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(n), ext);
+    EGifPutImageDesc(gif, 0, 0, w, h, false, nullptr);
+    std::vector<GifPixelType> line(size_t(w), GifPixelType(f + 1));
+    for (int y = 0; y < h; ++y) {
+      line[0] = (y == 0 && f == 0) ? 0 : GifPixelType(f + 1);
+      EGifPutLine(gif, line.data(), w);
+    }
+  }
+  EGifCloseFile(gif, &err);
+  GifFreeMapObject(map);
   return out;
 }
 

@@ -1,17 +1,19 @@
-// The reader's other formats: JPEG through libjpeg-turbo, WebP through libwebp and BMP
-// through SDL's own loader, under
+// The reader's other formats: JPEG through libjpeg-turbo, WebP through libwebp, GIF through
+// giflib (its first frame) and BMP through SDL's own loader, under
 // the same header check and pixel budget as PNG, each chosen by the file's content.
 #include <stdio.h>
 
 #include <SDL3/SDL_error.h>
 #include <SDL3/SDL_iostream.h>
 #include <SDL3/SDL_surface.h>
+#include <gif_lib.h>
 #include <jpeglib.h>
 #include <webp/decode.h>
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <vector>
 
 #include "doredo/png.hpp"
 
@@ -143,6 +145,106 @@ DecodeStatus bmp_decode(std::span<const uint8_t> bytes, uint32_t maxSide, Image&
   return DecodeStatus::Ok;
 }
 
+struct GifSource {
+  const uint8_t* data;
+  size_t size;
+  size_t at;
+};
+
+int gif_read(GifFileType* gif, GifByteType* out, int length) {
+  auto* src = static_cast<GifSource*>(gif->UserData);
+  const size_t n = std::min(size_t(std::max(length, 0)), src->size - src->at);
+  std::memcpy(out, src->data + src->at, n);
+  src->at += n;
+  return int(n);
+}
+
+// The first frame over a clear canvas of the logical screen's size.
+DecodeStatus gif_decode(std::span<const uint8_t> bytes, uint32_t maxSide, Image& out, std::string& error) {
+  GifSource src{bytes.data(), bytes.size(), 0};
+  int code = 0;
+  GifFileType* gif = DGifOpen(&src, gif_read, &code);
+  if (gif == nullptr) {
+    error = GifErrorString(code) ? GifErrorString(code) : "the GIF cannot be opened";
+    return DecodeStatus::Damaged;
+  }
+  DecodeStatus status = DecodeStatus::Damaged;
+  error = "the GIF holds no picture";
+  int transparent = -1;
+  Image img;
+  // Each record takes bytes of the file, so the file bounds the loop.
+  for (bool done = false; !done;) {
+    GifRecordType type;
+    if (DGifGetRecordType(gif, &type) == GIF_ERROR) break;
+    if (type == EXTENSION_RECORD_TYPE) {
+      int ext_code = 0;
+      GifByteType* ext = nullptr;
+      if (DGifGetExtension(gif, &ext_code, &ext) == GIF_ERROR) break;
+      if (ext_code == GRAPHICS_EXT_FUNC_CODE && ext != nullptr && ext[0] >= 4 && (ext[1] & 1) != 0) transparent = ext[4];
+      bool bad = false;
+      while (ext != nullptr) {
+        if (DGifGetExtensionNext(gif, &ext) == GIF_ERROR) {
+          bad = true;
+          break;
+        }
+      }
+      if (bad) break;
+    } else if (type == IMAGE_DESC_RECORD_TYPE) {
+      if (DGifGetImageDesc(gif) == GIF_ERROR) break;
+      const GifImageDesc& d = gif->Image;
+      const uint64_t sw = uint64_t(gif->SWidth), sh = uint64_t(gif->SHeight);
+      if (!within(sw, sh, maxSide) || !within(uint64_t(d.Width), uint64_t(d.Height), maxSide)) {
+        error = "the picture is too large";
+        status = DecodeStatus::TooLarge;
+        break;
+      }
+      const ColorMapObject* map = d.ColorMap != nullptr ? d.ColorMap : gif->SColorMap;
+      if (map == nullptr) {
+        error = "the GIF has no colours";
+        break;
+      }
+      img.width = uint32_t(sw);
+      img.height = uint32_t(sh);
+      img.rgba.assign(size_t(sw) * size_t(sh) * 4, 0);
+      std::vector<GifPixelType> line(size_t(d.Width));
+      static constexpr int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
+      const int passes = d.Interlace ? 4 : 1;
+      bool bad = false;
+      for (int pass = 0; pass < passes && !bad; ++pass) {
+        for (int y = d.Interlace ? kStart[pass] : 0; y < d.Height; y += d.Interlace ? kStep[pass] : 1) {
+          if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) {
+            bad = true;
+            break;
+          }
+          const int64_t cy = int64_t(d.Top) + y;
+          if (cy < 0 || uint64_t(cy) >= sh) continue;
+          for (int x = 0; x < d.Width; ++x) {
+            const int64_t cx = int64_t(d.Left) + x;
+            const int index = line[size_t(x)];
+            if (cx < 0 || uint64_t(cx) >= sw || index == transparent || index >= map->ColorCount) continue;
+            uint8_t* p = &img.rgba[(size_t(cy) * size_t(sw) + size_t(cx)) * 4];
+            p[0] = map->Colors[index].Red, p[1] = map->Colors[index].Green, p[2] = map->Colors[index].Blue, p[3] = 255;
+          }
+        }
+      }
+      if (bad) break;
+      status = DecodeStatus::Ok;
+      done = true;
+    } else if (type == TERMINATE_RECORD_TYPE) {
+      break;
+    }
+  }
+  if (status == DecodeStatus::Damaged && gif->Error != 0 && GifErrorString(gif->Error) != nullptr) {
+    error = GifErrorString(gif->Error);
+  }
+  DGifCloseFile(gif, &code);
+  if (status == DecodeStatus::Ok) {
+    error.clear();
+    out = std::move(img);
+  }
+  return status;
+}
+
 }  // namespace
 
 PictureKind picture_kind(std::span<const uint8_t> bytes) {
@@ -153,6 +255,9 @@ PictureKind picture_kind(std::span<const uint8_t> bytes) {
   if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPng, 8) == 0) return PictureKind::Png;
   if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return PictureKind::Jpeg;
   if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return PictureKind::Bmp;
+  if (bytes.size() >= 6 && (std::memcmp(bytes.data(), "GIF87a", 6) == 0 || std::memcmp(bytes.data(), "GIF89a", 6) == 0)) {
+    return PictureKind::Gif;
+  }
   return PictureKind::Unknown;
 }
 
@@ -192,6 +297,14 @@ DecodeStatus picture_size(std::span<const uint8_t> head, uint32_t& width, uint32
       height = uint32_t(std::min<uint64_t>(h, UINT32_MAX));
       return DecodeStatus::Ok;
     }
+    case PictureKind::Gif:
+      if (head.size() < 10) {
+        error = "the GIF header is cut short";
+        return DecodeStatus::Damaged;
+      }
+      width = uint32_t(head[6]) | uint32_t(head[7]) << 8;
+      height = uint32_t(head[8]) | uint32_t(head[9]) << 8;
+      return DecodeStatus::Ok;
     case PictureKind::Jpeg:
     case PictureKind::Unknown:
       break;
@@ -245,6 +358,12 @@ DecodeStatus decode_picture(std::span<const uint8_t> bytes, Image& out, std::str
     case PictureKind::Bmp: {
       Image img;
       const DecodeStatus status = bmp_decode(bytes, maxSide, img, error);
+      if (status == DecodeStatus::Ok) out = std::move(img);
+      return status;
+    }
+    case PictureKind::Gif: {
+      Image img;
+      const DecodeStatus status = gif_decode(bytes, maxSide, img, error);
       if (status == DecodeStatus::Ok) out = std::move(img);
       return status;
     }

@@ -106,6 +106,12 @@ TEST_F(LabelPicture, EachKindDecodesByItsBytesAndRefusalsSayWhy) {
     EXPECT_EQ(out.h, 9);
     EXPECT_EQ(lp_px(out, 0), (std::vector<uint8_t>{250, 10, 10, 255}));
   }
+  // A moving GIF gives its first frame, its clear pixel clear.
+  ASSERT_TRUE(decode("e.gif", vask_test::gif_frames(10, 8, {0xFA0A0A, 0x0000FF}), out, why)) << why;
+  EXPECT_EQ(out.w, 10);
+  EXPECT_EQ(out.h, 8);
+  EXPECT_EQ(lp_px(out, 0), (std::vector<uint8_t>{0, 0, 0, 0}));
+  EXPECT_EQ(lp_px(out, 1), (std::vector<uint8_t>{250, 10, 10, 255}));
   // The content chooses the decoder, not the name.
   ASSERT_TRUE(decode("x.webp", lp_png(9, 9), out, why)) << why;
   EXPECT_EQ(out.w, 9);
@@ -144,6 +150,9 @@ TEST_F(LabelPicture, AnOversizedHeaderIsRefusedBeforeAnyPixel) {
   std::vector<uint8_t> bmp(54, 0);
   bmp[0] = 'B', bmp[1] = 'M', bmp[14] = 40, bmp[18] = 8, bmp[22] = 0x01, bmp[23] = 0x40, bmp[26] = 1, bmp[28] = 24;
   EXPECT_FALSE(decode("huge.bmp", bmp, out, why));
+  EXPECT_EQ(why, tx("label.error.size"));
+  const std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 0x01, 0x40, 8, 0, 0, 0, 0};
+  EXPECT_FALSE(decode("huge.gif", gif, out, why));
   EXPECT_EQ(why, tx("label.error.size"));
   // A lowered side limit bites the same way from memory.
   const std::vector<uint8_t> png = lp_png(40, 20);

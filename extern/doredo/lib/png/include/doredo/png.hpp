@@ -52,14 +52,15 @@ enum class DecodeStatus : uint8_t {
 DecodeStatus decode_rgba(std::span<const uint8_t> bytes, Image& out, std::string& error,
                          uint32_t maxSide = MaxDecodeSide);
 
-// The other pictures players hand us (disc labels): PNG, JPEG, WebP and BMP, told apart by
-// the bytes, never by the name, and each decoder held to the same limits on its header.
-enum class PictureKind : uint8_t { Unknown, Png, Jpeg, WebP, Bmp };
+// The other pictures players hand us (disc labels): PNG, JPEG, WebP, BMP and GIF (its first
+// frame), told apart by the bytes, never by the name, each decoder held to the same limits
+// on its header.
+enum class PictureKind : uint8_t { Unknown, Png, Jpeg, WebP, Bmp, Gif };
 PictureKind picture_kind(std::span<const uint8_t> bytes);
-// The size from a file's first bytes (64 are enough for PNG, WebP and BMP) for a caller that
+// The size from a file's first bytes (64 are enough for PNG, WebP, BMP and GIF) for a caller that
 // checks it before it reads the rest. NotPng: this kind keeps its size further in.
 DecodeStatus picture_size(std::span<const uint8_t> head, uint32_t& width, uint32_t& height, std::string& error);
-// Decodes any of the four kinds; NotPng for an unknown kind ("unknown image type").
+// Decodes any of the five kinds; NotPng for an unknown kind ("unknown image type").
 DecodeStatus decode_picture(std::span<const uint8_t> bytes, Image& out, std::string& error,
                             uint32_t maxSide = MaxDecodeSide);
 
