@@ -96,8 +96,9 @@ APT_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev linux-perf valgrind
   # what the SHA-1 and LZSS benchmarks measure themselves against
   libssl-dev liblz4-dev
-  # the movie tests encode their pictures with libjpeg-turbo
-  libjpeg62-turbo-dev
+  # the movie tests encode their pictures with libjpeg-turbo, which also reads the users'
+  # label pictures, beside libwebp and giflib
+  libjpeg62-turbo-dev libgif-dev
   # the update tests: a local HTTPS server and its certificates
   python3 openssl
   # the UI text tests shape each line with HarfBuzz's own hb-shape as well

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "doredo/input/router.hpp"
+#include "disc_label.h"
 #include "ui_doc.h"
 
 // ---- The Saves page ---------------------------------------------------------------------
@@ -53,23 +54,6 @@ namespace hub {
 // Opens the disc-label page over the hub.
 void open_labels();
 }  // namespace hub
-
-namespace disc_label {
-// A picture of w x h straight-alpha RGBA pixels, rows top to bottom; no pixels: none.
-struct Rgba {
-  int w = 0;
-  int h = 0;
-  std::vector<uint8_t> px;
-};
-// The labels folder, with its final separator. Any thread.
-std::string folder();
-// The picture file at `path` into `out`; false with the reason in `why`. Any thread.
-bool decode(const std::string& path, Rgba& out, std::string& why);
-// `in` made at most `max_side` pixels on its longer side. Any thread.
-void shrink(const Rgba& in, int max_side, Rgba& out);
-// The key of the label the game's disc wears ("velmaris" for the program's own).
-std::string wearing(const std::string& game);
-}  // namespace disc_label
 
 // ---- What the console-accurate mode changes -------------------------------------------
 // The list as the hub shows it (its introduction, then the accurate list's entries), as

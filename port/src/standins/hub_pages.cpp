@@ -1,5 +1,5 @@
 // Stand-ins of the hub's pages (hub_pages.h): no page ever opens, no dropped file is taken,
-// the disc wears the program's own label, and no label picture can be read.
+// and no label page opens.
 #include "doredo/standin.h"
 #include "hub_pages.h"
 #include "hub_text.h"
@@ -39,16 +39,6 @@ VASK_STANDIN void hub_lang_set_focus(int) {}
 namespace hub {
 VASK_STANDIN void open_labels() {}
 }  // namespace hub
-
-namespace disc_label {
-VASK_STANDIN std::string wearing(const std::string&) { return "velmaris"; }
-VASK_STANDIN std::string folder() { return pc_paths_str(PC_PLACE_ART, nullptr); }
-VASK_STANDIN bool decode(const std::string&, Rgba&, std::string& why) {
-  why = "pictures cannot be read yet";
-  return false;
-}
-VASK_STANDIN void shrink(const Rgba& in, int, Rgba& out) { out = in; }
-}  // namespace disc_label
 
 // The hub's own list is not built: the introduction, then each entry's text on a line.
 VASK_STANDIN std::string hub_accurate_list_rml() {

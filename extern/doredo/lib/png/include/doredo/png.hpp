@@ -40,7 +40,8 @@ enum class DecodeStatus : uint8_t {
   Ok = 0,
   NotPng = 1,    // no PNG signature
   TooLarge = 2,  // the header's size is beyond the limits above; nothing was allocated
-  Damaged = 3,   // libpng refused the data (bad header, chunk, checksum or image data)
+  Damaged = 3,   // the decoder refused the data (bad header, chunk, checksum or image data)
+  Moving = 4,    // an animated WebP, which has no one picture
 };
 
 // Decodes a whole PNG file held in memory. 16-bit channels are cut to 8, palettes, grey
@@ -50,6 +51,18 @@ enum class DecodeStatus : uint8_t {
 // header is TooLarge before any pixel is decoded.
 DecodeStatus decode_rgba(std::span<const uint8_t> bytes, Image& out, std::string& error,
                          uint32_t maxSide = MaxDecodeSide);
+
+// The other pictures players hand us (disc labels): PNG, JPEG, WebP, BMP and GIF (its first
+// frame), told apart by the bytes, never by the name, each decoder held to the same limits
+// on its header.
+enum class PictureKind : uint8_t { Unknown, Png, Jpeg, WebP, Bmp, Gif };
+PictureKind picture_kind(std::span<const uint8_t> bytes);
+// The size from a file's first bytes (64 are enough for PNG, WebP, BMP and GIF) for a caller that
+// checks it before it reads the rest. NotPng: this kind keeps its size further in.
+DecodeStatus picture_size(std::span<const uint8_t> head, uint32_t& width, uint32_t& height, std::string& error);
+// Decodes any of the five kinds; NotPng for an unknown kind ("unknown image type").
+DecodeStatus decode_picture(std::span<const uint8_t> bytes, Image& out, std::string& error,
+                            uint32_t maxSide = MaxDecodeSide);
 
 // Reads and decodes a file; a file that cannot be read is Damaged with the file layer's
 // reason.

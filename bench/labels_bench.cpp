@@ -1,0 +1,40 @@
+// A disc label's redraw for one drag step: an 800-pixel working copy of the user's picture
+// placed at a new offset and composed under a 400-pixel frame of the bare disc, in eight
+// row bands. Goal, on 2 cores (`taskset -c 0,1 labels_bench`): under 16 ms a step.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "disc_label.h"
+
+namespace {
+
+disc_label::Rgba bench_picture(int w, int h) {
+  disc_label::Rgba p;
+  p.w = w, p.h = h;
+  p.px.resize(size_t(w) * size_t(h) * 4);
+  for (size_t i = 0; i < p.px.size(); i += 4) {
+    p.px[i] = uint8_t(i * 7), p.px[i + 1] = uint8_t(i >> 9), p.px[i + 2] = 90, p.px[i + 3] = (i & 64) ? 255 : 200;
+  }
+  return p;
+}
+
+void BM_LabelDragStep(benchmark::State& state) {
+  const disc_label::Rgba pic = bench_picture(800, 600);
+  disc_label::Rgba frame = bench_picture(400, 400);
+  // The bare disc is clear over the label and opaque round the hole and the rim.
+  for (size_t i = 3; i < frame.px.size(); i += 4) frame.px[i] = (i / 4) % 400 < 40 ? 255 : 0;
+  disc_label::Rgba out;
+  disc_label::Place place{-20, 0, 0, 15};
+  for (auto _ : state) {
+    place.x += 1.5f;
+    if (place.x > 100) place.x = -100;
+    disc_label::compose_picture(pic, place, frame, out);
+    benchmark::DoNotOptimize(out.px.data());
+  }
+}
+BENCHMARK(BM_LabelDragStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

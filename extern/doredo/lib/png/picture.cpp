@@ -1,0 +1,377 @@
+// The reader's other formats: JPEG through libjpeg-turbo, WebP through libwebp, GIF through
+// giflib (its first frame) and BMP through SDL's own loader, under
+// the same header check and pixel budget as PNG, each chosen by the file's content.
+#include <stdio.h>
+
+#include <SDL3/SDL_error.h>
+#include <SDL3/SDL_iostream.h>
+#include <SDL3/SDL_surface.h>
+#include <gif_lib.h>
+#include <jpeglib.h>
+#include <webp/decode.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+#include <vector>
+
+#include "doredo/png.hpp"
+
+namespace doredo::png {
+
+namespace {
+
+bool within(uint64_t w, uint64_t h, uint32_t maxSide) {
+  return w > 0 && h > 0 && w <= maxSide && h <= maxSide && w * h * 4 <= MaxDecodeBytes;
+}
+
+// Plain data only: libjpeg's errors leave the decoding frame through longjmp.
+struct JpegError {
+  jpeg_error_mgr mgr;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+void jpeg_fail(j_common_ptr info) {
+  auto* err = reinterpret_cast<JpegError*>(info->err);
+  (*info->err->format_message)(info, err->message);
+  std::longjmp(err->jump, 1);
+}
+
+void jpeg_quiet(j_common_ptr, int) {}
+
+// Separate from the caller so that nothing with a destructor lives in the frame longjmp
+// leaves; the pixels belong to the caller, so a jump out of the middle of the picture
+// leaks nothing.
+DecodeStatus jpeg_decode(const uint8_t* data, size_t size, uint32_t maxSide, Image& out, char* message,
+                         size_t messageSize) {
+  jpeg_decompress_struct info;
+  JpegError err;
+  info.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = jpeg_fail;
+  err.mgr.emit_message = jpeg_quiet;
+  err.message[0] = 0;
+  if (setjmp(err.jump) != 0) {
+    jpeg_destroy_decompress(&info);
+    snprintf(message, messageSize, "%s", err.message);
+    return DecodeStatus::Damaged;
+  }
+  jpeg_create_decompress(&info);
+  // libjpeg's own work memory stays within the budget as well.
+  info.mem->max_memory_to_use = long(MaxDecodeBytes);
+  jpeg_mem_src(&info, data, (unsigned long)size);
+  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+    jpeg_destroy_decompress(&info);
+    snprintf(message, messageSize, "no picture in the file");
+    return DecodeStatus::Damaged;
+  }
+  if (!within(info.image_width, info.image_height, maxSide)) {
+    jpeg_destroy_decompress(&info);
+    snprintf(message, messageSize, "the picture is too large");
+    return DecodeStatus::TooLarge;
+  }
+  info.out_color_space = JCS_EXT_RGBA;
+  jpeg_start_decompress(&info);
+  const size_t w = info.output_width, h = info.output_height;
+  if (!within(w, h, maxSide) || info.output_components != 4) {
+    jpeg_destroy_decompress(&info);
+    snprintf(message, messageSize, "the picture is too large");
+    return DecodeStatus::TooLarge;
+  }
+  out.rgba.resize(w * h * 4);
+  uint8_t* pixels = out.rgba.data();
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = pixels + size_t(info.output_scanline) * w * 4;
+    if (jpeg_read_scanlines(&info, &row, 1) != 1) break;
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  out.width = uint32_t(w);
+  out.height = uint32_t(h);
+  return DecodeStatus::Ok;
+}
+
+int32_t le32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
+
+// A BMP's size from its info header (the old 12-byte core header keeps 16-bit sides).
+bool bmp_size(std::span<const uint8_t> head, uint64_t& w, uint64_t& h) {
+  if (head.size() < 26) return false;
+  if (le32(head.data() + 14) == 12) {
+    w = uint64_t(head[18]) | uint64_t(head[19]) << 8;
+    h = uint64_t(head[20]) | uint64_t(head[21]) << 8;
+    return true;
+  }
+  const int64_t sw = le32(head.data() + 18), sh = le32(head.data() + 22);
+  w = uint64_t(sw < 0 ? -sw : sw);
+  h = uint64_t(sh < 0 ? -sh : sh);
+  return true;
+}
+
+DecodeStatus bmp_decode(std::span<const uint8_t> bytes, uint32_t maxSide, Image& out, std::string& error) {
+  uint64_t w = 0, h = 0;
+  if (!bmp_size(bytes, w, h)) {
+    error = "the BMP header is cut short";
+    return DecodeStatus::Damaged;
+  }
+  if (!within(w, h, maxSide)) {
+    error = "the picture is too large";
+    return DecodeStatus::TooLarge;
+  }
+  SDL_Surface* loaded = SDL_LoadBMP_IO(SDL_IOFromConstMem(bytes.data(), bytes.size()), true);
+  if (loaded == nullptr) {
+    error = SDL_GetError();
+    return DecodeStatus::Damaged;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurface(loaded, SDL_PIXELFORMAT_RGBA32);
+  SDL_DestroySurface(loaded);
+  if (rgba == nullptr) {
+    error = SDL_GetError();
+    return DecodeStatus::Damaged;
+  }
+  // The loader's own size is the one that counts; it was within the limits above.
+  if (!within(uint64_t(rgba->w), uint64_t(rgba->h), maxSide)) {
+    SDL_DestroySurface(rgba);
+    error = "the picture is too large";
+    return DecodeStatus::TooLarge;
+  }
+  out.width = uint32_t(rgba->w);
+  out.height = uint32_t(rgba->h);
+  out.rgba.resize(size_t(out.width) * out.height * 4);
+  for (uint32_t y = 0; y < out.height; ++y) {
+    std::memcpy(&out.rgba[size_t(y) * out.width * 4], static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch),
+                size_t(out.width) * 4);
+  }
+  SDL_DestroySurface(rgba);
+  return DecodeStatus::Ok;
+}
+
+struct GifSource {
+  const uint8_t* data;
+  size_t size;
+  size_t at;
+};
+
+int gif_read(GifFileType* gif, GifByteType* out, int length) {
+  auto* src = static_cast<GifSource*>(gif->UserData);
+  const size_t n = std::min(size_t(std::max(length, 0)), src->size - src->at);
+  std::memcpy(out, src->data + src->at, n);
+  src->at += n;
+  return int(n);
+}
+
+// The first frame over a clear canvas of the logical screen's size.
+DecodeStatus gif_decode(std::span<const uint8_t> bytes, uint32_t maxSide, Image& out, std::string& error) {
+  GifSource src{bytes.data(), bytes.size(), 0};
+  int code = 0;
+  GifFileType* gif = DGifOpen(&src, gif_read, &code);
+  if (gif == nullptr) {
+    error = GifErrorString(code) ? GifErrorString(code) : "the GIF cannot be opened";
+    return DecodeStatus::Damaged;
+  }
+  DecodeStatus status = DecodeStatus::Damaged;
+  error = "the GIF holds no picture";
+  int transparent = -1;
+  Image img;
+  // Each record takes bytes of the file, so the file bounds the loop.
+  for (bool done = false; !done;) {
+    GifRecordType type;
+    if (DGifGetRecordType(gif, &type) == GIF_ERROR) break;
+    if (type == EXTENSION_RECORD_TYPE) {
+      int ext_code = 0;
+      GifByteType* ext = nullptr;
+      if (DGifGetExtension(gif, &ext_code, &ext) == GIF_ERROR) break;
+      if (ext_code == GRAPHICS_EXT_FUNC_CODE && ext != nullptr && ext[0] >= 4 && (ext[1] & 1) != 0) transparent = ext[4];
+      bool bad = false;
+      while (ext != nullptr) {
+        if (DGifGetExtensionNext(gif, &ext) == GIF_ERROR) {
+          bad = true;
+          break;
+        }
+      }
+      if (bad) break;
+    } else if (type == IMAGE_DESC_RECORD_TYPE) {
+      if (DGifGetImageDesc(gif) == GIF_ERROR) break;
+      const GifImageDesc& d = gif->Image;
+      const uint64_t sw = uint64_t(gif->SWidth), sh = uint64_t(gif->SHeight);
+      if (!within(sw, sh, maxSide) || !within(uint64_t(d.Width), uint64_t(d.Height), maxSide)) {
+        error = "the picture is too large";
+        status = DecodeStatus::TooLarge;
+        break;
+      }
+      const ColorMapObject* map = d.ColorMap != nullptr ? d.ColorMap : gif->SColorMap;
+      if (map == nullptr) {
+        error = "the GIF has no colours";
+        break;
+      }
+      img.width = uint32_t(sw);
+      img.height = uint32_t(sh);
+      img.rgba.assign(size_t(sw) * size_t(sh) * 4, 0);
+      std::vector<GifPixelType> line(size_t(d.Width));
+      static constexpr int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
+      const int passes = d.Interlace ? 4 : 1;
+      bool bad = false;
+      for (int pass = 0; pass < passes && !bad; ++pass) {
+        for (int y = d.Interlace ? kStart[pass] : 0; y < d.Height; y += d.Interlace ? kStep[pass] : 1) {
+          if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) {
+            bad = true;
+            break;
+          }
+          const int64_t cy = int64_t(d.Top) + y;
+          if (cy < 0 || uint64_t(cy) >= sh) continue;
+          for (int x = 0; x < d.Width; ++x) {
+            const int64_t cx = int64_t(d.Left) + x;
+            const int index = line[size_t(x)];
+            if (cx < 0 || uint64_t(cx) >= sw || index == transparent || index >= map->ColorCount) continue;
+            uint8_t* p = &img.rgba[(size_t(cy) * size_t(sw) + size_t(cx)) * 4];
+            p[0] = map->Colors[index].Red, p[1] = map->Colors[index].Green, p[2] = map->Colors[index].Blue, p[3] = 255;
+          }
+        }
+      }
+      if (bad) break;
+      status = DecodeStatus::Ok;
+      done = true;
+    } else if (type == TERMINATE_RECORD_TYPE) {
+      break;
+    }
+  }
+  if (status == DecodeStatus::Damaged && gif->Error != 0 && GifErrorString(gif->Error) != nullptr) {
+    error = GifErrorString(gif->Error);
+  }
+  DGifCloseFile(gif, &code);
+  if (status == DecodeStatus::Ok) {
+    error.clear();
+    out = std::move(img);
+  }
+  return status;
+}
+
+}  // namespace
+
+PictureKind picture_kind(std::span<const uint8_t> bytes) {
+  static constexpr uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 && std::memcmp(bytes.data() + 8, "WEBP", 4) == 0) {
+    return PictureKind::WebP;
+  }
+  if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPng, 8) == 0) return PictureKind::Png;
+  if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return PictureKind::Jpeg;
+  if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return PictureKind::Bmp;
+  if (bytes.size() >= 6 && (std::memcmp(bytes.data(), "GIF87a", 6) == 0 || std::memcmp(bytes.data(), "GIF89a", 6) == 0)) {
+    return PictureKind::Gif;
+  }
+  return PictureKind::Unknown;
+}
+
+DecodeStatus picture_size(std::span<const uint8_t> head, uint32_t& width, uint32_t& height, std::string& error) {
+  switch (picture_kind(head)) {
+    case PictureKind::Png:
+      // The header chunk comes first, right after the signature.
+      if (head.size() >= 24 && std::memcmp(head.data() + 12, "IHDR", 4) == 0) {
+        const uint8_t* p = head.data() + 16;
+        width = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+        height = uint32_t(p[4]) << 24 | uint32_t(p[5]) << 16 | uint32_t(p[6]) << 8 | p[7];
+        return DecodeStatus::Ok;
+      }
+      error = "no header chunk";
+      return DecodeStatus::Damaged;
+    case PictureKind::WebP: {
+      WebPBitstreamFeatures features;
+      if (WebPGetFeatures(head.data(), head.size(), &features) != VP8_STATUS_OK) {
+        error = "the WebP features cannot be read";
+        return DecodeStatus::Damaged;
+      }
+      if (features.has_animation) {
+        error = "a moving WebP";
+        return DecodeStatus::Moving;
+      }
+      width = uint32_t(features.width);
+      height = uint32_t(features.height);
+      return DecodeStatus::Ok;
+    }
+    case PictureKind::Bmp: {
+      uint64_t w = 0, h = 0;
+      if (!bmp_size(head, w, h)) {
+        error = "the BMP header is cut short";
+        return DecodeStatus::Damaged;
+      }
+      width = uint32_t(std::min<uint64_t>(w, UINT32_MAX));
+      height = uint32_t(std::min<uint64_t>(h, UINT32_MAX));
+      return DecodeStatus::Ok;
+    }
+    case PictureKind::Gif:
+      if (head.size() < 10) {
+        error = "the GIF header is cut short";
+        return DecodeStatus::Damaged;
+      }
+      width = uint32_t(head[6]) | uint32_t(head[7]) << 8;
+      height = uint32_t(head[8]) | uint32_t(head[9]) << 8;
+      return DecodeStatus::Ok;
+    case PictureKind::Jpeg:
+    case PictureKind::Unknown:
+      break;
+  }
+  error = "the size is not at the file's start";
+  return DecodeStatus::NotPng;
+}
+
+DecodeStatus decode_picture(std::span<const uint8_t> bytes, Image& out, std::string& error, uint32_t maxSide) {
+  if (maxSide > MaxDecodeSide) maxSide = MaxDecodeSide;
+  switch (picture_kind(bytes)) {
+    case PictureKind::Png:
+      return decode_rgba(bytes, out, error, maxSide);
+    case PictureKind::Jpeg: {
+      char message[JMSG_LENGTH_MAX + 8] = {};
+      Image img;
+      const DecodeStatus status = jpeg_decode(bytes.data(), bytes.size(), maxSide, img, message, sizeof message);
+      if (status != DecodeStatus::Ok) {
+        error = message;
+        return status;
+      }
+      out = std::move(img);
+      return DecodeStatus::Ok;
+    }
+    case PictureKind::WebP: {
+      WebPBitstreamFeatures features;
+      if (WebPGetFeatures(bytes.data(), bytes.size(), &features) != VP8_STATUS_OK) {
+        error = "the WebP features cannot be read";
+        return DecodeStatus::Damaged;
+      }
+      if (features.has_animation) {
+        error = "a moving WebP";
+        return DecodeStatus::Moving;
+      }
+      if (!within(uint64_t(features.width), uint64_t(features.height), maxSide)) {
+        error = "the picture is too large";
+        return DecodeStatus::TooLarge;
+      }
+      Image img;
+      img.width = uint32_t(features.width);
+      img.height = uint32_t(features.height);
+      img.rgba.resize(size_t(img.width) * img.height * 4);
+      if (WebPDecodeRGBAInto(bytes.data(), bytes.size(), img.rgba.data(), img.rgba.size(), int(img.width * 4)) ==
+          nullptr) {
+        error = "the WebP pixels cannot be read";
+        return DecodeStatus::Damaged;
+      }
+      out = std::move(img);
+      return DecodeStatus::Ok;
+    }
+    case PictureKind::Bmp: {
+      Image img;
+      const DecodeStatus status = bmp_decode(bytes, maxSide, img, error);
+      if (status == DecodeStatus::Ok) out = std::move(img);
+      return status;
+    }
+    case PictureKind::Gif: {
+      Image img;
+      const DecodeStatus status = gif_decode(bytes, maxSide, img, error);
+      if (status == DecodeStatus::Ok) out = std::move(img);
+      return status;
+    }
+    case PictureKind::Unknown:
+      break;
+  }
+  error = "unknown image type";
+  return DecodeStatus::NotPng;
+}
+
+}  // namespace doredo::png

@@ -1,0 +1,157 @@
+// A placed label picture, or the disc's banner, drawn under the bare disc's frame: the
+// label circle anti-aliased over one output pixel, a picture sampled with alpha-weighted
+// bilinear taps and up to 4 x 4 samples a pixel when it is shrunk, in eight row bands.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "disc_label.h"
+#include "pc_icon_draw.h"
+
+namespace disc_label {
+namespace {
+
+constexpr double kBlack = 12.0 / 255.0;
+constexpr double kBlackB = 13.0 / 255.0;
+constexpr int kBands = 8;
+constexpr double kPi = 3.1415927;
+
+double circle_cover(double d, double unit) { return std::clamp((205.0 - d) / unit + 0.5, 0.0, 1.0); }
+
+double limit01(double v) { return std::clamp(v, 0.0, 1.0); }
+
+void put(Rgba& out, const Rgba& frame, size_t i, double r, double g, double b, double cov) {
+  const uint8_t* f = &frame.px[i * 4];
+  uint8_t* o = &out.px[i * 4];
+  const double fa = f[3] / 255.0;
+  const double k = (1 - fa) * cov;
+  const double a = k + fa;
+  if (a <= 0) {
+    o[0] = o[1] = o[2] = o[3] = 0;
+    return;
+  }
+  const double label[3] = {r, g, b};
+  for (int c = 0; c < 3; ++c) o[c] = uint8_t(std::round(limit01((label[c] * k + f[c] / 255.0 * fa) / a) * 255));
+  o[3] = uint8_t(std::round(a * 255));
+}
+
+// Alpha-weighted bilinear: colour (0 to 1) into c, alpha as the result.
+double sample(const Rgba& pic, double fx, double fy, double c[3]) {
+  auto axis = [](double f, int n, int& i0, int& i1, double& t) {
+    if (f < 0) {
+      i0 = 0;
+      t = 0;
+    } else {
+      f = std::min(f, double(n - 1));
+      i0 = int(f);
+      t = f - i0;
+    }
+    i1 = std::min(i0 + 1, n - 1);
+  };
+  int x0, x1, y0, y1;
+  double tx, ty;
+  axis(fx, pic.w, x0, x1, tx);
+  axis(fy, pic.h, y0, y1, ty);
+  const double w[4] = {(1 - tx) * (1 - ty), tx * (1 - ty), (1 - tx) * ty, tx * ty};
+  const uint8_t* p[4] = {&pic.px[(size_t(y0) * pic.w + x0) * 4], &pic.px[(size_t(y0) * pic.w + x1) * 4],
+                         &pic.px[(size_t(y1) * pic.w + x0) * 4], &pic.px[(size_t(y1) * pic.w + x1) * 4]};
+  double a = 0, s[3] = {0, 0, 0};
+  for (int j = 0; j < 4; ++j) {
+    a += w[j] * p[j][3] / 255.0;
+    for (int ch = 0; ch < 3; ++ch) s[ch] += w[j] * p[j][ch] * p[j][3];
+  }
+  const double inv = a > 0 ? 1.0 / (65025.0 * a) : 0;
+  for (int ch = 0; ch < 3; ++ch) c[ch] = s[ch] * inv;
+  return a;
+}
+
+}  // namespace
+
+void compose_rows(const Rgba& pic, const Rgba& frame, Rgba& out, double unit, double s, double cx, double cy,
+                  double ct, double st, int k, int y0, int y1) {
+  const double bg[3] = {kBlack, kBlack, kBlackB};
+  const double cs = ct / s, ss = st / s;
+  const double hw = pic.w / 2.0 - 0.5, hh = pic.h / 2.0 - 0.5;
+  for (int py = y0; py < y1; ++py) {
+    for (int px = 0; px < frame.w; ++px) {
+      const size_t i = size_t(py) * size_t(frame.w) + size_t(px);
+      const double X = (px + 0.5) * unit - 210, Y = (py + 0.5) * unit - 210;
+      const double cov = circle_cover(std::sqrt(X * X + Y * Y), unit);
+      if (cov == 0) {
+        put(out, frame, i, 0, 0, 0, 0);
+        continue;
+      }
+      double sum[3] = {0, 0, 0};
+      for (int sy = 0; sy < k; ++sy) {
+        for (int sx = 0; sx < k; ++sx) {
+          const double lx = ((sx + 0.5) / k + px) * unit - cx;
+          const double ly = ((sy + 0.5) / k + py) * unit - cy;
+          const double fx = cs * lx + ss * ly + hw;
+          const double fy = cs * ly - ss * lx + hh;
+          const double ex = std::min(fx + 0.5, pic.w - 0.5 - fx) + 0.5;
+          const double ey = std::min(fy + 0.5, pic.h - 0.5 - fy) + 0.5;
+          if (ex <= 0 || ey <= 0) {
+            for (int ch = 0; ch < 3; ++ch) sum[ch] += bg[ch];
+            continue;
+          }
+          double c[3];
+          const double a = sample(pic, fx, fy, c);
+          const double B = std::min(1.0, ex) * a * std::min(1.0, ey);
+          for (int ch = 0; ch < 3; ++ch) sum[ch] += c[ch] * B + bg[ch] * (1 - B);
+        }
+      }
+      const double n = double(k) * k;
+      put(out, frame, i, sum[0] / n, sum[1] / n, sum[2] / n, cov);
+    }
+  }
+}
+
+void compose_picture(const Rgba& pic, const Place& place, const Rgba& frame, Rgba& out) {
+  out.w = frame.w;
+  out.h = frame.h;
+  out.px.assign(frame.px.size(), 0);
+  if (pic.px.empty() || pic.px.size() < size_t(pic.w) * size_t(pic.h) * 4 || frame.w < 1 ||
+      frame.px.size() < size_t(frame.w) * size_t(frame.h) * 4) {
+    return;
+  }
+  Place p = place;
+  clamp(pic, p);
+  const double unit = 420.0 / frame.w;
+  const double s = double(fill_scale(pic)) * std::pow(4.0, double(p.zoom) / 100.0);
+  const double cx = p.x + 210.0, cy = p.y + 210.0;
+  const double rad = p.rot * kPi / 180.0;
+  const double ct = std::cos(rad), st = std::sin(rad);
+  const int k = std::clamp(int(std::ceil(unit / s - 0.01)), 1, 4);
+  std::vector<std::function<void()>> jobs;
+  for (int b = 0; b < kBands; ++b) {
+    const int y0 = b * frame.h / kBands, y1 = (b + 1) * frame.h / kBands;
+    jobs.push_back([&, y0, y1] { compose_rows(pic, frame, out, unit, s, cx, cy, ct, st, k, y0, y1); });
+  }
+  pc_run_together(jobs);
+}
+
+void compose_banner(const uint8_t* banner, const Rgba& frame, Rgba& out) {
+  out.w = frame.w;
+  out.h = frame.h;
+  out.px.assign(frame.px.size(), 0);
+  if (frame.w < 1 || frame.px.size() < size_t(frame.w) * size_t(frame.h) * 4) return;
+  const double unit = 420.0 / frame.w;
+  const double bg[3] = {kBlack, kBlack, kBlackB};
+  for (int py = 0; py < frame.h; ++py) {
+    for (int px = 0; px < frame.w; ++px) {
+      const double X = (px + 0.5) * unit, Y = (py + 0.5) * unit;
+      const double cov = circle_cover(std::hypot(X - 210, Y - 210), unit);
+      const double bx = std::floor((X - 114) * 0.5), by = std::floor((Y - 63) * 0.5);
+      double c[3] = {bg[0], bg[1], bg[2]};
+      if (banner != nullptr && bx >= 0 && bx <= 95 && by >= 0 && by <= 31) {
+        const uint8_t* b = &banner[(size_t(by) * 96 + size_t(bx)) * 4];
+        const double ba = b[3] / 255.0;
+        for (int ch = 0; ch < 3; ++ch) c[ch] = b[ch] / 255.0 * ba + bg[ch] * (1 - ba);
+      }
+      put(out, frame, size_t(py) * size_t(frame.w) + size_t(px), c[0], c[1], c[2], cov);
+    }
+  }
+}
+
+}  // namespace disc_label
