@@ -41,6 +41,7 @@
 #include "records/item_data.h"
 #include "records/vexlorn_data.h"
 #include "records/waza_data.h"
+#include "sequence/waza_sequence.h"
 #include "support/child_process.h"
 #include "support/game_data_closure.h"
 #include "support/temp_folder.h"
@@ -197,6 +198,25 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(lbl_80279B84[20], closure_be32(disc + (0x80279B84u - lo) + 80));
   EXPECT_EQ(lbl_80272A10[4][1], closure_be32(disc + (0x80272A10u - lo) + 36));
   EXPECT_EQ(lbl_80279E1C[5], closure_be32(disc + (0x80279E1Cu - lo) + 20));
+
+  // The sequence lookup: the kinds and the owner resources with their counts from the
+  // disc's words, the owners' own versions to their last row, all in host order.
+  EXPECT_EQ(lbl_80478CC0, closure().rows.at("lbl_8036E150"));
+  EXPECT_EQ(lbl_80478CC0, 356u);
+  EXPECT_EQ(lbl_80478CD0, closure().rows.at("lbl_80370BD0"));
+  EXPECT_EQ(lbl_80478CD0, 417u);
+  uint32_t pair;
+  memcpy(&pair, lbl_8036E150 + 28 * 355 + 24, 4);
+  EXPECT_EQ(pair, closure_be32(disc + (0x8036E150u - lo) + 28 * 355 + 24));
+  memcpy(&pair, lbl_80370BD0 + 12 * 416 + 4, 4);
+  EXPECT_EQ(pair, closure_be32(disc + (0x80370BD0u - lo) + 12 * 416 + 4));
+  const uint8_t* own = disc + (0x80373750u - lo) + 16 * 366;
+  uint16_t model;
+  memcpy(&model, lbl_80373750 + 16 * 366 + 2, 2);
+  EXPECT_EQ(model, uint16_t(own[2] << 8 | own[3]));
+  EXPECT_EQ(lbl_80373750[16 * 366], own[0]);
+  memcpy(&pair, lbl_80373750 + 16 * 366 + 12, 4);
+  EXPECT_EQ(pair, closure_be32(own + 12));
 
   // The bag's pockets draw with the functions their rows name.
   EXPECT_EQ(lbl_80266918[0].drawPage, closure_fn32(&fn_800150E4));
