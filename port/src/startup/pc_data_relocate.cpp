@@ -120,9 +120,11 @@ extern "C" void pc_data_relocate(void) {
     memcpy(reinterpret_cast<void*>(uintptr_t(r.slot)), bytes, 4);
   }
   if (s_tables == nullptr) {
-    pc_data_check_holders(pc_data_holders, pc_data_holder_count);
+    // What the tables held goes to the log before a missing table stops the program, so
+    // that the log of a stopped start-up still says how far the build's tables went.
     fprintf(stderr, "[data] game data: %u rows, %u relocations, %u holders, %u resolver rows, %u unplaced\n",
            pc_disc_fill_row_count, pc_data_reloc_count, pc_data_holder_count, pc_rel_main_table_count,
            pc_data_unplaced_count);
+    pc_data_check_holders(pc_data_holders, pc_data_holder_count);
   }
 }

@@ -3,6 +3,7 @@
 // owner resource and each sequence file, and the move camera's shot patterns. Start-up
 // fills the tables from the disc; until then they are empty and no owner or sequence is
 // found.
+#include "kx/data_decl.h"
 #include "sequence/move_camera.h"
 #include "sequence/waza_sequence.h"
 
@@ -31,3 +32,13 @@ u8 lbl_80371F60[8 * WAZA_CAMERA_PATTERN_BYTES] = {};
 u8 lbl_803721C0[13 * WAZA_CAMERA_PATTERN_BYTES] = {};
 
 }  // extern "C"
+
+// The kinds, by move (a key and three (group, resource) pairs), and the owner resources, by
+// model number, are counted by words of the disc; each runs at most to the next table at a
+// known address (9,968 and 5,008 bytes). The owners' own versions have no count word: their
+// 367 rows end where the forms table begins.
+VASK_DATA_RECORDS_COUNTED(lbl_8036E150, 0x8036E150, 28, 28, 0x80478CC0, 356, "0:4 4:4 8:4 12:4 16:4 20:4 24:4");
+VASK_DATA_COUNT(lbl_80478CC0, lbl_8036E150);
+VASK_DATA_RECORDS_COUNTED(lbl_80370BD0, 0x80370BD0, 12, 12, 0x80478CD0, 417, "0:4 4:4");
+VASK_DATA_COUNT(lbl_80478CD0, lbl_80370BD0);
+VASK_DATA_RECORDS(lbl_80373750, 0x80373750, 16, 16, 367, "0:1 2:2 4:2 8:4 12:4");

@@ -102,11 +102,11 @@ extern u32 lbl_80478CF8;
 extern u8 lbl_80370840[WAZA_TRAINER_ROWS * 12];
 extern u32 lbl_80478CC8;
 // The sequence-file lookup (vask/wzx_lookup.hpp): kinds (28-byte rows), variants (32),
-// stand-alone pairs (12) and the creatures' own versions (16-byte rows, 366 of them).
+// stand-alone pairs (12) and the creatures' own versions (16-byte rows, 367 of them).
 #define WAZA_KIND_ROWS 512
 #define WAZA_VARIANT_ROWS 128
 #define WAZA_PAIR_ROWS 512
-#define WAZA_OWN_ROWS 366
+#define WAZA_OWN_ROWS 367
 extern u8 lbl_8036E150[WAZA_KIND_ROWS * 28];
 extern u32 lbl_80478CC0;
 extern u8 lbl_80373210[WAZA_VARIANT_ROWS * 32];

@@ -3,9 +3,13 @@
 // patches every declared object, the named handlers land in their slots, the disc's room
 // module binds through the resolver rows, and start-up stops on the one table no
 // declaration gives.
+#include <signal.h>
 #include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -37,7 +41,10 @@
 #include "records/item_data.h"
 #include "records/vexlorn_data.h"
 #include "records/waza_data.h"
+#include "sequence/waza_sequence.h"
+#include "support/child_process.h"
 #include "support/game_data_closure.h"
+#include "support/temp_folder.h"
 #include "vask/bridge/startup.h"
 
 namespace {
@@ -192,6 +199,25 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(lbl_80272A10[4][1], closure_be32(disc + (0x80272A10u - lo) + 36));
   EXPECT_EQ(lbl_80279E1C[5], closure_be32(disc + (0x80279E1Cu - lo) + 20));
 
+  // The sequence lookup: the kinds and the owner resources with their counts from the
+  // disc's words, the owners' own versions to their last row, all in host order.
+  EXPECT_EQ(lbl_80478CC0, closure().rows.at("lbl_8036E150"));
+  EXPECT_EQ(lbl_80478CC0, 356u);
+  EXPECT_EQ(lbl_80478CD0, closure().rows.at("lbl_80370BD0"));
+  EXPECT_EQ(lbl_80478CD0, 417u);
+  uint32_t pair;
+  memcpy(&pair, lbl_8036E150 + 28 * 355 + 24, 4);
+  EXPECT_EQ(pair, closure_be32(disc + (0x8036E150u - lo) + 28 * 355 + 24));
+  memcpy(&pair, lbl_80370BD0 + 12 * 416 + 4, 4);
+  EXPECT_EQ(pair, closure_be32(disc + (0x80370BD0u - lo) + 12 * 416 + 4));
+  const uint8_t* own = disc + (0x80373750u - lo) + 16 * 366;
+  uint16_t model;
+  memcpy(&model, lbl_80373750 + 16 * 366 + 2, 2);
+  EXPECT_EQ(model, uint16_t(own[2] << 8 | own[3]));
+  EXPECT_EQ(lbl_80373750[16 * 366], own[0]);
+  memcpy(&pair, lbl_80373750 + 16 * 366 + 12, 4);
+  EXPECT_EQ(pair, closure_be32(own + 12));
+
   // The bag's pockets draw with the functions their rows name.
   EXPECT_EQ(lbl_80266918[0].drawPage, closure_fn32(&fn_800150E4));
   EXPECT_EQ(lbl_80266918[1].drawPage, closure_fn32(&menuPocketDrawNameList));
@@ -216,6 +242,51 @@ TEST(GameDataClosure, TheRoomModuleBindsThroughTheResolverRows) {
   EXPECT_EQ(uint32_t(image[0x202] << 8 | image[0x203]), ((native + 0x8000) >> 16) & 0xFFFF);
   EXPECT_TRUE(OSUnlink(image));
   pc_rel_set_resolver(nullptr);
+}
+
+// The game program built from the closure's disc, as a player's build is built from theirs:
+// it accepts the disc, goes from the start-up (no hub in a run that skips it) into the
+// data relocation, logs what its tables hold, and stops naming the room table, the first
+// table the build could not make, never crashing later.
+TEST(GameDataClosureProgram, StartsOnItsDiscAndStopsNamingTheRoomTable) {
+  if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run the tests under xvfb-run)";
+  const vask_test::TempFolder root("vask_closure_program");
+  ASSERT_FALSE(root.path().empty());
+  const vask_test::ChildResult r = vask_test::run_child(
+      [&] {
+        setenv("VASK_ROOT", root.path().c_str(), 1);
+        for (const char* v : {"VASK_PAD_SCRIPT", "VASK_WINDOW", "SDL_VIDEODRIVER", "VASK_HUB_AUTOPLAY",
+                              "VASK_HANDOVER_READY"})
+          unsetenv(v);
+        setenv("VASK_SKIP_HUB", "1", 1);
+        setenv("VASK_GPU", "software", 1);  // the display's only Vulkan device is the CPU one
+        char* argv[] = {const_cast<char*>(VASK_VASKBREK_CLOSURE_PATH), const_cast<char*>("--disc"),
+                        const_cast<char*>(VASK_CLOSURE_DISC), nullptr};
+        // The program ends by itself; the file never comes, and the alarm ends a hang.
+        return vask_test::run_program_until_file(argv, root.file("never"), 600);
+      },
+      vask_test::Capture::BothStreams);
+  std::string log = r.out;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root.path(), ec))
+    if (e.path().extension() == ".log") log += closure_text(e.path().c_str());
+
+  // The start-up line says what the build's report says the tables hold.
+  unsigned rows = 0, bytes = 0, relocations = 0, holders = 0;
+  ASSERT_EQ(sscanf(closure_text(VASK_CLOSURE_REPORT).c_str(), "game data: %u rows, %u bytes, %u relocations, %u holders",
+                   &rows, &bytes, &relocations, &holders),
+            4);
+  const std::string tables = "[data] game data: " + std::to_string(rows) + " rows, " + std::to_string(relocations) +
+                             " relocations, " + std::to_string(holders) + " holders, 1 resolver rows, 3 unplaced\n";
+
+  EXPECT_TRUE(r.exited(128 + SIGABRT)) << r.status << "\n" << log;
+  for (const std::string& line : {std::string("disc checked, save slots registered"), tables,
+                                  std::string("pc_data_relocate: kx_gamedata_room_entries holds a table the build "
+                                              "could not make from its disc: stopping\n")})
+    EXPECT_THAT(log, HasSubstr(line)) << log;
+  // The identity check passed (no box about the disc), and the stop is the last word.
+  EXPECT_EQ(log.find("The disc image is damaged"), std::string::npos) << log;
+  EXPECT_LT(log.find("[data] game data: "), log.find("kx_gamedata_room_entries holds a table")) << log;
 }
 
 }  // namespace
