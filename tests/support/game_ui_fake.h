@@ -104,6 +104,10 @@ class GameUiFake {
       self().fills.push_back({x, y, w, h, top, bottom});
     };
     t.menu_sprite = [](u32 index) -> u8* { return index < 256 ? self().sprite_row(index) : nullptr; };
+    t.menu_item = [](s32 id) -> u8* {
+      return id >= 0 && size_t(id) < self().menu_items.size() ? self().menu_items[size_t(id)] : nullptr;
+    };
+    t.menu_item_count = []() -> u32 { return self().menu_items_counted; };
     t.texture_create = [](s32 w, s32 h, s32 format) -> void* {
       if (self().no_textures) return nullptr;
       self().note("texture_create");
@@ -263,6 +267,16 @@ class GameUiFake {
     u32 group = 0, id = 0;
   };
 
+  // A 28-byte menu item record in low memory showing the cursor sprite (0 for none); an
+  // item id past the records (menu_items_counted above their number) answers none.
+  void menu_item_with_cursor(uint16_t cursor_sprite) {
+    u8* item = static_cast<u8*>(pc_lowmem_alloc(28));
+    memset(item, 0, 28);
+    doredo::store_be16(item + 12, cursor_sprite);
+    menu_items.push_back(item);
+    menu_items_counted = u32(menu_items.size());
+  }
+
   int calls(const std::string& name) const {
     int n = 0;
     for (const std::string& c : log) n += c == name;
@@ -271,6 +285,8 @@ class GameUiFake {
 
   std::vector<u8*> records;  // what vexlorn_records lists
   std::vector<u8*> battle;   // what battle_field_records lists
+  std::vector<u8*> menu_items;  // menu_item's records by id
+  u32 menu_items_counted = 0;   // what menu_item_count answers
   std::map<uint32_t, std::u16string> messages;  // msg_rect's texts by key
   std::map<uint32_t, int> widths;               // or their measured widths outright
   std::vector<std::string> log;

@@ -351,8 +351,10 @@ s32 draw_name(void* w, void* d, s32 type) {
   // Display order.
   PcShapedItem items[kCap];
   int32_t m = -1;
-  const bool rtl = n > 0 && pc_rtl_base_rtl(cps, n) != 0;
   if (n > 0 && pc_shape_needed(cps, n) != 0) m = pc_shape_name(cps, n, items, kCap);
+  // The shaper's bidi pass and the table pass may disagree on a name's first strong letter;
+  // the direction follows whichever ordered the items.
+  const bool rtl = n > 0 && (m >= 0 ? pc_shape_base_rtl(cps, n) : pc_rtl_base_rtl(cps, n)) != 0;
   if (m < 0) {
     uint32_t out[kCap];
     int32_t v2l[kCap];

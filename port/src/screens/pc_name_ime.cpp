@@ -7,7 +7,10 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "doredo/byte_order.hpp"
@@ -82,6 +85,33 @@ int32_t width_of(const u16* text) {
                                                              : 0;
 }
 
+// Which cursor sprites the game's menu items use, the ten most used first: a script that
+// sets the pointer sprite is written against these.
+void log_cursor_sprites() {
+  const PcGameUi& t = pc_game_ui;
+  if (t.menu_item == nullptr || t.menu_item_count == nullptr) return;
+  constexpr uint32_t kCursorAt = 12;
+  constexpr uint32_t kMostItems = 0x10000;  // item ids are 16-bit in the game's records
+  uint32_t count = t.menu_item_count();
+  if (count > kMostItems) count = kMostItems;
+  std::map<uint16_t, int> uses;
+  for (uint32_t id = 0; id < count; ++id) {
+    const u8* item = t.menu_item(s32(id));
+    if (item == nullptr) continue;
+    const uint16_t sprite = doredo::load_be16(item + kCursorAt);
+    if (sprite != 0) ++uses[sprite];
+  }
+  std::vector<std::pair<uint16_t, int>> most(uses.begin(), uses.end());
+  std::stable_sort(most.begin(), most.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  if (most.size() > 10) most.resize(10);
+  for (const auto& [sprite, n] : most) {
+    const u8* row = t.menu_sprite != nullptr ? t.menu_sprite(sprite) : nullptr;
+    const int w = row != nullptr ? int(doredo::load_be16(row + 12)) : -1;
+    const int h = row != nullptr ? int(doredo::load_be16(row + 14)) : -1;
+    fprintf(stderr, "[ime_test] cursor sprite 0x%X used by %d items (%dx%d)\n", unsigned(sprite), n, w, h);
+  }
+}
+
 void read_script() {
   s_testRead = true;
   const char* v = getenv("VASK_IME_TEST");
@@ -100,6 +130,7 @@ void read_script() {
   }
   s_steps = pc_ime_script::parse(script);
   fprintf(stderr, "[ime_test] %zu steps\n", s_steps.size());
+  log_cursor_sprites();
 }
 
 bool s_testImeOn = false;

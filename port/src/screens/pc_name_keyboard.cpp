@@ -17,6 +17,7 @@
 #include "pc_options.h"
 #include "pc_platform.h"
 #include "pc_screens.h"
+#include "pc_shape.h"
 #include "pc_text.h"
 #include "pc_text_standin.h"
 #include "pc_font_render.h"
@@ -272,9 +273,10 @@ uint64_t now_ms() { return pc_name_input::now(); }
 bool drawable(uint32_t c) {
   if (c >= 0x21 && c <= 0x7E) return true;
   if (c <= 0x10FFFF && pc_name_keys::on_pages(char32_t(c))) return true;
-  // Marks join the letter before them; the shaper draws them with it.
+  // Marks join the letter before them; only the shaper can draw them with it. Unshaped, a
+  // mark would take a letter cell of its own that the game's font can't fill.
   const bool modifier = pc_text_is_modifier(c) != 0;
-  if (modifier) return true;
+  if (modifier) return pc_shape_enabled() != 0;
   if (c > 0xFFFF) return pc_font_render_can_draw_cp(c) != 0;
   if (c >= 0xD800 && c <= 0xF8FF) return false;
   if (c <= 0x9F || pc_name_letters::game_symbol(c)) return false;

@@ -42,8 +42,7 @@ extern "C" {
 // Counts the game frames and keeps counting while something holds the game with the
 // window alive (the hang watchdog watches it).
 extern volatile uint32_t pc_vi_alive;
-// Called once per game frame with the new game frame, when set.
-extern void (*pc_vi_frame_hook)(unsigned game_frame);
+// The per-frame hook (pc_vi_frame_hook) is in vask/bridge/video.h.
 // Set by the movie player when it has drawn a movie frame.
 extern volatile int pc_vi_movie_drew;
 // The console thread last seen waiting in VIWaitForRetrace, and whether it waits now.

@@ -374,9 +374,6 @@ void draw_hline(s16 x, s16 y, s16 w, u32 colour) {
 static_assert(offsetof(WindowWork, close) == 152 && offsetof(WindowWork, color) + 3 == 139, "window bytes");
 static_assert(offsetof(WinSprite, color) + 3 == 103 && offsetof(WinSprite, height) == 86, "draw record bytes");
 
-// Music silent, sound effects as they are: the sound engine asks for each voice.
-f32 duck_mute_music(int is_effect) { return is_effect != 0 ? 1.0f : 0.0f; }
-
 __attribute__((constructor)) void fill_at_start() { pc_game_ui_register(); }
 
 }  // namespace
@@ -386,11 +383,6 @@ extern "C" {
 s32 pc_game_ui_facing_degrees(f32 radians) {
   const f32 degrees = radians * 57.29578f;
   return s32(degrees < 0.0f ? degrees - 0.5f : degrees + 0.5f);
-}
-
-void pc_game_ui_sound_diagnostics(void) {
-  const char* mute = getenv("VASK_DUCK_MUTE_MUSIC");
-  if (mute != nullptr && mute[0] == '1') VaskHook_SoundVolumeScale = duck_mute_music;
 }
 
 void pc_game_ui_register(void) {
@@ -462,6 +454,7 @@ void pc_game_ui_register(void) {
   t.fill_rect = fill_rect;
   t.draw_hline = draw_hline;
   pc_game_ui_register_items(&t);
+  pc_game_ui_register_places(&t);
   t.ready = 1;
 }
 

@@ -19,6 +19,10 @@ extern "C" {
 /* The game frame: calls of VIWaitForRetrace so far. */
 extern volatile uint32_t pc_vi_heartbeat;
 
+/* Called once a game frame with the new game frame, when set: after the frame is counted,
+ * before the event log. The game's diagnostics keep the one they find and call it first. */
+extern void (*pc_vi_frame_hook)(unsigned game_frame);
+
 /* 1 when the frame-time log (VASK_FRAME_TIMES) is on and covers the current game frame. */
 int pc_vi_frame_times_active(void);
 

@@ -16,6 +16,7 @@
 #include "pc_name_keyboard.h"
 #include "pc_names_internal.h"
 #include "pc_screens.h"
+#include "pc_shape.h"
 #include "support/game_ui_fake.h"
 #include "vask/bridge/hooks.h"
 
@@ -60,6 +61,7 @@ class NameKeyboard : public ::testing::Test {
     pc_name_keyboard_start();
   }
   void TearDown() override {
+    shaping(true);
     pc_name_input::stop_typing();
     pc_name_input::set_clock(nullptr);
     VaskHook_NameEntryInput = nullptr;
@@ -76,6 +78,18 @@ class NameKeyboard : public ::testing::Test {
     pc_names::clear_all();
   }
 
+  // Names shaped or drawn by the table pass alone, as VASK_SHAPING chooses at the start of a run.
+  static void shaping(bool on) {
+    if (on) {
+      unsetenv("VASK_SHAPING");
+    } else {
+      setenv("VASK_SHAPING", "0", 1);
+    }
+    ::testing::internal::CaptureStdout();
+    pc_shape_reset();
+    pc_shape_enabled();
+    ::testing::internal::GetCapturedStdout();
+  }
   // One frame of the name-entry screen: the input hook, then the pad record cleared.
   s32 frame() {
     const s32 r = VaskHook_NameEntryInput(entry_->window);
@@ -320,6 +334,31 @@ TEST_F(NameKeyboard, TheScriptPlaysComposeChoicesAndCommit) {
   EXPECT_TRUE(kb::state().ime.comp.empty());
 }
 
+TEST_F(NameKeyboard, OnLoadTheScriptCountsTheMenuItemsCursorSprites) {
+  // Sprite 0x20 on three items, 0x300 (no such sprite) on two, twelve more on one each, and
+  // one item without a cursor; an id past the records answers none.
+  for (int i = 0; i < 3; ++i) game_.menu_item_with_cursor(0x20);
+  for (int i = 0; i < 2; ++i) game_.menu_item_with_cursor(0x300);
+  for (uint16_t s = 0x40; s < 0x40 + 12; ++s) game_.menu_item_with_cursor(s);
+  game_.menu_item_with_cursor(0);
+  game_.menu_items_counted += 4;
+  setenv("VASK_IME_TEST", "1|ime_on|1", 1);
+  ::testing::internal::CaptureStderr();
+  frame();
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  unsetenv("VASK_IME_TEST");
+  const std::string head =
+      "[ime_test] 1 steps\n"
+      "[ime_test] cursor sprite 0x20 used by 3 items (16x16)\n"
+      "[ime_test] cursor sprite 0x300 used by 2 items (-1x-1)\n"
+      "[ime_test] cursor sprite 0x40 used by 1 items (16x16)\n";
+  ASSERT_NE(log.find(head), std::string::npos) << "after the step count, most used first: " << log;
+  int lines = 0;
+  for (size_t at = log.find("cursor sprite"); at != std::string::npos; at = log.find("cursor sprite", at + 1)) ++lines;
+  EXPECT_EQ(lines, 10) << "the ten most used";
+  EXPECT_EQ(log.find("0x48 used"), std::string::npos) << "ties keep the lower sprite";
+}
+
 TEST_F(NameKeyboard, SevenCandidatesShowRowsFourToSixAndTheSecondOfThreeDots) {
   frame();
   std::vector<std::string> list;
@@ -406,6 +445,21 @@ TEST_F(NameKeyboard, TheYBadgeIsTiledAndServedThroughTheChainedSpriteLookup) {
   EXPECT_EQ(g_prevExtraCalls, 2) << "the space cap is not made yet; another kind always goes on";
 }
 
+TEST_F(NameKeyboard, AModifierRidesOnItsLetterOnlyWhileNamesAreShaped) {
+  frame();
+  shaping(false);
+  type("a\xEF\xB8\x8F");  // a and the emoji-style selector after it
+  ASSERT_EQ(kb::state().name.len, 1) << "unshaped, the selector would take a letter cell the font can't fill";
+  EXPECT_EQ(kb::state().name.full[0], u'a');
+  key(SDLK_BACKSPACE);
+  EXPECT_EQ(kb::state().name.len, 0);
+  shaping(true);
+  type("a\xEF\xB8\x8F");
+  ASSERT_EQ(kb::state().name.len, 2) << "shaped, the selector rides on its letter";
+  EXPECT_EQ(kb::state().name.full[1], 0xFE0F);
+  EXPECT_EQ(game_name(), u"a");
+}
+
 TEST_F(NameKeyboard, TheFieldFillsFromTheRightForHebrewAndMarksTheComposition) {
   auto bar_at = [this](int32_t x) -> const GameUiFake::Sprite* {
     for (const auto& s : game_.sprites) {
@@ -417,6 +471,7 @@ TEST_F(NameKeyboard, TheFieldFillsFromTheRightForHebrewAndMarksTheComposition) {
   frame();
   type("אבג");
   EXPECT_EQ(game_name(), u"") << "no game letters";
+  shaping(false);
   game_.sprites.clear();
   game_.prints.clear();
   EXPECT_EQ(VaskHook_NameEntryDrawName(entry_->window, draw, 10), 1);
@@ -431,7 +486,31 @@ TEST_F(NameKeyboard, TheFieldFillsFromTheRightForHebrewAndMarksTheComposition) {
       ++letters;
     }
   }
-  EXPECT_EQ(letters, 3);
+  EXPECT_EQ(letters, 3) << "one letter a slot, unshaped";
+
+  // Shaped, the name is one piece or more in the same three slots, still right to left.
+  shaping(true);
+  const uint32_t hebrew[3] = {0x05D0, 0x05D1, 0x05D2};
+  PcShapedItem items[3];
+  ::testing::internal::CaptureStdout();
+  const int shaped = pc_shape_name(hebrew, 3, items, 3);
+  ::testing::internal::GetCapturedStdout();
+  game_.sprites.clear();
+  game_.prints.clear();
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(VaskHook_NameEntryDrawName(entry_->window, draw, 10), 1);
+  ::testing::internal::GetCapturedStdout();
+  next = bar_at(8 * 43 / 2 - 1);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->index, 130u) << "shaped, the pulse still stands left of the name";
+  int pieces = 0;
+  for (const auto& p : game_.prints) {
+    if (p.y != 0) continue;
+    EXPECT_GT(p.x, 8 * 43 / 2) << "in slots 9 to 11";
+    ++pieces;
+  }
+  EXPECT_EQ(pieces, shaped > 0 ? shaped : 3) << "a piece for each shaped item (or letter, without the font)";
+
   EXPECT_EQ(VaskHook_NameEntryDrawName(entry_->window, draw, 8), 1);
   EXPECT_EQ(draw[103], 0) << "only the widest field shows";
 

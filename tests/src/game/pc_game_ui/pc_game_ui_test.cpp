@@ -7,23 +7,31 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "battle/fight_dark.h"
+#include "battle/fight_floor.h"
 #include "doredo/byte_order.hpp"
 #include "field/camera_list.h"
 #include "field/floor.h"
 #include "fsys/fsys_slot.h"
 #include "kaisyn/kaisyn.h"
+#include "kaisyn/synth.h"
+#include "kx/kx_sound.h"
 #include "kx/kx_thread.h"
+#include "menu/pc_menu.h"
+#include "menu/pc_terminal.h"
 #include "menu/title_menu.h"
 #include "menu/bag_screen.h"
+#include "pda/pda_memo.h"
 #include "people/people.h"
 #include "records/item_pocket.h"
 #include "kx/kx_math.h"
 #include "records/flags.h"
+#include "vask/bridge/video.h"
 
 namespace {
 
@@ -41,6 +49,17 @@ u32 g_floor_kind = 1;
 KXvec g_pos{}, g_rot{};
 alignas(4) u8 g_floor[64];
 
+// The battle: whether one runs, the field slots' creatures, which are really out, and the
+// battle creature and creature record behind each (slot i's battle creature is g_fighters[i],
+// its record g_records[i]).
+u8 g_battle_active = 0;
+alignas(8) u8 g_battle_floor[16];
+alignas(8) u8 g_out[8][16];
+alignas(8) u8 g_fighters[8][16];
+alignas(8) u8 g_records[8][312];
+bool g_in_field[8] = {};
+u8 g_really_out[8] = {};
+
 ItemBiosData g_pocket[6];
 u16 g_pocket_count = 0;
 std::vector<u32> g_forgotten;
@@ -56,6 +75,12 @@ void __wrap_savedataCreate(void* body, const u16* name);
 u32 __wrap_gamedatasaveGetStatus(void* record, u32 id);
 void __wrap_fn_800216E0(s32 value);
 u32 __wrap_std092_getCurrentRoomID(void);
+u8 __wrap_fightIsBattleActive(void);
+FightFloor* __wrap_fightFloorBiosGetFightFloorPtr(void);
+FightOutVexlorn* __wrap_fightFloorBiosGetFightOutVexlornPtr(const FightFloor* floor, u32 index);
+u8 __wrap_fightOutVexlornCheckFightOut(const FightOutVexlorn* fo);
+u32 __real_vexlornGetStatus(void* obj, u32 id, u32 selector, u32 d);
+u32 __wrap_vexlornGetStatus(void* obj, u32 id, u32 selector, u32 d);
 FloorData* __wrap_floorDataBiosGetPtr(u32 room);
 u32 __wrap_floorDataBiosGetFloorKind(const FloorData* record);
 void __wrap_heroMoveGetHeroPos(KXvec* out);
@@ -89,6 +114,25 @@ void __wrap_savedataCreate(void*, const u16*) { ++g_creates; }
 u32 __wrap_gamedatasaveGetStatus(void*, u32 id) { return id == 4 ? g_save_count : 0; }
 void __wrap_fn_800216E0(s32 value) { g_remembered.push_back(value); }
 u32 __wrap_std092_getCurrentRoomID(void) { return g_room; }
+u8 __wrap_fightIsBattleActive(void) { return g_battle_active; }
+FightFloor* __wrap_fightFloorBiosGetFightFloorPtr(void) { return reinterpret_cast<FightFloor*>(g_battle_floor); }
+FightOutVexlorn* __wrap_fightFloorBiosGetFightOutVexlornPtr(const FightFloor* floor, u32 index) {
+  if (floor != reinterpret_cast<const FightFloor*>(g_battle_floor) || index >= 8 || !g_in_field[index]) return nullptr;
+  return reinterpret_cast<FightOutVexlorn*>(g_out[index]);
+}
+u8 __wrap_fightOutVexlornCheckFightOut(const FightOutVexlorn* fo) {
+  for (int i = 0; i < 8; ++i) {
+    if (fo == reinterpret_cast<const FightOutVexlorn*>(g_out[i])) return g_really_out[i];
+  }
+  return 0;
+}
+u32 __wrap_vexlornGetStatus(void* obj, u32 id, u32 selector, u32 d) {
+  for (int i = 0; i < 8; ++i) {
+    if (selector == 214 && obj == g_out[i]) return u32(reinterpret_cast<uintptr_t>(g_fighters[i]));
+    if (selector == 204 && obj == g_fighters[i]) return i == 5 ? 0u : u32(reinterpret_cast<uintptr_t>(g_records[i]));
+  }
+  return __real_vexlornGetStatus(obj, id, selector, d);
+}
 FloorData* __wrap_floorDataBiosGetPtr(u32 room) {
   return room != 0 ? reinterpret_cast<FloorData*>(g_floor) : nullptr;
 }
@@ -431,6 +475,184 @@ TEST(PcGameUiTable, MutedMusicKeepsTheSoundEffects) {
   }
   unsetenv("VASK_DUCK_MUTE_MUSIC");
   VaskHook_SoundVolumeScale = saved;
+}
+
+int g_duck_previous_calls = 0;
+unsigned g_duck_previous_frame = 0;
+void duck_previous_hook(unsigned frame) {
+  ++g_duck_previous_calls;
+  g_duck_previous_frame = frame;
+}
+
+// One game frame through the port's frame hook; what the duck log printed.
+std::string duck_frame(unsigned frame) {
+  ::testing::internal::CaptureStdout();
+  pc_vi_frame_hook(frame);
+  fflush(stdout);
+  return ::testing::internal::GetCapturedStdout();
+}
+
+TEST(PcGameUiTable, TheDuckLogFollowsTheFrameHookItFoundAndShowsSlotsAndFaders) {
+  void (*saved_hook)(unsigned) = pc_vi_frame_hook;
+  for (const char* value : {"0", ""}) {
+    pc_vi_frame_hook = duck_previous_hook;
+    setenv("VASK_DUCK_LOG", value, 1);
+    pc_game_ui_sound_diagnostics();
+    EXPECT_EQ(pc_vi_frame_hook, duck_previous_hook) << "\"" << value << "\" installs nothing";
+  }
+  pc_vi_frame_hook = duck_previous_hook;
+  setenv("VASK_DUCK_LOG", "10", 1);
+  pc_game_ui_sound_diagnostics();
+  unsetenv("VASK_DUCK_LOG");
+  ASSERT_NE(pc_vi_frame_hook, duck_previous_hook) << "\"10\" installs the log";
+  void (*installed)(unsigned) = pc_vi_frame_hook;
+  setenv("VASK_DUCK_LOG", "1", 1);
+  pc_game_ui_sound_diagnostics();
+  unsetenv("VASK_DUCK_LOG");
+  EXPECT_EQ(pc_vi_frame_hook, installed) << "asked again, it doesn't keep itself as the previous hook";
+
+  // No room yet: the previous hook runs, nothing is printed.
+  KXFloorContext* saved_context = lbl_8047ACC8;
+  lbl_8047ACC8 = nullptr;
+  g_duck_previous_calls = 0;
+  EXPECT_EQ(duck_frame(7), "");
+  EXPECT_EQ(g_duck_previous_calls, 1);
+  EXPECT_EQ(g_duck_previous_frame, 7u);
+
+  // A song in slot 1, a sound effect with a voice in slot 2, one without a voice in slot 3,
+  // a slot not in use in slot 4 and one in use without a work record in slot 0.
+  alignas(8) static KXFloorContext context{};
+  alignas(8) static KXsndEntry slots[5] = {};
+  alignas(8) static KXsndWork works[4] = {};
+  works[0] = KXsndWork{1, 100, 0, 0, 1, 90, 0, 0, 5, 0, 0};
+  works[1] = KXsndWork{1, 80, 0, 0, 2, 0, 0, 0, 9, 0, 0};
+  works[2] = KXsndWork{1, 70, 0, 0, 0, 0, 0, 0, -1, 0, 0};
+  works[3] = works[0];
+  slots[0].flags = KXSND_ACTIVE;
+  slots[1].flags = KXSND_ACTIVE;
+  slots[2].flags = KXSND_ACTIVE | KXSND_IS_SE;
+  slots[3].flags = KXSND_ACTIVE | KXSND_IS_SE;
+  slots[4].flags = 0;
+  for (int i = 1; i < 5; ++i) {
+    doredo::store_be32(&slots[i].work, u32(reinterpret_cast<uintptr_t>(&works[i - 1])));
+  }
+  KXsndEntry* saved_slots = snd_data;
+  const u32 saved_count = snd_data_number;
+  const u32 saved_music = _sndCurrentMusic;
+  SYNTHMasterFader saved_faders[32];
+  memcpy(saved_faders, synthMasterFader, sizeof saved_faders);
+  snd_data = slots;
+  snd_data_number = 5;
+  _sndCurrentMusic = 12;
+  for (auto& f : synthMasterFader) f = SYNTHMasterFader{};
+  synthMasterFader[21].volume = 0.5f;
+  for (int g = 23; g <= 30; ++g) {
+    synthMasterFader[g].volume = 1.0f;
+    synthMasterFader[g].pauseVol = 1.0f;
+  }
+  synthMasterFader[23].volume = 0.5f;
+  synthMasterFader[23].pauseVol = 0.25f;
+  lbl_8047ACC8 = &context;
+  g_room = 0x10A;
+  g_duck_previous_calls = 0;
+  const std::string line = duck_frame(8);
+  EXPECT_EQ(g_duck_previous_calls, 1) << "the previous hook runs first";
+  const std::string head = "[duck_log] f=8 room=0x10A t=";
+  ASSERT_EQ(line.compare(0, head.size(), head), 0) << line;
+  const std::string tail =
+      " bgm=12 | 1:v100 d1 [90 0 0] se2:v80 d2 | m21=0.500 0.125 1.000 1.000 1.000 1.000 1.000 1.000 1.000\n";
+  ASSERT_GE(line.size(), tail.size());
+  EXPECT_EQ(line.substr(line.size() - tail.size()), tail) << line;
+
+  // However many slots play, the line stops within its 511 characters.
+  static KXsndEntry many[200] = {};
+  for (auto& e : many) {
+    e.flags = KXSND_ACTIVE;
+    doredo::store_be32(&e.work, u32(reinterpret_cast<uintptr_t>(&works[0])));
+  }
+  snd_data = many;
+  snd_data_number = 200;
+  const std::string full = duck_frame(9);
+  EXPECT_LE(full.size(), 512u);
+  EXPECT_NE(full.find(" | m21=0.500"), std::string::npos) << "the faders still show";
+
+  snd_data = saved_slots;
+  snd_data_number = saved_count;
+  _sndCurrentMusic = saved_music;
+  memcpy(synthMasterFader, saved_faders, sizeof saved_faders);
+  lbl_8047ACC8 = saved_context;
+  g_room = 0;
+  pc_vi_frame_hook = saved_hook;
+}
+
+TEST(PcGameUiTable, CameraListPdaPageAndThePcScreensTables) {
+  lbl_8047AD68 = 0x103;  // the low byte of the point count is packed
+  lbl_8047AD70 = 1;
+  lbl_8047AD71 = 1;
+  lbl_8047AD74 = 1.5f;
+  lbl_8047AD78 = 2.5f;
+  lbl_8047AD7C = -0.25f;
+  f32 floats[3] = {};
+  EXPECT_EQ(pc_game_ui.field_camera_state(floats), 0x010301);
+  EXPECT_EQ(floats[0], 1.5f);
+  EXPECT_EQ(floats[1], 2.5f);
+  EXPECT_EQ(floats[2], -0.25f);
+  lbl_8047AD68 = 0;
+  lbl_8047AD70 = 0;
+  lbl_8047AD71 = 0;
+  lbl_8047AD74 = lbl_8047AD78 = lbl_8047AD7C = 0.0f;
+
+  struct PageCase {
+    u32 room;
+    s32 state;
+    s32 expected;
+  };
+  const PageCase pages[] = {{914, 2, 2}, {914, 13, 13}, {914, 3, 0}, {914, 100, 0}, {0x10A, 4, 0}};
+  const s32 saved_state = pdaSceneWork.state;
+  for (const PageCase& c : pages) {
+    g_room = c.room;
+    pdaSceneWork.state = c.state;
+    EXPECT_EQ(pc_game_ui.pda_model_page(), c.expected) << "room " << c.room << " state " << c.state;
+  }
+  pdaSceneWork.state = saved_state;
+  g_room = 0;
+
+  // Six floats a row; the base x of row k is at 6k + 3.
+  EXPECT_EQ(pc_game_ui.pc_slide_buttons + 6 * 2 + 3, &pcRowAnimsInitial[0][2].baseX);
+  EXPECT_EQ(pc_game_ui.pc_slide_labels + 6 * 1 + 3, &pcRowAnimsInitial[1][1].baseX);
+  EXPECT_EQ(pc_game_ui.pc_slide_live + 6 * 3 + 2, &pcRowAnims[0][3].offset);
+  EXPECT_EQ(pc_game_ui.pc_lit_places + 2 * 3 + 1, &pcCursorPlaces[3][1]);
+  EXPECT_EQ(pc_game_ui.pc_wheel_targets + 3, &pcWheelRowTargets[3]);
+  EXPECT_EQ(pc_game_ui.pc_wheel_bases + 1, &pcWheelIconAngles[1]);
+  EXPECT_EQ(pc_game_ui.pc_wheel_angle, &pcWheelAngle);
+  EXPECT_EQ(pc_game_ui.pc_wheel_target, &pcWheelTargetAngle);
+}
+
+TEST(PcGameUiTable, BattleFieldRecordsListTheCreaturesReallyOut) {
+  u8* out[8] = {};
+  for (int i = 0; i < 8; ++i) {
+    g_in_field[i] = false;
+    g_really_out[i] = 0;
+  }
+  // Slots 0, 2, 5 and 7 hold a creature; 2 has fainted; 5's battle creature has no record.
+  for (int i : {0, 2, 5, 7}) {
+    g_in_field[i] = true;
+    g_really_out[i] = i == 2 ? 0 : 1;
+  }
+  g_battle_active = 0;
+  EXPECT_EQ(pc_game_ui.battle_field_records(out, 8), 0) << "outside battle";
+  g_battle_active = 1;
+  EXPECT_EQ(pc_game_ui.battle_field_records(out, 0), 0);
+  EXPECT_EQ(pc_game_ui.battle_field_records(nullptr, 8), 0);
+  ASSERT_EQ(pc_game_ui.battle_field_records(out, 8), 2);
+  EXPECT_EQ(out[0], g_records[0]);
+  EXPECT_EQ(out[1], g_records[7]);
+  out[0] = out[1] = nullptr;
+  ASSERT_EQ(pc_game_ui.battle_field_records(out, 1), 1) << "stops at max";
+  EXPECT_EQ(out[0], g_records[0]);
+  EXPECT_EQ(out[1], nullptr);
+  g_battle_active = 0;
+  for (int i = 0; i < 8; ++i) g_in_field[i] = false;
 }
 
 TEST(PcGameUiTable, FieldSpotWaitsOutAPendingRoomChangeAndFacesNeedTheirTable) {
