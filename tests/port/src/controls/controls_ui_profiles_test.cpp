@@ -276,4 +276,38 @@ TEST_F(ControlsUiProfiles, AFailedWriteClaimsNothing) {
   EXPECT_EQ(st.profile, "Work");
 }
 
+TEST_F(ControlsUiProfiles, EachDeviceGetsItsRememberedProfile) {
+  ProfileState& st = profile_state();
+  st.profile = "Work";
+  pc_settings_set_int("walk_pct", 44);
+  ASSERT_TRUE(save());
+  st.profile = "Default";
+  pc_settings_set_int("walk_pct", 50);
+  commit_live();
+  pc_settings_set_string("profile_keyboard", "Work");
+  // The last committed was another profile: the remembered one's file is loaded.
+  pick_device_profile();
+  EXPECT_EQ(st.profile, "Work");
+  EXPECT_EQ(pc_settings_int("walk_pct", 0), 44);
+  // Committed already: it is only named.
+  pc_settings_set_int("walk_pct", 61);
+  pick_device_profile();
+  EXPECT_EQ(pc_settings_int("walk_pct", 0), 61);
+  // A remembered name without a listed file falls back to the built-in profile.
+  pc_settings_set_string("profile_keyboard", "Gone");
+  pick_device_profile();
+  EXPECT_EQ(st.profile, "Default");
+
+  vask_test::PadRig::PadShape shape;
+  shape.vendor = 0x054c;
+  shape.product = 0x0ce6;
+  rig_.attach(shape);
+  rig_.pump();
+  PADSetPortForIndex(0, 0);
+  PADInit();
+  st.kb = false;
+  EXPECT_EQ(remember_key(), "profile_pad_054c_0ce6");
+  EXPECT_EQ(profiles_dir(), settings_place_ + "profiles/controller/");
+}
+
 }  // namespace
