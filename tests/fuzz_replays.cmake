@@ -188,6 +188,8 @@ vask_fuzz_replay(card_gci_fuzz SOURCES ${vask_card_sources} INCLUDES ${PROJECT_S
                  LIBS doredo_base SEEDS vask_fuzz_seeds/gci)
 vask_fuzz_replay(settings_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/shell/pc_settings.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/shell LIBS doredo_base SEEDS vask_fuzz_seeds/settings)
+vask_fuzz_replay(controls_profile_fuzz MUTATIONS 3000 SOURCES ${PROJECT_SOURCE_DIR}/port/src/controls/pc_controls_ui_profile_text.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/port/src/controls ${PROJECT_SOURCE_DIR}/extern/doredo/lib/input/include)
 # Zip archives: the update archives and the one-file saves.
 set(vask_update_dir ${PROJECT_SOURCE_DIR}/port/update)
 vask_fuzz_replay(zip_fuzz INCLUDES ${vask_update_dir} LIBS vask_update SEEDS vask_fuzz_seeds/zip)

@@ -29,15 +29,6 @@ bool same(const PcShortcutMember& a, const PcShortcutMember& b) { return a.type 
 
 int clampi(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-uint32_t native_for(uint32_t bits) {
-  u32 count = 0;
-  const PADButtonMapping* m = PADGetButtonMappings(0, &count);
-  for (u32 i = 0; m != nullptr && i < count; ++i) {
-    if (m[i].padButton == bits) return m[i].nativeButton;
-  }
-  return 0xFFFFFFFFu;
-}
-
 bool key_down(int scancode) {
   int n = 0;
   const bool* keys = SDL_GetKeyboardState(&n);
@@ -104,6 +95,15 @@ std::string encode(const PcShortcutMember* members, int n) {
     s += std::to_string(members[i].value);
   }
   return s;
+}
+
+uint32_t native_for(uint32_t bits) {
+  u32 count = 0;
+  const PADButtonMapping* m = PADGetButtonMappings(0, &count);
+  for (u32 i = 0; m != nullptr && i < count; ++i) {
+    if (m[i].padButton == bits) return m[i].nativeButton;
+  }
+  return 0xFFFFFFFFu;
 }
 
 SDL_Gamepad* p1_gamepad() {

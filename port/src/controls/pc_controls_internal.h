@@ -23,6 +23,8 @@ struct Cal {
 int decode(const char* text, PcShortcutMember out[2]);
 // The text form of n members.
 std::string encode(const PcShortcutMember* members, int n);
+// The native button mapped to console button bits on Player 1's controller, or 0xFFFFFFFF.
+uint32_t native_for(uint32_t bits);
 // Player 1's SDL gamepad, or null.
 SDL_Gamepad* p1_gamepad();
 // The console button bits a member drives through Player 1's mappings, 0 for none.
