@@ -567,6 +567,23 @@ int main(int argc, char** argv) {
   save(root / "fsys", "toc.bin", fsys_test::build_toc({{0x777, "/other"}, {7, "/field/room"}}));
   save(root / "lzss", "text.lzss", fsys_test::lzss_pack(text));
   save(root / "lzss", "runs.lzss", fsys_test::lzss_pack(Bytes(500, 0x41)));
+  {
+    // The title pictures' battle-menu archive: a packed texture, a plain one with its
+    // texels placed past the header, and a bare header.
+    auto texture = [](uint16_t w, uint16_t h, uint32_t offset, const Bytes& texels) {
+      Bytes b(128, 0);
+      fsys_test::put32(b, 0, uint32_t(w) << 16 | h);
+      fsys_test::put32(b, 8, 0x45);
+      fsys_test::put32(b, 40, offset);
+      if (offset > 128) b.resize(offset, 0);
+      b.insert(b.end(), texels.begin(), texels.end());
+      return b;
+    };
+    save(root / "title", "battle_menu.fsys",
+         fsys_test::build_archive(0x77, {{0x1010, 5, texture(8, 4, 0, fsys_test::text_like(128, 3)), true, "menu_010", ""},
+                                         {0x1070, 5, texture(4, 4, 160, Bytes(32, 0x7F)), false, "menu_070", ""},
+                                         {0x1071, 5, Bytes(128, 0), false, "menu_07", ""}}));
+  }
 
   save(root / "rel", "module.rel", room_module());
   {
