@@ -12,6 +12,7 @@
 
 #include "pc_debug.h"
 #include "pc_pad_record.h"
+#include "pelorin/pad.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
@@ -94,6 +95,7 @@ TEST(PadRecord, AutomatedRunsRecordNothingUnlessNamed) {
   pc_pad_record_start("stamp");
   EXPECT_STREQ(pc_pad_record_path(), named.c_str());
   pc_pad_record::close_recording();
+  PADSetReadHook(nullptr);
 }
 
 TEST(PadRecord, TwentyKeptOfTwentyFiveSittings) {
