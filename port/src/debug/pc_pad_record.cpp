@@ -9,15 +9,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <mutex>
 #include <system_error>
 
 #include "pc_debug.h"
-#include "pc_paths.h"
-#include "pc_settings.h"
-#include "pc_vi.h"
-#include "pelorin/pad.h"
-#include "vask/bridge/video.h"
+
 
 namespace pc_pad_record {
 namespace {
@@ -42,8 +37,6 @@ State& state() {
 void put32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
-void at_exit_close() { close_recording(); }
-
 // The roll recorder asks for its file by a call: setting its variable in the environment
 // here would race with other threads reading theirs.
 bool roll_variables_set() { return getenv("VASK_ROLL_RECORD") != nullptr || getenv("VASK_ROLL_SEEDS") != nullptr; }
@@ -151,7 +144,7 @@ int open_recording(const std::string& path, const char* stamp, int64_t epoch) {
   return 1;
 }
 
-void on_read(const PADStatus* status) {
+void record_read(const PADStatus* status, uint32_t retrace, uint32_t frame) {
   State& s = state();
   if (s.file == nullptr || status == nullptr) return;
   uint8_t ports[kPorts * kPortBytes];
@@ -160,8 +153,8 @@ void on_read(const PADStatus* status) {
   if (s.records == 0 || memcmp(ports, s.last, sizeof ports) != 0) {
     uint8_t record[kRecordBytes];
     put32(record, read);
-    put32(record + 4, pc_vi_retrace_count());
-    put32(record + 8, pc_vi_heartbeat);
+    put32(record + 4, retrace);
+    put32(record + 8, frame);
     memcpy(record + kHeadBytes, ports, sizeof ports);
     fwrite(record, 1, sizeof record, s.file);
     memcpy(s.last, ports, sizeof ports);
@@ -191,32 +184,6 @@ uint32_t records(void) { return state().records; }
 }  // namespace pc_pad_record
 
 extern "C" {
-
-void pc_pad_record_start(const char* stamp) {
-  using namespace pc_pad_record;
-  const char* record = getenv("VASK_PAD_RECORD");
-  if (record != nullptr && strcmp(record, "0") == 0) return;
-  std::string path;
-  if (record != nullptr && record[0] != '\0') {
-    path = record;
-  } else {
-    const char* script = getenv("VASK_PAD_SCRIPT");
-    const char* window = getenv("VASK_WINDOW");
-    if (script != nullptr || (window != nullptr && strcmp(window, "minimized") == 0) ||
-        !pc_paths_game_folder_exists())
-      return;
-    char folder[kPathMax];
-    if (pc_paths_dir(PC_PLACE_RECORDINGS, folder, sizeof folder) == nullptr) return;
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    prune_sittings(folder, pc_settings_int("recordings_keep", 20));
-    path = (std::filesystem::path(folder) / sitting_name(static_cast<int64_t>(time(nullptr)))).string();
-  }
-  if (!open_recording(path, stamp, pc_vi_clock_epoch())) return;
-  PADSetReadHook(on_read);
-  static std::once_flag registered;
-  std::call_once(registered, [] { atexit(at_exit_close); });
-}
 
 const char* pc_pad_record_path(void) { return pc_pad_record::path(); }
 

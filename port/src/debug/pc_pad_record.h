@@ -50,7 +50,10 @@ std::string sitting_name(int64_t when);
 
 // Opens `path` (its folder made first) and writes the header; 0 with one line when not.
 int open_recording(const std::string& path, const char* stamp, int64_t epoch);
-// The read hook's work: a record when any port differs from the last record written.
+// A record when any port differs from the last record written, with the retrace count and
+// the game frame of the read.
+void record_read(const PADStatus* status, uint32_t retrace, uint32_t frame);
+// The read hook: record_read with the video interface's counts.
 void on_read(const PADStatus* status);
 // Closes the file with its summary line; nothing when none is open.
 void close_recording(void);
