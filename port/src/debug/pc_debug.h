@@ -114,6 +114,9 @@ extern void (*pc_debug_audio_pause)(int paused);
 void pc_pad_record_start(const char* stamp);
 // The running input recording's path, "" when none runs.
 const char* pc_pad_record_path(void);
+// The roll file the game's roll recorder writes beside the running recording, "" when none
+// runs or VASK_ROLL_RECORD or VASK_ROLL_SEEDS is set.
+const char* pc_pad_record_rolls_path(void);
 // The controller scripts' record of the window's arrival.
 void pc_pad_script_window_ready(uint32_t window_id);
 

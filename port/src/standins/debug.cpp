@@ -1,6 +1,6 @@
 // Stand-ins of the debug and automation tools that have no file of their own here (the
-// event log, the random-draw counters, the battle-camera and move-viewer hooks, input
-// recording, the frame-time replay and the heap checks; pc_debug.h, vask/bridge/debug.h):
+// event log, the random-draw counters, the battle-camera and move-viewer hooks,
+// the frame-time replay and the heap checks; pc_debug.h, vask/bridge/debug.h):
 // nothing is logged, recorded, replayed or checked.
 #include <stdlib.h>
 
@@ -26,8 +26,6 @@ VASK_STANDIN void (*pc_waza_viewer_drawmtx_log)(u32, const void*, s32, const voi
                                               const float*, const float*) = nullptr;
 VASK_STANDIN void (*pc_waza_viewer_texlog_log)(const void*, const void*, u32) = nullptr;
 
-VASK_STANDIN void pc_pad_record_start(const char*) {}
-VASK_STANDIN const char* pc_pad_record_path(void) { return ""; }
 VASK_STANDIN void pc_event_log_install(void) {}
 VASK_STANDIN void pc_frame_times_init(void) {}
 
