@@ -122,10 +122,6 @@ void activate() {
   }
 }
 
-bool is_enter(const KeyChanged& k) {
-  return k.keycode == SDLK_RETURN || k.keycode == SDLK_KP_ENTER || k.keycode == SDLK_SPACE;
-}
-
 // The focus navigation: true when it took the event.
 bool navigation(const InputEvent& event) {
   if (const ButtonChanged* b = event.payload.get_if<ButtonChanged>()) {
@@ -384,6 +380,10 @@ void input_reset() {
   s_link = 0;
   s_hitch = s_hitch_mouse = false;
   s_stick_x = s_stick_y = 0;
+}
+
+bool is_enter(const KeyChanged& k) {
+  return k.keycode == SDLK_RETURN || k.keycode == SDLK_KP_ENTER || k.keycode == SDLK_SPACE;
 }
 
 }  // namespace hub

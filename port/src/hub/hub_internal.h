@@ -39,6 +39,9 @@ extern bool s_report;                 // the problem report is open
 // Milliseconds of the platform's monotonic clock (the tests' clock stands in for it).
 uint64_t now_ms();
 
+// Return, keypad Enter or Space: the keys that act like the pad's A.
+bool is_enter(const doredo::input::KeyChanged& k);
+
 // ---- Page operations (nothing while no page is loaded) -------------------------------
 void set_body_class(std::string_view name, bool on);
 // Replaces the inner RML of the element with that id.
@@ -93,6 +96,9 @@ void read_banner();
 void show_save();
 // Whole hours and the minutes left: "1:02".
 std::string play_time(uint32_t seconds);
+// A save's day in the language's date pattern, without the time; "" for a time the
+// computer's calendar cannot place.
+std::string save_date(int64_t unix_time);
 
 // ---- The update panel ---------------------------------------------------------------------
 extern bool s_upd_panel;  // the update panel is open

@@ -25,13 +25,6 @@ namespace {
 
 PcAutosaveInfo s_autosave{};
 
-std::string date_of(int64_t unix_time) {
-  const time_t t = time_t(unix_time);
-  struct tm local {};
-  if (localtime_r(&t, &local) == nullptr) return {};
-  return tx_date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, false);
-}
-
 vask::ui::UiElement* element(const char* id) { return s_doc != nullptr ? s_doc->element_by_id(id) : nullptr; }
 
 bool ends_with_nocase(const std::string& s, const char* tail) {
@@ -121,7 +114,7 @@ void show_card_file() {
   std::string summary = tx("hub.save.none");
   if (!best.empty()) {
     const std::string shown = short_file_name(best);
-    const std::string date = date_of(best_unix);
+    const std::string date = save_date(best_unix);
     summary = date.empty() ? shown : tx("hub.save.line", {{"file", shown}, {"date", date}});
   }
   set_text("cursub", vask::ui::rml_escape(summary));
@@ -132,6 +125,13 @@ void show_card_file() {
 }
 
 }  // namespace
+
+std::string save_date(int64_t unix_time) {
+  const time_t t = time_t(unix_time);
+  struct tm local {};
+  if (localtime_r(&t, &local) == nullptr) return {};
+  return tx_date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, false);
+}
 
 std::string play_time(uint32_t seconds) {
   char t[32];
@@ -152,7 +152,7 @@ void show_save() {
   std::string summary = vask::ui::rml_escape(tx("hub.save.none"));
   if (info.has_save) {
     const std::string trainer = hub_fit_name(element("cursub"), info.trainer);
-    summary = hub_save_line_rml(info, trainer, play_time(info.play_seconds), date_of(info.saved_time), false,
+    summary = hub_save_line_rml(info, trainer, play_time(info.play_seconds), save_date(info.saved_time), false,
                                 "curregion");
   }
   const bool autosave =
@@ -161,7 +161,7 @@ void show_save() {
   std::string play_slot = vask::ui::rml_escape(info.name);
   if (autosave) {
     const std::string trainer = hub_fit_name(element("cursub"), info.trainer);
-    const std::string time = play_time(s_autosave.play_seconds), date = date_of(s_autosave.unix_time);
+    const std::string time = play_time(s_autosave.play_seconds), date = save_date(s_autosave.unix_time);
     summary = vask::ui::rml_escape(
         s_autosave.place[0] != '\0'
             ? tx("hub.save.autosave_line",

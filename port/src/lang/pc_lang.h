@@ -42,6 +42,9 @@ typedef struct PcLangDisc {
 // code begins with `prefix`, by file name: how many there are (0 when none or the folder
 // cannot be read); at most `capacity` of them are written.
 int pc_lang_discs_list(const char* prefix, PcLangDisc* out, int capacity);
+// 1 when the image at `path` is another region's disc of the game (its game code begins
+// "RQ4" and it is not the supported disc), else 0; nothing is logged.
+int pc_lang_disc_is_other_region(const char* path);
 // Copies (or, with `move`, moves) an image of another region's disc of the game into
 // "ROM Other Regions/" under its name, or "Name (2).iso" and on when that is taken,
 // through a ".part" file; a moved source is removed only once the copy has its size. The

@@ -109,6 +109,12 @@ int pc_lang_discs_list(const char* prefix, PcLangDisc* out, int capacity) {
   return found;
 }
 
+int pc_lang_disc_is_other_region(const char* path) {
+  if (path == nullptr || path[0] == '\0') return 0;
+  char id[7];
+  return disc_id(path, id) && strncmp(id, "RQ4", 3) == 0 && strcmp(id, kSupported) != 0 ? 1 : 0;
+}
+
 int pc_lang_discs_add(const char* path, int move, char* written, size_t size) {
   if (written != nullptr && size > 0) written[0] = '\0';
   if (path == nullptr || path[0] == '\0') return 0;

@@ -184,7 +184,7 @@ void HubLook::lay_page(RmlDocument& d, float wd, float hd) {
   RmlElement* body = d.body_element();
   const auto on = [&](const char* c) { return body->has_class(c); };
   const bool nodisc = on("nodisc"), offer = on("offer"), copying = on("copying");
-  const bool pages = on("saves") || on("labels");
+  const bool pages = on("saves") || on("langs") || on("labels");
 
   put(el(d, "gear"), wd - 72, 24, 48, 48);
   put(el(d, "right"), 0, 0, wd, hd);
@@ -307,7 +307,7 @@ void HubLook::lay_page(RmlDocument& d, float wd, float hd) {
     }
   }
   if (pages) {
-    for (const char* id : {"saves", "labels"}) {
+    for (const char* id : {"saves", "langs", "labels"}) {
       if (!on(id)) continue;
       put(el(d, id), 120, 96, wd - 240, hd - 184);
       lay_stack(el(d, id), 148, 120, wd - 296, 40);
@@ -366,7 +366,7 @@ void HubLook::paint_element(RmlElement& e, ImDrawList& list, const HubColours& c
   const ImVec2 a(box.left, box.top), b(box.left + box.width, box.top + box.height);
   if (id == "drop") {
     list.AddRect(a, b, colour(c.dim, 0.6f), 18 * k, 0, 2 * k);
-  } else if (id == "updpanel" || id == "reportpanel" || id == "saves" || id == "labels") {
+  } else if (id == "updpanel" || id == "reportpanel" || id == "saves" || id == "langs" || id == "labels") {
     list.AddRectFilled(a, b, colour(c.panel), 18 * k);
   } else if (id == "crashbar") {
     list.AddRectFilled(a, b, colour(0x8A3A2A));
@@ -390,8 +390,8 @@ void HubLook::paint_element(RmlElement& e, ImDrawList& list, const HubColours& c
   // Rings show only on the element that holds the focus.
   const bool ring = id == "playring" || id == "curring";
   if (!ring || e.has_class("on")) draw_decorator(canvas, e);
-  // The pad's and keyboard's focus on the links, the gear and the label's pencil.
-  if (e.has_class("kfocus")) {
+  // The pad's and keyboard's focus on the links, the gear, the label's pencil and a page's row.
+  if (e.has_class("kfocus") || e.has_class("sfocus")) {
     const float pad = 3 * k;
     list.AddRect(ImVec2(a.x - pad, a.y - pad), ImVec2(b.x + pad, b.y + pad), colour(c.accent), 10 * k, 0, 2.5f * k);
   }

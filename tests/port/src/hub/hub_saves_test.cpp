@@ -1,0 +1,204 @@
+// The hub's Saves page through the recording fake: the slots as rows, choosing one, a
+// dropped save becoming a slot, renaming through the name field, the console-copy offer,
+// and the console-accurate list the Settings window shows.
+#include <gtest/gtest.h>
+
+#include <SDL3/SDL.h>
+
+#include <string>
+
+#include "hub_page_fixture.h"
+#include "hub_pages.h"
+#include "hub_text.h"
+#include "rml_tree.h"
+#include "pc_options.h"
+#include "pc_saves.h"
+#include "pc_settings.h"
+#include "records/card_save.h"
+#include "support/card_save_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using doredo::input::ButtonChanged;
+using doredo::input::EventResult;
+using doredo::input::InputEvent;
+using doredo::input::KeyChanged;
+
+InputEvent saves_key_event(SDL_Keycode k) {
+  InputEvent e;
+  KeyChanged key;
+  key.keycode = k;
+  key.pressed = true;
+  e.payload = key;
+  return e;
+}
+
+InputEvent saves_button_event(SDL_GamepadButton b) {
+  InputEvent e;
+  ButtonChanged button;
+  button.button = b;
+  button.pressed = true;
+  e.payload = button;
+  return e;
+}
+
+struct HubSavesPage : hubtest::HubPage {
+  std::string saves;
+  int changed = 0;
+
+  void SetUp() override {
+    HubPage::SetUp();
+    pc_saves_reset();
+    pc_settings_reset();
+    saves = pc_paths_str(PC_PLACE_SAVES, "");
+    env.set("VASK_PAD_SCRIPT", nullptr);
+    env.set("VASK_WINDOW", nullptr);
+    pc_settings_load(pc_paths_str(PC_PLACE_SETTINGS, "").c_str());
+    pc_saves_set_facts_reader(cardSaveReadFacts);
+  }
+  void TearDown() override {
+    pc_saves_reset();
+    pc_settings_reset();
+    HubPage::TearDown();
+  }
+  std::string slot_dir(int n) const { return saves + "Slot " + std::to_string(n) + "/"; }
+  void slot_with(int n, const char* name, const std::u16string& trainer) {
+    fs::create_directories(slot_dir(n));
+    std::ofstream(slot_dir(n) + "slot.ini") << "name = " << name << "\ntessaron_accurate = 0\n";
+    if (trainer.empty()) return;
+    cardsavew::Save s;
+    s.trainer = trainer;
+    s.play_seconds = 3725.0f;
+    const std::vector<uint8_t> gci = cardsavew::save_gci({s});
+    std::ofstream(slot_dir(n) + cardsavew::gci_name(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(gci.data()), std::streamsize(gci.size()));
+  }
+  // Three slots, the hub set up and the page attached with a counting callback.
+  void three_slots() {
+    slot_with(1, "First", u"Wes");
+    slot_with(2, "Second <2>", u"Ann");
+    slot_with(3, "Third", u"");
+    ASSERT_EQ(pc_saves_init(saves.c_str()), 1);
+    ASSERT_TRUE(hub::setup());
+    hub_saves_attach(hub::s_doc, [this] { ++changed; });
+  }
+  std::string page() { return element("saves").inner_rml(); }
+};
+
+TEST_F(HubSavesPage, ThreeSlotsGiveTheirRowsAndChoosingOneMakesItCurrent) {
+  three_slots();
+  EXPECT_FALSE(hub_saves_is_open());
+  hub_saves_open();
+  ASSERT_TRUE(hub_saves_is_open());
+  EXPECT_TRUE(body("saves"));
+  const std::string rml = page();
+  PcSaveInfo one{};
+  ASSERT_EQ(pc_saves_get(1, &one), 1);
+  const std::string line1 = hub_save_line_rml(one, "Wes", "1:02", hub::save_date(one.saved_time), true, "sregion-1");
+  EXPECT_NE(rml.find("<div class=\"srow sfocus scur\" id=\"srow-1\"><div class=\"sname\">First</div><div class=\"sline\">" +
+                     line1 + "</div></div>"),
+            std::string::npos)
+      << rml;
+  EXPECT_NE(rml.find("<div class=\"srow\" id=\"srow-2\"><div class=\"sname\">Second &lt;2&gt;</div>"), std::string::npos)
+      << rml;
+  EXPECT_NE(rml.find("<div class=\"srow\" id=\"srow-3\"><div class=\"sname\">Third</div><div class=\"sline\">" +
+                     vask::ui::rml_escape(hubtest::text_of("hub.save.none")) + "</div></div>"),
+            std::string::npos)
+      << rml;
+
+  hub_saves_click(&element("srow-2"));
+  EXPECT_EQ(pc_settings_int("save_slot", 0), 2);
+  EXPECT_EQ(pc_saves_current(), 2);
+  EXPECT_EQ(changed, 1) << "the hub's current save is shown again";
+  EXPECT_NE(page().find("<div class=\"srow sfocus scur\" id=\"srow-2\">"), std::string::npos) << page();
+  EXPECT_NE(hubtest::read(fs::path(pc_paths_str(PC_PLACE_SETTINGS, "settings.ini"))).find("save_slot = 2"), std::string::npos)
+      << "the settings were saved";
+
+  // The pad: down to slot 3 and A chooses it; B closes.
+  EXPECT_EQ(hub_saves_event(saves_button_event(SDL_GAMEPAD_BUTTON_DPAD_DOWN)), EventResult::Consume);
+  EXPECT_EQ(hub_saves_event(saves_button_event(SDL_GAMEPAD_BUTTON_SOUTH)), EventResult::Consume);
+  EXPECT_EQ(pc_saves_current(), 3);
+  EXPECT_EQ(changed, 2);
+  hub_saves_event(saves_button_event(SDL_GAMEPAD_BUTTON_EAST));
+  EXPECT_FALSE(hub_saves_is_open());
+  EXPECT_FALSE(body("saves"));
+  // Esc closes as well.
+  hub_saves_open();
+  hub_saves_event(saves_key_event(SDLK_ESCAPE));
+  EXPECT_FALSE(hub_saves_is_open());
+}
+
+TEST_F(HubSavesPage, ADroppedSaveBecomesASlotAndOtherFilesAreNoSaves) {
+  three_slots();
+  for (const char* name : {"a.vasksave", "B.GCI", "card.raw"}) EXPECT_TRUE(hub_saves_is_save_file(name)) << name;
+  for (const char* name : {"a.iso", "gci", "x.vasksave.txt", ".raw"}) EXPECT_FALSE(hub_saves_is_save_file(name)) << name;
+
+  // A slot exported as a one-file save, then dropped: it comes back as slot 4.
+  char written[PC_SAVES_PATH_MAX];
+  const std::string out = (outside / "mine.vasksave").string();
+  ASSERT_EQ(pc_saves_export(1, out.c_str(), written, sizeof written), 1);
+  hub_saves_drop(written);
+  EXPECT_TRUE(hub_saves_is_open()) << "the page opens for the drop";
+  PcSaveInfo four{};
+  ASSERT_EQ(pc_saves_get(4, &four), 1);
+  EXPECT_EQ(four.has_save, 1);
+  EXPECT_STREQ(four.trainer, "Wes");
+  EXPECT_NE(page().find("<div class=\"srow sfocus\" id=\"srow-4\">"), std::string::npos) << page();
+
+  // A file that is no save changes nothing and says so.
+  const fs::path junk = put(outside / "junk.gci", nodtest::Bytes(100, 7));
+  hub_saves_drop(junk.string());
+  EXPECT_EQ(pc_saves_get(5, &four), 0);
+  EXPECT_NE(note().find("saves.page.import_failed"), std::string::npos) << note();
+}
+
+TEST_F(HubSavesPage, TheNameFieldRenamesTheFocusedSlotOnEnter) {
+  three_slots();
+  hub_saves_open();
+  vask::ui::UiElement& field = element("sname");
+  EXPECT_EQ(field.value(), "First");
+  field.focus();
+  field.set_value("Grass & rocks");
+  EXPECT_EQ(hub_saves_event(saves_key_event(SDLK_A)), EventResult::Pass) << "the field keeps its keys";
+  EXPECT_EQ(hub_saves_event(saves_key_event(SDLK_RETURN)), EventResult::Consume);
+  PcSaveInfo one{};
+  ASSERT_EQ(pc_saves_get(1, &one), 1);
+  EXPECT_STREQ(one.name, "Grass & rocks");
+  EXPECT_NE(page().find("<div class=\"sname\">Grass &amp; rocks</div>"), std::string::npos) << page();
+  EXPECT_EQ(changed, 1) << "the current slot's name shows under PLAY";
+}
+
+TEST_F(HubSavesPage, TheConsoleCopyIsAskedThenMade) {
+  slot_with(1, "Long", u"Wes");
+  std::ofstream(slot_dir(1) + "extras.ini") << "names\n";
+  ASSERT_EQ(pc_saves_init(saves.c_str()), 1);
+  ASSERT_TRUE(hub::setup());
+  hub_saves_attach(hub::s_doc, [this] { ++changed; });
+  hub_saves_offer_copy(1);
+  ASSERT_TRUE(hub_saves_is_open());
+  EXPECT_NE(page().find("id=\"sask\""), std::string::npos) << page();
+  // Back leaves it unmade; asked again and answered yes, slot 2 is made and chosen.
+  hub_saves_click(&element("scopy-no"));
+  EXPECT_EQ(page().find("id=\"sask\""), std::string::npos);
+  PcSaveInfo info{};
+  EXPECT_EQ(pc_saves_get(2, &info), 0);
+  hub_saves_offer_copy(1);
+  hub_saves_click(&element("scopy-yes"));
+  ASSERT_EQ(pc_saves_get(2, &info), 1);
+  EXPECT_EQ(info.is_vasksave, 0);
+  EXPECT_EQ(pc_saves_current(), 2);
+  EXPECT_EQ(changed, 1);
+}
+
+TEST_F(HubSavesPage, TheAccurateListIsTheIntroductionThenEachEntryEscaped) {
+  const std::string rml = hub_accurate_list_rml();
+  std::string want = "<div class=\"awi\">" + vask::ui::rml_escape(tx("accurate.what_off.intro")) + "</div>";
+  ASSERT_GT(pc_accurate_list_count(), 0);
+  for (int i = 0; i < pc_accurate_list_count(); ++i) {
+    want += "<div class=\"adr\">" + vask::ui::rml_escape(tx(pc_accurate_list_at(i)->key)) + "</div>";
+  }
+  EXPECT_EQ(rml, want);
+}
+
+}  // namespace
