@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "doredo/byte_order.hpp"
+#include "link/link.h"
 #include "link/scanned_cards.h"
+#include "records/savedata.h"
 #include "support/mirto_card_writer.h"
 
 namespace {
@@ -338,6 +340,36 @@ TEST_F(MirtoSave, TheExTrainerAppearsAndItsBattleEnds) {
   unnamed.trainer[2].name[0] = 0;
   EXPECT_FALSE(mirtoGridSetShadowVexlorn(area(), &unnamed, 0));
   EXPECT_FALSE(mirtoGridSetShadowVexlorn(area(), &c, 1));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MirtoScript, TheScriptsSeeTheCurrentSavesExTrainerAndSeries) {
+  void* previous = savedataBiosGetNowSavedataPtr();
+  savedataBiosSetNowSavedataPtr(nullptr);
+  EXPECT_EQ(std212_tbxIsLinkActive(), 0u);
+  EXPECT_EQ(std220_tbxUnk_80083bf8(), 0u);
+  u8* body = static_cast<u8*>(savedataBiosGetSavedataBufferPtr());
+  memset(body, 0, SAVEDATA_SIZE);
+  savedataBiosSetNowSavedataPtr(body);
+  u8* area = static_cast<u8*>(mirtoSaveArea(nullptr));
+  ASSERT_EQ(area, body + savedataGetStatus(body, 13) - savedataGetStatus(body, 0));
+  EXPECT_EQ(std212_tbxIsLinkActive(), 0u);
+  EXPECT_EQ(std220_tbxUnk_80083bf8(), 0u);
+  RawCard c;
+  MirtoData d;
+  ASSERT_TRUE(mirtoDecode(&d, mirtotest::write_card(c).data(), MIRTO_CARD_BYTES));
+  ASSERT_NE(mirtoSaveFindSeries(nullptr, &d, TRUE), nullptr);
+  EXPECT_EQ(std220_tbxUnk_80083bf8(), 1u);
+  ASSERT_TRUE(mirtoGridSetShadowVexlorn(nullptr, &d, 0));
+  EXPECT_EQ(std212_tbxIsLinkActive(), 1u);
+  // The save's own initialisation clears the section.
+  savedataInit(nullptr);
+  EXPECT_EQ(std212_tbxIsLinkActive(), 0u);
+  EXPECT_EQ(std220_tbxUnk_80083bf8(), 0u);
+  savedataBiosSetNowSavedataPtr(previous);
 }
 
 }  // namespace
