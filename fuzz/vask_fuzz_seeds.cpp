@@ -30,6 +30,7 @@
 #include "support/game_disc_writer.h"
 #include "support/kpl_archive_writer.h"
 #include "support/kx_texture_writer.h"
+#include "support/mirto_card_writer.h"
 #include "support/particle_emitter_writer.h"
 #include "support/script_image_writer.h"
 #include "support/png_test_writer.h"
@@ -1023,6 +1024,41 @@ int main(int argc, char** argv) {
     hero[14] = 0;
     hero[15] = 30;
     save(root / "tbx_records", "hero.bin", hero);
+  }
+  // Scanned cards: a trainer card of three levels, a battle-place card, and a save section
+  // of two series with cards present and an EX trainer appearing.
+  {
+    mirtotest::RawCard c;
+    c.level_max = 3;
+    c.pack_max = 6;
+    c.card_max = 5;
+    c.pack = 6;
+    c.card = 5;
+    c.trainer[2].vexlorn[0] = 2;
+    c.vexlorn[1].shadow = 70;
+    c.ex_text[0][0] = u"EX";
+    save(root / "mirto_card", "trainer.bin", mirtotest::write_card(c));
+    mirtotest::RawCard place;
+    place.kind = 1;
+    place.floor = 12;
+    save(root / "mirto_card", "place.bin", mirtotest::write_card(place));
+    Bytes area(18892, 0);
+    const struct {
+      uint32_t at;
+      uint8_t number, levels, packs, cards;
+    } series[] = {{0, 1, 2, 2, 2}, {400, 2, 3, 6, 5}};
+    for (const auto& e : series) {
+      area[e.at + 1] = uint8_t('A' + e.number);
+      area[e.at + 26] = e.number;
+      area[e.at + 27] = e.levels;
+      area[e.at + 28] = e.packs;
+      area[e.at + 29] = e.cards;
+      area[e.at + 36 + 118 + 12] = 1;  // level 0's first cell is present
+    }
+    area[16384] = 1;  // an EX trainer appears for series 2, level 1
+    area[16385] = 2;
+    area[16386] = 1;
+    save(root / "mirto_card", "section.bin", area);
   }
   // Display lists: positions and colours of a triangle, positions and texture coordinates
   // of a quad in 16-bit integers, and normals alone.

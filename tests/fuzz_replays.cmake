@@ -331,6 +331,9 @@ vask_fuzz_replay(tbx_link_fuzz NO_PIE
 vask_fuzz_replay(tbx_records_fuzz NO_PIE
                  SOURCES ${vask_link_dir}/vexlconv.cpp ${PROJECT_SOURCE_DIR}/src/game/records/tbx_block.cpp
                  LIBS vask_game SEEDS vask_fuzz_seeds/tbx_records MUTATIONS 2000)
+vask_fuzz_replay(mirto_card_fuzz NO_PIE
+                 SOURCES ${vask_link_dir}/mirto_decode.cpp ${vask_link_dir}/mirto_save.cpp
+                 LIBS vask_game SEEDS vask_fuzz_seeds/mirto_card MUTATIONS 2000)
 vask_fuzz_replay(kx_gfx_parse_fuzz NO_PIE SOURCES ${PROJECT_SOURCE_DIR}/src/kx/kx_gfx_dl.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/src/kx LIBS vask_kx SEEDS vask_fuzz_seeds/kx_gfx_parse)
 vask_fuzz_replay(colsys_fuzz NO_PIE

@@ -36,16 +36,14 @@ VASK_STANDIN u32 tbxCommandRequestAction(s32, void*, s32, s32) {
 
 }  // extern "C"
 
-// The card reader and the trade room are not here: no scanned-card save area, so every
-// query answers 0 and the room changes do nothing.
+// The card room and the trade room are not here: the room changes do nothing, and the
+// scanned-card trainer's character and battle answer 0.
 extern "C" {
 
 VASK_STANDIN void std198_menuEnterTradingMenu(void) {}
 VASK_STANDIN void fn_80035DA0(void) {}
 VASK_STANDIN void std202_warpToMenuRoom393(void) {}
-VASK_STANDIN u32 std212_tbxIsLinkActive(void) { return 0; }
 VASK_STANDIN u32 std213_tbxGetLinkedGameId(void) { return 0; }
 VASK_STANDIN u32 std215_battleStartTrainerWithPrompt(s32, s32) { return 0; }
-VASK_STANDIN u32 std220_tbxUnk_80083bf8(void) { return 0; }
 
 }  // extern "C"
