@@ -1,6 +1,5 @@
-// The settings overlay (the in-game settings window with its menu bar and pause panel).
-// It is not built yet; its stand-ins (standins/overlay.cpp) show nothing and never hold
-// the game; opened over the hub, the stand-in counts as open until the next hub frame.
+// The settings overlay (the in-game settings window with its menu bar and pause panel),
+// as the game's frame, the platform shell and the hub reach it. Main thread only.
 #pragma once
 
 #ifdef __cplusplus
@@ -26,6 +25,10 @@ void pc_settings_overlay_open_in_hub(void);
 void pc_settings_overlay_open_in_hub_disc_art(void);
 // Its work in each hub frame while the hub shows.
 void pc_settings_overlay_hub_frame(void);
+// The hub's test switches: the open window shows the list of what console-accurate mode
+// turns off, or of what the port adds.
+void pc_settings_overlay_test_whatoff(void);
+void pc_settings_overlay_test_whatadds(void);
 
 #ifdef __cplusplus
 }
