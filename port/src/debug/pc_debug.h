@@ -123,6 +123,8 @@ void pc_event_log_install(void);
 void pc_frame_times_init(void);
 // Arms the hang watch and starts the health thread and its performance log.
 void pc_health_start(void);
+// The health thread's performance record file, or "" when there is none.
+const char* pc_health_perf_path(void);
 
 // Each tool's reaction to a room entry.
 void pc_event_log_room(uint32_t room);

@@ -6,6 +6,10 @@
 extern "C" {
 #endif
 
+// Makes the window's entry points below work; the program calls it once before it starts.
+// Before it they do nothing and answer 0, so a program that never calls it doesn't link
+// the window.
+void pc_settings_overlay_install(void);
 // 1 when the overlay covers the switch between fullscreen and windowed and performs it
 // later; 0 when the caller must switch at once.
 int pc_settings_overlay_cover_switch(void);

@@ -314,11 +314,9 @@ void forget_frames() { s_mem = FrameMemory{}; }
 
 }  // namespace settings_overlay
 
-using settings_overlay::s_win;
+namespace settings_overlay {
 
-extern "C" {
-
-void pc_settings_overlay_frame(void) {
+void game_frame() {
   namespace so = settings_overlay;
   auto& mem = so::s_mem;
   if (!s_win.tried) so::init();
@@ -358,8 +356,8 @@ void pc_settings_overlay_frame(void) {
   so::common_frame();
 }
 
-void pc_settings_overlay_hub_frame(void) {
-  if (s_win.tried) settings_overlay::common_frame();
+void hub_frame() {
+  if (s_win.tried) common_frame();
 }
 
-}  // extern "C"
+}  // namespace settings_overlay

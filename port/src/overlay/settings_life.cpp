@@ -148,6 +148,7 @@ void init() {
   s_win.badge_doc = ui->load_document_from_memory(kBadgeRml, "speed_badge");
   if (s_win.badge_doc != nullptr) s_win.badge_doc->hide();
   setup_values();
+  if (const RowDef* pause = row_of(LIVE_PAUSE)) s_pause_value = &pause->value;
   title_bar_check();
   s_win.doc->hide();
   PADSetFilterHook(pad_filter);
@@ -272,84 +273,59 @@ void run_open_tests() {
   if (const char* pick = getenv("VASK_SETTINGS_TEST_PICK")) test_pick(pick);
 }
 
-void forget_life() {
-  s_icons.clear();
-  s_title_dark = -1;
-}
-
-}  // namespace settings_overlay
-
-using settings_overlay::s_win;
-
-extern "C" {
-
-int pc_settings_overlay_wants_pause(void) {
-  const settings_overlay::RowDef* pause = settings_overlay::row_of(settings_overlay::LIVE_PAUSE);
-  if (s_win.test_no_pause) return 0;
-  if (pause != nullptr && pause->value != 0) return s_win.open ? 1 : 0;
-  return s_win.open && s_win.report ? 1 : 0;
-}
-
-int pc_settings_overlay_is_open(void) { return s_win.open ? 1 : 0; }
-
-int pc_settings_overlay_cover_switch(void) {
-  if (s_win.doc == nullptr || !s_win.tried) return 0;
-  if (s_win.cover_since != 0) return 1;
-  s_win.cover_since = doredo::input::now_ms();
-  // A request in the clock's first millisecond still counts as a running cover.
-  if (s_win.cover_since == 0) s_win.cover_since = 1;
-  s_win.cover_switched = 0;
-  if (vask::ui::UiElement* body = s_win.doc->element_by_id("body")) {
-    body->set_class("covering", true);
-    if (!s_win.open) body->set_class("coveronly", true);
-  }
-  if (vask::ui::UiElement* cover = s_win.doc->element_by_id("cover")) cover->set_property("opacity", "0");
-  if (!s_win.open) s_win.doc->show();
-  s_win.doc->pull_to_front();
-  return 1;
-}
-
-void pc_settings_overlay_open_in_hub(void) {
-  settings_overlay::init();
+void open_in_hub() {
+  init();
   if (s_win.doc == nullptr || s_win.open) {
     printf("[settings_overlay] not opened from the hub: %s\n", s_win.doc == nullptr ? "the page didn't load" : "already open");
     return;
   }
   s_win.in_hub = true;
-  settings_overlay::set_open(true, "the hub's gear");
-  settings_overlay::test_focus();
+  set_open(true, "the hub's gear");
+  test_focus();
 }
 
-void pc_settings_overlay_open_in_hub_disc_art(void) {
-  settings_overlay::init();
+void open_in_hub_disc_art() {
+  init();
   if (s_win.doc == nullptr || s_win.open) return;
   s_win.in_hub = true;
-  settings_overlay::set_open(true, "back from disc art");
+  set_open(true, "back from disc art");
   s_win.tab = 1;
   s_win.cats = false;
-  const std::vector<int> rows = settings_overlay::tab_rows();
-  const int art = settings_overlay::row_index(settings_overlay::LIVE_DISCLABEL);
+  const std::vector<int> rows = tab_rows();
+  const int art = row_index(LIVE_DISCLABEL);
   const auto at = std::find(rows.begin(), rows.end(), art);
   s_win.focus = at != rows.end() ? static_cast<int>(at - rows.begin()) : 0;
-  settings_overlay::rebuild();
+  rebuild();
 }
 
-void pc_settings_overlay_test_whatoff(void) {
+void test_what(bool adds) {
   if (!s_win.open) return;
-  s_win.tab = 0;
+  s_win.tab = adds ? 6 : 0;
   s_win.cats = false;
   s_win.what = true;
-  s_win.what_adds = false;
-  settings_overlay::rebuild();
+  s_win.what_adds = adds;
+  rebuild();
 }
 
-void pc_settings_overlay_test_whatadds(void) {
-  if (!s_win.open) return;
-  s_win.tab = 6;
-  s_win.cats = false;
-  s_win.what = true;
-  s_win.what_adds = true;
-  settings_overlay::rebuild();
+void forget_life() {
+  s_icons.clear();
+  s_title_dark = -1;
+  s_pause_value = nullptr;
 }
 
-}  // extern "C"
+}  // namespace settings_overlay
+
+namespace {
+
+const settings_overlay::EntryPoints kEntryPoints = {
+    settings_overlay::game_frame,
+    settings_overlay::hub_frame,
+    settings_overlay::open_in_hub,
+    settings_overlay::open_in_hub_disc_art,
+    [] { settings_overlay::test_what(false); },
+    [] { settings_overlay::test_what(true); },
+};
+
+}  // namespace
+
+extern "C" void pc_settings_overlay_install(void) { settings_overlay::s_entry = &kEntryPoints; }

@@ -188,6 +188,30 @@ void gb_answer(bool go);
 void stop_quit_question();
 void about_action(Live live);
 
+// The frame work of the game's frames and of the hub's.
+void game_frame();
+void hub_frame();
+// The hub's ways in: its gear, and back from its disc-art page.
+void open_in_hub();
+void open_in_hub_disc_art();
+// The hub's test switch: the list of what the port adds (adds) or what accurate mode turns off.
+void test_what(bool adds);
+
+// The window's entry points that the program installs (pc_settings_overlay_install), so
+// that a program or test that links the port but never shows the window doesn't drag the
+// window, its rows and the sound they set into its link. Null until installed.
+struct EntryPoints {
+  void (*frame)();
+  void (*hub_frame)();
+  void (*open_in_hub)();
+  void (*open_in_hub_disc_art)();
+  void (*test_whatoff)();
+  void (*test_whatadds)();
+};
+extern const EntryPoints* s_entry;
+// The pause row's value once set up (null before): the pause answer reads it.
+extern const int* s_pause_value;
+
 // Forget the memories of the life, the input and the frame work (tests).
 void forget_life();
 void forget_input();

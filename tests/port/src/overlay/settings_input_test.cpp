@@ -95,6 +95,20 @@ TEST_F(SettingsWindow, SetUpLoadsTheDocumentTheBadgeAndTheFontsOnce) {
   EXPECT_NE(std::find(ui_.calls.begin(), ui_.calls.end(), "load_document_from_memory speed_badge"), ui_.calls.end());
 }
 
+TEST_F(SettingsWindow, BeforeTheProgramInstallsItTheEntryPointsDoNothing) {
+  so::s_entry = nullptr;
+  pc_settings_overlay_frame();
+  pc_settings_overlay_open_in_hub();
+  pc_settings_overlay_hub_frame();
+  EXPECT_FALSE(so::s_win.tried);
+  EXPECT_EQ(pc_settings_overlay_is_open(), 0);
+  EXPECT_EQ(pc_settings_overlay_cover_switch(), 0);
+  pc_settings_overlay_install();
+  pc_settings_overlay_open_in_hub();
+  EXPECT_TRUE(so::s_win.tried);
+  EXPECT_EQ(pc_settings_overlay_is_open(), 1);
+}
+
 TEST_F(SettingsWindow, WithoutAContextTheWindowNeverExists) {
   vask::ui::set_window_context(nullptr);
   testing::internal::CaptureStdout();

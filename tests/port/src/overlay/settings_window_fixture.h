@@ -69,6 +69,7 @@ class SettingsWindow : public ::testing::Test {
     so::reset_document();
     so::s_win = so::WindowState{};
     vask::ui::set_window_context(&ui_);
+    pc_settings_overlay_install();
   }
   void TearDown() override {
     PADSetFilterHook(nullptr);
@@ -78,6 +79,7 @@ class SettingsWindow : public ::testing::Test {
     so::s_open_request.store(false);
     so::s_quit_request.store(false);
     so::s_win = so::WindowState{};
+    so::s_entry = nullptr;
     so::forget_life();
     so::forget_input();
     so::forget_frames();
