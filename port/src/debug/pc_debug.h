@@ -98,6 +98,9 @@ int pc_checkpoint_write(const char* path, const void* block, size_t block_size, 
 
 // Requests a screenshot of the next frame.
 void pc_frame_dump_request_screenshot(void);
+// A screenshot of the next frame into `path` (PNG), and whether one is still being written.
+void pc_frame_dump_request_screenshot_to(const char* path);
+int pc_frame_dump_screenshot_busy(void);
 // Writes the heap diagnostics' report.
 void pc_heap_report(void);
 

@@ -27,6 +27,9 @@ int pc_settings_overlay_is_open(void);
 void pc_settings_overlay_open_in_hub(void);
 // The same on its disc-art page (back from the disc-label page).
 void pc_settings_overlay_open_in_hub_disc_art(void);
+// Opens the report panel: with the window when it is closed, inside it when open;
+// nothing before the window's document exists.
+void pc_settings_overlay_open_report(void);
 // Its work in each hub frame while the hub shows.
 void pc_settings_overlay_hub_frame(void);
 // The hub's test switches: the open window shows the list of what console-accurate mode

@@ -154,6 +154,7 @@ void common_frame() {
     step_direction(s_win.hold_dir);
   }
   if (s_win.doc != nullptr && ++s_mem.theme_check % 120 == 0) title_bar_check();
+  report_frame();
   if (!s_win.in_hub && (s_win.open || s_win.toast_until != 0 || s_win.bar) && !pc_controls_ui_is_open()) {
     fit_to_window();
   }

@@ -17,6 +17,7 @@
 #include "pc_controls.h"
 #include "pc_desktop.h"
 #include "pc_platform.h"
+#include "pc_report.h"
 #include "pc_settings.h"
 #include "pc_smooth.h"
 #include "pc_update.h"
@@ -79,6 +80,63 @@ float pointer_y(const PointerChanged& p) {
 
 bool shortcut_completed(int keyboard) { return pc_shortcut_held(keyboard) && pc_shortcut_by_event(keyboard); }
 
+bool f8_allowed() { return !s_win.report && !s_win.in_hub && s_win.quit_fade_since == 0; }
+
+bool pointer_pressed_outside_report(const InputEvent& event) {
+  const PointerChanged* p = event.payload.get_if<PointerChanged>();
+  if (p == nullptr || p->phase != PointerChanged::Phase::Down) return false;
+  const vask::ui::UiContext* ui = vask::ui::window_context();
+  return !inside(ui != nullptr ? ui->hovered_element() : nullptr, "report");
+}
+
+void show_archive() {
+  if (s_win.report_zip.empty()) return;
+  printf("[settings_overlay] report: Open folder\n");
+  if (!pc_platform_automated_run()) pc_report_show_in_folder(s_win.report_zip.c_str());
+}
+
+// Everything while the report panel is up: its own buttons, and the rest to its text box.
+void report_event(const InputEvent& event) {
+  const KeyChanged* k = event.payload.get_if<KeyChanged>();
+  const ButtonChanged* b = event.payload.get_if<ButtonChanged>();
+  const bool first_key = k != nullptr && k->pressed && !k->repeat;
+  if (!s_win.report_done) {
+    if (b != nullptr) {
+      if (b->pressed && b->button == SDL_GAMEPAD_BUTTON_SOUTH) s_win.report_save = 1;
+      if (b->pressed && (b->button == SDL_GAMEPAD_BUTTON_EAST || b->button == SDL_GAMEPAD_BUTTON_WEST)) {
+        close_report("B");
+      }
+      return;
+    }
+    if (event.payload.get_if<AxisChanged>() != nullptr) return;
+    if (first_key && k->keycode == SDLK_ESCAPE) {
+      close_report("Esc");
+      return;
+    }
+    vask::ui::window_input(event);
+    update_note_placeholder();
+    if (pointer_pressed_outside_report(event)) close_report("a click outside");
+    return;
+  }
+  if (b != nullptr) {
+    if (b->pressed && (b->button == SDL_GAMEPAD_BUTTON_SOUTH || b->button == SDL_GAMEPAD_BUTTON_EAST)) {
+      finish_report("Done");
+    } else if (b->pressed && b->button == SDL_GAMEPAD_BUTTON_NORTH) {
+      show_archive();
+    }
+    return;
+  }
+  if (k != nullptr) {
+    if (first_key && (k->keycode == SDLK_ESCAPE || k->keycode == SDLK_RETURN || k->keycode == SDLK_KP_ENTER)) {
+      finish_report("Done");
+    }
+    return;
+  }
+  if (event.payload.get_if<AxisChanged>() != nullptr) return;
+  vask::ui::window_input(event);
+  if (pointer_pressed_outside_report(event)) finish_report("a click outside");
+}
+
 bool closed_event(const InputEvent& event) {
   const PointerChanged* pointer = event.payload.get_if<PointerChanged>();
   if (!s_win.in_hub && s_win.doc != nullptr && !pc_platform_automated_run() && s_win.quit_fade_since == 0 &&
@@ -111,6 +169,12 @@ bool closed_event(const InputEvent& event) {
   }
   if (const KeyChanged* k = event.payload.get_if<KeyChanged>()) {
     if (!k->pressed || k->repeat) return false;
+    if (k->keycode == SDLK_F8 && f8_allowed()) {
+      bar_show(false);
+      set_open(true, "F8");
+      open_report(true);
+      return true;
+    }
     if (k->keycode == SDLK_F2) {
       set_open(true, "F2");
       return true;
@@ -141,6 +205,10 @@ void held_direction(int dir) {
 void open_key(const KeyChanged& k) {
   if (!k.pressed) return;
   if (!k.repeat) {
+    if (k.keycode == SDLK_F8 && f8_allowed()) {
+      open_report(false);
+      return;
+    }
     if (k.keycode == SDLK_F2) {
       set_open(false, "F2");
       return;
@@ -192,6 +260,9 @@ void open_button(const ButtonChanged& b, SDL_JoystickID pad) {
     case SDL_GAMEPAD_BUTTON_SOUTH: choose(); break;
     case SDL_GAMEPAD_BUTTON_EAST: adapter ? reset_default() : back(); break;
     case SDL_GAMEPAD_BUTTON_WEST: adapter ? back() : reset_default(); break;
+    case SDL_GAMEPAD_BUTTON_NORTH:
+      if (!s_win.in_hub) open_report(false);
+      break;
     case SDL_GAMEPAD_BUTTON_START: set_open(false, "START"); break;
     case SDL_GAMEPAD_BUTTON_LEFT_SHOULDER: category(-1); break;
     case SDL_GAMEPAD_BUTTON_RIGHT_SHOULDER:
@@ -250,6 +321,10 @@ bool on_event(const InputEvent& event) {
   if (key != nullptr && key->pressed) s_win.ctrl = CTRL_KEYBOARD;
   if (s_win.ctrl != before && s_win.open) rebuild();
   if (!s_win.open) return closed_event(event);
+  if (s_win.report) {
+    report_event(event);
+    return true;
+  }
   if (key != nullptr) {
     open_key(*key);
     return true;
@@ -384,6 +459,25 @@ void on_click(vask::ui::UiEvent& event) {
       rebuild();
       return;
     }
+    if (id == "cancel") {
+      close_report("Cancel");
+      return;
+    }
+    if (id == "rdone") {
+      s_win.report = s_win.report_alone = s_win.report_done = false;
+      s_win.report_save = 0;
+      printf("[settings_overlay] Report a problem closed (%s)\n", "Done");
+      set_open(false, "Done");
+      return;
+    }
+    if (id == "ropen") {
+      if (s_win.report_done) show_archive();
+      return;
+    }
+    if (id == "savebtn") {
+      s_win.report_save = 1;
+      return;
+    }
     if (id == "hubgear") {
       set_open(false, "the gear");
       return;
@@ -479,6 +573,12 @@ void bar_action(const std::string& id) {
   } else if (id == "mi-quit") {
     bar_show(false);
     s_quit_request.store(true);
+    return;
+  } else if (id == "mi-report") {
+    bar_show(false);
+    const bool was_closed = !s_win.open;
+    if (was_closed) set_open(true, "Help > Report a problem");
+    open_report(was_closed);
     return;
   } else if (id == "mi-debug") {
     bar_show(false);

@@ -271,6 +271,16 @@ void run_open_tests() {
     rebuild();
   }
   if (const char* pick = getenv("VASK_SETTINGS_TEST_PICK")) test_pick(pick);
+  if (const char* report = getenv("VASK_SETTINGS_TEST_REPORT")) {
+    open_report(false);
+    if (s_win.doc != nullptr) {
+      if (vask::ui::UiElement* note = s_win.doc->element_by_id("note")) {
+        note->set_value("Automated test of Report a problem (VASK_SETTINGS_TEST_REPORT).");
+      }
+    }
+    update_note_placeholder();
+    if (strcmp(report, "show") != 0) s_win.report_save = 1;
+  }
 }
 
 void open_in_hub() {
@@ -324,6 +334,7 @@ const settings_overlay::EntryPoints kEntryPoints = {
     settings_overlay::open_in_hub_disc_art,
     [] { settings_overlay::test_what(false); },
     [] { settings_overlay::test_what(true); },
+    settings_overlay::open_report_entry,
 };
 
 }  // namespace

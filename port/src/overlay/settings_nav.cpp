@@ -297,6 +297,7 @@ void choose() {
       break;
     case IT_REPORT:
       if (s_win.quit_ask) quit_ask_end();
+      else open_report(false);
       break;
     case IT_QUIT:
       if (!s_win.quit_ask) {

@@ -69,6 +69,9 @@ void pc_settings_overlay_open_in_hub_disc_art(void) {
 void pc_settings_overlay_test_whatoff(void) {
   if (s_entry != nullptr) s_entry->test_whatoff();
 }
+void pc_settings_overlay_open_report(void) {
+  if (s_entry != nullptr) s_entry->open_report();
+}
 void pc_settings_overlay_test_whatadds(void) {
   if (s_entry != nullptr) s_entry->test_whatadds();
 }

@@ -178,6 +178,22 @@ void pad_filter(PADStatus* status);
 void on_click(vask::ui::UiEvent& event);
 void on_drag(vask::ui::UiEvent& event);
 
+// ---- The report panel ----
+
+// Opens the panel (alone: the window was opened only for it) and asks for a screenshot.
+void open_report(bool alone);
+// Closes it without a report (deleting the unused screenshot); the window closes too when
+// it was opened for the panel alone.
+void close_report(const char* why);
+// Ends it after a report and closes the window.
+void finish_report(const char* why);
+std::string note_text();
+void update_note_placeholder();
+// The panel's frame step: the text box's focus and the save waiting for the screenshot.
+void report_frame();
+// The way in from outside the window: opens the window for the panel when it is closed.
+void open_report_entry();
+
 // ---- Quitting and the About tab ----
 
 void quit_to_hub();
@@ -207,6 +223,7 @@ struct EntryPoints {
   void (*open_in_hub_disc_art)();
   void (*test_whatoff)();
   void (*test_whatadds)();
+  void (*open_report)();
 };
 extern const EntryPoints* s_entry;
 // The pause row's value once set up (null before): the pause answer reads it.

@@ -193,5 +193,48 @@ TEST_F(SettingsWindow, TheBadgeSitsTopCentreBesideA43PictureWithoutRoomAndTopLef
   EXPECT_FALSE(so::s_win.badge_doc->shown());
 }
 
+TEST_F(SettingsWindow, F8OpensTheReportAloneAndEscClosesItWithItsScreenshot) {
+  set_up();
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(so::on_event(key(SDLK_F8)));
+  ASSERT_TRUE(so::s_win.open);
+  ASSERT_TRUE(so::s_win.report);
+  EXPECT_TRUE(so::s_win.report_alone);
+  ASSERT_FALSE(so::s_win.shot_file.empty());
+  std::ofstream(so::s_win.shot_file, std::ios::binary) << "png";  // the frame dump's picture
+  const std::string shot = so::s_win.shot_file;
+  so::row_of(so::LIVE_PAUSE)->value = 0;
+  EXPECT_EQ(pc_settings_overlay_wants_pause(), 1);  // the panel holds the game without the row
+  so::on_event(key(SDLK_ESCAPE));
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(so::s_win.report);
+  EXPECT_FALSE(so::s_win.open);
+  EXPECT_FALSE(std::filesystem::exists(shot));
+  EXPECT_EQ(pc_settings_overlay_wants_pause(), 0);
+  EXPECT_NE(out.find("[settings_overlay] Report a problem closed (Esc)\n"), std::string::npos) << out;
+}
+
+TEST_F(SettingsWindow, TheReportSavesAtTheNextFrameAndShowsItsFileName) {
+  set_up();
+  so::set_open(true, "F2");
+  so::s_win.focus = item_of(so::IT_REPORT);
+  so::on_event(key(SDLK_RETURN));
+  ASSERT_TRUE(so::s_win.report);
+  EXPECT_FALSE(so::s_win.report_alone);
+  so::s_win.doc->element_by_id("note")->set_value("the bridge flickers");
+  ASSERT_TRUE(ui_.click("savebtn"));
+  EXPECT_EQ(so::s_win.report_save, 1);
+  pc_settings_overlay_frame();
+  ASSERT_TRUE(so::s_win.report_done);
+  EXPECT_EQ(so::s_win.report_save, 0);
+  ASSERT_FALSE(so::s_win.report_zip.empty());
+  EXPECT_TRUE(std::filesystem::exists(so::s_win.report_zip));
+  const std::string name = std::filesystem::path(so::s_win.report_zip).filename().string();
+  EXPECT_EQ(so::s_win.doc->element_by_id("rfilename")->inner_rml(), name);
+  so::on_event(key(SDLK_RETURN));  // Done
+  EXPECT_FALSE(so::s_win.report);
+  EXPECT_FALSE(so::s_win.open);
+}
+
 }  // namespace
 }  // namespace settings_window_test

@@ -65,6 +65,7 @@ void pc_fsys_log_now(const char*) {}
 
 // The debug commands and their pause.
 void pc_debug_set_build_stamp(const char*) {}
+const char* pc_debug_build_stamp(void) { return ""; }
 void pc_debug_sound_group_pushed(unsigned) {}
 void (*pc_debug_audio_pause)(int) = nullptr;
 void pc_debug_room_entered(uint32_t) {}
