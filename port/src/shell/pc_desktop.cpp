@@ -49,12 +49,16 @@ bool ends_entry(char c) {
 // for none. The first byte is looked for in both cases at once, so a long log is
 // scanned at memory speed rather than compared at every byte.
 size_t find_nocase(const std::string& text, const std::string& what, size_t from) {
-  const char first[3] = {lower(what[0]), static_cast<char>(lower(what[0]) >= 'a' && lower(what[0]) <= 'z'
-                                                                ? lower(what[0]) - 'a' + 'A'
-                                                                : lower(what[0])),
-                         '\0'};
-  for (size_t at = text.find_first_of(first, from); at != std::string::npos; at = text.find_first_of(first, at + 1)) {
+  const char lo = lower(what[0]);
+  const char up = lo >= 'a' && lo <= 'z' ? static_cast<char>(lo - 'a' + 'A') : lo;
+  size_t next_lo = text.find(lo, from);
+  size_t next_up = up != lo ? text.find(up, from) : std::string::npos;
+  while (next_lo != std::string::npos || next_up != std::string::npos) {
+    const bool take_lo = next_lo < next_up;
+    const size_t at = take_lo ? next_lo : next_up;
     if (matches_at(text, at, what)) return at;
+    if (take_lo) next_lo = text.find(lo, at + 1);
+    else next_up = text.find(up, at + 1);
   }
   return std::string::npos;
 }
