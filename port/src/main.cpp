@@ -4,6 +4,7 @@
 #include "game/main.h"
 #include "pc_lang.h"
 #include "pc_main.h"
+#include "pc_overlay.h"
 #include "pc_saves.h"
 #include "records/card_save.h"
 
@@ -19,5 +20,6 @@ int main(int argc, char** argv) {
   // port lists a save or prints a text.
   pc_saves_set_facts_reader(cardSaveReadFacts);
   pc_game_text_set_group_finder(pc_msg_group_of);
+  pc_settings_overlay_install();
   return pc_main(argc, argv, vask_game_main, pc_native_thunks, pc_native_thunk_count);
 }

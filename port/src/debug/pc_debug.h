@@ -98,6 +98,9 @@ int pc_checkpoint_write(const char* path, const void* block, size_t block_size, 
 
 // Requests a screenshot of the next frame.
 void pc_frame_dump_request_screenshot(void);
+// A screenshot of the next frame into `path` (PNG), and whether one is still being written.
+void pc_frame_dump_request_screenshot_to(const char* path);
+int pc_frame_dump_screenshot_busy(void);
 // Writes the heap diagnostics' report.
 void pc_heap_report(void);
 
@@ -126,6 +129,8 @@ void pc_event_log_install(void);
 void pc_frame_times_init(void);
 // Arms the hang watch and starts the health thread and its performance log.
 void pc_health_start(void);
+// The health thread's performance record file, or "" when there is none.
+const char* pc_health_perf_path(void);
 
 // Each tool's reaction to a room entry.
 void pc_event_log_room(uint32_t room);

@@ -1,12 +1,15 @@
-// The settings overlay (the in-game settings window with its menu bar and pause panel).
-// It is not built yet; its stand-ins (standins/overlay.cpp) show nothing and never hold
-// the game; opened over the hub, the stand-in counts as open until the next hub frame.
+// The settings overlay (the in-game settings window with its menu bar and pause panel),
+// as the game's frame, the platform shell and the hub reach it. Main thread only.
 #pragma once
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
+// Makes the window's entry points below work; the program calls it once before it starts.
+// Before it they do nothing and answer 0, so a program that never calls it doesn't link
+// the window.
+void pc_settings_overlay_install(void);
 // 1 when the overlay covers the switch between fullscreen and windowed and performs it
 // later; 0 when the caller must switch at once.
 int pc_settings_overlay_cover_switch(void);
@@ -24,8 +27,15 @@ int pc_settings_overlay_is_open(void);
 void pc_settings_overlay_open_in_hub(void);
 // The same on its disc-art page (back from the disc-label page).
 void pc_settings_overlay_open_in_hub_disc_art(void);
+// Opens the report panel: with the window when it is closed, inside it when open;
+// nothing before the window's document exists.
+void pc_settings_overlay_open_report(void);
 // Its work in each hub frame while the hub shows.
 void pc_settings_overlay_hub_frame(void);
+// The hub's test switches: the open window shows the list of what console-accurate mode
+// turns off, or of what the port adds.
+void pc_settings_overlay_test_whatoff(void);
+void pc_settings_overlay_test_whatadds(void);
 
 #ifdef __cplusplus
 }

@@ -11,9 +11,22 @@ extern "C" {
 // Writes a problem-report archive with the note (and the screenshot, when not null) into
 // the reports place: nonzero on success with the archive's path in `out`.
 int pc_report_write(const char* note, const char* screenshot_path, char* out, size_t size);
-// Opens the system's file browser with the archive selected.
+// Opens the archive's folder in the system's file browser.
 void pc_report_show_in_folder(const char* path);
 
 #ifdef __cplusplus
 }
+
+#include <time.h>
+
+#include <string>
+
+// The PC's description for the report: processor, system, memory, display, window,
+// controllers and the graphics blocks of the log text.
+std::string pc_specs(const std::string& log);
+// The report's moment line: the game frame, and the room and battle from the debug table.
+std::string pc_report_moment(void);
+// The time the writer reads instead of the clock (0: the clock), so tests can make many
+// reports in one second.
+void pc_report_set_time(time_t when);
 #endif

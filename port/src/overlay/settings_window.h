@@ -9,8 +9,15 @@
 #include <string>
 #include <vector>
 
+#include <SDL3/SDL_joystick.h>
+
+#include "doredo/input/event.hpp"
+#include "settings_rows.h"
+#include "pelorin/pad.h"
+
 namespace vask::ui {
 class UiDocument;
+struct UiEvent;
 }
 
 namespace settings_overlay {
@@ -128,5 +135,103 @@ extern RowsLogger s_rows_logger;
 
 // Rebuilds the whole document from the rows and the window's state; nothing without one.
 void refresh();
+
+// ---- The window's life ----
+
+// Sets the window up once: the document, the menu icons, the badge, the rows, the pad
+// filter and the input layer. Nothing on later calls, also when the first one failed.
+void init();
+// Opens or closes, logged once per change with the reason.
+void set_open(bool open, const char* why);
+void bar_show(bool on);
+// Tabs outside 0..6 select the first.
+void set_tab(int tab);
+// The UI scale for the window's size and the way the window shows.
+void fit_to_window();
+// VASK_SETTINGS_FOCUS while the window is open.
+void test_focus();
+// What VASK_SETTINGS_OPEN_AT does at its frame: the pause count, opening, the tab, the
+// device kind and the pick.
+void run_open_tests();
+// Gives the title bar the window's theme when it changed.
+void title_bar_check();
+// The item list for the state as it stands, then the document rebuilt from it.
+std::vector<Item> items();
+void rebuild();
+
+// ---- Input ----
+
+void nav(int d);     // -1 up, +1 down
+void adjust(int d);  // -1 left, +1 right
+void choose();
+void back();
+void category(int d);  // -1 the previous tab, +1 the next
+void step_direction(int dir);  // 1 up, 2 down, 3 left, 4 right
+void bar_action(const std::string& id);
+Ctrl ctrl_of_gamepad(SDL_JoystickID pad);
+// The input layer's two calls: whether it claims the source, and whether it used the event.
+bool captures(const doredo::input::InputSource& source);
+bool on_event(const doredo::input::InputEvent& event);
+// Player 1's pad while the game runs: only raises the two requests.
+void pad_filter(PADStatus* status);
+// The document's click and slider-drag listeners.
+void on_click(vask::ui::UiEvent& event);
+void on_drag(vask::ui::UiEvent& event);
+
+// ---- The report panel ----
+
+// Opens the panel (alone: the window was opened only for it) and asks for a screenshot.
+void open_report(bool alone);
+// Closes it without a report (deleting the unused screenshot); the window closes too when
+// it was opened for the panel alone.
+void close_report(const char* why);
+// Ends it after a report and closes the window.
+void finish_report(const char* why);
+std::string note_text();
+void update_note_placeholder();
+// The panel's frame step: the text box's focus and the save waiting for the screenshot.
+void report_frame();
+// The way in from outside the window: opens the window for the panel when it is closed.
+void open_report_entry();
+
+// ---- Quitting and the About tab ----
+
+void quit_to_hub();
+void quit_ask_end();
+void full_quit_answer(bool quit);
+void gb_answer(bool go);
+// Writes quit_hub_ask = 0 and turns the quit-question row off.
+void stop_quit_question();
+void about_action(Live live);
+
+// The frame work of the game's frames and of the hub's.
+void game_frame();
+void hub_frame();
+// The hub's ways in: its gear, and back from its disc-art page.
+void open_in_hub();
+void open_in_hub_disc_art();
+// The hub's test switch: the list of what the port adds (adds) or what accurate mode turns off.
+void test_what(bool adds);
+
+// The window's entry points that the program installs (pc_settings_overlay_install), so
+// that a program or test that links the port but never shows the window doesn't drag the
+// window, its rows and the sound they set into its link. Null until installed.
+struct EntryPoints {
+  void (*frame)();
+  void (*hub_frame)();
+  void (*open_in_hub)();
+  void (*open_in_hub_disc_art)();
+  void (*test_whatoff)();
+  void (*test_whatadds)();
+  void (*open_report)();
+};
+extern const EntryPoints* s_entry;
+// The pause row's value once set up (null before): the pause answer reads it.
+extern const int* s_pause_value;
+
+// Forget the memories of the life, the input and the frame work (tests).
+void forget_life();
+void forget_input();
+void forget_frames();
 
 }  // namespace settings_overlay

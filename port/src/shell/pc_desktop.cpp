@@ -45,38 +45,55 @@ bool ends_entry(char c) {
   return c == ' ' || c == '"' || c == '\'' || c == '/' || c == '\\' || c == '\t' || c == '\r' || c == '\n';
 }
 
+// The first place at or after `from` where `what` (not empty) begins, in any case; npos
+// for none. The first byte is looked for in both cases at once, so a long log is
+// scanned at memory speed rather than compared at every byte.
+size_t find_nocase(const std::string& text, const std::string& what, size_t from) {
+  const char lo = lower(what[0]);
+  const char up = lo >= 'a' && lo <= 'z' ? static_cast<char>(lo - 'a' + 'A') : lo;
+  size_t next_lo = text.find(lo, from);
+  size_t next_up = up != lo ? text.find(up, from) : std::string::npos;
+  while (next_lo != std::string::npos || next_up != std::string::npos) {
+    const bool take_lo = next_lo < next_up;
+    const size_t at = take_lo ? next_lo : next_up;
+    if (matches_at(text, at, what)) return at;
+    if (take_lo) next_lo = text.find(lo, at + 1);
+    else next_up = text.find(up, at + 1);
+  }
+  return std::string::npos;
+}
+
 // Each "<folder><sep><entry>" becomes "<temp><sep><scratch>": the entry's name is random,
 // so keeping it would only make reports from different runs look different.
 std::string scrub_temp_entries(const std::string& text, const std::string& folder, char sep) {
   const std::string form = folder + sep;
   std::string out;
+  out.reserve(text.size());
   size_t i = 0;
-  while (i < text.size()) {
-    if (matches_at(text, i, form)) {
-      size_t end = i + form.size();
-      while (end < text.size() && !ends_entry(text[end])) ++end;
-      out += "<temp>";
-      out += sep;
-      out += "<scratch>";
-      i = end;
-    } else {
-      out += text[i++];
-    }
+  for (size_t at = find_nocase(text, form, 0); at != std::string::npos; at = find_nocase(text, form, i)) {
+    out.append(text, i, at - i);
+    size_t end = at + form.size();
+    while (end < text.size() && !ends_entry(text[end])) ++end;
+    out += "<temp>";
+    out += sep;
+    out += "<scratch>";
+    i = end;
   }
+  out.append(text, i, std::string::npos);
   return out;
 }
 
 std::string replace_all(const std::string& text, const std::string& what, const char* with) {
+  if (what.empty()) return text;
   std::string out;
+  out.reserve(text.size());
   size_t i = 0;
-  while (i < text.size()) {
-    if (matches_at(text, i, what)) {
-      out += with;
-      i += what.size();
-    } else {
-      out += text[i++];
-    }
+  for (size_t at = find_nocase(text, what, 0); at != std::string::npos; at = find_nocase(text, what, i)) {
+    out.append(text, i, at - i);
+    out += with;
+    i = at + what.size();
   }
+  out.append(text, i, std::string::npos);
   return out;
 }
 
@@ -91,17 +108,21 @@ bool word_byte(char c) {
 // sentence) is replaced; one inside a longer word is kept. Short names are scrubbed so,
 // since they occur inside so many other words.
 std::string replace_words(const std::string& text, const std::string& what, const char* with) {
+  if (what.empty()) return text;
   std::string out;
+  out.reserve(text.size());
   size_t i = 0;
-  while (i < text.size()) {
-    if ((i == 0 || !word_byte(text[i - 1])) && matches_at(text, i, what) &&
-        (i + what.size() == text.size() || !word_byte(text[i + what.size()]))) {
-      out += with;
-      i += what.size();
-    } else {
-      out += text[i++];
+  for (size_t at = find_nocase(text, what, 0); at != std::string::npos; at = find_nocase(text, what, at + 1)) {
+    if ((at > 0 && word_byte(text[at - 1])) || (at + what.size() < text.size() && word_byte(text[at + what.size()]))) {
+      continue;
     }
+    // An occurrence that began inside the last replaced one is not one of its own.
+    if (at < i) continue;
+    out.append(text, i, at - i);
+    out += with;
+    i = at + what.size();
   }
+  out.append(text, i, std::string::npos);
   return out;
 }
 

@@ -303,16 +303,15 @@ int pc_platform_restart_to_hub(void) {
            static_cast<unsigned long long>(SDL_GetCurrentThreadID()));
   remove(ready);
   SDL_SetEnvironmentVariable(env, "VASK_HANDOVER_READY", ready, true);
-  char** envp = SDL_GetEnvironmentVariables(env);
-
+  // SDL reads this property as an SDL_Environment, never as a list of strings: a list
+  // there crashed the program at every quit to the hub.
   const SDL_PropertiesID props = SDL_CreateProperties();
   SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, args.data());
-  SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ENVIRONMENT_POINTER, envp);
+  SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ENVIRONMENT_POINTER, env);
   SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_NULL);
   SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDERR_NUMBER, SDL_PROCESS_STDIO_NULL);
   SDL_Process* process = SDL_CreateProcessWithProperties(props);
   SDL_DestroyProperties(props);
-  SDL_free(envp);
   SDL_DestroyEnvironment(env);
   if (process == nullptr) {
     fprintf(stderr, "[platform] quit to hub: could not start %s (%s)\n", program, SDL_GetError());

@@ -12,6 +12,7 @@
 namespace frame_steps_fake {
 
 int overlay_holds = 0;
+bool overlay_open_in_hub = false;
 int pause_pictures = 0;
 
 namespace {
@@ -64,6 +65,7 @@ void pc_fsys_log_now(const char*) {}
 
 // The debug commands and their pause.
 void pc_debug_set_build_stamp(const char*) {}
+const char* pc_debug_build_stamp(void) { return ""; }
 void pc_debug_sound_group_pushed(unsigned) {}
 void (*pc_debug_audio_pause)(int) = nullptr;
 void pc_debug_room_entered(uint32_t) {}
@@ -104,6 +106,11 @@ int pc_settings_overlay_wants_pause(void) {
   --frame_steps_fake::overlay_holds;
   return 1;
 }
+// Over the hub the window counts as open from its opening to the hub's next frame.
+int pc_settings_overlay_is_open(void) { return frame_steps_fake::overlay_open_in_hub ? 1 : 0; }
+void pc_settings_overlay_open_in_hub(void) { frame_steps_fake::overlay_open_in_hub = true; }
+void pc_settings_overlay_open_in_hub_disc_art(void) { frame_steps_fake::overlay_open_in_hub = true; }
+void pc_settings_overlay_hub_frame(void) { frame_steps_fake::overlay_open_in_hub = false; }
 
 // The card task record's log (a member of its own in the port library).
 void pc_card_timing_set_task(uint32_t*) {}

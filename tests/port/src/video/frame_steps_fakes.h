@@ -17,6 +17,8 @@ const std::vector<std::string>& calls();
 
 // How many more times the settings overlay answers that it holds the game.
 extern int overlay_holds;
+// Whether the window was opened over the hub since the hub's last frame.
+extern bool overlay_open_in_hub;
 // How many pictures the debug pause point shows (one event poll and one present each).
 extern int pause_pictures;
 
