@@ -23,6 +23,7 @@ bool FaceHandle::initialize(FT_Face face, int font_size, bool load_default_glyph
   m_face = face;
   if (!initialise_face_handle(face, font_size, m_glyphs, m_metrics, load_default_glyphs)) return false;
   m_initialised = true;
+  m_base_layer.generate(*this);
   return true;
 }
 
@@ -109,7 +110,65 @@ bool FaceHandle::update_layers_on_dirty() {
   if (!m_layers_dirty || !m_initialised) return false;
   m_layers_dirty = false;
   ++m_version;
+  m_base_layer.generate(*this);
   return true;
+}
+
+int FaceHandle::generate_string(std::vector<TextMesh>& meshes, std::string_view text, Vec2f position, Colour colour,
+                                const ShapingContext& ctx) {
+  if (!m_initialised) return 0;
+  // Registers every glyph first, so that added ones reach the layer before the quads.
+  string_width(text, ctx);
+  Faces faces = chain();
+  ShapeCaches local;
+  ShapeCaches& caches = m_provider != nullptr ? m_provider->shape_caches() : local;
+  std::vector<LineGlyph> line = shape_line(text, faces, size(), ctx, caches);
+  struct Resolved {
+    uint32_t index;
+    char32_t character;
+    bool is_cluster;
+    bool drawn;
+    ColorFormat format;
+  };
+  std::vector<Resolved> resolved;
+  resolved.reserve(line.size());
+  for (const LineGlyph& g : line) {
+    Resolved r{g.gid, g.ch, false, false, ColorFormat::A8};
+    if (g.face != 0) {
+      r.character = kClusterCharacterBase + char32_t(g.face);
+      r.is_cluster = true;
+      auto it = m_cluster_lookup.find(cluster_glyph_lookup_id(g.gid, r.character));
+      if (it != m_cluster_lookup.end() && it->second != nullptr) r.drawn = true, r.format = it->second->format;
+    } else if (const Glyph* b = get_or_append_glyph(g.gid, r.character, g.gid == 0)) {
+      r.drawn = true, r.format = b->format;
+    }
+    resolved.push_back(r);
+  }
+  update_layers_on_dirty();
+  int n = m_base_layer.texture_count();
+  meshes.assign(size_t(n), TextMesh{});
+  if (n == 0) return 0;
+  for (int t = 0; t < n; ++t) meshes[size_t(t)].texture = m_base_layer.texture(t);
+  meshes[0].quads.reserve(line.size());
+  float width = 0;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const Resolved& r = resolved[i];
+    if (r.drawn) {
+      Colour c = colour;
+      if (r.format == ColorFormat::RGBA8) c = Colour{255, 255, 255, colour.a};
+      m_base_layer.generate_geometry(meshes, r.index, r.character, r.is_cluster,
+                                     Vec2f{position.x + width + line[i].x_off, position.y + line[i].y_off}, c);
+    }
+    width += line[i].x_adv + ctx.letter_spacing;
+  }
+  long w = lroundf(width);
+  return w < 0 ? 0 : int(w);
+}
+
+bool FaceHandle::generate_layer_texture(std::vector<uint8_t>& data, Vec2i& dimensions, int texture_id,
+                                        int handle_version) {
+  if (handle_version != m_version) return false;
+  return m_base_layer.generate_texture(*this, texture_id, data, dimensions);
 }
 
 }  // namespace vask::ui_text

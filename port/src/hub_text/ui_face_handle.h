@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ui_glyph_build.h"
+#include "ui_glyph_layer.h"
 #include "ui_line_shape.h"
 
 namespace vask::ui_text {
@@ -85,6 +86,16 @@ class FaceHandle {
   // when `look_in_fallback_fonts` is set. Null: nothing to draw.
   const Glyph* get_or_append_glyph(uint32_t index, char32_t& character, bool look_in_fallback_fonts);
 
+  // Adds the line's quads, one mesh per texture of the base layer, with its origin on the
+  // baseline at `position`; colour glyphs keep their own colours at the text's alpha. The
+  // line's width.
+  int generate_string(std::vector<TextMesh>& meshes, std::string_view text, Vec2f position, Colour colour,
+                      const ShapingContext& ctx);
+  // The pixels of base layer texture `texture_id`; false when `handle_version` is no longer
+  // the handle's (the texture was laid out before glyphs were added).
+  bool generate_layer_texture(std::vector<uint8_t>& data, Vec2i& dimensions, int texture_id, int handle_version);
+  const GlyphLayer& base_layer() const { return m_base_layer; }
+
   bool layers_dirty() const { return m_layers_dirty; }
   // Regenerates once when glyphs were added since the last time; raises the version.
   bool update_layers_on_dirty();
@@ -101,6 +112,7 @@ class FaceHandle {
   bool m_initialised = false;
   bool m_layers_dirty = false;
   int m_version = 0;
+  GlyphLayer m_base_layer;
   FontMetrics m_metrics;
   FT_Face m_face = nullptr;
 };

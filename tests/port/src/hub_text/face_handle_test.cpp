@@ -204,3 +204,87 @@ TEST(FontFamily, HandlesPerSizeFailedSizesAndRelease) {
 }
 
 }  // namespace vask_face_handle_test
+
+namespace vask_face_handle_test {
+
+TEST(GlyphLayer, GlyphIdsKeepIndexClusterBitAndCodePoint) {
+  uint64_t id = font_glyph_id(5, 0x41, false);
+  EXPECT_EQ(id >> 32, 5u);
+  EXPECT_EQ(id & 0xFFFFFFFFu, 0x41u);
+  uint64_t cl = font_glyph_id(5, 0x41, true);
+  EXPECT_EQ(cl & 0xFFFFFFFFu, 0x80000041u);
+  EXPECT_TRUE(font_glyph_id_is_cluster(cl));
+  EXPECT_FALSE(font_glyph_id_is_cluster(id));
+  EXPECT_EQ(font_glyph_index_from_id(cl), 5u);
+  EXPECT_EQ(font_glyph_character_from_id(cl), char32_t(0x41));
+}
+
+TEST(GlyphLayer, LineQuadsDrawFromTexturesMadeForTheCurrentVersion) {
+  FH_NEEDS(kFhLatin);
+  FH_NEEDS(kFhEmoji);
+  FhProvider p;
+  p.add_fallback(kFhEmoji);
+  FontFace face(&p, p.open(kFhLatin), FontStyle::Normal, 400);
+  FaceHandle* h = face.handle(20, true);
+  ASSERT_NE(h, nullptr);
+  std::vector<TextMesh> meshes;
+  Colour red{255, 0, 0, 200};
+  int w = h->generate_string(meshes, "Hi", Vec2f{10, 30}, red, ShapingContext{});
+  EXPECT_EQ(w, h->string_width("Hi", ShapingContext{}));
+  EXPECT_EQ(h->version(), 0);  // nothing was added
+  ASSERT_EQ(meshes.size(), 1u);
+  ASSERT_EQ(meshes[0].quads.size(), 2u);
+  const TextQuad& first = meshes[0].quads[0];
+  EXPECT_EQ(first.colour.r, 255);
+  EXPECT_EQ(first.colour.a, 200);
+  EXPECT_EQ(first.position.x, std::floor(first.position.x));
+  EXPECT_LT(first.position.y, 30.0f);  // 'H' stands on the baseline
+  EXPECT_LT(first.position.x, meshes[0].quads[1].position.x);
+  LayerTexture t0 = meshes[0].texture;
+  std::vector<uint8_t> pixels;
+  Vec2i dims;
+  ASSERT_TRUE(h->generate_layer_texture(pixels, dims, t0.index, t0.version));
+  EXPECT_EQ(pixels.size(), size_t(dims.x) * size_t(dims.y) * 4);
+  // The 'H' quad's texels hold its coverage as premultiplied white.
+  int u = int(first.uv0.x * float(dims.x)), v = int(first.uv0.y * float(dims.y));
+  bool inked = false;
+  for (int y = v; y < v + int(first.size.y); ++y)
+    for (int x = u; x < u + int(first.size.x); ++x) {
+      const uint8_t* px = &pixels[(size_t(y) * size_t(dims.x) + size_t(x)) * 4];
+      inked |= px[3] > 0;
+      EXPECT_TRUE(px[0] == px[3] && px[1] == px[3] && px[2] == px[3]);
+    }
+  EXPECT_TRUE(inked);
+
+  // An emoji adds a glyph: one regeneration, version 1, the old texture's callback is stale.
+  w = h->generate_string(meshes, "H\xF0\x9F\x98\x80", Vec2f{0, 30}, red, ShapingContext{});
+  EXPECT_EQ(h->version(), 1);
+  EXPECT_FALSE(h->generate_layer_texture(pixels, dims, t0.index, t0.version));
+  size_t quads = 0;
+  bool emoji_white = false;
+  for (const TextMesh& m : meshes) {
+    quads += m.quads.size();
+    for (const TextQuad& q : m.quads)
+      emoji_white |= q.colour.r == 255 && q.colour.g == 255 && q.colour.b == 255 && q.colour.a == 200;
+    EXPECT_EQ(m.texture.version, 1);
+  }
+  EXPECT_EQ(quads, 2u);
+  EXPECT_TRUE(emoji_white);
+  EXPECT_FALSE(h->generate_layer_texture(pixels, dims, -1, 1));
+  EXPECT_FALSE(h->generate_layer_texture(pixels, dims, h->base_layer().texture_count(), 1));
+}
+
+TEST(GlyphLayer, SpacesGetABoxWithoutTakingRoom) {
+  FH_NEEDS(kFhLatin);
+  FhProvider p;
+  FontFace face(&p, p.open(kFhLatin), FontStyle::Normal, 400);
+  FaceHandle* h = face.handle(16, true);
+  ASSERT_NE(h, nullptr);
+  uint32_t space = glyph_index(face.face(), ' ');
+  auto it = h->base_layer().boxes().find(font_glyph_id(space, ' ', false));
+  ASSERT_NE(it, h->base_layer().boxes().end());
+  EXPECT_EQ(it->second.dimensions.x, 0.0f);
+  EXPECT_GE(it->second.texture_index, 0);
+}
+
+}  // namespace vask_face_handle_test
