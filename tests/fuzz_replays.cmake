@@ -264,6 +264,16 @@ find_package(Freetype REQUIRED)
 vask_fuzz_replay(ui_line_shape_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_line_shape.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/hub_text
                  LIBS Freetype::Freetype PkgConfig::VASK_HARFBUZZ PkgConfig::VASK_FRIBIDI MUTATIONS 2000)
+vask_fuzz_replay(ui_font_face_fuzz
+                 SOURCES ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_line_shape.cpp
+                         ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_glyph_build.cpp
+                         ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_glyph_layout.cpp
+                         ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_glyph_layer.cpp
+                         ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_face_handle.cpp
+                         ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_font_family.cpp
+                         ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_font_provider.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/port/src/hub_text
+                 LIBS Freetype::Freetype PkgConfig::VASK_HARFBUZZ PkgConfig::VASK_FRIBIDI MUTATIONS 2000)
 vask_fuzz_replay(ime_script_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/screens/pc_ime_script.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/screens)
 vask_fuzz_replay(kanji_trace_fuzz SOURCES ${vask_text_dir}/pc_kanji_trace.cpp ${vask_text_dir}/pc_letter_trace.cpp
