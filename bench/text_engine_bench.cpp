@@ -15,6 +15,7 @@
 #include "pc_kanji_trace.h"
 #include "pc_letter_trace.h"
 #include "pc_rtl.h"
+#include "ui_font_provider.h"
 #include "ui_line_shape.h"
 
 namespace {
@@ -145,6 +146,26 @@ void BM_ShapeLineArabic(benchmark::State& state) {
                    "\xD8\xA7\xD9\x84\xD8\xAC\xD9\x85\xD9\x8A\xD9\x84");
 }
 BENCHMARK(BM_ShapeLineArabic)->Unit(benchmark::kMicrosecond);
+
+// A drawn 40-letter line whose glyphs the handle knows already: two shapings (measure and
+// draw) and the quads, no regeneration.
+void BM_GenerateStringKnownGlyphs(benchmark::State& state) {
+  vask::ui_text::FontProvider provider;
+  if (!provider.load_font_face("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", 0, false, 0)) {
+    state.SkipWithError("NotoSans-Regular.ttf is not installed");
+    return;
+  }
+  vask::ui_text::FaceHandle* h = provider.font_face_handle("noto sans", vask::ui_text::FontStyle::Normal, 400, 16);
+  if (h == nullptr) {
+    state.SkipWithError("no handle at 16 px");
+    return;
+  }
+  const char* line = "The quick brown fox jumps over a lazy dog";
+  std::vector<vask::ui_text::TextMesh> meshes;
+  h->generate_string(meshes, line, {0, 16}, {}, {});
+  for (auto _ : state) benchmark::DoNotOptimize(h->generate_string(meshes, line, {0, 16}, {}, {}));
+}
+BENCHMARK(BM_GenerateStringKnownGlyphs)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

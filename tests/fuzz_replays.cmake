@@ -269,6 +269,16 @@ vask_fuzz_replay(ui_line_shape_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/hub_t
 vask_fuzz_replay(title_archive_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/screens/pc_title_archive.cpp
                  ${vask_fsys_dir}/fsys_format.cpp ${vask_fsys_dir}/fsys_lzss.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/screens LIBS vask_fsys SEEDS vask_fuzz_seeds/title)
+vask_fuzz_replay(ui_font_face_fuzz
+                 SOURCES ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_line_shape.cpp
+                         ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_glyph_build.cpp
+                         ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_glyph_layout.cpp
+                         ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_glyph_layer.cpp
+                         ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_face_handle.cpp
+                         ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_font_family.cpp
+                         ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_font_provider.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/port/src/hub_text
+                 LIBS Freetype::Freetype PkgConfig::VASK_HARFBUZZ PkgConfig::VASK_FRIBIDI MUTATIONS 2000)
 vask_fuzz_replay(ime_script_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/screens/pc_ime_script.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/screens)
 vask_fuzz_replay(kanji_trace_fuzz SOURCES ${vask_text_dir}/pc_kanji_trace.cpp ${vask_text_dir}/pc_letter_trace.cpp
