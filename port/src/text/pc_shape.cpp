@@ -40,7 +40,9 @@ constexpr size_t kKeyHead = 23;
 constexpr size_t kKeyMax = kKeyHead + 12 * PC_SHAPE_MAX_GLYPHS;  // 311
 
 std::mutex s_lock;
-std::vector<ShapeFont> s_fonts;
+// Fonts are kept for the whole run, and so is their list: it is never destroyed, so that a
+// name shaped while the program exits never meets a freed list.
+std::vector<ShapeFont>& s_fonts = *new std::vector<ShapeFont>;
 int s_on = -1;
 bool s_logged = false;
 std::unordered_map<uint32_t, int> s_known;
