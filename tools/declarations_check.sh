@@ -2,7 +2,7 @@
 # The link-time declaration check: builds the game program with link-time optimisation in
 # its own build folder, where two declarations of one name that disagree (another return
 # or parameter type, another layout of a type) stop the link (-Werror=lto-type-mismatch,
-# -Werror=odr; cmake/VaskDeclarations.cmake). .ci/run runs it after the tests; it compiles
+# -Werror=odr; cmake/VaskDeclarations.cmake). .ci/run runs it beside the tests; it compiles
 # the product a second time, from the compiler cache where nothing changed.
 #   tools/declarations_check.sh [BUILD_FOLDER]     (default: build-odr)
 set -euo pipefail
