@@ -1,5 +1,6 @@
 // The word exchanges with the handheld: the handshake, the command echo and the payloads,
 // each bounded by the time base and by the caller's buffer.
+#include <cstring>
 #include "link/tbx_link.h"
 
 #include <string.h>
@@ -84,8 +85,9 @@ Wait wait_taken(s32 channel, u32 window, bool cancel_counts) {
   }
 }
 
-// The command word and its echo, after a good connect.
-s32 command(s32 channel, u8 code) {
+// The command word and its echo, after a good connect; the echoed word goes to `reply`
+// when it is given.
+s32 command(s32 channel, u8 code, u8* reply = nullptr) {
   if (!write_word(channel, code)) return 11;
   switch (wait_for_word(channel, TBX_TICKS_100MS, true)) {
     case Wait::Failed: return 13;
@@ -93,9 +95,10 @@ s32 command(s32 channel, u8 code) {
     case Wait::TimedOut: return 12;
     case Wait::Ready: break;
   }
-  u8 reply[4];
-  if (!read_word(channel, reply)) return 14;
-  return reply[3] == code ? 0 : TBX_LINK_BAD_ECHO;
+  u8 word[4];
+  if (!read_word(channel, word)) return 14;
+  if (reply != nullptr) memcpy(reply, word, sizeof word);
+  return word[3] == code ? 0 : TBX_LINK_BAD_ECHO;
 }
 
 // Connect, then the command; results of 1 are retried within `window` from the entry.
@@ -368,16 +371,9 @@ s32 tbxLinkReadKeys(s32 channel, u16* keys) {
     if (c != 0) return c;
     break;
   }
-  if (!write_word(channel, TBX_CMD_READ_KEYS)) return 11;
-  switch (wait_for_word(channel, TBX_TICKS_100MS, true)) {
-    case Wait::Failed: return 13;
-    case Wait::Cancelled: return 1011;
-    case Wait::TimedOut: return 12;
-    case Wait::Ready: break;
-  }
   u8 reply[4];
-  if (!read_word(channel, reply)) return 14;
-  if (reply[3] != TBX_CMD_READ_KEYS) return TBX_LINK_BAD_ECHO;
+  const s32 r = command(channel, TBX_CMD_READ_KEYS, reply);
+  if (r != 0) return r;
   if (keys != nullptr) *keys = doredo::load_be16(reply);
   return 0;
 }
