@@ -1,7 +1,8 @@
 # Every fuzz target of fuzz/ runs over its seeds and what earlier runs found
 # (fuzz/corpus/<target>/) in every build, without libFuzzer: the same sources and libraries
-# as the fuzz build, with fuzz/studio_fuzz_replay.cpp as the program's main. The seed
-# writers run first, each as a test of its own, into the build folder.
+# as the fuzz build, with fuzz/studio_fuzz_replay.cpp (compiled once: vask_fuzz_replay_main)
+# as the program's main. The seed writers run first, each as a test of its own, into the
+# build folder.
 
 find_package(CURL REQUIRED)
 set(vask_fuzz_dir ${PROJECT_SOURCE_DIR}/fuzz)
@@ -110,7 +111,7 @@ function(vask_fuzz_replay target)
       endif()
     endforeach()
   endif()
-  add_executable(${exe} ${arg_FILE} ${vask_fuzz_dir}/studio_fuzz_replay.cpp ${own_sources})
+  add_executable(${exe} ${arg_FILE} ${own_sources})
   target_include_directories(${exe} PRIVATE ${vask_fuzz_dir} ${arg_INCLUDES})
   target_link_libraries(${exe} PRIVATE ${arg_LIBS})
   target_link_options(${exe} PRIVATE ${arg_LINK_OPTIONS})
@@ -124,6 +125,7 @@ function(vask_fuzz_replay target)
     endif()
     vask_sanitize(${exe})
   endif()
+  vask_fuzz_replay_main(${exe})
   set(inputs ${arg_INPUTS})
   set(fixtures "")
   foreach(seeds ${arg_SEEDS})
