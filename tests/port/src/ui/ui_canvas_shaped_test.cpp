@@ -10,9 +10,12 @@
 
 #include "doredo/rmlui/ui_target.hpp"
 #include "imgui.h"
+#include "paint_hub.h"
+#include "rml_tree.h"
 #include "ui_canvas.h"
 #include "ui_font_engine.h"
 #include "ui_gpu_support.hpp"
+#include "ui_presenter.h"
 
 namespace vask_canvas_shaped_test {
 
@@ -104,6 +107,25 @@ TEST(UiCanvasShaped, CanvasesShareTheEnginesFacesUntilTheLastGoes) {
     EXPECT_NE(engine.provider(), nullptr) << "the first canvas still draws with it";
   }
   EXPECT_EQ(engine.provider(), nullptr);
+}
+
+TEST(UiCanvasShaped, TheHubMeasuresItsTextsShapedAtTheSizeTheyAreDrawnAt) {
+  CS_NEEDS(kCsLatin);
+  FontEngine engine;
+  UiCanvas canvas(&engine);
+  vask::ui::UiPresenter presenter{1280, 720};
+  vask::ui::connect(presenter, canvas);
+  cs_quiet([&] { EXPECT_TRUE(presenter.load_font_face(kCsLatin, false, 0, 0)); });
+  presenter.set_painter(VASK_SOURCE_DIR "/ui/hub.rml", vask::ui::hub_painter(presenter, canvas));
+  auto* doc = static_cast<vask::ui::RmlDocument*>(presenter.load_document(VASK_SOURCE_DIR "/ui/hub.rml"));
+  ASSERT_NE(doc, nullptr);
+  doc->show();
+  doc->layout_now();
+  // The status line is 24 dp: 24 pixels at ratio 1, 48 at ratio 2, each shaped at that size.
+  EXPECT_EQ(doc->element_by_id("status")->text_width("AVATAR To"), canvas.text_width("AVATAR To", 24));
+  presenter.set_dp_ratio(2);
+  doc->layout_now();
+  EXPECT_EQ(doc->element_by_id("status")->text_width("AVATAR To"), canvas.text_width("AVATAR To", 48));
 }
 
 // ---- On the headless device ----
