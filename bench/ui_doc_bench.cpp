@@ -6,6 +6,7 @@
 
 #include "rml_tree.h"
 #include "ui_canvas.h"
+#include "ui_font_engine.h"
 #include "ui_presenter.h"
 
 namespace {
@@ -71,13 +72,20 @@ const std::string& text_of(const vask::ui::RmlElement& e) {
 
 // A frame of the 50-row list through the presenter: every row and its parts laid out, then
 // painted as a box, two texts and a picture into the canvas's draw data (no device: the
-// replay on the renderer is ui_render_bench's).
+// replay on the renderer is ui_render_bench's). Argument 1: the texts shaped by the UI font
+// engine over Noto Sans (without a renderer no glyph texture is made, so no glyph quads go
+// into the draw data), 0: Dear ImGui's letters.
 void BM_FrameOf50RowsLaidOutAndPainted(benchmark::State& state) {
   using vask::ui::RmlDocument;
   using vask::ui::RmlElement;
+  vask::ui_text::FontEngine engine;
   vask::ui::UiPresenter ui(1280, 720);
-  vask::ui::UiCanvas canvas;
+  vask::ui::UiCanvas canvas(state.range(0) != 0 ? &engine : nullptr);
   vask::ui::connect(ui, canvas);
+  if (state.range(0) != 0 && !canvas.load_font_face("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", false)) {
+    state.SkipWithError("Noto Sans is not installed (tools/deps.sh installs it)");
+    return;
+  }
   RmlElement* list = nullptr;
   const auto lay_out = [&](RmlDocument& d) {
     d.root()->set_layout({0, 0, 0, 0}, {}, {}, {});
@@ -132,7 +140,7 @@ void BM_FrameOf50RowsLaidOutAndPainted(benchmark::State& state) {
   }
   state.counters["vertices"] = vertices;
 }
-BENCHMARK(BM_FrameOf50RowsLaidOutAndPainted);
+BENCHMARK(BM_FrameOf50RowsLaidOutAndPainted)->Arg(0)->Arg(1);
 
 }  // namespace
 

@@ -245,8 +245,18 @@ vask_fuzz_replay(ui_text_fuzz
 set(vask_ui_dir ${PROJECT_SOURCE_DIR}/port/src/ui)
 vask_fuzz_replay(rml_parse_fuzz SOURCES ${vask_ui_dir}/rml_parse.cpp ${vask_ui_dir}/rml_tree.cpp
                  INCLUDES ${vask_ui_dir} LIBS doredo_rmlui doredo_base)
-vask_fuzz_replay(ui_text_input_fuzz NO_PIE SOURCES ${vask_ui_dir}/ui_presenter.cpp ${vask_ui_dir}/ui_canvas.cpp ${vask_ui_dir}/rml_parse.cpp
-                 ${vask_ui_dir}/rml_tree.cpp INCLUDES ${vask_ui_dir} LIBS doredo_rmlui doredo_input doredo_base)
+# The canvas's texts go through the UI font engine when it is installed, so its sources come too.
+set(vask_ui_text_sources ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_font_engine.cpp
+    ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_font_provider.cpp ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_font_family.cpp
+    ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_face_handle.cpp ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_glyph_layer.cpp
+    ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_glyph_layout.cpp ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_glyph_build.cpp
+    ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_line_shape.cpp)
+set(vask_ui_text_includes ${PROJECT_SOURCE_DIR}/port/src/hub_text ${PROJECT_SOURCE_DIR}/port/src/text)
+vask_fuzz_replay(ui_text_input_fuzz NO_PIE SOURCES ${vask_ui_dir}/ui_presenter.cpp ${vask_ui_dir}/ui_canvas.cpp
+                 ${vask_ui_dir}/ui_canvas_text.cpp ${vask_ui_dir}/rml_parse.cpp ${vask_ui_dir}/rml_tree.cpp
+                 ${vask_ui_text_sources}
+                 INCLUDES ${vask_ui_dir} ${vask_ui_text_includes}
+                 LIBS doredo_rmlui doredo_input doredo_base Freetype::Freetype PkgConfig::VASK_HARFBUZZ PkgConfig::VASK_FRIBIDI)
 vask_fuzz_replay(whatadds_fuzz
                  SOURCES ${PROJECT_SOURCE_DIR}/port/src/overlay/pc_whatadds.cpp ${vask_ui_dir}/rml_parse.cpp
                          ${vask_ui_dir}/rml_tree.cpp ${vask_text_dir}/pc_text.cpp ${vask_text_dir}/pc_text_format.cpp

@@ -69,12 +69,20 @@ const Glyph* FaceHandle::get_or_append_glyph(uint32_t index, char32_t& character
   return &it->second.bitmap;
 }
 
-int FaceHandle::string_width(std::string_view text, const ShapingContext& ctx) {
-  if (!m_initialised) return 0;
+std::vector<LineGlyph> FaceHandle::shape(std::string_view text, const ShapingContext& ctx) {
   Faces faces = chain();
   ShapeCaches local;
   ShapeCaches& caches = m_provider != nullptr ? m_provider->shape_caches() : local;
-  std::vector<LineGlyph> line = shape_line(text, faces, size(), ctx, caches);
+  return shape_line(text, faces, size(), ctx, caches);
+}
+
+int FaceHandle::string_width(std::string_view text, const ShapingContext& ctx) {
+  if (!m_initialised) return 0;
+  long w = lroundf(register_glyphs(shape(text, ctx), ctx));
+  return w < 0 ? 0 : int(w);
+}
+
+float FaceHandle::register_glyphs(const std::vector<LineGlyph>& line, const ShapingContext& ctx) {
   float width = 0;
   for (const LineGlyph& g : line) {
     if (g.face == 0) {
@@ -102,8 +110,7 @@ int FaceHandle::string_width(std::string_view text, const ShapingContext& ctx) {
     }
     width += g.x_adv + ctx.letter_spacing;
   }
-  long w = lroundf(width);
-  return w < 0 ? 0 : int(w);
+  return width;
 }
 
 bool FaceHandle::update_layers_on_dirty() {
@@ -117,12 +124,9 @@ bool FaceHandle::update_layers_on_dirty() {
 int FaceHandle::generate_string(std::vector<TextMesh>& meshes, std::string_view text, Vec2f position, Colour colour,
                                 const ShapingContext& ctx) {
   if (!m_initialised) return 0;
+  const std::vector<LineGlyph> line = shape(text, ctx);
   // Registers every glyph first, so that added ones reach the layer before the quads.
-  string_width(text, ctx);
-  Faces faces = chain();
-  ShapeCaches local;
-  ShapeCaches& caches = m_provider != nullptr ? m_provider->shape_caches() : local;
-  std::vector<LineGlyph> line = shape_line(text, faces, size(), ctx, caches);
+  register_glyphs(line, ctx);
   struct Resolved {
     uint32_t index;
     char32_t character;

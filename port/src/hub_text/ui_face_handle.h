@@ -103,6 +103,10 @@ class FaceHandle {
 
  private:
   Faces chain();
+  // The line shaped over the fallback chain.
+  std::vector<LineGlyph> shape(std::string_view text, const ShapingContext& ctx);
+  // Makes sure every glyph of the shaped line has its picture; the line's unrounded width.
+  float register_glyphs(const std::vector<LineGlyph>& line, const ShapingContext& ctx);
 
   FallbackSource* m_provider;
   GlyphMap m_glyphs;

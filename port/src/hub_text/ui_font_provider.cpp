@@ -147,6 +147,7 @@ bool FontProvider::load(const uint8_t* data, size_t size, int face_index, bool f
       printf("Failed to load font face %s from '%s'.\n", description.c_str(), source.c_str());
       return false;
     }
+    m_last_family = lower(fam);
     printf("Loaded font face %s from '%s'.\n", description.c_str(), source.c_str());
   }
   return true;

@@ -45,6 +45,8 @@ class FontProvider : public FallbackSource {
                       int weight, bool fallback);
   FaceHandle* font_face_handle(const std::string& family, FontStyle style, int weight, int size);
   void release_font_resources();
+  // The lower-cased family of the last face a load added; empty before any.
+  const std::string& last_family() const { return m_last_family; }
 
   int count_fallback_faces() override { return int(m_fallbacks.size()); }
   FaceHandle* fallback_face(int index, int size) override;
@@ -59,6 +61,7 @@ class FontProvider : public FallbackSource {
 
   FT_Library m_lib = nullptr;
   ShapeCaches m_caches;
+  std::string m_last_family;
   std::map<std::string, std::unique_ptr<FontFamily>> m_families;
   // A face loaded twice as a fallback (same family, style and weight) is walked once.
   struct Fallback {

@@ -2,8 +2,7 @@
 // and looked up in the chosen language, else English, else shown as the key itself. The
 // words live in ui/lang/<code>.txt so that translators, not code, own them; English is
 // always loaded and the chosen language is laid over it. The start calls of the fonts
-// (the UI's and the game letters') are declared here too; the UI font engine is a stand-in
-// (standins/text.cpp) until it is built.
+// (the UI's and the game letters') are declared here too.
 #pragma once
 
 #include <stddef.h>
@@ -33,9 +32,12 @@ const char* pc_text_language(void);
 // answers. Each language's file is read once per run; any thread.
 const char* pc_text_lang(const char* code, const char* key);
 
-// Installs the UI library's font engine (shaping, bidirectional text); before the
-// platform layer starts the UI library.
+// Installs the UI's font engine (shaping, bidirectional text over the fallback faces)
+// unless VASK_UI_SHAPING is "0"; once per run, before the platform layer starts the UI.
 void pc_ui_font_engine_install(void);
+
+// 1 once the UI's font engine is installed (the UI then shapes what it shows), else 0.
+int pc_ui_text_shaped(void);
 
 // Chooses the fonts that draw the game's letters and sets the glyph hooks it serves.
 void pc_font_render_start(void);

@@ -126,6 +126,8 @@ struct HubLook {
   }
   // An element's own text, its width in dp.
   float text_dp(const RmlElement& e, std::string_view text) const {
+    // Shaped text is measured at the size it is drawn at: hinting keeps widths from scaling.
+    if (canvas.shaped() && k > 0) return canvas.text_width(text, text_size(e) * k) / k;
     return canvas.text_width(text) * text_size(e) / UiCanvas::kFontSize;
   }
   void layout(RmlDocument& d);
@@ -324,7 +326,7 @@ void HubLook::draw_text(ImDrawList& list, const RmlElement& e, const UiRect& box
   const std::string text = own_text(e);
   if (text.empty()) return;
   const float size = text_size(e) * k;
-  const float w = canvas.text_width(text) * size / UiCanvas::kFontSize;
+  const float w = canvas.text_width(text, size);
   float x = box.left;
   if (centred) x = box.left + (box.width - w) / 2;
   if (e.id() == "status" || e.id() == "note") {
@@ -335,7 +337,7 @@ void HubLook::draw_text(ImDrawList& list, const RmlElement& e, const UiRect& box
   }
   const float y = box.top + (box.height - size) / 2;
   list.PushClipRect(ImVec2(box.left, box.top), ImVec2(box.left + box.width, box.top + box.height), true);
-  list.AddText(canvas.font(), size, ImVec2(std::floor(x), std::floor(y)), col, text.data(), text.data() + text.size());
+  canvas.draw_text(list, size, std::floor(x), std::floor(y), col, text);
   list.PopClipRect();
 }
 
@@ -533,6 +535,7 @@ UiPainter hub_painter(UiPresenter& presenter, UiCanvas& canvas) {
   painter.layout = [look](RmlDocument& d) { look->layout(d); };
   painter.paint = [look](RmlDocument& d) { look->paint(d); };
   painter.measure = [look](const RmlElement& e, std::string_view text) {
+    if (look->canvas.shaped()) return look->canvas.text_width(text, text_size(e) * look->k);
     return look->canvas.text_width(text) * text_size(e) / UiCanvas::kFontSize * look->k;
   };
   return painter;

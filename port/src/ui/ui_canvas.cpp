@@ -12,6 +12,7 @@
 #include "doredo/rmlui/ui_target.hpp"
 #include "doredo/window.hpp"
 #include "imgui_internal.h"
+#include "ui_font_engine.h"
 
 namespace vask::ui {
 namespace {
@@ -75,7 +76,11 @@ UiCanvas::Current::Current(ImGuiContext* context) : m_before(ImGui::GetCurrentCo
 
 UiCanvas::Current::~Current() { ImGui::SetCurrentContext(m_before); }
 
-UiCanvas::UiCanvas() {
+UiCanvas::UiCanvas() : UiCanvas(ui_text::installed_font_engine()) {}
+
+UiCanvas::UiCanvas(ui_text::FontEngine* engine) {
+  // An engine whose FreeType can't start leaves the canvas on Dear ImGui's letters.
+  if (engine != nullptr && engine->initialize()) m_engine = engine, m_generation = engine->generation();
   ImGuiContext* before = ImGui::GetCurrentContext();
   m_context = ImGui::CreateContext();
   // Dear ImGui keeps the context that was current (the debug panel's, in the program):
@@ -107,11 +112,16 @@ UiCanvas::~UiCanvas() {
   for (auto& [source, handle] : m_textures) {
     if (m_renderer != nullptr && m_renderer->OwnsTexture(handle)) m_renderer->ReleaseTexture(handle);
   }
+  release_glyph_textures();
+  release_retired_glyph_textures();
+  if (m_engine != nullptr) m_engine->shutdown();
   ImGui::DestroyContext(m_context);
 }
 
 void UiCanvas::begin(int width, int height, doredo::rmlui::RenderInterface* renderer) {
   if (m_list != nullptr) end();
+  // The frame that drew from them has been replayed by now.
+  release_retired_glyph_textures();
   m_renderer = renderer;
   m_before = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(m_context);
@@ -134,7 +144,13 @@ const ImDrawData* UiCanvas::end() {
   return data;
 }
 
-bool UiCanvas::load_font_face(std::string_view path, bool fallback, int face) {
+bool UiCanvas::load_font_face(std::string_view path, bool fallback, int face, int weight) {
+  if (m_engine != nullptr) {
+    // The engine draws the texts; Dear ImGui's font only serves the text fields, so a face
+    // the engine refuses (a weight the font lacks, say) is refused as a whole.
+    if (!m_engine->load_font_face(std::string(path), face < 0 ? 0 : face, fallback, weight)) return false;
+    if (!fallback && m_family.empty() && m_engine->provider() != nullptr) m_family = m_engine->provider()->last_family();
+  }
   Current current(m_context);
   ImGuiIO& io = ImGui::GetIO();
   const std::string file(path);
@@ -175,6 +191,7 @@ ImFont* UiCanvas::font() const {
 }
 
 float UiCanvas::text_width(std::string_view text) const {
+  if (shaped_handle(kFontSize) != nullptr) return text_width(text, kFontSize);
   Current current(m_context);
   ImGuiIO& io = ImGui::GetIO();
   ImFont* f = io.FontDefault != nullptr ? io.FontDefault : io.Fonts->Fonts[0];
@@ -183,7 +200,7 @@ float UiCanvas::text_width(std::string_view text) const {
 
 void UiCanvas::draw_text(float x, float y, ImU32 colour, std::string_view text) {
   if (m_list == nullptr) return;
-  m_list->AddText(ImVec2(x, y), colour, text.data(), text.data() + text.size());
+  draw_text(*m_list, kFontSize, x, y, colour, text);
 }
 
 doredo::rmlui::TextureHandle UiCanvas::texture(std::string_view source) {
@@ -353,7 +370,9 @@ void UiCanvas::sync_text_input(const RmlElement* field, int content_width, int c
 void connect(UiPresenter& presenter, UiCanvas& canvas) {
   presenter.set_texture_release([&canvas](std::string_view source) { canvas.release_texture(source); });
   presenter.set_font_loader(
-      [&canvas](std::string_view path, bool fallback, int face, int) { return canvas.load_font_face(path, fallback, face); });
+      [&canvas](std::string_view path, bool fallback, int face, int weight) {
+        return canvas.load_font_face(path, fallback, face, weight);
+      });
   canvas.set_clipboard([] { return doredo::rmlui::clipboard_text(); },
                        [](std::string_view text) { doredo::rmlui::set_clipboard_text(text); });
   presenter.set_field_input([&canvas](const doredo::input::InputEvent& event) { canvas.field_input(event); });

@@ -1,15 +1,22 @@
 // The presenter's picture. The screens' painters draw into a Dear ImGui draw list of the
 // presenter's own context, kept apart from the debug panel's so neither sees the other's
-// fonts, input or windows; the faces the documents load are merged into its FreeType font as
-// fallbacks, pictures made for a source live on the UI renderer until released, and the
-// focused element gets its ring here so every screen shows focus alike.
+// fonts, input or windows. With the UI font engine installed its texts are shaped lines over
+// the loaded faces and their fallbacks, drawn from the engine's glyph pictures (so Arabic
+// reads right to left and emoji keep their colours); without it they are Dear ImGui's, the
+// faces merged into its FreeType font as fallbacks. Pictures made for a source live on the
+// UI renderer until released, and the focused element gets its ring here so every screen
+// shows focus alike.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "doredo/input/event.hpp"
 #include "doredo/rmlui/render_interface.hpp"
@@ -17,6 +24,12 @@
 #include "imgui.h"
 #include "ui_doc.h"
 #include "ui_presenter.h"
+
+namespace vask::ui_text {
+class FaceHandle;
+class FontEngine;
+struct LayerTexture;
+}  // namespace vask::ui_text
 
 namespace vask::ui {
 
@@ -26,7 +39,10 @@ class UiCanvas {
   static constexpr ImU32 kFocusRing = IM_COL32(255, 214, 90, 255);
   static constexpr float kFocusRingWidth = 2.0f;
 
+  // Texts go through the installed UI font engine, if any.
   UiCanvas();
+  // Texts go through `engine` (null: Dear ImGui's font), which must outlive the canvas.
+  explicit UiCanvas(ui_text::FontEngine* engine);
   ~UiCanvas();
   UiCanvas(const UiCanvas&) = delete;
   UiCanvas& operator=(const UiCanvas&) = delete;
@@ -41,12 +57,21 @@ class UiCanvas {
   const ImDrawData* end();
 
   // The first face is the main one; a fallback face only gives letters the ones before lack.
-  // `face` picks a face of a collection; a variable face draws at its default weight.
-  bool load_font_face(std::string_view path, bool fallback, int face = 0);
+  // `face` picks a face of a collection. Shaped, `weight` picks a variable font's instance
+  // (0: every one); Dear ImGui draws a variable face at its default weight.
+  bool load_font_face(std::string_view path, bool fallback, int face = 0, int weight = 0);
+  // Dear ImGui's font (its text fields draw with it).
   ImFont* font() const;
-  // The width of `text` in the canvas font at its size.
+  // True when texts are shaped by the UI font engine.
+  bool shaped() const { return m_engine != nullptr; }
+  // The width of `text` in the canvas font at its size, and at `size` pixels.
   float text_width(std::string_view text) const;
+  float text_width(std::string_view text, float size) const;
   void draw_text(float x, float y, ImU32 colour, std::string_view text);
+  // `text` at `size` pixels in `list`, the top of its line at `y`, as Dear ImGui's AddText.
+  void draw_text(ImDrawList& list, float size, float x, float y, ImU32 colour, std::string_view text);
+  // The glyph textures the shaped texts drew from, still on the renderer.
+  size_t glyph_texture_count() const { return m_glyphTextures.size(); }
 
   // The picture for a source (a runtime texture, else a PNG file), made once; 0 for none.
   doredo::rmlui::TextureHandle texture(std::string_view source);
@@ -91,6 +116,23 @@ class UiCanvas {
     ImGuiContext* m_before;
   };
 
+  // The engine's handle for the main family at `size` pixels; null to draw Dear ImGui's way.
+  ui_text::FaceHandle* shaped_handle(float size) const;
+  // The renderer's texture of a handle's glyph texture, made again when its version moved.
+  doredo::rmlui::TextureHandle glyph_texture(ui_text::FaceHandle& handle, const ui_text::LayerTexture& texture);
+  // Glyph textures given up while frames may still draw from them go at the next begin.
+  void release_retired_glyph_textures();
+  void release_glyph_textures();
+
+  struct GlyphTexture {
+    int version = 0;
+    doredo::rmlui::TextureHandle texture = 0;
+  };
+  ui_text::FontEngine* m_engine = nullptr;
+  std::string m_family;  // the main face's, lower-cased; empty until one is loaded
+  uint64_t m_generation = 0;
+  std::map<std::pair<const ui_text::FaceHandle*, int>, GlyphTexture> m_glyphTextures;
+  std::vector<doredo::rmlui::TextureHandle> m_retired;
   ImGuiContext* m_context = nullptr;
   ImGuiContext* m_before = nullptr;
   ImDrawList* m_list = nullptr;

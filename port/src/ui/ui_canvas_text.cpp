@@ -1,0 +1,101 @@
+// The canvas's texts: shaped lines from the UI font engine's glyph layers, or Dear ImGui's.
+#include <cmath>
+#include <vector>
+
+#include "ui_canvas.h"
+#include "ui_font_engine.h"
+
+namespace vask::ui {
+namespace {
+
+// Handles are whole pixels; no screen asks for letters taller than this.
+constexpr int kLargestTextSize = 512;
+
+ui_text::Colour straight_colour(ImU32 colour) {
+  return ui_text::Colour{uint8_t((colour >> IM_COL32_R_SHIFT) & 0xFF), uint8_t((colour >> IM_COL32_G_SHIFT) & 0xFF),
+                         uint8_t((colour >> IM_COL32_B_SHIFT) & 0xFF), uint8_t((colour >> IM_COL32_A_SHIFT) & 0xFF)};
+}
+
+}  // namespace
+
+ui_text::FaceHandle* UiCanvas::shaped_handle(float size) const {
+  if (m_engine == nullptr || m_family.empty() || !(size > 0)) return nullptr;
+  const long px = std::lround(size);
+  const int whole = px < 1 ? 1 : (px > kLargestTextSize ? kLargestTextSize : int(px));
+  return m_engine->font_face_handle(m_family, ui_text::FontStyle::Normal, 400, whole);
+}
+
+float UiCanvas::text_width(std::string_view text, float size) const {
+  ui_text::FaceHandle* handle = shaped_handle(size);
+  if (handle == nullptr) return text_width(text) * size / kFontSize;
+  return float(handle->string_width(text, ui_text::ShapingContext{}));
+}
+
+void UiCanvas::draw_text(ImDrawList& list, float size, float x, float y, ImU32 colour, std::string_view text) {
+  ui_text::FaceHandle* handle = shaped_handle(size);
+  if (handle == nullptr) {
+    list.AddText(font(), size, ImVec2(x, y), colour, text.data(), text.data() + text.size());
+    return;
+  }
+  std::vector<ui_text::TextMesh> meshes;
+  // The engine's pen sits on the baseline; Dear ImGui's position is the line's top.
+  handle->generate_string(meshes, text, ui_text::Vec2f{x, y + handle->metrics().ascent}, straight_colour(colour),
+                          ui_text::ShapingContext{});
+  if (m_renderer == nullptr) return;
+  for (const ui_text::TextMesh& mesh : meshes) {
+    if (mesh.quads.empty()) continue;
+    const doredo::rmlui::TextureHandle texture = glyph_texture(*handle, mesh.texture);
+    if (texture == 0) continue;
+    // The quads' colours are straight, as every colour in the draw list: the replay
+    // premultiplies them, and the glyph textures are premultiplied already.
+    list.PushTexture(ImTextureRef(static_cast<ImTextureID>(texture)));
+    const int n = int(mesh.quads.size());
+    list.PrimReserve(n * 6, n * 4);
+    for (const ui_text::TextQuad& q : mesh.quads) {
+      list.PrimRectUV(ImVec2(q.position.x, q.position.y), ImVec2(q.position.x + q.size.x, q.position.y + q.size.y),
+                      ImVec2(q.uv0.x, q.uv0.y), ImVec2(q.uv1.x, q.uv1.y),
+                      IM_COL32(q.colour.r, q.colour.g, q.colour.b, q.colour.a));
+    }
+    list.PopTexture();
+  }
+}
+
+doredo::rmlui::TextureHandle UiCanvas::glyph_texture(ui_text::FaceHandle& handle, const ui_text::LayerTexture& layer) {
+  if (m_renderer == nullptr || m_engine == nullptr || layer.index < 0) return 0;
+  // Faces or glyph pictures that went may have left their handles' addresses to new ones.
+  if (m_engine->generation() != m_generation) {
+    release_glyph_textures();
+    m_generation = m_engine->generation();
+  }
+  GlyphTexture& kept = m_glyphTextures[{&handle, layer.index}];
+  if (kept.texture != 0 && kept.version == layer.version && m_renderer->OwnsTexture(kept.texture)) return kept.texture;
+  if (kept.texture != 0) m_retired.push_back(kept.texture);
+  kept.texture = 0;
+  std::vector<uint8_t> pixels;
+  ui_text::Vec2i dimensions;
+  // A texture asked for with an old version gives nothing: its glyph boxes moved since.
+  if (!handle.generate_layer_texture(pixels, dimensions, layer.index, layer.version) || dimensions.x <= 0 ||
+      dimensions.y <= 0 || pixels.size() < size_t(dimensions.x) * size_t(dimensions.y) * 4) {
+    return 0;
+  }
+  const int size[2] = {dimensions.x, dimensions.y};
+  kept.texture = m_renderer->GenerateTexture(pixels, size);
+  kept.version = layer.version;
+  return kept.texture;
+}
+
+void UiCanvas::release_retired_glyph_textures() {
+  for (const doredo::rmlui::TextureHandle texture : m_retired) {
+    if (m_renderer != nullptr && m_renderer->OwnsTexture(texture)) m_renderer->ReleaseTexture(texture);
+  }
+  m_retired.clear();
+}
+
+void UiCanvas::release_glyph_textures() {
+  for (const auto& [key, kept] : m_glyphTextures) {
+    if (kept.texture != 0) m_retired.push_back(kept.texture);
+  }
+  m_glyphTextures.clear();
+}
+
+}  // namespace vask::ui
