@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "extern/doredo/lib/pelorin/pad_rig.hpp"
+#include "doredo/rmlui/render_interface.hpp"
 #include "doredo/rmlui/ui_target.hpp"
 #include "pc_controls.h"
 #include "pc_controls_ui_profiles.h"
@@ -148,6 +149,32 @@ TEST_F(ControlsUiScreen, OpensOnTheKeyboardWithTheARowAndItsLayers) {
   pc_controls_ui_open_ff(1);
   EXPECT_EQ(screen().focus, slot_of(S_FF));
   EXPECT_TRUE(has(elem_id(slot_of(S_FF)).c_str(), "f"));
+}
+
+TEST_F(ControlsUiScreen, PicturesComeFromTheArtFolderAndMissesAreRemembered) {
+  namespace fs = std::filesystem;
+  const fs::path art = fs::path(folder_.path()) / "program" / "ui" / "controls";
+  fs::create_directories(art);
+  int shipped = 0;
+  for (const auto& e : fs::directory_iterator(VASK_SOURCE_DIR "/ui/controls")) {
+    fs::copy_file(e.path(), art / e.path().filename());
+    ++shipped;
+  }
+  ASSERT_GT(shipped, 0);
+  pc_controls_ui_open();
+  ASSERT_TRUE(doredo::rmlui::has_texture_provider("controlsart"));
+  for (const auto& e : fs::directory_iterator(art)) {
+    const std::string name = e.path().stem().string();
+    const auto picture = doredo::rmlui::load_runtime_texture("controlsart://" + name);
+    ASSERT_TRUE(picture.has_value()) << name << " does not render";
+    const bool full = name == "piece-base" || name.rfind("piece-lines-", 0) == 0;
+    EXPECT_EQ(picture->width, full ? 1920u : 400u) << name;
+    EXPECT_GT(picture->height, 0u);
+  }
+  EXPECT_FALSE(doredo::rmlui::load_runtime_texture("controlsart://piece-btn-W").has_value());
+  fs::copy_file(art / "piece-btn-A.svg", art / "piece-btn-W.svg");
+  EXPECT_FALSE(doredo::rmlui::load_runtime_texture("controlsart://piece-btn-W").has_value())
+      << "a miss is not looked for again in this run";
 }
 
 TEST_F(ControlsUiScreen, NoDocumentMeansNoScreen) {
@@ -455,6 +482,28 @@ TEST_F(ControlsUiScreen, ARangeDragSpansItsTrack) {
   t = static_cast<vask::ui::RmlElement*>(screen().doc->element_by_id(track));
   ui_.inject("mousedown", *t, 87, 204);
   EXPECT_EQ(screen().drag, -1);
+}
+
+TEST_F(ControlsUiScreen, MovesGoToTheNearestBoxThatWay) {
+  pc_controls_ui_open();
+  ui_.geometry["lab-A"] = {100, 100, 20, 20};
+  ui_.geometry["lab-B"] = {60, 130, 20, 20};
+  ui_.geometry["lab-X"] = {140, 90, 20, 20};
+  ui_.geometry["lab-Y"] = {100, 60, 20, 20};
+  screen().doc->layout_now();
+  struct Case {
+    int dx, dy;
+    const char* to;
+  };
+  for (const Case c : {Case{1, 0, "X"}, Case{0, -1, "Y"}, Case{-1, 0, "B"}, Case{0, 1, "B"}}) {
+    screen().focus = slot_of_key("A");
+    move(c.dx, c.dy);
+    screen().doc->layout_now();
+    EXPECT_EQ(screen().focus, slot_of_key(c.to)) << c.dx << "," << c.dy;
+  }
+  screen().focus = -1;
+  move(1, 0);
+  EXPECT_EQ(screen().focus, slot_of_key("A")) << "no focus starts on A";
 }
 
 TEST_F(ControlsUiScreen, LeavingWithChangesAsksAndDiscardRestores) {
