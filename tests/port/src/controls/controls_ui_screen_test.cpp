@@ -56,7 +56,8 @@ class ControlsUiScreen : public testing::Test {
     std::ofstream(program / "ui" / "lang" / "en.txt", std::ios::binary) << "language.name = English\n"
                                                                    << "controls.profile = P:{name}\n"
                                                                    << "controls.save_to = S:{name}\n"
-                                                                   << "controls.press_countdown = {n}\n";
+                                                                   << "controls.press_countdown = {n}\n"
+                                                                   << "controls.note.now = {name}={what}\n";
     fs::copy_file(VASK_SOURCE_DIR "/ui/controls.rml", program / "ui" / "controls.rml");
     ::setenv("VASK_LANG", "en", 1);
     ::setenv("VASK_ROOT", (fs::path(folder_.path()) / "user").c_str(), 1);
@@ -287,7 +288,7 @@ TEST_F(ControlsUiScreen, AButtonIsTakenAfterTheChoosingPressEnds) {
   EXPECT_EQ(screen().listen, -1);
   EXPECT_EQ(vask_controls::native_for(0x0100), 3u);
   EXPECT_TRUE(profile_state().note_ok);
-  EXPECT_EQ(note_text().rfind("&#10003; controls.note.now", 0), 0u) << note_text();
+  EXPECT_EQ(note_text().rfind("&#10003; A=<b>", 0), 0u) << note_text();
   EXPECT_TRUE(profile_state().dirty);
   rig_.button(id, 3, false);
 }
@@ -325,7 +326,7 @@ TEST_F(ControlsUiScreen, ATriggerBindsOnlyLAndR) {
     bool stored;
   };
   const Case cases[] = {
-      {slot_of_key("L"), "&#10003; controls.note.now", true},
+      {slot_of_key("L"), "&#10003; L=<b>LT</b>", true},
       {slot_of_key("A"), "controls.note.triggers_only", false},
       // A trigger has no button number: the walk input refuses it and nothing changes.
       {slot_of(S_WALK), "controls.note.walk_trigger", false},
@@ -369,6 +370,83 @@ TEST_F(ControlsUiScreen, AStickPushedUpBindsTheNegativeSign) {
   EXPECT_EQ(m.nativeAxis.nativeAxis, SDL_GAMEPAD_AXIS_RIGHTY);
   EXPECT_EQ(m.nativeAxis.sign, AXIS_SIGN_NEGATIVE);
   rig_.axis(id, SDL_GAMEPAD_AXIS_RIGHTY, 0);
+}
+
+doredo::input::InputEvent screen_test_key(SDL_Scancode scancode, SDL_Keycode keycode) {
+  doredo::input::InputEvent e;
+  doredo::input::KeyChanged k;
+  k.scancode = scancode;
+  k.keycode = keycode;
+  k.pressed = true;
+  e.payload = k;
+  return e;
+}
+
+// Keys delivered to the screen's layer while it listens on the keyboard.
+TEST_F(ControlsUiScreen, KeysTakenRefusedAndCancelled) {
+  pc_controls_ui_open();
+  ASSERT_TRUE(profile_state().kb);
+  const int b = slot_of_key("B");
+  struct Case {
+    SDL_Scancode scancode;
+    SDL_Keycode keycode;
+    const char* note;
+    bool stored;
+  };
+  const Case cases[] = {
+      {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, "controls.note.no_change", false},
+      {SDL_SCANCODE_F8, SDLK_F8, "controls.note.reserved", false},
+      {SDL_SCANCODE_J, SDLK_J, "&#10003; B=<b>", true},
+  };
+  for (const Case& c : cases) {
+    profile_state().dirty = false;
+    start_listen(b);
+    frame();
+    ASSERT_TRUE(screen().listen_armed);
+    EXPECT_TRUE(on_event(screen_test_key(c.scancode, c.keycode)));
+    frame();
+    EXPECT_EQ(screen().listen, -1) << c.note;
+    EXPECT_EQ(note_text().rfind(c.note, 0), 0u) << note_text();
+    EXPECT_EQ(profile_state().dirty, c.stored) << c.note;
+  }
+  EXPECT_EQ(key_for(0x0200), SDL_SCANCODE_J);
+  // Out of listening, Escape goes back, which closes a screen without changes.
+  profile_state().dirty = false;
+  EXPECT_TRUE(on_event(screen_test_key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE)));
+  EXPECT_EQ(pc_controls_ui_is_open(), 0);
+  EXPECT_FALSE(on_event(screen_test_key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE))) << "closed: events pass";
+}
+
+TEST_F(ControlsUiScreen, SwitchingProfilesWithChangesAsksAndATypedNameSurvives) {
+  pc_controls_ui_open();
+  ProfileState& p = profile_state();
+  p.profiles = {p.profile, "Work"};
+  p.dirty = true;
+  screen().plisting = true;
+  screen().plist_focus = 1;
+  plist_choose();
+  EXPECT_EQ(screen().dialog, D_SWITCH);
+  EXPECT_EQ(screen().pending, "Work");
+  EXPECT_NE(inner("prompt").find("id='ask-2'"), std::string::npos) << "three buttons";
+  screen().dialog_focus = 2;  // cancel
+  dialog_choose();
+  EXPECT_EQ(screen().dialog, D_NONE);
+  EXPECT_TRUE(p.dirty);
+
+  screen().plist_focus = int(p.profiles.size());  // "new"
+  plist_choose();
+  ASSERT_EQ(screen().dialog, D_NAME_NEW);
+  vask::ui::UiElement* field = screen().doc->element_by_id("pname");
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->value(), "Profile") << "a built-in profile proposes a free \"Profile\"";
+  field->set_value("Trip's");
+  move(-1, 0);  // to cancel: the area is rebuilt with what was typed
+  field = screen().doc->element_by_id("pname");
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->value(), "Trip's");
+  EXPECT_NE(inner("prompt").find("value='Trip&#39;s'"), std::string::npos) << inner("prompt");
+  for (int i = 0; i < 2; ++i) frame();
+  EXPECT_TRUE(field->focused()) << "the name field takes the keyboard two frames after it appears";
 }
 
 TEST_F(ControlsUiScreen, ShortcutsAreTakenOnRelease) {
