@@ -278,6 +278,11 @@ void refresh() {
   }
 }
 
+float fit_scale(float w, float h, float display) {
+  const float scale = std::min(w / 1340.0f, h / 800.0f);
+  return scale > display ? display : scale;
+}
+
 void fit() {
   vask::ui::UiContext* ui = vask::ui::window_context();
   if (ui == nullptr) return;
@@ -290,8 +295,7 @@ void fit() {
     }
     SDL_free(windows);
   }
-  float scale = std::min(float(ui->width()) / 1340.0f, float(ui->height()) / 800.0f);
-  if (scale > display) scale = display;
+  const float scale = fit_scale(float(ui->width()), float(ui->height()), display);
   if (!(scale > 0)) return;
   if (std::fabs(scale - ui->dp_ratio()) > 0.01f) doredo::rmlui::set_ui_scale(scale);
 }

@@ -78,6 +78,9 @@ std::string shortcut_shown(const char* name);
 // ---- Document ----
 void refresh();
 void fit();
+// The screen's UI scale for a window of w x h pixels on a display of that scale: the
+// 1340 x 800 dp design fitted, never above the display's own scale.
+float fit_scale(float w, float h, float display);
 std::string elem_id(int slot);
 std::string cls(int slot, const char* base);
 std::string bold(const std::string& s);

@@ -249,6 +249,41 @@ TEST_F(ControlsUiScreen, FitCapsAtTheDisplayScale) {
   doredo::rmlui::set_ui_scale(0);
 }
 
+TEST(ControlsUiFit, TheDesignFitsTheWindowUpToTheDisplaysScale) {
+  struct Case {
+    float w, h, display, scale;
+  };
+  for (const Case c : {Case{2680, 1600, 2.0f, 2.0f}, Case{2680, 1600, 1.5f, 1.5f}, Case{1000, 800, 1.0f, 1000.0f / 1340},
+                       Case{1340, 400, 1.0f, 0.5f}, Case{4000, 4000, 1.0f, 1.0f}}) {
+    EXPECT_NEAR(fit_scale(c.w, c.h, c.display), c.scale, 1e-5f) << c.w << "x" << c.h << " at " << c.display;
+  }
+}
+
+TEST_F(ControlsUiScreen, TheAdaptersControllerIsGivenToPlayer1) {
+  EXPECT_EQ(pc_controls_claim_tessaron_pad(), 0) << "none connected";
+  PadRig::PadShape other, adapter;
+  adapter.vendor = 0x057E;
+  adapter.product = 0x0337;
+  adapter.name = "Adapter pad";
+  rig_.attach(other);
+  rig_.attach(adapter);
+  rig_.attach(adapter);
+  rig_.pump();
+  ASSERT_EQ(PADCount(), 3u);
+  int first = -1, other_index = -1;
+  for (u32 i = 0; i < 3; ++i) {
+    const bool is_adapter = SDL_GetGamepadVendor(PADGetSDLGamepadForIndex(i)) == 0x057E;
+    if (is_adapter && first < 0) first = int(i);
+    if (!is_adapter) other_index = int(i);
+  }
+  ASSERT_GE(first, 0);
+  PADSetPortForIndex(u32(other_index), 0);
+  ASSERT_EQ(pc_controls_claim_tessaron_pad(), 1);
+  EXPECT_EQ(PADGetIndexForPort(0), first) << "the first adapter controller";
+  EXPECT_FALSE(profile_state().kb) << "the next opening edits the controller";
+  EXPECT_EQ(pc_controls_ui_is_open(), 0);
+}
+
 TEST_F(ControlsUiScreen, TheDialogAreaIsEmptiedOnce) {
   pc_controls_ui_open();
   screen().dialog = D_DELETE;
