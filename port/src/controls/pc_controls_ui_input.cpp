@@ -398,8 +398,11 @@ void choose() {
       put(p.before);
       p.dirty = false;
       printf("[controls_ui] changes discarded\n");
-    } else {
-      save();
+    } else if (!save()) {
+      // The failure's note stays in sight and the changes stay unsaved.
+      s.asking = false;
+      refresh();
+      return;
     }
     close_screen();
     return;

@@ -484,6 +484,37 @@ TEST_F(ControlsUiScreen, SwitchingProfilesWithChangesAsksAndATypedNameSurvives) 
   EXPECT_TRUE(field->focused()) << "the name field takes the keyboard two frames after it appears";
 }
 
+// A save that fails, before switching profiles or on leaving, keeps the changes, the
+// profile they belong to and the screen with its failure note.
+TEST_F(ControlsUiScreen, AFailedSaveKeepsTheChangesAndTheScreen) {
+  attach();
+  pc_controls_ui_open();
+  ProfileState& p = profile_state();
+  p.profile = "Work";
+  p.profiles = {builtin_profile(), "Trip", "Work"};
+  std::filesystem::create_directories(profiles_dir() + "Work.txt");  // the file cannot be written
+  set_slider(slot_of_stick(S_DEAD, 0), 1.0f);
+  const Snapshot changed_state = take();
+  ASSERT_TRUE(p.dirty);
+  screen().dialog = D_SWITCH;
+  screen().pending = "Trip";
+  screen().dialog_focus = 0;  // save, then switch
+  dialog_choose();
+  EXPECT_EQ(p.profile, "Work");
+  EXPECT_TRUE(p.dirty);
+  EXPECT_FALSE(p.note_ok);
+  EXPECT_TRUE(take() == changed_state);
+
+  back();
+  ASSERT_TRUE(screen().asking);
+  screen().prompt_focus = 0;  // save and leave
+  choose();
+  EXPECT_EQ(pc_controls_ui_is_open(), 1);
+  EXPECT_FALSE(screen().asking);
+  EXPECT_EQ(note_text().rfind("controls.note.save_failed", 0), 0u) << note_text();
+  EXPECT_TRUE(p.dirty);
+}
+
 TEST_F(ControlsUiScreen, ShortcutsAreTakenOnRelease) {
   const SDL_JoystickID id = attach();
   pc_controls_ui_open();
@@ -544,6 +575,9 @@ TEST_F(ControlsUiScreen, CalibratingAroundTheEdgeStoresEveryDirection) {
   EXPECT_EQ(pc_stick_has_calibration(0), 1);
   EXPECT_EQ(pc_settings_int("stick0_cx", 0), 100);
   EXPECT_EQ(pc_settings_int("stick0_cy", 0), -50);
+  std::string nines;
+  for (int b = 0; b < 32; ++b) nines += b == 0 ? "900" : ",900";
+  EXPECT_EQ(pc_settings_string("stick0_cal", ""), nines);
   rig_.axis(id, SDL_GAMEPAD_AXIS_LEFTX, 0);
   rig_.axis(id, SDL_GAMEPAD_AXIS_LEFTY, 0);
 }
