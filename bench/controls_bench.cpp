@@ -1,7 +1,9 @@
 // Player 1's pad filter on one read (shortcut combinations, fast-forward and both sticks,
 // settings read afresh each time), and the window's 13-size icon set drawn from the icon
-// file. Goals: below 5 us per read; below 100 ms for the icon set on 2 cores (run with
-// `taskset -c 0,1 controls_bench`).
+// file, and the controls screen's rebuild (every frame while it listens) and its live view
+// (every frame it is open), on the product's RML tree and presenter with both stick
+// columns. Goals: below 5 us per read; below 100 ms for the icon set on 2 cores (run with
+// `taskset -c 0,1 controls_bench`); refresh below 1 ms; the live view below 100 us.
 #include <benchmark/benchmark.h>
 
 #include <SDL3/SDL.h>
@@ -12,8 +14,13 @@
 #include <vector>
 
 #include "pc_controls.h"
+#include "pc_controls_ui_screen.h"
 #include "pc_icon_draw.h"
+#include "pc_paths.h"
 #include "pc_settings.h"
+#include "pc_text.h"
+#include "ui_presenter.h"
+#include "ui_window.h"
 
 namespace {
 
@@ -57,6 +64,64 @@ void BM_IconSet13Sizes(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_IconSet13Sizes)->Unit(benchmark::kMillisecond);
+
+// The controls screen open on the product's presenter, its document the shipped one.
+class ControlsScreenBench {
+ public:
+  ControlsScreenBench() : presenter_(1340, 800) {
+    namespace fs = std::filesystem;
+    root_ = fs::temp_directory_path() / "vask_controls_screen_bench";
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "program" / "ui" / "lang");
+    fs::create_directories(root_ / "user");
+    fs::copy_file(VASK_SOURCE_DIR "/ui/controls.rml", root_ / "program" / "ui" / "controls.rml");
+    fs::copy_file(VASK_SOURCE_DIR "/ui/lang/en.txt", root_ / "program" / "ui" / "lang" / "en.txt");
+    setenv("VASK_ROOT", (root_ / "user").c_str(), 1);
+    setenv("VASK_LANG", "en", 1);
+    pc_paths_reset();
+    pc_paths_setup((root_ / "program").string().append("/").c_str());
+    pc_text_init();
+    char out[1400];
+    const std::string settings = pc_paths_get(PC_PLACE_SETTINGS, nullptr, out, sizeof out);
+    fs::create_directories(settings);
+    pc_settings_load(settings.c_str());
+    vask::ui::set_window_context(&presenter_);
+    pc_controls_ui_open();
+  }
+  ~ControlsScreenBench() {
+    vask_controls_ui::screen_reset();
+    vask::ui::set_window_context(nullptr);
+    pc_paths_reset();
+    std::filesystem::remove_all(root_);
+  }
+  bool open() const { return pc_controls_ui_is_open() != 0; }
+
+ private:
+  vask::ui::UiPresenter presenter_;
+  std::filesystem::path root_;
+};
+
+void BM_ControlsRefresh(benchmark::State& state) {
+  ControlsScreenBench screen;
+  if (!screen.open()) {
+    state.SkipWithError("the controls screen did not open");
+    return;
+  }
+  // Listening, as while the countdown runs.
+  vask_controls_ui::start_listen(vask_controls_ui::slot_of_key("A"));
+  for (auto _ : state) vask_controls_ui::refresh();
+}
+BENCHMARK(BM_ControlsRefresh)->Unit(benchmark::kMicrosecond);
+
+void BM_ControlsLiveFrame(benchmark::State& state) {
+  ControlsScreenBench screen;
+  if (!screen.open()) {
+    state.SkipWithError("the controls screen did not open");
+    return;
+  }
+  for (auto _ : state) vask_controls_ui::live_frame();
+}
+BENCHMARK(BM_ControlsLiveFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

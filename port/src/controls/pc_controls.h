@@ -51,8 +51,16 @@ const char* pc_ff_member_name(const PcShortcutMember* member);
 const char* pc_ff_ts_name(uint32_t bits);
 // Once per installation and device: a default that clashes with a mapping becomes "none".
 void pc_ff_first_start_check(void);
+// The controls screen. Opening does nothing when its document cannot be loaded or it is
+// already open; `_ff` focuses the fast-forward row, `keyboard` non-zero forcing keyboard
+// mode. The frame step runs from the Settings window's every frame.
+void pc_controls_ui_open(void);
+void pc_controls_ui_open_ff(int keyboard);
+void pc_controls_ui_frame(void);
 // Whether the controls screen is open (it takes the fast-forward key meanwhile).
 int pc_controls_ui_is_open(void);
+// Gives Player 1 the controller of the console's USB adapter; 1 when there was one.
+int pc_controls_claim_tessaron_pad(void);
 
 // Walk modifier.
 int pc_stick_walk_key(void);

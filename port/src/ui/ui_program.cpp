@@ -6,7 +6,9 @@
 #include "doredo/log.hpp"
 #include "doredo/rmlui/ui_target.hpp"
 #include "doredo/window.hpp"
+#include "paint_controls.h"
 #include "paint_hub.h"
+#include "pc_paths.h"
 #include "ui_canvas.h"
 #include "ui_presenter.h"
 #include "ui_window.h"
@@ -36,6 +38,9 @@ bool start_window_ui(std::string_view hub_page) {
   w.presenter.set_dimensions(m.width > 0 ? m.width : 1, m.height > 0 ? m.height : 1);
   w.presenter.set_dp_ratio(m.dpRatio > 0 ? m.dpRatio : 1.0f);
   w.presenter.set_painter(hub_page, hub_painter(w.presenter, w.canvas));
+  char controls[1400];
+  pc_paths_get(PC_PLACE_UI, "controls.rml", controls, sizeof controls);
+  w.presenter.set_painter(controls, controls_painter(w.presenter, w.canvas));
   attach_to_target(w.presenter, w.canvas);
   set_window_context(&w.presenter);
   set_window_input([](const doredo::input::InputEvent& event) {
