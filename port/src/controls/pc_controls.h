@@ -53,6 +53,14 @@ const char* pc_ff_ts_name(uint32_t bits);
 void pc_ff_first_start_check(void);
 // Whether the controls screen is open (it takes the fast-forward key meanwhile).
 int pc_controls_ui_is_open(void);
+// The controls screen: opened in the mode that fits Player 1, or on the fast-forward row
+// (`keyboard` non-zero: the keyboard's binding); its step runs in every frame of the game
+// and the hub. The claim gives Player 1 a controller of the console's USB adapter: 1 when
+// one was found.
+void pc_controls_ui_open(void);
+void pc_controls_ui_open_ff(int keyboard);
+void pc_controls_ui_frame(void);
+int pc_controls_claim_tessaron_pad(void);
 
 // Walk modifier.
 int pc_stick_walk_key(void);
