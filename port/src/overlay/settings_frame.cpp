@@ -262,15 +262,15 @@ void speed_badge() {
     badge->remove_property("transform");
     place = "top-left, in the bar";
   } else {
-    badge->set_property("left", num(w * 0.5f) + "px");
-    badge->set_property("top", badge_px(k, 24));
+    badge->set_property("left", std::to_string(static_cast<int>(w * 0.5f)) + "px");
+    badge->set_property("top", badge_px(k, 14));
     badge->set_property("transform", "translateX(-50%)");
     place = "top centre";
   }
   s_win.badge_since = t_now != 0 ? t_now : 1;
   s_win.badge_doc->show();
   s_win.badge_doc->pull_to_front();
-  printf("[settings_overlay] speed badge: %s (%s)\n", text, place);
+  printf("[speed] badge shown: %s (%s; window %d x %d)\n", text, place, static_cast<int>(w), static_cast<int>(h));
 }
 
 long env_count(const char* name) {

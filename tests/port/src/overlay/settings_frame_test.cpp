@@ -166,8 +166,9 @@ TEST_F(SettingsWindow, TheBadgeSitsTopCentreBesideA43PictureWithoutRoomAndTopLef
   const struct {
     int w, h;
     const char* left;
+    const char* top;
     bool centred;
-  } cases[] = {{1024, 768, "512.000000px", true}, {1280, 720, "24.000000px", false}};
+  } cases[] = {{1024, 768, "512px", "14.933334px", true}, {1280, 720, "24.000000px", "24.000000px", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.w);
     ui_.width_px = c.w;
@@ -180,6 +181,7 @@ TEST_F(SettingsWindow, TheBadgeSitsTopCentreBesideA43PictureWithoutRoomAndTopLef
     ASSERT_NE(badge, nullptr);
     EXPECT_TRUE(so::s_win.badge_doc->shown());
     EXPECT_EQ(badge->property("left").value_or(""), c.left);
+    EXPECT_EQ(badge->property("top").value_or(""), c.top);
     EXPECT_EQ(badge->property("transform").has_value(), c.centred);
     EXPECT_NE(badge->inner_rml().find("\u25b6\u25b6</span>" + text), std::string::npos) << badge->inner_rml();
   }
