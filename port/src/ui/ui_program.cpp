@@ -7,6 +7,7 @@
 #include "doredo/rmlui/ui_target.hpp"
 #include "doredo/window.hpp"
 #include "paint_hub.h"
+#include "paint_settings.h"
 #include "ui_canvas.h"
 #include "ui_presenter.h"
 #include "ui_window.h"
@@ -24,7 +25,7 @@ std::unique_ptr<WindowUi> s_window;
 
 }  // namespace
 
-bool start_window_ui(std::string_view hub_page) {
+bool start_window_ui(std::string_view hub_page, std::string_view settings_page) {
   if (s_window) return true;
   if (!doredo::rmlui::is_initialized()) {
     Log.warn("The UI render target is not up: the window has no UI context");
@@ -36,6 +37,8 @@ bool start_window_ui(std::string_view hub_page) {
   w.presenter.set_dimensions(m.width > 0 ? m.width : 1, m.height > 0 ? m.height : 1);
   w.presenter.set_dp_ratio(m.dpRatio > 0 ? m.dpRatio : 1.0f);
   w.presenter.set_painter(hub_page, hub_painter(w.presenter, w.canvas));
+  w.presenter.set_painter(settings_page, settings_painter(w.presenter, w.canvas));
+  w.presenter.set_painter("speed_badge", badge_painter(w.presenter, w.canvas));
   attach_to_target(w.presenter, w.canvas);
   set_window_context(&w.presenter);
   set_window_input([](const doredo::input::InputEvent& event) {
