@@ -136,6 +136,7 @@ struct SettingsLook {
   }
   void cover(RmlElement* e);
   void unplace(RmlElement& e);
+  void clip_below(RmlElement& e, float top, float bottom);
   void layout(RmlDocument& d);
   void lay_bar(RmlDocument& d, float wd);
   void lay_panel(RmlDocument& d, float x, float y, float w, float h, bool full);
@@ -405,6 +406,11 @@ float SettingsLook::lay_list(RmlElement& list, float x, float y, float w, float 
     if (focused && focus_top < 0) focus_top = at, focus_bottom = at + eh;
     at += eh + kGapDp;
   }
+  // The focused element itself, also one inside a card, as the measuring pass placed it.
+  if (const UiElement* f = list.query(".f"); f != nullptr && static_cast<const RmlElement*>(f)->laid_out()) {
+    const UiRect fb = dp(*static_cast<const RmlElement*>(f));
+    focus_top = fb.top, focus_bottom = fb.top + fb.height;
+  }
   float scroll = list.scroll_top() / k;
   if (focus_top >= 0) {
     if (focus_top < scroll) scroll = focus_top;
@@ -420,8 +426,23 @@ float SettingsLook::lay_list(RmlElement& list, float x, float y, float w, float 
       continue;
     }
     lay_entry(*en.e, x, top, w);
+    clip_below(*en.e, y, y + h);
   }
   return at;
+}
+
+// Pieces of an entry that lie wholly outside the list's box (rows of a long card) are
+// left out too.
+void SettingsLook::clip_below(RmlElement& e, float top, float bottom) {
+  for (const auto& node : e.nodes()) {
+    if (node->is_text() || !node->laid_out()) continue;
+    const UiRect b = dp(*node);
+    if (b.top + b.height <= top || b.top >= bottom) {
+      unplace(*node);
+    } else {
+      clip_below(*node, top, bottom);
+    }
+  }
 }
 
 // Places one entry of the list at `y` and answers its height.
@@ -754,7 +775,11 @@ void SettingsLook::paint_element(RmlElement& e, ImDrawList& list, const Settings
                                                                  : colour(c.text);
     if (id != "note") draw_text(list, e, text);
   }
+  // The list's entries are cut at its edges.
+  const bool clip = own && id == "list";
+  if (clip) list.PushClipRect(a, b, true);
   for (const auto& node : e.nodes()) paint_element(*node, list, c);
+  if (clip) list.PopClipRect();
 }
 
 void SettingsLook::paint(RmlDocument& d) {
