@@ -400,7 +400,7 @@ float SettingsLook::lay_list(RmlElement& list, float x, float y, float w, float 
   std::vector<Entry> entries;
   for (const auto& node : list.nodes()) {
     if (node->is_text()) continue;
-    const float eh = lay_entry(*node, x, 0, w);
+    const float eh = lay_entry(*node, x, at, w);  // measured at its place in the unscrolled list
     entries.push_back({node.get(), at, eh});
     const bool focused = node->has_class("f") || (node->query(".f") != nullptr);
     if (focused && focus_top < 0) focus_top = at, focus_bottom = at + eh;

@@ -102,7 +102,8 @@ TEST_F(SettingsLayout, RowsStayInsideTheListAndTheFocusedOneIsKeptInView) {
   doc->layout_now();
   const UiRect list = box("list");
   const UiRect last = box("item-29");
-  ASSERT_TRUE(shown("item-29"));
+  ASSERT_TRUE(shown("item-29")) << "list " << list.top << "+" << list.height << ", row " << last.top << "+"
+                                << last.height << ", row 0 at " << box("item-0").top;
   EXPECT_GE(last.top, list.top);
   EXPECT_LE(last.top + last.height, list.top + list.height + 0.5f);
   EXPECT_FALSE(shown("item-0"));  // scrolled out: it takes no clicks
