@@ -157,6 +157,30 @@ TEST_F(SettingsWindow, OverTheHubGoingBackFirstAsksTheStudioToClose) {
   pc_single_instance_reset();
 }
 
+TEST_F(SettingsWindow, WhileTheGoBackQuestionShowsTheStudiosEndRebuildsIt) {
+  const std::filesystem::path runtime = std::filesystem::path(temp_.path()) / "run";
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  env_.set("XDG_RUNTIME_DIR", runtime.c_str());
+  pc_single_instance_reset();
+  char root[1300];
+  pc_paths_dir(PC_PLACE_ROOT, root, sizeof root);
+  ASSERT_EQ(pc_apps_claim(PC_APP_STUDIO, root), 1);
+  about_status(PC_UPDATE_UP_TO_DATE, "0.1.1", 0, "0.1.0");
+  env_.set("VASK_SETTINGS_TEST_GOBACK", "1");
+  pc_settings_overlay_open_in_hub();
+  ASSERT_TRUE(so::s_win.gb);
+  vask::ui::UiElement* dlg = so::s_win.doc->element_by_id("fqdlg");
+  ASSERT_NE(dlg, nullptr);
+  for (int i = 0; i < 30; ++i) pc_settings_overlay_hub_frame();  // the first look
+  EXPECT_NE(dlg->inner_rml().find("update.close_button"), std::string::npos) << dlg->inner_rml();
+  pc_single_instance_reset();  // the studio has closed
+  for (int i = 0; i < 29; ++i) pc_settings_overlay_hub_frame();
+  EXPECT_NE(dlg->inner_rml().find("update.close_button"), std::string::npos);  // not looked again yet
+  pc_settings_overlay_hub_frame();
+  EXPECT_EQ(dlg->inner_rml().find("update.close_button"), std::string::npos) << dlg->inner_rml();
+}
+
 TEST_F(SettingsWindow, TheGoBackSwitchNeedsAPreviousVersion) {
   about_status(PC_UPDATE_UP_TO_DATE, "0.1.1", 0, "");
   env_.set("VASK_SETTINGS_TEST_GOBACK", "1");

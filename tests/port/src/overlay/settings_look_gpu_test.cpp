@@ -176,5 +176,22 @@ TEST_F(SettingsLookGpu, TheMenuBarsStripIsPaintedAcrossTheTop) {
   EXPECT_GE(panel.top, 41.0f);
 }
 
+TEST_F(SettingsLookGpu, TheQuitFadeLiesOverEverythingAtItsOpacity) {
+  so::set_open(true, "F2");
+  vask::ui::UiElement* body = so::s_win.doc->element_by_id("body");
+  vask::ui::UiElement* fade = so::s_win.doc->element_by_id("fade");
+  ASSERT_NE(fade, nullptr);
+  body->set_class("quitting", true);
+  fade->set_property("opacity", "1.000000");
+  ui_gpu::Pixels px = frame();
+  const UiRect panel = box_of(so::s_win.doc->element_by_id("panel"));
+  const float x = panel.left + panel.width / 2, y = panel.top + panel.height / 2;
+  EXPECT_EQ(look_rgb(px, x, y), 0x000000u);
+  EXPECT_EQ(px.at(uint32_t(x), uint32_t(y))[3], 255);
+  fade->set_property("opacity", "0.000000");
+  px = frame();
+  EXPECT_NE(look_rgb(px, x, y), 0x000000u) << "the panel shows through a clear fade";
+}
+
 }  // namespace
 }  // namespace settings_window_test
