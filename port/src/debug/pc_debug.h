@@ -181,6 +181,8 @@ void pc_camera_log_frame(uint32_t game_frame);
 void pc_party_portraits_frame(void);
 // The F1 debug panel; also drawn by the paused-picture presenter.
 void pc_debug_ui_draw(void);
+// Shows or hides the F1 debug panel (when the debug tools are on).
+void pc_debug_ui_toggle(void);
 
 #ifdef __cplusplus
 }

@@ -181,7 +181,7 @@ void dialogs_rml() {
     const auto ring = [](bool on) { return on ? std::string(kRing) : std::string(); };
     if (s_win.gb) {
       PcUpdateStatus st{};
-      pc_update_poll(&st);
+      st = update_status();
       const bool studio = s_win.in_hub && about_studio_open();
       const std::string label =
           studio ? esc_tx("update.close_button", {{"program", "Studio"}}) : tx("update.go_back_button");

@@ -20,7 +20,7 @@ bool is_update_or_logs(Live live) { return live == LIVE_UPD_VERSION || live == L
 
 PcUpdateStatus poll_update() {
   PcUpdateStatus u{};
-  pc_update_poll(&u);
+  u = update_status();
   return u;
 }
 

@@ -22,6 +22,8 @@
 #include "pc_settings.h"
 #include "pc_smooth.h"
 #include "pc_text.h"
+#include "pc_update.h"
+#include "pc_window.h"
 #include "rml_tree.h"
 #include "settings_rows.h"
 #include "settings_window.h"
@@ -41,6 +43,10 @@ struct FrameMemory {
   unsigned theme_check = 0;
   int last_system = -1;
   int badge_hold = -1;
+  int shown_now = -1, shown_best = -1;  // the display rates last shown
+  PcUpdateStatus shown{};               // the update status last shown
+  bool status_seen = false;
+  int studio_shown = -1;
 };
 FrameMemory s_mem;
 
@@ -141,19 +147,63 @@ void toasts(uint64_t t_now) {
   }
 }
 
+// On the Graphics tab the frame-rate row's line names the display's rates: a new display
+// or mode shows at once.
+void rates_watch() {
+  if (!s_win.open || s_win.tab != 2) return;
+  const DisplayRates d = display_rates();
+  if (d.now == s_mem.shown_now && d.best == s_mem.shown_best) return;
+  const bool first = s_mem.shown_now < 0;
+  s_mem.shown_now = d.now;
+  s_mem.shown_best = d.best;
+  if (!first) rebuild();
+}
+
+bool same_status(const PcUpdateStatus& a, const PcUpdateStatus& b) {
+  return a.state == b.state && a.done == b.done && a.other_running == b.other_running &&
+         std::string(a.latest) == b.latest && std::string(a.previous) == b.previous &&
+         std::string(a.error_key) == b.error_key;
+}
+
+// The update client's status on the About tab and the studio's running while the go-back
+// question shows over the hub, each every 30th frame.
+void polls() {
+  if (s_win.doc == nullptr) return;
+  ++s_mem.theme_check;
+  if (s_mem.theme_check % 120 == 0) title_bar_check();
+  if (!s_win.open || s_mem.theme_check % 30 != 0) return;
+  if (s_win.tab == 6 && !s_win.report && s_win.drop < 0) {
+    const PcUpdateStatus u = update_status();
+    if (!s_mem.status_seen || !same_status(u, s_mem.shown)) {
+      s_mem.shown = u;
+      s_mem.status_seen = true;
+      rebuild();
+    }
+  }
+  if (s_win.gb && s_win.in_hub) {
+    const int studio = about_studio_open() ? 1 : 0;
+    if (studio != s_mem.studio_shown) {
+      s_mem.studio_shown = studio;
+      rebuild();
+    }
+  }
+}
+
 void common_frame() {
   const uint64_t t_now = now();
   quit_fade(t_now);
   cover(t_now);
   menu_strip();
-  if (!s_win.open) s_win.adapter_shown = false;
+  rates_watch();
+  pc_controls_ui_frame();
+  adapter_frame(t_now);
   body_class("dragging", s_win.drag >= 0);
   toasts(t_now);
   if (s_win.open && !s_win.report && s_win.hold_dir != 0 && t_now >= s_win.hold_next) {
     s_win.hold_next = t_now + 75;
     step_direction(s_win.hold_dir);
   }
-  if (s_win.doc != nullptr && ++s_mem.theme_check % 120 == 0) title_bar_check();
+  polls();
   report_frame();
   if (!s_win.in_hub && (s_win.open || s_win.toast_until != 0 || s_win.bar) && !pc_controls_ui_is_open()) {
     fit_to_window();
@@ -212,15 +262,15 @@ void speed_badge() {
     badge->remove_property("transform");
     place = "top-left, in the bar";
   } else {
-    badge->set_property("left", num(w * 0.5f) + "px");
-    badge->set_property("top", badge_px(k, 24));
+    badge->set_property("left", std::to_string(static_cast<int>(w * 0.5f)) + "px");
+    badge->set_property("top", badge_px(k, 14));
     badge->set_property("transform", "translateX(-50%)");
     place = "top centre";
   }
   s_win.badge_since = t_now != 0 ? t_now : 1;
   s_win.badge_doc->show();
   s_win.badge_doc->pull_to_front();
-  printf("[settings_overlay] speed badge: %s (%s)\n", text, place);
+  printf("[speed] badge shown: %s (%s; window %d x %d)\n", text, place, static_cast<int>(w), static_cast<int>(h));
 }
 
 long env_count(const char* name) {
@@ -295,23 +345,10 @@ void full_quit_answer(bool quit) {
   quit_to_hub();
 }
 
-void gb_answer(bool) {
-  // Going back to the earlier version needs the update client's rollback; until then the
-  // question only closes.
-  s_win.gb = false;
-  printf("[settings_overlay] About: Go back cancelled\n");
-  rebuild();
+void forget_frames() {
+  s_mem = FrameMemory{};
+  forget_adapter();
 }
-
-void about_action(Live live) {
-  if (live != LIVE_LOGS) return;
-  char path[1300];
-  pc_paths_dir(PC_PLACE_LOGS, path, sizeof path);
-  pc_desktop_open_folder(path);
-  printf("[settings_overlay] About: Open the logs folder\n");
-}
-
-void forget_frames() { s_mem = FrameMemory{}; }
 
 }  // namespace settings_overlay
 
@@ -328,6 +365,7 @@ void game_frame() {
   }
   if (!mem.title_done && s_win.doc != nullptr && !pc_platform_automated_run()) {
     mem.title_done = true;
+    pc_platform_set_title(pc_window_title());
     const so::RowDef* hint = so::row_of(so::LIVE_MENUHINT);
     if (hint != nullptr && hint->value != 0 && !s_win.open) {
       int count = 0;

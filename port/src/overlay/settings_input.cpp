@@ -15,6 +15,7 @@
 #include "doredo/input/clock.hpp"
 #include "doredo/input/router.hpp"
 #include "pc_controls.h"
+#include "pc_debug.h"
 #include "pc_desktop.h"
 #include "pc_platform.h"
 #include "pc_report.h"
@@ -482,8 +483,12 @@ void on_click(vask::ui::UiEvent& event) {
       set_open(false, "the gear");
       return;
     }
+    if (id == "restartnow") {
+      if (s_win.in_hub) renderer_restart();
+      continue;
+    }
     if (id == "checknow") {
-      pc_update_check(2);
+      update_client().check(2);
       printf("[settings_overlay] About: Check now\n");
       rebuild();
       return;
@@ -583,6 +588,7 @@ void bar_action(const std::string& id) {
   } else if (id == "mi-debug") {
     bar_show(false);
     if (s_win.open) set_open(false, "Help > Debug menu");
+    pc_debug_ui_toggle();
     return;
   } else if (id == "mi-about") {
     if (s_win.open) {

@@ -270,6 +270,7 @@ void run_open_tests() {
                                                     : CTRL_KEYBOARD;
     rebuild();
   }
+  if (getenv("VASK_SETTINGS_TEST_FF_LINK") != nullptr) pc_controls_ui_open_ff(s_win.ctrl == CTRL_KEYBOARD ? 1 : 0);
   if (const char* pick = getenv("VASK_SETTINGS_TEST_PICK")) test_pick(pick);
   if (const char* report = getenv("VASK_SETTINGS_TEST_REPORT")) {
     open_report(false);
@@ -292,6 +293,11 @@ void open_in_hub() {
   s_win.in_hub = true;
   set_open(true, "the hub's gear");
   test_focus();
+  if (getenv("VASK_SETTINGS_TEST_GOBACK") != nullptr && update_status().previous[0] != 0) {
+    s_win.gb = true;
+    s_win.gb_focus = 0;
+    rebuild();
+  }
 }
 
 void open_in_hub_disc_art() {

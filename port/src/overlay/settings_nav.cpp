@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pc_controls.h"
 #include "pc_settings.h"
 #include "settings_rows.h"
 #include "settings_window.h"
@@ -54,6 +55,11 @@ void choose_row(RowDef& row) {
     rebuild();
     return;
   }
+  if (row.live == LIVE_FF_LINK) {
+    pc_controls_ui_open_ff(s_win.ctrl == CTRL_KEYBOARD ? 1 : 0);
+    rebuild();
+    return;
+  }
   if (row.live == LIVE_ACC_WHAT || row.live == LIVE_ADDS) {
     s_win.what = true;
     s_win.what_adds = row.live == LIVE_ADDS;
@@ -65,7 +71,14 @@ void choose_row(RowDef& row) {
     s_win.items = items();
     return;
   }
-  if (row.kind == ACTION) about_action(row.live);
+  if (row.kind == ACTION) {
+    about_action(row.live);
+  } else if (row.kind == OPEN && row.live == LIVE_ADAPTER) {
+    adapter_start();
+  } else if (row.kind == OPEN && row.live != LIVE_DISCLABEL && row.live != LIVE_LANGDISCS) {
+    // The controller row.
+    pc_controls_ui_open();
+  }
 }
 
 }  // namespace

@@ -126,6 +126,9 @@ void report_frame() {
     if (note != nullptr) note->focus();
     printf("[settings_overlay] report text box focused: %s\n", note != nullptr && note->focused() ? "yes" : "no");
   }
+  // Typed text reaches the box in the presenter's frame, after the key's event: the
+  // placeholder follows here, so that it goes with the first letter.
+  if (!s_win.report_done) update_note_placeholder();
   if (s_win.report_save <= 0) return;
   const bool busy = pc_frame_dump_screenshot_busy() != 0;
   if (busy && s_win.report_save <= kShotWait) {

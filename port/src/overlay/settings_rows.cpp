@@ -431,7 +431,7 @@ void apply_live(RowDef& r) {
     case LIVE_IMPORT_ASK: set_and_save("import_ask", r.value); break;
     case LIVE_UPD_CHECK:
       set_and_save("update_check", r.value);
-      if (r.value == 1) pc_update_check(1);
+      if (r.value == 1) update_client().check(1);
       break;
     case LIVE_UPD_AUTO:
       set_and_save("update_auto_download", r.value);
@@ -451,7 +451,7 @@ void apply_live(RowDef& r) {
 
 std::vector<int> tab_rows() {
   PcUpdateStatus update{};
-  pc_update_poll(&update);
+  update = update_status();
   const bool no_previous = update.previous[0] == 0;
   std::vector<int> out;
   for (size_t i = 0; i < s_rows.size(); ++i) {

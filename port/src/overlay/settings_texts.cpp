@@ -126,7 +126,7 @@ std::string about_name(const RowDef& r) {
   if (r.live == LIVE_UPD_VERSION) return tx("update.version", {{"version", kVersion}});
   if (r.live == LIVE_UPD_BACK) {
     PcUpdateStatus status{};
-    pc_update_poll(&status);
+    status = update_status();
     return tx("update.go_back", {{"version", status.previous}});
   }
   return tx(r.name);

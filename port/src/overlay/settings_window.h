@@ -12,6 +12,7 @@
 #include <SDL3/SDL_joystick.h>
 
 #include "doredo/input/event.hpp"
+#include "pc_update.h"
 #include "settings_rows.h"
 #include "pelorin/pad.h"
 
@@ -202,7 +203,33 @@ void full_quit_answer(bool quit);
 void gb_answer(bool go);
 // Writes quit_hub_ask = 0 and turns the quit-question row off.
 void stop_quit_question();
+// The About tab's row buttons: the version's, going back and the logs folder.
 void about_action(Live live);
+// Ends the process for the launcher, which applies a ready update (or goes back) and
+// starts the program again; the settings are saved and the log closed cleanly first.
+[[noreturn]] void about_exit_for_update();
+// "Restart now" beside a changed renderer, over the hub: the same way out, for a new start.
+[[noreturn]] void renderer_restart();
+
+// The update client as the window reaches it: the real client unless a test put in a
+// double (every call of the window's goes through here, so that the two never mix).
+struct UpdateCalls {
+  int (*poll)(PcUpdateStatus* out);
+  void (*check)(int allowed);
+  void (*download)();
+  int (*rollback)();
+};
+const UpdateCalls& update_client();
+// Null puts the real client back.
+void set_update_client(const UpdateCalls* calls);
+PcUpdateStatus update_status();
+
+// ---- The controller adapter's set-up ----
+
+// The adapter row's activation: starts the set-up program once.
+void adapter_start();
+// The frame work's adapter steps: the look every 2 s, the claim window and the progress.
+void adapter_frame(uint64_t now);
 
 // The frame work of the game's frames and of the hub's.
 void game_frame();
@@ -233,5 +260,6 @@ extern const int* s_pause_value;
 void forget_life();
 void forget_input();
 void forget_frames();
+void forget_adapter();
 
 }  // namespace settings_overlay

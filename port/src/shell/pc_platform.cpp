@@ -522,9 +522,10 @@ int pc_platform_start(int argc, char** argv, const char* disc) {
   apply_window_policy(automated);
   set_up_picture();
   {
-    char page[1400];
+    char page[1400], settings[1400];
     pc_paths_get(PC_PLACE_UI, "hub.rml", page, sizeof page);
-    vask::ui::start_window_ui(page);
+    pc_paths_get(PC_PLACE_UI, "settings.rml", settings, sizeof settings);
+    vask::ui::start_window_ui(page, settings);
   }
   pc_dvd_install();
   if (!pc_platform_disc_open(automated)) {

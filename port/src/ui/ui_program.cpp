@@ -8,6 +8,7 @@
 #include "doredo/window.hpp"
 #include "paint_controls.h"
 #include "paint_hub.h"
+#include "paint_settings.h"
 #include "pc_paths.h"
 #include "ui_canvas.h"
 #include "ui_presenter.h"
@@ -26,7 +27,7 @@ std::unique_ptr<WindowUi> s_window;
 
 }  // namespace
 
-bool start_window_ui(std::string_view hub_page) {
+bool start_window_ui(std::string_view hub_page, std::string_view settings_page) {
   if (s_window) return true;
   if (!doredo::rmlui::is_initialized()) {
     Log.warn("The UI render target is not up: the window has no UI context");
@@ -41,6 +42,8 @@ bool start_window_ui(std::string_view hub_page) {
   char controls[1400];
   pc_paths_get(PC_PLACE_UI, "controls.rml", controls, sizeof controls);
   w.presenter.set_painter(controls, controls_painter(w.presenter, w.canvas));
+  w.presenter.set_painter(settings_page, settings_painter(w.presenter, w.canvas));
+  w.presenter.set_painter("speed_badge", badge_painter(w.presenter, w.canvas));
   attach_to_target(w.presenter, w.canvas);
   set_window_context(&w.presenter);
   set_window_input([](const doredo::input::InputEvent& event) {

@@ -8,9 +8,10 @@
 
 namespace vask::ui {
 
-// False (and no context) when the UI render target did not start. `hub_page` is the path
-// the hub loads its page from, whose painter this registers.
-bool start_window_ui(std::string_view hub_page);
+// False (and no context) when the UI render target did not start. `hub_page` and
+// `settings_page` are the paths the hub and the Settings window load their documents
+// from, whose painters this registers (with the speed badge's).
+bool start_window_ui(std::string_view hub_page, std::string_view settings_page);
 // Takes the context and its painter away; nothing when none was started.
 void stop_window_ui();
 

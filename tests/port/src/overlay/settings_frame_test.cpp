@@ -3,6 +3,8 @@
 // close the window, the speed badge's place and the menu bar's strip.
 #include <string>
 
+#include "doredo/doredo.h"
+#include "doredo/webgpu/gpu.hpp"
 #include "pc_smooth.h"
 #include "settings_window_fixture.h"
 
@@ -166,8 +168,9 @@ TEST_F(SettingsWindow, TheBadgeSitsTopCentreBesideA43PictureWithoutRoomAndTopLef
   const struct {
     int w, h;
     const char* left;
+    const char* top;
     bool centred;
-  } cases[] = {{1024, 768, "512.000000px", true}, {1280, 720, "24.000000px", false}};
+  } cases[] = {{1024, 768, "512px", "14.933334px", true}, {1280, 720, "24.000000px", "24.000000px", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.w);
     ui_.width_px = c.w;
@@ -180,6 +183,7 @@ TEST_F(SettingsWindow, TheBadgeSitsTopCentreBesideA43PictureWithoutRoomAndTopLef
     ASSERT_NE(badge, nullptr);
     EXPECT_TRUE(so::s_win.badge_doc->shown());
     EXPECT_EQ(badge->property("left").value_or(""), c.left);
+    EXPECT_EQ(badge->property("top").value_or(""), c.top);
     EXPECT_EQ(badge->property("transform").has_value(), c.centred);
     EXPECT_NE(badge->inner_rml().find("\u25b6\u25b6</span>" + text), std::string::npos) << badge->inner_rml();
   }
@@ -234,6 +238,30 @@ TEST_F(SettingsWindow, TheReportSavesAtTheNextFrameAndShowsItsFileName) {
   so::on_event(key(SDLK_RETURN));  // Done
   EXPECT_FALSE(so::s_win.report);
   EXPECT_FALSE(so::s_win.open);
+}
+
+// Where the game's picture starts in a window 41 px taller than it: below the bar's strip
+// when the strip is given, centred otherwise.
+float strip_game_top() { return doredo::webgpu::calculate_game_present_viewport(1280, 761, 1280, 720).top; }
+
+TEST_F(SettingsWindow, TheMenuBarAlwaysOnPutsTheGamePictureBelowItsStrip) {
+  env_.set("VASK_WINDOW", nullptr);  // the strip is kept only outside automated runs
+  set_up();
+  testing::internal::CaptureStdout();
+  pc_settings_set_int("menu_bar_always", 1);
+  pc_settings_overlay_frame();
+  EXPECT_TRUE(so::s_win.bar);
+  EXPECT_FLOAT_EQ(strip_game_top(), 41.0f);
+  ui_.ratio = 1.5f;
+  pc_settings_overlay_frame();
+  EXPECT_FLOAT_EQ(doredo::webgpu::calculate_game_present_viewport(1280, 782, 1280, 720).top, 62.0f);
+  pc_settings_set_int("menu_bar_always", 0);
+  pc_settings_overlay_frame();  // the whole window again at the next frame
+  EXPECT_FLOAT_EQ(strip_game_top(), 20.0f);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("[settings_overlay] game picture below the menu bar's strip\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("[settings_overlay] game picture uses the whole window\n"), std::string::npos) << out;
+  doredo_set_present_inset_top(0);
 }
 
 }  // namespace

@@ -50,7 +50,8 @@ class SettingsWindow : public ::testing::Test {
     env_.set("VASK_WINDOW", "minimized");
     for (const char* name : {"VASK_SETTINGS_OPEN_AT", "VASK_SETTINGS_TEST_PAUSE", "VASK_SETTINGS_TAB",
                              "VASK_SETTINGS_FOCUS", "VASK_SETTINGS_TEST_QUIT", "VASK_SETTINGS_TEST_CTRL",
-                             "VASK_SETTINGS_TEST_PICK", "VASK_TEST_BADGE_HOLD", "VASK_PAD_SCRIPT"}) {
+                             "VASK_SETTINGS_TEST_PICK", "VASK_TEST_BADGE_HOLD", "VASK_PAD_SCRIPT",
+                             "VASK_SETTINGS_TEST_FF_LINK", "VASK_SETTINGS_TEST_GOBACK", "VASK_SETTINGS_TEST_REPORT"}) {
       env_.set(name, nullptr);
     }
     pc_paths_reset();
@@ -80,6 +81,7 @@ class SettingsWindow : public ::testing::Test {
     so::s_quit_request.store(false);
     so::s_win = so::WindowState{};
     so::s_entry = nullptr;
+    so::set_update_client(nullptr);
     so::forget_life();
     so::forget_input();
     so::forget_frames();

@@ -1,0 +1,197 @@
+// The Settings window drawn by its painter through the presenter on the headless device
+// (Dawn on the CPU Vulkan driver), frames read back: the window is set up for real with
+// the presenter as the window's context, runs its game frames on the tests' clock, and
+// takes a real pointer's clicks and typed text through the presenter.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "doredo/rmlui/render_interface.hpp"
+#include "doredo/rmlui/ui_target.hpp"
+#include "paint_settings.h"
+#include "rml_tree.h"
+#include "settings_window_fixture.h"
+#include "ui_canvas.h"
+#include "ui_gpu_support.hpp"
+#include "ui_presenter.h"
+
+namespace settings_window_test {
+namespace {
+
+namespace rml = doredo::rmlui;
+using vask::ui::UiBox;
+using vask::ui::UiRect;
+
+constexpr int kLookW = 800, kLookH = 480;
+
+// The picture's colour at a point; one no colour has outside the picture.
+uint32_t look_rgb(const ui_gpu::Pixels& px, float x, float y) {
+  if (!(x >= 0 && y >= 0 && x < float(px.width) && y < float(px.height))) return 0xFF000000u;
+  const uint8_t* p = px.at(uint32_t(x), uint32_t(y));
+  return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+
+class SettingsLookGpu : public SettingsWindow {
+ protected:
+  rml::RenderInterface renderer;  // outlives the canvas, which gives its pictures back
+  vask::ui::UiCanvas canvas;
+  vask::ui::UiPresenter presenter{kLookW, kLookH};
+  doredo::webgpu::TextureWithSampler target;
+
+  void SetUp() override {
+    SettingsWindow::SetUp();
+    if (!ui_gpu::start_device()) GTEST_SKIP() << "no device here (Dawn on the CPU Vulkan driver)";
+    target = ui_gpu::make_target(kLookW, kLookH);
+    vask::ui::connect(presenter, canvas);
+    char page[1400];
+    pc_paths_get(PC_PLACE_UI, "settings.rml", page, sizeof page);
+    presenter.set_painter(page, vask::ui::settings_painter(presenter, canvas));
+    presenter.set_painter("speed_badge", vask::ui::badge_painter(presenter, canvas));
+    vask::ui::set_window_context(&presenter);
+    vask::ui::set_window_input([this](const InputEvent& e) { return presenter.process_input(e, {kLookW, kLookH}).handled; });
+    set_up();
+  }
+  void TearDown() override {
+    vask::ui::set_window_input({});
+    SettingsWindow::TearDown();
+  }
+  // One game frame of the window, then its picture drawn and read back.
+  ui_gpu::Pixels frame() {
+    pc_settings_overlay_frame();
+    ui_gpu::begin(renderer, target);
+    const ImDrawData* data = vask::ui::draw_frame(presenter, canvas, {kLookW, kLookH, 1}, &renderer);
+    EXPECT_NE(data, nullptr);
+    if (data != nullptr) rml::replay(renderer, *data);
+    ui_gpu::end(renderer);
+    return ui_gpu::read(target);
+  }
+  UiRect box_of(vask::ui::UiElement* e) { return e != nullptr ? e->box(UiBox::Border) : UiRect{}; }
+  vask::ui::UiElement* item(int k) { return so::s_win.doc->element_by_id("item-" + std::to_string(k)); }
+  // The side panel on one tab's rows, focused on its first unlocked switch; its item.
+  int open_on_a_switch() {
+    so::set_open(true, "F2");
+    so::s_win.level = 1;
+    so::s_win.tab = 0;
+    so::s_win.items = so::items();
+    for (size_t i = 0; i < so::s_win.items.size(); ++i) {
+      const so::Item& it = so::s_win.items[i];
+      if (it.kind != so::IT_ROW) continue;
+      const so::RowDef& r = so::s_rows[static_cast<size_t>(it.index)];
+      if (r.kind == so::TOGGLE && !r.locked) {
+        so::s_win.focus = static_cast<int>(i);
+        so::rebuild();
+        return static_cast<int>(i);
+      }
+    }
+    ADD_FAILURE() << "no switch on the General tab";
+    return -1;
+  }
+  const so::RowDef& row_of_item(int k) {
+    return so::s_rows[static_cast<size_t>(so::s_win.items[static_cast<size_t>(k)].index)];
+  }
+};
+
+TEST_F(SettingsLookGpu, TheFocusRingSitsAtTheFocusedRowAndASwitchShowsOnAndOff) {
+  const int k = open_on_a_switch();
+  ASSERT_GE(k, 0);
+  frame();
+  ui_gpu::Pixels px = frame();
+  const UiRect row = box_of(item(k));
+  ASSERT_GT(row.width, 100.0f);
+  SCOPED_TRACE(testing::Message() << "row " << k << " at " << row.left << "," << row.top << " " << row.width << "x"
+                                  << row.height);
+  const vask::ui::SettingsColours& c = vask::ui::kSettingsDark;
+  EXPECT_EQ(look_rgb(px, row.left - 3, row.top + row.height / 2), c.accent) << "the ring beside the focused row";
+  const int other = k + 1 < static_cast<int>(so::s_win.items.size()) ? k + 1 : k - 1;
+  const UiRect plain = box_of(item(other));
+  if (plain.width > 0) {
+    EXPECT_NE(look_rgb(px, plain.left - 3, plain.top + plain.height / 2), c.accent)
+        << plain.left << "," << plain.top << " " << plain.width << "x" << plain.height;
+  }
+  // The switch: its end away from the knob shows the fill of its state.
+  const UiRect tog = box_of(item(k)->query(".tog"));
+  ASSERT_GT(tog.width, 40.0f);
+  const bool was_on = row_of_item(k).value != 0;
+  const uint32_t left_before = look_rgb(px, tog.left + 4, tog.top + tog.height / 2);
+  EXPECT_EQ(left_before, was_on ? c.accent : c.knob);
+  so::choose();  // flips it
+  frame();
+  px = frame();
+  const UiRect tog_after = box_of(item(k)->query(".tog"));
+  EXPECT_EQ(look_rgb(px, tog_after.left + 4, tog_after.top + tog_after.height / 2), was_on ? c.knob : c.accent);
+  EXPECT_EQ(look_rgb(px, tog_after.left + tog_after.width - 4, tog_after.top + tog_after.height / 2),
+            was_on ? c.switch_off : c.knob);
+}
+
+TEST_F(SettingsLookGpu, AMouseClickOnARowsPaintedBoxChoosesThatRow) {
+  const int k = open_on_a_switch();
+  ASSERT_GE(k, 0);
+  so::s_win.focus = 0;
+  so::rebuild();
+  frame();
+  frame();
+  const bool was_on = row_of_item(k).value != 0;
+  const UiRect name = box_of(item(k)->query(".n"));
+  ASSERT_GT(name.width, 0.0f);
+  const float x = name.left + 4, y = name.top + name.height / 2;
+  presenter.pointer_move(x, y);
+  presenter.pointer_down(0, x, y);
+  presenter.pointer_up(0, x, y);
+  EXPECT_EQ(so::s_win.focus, k);
+  EXPECT_EQ(row_of_item(k).value != 0, !was_on);
+}
+
+TEST_F(SettingsLookGpu, TypedTextReachesTheReportsBoxAndHidesItsPlaceholder) {
+  so::set_open(true, "F8");
+  so::open_report(false);
+  for (int i = 0; i < 10 && !so::s_win.doc->element_by_id("note")->focused(); ++i) frame();
+  ASSERT_TRUE(so::s_win.doc->element_by_id("note")->focused());
+  frame();  // the field's editor takes the focus in the frames after the document's
+  frame();
+  vask::ui::UiElement* body = so::s_win.doc->element_by_id("body");
+  EXPECT_FALSE(body->has_class("hasnote"));
+  InputEvent typed;
+  typed.source = doredo::input::keyboard_source();
+  typed.payload = doredo::input::TextInput{"abc"};
+  EXPECT_TRUE(so::on_event(typed));
+  frame();
+  frame();
+  EXPECT_EQ(so::s_win.doc->element_by_id("note")->value(), "abc");
+  EXPECT_TRUE(body->has_class("hasnote"));
+}
+
+TEST_F(SettingsLookGpu, TheMenuBarsStripIsPaintedAcrossTheTop) {
+  pc_settings_set_int("menu_bar_always", 1);
+  so::s_win.bar = false;
+  so::bar_show(true);
+  so::set_open(true, "F2");
+  frame();
+  const ui_gpu::Pixels px = frame();
+  const vask::ui::SettingsColours& c = vask::ui::kSettingsDark;
+  vask::ui::UiElement* bar = so::s_win.doc->element_by_id("mbar");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FLOAT_EQ(box_of(bar).height, 41.0f);
+  EXPECT_EQ(look_rgb(px, kLookW - 20, 20), c.panel);
+  const UiRect panel = box_of(so::s_win.doc->element_by_id("panel"));
+  EXPECT_GE(panel.top, 41.0f);
+}
+
+TEST_F(SettingsLookGpu, TheQuitFadeLiesOverEverythingAtItsOpacity) {
+  so::set_open(true, "F2");
+  vask::ui::UiElement* body = so::s_win.doc->element_by_id("body");
+  vask::ui::UiElement* fade = so::s_win.doc->element_by_id("fade");
+  ASSERT_NE(fade, nullptr);
+  body->set_class("quitting", true);
+  fade->set_property("opacity", "1.000000");
+  ui_gpu::Pixels px = frame();
+  const UiRect panel = box_of(so::s_win.doc->element_by_id("panel"));
+  const float x = panel.left + panel.width / 2, y = panel.top + panel.height / 2;
+  EXPECT_EQ(look_rgb(px, x, y), 0x000000u);
+  EXPECT_EQ(px.at(uint32_t(x), uint32_t(y))[3], 255);
+  fade->set_property("opacity", "0.000000");
+  px = frame();
+  EXPECT_NE(look_rgb(px, x, y), 0x000000u) << "the panel shows through a clear fade";
+}
+
+}  // namespace
+}  // namespace settings_window_test
