@@ -586,6 +586,18 @@ int main(int argc, char** argv) {
                                          {0x1071, 5, Bytes(128, 0), false, "menu_07", ""}}));
   }
 
+  {
+    // The party screen's face archive: a plain face, a packed one, one shorter than its
+    // header, and an id named twice.
+    Bytes face(128, 0);
+    for (int i = 0; i < 600; ++i) face.push_back(uint8_t(i / 3));
+    save(root / "party_faces", "vexl_face.fsys",
+         fsys_test::build_archive(0x51, {{0x5101, 5, face, false, "a", ""},
+                                         {0x5102, 5, face, true, "b", ""},
+                                         {0x5103, 5, Bytes(100, 7), false, "c", ""},
+                                         {0x5101, 5, Bytes(200, 9), true, "d", ""}}));
+  }
+
   save(root / "rel", "module.rel", room_module());
   {
     // The game-data generator: the length of the main executable, it, then a room module.
