@@ -34,6 +34,7 @@
 #include "support/particle_emitter_writer.h"
 #include "support/script_image_writer.h"
 #include "support/png_test_writer.h"
+#include "support/word_sheet_writer.h"
 #include "support/wzx_writer.h"
 #include "support/zip_test_writer.h"
 
@@ -596,6 +597,16 @@ int main(int argc, char** argv) {
                                          {0x5102, 5, face, true, "b", ""},
                                          {0x5103, 5, Bytes(100, 7), false, "c", ""},
                                          {0x5101, 5, Bytes(200, 9), true, "d", ""}}));
+  }
+
+  {
+    // The LOAD word's sheets: English and Japanese at their sizes, and a small one whose
+    // texels start past its header.
+    save(root / "title_word", "english.tex", wordsheet::entry(wordsheet::english()));
+    save(root / "title_word", "japanese.tex", wordsheet::entry(wordsheet::japanese()));
+    wordsheet::Sheet small(9, 6);
+    small.ring(0, 5, 1, 8, 2);
+    save(root / "title_word", "small.tex", wordsheet::entry(small));
   }
 
   save(root / "rel", "module.rel", room_module());
