@@ -57,6 +57,7 @@ struct State {
   std::unordered_map<uint32_t, void*> standIns;
   std::unordered_map<uint32_t, bool> checked;
   std::unordered_map<uint32_t, uint32_t> sizes;
+  std::vector<void*> blocks;  // the low-memory copies behind the stand-ins
   int logSwitch = -1;   // VASK_PARTY_UI_LOG, read on first need
   int holdSwitch = -1;  // VASK_PARTY_UI_HOLD_ONLY
 };
@@ -302,11 +303,13 @@ void* stand_in(uint32_t id) {
   }
   s.standIns[id] = tex;
   s.sizes[id] = uint32_t(data.size());
+  s.blocks.push_back(low);
   return tex;
 }
 
 void reset() {
   State& s = st();
+  for (void* b : s.blocks) pc_lowmem_free(b);
   s = State{};
 }
 

@@ -24,8 +24,9 @@ size_t take_archive(std::vector<uint8_t> arc);
 // has no entry, its data is shorter than a texture header, or the game refuses it.
 void* stand_in(uint32_t id);
 
-// Forgets the archive, the stand-ins, the comparison marks, the party screen's state and
-// the switches read from the environment (tests and fuzz runs; the low memory stays used).
+// Forgets the archive, the stand-ins (their low-memory copies are given back, so no game
+// texture may still use them), the comparison marks, the party screen's state and the
+// switches read from the environment. For tests, fuzz runs and benchmarks.
 void reset();
 
 }  // namespace pc_party_ui
