@@ -1,8 +1,9 @@
 // The title menu's LOAD SAVE pictures are cut from the battle-menu archive on the disc
 // (the word sheet "menu_070" and the bag pictures "menu_010"). The archive is read whole
 // once, while the pictures are made, and dropped after, so the menu holds no memory for it
-// in play. The walk over archive bytes is kept apart from the disc read so that it can be
-// checked, and fuzzed, on bytes alone. Game thread only.
+// in play. The LOAD word is drawn here from a language's word sheet, since the game has no
+// such word. The walks over archive and sheet bytes are kept apart from the disc reads so
+// that they can be checked, and fuzzed, on bytes alone. Game thread only.
 #pragma once
 
 #include <stddef.h>
