@@ -34,6 +34,7 @@
 #include "support/particle_emitter_writer.h"
 #include "support/script_image_writer.h"
 #include "support/png_test_writer.h"
+#include "support/word_sheet_writer.h"
 #include "support/wzx_writer.h"
 #include "support/zip_test_writer.h"
 
@@ -584,6 +585,57 @@ int main(int argc, char** argv) {
          fsys_test::build_archive(0x77, {{0x1010, 5, texture(8, 4, 0, fsys_test::text_like(128, 3)), true, "menu_010", ""},
                                          {0x1070, 5, texture(4, 4, 160, Bytes(32, 0x7F)), false, "menu_070", ""},
                                          {0x1071, 5, Bytes(128, 0), false, "menu_07", ""}}));
+  }
+
+  {
+    // The party screen's face archive: a plain face, a packed one, one shorter than its
+    // header, and an id named twice.
+    Bytes face(128, 0);
+    for (int i = 0; i < 600; ++i) face.push_back(uint8_t(i / 3));
+    save(root / "party_faces", "vexl_face.fsys",
+         fsys_test::build_archive(0x51, {{0x5101, 5, face, false, "a", ""},
+                                         {0x5102, 5, face, true, "b", ""},
+                                         {0x5103, 5, Bytes(100, 7), false, "c", ""},
+                                         {0x5101, 5, Bytes(200, 9), true, "d", ""}}));
+  }
+
+  {
+    // The LOAD word's sheets: English and Japanese at their sizes, and a small one whose
+    // texels start past its header.
+    save(root / "title_word", "english.tex", wordsheet::entry(wordsheet::english()));
+    save(root / "title_word", "japanese.tex", wordsheet::entry(wordsheet::japanese()));
+    wordsheet::Sheet small(9, 6);
+    small.ring(0, 5, 1, 8, 2);
+    save(root / "title_word", "small.tex", wordsheet::entry(small));
+  }
+
+  {
+    // A language's title texture: sprite 612's rectangle, then a 160 x 120 RGBA8 texture
+    // whose Quit piece at (8, 60) is a pill with a light word in its middle.
+    Bytes seed = {0, 8, 0, 60, 0, 143, 0, 50};
+    Bytes file(128, 0);
+    file[0] = 0, file[1] = 160, file[2] = 0, file[3] = 120, file[11] = 0x45;
+    Bytes rgba(160 * 120 * 4, 0);
+    for (int y = 63; y < 107; ++y) {
+      for (int x = 12; x < 147; ++x) {
+        uint8_t* p = &rgba[(size_t(y) * 160 + size_t(x)) * 4];
+        const bool word = x > 58 && x < 98 && y > 75 && y < 90;
+        p[0] = word ? 250 : 90, p[1] = word ? 250 : 149, p[2] = word ? 250 : 197, p[3] = 255;
+      }
+    }
+    Bytes tiles(size_t(40) * 30 * 64, 0);
+    for (int ty = 0; ty < 30; ++ty) {
+      for (int tx = 0; tx < 40; ++tx) {
+        for (int k = 0; k < 16; ++k) {
+          const uint8_t* p = &rgba[(size_t(ty * 4 + k / 4) * 160 + size_t(tx * 4 + k % 4)) * 4];
+          uint8_t* t = &tiles[(size_t(ty) * 40 + size_t(tx)) * 64];
+          t[2 * k] = p[3], t[2 * k + 1] = p[0], t[32 + 2 * k] = p[1], t[33 + 2 * k] = p[2];
+        }
+      }
+    }
+    file.insert(file.end(), tiles.begin(), tiles.end());
+    seed.insert(seed.end(), file.begin(), file.end());
+    save(root / "language_quit", "quit_piece.bin", seed);
   }
 
   save(root / "rel", "module.rel", room_module());

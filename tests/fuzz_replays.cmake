@@ -455,6 +455,12 @@ set(vask_names_replay_sources ${vask_screens_dir}/pc_names_text.cpp ${vask_scree
     ${vask_screens_dir}/pc_names_insert.cpp ${vask_screens_dir}/pc_names_fit.cpp ${vask_screens_dir}/pc_species.cpp)
 vask_fuzz_replay(names_extras_fuzz NO_PIE SOURCES ${vask_names_replay_sources} LIBS vask_port_internal
                  SEEDS vask_fuzz_seeds/names_extras)
+vask_fuzz_replay(party_faces_fuzz NO_PIE SOURCES ${vask_screens_dir}/pc_party_ui.cpp LIBS vask_port_internal
+                 SEEDS vask_fuzz_seeds/party_faces)
+vask_fuzz_replay(title_word_fuzz NO_PIE SOURCES ${vask_screens_dir}/pc_title_word.cpp ${vask_screens_dir}/pc_title_ink.cpp
+                 LIBS vask_port_internal SEEDS vask_fuzz_seeds/title_word)
+vask_fuzz_replay(language_quit_fuzz NO_PIE SOURCES ${vask_screens_dir}/pc_title_pictures.cpp LIBS vask_port_internal
+                 SEEDS vask_fuzz_seeds/language_quit)
 vask_fuzz_replay(msg_rewrap_fuzz NO_PIE SOURCES ${vask_screens_dir}/pc_msg_rewrap.cpp ${vask_names_replay_sources}
                  LIBS vask_port_internal SEEDS vask_fuzz_seeds/msg_rewrap)
 file(GLOB vask_saves_replay_sources CONFIGURE_DEPENDS ${vask_saves_dir}/*.cpp)
