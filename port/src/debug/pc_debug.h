@@ -1,7 +1,8 @@
 // The debug and automation tools: the debug panel and commands, the event log and the
 // per-frame game-state logs, the health thread, controller scripts, input recording, the
 // frame-time replay, frame dumps and RenderDoc captures. The registry of the game's debug
-// services and the command toolkit are built; the others' stand-ins (one file per tool in
+// services, the command toolkit, controller scripts, input recording and the frame dumps
+// are built; the others' stand-ins (one file per tool in
 // standins/) log nothing and record nothing. What the game calls of them is in
 // vask/bridge/debug.h.
 #pragma once
@@ -96,11 +97,15 @@ int pc_checkpoint_read(const char* path, void* live, size_t live_size, uint32_t*
 // Writes a checkpoint file through the atomic writer, creating its folder; 1 when written.
 int pc_checkpoint_write(const char* path, const void* block, size_t block_size, uint32_t room);
 
-// Requests a screenshot of the next frame.
+// Requests a screenshot of the next frame into the screenshots folder, named by the build
+// and the local time.
 void pc_frame_dump_request_screenshot(void);
 // A screenshot of the next frame into `path` (PNG), and whether one is still being written.
 void pc_frame_dump_request_screenshot_to(const char* path);
 int pc_frame_dump_screenshot_busy(void);
+// The next frame handed to `callback` as 640 x 480 RGBA bytes (alpha 255), valid during the
+// call, in place of a file.
+void pc_frame_dump_request_pause_capture(void (*callback)(const uint8_t* rgba, int width, int height));
 // Writes the heap diagnostics' report.
 void pc_heap_report(void);
 
