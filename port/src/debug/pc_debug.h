@@ -1,8 +1,8 @@
 // The debug and automation tools: the debug panel and commands, the event log and the
 // per-frame game-state logs, the health thread, controller scripts, input recording, the
 // frame-time replay, frame dumps and RenderDoc captures. The registry of the game's debug
-// services, the command toolkit, controller scripts, input recording and the frame dumps
-// are built; the others' stand-ins (one file per tool in
+// services, the command toolkit, controller scripts, input recording, the frame-time
+// replay and the frame dumps are built; the others' stand-ins (one file per tool in
 // standins/) log nothing and record nothing. What the game calls of them is in
 // vask/bridge/debug.h.
 #pragma once
@@ -152,6 +152,9 @@ void pc_slice_log_room(uint32_t room, uint32_t game_frame);
 // retrace offset, or with the retrace at which a frame starts; 0 when there is none.
 int pc_frame_times_frame_of_vi(int line, uint32_t retrace_offset, int32_t* frame);
 int pc_frame_times_start_of(int line, uint32_t frame, int32_t* retrace);
+// Moves the replay within the current line to `frame` (from 0), the frame it was at stored
+// through `previous` (may be null); 0 without a current line or past its runs.
+int pc_frame_times_seek(uint32_t frame, int32_t* previous);
 
 // The archive system's slot log now (VASK_FSYS_LOG above 1), with the reason.
 void pc_fsys_log_now(const char* reason);

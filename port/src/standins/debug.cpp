@@ -1,7 +1,7 @@
 // Stand-ins of the debug and automation tools that have no file of their own here (the
 // event log, the random-draw counters, the battle-camera and move-viewer hooks,
-// the frame-time replay and the heap checks; pc_debug.h, vask/bridge/debug.h):
-// nothing is logged, recorded, replayed or checked.
+// and the heap checks; pc_debug.h, vask/bridge/debug.h):
+// nothing is logged, recorded or checked.
 #include <stdlib.h>
 
 #include "doredo/standin.h"
@@ -27,13 +27,9 @@ VASK_STANDIN void (*pc_waza_viewer_drawmtx_log)(u32, const void*, s32, const voi
 VASK_STANDIN void (*pc_waza_viewer_texlog_log)(const void*, const void*, u32) = nullptr;
 
 VASK_STANDIN void pc_event_log_install(void) {}
-VASK_STANDIN void pc_frame_times_init(void) {}
 
 VASK_STANDIN void pc_event_log_room(uint32_t) {}
-VASK_STANDIN void pc_frame_times_room_entered(uint32_t) {}
 
-VASK_STANDIN int pc_frame_times_frame_of_vi(int, uint32_t, int32_t*) { return 0; }
-VASK_STANDIN int pc_frame_times_start_of(int, uint32_t, int32_t*) { return 0; }
 
 // The heap report is written by the heap diagnostics, not built yet.
 VASK_STANDIN void pc_heap_report(void) {}
