@@ -169,6 +169,9 @@ void pc_hero_watch_frame(uint32_t game_frame);
 int pc_pad_script_frame(uint32_t game_frame);
 // The per-frame game-state logs, each under its own switch.
 void pc_event_log_frame(uint32_t game_frame);
+// The random draws' chain: its set-up on the first frame, the battle tracking and the
+// counter (VASK_ROLL_RECORD, VASK_ROLL_SEEDS, VASK_RNG_COUNT, frame smoothing's check).
+void pc_rolls_frame(uint32_t game_frame);
 // The debug commands' step; nothing while the toolkit is off.
 void pc_debug_frame(uint32_t game_frame);
 // The debug keys, then the pause point: while paused it holds the game, calling `poll`

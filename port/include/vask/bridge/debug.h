@@ -1,6 +1,6 @@
 /* What the game calls of the port's debug and automation tools: the engine heap's checks
- * and reports (VASK_HEAP_LOG and its friends) and the trace of random draws. The tools
- * are not built yet; their stand-ins (in port/src/standins/) keep every check and
+ * and reports (VASK_HEAP_LOG and its friends) and the trace of random draws. The heap
+ * checks are not built yet; their stand-ins (in port/src/standins/) keep every check and
  * report off. */
 #pragma once
 
@@ -26,6 +26,28 @@ void pc_heap_kxmem_watch(const void* address, u32 size, int kind);
  * printed after it. */
 void pc_heap_kxmem_bad(const void* block, u32 size);
 void pc_heap_kxmem_chain(u32 index, const void* block, u32 size, const void* next);
+
+/* ---- The random draws' record, replay and count */
+
+/* What tells the shared generator's draws apart, as the game knows it: the battle's main
+ * thread (0 while there is none) and the running thread, the battles made so far and
+ * whether one is being set up, the idle camera's choice under way, and the current room
+ * while the character system has one open (else 0xFFFFFFFF). The port adds its own depth
+ * counters. */
+typedef struct PcRollContext {
+  u32 battle_thread;
+  u32 active_thread;
+  s32 battle_serial;
+  s32 fight_initializing;
+  s32 idle_camera_depth;
+  u32 room;
+  s32 field_depth;
+  s32 create_depth;
+  s32 particle_depth;
+  s32 camera_depth;
+} PcRollContext;
+/* The game's filler of the fields above the depth counters (null: no battle is ever seen). */
+void pc_rolls_set_context(void (*fill)(PcRollContext* out));
 
 /* ---- Frame smoothing */
 
