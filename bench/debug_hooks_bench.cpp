@@ -24,17 +24,21 @@
 
 namespace {
 
+char g_bench_folder[512];
+
+void remove_bench_folder() {
+  std::error_code error;
+  std::filesystem::remove_all(g_bench_folder, error);
+}
+
 std::string bench_folder() {
-  static const std::string folder = [] {
+  if (g_bench_folder[0] == '\0') {
     std::string pattern = (std::filesystem::temp_directory_path() / "vask_debug_bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) abort();
-    atexit([] {
-      std::error_code error;
-      std::filesystem::remove_all(bench_folder(), error);
-    });
-    return pattern;
-  }();
-  return folder;
+    if (pattern.size() >= sizeof g_bench_folder || mkdtemp(pattern.data()) == nullptr) abort();
+    snprintf(g_bench_folder, sizeof g_bench_folder, "%s", pattern.c_str());
+    atexit(remove_bench_folder);
+  }
+  return g_bench_folder;
 }
 
 void battle_context(PcRollContext* out) {
