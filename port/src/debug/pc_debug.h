@@ -190,8 +190,11 @@ void pc_frame_dump_end_of_frame(uint32_t game_frame);
 void pc_camera_log_frame(uint32_t game_frame);
 // The party portraits' frame step (it does nothing).
 void pc_party_portraits_frame(void);
-// The F1 debug panel; also drawn by the paused-picture presenter.
+// The F1 debug panel; also drawn by the paused-picture presenter. Nothing while the toolkit
+// is off or no Dear ImGui frame is open.
 void pc_debug_ui_draw(void);
+// Shows or hides the panel while the toolkit is on; whether it is on.
+int pc_debug_ui_toggle(void);
 
 #ifdef __cplusplus
 }
