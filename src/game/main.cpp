@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "battle/battle.h"
+#include "debug/debug_services.h"
 #include "debug/roll_context.h"
 #include "effect/kx_effect.h"
 #include "field/field.h"
@@ -168,6 +169,7 @@ extern "C" {
 int vask_game_main(int argc, char** argv) {
   pc_smooth_game_register();
   pc_rolls_game_register();
+  pc_debug_game_register();
   mainMemoryInit(argc, argv);
   mainSystemInit();
   return 0;

@@ -3,8 +3,8 @@
 // frame-time replay, frame dumps and RenderDoc captures. The registry of the game's debug
 // services, the command toolkit, controller scripts, input recording, the frame-time
 // replay and the frame dumps are built; the others' stand-ins (one file per tool in
-// standins/) log nothing and record nothing. What the game calls of them is in
-// vask/bridge/debug.h.
+// standins/) log nothing and record nothing. What the game calls of them (the services'
+// table among them) is in vask/bridge/debug.h.
 #pragma once
 
 #include <stddef.h>
@@ -13,45 +13,11 @@
 #include <stdbool.h>
 #endif
 
+#include "vask/bridge/debug.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-typedef uint32_t PcDebugU32;
-
-// The game side's debug services, registered by the game before main; the port's tools
-// reach game state only through it. Every int result is 1 for done, 0 for refused; a
-// null member is a service the game does not offer.
-typedef struct PcDebugApi {
-  int (*warp)(PcDebugU32 room, PcDebugU32 entry);
-  int (*set_flag)(PcDebugU32 flag, PcDebugU32 value);
-  int (*get_flag)(PcDebugU32 flag, PcDebugU32* value);
-  int (*give_item)(PcDebugU32 item, PcDebugU32 count);
-  int (*give_vexlorn)(PcDebugU32 species, PcDebugU32 level);
-  int (*set_team)(const char* preset);
-  int (*battle_result)(int win);
-  int (*set_rng_seed)(PcDebugU32 seed);
-  int (*skip_movies)(int on);
-  int (*checkpoint_save)(int slot);
-  int (*checkpoint_load)(int slot);
-  PcDebugU32 (*current_room)(void);
-  int (*fight_start)(PcDebugU32 encounter);
-  const char* (*room_name)(PcDebugU32 room);
-  PcDebugU32 (*battle_number)(void);
-  int (*get_rng_state)(PcDebugU32* state);
-  int (*set_npc)(int slot, const float* values);
-} PcDebugApi;
-
-// The game side's own commands and its talk request, set by the game side with its table
-// (null: none). The command answers 1 when words[0] is its own (*ok then tells the
-// outcome), 0 when not; the talk request answers 1 when the person is in the room.
-extern int (*pc_debug_game_command)(int count, char** words, int* ok);
-extern int (*pc_debug_game_talk)(PcDebugU32 group, PcDebugU32 index);
-
-// Registers the table (kept by pointer; null takes it away).
-void pc_debug_register(const PcDebugApi* api);
-// The registered table, or null.
-const PcDebugApi* pc_debug_api(void);
 
 // Whether the toolkit is on (VASK_DEBUG, else off in automated runs, else the
 // "debug_tools" setting); decided on the first call and kept.
