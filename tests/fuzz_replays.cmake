@@ -473,6 +473,13 @@ vask_fuzz_replay(pad_script_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/debug/pc
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/debug ${PROJECT_SOURCE_DIR}/extern/doredo/lib/input/include)
 vask_fuzz_replay(pad_record_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/debug/pc_pad_record_reader.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/debug ${PROJECT_SOURCE_DIR}/extern/doredo/lib/input/include)
+vask_fuzz_replay(frame_times_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/debug/pc_frame_times.cpp
+                         ${PROJECT_SOURCE_DIR}/port/src/shell/pc_hooks.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/port/src/debug ${PROJECT_SOURCE_DIR}/port/include
+                 LIBS doredo_pelorin_types)
+vask_fuzz_replay(rolls_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/debug/pc_rolls.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/port/src/debug ${PROJECT_SOURCE_DIR}/port/include
+                 LIBS doredo_pelorin_types)
 vask_fuzz_replay(debug_toolkit_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/debug/pc_debug_commands.cpp ${PROJECT_SOURCE_DIR}/port/src/debug/pc_debug_frame.cpp
                          ${PROJECT_SOURCE_DIR}/port/src/debug/pc_debug_files.cpp ${PROJECT_SOURCE_DIR}/port/src/debug/pc_debug_api.cpp
                          ${PROJECT_SOURCE_DIR}/fuzz/debug_toolkit_neighbours.cpp

@@ -8,6 +8,8 @@
 #include <initializer_list>
 
 #include "battle/battle.h"
+#include "debug/debug_services.h"
+#include "debug/roll_context.h"
 #include "effect/kx_effect.h"
 #include "field/field.h"
 #include "field/day_care.h"
@@ -166,6 +168,8 @@ extern "C" {
 
 int vask_game_main(int argc, char** argv) {
   pc_smooth_game_register();
+  pc_rolls_game_register();
+  pc_debug_game_register();
   mainMemoryInit(argc, argv);
   mainSystemInit();
   return 0;

@@ -1,9 +1,10 @@
 // The debug and automation tools: the debug panel and commands, the event log and the
 // per-frame game-state logs, the health thread, controller scripts, input recording, the
 // frame-time replay, frame dumps and RenderDoc captures. The registry of the game's debug
-// services and the command toolkit are built; the others' stand-ins (one file per tool in
-// standins/) log nothing and record nothing. What the game calls of them is in
-// vask/bridge/debug.h.
+// services, the command toolkit, controller scripts, input recording, the frame-time
+// replay and the frame dumps are built; the others' stand-ins (one file per tool in
+// standins/) log nothing and record nothing. What the game calls of them (the services'
+// table among them) is in vask/bridge/debug.h.
 #pragma once
 
 #include <stddef.h>
@@ -12,45 +13,11 @@
 #include <stdbool.h>
 #endif
 
+#include "vask/bridge/debug.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-typedef uint32_t PcDebugU32;
-
-// The game side's debug services, registered by the game before main; the port's tools
-// reach game state only through it. Every int result is 1 for done, 0 for refused; a
-// null member is a service the game does not offer.
-typedef struct PcDebugApi {
-  int (*warp)(PcDebugU32 room, PcDebugU32 entry);
-  int (*set_flag)(PcDebugU32 flag, PcDebugU32 value);
-  int (*get_flag)(PcDebugU32 flag, PcDebugU32* value);
-  int (*give_item)(PcDebugU32 item, PcDebugU32 count);
-  int (*give_vexlorn)(PcDebugU32 species, PcDebugU32 level);
-  int (*set_team)(const char* preset);
-  int (*battle_result)(int win);
-  int (*set_rng_seed)(PcDebugU32 seed);
-  int (*skip_movies)(int on);
-  int (*checkpoint_save)(int slot);
-  int (*checkpoint_load)(int slot);
-  PcDebugU32 (*current_room)(void);
-  int (*fight_start)(PcDebugU32 encounter);
-  const char* (*room_name)(PcDebugU32 room);
-  PcDebugU32 (*battle_number)(void);
-  int (*get_rng_state)(PcDebugU32* state);
-  int (*set_npc)(int slot, const float* values);
-} PcDebugApi;
-
-// The game side's own commands and its talk request, set by the game side with its table
-// (null: none). The command answers 1 when words[0] is its own (*ok then tells the
-// outcome), 0 when not; the talk request answers 1 when the person is in the room.
-extern int (*pc_debug_game_command)(int count, char** words, int* ok);
-extern int (*pc_debug_game_talk)(PcDebugU32 group, PcDebugU32 index);
-
-// Registers the table (kept by pointer; null takes it away).
-void pc_debug_register(const PcDebugApi* api);
-// The registered table, or null.
-const PcDebugApi* pc_debug_api(void);
 
 // Whether the toolkit is on (VASK_DEBUG, else off in automated runs, else the
 // "debug_tools" setting); decided on the first call and kept.
@@ -96,11 +63,15 @@ int pc_checkpoint_read(const char* path, void* live, size_t live_size, uint32_t*
 // Writes a checkpoint file through the atomic writer, creating its folder; 1 when written.
 int pc_checkpoint_write(const char* path, const void* block, size_t block_size, uint32_t room);
 
-// Requests a screenshot of the next frame.
+// Requests a screenshot of the next frame into the screenshots folder, named by the build
+// and the local time.
 void pc_frame_dump_request_screenshot(void);
 // A screenshot of the next frame into `path` (PNG), and whether one is still being written.
 void pc_frame_dump_request_screenshot_to(const char* path);
 int pc_frame_dump_screenshot_busy(void);
+// The next frame handed to `callback` as 640 x 480 RGBA bytes (alpha 255), valid during the
+// call, in place of a file.
+void pc_frame_dump_request_pause_capture(void (*callback)(const uint8_t* rgba, int width, int height));
 // Writes the heap diagnostics' report.
 void pc_heap_report(void);
 
@@ -147,6 +118,9 @@ void pc_slice_log_room(uint32_t room, uint32_t game_frame);
 // retrace offset, or with the retrace at which a frame starts; 0 when there is none.
 int pc_frame_times_frame_of_vi(int line, uint32_t retrace_offset, int32_t* frame);
 int pc_frame_times_start_of(int line, uint32_t frame, int32_t* retrace);
+// Moves the replay within the current line to `frame` (from 0), the frame it was at stored
+// through `previous` (may be null); 0 without a current line or past its runs.
+int pc_frame_times_seek(uint32_t frame, int32_t* previous);
 
 // The archive system's slot log now (VASK_FSYS_LOG above 1), with the reason.
 void pc_fsys_log_now(const char* reason);
@@ -161,6 +135,9 @@ void pc_hero_watch_frame(uint32_t game_frame);
 int pc_pad_script_frame(uint32_t game_frame);
 // The per-frame game-state logs, each under its own switch.
 void pc_event_log_frame(uint32_t game_frame);
+// The random draws' chain: its set-up on the first frame, the battle tracking and the
+// counter (VASK_ROLL_RECORD, VASK_ROLL_SEEDS, VASK_RNG_COUNT, frame smoothing's check).
+void pc_rolls_frame(uint32_t game_frame);
 // The debug commands' step; nothing while the toolkit is off.
 void pc_debug_frame(uint32_t game_frame);
 // The debug keys, then the pause point: while paused it holds the game, calling `poll`
@@ -179,10 +156,11 @@ void pc_frame_dump_end_of_frame(uint32_t game_frame);
 void pc_camera_log_frame(uint32_t game_frame);
 // The party portraits' frame step (it does nothing).
 void pc_party_portraits_frame(void);
-// The F1 debug panel; also drawn by the paused-picture presenter.
+// The F1 debug panel; also drawn by the paused-picture presenter. Nothing while the toolkit
+// is off or no Dear ImGui frame is open.
 void pc_debug_ui_draw(void);
-// Shows or hides the F1 debug panel (when the debug tools are on).
-void pc_debug_ui_toggle(void);
+// Shows or hides the panel while the toolkit is on; whether it is on.
+int pc_debug_ui_toggle(void);
 
 #ifdef __cplusplus
 }

@@ -45,6 +45,8 @@ struct State {
   DoredoSmoothStats prev{};
   uint64_t rngDraws = 0;
   uint64_t lastCutSequence = 0;
+  // The tripwire fired in play: smoothing stays off for the rest of the run.
+  bool tripped = false;
 };
 State g;
 
@@ -244,7 +246,7 @@ void step(unsigned kind, unsigned retrace) {
   const uint32_t frame = host().game_frame();
   if (g.settingChanged) apply_setting_change(frame);
   dump_if_asked(frame);
-  if (g.mode == DOREDO_SMOOTH_OFF) return;
+  if (g.mode == DOREDO_SMOOTH_OFF || g.tripped) return;
   if (!g.running) start();
   reset_2d();
   if (kind == 0) {
@@ -344,12 +346,26 @@ void check_rng_draw() {
   if (!g.running) return;
   ++g.rngDraws;
   if (!planner().in_between_now()) return;
+  const uint32_t frame = host().game_frame();
+  if (g.mode == DOREDO_SMOOTH_FORCED || pc_platform_automated_run()) {
+    std::fprintf(stderr,
+                 "[smooth] TRIPWIRE: the game drew a random number during an in-between picture (game frame %u): "
+                 "in-between pictures must run no game code. Stopping.\n",
+                 frame);
+    std::fflush(stderr);
+    host().stop_program();
+    return;
+  }
+  // In play the breach is reported, not paid for with the player's unsaved progress: the
+  // run goes on with one picture per step.
   std::fprintf(stderr,
                "[smooth] TRIPWIRE: the game drew a random number during an in-between picture (game frame %u): "
-               "in-between pictures must run no game code. Stopping.\n",
-               host().game_frame());
+               "in-between pictures must run no game code. Smoothing is off for the rest of this run.\n",
+               frame);
+  if (host().print_stack != nullptr) host().print_stack("[smooth] TRIPWIRE: the draw's stack");
   std::fflush(stderr);
-  host().stop_program();
+  g.tripped = true;
+  stop();
 }
 
 void reset() {

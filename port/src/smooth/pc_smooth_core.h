@@ -38,7 +38,8 @@ struct Host {
   double (*retrace_clock)();
   uint32_t (*game_frame)();
   void (*make_dump_folder)();
-  void (*stop_program)();  // the tripwire's end
+  void (*stop_program)();  // the tripwire's end in test runs
+  void (*print_stack)(const char* title);  // the tripwire's report in play (null: none)
 };
 // The GX tags the game's draws get.
 struct Tags {

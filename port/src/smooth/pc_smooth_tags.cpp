@@ -17,6 +17,7 @@
 #include "pc_host_clock.h"
 #include "pc_log.h"
 #include "pc_smooth_core.h"
+#include "vask/bridge/crash.h"
 #include "pc_vi.h"
 #include "pelorin/gx_doredo.h"
 #include "vask/bridge/hooks.h"
@@ -60,6 +61,7 @@ const Host kHost = {
     [] { return static_cast<uint32_t>(pc_vi_heartbeat); },
     make_smooth_dumps_folder,
     stop_after_tripwire,
+    pc_crash_print_stack,
 };
 
 const Tags kTags = {

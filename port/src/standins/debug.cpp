@@ -1,7 +1,6 @@
 // Stand-ins of the debug and automation tools that have no file of their own here (the
-// event log, the random-draw counters, the battle-camera and move-viewer hooks,
-// the frame-time replay and the heap checks; pc_debug.h, vask/bridge/debug.h):
-// nothing is logged, recorded, replayed or checked.
+// event log, the battle-camera and move-viewer hooks and the heap checks; pc_debug.h, vask/bridge/debug.h):
+// nothing is logged, recorded or checked.
 #include <stdlib.h>
 
 #include "doredo/standin.h"
@@ -16,10 +15,6 @@ VASK_STANDIN int pc_battle_log_on(void) {
   return on;
 }
 VASK_STANDIN const char* pc_event_log_move_name(uint32_t) { return "?"; }
-VASK_STANDIN int32_t pc_create_depth = 0;
-VASK_STANDIN int32_t pc_field_depth = 0;
-VASK_STANDIN int32_t pc_anim_particle_depth = 0;
-VASK_STANDIN int32_t pc_move_camera_depth = 0;
 VASK_STANDIN void (*pc_bcam_hook)(int32_t, void*, void*, uint32_t, const float*) = nullptr;
 VASK_STANDIN void (*pc_waza_viewer_ptclhook_log)(void*, u32, u32, u32, void*, void*) = nullptr;
 VASK_STANDIN void (*pc_waza_viewer_drawmtx_log)(u32, const void*, s32, const void*, const float*, const float*,
@@ -27,13 +22,9 @@ VASK_STANDIN void (*pc_waza_viewer_drawmtx_log)(u32, const void*, s32, const voi
 VASK_STANDIN void (*pc_waza_viewer_texlog_log)(const void*, const void*, u32) = nullptr;
 
 VASK_STANDIN void pc_event_log_install(void) {}
-VASK_STANDIN void pc_frame_times_init(void) {}
 
 VASK_STANDIN void pc_event_log_room(uint32_t) {}
-VASK_STANDIN void pc_frame_times_room_entered(uint32_t) {}
 
-VASK_STANDIN int pc_frame_times_frame_of_vi(int, uint32_t, int32_t*) { return 0; }
-VASK_STANDIN int pc_frame_times_start_of(int, uint32_t, int32_t*) { return 0; }
 
 // The heap report is written by the heap diagnostics, not built yet.
 VASK_STANDIN void pc_heap_report(void) {}

@@ -31,7 +31,8 @@ void on_warning(png_structp, png_const_charp) {}
 
 // Kept free of C++ objects with destructors between setjmp and the last libpng call, as
 // longjmp requires.
-bool encode_into(const uint8_t* rgba, uint32_t width, uint32_t height, png_bytep* rows, std::vector<uint8_t>* out) {
+bool encode_into(const uint8_t* rgba, uint32_t width, uint32_t height, int level, png_bytep* rows,
+                 std::vector<uint8_t>* out) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -45,6 +46,11 @@ bool encode_into(const uint8_t* rgba, uint32_t width, uint32_t height, png_bytep
   }
   png_set_user_limits(png, width, height);
   png_set_write_fn(png, out, append, no_flush);
+  if (level >= 0) {
+    png_set_compression_level(png, level > 9 ? 9 : level);
+    // Filters only help a compressor; stored blocks would just carry their bytes.
+    if (level == 0) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  }
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   for (uint32_t y = 0; y < height; ++y) rows[y] = const_cast<png_bytep>(rgba + uint64_t(y) * width * 4);
@@ -56,19 +62,19 @@ bool encode_into(const uint8_t* rgba, uint32_t width, uint32_t height, png_bytep
 
 }  // namespace
 
-bool encode_rgba(const uint8_t* rgba, uint32_t width, uint32_t height, std::vector<uint8_t>& out) {
+bool encode_rgba(const uint8_t* rgba, uint32_t width, uint32_t height, std::vector<uint8_t>& out, int level) {
   if (rgba == nullptr || width == 0 || height == 0) return false;
   if (uint64_t(height) * (1 + uint64_t(width) * 4) > kChunkLimit) return false;
   std::vector<png_bytep> rows(height);
   std::vector<uint8_t> bytes;
-  if (!encode_into(rgba, width, height, rows.data(), &bytes)) return false;
+  if (!encode_into(rgba, width, height, level, rows.data(), &bytes)) return false;
   out.swap(bytes);
   return true;
 }
 
-bool write_rgba(const std::filesystem::path& path, const uint8_t* rgba, uint32_t width, uint32_t height) {
+bool write_rgba(const std::filesystem::path& path, const uint8_t* rgba, uint32_t width, uint32_t height, int level) {
   std::vector<uint8_t> bytes;
-  if (!encode_rgba(rgba, width, height, bytes)) return false;
+  if (!encode_rgba(rgba, width, height, bytes, level)) return false;
   return io::write_file_atomic(path, std::span<const uint8_t>(bytes.data(), bytes.size()));
 }
 

@@ -1,6 +1,7 @@
-/* What the game calls of the port's debug and automation tools: the engine heap's checks
- * and reports (VASK_HEAP_LOG and its friends) and the trace of random draws. The tools
- * are not built yet; their stand-ins (in port/src/standins/) keep every check and
+/* What the game calls of the port's debug and automation tools: the registry of its debug
+ * services, the engine heap's checks and reports (VASK_HEAP_LOG and its friends) and the
+ * trace of random draws. The heap
+ * checks are not built yet; their stand-ins (in port/src/standins/) keep every check and
  * report off. */
 #pragma once
 
@@ -26,6 +27,66 @@ void pc_heap_kxmem_watch(const void* address, u32 size, int kind);
  * printed after it. */
 void pc_heap_kxmem_bad(const void* block, u32 size);
 void pc_heap_kxmem_chain(u32 index, const void* block, u32 size, const void* next);
+
+/* ---- The game side's debug services */
+
+typedef uint32_t PcDebugU32;
+
+/* The game side's debug services, registered by the game at its start; the port's tools
+ * reach game state only through it. Every int result is 1 for done, 0 for refused; a
+ * null member is a service the game does not offer. */
+typedef struct PcDebugApi {
+  int (*warp)(PcDebugU32 room, PcDebugU32 entry);
+  int (*set_flag)(PcDebugU32 flag, PcDebugU32 value);
+  int (*get_flag)(PcDebugU32 flag, PcDebugU32* value);
+  int (*give_item)(PcDebugU32 item, PcDebugU32 count);
+  int (*give_vexlorn)(PcDebugU32 species, PcDebugU32 level);
+  int (*set_team)(const char* preset);
+  int (*battle_result)(int win);
+  int (*set_rng_seed)(PcDebugU32 seed);
+  int (*skip_movies)(int on);
+  int (*checkpoint_save)(int slot);
+  int (*checkpoint_load)(int slot);
+  PcDebugU32 (*current_room)(void);
+  int (*fight_start)(PcDebugU32 encounter);
+  const char* (*room_name)(PcDebugU32 room);
+  PcDebugU32 (*battle_number)(void);
+  int (*get_rng_state)(PcDebugU32* state);
+  int (*set_npc)(int slot, const float* values);
+} PcDebugApi;
+
+/* The game side's own commands and its talk request, set by the game side with its table
+ * (null: none). The command answers 1 when words[0] is its own (*ok then tells the
+ * outcome), 0 when not; the talk request answers 1 when the person is in the room. */
+extern int (*pc_debug_game_command)(int count, char** words, int* ok);
+extern int (*pc_debug_game_talk)(PcDebugU32 group, PcDebugU32 index);
+
+/* Registers the table (kept by pointer; null takes it away). */
+void pc_debug_register(const PcDebugApi* api);
+/* The registered table, or null. */
+const PcDebugApi* pc_debug_api(void);
+
+/* ---- The random draws' record, replay and count */
+
+/* What tells the shared generator's draws apart, as the game knows it: the battle's main
+ * thread (0 while there is none) and the running thread, the battles made so far and
+ * whether one is being set up, the idle camera's choice under way, and the current room
+ * while the character system has one open (else 0xFFFFFFFF). The port adds its own depth
+ * counters. */
+typedef struct PcRollContext {
+  u32 battle_thread;
+  u32 active_thread;
+  s32 battle_serial;
+  s32 fight_initializing;
+  s32 idle_camera_depth;
+  u32 room;
+  s32 field_depth;
+  s32 create_depth;
+  s32 particle_depth;
+  s32 camera_depth;
+} PcRollContext;
+/* The game's filler of the fields above the depth counters (null: no battle is ever seen). */
+void pc_rolls_set_context(void (*fill)(PcRollContext* out));
 
 /* ---- Frame smoothing */
 

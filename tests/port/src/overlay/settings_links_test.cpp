@@ -34,7 +34,10 @@ int pc_controls_claim_tessaron_pad(void) {
   ++g_links.claims;
   return g_links.claim_answer;
 }
-void pc_debug_ui_toggle(void) { ++g_links.toggles; }
+int pc_debug_ui_toggle(void) {
+  ++g_links.toggles;
+  return 1;
+}
 }  // extern "C"
 
 namespace settings_window_test {

@@ -32,6 +32,7 @@ DoredoSmoothCut g_cut{};
 DoredoSmoothStats g_stats{};
 bool g_inBetween = false;
 int g_stops = 0;
+std::vector<std::string> g_stacks;
 
 uint64_t g_now = 0;
 double g_screen = 60.0, g_fields = 59.94, g_clock = 0.0;
@@ -71,6 +72,7 @@ const pc_smooth::Host kHost = {
     [] { return g_now; },          [] { return g_screen; }, [] { return g_fields; },
     [] { return g_due; },          [] { return g_clock; },  [] { return g_frame; },
     [] { g_calls.push_back("mkdir"); }, [] { ++g_stops; },
+    [](const char* title) { g_stacks.emplace_back(title); },
 };
 
 const pc_smooth::Tags kTags = {
@@ -106,6 +108,7 @@ class SmoothGameSide : public testing::Test {
     g_stats = DoredoSmoothStats{};
     g_inBetween = false;
     g_stops = 0;
+    g_stacks.clear();
     g_now = 100 * kSecond, g_screen = 60.0, g_fields = 59.94, g_clock = 0.0, g_due = 5000, g_frame = 7;
     pc_settings_reset();
     pc_smooth::reset();
@@ -390,20 +393,57 @@ TEST_F(SmoothGameSide, TheEventLogStopsAtItsFiveHundredthLineAndTheSummariesGoOn
   EXPECT_THAT(g_lines.back(), HasSubstr("[smooth] pacing:"));
 }
 
-TEST_F(SmoothGameSide, ARandomDrawDuringAnInBetweenPictureStopsTheProgram) {
-  pc_smooth::check_rng_draw();  // not running
-  EXPECT_EQ(g_stops, 0);
-  env_.set("VASK_SMOOTH", "60");
-  pc_smooth::step(0, 10);
-  pc_smooth::check_rng_draw();
-  EXPECT_EQ(g_stops, 0);
-  g_inBetween = true;
-  testing::internal::CaptureStderr();
-  pc_smooth::check_rng_draw();
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(g_stops, 1);
-  EXPECT_EQ(err, "[smooth] TRIPWIRE: the game drew a random number during an in-between picture (game frame 7): "
-                 "in-between pictures must run no game code. Stopping.\n");
+// The tripwire ends test runs (forced mode, automated runs), whose purpose is to find the
+// breach; in play it is reported once with the stack and smoothing is off for the run.
+TEST_F(SmoothGameSide, ARandomDrawDuringAnInBetweenPictureStopsTestRunsAndSmoothingInPlay) {
+  struct Case {
+    const char* name;
+    const char* smooth;
+    const char* test_smooth;
+    const char* window;
+    bool stops;
+  };
+  const Case cases[] = {
+      {"automated run", "60", nullptr, "minimized", true},
+      {"forced mode", nullptr, "2", nullptr, true},
+      {"play", "60", nullptr, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    env_.set("VASK_SMOOTH", c.smooth);
+    env_.set("VASK_TEST_SMOOTH", c.test_smooth);
+    env_.set("VASK_WINDOW", c.window);
+    pc_smooth::check_rng_draw();  // not running
+    EXPECT_EQ(g_stops, 0) << c.name;
+    pc_smooth::step(0, 10);
+    ASSERT_TRUE(pc_smooth::running()) << c.name;
+    pc_smooth::check_rng_draw();
+    EXPECT_EQ(g_stops, 0) << c.name;
+    g_inBetween = true;
+    testing::internal::CaptureStderr();
+    pc_smooth::check_rng_draw();
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string head = "[smooth] TRIPWIRE: the game drew a random number during an in-between picture (game "
+                             "frame 7): in-between pictures must run no game code. ";
+    if (c.stops) {
+      EXPECT_EQ(g_stops, 1) << c.name;
+      EXPECT_EQ(err, head + "Stopping.\n") << c.name;
+      EXPECT_TRUE(g_stacks.empty()) << c.name;
+      continue;
+    }
+    EXPECT_EQ(g_stops, 0) << c.name;
+    EXPECT_EQ(err, head + "Smoothing is off for the rest of this run.\n") << c.name;
+    EXPECT_THAT(g_stacks, ElementsAre("[smooth] TRIPWIRE: the draw's stack")) << c.name;
+    EXPECT_FALSE(pc_smooth::running()) << c.name;
+    EXPECT_EQ(g_calls.back(), "configure 0 0 0") << c.name;
+    // It stays off: later steps tell the planner nothing, later draws are not checked.
+    g_calls.clear();
+    pc_smooth::step(0, 12);
+    pc_smooth::frame();
+    pc_smooth::check_rng_draw();
+    EXPECT_TRUE(g_calls.empty()) << c.name;
+    EXPECT_FALSE(pc_smooth::running()) << c.name;
+  }
 }
 
 TEST(SmoothDumpList, FramesAndRangesUpToTheBound) {

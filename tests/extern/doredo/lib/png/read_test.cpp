@@ -174,4 +174,24 @@ TEST(PngRead, ReadsFilesAndReportsMissingOnes) {
   EXPECT_FALSE(error.empty());
 }
 
+// Level 0 keeps every byte in stored blocks, so a picture costs its raw size and no more
+// work than one pass; the default compresses; both read back exactly.
+TEST(PngWrite, StoredLevelKeepsTheRawSizeAndReadsBack) {
+  constexpr uint32_t kW = 320, kH = 200;
+  std::vector<uint8_t> rgba(size_t{kW} * kH * 4);
+  for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>((i / 4) % 7 * 30);
+  const uint64_t raw = uint64_t{kH} * (1 + kW * 4);
+  std::vector<uint8_t> stored, packed;
+  ASSERT_TRUE(doredo::png::encode_rgba(rgba.data(), kW, kH, stored, 0));
+  ASSERT_TRUE(doredo::png::encode_rgba(rgba.data(), kW, kH, packed));
+  EXPECT_GE(stored.size(), raw);
+  EXPECT_LT(stored.size(), raw + raw / 100 + 200);
+  EXPECT_LT(packed.size(), raw / 4);
+  EXPECT_EQ(decode_ok(stored).rgba, rgba);
+  EXPECT_EQ(decode_ok(packed).rgba, rgba);
+  std::vector<uint8_t> high;
+  ASSERT_TRUE(doredo::png::encode_rgba(rgba.data(), kW, kH, high, 42));  // taken as 9
+  EXPECT_EQ(decode_ok(high).rgba, rgba);
+}
+
 }  // namespace

@@ -17,11 +17,14 @@ namespace doredo::png {
 // Encodes `height` rows of `width` RGBA pixels (rows from the top, no padding) into
 // `out`. False, with `out` untouched, for a null picture, a size of 0, or a picture whose
 // raw image data (a filter byte and 4 bytes a pixel per row, counted in 64 bits) would not
-// fit in one image data chunk (2^31 - 1 bytes).
-bool encode_rgba(const uint8_t* rgba, uint32_t width, uint32_t height, std::vector<uint8_t>& out);
+// fit in one image data chunk (2^31 - 1 bytes). `level` is zlib's compression level:
+// -1 its default, 0 stored blocks without filters, for pictures written every frame that
+// must cost one pass over their bytes (frame dumps, screenshots); others are clamped to 9.
+bool encode_rgba(const uint8_t* rgba, uint32_t width, uint32_t height, std::vector<uint8_t>& out, int level = -1);
 
 // Encodes as above and writes the file atomically; true when it is complete.
-bool write_rgba(const std::filesystem::path& path, const uint8_t* rgba, uint32_t width, uint32_t height);
+bool write_rgba(const std::filesystem::path& path, const uint8_t* rgba, uint32_t width, uint32_t height,
+                int level = -1);
 
 // The reader's limits: a side of at most 16,384 pixels, and at most 256 MiB of decoded
 // RGBA.
