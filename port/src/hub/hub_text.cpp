@@ -17,7 +17,10 @@ namespace {
 constexpr const char* kEllipsis = "\xE2\x80\xA6";
 constexpr const char* kReference = "Mmmmmmmmmmm";  // 11 letters: the room a name gets
 
-std::string displayed(const std::string& name) {
+bool turns_here(int shaped) { return (shaped < 0 ? pc_ui_text_shaped() : shaped) == 0; }
+
+std::string displayed(const std::string& name, bool turn) {
+  if (!turn) return name;
   std::vector<char> out(name.size() * 2 + 16);
   pc_rtl_display_utf8(name.c_str(), out.data(), out.size(), PC_RTL_MARKS_AFTER_BASE);
   return out.data();
@@ -53,13 +56,15 @@ std::string shortened(const std::string& shown, const std::vector<size_t>& at, s
 
 }  // namespace
 
-std::string hub_fit_name(vask::ui::UiElement* element, const std::string& name) {
+std::string hub_fit_name(vask::ui::UiElement* element, const std::string& name, int shaped) {
   if (name.empty()) return name;
-  const std::string shown = displayed(name);
+  const bool turn = turns_here(shaped);
+  const std::string shown = displayed(name, turn);
   if (element == nullptr) return shown;
   const float room = element->text_width(kReference);
   if (element->text_width(shown) <= room) return shown;
-  const bool rtl = pc_rtl_base_rtl_utf8(name.c_str()) != 0;
+  // A name left in its own order is cut at its end whichever way it reads.
+  const bool rtl = turn && pc_rtl_base_rtl_utf8(name.c_str()) != 0;
   const std::vector<size_t> at = letter_starts(shown);
   for (size_t keep = at.size() - 1; keep-- > 0;) {
     const std::string s = shortened(shown, at, keep, rtl);
@@ -69,12 +74,13 @@ std::string hub_fit_name(vask::ui::UiElement* element, const std::string& name) 
 }
 
 std::string hub_fit_name_px(vask::ui::UiElement* element, const std::string& name, float room,
-                            const std::function<std::string(const std::string&)>& wrap) {
-  const std::string shown = displayed(name);
+                            const std::function<std::string(const std::string&)>& wrap, int shaped) {
+  const bool turn = turns_here(shaped);
+  const std::string shown = displayed(name, turn);
   if (element == nullptr || room <= 0 || element->text_width(wrap(shown)) <= room) {
     return vask::ui::rml_escape(wrap(shown));
   }
-  const bool rtl = pc_rtl_base_rtl_utf8(name.c_str()) != 0;
+  const bool rtl = turn && pc_rtl_base_rtl_utf8(name.c_str()) != 0;
   const std::vector<size_t> at = letter_starts(shown);
   std::string s;
   for (size_t keep = at.size() - 1; keep-- > 0;) {
