@@ -7,6 +7,7 @@
 #include <SDL3/SDL.h>
 
 #include "hub_internal.h"
+#include "hub_labels.h"
 #include "hub_pages.h"
 #include "pc_controls.h"
 #include "pc_overlay.h"
@@ -219,6 +220,7 @@ EventResult on_event(const InputEvent& event) {
   if (s_play) return EventResult::Consume;
   if (pc_settings_overlay_is_open()) return EventResult::Pass;
   if (hub_saves_is_open() && !s_report) return hub_saves_event(event);
+  if (s_labels && !s_report) return labels::labels_event(event);
   if (hub_lang_look_is_open() && !s_report) return hub_lang_look_event(event);
   if (s_upd_panel) {
     if (const KeyChanged* k = event.payload.get_if<KeyChanged>()) {
@@ -315,9 +317,11 @@ void on_press(const vask::ui::UiEvent& event) {
 
 void on_click(vask::ui::UiElement* target) {
   if (inside(target, "gear")) {
+    if (s_labels) return labels::guarded(labels::back_to_settings);
     pc_settings_overlay_open_in_hub();
     return;
   }
+  if (s_labels) return labels::label_click(target);
   if (hub_saves_is_open()) {
     hub_saves_click(target);
     return;
@@ -359,6 +363,9 @@ void input_attach() {
   s_doc->add_event_listener("click", [](vask::ui::UiEvent& e) { on_click(e.target); });
   for (const char* type : {"mousedown", "mousemove", "mouseup"}) {
     s_doc->add_event_listener(type, [](vask::ui::UiEvent& e) { on_turn(e); });
+  }
+  for (const char* type : {"mousedown", "mousemove", "mouseup", "mousescroll"}) {
+    s_doc->add_event_listener(type, [](vask::ui::UiEvent& e) { labels::label_mouse(e); });
   }
   doredo::input::LayerDescriptor layer;
   layer.label = "Velmaris hub";

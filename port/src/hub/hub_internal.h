@@ -181,7 +181,7 @@ struct Thumb {
   int ver = 0;
   bool ready = false;
   Picture pic;
-  bool shown = false;
+  std::string shown;  // the address last written into the page; "" none yet
 };
 extern std::map<std::string, Thumb> s_thumbs;  // by picture key
 // The fill colours of the disc art's printed label, left out of the blank and empty discs.
@@ -281,6 +281,8 @@ extern float s_turn_speed;  // degrees per second
 bool disc_centre(float& x, float& y, float& radius);
 // The turn listener's work (mouse down, move and up on the page).
 void on_turn(const vask::ui::UiEvent& event);
+// A drag of the disc let go of without a flick (a page opened over it).
+void turn_drag_end();
 // The free spin and the spring to a whole turn, once per frame.
 void turn_update();
 void turn_reset();

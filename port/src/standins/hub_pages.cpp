@@ -1,10 +1,6 @@
-// Stand-ins of the hub's pages (hub_pages.h): no label page opens, and the loose saves
-// imported at start are not asked about.
+// Stand-in of the hub's pages (hub_pages.h): the loose saves imported at start are not
+// asked about.
 #include "doredo/standin.h"
 #include "hub_pages.h"
 
 VASK_STANDIN void hub_saves_ask_loose() {}
-
-namespace hub {
-VASK_STANDIN void open_labels() {}
-}  // namespace hub
