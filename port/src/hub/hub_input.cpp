@@ -133,7 +133,8 @@ bool navigation(const InputEvent& event) {
       case SDL_GAMEPAD_BUTTON_DPAD_LEFT: navigate(-1, 0); return true;
       case SDL_GAMEPAD_BUTTON_DPAD_RIGHT: navigate(1, 0); return true;
       case SDL_GAMEPAD_BUTTON_SOUTH:
-        if (s_nav == kNavPlay && hub_lang_focus() <= 0) return false;
+        // On the language link or its page's buttons, A is the page's own.
+        if (hub_lang_focus() >= 0 || s_nav == kNavPlay) return false;
         activate();
         return true;
       default: return false;
@@ -148,7 +149,7 @@ bool navigation(const InputEvent& event) {
       case SDLK_RIGHT: navigate(1, 0); return true;
       default: break;
     }
-    if (is_enter(*k) && (s_nav != kNavPlay || hub_lang_focus() > 0)) {
+    if (is_enter(*k) && s_nav != kNavPlay && hub_lang_focus() < 0) {
       activate();
       return true;
     }
