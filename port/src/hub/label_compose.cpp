@@ -15,6 +15,7 @@ namespace {
 constexpr double kBlack = 12.0 / 255.0;
 constexpr double kBlackB = 13.0 / 255.0;
 constexpr int kBands = 8;
+constexpr int kMaxSamples = 4;  // a side of the samples a pixel
 constexpr double kPi = 3.1415927;
 
 double circle_cover(double d, double unit) { return std::clamp((205.0 - d) / unit + 0.5, 0.0, 1.0); }
@@ -73,22 +74,40 @@ void compose_rows(const Rgba& pic, const Rgba& frame, Rgba& out, double unit, do
   const double bg[3] = {kBlack, kBlack, kBlackB};
   const double cs = ct / s, ss = st / s;
   const double hw = pic.w / 2.0 - 0.5, hh = pic.h / 2.0 - 0.5;
+  k = std::clamp(k, 1, kMaxSamples);
+  // A drag step redraws the whole editor, so whatever does not depend on the pixel is
+  // worked out once: the samples' offsets and each column's label x. The values are the
+  // ones the sum below always used, so the picture comes out the same to the byte.
+  double offs[kMaxSamples];
+  for (int i = 0; i < k; ++i) offs[i] = (i + 0.5) / k;
+  thread_local std::vector<double> column_lx;
+  column_lx.resize(size_t(frame.w) * size_t(k));
+  for (int px = 0; px < frame.w; ++px) {
+    for (int sx = 0; sx < k; ++sx) column_lx[size_t(px) * size_t(k) + size_t(sx)] = (offs[sx] + px) * unit - cx;
+  }
   for (int py = y0; py < y1; ++py) {
+    double row_cs[kMaxSamples], row_ss[kMaxSamples];
+    for (int sy = 0; sy < k; ++sy) {
+      const double ly = (offs[sy] + py) * unit - cy;
+      row_cs[sy] = cs * ly;
+      row_ss[sy] = ss * ly;
+    }
     for (int px = 0; px < frame.w; ++px) {
       const size_t i = size_t(py) * size_t(frame.w) + size_t(px);
       const double X = (px + 0.5) * unit - 210, Y = (py + 0.5) * unit - 210;
       const double cov = circle_cover(std::sqrt(X * X + Y * Y), unit);
-      if (cov == 0) {
-        put(out, frame, i, 0, 0, 0, 0);
+      // Under an opaque frame pixel the label does not show: the frame's own pixel is put.
+      if (cov == 0 || frame.px[i * 4 + 3] == 255) {
+        put(out, frame, i, 0, 0, 0, cov);
         continue;
       }
+      const double* lxs = &column_lx[size_t(px) * size_t(k)];
       double sum[3] = {0, 0, 0};
       for (int sy = 0; sy < k; ++sy) {
         for (int sx = 0; sx < k; ++sx) {
-          const double lx = ((sx + 0.5) / k + px) * unit - cx;
-          const double ly = ((sy + 0.5) / k + py) * unit - cy;
-          const double fx = cs * lx + ss * ly + hw;
-          const double fy = cs * ly - ss * lx + hh;
+          const double lx = lxs[sx];
+          const double fx = cs * lx + row_ss[sy] + hw;
+          const double fy = row_cs[sy] - ss * lx + hh;
           const double ex = std::min(fx + 0.5, pic.w - 0.5 - fx) + 0.5;
           const double ey = std::min(fy + 0.5, pic.h - 0.5 - fy) + 0.5;
           if (ex <= 0 || ey <= 0) {
