@@ -209,6 +209,7 @@ void drop_file(const std::string& path) {
 void frame() {
   sway_frame();
   test_mouse();
+  test_hooks_frame();
   upd_frame();
   studio_link_frame();
   const bool unclean = pc_log_previous_unclean() != nullptr;
@@ -283,6 +284,7 @@ void reset() {
   s_away = false;
   s_overlay_shown = s_dark_shown = s_anim_shown = -1;
   labels::labels_reset();
+  test_hooks_reset();
   s_labels = s_report = false;
   s_unclean = false;
   report_reset();

@@ -574,3 +574,31 @@ TEST_F(HubLabels, TheEditorPictureIsTheComposedLabelUnderANewAddress) {
   EXPECT_NE(element("leditbox").inner_rml(), first);
   EXPECT_EQ(element("lzoomknob").property("left").value_or(""), "25.00%");
 }
+
+TEST_F(HubLabels, TheTestEntriesOpenThePageWithAPictureAndPlaceIt) {
+  const fs::path sky = put(outside / "sky.png", lb_png(64, 64, 50));
+  env.set("VASK_HUB_TEST_LABEL", sky.c_str());
+  env.set("VASK_HUB_TEST_LABEL_MS", "1000");
+  env.set("VASK_HUB_TEST_LABEL_PLACE", "30,90");
+  hub::test_hooks_frame();  // the clock starts
+  advance(999);
+  hub::test_hooks_frame();
+  EXPECT_FALSE(hub::s_labels);
+  advance(1);
+  hub::test_hooks_frame();
+  ASSERT_TRUE(hub::s_labels);
+  EXPECT_EQ(hub::s_wear, lb::kDraft);
+  advance(1499);
+  hub::test_hooks_frame();
+  EXPECT_FLOAT_EQ(lb::s_page.work_place.zoom, 0);
+  advance(1);
+  hub::test_hooks_frame();
+  EXPECT_FLOAT_EQ(lb::s_page.work_place.zoom, 30);
+  EXPECT_FLOAT_EQ(lb::s_page.work_place.rot, 90);
+  EXPECT_EQ(lb::s_page.undo.size(), 1u);
+  // Each runs once.
+  advance(5000);
+  lb::zoom_step(10);
+  hub::test_hooks_frame();
+  EXPECT_FLOAT_EQ(lb::s_page.work_place.zoom, 40);
+}

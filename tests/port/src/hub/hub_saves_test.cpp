@@ -202,3 +202,45 @@ TEST_F(HubSavesPage, TheAccurateListIsTheIntroductionThenEachEntryEscaped) {
 }
 
 }  // namespace
+
+TEST_F(HubSavesPage, SavesImportedLooseAreAskedAboutUntilTheAnswerIsNever) {
+  three_slots();
+  cardsavew::Save s;
+  s.trainer = u"Loo";
+  const std::vector<uint8_t> gci = cardsavew::save_gci({s});
+  const auto drop_loose = [&] {
+    std::ofstream(saves + "loose.gci", std::ios::binary)
+        .write(reinterpret_cast<const char*>(gci.data()), std::streamsize(gci.size()));
+    return pc_saves_import_loose();
+  };
+  // Nothing imported: nothing asked.
+  ASSERT_EQ(pc_saves_import_loose(), 0);
+  hub_saves_ask_loose();
+  EXPECT_FALSE(hub_saves_is_open());
+
+  ASSERT_EQ(drop_loose(), 1);
+  hub_saves_ask_loose();
+  ASSERT_TRUE(hub_saves_is_open());
+  EXPECT_NE(page().find("id=\"sloose\""), std::string::npos) << page();
+  EXPECT_NE(page().find(vask::ui::rml_escape(tx("saves.page.imported", {{"file", "loose.gci"}, {"n", "4"}}))),
+            std::string::npos)
+      << page();
+  // A answers it; the rows come back.
+  hub_saves_event(saves_button_event(SDL_GAMEPAD_BUTTON_SOUTH));
+  EXPECT_EQ(page().find("id=\"sloose\""), std::string::npos);
+  EXPECT_NE(page().find("id=\"srow-4\""), std::string::npos) << page();
+  EXPECT_EQ(pc_saves_current(), 1) << "answering chooses nothing";
+  hub_saves_close();
+
+  // "Don't ask again" is kept in the settings, and later imports are not asked about.
+  ASSERT_EQ(drop_loose(), 1);
+  hub_saves_ask_loose();
+  hub_saves_click(&element("sloose-never"));
+  EXPECT_EQ(pc_settings_int("import_ask", 1), 0);
+  EXPECT_NE(hubtest::read(fs::path(pc_paths_str(PC_PLACE_SETTINGS, "settings.ini"))).find("import_ask = 0"),
+            std::string::npos);
+  hub_saves_close();
+  ASSERT_EQ(drop_loose(), 1);
+  hub_saves_ask_loose();
+  EXPECT_FALSE(hub_saves_is_open());
+}
