@@ -116,7 +116,8 @@ void ask_event(const InputEvent& event) {
     }
     return;
   }
-  if (naming && event.payload.get_if<AxisChanged>() == nullptr) vask::ui::window_input(event);
+  // The pointer reaches the box's buttons, and typed text its field.
+  if (event.payload.get_if<AxisChanged>() == nullptr) vask::ui::window_input(event);
 }
 
 }  // namespace
@@ -365,6 +366,8 @@ EventResult labels_event(const InputEvent& event) {
     }
     return EventResult::Consume;
   }
+  // The pointer and the wheel go on to the page, whose listeners place and click.
+  vask::ui::window_input(event);
   return EventResult::Consume;
 }
 

@@ -602,3 +602,25 @@ TEST_F(HubLabels, TheTestEntriesOpenThePageWithAPictureAndPlaceIt) {
   hub::test_hooks_frame();
   EXPECT_FLOAT_EQ(lb::s_page.work_place.zoom, 40);
 }
+
+TEST_F(HubLabels, ThePointerGoesOnToThePageAlsoUnderAQuestion) {
+  int passed = 0;
+  vask::ui::set_window_input([&](const InputEvent&) {
+    ++passed;
+    return true;
+  });
+  open();
+  InputEvent pointer;
+  pointer.payload = doredo::input::PointerChanged{};
+  lb::labels_event(pointer);
+  EXPECT_EQ(passed, 1);
+  lb::labels_event(lb_axis(SDL_GAMEPAD_AXIS_LEFTX, 0.5f));  // the page's own
+  EXPECT_EQ(passed, 1);
+  const fs::path sky = put(outside / "sky.png", lb_png(32, 32, 50));
+  lb::start_draft(sky.string());
+  lb::guarded([] {});
+  ASSERT_EQ(lb::s_page.ask, lb::ASK_LEAVE);
+  lb::labels_event(pointer);
+  EXPECT_EQ(passed, 2);
+  vask::ui::set_window_input({});
+}
