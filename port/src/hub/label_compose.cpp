@@ -122,9 +122,16 @@ void compose_rows(const Rgba& pic, const Rgba& frame, Rgba& out, double unit, do
       const size_t i = size_t(py) * size_t(frame.w) + size_t(px);
       const double X = (px + 0.5) * unit - 210, Y = (py + 0.5) * unit - 210;
       const double cov = circle_cover(std::sqrt(X * X + Y * Y), unit);
-      // Under an opaque frame pixel the label does not show: the frame's own pixel is put.
-      if (cov == 0 || frame.px[i * 4 + 3] == 255) {
-        put(out, frame, i, 0, 0, 0, cov);
+      // Under an opaque frame pixel the label does not show: the frame's own bytes are
+      // the ones put() would make of them. Outside the label under a clear frame the
+      // pixel stays clear, as out starts.
+      const uint8_t frame_alpha = frame.px[i * 4 + 3];
+      if (frame_alpha == 255) {
+        std::copy_n(&frame.px[i * 4], 4, &out.px[i * 4]);
+        continue;
+      }
+      if (cov == 0) {
+        if (frame_alpha != 0) put(out, frame, i, 0, 0, 0, cov);
         continue;
       }
       const double* lxs = &column_lx[size_t(px) * size_t(k)];
