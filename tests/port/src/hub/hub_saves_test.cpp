@@ -244,3 +244,25 @@ TEST_F(HubSavesPage, SavesImportedLooseAreAskedAboutUntilTheAnswerIsNever) {
   hub_saves_ask_loose();
   EXPECT_FALSE(hub_saves_is_open());
 }
+
+TEST_F(HubSavesPage, TheImportAskTestEntryImportsAFileAndAsksAboutItOnce) {
+  three_slots();
+  char written[PC_SAVES_PATH_MAX];
+  const std::string out = (outside / "mine.vasksave").string();
+  ASSERT_EQ(pc_saves_export(1, out.c_str(), written, sizeof written), 1);
+  env.set("VASK_HUB_TEST_SAVES", ("importask:" + std::string(written)).c_str());
+  hub::test_hooks_frame();  // the page's clock starts
+  advance(2500);
+  hub::test_hooks_frame();
+  EXPECT_FALSE(hub_saves_is_open()) << "not before 2.5 s have passed";
+  advance(1);
+  hub::test_hooks_frame();
+  ASSERT_TRUE(hub_saves_is_open());
+  EXPECT_NE(page().find("id=\"sloose\""), std::string::npos) << page();
+  PcSaveInfo four{};
+  EXPECT_EQ(pc_saves_get(4, &four), 1);
+  hub_saves_click(&element("sloose-ok"));
+  advance(10000);
+  hub::test_hooks_frame();
+  EXPECT_EQ(pc_saves_get(5, &four), 0) << "the entry runs once";
+}
