@@ -32,6 +32,16 @@ void BM_LabelDragStep(benchmark::State& state) {
     disc_label::compose_picture(pic, place, frame, out);
     benchmark::DoNotOptimize(out.px.data());
   }
+  // The bytes of a spread of places (every sample count from 1 to 4 a side, turned and
+  // not), so that a faster redraw can be seen to draw the same picture.
+  uint64_t sum = 1469598103934665603ull;
+  for (int i = 0; i < 16; ++i) {
+    const disc_label::Place p{-100.0f + 13.0f * float(i), float(i * 7 - 50), float(20 - i * 3), float(i * 23)};
+    disc_label::compose_picture(pic, p, frame, out);
+    for (const uint8_t b : out.px) sum = (sum ^ b) * 1099511628211ull;
+  }
+  state.counters["bytes_fnv_low"] = double(sum & 0xFFFFFF);
+  state.counters["bytes_fnv_high"] = double((sum >> 24) & 0xFFFFFF);
 }
 BENCHMARK(BM_LabelDragStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -93,7 +93,8 @@ float fit_zoom(const Rgba& pic);
 // Draws `pic` at `place` (limited by clamp, the caller's place untouched) under `frame`,
 // the bare disc, into `out` of the frame's size; eight row bands at once.
 void compose_picture(const Rgba& pic, const Place& place, const Rgba& frame, Rgba& out);
-// One band of compose_picture: rows y0 up to y1.
+// One band of compose_picture: rows y0 up to y1 of `out`, which is of the frame's size and
+// clear, as compose_picture makes it.
 void compose_rows(const Rgba& pic, const Rgba& frame, Rgba& out, double unit, double s, double cx, double cy,
                   double ct, double st, int k, int y0, int y1);
 // The disc's 96 x 32 RGBA banner (null: none) drawn unfiltered across the label under

@@ -24,6 +24,7 @@
 #include "pc_file_place.h"
 #include "pc_hub.h"
 #include "pc_lang.h"
+#include "pc_overlay.h"
 #include "pc_platform.h"
 #include "pc_text.h"
 #include "pc_zip.h"
@@ -282,6 +283,8 @@ void wait_disc_pass(uint64_t since_start_ms) {
   if (!s_test_add_taken && since_start_ms > kTestAddMs) {
     s_test_add_taken = true;
     if (const char* add = getenv("VASK_HUB_TEST_ADD")) consider(add);
+    const char* saves = getenv("VASK_HUB_TEST_SAVES");
+    if (saves != nullptr && strcmp(saves, "settings_discart") == 0) pc_settings_overlay_open_in_hub_disc_art();
   }
   std::string pick;
   {

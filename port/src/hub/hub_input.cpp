@@ -7,6 +7,7 @@
 #include <SDL3/SDL.h>
 
 #include "hub_internal.h"
+#include "hub_labels.h"
 #include "hub_pages.h"
 #include "pc_controls.h"
 #include "pc_overlay.h"
@@ -132,7 +133,8 @@ bool navigation(const InputEvent& event) {
       case SDL_GAMEPAD_BUTTON_DPAD_LEFT: navigate(-1, 0); return true;
       case SDL_GAMEPAD_BUTTON_DPAD_RIGHT: navigate(1, 0); return true;
       case SDL_GAMEPAD_BUTTON_SOUTH:
-        if (s_nav == kNavPlay && hub_lang_focus() <= 0) return false;
+        // On the language link or its page's buttons, A is the page's own.
+        if (hub_lang_focus() >= 0 || s_nav == kNavPlay) return false;
         activate();
         return true;
       default: return false;
@@ -147,7 +149,7 @@ bool navigation(const InputEvent& event) {
       case SDLK_RIGHT: navigate(1, 0); return true;
       default: break;
     }
-    if (is_enter(*k) && (s_nav != kNavPlay || hub_lang_focus() > 0)) {
+    if (is_enter(*k) && s_nav != kNavPlay && hub_lang_focus() < 0) {
       activate();
       return true;
     }
@@ -219,6 +221,7 @@ EventResult on_event(const InputEvent& event) {
   if (s_play) return EventResult::Consume;
   if (pc_settings_overlay_is_open()) return EventResult::Pass;
   if (hub_saves_is_open() && !s_report) return hub_saves_event(event);
+  if (s_labels && !s_report) return labels::labels_event(event);
   if (hub_lang_look_is_open() && !s_report) return hub_lang_look_event(event);
   if (s_upd_panel) {
     if (const KeyChanged* k = event.payload.get_if<KeyChanged>()) {
@@ -315,9 +318,11 @@ void on_press(const vask::ui::UiEvent& event) {
 
 void on_click(vask::ui::UiElement* target) {
   if (inside(target, "gear")) {
+    if (s_labels) return labels::guarded(labels::back_to_settings);
     pc_settings_overlay_open_in_hub();
     return;
   }
+  if (s_labels) return labels::label_click(target);
   if (hub_saves_is_open()) {
     hub_saves_click(target);
     return;
@@ -359,6 +364,9 @@ void input_attach() {
   s_doc->add_event_listener("click", [](vask::ui::UiEvent& e) { on_click(e.target); });
   for (const char* type : {"mousedown", "mousemove", "mouseup"}) {
     s_doc->add_event_listener(type, [](vask::ui::UiEvent& e) { on_turn(e); });
+  }
+  for (const char* type : {"mousedown", "mousemove", "mouseup", "mousescroll"}) {
+    s_doc->add_event_listener(type, [](vask::ui::UiEvent& e) { labels::label_mouse(e); });
   }
   doredo::input::LayerDescriptor layer;
   layer.label = "Velmaris hub";

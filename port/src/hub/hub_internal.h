@@ -181,7 +181,7 @@ struct Thumb {
   int ver = 0;
   bool ready = false;
   Picture pic;
-  bool shown = false;
+  std::string shown;  // the address last written into the page; "" none yet
 };
 extern std::map<std::string, Thumb> s_thumbs;  // by picture key
 // The fill colours of the disc art's printed label, left out of the blank and empty discs.
@@ -255,6 +255,10 @@ void wait_start();
 // One pass of the waiting loop, its frame included: 1 the disc was found (its two frames
 // drawn), 0 the window was closed, -1 go on.
 int wait_pass();
+// The automated runs' entries (VASK_HUB_TEST_SAVES, VASK_HUB_TEST_LABEL...), once a frame
+// of the full hub, on the page's clock from its first frame.
+void test_hooks_frame();
+void test_hooks_reset();
 // Forgets the whole hub (tests): closes a page, clears every flag.
 void reset();
 // The full hub's loop after its page is ready: 1 into the game, 0 the window closed.
@@ -281,6 +285,8 @@ extern float s_turn_speed;  // degrees per second
 bool disc_centre(float& x, float& y, float& radius);
 // The turn listener's work (mouse down, move and up on the page).
 void on_turn(const vask::ui::UiEvent& event);
+// A drag of the disc let go of without a flick (a page opened over it).
+void turn_drag_end();
 // The free spin and the spring to a whole turn, once per frame.
 void turn_update();
 void turn_reset();

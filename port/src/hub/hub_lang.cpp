@@ -14,6 +14,7 @@
 
 #include "doredo/thread.hpp"
 #include "hub_internal.h"
+#include "hub_labels.h"
 #include "hub_pages.h"
 #include "pc_hub.h"
 #include "pc_lang.h"
@@ -240,6 +241,7 @@ void hub_lang_set_focus(int index) {
 
 extern "C" int pc_hub_open_langdiscs(void) {
   if (hub::s_doc == nullptr || hub::s_no_disc || hub::s_play) return 0;
+  hub::labels::close_labels();
   if (hub_saves_is_open()) hub_saves_close();
   hub_lang_open(true);
   return 1;

@@ -12,6 +12,7 @@
 
 #include "doredo/doredo.h"
 #include "hub_internal.h"
+#include "hub_labels.h"
 #include "pc_controls.h"
 #include "pc_debug.h"
 #include "hub_pages.h"
@@ -198,12 +199,17 @@ void drop_file(const std::string& path) {
   if (s_no_disc) return consider(path);
   if (s_play) return;
   if (!hub_saves_is_open() && !s_labels && hub_lang_drop(path)) return;
-  if (hub_saves_is_save_file(path)) hub_saves_drop(path);
+  if (hub_saves_is_save_file(path)) return hub_saves_drop(path);
+  if (disc_label::is_picture_name(path)) {
+    open_labels();
+    labels::add_picture(path);
+  }
 }
 
 void frame() {
   sway_frame();
   test_mouse();
+  test_hooks_frame();
   upd_frame();
   studio_link_frame();
   const bool unclean = pc_log_previous_unclean() != nullptr;
@@ -214,6 +220,7 @@ void frame() {
   pc_platform_window_frame();
   hub_saves_frame();
   if (!s_no_disc) hub_lang_frame();
+  labels::labels_frame();
   if (!pc_controls_ui_is_open()) fit();
   turn_update();
   pc_settings_overlay_hub_frame();
@@ -276,6 +283,8 @@ void reset() {
   s_wear = "velmaris";
   s_away = false;
   s_overlay_shown = s_dark_shown = s_anim_shown = -1;
+  labels::labels_reset();
+  test_hooks_reset();
   s_labels = s_report = false;
   s_unclean = false;
   report_reset();

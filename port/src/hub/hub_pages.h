@@ -32,6 +32,14 @@ bool hub_saves_is_save_file(const std::string& path);
 void hub_saves_drop(const std::string& path);
 // Opens the page on the slot with the offer of a console copy of its .vasksave.
 void hub_saves_offer_copy(int slot);
+// The test entries of an automated run, each logged: the slots' kinds, the console-copy
+// offer, a console copy made at once, the accurate mode's list, and a file imported and
+// then asked about as if it had been found loose at start.
+void hub_saves_test_versions();
+void hub_saves_test_accurate(int slot);
+void hub_saves_test_gcopy(int slot);
+void hub_saves_test_whatoff();
+void hub_saves_test_import_ask(const std::string& path);
 
 // ---- The language-discs page ------------------------------------------------------------
 void hub_lang_attach(vask::ui::UiDocument* doc);

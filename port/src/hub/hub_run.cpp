@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hub_internal.h"
+#include "hub_labels.h"
 #include "hub_pages.h"
 #include "pc_hub.h"
 #include "pc_log.h"
@@ -103,7 +104,11 @@ int run() {
   }
   read_banner();
   pc_startup_mark("hub: banner read from the disc");
-  s_wear = disc_label::wearing("brekkaton");
+  s_wear = disc_label::wearing(labels::kLabelGame);
+  if (s_wear != "velmaris") {
+    labels::apply_label_to_hub();
+    pc_startup_mark("hub: the chosen disc art drawn");
+  }
   pc_window_icon_game(pc_settings_int("ui_window_icon", 0) == 1 ? 1 : 0);
   pc_startup_mark("hub: window icon read from the disc");
   if (s_no_disc) {

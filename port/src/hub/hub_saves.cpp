@@ -9,6 +9,7 @@
 #include <SDL3/SDL.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hub_internal.h"
@@ -16,6 +17,7 @@
 #include "hub_text.h"
 #include "pc_options.h"
 #include "pc_saves.h"
+#include "pc_settings.h"
 #include "pc_text.h"
 #include "rml_tree.h"
 
@@ -36,6 +38,9 @@ std::vector<PcSaveInfo> s_rows;
 int s_focus = 0;        // the focused row
 int s_offer = 0;        // the slot offered a console copy; 0 for none
 bool s_press = false;   // a mouse press came while the name field had the focus
+// The files imported loose at start, shown in a question until it is answered.
+std::vector<std::pair<std::string, int>> s_loose;
+constexpr int kLooseMax = 64;  // files named in the question; a start imports a handful
 
 vask::ui::UiElement* page_element(const char* id) { return s_page != nullptr ? s_page->element_by_id(id) : nullptr; }
 
@@ -68,6 +73,18 @@ void fill() {
   vask::ui::UiElement* box = page_element("saves");
   if (box == nullptr) return;
   std::string rml = "<div class=\"stitle\">" + esc(tx("saves.page.title")) + "</div>";
+  if (!s_loose.empty()) {
+    rml += "<div id=\"sloose\">" + esc(tx("saves.page.loose_ask")) + "</div><div id=\"slooserows\">";
+    for (const auto& [file, slot] : s_loose) {
+      rml += "<div class=\"slrow\">" +
+             esc(tx("saves.page.imported", {{"file", file}, {"n", std::to_string(slot)}})) + "</div>";
+    }
+    rml += "</div><div class=\"sbtns\"><span class=\"sb\" id=\"sloose-ok\">" + esc(tx("common.ok")) +
+           "</span><span class=\"sb\" id=\"sloose-never\">" + esc(tx("saves.page.loose_never")) +
+           "</span></div>";
+    box->set_inner_rml(rml);
+    return;
+  }
   if (s_offer > 0) {
     rml += "<div id=\"sask\">" + esc(tx("saves.page.copy_ask", {{"n", std::to_string(s_offer)}})) +
            "</div><div class=\"sbtns\"><span class=\"sb\" id=\"scopy-yes\">" + esc(tx("saves.page.copy_yes")) +
@@ -145,8 +162,30 @@ void answer_copy(bool yes) {
   refresh();
 }
 
+// The question about loose imports answered; `never` stops it for later starts.
+void answer_loose(bool never) {
+  s_loose.clear();
+  if (never) {
+    pc_settings_set_int("import_ask", 0);
+    pc_settings_save();
+    printf("[hub] saves: loose imports will not be asked about again\n");
+  }
+  refresh();
+}
+
+void ask_about(std::vector<std::pair<std::string, int>> imported) {
+  if (imported.empty()) return;
+  hub_saves_open();
+  if (!s_open) return;
+  s_offer = 0;
+  s_loose = std::move(imported);
+  focus_slot(s_loose.front().second);
+  fill();
+  printf("[hub] saves: asking about %zu save file(s) imported loose\n", s_loose.size());
+}
+
 void move_focus(int step) {
-  if (s_rows.empty() || s_offer > 0) return;
+  if (s_rows.empty() || s_offer > 0 || !s_loose.empty()) return;
   const int to = s_focus + step;
   if (to < 0 || to >= int(s_rows.size())) return;
   s_focus = to;
@@ -163,6 +202,7 @@ void hub_saves_attach(vask::ui::UiDocument* doc, std::function<void()> changed) 
   s_focus = 0;
   s_offer = 0;
   s_press = false;
+  s_loose.clear();
 }
 
 bool hub_saves_is_open() { return s_open; }
@@ -187,6 +227,7 @@ void hub_saves_close() {
   if (!s_open) return;
   s_open = false;
   s_offer = 0;
+  s_loose.clear();
   hub::set_body_class("saves", false);
   printf("[hub] saves: page closed\n");
 }
@@ -204,6 +245,7 @@ void hub_saves_click(vask::ui::UiElement* element) {
   for (int depth = 0; element != nullptr && depth < kDepth; ++depth, element = element->parent()) {
     const std::string& id = element->id();
     if (id == "sclose") return hub_saves_close();
+    if (id == "sloose-ok" || id == "sloose-never") return answer_loose(id == "sloose-never");
     if (id == "scopy-yes") return answer_copy(true);
     if (id == "scopy-no") return answer_copy(false);
     if (id.rfind("srow-", 0) == 0) {
@@ -223,17 +265,19 @@ EventResult hub_saves_event(const InputEvent& event) {
       case SDL_GAMEPAD_BUTTON_DPAD_UP: move_focus(-1); break;
       case SDL_GAMEPAD_BUTTON_DPAD_DOWN: move_focus(1); break;
       case SDL_GAMEPAD_BUTTON_SOUTH:
+      case SDL_GAMEPAD_BUTTON_EAST:
+        if (!s_loose.empty()) {
+          answer_loose(false);
+          break;
+        }
+        if (b->button == SDL_GAMEPAD_BUTTON_EAST) {
+          s_offer > 0 ? answer_copy(false) : hub_saves_close();
+          break;
+        }
         if (s_offer > 0) {
           answer_copy(true);
         } else {
           choose(s_focus);
-        }
-        break;
-      case SDL_GAMEPAD_BUTTON_EAST:
-        if (s_offer > 0) {
-          answer_copy(false);
-        } else {
-          hub_saves_close();
         }
         break;
       default: break;
@@ -255,6 +299,10 @@ EventResult hub_saves_event(const InputEvent& event) {
       return EventResult::Pass;
     }
     if (!k->pressed) return EventResult::Consume;
+    if (!s_loose.empty()) {
+      if (!k->repeat && (k->keycode == SDLK_ESCAPE || hub::is_enter(*k))) answer_loose(false);
+      return EventResult::Consume;
+    }
     if (k->keycode == SDLK_ESCAPE) {
       if (s_offer > 0) {
         answer_copy(false);
@@ -320,4 +368,46 @@ std::string hub_accurate_list_rml() {
     if (const PcAccurateRow* row = pc_accurate_list_at(i)) out += "<div class=\"adr\">" + esc(tx(row->key)) + "</div>";
   }
   return out;
+}
+
+void hub_saves_ask_loose() {
+  if (pc_settings_int("import_ask", 1) == 0) return;
+  static char names[kLooseMax][PC_SAVES_PATH_MAX];
+  int slots[kLooseMax];
+  const int n = pc_saves_loose_imported(names, slots, kLooseMax);
+  std::vector<std::pair<std::string, int>> imported;
+  for (int i = 0; i < n && i < kLooseMax; ++i) imported.emplace_back(names[i], slots[i]);
+  ask_about(std::move(imported));
+}
+
+void hub_saves_test_import_ask(const std::string& path) {
+  const int slot = pc_saves_ready() ? pc_saves_import(path.c_str()) : 0;
+  printf("[hub] test saves: %s imported as slot %d, then asked about\n", path.c_str(), slot);
+  if (slot > 0) ask_about({{hub::file_name(path), slot}});
+}
+
+void hub_saves_test_versions() {
+  std::vector<PcSaveInfo> rows(kRowsMax);
+  const int n = pc_saves_list(rows.data(), kRowsMax);
+  printf("[hub] test saves: %d slot(s)\n", n);
+  for (int i = 0; i < n && i < kRowsMax; ++i) {
+    const PcSaveInfo& r = rows[size_t(i)];
+    printf("[hub] test saves: slot %d \"%s\": %s, %s\n", r.slot, r.name, r.has_save ? "a save" : "no save",
+           r.is_vasksave ? "long names (.vasksave)" : "as on the console");
+  }
+}
+
+void hub_saves_test_accurate(int slot) {
+  printf("[hub] test saves: the console copy of slot %d offered\n", slot);
+  hub_saves_offer_copy(slot);
+}
+
+void hub_saves_test_gcopy(int slot) {
+  const int made = pc_saves_ready() ? pc_saves_console_copy(slot) : 0;
+  printf("[hub] test saves: console copy of slot %d: %s%d\n", slot, made > 0 ? "slot " : "failed, ", made);
+}
+
+void hub_saves_test_whatoff() {
+  printf("[hub] test saves: the accurate mode's list: %d entries\n%s\n", pc_accurate_list_count(),
+         hub_accurate_list_rml().c_str());
 }

@@ -46,6 +46,8 @@ void spring_step(float dt) {
 
 }  // namespace
 
+void turn_drag_end() { s_turn_drag = false; }
+
 bool disc_centre(float& x, float& y, float& radius) {
   vask::ui::UiElement* disc = s_doc != nullptr ? s_doc->element_by_id("disc") : nullptr;
   if (disc == nullptr) return false;

@@ -15,11 +15,21 @@ namespace {
 constexpr double kBlack = 12.0 / 255.0;
 constexpr double kBlackB = 13.0 / 255.0;
 constexpr int kBands = 8;
+constexpr int kMaxSamples = 4;  // a side of the samples a pixel
+// Two doubles side by side, worked on at once where the machine has the instructions.
+typedef double Lanes __attribute__((vector_size(16)));
 constexpr double kPi = 3.1415927;
 
 double circle_cover(double d, double unit) { return std::clamp((205.0 - d) / unit + 0.5, 0.0, 1.0); }
 
 double limit01(double v) { return std::clamp(v, 0.0, 1.0); }
+
+// std::round for a value from 0 to 255, halves away from zero, without the library call
+// four times a pixel: the fraction is exact, so the result is the same.
+uint8_t round_byte(double v) {
+  const int whole = int(v);
+  return uint8_t(v - whole >= 0.5 ? whole + 1 : whole);
+}
 
 void put(Rgba& out, const Rgba& frame, size_t i, double r, double g, double b, double cov) {
   const uint8_t* f = &frame.px[i * 4];
@@ -32,12 +42,23 @@ void put(Rgba& out, const Rgba& frame, size_t i, double r, double g, double b, d
     return;
   }
   const double label[3] = {r, g, b};
-  for (int c = 0; c < 3; ++c) o[c] = uint8_t(std::round(limit01((label[c] * k + f[c] / 255.0 * fa) / a) * 255));
-  o[3] = uint8_t(std::round(a * 255));
+  for (int c = 0; c < 3; ++c) o[c] = round_byte(limit01((label[c] * k + f[c] / 255.0 * fa) / a) * 255);
+  o[3] = round_byte(a * 255);
 }
 
-// Alpha-weighted bilinear: colour (0 to 1) into c, alpha as the result.
-double sample(const Rgba& pic, double fx, double fy, double c[3]) {
+// Each byte's value as a double, looked up rather than converted in the inner loop.
+struct ByteValues {
+  double v[256];
+  constexpr ByteValues() : v() {
+    for (int i = 0; i < 256; ++i) v[i] = i;
+  }
+};
+constexpr ByteValues kByte;
+
+// Alpha-weighted bilinear: colour (0 to 1) into c, alpha as the result. Red and green go
+// through one pair of lanes: each lane does the very operations a channel of its own would,
+// so the colour is the same to the last bit, in about half the instructions.
+double sample(const Rgba& pic, double fx, double fy, Lanes& crg, double& cb) {
   auto axis = [](double f, int n, int& i0, int& i1, double& t) {
     if (f < 0) {
       i0 = 0;
@@ -56,13 +77,18 @@ double sample(const Rgba& pic, double fx, double fy, double c[3]) {
   const double w[4] = {(1 - tx) * (1 - ty), tx * (1 - ty), (1 - tx) * ty, tx * ty};
   const uint8_t* p[4] = {&pic.px[(size_t(y0) * pic.w + x0) * 4], &pic.px[(size_t(y0) * pic.w + x1) * 4],
                          &pic.px[(size_t(y1) * pic.w + x0) * 4], &pic.px[(size_t(y1) * pic.w + x1) * 4]};
-  double a = 0, s[3] = {0, 0, 0};
+  double a = 0, sb = 0;
+  Lanes srg = {0, 0};
   for (int j = 0; j < 4; ++j) {
-    a += w[j] * p[j][3] / 255.0;
-    for (int ch = 0; ch < 3; ++ch) s[ch] += w[j] * p[j][ch] * p[j][3];
+    const double pa = kByte.v[p[j][3]];
+    a += w[j] * pa / 255.0;
+    const Lanes rg = {kByte.v[p[j][0]], kByte.v[p[j][1]]};
+    srg += w[j] * rg * pa;
+    sb += w[j] * kByte.v[p[j][2]] * pa;
   }
   const double inv = a > 0 ? 1.0 / (65025.0 * a) : 0;
-  for (int ch = 0; ch < 3; ++ch) c[ch] = s[ch] * inv;
+  crg = srg * inv;
+  cb = sb * inv;
   return a;
 }
 
@@ -71,38 +97,69 @@ double sample(const Rgba& pic, double fx, double fy, double c[3]) {
 void compose_rows(const Rgba& pic, const Rgba& frame, Rgba& out, double unit, double s, double cx, double cy,
                   double ct, double st, int k, int y0, int y1) {
   const double bg[3] = {kBlack, kBlack, kBlackB};
+  const Lanes bg_rg = {bg[0], bg[1]};
   const double cs = ct / s, ss = st / s;
   const double hw = pic.w / 2.0 - 0.5, hh = pic.h / 2.0 - 0.5;
+  k = std::clamp(k, 1, kMaxSamples);
+  // A drag step redraws the whole editor, so whatever does not depend on the pixel is
+  // worked out once: the samples' offsets and each column's label x. The values are the
+  // ones the sum below always used, so the picture comes out the same to the byte.
+  double offs[kMaxSamples];
+  for (int i = 0; i < k; ++i) offs[i] = (i + 0.5) / k;
+  thread_local std::vector<double> column_lx;
+  column_lx.resize(size_t(frame.w) * size_t(k));
+  for (int px = 0; px < frame.w; ++px) {
+    for (int sx = 0; sx < k; ++sx) column_lx[size_t(px) * size_t(k) + size_t(sx)] = (offs[sx] + px) * unit - cx;
+  }
   for (int py = y0; py < y1; ++py) {
+    double row_cs[kMaxSamples], row_ss[kMaxSamples];
+    for (int sy = 0; sy < k; ++sy) {
+      const double ly = (offs[sy] + py) * unit - cy;
+      row_cs[sy] = cs * ly;
+      row_ss[sy] = ss * ly;
+    }
     for (int px = 0; px < frame.w; ++px) {
       const size_t i = size_t(py) * size_t(frame.w) + size_t(px);
       const double X = (px + 0.5) * unit - 210, Y = (py + 0.5) * unit - 210;
       const double cov = circle_cover(std::sqrt(X * X + Y * Y), unit);
-      if (cov == 0) {
-        put(out, frame, i, 0, 0, 0, 0);
+      // Under an opaque frame pixel the label does not show: the frame's own bytes are
+      // the ones put() would make of them. Outside the label under a clear frame the
+      // pixel stays clear, as out starts.
+      const uint8_t frame_alpha = frame.px[i * 4 + 3];
+      if (frame_alpha == 255) {
+        std::copy_n(&frame.px[i * 4], 4, &out.px[i * 4]);
         continue;
       }
-      double sum[3] = {0, 0, 0};
+      if (cov == 0) {
+        if (frame_alpha != 0) put(out, frame, i, 0, 0, 0, cov);
+        continue;
+      }
+      const double* lxs = &column_lx[size_t(px) * size_t(k)];
+      Lanes sum_rg = {0, 0};
+      double sum_b = 0;
       for (int sy = 0; sy < k; ++sy) {
         for (int sx = 0; sx < k; ++sx) {
-          const double lx = ((sx + 0.5) / k + px) * unit - cx;
-          const double ly = ((sy + 0.5) / k + py) * unit - cy;
-          const double fx = cs * lx + ss * ly + hw;
-          const double fy = cs * ly - ss * lx + hh;
+          const double lx = lxs[sx];
+          const double fx = cs * lx + row_ss[sy] + hw;
+          const double fy = row_cs[sy] - ss * lx + hh;
           const double ex = std::min(fx + 0.5, pic.w - 0.5 - fx) + 0.5;
           const double ey = std::min(fy + 0.5, pic.h - 0.5 - fy) + 0.5;
           if (ex <= 0 || ey <= 0) {
-            for (int ch = 0; ch < 3; ++ch) sum[ch] += bg[ch];
+            sum_rg += bg_rg;
+            sum_b += bg[2];
             continue;
           }
-          double c[3];
-          const double a = sample(pic, fx, fy, c);
+          Lanes c_rg;
+          double c_b;
+          const double a = sample(pic, fx, fy, c_rg, c_b);
           const double B = std::min(1.0, ex) * a * std::min(1.0, ey);
-          for (int ch = 0; ch < 3; ++ch) sum[ch] += c[ch] * B + bg[ch] * (1 - B);
+          sum_rg += c_rg * B + bg_rg * (1 - B);
+          sum_b += c_b * B + bg[2] * (1 - B);
         }
       }
       const double n = double(k) * k;
-      put(out, frame, i, sum[0] / n, sum[1] / n, sum[2] / n, cov);
+      const Lanes mean_rg = sum_rg / n;
+      put(out, frame, i, mean_rg[0], mean_rg[1], sum_b / n, cov);
     }
   }
 }

@@ -18,6 +18,10 @@ int pc_hub_wait_for_disc(void);
 // may then change what the disc wears.
 int pc_hub_disc_ready(void);
 
+// Opens the hub's disc-label page for the Settings window: 1, or 0 without the hub's page,
+// without a disc or after PLAY.
+int pc_hub_open_labels(void);
+
 // Opens the hub's language-discs page for the Settings window, closing the Saves page
 // first: 1, or 0 without the hub's page, without a disc or after PLAY.
 int pc_hub_open_langdiscs(void);

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pc_file_place.h"
@@ -18,6 +19,9 @@
 namespace pc_saves {
 
 namespace {
+// What the last loose import took in, for the hub's question about it.
+std::vector<std::pair<std::string, int>> s_loose;
+
 
 // Three card-sized members and their records.
 constexpr uint64_t kVasksaveMax = 3 * kGciMaxBytes + (1u << 20);
@@ -98,6 +102,8 @@ bool save_like(const std::string& name) {
 
 }  // namespace
 
+void forget_loose() { s_loose.clear(); }
+
 }  // namespace pc_saves
 
 using namespace pc_saves;
@@ -122,6 +128,7 @@ int pc_saves_import(const char* path) {
 }
 
 int pc_saves_import_loose(void) {
+  s_loose.clear();
   if (root().empty()) return 0;
   int imported = 0;
   for (const std::string& name : folder_names(root())) {
@@ -130,6 +137,7 @@ int pc_saves_import_loose(void) {
     const int slot = pc_saves_import(path.c_str());
     if (slot == 0) continue;
     ++imported;
+    s_loose.emplace_back(name, slot);
     // The loose file goes, so that the next start does not import it again; a save file
     // only when its copy is whole, a card image or one-file save into "Imported/".
     std::string why;
@@ -143,6 +151,15 @@ int pc_saves_import_loose(void) {
             why.empty() ? "it could not be moved" : why.c_str());
   }
   return imported;
+}
+
+int pc_saves_loose_imported(char (*names)[PC_SAVES_PATH_MAX], int* slots, int max) {
+  const int n = int(s_loose.size());
+  for (int i = 0; i < n && i < max; ++i) {
+    if (names != nullptr) snprintf(names[i], PC_SAVES_PATH_MAX, "%s", s_loose[size_t(i)].first.c_str());
+    if (slots != nullptr) slots[i] = s_loose[size_t(i)].second;
+  }
+  return n;
 }
 
 int pc_saves_export(int slot, const char* path, char* written, size_t size) {

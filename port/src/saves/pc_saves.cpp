@@ -83,6 +83,7 @@ int64_t now_ms() {
 }
 
 void reset_store() {
+  forget_loose();
   s_root.clear();
   s_reader = nullptr;
   s_clock = nullptr;

@@ -149,6 +149,10 @@ int pc_saves_import(const char* path);
 // ".gci" is removed when its copy has its size, the others move to "Imported/". Logs each
 // file it cannot take. How many were imported.
 int pc_saves_import_loose(void);
+// The files the last pc_saves_import_loose took in, by file name with the slot each became:
+// up to `max` pairs into `names` (PC_SAVES_PATH_MAX bytes each, may be null) and `slots`;
+// how many there were.
+int pc_saves_loose_imported(char (*names)[PC_SAVES_PATH_MAX], int* slots, int max);
 // Writes the slot as a one-file ".vasksave" at `path`, or beside it under a free name when
 // that is taken; the name used goes to `written` (may be null). 1 on success.
 int pc_saves_export(int slot, const char* path, char* written, size_t size);

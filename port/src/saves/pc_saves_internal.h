@@ -28,6 +28,8 @@ PcSaveFactsReader facts_reader();
 
 // Forgets the store's folder, reader and clock (pc_saves_reset).
 void reset_store();
+// Forgets what the last loose import took in.
+void forget_loose();
 
 // "" until pc_saves_init.
 const std::string& root();

@@ -134,6 +134,9 @@ struct HubLook {
   void lay_page(RmlDocument& d, float wd, float hd);
   void lay_children_as(RmlElement* e) const;
   void lay_stack(RmlElement* e, float x, float y, float w, float row) const;
+  void lay_labels(RmlDocument& d, float wd, float hd);
+  void lay_tiles(RmlElement* row, float x, float y, float w) const;
+  void lay_buttons(RmlDocument& d, std::initializer_list<const char*> ids, float x, float y, float w, float h) const;
   void paint(RmlDocument& d);
   void paint_disc(RmlDocument& d, ImDrawList& list, const HubColours& c);
   float spin(float turn, uint64_t now);
@@ -308,8 +311,9 @@ void HubLook::lay_page(RmlDocument& d, float wd, float hd) {
       put(el(d, "rcancel"), px + 314, py + 312, 270, 44);
     }
   }
+  if (on("labels")) lay_labels(d, wd, hd);
   if (pages) {
-    for (const char* id : {"saves", "langs", "labels"}) {
+    for (const char* id : {"saves", "langs"}) {
       if (!on(id)) continue;
       put(el(d, id), 120, 96, wd - 240, hd - 184);
       lay_stack(el(d, id), 148, 120, wd - 296, 40);
@@ -320,6 +324,126 @@ void HubLook::lay_page(RmlDocument& d, float wd, float hd) {
                          "b-report"}) {
     lay_children_as(el(d, id));
   }
+}
+
+// Buttons side by side across `w`, a gap of 8 dp between them.
+void HubLook::lay_buttons(RmlDocument& d, std::initializer_list<const char*> ids, float x, float y, float w,
+                          float h) const {
+  const float n = float(ids.size());
+  const float bw = (w - 8 * (n - 1)) / n;
+  float at = x;
+  for (const char* id : ids) {
+    RmlElement* e = el(d, id);
+    put(e, at, y, bw, h);
+    lay_children_as(e);
+    at += bw + 8;
+  }
+}
+
+// The shelf's round tiles in rows: each a ring of 96 dp with its picture, edge and badge,
+// and the name under it.
+void HubLook::lay_tiles(RmlElement* row, float x, float y, float w) const {
+  if (row == nullptr) return;
+  constexpr float kTile = 104, kRing = 96, kName = 24, kRowH = kRing + kName + 12;
+  const int per_row = std::max(1, int((w + 8) / (kTile + 8)));
+  int i = 0;
+  for (const auto& node : row->nodes()) {
+    if (node->is_text()) continue;
+    const float tx = x + float(i % per_row) * (kTile + 8), ty = y + float(i / per_row) * kRowH;
+    ++i;
+    put(node.get(), tx, ty, kTile, kRing + kName);
+    for (const auto& part : node->nodes()) {
+      if (part->is_text()) continue;
+      if (part->has_class("ring")) {
+        put(part.get(), tx + (kTile - kRing) / 2, ty, kRing, kRing);
+        for (const auto& inner : part->nodes()) {
+          if (inner->is_text()) continue;
+          if (inner->has_class("onhub")) {
+            put(inner.get(), tx + 12, ty + kRing - 22, kTile - 24, 20);
+          } else {
+            put(inner.get(), tx + (kTile - kRing) / 2, ty, kRing, kRing);
+          }
+          lay_children_as(inner.get());
+        }
+      } else if (part->has_class("ln")) {
+        put(part.get(), tx, ty + kRing + 2, kTile, kName);
+      }
+    }
+  }
+}
+
+// The disc-label page: the editor on the left with its zoom track and buttons, the status,
+// note and shelf (or the grid) on the right, and the name box or the question over both.
+void HubLook::lay_labels(RmlDocument& d, float wd, float hd) {
+  RmlElement* body = d.body_element();
+  const auto on = [&](const char* c) { return body->has_class(c); };
+  const float px = 120, py = 96, pw = wd - 240, ph = hd - 184;
+  put(el(d, "labels"), px, py, pw, ph);
+  put(el(d, "ltop"), px + pw - 148, py + 20, 120, 40);
+  put(el(d, "ldone"), px + pw - 148, py + 20, 120, 40);
+  lay_children_as(el(d, "ldone"));
+  const float e = std::max(120.0f, std::min(400.0f, ph - 220));
+  const float ex = px + 28, ey = py + 72;
+  put(el(d, "leditor"), ex, ey, e, e + 140);
+  put(el(d, "leditbox"), ex, ey, e, e);
+  lay_children_as(el(d, "leditbox"));
+  const float zy = ey + e + 12;
+  put(el(d, "lzoomrow"), ex, zy, e, 36);
+  put(el(d, "l-zoomout"), ex, zy, 40, 36);
+  put(el(d, "l-zoomin"), ex + e - 40, zy, 40, 36);
+  const float track = std::max(1.0f, e - 96);
+  put(el(d, "lzoom"), ex + 48, zy + 12, track, 12);
+  const auto percent = [&](const char* id, const char* property) {
+    const RmlElement* x = el(d, id);
+    const std::optional<std::string> v = x != nullptr ? x->property(property) : std::nullopt;
+    return v ? std::clamp(float(std::atof(v->c_str())), 0.0f, 100.0f) / 100 : 0.5f;
+  };
+  put(el(d, "lzoomfill"), ex + 48, zy + 12, track * percent("lzoomfill", "width"), 12);
+  put(el(d, "lzoomknob"), ex + 48 + track * percent("lzoomknob", "left") - 8, zy + 6, 16, 24);
+  put(el(d, "ltools"), ex, zy + 44, e, 36);
+  lay_buttons(d, {"l-turnl", "l-turnr", "l-fit", "l-reset"}, ex, zy + 44, e, 36);
+  put(el(d, "lactions"), ex, zy + 88, e, 36);
+  lay_buttons(d, {"l-save", "l-rename", "l-remove"}, ex, zy + 88, e, 36);
+
+  const float rx = ex + e + 32, rw = std::max(120.0f, px + pw - 28 - rx);
+  put(el(d, "lstatus"), rx, py + 72, rw, 28);
+  if (RmlElement* status = el(d, "lstatus")) {
+    for (const auto& node : status->nodes()) {
+      if (!node->is_text() && node->has_class("lsdot")) put(node.get(), rx, py + 80, 12, 12);
+    }
+  }
+  put(el(d, "lnote"), rx, py + 104, rw, 24);
+  lay_children_as(el(d, "lnote"));
+  if (on("labelsall")) {
+    put(el(d, "lgridpage"), rx, py + 140, rw, ph - 280);
+    put(el(d, "l-allback"), rx, py + 140, 120, 36);
+    lay_children_as(el(d, "l-allback"));
+    put(el(d, "lcount"), rx + 136, py + 146, rw - 136, 24);
+    put(el(d, "lgrid"), rx, py + 188, rw, ph - 328);
+    lay_tiles(el(d, "lgrid"), rx, py + 188, rw);
+  } else {
+    put(el(d, "lshelf"), rx, py + 140, rw, 264);
+    lay_tiles(el(d, "lshelf"), rx, py + 140, rw);
+  }
+  const float fy = py + ph - 124;
+  put(el(d, "lfoot"), rx, fy, rw, 96);
+  put(el(d, "lformats"), rx, fy, rw, 40);
+  lay_children_as(el(d, "lformats"));
+  lay_buttons(d, {"l-template", "l-folder"}, rx, fy + 52, std::min(rw, 520.0f), 40);
+
+  const float bw = 520, bx = px + (pw - bw) / 2, by = py + (ph - 220) / 2;
+  if (on("lnaming")) {
+    put(el(d, "lnamebox"), bx, by, bw, 220);
+    put(el(d, "lnamet"), bx + 28, by + 24, bw - 56, 32);
+    put(el(d, "lnamein"), bx + 28, by + 72, bw - 56, 40);
+    lay_buttons(d, {"ln-ok", "ln-cancel"}, bx + 28, by + 152, bw - 56, 44);
+  } else if (on("lleaving")) {
+    put(el(d, "lleavebox"), bx, by, bw, 220);
+    put(el(d, "lleavet"), bx + 28, by + 24, bw - 56, 32);
+    put(el(d, "lleaves"), bx + 28, by + 64, bw - 56, 60);
+    lay_buttons(d, {"lv-save", "lv-discard", "lv-cancel"}, bx + 28, by + 152, bw - 56, 44);
+  }
+  for (const char* id : {"lnamet", "lleavet", "lleaves", "lstatus", "lcount"}) lay_children_as(el(d, id));
 }
 
 void HubLook::draw_text(ImDrawList& list, const RmlElement& e, const UiRect& box, ImU32 col, bool centred) {
@@ -370,6 +494,25 @@ void HubLook::paint_element(RmlElement& e, ImDrawList& list, const HubColours& c
     list.AddRect(a, b, colour(c.dim, 0.6f), 18 * k, 0, 2 * k);
   } else if (id == "updpanel" || id == "reportpanel" || id == "saves" || id == "langs" || id == "labels") {
     list.AddRectFilled(a, b, colour(c.panel), 18 * k);
+  } else if (id == "lnamebox" || id == "lleavebox") {
+    list.AddRectFilled(a, b, colour(c.page), 16 * k);
+    list.AddRect(a, b, colour(c.accent), 16 * k, 0, 2 * k);
+  } else if (id == "lzoom" || id == "lnamein") {
+    list.AddRectFilled(a, b, colour(c.button), 6 * k);
+  } else if (id == "lzoomfill") {
+    list.AddRectFilled(a, b, colour(c.accent), 6 * k);
+  } else if (id == "lzoomknob" || e.has_class("lsdot")) {
+    list.AddCircleFilled(ImVec2(box.left + box.width / 2, box.top + box.height / 2), std::min(box.width, box.height) / 2,
+                         colour(c.accent));
+  } else if (e.has_class("lph")) {
+    list.AddCircleFilled(ImVec2(box.left + box.width / 2, box.top + box.height / 2), box.width / 2, colour(c.button));
+  } else if (e.has_class("lt") && e.has_class("on")) {
+    list.AddRect(a, b, colour(c.accent), 12 * k, 0, 2.5f * k);
+  } else if (e.has_class("onhub")) {
+    list.AddRectFilled(a, b, colour(c.accent), 10 * k);
+  } else if (e.tag() == "img") {
+    // The editor's picture, a tile's disc and its edge, from the hub's picture providers.
+    if (const std::optional<std::string> src = e.attribute("src")) canvas.draw_image(*src, box);
   } else if (id == "crashbar") {
     list.AddRectFilled(a, b, colour(0x8A3A2A));
   } else if (id == "updnote") {

@@ -263,7 +263,7 @@ TEST_F(HubPage, TheSetUpDrawsTheShippedArtAndEachSourceFindsItsPicture) {
   EXPECT_FALSE(banner->generateMipmaps);
   // The label page's pictures: a tile only once ready, the editor once drawn.
   EXPECT_FALSE(hub::picture_texture("label://e/1").has_value());
-  hub::s_thumbs["picture:a.png"] = hub::Thumb{12, 1, false, art_solid(4, 4, 1, 1, 1), false};
+  hub::s_thumbs["picture:a.png"] = hub::Thumb{12, 1, false, art_solid(4, 4, 1, 1, 1), ""};
   EXPECT_FALSE(hub::picture_texture("label://t/12").has_value());
   hub::s_thumbs["picture:a.png"].ready = true;
   EXPECT_EQ(hub::picture_texture("label://t/12?v=3")->width, 4u);
@@ -293,7 +293,7 @@ TEST_F(HubPage, WithoutTheArtThePicturesAreMissingAndServeNothing) {
 TEST_F(HubPage, TheSetUpRegistersTheSevenSchemes) {
   ASSERT_TRUE(hub::setup());
   hub::s_banner.assign(size_t(hub::kBannerW) * hub::kBannerH * 4, 7);
-  hub::s_thumbs["picture:b.png"] = hub::Thumb{3, 1, true, art_solid(4, 4, 1, 1, 1), false};
+  hub::s_thumbs["picture:b.png"] = hub::Thumb{3, 1, true, art_solid(4, 4, 1, 1, 1), ""};
   for (const char* source : {"disc://banner", "label://t/3", "hubring://10x10x0x100xffffff", "hubfill://10x10x0x0x0",
                              "hubbox://10x10x0x0x000000x000000"}) {
     EXPECT_TRUE(doredo::rmlui::load_runtime_texture(source).has_value()) << source;

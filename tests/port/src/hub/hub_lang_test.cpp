@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "hub_internal.h"
 #include "hub_page_fixture.h"
 #include "hub_pages.h"
 #include "pc_hub.h"
@@ -88,6 +89,22 @@ TEST_F(HubLangPage, ADroppedOtherRegionDiscIsCopiedInAndOtherFilesAreNotTaken) {
   EXPECT_EQ(hubtest::read(kept[0].path), hubtest::read(europe)) << "a byte copy";
   EXPECT_TRUE(fs::exists(europe)) << "the dropped file stays";
   EXPECT_NE(page().find("Brekkaton EU.iso"), std::string::npos) << page();
+}
+
+TEST_F(HubLangPage, EnterAndAOnTheLanguageLinkReachThePage) {
+  full_hub();
+  hub::set_nav(hub::kNavLinks, 1);
+  ASSERT_EQ(hub_lang_focus(), 0);
+  hub::on_event(lang_key_event(SDLK_RETURN));
+  EXPECT_TRUE(hub_lang_is_open());
+  // Down reaches the page's close button; the pad's A there closes the page.
+  doredo::input::InputEvent down, a;
+  down.payload = doredo::input::ButtonChanged{SDL_GAMEPAD_BUTTON_DPAD_DOWN, true};
+  a.payload = doredo::input::ButtonChanged{SDL_GAMEPAD_BUTTON_SOUTH, true};
+  hub::on_event(down);
+  ASSERT_EQ(hub_lang_focus(), 1);
+  hub::on_event(a);
+  EXPECT_FALSE(hub_lang_is_open());
 }
 
 }  // namespace

@@ -202,3 +202,67 @@ TEST_F(HubSavesPage, TheAccurateListIsTheIntroductionThenEachEntryEscaped) {
 }
 
 }  // namespace
+
+TEST_F(HubSavesPage, SavesImportedLooseAreAskedAboutUntilTheAnswerIsNever) {
+  three_slots();
+  cardsavew::Save s;
+  s.trainer = u"Loo";
+  const std::vector<uint8_t> gci = cardsavew::save_gci({s});
+  const auto drop_loose = [&] {
+    std::ofstream(saves + "loose.gci", std::ios::binary)
+        .write(reinterpret_cast<const char*>(gci.data()), std::streamsize(gci.size()));
+    return pc_saves_import_loose();
+  };
+  // Nothing imported: nothing asked.
+  ASSERT_EQ(pc_saves_import_loose(), 0);
+  hub_saves_ask_loose();
+  EXPECT_FALSE(hub_saves_is_open());
+
+  ASSERT_EQ(drop_loose(), 1);
+  hub_saves_ask_loose();
+  ASSERT_TRUE(hub_saves_is_open());
+  EXPECT_NE(page().find("id=\"sloose\""), std::string::npos) << page();
+  EXPECT_NE(page().find(vask::ui::rml_escape(tx("saves.page.imported", {{"file", "loose.gci"}, {"n", "4"}}))),
+            std::string::npos)
+      << page();
+  // A answers it; the rows come back.
+  hub_saves_event(saves_button_event(SDL_GAMEPAD_BUTTON_SOUTH));
+  EXPECT_EQ(page().find("id=\"sloose\""), std::string::npos);
+  EXPECT_NE(page().find("id=\"srow-4\""), std::string::npos) << page();
+  EXPECT_EQ(pc_saves_current(), 1) << "answering chooses nothing";
+  hub_saves_close();
+
+  // "Don't ask again" is kept in the settings, and later imports are not asked about.
+  ASSERT_EQ(drop_loose(), 1);
+  hub_saves_ask_loose();
+  hub_saves_click(&element("sloose-never"));
+  EXPECT_EQ(pc_settings_int("import_ask", 1), 0);
+  EXPECT_NE(hubtest::read(fs::path(pc_paths_str(PC_PLACE_SETTINGS, "settings.ini"))).find("import_ask = 0"),
+            std::string::npos);
+  hub_saves_close();
+  ASSERT_EQ(drop_loose(), 1);
+  hub_saves_ask_loose();
+  EXPECT_FALSE(hub_saves_is_open());
+}
+
+TEST_F(HubSavesPage, TheImportAskTestEntryImportsAFileAndAsksAboutItOnce) {
+  three_slots();
+  char written[PC_SAVES_PATH_MAX];
+  const std::string out = (outside / "mine.vasksave").string();
+  ASSERT_EQ(pc_saves_export(1, out.c_str(), written, sizeof written), 1);
+  env.set("VASK_HUB_TEST_SAVES", ("importask:" + std::string(written)).c_str());
+  hub::test_hooks_frame();  // the page's clock starts
+  advance(2500);
+  hub::test_hooks_frame();
+  EXPECT_FALSE(hub_saves_is_open()) << "not before 2.5 s have passed";
+  advance(1);
+  hub::test_hooks_frame();
+  ASSERT_TRUE(hub_saves_is_open());
+  EXPECT_NE(page().find("id=\"sloose\""), std::string::npos) << page();
+  PcSaveInfo four{};
+  EXPECT_EQ(pc_saves_get(4, &four), 1);
+  hub_saves_click(&element("sloose-ok"));
+  advance(10000);
+  hub::test_hooks_frame();
+  EXPECT_EQ(pc_saves_get(5, &four), 0) << "the entry runs once";
+}

@@ -7,6 +7,7 @@
 
 #include "hub_page_fixture.h"
 #include "pc_hub.h"
+#include "pc_overlay.h"
 #include "support/child_process.h"
 
 namespace {
@@ -190,6 +191,18 @@ TEST(HubDiscNames, FileNamesAndSizes) {
                                                    ? "hub.add.size"
                                                    : tx("hub.add.size", {{"gb", "1.0"}}));
   EXPECT_EQ(hub::gigabytes(0), tx("hub.add.size", {{"gb", "0.0"}}));
+}
+
+TEST_F(HubWait, TheDiscArtTestEntryOpensTheSettingsWindowOnceAfterItsWait) {
+  env.set("VASK_HUB_TEST_SAVES", "settings_discart");
+  start();
+  hub::wait_disc_pass(2500);
+  EXPECT_EQ(pc_settings_overlay_is_open(), 0);
+  hub::wait_disc_pass(2501);
+  EXPECT_EQ(pc_settings_overlay_is_open(), 1);
+  pc_settings_overlay_hub_frame();  // the tests' stand-in closes it at the hub's next frame
+  hub::wait_disc_pass(9000);
+  EXPECT_EQ(pc_settings_overlay_is_open(), 0);
 }
 
 }  // namespace

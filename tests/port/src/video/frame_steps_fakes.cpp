@@ -112,6 +112,8 @@ int pc_settings_overlay_is_open(void) { return frame_steps_fake::overlay_open_in
 void pc_settings_overlay_open_in_hub(void) { frame_steps_fake::overlay_open_in_hub = true; }
 void pc_settings_overlay_open_in_hub_disc_art(void) { frame_steps_fake::overlay_open_in_hub = true; }
 void pc_settings_overlay_hub_frame(void) { frame_steps_fake::overlay_open_in_hub = false; }
+void pc_settings_overlay_test_whatoff(void) {}
+void pc_settings_overlay_test_whatadds(void) {}
 
 // The card task record's log (a member of its own in the port library).
 void pc_card_timing_set_task(uint32_t*) {}
