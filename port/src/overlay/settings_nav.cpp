@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "pc_controls.h"
+#include "pc_hub.h"
 #include "pc_settings.h"
+#include "pc_text.h"
 #include "settings_rows.h"
 #include "settings_window.h"
 #include "ui_doc.h"
@@ -50,7 +52,27 @@ int find_kind(ItemKind kind) {
   return -1;
 }
 
+// The disc-art and language-discs rows lead to the hub's own pages, which need the hub and a
+// disc in it: the window closes for the page, or says why it can't.
+void open_hub_page(const RowDef& row) {
+  const bool art = row.live == LIVE_DISCLABEL;
+  s_win.note_err.clear();
+  if (!s_win.in_hub) {
+    s_win.note = tx(art ? "settings.note.disc_art_in_hub" : "settings.note.lang_discs_in_hub");
+  } else if (pc_hub_disc_ready() == 0) {
+    s_win.note = s_win.note_err = tx(art ? "settings.note.disc_art_no_disc" : "settings.note.lang_discs_no_disc");
+  } else {
+    set_open(false, art ? "Disc label" : "Language discs");
+    if ((art ? pc_hub_open_labels() : pc_hub_open_langdiscs()) == 0) {
+      printf("[settings_overlay] the hub refused its %s page\n", art ? "disc label" : "language discs");
+    }
+    return;
+  }
+  rebuild();
+}
+
 void choose_row(RowDef& row) {
+  if (row.live == LIVE_DISCLABEL || row.live == LIVE_LANGDISCS) return open_hub_page(row);
   if (row.locked) {
     rebuild();
     return;

@@ -10,6 +10,7 @@
 #include "pc_controls.h"
 #include "pc_debug.h"
 #include "pc_desktop.h"
+#include "pc_text.h"
 #include "settings_window_fixture.h"
 #include "support/wait_until.h"
 
@@ -124,6 +125,34 @@ TEST_F(SettingsLinks, TheControllerRowAndTheFastForwardLinkOpenTheControlsScreen
   // The rows that open pages of the hub don't open the controls screen.
   choose_row_at(so::row_index(so::LIVE_DISCLABEL));
   EXPECT_EQ(g_links.opens, 1);
+}
+
+TEST_F(SettingsLinks, TheHubsPageRowsSayWhyTheyCannotOpenInTheGameOrWithoutADisc) {
+  set_up();
+  struct Case {
+    so::Live live;
+    bool in_hub;
+    const char* note;
+    bool failure;
+  };
+  for (const Case& c : {Case{so::LIVE_DISCLABEL, false, "settings.note.disc_art_in_hub", false},
+                        Case{so::LIVE_LANGDISCS, false, "settings.note.lang_discs_in_hub", false},
+                        Case{so::LIVE_DISCLABEL, true, "settings.note.disc_art_no_disc", true},
+                        Case{so::LIVE_LANGDISCS, true, "settings.note.lang_discs_no_disc", true}}) {
+    SCOPED_TRACE(c.note);
+    so::s_win.in_hub = c.in_hub;
+    so::set_open(true, "F2");
+    so::s_win.note.clear();
+    so::s_win.note_err.clear();
+    choose_row_at(so::row_index(c.live));
+    // No hub runs here, so it has no disc: the window stays and says why.
+    EXPECT_TRUE(so::s_win.open);
+    EXPECT_EQ(so::s_win.note, tx(c.note));
+    EXPECT_NE(so::s_win.note, c.note) << "the note has its text";
+    EXPECT_EQ(so::s_win.note_err, c.failure ? tx(c.note) : std::string());
+    EXPECT_EQ(g_links.opens, 0);
+    so::set_open(false, "test");
+  }
 }
 
 TEST_F(SettingsLinks, TheFastForwardSwitchOpensTheScreenForTheDeviceAndEveryFrameStepsIt) {
