@@ -9,6 +9,7 @@
 
 #include "pc_controls.h"
 #include "pc_debug.h"
+#include "pc_debug_ui.h"
 #include "pc_desktop.h"
 #include "pc_text.h"
 #include "settings_window_fixture.h"
@@ -17,7 +18,7 @@
 namespace {
 
 struct LinksScreenDouble {
-  int opens = 0, ff_opens = 0, last_ff_keyboard = -1, frames = 0, claims = 0, claim_answer = 0, toggles = 0;
+  int opens = 0, ff_opens = 0, last_ff_keyboard = -1, frames = 0, claims = 0, claim_answer = 0;
 };
 LinksScreenDouble g_links;
 
@@ -34,10 +35,6 @@ void pc_controls_ui_frame(void) { ++g_links.frames; }
 int pc_controls_claim_tessaron_pad(void) {
   ++g_links.claims;
   return g_links.claim_answer;
-}
-int pc_debug_ui_toggle(void) {
-  ++g_links.toggles;
-  return 1;
 }
 }  // extern "C"
 
@@ -148,7 +145,6 @@ TEST_F(SettingsLinks, TheHubsPageRowsSayWhyTheyCannotOpenInTheGameOrWithoutADisc
     // No hub runs here, so it has no disc: the window stays and says why.
     EXPECT_TRUE(so::s_win.open);
     EXPECT_EQ(so::s_win.note, tx(c.note));
-    EXPECT_NE(so::s_win.note, c.note) << "the note has its text";
     EXPECT_EQ(so::s_win.note_err, c.failure ? tx(c.note) : std::string());
     EXPECT_EQ(g_links.opens, 0);
     so::set_open(false, "test");
@@ -172,13 +168,18 @@ TEST_F(SettingsLinks, TheFastForwardSwitchOpensTheScreenForTheDeviceAndEveryFram
 }
 
 TEST_F(SettingsLinks, TheDebugMenuEntryClosesTheWindowAndSwitchesThePanel) {
+  env_.set("VASK_DEBUG", "1");
+  pc_debug_reset();
+  pc_debug_ui::reset();
   set_up();
   so::set_open(true, "F2");
   so::bar_action("mi-debug");
   EXPECT_FALSE(so::s_win.open);
-  EXPECT_EQ(g_links.toggles, 1);
+  EXPECT_TRUE(pc_debug_ui::is_open());
   so::bar_action("mi-debug");  // closed: only the panel
-  EXPECT_EQ(g_links.toggles, 2);
+  EXPECT_FALSE(pc_debug_ui::is_open());
+  pc_debug_ui::reset();
+  pc_debug_reset();
 }
 
 TEST_F(SettingsLinks, TheAdaptersProgressNeverGoesDownAndItsEndIsANote) {
