@@ -12,7 +12,6 @@ VASK_STANDIN void pc_pc_screen_start(void) {}
 VASK_STANDIN void pc_pose_rows_start(void) {}
 VASK_STANDIN void pc_bag_tweaks_start(void) {}
 VASK_STANDIN void pc_relic_forest_start(void) {}
-VASK_STANDIN void pc_cstick_walk_start(void) {}
 VASK_STANDIN void pc_party_ui_start(void) {}
 
 }  // extern "C"
