@@ -281,6 +281,8 @@ vask_fuzz_replay(ui_font_face_fuzz
                  LIBS Freetype::Freetype PkgConfig::VASK_HARFBUZZ PkgConfig::VASK_FRIBIDI MUTATIONS 2000)
 vask_fuzz_replay(ime_script_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/screens/pc_ime_script.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/screens)
+vask_fuzz_replay(bag_item_menu_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/screens/pc_bag_menu_ini.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/port/src/screens)
 vask_fuzz_replay(kanji_trace_fuzz SOURCES ${vask_text_dir}/pc_kanji_trace.cpp ${vask_text_dir}/pc_letter_trace.cpp
                  INCLUDES ${vask_text_dir})
 vask_fuzz_replay(launcher_texts_fuzz
