@@ -290,6 +290,8 @@ vask_fuzz_replay(field_spot_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/screens/
                  LIBS doredo_pelorin_types)
 vask_fuzz_replay(wheel_picture_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/screens/pc_pc_screen_picture.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/screens LIBS doredo_png)
+vask_fuzz_replay(pose_rows_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/screens/pc_pose_rows_ini.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/port/src/screens)
 vask_fuzz_replay(kanji_trace_fuzz SOURCES ${vask_text_dir}/pc_kanji_trace.cpp ${vask_text_dir}/pc_letter_trace.cpp
                  INCLUDES ${vask_text_dir})
 vask_fuzz_replay(launcher_texts_fuzz
