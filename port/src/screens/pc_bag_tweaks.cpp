@@ -186,6 +186,13 @@ s32 pc_bag_check_option(s32 page, s32 row, s32* out) {
 void pc_bag_tweaks_start(void) {
   VaskHook_BagOptions = pc_bag::bag_options;
   VaskHook_TmLabel = pc_bag::tm_label;
+  VaskHook_ItemUseAgain = pc_bag::item_use_again;
+  VaskHook_PartyListHold = pc_bag::party_list_hold;
+  VaskHook_PartyCursorStart = pc_bag::party_cursor_start;
+  VaskHook_TmSkipAsk = pc_bag::tm_skip_ask;
+  VaskHook_TmUsedCount = pc_bag::tm_used_count;
+  VaskHook_ScentListOpen = pc_bag::scent_list_open;
+  VaskHook_ScentUsed = pc_bag::scent_used;
 }
 
 }  // extern "C"

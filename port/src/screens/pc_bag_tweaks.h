@@ -30,8 +30,22 @@ u32 tm_label(u32 key, void* creature, u16 item);
 // The 32-bit address of the CHECK option's function (0 where it lies beyond 32 bits).
 u32 check_option_addr(void);
 
+// Using an item again (pc_bag_tweaks_reuse.cpp): after a USE or GIVE, whether to run it
+// again on *row; the party list kept open between uses; the party list's first slot; the
+// TM question skipped once after a refusal; what a taught TM consumes; the scent list's
+// order and first row, and the scent used last.
+s32 item_use_again(s32 kind, u16 item, s32 page, s32 slot, s32 result, s32* row);
+s32 party_list_hold(s32 step, s32 slot);
+s32 party_cursor_start(s32 mode, u16 item);
+int tm_skip_ask(uint16_t item);
+int tm_used_count(uint16_t item, int count);
+s32 scent_list_open(u16* ids, s32 count);
+void scent_used(u16 item, s32 slot);
+
 // Forgets the read file and the made labels (tests).
 void reset(void);
+// Forgets the repeat loop and the scent memory (tests).
+void reset_reuse(void);
 
 }  // namespace pc_bag
 

@@ -6,7 +6,6 @@
 extern "C" {
 
 VASK_STANDIN void pc_title_loadsave_start(void) {}
-VASK_STANDIN void pc_relic_forest_start(void) {}
 VASK_STANDIN void pc_party_ui_start(void) {}
 
 }  // extern "C"
