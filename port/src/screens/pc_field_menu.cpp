@@ -96,8 +96,12 @@ void apply() {
   u8* rec[5];
   for (int i = 0; i < 5; ++i) {
     rec[i] = g.menu_item(kOwn[i]);
-    memcpy(rec[i], s_orig + i * kRec, kRec);
+    if (rec[i] == nullptr) {
+      fprintf(stderr, "[field_menu] PC MENU couldn't be added: the pause menu is the game's own\n");
+      return;
+    }
   }
+  for (int i = 0; i < 5; ++i) memcpy(rec[i], s_orig + i * kRec, kRec);
   u8* button = s_items;
   u8* rail = s_items + kRec;
   memcpy(button, s_orig + 2 * kRec, kRec);  // the PDA button where it stood
