@@ -14,6 +14,7 @@
 #include "pc_options.h"
 #include "pc_paths.h"
 #include "pc_pc_screen.h"
+#include "pc_pc_screen_picture.h"
 #include "pc_screens.h"
 #include "support/game_ui_fake.h"
 #include "support/scoped_env.h"
@@ -290,6 +291,18 @@ TEST_F(PcScreen, WheelPicturesFromTheIconAndLabel) {
       << none;
   EXPECT_FALSE(ps::screen().applied);
   EXPECT_EQ(ps::screen().count, 4);
+}
+
+TEST(PcScreenPicture, TheShippedMainMenuIconIsAWheelSource) {
+  std::ifstream in(VASK_SOURCE_DIR "/ui/game/pc_menu/main_menu_icon.png", std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> rgba;
+  ASSERT_TRUE(ps::wheel_source(bytes, &rgba));
+  const std::vector<uint8_t> piece = ps::wheel_piece(rgba, {});
+  ASSERT_EQ(piece.size(), size_t(ps::kPieceTexW) * ps::kPieceTexH * 4);
+  EXPECT_EQ(piece[(size_t(85) * ps::kPieceTexW + 75) * 4 + 3], 255) << "the badge's middle is opaque";
+  EXPECT_EQ(piece[3], 0) << "its corner is clear";
+  EXPECT_EQ(piece[(size_t(171) * ps::kPieceTexW + 151) * 4 + 3], 0) << "the texture's margin stays clear";
 }
 
 TEST_F(PcScreen, TheOptionOffRestoresTheGamesRecords) {
