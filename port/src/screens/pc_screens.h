@@ -36,6 +36,12 @@ int32_t pc_name_keyboard_full(const uint16_t* text, uint16_t* out, int32_t cap);
 
 // The fades of the way back after B left the list of ready names are short.
 void pc_fast_fades_backout(void);
+// The next fade-outs of leaving the PC stay short (0 drops those still pending).
+void pc_fast_fades(int32_t fadeOuts);
+// The spot PC MENU opened the PC at, while that PC is in use: 1 with out filled, else 0.
+int32_t pc_field_menu_pc_spot(struct VaskFieldSpot* out);
+// The way back to the game's main menu from anywhere in the field (the hang watch asks).
+void pc_pc_screen_leave_for_main_menu(void);
 
 // The feature start calls: each sets the game hooks it serves.
 void pc_title_loadsave_start(void);

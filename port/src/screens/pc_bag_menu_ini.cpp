@@ -1,0 +1,157 @@
+// game/item_menu.ini and the CHECK description's lines.
+#include "pc_bag_menu_ini.h"
+
+#include <errno.h>
+#include <stdlib.h>
+
+namespace pc_bag {
+
+namespace {
+
+std::string_view trim_end(std::string_view s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {
+    s.remove_suffix(1);
+  }
+  return s;
+}
+
+std::string_view trim_start(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  return s;
+}
+
+void add_numbers(std::string_view value, std::vector<uint16_t>& list) {
+  const std::string v(value);  // strtol needs its end
+  const char* p = v.c_str();
+  const char* end = p + v.size();
+  // Each step reads a number or skips one character, so the loop ends within the value.
+  while (p < end) {
+    char* after = nullptr;
+    errno = 0;
+    const long n = strtol(p, &after, 0);
+    if (after == p) {
+      ++p;
+      continue;
+    }
+    p = after;
+    if (errno == 0 && n >= 1 && n <= 65535 && list.size() < kListMax) list.push_back(uint16_t(n));
+  }
+}
+
+void put_utf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | (c >> 6));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xE0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  }
+}
+
+int control_arguments(uint8_t code) {
+  switch (code) {
+    case 7:
+    case 9:
+    case 56:
+    case 82:
+    case 83:
+    case 84:
+    case 91:
+    case 92:
+      return 1;
+    case 8:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+ItemMenuLists parse_item_menu(std::string_view text) {
+  ItemMenuLists out;
+  std::vector<uint16_t>* list = nullptr;
+  bool inSection = false;
+  size_t at = 0;
+  while (at <= text.size()) {
+    size_t nl = text.find('\n', at);
+    if (nl == std::string_view::npos) nl = text.size();
+    std::string_view line = text.substr(at, nl - at);
+    at = nl + 1;
+    const size_t hash = line.find('#');
+    if (hash != std::string_view::npos) line = line.substr(0, hash);
+    line = trim_start(trim_end(line));
+    if (line.empty()) continue;
+    if (line.front() == '[') {
+      std::string_view name = line.substr(1);
+      const size_t close = name.find(']');
+      if (close != std::string_view::npos) name = name.substr(0, close);
+      inSection = true;
+      list = name == "check" ? &out.check : name == "read" ? &out.read : name == "toss" ? &out.toss : nullptr;
+      continue;
+    }
+    const size_t eq = line.find('=');
+    if (eq == std::string_view::npos || !inSection || list == nullptr) continue;
+    std::string_view key = line.substr(0, eq);
+    while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.remove_suffix(1);
+    if (key != "items") continue;
+    add_numbers(line.substr(eq + 1), *list);
+  }
+  return out;
+}
+
+std::string check_text(const uint8_t* text, size_t max_bytes) {
+  if (text == nullptr) return {};
+  // The letters as code points, control codes dealt with.
+  std::vector<uint32_t> letters;
+  for (size_t i = 0; i + 1 < max_bytes;) {
+    const uint16_t u = uint16_t(text[i] << 8 | text[i + 1]);
+    i += 2;
+    if (u == 0) break;
+    if (u == 0xFFFF) {
+      if (i >= max_bytes) break;
+      const uint8_t code = text[i++];
+      if (code == 0 || code == 1) {
+        if (!letters.empty() && letters.back() != ' ') letters.push_back(' ');
+      } else {
+        i += size_t(control_arguments(code));
+      }
+      continue;
+    }
+    letters.push_back(u);
+  }
+  while (!letters.empty() && letters.back() == ' ') letters.pop_back();
+  std::string out;
+  if (letters.empty()) return out;
+  // The first line: once past kLineUnits it ends before its last space or wide letter.
+  int units = 0;
+  size_t breakAt = 0;  // 0: no break position yet (the first letter is never one)
+  size_t lineStart = 0;
+  bool broken = false;
+  std::vector<uint32_t> shaped;
+  shaped.reserve(letters.size() + 1);
+  for (size_t i = 0; i < letters.size(); ++i) {
+    const uint32_t c = letters[i];
+    shaped.push_back(c);
+    if (broken) continue;
+    const bool wide = c >= 0x2E80;
+    units += wide ? 2 : 1;
+    if ((c == ' ' || wide) && i > lineStart) breakAt = i;
+    if (units > kLineUnits && breakAt > lineStart) {
+      const size_t cut = breakAt - lineStart;  // where the break lies in shaped
+      std::vector<uint32_t> second(shaped.begin() + ptrdiff_t(cut), shaped.end());
+      shaped.resize(cut);
+      shaped.push_back('\n');
+      if (!second.empty() && second.front() == ' ') second.erase(second.begin());
+      shaped.insert(shaped.end(), second.begin(), second.end());
+      broken = true;
+    }
+  }
+  for (uint32_t c : shaped) put_utf8(out, c);
+  return out;
+}
+
+}  // namespace pc_bag
