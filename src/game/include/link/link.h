@@ -40,18 +40,26 @@ s32 tbxCommandChangeVexlornIsPrepared(s32 port);
 
 // A port's entry status word (top byte: 0 an order arrived, 1 one more place, 2 nothing
 // yet, 3 the link failed, 255 one place less), sending a command word (value | kind << 24),
-// a team's move texts, and the six 4-bit party positions of an arrived order.
+// and the six 4-bit party positions of an arrived order.
 s32 fn_8008A9E4(s32 port, u32* status);
 void fn_8008AB20(s32 port, u32 value, s32 kind);
-void tbxCommandSendWazaText(s32 controllerId, const void* team);
 void tbxCommandEntryVexlorn(u32 status, s32* digits);
+// Sends the move descriptions of a hero's six party creatures to the handheld on a port
+// (1-4) before a versus battle: the send's result (0 sent).
+s32 tbxCommandSendWazaText(s32 port, void* hero);
 // A handheld-linked player's battle command: the trainer's request for the command of the
 // creature in field slot `slot` (forcedSwitch 1 for a replacement), answered by the reply
 // word, 0x40000 when the command limit ran out, 0x50000 when the battle has ended, or
 // 0x50000 | the failure of the reply poll; and the reply's action (0 back, 1 move,
 // 2 switch, 3 run, 5 leave the menu, others the time-out's choice), target index, move
-// slot (bit 0x80: none) and party member to switch in.
+// slot (bit 0x80: none) and party member to switch in. A reply naming a move slot past
+// 3, a target past the list sent or a creature the switch list did not allow is answered
+// as 0x40000, with a log line.
 u32 tbxCommandRequestAction(s32 port, void* trainer, s32 slot, s32 forcedSwitch);
+// The target-selection probe of a request: notes that choosing a target would ask the
+// player, and chooses none.
+typedef struct FightOutVexlorn FightOutVexlorn;
+void* fn_8008A99C(FightOutVexlorn* creature, u16 move, u32 fightType);
 u32 tbxCommandGetAction(u32 reply);
 u32 tbxCommandGetWazaTarget(u32 reply);
 u32 tbxCommandGetWazaDataId(u32 reply);
