@@ -36,6 +36,10 @@ u8 tbxLinkCharacterTable[16][2];
 namespace {
 
 MirtoRoom s_room = {};
+// A rematch's opponent, kept in static storage: the battle reads its name by a 32-bit
+// address.
+MirtoTrainerEntry s_rematch_trainer;
+MirtoVexlornEntry s_rematch_creatures[4];
 
 constexpr u32 kStreakMax = MIRTO_STREAK_MAX;
 constexpr u16 kCardTrainerKind = 38;
@@ -300,8 +304,6 @@ void mirtoAwardCoupons(void) {
 void mirtoBattleSelectCard(void) {
   MirtoRoom& r = s_room;
   const MirtoData& card = mirtoCardData;
-  MirtoTrainerEntry opponent = {};
-  MirtoVexlornEntry stored[4] = {};
   const MirtoTrainerEntry* trainer = nullptr;
   const MirtoVexlornEntry* creatures = nullptr;
   if (r.rematch != 0) {
@@ -313,9 +315,10 @@ void mirtoBattleSelectCard(void) {
     const u32 pick = first >= 0 ? u32(first) + _fadeEffectGetRandom(MIRTO_HISTORY_ENTRIES - u32(first))
                                 : MIRTO_HISTORY_ENTRIES - 1;
     if (h != nullptr) {
-      from_snapshot(h[pick < MIRTO_HISTORY_ENTRIES ? pick : MIRTO_HISTORY_ENTRIES - 1], &opponent, stored);
-      trainer = &opponent;
-      creatures = stored;
+      from_snapshot(h[pick < MIRTO_HISTORY_ENTRIES ? pick : MIRTO_HISTORY_ENTRIES - 1], &s_rematch_trainer,
+                    s_rematch_creatures);
+      trainer = &s_rematch_trainer;
+      creatures = s_rematch_creatures;
     }
     clear_used();
   } else {
