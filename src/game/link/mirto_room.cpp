@@ -462,11 +462,12 @@ s32 mirtoReadCard(void) {
   TBXInit();
   tbxBootPrepare(0);
   s32 step = 1;
+  bool watching = false;
   u32 watched = 0;
   u32 state = 0;
   for (;;) {
     bool cancel = false;
-    if (watched != 0 && windowGetActiveID() == watched) {
+    if (watching && windowGetActiveID() == watched) {
       const MenuKeyInfo* k = windowGetPortKeyInfo(0x01);
       if (k != nullptr && (k->pressedKeys & MENU_KEY_CANCEL) != 0) {
         if (step == 18) {
@@ -498,12 +499,13 @@ s32 mirtoReadCard(void) {
         mirtoWait(2.0f);
         tbxBootRun(18, &state);
         step = 18;
-        watched = 0;
+        watching = false;
         break;
       case 18:
-        if (watched == 0) {
+        if (!watching) {
           winMsgOpen(kMessageKind, 15246, 0, 0);
           watched = windowGetActiveID();
+          watching = true;
         }
         break;
       case 20: {
@@ -524,7 +526,7 @@ s32 mirtoReadCard(void) {
         say(17645);
         return MIRTO_READ_CANCELLED;
       default:
-        watched = 0;
+        watching = false;
         break;
     }
   }
