@@ -21,9 +21,11 @@ s32 fn_80073A44(s32 port, u16* keys);
 s32 fn_80072A00(s32 port);
 // Sends the end of a change-creature exchange: 0 on success.
 s32 tbxCommandChangeVexlornEnd(s32 port);
-// The coupon counter's exchange: reads the handheld's record (negative on failure), waits
-// for a channel, starts a send, reads the channel's status and ends the link.
-s32 fn_800849B4(s32 channel, s32 command, s32 flags, void* record);
+// One handheld party transfer (link/mirto_transfer.h, mirtoTbxTransferRun): mode 0-3,
+// the command bits, a hero record per channel that receives its handheld's hero (null
+// entries or none: scratch records) and the record that receives channel 1's counted
+// block (null: none kept). 0 on success, -1 on failure.
+s32 fn_800849B4(s32 mode, s32 command, void** inputs, TbxLinkRecord* output);
 
 // The trade with a handheld player: the trade screen's run loop, which calls the state
 // functions of menu/exchange.h by its state; the send of the creature that leaves to the

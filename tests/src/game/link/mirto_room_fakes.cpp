@@ -2,6 +2,9 @@
 // options of the link tests' program.
 #include "mirto_room_fakes.h"
 
+#include <string.h>
+
+#include "menu/window.h"
 #include "pelorin/types.h"
 
 namespace mirtoroomfake {
@@ -102,6 +105,17 @@ u32 __real_peopleSetVisible(u32 group, u32 index, u32 shown);
 u32 __wrap_peopleSetVisible(u32 group, u32 index, u32 shown) {
   return fakes().armed ? 1 : __real_peopleSetVisible(group, index, shown);
 }
+MenuKeyInfo* __real_windowGetPortKeyInfo(u8 portMask);
+MenuKeyInfo* __wrap_windowGetPortKeyInfo(u8 portMask) {
+  if (!fakes().armed) return __real_windowGetPortKeyInfo(portMask);
+  static MenuKeyInfo keys;
+  memset(&keys, 0, sizeof keys);
+  keys.pressedKeys = fakes().pressedKeys;
+  ++fakes().keyReads;
+  return &keys;
+}
+s32 __real_winMsgCheck(void);
+s32 __wrap_winMsgCheck(void) { return fakes().armed ? fakes().messageCheck : __real_winMsgCheck(); }
 u32 __real_fn_801D0AFC(u32 mode);
 u32 __wrap_fn_801D0AFC(u32 mode) { return fakes().armed ? 0 : __real_fn_801D0AFC(mode); }
 

@@ -23,6 +23,9 @@ struct Fakes {
   std::deque<uint32_t> battleResults;  // then 1 (lost)
   std::function<void(uint32_t)> onBattle;
   std::vector<uint32_t> links;
+  uint16_t pressedKeys = 0;      // pad 1's newly pressed menu keys
+  int32_t messageCheck = 1;      // winMsgCheck: 1 still showing, 0 acknowledged
+  uint32_t keyReads = 0;
 };
 
 Fakes& fakes();
