@@ -105,6 +105,14 @@ u32 __real_peopleSetVisible(u32 group, u32 index, u32 shown);
 u32 __wrap_peopleSetVisible(u32 group, u32 index, u32 shown) {
   return fakes().armed ? 1 : __real_peopleSetVisible(group, index, shown);
 }
+s32 __real_menuSubOpenYesNo(u8 type, s16 x, s16 y, s32 initial);
+s32 __wrap_menuSubOpenYesNo(u8 type, s16 x, s16 y, s32 initial) {
+  return fakes().armed ? next_answer(17) : __real_menuSubOpenYesNo(type, x, y, initial);
+}
+void __real_menuCloseCustom(u32 menuId, u32 closeMode, u32 wait);
+void __wrap_menuCloseCustom(u32 menuId, u32 closeMode, u32 wait) {
+  if (!fakes().armed) __real_menuCloseCustom(menuId, closeMode, wait);
+}
 MenuKeyInfo* __real_windowGetPortKeyInfo(u8 portMask);
 MenuKeyInfo* __wrap_windowGetPortKeyInfo(u8 portMask) {
   if (!fakes().armed) return __real_windowGetPortKeyInfo(portMask);
