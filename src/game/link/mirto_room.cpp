@@ -321,7 +321,7 @@ void give_reward(u16 item) {
     msgctrlSetValue(45, item);
     say(17011);
   } else {
-    KXlogWrite("_sysvarsProcessData: no room for reward item %u\n", unsigned(item));
+    KXlogWrite("_sysvarsProcessData: no room for reward item %d\n", int(item));
   }
 }
 
