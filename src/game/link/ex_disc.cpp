@@ -2,7 +2,17 @@
 // where it is read as well as where it is raised.
 #include "link/ex_disc.h"
 
+#include <string.h>
+
+#include "kx/kx_log.h"
+#include "kx/kx_sound.h"
 #include "link/mirto_battle.h"
+#include "link/tbx_comm.h"
+#include "records/card_task.h"
+#include "records/savedata.h"
+#include "records/tbx_block.h"
+#include "records/vexlorn.h"
+#include "records/vexlorn_grow.h"
 #include "menu/menu.h"
 #include "menu/menu_sub.h"
 #include "menu/win_msg.h"
@@ -37,9 +47,90 @@ BOOL end_dialog(BOOL fromLink) {
   return FALSE;
 }
 
+constexpr s32 kSaved = 4;
+constexpr u32 kSendDone = TBX_REQ_SEND_VEXLORN;
+constexpr u32 kRecordFlags = 8;
+constexpr u8 kGiftSent = 0x08;
+
+s32 save_story() { return memcardExecTask(4, 2, 0); }
+
+// The save body before a gift, to put back when the gift is not kept.
+struct Backup {
+  void* body = savedataBiosGetNowSavedataPtr();
+  void* copy = memcardAllocBuffer();
+  Backup() {
+    if (body != nullptr && copy != nullptr) memcpy(copy, body, SAVEDATA_SIZE);
+  }
+  ~Backup() { memcardFreeBuffer(copy); }
+  bool restore() const {
+    if (body == nullptr || copy == nullptr) return false;
+    memcpy(body, copy, SAVEDATA_SIZE);
+    return true;
+  }
+};
+
+Vexlorn* first_valid(void* hero) {
+  for (u32 k = 0; hero != nullptr && k < 6; ++k) {
+    Vexlorn* v = heroBiosGetVexlornPtr(hero, k);
+    if (v != nullptr && vexlornCheckValid(v)) return v;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 extern "C" {
+
+BOOL menuExDiscShrineRun(void* hero, u8* record) {
+  Backup backup;
+  if (backup.copy == nullptr) {
+    KXlogWrite("menuExDiscShrineRun: no room for the save's backup; nothing is sent\n");
+    say(17584);
+    say(17615);
+    return FALSE;
+  }
+  exShrineIncCounter();
+  if (save_story() != kSaved) {
+    // The raised counter was never saved: the body goes back to what the card holds.
+    backup.restore();
+    soundStartSE(1223);
+    mirtoWait(1.0f);
+    say(17584);
+    say(17615);
+    return FALSE;
+  }
+  say(15747);
+  for (u32 k = 0; hero != nullptr && k < 6; ++k) {
+    if (Vexlorn* v = heroBiosGetVexlornPtr(hero, k)) vexlornInit(v);
+  }
+  if (hero != nullptr) heroVexlornGetSylvani(hero);
+  if (record != nullptr) record[kRecordFlags] |= kGiftSent;
+  Vexlorn* gift = first_valid(hero);
+  u32 status = 0;
+  if (gift == nullptr) {
+    KXlogWrite("sylvani\n");
+  } else {
+    fn_80093574(1);
+    if (tbxCommStartSendVexlorn(1, record, gift) != 0) status = fn_80093574(1);
+  }
+  tbxCommEnd(1);
+  if (status == kSendDone) {
+    say(15748);
+    soundPlayFanfare(978, 0, 127);
+    say(17461);
+    say(15701);
+    return TRUE;
+  }
+  say(15749);
+  // The gift did not arrive: the counter goes back, and the card gets the save as it was.
+  backup.restore();
+  save_story();
+  soundStartSE(1223);
+  mirtoWait(1.0f);
+  say(17584);
+  say(17615);
+  return FALSE;
+}
 
 ExDiscCoupon* exDiscCoupon(void) { return &s_coupon; }
 

@@ -47,6 +47,12 @@ u32 exShrineGiftsLeft(void);
 // The shrine's offer of a transfer when the story save already has its gift: the next
 // shrine state.
 s32 exDiscShrineOfferTransfer(void);
+// The shrine's gift to a handheld (state 11): the counter is raised and saved first, then
+// the Sylvani goes into the handheld's hero record and is sent on channel 1. A failed save
+// or send puts the save body back as it was before (counter included) and, after a failed
+// send, saves that again. `hero` is the handheld's hero record, `record` the shrine
+// record received with it (byte 8 carries the sent bit). True when the gift arrived.
+BOOL menuExDiscShrineRun(void* hero, u8* record);
 // The text of a battle-mode rule's kind into message value 55.
 void exDiscRuleText(u8 kind);
 

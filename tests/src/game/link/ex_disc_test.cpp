@@ -3,6 +3,9 @@
 // the rewards already received, and the rule-kind texts.
 #include "link/ex_disc.h"
 
+#include <string.h>
+
+#include <deque>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +18,7 @@
 #include "msg/msgctrl.h"
 #include "vask/bridge/hooks.h"
 #include "records/flags.h"
+#include "records/savedata.h"
 #include "src/kx/kx_test_support.h"
 
 namespace {
@@ -84,6 +88,46 @@ TEST_F(ExDisc, TheGiftCounterStopsAtFortyEightAndTheShrineThenSendsNothing) {
   fakes().menuAnswers = {1};
   EXPECT_EQ(exDiscShrineOfferTransfer(), EX_SHRINE_LEAVE);
   EXPECT_EQ(fakes().messages, (std::vector<uint32_t>{17327, 17339, 17345}));
+}
+
+TEST_F(ExDisc, AGiftThatIsNotSentOrNotSavedLeavesTheSaveAndTheCounterAsTheyWere) {
+  void* previous = savedataBiosGetNowSavedataPtr();
+  u8* body = static_cast<u8*>(savedataBiosGetSavedataBufferPtr());
+  memset(body, 0, SAVEDATA_SIZE);
+  savedataBiosSetNowSavedataPtr(body);
+  static const u16 name[3] = {0x4800, 0x6F00, 0};
+  savedataCreate(body, name);
+  // The story flags live in the save body, as the game start places them.
+  fn_801909A8(savedataGetStatus(nullptr, 4), savedataGetStatus(nullptr, 7), savedataGetStatus(nullptr, 5),
+              savedataGetStatus(nullptr, 8), savedataGetStatus(nullptr, 6), savedataGetStatus(nullptr, 9));
+  _flagSet(EX_FLAG_SYLVANI_SENT, 5);
+  ASSERT_EQ(std082_flagGetValue(EX_FLAG_SYLVANI_SENT), 5u);
+  static u8 handheldHero[HERO_SAVE_SIZE];
+  static u8 record[216];
+  const struct {
+    const char* what;
+    std::deque<int32_t> saves;
+    uint32_t saveCalls;
+    std::vector<uint32_t> messages;
+  } cases[] = {
+      // No handheld takes the gift: the body goes back and is saved again.
+      {"the send fails", {4, 4}, 2, {15747, 15749, 17584, 17615}},
+      {"the first save fails", {0}, 1, {17584, 17615}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    mirtoroomfake::arm();
+    fakes().saveResults = c.saves;
+    const std::vector<u8> before(body, body + SAVEDATA_SIZE);
+    EXPECT_FALSE(menuExDiscShrineRun(handheldHero, record));
+    EXPECT_EQ(std082_flagGetValue(EX_FLAG_SYLVANI_SENT), 5u) << "the counter as it was";
+    EXPECT_TRUE(std::vector<u8>(body, body + SAVEDATA_SIZE) == before) << "the whole body as it was";
+    EXPECT_EQ(fakes().saves, c.saveCalls);
+    EXPECT_EQ(fakes().messages, c.messages);
+  }
+  // The flags go back to the test's own words before the body is left.
+  publish_ex_flags();
+  savedataBiosSetNowSavedataPtr(previous);
 }
 
 TEST_F(ExDisc, TheRankDialogOffersWhatTheRankAllowsAndWasNotReceived) {

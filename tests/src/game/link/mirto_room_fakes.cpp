@@ -124,6 +124,15 @@ MenuKeyInfo* __wrap_windowGetPortKeyInfo(u8 portMask) {
 }
 s32 __real_winMsgCheck(void);
 s32 __wrap_winMsgCheck(void) { return fakes().armed ? fakes().messageCheck : __real_winMsgCheck(); }
+s32 __real_memcardExecTask(s32 kind, s32 windowKind, s32 channel);
+s32 __wrap_memcardExecTask(s32 kind, s32 windowKind, s32 channel) {
+  if (!fakes().armed) return __real_memcardExecTask(kind, windowKind, channel);
+  ++fakes().saves;
+  if (fakes().saveResults.empty()) return 4;
+  const s32 r = fakes().saveResults.front();
+  fakes().saveResults.pop_front();
+  return r;
+}
 u32 __real_fn_801D0AFC(u32 mode);
 u32 __wrap_fn_801D0AFC(u32 mode) { return fakes().armed ? 0 : __real_fn_801D0AFC(mode); }
 

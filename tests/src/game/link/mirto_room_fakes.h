@@ -26,6 +26,8 @@ struct Fakes {
   uint16_t pressedKeys = 0;      // pad 1's newly pressed menu keys
   int32_t messageCheck = 1;      // winMsgCheck: 1 still showing, 0 acknowledged
   uint32_t keyReads = 0;
+  std::deque<int32_t> saveResults;  // then 4 (saved)
+  uint32_t saves = 0;
 };
 
 Fakes& fakes();
