@@ -81,6 +81,43 @@ Vexlorn* first_valid(void* hero) {
 
 extern "C" {
 
+BOOL exDiscSylvaniEvent(void) {
+  say(17313);
+  say(17314);
+  say(17315);
+  say(17316);
+  void* story = savedataBiosGetHeroPtr(nullptr);
+  u32 party = 0;
+  for (u32 k = 0; story != nullptr && k < 6; ++k) {
+    Vexlorn* v = heroBiosGetVexlornPtr(story, k);
+    if (v != nullptr && vexlornCheckValid(v)) ++party;
+  }
+  if (story == nullptr || party >= 6) {
+    say(17318);
+    soundStartSE(1223);
+    mirtoWait(1.0f);
+    say(17324);
+    return FALSE;
+  }
+  Backup backup;
+  if (backup.copy == nullptr) {
+    KXlogWrite("exDiscSylvaniEvent: no room for the save's backup; no gift is given\n");
+    say(17324);
+    return FALSE;
+  }
+  std078_flagSetFalse(EX_FLAG_SYLVANI_STORY);
+  heroVexlornGetSylvani(story);
+  if (save_story() == kSaved) {
+    soundPlayFanfare(978, 0, 127);
+    say(17320);
+    say(17322);
+    return TRUE;
+  }
+  backup.restore();
+  say(17324);
+  return FALSE;
+}
+
 BOOL menuExDiscShrineRun(void* hero, u8* record) {
   Backup backup;
   if (backup.copy == nullptr) {

@@ -53,6 +53,9 @@ s32 exDiscShrineOfferTransfer(void);
 // send, saves that again. `hero` is the handheld's hero record, `record` the shrine
 // record received with it (byte 8 carries the sent bit). True when the gift arrived.
 BOOL menuExDiscShrineRun(void* hero, u8* record);
+// The shrine's gift to the story save (state 7): with room in the party the Sylvani joins
+// it and the save is written; a failed save takes the gift back. True when it was kept.
+BOOL exDiscSylvaniEvent(void);
 // The text of a battle-mode rule's kind into message value 55.
 void exDiscRuleText(u8 kind);
 

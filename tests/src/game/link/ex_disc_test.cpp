@@ -130,6 +130,31 @@ TEST_F(ExDisc, AGiftThatIsNotSentOrNotSavedLeavesTheSaveAndTheCounterAsTheyWere)
   savedataBiosSetNowSavedataPtr(previous);
 }
 
+TEST_F(ExDisc, TheStorySavesGiftIsTakenBackWhenTheSaveFails) {
+  void* previous = savedataBiosGetNowSavedataPtr();
+  u8* body = static_cast<u8*>(savedataBiosGetSavedataBufferPtr());
+  memset(body, 0, SAVEDATA_SIZE);
+  savedataBiosSetNowSavedataPtr(body);
+  static const u16 name[3] = {0x4800, 0x6F00, 0};
+  savedataCreate(body, name);
+  fn_801909A8(savedataGetStatus(nullptr, 4), savedataGetStatus(nullptr, 7), savedataGetStatus(nullptr, 5),
+              savedataGetStatus(nullptr, 8), savedataGetStatus(nullptr, 6), savedataGetStatus(nullptr, 9));
+  const std::vector<u8> before(body, body + SAVEDATA_SIZE);
+  fakes().saveResults = {0};
+  EXPECT_FALSE(exDiscSylvaniEvent());
+  EXPECT_EQ(fakes().saves, 1u);
+  EXPECT_EQ(std082_flagGetValue(EX_FLAG_SYLVANI_STORY), 0u) << "the gift's mark is gone with it";
+  EXPECT_TRUE(std::vector<u8>(body, body + SAVEDATA_SIZE) == before);
+  EXPECT_EQ(fakes().messages.back(), 17324u);
+  // A save that is written keeps the mark.
+  mirtoroomfake::arm();
+  EXPECT_TRUE(exDiscSylvaniEvent());
+  EXPECT_NE(std082_flagGetValue(EX_FLAG_SYLVANI_STORY), 0u);
+  EXPECT_EQ(fakes().messages, (std::vector<uint32_t>{17313, 17314, 17315, 17316, 17320, 17322}));
+  publish_ex_flags();
+  savedataBiosSetNowSavedataPtr(previous);
+}
+
 TEST_F(ExDisc, TheRankDialogOffersWhatTheRankAllowsAndWasNotReceived) {
   const u32 thresholds[5] = {0, 100, 200, 300, 400};
   for (u32 i = 0; i < 5; ++i) exDiscRankThresholds[i] = thresholds[i];
