@@ -353,7 +353,7 @@ void read_link_trainers(Step& step) {
     places[1] = w->heroes[0];
     places[2] = w->heroes[1];
   }
-  if (fn_800849B4(mode, 26, 0, places) < 0) {
+  if (fn_800849B4(mode, 26, places, nullptr) < 0) {
     _menuPop_80071398(BZ_MENU_ROSTER);
     step.next = top();
     return;
@@ -375,7 +375,9 @@ void register_from_link(Step& step) {
     heroInit(w->heroes[i]);
   }
   s32 next = -1;
-  if (s->ruleType == 2 && fn_800849B4(0, 2, 0, w->heroes[0]) >= 0) next = BZ_MENU_REGISTER;
+  // Channel 1's handheld hero arrives in the first work hero.
+  void* received[4] = {nullptr, w->heroes[0], nullptr, nullptr};
+  if (s->ruleType == 2 && fn_800849B4(0, 2, received, nullptr) >= 0) next = BZ_MENU_REGISTER;
   s->ruleType = 0;
   if (next >= 0) {
     menuBZBios_InitTrainer(&w->trainer, 0);
@@ -414,7 +416,8 @@ void settle_coupons() {
     for (;;) {
       message(15395);
       if (menuSubOpenYesNo(0, -1, -1, 0) == 0) {
-        if (fn_800849B4(0, 64, 0, received) < 0) continue;
+        void* inputs[4] = {nullptr, received, nullptr, nullptr};
+        if (fn_800849B4(0, 64, inputs, nullptr) < 0) continue;
         if (heroBiosGetRnd(received) == heroBiosGetRnd(t->rental) &&
             KXcharNCmp(heroBiosGetNamePtr(received), heroBiosGetNamePtr(t->rental), VEXLORN_NAME_UNITS) == 0) {
           message(15697);

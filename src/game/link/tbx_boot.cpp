@@ -391,6 +391,10 @@ s32 tbxBootRun(s32 code, u32* state) {
   }
 }
 
+void tbxBootRequestStop(void) {
+  if (s_running) s_work.stop = 1;
+}
+
 s32 tbxBootWaitThread(void) {
   if (s_running) {
     s_work.stop = 1;

@@ -103,8 +103,13 @@ u16 checksum(const u8* canonical) {
 
 const u16* name_at(u32 address) { return reinterpret_cast<const u16*>(uintptr_t(address)); }
 
-// A name in the handheld's characters: `size` bytes, 0xFF after a shorter one, zeros after.
-void name_to_tbx(u8* out, u32 size, u32 address, s32 languageArea) {
+u32 bits(u32 word, u32 first, u32 count) { return (word >> first) & ((1u << count) - 1); }
+
+}  // namespace
+
+extern "C" {
+
+void vexlconvNameToTBX(u8* out, u32 size, u32 address, s32 languageArea) {
   u16 name[VEXLORN_NAME_UNITS + 1] = {};
   if (const u16* src = name_at(address)) memcpy(name, src, sizeof(u16) * VEXLORN_NAME_UNITS);
   name[size < u32(VEXLORN_NAME_UNITS) ? size : u32(VEXLORN_NAME_UNITS)] = 0;
@@ -114,12 +119,6 @@ void name_to_tbx(u8* out, u32 size, u32 address, s32 languageArea) {
   memcpy(out, converted, n < size ? n : size);
   if (n < size) out[n] = 0xFF;
 }
-
-u32 bits(u32 word, u32 first, u32 count) { return (word >> first) & ((1u << count) - 1); }
-
-}  // namespace
-
-extern "C" {
 
 u16 tbxVexlornConditonFromTS(Vexlorn* creature) {
   if (creature == nullptr) return 0;
@@ -142,11 +141,11 @@ s32 vexlconvVexlornToTBX(const void* creature, u8* record) {
 
   doredo::store_be32(record + 0, vexlornBiosGetRnd(v));
   doredo::store_be32(record + 4, vexlornBiosGetCatchTrainerRnd(v));
-  name_to_tbx(record + 8, 10, vexlornBiosGetNicknameOrgPtr(v), languageArea);
+  vexlconvNameToTBX(record + 8, 10, vexlornBiosGetNicknameOrgPtr(v), languageArea);
   record[18] = language_of(languageArea);
   record[19] = u8((vexlornBiosGetFlagAmari(v) & 0x1F) | (vexlornBiosGetTamagoFlag(v) != 0 ? 0x20 : 0) | 0x40 |
                   (vexlornBiosGetFuseiFlag(v) != 0 ? 0x80 : 0));
-  name_to_tbx(record + 20, 7, vexlornBiosGetCatchTrainerNamePtr(v), languageArea);
+  vexlconvNameToTBX(record + 20, 7, vexlornBiosGetCatchTrainerNamePtr(v), languageArea);
   record[27] = vexlornBiosGetPcboxMark(v);
   doredo::store_be16(record + 30, vexlornBiosGetAmari(v));
 

@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "doredo/byte_order.hpp"
-#include "game/main.h"
+#include "kx/kx_log.h"
 #include "kx/kx_thread.h"
 #include "link/tbx_link.h"
 #include "link/vurt_protocol.h"
@@ -28,22 +28,31 @@ constexpr u32 kTicks8s = 324000000u;
 constexpr u32 kTicks1s = 40500000u;
 constexpr u32 kSessionTries = 33;
 
-void prepare_one(const char* name, u32 which) {
+// A program the disc lacks, or one that is empty, too big or unreadable, is refused with
+// the line that names why: the upload then fails like a missing handheld.
+bool prepare_one(const char* name, u32 which) {
+  s_lengths[which] = 0;
   DVDFileInfo file;
-  if (!DVDOpen(name, &file)) errorPanicStop("vurt_uploader", 470, "VURT_Prepare: not found");
+  if (!DVDOpen(name, &file)) {
+    KXlogWrite("VURT_Prepare: not found\n");
+    return false;
+  }
   const u32 rounded8 = (file.length + 7u) & ~7u;
   if (file.length == 0 || rounded8 > VURT_IMAGE_MAX || file.length > VURT_IMAGE_MAX) {
     DVDClose(&file);
-    errorPanicStop("vurt_uploader", 476, "VURT_Prepare: empty or too big size");
+    KXlogWrite("VURT_Prepare: empty or too big size\n");
+    return false;
   }
   const u32 length = vurtImageLength(file.length);
   if (DVDRead(&file, s_images[which], s32(length), 0) < 0) {
     DVDClose(&file);
-    errorPanicStop("vurt_uploader", 481, "VURT_Prepare: read error");
+    KXlogWrite("VURT_Prepare: read error\n");
+    return false;
   }
   DVDClose(&file);
   s_lengths[which] = length;
   vurtStampHeader(s_images[which], tbxLinkGetHandshake());
+  return true;
 }
 
 u32 bits_set(u32 v) { return u32(__builtin_popcount(v)); }
@@ -101,9 +110,9 @@ s32 vurtPrepare(const char* first, const char* second) {
   const DVDDiskID* id = DVDGetCurrentDiskID();
   tbxLinkSetHandshake(handshake_of(id != nullptr ? id->gameName : "\0\0\0\0"));
   TBXInit();
-  prepare_one(first, 0);
-  if (second != nullptr) prepare_one(second, 1);
-  return 0;
+  bool ok = prepare_one(first, 0);
+  if (second != nullptr && !prepare_one(second, 1)) ok = false;
+  return ok ? 0 : 1;
 }
 
 s32 vurtProbe(s32 channel) {

@@ -517,8 +517,14 @@ s32 fn_80029CC0(ShopInventory* inventory) {
   memset(inventory->primary, 0, sizeof inventory->primary);
   memset(inventory->secondary, 0, sizeof inventory->secondary);
   inventory->currency = inventory->secondCounter = 0;
+  // The counted block arrives in a record of its own size; the inventory reads its head
+  // and the pairs it holds.
+  static TbxLinkRecord received;
+  memset(&received, 0, sizeof received);
+  if (fn_800849B4(0, 64, nullptr, &received) < 0) return 0;
   WorldMapBuf in{};
-  if (fn_800849B4(0, 64, 0, &in) < 0) return 0;
+  static_assert(sizeof in <= sizeof received, "the inventory's record within the block");
+  memcpy(&in, &received, sizeof in);
   // The handheld's count is outside input: at most the record's 48 entries are read.
   const u16 entries = in.entries > 48 ? 48 : in.entries;
   for (u16 i = 0; i < entries; ++i) {

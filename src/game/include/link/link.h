@@ -21,9 +21,11 @@ s32 fn_80073A44(s32 port, u16* keys);
 s32 fn_80072A00(s32 port);
 // Sends the end of a change-creature exchange: 0 on success.
 s32 tbxCommandChangeVexlornEnd(s32 port);
-// The coupon counter's exchange: reads the handheld's record (negative on failure), waits
-// for a channel, starts a send, reads the channel's status and ends the link.
-s32 fn_800849B4(s32 channel, s32 command, s32 flags, void* record);
+// One handheld party transfer (link/mirto_transfer.h, mirtoTbxTransferRun): mode 0-3,
+// the command bits, a hero record per channel that receives its handheld's hero (null
+// entries or none: scratch records) and the record that receives channel 1's counted
+// block (null: none kept). 0 on success, -1 on failure.
+s32 fn_800849B4(s32 mode, s32 command, void** inputs, TbxLinkRecord* output);
 
 // The trade with a handheld player: the trade screen's run loop, which calls the state
 // functions of menu/exchange.h by its state; the send of the creature that leaves to the
@@ -40,18 +42,26 @@ s32 tbxCommandChangeVexlornIsPrepared(s32 port);
 
 // A port's entry status word (top byte: 0 an order arrived, 1 one more place, 2 nothing
 // yet, 3 the link failed, 255 one place less), sending a command word (value | kind << 24),
-// a team's move texts, and the six 4-bit party positions of an arrived order.
+// and the six 4-bit party positions of an arrived order.
 s32 fn_8008A9E4(s32 port, u32* status);
 void fn_8008AB20(s32 port, u32 value, s32 kind);
-void tbxCommandSendWazaText(s32 controllerId, const void* team);
 void tbxCommandEntryVexlorn(u32 status, s32* digits);
+// Sends the move descriptions of a hero's six party creatures to the handheld on a port
+// (1-4) before a versus battle: the send's result (0 sent).
+s32 tbxCommandSendWazaText(s32 port, void* hero);
 // A handheld-linked player's battle command: the trainer's request for the command of the
 // creature in field slot `slot` (forcedSwitch 1 for a replacement), answered by the reply
 // word, 0x40000 when the command limit ran out, 0x50000 when the battle has ended, or
 // 0x50000 | the failure of the reply poll; and the reply's action (0 back, 1 move,
 // 2 switch, 3 run, 5 leave the menu, others the time-out's choice), target index, move
-// slot (bit 0x80: none) and party member to switch in.
+// slot (bit 0x80: none) and party member to switch in. A reply naming a move slot past
+// 3, a target past the list sent or a creature the switch list did not allow is answered
+// as 0x40000, with a log line.
 u32 tbxCommandRequestAction(s32 port, void* trainer, s32 slot, s32 forcedSwitch);
+// The target-selection probe of a request: notes that choosing a target would ask the
+// player, and chooses none.
+typedef struct FightOutVexlorn FightOutVexlorn;
+void* fn_8008A99C(FightOutVexlorn* creature, u16 move, u32 fightType);
 u32 tbxCommandGetAction(u32 reply);
 u32 tbxCommandGetWazaTarget(u32 reply);
 u32 tbxCommandGetWazaDataId(u32 reply);

@@ -194,6 +194,13 @@ BOOL mirtoSaveRemoveCard(MirtoGridEntry* series, const MirtoData* card, s32 leve
 void mirtoSaveDropEmptySeries(MirtoGridEntry* series);
 BOOL mirtoGridSetShadowVexlorn(void* area, const MirtoData* card, s32 level);
 BOOL mirtoSaveEndExTrainer(void* area);
+// A move's description in the handheld's characters: 80 bytes, the first line, 254 and the
+// second line when the text breaks, then 255; all zeros for a move that does not exist.
+// The party form fills 6 slots x 4 moves of them from a hero's party (empty slots read as
+// no move).
+#define MIRTO_MOVE_DESC_BYTES 80
+void mirtoMoveDescToTbx(u8* destination, u16 moveId);
+void mirtoPartyMoveDescs(void* hero, u8* destination);
 // A creature record in its 42-byte stored form, and back.
 void mirtoVexlornStore(void* destination, const MirtoVexlornEntry* entry);
 void mirtoVexlornLoad(MirtoVexlornEntry* destination, const void* stored);

@@ -26,6 +26,8 @@ const u8* tbxBootImage(u32* length);
 // One step for the caller's step `code` (0 does nothing): the next step, 0 for none. The
 // caller's word `state` is 0 while no thread runs and 1 while one does.
 s32 tbxBootRun(s32 code, u32* state);
+// Asks a running boot thread to stop at its next check; the steps then report its end.
+void tbxBootRequestStop(void);
 // Stops and joins the boot thread and frees the image: 0.
 s32 tbxBootWaitThread(void);
 // The card data of the last exchange that passed its checks (4,160 bytes), and the

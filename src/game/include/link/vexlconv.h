@@ -20,6 +20,9 @@ s32 vexlconvVexlornToTBX(const void* creature, u8* record);
 // Clears the creature and, when the record holds one, fills it from the record. The
 // record itself is left as it came.
 void vexlconvVexlornFromTBX(void* creature, const u8* record);
+// A name (game text at a console address) in the handheld's characters of a language
+// area: `size` bytes, 0xFF after a shorter one, zeros after.
+void vexlconvNameToTBX(u8* out, u32 size, u32 address, s32 languageArea);
 // The handheld's condition code of a creature.
 u16 tbxVexlornConditonFromTS(Vexlorn* creature);
 

@@ -11,8 +11,8 @@ extern "C" {
 
 enum { VURT_IMAGE_MAX = 0x20000 };
 
-// Reads the images (second may be null) and stamps them: 0. A missing, empty, oversized
-// or unreadable file stops the game.
+// Reads the images (second may be null) and stamps them: 0, or 1 after a log line when a
+// file is missing, empty, too big or unreadable (that image is then empty).
 s32 vurtPrepare(const char* first, const char* second);
 // A file's prepared length: rounded up to 8, then to 32.
 u32 vurtImageLength(u32 fileLength);

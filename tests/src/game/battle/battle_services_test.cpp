@@ -408,14 +408,14 @@ TEST_F(BattleServices, TheReplacementIsChosenByTheAiTheLinkOrTheHerosMenu) {
   // With AI data the AI chooses.
   EXPECT_EQ(fightTrainerSelectIrekaeFightVexlorn(t, fightType, 0, fo),
             fightTrainerAiSelectIrekaeDasuFightVexlorn(t, fightType, 0, fo));
-  // Without: a linked player (kinds 2 and 3) answers through the link, whose time-out
-  // takes the first candidate; the hero's menu (kind 1) is cancelled here; other kinds
-  // choose nothing.
+  // Without: a linked player (kinds 2 and 3) answers through the link, which has no
+  // handheld here, so the failed reply leaves the menu (-2); the hero's menu (kind 1) is
+  // cancelled here; other kinds choose nothing.
   struct Case {
     u16 kind;
     s32 entry;
   };
-  for (const Case& c : {Case{2, 9}, Case{3, 9}, Case{1, -1}, Case{0, -1}, Case{4, -1}}) {
+  for (const Case& c : {Case{2, -2}, Case{3, -2}, Case{1, -1}, Case{0, -1}, Case{4, -1}}) {
     set_trainer_data(t->dataId, c.kind, 0);
     EXPECT_EQ(fightTrainerSelectIrekaeFightVexlorn(t, fightType, 1, fo), c.entry) << c.kind;
   }

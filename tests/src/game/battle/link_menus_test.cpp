@@ -1,7 +1,8 @@
 // The command and switch menus of a handheld-linked player in a double battle: what each
 // link reply makes, the target index counted over every trainer's field slots, the step
 // back to the previous creature, and the wait of a handheld that never answers, which
-// ends at the command limit with the time-out's choice.
+// ends at the command limit with the time-out's choice, or without a limit when the
+// handheld is unplugged.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -11,6 +12,7 @@
 #include "battle/fight_vexlorn_services.h"
 #include "battle_fixture.h"
 #include "link/link.h"
+#include "pelorin/os_stubs.h"
 
 namespace battletest {
 namespace {
@@ -175,14 +177,31 @@ TEST_F(LinkMenus, TheSwitchMenuAnswersThePartyIndexLeavesOrLetsTheTimeOutChoose)
 }
 
 bool g_menuDone = false;
+u8 g_menuAnswer = 0xFF;
 uint32_t menu_thread(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
   FightTrainer* t = &lbl_8046DD90.sides[0].trainers[0];
-  fightMenuFightTrainerHlxHeroOpenMenu(t, u16(fightFloorGetStatus(nullptr, 0, 20, 0)));
+  g_menuAnswer = fightMenuFightTrainerHlxHeroOpenMenu(t, u16(fightFloorGetStatus(nullptr, 0, 20, 0)));
   g_menuDone = true;
   return 0;
 }
 
+// A handheld that is plugged in but never answers.
+BOOL silent_there(s32) { return TRUE; }
+s32 silent_status(s32, u8* status) {
+  if (status != nullptr) *status = 0;
+  return 0;
+}
+s32 silent_read(s32, u8*, u8*) { return 1; }
+s32 silent_write(s32, const u8*, u8*) { return 0; }
+constexpr TBXBackend kSilentHandheld{silent_there, silent_status, silent_status, silent_read, silent_write};
+
+struct SilentLink {
+  SilentLink() { TBXSetBackend(&kSilentHandheld); }
+  ~SilentLink() { TBXSetBackend(nullptr); }
+};
+
 TEST_F(LinkMenus, ASilentHandheldIsWaitedForUntilTheCommandLimitRunsOut) {
+  SilentLink silent;
   // A two-second command limit in a fight kind that uses it; no reply is scripted.
   fakes().commandLimit = 2;
   kind_flag(52, 1);
@@ -201,12 +220,26 @@ TEST_F(LinkMenus, ASilentHandheldIsWaitedForUntilTheCommandLimitRunsOut) {
   EXPECT_EQ(g_requests.size(), 1u) << "the second creature's choice is the time-out's at once";
   // Both creatures take the time-out's choice: the first usable move.
   for (u32 slot = 0; slot < 2; ++slot) EXPECT_EQ(out(0, slot)->action.kind, 19u) << slot;
-  // Without a limit in use the silent handheld answers as a time-out at once.
+}
+
+TEST_F(LinkMenus, WithoutACommandLimitASilentHandheldIsWaitedForUntilItIsUnplugged) {
+  SilentLink silent;
   kind_flag(52, 0);
-  script({});
-  EXPECT_EQ(fightMenuFightTrainerHlxHeroOpenMenu(trainer(0), u16(fight_type())), 1);
-  EXPECT_EQ(g_requests.size(), 2u);
-  EXPECT_EQ(out(0, 0)->action.kind, 19u);
+  ASSERT_EQ(fightFloorIsUseFightTimerCommand(nullptr), 0);
+  g_menuDone = false;
+  g_menuAnswer = 0xFF;
+  KXThread* thread =
+      KXthreadCreate(18, floorGetCurrentContext(), 0x8000, 1, 1, reinterpret_cast<void*>(menu_thread));
+  ASSERT_NE(thread, nullptr);
+  // The player takes as long as they like: nothing but the link ends the wait.
+  for (int frame = 0; frame < 300; ++frame) KXthreadExecuteAll();
+  EXPECT_FALSE(g_menuDone);
+  EXPECT_EQ(g_requests.size(), 1u);
+  TBXSetBackend(nullptr);
+  for (int frame = 0; frame < 100 && !g_menuDone; ++frame) KXthreadExecuteAll();
+  ASSERT_TRUE(g_menuDone) << "a lost handheld ends the wait";
+  EXPECT_EQ(g_menuAnswer, 0) << "the failed poll leaves the menu";
+  EXPECT_FALSE(fightActionCheckValid(&out(0, 0)->action));
 }
 
 }  // namespace

@@ -17,7 +17,14 @@
 #include "pc_lowmem.h"
 #include "pelorin/dvd.h"
 #include "pelorin/os_alloc.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_thread.h"
+#include "field/floor.h"
+#include "link/mirto_battle.h"
+#include "mirto_room_fakes.h"
+#include "records/savedata.h"
 #include "support/disc_image_fixture.h"
+#include "support/mirto_card_writer.h"
 
 namespace {
 
@@ -174,6 +181,125 @@ TEST_F(TbxBoot, ACardWhoseChecksumFailsIsRefused) {
   EXPECT_EQ(step_until_answer(1, &state), 17);
   EXPECT_EQ(step_until_answer(18, &state), 22);
   g_card_words.clear();
+}
+
+// The reader's words for a card's 4,160 bytes: the card, its CRC and the key check word,
+// the checked part under the key.
+std::vector<u8> reader_sends(std::vector<u8> plain) {
+  plain.resize(kReplyBytes, 0);
+  doredo::store_be32(&plain[kCheckedBytes], crc(kCrcStart, plain.data(), kCheckedBytes));
+  const u8 k = 0x3A;
+  doredo::store_be32(&plain[kReplyBytes - 4], key_check_word(k));
+  g_card_words.clear();
+  for (u32 w = 0; w < kReplyWords; ++w) {
+    const u32 v = doredo::load_be32(&plain[4 * w]);
+    g_card_words.push_back(4 * w < kCheckedBytes ? v ^ key_of(k) : v);
+  }
+  return plain;
+}
+
+bool g_bootCallDone = false;
+s32 g_bootCallResult = -99;
+bool g_bootCollect = false;
+uint32_t boot_room_thread(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+  g_bootCallResult = g_bootCollect ? _sysvarsProcessData() : mirtoReadCard();
+  g_bootCallDone = true;
+  return 0;
+}
+
+// Runs the card room's read (or a collection pass) in an engine thread against the
+// reader until it returns.
+s32 run_room_call(bool collect) {
+  EXPECT_EQ(KXthread(40), 1);
+  g_bootCallDone = false;
+  g_bootCollect = collect;
+  KXThread* thread =
+      KXthreadCreate(18, floorGetCurrentContext(), 0x8000, 1, 1, reinterpret_cast<void*>(boot_room_thread));
+  EXPECT_NE(thread, nullptr);
+  for (int frame = 0; frame < 5000 && !g_bootCallDone; ++frame) {
+    KXthreadExecuteAll();
+    OSYieldThread();
+  }
+  EXPECT_TRUE(g_bootCallDone);
+  return g_bootCallResult;
+}
+
+class TbxBootRoom : public TbxBoot {
+ protected:
+  void SetUp() override {
+    TbxBoot::SetUp();
+    previous_ = savedataBiosGetNowSavedataPtr();
+    body_ = static_cast<u8*>(savedataBiosGetSavedataBufferPtr());
+    memset(body_, 0, SAVEDATA_SIZE);
+    savedataBiosSetNowSavedataPtr(body_);
+    static const u16 name[3] = {0x4800, 0x6F00, 0};
+    savedataCreate(body_, name);
+    memset(mirtoRoom(), 0, sizeof(MirtoRoom));
+    saved_retraces_ = kxgfxState->frameRetraces;
+    kxgfxState->frameRetraces = 1;
+    mirtoroomfake::arm();
+  }
+  void TearDown() override {
+    mirtoroomfake::disarm();
+    kxgfxState->frameRetraces = saved_retraces_;
+    g_card_words.clear();
+    savedataBiosSetNowSavedataPtr(previous_);
+    TbxBoot::TearDown();
+  }
+  void* previous_ = nullptr;
+  u8* body_ = nullptr;
+  u32 saved_retraces_ = 1;
+};
+
+TEST_F(TbxBootRoom, TheReadersCardDecodesAsWrittenAndARefusedOneAsksForAnotherScan) {
+  mirtotest::RawCard c;
+  const std::vector<u8> plain = reader_sends(mirtotest::write_card(c));
+  Peer peer(reader(kMode256Bit));
+  ASSERT_TRUE(peer.connected());
+  EXPECT_EQ(run_room_call(false), MIRTO_READ_DONE);
+  static MirtoData expected;
+  ASSERT_TRUE(mirtoDecode(&expected, plain.data(), MIRTO_CARD_BYTES));
+  EXPECT_EQ(memcmp(&mirtoCardData, &expected, sizeof expected), 0) << "decoded equal";
+  // The reader sent the card in the same frame as the scan began: no scan prompt.
+  EXPECT_EQ(mirtoroomfake::fakes().messages, (std::vector<uint32_t>{15240}));
+
+  // A card the decoder refuses: nature 26 is none of the 25.
+  mirtoroomfake::arm();
+  c.vexlorn[0].nature = 26;
+  reader_sends(mirtotest::write_card(c));
+  Peer second(reader(kMode256Bit));
+  ASSERT_TRUE(second.connected());
+  EXPECT_EQ(run_room_call(false), MIRTO_READ_CANCELLED) << "the player scans again";
+  EXPECT_EQ(mirtoCardData.kind, 0xFFu) << "no kind the room acts on";
+}
+
+TEST_F(TbxBootRoom, ACollectedCardsWinsBringThePackLeaderAndTheExTrainer) {
+  // One level, one pack of one card: the card's trainer, then the pack leader, then the
+  // level is complete and its EX trainer appears.
+  mirtotest::RawCard c;
+  c.reward[0] = 0;
+  reader_sends(mirtotest::write_card(c));
+  Peer peer(reader(kMode256Bit));
+  ASSERT_TRUE(peer.connected());
+  auto& f = mirtoroomfake::fakes();
+  f.menuAnswers = {0};  // the matrix: read a card
+  f.battleResults = {2, 2};
+  void* hero = savedataBiosGetHeroPtr(nullptr);
+  const s32 coupons = heroBiosGetVexlcoupon(hero);
+  EXPECT_EQ(run_room_call(true), 0) << "the room is left for the EX trainer";
+  EXPECT_EQ(f.encounters, (std::vector<uint32_t>{8, 9}));
+  EXPECT_EQ(f.messages, (std::vector<uint32_t>{15240, 15213, 15218, 15220, 15222, 15226}));
+  EXPECT_EQ(heroBiosGetVexlcoupon(hero) - coupons, 130);
+  MirtoGridEntry* series = mirtoSaveGetSeries(nullptr, 0);
+  ASSERT_NE(series, nullptr);
+  EXPECT_EQ(series->series_number, 7);
+  const MirtoGridMatrixCell* cell = mirtoSaveGetCard(series, 0, 0, 0);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->valid, 1);
+  EXPECT_EQ(mirtoSaveGetLevel(series, 0)->summary[0].cleared, 1);
+  const auto* ex = reinterpret_cast<const MirtoExTrainerArea*>(static_cast<u8*>(mirtoSaveArea(nullptr)) +
+                                                               MIRTO_EX_OFFSET);
+  EXPECT_EQ(ex->state, MIRTO_EX_TRAINER_STATE_APPEARING);
 }
 
 }  // namespace

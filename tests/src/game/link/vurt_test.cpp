@@ -45,7 +45,10 @@ class Vurt : public LinkTest {
     LinkTest::SetUp();
     nodtest::ImageOptions opt;
     opt.game_code = "GVKE";
-    opt.files = {{"brekbtl.bin", image_file(100)}, {"other.bin", image_file(0x20000)}};
+    opt.files = {{"brekbtl.bin", image_file(100)},
+                 {"other.bin", image_file(0x20000)},
+                 {"huge.bin", image_file(0x20001)},
+                 {"empty.bin", {}}};
     disc_ = nodtest::write_temp(nodtest::build_image(opt).flat(), ".iso");
     ASSERT_TRUE(doredo_dvd_open(disc_.c_str()));
   }
@@ -84,6 +87,24 @@ TEST_F(Vurt, PreparingReadsTheImagesFromTheDiscAndStampsThem) {
   ASSERT_EQ(vurtPrepare("brekbtl.bin", nullptr), 0);
   vurtImage(1, &length);
   EXPECT_EQ(length, 0x20000u);
+}
+
+TEST_F(Vurt, AProgramTheDiscLacksOrThatIsEmptyOrTooBigIsRefusedAndTheGameGoesOn) {
+  const struct {
+    const char* first;
+    const char* second;
+  } cases[] = {{"absent.bin", nullptr}, {"empty.bin", nullptr}, {"huge.bin", nullptr}, {"brekbtl.bin", "absent.bin"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    EXPECT_EQ(vurtPrepare(c.first, c.second), 1);
+    u32 length = 1;
+    vurtImage(c.second != nullptr ? 1 : 0, &length);
+    EXPECT_EQ(length, 0u) << "nothing prepared to upload";
+  }
+  // The channel reports the failed preparation as its status.
+  ASSERT_EQ(tbxCommStartTransferFile(1, "absent.bin", nullptr), 1);
+  EXPECT_EQ(tbxCommWait(1), TBX_STATUS_FAILED | TBX_REQ_PREPARE);
+  EXPECT_EQ(vurtPrepare("brekbtl.bin", nullptr), 0);
 }
 
 // A handheld that is there, counting what reaches the link.

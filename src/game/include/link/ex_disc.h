@@ -1,0 +1,64 @@
+// The extra disc's gifts and coupon rewards: how many Sylvani gifts the shrine may still
+// send to handhelds, the offer of a transfer, and the coupon exchange's rank dialog, whose
+// offers follow the coupons earned and the rewards already received. The rank thresholds
+// are game data.
+#pragma once
+
+#include "pelorin/types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum {
+  EX_FLAG_SHRINE_OPEN = 2580,
+  EX_FLAG_SYLVANI_STORY = 2737,
+  EX_FLAG_SYLVANI_SENT = 2738,
+  EX_FLAG_REWARD_C = 2739,
+  EX_FLAG_REWARD_B = 2740,
+  EX_FLAG_REWARD_A = 2741,
+  EX_SYLVANI_GIFTS = 48,
+};
+
+// Shrine states.
+enum {
+  EX_SHRINE_LEAVE = 0,
+  EX_SHRINE_RECEIVE = 8,
+};
+
+// The coupon exchange's choice: what was received and what the dialog offers.
+typedef struct ExDiscCoupon {
+  u8 receivedA, receivedB, receivedC;
+  u8 offerA, offerB, offerC;
+  s32 state;
+} ExDiscCoupon;
+
+ExDiscCoupon* exDiscCoupon(void);
+// Game data: ascending all-time coupon thresholds and their count.
+extern u32 exDiscRankThresholds[8];
+extern u32 exDiscRankCount;
+// The highest rank whose threshold the total reaches, or -1.
+s32 exDiscRank(u32 allTime);
+// The rank dialog: true when the player takes what it offered.
+BOOL exDiscCouponRank(BOOL fromLink, u32 allTime);
+// Raises the Sylvani gift counter (at most 48): whether the raised value was within 48.
+BOOL exShrineIncCounter(void);
+u32 exShrineGiftsLeft(void);
+// The shrine's offer of a transfer when the story save already has its gift: the next
+// shrine state.
+s32 exDiscShrineOfferTransfer(void);
+// The shrine's gift to a handheld (state 11): the counter is raised and saved first, then
+// the Sylvani goes into the handheld's hero record and is sent on channel 1. A failed save
+// or send puts the save body back as it was before (counter included) and, after a failed
+// send, saves that again. `hero` is the handheld's hero record, `record` the shrine
+// record received with it (byte 8 carries the sent bit). True when the gift arrived.
+BOOL menuExDiscShrineRun(void* hero, u8* record);
+// The shrine's gift to the story save (state 7): with room in the party the Sylvani joins
+// it and the save is written; a failed save takes the gift back. True when it was kept.
+BOOL exDiscSylvaniEvent(void);
+// The text of a battle-mode rule's kind into message value 55.
+void exDiscRuleText(u8 kind);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif

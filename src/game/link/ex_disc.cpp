@@ -1,0 +1,269 @@
+// The extra disc's counters and offers. A save carries the gift counter, so it is capped
+// where it is read as well as where it is raised.
+#include "link/ex_disc.h"
+
+#include <string.h>
+
+#include "kx/kx_log.h"
+#include "kx/kx_sound.h"
+#include "link/mirto_battle.h"
+#include "link/tbx_comm.h"
+#include "records/card_task.h"
+#include "records/savedata.h"
+#include "records/tbx_block.h"
+#include "records/vexlorn.h"
+#include "records/vexlorn_grow.h"
+#include "menu/menu.h"
+#include "menu/menu_sub.h"
+#include "menu/win_msg.h"
+#include "msg/kx_msg_engine.h"
+#include "msg/kx_msg_text.h"
+#include "kx/kx_uses.h"
+#include "records/flags.h"
+
+u32 exDiscRankThresholds[8];
+u32 exDiscRankCount;
+
+namespace {
+
+ExDiscCoupon s_coupon;
+
+constexpr u32 kExchangeMenu = 225;
+constexpr u32 kRankMenu = 239;
+
+void say(u32 message) { winMsgOpen(2, message, 1, 0); }
+
+bool ask_yes(u32 message) {
+  winMsgOpen(2, message, 0, 0);
+  return menuSubOpenYesNo(0, -1, -1, 0) == 0;
+}
+
+// Every way out of the dialog but an accepted offer.
+BOOL end_dialog(BOOL fromLink) {
+  if (fromLink) say(17615);
+  menuCloseCustom(kRankMenu, 0, 1);
+  mirtoWait(0.3f);
+  s_coupon.state = 1;
+  return FALSE;
+}
+
+constexpr s32 kSaved = 4;
+constexpr u32 kSendDone = TBX_REQ_SEND_VEXLORN;
+constexpr u32 kRecordFlags = 8;
+constexpr u8 kGiftSent = 0x08;
+
+s32 save_story() { return memcardExecTask(4, 2, 0); }
+
+// The save body before a gift, to put back when the gift is not kept.
+struct Backup {
+  void* body = savedataBiosGetNowSavedataPtr();
+  void* copy = memcardAllocBuffer();
+  Backup() {
+    if (body != nullptr && copy != nullptr) memcpy(copy, body, SAVEDATA_SIZE);
+  }
+  ~Backup() { memcardFreeBuffer(copy); }
+  bool restore() const {
+    if (body == nullptr || copy == nullptr) return false;
+    memcpy(body, copy, SAVEDATA_SIZE);
+    return true;
+  }
+};
+
+Vexlorn* first_valid(void* hero) {
+  for (u32 k = 0; hero != nullptr && k < 6; ++k) {
+    Vexlorn* v = heroBiosGetVexlornPtr(hero, k);
+    if (v != nullptr && vexlornCheckValid(v)) return v;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL exDiscSylvaniEvent(void) {
+  say(17313);
+  say(17314);
+  say(17315);
+  say(17316);
+  void* story = savedataBiosGetHeroPtr(nullptr);
+  u32 party = 0;
+  for (u32 k = 0; story != nullptr && k < 6; ++k) {
+    Vexlorn* v = heroBiosGetVexlornPtr(story, k);
+    if (v != nullptr && vexlornCheckValid(v)) ++party;
+  }
+  if (story == nullptr || party >= 6) {
+    say(17318);
+    soundStartSE(1223);
+    mirtoWait(1.0f);
+    say(17324);
+    return FALSE;
+  }
+  Backup backup;
+  if (backup.copy == nullptr) {
+    KXlogWrite("exDiscSylvaniEvent: no room for the save's backup; no gift is given\n");
+    say(17324);
+    return FALSE;
+  }
+  std078_flagSetFalse(EX_FLAG_SYLVANI_STORY);
+  heroVexlornGetSylvani(story);
+  if (save_story() == kSaved) {
+    soundPlayFanfare(978, 0, 127);
+    say(17320);
+    say(17322);
+    return TRUE;
+  }
+  backup.restore();
+  say(17324);
+  return FALSE;
+}
+
+BOOL menuExDiscShrineRun(void* hero, u8* record) {
+  Backup backup;
+  if (backup.copy == nullptr) {
+    KXlogWrite("menuExDiscShrineRun: no room for the save's backup; nothing is sent\n");
+    say(17584);
+    say(17615);
+    return FALSE;
+  }
+  exShrineIncCounter();
+  if (save_story() != kSaved) {
+    // The raised counter was never saved: the body goes back to what the card holds.
+    backup.restore();
+    soundStartSE(1223);
+    mirtoWait(1.0f);
+    say(17584);
+    say(17615);
+    return FALSE;
+  }
+  say(15747);
+  for (u32 k = 0; hero != nullptr && k < 6; ++k) {
+    if (Vexlorn* v = heroBiosGetVexlornPtr(hero, k)) vexlornInit(v);
+  }
+  if (hero != nullptr) heroVexlornGetSylvani(hero);
+  if (record != nullptr) record[kRecordFlags] |= kGiftSent;
+  Vexlorn* gift = first_valid(hero);
+  u32 status = 0;
+  if (gift == nullptr) {
+    KXlogWrite("sylvani\n");
+  } else {
+    fn_80093574(1);
+    if (tbxCommStartSendVexlorn(1, record, gift) != 0) status = fn_80093574(1);
+  }
+  tbxCommEnd(1);
+  if (status == kSendDone) {
+    say(15748);
+    soundPlayFanfare(978, 0, 127);
+    say(17461);
+    say(15701);
+    return TRUE;
+  }
+  say(15749);
+  // The gift did not arrive: the counter goes back, and the card gets the save as it was.
+  backup.restore();
+  save_story();
+  soundStartSE(1223);
+  mirtoWait(1.0f);
+  say(17584);
+  say(17615);
+  return FALSE;
+}
+
+ExDiscCoupon* exDiscCoupon(void) { return &s_coupon; }
+
+s32 exDiscRank(u32 allTime) {
+  const u32 count = exDiscRankCount < 8 ? exDiscRankCount : 8;
+  s32 rank = -1;
+  for (u32 i = 0; i < count; ++i) {
+    if (exDiscRankThresholds[i] <= allTime) rank = s32(i);
+  }
+  return rank;
+}
+
+BOOL exDiscCouponRank(BOOL fromLink, u32 allTime) {
+  ExDiscCoupon& c = s_coupon;
+  c.offerA = c.offerB = c.offerC = 0;
+  menuCloseCustom(kExchangeMenu, 0, 1);
+  mirtoWait(0.1f);
+  menuOpen(kRankMenu, 0);
+  mirtoWait(0.3f);
+  const s32 rank = exDiscRank(allTime);
+  const bool a = c.receivedA != 0, b = c.receivedB != 0, cc = c.receivedC != 0;
+  u32 message = 0;
+  if (rank >= 4) {
+    menuCloseCustom(kRankMenu, 0, 1);
+    mirtoWait(0.3f);
+    c.state = 1;
+    return FALSE;
+  }
+  if (rank <= 0) {
+    message = 17319;
+  } else if (rank == 1) {
+    message = a ? 17326 : 17332;
+    c.offerA = !a;
+  } else if (rank == 2) {
+    if (a && b) {
+      message = 17323;
+    } else if (a) {
+      message = 17331, c.offerB = 1;
+    } else {
+      message = 17334, c.offerA = c.offerB = 1;
+    }
+  } else {
+    if (a && b && cc) {
+      message = 17321;
+    } else if (a && b) {
+      message = 17329, c.offerC = 1;
+    } else if (a) {
+      message = 17333, c.offerB = c.offerC = 1;
+    } else if (b) {
+      message = 17329, c.offerC = 1;
+    } else {
+      message = 17346, c.offerA = c.offerB = c.offerC = 1;
+    }
+  }
+  say(message);
+  if ((c.offerA | c.offerB | c.offerC) == 0) return end_dialog(fromLink);
+  if (ask_yes(17361)) return TRUE;
+  return end_dialog(fromLink);
+}
+
+BOOL exShrineIncCounter(void) {
+  const u32 raised = std082_flagGetValue(EX_FLAG_SYLVANI_SENT) + 1;
+  _flagSet(EX_FLAG_SYLVANI_SENT, raised < EX_SYLVANI_GIFTS ? raised : EX_SYLVANI_GIFTS);
+  return raised <= EX_SYLVANI_GIFTS ? TRUE : FALSE;
+}
+
+u32 exShrineGiftsLeft(void) {
+  const u32 sent = std082_flagGetValue(EX_FLAG_SYLVANI_SENT);
+  return sent <= EX_SYLVANI_GIFTS ? EX_SYLVANI_GIFTS - sent : 0;
+}
+
+s32 exDiscShrineOfferTransfer(void) {
+  say(17327);
+  const u32 left = exShrineGiftsLeft();
+  if (left == 0) {
+    say(17330);
+    return EX_SHRINE_LEAVE;
+  }
+  msgctrlSetValue(47, left);
+  if (ask_yes(17339)) {
+    say(17348);
+    return EX_SHRINE_RECEIVE;
+  }
+  say(17345);
+  return EX_SHRINE_LEAVE;
+}
+
+void exDiscRuleText(u8 kind) {
+  u32 message = 1;
+  switch (kind) {
+    case 0: message = 17340; break;
+    case 1: message = 17338; break;
+    case 2: message = 17342; break;
+    default: break;
+  }
+  msgctrlSetValue(55, kx_addr32(KXmsgGetKXchar(message), __FILE__, __LINE__));
+}
+
+}  // extern "C"

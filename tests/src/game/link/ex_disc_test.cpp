@@ -1,0 +1,237 @@
+// The extra disc's counters and offers: the Sylvani gift counter and its cap, the
+// shrine's transfer offer with none left, the coupon rank dialog's offers by rank and by
+// the rewards already received, and the rule-kind texts.
+#include "link/ex_disc.h"
+
+#include <string.h>
+
+#include <deque>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "kx/kx_gfx.h"
+#include "link_fixture.h"
+#include "mirto_room_fakes.h"
+#include "msg/kx_msg_engine.h"
+#include "msg/kx_msg_text.h"
+#include "msg/msgctrl.h"
+#include "vask/bridge/hooks.h"
+#include "records/flags.h"
+#include "records/savedata.h"
+#include "src/kx/kx_test_support.h"
+
+namespace {
+
+using kxtest::addr32;
+using kxtest::Bytes;
+using mirtoroomfake::fakes;
+
+// Every flag one bit wide in level 3, the gift counter eight bits.
+void publish_ex_flags() {
+  Bytes d;
+  for (uint32_t id = 0; id < FLAG_ID_MAX; ++id) {
+    const int width = id == EX_FLAG_SYLVANI_SENT ? 8 : 1;
+    d.u8(uint8_t((3 << 6) | width)).u8(0).u8(0).u8(0).u16(0).u16(0xFFFF);
+  }
+  uint8_t* definitions = d.place();
+  Bytes c;
+  c.u32(FLAG_ID_MAX).u16(0xFFFF).u16(0);
+  flag_config = addr32(c.place());
+  flag_definitions = addr32(definitions);
+  Bytes w;
+  for (uint32_t i = 0; i < 8 + 32 + 160; ++i) w.u32(0);
+  auto* words = reinterpret_cast<uint32_t*>(w.place());
+  fn_801909A8(addr32(words), 8, addr32(words + 8), 32, addr32(words + 40), 160);
+}
+
+class ExDisc : public linktest::LinkTest {
+ protected:
+  void SetUp() override {
+    LinkTest::SetUp();
+    publish_ex_flags();
+    saved_retraces_ = kxgfxState->frameRetraces;
+    kxgfxState->frameRetraces = 1;
+    mirtoroomfake::arm();
+  }
+  void TearDown() override {
+    mirtoroomfake::disarm();
+    kxgfxState->frameRetraces = saved_retraces_;
+    flag_config = flag_definitions = 0;
+    exDiscRankCount = 0;
+    LinkTest::TearDown();
+  }
+  u32 saved_retraces_ = 1;
+};
+
+TEST_F(ExDisc, TheGiftCounterStopsAtFortyEightAndTheShrineThenSendsNothing) {
+  _flagSet(EX_FLAG_SYLVANI_SENT, 47);
+  EXPECT_EQ(exShrineGiftsLeft(), 1u);
+  EXPECT_TRUE(exShrineIncCounter());
+  EXPECT_EQ(std082_flagGetValue(EX_FLAG_SYLVANI_SENT), 48u);
+  EXPECT_FALSE(exShrineIncCounter()) << "a 49th gift is not counted";
+  EXPECT_EQ(std082_flagGetValue(EX_FLAG_SYLVANI_SENT), 48u);
+  EXPECT_EQ(exShrineGiftsLeft(), 0u);
+  EXPECT_EQ(exDiscShrineOfferTransfer(), EX_SHRINE_LEAVE);
+  EXPECT_EQ(fakes().messages, (std::vector<uint32_t>{17327, 17330}));
+  EXPECT_TRUE(fakes().menus.empty()) << "nothing asked";
+  // A save that carries a count past 48 has none left either.
+  _flagSet(EX_FLAG_SYLVANI_SENT, 200);
+  EXPECT_EQ(exShrineGiftsLeft(), 0u);
+  // With gifts left the player is asked; yes receives the handheld's record next.
+  mirtoroomfake::arm();
+  _flagSet(EX_FLAG_SYLVANI_SENT, 10);
+  fakes().menuAnswers = {0};
+  EXPECT_EQ(exDiscShrineOfferTransfer(), EX_SHRINE_RECEIVE);
+  EXPECT_EQ(fakes().messages, (std::vector<uint32_t>{17327, 17339, 17348}));
+  mirtoroomfake::arm();
+  fakes().menuAnswers = {1};
+  EXPECT_EQ(exDiscShrineOfferTransfer(), EX_SHRINE_LEAVE);
+  EXPECT_EQ(fakes().messages, (std::vector<uint32_t>{17327, 17339, 17345}));
+}
+
+TEST_F(ExDisc, AGiftThatIsNotSentOrNotSavedLeavesTheSaveAndTheCounterAsTheyWere) {
+  void* previous = savedataBiosGetNowSavedataPtr();
+  u8* body = static_cast<u8*>(savedataBiosGetSavedataBufferPtr());
+  memset(body, 0, SAVEDATA_SIZE);
+  savedataBiosSetNowSavedataPtr(body);
+  static const u16 name[3] = {0x4800, 0x6F00, 0};
+  savedataCreate(body, name);
+  // The story flags live in the save body, as the game start places them.
+  fn_801909A8(savedataGetStatus(nullptr, 4), savedataGetStatus(nullptr, 7), savedataGetStatus(nullptr, 5),
+              savedataGetStatus(nullptr, 8), savedataGetStatus(nullptr, 6), savedataGetStatus(nullptr, 9));
+  _flagSet(EX_FLAG_SYLVANI_SENT, 5);
+  ASSERT_EQ(std082_flagGetValue(EX_FLAG_SYLVANI_SENT), 5u);
+  static u8 handheldHero[HERO_SAVE_SIZE];
+  static u8 record[216];
+  const struct {
+    const char* what;
+    std::deque<int32_t> saves;
+    uint32_t saveCalls;
+    std::vector<uint32_t> messages;
+  } cases[] = {
+      // No handheld takes the gift: the body goes back and is saved again.
+      {"the send fails", {4, 4}, 2, {15747, 15749, 17584, 17615}},
+      {"the first save fails", {0}, 1, {17584, 17615}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    mirtoroomfake::arm();
+    fakes().saveResults = c.saves;
+    const std::vector<u8> before(body, body + SAVEDATA_SIZE);
+    EXPECT_FALSE(menuExDiscShrineRun(handheldHero, record));
+    EXPECT_EQ(std082_flagGetValue(EX_FLAG_SYLVANI_SENT), 5u) << "the counter as it was";
+    EXPECT_TRUE(std::vector<u8>(body, body + SAVEDATA_SIZE) == before) << "the whole body as it was";
+    EXPECT_EQ(fakes().saves, c.saveCalls);
+    EXPECT_EQ(fakes().messages, c.messages);
+  }
+  // The flags go back to the test's own words before the body is left.
+  publish_ex_flags();
+  savedataBiosSetNowSavedataPtr(previous);
+}
+
+TEST_F(ExDisc, TheStorySavesGiftIsTakenBackWhenTheSaveFails) {
+  void* previous = savedataBiosGetNowSavedataPtr();
+  u8* body = static_cast<u8*>(savedataBiosGetSavedataBufferPtr());
+  memset(body, 0, SAVEDATA_SIZE);
+  savedataBiosSetNowSavedataPtr(body);
+  static const u16 name[3] = {0x4800, 0x6F00, 0};
+  savedataCreate(body, name);
+  fn_801909A8(savedataGetStatus(nullptr, 4), savedataGetStatus(nullptr, 7), savedataGetStatus(nullptr, 5),
+              savedataGetStatus(nullptr, 8), savedataGetStatus(nullptr, 6), savedataGetStatus(nullptr, 9));
+  const std::vector<u8> before(body, body + SAVEDATA_SIZE);
+  fakes().saveResults = {0};
+  EXPECT_FALSE(exDiscSylvaniEvent());
+  EXPECT_EQ(fakes().saves, 1u);
+  EXPECT_EQ(std082_flagGetValue(EX_FLAG_SYLVANI_STORY), 0u) << "the gift's mark is gone with it";
+  EXPECT_TRUE(std::vector<u8>(body, body + SAVEDATA_SIZE) == before);
+  EXPECT_EQ(fakes().messages.back(), 17324u);
+  // A save that is written keeps the mark.
+  mirtoroomfake::arm();
+  EXPECT_TRUE(exDiscSylvaniEvent());
+  EXPECT_NE(std082_flagGetValue(EX_FLAG_SYLVANI_STORY), 0u);
+  EXPECT_EQ(fakes().messages, (std::vector<uint32_t>{17313, 17314, 17315, 17316, 17320, 17322}));
+  publish_ex_flags();
+  savedataBiosSetNowSavedataPtr(previous);
+}
+
+TEST_F(ExDisc, TheRankDialogOffersWhatTheRankAllowsAndWasNotReceived) {
+  const u32 thresholds[5] = {0, 100, 200, 300, 400};
+  for (u32 i = 0; i < 5; ++i) exDiscRankThresholds[i] = thresholds[i];
+  exDiscRankCount = 5;
+  EXPECT_EQ(exDiscRank(99), 0);
+  EXPECT_EQ(exDiscRank(300), 3);
+  exDiscRankThresholds[0] = 50;
+  EXPECT_EQ(exDiscRank(10), -1);
+  exDiscRankThresholds[0] = 0;
+  const struct {
+    u32 total;
+    bool a, b, c;
+    u32 message;
+    bool offerA, offerB, offerC;
+  } cases[] = {
+      {50, false, false, false, 17319, false, false, false},
+      {150, true, false, false, 17326, false, false, false},
+      {150, false, false, false, 17332, true, false, false},
+      {250, true, true, false, 17323, false, false, false},
+      {250, true, false, false, 17331, false, true, false},
+      {250, false, false, false, 17334, true, true, false},
+      {350, true, true, true, 17321, false, false, false},
+      {350, true, true, false, 17329, false, false, true},
+      {350, true, false, false, 17333, false, true, true},
+      {350, false, true, false, 17329, false, false, true},
+      {350, false, false, false, 17346, true, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.total << " " << c.a << c.b << c.c);
+    mirtoroomfake::arm();
+    fakes().menuAnswers = {0};  // yes
+    ExDiscCoupon* coupon = exDiscCoupon();
+    coupon->receivedA = c.a, coupon->receivedB = c.b, coupon->receivedC = c.c;
+    const bool offered = c.offerA || c.offerB || c.offerC;
+    EXPECT_EQ(exDiscCouponRank(TRUE, c.total), offered ? TRUE : FALSE);
+    EXPECT_EQ(coupon->offerA != 0, c.offerA);
+    EXPECT_EQ(coupon->offerB != 0, c.offerB);
+    EXPECT_EQ(coupon->offerC != 0, c.offerC);
+    const std::vector<uint32_t> said =
+        offered ? std::vector<uint32_t>{c.message, 17361} : std::vector<uint32_t>{c.message, 17615};
+    EXPECT_EQ(fakes().messages, said);
+  }
+  // Rank 4 and above: no offer and no message; a no from the story save ends silently.
+  mirtoroomfake::arm();
+  EXPECT_FALSE(exDiscCouponRank(TRUE, 450));
+  EXPECT_TRUE(fakes().messages.empty());
+  EXPECT_EQ(exDiscCoupon()->state, 1);
+  mirtoroomfake::arm();
+  exDiscCoupon()->receivedA = 0;
+  fakes().menuAnswers = {1};
+  EXPECT_FALSE(exDiscCouponRank(FALSE, 150));
+  EXPECT_EQ(fakes().messages, (std::vector<uint32_t>{17332, 17361}));
+}
+
+// Each rule text is one unit, its key's low byte, in low memory.
+const u16* rule_text(u32 key, MessageGroup**) {
+  static u8* texts = [] {
+    Bytes b;
+    for (int i = 0; i < 256; ++i) b.u16(uint16_t(0x100 + i)).u16(0);
+    return b.place();
+  }();
+  return reinterpret_cast<const u16*>(texts + 4 * (key & 0xFF));
+}
+
+TEST_F(ExDisc, EachRuleKindHasItsText) {
+  VaskHook_MessageExtra = rule_text;
+  const struct {
+    u8 kind;
+    u32 message;
+  } cases[] = {{0, 17340}, {1, 17338}, {2, 17342}, {3, 1}, {255, 1}};
+  for (const auto& c : cases) {
+    exDiscRuleText(c.kind);
+    const u16* text = reinterpret_cast<const u16*>(uintptr_t(msgctrlGetValue(55)));
+    ASSERT_NE(text, nullptr) << int(c.kind);
+    EXPECT_EQ(text, rule_text(c.message, nullptr)) << int(c.kind);
+  }
+  VaskHook_MessageExtra = nullptr;
+}
+
+}  // namespace
