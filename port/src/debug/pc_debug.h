@@ -2,8 +2,8 @@
 // per-frame game-state logs, the health thread, controller scripts, input recording, the
 // frame-time replay, frame dumps and RenderDoc captures. The registry of the game's debug
 // services, the command toolkit, controller scripts, input recording, the frame-time
-// replay and the frame dumps are built; the others' stand-ins (one file per tool in
-// standins/) log nothing and record nothing. What the game calls of them (the services'
+// replay, the frame dumps and the RenderDoc captures are built; the others' stand-ins (one
+// file per tool in standins/) log nothing and record nothing. What the game calls of them (the services'
 // table among them) is in vask/bridge/debug.h.
 #pragma once
 
