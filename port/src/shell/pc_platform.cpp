@@ -133,6 +133,7 @@ void fit_default_window(int32_t* px, int32_t* py, uint32_t* pw, uint32_t* ph) {
 }
 
 void start_calls() {
+  pc_heap_start();
   pc_health_start();
   pc_font_render_start();
   pc_game_text_start();
