@@ -117,7 +117,8 @@ void Diagnostics::allocated(int heap, uint32_t requested, uint32_t cell_size, vo
     return;
   }
   ++h.allocations;
-  h.in_use += static_cast<int32_t>(cell_size);
+  // Sums wrap as the console's 32-bit counters do, never into undefined overflow.
+  h.in_use = static_cast<int32_t>(static_cast<uint32_t>(h.in_use) + cell_size);
   if (!traces_read_) read_traces();
   for (size_t i = 0; i < trace_count_; ++i) {
     if (trace_sizes_[i] != cell_size || trace_counts_[i] >= kTracesPerSize) continue;
@@ -143,7 +144,7 @@ void Diagnostics::allocated(int heap, uint32_t requested, uint32_t cell_size, vo
 
 void Diagnostics::freed(int heap, uint32_t cell_size) {
   if (!valid(heap)) return;
-  heaps_[heap].in_use -= static_cast<int32_t>(cell_size);
+  heaps_[heap].in_use = static_cast<int32_t>(static_cast<uint32_t>(heaps_[heap].in_use) - cell_size);
 }
 
 bool Diagnostics::census_due() {
