@@ -2,10 +2,10 @@
 // per-frame game-state logs, the health thread, controller scripts, input recording, the
 // frame-time replay, frame dumps, the heap diagnostics and RenderDoc captures. The registry
 // of the game's debug services, the command toolkit, controller scripts, input recording,
-// the frame-time replay, the frame dumps, the heap diagnostics and the RenderDoc captures
-// are built; the others' stand-ins (one file per tool in standins/) log nothing and record
-// nothing. What the game calls of them (the services' table among them) is in
-// vask/bridge/debug.h.
+// the frame-time replay, the frame dumps, the health thread, the heap diagnostics and the
+// RenderDoc captures are built; the others' stand-ins (one file per tool in standins/) log
+// nothing and record nothing. What the game calls of them (the services' table among them)
+// is in vask/bridge/debug.h.
 #pragma once
 
 #include <stddef.h>
@@ -103,8 +103,11 @@ void pc_event_log_install(void);
 void pc_frame_times_init(void);
 // Arms the hang watch and starts the health thread and its performance log.
 void pc_health_start(void);
-// The health thread's performance record file, or "" when there is none.
+// The health thread's performance record file, or null when there is none.
 const char* pc_health_perf_path(void);
+// Wakes the health thread and waits for it to end, before the streams close and SDL shuts
+// down; later calls do nothing.
+void pc_health_stop(void);
 
 // Each tool's reaction to a room entry.
 void pc_event_log_room(uint32_t room);

@@ -359,6 +359,8 @@ int pc_platform_automated_run(void) {
 }
 
 void pc_platform_stop(void) {
+  // The health thread writes its file and takes its lock until it is told to end.
+  pc_health_stop();
   // The window's UI gives its pictures back while the device is still there.
   vask::ui::stop_window_ui();
   doredo_shutdown();
