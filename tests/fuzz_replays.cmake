@@ -488,6 +488,12 @@ vask_fuzz_replay(frame_times_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/debug/p
                          ${PROJECT_SOURCE_DIR}/port/src/shell/pc_hooks.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/debug ${PROJECT_SOURCE_DIR}/port/include
                  LIBS doredo_pelorin_types)
+vask_fuzz_replay(debug_switches_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/debug/pc_renderdoc.cpp
+                         ${PROJECT_SOURCE_DIR}/port/src/debug/linux/pc_renderdoc_linux.cpp
+                         ${PROJECT_SOURCE_DIR}/port/src/debug/pc_heap.cpp
+                         ${PROJECT_SOURCE_DIR}/port/src/debug/linux/pc_heap_linux.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/port/src/debug ${PROJECT_SOURCE_DIR}/port/include
+                 LIBS doredo_pelorin_types)
 vask_fuzz_replay(rolls_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/debug/pc_rolls.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/debug ${PROJECT_SOURCE_DIR}/port/include
                  LIBS doredo_pelorin_types)

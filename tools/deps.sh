@@ -94,6 +94,9 @@ APT_PACKAGES=(
   # tests and benchmarks, and the profilers that back the benchmarks' comparisons
   # (instruction counts under callgrind where the machine has no hardware counters)
   libgtest-dev libgmock-dev libbenchmark-dev linux-perf valgrind
+  # the in-application interface the game calls when it runs under RenderDoc (the header
+  # only: the game never loads the library itself)
+  librenderdoc-dev
   # what the SHA-1 and LZSS benchmarks measure themselves against
   libssl-dev liblz4-dev
   # the movie tests encode their pictures with libjpeg-turbo, which also reads the users'

@@ -1,10 +1,11 @@
 // The debug and automation tools: the debug panel and commands, the event log and the
 // per-frame game-state logs, the health thread, controller scripts, input recording, the
-// frame-time replay, frame dumps and RenderDoc captures. The registry of the game's debug
-// services, the command toolkit, controller scripts, input recording, the frame-time
-// replay and the frame dumps are built; the others' stand-ins (one file per tool in
-// standins/) log nothing and record nothing. What the game calls of them (the services'
-// table among them) is in vask/bridge/debug.h.
+// frame-time replay, frame dumps, the heap diagnostics and RenderDoc captures. The registry
+// of the game's debug services, the command toolkit, controller scripts, input recording,
+// the frame-time replay, the frame dumps, the health thread, the heap diagnostics and the
+// RenderDoc captures are built; the others' stand-ins (one file per tool in standins/) log
+// nothing and record nothing. What the game calls of them (the services' table among them)
+// is in vask/bridge/debug.h.
 #pragma once
 
 #include <stddef.h>
@@ -74,6 +75,8 @@ int pc_frame_dump_screenshot_busy(void);
 void pc_frame_dump_request_pause_capture(void (*callback)(const uint8_t* rgba, int width, int height));
 // Writes the heap diagnostics' report.
 void pc_heap_report(void);
+// Hands the OS heaps the heap diagnostics' table, before the game makes its heaps.
+void pc_heap_start(void);
 
 // The build stamp, kept for the debug panel.
 void pc_debug_set_build_stamp(const char* stamp);
@@ -100,8 +103,11 @@ void pc_event_log_install(void);
 void pc_frame_times_init(void);
 // Arms the hang watch and starts the health thread and its performance log.
 void pc_health_start(void);
-// The health thread's performance record file, or "" when there is none.
+// The health thread's performance record file, or null when there is none.
 const char* pc_health_perf_path(void);
+// Wakes the health thread and waits for it to end, before the streams close and SDL shuts
+// down; later calls do nothing.
+void pc_health_stop(void);
 
 // Each tool's reaction to a room entry.
 void pc_event_log_room(uint32_t room);

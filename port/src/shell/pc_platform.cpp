@@ -133,6 +133,7 @@ void fit_default_window(int32_t* px, int32_t* py, uint32_t* pw, uint32_t* ph) {
 }
 
 void start_calls() {
+  pc_heap_start();
   pc_health_start();
   pc_font_render_start();
   pc_game_text_start();
@@ -358,6 +359,8 @@ int pc_platform_automated_run(void) {
 }
 
 void pc_platform_stop(void) {
+  // The health thread writes its file and takes its lock until it is told to end.
+  pc_health_stop();
   // The window's UI gives its pictures back while the device is still there.
   vask::ui::stop_window_ui();
   doredo_shutdown();

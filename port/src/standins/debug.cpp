@@ -1,5 +1,5 @@
 // Stand-ins of the debug and automation tools that have no file of their own here (the
-// event log, the battle-camera and move-viewer hooks and the heap checks; pc_debug.h, vask/bridge/debug.h):
+// event log and the battle-camera and move-viewer hooks; pc_debug.h, vask/bridge/debug.h):
 // nothing is logged, recorded or checked.
 #include <stdlib.h>
 
@@ -24,16 +24,5 @@ VASK_STANDIN void (*pc_waza_viewer_texlog_log)(const void*, const void*, u32) = 
 VASK_STANDIN void pc_event_log_install(void) {}
 
 VASK_STANDIN void pc_event_log_room(uint32_t) {}
-
-
-// The heap report is written by the heap diagnostics, not built yet.
-VASK_STANDIN void pc_heap_report(void) {}
-VASK_STANDIN int pc_heap_kxmem_check_on(const char*) { return 0; }
-VASK_STANDIN void pc_heap_kxmem_check_fail(const char*, const void*, u32, const void*, u32) {}
-VASK_STANDIN int pc_heap_kxmem_due(void) { return 0; }
-VASK_STANDIN void pc_heap_kxmem_report(u32, u32, u32, u32, u32, u32) {}
-VASK_STANDIN void pc_heap_kxmem_watch(const void*, u32, int) {}
-VASK_STANDIN void pc_heap_kxmem_bad(const void*, u32) {}
-VASK_STANDIN void pc_heap_kxmem_chain(u32, const void*, u32, const void*) {}
 
 }  // extern "C"

@@ -47,6 +47,7 @@ extern "C" {
 // The health thread.
 void pc_health_start(void) {}
 void pc_health_frame(void) { note("health"); }
+void pc_health_stop(void) {}
 
 // Controller scripts.
 void pc_pad_script_window_ready(uint32_t) {}

@@ -1,0 +1,82 @@
+// Fuzz target: the debug switches' lists and numbers read from the environment. The data is
+// taken as the value of every switch at once: VASK_RDOC_CAPTURE, whose reader may keep no
+// more than its sixteen frames and whose captures, over a bounded number of frames on an
+// interface of the target's own, take at most one a frame and never more than were listed;
+// and the heap diagnostics' VASK_HEAP_TRACE, VASK_HEAP_LOG_KX and VASK_HEAP_KX_WATCH, whose
+// traces may print no more than forty per listed size and whose period is never below 60.
+#include <stdlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "pc_heap.h"
+#include "pc_renderdoc.h"
+
+namespace {
+
+unsigned g_captures = 0;
+const std::string* g_value = nullptr;
+
+void count_capture() { ++g_captures; }
+void take_path(const char*) {}
+bool fake_renderdoc(pc_renderdoc::Api* api) {
+  api->set_path_template = take_path;
+  api->trigger_capture = count_capture;
+  return true;
+}
+
+const char* every_switch(const char*) { return g_value->c_str(); }
+uint32_t frame_zero() { return 0; }
+int no_stack(uintptr_t*, int, int) { return 0; }
+bool nothing_readable(const void*, void*, size_t) { return false; }
+
+void renderdoc(const std::string& text, FILE* sink) {
+  uint32_t frames[pc_renderdoc::kFramesMax];
+  const size_t count = pc_renderdoc::parse_frames(text.c_str(), frames);
+  if (count > pc_renderdoc::kFramesMax) abort();
+  pc_renderdoc::Captures captures(sink);
+  g_captures = 0;
+  captures.start(text.c_str(), "capture", fake_renderdoc);
+  for (uint32_t frame = 0; frame < 64; ++frame) {
+    const unsigned before = g_captures;
+    captures.frame(frame * 1000u + (count > 0 ? frames[0] % 1000u : 0u));
+    if (g_captures > before + 1) abort();
+  }
+  if (g_captures > count) abort();
+}
+
+void heap(const std::string& text, FILE* sink) {
+  uint32_t sizes[pc_heap::kTraceSizesMax];
+  const size_t count = pc_heap::parse_sizes(text.c_str(), sizes);
+  if (count > pc_heap::kTraceSizesMax) abort();
+  const uint32_t period = pc_heap::parse_kx_period(text.c_str());
+  if (period < 60) abort();
+  (void)pc_heap::parse_address(text.c_str());
+  g_value = &text;
+  pc_heap::Diagnostics d(pc_heap::Sources{sink, every_switch, frame_zero, no_stack, nullptr, nothing_readable});
+  d.created(0, 0x10000);
+  uint32_t cells = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (sizes[i] != 0) cells += 45;
+    for (int k = 0; k < 45; ++k) d.allocated(0, sizes[i], sizes[i], nullptr);
+  }
+  if (d.allocations(0) != cells) abort();
+  (void)d.kx_due();
+  d.kx_watch(reinterpret_cast<void*>(static_cast<uintptr_t>(0x80000000u)), 0x1000, 1);
+  if (d.kx_check_on("fuzz")) d.kx_check_fail("fuzz", nullptr, 0, nullptr, 0);
+  g_value = nullptr;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  FILE* sink = fopen("/dev/null", "w");
+  if (sink == nullptr) return 0;
+  renderdoc(text, sink);
+  heap(text, sink);
+  fclose(sink);
+  return 0;
+}
