@@ -26,6 +26,11 @@ bool run_one();
 std::size_t queued_drawn();
 std::size_t queued_warm();
 uint64_t warm_done();
+// Letters whose trace has finished this run, drawn and warm-up alike; and a wait until at
+// least `count` have, for at most `limitMs` milliseconds (false when the limit came first),
+// so that a test sees a tracing thread's work as it lands rather than guessing its time.
+uint64_t traced();
+bool wait_traced(uint64_t count, int limitMs);
 
 // The registered copy of an atlas (what the GX layer uploads), its side, or null.
 const uint8_t* registered_pixels(const void* image, int* size);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
@@ -67,14 +68,20 @@ Atlas s_atlas[2];
 std::mutex s_atlasLock;
 std::unordered_map<uint64_t, std::shared_ptr<Trace>> s_traces;
 std::mutex s_traceLock;
-std::deque<Job> s_jobs;
-std::deque<Job> s_warmJobs;
+// What the tracing threads wait on and take their jobs from lives for the whole process:
+// the threads are detached and still waiting when the program ends, and destroying a
+// condition variable that has waiters blocks the exit for ever.
+std::deque<Job>& s_jobs = *new std::deque<Job>;
+std::deque<Job>& s_warmJobs = *new std::deque<Job>;
 std::atomic<uint64_t> s_warmQueued{0};
 std::atomic<uint64_t> s_warmDone{0};
 std::atomic<uint64_t> s_warmStartMs{0};
 std::atomic<uint64_t> s_untraced{0};
-std::mutex s_jobLock;
-std::condition_variable s_jobWake;
+uint64_t s_traced = 0;
+std::mutex s_tracedLock;
+std::condition_variable s_tracedWake;
+std::mutex& s_jobLock = *new std::mutex;
+std::condition_variable& s_jobWake = *new std::condition_variable;
 uint16_t s_nextCode = 0;
 std::string s_kanjiDump;
 std::mutex s_kanjiDumpLock;
@@ -173,6 +180,11 @@ void run_job(Job& job, bool warm) {
   }
   job.out->pixels = std::move(sharp);
   job.out->ready.store(true, std::memory_order_release);
+  {
+    std::lock_guard<std::mutex> lock(s_tracedLock);
+    ++s_traced;
+  }
+  s_tracedWake.notify_all();
   if (warm) {
     const uint64_t d = s_warmDone.fetch_add(1) + 1;
     bool finished;
@@ -276,6 +288,16 @@ std::size_t queued_warm() {
 }
 
 uint64_t warm_done() { return s_warmDone.load(); }
+
+uint64_t traced() {
+  std::lock_guard<std::mutex> lock(s_tracedLock);
+  return s_traced;
+}
+
+bool wait_traced(uint64_t count, int limitMs) {
+  std::unique_lock<std::mutex> lock(s_tracedLock);
+  return s_tracedWake.wait_for(lock, std::chrono::milliseconds(limitMs), [count] { return s_traced >= count; });
+}
 
 const uint8_t* registered_pixels(const void* image, int* size) {
   Atlas* a = atlas_for(image);

@@ -22,7 +22,7 @@ void install_tables() {
   t.attrType[0] = GX_DIRECT, t.attrType[1] = GX_INDEX8, t.attrType[2] = GX_INDEX16;
   t.compCount[0] = GX_POS_XY, t.compCount[1] = GX_POS_XYZ, t.compCount[2] = GX_NRM_XYZ;
   t.compCount[6] = GX_CLR_RGBA, t.compCount[8] = GX_TEX_ST;
-  t.compType[2] = GX_U16, t.compType[4] = GX_F32, t.compType[10] = GX_RGBA8;
+  t.compType[2] = GX_U16, t.compType[3] = GX_S16, t.compType[4] = GX_F32, t.compType[10] = GX_RGBA8;
   const u32 slots[14] = {GX_VA_PNMTXIDX, GX_VA_POS,  GX_VA_NRM,  GX_VA_NRM,  GX_VA_CLR0, GX_VA_CLR1, GX_VA_TEX0,
                          GX_VA_TEX1,     GX_VA_TEX2, GX_VA_TEX3, GX_VA_TEX4, GX_VA_TEX5, GX_VA_TEX6, GX_VA_TEX7};
   memcpy(t.slotAttr, slots, sizeof slots);

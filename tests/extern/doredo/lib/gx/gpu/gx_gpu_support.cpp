@@ -128,6 +128,16 @@ public:
 };
 }  // namespace
 
+namespace {
+uint32_t g_startWidth = 640;
+uint32_t g_startHeight = 480;
+}  // namespace
+
+void set_start_window(uint32_t width, uint32_t height) {
+  g_startWidth = width;
+  g_startHeight = height;
+}
+
 bool start_device() {
   static bool started = false;
   static bool ok = false;
@@ -136,8 +146,8 @@ bool start_device() {
   doredo::g_config = DoredoConfig{};
   doredo::g_config.msaa = 1;
   doredo::g_config.logLevel = LOG_WARNING;
-  doredo::g_config.windowWidth = 640;
-  doredo::g_config.windowHeight = 480;
+  doredo::g_config.windowWidth = g_startWidth;
+  doredo::g_config.windowHeight = g_startHeight;
   doredo::g_config.logCallback = log_line;
   // Dawn validates everything, so that a shader or pipeline the generator gets wrong is an
   // error a test sees rather than undefined behaviour on the device.

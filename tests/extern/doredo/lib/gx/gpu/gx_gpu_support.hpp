@@ -19,6 +19,9 @@ namespace gx_gpu {
 
 // Starts the device (once per process) and the shared GX objects; false when no device.
 bool start_device();
+// The window the device starts in (640 x 480 unless asked before the first start), for a
+// test program whose drawing follows the window's size as the game's does.
+void set_start_window(uint32_t width, uint32_t height);
 
 // Collects the validation errors of the device work done while it lives.
 class ErrorScope {
