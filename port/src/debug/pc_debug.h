@@ -107,9 +107,6 @@ void pc_slice_log_room(uint32_t room, uint32_t game_frame);
 // retrace offset, or with the retrace at which a frame starts; 0 when there is none.
 int pc_frame_times_frame_of_vi(int line, uint32_t retrace_offset, int32_t* frame);
 int pc_frame_times_start_of(int line, uint32_t frame, int32_t* retrace);
-// Moves the replay within the current line to `frame` (from 0), the frame it was at stored
-// through `previous` (may be null); 0 without a current line or past its runs.
-int pc_frame_times_seek(uint32_t frame, int32_t* previous);
 
 // The archive system's slot log now (VASK_FSYS_LOG above 1), with the reason.
 void pc_fsys_log_now(const char* reason);

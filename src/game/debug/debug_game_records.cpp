@@ -10,6 +10,7 @@
 #include <string.h>
 
 #include "battle/fight_main.h"
+#include "debug/debug_game_commands.h"
 #include "field/floor.h"
 #include "fsys/fsys_slot.h"
 #include "kx/kx_thread.h"
@@ -206,6 +207,7 @@ int pc_debug_game_talk_request(PcDebugU32 group, PcDebugU32 index) {
 }
 
 void pc_debug_game_install_hooks(void) {
+  pc_debug_game_command = pc_debug_game_run_command;
   pc_debug_game_talk = pc_debug_game_talk_request;
   VaskHook_TalkTarget = talk_target;
   pc_cheats_money_fill = money_fill;

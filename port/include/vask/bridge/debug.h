@@ -92,6 +92,12 @@ extern int (*pc_cheats_money_fill)(void);
  * not, -2 without the PC box's section, -3 when it already has that many. */
 extern int (*pc_cheats_pc_top_up)(int item, int target);
 
+/* ---- The frame-time replay */
+
+/* Moves the replay within the current line to `frame` (from 0), the frame it was at stored
+ * through `previous` (may be null); 0 without a current line or past its runs. */
+int pc_frame_times_seek(uint32_t frame, int32_t* previous);
+
 /* ---- The random draws' record, replay and count */
 
 /* What tells the shared generator's draws apart, as the game knows it: the battle's main

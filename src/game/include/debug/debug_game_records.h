@@ -28,7 +28,7 @@ int pc_debug_game_fight_start(PcDebugU32 encounter);
 int pc_debug_game_set_npc(int slot, const float* values);
 // The next talk press talks to (group, index); 0 with a line when no such person is here.
 int pc_debug_game_talk_request(PcDebugU32 group, PcDebugU32 index);
-// Sets the talk request, the cheats' routines and the smooth-battle-start hooks (the
+// Sets the game's own commands, the talk request, the cheats' routines and the smooth-battle-start hooks (the
 // game's start calls it through pc_debug_game_register), and forgets a pending talk.
 void pc_debug_game_install_hooks(void);
 

@@ -12,11 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include "debug/debug_game_commands.h"
 #include "debug/debug_game_records.h"
 #include "debug/debug_services.h"
 #include "field/floor.h"
 #include "fsys/fsys_slot.h"
 #include "kx/kx_gfx.h"
+#include "kx/kx_uses.h"
+#include "menu/window.h"
 #include "pc_options.h"
 #include "pc_paths.h"
 #include "people/people.h"
@@ -297,6 +300,85 @@ TEST(DebugGameServices, TheTableNowOffersTheRecordChangingMembers) {
   EXPECT_EQ(api->give_vexlorn(1, 101), 0);
   EXPECT_EQ(api->fight_start(0), 0);
   EXPECT_EQ(api->fight_start(0x10000), 0);
+}
+
+// Runs one of the game's commands from its words; -1 when the game does not know it.
+int run_debug_game_words(std::vector<std::string> words) {
+  std::vector<char*> pointers;
+  for (std::string& w : words) pointers.push_back(w.data());
+  int ok = -7;
+  if (pc_debug_game_run_command(static_cast<int>(pointers.size()), pointers.data(), &ok) == 0) return -1;
+  return ok;
+}
+
+TEST(DebugGameCommands, WordsTheGameDoesNotKnowAndBadArgumentsChangeNothing) {
+  pc_debug_game_install_hooks();
+  ASSERT_EQ(pc_debug_game_command, pc_debug_game_run_command);
+  void* kept = savedataBiosGetNowSavedataPtr();
+  savedataBiosSetNowSavedataPtr(nullptr);
+  const struct {
+    std::vector<std::string> words;
+    int ok;
+  } cases[] = {
+      {{"warp", "1"}, -1},  // the port's own
+      {{"givefull", "1", "5"}, 0},
+      {{"givefull", "413", "5", "-1", "0", "1", "2", "3", "4"}, 0},
+      {{"givefull", "1", "5", "2", "0", "1", "2", "3", "4"}, 0},
+      {{"givefull", "1", "5", "-1", "0", "1", "2", "3", "4"}, 0},  // no save
+      {{"name", "ASH"}, 0},                                        // no save
+      {{"moves", "0", "1", "2"}, 0},
+      {{"moves", "0", "1", "2", "3", "x4"}, 0},
+      {{"bmcourse"}, 0},
+      {{"frameat"}, 0},
+      {{"frameat", "12"}, 0},  // no frame-time line runs
+  };
+  for (const auto& c : cases) EXPECT_EQ(run_debug_game_words(c.words), c.ok) << c.words[0] << " " << c.words.size();
+  savedataBiosSetNowSavedataPtr(kept);
+}
+
+TEST(DebugGameCommands, TheHerosNameAndTheBattleModesCourse) {
+  u8* body = static_cast<u8*>(savedataBiosGetSavedataBufferPtr());
+  memset(body, 0, SAVEDATA_SIZE);
+  void* kept = savedataBiosGetNowSavedataPtr();
+  savedataBiosSetNowSavedataPtr(body);
+  EXPECT_EQ(run_debug_game_words({"name", "ABCDEFGHIJK"}), 0);  // 11 characters
+  EXPECT_EQ(run_debug_game_words({"name", "Rin"}), 1);
+  const u8* name = kx_ptr<u8>(heroGetStatus(nullptr, 1, 0));
+  ASSERT_NE(name, nullptr);
+  const u8 expected[8] = {0, 'R', 0, 'i', 0, 'n', 0, 0};
+  EXPECT_EQ(memcmp(name, expected, sizeof expected), 0);
+
+  const u32* course = kx_ptr<u32>(savedataGetStatus(nullptr, 14));
+  ASSERT_NE(course, nullptr);
+  EXPECT_EQ(run_debug_game_words({"bmcourse", "-2", "0x3"}), 1);
+  EXPECT_EQ(course[3], static_cast<u32>(-2));
+  EXPECT_EQ(course[0], 3u);
+  EXPECT_EQ(run_debug_game_words({"bmcourse", "5"}), 1);
+  EXPECT_EQ(course[3], 5u);
+  EXPECT_EQ(course[0], 3u);  // left as it was
+  savedataBiosSetNowSavedataPtr(kept);
+}
+
+TEST(DebugGameCommands, CursorsOfOpenWindows) {
+  static WindowWork windows[2];
+  memset(windows, 0, sizeof windows);
+  windows[1].state = 1;
+  windows[1].id = 0x31;
+  windows[1].cursor.offset = 3;
+  const WindowSystemWork kept = winSysWork;
+  winSysWork.works = kx_addr32(windows, __FILE__, __LINE__);
+  winSysWork.count = 2;
+  EXPECT_EQ(run_debug_game_words({"cursor", "0x31:5", "0x99:1", "plain"}), 0);  // 0x99 is not open
+  EXPECT_EQ(windows[1].cursor.offset, 5);
+  EXPECT_EQ(windows[1].previousCursor.offset, 3);
+  EXPECT_EQ(run_debug_game_words({"cursor", "0x31:2:6"}), 1);
+  EXPECT_EQ(windows[1].cursor.base, 2);
+  EXPECT_EQ(windows[1].cursor.offset, 6);
+  EXPECT_EQ(windows[1].previousCursor.offset, 5);
+  windows[1].state = 0;  // closed windows are not found
+  EXPECT_EQ(run_debug_game_words({"cursor", "0x31:1"}), 0);
+  EXPECT_EQ(windows[1].cursor.offset, 6);
+  winSysWork = kept;
 }
 
 }  // namespace
