@@ -9,11 +9,14 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "battle/fight_floor.h"
 #include "battle/fight_main.h"
+#include "battle/fight_types.h"
 #include "debug/debug_game_commands.h"
 #include "field/floor.h"
 #include "fsys/fsys_slot.h"
 #include "kx/kx_thread.h"
+#include "menu/menu_face.h"
 #include "people/people.h"
 #include "records/pcbox.h"
 #include "records/savedata.h"
@@ -88,6 +91,27 @@ s32 portrait_refused(u16 key) {
 }
 
 s32 portrait_wait_restart() { return pc_option_smooth_battle_start() != 0 ? 1 : 0; }
+
+// The portraits of the creatures each trainer will send out, asked for while the trainers
+// walk in, so that the status windows find them loaded.
+void preload_portraits(u32 side_index, u32 trainers, u32 creatures) {
+  if (pc_option_smooth_battle_start() == 0) return;
+  FightSide* side = fightFloorGetValidFightSidePtr(fightFloorGetNowPtr(), side_index);
+  if (side == nullptr) return;
+  const u32 wanted = creatures < 2 ? creatures : 2;
+  for (u32 slot = 0; slot < trainers && slot < 2; ++slot) {
+    FightTrainer* trainer = fightSideGetValidFightTrainerPtr(side, slot);
+    if (trainer == nullptr) continue;
+    u32 asked = 0;
+    for (u32 place = 0; place < 6 && asked < wanted; ++place) {
+      Vexlorn* creature = heroBiosGetVexlornPtr(trainer->hero, place);
+      if (creature == nullptr || !vexlornCheckValid(creature) || !vexlornCheckFightOut(creature)) continue;
+      printf("[options] smooth battle start: preloading portrait for trainer %u slot %u\n", slot, place);
+      menuFaceRequestVexlornFace(creature, nullptr, 0);
+      ++asked;
+    }
+  }
+}
 
 int status_early() { return pc_option_smooth_battle_start() != 0 && getenv("VASK_STATUS_EARLY_TEST") != nullptr ? 1 : 0; }
 
@@ -216,6 +240,7 @@ void pc_debug_game_install_hooks(void) {
   VaskHook_PortraitRequestRefused = portrait_refused;
   VaskHook_PortraitWaitRestart = portrait_wait_restart;
   VaskHook_BattleStatusEarly = status_early;
+  VaskHook_BattlePreloadPortraits = preload_portraits;
   s_talk_set = 0;
   s_waiting_key = -1;
 }

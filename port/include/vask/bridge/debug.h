@@ -1,8 +1,8 @@
 /* What the game calls of the port's debug and automation tools: the registry of its debug
- * services, the engine heap's checks and reports (VASK_HEAP_LOG and its friends) and the
- * trace of random draws. The heap
- * checks are not built yet; their stand-ins (in port/src/standins/) keep every check and
- * report off. */
+ * services, checkpoint files of the live save, the cheats' routines the game supplies, the
+ * frame-time replay's seek, the engine heap's checks and reports (VASK_HEAP_LOG and its
+ * friends) and the trace of random draws. The heap checks are not built yet; their
+ * stand-ins (in port/src/standins/) keep every check and report off. */
 #pragma once
 
 #include <stddef.h>

@@ -1,6 +1,7 @@
 // What frame smoothing asks of the game's scene graph: which model a drawn piece belongs to
-// and which matrix slots it uses, and a camera's projection type for its log. The port
-// cannot read the scene graph's records, so the game registers these answers at its start.
+// and which matrix slots it uses, and a camera's projection type for its log; and the tags
+// that mark the game's 2D pieces for it. The port cannot read the scene graph's records, so
+// the game registers these answers at its start.
 #pragma once
 
 #include <stdint.h>

@@ -240,6 +240,10 @@ TEST(DebugGameHooks, SmoothBattleStartAnswersOnlyWhileItsSettingIsOn) {
   EXPECT_EQ(VaskHook_BattleStatusEarly(), 1);
   env.set("VASK_STATUS_EARLY_TEST", nullptr);
   EXPECT_EQ(VaskHook_BattleStatusEarly(), 0);
+  // No battle is set up: no side is valid, so nothing is asked for.
+  ASSERT_NE(VaskHook_BattlePreloadPortraits, nullptr);
+  VaskHook_BattlePreloadPortraits(0, 2, 2);
+  VaskHook_BattlePreloadPortraits(7, 9, 9);
   fsysManager.activeSlot = kept;
   pc_option_set("smooth_battle_start", 0);
 }
