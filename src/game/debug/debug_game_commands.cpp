@@ -1,6 +1,6 @@
 // The toolkit's commands that only the game can carry out, over its own records: a creature
-// made to order, the hero's name, the battle mode's course, a party creature's moves, the
-// open windows' cursors and the frame-time replay's position. Every number is checked
+// made to order, the hero's name, the battle mode's course, a party creature's moves, a
+// battling creature's move, the open windows' cursors and the frame-time replay's position. Every number is checked
 // against its range before a record is touched; a bad command changes nothing.
 #include "debug/debug_game_commands.h"
 
@@ -9,6 +9,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "battle/fight_floor.h"
+#include "battle/fight_main.h"
+#include "battle/fight_vexlorn.h"
 #include "field/floor.h"
 #include "kx/kx_uses.h"
 #include "menu/window.h"
@@ -204,6 +207,47 @@ int frame_at(int count, char** words) {
   return done != 0 ? 1 : 0;
 }
 
+// The battlefield's creatures counted in the floor's own visiting order, the wanted one kept.
+struct FightPick {
+  u32 wanted;
+  u32 count;
+  FightOutVexlorn* found;
+};
+
+u32 pick_step(FightOutVexlorn* creature, u32, void* work) {
+  FightPick* pick = static_cast<FightPick*>(work);
+  if (pick->count == pick->wanted) {
+    pick->found = creature;
+    return 0;
+  }
+  ++pick->count;
+  return 1;
+}
+
+int fight_move(int count, char** words) {
+  long v[4] = {0, 0, 0, -1};
+  bool read = count >= 4;
+  for (int i = 0; read && i < 3; ++i) read = number_of(words[1 + i], &v[i]);
+  if (read && count >= 5) read = number_of(words[4], &v[3]);
+  if (!read) {
+    printf("[debug] fightmove: give INDEX SLOT MOVE [PP] (during a battle)\n");
+    return 0;
+  }
+  if (v[0] < 0 || v[0] >= 8 || v[1] < 0 || v[1] >= 4 || v[2] <= 0 || v[2] > 0xFFFF || v[3] > 0xFF) return 0;
+  if (fightIsBattleActive() == 0) return 0;
+  FightPick pick = {static_cast<u32>(v[0]), 0, nullptr};
+  fightFloorLoopValidFightOutVexlorn(nullptr, pick_step, &pick, 0);
+  Vexlorn* creature = pick.found != nullptr ? fightOutVexlornGetVexlornPtr(pick.found) : nullptr;
+  if (creature == nullptr) return 0;
+  const u32 slot = static_cast<u32>(v[1]);
+  vexlornWazaCreate(creature, slot, static_cast<u16>(v[2]));
+  if (v[3] >= 0) creature->waza[slot].pp = static_cast<u8>(v[3]);
+  printf("[debug] fightmove: battler %u (species %u) move %u = %u, PP %u\n", static_cast<unsigned>(v[0]),
+         static_cast<unsigned>(creature->vexlornDataId), static_cast<unsigned>(slot),
+         static_cast<unsigned>(creature->waza[slot].dataId), static_cast<unsigned>(creature->waza[slot].pp));
+  return 1;
+}
+
 struct GameCommand {
   const char* word;
   int (*run)(int count, char** words);
@@ -212,6 +256,7 @@ struct GameCommand {
 const GameCommand kCommands[] = {
     {"givefull", give_full},   {"name", rename_hero},   {"bmcourse", battle_mode_course},
     {"moves", set_moves},      {"cursor", move_cursors}, {"frameat", frame_at},
+    {"fightmove", fight_move},
 };
 
 }  // namespace

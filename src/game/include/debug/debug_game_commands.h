@@ -1,6 +1,7 @@
 // The toolkit's commands that only the game can carry out (a creature made to order, the
-// hero's name, the battle mode's course, a party creature's moves, window cursors, the
-// frame-time replay's position): the port's interpreter hands on words it does not know.
+// hero's name, the battle mode's course, a party creature's or a battling creature's moves,
+// window cursors, the frame-time replay's position): the port's interpreter hands on the
+// words it does not know.
 #pragma once
 
 #include "vask/bridge/debug.h"

@@ -335,6 +335,11 @@ TEST(DebugGameCommands, WordsTheGameDoesNotKnowAndBadArgumentsChangeNothing) {
       {{"bmcourse"}, 0},
       {{"frameat"}, 0},
       {{"frameat", "12"}, 0},  // no frame-time line runs
+      {{"fightmove", "0", "1"}, 0},
+      {{"fightmove", "8", "0", "33"}, 0},
+      {{"fightmove", "0", "4", "33"}, 0},
+      {{"fightmove", "0", "0", "0"}, 0},
+      {{"fightmove", "0", "0", "33", "5"}, 0},  // no battle runs
   };
   for (const auto& c : cases) EXPECT_EQ(run_debug_game_words(c.words), c.ok) << c.words[0] << " " << c.words.size();
   savedataBiosSetNowSavedataPtr(kept);
