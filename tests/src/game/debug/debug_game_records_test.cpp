@@ -218,6 +218,11 @@ TEST(DebugGameHooks, CheatRoutinesWithoutASave) {
 
 TEST(DebugGameHooks, SmoothBattleStartAnswersOnlyWhileItsSettingIsOn) {
   vasktest::ScopedEnv env;
+  // An automated run keeps switched options in memory: nothing reaches a settings file.
+  vask_test::TempFolder folder{"vask_game_battle_start"};
+  env.set("VASK_ROOT", folder.path().c_str());
+  env.set("VASK_WINDOW", "minimized");
+  pc_paths_reset();
   env.set("VASK_STATUS_EARLY_TEST", "1");
   pc_debug_game_install_hooks();
   FSYSSlot loading{};
@@ -245,7 +250,8 @@ TEST(DebugGameHooks, SmoothBattleStartAnswersOnlyWhileItsSettingIsOn) {
   VaskHook_BattlePreloadPortraits(0, 2, 2);
   VaskHook_BattlePreloadPortraits(7, 9, 9);
   fsysManager.activeSlot = kept;
-  pc_option_set("smooth_battle_start", 0);
+  pc_options_reset();
+  pc_paths_reset();
 }
 
 struct TagSeen {
