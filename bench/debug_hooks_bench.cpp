@@ -2,7 +2,8 @@
 // a random draw through the counter and the replayer on the generator's hook (goal: under
 // 30 ns), a replayed draw alone, the input recorder's hook on an unchanged read (goal: under
 // 50 ns), the frame-length replay's answer at a frame end, and one frame dump's conversion
-// and stored PNG file (640 x 480; goal: well inside a 16.7 ms frame).
+// and stored PNG file (640 x 480; goal: well inside a 16.7 ms frame), and a 2D draw through
+// the 2D inventory's hook once its pieces are known (goal: under 100 ns).
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "pc_frame_times.h"
 #include "pc_pad_record.h"
 #include "pc_rolls.h"
+#include "pc_smooth.h"
 #include "pelorin/pad.h"
 #include "vask/bridge/debug.h"
 #include "vask/bridge/hooks.h"
@@ -134,6 +136,38 @@ void BM_FrameDumpWritten(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 BENCHMARK(BM_FrameDumpWritten)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// A frame's worth of 64 sprite pieces of two windows, each drawn again and again once the
+// inventory has written its "new" line for it: the cost every 2D draw pays while the
+// inventory runs.
+void BM_InventoryDraw(benchmark::State& state) {
+  setenv("VASK_UI_INVENTORY", "1", 1);  // before any other thread starts
+  pc_ui_inventory_init();
+  if (VaskHook_Ui2DDraw == nullptr) {
+    state.SkipWithError("the 2D inventory did not start");
+    return;
+  }
+  std::vector<VaskUi2DPiece> pieces(64);
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    VaskUi2DPiece& p = pieces[i];
+    p.source = VASK_UI2D_SPRITE;
+    p.window = 0x80400000u + static_cast<uint32_t>(i / 32) * 0x100u;
+    p.activeWindow = 0x80400000u;
+    p.item = static_cast<int32_t>(i);
+    p.texture = 0x81000000u + static_cast<uint32_t>(i) * 0x40u;
+    p.x = static_cast<int16_t>(i * 8);
+    p.w = p.h = 16;
+    p.caller = &pieces;
+  }
+  for (const VaskUi2DPiece& p : pieces) VaskHook_Ui2DDraw(&p);  // their "new" lines
+  size_t next = 0;
+  for (auto _ : state) {
+    VaskHook_Ui2DDraw(&pieces[next]);
+    next = (next + 1) & 63;
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_InventoryDraw)->Iterations(2000000);
 
 }  // namespace
 

@@ -506,6 +506,8 @@ vask_fuzz_replay(debug_toolkit_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/debug
                           ${PROJECT_SOURCE_DIR}/port/paths/include ${PROJECT_SOURCE_DIR}/src/kaisyn/include
                           ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/include ${PROJECT_SOURCE_DIR}/extern/doredo/lib/gfx/frame/include
                  LIBS doredo_base doredo_pelorin_types SDL3::SDL3 INPUTS ${vask_fuzz_dir}/corpus/debug_toolkit_fuzz)
+vask_fuzz_replay(debug_game_commands_fuzz NO_PIE SOURCES ${PROJECT_SOURCE_DIR}/src/game/debug/debug_game_commands.cpp
+                 LIBS vask_game INPUTS ${vask_fuzz_dir}/corpus/debug_game_commands_fuzz)
 
 # The disc labels' file and pictures.
 set(vask_label_replay_sources ${PROJECT_SOURCE_DIR}/port/src/hub/label_store.cpp

@@ -53,17 +53,6 @@ int pc_debug_schedule_parse(const char* text, size_t size);
 // The quick-jump spot file read from text; replaces the spots and returns the count kept.
 int pc_debug_spots_parse(const char* text, size_t size);
 
-// Checkpoint files: "VCP1", the room, the block's size, then the save block.
-enum { PC_CHECKPOINT_BLOCK_SIZE = 122832, PC_CHECKPOINT_HEADER_SIZE = 12 };
-// Checks a whole checkpoint file's bytes (magic, size field, length) and only then copies
-// its block over `live` (live_size bytes, which must be the block's size); 1 with *room
-// set, 0 with `live` untouched.
-int pc_checkpoint_parse(const uint8_t* data, size_t size, void* live, size_t live_size, uint32_t* room);
-// Reads and parses the file at `path` in the same way.
-int pc_checkpoint_read(const char* path, void* live, size_t live_size, uint32_t* room);
-// Writes a checkpoint file through the atomic writer, creating its folder; 1 when written.
-int pc_checkpoint_write(const char* path, const void* block, size_t block_size, uint32_t room);
-
 // Requests a screenshot of the next frame into the screenshots folder, named by the build
 // and the local time.
 void pc_frame_dump_request_screenshot(void);
@@ -124,9 +113,6 @@ void pc_slice_log_room(uint32_t room, uint32_t game_frame);
 // retrace offset, or with the retrace at which a frame starts; 0 when there is none.
 int pc_frame_times_frame_of_vi(int line, uint32_t retrace_offset, int32_t* frame);
 int pc_frame_times_start_of(int line, uint32_t frame, int32_t* retrace);
-// Moves the replay within the current line to `frame` (from 0), the frame it was at stored
-// through `previous` (may be null); 0 without a current line or past its runs.
-int pc_frame_times_seek(uint32_t frame, int32_t* previous);
 
 // The archive system's slot log now (VASK_FSYS_LOG above 1), with the reason.
 void pc_fsys_log_now(const char* reason);
@@ -160,7 +146,7 @@ void pc_renderdoc_frame(uint32_t game_frame);
 void pc_frame_dump_end_of_frame(uint32_t game_frame);
 // One line of the camera log (VASK_CAMERA_LOG).
 void pc_camera_log_frame(uint32_t game_frame);
-// The party portraits' frame step (it does nothing).
+// The party portraits' frame step: nothing is due (their loads run on their own).
 void pc_party_portraits_frame(void);
 // The F1 debug panel; also drawn by the paused-picture presenter. Nothing while the toolkit
 // is off or no Dear ImGui frame is open.

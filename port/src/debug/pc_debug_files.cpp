@@ -284,6 +284,20 @@ int pc_checkpoint_read(const char* path, void* live, size_t live_size, uint32_t*
   return pc_checkpoint_parse(data->data(), data->size(), live, live_size, room);
 }
 
+int pc_checkpoint_slot_path(int slot, char* out, size_t size) {
+  if (out == nullptr || size == 0) return 0;
+  out[0] = '\0';
+  if (slot < 0 || slot >= PC_CHECKPOINT_SLOTS) return 0;
+  char folder[1024];
+  if (pc_platform_checkpoints_dir(folder, sizeof folder) == nullptr) return 0;
+  const int wrote = snprintf(out, size, "%s/slot%d.bin", folder, slot);
+  if (wrote < 0 || static_cast<size_t>(wrote) >= size) {
+    out[0] = '\0';
+    return 0;
+  }
+  return 1;
+}
+
 int pc_checkpoint_write(const char* path, const void* block, size_t block_size, uint32_t room) {
   if (path == nullptr || block == nullptr || block_size != PC_CHECKPOINT_BLOCK_SIZE) return 0;
   std::string bytes(PC_CHECKPOINT_HEADER_SIZE + PC_CHECKPOINT_BLOCK_SIZE, '\0');

@@ -161,4 +161,7 @@ void pc_debug_reset(void) {
   state() = State{};
 }
 
+// The party screen's portraits load on their own; nothing is due at the frame's end.
+void pc_party_portraits_frame(void) {}
+
 }  // extern "C"

@@ -1,5 +1,7 @@
 #include "pc_options.h"
 
+#include "vask/bridge/hooks.h"
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>

@@ -38,7 +38,6 @@ void pc_option_set(const char* id, int value);
 int pc_option_built_in(const char* id);
 int pc_option_count(void);
 const PcOption* pc_option_at(int index);
-int pc_option_smooth_battle_start(void);
 int pc_option_smooth_party_screen(void);
 int pc_option_tessaron_accurate(void);
 void pc_option_accurate_lock(void);

@@ -8,6 +8,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "vask/bridge/debug.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -72,10 +74,8 @@ int pc_cheat_put_take_changed(void);
 void pc_cheats_run_requests(void);
 // A failure notice for the settings window: 1 with the text when one waits.
 int pc_cheats_take_notice(char* out, unsigned size);
-// The game side's routines, set when it registers: the money after filling (-2 without a
-// game), and the PC top-up's new count (-1 nothing taken, -2 no game, -3 already full).
-extern int (*pc_cheats_money_fill)(void);
-extern int (*pc_cheats_pc_top_up)(int item, int target);
+// The game side's routines (pc_cheats_money_fill, pc_cheats_pc_top_up) are declared in
+// vask/bridge/debug.h: the game sets them when it registers.
 // Back to the state of a fresh process, hooks cleared (tests).
 void pc_cheats_reset(void);
 

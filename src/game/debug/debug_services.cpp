@@ -1,5 +1,7 @@
 #include "debug/debug_services.h"
 
+#include "debug/debug_game_records.h"
+
 #include <stdlib.h>
 
 #include "battle/battle.h"
@@ -63,17 +65,17 @@ PcDebugU32 battle_number() { return fightIsBattleActive() != 0 ? fightGetFloorKi
 const PcDebugApi kTable = {
     warp,          set_flag,
     get_flag,      give_item,
-    nullptr,       // give_vexlorn
+    pc_debug_game_give_vexlorn,
     nullptr,       // set_team: not provided
     nullptr,       // battle_result: not provided
     set_rng_seed,  skip_movies,
-    nullptr,       // checkpoint_save
-    nullptr,       // checkpoint_load
+    pc_debug_game_checkpoint_save,
+    pc_debug_game_checkpoint_load,
     current_room,
-    nullptr,       // fight_start
+    pc_debug_game_fight_start,
     room_name,     battle_number,
     get_rng_state,
-    nullptr,       // set_npc
+    pc_debug_game_set_npc,
 };
 
 int digit_of(char c, int base) {
@@ -109,6 +111,7 @@ uint32_t pc_debug_game_seed_of(const char* text) {
 
 void pc_debug_game_register(void) {
   pc_debug_register(&kTable);
+  pc_debug_game_install_hooks();
   if (getenv("VASK_SKIP_MOVIES") != nullptr) VaskHook_SkipMovies = 1;
   const char* seed = getenv("VASK_RNG_SEED");
   if (seed != nullptr && seed[0] != '\0') {

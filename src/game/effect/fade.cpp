@@ -12,6 +12,7 @@
 #include "menu/menu.h"
 #include "pelorin/os_stubs.h"
 #include "pelorin/vi.h"
+#include "smooth/smooth_services.h"
 #include "vask/bridge/debug.h"
 #include "vask/bridge/hooks.h"
 #include "vask/bridge/video.h"

@@ -17,6 +17,7 @@
 #include "menu/window.h"
 #include "msg/kx_msg_print.h"
 #include "msg/kx_msg_text.h"
+#include "smooth/smooth_services.h"
 #include "vask/bridge/debug.h"
 
 namespace {

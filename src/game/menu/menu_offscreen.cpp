@@ -7,6 +7,7 @@
 #include "kx/kx_gfx.h"
 #include "menu/menu_draw.h"
 #include "kx/kx_thread.h"
+#include "smooth/smooth_services.h"
 #include "vask/bridge/debug.h"
 
 extern "C" {

@@ -14,6 +14,7 @@
 #include "menu/menu_draw.h"
 #include "menu_internal.h"
 #include "msg/kx_msg_print.h"
+#include "smooth/smooth_services.h"
 #include "vask/bridge/debug.h"
 #include "vask/bridge/hooks.h"
 

@@ -3,8 +3,12 @@
 // a camera's projection type for the camera log.
 #include "smooth/smooth_services.h"
 
+#include <string.h>
+
 #include "kpl/cobj.h"
 #include "kpl/types.h"
+#include "kx/kx_gfx.h"
+#include "vask/bridge/hooks.h"
 #include "vask/bridge/smooth.h"
 
 namespace {
@@ -12,6 +16,8 @@ namespace {
 // Parent links are followed this far at most: a broken chain must not hang a draw.
 constexpr int kMaxParentSteps = 256;
 constexpr int kMaxSlots = 10;
+// The request buffer's command that hands a recorded tag to the 2D hook on replay.
+constexpr u32 kVask2DTagCommand = 126;
 
 int projection_type(const void* camera) {
   return camera != nullptr ? KPL_CObjGetProjectionType(static_cast<const KPL_CObj*>(camera)) : -1;
@@ -42,5 +48,16 @@ int pc_smooth_model_info(const void* joint, const void* polygon, const void** ro
 }
 
 void pc_smooth_game_register(void) { pc_smooth_register_game_services(&kServices); }
+
+void pc_vask_2d_tag(int32_t kind, uint32_t variant, uint32_t id, float value) {
+  if (VaskHook_2DPiece == nullptr || kxgfxState == nullptr) return;
+  u32 bits = 0;
+  memcpy(&bits, &value, sizeof bits);
+  if (kxgfxState->recordMode == 1) {
+    (void)gfxRecordCommand(kVask2DTagCommand, 4, static_cast<u32>(kind), variant, id, bits);
+    return;
+  }
+  VaskHook_2DPiece(static_cast<u32>(kind), variant, id, bits);
+}
 
 }  // extern "C"

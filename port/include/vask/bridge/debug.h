@@ -1,10 +1,11 @@
 /* What the game calls of the port's debug and automation tools: the registry of its debug
- * services, the engine heap's checks and reports (VASK_HEAP_LOG and its friends) and the
- * trace of random draws. The heap
- * checks are not built yet; their stand-ins (in port/src/standins/) keep every check and
- * report off. */
+ * services, checkpoint files of the live save, the cheats' routines the game supplies, the
+ * frame-time replay's seek, the engine heap's checks and reports (VASK_HEAP_LOG and its
+ * friends) and the trace of random draws. The heap checks are not built yet; their
+ * stand-ins (in port/src/standins/) keep every check and report off. */
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "pelorin/types.h"
@@ -66,6 +67,37 @@ void pc_debug_register(const PcDebugApi* api);
 /* The registered table, or null. */
 const PcDebugApi* pc_debug_api(void);
 
+/* ---- Checkpoints: a copy of the live save block in a file of its own */
+
+/* Checkpoint files: "VCP1", the room, the block's size, then the save block. */
+enum { PC_CHECKPOINT_BLOCK_SIZE = 122832, PC_CHECKPOINT_HEADER_SIZE = 12, PC_CHECKPOINT_SLOTS = 100 };
+/* Checks a whole checkpoint file's bytes (magic, size field, length) and only then copies
+ * its block over `live` (live_size bytes, which must be the block's size); 1 with *room
+ * set, 0 with `live` untouched, so that a cut or foreign file never leaves a half-written
+ * save. */
+int pc_checkpoint_parse(const uint8_t* data, size_t size, void* live, size_t live_size, uint32_t* room);
+/* Reads and parses the file at `path` in the same way. */
+int pc_checkpoint_read(const char* path, void* live, size_t live_size, uint32_t* room);
+/* Writes a checkpoint file through the atomic writer, creating its folder; 1 when written. */
+int pc_checkpoint_write(const char* path, const void* block, size_t block_size, uint32_t room);
+/* The file of checkpoint slot `slot` (0 to 99) in the checkpoints folder; 1 with `out`
+ * filled, 0 for another slot, no folder or a path that does not fit. */
+int pc_checkpoint_slot_path(int slot, char* out, size_t size);
+
+/* ---- The cheats' routines over the game's records, set by the game side (null: none) */
+
+/* Adds the most money the game keeps; the balance, or -2 without the hero's section. */
+extern int (*pc_cheats_money_fill)(void);
+/* Puts the item into the PC box up to `target`; the new count when it grew, -1 when it did
+ * not, -2 without the PC box's section, -3 when it already has that many. */
+extern int (*pc_cheats_pc_top_up)(int item, int target);
+
+/* ---- The frame-time replay */
+
+/* Moves the replay within the current line to `frame` (from 0), the frame it was at stored
+ * through `previous` (may be null); 0 without a current line or past its runs. */
+int pc_frame_times_seek(uint32_t frame, int32_t* previous);
+
 /* ---- The random draws' record, replay and count */
 
 /* What tells the shared generator's draws apart, as the game knows it: the battle's main
@@ -87,11 +119,6 @@ typedef struct PcRollContext {
 } PcRollContext;
 /* The game's filler of the fields above the depth counters (null: no battle is ever seen). */
 void pc_rolls_set_context(void (*fill)(PcRollContext* out));
-
-/* ---- Frame smoothing */
-
-/* Tags the 2D drawing that follows for the frame-smoothing 2D pass; (0, 0, 0, 0) ends it. */
-void pc_vask_2d_tag(int32_t kind, uint32_t variant, uint32_t id, float value);
 
 /* ---- The game's records */
 

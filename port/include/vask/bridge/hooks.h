@@ -54,6 +54,9 @@ extern u32 VaskHook_PrintPlace;
 extern void (*VaskHook_BattlePreloadPortraits)(u32 side, u32 trainersPerSide, u32 outPerTrainer);
 /* True when the status windows are to open before the battle's start post. */
 extern int (*VaskHook_BattleStatusEarly)(void);
+/* Whether the "smooth_battle_start" setting is on: the game side's battle-start hooks
+ * answer only while it is. */
+int pc_option_smooth_battle_start(void);
 /* The move viewer: once per loop of its thread with the viewer's state, and once per frame
  * with the current owner in the model mode. */
 extern void (*VaskHook_WazaViewerThread)(void* state);
