@@ -43,6 +43,14 @@ void sync_preview();
 void set_target(int species, const PrefsPlace& place);
 // The playhead at timeline position x: the chosen animation held at the nearest frame.
 void scrub_to(float x);
+// Gives the view its arena room once a disc is open ("D2_valley_1_bf" entry 2, or the
+// "archive:entry" of VASK_ARENA); a room that can't be read is logged and tried again.
+void ensure_arena_model();
+// The playhead's timer: every 33 ms while a one-shot play runs unheld on the Moves or
+// Animations page, killed otherwise. The window calls it again on each tick.
+inline constexpr int TIMER_PLAYHEAD = 9;
+inline constexpr uint32_t kPlayheadMs = 33;
+void playhead_timer();
 // Forgets the remembered hand-overs (tests).
 void preview_reset();
 

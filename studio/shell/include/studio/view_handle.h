@@ -1,6 +1,6 @@
 // Each studio window's 3D view as the shell drives it: models, move effects and stages,
 // animations and one-shot plays. The view library (studio::Viewer, above the shell) does the
-// work through an implementation object it makes (make_view_handle_impl); a handle without
+// work through an implementation object its registered maker makes; a handle without
 // one does nothing and answers 0, false or -1, which is how a run without a 3D view
 // ("--no-3d") behaves. Scripts and models handed over belong to the view from then on.
 // Window thread only.
@@ -44,8 +44,10 @@ class ViewHandleImpl {
   virtual bool view_moved() const = 0;
 };
 
-// The 3D view library's implementation for a window, or null (logged) when there is none.
-std::unique_ptr<ViewHandleImpl> make_view_handle_impl(uint32_t window);
+// The view library sits above the shell, so it registers its maker here at start-up and
+// the shell never names it. A maker answers null when its view can't draw.
+using ViewHandleMaker = std::unique_ptr<ViewHandleImpl> (*)(uint32_t window);
+void set_view_handle_maker(ViewHandleMaker maker);
 
 class ViewHandle {
  public:
@@ -94,5 +96,9 @@ class ViewHandle {
   }
   std::unique_ptr<ViewHandleImpl> impl_;
 };
+
+// Window `window`'s view from the registered maker; without a maker, or when the view can't
+// draw, an empty handle (logged "3D view unavailable: …"), as a run with "--no-3d" has.
+ViewHandle make_view_handle(uint32_t window);
 
 }  // namespace studio
