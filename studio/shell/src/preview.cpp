@@ -104,8 +104,7 @@ void show_form() {
   const Entry* e = shown();
   if (!e) return;
   const auto t0 = std::chrono::steady_clock::now();
-  g.mugs.clear();
-  g.pcs.clear();
+  release_pics();
   load_pictures();
   logf(Level::Info, "select", "%s: %zu mug shots, %zu PC pictures in %.1f ms", mon_name().c_str(), g.mugs.size(),
        g.pcs.size(), std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
@@ -125,6 +124,18 @@ void show_form() {
     r->ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
     post_app_message(window, kModelLoaded, std::move(r));
   }).detach();
+}
+
+const Bitmap* pic_bitmap(Canvas& c, Pic& pic) {
+  if (!pic.bmp && pic.w > 0 && pic.h > 0 && pic.rgba.size() == size_t(pic.w) * size_t(pic.h) * 4) {
+    pic.bmp = c.make_bitmap(pic.rgba.data(), pic.w, pic.h);
+  }
+  return pic.bmp.get();
+}
+
+void release_pics() {
+  g.mugs.clear();
+  g.pcs.clear();
 }
 
 void model_loaded(std::unique_ptr<ModelResult> r) {

@@ -48,6 +48,13 @@ std::vector<GpuFacts> webgpu_adapters() {
 
 }  // namespace
 
+void invalidate_window(uint32_t window) {
+  SDL_Event e{};
+  e.type = SDL_EVENT_WINDOW_EXPOSED;
+  e.window.windowID = window;
+  SDL_PushEvent(&e);
+}
+
 void register_diag_sources() { diag_set_sources(webgpu_adapters, sdl_displays); }
 
 SDL_Window* create_window(const char* title, int w, int h) {

@@ -33,6 +33,9 @@ class ShellView final : public ViewHandleImpl, public ViewHost {
     view_.set_move_effect(user, target, move, part, animation);
   }
   void set_move_after(VaskWzx* after) override { view_.set_move_after(after); }
+  void set_colours(const Colour& hi, const Colour& lo) override {
+    view_.set_colours(ViewColour{hi.r, hi.g, hi.b, hi.a}, ViewColour{lo.r, lo.g, lo.b, lo.a});
+  }
   void set_plain_stage(bool on) override { view_.set_plain_stage(on); }
   void set_stage_camera(bool on) override { view_.set_stage_camera(on); }
   void set_arena(bool on) override { view_.set_arena(on); }

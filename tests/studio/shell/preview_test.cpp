@@ -16,6 +16,7 @@
 #include "support/disc_image_fixture.h"
 #include "support/game_disc_writer.h"
 #include "support/scoped_env.h"
+#include "support/studio_recording_canvas.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -61,6 +62,7 @@ class RecordingView : public ViewHandleImpl {
     if (!r_.effects.empty()) r_.effects.back().after = after != nullptr;
     vask_wzx_free(after);
   }
+  void set_colours(const Colour&, const Colour&) override {}
   void set_plain_stage(bool) override {}
   void set_stage_camera(bool) override {}
   void set_arena(bool) override {}
@@ -281,6 +283,29 @@ TEST_F(StudioPreview, ThePlayheadTimerRunsOnlyWhileAPlayMoves) {
   scrub_to(50);
   EXPECT_EQ(timers.size(), running - 1);
   timers.kill_all(g.window);
+}
+
+TEST_F(StudioPreview, PicturesGetTheirBitmapOnTheirFirstDraw) {
+  g.selected = g.by_index.at(1);
+  show_form();
+  ASSERT_FALSE(g.mugs.empty());
+  vask_test::RecordingCanvas canvas;
+  Pic& first = g.mugs.front();
+  const Bitmap* made = pic_bitmap(canvas, first);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->width(), first.w);
+  EXPECT_EQ(made->height(), first.h);
+  EXPECT_EQ(pic_bitmap(canvas, first), made);  // kept, not made again
+  Pic empty;
+  EXPECT_EQ(pic_bitmap(canvas, empty), nullptr);
+  Pic short_pixels;  // fewer bytes than its size says: never read past them
+  short_pixels.w = short_pixels.h = 4;
+  short_pixels.rgba.assign(4 * 4 * 4 - 1, 0);
+  EXPECT_EQ(pic_bitmap(canvas, short_pixels), nullptr);
+  release_pics();
+  EXPECT_TRUE(g.mugs.empty());
+  EXPECT_TRUE(g.pcs.empty());
+  take_model();
 }
 
 TEST_F(StudioPreview, RecentTargetsFrontFirstAndAtMostFive) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "studio/canvas.h"
 #include "studio/win_state.h"
 #include "studio/window.h"
 
@@ -29,6 +30,11 @@ struct ModelResult : AppRecord {
   double ms = 0;
 };
 
+// The picture's bitmap on the window's canvas, made on its first draw; null for a picture
+// without pixels or one the canvas refuses (tried again on the next draw).
+const Bitmap* pic_bitmap(Canvas& c, Pic& pic);
+// Lets the Looks page's pictures and their bitmaps go.
+void release_pics();
 // The chosen form's pictures count and its model load on a worker.
 void show_form();
 // The window's side of a finished load: only the newest load's model reaches the view.

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "studio/theme.h"
 #include "vask_core.h"
 
 namespace studio {
@@ -21,6 +22,8 @@ class ViewHandleImpl {
   virtual bool has_arena_model() const = 0;
   virtual void set_move_effect(VaskWzx* user, VaskWzx* target, int move, int part, int animation) = 0;
   virtual void set_move_after(VaskWzx* after) = 0;
+  // The stage's gradient, top and bottom, in the palette's colours.
+  virtual void set_colours(const Colour& hi, const Colour& lo) = 0;
   virtual void set_plain_stage(bool on) = 0;
   virtual void set_stage_camera(bool on) = 0;
   virtual void set_arena(bool on) = 0;
@@ -69,6 +72,7 @@ class ViewHandle {
     vask_wzx_free(target);
   }
   void set_move_after(VaskWzx* after) { impl_ ? impl_->set_move_after(after) : vask_wzx_free(after); }
+  void set_colours(const Colour& hi, const Colour& lo) { if (impl_) impl_->set_colours(hi, lo); }
   void set_plain_stage(bool on) { if (impl_) impl_->set_plain_stage(on); }
   void set_stage_camera(bool on) { if (impl_) impl_->set_stage_camera(on); }
   void set_arena(bool on) { if (impl_) impl_->set_arena(on); }

@@ -17,6 +17,7 @@
 
 #include "studio/ini.h"
 #include "studio/prefs.h"
+#include "studio/theme.h"
 #include "studio/view_handle.h"
 
 #include "vask_core.h"
@@ -64,10 +65,13 @@ struct FormCard {
 };
 
 // One picture of the Looks page.
+class Bitmap;
 struct Pic {
   std::vector<uint8_t> rgba;
   int w = 0, h = 0;
   std::u16string label;
+  // Made by the window's canvas when the picture is first drawn (pic_bitmap).
+  std::shared_ptr<Bitmap> bmp;
 };
 
 // A window's outer rectangle and state as the placement line compares them.
@@ -129,6 +133,8 @@ struct WinState {
   float used_scroll = 0;
   int hover = -1;            // the element under the mouse
   bool tab_dragging = false; // a page tab is being dragged
+  // The page's SVG documents hold the old palette's colours: the next paint lets them go.
+  bool svgs_stale = false;
   std::u16string toast;      // the message shown over the window; empty none
 
   WinState() = default;
@@ -141,6 +147,7 @@ struct WinState {
 // What the whole process shares besides the current window's state.
 struct App : WinState {
   Prefs prefs;
+  Palette pal;  // the palette in force (apply_theme), light until the first window applies it
   std::filesystem::path settings_dir, root_dir, disc_path, ui_dir;
   // The open disc, shared with the threads that read it: it closes when the last of them
   // lets go. Each disc opened in the run gets the next serial, which caches key on (an

@@ -20,6 +20,9 @@ SDL_Window* create_window(const char* title, int w, int h);
 float window_scale(SDL_Window* window);
 void window_pixels(SDL_Window* window, int& width, int& height);
 
+// Asks the window thread to repaint the window (an expose event on its queue).
+void invalidate_window(uint32_t window);
+
 // Gives the system facts (Part of every log's start and report) the displays from SDL and
 // the graphics adapter from the WebGPU device.
 void register_diag_sources();
