@@ -36,6 +36,7 @@ class ShellView final : public ViewHandleImpl, public ViewHost {
   void set_colours(const Colour& hi, const Colour& lo) override {
     view_.set_colours(ViewColour{hi.r, hi.g, hi.b, hi.a}, ViewColour{lo.r, lo.g, lo.b, lo.a});
   }
+  void set_paused(bool on) override { view_.set_paused(on); }
   void set_plain_stage(bool on) override { view_.set_plain_stage(on); }
   void set_stage_camera(bool on) override { view_.set_stage_camera(on); }
   void set_arena(bool on) override { view_.set_arena(on); }

@@ -63,6 +63,7 @@ class RecordingView : public ViewHandleImpl {
     vask_wzx_free(after);
   }
   void set_colours(const Colour&, const Colour&) override {}
+  void set_paused(bool) override {}
   void set_plain_stage(bool) override {}
   void set_stage_camera(bool) override {}
   void set_arena(bool) override {}

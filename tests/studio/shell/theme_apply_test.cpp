@@ -12,6 +12,7 @@
 #include "studio/services/services_test_support.h"
 #include "studio/theme.h"
 #include "studio/win_state.h"
+#include "studio/shell/quiet_view.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -19,38 +20,10 @@ namespace {
 using namespace studio;
 
 // Counts the stage colours each window's view was given.
-class ThemeColourView final : public ViewHandleImpl {
+class ThemeColourView final : public studio_test::QuietView {
  public:
   explicit ThemeColourView(std::vector<float>& tops) : tops_(tops) {}
   void set_colours(const Colour& hi, const Colour&) override { tops_.push_back(hi.r); }
-  void set_model(VaskModel* m) override { vask_model_free(m); }
-  void set_target_model(VaskModel* m) override { vask_model_free(m); }
-  void set_arena_model(VaskModel* m) override { vask_model_free(m); }
-  bool has_arena_model() const override { return false; }
-  void set_move_effect(VaskWzx* u, VaskWzx* t, int, int, int) override {
-    vask_wzx_free(u);
-    vask_wzx_free(t);
-  }
-  void set_move_after(VaskWzx* a) override { vask_wzx_free(a); }
-  void set_plain_stage(bool) override {}
-  void set_stage_camera(bool) override {}
-  void set_arena(bool) override {}
-  void set_frame_animation(int) override {}
-  int animation_count() const override { return 0; }
-  int animation_frames(int) const override { return 0; }
-  int slot_animation(int) const override { return -1; }
-  int slot_own(int) const override { return -2; }
-  bool eye_animation(int) const override { return false; }
-  int playing() const override { return -1; }
-  bool held() const override { return false; }
-  int once_frame() const override { return 0; }
-  void seek(int, int) override {}
-  void stop_once() override {}
-  void set_play_tail(int, int) override {}
-  bool idle() const override { return true; }
-  bool has_model() const override { return false; }
-  bool has_idle() const override { return false; }
-  bool view_moved() const override { return false; }
 
  private:
   std::vector<float>& tops_;

@@ -24,6 +24,8 @@ class ViewHandleImpl {
   virtual void set_move_after(VaskWzx* after) = 0;
   // The stage's gradient, top and bottom, in the palette's colours.
   virtual void set_colours(const Colour& hi, const Colour& lo) = 0;
+  // A tab drag pauses every view and plays them again at its end.
+  virtual void set_paused(bool on) = 0;
   virtual void set_plain_stage(bool on) = 0;
   virtual void set_stage_camera(bool on) = 0;
   virtual void set_arena(bool on) = 0;
@@ -73,6 +75,7 @@ class ViewHandle {
   }
   void set_move_after(VaskWzx* after) { impl_ ? impl_->set_move_after(after) : vask_wzx_free(after); }
   void set_colours(const Colour& hi, const Colour& lo) { if (impl_) impl_->set_colours(hi, lo); }
+  void set_paused(bool on) { if (impl_) impl_->set_paused(on); }
   void set_plain_stage(bool on) { if (impl_) impl_->set_plain_stage(on); }
   void set_stage_camera(bool on) { if (impl_) impl_->set_stage_camera(on); }
   void set_arena(bool on) { if (impl_) impl_->set_arena(on); }
