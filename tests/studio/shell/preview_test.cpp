@@ -100,7 +100,7 @@ class StudioPreview : public ::testing::Test {
     log_open(dir_.path() + "/logs", false);
     window_added(1);
     g.viewer = ViewHandle(std::make_unique<RecordingView>(rec_));
-    static const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+    static const nodtest::Image image = nodtest::build_image(gamedisc::game_disc(386, 6, 0, 0, 0, true).options);
     std::string error;
     g.disc = open_shared_disc(dir_.write("game.iso", gamedisc::container(image, "iso")), error);
     ASSERT_TRUE(g.disc) << error;
