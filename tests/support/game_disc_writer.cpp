@@ -373,7 +373,7 @@ static Bytes effect_script() {
   return wzxw::write(f);
 }
 
-GameDisc game_disc(int species, int moves, int archive_mb, int messages, int model_variant) {
+GameDisc game_disc(int species, int moves, int archive_mb, int messages, int model_variant, bool hand_overs) {
   if (species < 386 || moves < 6) throw std::invalid_argument("table sizes");
   Dol dol;
   Rel rel;
@@ -540,6 +540,16 @@ GameDisc game_disc(int species, int moves, int archive_mb, int messages, int mod
   dol.w(0x8036E150 + 28 * 1 + 8, 0x77);
   dol.w(0x8036E150 + 28 * 2 + 20, 0x1000);
   dol.w(0x8036E150 + 28 * 2 + 24, 0x77);
+  // The hand-overs' moves, all with move 1's script: two-turn 13 (parts 1 and 3), two-part
+  // 164 and follow-up 71 (parts 1 to 3), and follow-up 72 without a target part.
+  using MoveParts = std::vector<std::pair<uint32_t, std::vector<uint32_t>>>;
+  for (const auto& [move, parts] : hand_overs ? MoveParts{{13, {1, 3}}, {164, {1, 2, 3}}, {71, {1, 2, 3}}, {72, {1, 3}}}
+                                              : MoveParts{}) {
+    for (uint32_t part : parts) {
+      dol.w(0x8036E150 + 28 * move + 8 * part - 4, 0x1000);
+      dol.w(0x8036E150 + 28 * move + 8 * part, 0x77);
+    }
+  }
   dol.h(0x80373750 + 16 * 300 + 2, 5);
   dol.h(0x80373750 + 16 * 300 + 4, 2);
   dol.w(0x80373750 + 16 * 300 + 8, 0x1000);

@@ -88,7 +88,10 @@ struct GameDisc {
 // (0: none); `species` and `moves` set the table sizes (at least those the tests name).
 // The species models (1, the forms of 201 and 385, shiny 1 and 201) are creature models;
 // `model_variant` shifts their variants, for a second disc with other models.
-GameDisc game_disc(int species = 386, int moves = 6, int archive_mb = 0, int messages = 0, int model_variant = 0);
+// `hand_overs` adds effect scripts for a two-turn (13), a two-part (164) and two follow-up
+// moves (71 with a target part, 72 without), all move 1's script.
+GameDisc game_disc(int species = 386, int moves = 6, int archive_mb = 0, int messages = 0, int model_variant = 0,
+                   bool hand_overs = false);
 
 // Writes the image in a container: "iso", "ciso", "gcz", "wia" or "rvz".
 Bytes container(const nodtest::Image& img, const std::string& kind);

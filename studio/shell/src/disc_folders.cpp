@@ -185,6 +185,16 @@ void discs_apply(std::unique_ptr<DiscsRead> r) {
     g.disc_path = r->path[0];
     start_loading();
   }
+  // Another Japanese image in its folder, or none: the link goes and the next use searches
+  // again. Names compare exactly (two names differing in case are two files here); a search
+  // under way already reads the folder as it is.
+  const std::filesystem::path& jp = r->path[2];
+  if (r->act && g.region_disc_arg.empty() && g.jp_tried && !g.jp_checking && jp != g.jp_path) {
+    logf(Level::Info, "disc", "ROM Other Regions folder: the Japanese disc %s", jp.empty() ? "was removed" : "changed");
+    g.jp_disc.reset();  // closes once no thread holds it
+    g.jp_tried = false;
+    g.jp_path.clear();
+  }
 }
 
 void discs_check(int row, const std::filesystem::path& file) {

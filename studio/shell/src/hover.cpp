@@ -183,13 +183,6 @@ void species_card(int id, const Entry& e, std::u16string& title, std::u16string&
 
 uint64_t sdl_ms() { return SDL_GetTicks(); }
 
-void expose(uint32_t window) {
-  SDL_Event e{};
-  e.type = SDL_EVENT_WINDOW_EXPOSED;
-  e.window.windowID = window;
-  SDL_PushEvent(&e);
-}
-
 ToastSources g_toast_sources;
 
 }  // namespace
@@ -301,14 +294,14 @@ void show_toast(std::u16string_view s) {
   g.toast.assign(s);
   TimerTable& timers = src.timers ? *src.timers : window_timers();
   timers.set(g.window, TIMER_TOAST, kToastMs, (src.now_ms ? src.now_ms : sdl_ms)());
-  (src.invalidate ? src.invalidate : expose)(g.window);
+  (src.invalidate ? src.invalidate : invalidate_window)(g.window);
 }
 
 void toast_timer() {
   const ToastSources& src = g_toast_sources;
   (src.timers ? *src.timers : window_timers()).kill(g.window, TIMER_TOAST);
   g.toast.clear();
-  (src.invalidate ? src.invalidate : expose)(g.window);
+  (src.invalidate ? src.invalidate : invalidate_window)(g.window);
 }
 
 }  // namespace studio

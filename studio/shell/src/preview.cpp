@@ -2,9 +2,14 @@
 #include "studio/preview.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
+
+#include <SDL3/SDL_timer.h>
 
 #include "studio/disc_load.h"
 #include "studio/lang.h"
@@ -99,8 +104,7 @@ void show_form() {
   const Entry* e = shown();
   if (!e) return;
   const auto t0 = std::chrono::steady_clock::now();
-  g.mugs.clear();
-  g.pcs.clear();
+  release_pics();
   load_pictures();
   logf(Level::Info, "select", "%s: %zu mug shots, %zu PC pictures in %.1f ms", mon_name().c_str(), g.mugs.size(),
        g.pcs.size(), std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
@@ -120,6 +124,18 @@ void show_form() {
     r->ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
     post_app_message(window, kModelLoaded, std::move(r));
   }).detach();
+}
+
+const Bitmap* pic_bitmap(Canvas& c, Pic& pic) {
+  if (!pic.bmp && pic.w > 0 && pic.h > 0 && pic.rgba.size() == size_t(pic.w) * size_t(pic.h) * 4) {
+    pic.bmp = c.make_bitmap(pic.rgba.data(), pic.w, pic.h);
+  }
+  return pic.bmp.get();
+}
+
+void release_pics() {
+  g.mugs.clear();
+  g.pcs.clear();
 }
 
 void model_loaded(std::unique_ptr<ModelResult> r) {
@@ -260,6 +276,37 @@ void sync_move_effects() {
   g.viewer.set_move_after(after ? vask_move_wzx(d, move, model, 3) : nullptr);
 }
 
+void ensure_arena_model() {
+  if (!g.disc || g.viewer.has_arena_model()) return;
+  std::string archive = "D2_valley_1_bf";
+  int entry = 2;
+  // A modder's other room: "archive:entry"; anything without the colon keeps the arena.
+  if (const char* v = std::getenv("VASK_ARENA"); v && std::strchr(v, ':')) {
+    const char* colon = std::strchr(v, ':');
+    archive.assign(v, size_t(colon - v));
+    const char* end = colon + std::strlen(colon);
+    entry = 0;
+    std::from_chars(colon + 1, end, entry);
+  }
+  VaskModel room{};
+  if (vask_fsys_model(g.disc.get(), archive.c_str(), entry, &room)) {
+    g.viewer.set_arena_model(&room);
+  } else {
+    logf(Level::Error, "viewer", "the arena's room (%s entry %d) couldn't be read", archive.c_str(), entry);
+  }
+  vask_model_free(&room);  // what the view left of it
+}
+
+void playhead_timer() {
+  if (g.window == 0) return;
+  // Runs only while a one-shot play moves, so an idle window never wakes for it.
+  if ((g.tab == 1 || g.tab == 4) && g.viewer.playing() >= 0 && !g.viewer.held()) {
+    window_timers().set(g.window, TIMER_PLAYHEAD, kPlayheadMs, SDL_GetTicks());
+  } else {
+    window_timers().kill(g.window, TIMER_PLAYHEAD);
+  }
+}
+
 void sync_preview() {
   if (g.fx_tab != g.tab) {
     if (g.fx_tab >= 0) {
@@ -276,6 +323,7 @@ void sync_preview() {
     const bool anims = g.tab == 4;
     g.viewer.set_stage_camera(anims);
     g.viewer.set_plain_stage(anims ? g.an_stage != 0 : (g.arena || g.plain));
+    ensure_arena_model();
     g.viewer.set_arena(anims ? g.an_stage == 2 : g.arena);
     g.viewer.set_frame_animation(chosen_animation());
     sync_move_effects();
@@ -284,6 +332,7 @@ void sync_preview() {
   g.viewer.stop_once();
   g.viewer.set_plain_stage(g.ov_stage != 0);
   g.viewer.set_stage_camera(true);
+  if (g.ov_stage == 2) ensure_arena_model();
   g.viewer.set_arena(g.ov_stage == 2);
   g.viewer.set_frame_animation(-1);
 }
@@ -315,6 +364,7 @@ void scrub_to(float x) {
   frame = std::clamp(frame, 0L, long(g.tl_frames - 1));
   if (g.viewer.playing() == a && g.viewer.held() && g.viewer.once_frame() == int(frame)) return;
   g.viewer.seek(a, int(frame));
+  playhead_timer();
 }
 
 void preview_reset() {

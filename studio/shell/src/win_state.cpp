@@ -157,6 +157,7 @@ void win_state_reset() {
   g_windows_opened = 0;
   static_cast<WinState&>(g) = WinState();
   g.prefs = Prefs();
+  g.pal = Palette();
   g.settings_dir.clear(), g.root_dir.clear(), g.disc_path.clear(), g.ui_dir.clear();
   g.disc.reset();
   g.disc_serial = 0;

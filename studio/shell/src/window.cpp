@@ -5,6 +5,8 @@
 
 #include <math.h>
 
+#include <SDL3/SDL_properties.h>
+
 #include "doredo/webgpu/gpu.hpp"
 #include "studio/diag.h"
 #include "studio/log.h"
@@ -48,10 +50,29 @@ std::vector<GpuFacts> webgpu_adapters() {
 
 }  // namespace
 
+void invalidate_window(uint32_t window) {
+  SDL_Event e{};
+  e.type = SDL_EVENT_WINDOW_EXPOSED;
+  e.window.windowID = window;
+  SDL_PushEvent(&e);
+}
+
 void register_diag_sources() { diag_set_sources(webgpu_adapters, sdl_displays); }
 
-SDL_Window* create_window(const char* title, int w, int h) {
-  SDL_Window* window = SDL_CreateWindow(title, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY | SDL_WINDOW_HIDDEN);
+SDL_Window* create_window(const char* title, int w, int h, const SDL_Point* at) {
+  // The corner is given at creation: a hidden window moved later may be placed anew when shown.
+  const SDL_PropertiesID props = SDL_CreateProperties();
+  SDL_SetStringProperty(props, SDL_PROP_WINDOW_CREATE_TITLE_STRING, title);
+  SDL_SetNumberProperty(props, SDL_PROP_WINDOW_CREATE_WIDTH_NUMBER, w);
+  SDL_SetNumberProperty(props, SDL_PROP_WINDOW_CREATE_HEIGHT_NUMBER, h);
+  SDL_SetNumberProperty(props, SDL_PROP_WINDOW_CREATE_FLAGS_NUMBER,
+                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY | SDL_WINDOW_HIDDEN);
+  if (at) {
+    SDL_SetNumberProperty(props, SDL_PROP_WINDOW_CREATE_X_NUMBER, at->x);
+    SDL_SetNumberProperty(props, SDL_PROP_WINDOW_CREATE_Y_NUMBER, at->y);
+  }
+  SDL_Window* window = SDL_CreateWindowWithProperties(props);
+  SDL_DestroyProperties(props);
   if (!window) {
     logf(Level::Error, "window", "no window: %s", SDL_GetError());
     return nullptr;

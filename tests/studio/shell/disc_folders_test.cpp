@@ -228,6 +228,53 @@ TEST_F(StudioDiscFolders, NoSpaceWritesNothing) {
   EXPECT_TRUE(fs::exists(rom / "new.iso"));
 }
 
+// The Japanese link follows its folder: another accepted image there, or none, unlinks the
+// disc in use (closed once nothing holds it) so that the next use searches again.
+TEST_F(StudioDiscFolders, AnotherJapaneseImageResetsTheLink) {
+  const fs::path other = disc_folder(2);
+  put(other / "jp.iso", image_bytes("RQ4J01"));
+  struct Case {
+    const char* name;
+    fs::path now;  // the row's accepted image
+    bool act, tried, checking, given, reset;
+    const char* logged;
+  } cases[] = {
+      {"changed", other / "jp2.iso", true, true, false, false, true, "the Japanese disc changed"},
+      {"removed", fs::path(), true, true, false, false, true, "the Japanese disc was removed"},
+      {"case only", other / "JP.iso", true, true, false, false, true, "the Japanese disc changed"},
+      {"same", other / "jp.iso", true, true, false, false, false, nullptr},
+      {"first read", other / "jp2.iso", false, true, false, false, false, nullptr},
+      {"never used", other / "jp2.iso", true, false, false, false, false, nullptr},
+      {"search under way", other / "jp2.iso", true, true, true, false, false, nullptr},
+      {"given on the command line", other / "jp2.iso", true, true, false, true, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    std::shared_ptr<VaskDisc> disc = open_shared_disc(other / "jp.iso", error);
+    ASSERT_TRUE(disc) << error;
+    const std::weak_ptr<VaskDisc> watch = disc;
+    g.jp_disc = std::move(disc);
+    g.jp_path = other / "jp.iso";
+    g.jp_tried = c.tried;
+    g.jp_checking = c.checking;
+    g.region_disc_arg = c.given ? other / "jp.iso" : fs::path();
+    const size_t before = c.logged ? count(c.logged) : 0;
+    auto read = std::make_unique<DiscsRead>();
+    for (int row = 0; row < kDiscRows; ++row) read->path[row] = g_discs.path[row];
+    read->path[2] = c.now;
+    read->gen = discs_generation();
+    read->act = c.act;
+    discs_apply(std::move(read));
+    EXPECT_EQ(g.jp_disc == nullptr, c.reset) << c.name;
+    EXPECT_EQ(watch.expired(), c.reset) << c.name;  // nothing else held it
+    EXPECT_EQ(g.jp_tried, c.tried && !c.reset) << c.name;
+    EXPECT_EQ(g.jp_path.empty(), c.reset) << c.name;
+    if (c.logged) EXPECT_EQ(count(c.logged), before + 1) << c.name;
+    g.jp_disc.reset();
+    g_discs.path[2].clear();
+  }
+}
+
 TEST(StudioDiscFolderHelpers, SizesFoldersAndTheFileManager) {
   EXPECT_EQ(gb_text(1610612736), tx("discs.size", {{"gb", u"1.5"}}));
   vask_test::TempFolder dir("studio_find_folder");

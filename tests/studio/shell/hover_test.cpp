@@ -42,6 +42,8 @@ class FactView : public ViewHandleImpl {
     vask_wzx_free(target);
   }
   void set_move_after(VaskWzx* after) override { vask_wzx_free(after); }
+  void set_colours(const Colour&, const Colour&) override {}
+  void set_paused(bool) override {}
   void set_plain_stage(bool) override {}
   void set_stage_camera(bool) override {}
   void set_arena(bool) override {}

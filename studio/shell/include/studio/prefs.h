@@ -38,6 +38,12 @@ inline constexpr int kRates[6] = {0, 60, 120, 144, 165, 240};
 
 // The theme number in force: forced, else the studio's own, else the shared one.
 int theme_in_force(const Prefs& prefs);
+// Gives the current window the theme in force: the palette, the window's icons, the 3D
+// stage's colours, SVG documents made again, a repaint; a change between dark and light is
+// logged. The text fields take their colours from the palette when they are drawn.
+void apply_theme();
+// apply_theme in every window; the current window stays current.
+void apply_theme_all();
 
 // What studio.ini's `disc` line holds: the open disc relative to the root folder when it
 // lies strictly inside it (compared byte for byte), else its full path; the remembered

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "studio/canvas.h"
 #include "studio/win_state.h"
 #include "studio/window.h"
 
@@ -29,6 +30,11 @@ struct ModelResult : AppRecord {
   double ms = 0;
 };
 
+// The picture's bitmap on the window's canvas, made on its first draw; null for a picture
+// without pixels or one the canvas refuses (tried again on the next draw).
+const Bitmap* pic_bitmap(Canvas& c, Pic& pic);
+// Lets the Looks page's pictures and their bitmaps go.
+void release_pics();
 // The chosen form's pictures count and its model load on a worker.
 void show_form();
 // The window's side of a finished load: only the newest load's model reaches the view.
@@ -43,6 +49,14 @@ void sync_preview();
 void set_target(int species, const PrefsPlace& place);
 // The playhead at timeline position x: the chosen animation held at the nearest frame.
 void scrub_to(float x);
+// Gives the view its arena room once a disc is open ("D2_valley_1_bf" entry 2, or the
+// "archive:entry" of VASK_ARENA); a room that can't be read is logged and tried again.
+void ensure_arena_model();
+// The playhead's timer: every 33 ms while a one-shot play runs unheld on the Moves or
+// Animations page, killed otherwise. The window calls it again on each tick.
+inline constexpr int TIMER_PLAYHEAD = 9;
+inline constexpr uint32_t kPlayheadMs = 33;
+void playhead_timer();
 // Forgets the remembered hand-overs (tests).
 void preview_reset();
 

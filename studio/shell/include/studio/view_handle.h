@@ -1,6 +1,6 @@
 // Each studio window's 3D view as the shell drives it: models, move effects and stages,
 // animations and one-shot plays. The view library (studio::Viewer, above the shell) does the
-// work through an implementation object it makes (make_view_handle_impl); a handle without
+// work through an implementation object its registered maker makes; a handle without
 // one does nothing and answers 0, false or -1, which is how a run without a 3D view
 // ("--no-3d") behaves. Scripts and models handed over belong to the view from then on.
 // Window thread only.
@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "studio/theme.h"
 #include "vask_core.h"
 
 namespace studio {
@@ -21,6 +22,10 @@ class ViewHandleImpl {
   virtual bool has_arena_model() const = 0;
   virtual void set_move_effect(VaskWzx* user, VaskWzx* target, int move, int part, int animation) = 0;
   virtual void set_move_after(VaskWzx* after) = 0;
+  // The stage's gradient, top and bottom, in the palette's colours.
+  virtual void set_colours(const Colour& hi, const Colour& lo) = 0;
+  // A tab drag pauses every view and plays them again at its end.
+  virtual void set_paused(bool on) = 0;
   virtual void set_plain_stage(bool on) = 0;
   virtual void set_stage_camera(bool on) = 0;
   virtual void set_arena(bool on) = 0;
@@ -44,8 +49,10 @@ class ViewHandleImpl {
   virtual bool view_moved() const = 0;
 };
 
-// The 3D view library's implementation for a window, or null (logged) when there is none.
-std::unique_ptr<ViewHandleImpl> make_view_handle_impl(uint32_t window);
+// The view library sits above the shell, so it registers its maker here at start-up and
+// the shell never names it. A maker answers null when its view can't draw.
+using ViewHandleMaker = std::unique_ptr<ViewHandleImpl> (*)(uint32_t window);
+void set_view_handle_maker(ViewHandleMaker maker);
 
 class ViewHandle {
  public:
@@ -67,6 +74,8 @@ class ViewHandle {
     vask_wzx_free(target);
   }
   void set_move_after(VaskWzx* after) { impl_ ? impl_->set_move_after(after) : vask_wzx_free(after); }
+  void set_colours(const Colour& hi, const Colour& lo) { if (impl_) impl_->set_colours(hi, lo); }
+  void set_paused(bool on) { if (impl_) impl_->set_paused(on); }
   void set_plain_stage(bool on) { if (impl_) impl_->set_plain_stage(on); }
   void set_stage_camera(bool on) { if (impl_) impl_->set_stage_camera(on); }
   void set_arena(bool on) { if (impl_) impl_->set_arena(on); }
@@ -94,5 +103,9 @@ class ViewHandle {
   }
   std::unique_ptr<ViewHandleImpl> impl_;
 };
+
+// Window `window`'s view from the registered maker; without a maker, or when the view can't
+// draw, an empty handle (logged "3D view unavailable: …"), as a run with "--no-3d" has.
+ViewHandle make_view_handle(uint32_t window);
 
 }  // namespace studio

@@ -17,9 +17,12 @@
 
 #include "studio/ini.h"
 #include "studio/prefs.h"
+#include "studio/theme.h"
 #include "studio/view_handle.h"
 
 #include "vask_core.h"
+
+struct SDL_Window;
 
 namespace studio {
 
@@ -64,10 +67,13 @@ struct FormCard {
 };
 
 // One picture of the Looks page.
+class Bitmap;
 struct Pic {
   std::vector<uint8_t> rgba;
   int w = 0, h = 0;
   std::u16string label;
+  // Made by the window's canvas when the picture is first drawn (pic_bitmap).
+  std::shared_ptr<Bitmap> bmp;
 };
 
 // A window's outer rectangle and state as the placement line compares them.
@@ -129,6 +135,8 @@ struct WinState {
   float used_scroll = 0;
   int hover = -1;            // the element under the mouse
   bool tab_dragging = false; // a page tab is being dragged
+  // The page's SVG documents hold the old palette's colours: the next paint lets them go.
+  bool svgs_stale = false;
   std::u16string toast;      // the message shown over the window; empty none
 
   WinState() = default;
@@ -141,6 +149,7 @@ struct WinState {
 // What the whole process shares besides the current window's state.
 struct App : WinState {
   Prefs prefs;
+  Palette pal;  // the palette in force (apply_theme), light until the first window applies it
   std::filesystem::path settings_dir, root_dir, disc_path, ui_dir;
   // The open disc, shared with the threads that read it: it closes when the last of them
   // lets go. Each disc opened in the run gets the next serial, which caches key on (an
@@ -172,9 +181,57 @@ struct WindowSlot {
   bool active = false;
 };
 
+// One tab lifted out of a window, with its history and its place in it.
+struct TabRec {
+  int idx = 0;
+  std::vector<int> hist;
+  int pos = 0;
+};
+
+// What a further window starts with: its tabs (none: Home), their histories and places,
+// the tab shown, and where its top-left corner goes when `has_at`.
+struct NewWindowTabs {
+  std::vector<int> tabs;
+  std::vector<std::vector<int>> hist;
+  std::vector<int> pos;
+  int cur = 0;
+  bool has_at = false;
+  int at_x = 0, at_y = 0;
+};
+
+// A tab drag: the window it started in, the window that would take the tabs and the chip
+// window that follows the pointer; at rest all false, 0 or empty but press_tab -1.
+struct TabDrag {
+  bool pressed = false, active = false, torn = false, clear_on_up = false;
+  uint32_t src = 0, dock = 0;
+  SDL_Window* preview = nullptr;
+  int win_off_x = 0, win_off_y = 0, new_off_x = 0, new_off_y = 0;
+  int press_tab = -1, insert = 0, dock_at = 0;
+  int press_x = 0, press_y = 0;
+  float grab_dx = 0, mouse_x = 0;
+  std::vector<int> tabs;
+  std::vector<std::u16string> names;
+};
+
 extern App g;
 extern std::vector<WindowSlot> g_windows;
 extern int g_windows_opened;
+// The record a window being opened starts with (null otherwise), and the one tab drag.
+extern const NewWindowTabs* g_new_window;
+extern TabDrag g_drag;
+
+// Opens a further window the current one's size, 32 DIPs right of and below it (or at
+// `init`'s corner), that starts with `init`'s tabs and becomes current; 0 (logged) when SDL
+// makes none, with no slot for it.
+uint32_t open_window(const NewWindowTabs& init);
+// The new window's tabs from g_new_window: histories and places as they were, the shown
+// tab limited to the tabs there are; false when it brings none (the window opens Home).
+bool take_new_window_tabs();
+// Asks every open window to repaint.
+void repaint_all();
+// Ends a tab drag at whatever stage: the views it paused play again, the chip window goes,
+// and the window that would have taken the tabs repaints without its insertion mark.
+void drag_end();
 
 // Makes the window's state current; true for 0, for the current window and for a window
 // in the list, false (nothing touched) for an unknown one.

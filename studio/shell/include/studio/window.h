@@ -10,15 +10,20 @@
 #include <vector>
 
 #include <SDL3/SDL_events.h>
+#include <SDL3/SDL_rect.h>
 #include <SDL3/SDL_video.h>
 
 namespace studio {
 
-// A resizable window of w x h DIPs at its display's scale; null (logged) when SDL has none.
-SDL_Window* create_window(const char* title, int w, int h);
+// A resizable hidden window of w x h DIPs at its display's scale, its top-left corner at
+// `at` when given (else the desktop's choice); null (logged) when SDL has none.
+SDL_Window* create_window(const char* title, int w, int h, const SDL_Point* at = nullptr);
 // Device pixels per DIP: the display's scale (1 when SDL does not know it).
 float window_scale(SDL_Window* window);
 void window_pixels(SDL_Window* window, int& width, int& height);
+
+// Asks the window thread to repaint the window (an expose event on its queue).
+void invalidate_window(uint32_t window);
 
 // Gives the system facts (Part of every log's start and report) the displays from SDL and
 // the graphics adapter from the WebGPU device.

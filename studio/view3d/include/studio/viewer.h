@@ -13,6 +13,7 @@
 
 #include <SDL3/SDL_events.h>
 
+#include "studio/view_handle.h"
 #include "vask_core.h"
 
 typedef struct WGPUTextureImpl* WGPUTexture;
@@ -192,5 +193,13 @@ class Viewer {
   int hold_walk_ = -1;
   std::string error_;
 };
+
+// The shell's view of window `window`: a Viewer behind the shell's handle, its timer on
+// timer 1 of the shell's table for that window and a drag on it stopping its spin. Null,
+// logged "3D view unavailable: %s", when the device can't draw.
+inline constexpr int kViewTimer = 1;
+std::unique_ptr<ViewHandleImpl> make_view_handle_impl(uint32_t window);
+// Gives the shell make_view_handle_impl as its maker (once, at the program's start).
+void register_view_handle_maker();
 
 }  // namespace studio

@@ -23,6 +23,7 @@
 #include "doredo/webgpu/gpu.hpp"
 #include "studio/compose.h"
 #include "studio/log.h"
+#include "studio/view_handle.h"
 #include "studio/viewer.h"
 #include "studio/window.h"
 #include "support/game_disc_writer.h"
@@ -595,6 +596,38 @@ class StudioViewClock : public StudioView {
     view_.set_model(&m);
   }
 };
+
+// The shell reaches the view only through the maker the view library registers: the handle
+// drives a Viewer of its own, whose timer lands in the shell's table for that window and
+// goes with the view.
+TEST_F(StudioViewClock, TheRegisteredMakerGivesTheShellAWorkingView) {
+  register_view_handle_maker();
+  TimerTable& timers = window_timers();
+  timers.kill_all(9);
+  const size_t before = timers.size();
+  ViewHandle h = make_view_handle(9);
+  ASSERT_TRUE(h.has_impl());
+  EXPECT_FALSE(h.has_model());
+  VaskModel m{};
+  ASSERT_TRUE(vask::parse_kpl_model(modeltest::creature_model(0), &m));
+  h.set_model(&m);
+  EXPECT_TRUE(h.has_model());
+  EXPECT_EQ(h.animation_frames(1), 10);
+  EXPECT_EQ(h.playing(), -1);
+  EXPECT_TRUE(h.idle());
+  EXPECT_EQ(timers.size(), before + 1);  // the idle runs on timer 1 of window 9
+  h.seek(1, 4);
+  EXPECT_EQ(h.playing(), 1);
+  EXPECT_TRUE(h.held());
+  EXPECT_EQ(h.once_frame(), 4);
+  VaskModel room{};
+  ASSERT_TRUE(vask::parse_kpl_model(modeltest::creature_model(1), &room));
+  h.set_arena_model(&room);
+  EXPECT_TRUE(h.has_arena_model());
+  h.destroy();
+  EXPECT_EQ(timers.size(), before);
+  set_view_handle_maker(nullptr);
+}
 
 TEST_F(StudioViewClock, TimelinesClampsAndTheEndOfAPlay) {
   load();
