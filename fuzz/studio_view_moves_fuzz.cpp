@@ -1,8 +1,9 @@
 // A move in the 3D view from arbitrary scripts: the input is read as the user's, the
 // target's and the after part's scripts (two 16-bit lengths, a byte of move and animation
 // choices, then the three files) over a writer-made creature and a target that is the box,
-// and the move's timing, fades, after-images and screen blur are worked out for a play of
-// 120 frames stepped forward and back (no device). No crash, no hang.
+// and the move's timing, fades, after-images, screen blur, the box's pose, the target's and
+// the user's clocks are worked out for a play of 120 frames stepped forward and back (no
+// device). No crash, no hang.
 #include <stdint.h>
 #include <string.h>
 
@@ -11,6 +12,7 @@
 #include "support/studio_model_writer.h"
 #include "vask/formats.hpp"
 #include "view_layers.hpp"
+#include "view_targets.hpp"
 
 namespace {
 
@@ -23,6 +25,15 @@ const VaskModel* user_model() {
 VaskWzx* read_part(const uint8_t* p, size_t n) { return n > 0 ? vask_wzx_read(p, n) : nullptr; }
 
 void frame(const studio::MoveSet& mv, int f, int once, std::vector<studio::GhostAt>& ghosts) {
+  const VaskModel* user = user_model();
+  const studio::BoxPose box = studio::box_pose(mv, user, nullptr, f);
+  float p[3], r[3], s[3];
+  studio::box_joint(-11, box, 40, p, r, s);
+  // The creature stands in as a target model too, so that the target's clock meets a reaction.
+  (void)studio::target_anim_at(mv, user, user, f, 3.5);
+  int a = 0, whole = 0;
+  studio::user_anim_at(mv, user, once, f, a, whole);
+  (void)studio::target_aim_index(mv.tseq.wzx);
   studio::FadesNow fades;
   studio::fades_at(mv, f, once, fades);
   studio::after_images(mv, f, once, f * 0.97, ghosts);
