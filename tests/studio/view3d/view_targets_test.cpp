@@ -3,15 +3,18 @@
 // target point effects aim at, and when an effect model shows and which frames it plays.
 #include <gtest/gtest.h>
 
+#include "../../support/studio_model_writer.h"
 #include "../../support/wzx_writer.h"
+#include "vask/formats.hpp"
 #include "view_targets.hpp"
 
 using namespace studio;
 
 namespace {
 
-VaskWzx* targets_script(int32_t mode, int32_t value, int32_t lead_ticks = 0) {
+VaskWzx* targets_script(int32_t mode, int32_t value, int32_t lead_ticks = 0, int32_t slot = 0) {
   wzxw::File f;
+  f.slot = slot;
   f.mode = mode;
   f.value = value;
   wzxw::Entry e;
@@ -108,6 +111,33 @@ TEST(ViewMoveTargets, TheTargetShowsItsIdleThroughTheLeadInThenReactsThenIdlesAg
   // Without a reaction the target idles from where its part ends.
   EXPECT_EQ(target_clock(F + 1, false, F, 4, -1, 0, 2, 30.0f, 5.0).anim, 2);
   EXPECT_EQ(target_clock(F + 5, false, F, 4, -1, 0, 2, 30.0f, 5.0).frame, 0);
+}
+
+TEST(ViewMoveTargets, ATargetModelReactsWithItsSlotsAnimationAfterItsLeadIn) {
+  VaskModel t{};
+  ASSERT_TRUE(vask::parse_species_model(modeltest::creature_file(0, false), false, &t));
+  ASSERT_GE(t.idle_animation, 0);
+  const int reaction = vask_model_slot_animation(&t, 3);
+  ASSERT_GE(reaction, 0);
+  ASSERT_NE(reaction, t.idle_animation);
+  MoveSet mv;
+  EXPECT_EQ(target_anim_at(mv, nullptr, &t, 40, 0).anim, t.idle_animation) << "no target script";
+  mv.tseq.wzx = targets_script(3, 0, 8, 3);
+  mv.tseq.first_frame = 20;
+  int slot = -1;
+  ASSERT_EQ(mv.target_reaction(&t, &slot), reaction);
+  const int lead = MoveSet::half_lead(mv.tseq, nullptr, &t);
+  const int len = anim_floor(&t, reaction);
+  ASSERT_GT(len, 1);
+  EXPECT_EQ(target_anim_at(mv, nullptr, &t, 19, 0).anim, t.idle_animation);
+  const AnimAt hit = target_anim_at(mv, nullptr, &t, 20 + lead + 1, 0);
+  EXPECT_EQ(hit.anim, reaction);
+  EXPECT_EQ(hit.frame, 0);
+  EXPECT_EQ(target_anim_at(mv, nullptr, &t, 20 + lead + len, 0).frame, len - 1);
+  const AnimAt after = target_anim_at(mv, nullptr, &t, 20 + lead + len + 1, 0);
+  EXPECT_EQ(after.anim, t.idle_animation);
+  EXPECT_EQ(after.frame, 0);
+  vask_model_free(&t);
 }
 
 TEST(ViewMoveTargets, TheUsersLeadAndIdleFramesWrapIntoTheirAnimations) {
