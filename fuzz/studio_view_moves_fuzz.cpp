@@ -11,6 +11,7 @@
 
 #include "support/studio_model_writer.h"
 #include "vask/formats.hpp"
+#include "view_fx_models.hpp"
 #include "view_layers.hpp"
 #include "view_targets.hpp"
 
@@ -40,6 +41,21 @@ void frame(const studio::MoveSet& mv, int f, int once, std::vector<studio::Ghost
   (void)studio::screen_blur(mv, f, once);
 }
 
+// Every model entry of a sequence set up as an effect model over the creature (or the box).
+void fx_models_of(const studio::MoveSeq& s, bool user_seq) {
+  if (s.wzx == nullptr) return;
+  const VaskModel* user = user_model();
+  if (user == nullptr) return;
+  for (int32_t i : s.order) {
+    VaskWzxEntry e{};
+    if (!vask_wzx_entry(s.wzx, i, &e) || e.type != 2) continue;
+    studio::FxModel fm;
+    studio::fx_model_setup(s, e, *user, s.box ? nullptr : user, 3, studio::FxEnv{}, -40, 40, 1, user_seq, fm);
+    const studio::FxTiming t = studio::fx_timing(fm);
+    for (int f = 0; f < 8; ++f) (void)studio::fx_clock(t, f);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -65,6 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)mv.timeline_extra(anim, user, nullptr);
   mv.seq.armed = true;
   mv.seq_begin(anim, user, nullptr);
+  fx_models_of(mv.seq, true);
+  fx_models_of(mv.tseq, false);
+  fx_models_of(mv.aseq, false);
   std::vector<studio::GhostAt> ghosts;
   for (int f = 0; f < 120; ++f) frame(mv, f, anim, ghosts);
   for (int f = 119; f >= 0; --f) frame(mv, f, anim, ghosts);
