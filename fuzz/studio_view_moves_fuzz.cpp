@@ -35,6 +35,18 @@ void frame(const studio::MoveSet& mv, int f, int once, std::vector<studio::Ghost
   int a = 0, whole = 0;
   studio::user_anim_at(mv, user, once, f, a, whole);
   (void)studio::target_aim_index(mv.tseq.wzx);
+  if (user != nullptr) {
+    static studio::JointScratch js;
+    studio::Sides sides;
+    sides.user = user;
+    studio::Placement at;
+    for (int code : {-12, -11, -2, 0, 1}) {
+      (void)studio::owner_joint(mv, sides, true, code, f, js, at);
+      (void)studio::owner_joint(mv, sides, false, code, f, js, at);
+    }
+    float aim[3];
+    studio::target_aim(mv, user, *user, f, 0, 40, js, aim);
+  }
   studio::FadesNow fades;
   studio::fades_at(mv, f, once, fades);
   studio::after_images(mv, f, once, f * 0.97, ghosts);

@@ -162,6 +162,90 @@ int target_aim_index(const VaskWzx* target_script) {
   return h.mode == 5 && h.value >= 0 && h.value <= 15 ? h.value : 2;
 }
 
+namespace {
+
+// The world matrix of joint j at an animation frame into the scratch; null when it fails.
+const float* joint_matrix(const VaskModel& m, int anim, float frame, int j, JointScratch& js) {
+  if (j < 0 || j >= m.joint_count) return nullptr;
+  const size_t n = size_t(m.joint_count);
+  if (js.world.size() < 12 * n) js.world.resize(12 * n);
+  if (js.scale.size() < 3 * n) js.scale.resize(3 * n);
+  if (!vask_model_joint_world(&m, anim, frame, js.world.data(), js.scale.data())) return nullptr;
+  return js.world.data() + 12 * size_t(j);
+}
+
+}  // namespace
+
+bool target_joint(const MoveSet& mv, const VaskModel* user, const VaskModel& t, int f, double phase, int joint,
+                  float target_x, JointScratch& js, Placement& out) {
+  out = Placement{};
+  const AnimAt at = target_anim_at(mv, user, &t, f, phase);
+  const float* w = joint_matrix(t, at.anim, float(at.frame), joint, js);
+  if (w == nullptr) return false;
+  out.p[0] = target_x - w[11], out.p[1] = w[7], out.p[2] = w[3];
+  vask_model_part_chain(&t, at.anim, float(at.frame), joint, out.r, out.s);
+  out.r[1] -= kHalfTurn;
+  return true;
+}
+
+void target_aim(const MoveSet& mv, const VaskModel* user, const VaskModel& t, int f, double phase, float target_x,
+                JointScratch& js, float out[3]) {
+  const int slot = std::min(std::max(mv.tseq.slot, 0), 16);
+  const int joint = t.slot_points[slot][target_aim_index(mv.tseq.wzx)];
+  const AnimAt at = target_anim_at(mv, user, &t, f, phase);
+  if (const float* w = joint_matrix(t, at.anim, float(at.frame), joint, js)) {
+    out[0] = target_x - w[11], out[1] = w[7], out[2] = w[3];
+    return;
+  }
+  out[0] = target_x - (t.bounds_min[2] + t.bounds_max[2]) / 2;
+  out[1] = (t.bounds_min[1] + t.bounds_max[1]) / 2;
+  out[2] = (t.bounds_min[0] + t.bounds_max[0]) / 2;
+}
+
+bool owner_joint(const MoveSet& mv, const Sides& sides, bool box, int code, int f, JointScratch& js, Placement& out) {
+  out = Placement{};
+  if (box && sides.target != nullptr) {
+    const VaskModel& t = *sides.target;
+    static const float kNone[3] = {0, 0, 0};
+    const float* d = sides.carry_d != nullptr ? sides.carry_d : kNone;
+    if (code == -2) {
+      out.p[0] = sides.target_x - (t.bounds_min[2] + t.bounds_max[2]) / 2 + d[0];
+      out.p[1] = (t.bounds_min[1] + t.bounds_max[1]) / 2 + d[1];
+      out.p[2] = (t.bounds_min[0] + t.bounds_max[0]) / 2 + d[2];
+      out.r[1] = -kHalfTurn;
+      return true;
+    }
+    if (!target_joint(mv, sides.user, t, f, sides.phase, code, sides.target_x, js, out)) return false;
+    for (int k = 0; k < 3; ++k) out.p[k] += d[k];
+    return true;
+  }
+  if (box) {
+    box_joint(code, box_pose(mv, sides.user, nullptr, f), sides.target_x, out.p, out.r, out.s);
+    return true;
+  }
+  const VaskModel* u = sides.user;
+  if (u == nullptr) return false;
+  float q[3];
+  if (code == -2) {
+    for (int k = 0; k < 3; ++k) q[k] = (u->bounds_min[k] + u->bounds_max[k]) / 2;
+  } else {
+    if (code < 0 || code >= u->joint_count || mv.seq.anim < 0) return false;
+    int anim = -1, whole = 0;
+    user_anim_at(mv, u, mv.seq.anim, f, anim, whole);
+    const float* w = joint_matrix(*u, anim, float(whole), code, js);
+    if (w == nullptr) return false;
+    q[0] = w[3], q[1] = w[7], q[2] = w[11];
+    vask_model_part_chain(u, anim, float(whole), code, out.r, out.s);
+  }
+  if (const float* M = sides.carry_m) {
+    const float c[3] = {q[0], q[1], q[2]};
+    for (int i = 0; i < 3; ++i) q[i] = M[3 * i] * c[0] + M[3 * i + 1] * c[1] + M[3 * i + 2] * c[2] + M[9 + i];
+  }
+  out.p[0] = q[2] + sides.user_x, out.p[1] = q[1], out.p[2] = -q[0];
+  out.r[1] += kHalfTurn;
+  return true;
+}
+
 FxClock fx_clock(const FxTiming& m, int f) {
   FxClock c;
   const int64_t since = int64_t(f) - m.start;

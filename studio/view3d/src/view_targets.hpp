@@ -7,6 +7,8 @@
 
 #include <stdint.h>
 
+#include <vector>
+
 #include "view_moves.hpp"
 
 namespace studio {
@@ -49,6 +51,35 @@ AnimAt target_anim_at(const MoveSet& mv, const VaskModel* user, const VaskModel*
 void user_anim_at(const MoveSet& mv, const VaskModel* user, int anim, int f, int& out_anim, int& out_frame);
 // The point index of the target's slot that aims the camera and effects.
 int target_aim_index(const VaskWzx* target_script);
+
+// A joint's battle placement: position, Euler rotation and scale.
+struct Placement {
+  float p[3] = {}, r[3] = {}, s[3] = {1, 1, 1};
+};
+// Room for one model's joint matrices, grown when a model has more joints.
+struct JointScratch {
+  std::vector<float> world, scale;
+};
+// A target model joint at frame f of the target's clock, in battle space.
+bool target_joint(const MoveSet& mv, const VaskModel* user, const VaskModel& t, int f, double phase, int joint,
+                  float target_x, JointScratch& js, Placement& out);
+// The target's point that the camera and effects aim at: the slot's aim joint, else the
+// centre of its bounds.
+void target_aim(const MoveSet& mv, const VaskModel* user, const VaskModel& t, int f, double phase, float target_x,
+                JointScratch& js, float out[3]);
+// What the two sides are at a frame: their models (target null: the box), where they stand,
+// the target's idle phase and how carrying effect models move them (null: not carried;
+// `carry_d` the target's offset, `carry_m` the user's 3x3-by-rows-then-translation).
+struct Sides {
+  const VaskModel* user = nullptr;
+  const VaskModel* target = nullptr;
+  float user_x = -40, target_x = 40;
+  double phase = 0;
+  const float* carry_d = nullptr;
+  const float* carry_m = nullptr;
+};
+// A joint code of the target (box) or the user at frame f, in battle space.
+bool owner_joint(const MoveSet& mv, const Sides& sides, bool box, int code, int f, JointScratch& js, Placement& out);
 
 // Where one effect model is in its own time at a frame.
 struct FxClock {

@@ -140,6 +140,58 @@ TEST(ViewMoveTargets, ATargetModelReactsWithItsSlotsAnimationAfterItsLeadIn) {
   vask_model_free(&t);
 }
 
+TEST(ViewMoveTargets, OwnerJointsPlaceEachSideInBattleSpace) {
+  VaskModel t{};
+  ASSERT_TRUE(vask::parse_species_model(modeltest::creature_file(0, false), false, &t));
+  ASSERT_GT(t.joint_count, 1);
+  MoveSet mv;
+  JointScratch js;
+  Sides sides;
+  sides.target = &t;
+  sides.user = &t;
+  // A target joint: the model's joint world matrix turned to face the user from x = 40.
+  Placement got;
+  ASSERT_TRUE(owner_joint(mv, sides, true, 1, 5, js, got));
+  std::vector<float> w(size_t(12 * t.joint_count)), sc(size_t(3 * t.joint_count));
+  const AnimAt at = target_anim_at(mv, nullptr, &t, 5, 0);
+  ASSERT_TRUE(vask_model_joint_world(&t, at.anim, float(at.frame), w.data(), sc.data()));
+  EXPECT_NEAR(got.p[0], 40 - w[12 + 11], 1e-4);
+  EXPECT_NEAR(got.p[1], w[12 + 7], 1e-4);
+  EXPECT_NEAR(got.p[2], w[12 + 3], 1e-4);
+  EXPECT_FALSE(owner_joint(mv, sides, true, t.joint_count, 5, js, got));
+  EXPECT_FALSE(owner_joint(mv, sides, true, -5, 5, js, got));
+  // The target's centre, moved by a carrying model's offset.
+  const float d[3] = {1, 2, 3};
+  sides.carry_d = d;
+  ASSERT_TRUE(owner_joint(mv, sides, true, -2, 5, js, got));
+  EXPECT_NEAR(got.p[0], 40 - (t.bounds_min[2] + t.bounds_max[2]) / 2 + 1, 1e-4);
+  EXPECT_NEAR(got.p[1], (t.bounds_min[1] + t.bounds_max[1]) / 2 + 2, 1e-4);
+  EXPECT_NEAR(got.r[1], -1.5707963, 1e-6);
+  // The user's joints need the move's animation; its centre does not, and a carry moves it.
+  EXPECT_FALSE(owner_joint(mv, sides, false, 1, 5, js, got));
+  const float lift[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 5, 0};
+  sides.carry_m = lift;
+  ASSERT_TRUE(owner_joint(mv, sides, false, -2, 5, js, got));
+  EXPECT_NEAR(got.p[0], (t.bounds_min[2] + t.bounds_max[2]) / 2 - 40, 1e-4);
+  EXPECT_NEAR(got.p[1], (t.bounds_min[1] + t.bounds_max[1]) / 2 + 5, 1e-4);
+  EXPECT_NEAR(got.p[2], -(t.bounds_min[0] + t.bounds_max[0]) / 2, 1e-4);
+  EXPECT_NEAR(got.r[1], 1.5707963, 1e-6);
+  // Without a target model the box's points stand in.
+  sides.target = nullptr;
+  ASSERT_TRUE(owner_joint(mv, sides, true, -11, 5, js, got));
+  EXPECT_NEAR(got.p[0], 33, 1e-5);
+  // The aim falls back on the target's centre when its slot has no such joint.
+  float aim[3];
+  mv.tseq.wzx = targets_script(5, 7);
+  t.slot_points[0][7] = -1;
+  target_aim(mv, nullptr, t, 5, 0, 40, js, aim);
+  EXPECT_NEAR(aim[1], (t.bounds_min[1] + t.bounds_max[1]) / 2, 1e-4);
+  t.slot_points[0][7] = 1;
+  target_aim(mv, nullptr, t, 5, 0, 40, js, aim);
+  EXPECT_NEAR(aim[0], 40 - w[12 + 11], 1e-4);
+  vask_model_free(&t);
+}
+
 TEST(ViewMoveTargets, TheUsersLeadAndIdleFramesWrapIntoTheirAnimations) {
   // An idle of 30 frames loops over 31 and meets frame 0 where a lead of 12 ends.
   EXPECT_EQ(idle_frame(0, 12, 30), 19);
