@@ -35,6 +35,8 @@ void frame(const studio::MoveSet& mv, int f, int once, std::vector<studio::Ghost
   int a = 0, whole = 0;
   studio::user_anim_at(mv, user, once, f, a, whole);
   (void)studio::target_aim_index(mv.tseq.wzx);
+  static std::vector<int> due;
+  for (const studio::MoveSeq* s : {&mv.seq, &mv.tseq, &mv.aseq}) studio::due_entries(*s, once, f, due);
   if (user != nullptr) {
     static studio::JointScratch js;
     studio::Sides sides;

@@ -246,6 +246,16 @@ bool owner_joint(const MoveSet& mv, const Sides& sides, bool box, int code, int 
   return true;
 }
 
+void due_entries(const MoveSeq& s, int anim, int f, std::vector<int>& out) {
+  out.clear();
+  if (s.wzx == nullptr || !s.running || s.anim != anim || f < s.first_frame) return;
+  const int64_t tick = 2 * (int64_t(f) - s.first_frame);
+  for (int32_t i : s.order) {
+    if (i < 0 || size_t(i) >= s.start.size() || size_t(i) >= s.state.size()) continue;
+    if (s.state[size_t(i)] == 0 && s.start[size_t(i)] <= tick) out.push_back(i);
+  }
+}
+
 FxClock fx_clock(const FxTiming& m, int f) {
   FxClock c;
   const int64_t since = int64_t(f) - m.start;

@@ -81,6 +81,11 @@ struct Sides {
 // A joint code of the target (box) or the user at frame f, in battle space.
 bool owner_joint(const MoveSet& mv, const Sides& sides, bool box, int code, int f, JointScratch& js, Placement& out);
 
+// The entries of a sequence due at frame f of `anim`, in schedule order: waiting (state 0)
+// and starting by the frame's first tick. None unless the sequence runs for `anim` and f has
+// reached its first frame.
+void due_entries(const MoveSeq& s, int anim, int f, std::vector<int>& out);
+
 // Where one effect model is in its own time at a frame.
 struct FxClock {
   bool done = true;  // not shown

@@ -253,6 +253,29 @@ TEST(ViewMoveTargets, AnEffectModelShowsForItsOwnTimeSpan) {
   EXPECT_FALSE(fx_clock(tex, 14).tex_runs);
 }
 
+TEST(ViewMoveTargets, EntriesComeDueOnTheirTickInScheduleOrder) {
+  MoveSeq s;
+  s.wzx = targets_script(3, 0);
+  s.anim = 4;
+  s.first_frame = 10;
+  s.start = {6, 0, 3, 2};
+  s.order = {1, 3, 2, 0, 9, -1};  // out-of-range indices are passed over
+  s.state = {0, 0, 1, 0};
+  std::vector<int> due;
+  due_entries(s, 4, 12, due);
+  EXPECT_TRUE(due.empty()) << "not running";
+  s.running = true;
+  struct Case {
+    int anim, f;
+    std::vector<int> want;
+  } cases[] = {{4, 9, {}}, {4, 10, {1}}, {4, 11, {1, 3}}, {4, 12, {1, 3}}, {4, 13, {1, 3, 0}}, {5, 13, {}}};
+  for (const Case& c : cases) {
+    due_entries(s, c.anim, c.f, due);
+    EXPECT_EQ(due, c.want) << c.anim << " at " << c.f;
+  }
+  vask_wzx_free(s.wzx);
+}
+
 TEST(ViewMoveTargets, TheAlternativeRateCountsZeroAndNonsenseAsOne) {
   struct Case {
     const char* v;
