@@ -1,8 +1,9 @@
 // A move in the 3D view from arbitrary scripts: the input is read as the user's, the
 // target's and the after part's scripts (two 16-bit lengths, a byte of move and animation
 // choices, then the three files) over a writer-made creature and a target that is the box,
-// and the move's timing, fades, after-images and screen blur are worked out for a play of
-// 120 frames stepped forward and back (no device). No crash, no hang.
+// and the move's timing, fades, after-images, screen blur, the box's pose, the target's and
+// the user's clocks are worked out for a play of 120 frames stepped forward and back (no
+// device). No crash, no hang.
 #include <stdint.h>
 #include <string.h>
 
@@ -10,7 +11,9 @@
 
 #include "support/studio_model_writer.h"
 #include "vask/formats.hpp"
+#include "view_fx_models.hpp"
 #include "view_layers.hpp"
+#include "view_targets.hpp"
 
 namespace {
 
@@ -23,10 +26,48 @@ const VaskModel* user_model() {
 VaskWzx* read_part(const uint8_t* p, size_t n) { return n > 0 ? vask_wzx_read(p, n) : nullptr; }
 
 void frame(const studio::MoveSet& mv, int f, int once, std::vector<studio::GhostAt>& ghosts) {
+  const VaskModel* user = user_model();
+  const studio::BoxPose box = studio::box_pose(mv, user, nullptr, f);
+  float p[3], r[3], s[3];
+  studio::box_joint(-11, box, 40, p, r, s);
+  // The creature stands in as a target model too, so that the target's clock meets a reaction.
+  (void)studio::target_anim_at(mv, user, user, f, 3.5);
+  int a = 0, whole = 0;
+  studio::user_anim_at(mv, user, once, f, a, whole);
+  (void)studio::target_aim_index(mv.tseq.wzx);
+  static std::vector<int> due;
+  for (const studio::MoveSeq* s : {&mv.seq, &mv.tseq, &mv.aseq}) studio::due_entries(*s, once, f, due);
+  if (user != nullptr) {
+    static studio::JointScratch js;
+    studio::Sides sides;
+    sides.user = user;
+    studio::Placement at;
+    for (int code : {-12, -11, -2, 0, 1}) {
+      (void)studio::owner_joint(mv, sides, true, code, f, js, at);
+      (void)studio::owner_joint(mv, sides, false, code, f, js, at);
+    }
+    float aim[3];
+    studio::target_aim(mv, user, *user, f, 0, 40, js, aim);
+  }
   studio::FadesNow fades;
   studio::fades_at(mv, f, once, fades);
   studio::after_images(mv, f, once, f * 0.97, ghosts);
   (void)studio::screen_blur(mv, f, once);
+}
+
+// Every model entry of a sequence set up as an effect model over the creature (or the box).
+void fx_models_of(const studio::MoveSeq& s, bool user_seq) {
+  if (s.wzx == nullptr) return;
+  const VaskModel* user = user_model();
+  if (user == nullptr) return;
+  for (int32_t i : s.order) {
+    VaskWzxEntry e{};
+    if (!vask_wzx_entry(s.wzx, i, &e) || e.type != 2) continue;
+    studio::FxModel fm;
+    studio::fx_model_setup(s, e, *user, s.box ? nullptr : user, 3, studio::FxEnv{}, -40, 40, 1, user_seq, fm);
+    const studio::FxTiming t = studio::fx_timing(fm);
+    for (int f = 0; f < 8; ++f) (void)studio::fx_clock(t, f);
+  }
 }
 
 }  // namespace
@@ -54,6 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)mv.timeline_extra(anim, user, nullptr);
   mv.seq.armed = true;
   mv.seq_begin(anim, user, nullptr);
+  fx_models_of(mv.seq, true);
+  fx_models_of(mv.tseq, false);
+  fx_models_of(mv.aseq, false);
   std::vector<studio::GhostAt> ghosts;
   for (int f = 0; f < 120; ++f) frame(mv, f, anim, ghosts);
   for (int f = 119; f >= 0; --f) frame(mv, f, anim, ghosts);

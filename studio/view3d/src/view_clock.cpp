@@ -8,6 +8,7 @@
 
 #include "studio/log.h"
 #include "view_layers.hpp"
+#include "view_targets.hpp"
 #include "viewer_impl.hpp"
 
 namespace studio {
@@ -139,10 +140,16 @@ bool Viewer::advance_idle() {
   m.box_frame = m.once < 0 ? -1 : timeline;
   if (m.has_target() && m.target->model.idle_animation >= 0) {
     Impl::Inst& tg = *m.target;
-    const int ta = tg.model.idle_animation;
+    int ta = tg.model.idle_animation;
     const int tlen = std::max(1, int(floorf(vask_model_animation_length(&tg.model, ta))));
     const double clock = timeline < 0 ? d : double(timeline);
-    const float tf = float(fmod(m.tgt_phase + clock, double(tlen)));
+    float tf = float(fmod(m.tgt_phase + clock, double(tlen)));
+    // While a move plays the target follows its part: idle through the lead-in, then the
+    // reaction, then the idle again from where the reaction ends.
+    if (m.once >= 0 && timeline >= 0) {
+      const AnimAt at = target_anim_at(m.moves, m.user_side(), &tg.model, timeline, m.tgt_phase);
+      if (at.anim >= 0) ta = at.anim, tf = float(at.frame);
+    }
     const float d0 = m.kTargetX - m.kUserX;
     const float placement[12] = {-1, 0, 0, 0, 1, 0, 0, 0, -1, 0, 0, d0};
     m.inst_pose(tg, ta, tf, placement, true, -2, 0);

@@ -122,4 +122,25 @@ float screen_blur(const MoveSet& mv, int f, int once) {
   return std::clamp(best, 0.0f, 1.0f);
 }
 
+int leaf_share(int asked, int& pool_left) {
+  const int n = std::max(0, std::min({asked, kLeavesPerEntry, pool_left}));
+  pool_left -= n;
+  return n;
+}
+
+const BoxFace kBoxFaces[6] = {{{0, 1, 0}, 1.0f},  {{0, 0, 1}, 0.86f},  {{1, 0, 0}, 0.74f},
+                              {{-1, 0, 0}, 0.74f}, {{0, 0, -1}, 0.62f}, {{0, -1, 0}, 0.5f}};
+
+void box_face_colour(float shade, float flash, const uint8_t* box_fade, uint8_t out[4]) {
+  static const float kBase[3] = {0.8f, 0.77f, 0.72f};
+  for (int k = 0; k < 3; ++k) {
+    float c = shade * kBase[k];
+    c = c + (1 - c) * flash * 0.85f;
+    if (box_fade != nullptr) c = c * float(box_fade[k]) * 2 / 255;
+    c = std::min(std::max(c, 0.0f), 1.0f);
+    out[k] = uint8_t(lroundf(c * 255));
+  }
+  out[3] = 255;
+}
+
 }  // namespace studio

@@ -43,4 +43,19 @@ float screen_blur(const MoveSet& mv, int f, int once);
 // once its keys have run out.
 bool walk_value_keys(const VaskWzxValueKey* key, int count, int64_t frames, float& value);
 
+// The leaves of one frame share a pool; an entry gets at most 32 of what is left.
+constexpr int kLeafPool = 54;
+constexpr int kLeavesPerEntry = 32;
+int leaf_share(int asked, int& pool_left);
+
+// One face of the box that stands in for a missing target: its outward normal and shade,
+// in drawing order (top first).
+struct BoxFace {
+  float normal[3];
+  float shade;
+};
+extern const BoxFace kBoxFaces[6];
+// A face's colour under the hit's flash and the box's own fade (null: none), RGBA bytes.
+void box_face_colour(float shade, float flash, const uint8_t* box_fade, uint8_t out[4]);
+
 }  // namespace studio

@@ -10,6 +10,7 @@
 #include "doredo/webgpu/api.hpp"
 #include "studio/log.h"
 #include "viewer_impl.hpp"
+#include "view_targets.hpp"
 
 namespace studio {
 namespace {
@@ -286,10 +287,7 @@ void Viewer::frame_model() {
 }
 
 void Viewer::Impl::user_anim(int anim, int f, int& out_anim, int& out_frame) const {
-  // No move sequence is loaded here: the animation is clamped to its own frames.
-  const int n = std::max(int(floorf(vask_model_animation_length(&model, anim))), 1);
-  out_anim = anim;
-  out_frame = std::min(std::max(f, 0), n - 1);
+  user_anim_at(moves, user_side(), anim, f, out_anim, out_frame);
 }
 
 void Viewer::Impl::upload_posed() {

@@ -3,6 +3,7 @@
 // after-images of a blur that starts before the clock, and the blur's keys.
 #include <gtest/gtest.h>
 
+#include <math.h>
 #include <string.h>
 
 #include "../../support/wzx_writer.h"
@@ -118,4 +119,42 @@ TEST(ViewMoveLayers, TheScreenBlurFollowsItsKeysAndEnds) {
   const VaskWzxValueKey huge[2] = {{0.3f, 0.3f, INT32_MAX}, {1, 1, INT32_MAX}};
   EXPECT_TRUE(walk_value_keys(huge, 2, (int64_t(1) << 30) + 10, v)) << "billions of ticks walk at once";
   EXPECT_FLOAT_EQ(v, 1.0f);
+}
+
+TEST(ViewMoveLayers, LeavesEntriesShareOnePoolOfFiftyFour) {
+  int pool = kLeafPool;
+  EXPECT_EQ(leaf_share(32, pool), 32);
+  EXPECT_EQ(leaf_share(32, pool), 22);
+  EXPECT_EQ(leaf_share(32, pool), 0);
+  pool = kLeafPool;
+  EXPECT_EQ(leaf_share(40, pool), 32) << "at most 32 an entry";
+  EXPECT_EQ(leaf_share(-3, pool), 0);
+  EXPECT_EQ(pool, kLeafPool - 32);
+}
+
+TEST(ViewMoveLayers, TheBoxsFacesAreShadedAndFlashNearWhiteAtTheHit) {
+  struct Case {
+    float shade, flash;
+    const uint8_t* fade;
+    uint8_t want[3];
+  } cases[] = {
+      {1.0f, 0, nullptr, {204, 196, 184}},  // the top face before the hit
+      {1.0f, 1, nullptr, {247, 246, 244}},  // the flash at t = 0
+      {0.5f, 0, nullptr, {102, 98, 92}},    // the bottom face
+  };
+  for (const Case& c : cases) {
+    uint8_t got[4];
+    box_face_colour(c.shade, c.flash, c.fade, got);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(got[k], c.want[k]) << c.shade << " " << c.flash << " channel " << k;
+    EXPECT_EQ(got[3], 255);
+  }
+  // The box's own fade scales by twice its channel and clamps.
+  const uint8_t fade[4] = {255, 64, 0, 255};
+  uint8_t got[4];
+  box_face_colour(1.0f, 0, fade, got);
+  EXPECT_EQ(got[0], 255);
+  EXPECT_EQ(got[1], uint8_t(lroundf(0.77f * 64 * 2 / 255 * 255)));
+  EXPECT_EQ(got[2], 0);
+  EXPECT_EQ(kBoxFaces[0].normal[1], 1);
+  EXPECT_EQ(kBoxFaces[5].shade, 0.5f);
 }
