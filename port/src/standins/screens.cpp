@@ -5,7 +5,6 @@
 
 extern "C" {
 
-VASK_STANDIN void pc_title_loadsave_start(void) {}
 VASK_STANDIN void pc_fast_fades_backout(void) {}
 VASK_STANDIN void pc_field_menu_start(void) {}
 VASK_STANDIN void pc_pc_screen_start(void) {}
