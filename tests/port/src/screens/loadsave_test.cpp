@@ -20,8 +20,12 @@
 #include "pc_lowmem.h"
 #include "pc_options.h"
 #include "pc_screens.h"
+#include "pc_title_word.h"
 #include "pelorin/card.h"
+#include "pelorin/dvd.h"
 #include "pelorin/os_thread.h"
+#include "support/disc_image_fixture.h"
+#include "support/fsys_test_writer.h"
 #include "support/game_ui_fake.h"
 #include "support/key_texts.h"
 #include "vask/bridge/hooks.h"
@@ -137,6 +141,14 @@ class LoadSave : public savestest::SavesRoot {
       doredo::store_be16(sp + 14, 16);
     }
     PcGameUi& ui = pc_game_ui;
+    // The game's textures take whole 4 x 4 tiles (a 322-row sheet has 324 rows of bytes).
+    static void* (*ls_fake_create)(s32, s32, s32);
+    ls_fake_create = ui.texture_create;
+    ui.texture_create = [](s32 w, s32 h, s32 format) -> void* {
+      void* t = ls_fake_create((w + 3) / 4 * 4, (h + 3) / 4 * 4, format);
+      if (t != nullptr) LoadSave::self->fake_->textures.back().h = h;
+      return t;
+    };
     ui.menu_sprite = [](u32 index) -> u8* { return index < 700 ? g_ls->sprites + index * 24 : nullptr; };
     ui.resource_find = [](u32 id) -> u8* {
       if (id == kLsTitleTex) return g_ls->title;
@@ -197,6 +209,9 @@ class LoadSave : public savestest::SavesRoot {
     VaskHook_NewGameInitialAnswer = nullptr;
     VaskHook_MenuDataExtra = nullptr;
     fake_.reset();
+    pc_lowmem_free(game_.title);
+    pc_lowmem_free(game_.bag);
+    pc_lowmem_free(game_.sprites);
     g_ls = nullptr;
     self = nullptr;
     SavesRoot::TearDown();
@@ -394,7 +409,13 @@ TEST_F(LoadSave, PicksSwitchTheCardLoadQuietlyAndAskTheRightQuestion) {
   ASSERT_EQ(pc_card_switch(1), 1);
   game_.selectedAtOpen.clear();
   game_.opens = {{3, 0, [this] { std::filesystem::remove(slot(4) + cardsavew::gci_name()); }},
-                 {0, -1, nullptr}};
+                 {0, -1, [] {
+                    // The notice shows in the help box until the cursor moves.
+                    EXPECT_EQ(VaskHook_TopMenuHelp(6), 0xFFF00012u);
+                    EXPECT_EQ(ls_own(0xFFF00012), u"game.save_files.gone");
+                    ls::list_step(1);
+                    EXPECT_EQ(VaskHook_TopMenuHelp(6), 0xFFF00200u + 2);
+                  }}};
   s32 next = -5;
   ASSERT_EQ(choose(6, &next), 1);
   EXPECT_EQ(next, 1);
@@ -586,6 +607,116 @@ TEST_F(LoadSave, HelpLinesTellPlaceDateAndProgressAndFitTheBox) {
     EXPECT_EQ(help.compare(0, 22 + place.size(), u"game.save_files.where " + place), 0)
         << std::string(help.begin(), help.end());
   }
+}
+
+TEST_F(LoadSave, TagsShowTheKindOfSaveAndTheAccurateBadgeSitsOnTheHelpBox) {
+  save_in(1, {}, "Card");
+  save_in(2, {}, "Long names");
+  env_.set("VASK_TEST_VASKSAVE", "2");
+  open_title();
+  u8 node[128] = {};
+  std::vector<int> gci, vask;
+  game_.opens = {{0, -1, [&] {
+                    for (int r = 0; r < 2; ++r) {
+                      ls::list_tag_gci(nullptr, node);
+                      gci.push_back(node[103]);
+                      ls::list_tag_vask(nullptr, node);
+                      vask.push_back(node[103]);
+                      ls::list_step(2);
+                    }
+                  }}};
+  s32 next = 0;
+  ASSERT_EQ(choose(6, &next), 1);
+  EXPECT_EQ(gci, (std::vector<int>{255, 0}));
+  EXPECT_EQ(vask, (std::vector<int>{0, 255}));
+  const u8* tagItem = static_cast<const u8*>(VaskHook_MenuExtra(0, 0x7020 + 17));
+  ASSERT_NE(tagItem, nullptr);
+  const int tagW = int(std::u16string(u"game.save_files.tag_gci").size()) * 8 + 16;
+  EXPECT_EQ(be16(tagItem, 6), tagW);
+  EXPECT_EQ(be16(tagItem, 2), 555 - tagW);
+  EXPECT_NE(doredo::load_be32(tagItem + 20), 0u) << "drawn through our callback";
+  const u8* last = static_cast<const u8*>(VaskHook_MenuExtra(0, 0x7020 + 20));
+  EXPECT_EQ(last[0] & 0xC0, 0xC0);
+  EXPECT_EQ(be16(last, 24), 0);
+  EXPECT_EQ(be16(static_cast<const u8*>(VaskHook_MenuExtra(0, 0x7020)), 24), 0x7021);
+
+  // The badge: only in the console-accurate mode, on CONTINUE's help box, once logged.
+  VaskHook_TopMenuHelpDrawn(1, 0, 200, nullptr);
+  EXPECT_TRUE(fake_->sprites.empty());
+  env_.set("VASK_PRESET", "accurate");
+  pc_options_reset();
+  testing::internal::CaptureStderr();
+  VaskHook_TopMenuHelpDrawn(1, 0, 200, nullptr);
+  VaskHook_TopMenuHelpDrawn(1, 0, 200, nullptr);
+  log_ = testing::internal::GetCapturedStderr();
+  const int badgeW = int(std::u16string(u"game.main_menu.accurate_tag").size()) * 8 + 16;
+  ASSERT_EQ(fake_->sprites.size(), 2u);
+  const auto& b = fake_->sprites[0];
+  EXPECT_EQ(b.w, badgeW);
+  EXPECT_EQ(b.h, 18);
+  EXPECT_EQ(b.x, 555 - badgeW - 698);  // spot 1, beside the help text item at (698, 380)
+  EXPECT_EQ(b.y, 437 - 380);
+  EXPECT_EQ(b.colour, 0xFFFFFF00u | 200);
+  EXPECT_NE(VaskHook_MenuExtra(1, 0x7012), nullptr);
+  const std::string spot = "[load_save] the accurate badge on the help box's frame (spot 1; text item at 698,380; badge " +
+                           std::to_string(badgeW) + " px at " + std::to_string(555 - badgeW) + ",437)\n";
+  EXPECT_EQ(log_.find(spot), log_.rfind(spot)) << log_;
+  EXPECT_TRUE(logged(spot)) << log_;
+  EXPECT_EQ(VaskHook_TopMenuHelp(1), 0u) << "CONTINUE keeps the game's help line";
+}
+
+// The bag screen's picture sheet on a synthetic disc: taken only at its size and format.
+TEST_F(LoadSave, TheBagPicturesAreTakenFromTheDiscOnlyAtTheirSizeAndFormat) {
+  game_.bag = nullptr;
+  doredo_dvd_set_callback_dispatcher(nullptr);
+  doredo_dvd_set_poll_hook(nullptr);
+  doredo_dvd_set_status_hook(nullptr);
+  doredo_dvd_set_read_timing(nullptr);
+  struct Case {
+    int w, h;
+    uint32_t format;
+    size_t bytes;
+    const char* line;
+  } cases[] = {
+      {360, 322, 0x45, 466560, "[load_save] the bag's pictures are ready for the save list (360 x 322; wrap 256/257, "
+                               "filter 258/259/260)\n"},
+      {360, 320, 0x45, 466560, "[load_save] the bag's pictures are 360 x 320 format 45 (466560 bytes): not as "
+                               "expected, no save list\n"},
+      {360, 322, 0x44, 466560, "format 44 (466560 bytes): not as expected"},
+      {360, 322, 0x45, 466559, "format 45 (466559 bytes): not as expected"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    fsys_test::Bytes tex(128, 0);
+    tex[0] = uint8_t(c.w >> 8), tex[1] = uint8_t(c.w), tex[2] = uint8_t(c.h >> 8), tex[3] = uint8_t(c.h);
+    fsys_test::put32(tex, 8, c.format);
+    for (uint32_t k = 0; k < 5; ++k) fsys_test::put32(tex, 16 + 4 * k, 0x100 + k);
+    for (size_t i = 0; i < c.bytes; ++i) tex.push_back(uint8_t(i * 7 + 1));
+    fsys_test::Entry e;
+    e.id = 0x2000;
+    e.name = "menu_010";
+    e.data = tex;
+    nodtest::ImageOptions o;
+    o.files = {{"brekkatonbattle_menu.fsys", fsys_test::build_archive(0x77, {e})}};
+    doredo_dvd_close();
+    vask_test::TempFolder disc("loadsave_disc");
+    ASSERT_TRUE(doredo_dvd_open(disc.write("bag" + std::to_string(n++) + ".iso", nodtest::build_image(o).flat()).c_str()));
+    ls::reset();
+    pc_title_disc_done();
+    fake_->textures.clear();
+    VaskHook_MenuExtra = nullptr;
+    VaskHook_CardMessageSkip = nullptr;
+    open_title();
+    EXPECT_TRUE(logged(c.line)) << log_;
+    EXPECT_TRUE(logged("[load_save] LOAD SAVE is ready")) << "LOAD SAVE is added either way: " << log_;
+    const u8* bag = pc_game_ui.resource_find(kLsBagTex);
+    const bool good = std::string(c.line).find("ready") != std::string::npos;
+    ASSERT_EQ(bag != nullptr, good);
+    if (good) EXPECT_EQ(memcmp(bag, tex.data() + 128, 466560), 0);
+  }
+  doredo_dvd_close();
+  pc_title_disc_done();
 }
 
 }  // namespace
