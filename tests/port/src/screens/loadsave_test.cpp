@@ -719,4 +719,42 @@ TEST_F(LoadSave, TheBagPicturesAreTakenFromTheDiscOnlyAtTheirSizeAndFormat) {
   pc_title_disc_done();
 }
 
+TEST_F(LoadSave, TheRowsPrintNameTimeAndRegionAndTheFrameTakesTheListsColours) {
+  save_in(1, {}, "One");
+  put_text(slot(2) + "slot.ini", "name = Two\ntessaron_accurate = 0\n");
+  open_title();
+  u8 node[128] = {};
+  const int16_t w = 300, h = 155;
+  memcpy(node + 84, &w, 2);
+  memcpy(node + 86, &h, 2);
+  node[103] = 77;
+  game_.opens = {{0, -1, [&] {
+                    ls::list_rows(nullptr, node);
+                    ls::list_frame_colour(nullptr, node);
+                    ls::list_bar(nullptr, node);
+                  }}};
+  s32 next = 0;
+  ASSERT_EQ(choose(6, &next), 1);
+  const int region = ls::saves()[0].region;
+  const size_t perSave = region >= 1 && region <= 3 ? 3 : 2;
+  ASSERT_EQ(fake_->prints.size(), perSave + 2) << "the empty slot prints its name and an empty time";
+  EXPECT_EQ(fake_->prints[0].text, u"#" + ls_u16(std::to_string(0xFFF00100u)));
+  EXPECT_EQ(fake_->prints[0].x, 0);
+  EXPECT_EQ(fake_->prints[0].y, 0);
+  EXPECT_EQ(fake_->prints[1].x, 300 - 5 * 8 - 4) << "the time right-aligned";
+  if (perSave == 3) {
+    static const u32 colours[4] = {0, 0xE0607EFF, 0x5B9BE0FF, 0x4FAE72FF};
+    EXPECT_EQ(fake_->prints[2].colour, colours[region]);
+    EXPECT_EQ(fake_->prints[2].x, 300 - 5 * 8 - 16 - int(ls_own(0xFFF00280).size()) * 8);
+  }
+  EXPECT_EQ(fake_->prints[perSave].y, 31) << "the second row";
+  EXPECT_EQ(fake_->prints[perSave].text, u"#" + ls_u16(std::to_string(0xFFF00101u)));
+  EXPECT_EQ(ls_own(0xFFF00181), u"");
+  EXPECT_EQ(memcmp(node + 100, "\xC0\xC0\xC0", 3), 0);
+  EXPECT_EQ(node[103], 114) << "the bar's own opacity";
+  int16_t y;
+  memcpy(&y, node + 82, 2);
+  EXPECT_EQ(y, 85);
+}
+
 }  // namespace
