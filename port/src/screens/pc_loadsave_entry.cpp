@@ -368,6 +368,8 @@ void reset() {
 extern "C" void pc_title_loadsave_start(void) {
   using namespace pc_loadsave;
   Entry& e = en();
+  // A second start must not chain the handlers to themselves.
+  if (VaskHook_MenuExtra == menu_extra) return;
   e.prevMenuExtra = VaskHook_MenuExtra;
   VaskHook_MenuExtra = menu_extra;
   VaskHook_TopMenuOpen = top_menu_open;

@@ -76,7 +76,7 @@ void help_reset() {
 }
 
 void help_forget(size_t n) { hp().ready.assign(n, false); }
-u8* acc_sprite() { return hp().accSprite; }
+u8* acc_sprite() { return hp().accLang.empty() ? nullptr : hp().accSprite; }
 int acc_width() { return hp().accW; }
 
 std::string help_date(const PcSaveInfo& s, int64_t cardTime, const char* lang) {

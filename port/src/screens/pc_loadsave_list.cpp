@@ -170,12 +170,12 @@ void set_notice(uint32_t key) { ls().notice = key; }
 
 u8* list_item(u32 id) {
   const List& l = ls();
-  if (l.items == nullptr || id < kListBase || id >= kListBase + kListItemCount) return nullptr;
+  if (!l.built || l.items == nullptr || id < kListBase || id >= kListBase + kListItemCount) return nullptr;
   return l.items + kItemSize * (id - kListBase);
 }
 u8* list_sprite(u32 id) {
   const List& l = ls();
-  if (l.sprites == nullptr || id < kListBase || id >= kListBase + kListSpriteCount) return nullptr;
+  if (!l.built || l.sprites == nullptr || id < kListBase || id >= kListBase + kListSpriteCount) return nullptr;
   return l.sprites + kSpriteSize * (id - kListBase);
 }
 u8* menu_record() { return ls().built ? ls().menu : nullptr; }
