@@ -2,6 +2,7 @@
 // (where and when it was saved, play time and progress) shortened until they fit the box,
 // CONTINUE's line naming the current slot's save, the port's question after a pick, and
 // the accurate badge of the console-accurate mode.
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -82,9 +83,11 @@ int acc_width() { return hp().accW; }
 std::string help_date(const PcSaveInfo& s, int64_t cardTime, const char* lang) {
   SDL_DateTime dt;
   bool ok = false;
+  // Both times come from the save's files: one past what nanoseconds hold has no date.
+  constexpr int64_t kMaxSeconds = INT64_MAX / 1000000000 - kEpoch2000;
   if (cardTime >= 0) {
-    ok = SDL_TimeToDateTime(SDL_SECONDS_TO_NS(cardTime + kEpoch2000), &dt, false);
-  } else if (s.saved_time > 0) {
+    ok = cardTime <= kMaxSeconds && SDL_TimeToDateTime(SDL_SECONDS_TO_NS(cardTime + kEpoch2000), &dt, false);
+  } else if (s.saved_time > 0 && s.saved_time <= kMaxSeconds) {
     ok = SDL_TimeToDateTime(SDL_SECONDS_TO_NS(s.saved_time), &dt, true);
   }
   if (!ok) return "";

@@ -392,7 +392,7 @@ TEST_F(LoadSave, PicksSwitchTheCardLoadQuietlyAndAskTheRightQuestion) {
     EXPECT_TRUE(logged(c.line)) << log_;
     EXPECT_EQ(pc_saves_current(), c.current);
     EXPECT_EQ(game_.loads, c.loads);
-    if (!game_.skipped.empty()) EXPECT_EQ(game_.skipped[0], c.quiet ? 1 : 0);
+    if (!game_.skipped.empty()) { EXPECT_EQ(game_.skipped[0], c.quiet ? 1 : 0); }
     EXPECT_EQ(memcmp(game_.dimmedWhileOpen, "\x80\x80\x80", 3), 0);
     EXPECT_EQ(memcmp(game_.window + 136, "\0\0\0", 3), 0) << "the title window's colour comes back";
     // The question after a pick that asked: the port's, YES first; then the game's again.
@@ -401,7 +401,7 @@ TEST_F(LoadSave, PicksSwitchTheCardLoadQuietlyAndAskTheRightQuestion) {
     const u32 q = VaskHook_ContinueQuestion(15394);
     const std::string qlog = testing::internal::GetCapturedStderr();
     EXPECT_EQ(q, asked ? 0xFFF00015u : 15394u) << qlog;
-    if (asked) EXPECT_EQ(ls_own(0xFFF00015), u"game.card.load_done\ngame.main_menu.continue_now");
+    if (asked) { EXPECT_EQ(ls_own(0xFFF00015), u"game.card.load_done\ngame.main_menu.continue_now"); }
     EXPECT_EQ(VaskHook_ContinueQuestion(15394), 15394u) << "after NO the next question is the game's";
   }
 
@@ -492,7 +492,7 @@ TEST_F(LoadSave, RowsArrowsAndScrolling) {
                       EXPECT_EQ(ls::row(), n == 0 ? 0 : std::min(n - 1, 4));
                       EXPECT_EQ(ls::first_row(), n == 6 ? 1 : 0);
                       EXPECT_EQ(down, 0);
-                      if (n == 6) EXPECT_GT(up, 0);
+                      if (n == 6) { EXPECT_GT(up, 0); }
                       ls::list_on_row(nullptr, node);
                       int16_t y;
                       memcpy(&y, node + 82, 2);
@@ -577,6 +577,10 @@ TEST_F(LoadSave, HelpLinesTellPlaceDateAndProgressAndFitTheBox) {
   EXPECT_EQ(ls::help_date(s, -1, "en"), "") << "no card time and no file time";
   s.saved_time = 1;
   EXPECT_NE(ls::help_date(s, -1, "en"), "");
+  // Times past what the clock holds have no date (the card's or the file's).
+  EXPECT_EQ(ls::help_date(s, INT64_MAX, "en"), "");
+  s.saved_time = INT64_MAX;
+  EXPECT_EQ(ls::help_date(s, -1, "en"), "");
 
   struct Case {
     const char* progress;
@@ -713,7 +717,7 @@ TEST_F(LoadSave, TheBagPicturesAreTakenFromTheDiscOnlyAtTheirSizeAndFormat) {
     const u8* bag = pc_game_ui.resource_find(kLsBagTex);
     const bool good = std::string(c.line).find("ready") != std::string::npos;
     ASSERT_EQ(bag != nullptr, good);
-    if (good) EXPECT_EQ(memcmp(bag, tex.data() + 128, 466560), 0);
+    if (good) { EXPECT_EQ(memcmp(bag, tex.data() + 128, 466560), 0); }
   }
   doredo_dvd_close();
   pc_title_disc_done();
