@@ -20,7 +20,9 @@
 #include "msg/kx_msg_text.h"
 #include "kx/kx_uses.h"
 #include "records/flags.h"
+#include "link/link.h"
 
+u32 lbl_8047A5D0 = 0;
 u32 exDiscRankThresholds[8];
 u32 exDiscRankCount;
 
