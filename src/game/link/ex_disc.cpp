@@ -182,6 +182,34 @@ s32 exDiscRank(u32 allTime) {
   return rank;
 }
 
+BOOL exDiscCouponGive(BOOL fromLink, BOOL bagOk, BOOL partyOk, const u16* heroName) {
+  ExDiscCoupon& c = s_coupon;
+  if (!bagOk || !partyOk) {
+    if (!bagOk) say(17362);
+    if (!partyOk) say(17363);
+    if (fromLink) say(17615);
+    menuCloseCustom(kRankMenu, 0, 1);
+    c.state = 1;
+    return FALSE;
+  }
+  if (fromLink && heroName != nullptr) msgctrlSetValue(77, kx_addr32(heroName, __FILE__, __LINE__));
+  if (c.offerA != 0) {
+    msgctrlSetValue(45, 71);
+    soundPlayFanfare(970, 0, 127);
+    say(fromLink ? 17462 : 17325);
+  }
+  if (c.offerB != 0) {
+    soundPlayFanfare(978, 0, 127);
+    say(fromLink ? 17467 : 17463);
+  }
+  if (c.offerC != 0) {
+    msgctrlSetValue(45, 1);
+    soundPlayFanfare(970, 0, 127);
+    say(fromLink ? 17462 : 17325);
+  }
+  return TRUE;
+}
+
 BOOL exDiscCouponRank(BOOL fromLink, u32 allTime) {
   ExDiscCoupon& c = s_coupon;
   c.offerA = c.offerB = c.offerC = 0;

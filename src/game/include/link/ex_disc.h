@@ -41,6 +41,10 @@ extern u32 exDiscRankCount;
 s32 exDiscRank(u32 allTime);
 // The rank dialog: true when the player takes what it offered.
 BOOL exDiscCouponRank(BOOL fromLink, u32 allTime);
+// Announces the offered rewards (fanfare and line each, naming the hero when they came from
+// a handheld) and returns true, or, without room in the bag or the party, says which is
+// full, ends the dialog and returns false.
+BOOL exDiscCouponGive(BOOL fromLink, BOOL bagOk, BOOL partyOk, const u16* heroName);
 // Raises the Sylvani gift counter (at most 48): whether the raised value was within 48.
 BOOL exShrineIncCounter(void);
 u32 exShrineGiftsLeft(void);

@@ -209,6 +209,32 @@ TEST_F(ExDisc, TheRankDialogOffersWhatTheRankAllowsAndWasNotReceived) {
   EXPECT_EQ(fakes().messages, (std::vector<uint32_t>{17332, 17361}));
 }
 
+TEST_F(ExDisc, TheRewardsAreAnnouncedOrTheFullBagOrPartyIsNamed) {
+  const struct {
+    bool fromLink, bagOk, partyOk, a, b, c;
+    BOOL result;
+    std::vector<uint32_t> messages, fanfares;
+  } cases[] = {
+      {false, true, true, true, true, true, TRUE, {17325, 17463, 17325}, {970, 978, 970}},
+      {true, true, true, true, false, true, TRUE, {17462, 17462}, {970, 970}},
+      {true, true, true, false, true, false, TRUE, {17467}, {978}},
+      {false, false, true, true, false, false, FALSE, {17362}, {}},
+      {false, true, false, false, true, false, FALSE, {17363}, {}},
+      {true, false, false, true, true, true, FALSE, {17362, 17363, 17615}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fromLink << c.bagOk << c.partyOk << " " << c.a << c.b << c.c);
+    mirtoroomfake::arm();
+    ExDiscCoupon* coupon = exDiscCoupon();
+    coupon->offerA = c.a, coupon->offerB = c.b, coupon->offerC = c.c;
+    coupon->state = 3;
+    EXPECT_EQ(exDiscCouponGive(c.fromLink, c.bagOk, c.partyOk, nullptr), c.result);
+    EXPECT_EQ(fakes().messages, c.messages);
+    EXPECT_EQ(fakes().fanfares, c.fanfares);
+    EXPECT_EQ(coupon->state, c.result ? 3 : 1) << "a refusal ends the dialog";
+  }
+}
+
 // Each rule text is one unit, its key's low byte, in low memory.
 const u16* rule_text(u32 key, MessageGroup**) {
   static u8* texts = [] {
