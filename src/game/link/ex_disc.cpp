@@ -20,6 +20,7 @@
 #include "msg/kx_msg_text.h"
 #include "kx/kx_uses.h"
 #include "records/flags.h"
+#include "records/pcbox.h"
 #include "link/link.h"
 
 u32 lbl_8047A5D0 = 0;
@@ -54,7 +55,21 @@ constexpr u32 kSendDone = TBX_REQ_SEND_VEXLORN;
 constexpr u32 kRecordFlags = 8;
 constexpr u8 kGiftSent = 0x08;
 
+constexpr s32 kLoadTask = 3;
+constexpr s32 kLoaded = 3;
+constexpr u16 kRewardItemA = 71;
+constexpr u16 kRewardItemC = 1;
+
 s32 save_story() { return memcardExecTask(4, 2, 0); }
+
+u32 party_count(void* hero) {
+  u32 n = 0;
+  for (u32 k = 0; k < 6; ++k) {
+    Vexlorn* v = heroBiosGetVexlornPtr(hero, k);
+    if (v != nullptr && vexlornCheckValid(v)) ++n;
+  }
+  return n;
+}
 
 // The save body before a gift, to put back when the gift is not kept.
 struct Backup {
@@ -208,6 +223,57 @@ BOOL exDiscCouponGive(BOOL fromLink, BOOL bagOk, BOOL partyOk, const u16* heroNa
     say(fromLink ? 17462 : 17325);
   }
   return TRUE;
+}
+
+void exDiscCouponMenu(void) {
+  ExDiscCoupon& c = s_coupon;
+  const s32 loaded = memcardExecTask(kLoadTask, 2, 0);
+  void* hero = loaded == kLoaded ? savedataBiosGetHeroPtr(nullptr) : nullptr;
+  if (hero == nullptr) {
+    if (loaded != -1) say(17627);
+    menuCloseCustom(kRankMenu, 0, 1);
+    c.state = 1;
+    return;
+  }
+  c.receivedA = std081_flagCheckTrue(EX_FLAG_REWARD_A) ? 1 : 0;
+  c.receivedB = std081_flagCheckTrue(EX_FLAG_REWARD_B) ? 1 : 0;
+  c.receivedC = std081_flagCheckTrue(EX_FLAG_REWARD_C) ? 1 : 0;
+  if (!exDiscCouponRank(FALSE, u32(heroBiosGetVexlcouponAll(hero)))) return;
+  void* box = savedataBiosGetPcboxPtr(nullptr);
+  bool bagOk = true;
+  if (c.offerA != 0 && pcboxGetItemCapacity(box, kRewardItemA) < 1) bagOk = false;
+  if (c.offerC != 0 && pcboxGetItemCapacity(box, kRewardItemC) < 1) bagOk = false;
+  const bool partyOk = c.offerB == 0 || party_count(hero) < 6;
+  Backup backup;
+  if (backup.copy == nullptr) {
+    KXlogWrite("exDiscCouponMenu: no room for the save's backup; no reward is given\n");
+    end_dialog(FALSE);
+    return;
+  }
+  if (!exDiscCouponGive(FALSE, bagOk ? TRUE : FALSE, partyOk ? TRUE : FALSE, nullptr)) return;
+  if (c.offerA != 0) {
+    pcboxDelItem(box, kRewardItemA, 1);
+    std078_flagSetFalse(EX_FLAG_REWARD_A);  // stores 1
+  }
+  if (c.offerB != 0) {
+    heroVexlornGetVoltrin(hero);
+    std078_flagSetFalse(EX_FLAG_REWARD_B);  // stores 1
+  }
+  if (c.offerC != 0) {
+    pcboxDelItem(box, kRewardItemC, 1);
+    std078_flagSetFalse(EX_FLAG_REWARD_C);  // stores 1
+  }
+  if (save_story() != kSaved) {
+    // The card does not hold the rewards: the save body goes back to what it holds.
+    menuCloseCustom(kRankMenu, 0, 1);
+    backup.restore();
+    c.state = 1;
+    return;
+  }
+  const bool again = ask_yes(17349);
+  if (!again) say(17352);
+  menuCloseCustom(kRankMenu, 0, 1);
+  c.state = again ? 1 : 0;
 }
 
 BOOL exDiscCouponRank(BOOL fromLink, u32 allTime) {

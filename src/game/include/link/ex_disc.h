@@ -45,6 +45,11 @@ BOOL exDiscCouponRank(BOOL fromLink, u32 allTime);
 // a handheld) and returns true, or, without room in the bag or the party, says which is
 // full, ends the dialog and returns false.
 BOOL exDiscCouponGive(BOOL fromLink, BOOL bagOk, BOOL partyOk, const u16* heroName);
+// The coupon exchange from the story save: the save is loaded, the rank dialog offers what
+// its all-time coupons earned and were not received, the rewards go into the PC item box and
+// the party and are saved; a failed save takes them back. Leaves the exchange's next state
+// (1 the menu again, 0 leave).
+void exDiscCouponMenu(void);
 // Raises the Sylvani gift counter (at most 48): whether the raised value was within 48.
 BOOL exShrineIncCounter(void);
 u32 exShrineGiftsLeft(void);

@@ -13,12 +13,14 @@
 #include "kx/kx_gfx.h"
 #include "link_fixture.h"
 #include "mirto_room_fakes.h"
+#include "records/pcbox.h"
 #include "msg/kx_msg_engine.h"
 #include "msg/kx_msg_text.h"
 #include "msg/msgctrl.h"
 #include "vask/bridge/hooks.h"
 #include "records/flags.h"
 #include "records/savedata.h"
+#include "src/game/records/records_fixture.h"
 #include "src/kx/kx_test_support.h"
 
 namespace {
@@ -233,6 +235,65 @@ TEST_F(ExDisc, TheRewardsAreAnnouncedOrTheFullBagOrPartyIsNamed) {
     EXPECT_EQ(fakes().fanfares, c.fanfares);
     EXPECT_EQ(coupon->state, c.result ? 3 : 1) << "a refusal ends the dialog";
   }
+}
+
+TEST_F(ExDisc, TheStorySavesRewardGoesIntoTheBoxAndAFailedSaveTakesItBack) {
+  void* previous = savedataBiosGetNowSavedataPtr();
+  u8* body = static_cast<u8*>(savedataBiosGetSavedataBufferPtr());
+  memset(body, 0, SAVEDATA_SIZE);
+  savedataBiosSetNowSavedataPtr(body);
+  static const u16 name[3] = {0x4800, 0x6F00, 0};
+  savedataCreate(body, name);
+  fn_801909A8(savedataGetStatus(nullptr, 4), savedataGetStatus(nullptr, 7), savedataGetStatus(nullptr, 5),
+              savedataGetStatus(nullptr, 8), savedataGetStatus(nullptr, 6), savedataGetStatus(nullptr, 9));
+  exDiscRankThresholds[0] = exDiscRankThresholds[1] = 0;
+  exDiscRankCount = 2;  // rank 1: reward A, item 71
+  rectest::publish_items(std::vector<rectest::ItemSpec>(72));
+  void* box = savedataBiosGetPcboxPtr(nullptr);
+  const s32 room = pcboxGetItemCapacity(box, 71);
+  ASSERT_GT(room, 0);
+  const std::vector<u8> before(body, body + SAVEDATA_SIZE);
+
+  fakes().saveResults = {3, 0};  // loaded, then the save fails
+  fakes().menuAnswers = {0};     // take the offer
+  exDiscCouponMenu();
+  EXPECT_EQ(fakes().saves, 2u);
+  EXPECT_TRUE(std::vector<u8>(body, body + SAVEDATA_SIZE) == before) << "the reward is taken back";
+  EXPECT_EQ(exDiscCoupon()->state, 1);
+  EXPECT_EQ(fakes().messages, (std::vector<uint32_t>{17332, 17361, 17325}));
+
+  mirtoroomfake::arm();
+  fakes().saveResults = {3, 4};
+  fakes().menuAnswers = {0, 1};  // take it; then no more exchanges
+  exDiscCouponMenu();
+  EXPECT_EQ(pcboxGetItemCapacity(box, 71), room - 1);
+  EXPECT_NE(std082_flagGetValue(EX_FLAG_REWARD_A), 0u);
+  EXPECT_EQ(fakes().messages, (std::vector<uint32_t>{17332, 17361, 17325, 17349, 17352}));
+  EXPECT_EQ(fakes().fanfares, (std::vector<uint32_t>{970}));
+  EXPECT_EQ(exDiscCoupon()->state, 0);
+
+  // The next exchange knows the reward was received.
+  mirtoroomfake::arm();
+  fakes().saveResults = {3};
+  exDiscCouponMenu();
+  EXPECT_EQ(fakes().messages, (std::vector<uint32_t>{17326}));
+
+  // No save on the card says so; a load that failed has already said why.
+  const struct {
+    s32 load;
+    std::vector<uint32_t> messages;
+  } loads[] = {{1, {17627}}, {-1, {}}};
+  for (const auto& l : loads) {
+    mirtoroomfake::arm();
+    fakes().saveResults = {l.load};
+    exDiscCouponMenu();
+    EXPECT_EQ(fakes().messages, l.messages) << l.load;
+    EXPECT_EQ(fakes().saves, 1u);
+    EXPECT_EQ(exDiscCoupon()->state, 1);
+  }
+  item_data = item_data_index = item_data_number = item_data_id_number = 0;
+  publish_ex_flags();
+  savedataBiosSetNowSavedataPtr(previous);
 }
 
 // Each rule text is one unit, its key's low byte, in low memory.
