@@ -50,6 +50,15 @@ BOOL exDiscCouponGive(BOOL fromLink, BOOL bagOk, BOOL partyOk, const u16* heroNa
 // the party and are saved; a failed save takes them back. Leaves the exchange's next state
 // (1 the menu again, 0 leave).
 void exDiscCouponMenu(void);
+// The coupon record a handheld sends (the counted block): balance, all-time coupons, the
+// rewards received (bit 2 A, bit 1 B, bit 0 C), its party count and its item pocket. The
+// room its pocket has for an item, walking no further than the pairs the block holds.
+typedef struct TbxLinkRecord TbxLinkRecord;
+u32 exDiscCouponPocketRoom(TbxLinkRecord* record, u16 item);
+// The coupon exchange with a handheld: the transfer brings its hero and coupon record, the
+// rank dialog offers by its all-time coupons, the rewards go into its pocket and party and
+// the record is sent back. Leaves the exchange's next state.
+void exDiscCouponLink(void);
 // Raises the Sylvani gift counter (at most 48): whether the raised value was within 48.
 BOOL exShrineIncCounter(void);
 u32 exShrineGiftsLeft(void);

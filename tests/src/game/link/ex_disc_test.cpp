@@ -11,6 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "kx/kx_gfx.h"
+#include "records/tbx_block.h"
+#include "menu/menu.h"
+#include "field/floor.h"
+#include "kx/kx_thread.h"
 #include "link_fixture.h"
 #include "mirto_room_fakes.h"
 #include "records/pcbox.h"
@@ -294,6 +298,57 @@ TEST_F(ExDisc, TheStorySavesRewardGoesIntoTheBoxAndAFailedSaveTakesItBack) {
   item_data = item_data_index = item_data_number = item_data_id_number = 0;
   publish_ex_flags();
   savedataBiosSetNowSavedataPtr(previous);
+}
+
+// The handheld's pocket length is its own claim: the room for an item is found within the
+// fifty pairs the block holds, whatever length it names.
+TEST_F(ExDisc, TheHandheldsPocketIsWalkedNoFurtherThanItsBlock) {
+  TbxLinkRecord r{};
+  for (u16 i = 0; i < TBX_PAIRS_MAX; ++i) r.pair[i][0] = u16(100 + i), r.pair[i][1] = 1;
+  const struct {
+    u16 count;
+    u16 lastItem, lastQuantity;
+    u32 room;
+  } cases[] = {
+      {50, 149, 1, 0},        // every slot holds another item
+      {50, 71, 998, 1},       // the last slot holds 71 with room for one
+      {65535, 71, 998, 1},    // a longer claim reads the same fifty
+      {10, 71, 998, 0},       // a shorter one stops before the last slot
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    r.count = c.count;
+    r.pair[TBX_PAIRS_MAX - 1][0] = c.lastItem;
+    r.pair[TBX_PAIRS_MAX - 1][1] = c.lastQuantity;
+    EXPECT_EQ(exDiscCouponPocketRoom(&r, 71), c.room);
+  }
+  EXPECT_EQ(exDiscCouponPocketRoom(nullptr, 71), 0u);
+}
+
+bool g_couponLinkDone = false;
+uint32_t coupon_link_thread(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+  exDiscCouponLink();
+  g_couponLinkDone = true;
+  return 0;
+}
+
+TEST_F(ExDisc, WithoutAHandheldTheCouponLinkIsCancelledBackToTheMenu) {
+  ASSERT_EQ(KXthread(40), 1);
+  const u8 pads = menuSetEnablePort(0x01);
+  exDiscCoupon()->state = 4;
+  g_couponLinkDone = false;
+  KXThread* thread =
+      KXthreadCreate(18, floorGetCurrentContext(), 0x8000, 1, 1, reinterpret_cast<void*>(coupon_link_thread));
+  ASSERT_NE(thread, nullptr);
+  for (int frame = 0; frame < 600 && !g_couponLinkDone; ++frame) {
+    if (frame == 100) fakes().pressedKeys = MENU_KEY_CANCEL;
+    KXthreadExecuteAll();
+    OSYieldThread();
+  }
+  ASSERT_TRUE(g_couponLinkDone);
+  EXPECT_EQ(fakes().messages, (std::vector<uint32_t>{15426, 17638}));
+  EXPECT_EQ(exDiscCoupon()->state, 1);
+  menuSetEnablePort(pads);
 }
 
 // Each rule text is one unit, its key's low byte, in low memory.
