@@ -23,6 +23,7 @@
 #include "records/pcbox.h"
 #include "field/camera.h"
 #include "field/field_map_objects.h"
+#include "field/floor.h"
 #include "field/floor_read.h"
 #include "link/mirto_transfer.h"
 #include "menu/shop_menu.h"
@@ -71,6 +72,7 @@ constexpr u32 kTransferModel = 0x0FFE1000;
 constexpr u32 kTransferGroup = 1492;
 constexpr u32 kTransferCamera = 0x0FFF1800;
 constexpr u32 kCounterCamera = 0x10941800;
+constexpr u32 kCounterRoom = 801;
 
 // The handheld player's hero and the coupon record the transfer fills.
 alignas(32) u8 s_linkHero[HERO_SAVE_SIZE];
@@ -375,6 +377,54 @@ void exDiscCouponLink(void) {
     c.state = 1;
   }
   menuCloseCustom(kRankMenu, 0, 1);
+}
+
+void exDiscCouponInit(void) {
+  s_coupon.state = 1;
+  cameraPlayAnime(std093_getCurrentGroupID(), kCounterCamera, 0, 1);
+}
+
+void exDiscCouponMain(void) {
+  ExDiscCoupon& c = s_coupon;
+  // The room holds a save-body buffer for its stay, as the console's does.
+  void* backup = memcardAllocBuffer();
+  for (u32 guard = 0; c.state != 0; ++guard) {
+    if (guard == 100000) {
+      KXlogWrite("exDiscCouponMain: state %d did not end; the room is left\n", int(c.state));
+      break;
+    }
+    switch (c.state) {
+      case 1: {
+        winMsgOpen(2, 17359, 0, 0);
+        const s32 choice = s32(menuOpenCustom(kExchangeMenu, 0, nullptr, 0, 1, 0));
+        if (choice == 0) {
+          c.state = 3;
+        } else if (choice == 1) {
+          c.state = 4;
+        } else if (choice == 2) {
+          c.state = 2;
+        } else {
+          menuCloseCustom(kExchangeMenu, 0, 1);
+          c.state = 0;
+        }
+        break;
+      }
+      case 2:
+        say(17317);
+        mirtoWait(0.3f);
+        c.state = 1;
+        break;
+      case 3: exDiscCouponMenu(); break;
+      case 4: exDiscCouponLink(); break;
+      default:
+        KXlogWrite("exDiscCouponMain: state %d has no step; the room is left\n", int(c.state));
+        c.state = 0;
+        break;
+    }
+  }
+  c.state = 0;
+  memcardFreeBuffer(backup);
+  floorLink(kCounterRoom, 0);
 }
 
 BOOL exDiscCouponRank(BOOL fromLink, u32 allTime) {

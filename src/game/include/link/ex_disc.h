@@ -59,6 +59,11 @@ u32 exDiscCouponPocketRoom(TbxLinkRecord* record, u16 item);
 // rank dialog offers by its all-time coupons, the rewards go into its pocket and party and
 // the record is sent back. Leaves the exchange's next state.
 void exDiscCouponLink(void);
+// The coupon exchange room's hooks: entering starts at its menu; the run loop offers the
+// exchange from the story save, from a handheld, or its explanation, until the player
+// leaves, then goes back to the counter room.
+void exDiscCouponInit(void);
+void exDiscCouponMain(void);
 // Raises the Sylvani gift counter (at most 48): whether the raised value was within 48.
 BOOL exShrineIncCounter(void);
 u32 exShrineGiftsLeft(void);

@@ -351,6 +351,32 @@ TEST_F(ExDisc, WithoutAHandheldTheCouponLinkIsCancelledBackToTheMenu) {
   menuSetEnablePort(pads);
 }
 
+bool g_couponMainDone = false;
+uint32_t coupon_main_thread(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+  exDiscCouponMain();
+  g_couponMainDone = true;
+  return 0;
+}
+
+TEST_F(ExDisc, TheCouponRoomExplainsUntilThePlayerLeavesForTheCounter) {
+  ASSERT_EQ(KXthread(40), 1);
+  exDiscCoupon()->state = 1;
+  fakes().menuAnswers = {2, -1};  // the explanation, then leave
+  g_couponMainDone = false;
+  KXThread* thread =
+      KXthreadCreate(18, floorGetCurrentContext(), 0x8000, 1, 1, reinterpret_cast<void*>(coupon_main_thread));
+  ASSERT_NE(thread, nullptr);
+  for (int frame = 0; frame < 600 && !g_couponMainDone; ++frame) {
+    KXthreadExecuteAll();
+    OSYieldThread();
+  }
+  ASSERT_TRUE(g_couponMainDone);
+  EXPECT_EQ(fakes().messages, (std::vector<uint32_t>{17359, 17317, 17359}));
+  EXPECT_EQ(fakes().menus, (std::vector<uint32_t>{225, 225}));
+  EXPECT_EQ(fakes().links, (std::vector<uint32_t>{801}));
+  EXPECT_EQ(exDiscCoupon()->state, 0);
+}
+
 // Each rule text is one unit, its key's low byte, in low memory.
 const u16* rule_text(u32 key, MessageGroup**) {
   static u8* texts = [] {
