@@ -20,7 +20,17 @@
 #include "msg/kx_msg_text.h"
 #include "kx/kx_uses.h"
 #include "records/flags.h"
+#include "records/pcbox.h"
+#include "field/camera.h"
+#include "field/field_map_objects.h"
+#include "field/floor.h"
+#include "field/floor_read.h"
+#include "link/mirto_transfer.h"
+#include "menu/shop_menu.h"
+#include "movie/fade.h"
+#include "link/link.h"
 
+u32 lbl_8047A5D0 = 0;
 u32 exDiscRankThresholds[8];
 u32 exDiscRankCount;
 
@@ -52,7 +62,44 @@ constexpr u32 kSendDone = TBX_REQ_SEND_VEXLORN;
 constexpr u32 kRecordFlags = 8;
 constexpr u8 kGiftSent = 0x08;
 
+constexpr s32 kLoadTask = 3;
+constexpr s32 kLoaded = 3;
+constexpr u16 kRewardItemA = 71;
+constexpr u16 kRewardItemC = 1;
+constexpr u16 kPocketStack = 999;
+constexpr u32 kCounterModels = 0x104E1000;
+constexpr u32 kTransferModel = 0x0FFE1000;
+constexpr u32 kTransferGroup = 1492;
+constexpr u32 kTransferCamera = 0x0FFF1800;
+constexpr u32 kCounterCamera = 0x10941800;
+constexpr u32 kCounterRoom = 801;
+
+// The handheld player's hero and the coupon record the transfer fills.
+alignas(32) u8 s_linkHero[HERO_SAVE_SIZE];
+TbxLinkRecord s_linkRecord;
+
+// The pocket's length comes from the handheld: no more slots are walked than the block holds.
+u16 pocket_slots(const TbxLinkRecord& r) {
+  if (r.count <= TBX_PAIRS_MAX) return r.count;
+  KXlogWrite("exDiscCoupon: the handheld's pocket of %d slots is longer than its block; %d are read\n",
+             int(r.count), int(TBX_PAIRS_MAX));
+  return TBX_PAIRS_MAX;
+}
+
+void pocket_add(TbxLinkRecord& r, u16 item) {
+  bagPocketAddItem(reinterpret_cast<ShopSlot*>(r.pair), s16(pocket_slots(r)), item, 1, -1, s16(kPocketStack));
+}
+
 s32 save_story() { return memcardExecTask(4, 2, 0); }
+
+u32 party_count(void* hero) {
+  u32 n = 0;
+  for (u32 k = 0; k < 6; ++k) {
+    Vexlorn* v = heroBiosGetVexlornPtr(hero, k);
+    if (v != nullptr && vexlornCheckValid(v)) ++n;
+  }
+  return n;
+}
 
 // The save body before a gift, to put back when the gift is not kept.
 struct Backup {
@@ -178,6 +225,206 @@ s32 exDiscRank(u32 allTime) {
     if (exDiscRankThresholds[i] <= allTime) rank = s32(i);
   }
   return rank;
+}
+
+BOOL exDiscCouponGive(BOOL fromLink, BOOL bagOk, BOOL partyOk, const u16* heroName) {
+  ExDiscCoupon& c = s_coupon;
+  if (!bagOk || !partyOk) {
+    if (!bagOk) say(17362);
+    if (!partyOk) say(17363);
+    if (fromLink) say(17615);
+    menuCloseCustom(kRankMenu, 0, 1);
+    c.state = 1;
+    return FALSE;
+  }
+  if (fromLink && heroName != nullptr) msgctrlSetValue(77, kx_addr32(heroName, __FILE__, __LINE__));
+  if (c.offerA != 0) {
+    msgctrlSetValue(45, 71);
+    soundPlayFanfare(970, 0, 127);
+    say(fromLink ? 17462 : 17325);
+  }
+  if (c.offerB != 0) {
+    soundPlayFanfare(978, 0, 127);
+    say(fromLink ? 17467 : 17463);
+  }
+  if (c.offerC != 0) {
+    msgctrlSetValue(45, 1);
+    soundPlayFanfare(970, 0, 127);
+    say(fromLink ? 17462 : 17325);
+  }
+  return TRUE;
+}
+
+void exDiscCouponMenu(void) {
+  ExDiscCoupon& c = s_coupon;
+  const s32 loaded = memcardExecTask(kLoadTask, 2, 0);
+  void* hero = loaded == kLoaded ? savedataBiosGetHeroPtr(nullptr) : nullptr;
+  if (hero == nullptr) {
+    if (loaded != -1) say(17627);
+    menuCloseCustom(kRankMenu, 0, 1);
+    c.state = 1;
+    return;
+  }
+  c.receivedA = std081_flagCheckTrue(EX_FLAG_REWARD_A) ? 1 : 0;
+  c.receivedB = std081_flagCheckTrue(EX_FLAG_REWARD_B) ? 1 : 0;
+  c.receivedC = std081_flagCheckTrue(EX_FLAG_REWARD_C) ? 1 : 0;
+  if (!exDiscCouponRank(FALSE, u32(heroBiosGetVexlcouponAll(hero)))) return;
+  void* box = savedataBiosGetPcboxPtr(nullptr);
+  bool bagOk = true;
+  if (c.offerA != 0 && pcboxGetItemCapacity(box, kRewardItemA) < 1) bagOk = false;
+  if (c.offerC != 0 && pcboxGetItemCapacity(box, kRewardItemC) < 1) bagOk = false;
+  const bool partyOk = c.offerB == 0 || party_count(hero) < 6;
+  Backup backup;
+  if (backup.copy == nullptr) {
+    KXlogWrite("exDiscCouponMenu: no room for the save's backup; no reward is given\n");
+    end_dialog(FALSE);
+    return;
+  }
+  if (!exDiscCouponGive(FALSE, bagOk ? TRUE : FALSE, partyOk ? TRUE : FALSE, nullptr)) return;
+  if (c.offerA != 0) {
+    pcboxDelItem(box, kRewardItemA, 1);
+    std078_flagSetFalse(EX_FLAG_REWARD_A);  // stores 1
+  }
+  if (c.offerB != 0) {
+    heroVexlornGetVoltrin(hero);
+    std078_flagSetFalse(EX_FLAG_REWARD_B);  // stores 1
+  }
+  if (c.offerC != 0) {
+    pcboxDelItem(box, kRewardItemC, 1);
+    std078_flagSetFalse(EX_FLAG_REWARD_C);  // stores 1
+  }
+  if (save_story() != kSaved) {
+    // The card does not hold the rewards: the save body goes back to what it holds.
+    menuCloseCustom(kRankMenu, 0, 1);
+    backup.restore();
+    c.state = 1;
+    return;
+  }
+  const bool again = ask_yes(17349);
+  if (!again) say(17352);
+  menuCloseCustom(kRankMenu, 0, 1);
+  c.state = again ? 1 : 0;
+}
+
+u32 exDiscCouponPocketRoom(TbxLinkRecord* record, u16 item) {
+  if (record == nullptr) return 0;
+  return bagFindItemSlot(reinterpret_cast<ShopSlot*>(record->pair), pocket_slots(*record), item, kPocketStack);
+}
+
+void exDiscCouponLink(void) {
+  ExDiscCoupon& c = s_coupon;
+  fadeSet(3, 0.3f);
+  fadeCheck(1);
+  menuCloseCustom(kExchangeMenu, 0, 1);
+  for (u32 m = 0; m < 3; ++m) std114_mapObjectSetVisibility(kCounterModels + m * 0x1000, 0);
+  const u32 scene = std112_modelGetResourceID(kTransferModel);
+  cameraPlayAnime(kTransferGroup, kTransferCamera, 0, 1);
+  KXscene_SetMode(4);
+  fadeSet(2, 0.3f);
+  void* inputs[4] = {s_linkHero, nullptr, nullptr, nullptr};
+  const bool linked = mirtoTbxTransferRun(0, 0, inputs, &s_linkRecord) == 0;
+  std113_mapObjectUnk_8018db68(scene);
+  for (u32 m = 0; m < 3; ++m) std114_mapObjectSetVisibility(kCounterModels + m * 0x1000, 1);
+  cameraPlayAnime(std093_getCurrentGroupID(), kCounterCamera, 0, 1);
+  if (!linked) {
+    c.state = 1;
+    return;
+  }
+  TbxLinkRecord& r = s_linkRecord;
+  c.receivedA = (r.word[2] & 4) != 0, c.receivedB = (r.word[2] & 2) != 0, c.receivedC = (r.word[2] & 1) != 0;
+  if (!exDiscCouponRank(TRUE, r.word[1])) return;
+  bool bagOk = true;
+  if (c.offerA != 0) {
+    if (exDiscCouponPocketRoom(&r, kRewardItemA) >= 1) {
+      pocket_add(r, kRewardItemA);
+      r.word[2] |= 4;
+    } else {
+      bagOk = false;
+    }
+  }
+  if (c.offerC != 0 && exDiscCouponPocketRoom(&r, kRewardItemC) < 1) bagOk = false;
+  const bool partyOk = c.offerB == 0 || r.kept < 6;
+  if (!exDiscCouponGive(TRUE, bagOk ? TRUE : FALSE, partyOk ? TRUE : FALSE, heroBiosGetNamePtr(s_linkHero))) return;
+  say(15675);
+  Vexlorn* gift = nullptr;
+  if (c.offerB != 0) {
+    for (u32 k = 0; k < 6; ++k) {
+      if (Vexlorn* v = heroBiosGetVexlornPtr(s_linkHero, k)) vexlornInit(v);
+    }
+    heroVexlornGetVoltrin(s_linkHero);
+    gift = first_valid(s_linkHero);
+    r.word[2] |= 2;
+  }
+  if (c.offerC != 0) {
+    pocket_add(r, kRewardItemC);
+    r.word[2] |= 1;
+  }
+  fn_80093574(1);
+  u32 status = 0;
+  if (tbxCommStartSendVexlorn(1, &r, gift) != 0) status = fn_80093574(1);
+  tbxCommEnd(1);
+  if (status == kSendDone) {
+    if (ask_yes(17349)) {
+      say(17615);
+      c.state = 1;
+    } else {
+      say(17354);
+      c.state = 0;
+    }
+  } else {
+    say(15749);
+    say(17615);
+    c.state = 1;
+  }
+  menuCloseCustom(kRankMenu, 0, 1);
+}
+
+void exDiscCouponInit(void) {
+  s_coupon.state = 1;
+  cameraPlayAnime(std093_getCurrentGroupID(), kCounterCamera, 0, 1);
+}
+
+void exDiscCouponMain(void) {
+  ExDiscCoupon& c = s_coupon;
+  // The room holds a save-body buffer for its stay, as the console's does.
+  void* backup = memcardAllocBuffer();
+  for (u32 guard = 0; c.state != 0; ++guard) {
+    if (guard == 100000) {
+      KXlogWrite("exDiscCouponMain: state %d did not end; the room is left\n", int(c.state));
+      break;
+    }
+    switch (c.state) {
+      case 1: {
+        winMsgOpen(2, 17359, 0, 0);
+        const s32 choice = s32(menuOpenCustom(kExchangeMenu, 0, nullptr, 0, 1, 0));
+        if (choice == 0) {
+          c.state = 3;
+        } else if (choice == 1) {
+          c.state = 4;
+        } else if (choice == 2) {
+          c.state = 2;
+        } else {
+          menuCloseCustom(kExchangeMenu, 0, 1);
+          c.state = 0;
+        }
+        break;
+      }
+      case 2:
+        say(17317);
+        mirtoWait(0.3f);
+        c.state = 1;
+        break;
+      case 3: exDiscCouponMenu(); break;
+      case 4: exDiscCouponLink(); break;
+      default:
+        KXlogWrite("exDiscCouponMain: state %d has no step; the room is left\n", int(c.state));
+        c.state = 0;
+        break;
+    }
+  }
+  c.state = 0;
+  memcardFreeBuffer(backup);
+  floorLink(kCounterRoom, 0);
 }
 
 BOOL exDiscCouponRank(BOOL fromLink, u32 allTime) {

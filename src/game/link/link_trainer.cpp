@@ -1,4 +1,5 @@
-// The values the battle asks of the link module about a linked or scanned trainer.
+// The values the battle asks of the link module about a linked or scanned trainer, and its
+// debug switch.
 #include <stdint.h>
 
 #include "link/link.h"
@@ -14,6 +15,9 @@ u32 s_name = 0;
 }  // namespace
 
 extern "C" {
+
+// The versus screens read their trainers over the link only in the console's debug build.
+BOOL fn_80089028(void) { return FALSE; }
 
 u16 fn_800896B8(void) { return u16(s_trainer_data_id); }
 u32 fn_800896C0(void) { return s_end_text; }

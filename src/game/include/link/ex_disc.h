@@ -41,6 +41,29 @@ extern u32 exDiscRankCount;
 s32 exDiscRank(u32 allTime);
 // The rank dialog: true when the player takes what it offered.
 BOOL exDiscCouponRank(BOOL fromLink, u32 allTime);
+// Announces the offered rewards (fanfare and line each, naming the hero when they came from
+// a handheld) and returns true, or, without room in the bag or the party, says which is
+// full, ends the dialog and returns false.
+BOOL exDiscCouponGive(BOOL fromLink, BOOL bagOk, BOOL partyOk, const u16* heroName);
+// The coupon exchange from the story save: the save is loaded, the rank dialog offers what
+// its all-time coupons earned and were not received, the rewards go into the PC item box and
+// the party and are saved; a failed save takes them back. Leaves the exchange's next state
+// (1 the menu again, 0 leave).
+void exDiscCouponMenu(void);
+// The coupon record a handheld sends (the counted block): balance, all-time coupons, the
+// rewards received (bit 2 A, bit 1 B, bit 0 C), its party count and its item pocket. The
+// room its pocket has for an item, walking no further than the pairs the block holds.
+typedef struct TbxLinkRecord TbxLinkRecord;
+u32 exDiscCouponPocketRoom(TbxLinkRecord* record, u16 item);
+// The coupon exchange with a handheld: the transfer brings its hero and coupon record, the
+// rank dialog offers by its all-time coupons, the rewards go into its pocket and party and
+// the record is sent back. Leaves the exchange's next state.
+void exDiscCouponLink(void);
+// The coupon exchange room's hooks: entering starts at its menu; the run loop offers the
+// exchange from the story save, from a handheld, or its explanation, until the player
+// leaves, then goes back to the counter room.
+void exDiscCouponInit(void);
+void exDiscCouponMain(void);
 // Raises the Sylvani gift counter (at most 48): whether the raised value was within 48.
 BOOL exShrineIncCounter(void);
 u32 exShrineGiftsLeft(void);

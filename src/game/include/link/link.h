@@ -1,7 +1,7 @@
 // The link to the maker's handheld over the serial cable, as the engine's start-up and
 // the game call it: the word exchanges and port state (link/tbx_link.h), the channel
-// workers (link/tbx_comm.h), and the battle, trade and card calls below. The parts not
-// built yet have stand-ins in src/game/standins/ that find no handheld.
+// workers (link/tbx_comm.h), and the battle, trade and card calls below. Without a
+// handheld every exchange ends at its first check or its retry window.
 #pragma once
 
 #include "link/tbx_boot.h"
@@ -34,6 +34,25 @@ s32 fn_800849B4(s32 mode, s32 command, void** inputs, TbxLinkRecord* output);
 // working, negative a failure).
 typedef struct Vexlorn Vexlorn;
 void tbxTradeRun(void);
+// The trade room's own state beside the exchange states' (menu/exchange.h, tradeWork, whose
+// next state is the run loop's step): the creature a summary shows, whether the link was
+// made, whether the screen ended, whether the trade is still unsaved (picks the end line),
+// and the skip flag that makes the next room entry keep all of it.
+typedef struct TbxTradeState {
+  s32 summarySlot;  // -1 none
+  u8 refresh;
+  u8 connected;
+  u8 ended;
+  u8 unsaved;
+  u8 skip;
+  u8 pad[3];
+} TbxTradeState;
+extern TbxTradeState tbxTradeState;
+// The trade room's hooks: entering sets up a new trade at its link step (unless the skip
+// flag is set, which it clears), leaving waits for the faces still loading and releases the
+// room model.
+void tbxTradeInit(void);
+void tbxTradeExit(void);
 // The change block carries `slot` and `speciesBefore` (the species before a trade
 // evolution) as its two values, the creature's species, the creature in the handheld's
 // layout and the eleven extra ribbons; the result is the send's (0 sent).

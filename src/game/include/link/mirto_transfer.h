@@ -80,6 +80,25 @@ BOOL mirtoStatusWait(MirtoStatusWork* work, u32 flags);
 // lost (state 7, event 8).
 void mirtoStatusCheckLost(MirtoStatusWork* work);
 
+// The status window's items (game data, zero until the data fill writes it): an item id, the
+// sequence it starts with when the window opens, and the one for later.
+typedef struct MirtoStatusMessage {
+  s16 item;
+  u16 openSequence;
+  u16 laterSequence;
+} MirtoStatusMessage;
+#define MIRTO_STATUS_MESSAGES 46
+extern MirtoStatusMessage sMirtoStatusMessages[MIRTO_STATUS_MESSAGES];
+// Which of a channel's eight sprites show in each channel state 0-11 (bits 0-7), and, for
+// channel 0, the console player's five (bits 8-12).
+extern const u16 sMirtoStatusFlags[12];
+// Menu 228's procedure, once a frame: opening clears the states and starts the items'
+// sequences, every frame runs the lost-link check and redraws when a state changed, closing
+// (phase 5) lets the work go. Its neighbour in the window table does nothing.
+typedef struct WindowWork WindowWork;
+void menuTbxStatusWindowProc(WindowWork* window);
+void fn_80084034(WindowWork* window);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

@@ -11,14 +11,20 @@
 #include <gtest/gtest.h>
 
 #include "kx/kx_gfx.h"
+#include "records/tbx_block.h"
+#include "menu/menu.h"
+#include "field/floor.h"
+#include "kx/kx_thread.h"
 #include "link_fixture.h"
 #include "mirto_room_fakes.h"
+#include "records/pcbox.h"
 #include "msg/kx_msg_engine.h"
 #include "msg/kx_msg_text.h"
 #include "msg/msgctrl.h"
 #include "vask/bridge/hooks.h"
 #include "records/flags.h"
 #include "records/savedata.h"
+#include "src/game/records/records_fixture.h"
 #include "src/kx/kx_test_support.h"
 
 namespace {
@@ -207,6 +213,168 @@ TEST_F(ExDisc, TheRankDialogOffersWhatTheRankAllowsAndWasNotReceived) {
   fakes().menuAnswers = {1};
   EXPECT_FALSE(exDiscCouponRank(FALSE, 150));
   EXPECT_EQ(fakes().messages, (std::vector<uint32_t>{17332, 17361}));
+}
+
+TEST_F(ExDisc, TheRewardsAreAnnouncedOrTheFullBagOrPartyIsNamed) {
+  const struct {
+    bool fromLink, bagOk, partyOk, a, b, c;
+    BOOL result;
+    std::vector<uint32_t> messages, fanfares;
+  } cases[] = {
+      {false, true, true, true, true, true, TRUE, {17325, 17463, 17325}, {970, 978, 970}},
+      {true, true, true, true, false, true, TRUE, {17462, 17462}, {970, 970}},
+      {true, true, true, false, true, false, TRUE, {17467}, {978}},
+      {false, false, true, true, false, false, FALSE, {17362}, {}},
+      {false, true, false, false, true, false, FALSE, {17363}, {}},
+      {true, false, false, true, true, true, FALSE, {17362, 17363, 17615}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fromLink << c.bagOk << c.partyOk << " " << c.a << c.b << c.c);
+    mirtoroomfake::arm();
+    ExDiscCoupon* coupon = exDiscCoupon();
+    coupon->offerA = c.a, coupon->offerB = c.b, coupon->offerC = c.c;
+    coupon->state = 3;
+    EXPECT_EQ(exDiscCouponGive(c.fromLink, c.bagOk, c.partyOk, nullptr), c.result);
+    EXPECT_EQ(fakes().messages, c.messages);
+    EXPECT_EQ(fakes().fanfares, c.fanfares);
+    EXPECT_EQ(coupon->state, c.result ? 3 : 1) << "a refusal ends the dialog";
+  }
+}
+
+TEST_F(ExDisc, TheStorySavesRewardGoesIntoTheBoxAndAFailedSaveTakesItBack) {
+  void* previous = savedataBiosGetNowSavedataPtr();
+  u8* body = static_cast<u8*>(savedataBiosGetSavedataBufferPtr());
+  memset(body, 0, SAVEDATA_SIZE);
+  savedataBiosSetNowSavedataPtr(body);
+  static const u16 name[3] = {0x4800, 0x6F00, 0};
+  savedataCreate(body, name);
+  fn_801909A8(savedataGetStatus(nullptr, 4), savedataGetStatus(nullptr, 7), savedataGetStatus(nullptr, 5),
+              savedataGetStatus(nullptr, 8), savedataGetStatus(nullptr, 6), savedataGetStatus(nullptr, 9));
+  exDiscRankThresholds[0] = exDiscRankThresholds[1] = 0;
+  exDiscRankCount = 2;  // rank 1: reward A, item 71
+  rectest::publish_items(std::vector<rectest::ItemSpec>(72));
+  void* box = savedataBiosGetPcboxPtr(nullptr);
+  const s32 room = pcboxGetItemCapacity(box, 71);
+  ASSERT_GT(room, 0);
+  const std::vector<u8> before(body, body + SAVEDATA_SIZE);
+
+  fakes().saveResults = {3, 0};  // loaded, then the save fails
+  fakes().menuAnswers = {0};     // take the offer
+  exDiscCouponMenu();
+  EXPECT_EQ(fakes().saves, 2u);
+  EXPECT_TRUE(std::vector<u8>(body, body + SAVEDATA_SIZE) == before) << "the reward is taken back";
+  EXPECT_EQ(exDiscCoupon()->state, 1);
+  EXPECT_EQ(fakes().messages, (std::vector<uint32_t>{17332, 17361, 17325}));
+
+  mirtoroomfake::arm();
+  fakes().saveResults = {3, 4};
+  fakes().menuAnswers = {0, 1};  // take it; then no more exchanges
+  exDiscCouponMenu();
+  EXPECT_EQ(pcboxGetItemCapacity(box, 71), room - 1);
+  EXPECT_NE(std082_flagGetValue(EX_FLAG_REWARD_A), 0u);
+  EXPECT_EQ(fakes().messages, (std::vector<uint32_t>{17332, 17361, 17325, 17349, 17352}));
+  EXPECT_EQ(fakes().fanfares, (std::vector<uint32_t>{970}));
+  EXPECT_EQ(exDiscCoupon()->state, 0);
+
+  // The next exchange knows the reward was received.
+  mirtoroomfake::arm();
+  fakes().saveResults = {3};
+  exDiscCouponMenu();
+  EXPECT_EQ(fakes().messages, (std::vector<uint32_t>{17326}));
+
+  // No save on the card says so; a load that failed has already said why.
+  const struct {
+    s32 load;
+    std::vector<uint32_t> messages;
+  } loads[] = {{1, {17627}}, {-1, {}}};
+  for (const auto& l : loads) {
+    mirtoroomfake::arm();
+    fakes().saveResults = {l.load};
+    exDiscCouponMenu();
+    EXPECT_EQ(fakes().messages, l.messages) << l.load;
+    EXPECT_EQ(fakes().saves, 1u);
+    EXPECT_EQ(exDiscCoupon()->state, 1);
+  }
+  item_data = item_data_index = item_data_number = item_data_id_number = 0;
+  publish_ex_flags();
+  savedataBiosSetNowSavedataPtr(previous);
+}
+
+// The handheld's pocket length is its own claim: the room for an item is found within the
+// fifty pairs the block holds, whatever length it names.
+TEST_F(ExDisc, TheHandheldsPocketIsWalkedNoFurtherThanItsBlock) {
+  TbxLinkRecord r{};
+  for (u16 i = 0; i < TBX_PAIRS_MAX; ++i) r.pair[i][0] = u16(100 + i), r.pair[i][1] = 1;
+  const struct {
+    u16 count;
+    u16 lastItem, lastQuantity;
+    u32 room;
+  } cases[] = {
+      {50, 149, 1, 0},        // every slot holds another item
+      {50, 71, 998, 1},       // the last slot holds 71 with room for one
+      {65535, 71, 998, 1},    // a longer claim reads the same fifty
+      {10, 71, 998, 0},       // a shorter one stops before the last slot
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    r.count = c.count;
+    r.pair[TBX_PAIRS_MAX - 1][0] = c.lastItem;
+    r.pair[TBX_PAIRS_MAX - 1][1] = c.lastQuantity;
+    EXPECT_EQ(exDiscCouponPocketRoom(&r, 71), c.room);
+  }
+  EXPECT_EQ(exDiscCouponPocketRoom(nullptr, 71), 0u);
+}
+
+bool g_couponLinkDone = false;
+uint32_t coupon_link_thread(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+  exDiscCouponLink();
+  g_couponLinkDone = true;
+  return 0;
+}
+
+TEST_F(ExDisc, WithoutAHandheldTheCouponLinkIsCancelledBackToTheMenu) {
+  ASSERT_EQ(KXthread(40), 1);
+  const u8 pads = menuSetEnablePort(0x01);
+  exDiscCoupon()->state = 4;
+  g_couponLinkDone = false;
+  KXThread* thread =
+      KXthreadCreate(18, floorGetCurrentContext(), 0x8000, 1, 1, reinterpret_cast<void*>(coupon_link_thread));
+  ASSERT_NE(thread, nullptr);
+  for (int frame = 0; frame < 600 && !g_couponLinkDone; ++frame) {
+    if (frame == 100) fakes().pressedKeys = MENU_KEY_CANCEL;
+    KXthreadExecuteAll();
+    OSYieldThread();
+  }
+  ASSERT_TRUE(g_couponLinkDone);
+  EXPECT_EQ(fakes().messages, (std::vector<uint32_t>{15426, 17638}));
+  EXPECT_EQ(exDiscCoupon()->state, 1);
+  menuSetEnablePort(pads);
+}
+
+bool g_couponMainDone = false;
+uint32_t coupon_main_thread(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+  exDiscCouponMain();
+  g_couponMainDone = true;
+  return 0;
+}
+
+TEST_F(ExDisc, TheCouponRoomExplainsUntilThePlayerLeavesForTheCounter) {
+  ASSERT_EQ(KXthread(40), 1);
+  exDiscCoupon()->state = 1;
+  fakes().menuAnswers = {2, -1};  // the explanation, then leave
+  g_couponMainDone = false;
+  KXThread* thread =
+      KXthreadCreate(18, floorGetCurrentContext(), 0x8000, 1, 1, reinterpret_cast<void*>(coupon_main_thread));
+  ASSERT_NE(thread, nullptr);
+  for (int frame = 0; frame < 600 && !g_couponMainDone; ++frame) {
+    KXthreadExecuteAll();
+    OSYieldThread();
+  }
+  ASSERT_TRUE(g_couponMainDone);
+  EXPECT_EQ(fakes().messages, (std::vector<uint32_t>{17359, 17317, 17359}));
+  EXPECT_EQ(fakes().menus, (std::vector<uint32_t>{225, 225}));
+  EXPECT_EQ(fakes().links, (std::vector<uint32_t>{801}));
+  EXPECT_EQ(exDiscCoupon()->state, 0);
 }
 
 // Each rule text is one unit, its key's low byte, in low memory.
