@@ -36,6 +36,9 @@ extern "C" {
 void fn_800EB268(KXmodel*, u32) {}
 
 u32 KXgetFrameStep(void) { return g_kxtest_frame_step; }
+// No graphics layer here: the smoothing services' 2D tags find no state to record into.
+KXgfxState* kxgfxState = nullptr;
+s32 gfxRecordCommand(u32, u32, ...) { return 0; }
 void KXgfxInit(u32, u32, u32, u32, s32, u32) {}
 s32 fn_800D37D4(s32, s32, s32, s32, s32, s32) { return 0; }
 u32 fn_800D3074(u32) { return 1; }
