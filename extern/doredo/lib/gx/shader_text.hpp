@@ -293,6 +293,28 @@ private:
   uint16_t decimalArgs_ = 0;
 };
 
+// A format written in the source as "..."_f: taken apart once into a constant of the
+// program, which every use reads where it lies. A format built at each use is stored
+// onto the stack piece by piece and read back at once by the formatting, and those
+// reads of half-finished stores cost more than the formatting itself.
+template <size_t N>
+struct FormatText {
+  char text[N];
+  consteval FormatText(const char (&source)[N]) {
+    for (size_t i = 0; i < N; ++i) text[i] = source[i];
+  }
+};
+
+template <FormatText S>
+inline constexpr Format kFormat{S.text};
+
+namespace literals {
+template <FormatText S>
+consteval const Format& operator""_f() {
+  return kFormat<S>;
+}
+}  // namespace literals
+
 // Appends `format` with its arguments to `out`. No argument may be a view of `out` itself:
 // the piece is written in place, after `out` has grown.
 template <typename String>
