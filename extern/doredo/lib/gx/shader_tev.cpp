@@ -25,7 +25,7 @@ using shader_text::make;
 
 // ---- TEV ------------------------------------------------------------------------------
 
-constexpr const char* kRegName[] = {"prev", "tevreg0", "tevreg1", "tevreg2"};
+constexpr std::string_view kRegName[] = {"prev", "tevreg0", "tevreg1", "tevreg2"};
 
 char chan_comp(uint32_t chan) {
   static constexpr char kLetters[] = {'r', 'g', 'b', 'a'};
@@ -44,93 +44,129 @@ bool stage_has_indirect(const pcfg::TevStage& st) {
   return st.indTexMtxId != 0 || st.indTexWrapS != 0 || st.indTexWrapT != 0;
 }
 
-Text alpha_bump_sel(uint32_t s, uint32_t numIndStages, const pcfg::TevStage& st) {
-  if (st.indTexStage >= numIndStages || st.indTexAlphaSel == 0) return "0.0";
+// A stage's arguments are written straight into the text they go in, not made as texts
+// of their own first: a stage has eight of them, and making, wrapping and copying each
+// took more than writing the stage.
+void put_alpha_bump_sel(Text& out, uint32_t s, uint32_t numIndStages, const pcfg::TevStage& st) {
+  if (st.indTexStage >= numIndStages || st.indTexAlphaSel == 0) {
+    out += "0.0";
+    return;
+  }
   static constexpr char kComp[] = {'x', 'y', 'z'};
   if (st.indTexAlphaSel > 3) Log.fatal("invalid indTexAlphaSel {} for stage {}", st.indTexAlphaSel, s);
   static constexpr uint32_t kMask[] = {0xF8, 0xE0, 0xF0, 0xF8};
   if (st.indTexFormat > 3) Log.fatal("invalid indirect format {} for stage {}", st.indTexFormat, s);
-  return make("(f32(u32({}) & 0x{:X}u) / 255.0)"_f,
-                     make("t_IndTexCoord{}.{}"_f, st.indTexStage, kComp[st.indTexAlphaSel - 1]),
-                     kMask[st.indTexFormat]);
+  add(out, "(f32(u32(t_IndTexCoord{}.{}) & 0x{:X}u) / 255.0)"_f, st.indTexStage, kComp[st.indTexAlphaSel - 1],
+      kMask[st.indTexFormat]);
+}
+
+// A bump channel's value, scaled where its format keeps only 248 steps.
+void put_bump(Text& out, uint32_t s, const ShaderConfig& config, const pcfg::TevStage& st) {
+  if (st.channelId == 8) {
+    out += '(';
+    put_alpha_bump_sel(out, s, config.numIndStages, st);
+    out += " * (255.0 / 248.0))";
+  } else {
+    put_alpha_bump_sel(out, s, config.numIndStages, st);
+  }
 }
 
 bool is_null_channel(uint32_t id) { return id == 6 || id == 0xFF; }  // GX_COLOR_ZERO, GX_COLOR_NULL
 bool is_bump_channel(uint32_t id) { return id == 7 || id == 8; }
 
-Text color_arg_reg(uint32_t arg, uint32_t s, const ShaderConfig& config, const pcfg::TevStage& st) {
-  const auto& swapTex = config.tevSwapTable[st.tevSwapTex & 3];
-  const auto& swapRas = config.tevSwapTable[st.tevSwapRas & 3];
+void put_color_arg(Text& out, uint32_t arg, uint32_t s, const ShaderConfig& config, const pcfg::TevStage& st) {
   const bool hasMap = st.texMapId != 255;
   switch (arg) {
-  case 0: return "prev.rgb";
-  case 1: return "vec3f(prev.a)";
-  case 2: return "tevreg0.rgb";
-  case 3: return "vec3f(tevreg0.a)";
-  case 4: return "tevreg1.rgb";
-  case 5: return "vec3f(tevreg1.a)";
-  case 6: return "tevreg2.rgb";
-  case 7: return "vec3f(tevreg2.a)";
-  case 8:
-    if (!hasMap) return "vec3f(1.0)";
-    return make("sampled{}.{}{}{}"_f, s, chan_comp(swapTex.red), chan_comp(swapTex.green), chan_comp(swapTex.blue));
+  case 0: out += "prev.rgb"; return;
+  case 1: out += "vec3f(prev.a)"; return;
+  case 2: out += "tevreg0.rgb"; return;
+  case 3: out += "vec3f(tevreg0.a)"; return;
+  case 4: out += "tevreg1.rgb"; return;
+  case 5: out += "vec3f(tevreg1.a)"; return;
+  case 6: out += "tevreg2.rgb"; return;
+  case 7: out += "vec3f(tevreg2.a)"; return;
+  case 8: {
+    if (!hasMap) {
+      out += "vec3f(1.0)";
+      return;
+    }
+    const auto& swapTex = config.tevSwapTable[st.tevSwapTex & 3];
+    return add(out, "sampled{}.{}{}{}"_f, s, chan_comp(swapTex.red), chan_comp(swapTex.green), chan_comp(swapTex.blue));
+  }
   case 9:
-    if (!hasMap) return "vec3f(1.0)";
-    return make("vec3f(sampled{}.{})"_f, s, chan_comp(swapTex.alpha));
+    if (!hasMap) {
+      out += "vec3f(1.0)";
+      return;
+    }
+    return add(out, "vec3f(sampled{}.{})"_f, s, chan_comp(config.tevSwapTable[st.tevSwapTex & 3].alpha));
   case 10:
   case 11: {
-    if (is_null_channel(st.channelId)) return "vec3f(0.0)";
+    if (is_null_channel(st.channelId)) {
+      out += "vec3f(0.0)";
+      return;
+    }
     if (is_bump_channel(st.channelId)) {
-      const Text b = alpha_bump_sel(s, config.numIndStages, st);
-      return make("vec3f({})"_f, st.channelId == 8 ? make("({} * (255.0 / 248.0))"_f, b) : b);
+      out += "vec3f(";
+      put_bump(out, s, config, st);
+      out += ')';
+      return;
     }
     const int c = channel_number(st.channelId);
+    const auto& swapRas = config.tevSwapTable[st.tevSwapRas & 3];
     if (arg == 10) {
-      return make("rast{}.{}{}{}"_f, c, chan_comp(swapRas.red), chan_comp(swapRas.green), chan_comp(swapRas.blue));
+      return add(out, "rast{}.{}{}{}"_f, c, chan_comp(swapRas.red), chan_comp(swapRas.green), chan_comp(swapRas.blue));
     }
-    return make("vec3f(rast{}.{})"_f, c, chan_comp(swapRas.alpha));
+    return add(out, "vec3f(rast{}.{})"_f, c, chan_comp(swapRas.alpha));
   }
-  case 12: return "vec3f(1.0)";
-  case 13: return "vec3f(0.5)";
+  case 12: out += "vec3f(1.0)"; return;
+  case 13: out += "vec3f(0.5)"; return;
   case 14: {
     const uint32_t k = st.kcSel;
-    if (k <= 7) return k == 0 ? "vec3f(1.0)" : make("vec3f({}.0/8.0)"_f, 8 - k);
-    if (k >= 12 && k <= 15) return make("ubuf.kcolor{}.rgb"_f, k - 12);
-    if (k >= 16 && k <= 31) return make("vec3f(ubuf.kcolor{}.{})"_f, k % 4, chan_comp((k - 16) / 4));
+    if (k == 0) {
+      out += "vec3f(1.0)";
+      return;
+    }
+    if (k <= 7) return add(out, "vec3f({}.0/8.0)"_f, 8 - k);
+    if (k >= 12 && k <= 15) return add(out, "ubuf.kcolor{}.rgb"_f, k - 12);
+    if (k >= 16 && k <= 31) return add(out, "vec3f(ubuf.kcolor{}.{})"_f, k % 4, chan_comp((k - 16) / 4));
     Log.fatal("invalid kcSel {}", k);
   }
-  case 15: return "vec3f(0.0)";
+  case 15: out += "vec3f(0.0)"; return;
   default: Log.fatal("invalid color arg {}", arg);
   }
 }
 
-Text alpha_arg_reg(uint32_t arg, uint32_t s, const ShaderConfig& config, const pcfg::TevStage& st) {
-  const auto& swapTex = config.tevSwapTable[st.tevSwapTex & 3];
-  const auto& swapRas = config.tevSwapTable[st.tevSwapRas & 3];
+void put_alpha_arg(Text& out, uint32_t arg, uint32_t s, const ShaderConfig& config, const pcfg::TevStage& st) {
   switch (arg) {
-  case 0: return "prev.a";
-  case 1: return "tevreg0.a";
-  case 2: return "tevreg1.a";
-  case 3: return "tevreg2.a";
+  case 0: out += "prev.a"; return;
+  case 1: out += "tevreg0.a"; return;
+  case 2: out += "tevreg1.a"; return;
+  case 3: out += "tevreg2.a"; return;
   case 4:
-    if (st.texMapId == 255) return "1.0";
-    return make("sampled{}.{}"_f, s, chan_comp(swapTex.alpha));
-  case 5: {
-    if (is_null_channel(st.channelId)) return "0.0";
-    if (is_bump_channel(st.channelId)) {
-      const Text b = alpha_bump_sel(s, config.numIndStages, st);
-      return st.channelId == 8 ? make("({} * (255.0 / 248.0))"_f, b) : b;
+    if (st.texMapId == 255) {
+      out += "1.0";
+      return;
     }
-    return make("rast{}.{}"_f, channel_number(st.channelId), chan_comp(swapRas.alpha));
+    return add(out, "sampled{}.{}"_f, s, chan_comp(config.tevSwapTable[st.tevSwapTex & 3].alpha));
+  case 5: {
+    if (is_null_channel(st.channelId)) {
+      out += "0.0";
+      return;
+    }
+    if (is_bump_channel(st.channelId)) return put_bump(out, s, config, st);
+    return add(out, "rast{}.{}"_f, channel_number(st.channelId), chan_comp(config.tevSwapTable[st.tevSwapRas & 3].alpha));
   }
   case 6: {
     const uint32_t k = st.kaSel;
-    if (k == 0) return "1.0";
-    if (k <= 7) return make("({}.0/8.0)"_f, 8 - k);
-    if (k >= 16 && k <= 31) return make("ubuf.kcolor{}.{}"_f, k % 4, chan_comp((k - 16) / 4));
+    if (k == 0) {
+      out += "1.0";
+      return;
+    }
+    if (k <= 7) return add(out, "({}.0/8.0)"_f, 8 - k);
+    if (k >= 16 && k <= 31) return add(out, "ubuf.kcolor{}.{}"_f, k % 4, chan_comp((k - 16) / 4));
     Log.fatal("invalid kaSel {}", k);
   }
-  case 7: return "0.0";
+  case 7: out += "0.0"; return;
   default: Log.fatal("invalid alpha arg {}", arg);
   }
 }
@@ -237,33 +273,54 @@ Text gen_indirect_stage(Gen& g, uint32_t s, const pcfg::TevStage& st, bool sampl
   return make("tex{}_uv"_f, st.texCoordId);
 }
 
-// Appends the stage's operation on its four arguments to `out`.
-void tev_op(Text& out, uint32_t op, std::string_view bias, std::string_view scale, std::string_view a,
-            std::string_view b, std::string_view c, std::string_view d, std::string_view zero, bool isColor) {
+// Appends the stage's operation to `out`, each argument written by its own writer where
+// the operation names it.
+template <typename A, typename B, typename C, typename D>
+void tev_op(Text& out, uint32_t op, std::string_view bias, std::string_view scale, A&& a, B&& b, C&& c, D&& d,
+            std::string_view zero) {
+  // The comparisons: "select(zero, c, a OP b) + d", a and b compared as the form reads them.
+  auto compare = [&](std::string_view open, std::string_view close, bool greater) {
+    out += "select(";
+    out += zero;
+    out += ", ";
+    c();
+    out += open;
+    a();
+    out += close;
+    out += greater ? " > " : " == ";
+    out += open.substr(2);
+    b();
+    out += close;
+    out += ") + ";
+    d();
+  };
   switch (op) {
   case 0:
   case 1:
-    return add(out, "(({0}mix({1}, {2}, {3}) + {4}){5}){6}"_f, op == 1 ? "-" : "", a, b, c, d, bias, scale);
-  case 8: case 9:
-    return add(out, "select({3}, {2}, round({0}.r * 255.0) {5} round({1}.r * 255.0)) + {4}"_f, a, b, c, zero, d,
-                       op == 8 ? ">" : "==");
+    out += op == 1 ? "((-mix(" : "((mix(";
+    a();
+    out += ", ";
+    b();
+    out += ", ";
+    c();
+    out += ") + ";
+    d();
+    out += ')';
+    out += bias;
+    out += ')';
+    out += scale;
+    return;
+  case 8: case 9: return compare(", round(", ".r * 255.0)", op == 8);
   case 10: case 11:
-    return add(out, "select({3}, {2}, round(dot({0}.rg * 255.0, vec2(1.0, 256.0))) {5} "
-                       "round(dot({1}.rg * 255.0, vec2(1.0, 256.0)))) + {4}"_f,
-                       a, b, c, zero, d, op == 10 ? ">" : "==");
+    return compare(", round(dot(", ".rg * 255.0, vec2(1.0, 256.0)))", op == 10);
   case 12: case 13:
-    return add(out, "select({3}, {2}, round(dot({0}.rgb * 255.0, vec3(1.0, 256.0, 65536.0))) {5} "
-                       "round(dot({1}.rgb * 255.0, vec3(1.0, 256.0, 65536.0)))) + {4}"_f,
-                       a, b, c, zero, d, op == 12 ? ">" : "==");
-  case 14: case 15:
-    (void)isColor;
-    return add(out, "select({3}, {2}, round({0} * 255.0) {5} round({1} * 255.0)) + {4}"_f, a, b, c, zero, d,
-                       op == 14 ? ">" : "==");
+    return compare(", round(dot(", ".rgb * 255.0, vec3(1.0, 256.0, 65536.0)))", op == 12);
+  case 14: case 15: return compare(", round(", " * 255.0)", op == 14);
   default: Log.fatal("unimplemented tev op {}", op);
   }
 }
 
-const char* bias_text(uint32_t bias) {
+std::string_view bias_text(uint32_t bias) {
   switch (bias) {
   case 0: return "";
   case 1: return " + 0.5";
@@ -272,7 +329,7 @@ const char* bias_text(uint32_t bias) {
   }
 }
 
-const char* scale_text(uint32_t scale) {
+std::string_view scale_text(uint32_t scale) {
   switch (scale) {
   case 0: return "";
   case 1: return " * 2.0";
@@ -387,44 +444,60 @@ void gen_fragment(Gen& g) {
 
     for (uint32_t s = 0; s < stageCount; ++s) {
       const auto& st = config.tevStages[s];
-      auto wrap_color = [&](uint32_t arg) {
-        const Text v = color_arg_reg(arg, s, config, st);
-        if (arg <= 7) {
-          const uint32_t reg = arg / 2;
-          const bool clamped = (arg & 1) ? g.alphaClamped[reg] : g.colorClamped[reg];
-          if (!clamped) return make("tev_overflow_vec3f({})"_f, v);
-        }
-        return make("vec3f({})"_f, v);
+      // A register argument whose last write was not clamped keeps only its low byte.
+      auto color = [&](uint32_t arg) {
+        return [&, arg] {
+          if (arg <= 7 && !((arg & 1) ? g.alphaClamped[arg / 2] : g.colorClamped[arg / 2])) {
+            body += "tev_overflow_vec3f(";
+          } else {
+            body += "vec3f(";
+          }
+          put_color_arg(body, arg, s, config, st);
+          body += ')';
+        };
       };
-      auto wrap_alpha = [&](uint32_t arg) {
-        const Text v = alpha_arg_reg(arg, s, config, st);
-        if (arg <= 3 && !g.alphaClamped[arg]) return make("tev_overflow_f32({})"_f, v);
-        return v;
+      auto alpha = [&](uint32_t arg) {
+        return [&, arg] {
+          if (arg <= 3 && !g.alphaClamped[arg]) {
+            body += "tev_overflow_f32(";
+            put_alpha_arg(body, arg, s, config, st);
+            body += ')';
+          } else {
+            put_alpha_arg(body, arg, s, config, st);
+          }
+        };
       };
-      const Text ca = wrap_color(st.colorPass.a), cb = wrap_color(st.colorPass.b), cc = wrap_color(st.colorPass.c);
-      const Text cd = color_arg_reg(st.colorPass.d, s, config, st);
-      Text aa = wrap_alpha(st.alphaPass.a), ab = wrap_alpha(st.alphaPass.b);
-      const Text ac = wrap_alpha(st.alphaPass.c);
-      const Text ad = alpha_arg_reg(st.alphaPass.d, s, config, st);
-      if (st.alphaOp.op >= 8 && st.alphaOp.op <= 13) {
-        add(body, "\n    let tev_cmp_a{0} = {1};\n    let tev_cmp_b{0} = {2};"_f, s, ca, cb);
-        aa = make("tev_cmp_a{}"_f, s);
-        ab = make("tev_cmp_b{}"_f, s);
+      const auto cd = [&] { put_color_arg(body, st.colorPass.d, s, config, st); };
+      const auto ad = [&] { put_alpha_arg(body, st.alphaPass.d, s, config, st); };
+      // The alpha comparisons compare the colour's first two arguments, named once.
+      const bool cmpAlpha = st.alphaOp.op >= 8 && st.alphaOp.op <= 13;
+      if (cmpAlpha) {
+        add(body, "\n    let tev_cmp_a{} = "_f, s);
+        color(st.colorPass.a)();
+        add(body, ";\n    let tev_cmp_b{} = "_f, s);
+        color(st.colorPass.b)();
+        body += ';';
       }
-      const char* const cbias = bias_text(st.colorOp.bias);
-      const char* const cscale = scale_text(st.colorOp.scale);
-      const char* const abias = bias_text(st.alphaOp.bias);
-      const char* const ascale = scale_text(st.alphaOp.scale);
+      const std::string_view cbias = bias_text(st.colorOp.bias);
+      const std::string_view cscale = scale_text(st.colorOp.scale);
+      const std::string_view abias = bias_text(st.alphaOp.bias);
+      const std::string_view ascale = scale_text(st.alphaOp.scale);
       if (st.colorOp.outReg > 3 || st.alphaOp.outReg > 3) Log.fatal("invalid tev register");
-      // The operations and their clamps are written into the body in place.
-      const char* colorReg = kRegName[st.colorOp.outReg];
+      const std::string_view colorReg = kRegName[st.colorOp.outReg];
       add(body, "\n    // TEV stage {1}\n    {0} = vec4f(clamp("_f, colorReg, s);
-      tev_op(body, st.colorOp.op, cbias, cscale, ca, cb, cc, cd, "vec3f(0.0)", true);
+      tev_op(body, st.colorOp.op, cbias, cscale, color(st.colorPass.a), color(st.colorPass.b), color(st.colorPass.c),
+             cd, "vec3f(0.0)");
       add(body, st.colorOp.clamp ? ", vec3f(0.0), vec3f(1.0)), {0}.a);"_f : ", vec3f(-4.0), vec3f(4.0)), {0}.a);"_f,
           colorReg);
       g.colorClamped[st.colorOp.outReg] = st.colorOp.clamp;
       add(body, "\n    {0}.a = clamp("_f, kRegName[st.alphaOp.outReg]);
-      tev_op(body, st.alphaOp.op, abias, ascale, aa, ab, ac, ad, "0.0", false);
+      if (cmpAlpha) {
+        tev_op(body, st.alphaOp.op, abias, ascale, [&] { add(body, "tev_cmp_a{}"_f, s); },
+               [&] { add(body, "tev_cmp_b{}"_f, s); }, alpha(st.alphaPass.c), ad, "0.0");
+      } else {
+        tev_op(body, st.alphaOp.op, abias, ascale, alpha(st.alphaPass.a), alpha(st.alphaPass.b), alpha(st.alphaPass.c),
+               ad, "0.0");
+      }
       body += st.alphaOp.clamp ? ", 0.0, 1.0);" : ", -4.0, 4.0);";
       g.alphaClamped[st.alphaOp.outReg] = st.alphaOp.clamp;
     }
