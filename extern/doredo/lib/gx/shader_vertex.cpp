@@ -148,51 +148,50 @@ Text attr_load_nbt_slice(const ShaderConfig& config, NbtSlice slice, const Text&
 
 // ---- Lighting and texture coordinates -----------------------------------------------
 
-Text lighting_func(Gen& g, const pcfg::ColorChannelConfig& cc, uint32_t c, bool alpha) {
-  const Text target = make("out.cc{}"_f, c);
-  const char* suffix = alpha ? ".a" : "";
-  const char* letter = alpha ? "a" : "";
-  auto source = [&](uint32_t src, const char* which) {
+// Appends one channel's colour or alpha: its material, or the lit sum over the lights.
+// The fixed text is written in a few long runs with the arguments between them.
+void put_lighting(Text& out, Gen& g, const pcfg::ColorChannelConfig& cc, uint32_t c, bool alpha) {
+  const std::string_view suffix = alpha ? ".a" : "";
+  const std::string_view letter = alpha ? "a" : "";
+  auto source = [&](uint32_t src, std::string_view which) {
     if (src == 1) return vtx_attr(g.config, kAttrClr0 + c);
     return make("ubuf.cc{}{}_{}"_f, c, letter, which);
   };
   const Text mat = source(cc.matSrc, "mat");
   if (!cc.lightingEnabled) {
-    return make("\n    {0}{2} = {1}{2};"_f, target, mat, suffix);
+    add(out, "\n    out.cc{0}{2} = {1}{2};"_f, c, mat, suffix);
+    return;
   }
   const Text amb = source(cc.ambSrc, "amb");
-  Text diff;
-  switch (cc.diffFn) {
-  case 1: diff = "dot(ldir, mv_nrm)"; break;
-  case 2: diff = "max(0.0, dot(ldir, mv_nrm))"; break;
-  default: diff = "1.0"; break;
-  }
-  Text attn;
+  add(out, "\n    {{\n      var lighting = {1};\n      for (var i = 0u; i < 8u; i++) {{\n"
+           "          if ((ubuf.lightState{0}{2} & (1u << i)) == 0u) {{ continue; }}\n"
+           "          var light = ubuf.lights[i];\n          var ldir = light.pos - mv_pos;\n"
+           "          var dist2 = dot(ldir, ldir);\n          var dist = sqrt(dist2);\n          ldir = ldir / dist;\n"
+           "          var attn: f32;"_f,
+      c, amb, letter);
   if (cc.attnFn == 1) {
-    attn = "\n          var cosine = max(0.0, dot(ldir, light.dir));"
+    out += "\n          var cosine = max(0.0, dot(ldir, light.dir));"
            "\n          var cos_attn = dot(light.cos_att, vec3f(1.0, cosine, cosine * cosine));"
            "\n          var dist_attn = dot(light.dist_att, vec3f(1.0, dist, dist2));"
            "\n          attn = max(0.0, cos_attn / dist_attn);";
   } else if (cc.attnFn == 0) {
-    const char* dist = cc.diffFn == 0 ? "max(0.0, dot(light.dist_att, vec3f(1.0, attn, attn * attn)));"
-                                      : "max(0.0, dot(normalize(light.dist_att), vec3f(1.0, attn, attn * attn)));";
-    attn = make("\n          attn = select(0.0, max(0.0, dot({0}, light.dir)), dot({0}, ldir) >= 0.0);"
-                       "\n          var cos_attn = dot(light.cos_att, vec3f(1.0, attn, attn * attn));"
-                       "\n          var dist_attn = {1};"
-                       "\n          attn = max(0.0, cos_attn / dist_attn);"_f,
-                       "mv_nrm", dist);
+    out += "\n          attn = select(0.0, max(0.0, dot(mv_nrm, light.dir)), dot(mv_nrm, ldir) >= 0.0);"
+           "\n          var cos_attn = dot(light.cos_att, vec3f(1.0, attn, attn * attn));"
+           "\n          var dist_attn = ";
+    out += cc.diffFn == 0 ? "max(0.0, dot(light.dist_att, vec3f(1.0, attn, attn * attn)));"
+                          : "max(0.0, dot(normalize(light.dist_att), vec3f(1.0, attn, attn * attn)));";
+    out += ";\n          attn = max(0.0, cos_attn / dist_attn);";
   } else {
-    attn = "\n          attn = 1.0;";
+    out += "\n          attn = 1.0;";
   }
-  return make(
-      "\n    {{\n      var lighting = {5};\n      for (var i = 0u; i < {1}u; i++) {{\n"
-      "          if ((ubuf.lightState{0}{9} & (1u << i)) == 0u) {{ continue; }}\n"
-      "          var light = ubuf.lights[i];\n          var ldir = light.pos - {6};\n"
-      "          var dist2 = dot(ldir, ldir);\n          var dist = sqrt(dist2);\n          ldir = ldir / dist;\n"
-      "          var attn: f32;{2}\n          var diff = {3};\n"
-      "          lighting = lighting + (attn * diff * light.color);\n      }}\n"
-      "      {7}{8} = ({4} * clamp(lighting, vec4f(0.0), vec4f(1.0))){8};\n    }}"_f,
-      c, 8, attn, diff, mat, amb, "mv_pos", target, suffix, letter);
+  switch (cc.diffFn) {
+  case 1: out += "\n          var diff = dot(ldir, mv_nrm);"; break;
+  case 2: out += "\n          var diff = max(0.0, dot(ldir, mv_nrm));"; break;
+  default: out += "\n          var diff = 1.0;"; break;
+  }
+  add(out, "\n          lighting = lighting + (attn * diff * light.color);\n      }}\n"
+           "      out.cc{0}{1} = ({2} * clamp(lighting, vec4f(0.0), vec4f(1.0))){1};\n    }}"_f,
+      c, suffix, mat);
 }
 
 }  // namespace
@@ -215,8 +214,8 @@ void gen_channels(Gen& g) {
     }
     add(g.slot[2], "\n    @location({}) cc{}: vec4f,"_f, g.location++, c);
     if (!g.info.uber) {
-      g.slot[4] += lighting_func(g, color, c, false);
-      g.slot[4] += lighting_func(g, alpha, c, true);
+      put_lighting(g.slot[4], g, color, c, false);
+      put_lighting(g.slot[4], g, alpha, c, true);
     }
     add(g.slot[6], "\n    var rast{0} = in.cc{0};"_f, c);
   }
