@@ -19,6 +19,7 @@ constexpr Module Log("doredo::gfx::gx");
 
 using shader_text::add;
 using namespace shader_text::literals;
+using namespace std::string_view_literals;
 using shader_text::format;
 using shader_text::Format;
 using shader_text::make;
@@ -219,8 +220,8 @@ Text gen_indirect_stage(Gen& g, uint32_t s, const pcfg::TevStage& st, bool sampl
     }
     if (st.indTexBiasSel != 0) {
       const uint32_t b = st.indTexBiasSel;
-      add(out, "\n    ind{0}_coord = ind{0}_coord + vec3f({1}, {2}, {3}) * {4};"_f, s, (b & 1) ? "1.0" : "0.0",
-                         (b & 2) ? "1.0" : "0.0", (b & 4) ? "1.0" : "0.0", st.indTexFormat == 0 ? "-128.0" : "1.0");
+      add(out, "\n    ind{0}_coord = ind{0}_coord + vec3f({1}, {2}, {3}) * {4};"_f, s, (b & 1) ? "1.0"sv : "0.0"sv,
+          (b & 2) ? "1.0"sv : "0.0"sv, (b & 4) ? "1.0"sv : "0.0"sv, st.indTexFormat == 0 ? "-128.0"sv : "1.0"sv);
     }
     const uint32_t id = st.indTexMtxId;
     if (id >= 1 && id <= 3) {
@@ -287,7 +288,7 @@ void tev_op(Text& out, uint32_t op, std::string_view bias, std::string_view scal
     out += open;
     a();
     out += close;
-    out += greater ? " > " : " == ";
+    out += greater ? " > "sv : " == "sv;
     out += open.substr(2);
     b();
     out += close;
@@ -297,7 +298,7 @@ void tev_op(Text& out, uint32_t op, std::string_view bias, std::string_view scal
   switch (op) {
   case 0:
   case 1:
-    out += op == 1 ? "((-mix(" : "((mix(";
+    out += op == 1 ? "((-mix("sv : "((mix("sv;
     a();
     out += ", ";
     b();
@@ -404,7 +405,7 @@ void gen_fragment(Gen& g) {
   Text& body = g.slot[5];
 
   // Registers go first in the fragment text, ahead of the channel and coordinate lines.
-  Text regs = (info.loadsTevReg & 1) ? "\n    var prev = ubuf.tevprev;" : "\n    var prev: vec4f;";
+  Text regs = (info.loadsTevReg & 1) ? "\n    var prev = ubuf.tevprev;"sv : "\n    var prev: vec4f;"sv;
   for (uint32_t r = 0; r < 3; ++r) {
     if ((info.loadsTevReg & (2u << r)) != 0) {
       add(regs, "\n    var tevreg{0} = ubuf.tevreg{0};"_f, r);
@@ -498,7 +499,7 @@ void gen_fragment(Gen& g) {
         tev_op(body, st.alphaOp.op, abias, ascale, alpha(st.alphaPass.a), alpha(st.alphaPass.b), alpha(st.alphaPass.c),
                ad, "0.0");
       }
-      body += st.alphaOp.clamp ? ", 0.0, 1.0);" : ", -4.0, 4.0);";
+      body += st.alphaOp.clamp ? ", 0.0, 1.0);"sv : ", -4.0, 4.0);"sv;
       g.alphaClamped[st.alphaOp.outReg] = st.alphaOp.clamp;
     }
     bool colorClamped = true;

@@ -20,6 +20,7 @@ constexpr Module Log("doredo::gfx::gx");
 
 using shader_text::add;
 using namespace shader_text::literals;
+using namespace std::string_view_literals;
 using shader_text::format;
 using shader_text::Format;
 using shader_text::make;
@@ -37,7 +38,7 @@ bool present(const ShaderConfig& config, uint32_t attr) { return config.attrs[at
 // The name of an attribute's value, or its default when absent.
 Text vtx_attr(const ShaderConfig& config, uint32_t attr) {
   const bool has = present(config, attr);
-  if (attr == kAttrPnMtxIdx) return has ? "in_pnmtxidx" : "imm.current_pnmtx";
+  if (attr == kAttrPnMtxIdx) return has ? "in_pnmtxidx"sv : "imm.current_pnmtx"sv;
   if (attr >= 1 && attr <= 8) {
     if (!has) Log.fatal("unmapped vtx attr {}", attr_name(attr));
     return make("in_texmtxidx{}"_f, attr - 1);
@@ -46,7 +47,7 @@ Text vtx_attr(const ShaderConfig& config, uint32_t attr) {
     if (!has) Log.fatal("unmapped vtx attr {}", attr_name(attr));
     return "in_pos";
   }
-  if (attr == kAttrNrm) return has ? "in_nrm" : "vec3f(1.0, 0.0, 0.0)";
+  if (attr == kAttrNrm) return has ? "in_nrm"sv : "vec3f(1.0, 0.0, 0.0)"sv;
   if (attr == kAttrClr0 || attr == kAttrClr0 + 1) {
     return has ? make("in_clr{}"_f, attr - kAttrClr0) : "vec4f(0.0, 0.0, 0.0, 0.0)";
   }
@@ -80,9 +81,9 @@ AttrAddress attr_address(const pcfg::AttrConfig& attr, uint32_t a, const Text& i
           false};
 }
 
-const char* bool_text(bool b) { return b ? "true" : "false"; }
+std::string_view bool_text(bool b) { return b ? "true"sv : "false"sv; }
 
-Text fetch_fixed16_attr(const char* stem, uint32_t cnt, uint32_t frac, const AttrAddress& ad) {
+Text fetch_fixed16_attr(std::string_view stem, uint32_t cnt, uint32_t frac, const AttrAddress& ad) {
   auto one = [&](uint32_t plus) {
     return make("{}_1(&{}, {} + {}u, {}u, {})"_f, stem, ad.buf, ad.offs, plus, frac, bool_text(ad.le));
   };
@@ -111,7 +112,7 @@ Text attr_load(const ShaderConfig& config, uint32_t a, const Text& idx) {
   if (a == kAttrPnMtxIdx) return make("(raw_fetch_u8_1(&{}, {}) / 3u)"_f, ad.buf, ad.offs);
   if (a >= 1 && a <= 8) return make("raw_fetch_u8_1(&{}, {})"_f, ad.buf, ad.offs);
   if (a == kAttrClr0 || a == kAttrClr0 + 1) {
-    static constexpr const char* kFns[] = {"fetch_rgb565", "fetch_rgb8",  "fetch_rgbx8",
+    static constexpr std::string_view kFns[] = {"fetch_rgb565", "fetch_rgb8",  "fetch_rgbx8",
                                            "fetch_rgba4",  "fetch_rgba6", "fetch_rgba8"};
     if (attr.compType > 5) Log.fatal("fetch_color_attr: Unimplemented {}", comp_type_text(attr.compType));
     return make("{}(&{}, {}, {})"_f, kFns[attr.compType], ad.buf, ad.offs, bool_text(ad.le));
@@ -122,7 +123,7 @@ Text attr_load(const ShaderConfig& config, uint32_t a, const Text& idx) {
     Text e = fetch_attr(cnt, attr.compType, attr.frac, ad);
     if (attr.compType == 5) {
       // Whole-colour components in a vector attribute: keep the vector's width.
-      return e + (a == kAttrPos || a == kAttrNrm ? ".xyz" : ".xy");
+      return e + (a == kAttrPos || a == kAttrNrm ? ".xyz"sv : ".xy"sv);
     }
     if (a == kAttrPos && cnt == 2) return make("vec3f({}, 0.0)"_f, e);
     if (a >= kAttrTex0 && cnt == 1) return make("vec2f({}, 0.0)"_f, e);
@@ -178,8 +179,8 @@ void put_lighting(Text& out, Gen& g, const pcfg::ColorChannelConfig& cc, uint32_
     out += "\n          attn = select(0.0, max(0.0, dot(mv_nrm, light.dir)), dot(mv_nrm, ldir) >= 0.0);"
            "\n          var cos_attn = dot(light.cos_att, vec3f(1.0, attn, attn * attn));"
            "\n          var dist_attn = ";
-    out += cc.diffFn == 0 ? "max(0.0, dot(light.dist_att, vec3f(1.0, attn, attn * attn)));"
-                          : "max(0.0, dot(normalize(light.dist_att), vec3f(1.0, attn, attn * attn)));";
+    out += cc.diffFn == 0 ? "max(0.0, dot(light.dist_att, vec3f(1.0, attn, attn * attn)));"sv
+                          : "max(0.0, dot(normalize(light.dist_att), vec3f(1.0, attn, attn * attn)));"sv;
     out += ";\n          attn = max(0.0, cos_attn / dist_attn);";
   } else {
     out += "\n          attn = 1.0;";
@@ -330,7 +331,7 @@ void gen_vertex(Gen& g) {
   const auto& config = g.config;
   const bool lines = config.lineMode == 1 || config.lineMode == 2;
   const bool points = config.lineMode == 3;
-  const Text idx = config.lineMode != 0 ? "in_vidx" : "vidx";
+  const Text idx = config.lineMode != 0 ? "in_vidx"sv : "vidx"sv;
   Text& s = g.slot[7];
 
   if (config.lineMode != 0) {
@@ -429,7 +430,7 @@ void gen_vertex(Gen& g) {
                    g.info.uber ? "in_nrm" : vtx_attr(config, kAttrNrm));
   if (emits_normal_varying(config, g.info, g.normalAttachment)) {
     add(g.slot[2], "\n    @location({}) mv_nrm: vec3f,"_f, g.location++);
-    s += g.info.uber ? "\n    out.mv_nrm = select(vec3f(0.0), mv_nrm, uber_nrm_present);" : "\n    out.mv_nrm = mv_nrm;";
+    s += g.info.uber ? "\n    out.mv_nrm = select(vec3f(0.0), mv_nrm, uber_nrm_present);"sv : "\n    out.mv_nrm = mv_nrm;"sv;
   }
 }
 
