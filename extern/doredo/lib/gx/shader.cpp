@@ -22,6 +22,7 @@ constexpr Module Log("doredo::gfx::gx");
 
 using namespace shader_gen;
 using shader_text::add;
+using namespace shader_text::literals;
 using shader_text::Text;
 
 }  // namespace
@@ -47,24 +48,24 @@ std::string build_shader_source(const ShaderConfig& config, DstAlphaMode dstAlph
   gen_uniform_tail(g);    // registers, lights
   gen_channels(g);        // channel members, varyings, lighting
   for (uint32_t k = 0; k < MaxKColors; ++k) {
-    if (g.info.sampledKColors & (1u << k)) add(g.slot[0], "\n    kcolor{}: vec4f,", k);
+    if (g.info.sampledKColors & (1u << k)) add(g.slot[0], "\n    kcolor{}: vec4f,"_f, k);
   }
-  if (g.info.usesPTTexMtx != 0) add(g.slot[0], "\n    postmtx: array<mat3x4f, {}>,", 20);
+  if (g.info.usesPTTexMtx != 0) add(g.slot[0], "\n    postmtx: array<mat3x4f, {}>,"_f, 20);
   if (g.info.usesFog) {
     g.slot[0] += "\n    fog: Fog,";
     g.slot[8] += "\nstruct Fog {\n    color: vec4f,\n    a: f32,\n    b: f32,\n    c: f32,\n    range_center: f32,\n"
                  "    range_k: array<vec4f, 3>,\n}";
   }
-  add(g.slot[0], "\n    texcoord_scale: array<vec4f, {}>,", 8);
-  if (g.info.usedIndTexMtxs != 0) add(g.slot[0], "\n    ind_mtx: array<mat2x4f, {}>,", 3);
+  add(g.slot[0], "\n    texcoord_scale: array<vec4f, {}>,"_f, 8);
+  if (g.info.usedIndTexMtxs != 0) add(g.slot[0], "\n    ind_mtx: array<mat2x4f, {}>,"_f, 3);
   for (uint32_t i = 0; i < MaxTextures; ++i) {
     if ((g.info.sampledTextures & (1u << i)) == 0) continue;
-    add(g.slot[0], "\n    tex{}_size_bias: vec4f,", i);
+    add(g.slot[0], "\n    tex{}_size_bias: vec4f,"_f, i);
     add(g.slot[1], "\n@group(2) @binding({1})\nvar tex{0}: texture_2d<f32>;\n@group(2) @binding({2})\n"
-                             "var tex{0}_samp: sampler;",
+                             "var tex{0}_samp: sampler;"_f,
                              i, 2 * i, 2 * i + 1);
   }
-  if (g.info.uber) add(g.slot[0], "\n    uber_prog: array<vec4u, {}>,", UberProgramVec4s);
+  if (g.info.uber) add(g.slot[0], "\n    uber_prog: array<vec4u, {}>,"_f, UberProgramVec4s);
 
   gen_texcoords(g);
   gen_fragment(g);

@@ -17,6 +17,7 @@ namespace {
 constexpr Module Log("doredo::gfx::gx");
 
 using shader_text::add;
+using namespace shader_text::literals;
 using shader_text::format;
 using shader_text::Format;
 using shader_text::make;
@@ -77,39 +78,39 @@ fn load_f32(p: ptr<storage, array<u32>>, byte_off: u32, le: bool) -> f32 {
       for (int k = 0; k < n; ++k) {
         e += (k != 0 ? ", " : "") + format(std::string_view(fmtOne), k * step);
       }
-      return n == 1 ? e : format("{}({})", n == 1 ? "" : u, e);
+      return n == 1 ? e : format("{}({})"_f, n == 1 ? "" : u, e);
     };
     auto elemsF = [&](const char* fmtOne, int step) {
       std::string e;
       for (int k = 0; k < n; ++k) {
         e += (k != 0 ? ", " : "") + format(std::string_view(fmtOne), k * step);
       }
-      return n == 1 ? e : format("{}({})", f, e);
+      return n == 1 ? e : format("{}({})"_f, f, e);
     };
-    const std::string splat24 = n == 1 ? "24u" : format("{}(24u)", u);
-    const std::string splat16 = n == 1 ? "16u" : format("{}(16u)", u);
-    add(s, "fn raw_fetch_u8_{0}(p: ptr<storage, array<u32>>, byte_off: u32) -> {1} {{\n    return {2};\n}}\n",
+    const std::string splat24 = n == 1 ? "24u" : format("{}(24u)"_f, u);
+    const std::string splat16 = n == 1 ? "16u" : format("{}(16u)"_f, u);
+    add(s, "fn raw_fetch_u8_{0}(p: ptr<storage, array<u32>>, byte_off: u32) -> {1} {{\n    return {2};\n}}\n"_f,
                      n, u, elems("load_u8(p, byte_off + {}u)", 1));
     add(s,
-        "fn raw_fetch_u16_{0}(p: ptr<storage, array<u32>>, byte_off: u32, le: bool) -> {1} {{\n    return {2};\n}}\n",
+        "fn raw_fetch_u16_{0}(p: ptr<storage, array<u32>>, byte_off: u32, le: bool) -> {1} {{\n    return {2};\n}}\n"_f,
         n, u, elems("load_u16(p, byte_off + {}u, le)", 2));
     add(s,
-        "fn raw_fetch_f32_{0}(p: ptr<storage, array<u32>>, byte_off: u32, le: bool) -> {1} {{\n    return {2};\n}}\n",
+        "fn raw_fetch_f32_{0}(p: ptr<storage, array<u32>>, byte_off: u32, le: bool) -> {1} {{\n    return {2};\n}}\n"_f,
         n, f, elemsF("load_f32(p, byte_off + {}u, le)", 4));
     add(s, "fn fetch_u8_{0}(p: ptr<storage, array<u32>>, byte_off: u32, frac: u32, le: bool) -> {1} {{\n"
-                     "    return {1}(raw_fetch_u8_{0}(p, byte_off)) / f32(1u << frac);\n}}\n",
+                     "    return {1}(raw_fetch_u8_{0}(p, byte_off)) / f32(1u << frac);\n}}\n"_f,
                      n, f);
     add(s, "fn fetch_s8_{0}(p: ptr<storage, array<u32>>, byte_off: u32, frac: u32, le: bool) -> {1} {{\n"
-                     "    return {1}(bitcast<{2}>(raw_fetch_u8_{0}(p, byte_off) << {3}) >> {3}) / f32(1u << frac);\n}}\n",
+                     "    return {1}(bitcast<{2}>(raw_fetch_u8_{0}(p, byte_off) << {3}) >> {3}) / f32(1u << frac);\n}}\n"_f,
                      n, f, i, splat24);
     add(s, "fn fetch_u16_{0}(p: ptr<storage, array<u32>>, byte_off: u32, frac: u32, le: bool) -> {1} {{\n"
-                     "    return {1}(raw_fetch_u16_{0}(p, byte_off, le)) / f32(1u << frac);\n}}\n",
+                     "    return {1}(raw_fetch_u16_{0}(p, byte_off, le)) / f32(1u << frac);\n}}\n"_f,
                      n, f);
     add(s, "fn fetch_s16_{0}(p: ptr<storage, array<u32>>, byte_off: u32, frac: u32, le: bool) -> {1} {{\n"
-                     "    return {1}(bitcast<{2}>(raw_fetch_u16_{0}(p, byte_off, le) << {3}) >> {3}) / f32(1u << frac);\n}}\n",
+                     "    return {1}(bitcast<{2}>(raw_fetch_u16_{0}(p, byte_off, le) << {3}) >> {3}) / f32(1u << frac);\n}}\n"_f,
                      n, f, i, splat16);
     add(s, "fn fetch_f32_{0}(p: ptr<storage, array<u32>>, byte_off: u32, le: bool) -> {1} {{\n"
-                     "    return raw_fetch_f32_{0}(p, byte_off, le);\n}}\n",
+                     "    return raw_fetch_f32_{0}(p, byte_off, le);\n}}\n"_f,
                      n, f);
   }
   s += R"(fn fetch_rgb565(p: ptr<storage, array<u32>>, byte_off: u32, le: bool) -> vec4f {

@@ -184,16 +184,47 @@ void vadd(String& out, const Format& format, std::initializer_list<Arg> list) {
 
 template <typename String>
 void vadd_views(String& out, const Format& format, const std::string_view* args, size_t count) {
-  // The room is counted from the pieces themselves: some compilers get the summary of a
-  // format taken apart for a temporary wrong, and the pieces are what is written.
   const size_t pieces = format.size();
   size_t room = 0;
-  for (size_t i = 0; i < pieces; ++i) {
-    room += format.len(i);
-    const size_t arg = format.arg_plus_one(i);
-    if (arg == 0) continue;
-    if (arg > count) Log.fatal("shader text format: argument {} missing for '{}'", arg - 1, format.text());
-    room += args[arg - 1].size();
+  if (format.counted()) {
+    if (format.named() > count) {
+      Log.fatal("shader text format: argument {} missing for '{}'", format.named() - 1, format.text());
+    }
+    room = format.literal();
+    for (size_t a = 0; a < format.named(); ++a) room += format.uses(a) * args[a].size();
+  } else {
+    // The room is counted from the pieces themselves: some compilers get the summary of a
+    // format taken apart for a temporary wrong, and the pieces are what is written.
+    for (size_t i = 0; i < pieces; ++i) {
+      room += format.len(i);
+      const size_t arg = format.arg_plus_one(i);
+      if (arg == 0) continue;
+      if (arg > count) Log.fatal("shader text format: argument {} missing for '{}'", arg - 1, format.text());
+      room += args[arg - 1].size();
+    }
+  }
+  const char* const base = format.text().data();
+  if constexpr (std::is_same_v<String, Text>) {
+    if (format.padded()) {
+      // Each literal run is copied as a whole padding's worth, into room after the text
+      // that the next piece writes over.
+      char* w = out.extend(room, Format::kPadding);
+      for (size_t i = 0; i < pieces; ++i) {
+        const size_t n = format.len(i);
+        const char* const from = base + format.at(i);
+        if (n <= Format::kPadding) {
+          unsigned char run[Format::kPadding];
+          std::memcpy(run, from, Format::kPadding);
+          std::memcpy(w, run, Format::kPadding);
+          w += n;
+        } else {
+          w = copy_piece(w, from, n);
+        }
+        const size_t arg = format.arg_plus_one(i);
+        if (arg != 0) w = copy_piece(w, args[arg - 1].data(), args[arg - 1].size());
+      }
+      return;
+    }
   }
   char* w;
   if constexpr (std::is_same_v<String, Text>) {
@@ -203,7 +234,6 @@ void vadd_views(String& out, const Format& format, const std::string_view* args,
     out.resize(old + room);
     w = out.data() + old;
   }
-  const char* const base = format.text().data();
   for (size_t i = 0; i < pieces; ++i) {
     w = copy_piece(w, base + format.at(i), format.len(i));
     const size_t arg = format.arg_plus_one(i);

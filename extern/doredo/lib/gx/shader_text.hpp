@@ -89,8 +89,11 @@ public:
     if (n > capacity_) grow(n);
   }
   // Makes n more bytes and returns the first, unwritten.
-  char* extend(size_t n) {
-    if (size_ + n > capacity_) grow(size_ + n);
+  char* extend(size_t n) { return extend(n, 0); }
+  // The same with `slack` bytes of room after them that may be written over (and are
+  // not part of the text).
+  char* extend(size_t n, size_t slack) {
+    if (size_ + n + slack > capacity_) grow(size_ + n + slack);
     char* at = data_ + size_;
     size_ += n;
     return at;
@@ -215,6 +218,14 @@ public:
   }
   Format(std::string_view text) : text_(text) {}
   Format(const std::string& text) : text_(text) {}
+  // A format whose text is followed by at least kPadding bytes that may be read.
+  struct Padded {};
+  consteval Format(const char* text, size_t n, Padded) : text_(text, n) {
+    compile();
+    padded_ = true;
+    if (compiled_) count();
+  }
+  static constexpr size_t kPadding = 32;
 
   std::string_view text() const { return text_; }
   bool compiled() const { return compiled_; }
@@ -225,6 +236,15 @@ public:
   // The pieces: each one's literal run, then its argument's index plus one (0 for none)
   // and whether it is written in hexadecimal.
   size_t size() const { return count_; }
+  // Read past each literal run up to kPadding bytes: a short run can be copied whole
+  // without looking at its length first.
+  bool padded() const { return padded_; }
+  // The bytes of the literal runs, how many arguments are named (the highest plus one),
+  // and how often argument i is named; while !counted(), the pieces are to be walked.
+  bool counted() const { return counted_; }
+  size_t literal() const { return literal_; }
+  size_t named() const { return named_; }
+  size_t uses(size_t arg) const { return (uses_ >> (4 * arg)) & 0xF; }
   uint16_t at(size_t i) const { return at_[i]; }
   uint16_t len(size_t i) const { return len_[i]; }
   uint8_t arg_plus_one(size_t i) const { return ref_[i] & 0x7F; }
@@ -270,6 +290,19 @@ private:
     if (!piece(run, n - run, kNoArg, false)) return;
     compiled_ = true;
   }
+  // The summary, kept for the program's constant formats only: some compilers get it
+  // wrong for a format taken apart for a temporary.
+  consteval void count() {
+    counted_ = true;
+    for (size_t i = 0; i < count_; ++i) {
+      literal_ = uint16_t(literal_ + len_[i]);
+      const size_t arg = ref_[i] & 0x7F;
+      if (arg == 0) continue;
+      if (arg > named_) named_ = uint8_t(arg);
+      if (((uses_ >> (4 * (arg - 1))) & 0xF) == 0xF) counted_ = false;
+      uses_ += uint64_t{1} << (4 * (arg - 1));
+    }
+  }
   consteval bool piece(size_t at, size_t len, uint8_t arg, bool hex) {
     if (count_ == kMaxPieces) return false;
     at_[count_] = uint16_t(at);
@@ -289,9 +322,37 @@ private:
   uint8_t ref_[kMaxPieces]{};
   uint8_t count_ = 0;
   bool compiled_ = false;
+  bool padded_ = false;
+  bool counted_ = false;
+  uint8_t named_ = 0;
+  uint16_t literal_ = 0;
+  uint64_t uses_ = 0;
   uint16_t hexArgs_ = 0;
   uint16_t decimalArgs_ = 0;
 };
+
+// A format written in the source as "..."_f: taken apart once into a constant of the
+// program, which every use reads where it lies. A format built at each use is stored
+// onto the stack piece by piece and read back at once by the formatting, and those
+// reads of half-finished stores cost more than the formatting itself.
+template <size_t N>
+struct FormatText {
+  static constexpr size_t kSize = N - 1;
+  char text[N + Format::kPadding]{};
+  consteval FormatText(const char (&source)[N]) {
+    for (size_t i = 0; i < N; ++i) text[i] = source[i];
+  }
+};
+
+template <FormatText S>
+inline constexpr Format kFormat{S.text, S.kSize, Format::Padded{}};
+
+namespace literals {
+template <FormatText S>
+consteval const Format& operator""_f() {
+  return kFormat<S>;
+}
+}  // namespace literals
 
 // Appends `format` with its arguments to `out`. No argument may be a view of `out` itself:
 // the piece is written in place, after `out` has grown.

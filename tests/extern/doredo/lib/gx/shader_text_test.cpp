@@ -62,6 +62,44 @@ TEST(ShaderText, AFormatTakenApartWritesWhatItReadWhenUsedWrites) {
   expect_read_alike("{0}{1}{0}{1}{0}{1}{0}{1}{0}{1}{0}{1}{0}{1}{0}{1}{0}", v, 1u);
 }
 
+// A format kept as a constant of the program ("..."_f) writes what the same format read
+// when used writes: runs up to its padding and longer, copied whole over what the next
+// piece writes; an argument named in every piece; and short pieces one after another
+// into a text that starts inside and grows into the arena.
+TEST(ShaderText, AConstantFormatWritesWhatItReadWhenUsedWrites) {
+  using namespace literals;
+  const Arena::Scope scope;
+  const std::string_view v = "tc";
+  const std::string wide(40, 'w');
+  EXPECT_TRUE("a{}b"_f.compiled());
+  EXPECT_TRUE("a{}b"_f.padded());
+  EXPECT_FALSE(Format("a{}b").padded());
+  EXPECT_TRUE("{0}{0}{1}"_f.counted());
+  EXPECT_EQ("{0}{0}{1}"_f.uses(0), 2u);
+  EXPECT_EQ("{0}{0}{1}"_f.named(), 2u);
+  EXPECT_EQ("ab{}cd{{"_f.literal(), 5u);
+  expect_read_alike("plain text, no argument at all"_f);
+  expect_read_alike(""_f);
+  expect_read_alike("{}"_f, 7u);
+  expect_read_alike("\n    var sampled{0} = textureSampleBias(tex{1}, tex{1}_samp, {2}, ubuf.tex{1}_size_bias.z);"_f, 3u,
+                    1u, v);
+  expect_read_alike("exactly thirty-two bytes long...{}and this run is longer than that"_f, wide);
+  expect_read_alike("{0}_tmp = {0} * m[{1}] + {{{1}}};"_f, v, -20);
+  expect_read_alike("0x{:X}u {} {:X}"_f, 0xF8u, v, 0xABCDu);
+  // One argument in every piece but the last, the most a format keeps.
+  EXPECT_EQ("{0}{0}{0}{0}{0}{0}{0}{0}{0}{0}{0}"_f.uses(0), 11u);
+  expect_read_alike("{0}{0}{0}{0}{0}{0}{0}{0}{0}{0}{0}"_f, wide);
+  expect_read_alike("{0}{1}{0}{1}{0}{1}{0}{1}{0}{1}{0}{1}{0}{1}{0}{1}{0}"_f, v, 1u);
+  // Short pieces one after another into one text, across its inside and into the arena.
+  Text grown;
+  std::string expected;
+  for (uint32_t i = 0; i < 200; ++i) {
+    add(grown, "\n    @location({}) tex{}_uv: vec2f,"_f, i, i % 8);
+    expected += format("\n    @location({}) tex{}_uv: vec2f,", i, i % 8);
+    ASSERT_EQ(grown.view(), expected) << i;
+  }
+}
+
 // Moves between texts of every pair of places: inside (short) and in the arena (long).
 TEST(ShaderText, AMovedTextReadsAsItWasWhereverBothLay) {
   const Arena::Scope scope;
