@@ -5,17 +5,15 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "doredo/byte_order.hpp"
-
 namespace pc_event_log {
 namespace {
 
 constexpr size_t kBankCodes = 64;
 constexpr size_t kLongCodes = 390;
 constexpr size_t kLongCodesMax = 398;
-// A message longer than any bank holds ends the walk, so a bank without its zero code cannot
-// run the reader off.
-constexpr size_t kWalkLimit = 4096;
+// Codes copied from the bank for one text: room for the longest text a box holds with its
+// control codes' parameters.
+constexpr uint32_t kStoredCodes = 2048;
 
 bool is_blank(uint32_t c) { return c == 0x20 || c == 0x0A || c == 0x3000; }
 
@@ -34,9 +32,11 @@ void put_utf8(uint32_t c, char* out) {
   }
 }
 
-const uint8_t* stored(const PcEventLogText* text, uint32_t key) {
-  if (key == 0 || text == nullptr || text->message == nullptr) return nullptr;
-  return text->message(key);
+// The message's codes, copied by the game within its bank; 0 for key 0 or no text table.
+size_t stored(const PcEventLogText* text, uint32_t key, uint16_t* out) {
+  if (key == 0 || text == nullptr || text->message == nullptr) return 0;
+  const uint32_t n = text->message(key, out, kStoredCodes);
+  return n < kStoredCodes ? n : kStoredCodes;
 }
 
 void append(uint16_t* codes, size_t& n, const char* word) {
@@ -70,19 +70,16 @@ size_t to_text(const uint16_t* codes, size_t count, char* out, size_t cap) {
 void bank_text(const PcEventLogText* text, uint32_t key, char* out, size_t cap) {
   if (out == nullptr || cap == 0) return;
   out[0] = 0;
-  const uint8_t* p = stored(text, key);
-  if (p == nullptr) return;
+  uint16_t stored_codes[kStoredCodes];
+  const size_t count = stored(text, key, stored_codes);
   uint16_t codes[kBankCodes];
   size_t n = 0;
-  for (size_t walked = 0; n < kBankCodes && walked < kWalkLimit; ++walked) {
-    const uint16_t c = doredo::load_be16(p);
-    p += 2;
-    if (c == 0) break;
-    if (c == 0xFFFF) {
-      p += 2;  // the marker's code
+  for (size_t i = 0; i < count && n < kBankCodes; ++i) {
+    if (stored_codes[i] == 0xFFFF) {
+      ++i;  // the marker's code
       continue;
     }
-    codes[n++] = c;
+    codes[n++] = stored_codes[i];
   }
   to_text(codes, n, out, cap);
 }
@@ -90,24 +87,21 @@ void bank_text(const PcEventLogText* text, uint32_t key, char* out, size_t cap) 
 void long_bank_text(const PcEventLogText* text, uint32_t key, char* out, size_t cap) {
   if (out == nullptr || cap == 0) return;
   out[0] = 0;
-  const uint8_t* p = stored(text, key);
-  if (p == nullptr) return;
+  uint16_t stored_codes[kStoredCodes];
+  const size_t count = stored(text, key, stored_codes);
   uint16_t codes[kLongCodesMax + 2];
   size_t n = 0;
-  for (size_t walked = 0; n < kLongCodes && walked < kWalkLimit; ++walked) {
-    const uint16_t c = doredo::load_be16(p);
-    p += 2;
-    if (c == 0) break;
-    if (c != 0xFFFF) {
-      codes[n++] = c;
+  for (size_t i = 0; i < count && n < kLongCodes; ++i) {
+    if (stored_codes[i] != 0xFFFF) {
+      codes[n++] = stored_codes[i];
       continue;
     }
-    const uint16_t code = doredo::load_be16(p);
-    p += 2;
+    if (++i >= count) break;
+    const uint16_t code = stored_codes[i];
     switch (code) {
       case 0: case 1: case 2: case 3: codes[n++] = ' '; break;
-      case 7: case 9: case 56: case 82: case 83: case 84: case 91: case 92: p += 2; break;
-      case 8: p += 8; break;
+      case 7: case 9: case 56: case 82: case 83: case 84: case 91: case 92: i += 1; break;
+      case 8: i += 4; break;
       case 43: append(codes, n, "<player>"); break;
       case 44: append(codes, n, "<partner>"); break;
       case 89: append(codes, n, "<speaker>"); break;

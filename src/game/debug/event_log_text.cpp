@@ -2,6 +2,9 @@
 // move records.
 #include "debug/event_log_text.h"
 
+#include "doredo/byte_order.hpp"
+#include "kx/kx_msg.h"
+#include "kx/kx_uses.h"
 #include "menu/window.h"
 #include "msg/kx_msg_text.h"
 #include "records/waza_data.h"
@@ -9,8 +12,23 @@
 
 namespace {
 
-const uint8_t* event_log_message(uint32_t key) {
-  return reinterpret_cast<const uint8_t*>(KXmsgGetKXchar(key));
+// The stored codes up to the ending zero, asking the message banks before every code so that
+// a text without its zero stops at its bank's end.
+uint32_t event_log_message(uint32_t key, uint16_t* out, uint32_t cap) {
+  const u8* text = reinterpret_cast<const u8*>(KXmsgGetKXchar(key));
+  if (text == nullptr || out == nullptr) return 0;
+  uint32_t n = 0;
+  for (; n < cap; ++n) {
+    const u8* at = text + 2 * n;
+    if (pc_msg_text_fits(kx_addr32(at, "event_log_text", __LINE__), 2) == 0) {
+      pc_msg_text_cut(key);
+      break;
+    }
+    const u16 code = doredo::load_be16(at);
+    if (code == 0) break;
+    out[n] = code;
+  }
+  return n;
 }
 
 // A dialogue window keeps the key of the message it shows in the first word of its work.

@@ -105,11 +105,12 @@ int pc_event_log_on(void);
 void pc_msg_text_utf8(uint32_t key, char* out, uint32_t cap);
 /* The event log's dialogue step, once a game frame; nothing while the log is off. */
 void pc_event_log_dialog_frame(void);
-/* What the event log reads of the game: a message's stored text (big-endian 16-bit codes
- * ending in 0, or null), the message key shown in the open window with an id (0 when none)
- * and a move's name message key. */
+/* What the event log reads of the game: a message's stored codes copied into out (at most
+ * cap, without the ending 0, never past its bank's end; the count copied, 0 for no text), the
+ * message key shown in the open window with an id (0 when none) and a move's name message
+ * key. */
 typedef struct PcEventLogText {
-  const uint8_t* (*message)(uint32_t key);
+  uint32_t (*message)(uint32_t key, uint16_t* out, uint32_t cap);
   uint32_t (*box_key)(int32_t window_id);
   uint32_t (*move_name_key)(uint32_t move);
 } PcEventLogText;

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include "doredo/byte_order.hpp"
 #include "pc_debug.h"
 #include "pc_event_log.h"
 #include "vask/bridge/debug.h"
@@ -19,20 +18,19 @@
 
 namespace {
 
-std::map<uint32_t, std::vector<uint8_t>> g_evlog_bank;
+std::map<uint32_t, std::vector<uint16_t>> g_evlog_bank;
 std::map<int32_t, uint32_t> g_evlog_boxes;
 
-// Stores codes big-endian as the banks hold them, ending in 0.
-void EvlogStore(uint32_t key, const std::vector<uint16_t>& codes) {
-  std::vector<uint8_t> bytes(codes.size() * 2 + 2);
-  for (size_t i = 0; i < codes.size(); ++i) doredo::store_be16(&bytes[i * 2], codes[i]);
-  g_evlog_bank[key] = bytes;
-}
+void EvlogStore(uint32_t key, const std::vector<uint16_t>& codes) { g_evlog_bank[key] = codes; }
 std::vector<uint16_t> EvlogCodes(const std::string& ascii) { return std::vector<uint16_t>(ascii.begin(), ascii.end()); }
 
-const uint8_t* EvlogMessage(uint32_t key) {
+// Copies as the game does: up to cap codes, the count copied.
+uint32_t EvlogMessage(uint32_t key, uint16_t* out, uint32_t cap) {
   auto it = g_evlog_bank.find(key);
-  return it != g_evlog_bank.end() ? it->second.data() : nullptr;
+  if (it == g_evlog_bank.end()) return 0;
+  uint32_t n = 0;
+  for (; n < cap && n < it->second.size(); ++n) out[n] = it->second[n];
+  return n;
 }
 uint32_t EvlogBoxKey(int32_t window) {
   auto it = g_evlog_boxes.find(window);
@@ -99,6 +97,13 @@ TEST(EventLogText, LongBankTextTurnsControlCodesIntoBlanksAndPlaceholders) {
   EvlogStore(0x21, std::vector<uint16_t>(500, 'q'));
   pc_event_log::long_bank_text(&kEvlogText, 0x21, out, sizeof out);
   EXPECT_EQ(std::string(out).size(), 390u);
+  // A control marker or its parameters cut off by the text's end end the text there.
+  EvlogStore(0x22, {'o', 'k', 0xFFFF});
+  pc_event_log::long_bank_text(&kEvlogText, 0x22, out, sizeof out);
+  EXPECT_STREQ(out, "ok");
+  EvlogStore(0x23, {'o', 'k', 0xFFFF, 8, 1});
+  pc_event_log::long_bank_text(&kEvlogText, 0x23, out, sizeof out);
+  EXPECT_STREQ(out, "ok");
 }
 
 TEST(EventLogSwitch, EnvironmentFirstAndOnlyANonZeroNumberMeansOn) {
