@@ -494,6 +494,9 @@ vask_fuzz_replay(debug_switches_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/debu
                          ${PROJECT_SOURCE_DIR}/port/src/debug/linux/pc_heap_linux.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/debug ${PROJECT_SOURCE_DIR}/port/include
                  LIBS doredo_pelorin_types)
+vask_fuzz_replay(event_log_text_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/debug/pc_event_log.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/port/src/debug ${PROJECT_SOURCE_DIR}/port/include
+                 LIBS doredo_pelorin_types)
 vask_fuzz_replay(rolls_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/debug/pc_rolls.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/debug ${PROJECT_SOURCE_DIR}/port/include
                  LIBS doredo_pelorin_types)

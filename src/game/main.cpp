@@ -9,6 +9,7 @@
 
 #include "battle/battle.h"
 #include "debug/debug_services.h"
+#include "debug/event_log_text.h"
 #include "debug/roll_context.h"
 #include "effect/kx_effect.h"
 #include "field/field.h"
@@ -169,6 +170,7 @@ extern "C" {
 int vask_game_main(int argc, char** argv) {
   pc_smooth_game_register();
   pc_rolls_game_register();
+  pc_event_log_game_register();
   pc_debug_game_register();
   mainMemoryInit(argc, argv);
   mainSystemInit();

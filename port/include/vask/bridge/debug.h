@@ -126,6 +126,23 @@ void pc_rolls_set_context(void (*fill)(PcRollContext* out));
 int pc_battle_log_on(void);
 /* A move's name for log lines. */
 const char* pc_event_log_move_name(uint32_t move);
+/* Non-zero when the event log is on (VASK_EVENT_LOG, else settings.ini's event_log). */
+int pc_event_log_on(void);
+/* A message's text as UTF-8 into out (nothing for a null out or cap 0). */
+void pc_msg_text_utf8(uint32_t key, char* out, uint32_t cap);
+/* The event log's dialogue step, once a game frame; nothing while the log is off. */
+void pc_event_log_dialog_frame(void);
+/* What the event log reads of the game: a message's stored codes copied into out (at most
+ * cap, without the ending 0, never past its bank's end; the count copied, 0 for no text), the
+ * message key shown in the open window with an id (0 when none) and a move's name message
+ * key. */
+typedef struct PcEventLogText {
+  uint32_t (*message)(uint32_t key, uint16_t* out, uint32_t cap);
+  uint32_t (*box_key)(int32_t window_id);
+  uint32_t (*move_name_key)(uint32_t move);
+} PcEventLogText;
+/* The game's text table for the event log (null: every text is empty, no box is shown). */
+void pc_event_log_set_text(const PcEventLogText* text);
 /* Raised while a creature is being made; the random-draw recorder does not count draws
  * above 0. */
 extern int32_t pc_create_depth;
