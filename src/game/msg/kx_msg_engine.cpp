@@ -36,15 +36,16 @@ const u16 kTalkSounds[6] = {0, 87, 88, 89, 1175, 1176};
 // would read as more bytes a vertex than the letters send; so they bring their own, made
 // once when the first letters are drawn.
 KXVtxDesc* s_letterDesc;
-bool s_letterDescRefused;
+bool s_letterDescRefusalLogged;
 bool s_letterDescSelected;  // from the letters' begin to their end
 
 KXVtxDesc* letter_desc() {
-  if (s_letterDesc != nullptr || s_letterDescRefused) return s_letterDesc;
+  if (s_letterDesc != nullptr) return s_letterDesc;
   s_letterDesc = gfxVtxDescAlloc();
   if (s_letterDesc == nullptr) {
-    s_letterDescRefused = true;
-    KXlogWrite("[msg] no vertex description is free for the letters\n");
+    // The letters draw under what is selected, as before; a later frame asks again.
+    if (!s_letterDescRefusalLogged) KXlogWrite("[msg] no vertex description is free for the letters\n");
+    s_letterDescRefusalLogged = true;
     return nullptr;
   }
   gfxVtxDescClear(s_letterDesc);
