@@ -1,8 +1,9 @@
 // The graphics layer's translation tables in the console graphics library's own numbering:
 // every engine code means the GX value of the same number (compare functions, blend types
 // and factors, logic and alpha operations, cull and wrap modes, texture-coordinate
-// sources, palette slots), and the vertex codes whose meaning the engine fixes hold the GX
-// values of those meanings. The uses the engine makes of each code match GX's numbering, so
+// sources, palette slots, the integer component formats, of which the message letters use
+// signed 16-bit), and the vertex codes whose meaning the engine fixes hold the GX values of
+// those meanings. The uses the engine makes of each code match GX's numbering, so
 // the program needs nothing of these tables from the disc.
 #include "kx/kx_gfx_tables.h"
 #include "pelorin/gx.h"
@@ -35,7 +36,7 @@ KXgfxTables kx_gamedata_gfx_tables = {
                GX_TEXMTX8, GX_TEXMTX9},
     .attrType = {GX_DIRECT, GX_INDEX8, GX_INDEX16, GX_NONE},
     .compCount = {GX_POS_XY, GX_POS_XYZ, GX_NRM_XYZ, 0, 0, 0, GX_CLR_RGBA, 0, GX_TEX_ST},
-    .compType = {0, 0, GX_U16, 0, GX_F32, 0, 0, 0, 0, 0, GX_RGBA8},
+    .compType = {GX_U8, GX_S8, GX_U16, GX_S16, GX_F32, 0, 0, 0, 0, 0, GX_RGBA8},
     .slotAttr = {GX_VA_PNMTXIDX, GX_VA_POS, GX_VA_NRM, GX_VA_NRM, GX_VA_CLR0, GX_VA_CLR1, GX_VA_TEX0, GX_VA_TEX1,
                  GX_VA_TEX2, GX_VA_TEX3, GX_VA_TEX4, GX_VA_TEX5, GX_VA_TEX6, GX_VA_TEX7},
     .vtxFmt = {GX_VTXFMT0, GX_VTXFMT1, GX_VTXFMT2, GX_VTXFMT3, GX_VTXFMT4, GX_VTXFMT5, GX_VTXFMT6, GX_VTXFMT7},

@@ -33,11 +33,24 @@ void set_op(KXTevOp* op) {
 
 void set_in(KXTevIn* in, u8 a, u8 b, u8 c, u8 d) { *in = {a, b, c, d}; }
 
+// A stage's colour source is a channel in the console graphics library's numbering. A stage
+// reads its channel's colour and alpha together, so the colour-only and alpha-only names of
+// a channel mean the same rasterised input as the combined one (the letters name 4, the
+// combined channel 0, the menus 0). Anything else reaches no channel.
+u8 channel_of(u8 source) {
+  switch (source) {
+    case GX_COLOR0: case GX_ALPHA0: case GX_COLOR0A0: return u8(GX_COLOR0A0);
+    case GX_COLOR1: case GX_ALPHA1: case GX_COLOR1A1: return u8(GX_COLOR1A1);
+    case GX_COLOR_ZERO: case GX_ALPHA_BUMP: case GX_ALPHA_BUMPN: return source;
+    default: return u8(GX_COLOR_NULL);
+  }
+}
+
 void set_order(KXgfxTevState& tev, u32 stage, const KXTevStageSrc& src, bool textured) {
   KXTevOrder& o = tev.tevOrder[stage];
   o.coord = textured ? u8(T().texCoord[src.coord & 7]) : u8(GX_TEXCOORD_NULL);
   o.map = textured ? u8(T().texMap[src.map & 7]) : u8(GX_TEXMAP_NULL);
-  o.color = src.color == 0 ? u8(GX_COLOR0A0) : src.color == 1 ? u8(GX_COLOR1A1) : u8(GX_COLOR_NULL);
+  o.color = channel_of(src.color);
 }
 
 void chan(KXChanCtrl* c, u8 enable, u8 amb, u8 mat, u8 mask) {

@@ -30,6 +30,31 @@ u32 s_arrowCounter;
 
 const u16 kTalkSounds[6] = {0, 87, 88, 89, 1175, 1176};
 
+// The letters give each corner as two signed 16-bit screen units, a colour and one texture
+// coordinate. The description selected before them is whatever the screen drew last (a
+// menu's float corners, or the default made from the flags, with three floats), which GX
+// would read as more bytes a vertex than the letters send; so they bring their own, made
+// once when the first letters are drawn.
+KXVtxDesc* s_letterDesc;
+bool s_letterDescRefusalLogged;
+bool s_letterDescSelected;  // from the letters' begin to their end
+
+KXVtxDesc* letter_desc() {
+  if (s_letterDesc != nullptr) return s_letterDesc;
+  s_letterDesc = gfxVtxDescAlloc();
+  if (s_letterDesc == nullptr) {
+    // The letters draw under what is selected, as before; a later frame asks again.
+    if (!s_letterDescRefusalLogged) KXlogWrite("[msg] no vertex description is free for the letters\n");
+    s_letterDescRefusalLogged = true;
+    return nullptr;
+  }
+  gfxVtxDescClear(s_letterDesc);
+  gfxVtxDescSetAttr(s_letterDesc, 1, 0, 0, 3, 0, nullptr, 0);   // x, y as signed 16-bit
+  gfxVtxDescSetAttr(s_letterDesc, 4, 0, 6, 10, 0, nullptr, 0);  // RGBA8
+  gfxVtxDescSetAttr(s_letterDesc, 6, 0, 8, 4, 0, nullptr, 0);   // s, t as floats
+  return s_letterDesc;
+}
+
 bool same_position(const MessageTask* t, u32 cursor, s8 depth, const u32* stack) {
   if (t->textCursor != cursor || t->textDepth != depth) return false;
   for (s8 i = 0; i < depth; ++i) {
@@ -164,6 +189,10 @@ void msg_record_start(MessageTask* t, u32 key, const u8* text, const MessageGrou
 
 void msg_begin_letters(bool setTevStage) {
   spriteSetEnv();
+  if (KXVtxDesc* desc = letter_desc()) {
+    gfxSetVtxDesc(desc);
+    s_letterDescSelected = true;
+  }
   KXtextureHandle* atlas = kx_ptr<KXtextureHandle>(_pMw->textures[_pMw->textureIndex & 1]);
   if (setTevStage) {
     gfxSetTevStage(0, 4, 0, 0, 0);
@@ -185,6 +214,9 @@ void msg_end_letters(void) {
   KXtextureHandle* atlas = kx_ptr<KXtextureHandle>(_pMw->textures[_pMw->textureIndex & 1]);
   if (atlas != nullptr && _pMw->image != 0) KXtextureUnlockImage(atlas);
   _pMw->image = 0;
+  // What is drawn next finds the default description, not the letters' 16-bit one.
+  if (s_letterDescSelected) gfxSetVtxDesc(nullptr);
+  s_letterDescSelected = false;
 }
 
 extern "C" {

@@ -23,8 +23,11 @@ MsgUnit msg_interpret(MessageTask* task);
 // Clears a work record and points it at a text: running, scale 1, white.
 void msg_record_start(MessageTask* task, u32 key, const u8* text, const MessageGroup* group);
 
-// The letter drawing state: 2-D sprites, atlas texture 0 tinted by constant colour 0
-// times the vertex colour; locks the current atlas and keeps its pixels in the system.
+// The letter drawing state: 2-D sprites, the letters' own vertex description (16-bit
+// corners), atlas texture 0 times the vertex colour through stage 0 on channel 0; the
+// constant-colour program is filled too, for a caller that turns the custom program on
+// (the sprite state turns it off). Locks the current atlas and keeps its pixels in the
+// system; the end unlocks it and selects the default description again.
 void msg_begin_letters(bool setTevStage);
 void msg_end_letters(void);
 

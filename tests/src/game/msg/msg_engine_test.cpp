@@ -172,6 +172,44 @@ TEST_F(Messages, AGlyphsPixelsStandAtThePenInTheTiledAtlas) {
   EXPECT_EQ(msg_fakes().locks, msg_fakes().unlocks) << "every lock is undone by the end of the frame";
 }
 
+// The window behind a message leaves its own description selected (float corners); the
+// letters give 16-bit corners, so they draw under a description of exactly what they send
+// and leave the default selected for what follows.
+TEST_F(Messages, LettersDrawUnderADescriptionOfTheirSixteenBitCorners) {
+  open({{1, text("BA")}});
+  ASSERT_EQ(KXmsgExec(key(1), 1, 0), 0);
+  KXVtxDesc windowDesc{};
+  msg_fakes().selectedDesc = &windowDesc;
+  ASSERT_EQ(frame(key(1)), 2u);
+  ASSERT_EQ(msg_fakes().rects.size(), 2u);
+  for (const DrawnRect& r : msg_fakes().rects) {
+    ASSERT_NE(r.desc, nullptr);
+    ASSERT_NE(r.desc, &windowDesc);
+    const KXVtxAttr& pos = r.desc->attr[1];
+    EXPECT_EQ(std::vector<u32>({pos.enabled, pos.type, pos.count, pos.compType}), (std::vector<u32>{1, 0, 0, 3}))
+        << "direct x, y as signed 16-bit";
+    const KXVtxAttr& colour = r.desc->attr[4];
+    EXPECT_EQ(std::vector<u32>({colour.enabled, colour.count, colour.compType}), (std::vector<u32>{1, 6, 10}));
+    const KXVtxAttr& st = r.desc->attr[6];
+    EXPECT_EQ(std::vector<u32>({st.enabled, st.count, st.compType}), (std::vector<u32>{1, 8, 4}));
+    for (int slot : {0, 2, 3, 5, 7, 8, 9, 10, 11, 12, 13}) EXPECT_EQ(r.desc->attr[slot].enabled, 0) << slot;
+  }
+  EXPECT_EQ(msg_fakes().selectedDesc, nullptr) << "what is drawn next finds the default description";
+  // A frame's end without letters leaves whatever the screen selected.
+  msg_fakes().selectedDesc = &windowDesc;
+  KXmsgDaemon();
+  EXPECT_EQ(msg_fakes().selectedDesc, &windowDesc);
+  // The print call draws its letters the same way.
+  msg_fakes().rects.clear();
+  ASSERT_EQ(KXmsgPrintf(10, 20, 0xFFFFFFFFu, "AB"), 0);
+  ASSERT_FALSE(msg_fakes().rects.empty());
+  for (const DrawnRect& r : msg_fakes().rects) {
+    ASSERT_NE(r.desc, nullptr);
+    EXPECT_EQ(r.desc->attr[1].compType, 3u);
+  }
+  EXPECT_EQ(msg_fakes().selectedDesc, nullptr);
+}
+
 TEST_F(Messages, ThePortSeesBothAtlasesOnceAndEveryFontBankOpened) {
   ASSERT_EQ(msg_fakes().atlasInits.size(), 1u) << "at init, before any letter";
   EXPECT_EQ(msg_fakes().atlasInits[0].first, fake_atlas(0));

@@ -23,6 +23,11 @@ void __wrap_gfxEnd(void);
 void __wrap_gfxVtxPos2s16(s16 x, s16 y);
 void __wrap_gfxVtxColor4u8(u8, u8 r, u8 g, u8 b, u8 a);
 void __wrap_gfxVtxTexCoord(u8, f32 s, f32 t);
+KXVtxDesc* __wrap_gfxVtxDescAlloc(void);
+void __wrap_gfxVtxDescClear(KXVtxDesc* desc);
+void __wrap_gfxVtxDescSetAttr(KXVtxDesc* desc, u32 slot, u32 type, u32 count, u32 compType, u8 frac, void* data,
+                              u8 stride);
+void __wrap_gfxSetVtxDesc(KXVtxDesc* desc);
 KXtextureHandle* __wrap_KXtextureCreate(s32, s32, s32, s32, u8);
 void* __wrap_KXtextureLockImage(KXtextureHandle* handle, u8);
 void __wrap_KXtextureUnlockImage(KXtextureHandle*);
@@ -46,6 +51,7 @@ int g_created = 0;
 uint8_t g_primitive = 0;
 int g_vertex = 0;
 DrawnRect g_open{};
+KXVtxDesc g_desc{};
 
 }  // namespace
 
@@ -77,6 +83,7 @@ void __wrap_gfxSetPrimitive(u8 kind) { g_primitive = kind; }
 void __wrap_gfxBegin(u16) {
   g_open = DrawnRect{};
   g_open.primitive = g_primitive;
+  g_open.desc = msg_fakes().selectedDesc;
   g_vertex = 0;
 }
 void __wrap_gfxEnd(void) { msg_fakes().rects.push_back(g_open); }
@@ -99,6 +106,28 @@ void __wrap_gfxVtxTexCoord(u8, f32 s, f32 t) {
     g_open.s1 = s, g_open.t1 = t;
   }
 }
+KXVtxDesc* __wrap_gfxVtxDescAlloc(void) {
+  if (g_desc.active) return nullptr;
+  g_desc = KXVtxDesc{};
+  g_desc.active = 1;
+  return &g_desc;
+}
+void __wrap_gfxVtxDescClear(KXVtxDesc* desc) {
+  for (KXVtxAttr& a : desc->attr) a.enabled = 0;
+}
+void __wrap_gfxVtxDescSetAttr(KXVtxDesc* desc, u32 slot, u32 type, u32 count, u32 compType, u8 frac, void* data,
+                              u8 stride) {
+  if (slot >= 14) return;
+  KXVtxAttr& a = desc->attr[slot];
+  a.enabled = 1;
+  a.type = type;
+  a.count = count;
+  a.compType = compType;
+  a.frac = frac;
+  a.data = data;
+  a.stride = stride;
+}
+void __wrap_gfxSetVtxDesc(KXVtxDesc* desc) { msg_fakes().selectedDesc = desc; }
 KXtextureHandle* __wrap_KXtextureCreate(s32, s32, s32, s32, u8) {
   return reinterpret_cast<KXtextureHandle*>(g_handles[g_created++ & 1]);
 }

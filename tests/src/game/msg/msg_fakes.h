@@ -16,6 +16,7 @@
 
 struct DrawnRect {
   uint8_t primitive;
+  const KXVtxDesc* desc;  // the vertex description selected at its begin
   int16_t x0, y0, x1, y1;
   uint8_t rgba[4];
   bool textured;
@@ -46,6 +47,7 @@ struct MsgFakes {
   std::vector<std::pair<const void*, const void*>> atlasInits;
   std::vector<SharpGlyph> sharpGlyphs;
   std::vector<FontLabCall> fontLab;
+  const KXVtxDesc* selectedDesc = nullptr;  // what gfxSetVtxDesc chose last
 };
 MsgFakes& msg_fakes();
 

@@ -184,6 +184,35 @@ TEST_F(Prim, ASetUpIsLeftOutOnlyWhileGXHoldsTheSameOne) {
   }
 }
 
+// A stage's colour source names a channel as the console graphics library numbers them;
+// the colour-only, alpha-only and combined names of a channel all give the stage that
+// channel's rasterised colour and alpha (the message letters name the combined channel 0).
+TEST_F(Prim, AStageReadsTheChannelItsSourceNames) {
+  struct Case {
+    u8 source;
+    double channel;
+  };
+  const Case cases[] = {
+      {GX_COLOR0, GX_COLOR0A0},      {GX_COLOR1, GX_COLOR1A1},         {GX_ALPHA0, GX_COLOR0A0},
+      {GX_ALPHA1, GX_COLOR1A1},      {GX_COLOR0A0, GX_COLOR0A0},       {GX_COLOR1A1, GX_COLOR1A1},
+      {GX_COLOR_ZERO, GX_COLOR_ZERO}, {GX_ALPHA_BUMP, GX_ALPHA_BUMP},  {GX_ALPHA_BUMPN, GX_ALPHA_BUMPN},
+      {9, GX_COLOR_NULL},            {0xFE, GX_COLOR_NULL},
+  };
+  for (const Case& c : cases) {
+    gfxClearFlags(0xFFFFFFFFu);
+    gfxSetFlags(3);
+    gfxSetTevStage(0, c.source, 0, 0, 0);
+    gfxSetPrimitive(6);
+    gfxtest::gx_state_held() = false;
+    gfxtest::gx_calls().clear();
+    textured_quad();
+    const auto orders = calls_named("GXSetTevOrder");
+    ASSERT_FALSE(orders.empty()) << int(c.source);
+    EXPECT_EQ(orders[0].args[0], 0.0) << int(c.source);
+    EXPECT_EQ(orders[0].args[3], c.channel) << "source " << int(c.source);
+  }
+}
+
 TEST_F(Prim, ASetUpWithIndexedDataIsAlwaysSent) {
   static const f32 positions[4][3] = {};
   KXVtxDesc* d = gfxVtxDescAlloc();

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "src/kpl/kpl_scene_env.h"
-#include "src/kx/gfx/gfx_tables_support.h"
 #include "src/kx/kx_test_support.h"
 #include "doredo/doredo.h"
 #include "doredo/gfx/frame.hpp"
@@ -69,9 +68,10 @@ class MsgLetterGpu : public gx_gpu::GpuTest {
   bool started_ = false;
 };
 
-// A ring of full ink with a half-tone centre, rows of 4 bytes: its corners are steps that a
-// trace rounds off, so the traced picture differs from the blocky one.
-std::vector<uint8_t> ring_letter() {
+// A ring of full ink with half-tone inner corners, rows of 4 bytes: its corners are steps
+// that a trace rounds off, so the traced picture differs from the blocky one. Each variant
+// puts a faint dot of that level in the hole, making another picture (traced apart).
+std::vector<uint8_t> ring_letter(int variant) {
   static const char* const kRows[kSide] = {"..####..", ".######.", "##8..8##", "##....##",
                                            "##....##", "##8..8##", ".######.", "..####.."};
   std::vector<uint8_t> px(kSide / 2 * kSide, 0);
@@ -81,6 +81,7 @@ std::vector<uint8_t> ring_letter() {
       const int v = c == '#' ? 15 : c == '8' ? 8 : 0;
       px[size_t(y * kSide / 2 + x / 2)] |= uint8_t((x & 1) ? v : v << 4);
     }
+  px[size_t(3 * kSide / 2 + 3 / 2)] |= uint8_t(variant & 15);  // texel (3, 3)
   return px;
 }
 
@@ -91,7 +92,8 @@ int level_of(const std::vector<uint8_t>& px, int x, int y) {
 
 // The immediate-mode layer drawing at once over the console's 640 x 480 screen (which the
 // port stretches over the window), as the replay of the 2D layer's pass does, under the
-// screen pass of the scene graph.
+// screen pass of the scene graph. The layer's pools are made once, at the first frame, as
+// the engine's start makes them; the message engine keeps the description it makes there.
 void start_letter_frame() {
   constexpr uint32_t w = 640, h = 480;
   GXRenderModeObj mode{};
@@ -101,36 +103,42 @@ void start_letter_frame() {
   memcpy(lbl_80466BC0, &mode, sizeof mode);
   KPL_StateInvalidate(KPL_STATE_ALL);
   KPL_StartRender(KPL_RP_SCREEN);
-  gfxtest::install_tables();
   kxgfxState = &lbl_80400248;
   KXgfxState* st = kxgfxState;
+  static KXVtxDesc* defaultDesc = nullptr;
+  static KXVtxDesc* windowDesc = nullptr;
   memset(st, 0, sizeof *st);
   st->recordMode = 2;
   st->drawMask = 0xFFFFFFFFu;
   st->drawEnable = 0x10;
   st->primType = 3;
   st->layerDraw = 1;
-  gfxMatrixStackInit(4);
-  gfxVtxDescPoolInit(4);
-  st->defaultVtxDesc = gfxVtxDescAlloc();
+  if (defaultDesc == nullptr) {
+    gfxMatrixStackInit(4);
+    gfxVtxDescPoolInit(4);
+    defaultDesc = gfxVtxDescAlloc();
+    // A window's background leaves its description selected: x, y as floats, a colour and
+    // a texture coordinate.
+    windowDesc = gfxVtxDescAlloc();
+    gfxVtxDescClear(windowDesc);
+    gfxVtxDescSetAttr(windowDesc, 1, 0, 0, 4, 0, nullptr, 0);
+    gfxVtxDescSetAttr(windowDesc, 4, 0, 6, 10, 0, nullptr, 0);
+    gfxVtxDescSetAttr(windowDesc, 6, 0, 8, 4, 0, nullptr, 0);
+  }
+  st->defaultVtxDesc = defaultDesc;
   gfxSetScissor(0, 0, u16(w - 1), u16(h - 1));
   gfxSetViewport(0, 0, u16(w - 1), u16(h - 1));
   gfxSetUpdates(1, 1, 1);  // the letters' set-up keeps these as it finds them
   // What the screens around the message window leave set for its letters: the 2D overlay
-  // layer, vertices of a colour and one texture coordinate, and a descriptor whose
-  // positions are the two 16-bit screen units the letters give.
+  // layer, vertices of a colour and one texture coordinate, the window's description.
   fn_800D9ED8(1);
   gfxSetFlags(3);
-  KXVtxDesc* desc = gfxVtxDescAlloc();
-  gfxVtxDescClear(desc);
-  gfxVtxDescSetAttr(desc, 1, 0, 0, 3, 0, nullptr, 0);   // x, y as signed 16-bit
-  gfxVtxDescSetAttr(desc, 4, 0, 6, 10, 0, nullptr, 0);  // RGBA8
-  gfxVtxDescSetAttr(desc, 6, 0, 8, 4, 0, nullptr, 0);   // s, t as floats
-  gfxSetVtxDesc(desc);
+  gfxSetVtxDesc(windowDesc);
 }
 
 // One frame in which the engine fetches and draws the letter at the console point (x, y),
-// as its letter step does for a glyph the font holds; the screen read back.
+// as its letter step does for a glyph the font holds, in the engine's own letter state;
+// the screen read back.
 gx_gpu::Picture draw_letter(MessageTask* task, const std::vector<uint8_t>& letter, float x, float y) {
   if (!gx_gpu::begin_gx_frame()) {
     ADD_FAILURE() << "the frame did not begin";
@@ -140,10 +148,6 @@ gx_gpu::Picture draw_letter(MessageTask* task, const std::vector<uint8_t>& lette
   task->cursorX = x;
   task->cursorY = y;
   msg_begin_letters(true);
-  // The screen shows what the letter's draw samples: the texture's own colour, unblended
-  // over the black clear, in place of the engine's letter colouring (coverage in red).
-  gfxSetTevStage(0, 0, 0, 0, 2);
-  gfxSetBlendMode(0, 1, 0);
   const u8* pixels = letter.data();
   s16 height = kSide;
   s16 yOffset = 0;
@@ -188,15 +192,27 @@ TEST_F(MsgLetterGpu, ALetterDrawsBlockyThenTracedAtItsNextDraw) {
   task.scaleX = task.scaleY = 1.0f;
   task.color = 0xFFFFFFFFu;
   task.cellWidth = task.cellHeight = kSide;
-  const std::vector<uint8_t> letter = ring_letter();
-  const uint64_t untraced = pc_text_atlas_untraced();
   const uint64_t traced = pc_sharp::traced();
 
   // First draw: nothing traced yet, so every console pixel is a flat 3 x 3 block of its
-  // coverage.
-  const gx_gpu::Picture first = draw_letter(&task, letter, 100.0f, 100.0f);
-  ASSERT_EQ(first.rgba.size(), size_t{kWindowW} * kWindowH * 4);
-  EXPECT_EQ(pc_text_atlas_untraced(), untraced + 1);
+  // coverage. A letter's trace is queued as it is drawn, and a tracing thread may finish it
+  // before the draw looks for it; then the next variant is drawn, until one comes out
+  // before its trace. Each variant makes one trace job, so the count of traces to wait for
+  // is known.
+  std::vector<uint8_t> letter;
+  gx_gpu::Picture first;
+  uint64_t untraced = 0;
+  uint64_t jobs = 0;
+  bool blocky_first = false;
+  for (int variant = 0; variant < 8 && !blocky_first; ++variant) {
+    letter = ring_letter(variant);
+    untraced = pc_text_atlas_untraced();
+    first = draw_letter(&task, letter, 100.0f, 100.0f);
+    ASSERT_EQ(first.rgba.size(), size_t{kWindowW} * kWindowH * 4);
+    ++jobs;
+    blocky_first = pc_text_atlas_untraced() == untraced + 1;
+  }
+  ASSERT_TRUE(blocky_first) << "every variant was traced before its first draw";
   const std::vector<int> blocky = cell_of(first, 300, 300);
   for (int y = 0; y < kSide * kScale; ++y)
     for (int x = 0; x < kSide * kScale; ++x)
@@ -207,7 +223,7 @@ TEST_F(MsgLetterGpu, ALetterDrawsBlockyThenTracedAtItsNextDraw) {
     EXPECT_EQ(first.at(x, y)[0], 0) << x << "," << y;
 
   // A tracing thread finishes the letter; the next draw of it shows the trace.
-  ASSERT_TRUE(pc_sharp::wait_traced(traced + 1, 60000)) << "the letter was never traced";
+  ASSERT_TRUE(pc_sharp::wait_traced(traced + jobs, 60000)) << "the letter was never traced";
   const gx_gpu::Picture second = draw_letter(&task, letter, 200.0f, 100.0f);
   ASSERT_EQ(second.rgba.size(), size_t{kWindowW} * kWindowH * 4);
   EXPECT_EQ(pc_text_atlas_untraced(), untraced + 1);
