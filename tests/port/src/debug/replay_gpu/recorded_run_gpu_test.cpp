@@ -26,9 +26,9 @@
 #include "kx/kx_thread.h"
 #include "pc_debug.h"
 #include "pc_pad_record.h"
+#include "pc_pad_script.h"
 #include "pelorin/gx.h"
 #include "pelorin/pad.h"
-#include "pc_vi.h"
 #include "pelorin/vi.h"
 #include "src/kx/kx_test_support.h"
 #include "support/child_process.h"
@@ -147,6 +147,57 @@ TEST_F(ReplaySceneChild, Runs) {
   gfx::shutdown();
 }
 
+// ---- The recording made a script
+
+pc_pad_record::Record replay_record_of(uint32_t frame, const PADStatus (&ports)[4]) {
+  pc_pad_record::Record record;
+  record.frame = frame;
+  pc_pad_record::pack_ports(ports, record.ports);
+  return record;
+}
+
+// The script the converter writes reads back, through the scripts' own reader, as port 1's
+// recorded statuses at the recorded frames; records that only another port changed, and
+// port 1 without a controller, give no step.
+TEST(RecordingAsScript, StepsReadBackAsPortOnesRecordedStatuses) {
+  PADStatus none[4] = {};
+  for (PADStatus& p : none) p.err = -1;
+  PADStatus held[4] = {};
+  held[0].button = PAD_BUTTON_A | PAD_BUTTON_START | PAD_BUTTON_LEFT | PAD_TRIGGER_Z;
+  held[0].stickX = -128;
+  held[0].stickY = 127;
+  held[0].substickX = 5;
+  held[0].substickY = -6;
+  held[0].triggerLeft = 200;
+  held[0].triggerRight = 7;
+  PADStatus port4[4] = {};
+  memcpy(port4, held, sizeof held);
+  port4[3].button = PAD_BUTTON_B;
+  PADStatus released[4] = {};
+  pc_pad_record::Recording recording;
+  recording.records = {replay_record_of(0, none), replay_record_of(5, held), replay_record_of(6, port4),
+                       replay_record_of(9, released)};
+  const std::string script = vask_test::pad_script_from_recording(recording);
+  const std::vector<pc_pad_script::Step> steps = pc_pad_script::parse_script(script.data(), script.size());
+  ASSERT_EQ(steps.size(), 2u) << script;
+  EXPECT_EQ(steps[0].when, pc_pad_script::kWhenFrame);
+  EXPECT_EQ(steps[0].frames, 5u);
+  EXPECT_EQ(steps[1].frames, 9u);
+  const PADStatus& a = steps[0].pad;
+  EXPECT_EQ(a.button, held[0].button) << script;
+  EXPECT_EQ(a.stickX, held[0].stickX);
+  EXPECT_EQ(a.stickY, held[0].stickY);
+  EXPECT_EQ(a.substickX, held[0].substickX);
+  EXPECT_EQ(a.substickY, held[0].substickY);
+  EXPECT_EQ(a.triggerLeft, held[0].triggerLeft);
+  EXPECT_EQ(a.triggerRight, held[0].triggerRight);
+  const PADStatus& b = steps[1].pad;
+  EXPECT_EQ(b.button, 0);
+  EXPECT_EQ(b.stickX, 0);
+  EXPECT_EQ(b.triggerLeft, 0);
+  EXPECT_FALSE(steps[0].mash || steps[0].has_command || steps[1].mash || steps[1].has_command);
+}
+
 // ---- The runs, seen from the parent
 
 struct ReplayRun {
@@ -175,6 +226,7 @@ ReplayRun replay_run(const std::string& folder, const std::string& script) {
         setenv("HOME", folder.c_str(), 1);
         setenv("XDG_DATA_HOME", folder.c_str(), 1);
         setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+        setenv("XDG_CACHE_HOME", folder.c_str(), 1);
         setenv("VASK_PAD_SCRIPT", (folder + "/run.pad").c_str(), 1);
         setenv("VASK_PAD_RECORD", (folder + "/run.vaskpad").c_str(), 1);
         setenv("VASK_DUMP_FRAMES", "1-30", 1);
@@ -243,6 +295,7 @@ TEST(RecordedRunGpu, TheRecordingMadeAScriptReplaysTheSameRunAndOneChangedStepCh
   ASSERT_TRUE(first.recorded) << first.log;
   ASSERT_GE(first.recording.records.size(), 5u) << first.log;
   ASSERT_EQ(first.frames.size(), kDumped);
+  for (const std::string& hash : first.frames) ASSERT_EQ(hash.rfind("unreadable", 0), std::string::npos) << hash;
   // The quad moved and changed colour: the frames are not one picture.
   EXPECT_NE(first.frames.front(), first.frames.back());
   EXPECT_NE(first.rolls.find("field 0 "), std::string::npos) << first.rolls;
