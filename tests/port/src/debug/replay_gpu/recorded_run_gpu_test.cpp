@@ -27,6 +27,7 @@
 #include "pc_debug.h"
 #include "pc_pad_record.h"
 #include "pc_pad_script.h"
+#include "pc_vi.h"
 #include "pelorin/gx.h"
 #include "pelorin/pad.h"
 #include "pelorin/vi.h"
@@ -129,6 +130,9 @@ TEST_F(ReplaySceneChild, Runs) {
   KXThread* thread = KXthreadCreate(1, 1, 0x4000, 1, 1, reinterpret_cast<void*>(replay_scene_thread));
   ASSERT_NE(thread, nullptr);
   ASSERT_TRUE(PADInit());
+  // The game's start-up has passed interrupt points, which choose the clock, before its
+  // recording starts; the scene chooses it at the same point.
+  ASSERT_EQ(pc_vi_virtual_clock(), 1);
   pc_pad_record_start("replay scene - 0");
   ASSERT_STRNE(pc_pad_record_path(), "") << "the run is not recorded";
   // The device's offscreen window has no surface, so the platform layer would hold every
@@ -294,6 +298,7 @@ TEST(RecordedRunGpu, TheRecordingMadeAScriptReplaysTheSameRunAndOneChangedStepCh
   if (first.skipped) GTEST_SKIP() << "no WebGPU device with readback";
   ASSERT_TRUE(first.recorded) << first.log;
   ASSERT_GE(first.recording.records.size(), 5u) << first.log;
+  EXPECT_EQ(first.recording.epoch, 0x1000);  // the replay clock's start, from VASK_VIRTUAL_EPOCH
   ASSERT_EQ(first.frames.size(), kDumped);
   for (const std::string& hash : first.frames) ASSERT_EQ(hash.rfind("unreadable", 0), std::string::npos) << hash;
   // The quad moved and changed colour: the frames are not one picture.
