@@ -312,7 +312,7 @@ TEST(RecordedRunGpu, TheRecordingMadeAScriptReplaysTheSameRunAndOneChangedStepCh
   EXPECT_EQ(first.rolls, second.rolls);
   EXPECT_EQ(first.frames, second.frames);
 
-  // One step of the converted script moved: the stick of frame 14 pushed further left.
+  // One step of the converted script changed: at frame 14 the stick goes further left, A held.
   std::string changed = converted;
   const size_t at = changed.find("\n14:");
   ASSERT_NE(at, std::string::npos) << converted;
