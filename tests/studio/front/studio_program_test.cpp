@@ -1,0 +1,154 @@
+// The program vaskstudio from outside, in a portable folder of the test's own under the
+// offscreen video driver: its start-up lines, a clean end when the desktop asks it to end,
+// and a second copy on the same folder that hands over to the first and ends with 0.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/temp_folder.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The studio copied into `root`/app, with the shared settings keeping the updater offline.
+std::string studio_in(const fs::path& root) {
+  fs::create_directories(root / "app");
+  fs::create_directories(root / "data" / "settings");
+  std::ofstream(root / "data" / "settings" / "settings.ini") << "update_check = 0\n";
+  const fs::path exe = root / "app" / "vaskstudio";
+  std::error_code ec;
+  fs::create_hard_link(VASK_STUDIO_PATH, exe, ec);
+  if (ec) fs::copy_file(VASK_STUDIO_PATH, exe, ec);
+  return exe.string();
+}
+
+pid_t start_studio(const std::string& exe, std::vector<std::string> args) {
+  args.insert(args.begin(), exe);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env_text;
+  for (char** e = environ; *e; ++e)
+    if (std::string_view(*e).substr(0, 17) != "SDL_VIDEO_DRIVER=") env_text.emplace_back(*e);
+  env_text.emplace_back("SDL_VIDEO_DRIVER=offscreen");
+  std::vector<char*> envp;
+  for (std::string& e : env_text) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  return pid;
+}
+
+std::string logs_of(const fs::path& root) {
+  std::string all;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(root / "data" / "system" / "logs", ec)) {
+    if (e.path().extension() != ".log") continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    all += ss.str();
+  }
+  return all;
+}
+
+// Waits until the program ends (its exit code) or, while it runs, until its log holds
+// `line` (-1). The bound only ends a hung program.
+int wait_for(pid_t pid, const fs::path& root, const std::string& line) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  while (std::chrono::steady_clock::now() < limit) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (!line.empty() && logs_of(root).find(line) != std::string::npos) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return 126;
+}
+
+TEST(StudioProgram, StartsLogsAndHandsASecondCopyOverToTheFirst) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const pid_t first = start_studio(exe, {});
+  ASSERT_GT(first, 0);
+  const int up = wait_for(first, root, "place (opened)");
+  if (up == 1 && logs_of(root).find("[app] no ") != std::string::npos) GTEST_SKIP() << "no video or drawing device here";
+  ASSERT_EQ(up, -1) << logs_of(root);
+
+  const pid_t second = start_studio(exe, {});
+  ASSERT_GT(second, 0);
+  EXPECT_EQ(wait_for(second, root, ""), 0);
+
+  kill(first, SIGTERM);
+  EXPECT_EQ(wait_for(first, root, ""), 0);
+  const std::string log = logs_of(root);
+  for (const char* want : {"[system] cpu: ", "[app] Velmaris Studio starting (portable layout)",
+                           "[app] Velmaris's folder: portable", "[app] disc: (none yet); fonts: not found; language: ",
+                           "[settings] studio.ini at start: ",
+                           "[apps] Studio is already open from this Velmaris folder: brought it forward, this copy ends",
+                           "[exit] clean at "})
+    EXPECT_NE(log.find(want), std::string::npos) << want << "\n" << log;
+  // Both runs ended cleanly: the one that handed over and the one the desktop ended.
+  size_t clean = 0;
+  for (size_t at = log.find("[exit] clean at "); at != std::string::npos; at = log.find("[exit] clean at ", at + 1)) ++clean;
+  EXPECT_EQ(clean, 2u);
+}
+
+// A test run (a screenshot, a chosen species) makes no claim: it runs beside another copy.
+TEST(StudioProgram, ATestRunMakesNoClaim) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const pid_t first = start_studio(exe, {});
+  ASSERT_GT(first, 0);
+  const int up = wait_for(first, root, "place (opened)");
+  if (up == 1) GTEST_SKIP() << "no video or drawing device here";
+  ASSERT_EQ(up, -1);
+  const pid_t beside = start_studio(exe, {"--select", "3"});
+  ASSERT_GT(beside, 0);
+  // It opens its own window: it is still running when its window's place is logged twice.
+  const auto opened_twice = [&] {
+    std::string log = logs_of(root);
+    size_t first_at = log.find("place (opened)");
+    return first_at != std::string::npos && log.find("place (opened)", first_at + 1) != std::string::npos;
+  };
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  int status = 0;
+  bool ended = false;
+  while (!opened_twice() && std::chrono::steady_clock::now() < limit) {
+    if (waitpid(beside, &status, WNOHANG) == beside) {
+      ended = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_FALSE(ended);
+  EXPECT_TRUE(opened_twice());
+  kill(beside, SIGTERM);
+  if (!ended) {
+    EXPECT_EQ(wait_for(beside, root, ""), 0);
+  }
+  kill(first, SIGTERM);
+  EXPECT_EQ(wait_for(first, root, ""), 0);
+  EXPECT_EQ(logs_of(root).find("Studio is already open"), std::string::npos);
+}
+
+}  // namespace
