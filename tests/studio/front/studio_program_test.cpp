@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/disc_image_fixture.h"
+#include "support/game_disc_writer.h"
 #include "support/temp_folder.h"
 
 extern char** environ;
@@ -48,9 +50,15 @@ pid_t start_studio(const std::string& exe, std::vector<std::string> args) {
   std::vector<char*> envp;
   for (std::string& e : env_text) envp.push_back(e.data());
   envp.push_back(nullptr);
+  // The device's shader cache lands in the working folder: the test's own.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const std::string folder = std::filesystem::path(exe).parent_path().parent_path().string();
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   pid_t pid = 0;
-  if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-  return pid;
+  const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
 }
 
 std::string logs_of(const fs::path& root) {
@@ -149,6 +157,46 @@ TEST(StudioProgram, ATestRunMakesNoClaim) {
   kill(first, SIGTERM);
   EXPECT_EQ(wait_for(first, root, ""), 0);
   EXPECT_EQ(logs_of(root).find("Studio is already open"), std::string::npos);
+}
+
+// On a disc the first window waits hidden: the species list's arrival shows it when there is
+// no 3D view, else the one-second limit does (no page is whole before the pages draw), and
+// the start-up report then names every step up to the list.
+TEST(StudioProgram, ADiscStartShowsTheWindowAtTheListOrTheLimit) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<const char*> reasons;
+  } cases[] = {
+      {{"--no-3d", "--disc", disc}, {"(no 3D view)"}},
+      {{"--disc", disc}, {"(no 3D view)", "(the 1 s limit)"}},
+  };
+  for (const Case& c : cases) {
+    std::error_code ec;
+    fs::remove_all(root / "data" / "system" / "logs", ec);
+    const pid_t pid = start_studio(exe, c.args);
+    ASSERT_GT(pid, 0);
+    const int up = wait_for(pid, root, "[startup] ready ");
+    if (up == 1) GTEST_SKIP() << "no video or drawing device here";
+    ASSERT_EQ(up, -1) << logs_of(root);
+    kill(pid, SIGTERM);
+    EXPECT_EQ(wait_for(pid, root, ""), 0);
+    const std::string log = logs_of(root);
+    EXPECT_NE(log.find("[app] disc: game.iso; fonts: "), std::string::npos) << log;
+    bool shown = false;
+    for (const char* why : c.reasons) shown |= log.find(std::string("[app] window shown after ")) != std::string::npos &&
+                                                log.find(why) != std::string::npos;
+    EXPECT_TRUE(shown) << log;
+    for (const char* mark : {"log open at ", "settings read at ", "window and 3D view made at ", "Vexlorn list read at ",
+                             "first page shown at "})
+      EXPECT_NE(log.find(mark), std::string::npos) << mark << "\n" << log;
+    EXPECT_NE(log.find("[exit] clean at "), std::string::npos);
+  }
 }
 
 }  // namespace
