@@ -267,4 +267,32 @@ DiscChoice choose_disc(const StartOptions& opts, const char* env_disc, const Sta
   return {};
 }
 
+std::optional<SessionRect> session_rect(const std::map<std::string, std::string>& session) {
+  const auto win = session.find("window");
+  if (win == session.end() || !session.count("tab0")) return std::nullopt;
+  std::string_view text = win->second;
+  int v[4];
+  for (int k = 0; k < 4; ++k) {
+    size_t end = 0;
+    auto n = read_whole_prefix(text, &end);
+    // A number that does not fit is no rectangle: the saturated value would place the window
+    // somewhere the player never had it.
+    if (!n || *n == INT_MAX || *n == INT_MIN) return std::nullopt;
+    v[k] = *n;
+    if (k < 3) {
+      if (end >= text.size() || text[end] != ',') return std::nullopt;
+      text.remove_prefix(end + 1);
+    }
+  }
+  SessionRect r{v[0], v[1], v[2], v[3], false};
+  if (static_cast<long long>(r.right) - r.left < 200 || static_cast<long long>(r.bottom) - r.top < 150) return std::nullopt;
+  const auto max = session.find("maximized");
+  r.maximized = max != session.end() && max->second == "yes";
+  return r;
+}
+
+bool session_wanted(const StartOptions& opts, bool have_disc) {
+  return (opts.screenshot.empty() || opts.test_session) && !opts.select_given && have_disc;
+}
+
 }  // namespace studio

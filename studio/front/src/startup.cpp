@@ -30,6 +30,7 @@
 #include "studio/disc_load.h"
 #include "studio/start_options.h"
 #include "studio/place.h"
+#include "studio/session.h"
 #include "studio/viewer.h"
 #include "studio/win_state.h"
 #include "studio/window.h"
@@ -127,6 +128,37 @@ SDL_Point first_place(int w_dip, int h_dip) {
   return {work.x + (work.w - w) / 2, work.y + (work.h - h) / 2};
 }
 
+// The session's rectangle when it touches a display; the window is still hidden.
+void place_from_session(SDL_Window* window) {
+  const std::optional<SessionRect> r = session_rect(g.session);
+  if (!r) return;
+  int count = 0;
+  SDL_DisplayID* displays = SDL_GetDisplays(&count);
+  bool touches = false;
+  const SDL_Rect want{r->left, r->top, r->right - r->left, r->bottom - r->top};
+  for (int i = 0; displays && i < count && !touches; ++i) {
+    SDL_Rect b{};
+    touches = SDL_GetDisplayBounds(displays[i], &b) && SDL_HasRectIntersection(&want, &b);
+  }
+  SDL_free(displays);
+  if (!touches) return;
+  SDL_SetWindowPosition(window, want.x, want.y);
+  SDL_SetWindowSize(window, want.w, want.h);
+  if (r->maximized) SDL_MaximizeWindow(window);
+}
+
+// Closes a studio window; the last one keeps its session for the next start (not in a test
+// run) and the log ends with its clean line. False for a window that is not the studio's.
+bool close_window(uint32_t id) {
+  if (!activate(id)) return false;
+  if (g_windows.size() == 1) save_session();
+  window_timers().kill_all(id);
+  window_removed();
+  if (SDL_Window* w = SDL_GetWindowFromID(id)) SDL_DestroyWindow(w);
+  if (g_windows.empty()) log_exit(0, 0);
+  return true;
+}
+
 }  // namespace
 
 int run(const std::vector<std::string>& args) {
@@ -222,6 +254,7 @@ int run(const std::vector<std::string>& args) {
     SDL_Quit();
     return 1;
   }
+  if (session_wanted(o, !g.disc_path.empty())) g.session = read_ini(session_ini());
   int w = kFirstW, h = kFirstH;
   if (auto size = parse_size(o.size_arg)) w = std::max(1, size->first), h = std::max(1, size->second);
   const SDL_Point at = first_place(w, h);
@@ -237,6 +270,7 @@ int run(const std::vector<std::string>& args) {
   g.scale = window_scale(window);
   if (!apps_root.empty() && !o.test_run()) pc_apps_set_window(PC_APP_STUDIO, apps_root.c_str(), id);
   g_first_window = id;
+  if (o.size_arg.empty()) place_from_session(window);
   if (o.no_3d) logf(Level::Info, "viewer", "3D view: turned off (--no-3d)");
   else g.viewer = make_view_handle(id);
   apply_theme();
@@ -253,8 +287,7 @@ int run(const std::vector<std::string>& args) {
   if (!g.disc_path.empty()) start_loading();
 
   // Every window's events on the one UI thread until the last window has closed.
-  bool running = true;
-  while (running) {
+  for (;;) {
     SDL_Event e;
     const int wait = window_timers().wait_ms(SDL_GetTicks());
     const bool got = SDL_WaitEventTimeout(&e, wait < 0 ? 1000 : wait);
@@ -265,8 +298,9 @@ int run(const std::vector<std::string>& args) {
     if (!got) continue;
     if (e.type == app_event_type()) {
       const int32_t code = e.user.code;
-      if (!activate(e.user.windowID)) continue;
+      // The record is ours from here, even for a window that has gone meanwhile.
       std::unique_ptr<AppRecord> record = take_app_record(e);
+      if (!activate(e.user.windowID)) continue;
       if (code == kListLoaded) {
         take_loading_message(code, std::move(record));
         startup_mark("Vexlorn list read");
@@ -281,28 +315,12 @@ int run(const std::vector<std::string>& args) {
     }
     if (e.type == SDL_EVENT_QUIT) {
       // The desktop asked the studio to end (a signal, the session ending): the windows go
-      // as if each was closed, and the log says the run ended cleanly.
-      while (!g_windows.empty()) {
-        const uint32_t closing = g_windows.front().window;
-        if (!activate(closing)) break;
-        window_timers().kill_all(closing);
-        window_removed();
-        if (SDL_Window* w = SDL_GetWindowFromID(closing)) SDL_DestroyWindow(w);
+      // as if each was closed.
+      while (!g_windows.empty() && close_window(g_windows.back().window)) {
       }
-      log_exit(0, 0);
       break;
     }
-    if (e.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED) {
-      if (!activate(e.window.windowID)) continue;
-      SDL_Window* closing = SDL_GetWindowFromID(e.window.windowID);
-      window_timers().kill_all(e.window.windowID);
-      window_removed();
-      if (closing) SDL_DestroyWindow(closing);
-      if (g_windows.empty()) {
-        log_exit(0, 0);
-        running = false;
-      }
-    }
+    if (e.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED && close_window(e.window.windowID) && g_windows.empty()) break;
   }
   if (upd_on) pc_update_shutdown();
   gpu_drop();

@@ -197,4 +197,31 @@ TEST(StudioStartDisc, CommandLineThenEnvironmentThenStudioIni) {
   EXPECT_EQ(choose_disc({}, nullptr, f, (base / "bin" / "discs" / "g.iso")).path, base / "bin" / "discs" / "g.iso");
 }
 
+TEST(StudioStartSession, TheWindowRectangleOnlyWhenWholeAndLargeEnough) {
+  struct Case {
+    const char* window;
+    bool tab0;
+    bool taken;
+  } cases[] = {{"10,20,1210,820", true, true},  {"10,20,209,820", true, false}, {"10,20,210,820", true, true},
+               {"10,20,1210,169", true, false}, {"10,20,1210,820", false, false}, {"10,20,1210", true, false},
+               {"10;20;1210;820", true, false}, {"10,20,99999999999,820", true, false},
+               {"-1210,-820,-10,-20", true, true}, {"x,20,1210,820", true, false}};
+  for (const Case& c : cases) {
+    IniMap s{{"window", c.window}};
+    if (c.tab0) s["tab0"] = "25";
+    EXPECT_EQ(session_rect(s).has_value(), c.taken) << c.window << (c.tab0 ? "" : " without tab0");
+  }
+  IniMap m{{"window", "0,0,800,600"}, {"tab0", "1"}, {"maximized", "yes"}};
+  EXPECT_TRUE(session_rect(m)->maximized);
+  m["maximized"] = "no";
+  EXPECT_FALSE(session_rect(m)->maximized);
+  EXPECT_EQ(session_rect(m)->right, 800);
+
+  EXPECT_TRUE(session_wanted({}, true));
+  EXPECT_FALSE(session_wanted({}, false));
+  EXPECT_FALSE(session_wanted(start_with({"--no-session"}), true));
+  EXPECT_FALSE(session_wanted(start_with({"--screenshot", "a.png"}), true));
+  EXPECT_TRUE(session_wanted(start_with({"--screenshot", "a.png", "--restore-session"}), true));
+}
+
 }  // namespace

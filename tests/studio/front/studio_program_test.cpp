@@ -196,6 +196,11 @@ TEST(StudioProgram, ADiscStartShowsTheWindowAtTheListOrTheLimit) {
                              "first page shown at "})
       EXPECT_NE(log.find(mark), std::string::npos) << mark << "\n" << log;
     EXPECT_NE(log.find("[exit] clean at "), std::string::npos);
+    // The last window's end kept the session for the next start.
+    std::ifstream in(root / "data" / "settings" / "studio-session.ini", std::ios::binary);
+    std::stringstream session;
+    session << in.rdbuf();
+    EXPECT_NE(session.str().find("window = "), std::string::npos) << session.str();
   }
 }
 

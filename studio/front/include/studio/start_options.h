@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -102,5 +103,17 @@ struct DiscChoice {
 };
 DiscChoice choose_disc(const StartOptions& opts, const char* env_disc, const StartFolders& folders,
                        const std::filesystem::path& disc_pref);
+
+// The restored window rectangle (left, top, right, bottom) of a session that has a "tab0"
+// and a "window" of four numbers in the int range, at least 200 wide and 150 high; else
+// none (the computed place stands).
+struct SessionRect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool maximized = false;
+};
+std::optional<SessionRect> session_rect(const std::map<std::string, std::string>& session);
+// Whether the session is read at start: not for a test run unless it asks, and only with a
+// disc to restore the tabs on.
+bool session_wanted(const StartOptions& opts, bool have_disc);
 
 }  // namespace studio
