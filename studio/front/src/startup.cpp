@@ -34,6 +34,7 @@
 #include "studio/viewer.h"
 #include "studio/win_state.h"
 #include "studio/window.h"
+#include "studio/wnd_proc.h"
 
 namespace studio {
 
@@ -225,17 +226,16 @@ int run(const std::vector<std::string>& args) {
   prefs_log(g.prefs, PrefsPlace{f.settings_dir, f.root_dir, g.disc_path, shared_settings_file()}, true);
   startup_mark("settings read");
 
-  bool upd_on = false;
   std::string apps_root;
   if (!f.velmaris_root.empty()) {
-    upd_on = updates_start(o, f, g.prefs);
+    g_upd_on = updates_start(o, f, g.prefs);
     std::error_code ec;
     std::filesystem::path full = std::filesystem::absolute(f.velmaris_root, ec);
     apps_root = (ec ? f.velmaris_root : full).string();
     if (!o.test_run() && !pc_apps_claim(PC_APP_STUDIO, apps_root.c_str())) {
       logf(Level::Info, "apps", "Studio is already open from this Velmaris folder: brought it forward, this copy ends");
       pc_apps_show(PC_APP_STUDIO, apps_root.c_str());
-      if (upd_on) pc_update_shutdown();
+      if (g_upd_on) pc_update_shutdown();
       log_exit(0, 0);
       return 0;
     }
@@ -243,14 +243,14 @@ int run(const std::vector<std::string>& args) {
 
   if (!SDL_Init(SDL_INIT_VIDEO)) {
     logf(Level::Error, "app", "no video: %s", SDL_GetError());
-    if (upd_on) pc_update_shutdown();
+    if (g_upd_on) pc_update_shutdown();
     return 1;
   }
   register_diag_sources();
   register_view_handle_maker();
   if (!gpu_open()) {
     logf(Level::Error, "app", "no WebGPU device to draw with (a Vulkan driver is needed)");
-    if (upd_on) pc_update_shutdown();
+    if (g_upd_on) pc_update_shutdown();
     SDL_Quit();
     return 1;
   }
@@ -261,19 +261,16 @@ int run(const std::vector<std::string>& args) {
   const std::string title = narrow(tx("studio.app.title"));
   SDL_Window* window = create_window(title.c_str(), w, h, &at);
   if (!window) {
-    if (upd_on) pc_update_shutdown();
+    if (g_upd_on) pc_update_shutdown();
     SDL_Quit();
     return 1;
   }
   const uint32_t id = SDL_GetWindowID(window);
   window_added(id);
-  g.scale = window_scale(window);
   if (!apps_root.empty() && !o.test_run()) pc_apps_set_window(PC_APP_STUDIO, apps_root.c_str(), id);
   g_first_window = id;
   if (o.size_arg.empty()) place_from_session(window);
-  if (o.no_3d) logf(Level::Info, "viewer", "3D view: turned off (--no-3d)");
-  else g.viewer = make_view_handle(id);
-  apply_theme();
+  window_made(window, o.no_3d);
   startup_mark("window and 3D view made");
   if (!o.screenshot.empty()) SDL_SetHint(SDL_HINT_WINDOW_ACTIVATE_WHEN_SHOWN, "0");
   // With a disc the window stays hidden until its first page is whole, a second at most.
@@ -293,7 +290,9 @@ int run(const std::vector<std::string>& args) {
     const bool got = SDL_WaitEventTimeout(&e, wait < 0 ? 1000 : wait);
     // Timers run between events too, so a busy queue never starves them.
     for (const TimerTable::Fired& t : window_timers().due(SDL_GetTicks())) {
-      if (t.id == kRevealTimer && activate(t.window)) reveal("the 1 s limit");
+      if (!activate(t.window)) continue;
+      if (t.id == kRevealTimer) reveal("the 1 s limit");
+      else if (t.id == kMoveEndTimer) window_move_ended();
     }
     if (!got) continue;
     if (e.type == app_event_type()) {
@@ -320,9 +319,17 @@ int run(const std::vector<std::string>& args) {
       }
       break;
     }
-    if (e.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED && close_window(e.window.windowID) && g_windows.empty()) break;
+    if (e.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED) {
+      if (close_window(e.window.windowID) && g_windows.empty()) break;
+      continue;
+    }
+    if (e.type == SDL_EVENT_SYSTEM_THEME_CHANGED) {
+      apply_theme_all();
+      continue;
+    }
+    if (e.type >= SDL_EVENT_WINDOW_FIRST && e.type <= SDL_EVENT_WINDOW_LAST && activate(e.window.windowID)) window_event(e);
   }
-  if (upd_on) pc_update_shutdown();
+  if (g_upd_on) pc_update_shutdown();
   gpu_drop();
   SDL_Quit();
   return g_exit_code;
