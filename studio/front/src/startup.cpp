@@ -28,6 +28,7 @@
 #include "studio/log.h"
 #include "studio/prefs.h"
 #include "studio/disc_load.h"
+#include "studio/start_fonts.h"
 #include "studio/start_options.h"
 #include "studio/place.h"
 #include "studio/session.h"
@@ -255,6 +256,8 @@ int run(const std::vector<std::string>& args) {
     return 1;
   }
   if (session_wanted(o, !g.disc_path.empty())) g.session = read_ini(session_ini());
+  load_start_fonts(fonts_dir);
+  startup_mark("fonts loaded");
   int w = kFirstW, h = kFirstH;
   if (auto size = parse_size(o.size_arg)) w = std::max(1, size->first), h = std::max(1, size->second);
   const SDL_Point at = first_place(w, h);

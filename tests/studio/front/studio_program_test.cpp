@@ -192,7 +192,7 @@ TEST(StudioProgram, ADiscStartShowsTheWindowAtTheListOrTheLimit) {
     for (const char* why : c.reasons) shown |= log.find(std::string("[app] window shown after ")) != std::string::npos &&
                                                 log.find(why) != std::string::npos;
     EXPECT_TRUE(shown) << log;
-    for (const char* mark : {"log open at ", "settings read at ", "window and 3D view made at ", "Vexlorn list read at ",
+    for (const char* mark : {"log open at ", "settings read at ", "fonts loaded at ", "window and 3D view made at ", "Vexlorn list read at ",
                              "first page shown at "})
       EXPECT_NE(log.find(mark), std::string::npos) << mark << "\n" << log;
     EXPECT_NE(log.find("[exit] clean at "), std::string::npos);
