@@ -30,7 +30,9 @@
 #include "studio/disc_load.h"
 #include "studio/start_fonts.h"
 #include "studio/start_options.h"
+#include "studio/perf_timer.h"
 #include "studio/place.h"
+#include "studio/trail.h"
 #include "studio/session.h"
 #include "studio/viewer.h"
 #include "studio/win_state.h"
@@ -46,6 +48,8 @@ namespace {
 constexpr const char* kVersion = "0.1.1";
 // The one-second limit on a hidden first window.
 constexpr int kRevealTimer = 4;
+// The one-second performance timer belongs to no window.
+constexpr int kPerfTimer = 1;
 
 // When the program's state was set up: the origin of "window shown after".
 const std::chrono::steady_clock::time_point g_started = std::chrono::steady_clock::now();
@@ -201,7 +205,13 @@ int run(const std::vector<std::string>& args) {
     if (diag_sysinfo(text, sizeof text)) log_lines(text);
     if (diag_displays(text, sizeof text)) log_lines(text);
   }
+  // The action trail goes to the log and into crash reports; the one-second timer runs on
+  // the window thread from the loop on.
+  trail_set_sink(log_trail_line);
+  pc_crash_report_hook = crash_trail;
+  perf_set_hang_test(o.hang_test);
   if (o.crash_test) {
+    trail_note("test", "about to crash on purpose");
     logf(Level::Info, "test", "crash test: reading a null pointer now");
     volatile int* nothing = nullptr;
     g_exit_code = *nothing;
@@ -229,14 +239,15 @@ int run(const std::vector<std::string>& args) {
 
   std::string apps_root;
   if (!f.velmaris_root.empty()) {
-    g_upd_on = updates_start(o, f, g.prefs);
+    perf_set_update_on(updates_start(o, f, g.prefs));
     std::error_code ec;
     std::filesystem::path full = std::filesystem::absolute(f.velmaris_root, ec);
     apps_root = (ec ? f.velmaris_root : full).string();
+    perf_set_apps_root(apps_root);
     if (!o.test_run() && !pc_apps_claim(PC_APP_STUDIO, apps_root.c_str())) {
       logf(Level::Info, "apps", "Studio is already open from this Velmaris folder: brought it forward, this copy ends");
       pc_apps_show(PC_APP_STUDIO, apps_root.c_str());
-      if (g_upd_on) pc_update_shutdown();
+      if (perf_update_on()) pc_update_shutdown();
       log_exit(0, 0);
       return 0;
     }
@@ -244,14 +255,14 @@ int run(const std::vector<std::string>& args) {
 
   if (!SDL_Init(SDL_INIT_VIDEO)) {
     logf(Level::Error, "app", "no video: %s", SDL_GetError());
-    if (g_upd_on) pc_update_shutdown();
+    if (perf_update_on()) pc_update_shutdown();
     return 1;
   }
   register_diag_sources();
   register_view_handle_maker();
   if (!gpu_open()) {
     logf(Level::Error, "app", "no WebGPU device to draw with (a Vulkan driver is needed)");
-    if (g_upd_on) pc_update_shutdown();
+    if (perf_update_on()) pc_update_shutdown();
     SDL_Quit();
     return 1;
   }
@@ -264,7 +275,7 @@ int run(const std::vector<std::string>& args) {
   const std::string title = narrow(tx("studio.app.title"));
   SDL_Window* window = create_window(title.c_str(), w, h, &at);
   if (!window) {
-    if (g_upd_on) pc_update_shutdown();
+    if (perf_update_on()) pc_update_shutdown();
     SDL_Quit();
     return 1;
   }
@@ -286,6 +297,7 @@ int run(const std::vector<std::string>& args) {
   }
   if (!g.disc_path.empty()) start_loading();
 
+  window_timers().set(0, kPerfTimer, 1000, SDL_GetTicks());
   // Every window's events on the one UI thread until the last window has closed.
   for (;;) {
     SDL_Event e;
@@ -293,6 +305,10 @@ int run(const std::vector<std::string>& args) {
     const bool got = SDL_WaitEventTimeout(&e, wait < 0 ? 1000 : wait);
     // Timers run between events too, so a busy queue never starves them.
     for (const TimerTable::Fired& t : window_timers().due(SDL_GetTicks())) {
+      if (t.window == 0) {
+        if (t.id == kPerfTimer) perf_timer();
+        continue;
+      }
       if (!activate(t.window)) continue;
       if (t.id == kRevealTimer) reveal("the 1 s limit");
       else if (t.id == kMoveEndTimer) window_move_ended();
@@ -332,7 +348,7 @@ int run(const std::vector<std::string>& args) {
     }
     if (e.type >= SDL_EVENT_WINDOW_FIRST && e.type <= SDL_EVENT_WINDOW_LAST && activate(e.window.windowID)) window_event(e);
   }
-  if (g_upd_on) pc_update_shutdown();
+  if (perf_update_on()) pc_update_shutdown();
   gpu_drop();
   SDL_Quit();
   return g_exit_code;

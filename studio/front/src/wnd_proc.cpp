@@ -6,14 +6,13 @@
 
 #include "pc_update.h"
 #include "studio/log.h"
+#include "studio/perf_timer.h"
 #include "studio/place.h"
 #include "studio/prefs.h"
 #include "studio/win_state.h"
 #include "studio/window.h"
 
 namespace studio {
-
-bool g_upd_on = false;
 
 namespace {
 
@@ -32,7 +31,7 @@ void program_activated() {
   read_shared_settings(shared_settings_file(), g.prefs);
   if (g.prefs.theme_setting != theme_was && g.prefs.studio_theme < 0) apply_theme_all();
   if (g.prefs.update_check != check_was || g.prefs.update_auto != auto_was) {
-    if (g_upd_on) {
+    if (perf_update_on()) {
       pc_update_set_auto_download(g.prefs.update_auto ? 1 : 0);
       pc_update_check(g.prefs.update_check ? 1 : 0);
     }

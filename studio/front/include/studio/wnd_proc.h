@@ -18,9 +18,6 @@ inline constexpr int kMinTrackW = 900, kMinTrackH = 600;
 inline constexpr int kMoveEndTimer = 30;
 inline constexpr uint32_t kMoveEndMs = 250;
 
-// Whether the updater runs (the focus check passes its settings on).
-extern bool g_upd_on;
-
 // The rest of a new window's making once it is current: its minimum size, its 3D view
 // (none with `no_view`, logged), the theme in force.
 void window_made(SDL_Window* window, bool no_view);
