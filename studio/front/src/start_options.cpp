@@ -220,6 +220,33 @@ std::optional<std::vector<float>> parse_shot_camera(std::string_view text) {
   return v;
 }
 
+std::vector<int> read_number_run(std::string_view text, size_t limit) {
+  std::vector<int> out;
+  size_t i = 0;
+  while (i < text.size() && out.size() < limit) {
+    const char c = text[i];
+    const bool sign = (c == '+' || c == '-') && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9';
+    if (!sign && !(c >= '0' && c <= '9')) {
+      ++i;
+      continue;
+    }
+    size_t end = 0;
+    const auto n = read_whole_prefix(text.substr(i), &end);
+    out.push_back(n.value_or(0));
+    i += std::max<size_t>(end, 1);
+  }
+  return out;
+}
+
+std::optional<TabMove> read_tab_move(std::string_view text) {
+  const size_t gt = text.find('>');
+  if (gt == std::string_view::npos) return std::nullopt;
+  TabMove m;
+  m.tabs = read_number_run(text.substr(0, gt));
+  m.target = read_whole(text.substr(gt + 1));
+  return m;
+}
+
 std::filesystem::path portable_root(const std::filesystem::path& exe_dir) {
   std::string s = exe_dir.string();
   while (s.size() > 1 && s.back() == '/') s.pop_back();

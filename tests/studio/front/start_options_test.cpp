@@ -120,6 +120,22 @@ TEST(StudioStartOptions, SizeAndShotCamera) {
   for (const char* bad : {"1,2,3,4,5,6", "1,2,3,4,5,6,x", "1,2,3,nan,5,6,7", ""}) EXPECT_FALSE(parse_shot_camera(bad)) << bad;
 }
 
+TEST(StudioStartOptions, TabListsAndMoves) {
+  struct Case {
+    const char* text;
+    std::vector<int> want;
+  } cases[] = {{"25,0,-2,-17", {25, 0, -2, -17}}, {"3 x4;-", {3, 4}}, {"", {}}, {"+7-8", {7, -8}},
+               {"a-b", {}},                       {"99999999999", {INT_MAX}}};
+  for (const Case& c : cases) EXPECT_EQ(read_number_run(c.text), c.want) << c.text;
+  EXPECT_EQ(read_number_run("1,2,3,4", 2), (std::vector<int>{1, 2}));
+  auto m = read_tab_move("0,2>1");
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->tabs, (std::vector<int>{0, 2}));
+  EXPECT_EQ(m->target, 1);
+  EXPECT_EQ(read_tab_move("3>")->target, 0);
+  EXPECT_FALSE(read_tab_move("0,2"));
+}
+
 // The command line is read first; studio.ini's keys then replace the options that name the
 // same choice, except in a screenshot run.
 TEST(StudioStartOptions, StudioIniOverridesTheSameChoices) {
