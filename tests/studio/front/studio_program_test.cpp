@@ -38,7 +38,7 @@ std::string studio_in(const fs::path& root) {
   return exe.string();
 }
 
-pid_t start_studio(const std::string& exe, std::vector<std::string> args) {
+pid_t start_studio(const std::string& exe, std::vector<std::string> args, const char* driver = "offscreen") {
   args.insert(args.begin(), exe);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -46,7 +46,7 @@ pid_t start_studio(const std::string& exe, std::vector<std::string> args) {
   std::vector<std::string> env_text;
   for (char** e = environ; *e; ++e)
     if (std::string_view(*e).substr(0, 17) != "SDL_VIDEO_DRIVER=") env_text.emplace_back(*e);
-  env_text.emplace_back("SDL_VIDEO_DRIVER=offscreen");
+  env_text.emplace_back(std::string("SDL_VIDEO_DRIVER=") + driver);
   std::vector<char*> envp;
   for (std::string& e : env_text) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -117,6 +117,19 @@ TEST(StudioProgram, StartsLogsAndHandsASecondCopyOverToTheFirst) {
   size_t clean = 0;
   for (size_t at = log.find("[exit] clean at "); at != std::string::npos; at = log.find("[exit] clean at ", at + 1)) ++clean;
   EXPECT_EQ(clean, 2u);
+}
+
+// Without video the studio cannot run: the Error line, exit code 1, no clean-exit line.
+TEST(StudioProgram, NoVideoEndsWithOne) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const pid_t pid = start_studio(studio_in(root), {}, "no_such_driver");
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(wait_for(pid, root, ""), 1);
+  const std::string log = logs_of(root);
+  EXPECT_NE(log.find("[app] no video: "), std::string::npos) << log;
+  EXPECT_EQ(log.find("[exit] clean at "), std::string::npos);
 }
 
 // A test run (a screenshot, a chosen species) makes no claim: it runs beside another copy.
