@@ -313,6 +313,15 @@ int run(const std::vector<std::string>& args) {
       if (t.id == kRevealTimer) reveal("the 1 s limit");
       else if (t.id == kMoveEndTimer) window_move_ended();
     }
+    // Another start from this folder handed over to this copy: its first window comes
+    // forward (asked from the claim's own thread, taken here within a second).
+    if (pc_single_instance_take_forward() && !g_windows.empty() && activate(g_windows.front().window)) {
+      if (SDL_Window* w = SDL_GetWindowFromID(g.window)) {
+        if (SDL_GetWindowFlags(w) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(w);
+        SDL_RaiseWindow(w);
+      }
+      logf(Level::Info, "apps", "another start from this Velmaris folder: this window comes forward");
+    }
     if (!got) continue;
     if (e.type == app_event_type()) {
       const int32_t code = e.user.code;

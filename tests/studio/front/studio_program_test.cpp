@@ -103,6 +103,8 @@ TEST(StudioProgram, StartsLogsAndHandsASecondCopyOverToTheFirst) {
   const pid_t second = start_studio(exe, {});
   ASSERT_GT(second, 0);
   EXPECT_EQ(wait_for(second, root, ""), 0);
+  // The first copy takes the request and comes forward.
+  EXPECT_EQ(wait_for(first, root, "this window comes forward"), -1) << logs_of(root);
 
   kill(first, SIGTERM);
   EXPECT_EQ(wait_for(first, root, ""), 0);
