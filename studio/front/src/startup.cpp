@@ -200,6 +200,11 @@ int run(const std::vector<std::string>& args) {
   }
   if (const std::filesystem::path prev = previous_run_unclean(); !prev.empty())
     logf(Level::Warn, "app", "the previous run did not end cleanly (%s)", prev.filename().string().c_str());
+  // Video comes up before the system facts so that they name the displays; without it the
+  // run ends where the drawing device is asked for.
+  const bool video = SDL_Init(SDL_INIT_VIDEO);
+  const std::string video_error = video ? "" : SDL_GetError();
+  if (video) register_diag_sources();
   {
     char text[4096];
     if (diag_sysinfo(text, sizeof text)) log_lines(text);
@@ -249,16 +254,16 @@ int run(const std::vector<std::string>& args) {
       pc_apps_show(PC_APP_STUDIO, apps_root.c_str());
       if (perf_update_on()) pc_update_shutdown();
       log_exit(0, 0);
+      SDL_Quit();
       return 0;
     }
   }
 
-  if (!SDL_Init(SDL_INIT_VIDEO)) {
-    logf(Level::Error, "app", "no video: %s", SDL_GetError());
+  if (!video) {
+    logf(Level::Error, "app", "no video: %s", video_error.c_str());
     if (perf_update_on()) pc_update_shutdown();
     return 1;
   }
-  register_diag_sources();
   register_view_handle_maker();
   if (!gpu_open()) {
     logf(Level::Error, "app", "no WebGPU device to draw with (a Vulkan driver is needed)");

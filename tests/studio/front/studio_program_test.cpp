@@ -109,7 +109,7 @@ TEST(StudioProgram, StartsLogsAndHandsASecondCopyOverToTheFirst) {
   kill(first, SIGTERM);
   EXPECT_EQ(wait_for(first, root, ""), 0);
   const std::string log = logs_of(root);
-  for (const char* want : {"[system] cpu: ", "[app] Velmaris Studio starting (portable layout)",
+  for (const char* want : {"[system] cpu: ", "[system] display ", "[app] Velmaris Studio starting (portable layout)",
                            "[app] Velmaris's folder: portable", "[app] disc: (none yet); fonts: not found; language: ",
                            "[settings] studio.ini at start: ",
                            "[apps] Studio is already open from this Velmaris folder: brought it forward, this copy ends",
