@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -134,10 +135,11 @@ SDL_Point first_place(int w_dip, int h_dip) {
   return {work.x + (work.w - w) / 2, work.y + (work.h - h) / 2};
 }
 
-// The session's rectangle when it touches a display; the window is still hidden.
-void place_from_session(SDL_Window* window) {
+// The session's rectangle when it touches a display. The corner is given to the window's
+// making (a hidden window moved afterwards would be centred again when shown).
+std::optional<SessionRect> session_place() {
   const std::optional<SessionRect> r = session_rect(g.session);
-  if (!r) return;
+  if (!r) return std::nullopt;
   int count = 0;
   SDL_DisplayID* displays = SDL_GetDisplays(&count);
   bool touches = false;
@@ -147,10 +149,8 @@ void place_from_session(SDL_Window* window) {
     touches = SDL_GetDisplayBounds(displays[i], &b) && SDL_HasRectIntersection(&want, &b);
   }
   SDL_free(displays);
-  if (!touches) return;
-  SDL_SetWindowPosition(window, want.x, want.y);
-  SDL_SetWindowSize(window, want.w, want.h);
-  if (r->maximized) SDL_MaximizeWindow(window);
+  if (!touches) return std::nullopt;
+  return r;
 }
 
 // Closes a studio window; the last one keeps its session for the next start (not in a test
@@ -276,7 +276,13 @@ int run(const std::vector<std::string>& args) {
   startup_mark("fonts loaded");
   int w = kFirstW, h = kFirstH;
   if (auto size = parse_size(o.size_arg)) w = std::max(1, size->first), h = std::max(1, size->second);
-  const SDL_Point at = first_place(w, h);
+  SDL_Point at = first_place(w, h);
+  SessionRect restored{};
+  bool has_restored = false;
+  if (o.size_arg.empty()) {
+    if (const std::optional<SessionRect> r = session_place()) restored = *r, has_restored = true;
+  }
+  if (has_restored) at = {restored.left, restored.top};
   const std::string title = narrow(tx("studio.app.title"));
   SDL_Window* window = create_window(title.c_str(), w, h, &at);
   if (!window) {
@@ -288,7 +294,10 @@ int run(const std::vector<std::string>& args) {
   window_added(id);
   if (!apps_root.empty() && !o.test_run()) pc_apps_set_window(PC_APP_STUDIO, apps_root.c_str(), id);
   g_first_window = id;
-  if (o.size_arg.empty()) place_from_session(window);
+  if (has_restored) {
+    SDL_SetWindowSize(window, restored.right - restored.left, restored.bottom - restored.top);
+    if (restored.maximized) SDL_MaximizeWindow(window);
+  }
   window_made(window, o.no_3d);
   startup_mark("window and 3D view made");
   if (!o.screenshot.empty()) SDL_SetHint(SDL_HINT_WINDOW_ACTIVATE_WHEN_SHOWN, "0");

@@ -219,4 +219,34 @@ TEST(StudioProgram, ADiscStartShowsTheWindowAtTheListOrTheLimit) {
   }
 }
 
+// The session's window rectangle places the first window; --size wins over it.
+TEST(StudioProgram, TheSessionPlacesTheFirstWindowUnlessASizeIsGiven) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
+  struct Case {
+    std::vector<std::string> args;
+    const char* place;
+  } cases[] = {
+      {{"--no-3d", "--disc", disc}, "place (opened): 1000 x 700 at 10,20"},
+      {{"--no-3d", "--size", "960x640", "--disc", disc}, "place (opened): 960 x 640 at "},
+  };
+  for (const Case& c : cases) {
+    std::error_code ec;
+    fs::remove_all(root / "data" / "system" / "logs", ec);
+    std::ofstream(root / "data" / "settings" / "studio-session.ini") << "window = 10,20,1010,720\ntab0 = 1\n";
+    const pid_t pid = start_studio(exe, c.args);
+    ASSERT_GT(pid, 0);
+    const int up = wait_for(pid, root, "[startup] ready ");
+    if (up == 1) GTEST_SKIP() << "no video or drawing device here";
+    ASSERT_EQ(up, -1) << logs_of(root);
+    kill(pid, SIGTERM);
+    EXPECT_EQ(wait_for(pid, root, ""), 0);
+    EXPECT_NE(logs_of(root).find(c.place), std::string::npos) << c.place << "\n" << logs_of(root);
+  }
+}
+
 }  // namespace
