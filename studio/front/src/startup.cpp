@@ -1,0 +1,380 @@
+#include "studio/startup.h"
+
+#include <stdlib.h>
+
+#include <SDL3/SDL_events.h>
+#include <SDL3/SDL_filesystem.h>
+#include <SDL3/SDL_hints.h>
+#include <SDL3/SDL_init.h>
+#include <SDL3/SDL_mouse.h>
+#include <SDL3/SDL_timer.h>
+#include <SDL3/SDL_video.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "pc_crash.h"
+#include "pc_single_instance.h"
+#include "pc_update.h"
+#include "studio/compose.h"
+#include "studio/diag.h"
+#include "studio/disc_folders.h"
+#include "studio/ini.h"
+#include "studio/lang.h"
+#include "studio/log.h"
+#include "studio/prefs.h"
+#include "studio/disc_load.h"
+#include "studio/start_fonts.h"
+#include "studio/start_options.h"
+#include "studio/perf_timer.h"
+#include "studio/place.h"
+#include "studio/trail.h"
+#include "studio/session.h"
+#include "studio/viewer.h"
+#include "studio/win_state.h"
+#include "studio/window.h"
+#include "studio/wnd_proc.h"
+
+namespace studio {
+
+int g_exit_code = 0;
+
+namespace {
+
+constexpr const char* kVersion = "0.1.1";
+// The one-second limit on a hidden first window.
+constexpr int kRevealTimer = 4;
+// The one-second performance timer belongs to no window.
+constexpr int kPerfTimer = 1;
+
+// When the program's state was set up: the origin of "window shown after".
+const std::chrono::steady_clock::time_point g_started = std::chrono::steady_clock::now();
+// The first window waits hidden for its first page, or the one-second limit.
+bool g_cloaked = false;
+uint32_t g_first_window = 0;
+
+// Shows the first window that waited hidden, says after how long and why, and writes the
+// start-up report once.
+void reveal(const char* why) {
+  if (!g_cloaked) return;
+  g_cloaked = false;
+  const uint32_t id = g_windows.empty() ? g_first_window : g_windows.front().window;
+  window_timers().kill(id, kRevealTimer);
+  if (SDL_Window* w = SDL_GetWindowFromID(id)) SDL_ShowWindow(w);
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_started).count();
+  logf(Level::Info, "app", "window shown after %.0f ms (%s)", ms, why);
+  startup_report();
+  if (id == g.window) log_window_place("opened");
+}
+constexpr int kFirstW = 1360, kFirstH = 840;
+
+// Each line of a system-facts text as its own Info line.
+void log_lines(const char* text) {
+  std::string_view rest(text);
+  while (!rest.empty()) {
+    size_t nl = rest.find('\n');
+    std::string line(rest.substr(0, nl));
+    logf(Level::Info, "system", "%s", line.c_str());
+    if (nl == std::string_view::npos) break;
+    rest.remove_prefix(nl + 1);
+  }
+}
+
+std::filesystem::path exe_folder() {
+  const char* base = SDL_GetBasePath();  // SDL keeps it; it ends with a separator
+  if (!base) return std::filesystem::current_path();
+  std::string s = base;
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+// The choices the command line makes before studio.ini has its say.
+void options_into_prefs(const StartOptions& o, Prefs& prefs) {
+  prefs.theme_forced = o.theme_forced;
+  if (!o.lang.empty()) prefs.lang_code = o.lang;
+  if (o.particles_on) prefs.particles_on = *o.particles_on;
+  if (o.battle_cam) prefs.battle_cam = *o.battle_cam;
+  if (o.game_light) prefs.game_light = *o.game_light;
+  if (o.target_species) prefs.target_species = *o.target_species;
+  if (o.rate) prefs.preview_rate = *o.rate;
+}
+
+bool updates_start(const StartOptions& o, const StartFolders& f, const Prefs& prefs) {
+  if (o.test_run() && !getenv("VASK_UPDATE_URL")) return false;
+  const std::string lang = prefs.lang_code.empty() || prefs.lang_code == "auto" ? "en" : prefs.lang_code;
+  const bool on = pc_update_init(f.velmaris_root.string().c_str(), kVersion, lang.c_str()) != 0;
+  if (on) {
+    pc_update_set_auto_download(prefs.update_auto ? 1 : 0);
+    pc_update_check(prefs.update_check ? 1 : 0);
+    logf(Level::Info, "update", "version %s; checking %s, downloading %s", kVersion,
+         prefs.update_check ? "on" : "off (fully offline)", prefs.update_auto ? "by itself" : "only when asked");
+  } else {
+    logf(Level::Info, "update", "updater not available here");
+  }
+  return on;
+}
+
+// The first window's size in DIPs and its top-left corner in desktop pixels: centred in the
+// usable bounds of the display under the pointer.
+SDL_Point first_place(int w_dip, int h_dip) {
+  float mx = 0, my = 0;
+  SDL_GetGlobalMouseState(&mx, &my);
+  const SDL_Point p{int(mx), int(my)};
+  SDL_DisplayID display = SDL_GetDisplayForPoint(&p);
+  if (!display) display = SDL_GetPrimaryDisplay();
+  float scale = display ? SDL_GetDisplayContentScale(display) : 1.0f;
+  if (!(scale > 0)) scale = 1.0f;
+  SDL_Rect work{0, 0, 0, 0};
+  if (!display || !SDL_GetDisplayUsableBounds(display, &work)) return {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED};
+  const int w = int(std::lround(w_dip * scale)), h = int(std::lround(h_dip * scale));
+  return {work.x + (work.w - w) / 2, work.y + (work.h - h) / 2};
+}
+
+// The session's rectangle when it touches a display. The corner is given to the window's
+// making (a hidden window moved afterwards would be centred again when shown).
+std::optional<SessionRect> session_place() {
+  const std::optional<SessionRect> r = session_rect(g.session);
+  if (!r) return std::nullopt;
+  int count = 0;
+  SDL_DisplayID* displays = SDL_GetDisplays(&count);
+  bool touches = false;
+  const SDL_Rect want{r->left, r->top, r->right - r->left, r->bottom - r->top};
+  for (int i = 0; displays && i < count && !touches; ++i) {
+    SDL_Rect b{};
+    touches = SDL_GetDisplayBounds(displays[i], &b) && SDL_HasRectIntersection(&want, &b);
+  }
+  SDL_free(displays);
+  if (!touches) return std::nullopt;
+  return r;
+}
+
+// Closes a studio window; the last one keeps its session for the next start (not in a test
+// run) and the log ends with its clean line. False for a window that is not the studio's.
+bool close_window(uint32_t id) {
+  if (!activate(id)) return false;
+  if (g_windows.size() == 1) save_session();
+  window_timers().kill_all(id);
+  window_removed();
+  if (SDL_Window* w = SDL_GetWindowFromID(id)) SDL_DestroyWindow(w);
+  if (g_windows.empty()) log_exit(0, 0);
+  return true;
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args) {
+  pc_crash_install();
+  const StartOptions o = read_start_options(args);
+  const StartFolders f = start_folders(exe_folder(), o);
+  g.root_dir = f.root_dir;
+  g.settings_dir = f.settings_dir;
+  g.screenshot = o.screenshot;
+  g.select_given = o.select_given;
+  g.region_disc_arg = o.region_disc;
+  g.any_move = o.any_move;
+  if (o.style) g.style_of[kStyleVellik] = *o.style;
+  g.tab = o.tab;
+  g.turn = o.turn;
+  g.parts = o.parts;
+  g.learn_group = o.learn_group;
+  g.learn_move = o.learn_move;
+  g.plain = o.plain;
+  g.arena = o.arena;
+  g.ov_stage = o.ov_stage;
+  g.shiny = o.shiny;
+  if (!f.root_dir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(f.root_dir / "data" / "system", ec);
+  }
+  log_open(f.logs_dir, o.detail);
+  startup_mark("log open");
+  {
+    const std::filesystem::path log = log_file_path();
+    std::string dump = log.string();
+    if (dump.size() > 4) pc_crash_set_dump_path((dump.substr(0, dump.size() - 4) + ".dmp").c_str());
+  }
+  if (const std::filesystem::path prev = previous_run_unclean(); !prev.empty())
+    logf(Level::Warn, "app", "the previous run did not end cleanly (%s)", prev.filename().string().c_str());
+  // Video comes up before the system facts so that they name the displays; without it the
+  // run ends where the drawing device is asked for.
+  const bool video = SDL_Init(SDL_INIT_VIDEO);
+  const std::string video_error = video ? "" : SDL_GetError();
+  if (video) register_diag_sources();
+  {
+    char text[4096];
+    if (diag_sysinfo(text, sizeof text)) log_lines(text);
+    if (diag_displays(text, sizeof text)) log_lines(text);
+  }
+  // The action trail goes to the log and into crash reports; the one-second timer runs on
+  // the window thread from the loop on.
+  trail_set_sink(log_trail_line);
+  pc_crash_report_hook = crash_trail;
+  perf_set_hang_test(o.hang_test);
+  if (o.crash_test) {
+    trail_note("test", "about to crash on purpose");
+    logf(Level::Info, "test", "crash test: reading a null pointer now");
+    volatile int* nothing = nullptr;
+    g_exit_code = *nothing;
+  }
+  logf(Level::Info, "app", "Velmaris Studio starting (%s layout)", f.root_dir.empty() ? "development" : "portable");
+  g.ui_dir = find_folder({f.exe_dir / "UI" / "Studio", f.exe_dir / "ui"}, "icons");
+  const std::filesystem::path lang_dir = find_folder({f.exe_dir / "UI" / "lang" / "Studio", f.exe_dir / "lang"}, "en.txt");
+  const std::filesystem::path fonts_dir = find_folder(
+      {o.fonts, f.exe_dir / "Fonts", f.velmaris_dir / "Fonts", f.velmaris_dir / "app" / "Fonts"}, "Inter-Variable.ttf");
+  options_into_prefs(o, g.prefs);
+  read_shared_settings(shared_settings_file(), g.prefs);
+  lang_load(lang_dir, g.prefs.lang_code);
+  lang_load_shared(f.exe_dir / "UI" / "lang", g.prefs.lang_code);
+  prefs_read(read_ini(f.settings_dir / "studio.ini"), g.prefs, !o.screenshot.empty());
+  const DiscChoice disc = choose_disc(o, getenv("VASK_DISC"), f, g.prefs.disc_pref);
+  g.disc_path = disc.path;
+  logf(Level::Info, "app", "Velmaris's folder: %s",
+       f.velmaris_root.empty() ? "the older layout (user/settings.ini, Brekkaton/ROM)"
+                               : "portable (data/settings/settings.ini, Vexlorn Brekkaton/ROM)");
+  logf(Level::Info, "app", "disc: %s; fonts: %s; language: %s",
+       g.disc_path.empty() ? "(none yet)" : g.disc_path.filename().string().c_str(),
+       fonts_dir.empty() ? "not found" : "found", g.prefs.lang_code.c_str());
+  prefs_log(g.prefs, PrefsPlace{f.settings_dir, f.root_dir, g.disc_path, shared_settings_file()}, true);
+  startup_mark("settings read");
+
+  std::string apps_root;
+  if (!f.velmaris_root.empty()) {
+    perf_set_update_on(updates_start(o, f, g.prefs));
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(f.velmaris_root, ec);
+    apps_root = (ec ? f.velmaris_root : full).string();
+    perf_set_apps_root(apps_root);
+    if (!o.test_run() && !pc_apps_claim(PC_APP_STUDIO, apps_root.c_str())) {
+      logf(Level::Info, "apps", "Studio is already open from this Velmaris folder: brought it forward, this copy ends");
+      pc_apps_show(PC_APP_STUDIO, apps_root.c_str());
+      if (perf_update_on()) pc_update_shutdown();
+      log_exit(0, 0);
+      SDL_Quit();
+      return 0;
+    }
+  }
+
+  if (!video) {
+    logf(Level::Error, "app", "no video: %s", video_error.c_str());
+    if (perf_update_on()) pc_update_shutdown();
+    return 1;
+  }
+  register_view_handle_maker();
+  if (!gpu_open()) {
+    logf(Level::Error, "app", "no WebGPU device to draw with (a Vulkan driver is needed)");
+    if (perf_update_on()) pc_update_shutdown();
+    SDL_Quit();
+    return 1;
+  }
+  if (session_wanted(o, !g.disc_path.empty())) g.session = read_ini(session_ini());
+  load_start_fonts(fonts_dir);
+  startup_mark("fonts loaded");
+  int w = kFirstW, h = kFirstH;
+  if (auto size = parse_size(o.size_arg)) w = std::max(1, size->first), h = std::max(1, size->second);
+  SDL_Point at = first_place(w, h);
+  SessionRect restored{};
+  bool has_restored = false;
+  if (o.size_arg.empty()) {
+    if (const std::optional<SessionRect> r = session_place()) restored = *r, has_restored = true;
+  }
+  if (has_restored) at = {restored.left, restored.top};
+  const std::string title = narrow(tx("studio.app.title"));
+  SDL_Window* window = create_window(title.c_str(), w, h, &at);
+  if (!window) {
+    if (perf_update_on()) pc_update_shutdown();
+    SDL_Quit();
+    return 1;
+  }
+  const uint32_t id = SDL_GetWindowID(window);
+  window_added(id);
+  if (!apps_root.empty() && !o.test_run()) pc_apps_set_window(PC_APP_STUDIO, apps_root.c_str(), id);
+  g_first_window = id;
+  if (has_restored) {
+    SDL_SetWindowSize(window, restored.right - restored.left, restored.bottom - restored.top);
+    if (restored.maximized) SDL_MaximizeWindow(window);
+  }
+  window_made(window, o.no_3d);
+  startup_mark("window and 3D view made");
+  if (!o.screenshot.empty()) SDL_SetHint(SDL_HINT_WINDOW_ACTIVATE_WHEN_SHOWN, "0");
+  // With a disc the window stays hidden until its first page is whole, a second at most.
+  if (!g.disc_path.empty() && o.screenshot.empty()) {
+    g_cloaked = true;
+    window_timers().set(id, kRevealTimer, 1000, SDL_GetTicks());
+  } else {
+    SDL_ShowWindow(window);
+    log_window_place("opened");
+  }
+  if (!g.disc_path.empty()) start_loading();
+
+  window_timers().set(0, kPerfTimer, 1000, SDL_GetTicks());
+  // Every window's events on the one UI thread until the last window has closed.
+  for (;;) {
+    SDL_Event e;
+    const int wait = window_timers().wait_ms(SDL_GetTicks());
+    const bool got = SDL_WaitEventTimeout(&e, wait < 0 ? 1000 : wait);
+    // Timers run between events too, so a busy queue never starves them.
+    for (const TimerTable::Fired& t : window_timers().due(SDL_GetTicks())) {
+      if (t.window == 0) {
+        if (t.id == kPerfTimer) perf_timer();
+        continue;
+      }
+      if (!activate(t.window)) continue;
+      if (t.id == kRevealTimer) reveal("the 1 s limit");
+      else if (t.id == kMoveEndTimer) window_move_ended();
+    }
+    // Another start from this folder handed over to this copy: its first window comes
+    // forward (asked from the claim's own thread, taken here within a second).
+    if (pc_single_instance_take_forward() && !g_windows.empty() && activate(g_windows.front().window)) {
+      if (SDL_Window* w = SDL_GetWindowFromID(g.window)) {
+        if (SDL_GetWindowFlags(w) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(w);
+        SDL_RaiseWindow(w);
+      }
+      logf(Level::Info, "apps", "another start from this Velmaris folder: this window comes forward");
+    }
+    if (!got) continue;
+    if (e.type == app_event_type()) {
+      const int32_t code = e.user.code;
+      // The record is ours from here, even for a window that has gone meanwhile.
+      std::unique_ptr<AppRecord> record = take_app_record(e);
+      if (!activate(e.user.windowID)) continue;
+      if (code == kListLoaded) {
+        take_loading_message(code, std::move(record));
+        startup_mark("Vexlorn list read");
+        if (!g.disc) reveal("the disc couldn't be read");
+        else if (!g.viewer.has_impl()) reveal("no 3D view");
+      } else if (code == kJapaneseDiscRead) {
+        take_loading_message(code, std::move(record));
+      } else {
+        take_discs_message(code, std::move(record));
+      }
+      continue;
+    }
+    if (e.type == SDL_EVENT_QUIT) {
+      // The desktop asked the studio to end (a signal, the session ending): the windows go
+      // as if each was closed.
+      while (!g_windows.empty() && close_window(g_windows.back().window)) {
+      }
+      break;
+    }
+    if (e.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED) {
+      if (close_window(e.window.windowID) && g_windows.empty()) break;
+      continue;
+    }
+    if (e.type == SDL_EVENT_SYSTEM_THEME_CHANGED) {
+      apply_theme_all();
+      continue;
+    }
+    if (e.type >= SDL_EVENT_WINDOW_FIRST && e.type <= SDL_EVENT_WINDOW_LAST && activate(e.window.windowID)) window_event(e);
+  }
+  if (perf_update_on()) pc_update_shutdown();
+  gpu_drop();
+  SDL_Quit();
+  return g_exit_code;
+}
+
+}  // namespace studio

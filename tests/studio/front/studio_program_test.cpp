@@ -1,0 +1,252 @@
+// The program vaskstudio from outside, in a portable folder of the test's own under the
+// offscreen video driver: its start-up lines, a clean end when the desktop asks it to end,
+// and a second copy on the same folder that hands over to the first and ends with 0.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/disc_image_fixture.h"
+#include "support/game_disc_writer.h"
+#include "support/temp_folder.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The studio copied into `root`/app, with the shared settings keeping the updater offline.
+std::string studio_in(const fs::path& root) {
+  fs::create_directories(root / "app");
+  fs::create_directories(root / "data" / "settings");
+  std::ofstream(root / "data" / "settings" / "settings.ini") << "update_check = 0\n";
+  const fs::path exe = root / "app" / "vaskstudio";
+  std::error_code ec;
+  fs::create_hard_link(VASK_STUDIO_PATH, exe, ec);
+  if (ec) fs::copy_file(VASK_STUDIO_PATH, exe, ec);
+  return exe.string();
+}
+
+pid_t start_studio(const std::string& exe, std::vector<std::string> args, const char* driver = "offscreen") {
+  args.insert(args.begin(), exe);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env_text;
+  for (char** e = environ; *e; ++e)
+    if (std::string_view(*e).substr(0, 17) != "SDL_VIDEO_DRIVER=") env_text.emplace_back(*e);
+  env_text.emplace_back(std::string("SDL_VIDEO_DRIVER=") + driver);
+  std::vector<char*> envp;
+  for (std::string& e : env_text) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  // The device's shader cache lands in the working folder: the test's own.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const std::string folder = std::filesystem::path(exe).parent_path().parent_path().string();
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+std::string logs_of(const fs::path& root) {
+  std::string all;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(root / "data" / "system" / "logs", ec)) {
+    if (e.path().extension() != ".log") continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    all += ss.str();
+  }
+  return all;
+}
+
+// Waits until the program ends (its exit code) or, while it runs, until its log holds
+// `line` (-1). The bound only ends a hung program.
+int wait_for(pid_t pid, const fs::path& root, const std::string& line) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  while (std::chrono::steady_clock::now() < limit) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (!line.empty() && logs_of(root).find(line) != std::string::npos) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return 126;
+}
+
+TEST(StudioProgram, StartsLogsAndHandsASecondCopyOverToTheFirst) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const pid_t first = start_studio(exe, {});
+  ASSERT_GT(first, 0);
+  const int up = wait_for(first, root, "place (opened)");
+  if (up == 1 && logs_of(root).find("[app] no ") != std::string::npos) GTEST_SKIP() << "no video or drawing device here";
+  ASSERT_EQ(up, -1) << logs_of(root);
+
+  const pid_t second = start_studio(exe, {});
+  ASSERT_GT(second, 0);
+  EXPECT_EQ(wait_for(second, root, ""), 0);
+  // The first copy takes the request and comes forward.
+  EXPECT_EQ(wait_for(first, root, "this window comes forward"), -1) << logs_of(root);
+
+  kill(first, SIGTERM);
+  EXPECT_EQ(wait_for(first, root, ""), 0);
+  const std::string log = logs_of(root);
+  for (const char* want : {"[system] cpu: ", "[system] display ", "[app] Velmaris Studio starting (portable layout)",
+                           "[app] Velmaris's folder: portable", "[app] disc: (none yet); fonts: not found; language: ",
+                           "[settings] studio.ini at start: ",
+                           "[apps] Studio is already open from this Velmaris folder: brought it forward, this copy ends",
+                           "[exit] clean at "})
+    EXPECT_NE(log.find(want), std::string::npos) << want << "\n" << log;
+  // Both runs ended cleanly: the one that handed over and the one the desktop ended.
+  size_t clean = 0;
+  for (size_t at = log.find("[exit] clean at "); at != std::string::npos; at = log.find("[exit] clean at ", at + 1)) ++clean;
+  EXPECT_EQ(clean, 2u);
+}
+
+// Without video the studio cannot run: the Error line, exit code 1, no clean-exit line.
+TEST(StudioProgram, NoVideoEndsWithOne) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const pid_t pid = start_studio(studio_in(root), {}, "no_such_driver");
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(wait_for(pid, root, ""), 1);
+  const std::string log = logs_of(root);
+  EXPECT_NE(log.find("[app] no video: "), std::string::npos) << log;
+  EXPECT_EQ(log.find("[exit] clean at "), std::string::npos);
+}
+
+// A test run (a screenshot, a chosen species) makes no claim: it runs beside another copy.
+TEST(StudioProgram, ATestRunMakesNoClaim) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const pid_t first = start_studio(exe, {});
+  ASSERT_GT(first, 0);
+  const int up = wait_for(first, root, "place (opened)");
+  if (up == 1) GTEST_SKIP() << "no video or drawing device here";
+  ASSERT_EQ(up, -1);
+  const pid_t beside = start_studio(exe, {"--select", "3"});
+  ASSERT_GT(beside, 0);
+  // It opens its own window: it is still running when its window's place is logged twice.
+  const auto opened_twice = [&] {
+    std::string log = logs_of(root);
+    size_t first_at = log.find("place (opened)");
+    return first_at != std::string::npos && log.find("place (opened)", first_at + 1) != std::string::npos;
+  };
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  int status = 0;
+  bool ended = false;
+  while (!opened_twice() && std::chrono::steady_clock::now() < limit) {
+    if (waitpid(beside, &status, WNOHANG) == beside) {
+      ended = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_FALSE(ended);
+  EXPECT_TRUE(opened_twice());
+  kill(beside, SIGTERM);
+  if (!ended) {
+    EXPECT_EQ(wait_for(beside, root, ""), 0);
+  }
+  kill(first, SIGTERM);
+  EXPECT_EQ(wait_for(first, root, ""), 0);
+  EXPECT_EQ(logs_of(root).find("Studio is already open"), std::string::npos);
+}
+
+// On a disc the first window waits hidden: the species list's arrival shows it when there is
+// no 3D view, else the one-second limit does (no page is whole before the pages draw), and
+// the start-up report then names every step up to the list.
+TEST(StudioProgram, ADiscStartShowsTheWindowAtTheListOrTheLimit) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<const char*> reasons;
+  } cases[] = {
+      {{"--no-3d", "--disc", disc}, {"(no 3D view)"}},
+      {{"--disc", disc}, {"(no 3D view)", "(the 1 s limit)"}},
+  };
+  for (const Case& c : cases) {
+    std::error_code ec;
+    fs::remove_all(root / "data" / "system" / "logs", ec);
+    const pid_t pid = start_studio(exe, c.args);
+    ASSERT_GT(pid, 0);
+    const int up = wait_for(pid, root, "[startup] ready ");
+    if (up == 1) GTEST_SKIP() << "no video or drawing device here";
+    ASSERT_EQ(up, -1) << logs_of(root);
+    kill(pid, SIGTERM);
+    EXPECT_EQ(wait_for(pid, root, ""), 0);
+    const std::string log = logs_of(root);
+    EXPECT_NE(log.find("[app] disc: game.iso; fonts: "), std::string::npos) << log;
+    bool shown = false;
+    for (const char* why : c.reasons) shown |= log.find(std::string("[app] window shown after ")) != std::string::npos &&
+                                                log.find(why) != std::string::npos;
+    EXPECT_TRUE(shown) << log;
+    for (const char* mark : {"log open at ", "settings read at ", "fonts loaded at ", "window and 3D view made at ", "Vexlorn list read at ",
+                             "first page shown at "})
+      EXPECT_NE(log.find(mark), std::string::npos) << mark << "\n" << log;
+    EXPECT_NE(log.find("[exit] clean at "), std::string::npos);
+    // The last window's end kept the session for the next start.
+    std::ifstream in(root / "data" / "settings" / "studio-session.ini", std::ios::binary);
+    std::stringstream session;
+    session << in.rdbuf();
+    EXPECT_NE(session.str().find("window = "), std::string::npos) << session.str();
+  }
+}
+
+// The session's window rectangle places the first window; --size wins over it.
+TEST(StudioProgram, TheSessionPlacesTheFirstWindowUnlessASizeIsGiven) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
+  struct Case {
+    std::vector<std::string> args;
+    const char* place;
+  } cases[] = {
+      {{"--no-3d", "--disc", disc}, "place (opened): 1000 x 700 at 10,20"},
+      {{"--no-3d", "--size", "960x640", "--disc", disc}, "place (opened): 960 x 640 at "},
+  };
+  for (const Case& c : cases) {
+    std::error_code ec;
+    fs::remove_all(root / "data" / "system" / "logs", ec);
+    std::ofstream(root / "data" / "settings" / "studio-session.ini") << "window = 10,20,1010,720\ntab0 = 1\n";
+    const pid_t pid = start_studio(exe, c.args);
+    ASSERT_GT(pid, 0);
+    const int up = wait_for(pid, root, "[startup] ready ");
+    if (up == 1) GTEST_SKIP() << "no video or drawing device here";
+    ASSERT_EQ(up, -1) << logs_of(root);
+    kill(pid, SIGTERM);
+    EXPECT_EQ(wait_for(pid, root, ""), 0);
+    EXPECT_NE(logs_of(root).find(c.place), std::string::npos) << c.place << "\n" << logs_of(root);
+  }
+}
+
+}  // namespace
