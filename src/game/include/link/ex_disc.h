@@ -23,7 +23,10 @@ enum {
 // Shrine states.
 enum {
   EX_SHRINE_LEAVE = 0,
+  EX_SHRINE_OFFER = 5,
   EX_SHRINE_RECEIVE = 8,
+  EX_SHRINE_TALK = 10,
+  EX_SHRINE_SEND = 11,
 };
 
 // The coupon exchange's choice: what was received and what the dialog offers.
@@ -79,6 +82,22 @@ BOOL menuExDiscShrineRun(void* hero, u8* record);
 // The shrine's gift to the story save (state 7): with room in the party the Sylvani joins
 // it and the save is written; a failed save takes the gift back. True when it was kept.
 BOOL exDiscSylvaniEvent(void);
+// The shrine room's hooks: entering shows the keeper on the shrine; the run loop opens or
+// keeps the shrine shut by flag 2580, gives the story save its gift once every listed
+// shadow creature is done, or offers a handheld one over the transfer, then goes back to
+// the counter room; leaving waits for the fade.
+s32* exDiscShrineState(void);
+void exDiscShrineInit(void);
+void exDiscShrineMain(void);
+void exDiscShrineExit(void);
+// State 10: the keeper talks to the handheld's hero (received in state 8): the next state,
+// 11 when the player sends the gift.
+s32 exDiscSylvaniTransfer(void);
+// The top room: coupons (802), the story's battle (803, once a save with a count loads) or
+// back to the title (800); a failed load says so and asks again.
+void exDiscTopInit(void);
+void exDiscCheckStorySave(void);
+void exDiscTopExit(void);
 // The text of a battle-mode rule's kind into message value 55.
 void exDiscRuleText(u8 kind);
 
