@@ -98,6 +98,23 @@ s32 exDiscSylvaniTransfer(void);
 void exDiscTopInit(void);
 void exDiscCheckStorySave(void);
 void exDiscTopExit(void);
+// The shrine's creature model (menu 216), only in the shrine room: open for a species (a
+// model already open is closed first), whether the menu is open, closed and freed (also
+// under its console name), and toggled (species 3). The tick turns the ready model and
+// pulses its light; the draw callback is item 3388's. The model's size is game data, two
+// big-endian words.
+typedef struct WindowWork WindowWork;
+typedef struct WinSprite WinSprite;
+extern u8 exShrineModelIds[8];
+void exShrineModelOpen(u32 species);
+u8 exShrineModelIsOpen(void);
+void exShrineModelClose(void);
+void fn_8007565C(void);
+void exShrineModelToggle(void);
+void exShrineModelTick(void);
+void exShrineModelDraw(WindowWork* window, WinSprite* item);
+// The light's pulse: min(255, 180 + 40 sin(phase)).
+u8 exShrineModelAlpha(void);
 // The text of a battle-mode rule's kind into message value 55.
 void exDiscRuleText(u8 kind);
 

@@ -13,6 +13,7 @@
 #include "kx/kx_gfx.h"
 #include "records/tbx_block.h"
 #include "menu/menu.h"
+#include "menu/menu_model.h"
 #include "field/floor.h"
 #include "kx/kx_thread.h"
 #include "link_fixture.h"
@@ -462,6 +463,20 @@ TEST_F(ExDisc, TheTopRoomGoesWhereTheMenuSaysAndAsksAgainAfterAFailedLoad) {
     EXPECT_EQ(fakes().saves, uint32_t(c.loads.size()));
   }
   savedataBiosSetNowSavedataPtr(previous);
+}
+
+TEST_F(ExDisc, TheShrineModelOpensOnlyInTheShrineRoom) {
+  // The tests' field has no room: 0 is not the shrine's.
+  const s32 models = lbl_8047AD40;
+  exShrineModelOpen(3);
+  exShrineModelToggle();
+  EXPECT_EQ(lbl_8047AD40, models) << "no menu model taken";
+  EXPECT_EQ(fakes().menus, std::vector<uint32_t>{}) << "menu 216 stays shut";
+  EXPECT_EQ(exShrineModelIsOpen(), 0);
+  exShrineModelTick();
+  exShrineModelDraw(nullptr, nullptr);
+  fn_8007565C();  // closing a shut model is harmless
+  EXPECT_EQ(lbl_8047AD40, models);
 }
 
 // Each rule text is one unit, its key's low byte, in low memory.
