@@ -6,6 +6,7 @@
 
 #include "kx/kx_log.h"
 #include "kx/kx_sound.h"
+#include "kx/kx_thread.h"
 #include "link/mirto_battle.h"
 #include "link/tbx_comm.h"
 #include "records/card_task.h"
@@ -88,6 +89,13 @@ constexpr u32 kShrineCamera = 0x10951800;
 constexpr u32 kShrineRecordCommand = 0x20;
 constexpr u8 kShrineRecordValid = 0x10;
 constexpr u32 kMainRoom = 801;
+// The title room.
+constexpr u32 kTitleMusic = 1130;
+constexpr u32 kTitleCamera = 0x0B561800;
+constexpr u32 kTitleObject = 0x0B541000;
+constexpr u32 kTitleMenu = 226;
+constexpr u32 kTitleToOpening = 900;
+constexpr u32 kTitleFadeScript = 0x05960008;
 // The top room.
 constexpr u32 kTopMenu = 224;
 constexpr u32 kTopToCoupons = 802;
@@ -656,6 +664,26 @@ void exDiscShrineMain(void) {
 }
 
 void exDiscShrineExit(void) { fadeCheck(1); }
+
+void exDiscTitleInit(void) {
+  std104_soundSetBackgroundMusic(kTitleMusic, 0, 127);
+  fadeSet(2, 0.3f);
+}
+
+void exDiscTitleMain(void) {
+  cameraPlayAnime(std093_getCurrentGroupID(), kTitleCamera, 0, 1);
+  _threadSwitch();  // one frame step, so the camera stands before the object moves
+  std115_mapObjectPlayAnimation(kTitleObject, 2, 0, 1);
+  const s32 choice = menuOpen(kTitleMenu, 1);
+  fade_out();
+  floorLink(choice != 0 ? kTitleToOpening : kMainRoom, 0);
+  floorSetFadeScript(0, kTitleFadeScript);
+}
+
+void exDiscTitleExit(void) {
+  fadeCheck(1);
+  menuCloseCustom(kTitleMenu, 0, 1);
+}
 
 void exDiscTopInit(void) {}
 

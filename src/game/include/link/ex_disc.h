@@ -93,6 +93,11 @@ void exDiscShrineExit(void);
 // State 10: the keeper talks to the handheld's hero (received in state 8): the next state,
 // 11 when the player sends the gift.
 s32 exDiscSylvaniTransfer(void);
+// The title room: its music and camera, then menu 226 leads to the opening (900) for a
+// non-zero choice, else to the counter room (801).
+void exDiscTitleInit(void);
+void exDiscTitleMain(void);
+void exDiscTitleExit(void);
 // The top room: coupons (802), the story's battle (803, once a save with a count loads) or
 // back to the title (800); a failed load says so and asks again.
 void exDiscTopInit(void);

@@ -465,6 +465,19 @@ TEST_F(ExDisc, TheTopRoomGoesWhereTheMenuSaysAndAsksAgainAfterAFailedLoad) {
   savedataBiosSetNowSavedataPtr(previous);
 }
 
+TEST_F(ExDisc, TheTitleLeadsToTheOpeningOrTheCounterByItsMenu) {
+  for (const auto& [answer, room] : {std::pair<int32_t, uint32_t>{0, 801}, {1, 900}, {-1, 900}}) {
+    SCOPED_TRACE(answer);
+    mirtoroomfake::arm();
+    fakes().menuAnswers = {answer};
+    exDiscTitleInit();
+    exDiscTitleMain();
+    exDiscTitleExit();
+    EXPECT_EQ(fakes().menus, std::vector<uint32_t>{226});
+    EXPECT_EQ(fakes().links, std::vector<uint32_t>{room});
+  }
+}
+
 TEST_F(ExDisc, TheShrineModelOpensOnlyInTheShrineRoom) {
   // The tests' field has no room: 0 is not the shrine's.
   const s32 models = lbl_8047AD40;
