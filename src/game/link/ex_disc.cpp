@@ -89,6 +89,11 @@ constexpr u32 kShrineCamera = 0x10951800;
 constexpr u32 kShrineRecordCommand = 0x20;
 constexpr u8 kShrineRecordValid = 0x10;
 constexpr u32 kMainRoom = 801;
+// The tool battle's scene.
+constexpr u32 kToolSceneModel = 0x10801000;
+constexpr u32 kToolSceneGroup = 1504;
+constexpr u32 kToolSceneCamera = 0x10821800;
+u32 s_toolScene;
 // The title room.
 constexpr u32 kTitleMusic = 1130;
 constexpr u32 kTitleCamera = 0x0B561800;
@@ -683,6 +688,17 @@ void exDiscTitleMain(void) {
 void exDiscTitleExit(void) {
   fadeCheck(1);
   menuCloseCustom(kTitleMenu, 0, 1);
+}
+
+void fn_80075A34(void) {
+  s_toolScene = std112_modelGetResourceID(kToolSceneModel);
+  cameraPlayAnime(kToolSceneGroup, kToolSceneCamera, 0, 1);
+  KXscene_SetMode(4);
+}
+
+void fn_800757F0(void) {
+  if (s_toolScene != 0) std113_mapObjectUnk_8018db68(s_toolScene);
+  s_toolScene = 0;
 }
 
 void exDiscTopInit(void) {}

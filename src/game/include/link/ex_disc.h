@@ -98,6 +98,9 @@ s32 exDiscSylvaniTransfer(void);
 void exDiscTitleInit(void);
 void exDiscTitleMain(void);
 void exDiscTitleExit(void);
+// The tool battle's scene: its model, camera and scene mode up, and the model taken down.
+void fn_80075A34(void);
+void fn_800757F0(void);
 // The top room: coupons (802), the story's battle (803, once a save with a count loads) or
 // back to the title (800); a failed load says so and asks again.
 void exDiscTopInit(void);
