@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "link/link.h"
 #include "link/mirto_battle.h"
+#include "menu/exchange.h"
 #include "link_fixture.h"
 #include "menu/win_sprite.h"
 #include "menu/window.h"
@@ -96,6 +98,37 @@ TEST_F(MirtoRoomItems, TheTopSpriteShowsOnlyOnTheTopMenuAndTheLinesAreCapped) {
   EXPECT_EQ(msgctrlGetValue(52), 321u);
   mirtoSetPlaceValue(&window_, line);
   EXPECT_EQ(msgctrlGetValue(55), uint32_t(uintptr_t(mirtoRoom()->place)));
+}
+
+TEST_F(MirtoRoomItems, TheTradeRoomsModelsHideUntilMadeAndItsTitleNamesTheHandheldPlayer) {
+  const uint8_t madeBefore = tradeWork.modelsMade;
+  tradeWork.modelsMade = 0;
+  for (int16_t id : {4300, 4301, 4302, 4303, 1234}) {
+    WinSprite* s = sprite(id);
+    winSpriteSetDisp(s, 1);
+    tbxTradeDrawModel(&window_, s);
+    EXPECT_EQ(winSpriteGetDisp(s), 0) << id;
+  }
+  tradeWork.modelsMade = madeBefore;
+  static const u16 name[3] = {0x4B00, 0x6900, 0};
+  heroBiosSetNamePtr(tradePartnerHero, name);
+  struct Case {
+    int16_t id;
+    bool shown;
+    bool named;
+  };
+  for (const Case& c : {Case{3946, true, true}, Case{4029, true, false}, Case{4298, true, true}, Case{4000, false, false}}) {
+    SCOPED_TRACE(c.id);
+    msgctrlSetValue(77, 0);
+    WinSprite* s = sprite(c.id);
+    tbxTradeDrawTitle(&window_, s);
+    EXPECT_EQ(winSpriteGetDisp(s) != 0, c.shown);
+    EXPECT_EQ(msgctrlGetValue(77) != 0, c.named);
+    if (c.named) {
+      const u16* shown = reinterpret_cast<const u16*>(uintptr_t(msgctrlGetValue(77)));
+      EXPECT_EQ(shown[0], 0x4B00);
+    }
+  }
 }
 
 }  // namespace
