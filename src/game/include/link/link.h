@@ -105,8 +105,10 @@ const u16* fn_800896C8(void);
 void fn_800896D0(u16 dataId);
 void fn_800896D8(u32 text);
 void fn_800896E0(const u16* name);
-// The card data processor: its answer flag, and its two handlers of a chosen value.
+// The card data processor: its answer flag, and its three handlers of a chosen value (each
+// plays the refusal sound).
 void fn_800347B8(void);
+void fn_800347C4(s32 choice);
 void fn_800347E8(s32 choice);
 void fn_8003480C(s32 choice);
 // The extra disc's shrine object word; the versus result screen clears it.

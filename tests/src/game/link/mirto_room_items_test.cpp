@@ -3,12 +3,15 @@
 // lines' values capped as they are stored.
 #include <string.h>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "link/link.h"
 #include "link/mirto_battle.h"
 #include "menu/exchange.h"
 #include "link_fixture.h"
+#include "mirto_room_fakes.h"
 #include "menu/win_sprite.h"
 #include "menu/window.h"
 #include "msg/msgctrl.h"
@@ -98,6 +101,15 @@ TEST_F(MirtoRoomItems, TheTopSpriteShowsOnlyOnTheTopMenuAndTheLinesAreCapped) {
   EXPECT_EQ(msgctrlGetValue(52), 321u);
   mirtoSetPlaceValue(&window_, line);
   EXPECT_EQ(msgctrlGetValue(55), uint32_t(uintptr_t(mirtoRoom()->place)));
+}
+
+TEST_F(MirtoRoomItems, TheProcessorsHandlersOfAChoicePlayTheRefusalSound) {
+  mirtoroomfake::arm();
+  fn_800347C4(0);
+  fn_800347E8(1);
+  fn_8003480C(2);
+  EXPECT_EQ(mirtoroomfake::fakes().sounds, (std::vector<uint32_t>{38, 38, 38}));
+  mirtoroomfake::disarm();
 }
 
 TEST_F(MirtoRoomItems, TheTradeRoomsModelsHideUntilMadeAndItsTitleNamesTheHandheldPlayer) {
