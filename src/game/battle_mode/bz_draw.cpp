@@ -17,8 +17,12 @@ void vertex(f32 x, f32 y, const u8* c, f32 s = 0, f32 t = 0) {
 extern "C" {
 
 void menuBZDrawPicture(void* texture, f32 x, f32 y, f32 width, f32 height, u8 alpha) {
+  menuBZDrawPictureTinted(texture, x, y, width, height, 0xFFFFFF00u | alpha);
+}
+
+void menuBZDrawPictureTinted(void* texture, f32 x, f32 y, f32 width, f32 height, u32 rgba) {
   if (texture == nullptr) return;
-  const u8 c[4] = {255, 255, 255, alpha};
+  const u8 c[4] = {u8(rgba >> 24), u8(rgba >> 16), u8(rgba >> 8), u8(rgba)};
   gfxSetVtxDesc(menuVtxDesc);
   gfxSetTevStage(0, 0, 0, 0, 0);  // texture x vertex colour
   gfxLoadTexture(0, texture);

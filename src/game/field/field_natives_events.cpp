@@ -2,6 +2,7 @@
 // menu room, and the extra disc's sample items.
 #include "battle/fight_dark.h"
 #include "battle_mode/battle_mode.h"
+#include "link/ex_disc.h"
 #include "battle_mode/bz_save.h"
 #include "field/camera_list.h"
 #include "field/cursor_bios.h"

@@ -6,6 +6,7 @@
 
 #include "kx/kx_log.h"
 #include "kx/kx_sound.h"
+#include "kx/kx_thread.h"
 #include "link/mirto_battle.h"
 #include "link/tbx_comm.h"
 #include "records/card_task.h"
@@ -29,6 +30,7 @@
 #include "menu/shop_menu.h"
 #include "movie/fade.h"
 #include "link/link.h"
+#include "battle/fight_dark.h"
 
 u32 lbl_8047A5D0 = 0;
 u32 exDiscRankThresholds[8];
@@ -77,6 +79,72 @@ constexpr u32 kCounterRoom = 801;
 // The handheld player's hero and the coupon record the transfer fills.
 alignas(32) u8 s_linkHero[HERO_SAVE_SIZE];
 TbxLinkRecord s_linkRecord;
+
+// The shrine.
+s32 s_shrineState;
+constexpr u32 kShrineObject = 0x104F1000;
+constexpr u32 kShrineCharacter = 0x10BD1000;
+constexpr s32 kShrineJoint = 519;
+constexpr u32 kShrineCamera = 0x10951800;
+constexpr u32 kShrineRecordCommand = 0x20;
+constexpr u8 kShrineRecordValid = 0x10;
+constexpr u32 kMainRoom = 801;
+// The tool battle's scene.
+constexpr u32 kToolSceneModel = 0x10801000;
+constexpr u32 kToolSceneGroup = 1504;
+constexpr u32 kToolSceneCamera = 0x10821800;
+u32 s_toolScene;
+// The title room.
+constexpr u32 kTitleMusic = 1130;
+constexpr u32 kTitleCamera = 0x0B561800;
+constexpr u32 kTitleObject = 0x0B541000;
+constexpr u32 kTitleMenu = 226;
+constexpr u32 kTitleToOpening = 900;
+constexpr u32 kTitleFadeScript = 0x05960008;
+// The top room.
+constexpr u32 kTopMenu = 224;
+constexpr u32 kTopToCoupons = 802;
+constexpr u32 kTopToTitle = 800;
+constexpr u32 kTopToStory = 803;
+constexpr s32 kTopLoadTask = 2;
+
+void fade_out() {
+  fadeSet(3, 0.3f);
+  fadeCheck(1);
+}
+void fade_in() {
+  fadeSet(2, 0.3f);
+  fadeCheck(1);
+}
+void shrine_animation(s32 animation, bool loop) { std115_mapObjectPlayAnimation(kShrineObject, animation, 0, loop ? 1 : 0); }
+
+// State 8: the handheld's hero and the shrine record come over the transfer.
+s32 shrine_receive() {
+  std114_mapObjectSetVisibility(kShrineObject, 0);
+  const u32 scene = std112_modelGetResourceID(kTransferModel);
+  cameraPlayAnime(kTransferGroup, kTransferCamera, 0, 1);
+  KXscene_SetMode(4);
+  fade_in();
+  memset(s_linkHero, 0, sizeof s_linkHero);
+  memset(&s_linkRecord, 0, sizeof s_linkRecord);
+  void* inputs[4] = {s_linkHero, nullptr, nullptr, nullptr};
+  const bool linked = mirtoTbxTransferRun(0, kShrineRecordCommand, inputs, &s_linkRecord) == 0;
+  const u8 flags = reinterpret_cast<const u8*>(&s_linkRecord)[kRecordFlags];
+  if (linked && (flags & kShrineRecordValid) == 0) {
+    KXlogWrite("exDiscShrineMain: the handheld's shrine record lacks its mark; no gift is offered\n");
+  }
+  if (!linked || (flags & kShrineRecordValid) == 0) {
+    std113_mapObjectUnk_8018db68(scene);
+    std114_mapObjectSetVisibility(kShrineObject, 1);
+    return EX_SHRINE_LEAVE;
+  }
+  fade_out();
+  std113_mapObjectUnk_8018db68(scene);
+  std114_mapObjectSetVisibility(kShrineObject, 1);
+  cameraPlayAnime(std093_getCurrentGroupID(), kShrineCamera, 0, 1);
+  fade_in();
+  return EX_SHRINE_TALK;
+}
 
 // The pocket's length comes from the handheld: no more slots are walked than the block holds.
 u16 pocket_slots(const TbxLinkRecord& r) {
@@ -500,6 +568,170 @@ s32 exDiscShrineOfferTransfer(void) {
   }
   say(17345);
   return EX_SHRINE_LEAVE;
+}
+
+s32* exDiscShrineState(void) { return &s_shrineState; }
+
+void exDiscShrineInit(void) {
+  s_shrineState = 1;
+  const u32 character = std112_modelGetResourceID(kShrineCharacter);
+  std114_mapObjectSetVisibility(character, 1);
+  std166_mapObjectAttachToObject(character, kShrineObject, kShrineJoint);
+  std115_mapObjectPlayAnimation(character, 0, 0, 1);
+}
+
+s32 exDiscSylvaniTransfer(void) {
+  void* hero = s_linkHero;
+  msgctrlSetValue(77, kx_addr32(heroBiosGetNamePtr(hero), __FILE__, __LINE__));
+  const bool other = heroBiosGetSexDataId(hero) != 0;
+  const u8 flags = reinterpret_cast<const u8*>(&s_linkRecord)[kRecordFlags];
+  if ((flags & kGiftSent) != 0) {
+    say(other ? 17357 : 17355);
+    return EX_SHRINE_LEAVE;
+  }
+  say(other ? 17353 : 17351);
+  fade_out();
+  shrine_animation(2, false);
+  soundStartSE(1223);
+  fade_in();
+  shrine_animation(3, true);
+  say(17460);
+  if (party_count(hero) >= 6) {
+    say(17318);
+    shrine_animation(4, false);
+    mirtoWait(1.0f);
+    say(17584);
+  } else {
+    shrine_animation(5, false);
+    if (ask_yes(17328)) return EX_SHRINE_SEND;
+    shrine_animation(4, false);
+    say(17584);
+  }
+  say(17615);
+  return EX_SHRINE_LEAVE;
+}
+
+void exDiscShrineMain(void) {
+  s32& state = s_shrineState;
+  void* backup = memcardAllocBuffer();
+  for (u32 guard = 0; state != EX_SHRINE_LEAVE; ++guard) {
+    if (guard == 1000) {
+      KXlogWrite("exDiscShrineMain: state %d did not end; the room is left\n", int(state));
+      break;
+    }
+    switch (state) {
+      case 1:
+        cameraPlayAnime(std093_getCurrentGroupID(), kShrineCamera, 0, 1);
+        shrine_animation(6, true);
+        state = std082_flagGetValue(EX_FLAG_SHRINE_OPEN) != 0 ? 2 : 3;
+        break;
+      case 2:
+        fade_out();
+        shrine_animation(0, false);
+        fade_in();
+        say(17347);
+        state = std082_flagGetValue(EX_FLAG_SYLVANI_STORY) != 0 ? EX_SHRINE_OFFER : 4;
+        break;
+      case 3:
+        fade_out();
+        shrine_animation(1, false);
+        fade_in();
+        say(17344);
+        soundStartSE(1017);
+        mirtoWait(1.0f);
+        state = EX_SHRINE_LEAVE;
+        break;
+      case 4: state = fn_801EE398() != 0 ? 7 : 6; break;
+      case EX_SHRINE_OFFER: state = exDiscShrineOfferTransfer(); break;
+      case 6:
+        say(17350);
+        state = EX_SHRINE_LEAVE;
+        break;
+      case 7:
+        exDiscSylvaniEvent();
+        state = EX_SHRINE_LEAVE;
+        break;
+      case EX_SHRINE_RECEIVE: state = shrine_receive(); break;
+      case EX_SHRINE_TALK: state = exDiscSylvaniTransfer(); break;
+      case EX_SHRINE_SEND:
+        menuExDiscShrineRun(s_linkHero, reinterpret_cast<u8*>(&s_linkRecord));
+        state = EX_SHRINE_LEAVE;
+        break;
+      default:
+        KXlogWrite("exDiscShrineMain: state %d has no step; the room is left\n", int(state));
+        state = EX_SHRINE_LEAVE;
+        break;
+    }
+  }
+  state = EX_SHRINE_LEAVE;
+  memcardFreeBuffer(backup);
+  floorLink(kMainRoom, 0);
+}
+
+void exDiscShrineExit(void) { fadeCheck(1); }
+
+void exDiscTitleInit(void) {
+  std104_soundSetBackgroundMusic(kTitleMusic, 0, 127);
+  fadeSet(2, 0.3f);
+}
+
+void exDiscTitleMain(void) {
+  cameraPlayAnime(std093_getCurrentGroupID(), kTitleCamera, 0, 1);
+  _threadSwitch();  // one frame step, so the camera stands before the object moves
+  std115_mapObjectPlayAnimation(kTitleObject, 2, 0, 1);
+  const s32 choice = menuOpen(kTitleMenu, 1);
+  fade_out();
+  floorLink(choice != 0 ? kTitleToOpening : kMainRoom, 0);
+  floorSetFadeScript(0, kTitleFadeScript);
+}
+
+void exDiscTitleExit(void) {
+  fadeCheck(1);
+  menuCloseCustom(kTitleMenu, 0, 1);
+}
+
+void fn_80075A34(void) {
+  s_toolScene = std112_modelGetResourceID(kToolSceneModel);
+  cameraPlayAnime(kToolSceneGroup, kToolSceneCamera, 0, 1);
+  KXscene_SetMode(4);
+}
+
+void fn_800757F0(void) {
+  if (s_toolScene != 0) std113_mapObjectUnk_8018db68(s_toolScene);
+  s_toolScene = 0;
+}
+
+void exDiscTopInit(void) {}
+
+void exDiscCheckStorySave(void) {
+  // The player may ask as often as the load fails; a bound keeps a broken card from
+  // holding the room for ever.
+  for (u32 asked = 0; asked < 100000; ++asked) {
+    msgctrlSetValue(55, 0);
+    const s32 choice = menuOpen(kTopMenu, 1);
+    if (choice == 0) {
+      floorLink(kTopToCoupons, 0);
+      return;
+    }
+    if (choice != 1) {
+      floorLink(kTopToTitle, 0);
+      return;
+    }
+    const s32 loaded = memcardExecTask(kTopLoadTask, 2, 0);
+    void* body = savedataBiosGetNowSavedataPtr();
+    if (loaded == kLoaded && body != nullptr && gamedatasaveGetStatus(body, 4) != 0) {
+      floorLink(kTopToStory, 0);
+      return;
+    }
+    if (loaded != -1) say(17627);
+  }
+  KXlogWrite("exDiscCheckStorySave: the menu was asked too often; back to the title\n");
+  floorLink(kTopToTitle, 0);
+}
+
+void exDiscTopExit(void) {
+  fadeCheck(1);
+  menuCloseCustom(kTopMenu, 0, 1);
 }
 
 void exDiscRuleText(u8 kind) {

@@ -643,6 +643,7 @@ void fn_80035DA0(void) {
 // The collection pass answers from its own state; a menu that asks the processor for an
 // answer has nothing further to raise.
 void fn_800347B8(void) {}
+void fn_800347C4(s32) { soundStartSE(38); }
 void fn_800347E8(s32) { soundStartSE(38); }
 void fn_8003480C(s32) { soundStartSE(38); }
 

@@ -27,10 +27,6 @@ u8 menuBZRule_ProhibitionSuicide(void);
 // The key-code check (battle_mode/key_code.h): 2 when a symbol is outside the grid, else
 // the key-code room's answer.
 s32 dnaKeyCodeCheck(u32 species1, u32 species2, u32 species3);
-// The extra disc's shrine model: open for a species, whether it is open, closed and freed.
-void exShrineModelOpen(u32 species);
-u8 exShrineModelIsOpen(void);
-void fn_8007565C(void);
 // The sound id of a menu sound table's event (1 cursor, 2 decide, 3 cancel, 4 open,
 // 5 close), 0 for any other (src/game/menu/pc_box_menus.cpp).
 u16 menuSeTableLookup(const u8* table, s32 event);

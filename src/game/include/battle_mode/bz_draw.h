@@ -12,6 +12,8 @@ extern "C" {
 
 // A texture (a KXtextureHandle) as a quad from (x, y) of the given size; nothing for null.
 void menuBZDrawPicture(void* texture, f32 x, f32 y, f32 width, f32 height, u8 alpha);
+// The same with a vertex colour (RGBA, alpha in the low byte) that tints the texture.
+void menuBZDrawPictureTinted(void* texture, f32 x, f32 y, f32 width, f32 height, u32 rgba);
 
 #ifdef __cplusplus
 }  // extern "C"

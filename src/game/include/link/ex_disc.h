@@ -23,7 +23,10 @@ enum {
 // Shrine states.
 enum {
   EX_SHRINE_LEAVE = 0,
+  EX_SHRINE_OFFER = 5,
   EX_SHRINE_RECEIVE = 8,
+  EX_SHRINE_TALK = 10,
+  EX_SHRINE_SEND = 11,
 };
 
 // The coupon exchange's choice: what was received and what the dialog offers.
@@ -79,6 +82,47 @@ BOOL menuExDiscShrineRun(void* hero, u8* record);
 // The shrine's gift to the story save (state 7): with room in the party the Sylvani joins
 // it and the save is written; a failed save takes the gift back. True when it was kept.
 BOOL exDiscSylvaniEvent(void);
+// The shrine room's hooks: entering shows the keeper on the shrine; the run loop opens or
+// keeps the shrine shut by flag 2580, gives the story save its gift once every listed
+// shadow creature is done, or offers a handheld one over the transfer, then goes back to
+// the counter room; leaving waits for the fade.
+s32* exDiscShrineState(void);
+void exDiscShrineInit(void);
+void exDiscShrineMain(void);
+void exDiscShrineExit(void);
+// State 10: the keeper talks to the handheld's hero (received in state 8): the next state,
+// 11 when the player sends the gift.
+s32 exDiscSylvaniTransfer(void);
+// The title room: its music and camera, then menu 226 leads to the opening (900) for a
+// non-zero choice, else to the counter room (801).
+void exDiscTitleInit(void);
+void exDiscTitleMain(void);
+void exDiscTitleExit(void);
+// The tool battle's scene: its model, camera and scene mode up, and the model taken down.
+void fn_80075A34(void);
+void fn_800757F0(void);
+// The top room: coupons (802), the story's battle (803, once a save with a count loads) or
+// back to the title (800); a failed load says so and asks again.
+void exDiscTopInit(void);
+void exDiscCheckStorySave(void);
+void exDiscTopExit(void);
+// The shrine's creature model (menu 216), only in the shrine room: open for a species (a
+// model already open is closed first), whether the menu is open, closed and freed (also
+// under its console name), and toggled (species 3). The tick turns the ready model and
+// pulses its light; the draw callback is item 3388's. The model's size is game data, two
+// big-endian words.
+typedef struct WindowWork WindowWork;
+typedef struct WinSprite WinSprite;
+extern u8 exShrineModelIds[8];
+void exShrineModelOpen(u32 species);
+u8 exShrineModelIsOpen(void);
+void exShrineModelClose(void);
+void fn_8007565C(void);
+void exShrineModelToggle(void);
+void exShrineModelTick(void);
+void exShrineModelDraw(WindowWork* window, WinSprite* item);
+// The light's pulse: min(255, 180 + 40 sin(phase)).
+u8 exShrineModelAlpha(void);
 // The text of a battle-mode rule's kind into message value 55.
 void exDiscRuleText(u8 kind);
 

@@ -53,6 +53,14 @@ extern TbxTradeState tbxTradeState;
 // room model.
 void tbxTradeInit(void);
 void tbxTradeExit(void);
+// Window-item callbacks of the trade room: items 4300/4301 and 4302/4303 draw the first or
+// second chosen creature's model (hidden until it is made); the title pairs 3946/3947,
+// 4028/4029 and 4298/4299 print the handheld player's name line (17427, value 77) and
+// 17426 in the item's colour under the window's alpha.
+typedef struct WindowWork WindowWork;
+typedef struct WinSprite WinSprite;
+void tbxTradeDrawModel(WindowWork* window, WinSprite* item);
+void tbxTradeDrawTitle(WindowWork* window, WinSprite* item);
 // The change block carries `slot` and `speciesBefore` (the species before a trade
 // evolution) as its two values, the creature's species, the creature in the handheld's
 // layout and the eleven extra ribbons; the result is the send's (0 sent).
@@ -97,8 +105,10 @@ const u16* fn_800896C8(void);
 void fn_800896D0(u16 dataId);
 void fn_800896D8(u32 text);
 void fn_800896E0(const u16* name);
-// The card data processor: its answer flag, and its two handlers of a chosen value.
+// The card data processor: its answer flag, and its three handlers of a chosen value (each
+// plays the refusal sound).
 void fn_800347B8(void);
+void fn_800347C4(s32 choice);
 void fn_800347E8(s32 choice);
 void fn_8003480C(s32 choice);
 // The extra disc's shrine object word; the versus result screen clears it.

@@ -98,6 +98,25 @@ typedef struct MirtoRoom {
 } MirtoRoom;
 
 MirtoRoom* mirtoRoom(void);
+
+// The card room's item callbacks: rank badges by the all-time coupons against the four
+// ascending thresholds (game data), the top menu's sprite (state 1 only; item 1996 takes
+// its message from the values by menu 164's cursor, game data), the best streak, the
+// current streak (standing out while above the best) and the coupon balance, each capped
+// at 9,999,999, and the place name into message value 55.
+typedef struct WindowWork WindowWork;
+typedef struct WinSprite WinSprite;
+#define MIRTO_TOP_MENU_VALUES 8
+extern u32 mirtoRankThresholds[4];
+extern u32 mirtoTopMenuValues[MIRTO_TOP_MENU_VALUES];
+// 0-3, or -1 below the first threshold.
+s32 mirtoRankOf(u32 allTime);
+void mirtoRankSpriteDisp(WindowWork* window, WinSprite* sprite);
+void mirtoTopSpriteDisp(WindowWork* window, WinSprite* sprite);
+void mirtoPrintBestStreak(WindowWork* window, WinSprite* sprite);
+void mirtoPrintStreak(WindowWork* window, WinSprite* sprite);
+void mirtoPrintCoupons(WindowWork* window, WinSprite* sprite);
+void mirtoSetPlaceValue(WindowWork* window, WinSprite* sprite);
 // The record the last card read was decoded into.
 extern MirtoData mirtoCardData;
 

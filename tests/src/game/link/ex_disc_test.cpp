@@ -13,6 +13,7 @@
 #include "kx/kx_gfx.h"
 #include "records/tbx_block.h"
 #include "menu/menu.h"
+#include "menu/menu_model.h"
 #include "field/floor.h"
 #include "kx/kx_thread.h"
 #include "link_fixture.h"
@@ -375,6 +376,120 @@ TEST_F(ExDisc, TheCouponRoomExplainsUntilThePlayerLeavesForTheCounter) {
   EXPECT_EQ(fakes().menus, (std::vector<uint32_t>{225, 225}));
   EXPECT_EQ(fakes().links, (std::vector<uint32_t>{801}));
   EXPECT_EQ(exDiscCoupon()->state, 0);
+}
+
+bool g_shrineDone = false;
+uint32_t shrine_thread(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+  exDiscShrineInit();
+  exDiscShrineMain();
+  g_shrineDone = true;
+  return 0;
+}
+
+TEST_F(ExDisc, TheShrineOpensByItsFlagAndOffersWhatTheSaveHasNotHad) {
+  struct Case {
+    const char* what;
+    bool open, storyGift;
+    uint32_t sent;
+    std::deque<int32_t> answers;
+    std::vector<uint32_t> messages;
+    std::vector<uint32_t> sounds;
+  };
+  const Case cases[] = {
+      {"closed", false, false, 0, {}, {17344}, {1017}},
+      // No shadow creature data: not all of them are done.
+      {"not yet", true, false, 0, {}, {17347, 17350}, {}},
+      {"none left", true, true, 48, {}, {17347, 17327, 17330}, {}},
+      {"declined", true, true, 3, {1}, {17347, 17327, 17339, 17345}, {}},
+      // Accepted: the transfer finds no handheld and the player cancels it.
+      {"no handheld", true, true, 3, {0}, {17347, 17327, 17339, 17348, 15426, 17638}, {38}},
+  };
+  ASSERT_EQ(KXthread(40), 1);
+  const u8 pads = menuSetEnablePort(0x01);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mirtoroomfake::arm();
+    _flagSet(EX_FLAG_SHRINE_OPEN, c.open ? 1 : 0);
+    _flagSet(EX_FLAG_SYLVANI_STORY, c.storyGift ? 1 : 0);
+    _flagSet(EX_FLAG_SYLVANI_SENT, c.sent);
+    fakes().menuAnswers = c.answers;
+    g_shrineDone = false;
+    KXThread* thread =
+        KXthreadCreate(18, floorGetCurrentContext(), 0x8000, 1, 1, reinterpret_cast<void*>(shrine_thread));
+    ASSERT_NE(thread, nullptr);
+    for (int frame = 0; frame < 2000 && !g_shrineDone; ++frame) {
+      if (frame == 100) fakes().pressedKeys = MENU_KEY_CANCEL;
+      KXthreadExecuteAll();
+      OSYieldThread();
+    }
+    ASSERT_TRUE(g_shrineDone);
+    EXPECT_EQ(fakes().messages, c.messages);
+    EXPECT_EQ(fakes().sounds, c.sounds);
+    EXPECT_EQ(fakes().links, (std::vector<uint32_t>{801}));
+    EXPECT_EQ(*exDiscShrineState(), 0);
+    EXPECT_EQ(std082_flagGetValue(EX_FLAG_SYLVANI_SENT), c.sent) << "no gift went out";
+  }
+  menuSetEnablePort(pads);
+}
+
+TEST_F(ExDisc, TheTopRoomGoesWhereTheMenuSaysAndAsksAgainAfterAFailedLoad) {
+  struct Case {
+    const char* what;
+    std::deque<int32_t> answers;
+    std::deque<int32_t> loads;
+    std::vector<uint32_t> messages;
+    uint32_t room;
+  };
+  // Without a save body the story's battle never opens: a load that "worked" has no count.
+  const Case cases[] = {
+      {"coupons", {0}, {}, {}, 802},
+      {"back", {2}, {}, {}, 800},
+      {"cancelled", {-1}, {}, {}, 800},
+      {"failed load, then back", {1, 1, 2}, {5, -1}, {17627}, 800},
+      {"a save without a count", {1, 0}, {3}, {17627}, 802},
+  };
+  void* previous = savedataBiosGetNowSavedataPtr();
+  savedataBiosSetNowSavedataPtr(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mirtoroomfake::arm();
+    fakes().menuAnswers = c.answers;
+    fakes().saveResults = c.loads;
+    exDiscTopInit();
+    exDiscCheckStorySave();
+    EXPECT_EQ(fakes().messages, c.messages);
+    EXPECT_EQ(fakes().links, (std::vector<uint32_t>{c.room}));
+    EXPECT_EQ(fakes().menus.size(), c.answers.size());
+    EXPECT_EQ(fakes().saves, uint32_t(c.loads.size()));
+  }
+  savedataBiosSetNowSavedataPtr(previous);
+}
+
+TEST_F(ExDisc, TheTitleLeadsToTheOpeningOrTheCounterByItsMenu) {
+  for (const auto& [answer, room] : {std::pair<int32_t, uint32_t>{0, 801}, {1, 900}, {-1, 900}}) {
+    SCOPED_TRACE(answer);
+    mirtoroomfake::arm();
+    fakes().menuAnswers = {answer};
+    exDiscTitleInit();
+    exDiscTitleMain();
+    exDiscTitleExit();
+    EXPECT_EQ(fakes().menus, std::vector<uint32_t>{226});
+    EXPECT_EQ(fakes().links, std::vector<uint32_t>{room});
+  }
+}
+
+TEST_F(ExDisc, TheShrineModelOpensOnlyInTheShrineRoom) {
+  // The tests' field has no room: 0 is not the shrine's.
+  const s32 models = lbl_8047AD40;
+  exShrineModelOpen(3);
+  exShrineModelToggle();
+  EXPECT_EQ(lbl_8047AD40, models) << "no menu model taken";
+  EXPECT_EQ(fakes().menus, std::vector<uint32_t>{}) << "menu 216 stays shut";
+  EXPECT_EQ(exShrineModelIsOpen(), 0);
+  exShrineModelTick();
+  exShrineModelDraw(nullptr, nullptr);
+  fn_8007565C();  // closing a shut model is harmless
+  EXPECT_EQ(lbl_8047AD40, models);
 }
 
 // Each rule text is one unit, its key's low byte, in low memory.
