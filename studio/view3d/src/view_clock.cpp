@@ -138,6 +138,10 @@ bool Viewer::advance_idle() {
   m.blink_shown = key;
   m.anim_tl = tl_t;
   m.box_frame = m.once < 0 ? -1 : timeline;
+  if (m.once >= 0 && timeline >= 0) {
+    m.move_entries_to(m.once, timeline);
+    m.fx_models_at(timeline);
+  }
   if (m.has_target() && m.target->model.idle_animation >= 0) {
     Impl::Inst& tg = *m.target;
     int ta = tg.model.idle_animation;
@@ -219,6 +223,7 @@ bool Viewer::play_once(int a) {
     ++m->plays;
     m->cam_seed = uint32_t(m->plays) * 0x9E3779B9u;
     mv.seq_begin(a, m->user_side(), m->target_side());
+    m->fx_clear();
     m->box_frame = -1;
     m->cam_frame = -1;
   } else {

@@ -102,6 +102,7 @@ void Viewer::set_model(VaskModel* in) {
   m->held = false;
   m->frame_anim = -1;
   m->moves.clear();
+  m->fx_clear();
   static const bool watch = getenv("VASK_FRAME_WATCH") != nullptr;
   if (watch) {
     m->watch_frames = 15;

@@ -51,6 +51,7 @@ Viewer::Impl::~Impl() {
   vask_model_free(&model);
   target.reset();
   arena.reset();
+  fx_clear();
 }
 
 Viewer::~Viewer() { destroy(); }

@@ -17,6 +17,7 @@
 
 #include "doredo/webgpu/wgpu.hpp"
 #include "studio/viewer.h"
+#include "view_fx_models.hpp"
 #include "view_moves.hpp"
 #include "vask_core.h"
 
@@ -266,6 +267,13 @@ struct Viewer::Impl {
   std::vector<wgpu::Texture> ptextures;
   wgpu::Sampler psampler;
   wgpu::BindGroup pwhite;
+  // The move's effect models in order of making: their set-up and clock, their instances,
+  // and the models the carry queries read (one of each per model).
+  std::vector<FxModel> fx_models;
+  std::vector<std::unique_ptr<Inst>> fx_insts;
+  std::vector<const VaskModel*> fx_sources;
+  int fx_entry_frame = -1;  // the last timeline frame whose effect entries ran
+  JointScratch fx_js;
 
   // Objects of the device.
   void make_base_objects();
@@ -296,6 +304,19 @@ struct Viewer::Impl {
   void set_grid(int size_class);
   void user_anim(int anim, int f, int& out_anim, int& out_frame) const;
   void upload_posed();
+
+  // A move's effect models.
+  void fx_clear();
+  void seq_model(MoveSeq& s, int i, int f);
+  void move_entries(int anim, int f);
+  void move_entries_to(int anim, int f);
+  void fx_place(FxModel& fm, int f, float pos[3], float rot[3], float scl[3]);
+  void fx_models_at(int f);
+  FxList fx_list() const;
+  bool carry_offset(bool box, int f, float d[3]) const;
+  bool carry_user_xf(int f, float M[12]) const;
+  // The two sides at f for the joint queries; d and M hold the carry moves it points at.
+  Sides sides_at(int f, float d[3], float M[12]) const;
 
   // Pacing.
   void start_pacer();
