@@ -899,3 +899,86 @@ TEST_F(StudioViewClock, WalkingIntoAHeldBlurDrawsTheFramesBeforeIt) {
     view_.stop_once();
   }
 }
+
+// ---- A move's effect models in the view ----
+
+namespace {
+
+// A user script for animation 1 whose one entry, on its first tick, brings an effect model:
+// `file` as the model (an unreadable one brings none), playing its animation 1, drawn over
+// the user's model in the overlay pass.
+VaskWzx* fx_move_script(const wzxw::Bytes& file) {
+  wzxw::File f;
+  wzxw::Entry e;
+  e.type = 2;
+  e.payload = wzxw::model(1, file, 0, 0, 1);
+  f.entries.push_back(e);
+  const wzxw::Bytes bytes = wzxw::write(f);
+  return vask_wzx_read(bytes.data(), bytes.size());
+}
+
+size_t fx_differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  size_t n = 0;
+  for (size_t i = 0; i + 2 < a.size() && i + 2 < b.size(); i += 3)
+    if (abs(a[i] - b[i]) + abs(a[i + 1] - b[i + 1]) + abs(a[i + 2] - b[i + 2]) > 12) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST_F(StudioViewClock, AMovesModelEntryShowsItsModelForItsOwnAnimationOnly) {
+  // The same move without a readable model gives the pictures to compare with.
+  load();
+  view_.set_move_effect(fx_move_script(wzxw::Bytes(96, 0xAB)), nullptr, 7, 1, 1);
+  ASSERT_TRUE(view_.play_once(1));
+  view_.seek(1, 4);
+  EXPECT_TRUE(view_.impl()->fx_models.empty()) << "an unreadable model leaves nothing";
+  EXPECT_EQ(view_.impl()->moves.seq.state[0], 2);
+  const std::vector<uint8_t> plain4 = read();
+  view_.seek(1, 14);
+  const std::vector<uint8_t> plain14 = read();
+  view_.stop_once();
+
+  load();
+  view_.set_move_effect(fx_move_script(modeltest::creature_model(2)), nullptr, 7, 1, 1);
+  ASSERT_TRUE(view_.play_once(1));
+  view_.seek(1, 0);
+  EXPECT_TRUE(view_.impl()->fx_models.empty()) << "the entry's tick is the user part's first frame";
+  view_.seek(1, 4);
+  ASSERT_EQ(view_.impl()->fx_models.size(), 1u);
+  EXPECT_EQ(view_.impl()->moves.seq.state[0], 1);
+  const FxModel& fm = view_.impl()->fx_models[0];
+  EXPECT_EQ(fm.start, 1);
+  EXPECT_EQ(fm.anim, 1);
+  EXPECT_TRUE(fm.overlay);
+  EXPECT_FALSE(fm.done);
+  const std::vector<uint8_t> shown = read();
+  EXPECT_GT(fx_differing(shown, plain4), 20u) << "the effect model is drawn over the user's";
+  // Its ten frames over, the picture is the plain move's again.
+  view_.seek(1, 14);
+  EXPECT_TRUE(view_.impl()->fx_models[0].done);
+  EXPECT_EQ(fx_differing(read(), plain14), 0u);
+  // Stepping back replays the move from its start: one model, the same picture.
+  view_.seek(1, 4);
+  ASSERT_EQ(view_.impl()->fx_models.size(), 1u);
+  EXPECT_EQ(read(), shown);
+  // Another animation keeps the models but draws none of them.
+  view_.stop_once();
+  EXPECT_EQ(view_.impl()->fx_models.size(), 1u);
+  view_.render();
+  EXPECT_EQ(view_.impl()->fx_models.size(), 1u);
+}
+
+TEST_F(StudioViewClock, HoldingAMoveFrameGivesTheSameBytesHoweverItIsReached) {
+  load();
+  view_.set_move_effect(fx_move_script(modeltest::creature_model(2)), nullptr, 7, 1, 1);
+  ASSERT_TRUE(view_.play_once(1));
+  view_.seek(1, 8);
+  const std::vector<uint8_t> direct = read();
+  view_.seek(1, 3);
+  view_.seek(1, 8);
+  EXPECT_EQ(read(), direct) << "stepped back and forth";
+  for (int f = 0; f <= 8; ++f) view_.seek(1, f);
+  EXPECT_EQ(read(), direct) << "walked frame by frame";
+  EXPECT_EQ(view_.impl()->fx_models.size(), 1u);
+}
