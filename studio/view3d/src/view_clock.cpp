@@ -138,9 +138,11 @@ bool Viewer::advance_idle() {
   m.blink_shown = key;
   m.anim_tl = tl_t;
   m.box_frame = m.once < 0 ? -1 : timeline;
-  if (m.once >= 0 && timeline >= 0) {
-    m.move_entries_to(m.once, timeline);
-    m.fx_models_at(timeline);
+  if (m.once >= 0) {
+    m.particle_clock(m.once, tl_t, std::max(timeline, 0), m.held || hold_ >= 0);
+    if (timeline >= 0) m.fx_models_at(timeline);
+  } else if (anim >= 0) {
+    m.particle_clock(anim, tl_t, whole, hold_ >= 0);
   }
   if (m.has_target() && m.target->model.idle_animation >= 0) {
     Impl::Inst& tg = *m.target;
@@ -224,6 +226,8 @@ bool Viewer::play_once(int a) {
     m->cam_seed = uint32_t(m->plays) * 0x9E3779B9u;
     mv.seq_begin(a, m->user_side(), m->target_side());
     m->fx_clear();
+    // A new play of the move runs its effects from its first frame, wherever the last stood.
+    m->sim_anim = -1;
     m->box_frame = -1;
     m->cam_frame = -1;
   } else {

@@ -25,7 +25,6 @@ void Viewer::Impl::fx_clear() {
   fx_models.clear();
   fx_insts.clear();
   fx_sources.clear();
-  fx_entry_frame = -1;
 }
 
 void Viewer::Impl::seq_model(MoveSeq& s, int i, int f) {
@@ -69,21 +68,6 @@ void Viewer::Impl::move_entries(int anim, int f) {
       }
     }
   }
-}
-
-void Viewer::Impl::move_entries_to(int anim, int f) {
-  if (f < fx_entry_frame) {
-    // Stepping back replays the move from its first frame, so that a frame shows the same
-    // models however it was reached.
-    const bool mine = moves.seq.wzx != nullptr && moves.seq.anim == anim;
-    fx_clear();
-    if (mine) {
-      moves.seq.armed = true;
-      moves.seq_begin(anim, user_side(), target_side());
-    }
-  }
-  for (int g = std::max(fx_entry_frame + 1, 0); g <= f; ++g) move_entries(anim, g);
-  fx_entry_frame = std::max(fx_entry_frame, f);
 }
 
 FxList Viewer::Impl::fx_list() const { return FxList{fx_models.data(), fx_sources.data(), fx_models.size()}; }

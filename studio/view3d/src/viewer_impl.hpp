@@ -272,8 +272,17 @@ struct Viewer::Impl {
   std::vector<FxModel> fx_models;
   std::vector<std::unique_ptr<Inst>> fx_insts;
   std::vector<const VaskModel*> fx_sources;
-  int fx_entry_frame = -1;  // the last timeline frame whose effect entries ran
   JointScratch fx_js;
+  // The particle system of the user's model and its move, and its clock.
+  struct LiveGen {
+    int handle = 0, joint = -1;
+  };
+  VaskParticleSystem* ps = nullptr;
+  std::vector<LiveGen> live;
+  std::map<int, std::vector<VaskParticleKey>> keys;
+  int sim_anim = -1, sim_frame = -1;
+  bool first_keys = true;
+  std::vector<float> jw, js;
 
   // Objects of the device.
   void make_base_objects();
@@ -309,7 +318,6 @@ struct Viewer::Impl {
   void fx_clear();
   void seq_model(MoveSeq& s, int i, int f);
   void move_entries(int anim, int f);
-  void move_entries_to(int anim, int f);
   void fx_place(FxModel& fm, int f, float pos[3], float rot[3], float scl[3]);
   void fx_models_at(int f);
   FxList fx_list() const;
@@ -317,6 +325,12 @@ struct Viewer::Impl {
   bool carry_user_xf(int f, float M[12]) const;
   // The two sides at f for the joint queries; d and M hold the carry moves it points at.
   Sides sides_at(int f, float d[3], float M[12]) const;
+
+  // Particles.
+  void particles_model();
+  void particles_frame(int anim, int f, bool both);
+  // Brings the particles and the move's entries to the shown frame of anim.
+  void particle_clock(int anim, double tl_t, int frame, bool held_now);
 
   // Pacing.
   void start_pacer();

@@ -982,3 +982,67 @@ TEST_F(StudioViewClock, HoldingAMoveFrameGivesTheSameBytesHoweverItIsReached) {
   EXPECT_EQ(read(), direct) << "walked frame by frame";
   EXPECT_EQ(view_.impl()->fx_models.size(), 1u);
 }
+
+// ---- Particles in the view ----
+
+namespace {
+
+// A creature whose idle fires emitter 5 at frames 0 and 10, its generators living
+// `gen_life` frames.
+void load_with_bank(Viewer& view, uint16_t gen_life) {
+  std::vector<gamedisc::Bytes> emitters;
+  for (int i = 0; i < 6; ++i) {
+    gamedisc::Bytes e = gamedisc::emitter_record(0, 0, gamedisc::Bytes{0x3F, 0xFF});
+    e[4] = uint8_t(gen_life >> 8), e[5] = uint8_t(gen_life);
+    emitters.push_back(e);
+  }
+  const gamedisc::Bytes bank = gamedisc::particle_file(0, 0, emitters, {});
+  VaskModel m{};
+  ASSERT_TRUE(vask::parse_species_model(modeltest::creature_file(0, false, bank), false, &m));
+  ASSERT_NE(m.particles, nullptr);
+  m.eye_texanim[2] = -1;
+  view.set_model(&m);
+}
+
+}  // namespace
+
+TEST_F(StudioViewClock, FrameZeroKeysStartTwiceOnlyOnTheFirstPassAfterAReset) {
+  load_with_bank(view_, 2000);
+  Viewer::Impl& m = *view_.impl();
+  ASSERT_NE(m.ps, nullptr);
+  ASSERT_TRUE(view_.play_once(0));
+  view_.seek(0, 0);
+  EXPECT_EQ(m.live.size(), 2u) << "frame 0 right after the reset";
+  view_.seek(0, 10);
+  EXPECT_EQ(m.live.size(), 3u) << "frame 10 once";
+  view_.seek(0, 19);
+  view_.seek(0, 1);
+  EXPECT_EQ(m.live.size(), 3u) << "a held loop stepped back stays as it is";
+  view_.seek(0, 19);
+  EXPECT_EQ(m.live.size(), 4u) << "forward again from frame 1: frame 10 once more";
+  view_.seek(0, 21);
+  EXPECT_EQ(m.live.size(), 5u) << "the loop comes round to frame 0 again: once";
+  // Switching particles off and on starts from a clean system.
+  view_.set_particles(false);
+  EXPECT_TRUE(m.live.empty());
+  view_.set_particles(true);
+  view_.stop_once();
+  ASSERT_TRUE(view_.play_once(0));
+  view_.seek(0, 0);
+  EXPECT_EQ(m.live.size(), 2u);
+}
+
+TEST_F(StudioViewClock, EndedGeneratorsLeaveTheLiveList) {
+  load_with_bank(view_, 1);
+  Viewer::Impl& m = *view_.impl();
+  ASSERT_TRUE(view_.play_once(0));
+  view_.seek(0, 0);
+  for (int f = 1; f <= 8; ++f) view_.seek(0, f);
+  EXPECT_TRUE(m.live.empty()) << "generators of one frame ended long ago";
+  view_.set_particle_warmup(60);
+  view_.stop_once();
+  EXPECT_TRUE(view_.play_once(1));
+  view_.seek(1, 2);
+  EXPECT_EQ(m.sim_anim, 1);
+  EXPECT_EQ(m.sim_frame, 5);
+}
