@@ -1046,3 +1046,59 @@ TEST_F(StudioViewClock, EndedGeneratorsLeaveTheLiveList) {
   EXPECT_EQ(m.sim_anim, 1);
   EXPECT_EQ(m.sim_frame, 5);
 }
+
+namespace {
+
+// A user script for animation 1 whose one entry brings a model that, following in `follow`
+// mode, carries the user by its joint 1 (follow 0: a model that carries nothing).
+VaskWzx* carry_move_script(int follow) {
+  wzxw::File f;
+  wzxw::Entry e;
+  e.type = 2;
+  e.follow = follow;
+  e.payload = wzxw::model(1, modeltest::creature_model(0), 1, 1, 0);
+  f.entries.push_back(e);
+  const wzxw::Bytes bytes = wzxw::write(f);
+  return vask_wzx_read(bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+TEST_F(StudioViewClock, AModelThatCarriesTheUserMovesItsWholePose) {
+  load();
+  view_.set_move_effect(carry_move_script(0), nullptr, 7, 1, 1);
+  ASSERT_TRUE(view_.play_once(1));
+  // Twice: the first frame sets the camera that the billboards face.
+  view_.seek(1, 5);
+  view_.seek(1, 5);
+  ASSERT_EQ(view_.impl()->fx_models.size(), 1u);
+  EXPECT_FALSE(view_.impl()->fx_models[0].carry);
+  const std::vector<std::vector<VaskVertex>> plain = view_.impl()->posed;
+  const std::vector<uint8_t> plain_shown = view_.impl()->shown;
+  view_.stop_once();
+
+  view_.set_move_effect(carry_move_script(1), nullptr, 7, 1, 1);
+  ASSERT_TRUE(view_.play_once(1));
+  view_.seek(1, 5);
+  view_.seek(1, 5);
+  Viewer::Impl& m = *view_.impl();
+  ASSERT_EQ(m.fx_models.size(), 1u);
+  ASSERT_TRUE(m.fx_models[0].carry);
+  float M[12];
+  ASSERT_TRUE(m.carry_user_xf(5, M));
+  EXPECT_GT(fabsf(M[9]) + fabsf(M[10]) + fabsf(M[11]), 0.01f) << "the carried joint lies off the carrier's root";
+  float d[3];
+  EXPECT_FALSE(m.carry_offset(true, 5, d)) << "it carries the user, not the target";
+  ASSERT_EQ(m.posed.size(), plain.size());
+  size_t checked = 0;
+  // Meshes hidden at the frame keep whatever an earlier pose left in them.
+  for (size_t i = 0; i < plain.size(); ++i)
+    for (size_t k = 0; k < plain[i].size() && plain_shown[i] && m.shown[i]; ++k, ++checked)
+      for (int r = 0; r < 3; ++r) {
+        const float* p = plain[i][k].pos;
+        EXPECT_NEAR(m.posed[i][k].pos[r], M[3 * r] * p[0] + M[3 * r + 1] * p[1] + M[3 * r + 2] * p[2] + M[9 + r], 1e-3);
+      }
+  EXPECT_GT(checked, 0u);
+  view_.stop_once();
+  EXPECT_FALSE(m.carry_user_xf(5, M)) << "nothing carries while no animation plays once";
+}
