@@ -243,10 +243,11 @@ bool Viewer::play_once(int a) {
     mv.seq.armed = true;
     ++m->plays;
     m->cam_seed = uint32_t(m->plays) * 0x9E3779B9u;
-    mv.seq_begin(a, m->user_side(), m->target_side());
     m->fx_clear();
     // A new play of the move runs its effects from its first frame, wherever the last stood.
-    m->sim_anim = -1;
+    m->particles_restart();
+    mv.seq_begin(a, m->user_side(), m->target_side());
+    m->particles_move_banks();
     m->box_frame = -1;
     m->cam_frame = -1;
   } else {

@@ -36,6 +36,24 @@ void Viewer::Impl::particles_model() {
   if (model.particles) bank_textures(model.particles, 0);
 }
 
+void Viewer::Impl::particles_restart() {
+  live.clear();
+  sim_anim = sim_frame = -1;
+  first_keys = true;
+  if (ps == nullptr) return;
+  vask_particles_reset(ps, 1);
+}
+
+void Viewer::Impl::particles_move_banks() {
+  if (ps == nullptr) return;
+  for (const auto& [bank, slot] : moves.move_banks) {
+    if (slot < 1 || slot >= kBankSlots) continue;
+    vask_particles_set_bank(ps, slot, bank);
+    // Pictures are made once per slot until the next model or move.
+    if (ptex.lower_bound(uint32_t(slot) << 16) == ptex.lower_bound(uint32_t(slot + 1) << 16)) bank_textures(bank, slot);
+  }
+}
+
 void Viewer::Impl::particles_frame(int anim, int f, bool both) {
   auto found = keys.find(anim);
   if (found == keys.end()) {
@@ -86,8 +104,10 @@ void Viewer::Impl::particle_clock(int anim, double tl_t, int frame, bool held_no
   const ParticleRun run = particle_run(sim_anim, sim_frame, anim, hf, L2, held_now, move, warm);
   if (run.replay) {
     fx_clear();
+    particles_restart();
     moves.seq.armed = true;
     moves.seq_begin(anim, user_side(), target_side());
+    particles_move_banks();
   }
   sim_anim = anim;
   for (int k = 0; k < run.n; ++k) {

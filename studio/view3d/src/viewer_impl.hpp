@@ -328,6 +328,10 @@ struct Viewer::Impl {
 
   // Particles.
   void particles_model();
+  // Resets the system for a new run of the move (its banks kept), so a replay is exact.
+  void particles_restart();
+  // Puts the move's banks into their slots.
+  void particles_move_banks();
   void particles_frame(int anim, int f, bool both);
   // Brings the particles and the move's entries to the shown frame of anim.
   void particle_clock(int anim, double tl_t, int frame, bool held_now);

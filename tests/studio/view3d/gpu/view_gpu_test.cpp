@@ -1102,3 +1102,23 @@ TEST_F(StudioViewClock, AModelThatCarriesTheUserMovesItsWholePose) {
   view_.stop_once();
   EXPECT_FALSE(m.carry_user_xf(5, M)) << "nothing carries while no animation plays once";
 }
+
+TEST_F(StudioViewClock, SteppingAMoveBackReplaysItsParticlesFromAFreshSystem) {
+  load_with_bank(view_, 2000);
+  Viewer::Impl& m = *view_.impl();
+  view_.set_move_effect(fx_move_script(wzxw::Bytes(96, 0xAB)), nullptr, 7, 1, 0);
+  ASSERT_TRUE(view_.play_once(0));
+  view_.seek(0, 12);
+  ASSERT_EQ(m.live.size(), 3u) << "frame 0 twice after the reset, frame 10 once";
+  const int particles = vask_particles_count(m.ps);
+  view_.seek(0, 15);
+  view_.seek(0, 12);
+  EXPECT_EQ(m.live.size(), 3u) << "the replay starts from a fresh system";
+  EXPECT_EQ(vask_particles_count(m.ps), particles);
+  // A new play of the move starts afresh too.
+  view_.stop_once();
+  ASSERT_TRUE(view_.play_once(0));
+  view_.seek(0, 12);
+  EXPECT_EQ(m.live.size(), 3u);
+  EXPECT_EQ(vask_particles_count(m.ps), particles);
+}
