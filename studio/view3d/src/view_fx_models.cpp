@@ -265,3 +265,46 @@ bool carry_user_xf(const FxList& list, bool playing, int f, float M[12]) {
 }
 
 }  // namespace studio
+
+namespace studio {
+
+int fx_joint_shift(const FxModel& fm, const char* env_value) {
+  if (env_value != nullptr) return int(std::clamp<long>(strtol(env_value, nullptr, 10), -100000, 100000));
+  return fm.box ? 2 : 0;
+}
+
+int fx_joint_frame(const FxModel& fm, int f, int shift) {
+  if (fm.anim < 0) return 0;
+  const int64_t t = std::max<int64_t>(0, int64_t(f) - fm.start - fm.lag - shift);
+  return int(std::min<int64_t>(std::max(fm.len - 1, 0), int64_t(std::max(fm.rate, 1)) * t));
+}
+
+bool fx_joint(const FxModel& fm, const VaskModel& model, int joint, int f, int shift, bool keep_root,
+              const float pos[3], const float rot[3], const float scl[3], Placement& out) {
+  out = Placement{};
+  if (joint < 0 || joint >= model.joint_count) return false;
+  const float t = float(fx_joint_frame(fm, f, shift));
+  std::vector<float> world(size_t(model.joint_count) * 12), js(size_t(model.joint_count) * 3);
+  if (!vask_model_joint_world(&model, fm.anim, t, world.data(), js.data())) return false;
+  const float* J = &world[size_t(joint) * 12];
+  float jp[3] = {J[3], J[7], J[11]};
+  float inv[12];
+  const bool rooted = root_inverse(fm, world.data(), keep_root, inv);
+  if (rooted) {
+    const float q[3] = {jp[0], jp[1], jp[2]};
+    for (int r = 0; r < 3; ++r) jp[r] = inv[4 * r] * q[0] + inv[4 * r + 1] * q[1] + inv[4 * r + 2] * q[2] + inv[4 * r + 3];
+  }
+  const float sj[3] = {scl[0] * jp[0], scl[1] * jp[1], scl[2] * jp[2]};
+  float d[3];
+  euler_turn(rot, sj, d);
+  for (int k = 0; k < 3; ++k) out.p[k] = pos[k] + d[k];
+  float cr[3] = {0, 0, 0}, cs[3] = {1, 1, 1};
+  vask_model_part_chain(&model, fm.anim, t, joint, cr, cs);
+  for (int k = 0; k < 3; ++k) {
+    out.r[k] = rooted ? cr[k] : rot[k] + cr[k];
+    out.s[k] = rooted ? cs[k] : scl[k] * cs[k];
+  }
+  return true;
+}
+
+}  // namespace studio

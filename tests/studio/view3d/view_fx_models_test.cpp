@@ -300,3 +300,42 @@ TEST(ViewFxModels, TheUsersCarrierTakesTheJointsPartsByItsMode) {
   fxm_expect3(M, 1, 0, 0, "identity row 0");
   vask_model_free(&carrier);
 }
+
+TEST(ViewFxModels, ParticlesLookUpAModelsJointsByItsShift) {
+  FxModel user, target;
+  target.box = true;
+  EXPECT_EQ(fx_joint_shift(user, nullptr), 0);
+  EXPECT_EQ(fx_joint_shift(target, nullptr), 2);
+  EXPECT_EQ(fx_joint_shift(target, "0"), 0) << "the switch looks the target's joints up at their own frame";
+  EXPECT_EQ(fx_joint_shift(user, "3"), 3);
+  EXPECT_EQ(fx_joint_shift(user, "junk"), 0);
+  struct Case {
+    int anim, len, rate, start, lag, f, shift, frame;
+  } cases[] = {
+      {-1, 0, 1, 0, 0, 50, 0, 0},  // no animation: frame 0
+      {0, 30, 1, 10, -1, 14, 2, 3}, {0, 30, 1, 10, -1, 14, 0, 5}, {0, 30, 1, 10, 0, 9, 0, 0},
+      {0, 30, 3, 10, 0, 14, 0, 12}, {0, 30, 1, 10, 0, 90, 0, 29},
+  };
+  for (const Case& c : cases) {
+    FxModel fm;
+    fm.anim = c.anim, fm.len = c.len, fm.rate = c.rate, fm.start = c.start, fm.lag = c.lag;
+    EXPECT_EQ(fx_joint_frame(fm, c.f, c.shift), c.frame) << c.f << " shift " << c.shift;
+  }
+}
+
+TEST(ViewFxModels, AModelsJointIsPlacedByItsBaseUnlessItsRootIsUndone) {
+  VaskModel carrier = fxm_carrier();
+  FxModel fm;
+  fm.anim = 0, fm.len = 30, fm.start = 0;
+  const float pos[3] = {5, 1, 2}, rot[3] = {0, 0, 0}, scl[3] = {2, 2, 2};
+  Placement at;
+  EXPECT_FALSE(fx_joint(fm, carrier, 40, 4, 0, false, pos, rot, scl, at)) << "not one of its joints";
+  ASSERT_TRUE(fx_joint(fm, carrier, 2, 4, 0, false, pos, rot, scl, at));
+  const std::vector<float> J = fxm_world(carrier, 0, 4, 2);
+  fxm_expect3(at.p, 5 + 2 * J[3], 1 + 2 * J[7], 2 + 2 * J[11], "base plus the scaled joint");
+  // Following a joint, its own root is undone: joint 0 then lies on the base point.
+  fm.sel = 1, fm.joint = 3;
+  ASSERT_TRUE(fx_joint(fm, carrier, 0, 4, 0, false, pos, rot, scl, at));
+  fxm_expect3(at.p, 5, 1, 2, "the root undone");
+  vask_model_free(&carrier);
+}
