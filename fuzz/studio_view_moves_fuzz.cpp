@@ -2,8 +2,8 @@
 // target's and the after part's scripts (two 16-bit lengths, a byte of move and animation
 // choices, then the three files) over a writer-made creature and a target that is the box,
 // and the move's timing, fades, after-images, screen blur, the box's pose, the target's and
-// the user's clocks are worked out for a play of 120 frames stepped forward and back (no
-// device). No crash, no hang.
+// the user's clocks, the effect models' carry moves and the particle clock's runs are worked
+// out for a play of 120 frames stepped forward and back (no device). No crash, no hang.
 #include <stdint.h>
 #include <string.h>
 
@@ -13,6 +13,7 @@
 #include "vask/formats.hpp"
 #include "view_fx_models.hpp"
 #include "view_layers.hpp"
+#include "view_particles.hpp"
 #include "view_targets.hpp"
 
 namespace {
@@ -22,6 +23,10 @@ const VaskModel* user_model() {
   static const bool ok = vask::parse_kpl_model(modeltest::creature_model(0), &m);
   return ok ? &m : nullptr;
 }
+
+// The effect models of the input's model entries, with the creature as each one's model.
+std::vector<studio::FxModel> g_fx;
+std::vector<const VaskModel*> g_fx_models;
 
 VaskWzx* read_part(const uint8_t* p, size_t n) { return n > 0 ? vask_wzx_read(p, n) : nullptr; }
 
@@ -41,6 +46,10 @@ void frame(const studio::MoveSet& mv, int f, int once, std::vector<studio::Ghost
     static studio::JointScratch js;
     studio::Sides sides;
     sides.user = user;
+    const studio::FxList list{g_fx.data(), g_fx_models.data(), g_fx.size()};
+    float d[3], M[12];
+    if (studio::carry_offset(list, true, true, f, d)) sides.carry_d = d;
+    if (studio::carry_user_xf(list, true, f, M)) sides.carry_m = M;
     studio::Placement at;
     for (int code : {-12, -11, -2, 0, 1}) {
       (void)studio::owner_joint(mv, sides, true, code, f, js, at);
@@ -66,7 +75,16 @@ void fx_models_of(const studio::MoveSeq& s, bool user_seq) {
     studio::FxModel fm;
     studio::fx_model_setup(s, e, *user, s.box ? nullptr : user, 3, studio::FxEnv{}, -40, 40, 1, user_seq, fm);
     const studio::FxTiming t = studio::fx_timing(fm);
-    for (int f = 0; f < 8; ++f) (void)studio::fx_clock(t, f);
+    float frame = 0;
+    for (int f = 0; f < 8; ++f) (void)studio::fx_clock(t, f), (void)studio::carry_frame(fm, f, frame);
+    studio::Placement at;
+    for (int j : {-1, 0, 2}) (void)studio::fx_joint(fm, *user, j, 6, studio::fx_joint_shift(fm, nullptr), false,
+                                                   fm.off_pos, fm.off_rot, fm.off_scl, at);
+    // The carry queries walk every model; a few dozen are plenty to reach their rules.
+    if (g_fx.size() < 32) {
+      g_fx.push_back(fm);
+      g_fx_models.push_back(user);
+    }
   }
 }
 
@@ -95,12 +113,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)mv.timeline_extra(anim, user, nullptr);
   mv.seq.armed = true;
   mv.seq_begin(anim, user, nullptr);
+  g_fx.clear();
+  g_fx_models.clear();
   fx_models_of(mv.seq, true);
   fx_models_of(mv.tseq, false);
   fx_models_of(mv.aseq, false);
   std::vector<studio::GhostAt> ghosts;
   for (int f = 0; f < 120; ++f) frame(mv, f, anim, ghosts);
   for (int f = 119; f >= 0; --f) frame(mv, f, anim, ghosts);
+  // The particle clock over the same play, held and stepped, forward then back.
+  const int loop2 = studio::particle_loop2(studio::anim_floor(user, anim), mv.seq.running,
+                                           studio::MoveSet::half_lead(mv.seq, user, nullptr), mv.move_tail);
+  int sim_anim = -1, sim_frame = -1;
+  for (int k = 0; k < 240; ++k) {
+    const int f = k < 120 ? k : 239 - k;
+    const int hf = 2 * f + 1;
+    const studio::ParticleRun run =
+        studio::particle_run(sim_anim, sim_frame, anim, hf, loop2, (choice & 0x20) != 0, mv.seq.running, choice >> 6);
+    for (int i = 0; i < run.n && i < 4096; ++i) (void)studio::particle_step_at(hf, run.n, i, loop2);
+    sim_anim = anim;
+    sim_frame = hf;
+  }
   (void)mv.timeline_extra(anim, user, nullptr);
   return 0;
 }

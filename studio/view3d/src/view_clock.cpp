@@ -138,6 +138,12 @@ bool Viewer::advance_idle() {
   m.blink_shown = key;
   m.anim_tl = tl_t;
   m.box_frame = m.once < 0 ? -1 : timeline;
+  if (m.once >= 0) {
+    m.particle_clock(m.once, tl_t, std::max(timeline, 0), m.held || hold_ >= 0);
+    if (timeline >= 0) m.fx_models_at(timeline);
+  } else if (anim >= 0) {
+    m.particle_clock(anim, tl_t, whole, hold_ >= 0);
+  }
   if (m.has_target() && m.target->model.idle_animation >= 0) {
     Impl::Inst& tg = *m.target;
     int ta = tg.model.idle_animation;
@@ -151,7 +157,14 @@ bool Viewer::advance_idle() {
       if (at.anim >= 0) ta = at.anim, tf = float(at.frame);
     }
     const float d0 = m.kTargetX - m.kUserX;
-    const float placement[12] = {-1, 0, 0, 0, 1, 0, 0, 0, -1, 0, 0, d0};
+    float placement[12] = {-1, 0, 0, 0, 1, 0, 0, 0, -1, 0, 0, d0};
+    // A model that carries the target moves it by its joint (battle space into the view's).
+    float carried[3];
+    if (m.once >= 0 && timeline >= 0 && m.carry_offset(true, timeline, carried)) {
+      placement[9] -= carried[2];
+      placement[10] += carried[1];
+      placement[11] += carried[0];
+    }
     m.inst_pose(tg, ta, tf, placement, true, -2, 0);
     logf(Level::Detail, "pose", "once %d tl %d | user anim %d frame %.2f | target anim %d frame %.2f", m.once, timeline,
          anim, pose_t, ta, double(tf));
@@ -165,6 +178,18 @@ bool Viewer::advance_idle() {
   for (size_t i = 0; i < out.size(); ++i) out[i] = m.posed[i].data();
   if (!vask_model_pose_view(&model, anim, float(pose_t), m.has_billboards ? m.view : nullptr, out.data())) return false;
   vask_model_visibility(&model, anim, float(whole), m.shown.data());
+  float M[12];
+  if (m.once >= 0 && timeline >= 0 && m.carry_user_xf(timeline, M)) {
+    // A model that carries the user moves its whole pose.
+    for (std::vector<VaskVertex>& list : m.posed)
+      for (VaskVertex& v : list) {
+        const float P[3] = {v.pos[0], v.pos[1], v.pos[2]}, N[3] = {v.nrm[0], v.nrm[1], v.nrm[2]};
+        for (int r = 0; r < 3; ++r) {
+          v.pos[r] = M[3 * r] * P[0] + M[3 * r + 1] * P[1] + M[3 * r + 2] * P[2] + M[9 + r];
+          v.nrm[r] = M[3 * r] * N[0] + M[3 * r + 1] * N[1] + M[3 * r + 2] * N[2];
+        }
+      }
+  }
   if (key >= 0)
     m.apply_textures(model.eye_texanim[2], key);
   else
@@ -218,7 +243,11 @@ bool Viewer::play_once(int a) {
     mv.seq.armed = true;
     ++m->plays;
     m->cam_seed = uint32_t(m->plays) * 0x9E3779B9u;
+    m->fx_clear();
+    // A new play of the move runs its effects from its first frame, wherever the last stood.
+    m->particles_restart();
     mv.seq_begin(a, m->user_side(), m->target_side());
+    m->particles_move_banks();
     m->box_frame = -1;
     m->cam_frame = -1;
   } else {

@@ -3,8 +3,10 @@
 
 #include <math.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "viewer_impl.hpp"
 
@@ -160,6 +162,147 @@ bool root_inverse(const FxModel& fm, const float J[12], bool keep_root, float in
   for (int r = 0; r < 3; ++r) {
     for (int q = 0; q < 3; ++q) inv[4 * r + q] = m[3 * r + q];
     inv[4 * r + 3] = -(m[3 * r] * t[0] + m[3 * r + 1] * t[1] + m[3 * r + 2] * t[2]);
+  }
+  return true;
+}
+
+}  // namespace studio
+
+namespace studio {
+
+namespace {
+
+// The carried joint's world matrix (3x4 by rows) in its carrier at f; false when the carrier
+// has no such joint, isn't showing it at f, or its joints can't be worked out.
+bool carried_joint(const FxModel& fm, const VaskModel* model, int f, float J[12]) {
+  if (model == nullptr || fm.carry_joint < 0 || fm.carry_joint >= model->joint_count) return false;
+  float frame = 0;
+  if (!carry_frame(fm, f, frame)) return false;
+  // One scratch per call: the carrier's joint count bounds it.
+  std::vector<float> world(size_t(model->joint_count) * 12), scl(size_t(model->joint_count) * 3);
+  if (!vask_model_joint_world(model, fm.anim, frame, world.data(), scl.data())) return false;
+  memcpy(J, &world[size_t(fm.carry_joint) * 12], 12 * sizeof(float));
+  return true;
+}
+
+// 3x3 row-major products.
+void mul3(const float a[9], const float b[9], float out[9]) {
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) out[3 * r + c] = a[3 * r] * b[c] + a[3 * r + 1] * b[3 + c] + a[3 * r + 2] * b[6 + c];
+}
+
+}  // namespace
+
+bool carry_frame(const FxModel& fm, int f, float& frame) {
+  if (f < fm.start) return false;
+  const int64_t since = int64_t(f) - fm.start - fm.lag;
+  const int64_t rate = std::max(fm.rate, 1);
+  int64_t at = rate * std::max<int64_t>(0, since - 1);
+  if (fm.anim >= 0) {
+    if (rate * since >= fm.len && !fm.held) return false;
+    at = std::min<int64_t>(at, std::max(fm.len - 1, 0));
+  }
+  frame = float(std::min<int64_t>(at, 1 << 24));
+  return true;
+}
+
+bool carry_offset(const FxList& list, bool playing, bool box, int f, float d[3]) {
+  d[0] = d[1] = d[2] = 0;
+  if (!playing) return false;
+  for (size_t i = 0; i < list.count; ++i) {
+    const FxModel& fm = list.fms[i];
+    if (!fm.carry || fm.box != box || fm.carry_sel != 1) continue;
+    float J[12];
+    if (!carried_joint(fm, list.models[i], f, J)) continue;
+    const float t[3] = {J[3] * fm.off_scl[0], J[7] * fm.off_scl[1], J[11] * fm.off_scl[2]};
+    euler_turn(fm.off_rot, t, d);
+    return true;
+  }
+  return false;
+}
+
+bool carry_user_xf(const FxList& list, bool playing, int f, float M[12]) {
+  static const float kId[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  memcpy(M, kId, sizeof kId);
+  if (!playing) return false;
+  for (size_t i = 0; i < list.count; ++i) {
+    const FxModel& fm = list.fms[i];
+    if (!fm.carry || fm.box || fm.carry_sel < 1 || fm.carry_sel > 7) continue;
+    float J[12];
+    if (!carried_joint(fm, list.models[i], f, J)) continue;
+    const int mode = fm.carry_sel;
+    float Q[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (int c = 0; c < 3; ++c) {
+      const float col[3] = {J[c], J[4 + c], J[8 + c]};
+      const float len = sqrtf(col[0] * col[0] + col[1] * col[1] + col[2] * col[2]);
+      if (mode_has_rotation(mode)) {
+        for (int r = 0; r < 3; ++r) Q[3 * r + c] = len > 0 ? col[r] / len : (r == c ? 1.0f : 0.0f);
+      }
+      if (mode_has_scale(mode))
+        for (int r = 0; r < 3; ++r) Q[3 * r + c] *= fm.off_scl[c] * len;
+    }
+    float T[3] = {0, 0, 0};
+    if (mode_has_position(mode))
+      for (int k = 0; k < 3; ++k) T[k] = J[4 * k + 3] * fm.off_scl[k];
+    // B' = the battle-to-view turn times the carrier's base turn: its rows, then B'^T as the
+    // inverse (both are pure turns).
+    const Mat4 b = mul(mat_rot_z(fm.off_rot[2]), mul(mat_rot_y(fm.off_rot[1]), mat_rot_x(fm.off_rot[0])));
+    float B[9];
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) B[3 * r + c] = b[size_t(4 * c + r)];
+    const float V[9] = {0, 0, -1, 0, 1, 0, 1, 0, 0};
+    float Bp[9], Bt[9], tmp[9], out[9];
+    mul3(V, B, Bp);
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) Bt[3 * r + c] = Bp[3 * c + r];
+    mul3(Bp, Q, tmp);
+    mul3(tmp, Bt, out);
+    for (int k = 0; k < 9; ++k) M[k] = out[k];
+    for (int r = 0; r < 3; ++r) M[9 + r] = Bp[3 * r] * T[0] + Bp[3 * r + 1] * T[1] + Bp[3 * r + 2] * T[2];
+    return true;
+  }
+  return false;
+}
+
+}  // namespace studio
+
+namespace studio {
+
+int fx_joint_shift(const FxModel& fm, const char* env_value) {
+  if (env_value != nullptr) return int(std::clamp<long>(strtol(env_value, nullptr, 10), -100000, 100000));
+  return fm.box ? 2 : 0;
+}
+
+int fx_joint_frame(const FxModel& fm, int f, int shift) {
+  if (fm.anim < 0) return 0;
+  const int64_t t = std::max<int64_t>(0, int64_t(f) - fm.start - fm.lag - shift);
+  return int(std::min<int64_t>(std::max(fm.len - 1, 0), int64_t(std::max(fm.rate, 1)) * t));
+}
+
+bool fx_joint(const FxModel& fm, const VaskModel& model, int joint, int f, int shift, bool keep_root,
+              const float pos[3], const float rot[3], const float scl[3], Placement& out) {
+  out = Placement{};
+  if (joint < 0 || joint >= model.joint_count) return false;
+  const float t = float(fx_joint_frame(fm, f, shift));
+  std::vector<float> world(size_t(model.joint_count) * 12), js(size_t(model.joint_count) * 3);
+  if (!vask_model_joint_world(&model, fm.anim, t, world.data(), js.data())) return false;
+  const float* J = &world[size_t(joint) * 12];
+  float jp[3] = {J[3], J[7], J[11]};
+  float inv[12];
+  const bool rooted = root_inverse(fm, world.data(), keep_root, inv);
+  if (rooted) {
+    const float q[3] = {jp[0], jp[1], jp[2]};
+    for (int r = 0; r < 3; ++r) jp[r] = inv[4 * r] * q[0] + inv[4 * r + 1] * q[1] + inv[4 * r + 2] * q[2] + inv[4 * r + 3];
+  }
+  const float sj[3] = {scl[0] * jp[0], scl[1] * jp[1], scl[2] * jp[2]};
+  float d[3];
+  euler_turn(rot, sj, d);
+  for (int k = 0; k < 3; ++k) out.p[k] = pos[k] + d[k];
+  float cr[3] = {0, 0, 0}, cs[3] = {1, 1, 1};
+  vask_model_part_chain(&model, fm.anim, t, joint, cr, cs);
+  for (int k = 0; k < 3; ++k) {
+    out.r[k] = rooted ? cr[k] : rot[k] + cr[k];
+    out.s[k] = rooted ? cs[k] : scl[k] * cs[k];
   }
   return true;
 }

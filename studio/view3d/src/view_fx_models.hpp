@@ -61,3 +61,39 @@ void fx_model_matrix(const float pos[3], const float rot[3], const float scl[3],
 bool root_inverse(const FxModel& fm, const float J[12], bool keep_root, float inv[12]);
 
 }  // namespace studio
+
+namespace studio {
+
+// The effect models of a play in order of making, each with the model it draws (null when
+// it has none); the carry queries walk them to find the one that carries a side.
+struct FxList {
+  const FxModel* fms = nullptr;
+  const VaskModel* const* models = nullptr;
+  size_t count = 0;
+};
+// The frame at which carrier fm shows its carried joint at f; false before it starts or
+// after its animation ends (unless it keeps its last frame).
+bool carry_frame(const FxModel& fm, int f, float& frame);
+// The offset by which a carrying model moves the target (box) or the user at f; false while
+// nothing plays once or no model carries that side.
+bool carry_offset(const FxList& list, bool playing, bool box, int f, float d[3]);
+// The transform (3x3 by rows, then the translation) by which a carrying model moves the
+// user's model at f; the identity and false when none does.
+bool carry_user_xf(const FxList& list, bool playing, int f, float M[12]);
+
+}  // namespace studio
+
+namespace studio {
+
+// How many frames earlier an effect model's joints are looked up for the particles on them:
+// the value of VASK_FXJOINT_SHIFT when it is set (a non-number counts as 0), else 2 on the
+// target's side and 0 on the user's.
+int fx_joint_shift(const FxModel& fm, const char* env_value);
+// The model frame at which its joints are looked up at f.
+int fx_joint_frame(const FxModel& fm, int f, int shift);
+// A joint of an effect model in battle space at f, over the model's base placement at f
+// (pos, rot, scl); false when it has no such joint or its joints can't be worked out.
+bool fx_joint(const FxModel& fm, const VaskModel& model, int joint, int f, int shift, bool keep_root,
+              const float pos[3], const float rot[3], const float scl[3], Placement& out);
+
+}  // namespace studio

@@ -65,6 +65,8 @@ void Viewer::set_model(VaskModel* in) {
   }
   m->parts.clear();
   m->textures.clear();
+  // The system must not name the old model's bank once that is freed.
+  if (m->ps) vask_particles_set_bank(m->ps, 0, nullptr);
   vask_model_free(&m->model);
   m->has_model = false;
   m->posed.clear();
@@ -102,6 +104,8 @@ void Viewer::set_model(VaskModel* in) {
   m->held = false;
   m->frame_anim = -1;
   m->moves.clear();
+  m->fx_clear();
+  m->particles_model();
   static const bool watch = getenv("VASK_FRAME_WATCH") != nullptr;
   if (watch) {
     m->watch_frames = 15;

@@ -13,6 +13,8 @@ void Viewer::set_move_effect(VaskWzx* wzx, VaskWzx* target, int move, int part, 
   }
   m->moves.user_delay = m->kUserDelay;
   m->moves.set_move_effect(wzx, target, move, part, animation, m->user_side(), m->target_side());
+  m->fx_clear();
+  m->particles_model();
   m->box_frame = -1;
   m->cam_frame = -1;
   frame_model();

@@ -222,6 +222,16 @@ void Viewer::render() {
         if (part_visible(p, m.target->shown)) draw_part(pass, p, p.pipeline.Get(), p.group.Get());
       a.wgpuRenderPassEncoderSetBindGroup(pass, 0, m.camera_group.Get(), 0, nullptr);
     }
+    // Effect models show only while the move plays; each joins the pass its entry names.
+    if (m.once >= 0) {
+      for (size_t i = 0; i < m.fx_models.size(); ++i) {
+        const FxModel& fm = m.fx_models[i];
+        if (fm.done || int(fm.overlay) != which) continue;
+        const Impl::Inst& in = *m.fx_insts[i];
+        for (const Impl::Part& p : in.parts)
+          if (part_visible(p, in.shown)) draw_part(pass, p, p.pipeline.Get(), p.group.Get());
+      }
+    }
   };
   {
     const wgpu::RenderPassEncoder pass = begin(true);

@@ -51,6 +51,8 @@ Viewer::Impl::~Impl() {
   vask_model_free(&model);
   target.reset();
   arena.reset();
+  fx_clear();
+  if (ps) vask_particles_free(ps);
 }
 
 Viewer::~Viewer() { destroy(); }
@@ -331,7 +333,11 @@ void Viewer::set_game_lighting(bool on) {
 void Viewer::set_particles(bool on) {
   Impl* m = impl_;
   if (!m || !change(m->particles_on, on)) return;
+  m->particles_model();
+  m->moves.seq.running = false;
+  m->moves.aseq.running = false;
   m->request_frame();
+  if (m->cut) render();
 }
 
 void Viewer::set_game_camera(const float* v, float fov, float aspect, const float* pos, const float* rot) {

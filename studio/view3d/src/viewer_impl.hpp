@@ -17,6 +17,7 @@
 
 #include "doredo/webgpu/wgpu.hpp"
 #include "studio/viewer.h"
+#include "view_fx_models.hpp"
 #include "view_moves.hpp"
 #include "vask_core.h"
 
@@ -266,6 +267,22 @@ struct Viewer::Impl {
   std::vector<wgpu::Texture> ptextures;
   wgpu::Sampler psampler;
   wgpu::BindGroup pwhite;
+  // The move's effect models in order of making: their set-up and clock, their instances,
+  // and the models the carry queries read (one of each per model).
+  std::vector<FxModel> fx_models;
+  std::vector<std::unique_ptr<Inst>> fx_insts;
+  std::vector<const VaskModel*> fx_sources;
+  JointScratch fx_js;
+  // The particle system of the user's model and its move, and its clock.
+  struct LiveGen {
+    int handle = 0, joint = -1;
+  };
+  VaskParticleSystem* ps = nullptr;
+  std::vector<LiveGen> live;
+  std::map<int, std::vector<VaskParticleKey>> keys;
+  int sim_anim = -1, sim_frame = -1;
+  bool first_keys = true;
+  std::vector<float> jw, js;
 
   // Objects of the device.
   void make_base_objects();
@@ -296,6 +313,28 @@ struct Viewer::Impl {
   void set_grid(int size_class);
   void user_anim(int anim, int f, int& out_anim, int& out_frame) const;
   void upload_posed();
+
+  // A move's effect models.
+  void fx_clear();
+  void seq_model(MoveSeq& s, int i, int f);
+  void move_entries(int anim, int f);
+  void fx_place(FxModel& fm, int f, float pos[3], float rot[3], float scl[3]);
+  void fx_models_at(int f);
+  FxList fx_list() const;
+  bool carry_offset(bool box, int f, float d[3]) const;
+  bool carry_user_xf(int f, float M[12]) const;
+  // The two sides at f for the joint queries; d and M hold the carry moves it points at.
+  Sides sides_at(int f, float d[3], float M[12]) const;
+
+  // Particles.
+  void particles_model();
+  // Resets the system for a new run of the move (its banks kept), so a replay is exact.
+  void particles_restart();
+  // Puts the move's banks into their slots.
+  void particles_move_banks();
+  void particles_frame(int anim, int f, bool both);
+  // Brings the particles and the move's entries to the shown frame of anim.
+  void particle_clock(int anim, double tl_t, int frame, bool held_now);
 
   // Pacing.
   void start_pacer();

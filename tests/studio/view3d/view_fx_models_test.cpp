@@ -5,6 +5,8 @@
 
 #include <math.h>
 
+#include "../../support/studio_model_writer.h"
+#include "vask/formats.hpp"
 #include "view_fx_models.hpp"
 
 using namespace studio;
@@ -181,4 +183,159 @@ TEST(ViewFxModels, TheRootIsUndoneOnlyForAFollowingModel) {
   EXPECT_FALSE(root_inverse(fm, flat, false, inv)) << "singular";
   fm.sel = 0;
   EXPECT_FALSE(root_inverse(fm, J, false, inv)) << "not following";
+}
+
+namespace {
+
+// A carrier of three joints in a chain, its one animation 30 frames long.
+VaskModel fxm_carrier() {
+  VaskModel m{};
+  EXPECT_TRUE(vask::parse_kpl_model(modeltest::chain_model(3), &m));
+  return m;
+}
+
+// Joint j's world matrix in the carrier at a frame, straight from the model.
+std::vector<float> fxm_world(const VaskModel& m, int anim, float frame, int j) {
+  std::vector<float> w(size_t(m.joint_count) * 12), s(size_t(m.joint_count) * 3);
+  EXPECT_TRUE(vask_model_joint_world(&m, anim, frame, w.data(), s.data()));
+  return std::vector<float>(w.begin() + 12 * j, w.begin() + 12 * j + 12);
+}
+
+FxModel fxm_carrying(bool box, int sel, int joint) {
+  FxModel fm;
+  fm.box = box;
+  fm.carry = true;
+  fm.carry_sel = sel;
+  fm.carry_joint = joint;
+  fm.anim = 0;
+  fm.len = 30;
+  fm.start = 10;
+  return fm;
+}
+
+}  // namespace
+
+TEST(ViewFxModels, ACarriersFrameTrailsItsStartByOneAndEndsUnlessHeld) {
+  struct Case {
+    int lag, rate, len, f;
+    bool held, has_anim;
+    bool ok;
+    float frame;
+  } cases[] = {
+      {0, 1, 30, 9, false, true, false, 0},    // before its start
+      {0, 1, 30, 10, false, true, true, 0},
+      {0, 1, 30, 14, false, true, true, 3},    // one behind
+      {0, 3, 30, 14, false, true, true, 9},
+      {0, 1, 30, 39, false, true, true, 28},
+      {0, 1, 30, 40, false, true, false, 0},   // ended
+      {0, 1, 30, 70, true, true, true, 29},    // held on its last frame
+      {-1, 1, 30, 10, false, true, true, 0},   // the target side runs a frame ahead
+      {-1, 1, 30, 12, false, true, true, 2},
+      {0, 1, 0, 500, false, false, true, 489}, // no animation: never ends
+  };
+  for (const Case& c : cases) {
+    FxModel fm = fxm_carrying(false, 1, 1);
+    fm.lag = c.lag, fm.rate = c.rate, fm.len = c.len, fm.held = c.held;
+    if (!c.has_anim) fm.anim = -1;
+    float frame = -1;
+    EXPECT_EQ(carry_frame(fm, c.f, frame), c.ok) << c.f << " lag " << c.lag;
+    if (c.ok) EXPECT_EQ(frame, c.frame) << c.f << " lag " << c.lag;
+  }
+}
+
+TEST(ViewFxModels, ACarrierMovesItsSideByItsJointScaledAndTurned) {
+  VaskModel carrier = fxm_carrier();
+  ASSERT_GE(carrier.joint_count, 3);
+  const VaskModel* models[3] = {&carrier, &carrier, &carrier};
+  FxModel list[3] = {fxm_carrying(false, 1, 2), fxm_carrying(true, 4, 2), fxm_carrying(true, 1, 2)};
+  list[2].off_scl[0] = 2, list[2].off_scl[1] = 3, list[2].off_scl[2] = 4;
+  list[2].off_rot[1] = -kQ;
+  const FxList fl{list, models, 3};
+  float d[3] = {9, 9, 9};
+  EXPECT_FALSE(carry_offset(fl, false, true, 20, d)) << "nothing plays once";
+  fxm_expect3(d, 0, 0, 0, "cleared");
+  EXPECT_FALSE(carry_offset(fl, true, true, 5, d)) << "before the carrier starts";
+  ASSERT_TRUE(carry_offset(fl, true, true, 20, d));
+  // The first target-side carrier in mode 1 (the one in mode 4 is passed over), its joint
+  // at frame 9 scaled per axis and turned by its base.
+  const std::vector<float> J = fxm_world(carrier, 0, 9, 2);
+  const float t[3] = {J[3] * 2, J[7] * 3, J[11] * 4};
+  float want[3];
+  euler_turn(list[2].off_rot, t, want);
+  fxm_expect3(d, want[0], want[1], want[2], "target offset");
+  EXPECT_GT(fabsf(d[0]) + fabsf(d[1]) + fabsf(d[2]), 0.5f);
+  // A carrier joint the model lacks is passed over.
+  list[2].carry_joint = 40;
+  EXPECT_FALSE(carry_offset(fl, true, true, 20, d));
+  vask_model_free(&carrier);
+}
+
+TEST(ViewFxModels, TheUsersCarrierTakesTheJointsPartsByItsMode) {
+  VaskModel carrier = fxm_carrier();
+  ASSERT_GE(carrier.joint_count, 3);
+  const VaskModel* models[1] = {&carrier};
+  const std::vector<float> J = fxm_world(carrier, 0, 4, 2);
+  float M[12];
+  FxModel fm = fxm_carrying(false, 1, 2);
+  fm.off_rot[1] = kQ;  // the user's own base turn, under which the view's turn cancels
+  fm.off_scl[0] = fm.off_scl[1] = fm.off_scl[2] = 2;
+  const FxList fl{&fm, models, 1};
+  EXPECT_FALSE(carry_user_xf(fl, false, 15, M));
+  for (int mode : {1, 2, 3, 7}) {
+    fm.carry_sel = mode;
+    ASSERT_TRUE(carry_user_xf(fl, true, 15, M)) << mode;
+    const bool pos = mode == 1 || mode == 7, rot = mode == 2 || mode == 7, scl = mode == 3 || mode == 7;
+    for (int r = 0; r < 3; ++r) {
+      EXPECT_NEAR(M[9 + r], pos ? J[4 * r + 3] * 2 : 0, 1e-3) << "mode " << mode << " translation " << r;
+      for (int c = 0; c < 3; ++c) {
+        const float len = sqrtf(J[c] * J[c] + J[4 + c] * J[4 + c] + J[8 + c] * J[8 + c]);
+        float q = rot ? J[4 * r + c] / len : (r == c ? 1.0f : 0.0f);
+        if (scl) q *= 2 * len;
+        EXPECT_NEAR(M[3 * r + c], q, 1e-3) << "mode " << mode << " at " << r << "," << c;
+      }
+    }
+  }
+  fm.box = true;
+  EXPECT_FALSE(carry_user_xf(fl, true, 15, M)) << "a target-side carrier moves the target only";
+  fxm_expect3(M, 1, 0, 0, "identity row 0");
+  vask_model_free(&carrier);
+}
+
+TEST(ViewFxModels, ParticlesLookUpAModelsJointsByItsShift) {
+  FxModel user, target;
+  target.box = true;
+  EXPECT_EQ(fx_joint_shift(user, nullptr), 0);
+  EXPECT_EQ(fx_joint_shift(target, nullptr), 2);
+  EXPECT_EQ(fx_joint_shift(target, "0"), 0) << "the switch looks the target's joints up at their own frame";
+  EXPECT_EQ(fx_joint_shift(user, "3"), 3);
+  EXPECT_EQ(fx_joint_shift(user, "junk"), 0);
+  struct Case {
+    int anim, len, rate, start, lag, f, shift, frame;
+  } cases[] = {
+      {-1, 0, 1, 0, 0, 50, 0, 0},  // no animation: frame 0
+      {0, 30, 1, 10, -1, 14, 2, 3}, {0, 30, 1, 10, -1, 14, 0, 5}, {0, 30, 1, 10, 0, 9, 0, 0},
+      {0, 30, 3, 10, 0, 14, 0, 12}, {0, 30, 1, 10, 0, 90, 0, 29},
+  };
+  for (const Case& c : cases) {
+    FxModel fm;
+    fm.anim = c.anim, fm.len = c.len, fm.rate = c.rate, fm.start = c.start, fm.lag = c.lag;
+    EXPECT_EQ(fx_joint_frame(fm, c.f, c.shift), c.frame) << c.f << " shift " << c.shift;
+  }
+}
+
+TEST(ViewFxModels, AModelsJointIsPlacedByItsBaseUnlessItsRootIsUndone) {
+  VaskModel carrier = fxm_carrier();
+  FxModel fm;
+  fm.anim = 0, fm.len = 30, fm.start = 0;
+  const float pos[3] = {5, 1, 2}, rot[3] = {0, 0, 0}, scl[3] = {2, 2, 2};
+  Placement at;
+  EXPECT_FALSE(fx_joint(fm, carrier, 40, 4, 0, false, pos, rot, scl, at)) << "not one of its joints";
+  ASSERT_TRUE(fx_joint(fm, carrier, 2, 4, 0, false, pos, rot, scl, at));
+  const std::vector<float> J = fxm_world(carrier, 0, 4, 2);
+  fxm_expect3(at.p, 5 + 2 * J[3], 1 + 2 * J[7], 2 + 2 * J[11], "base plus the scaled joint");
+  // Following a joint, its own root is undone: joint 0 then lies on the base point.
+  fm.sel = 1, fm.joint = 3;
+  ASSERT_TRUE(fx_joint(fm, carrier, 0, 4, 0, false, pos, rot, scl, at));
+  fxm_expect3(at.p, 5, 1, 2, "the root undone");
+  vask_model_free(&carrier);
 }

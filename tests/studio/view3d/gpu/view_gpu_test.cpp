@@ -899,3 +899,226 @@ TEST_F(StudioViewClock, WalkingIntoAHeldBlurDrawsTheFramesBeforeIt) {
     view_.stop_once();
   }
 }
+
+// ---- A move's effect models in the view ----
+
+namespace {
+
+// A user script for animation 1 whose one entry, on its first tick, brings an effect model:
+// `file` as the model (an unreadable one brings none), playing its animation 1, drawn over
+// the user's model in the overlay pass.
+VaskWzx* fx_move_script(const wzxw::Bytes& file) {
+  wzxw::File f;
+  wzxw::Entry e;
+  e.type = 2;
+  e.payload = wzxw::model(1, file, 0, 0, 1);
+  f.entries.push_back(e);
+  const wzxw::Bytes bytes = wzxw::write(f);
+  return vask_wzx_read(bytes.data(), bytes.size());
+}
+
+size_t fx_differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  size_t n = 0;
+  for (size_t i = 0; i + 2 < a.size() && i + 2 < b.size(); i += 3)
+    if (abs(a[i] - b[i]) + abs(a[i + 1] - b[i + 1]) + abs(a[i + 2] - b[i + 2]) > 12) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST_F(StudioViewClock, AMovesModelEntryShowsItsModelForItsOwnAnimationOnly) {
+  // The same move without a readable model gives the pictures to compare with.
+  load();
+  view_.set_move_effect(fx_move_script(wzxw::Bytes(96, 0xAB)), nullptr, 7, 1, 1);
+  ASSERT_TRUE(view_.play_once(1));
+  view_.seek(1, 4);
+  EXPECT_TRUE(view_.impl()->fx_models.empty()) << "an unreadable model leaves nothing";
+  EXPECT_EQ(view_.impl()->moves.seq.state[0], 2);
+  const std::vector<uint8_t> plain4 = read();
+  view_.seek(1, 14);
+  const std::vector<uint8_t> plain14 = read();
+  view_.stop_once();
+
+  load();
+  view_.set_move_effect(fx_move_script(modeltest::creature_model(2)), nullptr, 7, 1, 1);
+  ASSERT_TRUE(view_.play_once(1));
+  view_.seek(1, 0);
+  EXPECT_TRUE(view_.impl()->fx_models.empty()) << "the entry's tick is the user part's first frame";
+  view_.seek(1, 4);
+  ASSERT_EQ(view_.impl()->fx_models.size(), 1u);
+  EXPECT_EQ(view_.impl()->moves.seq.state[0], 1);
+  const FxModel& fm = view_.impl()->fx_models[0];
+  EXPECT_EQ(fm.start, 1);
+  EXPECT_EQ(fm.anim, 1);
+  EXPECT_TRUE(fm.overlay);
+  EXPECT_FALSE(fm.done);
+  const std::vector<uint8_t> shown = read();
+  EXPECT_GT(fx_differing(shown, plain4), 20u) << "the effect model is drawn over the user's";
+  // Its ten frames over, the picture is the plain move's again.
+  view_.seek(1, 14);
+  EXPECT_TRUE(view_.impl()->fx_models[0].done);
+  EXPECT_EQ(fx_differing(read(), plain14), 0u);
+  // Stepping back replays the move from its start: one model, the same picture.
+  view_.seek(1, 4);
+  ASSERT_EQ(view_.impl()->fx_models.size(), 1u);
+  EXPECT_EQ(read(), shown);
+  // Another animation keeps the models but draws none of them.
+  view_.stop_once();
+  EXPECT_EQ(view_.impl()->fx_models.size(), 1u);
+  view_.render();
+  EXPECT_EQ(view_.impl()->fx_models.size(), 1u);
+}
+
+TEST_F(StudioViewClock, HoldingAMoveFrameGivesTheSameBytesHoweverItIsReached) {
+  load();
+  view_.set_move_effect(fx_move_script(modeltest::creature_model(2)), nullptr, 7, 1, 1);
+  ASSERT_TRUE(view_.play_once(1));
+  view_.seek(1, 8);
+  const std::vector<uint8_t> direct = read();
+  view_.seek(1, 3);
+  view_.seek(1, 8);
+  EXPECT_EQ(read(), direct) << "stepped back and forth";
+  for (int f = 0; f <= 8; ++f) view_.seek(1, f);
+  EXPECT_EQ(read(), direct) << "walked frame by frame";
+  EXPECT_EQ(view_.impl()->fx_models.size(), 1u);
+}
+
+// ---- Particles in the view ----
+
+namespace {
+
+// A creature whose idle fires emitter 5 at frames 0 and 10, its generators living
+// `gen_life` frames.
+void load_with_bank(Viewer& view, uint16_t gen_life) {
+  std::vector<gamedisc::Bytes> emitters;
+  for (int i = 0; i < 6; ++i) {
+    gamedisc::Bytes e = gamedisc::emitter_record(0, 0, gamedisc::Bytes{0x3F, 0xFF});
+    e[4] = uint8_t(gen_life >> 8), e[5] = uint8_t(gen_life);
+    emitters.push_back(e);
+  }
+  const gamedisc::Bytes bank = gamedisc::particle_file(0, 0, emitters, {});
+  VaskModel m{};
+  ASSERT_TRUE(vask::parse_species_model(modeltest::creature_file(0, false, bank), false, &m));
+  ASSERT_NE(m.particles, nullptr);
+  m.eye_texanim[2] = -1;
+  view.set_model(&m);
+}
+
+}  // namespace
+
+TEST_F(StudioViewClock, FrameZeroKeysStartTwiceOnlyOnTheFirstPassAfterAReset) {
+  load_with_bank(view_, 2000);
+  Viewer::Impl& m = *view_.impl();
+  ASSERT_NE(m.ps, nullptr);
+  ASSERT_TRUE(view_.play_once(0));
+  view_.seek(0, 0);
+  EXPECT_EQ(m.live.size(), 2u) << "frame 0 right after the reset";
+  view_.seek(0, 10);
+  EXPECT_EQ(m.live.size(), 3u) << "frame 10 once";
+  view_.seek(0, 19);
+  view_.seek(0, 1);
+  EXPECT_EQ(m.live.size(), 3u) << "a held loop stepped back stays as it is";
+  view_.seek(0, 19);
+  EXPECT_EQ(m.live.size(), 4u) << "forward again from frame 1: frame 10 once more";
+  view_.seek(0, 21);
+  EXPECT_EQ(m.live.size(), 5u) << "the loop comes round to frame 0 again: once";
+  // Switching particles off and on starts from a clean system.
+  view_.set_particles(false);
+  EXPECT_TRUE(m.live.empty());
+  view_.set_particles(true);
+  view_.stop_once();
+  ASSERT_TRUE(view_.play_once(0));
+  view_.seek(0, 0);
+  EXPECT_EQ(m.live.size(), 2u);
+}
+
+TEST_F(StudioViewClock, EndedGeneratorsLeaveTheLiveList) {
+  load_with_bank(view_, 1);
+  Viewer::Impl& m = *view_.impl();
+  ASSERT_TRUE(view_.play_once(0));
+  view_.seek(0, 0);
+  for (int f = 1; f <= 8; ++f) view_.seek(0, f);
+  EXPECT_TRUE(m.live.empty()) << "generators of one frame ended long ago";
+  view_.set_particle_warmup(60);
+  view_.stop_once();
+  EXPECT_TRUE(view_.play_once(1));
+  view_.seek(1, 2);
+  EXPECT_EQ(m.sim_anim, 1);
+  EXPECT_EQ(m.sim_frame, 5);
+}
+
+namespace {
+
+// A user script for animation 1 whose one entry brings a model that, following in `follow`
+// mode, carries the user by its joint 1 (follow 0: a model that carries nothing).
+VaskWzx* carry_move_script(int follow) {
+  wzxw::File f;
+  wzxw::Entry e;
+  e.type = 2;
+  e.follow = follow;
+  e.payload = wzxw::model(1, modeltest::creature_model(0), 1, 1, 0);
+  f.entries.push_back(e);
+  const wzxw::Bytes bytes = wzxw::write(f);
+  return vask_wzx_read(bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+TEST_F(StudioViewClock, AModelThatCarriesTheUserMovesItsWholePose) {
+  load();
+  view_.set_move_effect(carry_move_script(0), nullptr, 7, 1, 1);
+  ASSERT_TRUE(view_.play_once(1));
+  // Twice: the first frame sets the camera that the billboards face.
+  view_.seek(1, 5);
+  view_.seek(1, 5);
+  ASSERT_EQ(view_.impl()->fx_models.size(), 1u);
+  EXPECT_FALSE(view_.impl()->fx_models[0].carry);
+  const std::vector<std::vector<VaskVertex>> plain = view_.impl()->posed;
+  const std::vector<uint8_t> plain_shown = view_.impl()->shown;
+  view_.stop_once();
+
+  view_.set_move_effect(carry_move_script(1), nullptr, 7, 1, 1);
+  ASSERT_TRUE(view_.play_once(1));
+  view_.seek(1, 5);
+  view_.seek(1, 5);
+  Viewer::Impl& m = *view_.impl();
+  ASSERT_EQ(m.fx_models.size(), 1u);
+  ASSERT_TRUE(m.fx_models[0].carry);
+  float M[12];
+  ASSERT_TRUE(m.carry_user_xf(5, M));
+  EXPECT_GT(fabsf(M[9]) + fabsf(M[10]) + fabsf(M[11]), 0.01f) << "the carried joint lies off the carrier's root";
+  float d[3];
+  EXPECT_FALSE(m.carry_offset(true, 5, d)) << "it carries the user, not the target";
+  ASSERT_EQ(m.posed.size(), plain.size());
+  size_t checked = 0;
+  // Meshes hidden at the frame keep whatever an earlier pose left in them.
+  for (size_t i = 0; i < plain.size(); ++i)
+    for (size_t k = 0; k < plain[i].size() && plain_shown[i] && m.shown[i]; ++k, ++checked)
+      for (int r = 0; r < 3; ++r) {
+        const float* p = plain[i][k].pos;
+        EXPECT_NEAR(m.posed[i][k].pos[r], M[3 * r] * p[0] + M[3 * r + 1] * p[1] + M[3 * r + 2] * p[2] + M[9 + r], 1e-3);
+      }
+  EXPECT_GT(checked, 0u);
+  view_.stop_once();
+  EXPECT_FALSE(m.carry_user_xf(5, M)) << "nothing carries while no animation plays once";
+}
+
+TEST_F(StudioViewClock, SteppingAMoveBackReplaysItsParticlesFromAFreshSystem) {
+  load_with_bank(view_, 2000);
+  Viewer::Impl& m = *view_.impl();
+  view_.set_move_effect(fx_move_script(wzxw::Bytes(96, 0xAB)), nullptr, 7, 1, 0);
+  ASSERT_TRUE(view_.play_once(0));
+  view_.seek(0, 12);
+  ASSERT_EQ(m.live.size(), 3u) << "frame 0 twice after the reset, frame 10 once";
+  const int particles = vask_particles_count(m.ps);
+  view_.seek(0, 15);
+  view_.seek(0, 12);
+  EXPECT_EQ(m.live.size(), 3u) << "the replay starts from a fresh system";
+  EXPECT_EQ(vask_particles_count(m.ps), particles);
+  // A new play of the move starts afresh too.
+  view_.stop_once();
+  ASSERT_TRUE(view_.play_once(0));
+  view_.seek(0, 12);
+  EXPECT_EQ(m.live.size(), 3u);
+  EXPECT_EQ(vask_particles_count(m.ps), particles);
+}
