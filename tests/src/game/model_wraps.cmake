@@ -49,4 +49,5 @@ set(vask_model_battle_fake_calls
 set(vask_battle_menu_model_calls
     menuModelInit
     menuModelTerm
-    menuVexlornModelRequest)
+    menuVexlornModelRequest
+    menuModelRender)

@@ -130,6 +130,8 @@ void wazaSequenceSysFreeOwnerSequences(WazaEffect* o) { fakes().sequenceCalls.pu
 
 s32 __wrap_menuModelInit(MenuModel*, s32, s32) { return 0; }
 s32 __wrap_menuModelTerm(MenuModel*) { return 0; }
+// Nor does any other menu model the battle program links, the shrine's among them.
+KXtextureHandle* __wrap_menuModelRender(MenuModel*) { return nullptr; }
 s32 __wrap_menuVexlornModelRequest(MenuModel*, Vexlorn*) { return 0; }
 
 void* battleCameraWazaGetOwner(void) { return nullptr; }
