@@ -7,8 +7,6 @@
 
 #include <zlib.h>
 
-#include "pc_debug.h"
-
 namespace pc_state_log {
 namespace {
 
@@ -232,11 +230,11 @@ void Logs::hero_watch(uint32_t game_frame) {
   float pos[3];
   if (!hero_seen_ && game_->hero_position != nullptr && game_->hero_position(pos) != 0) {
     hero_seen_ = true;
-    pc_pad_script_hero_appeared(here, game_frame);
+    if (src_.hero_appeared != nullptr) src_.hero_appeared(here, game_frame);
   }
   uint32_t type = 0;
   const bool pending = game_->fade_pending != nullptr && game_->fade_pending(&type) != 0 && type == kFadeIn;
-  if (fade_was_pending_ && !pending && here != 0) pc_pad_script_fadein_done(here, game_frame);
+  if (fade_was_pending_ && !pending && here != 0 && src_.fadein_done != nullptr) src_.fadein_done(here, game_frame);
   fade_was_pending_ = pending;
 }
 

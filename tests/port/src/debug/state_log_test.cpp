@@ -57,7 +57,21 @@ int SlogHero(float out[3]) {
   return 1;
 }
 
-const PcStateLogGame kSlogGame = {SlogRoom, SlogSlots, SlogFlags, SlogRng, SlogParty, SlogHero, nullptr};
+bool g_slog_fading = false;
+uint32_t g_slog_fade_type = 2;
+int SlogFade(uint32_t* type) {
+  *type = g_slog_fade_type;
+  return g_slog_fading ? 1 : 0;
+}
+std::vector<std::string> g_slog_anchors;
+void SlogAppeared(uint32_t room, uint32_t frame) {
+  g_slog_anchors.push_back("hero " + std::to_string(room) + " " + std::to_string(frame));
+}
+void SlogFadeDone(uint32_t room, uint32_t frame) {
+  g_slog_anchors.push_back("fade-in " + std::to_string(room) + " " + std::to_string(frame));
+}
+
+const PcStateLogGame kSlogGame = {SlogRoom, SlogSlots, SlogFlags, SlogRng, SlogParty, SlogHero, SlogFade};
 
 // Bit by bit, as the checksum is defined (reflected 0xEDB88320, all ones in and out), to check
 // the order the words are fed in.
@@ -79,6 +93,9 @@ class StateLogLines : public ::testing::Test {
     g_slog_event_on = false;
     g_slog_save = false;
     g_slog_hero = false;
+    g_slog_fading = false;
+    g_slog_fade_type = 2;
+    g_slog_anchors.clear();
     for (auto& c : g_slog_party) c = PcStateCreature{};
     for (auto& p : g_slog_pairs) p = 0;
     out_ = open_memstream(&text_, &size_);
@@ -92,7 +109,7 @@ class StateLogLines : public ::testing::Test {
   // The logs are made after the test set its switches, as they are read once.
   pc_state_log::Logs& Logs() {
     if (!logs_) {
-      logs_ = std::make_unique<pc_state_log::Logs>(pc_state_log::Sources{out_, SlogRetrace, SlogEnv, SlogEventOn});
+      logs_ = std::make_unique<pc_state_log::Logs>(pc_state_log::Sources{out_, SlogRetrace, SlogEnv, SlogEventOn, SlogAppeared, SlogFadeDone});
       logs_->set_game(&kSlogGame);
     }
     return *logs_;
@@ -207,6 +224,33 @@ TEST_F(StateLogLines, TheSliceLineChecksTheFlagWordsMostSignificantByteFirst) {
   for (auto& c : g_slog_flags) c.clear();
   EXPECT_EQ(pc_state_log::flags_crc(&kSlogGame), 0u);
   EXPECT_EQ(pc_state_log::flags_crc(nullptr), 0u);
+}
+
+TEST_F(StateLogLines, TheHeroWatchTellsTheScriptTheHerosFirstFrameAndTheEndOfAFadeIn) {
+  g_slog_hero = true;
+  g_slog_fading = true;
+  Logs().hero_watch(1);  // no script: nothing
+  g_slog_fading = false;
+  Logs().hero_watch(2);
+  EXPECT_TRUE(g_slog_anchors.empty());
+
+  logs_.reset();
+  g_slog_env["VASK_PAD_SCRIPT"] = "script.txt";
+  g_slog_hero = false;
+  Logs().hero_watch(3);
+  g_slog_hero = true;
+  g_slog_fading = true;
+  Logs().hero_watch(4);
+  Logs().hero_watch(5);  // seen once
+  g_slog_fading = false;
+  Logs().hero_watch(6);
+  g_slog_fade_type = 1;  // another fade type is no fade-in
+  g_slog_fading = true;
+  Logs().hero_watch(7);
+  g_slog_fading = false;
+  Logs().hero_watch(8);
+  const std::vector<std::string> want = {"hero 42 4", "fade-in 42 6"};
+  EXPECT_EQ(g_slog_anchors, want);
 }
 
 }  // namespace
