@@ -95,6 +95,10 @@ void Logs::print_if_changed(char (&last)[N], bool& printed, const char* tag, uin
   fprintf(src_.out, "[%s] %u,%u,%s\n", tag, game_frame, retrace(), list);
 }
 
+Logs::~Logs() {
+  if (camera_file_ != nullptr) fclose(camera_file_);
+}
+
 void Logs::frame(uint32_t game_frame) {
   fsys_frame(game_frame);
   party_frame(game_frame);
@@ -236,6 +240,31 @@ void Logs::hero_watch(uint32_t game_frame) {
   const bool pending = game_->fade_pending != nullptr && game_->fade_pending(&type) != 0 && type == kFadeIn;
   if (fade_was_pending_ && !pending && here != 0 && src_.fadein_done != nullptr) src_.fadein_done(here, game_frame);
   fade_was_pending_ = pending;
+}
+
+void Logs::camera_frame(uint32_t game_frame) {
+  if (camera_ < 0) {
+    camera_ = 0;
+    const char* path = src_.env != nullptr ? src_.env("VASK_CAMERA_LOG") : nullptr;
+    if (path != nullptr && path[0] != 0) {
+      camera_file_ = fopen(path, "w");
+      if (camera_file_ == nullptr) {
+        fprintf(src_.out, "[camera] cannot write %s; the camera log is off\n", path);
+      } else {
+        camera_ = 1;
+        fputs("frame,eye_x,eye_y,eye_z,int_x,int_y,int_z,fov,room,retrace\n", camera_file_);
+      }
+    }
+  }
+  if (camera_ == 0) return;
+  float eye[3], interest[3], fov = -1.0f;
+  if (game_ != nullptr && game_->camera != nullptr && game_->camera(eye, interest, &fov) != 0) {
+    fprintf(camera_file_, "%u,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%u,%u\n", game_frame, eye[0], eye[1], eye[2],
+            interest[0], interest[1], interest[2], fov, room(), retrace());
+  } else {
+    fprintf(camera_file_, "%u,,,,,,,,%u,%u\n", game_frame, room(), retrace());
+  }
+  if (game_frame % 64 == 0) fflush(camera_file_);
 }
 
 }  // namespace pc_state_log

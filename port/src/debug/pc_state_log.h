@@ -40,6 +40,9 @@ class Logs {
   static constexpr uint32_t kSlots = 256;
 
   explicit Logs(Sources sources) : src_(sources) {}
+  ~Logs();
+  Logs(const Logs&) = delete;
+  Logs& operator=(const Logs&) = delete;
   void set_game(const PcStateLogGame* game) { game_ = game; }
 
   // The per-frame logs in their order (without the event log's dialogue step).
@@ -47,6 +50,8 @@ class Logs {
   void room_entered(uint32_t room, uint32_t game_frame);
   void fsys_now(const char* reason);
   void hero_watch(uint32_t game_frame);
+  // One line of the camera file (VASK_CAMERA_LOG), at the end of each presented frame.
+  void camera_frame(uint32_t game_frame);
 
  private:
   int level(int& cached, const char* name, int (*decide)(const char*));
@@ -70,6 +75,8 @@ class Logs {
   uint32_t hero_room_ = 0xFFFFFFFFu;
   bool hero_seen_ = false;
   bool fade_was_pending_ = false;
+  int camera_ = -1;
+  FILE* camera_file_ = nullptr;
 };
 
 }  // namespace pc_state_log

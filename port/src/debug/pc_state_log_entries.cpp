@@ -1,5 +1,6 @@
 // The game-state logs' entries: one shared set of logs bound to the run's log, the retrace
-// count and the environment, fed by the records the game registers.
+// count and the environment, fed by the records the game registers. The camera file, once
+// open, stays open for the run; its lines are flushed every 64 frames.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -36,5 +37,7 @@ void pc_slice_log_room(uint32_t room, uint32_t game_frame) { shared_logs().room_
 void pc_fsys_log_now(const char* reason) { shared_logs().fsys_now(reason); }
 
 void pc_hero_watch_frame(uint32_t game_frame) { shared_logs().hero_watch(game_frame); }
+
+void pc_camera_log_frame(uint32_t game_frame) { shared_logs().camera_frame(game_frame); }
 
 }  // extern "C"

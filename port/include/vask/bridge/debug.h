@@ -172,6 +172,9 @@ typedef struct PcStateLogGame {
   int (*hero_position)(float out[3]);
   /* Whether a fade is pending (without waiting) and its type. */
   int (*fade_pending)(uint32_t* type);
+  /* The engine camera's eye, interest and field of view (-1 without its camera object); 0
+   * without the camera. */
+  int (*camera)(float eye[3], float interest[3], float* fov);
 } PcStateLogGame;
 /* The game's records for the game-state logs (null: each log finds nothing to print). */
 void pc_state_log_set_game(const PcStateLogGame* game);

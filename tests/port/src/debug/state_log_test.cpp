@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "pc_state_log.h"
+#include "support/temp_folder.h"
 #include "vask/bridge/debug.h"
 
 namespace {
@@ -71,7 +72,16 @@ void SlogFadeDone(uint32_t room, uint32_t frame) {
   g_slog_anchors.push_back("fade-in " + std::to_string(room) + " " + std::to_string(frame));
 }
 
-const PcStateLogGame kSlogGame = {SlogRoom, SlogSlots, SlogFlags, SlogRng, SlogParty, SlogHero, SlogFade};
+bool g_slog_camera = false;
+int SlogCamera(float eye[3], float interest[3], float* fov) {
+  if (!g_slog_camera) return 0;
+  eye[0] = 1.0f, eye[1] = 2.5f, eye[2] = -3.0f;
+  interest[0] = 0.0f, interest[1] = 0.125f, interest[2] = 10.0f;
+  *fov = 45.0f;
+  return 1;
+}
+
+const PcStateLogGame kSlogGame = {SlogRoom, SlogSlots, SlogFlags, SlogRng, SlogParty, SlogHero, SlogFade, SlogCamera};
 
 // Bit by bit, as the checksum is defined (reflected 0xEDB88320, all ones in and out), to check
 // the order the words are fed in.
@@ -96,6 +106,7 @@ class StateLogLines : public ::testing::Test {
     g_slog_fading = false;
     g_slog_fade_type = 2;
     g_slog_anchors.clear();
+    g_slog_camera = false;
     for (auto& c : g_slog_party) c = PcStateCreature{};
     for (auto& p : g_slog_pairs) p = 0;
     out_ = open_memstream(&text_, &size_);
@@ -251,6 +262,31 @@ TEST_F(StateLogLines, TheHeroWatchTellsTheScriptTheHerosFirstFrameAndTheEndOfAFa
   Logs().hero_watch(8);
   const std::vector<std::string> want = {"hero 42 4", "fade-in 42 6"};
   EXPECT_EQ(g_slog_anchors, want);
+}
+
+TEST_F(StateLogLines, TheCameraFileHasItsHeaderAndALineAFrameWithOrWithoutTheCamera) {
+  vask_test::TempFolder folder("vask_slog_camera");
+  const std::string path = folder.file("camera.csv");
+  g_slog_env["VASK_CAMERA_LOG"] = path;
+  g_slog_camera = true;
+  Logs().camera_frame(63);
+  g_slog_camera = false;
+  Logs().camera_frame(64);
+  logs_.reset();  // closes the file
+  FILE* f = fopen(path.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  char buf[512] = {};
+  const size_t n = fread(buf, 1, sizeof buf - 1, f);
+  fclose(f);
+  EXPECT_EQ(std::string(buf, n),
+            "frame,eye_x,eye_y,eye_z,int_x,int_y,int_z,fov,room,retrace\n"
+            "63,1.000,2.500,-3.000,0.000,0.125,10.000,45.000,42,7\n"
+            "64,,,,,,,,42,7\n");
+
+  g_slog_env["VASK_CAMERA_LOG"] = folder.file("no/such/folder/camera.csv");
+  Logs().camera_frame(1);
+  Logs().camera_frame(2);
+  EXPECT_EQ(Lines(), "[camera] cannot write " + folder.file("no/such/folder/camera.csv") + "; the camera log is off\n");
 }
 
 }  // namespace
