@@ -1,13 +1,18 @@
 // The debug logs' and diagnostics' costs on the game's hot paths, through the product's own
 // entries: an OS heap allocation and free with the heap diagnostics' table registered and
 // every switch off, beside the same pair without a table (goal: the table adds under 10 ns
-// to the pair), and the diagnostics' two calls alone.
+// to the pair), and the diagnostics' two calls alone; the per-frame game-state logs with every
+// switch off (goal: under 200 ns a frame) and their story-flag comparison over four classes of
+// 128 words (goal: under 2 us a frame).
+#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <benchmark/benchmark.h>
 
 #include "pc_debug.h"
 #include "pc_heap.h"
+#include "pc_state_log.h"
 #include "pelorin/os_alloc.h"
 
 namespace {
@@ -59,6 +64,39 @@ void BM_HeapDiagnostics_AllocatedFreed(benchmark::State& state) {
   benchmark::DoNotOptimize(d.in_use(0));
 }
 BENCHMARK(BM_HeapDiagnostics_AllocatedFreed);
+
+void BM_EventLogFrame_SwitchesOff(benchmark::State& state) {
+  static const char* const kSwitches[] = {"VASK_FSYS_LOG", "VASK_PARTY_LOG", "VASK_SLICE_LOG", "VASK_CAMERA_LOG"};
+  for (const char* name : kSwitches) unsetenv(name);
+  setenv("VASK_EVENT_LOG", "0", 1);
+  uint32_t frame = 1;
+  for (auto _ : state) pc_event_log_frame(frame++);
+}
+BENCHMARK(BM_EventLogFrame_SwitchesOff);
+
+uint32_t g_bench_flags[4][128];
+const char* bench_event_level_one(const char* name) { return strcmp(name, "VASK_EVENT_LOG") == 0 ? "1" : nullptr; }
+uint32_t bench_retrace() { return 0; }
+int bench_event_log_off() { return 0; }
+uint32_t bench_flag_class(uint32_t cls, const uint32_t** words) {
+  *words = g_bench_flags[cls];
+  return 128;
+}
+
+void BM_StateLogs_FlagComparison(benchmark::State& state) {
+  for (uint32_t c = 0; c < 4; ++c)
+    for (uint32_t w = 0; w < 128; ++w) g_bench_flags[c][w] = c * 0x01000193u ^ w * 0x9E3779B9u;
+  FILE* sink = fopen("/dev/null", "w");
+  static const PcStateLogGame game = {nullptr, nullptr, bench_flag_class, nullptr, nullptr, nullptr, nullptr, nullptr};
+  auto* logs = new pc_state_log::Logs(
+      pc_state_log::Sources{sink, bench_retrace, bench_event_level_one, bench_event_log_off, nullptr, nullptr});
+  logs->set_game(&game);
+  uint32_t frame = 1;
+  for (auto _ : state) logs->frame(frame++);
+  delete logs;
+  if (sink != nullptr) fclose(sink);
+}
+BENCHMARK(BM_StateLogs_FlagComparison);
 
 }  // namespace
 

@@ -3,7 +3,8 @@
 // more than its sixteen frames and whose captures, over a bounded number of frames on an
 // interface of the target's own, take at most one a frame and never more than were listed;
 // and the heap diagnostics' VASK_HEAP_TRACE, VASK_HEAP_LOG_KX and VASK_HEAP_KX_WATCH, whose
-// traces may print no more than forty per listed size and whose period is never below 60.
+// traces may print no more than forty per listed size and whose period is never below 60;
+// and the game-state logs' levels (VASK_FSYS_LOG, VASK_PARTY_LOG, VASK_EVENT_LOG).
 #include <stdlib.h>
 
 #include <cstddef>
@@ -13,6 +14,7 @@
 
 #include "pc_heap.h"
 #include "pc_renderdoc.h"
+#include "pc_state_log.h"
 
 namespace {
 
@@ -69,6 +71,34 @@ void heap(const std::string& text, FILE* sink) {
   g_value = nullptr;
 }
 
+uint32_t retrace_zero() { return 0; }
+int event_log_on() { return 1; }
+uint32_t room_zero() { return 0; }
+uint32_t three_slots(PcStateSlot* out, uint32_t cap) {
+  const uint32_t n = cap < 3 ? cap : 3;
+  for (uint32_t i = 0; i < n; ++i) out[i] = PcStateSlot{i, static_cast<int32_t>(i * 500), 1, "a/b.fsys"};
+  return n;
+}
+
+// The game-state logs' levels stay within what their lines know, and the logs run over them.
+void state_logs(const std::string& text, FILE* sink) {
+  const int fsys = pc_state_log::fsys_level(text.c_str());
+  const int party = pc_state_log::party_level(text.c_str(), false);
+  const int event = pc_state_log::event_level(text.c_str());
+  if (fsys < 0 || fsys > 2 || party < 0 || party > 1000 || event < 0 || event > 2) abort();
+  g_value = &text;
+  static const PcStateLogGame game = {room_zero, three_slots, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  pc_state_log::Logs* logs =
+      new pc_state_log::Logs(pc_state_log::Sources{sink, retrace_zero, every_switch, event_log_on, nullptr, nullptr});
+  logs->set_game(&game);
+  for (uint32_t frame = 0; frame < 4; ++frame) logs->frame(frame);
+  logs->fsys_now("fuzz");
+  logs->room_entered(1, 4);
+  logs->hero_watch(5);
+  delete logs;
+  g_value = nullptr;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -77,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (sink == nullptr) return 0;
   renderdoc(text, sink);
   heap(text, sink);
+  state_logs(text, sink);
   fclose(sink);
   return 0;
 }

@@ -492,8 +492,9 @@ vask_fuzz_replay(debug_switches_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/debu
                          ${PROJECT_SOURCE_DIR}/port/src/debug/linux/pc_renderdoc_linux.cpp
                          ${PROJECT_SOURCE_DIR}/port/src/debug/pc_heap.cpp
                          ${PROJECT_SOURCE_DIR}/port/src/debug/linux/pc_heap_linux.cpp
+                         ${PROJECT_SOURCE_DIR}/port/src/debug/pc_state_log.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/debug ${PROJECT_SOURCE_DIR}/port/include
-                 LIBS doredo_pelorin_types)
+                 LIBS doredo_pelorin_types ZLIB::ZLIB)
 vask_fuzz_replay(event_log_text_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/debug/pc_event_log.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/debug ${PROJECT_SOURCE_DIR}/port/include
                  LIBS doredo_pelorin_types)

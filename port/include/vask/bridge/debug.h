@@ -143,6 +143,41 @@ typedef struct PcEventLogText {
 } PcEventLogText;
 /* The game's text table for the event log (null: every text is empty, no box is shown). */
 void pc_event_log_set_text(const PcEventLogText* text);
+/* What the per-frame game-state logs read of the game's records. Each member may be null (the
+ * game does not offer it); the counts returned never exceed the caps passed in. */
+typedef struct PcStateSlot {
+  uint32_t handle;       /* the archive id */
+  int32_t status;        /* 0 for a free slot */
+  int32_t ref_count;
+  const char* name;      /* the archive's file name, or null */
+} PcStateSlot;
+typedef struct PcStateCreature {
+  uint32_t species;      /* 0 for an empty party slot */
+  uint32_t shown;        /* field 194: whether field 197 is logged */
+  int32_t field197;
+} PcStateCreature;
+typedef struct PcStateLogGame {
+  /* The current room, 0 while the character system has no open room data. */
+  uint32_t (*room)(void);
+  /* The archive slots in order, at most cap. */
+  uint32_t (*archive_slots)(PcStateSlot* out, uint32_t cap);
+  /* Story-flag class 0 to 3: its words through *words and their count (0: no flag states). */
+  uint32_t (*flag_class)(uint32_t cls, const uint32_t** words);
+  /* The shared generator's state; 0 when it is not set up. */
+  int (*rng_state)(uint32_t* state);
+  /* While a save is loaded: the six party slots and the 64 pairs of 16-bit values at byte
+   * 2348 of the live save; 0 without a save. */
+  int (*party)(PcStateCreature out[6], uint16_t pairs[128]);
+  /* Outside battles, the hero's position (1) or none (0). */
+  int (*hero_position)(float out[3]);
+  /* Whether a fade is pending (without waiting) and its type. */
+  int (*fade_pending)(uint32_t* type);
+  /* The engine camera's eye, interest and field of view (-1 without its camera object); 0
+   * without the camera. */
+  int (*camera)(float eye[3], float interest[3], float* fov);
+} PcStateLogGame;
+/* The game's records for the game-state logs (null: each log finds nothing to print). */
+void pc_state_log_set_game(const PcStateLogGame* game);
 /* Raised while a creature is being made; the random-draw recorder does not count draws
  * above 0. */
 extern int32_t pc_create_depth;
