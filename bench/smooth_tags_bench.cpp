@@ -30,16 +30,11 @@ namespace fifo = doredo::gx::fifo;
 // The stream is emptied this often, as a frame's end would: its cost is shared by the calls.
 constexpr unsigned kCallsPerClear = 4096;
 
+// GX's stream and the hooks, as smoothing's start installs them with the scene graph's
+// answers. The hooks need no console memory, so they also run under callgrind.
 struct SmoothLayer {
   SmoothLayer() {
-    // The engine's request buffer lives in console memory, laid out as the program does.
-    if (!pc_mem_reserve(0x1800000) || !pc_mem_map_locked_cache() || !pc_lowmem_init()) abort();
-    pc_platform_fill_config(&doredo::g_config, 1, "", "", BACKEND_NULL, nullptr, -1, -1, 0, 0);
-    OSInit();
-    mainMemoryInit(0, nullptr);
     fifo::init();
-    KXgfxInit(1u << 20, 16, 8, 32, 1, 480);
-    // The hooks and the scene graph's answers, as smoothing's start installs them.
     pc_smooth_game_register();
     pc_smooth::install_hooks(true);
   }
@@ -53,6 +48,21 @@ SmoothLayer& smooth_layer() {
   static SmoothLayer l;
   return l;
 }
+
+// The engine's request buffer for the game's own tag call, in console memory laid out as
+// the program does.
+struct EngineLayer {
+  EngineLayer() {
+    smooth_layer();
+    if (!pc_mem_reserve(0x1800000) || !pc_mem_map_locked_cache() || !pc_lowmem_init()) abort();
+    pc_platform_fill_config(&doredo::g_config, 1, "", "", BACKEND_NULL, nullptr, -1, -1, 0, 0);
+    OSInit();
+    mainMemoryInit(0, nullptr);
+    KXgfxInit(1u << 20, 16, 8, 32, 1, 480);
+  }
+};
+
+void engine_layer() { static EngineLayer l; }
 
 // Counts the calls and empties the stream at a frame's size.
 struct StreamKeeper {
@@ -159,7 +169,7 @@ BENCHMARK(BM_2DPieceTagNested);
 
 // The game's own tag call (a fade's tag and untag) drawn at once.
 void BM_Game2DTagDirect(benchmark::State& state) {
-  smooth_layer();
+  engine_layer();
   pc_smooth::reset_2d();
   kxgfxState->recordMode = 2;
   StreamKeeper keeper;
@@ -175,7 +185,7 @@ BENCHMARK(BM_Game2DTagDirect);
 
 // The same call while the engine records its requests: into the request buffer, not GX.
 void BM_Game2DTagRecorded(benchmark::State& state) {
-  smooth_layer();
+  engine_layer();
   kxgfxState->recordMode = 1;
   unsigned calls = 0;
   gfxResetRequests();
@@ -197,7 +207,7 @@ BENCHMARK(BM_Game2DTagRecorded);
 constexpr unsigned kReplayedTags = 2048;
 
 void BM_Game2DTagReplayed(benchmark::State& state) {
-  smooth_layer();
+  engine_layer();
   pc_smooth::reset_2d();
   kxgfxState->recordMode = 1;
   gfxResetRequests();
