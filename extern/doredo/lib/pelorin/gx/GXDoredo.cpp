@@ -90,12 +90,25 @@ void GXQSetPolygonOffset(f32 mFrontOffset, f32 mFrontScale, f32 mBackOffset, f32
 }
 
 // The smoothing tags mark the draws that follow in the stream; a recorded list would
-// replay them out of context, so they stay out of display lists.
+// replay them out of context, so they stay out of display lists. They come with every
+// draw the game makes, so each is stored in place with one room check; only a stream that
+// must grow first takes the value-by-value path.
 void GXVaskSmoothCamera(u64 id, s32 renderPass, const f32* view, const f32* interest) {
   if (fifo::in_display_list() || view == nullptr) return;
+  const u8 head = gx::CP_CMD_DOREDO;
+  const u16 sub = gx::GX_DOREDO_SMOOTH_CAMERA;
+  const u32 pass = static_cast<u32>(renderPass);
+  if (interest != nullptr
+          ? fifo::write_in_place(head, sub, id, pass, view[0], view[1], view[2], view[3], view[4], view[5], view[6],
+                                 view[7], view[8], view[9], view[10], view[11], u8{1}, interest[0], interest[1],
+                                 interest[2])
+          : fifo::write_in_place(head, sub, id, pass, view[0], view[1], view[2], view[3], view[4], view[5], view[6],
+                                 view[7], view[8], view[9], view[10], view[11], u8{0})) {
+    return;
+  }
   write_sub(gx::GX_DOREDO_SMOOTH_CAMERA);
   fifo::write_u64(id);
-  fifo::write_u32(static_cast<u32>(renderPass));
+  fifo::write_u32(pass);
   for (int i = 0; i < 12; ++i) fifo::write_f32(view[i]);
   fifo::write_u8(interest != nullptr ? 1 : 0);
   if (interest != nullptr) {
@@ -105,6 +118,7 @@ void GXVaskSmoothCamera(u64 id, s32 renderPass, const f32* view, const f32* inte
 
 void GXVaskSmoothModel(u64 jobj, u64 pobj, u64 root, u32 slots) {
   if (fifo::in_display_list()) return;
+  if (fifo::write_in_place(gx::CP_CMD_DOREDO, u16{gx::GX_DOREDO_SMOOTH_MODEL}, jobj, pobj, root, slots)) return;
   write_sub(gx::GX_DOREDO_SMOOTH_MODEL);
   fifo::write_u64(jobj);
   fifo::write_u64(pobj);
@@ -114,6 +128,7 @@ void GXVaskSmoothModel(u64 jobj, u64 pobj, u64 root, u32 slots) {
 
 void GXVaskSmoothParticle(u64 particle, u32 guard, u32 life) {
   if (fifo::in_display_list()) return;
+  if (fifo::write_in_place(gx::CP_CMD_DOREDO, u16{gx::GX_DOREDO_SMOOTH_PARTICLE}, particle, guard, life)) return;
   write_sub(gx::GX_DOREDO_SMOOTH_PARTICLE);
   fifo::write_u64(particle);
   fifo::write_u32(guard);
@@ -122,6 +137,7 @@ void GXVaskSmoothParticle(u64 particle, u32 guard, u32 life) {
 
 void GXVaskSmooth2D(u32 kind, u32 variant, u32 id, u32 valueBits) {
   if (fifo::in_display_list()) return;
+  if (fifo::write_in_place(gx::CP_CMD_DOREDO, u16{gx::GX_DOREDO_SMOOTH_2D}, kind, variant, id, valueBits)) return;
   write_sub(gx::GX_DOREDO_SMOOTH_2D);
   for (u32 v : {kind, variant, id, valueBits}) fifo::write_u32(v);
 }

@@ -77,6 +77,46 @@ TEST_F(GXDoredo, SmoothCameraWithAndWithoutInterest) {
   EXPECT_THAT(take_bytes(), IsEmpty());
 }
 
+// The tags are stored in place when the stream has room and value by value when it must
+// grow first: both ways give the same bytes.
+TEST_F(GXDoredo, SmoothingTagsReadTheSameWhereTheStreamMustGrow) {
+  const f32 view[12] = {1, 0, 0, 10, 0, 1, 0, 20, 0, 0, 1, -300};
+  const f32 interest[3] = {1, 2, 3};
+  struct Case {
+    const char* name;
+    void (*write)(const f32* view, const f32* interest);
+    size_t size;
+  };
+  const Case cases[] = {
+      {"camera", [](const f32* v, const f32*) { GXVaskSmoothCamera(0x1122334455667788ull, -2, v, nullptr); }, 64},
+      {"camera with interest", [](const f32* v, const f32* i) { GXVaskSmoothCamera(7, 1, v, i); }, 76},
+      {"model", [](const f32*, const f32*) { GXVaskSmoothModel(0x81000000u, 0x81000100u, 0x80FF0000u, 0x3F); }, 31},
+      {"particle", [](const f32*, const f32*) { GXVaskSmoothParticle(0x80500000u, 0x00030011u, 90); }, 19},
+      {"2D", [](const f32*, const f32*) { GXVaskSmooth2D(0x80010041u, 2, 0x80400000u, 0x3F800000u); }, 19},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.write(view, interest);
+    const Bytes roomy = take_bytes();
+    ASSERT_EQ(roomy.size(), c.size);
+    // Leave one byte short of the tag.
+    const uint32_t filler = fifo::detail::sBufferCapacity - static_cast<uint32_t>(c.size) + 1;
+    const Bytes zeros(filler, 0);
+    fifo::write_data(zeros.data(), filler);
+    c.write(view, interest);
+    const Bytes grown = take_bytes();
+    ASSERT_EQ(grown.size(), filler + c.size);
+    EXPECT_EQ(Bytes(grown.begin() + filler, grown.end()), roomy);
+  }
+  GXVaskSmoothCamera(7, 1, view, interest);
+  const Bytes camera = take_bytes();
+  ASSERT_EQ(camera.size(), 76u);
+  EXPECT_THAT(Bytes(camera.begin() + 15, camera.begin() + 27),
+              ElementsAre(0x3F, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));  // the view's first row begins
+  EXPECT_THAT(Bytes(camera.begin() + 59, camera.end()),
+              ElementsAre(0xC3, 0x96, 0, 0, 0x01, 0x3F, 0x80, 0, 0, 0x40, 0, 0, 0, 0x40, 0x40, 0, 0));
+}
+
 TEST_F(GXDoredo, SmoothingTagsStayOutOfDisplayLists) {
   const f32 view[12] = {};
   alignas(32) u8 list[256] = {};
