@@ -152,13 +152,14 @@ function(vask_add_test)
   # library has no frame pointers: only the full unwinder finds its frames. The device
   # tests start Dawn on the Vulkan driver, which is unloaded with allocations of its own
   # before the leak check can place them (and the full unwinder can deadlock with Dawn's
-  # threads): they run without the leak check, with every other check.
+  # threads): they run without the leak check, with every other check. So do the studio
+  # front's tests, whose program they start makes its device the same way.
   if(VASK_SANITIZE AND NOT T_CONSOLE)
     set(lsan "suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
     if(T_NAME STREQUAL "test_input")
       string(APPEND lsan ":fast_unwind_on_malloc=0")
     elseif(T_NAME STREQUAL "test_webgpu_smoke" OR T_NAME STREQUAL "test_studio_shell_gpu" OR
-           T_NAME STREQUAL "test_studio_view_gpu")
+           T_NAME STREQUAL "test_studio_view_gpu" OR T_NAME STREQUAL "test_studio_front")
       string(APPEND lsan ":detect_leaks=0")
     endif()
     set(environment "LSAN_OPTIONS=${lsan}")
