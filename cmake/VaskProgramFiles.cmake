@@ -2,10 +2,23 @@
 # (Fonts/), whose files are links to the system's font packages under the names the code
 # opens (tools/fonts.list, which tools/deps.sh installs from too). A font that is not
 # installed gets no link and counts as missing.
+#
+# Programs that share an output folder share one copy step, which each of them waits on:
+# two copies of one folder running at once fail on each other's half-written files.
 function(vask_program_files target)
-  add_custom_command(TARGET ${target} POST_BUILD
-                     COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/ui $<TARGET_FILE_DIR:${target}>/ui
-                     COMMAND ${CMAKE_COMMAND} -DLIST=${PROJECT_SOURCE_DIR}/tools/fonts.list
-                             -DDEST=$<TARGET_FILE_DIR:${target}>/Fonts -DDEPS=${VASK_DEPS_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/vask_font_links.cmake
-                     VERBATIM)
+  get_target_property(dir ${target} RUNTIME_OUTPUT_DIRECTORY)
+  if(NOT dir)
+    get_target_property(dir ${target} BINARY_DIR)
+  endif()
+  string(MAKE_C_IDENTIFIER "${dir}" id)
+  string(MD5 id "${id}")
+  set(files vask_program_files_${id})
+  if(NOT TARGET ${files})
+    add_custom_target(${files}
+                      COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/ui ${dir}/ui
+                      COMMAND ${CMAKE_COMMAND} -DLIST=${PROJECT_SOURCE_DIR}/tools/fonts.list
+                              -DDEST=${dir}/Fonts -DDEPS=${VASK_DEPS_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/vask_font_links.cmake
+                      VERBATIM)
+  endif()
+  add_dependencies(${target} ${files})
 endfunction()

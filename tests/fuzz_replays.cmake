@@ -78,7 +78,42 @@ function(vask_library_sources out)
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
-# vask_fuzz_replay(<target> [CONSOLE | NO_PIE] [SOURCES ...] [INCLUDES ...] [LIBS ...]
+# The product's static libraries, as the owners of their sources: a replay in a build
+# without the sanitizers links the library that holds a source it names instead of
+# compiling that source a second time (the libraries of tests/, fuzz/ and bench/ are no
+# owners: they compile product sources beside fakes of their own).
+function(vask_note_source_owners dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(lib ${targets})
+    get_target_property(type ${lib} TYPE)
+    if(NOT type STREQUAL "STATIC_LIBRARY")
+      continue()
+    endif()
+    get_target_property(lib_dir ${lib} SOURCE_DIR)
+    get_target_property(lib_sources ${lib} SOURCES)
+    foreach(source ${lib_sources})
+      if(source MATCHES "\\$<")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${lib_dir} NORMALIZE)
+      get_property(known GLOBAL PROPERTY "vask_source_owner:${source}")
+      if(NOT known)
+        set_property(GLOBAL PROPERTY "vask_source_owner:${source}" ${lib})
+      endif()
+    endforeach()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    if(NOT sub MATCHES "^${PROJECT_SOURCE_DIR}/(tests|fuzz|bench)(/|$)")
+      vask_note_source_owners(${sub})
+    endif()
+  endforeach()
+endfunction()
+if(NOT VASK_SANITIZE)
+  vask_note_source_owners(${PROJECT_SOURCE_DIR})
+endif()
+
+# vask_fuzz_replay(<target> [CONSOLE | NO_PIE] [OWN] [SOURCES ...] [INCLUDES ...] [LIBS ...]
 #                  [LINK_OPTIONS ...] [SEEDS <writer>/<folder> ...] [INPUTS <path> ...]
 #                  [MUTATIONS <count>])
 # Builds <target without _fuzz>_replay from fuzz/<target>.cpp (or the FILE given) and
@@ -87,9 +122,11 @@ endfunction()
 # at the usual low base, as the fuzz build links targets that hand out memory below 4 GB.
 # MUTATIONS: after the replay, that many inputs mutated from those with a seeded
 # generator (the same inputs in every run), so that builds without libFuzzer reach past
-# the seeds; keep the count to a few seconds of the target's time.
+# the seeds; keep the count to a few seconds of the target's time. OWN: the SOURCES are
+# compiled into the replay even where a product library holds them, for a target whose
+# fakes stand in for what that library's other members define.
 function(vask_fuzz_replay target)
-  cmake_parse_arguments(arg "CONSOLE;NO_PIE" "FILE;MUTATIONS" "SOURCES;INCLUDES;LIBS;LINK_OPTIONS;SEEDS;INPUTS" ${ARGN})
+  cmake_parse_arguments(arg "CONSOLE;NO_PIE;OWN" "FILE;MUTATIONS" "SOURCES;INCLUDES;LIBS;LINK_OPTIONS;SEEDS;INPUTS" ${ARGN})
   string(REGEX REPLACE "_fuzz$" "" base ${target})
   set(exe ${base}_replay)
   if(NOT arg_FILE)
@@ -106,10 +143,29 @@ function(vask_fuzz_replay target)
     set(own_sources "")
     foreach(source ${arg_SOURCES})
       cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE path)
-      if(NOT path IN_LIST held)
+      if(path IN_LIST held)
+        continue()
+      endif()
+      # Outside the sanitizers a product library that holds the source serves; one built
+      # without PIE for console programs makes the replay a program without PIE too,
+      # which changes nothing else of an uninstrumented replay.
+      set(owner "")
+      if(NOT VASK_SANITIZE AND NOT arg_OWN)
+        get_property(owner GLOBAL PROPERTY "vask_source_owner:${path}")
+        if(owner AND NOT arg_CONSOLE AND NOT arg_NO_PIE)
+          get_target_property(pic ${owner} POSITION_INDEPENDENT_CODE)
+          if(pic STREQUAL "OFF")
+            set(arg_NO_PIE TRUE)
+          endif()
+        endif()
+      endif()
+      if(owner)
+        list(APPEND arg_LIBS ${owner})
+      else()
         list(APPEND own_sources ${source})
       endif()
     endforeach()
+    list(REMOVE_DUPLICATES arg_LIBS)
   endif()
   add_executable(${exe} ${arg_FILE} ${own_sources})
   target_include_directories(${exe} PRIVATE ${vask_fuzz_dir} ${arg_INCLUDES})
@@ -311,7 +367,7 @@ vask_fuzz_replay(launcher_texts_fuzz
                          ${PROJECT_SOURCE_DIR}/adapter_setup/adapter_setup_texts.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/launcher/include ${PROJECT_SOURCE_DIR}/adapter_setup/include
                  LIBS vask_programs vask_paths vask_update doredo_base INPUTS ${PROJECT_SOURCE_DIR}/ui/lang)
-vask_fuzz_replay(font_bank_fuzz NO_PIE SOURCES ${vask_text_dir}/pc_font_lab.cpp
+vask_fuzz_replay(font_bank_fuzz NO_PIE OWN SOURCES ${vask_text_dir}/pc_font_lab.cpp
                  INCLUDES ${vask_text_dir} ${PROJECT_SOURCE_DIR}/port/include ${PROJECT_SOURCE_DIR}/port/src/host
                           ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/types/include
                           ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/include ${PROJECT_SOURCE_DIR}/extern/doredo/lib/gfx/frame/include
@@ -501,7 +557,7 @@ vask_fuzz_replay(event_log_text_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/debu
 vask_fuzz_replay(rolls_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/debug/pc_rolls.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/debug ${PROJECT_SOURCE_DIR}/port/include
                  LIBS doredo_pelorin_types)
-vask_fuzz_replay(debug_toolkit_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/debug/pc_debug_commands.cpp ${PROJECT_SOURCE_DIR}/port/src/debug/pc_debug_frame.cpp
+vask_fuzz_replay(debug_toolkit_fuzz OWN SOURCES ${PROJECT_SOURCE_DIR}/port/src/debug/pc_debug_commands.cpp ${PROJECT_SOURCE_DIR}/port/src/debug/pc_debug_frame.cpp
                          ${PROJECT_SOURCE_DIR}/port/src/debug/pc_debug_files.cpp ${PROJECT_SOURCE_DIR}/port/src/debug/pc_debug_api.cpp
                          ${PROJECT_SOURCE_DIR}/fuzz/debug_toolkit_neighbours.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/debug ${PROJECT_SOURCE_DIR}/port/src/crash
