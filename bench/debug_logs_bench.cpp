@@ -87,7 +87,7 @@ void BM_StateLogs_FlagComparison(benchmark::State& state) {
   for (uint32_t c = 0; c < 4; ++c)
     for (uint32_t w = 0; w < 128; ++w) g_bench_flags[c][w] = c * 0x01000193u ^ w * 0x9E3779B9u;
   FILE* sink = fopen("/dev/null", "w");
-  static const PcStateLogGame game = {nullptr, nullptr, bench_flag_class, nullptr, nullptr, nullptr, nullptr, nullptr};
+  static const PcStateLogGame game = {nullptr, nullptr, bench_flag_class, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
   auto* logs = new pc_state_log::Logs(
       pc_state_log::Sources{sink, bench_retrace, bench_event_level_one, bench_event_log_off, nullptr, nullptr});
   logs->set_game(&game);

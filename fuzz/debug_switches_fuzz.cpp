@@ -87,7 +87,7 @@ void state_logs(const std::string& text, FILE* sink) {
   const int event = pc_state_log::event_level(text.c_str());
   if (fsys < 0 || fsys > 2 || party < 0 || party > 1000 || event < 0 || event > 2) abort();
   g_value = &text;
-  static const PcStateLogGame game = {room_zero, three_slots, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  static const PcStateLogGame game = {room_zero, three_slots, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
   pc_state_log::Logs* logs =
       new pc_state_log::Logs(pc_state_log::Sources{sink, retrace_zero, every_switch, event_log_on, nullptr, nullptr});
   logs->set_game(&game);

@@ -100,6 +100,7 @@ Logs::~Logs() {
 }
 
 void Logs::frame(uint32_t game_frame) {
+  if (game_ != nullptr && game_->bcam_frame != nullptr) game_->bcam_frame(game_frame);
   fsys_frame(game_frame);
   party_frame(game_frame);
   event_frame(game_frame);

@@ -17,6 +17,7 @@
 #include "msg/kx_msg_engine.h"
 #include "kx/kx_res.h"
 #include "kx/kx_sound.h"
+#include "field/floor.h"
 #include "fsys/fsys_slot.h"
 #include "kx/kx_uses.h"
 #include "kpl/class.h"
@@ -25,6 +26,7 @@
 #include "menu/menu_draw.h"
 #include "menu/menu_stack.h"
 #include "menu/window.h"
+#include "movie/fade.h"
 #include "msg/kx_msg_print.h"
 #include "msg/kx_msg_text.h"
 #include "records/flags.h"
@@ -170,6 +172,30 @@ void start_music(s32 id) {
 void copy_name(u16* dst, const u16* src) {
   memset(dst, 0, 12 * sizeof(u16));
   for (u32 i = 0; src != nullptr && i < 11 && src[i] != 0; ++i) dst[i] = src[i];
+}
+
+}  // namespace
+
+namespace {
+
+constexpr u32 kToolBattleRoom = 917;
+constexpr u32 kToolBattleFlag = 2222;
+constexpr u32 kToolBattleFadeScript = 0x05960009;
+
+// After the tool battle: back to the battle-mode room, or, when the battle already asked for
+// another room, the room's scripts end; in battle mode 1 the tool battle's flag is cleared
+// and the room fades out with its own script.
+void tool_battle_leave(const MenuBZBattle* s, s32 last) {
+  if (fn_800FF52C() == 0) {
+    floorRequestChange(kToolBattleRoom);
+    return;
+  }
+  floorBattleEndTerminateScripts();
+  if (s->m_eBattleMode == 1 && last != 209) {
+    _flagSet(kToolBattleFlag, 0);
+    floorSetFadeScript(0, kToolBattleFadeScript);
+    fadeCheck(1);
+  }
 }
 
 }  // namespace
@@ -413,18 +439,25 @@ void menuBZBattleStartButton(WindowWork* window) {
 }
 
 s32 menuToolBattleRun(MenuBZBattle* s) {
+  s32 next = 0;
   for (;;) {
     fn_8005E750(s);
     if (menuTaisenSetupBattle(s) == 179) {
       _menuPop_80071398(179);
-      return menuBZ_CurrentMenuID();
+      next = 179;
+      break;
     }
     s->battleResult = s32(menuBZ_Battle(s));
-    s32 next = menuTaisenRun(s);
-    if (next == 209) continue;
+    next = menuTaisenRun(s);
+    if (next == 209) {
+      // In battle mode 1 a battle stored with result 2 is the last one; otherwise the tool
+      // battle goes round again.
+      if (s->m_eBattleMode == 1 && s->battleResult == 2) break;
+      continue;
+    }
     if (next == 261) {
       _menuPush(261);
-      return 261;
+      break;
     }
     if (next == 172 && s->m_eBattleMode == 0) next = 174;
     if (next < 0) {
@@ -432,8 +465,10 @@ s32 menuToolBattleRun(MenuBZBattle* s) {
     } else {
       _menuPop_80071398(next);
     }
-    return menuBZ_CurrentMenuID();
+    break;
   }
+  tool_battle_leave(s, next);
+  return next == 261 ? 261 : menuBZ_CurrentMenuID();
 }
 
 }  // extern "C"

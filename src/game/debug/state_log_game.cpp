@@ -2,6 +2,8 @@
 // story-flag levels and the engine camera, each bounded by the record's own count and the caller's cap.
 #include "debug/state_log_game.h"
 
+#include "debug/bcam_log.h"
+
 #include <stdint.h>
 #include <string.h>
 
@@ -18,8 +20,9 @@ constexpr uint32_t kFlagLevels = 4;
 
 uint32_t state_log_room() { return lbl_8047ACC8 != nullptr ? std092_getCurrentRoomID() : 0; }
 
-const PcStateLogGame kStateLogGame = {state_log_room, pc_state_log_game_slots, pc_state_log_game_flags, nullptr,
-                                      nullptr,        nullptr,                 nullptr,                 pc_state_log_game_camera};
+const PcStateLogGame kStateLogGame = {state_log_room, pc_state_log_game_slots, pc_state_log_game_flags,
+                                      nullptr,        nullptr,                 nullptr,
+                                      nullptr,        pc_state_log_game_camera, pc_bcam_log_frame};
 
 }  // namespace
 

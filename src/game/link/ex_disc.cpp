@@ -199,6 +199,11 @@ extern "C" {
 BOOL exDiscSylvaniEvent(void) {
   say(17313);
   say(17314);
+  fade_out();
+  shrine_animation(2, false);
+  soundStartSE(1223);
+  fade_in();
+  shrine_animation(3, true);
   say(17315);
   say(17316);
   void* story = savedataBiosGetHeroPtr(nullptr);
@@ -209,14 +214,17 @@ BOOL exDiscSylvaniEvent(void) {
   }
   if (story == nullptr || party >= 6) {
     say(17318);
+    shrine_animation(4, false);
     soundStartSE(1223);
     mirtoWait(1.0f);
     say(17324);
     return FALSE;
   }
+  shrine_animation(5, false);
   Backup backup;
   if (backup.copy == nullptr) {
     KXlogWrite("exDiscSylvaniEvent: no room for the save's backup; no gift is given\n");
+    shrine_animation(4, false);
     say(17324);
     return FALSE;
   }
@@ -228,6 +236,7 @@ BOOL exDiscSylvaniEvent(void) {
     say(17322);
     return TRUE;
   }
+  shrine_animation(4, false);
   backup.restore();
   say(17324);
   return FALSE;
@@ -246,6 +255,7 @@ BOOL menuExDiscShrineRun(void* hero, u8* record) {
     // The raised counter was never saved: the body goes back to what the card holds.
     backup.restore();
     soundStartSE(1223);
+    shrine_animation(4, false);
     mirtoWait(1.0f);
     say(17584);
     say(17615);
@@ -277,6 +287,7 @@ BOOL menuExDiscShrineRun(void* hero, u8* record) {
   // The gift did not arrive: the counter goes back, and the card gets the save as it was.
   backup.restore();
   save_story();
+  shrine_animation(4, false);
   soundStartSE(1223);
   mirtoWait(1.0f);
   say(17584);

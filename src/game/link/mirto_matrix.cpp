@@ -67,6 +67,13 @@ constexpr s16 kEmpty = 4546;
 constexpr s16 kReadHint[2] = {1936, 1944};
 constexpr s16 kInputHint[2] = {1935, 1940};
 constexpr s16 kHidden[2] = {1948, 1949};
+// The message box over the matrix: while a mark plays on a card its marked sprites let the
+// card show through.
+constexpr s32 kMessageWindow = 232;
+constexpr u8 kMessageDimmed = 0xAA;
+constexpr u8 kSpriteMarked = 0x04;
+// The closing phase: the procedure marks its step done in the window's phase flag.
+constexpr s8 kPhaseClosing = 3;
 
 // The window's free work holds the context's heap handle.
 constexpr u32 kHandleAt = 0;
@@ -97,6 +104,17 @@ WinSprite* item(WindowWork* w, s16 id) { return w != nullptr ? windowSearchItemI
 
 void show(WindowWork* w, s16 id, bool on) {
   if (WinSprite* s = item(w, id)) winSpriteSetDisp(s, on ? 1 : 0);
+}
+
+void dim_message_window(bool dim) {
+  WindowWork* w = windowSearchID(kMessageWindow);
+  if (w == nullptr) return;
+  u32 a = w->itemSprites;
+  for (int n = 0; a != 0 && n < WIN_SPRITE_POOL_SIZE; ++n) {
+    WinSprite* s = kx_ptr<WinSprite>(a);
+    if ((s->flags & kSpriteMarked) != 0) s->color[3] = dim ? kMessageDimmed : 0xFF;
+    a = s->next;
+  }
 }
 
 void set_rgba(WinSprite* s, u32 rgba) {
@@ -522,6 +540,7 @@ void menuMirtoMatrixWindowProc(WindowWork* window) {
     fn_801081F8(window, kDownArrow[1], 72);
     if (g_matrix == nullptr) return;
   }
+  if (window->phase == kPhaseClosing) window->phaseFrame = 1;
   Matrix& m = *g_matrix;
   hide_all(window);
   const bool active = window->unfocused == 0 && u32(window->id) == windowGetActiveID();
@@ -555,6 +574,7 @@ void menuMirtoMatrixWindowProc(WindowWork* window) {
     m.previousLevel = m.level;
   }
   if (m.transition == 0) step_target(m);
+  dim_message_window(m.transition == 0 && m.targetMode != 0);
 }
 
 void menuMirtoMatrixSetTarget(u8 seriesNumber, s32 level, s32 pack, s32 card, s32 mode) {

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "battle/fight_grid.h"
+#include "debug/bcam_log.h"
 #include "field/camera.h"
 #include "kx/kx_camera.h"
 #include "kx/kx_gapp.h"
@@ -49,8 +50,9 @@ bool g_animated = false;
 WazaSequence* current_sequence() { return at<WazaSequence>(lbl_8047B3F0); }
 WazaEffect* current_owner() { return at<WazaEffect>(lbl_8047B3EC); }
 
-void hook(s32 phase, WazaEffect* o, WazaSequence* s, u32 value, const f32* vectors) {
-  if (pc_bcam_hook != nullptr) pc_bcam_hook(phase, o, s, value, vectors);
+void hook(s32 stage, WazaEffect* o, WazaSequence* s, u32 value, const f32* a = nullptr, const f32* b = nullptr,
+          const f32* c = nullptr) {
+  if (pc_bcam_hook != nullptr) pc_bcam_hook(stage, o, s, value, a, b, c);
 }
 
 bool reverse_of(const WazaEffect* o, const WazaSequence* s) {
@@ -132,9 +134,10 @@ bool play_animation(WazaEffect* o, WazaSequence* s, bool reverse) {
   cameraSetOffsetScale(&v[2]);
   fn_800D1070(0);
   cameraUpdate();
-  f32 vectors[9];
-  memcpy(vectors, v, sizeof vectors);
-  hook(3, o, s, reverse ? 4u : 0u, vectors);
+  const f32 position[3] = {v[0].x, v[0].y, v[0].z};
+  const f32 rotation[3] = {v[1].x, v[1].y, v[1].z};
+  const f32 scale[3] = {v[2].x, v[2].y, v[2].z};
+  hook(3, o, s, reverse ? 4u : 0u, position, rotation, scale);
   return true;
 }
 
@@ -352,7 +355,7 @@ const u8* wazaSequenceCameraGetPattern(u8 shortTable, u32 shotFlags) {
 
 void battleCameraStartWaza(WazaEffect* o, WazaSequence* s) {
   if (!lbl_8047B3F4 || o == nullptr) return;
-  hook(0, o, s, 0, nullptr);
+  hook(0, o, s, 0);
   const bool reverse = reverse_of(o, s);
   lbl_8047B3EC = SEQ_A32(o);
   lbl_8047B3F0 = s != nullptr ? SEQ_A32(s) : 0;
@@ -375,12 +378,12 @@ void battleCameraStartWaza(WazaEffect* o, WazaSequence* s) {
   cameraMoveStop();
   cameraSetTargetExt(o->resGroup, o->motionRes, target_joint(o, s));
   cameraRefreshTargetPos();
-  hook(1, o, s, shot, nullptr);
+  hook(1, o, s, shot);
   cameraSetTargetExt(o->resGroup, o->motionRes, -1);
   const s32 shift = o->creature ? 0 : 1;
   build(o, s, shot, reverse, shift);
   cameraUpdate();
-  hook(2, o, s, u32(2 * shift + (reverse ? 1 : 0)), nullptr);
+  hook(2, o, s, u32(2 * shift + (reverse ? 1 : 0)));
 }
 
 void battleCameraUpdateWaza(void) {
@@ -400,8 +403,9 @@ void battleCameraUpdateWaza(void) {
       KXmodelGetPosition(model, &ref);
     }
     const KXvec offset{at_joint.x - ref.x, at_joint.y - ref.y, at_joint.z - ref.z};
-    const f32 vectors[6] = {at_joint.x, at_joint.y, at_joint.z, ref.x, ref.y, ref.z};
-    hook(4, o, s, u32(joint), vectors);
+    const f32 aim_at[3] = {at_joint.x, at_joint.y, at_joint.z};
+    const f32 origin[3] = {ref.x, ref.y, ref.z};
+    hook(4, o, s, u32(joint), aim_at, origin);
     cameraMoveTargetOfs(kSceneBattleMove, &offset, kTargetMoveSeconds);
   }
   lbl_8047B3E8 += s32(KXgetFrameStep());

@@ -175,6 +175,8 @@ typedef struct PcStateLogGame {
   /* The engine camera's eye, interest and field of view (-1 without its camera object); 0
    * without the camera. */
   int (*camera)(float eye[3], float interest[3], float* fov);
+  /* The battle-camera log's per-frame step, run first of the per-frame logs. */
+  void (*bcam_frame)(uint32_t game_frame);
 } PcStateLogGame;
 /* The game's records for the game-state logs (null: each log finds nothing to print). */
 void pc_state_log_set_game(const PcStateLogGame* game);
@@ -190,13 +192,6 @@ extern int32_t pc_field_depth;
 /* Raised while a move-camera shot is built, so that the random-draw recorder files the
  * draws made meanwhile as camera draws apart from the battle's. */
 extern int32_t pc_move_camera_depth;
-/* The battle-camera log (null: none), called by the move camera with a phase: 0 at the
- * start, 1 once the target is set (value: the shot flags), 2 at the end of a built shot
- * (value: twice the shift plus the reverse bit), 3 after a camera animation of the sequence
- * is set up (value: four times the reverse bit; vectors: offset position, rotation, scale),
- * 4 every frame before the target offset moves (value: the joint; vectors: the joint's
- * position and the reference position). */
-extern void (*pc_bcam_hook)(int32_t phase, void* owner, void* sequence, uint32_t value, const float* vectors);
 
 /* ---- Particles started from model joints */
 

@@ -61,6 +61,37 @@ typedef struct WindowWork WindowWork;
 typedef struct WinSprite WinSprite;
 void tbxTradeDrawModel(WindowWork* window, WinSprite* item);
 void tbxTradeDrawTitle(WindowWork* window, WinSprite* item);
+// The trade room's item tables (game data; all zero, so that no item matches, until the
+// data fills them): per side (kind 1 the player's party, 2 the handheld player's) the items
+// of its chosen creature, and per party slot of each side the items of that slot.
+enum { TBX_TRADE_SIDES = 2, TBX_TRADE_SLOT_ROWS = 12, TBX_TRADE_SIDE_PLAYER = 1, TBX_TRADE_SIDE_PARTNER = 2 };
+typedef struct TbxTradeChosenItems {
+  s16 kind;
+  s16 heldItem;
+  s16 moves[4];
+  s16 level, species, nickname, sex;
+} TbxTradeChosenItems;
+typedef struct TbxTradeSlotItems {
+  s16 kind, slot;
+  s16 itemMark, shadowMarks[2], portrait, sexMark, name, cursor;
+} TbxTradeSlotItems;
+extern TbxTradeChosenItems tbxTradeChosenItems[TBX_TRADE_SIDES];
+extern TbxTradeSlotItems tbxTradeSlotItems[TBX_TRADE_SLOT_ROWS];
+// The chosen creature's items: its held item's name, its move names (0xFFFE and 0xFFFF
+// print their own lines, an empty slot hides the item), level, species and nickname with
+// the sex mark.
+void tbxTradeDrawChosen(WindowWork* window, WinSprite* item);
+// A party slot's items: the held-item mark, the shadow mark of the creature's shadow state,
+// the portrait, the sex mark, the name (a creature that fails the check is named as bad) and
+// the side's choice cursor.
+void tbxTradeDrawSlot(WindowWork* window, WinSprite* item);
+// Items shown only in some trade steps: 2 and 7; 7 to 11; 2 to 6.
+void tbxTradeShowWhileChoosing(WindowWork* window, WinSprite* item);
+void tbxTradeShowWhilePartnerPicks(WindowWork* window, WinSprite* item);
+void tbxTradeShowWhileOffering(WindowWork* window, WinSprite* item);
+// The item that carries line 17378, and the item that draws nothing of its own.
+void tbxTradeSetNotice(WindowWork* window, WinSprite* item);
+void tbxTradeDrawNothing(WindowWork* window, WinSprite* item);
 // The change block carries `slot` and `speciesBefore` (the species before a trade
 // evolution) as its two values, the creature's species, the creature in the handheld's
 // layout and the eleven extra ribbons; the result is the send's (0 sent).

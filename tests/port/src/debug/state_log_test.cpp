@@ -81,7 +81,8 @@ int SlogCamera(float eye[3], float interest[3], float* fov) {
   return 1;
 }
 
-const PcStateLogGame kSlogGame = {SlogRoom, SlogSlots, SlogFlags, SlogRng, SlogParty, SlogHero, SlogFade, SlogCamera};
+const PcStateLogGame kSlogGame = {SlogRoom, SlogSlots, SlogFlags, SlogRng, SlogParty, SlogHero, SlogFade, SlogCamera,
+                                  nullptr};
 
 // Bit by bit, as the checksum is defined (reflected 0xEDB88320, all ones in and out), to check
 // the order the words are fed in.
@@ -179,6 +180,30 @@ TEST_F(StateLogLines, ArchiveSlotsZeroIsOffAndTwoAddsTheReadTimeLines) {
   g_slog_slots[0].status = 5;
   Logs().fsys_now("read");  // level 1 has no read-time lines
   EXPECT_EQ(Lines().size(), before);
+}
+
+std::vector<std::string> g_slog_bcam;
+FILE* g_slog_bcam_out = nullptr;
+void SlogBcamFrame(uint32_t frame) {
+  // What the log had written when the battle-camera step ran.
+  fflush(g_slog_bcam_out);
+  g_slog_bcam.push_back(std::to_string(frame) + "@" + std::to_string(ftell(g_slog_bcam_out)));
+}
+
+TEST_F(StateLogLines, TheBattleCameraStepRunsFirstEveryFrameWithTheFrame) {
+  PcStateLogGame game = kSlogGame;
+  game.bcam_frame = SlogBcamFrame;
+  g_slog_bcam.clear();
+  g_slog_bcam_out = out_;
+  g_slog_slots = {{0x10, 1000, 1, "a.fsys"}};
+  g_slog_env["VASK_FSYS_LOG"] = "1";
+  Logs().set_game(&game);
+  Logs().frame(4);
+  const size_t first = Lines().size();
+  Logs().frame(5);
+  EXPECT_GT(first, 0u);
+  EXPECT_EQ(g_slog_bcam, (std::vector<std::string>{"4@0", "5@" + std::to_string(first)}));
+  Logs().set_game(&kSlogGame);
 }
 
 TEST_F(StateLogLines, FlagBitsThatChangedAreListedButOneSetAndClearedInAFrameIsNot) {

@@ -152,6 +152,9 @@ s32 __wrap_menuOpen(u32 id, u8) {
 void __wrap_menuClose(u32 id) { fakes().closed.push_back(id); }
 u8 __wrap_fadeCheck(u8) { return 0; }
 void __wrap_floorRequestChange(u32 room) { fakes().roomRequests.push_back(room); }
+s32 __wrap_fn_800FF52C(void) { return fakes().roomPending ? 1 : 0; }
+void __wrap_floorBattleEndTerminateScripts(void) { fakes().scriptEnds += 1; }
+void __wrap_floorSetFadeScript(u32, u32 in) { fakes().fadeScripts.push_back(in); }
 void __wrap_toolentryDebugVexlornCreate(void) { fakes().entryBuilt += 1; }
 void __wrap_toolentryTaisenFreeVexlornData(void) { fakes().entryFreed += 1; }
 

@@ -49,6 +49,10 @@ struct Fakes {
   std::vector<uint32_t> music;
   std::vector<uint32_t> opened, closed;
   std::vector<uint32_t> roomRequests;
+  // Whether a room change is pending, the room-script ends and the fade scripts set.
+  bool roomPending = false;
+  int scriptEnds = 0;
+  std::vector<uint32_t> fadeScripts;
   uint8_t roomKind = 0;
   int entryBuilt = 0, entryFreed = 0;
   // Trainer data: trainer id -> levels of its party (species = 20 + id % 300 + slot).

@@ -114,6 +114,54 @@ TEST_F(BzFlow, TheStoryHeroIsRegisteredAndRunsAnArenaCourseToItsCoupons) {
   }
   EXPECT_EQ(std082_flagGetValue(BZ_FLAG_GAME_MODE), 1u);
   EXPECT_EQ(section_->ready, 1);
+  // No other room was asked for: the tool battle goes back to the battle-mode room.
+  EXPECT_EQ(fakes().roomRequests.back(), 917u);
+  EXPECT_EQ(fakes().scriptEnds, 0);
+}
+
+// The end of a tool battle when its battle already asked for another room: the room's
+// scripts end. In battle mode 1 the first battle stored with result 2 is the last; a tool
+// battle of mode 1 that ends otherwise clears its flag and sets the room's fade-out script.
+TEST_F(BzFlow, ATerminatedToolBattleEndsTheRoomsScriptsAndModeOneStopsAfterItsFirstWin) {
+  struct Case {
+    int32_t mode;
+    int result;  // of every fight
+    size_t fights;
+    bool flagCleared;
+  } cases[] = {{0, 2, 8, false}, {1, 2, 1, false}, {1, 1, 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", result " << c.result);
+    menuBrekkatonBattleInit();
+    answer(BZ_MENU_FIRST, {0});
+    answer(BZ_MENU_ARENA, {3, 0});
+    answer(BZ_MENU_REGISTER_SOURCE, {0});
+    answer(BZ_MENU_YES_NO, {0, 0});
+    answer(BZ_MENU_COURSE, {0});
+    answer(BZ_MENU_TYPE, {0});
+    menuBrekkatonBattleMain();
+    menuBrekkatonBattleExit();
+    fakes().menuAnswers.clear();
+    fakes().fights.clear();
+    fakes().roomRequests.clear();
+    fakes().fadeScripts.clear();
+    fakes().scriptEnds = 0;
+    fakes().roomPending = true;
+    _flagSet(2222, 1);
+    for (int i = 0; i < 8; ++i) fakes().fightResults.push_back(c.result);
+    answer(236, {0, 0, 0, 0, 0, 0, 0});
+    answer(214, {0, 0, 0, 0, 0, 0, 0, 0});
+    fakes().answers = {0, 0, 0, 0};
+    section_->m_eBattleMode = c.mode;
+    menuToolBattleRun(section_);
+    EXPECT_TRUE(fakes().roomRequests.empty());
+    EXPECT_EQ(fakes().scriptEnds, 1);
+    EXPECT_EQ(fakes().fights.size(), c.fights);
+    EXPECT_EQ(fakes().fadeScripts, c.flagCleared ? std::vector<uint32_t>{0x05960009u} : std::vector<uint32_t>{});
+    EXPECT_EQ(std082_flagGetValue(2222), c.flagCleared ? 0u : 1u);
+    fakes().fightResults.clear();
+    fakes().roomPending = false;
+    menuBrekkatonBattleClearFlag();
+  }
 }
 
 TEST_F(BzFlow, RefusalsAndFailedWritesGoBackOneMenuWithNothingChanged) {

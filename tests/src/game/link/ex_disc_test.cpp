@@ -25,6 +25,8 @@
 #include "vask/bridge/hooks.h"
 #include "records/flags.h"
 #include "records/savedata.h"
+#include "records/vexlorn.h"
+#include "records/vexlorn_grow.h"
 #include "src/game/records/records_fixture.h"
 #include "src/kx/kx_test_support.h"
 
@@ -131,6 +133,8 @@ TEST_F(ExDisc, AGiftThatIsNotSentOrNotSavedLeavesTheSaveAndTheCounterAsTheyWere)
     EXPECT_TRUE(std::vector<u8>(body, body + SAVEDATA_SIZE) == before) << "the whole body as it was";
     EXPECT_EQ(fakes().saves, c.saveCalls);
     EXPECT_EQ(fakes().messages, c.messages);
+    EXPECT_EQ(fakes().shrineAnimations, (std::vector<uint32_t>{4})) << "the shrine closes";
+    EXPECT_EQ(fakes().sounds, (std::vector<uint32_t>{1223}));
   }
   // The flags go back to the test's own words before the body is left.
   publish_ex_flags();
@@ -153,11 +157,40 @@ TEST_F(ExDisc, TheStorySavesGiftIsTakenBackWhenTheSaveFails) {
   EXPECT_EQ(std082_flagGetValue(EX_FLAG_SYLVANI_STORY), 0u) << "the gift's mark is gone with it";
   EXPECT_TRUE(std::vector<u8>(body, body + SAVEDATA_SIZE) == before);
   EXPECT_EQ(fakes().messages.back(), 17324u);
+  // The shrine lights (2, then 3 looping), opens (5) and, the gift taken back, closes (4).
+  EXPECT_EQ(fakes().shrineAnimations, (std::vector<uint32_t>{2, 103, 5, 4}));
+  EXPECT_EQ(fakes().sounds, (std::vector<uint32_t>{1223}));
   // A save that is written keeps the mark.
   mirtoroomfake::arm();
   EXPECT_TRUE(exDiscSylvaniEvent());
   EXPECT_NE(std082_flagGetValue(EX_FLAG_SYLVANI_STORY), 0u);
   EXPECT_EQ(fakes().messages, (std::vector<uint32_t>{17313, 17314, 17315, 17316, 17320, 17322}));
+  EXPECT_EQ(fakes().shrineAnimations, (std::vector<uint32_t>{2, 103, 5}));
+  // With a full party nothing is given: the shrine closes after its sound and a wait.
+  mirtoroomfake::arm();
+  _flagSet(EX_FLAG_SYLVANI_STORY, 0);
+  void* story = savedataBiosGetHeroPtr(nullptr);
+  ASSERT_NE(story, nullptr);
+  rectest::SpeciesSpec empty;
+  empty.name = 0;
+  rectest::SpeciesSpec one;
+  one.name = 501;
+  rectest::publish_species({empty, one});
+  for (u32 k = 0; k < 6; ++k) {
+    Vexlorn* v = heroBiosGetVexlornPtr(story, k);
+    vexlornInit(v);
+    vexlornBiosSetVexlornDataId(v, 1);
+    gamedataAttestCreate(reinterpret_cast<void*>(uintptr_t(vexlornBiosGetAttest(v))), 9, 3, 2, 2);
+    ASSERT_TRUE(vexlornCheckValid(v));
+  }
+  const std::vector<u8> full(body, body + SAVEDATA_SIZE);
+  EXPECT_FALSE(exDiscSylvaniEvent());
+  EXPECT_EQ(fakes().saves, 0u);
+  EXPECT_EQ(fakes().messages, (std::vector<uint32_t>{17313, 17314, 17315, 17316, 17318, 17324}));
+  EXPECT_EQ(fakes().shrineAnimations, (std::vector<uint32_t>{2, 103, 4}));
+  EXPECT_EQ(fakes().sounds, (std::vector<uint32_t>{1223, 1223}));
+  EXPECT_TRUE(std::vector<u8>(body, body + SAVEDATA_SIZE) == full);
+  rectest::clear_species();
   publish_ex_flags();
   savedataBiosSetNowSavedataPtr(previous);
 }
@@ -394,15 +427,16 @@ TEST_F(ExDisc, TheShrineOpensByItsFlagAndOffersWhatTheSaveHasNotHad) {
     std::deque<int32_t> answers;
     std::vector<uint32_t> messages;
     std::vector<uint32_t> sounds;
+    std::vector<uint32_t> animations;  // of the shrine's object, looped ones + 100
   };
   const Case cases[] = {
-      {"closed", false, false, 0, {}, {17344}, {1017}},
+      {"closed", false, false, 0, {}, {17344}, {1017}, {106, 1}},
       // No shadow creature data: not all of them are done.
-      {"not yet", true, false, 0, {}, {17347, 17350}, {}},
-      {"none left", true, true, 48, {}, {17347, 17327, 17330}, {}},
-      {"declined", true, true, 3, {1}, {17347, 17327, 17339, 17345}, {}},
+      {"not yet", true, false, 0, {}, {17347, 17350}, {}, {106, 0}},
+      {"none left", true, true, 48, {}, {17347, 17327, 17330}, {}, {106, 0}},
+      {"declined", true, true, 3, {1}, {17347, 17327, 17339, 17345}, {}, {106, 0}},
       // Accepted: the transfer finds no handheld and the player cancels it.
-      {"no handheld", true, true, 3, {0}, {17347, 17327, 17339, 17348, 15426, 17638}, {38}},
+      {"no handheld", true, true, 3, {0}, {17347, 17327, 17339, 17348, 15426, 17638}, {38}, {106, 0}},
   };
   ASSERT_EQ(KXthread(40), 1);
   const u8 pads = menuSetEnablePort(0x01);
@@ -425,6 +459,7 @@ TEST_F(ExDisc, TheShrineOpensByItsFlagAndOffersWhatTheSaveHasNotHad) {
     ASSERT_TRUE(g_shrineDone);
     EXPECT_EQ(fakes().messages, c.messages);
     EXPECT_EQ(fakes().sounds, c.sounds);
+    EXPECT_EQ(fakes().shrineAnimations, c.animations);
     EXPECT_EQ(fakes().links, (std::vector<uint32_t>{801}));
     EXPECT_EQ(*exDiscShrineState(), 0);
     EXPECT_EQ(std082_flagGetValue(EX_FLAG_SYLVANI_SENT), c.sent) << "no gift went out";

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "link/link.h"
 #include "link/tbx_comm.h"
 #include "link/tbx_link.h"
 #include "pc_vi.h"
@@ -33,6 +34,10 @@ class LinkTest : public kxtest::EngineHeap {
     unsetenv("VASK_VIRTUAL_CLOCK");
     unsetenv("VASK_REPLAY_SPEED");
     pc_vi_reset();
+    // A card battle leaves its trainer held; the next test starts with none.
+    fn_800896D0(0xFFFF);
+    fn_800896D8(0);
+    fn_800896E0(nullptr);
     EngineHeap::TearDown();
   }
   static void rest() {

@@ -312,6 +312,51 @@ TEST_F(MirtoMatrix, TheTargetsMarksPlayOnTheCellAndTheirStatesFollowEachOther) {
   EXPECT_EQ(sprite(4506)->x, 100 + 40 + 40) << "the missing second card, two columns in";
 }
 
+TEST_F(MirtoMatrix, WhileAMarkPlaysTheMessageBoxLetsTheCardShowThroughAndClosingMarksItsStep) {
+  const WindowSystemWork savedWindows = winSysWork;
+  windowInit(24);
+  winSysWork.activeID = kMatrixMenu;
+  WindowWork* box = reinterpret_cast<WindowWork*>(uintptr_t(winSysWork.works));
+  box->state = 0x07;
+  box->phase = 2;
+  box->id = 232;
+  box->next = box->prev = 0;
+  winSysWork.windows = kxtest::addr32(box);
+  WinSprite* marked = winSpriteAdd(&box->itemSprites);
+  WinSprite* unmarked = winSpriteAdd(&box->itemSprites);
+  ASSERT_NE(marked, nullptr);
+  ASSERT_NE(unmarked, nullptr);
+  unmarked->flags &= u8(~0x04);
+  unmarked->color[3] = 0x40;
+  series(6, 1, 1, 2, {{0, 0, 0}});
+  series(7, 1, 1, 2, {{0, 0, 0}});
+  open();
+  EXPECT_EQ(marked->color[3], 0xFF);
+  menuMirtoMatrixSetTarget(6, 0, 0, 0, MIRTO_MATRIX_MARK_ENTERED);
+  frame();
+  EXPECT_EQ(marked->color[3], 0xAA);
+  EXPECT_EQ(unmarked->color[3], 0x40) << "only the marked sprites";
+  // A page turn draws the box whole while it runs.
+  frame(MENU_KEY_DOWN);
+  EXPECT_EQ(marked->color[3], 0xFF);
+  frames(16);
+  EXPECT_EQ(shown_series(), 7);
+  EXPECT_EQ(marked->color[3], 0xAA);
+  menuMirtoMatrixClearTarget();
+  frame();
+  EXPECT_EQ(marked->color[3], 0xFF);
+  EXPECT_EQ(unmarked->color[3], 0x40);
+
+  EXPECT_EQ(window_.phaseFrame, 0);
+  window_.phase = 3;
+  frame();
+  EXPECT_EQ(window_.phaseFrame, 1) << "the closing step is done at once";
+  window_.phase = 2;
+  window_.phaseFrame = 0;
+  winSpriteRelease(&box->itemSprites);
+  winSysWork = savedWindows;
+}
+
 TEST_F(MirtoMatrix, ClosingTheWindowGivesItsStateBack) {
   const u32 before = _kxmemActiveAllocs;
   series(3, 1, 1, 1, {{0, 0, 0}});

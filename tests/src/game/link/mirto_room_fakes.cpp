@@ -77,6 +77,11 @@ void __real_cameraPlayAnime(u32 group, u32 id, u32 frame, u32 loop);
 void __wrap_cameraPlayAnime(u32 group, u32 id, u32 frame, u32 loop) {
   if (!fakes().armed) __real_cameraPlayAnime(group, id, frame, loop);
 }
+void __real_std115_mapObjectPlayAnimation(u32 id, s32 animation, s32 frame, u32 loop);
+void __wrap_std115_mapObjectPlayAnimation(u32 id, s32 animation, s32 frame, u32 loop) {
+  if (!fakes().armed) return __real_std115_mapObjectPlayAnimation(id, animation, frame, loop);
+  if (id == 0x104F1000u) fakes().shrineAnimations.push_back(u32(animation) + (loop != 0 ? 100u : 0u));
+}
 void __real_floorLink(u32 roomId, u32 entryIndex);
 void __wrap_floorLink(u32 roomId, u32 entryIndex) {
   if (!fakes().armed) return __real_floorLink(roomId, entryIndex);

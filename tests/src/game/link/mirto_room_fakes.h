@@ -23,6 +23,7 @@ struct Fakes {
   std::deque<uint32_t> battleResults;  // then 1 (lost)
   std::function<void(uint32_t)> onBattle;
   std::vector<uint32_t> links;
+  std::vector<uint32_t> shrineAnimations;  // of the shrine's object, a looped one + 100
   uint16_t pressedKeys = 0;      // pad 1's newly pressed menu keys
   int32_t messageCheck = 1;      // winMsgCheck: 1 still showing, 0 acknowledged
   uint32_t keyReads = 0;

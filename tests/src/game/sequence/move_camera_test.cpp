@@ -4,6 +4,8 @@
 // length without the trainer doubling; a sequence's own camera animation; the owner shot
 // following its joint and ending with its move; a pattern with moving segments played
 // frame by frame.
+#include <stdlib.h>
+
 #include <map>
 
 #include "kx/kx_model.h"
@@ -20,11 +22,12 @@ struct HookCall {
 };
 std::vector<HookCall> g_hook;
 
-void record_hook(int32_t phase, void*, void*, uint32_t value, const float* v) {
-  HookCall c{phase, value, {}};
-  const size_t n = phase == 3 ? 9 : phase == 4 ? 6 : 0;
-  if (v != nullptr) c.vectors.assign(v, v + n);
-  g_hook.push_back(c);
+void record_hook(int32_t phase, void*, void*, uint32_t value, const float* a, const float* b, const float* c) {
+  HookCall call{phase, value, {}};
+  for (const float* v : {a, b, c}) {
+    if (v != nullptr) call.vectors.insert(call.vectors.end(), v, v + 3);
+  }
+  g_hook.push_back(call);
 }
 
 class MoveCameraPlay : public SequenceFixture {
@@ -321,6 +324,39 @@ TEST_F(MoveCameraPlay, AnOwnerShotEndsWithItsMove) {
   fakes().camera.clear();
   battleCameraEndWaza();
   EXPECT_TRUE(fakes().camera.empty());
+}
+
+// The shot log on the real camera: the start, aim and pick of an owner shot in that order,
+// a frame record per update while the owner holds the camera, and the end once it moves on.
+TEST_F(MoveCameraPlay, TheShotLogFollowsARealOwnerShotFromItsStartToItsEnd) {
+  WazaEffect* o = owner();
+  ASSERT_NE(o, nullptr);
+  pc_bcam_log_reset();
+  setenv("VASK_BCAM_LOG", "1", 1);
+  testing::internal::CaptureStdout();
+  pc_bcam_log_frame(1);
+  battleCameraStartOwner(o);
+  battleCameraUpdateWaza();
+  pc_bcam_log_frame(2);
+  fakes().move_ended = 1;
+  battleCameraUpdateWaza();
+  pc_bcam_log_frame(3);
+  const std::string out = testing::internal::GetCapturedStdout();
+  unsetenv("VASK_BCAM_LOG");
+  pc_bcam_log_reset();
+  std::vector<std::string> tags;
+  for (size_t at = 0; (at = out.find("[bcam] ", at)) != std::string::npos; at += 7) {
+    const size_t word = at + 7;
+    tags.push_back(out.substr(word, out.find(' ', word) - word));
+  }
+  const std::vector<std::string> want = {"log", "start", "aim", "picked", "frame", "end"};
+  EXPECT_EQ(tags, want) << out;
+  EXPECT_NE(out.find("[bcam] start shot=1 "), std::string::npos) << out;
+  EXPECT_NE(out.find(" seq=idle "), std::string::npos) << out;
+  EXPECT_NE(out.find("[bcam] picked shot=1 kind=proc "), std::string::npos) << out;
+  EXPECT_NE(out.find("[bcam] frame shot=1 n=1 frame=2 "), std::string::npos) << out;
+  EXPECT_NE(out.find("[bcam] end shot=1 frames=1 frame="), std::string::npos) << out;
+  EXPECT_NE(out.find(" why=ended\n"), std::string::npos) << out;
 }
 
 TEST_F(MoveCameraPlay, FieldOfViewKeysPlayOverTheFrames) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "debug/bcam_log.h"
 #include "kx/kx_res.h"
 #include "moves/move_scripts.h"
 #include "sequence/move_camera.h"
