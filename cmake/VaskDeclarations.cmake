@@ -6,12 +6,16 @@
 # anonymous namespace or becomes static. Tests, benchmarks, fuzz targets and build tools
 # are not product code and are not held to it.
 #
-# VASK_ODR_CHECK builds for the link-time check of tools/declarations_check.sh: the game
-# program is linked with link-time optimisation, where two declarations of one name that
-# disagree (another return or parameter type, another layout of a type) are errors. The
-# Kaisyn libraries stay outside: their audible copy renames symbols in the objects, which
-# link-time objects do not allow.
-option(VASK_ODR_CHECK "Build for the link-time declaration check (see tools/declarations_check.sh)" OFF)
+# VASK_ODR_CHECK adds the link-time check (vask_declarations_check): every object of the
+# game program carries the compiler's link-time form of its code beside the machine code
+# (-flto -ffat-lto-objects; the programs and tests link the machine code as before), and
+# GCC's lto-dump reads them all together as a link-time-optimised link would, where two
+# declarations of one name that disagree (another return or parameter type, another layout
+# of a type) are errors. It merges what the objects declare without generating code, so
+# the check costs a fraction of a second compile of the product. The Kaisyn libraries stay
+# outside: their audible copy renames symbols in the objects, which link-time objects do
+# not allow.
+option(VASK_ODR_CHECK "Check the game program's declarations across its objects (vask_declarations_check)" OFF)
 
 function(vask_product_declarations)
   foreach(target ${ARGN})
@@ -19,22 +23,89 @@ function(vask_product_declarations)
   endforeach()
 endfunction()
 
+set(vask_declarations_step ${CMAKE_CURRENT_LIST_DIR}/vask_declarations_check.cmake)
 if(VASK_ODR_CHECK)
-  find_program(VASK_GCC_AR gcc-ar REQUIRED)
-  find_program(VASK_GCC_RANLIB gcc-ranlib REQUIRED)
-  set(CMAKE_AR ${VASK_GCC_AR} CACHE FILEPATH "" FORCE)
-  set(CMAKE_RANLIB ${VASK_GCC_RANLIB} CACHE FILEPATH "" FORCE)
-  # The check's objects serve the link alone and are never run: without optimisation and
-  # without debug information they take a third less processor time, and every declaration
-  # and type still reaches the link, more calls left uninlined than when optimised.
-  add_compile_options(-flto=auto -fno-fat-lto-objects -O0 -g0)
-  add_link_options(-flto=auto -O0 -g0 -Werror=lto-type-mismatch -Werror=odr)
+  # Programs link the objects' machine code: without this GCC's linker plugin would take
+  # their link-time form and optimise every program whole. The libraries keep only the
+  # machine code (the check reads the objects themselves): the system's linker loads its
+  # plugin of its own accord and, taking an archive member's link-time symbols beside its
+  # code, loads the member twice for a library named twice on a link line.
+  add_link_options(-fno-lto)
+  foreach(lang C CXX)
+    set(CMAKE_${lang}_ARCHIVE_FINISH
+        "${CMAKE_OBJCOPY} '--remove-section=.gnu.lto_*' '--remove-section=.gnu.debuglto_*' <TARGET>"
+        "<CMAKE_RANLIB> <TARGET>")
+  endforeach()
+  string(REGEX MATCH "^[0-9]+" vask_gcc_major "${CMAKE_CXX_COMPILER_VERSION}")
+  find_program(VASK_LTO_DUMP NAMES lto-dump-${vask_gcc_major} lto-dump REQUIRED)
 endif()
 
 function(vask_odr_check_exclude)
-  if(VASK_ODR_CHECK)
-    foreach(target ${ARGN})
-      target_compile_options(${target} PRIVATE -fno-lto)
-    endforeach()
+  foreach(target ${ARGN})
+    set_property(TARGET ${target} PROPERTY VASK_ODR_EXCLUDED ON)
+  endforeach()
+endfunction()
+
+# vask_declarations_check(<program>): with VASK_ODR_CHECK, the program and the static and
+# object libraries it links (however deep) compile with their link-time form, and the
+# target <program>_declarations, part of every build, reads all their objects through
+# lto-dump; it fails naming each disagreement. Call it once every library is defined.
+function(vask_declarations_check program)
+  if(NOT VASK_ODR_CHECK)
+    return()
   endif()
+  set(queue ${program})
+  set(seen "")
+  set(objects "")
+  set(built "")
+  while(queue)
+    list(POP_FRONT queue item)
+    if(item MATCHES "^\\$<LINK_ONLY:(.+)>$" OR item MATCHES "^\\$<LINK_LIBRARY:[^,]+,(.+)>$")
+      set(item ${CMAKE_MATCH_1})
+    endif()
+    if("${item}" STREQUAL "" OR item MATCHES "\\$<" OR NOT TARGET "${item}" OR item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    get_target_property(imported ${item} IMPORTED)
+    get_target_property(aliased ${item} ALIASED_TARGET)
+    if(imported)
+      continue()
+    endif()
+    if(aliased)
+      list(APPEND queue ${aliased})
+      continue()
+    endif()
+    get_target_property(excluded ${item} VASK_ODR_EXCLUDED)
+    if(excluded)
+      continue()
+    endif()
+    get_target_property(type ${item} TYPE)
+    if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|OBJECT_LIBRARY)$")
+      target_compile_options(${item} PRIVATE $<$<COMPILE_LANGUAGE:CXX,C>:-flto -ffat-lto-objects>)
+      # Assembly objects carry no link-time form.
+      list(APPEND objects "$<FILTER:$<TARGET_OBJECTS:${item}>,EXCLUDE,\\.[sS]\\.o$>")
+      list(APPEND built ${item})
+    endif()
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${item} LINK_LIBRARIES)
+      if(links)
+        list(APPEND queue ${links})
+      endif()
+    endif()
+    get_target_property(links ${item} INTERFACE_LINK_LIBRARIES)
+    if(links)
+      list(APPEND queue ${links})
+    endif()
+  endwhile()
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${program}_declarations.rsp)
+  file(GENERATE OUTPUT ${list_file} CONTENT "$<JOIN:${objects},\n>\n")
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${program}_declarations.stamp)
+  add_custom_command(OUTPUT ${stamp}
+                     COMMAND ${CMAKE_COMMAND} -DLTO_DUMP=${VASK_LTO_DUMP} -DLIST=${list_file} -DSTAMP=${stamp}
+                             -P ${vask_declarations_step}
+                     DEPENDS ${objects} ${list_file} ${vask_declarations_step}
+                     COMMENT "Checking that the declarations of ${program}'s objects agree")
+  add_custom_target(${program}_declarations ALL DEPENDS ${stamp})
+  add_dependencies(${program}_declarations ${built})
 endfunction()

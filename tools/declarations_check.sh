@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The link-time declaration check: builds the game program with link-time optimisation in
-# its own build folder, where two declarations of one name that disagree (another return
-# or parameter type, another layout of a type) stop the link (-Werror=lto-type-mismatch,
-# -Werror=odr; cmake/VaskDeclarations.cmake). .ci/run runs it beside the tests; it compiles
-# the product a second time, from the compiler cache where nothing changed.
+# The declaration check on its own: builds the game program's objects with their
+# link-time form in its own build folder and reads them together (the target
+# vaskbrek_declarations, cmake/VaskDeclarations.cmake), where two declarations of one name
+# that disagree (another return or parameter type, another layout of a type) are errors.
+# .ci/run checks in its test build instead (-DVASK_ODR_CHECK=ON).
 #   tools/declarations_check.sh [BUILD_FOLDER]     (default: build-odr)
 set -euo pipefail
 
@@ -18,5 +18,5 @@ if ! mkdir -p "$CCACHE_DIR" 2>/dev/null || [ ! -w "$CCACHE_DIR" ]; then
 fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${VASK_BUILD_TYPE:-RelWithDebInfo} -DVASK_ODR_CHECK=ON \
   --log-level=WARNING
-cmake --build "$build" --target vaskbrek -j "$jobs"
+cmake --build "$build" --target vaskbrek_declarations -j "$jobs"
 echo "declarations agree across the game program"

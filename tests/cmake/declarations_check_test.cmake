@@ -1,6 +1,6 @@
-# Builds the small programs of declarations_fixture/ through cmake/VaskDeclarations.cmake's
-# link-time check: the one whose sources agree links, each of the others stops at the link
-# with the disagreement named.
+# Builds the small programs of declarations_fixture/ and their declaration checks
+# (cmake/VaskDeclarations.cmake): the one whose sources agree passes, each of the others
+# stops with the disagreement named.
 #   cmake -DMODULE=<VaskDeclarations.cmake> -DFIXTURE=<declarations_fixture> -DWORK=<scratch>
 #         -DCXX=<compiler> -DGENERATOR=<generator> [-DMAKE_PROGRAM=<ninja>] -P declarations_check_test.cmake
 file(REMOVE_RECURSE ${WORK})
@@ -23,24 +23,24 @@ function(build target)
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 
-build(forecast_agrees)
+build(forecast_agrees_declarations)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "sources that agree do not link:\n${out}")
+  message(FATAL_ERROR "sources that agree do not pass:\n${out}")
 endif()
 
-build(forecast_other_type)
+build(forecast_other_type_declarations)
 if(rc EQUAL 0)
-  message(FATAL_ERROR "a variable declared with another type than its definition's linked")
+  message(FATAL_ERROR "a variable declared with another type than its definition's passed")
 endif()
 if(NOT out MATCHES "forecast_total[^\n]*does not match original declaration" OR NOT out MATCHES "lto-type-mismatch")
-  message(FATAL_ERROR "the link of a variable declared with another type stopped for another reason:\n${out}")
+  message(FATAL_ERROR "the check of a variable declared with another type stopped for another reason:\n${out}")
 endif()
 
-build(forecast_other_layout)
+build(forecast_other_layout_declarations)
 if(rc EQUAL 0)
-  message(FATAL_ERROR "a type with two layouts linked")
+  message(FATAL_ERROR "a type with two layouts passed")
 endif()
 if(NOT out MATCHES "Forecast[^\n]*violates the C\\+\\+ One Definition Rule" OR NOT out MATCHES "-Werror=odr")
-  message(FATAL_ERROR "the link of a type with two layouts stopped for another reason:\n${out}")
+  message(FATAL_ERROR "the check of a type with two layouts stopped for another reason:\n${out}")
 endif()
-message(STATUS "declarations that disagree stop the link; declarations that agree link")
+message(STATUS "declarations that disagree stop the check; declarations that agree pass")
