@@ -1,0 +1,276 @@
+// The move viewer's start-up and its cycles over a species table, a viewer owner and a model
+// tree of the test's own: which hooks each switch installs, the spawn request, the lines of
+// a species without a model, the hidden joints, the particle lines, and the draw-matrix and
+// texture logs that run for one frame or give up after 30.
+#include <string.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "debug/waza_sweep.h"
+#include "debug/waza_viewer.h"
+#include "field/camera.h"
+#include "kpl/types.h"
+#include "kx/kx_model.h"
+#include "kx/kx_uses.h"
+#include "moves/waza_effect.h"
+#include "records/vexlorn_data.h"
+#include "support/scoped_env.h"
+#include "sequence/waza_viewer.h"
+#include "vask/bridge/debug.h"
+#include "vask/bridge/hooks.h"
+
+namespace {
+
+// Static, so that they lie at addresses the game's 32-bit fields can hold.
+constexpr u32 kSpecies = 200;
+u8 g_wv_species[kSpecies * VEXLORN_DATA_SIZE];
+u32 g_wv_species_count = kSpecies;
+KXmodel g_wv_model;
+KPL_JObj g_wv_joints[6];
+KXpart g_wv_parts[8];
+WazaEffect g_wv_owner;
+
+const char* const kSwitches[] = {
+    "VASK_WAZA_SWEEP",          "VASK_WAZA_SWEEP_MODELLOG",  "VASK_WAZA_SWEEP_PARTICLES", "VASK_WAZA_VIEWER",
+    "VASK_WAZA_VIEWER_BACKDROP", "VASK_WAZA_VIEWER_DOTS",    "VASK_WAZA_VIEWER_FRAME",    "VASK_WAZA_VIEWER_ANGLE",
+    "VASK_WAZA_VIEWER_DISTANCE", "VASK_WAZA_VIEWER_HEIGHT",  "VASK_WAZA_VIEWER_FOV",      "VASK_WAZA_VIEWER_AIM_Y",
+    "VASK_WAZA_VIEWER_LIGHTS",  "VASK_WAZA_VIEWER_TEXLOG",   "VASK_WAZA_VIEWER_PTCL",     "VASK_WAZA_VIEWER_PTCLHOOK",
+    "VASK_WAZA_VIEWER_JOINTS",  "VASK_WAZA_VIEWER_HIDE",     "VASK_WAZA_VIEWER_DRAWMTX",
+};
+
+class WazaViewerStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* s : kSwitches) env_.set(s, nullptr);
+    saved_count_ = lbl_80478F90;
+    saved_table_ = lbl_80478F94;
+    saved_parts_ = _partStructList;
+    saved_part_count_ = _partStructCount;
+    memset(g_wv_species, 0, sizeof g_wv_species);
+    lbl_80478F90 = kx_addr32(&g_wv_species_count, __FILE__, __LINE__);
+    lbl_80478F94 = kx_addr32(g_wv_species, __FILE__, __LINE__);
+    memset(g_wv_parts, 0, sizeof g_wv_parts);
+    _partStructList = g_wv_parts;
+    _partStructCount = 8;
+    // Joint 0 with five children: parts 0 to 5 in the depth-first order.
+    memset(g_wv_joints, 0, sizeof g_wv_joints);
+    g_wv_joints[0].child = &g_wv_joints[1];
+    for (int i = 1; i < 5; ++i) g_wv_joints[i].next = &g_wv_joints[i + 1];
+    for (int i = 1; i < 6; ++i) g_wv_joints[i].parent = &g_wv_joints[0];
+    memset(&g_wv_model, 0, sizeof g_wv_model);
+    g_wv_model.renderJObj = &g_wv_joints[0];
+    memset(&g_wv_owner, 0, sizeof g_wv_owner);
+    g_wv_owner.model = kx_addr32(&g_wv_model, __FILE__, __LINE__);
+    wazaViewerWork = WazaViewerWork{};
+    state_ = WazaViewerState{};
+    state_.mode = 1;
+  }
+  void TearDown() override {
+    env_.restore();
+    pc_waza_viewer_register();
+    lbl_80478F90 = saved_count_;
+    lbl_80478F94 = saved_table_;
+    _partStructList = saved_parts_;
+    _partStructCount = saved_part_count_;
+    wazaViewerWork = WazaViewerWork{};
+  }
+  void model_of_species(u16 species, u32 model) {
+    vexlornDataBiosSetQmzDataId(g_wv_species + size_t(species) * VEXLORN_DATA_SIZE, model);
+  }
+  std::string start() {
+    testing::internal::CaptureStdout();
+    pc_waza_viewer_register();
+    return testing::internal::GetCapturedStdout();
+  }
+  std::string cycle(int times = 1) {
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < times; ++i) pc_waza_viewer_thread(&state_);
+    return testing::internal::GetCapturedStdout();
+  }
+  std::string draw(int times = 1) {
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < times; ++i) pc_waza_viewer_draw(&g_wv_owner);
+    return testing::internal::GetCapturedStdout();
+  }
+  // The species spawned and its owner there: the request, then the first cycle with it.
+  void spawned(u16 species = 110) {
+    model_of_species(species, 321);
+    cycle();
+    wazaViewerWork.rebuild = 0;
+    wazaViewerWork.owner[0] = kx_addr32(&g_wv_owner, __FILE__, __LINE__);
+    cycle();
+  }
+
+  vasktest::ScopedEnv env_;
+  WazaViewerState state_{};
+  u32 saved_count_ = 0, saved_table_ = 0, saved_part_count_ = 0;
+  KXpart* saved_parts_ = nullptr;
+};
+
+TEST_F(WazaViewerStart, ASpeciesIdInstallsTheViewerAndTheFirstRoomIsTheViewers) {
+  env_.set("VASK_WAZA_VIEWER", "0x6E");
+  EXPECT_EQ(start(), "");
+  EXPECT_EQ(VaskHook_FirstRoom, &pc_waza_viewer_first_room);
+  EXPECT_EQ(VaskHook_WazaViewerThread, &pc_waza_viewer_thread);
+  EXPECT_EQ(VaskHook_WazaViewerDraw, &pc_waza_viewer_draw);
+  EXPECT_EQ(pc_waza_viewer_ptclhook_log, nullptr);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(VaskHook_FirstRoom(0x10), 999u);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "[waza_viewer] first room 0x10 -> 0x3E7 (waza_viewer)\n");
+  model_of_species(110, 321);
+  EXPECT_EQ(cycle(), "[waza_viewer] spawn species 110 (model id 321)\n");
+}
+
+TEST_F(WazaViewerStart, ValuesThatAreNoSpeciesInstallNothing) {
+  for (const char* value : {"0", "-5", "letters"}) {
+    env_.set("VASK_WAZA_VIEWER", value);
+    EXPECT_EQ(start(), "[waza_viewer] VASK_WAZA_VIEWER=" + std::string(value) +
+                           ": expected an internal species id, e.g. 110 or 110,shiny\n");
+    EXPECT_EQ(VaskHook_FirstRoom, nullptr) << value;
+    EXPECT_EQ(VaskHook_WazaViewerThread, nullptr) << value;
+    EXPECT_EQ(VaskHook_WazaViewerDraw, nullptr) << value;
+  }
+  env_.set("VASK_WAZA_VIEWER", "");
+  EXPECT_EQ(start(), "");
+  EXPECT_EQ(VaskHook_FirstRoom, nullptr);
+}
+
+TEST_F(WazaViewerStart, TheSweepWinsOverTheViewerAndSetsNoDrawHook) {
+  env_.set("VASK_WAZA_VIEWER", "110");
+  env_.set("VASK_WAZA_SWEEP", "status:5-7");
+  env_.set("VASK_WAZA_VIEWER_PTCLHOOK", "3");
+  env_.set("VASK_WAZA_VIEWER_ANGLE", "not read in sweep mode");
+  EXPECT_EQ(start(), "");
+  EXPECT_EQ(VaskHook_FirstRoom, &pc_waza_viewer_first_room);
+  EXPECT_EQ(VaskHook_WazaViewerThread, &pc_waza_sweep_thread);
+  EXPECT_EQ(VaskHook_WazaViewerDraw, nullptr);
+  EXPECT_EQ(pc_waza_viewer_ptclhook_log, &pc_waza_viewer_ptclhook_hook);
+  const PcSweepSpec s = pc_waza_viewer_sweep_spec();
+  EXPECT_EQ(s.table, PC_SWEEP_STATUS);
+  EXPECT_EQ(s.first, 5);
+  EXPECT_EQ(s.last, 7);
+}
+
+TEST_F(WazaViewerStart, ASpeciesWithoutAModelSpawnsNothingAndSaysSoOnce) {
+  env_.set("VASK_WAZA_VIEWER", "5");
+  start();
+  EXPECT_EQ(cycle(), "[waza_viewer] species 5 has no battle model (model id 0); nothing spawned\n");
+  EXPECT_EQ(wazaViewerWork.rebuild, 0u);
+  EXPECT_EQ(cycle(), "[waza_viewer] the model did not spawn (species 5, model id 0)\n");
+  EXPECT_EQ(cycle(3), "");
+  // Outside the model mode the hook does nothing.
+  state_.mode = 0;
+  EXPECT_EQ(cycle(), "");
+}
+
+TEST_F(WazaViewerStart, TheRequestCarriesTheModelAndTheControlBits) {
+  env_.set("VASK_WAZA_VIEWER", "110,shiny");
+  env_.set("VASK_WAZA_VIEWER_DOTS", "1");
+  env_.set("VASK_WAZA_VIEWER_BACKDROP", "yes");
+  env_.set("VASK_WAZA_VIEWER_DISTANCE", "120");
+  start();
+  model_of_species(110, 321);
+  state_.ctrl = WAZA_VIEWER_SHOW_STATE;
+  EXPECT_EQ(cycle(), "[waza_viewer] spawn species 110 (model id 321), shiny, backdrop, dots\n");
+  EXPECT_EQ(wazaViewerWork.rebuild, 1u);
+  EXPECT_EQ(wazaViewerWork.userSide, 1u);
+  EXPECT_EQ(wazaViewerWork.userModel, 321u);
+  EXPECT_EQ(wazaViewerWork.ownerOnly, 1u);
+  EXPECT_EQ(wazaViewerWork.userShiny, 1u);
+  EXPECT_EQ(state_.ctrl, WAZA_VIEWER_SHOW_STATE | WAZA_VIEWER_SHOW_ATTACH | WAZA_VIEWER_BACKDROP);
+  // While the viewer has not taken the request, its owner missing is no failure.
+  EXPECT_EQ(cycle(), "");
+  wazaViewerWork.rebuild = 0;
+  wazaViewerWork.owner[0] = kx_addr32(&g_wv_owner, __FILE__, __LINE__);
+  // The first cycle with the owner sets the camera and fades the screen in, once.
+  EXPECT_EQ(cycle(), "[fade] set type 0x2 duration 50/100\n");
+  EXPECT_EQ(cycle(), "");
+  EXPECT_FLOAT_EQ(cameraGetDistance(), 120.0f);
+}
+
+TEST_F(WazaViewerStart, HiddenJointsAndParticleLinesFollowTheirCounts) {
+  env_.set("VASK_WAZA_VIEWER", "110");
+  env_.set("VASK_WAZA_VIEWER_HIDE", "2,9, 4");
+  env_.set("VASK_WAZA_VIEWER_PTCL", "2.9");
+  start();
+  model_of_species(110, 321);
+  cycle();
+  wazaViewerWork.rebuild = 0;
+  wazaViewerWork.owner[0] = kx_addr32(&g_wv_owner, __FILE__, __LINE__);
+  const std::string out = cycle(4);
+  EXPECT_EQ(out, "[fade] set type 0x2 duration 50/100\n"
+                 "[waza_viewer] ptcl frame 0 alive 0\n"
+                 "[waza_viewer] hiding 3 joint(s) (VASK_WAZA_VIEWER_HIDE): their polygon objects aren't drawn\n"
+                 "[waza_viewer] ptcl frame 1 alive 0\n");
+  for (int i = 0; i < 6; ++i) EXPECT_EQ((g_wv_joints[i].flags & 0x10) != 0, i == 2 || i == 4) << i;
+}
+
+TEST_F(WazaViewerStart, TheDrawMatrixLogTakesTheFirstJointForOneFrame) {
+  env_.set("VASK_WAZA_VIEWER", "110");
+  env_.set("VASK_WAZA_VIEWER_DRAWMTX", "4,9");
+  start();
+  spawned();
+  // The one-time dump on the third draw; here without a render camera.
+  EXPECT_EQ(draw(2), "");
+  EXPECT_EQ(draw(), "[waza_viewer] camera: no render camera\n");
+  EXPECT_EQ(draw(), "[waza_viewer] drawmtx: logging joint 4's draw matrices for one frame (model flags 0x00000000)\n");
+  ASSERT_EQ(pc_waza_viewer_drawmtx_log, &pc_waza_viewer_drawmtx_hook);
+  const float view[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -5};
+  const float loaded[12] = {1, 0, 0, 1, 0, 1, 0, 2, 0, 0, 1, 3};
+  testing::internal::CaptureStdout();
+  pc_waza_viewer_drawmtx_log(0, &g_wv_joints[3], -1, nullptr, view, nullptr, nullptr, loaded);  // another joint
+  pc_waza_viewer_drawmtx_log(0, &g_wv_joints[4], -1, nullptr, view, nullptr, nullptr, loaded);
+  const std::string lines = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(lines,
+            "[waza_viewer] drawmtx joint 4 flags 0x00000000 (not a skeleton root); KPL_JObjFindSkeleton -> joint -1 "
+            "flags 0x00000000; drawn through KPL_PObjDisp / PObjSetupMtx (kpl/pobj.c)\n"
+            "[waza_viewer] drawmtx camera view (vmtx) row 0: 1.000000 0.000000 0.000000 0.000000\n"
+            "[waza_viewer] drawmtx camera view (vmtx) row 1: 0.000000 1.000000 0.000000 0.000000\n"
+            "[waza_viewer] drawmtx camera view (vmtx) row 2: 0.000000 0.000000 1.000000 -5.000000\n"
+            "[waza_viewer] drawmtx pobj 0: flags 0x0000, type skin (rigid / shared vertices)\n"
+            "[waza_viewer] drawmtx pobj 0 position mtx (pmtx = view x joint world) row 0: 1.000000 0.000000 0.000000 "
+            "1.000000\n"
+            "[waza_viewer] drawmtx pobj 0 position mtx (pmtx = view x joint world) row 1: 0.000000 1.000000 0.000000 "
+            "2.000000\n"
+            "[waza_viewer] drawmtx pobj 0 position mtx (pmtx = view x joint world) row 2: 0.000000 0.000000 1.000000 "
+            "3.000000\n");
+  EXPECT_EQ(draw(), "[waza_viewer] drawmtx: done (1 PObj draw(s) of joint 4 logged)\n");
+  EXPECT_EQ(pc_waza_viewer_drawmtx_log, nullptr);
+  EXPECT_EQ(draw(40), "");
+}
+
+TEST_F(WazaViewerStart, TheLogsGiveUpAfterThirtyFramesWithoutADraw) {
+  env_.set("VASK_WAZA_VIEWER", "110");
+  env_.set("VASK_WAZA_VIEWER_DRAWMTX", "5");
+  env_.set("VASK_WAZA_VIEWER_TEXLOG", "1");
+  start();
+  spawned();
+  draw(3);
+  EXPECT_EQ(draw(), "[waza_viewer] drawmtx: logging joint 5's draw matrices for one frame (model flags 0x00000000)\n"
+                    "[waza_viewer] texlog begin base=none data_size=0x0 model_set=none model_flags=0x00000000\n");
+  ASSERT_EQ(pc_waza_viewer_texlog_log, &pc_waza_viewer_texlog_hook);
+  // A joint outside the model's tree is not the model's draw.
+  KPL_JObj stranger{};
+  KPL_PObj polygon{};
+  pc_waza_viewer_texlog_log(&stranger, &polygon, 0);
+  EXPECT_EQ(draw(30), "");
+  EXPECT_EQ(draw(), "[waza_viewer] drawmtx: joint 5 drew no PObj through KPL_PObjDisp in 30 frames (hidden?)\n"
+                    "[waza_viewer] texlog done draws=0 (no PObj of the model drawn through KPL_PObjDisp in 30 frames)\n");
+  EXPECT_EQ(pc_waza_viewer_drawmtx_log, nullptr);
+  EXPECT_EQ(pc_waza_viewer_texlog_log, nullptr);
+}
+
+TEST_F(WazaViewerStart, AJointThatIsNotThereEndsTheDrawMatrixLogAtOnce) {
+  env_.set("VASK_WAZA_VIEWER", "110");
+  env_.set("VASK_WAZA_VIEWER_DRAWMTX", "9");
+  start();
+  spawned();
+  draw(3);
+  EXPECT_EQ(draw(), "[waza_viewer] VASK_WAZA_VIEWER_DRAWMTX: joint 9: no such joint\n");
+  EXPECT_EQ(pc_waza_viewer_drawmtx_log, nullptr);
+  EXPECT_EQ(draw(40), "");
+}
+
+}  // namespace
