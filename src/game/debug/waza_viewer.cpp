@@ -12,6 +12,9 @@
 #include "kpl/cobj.h"
 #include "kpl/dobj.h"
 #include "kpl/jobj.h"
+#include "kpl/mobj.h"
+#include "kpl/tobj.h"
+#include "kpl/robj.h"
 #include "kx/kx_camera.h"
 #include "kx/kx_model.h"
 #include "kx/kx_res.h"
@@ -21,6 +24,7 @@
 #include "particle/particle.h"
 #include "particle/ps_generator.h"
 #include "particle/ps_types.h"
+#include "pelorin/gx_cull.h"
 #include "pelorin/mtx.h"
 #include "pelorin/os_stubs.h"
 #include "records/vexlorn.h"
@@ -36,6 +40,7 @@ constexpr int32_t kDrawMtxObjectsMax = 65;
 constexpr int32_t kTexLogDrawsMax = 512;
 constexpr int32_t kWaitFrames = 30;
 constexpr uint32_t kGeneratorsMax = 4096;
+constexpr int32_t kRefObjectsMax = 256;
 
 struct Settings {
   int32_t species = 0;
@@ -115,6 +120,8 @@ KPL_JObj* joint_of(KXmodel* model, int32_t index, bool* has_part) {
 
 // ---- The one-time dump
 
+KPL_JObj* root_of(KXmodel* model) { return joint_of(model, 0, nullptr); }
+
 void dump_joint(KXmodel* model, int32_t n) {
   KPL_JObj* j = joint_of(model, n, nullptr);
   if (j == nullptr) {
@@ -141,7 +148,33 @@ void dump_joint(KXmodel* model, int32_t n) {
   } else {
     OSReport("[waza_viewer] joint %d envelopemtx none (null: the disc joint has no inverse bind matrix)\n", n);
   }
-  if (j->robj == nullptr) OSReport("[waza_viewer] joint %d robj none\n", n);
+  if (j->robj == nullptr) {
+    OSReport("[waza_viewer] joint %d robj none\n", n);
+    return;
+  }
+  static const char* const kKinds[] = {"expression", "joint", "limit", "bytecode", "IK hint"};
+  int32_t r = 0;
+  for (const KPL_RObj* o = j->robj; o != nullptr && r < kRefObjectsMax; o = o->next, ++r) {
+    const u32 kind = (o->flags >> 28) & 7, subtype = o->flags & 0x0FFFFFFF;
+    const char* enabled = (o->flags & 0x80000000u) ? "enabled" : "DISABLED";
+    switch (kind) {
+      case 1:
+        OSReport("[waza_viewer] joint %d robj %d: joint reference subtype %u (%s) -> joint %d\n", n, r, subtype, enabled,
+                 o->u.jobj != nullptr ? index_in(root_of(model), o->u.jobj) : -1);
+        break;
+      case 4:
+        OSReport("[waza_viewer] joint %d robj %d: IK hint (%s) bone length %.6f rotate x %.6f\n", n, r, enabled,
+                 o->u.ik_hint.bone_length, o->u.ik_hint.rotate_x);
+        break;
+      case 2:
+        OSReport("[waza_viewer] joint %d robj %d: limit subtype %u (%s) value %.6f\n", n, r, subtype, enabled, o->u.limit);
+        break;
+      default:
+        OSReport("[waza_viewer] joint %d robj %d: %s subtype %u (%s)\n", n, r, kind < 5 ? kKinds[kind] : "other", subtype,
+                 enabled);
+        break;
+    }
+  }
 }
 
 void dump(void* owner) {
@@ -320,6 +353,14 @@ void ptclhook_frame(KXmodel* model) {
 
 // ---- The viewer's cycle
 
+// The backdrop stands in front of the room's map, so it waits for the map's archive.
+bool room_map_loaded() {
+  const FloorData* record = lbl_8047ACC8 != nullptr ? lbl_8047ACC8->floorDataEntry : nullptr;
+  if (record == nullptr) return false;
+  const u32 map = floorDataBiosGetMapResID(record);
+  return map != 0 && KXresGetResource(floorDataBiosGetGroupID(record), map) != nullptr;
+}
+
 void first_cycle_with_owner(KXmodel* m) {
   if (g_set.has_angle) cameraSetRotY(g_set.angle * kDegrees);
   if (g_set.has_distance) cameraSetDistance(g_set.distance);
@@ -476,7 +517,7 @@ void pc_waza_viewer_thread(void* work) {
 
 void pc_waza_viewer_draw(void* owner) {
   if (g_set.backdrop) {
-    if (lbl_8047ACC8 != nullptr) {
+    if (room_map_loaded()) {
       wazaViewerDrawBackdrop(static_cast<WazaEffect*>(owner));
     } else if (!g_run.backdrop_waiting_said) {
       OSReport("[waza_viewer] backdrop: the room's map archive isn't loaded yet; waiting\n");
@@ -579,6 +620,7 @@ void pc_waza_viewer_texlog_hook(const void* jobj, const void* polygon, u32 rende
   const auto* j = static_cast<const KPL_JObj*>(jobj);
   const auto* p = static_cast<const KPL_PObj*>(polygon);
   int32_t d = -1, k = -1;
+  const KPL_MObj* material = nullptr;
   if ((j->flags & 0x4020) == 0) {
     int32_t di = 0;
     for (const KPL_DObj* dobj = j->u.dobj; dobj != nullptr && d < 0 && di < 4096; dobj = dobj->next, ++di) {
@@ -587,6 +629,7 @@ void pc_waza_viewer_texlog_hook(const void* jobj, const void* polygon, u32 rende
         if (q != p) continue;
         d = di;
         k = pi;
+        material = dobj->mobj;
         break;
       }
     }
@@ -594,11 +637,29 @@ void pc_waza_viewer_texlog_hook(const void* jobj, const void* polygon, u32 rende
   char label[96];
   snprintf(label, sizeof label, "draw=%d part=%d dobj=%d pobj=%d", g_run.tex_draws, part, d, k);
   const u32 kind = p->flags & POBJ_TYPE_MASK;
+  GXCullMode cull = GX_CULL_NONE;
+  GXGetCullMode(&cull);
   OSReport("[waza_viewer] texlog pobj %s flags=0x%04X type=%s cull=%d rm=0x%08X setup=%d\n", label, unsigned(p->flags),
            kind == POBJ_SKIN ? "skin" : kind == POBJ_SHAPEANIM ? "shapeanim" : kind == POBJ_ENVELOPE ? "envelope" : "unknown",
-           int((p->flags & POBJ_CULL_MASK) >> 14), renderMode, (renderMode & (1u << 26)) == 0 ? 1 : 0);
-  OSReport("[waza_viewer] texlog end %s tobjs=%d\n", label, 0);
+           int(cull), renderMode, (renderMode & (1u << 26)) == 0 ? 1 : 0);
   ++g_run.tex_draws;
+  if (material == nullptr) {
+    OSReport("[waza_viewer] texlog mat %s none\n", label);
+    return;
+  }
+  const char* cls = material->parent.parent.class_info == &kplMObj.parent ? "kpl" : "kx";
+  if (const KPL_Material* m = material->mat) {
+    const auto hex = [](const GXColor& c) { return (u32(c.r) << 24) | (u32(c.g) << 16) | (u32(c.b) << 8) | c.a; };
+    OSReport("[waza_viewer] texlog mat %s class=%s mrm=0x%08X ambient=%08X diffuse=%08X specular=%08X alpha=%.6f "
+             "shininess=%.6f\n",
+             label, cls, material->rendermode, hex(m->ambient), hex(m->diffuse), hex(m->specular), m->alpha,
+             m->shininess);
+  } else {
+    OSReport("[waza_viewer] texlog mat %s class=%s mrm=0x%08X material=none\n", label, cls, material->rendermode);
+  }
+  int32_t textures = 0;
+  for (const KPL_TObj* t = material->tobj; t != nullptr && textures < 16; t = t->next) ++textures;
+  OSReport("[waza_viewer] texlog end %s tobjs=%d\n", label, textures);
 }
 
 void pc_waza_viewer_ptclhook_hook(void* model, u32 bank, u32 id, u32 jointIndex, void*, void* generator) {

@@ -274,3 +274,41 @@ TEST_F(WazaViewerStart, AJointThatIsNotThereEndsTheDrawMatrixLogAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+KPL_DObj g_wv_dobj;
+KPL_PObj g_wv_pobjs[2];
+
+TEST_F(WazaViewerStart, TheTextureLogNamesTheDrawnPolygonAndEndsAfterTheFrame) {
+  env_.set("VASK_WAZA_VIEWER", "110");
+  env_.set("VASK_WAZA_VIEWER_TEXLOG", "on");
+  env_.set("VASK_WAZA_VIEWER_BACKDROP", "1");
+  start();
+  spawned();
+  // Without the room's map the backdrop waits, and says so once.
+  EXPECT_EQ(draw(3), "[waza_viewer] backdrop: the room's map archive isn't loaded yet; waiting\n"
+                     "[waza_viewer] camera: no render camera\n");
+  draw();
+  ASSERT_EQ(pc_waza_viewer_texlog_log, &pc_waza_viewer_texlog_hook);
+  memset(&g_wv_dobj, 0, sizeof g_wv_dobj);
+  memset(g_wv_pobjs, 0, sizeof g_wv_pobjs);
+  g_wv_pobjs[0].next = &g_wv_pobjs[1];
+  g_wv_pobjs[1].flags = POBJ_ENVELOPE;
+  g_wv_dobj.pobj = &g_wv_pobjs[0];
+  g_wv_joints[2].u.dobj = &g_wv_dobj;
+  testing::internal::CaptureStdout();
+  pc_waza_viewer_texlog_log(&g_wv_joints[2], &g_wv_pobjs[1], 1u << 26);
+  const std::string lines = testing::internal::GetCapturedStdout();
+  EXPECT_NE(lines.find("[waza_viewer] texlog pobj draw=0 part=2 dobj=0 pobj=1 flags=0x2000 type=envelope cull="),
+            std::string::npos)
+      << lines;
+  EXPECT_NE(lines.find(" rm=0x04000000 setup=0\n[waza_viewer] texlog mat draw=0 part=2 dobj=0 pobj=1 none\n"),
+            std::string::npos)
+      << lines;
+  EXPECT_EQ(draw(), "[waza_viewer] texlog done draws=1\n");
+  EXPECT_EQ(pc_waza_viewer_texlog_log, nullptr);
+  g_wv_joints[2].u.dobj = nullptr;
+}
+
+}  // namespace
