@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -56,11 +58,20 @@ void sweep_list(const uint8_t* data, size_t size, const std::string& text) {
   if (n < 0 || n > PC_SWEEP_ITEMS_MAX) abort();
 }
 
+// Each variable's "NAME=value" text, kept in a buffer of its own that the environment points
+// at: setenv would keep every replaced value for the process, and the runs are millions.
+void set_switch(size_t slot, const char* name, const std::string& text) {
+  static char buffers[std::size(kViewerSwitches) + 1][64 + 4097];
+  char* b = buffers[slot];
+  snprintf(b, sizeof buffers[slot], "%s=%s", name, text.c_str());
+  putenv(b);
+}
+
 void start_up(const std::string& text) {
   const bool sweep = !text.empty() && (text[0] & 1);
-  if (sweep) setenv("VASK_WAZA_SWEEP", text.c_str(), 1);
+  if (sweep) set_switch(std::size(kViewerSwitches), "VASK_WAZA_SWEEP", text);
   else unsetenv("VASK_WAZA_SWEEP");
-  for (const char* name : kViewerSwitches) setenv(name, text.c_str(), 1);
+  for (size_t i = 0; i < std::size(kViewerSwitches); ++i) set_switch(i, kViewerSwitches[i], text);
   pc_waza_viewer_register();
 }
 
