@@ -211,7 +211,9 @@ void pc_waza_sweep_thread(void* work) {
   const auto* v = static_cast<const WazaViewerState*>(work);
   if (v == nullptr || v->mode != 1) return;
   const uint32_t now = pc_vi_heartbeat;
-  pc_waza_viewer_sweep_logs(now, g_run.state, g_run.index >= 0 && g_run.index < g_run.count);
+  const bool playing = (g_run.state == 2 || g_run.state == 3) && g_run.index >= 0 && g_run.index < g_run.count;
+  if (playing && pc_waza_sweep_model_log_on()) pc_waza_sweep_log_models(now, g_owner);
+  pc_waza_viewer_sweep_logs(now, g_run.state, playing);
   if (g_run.index == -1) {
     build();
     pc_waza_sweep_begin(g_run, kOps, now);

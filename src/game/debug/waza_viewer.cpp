@@ -431,6 +431,7 @@ extern "C" {
 void pc_waza_viewer_register(void) {
   g_set = Settings{};
   g_run = Run{};
+  pc_waza_sweep_set_model_log(0);
   // Only what an earlier call installed is taken back: the hooks may belong to others.
   if (pc_waza_viewer_ptclhook_log == pc_waza_viewer_ptclhook_hook) pc_waza_viewer_ptclhook_log = nullptr;
   if (pc_waza_viewer_drawmtx_log == pc_waza_viewer_drawmtx_hook) pc_waza_viewer_drawmtx_log = nullptr;
@@ -445,6 +446,7 @@ void pc_waza_viewer_register(void) {
     g_set.sweep_spec = pc_waza_sweep_spec(sweep);
     VaskHook_FirstRoom = pc_waza_viewer_first_room;
     VaskHook_WazaViewerThread = pc_waza_sweep_thread;
+    pc_waza_sweep_set_model_log(on("VASK_WAZA_SWEEP_MODELLOG"));
     read_ptclhook();
     return;
   }

@@ -64,6 +64,12 @@ void pc_waza_sweep_begin(PcSweepRun& run, const PcSweepOps& ops, uint32_t now);
 // One step of the item machine at game frame `now`.
 void pc_waza_sweep_step(PcSweepRun& run, const PcSweepOps& ops, uint32_t now);
 
+// The per-frame model log (VASK_WAZA_SWEEP_MODELLOG, read at start-up): whether it runs, and
+// its lines for the two owners (0 attacker, 1 target; either may be null) at game frame now.
+void pc_waza_sweep_set_model_log(int on);
+bool pc_waza_sweep_model_log_on();
+void pc_waza_sweep_log_models(uint32_t now, void* const owners[2]);
+
 extern "C" {
 // The viewer thread's hook in sweep mode: builds the list on the first model-mode cycle,
 // then steps it once a cycle.

@@ -1,5 +1,6 @@
-// The move sweep's list over sequence tables of the test's own, and its item machine over
-// operations that play for as many frames as each case asks.
+// The move sweep's list over sequence tables of the test's own, its item machine over
+// operations that play for as many frames as each case asks, and its model log over an
+// owner and sequence entries of the test's own.
 #include <string.h>
 
 #include <string>
@@ -8,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "debug/waza_sweep.h"
+#include "kx/kx_model.h"
+#include "kx/kx_uses.h"
+#include "moves/waza_effect.h"
+#include "sequence/waza_sequence.h"
 
 namespace {
 
@@ -263,6 +268,74 @@ TEST_F(WazaSweepRun, AnEmptyListIsDoneAtItsStart) {
   pc_waza_sweep_begin(*run_, kFakeOps, 77);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "[waza_sweep] done at game frame 77\n");
   EXPECT_EQ(frames(78, 200), "");
+}
+
+}  // namespace
+
+// ---- The model log
+
+
+namespace {
+
+// Static, so that they lie at addresses the game's 32-bit fields can hold.
+WazaEffect g_ws_owner;
+WazaSequence g_ws_sequence;
+WazaSequenceNode g_ws_nodes[4];
+KXmodel g_ws_model;
+
+u32 at32(const void* p) { return kx_addr32(p, __FILE__, __LINE__); }
+
+TEST(WazaSweepModelLog, TheOwnersModelThenItsModelAndParticleEntries) {
+  memset(&g_ws_owner, 0, sizeof g_ws_owner);
+  memset(&g_ws_sequence, 0, sizeof g_ws_sequence);
+  memset(g_ws_nodes, 0, sizeof g_ws_nodes);
+  memset(&g_ws_model, 0, sizeof g_ws_model);
+  g_ws_model.position = KXvec{-30, 0, 0};
+  g_ws_model.animIndex = 2;
+  g_ws_model.animFrame = 12.5f;
+  g_ws_model.flags = 2;
+  g_ws_owner.model = at32(&g_ws_model);
+  g_ws_owner.sequenceList = at32(&g_ws_sequence);
+  g_ws_sequence.firstNode = at32(&g_ws_nodes[0]);
+  const int kinds[4] = {2, 1, 3, 2};
+  for (int i = 0; i < 4; ++i) {
+    g_ws_nodes[i].kind = kinds[i];
+    g_ws_nodes[i].linkKey = 10 + i;
+    if (i < 3) g_ws_nodes[i].next = at32(&g_ws_nodes[i + 1]);
+  }
+  g_ws_nodes[0].model = at32(&g_ws_model);
+  g_ws_nodes[0].startTime = 4;
+  g_ws_nodes[2].linkedEntryKey = 10;
+  void* const owners[2] = {&g_ws_owner, nullptr};
+  testing::internal::CaptureStdout();
+  pc_waza_sweep_log_models(500, owners);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("[waza_modellog] f=500 owner 0 (attacker) vexlorn model "), std::string::npos) << out;
+  EXPECT_NE(out.find(" pos -30.000,0.000,0.000 rot 0.000,0.000,0.000 anim 2 frame 12.50 override 0\n"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("[waza_modellog] f=500 owner 0 entry key 10 model "), std::string::npos) << out;
+  EXPECT_NE(out.find(" anim 2/0 frame 12.50 end 0.00 rate 0.00 flags 0x00000002 override 0->(nil) part 0 visible 1 | "
+                     "entry start 4 time 0 state 0 flags 0x0 pos type 0 anim entry 0 restore 0 part 0 attached 0\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("[waza_modellog] f=500 owner 0 entry key 12 particle: none (linked key 10 flags 0x0 start 0 time 0 "
+                     "state 0)\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("[waza_modellog] f=500 owner 0 entry key 13 model: none (start 0 time 0 state 0)\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("entry key 11"), std::string::npos) << "a timer gives no line";
+  EXPECT_EQ(out.find("owner 1"), std::string::npos);
+
+  // A list that loops back on itself stops after 128 entries.
+  g_ws_nodes[3].next = at32(&g_ws_nodes[0]);
+  testing::internal::CaptureStdout();
+  pc_waza_sweep_log_models(501, owners);
+  const std::string looped = testing::internal::GetCapturedStdout();
+  size_t lines = 0;
+  for (char c : looped) lines += c == '\n';
+  EXPECT_EQ(lines, 1u + 96u);  // the owner's line and three lines for each four of the 128 entries
 }
 
 }  // namespace

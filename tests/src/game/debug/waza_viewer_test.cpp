@@ -111,7 +111,9 @@ class WazaViewerStart : public ::testing::Test {
 
 TEST_F(WazaViewerStart, ASpeciesIdInstallsTheViewerAndTheFirstRoomIsTheViewers) {
   env_.set("VASK_WAZA_VIEWER", "0x6E");
+  env_.set("VASK_WAZA_SWEEP_MODELLOG", "1");  // the sweep's alone
   EXPECT_EQ(start(), "");
+  EXPECT_FALSE(pc_waza_sweep_model_log_on());
   EXPECT_EQ(VaskHook_FirstRoom, &pc_waza_viewer_first_room);
   EXPECT_EQ(VaskHook_WazaViewerThread, &pc_waza_viewer_thread);
   EXPECT_EQ(VaskHook_WazaViewerDraw, &pc_waza_viewer_draw);
@@ -142,7 +144,9 @@ TEST_F(WazaViewerStart, TheSweepWinsOverTheViewerAndSetsNoDrawHook) {
   env_.set("VASK_WAZA_SWEEP", "status:5-7");
   env_.set("VASK_WAZA_VIEWER_PTCLHOOK", "3");
   env_.set("VASK_WAZA_VIEWER_ANGLE", "not read in sweep mode");
+  env_.set("VASK_WAZA_SWEEP_MODELLOG", "1");
   EXPECT_EQ(start(), "");
+  EXPECT_TRUE(pc_waza_sweep_model_log_on());
   EXPECT_EQ(VaskHook_FirstRoom, &pc_waza_viewer_first_room);
   EXPECT_EQ(VaskHook_WazaViewerThread, &pc_waza_sweep_thread);
   EXPECT_EQ(VaskHook_WazaViewerDraw, nullptr);
