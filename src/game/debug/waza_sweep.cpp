@@ -213,6 +213,7 @@ void pc_waza_sweep_thread(void* work) {
   const uint32_t now = pc_vi_heartbeat;
   const bool playing = (g_run.state == 2 || g_run.state == 3) && g_run.index >= 0 && g_run.index < g_run.count;
   if (playing && pc_waza_sweep_model_log_on()) pc_waza_sweep_log_models(now, g_owner);
+  if (playing && pc_waza_sweep_particle_log_on()) pc_waza_sweep_log_particles(now);
   pc_waza_viewer_sweep_logs(now, g_run.state, playing);
   if (g_run.index == -1) {
     build();

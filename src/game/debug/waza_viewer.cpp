@@ -432,6 +432,7 @@ void pc_waza_viewer_register(void) {
   g_set = Settings{};
   g_run = Run{};
   pc_waza_sweep_set_model_log(0);
+  pc_waza_sweep_set_particle_log(0);
   // Only what an earlier call installed is taken back: the hooks may belong to others.
   if (pc_waza_viewer_ptclhook_log == pc_waza_viewer_ptclhook_hook) pc_waza_viewer_ptclhook_log = nullptr;
   if (pc_waza_viewer_drawmtx_log == pc_waza_viewer_drawmtx_hook) pc_waza_viewer_drawmtx_log = nullptr;
@@ -447,6 +448,7 @@ void pc_waza_viewer_register(void) {
     VaskHook_FirstRoom = pc_waza_viewer_first_room;
     VaskHook_WazaViewerThread = pc_waza_sweep_thread;
     pc_waza_sweep_set_model_log(on("VASK_WAZA_SWEEP_MODELLOG"));
+    pc_waza_sweep_set_particle_log(on("VASK_WAZA_SWEEP_PARTICLES"));
     read_ptclhook();
     return;
   }

@@ -69,6 +69,11 @@ void pc_waza_sweep_step(PcSweepRun& run, const PcSweepOps& ops, uint32_t now);
 void pc_waza_sweep_set_model_log(int on);
 bool pc_waza_sweep_model_log_on();
 void pc_waza_sweep_log_models(uint32_t now, void* const owners[2]);
+// The per-frame particle log (VASK_WAZA_SWEEP_PARTICLES, read at start-up): whether it runs,
+// and its lines for every live particle at game frame now, then the total.
+void pc_waza_sweep_set_particle_log(int on);
+bool pc_waza_sweep_particle_log_on();
+void pc_waza_sweep_log_particles(uint32_t now);
 
 extern "C" {
 // The viewer thread's hook in sweep mode: builds the list on the first model-mode cycle,

@@ -339,3 +339,13 @@ TEST(WazaSweepModelLog, TheOwnersModelThenItsModelAndParticleEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WazaSweepParticleLog, WithoutLiveParticlesOnlyTheTotalIsLogged) {
+  testing::internal::CaptureStdout();
+  pc_waza_sweep_log_particles(5);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "[waza_ptcl] f=5 total 0\n");
+}
+
+}  // namespace

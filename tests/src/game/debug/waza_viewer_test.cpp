@@ -147,6 +147,7 @@ TEST_F(WazaViewerStart, TheSweepWinsOverTheViewerAndSetsNoDrawHook) {
   env_.set("VASK_WAZA_SWEEP_MODELLOG", "1");
   EXPECT_EQ(start(), "");
   EXPECT_TRUE(pc_waza_sweep_model_log_on());
+  EXPECT_FALSE(pc_waza_sweep_particle_log_on());
   EXPECT_EQ(VaskHook_FirstRoom, &pc_waza_viewer_first_room);
   EXPECT_EQ(VaskHook_WazaViewerThread, &pc_waza_sweep_thread);
   EXPECT_EQ(VaskHook_WazaViewerDraw, nullptr);
