@@ -12,6 +12,7 @@
 #include "kpl/cobj.h"
 #include "kpl/dobj.h"
 #include "kpl/jobj.h"
+#include "kpl/lobj.h"
 #include "kpl/mobj.h"
 #include "kpl/tobj.h"
 #include "kpl/robj.h"
@@ -177,6 +178,39 @@ void dump_joint(KXmodel* model, int32_t n) {
   }
 }
 
+void dump_light(int32_t index, KPL_LObj* l) {
+  static const char* const kTypes[4] = {"ambient", "infinite", "point", "spot"};
+  const u32 f = l->flags;
+  OSReport("[waza_viewer] light %d: %s, flags 0x%04X (%s%s%s%s), priority %u, gx id 0x%X, spec id 0x%X; colour %u %u %u "
+           "%u (hardware %u %u %u %u); shininess %.4f\n",
+           index, kTypes[f & 3], f, (f & 4) ? "diffuse " : "", (f & 8) ? "specular " : "", (f & 0x10) ? "alpha " : "",
+           (f & 0x40) ? "raw attenuation" : "", unsigned(l->priority), l->id, u32(l->spec_id), l->color.r, l->color.g,
+           l->color.b, l->color.a, l->hw_color.r, l->hw_color.g, l->hw_color.b, l->hw_color.a, l->shininess);
+  Vec at{}, to{};
+  const bool has_at = KPL_LObjGetPosition(l, &at) != 0, has_to = KPL_LObjGetInterest(l, &to) != 0;
+  OSReport("[waza_viewer] light %d position %s %.4f %.4f %.4f; interest %s %.4f %.4f %.4f; lvec %.6f %.6f %.6f\n", index,
+           has_at ? "(set)" : "(none)", at.x, at.y, at.z, has_to ? "(set)" : "(none)", to.x, to.y, to.z, l->lvec.x,
+           l->lvec.y, l->lvec.z);
+  if ((f & 3) < 2) return;
+  if (f & 0x40)
+    OSReport("[waza_viewer] light %d attenuation a %.6f %.6f %.6f k %.6f %.6f %.6f\n", index, l->u.attn.a0, l->u.attn.a1,
+             l->u.attn.a2, l->u.attn.k0, l->u.attn.k1, l->u.attn.k2);
+  else
+    OSReport("[waza_viewer] light %d attenuation cutoff %.4f spot func %u ref brightness %.4f ref distance %.4f dist func "
+             "%u\n",
+             index, l->u.spot.cutoff, l->u.spot.spot_func, l->u.spot.ref_br, l->u.spot.ref_dist, l->u.spot.dist_func);
+}
+
+void dump_lights() {
+  OSReport("[waza_viewer] lights: %d active; diffuse mask 0x%02X, specular mask 0x%02X, alpha mask 0x%02X, attn-func "
+           "mask 0x%02X (GX light bits)\n",
+           KPL_LObjGetNbActive(), KPL_LObjGetLightMaskDiffuse(), KPL_LObjGetLightMaskSpecular(),
+           KPL_LObjGetLightMaskAlpha(), KPL_LObjGetLightMaskAttnFunc());
+  for (int32_t i = 0; i < 8; ++i)
+    if (KPL_LObj* l = KPL_LObjGetActiveByIndex(i)) dump_light(i, l);
+  if (KPL_LObj* l = KPL_LObjGetActiveByID(256)) dump_light(8, l);
+}
+
 void dump(void* owner) {
   const auto* camera = static_cast<const KXRenderCamera*>(KXresGetResource(0, 0));
   if (camera == nullptr || camera->cobj == nullptr) {
@@ -221,6 +255,7 @@ void dump(void* owner) {
              (m->flags & 0x20000) ? "; the null root added at load is skipped" : "", g_set.joint_count);
     for (int32_t i = 0; i < g_set.joint_count; ++i) dump_joint(m, g_set.joints[i]);
   }
+  if (g_set.lights) dump_lights();
 }
 
 // ---- The draw-matrix and texture machines

@@ -11,8 +11,11 @@
 #include "debug/waza_sweep.h"
 #include "debug/waza_viewer.h"
 #include "field/camera.h"
+#include "kpl/cobj.h"
 #include "kpl/types.h"
+#include "kx/kx_camera.h"
 #include "kx/kx_model.h"
+#include "kx/kx_res.h"
 #include "kx/kx_uses.h"
 #include "moves/waza_effect.h"
 #include "records/vexlorn_data.h"
@@ -314,6 +317,73 @@ TEST_F(WazaViewerStart, TheTextureLogNamesTheDrawnPolygonAndEndsAfterTheFrame) {
   EXPECT_EQ(draw(), "[waza_viewer] texlog done draws=1\n");
   EXPECT_EQ(pc_waza_viewer_texlog_log, nullptr);
   g_wv_joints[2].u.dobj = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The engine camera (resource group 0, id 0) as the dump reads it.
+KXRenderCamera g_wv_camera;
+KPL_CObj g_wv_cobj;
+KXresEntry g_wv_resources[1];
+
+TEST_F(WazaViewerStart, TheOneTimeDumpComesOnceOnTheThirdDraw) {
+  env_.set("VASK_WAZA_VIEWER", "110");
+  env_.set("VASK_WAZA_VIEWER_JOINTS", "1, 9");
+  env_.set("VASK_WAZA_VIEWER_LIGHTS", "1");
+  env_.set("VASK_WAZA_VIEWER_AIM_Y", "oops");
+  memset(&g_wv_cobj, 0, sizeof g_wv_cobj);
+  g_wv_cobj.flags = COBJ_UPVECTOR | COBJ_MTX_FROZEN;
+  g_wv_cobj.u.up = Vec{0, 1, 0};
+  g_wv_cobj.near = 1.0f;
+  g_wv_cobj.far = 5000.0f;
+  g_wv_cobj.projection_type = PROJ_PERSPECTIVE;
+  g_wv_cobj.projection_param.perspective.fov = 45.0f;
+  g_wv_cobj.projection_param.perspective.aspect = 1.5f;
+  for (int r = 0; r < 3; ++r) g_wv_cobj.view_mtx[r][r] = 1.0f;
+  memset(&g_wv_camera, 0, sizeof g_wv_camera);
+  g_wv_camera.cobj = &g_wv_cobj;
+  g_wv_camera.eye[2] = 70.0f;
+  g_wv_camera.interest[1] = 30.0f;
+  g_wv_resources[0] = KXresEntry{0, &g_wv_camera, 0, 0, nullptr};
+  KXresEntry* const saved_table = _resTable;
+  const u32 saved_count = _resCount;
+  _resTable = g_wv_resources;
+  _resCount = 1;
+  EXPECT_EQ(start(), "[waza_viewer] VASK_WAZA_VIEWER_AIM_Y=oops is not a number; ignored\n");
+  spawned();
+  g_wv_joints[1].translate = Vec{1, 2, 3};
+  g_wv_model.animFrame = 7.0f;
+  EXPECT_EQ(draw(2), "");
+  const std::string out = draw();
+  _resTable = saved_table;
+  _resCount = saved_count;
+  EXPECT_EQ(out.find("[waza_viewer] camera eye 0.0000 0.0000 70.0000 interest 0.0000 30.0000 0.0000 up 0.0000 1.0000 "
+                     "0.0000\n"),
+            0u)
+      << out;
+  for (const char* line : {
+           "[waza_viewer] camera view matrix row 2: 0.000000 0.000000 1.000000 0.000000\n",
+           "[waza_viewer] camera fov 45.0000 (degrees, vertical) aspect 1.5000 near 1.0000 far 5000.0000; orbit yaw ",
+           "[waza_viewer] model position 0.0000 0.0000 0.0000 rotation 0.0000 0.0000 0.0000 (radians) scale 0.0000 "
+           "0.0000 0.0000 anim frame 7.00\n",
+           "; blending no (indices 0 / 0, factor 0.0000); model flags 0x00000000\n",
+           "[waza_viewer] joints: numbered by the game's part index (KPL_JObjWalkTree depth-first: joint, children, next "
+           "sibling; root = 0); 2 joints; mtx = the joint's world matrix (model placement included)\n",
+           "[waza_viewer] joint 1 flags 0x00000000 (euler, not classical scale)\n",
+           "translation 1.000000 2.000000 3.000000\n",
+           "[waza_viewer] joint 1 scl (accumulated) none\n",
+           "[waza_viewer] joint 1 envelopemtx none (null: the disc joint has no inverse bind matrix)\n",
+           "[waza_viewer] joint 1 robj none\n",
+           "[waza_viewer] joint 9: no such joint\n",
+           "[waza_viewer] lights: 0 active; diffuse mask 0x00, specular mask 0x00, alpha mask 0x00, attn-func mask 0x00 "
+           "(GX light bits)\n",
+       })
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  EXPECT_EQ(out.find("aim y"), std::string::npos) << "the aim height was refused";
+  // Written once: later draws leave it alone.
+  EXPECT_EQ(draw(5), "");
 }
 
 }  // namespace
