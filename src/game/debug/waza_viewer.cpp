@@ -17,6 +17,8 @@
 #include "kpl/tobj.h"
 #include "kpl/robj.h"
 #include "kx/kx_camera.h"
+#include "doredo/byte_order.hpp"
+#include "kx/kx_mem.h"
 #include "kx/kx_model.h"
 #include "kx/kx_res.h"
 #include "kx/kx_uses.h"
@@ -297,6 +299,51 @@ void drawmtx_machine(void* owner) {
   }
 }
 
+// Where the model's data came from: the resident resource whose scene-graph archive holds
+// the model's resource in its data section, either inside a creature model container (64
+// bytes before the archive) or as a plain archive. Only entries in heap blocks are read, and
+// only within their block.
+struct ModelBase {
+  const char* kind = "none";
+  u32 data_size = 0;
+  bool found = false;
+  u32 offset = 0;
+};
+
+ModelBase model_base(const KXmodel* m) {
+  ModelBase b;
+  const auto* resource = reinterpret_cast<const u8*>(m->resource);
+  if (resource == nullptr || _resTable == nullptr) return b;
+  for (int pass = 0; pass < 2; ++pass) {
+    const u32 header = pass == 0 ? 64u : 0u;
+    for (u32 i = 0; i < _resCount; ++i) {
+      const KXresEntry& e = _resTable[i];
+      const KXmemEntry* block = e.data != nullptr && e.memHandle != 0 ? KXmemGetEntry(e.memHandle) : nullptr;
+      if (block == nullptr || block->data == nullptr) continue;
+      const auto* p = static_cast<const u8*>(e.data);
+      if (p < block->data || p >= block->data + block->size) continue;
+      const u64 avail = u64(block->data + block->size - p);
+      if (avail < u64(header) + 32) continue;
+      if (pass == 0) {
+        const u32 kind = doredo::load_be32(p + 8);
+        if (doredo::load_be32(p + 16) != 5 || (kind != 16 && kind != 17)) continue;
+        if (doredo::load_be32(p + 64) != doredo::load_be32(p)) continue;
+      }
+      const u8* a = p + header;
+      const u32 file = doredo::load_be32(a), data = doredo::load_be32(a + 4), relocs = doredo::load_be32(a + 8);
+      if (data == 0 || u64(file) < u64(data) + 4ull * relocs + 32 || u64(file) > avail - header) continue;
+      const u8* section = a + 32;
+      if (resource < section || resource >= section + data) continue;
+      b.kind = pass == 0 ? "qmz" : "dat";
+      b.data_size = data;
+      b.found = true;
+      b.offset = u32(resource - section);
+      return b;
+    }
+  }
+  return b;
+}
+
 void texlog_machine(void* owner) {
   if (g_run.tex_state == 0) {
     g_run.tex_state = 2;
@@ -311,8 +358,11 @@ void texlog_machine(void* owner) {
       OSReport("[waza_viewer] texlog: the model has no joints\n");
       return;
     }
-    OSReport("[waza_viewer] texlog begin base=%s data_size=0x%X model_set=%s model_flags=0x%08X\n", "none", 0u, "none",
-             m->flags);
+    const ModelBase base = model_base(m);
+    char set[16] = "none";
+    if (base.found) snprintf(set, sizeof set, "0x%X", base.offset);
+    OSReport("[waza_viewer] texlog begin base=%s data_size=0x%X model_set=%s model_flags=0x%08X\n", base.kind,
+             base.data_size, set, m->flags);
     pc_waza_viewer_texlog_log = pc_waza_viewer_texlog_hook;
     g_run.tex_state = 1;
     return;

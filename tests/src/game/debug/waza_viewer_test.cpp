@@ -9,15 +9,18 @@
 #include <gtest/gtest.h>
 
 #include "debug/waza_sweep.h"
+#include "doredo/byte_order.hpp"
 #include "debug/waza_viewer.h"
 #include "field/camera.h"
 #include "kpl/cobj.h"
 #include "kpl/types.h"
 #include "kx/kx_camera.h"
+#include "kx/kx_mem.h"
 #include "kx/kx_model.h"
 #include "kx/kx_res.h"
 #include "kx/kx_uses.h"
 #include "moves/waza_effect.h"
+#include "pc_lowmem.h"
 #include "records/vexlorn_data.h"
 #include "support/scoped_env.h"
 #include "sequence/waza_viewer.h"
@@ -384,6 +387,84 @@ TEST_F(WazaViewerStart, TheOneTimeDumpComesOnceOnTheThirdDraw) {
   EXPECT_EQ(out.find("aim y"), std::string::npos) << "the aim height was refused";
   // Written once: later draws leave it alone.
   EXPECT_EQ(draw(5), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The texture log's search for the model's data: an engine heap of the test's own holds one
+// plain scene-graph archive and one creature container, the model's resource in the second.
+class WazaViewerTexlogBase : public WazaViewerStart {
+ protected:
+  static constexpr size_t kHeapBytes = 1u << 20;
+  void SetUp() override {
+    WazaViewerStart::SetUp();
+    static uint8_t* const area = static_cast<uint8_t*>(pc_lowmem_alloc(kHeapBytes));
+    ASSERT_NE(area, nullptr);
+    memset(area, 0, kHeapBytes);
+    KXmemInit(0, area, area + kHeapBytes);
+    saved_table_ = _resTable;
+    saved_count_res_ = _resCount;
+  }
+  void TearDown() override {
+    _resTable = saved_table_;
+    _resCount = saved_count_res_;
+    WazaViewerStart::TearDown();
+  }
+  // A block holding an archive of `data` bytes of data section after `header` bytes of
+  // container (the container's first word the archive's file size).
+  u8* block(u16* handle, u32 header, u32 data) {
+    const u32 file = 32 + data;
+    *handle = KXmemAlloc(header + file, 32);
+    u8* p = static_cast<u8*>(KXmemLock(*handle));
+    memset(p, 0, header + file);
+    doredo::store_be32(p + header, file);
+    doredo::store_be32(p + header + 4, data);
+    if (header != 0) {
+      doredo::store_be32(p, file);
+      doredo::store_be32(p + 8, 16);
+      doredo::store_be32(p + 16, 5);
+    }
+    return p;
+  }
+  KXresEntry* saved_table_ = nullptr;
+  u32 saved_count_res_ = 0;
+};
+
+KXresEntry g_wv_entries[2];
+
+TEST_F(WazaViewerTexlogBase, TheModelsArchiveIsFoundInsideItsContainer) {
+  env_.set("VASK_WAZA_VIEWER", "110");
+  env_.set("VASK_WAZA_VIEWER_TEXLOG", "1");
+  start();
+  spawned();
+  u16 plain = 0, container = 0;
+  u8* a = block(&plain, 0, 0x100);
+  u8* c = block(&container, 64, 0x200);
+  g_wv_entries[0] = KXresEntry{plain, a, 5, 1, nullptr};
+  g_wv_entries[1] = KXresEntry{container, c, 5, 2, nullptr};
+  _resTable = g_wv_entries;
+  _resCount = 2;
+  g_wv_model.resource = reinterpret_cast<const KXmodelResource*>(c + 64 + 32 + 0x40);
+  draw(3);
+  EXPECT_EQ(draw(), "[waza_viewer] texlog begin base=qmz data_size=0x200 model_set=0x40 model_flags=0x00000000\n");
+  draw(31);
+
+  // In the plain archive; a resource past the data section belongs to none.
+  start();
+  spawned();
+  g_wv_model.resource = reinterpret_cast<const KXmodelResource*>(a + 32 + 0xFC);
+  draw(3);
+  EXPECT_EQ(draw(), "[waza_viewer] texlog begin base=dat data_size=0x100 model_set=0xFC model_flags=0x00000000\n");
+  draw(31);
+  start();
+  spawned();
+  g_wv_model.resource = reinterpret_cast<const KXmodelResource*>(a + 32 + 0x100);
+  draw(3);
+  EXPECT_EQ(draw(), "[waza_viewer] texlog begin base=none data_size=0x0 model_set=none model_flags=0x00000000\n");
+  draw(31);
+  g_wv_model.resource = nullptr;
 }
 
 }  // namespace
