@@ -16,6 +16,7 @@
 #include "kpl/mobj.h"
 #include "kpl/tobj.h"
 #include "kpl/robj.h"
+#include "kpl/state.h"
 #include "kx/kx_camera.h"
 #include "doredo/byte_order.hpp"
 #include "kx/kx_mem.h"
@@ -308,7 +309,9 @@ struct ModelBase {
   u32 data_size = 0;
   bool found = false;
   u32 offset = 0;
+  const u8* section = nullptr;
 };
+ModelBase g_base;
 
 ModelBase model_base(const KXmodel* m) {
   ModelBase b;
@@ -338,6 +341,7 @@ ModelBase model_base(const KXmodel* m) {
       b.data_size = data;
       b.found = true;
       b.offset = u32(resource - section);
+      b.section = section;
       return b;
     }
   }
@@ -358,7 +362,8 @@ void texlog_machine(void* owner) {
       OSReport("[waza_viewer] texlog: the model has no joints\n");
       return;
     }
-    const ModelBase base = model_base(m);
+    g_base = model_base(m);
+    const ModelBase& base = g_base;
     char set[16] = "none";
     if (base.found) snprintf(set, sizeof set, "0x%X", base.offset);
     OSReport("[waza_viewer] texlog begin base=%s data_size=0x%X model_set=%s model_flags=0x%08X\n", base.kind,
@@ -379,6 +384,105 @@ void texlog_machine(void* owner) {
     g_run.tex_state = 2;
     OSReport("[waza_viewer] texlog done draws=0 (no PObj of the model drawn through KPL_PObjDisp in 30 frames)\n");
   }
+}
+
+// ---- The texture log's texture lines
+
+// 32-bit FNV-1a.
+u32 fnv1a(const u8* p, u32 n) {
+  u32 h = 2166136261u;
+  for (u32 i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
+  return h;
+}
+
+// Whether n bytes at p lie inside the model's data section; only those are read or named.
+bool in_section(const u8* p, u32 n) {
+  const ModelBase& b = g_base;
+  return b.section != nullptr && p != nullptr && p >= b.section && u64(p - b.section) + n <= b.data_size;
+}
+
+void offset_text(char (&out)[16], const u8* p, u32 n) {
+  if (in_section(p, n)) snprintf(out, sizeof out, "0x%X", u32(p - g_base.section));
+  else snprintf(out, sizeof out, "none");
+}
+
+const char* coord_name(char (&out)[16], u32 flags) {
+  static const char* const kNames[7] = {"uv", "reflection", "highlight", "shadow", "toon", "gradation", "backlight"};
+  const u32 c = flags & 0xF;
+  if (c < 7) return kNames[c];
+  snprintf(out, sizeof out, "other%u", c);
+  return out;
+}
+
+u32 colour_word(const GXColor& c) { return (u32(c.r) << 24) | (u32(c.g) << 16) | (u32(c.b) << 8) | c.a; }
+
+void texture_lines(const char* label, int32_t i, const KPL_TObj& t) {
+  constexpr u32 kImageDesc = 24, kLodDesc = 16;
+  const u8* desc = t.imagedesc;
+  // A description outside the model's data could be anything: its words are read only in it.
+  const bool readable = in_section(desc, kImageDesc);
+  const u8* img = readable ? kx_ptr<const u8>(doredo::load_be32(desc)) : nullptr;
+  const u32 w = readable ? doredo::load_be16(desc + 4) : 0, h = readable ? doredo::load_be16(desc + 6) : 0;
+  const u32 fmt = readable ? doredo::load_be32(desc + 8) : 0, mip = readable ? doredo::load_be32(desc + 12) : 0;
+  const auto bef = [](const u8* p) {
+    const u32 v = doredo::load_be32(p);
+    float f;
+    memcpy(&f, &v, 4);
+    return f;
+  };
+  const f32 minlod = readable ? bef(desc + 16) : 0.0f, maxlod = readable ? bef(desc + 20) : 0.0f;
+  const bool has_lod = in_section(t.lod, kLodDesc);
+  const u32 min = has_lod ? doredo::load_be32(t.lod) : 0;
+  const bool palette = fmt >= 8 && fmt <= 10;
+  u32 min_used = min;
+  if (palette && min_used == 5) min_used = 3;
+  if (mip == 0) min_used &= 1;
+  char img_at[16], desc_at[16], coord[16];
+  offset_text(img_at, img, 32);
+  offset_text(desc_at, desc, kImageDesc);
+  const u32 img_hash = in_section(img, 32) ? fnv1a(img, 32) : 0;
+  OSReport("[waza_viewer] texlog tobj %s tobj=%d map=%d coord=%d texmtx=%d src=%d coordtype=%s img=%s img_hash=%08X "
+           "imgdesc=%s fmt=%d w=%u h=%u mip=%u minlod=%.6f maxlod=%.6f wrap_s=%d wrap_t=%d repeat_s=%u repeat_t=%u "
+           "mag=%d min=%d min_used=%d lod=%s lodbias=%.6f bias_clamp=%u edge_lod=%u aniso=%u\n",
+           label, i, t.id, t.coord, t.mtxid, t.src, coord_name(coord, t.flags), img_at, img_hash, desc_at, int(fmt), w,
+           h, mip, minlod, maxlod, t.wrap_s, t.wrap_t, unsigned(t.repeat_s), unsigned(t.repeat_t), t.magFilt, int(min),
+           int(min_used), has_lod ? "desc" : "default", has_lod ? bef(t.lod + 4) : 0.0f, has_lod ? t.lod[8] : 0u,
+           has_lod ? t.lod[9] : 0u, has_lod ? doredo::load_be32(t.lod + 12) : 0u);
+  if (palette && t.tlut != nullptr) {
+    const KPL_Tlut& p = *t.tlut;
+    const u32 bytes = p.n_entries <= 16 ? 2u * p.n_entries : 32u;
+    char lut_at[16];
+    offset_text(lut_at, p.lut, bytes);
+    OSReport("[waza_viewer] texlog tlut %s tobj=%d tlut=%s tlut_hash=%08X tlut_fmt=%u tlut_n=%u tlut_name=%u "
+             "tlut_no=%d\n",
+             label, i, lut_at, in_section(p.lut, bytes) ? fnv1a(p.lut, bytes) : 0u, p.fmt, unsigned(p.n_entries),
+             p.tlut_name, int(t.tlut_no));
+  } else {
+    OSReport("[waza_viewer] texlog tlut %s tobj=%d tlut=none\n", label, i);
+  }
+  const u32 colormap = (t.flags >> 16) & 0xF, alphamap = (t.flags >> 20) & 0xF, lightmap = t.flags & 0x1F0;
+  const u32 bump = (t.flags & TEX_BUMP) ? 1 : 0;
+  if (const KPL_TObjTev* v = t.tev) {
+    char konst[16], tev0[16], tev1[16];
+    snprintf(konst, sizeof konst, "%08X", colour_word(v->konst));
+    snprintf(tev0, sizeof tev0, "%08X", colour_word(v->tev0));
+    snprintf(tev1, sizeof tev1, "%08X", colour_word(v->tev1));
+    OSReport("[waza_viewer] texlog tobjtev %s tobj=%d flags=0x%08X colormap=%u alphamap=%u lightmap=0x%03X bump=%u "
+             "blending=%.6f tev=1 color_op=%u alpha_op=%u color_bias=%u alpha_bias=%u color_scale=%u alpha_scale=%u "
+             "color_clamp=%u alpha_clamp=%u color_abcd=%u,%u,%u,%u alpha_abcd=%u,%u,%u,%u konst=%s tev0=%s tev1=%s "
+             "active=0x%08X\n",
+             label, i, t.flags, colormap, alphamap, lightmap, bump, t.blending, v->color_op, v->alpha_op, v->color_bias,
+             v->alpha_bias, v->color_scale, v->alpha_scale, v->color_clamp, v->alpha_clamp, v->color_a, v->color_b,
+             v->color_c, v->color_d, v->alpha_a, v->alpha_b, v->alpha_c, v->alpha_d, konst, tev0, tev1, v->active);
+  } else {
+    OSReport("[waza_viewer] texlog tobjtev %s tobj=%d flags=0x%08X colormap=%u alphamap=%u lightmap=0x%03X bump=%u "
+             "blending=%.6f tev=0\n",
+             label, i, t.flags, colormap, alphamap, lightmap, bump, t.blending);
+  }
+  OSReport("[waza_viewer] texlog tobjmtx %s tobj=%d scale=%.6f,%.6f,%.6f rotate=%.6f,%.6f,%.6f "
+           "translate=%.6f,%.6f,%.6f anim_id=%u\n",
+           label, i, t.scale.x, t.scale.y, t.scale.z, t.rotate.x, t.rotate.y, t.rotate.z, t.translate.x, t.translate.y,
+           t.translate.z, unsigned(t.anim_id));
 }
 
 // ---- The emitter log's frame summary
@@ -746,8 +850,15 @@ void pc_waza_viewer_texlog_hook(const void* jobj, const void* polygon, u32 rende
   } else {
     OSReport("[waza_viewer] texlog mat %s class=%s mrm=0x%08X material=none\n", label, cls, material->rendermode);
   }
+  if (const KPL_PEDesc* pe = material->pe)
+    OSReport("[waza_viewer] texlog matpe %s flags=0x%02X ref0=%u ref1=%u dst_alpha=%u type=%u src=%u dst=%u logic=%u "
+             "z_comp=%u alpha_comp0=%u alpha_op=%u alpha_comp1=%u\n",
+             label, pe->flags, pe->ref0, pe->ref1, pe->dst_alpha, pe->type, pe->src_factor, pe->dst_factor, pe->logic_op,
+             pe->z_comp, pe->alpha_comp0, pe->alpha_op, pe->alpha_comp1);
+  else
+    OSReport("[waza_viewer] texlog matpe %s none\n", label);
   int32_t textures = 0;
-  for (const KPL_TObj* t = material->tobj; t != nullptr && textures < 16; t = t->next) ++textures;
+  for (const KPL_TObj* t = material->tobj; t != nullptr && textures < 16; t = t->next) texture_lines(label, textures++, *t);
   OSReport("[waza_viewer] texlog end %s tobjs=%d\n", label, textures);
 }
 

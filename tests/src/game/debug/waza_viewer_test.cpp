@@ -13,6 +13,9 @@
 #include "debug/waza_viewer.h"
 #include "field/camera.h"
 #include "kpl/cobj.h"
+#include "kpl/mobj.h"
+#include "kpl/state.h"
+#include "kpl/tobj.h"
 #include "kpl/types.h"
 #include "kx/kx_camera.h"
 #include "kx/kx_mem.h"
@@ -463,6 +466,96 @@ TEST_F(WazaViewerTexlogBase, TheModelsArchiveIsFoundInsideItsContainer) {
   g_wv_model.resource = reinterpret_cast<const KXmodelResource*>(a + 32 + 0x100);
   draw(3);
   EXPECT_EQ(draw(), "[waza_viewer] texlog begin base=none data_size=0x0 model_set=none model_flags=0x00000000\n");
+  draw(31);
+  g_wv_model.resource = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+KPL_DObj g_wv_tex_dobj;
+KPL_PObj g_wv_tex_pobj;
+KPL_MObj g_wv_tex_mobj;
+KPL_TObj g_wv_tex_tobj;
+KPL_PEDesc g_wv_tex_pe;
+
+u32 fnv(const u8* p, u32 n) {
+  u32 h = 2166136261u;
+  for (u32 i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
+  return h;
+}
+
+TEST_F(WazaViewerTexlogBase, ATextureIsDescribedFromTheModelsOwnData) {
+  env_.set("VASK_WAZA_VIEWER", "110");
+  env_.set("VASK_WAZA_VIEWER_TEXLOG", "1");
+  start();
+  spawned();
+  u16 plain = 0;
+  u8* a = block(&plain, 0, 0x200);
+  u8* section = a + 32;
+  g_wv_entries[0] = KXresEntry{plain, a, 5, 1, nullptr};
+  _resTable = g_wv_entries;
+  _resCount = 1;
+  g_wv_model.resource = reinterpret_cast<const KXmodelResource*>(section);
+  // The image description at 0x40 names the image at 0x80: 8 x 4, format 1, no mipmaps.
+  u8* desc = section + 0x40;
+  u8* image = section + 0x80;
+  for (int i = 0; i < 32; ++i) image[i] = u8(i * 7);
+  doredo::store_be32(desc, kx_addr32(image, __FILE__, __LINE__));
+  doredo::store_be16(desc + 4, 8);
+  doredo::store_be16(desc + 6, 4);
+  doredo::store_be32(desc + 8, 1);
+  memset(&g_wv_tex_tobj, 0, sizeof g_wv_tex_tobj);
+  g_wv_tex_tobj.id = 2;
+  g_wv_tex_tobj.flags = 1;  // reflection
+  g_wv_tex_tobj.imagedesc = desc;
+  g_wv_tex_tobj.scale = Vec{1, 2, 3};
+  g_wv_tex_tobj.anim_id = 9;
+  memset(&g_wv_tex_pe, 0, sizeof g_wv_tex_pe);
+  g_wv_tex_pe.ref0 = 128;
+  memset(&g_wv_tex_mobj, 0, sizeof g_wv_tex_mobj);
+  g_wv_tex_mobj.rendermode = 0x10;
+  g_wv_tex_mobj.tobj = &g_wv_tex_tobj;
+  g_wv_tex_mobj.pe = &g_wv_tex_pe;
+  memset(&g_wv_tex_dobj, 0, sizeof g_wv_tex_dobj);
+  memset(&g_wv_tex_pobj, 0, sizeof g_wv_tex_pobj);
+  g_wv_tex_dobj.pobj = &g_wv_tex_pobj;
+  g_wv_tex_dobj.mobj = &g_wv_tex_mobj;
+  g_wv_joints[3].u.dobj = &g_wv_tex_dobj;
+  draw(3);
+  EXPECT_EQ(draw(), "[waza_viewer] texlog begin base=dat data_size=0x200 model_set=0x0 model_flags=0x00000000\n");
+  testing::internal::CaptureStdout();
+  pc_waza_viewer_texlog_log(&g_wv_joints[3], &g_wv_tex_pobj, 0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  g_wv_joints[3].u.dobj = nullptr;
+  char hash[16];
+  snprintf(hash, sizeof hash, "%08X", fnv(image, 32));
+  for (const std::string line : {
+           std::string("[waza_viewer] texlog mat draw=0 part=3 dobj=0 pobj=0 class=kx mrm=0x00000010 material=none\n"),
+           std::string("[waza_viewer] texlog matpe draw=0 part=3 dobj=0 pobj=0 flags=0x00 ref0=128 ref1=0"),
+           std::string("[waza_viewer] texlog tobj draw=0 part=3 dobj=0 pobj=0 tobj=0 map=2 coord=0 texmtx=0 src=0 "
+                       "coordtype=reflection img=0x80 img_hash=") +
+               hash + " imgdesc=0x40 fmt=1 w=8 h=4 mip=0 minlod=0.000000 maxlod=0.000000",
+           std::string(" lod=default lodbias=0.000000 bias_clamp=0 edge_lod=0 aniso=0\n"),
+           std::string("[waza_viewer] texlog tlut draw=0 part=3 dobj=0 pobj=0 tobj=0 tlut=none\n"),
+           std::string("[waza_viewer] texlog tobjtev draw=0 part=3 dobj=0 pobj=0 tobj=0 flags=0x00000001 colormap=0 "
+                       "alphamap=0 lightmap=0x000 bump=0 blending=0.000000 tev=0\n"),
+           std::string("[waza_viewer] texlog tobjmtx draw=0 part=3 dobj=0 pobj=0 tobj=0 scale=1.000000,2.000000,3.000000 "
+                       "rotate=0.000000,0.000000,0.000000 translate=0.000000,0.000000,0.000000 anim_id=9\n"),
+           std::string("[waza_viewer] texlog end draw=0 part=3 dobj=0 pobj=0 tobjs=1\n"),
+       })
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+
+  // A description outside the model's data is not read.
+  u8 stray[24] = {};
+  g_wv_tex_tobj.imagedesc = stray;
+  g_wv_joints[3].u.dobj = &g_wv_tex_dobj;
+  testing::internal::CaptureStdout();
+  pc_waza_viewer_texlog_log(&g_wv_joints[3], &g_wv_tex_pobj, 0);
+  const std::string stray_out = testing::internal::GetCapturedStdout();
+  g_wv_joints[3].u.dobj = nullptr;
+  EXPECT_NE(stray_out.find("img=none img_hash=00000000 imgdesc=none fmt=0 w=0 h=0"), std::string::npos) << stray_out;
   draw(31);
   g_wv_model.resource = nullptr;
 }
