@@ -19,6 +19,7 @@
 #include "kpl/state.h"
 #include "kx/kx_camera.h"
 #include "doredo/byte_order.hpp"
+#include "kx/kx_material.h"
 #include "kx/kx_mem.h"
 #include "kx/kx_model.h"
 #include "kx/kx_res.h"
@@ -45,6 +46,7 @@ constexpr int32_t kTexLogDrawsMax = 512;
 constexpr int32_t kWaitFrames = 30;
 constexpr uint32_t kGeneratorsMax = 4096;
 constexpr int32_t kRefObjectsMax = 256;
+constexpr u32 kMaterialsMax = 4096;
 
 struct Settings {
   int32_t species = 0;
@@ -387,6 +389,14 @@ void texlog_machine(void* owner) {
 }
 
 // ---- The texture log's texture lines
+
+// The engine's record of a scene-graph material, or null when the engine keeps none for it.
+const KXmaterial* engine_material(const KPL_MObj* m) {
+  if (lbl_8047AB1C == nullptr) return nullptr;
+  for (u32 i = 0; i < lbl_8047AB20 && i < kMaterialsMax; ++i)
+    if (lbl_8047AB1C[i].inUse && lbl_8047AB1C[i].mobj == m) return &lbl_8047AB1C[i];
+  return nullptr;
+}
 
 // 32-bit FNV-1a.
 u32 fnv1a(const u8* p, u32 n) {
@@ -850,6 +860,14 @@ void pc_waza_viewer_texlog_hook(const void* jobj, const void* polygon, u32 rende
   } else {
     OSReport("[waza_viewer] texlog mat %s class=%s mrm=0x%08X material=none\n", label, cls, material->rendermode);
   }
+  if (const KXmaterial* x = engine_material(material))
+    OSReport("[waza_viewer] texlog kxmat %s ext=0x%04X modulate=%02X%02X%02X%02X channels=%u,%u,%u,%u env=%d "
+             "env_mode=%d env_type=%d env_blend=%.6f\n",
+             label, unsigned(x->extensions), x->modulate[0], x->modulate[1], x->modulate[2], x->modulate[3], x->channels[0],
+             x->channels[1], x->channels[2], x->channels[3], x->envTObj != nullptr ? 1 : 0, x->envMode, x->envType,
+             x->envBlend);
+  else
+    OSReport("[waza_viewer] texlog kxmat %s none\n", label);
   if (const KPL_PEDesc* pe = material->pe)
     OSReport("[waza_viewer] texlog matpe %s flags=0x%02X ref0=%u ref1=%u dst_alpha=%u type=%u src=%u dst=%u logic=%u "
              "z_comp=%u alpha_comp0=%u alpha_op=%u alpha_comp1=%u\n",

@@ -18,6 +18,7 @@
 #include "kpl/tobj.h"
 #include "kpl/types.h"
 #include "kx/kx_camera.h"
+#include "kx/kx_material.h"
 #include "kx/kx_mem.h"
 #include "kx/kx_model.h"
 #include "kx/kx_res.h"
@@ -479,6 +480,7 @@ KPL_PObj g_wv_tex_pobj;
 KPL_MObj g_wv_tex_mobj;
 KPL_TObj g_wv_tex_tobj;
 KPL_PEDesc g_wv_tex_pe;
+KXmaterial g_wv_kxmats[2];
 
 u32 fnv(const u8* p, u32 n) {
   u32 h = 2166136261u;
@@ -523,16 +525,34 @@ TEST_F(WazaViewerTexlogBase, ATextureIsDescribedFromTheModelsOwnData) {
   g_wv_tex_dobj.pobj = &g_wv_tex_pobj;
   g_wv_tex_dobj.mobj = &g_wv_tex_mobj;
   g_wv_joints[3].u.dobj = &g_wv_tex_dobj;
+  // The engine's record of the material.
+  memset(g_wv_kxmats, 0, sizeof g_wv_kxmats);
+  g_wv_kxmats[1] = KXmaterial{};
+  g_wv_kxmats[1].inUse = 1;
+  g_wv_kxmats[1].extensions = 5;
+  g_wv_kxmats[1].mobj = &g_wv_tex_mobj;
+  const u8 modulate[4] = {127, 127, 127, 64};
+  memcpy(g_wv_kxmats[1].modulate, modulate, 4);
+  for (u32 c = 0; c < 4; ++c) g_wv_kxmats[1].channels[c] = c;
+  g_wv_kxmats[1].envBlend = 0.5f;
+  KXmaterial* const saved_pool = lbl_8047AB1C;
+  const u32 saved_pool_count = lbl_8047AB20;
+  lbl_8047AB1C = g_wv_kxmats;
+  lbl_8047AB20 = 2;
   draw(3);
   EXPECT_EQ(draw(), "[waza_viewer] texlog begin base=dat data_size=0x200 model_set=0x0 model_flags=0x00000000\n");
   testing::internal::CaptureStdout();
   pc_waza_viewer_texlog_log(&g_wv_joints[3], &g_wv_tex_pobj, 0);
   const std::string out = testing::internal::GetCapturedStdout();
   g_wv_joints[3].u.dobj = nullptr;
+  lbl_8047AB1C = saved_pool;
+  lbl_8047AB20 = saved_pool_count;
   char hash[16];
   snprintf(hash, sizeof hash, "%08X", fnv(image, 32));
   for (const std::string line : {
            std::string("[waza_viewer] texlog mat draw=0 part=3 dobj=0 pobj=0 class=kx mrm=0x00000010 material=none\n"),
+           std::string("[waza_viewer] texlog kxmat draw=0 part=3 dobj=0 pobj=0 ext=0x0005 modulate=7F7F7F40 "
+                       "channels=0,1,2,3 env=0 env_mode=0 env_type=0 env_blend=0.500000\n"),
            std::string("[waza_viewer] texlog matpe draw=0 part=3 dobj=0 pobj=0 flags=0x00 ref0=128 ref1=0"),
            std::string("[waza_viewer] texlog tobj draw=0 part=3 dobj=0 pobj=0 tobj=0 map=2 coord=0 texmtx=0 src=0 "
                        "coordtype=reflection img=0x80 img_hash=") +
