@@ -17,8 +17,9 @@ constexpr u32 kRecordsMax = 65536;
 constexpr u32 kImageBytesMax = 1024 * 1024;
 bool g_particles = false;
 
-// The record of the bank whose command list begins highest at or below `at`; -1 for none.
-s32 record_of(u32 bank, const u8* at) {
+}  // namespace
+
+s32 pc_waza_particle_record(u32 bank, const u8* at) {
   if (bank > 63 || at == nullptr) return -1;
   s32 best = -1;
   const u8* best_at = nullptr;
@@ -32,6 +33,8 @@ s32 record_of(u32 bank, const u8* at) {
   }
   return best;
 }
+
+namespace {
 
 // A colour as the particle shows it now: on its way from the stored colour to the target.
 GXColor8 shown(const GXColor8& colour, const GXColor8& target, u16 remaining, u16 count) {
@@ -66,7 +69,8 @@ void texture(char (&out)[96], const KPL_Particle& p) {
     default: bytes = 0; break;
   }
   u32 sum = 0;
-  const auto* image = p.poseNum < g->num && p.poseNum < g->entries ? static_cast<const u8*>(g->texTable[p.poseNum]) : nullptr;
+  const bool listed = p.poseNum < g->num && p.poseNum < g->entries;
+  const auto* image = listed ? static_cast<const u8*>(g->texTable[p.poseNum]) : nullptr;
   if (image != nullptr && bytes <= kImageBytesMax)
     for (u32 i = 0; i < bytes; ++i) sum += image[i];
   snprintf(out, sizeof out, "%u/%u fmt %u %ux%u sum %u", unsigned(p.texGroup), unsigned(p.poseNum), g->fmt, g->width,
@@ -91,8 +95,8 @@ void line(uint32_t now, s32 link, const KPL_Particle& p) {
   }
   if (const KPL_Generator* g = p.gen) {
     const Vec at = placed(g->appsrt, g->pos);
-    snprintf(gen, sizeof gen, "%p rec %u id %u at %.3f,%.3f,%.3f", static_cast<const void*>(g),
-             unsigned(record_of(g->bank, g->cmdList)), unsigned(g->idnum), at.x, at.y, at.z);
+    snprintf(gen, sizeof gen, "%p rec %d id %u at %.3f,%.3f,%.3f", static_cast<const void*>(g),
+             pc_waza_particle_record(g->bank, g->cmdList), unsigned(g->idnum), at.x, at.y, at.z);
   } else {
     snprintf(gen, sizeof gen, "none");
   }
@@ -108,7 +112,8 @@ void line(uint32_t now, s32 link, const KPL_Particle& p) {
            "%.3f,%.3f,%.3f centre %.3f,%.3f,%.3f vel %.3f,%.3f,%.3f | gen %s | appsrt %s | prim %s env %s C0 %s C1 %s | "
            "tex %s | trail %.3f cmd %u wait %u blend prim %u,%u,%u,%u->%u,%u,%u,%u %u/%u env %u,%u,%u,%u->%u,%u,%u,%u "
            "%u/%u\n",
-           now, link, static_cast<const void*>(&p), unsigned(p.idnum), unsigned(p.bank), record_of(p.bank, command),
+           now, link, static_cast<const void*>(&p), unsigned(p.idnum), unsigned(p.bank),
+           pc_waza_particle_record(p.bank, command),
            p.kind, p.kind & 0x80100480u, unsigned(p.life), p.size, p.pos.x, p.pos.y, p.pos.z, centre.x, centre.y,
            centre.z, p.vel.x, p.vel.y, p.vel.z, gen, app, sprim, senv, c0, c1, tex, p.trail, unsigned(p.cmdPtr),
            unsigned(p.cmdWait), p.primCol.r, p.primCol.g, p.primCol.b, p.primCol.a, p.primColTarget.r,

@@ -529,8 +529,10 @@ void ptclhook_frame(KXmodel* model) {
     const u32 child = psGetParticleChildCount(g);
     children += child;
     char piece[96];
-    const int n = snprintf(piece, sizeof piece, " [id %u gen %u life %u/%u child %u%s]", unsigned(g->idnum),
-                           unsigned(g->type), unsigned(g->genLife), 0u, unsigned(child),
+    const int32_t rec = pc_waza_particle_record(g->bank, g->cmdList);
+    const KPL_PSCmdList* record = rec >= 0 ? psGetCmdList(g->bank, u32(rec)) : nullptr;
+    const int n = snprintf(piece, sizeof piece, " [id %u gen %d life %u/%u child %u%s]", unsigned(g->idnum), rec,
+                           unsigned(g->genLife), record != nullptr ? unsigned(record->genLife) : 0u, unsigned(child),
                            (g->kind & 8) ? " ended, kept" : "");
     if (n > 0 && used + size_t(n) < sizeof text) {
       memcpy(text + used, piece, size_t(n) + 1);
@@ -843,7 +845,10 @@ void pc_waza_viewer_texlog_hook(const void* jobj, const void* polygon, u32 rende
   GXCullMode cull = GX_CULL_NONE;
   GXGetCullMode(&cull);
   OSReport("[waza_viewer] texlog pobj %s flags=0x%04X type=%s cull=%d rm=0x%08X setup=%d\n", label, unsigned(p->flags),
-           kind == POBJ_SKIN ? "skin" : kind == POBJ_SHAPEANIM ? "shapeanim" : kind == POBJ_ENVELOPE ? "envelope" : "unknown",
+           kind == POBJ_SKIN        ? "skin"
+           : kind == POBJ_SHAPEANIM ? "shapeanim"
+           : kind == POBJ_ENVELOPE  ? "envelope"
+                                    : "unknown",
            int(cull), renderMode, (renderMode & (1u << 26)) == 0 ? 1 : 0);
   ++g_run.tex_draws;
   if (material == nullptr) {
@@ -887,9 +892,10 @@ void pc_waza_viewer_ptclhook_hook(void* model, u32 bank, u32 id, u32 jointIndex,
   const char* who = name_of(model);
   if (const auto* g = static_cast<const KPL_Generator*>(generator)) {
     OSReport("[waza_viewer] ptclhook frame %d start: %s, anim frame %.2f, part %u, key bank %u gen %u -> generator id %u "
-             "(bank %u gen %u link %u) genLife %u, particle life %u, kind 0x%X, rate %.4f%s\n",
+             "(bank %u gen %d link %u) genLife %u, particle life %u, kind 0x%X, rate %.4f%s\n",
              g_run.hook_frame, who, frame, jointIndex, bank, id, unsigned(g->idnum), unsigned(g->bank),
-             unsigned(g->type), unsigned(g->linkNo), unsigned(g->genLife), unsigned(g->life), g->kind, g->count,
+             pc_waza_particle_record(g->bank, g->cmdList), unsigned(g->linkNo), unsigned(g->genLife), unsigned(g->life),
+             g->kind, g->count,
              g->count < 0.0f ? " (fixed rate)" : " (random rate)");
     return;
   }

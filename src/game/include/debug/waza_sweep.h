@@ -74,6 +74,9 @@ void pc_waza_sweep_log_models(uint32_t now, void* const owners[2]);
 void pc_waza_sweep_set_particle_log(int on);
 bool pc_waza_sweep_particle_log_on();
 void pc_waza_sweep_log_particles(uint32_t now);
+// The record of particle bank `bank` whose command list begins highest at or below `at` (a
+// particle's or generator's current command); -1 for none, a bank above 63 or no records.
+int32_t pc_waza_particle_record(uint32_t bank, const uint8_t* at);
 
 extern "C" {
 // The viewer thread's hook in sweep mode: builds the list on the first model-mode cycle,

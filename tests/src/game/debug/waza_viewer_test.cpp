@@ -549,7 +549,7 @@ TEST_F(WazaViewerTexlogBase, ATextureIsDescribedFromTheModelsOwnData) {
   lbl_8047AB20 = saved_pool_count;
   char hash[16];
   snprintf(hash, sizeof hash, "%08X", fnv(image, 32));
-  for (const std::string line : {
+  for (const std::string& line : {
            std::string("[waza_viewer] texlog mat draw=0 part=3 dobj=0 pobj=0 class=kx mrm=0x00000010 material=none\n"),
            std::string("[waza_viewer] texlog kxmat draw=0 part=3 dobj=0 pobj=0 ext=0x0005 modulate=7F7F7F40 "
                        "channels=0,1,2,3 env=0 env_mode=0 env_type=0 env_blend=0.500000\n"),
