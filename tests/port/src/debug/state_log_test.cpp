@@ -81,7 +81,9 @@ int SlogCamera(float eye[3], float interest[3], float* fov) {
   return 1;
 }
 
-const PcStateLogGame kSlogGame = {SlogRoom, SlogSlots, SlogFlags, SlogRng, SlogParty, SlogHero, SlogFade, SlogCamera};
+const PcStateLogGame kSlogGame = {SlogRoom, SlogSlots, SlogFlags, SlogRng, SlogParty, SlogHero, SlogFade, SlogCamera,
+                                  nullptr,  nullptr,   nullptr,   nullptr, nullptr,   nullptr,  nullptr,  nullptr,
+                                  nullptr,  nullptr,   nullptr,   nullptr, nullptr,   nullptr};
 
 // Bit by bit, as the checksum is defined (reflected 0xEDB88320, all ones in and out), to check
 // the order the words are fed in.
@@ -120,7 +122,7 @@ class StateLogLines : public ::testing::Test {
   // The logs are made after the test set its switches, as they are read once.
   pc_state_log::Logs& Logs() {
     if (!logs_) {
-      logs_ = std::make_unique<pc_state_log::Logs>(pc_state_log::Sources{out_, SlogRetrace, SlogEnv, SlogEventOn, SlogAppeared, SlogFadeDone});
+      logs_ = std::make_unique<pc_state_log::Logs>(pc_state_log::Sources{out_, SlogRetrace, SlogEnv, SlogEventOn, SlogAppeared, SlogFadeDone, nullptr, nullptr, nullptr, nullptr});
       logs_->set_game(&kSlogGame);
     }
     return *logs_;
