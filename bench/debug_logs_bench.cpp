@@ -92,7 +92,7 @@ void BM_StateLogs_FlagComparison(benchmark::State& state) {
   FILE* sink = fopen("/dev/null", "w");
   static const PcStateLogGame game = {nullptr, nullptr, bench_flag_class, nullptr, nullptr, nullptr, nullptr, nullptr,
                                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
   auto* logs = new pc_state_log::Logs(
       pc_state_log::Sources{sink, bench_retrace, bench_event_level_one, bench_event_log_off, nullptr, nullptr,
                             nullptr, nullptr, nullptr, nullptr});

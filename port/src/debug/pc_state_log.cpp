@@ -191,22 +191,27 @@ Logs::~Logs() {
 
 void Logs::frame(uint32_t game_frame) {
   if (!switches_read_) read_switches_once();
-  npc_frame(game_frame);
-  msg_frame(game_frame);
+  // With none of the record logs on (the usual run) only the one test is paid for them.
+  if (records_on_) {
+    npc_frame(game_frame);
+    msg_frame(game_frame);
+  }
   if (src_.dialog_frame != nullptr) src_.dialog_frame();
-  camp_frame(game_frame);
+  if (records_on_) camp_frame(game_frame);
   fsys_frame(game_frame);
-  cache_frame(game_frame);
+  if (records_on_) cache_frame(game_frame);
   party_frame(game_frame);
-  menu_frame(game_frame);
-  fade_frame(game_frame);
-  sound_frame(game_frame);
-  sfx_frame(game_frame);
-  win_frame(game_frame);
-  floor_frame(game_frame);
-  owners_frame(game_frame);
-  anim_frame(game_frame);
-  vids_frame(game_frame);
+  if (records_on_) {
+    menu_frame(game_frame);
+    fade_frame(game_frame);
+    sound_frame(game_frame);
+    sfx_frame(game_frame);
+    win_frame(game_frame);
+    floor_frame(game_frame);
+    owners_frame(game_frame);
+    anim_frame(game_frame);
+    vids_frame(game_frame);
+  }
   event_frame(game_frame);
 }
 

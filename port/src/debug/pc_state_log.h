@@ -168,6 +168,7 @@ class Logs {
 
   // The switches below are read together at the first frame.
   bool switches_read_ = false;
+  bool records_on_ = false;  // any of the logs below
   int npc_ = 0, msg_ = 0, camp_ = 0, cache_ = 0, menu_ = 0, fade_ = 0, sound_ = 0, sfx_ = 0, win_ = 0;
   int floor_ = 0, owners_ = 0, anim_ = 0, vids_ = 0, relptr_ = -1;
   NpcFilter npc_filter_;
