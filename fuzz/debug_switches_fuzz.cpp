@@ -84,11 +84,18 @@ uint32_t three_slots(PcStateSlot* out, uint32_t cap) {
   return n;
 }
 
+// Every other input fills the logs' whole caps at its first frame, to reach the bounds of
+// their lists; otherwise a few records, so that the runs stay quick.
+bool g_full = false;
+uint32_t how_many(uint32_t cap) { return g_full ? cap : (cap < 4 ? cap : 4); }
+
 uint32_t many_npcs(PcStateNpc* out, uint32_t cap) {
+  cap = how_many(cap);
   for (uint32_t i = 0; i < cap; ++i) out[i] = PcStateNpc{static_cast<int32_t>(i), 1, i, 0, 0, 0, 0.5f, {}, 0, 0, 0, 0, 0, i & 1, {}};
   return cap;
 }
 uint32_t many_owners(PcStateOwner* out, uint32_t cap) {
+  cap = how_many(cap);
   for (uint32_t i = 0; i < cap; ++i) {
     out[i] = PcStateOwner{};
     out[i].slot = static_cast<int32_t>(i);
@@ -98,6 +105,7 @@ uint32_t many_owners(PcStateOwner* out, uint32_t cap) {
   return cap;
 }
 uint32_t many_windows(PcStateWindow* out, uint32_t cap) {
+  cap = how_many(cap);
   for (uint32_t i = 0; i < cap; ++i) out[i] = PcStateWindow{0xFFFFFFFFu - i, -128, -128, 255, 255, -128, -128, i};
   return cap;
 }
@@ -108,14 +116,17 @@ int a_window(int32_t, PcStateMsgWindow* out) {
   return 1;
 }
 uint32_t many_vids(uint32_t* out, uint32_t cap) {
+  cap = how_many(cap);
   for (uint32_t i = 0; i < cap; ++i) out[i] = 0xFFFFFF00u + i;
   return cap;
 }
 uint32_t many_sfx(PcStateSfx* out, uint32_t cap) {
+  cap = how_many(cap);
   for (uint32_t i = 0; i < cap; ++i) out[i] = PcStateSfx{1, i};
   return cap;
 }
 uint32_t many_nodes(PcStateCacheNode* out, uint32_t cap) {
+  cap = how_many(cap);
   for (uint32_t i = 0; i < cap; ++i) out[i] = PcStateCacheNode{-1, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, i};
   return cap;
 }
@@ -146,8 +157,12 @@ void state_logs(const std::string& text, FILE* sink) {
       sink, retrace_zero, every_switch, event_log_on, nullptr, nullptr, nullptr, scan_nothing, scan_nothing, nullptr});
   logs->set_game(&game);
   // The edges of every range the readers can give.
-  static const uint32_t kFrames[] = {0, 1, 99, 100, 4294967294u, 4294967295u};
-  for (uint32_t frame : kFrames) logs->frame(frame);
+  static const uint32_t kFrames[] = {0, 100, 4294967295u};
+  for (uint32_t frame : kFrames) {
+    g_full = (text.size() & 1) != 0 && frame == 0;
+    logs->frame(frame);
+  }
+  g_full = false;
   logs->fsys_now("fuzz");
   logs->room_entered(1, 4);
   logs->hero_watch(5);

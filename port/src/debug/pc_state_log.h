@@ -180,7 +180,7 @@ class Logs {
   char win_last_[512] = {};
   bool msg_printed_ = false, cache_printed_ = false, menu_printed_ = false, fade_printed_ = false;
   bool win_printed_ = false;
-  char scratch_[40960] = {};
+  alignas(16) char scratch_[40960] = {};  // also the records of the long lists
   bool camp_known_ = false;
   int32_t camp_first_ = 0;
   float camp_values_[12] = {};
