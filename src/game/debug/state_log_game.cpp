@@ -18,8 +18,8 @@ constexpr uint32_t kFlagLevels = 4;
 
 uint32_t state_log_room() { return lbl_8047ACC8 != nullptr ? std092_getCurrentRoomID() : 0; }
 
-// The camera parameter block, the two sound globals and the archive cache's nodes have no
-// record in this program, so their logs find nothing to print.
+// The two sound globals and the archive cache's nodes have no record in this program, so their
+// logs find nothing to print.
 const PcStateLogGame kStateLogGame = {
     state_log_room,
     pc_state_log_game_slots,
@@ -32,7 +32,7 @@ const PcStateLogGame kStateLogGame = {
     pc_state_log_game_characters,
     pc_state_log_game_msg_window,
     pc_state_log_game_frame_step,
-    nullptr,  // camera_params
+    pc_state_log_game_camera_params,
     nullptr,  // cache_nodes
     pc_state_log_game_windows,
     pc_state_log_game_fade,

@@ -1,5 +1,5 @@
 // The game-state logs' readers over the live records: the random state, the party, the hero,
-// the fade, the room characters, the windows and the message window, the sound table and
+// the fade, the room characters, the move camera's shot parameters, the windows and the message window, the sound table and
 // voices, the room manager, the move-effect owners and the pads. Records the port names by
 // byte position are read by position within the record's own size (0 past it), and every
 // walk is bounded by the record's count and the caller's cap.
@@ -22,6 +22,7 @@
 #include "people/people.h"
 #include "records/savedata.h"
 #include "records/vexlorn.h"
+#include "sequence/move_camera.h"
 #include "sequence/waza_sequence.h"
 #include "vask/bridge/msg_task.h"
 
@@ -63,9 +64,9 @@ int pc_state_log_game_party(PcStateCreature out[6], uint16_t pairs[128]) {
     out[slot] = PcStateCreature{};
     Vexlorn* v = hero != nullptr ? heroBiosGetVexlornPtr(hero, slot) : nullptr;
     if (v == nullptr) continue;
-    out[slot].species = vexlornGetStatus(v, 110, 0, 0);
-    out[slot].shown = vexlornGetStatus(v, 194, 0, 0);
-    out[slot].field197 = static_cast<int32_t>(vexlornGetStatus(v, 197, 0, 0));
+    out[slot].species = vexlornGetStatus(v, 0, 110, 0);
+    out[slot].shown = vexlornGetStatus(v, 0, 194, 0);
+    out[slot].field197 = static_cast<int32_t>(vexlornGetStatus(v, 0, 197, 0));
   }
   static_assert(kPairsOffset + kPairWords * 2 <= SAVEDATA_SIZE, "the pairs lie within the save body");
   memcpy(pairs, body + kPairsOffset, kPairWords * sizeof(uint16_t));
@@ -136,6 +137,16 @@ int pc_state_log_game_msg_window(int32_t id, PcStateMsgWindow* out) {
     for (u32 k = 0; k < kEntryWords; ++k) out->entry[k] = at<u32>(&t, sizeof t, k * 4);
     break;
   }
+  return 1;
+}
+
+int pc_state_log_game_camera_params(int32_t* first, float values[12]) {
+  if (first == nullptr || values == nullptr) return 0;
+  const WazaSequenceCameraParams& p = wazaSequenceCameraParams;
+  *first = p.motion;
+  const float all[12] = {p.size,    p.height,    p.rotationMin, p.rotationMax,  p.rotationBase, p.heightMin,
+                         p.heightMax, p.distanceMin, p.distanceMax, p.nearLength, p.middleLength, p.farLength};
+  memcpy(values, all, sizeof all);
   return 1;
 }
 

@@ -35,6 +35,8 @@ uint32_t pc_state_log_game_frame_step(void);
 // The window with the id, and the first active entry of the message work (among its first
 // 64) whose eighth word is the window's key.
 int pc_state_log_game_msg_window(int32_t id, PcStateMsgWindow* out);
+// The move camera's shot parameters: the motion and its 12 lengths and angles.
+int pc_state_log_game_camera_params(int32_t* first, float values[12]);
 // The open windows in their list's order, at most cap.
 uint32_t pc_state_log_game_windows(PcStateWindow* out, uint32_t cap);
 // The sound table's rows: whether each has a work record, and its handle.

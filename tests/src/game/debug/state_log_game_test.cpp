@@ -1,11 +1,12 @@
-// The game-state logs' readers over slots and flag levels of the test's own: the caller's cap
-// and the slot table's count both bound the copy, a name that does not end within its field is
-// left out, and missing flag states give no words.
+// The game-state logs' readers over records of the test's own: the caller's cap and the
+// record's count both bound every copy, a name that does not end within its field is left
+// out, and missing flag states, rooms or saves give nothing.
 #include <string.h>
 
 #include <gtest/gtest.h>
 
 #include "debug/state_log_game.h"
+#include "field/floor.h"
 #include "fsys/fsys_slot.h"
 #include "kx/kx_input.h"
 #include "kx/kx_msg.h"
@@ -13,8 +14,12 @@
 #include "menu/win_msg.h"
 #include "menu/window.h"
 #include "movie/fade.h"
-#include "vask/bridge/msg_task.h"
+#include "people/people.h"
 #include "records/flags.h"
+#include "records/savedata.h"
+#include "records/vexlorn.h"
+#include "sequence/move_camera.h"
+#include "vask/bridge/msg_task.h"
 
 namespace {
 
@@ -197,6 +202,88 @@ TEST(StateLogGameRecords, SoundRowsTellTheirWorkRecordsHandle) {
   EXPECT_EQ(pc_state_log_game_sfx(rows, 2), 0u);
   snd_data = saved;
   snd_data_number = saved_count;
+}
+
+}  // namespace
+
+// The characters, the party and the move camera's parameters: closed rooms and a missing save
+// give nothing; entries without a model give no position.
+
+namespace {
+
+PeopleEntry g_slg_people[2];
+
+TEST(StateLogGameRecords, CharactersOnlyWhileARoomIsOpenAndWithoutAModelNoPosition) {
+  KXFloorContext* const kept_context = lbl_8047ACC8;
+  PeopleEntry* const kept_table = lbl_8047B200;
+  const s32 kept_count = lbl_8047B1F8;
+  memset(g_slg_people, 0, sizeof g_slg_people);
+  g_slg_people[1].active = 1, g_slg_people[1].groupId = 3, g_slg_people[1].index = 7;
+  g_slg_people[1].state = 4, g_slg_people[1].subState = 5, g_slg_people[1].moveSpeed = 1.5f;
+  g_slg_people[1].moveTarget.z = -2.0f, g_slg_people[1].collisionZ = 8.0f, g_slg_people[1].wanderRadius = 30.0f;
+  g_slg_people[1].animBlendFactor = 0.75f, g_slg_people[1].targetYaw = 90.0f;
+  lbl_8047B200 = g_slg_people;
+  lbl_8047B1F8 = 2;
+  KXFloorContext context = {};
+  PcStateNpc out[4] = {};
+  lbl_8047ACC8 = nullptr;
+  EXPECT_EQ(pc_state_log_game_characters(out, 4), 0u);
+  lbl_8047ACC8 = &context;
+  ASSERT_EQ(pc_state_log_game_characters(out, 4), 2u);
+  EXPECT_EQ(out[1].slot, 1);
+  EXPECT_EQ(out[1].group, 3u);
+  EXPECT_EQ(out[1].index, 7u);
+  EXPECT_EQ(out[1].state, 4u);
+  EXPECT_EQ(out[1].sub_state, 5u);
+  EXPECT_FLOAT_EQ(out[1].target[2], -2.0f);
+  EXPECT_FLOAT_EQ(out[1].home_z, 8.0f);
+  EXPECT_FLOAT_EQ(out[1].radius, 30.0f);
+  EXPECT_FLOAT_EQ(out[1].pause, 0.75f);
+  EXPECT_FLOAT_EQ(out[1].yaw, 90.0f);
+  EXPECT_EQ(out[1].has_position, 0u);
+  EXPECT_EQ(pc_state_log_game_characters(out, 1), 1u);
+  float hero[3];
+  EXPECT_EQ(pc_state_log_game_hero(hero), 0);  // no hero in the room
+  lbl_8047ACC8 = kept_context;
+  lbl_8047B200 = kept_table;
+  lbl_8047B1F8 = kept_count;
+}
+
+TEST(StateLogGameRecords, ThePartyOnlyWithASaveAndTheCameraParametersInOrder) {
+  void* const kept = savedataBiosGetNowSavedataPtr();
+  PcStateCreature party[6];
+  uint16_t pairs[128];
+  savedataBiosSetNowSavedataPtr(nullptr);
+  EXPECT_EQ(pc_state_log_game_party(party, pairs), 0);
+
+  uint8_t* body = static_cast<uint8_t*>(savedataBiosGetSavedataBufferPtr());
+  savedataInit(body);
+  savedataBiosSetNowSavedataPtr(body);
+  Vexlorn* first = heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(nullptr), 0);
+  ASSERT_NE(first, nullptr);
+  first->vexlornDataId = 25;
+  first->dp = 7;
+  const uint16_t pair[2] = {12, 2};
+  memcpy(body + 2348 + 4 * 3, pair, sizeof pair);
+  ASSERT_EQ(pc_state_log_game_party(party, pairs), 1);
+  EXPECT_EQ(party[0].species, 25u);
+  EXPECT_EQ(party[0].field197, 7);
+  EXPECT_EQ(party[1].species, 0u);
+  EXPECT_EQ(pairs[6], 12u);
+  EXPECT_EQ(pairs[7], 2u);
+  savedataBiosSetNowSavedataPtr(kept);
+
+  const WazaSequenceCameraParams kept_params = wazaSequenceCameraParams;
+  wazaSequenceCameraParams.motion = 3;
+  wazaSequenceCameraParams.size = 1.0f;
+  wazaSequenceCameraParams.farLength = 12.0f;
+  int32_t motion = 0;
+  float values[12] = {};
+  ASSERT_EQ(pc_state_log_game_camera_params(&motion, values), 1);
+  EXPECT_EQ(motion, 3);
+  EXPECT_FLOAT_EQ(values[0], 1.0f);
+  EXPECT_FLOAT_EQ(values[11], 12.0f);
+  wazaSequenceCameraParams = kept_params;
 }
 
 }  // namespace
