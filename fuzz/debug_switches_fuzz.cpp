@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "pc_heap.h"
@@ -153,7 +154,10 @@ void state_logs(const std::string& text, FILE* sink) {
                                       nullptr,     nullptr,     many_npcs, a_window,  retrace_zero, nullptr,
                                       many_nodes,  many_windows, nullptr, nullptr,    many_sfx,     nullptr,
                                       many_owners, many_vids,   nullptr,  nullptr};
-  pc_state_log::Logs* logs = new pc_state_log::Logs(pc_state_log::Sources{
+  // The logs are made afresh for every input (their switches are read once), in one place
+  // kept for the run: an allocation of their size each time would cost more than the logs.
+  alignas(pc_state_log::Logs) static unsigned char storage[sizeof(pc_state_log::Logs)];
+  pc_state_log::Logs* logs = new (storage) pc_state_log::Logs(pc_state_log::Sources{
       sink, retrace_zero, every_switch, event_log_on, nullptr, nullptr, nullptr, scan_nothing, scan_nothing, nullptr});
   logs->set_game(&game);
   // The edges of every range the readers can give.
@@ -166,7 +170,7 @@ void state_logs(const std::string& text, FILE* sink) {
   logs->fsys_now("fuzz");
   logs->room_entered(1, 4);
   logs->hero_watch(5);
-  delete logs;
+  logs->~Logs();
   g_value = nullptr;
 }
 
