@@ -1,6 +1,8 @@
 // The per-frame game-state logs, kept apart from their entries so that tests can run them
 // against records and switches of their own: each switch is read once, and a line is printed
-// only when the state it shows changed, so that two runs' logs compare with a text diff.
+// only when the state it shows changed (the character, owner and animation logs print every
+// frame of their ranges), so that two runs' logs compare with a text diff. Lines are built in
+// fixed buffers and every list the game hands over is bounded by the log's own cap.
 #pragma once
 
 #include <stddef.h>
