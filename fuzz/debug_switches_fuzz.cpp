@@ -4,12 +4,17 @@
 // interface of the target's own, take at most one a frame and never more than were listed;
 // and the heap diagnostics' VASK_HEAP_TRACE, VASK_HEAP_LOG_KX and VASK_HEAP_KX_WATCH, whose
 // traces may print no more than forty per listed size and whose period is never below 60;
-// and the game-state logs' levels (VASK_FSYS_LOG, VASK_PARTY_LOG, VASK_EVENT_LOG).
+// and the game-state logs' levels (VASK_FSYS_LOG, VASK_PARTY_LOG, VASK_EVENT_LOG, VASK_MSG_LOG,
+// VASK_RELPTR_LOG), frame ranges (VASK_ANIM_LOG, VASK_OWNERS_LOG), the character log's room and
+// range (VASK_NPC_LOG) and the message window's id, whose readers may give no range that ends
+// before it starts, with every log run over records of the target's own at the edges of
+// their ranges.
 #include <stdlib.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "pc_heap.h"
@@ -80,22 +85,92 @@ uint32_t three_slots(PcStateSlot* out, uint32_t cap) {
   return n;
 }
 
-// The game-state logs' levels stay within what their lines know, and the logs run over them.
+// Every other input fills the logs' whole caps at its first frame, to reach the bounds of
+// their lists; otherwise a few records, so that the runs stay quick.
+bool g_full = false;
+uint32_t how_many(uint32_t cap) { return g_full ? cap : (cap < 4 ? cap : 4); }
+
+uint32_t many_npcs(PcStateNpc* out, uint32_t cap) {
+  cap = how_many(cap);
+  for (uint32_t i = 0; i < cap; ++i) out[i] = PcStateNpc{static_cast<int32_t>(i), 1, i, 0, 0, 0, 0.5f, {}, 0, 0, 0, 0, 0, i & 1, {}};
+  return cap;
+}
+uint32_t many_owners(PcStateOwner* out, uint32_t cap) {
+  cap = how_many(cap);
+  for (uint32_t i = 0; i < cap; ++i) {
+    out[i] = PcStateOwner{};
+    out[i].slot = static_cast<int32_t>(i);
+    out[i].playing = i & 1;
+    out[i].sequence = i;
+  }
+  return cap;
+}
+uint32_t many_windows(PcStateWindow* out, uint32_t cap) {
+  cap = how_many(cap);
+  for (uint32_t i = 0; i < cap; ++i) out[i] = PcStateWindow{0xFFFFFFFFu - i, -128, -128, 255, 255, -128, -128, i};
+  return cap;
+}
+int a_window(int32_t, PcStateMsgWindow* out) {
+  *out = PcStateMsgWindow{};
+  out->entry_found = 1;
+  for (uint32_t& w : out->entry) w = 0xFFFFFFFFu;
+  return 1;
+}
+uint32_t many_vids(uint32_t* out, uint32_t cap) {
+  cap = how_many(cap);
+  for (uint32_t i = 0; i < cap; ++i) out[i] = 0xFFFFFF00u + i;
+  return cap;
+}
+uint32_t many_sfx(PcStateSfx* out, uint32_t cap) {
+  cap = how_many(cap);
+  for (uint32_t i = 0; i < cap; ++i) out[i] = PcStateSfx{1, i};
+  return cap;
+}
+uint32_t many_nodes(PcStateCacheNode* out, uint32_t cap) {
+  cap = how_many(cap);
+  for (uint32_t i = 0; i < cap; ++i) out[i] = PcStateCacheNode{-1, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, i};
+  return cap;
+}
+void scan_nothing(uint32_t) {}
+
+// The game-state logs' levels and ranges stay within what their lines know, and the logs run
+// over them.
 void state_logs(const std::string& text, FILE* sink) {
   const int fsys = pc_state_log::fsys_level(text.c_str());
   const int party = pc_state_log::party_level(text.c_str(), false);
   const int event = pc_state_log::event_level(text.c_str());
-  if (fsys < 0 || fsys > 2 || party < 0 || party > 1000 || event < 0 || event > 2) abort();
+  const int msg = pc_state_log::number_level(text.c_str(), 2);
+  if (fsys < 0 || fsys > 2 || party < 0 || party > 1000 || event < 0 || event > 2 || msg < 0 || msg > 2) abort();
+  pc_state_log::FrameRange range;
+  if (pc_state_log::parse_range(text.c_str(), &range) && range.to < range.from) abort();
+  const int anim = pc_state_log::parse_anim(text.c_str(), &range);
+  if (anim < -1 || anim > 1 || (anim == 1 && range.to < range.from)) abort();
+  pc_state_log::NpcFilter npc;
+  if (pc_state_log::parse_npc(text.c_str(), &npc) && npc.frames.to < npc.frames.from) abort();
+  uint32_t id = 0;
+  if (pc_state_log::parse_msg_window(text.c_str(), &id) && id > INT32_MAX) abort();
   g_value = &text;
-  static const PcStateLogGame game = {room_zero, three_slots, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-  pc_state_log::Logs* logs =
-      new pc_state_log::Logs(pc_state_log::Sources{sink, retrace_zero, every_switch, event_log_on, nullptr, nullptr});
+  static const PcStateLogGame game = {room_zero,   three_slots, nullptr,  nullptr,    nullptr,      nullptr,
+                                      nullptr,     nullptr,     many_npcs, a_window,  retrace_zero, nullptr,
+                                      many_nodes,  many_windows, nullptr, nullptr,    many_sfx,     nullptr,
+                                      many_owners, many_vids,   nullptr,  nullptr};
+  // The logs are made afresh for every input (their switches are read once), in one place
+  // kept for the run: an allocation of their size each time would cost more than the logs.
+  alignas(pc_state_log::Logs) static unsigned char storage[sizeof(pc_state_log::Logs)];
+  pc_state_log::Logs* logs = new (storage) pc_state_log::Logs(pc_state_log::Sources{
+      sink, retrace_zero, every_switch, event_log_on, nullptr, nullptr, nullptr, scan_nothing, scan_nothing, nullptr});
   logs->set_game(&game);
-  for (uint32_t frame = 0; frame < 4; ++frame) logs->frame(frame);
+  // The edges of every range the readers can give.
+  static const uint32_t kFrames[] = {0, 100, 4294967295u};
+  for (uint32_t frame : kFrames) {
+    g_full = (text.size() & 1) != 0 && frame == 0;
+    logs->frame(frame);
+  }
+  g_full = false;
   logs->fsys_now("fuzz");
   logs->room_entered(1, 4);
   logs->hero_watch(5);
-  delete logs;
+  logs->~Logs();
   g_value = nullptr;
 }
 

@@ -549,6 +549,8 @@ vask_fuzz_replay(debug_switches_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/debu
                          ${PROJECT_SOURCE_DIR}/port/src/debug/pc_heap.cpp
                          ${PROJECT_SOURCE_DIR}/port/src/debug/linux/pc_heap_linux.cpp
                          ${PROJECT_SOURCE_DIR}/port/src/debug/pc_state_log.cpp
+                         ${PROJECT_SOURCE_DIR}/port/src/debug/pc_state_log_records.cpp
+                         ${PROJECT_SOURCE_DIR}/port/src/debug/pc_state_log_owners.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/debug ${PROJECT_SOURCE_DIR}/port/include
                  LIBS doredo_pelorin_types ZLIB::ZLIB)
 vask_fuzz_replay(event_log_text_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/debug/pc_event_log.cpp

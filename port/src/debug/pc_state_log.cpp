@@ -14,13 +14,6 @@ constexpr size_t kFsysList = 3936;
 constexpr int kFsysLevelNow = 2;
 constexpr uint32_t kFadeIn = 2;
 
-// Appends with a single space between items, never past the buffer.
-void add_item(char* list, size_t cap, const char* item) {
-  size_t n = strlen(list);
-  if (n > 0 && n + 1 < cap) list[n++] = ' ', list[n] = 0;
-  snprintf(list + n, cap - n, "%s", item);
-}
-
 const char* base_name(const char* path) {
   if (path == nullptr) return "";
   const char* slash = strrchr(path, '/');
@@ -37,7 +30,111 @@ long number_of(const char* value) {
 
 int decide_on(const char* value) { return switch_on(value) ? 1 : 0; }
 
+// Digits of `base` from p into *out; the end of the digits, or null without a digit or past
+// 32 bits. At most 40 characters are looked at, whatever the value.
+const char* read_u32(const char* p, int base, uint32_t* out) {
+  uint64_t value = 0;
+  int digits = 0;
+  for (; digits < 40; ++digits, ++p) {
+    int d = -1;
+    if (*p >= '0' && *p <= '9') d = *p - '0';
+    else if (base == 16 && *p >= 'a' && *p <= 'f') d = *p - 'a' + 10;
+    else if (base == 16 && *p >= 'A' && *p <= 'F') d = *p - 'A' + 10;
+    if (d < 0) break;
+    value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
+    if (value > UINT32_MAX) return nullptr;
+  }
+  if (digits == 0 || digits == 40) return nullptr;
+  *out = static_cast<uint32_t>(value);
+  return p;
+}
+
 }  // namespace
+
+bool parse_range(const char* text, FrameRange* out) {
+  if (text == nullptr || out == nullptr) return false;
+  FrameRange r;
+  const char* p = text;
+  if (*p != '-') {
+    p = read_u32(p, 10, &r.from);
+    if (p == nullptr) return false;
+  }
+  if (*p == '-') {
+    ++p;
+    if (*p != 0) {
+      p = read_u32(p, 10, &r.to);
+      if (p == nullptr) return false;
+    }
+  } else if (p == text) {
+    return false;
+  }
+  if (*p != 0 || r.to < r.from) return false;
+  *out = r;
+  return true;
+}
+
+bool parse_npc(const char* value, NpcFilter* out) {
+  if (value == nullptr || out == nullptr) return false;
+  NpcFilter f;
+  const char* p = value;
+  if (*p == '*') {
+    ++p;
+  } else {
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) p += 2;
+    p = read_u32(p, 16, &f.room);
+    if (p == nullptr) return false;
+    f.any_room = false;
+  }
+  if (*p == ',') {
+    if (!parse_range(p + 1, &f.frames)) return false;
+  } else if (*p != 0) {
+    return false;
+  }
+  *out = f;
+  return true;
+}
+
+int parse_anim(const char* value, FrameRange* out) {
+  if (value == nullptr || value[0] == 0 || strcmp(value, "0") == 0) return 0;
+  if (strchr(value, '-') == nullptr) {
+    *out = FrameRange{};
+    return 1;
+  }
+  return parse_range(value, out) ? 1 : -1;
+}
+
+int parse_owners(const char* value, FrameRange* out) {
+  if (value == nullptr || value[0] == 0) return 0;
+  return parse_range(value, out) ? 1 : -1;
+}
+
+bool parse_msg_window(const char* value, uint32_t* id) {
+  if (value == nullptr || value[0] == 0) {
+    *id = 0x40;
+    return true;
+  }
+  const char* p = value;
+  int base = 10;
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) base = 16, p += 2;
+  uint32_t n = 0;
+  p = read_u32(p, base, &n);
+  if (p == nullptr || *p != 0 || n > INT32_MAX) return false;
+  *id = n;
+  return true;
+}
+
+int number_level(const char* value, int most) {
+  if (!switch_on(value)) return 0;
+  const long n = number_of(value);
+  if (n < 0) return 1;
+  return n > most ? most : static_cast<int>(n);
+}
+
+void add_item(char* list, size_t cap, const char* item) {
+  size_t n = strlen(list);
+  if (n > 0 && n + 1 < cap) list[n++] = ' ', list[n] = 0;
+  snprintf(list + n, cap - n, "%s", item);
+}
 
 bool switch_on(const char* value) { return value != nullptr && value[0] != 0 && value[0] != '0'; }
 
@@ -87,22 +184,35 @@ int Logs::level(int& cached, const char* name, int (*decide)(const char*)) {
 
 uint32_t Logs::room() const { return game_ != nullptr && game_->room != nullptr ? game_->room() : 0; }
 
-template <size_t N>
-void Logs::print_if_changed(char (&last)[N], bool& printed, const char* tag, uint32_t game_frame, const char* list) {
-  if (printed && strcmp(last, list) == 0) return;
-  snprintf(last, N, "%s", list);
-  printed = true;
-  fprintf(src_.out, "[%s] %u,%u,%s\n", tag, game_frame, retrace(), list);
-}
-
 Logs::~Logs() {
   if (camera_file_ != nullptr) fclose(camera_file_);
+  delete[] bss_pairs_;
 }
 
 void Logs::frame(uint32_t game_frame) {
+  if (!switches_read_) read_switches_once();
+  // With none of the record logs on (the usual run) only the one test is paid for them.
+  if (records_on_) {
+    npc_frame(game_frame);
+    msg_frame(game_frame);
+  }
+  if (src_.dialog_frame != nullptr) src_.dialog_frame();
+  if (records_on_) camp_frame(game_frame);
   if (game_ != nullptr && game_->bcam_frame != nullptr) game_->bcam_frame(game_frame);
   fsys_frame(game_frame);
+  if (records_on_) cache_frame(game_frame);
   party_frame(game_frame);
+  if (records_on_) {
+    menu_frame(game_frame);
+    fade_frame(game_frame);
+    sound_frame(game_frame);
+    sfx_frame(game_frame);
+    win_frame(game_frame);
+    floor_frame(game_frame);
+    owners_frame(game_frame);
+    anim_frame(game_frame);
+    vids_frame(game_frame);
+  }
   event_frame(game_frame);
 }
 
@@ -186,6 +296,8 @@ void Logs::event_frame(uint32_t game_frame) {
     if (game_->hero_position(pos) != 0)
       fprintf(src_.out, "[ev] frame=%u pos %.5f %.5f %.5f\n", game_frame, pos[0], pos[1], pos[2]);
   }
+  if (lv >= 2) pads_frame(game_frame);
+  msgwin_frame(game_frame);
   flags_frame(game_frame);
 }
 
@@ -217,6 +329,10 @@ void Logs::flags_frame(uint32_t game_frame) {
 }
 
 void Logs::room_entered(uint32_t room_id, uint32_t game_frame) {
+  if (relptr_ < 0) relptr_ = number_level(env("VASK_RELPTR_LOG"), 3);
+  if (relptr_ >= 1 && src_.rel_scan_main != nullptr) src_.rel_scan_main(room_id);
+  if (relptr_ >= 2 && src_.rel_scan_globals != nullptr) src_.rel_scan_globals(room_id);
+  if (relptr_ >= 3) bss_scan(room_id);
   if (level(slice_, "VASK_SLICE_LOG", decide_on) == 0) return;
   uint32_t rng = 0;
   if (game_ == nullptr || game_->rng_state == nullptr || game_->rng_state(&rng) == 0) rng = 0;

@@ -7,6 +7,7 @@
 #include "pc_debug.h"
 #include "pc_state_log.h"
 #include "pelorin/vi.h"
+#include "pc_rel_link.h"
 #include "vask/bridge/debug.h"
 
 namespace {
@@ -15,8 +16,9 @@ const char* env_of(const char* name) { return getenv(name); }
 uint32_t retrace_now() { return VIGetRetraceCount(); }
 
 pc_state_log::Logs& shared_logs() {
-  static pc_state_log::Logs logs(pc_state_log::Sources{stdout, retrace_now, env_of, pc_event_log_on,
-                                                        pc_pad_script_hero_appeared, pc_pad_script_fadein_done});
+  static pc_state_log::Logs logs(pc_state_log::Sources{
+      stdout, retrace_now, env_of, pc_event_log_on, pc_pad_script_hero_appeared, pc_pad_script_fadein_done,
+      pc_event_log_dialog_frame, pc_rel_scan_main_pointers, pc_rel_scan_globals, pc_state_log::program_data});
   return logs;
 }
 
@@ -26,11 +28,7 @@ extern "C" {
 
 void pc_state_log_set_game(const PcStateLogGame* game) { shared_logs().set_game(game); }
 
-void pc_event_log_frame(uint32_t game_frame) {
-  // The event log's dialogue step sits between the message and camera-parameter logs.
-  pc_event_log_dialog_frame();
-  shared_logs().frame(game_frame);
-}
+void pc_event_log_frame(uint32_t game_frame) { shared_logs().frame(game_frame); }
 
 void pc_slice_log_room(uint32_t room, uint32_t game_frame) { shared_logs().room_entered(room, game_frame); }
 

@@ -20,9 +20,33 @@ constexpr uint32_t kFlagLevels = 4;
 
 uint32_t state_log_room() { return lbl_8047ACC8 != nullptr ? std092_getCurrentRoomID() : 0; }
 
-const PcStateLogGame kStateLogGame = {state_log_room, pc_state_log_game_slots, pc_state_log_game_flags,
-                                      nullptr,        nullptr,                 nullptr,
-                                      nullptr,        pc_state_log_game_camera, pc_bcam_log_frame};
+// The two sound globals and the archive cache's nodes have no record in this program, so their
+// logs find nothing to print.
+const PcStateLogGame kStateLogGame = {
+    state_log_room,
+    pc_state_log_game_slots,
+    pc_state_log_game_flags,
+    pc_state_log_game_rng,
+    pc_state_log_game_party,
+    pc_state_log_game_hero,
+    pc_state_log_game_fade_pending,
+    pc_state_log_game_camera,
+    pc_state_log_game_characters,
+    pc_state_log_game_msg_window,
+    pc_state_log_game_frame_step,
+    pc_state_log_game_camera_params,
+    nullptr,  // cache_nodes
+    pc_state_log_game_windows,
+    pc_state_log_game_fade,
+    nullptr,  // sound_slots
+    pc_state_log_game_sfx,
+    pc_state_log_game_floor,
+    pc_state_log_game_owners,
+    pc_state_log_game_vids,
+    pc_state_log_game_pads,
+    pc_state_log_game_msgwin,
+    pc_bcam_log_frame,
+};
 
 }  // namespace
 

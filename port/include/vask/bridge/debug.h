@@ -156,6 +156,74 @@ typedef struct PcStateCreature {
   uint32_t shown;        /* field 194: whether field 197 is logged */
   int32_t field197;
 } PcStateCreature;
+/* One room character (at most 512): its slot and the fields its line prints. */
+typedef struct PcStateNpc {
+  int32_t slot;
+  uint32_t active, index, state, sub_state, group;
+  float move_speed, target[3], home_x, home_z, radius, pause, yaw;
+  uint32_t has_position; /* 0: no model or no position; pos is not printed */
+  float pos[3];
+} PcStateNpc;
+/* The message window that the message log watches and the message-work entry it shows. */
+typedef struct PcStateMsgWindow {
+  int32_t phase;         /* byte 1 */
+  uint32_t finished;     /* byte 152 */
+  uint32_t b153;         /* byte 153 */
+  uint32_t key;          /* the first word of its free work */
+  uint32_t flags;        /* byte 0 */
+  const void* address;
+  uint32_t entry_found;  /* an active entry of the first 64 whose eighth word is the key */
+  uint32_t entry[26];
+} PcStateMsgWindow;
+/* One active node of the archive cache. */
+typedef struct PcStateCacheNode {
+  int32_t index;
+  uint32_t handle, key1, key2, size, data_low;
+} PcStateCacheNode;
+/* One open window: its id and the bytes the menu and window lines print. */
+typedef struct PcStateWindow {
+  uint32_t id;
+  int32_t b1, b25;
+  uint32_t b26, b27;
+  int32_t b148, b149;
+  uint32_t word156;
+} PcStateWindow;
+typedef struct PcStateFade {
+  uint32_t mode, pending, type;
+  float duration, elapsed;
+} PcStateFade;
+/* One row of the sound table: whether it has a work record, and that record's handle. */
+typedef struct PcStateSfx {
+  uint32_t live;
+  uint32_t handle;
+} PcStateSfx;
+/* One move-effect sequence owner with its playing sequence, the sequence's timing record and
+ * the owner's model; every value of a missing record is 0 (the model's are -1). */
+typedef struct PcStateOwner {
+  int32_t slot;
+  uint32_t index;                    /* 16-bit value at byte 50 */
+  uint32_t b22, b24, b25, u16_32, b117; /* bytes 22, 24, 25, the 16-bit value at 32, byte 117 */
+  int32_t s28;                       /* the signed 16-bit value at byte 28 */
+  uint32_t playing;                  /* a sequence plays */
+  uint64_t sequence;                 /* the sequence's identity, 0 for none */
+  int32_t seq_time, seq_part, seq_shift; /* words at 0, 12 and 16 */
+  uint32_t seq_b20;
+  int32_t seq_s21;
+  uint32_t seq_u46, seq_move;        /* 16-bit values at 46 and 44 */
+  int32_t timing[4];                 /* words at 12, 16, 20 and 24 */
+  int32_t anim_a, anim_b;            /* the model's animation indices, -1 without a model */
+  float anim_frame, anim_end;
+} PcStateOwner;
+/* One pad record. */
+typedef struct PcStatePad {
+  int32_t id;                        /* the record's first field */
+  int32_t latched[2], current[2];
+  float filtered[2];
+  int32_t out[2];
+  uint32_t smooth_count;
+  int32_t smooth_frames;
+  uint32_t mode;
+} PcStatePad;
 typedef struct PcStateLogGame {
   /* The current room, 0 while the character system has no open room data. */
   uint32_t (*room)(void);
@@ -175,6 +243,34 @@ typedef struct PcStateLogGame {
   /* The engine camera's eye, interest and field of view (-1 without its camera object); 0
    * without the camera. */
   int (*camera)(float eye[3], float interest[3], float* fov);
+  /* While the character system is open, its entries (at most cap); 0 while it is closed. */
+  uint32_t (*characters)(PcStateNpc* out, uint32_t cap);
+  /* The window with the id and its message entry; 0 without the window. */
+  int (*msg_window)(int32_t id, PcStateMsgWindow* out);
+  /* The engine's frame step. */
+  uint32_t (*frame_step)(void);
+  /* The camera parameter block: its first word and 12 floats; 0 without it. */
+  int (*camera_params)(int32_t* first, float values[12]);
+  /* The archive cache's active nodes among its first cap. */
+  uint32_t (*cache_nodes)(PcStateCacheNode* out, uint32_t cap);
+  /* The open windows in their order, at most cap. */
+  uint32_t (*windows)(PcStateWindow* out, uint32_t cap);
+  /* The fade work; 0 without it. */
+  int (*fade)(PcStateFade* out);
+  /* The two sound globals; 0 without them. */
+  int (*sound_slots)(uint32_t out[2]);
+  /* The sound table's rows in order, at most cap. */
+  uint32_t (*sfx)(PcStateSfx* out, uint32_t cap);
+  /* The room manager's state word and frame step; 0 without the manager. */
+  int (*floor)(int32_t* state, int32_t* step);
+  /* The move-effect sequence owners of the pool in order, at most cap. */
+  uint32_t (*owners)(PcStateOwner* out, uint32_t cap);
+  /* The ids of the live sound voices, at most cap. */
+  uint32_t (*live_vids)(uint32_t* out, uint32_t cap);
+  /* The four pad records. */
+  uint32_t (*pads)(PcStatePad* out, uint32_t cap);
+  /* The message window's error type and error value. */
+  int (*msgwin_error)(int32_t* type, uint32_t* error);
   /* The battle-camera log's per-frame step, run first of the per-frame logs. */
   void (*bcam_frame)(uint32_t game_frame);
 } PcStateLogGame;

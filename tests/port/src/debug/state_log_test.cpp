@@ -82,7 +82,8 @@ int SlogCamera(float eye[3], float interest[3], float* fov) {
 }
 
 const PcStateLogGame kSlogGame = {SlogRoom, SlogSlots, SlogFlags, SlogRng, SlogParty, SlogHero, SlogFade, SlogCamera,
-                                  nullptr};
+                                  nullptr,  nullptr,   nullptr,   nullptr, nullptr,   nullptr,  nullptr,  nullptr,
+                                  nullptr,  nullptr,   nullptr,   nullptr, nullptr,   nullptr};
 
 // Bit by bit, as the checksum is defined (reflected 0xEDB88320, all ones in and out), to check
 // the order the words are fed in.
@@ -121,7 +122,7 @@ class StateLogLines : public ::testing::Test {
   // The logs are made after the test set its switches, as they are read once.
   pc_state_log::Logs& Logs() {
     if (!logs_) {
-      logs_ = std::make_unique<pc_state_log::Logs>(pc_state_log::Sources{out_, SlogRetrace, SlogEnv, SlogEventOn, SlogAppeared, SlogFadeDone});
+      logs_ = std::make_unique<pc_state_log::Logs>(pc_state_log::Sources{out_, SlogRetrace, SlogEnv, SlogEventOn, SlogAppeared, SlogFadeDone, nullptr, nullptr, nullptr, nullptr});
       logs_->set_game(&kSlogGame);
     }
     return *logs_;
@@ -190,7 +191,7 @@ void SlogBcamFrame(uint32_t frame) {
   g_slog_bcam.push_back(std::to_string(frame) + "@" + std::to_string(ftell(g_slog_bcam_out)));
 }
 
-TEST_F(StateLogLines, TheBattleCameraStepRunsFirstEveryFrameWithTheFrame) {
+TEST_F(StateLogLines, TheBattleCameraStepRunsBeforeTheArchiveLinesEveryFrameWithTheFrame) {
   PcStateLogGame game = kSlogGame;
   game.bcam_frame = SlogBcamFrame;
   g_slog_bcam.clear();
