@@ -27,12 +27,6 @@
 #include "vask/bridge/video.h"
 #include "vask/wzx_owner.hpp"
 
-extern "C" {
-
-void (*pc_bcam_hook)(int32_t, void*, void*, uint32_t, const float*, const float*, const float*) = nullptr;
-
-}  // extern "C"
-
 namespace {
 
 constexpr int kVersion = 1;
