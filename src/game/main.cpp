@@ -172,7 +172,7 @@ int vask_game_main(int argc, char** argv) {
   pc_smooth_game_register();
   pc_rolls_game_register();
   pc_event_log_game_register();
-  pc_state_log_game_register();
+  if (pc_state_log_game_register != nullptr) pc_state_log_game_register();
   pc_debug_game_register();
   mainMemoryInit(argc, argv);
   mainSystemInit();

@@ -242,9 +242,5 @@ const u16* KXmsgGetKXchar(u32) {
   return name;
 }
 
-// ---- The battle-camera log: the game's start registers the state logs, whose frame step
-// would bring the log and with it the real sequence owners these tests fake.
-
-void pc_bcam_log_frame(uint32_t) {}
 
 }  // extern "C"
