@@ -15,6 +15,7 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -38,6 +39,8 @@
 #include "studio/viewer.h"
 #include "studio/win_state.h"
 #include "studio/window.h"
+#include "studio/paint.h"
+#include "studio/viewer.h"
 #include "studio/wnd_proc.h"
 
 namespace studio {
@@ -65,6 +68,8 @@ void reveal(const char* why) {
   g_cloaked = false;
   const uint32_t id = g_windows.empty() ? g_first_window : g_windows.front().window;
   window_timers().kill(id, kRevealTimer);
+  // The window shows a finished page the moment it appears.
+  if (id == g.window) paint();
   if (SDL_Window* w = SDL_GetWindowFromID(id)) SDL_ShowWindow(w);
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_started).count();
   logf(Level::Info, "app", "window shown after %.0f ms (%s)", ms, why);
@@ -155,10 +160,24 @@ std::optional<SessionRect> session_place() {
 
 // Closes a studio window; the last one keeps its session for the next start (not in a test
 // run) and the log ends with its clean line. False for a window that is not the studio's.
+// The window a pointer or key event is for; 0 for other events.
+uint32_t input_window(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_EVENT_MOUSE_MOTION: return e.motion.windowID;
+    case SDL_EVENT_MOUSE_BUTTON_DOWN:
+    case SDL_EVENT_MOUSE_BUTTON_UP: return e.button.windowID;
+    case SDL_EVENT_MOUSE_WHEEL: return e.wheel.windowID;
+    case SDL_EVENT_KEY_DOWN: return e.key.windowID;
+    default: return 0;
+  }
+}
+
 bool close_window(uint32_t id) {
   if (!activate(id)) return false;
   if (g_windows.size() == 1) save_session();
   window_timers().kill_all(id);
+  paint_window_closed();
+  g.viewer.destroy();
   window_removed();
   if (SDL_Window* w = SDL_GetWindowFromID(id)) SDL_DestroyWindow(w);
   if (g_windows.empty()) log_exit(0, 0);
@@ -233,6 +252,7 @@ int run(const std::vector<std::string>& args) {
   prefs_read(read_ini(f.settings_dir / "studio.ini"), g.prefs, !o.screenshot.empty());
   const DiscChoice disc = choose_disc(o, getenv("VASK_DISC"), f, g.prefs.disc_pref);
   g.disc_path = disc.path;
+  g.disc_forced = disc.forced;
   logf(Level::Info, "app", "Velmaris's folder: %s",
        f.velmaris_root.empty() ? "the older layout (user/settings.ini, Brekkaton/ROM)"
                                : "portable (data/settings/settings.ini, Vexlorn Brekkaton/ROM)");
@@ -312,6 +332,7 @@ int run(const std::vector<std::string>& args) {
   if (!g.disc_path.empty()) start_loading();
 
   window_timers().set(0, kPerfTimer, 1000, SDL_GetTicks());
+  std::set<uint32_t> dirty;  // windows with a paint asked for
   // Every window's events on the one UI thread until the last window has closed.
   for (;;) {
     SDL_Event e;
@@ -326,6 +347,7 @@ int run(const std::vector<std::string>& args) {
       if (!activate(t.window)) continue;
       if (t.id == kRevealTimer) reveal("the 1 s limit");
       else if (t.id == kMoveEndTimer) window_move_ended();
+      else window_timer(t.id);
     }
     // Another start from this folder handed over to this copy: its first window comes
     // forward (asked from the claim's own thread, taken here within a second).
@@ -349,6 +371,8 @@ int run(const std::vector<std::string>& args) {
         else if (!g.viewer.has_impl()) reveal("no 3D view");
       } else if (code == kJapaneseDiscRead) {
         take_loading_message(code, std::move(record));
+      } else if (view_message(e)) {
+        if (code == kViewFramed) reveal("the first full page");
       } else {
         take_discs_message(code, std::move(record));
       }
@@ -369,7 +393,20 @@ int run(const std::vector<std::string>& args) {
       apply_theme_all();
       continue;
     }
-    if (e.type >= SDL_EVENT_WINDOW_FIRST && e.type <= SDL_EVENT_WINDOW_LAST && activate(e.window.windowID)) window_event(e);
+    if (e.type >= SDL_EVENT_WINDOW_FIRST && e.type <= SDL_EVENT_WINDOW_LAST) {
+      if (!activate(e.window.windowID)) continue;
+      if (e.type == SDL_EVENT_WINDOW_EXPOSED) dirty.insert(e.window.windowID);
+      if (!window_event(e)) input_event(e);
+    } else if (const uint32_t on = input_window(e); on != 0 && activate(on)) {
+      input_event(e);
+    }
+    // Paints wait until the queue is empty, so a burst of changes draws one frame.
+    if (!dirty.empty() && !SDL_HasEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST)) {
+      for (const uint32_t w : dirty) {
+        if (activate(w)) paint();
+      }
+      dirty.clear();
+    }
   }
   if (perf_update_on()) pc_update_shutdown();
   gpu_drop();

@@ -2,10 +2,26 @@
 
 #include <SDL3/SDL_timer.h>
 
+#include <SDL3/SDL_keyboard.h>
+#include <SDL3/SDL_mouse.h>
+
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "pc_update.h"
+#include "studio/commands.h"
+#include "studio/hit.h"
+#include "studio/hover.h"
+#include "studio/layout.h"
 #include "studio/log.h"
+#include "studio/page_cards.h"
+#include "studio/preview.h"
+#include "studio/tab_bar.h"
+#include "studio/tab_drag.h"
+#include "studio/tabs.h"
+#include "studio/trail.h"
+#include "studio/viewer.h"
 #include "studio/perf_timer.h"
 #include "studio/place.h"
 #include "studio/prefs.h"
@@ -39,7 +55,265 @@ void program_activated() {
   }
 }
 
+// The view took the left press that started its drag: its release and moves are its own.
+bool g_view_held = false;
+SDL_Cursor* g_hand = nullptr;
+SDL_Cursor* g_arrow = nullptr;
+
+void trail(const char* category, const std::string& text) {
+  log_place();
+  trail_note(category, text.c_str());
+}
+
+SDL_Point screen_pointer() {
+  float x = 0, y = 0;
+  SDL_GetGlobalMouseState(&x, &y);
+  return SDL_Point{int(std::lround(x)), int(std::lround(y))};
+}
+
+void set_cursor(bool hand) {
+  if (!g_hand) g_hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_POINTER);
+  if (!g_arrow) g_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_DEFAULT);
+  if (SDL_Cursor* c = hand ? g_hand : g_arrow) SDL_SetCursor(c);
+}
+
+bool is_page_tab(int id) { return id >= HIT_PTAB && id < HIT_PTAB + kTabSlots; }
+
+// The visible part of the stage when the 3D view shows on this page, else empty.
+Rect view_stage(const Layout& L) {
+  if (!g.viewer.has_impl() || g.palette_open || g.report_open || g.goback_open) return Rect{};
+  if (g.editor != 0 || on_app_page() || g.selected < 0 || !g.disc) return Rect{};
+  if (g.tab != 0 && !preview_tab(g.tab)) return Rect{};
+  const float x0 = std::max(L.page.x, L.stage.x), x1 = std::min(L.page.x + L.page.w, L.stage.x + L.stage.w);
+  const float y0 = std::max(L.page.y, L.stage.y), y1 = std::min(L.page.y + L.page.h, L.stage.y + L.stage.h);
+  if (x1 <= x0 + 4 || y1 <= y0 + 4) return Rect{};
+  return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+bool inside(const Rect& r, float x, float y) { return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h; }
+
+// Hands a left press or a wheel turn over the stage to the view, in the view's pixels.
+bool view_mouse(const SDL_Event& e, float x, float y) {
+  const Layout L = layout();
+  const Rect vis = view_stage(L);
+  if (vis.w <= 0 || !inside(vis, x, y)) return false;
+  SDL_Event v = e;
+  if (v.type == SDL_EVENT_MOUSE_BUTTON_DOWN) {
+    v.button.x = (x - L.stage.x) * g.scale;
+    v.button.y = (y - L.stage.y) * g.scale;
+  }
+  if (!g.viewer.proc(v)) return false;
+  if (v.type == SDL_EVENT_MOUSE_BUTTON_DOWN) g_view_held = true;
+  return true;
+}
+
+void pointer_moved(const SDL_Event& e) {
+  const float k = dips_per_point();
+  g.mouse_x = e.motion.x * k, g.mouse_y = e.motion.y * k;
+  if (g_drag.pressed && g_drag.src == g.window) {
+    drag_move(screen_pointer(), g.mouse_x, g.mouse_y);
+    return;
+  }
+  if (g.scrubbing) {
+    scrub_to(g.mouse_x);
+    invalidate_window(g.window);
+    return;
+  }
+  if (g_view_held) {
+    SDL_Event v = e;
+    const Layout L = layout();
+    v.motion.x = (g.mouse_x - L.stage.x) * g.scale, v.motion.y = (g.mouse_y - L.stage.y) * g.scale;
+    if (g.viewer.proc(v)) return;
+  }
+  const int id = hit_at(g.hits, g.mouse_x, g.mouse_y);
+  std::u16string title, body;
+  hover_card_text(id, title, body);
+  // The card follows the pointer, so a shown card repaints on every move.
+  if (id != g.hover || !title.empty()) {
+    g.hover = id;
+    invalidate_window(g.window);
+  }
+  set_cursor(does_something(id));
+}
+
+void button_down(const SDL_Event& e) {
+  const float k = dips_per_point();
+  const float x = e.button.x * k, y = e.button.y * k;
+  g.mouse_x = x, g.mouse_y = y;
+  if (e.button.button == SDL_BUTTON_X1) return go(-1);
+  if (e.button.button == SDL_BUTTON_X2) return go(1);
+  const int id = hit_at(g.hits, x, y);
+  if (e.button.button == SDL_BUTTON_MIDDLE) {
+    if (is_page_tab(id)) click(id + (HIT_PTAB_CLOSE - HIT_PTAB));
+    return;
+  }
+  if (e.button.button != SDL_BUTTON_LEFT) return;
+  if (view_mouse(e, x, y)) return;
+  if (is_page_tab(id)) {
+    g_drag.src = g.window;
+    g_drag.press_tab = id - HIT_PTAB;
+    g_drag.pressed = true;
+    const SDL_Point p = screen_pointer();
+    g_drag.press_x = p.x, g_drag.press_y = p.y;
+    trail("click", hit_words(id));
+    const SDL_Keymod mod = SDL_GetModState();
+    tab_press(id - HIT_PTAB, (mod & SDL_KMOD_CTRL) != 0, (mod & SDL_KMOD_SHIFT) != 0);
+    SDL_CaptureMouse(true);
+  } else if (id == HIT_TIMELINE) {
+    trail("drag", "timeline pressed");
+    g.scrubbing = true;
+    SDL_CaptureMouse(true);
+    scrub_to(x);
+    invalidate_window(g.window);
+  } else if (id >= 0) {
+    click(id);
+  }
+}
+
+void button_up(const SDL_Event& e) {
+  const float k = dips_per_point();
+  const float x = e.button.x * k, y = e.button.y * k;
+  if (e.button.button == SDL_BUTTON_RIGHT) {
+    const int id = hit_at(g.hits, x, y);
+    if (is_page_tab(id)) tab_menu(id - HIT_PTAB);
+    return;
+  }
+  if (e.button.button != SDL_BUTTON_LEFT) return;
+  if (g.scrubbing) {
+    g.scrubbing = false;
+    trail("drag", "timeline released at frame " + std::to_string(g.viewer.once_frame()));
+    SDL_CaptureMouse(false);
+  } else if (g_drag.pressed && g_drag.src == g.window) {
+    SDL_CaptureMouse(false);
+    drag_drop(screen_pointer());
+  } else if (g_view_held) {
+    g_view_held = false;
+    g.viewer.proc(e);
+  }
+}
+
+void wheel(const SDL_Event& e) {
+  const float k = dips_per_point();
+  const float x = e.wheel.mouse_x * k, y = e.wheel.mouse_y * k;
+  const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+  const float notches = e.wheel.y * flip, across = e.wheel.x * flip;
+  if (across != 0) {
+    g.tab_scroll += across * g.strip_step;
+    invalidate_window(g.window);
+  }
+  if (notches == 0) return;
+  if (view_mouse(e, x, y)) return;
+  const Layout L = layout();
+  if (y < kTabBar && x >= L.page.x) {
+    g.tab_scroll -= notches * g.strip_step;
+  } else if (L.list.w > 0 && inside(L.list, x, y)) {
+    const float end = std::max(0.0f, float(g.shown.size()) * kRow - (L.h - kListTop));
+    g.scroll = std::min(end, std::max(0.0f, g.scroll - notches * kRow * 3));
+  } else if (g.tab == 4 && inside(L.mv.used, x, y) && [&] {
+               int rows = 0;
+               used_chips(L.mv.used.w - 32, &rows);
+               return rows > kUsedRows;
+             }()) {
+    g.used_scroll -= notches * 34;
+  } else if (inside(L.page, x, y)) {
+    g.pscroll = std::min(g.pscroll_max, std::max(0.0f, g.pscroll - notches * 60));
+    clamp_page_scroll();
+  } else {
+    return;
+  }
+  invalidate_window(g.window);
+}
+
 }  // namespace
+
+float dips_per_point() {
+  SDL_Window* window = SDL_GetWindowFromID(g.window);
+  const float density = window && SDL_GetWindowPixelDensity(window) > 0 ? SDL_GetWindowPixelDensity(window) : 1;
+  return density / (g.scale > 0 ? g.scale : 1);
+}
+
+bool input_event(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_EVENT_MOUSE_MOTION:
+      pointer_moved(e);
+      return true;
+    case SDL_EVENT_MOUSE_BUTTON_DOWN:
+      button_down(e);
+      return true;
+    case SDL_EVENT_MOUSE_BUTTON_UP:
+      button_up(e);
+      return true;
+    case SDL_EVENT_MOUSE_WHEEL:
+      wheel(e);
+      return true;
+    case SDL_EVENT_WINDOW_MOUSE_LEAVE:
+      if (g.hover != HIT_NONE) {
+        g.hover = HIT_NONE;
+        invalidate_window(g.window);
+      }
+      return true;
+    case SDL_EVENT_KEY_DOWN:
+      if ((e.key.mod & SDL_KMOD_ALT) && (e.key.key == SDLK_LEFT || e.key.key == SDLK_RIGHT)) {
+        go(e.key.key == SDLK_LEFT ? -1 : 1);
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+void capture_lost() {
+  g.scrubbing = false;
+  g_view_held = false;
+  if (g_drag.pressed && g_drag.src == g.window && (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) {
+    SDL_CaptureMouse(false);
+    drag_end();
+    invalidate_window(g.window);
+  }
+}
+
+bool window_timer(int id) {
+  switch (id) {
+    case kViewTimer:
+      g.viewer.timer_tick();
+      return true;
+    case TIMER_TOAST:
+      toast_timer();
+      return true;
+    case TIMER_PLAYHEAD:
+      if ((g.tab == 1 || g.tab == 4) && g.viewer.playing() >= 0 && !g.viewer.held()) invalidate_window(g.window);
+      playhead_timer();
+      return true;
+    case kTabBirthTimer:
+      invalidate_window(g.window);
+      if (g.tab_born < 0 || SDL_GetTicks() > g.tab_born_at + 210) window_timers().kill(g.window, kTabBirthTimer);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool view_message(const SDL_Event& e) {
+  switch (e.user.code) {
+    case kViewFrameRequest:
+    case kViewPacerTick:
+      g.viewer.proc(e);
+      return true;
+    case kViewPlayEnded:
+      playhead_timer();
+      invalidate_window(g.window);
+      return true;
+    case kViewFramed:
+    case kViewFrameShared:
+    case kViewMoved:
+    case kViewDragStarted:
+      invalidate_window(g.window);
+      return true;
+    default:
+      return false;
+  }
+}
 
 void window_made(SDL_Window* window, bool no_view) {
   g.scale = window_scale(window);
@@ -88,6 +362,7 @@ bool window_event(const SDL_Event& e) {
       return true;
     case SDL_EVENT_WINDOW_FOCUS_LOST:
       if (g_focused > 0) --g_focused;
+      capture_lost();
       return true;
     case SDL_EVENT_WINDOW_EXPOSED:
       return true;
@@ -101,6 +376,9 @@ void window_move_ended() {
   log_window_place("moved or resized");
 }
 
-void wnd_proc_reset() { g_focused = 0; }
+void wnd_proc_reset() {
+  g_focused = 0;
+  g_view_held = false;
+}
 
 }  // namespace studio

@@ -447,7 +447,7 @@ void discs_reset() {
   g_discs.busy = g_discs.pick = g_discs.confirm = g_discs.msg_row = g_discs.checking = -1;
   g_discs.pct = 0;
   g_discs.msg.clear();
-  g_discs.msg_err = g_discs.wait_logged = false;
+  g_discs.msg_err = g_discs.wait_logged = g_discs.gone_hidden = false;
   g_discs_gen = 0;
   g_discs_reading = false;
   s_seen.clear();

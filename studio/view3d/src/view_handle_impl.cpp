@@ -56,6 +56,8 @@ class ShellView final : public ViewHandleImpl, public ViewHost {
   bool has_model() const override { return view_.has_model(); }
   bool has_idle() const override { return view_.has_idle(); }
   bool view_moved() const override { return view_.view_moved(); }
+  bool proc(const SDL_Event& e) override { return view_.proc(e); }
+  void timer_tick() override { view_.timer_tick(); }
 
  private:
   uint32_t window_;

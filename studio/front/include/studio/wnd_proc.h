@@ -17,6 +17,9 @@ inline constexpr int kMinTrackW = 900, kMinTrackH = 600;
 // move loop).
 inline constexpr int kMoveEndTimer = 30;
 inline constexpr uint32_t kMoveEndMs = 250;
+// A new tab grows into place on this timer while it is young.
+inline constexpr int kTabBirthTimer = 20;
+inline constexpr uint32_t kTabBirthMs = 15;
 
 // The rest of a new window's making once it is current: its minimum size, its 3D view
 // (none with `no_view`, logged), the theme in force.
@@ -25,6 +28,22 @@ void window_made(SDL_Window* window, bool no_view);
 bool window_event(const SDL_Event& e);
 // The move-end timer of the current window fired.
 void window_move_ended();
+// Pointer input of the current window: moves (the hover, its card and the cursor), the
+// buttons (a tab press, the timeline, clicks, the tab menu, a middle-click close, back and
+// forward on the side buttons), the wheels, the pointer leaving, and Alt+Left/Right.
+// Input over the 3D view's stage goes to the view first. False for other events.
+bool input_event(const SDL_Event& e);
+// The current window lost the pointer's capture (its focus went elsewhere): a held
+// timeline lets go, and a tab press with the button still down ends.
+void capture_lost();
+// One timer of the current window: the 3D view's pacing (1), the toast (3), the playhead
+// (9) and a new tab's growth (20). False for timers it does not know.
+bool window_timer(int id);
+// One of the 3D view's messages to the current window (its own go back to it); false for
+// other codes.
+bool view_message(const SDL_Event& e);
+// Window points to DIPs for the current window.
+float dips_per_point();
 // Forgets which windows had the focus (tests).
 void wnd_proc_reset();
 

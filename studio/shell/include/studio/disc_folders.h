@@ -46,6 +46,7 @@ struct DiscsUi {
   std::u16string msg;
   bool msg_err = false;
   bool wait_logged = false;
+  bool gone_hidden = false;  // the bar about a removed disc was dismissed
 };
 extern DiscsUi g_discs;
 

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include <SDL3/SDL_events.h>
+
 #include "studio/theme.h"
 #include "vask_core.h"
 
@@ -47,6 +49,11 @@ class ViewHandleImpl {
   virtual bool has_model() const = 0;
   virtual bool has_idle() const = 0;
   virtual bool view_moved() const = 0;
+  // The window's events for the view: pointer input over the stage, in the view's own
+  // pixels, and the view's own application messages; true when the view took one.
+  virtual bool proc(const SDL_Event&) { return false; }
+  // The view's pacing timer fired.
+  virtual void timer_tick() {}
 };
 
 // The view library sits above the shell, so it registers its maker here at start-up and
@@ -96,6 +103,8 @@ class ViewHandle {
   bool has_model() const { return impl_ && impl_->has_model(); }
   bool has_idle() const { return impl_ && impl_->has_idle(); }
   bool view_moved() const { return impl_ && impl_->view_moved(); }
+  bool proc(const SDL_Event& e) { return impl_ && impl_->proc(e); }
+  void timer_tick() { if (impl_) impl_->timer_tick(); }
 
  private:
   static void drop(VaskModel* m) {
