@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "studio/disc_folders.h"
 #include "studio/lang.h"
@@ -17,12 +19,24 @@ namespace studio {
 namespace {
 
 Canvas* g_measure = nullptr;
+// Widths of the few texts the layout measures, by text: laying text out is what a layout
+// would spend most of its time on, and it runs on every paint and wheel turn. Forgotten
+// when another canvas measures.
+std::map<std::u16string, float> g_widths;
 
 constexpr const char* kMakeOwn[5] = {"studio.moves.swap_anim", "studio.moves.swap_particles", "studio.moves.attach",
                                      "studio.moves.sounds", "studio.moves.reaction"};
 
-float width_of(const char* key, float size) {
-  return g_measure ? g_measure->text_width(tx(key), size, Weight::Normal) : 0.0f;
+// The width of a text at 12.5, normal weight: the size every measured layout text has.
+float width_of(const char* key) {
+  if (!g_measure) return 0;
+  std::u16string text = tx(key);
+  auto it = g_widths.find(text);
+  if (it == g_widths.end()) {
+    const float w = g_measure->text_width(text, 12.5f, Weight::Normal);
+    it = g_widths.emplace(std::move(text), w).first;
+  }
+  return it->second;
 }
 
 bool first_window() { return g_windows.empty() || g_windows.front().window == g.window; }
@@ -68,7 +82,10 @@ void overview_cards(Layout& L, const VaskSpecies& s, float client_w) {
 
 }  // namespace
 
-void set_measure_canvas(Canvas* canvas) { g_measure = canvas; }
+void set_measure_canvas(Canvas* canvas) {
+  if (canvas != g_measure) g_widths.clear();
+  g_measure = canvas;
+}
 Canvas* measure_canvas() { return g_measure; }
 
 int px(float dip) { return int(std::lround(dip * g.scale)); }
@@ -96,7 +113,7 @@ float make_own_height(float w) {
   int rows = 1;
   float x = 0;
   for (const char* key : kMakeOwn) {
-    const float bw = 24 + width_of(key, 12.5f);
+    const float bw = 24 + width_of(key);
     if (x > 0 && x + bw > w) ++rows, x = 0;
     x += bw + 8;
   }
