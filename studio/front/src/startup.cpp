@@ -285,6 +285,7 @@ int run(const std::vector<std::string>& args) {
     return 1;
   }
   register_view_handle_maker();
+  set_window_made_hook(&further_window_made);
   if (!gpu_open()) {
     logf(Level::Error, "app", "no WebGPU device to draw with (a Vulkan driver is needed)");
     if (perf_update_on()) pc_update_shutdown();

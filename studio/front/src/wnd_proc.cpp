@@ -57,6 +57,8 @@ void program_activated() {
 
 // The view took the left press that started its drag: its release and moves are its own.
 bool g_view_held = false;
+// The run has no 3D view (--no-3d): its further windows have none either.
+bool g_no_view = false;
 SDL_Cursor* g_hand = nullptr;
 SDL_Cursor* g_arrow = nullptr;
 
@@ -316,11 +318,23 @@ bool view_message(const SDL_Event& e) {
 }
 
 void window_made(SDL_Window* window, bool no_view) {
+  g_no_view = no_view;
   g.scale = window_scale(window);
   set_min_size(window);
   if (no_view) logf(Level::Info, "viewer", "3D view: turned off (--no-3d)");
   else g.viewer = make_view_handle(g.window);
   apply_theme();
+}
+
+void further_window_made(SDL_Window* window, bool brought_tabs) {
+  window_made(window, g_no_view);
+  if (brought_tabs && g.cur_tab >= 0 && size_t(g.cur_tab) < g.page_tabs.size()) {
+    open_page(g.page_tabs[size_t(g.cur_tab)], false);
+  } else {
+    open_page(kHome, false);
+  }
+  clamp_page_scroll();
+  invalidate_window(g.window);
 }
 
 bool window_event(const SDL_Event& e) {

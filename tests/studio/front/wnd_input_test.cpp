@@ -5,6 +5,7 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "studio/hit.h"
 #include "studio/hover.h"
 #include "studio/log.h"
+#include "studio/services/services_test_support.h"
 #include "studio/tab_bar.h"
 #include "studio/win_state.h"
 #include "studio/window.h"
@@ -195,6 +197,44 @@ TEST_F(StudioWndInput, TheToastAndTheNewTabTimersStopThemselves) {
   EXPECT_TRUE(window_timer(kTabBirthTimer));
   EXPECT_EQ(window_timers().size(), before);
   EXPECT_FALSE(window_timer(77));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace studio;
+
+// A further window is made as the first was: its minimum size, the run's missing view said
+// again, and the theme in force.
+TEST_F(StudioWndInput, AFurtherWindowIsMadeAsTheFirstWas) {
+  if (!make_window()) GTEST_SKIP() << "no offscreen windows";
+  set_window_made_hook(&further_window_made);
+  const uint32_t first = g.window;
+  NewWindowTabs init;
+  init.tabs = {kHome, kSettings};
+  init.cur = 1;
+  const uint32_t id = open_window(init);
+  set_window_made_hook(nullptr);
+  ASSERT_NE(id, 0u);
+  EXPECT_EQ(g.window, id);
+  SDL_Window* made = SDL_GetWindowFromID(id);
+  int w = 0, h = 0;
+  SDL_GetWindowMinimumSize(made, &w, &h);
+  EXPECT_EQ(w, int(std::lround(kMinTrackW * g.scale)));
+  EXPECT_EQ(g.page_tabs, (std::vector<int>{kHome, kSettings}));
+  EXPECT_EQ(g.cur_tab, 1);
+  log_flush();
+  const std::string text = studio_test::read_all(log_file_path().string());
+  size_t said = 0;
+  for (size_t at = text.find("3D view: turned off (--no-3d)"); at != std::string::npos;
+       at = text.find("3D view: turned off (--no-3d)", at + 1))
+    ++said;
+  EXPECT_EQ(said, 2u);
+  window_timers().kill_all(id);
+  window_removed();
+  SDL_DestroyWindow(made);
+  EXPECT_TRUE(activate(first));
 }
 
 }  // namespace

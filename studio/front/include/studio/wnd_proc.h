@@ -24,6 +24,9 @@ inline constexpr uint32_t kTabBirthMs = 15;
 // The rest of a new window's making once it is current: its minimum size, its 3D view
 // (none with `no_view`, logged), the theme in force.
 void window_made(SDL_Window* window, bool no_view);
+// A further window, current and holding the tabs it was opened with: made as the first
+// was (with a view unless the run has none), then its current tab's page, or Home.
+void further_window_made(SDL_Window* window, bool brought_tabs);
 // Handles one window event of the current window; false for events it does not take.
 bool window_event(const SDL_Event& e);
 // The move-end timer of the current window fired.

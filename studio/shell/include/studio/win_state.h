@@ -240,6 +240,11 @@ extern int g_windows_opened;
 extern const NewWindowTabs* g_new_window;
 extern TabDrag g_drag;
 
+// What the program does with a further window once it is current and holds its tabs (its
+// 3D view, the theme and its first page): the front registers it at start-up, since the
+// shell never names the front. `brought_tabs` is false for a window that opens Home.
+using WindowMadeHook = void (*)(SDL_Window* window, bool brought_tabs);
+void set_window_made_hook(WindowMadeHook hook);
 // Opens a further window the current one's size, 32 DIPs right of and below it (or at
 // `init`'s corner), that starts with `init`'s tabs and becomes current; 0 (logged) when SDL
 // makes none, with no slot for it.
