@@ -7,7 +7,9 @@
 #include <map>
 #include <string>
 
+#include "studio/compose.h"
 #include "studio/disc_folders.h"
+#include "studio/log.h"
 #include "studio/lang.h"
 #include "studio/page_cards.h"
 #include "studio/species_data.h"
@@ -219,6 +221,69 @@ Layout layout() {
   int w = 0, h = 0;
   if (SDL_Window* window = SDL_GetWindowFromID(g.window)) window_pixels(window, w, h);
   return layout_of(w, h);
+}
+
+Rect visible_stage(const Layout& L) {
+  if (!g.viewer.has_impl() || g.palette_open || g.report_open || g.goback_open) return Rect{};
+  if (g.editor != 0 || on_app_page() || g.selected < 0 || !g.disc) return Rect{};
+  if (g.tab != 0 && !preview_tab(g.tab)) return Rect{};
+  const float x0 = std::max(L.page.x, L.stage.x), x1 = std::min(L.page.x + L.page.w, L.stage.x + L.stage.w);
+  const float y0 = std::max(L.page.y, L.stage.y), y1 = std::min(L.page.y + L.page.h, L.stage.y + L.stage.h);
+  if (x1 <= x0 + 4 || y1 <= y0 + 4) return Rect{};
+  return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+namespace {
+
+// Sharing failed once: the view's frames never reach a page again this run.
+bool g_page_failed = false;
+
+int step_up(int n) { return (n + 255) / 256 * 256; }
+
+void ensure_shared(int w, int h) {
+  const int bw = step_up(w), bh = step_up(h);
+  if (g.share_tex && g.share_gen == gpu_generation() && g.share_w >= w && g.share_h >= h && g.share_w <= bw + 256 &&
+      g.share_h <= bh + 256)
+    return;
+  g.viewer.share_into(nullptr, 0, 0);
+  g.share_tex.reset();
+  g.share_w = g.share_h = 0;
+  g.share_frames_at = g.viewer.shared_frames();
+  std::shared_ptr<WGPUTextureImpl> tex = make_frame_texture(bw, bh);
+  if (!tex) {
+    logf(Level::Error, "page view", "no shared texture (%d x %d): %s", bw, bh, "the device made none");
+    return;
+  }
+  if (!g.viewer.share_into(tex.get(), bw, bh)) {
+    g.viewer.set_page_mode(false);
+    g_page_failed = true;
+    logf(Level::Warn, "page view", "sharing the 3D view's frames failed: the 3D view keeps its own window");
+    return;
+  }
+  g.share_tex = std::move(tex);
+  g.share_w = bw, g.share_h = bh;
+  g.share_gen = gpu_generation();
+  g.viewer.set_page_mode(true);
+}
+
+}  // namespace
+
+bool page_mode() { return !g_page_failed && g.share_tex != nullptr; }
+
+void place_children() {
+  clamp_page_scroll();
+  if (!g.viewer.has_impl()) return;
+  const Layout L = layout();
+  const Rect vis = visible_stage(L);
+  if (vis.w <= 0) {
+    if (g.viewer.framed()) g.viewer.set_cut(true);
+    return;
+  }
+  g.viewer.move(px(L.stage.x), px(L.stage.y), px(L.stage.w), px(L.stage.h));
+  // Until its first frame the view keeps to itself; the frame's message places it again.
+  if (!g.viewer.framed()) return;
+  if (g.viewer.cut()) g.viewer.set_cut(false);
+  if (!g_page_failed && px(L.stage.w) > 0 && px(L.stage.h) > 0) ensure_shared(px(L.stage.w), px(L.stage.h));
 }
 
 void clamp_page_scroll() {

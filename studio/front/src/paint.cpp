@@ -180,6 +180,30 @@ void release_pictures() {
   for (Pic& p : g.pcs) p.bmp.reset();
 }
 
+// The 3D view's newest frame as the page shows it, when it has one for this page.
+ViewFrame view_frame(const Layout& L) {
+  ViewFrame f;
+  if (!page_mode() || !g.viewer.framed() || g.viewer.shared_frames() <= g.share_frames_at) return f;
+  if (visible_stage(L).w <= 0) return f;
+  int fw = 0, fh = 0;
+  g.viewer.shared_frame_size(fw, fh);
+  if (fw <= 0 || fh <= 0) return f;
+  f.texture = g.share_tex.get();
+  f.frame_w = fw, f.frame_h = fh;
+  f.stage = L.stage;
+  f.page = L.page;
+  return f;
+}
+
+int g_stretched_logged = 0;
+
+void note_stretch(PageWindow& page) {
+  const int stretched = page.composer().stretched();
+  if (stretched == 0 && g_stretched_logged > 0)
+    logf(Level::Detail, "page view", "after a resize: %d paints showed the last frame stretched", g_stretched_logged);
+  g_stretched_logged = stretched;
+}
+
 }  // namespace
 
 float rail_item_y(int pos) {
@@ -237,7 +261,7 @@ void paint() {
   }
   set_measure_canvas(&page->canvas());
   const auto t0 = std::chrono::steady_clock::now();
-  clamp_page_scroll();
+  place_children();
   const Layout L = layout();
   g.hits.clear();
   const bool shown = page->full_paint(
@@ -246,8 +270,9 @@ void paint() {
         paint_base(c, L);
         g.base_hits = g.hits;
       },
-      [&](Canvas& c) { return paint_top(c, L); }, ViewFrame{});
+      [&](Canvas& c) { return paint_top(c, L); }, view_frame(L));
   page_frame_drawn(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  note_stretch(*page);
   if (!shown && gpu_lost()) {
     logf(Level::Warn, "draw", "graphics device lost: %s; recreating", "the device reported its loss");
     release_pictures();
@@ -256,6 +281,21 @@ void paint() {
     gpu_drop();
     invalidate_window(g.window);
   }
+}
+
+void compose_view() {
+  auto it = g_pages.find(g.window);
+  const Layout L = layout();
+  const ViewFrame frame = view_frame(L);
+  if (it == g_pages.end() || !frame.texture) {
+    invalidate_window(g.window);
+    return;
+  }
+  const auto t0 = std::chrono::steady_clock::now();
+  g.hits = g.base_hits;
+  if (!it->second->compose([&](Canvas& c) { return paint_top(c, L); }, frame)) invalidate_window(g.window);
+  page_frame_drawn(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  note_stretch(*it->second);
 }
 
 bool read_window_frame(std::vector<uint8_t>& rgba, int& width, int& height) {

@@ -40,6 +40,7 @@
 #include "studio/win_state.h"
 #include "studio/window.h"
 #include "studio/paint.h"
+#include "studio/preview.h"
 #include "studio/viewer.h"
 #include "studio/wnd_proc.h"
 
@@ -372,6 +373,8 @@ int run(const std::vector<std::string>& args) {
         else if (!g.viewer.has_impl()) reveal("no 3D view");
       } else if (code == kJapaneseDiscRead) {
         take_loading_message(code, std::move(record));
+      } else if (code == kModelLoaded) {
+        if (model_arrived(std::move(record)) < 0) reveal("a Vexlorn without a model");
       } else if (view_message(e)) {
         if (code == kViewFramed) reveal("the first full page");
       } else {

@@ -16,7 +16,10 @@
 #include "studio/layout.h"
 #include "studio/log.h"
 #include "studio/page_cards.h"
+#include "studio/paint.h"
+#include "studio/place.h"
 #include "studio/preview.h"
+#include "studio/species_data.h"
 #include "studio/tab_bar.h"
 #include "studio/tab_drag.h"
 #include "studio/tabs.h"
@@ -81,23 +84,12 @@ void set_cursor(bool hand) {
 
 bool is_page_tab(int id) { return id >= HIT_PTAB && id < HIT_PTAB + kTabSlots; }
 
-// The visible part of the stage when the 3D view shows on this page, else empty.
-Rect view_stage(const Layout& L) {
-  if (!g.viewer.has_impl() || g.palette_open || g.report_open || g.goback_open) return Rect{};
-  if (g.editor != 0 || on_app_page() || g.selected < 0 || !g.disc) return Rect{};
-  if (g.tab != 0 && !preview_tab(g.tab)) return Rect{};
-  const float x0 = std::max(L.page.x, L.stage.x), x1 = std::min(L.page.x + L.page.w, L.stage.x + L.stage.w);
-  const float y0 = std::max(L.page.y, L.stage.y), y1 = std::min(L.page.y + L.page.h, L.stage.y + L.stage.h);
-  if (x1 <= x0 + 4 || y1 <= y0 + 4) return Rect{};
-  return Rect{x0, y0, x1 - x0, y1 - y0};
-}
-
 bool inside(const Rect& r, float x, float y) { return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h; }
 
 // Hands a left press or a wheel turn over the stage to the view, in the view's pixels.
 bool view_mouse(const SDL_Event& e, float x, float y) {
   const Layout L = layout();
-  const Rect vis = view_stage(L);
+  const Rect vis = visible_stage(L);
   if (vis.w <= 0 || !inside(vis, x, y)) return false;
   SDL_Event v = e;
   if (v.type == SDL_EVENT_MOUSE_BUTTON_DOWN) {
@@ -307,7 +299,12 @@ bool view_message(const SDL_Event& e) {
       invalidate_window(g.window);
       return true;
     case kViewFramed:
+      place_children();
+      invalidate_window(g.window);
+      return true;
     case kViewFrameShared:
+      compose_view();
+      return true;
     case kViewMoved:
     case kViewDragStarted:
       invalidate_window(g.window);
@@ -315,6 +312,34 @@ bool view_message(const SDL_Event& e) {
     default:
       return false;
   }
+}
+
+int model_arrived(std::unique_ptr<AppRecord> record) {
+  auto* r = dynamic_cast<ModelResult*>(record.get());
+  if (!r || r->generation != g.model_generation) return 0;
+  const bool ok = r->ok;
+  const std::string name = mon_name();
+  if (ok) {
+    int triangles = 0, parts = 0;
+    for (int32_t i = 0; i < r->model.mesh_count && r->model.meshes; ++i) {
+      const VaskMesh& m = r->model.meshes[i];
+      if (m.hidden) continue;
+      triangles += m.vertex_count / 3;
+      ++parts;
+    }
+    logf(Level::Info, "model", "%s: %d triangles, %d parts, %d textures, read in %.1f ms", name.c_str(), triangles, parts,
+         int(r->model.texture_count), r->ms);
+    startup_mark("first model read");
+  } else {
+    const Entry* e = g.selected >= 0 && size_t(g.selected) < g.all.size() ? &g.all[size_t(g.selected)] : nullptr;
+    logf(Level::Warn, "model", "no model for %s (species %d, form %d, model id 0x%X)", name.c_str(), e ? e->index : -1,
+         g.form, e ? unsigned(e->s.model_id) : 0u);
+  }
+  record.release();
+  model_loaded(std::unique_ptr<ModelResult>(r));
+  place_children();
+  invalidate_window(g.window);
+  return ok ? 1 : -1;
 }
 
 void window_made(SDL_Window* window, bool no_view) {

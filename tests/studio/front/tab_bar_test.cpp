@@ -181,6 +181,19 @@ TEST_F(StudioTabBar, AReorderLeavesAGapAndTheDraggedTabFloatsWithoutAreas) {
   EXPECT_TRUE(bar);
 }
 
+// Tab ids run from 7000 to 7099 and their close buttons to 7199: a tab past the hundredth
+// is drawn but records no id that another element owns.
+TEST_F(StudioTabBar, TabsPastTheHundredthRecordNoIdsOfOthers) {
+  tabs(103, 101);
+  draw();
+  bool shown = false;
+  for (const HitArea& a : g.hits) {
+    EXPECT_FALSE(a.id >= HIT_HOME && a.id < HIT_PTAB_ADD) << a.id;  // 7200 is Home's
+    shown |= a.id == HIT_PTAB + 99;
+  }
+  EXPECT_TRUE(shown);  // the strip followed the current tab to the end
+}
+
 std::vector<TabMenuItem> g_offered;
 int g_menu_calls = 0;
 int dismiss(const std::vector<TabMenuItem>& items) {

@@ -238,3 +238,36 @@ TEST_F(StudioWndInput, AFurtherWindowIsMadeAsTheFirstWas) {
 }
 
 }  // namespace
+
+#include "studio/preview.h"
+
+namespace {
+
+using namespace studio;
+
+// Only the newest model read reaches the view; a species without one says so.
+TEST_F(StudioWndInput, OnlyTheNewestModelArrivesAndAMissingOneIsSaid) {
+  studio_test::FrontDisc disc;
+  if (!disc.open()) GTEST_SKIP() << "no test disc";
+  g.selected = 0;
+  g.model_generation = 3;
+  struct Case {
+    int generation;
+    bool ok;
+    int answer;
+  } cases[] = {{2, true, 0}, {3, false, -1}, {3, true, 1}};
+  for (const Case& c : cases) {
+    auto r = std::make_unique<ModelResult>();
+    r->generation = c.generation;
+    r->ok = c.ok;
+    r->ms = 4;
+    EXPECT_EQ(model_arrived(std::move(r)), c.answer) << c.generation << " " << c.ok;
+  }
+  EXPECT_EQ(model_arrived(nullptr), 0);
+  log_flush();
+  const std::string text = studio_test::read_all(log_file_path().string());
+  EXPECT_NE(text.find("[model] no model for "), std::string::npos);
+  EXPECT_NE(text.find(": 0 triangles, 0 parts, 0 textures, read in 4.0 ms"), std::string::npos);
+}
+
+}  // namespace

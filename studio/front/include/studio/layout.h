@@ -48,6 +48,14 @@ bool disc_gone_bar();
 bool crash_bar_shown();
 // Keeps the page scroll within its content and notes the limit.
 void clamp_page_scroll();
+// The part of the stage the page shows of the 3D view; empty when the view does not show
+// on this page (none, another page or tab, a panel over it, scrolled out of sight).
+Rect visible_stage(const Layout& L);
+// Keeps the page scroll in range and puts the 3D view where the page shows it: its size,
+// shown or cut, and the texture its frames reach the page through.
+void place_children();
+// Whether the page draws the view's frames from its texture.
+bool page_mode();
 // A DIP value in the current window's pixels, rounded.
 int px(float dip);
 

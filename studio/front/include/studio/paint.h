@@ -26,6 +26,9 @@ Rect paint_top(Canvas& c, const Layout& L);
 // without a drawing device. A lost device lets every device object go; the next paint makes
 // them anew.
 void paint();
+// Puts the 3D view's newest frame on screen over the cached base layer with the top layer
+// drawn again; a window without a drawn page paints in full instead.
+void compose_view();
 // The current window's picture as last presented, as RGBA; false when none was drawn.
 bool read_window_frame(std::vector<uint8_t>& rgba, int& width, int& height);
 // Lets the current window's drawing go (it is closing).

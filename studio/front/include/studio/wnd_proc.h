@@ -6,8 +6,12 @@
 
 #include <stdint.h>
 
+#include <memory>
+
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_video.h>
+
+#include "studio/window.h"
 
 namespace studio {
 
@@ -45,6 +49,10 @@ bool window_timer(int id);
 // One of the 3D view's messages to the current window (its own go back to it); false for
 // other codes.
 bool view_message(const SDL_Event& e);
+// A model read for the current window: a current one goes to the view (its size logged), a
+// superseded one is dropped. 1 a model arrived, -1 the species has none, 0 stale or not a
+// model's record.
+int model_arrived(std::unique_ptr<AppRecord> record);
 // Window points to DIPs for the current window.
 float dips_per_point();
 // Forgets which windows had the focus (tests).

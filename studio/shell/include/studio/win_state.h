@@ -156,6 +156,12 @@ struct WinState {
   float mouse_x = -1, mouse_y = -1;  // the last pointer position in DIPs; -1 unknown
   // The clickable areas of the frame on screen, and those of its base layer alone.
   HitList hits, base_hits;
+  // The texture the 3D view copies its frames into for the page (made on the device of
+  // generation `share_gen`), its size, and the view's frame count when it was made: only
+  // frames after that are drawn.
+  std::shared_ptr<struct WGPUTextureImpl> share_tex;
+  int share_w = 0, share_h = 0, share_frames_at = 0;
+  uint32_t share_gen = 0;
 
   WinState() = default;
   WinState(WinState&&) = default;

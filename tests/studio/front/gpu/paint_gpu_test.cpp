@@ -108,3 +108,82 @@ TEST_F(StudioPaintGpu, TheCurrentTabOpensIntoThePageAndTheToastLiesOverIt) {
 }
 
 }  // namespace
+
+#include "studio/disc_load.h"
+#include "studio/shell/quiet_view.h"
+#include "support/disc_image_fixture.h"
+#include "support/game_disc_writer.h"
+
+namespace {
+
+using namespace studio;
+
+// A view that has framed and takes the page's texture; it counts what the page asks.
+class PlacedView : public studio_test::QuietView {
+ public:
+  struct Seen {
+    int moves = 0, w = 0, h = 0, shares = 0, share_w = 0, share_h = 0, page_on = 0;
+    bool cut = false;
+  };
+  explicit PlacedView(Seen* seen) : seen_(seen) {}
+  void move(int, int, int w, int h) override { ++seen_->moves, seen_->w = w, seen_->h = h; }
+  void set_cut(bool on) override { seen_->cut = on; }
+  bool cut() const override { return seen_->cut; }
+  bool framed() const override { return true; }
+  bool share_into(WGPUTexture t, int w, int h) override {
+    if (!t) return false;
+    ++seen_->shares, seen_->share_w = w, seen_->share_h = h;
+    return true;
+  }
+  void set_page_mode(bool on) override { seen_->page_on += on ? 1 : 0; }
+
+ private:
+  Seen* seen_;
+};
+
+TEST_F(StudioPaintGpu, TheViewIsPlacedOnTheStageAndSharesATextureInWholeSteps) {
+  vask_test::TempFolder discs("studio_paint_disc");
+  static const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  std::string error;
+  g.disc = open_shared_disc(discs.write("game.iso", gamedisc::container(image, "iso")), error);
+  ASSERT_TRUE(g.disc) << error;
+  g.all = species_list(g.disc.get());
+  ASSERT_FALSE(g.all.empty());
+  g.page_tabs = {0};
+  g.tab_hist = {{0}};
+  g.tab_pos = {0};
+  g.cur_tab = 0;
+  g.selected = 0;
+  g.tab = 0;
+  PlacedView::Seen seen;
+  g.viewer = ViewHandle(std::make_unique<PlacedView>(&seen));
+  place_children();
+  const Layout L = layout();
+  EXPECT_EQ(seen.w, px(L.stage.w));
+  EXPECT_EQ(seen.h, px(L.stage.h));
+  ASSERT_EQ(seen.shares, 1);
+  EXPECT_EQ(seen.share_w % 256, 0);
+  EXPECT_GE(seen.share_w, seen.w);
+  EXPECT_LT(seen.share_w, seen.w + 256);
+  EXPECT_EQ(seen.page_on, 1);
+  EXPECT_TRUE(page_mode());
+  // Placed again at the same size the texture stays.
+  place_children();
+  EXPECT_EQ(seen.shares, 1);
+  // A panel over the page cuts the view; closing it shows the view again.
+  g.palette_open = true;
+  place_children();
+  EXPECT_TRUE(seen.cut);
+  g.palette_open = false;
+  place_children();
+  EXPECT_FALSE(seen.cut);
+  EXPECT_EQ(seen.shares, 1);
+  // Home has no stage.
+  g.page_tabs = {kHome};
+  place_children();
+  EXPECT_TRUE(seen.cut);
+  g.viewer.destroy();
+  g.share_tex.reset();
+}
+
+}  // namespace
