@@ -367,8 +367,13 @@ int run(const std::vector<std::string>& args) {
       std::unique_ptr<AppRecord> record = take_app_record(e);
       if (!activate(e.user.windowID)) continue;
       if (code == kListLoaded) {
+        const bool stay = g.load_stays;
+        const auto* list = dynamic_cast<const ListResult*>(record.get());
+        const size_t count = list ? list->entries.size() : 0;
+        const double ms = list ? list->ms : 0;
         take_loading_message(code, std::move(record));
-        startup_mark("Vexlorn list read");
+        if (g.disc) startup_mark("Vexlorn list read");
+        list_arrived(stay, count, ms, o.select_at_start);
         if (!g.disc) reveal("the disc couldn't be read");
         else if (!g.viewer.has_impl()) reveal("no 3D view");
       } else if (code == kJapaneseDiscRead) {

@@ -314,6 +314,29 @@ bool view_message(const SDL_Event& e) {
   }
 }
 
+void list_arrived(bool stay, size_t count, double ms, int select_at_start) {
+  if (g.disc) {
+    logf(Level::Info, "load", "%zu Vexlorn with mug shots in %.0f ms", count, ms);
+    log_note_step("reading the Vexlorn list", ms);
+    if (!stay && g.page_tabs.empty() && !g.all.empty()) {
+      const auto it = g.by_index.find(select_at_start);
+      open_page(it == g.by_index.end() ? 0 : it->second, false);
+    }
+  }
+  place_children();
+  invalidate_window(g.window);
+  const uint32_t self = g.window;
+  if (g.disc) {
+    for (size_t k = 0; k < g_windows.size(); ++k) {
+      const uint32_t w = g_windows[k].window;
+      if (w == self || !activate(w)) continue;
+      place_children();
+      invalidate_window(w);
+    }
+  }
+  activate(self);
+}
+
 int model_arrived(std::unique_ptr<AppRecord> record) {
   auto* r = dynamic_cast<ModelResult*>(record.get());
   if (!r || r->generation != g.model_generation) return 0;

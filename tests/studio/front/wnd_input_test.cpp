@@ -271,3 +271,26 @@ TEST_F(StudioWndInput, OnlyTheNewestModelArrivesAndAMissingOneIsSaid) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace studio;
+
+TEST_F(StudioWndInput, AReadListIsCountedAndEveryWindowTakesIt) {
+  if (!make_window()) GTEST_SKIP() << "no offscreen windows";
+  studio_test::FrontDisc disc;
+  if (!disc.open()) GTEST_SKIP() << "no test disc";
+  const uint32_t first = g.window;
+  window_added(first + 1000);  // a second window's slot: now the current one
+  g.pscroll = -50;             // out of range: placed, it comes back
+  activate(first);
+  list_arrived(false, g.all.size(), 12, 1);
+  EXPECT_EQ(g.window, first);
+  log_flush();
+  const std::string text = studio_test::read_all(log_file_path().string());
+  EXPECT_NE(text.find("[load] " + std::to_string(g.all.size()) + " Vexlorn with mug shots in 12 ms"), std::string::npos);
+  ASSERT_EQ(g_windows.size(), 2u);
+  EXPECT_FLOAT_EQ(g_windows[1].parked.pscroll, 0);
+}
+
+}  // namespace

@@ -49,6 +49,11 @@ bool window_timer(int id);
 // One of the 3D view's messages to the current window (its own go back to it); false for
 // other codes.
 bool view_message(const SDL_Event& e);
+// The species list read for the current window, after the shell took it over (`stay`: a
+// reload that keeps the pages, `count` rows read in `ms`): the count is logged; unless
+// staying, a window without tabs opens the species numbered `select_at_start` (else the
+// first); every window is placed and repainted.
+void list_arrived(bool stay, size_t count, double ms, int select_at_start);
 // A model read for the current window: a current one goes to the view (its size logged), a
 // superseded one is dropped. 1 a model arrived, -1 the species has none, 0 stale or not a
 // model's record.
