@@ -305,6 +305,15 @@ bool read_window_frame(std::vector<uint8_t>& rgba, int& width, int& height) {
   return true;
 }
 
+bool capture_window(const std::string& path) {
+  auto it = g_pages.find(g.window);
+  if (it == g_pages.end()) {
+    logf(Level::Warn, "shot", "no picture of this window to write to %s", path.c_str());
+    return false;
+  }
+  return it->second->capture(path);
+}
+
 void paint_window_closed() {
   auto it = g_pages.find(g.window);
   if (it == g_pages.end()) return;

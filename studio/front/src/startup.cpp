@@ -79,6 +79,27 @@ void reveal(const char* why) {
 }
 constexpr int kFirstW = 1360, kFirstH = 840;
 
+// A screenshot run's picture is taken this long after its page is complete.
+constexpr int kShotTimer = 2;
+constexpr uint32_t kShotMs = 700;
+bool g_shot_pending = false;
+
+// Arms the screenshot of a screenshot run, once.
+void arm_shot() {
+  if (g.screenshot.empty() || g_shot_pending) return;
+  g_shot_pending = true;
+  window_timers().set(g.window, kShotTimer, kShotMs, SDL_GetTicks());
+}
+
+// The screenshot run's picture of the current window; then every window closes, the last
+// one first, which ends the run.
+void take_shot(int hover) {
+  window_timers().kill(g.window, kShotTimer);
+  if (hover >= 0) g.hover = hover;
+  paint();
+  capture_window(g.screenshot);
+}
+
 // Each line of a system-facts text as its own Info line.
 void log_lines(const char* text) {
   std::string_view rest(text);
@@ -331,7 +352,12 @@ int run(const std::vector<std::string>& args) {
     SDL_ShowWindow(window);
     log_window_place("opened");
   }
-  if (!g.disc_path.empty()) start_loading();
+  if (!g.disc_path.empty()) {
+    start_loading();
+  } else if (!g.screenshot.empty()) {
+    paint();
+    arm_shot();
+  }
 
   window_timers().set(0, kPerfTimer, 1000, SDL_GetTicks());
   std::set<uint32_t> dirty;  // windows with a paint asked for
@@ -347,9 +373,17 @@ int run(const std::vector<std::string>& args) {
         continue;
       }
       if (!activate(t.window)) continue;
-      if (t.id == kRevealTimer) reveal("the 1 s limit");
-      else if (t.id == kMoveEndTimer) window_move_ended();
-      else window_timer(t.id);
+      if (t.id == kRevealTimer) {
+        reveal("the 1 s limit");
+      } else if (t.id == kMoveEndTimer) {
+        window_move_ended();
+      } else if (t.id == kShotTimer) {
+        take_shot(o.hover);
+        while (!g_windows.empty() && close_window(g_windows.back().window)) {
+        }
+      } else {
+        window_timer(t.id);
+      }
     }
     // Another start from this folder handed over to this copy: its first window comes
     // forward (asked from the claim's own thread, taken here within a second).
@@ -360,6 +394,7 @@ int run(const std::vector<std::string>& args) {
       }
       logf(Level::Info, "apps", "another start from this Velmaris folder: this window comes forward");
     }
+    if (g_windows.empty()) break;  // a screenshot run closed them all
     if (!got) continue;
     if (e.type == app_event_type()) {
       const int32_t code = e.user.code;
@@ -374,12 +409,16 @@ int run(const std::vector<std::string>& args) {
         take_loading_message(code, std::move(record));
         if (g.disc) startup_mark("Vexlorn list read");
         list_arrived(stay, count, ms, o.select_at_start);
+        // A page without a species waits for no model: its picture can be taken.
+        if (on_app_page()) arm_shot();
         if (!g.disc) reveal("the disc couldn't be read");
         else if (!g.viewer.has_impl()) reveal("no 3D view");
       } else if (code == kJapaneseDiscRead) {
         take_loading_message(code, std::move(record));
       } else if (code == kModelLoaded) {
-        if (model_arrived(std::move(record)) < 0) reveal("a Vexlorn without a model");
+        const int got = model_arrived(std::move(record));
+        if (got < 0) reveal("a Vexlorn without a model");
+        if (got != 0 && (o.second_window < 1 || g_windows.empty() || g.window != g_windows.front().window)) arm_shot();
       } else if (view_message(e)) {
         if (code == kViewFramed) reveal("the first full page");
       } else {

@@ -86,7 +86,9 @@ TEST_F(StudioPaintGpu, TheCurrentTabOpensIntoThePageAndTheToastLiesOverIt) {
     g.tab_pos = {0, 0};
     g.cur_tab = 0;
     g.toast = u"copied";
+    g.svgs_stale = true;  // a theme change: the pictures of the old palette go first
     ASSERT_TRUE(frame()) << theme;
+    EXPECT_FALSE(g.svgs_stale);
     const Colour bar = at(2, 2), rail = at(20, 650), line = at(700, 35), open = at(468, 35);
     EXPECT_TRUE(near(bar, g.pal.win)) << theme;
     EXPECT_TRUE(near(rail, g.pal.panel)) << theme;
