@@ -273,8 +273,9 @@ void paint() {
       [&](Canvas& c) { return paint_top(c, L); }, view_frame(L));
   page_frame_drawn(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   note_stretch(*page);
+  // The device said it was lost (and logged why): everything made on it goes, and the
+  // next paint opens a new one.
   if (!shown && gpu_lost()) {
-    logf(Level::Warn, "draw", "graphics device lost: %s; recreating", "the device reported its loss");
     release_pictures();
     g_pages.clear();
     set_measure_canvas(nullptr);

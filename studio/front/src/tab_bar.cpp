@@ -23,6 +23,7 @@ namespace studio {
 namespace {
 
 TabMenuShow g_menu_show = nullptr;
+uint64_t (*g_tab_clock)() = nullptr;
 
 Colour halfway(Colour a, Colour b) {
   return Colour{(a.r + b.r) * 0.5f, (a.g + b.g) * 0.5f, (a.b + b.b) * 0.5f, 1};
@@ -209,7 +210,7 @@ void draw_tab_bar(Canvas& c, const Layout& L) {
   float grow = 1, lag = 0;
   bool growing = false;
   if (!reordering && g.tab_born >= 0 && g.tab_born < n) {
-    const uint64_t now = SDL_GetTicks();
+    const uint64_t now = g_tab_clock ? g_tab_clock() : SDL_GetTicks();
     const uint64_t elapsed = now > g.tab_born_at ? now - g.tab_born_at : 0;
     if (elapsed > uint64_t(kTabGrowMs - 1)) {
       g.tab_born = -1;
@@ -279,6 +280,7 @@ void draw_tab_bar(Canvas& c, const Layout& L) {
 }
 
 void set_tab_menu_show(TabMenuShow show) { g_menu_show = show; }
+void set_tab_clock(uint64_t (*now_ms)()) { g_tab_clock = now_ms; }
 
 void tab_menu(int t) {
   const int n = int(g.page_tabs.size());

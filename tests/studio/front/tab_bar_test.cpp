@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,32 @@ TEST_F(StudioTabBar, TabsPastTheHundredthRecordNoIdsOfOthers) {
     shown |= a.id == HIT_PTAB + 99;
   }
   EXPECT_TRUE(shown);  // the strip followed the current tab to the end
+}
+
+uint64_t g_now = 0;
+uint64_t test_clock() { return g_now; }
+
+// A new tab widens from nothing with the tabs behind it sliding right; after 180 ms the
+// next paint ends its growth and draws every tab at its place.
+TEST_F(StudioTabBar, ANewTabGrowsIntoPlaceFor180Ms) {
+  set_tab_clock(&test_clock);
+  tabs(3, 1);
+  g.tab_born = 1;
+  g.tab_born_at = 1000;
+  struct Case {
+    uint64_t now;
+    bool growing;
+  } cases[] = {{1000, true}, {1090, true}, {1179, true}, {1180, false}};
+  for (const Case& c : cases) {
+    g_now = c.now;
+    draw();
+    ASSERT_NE(area(HIT_PTAB + 2), nullptr);
+    // A cubic ease-out: what is left to grow is (1 - elapsed / 180) cubed.
+    const double rest = c.growing ? std::pow(1 - double(c.now - 1000) / 180, 3) : 0;
+    EXPECT_NEAR(area(HIT_PTAB + 2)->r.x, 292 + 2 * 182 - 182 * rest, 0.01) << c.now;
+    EXPECT_EQ(g.tab_born, c.growing ? 1 : -1) << c.now;
+  }
+  set_tab_clock(nullptr);
 }
 
 std::vector<TabMenuItem> g_offered;

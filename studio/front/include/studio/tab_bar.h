@@ -4,6 +4,8 @@
 // state for the pointer code; the clicks are the command table's.
 #pragma once
 
+#include <stdint.h>
+
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@ inline constexpr float kTabW = 180, kTabMin = 110, kTabGap = 2, kTabBtn = 28, kT
 inline constexpr float kStripX0 = 292;
 inline constexpr int kTabGrowMs = 180;
 
+// The clock a new tab grows by, in ms (null: SDL's, which `tab_born_at` is taken from).
+void set_tab_clock(uint64_t (*now_ms)());
 // Draws the bar for layout L's width, records its clickable areas in the window's hits and
 // updates the strip fields.
 void draw_tab_bar(Canvas& c, const Layout& L);
