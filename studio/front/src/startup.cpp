@@ -41,7 +41,6 @@
 #include "studio/window.h"
 #include "studio/paint.h"
 #include "studio/preview.h"
-#include "studio/viewer.h"
 #include "studio/wnd_proc.h"
 
 namespace studio {
@@ -306,7 +305,6 @@ int run(const std::vector<std::string>& args) {
     if (perf_update_on()) pc_update_shutdown();
     return 1;
   }
-  register_view_handle_maker();
   set_window_made_hook(&further_window_made);
   if (!gpu_open()) {
     logf(Level::Error, "app", "no WebGPU device to draw with (a Vulkan driver is needed)");
