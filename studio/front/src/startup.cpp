@@ -407,6 +407,7 @@ int run(const std::vector<std::string>& args) {
         take_loading_message(code, std::move(record));
         if (g.disc) startup_mark("Vexlorn list read");
         list_arrived(stay, count, ms, o.select_at_start);
+        if (g.disc) apply_test_tabs(o.test_tabs, o.test_tab_select, o.test_tab_move);
         // A page without a species waits for no model: its picture can be taken.
         if (on_app_page()) arm_shot();
         if (!g.disc) reveal("the disc couldn't be read");

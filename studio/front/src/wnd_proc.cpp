@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "pc_update.h"
@@ -20,6 +21,7 @@
 #include "studio/place.h"
 #include "studio/preview.h"
 #include "studio/species_data.h"
+#include "studio/start_options.h"
 #include "studio/tab_bar.h"
 #include "studio/tab_drag.h"
 #include "studio/tabs.h"
@@ -335,6 +337,34 @@ void list_arrived(bool stay, size_t count, double ms, int select_at_start) {
     }
   }
   activate(self);
+}
+
+void apply_test_tabs(const std::string& tabs, const std::string& select, const std::string& move) {
+  for (const int n : read_number_run(tabs)) {
+    if (n == 0) open_page(kHome, true);
+    else if (n == kSettings || page_editor(n)) open_page(n, true);
+    else if (const auto it = g.by_index.find(n); it != g.by_index.end()) open_page(it->second, true);
+  }
+  if (!select.empty()) {
+    g.tab_sel.assign(g.page_tabs.size(), 0);
+    for (const int t : read_number_run(select)) {
+      if (t >= 0 && size_t(t) < g.tab_sel.size()) g.tab_sel[size_t(t)] = 1;
+    }
+  }
+  if (std::optional<TabMove> m = read_tab_move(move)) {
+    std::vector<int> ts = m->tabs;
+    std::sort(ts.begin(), ts.end());
+    const bool distinct = std::adjacent_find(ts.begin(), ts.end()) == ts.end();
+    const bool exist = !ts.empty() && ts.front() >= 0 && size_t(ts.back()) < g.page_tabs.size();
+    if (!distinct || !exist) {
+      logf(Level::Info, "tabs", "--tab-move %s: the tabs must be distinct and open; nothing moved", move.c_str());
+    } else {
+      std::vector<TabRec> recs = take_tabs(ts, true);
+      if (!recs.empty()) put_tabs(std::move(recs), m->target);
+    }
+  }
+  place_children();
+  invalidate_window(g.window);
 }
 
 int model_arrived(std::unique_ptr<AppRecord> record) {

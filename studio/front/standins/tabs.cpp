@@ -18,4 +18,6 @@ VASK_STANDIN void tab_press(int, bool, bool) {}
 
 VASK_STANDIN std::vector<TabRec> take_tabs(const std::vector<int>&, bool) { return {}; }
 
+VASK_STANDIN void put_tabs(std::vector<TabRec>, int) {}
+
 }  // namespace studio

@@ -294,3 +294,26 @@ TEST_F(StudioWndInput, AReadListIsCountedAndEveryWindowTakesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace studio;
+
+// A test run's tab switches: selections land on the tabs there are, and a move of tabs
+// that repeat or do not exist is refused with its line.
+TEST_F(StudioWndInput, TestTabSwitchesSelectWhatIsOpenAndRefuseBadMoves) {
+  if (!make_window()) GTEST_SKIP() << "no offscreen windows";
+  tabs(3);
+  apply_test_tabs("", "0, 2, 9, -1", "");
+  EXPECT_EQ(g.tab_sel, (std::vector<uint8_t>{1, 0, 1}));
+  for (const char* bad : {"1,1>0", "5>0", ">2", "-1>0"}) apply_test_tabs("", "", bad);
+  apply_test_tabs("", "", "2");  // no ">": no move asked for
+  log_flush();
+  const std::string text = studio_test::read_all(log_file_path().string());
+  size_t refused = 0;
+  for (size_t at = text.find("nothing moved"); at != std::string::npos; at = text.find("nothing moved", at + 1)) ++refused;
+  EXPECT_EQ(refused, 4u);
+  EXPECT_NE(text.find("[tabs] --tab-move 1,1>0: the tabs must be distinct and open; nothing moved"), std::string::npos);
+}
+
+}  // namespace

@@ -22,5 +22,8 @@ void tab_press(int t, bool ctrl, bool shift);
 // Removes the tabs `ts` (ascending, distinct, existing) and hands them back with their
 // histories, in the order of `ts`.
 std::vector<TabRec> take_tabs(const std::vector<int>& ts, bool show);
+// Inserts the tabs `recs` (not empty) at strip position `at`, the first of them current and
+// a moved group selected.
+void put_tabs(std::vector<TabRec> recs, int at);
 
 }  // namespace studio

@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include <memory>
+#include <string>
 
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_video.h>
@@ -54,6 +55,11 @@ bool view_message(const SDL_Event& e);
 // staying, a window without tabs opens the species numbered `select_at_start` (else the
 // first); every window is placed and repainted.
 void list_arrived(bool stay, size_t count, double ms, int select_at_start);
+// A test run's tabs once the list is read: `tabs` opens pages in new tabs (0 Home, -2
+// Settings, -17 .. -11 an editor's page, else a species by number, unknown ones skipped),
+// `select` marks tab positions as selected, and `move` ("LIST>TARGET") moves the listed tabs
+// there; a move list that is empty, repeats a tab or names a missing one is refused (logged).
+void apply_test_tabs(const std::string& tabs, const std::string& select, const std::string& move);
 // A model read for the current window: a current one goes to the view (its size logged), a
 // superseded one is dropped. 1 a model arrived, -1 the species has none, 0 stale or not a
 // model's record.
