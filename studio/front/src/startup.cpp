@@ -181,6 +181,20 @@ std::optional<SessionRect> session_place() {
 
 // Closes a studio window; the last one keeps its session for the next start (not in a test
 // run) and the log ends with its clean line. False for a window that is not the studio's.
+// A test run's second window on the species numbered `species`: one tab with that page
+// alone; the first window stays the current one.
+void open_second_window(int species) {
+  const auto it = g.by_index.find(species);
+  if (it == g.by_index.end()) return;
+  NewWindowTabs init;
+  init.tabs = {it->second};
+  init.hist = {{it->second}};
+  init.pos = {0};
+  const uint32_t self = g.window;
+  open_window(init);
+  activate(self);
+}
+
 // The window a pointer or key event is for; 0 for other events.
 uint32_t input_window(const SDL_Event& e) {
   switch (e.type) {
@@ -408,6 +422,7 @@ int run(const std::vector<std::string>& args) {
         if (g.disc) startup_mark("Vexlorn list read");
         list_arrived(stay, count, ms, o.select_at_start);
         if (g.disc) apply_test_tabs(o.test_tabs, o.test_tab_select, o.test_tab_move);
+        if (o.second_window > 0 && g.disc && g_windows.size() == 1) open_second_window(o.second_window);
         // A page without a species waits for no model: its picture can be taken.
         if (on_app_page()) arm_shot();
         if (!g.disc) reveal("the disc couldn't be read");

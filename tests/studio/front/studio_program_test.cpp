@@ -308,3 +308,26 @@ TEST(StudioProgram, AScreenshotRunWritesItsPictureAndEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// --second-window opens a second window on that species once the list is read; the first
+// desktop's request to end then closes both cleanly.
+TEST(StudioProgram, ASecondWindowOpensOnTheNamedSpecies) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
+  const pid_t pid = start_studio(exe, {"--no-3d", "--select", "1", "--disc", disc, "--second-window", "4"});
+  ASSERT_GT(pid, 0);
+  const int up = wait_for(pid, root, "[window] new window (2 open), 1 tabs");
+  if (up == 1) GTEST_SKIP() << "no video or drawing device here";
+  EXPECT_EQ(up, -1) << logs_of(root);
+  kill(pid, SIGTERM);
+  EXPECT_EQ(wait_for(pid, root, ""), 0);
+  EXPECT_NE(logs_of(root).find("[exit] clean at "), std::string::npos);
+}
+
+}  // namespace
