@@ -41,6 +41,7 @@
 #include "studio/window.h"
 #include "studio/paint.h"
 #include "studio/preview.h"
+#include "studio/watch.h"
 #include "studio/wnd_proc.h"
 
 namespace studio {
@@ -181,6 +182,46 @@ std::optional<SessionRect> session_place() {
 
 // Closes a studio window; the last one keeps its session for the next start (not in a test
 // run) and the log ends with its clean line. False for a window that is not the studio's.
+// The window-cycle self-test: a window opened on the selected species and closed again,
+// `--window-cycle` times, one step each tick; then the first window closes too.
+constexpr int kCycleTimer = 17;
+constexpr uint32_t kCycleMs = 1500;
+uint32_t g_cycle_win = 0;
+int g_cycles_done = 0;
+
+void post_close(uint32_t window) {
+  SDL_Event e{};
+  e.type = SDL_EVENT_WINDOW_CLOSE_REQUESTED;
+  e.window.windowID = window;
+  SDL_PushEvent(&e);
+}
+
+void window_cycle_step(int cycles) {
+  if (g_cycle_win != 0 && SDL_GetWindowFromID(g_cycle_win)) {
+    post_close(g_cycle_win);
+    ++g_cycles_done;
+    g_cycle_win = 0;
+    return;
+  }
+  g_cycle_win = 0;
+  if (g_cycles_done < cycles) {
+    if (g_cycles_done > 0) watch_check("a window closed (cycle)");
+    const int pos = std::max(g.selected, 0);
+    NewWindowTabs init;
+    init.tabs = {pos};
+    init.hist = {{pos}};
+    init.pos = {0};
+    const uint32_t self = g.window;
+    g_cycle_win = open_window(init);
+    activate(self);
+    return;
+  }
+  window_timers().kill(g.window, kCycleTimer);
+  watch_check("window cycles done");
+  logf(Level::Info, "test", "window cycle: %d windows opened and closed", g_cycles_done);
+  post_close(g.window);
+}
+
 // A test run's second window on the species numbered `species`: one tab with that page
 // alone; the first window stays the current one.
 void open_second_window(int species) {
@@ -389,6 +430,8 @@ int run(const std::vector<std::string>& args) {
         reveal("the 1 s limit");
       } else if (t.id == kMoveEndTimer) {
         window_move_ended();
+      } else if (t.id == kCycleTimer) {
+        window_cycle_step(o.window_cycle);
       } else if (t.id == kShotTimer) {
         take_shot(o.hover);
         while (!g_windows.empty() && close_window(g_windows.back().window)) {
@@ -423,6 +466,7 @@ int run(const std::vector<std::string>& args) {
         list_arrived(stay, count, ms, o.select_at_start);
         if (g.disc) apply_test_tabs(o.test_tabs, o.test_tab_select, o.test_tab_move);
         if (o.second_window > 0 && g.disc && g_windows.size() == 1) open_second_window(o.second_window);
+        if (o.window_cycle > 0 && g.disc) window_timers().set(g.window, kCycleTimer, kCycleMs, SDL_GetTicks());
         // A page without a species waits for no model: its picture can be taken.
         if (on_app_page()) arm_shot();
         if (!g.disc) reveal("the disc couldn't be read");

@@ -331,3 +331,31 @@ TEST(StudioProgram, ASecondWindowOpensOnTheNamedSpecies) {
 }
 
 }  // namespace
+
+namespace {
+
+// --window-cycle opens and closes a window on the selected species that many times, then
+// ends the run by itself.
+TEST(StudioProgram, TheWindowCycleOpensAndClosesWindowsThenEnds) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
+  const pid_t pid = start_studio(exe, {"--no-3d", "--select", "1", "--disc", disc, "--window-cycle", "2"});
+  ASSERT_GT(pid, 0);
+  const int rc = wait_for(pid, root, "");
+  if (rc == 1) GTEST_SKIP() << "no video or drawing device here";
+  ASSERT_EQ(rc, 0) << logs_of(root);
+  const std::string log = logs_of(root);
+  EXPECT_NE(log.find("[test] window cycle: 2 windows opened and closed"), std::string::npos) << log;
+  size_t opened = 0;
+  for (size_t at = log.find("[window] new window (2 open)"); at != std::string::npos;
+       at = log.find("[window] new window (2 open)", at + 1))
+    ++opened;
+  EXPECT_EQ(opened, 2u);
+  EXPECT_NE(log.find("[exit] clean at "), std::string::npos);
+}
+
+}  // namespace
