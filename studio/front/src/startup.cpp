@@ -509,7 +509,9 @@ int run(const std::vector<std::string>& args) {
     // Paints wait until the queue is empty, so a burst of changes draws one frame.
     if (!dirty.empty() && !SDL_HasEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST)) {
       for (const uint32_t w : dirty) {
-        if (activate(w)) paint();
+        // A hidden window is painted when it is shown (reveal) or pictured (a screenshot).
+        SDL_Window* window = SDL_GetWindowFromID(w);
+        if (window && !(SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) && activate(w)) paint();
       }
       dirty.clear();
     }
