@@ -138,6 +138,9 @@ class PlacedView : public studio_test::QuietView {
     return true;
   }
   void set_page_mode(bool on) override { seen_->page_on += on ? 1 : 0; }
+  // After its texture is shared the view has copied one frame the stage's size into it.
+  int shared_frames() const override { return seen_->shares; }
+  void shared_frame_size(int& w, int& h) const override { w = seen_->w, h = seen_->h; }
 
  private:
   Seen* seen_;
@@ -180,6 +183,16 @@ TEST_F(StudioPaintGpu, TheViewIsPlacedOnTheStageAndSharesATextureInWholeSteps) {
   place_children();
   EXPECT_FALSE(seen.cut);
   EXPECT_EQ(seen.shares, 1);
+  // The frame in the texture (never written: the device clears it to black) covers the
+  // stage in the page, in a full paint and in a composition over the cached page.
+  g.pal = make_palette(1);
+  ASSERT_TRUE(frame());
+  const float cx = L.stage.x + L.stage.w * 0.5f, cy = L.stage.y + L.stage.h * 0.5f;
+  EXPECT_TRUE(near(at(cx, cy), Colour{0, 0, 0, 1}));
+  EXPECT_FALSE(near(at(L.model.x + 4, L.model.y + L.model.h - 4), Colour{0, 0, 0, 1}));  // the card around it
+  compose_view();
+  ASSERT_TRUE(read_window_frame(rgba_, w_, h_));
+  EXPECT_TRUE(near(at(cx, cy), Colour{0, 0, 0, 1}));
   // Home has no stage.
   g.page_tabs = {kHome};
   place_children();
