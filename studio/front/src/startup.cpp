@@ -248,13 +248,21 @@ uint32_t input_window(const SDL_Event& e) {
   }
 }
 
+// The product folder the other programs find the studio's window by, when this run
+// announces it (not in a test run).
+std::string g_announce_root;
+
 bool close_window(uint32_t id) {
   if (!activate(id)) return false;
   if (g_windows.size() == 1) save_session();
+  const bool was_first = g_windows.front().window == id;
   window_timers().kill_all(id);
   paint_window_closed();
   g.viewer.destroy();
   window_removed();
+  // The window that is first now is the one the other programs bring forward.
+  if (was_first && !g_windows.empty() && !g_announce_root.empty())
+    pc_apps_set_window(PC_APP_STUDIO, g_announce_root.c_str(), g_windows.front().window);
   if (SDL_Window* w = SDL_GetWindowFromID(id)) SDL_DestroyWindow(w);
   if (g_windows.empty()) log_exit(0, 0);
   return true;
@@ -388,7 +396,10 @@ int run(const std::vector<std::string>& args) {
   }
   const uint32_t id = SDL_GetWindowID(window);
   window_added(id);
-  if (!apps_root.empty() && !o.test_run()) pc_apps_set_window(PC_APP_STUDIO, apps_root.c_str(), id);
+  if (!apps_root.empty() && !o.test_run()) {
+    pc_apps_set_window(PC_APP_STUDIO, apps_root.c_str(), id);
+    g_announce_root = apps_root;
+  }
   g_first_window = id;
   if (has_restored) {
     SDL_SetWindowSize(window, restored.right - restored.left, restored.bottom - restored.top);
