@@ -270,10 +270,11 @@ TEST(StudioProgram, AScreenshotRunWritesItsPictureAndEnds) {
   struct Case {
     std::vector<std::string> args;
     int theme;
+    bool home_label;  // --hover 7200: the rail's label of Home shows beside it
   } cases[] = {
-      {{"--theme", "light"}, 1},
-      {{"--theme", "dark"}, 2},
-      {{"--theme", "dark", "--no-3d", "--disc", disc}, 2},
+      {{"--theme", "light"}, 1, false},
+      {{"--theme", "dark", "--hover", "7200"}, 2, true},
+      {{"--theme", "dark", "--no-3d", "--disc", disc}, 2, false},
   };
   const auto near = [](const uint8_t* p, studio::Colour c) {
     return std::abs(int(p[0]) - int(std::lround(c.r * 255))) <= 5 && std::abs(int(p[1]) - int(std::lround(c.g * 255))) <= 5 &&
@@ -303,6 +304,8 @@ TEST(StudioProgram, AScreenshotRunWritesItsPictureAndEnds) {
     const studio::Colour selected{pal.accent_bg.r * a + pal.panel.r * (1 - a), pal.accent_bg.g * a + pal.panel.g * (1 - a),
                                   pal.accent_bg.b * a + pal.panel.b * (1 - a), 1};
     EXPECT_TRUE(near(at(28, 45), selected)) << c.theme << ": Home is the selected rail button";
+    const studio::Colour label = pal.dark ? studio::Colour{15 / 255.0f, 17 / 255.0f, 15 / 255.0f, 1} : pal.card;
+    EXPECT_EQ(near(at(60, 56), label), c.home_label) << c.theme;
     EXPECT_NE(logs_of(root).find("[shot] "), std::string::npos);
   }
 }
