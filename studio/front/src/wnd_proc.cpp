@@ -1,9 +1,8 @@
 #include "studio/wnd_proc.h"
 
-#include <SDL3/SDL_timer.h>
-
 #include <SDL3/SDL_keyboard.h>
 #include <SDL3/SDL_mouse.h>
+#include <SDL3/SDL_timer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +17,9 @@
 #include "studio/log.h"
 #include "studio/page_cards.h"
 #include "studio/paint.h"
+#include "studio/perf_timer.h"
 #include "studio/place.h"
+#include "studio/prefs.h"
 #include "studio/preview.h"
 #include "studio/species_data.h"
 #include "studio/start_options.h"
@@ -27,9 +28,6 @@
 #include "studio/tabs.h"
 #include "studio/trail.h"
 #include "studio/viewer.h"
-#include "studio/perf_timer.h"
-#include "studio/place.h"
-#include "studio/prefs.h"
 #include "studio/win_state.h"
 #include "studio/window.h"
 
