@@ -11,6 +11,7 @@
 
 #include "pc_update.h"
 #include "studio/commands.h"
+#include "studio/disc_folders.h"
 #include "studio/hit.h"
 #include "studio/hover.h"
 #include "studio/layout.h"
@@ -278,6 +279,9 @@ bool window_timer(int id) {
     case TIMER_PLAYHEAD:
       if ((g.tab == 1 || g.tab == 4) && g.viewer.playing() >= 0 && !g.viewer.held()) invalidate_window(g.window);
       playhead_timer();
+      return true;
+    case TIMER_DISC_PROGRESS:
+      repaint_all();
       return true;
     case kTabBirthTimer:
       invalidate_window(g.window);

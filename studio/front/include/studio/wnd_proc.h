@@ -45,7 +45,8 @@ bool input_event(const SDL_Event& e);
 // timeline lets go, and a tab press with the button still down ends.
 void capture_lost();
 // One timer of the current window: the 3D view's pacing (1), the toast (3), the playhead
-// (9) and a new tab's growth (20). False for timers it does not know.
+// (9), a new tab's growth (20) and a disc copy's progress (21). False for timers it does
+// not know.
 bool window_timer(int id);
 // One of the 3D view's messages to the current window (its own go back to it); false for
 // other codes.
