@@ -317,3 +317,65 @@ TEST_F(StudioWndInput, TestTabSwitchesSelectWhatIsOpenAndRefuseBadMoves) {
 }
 
 }  // namespace
+
+#include "studio/shell/quiet_view.h"
+
+namespace {
+
+using namespace studio;
+
+// A view that takes every pointer event it is given and keeps them.
+class TakingView : public studio_test::QuietView {
+ public:
+  explicit TakingView(std::vector<SDL_Event>* seen) : seen_(seen) {}
+  bool proc(const SDL_Event& e) override {
+    seen_->push_back(e);
+    return true;
+  }
+
+ private:
+  std::vector<SDL_Event>* seen_;
+};
+
+// Over the stage the left press, the moves of its drag, its release and the wheel go to the
+// 3D view in the view's own pixels; elsewhere the page keeps them.
+TEST_F(StudioWndInput, InputOverTheStageGoesToTheView) {
+  if (!make_window()) GTEST_SKIP() << "no offscreen windows";
+  studio_test::FrontDisc disc;
+  if (!disc.open()) GTEST_SKIP() << "no test disc";
+  g.page_tabs = {0};
+  g.tab_hist = {{0}};
+  g.tab_pos = {0};
+  g.cur_tab = 0;
+  g.selected = 0;
+  g.tab = 0;
+  std::vector<SDL_Event> seen;
+  g.viewer = ViewHandle(std::make_unique<TakingView>(&seen));
+  const Layout L = layout();
+  ASSERT_GT(visible_stage(L).w, 0);
+  const float sx = L.stage.x + 40, sy = L.stage.y + 30;
+  input_event(button(true, SDL_BUTTON_LEFT, sx, sy));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_FLOAT_EQ(seen[0].button.x, 40 * g.scale);
+  EXPECT_FLOAT_EQ(seen[0].button.y, 30 * g.scale);
+  input_event(motion(sx + 10, sy));  // the drag's move, wherever the pointer goes
+  input_event(button(false, SDL_BUTTON_LEFT, sx + 10, sy));
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[1].type, SDL_EVENT_MOUSE_MOTION);
+  EXPECT_FLOAT_EQ(seen[1].motion.x, 50 * g.scale);
+  EXPECT_EQ(seen[2].type, SDL_EVENT_MOUSE_BUTTON_UP);
+  g.pscroll_max = 500;
+  input_event(wheel(sx, sy, -1));
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[3].type, SDL_EVENT_MOUSE_WHEEL);
+  EXPECT_FLOAT_EQ(g.pscroll, 0);  // the page did not scroll
+  // Outside the stage, and with the palette over it, the view gets nothing.
+  input_event(motion(L.page.x + 2, L.page.y + 2));
+  input_event(button(true, SDL_BUTTON_LEFT, L.page.x + 2, L.page.y + 2));
+  g.palette_open = true;
+  input_event(button(true, SDL_BUTTON_LEFT, sx, sy));
+  EXPECT_EQ(seen.size(), 4u);
+  g.viewer.destroy();
+}
+
+}  // namespace
