@@ -15,6 +15,7 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -38,6 +39,9 @@
 #include "studio/viewer.h"
 #include "studio/win_state.h"
 #include "studio/window.h"
+#include "studio/paint.h"
+#include "studio/preview.h"
+#include "studio/watch.h"
 #include "studio/wnd_proc.h"
 
 namespace studio {
@@ -65,6 +69,8 @@ void reveal(const char* why) {
   g_cloaked = false;
   const uint32_t id = g_windows.empty() ? g_first_window : g_windows.front().window;
   window_timers().kill(id, kRevealTimer);
+  // The window shows a finished page the moment it appears.
+  if (id == g.window) paint();
   if (SDL_Window* w = SDL_GetWindowFromID(id)) SDL_ShowWindow(w);
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_started).count();
   logf(Level::Info, "app", "window shown after %.0f ms (%s)", ms, why);
@@ -72,6 +78,27 @@ void reveal(const char* why) {
   if (id == g.window) log_window_place("opened");
 }
 constexpr int kFirstW = 1360, kFirstH = 840;
+
+// A screenshot run's picture is taken this long after its page is complete.
+constexpr int kShotTimer = 2;
+constexpr uint32_t kShotMs = 700;
+bool g_shot_pending = false;
+
+// Arms the screenshot of a screenshot run, once.
+void arm_shot() {
+  if (g.screenshot.empty() || g_shot_pending) return;
+  g_shot_pending = true;
+  window_timers().set(g.window, kShotTimer, kShotMs, SDL_GetTicks());
+}
+
+// The screenshot run's picture of the current window; then every window closes, the last
+// one first, which ends the run.
+void take_shot(int hover) {
+  window_timers().kill(g.window, kShotTimer);
+  if (hover >= 0) g.hover = hover;
+  paint();
+  capture_window(g.screenshot);
+}
 
 // Each line of a system-facts text as its own Info line.
 void log_lines(const char* text) {
@@ -155,11 +182,87 @@ std::optional<SessionRect> session_place() {
 
 // Closes a studio window; the last one keeps its session for the next start (not in a test
 // run) and the log ends with its clean line. False for a window that is not the studio's.
+// The window-cycle self-test: a window opened on the selected species and closed again,
+// `--window-cycle` times, one step each tick; then the first window closes too.
+constexpr int kCycleTimer = 17;
+constexpr uint32_t kCycleMs = 1500;
+uint32_t g_cycle_win = 0;
+int g_cycles_done = 0;
+
+void post_close(uint32_t window) {
+  SDL_Event e{};
+  e.type = SDL_EVENT_WINDOW_CLOSE_REQUESTED;
+  e.window.windowID = window;
+  SDL_PushEvent(&e);
+}
+
+void window_cycle_step(int cycles) {
+  if (g_cycle_win != 0 && SDL_GetWindowFromID(g_cycle_win)) {
+    post_close(g_cycle_win);
+    ++g_cycles_done;
+    g_cycle_win = 0;
+    return;
+  }
+  g_cycle_win = 0;
+  if (g_cycles_done < cycles) {
+    if (g_cycles_done > 0) watch_check("a window closed (cycle)");
+    const int pos = std::max(g.selected, 0);
+    NewWindowTabs init;
+    init.tabs = {pos};
+    init.hist = {{pos}};
+    init.pos = {0};
+    const uint32_t self = g.window;
+    g_cycle_win = open_window(init);
+    activate(self);
+    return;
+  }
+  window_timers().kill(g.window, kCycleTimer);
+  watch_check("window cycles done");
+  logf(Level::Info, "test", "window cycle: %d windows opened and closed", g_cycles_done);
+  post_close(g.window);
+}
+
+// A test run's second window on the species numbered `species`: one tab with that page
+// alone; the first window stays the current one.
+void open_second_window(int species) {
+  const auto it = g.by_index.find(species);
+  if (it == g.by_index.end()) return;
+  NewWindowTabs init;
+  init.tabs = {it->second};
+  init.hist = {{it->second}};
+  init.pos = {0};
+  const uint32_t self = g.window;
+  open_window(init);
+  activate(self);
+}
+
+// The window a pointer or key event is for; 0 for other events.
+uint32_t input_window(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_EVENT_MOUSE_MOTION: return e.motion.windowID;
+    case SDL_EVENT_MOUSE_BUTTON_DOWN:
+    case SDL_EVENT_MOUSE_BUTTON_UP: return e.button.windowID;
+    case SDL_EVENT_MOUSE_WHEEL: return e.wheel.windowID;
+    case SDL_EVENT_KEY_DOWN: return e.key.windowID;
+    default: return 0;
+  }
+}
+
+// The product folder the other programs find the studio's window by, when this run
+// announces it (not in a test run).
+std::string g_announce_root;
+
 bool close_window(uint32_t id) {
   if (!activate(id)) return false;
   if (g_windows.size() == 1) save_session();
+  const bool was_first = g_windows.front().window == id;
   window_timers().kill_all(id);
+  paint_window_closed();
+  g.viewer.destroy();
   window_removed();
+  // The window that is first now is the one the other programs bring forward.
+  if (was_first && !g_windows.empty() && !g_announce_root.empty())
+    pc_apps_set_window(PC_APP_STUDIO, g_announce_root.c_str(), g_windows.front().window);
   if (SDL_Window* w = SDL_GetWindowFromID(id)) SDL_DestroyWindow(w);
   if (g_windows.empty()) log_exit(0, 0);
   return true;
@@ -233,6 +336,7 @@ int run(const std::vector<std::string>& args) {
   prefs_read(read_ini(f.settings_dir / "studio.ini"), g.prefs, !o.screenshot.empty());
   const DiscChoice disc = choose_disc(o, getenv("VASK_DISC"), f, g.prefs.disc_pref);
   g.disc_path = disc.path;
+  g.disc_forced = disc.forced;
   logf(Level::Info, "app", "Velmaris's folder: %s",
        f.velmaris_root.empty() ? "the older layout (user/settings.ini, Brekkaton/ROM)"
                                : "portable (data/settings/settings.ini, Vexlorn Brekkaton/ROM)");
@@ -264,7 +368,7 @@ int run(const std::vector<std::string>& args) {
     if (perf_update_on()) pc_update_shutdown();
     return 1;
   }
-  register_view_handle_maker();
+  set_window_made_hook(&further_window_made);
   if (!gpu_open()) {
     logf(Level::Error, "app", "no WebGPU device to draw with (a Vulkan driver is needed)");
     if (perf_update_on()) pc_update_shutdown();
@@ -292,7 +396,10 @@ int run(const std::vector<std::string>& args) {
   }
   const uint32_t id = SDL_GetWindowID(window);
   window_added(id);
-  if (!apps_root.empty() && !o.test_run()) pc_apps_set_window(PC_APP_STUDIO, apps_root.c_str(), id);
+  if (!apps_root.empty() && !o.test_run()) {
+    pc_apps_set_window(PC_APP_STUDIO, apps_root.c_str(), id);
+    g_announce_root = apps_root;
+  }
   g_first_window = id;
   if (has_restored) {
     SDL_SetWindowSize(window, restored.right - restored.left, restored.bottom - restored.top);
@@ -309,9 +416,15 @@ int run(const std::vector<std::string>& args) {
     SDL_ShowWindow(window);
     log_window_place("opened");
   }
-  if (!g.disc_path.empty()) start_loading();
+  if (!g.disc_path.empty()) {
+    start_loading();
+  } else if (!g.screenshot.empty()) {
+    paint();
+    arm_shot();
+  }
 
   window_timers().set(0, kPerfTimer, 1000, SDL_GetTicks());
+  std::set<uint32_t> dirty;  // windows with a paint asked for
   // Every window's events on the one UI thread until the last window has closed.
   for (;;) {
     SDL_Event e;
@@ -324,8 +437,19 @@ int run(const std::vector<std::string>& args) {
         continue;
       }
       if (!activate(t.window)) continue;
-      if (t.id == kRevealTimer) reveal("the 1 s limit");
-      else if (t.id == kMoveEndTimer) window_move_ended();
+      if (t.id == kRevealTimer) {
+        reveal("the 1 s limit");
+      } else if (t.id == kMoveEndTimer) {
+        window_move_ended();
+      } else if (t.id == kCycleTimer) {
+        window_cycle_step(o.window_cycle);
+      } else if (t.id == kShotTimer) {
+        take_shot(o.hover);
+        while (!g_windows.empty() && close_window(g_windows.back().window)) {
+        }
+      } else {
+        window_timer(t.id);
+      }
     }
     // Another start from this folder handed over to this copy: its first window comes
     // forward (asked from the claim's own thread, taken here within a second).
@@ -336,6 +460,7 @@ int run(const std::vector<std::string>& args) {
       }
       logf(Level::Info, "apps", "another start from this Velmaris folder: this window comes forward");
     }
+    if (g_windows.empty()) break;  // a screenshot run closed them all
     if (!got) continue;
     if (e.type == app_event_type()) {
       const int32_t code = e.user.code;
@@ -343,12 +468,28 @@ int run(const std::vector<std::string>& args) {
       std::unique_ptr<AppRecord> record = take_app_record(e);
       if (!activate(e.user.windowID)) continue;
       if (code == kListLoaded) {
+        const bool stay = g.load_stays;
+        const auto* list = dynamic_cast<const ListResult*>(record.get());
+        const size_t count = list ? list->entries.size() : 0;
+        const double ms = list ? list->ms : 0;
         take_loading_message(code, std::move(record));
-        startup_mark("Vexlorn list read");
+        if (g.disc) startup_mark("Vexlorn list read");
+        list_arrived(stay, count, ms, o.select_at_start);
+        if (g.disc) apply_test_tabs(o.test_tabs, o.test_tab_select, o.test_tab_move);
+        if (o.second_window > 0 && g.disc && g_windows.size() == 1) open_second_window(o.second_window);
+        if (o.window_cycle > 0 && g.disc) window_timers().set(g.window, kCycleTimer, kCycleMs, SDL_GetTicks());
+        // A page without a species waits for no model: its picture can be taken.
+        if (on_app_page()) arm_shot();
         if (!g.disc) reveal("the disc couldn't be read");
         else if (!g.viewer.has_impl()) reveal("no 3D view");
       } else if (code == kJapaneseDiscRead) {
         take_loading_message(code, std::move(record));
+      } else if (code == kModelLoaded) {
+        const int got = model_arrived(std::move(record));
+        if (got < 0) reveal("a Vexlorn without a model");
+        if (got != 0 && (o.second_window < 1 || g_windows.empty() || g.window != g_windows.front().window)) arm_shot();
+      } else if (view_message(e)) {
+        if (code == kViewFramed) reveal("the first full page");
       } else {
         take_discs_message(code, std::move(record));
       }
@@ -369,7 +510,22 @@ int run(const std::vector<std::string>& args) {
       apply_theme_all();
       continue;
     }
-    if (e.type >= SDL_EVENT_WINDOW_FIRST && e.type <= SDL_EVENT_WINDOW_LAST && activate(e.window.windowID)) window_event(e);
+    if (e.type >= SDL_EVENT_WINDOW_FIRST && e.type <= SDL_EVENT_WINDOW_LAST) {
+      if (!activate(e.window.windowID)) continue;
+      if (e.type == SDL_EVENT_WINDOW_EXPOSED) dirty.insert(e.window.windowID);
+      if (!window_event(e)) input_event(e);
+    } else if (const uint32_t on = input_window(e); on != 0 && activate(on)) {
+      input_event(e);
+    }
+    // Paints wait until the queue is empty, so a burst of changes draws one frame.
+    if (!dirty.empty() && !SDL_HasEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST)) {
+      for (const uint32_t w : dirty) {
+        // A hidden window is painted when it is shown (reveal) or pictured (a screenshot).
+        SDL_Window* window = SDL_GetWindowFromID(w);
+        if (window && !(SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) && activate(w)) paint();
+      }
+      dirty.clear();
+    }
   }
   if (perf_update_on()) pc_update_shutdown();
   gpu_drop();

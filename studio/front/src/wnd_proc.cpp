@@ -1,14 +1,34 @@
 #include "studio/wnd_proc.h"
 
+#include <SDL3/SDL_keyboard.h>
+#include <SDL3/SDL_mouse.h>
 #include <SDL3/SDL_timer.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "pc_update.h"
+#include "studio/commands.h"
+#include "studio/disc_folders.h"
+#include "studio/hit.h"
+#include "studio/hover.h"
+#include "studio/layout.h"
 #include "studio/log.h"
+#include "studio/page_cards.h"
+#include "studio/paint.h"
 #include "studio/perf_timer.h"
 #include "studio/place.h"
 #include "studio/prefs.h"
+#include "studio/preview.h"
+#include "studio/species_data.h"
+#include "studio/start_options.h"
+#include "studio/tab_bar.h"
+#include "studio/tab_drag.h"
+#include "studio/tabs.h"
+#include "studio/trail.h"
+#include "studio/viewer.h"
 #include "studio/win_state.h"
 #include "studio/window.h"
 
@@ -39,14 +59,362 @@ void program_activated() {
   }
 }
 
+// The view took the left press that started its drag: its release and moves are its own.
+bool g_view_held = false;
+// The run has no 3D view (--no-3d): its further windows have none either.
+bool g_no_view = false;
+SDL_Cursor* g_hand = nullptr;
+SDL_Cursor* g_arrow = nullptr;
+
+void trail(const char* category, const std::string& text) {
+  log_place();
+  trail_note(category, text.c_str());
+}
+
+SDL_Point screen_pointer() {
+  float x = 0, y = 0;
+  SDL_GetGlobalMouseState(&x, &y);
+  return SDL_Point{int(std::lround(x)), int(std::lround(y))};
+}
+
+void set_cursor(bool hand) {
+  if (!g_hand) g_hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_POINTER);
+  if (!g_arrow) g_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_DEFAULT);
+  if (SDL_Cursor* c = hand ? g_hand : g_arrow) SDL_SetCursor(c);
+}
+
+bool is_page_tab(int id) { return id >= HIT_PTAB && id < HIT_PTAB + kTabSlots; }
+
+bool inside(const Rect& r, float x, float y) { return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h; }
+
+// Hands a left press or a wheel turn over the stage to the view, in the view's pixels.
+bool view_mouse(const SDL_Event& e, float x, float y) {
+  const Layout L = layout();
+  const Rect vis = visible_stage(L);
+  if (vis.w <= 0 || !inside(vis, x, y)) return false;
+  SDL_Event v = e;
+  if (v.type == SDL_EVENT_MOUSE_BUTTON_DOWN) {
+    v.button.x = (x - L.stage.x) * g.scale;
+    v.button.y = (y - L.stage.y) * g.scale;
+  }
+  if (!g.viewer.proc(v)) return false;
+  if (v.type == SDL_EVENT_MOUSE_BUTTON_DOWN) g_view_held = true;
+  return true;
+}
+
+void pointer_moved(const SDL_Event& e) {
+  const float k = dips_per_point();
+  g.mouse_x = e.motion.x * k, g.mouse_y = e.motion.y * k;
+  if (g_drag.pressed && g_drag.src == g.window) {
+    drag_move(screen_pointer(), g.mouse_x, g.mouse_y);
+    return;
+  }
+  if (g.scrubbing) {
+    scrub_to(g.mouse_x);
+    invalidate_window(g.window);
+    return;
+  }
+  if (g_view_held) {
+    SDL_Event v = e;
+    const Layout L = layout();
+    v.motion.x = (g.mouse_x - L.stage.x) * g.scale, v.motion.y = (g.mouse_y - L.stage.y) * g.scale;
+    if (g.viewer.proc(v)) return;
+  }
+  const int id = hit_at(g.hits, g.mouse_x, g.mouse_y);
+  std::u16string title, body;
+  hover_card_text(id, title, body);
+  // The card follows the pointer, so a shown card repaints on every move.
+  if (id != g.hover || !title.empty()) {
+    g.hover = id;
+    invalidate_window(g.window);
+  }
+  set_cursor(does_something(id));
+}
+
+void button_down(const SDL_Event& e) {
+  const float k = dips_per_point();
+  const float x = e.button.x * k, y = e.button.y * k;
+  g.mouse_x = x, g.mouse_y = y;
+  if (e.button.button == SDL_BUTTON_X1) return go(-1);
+  if (e.button.button == SDL_BUTTON_X2) return go(1);
+  const int id = hit_at(g.hits, x, y);
+  if (e.button.button == SDL_BUTTON_MIDDLE) {
+    if (is_page_tab(id)) click(id + (HIT_PTAB_CLOSE - HIT_PTAB));
+    return;
+  }
+  if (e.button.button != SDL_BUTTON_LEFT) return;
+  if (view_mouse(e, x, y)) return;
+  if (is_page_tab(id)) {
+    g_drag.src = g.window;
+    g_drag.press_tab = id - HIT_PTAB;
+    g_drag.pressed = true;
+    const SDL_Point p = screen_pointer();
+    g_drag.press_x = p.x, g_drag.press_y = p.y;
+    trail("click", hit_words(id));
+    const SDL_Keymod mod = SDL_GetModState();
+    tab_press(id - HIT_PTAB, (mod & SDL_KMOD_CTRL) != 0, (mod & SDL_KMOD_SHIFT) != 0);
+    SDL_CaptureMouse(true);
+  } else if (id == HIT_TIMELINE) {
+    trail("drag", "timeline pressed");
+    g.scrubbing = true;
+    SDL_CaptureMouse(true);
+    scrub_to(x);
+    invalidate_window(g.window);
+  } else if (id >= 0) {
+    click(id);
+  }
+}
+
+void button_up(const SDL_Event& e) {
+  const float k = dips_per_point();
+  const float x = e.button.x * k, y = e.button.y * k;
+  if (e.button.button == SDL_BUTTON_RIGHT) {
+    const int id = hit_at(g.hits, x, y);
+    if (is_page_tab(id)) tab_menu(id - HIT_PTAB);
+    return;
+  }
+  if (e.button.button != SDL_BUTTON_LEFT) return;
+  if (g.scrubbing) {
+    g.scrubbing = false;
+    trail("drag", "timeline released at frame " + std::to_string(g.viewer.once_frame()));
+    SDL_CaptureMouse(false);
+  } else if (g_drag.pressed && g_drag.src == g.window) {
+    SDL_CaptureMouse(false);
+    drag_drop(screen_pointer());
+  } else if (g_view_held) {
+    g_view_held = false;
+    g.viewer.proc(e);
+  }
+}
+
+void wheel(const SDL_Event& e) {
+  const float k = dips_per_point();
+  const float x = e.wheel.mouse_x * k, y = e.wheel.mouse_y * k;
+  const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+  const float notches = e.wheel.y * flip, across = e.wheel.x * flip;
+  if (across != 0) {
+    g.tab_scroll += across * g.strip_step;
+    invalidate_window(g.window);
+  }
+  if (notches == 0) return;
+  if (view_mouse(e, x, y)) return;
+  const Layout L = layout();
+  if (y < kTabBar && x >= L.page.x) {
+    g.tab_scroll -= notches * g.strip_step;
+  } else if (L.list.w > 0 && inside(L.list, x, y)) {
+    const float end = std::max(0.0f, float(g.shown.size()) * kRow - (L.h - kListTop));
+    g.scroll = std::min(end, std::max(0.0f, g.scroll - notches * kRow * 3));
+  } else if (g.tab == 4 && inside(L.mv.used, x, y) && [&] {
+               int rows = 0;
+               used_chips(L.mv.used.w - 32, &rows);
+               return rows > kUsedRows;
+             }()) {
+    g.used_scroll -= notches * 34;
+  } else if (inside(L.page, x, y)) {
+    g.pscroll = std::min(g.pscroll_max, std::max(0.0f, g.pscroll - notches * 60));
+    clamp_page_scroll();
+  } else {
+    return;
+  }
+  invalidate_window(g.window);
+}
+
 }  // namespace
 
+float dips_per_point() {
+  SDL_Window* window = SDL_GetWindowFromID(g.window);
+  const float density = window && SDL_GetWindowPixelDensity(window) > 0 ? SDL_GetWindowPixelDensity(window) : 1;
+  return density / (g.scale > 0 ? g.scale : 1);
+}
+
+bool input_event(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_EVENT_MOUSE_MOTION:
+      pointer_moved(e);
+      return true;
+    case SDL_EVENT_MOUSE_BUTTON_DOWN:
+      button_down(e);
+      return true;
+    case SDL_EVENT_MOUSE_BUTTON_UP:
+      button_up(e);
+      return true;
+    case SDL_EVENT_MOUSE_WHEEL:
+      wheel(e);
+      return true;
+    case SDL_EVENT_WINDOW_MOUSE_LEAVE:
+      if (g.hover != HIT_NONE) {
+        g.hover = HIT_NONE;
+        invalidate_window(g.window);
+      }
+      return true;
+    case SDL_EVENT_KEY_DOWN:
+      if ((e.key.mod & SDL_KMOD_ALT) && (e.key.key == SDLK_LEFT || e.key.key == SDLK_RIGHT)) {
+        go(e.key.key == SDLK_LEFT ? -1 : 1);
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+void capture_lost() {
+  g.scrubbing = false;
+  g_view_held = false;
+  if (g_drag.pressed && g_drag.src == g.window && (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) {
+    SDL_CaptureMouse(false);
+    drag_end();
+    invalidate_window(g.window);
+  }
+}
+
+bool window_timer(int id) {
+  switch (id) {
+    case kViewTimer:
+      g.viewer.timer_tick();
+      return true;
+    case TIMER_TOAST:
+      toast_timer();
+      return true;
+    case TIMER_PLAYHEAD:
+      if ((g.tab == 1 || g.tab == 4) && g.viewer.playing() >= 0 && !g.viewer.held()) invalidate_window(g.window);
+      playhead_timer();
+      return true;
+    case TIMER_DISC_PROGRESS:
+      repaint_all();
+      return true;
+    case kTabBirthTimer:
+      invalidate_window(g.window);
+      if (g.tab_born < 0 || SDL_GetTicks() > g.tab_born_at + 210) window_timers().kill(g.window, kTabBirthTimer);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool view_message(const SDL_Event& e) {
+  switch (e.user.code) {
+    case kViewFrameRequest:
+    case kViewPacerTick:
+      g.viewer.proc(e);
+      return true;
+    case kViewPlayEnded:
+      playhead_timer();
+      invalidate_window(g.window);
+      return true;
+    case kViewFramed:
+      place_children();
+      invalidate_window(g.window);
+      return true;
+    case kViewFrameShared:
+      compose_view();
+      return true;
+    case kViewMoved:
+    case kViewDragStarted:
+      invalidate_window(g.window);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void list_arrived(bool stay, size_t count, double ms, int select_at_start) {
+  if (g.disc) {
+    logf(Level::Info, "load", "%zu Vexlorn with mug shots in %.0f ms", count, ms);
+    log_note_step("reading the Vexlorn list", ms);
+    if (!stay && g.page_tabs.empty() && !g.all.empty()) {
+      const auto it = g.by_index.find(select_at_start);
+      open_page(it == g.by_index.end() ? 0 : it->second, false);
+    }
+  }
+  place_children();
+  invalidate_window(g.window);
+  const uint32_t self = g.window;
+  if (g.disc) {
+    for (size_t k = 0; k < g_windows.size(); ++k) {
+      const uint32_t w = g_windows[k].window;
+      if (w == self || !activate(w)) continue;
+      place_children();
+      invalidate_window(w);
+    }
+  }
+  activate(self);
+}
+
+void apply_test_tabs(const std::string& tabs, const std::string& select, const std::string& move) {
+  for (const int n : read_number_run(tabs)) {
+    if (n == 0) open_page(kHome, true);
+    else if (n == kSettings || page_editor(n)) open_page(n, true);
+    else if (const auto it = g.by_index.find(n); it != g.by_index.end()) open_page(it->second, true);
+  }
+  if (!select.empty()) {
+    g.tab_sel.assign(g.page_tabs.size(), 0);
+    for (const int t : read_number_run(select)) {
+      if (t >= 0 && size_t(t) < g.tab_sel.size()) g.tab_sel[size_t(t)] = 1;
+    }
+  }
+  if (std::optional<TabMove> m = read_tab_move(move)) {
+    std::vector<int> ts = m->tabs;
+    std::sort(ts.begin(), ts.end());
+    const bool distinct = std::adjacent_find(ts.begin(), ts.end()) == ts.end();
+    const bool exist = !ts.empty() && ts.front() >= 0 && size_t(ts.back()) < g.page_tabs.size();
+    if (!distinct || !exist) {
+      logf(Level::Info, "tabs", "--tab-move %s: the tabs must be distinct and open; nothing moved", move.c_str());
+    } else {
+      std::vector<TabRec> recs = take_tabs(ts, true);
+      if (!recs.empty()) put_tabs(std::move(recs), m->target);
+    }
+  }
+  place_children();
+  invalidate_window(g.window);
+}
+
+int model_arrived(std::unique_ptr<AppRecord> record) {
+  auto* r = dynamic_cast<ModelResult*>(record.get());
+  if (!r || r->generation != g.model_generation) return 0;
+  const bool ok = r->ok;
+  const std::string name = mon_name();
+  if (ok) {
+    int triangles = 0, parts = 0;
+    for (int32_t i = 0; i < r->model.mesh_count && r->model.meshes; ++i) {
+      const VaskMesh& m = r->model.meshes[i];
+      if (m.hidden) continue;
+      triangles += m.vertex_count / 3;
+      ++parts;
+    }
+    logf(Level::Info, "model", "%s: %d triangles, %d parts, %d textures, read in %.1f ms", name.c_str(), triangles, parts,
+         int(r->model.texture_count), r->ms);
+    startup_mark("first model read");
+  } else {
+    const Entry* e = g.selected >= 0 && size_t(g.selected) < g.all.size() ? &g.all[size_t(g.selected)] : nullptr;
+    logf(Level::Warn, "model", "no model for %s (species %d, form %d, model id 0x%X)", name.c_str(), e ? e->index : -1,
+         g.form, e ? unsigned(e->s.model_id) : 0u);
+  }
+  record.release();
+  model_loaded(std::unique_ptr<ModelResult>(r));
+  place_children();
+  invalidate_window(g.window);
+  return ok ? 1 : -1;
+}
+
 void window_made(SDL_Window* window, bool no_view) {
+  g_no_view = no_view;
   g.scale = window_scale(window);
   set_min_size(window);
   if (no_view) logf(Level::Info, "viewer", "3D view: turned off (--no-3d)");
   else g.viewer = make_view_handle(g.window);
   apply_theme();
+}
+
+void further_window_made(SDL_Window* window, bool brought_tabs) {
+  window_made(window, g_no_view);
+  if (brought_tabs && g.cur_tab >= 0 && size_t(g.cur_tab) < g.page_tabs.size()) {
+    open_page(g.page_tabs[size_t(g.cur_tab)], false);
+  } else {
+    open_page(kHome, false);
+  }
+  clamp_page_scroll();
+  invalidate_window(g.window);
 }
 
 bool window_event(const SDL_Event& e) {
@@ -88,6 +456,7 @@ bool window_event(const SDL_Event& e) {
       return true;
     case SDL_EVENT_WINDOW_FOCUS_LOST:
       if (g_focused > 0) --g_focused;
+      capture_lost();
       return true;
     case SDL_EVENT_WINDOW_EXPOSED:
       return true;
@@ -101,6 +470,9 @@ void window_move_ended() {
   log_window_place("moved or resized");
 }
 
-void wnd_proc_reset() { g_focused = 0; }
+void wnd_proc_reset() {
+  g_focused = 0;
+  g_view_held = false;
+}
 
 }  // namespace studio

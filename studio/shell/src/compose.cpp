@@ -123,6 +123,21 @@ bool gpu_open() {
   return true;
 }
 
+std::shared_ptr<WGPUTextureImpl> make_frame_texture(int width, int height) {
+  if (width <= 0 || height <= 0 || !doredo::webgpu::device()) return nullptr;
+  WGPUTextureDescriptor d{};
+  d.label = string_view("Studio shared 3D frame");
+  d.usage = WGPUTextureUsage_TextureBinding | WGPUTextureUsage_CopyDst;
+  d.dimension = WGPUTextureDimension_2D;
+  d.size = {uint32_t(width), uint32_t(height), 1};
+  d.format = kFormat;
+  d.mipLevelCount = 1;
+  d.sampleCount = 1;
+  WGPUTexture t = api().wgpuDeviceCreateTexture(doredo::webgpu::device().Get(), &d);
+  if (!t) return nullptr;
+  return std::shared_ptr<WGPUTextureImpl>(t, [](WGPUTexture x) { api().wgpuTextureRelease(x); });
+}
+
 bool gpu_lost() { return gpu().lost; }
 uint32_t gpu_generation() { return gpu().generation; }
 

@@ -3,6 +3,7 @@
 
 #include <SDL3/SDL_dialog.h>
 #include <SDL3/SDL_filesystem.h>
+#include <SDL3/SDL_timer.h>
 
 #include <cstdio>
 #include <deque>
@@ -319,6 +320,7 @@ void discs_start(bool move) {
   const std::filesystem::path old = !g_discs.path[row].empty() ? g_discs.path[row] : g_discs.bad[row];
   logf(Level::Info, "disc", "%s %s into the %s folder", move ? "moving" : "copying",
        g_discs.pick_path.filename().string().c_str(), row == 0 ? "ROM" : "ROM Other Regions");
+  window_timers().set(g.window, TIMER_DISC_PROGRESS, kDiscProgressMs, SDL_GetTicks());
   std::thread([source = g_discs.pick_path, folder = disc_folder(row), old, bytes = g_discs.pick_bytes, row, move,
                window = g.window] {
     const WorkerThreadScope scope;
@@ -328,6 +330,7 @@ void discs_start(bool move) {
 }
 
 void disc_op_done(std::unique_ptr<DiscOpResult> r) {
+  window_timers().kill(g.window, TIMER_DISC_PROGRESS);
   g_discs.busy = -1;
   const char* verb = r->move ? "moving" : "copying";
   if (r->ok) {
@@ -335,7 +338,7 @@ void disc_op_done(std::unique_ptr<DiscOpResult> r) {
     logf(Level::Info, "disc", "%s %s: done", verb, r->file.c_str());
   } else {
     discs_say(r->row, tx(r->move ? "discs.move_failed" : "discs.copy_failed", {{"error", widen(r->error)}}), true);
-    logf(Level::Info, "disc", "%s %s failed: %s", verb, r->file.c_str(), r->error.c_str());
+    logf(Level::Warn, "disc", "%s %s failed: %s", verb, r->file.c_str(), r->error.c_str());
   }
   g_discs.sig = discs_signature();
   ++g_discs_gen;
@@ -447,7 +450,7 @@ void discs_reset() {
   g_discs.busy = g_discs.pick = g_discs.confirm = g_discs.msg_row = g_discs.checking = -1;
   g_discs.pct = 0;
   g_discs.msg.clear();
-  g_discs.msg_err = g_discs.wait_logged = false;
+  g_discs.msg_err = g_discs.wait_logged = g_discs.gone_hidden = false;
   g_discs_gen = 0;
   g_discs_reading = false;
   s_seen.clear();

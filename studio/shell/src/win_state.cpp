@@ -98,6 +98,18 @@ bool can_go(int step) {
   return q >= 0 && size_t(q) < g.tab_hist[size_t(t)].size();
 }
 
+bool on_app_page() {
+  return g.cur_tab < 0 || size_t(g.cur_tab) >= g.page_tabs.size() || g.page_tabs[size_t(g.cur_tab)] < 0;
+}
+
+std::vector<int> sel_list() {
+  std::vector<int> out;
+  for (size_t t = 0; t < g.page_tabs.size(); ++t) {
+    if (int(t) == g.cur_tab || (t < g.tab_sel.size() && g.tab_sel[t])) out.push_back(int(t));
+  }
+  return out;
+}
+
 std::u16string tab_label(int idx) {
   if (const std::optional<int> ed = page_editor(idx)) {
     return tx((std::string("studio.editor.") + kEditors[*ed]).c_str());
@@ -176,6 +188,7 @@ void win_state_reset() {
   g.screenshot.clear();
   g.select_given = false;
   g.session.clear();
+  g.crash_bar = g.disc_forced = false;
 }
 
 }  // namespace studio

@@ -17,6 +17,8 @@ TabDrag g_drag;
 
 namespace {
 
+WindowMadeHook g_window_made = nullptr;
+
 // A window's size and corner when the studio has none to follow.
 constexpr int kFirstW = 1280, kFirstH = 800;
 
@@ -27,6 +29,8 @@ size_t open_tabs() {
 }
 
 }  // namespace
+
+void set_window_made_hook(WindowMadeHook hook) { g_window_made = hook; }
 
 bool take_new_window_tabs() {
   const NewWindowTabs* init = g_new_window;
@@ -66,7 +70,8 @@ uint32_t open_window(const NewWindowTabs& init) {
     SDL_SetWindowSize(made, w, h);  // the same size as the window it came from
     window_added(id);
     g.scale = window_scale(made);
-    take_new_window_tabs();
+    const bool brought = take_new_window_tabs();
+    if (g_window_made) g_window_made(made, brought);
   }
   g_new_window = nullptr;
   if (made) {

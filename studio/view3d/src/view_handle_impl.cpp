@@ -56,6 +56,16 @@ class ShellView final : public ViewHandleImpl, public ViewHost {
   bool has_model() const override { return view_.has_model(); }
   bool has_idle() const override { return view_.has_idle(); }
   bool view_moved() const override { return view_.view_moved(); }
+  bool proc(const SDL_Event& e) override { return view_.proc(e); }
+  void timer_tick() override { view_.timer_tick(); }
+  void move(int x, int y, int w, int h) override { view_.move(x, y, w, h); }
+  void set_cut(bool on) override { view_.set_cut(on); }
+  bool cut() const override { return view_.cut(); }
+  bool framed() const override { return view_.framed(); }
+  bool share_into(WGPUTexture t, int w, int h) override { return view_.share_into(t, w, h); }
+  int shared_frames() const override { return view_.shared_frames(); }
+  void shared_frame_size(int& w, int& h) const override { view_.shared_frame_size(w, h); }
+  void set_page_mode(bool on) override { view_.set_page_mode(on); }
 
  private:
   uint32_t window_;

@@ -250,3 +250,115 @@ TEST(StudioProgram, TheSessionPlacesTheFirstWindowUnlessASizeIsGiven) {
 }
 
 }  // namespace
+
+#include <cmath>
+
+#include "doredo/png.hpp"
+#include "studio/theme.h"
+
+namespace {
+
+// A screenshot run writes its window's picture and ends by itself, without a disc and with
+// one: the bar, the rail and Home's selected rail button in each theme's colours.
+TEST(StudioProgram, AScreenshotRunWritesItsPictureAndEnds) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
+  struct Case {
+    std::vector<std::string> args;
+    int theme;
+    bool home_label;  // --hover 7200: the rail's label of Home shows beside it
+  } cases[] = {
+      {{"--theme", "light"}, 1, false},
+      {{"--theme", "dark", "--hover", "7200"}, 2, true},
+      {{"--theme", "dark", "--no-3d", "--disc", disc}, 2, false},
+  };
+  const auto near = [](const uint8_t* p, studio::Colour c) {
+    return std::abs(int(p[0]) - int(std::lround(c.r * 255))) <= 5 && std::abs(int(p[1]) - int(std::lround(c.g * 255))) <= 5 &&
+           std::abs(int(p[2]) - int(std::lround(c.b * 255))) <= 5;
+  };
+  for (const Case& c : cases) {
+    const fs::path shot = root / "shot.png";
+    std::error_code ec;
+    fs::remove(shot, ec);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--screenshot", shot.string()});
+    const pid_t pid = start_studio(exe, args);
+    ASSERT_GT(pid, 0);
+    const int rc = wait_for(pid, root, "");
+    if (rc == 1) GTEST_SKIP() << "no video or drawing device here";
+    ASSERT_EQ(rc, 0) << logs_of(root);
+    doredo::png::Image picture;
+    std::string error;
+    ASSERT_EQ(doredo::png::read_rgba(shot, picture, error), doredo::png::DecodeStatus::Ok) << error;
+    ASSERT_GT(picture.width, 100u);
+    ASSERT_GT(picture.height, 700u);
+    const studio::Palette pal = studio::make_palette(c.theme);
+    const auto at = [&](uint32_t x, uint32_t y) { return &picture.rgba[(size_t(y) * picture.width + x) * 4]; };
+    EXPECT_TRUE(near(at(2, 2), pal.win)) << c.theme;
+    EXPECT_TRUE(near(at(20, 650), pal.panel)) << c.theme;
+    const float a = pal.accent_bg.a;
+    const studio::Colour selected{pal.accent_bg.r * a + pal.panel.r * (1 - a), pal.accent_bg.g * a + pal.panel.g * (1 - a),
+                                  pal.accent_bg.b * a + pal.panel.b * (1 - a), 1};
+    EXPECT_TRUE(near(at(28, 45), selected)) << c.theme << ": Home is the selected rail button";
+    const studio::Colour label = pal.dark ? studio::Colour{15 / 255.0f, 17 / 255.0f, 15 / 255.0f, 1} : pal.card;
+    EXPECT_EQ(near(at(60, 56), label), c.home_label) << c.theme;
+    EXPECT_NE(logs_of(root).find("[shot] "), std::string::npos);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// --second-window opens a second window on that species once the list is read; the first
+// desktop's request to end then closes both cleanly.
+TEST(StudioProgram, ASecondWindowOpensOnTheNamedSpecies) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
+  const pid_t pid = start_studio(exe, {"--no-3d", "--select", "1", "--disc", disc, "--second-window", "4"});
+  ASSERT_GT(pid, 0);
+  const int up = wait_for(pid, root, "[window] new window (2 open), 1 tabs");
+  if (up == 1) GTEST_SKIP() << "no video or drawing device here";
+  EXPECT_EQ(up, -1) << logs_of(root);
+  kill(pid, SIGTERM);
+  EXPECT_EQ(wait_for(pid, root, ""), 0);
+  EXPECT_NE(logs_of(root).find("[exit] clean at "), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// --window-cycle opens and closes a window on the selected species that many times, then
+// ends the run by itself.
+TEST(StudioProgram, TheWindowCycleOpensAndClosesWindowsThenEnds) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
+  const pid_t pid = start_studio(exe, {"--no-3d", "--select", "1", "--disc", disc, "--window-cycle", "2"});
+  ASSERT_GT(pid, 0);
+  const int rc = wait_for(pid, root, "");
+  if (rc == 1) GTEST_SKIP() << "no video or drawing device here";
+  ASSERT_EQ(rc, 0) << logs_of(root);
+  const std::string log = logs_of(root);
+  EXPECT_NE(log.find("[test] window cycle: 2 windows opened and closed"), std::string::npos) << log;
+  size_t opened = 0;
+  for (size_t at = log.find("[window] new window (2 open)"); at != std::string::npos;
+       at = log.find("[window] new window (2 open)", at + 1))
+    ++opened;
+  EXPECT_EQ(opened, 2u);
+  EXPECT_NE(log.find("[exit] clean at "), std::string::npos);
+}
+
+}  // namespace

@@ -211,6 +211,28 @@ TEST_F(StudioDiscFolders, AFailedRenameKeepsTheOldImage) {
   }
 }
 
+// A copy started from the page repaints its progress until it ends; a failed one says so
+// as a warning.
+TEST_F(StudioDiscFolders, ACopyRepaintsItsProgressUntilItEnds) {
+  const fs::path src = dir_.path() + "/src";
+  put(src / "game.iso", std::vector<uint8_t>(64, 9));
+  g_refuse_rename = true;
+  g_discs.pick = 0;
+  g_discs.pick_path = src / "game.iso";
+  g_discs.pick_bytes = 64;
+  const size_t before = window_timers().size();
+  discs_start(false);
+  EXPECT_EQ(window_timers().size(), before + 1);
+  take_next();
+  EXPECT_EQ(window_timers().size(), before);
+  EXPECT_EQ(g_discs.busy, -1);
+  const std::string text = studio_test::read_all(log_file_path().string());
+  const size_t at = text.find("[disc] copying game.iso failed: ");
+  ASSERT_NE(at, std::string::npos);
+  const size_t line = text.rfind('\n', at) + 1;
+  EXPECT_NE(text.substr(line, at - line).find("warn"), std::string::npos) << text.substr(line, at - line);
+}
+
 TEST_F(StudioDiscFolders, NoSpaceWritesNothing) {
   const fs::path rom = disc_folder(0), src = dir_.path() + "/src";
   put(src / "new.iso", std::vector<uint8_t>(1000, 5));

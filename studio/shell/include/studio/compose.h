@@ -28,6 +28,11 @@ uint32_t gpu_generation();
 // Lets the lost device go; the next gpu_open makes a new one.
 void gpu_drop();
 
+// A texture of the device for the 3D view's frames to be copied into and the page to draw
+// from (BGRA, a copy destination that can be sampled); null without a device. Shared by
+// whoever holds it; it goes with the last holder.
+std::shared_ptr<struct WGPUTextureImpl> make_frame_texture(int width, int height);
+
 // One layer of premultiplied BGRA pixels (cairo's ARGB32 on a little-endian machine).
 struct LayerPixels {
   const uint8_t* data = nullptr;  // null: the layer is not drawn

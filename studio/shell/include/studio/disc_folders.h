@@ -30,6 +30,10 @@ inline constexpr int32_t kDiscsRead = 41;
 inline constexpr int32_t kDiscChecked = 42;
 inline constexpr int32_t kDiscPicked = 43;
 
+// While a copy or move runs, the window that started it repaints its progress on this timer.
+inline constexpr int TIMER_DISC_PROGRESS = 21;
+inline constexpr uint32_t kDiscProgressMs = 100;
+
 struct DiscsUi {
   std::filesystem::path path[kDiscRows];  // the accepted image per row
   std::filesystem::path bad[kDiscRows];   // an image of the row's id refused for its program
@@ -46,6 +50,7 @@ struct DiscsUi {
   std::u16string msg;
   bool msg_err = false;
   bool wait_logged = false;
+  bool gone_hidden = false;  // the bar about a removed disc was dismissed
 };
 extern DiscsUi g_discs;
 

@@ -8,8 +8,12 @@
 
 #include <memory>
 
+#include <SDL3/SDL_events.h>
+
 #include "studio/theme.h"
 #include "vask_core.h"
+
+typedef struct WGPUTextureImpl* WGPUTexture;
 
 namespace studio {
 
@@ -47,6 +51,22 @@ class ViewHandleImpl {
   virtual bool has_model() const = 0;
   virtual bool has_idle() const = 0;
   virtual bool view_moved() const = 0;
+  // The window's events for the view: pointer input over the stage, in the view's own
+  // pixels, and the view's own application messages; true when the view took one.
+  virtual bool proc(const SDL_Event&) { return false; }
+  // The view's pacing timer fired.
+  virtual void timer_tick() {}
+  // The view within its page: its size in pixels, whether it shows, its first frame, and
+  // the page's texture its frames are copied into (null ends the sharing) with the frames
+  // copied so far and the size of the last one.
+  virtual void move(int, int, int, int) {}
+  virtual void set_cut(bool) {}
+  virtual bool cut() const { return false; }
+  virtual bool framed() const { return false; }
+  virtual bool share_into(WGPUTexture, int, int) { return false; }
+  virtual int shared_frames() const { return 0; }
+  virtual void shared_frame_size(int& w, int& h) const { w = h = 0; }
+  virtual void set_page_mode(bool) {}
 };
 
 // The view library sits above the shell, so it registers its maker here at start-up and
@@ -96,6 +116,19 @@ class ViewHandle {
   bool has_model() const { return impl_ && impl_->has_model(); }
   bool has_idle() const { return impl_ && impl_->has_idle(); }
   bool view_moved() const { return impl_ && impl_->view_moved(); }
+  bool proc(const SDL_Event& e) { return impl_ && impl_->proc(e); }
+  void timer_tick() { if (impl_) impl_->timer_tick(); }
+  void move(int x, int y, int w, int h) { if (impl_) impl_->move(x, y, w, h); }
+  void set_cut(bool on) { if (impl_) impl_->set_cut(on); }
+  bool cut() const { return impl_ && impl_->cut(); }
+  bool framed() const { return impl_ && impl_->framed(); }
+  bool share_into(WGPUTexture t, int w, int h) { return impl_ && impl_->share_into(t, w, h); }
+  int shared_frames() const { return impl_ ? impl_->shared_frames() : 0; }
+  void shared_frame_size(int& w, int& h) const {
+    w = h = 0;
+    if (impl_) impl_->shared_frame_size(w, h);
+  }
+  void set_page_mode(bool on) { if (impl_) impl_->set_page_mode(on); }
 
  private:
   static void drop(VaskModel* m) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "studio/hit.h"
 #include "studio/ini.h"
 #include "studio/prefs.h"
 #include "studio/theme.h"
@@ -36,6 +37,8 @@ inline constexpr int editor_page(int ed) { return -10 - ed; }
 // The editor of an editor page (-17 .. -11), else none.
 std::optional<int> page_editor(int page);
 
+class Bitmap;
+
 // One row of the species list.
 struct Entry {
   int index = 0;  // the species' number in the game's species table
@@ -43,6 +46,7 @@ struct Entry {
   std::u16string category;
   VaskSpecies s{};
   std::vector<uint8_t> mug;  // 42 x 42 RGBA, empty when the disc has none
+  std::shared_ptr<Bitmap> bmp;  // the mug shot made by the window's canvas on first draw
 };
 
 // One row of a species' learnset (and, with group 4, the Animations page's row).
@@ -67,7 +71,6 @@ struct FormCard {
 };
 
 // One picture of the Looks page.
-class Bitmap;
 struct Pic {
   std::vector<uint8_t> rgba;
   int w = 0, h = 0;
@@ -138,6 +141,27 @@ struct WinState {
   // The page's SVG documents hold the old palette's colours: the next paint lets them go.
   bool svgs_stale = false;
   std::u16string toast;      // the message shown over the window; empty none
+  // The page's scroll limit from the last placement, and the floating parts that are open.
+  float pscroll_max = 0;
+  bool palette_open = false, drop_open = false, report_open = false, goback_open = false;
+  bool scrubbing = false;  // the Moves preview's timeline is held
+  // The tab strip as the last paint drew it: its scroll, the current tab it last scrolled
+  // to with the tab count then, a tab growing into place and when it was born, tab 0's
+  // edge, the step from tab to tab and the strip's visible width.
+  float tab_scroll = 0;
+  int tab_followed = -2, tab_count_seen = 0;
+  int tab_born = -1;
+  uint64_t tab_born_at = 0;
+  float strip_x0 = 0, strip_step = 182, strip_avail = 0;
+  float mouse_x = -1, mouse_y = -1;  // the last pointer position in DIPs; -1 unknown
+  // The clickable areas of the frame on screen, and those of its base layer alone.
+  HitList hits, base_hits;
+  // The texture the 3D view copies its frames into for the page (made on the device of
+  // generation `share_gen`), its size, and the view's frame count when it was made: only
+  // frames after that are drawn.
+  std::shared_ptr<struct WGPUTextureImpl> share_tex;
+  int share_w = 0, share_h = 0, share_frames_at = 0;
+  uint32_t share_gen = 0;
 
   WinState() = default;
   WinState(WinState&&) = default;
@@ -173,6 +197,8 @@ struct App : WinState {
   std::string screenshot;       // a screenshot run's picture; such a run is a test run
   bool select_given = false;    // a species named on the command line, or no session wanted
   IniMap session;
+  bool crash_bar = false;    // the previous run ended uncleanly and the bar offers a report
+  bool disc_forced = false;  // the disc was named on the command line
 };
 
 struct WindowSlot {
@@ -220,6 +246,11 @@ extern int g_windows_opened;
 extern const NewWindowTabs* g_new_window;
 extern TabDrag g_drag;
 
+// What the program does with a further window once it is current and holds its tabs (its
+// 3D view, the theme and its first page): the front registers it at start-up, since the
+// shell never names the front. `brought_tabs` is false for a window that opens Home.
+using WindowMadeHook = void (*)(SDL_Window* window, bool brought_tabs);
+void set_window_made_hook(WindowMadeHook hook);
 // Opens a further window the current one's size, 32 DIPs right of and below it (or at
 // `init`'s corner), that starts with `init`'s tabs and becomes current; 0 (logged) when SDL
 // makes none, with no slot for it.
@@ -243,6 +274,11 @@ void window_added(uint32_t window);
 void window_removed();
 // Whether the current tab's history can move by `step` (-1 Back, +1 Forward).
 bool can_go(int step);
+// The current tab shows no species page: a negative page, or there is no current tab.
+bool on_app_page();
+// The selected tabs of the current window, ascending: the current one and those marked in
+// `tab_sel`.
+std::vector<int> sel_list();
 // The label of a tab that shows page `idx`.
 std::u16string tab_label(int idx);
 // Logs the current window's placement when it changed since the last line.

@@ -1,0 +1,73 @@
+// The studio front's page layout through the product's own code: `layout` of a species'
+// Moves tab with a 60-row learnset and a 9-stage evolution family, the text measured by the
+// cairo canvas (goal: at most 0.1 ms; it runs on every paint, wheel turn and placement).
+// Run pinned, e.g. `taskset -c 2 studio_front_bench --benchmark_repetitions=3`.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "studio/disc_load.h"
+#include "studio/layout.h"
+#include "studio/linux/cairo_canvas.h"
+#include "studio/linux/fonts.h"
+#include "studio/species_data.h"
+#include "studio/win_state.h"
+#include "support/disc_image_fixture.h"
+#include "support/game_disc_writer.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using namespace studio;
+
+void BM_LayoutMovesTab60Rows9Stages(benchmark::State& state) {
+  vask_test::TempFolder dir("studio_front_bench");
+  const std::string path =
+      dir.write("game.iso", gamedisc::container(nodtest::build_image(gamedisc::game_disc().options), "iso"));
+  std::string error;
+  g.disc = open_shared_disc(path, error);
+  if (!g.disc) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  g.all = species_list(g.disc.get());
+  if (g.all.size() < 9) {
+    state.SkipWithError("too few species");
+    return;
+  }
+  g.by_index.clear();
+  for (size_t i = 0; i < g.all.size(); ++i) g.by_index[g.all[i].index] = int(i);
+  // Nine stages, each evolving into the next.
+  for (size_t i = 0; i < 9; ++i) {
+    for (VaskEvolution& ev : g.all[i].s.evolutions) ev = VaskEvolution{};
+    if (i < 8) g.all[i].s.evolutions[0] = VaskEvolution{4, uint16_t(16 + i), uint16_t(g.all[i + 1].index)};
+  }
+  g.scale = 1;
+  g.page_tabs = {4};
+  g.tab_hist = {{4}};
+  g.tab_pos = {0};
+  g.cur_tab = 0;
+  g.selected = 4;
+  g.tab = 1;
+  g.learn_group = 0;
+  ensure_learnset();
+  g.learn.assign(60, LearnRow{});
+  CairoCanvas measure(Fonts::current());
+  set_measure_canvas(&measure);
+  const size_t family = evolution_family(g.all[4].index).size();
+  float bottom = 0;
+  for (auto _ : state) {
+    const Layout L = layout_of(1400, 900);
+    bottom = L.bottom;
+    benchmark::DoNotOptimize(bottom);
+  }
+  state.counters["family"] = double(family);
+  state.counters["rows"] = double(g.learn.size());
+  set_measure_canvas(nullptr);
+  win_state_reset();
+}
+BENCHMARK(BM_LayoutMovesTab60Rows9Stages)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

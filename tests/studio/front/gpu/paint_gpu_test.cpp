@@ -1,0 +1,204 @@
+// A window's frame as the screen shows it, on the WebGPU device: the current tab opens into
+// the page where the bar's line runs elsewhere, Home's rail button is the selected one, and
+// the toast's box lies over the page, in both palettes. Pixels are read back from the
+// window's own composition, not from the screen.
+#include <SDL3/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "doredo/config.h"
+#include "studio/compose.h"
+#include "studio/layout.h"
+#include "studio/linux/fonts.h"
+#include "studio/log.h"
+#include "studio/paint.h"
+#include "studio/theme.h"
+#include "studio/win_state.h"
+#include "studio/window.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using namespace studio;
+
+class StudioPaintGpu : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    log_open(logs_.path(), false);
+    doredo::g_config.cachePath = gpu_cache_.path().c_str();
+    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
+    if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) GTEST_SKIP() << "no video: " << SDL_GetError();
+    video_ = true;
+    if (!gpu_open()) GTEST_SKIP() << "no WebGPU device on this machine";
+    win_state_reset();
+    window_ = create_window("studio", 1000, 700);
+    if (!window_) GTEST_SKIP() << "no offscreen window";
+    window_added(SDL_GetWindowID(window_));
+    g.scale = window_scale(window_);
+  }
+  void TearDown() override {
+    if (window_) {
+      paint_window_closed();
+      window_removed();
+      SDL_DestroyWindow(window_);
+    }
+    win_state_reset();
+    gpu_drop();
+    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  // The pixel at a DIP point of the last frame.
+  Colour at(float x, float y) const {
+    const int px = int(std::lround(x * g.scale)), py = int(std::lround(y * g.scale));
+    const size_t i = (size_t(py) * size_t(w_) + size_t(px)) * 4;
+    return Colour{rgba_[i] / 255.0f, rgba_[i + 1] / 255.0f, rgba_[i + 2] / 255.0f, 1};
+  }
+  // A colour with its alpha over an opaque one.
+  static Colour over(Colour top, Colour under) {
+    const float a = top.a;
+    return Colour{top.r * a + under.r * (1 - a), top.g * a + under.g * (1 - a), top.b * a + under.b * (1 - a), 1};
+  }
+  static bool near(Colour a, Colour b) {
+    return std::fabs(a.r - b.r) < 0.02f && std::fabs(a.g - b.g) < 0.02f && std::fabs(a.b - b.b) < 0.02f;
+  }
+  bool frame() {
+    paint();
+    return read_window_frame(rgba_, w_, h_) && w_ > 0 && h_ > 0;
+  }
+
+  vask_test::TempFolder logs_{"studio_paint_logs"};
+  vask_test::TempFolder gpu_cache_{"studio_paint_gpu"};
+  bool video_ = false;
+  SDL_Window* window_ = nullptr;
+  std::vector<uint8_t> rgba_;
+  int w_ = 0, h_ = 0;
+};
+
+TEST_F(StudioPaintGpu, TheCurrentTabOpensIntoThePageAndTheToastLiesOverIt) {
+  for (const int theme : {1, 2}) {
+    g.pal = make_palette(theme);
+    g.page_tabs = {kHome, kSettings};
+    g.tab_hist = {{kHome}, {kSettings}};
+    g.tab_pos = {0, 0};
+    g.cur_tab = 0;
+    g.toast = u"copied";
+    g.svgs_stale = true;  // a theme change: the pictures of the old palette go first
+    ASSERT_TRUE(frame()) << theme;
+    EXPECT_FALSE(g.svgs_stale);
+    const Colour bar = at(2, 2), rail = at(20, 650), line = at(700, 35), open = at(468, 35);
+    EXPECT_TRUE(near(bar, g.pal.win)) << theme;
+    EXPECT_TRUE(near(rail, g.pal.panel)) << theme;
+    EXPECT_TRUE(near(line, g.pal.line)) << theme;
+    EXPECT_TRUE(near(open, g.pal.bg)) << theme << ": the current tab's foot is the page's colour, not "
+                                      << open.r << " " << open.g << " " << open.b << " (bg " << g.pal.bg.r << " "
+                                      << g.pal.bg.g << " " << g.pal.bg.b << ", line " << g.pal.line.r << ")";
+    const Colour sel = over(g.pal.accent_bg, g.pal.panel);
+    EXPECT_TRUE(near(at(28, 45), sel)) << theme << ": Home is the selected rail button";
+    EXPECT_FALSE(near(at(28, 140 + 2), sel)) << theme << ": the species editor is not";
+    // The toast's box, centred over the page near the bottom.
+    const Layout L = layout();
+    const float bw = measure_canvas()->text_width(u"copied", 13, Weight::Normal) + 28;
+    const float bx = L.page.x + (L.page.w - bw) * 0.5f;
+    const Colour box = g.pal.dark ? Colour{15 / 255.0f, 17 / 255.0f, 15 / 255.0f, 1} : g.pal.card;
+    EXPECT_TRUE(near(at(bx + 5, L.h - 37), box)) << theme;
+    EXPECT_TRUE(near(at(bx - 6, L.h - 37), g.pal.bg)) << theme;
+  }
+}
+
+}  // namespace
+
+#include "studio/disc_load.h"
+#include "studio/shell/quiet_view.h"
+#include "support/disc_image_fixture.h"
+#include "support/game_disc_writer.h"
+
+namespace {
+
+using namespace studio;
+
+// A view that has framed and takes the page's texture; it counts what the page asks.
+class PlacedView : public studio_test::QuietView {
+ public:
+  struct Seen {
+    int moves = 0, w = 0, h = 0, shares = 0, share_w = 0, share_h = 0, page_on = 0;
+    bool cut = false;
+  };
+  explicit PlacedView(Seen* seen) : seen_(seen) {}
+  void move(int, int, int w, int h) override { ++seen_->moves, seen_->w = w, seen_->h = h; }
+  void set_cut(bool on) override { seen_->cut = on; }
+  bool cut() const override { return seen_->cut; }
+  bool framed() const override { return true; }
+  bool share_into(WGPUTexture t, int w, int h) override {
+    if (!t) return false;
+    ++seen_->shares, seen_->share_w = w, seen_->share_h = h;
+    return true;
+  }
+  void set_page_mode(bool on) override { seen_->page_on += on ? 1 : 0; }
+  // After its texture is shared the view has copied one frame the stage's size into it.
+  int shared_frames() const override { return seen_->shares; }
+  void shared_frame_size(int& w, int& h) const override { w = seen_->w, h = seen_->h; }
+
+ private:
+  Seen* seen_;
+};
+
+TEST_F(StudioPaintGpu, TheViewIsPlacedOnTheStageAndSharesATextureInWholeSteps) {
+  vask_test::TempFolder discs("studio_paint_disc");
+  static const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  std::string error;
+  g.disc = open_shared_disc(discs.write("game.iso", gamedisc::container(image, "iso")), error);
+  ASSERT_TRUE(g.disc) << error;
+  g.all = species_list(g.disc.get());
+  ASSERT_FALSE(g.all.empty());
+  g.page_tabs = {0};
+  g.tab_hist = {{0}};
+  g.tab_pos = {0};
+  g.cur_tab = 0;
+  g.selected = 0;
+  g.tab = 0;
+  PlacedView::Seen seen;
+  g.viewer = ViewHandle(std::make_unique<PlacedView>(&seen));
+  place_children();
+  const Layout L = layout();
+  EXPECT_EQ(seen.w, px(L.stage.w));
+  EXPECT_EQ(seen.h, px(L.stage.h));
+  ASSERT_EQ(seen.shares, 1);
+  EXPECT_EQ(seen.share_w % 256, 0);
+  EXPECT_GE(seen.share_w, seen.w);
+  EXPECT_LT(seen.share_w, seen.w + 256);
+  EXPECT_EQ(seen.page_on, 1);
+  EXPECT_TRUE(page_mode());
+  // Placed again at the same size the texture stays.
+  place_children();
+  EXPECT_EQ(seen.shares, 1);
+  // A panel over the page cuts the view; closing it shows the view again.
+  g.palette_open = true;
+  place_children();
+  EXPECT_TRUE(seen.cut);
+  g.palette_open = false;
+  place_children();
+  EXPECT_FALSE(seen.cut);
+  EXPECT_EQ(seen.shares, 1);
+  // The frame in the texture (never written: the device clears it to black) covers the
+  // stage in the page, in a full paint and in a composition over the cached page.
+  g.pal = make_palette(1);
+  ASSERT_TRUE(frame());
+  const float cx = L.stage.x + L.stage.w * 0.5f, cy = L.stage.y + L.stage.h * 0.5f;
+  EXPECT_TRUE(near(at(cx, cy), Colour{0, 0, 0, 1}));
+  EXPECT_FALSE(near(at(L.model.x + 4, L.model.y + L.model.h - 4), Colour{0, 0, 0, 1}));  // the card around it
+  compose_view();
+  ASSERT_TRUE(read_window_frame(rgba_, w_, h_));
+  EXPECT_TRUE(near(at(cx, cy), Colour{0, 0, 0, 1}));
+  // Home has no stage.
+  g.page_tabs = {kHome};
+  place_children();
+  EXPECT_TRUE(seen.cut);
+  g.viewer.destroy();
+  g.share_tex.reset();
+}
+
+}  // namespace
