@@ -1,0 +1,186 @@
+// The field and game debug actions: the handheld link's requests and mode, item creation,
+// money and coupons, movie capture and the VTR tool.
+#include "debug/debug_field.h"
+
+#include "debug/debug_edit.h"
+#include "game/debug_tools.h"
+#include "kx/kx_log.h"
+#include "kx/kx_movie.h"
+#include "menu/menu.h"
+#include "menu/menu_sub.h"
+#include "menu/window.h"
+#include "records/item_data.h"
+#include "records/savedata.h"
+
+extern "C" {
+
+u32 dbgMenuTBXResetCoupon_on;
+volatile u32 dbgMenuTBXAddCoupon_value;
+u32 dbgMenuTBXClearCouponFlag_on;
+u32 dbgMenuTBXSetClearFlag_on;
+u8 dbgToolLinkMode;
+s32 ItemID;
+s32 Num;
+u8 _vtrWantCapture;
+u8 vtrCaptureKind;
+u8 vtrCaptureRunning;
+
+}  // extern "C"
+
+namespace {
+
+constexpr u32 kItemMenu = 203;
+bool g_itemUsed = false;
+
+void* hero() { return savedataBiosGetHeroPtr(nullptr); }
+
+s32 item_last() { return item_data_id_number > 0 ? s32(item_data_id_number) - 1 : 0; }
+
+s32 bounded(s32 v, s32 lo, s32 hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// Shows or hides the VTR panel as before, with the armed flag for its bar.
+void vtr_panel_again() { vtrSetDisp(vtrGetDisp(), _vtrWantCapture); }
+
+s32 capture_toggle(u8 kind) {
+  if (_vtrWantCapture) {
+    _vtrWantCapture = 0;
+    if (vtrCaptureRunning) {
+      vtrCaptureRunning = 0;
+      KXlogWrite("[debug] movie capture stopped\n");
+    }
+  } else {
+    vtrCaptureKind = kind;
+    _vtrWantCapture = 1;
+  }
+  vtr_panel_again();
+  return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+void dbgToolLinkModeStore(u8 mode) { dbgToolLinkMode = mode; }
+
+s32 dbgMenuTBXClearCouponFlag(s32, s32) {
+  dbgMenuTBXClearCouponFlag_on += 1;
+  dbgMenuTBXSetClearFlag_on = 0;
+  return 0;
+}
+
+s32 dbgMenuTBXSetClearFlag(s32, s32) {
+  dbgMenuTBXSetClearFlag_on += 1;
+  return 0;
+}
+
+s32 dbgMenuTBXResetCoupon(s32, s32) {
+  dbgMenuTBXResetCoupon_on += 1;
+  dbgMenuTBXAddCoupon_value = 0;
+  return 0;
+}
+
+s32 dbgMenuTBXAddCoupon(s32, s32) {
+  u32 v = 0;
+  if (dbgEditNumber(0, &v, 0, 50, 60) && s32(v) >= 0) dbgMenuTBXAddCoupon_value = dbgMenuTBXAddCoupon_value + v;
+  return 0;
+}
+
+s32 dbgToolBattleDebugSetHLXConnectionMode(s32, s32 row) {
+  dbgToolLinkModeStore(row == 0 ? 0 : 1);
+  return 0;
+}
+
+void menuDbgItemCreateCursor(WindowWork* window) {
+  if (window == nullptr) return;
+  const MenuKeyInfo* k = windowGetKeyInfo();
+  const u16 keys = k->repeatKeys;
+  s32 row = window->cursor.offset;
+  if ((keys & MENU_KEY_UP) && row > 0) row = 0;
+  if ((keys & MENU_KEY_DOWN) && row < 1) row = 1;
+  window->cursor.offset = s8(row);
+  s32 step = 0;
+  if (keys & MENU_KEY_RIGHT) step = 1;
+  if (keys & 0x0400) step = 10;  // R
+  if (keys & MENU_KEY_LEFT) step = -1;
+  if (keys & 0x0200) step = -10;  // L
+  if (step == 0) return;
+  if (row == 0) {
+    ItemID = bounded(ItemID + step, 0, item_last());
+  } else {
+    Num = bounded(Num + step, 0, 999);
+  }
+}
+
+s32 menuDbgItemCreate(void) {
+  if (!g_itemUsed) {
+    g_itemUsed = true;
+    ItemID = 1;
+  }
+  Num = 1;
+  for (;;) {
+    const s32 r = s32(menuOpenCustom(kItemMenu, u32(winSysWork.activeID), nullptr, 0, 1, 0));
+    if (r == -1) break;
+    if (fn_80142984(u16(ItemID)) && Num >= 1 && Num <= 999 && menuSubOpenYesNo(2, -1, -1, 0) == 0) {
+      heroItemAddItemDataId(hero(), u16(ItemID), u16(Num), -1);
+    }
+  }
+  menuCloseCustom(kItemMenu, 0, 1);
+  return 0;
+}
+
+s32 dbgMenuHeroCreateItem(s32, s32) { return menuDbgItemCreate(); }
+
+s32 dbgMenuHeroIncMoney(s32, s32) {
+  u32 v = 0;
+  if (dbgEditNumber(0, &v, 0, 50, 60)) heroAddVexldoru(hero(), s32(v));
+  return 0;
+}
+
+s32 dbgMenuHeroIncCoupon(s32, s32) {
+  u32 v = 0;
+  if (dbgEditNumber(0, &v, 0, 50, 60)) heroAddVexlcoupon(hero(), s32(v));
+  return 0;
+}
+
+s32 dbgMenuMovieCaptureToggle(s32, s32) { return capture_toggle(1); }
+s32 dbgMenuMovieCaptureToggle0(s32, s32) { return capture_toggle(0); }
+
+void dbgMovieCaptureUpdate(void) {
+  if (!_vtrWantCapture) return;
+  vtrCaptureRunning = vtrCaptureRunning ? 0 : 1;
+  KXlogWrite(vtrCaptureRunning ? "[debug] movie capture %d started\n" : "[debug] movie capture %d stopped\n",
+             s32(vtrCaptureKind));
+}
+
+s32 dbgMenuVtrMode1(s32, s32) {
+  vtrSetMode1();
+  return 0;
+}
+s32 dbgMenuVtrMode2(s32, s32) {
+  vtrSetMode2();
+  return 0;
+}
+s32 dbgMenuVtrMode3(s32, s32) {
+  vtrSetMode3();
+  return 0;
+}
+s32 dbgMenuVtrMode4(s32, s32) {
+  vtrSetMode4();
+  return 0;
+}
+
+s32 dbgMenuKXvtrChangeDisp(s32, s32) {
+  vtrSetDisp(vtrGetDisp() ? 0 : 1, _vtrWantCapture);
+  return 0;
+}
+
+s32 dbgMenuKXvtrChangeActive(s32, s32) {
+  if (vtrIsActive()) {
+    vtrDeactivate();
+  } else {
+    vtrActivate();
+  }
+  return 0;
+}
+
+}  // extern "C"

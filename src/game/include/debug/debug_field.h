@@ -1,0 +1,53 @@
+// The field and game branches of the debug menu: the handheld link's debug requests (read
+// by the code that unpacks a handheld's coupon block and by the shop's coupon counter), the
+// link mode of the battle-mode menu, item creation, money and coupons, movie capture and
+// the VTR tool's modes. The link request variables are game/debug_tools.h.
+#pragma once
+
+#include "pelorin/types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct WindowWork WindowWork;
+
+// The link mode the battle-mode menu reads (1: menu 228 in place of 182).
+extern u8 dbgToolLinkMode;
+void dbgToolLinkModeStore(u8 mode);
+
+// Link requests: each adds to or clears its request; 0.
+s32 dbgMenuTBXClearCouponFlag(s32 index, s32 row);
+s32 dbgMenuTBXSetClearFlag(s32 index, s32 row);
+s32 dbgMenuTBXResetCoupon(s32 index, s32 row);
+// Asks for a number; 0 or more is added to the pending amount.
+s32 dbgMenuTBXAddCoupon(s32 index, s32 row);
+// Row 0 gives mode 0, any other row 1.
+s32 dbgToolBattleDebugSetHLXConnectionMode(s32 index, s32 row);
+
+// Item creation (menu 203): item and count, a yes/no, the item into the bag.
+extern s32 ItemID;
+extern s32 Num;
+s32 menuDbgItemCreate(void);
+void menuDbgItemCreateCursor(WindowWork* window);
+s32 dbgMenuHeroCreateItem(s32 index, s32 row);
+s32 dbgMenuHeroIncMoney(s32 index, s32 row);
+s32 dbgMenuHeroIncCoupon(s32 index, s32 row);
+
+// Movie capture: armed by the menu, started and stopped by Z on controller 1.
+extern u8 _vtrWantCapture;
+extern u8 vtrCaptureKind;
+// Whether a capture runs (the engine has no recorder: starting and stopping log a line).
+extern u8 vtrCaptureRunning;
+s32 dbgMenuMovieCaptureToggle(s32 index, s32 row);
+s32 dbgMenuMovieCaptureToggle0(s32 index, s32 row);
+s32 dbgMenuVtrMode1(s32 index, s32 row);
+s32 dbgMenuVtrMode2(s32 index, s32 row);
+s32 dbgMenuVtrMode3(s32 index, s32 row);
+s32 dbgMenuVtrMode4(s32 index, s32 row);
+s32 dbgMenuKXvtrChangeDisp(s32 index, s32 row);
+s32 dbgMenuKXvtrChangeActive(s32 index, s32 row);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif

@@ -1,0 +1,65 @@
+// The battle branch of the debug menu: the battle debug settings that battles, move
+// scripts and the trainer AI read every turn (their getters are game/debug_tools.h), their
+// editor, and the editors of the loaded battle tables (AI data, the AI add/sub values,
+// encounters). Every editor copies what it may change on entry: B puts it back, Start and a
+// yes keep it. Nothing is saved.
+#pragma once
+
+#include "pelorin/types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The settings (one byte each but the forced move) with their start values.
+extern u8 _tuikakouka_flag;
+extern u8 fightDbgMsgSpeed;
+extern u8 fightDbgMsgWaitKey;
+extern u8 _all_fight_trainer_operate_flag;
+extern u8 _fight_debug_menu_open_flag;
+extern u8 _fight_trainer_ai_flow_disp_flag;
+extern u8 _soubikakouka_flag;
+extern u16 _yubiwohuru_waza_data_id;
+extern u8 _fight_vexlorn_status_menu_open_flag;
+// Percent of a battle message wait by message speed (0 to 9); the start speed keeps 100.
+extern u8 fightDbgMsgPercent[10];
+
+// The menus of the editors (menu-data table) and the window results they answer.
+enum {
+  DBG_FIGHT_MENU_SETTINGS = 14,
+  DBG_FIGHT_MENU_AI_DATA = 134,
+  DBG_FIGHT_MENU_ENCOUNT = 205,
+  DBG_FIGHT_MENU_NUMBER = 2,
+  DBG_FIGHT_MENU_YES_NO = 68,
+  DBG_EDIT_CANCEL = -1,
+  DBG_EDIT_KEEP = -2,
+};
+
+// A number field of a battle-table record: the number panel with the field's value, the
+// answer lowered to the maximum, raised to the minimum and written; 1 when written.
+s32 dbgMenuFightTrainerDataStatusInputDigit(u16 record, u16 field, u32 index, s32 maximum, s32 minimum);
+
+// The settings editor (menu 14): -1 left with B (every setting as it was), 1 kept.
+s32 dbgMenuFightFlagEdit(s32 index, s32 row);
+// The AI data editor of one AI record (menu 134; record 0 is not edited): -1 or 1.
+s32 dbgMenuFightTrainerAiEditSub(u16 aiId);
+// The add/sub value windows (menus 135 to 140), each over the whole table: -1 or 1.
+s32 dbgMenuTrainerAiEditModosu(s32 index, s32 row);
+s32 dbgMenuTrainerAiEditDasu(s32 index, s32 row);
+s32 dbgMenuTrainerAiEditDef(s32 index, s32 row);
+s32 dbgMenuTrainerAiEditA(s32 index, s32 row);
+s32 dbgMenuTrainerAiEditCombo(s32 index, s32 row);
+s32 dbgMenuTrainerAiEditItem(s32 index, s32 row);
+// Chooses any add/sub record by number and edits its value (-200 to 200), without revert.
+s32 dbgMenuFightFightTrainerAiAddsubDataEdit(s32 index, s32 row);
+// The encounter editor (menu 205; encounter 0 and numbers past the table are not edited).
+s32 dbgMenuFightEncountEdit(u16 encountId);
+// Chooses an encounter (0 asks again), edits it, and starts its battle on a thread of the
+// room unless one runs: 0 started, -1 cancelled or a battle running.
+s32 dbgMenuFightEncountStart(s32 index, s32 row);
+// The encounter number the chooser starts from next time.
+extern u16 fightDbgEncountLast;
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif

@@ -1,0 +1,196 @@
+// The debug tree's own actions and the link's debug requests: the collision display bytes
+// of entries 184 and 185, the colour triangle's three vertices, the debug-log window's
+// layouts, the engine's tool-entry table, the coupon requests as the handheld block reads
+// them, the link mode and movie capture.
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "debug/debug_field.h"
+#include "debug/debug_menu.h"
+#include "debug_menu_fakes.h"
+#include "game/debug_tools.h"
+#include "kx/kx_res.h"
+#include "menu/window.h"
+#include "records/tbx_block.h"
+#include "src/kx/kx_test_support.h"
+
+namespace {
+
+class DebugActions : public kxtest::EngineHeap {
+ protected:
+  void SetUp() override {
+    EngineHeap::SetUp();
+    debug_menu_fakes() = DebugMenuFakes{};
+    dbgMenuTBXResetCoupon_on = dbgMenuTBXAddCoupon_value = 0;
+    dbgMenuTBXClearCouponFlag_on = dbgMenuTBXSetClearFlag_on = 0;
+  }
+  void TearDown() override {
+    debug_menu_fakes() = DebugMenuFakes{};
+    EngineHeap::TearDown();
+  }
+};
+
+TEST_F(DebugActions, CollisionDisplayEntry184FlipsOnlyTheFirstByteAnd185OnlyTheSecond) {
+  KXresInit(8);
+  EXPECT_EQ(dbgMenuColisionDisp(184, 0), 0);  // no resource: nothing happens
+  uint8_t* flags = static_cast<uint8_t*>(KXresAllocResource(4, 0, 2, nullptr));
+  ASSERT_NE(flags, nullptr);
+  memset(flags, 0, 4);
+  struct Case {
+    int32_t index;
+    uint8_t first, second;
+  };
+  const Case cases[] = {{184, 1, 0}, {185, 1, 1}, {184, 0, 1}, {186, 0, 1}, {183, 0, 1}, {185, 0, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(dbgMenuColisionDisp(c.index, 0), 0);
+    EXPECT_EQ(flags[0], c.first) << c.index;
+    EXPECT_EQ(flags[1], c.second) << c.index;
+  }
+}
+
+TEST_F(DebugActions, TheColourTriangleEmitsTheThreeVerticesItsPrimitiveDeclares) {
+  debug_menu_fakes().record = true;
+  EXPECT_EQ(dbgMenuColorTriangleDraw(0, 0), 0);
+  const DebugMenuFakes& f = debug_menu_fakes();
+  EXPECT_EQ(f.primitive, 4);
+  EXPECT_EQ(f.begun, 3);
+  ASSERT_EQ(f.vertices.size(), 3u);
+  const uint8_t colours[3][3] = {{255, 128, 64}, {64, 255, 0}, {0, 64, 255}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FLOAT_EQ(f.vertices[i].x, dbgMenuColorTrianglePos[2 * i]);
+    EXPECT_FLOAT_EQ(f.vertices[i].y, dbgMenuColorTrianglePos[2 * i + 1]);
+    EXPECT_EQ(memcmp(f.vertices[i].rgba, colours[i], 3), 0) << i;
+  }
+}
+
+TEST_F(DebugActions, TheLogWindowShowsTheNewestLinesLastAndZCyclesItsLayouts) {
+  // A fresh log of three lines: the ten-line layout leaves its first seven rows empty.
+  ASSERT_EQ(KXlogInit(4096, 0), 1u);
+  KXlogWrite("one\n");
+  KXlogWrite("two\n");
+  KXlogWrite("three\n");
+  debug_menu_fakes().record = true;
+  WindowWork window{};
+  window.id = 187;
+  dbgMenuLogDraw(&window);
+  const uint32_t count = KXlogGetLineCount();
+  ASSERT_GE(count, 3u);
+  std::vector<std::string>& printed = debug_menu_fakes().printed;
+  ASSERT_EQ(printed.size(), size_t(count < 10 ? count : 10));
+  EXPECT_EQ(printed.back(), "20,442 C0C0C0FF three\n");
+  EXPECT_EQ(printed[printed.size() - 2], "20,429 C0C0C0FF two\n");
+  // Layouts 1 to 3 (the parameter cycles modulo 4): the one-line layout at 442.
+  windowSetParam(&window, 0, 3);
+  printed.clear();
+  dbgMenuLogDraw(&window);
+  EXPECT_EQ(printed, std::vector<std::string>{"20,442 C0C0C0FF three\n"});
+  windowSetParam(&window, 0, 1);
+  printed.clear();
+  dbgMenuLogDraw(&window);
+  EXPECT_EQ(printed.back(), "20,156 C0C0C0FF three\n");  // top 39, ten lines: the last at 39 + 117
+}
+
+TEST_F(DebugActions, TheToolEntryTableFillsItsRecordsAndStopsWhenTheHeapRunsOut) {
+  fn_80132C6C(16, 64, 1, 0x2000);
+  ASSERT_EQ(dbgToolEntryTableSlots(), 16u);
+  const uint8_t* rec = dbgToolEntryTableRecord(15, 63);
+  ASSERT_NE(rec, nullptr);
+  uint8_t expected[32] = {};
+  memset(expected, 0xFF, 4);
+  memset(expected + 16, 0xFF, 4);
+  EXPECT_EQ(memcmp(rec, expected, 32), 0);
+  EXPECT_EQ(dbgToolEntryTableRecord(16, 0), nullptr);
+  EXPECT_EQ(dbgToolEntryTableRecord(0, 64), nullptr);
+  // A table bigger than the heap stops at the first allocation that fails.
+  dbgToolEntryTableInit(16, 16384, 1, 0x2000);
+  EXPECT_GT(dbgToolEntryTableSlots(), 0u);
+  EXPECT_LT(dbgToolEntryTableSlots(), 16u);
+}
+
+// A block of 30 pairs from the handheld with both coupon counts at 100.
+std::vector<uint8_t> coupon_block() {
+  kxtest::Bytes b;
+  b.u32(100).u32(100).u32(0x01).u32(30);
+  for (int i = 0; i < 30; ++i) b.u32(0);
+  return b.data;
+}
+
+TEST_F(DebugActions, CouponRequestsAddTheirSumAndTheResetsOrderDecidesWhatIsLeft) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> actions;
+    uint32_t counts;
+  };
+  const Case cases[] = {
+      {"5 and 7 add 12", {"add 5", "add 7"}, 112},
+      {"a reset before them leaves 12", {"reset", "add 5", "add 7"}, 12},
+      {"a reset after them leaves 0", {"add 5", "add 7", "reset"}, 0},
+      {"a negative number adds nothing", {"add -4"}, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& a : c.actions) {
+      if (a == "reset") {
+        EXPECT_EQ(dbgMenuTBXResetCoupon(0, 0), 0);
+      } else {
+        debug_menu_fakes().numbers.push_back(std::stoi(a.substr(4)));
+        EXPECT_EQ(dbgMenuTBXAddCoupon(0, 0), 0);
+      }
+    }
+    std::vector<uint8_t> block = coupon_block();
+    TbxLinkRecord record{};
+    ASSERT_EQ(fn_80089380(&record, block.data()), 1);
+    EXPECT_EQ(record.word[0], c.counts);
+    EXPECT_EQ(record.word[1], c.counts);
+    EXPECT_EQ(dbgMenuTBXAddCoupon_value, 0u);
+    EXPECT_EQ(dbgMenuTBXResetCoupon_on, 0u);
+  }
+  // A cancelled panel adds nothing either.
+  debug_menu_fakes().numbers.push_back(kDebugNumberCancel);
+  dbgMenuTBXAddCoupon(0, 0);
+  EXPECT_EQ(dbgMenuTBXAddCoupon_value, 0u);
+}
+
+TEST_F(DebugActions, TheClearFlagRequestsClearTheWordOrSetItsBitOnce) {
+  dbgMenuTBXSetClearFlag(0, 0);
+  dbgMenuTBXClearCouponFlag(0, 0);  // drops the set request
+  std::vector<uint8_t> block = coupon_block();
+  TbxLinkRecord record{};
+  ASSERT_EQ(fn_80089380(&record, block.data()), 1);
+  EXPECT_EQ(record.word[2], 0u);
+  dbgMenuTBXSetClearFlag(0, 0);
+  ASSERT_EQ(fn_80089380(&record, block.data()), 1);
+  EXPECT_EQ(record.word[2], 0x11u);
+  ASSERT_EQ(fn_80089380(&record, block.data()), 1);
+  EXPECT_EQ(record.word[2], 0x01u);
+}
+
+TEST_F(DebugActions, TheLinkModeFollowsTheRowAndMovieCaptureStartsOnlyWhenArmed) {
+  dbgToolBattleDebugSetHLXConnectionMode(0, 2);
+  EXPECT_EQ(dbgToolLinkMode, 1);
+  dbgToolBattleDebugSetHLXConnectionMode(0, 0);
+  EXPECT_EQ(dbgToolLinkMode, 0);
+
+  _vtrWantCapture = vtrCaptureRunning = 0;
+  dbgMovieCaptureUpdate();
+  EXPECT_EQ(vtrCaptureRunning, 0);
+  dbgMenuMovieCaptureToggle0(0, 0);
+  EXPECT_EQ(_vtrWantCapture, 1);
+  EXPECT_EQ(vtrCaptureKind, 0);
+  dbgMovieCaptureUpdate();
+  EXPECT_EQ(vtrCaptureRunning, 1);
+  EXPECT_TRUE(kxtest::logged("[debug] movie capture 0 started"));
+  // Disarming stops the running capture.
+  dbgMenuMovieCaptureToggle(0, 0);
+  EXPECT_EQ(_vtrWantCapture, 0);
+  EXPECT_EQ(vtrCaptureRunning, 0);
+  dbgMenuMovieCaptureToggle(0, 0);
+  EXPECT_EQ(vtrCaptureKind, 1);
+  _vtrWantCapture = 0;
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+// The debug menu tests' fakes of the windows, inputs, drawing and controller (see the header).
+#include "debug_menu_fakes.h"
+
+#include <stdarg.h>
+#include <stdio.h>
+
+#include "pelorin/types.h"
+
+DebugMenuFakes& debug_menu_fakes() {
+  static DebugMenuFakes f;
+  return f;
+}
+
+extern "C" {
+
+u32 __real_menuOpenCustom(u32 menuId, u32 parentId, u32* cursor, u32 flags, u32 wait, u32 argCount, ...);
+u32 __wrap_menuOpenCustom(u32 menuId, u32 parentId, u32* cursor, u32 flags, u32 wait, u32 argCount, ...) {
+  DebugMenuFakes& f = debug_menu_fakes();
+  u64 args[8] = {};
+  va_list ap;
+  va_start(ap, argCount);
+  for (u32 i = 0; i < argCount && i < 8; ++i) args[i] = va_arg(ap, u64);
+  va_end(ap);
+  if (!f.windows.empty() && f.windows.front().first == menuId) {
+    const int32_t r = f.windows.front().second;
+    f.windows.pop_front();
+    f.calls.push_back("window " + std::to_string(menuId) + " " + std::to_string(int32_t(args[0])));
+    return u32(r);
+  }
+  return __real_menuOpenCustom(menuId, parentId, cursor, flags, wait, argCount, args[0], args[1], args[2], args[3],
+                               args[4], args[5], args[6], args[7]);
+}
+
+void __real_menuCloseCustom(u32 menuId, u32 closeMode, u32 wait);
+void __wrap_menuCloseCustom(u32 menuId, u32 closeMode, u32 wait) {
+  DebugMenuFakes& f = debug_menu_fakes();
+  if (!f.calls.empty()) f.calls.push_back("close " + std::to_string(menuId));
+  __real_menuCloseCustom(menuId, closeMode, wait);
+}
+
+s32 __real_fn_8001E224(u32 initial, u32* value, u8 mode, s16 x, s16 y, u8 close);
+s32 __wrap_fn_8001E224(u32 initial, u32* value, u8 mode, s16 x, s16 y, u8 close) {
+  DebugMenuFakes& f = debug_menu_fakes();
+  if (f.numbers.empty()) return __real_fn_8001E224(initial, value, mode, x, y, close);
+  const int64_t n = f.numbers.front();
+  f.numbers.pop_front();
+  f.calls.push_back("number " + std::to_string(int32_t(initial)) + " mode " + std::to_string(mode));
+  if (n == kDebugNumberCancel) return 0;
+  *value = u32(int32_t(n));
+  return 1;
+}
+
+s32 __real_menuSubOpenYesNo(u8 type, s16 x, s16 y, s32 initial);
+s32 __wrap_menuSubOpenYesNo(u8 type, s16 x, s16 y, s32 initial) {
+  DebugMenuFakes& f = debug_menu_fakes();
+  if (f.yesNo.empty()) return __real_menuSubOpenYesNo(type, x, y, initial);
+  const int32_t r = f.yesNo.front();
+  f.yesNo.pop_front();
+  f.yesNoInitial.push_back(initial);
+  f.calls.push_back("yesno " + std::to_string(r));
+  return r;
+}
+
+void __real_gfxSetPrimitive(u8 kind);
+void __wrap_gfxSetPrimitive(u8 kind) {
+  if (debug_menu_fakes().record) debug_menu_fakes().primitive = kind;
+  __real_gfxSetPrimitive(kind);
+}
+void __real_gfxBegin(u16 count);
+void __wrap_gfxBegin(u16 count) {
+  if (debug_menu_fakes().record) debug_menu_fakes().begun = count;
+  __real_gfxBegin(count);
+}
+void __real_gfxVtxPos(f32 x, f32 y, f32 z);
+void __wrap_gfxVtxPos(f32 x, f32 y, f32 z) {
+  if (debug_menu_fakes().record) debug_menu_fakes().vertices.push_back({x, y, {0, 0, 0, 0}});
+  __real_gfxVtxPos(x, y, z);
+}
+void __real_gfxVtxColor4u8(u8 channel, u8 r, u8 g, u8 b, u8 a);
+void __wrap_gfxVtxColor4u8(u8 channel, u8 r, u8 g, u8 b, u8 a) {
+  DebugMenuFakes& f = debug_menu_fakes();
+  if (f.record && !f.vertices.empty()) {
+    u8* c = f.vertices.back().rgba;
+    c[0] = r, c[1] = g, c[2] = b, c[3] = a;
+  }
+  __real_gfxVtxColor4u8(channel, r, g, b, a);
+}
+
+s32 __real_KXmsgPrintf(s32 x, s32 y, u32 colour, const char* format, ...);
+s32 __wrap_KXmsgPrintf(s32 x, s32 y, u32 colour, const char* format, ...) {
+  char text[512];
+  va_list ap;
+  va_start(ap, format);
+  vsnprintf(text, sizeof text, format, ap);
+  va_end(ap);
+  if (debug_menu_fakes().record) {
+    char head[64];
+    snprintf(head, sizeof head, "%d,%d %08X ", int(x), int(y), unsigned(colour));
+    debug_menu_fakes().printed.push_back(std::string(head) + text);
+    return 0;
+  }
+  return __real_KXmsgPrintf(x, y, colour, "%s", text);
+}
+
+s32 __real_winMsgCloseCheckFight(void);
+s32 __wrap_winMsgCloseCheckFight(void) {
+  if (debug_menu_fakes().record) return debug_menu_fakes().messageWindowOpen;
+  return __real_winMsgCloseCheckFight();
+}
+
+u32 __real_KXinputButtonsChanged(s32 id);
+u32 __wrap_KXinputButtonsChanged(s32 id) {
+  if (debug_menu_fakes().record) return debug_menu_fakes().aPressed && id == 1 ? 0x0100 : 0;
+  return __real_KXinputButtonsChanged(id);
+}
+u16 __real_fn_800F7BC4(s32 id);
+u16 __wrap_fn_800F7BC4(s32 id) {
+  if (debug_menu_fakes().record) return debug_menu_fakes().aPressed && id == 1 ? 0x0100 : 0;
+  return __real_fn_800F7BC4(id);
+}
+
+}  // extern "C"
