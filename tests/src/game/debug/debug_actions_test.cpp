@@ -15,7 +15,9 @@
 #include "game/debug_tools.h"
 #include "kx/kx_res.h"
 #include "menu/window.h"
+#include "records/item_data.h"
 #include "records/tbx_block.h"
+#include "src/game/records/records_fixture.h"
 #include "src/kx/kx_test_support.h"
 
 namespace {
@@ -191,6 +193,75 @@ TEST_F(DebugActions, TheLinkModeFollowsTheRowAndMovieCaptureStartsOnlyWhenArmed)
   dbgMenuMovieCaptureToggle(0, 0);
   EXPECT_EQ(vtrCaptureKind, 1);
   _vtrWantCapture = 0;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DebugActions, ItemCreationAsksOnlyForAValidItemAndACountOfOneTo999) {
+  // Named items 1 to 9 are valid (id 0 never is), as the bag checks them.
+  rectest::publish_items(std::vector<rectest::ItemSpec>(10));
+  DebugMenuFakes& f = debug_menu_fakes();
+  struct Case {
+    int32_t item, count;
+    int asks;
+  };
+  const Case cases[] = {{1, 0, 0}, {1, 1000, 0}, {0, 5, 0}, {10, 5, 0}, {3, 1, 1}, {9, 999, 1}};
+  for (const Case& c : cases) {
+    f.calls.clear();
+    f.yesNo = {1};  // no: nothing is given
+    f.windows = {{203, 0}, {203, -1}};
+    f.onWindow = [c](uint32_t) {
+      ItemID = c.item;
+      Num = c.count;
+    };
+    EXPECT_EQ(menuDbgItemCreate(), 0);
+    EXPECT_EQ(f.count_yes_no(), c.asks) << c.item << " " << c.count;
+  }
+  f.onWindow = nullptr;
+  f.yesNo.clear();
+  // The window opens with a count of 1 each time; the item is kept from the last use.
+  ItemID = 7;
+  f.windows = {{203, -1}};
+  menuDbgItemCreate();
+  EXPECT_EQ(Num, 1);
+  EXPECT_EQ(ItemID, 7);
+  rectest::clear_items();
+}
+
+TEST_F(DebugActions, TheItemCursorStepsByOneAndTenWithinTheItemsAndTheCount) {
+  WindowWork w{};
+  w.id = 203;
+  auto key = [&](uint16_t repeat) {
+    winSysWork.keyInfo.repeatKeys = repeat;
+    menuDbgItemCreateCursor(&w);
+  };
+  const uint32_t savedCount = item_data_id_number;
+  item_data_id_number = 20;
+  ItemID = 18;
+  Num = 995;
+  key(0x0400);  // R: capped at the last item
+  EXPECT_EQ(ItemID, 19);
+  key(0x0400);
+  EXPECT_EQ(ItemID, 19);
+  key(0x0200);  // L
+  EXPECT_EQ(ItemID, 9);
+  key(0x0004);
+  EXPECT_EQ(ItemID, 8);
+  key(0x0001);  // up on row 0: no wrap
+  EXPECT_EQ(w.cursor.offset, 0);
+  key(0x0002);
+  EXPECT_EQ(w.cursor.offset, 1);
+  key(0x0002);
+  EXPECT_EQ(w.cursor.offset, 1);
+  key(0x0400);
+  EXPECT_EQ(Num, 999);
+  for (int i = 0; i < 120; ++i) key(0x0200);
+  EXPECT_EQ(Num, 0);
+  EXPECT_EQ(ItemID, 8);
+  winSysWork.keyInfo = MenuKeyInfo{};
+  item_data_id_number = savedCount;
 }
 
 }  // namespace

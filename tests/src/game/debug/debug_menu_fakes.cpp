@@ -24,7 +24,12 @@ u32 __wrap_menuOpenCustom(u32 menuId, u32 parentId, u32* cursor, u32 flags, u32 
   if (!f.windows.empty() && f.windows.front().first == menuId) {
     const int32_t r = f.windows.front().second;
     f.windows.pop_front();
+    if (!f.steps.empty() && argCount >= 2 && args[1] != 0) {
+      *reinterpret_cast<int32_t*>(uintptr_t(args[1])) = f.steps.front();
+      f.steps.pop_front();
+    }
     f.calls.push_back("window " + std::to_string(menuId) + " " + std::to_string(int32_t(args[0])));
+    if (f.onWindow) f.onWindow(menuId);
     return u32(r);
   }
   return __real_menuOpenCustom(menuId, parentId, cursor, flags, wait, argCount, args[0], args[1], args[2], args[3],

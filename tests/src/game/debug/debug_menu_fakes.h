@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,10 @@ struct DebugVertex {
 struct DebugMenuFakes {
   // (menu id, result) answered by menuOpenCustom while the front names that menu.
   std::deque<std::pair<uint32_t, int32_t>> windows;
+  // Steps a scripted window stores through its second argument (the creature editor's).
+  std::deque<int32_t> steps;
+  // Called as a scripted window answers (the window's own changes while it is open).
+  std::function<void(uint32_t menuId)> onWindow;
   std::deque<int64_t> numbers;  // typed numbers; -1000000 stands for a cancelled panel
   std::deque<int32_t> yesNo;    // 0 yes, 1 no, -1 cancelled
   std::vector<int32_t> yesNoInitial;  // the initial rows the yes/no box was given
@@ -31,7 +36,11 @@ struct DebugMenuFakes {
   std::vector<std::string> printed;  // "x,y colour text"
   int messageWindowOpen = 0;         // winMsgCloseCheckFight's answer
   bool aPressed = false;             // controller 1's A newly pressed
-  int switches = 0;                  // frames a waiting thread yielded
+  int count_yes_no() const {
+    int n = 0;
+    for (const std::string& c : calls) n += c.compare(0, 6, "yesno ") == 0;
+    return n;
+  }
 };
 DebugMenuFakes& debug_menu_fakes();
 
