@@ -8,17 +8,15 @@
 #include "kx/kx_movie.h"
 #include "menu/menu.h"
 #include "menu/menu_sub.h"
+#include "menu/win_msg.h"
 #include "menu/window.h"
+#include "records/card_task.h"
+#include "records/flags.h"
 #include "records/item_data.h"
 #include "records/savedata.h"
 
 extern "C" {
 
-u32 dbgMenuTBXResetCoupon_on;
-volatile u32 dbgMenuTBXAddCoupon_value;
-u32 dbgMenuTBXClearCouponFlag_on;
-u32 dbgMenuTBXSetClearFlag_on;
-u8 dbgToolLinkMode;
 s32 ItemID;
 s32 Num;
 u8 _vtrWantCapture;
@@ -41,6 +39,16 @@ s32 bounded(s32 v, s32 lo, s32 hi) { return v < lo ? lo : (v > hi ? hi : v); }
 // Shows or hides the VTR panel as before, with the armed flag for its bar.
 void vtr_panel_again() { vtrSetDisp(vtrGetDisp(), _vtrWantCapture); }
 
+s32 toggle_window(u32 menuId, s16 x, s16 y) {
+  if (menuIsCheck(menuId)) {
+    menuCloseCustom(menuId, 0, 0);
+  } else {
+    menuOpenCustom(menuId, u32(winSysWork.activeID), nullptr, 0, 0, 0);
+    menuSetPosition(menuId, x, y);
+  }
+  return 0;
+}
+
 s32 capture_toggle(u8 kind) {
   if (_vtrWantCapture) {
     _vtrWantCapture = 0;
@@ -59,8 +67,6 @@ s32 capture_toggle(u8 kind) {
 }  // namespace
 
 extern "C" {
-
-void dbgToolLinkModeStore(u8 mode) { dbgToolLinkMode = mode; }
 
 s32 dbgMenuTBXClearCouponFlag(s32, s32) {
   dbgMenuTBXClearCouponFlag_on += 1;
@@ -141,6 +147,33 @@ s32 dbgMenuHeroIncCoupon(s32, s32) {
   if (dbgEditNumber(0, &v, 0, 50, 60)) heroAddVexlcoupon(hero(), s32(v));
   return 0;
 }
+
+s32 dbgMenuFlag1008Clear(s32, s32) {
+  std078_flagSetFalse(1008);
+  return 1;
+}
+
+s32 dbgMenuWindow9Toggle(s32, s32) { return toggle_window(9, 12, 10); }
+s32 dbgMenuWindow207Toggle(s32, s32) { return toggle_window(207, 12, 10); }
+s32 dbgMenuWindow120Toggle(s32, s32) { return toggle_window(120, 12, 10); }
+s32 dbgMenuWindow8Toggle(s32, s32) { return toggle_window(8, 380, 32); }
+s32 dbgMenuWindow12Toggle(s32, s32) { return toggle_window(12, 400, 40); }
+
+s32 dbgMenuMemcardTask2(s32, s32) {
+  memcardExecTask(2, 2, 0);
+  winMsgOpen(0, 6055, 1, 0);
+  winMsgClose(1);
+  return 0;
+}
+s32 dbgMenuMemcardTask11(s32, s32) {
+  memcardExecTask(11, 2, 0);
+  return 0;
+}
+s32 dbgMenuMemcardTask12(s32, s32) {
+  memcardExecTask(12, 2, 0);
+  return 0;
+}
+s32 dbgMenuMemcardNone(s32, s32) { return 0; }
 
 s32 dbgMenuMovieCaptureToggle(s32, s32) { return capture_toggle(1); }
 s32 dbgMenuMovieCaptureToggle0(s32, s32) { return capture_toggle(0); }

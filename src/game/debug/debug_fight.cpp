@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "battle/fight_data.h"
+#include "battle/fight_floor.h"
 #include "battle/fight_main.h"
 #include "battle/fight_trainer_data.h"
 #include "debug/debug_edit.h"
@@ -20,16 +21,6 @@
 
 extern "C" {
 
-u8 _tuikakouka_flag;
-u8 fightDbgMsgSpeed = 5;
-u8 fightDbgMsgWaitKey;
-u8 _all_fight_trainer_operate_flag;
-u8 _fight_debug_menu_open_flag;
-u8 _fight_trainer_ai_flow_disp_flag;
-u8 _soubikakouka_flag;
-u16 _yubiwohuru_waza_data_id;
-u8 _fight_vexlorn_status_menu_open_flag;
-u8 fightDbgMsgPercent[10] = {100, 20, 40, 60, 80, 100, 120, 140, 160, 200};
 u16 fightDbgEncountLast;
 
 }  // extern "C"
@@ -215,25 +206,40 @@ void encount_item(void* rec, s32 item) {
 
 extern "C" {
 
-u8 dbgMenuFightGetTuikakoukaFlag(void) { return _tuikakouka_flag; }
-u8 dbgMenuFightGetAllFightTrainerOperateFlag(void) { return _all_fight_trainer_operate_flag; }
-u8 dbgMenuFightGetFightDebugMenuOpenFlag(void) { return _fight_debug_menu_open_flag; }
-u8 dbgMenuFightGetFightTrainerAiFlowDispFlag(void) { return _fight_trainer_ai_flow_disp_flag; }
-u8 dbgMenuFightGetSoubikoukaFlag(void) { return _soubikakouka_flag; }
-u16 dbgMenuFightGetYubiwohuruWazaDataId(void) { return _yubiwohuru_waza_data_id; }
-u8 dbgMenuFightGetFightVexlStMenuOpenFlag(void) { return _fight_vexlorn_status_menu_open_flag; }
+s32 dbgMenuFightMain(s32, s32) { return 1; }
+s32 dbgMenuFightFightTrainerAiAddsubWaza(s32, s32) { return 1; }
+s32 dbgMenuFightFightTrainerAiAddsubIrekae(s32, s32) { return 1; }
+s32 dbgMenuFightStop(s32, s32) { return fightIsBattleActive() ? 1 : -1; }
+s32 dbgMenuFightFightFloorEdit(s32, s32) { return fightIsBattleActive() ? 1 : -1; }
+s32 dbgMenuFightFightFloorEditTenkou(s32, s32) { return fightIsBattleActive() ? 1 : -1; }
 
-u32 dbgMenuFightGetMsgSpeedToFrame(u32 frames) {
-  if (winMsgCloseCheckFight() == 0) return frames;
-  if (fightDbgMsgWaitKey == 1) {
-    // Only a thread can wait for the key; elsewhere the wait keeps its length.
-    if (KXthreadGetCurrentThread() == 0) return frames;
-    while ((KXinputButtonsChanged(1) & fn_800F7BC4(1) & 0x0100) == 0) _threadSwitch();
-    return 0;
-  }
-  const u32 percent = fightDbgMsgPercent[fightDbgMsgSpeed < 10 ? fightDbgMsgSpeed : 9];
-  return u32(u64(frames) * percent / 100);
+s32 dbgMenuFightStopTimeOut(s32, s32) {
+  if (!fightIsBattleActive()) return -1;
+  fightFloorSetTimeOutAllFightResult(fightFloorGetNowPtr());
+  dbgMenuClose();
+  return 0;
 }
+
+s32 dbgMenuFightStopHostLose(s32, s32) {
+  if (!fightIsBattleActive()) return -1;
+  battleSetResult(3);
+  dbgMenuClose();
+  return 0;
+}
+
+s32 dbgMenuFightStopHostWin(s32, s32) {
+  if (!fightIsBattleActive()) return -1;
+  battleSetResult(2);
+  dbgMenuClose();
+  return 0;
+}
+
+s32 dbgMenuFightFightTrainerAiAddsubCombo(s32 i, s32 r) { return dbgMenuTrainerAiEditCombo(i, r); }
+s32 dbgMenuFightFightTrainerAiAddsubItem(s32 i, s32 r) { return dbgMenuTrainerAiEditItem(i, r); }
+s32 dbgMenuFightFightTrainerAiAddsubWazaUsewaza(s32 i, s32 r) { return dbgMenuTrainerAiEditA(i, r); }
+s32 dbgMenuFightFightTrainerAiAddsubWazaDefvexlorn(s32 i, s32 r) { return dbgMenuTrainerAiEditDef(i, r); }
+s32 dbgMenuFightFightTrainerAiAddsubIrekaeDasu(s32 i, s32 r) { return dbgMenuTrainerAiEditDasu(i, r); }
+s32 dbgMenuFightFightTrainerAiAddsubIrekaeModosu(s32 i, s32 r) { return dbgMenuTrainerAiEditModosu(i, r); }
 
 s32 dbgMenuFightTrainerDataStatusInputDigit(u16 record, u16 field, u32 index, s32 maximum, s32 minimum) {
   u32 value = fightTrainerDataGetStatus(record, field, index);

@@ -34,6 +34,21 @@ s32 dbgMenuHeroCreateItem(s32 index, s32 row);
 s32 dbgMenuHeroIncMoney(s32 index, s32 row);
 s32 dbgMenuHeroIncCoupon(s32 index, s32 row);
 
+// Story flag 1008 cleared; 1.
+s32 dbgMenuFlag1008Clear(s32 index, s32 row);
+// Window toggles: an open window closes, a closed one opens with its cursor loop at its
+// place (9, 207 and 120 at (12, 10), 8 at (380, 32), 12 at (400, 40)); 0.
+s32 dbgMenuWindow9Toggle(s32 index, s32 row);
+s32 dbgMenuWindow207Toggle(s32 index, s32 row);
+s32 dbgMenuWindow120Toggle(s32 index, s32 row);
+s32 dbgMenuWindow8Toggle(s32 index, s32 row);
+s32 dbgMenuWindow12Toggle(s32 index, s32 row);
+// Card tasks 2 (then message 6055), 11 and 12 with argument 2; 0.
+s32 dbgMenuMemcardTask2(s32 index, s32 row);
+s32 dbgMenuMemcardTask11(s32 index, s32 row);
+s32 dbgMenuMemcardTask12(s32 index, s32 row);
+s32 dbgMenuMemcardNone(s32 index, s32 row);
+
 // Movie capture: armed by the menu, started and stopped by Z on controller 1.
 extern u8 _vtrWantCapture;
 extern u8 vtrCaptureKind;

@@ -35,6 +35,27 @@ enum {
   DBG_EDIT_KEEP = -2,
 };
 
+// Sub-menu headings: 1 (go on to the sub-menu); the battle-only ones -1 without a battle.
+s32 dbgMenuFightMain(s32 index, s32 row);
+s32 dbgMenuFightFightTrainerAiAddsubWaza(s32 index, s32 row);
+s32 dbgMenuFightFightTrainerAiAddsubIrekae(s32 index, s32 row);
+s32 dbgMenuFightStop(s32 index, s32 row);
+s32 dbgMenuFightFightFloorEdit(s32 index, s32 row);
+s32 dbgMenuFightFightFloorEditTenkou(s32 index, s32 row);
+// Battle-only: end the running battle as timed out, lost (3) or won (2) by the host side,
+// closing the debug menu (0); -1 without a battle.
+s32 dbgMenuFightStopTimeOut(s32 index, s32 row);
+s32 dbgMenuFightStopHostLose(s32 index, s32 row);
+s32 dbgMenuFightStopHostWin(s32 index, s32 row);
+// The add/sub windows as entries of the tree (combination, item, used move, defending
+// creature, sending in, withdrawing).
+s32 dbgMenuFightFightTrainerAiAddsubCombo(s32 index, s32 row);
+s32 dbgMenuFightFightTrainerAiAddsubItem(s32 index, s32 row);
+s32 dbgMenuFightFightTrainerAiAddsubWazaUsewaza(s32 index, s32 row);
+s32 dbgMenuFightFightTrainerAiAddsubWazaDefvexlorn(s32 index, s32 row);
+s32 dbgMenuFightFightTrainerAiAddsubIrekaeDasu(s32 index, s32 row);
+s32 dbgMenuFightFightTrainerAiAddsubIrekaeModosu(s32 index, s32 row);
+
 // A number field of a battle-table record: the number panel with the field's value, the
 // answer lowered to the maximum, raised to the minimum and written; 1 when written.
 s32 dbgMenuFightTrainerDataStatusInputDigit(u16 record, u16 field, u32 index, s32 maximum, s32 minimum);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/fight_data.h"
+#include "battle/fight_main.h"
 #include "battle/fight_trainer_data.h"
 #include "debug/debug_fight.h"
 #include "debug_menu_fakes.h"
@@ -270,6 +271,33 @@ TEST_F(DebugFight, ChoosingEncounterZeroAsksAgainAndBInTheEditorReturnsToTheChoo
   EXPECT_EQ(dbgMenuFightEncountEdit(0), -1);
   EXPECT_EQ(dbgMenuFightEncountEdit(6), -1);
   fight_kind_data = savedKind[0], fight_kind_data_number = savedKind[1];
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DebugFight, HeadingsGoOnAndBattleOnlyActionsStayOnTheirLevelWithoutABattle) {
+  using Action = int32_t (*)(int32_t, int32_t);
+  struct Case {
+    const char* name;
+    Action action;
+    int32_t result;
+  };
+  const Case cases[] = {
+      {"main", dbgMenuFightMain, 1},
+      {"moves heading", dbgMenuFightFightTrainerAiAddsubWaza, 1},
+      {"switch heading", dbgMenuFightFightTrainerAiAddsubIrekae, 1},
+      {"stop heading", dbgMenuFightStop, -1},
+      {"floor heading", dbgMenuFightFightFloorEdit, -1},
+      {"weather heading", dbgMenuFightFightFloorEditTenkou, -1},
+      {"time out", dbgMenuFightStopTimeOut, -1},
+      {"host lose", dbgMenuFightStopHostLose, -1},
+      {"host win", dbgMenuFightStopHostWin, -1},
+  };
+  ASSERT_EQ(fightIsBattleActive(), 0);
+  for (const Case& c : cases) EXPECT_EQ(c.action(0, 0), c.result) << c.name;
+  EXPECT_EQ(std103_battleGetResult(), 0);
 }
 
 }  // namespace

@@ -84,7 +84,10 @@ class DebugMenu : public kxtest::EngineHeap {
     _menu_item_number = 2;
     menuInit(24);
     memset(_inputPads, 0, sizeof _inputPads);
-    memset(memory_, 0, sizeof memory_);
+    // The provider's cursor memory is a console address: it lies in low memory.
+    kxtest::Bytes slots;
+    slots.data.assign(8 * sizeof(int32_t), 0);
+    memory_ = reinterpret_cast<int32_t*>(slots.place());
     debugMenuDataGetNum = kxtest::addr32(reinterpret_cast<const void*>(&table_count));
     debugMenuDataGetPtr = kxtest::addr32(reinterpret_cast<const void*>(&table_entry));
     dbgMenuCursorMemory = kxtest::addr32(memory_);
@@ -131,7 +134,7 @@ class DebugMenu : public kxtest::EngineHeap {
   }
   static std::pair<int, int> cursor(const WindowWork* w) { return {w->cursor.base, w->cursor.offset}; }
 
-  int32_t memory_[8] = {};
+  int32_t* memory_ = nullptr;
 };
 
 TEST_F(DebugMenu, FiveEntriesInThreeRowsScrollAndWrapOneRowAKey) {
