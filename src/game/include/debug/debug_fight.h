@@ -29,6 +29,8 @@ enum {
   DBG_FIGHT_MENU_SETTINGS = 14,
   DBG_FIGHT_MENU_AI_DATA = 134,
   DBG_FIGHT_MENU_ENCOUNT = 205,
+  DBG_FIGHT_MENU_PART = 141,
+  DBG_FIGHT_MENU_MOVE = 142,
   DBG_FIGHT_MENU_NUMBER = 2,
   DBG_FIGHT_MENU_YES_NO = 68,
   DBG_EDIT_CANCEL = -1,
@@ -80,6 +82,23 @@ s32 dbgMenuFightEncountEdit(u16 encountId);
 s32 dbgMenuFightEncountStart(s32 index, s32 row);
 // The encounter number the chooser starts from next time.
 extern u16 fightDbgEncountLast;
+
+// The trainer creature part editor (menu 141; part 0 is not edited): each item the
+// part's revision of one move type, 0 to 255; -1 or 1. Its chooser is battle-only.
+s32 dbgMenuFightTrainerPartEditSub(u16 partId);
+s32 dbgMenuFightFightTrainerVexlornPartDataEdit(s32 index, s32 row);
+// The move editor (menu 142; moves 1 to 354 only): -1 or 1. Its chooser is battle-only.
+s32 dbgMenuFightWazaEditSub(u16 move);
+s32 dbgMenuFightWazaEdit(s32 index, s32 row);
+// The trainer-data record kept by the chooser (clamped to the last record; 1, or -1 when
+// cancelled), and its battle messages 0 to 3 shown and closed (-1 for a message id of 0).
+extern u16 fightDbgTrainerDataKept;
+s32 dbgMenuFightTrainerChoose(s32 index, s32 row);
+s32 dbgMenuFightTrainerShowMessage(u32 n);
+s32 dbgMenuFightTrainerMsg0(s32 index, s32 row);
+s32 dbgMenuFightTrainerMsg1(s32 index, s32 row);
+s32 dbgMenuFightTrainerMsg2(s32 index, s32 row);
+s32 dbgMenuFightTrainerMsg3(s32 index, s32 row);
 
 #ifdef __cplusplus
 }  // extern "C"
