@@ -7,6 +7,8 @@
 #include "kx/kx_gfx.h"
 #include "kx/kx_log.h"
 #include "kx/kx_mem.h"
+#include "kx/kx_model.h"
+#include "kx/kx_movie.h"
 #include "kx/kx_res.h"
 #include "menu/menu.h"
 #include "menu/menu_draw.h"
@@ -17,6 +19,8 @@ extern "C" {
 
 f32 dbgMenuColorTrianglePos[6] = {320.0f, 140.0f, 420.0f, 340.0f, 220.0f, 340.0f};
 u32 dbgMenuLogWindowColor = 0x000000C0u;
+u8 dbgMenuShadowBorderFlag;
+u8 dbgMenuPerfMeterFlag;
 
 }  // extern "C"
 
@@ -158,6 +162,18 @@ s32 dbgMenuLogChangeDisp(s32, s32) {
   } else {
     menuOpenCustom(187, u32(winSysWork.activeID), nullptr, 0, 1, 0);
   }
+  return 0;
+}
+
+s32 debugMenuShadowBorderDisp(s32, s32) {
+  dbgMenuShadowBorderFlag = dbgMenuShadowBorderFlag ? 0 : 1;
+  KXmodelSetShadowDebug(dbgMenuShadowBorderFlag);
+  return 0;
+}
+
+s32 dbgMenuPerfMeterToggle(s32, s32) {
+  dbgMenuPerfMeterFlag = dbgMenuPerfMeterFlag ? 0 : 1;
+  fn_80101B88(dbgMenuPerfMeterFlag);
   return 0;
 }
 

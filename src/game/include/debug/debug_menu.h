@@ -83,6 +83,12 @@ s32 dbgMenuColorTriangleDraw(s32 index, s32 row);
 s32 dbgMenuFrameRate20(s32 index, s32 row);
 s32 dbgMenuFrameRate30(s32 index, s32 row);
 s32 dbgMenuLogChangeDisp(s32 index, s32 row);
+// Each flips its own flag and hands it on: the model shadows' debug view, the GPU
+// performance meter's bar.
+s32 debugMenuShadowBorderDisp(s32 index, s32 row);
+s32 dbgMenuPerfMeterToggle(s32 index, s32 row);
+extern u8 dbgMenuShadowBorderFlag;
+extern u8 dbgMenuPerfMeterFlag;
 s32 debugMenuNodrawArea(s32 index, s32 row);
 s32 debugMenuChangeMemInfo(s32 index, s32 row);
 s32 dbgMenuWindow171Toggle(s32 index, s32 row);

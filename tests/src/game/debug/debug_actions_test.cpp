@@ -265,3 +265,22 @@ TEST_F(DebugActions, TheItemCursorStepsByOneAndTenWithinTheItemsAndTheCount) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DebugActions, DisplaySwitchesFlipTheirOwnFlagEachUse) {
+  using Action = int32_t (*)(int32_t, int32_t);
+  const struct {
+    Action action;
+    uint8_t* flag;
+  } cases[] = {{debugMenuShadowBorderDisp, &dbgMenuShadowBorderFlag}, {dbgMenuPerfMeterToggle, &dbgMenuPerfMeterFlag}};
+  for (const auto& c : cases) {
+    *c.flag = 0;
+    EXPECT_EQ(c.action(0, 0), 0);
+    EXPECT_EQ(*c.flag, 1);
+    EXPECT_EQ(c.action(0, 0), 0);
+    EXPECT_EQ(*c.flag, 0);
+  }
+}
+
+}  // namespace
