@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/fight_data.h"
+#include "battle/fight_trainer_data.h"
 #include "debug/debug_creature.h"
 #include "debug_menu_fakes.h"
 #include "menu/window.h"
@@ -208,6 +210,48 @@ TEST_F(DebugCreature, BRestoresAll312BytesAndAWithYesKeeps) {
   EXPECT_EQ(get(153), before.friendship - 5u);
   EXPECT_TRUE(f.windows.empty());
   EXPECT_EQ(f.calls.back(), "close 13");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DebugCreature, InBattleModeTheLinkedTrainerCreatureGetsTheKeptRecord) {
+  const uint32_t saved[2] = {lbl_80478F14, lbl_80478F10};
+  kxtest::Bytes records;
+  records.data.assign(4 * 80, 0);
+  lbl_80478F14 = kxtest::addr32(records.place());
+  kxtest::Bytes count;
+  count.data.assign(4, 0);
+  uint8_t* word = count.place();
+  const uint32_t n = 4;
+  memcpy(word, &n, 4);
+  lbl_80478F10 = kxtest::addr32(word);
+  set(201, 3);  // made from trainer creature 3
+  r_->waza[0] = {12, 20, 2};
+  DebugMenuFakes& f = debug_menu_fakes();
+  // The key-player flag steps only in battle mode with a link, within 0 to 3.
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 1528, 1), 0);
+  f.windows = {{13, 1528}, {13, 16}, {13, -2}};
+  f.steps = {10, 5};
+  f.yesNo = {0};
+  EXPECT_EQ(dbgMenuVexlornEdit(r_, 1), 1);
+  EXPECT_EQ(fightTrainerDataGetStatus(3, 28, 0), 3u);
+  EXPECT_EQ(fightTrainerDataGetStatus(3, 21, 0), 1u);
+  EXPECT_EQ(fightTrainerDataGetStatus(3, 17, 0), 55u);
+  EXPECT_EQ(fightTrainerDataGetStatus(3, 23, 0), 12u);
+  EXPECT_EQ(fightTrainerDataGetStatus(3, 24, 0), 2u);
+  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(fightTrainerDataGetStatus(3, 16, i), get(141 + i)) << i;
+  EXPECT_EQ(fightTrainerDataGetStatus(3, 15, 0), get(147));
+  EXPECT_EQ(fightTrainerDataGetStatus(3, 15, 5), get(152));
+  // Outside battle mode nothing is written back.
+  f.windows = {{13, 16}, {13, -2}};
+  f.steps = {1};
+  f.yesNo = {0};
+  EXPECT_EQ(dbgMenuVexlornEdit(r_, 0), 1);
+  EXPECT_EQ(get(122), 56u);
+  EXPECT_EQ(fightTrainerDataGetStatus(3, 17, 0), 55u);
+  lbl_80478F14 = saved[0], lbl_80478F10 = saved[1];
 }
 
 }  // namespace
