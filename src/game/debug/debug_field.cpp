@@ -4,9 +4,12 @@
 
 #include "debug/debug_edit.h"
 #include "game/debug_tools.h"
+#include "kx/kx_input.h"
 #include "kx/kx_log.h"
+#include "kx/kx_uses.h"
 #include "kx/kx_movie.h"
 #include "menu/menu.h"
+#include "menu/menu_data.h"
 #include "menu/menu_sub.h"
 #include "menu/win_msg.h"
 #include "menu/window.h"
@@ -19,6 +22,7 @@ extern "C" {
 
 s32 ItemID;
 s32 Num;
+DbgFlagMenuScroll dbgFlagMenuScroll;
 u8 _vtrWantCapture;
 u8 vtrCaptureKind;
 u8 vtrCaptureRunning;
@@ -38,6 +42,32 @@ s32 bounded(s32 v, s32 lo, s32 hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // Shows or hides the VTR panel as before, with the armed flag for its bar.
 void vtr_panel_again() { vtrSetDisp(vtrGetDisp(), _vtrWantCapture); }
+
+constexpr u32 kFlagMenu = 221;
+constexpr u32 kStoryPointMenu = 11;
+
+bool r_held() { return (fn_800F7BC4(1) & 0x0020) != 0; }
+
+u16 be16_at(const u8* p) { return u16(p[0] << 8 | p[1]); }
+
+// Moves a (page, row) cursor over `count` entries shown `rows` at a time.
+void scroll(s32 count, s32 rows, s32 next, s32* page, s32* row) {
+  if (next < 0) {
+    if (*page > 0) {
+      *page = *page + next > 0 ? *page + next : 0;
+      *row = 0;
+    } else {
+      *page = count - rows;
+      *row = rows - 1;
+    }
+  } else if (next < rows) {
+    *row = next;
+  } else {
+    *page += next - rows + 1;
+    *row = rows - 1;
+    if (*page + *row >= count) *page = *row = 0;
+  }
+}
 
 s32 toggle_window(u32 menuId, s16 x, s16 y) {
   if (menuIsCheck(menuId)) {
@@ -145,6 +175,69 @@ s32 dbgMenuHeroIncMoney(s32, s32) {
 s32 dbgMenuHeroIncCoupon(s32, s32) {
   u32 v = 0;
   if (dbgEditNumber(0, &v, 0, 50, 60)) heroAddVexlcoupon(hero(), s32(v));
+  return 0;
+}
+
+s32 dbgFlagMenuCount(void) {
+  if (flag_config == 0) return 0;
+  const u8* c = kx_ptr<u8>(flag_config);
+  const u32 n = u32(c[0]) << 24 | u32(c[1]) << 16 | u32(c[2]) << 8 | c[3];
+  return n > FLAG_ID_MAX ? FLAG_ID_MAX : s32(n);
+}
+
+s32 dbgFlagMenuFlagAt(s32 n) {
+  if (flag_config == 0 || flag_definitions == 0 || n < 0) return -1;
+  s32 id = s16(be16_at(kx_ptr<u8>(flag_config) + 4));
+  // The chain is game data: it is followed at most as far as the flags go.
+  for (s32 step = 0; step < n; ++step) {
+    if (id < 0 || id >= FLAG_ID_MAX) return -1;
+    id = s16(be16_at(kx_ptr<u8>(flag_definitions) + u32(id) * FLAG_DEFINITION_SIZE + 6));
+  }
+  return id >= 0 && id < FLAG_ID_MAX ? id : -1;
+}
+
+void dbgFlagMenuCursor(WindowWork* window) {
+  if (window == nullptr) return;
+  const MenuKeyInfo* k = windowGetKeyInfo();
+  const s32 count = dbgFlagMenuCount();
+  const s32 type = menuDataBiosGetType(window->id);
+  const s32 rows = type < count ? type : count;
+  if (rows <= 0) return;
+  s32 page = dbgFlagMenuScroll.page, row = dbgFlagMenuScroll.row;
+  s32 next = row;
+  const s32 jump = type > 1 ? type - 1 : 1;
+  if (k->repeatKeys & MENU_KEY_UP) next = row - 1;
+  else if (k->repeatKeys & MENU_KEY_DOWN) next = row + 1;
+  else if (k->repeatKeys & MENU_KEY_LEFT) next = row - jump;
+  else if (k->repeatKeys & MENU_KEY_RIGHT) next = row + jump;
+  if (next != row) scroll(count, rows, next, &page, &row);
+  const s32 flag = dbgFlagMenuFlagAt(page + row);
+  if (flag >= 0 && (k->keys & 0x0080)) std078_flagSetFalse(u32(flag));
+  if (flag >= 0 && (k->keys & 0x0040)) std079_flagSetTrue(u32(flag));
+  dbgFlagMenuScroll.page = s16(page);
+  dbgFlagMenuScroll.row = s16(row);
+  window->value = u32(flag);
+}
+
+s32 dbgMenuStoryFlagEdit(s32, s32) {
+  if (!r_held()) {
+    const s32 point = s32(menuOpenCustom(kStoryPointMenu, u32(winSysWork.activeID), nullptr, 0, 1, 0));
+    menuCloseCustom(kStoryPointMenu, 0, 1);
+    if (point == -1) return -1;
+    if (point < 0) return 0;
+    fn_8018FE30(point);
+    return 0;
+  }
+  for (s32 round = 0; round < FLAG_ID_MAX; ++round) {
+    const s32 flag = s32(menuOpenCustom(kFlagMenu, u32(winSysWork.activeID), nullptr, 0, 1, 0));
+    if (flag == -1) {
+      menuCloseCustom(kFlagMenu, 0, 1);
+      return -1;
+    }
+    if (flag < 0) return 0;
+    u32 value = std082_flagGetValue(u32(flag));
+    if (menuSelectInput(value, &value) == 1) _flagSet(u32(flag), value);
+  }
   return 0;
 }
 

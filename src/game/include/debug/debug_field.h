@@ -34,6 +34,24 @@ s32 dbgMenuHeroCreateItem(s32 index, s32 row);
 s32 dbgMenuHeroIncMoney(s32 index, s32 row);
 s32 dbgMenuHeroIncCoupon(s32 index, s32 row);
 
+// The story-flag list (menu 221): the shown page (first list index) and cursor row.
+typedef struct DbgFlagMenuScroll {
+  s16 page;
+  s16 row;
+} DbgFlagMenuScroll;
+extern DbgFlagMenuScroll dbgFlagMenuScroll;
+// The number of listed flags and the definition index of list entry n (-1 past the chain).
+s32 dbgFlagMenuCount(void);
+s32 dbgFlagMenuFlagAt(s32 n);
+// Menu 221's cursor routine: rows one at a time, left and right by a page, scrolling and
+// wrapping; Y held clears the flag under the cursor, X held sets it; the window value is
+// that flag's id.
+void dbgFlagMenuCursor(WindowWork* window);
+// With R held: flags chosen from the list are typed in and written until the list is
+// cancelled (-1). Without R: the story point chosen from menu 11 puts the story there (0;
+// cancelled -1).
+s32 dbgMenuStoryFlagEdit(s32 index, s32 row);
+
 // Story flag 1008 cleared; 1.
 s32 dbgMenuFlag1008Clear(s32 index, s32 row);
 // Window toggles: an open window closes, a closed one opens with its cursor loop at its
