@@ -14,6 +14,7 @@
 #include "debug_menu_fakes.h"
 #include "game/debug_tools.h"
 #include "kx/kx_res.h"
+#include "link/link.h"
 #include "menu/window.h"
 #include "records/item_data.h"
 #include "records/tbx_block.h"
@@ -174,8 +175,10 @@ TEST_F(DebugActions, TheClearFlagRequestsClearTheWordOrSetItsBitOnce) {
 TEST_F(DebugActions, TheLinkModeFollowsTheRowAndMovieCaptureStartsOnlyWhenArmed) {
   dbgToolBattleDebugSetHLXConnectionMode(0, 2);
   EXPECT_EQ(dbgToolLinkMode, 1);
+  EXPECT_EQ(fn_80089028(), TRUE);  // the versus screens read their trainers over the link
   dbgToolBattleDebugSetHLXConnectionMode(0, 0);
   EXPECT_EQ(dbgToolLinkMode, 0);
+  EXPECT_EQ(fn_80089028(), FALSE);
 
   _vtrWantCapture = vtrCaptureRunning = 0;
   dbgMovieCaptureUpdate();
