@@ -10,6 +10,8 @@
 #include "kx/kx_movie.h"
 #include "menu/menu.h"
 #include "menu/menu_data.h"
+#include "menu/menu_draw.h"
+#include "msg/kx_msg_engine.h"
 #include "menu/menu_sub.h"
 #include "menu/win_msg.h"
 #include "menu/window.h"
@@ -23,6 +25,7 @@ extern "C" {
 s32 ItemID;
 s32 Num;
 DbgFlagMenuScroll dbgFlagMenuScroll;
+const char* dbgFlagLineFormat = "%4d  flag %4d";
 u8 _vtrWantCapture;
 u8 vtrCaptureKind;
 u8 vtrCaptureRunning;
@@ -217,6 +220,24 @@ void dbgFlagMenuCursor(WindowWork* window) {
   dbgFlagMenuScroll.page = s16(page);
   dbgFlagMenuScroll.row = s16(row);
   window->value = u32(flag);
+}
+
+void dbgFlagMenuDraw(WindowWork* window) {
+  if (window == nullptr) return;
+  const s32 count = dbgFlagMenuCount();
+  const s32 type = menuDataBiosGetType(window->id);
+  const s32 rows = type < count ? type : count;
+  if (rows <= 0) return;
+  const s32 page = dbgFlagMenuScroll.page, h = 13 * rows;
+  windowDrawPanel(30, 40, 505, h);
+  if (page > 0) menuDrawRect(260, 33, 280, 33, 270, 23);
+  if (page + rows < count) menuDrawRect(260, h + 47, 280, h + 47, 270, h + 57);
+  for (s32 i = 0; i < rows; ++i) {
+    const s32 flag = dbgFlagMenuFlagAt(page + i);
+    const u32 colour = i == dbgFlagMenuScroll.row ? 0xFF0000FFu : 0xFFFFFFFFu;
+    KXmsgPrintf(30, 40 + 13 * i, colour, dbgFlagLineFormat, page + i, flag);
+    KXmsgPrintf(510, 40 + 13 * i, colour, "%d", flag >= 0 ? s32(std082_flagGetValue(u32(flag))) : 0);
+  }
 }
 
 s32 dbgMenuStoryFlagEdit(s32, s32) {

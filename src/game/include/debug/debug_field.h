@@ -47,6 +47,12 @@ s32 dbgFlagMenuFlagAt(s32 n);
 // wrapping; Y held clears the flag under the cursor, X held sets it; the window value is
 // that flag's id.
 void dbgFlagMenuCursor(WindowWork* window);
+// Menu 221's drawing: the panel of the shown rows, a triangle above while earlier flags are
+// hidden and below while later ones are, each row's line (the flag-line format with the list
+// index and the flag id) and value, the cursor row in red.
+void dbgFlagMenuDraw(WindowWork* window);
+// The flag-line format of the game data (two numbers: the list index and the flag id).
+extern const char* dbgFlagLineFormat;
 // With R held: flags chosen from the list are typed in and written until the list is
 // cancelled (-1). Without R: the story point chosen from menu 11 puts the story there (0;
 // cancelled -1).

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "debug/debug_field.h"
+#include "debug_menu_fakes.h"
 #include "menu/menu_data.h"
 #include "menu/window.h"
 #include "records/flags.h"
@@ -95,6 +96,48 @@ TEST_F(DebugFlagMenu, AListShorterThanItsWindowNeverScrollsAndWrapsBetweenItsEnd
   flag_config = 0;
   EXPECT_EQ(dbgFlagMenuCount(), 0);
   EXPECT_EQ(dbgFlagMenuFlagAt(0), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DebugFlagMenu, TheListDrawsItsRowsAndATriangleOnlyWhereFlagsAreHidden) {
+  DebugMenuFakes& f = debug_menu_fakes();
+  f = DebugMenuFakes{};
+  f.record = true;
+  f.flagValue = 100;
+  chain(9);
+  struct Case {
+    int16_t page, row;
+    bool up, down;
+  };
+  const Case cases[] = {{0, 0, false, true}, {2, 1, true, true}, {5, 3, true, false}};
+  for (const Case& c : cases) {
+    f.printed.clear();
+    f.triangles.clear();
+    dbgFlagMenuScroll = {c.page, c.row};
+    dbgFlagMenuDraw(&window_);
+    std::vector<std::vector<int32_t>> expected;
+    if (c.up) expected.push_back({260, 33, 280, 33, 270, 23});
+    if (c.down) expected.push_back({260, 99, 280, 99, 270, 109});  // the panel is 4 rows of 13
+    EXPECT_EQ(f.triangles, expected) << c.page;
+    ASSERT_EQ(f.printed.size(), 8u);
+    const int n = c.page + c.row;
+    char line[80], value[80];
+    snprintf(line, sizeof line, "30,%d FF0000FF %4d  flag %4d", 40 + 13 * c.row, n, 10 + 3 * n);
+    snprintf(value, sizeof value, "510,%d FF0000FF %d", 40 + 13 * c.row, 110 + 3 * n);
+    EXPECT_EQ(f.printed[2 * c.row], line);
+    EXPECT_EQ(f.printed[2 * c.row + 1], value);
+    EXPECT_EQ(f.printed[c.row == 0 ? 2 : 0].substr(0, 14), c.row == 0 ? "30,53 FFFFFFFF" : "30,40 FFFFFFFF");
+  }
+  // A short list has no triangle at all.
+  chain(2);
+  f.triangles.clear();
+  dbgFlagMenuScroll = {0, 1};
+  dbgFlagMenuDraw(&window_);
+  EXPECT_TRUE(f.triangles.empty());
+  f = DebugMenuFakes{};
 }
 
 }  // namespace

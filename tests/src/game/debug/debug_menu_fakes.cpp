@@ -107,6 +107,18 @@ s32 __wrap_KXmsgPrintf(s32 x, s32 y, u32 colour, const char* format, ...) {
   return __real_KXmsgPrintf(x, y, colour, "%s", text);
 }
 
+void __real_menuDrawRect(s32 x0, s32 y0, s32 x1, s32 y1, s32 x2, s32 y2);
+void __wrap_menuDrawRect(s32 x0, s32 y0, s32 x1, s32 y1, s32 x2, s32 y2) {
+  if (debug_menu_fakes().record) debug_menu_fakes().triangles.push_back({x0, y0, x1, y1, x2, y2});
+  __real_menuDrawRect(x0, y0, x1, y1, x2, y2);
+}
+
+u32 __real_std082_flagGetValue(u32 id);
+u32 __wrap_std082_flagGetValue(u32 id) {
+  if (debug_menu_fakes().flagValue >= 0) return u32(debug_menu_fakes().flagValue) + id;
+  return __real_std082_flagGetValue(id);
+}
+
 s32 __real_winMsgCloseCheckFight(void);
 s32 __wrap_winMsgCloseCheckFight(void) {
   if (debug_menu_fakes().record) return debug_menu_fakes().messageWindowOpen;

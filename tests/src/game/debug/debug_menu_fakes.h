@@ -34,6 +34,8 @@ struct DebugMenuFakes {
   int begun = -1;  // the count the open primitive declared
   std::vector<DebugVertex> vertices;
   std::vector<std::string> printed;  // "x,y colour text"
+  std::vector<std::vector<int32_t>> triangles;  // menuDrawRect's corners
+  int32_t flagValue = -1;  // when not negative, std082_flagGetValue answers it plus the flag id
   int messageWindowOpen = 0;         // winMsgCloseCheckFight's answer
   bool aPressed = false;             // controller 1's A newly pressed
   int count_yes_no() const {
