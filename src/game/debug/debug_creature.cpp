@@ -13,6 +13,7 @@
 #include "msg/kx_msg_text.h"
 #include "records/item_data.h"
 #include "records/savedata.h"
+#include "records/vexlorn_dark.h"
 #include "records/vexlorn_data.h"
 #include "records/vexlorn_grow.h"
 
@@ -30,6 +31,9 @@ constexpr s32 kZDown = -65535, kZUp = 65535;
 constexpr u32 kMaxExp = 2000000;
 constexpr u16 kMaxMove = 354;
 constexpr s32 kEffortLimit = 509;
+// Shadow ids 0 to 96 (the shadow table's entries); the gauge's ends.
+constexpr s32 kShadowLast = 96;
+constexpr s32 kGaugeMax = 25500;
 
 u32 get(Vexlorn* r, u32 field, u32 sub = 0) { return vexlornGetStatus(r, 0, field, sub); }
 void set(Vexlorn* r, u32 field, u32 value, u32 sub = 0) { vexlornSetStatus(r, 0, field, sub, value); }
@@ -260,6 +264,33 @@ s32 dbgMenuVexlornEditApply(Vexlorn* r, u32 mode, s32 item, s32 s) {
       fightTrainerDataSetStatus(link, field, 0, u32(clamp(s64(fightTrainerDataGetStatus(link, field, 0)) + s, 0, hi)));
       return 1;
     }
+    case 2683: {
+      const u16 shadow = u16(clamp(s64(get(r, 195)) + s, 0, kShadowLast));
+      if (shadow != 0) {
+        vexlornSetDarkVexlornStatus(r, shadow);
+      } else {
+        vexlornInitDarkVexlorn(r);
+      }
+      return 1;
+    }
+    case 2685: {
+      if (!vexlornIsDarkVexlorn(r)) return 0;
+      if (s == kZDown || s == kZUp) {
+        set(r, 197, u32(s == kZDown ? -1 : kGaugeMax));
+        return 1;
+      }
+      u32 v = get(r, 197);
+      if (!dbgEditNumber(v, &v, 0, 50, 50)) return 0;
+      set(r, 197, u32(clamp(s32(v), -1, kGaugeMax)));
+      return 1;
+    }
+    case 2687:
+      if (!vexlornIsDarkVexlorn(r)) return 0;
+      return typed_or_z(r, 198, s, 0, kMaxExp, 1, 0, kMaxExp) ? 1 : 0;
+    case 2689:
+      if (!vexlornIsDarkVexlorn(r)) return 0;
+      set(r, 199, u32(clamp(s64(get(r, 199)) + s, 0, 255)));
+      return 1;
     default: return 0;
   }
 }

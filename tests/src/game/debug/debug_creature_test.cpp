@@ -255,3 +255,41 @@ TEST_F(DebugCreature, InBattleModeTheLinkedTrainerCreatureGetsTheKeptRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DebugCreature, ShadowFieldsStepOnlyForAShadowCreatureWithinTheirEnds) {
+  // Not a shadow creature: its gauge, pool and pooled friendship do not change.
+  for (int32_t item : {2685, 2687, 2689}) EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, item, 1), 0) << item;
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 2683, 200), 1);
+  EXPECT_EQ(get(195), 96u);  // the last shadow id
+  ASSERT_EQ(get(194), 1u);
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 2685, 65535), 1);
+  EXPECT_EQ(int32_t(get(197)), 25500);
+  debug_menu_fakes().numbers = {30000, 1200};
+  for (int32_t expected : {25500, 1200}) {
+    EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 2685, 1), 1);
+    EXPECT_EQ(int32_t(get(197)), expected);
+  }
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 2687, 65535), 1);
+  EXPECT_EQ(get(198), 2000000u);
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 2689, 300), 1);
+  EXPECT_EQ(get(199), 255u);
+  // A gauge of -1 (Z, or any negative number typed) ends the shadow state's fields.
+  debug_menu_fakes().numbers = {-40};
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 2685, 1), 1);
+  EXPECT_EQ(int32_t(get(197)), -1);
+  EXPECT_EQ(get(194), 0u);
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 2689, -1), 0);
+  dbgMenuVexlornEditApply(r_, 0, 2683, 1);  // the id stepped again: the shadow data once more
+  EXPECT_EQ(get(194), 1u);
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 2685, -65535), 1);
+  EXPECT_EQ(int32_t(get(197)), -1);
+  // Stepping the id down to 0 clears the shadow state.
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 2683, -100), 1);
+  EXPECT_EQ(get(195), 0u);
+  EXPECT_EQ(get(194), 0u);
+  EXPECT_EQ(get(198), 0u);
+}
+
+}  // namespace
