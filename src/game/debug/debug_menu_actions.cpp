@@ -14,6 +14,8 @@
 #include "menu/menu_draw.h"
 #include "menu/window.h"
 #include "msg/kx_msg_engine.h"
+#include "debug/debug_edit.h"
+#include "records/mail_memo.h"
 
 extern "C" {
 
@@ -174,6 +176,22 @@ s32 debugMenuShadowBorderDisp(s32, s32) {
 s32 dbgMenuPerfMeterToggle(s32, s32) {
   dbgMenuPerfMeterFlag = dbgMenuPerfMeterFlag ? 0 : 1;
   fn_80101B88(dbgMenuPerfMeterFlag);
+  return 0;
+}
+
+s32 dbgMenuSendAllMail(s32, s32) {
+  mailMainSendAllMail();
+  return 0;
+}
+
+s32 dbgMenuSendMail(s32, s32) {
+  // Each round waits for the player's number; a cancel ends the action.
+  for (int round = 0; round < 10000; ++round) {
+    u32 mail = 0;
+    if (!dbgEditNumber(0, &mail, 0, 50, 60)) return 0;
+    if (s32(mail) < 0 || mailChkReceiveMail(s32(mail))) continue;
+    if (mailAddMailbox(s32(mail))) mailMainReceiveStart();
+  }
   return 0;
 }
 

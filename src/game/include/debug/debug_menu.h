@@ -92,6 +92,11 @@ extern u8 dbgMenuPerfMeterFlag;
 s32 debugMenuNodrawArea(s32 index, s32 row);
 s32 debugMenuChangeMemInfo(s32 index, s32 row);
 s32 dbgMenuWindow171Toggle(s32 index, s32 row);
+// Sends every mail whose send conditions hold.
+s32 dbgMenuSendAllMail(s32 index, s32 row);
+// Asks for mail numbers until cancelled; each one not yet received arrives in the mailbox
+// with its arrival scene.
+s32 dbgMenuSendMail(s32 index, s32 row);
 // The corner positions of the colour triangle (game data: three x, y pairs as f32).
 extern f32 dbgMenuColorTrianglePos[6];
 // The debug-log window's draw routine (menu 187): Z cycles its four layouts.

@@ -287,3 +287,21 @@ TEST_F(DebugActions, DisplaySwitchesFlipTheirOwnFlagEachUse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DebugActions, SendMailDeliversEachTypedMailOnceUntilThePanelIsCancelled) {
+  DebugMenuFakes& f = debug_menu_fakes();
+  f.record = true;
+  f.mailbox = {4};
+  f.numbers = {7, 7, 4, -3, 9, kDebugNumberCancel};
+  EXPECT_EQ(dbgMenuSendMail(0, 0), 0);
+  std::vector<std::string> mails;
+  for (const std::string& c : f.calls) {
+    if (c.compare(0, 6, "number") != 0) mails.push_back(c);
+  }
+  EXPECT_EQ(mails, (std::vector<std::string>{"mail 7", "arrival", "mail 9", "arrival"}));
+  EXPECT_EQ(f.mailbox, (std::vector<int32_t>{4, 7, 9}));
+}
+
+}  // namespace

@@ -119,6 +119,30 @@ u32 __wrap_std082_flagGetValue(u32 id) {
   return __real_std082_flagGetValue(id);
 }
 
+u8 __real_mailChkReceiveMail(s32 mail);
+u8 __wrap_mailChkReceiveMail(s32 mail) {
+  DebugMenuFakes& f = debug_menu_fakes();
+  if (!f.record) return __real_mailChkReceiveMail(mail);
+  for (int32_t m : f.mailbox) {
+    if (m == mail) return 1;
+  }
+  return 0;
+}
+u8 __real_mailAddMailbox(s32 mail);
+u8 __wrap_mailAddMailbox(s32 mail) {
+  DebugMenuFakes& f = debug_menu_fakes();
+  if (!f.record) return __real_mailAddMailbox(mail);
+  f.mailbox.push_back(mail);
+  f.calls.push_back("mail " + std::to_string(mail));
+  return 1;
+}
+void __real_mailMainReceiveStart(void);
+void __wrap_mailMainReceiveStart(void) {
+  DebugMenuFakes& f = debug_menu_fakes();
+  if (!f.record) return __real_mailMainReceiveStart();
+  f.calls.push_back("arrival");
+}
+
 s32 __real_winMsgCloseCheckFight(void);
 s32 __wrap_winMsgCloseCheckFight(void) {
   if (debug_menu_fakes().record) return debug_menu_fakes().messageWindowOpen;

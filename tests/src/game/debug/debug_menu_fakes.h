@@ -35,6 +35,7 @@ struct DebugMenuFakes {
   std::vector<DebugVertex> vertices;
   std::vector<std::string> printed;  // "x,y colour text"
   std::vector<std::vector<int32_t>> triangles;  // menuDrawRect's corners
+  std::vector<int32_t> mailbox;   // mails received (the mail calls answer from it while recording)
   int32_t flagValue = -1;  // when not negative, std082_flagGetValue answers it plus the flag id
   int messageWindowOpen = 0;         // winMsgCloseCheckFight's answer
   bool aPressed = false;             // controller 1's A newly pressed
