@@ -8,6 +8,7 @@
 #include "kx/kx_log.h"
 #include "kx/kx_uses.h"
 #include "kx/kx_movie.h"
+#include "kx/kx_sound.h"
 #include "menu/menu.h"
 #include "menu/menu_data.h"
 #include "menu/menu_draw.h"
@@ -288,6 +289,18 @@ s32 dbgMenuMemcardTask12(s32, s32) {
   return 0;
 }
 s32 dbgMenuMemcardNone(s32, s32) { return 0; }
+
+s32 dbgMenuSoundVolume(s32 index, s32) {
+  if (index == 211) soundMasterVolume(127, 0, 0, 1);
+  if (index == 212) soundMasterVolume(0, 0, 0, 1);
+  return 0;
+}
+
+s32 dbgMenuMusicVolume(s32 index, s32) {
+  if (index == 209) soundMasterVolume(127, 0, 1, 0);
+  if (index == 210) soundMasterVolume(0, 0, 1, 0);
+  return 0;
+}
 
 s32 dbgMenuMovieCaptureToggle(s32, s32) { return capture_toggle(1); }
 s32 dbgMenuMovieCaptureToggle0(s32, s32) { return capture_toggle(0); }

@@ -73,6 +73,11 @@ s32 dbgMenuMemcardTask11(s32 index, s32 row);
 s32 dbgMenuMemcardTask12(s32 index, s32 row);
 s32 dbgMenuMemcardNone(s32 index, s32 row);
 
+// Master volumes: entry 211 sound effects at 127, 212 at 0; entry 209 music at 127, 210
+// at 0 (at once); 0.
+s32 dbgMenuSoundVolume(s32 index, s32 row);
+s32 dbgMenuMusicVolume(s32 index, s32 row);
+
 // Movie capture: armed by the menu, started and stopped by Z on controller 1.
 extern u8 _vtrWantCapture;
 extern u8 vtrCaptureKind;

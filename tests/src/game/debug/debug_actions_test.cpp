@@ -305,3 +305,18 @@ TEST_F(DebugActions, SendMailDeliversEachTypedMailOnceUntilThePanelIsCancelled) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DebugActions, VolumeEntriesSetTheirMasterVolumeAndOtherEntriesNothing) {
+  DebugMenuFakes& f = debug_menu_fakes();
+  f.record = true;
+  for (int32_t entry : {208, 209, 210, 211, 212, 213}) {
+    EXPECT_EQ(dbgMenuMusicVolume(entry, 0), 0);
+    EXPECT_EQ(dbgMenuSoundVolume(entry, 0), 0);
+  }
+  EXPECT_EQ(f.calls, (std::vector<std::string>{"volume 127 0 1 0", "volume 0 0 1 0", "volume 127 0 0 1",
+                                               "volume 0 0 0 1"}));
+}
+
+}  // namespace

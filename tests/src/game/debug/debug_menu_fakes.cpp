@@ -143,6 +143,14 @@ void __wrap_mailMainReceiveStart(void) {
   f.calls.push_back("arrival");
 }
 
+void __real_soundMasterVolume(u32 volume, u32 time, u32 songs, u32 effects);
+void __wrap_soundMasterVolume(u32 volume, u32 time, u32 songs, u32 effects) {
+  DebugMenuFakes& f = debug_menu_fakes();
+  if (!f.record) return __real_soundMasterVolume(volume, time, songs, effects);
+  f.calls.push_back("volume " + std::to_string(volume) + " " + std::to_string(time) + " " + std::to_string(songs) +
+                    " " + std::to_string(effects));
+}
+
 s32 __real_winMsgCloseCheckFight(void);
 s32 __wrap_winMsgCloseCheckFight(void) {
   if (debug_menu_fakes().record) return debug_menu_fakes().messageWindowOpen;
