@@ -95,6 +95,13 @@ TEST_F(DebugActions, TheLogWindowShowsTheNewestLinesLastAndZCyclesItsLayouts) {
   printed.clear();
   dbgMenuLogDraw(&window);
   EXPECT_EQ(printed.back(), "20,156 C0C0C0FF three\n");  // top 39, ten lines: the last at 39 + 117
+  // Z pressed moves on to the next layout, from the last back to the first.
+  winSysWork.keyInfo.pressedKeys = 0x0100;
+  for (uint32_t expected : {2u, 3u, 0u}) {
+    dbgMenuLogDraw(&window);
+    EXPECT_EQ(windowGetParam(&window, 0), expected);
+  }
+  winSysWork.keyInfo = MenuKeyInfo{};
 }
 
 TEST_F(DebugActions, TheToolEntryTableFillsItsRecordsAndStopsWhenTheHeapRunsOut) {
