@@ -2,6 +2,8 @@
 // money and coupons, movie capture and the VTR tool.
 #include "debug/debug_field.h"
 
+#include "battle/fight_dark.h"
+#include "battle_mode/battle_mode.h"
 #include "debug/debug_edit.h"
 #include "game/debug_tools.h"
 #include "kx/kx_input.h"
@@ -19,6 +21,7 @@
 #include "records/card_task.h"
 #include "records/flags.h"
 #include "records/item_data.h"
+#include "records/mail_memo.h"
 #include "records/savedata.h"
 
 extern "C" {
@@ -260,6 +263,31 @@ s32 dbgMenuStoryFlagEdit(s32, s32) {
     u32 value = std082_flagGetValue(u32(flag));
     if (menuSelectInput(value, &value) == 1) _flagSet(u32(flag), value);
   }
+  return 0;
+}
+
+s32 dbgMenuDarkVexlornSetAllFlag14(s32, s32) {
+  darkVexlornSetAllFlag14();
+  return 1;
+}
+s32 dbgMenuDarkVexlornSetAllFlag12(s32, s32) {
+  darkVexlornSetAllFlag12();
+  return 1;
+}
+s32 dbgMenuDarkVexlornSetAllFlag16(s32, s32) {
+  darkVexlornSetAllFlag16();
+  return 1;
+}
+s32 dbgMenuSetMemoFlag(s32, s32) {
+  memoDataSetMemoFlag(nullptr);
+  return 1;
+}
+s32 dbgMenuMemoInitDebug(s32, s32) {
+  memoInitDebug();
+  return 1;
+}
+s32 dbgMenuCheckDnaKeyCode(s32, s32) {
+  dnaKeyCodeCheck(153, 156, 159);
   return 0;
 }
 

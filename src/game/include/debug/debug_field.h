@@ -58,6 +58,16 @@ extern const char* dbgFlagLineFormat;
 // cancelled -1).
 s32 dbgMenuStoryFlagEdit(s32 index, s32 row);
 
+// Every shadow creature of the purification list purified (14), caught (12) or met (16),
+// the strategy memo's flags set or the memo filled with every species; 1.
+s32 dbgMenuDarkVexlornSetAllFlag14(s32 index, s32 row);
+s32 dbgMenuDarkVexlornSetAllFlag12(s32 index, s32 row);
+s32 dbgMenuDarkVexlornSetAllFlag16(s32 index, s32 row);
+s32 dbgMenuSetMemoFlag(s32 index, s32 row);
+s32 dbgMenuMemoInitDebug(s32 index, s32 row);
+// The story's key-code check with the species 153, 156 and 159; 0.
+s32 dbgMenuCheckDnaKeyCode(s32 index, s32 row);
+
 // Story flag 1008 cleared; 1.
 s32 dbgMenuFlag1008Clear(s32 index, s32 row);
 // Window toggles: an open window closes, a closed one opens with its cursor loop at its

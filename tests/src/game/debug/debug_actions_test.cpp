@@ -327,3 +327,28 @@ TEST_F(DebugActions, VolumeEntriesSetTheirMasterVolumeAndOtherEntriesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DebugActions, StoryActionsCallTheirSweepsAndReturnTheirResults) {
+  DebugMenuFakes& f = debug_menu_fakes();
+  f.record = true;
+  using Action = int32_t (*)(int32_t, int32_t);
+  const struct {
+    Action action;
+    int32_t result;
+    const char* call;
+  } cases[] = {
+      {dbgMenuDarkVexlornSetAllFlag14, 1, "shadows 14"}, {dbgMenuDarkVexlornSetAllFlag12, 1, "shadows 12"},
+      {dbgMenuDarkVexlornSetAllFlag16, 1, "shadows 16"}, {dbgMenuSetMemoFlag, 1, "memo flags"},
+      {dbgMenuMemoInitDebug, 1, "memo every species"},   {dbgMenuCheckDnaKeyCode, 0, "key code 153 156 159"},
+      {dbgMenuFlag1008Clear, 1, "flag clear 1008"},
+  };
+  for (const auto& c : cases) {
+    f.calls.clear();
+    EXPECT_EQ(c.action(0, 0), c.result) << c.call;
+    EXPECT_EQ(f.calls, std::vector<std::string>{c.call});
+  }
+}
+
+}  // namespace

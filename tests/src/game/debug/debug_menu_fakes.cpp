@@ -151,6 +151,42 @@ void __wrap_soundMasterVolume(u32 volume, u32 time, u32 songs, u32 effects) {
                     " " + std::to_string(effects));
 }
 
+#define DEBUG_FAKE_VOID(name, label)                                 \
+  void __real_##name(void);                                          \
+  void __wrap_##name(void) {                                         \
+    DebugMenuFakes& f = debug_menu_fakes();                          \
+    if (!f.record) return __real_##name();                           \
+    f.calls.push_back(label);                                        \
+  }
+DEBUG_FAKE_VOID(darkVexlornSetAllFlag14, "shadows 14")
+DEBUG_FAKE_VOID(darkVexlornSetAllFlag12, "shadows 12")
+DEBUG_FAKE_VOID(darkVexlornSetAllFlag16, "shadows 16")
+DEBUG_FAKE_VOID(memoInitDebug, "memo every species")
+#undef DEBUG_FAKE_VOID
+
+u8 __real_memoDataSetMemoFlag(void* memo);
+u8 __wrap_memoDataSetMemoFlag(void* memo) {
+  DebugMenuFakes& f = debug_menu_fakes();
+  if (!f.record) return __real_memoDataSetMemoFlag(memo);
+  f.calls.push_back(memo == nullptr ? "memo flags" : "memo flags elsewhere");
+  return 0;
+}
+
+s32 __real_dnaKeyCodeCheck(u32 a, u32 b, u32 c);
+s32 __wrap_dnaKeyCodeCheck(u32 a, u32 b, u32 c) {
+  DebugMenuFakes& f = debug_menu_fakes();
+  if (!f.record) return __real_dnaKeyCodeCheck(a, b, c);
+  f.calls.push_back("key code " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c));
+  return 0;
+}
+
+void __real_std078_flagSetFalse(u32 id);
+void __wrap_std078_flagSetFalse(u32 id) {
+  DebugMenuFakes& f = debug_menu_fakes();
+  if (!f.record) return __real_std078_flagSetFalse(id);
+  f.calls.push_back("flag clear " + std::to_string(id));
+}
+
 s32 __real_winMsgCloseCheckFight(void);
 s32 __wrap_winMsgCloseCheckFight(void) {
   if (debug_menu_fakes().record) return debug_menu_fakes().messageWindowOpen;
