@@ -194,13 +194,16 @@ s32 dbgFlagMenuCount(void) {
 
 s32 dbgFlagMenuFlagAt(s32 n) {
   if (flag_config == 0 || flag_definitions == 0 || n < 0) return -1;
+  // The chain is game data: its links must name definitions of the table, and it is
+  // followed at most as far as the table goes.
+  const s32 count = dbgFlagMenuCount();
+  if (n >= count) return -1;
   s32 id = s16(be16_at(kx_ptr<u8>(flag_config) + 4));
-  // The chain is game data: it is followed at most as far as the flags go.
   for (s32 step = 0; step < n; ++step) {
-    if (id < 0 || id >= FLAG_ID_MAX) return -1;
+    if (id < 0 || id >= count) return -1;
     id = s16(be16_at(kx_ptr<u8>(flag_definitions) + u32(id) * FLAG_DEFINITION_SIZE + 6));
   }
-  return id >= 0 && id < FLAG_ID_MAX ? id : -1;
+  return id >= 0 && id < count ? id : -1;
 }
 
 void dbgFlagMenuCursor(WindowWork* window) {

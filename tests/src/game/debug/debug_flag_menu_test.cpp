@@ -42,20 +42,18 @@ class DebugFlagMenu : public kxtest::EngineHeap {
     winSysWork.keyInfo = MenuKeyInfo{};
     EngineHeap::TearDown();
   }
-  // A chain of `count` listed flags: list entry n is definition 10 + 3n.
+  // A chain of `count` flags from the last definition back to the first: list entry n is
+  // definition count - 1 - n.
   void chain(uint32_t count) {
     kxtest::Bytes defs;
-    const uint32_t total = 10 + 3 * count + 1;
-    for (uint32_t d = 0; d < total; ++d) {
-      const bool listed = d >= 10 && (d - 10) % 3 == 0 && (d - 10) / 3 < count;
-      const int16_t next = listed && (d - 10) / 3 + 1 < count ? int16_t(d + 3) : int16_t(-1);
-      defs.u8(1).u8(0).u8(0).u8(0).u8(0).u8(0).u16(uint16_t(next));
-    }
+    for (uint32_t d = 0; d < count; ++d) defs.u8(1).u8(0).u8(0).u8(0).u8(0).u8(0).u16(uint16_t(int16_t(d) - 1));
     flag_definitions = kxtest::addr32(defs.place());
     kxtest::Bytes config;
-    config.u32(count).u16(10);
+    config.u32(count).u16(uint16_t(count - 1));
     flag_config = kxtest::addr32(config.place());
+    count_ = int(count);
   }
+  int flag_of(int n) const { return count_ - 1 - n; }
   std::pair<int, int> key(uint16_t repeat) {
     winSysWork.keyInfo.repeatKeys = repeat;
     winSysWork.keyInfo.keys = repeat;
@@ -65,6 +63,7 @@ class DebugFlagMenu : public kxtest::EngineHeap {
 
   WindowWork window_{};
   uint32_t saved_[4] = {};
+  int count_ = 0;
 };
 
 TEST_F(DebugFlagMenu, ALongListScrollsByRowsAndPagesAndWrapsAtBothEnds) {
@@ -80,7 +79,7 @@ TEST_F(DebugFlagMenu, ALongListScrollsByRowsAndPagesAndWrapsAtBothEnds) {
   for (const auto& [k, expected] : steps) {
     EXPECT_EQ(key(k), expected) << std::hex << k;
     const int n = expected.first + expected.second;
-    EXPECT_EQ(int32_t(window_.value), 10 + 3 * n);
+    EXPECT_EQ(int32_t(window_.value), flag_of(n));
   }
 }
 
@@ -90,9 +89,14 @@ TEST_F(DebugFlagMenu, AListShorterThanItsWindowNeverScrollsAndWrapsBetweenItsEnd
       {kDown, {0, 1}}, {kDown, {0, 2}}, {kDown, {0, 0}}, {kUp, {0, 2}}, {kUp, {0, 1}}, {kRight, {0, 0}},
   };
   for (const auto& [k, expected] : steps) EXPECT_EQ(key(k), expected) << std::hex << k;
-  EXPECT_EQ(int32_t(window_.value), 10);
-  // Past the chain's end (or without a list) there is no flag.
+  EXPECT_EQ(int32_t(window_.value), flag_of(0));
+  // Past the chain's end (or without a list) there is no flag; a link out of the table
+  // ends the chain there.
   EXPECT_EQ(dbgFlagMenuFlagAt(3), -1);
+  uint8_t* defs = reinterpret_cast<uint8_t*>(uintptr_t(flag_definitions));
+  defs[1 * 8 + 6] = 0x00, defs[1 * 8 + 7] = 0x40;  // definition 1 links to 64
+  EXPECT_EQ(dbgFlagMenuFlagAt(1), 1);
+  EXPECT_EQ(dbgFlagMenuFlagAt(2), -1);
   flag_config = 0;
   EXPECT_EQ(dbgFlagMenuCount(), 0);
   EXPECT_EQ(dbgFlagMenuFlagAt(0), -1);
@@ -125,8 +129,8 @@ TEST_F(DebugFlagMenu, TheListDrawsItsRowsAndATriangleOnlyWhereFlagsAreHidden) {
     ASSERT_EQ(f.printed.size(), 8u);
     const int n = c.page + c.row;
     char line[80], value[80];
-    snprintf(line, sizeof line, "30,%d FF0000FF %4d  flag %4d", 40 + 13 * c.row, n, 10 + 3 * n);
-    snprintf(value, sizeof value, "510,%d FF0000FF %d", 40 + 13 * c.row, 110 + 3 * n);
+    snprintf(line, sizeof line, "30,%d FF0000FF %4d  flag %4d", 40 + 13 * c.row, n, flag_of(n));
+    snprintf(value, sizeof value, "510,%d FF0000FF %d", 40 + 13 * c.row, 100 + flag_of(n));
     EXPECT_EQ(f.printed[2 * c.row], line);
     EXPECT_EQ(f.printed[2 * c.row + 1], value);
     EXPECT_EQ(f.printed[c.row == 0 ? 2 : 0].substr(0, 14), c.row == 0 ? "30,53 FFFFFFFF" : "30,40 FFFFFFFF");
