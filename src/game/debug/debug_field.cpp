@@ -29,6 +29,7 @@ extern "C" {
 s32 ItemID;
 s32 Num;
 DbgFlagMenuScroll dbgFlagMenuScroll;
+DbgFlagMenuScroll dbgStoryPointScroll;
 const char* dbgFlagLineFormat = "%4d  flag %4d";
 u8 _vtrWantCapture;
 u8 vtrCaptureKind;
@@ -204,6 +205,63 @@ s32 dbgFlagMenuFlagAt(s32 n) {
     id = s16(be16_at(kx_ptr<u8>(flag_definitions) + u32(id) * FLAG_DEFINITION_SIZE + 6));
   }
   return id >= 0 && id < count ? id : -1;
+}
+
+namespace {
+
+// Whether a definition is a story point: its event byte names a scene whose byte 20 is set.
+bool story_point(s32 id) {
+  const u8 event = kx_ptr<u8>(flag_definitions)[u32(id) * FLAG_DEFINITION_SIZE + 3];
+  if (event == 0 || flag_scenes == 0 || event >= flag_scenes_number) return false;
+  return kx_ptr<u8>(flag_scenes)[u32(event) * 24 + 20] != 0;
+}
+
+// The n-th story point (n < 0: counts them all), walking the chain once.
+s32 walk_story_points(s32 n, s32* total) {
+  const s32 count = dbgFlagMenuCount();
+  s32 found = 0;
+  if (flag_config != 0 && flag_definitions != 0) {
+    s32 id = s16(be16_at(kx_ptr<u8>(flag_config) + 4));
+    for (s32 i = 0; i < count && id >= 0 && id < count; ++i) {
+      if (story_point(id)) {
+        if (found == n) return id;
+        ++found;
+      }
+      id = s16(be16_at(kx_ptr<u8>(flag_definitions) + u32(id) * FLAG_DEFINITION_SIZE + 6));
+    }
+  }
+  if (total != nullptr) *total = found;
+  return -1;
+}
+
+}  // namespace
+
+s32 dbgStoryPointCount(void) {
+  s32 total = 0;
+  walk_story_points(-1, &total);
+  return total;
+}
+
+s32 dbgStoryPointAt(s32 n) { return n >= 0 ? walk_story_points(n, nullptr) : -1; }
+
+void dbgMenuStoryPointCursor(WindowWork* window) {
+  if (window == nullptr) return;
+  const u16 keys = windowGetKeyInfo()->repeatKeys;
+  const s32 count = dbgStoryPointCount();
+  const s32 type = menuDataBiosGetType(window->id);
+  const s32 rows = type < count ? type : count;
+  if (rows <= 0) return;
+  s32 page = dbgStoryPointScroll.page, row = dbgStoryPointScroll.row;
+  const s32 jump = rows > 1 ? rows - 1 : 1;
+  s32 next = row;
+  if (keys & MENU_KEY_UP) next = row - 1;
+  else if (keys & MENU_KEY_DOWN) next = row + 1;
+  else if (keys & MENU_KEY_LEFT) next = row - jump;
+  else if (keys & MENU_KEY_RIGHT) next = row + jump;
+  if (next != row) scroll(count, rows, next, &page, &row);
+  dbgStoryPointScroll.page = s16(page);
+  dbgStoryPointScroll.row = s16(row);
+  window->value = u32(dbgStoryPointAt(page + row));
 }
 
 void dbgFlagMenuCursor(WindowWork* window) {

@@ -47,6 +47,14 @@ s32 dbgFlagMenuFlagAt(s32 n);
 // wrapping; Y held clears the flag under the cursor, X held sets it; the window value is
 // that flag's id.
 void dbgFlagMenuCursor(WindowWork* window);
+// The story points: the listed flags whose event byte names a jump scene with byte 20 set,
+// in list order; their number, the definition of point n (-1 past them), and menu 11's
+// cursor, which moves like the flag list's over them (a page being its shown rows - 1),
+// without the flag keys, its value the definition under the cursor.
+extern DbgFlagMenuScroll dbgStoryPointScroll;
+s32 dbgStoryPointCount(void);
+s32 dbgStoryPointAt(s32 n);
+void dbgMenuStoryPointCursor(WindowWork* window);
 // Menu 221's drawing: the panel of the shown rows, a triangle above while earlier flags are
 // hidden and below while later ones are, each row's line (the flag-line format with the list
 // index and the flag id) and value, the cursor row in red.

@@ -145,3 +145,44 @@ TEST_F(DebugFlagMenu, TheListDrawsItsRowsAndATriangleOnlyWhereFlagsAreHidden) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DebugFlagMenu, StoryPointsAreTheFlagsWhoseSceneIsMarkedAndTheCursorMovesOverThem) {
+  chain(12);  // list entry n is definition 11 - n
+  // Scenes 1 to 3; scene 2 lacks the mark at byte 20.
+  kxtest::Bytes scenes;
+  scenes.data.assign(4 * 24, 0);
+  uint8_t* s = scenes.place();
+  s[1 * 24 + 20] = 1;
+  s[3 * 24 + 20] = 1;
+  const uint32_t savedScenes[2] = {flag_scenes, flag_scenes_number};
+  flag_scenes = kxtest::addr32(s);
+  flag_scenes_number = 4;
+  uint8_t* defs = reinterpret_cast<uint8_t*>(uintptr_t(flag_definitions));
+  const std::pair<int, uint8_t> events[] = {{9, 1}, {7, 2}, {6, 3}, {4, 1}, {2, 3}, {1, 1}, {0, 9}};
+  for (const auto& [def, event] : events) defs[def * 8 + 3] = event;
+  // Marked: 9, 6, 4, 2, 1 in list order; 7 names the unmarked scene, 0 a scene past the table.
+  ASSERT_EQ(dbgStoryPointCount(), 5);
+  const int order[5] = {9, 6, 4, 2, 1};
+  for (int n = 0; n < 5; ++n) EXPECT_EQ(dbgStoryPointAt(n), order[n]);
+  EXPECT_EQ(dbgStoryPointAt(5), -1);
+  // Four rows shown: a page is three rows.
+  dbgStoryPointScroll = DbgFlagMenuScroll{};
+  auto key = [&](uint16_t repeat) {
+    winSysWork.keyInfo.repeatKeys = repeat;
+    dbgMenuStoryPointCursor(&window_);
+    return std::make_pair(int(dbgStoryPointScroll.page), int(dbgStoryPointScroll.row));
+  };
+  EXPECT_EQ(key(kRight), std::make_pair(0, 3));
+  EXPECT_EQ(int32_t(window_.value), 2);
+  EXPECT_EQ(key(kDown), std::make_pair(1, 3));
+  EXPECT_EQ(int32_t(window_.value), 1);
+  EXPECT_EQ(key(kDown), std::make_pair(0, 0));
+  EXPECT_EQ(key(kUp), std::make_pair(1, 3));
+  EXPECT_EQ(key(kLeft), std::make_pair(1, 0));
+  EXPECT_EQ(int32_t(window_.value), 6);
+  flag_scenes = savedScenes[0], flag_scenes_number = savedScenes[1];
+}
+
+}  // namespace
