@@ -186,3 +186,30 @@ TEST_F(DebugFlagMenu, StoryPointsAreTheFlagsWhoseSceneIsMarkedAndTheCursorMovesO
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DebugFlagMenu, WithRHeldTypedFlagsAreWrittenAndWithoutItTheStoryJumpsToAPoint) {
+  DebugMenuFakes& f = debug_menu_fakes();
+  f = DebugMenuFakes{};
+  f.record = true;
+  f.flagValue = 0;
+  f.held = 0x0020;  // R
+  f.windows = {{221, 5}, {221, 8}, {221, -1}};
+  f.numbers = {7, kDebugNumberCancel};
+  EXPECT_EQ(dbgMenuStoryFlagEdit(0, 0), -1);
+  EXPECT_EQ(f.calls, (std::vector<std::string>{"window 221 0", "select 5", "flag set 5 7", "window 221 0", "select 8",
+                                               "window 221 0", "close 221"}));
+  f.calls.clear();
+  f.held = 0;
+  f.windows = {{11, 4}};
+  EXPECT_EQ(dbgMenuStoryFlagEdit(0, 0), 0);
+  EXPECT_EQ(f.calls, (std::vector<std::string>{"window 11 0", "close 11", "story at 4"}));
+  f.calls.clear();
+  f.windows = {{11, -1}};
+  EXPECT_EQ(dbgMenuStoryFlagEdit(0, 0), -1);
+  EXPECT_EQ(f.calls, (std::vector<std::string>{"window 11 0", "close 11"}));
+  f = DebugMenuFakes{};
+}
+
+}  // namespace

@@ -187,6 +187,32 @@ void __wrap_std078_flagSetFalse(u32 id) {
   f.calls.push_back("flag clear " + std::to_string(id));
 }
 
+s32 __real_menuSelectInput(u32 initial, u32* value);
+s32 __wrap_menuSelectInput(u32 initial, u32* value) {
+  DebugMenuFakes& f = debug_menu_fakes();
+  if (!f.record || f.numbers.empty()) return __real_menuSelectInput(initial, value);
+  const int64_t n = f.numbers.front();
+  f.numbers.pop_front();
+  f.calls.push_back("select " + std::to_string(initial));
+  if (n == kDebugNumberCancel) return 0;
+  *value = u32(int32_t(n));
+  return 1;
+}
+
+void __real__flagSet(u32 id, u32 value);
+void __wrap__flagSet(u32 id, u32 value) {
+  DebugMenuFakes& f = debug_menu_fakes();
+  if (!f.record) return __real__flagSet(id, value);
+  f.calls.push_back("flag set " + std::to_string(id) + " " + std::to_string(value));
+}
+
+void __real_fn_8018FE30(s32 flag);
+void __wrap_fn_8018FE30(s32 flag) {
+  DebugMenuFakes& f = debug_menu_fakes();
+  if (!f.record) return __real_fn_8018FE30(flag);
+  f.calls.push_back("story at " + std::to_string(flag));
+}
+
 s32 __real_winMsgCloseCheckFight(void);
 s32 __wrap_winMsgCloseCheckFight(void) {
   if (debug_menu_fakes().record) return debug_menu_fakes().messageWindowOpen;
@@ -200,7 +226,8 @@ u32 __wrap_KXinputButtonsChanged(s32 id) {
 }
 u16 __real_fn_800F7BC4(s32 id);
 u16 __wrap_fn_800F7BC4(s32 id) {
-  if (debug_menu_fakes().record) return debug_menu_fakes().aPressed && id == 1 ? 0x0100 : 0;
+  const DebugMenuFakes& f = debug_menu_fakes();
+  if (f.record) return id == 1 ? u16((f.aPressed ? 0x0100 : 0) | f.held) : 0;
   return __real_fn_800F7BC4(id);
 }
 
