@@ -352,3 +352,18 @@ TEST_F(DebugActions, StoryActionsCallTheirSweepsAndReturnTheirResults) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DebugActions, CardTasksRunWithArgumentTwoAndTheFirstShowsItsMessage) {
+  DebugMenuFakes& f = debug_menu_fakes();
+  f.record = true;
+  EXPECT_EQ(dbgMenuMemcardTask2(0, 0), 0);
+  EXPECT_EQ(dbgMenuMemcardTask11(0, 0), 0);
+  EXPECT_EQ(dbgMenuMemcardTask12(0, 0), 0);
+  EXPECT_EQ(dbgMenuMemcardNone(0, 0), 0);
+  EXPECT_EQ(f.calls, (std::vector<std::string>{"card task 2 2", "message 6055", "message closed", "card task 11 2",
+                                               "card task 12 2"}));
+}
+
+}  // namespace

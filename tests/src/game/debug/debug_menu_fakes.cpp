@@ -213,6 +213,27 @@ void __wrap_fn_8018FE30(s32 flag) {
   f.calls.push_back("story at " + std::to_string(flag));
 }
 
+s32 __real_memcardExecTask(s32 kind, s32 windowKind, s32 channel);
+s32 __wrap_memcardExecTask(s32 kind, s32 windowKind, s32 channel) {
+  DebugMenuFakes& f = debug_menu_fakes();
+  if (!f.record) return __real_memcardExecTask(kind, windowKind, channel);
+  f.calls.push_back("card task " + std::to_string(kind) + " " + std::to_string(windowKind));
+  return 0;
+}
+u32 __real_winMsgOpen(u8 kind, u32 key, u8 wait, u8 pause);
+u32 __wrap_winMsgOpen(u8 kind, u32 key, u8 wait, u8 pause) {
+  DebugMenuFakes& f = debug_menu_fakes();
+  if (!f.record) return __real_winMsgOpen(kind, key, wait, pause);
+  f.calls.push_back("message " + std::to_string(key));
+  return 0;
+}
+void __real_winMsgClose(u8 wait);
+void __wrap_winMsgClose(u8 wait) {
+  DebugMenuFakes& f = debug_menu_fakes();
+  if (!f.record) return __real_winMsgClose(wait);
+  f.calls.push_back("message closed");
+}
+
 s32 __real_winMsgCloseCheckFight(void);
 s32 __wrap_winMsgCloseCheckFight(void) {
   if (debug_menu_fakes().record) return debug_menu_fakes().messageWindowOpen;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "debug/debug_field.h"
 #include "debug/debug_menu.h"
 #include "game/debug_tools.h"
 #include "kx/kx_input.h"
@@ -292,6 +293,31 @@ TEST_F(DebugMenu, LinksAreUsableOnlyInsideTheTable) {
   EXPECT_EQ(_dbgMenuGetLink(9), 0);
   EXPECT_EQ(debugMenuGetNum(), 9);
   EXPECT_EQ(dbgMenuGetRootMenu(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DebugMenu, WindowTogglesOpenAClosedWindowAtItsPlaceAndCloseAnOpenOne) {
+  using Action = int32_t (*)(int32_t, int32_t);
+  const struct {
+    Action action;
+    int32_t menu;
+    int16_t x, y;
+  } cases[] = {{dbgMenuWindow9Toggle, 9, 12, 10},   {dbgMenuWindow207Toggle, 207, 12, 10},
+               {dbgMenuWindow120Toggle, 120, 12, 10}, {dbgMenuWindow8Toggle, 8, 380, 32},
+               {dbgMenuWindow12Toggle, 12, 400, 40}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.action(0, 0), 0);
+    WindowWork* w = windowSearchID(c.menu);
+    ASSERT_NE(w, nullptr) << c.menu;
+    EXPECT_EQ(w->x, c.x);
+    EXPECT_EQ(w->y, c.y);
+    EXPECT_EQ(c.action(0, 0), 0);
+    for (int i = 0; i < 30 && windowSearchID(c.menu) != nullptr; ++i) step(0);
+    EXPECT_EQ(windowSearchID(c.menu), nullptr) << c.menu;
+  }
 }
 
 }  // namespace
