@@ -83,6 +83,31 @@ s32 dbgMenuFightEncountStart(s32 index, s32 row);
 // The encounter number the chooser starts from next time.
 extern u16 fightDbgEncountLast;
 
+// The choice of the running battle's side (host or enemy), trainer (0, 1) and creature
+// (0 to 5), each battle-only and -1 when there is none; a chosen creature is edited at once.
+typedef struct FightSide FightSide;
+typedef struct FightTrainer FightTrainer;
+typedef struct FightVexlorn FightVexlorn;
+extern FightSide* fightDbgSelectedSide;
+extern FightTrainer* fightDbgSelectedTrainer;
+extern FightVexlorn* fightDbgSelectedVexlorn;
+s32 dbgMenuFightFightSideSelectHost(s32 index, s32 row);
+s32 dbgMenuFightFightSideSelectHostEnemy(s32 index, s32 row);
+s32 dbgMenuFightFightTrainerSelect0(s32 index, s32 row);
+s32 dbgMenuFightFightTrainerSelect1(s32 index, s32 row);
+s32 dbgMenuFightFightVexlornSelect0(s32 index, s32 row);
+s32 dbgMenuFightFightVexlornSelect1(s32 index, s32 row);
+s32 dbgMenuFightFightVexlornSelect2(s32 index, s32 row);
+s32 dbgMenuFightFightVexlornSelect3(s32 index, s32 row);
+s32 dbgMenuFightFightVexlornSelect4(s32 index, s32 row);
+s32 dbgMenuFightFightVexlornSelect5(s32 index, s32 row);
+// The AI data editor of the chosen trainer's AI record (battle-only).
+s32 dbgMenuFightFightTrainerAiDataEdit(s32 index, s32 row);
+// The creature editor in battle mode on a battle creature of the chosen trainer: -1 for
+// none, a missing record or a transformed creature on the field; a level that rose marks
+// the battle creature (field 208).
+s32 menuFightVexlornSelectSub(FightVexlorn* creature);
+
 // The trainer creature part editor (menu 141; part 0 is not edited): each item the
 // part's revision of one move type, 0 to 255; -1 or 1. Its chooser is battle-only.
 s32 dbgMenuFightTrainerPartEditSub(u16 partId);

@@ -294,10 +294,19 @@ TEST_F(DebugFight, HeadingsGoOnAndBattleOnlyActionsStayOnTheirLevelWithoutABattl
       {"time out", dbgMenuFightStopTimeOut, -1},
       {"host lose", dbgMenuFightStopHostLose, -1},
       {"host win", dbgMenuFightStopHostWin, -1},
+      {"host side", dbgMenuFightFightSideSelectHost, -1},
+      {"enemy side", dbgMenuFightFightSideSelectHostEnemy, -1},
+      {"trainer 0", dbgMenuFightFightTrainerSelect0, -1},
+      {"trainer 1", dbgMenuFightFightTrainerSelect1, -1},
+      {"creature 0", dbgMenuFightFightVexlornSelect0, -1},
+      {"creature 5", dbgMenuFightFightVexlornSelect5, -1},
+      {"trainer's AI data", dbgMenuFightFightTrainerAiDataEdit, -1},
   };
   ASSERT_EQ(fightIsBattleActive(), 0);
   for (const Case& c : cases) EXPECT_EQ(c.action(0, 0), c.result) << c.name;
   EXPECT_EQ(std103_battleGetResult(), 0);
+  EXPECT_EQ(fightDbgSelectedSide, nullptr);
+  EXPECT_EQ(menuFightVexlornSelectSub(nullptr), -1);
 }
 
 }  // namespace
