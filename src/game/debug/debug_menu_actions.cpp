@@ -15,6 +15,7 @@
 #include "menu/window.h"
 #include "msg/kx_msg_engine.h"
 #include "debug/debug_edit.h"
+#include "field/hero_move.h"
 #include "records/mail_memo.h"
 
 extern "C" {
@@ -176,6 +177,16 @@ s32 debugMenuShadowBorderDisp(s32, s32) {
 s32 dbgMenuPerfMeterToggle(s32, s32) {
   dbgMenuPerfMeterFlag = dbgMenuPerfMeterFlag ? 0 : 1;
   fn_80101B88(dbgMenuPerfMeterFlag);
+  return 0;
+}
+
+s32 dbgMenuPartnerToggle(s32, s32 row) {
+  if (row != 0) return 0;
+  if (heroMoveIsMember(1)) {
+    heroMoveDismissMember(1);
+  } else {
+    fn_8012F1FC(1);
+  }
   return 0;
 }
 

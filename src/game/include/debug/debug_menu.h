@@ -92,6 +92,9 @@ extern u8 dbgMenuPerfMeterFlag;
 s32 debugMenuNodrawArea(s32 index, s32 row);
 s32 debugMenuChangeMemInfo(s32 index, s32 row);
 s32 dbgMenuWindow171Toggle(s32 index, s32 row);
+// Row 0 only: member 1 of the hero's movement group leaves it when it belongs to it, else
+// joins it; 0.
+s32 dbgMenuPartnerToggle(s32 index, s32 row);
 // Sends every mail whose send conditions hold.
 s32 dbgMenuSendAllMail(s32 index, s32 row);
 // Asks for mail numbers until cancelled; each one not yet received arrives in the mailbox

@@ -367,3 +367,19 @@ TEST_F(DebugActions, CardTasksRunWithArgumentTwoAndTheFirstShowsItsMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DebugActions, ThePartnerJoinsAndLeavesOnRowZeroOnly) {
+  DebugMenuFakes& f = debug_menu_fakes();
+  f.record = true;
+  EXPECT_EQ(dbgMenuPartnerToggle(0, 1), 0);
+  EXPECT_TRUE(f.calls.empty());
+  dbgMenuPartnerToggle(0, 0);
+  EXPECT_TRUE(f.partnerIn);
+  dbgMenuPartnerToggle(0, 0);
+  EXPECT_FALSE(f.partnerIn);
+  EXPECT_EQ(f.calls, (std::vector<std::string>{"member joins 1", "member leaves 1"}));
+}
+
+}  // namespace

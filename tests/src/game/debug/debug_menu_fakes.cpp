@@ -234,6 +234,29 @@ void __wrap_winMsgClose(u8 wait) {
   f.calls.push_back("message closed");
 }
 
+u32 __real_heroMoveIsMember(u32 member);
+u32 __wrap_heroMoveIsMember(u32 member) {
+  DebugMenuFakes& f = debug_menu_fakes();
+  if (!f.record) return __real_heroMoveIsMember(member);
+  return member == 1 && f.partnerIn ? 1 : 0;
+}
+u32 __real_fn_8012F1FC(u32 member);
+u32 __wrap_fn_8012F1FC(u32 member) {
+  DebugMenuFakes& f = debug_menu_fakes();
+  if (!f.record) return __real_fn_8012F1FC(member);
+  f.calls.push_back("member joins " + std::to_string(member));
+  if (member == 1) f.partnerIn = true;
+  return 1;
+}
+u32 __real_heroMoveDismissMember(u32 member);
+u32 __wrap_heroMoveDismissMember(u32 member) {
+  DebugMenuFakes& f = debug_menu_fakes();
+  if (!f.record) return __real_heroMoveDismissMember(member);
+  f.calls.push_back("member leaves " + std::to_string(member));
+  if (member == 1) f.partnerIn = false;
+  return 1;
+}
+
 s32 __real_winMsgCloseCheckFight(void);
 s32 __wrap_winMsgCloseCheckFight(void) {
   if (debug_menu_fakes().record) return debug_menu_fakes().messageWindowOpen;
