@@ -2,6 +2,7 @@
 // debug switch.
 #include <stdint.h>
 
+#include "debug/debug_field.h"
 #include "link/link.h"
 #include "pelorin/os_interrupt.h"
 
@@ -16,8 +17,9 @@ u32 s_name = 0;
 
 extern "C" {
 
-// The versus screens read their trainers over the link only in the console's debug build.
-BOOL fn_80089028(void) { return FALSE; }
+// The versus screens read their trainers over the link while the debug menu's link mode is
+// 1; nothing but that menu sets it, so a player's game never does.
+BOOL fn_80089028(void) { return dbgToolLinkMode == 1 ? TRUE : FALSE; }
 
 u16 fn_800896B8(void) { return u16(s_trainer_data_id); }
 u32 fn_800896C0(void) { return s_end_text; }

@@ -124,7 +124,8 @@ u32 tbxCommandGetAction(u32 reply);
 u32 tbxCommandGetWazaTarget(u32 reply);
 u32 tbxCommandGetWazaDataId(u32 reply);
 u32 tbxCommandGetTBXChangeVexlorn(u32 reply);
-// The link module's debug switch that reads versus trainers over the link.
+// The link module's debug switch that reads versus trainers over the link: the debug
+// menu's link mode (debug/debug_field.h) is 1.
 BOOL fn_80089028(void);
 // The trainer data id the link module holds for a linked or scanned opponent (0xFFFF,
 // matching no trainer, until one is set), that trainer's lose line as a message value (0

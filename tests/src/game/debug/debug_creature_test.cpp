@@ -1,0 +1,295 @@
+// The creature editor over synthetic species, growth and move tables: level steps with
+// matching experience and stats, the effort limit tested before the step, the Z steps and
+// the panel of experience, the moves that cannot change, the button routine's steps, and
+// B restoring the whole record while A and yes keep it.
+#include <string.h>
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "battle/fight_data.h"
+#include "battle/fight_trainer_data.h"
+#include "debug/debug_creature.h"
+#include "debug_menu_fakes.h"
+#include "menu/window.h"
+#include "records/vexlorn.h"
+#include "records/vexlorn_grow.h"
+#include "src/game/records/records_fixture.h"
+
+namespace {
+
+using rectest::MoveSpec;
+using rectest::SpeciesSpec;
+
+class DebugCreature : public rectest::Tables {
+ protected:
+  void SetUp() override {
+    rectest::Tables::SetUp();
+    rectest::clear_species();
+    rectest::clear_items();
+    debug_menu_fakes() = DebugMenuFakes{};
+    SpeciesSpec empty;
+    empty.name = 0;
+    SpeciesSpec a;
+    a.name = 700;
+    a.basis[0] = 80;
+    a.basis[1] = 60;
+    rectest::publish_species({empty, a, a});
+    rectest::publish_cubic_growth(0);
+    std::vector<MoveSpec> moves(358);
+    for (MoveSpec& m : moves) m.pp = 20;
+    rectest::publish_moves(moves);
+    rectest::publish_items(std::vector<rectest::ItemSpec>(10));
+    stamp_ = rectest::low_record<uint32_t>();
+    memcpy(stamp_, "\x0B\x03\x02\x02", 4);
+    r_ = rectest::low_record<Vexlorn>();
+    vexlornCreate(r_, 1, 50, stamp_);
+    ASSERT_EQ(vexlornCheckValid(r_), 1);
+  }
+  void TearDown() override {
+    debug_menu_fakes() = DebugMenuFakes{};
+    rectest::clear_items();
+    rectest::clear_species();
+    rectest::Tables::TearDown();
+  }
+  uint32_t get(uint32_t field, uint32_t sub = 0) { return vexlornGetStatus(r_, 0, field, sub); }
+  void set(uint32_t field, uint32_t v, uint32_t sub = 0) { vexlornSetStatus(r_, 0, field, sub, v); }
+  // The stats a record of this experience has when grown from scratch.
+  void expect_grown_stats() {
+    Vexlorn copy;
+    memcpy(&copy, r_, sizeof copy);
+    vexlornResetBasisStatus(&copy);
+    EXPECT_EQ(memcmp(copy.status, r_->status, sizeof copy.status), 0);
+  }
+
+  uint32_t* stamp_ = nullptr;
+  Vexlorn* r_ = nullptr;
+};
+
+TEST_F(DebugCreature, LevelStepsStopAtOneAndAHundredWithMatchingExperienceAndStats) {
+  struct Case {
+    uint8_t from;
+    int32_t step;
+    uint32_t level;
+  };
+  const Case cases[] = {{50, 100, 100}, {5, -10, 1}, {50, 10, 60}, {99, 1, 100}};
+  for (const Case& c : cases) {
+    vexlornGrowBasisStatus(r_, vexlornGetLevelToExp(r_, c.from));
+    ASSERT_EQ(get(122), c.from);
+    EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 16, c.step), 1);
+    EXPECT_EQ(get(122), c.level) << int(c.from) << " " << c.step;
+    EXPECT_EQ(get(121), c.level * c.level * c.level);
+    EXPECT_EQ(get(192), c.level);
+    expect_grown_stats();
+  }
+}
+
+TEST_F(DebugCreature, EffortTakesAPositiveStepUntilTheSumPasses509) {
+  const uint32_t fields[6] = {141, 142, 143, 144, 145, 146};
+  auto efforts = [&](std::vector<uint32_t> v) {
+    for (int i = 0; i < 6; ++i) set(fields[i], v[i]);
+  };
+  efforts({255, 253, 0, 0, 0, 0});  // 508
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 44, 100), 1);
+  EXPECT_EQ(get(143), 100u);  // the limit is tested before the step
+  expect_grown_stats();
+  efforts({255, 255, 0, 0, 0, 0});  // 510
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 44, 1), 0);
+  EXPECT_EQ(get(143), 0u);
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 42, -10), 1);
+  EXPECT_EQ(get(141), 245u);
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 42, 100), 1);  // 500 now: accepted, capped at 255
+  EXPECT_EQ(get(141), 255u);
+}
+
+TEST_F(DebugCreature, ExperienceZSetsItsEndsAndOtherStepsOpenThePanel) {
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 18, -65535), 1);
+  EXPECT_EQ(get(121), 1u);
+  EXPECT_EQ(get(192), 1u);
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 18, 65535), 1);
+  EXPECT_EQ(get(121), 2000000u);
+  EXPECT_EQ(get(192), 100u);
+  expect_grown_stats();
+  debug_menu_fakes().numbers = {5000000, 0, 125000, kDebugNumberCancel};
+  for (uint32_t expected : {2000000u, 1u, 125000u}) {
+    EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 18, 1), 1);
+    EXPECT_EQ(get(121), expected);
+  }
+  EXPECT_EQ(get(192), 50u);
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 18, 1), 0);  // cancelled: unchanged
+  EXPECT_EQ(get(121), 125000u);
+  EXPECT_EQ(debug_menu_fakes().calls[0], "number 2000000 mode 1");
+}
+
+TEST_F(DebugCreature, MovesOfTheShadowKindStayAndOthersStepWithinTheirRange) {
+  struct Case {
+    uint16_t move;
+    int32_t step;
+    uint16_t result;
+    int changed;
+  };
+  const Case cases[] = {{356, 1, 356, 0}, {357, -100, 357, 0}, {5, -10, 0, 1}, {350, 10, 354, 1}, {5, 1, 6, 1}};
+  for (const Case& c : cases) {
+    r_->waza[1].dataId = c.move;
+    r_->waza[1].pp = 3;
+    EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 50, c.step), c.changed) << c.move;
+    EXPECT_EQ(r_->waza[1].dataId, c.result) << c.move;
+    if (c.changed && c.result != 0) {
+      EXPECT_EQ(r_->waza[1].pp, 20);  // a new move comes with its full PP
+    }
+  }
+  // PP steps stop at the slot's maximum; PP-ups at 3, the PP then full.
+  r_->waza[1] = {10, 5, 0};
+  dbgMenuVexlornEditApply(r_, 0, 54, 100);
+  EXPECT_EQ(r_->waza[1].pp, 20);
+  dbgMenuVexlornEditApply(r_, 0, 58, 10);
+  EXPECT_EQ(r_->waza[1].ppCount, 3);
+  EXPECT_EQ(r_->waza[1].pp, uint8_t(vexlornWazaGetMaxPP(r_, 1)));
+}
+
+TEST_F(DebugCreature, TheButtonRoutineGivesStepsOfOneTenAHundredAndTheZEnds) {
+  Vexlorn* invalid = rectest::low_record<Vexlorn>();
+  int32_t* store = rectest::low_record<int32_t>();
+  struct Case {
+    uint16_t repeat, held;
+    int32_t value, step;
+  };
+  const Case cases[] = {
+      {0x0080, 0, 14, 1},         {0x0080, 0x0200, 14, 10},   {0x0080, 0x0600, 14, 100},
+      {0x0040, 0, 14, -1},        {0x0040, 0x0200, 14, -10},  {0x0040, 0x0600, 14, -100},
+      {0x0100, 0, 14, -65535},    {0x0100, 0x0200, 14, 65535}, {0x0020, 0, -1, 0},
+      {0x0010, 0, -2, 0},         {0x0000, 0x0600, 0, 0},
+  };
+  for (const Case& c : cases) {
+    WindowWork w{};
+    w.id = 13;
+    windowSetParam(&w, 0, kxtest::addr32(invalid));
+    windowSetParam(&w, 1, kxtest::addr32(store));
+    *store = 0;
+    winSysWork.keyInfo.repeatKeys = c.repeat;
+    winSysWork.keyInfo.keys = uint16_t(c.held | c.repeat);
+    dbgMenuVexlornEditButton(&w);
+    EXPECT_EQ(int32_t(w.value), c.value) << std::hex << c.repeat << " " << c.held;
+    EXPECT_EQ(*store, c.step) << std::hex << c.repeat << " " << c.held;
+    EXPECT_EQ(w.close, c.value != 0 ? 1 : 0);
+  }
+  WindowWork none{};
+  winSysWork.keyInfo.repeatKeys = 0x0080;
+  dbgMenuVexlornEditButton(&none);
+  EXPECT_EQ(int32_t(none.value), -1);
+  winSysWork.keyInfo = MenuKeyInfo{};
+}
+
+TEST_F(DebugCreature, BRestoresAll312BytesAndAWithYesKeeps) {
+  Vexlorn before;
+  memcpy(&before, r_, sizeof before);
+  DebugMenuFakes& f = debug_menu_fakes();
+  auto script = [&] {
+    f.windows.push_back({13, 16});
+    f.steps.push_back(10);
+    f.windows.push_back({13, 73});
+    f.steps.push_back(-5);
+    f.windows.push_back({13, 31});
+    f.steps.push_back(100);
+    f.windows.push_back({13, 14});  // no step: nothing changes
+  };
+  script();
+  f.windows.push_back({13, -2});
+  f.yesNo.push_back(1);  // no: the editor stays open with the changes
+  f.windows.push_back({13, -1});
+  EXPECT_EQ(dbgMenuVexlornEdit(r_, 0), -1);
+  EXPECT_EQ(memcmp(&before, r_, sizeof before), 0);
+  EXPECT_EQ(sizeof(Vexlorn), 312u);
+
+  script();
+  f.windows.push_back({13, -2});
+  f.yesNo.push_back(0);
+  EXPECT_EQ(dbgMenuVexlornEdit(r_, 0), 1);
+  EXPECT_EQ(get(122), 60u);
+  EXPECT_EQ(get(153), before.friendship - 5u);
+  EXPECT_TRUE(f.windows.empty());
+  EXPECT_EQ(f.calls.back(), "close 13");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DebugCreature, InBattleModeTheLinkedTrainerCreatureGetsTheKeptRecord) {
+  const uint32_t saved[2] = {lbl_80478F14, lbl_80478F10};
+  kxtest::Bytes records;
+  records.data.assign(4 * 80, 0);
+  lbl_80478F14 = kxtest::addr32(records.place());
+  kxtest::Bytes count;
+  count.data.assign(4, 0);
+  uint8_t* word = count.place();
+  const uint32_t n = 4;
+  memcpy(word, &n, 4);
+  lbl_80478F10 = kxtest::addr32(word);
+  set(201, 3);  // made from trainer creature 3
+  r_->waza[0] = {12, 20, 2};
+  DebugMenuFakes& f = debug_menu_fakes();
+  // The key-player flag steps only in battle mode with a link, within 0 to 3.
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 1528, 1), 0);
+  f.windows = {{13, 1528}, {13, 16}, {13, -2}};
+  f.steps = {10, 5};
+  f.yesNo = {0};
+  EXPECT_EQ(dbgMenuVexlornEdit(r_, 1), 1);
+  EXPECT_EQ(fightTrainerDataGetStatus(3, 28, 0), 3u);
+  EXPECT_EQ(fightTrainerDataGetStatus(3, 21, 0), 1u);
+  EXPECT_EQ(fightTrainerDataGetStatus(3, 17, 0), 55u);
+  EXPECT_EQ(fightTrainerDataGetStatus(3, 23, 0), 12u);
+  EXPECT_EQ(fightTrainerDataGetStatus(3, 24, 0), 2u);
+  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(fightTrainerDataGetStatus(3, 16, i), get(141 + i)) << i;
+  EXPECT_EQ(fightTrainerDataGetStatus(3, 15, 0), get(147));
+  EXPECT_EQ(fightTrainerDataGetStatus(3, 15, 5), get(152));
+  // Outside battle mode nothing is written back.
+  f.windows = {{13, 16}, {13, -2}};
+  f.steps = {1};
+  f.yesNo = {0};
+  EXPECT_EQ(dbgMenuVexlornEdit(r_, 0), 1);
+  EXPECT_EQ(get(122), 56u);
+  EXPECT_EQ(fightTrainerDataGetStatus(3, 17, 0), 55u);
+  lbl_80478F14 = saved[0], lbl_80478F10 = saved[1];
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DebugCreature, ShadowFieldsStepOnlyForAShadowCreatureWithinTheirEnds) {
+  // Not a shadow creature: its gauge, pool and pooled friendship do not change.
+  for (int32_t item : {2685, 2687, 2689}) EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, item, 1), 0) << item;
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 2683, 200), 1);
+  EXPECT_EQ(get(195), 96u);  // the last shadow id
+  ASSERT_EQ(get(194), 1u);
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 2685, 65535), 1);
+  EXPECT_EQ(int32_t(get(197)), 25500);
+  debug_menu_fakes().numbers = {30000, 1200};
+  for (int32_t expected : {25500, 1200}) {
+    EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 2685, 1), 1);
+    EXPECT_EQ(int32_t(get(197)), expected);
+  }
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 2687, 65535), 1);
+  EXPECT_EQ(get(198), 2000000u);
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 2689, 300), 1);
+  EXPECT_EQ(get(199), 255u);
+  // A gauge of -1 (Z, or any negative number typed) ends the shadow state's fields.
+  debug_menu_fakes().numbers = {-40};
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 2685, 1), 1);
+  EXPECT_EQ(int32_t(get(197)), -1);
+  EXPECT_EQ(get(194), 0u);
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 2689, -1), 0);
+  dbgMenuVexlornEditApply(r_, 0, 2683, 1);  // the id stepped again: the shadow data once more
+  EXPECT_EQ(get(194), 1u);
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 2685, -65535), 1);
+  EXPECT_EQ(int32_t(get(197)), -1);
+  // Stepping the id down to 0 clears the shadow state.
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 2683, -100), 1);
+  EXPECT_EQ(get(195), 0u);
+  EXPECT_EQ(get(194), 0u);
+  EXPECT_EQ(get(198), 0u);
+}
+
+}  // namespace
