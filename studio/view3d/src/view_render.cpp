@@ -99,9 +99,11 @@ void Viewer::render() {
   Mat4 mv = mul(mul(mul(mat_translate(0, 0, -fit * m.dist), mat_rot_x(m.pitch)), mat_rot_y(m.yaw)),
                 mat_translate(-m.centre[0], -m.centre[1], -m.centre[2]));
   Mat4 proj = mat_perspective(0.7f, aspect, 0.05f * r, std::max(arena_shown ? 32768.0f : 0.0f, 20 * r));
+  float cam_fov = 0.7f, cam_aspect = aspect;
   if (m.game_cam) {
     mv = mul(m.game_view, m.game_model);
     proj = mat_perspective(m.game_fov, m.game_aspect, 1, 32768);
+    cam_fov = m.game_fov, cam_aspect = m.game_aspect;
   } else if (m.once >= 0 && m.shot_cam) {
     const float eye_b[3] = {m.shot_eye[0], m.shot_eye[1], m.shot_eye[2]};
     const float at_b[3] = {m.shot_at[0], m.shot_at[1], m.shot_at[2]};
@@ -111,6 +113,7 @@ void Viewer::render() {
     if (sqrtf(dx * dx + dy * dy + dz * dz) > 0.0001f) {
       mv = mat_look_at(eye, at);
       proj = mat_perspective(m.shot_fov * float(M_PI) / 180.0f, aspect, 0.1f, arena_shown ? 32768.0f : 4000.0f);
+      cam_fov = m.shot_fov * float(M_PI) / 180.0f;
     }
   } else if (m.plain && !m.studio_cam) {
     const Mat4 place = plain_placement();
@@ -122,6 +125,7 @@ void Viewer::render() {
     const float eye[3] = {at[0] - back * dir[0], at[1] - back * dir[1], at[2] - back * dir[2]};
     mv = mul(mat_look_at(eye, at), place);
     proj = mat_perspective(1.0471976f, aspect, 0.05f * r, arena_shown ? 32768.0f : 20 * r + back);
+    cam_fov = 1.0471976f;
   }
   for (int row = 0; row < 3; ++row)
     for (int c = 0; c < 4; ++c) m.last_view[4 * row + c] = mv[size_t(4 * c + row)];
@@ -184,6 +188,10 @@ void Viewer::render() {
     }
   }
   if (m.has_target()) m.write_buffer(m.uniforms_target, &u, sizeof u);
+  // The frame's particle runs, made only while something can show them.
+  m.pruns.clear();
+  if ((m.ps != nullptr && vask_particles_count(m.ps) > 0) || m.moves.box_on || m.once >= 0)
+    m.particle_layers(m.last_view, cam_fov, cam_aspect);
 
   const wgpu::TextureView colour = wgpu::TextureView::Acquire(a.wgpuTextureCreateView(m.offscreen.Get(), nullptr));
   const wgpu::TextureView depth = wgpu::TextureView::Acquire(a.wgpuTextureCreateView(m.depth.Get(), nullptr));
@@ -231,6 +239,14 @@ void Viewer::render() {
         for (const Impl::Part& p : in.parts)
           if (part_visible(p, in.shown)) draw_part(pass, p, p.pipeline.Get(), p.group.Get());
       }
+    }
+    for (const PRun& run : m.pruns) {
+      if (run.pass != which || run.count == 0 || !m.pvbuf) continue;
+      a.wgpuRenderPassEncoderSetPipeline(pass, m.particle_pipe(run.blend, run.noz, run.solid).Get());
+      a.wgpuRenderPassEncoderSetBindGroup(pass, 0, m.camera_group.Get(), 0, nullptr);
+      a.wgpuRenderPassEncoderSetBindGroup(pass, 1, static_cast<WGPUBindGroup>(const_cast<void*>(run.tex)), 0, nullptr);
+      a.wgpuRenderPassEncoderSetVertexBuffer(pass, 0, m.pvbuf.Get(), 0, WGPU_WHOLE_SIZE);
+      a.wgpuRenderPassEncoderDraw(pass, run.count, 1, run.first, 0);
     }
   };
   {

@@ -18,6 +18,7 @@
 #include "doredo/webgpu/wgpu.hpp"
 #include "studio/viewer.h"
 #include "view_fx_models.hpp"
+#include "view_move_particles.hpp"
 #include "view_moves.hpp"
 #include "vask_core.h"
 
@@ -283,6 +284,13 @@ struct Viewer::Impl {
   int sim_anim = -1, sim_frame = -1;
   bool first_keys = true;
   std::vector<float> jw, js;
+  // The move's particle nodes that follow joints, in order of start.
+  std::vector<MoveNode> move_nodes;
+  // The frame's particle quads, their vertices and runs, and the buffer they go to.
+  std::vector<VaskParticleQuad> quads;
+  std::vector<ParticleVertex> pverts;
+  std::vector<PRun> pruns;
+  wgpu::Buffer pvbuf;
 
   // Objects of the device.
   void make_base_objects();
@@ -333,6 +341,14 @@ struct Viewer::Impl {
   // Puts the move's banks into their slots.
   void particles_move_banks();
   void particles_frame(int anim, int f, bool both);
+  // Starts particle entry i of s at frame f of anim, hung on its joint or effect model.
+  void seq_particle(MoveSeq& s, int i, int anim, int f);
+  // Moves the due nodes onto their joints for frame f (user pose anim, pf); have_world:
+  // this frame's user joint matrices are known.
+  void seq_follow(int anim, int pf, int f, bool have_world);
+  // The frame's particle quads as vertices and runs (battle space seen through mv, rows of
+  // the camera), uploaded into pvbuf.
+  void particle_layers(const float mv_rows[12], float fov, float aspect);
   // Brings the particles and the move's entries to the shown frame of anim.
   void particle_clock(int anim, double tl_t, int frame, bool held_now);
 

@@ -1,0 +1,192 @@
+// A playing move's particle entries in the view: each starts its emitter from the move's
+// bank in the view's particle system, hung on a joint of its side or of an effect model,
+// and the nodes that follow are moved onto their joints every frame before the system
+// steps. The frame's quads then become the particle program's vertices and runs.
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+#include <string>
+
+#include "doredo/webgpu/api.hpp"
+#include "studio/log.h"
+#include "viewer_impl.hpp"
+
+namespace studio {
+
+namespace {
+
+constexpr float kQuarterTurn = 1.57079632679f;
+
+// The switches of the particle nodes, read once per process so that a play can't change
+// them half-way.
+struct NodeEnv {
+  bool has_shift = false;
+  std::string shift;
+  bool fxnode = false;
+  bool want_kind = false;
+  uint32_t kind = 0;
+  bool keep_root = false;
+};
+const NodeEnv& node_env() {
+  static const NodeEnv env = [] {
+    NodeEnv e;
+    if (const char* v = getenv("VASK_FXJOINT_SHIFT")) e.has_shift = true, e.shift = v;
+    e.fxnode = getenv("VASK_DEBUG_FXNODE") != nullptr;
+    if (const char* v = getenv("VASK_DEBUG_PTCL_KIND")) e.want_kind = true, e.kind = uint32_t(strtoul(v, nullptr, 16));
+    e.keep_root = fx_env_from_process().keep_root;
+    return e;
+  }();
+  return env;
+}
+
+const void* find_ptex(const void* ctx, uint32_t key) {
+  const auto& groups = *static_cast<const std::map<uint32_t, wgpu::BindGroup>*>(ctx);
+  const auto found = groups.find(key);
+  return found == groups.end() ? nullptr : static_cast<const void*>(found->second.Get());
+}
+
+}  // namespace
+
+void Viewer::Impl::seq_particle(MoveSeq& s, int i, int anim, int f) {
+  if (s.wzx == nullptr || i < 0 || size_t(i) >= s.state.size()) return;
+  const size_t at = size_t(i);
+  VaskWzxEntry e{};
+  const VaskParticleBank* bank = vask_wzx_entry(s.wzx, i, &e) ? vask_wzx_bank(s.wzx, i) : nullptr;
+  const auto slot = moves.move_banks.find(bank);
+  if (ps == nullptr || bank == nullptr || slot == moves.move_banks.end()) {
+    s.state[at] = 2;
+    return;
+  }
+  const int h = vask_particles_start_link(ps, slot->second, e.emitter, int32_t(e.mode & 1u));
+  if (h == 0) {
+    logf(Level::Detail, "move", "%s entry %d: emitter %d didn't start", s.box ? "target" : "user", i, e.emitter);
+    s.state[at] = 2;
+    return;
+  }
+  s.state[at] = 1;
+  if (at < s.handle.size()) s.handle[at] = h;
+  vask_particles_node_flags(ps, h, e.mode);
+  float bp[3] = {s.box ? kTargetX : kUserX, 0, 0};
+  float br[3] = {0, s.box ? -kQuarterTurn : kQuarterTurn, 0};
+  const int fx = linked_fx(fx_list(), e, s.box);
+  if (fx >= 0) {
+    float scl[3];
+    fx_place(fx_models[size_t(fx)], f, bp, br, scl);
+  }
+  float off[3] = {};
+  vask_particles_node_position(ps, h, off);
+  const int32_t apply = (e.mode >> 5) & 1u, motion = (e.mode >> 9) & 1u;
+  if ((e.flags & 4u) != 0) {
+    const float zero[3] = {0, 0, 0}, one[3] = {1, 1, 1};
+    vask_particles_node_set(ps, h, 0, zero, 0, 0);
+    vask_particles_node_set(ps, h, 1, zero, 0, 0);
+    vask_particles_node_set(ps, h, 2, one, apply, motion);
+    return;
+  }
+  const VaskModel* linked = fx >= 0 ? fx_sources[size_t(fx)] : nullptr;
+  int j = -1;
+  if (!node_joint(e, s.box ? target_side() : user_side(), s.slot, s.box, linked, j)) return;
+  const int follow = e.follow >= 1 && e.follow <= 7 ? e.follow : 0;
+  Placement jp;
+  if (follow != 0) {
+    vask_particles_node_link(ps, h, follow, int32_t((e.flags >> 1) & 1u), 1, int32_t((e.mode >> 1) & 1u));
+    if (j >= 0 && linked != nullptr) {
+      const FxModel& fm = fx_models[size_t(fx)];
+      float pos[3], rot[3], scl[3];
+      fx_place(fx_models[size_t(fx)], f, pos, rot, scl);
+      const NodeEnv& env = node_env();
+      if (!fx_joint(fm, *linked, j, f, fx_joint_shift(fm, env.has_shift ? env.shift.c_str() : nullptr),
+                    env.keep_root, pos, rot, scl, jp))
+        jp = Placement{};
+    } else if (j >= 0 && s.box && target_side() != nullptr) {
+      if (!target_joint(moves, user_side(), *target_side(), f, tgt_phase, j, kTargetX, fx_js, jp)) jp = Placement{};
+    } else if (j >= 0 && !s.box && has_model) {
+      int ua = -1, uf = 0;
+      user_anim(anim, f, ua, uf);
+      vask_model_part_chain(&model, ua, float(uf), j, jp.r, jp.s);
+    }
+  }
+  const NodeSets ns = node_start(follow, bp, br, s.scale, jp.s, off);
+  vask_particles_node_set(ps, h, 0, ns.pos, 0, 0);
+  if (ns.set_scale) vask_particles_node_set(ps, h, 2, ns.scale, apply, motion);
+  if (ns.set_rot) vask_particles_node_set(ps, h, 1, ns.rot, 0, 0);
+  if (at < s.joint.size()) s.joint[at] = j;
+  move_nodes.push_back(MoveNode{h, j, s.box, fx});
+}
+
+void Viewer::Impl::seq_follow(int anim, int pf, int f, bool have_world) {
+  (void)anim, (void)pf;
+  if (ps == nullptr) return;
+  const NodeEnv& env = node_env();
+  Sides sides;
+  sides.user = user_side();
+  sides.target = target_side();
+  sides.user_x = kUserX;
+  sides.target_x = kTargetX;
+  sides.phase = tgt_phase;
+  size_t kept = 0;
+  for (size_t k = 0; k < move_nodes.size(); ++k) {
+    const MoveNode n = move_nodes[k];
+    if (!vask_particles_node_alive(ps, n.handle)) continue;
+    move_nodes[kept++] = n;
+    if (!vask_particles_node_due(ps, n.handle)) continue;
+    Placement p;
+    if (n.fx >= 0 && size_t(n.fx) < fx_models.size()) {
+      const FxModel& fm = fx_models[size_t(n.fx)];
+      float pos[3], rot[3], scl[3];
+      fx_place(fx_models[size_t(n.fx)], f, pos, rot, scl);
+      if (!fx_joint(fm, *fx_sources[size_t(n.fx)], n.joint, f,
+                    fx_joint_shift(fm, env.has_shift ? env.shift.c_str() : nullptr), env.keep_root,
+                    pos, rot, scl, p))
+        continue;
+      if (env.fxnode) logf(Level::Info, "fxnode", "%s", fxnode_line(f, n, p).c_str());
+    } else if (!node_place(moves, sides, n, f, have_world, fx_js, p)) {
+      continue;
+    }
+    vask_particles_node_follow(ps, n.handle, p.p, p.r, p.s);
+  }
+  move_nodes.resize(kept);
+}
+
+void Viewer::Impl::particle_layers(const float mv_rows[12], float fov, float aspect) {
+  pverts.clear();
+  pruns.clear();
+  if (ps == nullptr) {
+    quads.clear();
+    return;
+  }
+  // Particles live in battle space: the camera's rows are taken through the battle-to-view
+  // mapping (x, y, z) -> (-z, y, x - kUserX).
+  float view[12];
+  for (int r = 0; r < 3; ++r) {
+    const float* m = mv_rows + 4 * r;
+    view[4 * r + 0] = m[2];
+    view[4 * r + 1] = m[1];
+    view[4 * r + 2] = -m[0];
+    view[4 * r + 3] = m[3] - m[2] * kUserX;
+  }
+  const float fl = 1.0f / tanf(fov / 2);
+  const float proj[4] = {fl / aspect, 0, fl, 0};
+  const int n = std::max(0, vask_particles_quads(ps, view, proj, nullptr, 0));
+  quads.resize(size_t(n));
+  const int got = n > 0 ? std::clamp(vask_particles_quads(ps, view, proj, quads.data(), n), 0, n) : 0;
+  quads.resize(size_t(got));
+  const NodeEnv& env = node_env();
+  std::string line;
+  if (env.want_kind && box_frame >= 0 && ptcl_kind_line(quads.data(), quads.size(), env.kind, box_frame, line))
+    logf(Level::Info, "ptcl", "%s", line.c_str());
+  PGroups groups;
+  groups.white = pwhite.Get();
+  groups.find = find_ptex;
+  groups.ctx = &ptex;
+  particle_runs(quads.data(), quads.size(), kUserX, groups, pverts, pruns);
+  if (pverts.empty()) return;
+  const uint64_t bytes = uint64_t(pverts.size()) * sizeof(ParticleVertex);
+  if (!pvbuf || doredo::webgpu::api().wgpuBufferGetSize(pvbuf.Get()) < bytes)
+    pvbuf = make_buffer(std::max<uint64_t>(bytes, 4096), WGPUBufferUsage_Vertex | WGPUBufferUsage_CopyDst);
+  write_buffer(pvbuf, pverts.data(), size_t(bytes));
+}
+
+}  // namespace studio

@@ -1,0 +1,165 @@
+// A move's particle nodes and the frame's particle runs, over plain inputs.
+#include "view_move_particles.hpp"
+
+#include <math.h>
+#include <stdio.h>
+
+#include <algorithm>
+
+namespace studio {
+
+int linked_fx(const FxList& list, const VaskWzxEntry& e, bool box) {
+  if ((e.flags & 1u) == 0 || e.link_key <= 0) return -1;
+  for (size_t i = list.count; i-- > 0;)
+    if (list.fms[i].key == e.link_key && list.fms[i].box == box) return int(i);
+  return -1;
+}
+
+bool node_joint(const VaskWzxEntry& e, const VaskModel* owner, int slot, bool box, const VaskModel* linked,
+                int& joint) {
+  joint = -1;
+  if (linked != nullptr) {
+    if (e.part < 0 || e.part >= linked->joint_count) return false;
+    joint = e.part;
+    return true;
+  }
+  if (e.attach == 16) {
+    joint = -2;
+    return true;
+  }
+  if (e.attach < 0 || e.attach > 16) return false;
+  if (box && owner == nullptr) {
+    joint = e.attach == 0 ? -10 : (e.attach == 1 || e.attach == 4 || e.attach == 5) ? -11 : -12;
+    return true;
+  }
+  if (owner == nullptr) return false;
+  const int j = owner->slot_points[std::clamp(slot, 0, 16)][e.attach];
+  if (j < 0 || j >= owner->joint_count) return false;
+  joint = j;
+  return true;
+}
+
+NodeSets node_start(int follow, const float bp[3], const float br[3], float s, const float js[3], const float off[3]) {
+  NodeSets n;
+  if (follow < 1 || follow > 7) {
+    for (int k = 0; k < 3; ++k) n.pos[k] = bp[k] + (s - 1) * off[k], n.rot[k] = br[k], n.scale[k] = s;
+    n.set_scale = n.set_rot = true;
+    return n;
+  }
+  const bool scaled = mode_has_scale(follow);
+  for (int k = 0; k < 3; ++k) {
+    const float kk = scaled ? s * js[k] : s;
+    n.pos[k] = (kk - 1) * off[k];
+    if (!mode_has_position(follow)) n.pos[k] += bp[k];
+    n.scale[k] = s;
+    n.rot[k] = br[k];
+  }
+  n.set_scale = !scaled;
+  n.set_rot = !mode_has_rotation(follow);
+  return n;
+}
+
+bool node_place(const MoveSet& mv, const Sides& sides, const MoveNode& n, int f, bool have_world, JointScratch& js,
+                Placement& out) {
+  // Particles hang on the bare joints: a carrying model moves the creature's drawing only.
+  Sides bare = sides;
+  bare.carry_d = bare.carry_m = nullptr;
+  if (!n.box && n.joint != -2 && !have_world) return false;
+  return owner_joint(mv, bare, n.box, n.joint, f, js, out);
+}
+
+std::string fxnode_line(int f, const MoveNode& n, const Placement& p) {
+  char line[256];
+  snprintf(line, sizeof line, "frame %d node %d part %d at %.3f,%.3f,%.3f rot %.3f,%.3f,%.3f scale %.3f", f, n.handle,
+           n.joint, double(p.p[0]), double(p.p[1]), double(p.p[2]), double(p.r[0]), double(p.r[1]), double(p.r[2]),
+           double(p.s[0]));
+  return line;
+}
+
+const int kTri[6] = {0, 1, 2, 0, 2, 3};
+
+void particle_runs(const VaskParticleQuad* quads, size_t n, float user_x, const PGroups& groups,
+                   std::vector<ParticleVertex>& verts, std::vector<PRun>& runs) {
+  if (quads == nullptr || n == 0) return;
+  verts.reserve(verts.size() + 6 * n);
+  // Quads come in long stretches of one picture: the last lookup is kept.
+  uint32_t last_key = 0;
+  const void* last_group = nullptr;
+  bool have_last = false;
+  for (size_t i = 0; i < n; ++i) {
+    const VaskParticleQuad& q = quads[i];
+    const void* group = groups.white;
+    // A key outside the picture tables' ranges names no picture: the quad is drawn white.
+    if (q.textured != 0 && q.bank >= 0 && q.bank <= 0xFFFF && q.group >= 0 && q.group <= 0xFF && q.image >= 0 &&
+        q.image <= 0xFF) {
+      const uint32_t key = uint32_t(q.bank) << 16 | uint32_t(q.group) << 8 | uint32_t(q.image);
+      if (!have_last || key != last_key) {
+        last_key = key;
+        last_group = groups.find != nullptr ? groups.find(groups.ctx, key) : nullptr;
+        have_last = true;
+      }
+      if (last_group != nullptr) group = last_group;
+    }
+    const uint32_t blend = (q.kind >> 22) & 3;
+    const bool noz = (q.kind >> 28 & 1) != 0;
+    const int pass = q.link == 1 ? 1 : 0;
+    if (runs.empty() || runs.back().solid || runs.back().blend != blend || runs.back().noz != noz ||
+        runs.back().tex != group || runs.back().pass != pass) {
+      PRun r;
+      r.first = uint32_t(verts.size());
+      r.blend = blend;
+      r.noz = noz;
+      r.tex = group;
+      r.pass = pass;
+      runs.push_back(r);
+    }
+    const uint32_t alpha = uint32_t(q.alpha_mode) | uint32_t(q.alpha_ref0) << 8 | uint32_t(q.alpha_ref1) << 16;
+    for (int c : kTri) {
+      ParticleVertex v;
+      v.pos[0] = -q.pos[c][2], v.pos[1] = q.pos[c][1], v.pos[2] = q.pos[c][0] - user_x;
+      v.uv[0] = q.uv[c][0], v.uv[1] = q.uv[c][1];
+      for (int k = 0; k < 4; ++k) v.ras[k] = q.colour[c][k], v.prim[k] = q.prim[k], v.env[k] = q.env[k], v.mat[k] = q.mat[k];
+      v.kind = q.kind;
+      v.alpha = alpha;
+      verts.push_back(v);
+    }
+    runs.back().count += 6;
+  }
+}
+
+bool ptcl_kind_line(const VaskParticleQuad* quads, size_t n, uint32_t want, int frame, std::string& out) {
+  int count = 0;
+  double xmin = 1e30, xmax = -1e30, ymin = 1e30, ymax = -1e30, ysum = 0, zmin = 1e30, zmax = -1e30;
+  double emin = 1e30, emax = 0;
+  int amin = 255, amax = 0;
+  int64_t asum = 0;
+  for (size_t i = 0; quads != nullptr && i < n; ++i) {
+    const VaskParticleQuad& q = quads[i];
+    if (q.kind != want) continue;
+    ++count;
+    double c[3], d2 = 0;
+    for (int k = 0; k < 3; ++k) {
+      c[k] = (double(q.pos[0][k]) + double(q.pos[2][k])) / 2;
+      const double d = double(q.pos[1][k]) - double(q.pos[0][k]);
+      d2 += d * d;
+    }
+    const double edge = sqrt(d2);
+    xmin = std::min(xmin, c[0]), xmax = std::max(xmax, c[0]);
+    ymin = std::min(ymin, c[1]), ymax = std::max(ymax, c[1]), ysum += c[1];
+    zmin = std::min(zmin, c[2]), zmax = std::max(zmax, c[2]);
+    emin = std::min(emin, edge), emax = std::max(emax, edge);
+    amin = std::min(amin, int(q.prim[3])), amax = std::max(amax, int(q.prim[3]));
+    asum += q.prim[3];
+  }
+  if (count == 0) return false;
+  char line[320];
+  snprintf(line, sizeof line,
+           "frame %d kind %08X: %d  x %.1f..%.1f  y %.1f..%.1f (mean %.1f)  z %.1f..%.1f  edge %.2f..%.2f  prim a "
+           "%d..%d (mean %d)",
+           frame, want, count, xmin, xmax, ymin, ymax, ysum / count, zmin, zmax, emin, emax, amin, amax,
+           int(asum / count));
+  out = line;
+  return true;
+}
+
+}  // namespace studio

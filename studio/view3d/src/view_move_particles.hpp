@@ -1,0 +1,94 @@
+// A move's particle entries and the frame's particle quads over plain inputs: which joint a
+// particle entry's node hangs on, how its offsets are set when it starts, where a node is
+// placed each frame, and how the particle system's quads become the particle program's
+// vertices and runs (with the debug line of one kind). No device, so that the tests, the
+// benchmark's fixtures and the fuzz target reach every rule without a GPU.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "view_fx_models.hpp"
+#include "view_targets.hpp"
+
+namespace studio {
+
+// One particle node of a move that follows a joint: its handle, the joint code (of the
+// owner, of the effect model, or a box code), its side and the effect model it follows.
+struct MoveNode {
+  int handle = 0;
+  int joint = -1;
+  bool box = false;
+  int fx = -1;  // index into the effect models, -1 none
+};
+
+// The effect model a particle entry hangs on: the last one of the entry's side whose key is
+// the entry's link key (flags bit 0 and a positive link key), -1 none.
+int linked_fx(const FxList& list, const VaskWzxEntry& e, bool box);
+
+// The joint code a particle entry's node follows: the linked effect model's joint `part`,
+// else the owner's slot point at `attach` (16 the owner's centre, box codes on the target's
+// side without a model). False: the node keeps where the particle system put it.
+bool node_joint(const VaskWzxEntry& e, const VaskModel* owner, int slot, bool box, const VaskModel* linked,
+                int& joint);
+
+// What a starting node is given: its position always, its scale and rotation when asked.
+struct NodeSets {
+  float pos[3] = {};
+  bool set_scale = false;
+  float scale[3] = {1, 1, 1};
+  bool set_rot = false;
+  float rot[3] = {};
+};
+// The start of a node in follow mode `follow` (0 none, else 1..7) over the base placement
+// (bp, br) of scale s, the followed joint's scale js and the node's own offset off.
+NodeSets node_start(int follow, const float bp[3], const float br[3], float s, const float js[3], const float off[3]);
+
+// Where a node that follows a side's joint (not an effect model's) is put at frame f; false
+// when it is left where it is (a joint of the user without this frame's joint matrices, or
+// a joint that can't be worked out). Sides' carry moves are not applied.
+bool node_place(const MoveSet& mv, const Sides& sides, const MoveNode& n, int f, bool have_world, JointScratch& js,
+                Placement& out);
+// The debug line of one node placed on an effect model's joint.
+std::string fxnode_line(int f, const MoveNode& n, const Placement& p);
+
+// The particle program's vertex.
+struct ParticleVertex {
+  float pos[3];
+  float uv[2];
+  uint8_t ras[4], prim[4], env[4], mat[4];
+  uint32_t kind, alpha;
+};
+static_assert(sizeof(ParticleVertex) == 44);
+
+// A run of the frame's particle vertices drawn with one pipeline and one picture group
+// (`tex` is the group's handle, opaque here).
+struct PRun {
+  uint32_t first = 0, count = 0;
+  uint32_t blend = 0;
+  bool noz = false;
+  const void* tex = nullptr;
+  bool solid = false;
+  int pass = 0;
+};
+// The picture groups the quads name: the white one, and a lookup of a textured quad's
+// key (bank << 16 | group << 8 | image) that gives null when there is none.
+struct PGroups {
+  const void* white = nullptr;
+  const void* (*find)(const void* ctx, uint32_t key) = nullptr;
+  const void* ctx = nullptr;
+};
+// The quads' corners in kTri order: two triangles over corners 0..3.
+extern const int kTri[6];
+// Appends the quads' vertices (battle space carried into the view for a user at user_x)
+// and their runs: a new run when the blend, the depth test, the group or the pass changes.
+void particle_runs(const VaskParticleQuad* quads, size_t n, float user_x, const PGroups& groups,
+                   std::vector<ParticleVertex>& verts, std::vector<PRun>& runs);
+
+// The debug line for the quads of one kind at a frame; false (no line) when none has it.
+bool ptcl_kind_line(const VaskParticleQuad* quads, size_t n, uint32_t want, int frame, std::string& out);
+
+}  // namespace studio

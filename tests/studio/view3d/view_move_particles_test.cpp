@@ -1,0 +1,245 @@
+// A move's particle nodes and the frame's particle runs without a device: the joint an
+// entry hangs on, the effect model it links to, the offsets a starting node is given by its
+// follow mode, where a node is put each frame, the quads' vertices and how they split into
+// runs, and the two debug lines.
+#include <gtest/gtest.h>
+
+#include <math.h>
+
+#include <string>
+#include <vector>
+
+#include "view_move_particles.hpp"
+
+using namespace studio;
+
+namespace {
+
+VaskModel mp_owner() {
+  VaskModel m{};
+  m.joint_count = 9;
+  for (auto& row : m.slot_points)
+    for (int32_t& p : row) p = -1;
+  m.slot_points[2][3] = 6;
+  m.slot_points[2][4] = 30;  // not one of its joints
+  return m;
+}
+
+void mp_expect3(const float* got, float x, float y, float z, const std::string& what) {
+  EXPECT_NEAR(got[0], x, 1e-4) << what;
+  EXPECT_NEAR(got[1], y, 1e-4) << what;
+  EXPECT_NEAR(got[2], z, 1e-4) << what;
+}
+
+VaskParticleQuad mp_quad(uint32_t kind, uint8_t link, int textured, float x) {
+  VaskParticleQuad q{};
+  const float c[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int k = 0; k < 4; ++k) {
+    q.pos[k][0] = x + c[k][0], q.pos[k][1] = c[k][1], q.pos[k][2] = 3;
+    q.uv[k][0] = c[k][0], q.uv[k][1] = c[k][1];
+    q.colour[k][0] = uint8_t(10 * k);
+  }
+  q.kind = kind;
+  q.link = link;
+  q.textured = textured;
+  q.prim[3] = 200;
+  q.alpha_mode = 0x3F, q.alpha_ref0 = 4, q.alpha_ref1 = 9;
+  return q;
+}
+
+const int kTexA = 1, kTexB = 2, kWhite = 3;
+const void* mp_find(const void*, uint32_t key) {
+  if (key == (1u << 16 | 2u << 8 | 3u)) return &kTexA;
+  if (key == (1u << 16 | 2u << 8 | 4u)) return &kTexB;
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(ViewMoveParticles, AnEntryHangsOnItsLinkedModelsPartOrItsOwnersSlotPoint) {
+  const VaskModel owner = mp_owner();
+  VaskModel linked{};
+  linked.joint_count = 4;
+  struct Case {
+    int attach, part;
+    bool box, has_owner, has_linked;
+    bool ok;
+    int joint;
+  } cases[] = {
+      {3, 2, false, true, true, true, 2},     // the linked model's part
+      {3, 4, false, true, true, false, -1},   // not one of its joints: nothing to follow
+      {16, 0, false, true, false, true, -2},  // the owner's centre
+      {3, 0, false, true, false, true, 6},    // the slot's point
+      {4, 0, false, true, false, false, -1},  // a point that is no joint
+      {17, 0, false, true, false, false, -1},
+      {-1, 0, false, true, false, false, -1},
+      {3, 0, false, false, false, false, -1},  // no user model
+      {0, 0, true, false, false, true, -10},   // the box's codes
+      {1, 0, true, false, false, true, -11},
+      {4, 0, true, false, false, true, -11},
+      {5, 0, true, false, false, true, -11},
+      {2, 0, true, false, false, true, -12},
+      {16, 0, true, false, false, true, -2},
+      {3, 0, true, true, false, true, 6},  // a target model's own points
+  };
+  for (const Case& c : cases) {
+    VaskWzxEntry e{};
+    e.attach = c.attach;
+    e.part = c.part;
+    int j = 99;
+    EXPECT_EQ(node_joint(e, c.has_owner ? &owner : nullptr, 2, c.box, c.has_linked ? &linked : nullptr, j), c.ok)
+        << c.attach << " " << c.box;
+    EXPECT_EQ(j, c.joint) << c.attach << " " << c.box;
+  }
+}
+
+TEST(ViewMoveParticles, TheLaterOfTwoSameKeyModelsOfTheSideIsLinked) {
+  FxModel fms[4];
+  fms[0].key = 7;
+  fms[1].key = 7;
+  fms[2].key = 7, fms[2].box = true;  // the other side
+  fms[3].key = 8;
+  const FxList list{fms, nullptr, 4};
+  VaskWzxEntry e{};
+  e.flags = 1;
+  e.link_key = 7;
+  EXPECT_EQ(linked_fx(list, e, false), 1);
+  EXPECT_EQ(linked_fx(list, e, true), 2);
+  e.link_key = 9;
+  EXPECT_EQ(linked_fx(list, e, false), -1);
+  e.link_key = 7, e.flags = 0;
+  EXPECT_EQ(linked_fx(list, e, false), -1) << "without flags bit 0 no model is linked";
+  e.flags = 1, e.link_key = 0;
+  fms[0].key = 0;
+  EXPECT_EQ(linked_fx(list, e, false), -1) << "a key of 0 links nothing";
+}
+
+TEST(ViewMoveParticles, FollowModesSetTheOffsetsScaleAndRotationTheyDoNotTake) {
+  const float bp[3] = {-40, 1, 2}, br[3] = {0, 1.5f, 0}, js[3] = {2, 3, 4}, off[3] = {1, 2, 3};
+  struct Case {
+    int follow;
+    float pos[3];
+    bool scale, rot;
+  } cases[] = {
+      // Without a mode (9 counts as none): base + (s - 1) x off, and both set.
+      {0, {-40 + 1, 1 + 2, 2 + 3}, true, true},
+      {9, {-40 + 1, 1 + 2, 2 + 3}, true, true},
+      // Position only: (s - 1) x off without the base; scale and rotation from the base.
+      {1, {1, 2, 3}, true, true},
+      // Rotation and scale: (s x js - 1) x off with the base added; neither set.
+      {5, {-40 + 3 * 1, 1 + 5 * 2, 2 + 7 * 3}, false, false},
+      // Rotation only: the base added, the scale set.
+      {2, {-40 + 1, 1 + 2, 2 + 3}, true, false},
+      {7, {3, 10, 21}, false, false},
+  };
+  for (const Case& c : cases) {
+    const NodeSets n = node_start(c.follow, bp, br, 2, js, off);
+    mp_expect3(n.pos, c.pos[0], c.pos[1], c.pos[2], "position " + std::to_string(c.follow));
+    EXPECT_EQ(n.set_scale, c.scale) << c.follow;
+    EXPECT_EQ(n.set_rot, c.rot) << c.follow;
+    mp_expect3(n.scale, 2, 2, 2, "scale");
+    mp_expect3(n.rot, 0, 1.5f, 0, "rotation");
+  }
+}
+
+TEST(ViewMoveParticles, AUsersJointNodeWaitsForTheFramesJointMatricesButTheCentreDoesNot) {
+  MoveSet mv;
+  VaskModel user{};
+  user.joint_count = 3;
+  user.bounds_min[0] = -2, user.bounds_max[0] = 4;
+  user.bounds_min[1] = 0, user.bounds_max[1] = 10;
+  user.bounds_min[2] = -1, user.bounds_max[2] = 3;
+  Sides sides;
+  sides.user = &user;
+  const float M[12] = {2, 0, 0, 0, 2, 0, 0, 0, 2, 5, 5, 5};
+  sides.carry_m = M;  // carrying moves the drawing, not the particles
+  JointScratch js;
+  Placement p;
+  EXPECT_FALSE(node_place(mv, sides, MoveNode{1, 0, false, -1}, 4, false, js, p));
+  ASSERT_TRUE(node_place(mv, sides, MoveNode{1, -2, false, -1}, 4, false, js, p));
+  mp_expect3(p.p, -40 + 1, 5, -1, "the user's centre");
+  mp_expect3(p.r, 0, 1.5707963f, 0, "turned to face the target");
+  // The box's points need no joint matrices.
+  ASSERT_TRUE(node_place(mv, sides, MoveNode{1, -11, true, -1}, 4, false, js, p));
+  mp_expect3(p.p, 33, 11.2f, 0, "the box's front point before the hit");
+}
+
+TEST(ViewMoveParticles, QuadsBecomeSixVerticesInTheViewAndSplitIntoRuns) {
+  const uint32_t add = 1u << 22, noz = 1u << 28;
+  const std::vector<VaskParticleQuad> quads = {
+      mp_quad(0, 0, 0, 0),       mp_quad(0, 0, 0, 1),            // run 0: pass 0, white
+      mp_quad(0, 1, 0, 2),                                        // run 1: the overlay pass
+      mp_quad(0, 0, 0, 3),                                        // run 2: the main pass again
+      mp_quad(add, 0, 0, 4),                                      // run 3: additive
+      mp_quad(add | noz, 0, 0, 5),                                // run 4: no depth test
+      mp_quad(0x400, 0, 1, 6),   mp_quad(0x400, 0, 1, 7),         // run 5: picture A
+      mp_quad(0x400, 0, 1, 8),                                    // run 6: picture B
+      mp_quad(0x400, 0, 1, 9),                                    // run 7: no such picture: white
+  };
+  std::vector<VaskParticleQuad> q = quads;
+  for (int i : {6, 7, 8, 9}) q[size_t(i)].bank = 1, q[size_t(i)].group = 2, q[size_t(i)].image = 3;
+  q[8].image = 4;
+  q[9].image = 5;
+  PGroups groups{&kWhite, mp_find, nullptr};
+  std::vector<ParticleVertex> verts;
+  std::vector<PRun> runs(1);
+  runs[0].solid = true;  // a solid run (the box) before them is never joined
+  runs[0].count = 36;
+  verts.resize(36);
+  particle_runs(q.data(), q.size(), -40, groups, verts, runs);
+  ASSERT_EQ(verts.size(), 36 + 6 * q.size());
+  struct Want {
+    uint32_t first, count, blend;
+    bool noz;
+    const void* tex;
+    int pass;
+  } want[] = {{36, 12, 0, false, &kWhite, 0}, {48, 6, 0, false, &kWhite, 1}, {54, 6, 0, false, &kWhite, 0},
+              {60, 6, 1, false, &kWhite, 0},  {66, 6, 1, true, &kWhite, 0},  {72, 12, 0, false, &kTexA, 0},
+              {84, 6, 0, false, &kTexB, 0},   {90, 6, 0, false, &kWhite, 0}};
+  ASSERT_EQ(runs.size(), 1 + std::size(want));
+  for (size_t i = 0; i < std::size(want); ++i) {
+    const PRun& r = runs[i + 1];
+    EXPECT_EQ(r.first, want[i].first) << i;
+    EXPECT_EQ(r.count, want[i].count) << i;
+    EXPECT_EQ(r.blend, want[i].blend) << i;
+    EXPECT_EQ(r.noz, want[i].noz) << i;
+    EXPECT_EQ(r.tex, want[i].tex) << i;
+    EXPECT_EQ(r.pass, want[i].pass) << i;
+    EXPECT_FALSE(r.solid);
+  }
+  // The corners in the order of the two triangles, through the battle-to-view mapping.
+  const int order[6] = {0, 1, 2, 0, 2, 3};
+  for (int k = 0; k < 6; ++k) {
+    const ParticleVertex& v = verts[size_t(36 + 6 + k)];  // the second quad, at x 1
+    const float* b = q[1].pos[order[k]];
+    mp_expect3(v.pos, -b[2], b[1], b[0] + 40, "corner");
+    EXPECT_EQ(v.uv[0], q[1].uv[order[k]][0]);
+    EXPECT_EQ(v.ras[0], q[1].colour[order[k]][0]);
+    EXPECT_EQ(v.prim[3], 200);
+    EXPECT_EQ(v.alpha, 0x3Fu | 4u << 8 | 9u << 16);
+  }
+}
+
+TEST(ViewMoveParticles, TheKindLineSumsUpTheQuadsOfOneKindAndIsLeftOutForAMissingOne) {
+  std::vector<VaskParticleQuad> q = {mp_quad(0x400, 0, 1, 0), mp_quad(7, 0, 0, 50), mp_quad(0x400, 0, 1, 4)};
+  q[2].prim[3] = 101;
+  for (auto& c : q[2].pos) c[1] += 2, c[0] += (c[0] - 4);  // twice as wide
+  std::string line;
+  ASSERT_TRUE(ptcl_kind_line(q.data(), q.size(), 0x400, 12, line));
+  EXPECT_EQ(line,
+            "frame 12 kind 00000400: 2  x 0.5..5.0  y 0.5..2.5 (mean 1.5)  z 3.0..3.0  edge 1.00..2.00  prim a "
+            "101..200 (mean 150)");
+  line = "untouched";
+  EXPECT_FALSE(ptcl_kind_line(q.data(), q.size(), 0x12345, 12, line));
+  EXPECT_EQ(line, "untouched");
+  EXPECT_FALSE(ptcl_kind_line(nullptr, 0, 0, 12, line));
+}
+
+TEST(ViewMoveParticles, TheNodeLineNamesTheFrameNodeJointAndPlacement) {
+  Placement p;
+  p.p[0] = 1, p.p[1] = -2.5f, p.p[2] = 3;
+  p.r[1] = 1.5f;
+  p.s[0] = 2;
+  EXPECT_EQ(fxnode_line(9, MoveNode{4, 2, false, 0}, p),
+            "frame 9 node 4 part 2 at 1.000,-2.500,3.000 rot 0.000,1.500,0.000 scale 2.000");
+}
