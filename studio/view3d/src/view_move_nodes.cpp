@@ -150,12 +150,15 @@ void Viewer::Impl::seq_follow(int anim, int pf, int f, bool have_world) {
   move_nodes.resize(kept);
 }
 
-void Viewer::Impl::particle_layers(const float mv_rows[12], float fov, float aspect) {
+void Viewer::Impl::particle_layers(const float mv_rows[12], float fov, float aspect, bool blur_ok, float sb) {
   pverts.clear();
   pruns.clear();
-  if (ps == nullptr) {
-    quads.clear();
-    return;
+  blur_now = false;
+  const bool box_drawn = moves.box_on && target_side() == nullptr && !(moves.box_hidden && once >= 0);
+  if (box_drawn) {
+    const BoxPose b = box_pose(moves, user_side(), nullptr, box_frame);
+    box_run(b, kTargetX, kUserX, fades_now.box_fade_on ? fades_now.box_fade : nullptr, pwhite.Get(), 0, pverts,
+            pruns);
   }
   // Particles live in battle space: the camera's rows are taken through the battle-to-view
   // mapping (x, y, z) -> (-z, y, x - kUserX).
@@ -169,7 +172,7 @@ void Viewer::Impl::particle_layers(const float mv_rows[12], float fov, float asp
   }
   const float fl = 1.0f / tanf(fov / 2);
   const float proj[4] = {fl / aspect, 0, fl, 0};
-  const int n = std::max(0, vask_particles_quads(ps, view, proj, nullptr, 0));
+  const int n = ps != nullptr ? std::max(0, vask_particles_quads(ps, view, proj, nullptr, 0)) : 0;
   quads.resize(size_t(n));
   const int got = n > 0 ? std::clamp(vask_particles_quads(ps, view, proj, quads.data(), n), 0, n) : 0;
   quads.resize(size_t(got));
@@ -182,10 +185,40 @@ void Viewer::Impl::particle_layers(const float mv_rows[12], float fov, float asp
   groups.find = find_ptex;
   groups.ctx = &ptex;
   particle_runs(quads.data(), quads.size(), kUserX, groups, pverts, pruns);
+  const CameraAxes cam = camera_axes(mv_rows);
+  const float d = std::max(2.0f, 0.1f * radius);
+  if (blur_ok && sb > 0) {
+    if (!prev) {
+      WGPUTextureDescriptor td{};
+      td.usage = WGPUTextureUsage_CopyDst | WGPUTextureUsage_TextureBinding;
+      td.dimension = WGPUTextureDimension_2D;
+      td.size = {uint32_t(w), uint32_t(h), 1};
+      td.format = format;
+      td.mipLevelCount = 1;
+      td.sampleCount = 1;
+      prev = wgpu::Texture::Acquire(doredo::webgpu::api().wgpuDeviceCreateTexture(device.Get(), &td));
+      prev_group = particle_group(prev);
+      prev_frame = -1;
+    } else if (prev_frame == box_frame || prev_frame == box_frame - 1) {
+      const float hh = d * tanf(fov / 2);
+      const uint8_t a = uint8_t(std::min(255.0f, floorf(sb * 255)));
+      const uint8_t prim[4] = {255, 255, 255, a}, envc[4] = {0, 0, 0, a};
+      screen_run(cam, d, hh * aspect, hh, prim, envc, 0x480, prev_group.Get(), pverts, pruns);
+    }
+    blur_now = true;
+  }
+  if (fades_now.fade_on[0] && fades_now.fade[0][3] != 0) {
+    const float hh = d * tanf(fov / 2) * 1.2f;
+    const uint8_t none[4] = {0, 0, 0, 0};
+    screen_run(cam, d, hh * (float(w) / float(std::max(h, 1))) * 1.2f, hh, fades_now.fade[0], none, 0, pwhite.Get(),
+               pverts, pruns);
+  }
   if (pverts.empty()) return;
   const uint64_t bytes = uint64_t(pverts.size()) * sizeof(ParticleVertex);
-  if (!pvbuf || doredo::webgpu::api().wgpuBufferGetSize(pvbuf.Get()) < bytes)
-    pvbuf = make_buffer(std::max<uint64_t>(bytes, 4096), WGPUBufferUsage_Vertex | WGPUBufferUsage_CopyDst);
+  if (!pvbuf || pvcap < bytes) {
+    pvcap = std::max<uint64_t>(bytes, 65536);
+    pvbuf = make_buffer(pvcap, WGPUBufferUsage_Vertex | WGPUBufferUsage_CopyDst);
+  }
   write_buffer(pvbuf, pverts.data(), size_t(bytes));
 }
 

@@ -1,8 +1,11 @@
 // A move's particle nodes and the frame's particle runs, over plain inputs.
 #include "view_move_particles.hpp"
 
+#include "view_layers.hpp"
+
 #include <math.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <algorithm>
 
@@ -76,12 +79,13 @@ std::string fxnode_line(int f, const MoveNode& n, const Placement& p) {
   return line;
 }
 
-const int kTri[6] = {0, 1, 2, 0, 2, 3};
 
 void particle_runs(const VaskParticleQuad* quads, size_t n, float user_x, const PGroups& groups,
                    std::vector<ParticleVertex>& verts, std::vector<PRun>& runs) {
   if (quads == nullptr || n == 0) return;
-  verts.reserve(verts.size() + 6 * n);
+  size_t at = verts.size();
+  verts.resize(at + 6 * n);
+  ParticleVertex* out = verts.data();
   // Quads come in long stretches of one picture: the last lookup is kept.
   uint32_t last_key = 0;
   const void* last_group = nullptr;
@@ -106,25 +110,104 @@ void particle_runs(const VaskParticleQuad* quads, size_t n, float user_x, const 
     if (runs.empty() || runs.back().solid || runs.back().blend != blend || runs.back().noz != noz ||
         runs.back().tex != group || runs.back().pass != pass) {
       PRun r;
-      r.first = uint32_t(verts.size());
+      r.first = uint32_t(at);
       r.blend = blend;
       r.noz = noz;
       r.tex = group;
       r.pass = pass;
       runs.push_back(r);
     }
+    // The four corners once, then the two triangles over them.
+    ParticleVertex c[4];
     const uint32_t alpha = uint32_t(q.alpha_mode) | uint32_t(q.alpha_ref0) << 8 | uint32_t(q.alpha_ref1) << 16;
-    for (int c : kTri) {
-      ParticleVertex v;
-      v.pos[0] = -q.pos[c][2], v.pos[1] = q.pos[c][1], v.pos[2] = q.pos[c][0] - user_x;
-      v.uv[0] = q.uv[c][0], v.uv[1] = q.uv[c][1];
-      for (int k = 0; k < 4; ++k) v.ras[k] = q.colour[c][k], v.prim[k] = q.prim[k], v.env[k] = q.env[k], v.mat[k] = q.mat[k];
+    for (int k = 0; k < 4; ++k) {
+      ParticleVertex& v = c[k];
+      v.pos[0] = -q.pos[k][2], v.pos[1] = q.pos[k][1], v.pos[2] = q.pos[k][0] - user_x;
+      v.uv[0] = q.uv[k][0], v.uv[1] = q.uv[k][1];
+      memcpy(v.ras, q.colour[k], 4);
+      memcpy(v.prim, q.prim, 4);
+      memcpy(v.env, q.env, 4);
+      memcpy(v.mat, q.mat, 4);
       v.kind = q.kind;
       v.alpha = alpha;
-      verts.push_back(v);
     }
+    ParticleVertex* o = out + at;
+    for (int k = 0; k < 6; ++k) o[k] = c[kTri[k]];
+    at += 6;
     runs.back().count += 6;
   }
+}
+
+void box_run(const BoxPose& b, float target_x, float user_x, const uint8_t* box_fade, const void* white, int pass,
+             std::vector<ParticleVertex>& verts, std::vector<PRun>& runs) {
+  PRun r;
+  r.first = uint32_t(verts.size());
+  r.count = 36;
+  r.tex = white;
+  r.solid = true;
+  r.pass = pass;
+  for (const BoxFace& face : kBoxFaces) {
+    const float* n = face.normal;
+    // Two axes across the face with u x v = n, so that the corners run anticlockwise seen
+    // from outside and the back faces are the ones culled.
+    const float a[3] = {fabsf(n[1]) > 0.5f ? 1.0f : 0.0f, fabsf(n[1]) > 0.5f ? 0.0f : 1.0f, 0};
+    const float u[3] = {a[1] * n[2] - a[2] * n[1], a[2] * n[0] - a[0] * n[2], a[0] * n[1] - a[1] * n[0]};
+    const float v[3] = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2], n[0] * u[1] - n[1] * u[0]};
+    static const float kCorner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    uint8_t colour[4];
+    box_face_colour(face.shade, b.flash, box_fade, colour);
+    ParticleVertex c[4];
+    for (int k = 0; k < 4; ++k) {
+      float local[3], battle[3];
+      for (int i = 0; i < 3; ++i)
+        local[i] = 7 * n[i] + (i == 1 ? 7.0f : 0.0f) + 7 * (kCorner[k][0] * u[i] + kCorner[k][1] * v[i]);
+      box_point(b, target_x, local, battle);
+      ParticleVertex& x = c[k];
+      memset(&x, 0, sizeof x);
+      x.pos[0] = -battle[2], x.pos[1] = battle[1], x.pos[2] = battle[0] - user_x;
+      memcpy(x.prim, colour, 4);
+      x.alpha = 63;  // both alpha compares always pass
+    }
+    for (int k = 0; k < 6; ++k) verts.push_back(c[kTri[k]]);
+  }
+  runs.push_back(r);
+}
+
+CameraAxes camera_axes(const float rows[12]) {
+  CameraAxes c;
+  for (int k = 0; k < 3; ++k) {
+    c.right[k] = rows[k];
+    c.up[k] = rows[4 + k];
+    c.back[k] = rows[8 + k];
+    // The eye is -R^T t.
+    c.eye[k] = -(rows[k] * rows[3] + rows[4 + k] * rows[7] + rows[8 + k] * rows[11]);
+  }
+  return c;
+}
+
+void screen_run(const CameraAxes& c, float d, float hw, float hh, const uint8_t prim[4], const uint8_t env[4],
+                uint32_t kind, const void* tex, std::vector<ParticleVertex>& verts, std::vector<PRun>& runs) {
+  PRun r;
+  r.first = uint32_t(verts.size());
+  r.count = 6;
+  r.noz = true;
+  r.tex = tex;
+  r.pass = 1;
+  static const float kCorner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  ParticleVertex q[4];
+  for (int k = 0; k < 4; ++k) {
+    ParticleVertex& v = q[k];
+    memset(&v, 0, sizeof v);
+    const float x = kCorner[k][0], y = kCorner[k][1];
+    for (int i = 0; i < 3; ++i) v.pos[i] = c.eye[i] - c.back[i] * d + hw * x * c.right[i] + hh * y * c.up[i];
+    v.uv[0] = (x + 1) / 2, v.uv[1] = (1 - y) / 2;
+    memcpy(v.prim, prim, 4);
+    memcpy(v.env, env, 4);
+    v.kind = kind;
+    v.alpha = 63;
+  }
+  for (int k = 0; k < 6; ++k) verts.push_back(q[kTri[k]]);
+  runs.push_back(r);
 }
 
 bool ptcl_kind_line(const VaskParticleQuad* quads, size_t n, uint32_t want, int frame, std::string& out) {

@@ -82,11 +82,25 @@ struct PGroups {
   const void* ctx = nullptr;
 };
 // The quads' corners in kTri order: two triangles over corners 0..3.
-extern const int kTri[6];
+inline constexpr int kTri[6] = {0, 1, 2, 0, 2, 3};
 // Appends the quads' vertices (battle space carried into the view for a user at user_x)
 // and their runs: a new run when the blend, the depth test, the group or the pass changes.
 void particle_runs(const VaskParticleQuad* quads, size_t n, float user_x, const PGroups& groups,
                    std::vector<ParticleVertex>& verts, std::vector<PRun>& runs);
+
+// The box that stands in for a missing target under its pose at a frame: its six faces
+// (top first), shaded and flashed, as 36 vertices of one opaque run in `pass`.
+void box_run(const BoxPose& b, float target_x, float user_x, const uint8_t* box_fade, const void* white, int pass,
+             std::vector<ParticleVertex>& verts, std::vector<PRun>& runs);
+// The camera's place and axes in the view's model space, from the rows of its view matrix.
+struct CameraAxes {
+  float eye[3], right[3], up[3], back[3];
+};
+CameraAxes camera_axes(const float rows[12]);
+// A quad over the view d in front of the eye, hw by hh half size, in the overlay pass with
+// no depth test: corners (-1, -1), (1, -1), (1, 1), (-1, 1) with uv ((x + 1) / 2, (1 - y) / 2).
+void screen_run(const CameraAxes& c, float d, float hw, float hh, const uint8_t prim[4], const uint8_t env[4],
+                uint32_t kind, const void* tex, std::vector<ParticleVertex>& verts, std::vector<PRun>& runs);
 
 // The debug line for the quads of one kind at a frame; false (no line) when none has it.
 bool ptcl_kind_line(const VaskParticleQuad* quads, size_t n, uint32_t want, int frame, std::string& out);

@@ -150,6 +150,17 @@ void Viewer::render() {
   rot[12] = rot[13] = rot[14] = 0;
   memcpy(u.model, rot.data(), sizeof u.model);
   for (int i = 0; i < 4; ++i) u.hi[i] = m.hi[i], u.lo[i] = m.lo[i], u.tint[i] = 0.5f, u.ghost[i] = 1;
+  // The move's fades of this frame: the background's doubles into the gradient, the user's
+  // model's is its tint, the screen's is drawn over everything in the overlay pass.
+  fades_at(m.moves, m.box_frame, m.once, m.fades_now);
+  const FadesNow& fades = m.fades_now;
+  if (fades.fade_on[1])
+    for (int i = 0; i < 3; ++i) {
+      u.hi[i] = std::min(1.0f, 2 * m.hi[i] * float(fades.fade[1][i]) / 255);
+      u.lo[i] = std::min(1.0f, 2 * m.lo[i] * float(fades.fade[1][i]) / 255);
+    }
+  if (fades.fade_on[2])
+    for (int i = 0; i < 4; ++i) u.tint[i] = float(fades.fade[2][i]) / 255;
   u.size[0] = float(m.w);
   u.size[1] = float(m.h);
   if (m.game_light) {
@@ -180,18 +191,28 @@ void Viewer::render() {
   }
   m.write_buffer(m.uniforms, &u, sizeof u);
   if (arena_shown) {
-    m.write_buffer(m.uniforms_stage, &u, sizeof u);
+    CameraBlock us = u;
+    for (int i = 0; i < 4; ++i) us.tint[i] = fades.fade_on[1] ? float(fades.fade[1][i]) / 255 : 0.5f;
+    m.write_buffer(m.uniforms_stage, &us, sizeof us);
     if (m.arena_placed != -m.kUserX) {
       const float place[12] = {0, 0, -1, 0, 1, 0, 1, 0, 0, 0, 0, -m.kUserX};
       m.inst_pose(*m.arena, -1, 0, place, true, -2, 0);
       m.arena_placed = -m.kUserX;
     }
   }
-  if (m.has_target()) m.write_buffer(m.uniforms_target, &u, sizeof u);
-  // The frame's particle runs, made only while something can show them.
+  if (m.has_target()) {
+    CameraBlock ut = u;
+    for (int i = 0; i < 4; ++i) ut.tint[i] = fades.box_fade_on ? float(fades.box_fade[i]) / 255 : 0.5f;
+    m.write_buffer(m.uniforms_target, &ut, sizeof ut);
+  }
+  // The frame's effect geometry, made only while something can show it.
   m.pruns.clear();
-  if ((m.ps != nullptr && vask_particles_count(m.ps) > 0) || m.moves.box_on || m.once >= 0)
-    m.particle_layers(m.last_view, cam_fov, cam_aspect);
+  m.blur_now = false;
+  if ((m.ps != nullptr && vask_particles_count(m.ps) > 0) || m.moves.box_on || fades.fade_on[0] || m.once >= 0) {
+    const bool blur_ok = m.can_copy && m.once >= 0 && !m.held && (hold_ < 0 || hold_walk_ >= 0);
+    m.particle_layers(m.last_view, cam_fov, cam_aspect, blur_ok,
+                      blur_ok ? screen_blur(m.moves, m.box_frame, m.once) : 0.0f);
+  }
 
   const wgpu::TextureView colour = wgpu::TextureView::Acquire(a.wgpuTextureCreateView(m.offscreen.Get(), nullptr));
   const wgpu::TextureView depth = wgpu::TextureView::Acquire(a.wgpuTextureCreateView(m.depth.Get(), nullptr));
@@ -270,7 +291,20 @@ void Viewer::render() {
     draw_models(pass.Get(), 1);
     a.wgpuRenderPassEncoderEnd(pass.Get());
   }
-  m.prev_frame = -1;
+  // A frame with a screen blur becomes the next frame's picture of the one before.
+  if (m.blur_now && m.prev) {
+    WGPUTexelCopyTextureInfo from{};
+    from.texture = m.offscreen.Get();
+    from.aspect = WGPUTextureAspect_All;
+    WGPUTexelCopyTextureInfo to{};
+    to.texture = m.prev.Get();
+    to.aspect = WGPUTextureAspect_All;
+    const WGPUExtent3D size{uint32_t(m.w), uint32_t(m.h), 1};
+    a.wgpuCommandEncoderCopyTextureToTexture(encoder.Get(), &from, &to, &size);
+    m.prev_frame = m.box_frame;
+  } else {
+    m.prev_frame = -1;
+  }
   wgpu::Buffer readback;
   const uint32_t row = (uint32_t(m.w) * 4 + 255) & ~255u;
   if (m.watch_frames > 0 && m.can_copy) {

@@ -18,6 +18,7 @@
 #include "doredo/webgpu/wgpu.hpp"
 #include "studio/viewer.h"
 #include "view_fx_models.hpp"
+#include "view_layers.hpp"
 #include "view_move_particles.hpp"
 #include "view_moves.hpp"
 #include "vask_core.h"
@@ -291,6 +292,11 @@ struct Viewer::Impl {
   std::vector<ParticleVertex> pverts;
   std::vector<PRun> pruns;
   wgpu::Buffer pvbuf;
+  uint64_t pvcap = 0;
+  // The frame's fades, and the screen blur's picture of the frame before.
+  FadesNow fades_now;
+  wgpu::BindGroup prev_group;
+  bool blur_now = false;
 
   // Objects of the device.
   void make_base_objects();
@@ -346,9 +352,10 @@ struct Viewer::Impl {
   // Moves the due nodes onto their joints for frame f (user pose anim, pf); have_world:
   // this frame's user joint matrices are known.
   void seq_follow(int anim, int pf, int f, bool have_world);
-  // The frame's particle quads as vertices and runs (battle space seen through mv, rows of
-  // the camera), uploaded into pvbuf.
-  void particle_layers(const float mv_rows[12], float fov, float aspect);
+  // The frame's effect geometry as particle vertices and runs, uploaded into pvbuf: the
+  // target's box, the particle quads (battle space seen through the camera's rows), the
+  // screen blur (when `blur_ok`, at amount sb) and the screen fade.
+  void particle_layers(const float mv_rows[12], float fov, float aspect, bool blur_ok, float sb);
   // Brings the particles and the move's entries to the shown frame of anim.
   void particle_clock(int anim, double tl_t, int frame, bool held_now);
 

@@ -243,3 +243,75 @@ TEST(ViewMoveParticles, TheNodeLineNamesTheFrameNodeJointAndPlacement) {
   EXPECT_EQ(fxnode_line(9, MoveNode{4, 2, false, 0}, p),
             "frame 9 node 4 part 2 at 1.000,-2.500,3.000 rot 0.000,1.500,0.000 scale 2.000");
 }
+
+TEST(ViewMoveParticles, TheBoxIsOneOpaqueRunOfSixShadedFacesAroundItsCentre) {
+  static const int white = 0;
+  std::vector<ParticleVertex> verts;
+  std::vector<PRun> runs;
+  box_run(BoxPose{}, 40, -40, nullptr, &white, 1, verts, runs);
+  ASSERT_EQ(verts.size(), 36u);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_TRUE(runs[0].solid);
+  EXPECT_EQ(runs[0].count, 36u);
+  EXPECT_EQ(runs[0].pass, 1);
+  EXPECT_EQ(runs[0].tex, &white);
+  // The top face first: at height 14, the base colour; the bottom last at half shade.
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_NEAR(verts[size_t(k)].pos[1], 14, 1e-4);
+    EXPECT_EQ(verts[size_t(k)].prim[0], 204);
+    EXPECT_EQ(verts[size_t(k)].prim[1], 196);
+    EXPECT_EQ(verts[size_t(k)].prim[2], 184);
+    EXPECT_EQ(verts[size_t(k)].alpha, 63u);
+    EXPECT_NEAR(verts[size_t(30 + k)].pos[1], 0, 1e-4);
+    EXPECT_EQ(verts[size_t(30 + k)].prim[0], 102);
+  }
+  // Every face's first triangle turns anticlockwise seen from outside: its normal points
+  // away from the box's centre (in the view, x 0, y 7, z 80).
+  for (int f = 0; f < 6; ++f) {
+    const float* a = verts[size_t(6 * f)].pos;
+    const float* b = verts[size_t(6 * f + 1)].pos;
+    const float* c = verts[size_t(6 * f + 2)].pos;
+    const float u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+    const float n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    const float out[3] = {a[0] - 0, a[1] - 7, a[2] - 80};
+    EXPECT_GT(n[0] * out[0] + n[1] * out[1] + n[2] * out[2], 0) << "face " << f;
+  }
+  // At the hit's flash the faces go near white, and the box's own fade halves them.
+  BoxPose hit;
+  hit.flash = 1;
+  const uint8_t half[4] = {64, 64, 64, 255};
+  verts.clear();
+  box_run(hit, 40, -40, nullptr, &white, 0, verts, runs);
+  EXPECT_EQ(verts[0].prim[0], 247);
+  verts.clear();
+  box_run(BoxPose{}, 40, -40, half, &white, 0, verts, runs);
+  EXPECT_EQ(verts[0].prim[0], 102);
+}
+
+TEST(ViewMoveParticles, AScreenQuadFacesTheCameraInFrontOfItsEye) {
+  // A camera at (0, 0, 10) looking down -z.
+  const float rows[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -10};
+  const CameraAxes cam = camera_axes(rows);
+  EXPECT_NEAR(cam.eye[2], 10, 1e-5);
+  static const int tex = 0;
+  const uint8_t prim[4] = {255, 0, 0, 128}, env[4] = {1, 2, 3, 4};
+  std::vector<ParticleVertex> verts;
+  std::vector<PRun> runs;
+  screen_run(cam, 2, 3, 1.5f, prim, env, 0x480, &tex, verts, runs);
+  ASSERT_EQ(verts.size(), 6u);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_TRUE(runs[0].noz);
+  EXPECT_EQ(runs[0].pass, 1);
+  EXPECT_FALSE(runs[0].solid);
+  // Corners in the triangles' order: (-1, -1), (1, -1), (1, 1), (-1, -1), (1, 1), (-1, 1).
+  const float want[6][4] = {{-3, -1.5f, 0, 1}, {3, -1.5f, 1, 1}, {3, 1.5f, 1, 0},
+                            {-3, -1.5f, 0, 1}, {3, 1.5f, 1, 0},  {-3, 1.5f, 0, 0}};
+  for (int k = 0; k < 6; ++k) {
+    mp_expect3(verts[size_t(k)].pos, want[k][0], want[k][1], 8, "corner");
+    EXPECT_EQ(verts[size_t(k)].uv[0], want[k][2]);
+    EXPECT_EQ(verts[size_t(k)].uv[1], want[k][3]);
+    EXPECT_EQ(verts[size_t(k)].prim[3], 128);
+    EXPECT_EQ(verts[size_t(k)].env[2], 3);
+    EXPECT_EQ(verts[size_t(k)].kind, 0x480u);
+  }
+}

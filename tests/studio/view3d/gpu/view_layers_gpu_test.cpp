@@ -1,0 +1,99 @@
+// A move's layers drawn by the 3D view on the WebGPU device and read back from the page's
+// texture: the screen fade over the background, the box that takes a missing target's
+// place (shaded, then flashing at the hit) and the screen blur's picture of the frame
+// before.
+#include "view_gpu_fixture.h"
+
+namespace {
+
+VaskWzx* lg_script(std::vector<wzxw::Entry> entries) {
+  wzxw::File f;
+  f.entries = std::move(entries);
+  const wzxw::Bytes bytes = wzxw::write(f);
+  return vask_wzx_read(bytes.data(), bytes.size());
+}
+
+wzxw::Entry lg_entry(wzxw::Payload p, int32_t type = 4) {
+  wzxw::Entry e;
+  e.type = type;
+  e.payload = std::move(p);
+  return e;
+}
+
+}  // namespace
+
+TEST_F(StudioViewClock, AScreenFadeBlendsItsColourOverTheBackground) {
+  load();
+  view_.render();
+  const Pixel bg = at(read(), 0, 0);
+  view_.set_move_effect(lg_script({lg_entry(wzxw::fade(0, 0, {{{255, 0, 0, 128}, {255, 0, 0, 128}, 400}}))}), nullptr,
+                        7, 1, 1);
+  ASSERT_TRUE(view_.play_once(1));
+  view_.seek(1, 5);
+  ASSERT_TRUE(view_.impl()->fades_now.fade_on[0]);
+  const float a = 128.0f / 255;
+  near(at(read(), 0, 0), {int(lroundf(255 * a + bg[0] * (1 - a))), int(lroundf(bg[1] * (1 - a))),
+                          int(lroundf(bg[2] * (1 - a)))},
+       2);
+  // Once the fade's keys have run out the background is plain again.
+  view_.seek(1, 0);
+  near(at(read(), 0, 0), bg, 1);
+}
+
+TEST_F(StudioViewClock, TheBoxTopFaceIsShadedBeforeTheHitAndFlashesNearWhiteAtIt) {
+  load();
+  view_.set_move_effect(lg_script({lg_entry(wzxw::value(1, 0), 1)}), lg_script({lg_entry(wzxw::value(1, 0), 1)}), 7,
+                        1, 1);
+  ASSERT_TRUE(view_.play_once(1));
+  Viewer::Impl& m = *view_.impl();
+  ASSERT_TRUE(m.moves.box_on);
+  // Looking down on the box from above and a little in front.
+  const float eye[3] = {40, 200, 20}, target[3] = {40, 7, 0};
+  view_.set_battle_camera_shot(eye, target, 12);
+  int calm = -1, flash = -1;
+  for (int f = 0; f < 200 && (calm < 0 || flash < 0); ++f) {
+    const BoxPose b = box_pose(m.moves, m.user_side(), nullptr, f);
+    if (calm < 0 && b.flash == 0 && b.push == 0 && b.tilt == 0) calm = f;
+    if (flash < 0 && b.flash > 0.99f) flash = f;
+  }
+  ASSERT_GE(calm, 0);
+  ASSERT_GT(flash, calm);
+  view_.seek(1, calm);
+  near(at(read(), kW / 2, kH / 2), {204, 196, 184}, 2);
+  view_.seek(1, flash);
+  const Pixel lit = at(read(), kW / 2, kH / 2);
+  for (int c : lit) EXPECT_GE(c, 240);
+}
+
+TEST_F(StudioViewClock, TheFirstBlurFrameDrawsNoQuadAndTheNextBlendsThePictureBefore) {
+  load();
+  view_.set_move_effect(lg_script({lg_entry(wzxw::blur(0, 2, {{0.5f, 0.5f, 400}}))}), nullptr, 7, 1, 1);
+  Viewer::Impl& m = *view_.impl();
+  ASSERT_TRUE(view_.play_once(1));
+  const auto blur_runs = [&] {
+    int n = 0;
+    for (const PRun& r : m.pruns) n += m.prev_group && r.tex == m.prev_group.Get();
+    return n;
+  };
+  int frames = 0;
+  for (; frames < 10 && !m.prev; ++frames) {
+    advance_seconds(1.0 / 30);
+    view_.render();
+  }
+  ASSERT_TRUE(m.prev) << "a playing blur keeps the frame's picture";
+  EXPECT_EQ(blur_runs(), 0) << "the first blur frame has no picture before it";
+  EXPECT_EQ(m.prev_frame, m.box_frame);
+  advance_seconds(1.0 / 30);
+  view_.render();
+  ASSERT_EQ(blur_runs(), 1);
+  for (const PRun& r : m.pruns)
+    if (r.tex == m.prev_group.Get()) {
+      EXPECT_EQ(r.pass, 1);
+      EXPECT_TRUE(r.noz);
+      EXPECT_EQ(m.pverts[r.first].prim[3], 127) << "half the picture before";
+      EXPECT_EQ(m.pverts[r.first].kind, 0x480u);
+    }
+  // A held frame draws no blur.
+  view_.seek(1, 5);
+  EXPECT_EQ(blur_runs(), 0);
+}
