@@ -5,7 +5,8 @@
 // the user's clocks, the effect models' carry moves and the particle clock's runs are worked
 // out for a play of 120 frames stepped forward and back (no device); the particle entries'
 // joints, start offsets and placements are worked out, and the input's bytes are also read
-// as particle quads that become the frame's vertices, runs and debug line. No crash, no hang.
+// as particle quads that become the frame's vertices, runs and debug line; the battle camera
+// is stepped over the play forward and back. No crash, no hang.
 #include <stdint.h>
 #include <string.h>
 
@@ -15,6 +16,7 @@
 
 #include "support/studio_model_writer.h"
 #include "vask/formats.hpp"
+#include "view_battle_camera.hpp"
 #include "view_fx_models.hpp"
 #include "view_layers.hpp"
 #include "view_move_particles.hpp"
@@ -191,6 +193,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < run.n && i < 4096; ++i) (void)studio::particle_step_at(hf, run.n, i, loop2);
     sim_anim = anim;
     sim_frame = hf;
+  }
+  // The battle camera over the same play, forward, back and forward again.
+  if (user != nullptr) {
+    static VaskBattleCamera* cam = vask_bcam_create(1);
+    static studio::JointScratch js;
+    studio::Sides sides;
+    sides.user = user;
+    int cam_frame = -1;
+    for (int f : {0, 60, 119, 30, 31, 119}) (void)studio::cam_step(cam, mv, sides, 0x9E3779B9u, f, cam_frame, js);
   }
   (void)mv.timeline_extra(anim, user, nullptr);
   return 0;

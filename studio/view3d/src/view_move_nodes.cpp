@@ -150,6 +150,20 @@ void Viewer::Impl::seq_follow(int anim, int pf, int f, bool have_world) {
   move_nodes.resize(kept);
 }
 
+void Viewer::Impl::cam_to(int f) {
+  cam_live = false;
+  const MoveSeq& s = moves.seq;
+  if (s.wzx == nullptr || !s.running || once < 0 || s.anim != once || !has_model) return;
+  if (bcam == nullptr) bcam = vask_bcam_create(cam_seed);
+  Sides sides;
+  sides.user = user_side();
+  sides.target = target_side();
+  sides.user_x = kUserX;
+  sides.target_x = kTargetX;
+  sides.phase = tgt_phase;
+  cam_live = cam_step(bcam, moves, sides, cam_seed, f, cam_frame, fx_js);
+}
+
 void Viewer::Impl::particle_layers(const float mv_rows[12], float fov, float aspect, bool blur_ok, float sb) {
   pverts.clear();
   pruns.clear();

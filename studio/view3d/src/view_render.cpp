@@ -104,16 +104,20 @@ void Viewer::render() {
     mv = mul(m.game_view, m.game_model);
     proj = mat_perspective(m.game_fov, m.game_aspect, 1, 32768);
     cam_fov = m.game_fov, cam_aspect = m.game_aspect;
-  } else if (m.once >= 0 && m.shot_cam) {
-    const float eye_b[3] = {m.shot_eye[0], m.shot_eye[1], m.shot_eye[2]};
-    const float at_b[3] = {m.shot_at[0], m.shot_at[1], m.shot_at[2]};
+  } else if (m.once >= 0 && (m.shot_cam || (m.cam_on && m.cam_live && m.bcam != nullptr &&
+                                            vask_bcam_get(m.bcam, nullptr, nullptr, nullptr) != 0))) {
+    float eye_b[3] = {m.shot_eye[0], m.shot_eye[1], m.shot_eye[2]};
+    float at_b[3] = {m.shot_at[0], m.shot_at[1], m.shot_at[2]};
+    float fov_deg = m.shot_fov;
+    if (!m.shot_cam) vask_bcam_get(m.bcam, eye_b, at_b, &fov_deg);
+    cam_fov = 0.7f;
     const float eye[3] = {-eye_b[2], eye_b[1], eye_b[0] - m.kUserX};
     const float at[3] = {-at_b[2], at_b[1], at_b[0] - m.kUserX};
     const float dx = at[0] - eye[0], dy = at[1] - eye[1], dz = at[2] - eye[2];
     if (sqrtf(dx * dx + dy * dy + dz * dz) > 0.0001f) {
       mv = mat_look_at(eye, at);
-      proj = mat_perspective(m.shot_fov * float(M_PI) / 180.0f, aspect, 0.1f, arena_shown ? 32768.0f : 4000.0f);
-      cam_fov = m.shot_fov * float(M_PI) / 180.0f;
+      proj = mat_perspective(fov_deg * float(M_PI) / 180.0f, aspect, 0.1f, arena_shown ? 32768.0f : 4000.0f);
+      cam_fov = fov_deg * float(M_PI) / 180.0f;
     }
   } else if (m.plain && !m.studio_cam) {
     const Mat4 place = plain_placement();
@@ -127,9 +131,13 @@ void Viewer::render() {
     proj = mat_perspective(1.0471976f, aspect, 0.05f * r, arena_shown ? 32768.0f : 20 * r + back);
     cam_fov = 1.0471976f;
   }
+  float was[12];
+  memcpy(was, m.last_view, sizeof was);
+  const bool had_view = m.have_view;
   for (int row = 0; row < 3; ++row)
     for (int c = 0; c < 4; ++c) m.last_view[4 * row + c] = mv[size_t(4 * c + row)];
   m.have_view = true;
+  const bool moved = !had_view || memcmp(was, m.last_view, sizeof was) != 0;
   if (m.has_billboards && memcmp(m.last_view, m.view, sizeof m.view) != 0) {
     memcpy(m.view, m.last_view, sizeof m.view);
     m.anim_frame = -1;
@@ -138,6 +146,15 @@ void Viewer::render() {
       for (size_t i = 0; i < out.size(); ++i) out[i] = m.posed[i].data();
       if (vask_model_pose_view(&m.model, -1, 0, m.view, out.data())) m.upload_posed();
     }
+  }
+  // The clock posed the models with the view of the frame before; when the camera has moved
+  // since (the battle camera follows the move), they are posed again with this one, so that
+  // a frame looks the same however it was reached.
+  if (m.once >= 0 && moved) {
+    if (m.anim_frame == -1)
+      advance_idle();
+    else if (m.box_frame >= 0 && !m.fx_models.empty())
+      m.fx_models_at(m.box_frame);
   }
   if (!m.offscreen) m.configure(cw, ch);
 

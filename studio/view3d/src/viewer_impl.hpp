@@ -17,6 +17,7 @@
 
 #include "doredo/webgpu/wgpu.hpp"
 #include "studio/viewer.h"
+#include "view_battle_camera.hpp"
 #include "view_fx_models.hpp"
 #include "view_layers.hpp"
 #include "view_move_particles.hpp"
@@ -248,6 +249,7 @@ struct Viewer::Impl {
   double tgt_phase = 0;
   int cam_frame = -1;
   uint32_t cam_seed = 1;
+  VaskBattleCamera* bcam = nullptr;
   int plays = 0;
   bool cam_live = false, cam_on = true;
   int box_frame = -1, tail_anim = -1, tail = 0;
@@ -356,6 +358,8 @@ struct Viewer::Impl {
   // target's box, the particle quads (battle space seen through the camera's rows), the
   // screen blur (when `blur_ok`, at amount sb) and the screen fade.
   void particle_layers(const float mv_rows[12], float fov, float aspect, bool blur_ok, float sb);
+  // Steps the move's battle camera to timeline frame f; cam_live tells it stands there.
+  void cam_to(int f);
   // Brings the particles and the move's entries to the shown frame of anim.
   void particle_clock(int anim, double tl_t, int frame, bool held_now);
 

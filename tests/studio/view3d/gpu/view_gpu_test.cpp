@@ -719,7 +719,9 @@ size_t fx_differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b
 }  // namespace
 
 TEST_F(StudioViewClock, AMovesModelEntryShowsItsModelForItsOwnAnimationOnly) {
-  // The same move without a readable model gives the pictures to compare with.
+  // The same move without a readable model gives the pictures to compare with; the battle
+  // camera, which each play seeds anew, stays off so that both plays share one camera.
+  view_.set_battle_camera(false);
   load();
   view_.set_move_effect(fx_move_script(wzxw::Bytes(96, 0xAB)), nullptr, 7, 1, 1);
   ASSERT_TRUE(view_.play_once(1));
@@ -857,6 +859,8 @@ VaskWzx* carry_move_script(int follow) {
 }  // namespace
 
 TEST_F(StudioViewClock, AModelThatCarriesTheUserMovesItsWholePose) {
+  // One camera for both plays: the battle camera would choose its shots anew for each.
+  view_.set_battle_camera(false);
   load();
   view_.set_move_effect(carry_move_script(0), nullptr, 7, 1, 1);
   ASSERT_TRUE(view_.play_once(1));
