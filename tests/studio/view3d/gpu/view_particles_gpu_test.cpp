@@ -91,3 +91,74 @@ TEST_F(StudioViewClock, AMovesParticlesGiveTheSameBytesAtAFrameHoweverItIsReache
   for (int f = 0; f <= 40; ++f) view_.seek(1, f);
   EXPECT_EQ(read(), direct) << "walked frame by frame";
 }
+
+// The debug switches are read once a process; each test runs in a process of its own.
+TEST_F(StudioViewClock, TheKindSwitchLogsTheQuadsOfThatKindOncePerFrame) {
+  // The kind the bank's particles draw with, from a system of its own.
+  const gamedisc::Bytes file = pg_bank(2000);
+  VaskParticleBank* bank = vask_particle_bank_read(file.data(), file.size());
+  ASSERT_NE(bank, nullptr);
+  VaskParticleSystem* ps = vask_particles_create();
+  vask_particles_set_bank(ps, 1, bank);
+  vask_particles_reset(ps, 1);
+  vask_particles_start_link(ps, 1, 0, 1);
+  for (int i = 0; i < 8; ++i) vask_particles_step(ps);
+  const float view[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -100}, proj[4] = {1, 0, 1, 0};
+  VaskParticleQuad q{};
+  const int n = vask_particles_quads(ps, view, proj, &q, 1);
+  vask_particles_free(ps);
+  vask_particle_bank_free(bank);
+  ASSERT_GT(n, 0);
+  char value[16];
+  snprintf(value, sizeof value, "%X", q.kind);
+  vasktest::ScopedEnv env;
+  env.set("VASK_DEBUG_PTCL_KIND", value);
+  load();
+  view_.set_move_effect(pg_script(1), nullptr, 7, 1, 1);
+  ASSERT_TRUE(view_.play_once(1));
+  view_.seek(1, 6);
+  char head[48];
+  snprintf(head, sizeof head, "[ptcl] frame 6 kind %08X: ", q.kind);
+  EXPECT_EQ(log_count(head), 1u);
+}
+
+TEST_F(StudioViewClock, AKindThatNoQuadHasLogsNoLine) {
+  vasktest::ScopedEnv env;
+  env.set("VASK_DEBUG_PTCL_KIND", "7EDCBA98");
+  load();
+  view_.set_move_effect(pg_script(1), nullptr, 7, 1, 1);
+  ASSERT_TRUE(view_.play_once(1));
+  view_.seek(1, 6);
+  EXPECT_GT(view_.impl()->quads.size(), 0u);
+  EXPECT_EQ(log_count("[ptcl] "), 0u);
+}
+
+TEST_F(StudioViewClock, TheNodeSwitchLogsEveryPlacementOnAnEffectModelsJoint) {
+  vasktest::ScopedEnv env;
+  env.set("VASK_DEBUG_FXNODE", "1");
+  load();
+  wzxw::File f;
+  wzxw::Entry model;
+  model.type = 2;
+  model.key = 5;
+  model.payload = wzxw::model(1, modeltest::creature_model(0));
+  wzxw::Entry on_model;
+  on_model.type = 3;
+  on_model.flags = 1;
+  on_model.link_key = 5;
+  on_model.part = 1;
+  on_model.follow = 1;
+  on_model.payload = wzxw::particles(0, 1, pg_bank(2000));
+  f.entries = {model, on_model};
+  const wzxw::Bytes bytes = wzxw::write(f);
+  view_.set_move_effect(vask_wzx_read(bytes.data(), bytes.size()), nullptr, 7, 1, 1);
+  ASSERT_TRUE(view_.play_once(1));
+  view_.seek(1, 4);
+  Viewer::Impl& m = *view_.impl();
+  ASSERT_EQ(m.fx_models.size(), 1u);
+  ASSERT_EQ(m.move_nodes.size(), 1u);
+  EXPECT_EQ(m.move_nodes[0].fx, 0);
+  EXPECT_EQ(m.move_nodes[0].joint, 1);
+  EXPECT_GE(log_count("[fxnode] frame "), 1u);
+  EXPECT_GE(log_count(" part 1 at "), 1u);
+}
