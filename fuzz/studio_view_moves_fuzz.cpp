@@ -5,8 +5,9 @@
 // the user's clocks, the effect models' carry moves and the particle clock's runs are worked
 // out for a play of 120 frames stepped forward and back (no device); the particle entries'
 // joints, start offsets and placements are worked out, and the input's bytes are also read
-// as particle quads that become the frame's vertices, runs and debug line; the battle camera
-// is stepped over the play forward and back. No crash, no hang.
+// as particle quads that become the frame's vertices, runs and debug line; the box and the
+// bolts are made for each frame and the battle camera is stepped over the play forward and
+// back. No crash, no hang.
 #include <stdint.h>
 #include <string.h>
 
@@ -47,6 +48,13 @@ void frame(const studio::MoveSet& mv, int f, int once, std::vector<studio::Ghost
   box_verts.clear();
   box_runs.clear();
   studio::box_run(box, 40, -40, nullptr, nullptr, f & 1, box_verts, box_runs);
+  {
+    static studio::JointScratch bjs;
+    studio::Sides sides;
+    sides.user = user_model();
+    const float eye[3] = {10, 20, 300};
+    studio::bolt_runs(mv, sides, f, once, 0x9E3779B9u, eye, studio::BoltGroups{}, bjs, box_verts, box_runs);
+  }
   // The creature stands in as a target model too, so that the target's clock meets a reaction.
   (void)studio::target_anim_at(mv, user, user, f, 3.5);
   int a = 0, whole = 0;

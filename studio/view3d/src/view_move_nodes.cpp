@@ -200,6 +200,25 @@ void Viewer::Impl::particle_layers(const float mv_rows[12], float fov, float asp
   groups.ctx = &ptex;
   particle_runs(quads.data(), quads.size(), kUserX, groups, pverts, pruns);
   const CameraAxes cam = camera_axes(mv_rows);
+  Sides sides;
+  sides.user = user_side();
+  sides.target = target_side();
+  sides.user_x = kUserX;
+  sides.target_x = kTargetX;
+  sides.phase = tgt_phase;
+  BoltGroups bolts;
+  bolts.ctx = this;
+  bolts.find = [](void* ctx, const VaskWzx* script, int entry, const VaskWzxBolt& rec) -> const void* {
+    Impl& m = *static_cast<Impl*>(ctx);
+    wgpu::BindGroup& g = m.bolt_tex[{script, entry}];
+    if (!g) {
+      const bool picture = rec.tex_rgba != nullptr && rec.tex_width > 0 && rec.tex_height > 0 &&
+                           rec.tex_width <= 4096 && rec.tex_height <= 4096;
+      g = picture ? m.particle_group(m.make_texture(rec.tex_width, rec.tex_height, rec.tex_rgba)) : m.pwhite;
+    }
+    return g.Get();
+  };
+  bolt_runs(moves, sides, box_frame, once, cam_seed, cam.eye, bolts, fx_js, pverts, pruns);
   const float d = std::max(2.0f, 0.1f * radius);
   if (blur_ok && sb > 0) {
     if (!prev) {

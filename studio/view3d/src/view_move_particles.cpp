@@ -210,6 +210,67 @@ void screen_run(const CameraAxes& c, float d, float hw, float hh, const uint8_t 
   runs.push_back(r);
 }
 
+void bolt_runs(const MoveSet& mv, const Sides& sides, int box_frame, int once, uint32_t cam_seed, const float eye[3],
+               const BoltGroups& groups, JointScratch& js, std::vector<ParticleVertex>& verts,
+               std::vector<PRun>& runs) {
+  if (once < 0 || box_frame < 0) return;
+  // A bolt is run from its start on every frame; past this many frames it has long ended.
+  constexpr int64_t kMaxBoltFrames = 1 << 16;
+  constexpr int kMaxBoltQuads = 1 << 16;
+  const float eye_b[3] = {eye[2] + sides.user_x, eye[1], -eye[0]};
+  std::vector<float> xyz, uv;
+  std::vector<uint8_t> rgba;
+  for (const MoveSeq* S : {&mv.seq, &mv.tseq, &mv.aseq}) {
+    if (S->wzx == nullptr || !S->running || S->anim != once || box_frame < S->first_frame) continue;
+    uint32_t counter = 0;
+    for (size_t e = 0; e < S->start.size(); ++e, counter += 0x9E3779B1u) {
+      VaskWzxBolt rec{};
+      if (!vask_wzx_bolt(S->wzx, int(e), &rec)) continue;
+      const int64_t sf = (int64_t(S->start[e]) + 1) / 2 + S->first_frame;
+      if (box_frame < sf || box_frame - sf >= kMaxBoltFrames) continue;
+      VaskBolt* bolt = vask_bolt_create(&rec, counter ^ cam_seed ^ (S->box ? 0x55u : 0u));
+      bool live = bolt != nullptr;
+      for (int64_t k = 0; live && k <= box_frame - sf; ++k) live = vask_bolt_update(bolt, 2) != 0;
+      float owner[3] = {S->box ? sides.target_x : sides.user_x, 0, 0};
+      Placement p;
+      if (rec.part > 0 && owner_joint(mv, sides, S->box, rec.part, box_frame, js, p))
+        owner[0] = p.p[0], owner[1] = p.p[1], owner[2] = p.p[2];
+      // The count without outputs stops at `max` like the filled call: it is asked with room.
+      const int nq = live ? std::clamp(vask_bolt_quads(bolt, eye_b, owner, nullptr, nullptr, nullptr, kMaxBoltQuads), 0,
+                                       kMaxBoltQuads)
+                          : 0;
+      if (nq > 0) {
+        xyz.resize(size_t(nq) * 12);
+        uv.resize(size_t(nq) * 8);
+        rgba.resize(size_t(nq) * 16);
+        const int got = std::clamp(vask_bolt_quads(bolt, eye_b, owner, xyz.data(), uv.data(), rgba.data(), nq), 0, nq);
+        PRun r;
+        r.first = uint32_t(verts.size());
+        r.blend = 1;
+        r.tex = groups.find != nullptr ? groups.find(groups.ctx, S->wzx, int(e), rec) : nullptr;
+        for (int q = 0; q < got; ++q) {
+          ParticleVertex c[4];
+          for (int k = 0; k < 4; ++k) {
+            ParticleVertex& v = c[k];
+            memset(&v, 0, sizeof v);
+            const float* b = &xyz[size_t(q) * 12 + size_t(k) * 3];
+            v.pos[0] = -b[2], v.pos[1] = b[1], v.pos[2] = b[0] - sides.user_x;
+            v.uv[0] = uv[size_t(q) * 8 + size_t(k) * 2], v.uv[1] = uv[size_t(q) * 8 + size_t(k) * 2 + 1];
+            memcpy(v.ras, &rgba[size_t(q) * 16 + size_t(k) * 4], 4);
+            // Textured, a trail, added.
+            v.kind = 0x00500400u;
+            v.alpha = 63;
+          }
+          for (int k = 0; k < 6; ++k) verts.push_back(c[kTri[k]]);
+          r.count += 6;
+        }
+        runs.push_back(r);
+      }
+      vask_bolt_free(bolt);
+    }
+  }
+}
+
 bool ptcl_kind_line(const VaskParticleQuad* quads, size_t n, uint32_t want, int frame, std::string& out) {
   int count = 0;
   double xmin = 1e30, xmax = -1e30, ymin = 1e30, ymax = -1e30, ysum = 0, zmin = 1e30, zmax = -1e30;

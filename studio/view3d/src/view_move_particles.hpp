@@ -102,6 +102,20 @@ CameraAxes camera_axes(const float rows[12]);
 void screen_run(const CameraAxes& c, float d, float hw, float hh, const uint8_t prim[4], const uint8_t env[4],
                 uint32_t kind, const void* tex, std::vector<ParticleVertex>& verts, std::vector<PRun>& runs);
 
+// The picture group of a bolt entry's record (its own picture, or the white one), made on
+// first use by whoever draws.
+struct BoltGroups {
+  const void* (*find)(void* ctx, const VaskWzx* script, int entry, const VaskWzxBolt& bolt) = nullptr;
+  void* ctx = nullptr;
+};
+// The bolts of the playing move at box_frame as additive runs of the main pass: each bolt
+// record of an active sequence is made again from its seed (the entry's counter, the play's
+// camera seed, and 0x55 on the target's side), run up to the frame and turned to the eye
+// (in the view's space).
+void bolt_runs(const MoveSet& mv, const Sides& sides, int box_frame, int once, uint32_t cam_seed, const float eye[3],
+               const BoltGroups& groups, JointScratch& js, std::vector<ParticleVertex>& verts,
+               std::vector<PRun>& runs);
+
 // The debug line for the quads of one kind at a frame; false (no line) when none has it.
 bool ptcl_kind_line(const VaskParticleQuad* quads, size_t n, uint32_t want, int frame, std::string& out);
 

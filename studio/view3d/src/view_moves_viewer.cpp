@@ -27,6 +27,8 @@ void Viewer::set_move_after(VaskWzx* after) {
     return;
   }
   m->moves.set_move_after(after, m->user_side(), m->target_side());
+  // A new script may sit where the old one's pictures were keyed.
+  m->bolt_tex.clear();
 }
 
 int Viewer::target_reaction(int* slot) const {

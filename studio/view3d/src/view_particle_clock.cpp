@@ -26,6 +26,7 @@ void Viewer::Impl::particles_model() {
   first_keys = true;
   ptex.clear();
   ptextures.clear();
+  bolt_tex.clear();
   if (ps == nullptr) ps = vask_particles_create();
   if (ps == nullptr) return;
   for (int s = 0; s < kBankSlots; ++s) vask_particles_set_bank(ps, s, nullptr);

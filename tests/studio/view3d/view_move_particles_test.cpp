@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/wzx_writer.h"
 #include "view_move_particles.hpp"
 
 using namespace studio;
@@ -314,4 +315,71 @@ TEST(ViewMoveParticles, AScreenQuadFacesTheCameraInFrontOfItsEye) {
     EXPECT_EQ(verts[size_t(k)].env[2], 3);
     EXPECT_EQ(verts[size_t(k)].kind, 0x480u);
   }
+}
+
+namespace {
+
+// The bolt runs' first corner made directly from a seed, for the bolt of entry e run f frames.
+bool mp_bolt_corner(const VaskWzx* w, int e, uint32_t seed, int frames, const float eye_b[3], float out[3], int& nq) {
+  VaskWzxBolt rec{};
+  if (!vask_wzx_bolt(w, e, &rec)) return false;
+  VaskBolt* b = vask_bolt_create(&rec, seed);
+  for (int k = 0; k < frames; ++k) vask_bolt_update(b, 2);
+  const float owner[3] = {-40, 0, 0};
+  nq = vask_bolt_quads(b, eye_b, owner, nullptr, nullptr, nullptr, 1 << 16);
+  std::vector<float> xyz(size_t(std::max(nq, 1)) * 12), uv(size_t(std::max(nq, 1)) * 8);
+  std::vector<uint8_t> rgba(size_t(std::max(nq, 1)) * 16);
+  vask_bolt_quads(b, eye_b, owner, xyz.data(), uv.data(), rgba.data(), nq);
+  vask_bolt_free(b);
+  out[0] = -xyz[2], out[1] = xyz[1], out[2] = xyz[0] + 40;
+  return true;
+}
+
+}  // namespace
+
+TEST(ViewMoveParticles, BoltsAreMadeAgainFromTheirEntrysSeedAndRunUpToTheFrame) {
+  wzxw::File f;
+  for (int i = 0; i < 2; ++i) {
+    wzxw::Entry e;
+    e.type = 4;
+    e.payload = wzxw::bolt(400, wzxw::BoltParams{});
+    f.entries.push_back(e);
+  }
+  const wzxw::Bytes bytes = wzxw::write(f);
+  MoveSet mv;
+  mv.set_move_effect(vask_wzx_read(bytes.data(), bytes.size()), nullptr, 5, 1, 0, nullptr, nullptr);
+  mv.seq.armed = true;
+  ASSERT_TRUE(mv.seq_begin(0, nullptr, nullptr));
+  Sides sides;
+  JointScratch js;
+  static const int white = 0;
+  BoltGroups groups;
+  groups.find = [](void*, const VaskWzx*, int, const VaskWzxBolt&) -> const void* { return &white; };
+  const float eye[3] = {30, 10, 5};  // in the view's space
+  const float eye_b[3] = {5 - 40, 10, -30};
+  std::vector<ParticleVertex> verts;
+  std::vector<PRun> runs;
+  bolt_runs(mv, sides, 4, 0, 0x1234u, eye, groups, js, verts, runs);
+  ASSERT_EQ(runs.size(), 2u);
+  for (int e = 0; e < 2; ++e) {
+    const PRun& r = runs[size_t(e)];
+    EXPECT_EQ(r.blend, 1u);
+    EXPECT_FALSE(r.noz);
+    EXPECT_EQ(r.pass, 0);
+    EXPECT_EQ(r.tex, &white);
+    float corner[3];
+    int nq = 0;
+    // Entry e's counter is e x 0x9E3779B1; the user's side adds nothing; frames 0 to 3.
+    ASSERT_TRUE(mp_bolt_corner(mv.seq.wzx, e, uint32_t(e) * 0x9E3779B1u ^ 0x1234u, 4, eye_b, corner, nq));
+    ASSERT_GT(nq, 0);
+    EXPECT_EQ(r.count, uint32_t(6 * nq));
+    mp_expect3(verts[r.first].pos, corner[0], corner[1], corner[2], "the bolt's first corner");
+    EXPECT_EQ(verts[r.first].kind, 0x00500400u);
+  }
+  // Before the sequence's first frame, or with nothing playing, there are none.
+  verts.clear();
+  runs.clear();
+  bolt_runs(mv, sides, 0, 0, 0x1234u, eye, groups, js, verts, runs);
+  bolt_runs(mv, sides, 4, -1, 0x1234u, eye, groups, js, verts, runs);
+  EXPECT_TRUE(runs.empty());
 }
