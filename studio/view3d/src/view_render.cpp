@@ -207,6 +207,25 @@ void Viewer::render() {
     if (hl > 1e-6f) u.hl[0] = hv[0] / hl, u.hl[1] = hv[1] / hl, u.hl[2] = hv[2] / hl, u.hl[3] = 1;
   }
   m.write_buffer(m.uniforms, &u, sizeof u);
+  // The user's model fading out is drawn blended, with its own copy of the block.
+  m.user_alpha = fades.fade_on[2] ? float(fades.fade[2][3]) / 255 : 1.0f;
+  if (m.user_alpha < 0.999f) {
+    if (!m.fade_cg) {
+      m.fade_ub = m.make_buffer(kCameraBytes, WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst);
+      WGPUBindGroupEntry e{};
+      e.binding = 0;
+      e.buffer = m.fade_ub.Get();
+      e.size = kCameraBytes;
+      WGPUBindGroupDescriptor d{};
+      d.layout = m.layout0.Get();
+      d.entryCount = 1;
+      d.entries = &e;
+      m.fade_cg = wgpu::BindGroup::Acquire(a.wgpuDeviceCreateBindGroup(m.device.Get(), &d));
+    }
+    CameraBlock uf = u;
+    uf.ghost[0] = m.user_alpha;
+    m.write_buffer(m.fade_ub, &uf, sizeof uf);
+  }
   if (arena_shown) {
     CameraBlock us = u;
     for (int i = 0; i < 4; ++i) us.tint[i] = fades.fade_on[1] ? float(fades.fade[1][i]) / 255 : 0.5f;
@@ -255,12 +274,20 @@ void Viewer::render() {
   };
   const auto draw_models = [&](WGPURenderPassEncoder pass, int which) {
     if (m.has_model && !(m.once >= 0 && m.moves.user_hidden) && which == 0) {
-      for (const Impl::Part& p : m.parts) {
+      const bool faded = m.user_alpha < 0.999f && m.fade_cg;
+      if (faded) a.wgpuRenderPassEncoderSetBindGroup(pass, 0, m.fade_cg.Get(), 0, nullptr);
+      for (Impl::Part& p : m.parts) {
+        if (faded && !p.ghost_pipe) {
+          DrawStateW st = draw_state(m.model.meshes[p.mesh]);
+          st.blend_type = 1, st.src = 4, st.dst = 5, st.z_write = false;
+          p.ghost_pipe = m.pipeline(st);
+        }
         if (!part_visible(p, m.shown)) continue;
         if (!m.particles_on && m.model.meshes[p.mesh].glow) continue;
         if (!mesh_filter_passes(p.mesh)) continue;
-        draw_part(pass, p, p.pipeline.Get(), p.group.Get());
+        draw_part(pass, p, faded ? p.ghost_pipe.Get() : p.pipeline.Get(), p.group.Get());
       }
+      if (faded) a.wgpuRenderPassEncoderSetBindGroup(pass, 0, m.camera_group.Get(), 0, nullptr);
     }
     if (m.has_target() && m.moves.box_on && !(m.once >= 0 && m.moves.box_hidden) && which == 0) {
       a.wgpuRenderPassEncoderSetBindGroup(pass, 0, m.target_group.Get(), 0, nullptr);

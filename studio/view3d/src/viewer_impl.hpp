@@ -297,6 +297,9 @@ struct Viewer::Impl {
   uint64_t pvcap = 0;
   // The frame's fades, and the screen blur's picture of the frame before.
   FadesNow fades_now;
+  // The camera block the user's model is drawn with while it fades out.
+  wgpu::Buffer fade_ub;
+  wgpu::BindGroup fade_cg;
   // Each bolt entry's picture group, made on first use until the move's scripts change.
   std::map<std::pair<const VaskWzx*, int>, wgpu::BindGroup> bolt_tex;
   wgpu::BindGroup prev_group;

@@ -97,3 +97,29 @@ TEST_F(StudioViewClock, TheFirstBlurFrameDrawsNoQuadAndTheNextBlendsThePictureBe
   view_.seek(1, 5);
   EXPECT_EQ(blur_runs(), 0);
 }
+
+TEST_F(StudioViewClock, TheUserModelsFadeDrawsItBlendedOverWhatIsBehind) {
+  view_.set_battle_camera(false);
+  view_.render();
+  const Pixel bg = at(read(), kW / 2, kH / 2);
+  load();
+  view_.render();
+  const Pixel shown = at(read(), kW / 2, kH / 2);
+  ASSERT_GT(abs(shown[0] - bg[0]) + abs(shown[1] - bg[1]) + abs(shown[2] - bg[2]), 12) << "the model is at the centre";
+  for (uint8_t alpha : {0, 255}) {
+    view_.set_move_effect(lg_script({lg_entry(wzxw::fade(0, 2, {{{128, 128, 128, alpha}, {128, 128, 128, alpha}, 400}},
+                                                         0, 1))}),
+                          nullptr, 7, 1, 1);
+    ASSERT_TRUE(view_.play_once(1));
+    view_.seek(1, 0);
+    const Pixel before = at(read(), kW / 2, kH / 2);
+    view_.seek(1, 5);
+    ASSERT_TRUE(view_.impl()->fades_now.fade_on[2]) << int(alpha);
+    EXPECT_NEAR(view_.impl()->user_alpha, alpha / 255.0f, 1e-6);
+    if (alpha == 0)
+      near(at(read(), kW / 2, kH / 2), bg, 1);  // gone: only the background is left
+    else
+      near(at(read(), kW / 2, kH / 2), before, 3);  // whole: drawn as without the fade
+    view_.stop_once();
+  }
+}
