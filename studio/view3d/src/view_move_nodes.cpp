@@ -150,6 +150,47 @@ void Viewer::Impl::seq_follow(int anim, int pf, int f, bool have_world) {
   move_nodes.resize(kept);
 }
 
+void Viewer::Impl::ghosts_at(const CameraBlock& u) {
+  after_images(moves, box_frame, once, anim_t, ghost_now);
+  if (!ghost_now.empty() && (!has_model || anim_last < 0 || (moves.user_hidden && once >= 0))) ghost_now.clear();
+  if (ghost_now.size() > kMaxGhosts) ghost_now.resize(kMaxGhosts);
+  const size_t meshes = size_t(std::max(model.mesh_count, 0));
+  while (ghosts.size() < ghost_now.size()) {
+    Ghost g;
+    for (size_t i = 0; i < meshes; ++i)
+      g.vb.push_back(make_buffer(std::max<uint64_t>(80 * uint64_t(std::max(model.meshes[i].vertex_count, 0)), 16),
+                                 WGPUBufferUsage_Vertex | WGPUBufferUsage_CopyDst));
+    g.ub = make_buffer(kCameraBytes, WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst);
+    WGPUBindGroupEntry e{};
+    e.binding = 0;
+    e.buffer = g.ub.Get();
+    e.size = kCameraBytes;
+    WGPUBindGroupDescriptor d{};
+    d.layout = layout0.Get();
+    d.entryCount = 1;
+    d.entries = &e;
+    g.cg = wgpu::BindGroup::Acquire(doredo::webgpu::api().wgpuDeviceCreateBindGroup(device.Get(), &d));
+    ghosts.push_back(std::move(g));
+  }
+  ghost_posed.resize(meshes);
+  std::vector<VaskVertex*> out(meshes);
+  for (size_t i = 0; i < meshes; ++i) {
+    ghost_posed[i].resize(size_t(std::max(model.meshes[i].vertex_count, 0)));
+    out[i] = ghost_posed[i].data();
+  }
+  for (size_t k = 0; k < ghost_now.size(); ++k) {
+    Ghost& g = ghosts[k];
+    if (g.vb.size() != meshes) continue;  // made for another model: nothing to draw into
+    if (!vask_model_pose_view(&model, anim_last, ghost_now[k].time, has_billboards ? view : nullptr, out.data()))
+      continue;
+    for (size_t i = 0; i < meshes; ++i)
+      if (!ghost_posed[i].empty()) write_buffer(g.vb[i], ghost_posed[i].data(), ghost_posed[i].size() * sizeof(VaskVertex));
+    CameraBlock ug = u;
+    ug.ghost[0] = ghost_now[k].alpha;
+    write_buffer(g.ub, &ug, sizeof ug);
+  }
+}
+
 void Viewer::Impl::cam_to(int f) {
   cam_live = false;
   const MoveSeq& s = moves.seq;

@@ -207,6 +207,7 @@ void Viewer::render() {
     if (hl > 1e-6f) u.hl[0] = hv[0] / hl, u.hl[1] = hv[1] / hl, u.hl[2] = hv[2] / hl, u.hl[3] = 1;
   }
   m.write_buffer(m.uniforms, &u, sizeof u);
+  m.ghosts_at(u);
   // The user's model fading out is drawn blended, with its own copy of the block.
   m.user_alpha = fades.fade_on[2] ? float(fades.fade[2][3]) / 255 : 1.0f;
   if (m.user_alpha < 0.999f) {
@@ -326,6 +327,25 @@ void Viewer::render() {
         if (part_visible(p, m.arena->shown)) draw_part(pass.Get(), p, p.pipeline.Get(), p.group.Get());
       a.wgpuRenderPassEncoderSetBindGroup(pass.Get(), 0, m.camera_group.Get(), 0, nullptr);
     }
+    // The after-images, behind the model they trail.
+    for (size_t k = 0; k < m.ghost_now.size() && k < m.ghosts.size(); ++k) {
+      const Impl::Ghost& g = m.ghosts[k];
+      if (g.vb.size() != size_t(std::max(m.model.mesh_count, 0))) continue;
+      a.wgpuRenderPassEncoderSetBindGroup(pass.Get(), 0, g.cg.Get(), 0, nullptr);
+      for (Impl::Part& p : m.parts) {
+        if (!part_visible(p, m.shown) || size_t(p.mesh) >= g.vb.size()) continue;
+        if (!p.ghost_pipe) {
+          DrawStateW st = draw_state(m.model.meshes[p.mesh]);
+          st.blend_type = 1, st.src = 4, st.dst = 5, st.z_write = false;
+          p.ghost_pipe = m.pipeline(st);
+        }
+        a.wgpuRenderPassEncoderSetPipeline(pass.Get(), p.ghost_pipe.Get());
+        a.wgpuRenderPassEncoderSetBindGroup(pass.Get(), 1, p.group.Get(), 0, nullptr);
+        a.wgpuRenderPassEncoderSetVertexBuffer(pass.Get(), 0, g.vb[size_t(p.mesh)].Get(), 0, WGPU_WHOLE_SIZE);
+        a.wgpuRenderPassEncoderDraw(pass.Get(), p.count, 1, 0, 0);
+      }
+    }
+    if (!m.ghost_now.empty()) a.wgpuRenderPassEncoderSetBindGroup(pass.Get(), 0, m.camera_group.Get(), 0, nullptr);
     draw_models(pass.Get(), 0);
     a.wgpuRenderPassEncoderEnd(pass.Get());
   }

@@ -297,6 +297,19 @@ struct Viewer::Impl {
   uint64_t pvcap = 0;
   // The frame's fades, and the screen blur's picture of the frame before.
   FadesNow fades_now;
+  // The user's after-images of the frame, and their buffers (one record per image drawn,
+  // grown on demand and reused): a vertex buffer per mesh and a camera block.
+  struct Ghost {
+    std::vector<wgpu::Buffer> vb;
+    wgpu::Buffer ub;
+    wgpu::BindGroup cg;
+  };
+  std::vector<GhostAt> ghost_now;
+  std::vector<Ghost> ghosts;
+  std::vector<std::vector<VaskVertex>> ghost_posed;
+  // Poses the frame's after-images into their buffers, each with the frame's block `u` at
+  // its own alpha.
+  void ghosts_at(const CameraBlock& u);
   // The camera block the user's model is drawn with while it fades out.
   wgpu::Buffer fade_ub;
   wgpu::BindGroup fade_cg;

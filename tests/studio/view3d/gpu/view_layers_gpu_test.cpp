@@ -123,3 +123,27 @@ TEST_F(StudioViewClock, TheUserModelsFadeDrawsItBlendedOverWhatIsBehind) {
     view_.stop_once();
   }
 }
+
+TEST_F(StudioViewClock, AfterImagesTrailTheUsersModelWhileItsBlurRuns) {
+  view_.set_battle_camera(false);
+  load();
+  Viewer::Impl& m = *view_.impl();
+  view_.set_move_effect(lg_script({lg_entry(wzxw::value(1, 0), 1)}), nullptr, 7, 1, 1);
+  ASSERT_TRUE(view_.play_once(1));
+  view_.seek(1, 6);
+  const std::vector<uint8_t> plain = read();
+  EXPECT_TRUE(m.ghost_now.empty());
+  view_.stop_once();
+  // A model blur of n 40 from the first frame on.
+  view_.set_move_effect(lg_script({lg_entry(wzxw::blur(0, 3, {{4.0f / 3, 4.0f / 3, 400}}, 0))}), nullptr, 7, 1, 1);
+  ASSERT_TRUE(view_.play_once(1));
+  view_.seek(1, 6);
+  ASSERT_FALSE(m.ghost_now.empty());
+  EXPECT_GE(m.ghosts.size(), m.ghost_now.size());
+  EXPECT_NE(read(), plain) << "the earlier poses show behind the model";
+  // Held again at the same frame: the same picture.
+  const std::vector<uint8_t> trailed = read();
+  view_.seek(1, 3);
+  view_.seek(1, 6);
+  EXPECT_EQ(read(), trailed);
+}
