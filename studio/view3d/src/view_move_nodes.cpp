@@ -191,6 +191,37 @@ void Viewer::Impl::ghosts_at(const CameraBlock& u) {
   }
 }
 
+void Viewer::Impl::billboards_at(const float mv_rows[12], float cam_near, float fov, float aspect) {
+  billboard_now.clear();
+  if (box_frame < 0 || once < 0) return;
+  const CameraAxes cam = camera_axes(mv_rows);
+  for (MoveSeq* S : {&moves.seq, &moves.tseq, &moves.aseq}) {
+    if (S->wzx == nullptr || !S->running || S->anim != once || box_frame < S->first_frame) continue;
+    // Once the target's part has taken over, the user's looks leave the screen.
+    if (S == &moves.seq && moves.tseq.wzx != nullptr && moves.box_on && box_frame >= moves.tseq.first_frame) continue;
+    for (size_t e = 0; e < S->start.size(); ++e) {
+      VaskWzxBillboard rec{};
+      if (!vask_wzx_billboard(S->wzx, int(e), &rec)) continue;
+      const int64_t sf = (int64_t(S->start[e]) + 1) / 2 + S->first_frame;
+      if (box_frame < sf) continue;
+      std::unique_ptr<Inst>& in = billboard_inst[{S->wzx, int(e)}];
+      if (!in) {
+        in = std::make_unique<Inst>();
+        if (vask_wzx_model(S->wzx, int(e), &in->model)) inst_build(*in);
+      }
+      if (in->model.mesh_count <= 0) continue;
+      const int len = int(floorf(std::max(0.0f, vask_model_animation_length(&in->model, rec.anim))));
+      int anim = -1, frame = 0;
+      if (!billboard_frame(rec.anim, in->model.animation_count, len, rec.loop != 0, box_frame - sf, anim, frame))
+        continue;
+      float pose[12];
+      billboard_pose(cam, cam_near, fov, aspect, in->model.bounds_min, in->model.bounds_max, pose);
+      inst_pose(*in, anim, float(frame), pose, false, -2, 0);
+      billboard_now.push_back(in.get());
+    }
+  }
+}
+
 void Viewer::Impl::cam_to(int f) {
   cam_live = false;
   const MoveSeq& s = moves.seq;

@@ -271,6 +271,34 @@ void bolt_runs(const MoveSet& mv, const Sides& sides, int box_frame, int once, u
   }
 }
 
+bool billboard_frame(int anim, int animation_count, int len, bool loop, int64_t k, int& out_anim, int& out_frame) {
+  out_anim = -1;
+  out_frame = 0;
+  if (anim < 0 || anim >= animation_count) return true;
+  len = std::max(len, 1);
+  if (loop) {
+    k = ((k % len) + len) % len;
+  } else if (k >= len) {
+    return false;
+  }
+  out_anim = anim;
+  out_frame = int(std::max<int64_t>(k, 0));
+  return true;
+}
+
+void billboard_pose(const CameraAxes& c, float cam_near, float fov, float aspect, const float bmin[3],
+                    const float bmax[3], float out[12]) {
+  const float d = 1.1f * cam_near;
+  const float bx = std::max(bmax[0] - bmin[0], 0.0001f), by = std::max(bmax[1] - bmin[1], 0.0001f);
+  const float h = 2 * d * tanf(fov / 2), w = h * aspect;
+  for (int r = 0; r < 3; ++r) {
+    out[3 * r + 0] = c.right[r] * (w / bx);
+    out[3 * r + 1] = c.up[r] * (h / by);
+    out[3 * r + 2] = 0;
+    out[9 + r] = c.eye[r] - c.back[r] * d;
+  }
+}
+
 bool ptcl_kind_line(const VaskParticleQuad* quads, size_t n, uint32_t want, int frame, std::string& out) {
   int count = 0;
   double xmin = 1e30, xmax = -1e30, ymin = 1e30, ymax = -1e30, ysum = 0, zmin = 1e30, zmax = -1e30;

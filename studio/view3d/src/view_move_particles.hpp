@@ -116,6 +116,15 @@ void bolt_runs(const MoveSet& mv, const Sides& sides, int box_frame, int once, u
                const BoltGroups& groups, JointScratch& js, std::vector<ParticleVertex>& verts,
                std::vector<PRun>& runs);
 
+// A billboard's frame k frames after its start: its animation (-1 none, for an animation
+// the model lacks) of `len` whole frames, repeated when `loop` is set; false once a
+// billboard that does not loop has played its animation.
+bool billboard_frame(int anim, int animation_count, int len, bool loop, int64_t k, int& out_anim, int& out_frame);
+// The pose (3x3 by rows, then the translation) that stretches a model's x and y extents
+// over the whole view just in front of the near plane, facing the camera.
+void billboard_pose(const CameraAxes& c, float cam_near, float fov, float aspect, const float bmin[3],
+                    const float bmax[3], float out[12]);
+
 // The debug line for the quads of one kind at a frame; false (no line) when none has it.
 bool ptcl_kind_line(const VaskParticleQuad* quads, size_t n, uint32_t want, int frame, std::string& out);
 

@@ -99,11 +99,11 @@ void Viewer::render() {
   Mat4 mv = mul(mul(mul(mat_translate(0, 0, -fit * m.dist), mat_rot_x(m.pitch)), mat_rot_y(m.yaw)),
                 mat_translate(-m.centre[0], -m.centre[1], -m.centre[2]));
   Mat4 proj = mat_perspective(0.7f, aspect, 0.05f * r, std::max(arena_shown ? 32768.0f : 0.0f, 20 * r));
-  float cam_fov = 0.7f, cam_aspect = aspect;
+  float cam_fov = 0.7f, cam_aspect = aspect, cam_near = 0.05f * r;
   if (m.game_cam) {
     mv = mul(m.game_view, m.game_model);
     proj = mat_perspective(m.game_fov, m.game_aspect, 1, 32768);
-    cam_fov = m.game_fov, cam_aspect = m.game_aspect;
+    cam_fov = m.game_fov, cam_aspect = m.game_aspect, cam_near = 1;
   } else if (m.once >= 0 && (m.shot_cam || (m.cam_on && m.cam_live && m.bcam != nullptr &&
                                             vask_bcam_get(m.bcam, nullptr, nullptr, nullptr) != 0))) {
     float eye_b[3] = {m.shot_eye[0], m.shot_eye[1], m.shot_eye[2]};
@@ -118,6 +118,7 @@ void Viewer::render() {
       mv = mat_look_at(eye, at);
       proj = mat_perspective(fov_deg * float(M_PI) / 180.0f, aspect, 0.1f, arena_shown ? 32768.0f : 4000.0f);
       cam_fov = fov_deg * float(M_PI) / 180.0f;
+      cam_near = 0.1f;
     }
   } else if (m.plain && !m.studio_cam) {
     const Mat4 place = plain_placement();
@@ -208,6 +209,7 @@ void Viewer::render() {
   }
   m.write_buffer(m.uniforms, &u, sizeof u);
   m.ghosts_at(u);
+  m.billboards_at(m.last_view, cam_near, cam_fov, cam_aspect);
   // The user's model fading out is drawn blended, with its own copy of the block.
   m.user_alpha = fades.fade_on[2] ? float(fades.fade[2][3]) / 255 : 1.0f;
   if (m.user_alpha < 0.999f) {
@@ -306,6 +308,11 @@ void Viewer::render() {
           if (part_visible(p, in.shown)) draw_part(pass, p, p.pipeline.Get(), p.group.Get());
       }
     }
+    // Billboards cover the view in the overlay pass only.
+    if (which == 1 && m.once >= 0)
+      for (const Impl::Inst* in : m.billboard_now)
+        for (const Impl::Part& p : in->parts)
+          if (part_visible(p, in->shown)) draw_part(pass, p, p.pipeline.Get(), p.group.Get());
     for (const PRun& run : m.pruns) {
       if (run.pass != which || run.count == 0 || !m.pvbuf) continue;
       a.wgpuRenderPassEncoderSetPipeline(pass, m.particle_pipe(run.blend, run.noz, run.solid).Get());

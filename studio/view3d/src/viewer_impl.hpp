@@ -310,6 +310,12 @@ struct Viewer::Impl {
   // Poses the frame's after-images into their buffers, each with the frame's block `u` at
   // its own alpha.
   void ghosts_at(const CameraBlock& u);
+  // Each billboard entry's instance, made on first use until the move's scripts change,
+  // and the billboards of the frame.
+  std::map<std::pair<const VaskWzx*, int>, std::unique_ptr<Inst>> billboard_inst;
+  std::vector<Inst*> billboard_now;
+  // Poses the frame's billboards over the view of the camera with these rows.
+  void billboards_at(const float mv_rows[12], float cam_near, float fov, float aspect);
   // The camera block the user's model is drawn with while it fades out.
   wgpu::Buffer fade_ub;
   wgpu::BindGroup fade_cg;

@@ -383,3 +383,40 @@ TEST(ViewMoveParticles, BoltsAreMadeAgainFromTheirEntrysSeedAndRunUpToTheFrame) 
   bolt_runs(mv, sides, 4, -1, 0x1234u, eye, groups, js, verts, runs);
   EXPECT_TRUE(runs.empty());
 }
+
+TEST(ViewMoveParticles, ABillboardPlaysItsAnimationOnceOrLoopsAndWithoutOneStays) {
+  struct Case {
+    int anim, count, len;
+    bool loop;
+    int64_t k;
+    bool drawn;
+    int out_anim, out_frame;
+  } cases[] = {
+      {1, 2, 10, false, 3, true, 1, 3},   {1, 2, 10, false, 9, true, 1, 9},
+      {1, 2, 10, false, 10, false, -1, 0},  // played once: gone
+      {1, 2, 10, true, 23, true, 1, 3},     // looping
+      {2, 2, 10, false, 50, true, -1, 0},   // not one of the model's animations: still
+      {-1, 2, 10, false, 50, true, -1, 0},
+      {0, 2, 0, false, 0, true, 0, 0},      // shorter than a frame counts as one
+      {0, 2, 0, false, 1, false, -1, 0},
+  };
+  for (const Case& c : cases) {
+    int a = 9, f = 9;
+    EXPECT_EQ(billboard_frame(c.anim, c.count, c.len, c.loop, c.k, a, f), c.drawn) << c.anim << " " << c.k;
+    if (!c.drawn) continue;
+    EXPECT_EQ(a, c.out_anim) << c.k;
+    EXPECT_EQ(f, c.out_frame) << c.k;
+  }
+}
+
+TEST(ViewMoveParticles, ABillboardStretchesOverTheViewJustInFrontOfTheNearPlane) {
+  // A camera at (0, 0, 10) looking down -z; near 1, a field of view of 90 degrees, 2:1.
+  const float rows[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -10};
+  const CameraAxes cam = camera_axes(rows);
+  const float lo[3] = {-1, -2, -5}, hi[3] = {1, 2, 5};
+  float pose[12];
+  billboard_pose(cam, 1, 1.5707963f, 2, lo, hi, pose);
+  // At 1.1 in front, the view is 2.2 high and 4.4 wide: x scales by 4.4 / 2, y by 2.2 / 4.
+  const float want[12] = {2.2f, 0, 0, 0, 0.55f, 0, 0, 0, 0, 0, 0, 8.9f};
+  for (int i = 0; i < 12; ++i) EXPECT_NEAR(pose[i], want[i], 1e-5) << i;
+}

@@ -147,3 +147,23 @@ TEST_F(StudioViewClock, AfterImagesTrailTheUsersModelWhileItsBlurRuns) {
   view_.seek(1, 6);
   EXPECT_EQ(read(), trailed);
 }
+
+TEST_F(StudioViewClock, ABillboardCoversTheViewInTheOverlayPass) {
+  view_.set_battle_camera(false);
+  load();
+  view_.render();
+  const std::vector<uint8_t> before = read();
+  view_.set_move_effect(lg_script({lg_entry(wzxw::billboard(0, -1, 0, 0, modeltest::creature_model(0)))}), nullptr,
+                        7, 1, 1);
+  ASSERT_TRUE(view_.play_once(1));
+  Viewer::Impl& m = *view_.impl();
+  view_.seek(1, 0);
+  EXPECT_TRUE(m.billboard_now.empty()) << "before its entry starts";
+  view_.seek(1, 3);
+  ASSERT_EQ(m.billboard_now.size(), 1u);
+  const std::vector<uint8_t> covered = read();
+  size_t changed = 0;
+  for (size_t i = 0; i + 2 < covered.size(); i += 3)
+    changed += abs(covered[i] - before[i]) + abs(covered[i + 1] - before[i + 1]) + abs(covered[i + 2] - before[i + 2]) > 12;
+  EXPECT_GT(changed, covered.size() / 3 / 4) << "a good part of the view is covered";
+}
