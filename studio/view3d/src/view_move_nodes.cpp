@@ -222,6 +222,71 @@ void Viewer::Impl::billboards_at(const float mv_rows[12], float cam_near, float 
   }
 }
 
+void Viewer::Impl::leaves_at() {
+  leaves_now.clear();
+  if (box_frame < 0 || once < 0) return;
+  // A leaves entry is run from its start every frame; past this many frames it has ended.
+  constexpr int64_t kMaxLeafFrames = 1 << 16;
+  Sides sides;
+  sides.user = user_side();
+  sides.target = target_side();
+  sides.user_x = kUserX;
+  sides.target_x = kTargetX;
+  sides.phase = tgt_phase;
+  int pool = kLeafPool;
+  std::vector<float> poses(size_t(kLeavesPerEntry) * 12);
+  for (MoveSeq* S : {&moves.seq, &moves.tseq, &moves.aseq}) {
+    if (S->wzx == nullptr || !S->running || S->anim != once || box_frame < S->first_frame) continue;
+    if (S == &moves.seq && moves.tseq.wzx != nullptr && moves.box_on && box_frame >= moves.tseq.first_frame) continue;
+    uint32_t counter = 0;
+    for (size_t e = 0; e < S->start.size(); ++e, counter += 0x85EBCA77u) {
+      VaskWzxLeaves rec{};
+      if (!vask_wzx_leaves(S->wzx, int(e), &rec)) continue;
+      const int64_t sf = (int64_t(S->start[e]) + 1) / 2 + S->first_frame;
+      if (box_frame < sf || box_frame - sf >= kMaxLeafFrames) continue;
+      const int n = leaf_share(rec.count, pool);
+      if (n <= 0) continue;
+      rec.count = n;
+      float origin[3];
+      leaf_origin(moves, sides, *S, rec, int(sf), fx_js, origin);
+      const uint32_t seed = counter ^ cam_seed ^ (S->box ? 0x77u : 0u);
+      VaskLeaves* leaves = vask_leaves_create(&rec, origin, S->scale, seed);
+      if (leaves == nullptr) continue;
+      bool live = true;
+      for (int64_t k = 0; live && k <= box_frame - sf; ++k) live = vask_leaves_update(leaves, 2) != 0;
+      float alpha = 1;
+      const int got = live ? std::clamp(vask_leaves_get(leaves, poses.data(), &alpha), 0, kLeavesPerEntry) : 0;
+      vask_leaves_free(leaves);
+      if (got <= 0) continue;
+      auto& list = leaf_inst[{S->wzx, int(e)}];
+      if (list.empty()) {
+        for (int i = 0; i < n; ++i) {
+          auto in = std::make_unique<Inst>();
+          if (!vask_wzx_model(S->wzx, int(e), &in->model)) break;
+          inst_build(*in);
+          list.push_back(std::move(in));
+        }
+      }
+      for (size_t i = 0; i < size_t(got) && i < list.size(); ++i) {
+        Inst& in = *list[i];
+        if (in.model.mesh_count <= 0) continue;
+        if (alpha != in.alpha_set) {
+          for (Part& p : in.parts) {
+            in.model.meshes[p.mesh].alpha = alpha;
+            p.group = material_group(&in.model.meshes[p.mesh], p.mbuf, nullptr, nullptr, nullptr, nullptr, &in.model,
+                                     &in.textures);
+          }
+          in.alpha_set = alpha;
+        }
+        float pose[12];
+        pose_to_view(&poses[i * 12], kUserX, pose);
+        inst_pose(in, -1, 0, pose, true, -2, 0);
+        leaves_now.push_back(&in);
+      }
+    }
+  }
+}
+
 void Viewer::Impl::cam_to(int f) {
   cam_live = false;
   const MoveSeq& s = moves.seq;

@@ -299,6 +299,33 @@ void billboard_pose(const CameraAxes& c, float cam_near, float fov, float aspect
   }
 }
 
+void leaf_origin(const MoveSet& mv, const Sides& sides, const MoveSeq& s, const VaskWzxLeaves& rec, int sf,
+                 JointScratch& js, float out[3]) {
+  out[0] = s.box ? sides.target_x : sides.user_x, out[1] = 0, out[2] = 0;
+  if (s.box && sides.target == nullptr) {
+    static const float kUp[3] = {0, 7, 0};
+    box_point(box_pose(mv, sides.user, nullptr, sf), sides.target_x, kUp, out);
+    return;
+  }
+  const VaskModel* side = s.box ? sides.target : sides.user;
+  if (side == nullptr || rec.attach < 0 || rec.attach > 15) return;
+  const int joint = side->slot_points[std::clamp(s.slot, 0, 16)][rec.attach];
+  if (joint < 0 || joint >= side->joint_count) return;
+  Sides bare = sides;
+  bare.carry_d = bare.carry_m = nullptr;
+  Placement p;
+  if (owner_joint(mv, bare, s.box, joint, sf, js, p)) out[0] = p.p[0], out[1] = p.p[1], out[2] = p.p[2];
+}
+
+void pose_to_view(const float in[12], float user_x, float out[12]) {
+  for (int k = 0; k < 3; ++k) {
+    out[k] = -in[6 + k];
+    out[3 + k] = in[3 + k];
+    out[6 + k] = in[k];
+  }
+  out[9] = -in[11], out[10] = in[10], out[11] = in[9] - user_x;
+}
+
 bool ptcl_kind_line(const VaskParticleQuad* quads, size_t n, uint32_t want, int frame, std::string& out) {
   int count = 0;
   double xmin = 1e30, xmax = -1e30, ymin = 1e30, ymax = -1e30, ysum = 0, zmin = 1e30, zmax = -1e30;

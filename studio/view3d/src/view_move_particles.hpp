@@ -125,6 +125,15 @@ bool billboard_frame(int anim, int animation_count, int len, bool loop, int64_t 
 void billboard_pose(const CameraAxes& c, float cam_near, float fov, float aspect, const float bmin[3],
                     const float bmax[3], float out[12]);
 
+// Where a leaves entry of sequence s starts at its first frame sf: the slot point its record
+// names on the side's model, else where the side stands (the box's point 7 above its base
+// on the target's side without a model).
+void leaf_origin(const MoveSet& mv, const Sides& sides, const MoveSeq& s, const VaskWzxLeaves& rec, int sf,
+                 JointScratch& js, float out[3]);
+// A battle-space pose (rows r0, r1, r2, then the translation) carried into the view's space
+// for a user standing at user_x.
+void pose_to_view(const float in[12], float user_x, float out[12]);
+
 // The debug line for the quads of one kind at a frame; false (no line) when none has it.
 bool ptcl_kind_line(const VaskParticleQuad* quads, size_t n, uint32_t want, int frame, std::string& out);
 

@@ -31,6 +31,8 @@ void Viewer::set_move_after(VaskWzx* after) {
   m->bolt_tex.clear();
   m->billboard_now.clear();
   m->billboard_inst.clear();
+  m->leaves_now.clear();
+  m->leaf_inst.clear();
 }
 
 int Viewer::target_reaction(int* slot) const {

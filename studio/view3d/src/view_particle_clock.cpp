@@ -29,6 +29,8 @@ void Viewer::Impl::particles_model() {
   bolt_tex.clear();
   billboard_now.clear();
   billboard_inst.clear();
+  leaves_now.clear();
+  leaf_inst.clear();
   // After-image buffers are sized to a model's meshes: a new model needs new ones.
   ghosts.clear();
   if (ps == nullptr) ps = vask_particles_create();

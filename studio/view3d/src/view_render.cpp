@@ -210,6 +210,7 @@ void Viewer::render() {
   m.write_buffer(m.uniforms, &u, sizeof u);
   m.ghosts_at(u);
   m.billboards_at(m.last_view, cam_near, cam_fov, cam_aspect);
+  m.leaves_at();
   // The user's model fading out is drawn blended, with its own copy of the block.
   m.user_alpha = fades.fade_on[2] ? float(fades.fade[2][3]) / 255 : 1.0f;
   if (m.user_alpha < 0.999f) {
@@ -308,6 +309,11 @@ void Viewer::render() {
           if (part_visible(p, in.shown)) draw_part(pass, p, p.pipeline.Get(), p.group.Get());
       }
     }
+    // Leaves fall in the main pass only.
+    if (which == 0 && m.once >= 0)
+      for (const Impl::Inst* in : m.leaves_now)
+        for (const Impl::Part& p : in->parts)
+          if (part_visible(p, in->shown)) draw_part(pass, p, p.pipeline.Get(), p.group.Get());
     // Billboards cover the view in the overlay pass only.
     if (which == 1 && m.once >= 0)
       for (const Impl::Inst* in : m.billboard_now)

@@ -316,6 +316,12 @@ struct Viewer::Impl {
   std::vector<Inst*> billboard_now;
   // Poses the frame's billboards over the view of the camera with these rows.
   void billboards_at(const float mv_rows[12], float cam_near, float fov, float aspect);
+  // Each leaves entry's instances (one per leaf), made on first use until the move's
+  // scripts change, and the leaves of the frame.
+  std::map<std::pair<const VaskWzx*, int>, std::vector<std::unique_ptr<Inst>>> leaf_inst;
+  std::vector<Inst*> leaves_now;
+  // Makes the frame's leaves again from their seeds and poses them.
+  void leaves_at();
   // The camera block the user's model is drawn with while it fades out.
   wgpu::Buffer fade_ub;
   wgpu::BindGroup fade_cg;

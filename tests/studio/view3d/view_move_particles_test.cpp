@@ -420,3 +420,32 @@ TEST(ViewMoveParticles, ABillboardStretchesOverTheViewJustInFrontOfTheNearPlane)
   const float want[12] = {2.2f, 0, 0, 0, 0.55f, 0, 0, 0, 0, 0, 0, 8.9f};
   for (int i = 0; i < 12; ++i) EXPECT_NEAR(pose[i], want[i], 1e-5) << i;
 }
+
+TEST(ViewMoveParticles, ABattlePoseIsCarriedIntoTheViewsSpace) {
+  const float in[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  float out[12];
+  pose_to_view(in, -40, out);
+  const float want[12] = {-7, -8, -9, 4, 5, 6, 1, 2, 3, -12, 11, 50};
+  for (int k = 0; k < 12; ++k) EXPECT_EQ(out[k], want[k]) << k;
+}
+
+TEST(ViewMoveParticles, LeavesStartOnTheirSlotPointOrWhereTheirSideStands) {
+  MoveSet mv;
+  VaskModel user = mp_owner();
+  Sides sides;
+  JointScratch js;
+  VaskWzxLeaves rec{};
+  rec.attach = 16;
+  MoveSeq s;
+  s.slot = 2;
+  float at[3];
+  leaf_origin(mv, sides, s, rec, 3, js, at);
+  mp_expect3(at, -40, 0, 0, "where the user stands, without a model");
+  sides.user = &user;
+  rec.attach = 4;  // a point that is no joint
+  leaf_origin(mv, sides, s, rec, 3, js, at);
+  mp_expect3(at, -40, 0, 0, "no joint at that point");
+  s.box = true;
+  leaf_origin(mv, sides, s, rec, 3, js, at);
+  mp_expect3(at, 40, 7, 0, "the box's point 7 above its base");
+}

@@ -167,3 +167,29 @@ TEST_F(StudioViewClock, ABillboardCoversTheViewInTheOverlayPass) {
     changed += abs(covered[i] - before[i]) + abs(covered[i + 1] - before[i + 1]) + abs(covered[i + 2] - before[i + 2]) > 12;
   EXPECT_GT(changed, covered.size() / 3 / 4) << "a good part of the view is covered";
 }
+
+TEST_F(StudioViewClock, LeavesEntriesShareThePoolOfFiftyFourAndFallInTheMainPass) {
+  view_.set_battle_camera(false);
+  load();
+  wzxw::LeavesParams lp;
+  lp.count = 32;
+  std::vector<wzxw::Entry> entries;
+  for (int i = 0; i < 3; ++i) entries.push_back(lg_entry(wzxw::leaves(200, lp, modeltest::creature_model(1))));
+  view_.set_move_effect(lg_script(entries), nullptr, 7, 1, 1);
+  ASSERT_TRUE(view_.play_once(1));
+  Viewer::Impl& m = *view_.impl();
+  view_.seek(1, 4);
+  ASSERT_EQ(m.leaf_inst.size(), 2u) << "the third entry gets none of the pool";
+  size_t made[2] = {};
+  int i = 0;
+  for (const auto& [key, list] : m.leaf_inst) made[i++] = list.size();
+  EXPECT_EQ(made[0] + made[1], 54u);
+  EXPECT_EQ(std::max(made[0], made[1]), 32u);
+  EXPECT_GT(m.leaves_now.size(), 0u);
+  EXPECT_LE(m.leaves_now.size(), 54u);
+  // The same frame reached again shows the same leaves.
+  const std::vector<uint8_t> shown = read();
+  view_.seek(1, 2);
+  view_.seek(1, 4);
+  EXPECT_EQ(read(), shown);
+}
