@@ -287,6 +287,34 @@ void Viewer::Impl::leaves_at() {
   }
 }
 
+void Viewer::Impl::warps_at() {
+  warps_now.clear();
+  if (once < 0 || box_frame < 0 || !can_copy) return;
+  Sides sides;
+  sides.user = user_side();
+  sides.target = target_side();
+  sides.user_x = kUserX;
+  sides.target_x = kTargetX;
+  sides.phase = tgt_phase;
+  for (MoveSeq* S : {&moves.seq, &moves.tseq, &moves.aseq}) {
+    if (S->wzx == nullptr || !S->running || S->anim != once || box_frame < S->first_frame) continue;
+    if (S == &moves.seq && moves.tseq.wzx != nullptr && moves.box_on && box_frame >= moves.tseq.first_frame) continue;
+    for (size_t e = 0; e < S->start.size(); ++e) {
+      VaskWzxWarp rec{};
+      if (!vask_wzx_warp(S->wzx, int(e), &rec) || rec.tex_rgba == nullptr || rec.tex_width <= 0 ||
+          rec.tex_height <= 0 || rec.tex_width > 4096 || rec.tex_height > 4096)
+        continue;
+      const int64_t sf = (int64_t(S->start[e]) + 1) / 2 + S->first_frame;
+      WarpNow w;
+      if (!warp_at(moves, sides, *S, rec, sf, box_frame, fx_js, w.at)) continue;
+      wgpu::Texture& pic = warp_pics[{S->wzx, int(e)}];
+      if (!pic) pic = make_texture(rec.tex_width, rec.tex_height, rec.tex_rgba);
+      w.pic = pic;
+      warps_now.push_back(w);
+    }
+  }
+}
+
 void Viewer::Impl::cam_to(int f) {
   cam_live = false;
   const MoveSeq& s = moves.seq;

@@ -326,6 +326,35 @@ void pose_to_view(const float in[12], float user_x, float out[12]) {
   out[9] = -in[11], out[10] = in[10], out[11] = in[9] - user_x;
 }
 
+bool warp_at(const MoveSet& mv, const Sides& sides, const MoveSeq& s, const VaskWzxWarp& rec, int64_t sf,
+             int box_frame, JointScratch& js, WarpAt& out) {
+  out = WarpAt{};
+  if (rec.frames <= 0 || box_frame < sf) return false;
+  const int64_t tk = 2 * (int64_t(box_frame) - sf);
+  if (tk >= rec.frames) return false;
+  const float pr = float(double(tk) / double(rec.frames));
+  const float frames = float(rec.frames);
+  if (rec.peak != 0 && rec.peak >= pr)
+    out.half = frames * rec.size * pr / rec.peak;
+  else
+    out.half = frames * rec.size * (1 - pr) / (1 - rec.peak);
+  out.strength = (1 - pr) * rec.strength;
+  if (!std::isfinite(out.half) || !std::isfinite(out.strength)) return false;
+  const int at = rec.follow != 0 ? box_frame : int(std::clamp<int64_t>(sf, INT32_MIN, INT32_MAX));
+  float p[3] = {s.box ? sides.target_x : sides.user_x, 0, 0};
+  if (s.box && sides.target == nullptr) {
+    static const float kUp[3] = {0, 7, 0};
+    box_point(box_pose(mv, sides.user, nullptr, at), sides.target_x, kUp, p);
+  } else {
+    Sides bare = sides;
+    bare.carry_d = bare.carry_m = nullptr;
+    Placement q;
+    if (owner_joint(mv, bare, s.box, -2, at, js, q)) p[0] = q.p[0], p[1] = q.p[1], p[2] = q.p[2];
+  }
+  out.c[0] = -p[2], out.c[1] = p[1], out.c[2] = p[0] - sides.user_x;
+  return true;
+}
+
 bool ptcl_kind_line(const VaskParticleQuad* quads, size_t n, uint32_t want, int frame, std::string& out) {
   int count = 0;
   double xmin = 1e30, xmax = -1e30, ymin = 1e30, ymax = -1e30, ysum = 0, zmin = 1e30, zmax = -1e30;

@@ -134,6 +134,16 @@ void leaf_origin(const MoveSet& mv, const Sides& sides, const MoveSeq& s, const 
 // for a user standing at user_x.
 void pose_to_view(const float in[12], float user_x, float out[12]);
 
+// A warp at a frame: its centre in the view's space, half size and strength.
+struct WarpAt {
+  float c[3] = {};
+  float half = 0, strength = 0;
+};
+// The warp of record `rec` of sequence s (its entry starting at frame sf) at box_frame: it
+// grows to its peak, then shrinks, weakening as it runs; false outside its time.
+bool warp_at(const MoveSet& mv, const Sides& sides, const MoveSeq& s, const VaskWzxWarp& rec, int64_t sf,
+             int box_frame, JointScratch& js, WarpAt& out);
+
 // The debug line for the quads of one kind at a frame; false (no line) when none has it.
 bool ptcl_kind_line(const VaskParticleQuad* quads, size_t n, uint32_t want, int frame, std::string& out);
 

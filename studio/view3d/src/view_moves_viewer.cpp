@@ -33,6 +33,8 @@ void Viewer::set_move_after(VaskWzx* after) {
   m->billboard_inst.clear();
   m->leaves_now.clear();
   m->leaf_inst.clear();
+  m->warps_now.clear();
+  m->warp_pics.clear();
 }
 
 int Viewer::target_reaction(int* slot) const {

@@ -31,6 +31,8 @@ void Viewer::Impl::particles_model() {
   billboard_inst.clear();
   leaves_now.clear();
   leaf_inst.clear();
+  warps_now.clear();
+  warp_pics.clear();
   // After-image buffers are sized to a model's meshes: a new model needs new ones.
   ghosts.clear();
   if (ps == nullptr) ps = vask_particles_create();

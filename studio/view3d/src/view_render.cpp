@@ -211,6 +211,7 @@ void Viewer::render() {
   m.ghosts_at(u);
   m.billboards_at(m.last_view, cam_near, cam_fov, cam_aspect);
   m.leaves_at();
+  m.warps_at();
   // The user's model fading out is drawn blended, with its own copy of the block.
   m.user_alpha = fades.fade_on[2] ? float(fades.fade[2][3]) / 255 : 1.0f;
   if (m.user_alpha < 0.999f) {
@@ -362,9 +363,74 @@ void Viewer::render() {
     draw_models(pass.Get(), 0);
     a.wgpuRenderPassEncoderEnd(pass.Get());
   }
+  // The warps shift the frame drawn so far: it is copied for them to sample.
+  if (!m.warps_now.empty()) {
+    m.warp_pipeline();
+    if (!m.warp_scene || m.warp_w != m.w || m.warp_h != m.h) {
+      WGPUTextureDescriptor td{};
+      td.usage = WGPUTextureUsage_CopyDst | WGPUTextureUsage_TextureBinding;
+      td.dimension = WGPUTextureDimension_2D;
+      td.size = {uint32_t(m.w), uint32_t(m.h), 1};
+      td.format = m.format;
+      td.mipLevelCount = 1;
+      td.sampleCount = 1;
+      m.warp_scene = wgpu::Texture::Acquire(a.wgpuDeviceCreateTexture(m.device.Get(), &td));
+      m.warp_w = m.w, m.warp_h = m.h;
+    }
+    WGPUTexelCopyTextureInfo from{};
+    from.texture = m.offscreen.Get();
+    from.aspect = WGPUTextureAspect_All;
+    WGPUTexelCopyTextureInfo to{};
+    to.texture = m.warp_scene.Get();
+    to.aspect = WGPUTextureAspect_All;
+    const WGPUExtent3D size{uint32_t(m.w), uint32_t(m.h), 1};
+    a.wgpuCommandEncoderCopyTextureToTexture(encoder.Get(), &from, &to, &size);
+    const char* kv = getenv("VASK_DEBUG_WARP_K");
+    const float ky = kv != nullptr ? float(atof(kv)) : 255.0f;
+    const CameraAxes cam = camera_axes(m.last_view);
+    std::vector<float> wv;
+    wv.reserve(m.warps_now.size() * 30);
+    static const float kc[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+    m.warp_groups.clear();
+    const wgpu::TextureView scene =
+        wgpu::TextureView::Acquire(a.wgpuTextureCreateView(m.warp_scene.Get(), nullptr));
+    for (const Impl::WarpNow& wn : m.warps_now) {
+      for (const auto& c : kc) {
+        for (int k = 0; k < 3; ++k) wv.push_back(wn.at.c[k] + wn.at.half * (cam.right[k] * c[0] + cam.up[k] * c[1]));
+        wv.push_back(c[0] / 2 + 0.5f);
+        wv.push_back(c[1] / 2 + 0.5f);
+      }
+      const float k4[4] = {wn.at.strength, ky, float(m.w), float(m.h)};
+      const wgpu::Buffer ub = m.make_buffer(16, WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst);
+      m.write_buffer(ub, k4, sizeof k4);
+      const wgpu::TextureView pic = wgpu::TextureView::Acquire(a.wgpuTextureCreateView(wn.pic.Get(), nullptr));
+      WGPUBindGroupEntry e[4]{};
+      e[0].binding = 0, e[0].buffer = ub.Get(), e[0].size = 16;
+      e[1].binding = 1, e[1].sampler = m.psampler.Get();
+      e[2].binding = 2, e[2].textureView = scene.Get();
+      e[3].binding = 3, e[3].textureView = pic.Get();
+      WGPUBindGroupDescriptor d{};
+      d.layout = m.wlayout1.Get();
+      d.entryCount = 4;
+      d.entries = e;
+      m.warp_groups.push_back(wgpu::BindGroup::Acquire(a.wgpuDeviceCreateBindGroup(m.device.Get(), &d)));
+    }
+    const uint64_t bytes = uint64_t(wv.size()) * sizeof(float);
+    if (!m.wvbuf || m.wvcap < bytes) {
+      m.wvcap = std::max<uint64_t>(bytes, 4096);
+      m.wvbuf = m.make_buffer(m.wvcap, WGPUBufferUsage_Vertex | WGPUBufferUsage_CopyDst);
+    }
+    m.write_buffer(m.wvbuf, wv.data(), size_t(bytes));
+  }
   {
     const wgpu::RenderPassEncoder pass = begin(false);
     a.wgpuRenderPassEncoderSetBindGroup(pass.Get(), 0, m.camera_group.Get(), 0, nullptr);
+    for (size_t i = 0; i < m.warps_now.size() && i < m.warp_groups.size(); ++i) {
+      a.wgpuRenderPassEncoderSetPipeline(pass.Get(), m.wpipe.Get());
+      a.wgpuRenderPassEncoderSetBindGroup(pass.Get(), 1, m.warp_groups[i].Get(), 0, nullptr);
+      a.wgpuRenderPassEncoderSetVertexBuffer(pass.Get(), 0, m.wvbuf.Get(), 0, WGPU_WHOLE_SIZE);
+      a.wgpuRenderPassEncoderDraw(pass.Get(), 6, 1, uint32_t(6 * i), 0);
+    }
     draw_models(pass.Get(), 1);
     a.wgpuRenderPassEncoderEnd(pass.Get());
   }

@@ -322,6 +322,24 @@ struct Viewer::Impl {
   std::vector<Inst*> leaves_now;
   // Makes the frame's leaves again from their seeds and poses them.
   void leaves_at();
+  // The warps of the frame with their pictures (each entry's made on first use until the
+  // move's scripts change), the frame's copy they shift, and their program and geometry.
+  struct WarpNow {
+    WarpAt at;
+    wgpu::Texture pic;
+  };
+  std::map<std::pair<const VaskWzx*, int>, wgpu::Texture> warp_pics;
+  std::vector<WarpNow> warps_now;
+  wgpu::Texture warp_scene;
+  int warp_w = 0, warp_h = 0;
+  wgpu::ShaderModule wshader;
+  wgpu::BindGroupLayout wlayout1;
+  wgpu::RenderPipeline wpipe;
+  wgpu::Buffer wvbuf;
+  uint64_t wvcap = 0;
+  std::vector<wgpu::BindGroup> warp_groups;
+  void warps_at();
+  void warp_pipeline();
   // The camera block the user's model is drawn with while it fades out.
   wgpu::Buffer fade_ub;
   wgpu::BindGroup fade_cg;

@@ -449,3 +449,44 @@ TEST(ViewMoveParticles, LeavesStartOnTheirSlotPointOrWhereTheirSideStands) {
   leaf_origin(mv, sides, s, rec, 3, js, at);
   mp_expect3(at, 40, 7, 0, "the box's point 7 above its base");
 }
+
+TEST(ViewMoveParticles, AWarpGrowsToItsPeakThenShrinksAndWeakens) {
+  MoveSet mv;
+  Sides sides;
+  JointScratch js;
+  MoveSeq s;
+  VaskWzxWarp rec{};
+  rec.frames = 20;
+  rec.size = 0.5f;
+  rec.strength = 4;
+  struct Case {
+    float peak;
+    int f;
+    bool on;
+    float half, strength;
+  } cases[] = {
+      {0.5f, 3, true, 20 * 0.5f * 0.2f / 0.5f, 0.8f * 4},   // tk 4, pr 0.2: growing
+      {0.5f, 9, true, 20 * 0.5f * 0.2f / 0.5f, 0.2f * 4},   // tk 16, pr 0.8: shrinking
+      {0.0f, 1, true, 20 * 0.5f, 4},                        // peak 0 shrinks from the start
+      {0.0f, 3, true, 20 * 0.5f * 0.8f, 0.8f * 4},
+      {0.5f, 11, false, 0, 0},                              // tk 20: over
+      {0.5f, 0, false, 0, 0},                               // before its frame
+  };
+  for (const Case& c : cases) {
+    rec.peak = c.peak;
+    WarpAt w;
+    EXPECT_EQ(warp_at(mv, sides, s, rec, 1, c.f, js, w), c.on) << c.peak << " " << c.f;
+    if (!c.on) continue;
+    EXPECT_NEAR(w.half, c.half, 1e-4) << c.peak << " " << c.f;
+    EXPECT_NEAR(w.strength, c.strength, 1e-4) << c.peak << " " << c.f;
+    mp_expect3(w.c, 0, 0, 0, "where the user stands, without a model");
+  }
+  // On the target's side without a model it sits on the box's point 7 above its base.
+  s.box = true;
+  rec.peak = 0.5f;
+  WarpAt w;
+  ASSERT_TRUE(warp_at(mv, sides, s, rec, 1, 3, js, w));
+  mp_expect3(w.c, 0, 7, 80, "the box's point in the view");
+  rec.frames = 0;
+  EXPECT_FALSE(warp_at(mv, sides, s, rec, 1, 3, js, w));
+}

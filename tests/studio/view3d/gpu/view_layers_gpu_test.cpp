@@ -193,3 +193,29 @@ TEST_F(StudioViewClock, LeavesEntriesShareThePoolOfFiftyFourAndFallInTheMainPass
   view_.seek(1, 4);
   EXPECT_EQ(read(), shown);
 }
+
+TEST_F(StudioViewClock, AWarpShiftsTheFrameDrawnSoFarInsideItsQuad) {
+  view_.set_battle_camera(false);
+  load();
+  view_.set_move_effect(lg_script({lg_entry(wzxw::value(1, 0), 1)}), nullptr, 7, 1, 1);
+  ASSERT_TRUE(view_.play_once(1));
+  view_.seek(1, 3);
+  const std::vector<uint8_t> plain = read();
+  view_.stop_once();
+  const gamedisc::Bytes pic = gamedisc::texture_file(8, 8, 144, gamedisc::rgb5a3_texels(8, 8, [](int, int) {
+                                                       return uint16_t(0xFFFF);
+                                                     }));
+  view_.set_move_effect(lg_script({lg_entry(wzxw::warp(400, 2, 0.05f, 0.5f, 0.5f, pic))}), nullptr, 7, 1, 1);
+  ASSERT_TRUE(view_.play_once(1));
+  Viewer::Impl& m = *view_.impl();
+  view_.seek(1, 3);
+  ASSERT_EQ(m.warps_now.size(), 1u);
+  EXPECT_TRUE(m.wpipe);
+  EXPECT_GT(m.warps_now[0].at.half, 0);
+  const std::vector<uint8_t> warped = read();
+  size_t changed = 0;
+  for (size_t i = 0; i + 2 < warped.size(); i += 3)
+    changed += abs(warped[i] - plain[i]) + abs(warped[i + 1] - plain[i + 1]) + abs(warped[i + 2] - plain[i + 2]) > 12;
+  EXPECT_GT(changed, 10u) << "the model's edges move inside the warp";
+  EXPECT_EQ(log_count("validation"), 0u);
+}
