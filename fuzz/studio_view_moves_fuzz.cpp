@@ -5,9 +5,9 @@
 // the user's clocks, the effect models' carry moves and the particle clock's runs are worked
 // out for a play of 120 frames stepped forward and back (no device); the particle entries'
 // joints, start offsets and placements are worked out, and the input's bytes are also read
-// as particle quads that become the frame's vertices, runs and debug line; the box and the
-// bolts are made for each frame and the battle camera is stepped over the play forward and
-// back. No crash, no hang.
+// as particle quads that become the frame's vertices, runs and debug line; the box, the
+// bolts, the billboards' frames, the leaves' origins and the warps are worked out for each
+// frame and the battle camera is stepped over the play forward and back. No crash, no hang.
 #include <stdint.h>
 #include <string.h>
 
@@ -54,6 +54,26 @@ void frame(const studio::MoveSet& mv, int f, int once, std::vector<studio::Ghost
     sides.user = user_model();
     const float eye[3] = {10, 20, 300};
     studio::bolt_runs(mv, sides, f, once, 0x9E3779B9u, eye, studio::BoltGroups{}, bjs, box_verts, box_runs);
+    // The billboards', leaves' and warps' arithmetic over each sequence's records.
+    for (const studio::MoveSeq* S : {&mv.seq, &mv.tseq, &mv.aseq}) {
+      if (S->wzx == nullptr) continue;
+      for (size_t e = 0; e < S->start.size() && e < 64; ++e) {
+        const int64_t sf = (int64_t(S->start[e]) + 1) / 2 + S->first_frame;
+        VaskWzxBillboard bb{};
+        if (vask_wzx_billboard(S->wzx, int(e), &bb)) {
+          int a = 0, k = 0;
+          (void)studio::billboard_frame(bb.anim, 2, 10, bb.loop != 0, int64_t(f) - sf, a, k);
+        }
+        VaskWzxLeaves lv{};
+        if (vask_wzx_leaves(S->wzx, int(e), &lv)) {
+          float origin[3];
+          studio::leaf_origin(mv, sides, *S, lv, int(std::clamp<int64_t>(sf, -100000, 100000)), bjs, origin);
+        }
+        VaskWzxWarp wp{};
+        studio::WarpAt at;
+        if (vask_wzx_warp(S->wzx, int(e), &wp)) (void)studio::warp_at(mv, sides, *S, wp, sf, f, bjs, at);
+      }
+    }
   }
   // The creature stands in as a target model too, so that the target's clock meets a reaction.
   (void)studio::target_anim_at(mv, user, user, f, 3.5);
