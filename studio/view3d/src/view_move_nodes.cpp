@@ -315,6 +315,46 @@ void Viewer::Impl::warps_at() {
   }
 }
 
+void Viewer::Impl::env_build() {
+  std::vector<wgpu::Texture> pictures = textures;
+  pictures.push_back(env_tex);
+  const int e = int(textures.size());
+  env_groups.assign(parts.size(), wgpu::BindGroup());
+  env_bufs.assign(parts.size(), wgpu::Buffer());
+  const uint32_t flags = env_stage_flags(env.em.mode, env.em.type);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    Part& p = parts[i];
+    if (p.mesh < 0 || p.mesh >= model.mesh_count) continue;
+    VaskMesh mesh = model.meshes[p.mesh];
+    const int n = std::clamp(mesh.stage_count, 0, 8);
+    // Eight stages leave no room: the part keeps its own look.
+    if (n >= 8) {
+      env_groups[i] = p.group;
+      continue;
+    }
+    VaskTexStage st{};
+    st.texture = e;
+    st.flags = flags;
+    st.blending = env.value;
+    st.su = st.sv = 1;
+    mesh.stages[n] = st;
+    mesh.stage_count = n + 1;
+    if (p.mat[0] < 0) {
+      env_groups[i] = material_group(&mesh, env_bufs[i], nullptr, nullptr, nullptr, nullptr, &model, &pictures);
+      continue;
+    }
+    int32_t tex[8];
+    float blend[8], xf[32];
+    memcpy(tex, p.tex, sizeof tex);
+    memcpy(blend, p.blend, sizeof blend);
+    memcpy(xf, p.xf, sizeof xf);
+    tex[n] = e;
+    blend[n] = env.value;
+    xf[4 * n] = 1, xf[4 * n + 1] = 1, xf[4 * n + 2] = 0, xf[4 * n + 3] = 0;
+    env_groups[i] = material_group(&mesh, env_bufs[i], tex, blend, xf, p.mat, &model, &pictures);
+  }
+}
+
 void Viewer::Impl::cam_to(int f) {
   cam_live = false;
   const MoveSeq& s = moves.seq;

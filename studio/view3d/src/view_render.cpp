@@ -211,6 +211,7 @@ void Viewer::render() {
   m.ghosts_at(u);
   m.billboards_at(m.last_view, cam_near, cam_fov, cam_aspect);
   m.leaves_at();
+  env_at(m.moves, m.box_frame, m.once, m.has_model, m.env);
   m.warps_at();
   // The user's model fading out is drawn blended, with its own copy of the block.
   m.user_alpha = fades.fade_on[2] ? float(fades.fade[2][3]) / 255 : 1.0f;
@@ -281,7 +282,9 @@ void Viewer::render() {
     if (m.has_model && !(m.once >= 0 && m.moves.user_hidden) && which == 0) {
       const bool faded = m.user_alpha < 0.999f && m.fade_cg;
       if (faded) a.wgpuRenderPassEncoderSetBindGroup(pass, 0, m.fade_cg.Get(), 0, nullptr);
-      for (Impl::Part& p : m.parts) {
+      const bool env = m.env.on && m.env_groups.size() == m.parts.size();
+      for (size_t pi = 0; pi < m.parts.size(); ++pi) {
+        Impl::Part& p = m.parts[pi];
         if (faded && !p.ghost_pipe) {
           DrawStateW st = draw_state(m.model.meshes[p.mesh]);
           st.blend_type = 1, st.src = 4, st.dst = 5, st.z_write = false;
@@ -290,7 +293,8 @@ void Viewer::render() {
         if (!part_visible(p, m.shown)) continue;
         if (!m.particles_on && m.model.meshes[p.mesh].glow) continue;
         if (!mesh_filter_passes(p.mesh)) continue;
-        draw_part(pass, p, faded ? p.ghost_pipe.Get() : p.pipeline.Get(), p.group.Get());
+        const WGPUBindGroup group = env && m.env_groups[pi] ? m.env_groups[pi].Get() : p.group.Get();
+        draw_part(pass, p, faded ? p.ghost_pipe.Get() : p.pipeline.Get(), group);
       }
       if (faded) a.wgpuRenderPassEncoderSetBindGroup(pass, 0, m.camera_group.Get(), 0, nullptr);
     }
@@ -329,6 +333,57 @@ void Viewer::render() {
       a.wgpuRenderPassEncoderDraw(pass, run.count, 1, run.first, 0);
     }
   };
+  // The environment map's picture: the scene around the user, without the user.
+  if (m.env.on) {
+    if (!m.env_tex || m.env_w != m.w || m.env_h != m.h) {
+      WGPUTextureDescriptor td{};
+      td.usage = WGPUTextureUsage_TextureBinding | WGPUTextureUsage_RenderAttachment;
+      td.dimension = WGPUTextureDimension_2D;
+      td.size = {uint32_t(m.w), uint32_t(m.h), 1};
+      td.format = m.format;
+      td.mipLevelCount = 1;
+      td.sampleCount = 1;
+      m.env_tex = wgpu::Texture::Acquire(a.wgpuDeviceCreateTexture(m.device.Get(), &td));
+      td.usage = WGPUTextureUsage_RenderAttachment;
+      td.format = WGPUTextureFormat_Depth24Plus;
+      m.env_depth = wgpu::Texture::Acquire(a.wgpuDeviceCreateTexture(m.device.Get(), &td));
+      m.env_w = m.w, m.env_h = m.h;
+    }
+    const wgpu::TextureView ec = wgpu::TextureView::Acquire(a.wgpuTextureCreateView(m.env_tex.Get(), nullptr));
+    const wgpu::TextureView ed = wgpu::TextureView::Acquire(a.wgpuTextureCreateView(m.env_depth.Get(), nullptr));
+    WGPURenderPassColorAttachment ca{};
+    ca.view = ec.Get();
+    ca.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
+    ca.loadOp = WGPULoadOp_Clear;
+    ca.storeOp = WGPUStoreOp_Store;
+    ca.clearValue = {0, 0, 0, 1};
+    WGPURenderPassDepthStencilAttachment da{};
+    da.view = ed.Get();
+    da.depthLoadOp = WGPULoadOp_Clear;
+    da.depthStoreOp = WGPUStoreOp_Discard;
+    da.depthClearValue = 1.0f;
+    WGPURenderPassDescriptor d{};
+    d.colorAttachmentCount = 1;
+    d.colorAttachments = &ca;
+    d.depthStencilAttachment = &da;
+    const wgpu::RenderPassEncoder pass =
+        wgpu::RenderPassEncoder::Acquire(a.wgpuCommandEncoderBeginRenderPass(encoder.Get(), &d));
+    const auto draw_inst = [&](const Impl::Inst& in) {
+      for (const Impl::Part& p : in.parts)
+        if (part_visible(p, in.shown)) draw_part(pass.Get(), p, p.pipeline.Get(), p.group.Get());
+    };
+    if (arena_shown) {
+      a.wgpuRenderPassEncoderSetBindGroup(pass.Get(), 0, m.stage_group.Get(), 0, nullptr);
+      draw_inst(*m.arena);
+    }
+    a.wgpuRenderPassEncoderSetBindGroup(pass.Get(), 0, m.camera_group.Get(), 0, nullptr);
+    if (m.has_target() && m.moves.box_on && !m.moves.box_hidden) draw_inst(*m.target);
+    for (size_t i = 0; i < m.fx_models.size(); ++i)
+      if (!m.fx_models[i].done) draw_inst(*m.fx_insts[i]);
+    for (const Impl::Inst* in : m.leaves_now) draw_inst(*in);
+    a.wgpuRenderPassEncoderEnd(pass.Get());
+    m.env_build();
+  }
   {
     const wgpu::RenderPassEncoder pass = begin(true);
     a.wgpuRenderPassEncoderSetPipeline(pass.Get(), m.background.Get());

@@ -340,6 +340,14 @@ struct Viewer::Impl {
   std::vector<wgpu::BindGroup> warp_groups;
   void warps_at();
   void warp_pipeline();
+  // The environment map of the frame: the scene around the user drawn into a picture of
+  // its own, and the user's parts' groups with one more stage sampling it.
+  EnvNow env;
+  wgpu::Texture env_tex, env_depth;
+  int env_w = 0, env_h = 0;
+  std::vector<wgpu::BindGroup> env_groups;
+  std::vector<wgpu::Buffer> env_bufs;
+  void env_build();
   // The camera block the user's model is drawn with while it fades out.
   wgpu::Buffer fade_ub;
   wgpu::BindGroup fade_cg;

@@ -219,3 +219,59 @@ TEST_F(StudioViewClock, AWarpShiftsTheFrameDrawnSoFarInsideItsQuad) {
   EXPECT_GT(changed, 10u) << "the model's edges move inside the warp";
   EXPECT_EQ(log_count("validation"), 0u);
 }
+
+namespace {
+
+// The centre's brightness summed over a small square.
+int lg_centre(const std::vector<uint8_t>& rgb, int w, int h) {
+  int sum = 0;
+  for (int y = h / 2 - 2; y <= h / 2 + 2; ++y)
+    for (int x = w / 2 - 2; x <= w / 2 + 2; ++x) {
+      const uint8_t* p = &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3];
+      sum += p[0] + p[1] + p[2];
+    }
+  return sum;
+}
+
+}  // namespace
+
+TEST_F(StudioViewClock, TheEnvironmentMapMultipliesTheUserByTheSceneAroundItButNotAFullMesh) {
+  view_.set_battle_camera(false);
+  for (bool full : {false, true}) {
+    VaskModel m{};
+    ASSERT_TRUE(vask::parse_kpl_model(modeltest::creature_model(0), &m));
+    m.eye_texanim[2] = -1;
+    // Every mesh with all eight stages taken: no room for the map's.
+    if (full)
+      for (int i = 0; i < m.mesh_count; ++i) {
+        VaskMesh& mesh = m.meshes[i];
+        for (int s = mesh.stage_count; s < 8; ++s) mesh.stages[s] = VaskTexStage{}, mesh.stages[s].texture = -1;
+        mesh.stage_count = 8;
+      }
+    view_.set_model(&m);
+    view_.set_move_effect(lg_script({lg_entry(wzxw::value(1, 0), 1)}), nullptr, 7, 1, 1);
+    ASSERT_TRUE(view_.play_once(1));
+    // Twice: the first frame after the model sets the camera that its billboards face.
+    view_.seek(1, 3);
+    view_.seek(1, 3);
+    const std::vector<uint8_t> plain = read();
+    view_.stop_once();
+    // Mode 0 (reflection), type 0 (modulate), value 1 from the first frame.
+    view_.set_move_effect(lg_script({lg_entry(wzxw::envmap(0, 0, 0, {{1, 1, 400}}))}), nullptr, 7, 1, 1);
+    ASSERT_TRUE(view_.play_once(1));
+    view_.seek(1, 3);
+    Viewer::Impl& im = *view_.impl();
+    ASSERT_TRUE(im.env.on);
+    ASSERT_EQ(im.env_groups.size(), im.parts.size());
+    const std::vector<uint8_t> mapped = read();
+    if (full) {
+      size_t diff = 0;
+      for (size_t i = 0; i < mapped.size(); ++i) diff += mapped[i] != plain[i];
+      EXPECT_EQ(diff, 0u) << "eight stages: drawn as without the map";
+    } else {
+      // Nothing is drawn around the user, so the picture it reflects is black.
+      EXPECT_LT(lg_centre(mapped, kW, kH), lg_centre(plain, kW, kH) / 2) << "the reflection multiplies";
+    }
+    view_.stop_once();
+  }
+}
