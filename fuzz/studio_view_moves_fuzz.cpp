@@ -1,13 +1,14 @@
 // A move in the 3D view from arbitrary scripts: the input is read as the user's, the
 // target's and the after part's scripts (two 16-bit lengths, a byte of move and animation
 // choices, then the three files) over a writer-made creature and a target that is the box,
-// and the move's timing, fades, after-images, screen blur, the box's pose, the target's and
-// the user's clocks, the effect models' carry moves and the particle clock's runs are worked
-// out for a play of 120 frames stepped forward and back (no device); the particle entries'
-// joints, start offsets and placements are worked out, and the input's bytes are also read
-// as particle quads that become the frame's vertices, runs and debug line; the box, the
-// bolts, the billboards' frames, the leaves' origins and the warps are worked out for each
-// frame and the battle camera is stepped over the play forward and back. No crash, no hang.
+// and the move's timing, fades, after-images, screen blur, environment map, overlays, the
+// box's pose, the target's and the user's clocks, the effect models' carry moves and the
+// particle clock's runs are worked out for a play of 120 frames stepped forward and back
+// (no device); the particle entries' joints, start offsets and placements are worked out,
+// and the input's bytes are also read as particle quads that become the frame's vertices,
+// runs and debug line; the box, the bolts, the billboards' frames, the leaves' origins and
+// the warps are worked out for each frame and the battle camera is stepped over the play
+// forward and back. No crash, no hang.
 #include <stdint.h>
 #include <string.h>
 
@@ -102,6 +103,10 @@ void frame(const studio::MoveSet& mv, int f, int once, std::vector<studio::Ghost
   studio::fades_at(mv, f, once, fades);
   studio::after_images(mv, f, once, f * 0.97, ghosts);
   (void)studio::screen_blur(mv, f, once);
+  studio::EnvNow env;
+  studio::env_at(mv, f, once, true, env);
+  (void)studio::env_stage_flags(env.em.mode, env.em.type);
+  (void)studio::overlays_at(mv, f, once);
 }
 
 // Every model entry of a sequence set up as an effect model over the creature (or the box).

@@ -149,6 +149,18 @@ uint32_t env_stage_flags(int mode, int type) {
   return source + 0x80u + (op << 16);
 }
 
+Overlays overlays_at(const MoveSet& mv, int f, int once) {
+  Overlays o;
+  if (once < 0 || f < 0) return o;
+  const auto overlays = [&](const MoveSeq& s) {
+    VaskWzxHeader h{};
+    return active(s) && s.anim == once && vask_wzx_header(s.wzx, &h) && (h.flags & 0x2u) != 0;
+  };
+  o.user = overlays(mv.seq) && !(mv.tseq.wzx != nullptr && mv.box_on && f >= mv.tshot);
+  o.target = overlays(mv.tseq) && f >= mv.tshot;
+  return o;
+}
+
 int leaf_share(int asked, int& pool_left) {
   const int n = std::max(0, std::min({asked, kLeavesPerEntry, pool_left}));
   pool_left -= n;

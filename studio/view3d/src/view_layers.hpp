@@ -56,6 +56,14 @@ void env_at(const MoveSet& mv, int f, int once, bool user_loaded, EnvNow& out);
 // blending by the stage's factor otherwise.
 uint32_t env_stage_flags(int mode, int type);
 
+// Which pass the user's model and the target draw in at frame f: a sequence whose script's
+// header asks for it (flag 0x2) puts its owner over everything, the user's only until the
+// target's shot.
+struct Overlays {
+  bool user = false, target = false;
+};
+Overlays overlays_at(const MoveSet& mv, int f, int once);
+
 // The leaves of one frame share a pool; an entry gets at most 32 of what is left.
 constexpr int kLeafPool = 54;
 constexpr int kLeavesPerEntry = 32;

@@ -376,8 +376,8 @@ void Viewer::Impl::particle_layers(const float mv_rows[12], float fov, float asp
   const bool box_drawn = moves.box_on && target_side() == nullptr && !(moves.box_hidden && once >= 0);
   if (box_drawn) {
     const BoxPose b = box_pose(moves, user_side(), nullptr, box_frame);
-    box_run(b, kTargetX, kUserX, fades_now.box_fade_on ? fades_now.box_fade : nullptr, pwhite.Get(), 0, pverts,
-            pruns);
+    box_run(b, kTargetX, kUserX, fades_now.box_fade_on ? fades_now.box_fade : nullptr, pwhite.Get(),
+            int(overlays_now.target), pverts, pruns);
   }
   // Particles live in battle space: the camera's rows are taken through the battle-to-view
   // mapping (x, y, z) -> (-z, y, x - kUserX).

@@ -171,6 +171,7 @@ void Viewer::render() {
   // The move's fades of this frame: the background's doubles into the gradient, the user's
   // model's is its tint, the screen's is drawn over everything in the overlay pass.
   fades_at(m.moves, m.box_frame, m.once, m.fades_now);
+  m.overlays_now = overlays_at(m.moves, m.box_frame, m.once);
   const FadesNow& fades = m.fades_now;
   if (fades.fade_on[1])
     for (int i = 0; i < 3; ++i) {
@@ -279,7 +280,7 @@ void Viewer::render() {
     return wgpu::RenderPassEncoder::Acquire(a.wgpuCommandEncoderBeginRenderPass(encoder.Get(), &d));
   };
   const auto draw_models = [&](WGPURenderPassEncoder pass, int which) {
-    if (m.has_model && !(m.once >= 0 && m.moves.user_hidden) && which == 0) {
+    if (m.has_model && !(m.once >= 0 && m.moves.user_hidden) && int(m.overlays_now.user) == which) {
       const bool faded = m.user_alpha < 0.999f && m.fade_cg;
       if (faded) a.wgpuRenderPassEncoderSetBindGroup(pass, 0, m.fade_cg.Get(), 0, nullptr);
       const bool env = m.env.on && m.env_groups.size() == m.parts.size();
@@ -298,7 +299,8 @@ void Viewer::render() {
       }
       if (faded) a.wgpuRenderPassEncoderSetBindGroup(pass, 0, m.camera_group.Get(), 0, nullptr);
     }
-    if (m.has_target() && m.moves.box_on && !(m.once >= 0 && m.moves.box_hidden) && which == 0) {
+    if (m.has_target() && m.moves.box_on && !(m.once >= 0 && m.moves.box_hidden) &&
+        int(m.overlays_now.target) == which) {
       a.wgpuRenderPassEncoderSetBindGroup(pass, 0, m.target_group.Get(), 0, nullptr);
       for (const Impl::Part& p : m.target->parts)
         if (part_visible(p, m.target->shown)) draw_part(pass, p, p.pipeline.Get(), p.group.Get());

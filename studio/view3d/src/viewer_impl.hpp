@@ -297,6 +297,7 @@ struct Viewer::Impl {
   uint64_t pvcap = 0;
   // The frame's fades, and the screen blur's picture of the frame before.
   FadesNow fades_now;
+  Overlays overlays_now;
   // The user's after-images of the frame, and their buffers (one record per image drawn,
   // grown on demand and reused): a vertex buffer per mesh and a camera block.
   struct Ghost {

@@ -188,3 +188,28 @@ TEST(ViewMoveLayers, TheLaterEnvironmentMapWinsWhileItsKeysRun) {
   env_at(mv, 6, -1, true, now);
   EXPECT_FALSE(now.on);
 }
+
+TEST(ViewMoveLayers, AHeaderFlagPutsItsOwnerInTheOverlayPassTheUsersUntilTheTargetsShot) {
+  const auto script = [](uint32_t flags) {
+    wzxw::File f;
+    f.flags = flags;
+    f.entries.push_back(effect(wzxw::fade(0, 0, {hold(1, 2, 3, 400)})));
+    const wzxw::Bytes b = wzxw::write(f);
+    return vask_wzx_read(b.data(), b.size());
+  };
+  for (uint32_t uf : {0u, 2u})
+    for (uint32_t tf : {0u, 2u}) {
+      MoveSet mv;
+      mv.set_move_effect(script(uf), script(tf), 5, 1, 0, nullptr, nullptr);
+      mv.seq.armed = true;
+      ASSERT_TRUE(mv.seq_begin(0, nullptr, nullptr));
+      ASSERT_TRUE(mv.box_on);
+      const Overlays before = overlays_at(mv, mv.tshot - 1, 0);
+      const Overlays after = overlays_at(mv, mv.tshot, 0);
+      EXPECT_EQ(before.user, uf == 2) << uf << " " << tf;
+      EXPECT_FALSE(before.target);
+      EXPECT_FALSE(after.user) << "the target's shot takes the screen";
+      EXPECT_EQ(after.target, tf == 2) << uf << " " << tf;
+      EXPECT_FALSE(overlays_at(mv, mv.tshot, -1).target) << "nothing plays";
+    }
+}
