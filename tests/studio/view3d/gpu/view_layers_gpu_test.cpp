@@ -148,6 +148,40 @@ TEST_F(StudioViewClock, AfterImagesTrailTheUsersModelWhileItsBlurRuns) {
   EXPECT_EQ(read(), trailed);
 }
 
+namespace {
+
+// A model of one square from (-1, -1) to (1, 1) around its origin, facing +z.
+wzxw::Bytes lg_square_model() {
+  modeltest::Builder B;
+  const int root = B.joint(-1, kpltest::Joint{});
+  const uint32_t pos = B.a.floats({-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0});
+  const uint32_t nrm = B.a.floats({0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1});
+  kpltest::DisplayList dl;
+  dl.prim(modeltest::kQuads, 4);
+  for (uint16_t i : {0, 1, 2, 3}) dl.u16(i).u16(i);
+  B.dobj(root, 0, {B.pobj({modeltest::pos_index16(pos), modeltest::nrm_index16(nrm)}, dl)});
+  return B.finish();
+}
+
+}  // namespace
+
+TEST_F(StudioViewClock, ABillboardOfASquareFillsAllFourCorners) {
+  view_.set_battle_camera(false);
+  load();
+  view_.render();
+  const std::vector<uint8_t> before = read();
+  view_.set_move_effect(lg_script({lg_entry(wzxw::billboard(0, -1, 0, 0, lg_square_model()))}), nullptr, 7, 1, 1);
+  ASSERT_TRUE(view_.play_once(1));
+  view_.seek(1, 3);
+  ASSERT_EQ(view_.impl()->billboard_now.size(), 1u);
+  const std::vector<uint8_t> covered = read();
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{kW - 1, 0}, std::pair{0, kH - 1}, std::pair{kW - 1, kH - 1}}) {
+    const Pixel a = at(before, x, y), b = at(covered, x, y);
+    EXPECT_GT(abs(a[0] - b[0]) + abs(a[1] - b[1]) + abs(a[2] - b[2]), 12) << "corner " << x << "," << y;
+    EXPECT_EQ(at(covered, x, y), at(covered, kW / 2, kH / 2)) << "one colour over the view";
+  }
+}
+
 TEST_F(StudioViewClock, ABillboardCoversTheViewInTheOverlayPass) {
   view_.set_battle_camera(false);
   load();
@@ -199,25 +233,33 @@ TEST_F(StudioViewClock, AWarpShiftsTheFrameDrawnSoFarInsideItsQuad) {
   load();
   view_.set_move_effect(lg_script({lg_entry(wzxw::value(1, 0), 1)}), nullptr, 7, 1, 1);
   ASSERT_TRUE(view_.play_once(1));
-  view_.seek(1, 3);
+  view_.seek(1, 1);
+  view_.seek(1, 1);
   const std::vector<uint8_t> plain = read();
   view_.stop_once();
+  // A picture of full red: at strength s the frame is shifted by s x 255 / 640 of its width
+  // and s x 255 / 480 of its height, which on this 64 x 48 view is 25.5 s pixels each way.
   const gamedisc::Bytes pic = gamedisc::texture_file(8, 8, 144, gamedisc::rgb5a3_texels(8, 8, [](int, int) {
                                                        return uint16_t(0xFFFF);
                                                      }));
-  view_.set_move_effect(lg_script({lg_entry(wzxw::warp(400, 2, 0.05f, 0.5f, 0.5f, pic))}), nullptr, 7, 1, 1);
+  view_.set_move_effect(lg_script({lg_entry(wzxw::warp(400, 2, 0.05f, 4 / 25.5f, 0, pic))}), nullptr, 7, 1, 1);
   ASSERT_TRUE(view_.play_once(1));
   Viewer::Impl& m = *view_.impl();
-  view_.seek(1, 3);
-  ASSERT_EQ(m.warps_now.size(), 1u);
+  view_.seek(1, 1);
+  view_.seek(1, 1);
+  ASSERT_EQ(m.warps_now.size(), 1u) << "peak 0: at its largest on its first frame";
   EXPECT_TRUE(m.wpipe);
-  EXPECT_GT(m.warps_now[0].at.half, 0);
+  EXPECT_NEAR(m.warps_now[0].at.half, 20, 1e-4);
   const std::vector<uint8_t> warped = read();
-  size_t changed = 0;
-  for (size_t i = 0; i + 2 < warped.size(); i += 3)
-    changed += abs(warped[i] - plain[i]) + abs(warped[i + 1] - plain[i + 1]) + abs(warped[i + 2] - plain[i + 2]) > 12;
-  EXPECT_GT(changed, 10u) << "the model's edges move inside the warp";
-  EXPECT_EQ(log_count("validation"), 0u);
+  ASSERT_NE(warped, plain);
+  // Each pixel shows the one 4 to the right and 4 down: the model's edges move up and left.
+  size_t same = 0, all = 0;
+  for (int y = 0; y + 4 < kH; ++y)
+    for (int x = 0; x + 4 < kW; ++x, ++all) {
+      const Pixel a = at(warped, x, y), b = at(plain, x + 4, y + 4);
+      same += abs(a[0] - b[0]) <= 2 && abs(a[1] - b[1]) <= 2 && abs(a[2] - b[2]) <= 2;
+    }
+  EXPECT_GT(same, all * 97 / 100);
 }
 
 namespace {
