@@ -76,6 +76,7 @@ TEST_F(StudioViewClock, ABankPastTheSixtyThreeMoveSlotsEndsItsEntryWithoutStarti
   for (int s : m.moves.seq.state) started += s == 1, ended += s == 2;
   EXPECT_EQ(started, 63);
   EXPECT_EQ(ended, 1);
+  EXPECT_EQ(log_count("didn't start"), 0u) << "a bank without a slot is no emitter that failed";
 }
 
 TEST_F(StudioViewClock, AMovesParticlesGiveTheSameBytesAtAFrameHoweverItIsReached) {
