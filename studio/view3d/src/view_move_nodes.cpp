@@ -184,7 +184,8 @@ void Viewer::Impl::ghosts_at(const CameraBlock& u) {
     if (!vask_model_pose_view(&model, anim_last, ghost_now[k].time, has_billboards ? view : nullptr, out.data()))
       continue;
     for (size_t i = 0; i < meshes; ++i)
-      if (!ghost_posed[i].empty()) write_buffer(g.vb[i], ghost_posed[i].data(), ghost_posed[i].size() * sizeof(VaskVertex));
+      if (!ghost_posed[i].empty())
+        write_buffer(g.vb[i], ghost_posed[i].data(), ghost_posed[i].size() * sizeof(VaskVertex));
     CameraBlock ug = u;
     ug.ghost[0] = ghost_now[k].alpha;
     write_buffer(g.ub, &ug, sizeof ug);

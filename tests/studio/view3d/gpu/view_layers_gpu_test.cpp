@@ -198,7 +198,8 @@ TEST_F(StudioViewClock, ABillboardCoversTheViewInTheOverlayPass) {
   const std::vector<uint8_t> covered = read();
   size_t changed = 0;
   for (size_t i = 0; i + 2 < covered.size(); i += 3)
-    changed += abs(covered[i] - before[i]) + abs(covered[i + 1] - before[i + 1]) + abs(covered[i + 2] - before[i + 2]) > 12;
+    changed +=
+        abs(covered[i] - before[i]) + abs(covered[i + 1] - before[i + 1]) + abs(covered[i + 2] - before[i + 2]) > 12;
   EXPECT_GT(changed, covered.size() / 3 / 4) << "a good part of the view is covered";
 }
 
