@@ -163,7 +163,7 @@ void box_run(const BoxPose& b, float target_x, float user_x, const uint8_t* box_
         local[i] = 7 * n[i] + (i == 1 ? 7.0f : 0.0f) + 7 * (kCorner[k][0] * u[i] + kCorner[k][1] * v[i]);
       box_point(b, target_x, local, battle);
       ParticleVertex& x = c[k];
-      memset(&x, 0, sizeof x);
+      memset(static_cast<void*>(&x), 0, sizeof x);
       x.pos[0] = -battle[2], x.pos[1] = battle[1], x.pos[2] = battle[0] - user_x;
       memcpy(x.prim, colour, 4);
       x.alpha = 63;  // both alpha compares always pass
@@ -197,7 +197,7 @@ void screen_run(const CameraAxes& c, float d, float hw, float hh, const uint8_t 
   ParticleVertex q[4];
   for (int k = 0; k < 4; ++k) {
     ParticleVertex& v = q[k];
-    memset(&v, 0, sizeof v);
+    memset(static_cast<void*>(&v), 0, sizeof v);
     const float x = kCorner[k][0], y = kCorner[k][1];
     for (int i = 0; i < 3; ++i) v.pos[i] = c.eye[i] - c.back[i] * d + hw * x * c.right[i] + hh * y * c.up[i];
     v.uv[0] = (x + 1) / 2, v.uv[1] = (1 - y) / 2;
@@ -252,7 +252,7 @@ void bolt_runs(const MoveSet& mv, const Sides& sides, int box_frame, int once, u
           ParticleVertex c[4];
           for (int k = 0; k < 4; ++k) {
             ParticleVertex& v = c[k];
-            memset(&v, 0, sizeof v);
+            memset(static_cast<void*>(&v), 0, sizeof v);
             const float* b = &xyz[size_t(q) * 12 + size_t(k) * 3];
             v.pos[0] = -b[2], v.pos[1] = b[1], v.pos[2] = b[0] - sides.user_x;
             v.uv[0] = uv[size_t(q) * 8 + size_t(k) * 2], v.uv[1] = uv[size_t(q) * 8 + size_t(k) * 2 + 1];

@@ -55,8 +55,10 @@ bool node_place(const MoveSet& mv, const Sides& sides, const MoveNode& n, int f,
 // The debug line of one node placed on an effect model's joint.
 std::string fxnode_line(int f, const MoveNode& n, const Placement& p);
 
-// The particle program's vertex.
+// The particle program's vertex. Made without clearing: a frame's thousands of vertices are
+// each written whole right after the buffer grows for them.
 struct ParticleVertex {
+  ParticleVertex() {}
   float pos[3];
   float uv[2];
   uint8_t ras[4], prim[4], env[4], mat[4];

@@ -40,12 +40,11 @@
 
 using namespace studio;
 
-namespace {
-
-uint64_t g_now = 1'000'000;
-uint64_t now_counter() { return g_now; }
-uint64_t now_frequency() { return 1'000'000; }
-void advance_seconds(double s) { g_now += uint64_t(s * 1'000'000); }
+// Shared by every test file of the program: the view's clock is the test's.
+inline uint64_t g_now = 1'000'000;
+inline uint64_t now_counter() { return g_now; }
+inline uint64_t now_frequency() { return 1'000'000; }
+inline void advance_seconds(double s) { g_now += uint64_t(s * 1'000'000); }
 
 struct Host : ViewHost {
   SDL_WindowID window = 7;
@@ -64,7 +63,7 @@ struct Host : ViewHost {
 using Pixel = std::array<int, 3>;  // R, G, B
 
 // A square of two triangles at depth z, its corners (x0, y0) to (x1, y1), facing +z.
-void square(VaskMesh& m, float x0, float y0, float x1, float y1, float z, const float clr[4]) {
+inline void square(VaskMesh& m, float x0, float y0, float x1, float y1, float z, const float clr[4]) {
   m.vertex_count = 6;
   m.vertices = static_cast<VaskVertex*>(calloc(6, sizeof(VaskVertex)));
   const float c[6][2] = {{x0, y0}, {x0, y1}, {x1, y1}, {x0, y0}, {x1, y1}, {x1, y0}};
@@ -77,7 +76,7 @@ void square(VaskMesh& m, float x0, float y0, float x1, float y1, float z, const 
 }
 
 // A hand-made model of `n` meshes (none drawn until a test gives them corners).
-VaskModel blank_model(int n) {
+inline VaskModel blank_model(int n) {
   VaskModel m{};
   m.mesh_count = n;
   m.meshes = static_cast<VaskMesh*>(calloc(size_t(n), sizeof(VaskMesh)));
@@ -89,11 +88,11 @@ VaskModel blank_model(int n) {
   return m;
 }
 
-void colour(VaskMesh& m, int r, int g, int b) {
+inline void colour(VaskMesh& m, int r, int g, int b) {
   m.diffuse[0] = uint8_t(r), m.diffuse[1] = uint8_t(g), m.diffuse[2] = uint8_t(b), m.diffuse[3] = 255;
 }
 
-const float kWhite[4] = {1, 1, 1, 1};
+inline constexpr float kWhite[4] = {1, 1, 1, 1};
 
 class StudioView : public ::testing::Test {
  protected:
@@ -250,5 +249,3 @@ class StudioViewClock : public StudioView {
     view_.set_model(&m);
   }
 };
-
-}  // namespace
