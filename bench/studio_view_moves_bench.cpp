@@ -1,8 +1,11 @@
-// A move held in the studio's 3D view, stepped back from frame 90 to frame 89 on the real
-// path over the WebGPU device (the software driver here): the writer-made creature plays a
-// move whose lead-in runs 60 frames and whose script brings 4 effect models, so that the
-// step back replays the move's entries (making the 4 models again) and its particle time
-// from its start, then draws the frame (goal: 60 ms).
+// A move held in the studio's 3D view on the real path over the WebGPU device (the software
+// driver here): the writer-made creature plays a move whose lead-in runs 60 frames and
+// whose script brings 4 effect models, a bolt and a particle entry that keeps about 1,500
+// particles alive.
+// - HeldMoveStepBack90To89: the step back replays the move's entries (making the 4 models
+//   again) and its particle time from its start, then draws the frame (goal: 60 ms);
+// - ParticleRuns: the frame's quads become the particle program's vertices and runs
+//   (goal: 60 ns a quad); ParticleLayers adds the system's quads and the upload.
 #include <benchmark/benchmark.h>
 
 #include <stdio.h>
@@ -13,6 +16,8 @@
 #include "doredo/webgpu/gpu.hpp"
 #include "studio/compose.h"
 #include "studio/viewer.h"
+#include "support/game_disc_writer.h"
+#include "support/particle_emitter_writer.h"
 #include "support/studio_model_writer.h"
 #include "support/temp_folder.h"
 #include "support/wzx_writer.h"
@@ -33,6 +38,34 @@ struct MovesHost : ViewHost {
   void view_kill_timer() override {}
 };
 
+// A parent of life 60 emitted about 19 a frame, each making one child of life 20 after its
+// first loops: some 1,500 particles live once the move has run for a while.
+gamedisc::Bytes bench_bank() {
+  ptcl::Emitter parent;
+  parent.gen_life = 0;
+  parent.life = 60;
+  parent.random = -19;
+  parent.radius = 5;
+  parent.angle = 0.5f;
+  parent.vel[1] = 0.5f;
+  parent.program = ptcl::Program()
+                       .prim(30, 255, 64, 0, 200)
+                       .gravity(0.01f)
+                       .friction(0.98f)
+                       .loop(3)
+                       .size(4, 2)
+                       .wait(4)
+                       .loop_end()
+                       .child(1)
+                       .raw({0x3F, 0xFF});
+  ptcl::Emitter child;
+  child.life = 20;
+  child.program = ptcl::Program().raw({0xDF}).time(10).raw({0, 0, 255, 0}).raw({0x98 | 2}).f(0.2f).raw({0x3F, 0xFF});
+  gamedisc::ParticleGroup g;
+  g.images = {std::vector<uint8_t>(32, 0x80)};
+  return gamedisc::particle_file(0, 0, {ptcl::record(parent), ptcl::record(child)}, {g});
+}
+
 VaskWzx* bench_move() {
   wzxw::File f;
   wzxw::Entry lead;
@@ -47,6 +80,15 @@ VaskWzx* bench_move() {
     e.payload = wzxw::model(1, modeltest::creature_model(i % 3), 0, 0, uint32_t(i & 1));
     f.entries.push_back(e);
   }
+  wzxw::Entry particles;
+  particles.type = 3;
+  particles.attach = 16;
+  particles.payload = wzxw::particles(0, 0, bench_bank());
+  f.entries.push_back(particles);
+  wzxw::Entry bolt;
+  bolt.type = 4;
+  bolt.payload = wzxw::bolt(400, wzxw::BoltParams{});
+  f.entries.push_back(bolt);
   const wzxw::Bytes bytes = wzxw::write(f);
   return vask_wzx_read(bytes.data(), bytes.size());
 }
@@ -97,6 +139,51 @@ void BM_HeldMoveStepBack90To89(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HeldMoveStepBack90To89)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+void BM_ParticleRuns(benchmark::State& state) {
+  MovesBench& b = moves_bench();
+  if (!b.ready) {
+    state.SkipWithError("no WebGPU device or the move did not load");
+    return;
+  }
+  b.view.seek(1, 90);
+  Viewer::Impl& m = *b.view.impl();
+  PGroups groups;
+  groups.white = m.pwhite.Get();
+  groups.find = [](const void* ctx, uint32_t key) -> const void* {
+    const auto& ptex = *static_cast<const std::map<uint32_t, wgpu::BindGroup>*>(ctx);
+    const auto found = ptex.find(key);
+    return found == ptex.end() ? nullptr : found->second.Get();
+  };
+  groups.ctx = &m.ptex;
+  std::vector<ParticleVertex> verts;
+  std::vector<PRun> runs;
+  for (auto _ : state) {
+    verts.clear();
+    runs.clear();
+    particle_runs(m.quads.data(), m.quads.size(), m.kUserX, groups, verts, runs);
+    benchmark::DoNotOptimize(verts.data());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(m.quads.size()));
+  state.counters["quads"] = double(m.quads.size());
+  state.counters["live"] = double(vask_particles_count(m.ps));
+  state.counters["runs"] = double(runs.size());
+}
+BENCHMARK(BM_ParticleRuns);
+
+void BM_ParticleLayers(benchmark::State& state) {
+  MovesBench& b = moves_bench();
+  if (!b.ready) {
+    state.SkipWithError("no WebGPU device or the move did not load");
+    return;
+  }
+  b.view.seek(1, 90);
+  Viewer::Impl& m = *b.view.impl();
+  for (auto _ : state) m.particle_layers(m.last_view, 0.7f, 320.0f / 240.0f, false, 0);
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(m.quads.size()));
+  state.counters["quads"] = double(m.quads.size());
+}
+BENCHMARK(BM_ParticleLayers);
 
 }  // namespace
 BENCHMARK_MAIN();

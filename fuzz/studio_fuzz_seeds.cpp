@@ -134,6 +134,24 @@ int main(int argc, char** argv) {
     put(root / "studio_view_moves_fuzz", "seed_three_parts", move_seed(t, sm, t, 0));
     put(root / "studio_view_moves_fuzz", "seed_waits", move_seed(t, t, {}, 2 | 8));
     put(root / "studio_view_moves_fuzz", "seed_user_only", move_seed(t, {}, sm, 1));
+    // Particle entries on the user's centre, on an effect model's part and on the box's
+    // points, each with a small bank of its own.
+    const Bytes pbank = gamedisc::particle_file(0, 0, {gamedisc::emitter_record(0, 0, {0x3F, 0xFF})}, {});
+    wzxw::File parts;
+    wzxw::Entry carrier = e(2, wzxw::model(1, modeltest::creature_model(0)), 5);
+    wzxw::Entry centre = e(3, wzxw::particles(0, 1 | 2 | 32, pbank));
+    centre.attach = 16, centre.follow = 5;
+    wzxw::Entry on_model = e(3, wzxw::particles(0, 1, pbank));
+    on_model.flags = 1 | 2, on_model.link_key = 5, on_model.part = 1, on_model.follow = 1;
+    parts.entries = {carrier, centre, on_model};
+    wzxw::File box_parts;
+    for (int attach : {0, 1, 3}) {
+      wzxw::Entry b = e(3, wzxw::particles(0, 1 | 512, pbank));
+      b.attach = attach, b.follow = attach == 3 ? 0 : 7;
+      box_parts.entries.push_back(b);
+    }
+    put(root / "studio_view_moves_fuzz", "seed_particles",
+        move_seed(wzxw::write(parts), wzxw::write(box_parts), {}, 0));
     const Bytes every = wzxw::write(all);
     if (every.size() < 0x10000) put(root / "studio_view_moves_fuzz", "seed_every_kind", move_seed(every, every, every, 6));
   }

@@ -1,18 +1,27 @@
 // A move in the 3D view from arbitrary scripts: the input is read as the user's, the
 // target's and the after part's scripts (two 16-bit lengths, a byte of move and animation
 // choices, then the three files) over a writer-made creature and a target that is the box,
-// and the move's timing, fades, after-images, screen blur, the box's pose, the target's and
-// the user's clocks, the effect models' carry moves and the particle clock's runs are worked
-// out for a play of 120 frames stepped forward and back (no device). No crash, no hang.
+// and the move's timing, fades, after-images, screen blur, environment map, overlays, the
+// box's pose, the target's and the user's clocks, the effect models' carry moves and the
+// particle clock's runs are worked out for a play of 120 frames stepped forward and back
+// (no device); the particle entries' joints, start offsets and placements are worked out,
+// and the input's bytes are also read as particle quads that become the frame's vertices,
+// runs and debug line; the box, the bolts, the billboards' frames, the leaves' origins and
+// the warps are worked out for each frame and the battle camera is stepped over the play
+// forward and back. No crash, no hang.
 #include <stdint.h>
 #include <string.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "support/studio_model_writer.h"
 #include "vask/formats.hpp"
+#include "view_battle_camera.hpp"
 #include "view_fx_models.hpp"
 #include "view_layers.hpp"
+#include "view_move_particles.hpp"
 #include "view_particles.hpp"
 #include "view_targets.hpp"
 
@@ -35,6 +44,38 @@ void frame(const studio::MoveSet& mv, int f, int once, std::vector<studio::Ghost
   const studio::BoxPose box = studio::box_pose(mv, user, nullptr, f);
   float p[3], r[3], s[3];
   studio::box_joint(-11, box, 40, p, r, s);
+  static std::vector<studio::ParticleVertex> box_verts;
+  static std::vector<studio::PRun> box_runs;
+  box_verts.clear();
+  box_runs.clear();
+  studio::box_run(box, 40, -40, nullptr, nullptr, f & 1, box_verts, box_runs);
+  {
+    static studio::JointScratch bjs;
+    studio::Sides sides;
+    sides.user = user_model();
+    const float eye[3] = {10, 20, 300};
+    studio::bolt_runs(mv, sides, f, once, 0x9E3779B9u, eye, studio::BoltGroups{}, bjs, box_verts, box_runs);
+    // The billboards', leaves' and warps' arithmetic over each sequence's records.
+    for (const studio::MoveSeq* S : {&mv.seq, &mv.tseq, &mv.aseq}) {
+      if (S->wzx == nullptr) continue;
+      for (size_t e = 0; e < S->start.size() && e < 64; ++e) {
+        const int64_t sf = (int64_t(S->start[e]) + 1) / 2 + S->first_frame;
+        VaskWzxBillboard bb{};
+        if (vask_wzx_billboard(S->wzx, int(e), &bb)) {
+          int a = 0, k = 0;
+          (void)studio::billboard_frame(bb.anim, 2, 10, bb.loop != 0, int64_t(f) - sf, a, k);
+        }
+        VaskWzxLeaves lv{};
+        if (vask_wzx_leaves(S->wzx, int(e), &lv)) {
+          float origin[3];
+          studio::leaf_origin(mv, sides, *S, lv, int(std::clamp<int64_t>(sf, -100000, 100000)), bjs, origin);
+        }
+        VaskWzxWarp wp{};
+        studio::WarpAt at;
+        if (vask_wzx_warp(S->wzx, int(e), &wp)) (void)studio::warp_at(mv, sides, *S, wp, sf, f, bjs, at);
+      }
+    }
+  }
   // The creature stands in as a target model too, so that the target's clock meets a reaction.
   (void)studio::target_anim_at(mv, user, user, f, 3.5);
   int a = 0, whole = 0;
@@ -62,6 +103,10 @@ void frame(const studio::MoveSet& mv, int f, int once, std::vector<studio::Ghost
   studio::fades_at(mv, f, once, fades);
   studio::after_images(mv, f, once, f * 0.97, ghosts);
   (void)studio::screen_blur(mv, f, once);
+  studio::EnvNow env;
+  studio::env_at(mv, f, once, true, env);
+  (void)studio::env_stage_flags(env.em.mode, env.em.type);
+  (void)studio::overlays_at(mv, f, once);
 }
 
 // Every model entry of a sequence set up as an effect model over the creature (or the box).
@@ -86,6 +131,50 @@ void fx_models_of(const studio::MoveSeq& s, bool user_seq) {
       g_fx_models.push_back(user);
     }
   }
+}
+
+// Every particle entry of a sequence: the joint its node hangs on, its start offsets and
+// its placement at a few frames.
+void particle_entries_of(const studio::MoveSet& mv, const studio::MoveSeq& s) {
+  if (s.wzx == nullptr) return;
+  const VaskModel* user = user_model();
+  const studio::FxList list{g_fx.data(), g_fx_models.data(), g_fx.size()};
+  static studio::JointScratch js;
+  studio::Sides sides;
+  sides.user = user;
+  for (int32_t i : s.order) {
+    VaskWzxEntry e{};
+    if (!vask_wzx_entry(s.wzx, i, &e) || e.type != 3) continue;
+    const int fx = studio::linked_fx(list, e, s.box);
+    const VaskModel* linked = fx >= 0 ? g_fx_models[size_t(fx)] : nullptr;
+    int j = -1;
+    if (!studio::node_joint(e, s.box ? nullptr : user, s.slot, s.box, linked, j)) continue;
+    const float bp[3] = {-40, 0, 0}, br[3] = {0, 1.5f, 0}, jsc[3] = {e.value_f, 1, 2}, off[3] = {1, -2, 3};
+    (void)studio::node_start(e.follow, bp, br, s.scale, jsc, off);
+    const studio::MoveNode n{1, j, s.box, fx};
+    studio::Placement p;
+    for (int f : {0, 7, 60}) {
+      (void)studio::node_place(mv, sides, n, f, (f & 1) != 0, js, p);
+      (void)studio::fxnode_line(f, n, p);
+    }
+  }
+}
+
+// The input's bytes as the particle system's quads of a frame.
+void quads_of(const uint8_t* data, size_t size) {
+  static std::vector<VaskParticleQuad> quads;
+  quads.resize(std::min<size_t>(size / sizeof(VaskParticleQuad), 256));
+  if (!quads.empty()) memcpy(quads.data(), data, quads.size() * sizeof(VaskParticleQuad));
+  static const int white = 0, textured = 1;
+  studio::PGroups groups{&white, [](const void*, uint32_t key) -> const void* { return key & 1 ? &textured : nullptr; },
+                         nullptr};
+  static std::vector<studio::ParticleVertex> verts;
+  static std::vector<studio::PRun> runs;
+  verts.clear();
+  runs.clear();
+  studio::particle_runs(quads.data(), quads.size(), -40, groups, verts, runs);
+  std::string line;
+  if (!quads.empty()) (void)studio::ptcl_kind_line(quads.data(), quads.size(), quads[0].kind, 3, line);
 }
 
 }  // namespace
@@ -118,6 +207,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fx_models_of(mv.seq, true);
   fx_models_of(mv.tseq, false);
   fx_models_of(mv.aseq, false);
+  particle_entries_of(mv, mv.seq);
+  particle_entries_of(mv, mv.tseq);
+  particle_entries_of(mv, mv.aseq);
+  quads_of(data, size);
   std::vector<studio::GhostAt> ghosts;
   for (int f = 0; f < 120; ++f) frame(mv, f, anim, ghosts);
   for (int f = 119; f >= 0; --f) frame(mv, f, anim, ghosts);
@@ -133,6 +226,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < run.n && i < 4096; ++i) (void)studio::particle_step_at(hf, run.n, i, loop2);
     sim_anim = anim;
     sim_frame = hf;
+  }
+  // The battle camera over the same play, forward, back and forward again.
+  if (user != nullptr) {
+    static VaskBattleCamera* cam = vask_bcam_create(1);
+    static studio::JointScratch js;
+    studio::Sides sides;
+    sides.user = user;
+    int cam_frame = -1;
+    for (int f : {0, 60, 119, 30, 31, 119}) (void)studio::cam_step(cam, mv, sides, 0x9E3779B9u, f, cam_frame, js);
   }
   (void)mv.timeline_extra(anim, user, nullptr);
   return 0;

@@ -140,6 +140,7 @@ bool Viewer::advance_idle() {
   m.box_frame = m.once < 0 ? -1 : timeline;
   if (m.once >= 0) {
     m.particle_clock(m.once, tl_t, std::max(timeline, 0), m.held || hold_ >= 0);
+    if (timeline >= 0) m.cam_to(timeline);
     if (timeline >= 0) m.fx_models_at(timeline);
   } else if (anim >= 0) {
     m.particle_clock(anim, tl_t, whole, hold_ >= 0);

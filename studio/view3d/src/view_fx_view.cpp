@@ -62,8 +62,9 @@ void Viewer::Impl::move_entries(int anim, int f) {
         if (e.control == 2) hidden = true;
         if (e.control == 3) hidden = false;
         s->state[size_t(i)] = 1;
-      } else if (e.type != 3) {
-        // Particle entries wait for the particle step; the rest have nothing to start.
+      } else if (e.type == 3) {
+        seq_particle(*s, i, anim, f);
+      } else {
         s->state[size_t(i)] = 2;
       }
     }

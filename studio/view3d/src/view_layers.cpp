@@ -122,6 +122,45 @@ float screen_blur(const MoveSet& mv, int f, int once) {
   return std::clamp(best, 0.0f, 1.0f);
 }
 
+void env_at(const MoveSet& mv, int f, int once, bool user_loaded, EnvNow& out) {
+  out = EnvNow{};
+  const MoveSeq& S = mv.seq;
+  if (f < 0 || once < 0 || !user_loaded || !active(S) || S.anim != once || S.start.empty()) return;
+  int64_t best = -1;
+  for (size_t e = 0; e < S.start.size(); ++e) {
+    VaskWzxEnvMap em{};
+    if (!vask_wzx_envmap(S.wzx, int(e), &em)) continue;
+    const int64_t sf = entry_frame(S, e);
+    if (f < sf || S.start[e] < best) continue;
+    float v = 0;
+    const int64_t ticks = 2 * (int64_t(f) - sf);
+    if (ticks > INT32_MAX || !vask_wzx_envmap_value(&em, int(ticks), &v)) continue;
+    best = S.start[e];
+    out.on = true;
+    out.em = em;
+    out.value = v;
+  }
+  if (mv.tseq.wzx != nullptr && mv.box_on && f >= mv.tseq.first_frame) out.on = false;
+}
+
+uint32_t env_stage_flags(int mode, int type) {
+  const uint32_t source = mode == 0 ? 1u : mode == 1 ? 5u : 6u;
+  const uint32_t op = type == 0 ? 4u : 3u;
+  return source + 0x80u + (op << 16);
+}
+
+Overlays overlays_at(const MoveSet& mv, int f, int once) {
+  Overlays o;
+  if (once < 0 || f < 0) return o;
+  const auto overlays = [&](const MoveSeq& s) {
+    VaskWzxHeader h{};
+    return active(s) && s.anim == once && vask_wzx_header(s.wzx, &h) && (h.flags & 0x2u) != 0;
+  };
+  o.user = overlays(mv.seq) && !(mv.tseq.wzx != nullptr && mv.box_on && f >= mv.tshot);
+  o.target = overlays(mv.tseq) && f >= mv.tshot;
+  return o;
+}
+
 int leaf_share(int asked, int& pool_left) {
   const int n = std::max(0, std::min({asked, kLeavesPerEntry, pool_left}));
   pool_left -= n;

@@ -43,6 +43,27 @@ float screen_blur(const MoveSet& mv, int f, int once);
 // once its keys have run out.
 bool walk_value_keys(const VaskWzxValueKey* key, int count, int64_t frames, float& value);
 
+// The environment map playing at timeline frame f: the user's script's latest-starting
+// record whose keys still run (none once the target's part has taken over the screen).
+struct EnvNow {
+  bool on = false;
+  VaskWzxEnvMap em{};
+  float value = 0;
+};
+void env_at(const MoveSet& mv, int f, int once, bool user_loaded, EnvNow& out);
+// The flags of the stage the map adds: the coordinate source by the record's mode (1
+// reflection for 0, 5 for 1, 6 otherwise) on the ext channel, modulating for type 0 and
+// blending by the stage's factor otherwise.
+uint32_t env_stage_flags(int mode, int type);
+
+// Which pass the user's model and the target draw in at frame f: a sequence whose script's
+// header asks for it (flag 0x2) puts its owner over everything, the user's only until the
+// target's shot.
+struct Overlays {
+  bool user = false, target = false;
+};
+Overlays overlays_at(const MoveSet& mv, int f, int once);
+
 // The leaves of one frame share a pool; an entry gets at most 32 of what is left.
 constexpr int kLeafPool = 54;
 constexpr int kLeavesPerEntry = 32;

@@ -27,6 +27,14 @@ void Viewer::set_move_after(VaskWzx* after) {
     return;
   }
   m->moves.set_move_after(after, m->user_side(), m->target_side());
+  // A new script may sit where the old one's pictures were keyed.
+  m->bolt_tex.clear();
+  m->billboard_now.clear();
+  m->billboard_inst.clear();
+  m->leaves_now.clear();
+  m->leaf_inst.clear();
+  m->warps_now.clear();
+  m->warp_pics.clear();
 }
 
 int Viewer::target_reaction(int* slot) const {

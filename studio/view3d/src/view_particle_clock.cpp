@@ -19,12 +19,22 @@ constexpr int kMaxKeys = 1024;
 
 void Viewer::Impl::particles_model() {
   live.clear();
+  move_nodes.clear();
   keys.clear();
   moves.move_banks.clear();
   sim_anim = sim_frame = -1;
   first_keys = true;
   ptex.clear();
   ptextures.clear();
+  bolt_tex.clear();
+  billboard_now.clear();
+  billboard_inst.clear();
+  leaves_now.clear();
+  leaf_inst.clear();
+  warps_now.clear();
+  warp_pics.clear();
+  // After-image buffers are sized to a model's meshes: a new model needs new ones.
+  ghosts.clear();
   if (ps == nullptr) ps = vask_particles_create();
   if (ps == nullptr) return;
   for (int s = 0; s < kBankSlots; ++s) vask_particles_set_bank(ps, s, nullptr);
@@ -38,6 +48,7 @@ void Viewer::Impl::particles_model() {
 
 void Viewer::Impl::particles_restart() {
   live.clear();
+  move_nodes.clear();
   sim_anim = sim_frame = -1;
   first_keys = true;
   if (ps == nullptr) return;
@@ -82,7 +93,10 @@ void Viewer::Impl::particles_frame(int anim, int f, bool both) {
              live.end());
   int ua = -1, uf = 0;
   user_anim(anim, f, ua, uf);
-  if (!live.empty() && !jw.empty() && vask_model_joint_world(&model, ua, float(uf), jw.data(), js.data())) {
+  bool have_world = false;
+  if ((!live.empty() || !move_nodes.empty()) && !jw.empty() &&
+      vask_model_joint_world(&model, ua, float(uf), jw.data(), js.data())) {
+    have_world = true;
     for (const LiveGen& g : live) {
       if (g.joint < 0 || g.joint >= model.joint_count) continue;
       const float* w = &jw[size_t(g.joint) * 12];
@@ -90,6 +104,7 @@ void Viewer::Impl::particles_frame(int anim, int f, bool both) {
       vask_particles_set_position(ps, g.handle, p);
     }
   }
+  seq_follow(ua, uf, f, have_world);
   vask_particles_step(ps);
   if (both) vask_particles_step(ps);
 }
@@ -97,7 +112,7 @@ void Viewer::Impl::particles_frame(int anim, int f, bool both) {
 void Viewer::Impl::particle_clock(int anim, double tl_t, int frame, bool held_now) {
   const MoveSeq& s = moves.seq;
   const bool move = s.wzx != nullptr && s.running && s.anim == anim;
-  if (ps == nullptr || !((particles_on && model.particles) || move)) return;
+  if (ps == nullptr || !((particles_on && model.particles) || move || !move_nodes.empty())) return;
   const int len = int(std::max(0.0f, vask_model_animation_length(&model, anim)));
   const int L2 = particle_loop2(len, move, MoveSet::half_lead(s, user_side(), target_side()), moves.move_tail);
   const int hf = rate > 0 && !held_now ? int(floor(2 * tl_t)) : 2 * frame + 1;

@@ -413,6 +413,35 @@ fn pcompare(a: f32, comp: u32, r: u32) -> bool {
 }
 )";
 
+const char* const kWarpProgram = R"(
+struct U {
+  mvp: mat4x4f, model: mat4x4f, hi: vec4f, lo: vec4f, size: vec4f, arena: mat4x4f,
+  eye: vec4f, amb: vec4f, lpos: array<vec4f, 8>, lcol: array<vec4f, 8>, lk: array<vec4f, 8>,
+  hl: vec4f, tint: vec4f, ghost: vec4f,
+};
+@group(0) @binding(0) var<uniform> u: U;
+struct W { k: vec4f };
+@group(1) @binding(0) var<uniform> wk: W;
+@group(1) @binding(1) var ws: sampler;
+@group(1) @binding(2) var wscene: texture_2d<f32>;
+@group(1) @binding(3) var wpic: texture_2d<f32>;
+struct WIn { @location(0) p: vec3f, @location(1) uv: vec2f };
+struct WOut { @builtin(position) pos: vec4f, @location(0) uv: vec2f };
+@vertex fn wvs(v: WIn) -> WOut {
+  var o: WOut;
+  o.pos = u.mvp * vec4f(v.p, 1.0);
+  o.uv = v.uv;
+  return o;
+}
+@fragment fn wfs(f: WOut) -> @location(0) vec4f {
+  let d = textureSample(wpic, ws, f.uv);
+  let at = f.pos.xy / vec2f(wk.k.z, wk.k.w);
+  // The same shift both ways, measured against the console's 640 x 480 screen.
+  let off = vec2f(wk.k.x * d.r * wk.k.y) / vec2f(640.0, 480.0);
+  return vec4f(textureSample(wscene, ws, at + off).rgb, 1.0);
+}
+)";
+
 WGPUCompareFunction gx_compare(int code) {
   static const WGPUCompareFunction k[8] = {
       WGPUCompareFunction_Never,   WGPUCompareFunction_Less,     WGPUCompareFunction_Equal,
@@ -630,6 +659,45 @@ wgpu::RenderPipeline Viewer::Impl::pipeline(const DrawStateW& s) {
   wgpu::RenderPipeline p = wgpu::RenderPipeline::Acquire(api().wgpuDeviceCreateRenderPipeline(device.Get(), &d));
   pipelines[key] = p;
   return p;
+}
+
+void Viewer::Impl::warp_pipeline() {
+  if (wpipe) return;
+  WGPUDevice dev = device.Get();
+  wshader = wgpu::ShaderModule::Acquire(doredo::webgpu::create_wgsl_module(dev, kWarpProgram, "3D view warps"));
+  const WGPUBindGroupLayoutEntry we[4] = {uniform_entry(0), sampler_entry(1), texture_entry(2), texture_entry(3)};
+  wlayout1 = make_layout(dev, "3D view warp", we, 4);
+  const wgpu::PipelineLayout layout = make_playout(dev, "3D view warps", layout0.Get(), wlayout1.Get());
+  static const WGPUVertexAttribute attrs[2] = {{nullptr, WGPUVertexFormat_Float32x3, 0, 0},
+                                               {nullptr, WGPUVertexFormat_Float32x2, 12, 1}};
+  WGPUVertexBufferLayout vb{};
+  vb.stepMode = WGPUVertexStepMode_Vertex;
+  vb.arrayStride = 20;
+  vb.attributeCount = 2;
+  vb.attributes = attrs;
+  WGPUColorTargetState target{};
+  target.format = format;
+  target.writeMask = WGPUColorWriteMask_All;
+  WGPUFragmentState fragment{};
+  fragment.module = wshader.Get();
+  fragment.entryPoint = string_view("wfs");
+  fragment.targetCount = 1;
+  fragment.targets = &target;
+  const WGPUDepthStencilState ds = depth_state(false, WGPUCompareFunction_Always);
+  WGPURenderPipelineDescriptor d{};
+  d.label = string_view("3D view warps");
+  d.layout = layout.Get();
+  d.vertex.module = wshader.Get();
+  d.vertex.entryPoint = string_view("wvs");
+  d.vertex.bufferCount = 1;
+  d.vertex.buffers = &vb;
+  d.primitive.topology = WGPUPrimitiveTopology_TriangleList;
+  d.primitive.frontFace = WGPUFrontFace_CCW;
+  d.primitive.cullMode = WGPUCullMode_None;
+  d.depthStencil = &ds;
+  d.multisample = doredo::webgpu::default_multisample();
+  d.fragment = &fragment;
+  wpipe = wgpu::RenderPipeline::Acquire(api().wgpuDeviceCreateRenderPipeline(dev, &d));
 }
 
 wgpu::RenderPipeline Viewer::Impl::particle_pipe(uint32_t blend_mode, bool noz, bool solid) {

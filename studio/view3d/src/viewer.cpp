@@ -53,6 +53,7 @@ Viewer::Impl::~Impl() {
   arena.reset();
   fx_clear();
   if (ps) vask_particles_free(ps);
+  vask_bcam_free(bcam);
 }
 
 Viewer::~Viewer() { destroy(); }

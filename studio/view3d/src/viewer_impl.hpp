@@ -17,7 +17,10 @@
 
 #include "doredo/webgpu/wgpu.hpp"
 #include "studio/viewer.h"
+#include "view_battle_camera.hpp"
 #include "view_fx_models.hpp"
+#include "view_layers.hpp"
+#include "view_move_particles.hpp"
 #include "view_moves.hpp"
 #include "vask_core.h"
 
@@ -246,6 +249,7 @@ struct Viewer::Impl {
   double tgt_phase = 0;
   int cam_frame = -1;
   uint32_t cam_seed = 1;
+  VaskBattleCamera* bcam = nullptr;
   int plays = 0;
   bool cam_live = false, cam_on = true;
   int box_frame = -1, tail_anim = -1, tail = 0;
@@ -283,6 +287,75 @@ struct Viewer::Impl {
   int sim_anim = -1, sim_frame = -1;
   bool first_keys = true;
   std::vector<float> jw, js;
+  // The move's particle nodes that follow joints, in order of start.
+  std::vector<MoveNode> move_nodes;
+  // The frame's particle quads, their vertices and runs, and the buffer they go to.
+  std::vector<VaskParticleQuad> quads;
+  std::vector<ParticleVertex> pverts;
+  std::vector<PRun> pruns;
+  wgpu::Buffer pvbuf;
+  uint64_t pvcap = 0;
+  // The frame's fades, and the screen blur's picture of the frame before.
+  FadesNow fades_now;
+  Overlays overlays_now;
+  // The user's after-images of the frame, and their buffers (one record per image drawn,
+  // grown on demand and reused): a vertex buffer per mesh and a camera block.
+  struct Ghost {
+    std::vector<wgpu::Buffer> vb;
+    wgpu::Buffer ub;
+    wgpu::BindGroup cg;
+  };
+  std::vector<GhostAt> ghost_now;
+  std::vector<Ghost> ghosts;
+  std::vector<std::vector<VaskVertex>> ghost_posed;
+  // Poses the frame's after-images into their buffers, each with the frame's block `u` at
+  // its own alpha.
+  void ghosts_at(const CameraBlock& u);
+  // Each billboard entry's instance, made on first use until the move's scripts change,
+  // and the billboards of the frame.
+  std::map<std::pair<const VaskWzx*, int>, std::unique_ptr<Inst>> billboard_inst;
+  std::vector<Inst*> billboard_now;
+  // Poses the frame's billboards over the view of the camera with these rows.
+  void billboards_at(const float mv_rows[12], float cam_near, float fov, float aspect);
+  // Each leaves entry's instances (one per leaf), made on first use until the move's
+  // scripts change, and the leaves of the frame.
+  std::map<std::pair<const VaskWzx*, int>, std::vector<std::unique_ptr<Inst>>> leaf_inst;
+  std::vector<Inst*> leaves_now;
+  // Makes the frame's leaves again from their seeds and poses them.
+  void leaves_at();
+  // The warps of the frame with their pictures (each entry's made on first use until the
+  // move's scripts change), the frame's copy they shift, and their program and geometry.
+  struct WarpNow {
+    WarpAt at;
+    wgpu::Texture pic;
+  };
+  std::map<std::pair<const VaskWzx*, int>, wgpu::Texture> warp_pics;
+  std::vector<WarpNow> warps_now;
+  wgpu::Texture warp_scene;
+  int warp_w = 0, warp_h = 0;
+  wgpu::ShaderModule wshader;
+  wgpu::BindGroupLayout wlayout1;
+  wgpu::RenderPipeline wpipe;
+  wgpu::Buffer wvbuf;
+  uint64_t wvcap = 0;
+  std::vector<wgpu::BindGroup> warp_groups;
+  void warps_at();
+  void warp_pipeline();
+  // The environment map of the frame: the scene around the user drawn into a picture of
+  // its own, and the user's parts' groups with one more stage sampling it.
+  EnvNow env;
+  wgpu::Texture env_tex, env_depth;
+  int env_w = 0, env_h = 0;
+  std::vector<wgpu::BindGroup> env_groups;
+  std::vector<wgpu::Buffer> env_bufs;
+  void env_build();
+  // The camera block the user's model is drawn with while it fades out.
+  wgpu::Buffer fade_ub;
+  wgpu::BindGroup fade_cg;
+  // Each bolt entry's picture group, made on first use until the move's scripts change.
+  std::map<std::pair<const VaskWzx*, int>, wgpu::BindGroup> bolt_tex;
+  wgpu::BindGroup prev_group;
+  bool blur_now = false;
 
   // Objects of the device.
   void make_base_objects();
@@ -333,6 +406,17 @@ struct Viewer::Impl {
   // Puts the move's banks into their slots.
   void particles_move_banks();
   void particles_frame(int anim, int f, bool both);
+  // Starts particle entry i of s at frame f of anim, hung on its joint or effect model.
+  void seq_particle(MoveSeq& s, int i, int anim, int f);
+  // Moves the due nodes onto their joints for frame f (user pose anim, pf); have_world:
+  // this frame's user joint matrices are known.
+  void seq_follow(int anim, int pf, int f, bool have_world);
+  // The frame's effect geometry as particle vertices and runs, uploaded into pvbuf: the
+  // target's box, the particle quads (battle space seen through the camera's rows), the
+  // screen blur (when `blur_ok`, at amount sb) and the screen fade.
+  void particle_layers(const float mv_rows[12], float fov, float aspect, bool blur_ok, float sb);
+  // Steps the move's battle camera to timeline frame f; cam_live tells it stands there.
+  void cam_to(int f);
   // Brings the particles and the move's entries to the shown frame of anim.
   void particle_clock(int anim, double tl_t, int frame, bool held_now);
 

@@ -158,3 +158,58 @@ TEST(ViewMoveLayers, TheBoxsFacesAreShadedAndFlashNearWhiteAtTheHit) {
   EXPECT_EQ(kBoxFaces[0].normal[1], 1);
   EXPECT_EQ(kBoxFaces[5].shade, 0.5f);
 }
+
+TEST(ViewMoveLayers, TheEnvironmentMapStageTakesOneOfSixFlagValues) {
+  struct Case {
+    int mode, type;
+    uint32_t flags;
+  } cases[] = {{0, 0, 0x40081}, {0, 1, 0x30081}, {1, 0, 0x40085}, {1, 7, 0x30085}, {2, 0, 0x40086}, {-3, 2, 0x30086}};
+  for (const Case& c : cases) EXPECT_EQ(env_stage_flags(c.mode, c.type), c.flags) << c.mode << " " << c.type;
+}
+
+TEST(ViewMoveLayers, TheLaterEnvironmentMapWinsWhileItsKeysRun) {
+  MoveSet mv;
+  // A map from tick 0 holding 0.25 for 40 ticks, another from tick 6 rising 0 to 1 over 8.
+  play(mv, {effect(wzxw::envmap(0, 0, 0, {{0.25f, 0.25f, 40}})), effect(wzxw::envmap(0, 1, 1, {{0, 1, 8}}), 6)});
+  EnvNow now;
+  env_at(mv, 2, 0, true, now);  // t 1: only the first has started
+  ASSERT_TRUE(now.on);
+  EXPECT_EQ(now.em.mode, 0);
+  EXPECT_FLOAT_EQ(now.value, 0.25f);
+  env_at(mv, 6, 0, true, now);  // the second started at frame 4, 4 ticks in
+  ASSERT_TRUE(now.on);
+  EXPECT_EQ(now.em.mode, 1);
+  EXPECT_FLOAT_EQ(now.value, 0.5f);
+  env_at(mv, 9, 0, true, now);  // the second has run out: the first shows again
+  ASSERT_TRUE(now.on);
+  EXPECT_EQ(now.em.mode, 0);
+  env_at(mv, 6, 0, false, now);
+  EXPECT_FALSE(now.on) << "no user model to map";
+  env_at(mv, 6, -1, true, now);
+  EXPECT_FALSE(now.on);
+}
+
+TEST(ViewMoveLayers, AHeaderFlagPutsItsOwnerInTheOverlayPassTheUsersUntilTheTargetsShot) {
+  const auto script = [](uint32_t flags) {
+    wzxw::File f;
+    f.flags = flags;
+    f.entries.push_back(effect(wzxw::fade(0, 0, {hold(1, 2, 3, 400)})));
+    const wzxw::Bytes b = wzxw::write(f);
+    return vask_wzx_read(b.data(), b.size());
+  };
+  for (uint32_t uf : {0u, 2u})
+    for (uint32_t tf : {0u, 2u}) {
+      MoveSet mv;
+      mv.set_move_effect(script(uf), script(tf), 5, 1, 0, nullptr, nullptr);
+      mv.seq.armed = true;
+      ASSERT_TRUE(mv.seq_begin(0, nullptr, nullptr));
+      ASSERT_TRUE(mv.box_on);
+      const Overlays before = overlays_at(mv, mv.tshot - 1, 0);
+      const Overlays after = overlays_at(mv, mv.tshot, 0);
+      EXPECT_EQ(before.user, uf == 2) << uf << " " << tf;
+      EXPECT_FALSE(before.target);
+      EXPECT_FALSE(after.user) << "the target's shot takes the screen";
+      EXPECT_EQ(after.target, tf == 2) << uf << " " << tf;
+      EXPECT_FALSE(overlays_at(mv, mv.tshot, -1).target) << "nothing plays";
+    }
+}
