@@ -76,6 +76,18 @@ struct Pic {
   std::shared_ptr<Bitmap> bmp;
 };
 
+// One search result: a species (kind 0, idx its position in `all`) or an editor (kind 1,
+// idx the editor); smaller tiers first, larger scores first within one; `via` the shown
+// line it was found through, `marks` the folded words to light up in its title.
+struct SRes {
+  int kind = 0;
+  int idx = 0;
+  int tier = 0;
+  int score = 0;
+  std::u16string via;
+  std::vector<std::u16string> marks;
+};
+
 // A window's outer rectangle and state as the placement line compares them.
 struct PlaceSeen {
   bool valid = false;
@@ -138,6 +150,12 @@ struct WinState {
   // The page's SVG documents hold the old palette's colours: the next paint lets them go.
   bool svgs_stale = false;
   std::u16string toast;      // the message shown over the window; empty none
+  // The search's results, the chosen row and the note on corrected or dropped words; and
+  // whether the palette was opened to pick the Moves page's target (species only).
+  std::vector<SRes> sres;
+  int ssel = 0;
+  std::u16string snote;
+  bool palette_target = false;
 
   WinState() = default;
   WinState(WinState&&) = default;
