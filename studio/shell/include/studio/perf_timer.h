@@ -33,6 +33,9 @@ void perf_set_update_on(bool on);
 bool perf_update_on();
 void perf_set_apps_root(const std::string& root);
 const PcUpdateStatus& perf_update_status();
+// Whether Velmaris's hub, or its game, of this folder was running at the last tick.
+bool perf_hub_open();
+bool perf_game_running();
 
 // One tick.
 void perf_timer();

@@ -156,6 +156,7 @@ struct WinState {
   int ssel = 0;
   std::u16string snote;
   bool palette_target = false;
+  bool report_open = false;  // the problem report panel is open
 
   WinState() = default;
   WinState(WinState&&) = default;
@@ -190,6 +191,7 @@ struct App : WinState {
   int tl_frames = 0;
   std::string screenshot;       // a screenshot run's picture; such a run is a test run
   bool select_given = false;    // a species named on the command line, or no session wanted
+  bool disc_forced = false;     // the disc was given on the command line: the folders don't switch it
   IniMap session;
 };
 
