@@ -157,6 +157,10 @@ struct WinState {
   std::u16string snote;
   bool palette_target = false;
   bool report_open = false;  // the problem report panel is open
+  // The species' mug shots as this window's canvas made them, by position in `all`, for the
+  // list loaded under `entry_mugs_serial`; made when a row first shows them.
+  std::vector<std::shared_ptr<Bitmap>> entry_mugs;
+  uint64_t entry_mugs_serial = 0;
 
   WinState() = default;
   WinState(WinState&&) = default;
