@@ -107,7 +107,9 @@ TEST_F(StudioEvoPlan, EightBranchesFanFromASpine) {
   }
   EXPECT_EQ(spine, 8);
   for (const EvoNode& n : p.nodes) {
-    if (n.i >= 1 && n.i <= 8) EXPECT_EQ(n.r.x, 284);
+    if (n.i >= 1 && n.i <= 8) {
+      EXPECT_EQ(n.r.x, 284);
+    }
   }
   ASSERT_EQ(p.segs.size(), 3u);
   EXPECT_TRUE(p.segs[0].lit);
