@@ -223,6 +223,11 @@ std::u16string ability_name(int ability) {
   return core_text(name);
 }
 
+std::u16string item_name(int item) {
+  if (item == 0 || !disc()) return {};
+  return core_text(vask_item_name_msg(disc(), item));
+}
+
 std::u16string number3(int n) { return num("%03d", n); }
 
 std::u16string rate_label(int rate) { return tx("studio.rate.hz", {{"n", num("%d", rate > 0 ? rate : 30)}}); }
