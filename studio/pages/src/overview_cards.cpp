@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "studio/lang.h"
 #include "studio/search_rows.h"
+#include "studio/species_header.h"
 #include "studio/species_data.h"
 
 namespace studio {
@@ -168,6 +170,67 @@ void draw_abil_card(Canvas& c, const PageLook& look, Rect r, const Entry& e) {
              P.faint, Weight::Normal, Align::Leading, false);
     }
     if (k == 2 && look.hits) hit(*look.hits, box, HIT_ABILITY_HIDDEN);
+  }
+}
+
+MatchLists match_lists(const VaskSpecies& s) {
+  MatchLists out;
+  for (const MatchRow& row : kMatchRows) out.push_back(matchups(s, row.want));
+  return out;
+}
+
+int chip_lines(Canvas& c, const std::vector<int>& types, float x0, float x1) {
+  int lines = 1;
+  float x = x0;
+  for (int t : types) {
+    const float w = chip_width(c, t, 12);
+    if (x + w + 6 > x1 && x > x0) {
+      ++lines;
+      x = x0;
+    }
+    x += w + 6;
+  }
+  return lines;
+}
+
+float match_label_w(Canvas& c, const MatchLists& lists) {
+  float lw = 100;
+  for (size_t k = 0; k < lists.size() && k < std::size(kMatchRows); ++k) {
+    if (!lists[k].empty()) lw = std::max(lw, c.text_width(tx(kMatchRows[k].key), 13, Weight::Normal) + 14);
+  }
+  return lw;
+}
+
+float match_height(Canvas& c, const MatchLists& lists, float w) {
+  const float lw = match_label_w(c, lists);
+  float h = 48;
+  for (const std::vector<int>& list : lists) {
+    if (!list.empty()) h += float(chip_lines(c, list, lw + 16, w - 14)) * 30 + 6;
+  }
+  return h;
+}
+
+void draw_match_card(Canvas& c, const PageLook& look, Rect r, const Entry& e, const MatchLists& lists) {
+  const Palette& P = *look.pal;
+  std::u16string note = type_name(e.s.types[0]);
+  if (e.s.types[1] != e.s.types[0]) note += u" \u00B7 " + type_name(e.s.types[1]);
+  card(c, P, r, tx("studio.card.matchups"), note);
+  const float lw = match_label_w(c, lists);
+  const float x_start = r.x + 16 + lw, x_end = r.x + r.w - 14;
+  float y = r.y + 40;
+  for (size_t k = 0; k < lists.size() && k < std::size(kMatchRows); ++k) {
+    if (lists[k].empty()) continue;
+    c.text(tx(kMatchRows[k].key), Rect{r.x + 16, y, lw, 24}, 13, P.mute, Weight::Medium, Align::Leading, false);
+    float x = x_start, chip_y = y + 1;
+    for (int t : lists[k]) {
+      const float w = chip_width(c, t, 12);
+      if (x + w + 6 > x_end && x > x_start) {
+        x = x_start;
+        chip_y += 30;
+      }
+      type_chip(c, look, t, x, chip_y, 12, 22, HIT_MATCH + t);
+    }
+    y += float(chip_lines(c, lists[k], x_start, x_end)) * 30 + 6;
   }
 }
 

@@ -30,6 +30,16 @@ TrainRows train_rows(const VaskSpecies& s);
 void draw_train_card(Canvas& c, const PageLook& look, Rect r, const Entry& e);
 void draw_abil_card(Canvas& c, const PageLook& look, Rect r, const Entry& e);
 
+// The matchup card's attacker lists, one per row of kMatchRows, from the disc's type chart.
+using MatchLists = std::vector<std::vector<int>>;
+MatchLists match_lists(const VaskSpecies& s);
+// How many lines the chips of `types` take between x0 and x1.
+int chip_lines(Canvas& c, const std::vector<int>& types, float x0, float x1);
+float match_label_w(Canvas& c, const MatchLists& lists);
+// The height the matchup card needs at width `w`.
+float match_height(Canvas& c, const MatchLists& lists, float w);
+void draw_match_card(Canvas& c, const PageLook& look, Rect r, const Entry& e, const MatchLists& lists);
+
 // An evolution method's label centred on x (or starting at x), with its id for item and
 // friendship methods; a label wider than `maxw` (when above 0) wraps into a 36-high box.
 void method_label(Canvas& c, const PageLook& look, int kind, int param, float x, float y, int id, bool centre, bool lit,

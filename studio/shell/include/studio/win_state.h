@@ -117,6 +117,7 @@ struct WinState {
   int form = 0;
   int editor = 0;
   int tab = 0;  // the species page's sub-page, 0 .. 5
+  int era = 0;  // the header's era: 0 the game's own, 1 .. 6 generations 4 to 9
   std::vector<int> page_tabs;
   int cur_tab = -1;
   std::vector<std::vector<int>> tab_hist;
