@@ -158,6 +158,13 @@ struct WinState {
   std::u16string snote;
   bool palette_target = false;
   bool report_open = false;  // the problem report panel is open
+  // The report panel: 0 composing, else saved; its two options; the saved archive's name and
+  // size, whether it went onto the clipboard; why the last save failed.
+  int report_stage = 0;
+  bool report_tick[2] = {false, false};
+  std::u16string report_file, report_error;
+  bool report_copied = false;
+  double report_mb = 0;
   // The species' mug shots as this window's canvas made them, by position in `all`, for the
   // list loaded under `entry_mugs_serial`; made when a row first shows them.
   std::vector<std::shared_ptr<Bitmap>> entry_mugs;
