@@ -158,6 +158,7 @@ struct WinState {
   std::u16string snote;
   bool palette_target = false;
   bool report_open = false;  // the problem report panel is open
+  bool goback_open = false;  // the dialog that confirms going back to the previous version
   // The report panel: 0 composing, else saved; its two options; the saved archive's name and
   // size, whether it went onto the clipboard; why the last save failed.
   int report_stage = 0;
