@@ -2,6 +2,7 @@
 #include "studio/about_panel.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "studio/app_pages.h"
 #include "studio/discs_page.h"
@@ -147,6 +148,111 @@ void draw_about(Canvas& c, const PageLook& look, float rx, float ly, float rw) {
   const TextStyle figures(true, 0);
   c.text(short_path(widen(log_file_path().parent_path().string())), Rect{rx + 20, y + 72, fl - rx - 36, 18}, 11.5f, P.faint,
          Weight::Normal, Align::Leading, false);
+}
+
+std::u16string mb_text(uint64_t bytes) {
+  char n[32];
+  snprintf(n, sizeof n, "%.0f", std::max(1.0, double(bytes) / double(uint64_t(1) << 20)));
+  return widen(n);
+}
+
+bool& update_notes_open() {
+  static bool open = false;
+  return open;
+}
+
+void draw_update_line(Canvas& c, const PageLook& look, float cx, float y, float w) {
+  if (!upd_attention()) return;
+  const Palette& P = *look.pal;
+  const PcUpdateStatus& s = perf_update_status();
+  const std::u16string latest = text_of(s.latest);
+  const Colour red = rgb(kRefusalRed);
+  const bool can_restart = !g.root_dir.empty(), game = perf_game_running();
+  std::u16string title, sub, button;
+  Colour dot = rgb(kBarOutline);
+  int id = HIT_NONE;
+  bool primary = true;
+  switch (s.state) {
+    case PC_UPDATE_AVAILABLE:
+      title = tx("update.available", {{"version", latest}});
+      sub = tx("update.both") + u" \u00B7 " + tx("update.size", {{"mb", mb_text(s.size)}});
+      button = tx("update.download"), id = HIT_UPD_DOWNLOAD;
+      break;
+    case PC_UPDATE_DOWNLOADING: {
+      const uint64_t pct = s.size ? s.done * 100 / s.size : 0;
+      title = tx("update.downloading", {{"version", latest}, {"percent", widen(std::to_string(pct))}});
+      sub = tx("update.both");
+      break;
+    }
+    case PC_UPDATE_READY:
+      title = tx("update.ready", {{"version", latest}});
+      dot = P.accent;
+      if (s.other_running) {
+        sub = game ? tx("update.wait_game") : tx("update.close_other", {{"program", u"Velmaris"}});
+        if (!game && !perf_apps_root().empty()) button = tx("update.close_button", {{"program", u"Velmaris"}}), id = HIT_UPD_CLOSE_OTHER;
+      } else {
+        sub = tx(can_restart ? "studio.update.ready_body" : "studio.update.restart_by_hand");
+        if (can_restart) button = tx("update.restart"), id = HIT_UPD_RESTART;
+      }
+      break;
+    default:  // failed with a newer version known
+      title = s.error_key[0] ? tx(s.error_key) : tx("update.failed");
+      sub = tx("update.both");
+      dot = red;
+      button = tx("update.retry"), id = HIT_UPD_RETRY, primary = false;
+      break;
+  }
+  std::u16string notes = text_of(s.notes);
+  for (size_t at = notes.find(u"\\n"); at != std::u16string::npos; at = notes.find(u"\\n", at)) notes.replace(at, 2, u"\n");
+  const bool link = !notes.empty() && s.state != PC_UPDATE_FAILED;
+  const float x0 = cx - w / 2;
+  const float bw = button.empty() ? 0 : c.text_width(button, 12.5f, Weight::SemiBold) + 28;
+  const float H = w - 50 - (button.empty() ? 0 : bw + 14);
+  const float sh = c.para_height(sub, H, 12);
+  float m = sh > 0 && sh < 2000 ? 42 + sh : 42;
+  const float link_row = y + m;
+  if (link) m += 24;
+  const float body = m + (s.state == PC_UPDATE_DOWNLOADING ? 12 : 0);
+  const bool unfolded = update_notes_open() && link;
+  const float nh = unfolded ? c.para_height(notes, w - 56, 12.5f) : 0;
+  const Rect cardr{x0, y, w, body + (unfolded ? 22 + nh : 8)};
+  c.round_fill(cardr, 12, P.card);
+  c.round_line(cardr, 12, P.line, 1);
+  c.round_fill(Rect{x0 + 20 - 4.5f, y + 24 - 4.5f, 9, 9}, 4.5f, dot);
+  if (!button.empty()) {
+    const Rect b{x0 + w - 14 - bw, y + 15, bw, 34};
+    const bool hovered = look.hover == id;
+    if (primary) {
+      c.round_fill(b, 8, hovered ? alpha(P.accent, 0.2f) : P.accent_bg);
+      c.round_line(b, 8, P.accent_line, 1);
+    } else {
+      c.round_fill(b, 8, hovered ? P.hover : P.bg);
+      c.round_line(b, 8, P.line2, 1);
+    }
+    c.text(button, b, 12.5f, primary ? P.accent2 : P.text2, Weight::SemiBold, Align::Centre, false);
+    if (look.hits) hit(*look.hits, b, id);
+  }
+  c.text(title, Rect{x0 + 34, y + 12, H, 22}, 13.5f, s.state == PC_UPDATE_FAILED ? red : P.text, Weight::Medium,
+         Align::Leading, false);
+  c.text(sub, Rect{x0 + 34, y + 36, H, sh + 4}, 12, P.mute, Weight::Normal, Align::Leading, true);
+  if (link) {
+    const std::u16string l = tx(unfolded ? "update.notes_hide" : "update.notes");
+    const float lw = c.text_width(l, 12, Weight::Medium);
+    c.text(l, Rect{x0 + 34, link_row, lw + 6, 20}, 12, look.hover == HIT_UPD_NOTES ? P.text : P.accent2, Weight::Medium,
+           Align::Leading, false);
+    if (look.hits) hit(*look.hits, Rect{x0 + 30, link_row, lw + 14, 20}, HIT_UPD_NOTES);
+  }
+  if (s.state == PC_UPDATE_DOWNLOADING) {
+    const float bar_row = link ? link_row + 24 : link_row;
+    c.round_fill(Rect{x0 + 34, bar_row + 2, w - 48, 4}, 2, P.line);
+    const float part = s.size ? float(double(s.done) / double(s.size)) : 0;
+    c.round_fill(Rect{x0 + 34, bar_row + 2, (w - 48) * std::min(part, 1.0f), 4}, 2, P.accent);
+  }
+  if (unfolded) {
+    const float top = y + body + 10;
+    c.fill(Rect{x0 + 16, top - 6, w - 32, 1}, P.line);
+    c.text(notes, Rect{x0 + 34, top + 4, w - 56, nh + 4}, 12.5f, P.text2, Weight::Normal, Align::Leading, true);
+  }
 }
 
 void draw_goback(Canvas& c, const PageLook& look, float ww, float wh) {

@@ -127,6 +127,59 @@ TEST_F(StudioAboutPanel, TheGoBackDialogFitsASmallWindow) {
   EXPECT_EQ(with(RecordingCanvas::hex(rgb(kConfirmRed))).size(), 2u);
 }
 
+// The updater's status as the one-second timer takes it.
+PcUpdateStatus g_polled{};
+void take_status(const PcUpdateStatus& s) {
+  g_polled = s;
+  PerfSources sources;
+  sources.now_ms = [] { return uint64_t(1000); };
+  sources.update_poll = [](PcUpdateStatus* out) {
+    *out = g_polled;
+    return 1;
+  };
+  sources.hub_running = [](const char*) { return 0; };
+  sources.game_running = [](const char*) { return 0; };
+  sources.discs_watch = [] {};
+  sources.start_watchdog = [](const volatile uint32_t*, unsigned) {};
+  set_perf_sources(&sources);
+  perf_set_update_on(true);
+  perf_timer();
+  set_perf_sources(nullptr);
+}
+
+TEST_F(StudioAboutPanel, TheHomeCardFollowsTheUpdate) {
+  draw_update_line(canvas, look, 600, 500, 560);
+  EXPECT_TRUE(canvas.calls.empty());  // nothing to tell
+  PcUpdateStatus s = status(PC_UPDATE_DOWNLOADING);
+  strcpy(s.notes, "Faster lists\\nA new page");
+  take_status(s);
+  draw_update_line(canvas, look, 600, 500, 560);
+  // A size still unknown: 0 percent and an empty bar; the notes link and no button.
+  EXPECT_EQ(with("'" + narrow(tx("update.downloading", {{"version", u"0.2.0"}, {"percent", u"0"}})) + "'").size(), 1u);
+  EXPECT_EQ(with("round_fill 354 ").size(), 2u);  // the track and its empty bar
+  EXPECT_EQ(ids(), (std::vector<int>{HIT_UPD_NOTES}));
+  update_notes_open() = true;
+  canvas.calls.clear();
+  draw_update_line(canvas, look, 600, 500, 560);
+  EXPECT_EQ(with("'Faster lists\nA new page'").size(), 1u);
+  update_notes_open() = false;
+  hits.clear();
+  s = status(PC_UPDATE_AVAILABLE);
+  s.size = uint64_t(42) << 20;
+  take_status(s);
+  canvas.calls.clear();
+  draw_update_line(canvas, look, 600, 500, 560);
+  EXPECT_EQ(ids(), (std::vector<int>{HIT_UPD_DOWNLOAD}));
+  EXPECT_EQ(with(narrow(tx("update.size", {{"mb", u"42"}}))).size(), 1u);
+  // A failure without a newer version known has no card.
+  take_status(status(PC_UPDATE_FAILED, ""));
+  canvas.calls.clear();
+  draw_update_line(canvas, look, 600, 500, 560);
+  EXPECT_TRUE(canvas.calls.empty());
+  EXPECT_EQ(mb_text(1000), u"1");
+  EXPECT_EQ(mb_text(uint64_t(3) << 20), u"3");
+}
+
 TEST_F(StudioAboutPanel, TheCrashBarOffersAReport) {
   draw_crash_bar(canvas, look, Rect{56, 36, 1000, 800});
   EXPECT_EQ(canvas.calls.at(0), "round_fill 72 46 968 44 r10 " + RecordingCanvas::hex(rgb(0xFBEDEA)));

@@ -33,6 +33,12 @@ UpdLine update_line(const PcUpdateStatus& s, bool running, bool checking, bool c
 std::u16string shown_version(const PcUpdateStatus& s, bool running);
 
 void draw_about(Canvas& c, const PageLook& look, float rx, float ly, float rw);
+// A byte count in MiB, at least 1, without decimals.
+std::u16string mb_text(uint64_t bytes);
+// Whether the release notes are unfolded on the home card (id 8301 toggles it).
+bool& update_notes_open();
+// The home page's update card centred on cx from y, `w` wide; nothing without news.
+void draw_update_line(Canvas& c, const PageLook& look, float cx, float y, float w);
 // The go-back dialog over a window `w` x `h`, while the window has it open.
 void draw_goback(Canvas& c, const PageLook& look, float w, float h);
 // The crash bar over the page rectangle.
