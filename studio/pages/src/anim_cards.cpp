@@ -23,7 +23,11 @@ int anim_first_use(int anim) {
 
 }  // namespace
 
-int move_anim(const LearnRow& r) { return r.slot >= 0 ? g.viewer.slot_animation(r.slot) : -1; }
+int move_anim(const LearnRow& r) {
+  if (!r.has_effect || r.slot < 0) return -1;
+  const int a = g.viewer.slot_animation(r.slot);
+  return a >= 0 && g.viewer.animation_frames(a) > 0 ? a : -1;
+}
 
 std::vector<UsedChip> used_chips(Canvas& c, float width, int* rows) {
   std::vector<UsedChip> out;

@@ -47,6 +47,7 @@ class StudioAnimCards : public ::testing::Test {
       r.how = 5;
       r.name = u"Tackle";
       r.slot = slot;
+      r.has_effect = true;
       g.learn.push_back(r);
     }
   }

@@ -19,7 +19,7 @@ struct UsedChip {
   int row = 0;  // index in `learn`
   float x = 0, y = 0, w = 0;
 };
-// The animation a learnset row's effect plays, -1 without one.
+// The animation a learnset row's effect plays (its slot's, when that has frames), -1 without one.
 int move_anim(const LearnRow& r);
 // The chips of the moves that play `anim_sel`, in a chip area `width` wide, and the number of
 // chip lines.
