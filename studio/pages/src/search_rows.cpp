@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <SDL3/SDL_keycode.h>
+
 #include "studio/lang.h"
 #include "studio/search.h"
 #include "studio/species_data.h"
@@ -32,6 +34,44 @@ int sres_first(int ssel, int n, int rows) {
 void sres_step(int step) {
   if (g.sres.empty()) return;
   g.ssel = std::clamp(g.ssel + step, 0, int(g.sres.size()) - 1);
+}
+
+BoxKey search_box_key(Box box, KeyPress k) {
+  const bool digit = k.key >= SDLK_1 && k.key <= SDLK_9;
+  const bool shortcut = k.ctrl && (k.key == SDLK_TAB || digit || k.key == SDLK_T || k.key == SDLK_W);
+  if (box == Box::List) {
+    switch (k.key) {
+      case SDLK_ESCAPE: return BoxKey::ClearFilter;
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER: return BoxKey::FocusWindow;
+      case SDLK_F8:
+      case SDLK_UP:
+      case SDLK_DOWN:
+      case SDLK_PAGEUP:
+      case SDLK_PAGEDOWN: return BoxKey::PassToKey;
+      default: break;
+    }
+    if (shortcut || (k.ctrl && (k.key == SDLK_C || k.key == SDLK_COMMA)) || (k.ctrl && k.shift && k.key == SDLK_D)) {
+      return BoxKey::PassToKey;
+    }
+    return BoxKey::Default;
+  }
+  switch (k.key) {
+    case SDLK_UP:
+      sres_step(-1);
+      return BoxKey::Swallow;
+    case SDLK_DOWN:
+      sres_step(1);
+      return BoxKey::Swallow;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return BoxKey::Choose;
+    case SDLK_ESCAPE: return box == Box::Global ? BoxKey::ClearAndClose : BoxKey::Close;
+    case SDLK_F8: return BoxKey::PassToKey;
+    default: break;
+  }
+  if (k.ctrl && k.key == SDLK_K) return BoxKey::OpenPalette;
+  if (shortcut) return BoxKey::PassToKey;
+  return BoxKey::Default;
 }
 
 const Bitmap* entry_mug(Canvas& c, int pos) {

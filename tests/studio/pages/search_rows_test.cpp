@@ -1,6 +1,8 @@
 // The search results as rows on the recording canvas: the rectangles of the drop-down and
 // the palette, which rows show around the chosen one, Up and Down at the ends, the note and
-// the no-results line, the lit title, and click areas only for the ids that are results'.
+// the no-results line, the lit title, click areas only for the ids that are results', and the
+// keys of the three boxes.
+#include <SDL3/SDL_keycode.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -87,6 +89,39 @@ TEST_F(StudioSearchRows, UpAndDownStopAtTheEnds) {
   EXPECT_EQ(g.ssel, 2);
   sres_step(-1);
   EXPECT_EQ(g.ssel, 1);
+}
+
+TEST_F(StudioSearchRows, TheBoxesRouteTheirKeys) {
+  results(3);
+  g.ssel = 2;
+  EXPECT_EQ(search_box_key(Box::Global, {SDLK_DOWN}), BoxKey::Swallow);  // at the end: stays
+  EXPECT_EQ(g.ssel, 2);
+  EXPECT_EQ(search_box_key(Box::Palette, {SDLK_UP}), BoxKey::Swallow);
+  EXPECT_EQ(g.ssel, 1);
+  const struct {
+    Box box;
+    KeyPress k;
+    BoxKey out;
+  } cases[] = {
+      {Box::Global, {SDLK_RETURN}, BoxKey::Choose},
+      {Box::Global, {SDLK_RETURN, true}, BoxKey::Choose},  // Ctrl asks for a new tab
+      {Box::Global, {SDLK_ESCAPE}, BoxKey::ClearAndClose},
+      {Box::Palette, {SDLK_ESCAPE}, BoxKey::Close},        // the palette's text stays
+      {Box::List, {SDLK_ESCAPE}, BoxKey::ClearFilter},
+      {Box::List, {SDLK_RETURN, true}, BoxKey::FocusWindow},
+      {Box::List, {SDLK_DOWN}, BoxKey::PassToKey},
+      {Box::List, {SDLK_D, true, true}, BoxKey::PassToKey},
+      {Box::List, {SDLK_A}, BoxKey::Default},
+      {Box::Palette, {SDLK_K, true}, BoxKey::OpenPalette},
+      {Box::Global, {SDLK_T, true}, BoxKey::PassToKey},
+      {Box::Global, {SDLK_F8}, BoxKey::PassToKey},
+      {Box::Global, {SDLK_A}, BoxKey::Default},
+  };
+  for (const auto& c : cases) EXPECT_EQ(search_box_key(c.box, c.k), c.out) << int(c.box) << " " << c.k.key;
+  g.sres.clear();
+  g.ssel = 0;
+  EXPECT_EQ(search_box_key(Box::Global, {SDLK_DOWN}), BoxKey::Swallow);  // no results: nothing moves
+  EXPECT_EQ(g.ssel, 0);
 }
 
 TEST_F(StudioSearchRows, TheChosenRowIsAlwaysShown) {

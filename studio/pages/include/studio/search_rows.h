@@ -30,6 +30,28 @@ int sres_first(int ssel, int n, int rows);
 // Up (-1) or Down (+1) in a search field: the choice moves within the results.
 void sres_step(int step);
 
+// What a key in one of the three search boxes asks for; the front carries it out (the
+// shortcut handler for PassToKey, swallowing the key when that used it).
+enum class BoxKey {
+  Default,       // the box's own editing
+  Swallow,       // nothing more (Up/Down already moved the choice)
+  Choose,        // choose result `ssel`, in a new tab when Ctrl is held
+  ClearAndClose, // empty the global field, close the drop-down and the palette, focus the window
+  Close,         // close the palette (its text stays) and focus the window
+  ClearFilter,   // empty the list's filter (the list follows) and keep the focus
+  FocusWindow,   // the list box gives the focus back to the window
+  OpenPalette,   // start the palette afresh
+  PassToKey,     // the window's shortcut handler decides
+};
+enum class Box { List, Global, Palette };
+struct KeyPress {
+  int key = 0;  // an SDL key code
+  bool ctrl = false, shift = false;
+};
+// The search boxes' key routing: Up and Down move the choice in the two search fields and
+// are swallowed; the list box hands them to the shortcut handler.
+BoxKey search_box_key(Box box, KeyPress k);
+
 // The current window's results in the rectangle from (x, y), `w` wide, at most `rows`
 // rows; `query` is what the field holds (for the no-results line).
 void draw_sres_rows(Canvas& c, const PageLook& look, float x, float y, float w, int rows, std::u16string_view query);
