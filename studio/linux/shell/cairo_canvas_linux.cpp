@@ -6,6 +6,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "studio/lang.h"
@@ -347,12 +348,20 @@ void CairoCanvas::para(std::u16string_view s, float x, float y, float w, float s
 }
 
 float CairoCanvas::text_width(std::u16string_view s, float size, Weight weight) {
+  const TextStyleState& style = text_style();
+  std::string key(reinterpret_cast<const char*>(s.data()), s.size() * sizeof(char16_t));
+  char tail[48];
+  snprintf(tail, sizeof tail, "|%g|%d|%d|%g", double(size), int(weight), style.tnum ? 1 : 0, double(style.track_em));
+  key += tail;
+  if (const auto it = widths_.find(key); it != widths_.end()) return it->second;
   PangoLayout* l = layout(s, size, weight, true);
   float w = logical_width(l);
   // Pango spaces the letters apart; the spacing after the last one counts too.
-  const float track = text_style().track_em;
+  const float track = style.track_em;
   if (track != 0 && !s.empty()) w += float(lround(double(size) * track * PANGO_SCALE)) / PANGO_SCALE;
   g_object_unref(l);
+  if (widths_.size() >= 8192) widths_.clear();
+  widths_.emplace(std::move(key), w);
   return w;
 }
 
