@@ -51,6 +51,7 @@ CairoCanvas::CairoCanvas(Fonts& fonts) : fonts_(fonts) {
 
 CairoCanvas::~CairoCanvas() {
   end();
+  forget_lines();
   for (auto& [key, surface] : gradients_) cairo_surface_destroy(surface);
   for (auto& [key, desc] : fonts_by_key_) pango_font_description_free(desc);
   cairo_destroy(measure_);
@@ -316,15 +317,28 @@ PangoLayout* CairoCanvas::layout(std::u16string_view s, float size, Weight weigh
 
 void CairoCanvas::text(std::u16string_view s, Rect box, float size, Colour c, Weight weight, Align align, bool wrap) {
   if (!cr_) return;
-  PangoLayout* l = layout(s, size, weight, true);
-  pango_layout_set_width(l, int(std::max(1.0f, box.w) * PANGO_SCALE));
-  pango_layout_set_alignment(l, alignment(align));
-  if (wrap) {
-    pango_layout_set_wrap(l, PANGO_WRAP_WORD_CHAR);
-  } else {
-    pango_layout_set_ellipsize(l, PANGO_ELLIPSIZE_END);
+  const int width = int(std::max(1.0f, box.w) * PANGO_SCALE);
+  const TextStyleState& style = text_style();
+  std::string key(reinterpret_cast<const char*>(s.data()), s.size() * sizeof(char16_t));
+  char tail[64];
+  snprintf(tail, sizeof tail, "|%g|%d|%d|%g|%d|%d|%d", double(size), int(weight), style.tnum ? 1 : 0,
+           double(style.track_em), width, int(align), wrap ? 1 : 0);
+  key += tail;
+  auto it = lines_.find(key);
+  if (it == lines_.end()) {
+    PangoLayout* made = layout(s, size, weight, true);
+    pango_layout_set_width(made, width);
+    pango_layout_set_alignment(made, alignment(align));
+    if (wrap) {
+      pango_layout_set_wrap(made, PANGO_WRAP_WORD_CHAR);
+    } else {
+      pango_layout_set_ellipsize(made, PANGO_ELLIPSIZE_END);
+    }
+    if (lines_.size() >= 2048) forget_lines();
+    it = lines_.emplace(std::move(key), LaidLine{made, logical_height(made)}).first;
   }
-  const float h = logical_height(l);
+  PangoLayout* l = it->second.layout;
+  const float h = it->second.height;
   cairo_save(cr_);
   cairo_new_path(cr_);
   cairo_rectangle(cr_, box.x, box.y, box.w, box.h);
@@ -333,7 +347,11 @@ void CairoCanvas::text(std::u16string_view s, Rect box, float size, Colour c, We
   cairo_move_to(cr_, box.x, box.y + (box.h - h) / 2);
   pango_cairo_show_layout(cr_, l);
   cairo_restore(cr_);
-  g_object_unref(l);
+}
+
+void CairoCanvas::forget_lines() {
+  for (auto& [key, line] : lines_) g_object_unref(line.layout);
+  lines_.clear();
 }
 
 void CairoCanvas::para(std::u16string_view s, float x, float y, float w, float size, Colour c) {
