@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "studio/disc_load.h"
 #include "studio/lang.h"
 #include "studio/search.h"
 #include "studio/win_state.h"
@@ -366,6 +367,25 @@ TEST_F(StudioSearch, TheWindowsSearchFollowsEveryLoadedList) {
   EXPECT_EQ(g.sres.size(), 1u);
   g.palette_target = true;
   run_search(u"moves");
+  EXPECT_TRUE(g.sres.empty());
+  win_state_reset();
+}
+
+// Two lists of the same length arriving the way the loader hands them over: the second one's
+// names are found, the first one's are gone.
+TEST_F(StudioSearch, ASecondListOfTheSameLengthRefreshesTheIndex) {
+  win_state_reset();
+  for (const char16_t* name : {u"Firstmon", u"Secondmon"}) {
+    auto r = std::make_unique<ListResult>();
+    r->entries = sample();
+    r->entries[3].name = name;
+    r->error = "no disc in this test";
+    list_loaded(std::move(r));
+    run_search(name);
+    ASSERT_EQ(g.sres.size(), 1u) << narrow(name);
+    EXPECT_EQ(g.sres[0].idx, 3);
+  }
+  run_search(u"firstmon");
   EXPECT_TRUE(g.sres.empty());
   win_state_reset();
 }
