@@ -281,6 +281,55 @@ void method_chip(Canvas& c, const PageLook& look, int kind, int param, float cx,
   if (link && id >= 0 && look.hits) hit(*look.hits, chip, id);
 }
 
+int forms_per_line(float client_w) {
+  const float page_width = std::max(200.0f, client_w - 56 - 236);
+  return std::max(1, int((page_width - 56 - 32 + 8) / 56));
+}
+
+const Bitmap* form_mug_bitmap(Canvas& c, int i) {
+  if (g.form_mugs_serial != g.forms_serial || g.form_mugs.size() != g.forms.size()) {
+    g.form_mugs.assign(g.forms.size(), nullptr);
+    g.form_mugs_serial = g.forms_serial;
+  }
+  if (i < 0 || size_t(i) >= g.forms.size()) return nullptr;
+  const FormCard& f = g.forms[size_t(i)];
+  std::shared_ptr<Bitmap>& bmp = g.form_mugs[size_t(i)];
+  if (!bmp && f.mug_w > 0 && f.mug_h > 0 && f.mug.size() == size_t(f.mug_w) * size_t(f.mug_h) * 4) {
+    bmp = c.make_bitmap(f.mug.data(), f.mug_w, f.mug_h);
+  }
+  return bmp.get();
+}
+
+void draw_forms_card(Canvas& c, const PageLook& look, Rect r, const Entry& e, float client_w) {
+  const Palette& P = *look.pal;
+  card(c, P, r, tx("studio.card.forms"), tx(e.index == kQuellox ? "studio.form.quellox.note" : "studio.form.hint"));
+  const int per = forms_per_line(client_w);
+  for (size_t i = 0; i < g.forms.size(); ++i) {
+    const FormCard& f = g.forms[i];
+    const float x = r.x + 16 + float(int(i) % per) * 56, y = r.y + 40 + float(int(i) / per) * 74;
+    const Rect tile{x, y, 48, 48};
+    const bool current = int(i) == g.form;
+    const int id = HIT_FORM + int(i);
+    if (current) {
+      c.round_line(Rect{x + 0.25f, y + 0.25f, 47.5f, 47.5f}, 9, P.accent, 1.5f);
+    } else if (look.hover == id && f.available) {
+      c.round_fill(tile, 9, P.hover);
+    } else {
+      c.round_line(tile, 9, P.line, 1);
+    }
+    if (const Bitmap* bmp = form_mug_bitmap(c, int(i))) {
+      if (f.available) {
+        draw_mug(c, bmp, x + 4, y + 4, 40);
+      } else {
+        fill_rounded_picture(c, bmp, x + 4, y + 4, 40, 8, 0.3f);
+      }
+    }
+    c.text(f.label, Rect{x - 12, y + 51, 72, 18}, 11, current ? P.text : f.available ? P.mute : P.faint,
+           current ? Weight::SemiBold : Weight::Normal, Align::Centre, false);
+    if (f.available && !current && look.hits && id <= HIT_FORM_END) hit(*look.hits, Rect{x, y, 48, 68}, id);
+  }
+}
+
 void draw_evo_card(Canvas& c, const PageLook& look, Rect r, const Entry& e) {
   const Palette& P = *look.pal;
   const std::vector<EvoStep> fam = evolution_family(e.index);

@@ -66,6 +66,7 @@ void add_row(int group, int move, int how, uint32_t model) {
 
 void load_forms(int species) {
   g.forms.clear();
+  ++g.forms_serial;
   const int count = disc() ? vask_species_form_count(disc(), species) : 0;
   if (species == kQuellox) {
     for (const char* key : {"studio.form.quellox.normal", "studio.form.quellox.attack", "studio.form.quellox.defense",

@@ -144,6 +144,33 @@ TEST_F(StudioOverviewCards, AbilitySlotsRecordTheirIds) {
   EXPECT_EQ(with("round_line 14 40 372 38 r9 " + hex(pal.accent_line)).size(), 1u);
 }
 
+TEST_F(StudioOverviewCards, FormsRecordOnlyWhatCanBeShown) {
+  for (int k = 0; k < 4; ++k) {
+    FormCard f;
+    f.label = u"F" + widen(std::to_string(k));
+    f.available = k != 2;
+    f.mug.assign(42 * 42 * 4, 1);
+    f.mug_w = f.mug_h = 42;
+    g.forms.push_back(f);
+  }
+  ++g.forms_serial;
+  g.form = 1;
+  look.hover = HIT_FORM + 2;  // a missing form takes no hover
+  draw_forms_card(canvas, look, Rect{0, 0, 600, 130}, e, 1360);
+  EXPECT_EQ(ids(), (std::vector<int>{HIT_FORM, HIT_FORM + 3}));  // not the shown one, not the missing one
+  EXPECT_EQ(with("round_line 72.25 40.25 47.5 47.5 r9 " + hex(pal.accent) + " w1.5").size(), 1u);
+  EXPECT_EQ(with(" o0.3").size(), 1u);  // the missing form's picture, faded
+  EXPECT_TRUE(with(hex(pal.hover)).empty());
+  EXPECT_EQ(with("'" + narrow(tx("studio.form.hint")) + "'").size(), 1u);
+  // The page is never counted narrower than 200, which holds two forms a line.
+  EXPECT_EQ(forms_per_line(300), 2);
+  EXPECT_EQ(forms_per_line(1360), 17);  // (1068 - 80) / 56
+  hits.clear();
+  draw_forms_card(canvas, look, Rect{0, 0, 600, 330}, e, 300);
+  EXPECT_EQ(hits.at(1).r.y, 40 + 74);  // the fourth form on the second line
+  EXPECT_EQ(hits.at(1).r.x, 16 + 56);
+}
+
 TEST_F(StudioOverviewCards, TheEvolutionCardLabelsAndLinksItsStages) {
   draw_evo_card(canvas, look, Rect{0, 0, 600, 124}, e);
   EXPECT_EQ(with("'" + narrow(tx("studio.evo.none")) + "'").size(), 1u);  // no family: no evolutions

@@ -48,4 +48,12 @@ void method_label(Canvas& c, const PageLook& look, int kind, int param, float x,
 void method_chip(Canvas& c, const PageLook& look, int kind, int param, float cx, float y0, int id, bool lit);
 void draw_evo_card(Canvas& c, const PageLook& look, Rect r, const Entry& e);
 
+inline constexpr int kQuellox = 410;
+// Form tiles per line for a window `client_w` DIPs wide.
+int forms_per_line(float client_w);
+// The mug shot of form card `i`, made by this canvas on first use (null without one).
+const Bitmap* form_mug_bitmap(Canvas& c, int i);
+// The Overview's forms card: one tile per form, the shown one outlined, the missing ones faded.
+void draw_forms_card(Canvas& c, const PageLook& look, Rect r, const Entry& e, float client_w);
+
 }  // namespace studio

@@ -138,6 +138,10 @@ struct WinState {
   int parts = 0;
   std::vector<LearnRow> learn;
   std::vector<FormCard> forms;
+  uint64_t forms_serial = 0;  // raised whenever `forms` is made again
+  // The form cards' mug shots as this window's canvas made them, for `forms_serial`.
+  std::vector<std::shared_ptr<Bitmap>> form_mugs;
+  uint64_t form_mugs_serial = 0;
   ViewHandle viewer;
   std::vector<Pic> mugs, pcs;
   int model_generation = 0;
