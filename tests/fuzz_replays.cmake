@@ -504,6 +504,12 @@ vask_fuzz_replay(studio_lang_fuzz SOURCES ${PROJECT_SOURCE_DIR}/studio/services/
 vask_fuzz_replay(studio_svg_text_fuzz SOURCES ${PROJECT_SOURCE_DIR}/studio/services/src/theme.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/studio/services/src LIBS vask_studio_services
                  INPUTS ${PROJECT_SOURCE_DIR}/ui/icons)
+# The studio's search over typed text.
+file(GLOB vask_studio_search_sources ${PROJECT_SOURCE_DIR}/studio/pages/src/search_*.cpp)
+vask_fuzz_replay(studio_search_fuzz SOURCES ${vask_studio_search_sources} LIBS vask_studio_pages MUTATIONS 3000)
+# The evolution diagram over families of any shape, and the family builder under it.
+vask_fuzz_replay(studio_evo_plan_fuzz SOURCES ${PROJECT_SOURCE_DIR}/studio/pages/src/evo_plan.cpp
+                 ${PROJECT_SOURCE_DIR}/studio/shell/src/species_data.cpp LIBS vask_studio_pages MUTATIONS 3000)
 # The studio's preferences and the shared settings' one-key change.
 vask_fuzz_replay(studio_prefs_fuzz SOURCES ${PROJECT_SOURCE_DIR}/studio/shell/src/ini.cpp
                  ${PROJECT_SOURCE_DIR}/studio/shell/src/prefs.cpp INCLUDES ${PROJECT_SOURCE_DIR}/studio/shell/include

@@ -6,6 +6,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "studio/lang.h"
@@ -50,6 +51,7 @@ CairoCanvas::CairoCanvas(Fonts& fonts) : fonts_(fonts) {
 
 CairoCanvas::~CairoCanvas() {
   end();
+  forget_lines();
   for (auto& [key, surface] : gradients_) cairo_surface_destroy(surface);
   for (auto& [key, desc] : fonts_by_key_) pango_font_description_free(desc);
   cairo_destroy(measure_);
@@ -315,15 +317,28 @@ PangoLayout* CairoCanvas::layout(std::u16string_view s, float size, Weight weigh
 
 void CairoCanvas::text(std::u16string_view s, Rect box, float size, Colour c, Weight weight, Align align, bool wrap) {
   if (!cr_) return;
-  PangoLayout* l = layout(s, size, weight, true);
-  pango_layout_set_width(l, int(std::max(1.0f, box.w) * PANGO_SCALE));
-  pango_layout_set_alignment(l, alignment(align));
-  if (wrap) {
-    pango_layout_set_wrap(l, PANGO_WRAP_WORD_CHAR);
-  } else {
-    pango_layout_set_ellipsize(l, PANGO_ELLIPSIZE_END);
+  const int width = int(std::max(1.0f, box.w) * PANGO_SCALE);
+  const TextStyleState& style = text_style();
+  std::string key(reinterpret_cast<const char*>(s.data()), s.size() * sizeof(char16_t));
+  char tail[64];
+  snprintf(tail, sizeof tail, "|%g|%d|%d|%g|%d|%d|%d", double(size), int(weight), style.tnum ? 1 : 0,
+           double(style.track_em), width, int(align), wrap ? 1 : 0);
+  key += tail;
+  auto it = lines_.find(key);
+  if (it == lines_.end()) {
+    PangoLayout* made = layout(s, size, weight, true);
+    pango_layout_set_width(made, width);
+    pango_layout_set_alignment(made, alignment(align));
+    if (wrap) {
+      pango_layout_set_wrap(made, PANGO_WRAP_WORD_CHAR);
+    } else {
+      pango_layout_set_ellipsize(made, PANGO_ELLIPSIZE_END);
+    }
+    if (lines_.size() >= 2048) forget_lines();
+    it = lines_.emplace(std::move(key), LaidLine{made, logical_height(made)}).first;
   }
-  const float h = logical_height(l);
+  PangoLayout* l = it->second.layout;
+  const float h = it->second.height;
   cairo_save(cr_);
   cairo_new_path(cr_);
   cairo_rectangle(cr_, box.x, box.y, box.w, box.h);
@@ -332,7 +347,11 @@ void CairoCanvas::text(std::u16string_view s, Rect box, float size, Colour c, We
   cairo_move_to(cr_, box.x, box.y + (box.h - h) / 2);
   pango_cairo_show_layout(cr_, l);
   cairo_restore(cr_);
-  g_object_unref(l);
+}
+
+void CairoCanvas::forget_lines() {
+  for (auto& [key, line] : lines_) g_object_unref(line.layout);
+  lines_.clear();
 }
 
 void CairoCanvas::para(std::u16string_view s, float x, float y, float w, float size, Colour c) {
@@ -347,12 +366,20 @@ void CairoCanvas::para(std::u16string_view s, float x, float y, float w, float s
 }
 
 float CairoCanvas::text_width(std::u16string_view s, float size, Weight weight) {
+  const TextStyleState& style = text_style();
+  std::string key(reinterpret_cast<const char*>(s.data()), s.size() * sizeof(char16_t));
+  char tail[48];
+  snprintf(tail, sizeof tail, "|%g|%d|%d|%g", double(size), int(weight), style.tnum ? 1 : 0, double(style.track_em));
+  key += tail;
+  if (const auto it = widths_.find(key); it != widths_.end()) return it->second;
   PangoLayout* l = layout(s, size, weight, true);
   float w = logical_width(l);
   // Pango spaces the letters apart; the spacing after the last one counts too.
-  const float track = text_style().track_em;
+  const float track = style.track_em;
   if (track != 0 && !s.empty()) w += float(lround(double(size) * track * PANGO_SCALE)) / PANGO_SCALE;
   g_object_unref(l);
+  if (widths_.size() >= 8192) widths_.clear();
+  widths_.emplace(std::move(key), w);
   return w;
 }
 

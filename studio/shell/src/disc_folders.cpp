@@ -14,6 +14,8 @@
 #include "studio/lang.h"
 #include "studio/linux/files.h"
 #include "studio/log.h"
+#include "studio/perf_timer.h"
+#include "studio/session.h"
 #include "studio/place.h"
 #include "studio/text_util.h"
 #include "studio/trail.h"
@@ -31,6 +33,7 @@ bool g_discs_reading = false;
 std::map<std::string, std::pair<uint64_t, int64_t>> s_seen;
 bool s_seen_valid = false;
 std::deque<std::filesystem::path> s_picks;
+void (*s_place_all)() = nullptr;
 
 bool ends_with_part(const std::string& name) {
   if (name.size() < 5) return false;
@@ -91,6 +94,17 @@ bool being_written(const std::vector<std::filesystem::path>& folders) {
   s_seen = std::move(now);
   s_seen_valid = true;
   return changed;
+}
+
+// Every window's children placed again, each window current in turn; the current window
+// stays current.
+void place_all_children() {
+  if (!s_place_all) return;
+  const uint32_t was = g.window;
+  for (size_t k = 0; k < g_windows.size(); ++k) {
+    if (activate(g_windows[k].window)) s_place_all();
+  }
+  activate(was);
 }
 
 std::vector<std::filesystem::path> row_folders() {
@@ -171,32 +185,135 @@ void discs_apply(std::unique_ptr<DiscsRead> r) {
   g_discs_reading = false;
   if (r->gen != g_discs_gen) return;
   for (int row = 0; row < kDiscRows; ++row) {
+    // An unchanged refusal was logged when it first came.
     if (!r->bad[row].empty() && r->bad[row] != g_discs.bad[row]) {
-      logf(Level::Info, "disc", "%s folder: %s is a %s whose program file isn't the original release's: not used",
-           disc_folder(row).filename().string().c_str(), r->bad[row].filename().string().c_str(), kDiscIds[row]);
+      logf(Level::Warn, "disc", "%s folder: %s is a %s whose program file isn't the original release's: not used",
+           row == 0 ? "ROM" : "ROM Other Regions", r->bad[row].filename().string().c_str(), kDiscIds[row]);
     }
-  }
-  const bool us_changed = r->path[0] != g_discs.path[0];
-  for (int row = 0; row < kDiscRows; ++row) {
     g_discs.path[row] = r->path[row];
     g_discs.bad[row] = r->bad[row];
   }
-  if (r->act && us_changed && !r->path[0].empty() && !g.loading) {
-    g.load_stays = !g.disc;
-    g.disc_path = r->path[0];
-    start_loading();
+  if (!r->act) return;
+
+  const std::filesystem::path& us = r->path[0];
+  bool wanted = false;
+  if (g.disc_forced) {
+    wanted = false;
+  } else if (g.loading) {
+    wanted = g.disc != nullptr;
+  } else {
+    // Exactly this file: on Linux two names that differ in case are two files.
+    if (!us.empty() && us != g.disc_path) {
+      logf(Level::Info, "disc", "ROM folder: the US disc is now %s; reading it", us.filename().string().c_str());
+      if (g.disc) {
+        save_session();
+      } else {
+        g.load_stays = true;
+      }
+      g.disc_path = us;
+      g.load_error.clear();
+      start_loading();
+    }
+    if (!us.empty()) {
+      g_discs.gone_logged = g_discs.gone_hidden = false;
+    } else if (!g.disc_path.empty() && g.disc && !g_discs.gone_logged) {
+      logf(Level::Info, "disc", "ROM folder: %s; Studio keeps reading the one it has open until it closes",
+           r->bad[0].empty() ? "the US disc was removed" : "the US disc there isn't the original");
+      g_discs.gone_logged = true;
+    }
+    wanted = g.disc != nullptr;
   }
+  bool replace = false;
+  if (wanted) {
+    if (!us.empty()) {
+      if (g_discs.bar_shown) {
+        logf(Level::Info, "disc", "the removed-disc bar went: a US disc is back in the ROM folder");
+        g_discs.bar_shown = false;
+        replace = true;
+      }
+    } else if (g_discs.gone_hidden || g.report_open) {
+      replace = g_discs.bar_shown;
+      g_discs.bar_shown = false;
+    } else if (!g_discs.bar_shown) {
+      logf(Level::Info, "disc", "the removed-disc bar is shown: Studio keeps reading the disc it has open");
+      g_discs.bar_shown = replace = true;
+    }
+  } else if (g_discs.bar_shown) {
+    if (!us.empty()) logf(Level::Info, "disc", "the removed-disc bar went: a US disc is back in the ROM folder");
+    g_discs.bar_shown = false;
+    replace = true;
+  }
+  if (replace) place_all_children();
+
   // Another Japanese image in its folder, or none: the link goes and the next use searches
   // again. Names compare exactly (two names differing in case are two files here); a search
   // under way already reads the folder as it is.
   const std::filesystem::path& jp = r->path[2];
-  if (r->act && g.region_disc_arg.empty() && g.jp_tried && !g.jp_checking && jp != g.jp_path) {
+  if (g.region_disc_arg.empty() && g.jp_tried && !g.jp_checking && jp != g.jp_path) {
     logf(Level::Info, "disc", "ROM Other Regions folder: the Japanese disc %s", jp.empty() ? "was removed" : "changed");
     g.jp_disc.reset();  // closes once no thread holds it
     g.jp_tried = false;
     g.jp_path.clear();
   }
+  repaint_all();
 }
+
+void discs_scan(bool act) {
+  const std::vector<std::filesystem::path> folders = row_folders();
+  ++g_discs_gen;
+  auto read = std::make_unique<DiscsRead>(discs_read(folders.data()));
+  read->gen = g_discs_gen;
+  read->act = act;
+  discs_apply(std::move(read));
+}
+
+void discs_remove(int row) {
+  g_discs.confirm = -1;
+  if (row < 0 || row >= kDiscRows) return;
+  const std::filesystem::path file = !g_discs.path[row].empty() ? g_discs.path[row] : g_discs.bad[row];
+  if (file.empty()) return;
+  std::string why;
+  const bool ok = sys::trash(file, why);
+  const char* reason = "in the trash";
+  const char* key = "discs.removed";
+  if (!ok && (perf_hub_open() || perf_game_running())) {
+    reason = "couldn't be moved to the trash (Velmaris is open, likely holding it)";
+    key = "studio.discs.remove_in_use";
+  } else if (!ok) {
+    reason = "couldn't be moved to the trash";
+    key = "discs.remove_failed";
+  }
+  logf(ok ? Level::Info : Level::Warn, "disc", "Remove %s: %s", file.filename().string().c_str(), reason);
+  if (!ok) logf(Level::Detail, "disc", "the trash said: %s", why.c_str());
+  discs_say(row, tx(key, {{"disc", tx(kDiscNames[row])}}), !ok);
+  repaint_all();
+  g_discs.sig = discs_signature();
+  discs_scan(true);
+}
+
+bool disc_gone_bar() {
+  return g.disc && !g.disc_forced && g_discs.path[0].empty() && !g_discs.gone_hidden && !g.report_open;
+}
+
+void discs_gone_dismiss() {
+  g_discs.gone_hidden = true;
+  g_discs.bar_shown = false;
+  place_all_children();
+  repaint_all();
+}
+
+void discs_page_painted(bool showing) {
+  if (showing) {
+    g_discs.shown_in = g.window;
+    return;
+  }
+  if (g_discs.shown_in == 0 || g_discs.shown_in != g.window) return;
+  g_discs.shown_in = 0;
+  g_discs.pick = g_discs.confirm = g_discs.msg_row = -1;
+  g_discs.msg.clear();
+}
+
+void set_discs_place_children(void (*place_all)()) { s_place_all = place_all; }
 
 void discs_check(int row, const std::filesystem::path& file) {
   g_discs.confirm = -1;
@@ -332,21 +449,16 @@ void discs_start(bool move) {
 void disc_op_done(std::unique_ptr<DiscOpResult> r) {
   window_timers().kill(g.window, TIMER_DISC_PROGRESS);
   g_discs.busy = -1;
-  const char* verb = r->move ? "moving" : "copying";
   if (r->ok) {
     discs_say(r->row, tx("discs.added", {{"disc", tx(kDiscNames[r->row])}}), false);
-    logf(Level::Info, "disc", "%s %s: done", verb, r->file.c_str());
+    logf(Level::Info, "disc", "%s %s: done", r->move ? "moved" : "copied", r->file.c_str());
   } else {
     discs_say(r->row, tx(r->move ? "discs.move_failed" : "discs.copy_failed", {{"error", widen(r->error)}}), true);
-    logf(Level::Warn, "disc", "%s %s failed: %s", verb, r->file.c_str(), r->error.c_str());
+    logf(Level::Warn, "disc", "%s %s failed: %s", r->move ? "moving" : "copying", r->file.c_str(), r->error.c_str());
   }
+  repaint_all();
   g_discs.sig = discs_signature();
-  ++g_discs_gen;
-  const std::vector<std::filesystem::path> folders = row_folders();
-  auto read = std::make_unique<DiscsRead>(discs_read(folders.data()));
-  read->gen = g_discs_gen;
-  read->act = true;
-  discs_apply(std::move(read));
+  discs_scan(true);
 }
 
 bool take_discs_message(int32_t code, std::unique_ptr<AppRecord> record) {
@@ -450,7 +562,9 @@ void discs_reset() {
   g_discs.busy = g_discs.pick = g_discs.confirm = g_discs.msg_row = g_discs.checking = -1;
   g_discs.pct = 0;
   g_discs.msg.clear();
-  g_discs.msg_err = g_discs.wait_logged = g_discs.gone_hidden = false;
+  g_discs.msg_err = g_discs.wait_logged = false;
+  g_discs.shown_in = 0;
+  g_discs.gone_logged = g_discs.gone_hidden = g_discs.bar_shown = false;
   g_discs_gen = 0;
   g_discs_reading = false;
   s_seen.clear();

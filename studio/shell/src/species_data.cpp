@@ -66,6 +66,7 @@ void add_row(int group, int move, int how, uint32_t model) {
 
 void load_forms(int species) {
   g.forms.clear();
+  ++g.forms_serial;
   const int count = disc() ? vask_species_form_count(disc(), species) : 0;
   if (species == kQuellox) {
     for (const char* key : {"studio.form.quellox.normal", "studio.form.quellox.attack", "studio.form.quellox.defense",
@@ -221,6 +222,11 @@ std::u16string ability_name(int ability) {
   uint32_t name = 0, desc = 0;
   if (ability == 0 || !disc() || !vask_ability_messages(disc(), ability, &name, &desc) || name == 0) return {};
   return core_text(name);
+}
+
+std::u16string item_name(int item) {
+  if (item == 0 || !disc()) return {};
+  return core_text(vask_item_name_msg(disc(), item));
 }
 
 std::u16string number3(int n) { return num("%03d", n); }

@@ -187,6 +187,7 @@ void win_state_reset() {
   g.tl_frames = 0;
   g.screenshot.clear();
   g.select_given = false;
+  g.disc_forced = false;
   g.session.clear();
   g.crash_bar = g.disc_forced = false;
 }

@@ -17,6 +17,7 @@
 #include "studio/lang.h"
 #include "studio/linux/files.h"
 #include "studio/log.h"
+#include "studio/perf_timer.h"
 #include "studio/services/services_test_support.h"
 #include "studio/win_state.h"
 #include "support/disc_image_fixture.h"
@@ -295,6 +296,254 @@ TEST_F(StudioDiscFolders, AnotherJapaneseImageResetsTheLink) {
     g.jp_disc.reset();
     g_discs.path[2].clear();
   }
+}
+
+// What places a window's children, as the front registers it: the windows it ran for.
+std::vector<uint32_t> g_placed;
+void note_placed() { g_placed.push_back(g.window); }
+
+std::unique_ptr<DiscsRead> reading(const fs::path& us, const fs::path& us_bad, bool act) {
+  auto r = std::make_unique<DiscsRead>();
+  r->path[0] = us;
+  r->bad[0] = us_bad;
+  for (int row = 1; row < kDiscRows; ++row) r->path[row] = g_discs.path[row], r->bad[row] = g_discs.bad[row];
+  r->gen = discs_generation();
+  r->act = act;
+  return r;
+}
+
+// Waits for the next posted record of the loading or of the disc folders and hands it on.
+int32_t take_posted() {
+  SDL_Event e;
+  while (SDL_WaitEventTimeout(&e, 120000)) {
+    std::unique_ptr<AppRecord> r = take_app_record(e);
+    if (!r) continue;
+    const int32_t code = e.user.code;
+    if (code == kListLoaded || code == kJapaneseDiscRead) {
+      take_loading_message(code, std::move(r));
+    } else {
+      take_discs_message(code, std::move(r));
+    }
+    return code;
+  }
+  ADD_FAILURE() << "nothing posted";
+  return -1;
+}
+
+// A reading without `act` records the rows and logs a new refusal, once; it switches no
+// disc and leaves the bar and its logging alone.
+TEST_F(StudioDiscFolders, AReadingWithoutActOnlyRecords) {
+  const fs::path rom = disc_folder(0);
+  g.disc_path = rom / "game.iso";
+  for (int pass = 0; pass < 2; ++pass) discs_apply(reading(rom / "other.iso", rom / "bad.iso", false));
+  EXPECT_EQ(g_discs.path[0], rom / "other.iso");
+  EXPECT_EQ(g_discs.bad[0], rom / "bad.iso");
+  EXPECT_EQ(count("ROM folder: bad.iso is a RQ4E01 whose program file isn't the original release's: not used"), 1u);
+  EXPECT_EQ(g.disc_path, rom / "game.iso");
+  EXPECT_FALSE(g.loading);
+  EXPECT_FALSE(g_discs.gone_logged || g_discs.bar_shown);
+  // A reading overtaken by a newer one is dropped.
+  auto old = reading({}, {}, true);
+  discs_scan(false);
+  discs_apply(std::move(old));
+  EXPECT_TRUE(g_discs.path[0].empty());
+  EXPECT_EQ(count("Studio keeps reading"), 0u);
+}
+
+// A US image is another file only when its name differs exactly; a forced disc, or one
+// loading, is never switched.
+TEST_F(StudioDiscFolders, TheUsDiscSwitchesOnlyToAnotherFile) {
+  const fs::path rom = disc_folder(0);
+  put(rom / "GAME.iso", image_bytes("RQ4E01"));
+  struct Case {
+    const char* name;
+    const char* image;
+    bool forced, loading, switches;
+  } cases[] = {
+      {"the same file", "game.iso", false, false, false},
+      {"forced", "GAME.iso", true, false, false},
+      {"loading", "GAME.iso", false, true, false},
+      {"case only", "GAME.iso", false, false, true},
+  };
+  for (const Case& c : cases) {
+    g.disc_path = rom / "game.iso";
+    g.disc_forced = c.forced;
+    g.loading = c.loading;
+    const size_t before = count("ROM folder: the US disc is now GAME.iso; reading it");
+    discs_apply(reading(rom / c.image, {}, true));
+    EXPECT_EQ(count("ROM folder: the US disc is now GAME.iso; reading it"), before + (c.switches ? 1 : 0)) << c.name;
+    EXPECT_EQ(g.disc_path, c.switches ? rom / "GAME.iso" : rom / "game.iso") << c.name;
+    if (c.switches) {
+      EXPECT_TRUE(g.loading);
+      EXPECT_TRUE(g.load_stays);  // no disc was open: the list that loads restores no session
+      while (take_posted() != kListLoaded) {
+      }
+      ASSERT_TRUE(g.disc) << g.load_error;
+    }
+    g.loading = false;
+  }
+}
+
+// The open US disc taken out of the folder: the studio stays on it, logs that once, and
+// shows the bar in every window until it is dismissed; dismissed, it stays hidden until a
+// US image comes back.
+TEST_F(StudioDiscFolders, TheRemovedDiscBarFollowsTheRomFolder) {
+  const fs::path rom = disc_folder(0);
+  put(rom / "game.iso", image_bytes("RQ4E01"));
+  std::string error;
+  g.disc = open_shared_disc(rom / "game.iso", error);
+  ASSERT_TRUE(g.disc) << error;
+  VaskDisc* const open = g.disc.get();
+  g.disc_path = rom / "game.iso";
+  window_added(2);  // a second window, now current
+  set_discs_place_children(note_placed);
+  g_placed.clear();
+
+  discs_apply(reading({}, {}, true));
+  EXPECT_EQ(g.disc.get(), open);
+  EXPECT_EQ(g.disc_path, rom / "game.iso");
+  EXPECT_EQ(count("ROM folder: the US disc was removed; Studio keeps reading the one it has open until it closes"), 1u);
+  EXPECT_EQ(count("the removed-disc bar is shown: Studio keeps reading the disc it has open"), 1u);
+  EXPECT_EQ(g_placed, (std::vector<uint32_t>{1, 2}));
+  EXPECT_EQ(g.window, 2u);  // the window that was current stays current
+  EXPECT_TRUE(disc_gone_bar());
+  activate(1);
+  EXPECT_TRUE(disc_gone_bar());  // in every window
+  g.report_open = true;
+  EXPECT_FALSE(disc_gone_bar());  // but not over the report panel
+  g.report_open = false;
+
+  g_placed.clear();
+  discs_apply(reading({}, {}, true));
+  EXPECT_EQ(count("the US disc was removed"), 1u);
+  EXPECT_TRUE(g_placed.empty());
+
+  discs_gone_dismiss();
+  EXPECT_FALSE(disc_gone_bar());
+  EXPECT_EQ(g_placed.size(), 2u);
+  discs_apply(reading({}, rom / "bad.iso", true));
+  EXPECT_FALSE(disc_gone_bar());
+  EXPECT_EQ(count("the removed-disc bar is shown"), 1u);
+  EXPECT_EQ(count("the US disc there isn't the original"), 0u);  // logged once until an image returns
+
+  discs_apply(reading(rom / "game.iso", {}, true));  // the image is back
+  EXPECT_FALSE(disc_gone_bar());
+  EXPECT_FALSE(g_discs.gone_hidden || g_discs.gone_logged);
+  EXPECT_EQ(g.disc.get(), open);  // the same file: nothing reloads
+  discs_apply(reading({}, rom / "bad.iso", true));
+  EXPECT_TRUE(disc_gone_bar());
+  EXPECT_EQ(count("the US disc there isn't the original"), 1u);
+  EXPECT_EQ(count("the removed-disc bar is shown"), 2u);
+  discs_apply(reading(rom / "game.iso", {}, true));
+  EXPECT_EQ(count("the removed-disc bar went: a US disc is back in the ROM folder"), 1u);
+  // A disc given on the command line has no bar.
+  g.disc_forced = true;
+  discs_apply(reading({}, {}, true));
+  EXPECT_FALSE(disc_gone_bar());
+  EXPECT_FALSE(g_discs.bar_shown);
+  set_discs_place_children(nullptr);
+}
+
+// Remove sends the row's image to the trash (the test's own) and says so in the row; a file
+// the trash can't take says why, with the hint when Velmaris runs; an empty row only
+// forgets the question.
+TEST_F(StudioDiscFolders, RemoveSendsTheImageToTheTrash) {
+  if (std::string(g_get_user_data_dir()) != dir_.path() + "/data") GTEST_SKIP() << "GLib took another data folder";
+  const fs::path rom = disc_folder(0);
+  put(rom / "game.iso", image_bytes("RQ4E01"));
+  discs_scan(false);
+  ASSERT_EQ(g_discs.path[0], rom / "game.iso");
+  g_discs.confirm = 0;
+  discs_remove(0);
+  EXPECT_EQ(g_discs.confirm, -1);
+  EXPECT_FALSE(fs::exists(rom / "game.iso"));
+  EXPECT_TRUE(fs::exists(dir_.path() + "/data/Trash/files/game.iso"));
+  EXPECT_EQ(g_discs.msg_row, 0);
+  EXPECT_EQ(g_discs.msg, tx("discs.removed", {{"disc", tx("discs.us")}}));
+  EXPECT_FALSE(g_discs.msg_err);
+  EXPECT_TRUE(g_discs.path[0].empty());  // read again at once
+  EXPECT_EQ(g_discs.sig, discs_signature());
+  EXPECT_EQ(count("Remove game.iso: in the trash"), 1u);
+
+  struct Case {
+    bool hub;
+    const char* key;
+    const char* logged;
+  } cases[] = {
+      {false, "discs.remove_failed", "Remove gone.iso: couldn't be moved to the trash"},
+      {true, "studio.discs.remove_in_use", "Remove gone.iso: couldn't be moved to the trash (Velmaris is open, likely holding it)"},
+  };
+  for (const Case& c : cases) {
+    static bool hub;
+    hub = c.hub;
+    PerfSources sources;
+    sources.now_ms = [] { return uint64_t(1000); };
+    sources.update_poll = [](PcUpdateStatus*) { return 0; };
+    sources.hub_running = [](const char*) { return hub ? 1 : 0; };
+    sources.game_running = [](const char*) { return 0; };
+    sources.discs_watch = [] {};
+    sources.start_watchdog = [](const volatile uint32_t*, unsigned) {};
+    set_perf_sources(&sources);
+    perf_set_apps_root(dir_.path());
+    perf_timer();
+    set_perf_sources(nullptr);
+    ASSERT_EQ(perf_hub_open(), c.hub);
+    g_discs.path[1] = disc_folder(1) / "gone.iso";  // no such file: the trash can't take it
+    discs_remove(1);
+    EXPECT_EQ(g_discs.msg_row, 1);
+    EXPECT_EQ(g_discs.msg, tx(c.key, {{"disc", tx("discs.eu")}}));
+    EXPECT_TRUE(g_discs.msg_err);
+    EXPECT_EQ(count(c.logged), 1u) << c.key;
+    perf_reset();
+  }
+  g_discs.confirm = 2;
+  g_discs.msg_row = -1;
+  discs_remove(2);
+  EXPECT_EQ(g_discs.confirm, -1);
+  EXPECT_EQ(g_discs.msg_row, -1);
+}
+
+// Add, then Copy: the image is checked, copied with its progress, and the row says it was
+// added; the folders are read again at once.
+TEST_F(StudioDiscFolders, AddThenCopyShowsProgressThenAdded) {
+  const fs::path src = dir_.path() + "/src";
+  put(src / "mine.iso", image_bytes("RQ4P01"));
+  pick_disc_queue(src / "mine.iso");
+  pick_disc_file(1);
+  EXPECT_EQ(take_posted(), kDiscChecked);
+  ASSERT_EQ(g_discs.pick, 1);
+  discs_start(false);
+  EXPECT_EQ(g_discs.busy, 1);
+  EXPECT_EQ(g_discs.pick, -1);
+  EXPECT_EQ(take_posted(), kDiscOpDone);
+  EXPECT_EQ(g_discs.pct.load(), 100);
+  EXPECT_EQ(g_discs.busy, -1);
+  EXPECT_EQ(g_discs.msg_row, 1);
+  EXPECT_EQ(g_discs.msg, tx("discs.added", {{"disc", tx("discs.eu")}}));
+  EXPECT_FALSE(g_discs.msg_err);
+  EXPECT_EQ(g_discs.path[1], disc_folder(1) / "mine.iso");
+  EXPECT_EQ(count("copied mine.iso: done"), 1u);
+  EXPECT_TRUE(fs::exists(src / "mine.iso"));
+}
+
+// Leaving the page forgets its choice, question and message, in the window that showed it.
+TEST_F(StudioDiscFolders, LeavingThePageForgetsItsState) {
+  window_added(2);
+  activate(1);
+  discs_page_painted(true);
+  g_discs.pick = 1, g_discs.confirm = 0, g_discs.msg_row = 0, g_discs.msg = u"old";
+  activate(2);
+  discs_page_painted(false);  // another window's paint changes nothing
+  EXPECT_EQ(g_discs.pick, 1);
+  activate(1);
+  discs_page_painted(true);
+  EXPECT_EQ(g_discs.msg, u"old");
+  discs_page_painted(false);
+  EXPECT_EQ(g_discs.pick, -1);
+  EXPECT_EQ(g_discs.confirm, -1);
+  EXPECT_EQ(g_discs.msg_row, -1);
+  EXPECT_TRUE(g_discs.msg.empty());
+  EXPECT_EQ(g_discs.shown_in, 0u);
 }
 
 TEST(StudioDiscFolderHelpers, SizesFoldersAndTheFileManager) {

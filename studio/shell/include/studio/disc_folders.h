@@ -50,7 +50,10 @@ struct DiscsUi {
   std::u16string msg;
   bool msg_err = false;
   bool wait_logged = false;
-  bool gone_hidden = false;  // the bar about a removed disc was dismissed
+  uint32_t shown_in = 0;     // the window that showed the page at its last paint; 0 none
+  bool gone_logged = false;  // the loss of the open US disc was logged
+  bool gone_hidden = false;  // the user dismissed the removed-disc bar
+  bool bar_shown = false;    // the bar was last reported as shown
 };
 extern DiscsUi g_discs;
 
@@ -88,7 +91,29 @@ void discs_checked(std::unique_ptr<DiscCheckResult> r);
 // Copies or moves the pending pick into its row's folder on a worker.
 void discs_start(bool move);
 void disc_op_done(std::unique_ptr<DiscOpResult> r);
+// Takes a reading over: rows recorded and new refusals logged; with its `act` also a new US
+// disc loaded, the loss of the open one noted, the removed-disc bar followed, a changed
+// Japanese disc let go, and every window repainted. A reading older than the last one
+// started is dropped.
 void discs_apply(std::unique_ptr<DiscsRead> r);
+// Reads the folders now, on the calling thread, and takes the reading over.
+void discs_scan(bool act);
+// Moves the row's image (its accepted one, else its refused one) to the trash and says how
+// that went in the row; then reads the folders again.
+void discs_remove(int row);
+// Whether the removed-disc bar is wanted: a disc is open, not one given on the command
+// line, the ROM folder has no accepted image, the bar wasn't dismissed and no report panel
+// is open.
+bool disc_gone_bar();
+// The bar's buttons: it hides until a US image comes back.
+void discs_gone_dismiss();
+// A paint of the current window, `showing` whether it shows the disc folders page: the page
+// left in the window that last showed it forgets its choice, question and message.
+void discs_page_painted(bool showing);
+// What places the current window's children (the front's page layout registers it; none by
+// default). When the bar comes or goes it runs for every window in turn, each made current,
+// since the page moves down under the bar.
+void set_discs_place_children(void (*place_all)());
 bool take_discs_message(int32_t code, std::unique_ptr<AppRecord> record);
 // The copy thread's work, run where it is called.
 DiscOpResult disc_copy(const std::filesystem::path& source, const std::filesystem::path& folder,

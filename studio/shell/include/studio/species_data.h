@@ -46,6 +46,8 @@ std::u16string chip_how(const LearnRow& row);
 std::u16string move_kind(const VaskMove& move);
 std::u16string type_name(int type);
 std::u16string ability_name(int ability);
+// An item's name from the disc, title-cased; empty for 0, without a disc or a name.
+std::u16string item_name(int item);
 std::u16string number3(int n);
 std::u16string rate_label(int rate);
 std::vector<int> matchups(const VaskSpecies& species, int want);

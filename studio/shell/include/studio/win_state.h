@@ -79,6 +79,18 @@ struct Pic {
   std::shared_ptr<Bitmap> bmp;
 };
 
+// One search result: a species (kind 0, idx its position in `all`) or an editor (kind 1,
+// idx the editor); smaller tiers first, larger scores first within one; `via` the shown
+// line it was found through, `marks` the folded words to light up in its title.
+struct SRes {
+  int kind = 0;
+  int idx = 0;
+  int tier = 0;
+  int score = 0;
+  std::u16string via;
+  std::vector<std::u16string> marks;
+};
+
 // A window's outer rectangle and state as the placement line compares them.
 struct PlaceSeen {
   bool valid = false;
@@ -108,6 +120,7 @@ struct WinState {
   int form = 0;
   int editor = 0;
   int tab = 0;  // the species page's sub-page, 0 .. 5
+  int era = 0;  // the header's era: 0 the game's own, 1 .. 6 generations 4 to 9
   std::vector<int> page_tabs;
   int cur_tab = -1;
   std::vector<std::vector<int>> tab_hist;
@@ -128,6 +141,10 @@ struct WinState {
   int parts = 0;
   std::vector<LearnRow> learn;
   std::vector<FormCard> forms;
+  uint64_t forms_serial = 0;  // raised whenever `forms` is made again
+  // The form cards' mug shots as this window's canvas made them, for `forms_serial`.
+  std::vector<std::shared_ptr<Bitmap>> form_mugs;
+  uint64_t form_mugs_serial = 0;
   ViewHandle viewer;
   std::vector<Pic> mugs, pcs;
   int model_generation = 0;
@@ -162,6 +179,23 @@ struct WinState {
   std::shared_ptr<struct WGPUTextureImpl> share_tex;
   int share_w = 0, share_h = 0, share_frames_at = 0;
   uint32_t share_gen = 0;
+  // The search's results, the chosen row and the note on corrected or dropped words; and
+  // whether the palette was opened to pick the Moves page's target (species only).
+  std::vector<SRes> sres;
+  int ssel = 0;
+  std::u16string snote;
+  bool palette_target = false;
+  // The report panel: 0 composing, else saved; its two options; the saved archive's name and
+  // size, whether it went onto the clipboard; why the last save failed.
+  int report_stage = 0;
+  bool report_tick[2] = {false, false};
+  std::u16string report_file, report_error;
+  bool report_copied = false;
+  double report_mb = 0;
+  // The species' mug shots as this window's canvas made them, by position in `all`, for the
+  // list loaded under `entry_mugs_serial`; made when a row first shows them.
+  std::vector<std::shared_ptr<Bitmap>> entry_mugs;
+  uint64_t entry_mugs_serial = 0;
 
   WinState() = default;
   WinState(WinState&&) = default;
@@ -196,6 +230,7 @@ struct App : WinState {
   int tl_frames = 0;
   std::string screenshot;       // a screenshot run's picture; such a run is a test run
   bool select_given = false;    // a species named on the command line, or no session wanted
+  bool disc_forced = false;     // the disc was given on the command line: the folders don't switch it
   IniMap session;
   bool crash_bar = false;    // the previous run ended uncleanly and the bar offers a report
   bool disc_forced = false;  // the disc was named on the command line

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -89,6 +90,17 @@ class CairoCanvas final : public Canvas {
   std::map<std::pair<int, int>, PangoFontDescription*> fonts_by_key_;
   std::map<std::pair<int, int>, LineMetric> metrics_;
   std::map<std::u16string, CachedSvg> svgs_;
+  // One-line widths already measured, by text, size, weight and text style: pages measure
+  // the same labels on every paint. Emptied when it grows past its bound.
+  std::unordered_map<std::string, float> widths_;
+  // Text boxes already laid out, by text, size, weight, style, width, alignment and wrapping,
+  // with their height; the canvas holds a reference to each layout until it lets them go.
+  struct LaidLine {
+    PangoLayout* layout = nullptr;
+    float height = 0;
+  };
+  std::unordered_map<std::string, LaidLine> lines_;
+  void forget_lines();
   // Gradients drawn once: pixel size, centre, radii (in 1/16 pixels) and the two colours.
   using GradientKey = std::tuple<int, int, int, int, int, int, uint32_t, uint32_t>;
   std::vector<std::pair<GradientKey, cairo_surface_t*>> gradients_;

@@ -1,0 +1,117 @@
+// The Looks and Sound tabs on the recording canvas: one look row and its card's height, the
+// picture sections stacked or side by side and a mug shot at whole device pixels, the sound
+// row's widths, marks and ids, and the Sound tab's cards at 759 and 760 DIPs.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "studio/lang.h"
+#include "studio/looks_sound.h"
+#include "studio/win_state.h"
+#include "support/studio_recording_canvas.h"
+
+namespace {
+
+using namespace studio;
+using vask_test::RecordingBitmap;
+using vask_test::RecordingCanvas;
+
+class StudioLooksSound : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lang_load(VASK_STUDIO_LANG_DIR, "en");
+    win_state_reset();
+    pal = make_palette(1);
+    look = PageLook{&pal, "/nowhere", HIT_NONE, &hits};
+    Entry e;
+    e.index = 25;
+    e.name = u"Pikkal";
+    g.all.push_back(e);
+    g.selected = 0;
+  }
+  void TearDown() override { win_state_reset(); }
+  std::vector<std::string> with(const std::string& part) const {
+    std::vector<std::string> out;
+    for (const std::string& call : canvas.calls)
+      if (call.find(part) != std::string::npos) out.push_back(call);
+    return out;
+  }
+  std::vector<int> ids() const {
+    std::vector<int> out;
+    for (const HitArea& a : hits) out.push_back(a.id);
+    return out;
+  }
+  Palette pal;
+  HitList hits;
+  PageLook look;
+  RecordingCanvas canvas;
+};
+
+TEST_F(StudioLooksSound, OneLookRowAndThePicturesBelowThePartsCard) {
+  draw_styles(canvas, look, Rect{300, 200, 900, 600});
+  EXPECT_EQ(with("round_fill 300 200 324 112 r12 ").size(), 1u);  // 40 + 66 + 6
+  EXPECT_EQ(ids(), (std::vector<int>{HIT_STYLE}));
+  EXPECT_EQ(with("'" + narrow(tx("studio.styles.src_disc")) + "'").size(), 1u);
+  EXPECT_EQ(with("'" + narrow(tx("studio.styles.viewing")) + "'").size(), 1u);
+  EXPECT_TRUE(with("'" + narrow(tx("studio.styles.in_game")) + "'").empty());
+  // The parts card (284) is the taller: the sections start 298 below the content's top.
+  EXPECT_EQ(with("round_fill 300 498 443 188 r12 ").size(), 1u);  // an empty list keeps one row
+}
+
+TEST_F(StudioLooksSound, PictureSectionsStackBelow640AndKeepWholePixels) {
+  draw_looks(canvas, look, Rect{0, 0, 639, 600}, 0);
+  EXPECT_EQ(with("round_fill 0 202 639 188 r12 ").size(), 1u);  // stacked: 188 + 14 lower
+  canvas.calls.clear();
+  draw_looks(canvas, look, Rect{0, 0, 640, 600}, 0);
+  EXPECT_EQ(with("round_fill 327 0 313 188 r12 ").size(), 1u);  // side by side
+  EXPECT_EQ(picture_section_height(640, 9), 2 * 142 + 46);
+  const struct {
+    float scale;
+    int w;
+    float drawn;
+  } cases[] = {{1, 42, 42}, {2, 42, 63}, {1, 100, 100}};
+  for (const auto& c : cases) {
+    g.mugs.clear();
+    Pic p;
+    p.w = p.h = c.w;
+    p.bmp = std::make_shared<RecordingBitmap>(c.w, c.w);
+    g.mugs.push_back(p);
+    RecordingCanvas scaled(c.scale);
+    draw_looks(scaled, look, Rect{0, 0, 640, 600}, 0);
+    bool found = false;
+    for (const std::string& call : scaled.calls) {
+      char part[64];
+      snprintf(part, sizeof part, " %g %g from 0 0 ", double(c.drawn), double(c.drawn));
+      found |= call.rfind("bitmap", 0) == 0 && call.find(part) != std::string::npos;
+    }
+    EXPECT_TRUE(found) << c.w << " at " << c.scale;
+  }
+}
+
+TEST_F(StudioLooksSound, SoundRowsLeaveRoomAndRecordOnlyPlayableRows) {
+  cry_row(canvas, look, 10, 20, 300, -1, u"Add", u"", u"", true, false);
+  EXPECT_EQ(with("text 'Add' 54 20 248 38 ").size(), 1u);  // the whole width less 52
+  EXPECT_EQ(with("text '+' ").size(), 1u);
+  EXPECT_TRUE(hits.empty());
+  canvas.calls.clear();
+  look.hover = HIT_CRY;
+  cry_row(canvas, look, 10, 20, 300, HIT_CRY, u"Cry", u"in use", u"1.2 s", false, true);
+  EXPECT_EQ(ids(), (std::vector<int>{HIT_CRY}));
+  EXPECT_EQ(with("round_fill 20 27 24 24 r12 " + RecordingCanvas::hex(pal.accent)).size(), 1u);
+  EXPECT_EQ(with("round_line 10 20 300 38 r9 " + RecordingCanvas::hex(pal.accent_line)).size(), 1u);
+  EXPECT_EQ(with("'1.2 s'").size(), 1u);
+}
+
+TEST_F(StudioLooksSound, TheSoundCardsStackBelow760) {
+  draw_sound(canvas, look, Rect{300, 200, 759, 900}, 220);
+  EXPECT_EQ(with("round_fill 300 590 759 280 r12 ").size(), 1u);  // the where card 370 lower
+  EXPECT_TRUE(hits.empty());  // no disc: no cry, nothing plays
+  EXPECT_EQ(with("'" + narrow(tx("studio.cries.none")) + "'").size(), 1u);
+  canvas.calls.clear();
+  draw_sound(canvas, look, Rect{300, 200, 760, 900}, 220);
+  EXPECT_EQ(with("round_fill 300 220 440 356 r12 ").size(), 1u);
+  EXPECT_EQ(with("round_fill 754 220 306 280 r12 ").size(), 1u);
+}
+
+}  // namespace
