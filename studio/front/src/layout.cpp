@@ -94,10 +94,6 @@ int px(float dip) { return int(std::lround(dip * g.scale)); }
 
 bool crash_bar_shown() { return g.crash_bar && !g.report_open && first_window(); }
 
-bool disc_gone_bar() {
-  return g.disc && !g.disc_forced && g_discs.path[0].empty() && !g_discs.gone_hidden && !g.report_open;
-}
-
 float page_width(float client_w) { return std::max(200.0f, client_w - kRail - kList); }
 
 int forms_per_line(float client_w) {

@@ -22,8 +22,6 @@ Colour gear_colour(const Palette& P) {
   return Colour{(P.text.r + P.text2.r) / 2, (P.text.g + P.text2.g) / 2, (P.text.b + P.text2.b) / 2, 1};
 }
 
-bool on_app_page() { return g.editor == 0 && cur_page() < 0; }
-
 // A home button: filled and outlined by hover, 44 high.
 void home_button(Canvas& c, const PageLook& look, Rect r, int id) {
   const Palette& P = *look.pal;

@@ -42,8 +42,6 @@ float page_width(float client_w);
 int forms_per_line(float client_w);
 float form_card_h(float client_w);
 inline bool preview_tab(int tab) { return tab == 1 || tab == 4; }
-// The bar about a removed disc is up (the disc in use left the US folder row).
-bool disc_gone_bar();
 // The crash bar is up in the current window.
 bool crash_bar_shown();
 // Keeps the page scroll within its content and notes the limit.

@@ -233,7 +233,6 @@ struct App : WinState {
   bool disc_forced = false;     // the disc was given on the command line: the folders don't switch it
   IniMap session;
   bool crash_bar = false;    // the previous run ended uncleanly and the bar offers a report
-  bool disc_forced = false;  // the disc was named on the command line
 };
 
 struct WindowSlot {
