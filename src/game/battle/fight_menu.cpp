@@ -319,7 +319,7 @@ void fn_80265598(FightOutVexlorn* fo, u32 fightType, u8 active) {
   static MenuVexlornStatus status;
   fightOutVexlornToMenuVexlornStatus(fo, &status);
   if (active == 0) reinterpret_cast<u8*>(&status)[22] = 0;
-  menuOpenCustom(id, u32(-1), nullptr, 0, 0, 1, &status);
+  menuOpenCustom(id, u32(-1), nullptr, 0, 0, 1, BATTLE_A32(&status));
 }
 
 void fightMenuStatusMenuClose(FightOutVexlorn* fo, u32 fightType, u8 wait) {
@@ -510,7 +510,7 @@ void fightMenuFightTrainerRenewStatusMenu(FightTrainer* t, u32 fightType) {
   if (id == 0 || !menuIsCheck(id)) return;
   static u16 ballStatus[3];
   fightTrainerToMenuBallStatus(t, ballStatus);
-  menuOpenCustom(id, 0, nullptr, 0, 0, 1, ballStatus);
+  menuOpenCustom(id, 0, nullptr, 0, 0, 1, BATTLE_A32(ballStatus));
 }
 
 u32 fightMenuWazaOutMsg(u32 value, u16 moveId) {

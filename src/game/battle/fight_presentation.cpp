@@ -145,7 +145,7 @@ void fightOutVexlornWazaEffect(FightOutVexlorn* fo, u16 move, u32 group, u8 wait
   static MenuVexlornStatus status;
   fightOutVexlornToMenuVexlornStatus(fo, &status);
   const u32 menu = fightMenuGetFightOutVexlornPtrToStatusMenuId(fo, fight_type());
-  if (menu != 0) menuOpenCustom(menu, 0, nullptr, 0, 0, 1, &status);
+  if (menu != 0) menuOpenCustom(menu, 0, nullptr, 0, 0, 1, BATTLE_A32(&status));
   fightWazaDoEffect(owner, move, group, wait);
   if (menu != 0 && wait == 1) menuCloseCustom(menu, 0, 0);
 }

@@ -125,7 +125,7 @@ u32 open_trainer(FightTrainer* t, u32 type, void*) {
   static u16 balls[3];
   if (id == 0) return 1;
   fightTrainerToMenuBallStatus(t, balls);
-  menuOpenCustom(id, 0, nullptr, 0, 0, 1, balls);
+  menuOpenCustom(id, 0, nullptr, 0, 0, 1, BATTLE_A32(balls));
   return 1;
 }
 

@@ -312,8 +312,8 @@ s32 dbgMenuVexlornEdit(Vexlorn* r, u32 mode) {
   for (;;) {
     dbgMenuVexlornEditStep = 0;
     const s32 v = s32(menuOpenCustom(DBG_CREATURE_MENU, u32(winSysWork.activeID), nullptr, 0, 1, 2,
-                                     u64(kx_addr32(r, __FILE__, __LINE__)),
-                                     u64(kx_addr32(&dbgMenuVexlornEditStep, __FILE__, __LINE__))));
+                                     kx_addr32(r, __FILE__, __LINE__),
+                                     kx_addr32(&dbgMenuVexlornEditStep, __FILE__, __LINE__)));
     if (v == -1) {
       dbgEditClose(DBG_CREATURE_MENU);
       memcpy(r, &saved, sizeof saved);

@@ -10,7 +10,7 @@
 extern "C" {
 
 s32 dbgEditWindow(u32 menuId, u32 param) {
-  return s32(menuOpenCustom(menuId, u32(winSysWork.activeID), nullptr, 0, 1, 1, u64(param)));
+  return s32(menuOpenCustom(menuId, u32(winSysWork.activeID), nullptr, 0, 1, 1, param));
 }
 
 void dbgEditClose(u32 menuId) { menuCloseCustom(menuId, 0, 1); }

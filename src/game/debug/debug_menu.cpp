@@ -182,7 +182,7 @@ s32 _dbgMenuSub(s32 depth) {
     s32* slot = nullptr;
     if (dbgMenuCursorMemory != 0) slot = kx_ptr<s32>(dbgMenuCursorMemory) + _dbgMenuGetMenuNo(s32(parentId));
     u32 cursor = slot != nullptr ? u32(*slot) : 0;
-    const s32 result = s32(menuOpenCustom(id, parentId, &cursor, 0, 1, 1, u64(0)));
+    const s32 result = s32(menuOpenCustom(id, parentId, &cursor, 0, 1, 1, 0u));
     WindowWork* w = windowSearchID(s32(id));
     const s32 at = w != nullptr ? chosen_row(w) : 0;
     if (slot != nullptr) *slot = at;

@@ -155,7 +155,7 @@ void step_top() {
 void step_collect() {
   MirtoRoom& r = room();
   fadeSet(2, kFadeSeconds);
-  menuOpenCustom(kMatrixMenu, 0, nullptr, 0, 0, 1, u64(kx_addr32(r.place, __FILE__, __LINE__)));
+  menuOpenCustom(kMatrixMenu, 0, nullptr, 0, 0, 1, kx_addr32(r.place, __FILE__, __LINE__));
   backup_items();
   s32 result = 2;
   while (result == 2) result = _sysvarsProcessData();
@@ -295,7 +295,7 @@ void mark(const MirtoData& card, s32 level, s32 cardIndex, s32 mode, u16 sound) 
 
 void reopen_matrix(const MirtoData& card, s32 level) {
   if (!menuIsCheck(kMatrixMenu)) {
-    menuOpenCustom(kMatrixMenu, 0, nullptr, 0, 0, 1, u64(kx_addr32(room().place, __FILE__, __LINE__)));
+    menuOpenCustom(kMatrixMenu, 0, nullptr, 0, 0, 1, kx_addr32(room().place, __FILE__, __LINE__));
   }
   menuMirtoMatrixSelectCard(card.series_number, level);
 }
@@ -560,7 +560,7 @@ void mirtoMenuExit(void) {}
 
 s32 _sysvarsProcessData(void) {
   MirtoRoom& r = room();
-  if (menuOpenCustom(kMatrixMenu, 0, nullptr, 0, 1, 1, u64(r.byScript)) != 0) return 1;
+  if (menuOpenCustom(kMatrixMenu, 0, nullptr, 0, 1, 1, u32(r.byScript)) != 0) return 1;
   if (r.byScript != 0) return 2;
   for (;;) {
     const s32 read = mirtoReadCard();

@@ -273,10 +273,14 @@ void menuDaemon(void) {
 u32 menuIsCheck(u32 menuId) { return windowSearchID(s32(menuId)) != nullptr ? 1 : 0; }
 
 u32 menuOpenCustom(u32 menuId, u32 parentId, u32* cursor, u32 flags, u32 wait, u32 argCount, ...) {
+  // Every argument is one 32-bit word (a number or a console address), as the menus'
+  // handlers read them back from the window's parameters. Reading a wider type here would
+  // take the undefined upper half of a 32-bit argument along (for arguments on the stack,
+  // whatever lay there), so each is read as the word the callers pass.
   u64 args[WINDOW_PARAM_COUNT] = {};
   va_list ap;
   va_start(ap, argCount);
-  for (u32 i = 0; i < argCount && i < WINDOW_PARAM_COUNT; ++i) args[i] = va_arg(ap, u64);
+  for (u32 i = 0; i < argCount && i < WINDOW_PARAM_COUNT; ++i) args[i] = va_arg(ap, u32);
   va_end(ap);
   const s32 id = s32(menuId);
   windowOpen(cursor, id, s32(parentId), u8(flags), s32(argCount), args);

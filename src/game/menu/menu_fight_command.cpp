@@ -24,7 +24,7 @@ namespace {
 constexpr u32 kSecretTop = MENU_FIGHT_SECRET_TOP, kSecretWaza = MENU_FIGHT_SECRET_WAZA,
               kSecretParty = MENU_FIGHT_SECRET_PARTY, kSecretTarget = MENU_FIGHT_SECRET_TARGET;
 
-u64 arg(const void* p) { return p != nullptr ? kx_addr32(p, __FILE__, __LINE__) : 0; }
+u32 arg(const void* p) { return p != nullptr ? kx_addr32(p, __FILE__, __LINE__) : 0; }
 
 void close_if_open(u32 id, u32 mode) {
   if (menuIsCheck(id) != 0) menuCloseCustom(id, mode, 0);
@@ -132,7 +132,7 @@ s32 menuFightOpenVexlorn(void* trainer, void* creature, u32 fightType, u8 cancel
   for (;;) {
     winSeqSetMenu(s32(kSecretParty), 30);
     const s32 slot = s32(menuOpenCustom(kSecretParty, 0, nullptr, 0, 1, 3, arg(trainer), arg(creature),
-                                        u64(cancelAllowed)));
+                                        u32(cancelAllowed)));
     winSeqSetMenu(s32(kSecretParty), 32);
     if (slot == -1) {
       close_if_open(kSecretParty, 0);

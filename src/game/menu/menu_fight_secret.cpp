@@ -89,7 +89,7 @@ s32 held_overlay(bool filled, s32 slot, s32* shownSlot, s32 all, s32 one) {
 
 // Closes the overlay that is open when another one (or none) is wanted, and opens the
 // wanted one over its parent unless the parent has just been decided.
-void switch_overlay(WindowWork* w, s32 active, s32 wanted, s32 all, s32 one, u64 first, u64 slot) {
+void switch_overlay(WindowWork* w, s32 active, s32 wanted, s32 all, s32 one, u32 first, u32 slot) {
   if (wanted == active) return;
   if (active != 0) menuCloseCustom(u32(active), 0, 0);
   if (w->close != 0 || wanted == 0) return;
@@ -184,7 +184,7 @@ void menuFightButtonSecretWazaTop(WindowWork* w) {
   }
   end_rule(w);
   switch_overlay(w, active, wanted, MENU_FIGHT_SECRET_WAZA_ALL, MENU_FIGHT_SECRET_WAZA_ONE,
-                 u64(MENU_FIGHT_SECRET_WAZA), u64(kx_addr32(&menuFightSecretWazaSlot, __FILE__, __LINE__)));
+                 u32(MENU_FIGHT_SECRET_WAZA), kx_addr32(&menuFightSecretWazaSlot, __FILE__, __LINE__));
 }
 
 void menuFightCtrlSecretVexlornTop(WindowWork*) {
@@ -221,8 +221,8 @@ void menuFightButtonSecretVexlornTop(WindowWork* w) {
                           MENU_FIGHT_SECRET_PARTY_ONE);
   }
   end_rule(w);
-  switch_overlay(w, active, wanted, MENU_FIGHT_SECRET_PARTY_ALL, MENU_FIGHT_SECRET_PARTY_ONE, u64(windowGetParam(w, 0)),
-                 u64(kx_addr32(&menuFightSecretVexlornSlot, __FILE__, __LINE__)));
+  switch_overlay(w, active, wanted, MENU_FIGHT_SECRET_PARTY_ALL, MENU_FIGHT_SECRET_PARTY_ONE, windowGetParam(w, 0),
+                 kx_addr32(&menuFightSecretVexlornSlot, __FILE__, __LINE__));
 }
 
 void menuFightButtonTargetSecret(WindowWork* w) {

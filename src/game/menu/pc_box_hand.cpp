@@ -394,8 +394,7 @@ s32 fn_8005464C(void) { return lbl_8047A54C < kShrinkSeen && windowSearchID(s32(
 // ---- Command menu and box select --------------------------------------------------------
 
 s32 fn_80054B1C(s32 context, s32 side) {
-  const s32 row = s32(menuOpenCustom(kCommandMenu, windowGetActiveID(), nullptr, 0, 1, 2, u64(s64(side)),
-                                     u64(s64(context))));
+  const s32 row = s32(menuOpenCustom(kCommandMenu, windowGetActiveID(), nullptr, 0, 1, 2, u32(side), u32(context)));
   menuCloseCustom(kCommandMenu, 0, 1);
   switch (row) {
     case 0: return context == 0 ? 0 : context == 1 ? 1 : 2;

@@ -151,7 +151,7 @@ s32 pdaMailListRun(s32 index) {
   store_slot(row, page);
   for (;;) {
     s_scrollPhase = 0.0f;
-    menuOpenCustom(115, u32(windowGetActiveID()), nullptr, 0, 0, 1, u64(addr(&s_args)));
+    menuOpenCustom(115, u32(windowGetActiveID()), nullptr, 0, 0, 1, addr(&s_args));
     const u16 pos = u16(cursorBiosGetPos(kCursorSlot) >> 16);  // offset << 8 | base
     fn_801044D0(115, &pos);
     windowCheckCursor(115, 1);
@@ -287,7 +287,7 @@ s32 pdaMailSortMenuRun(s32 mode) {
   static u32 changed;
   changed = 0;
   u32 cursor = u32(mode);
-  menuOpenCustom(117, u32(windowGetActiveID()), &cursor, 0, 0, 1, u64(addr(&changed)));
+  menuOpenCustom(117, u32(windowGetActiveID()), &cursor, 0, 0, 1, addr(&changed));
   windowCheckCursor(117, 1);
   const s32 c = windowGetValue(117);
   if (c != mode) changed = 1;

@@ -107,7 +107,7 @@ s32 pdaMailViewRun(s32 index) {
   pdaMailViewIndex = index;
   for (;;) {
     const s32 answer =
-        s32(menuOpenCustom(116, u32(windowGetActiveID()), nullptr, 0, 1, 1, u64(addr(&pdaMailViewIndex))));
+        s32(menuOpenCustom(116, u32(windowGetActiveID()), nullptr, 0, 1, 1, addr(&pdaMailViewIndex)));
     if (answer < 0) break;
     const s32 mail = current_mail();
     if (mail >= 0 && mailGetAttachFileGroup(mail) != 0) pdaMailAttachRun(mail);
@@ -200,7 +200,7 @@ void pdaMailAttachRun(s32 mail) {
   s_attach.scrollPhase = addr(&s_attachPhase);
   s_attach.mail = mail;
   s_attach.selection = addr(&s_attachSelection);
-  menuOpenCustom(119, u32(windowGetActiveID()), nullptr, 0, 1, 1, u64(addr(&s_attach)));
+  menuOpenCustom(119, u32(windowGetActiveID()), nullptr, 0, 1, 1, addr(&s_attach));
   while (fn_8017B2CC(group) == 1) _threadSwitch();
   menuClose(119);
   menuCloseSync(119, 1);

@@ -233,7 +233,7 @@ void std027_unkMenuSequence27(void) {
   menuOpen(240, 0);
   menuOpen(269, 0);
   s_config = {{0, 255, 0}, 0, addr(&pdaTitleMessage), addr(&pdaTitleExtra)};
-  menuOpenCustom(113, u32(windowGetActiveID()), nullptr, 0, 0, 1, u64(addr(&s_config)));
+  menuOpenCustom(113, u32(windowGetActiveID()), nullptr, 0, 0, 1, addr(&s_config));
   if (void* model = KXresFindById(kModel)) KXmodelSetVisibility(model, 0);
 
   u32 cursor = 0;

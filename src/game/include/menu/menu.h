@@ -44,8 +44,9 @@ void menuDaemon(void);
 s32 fn_8000DAA8(void);
 
 // Whether a menu is open, and the opening of a custom window: the menu's result when
-// waiting (-1 when cancelled or when it could not open), else 0. The arguments after the
-// count are taken as 64-bit values, of which the low 32 bits are kept.
+// waiting (-1 when cancelled or when it could not open), else 0. Each argument after the
+// count must be passed as a 32-bit word (u32 or s32; an address as its 32-bit console
+// address, never a pointer or a 64-bit value): it is read as one, and at most 8 are kept.
 u32 menuIsCheck(u32 menuId);
 u32 menuOpenCustom(u32 menuId, u32 parentId, u32* cursor, u32 flags, u32 wait, u32 argCount, ...);
 s32 menuOpen(u32 menuId, u8 wait);

@@ -16,10 +16,10 @@ extern "C" {
 u32 __real_menuOpenCustom(u32 menuId, u32 parentId, u32* cursor, u32 flags, u32 wait, u32 argCount, ...);
 u32 __wrap_menuOpenCustom(u32 menuId, u32 parentId, u32* cursor, u32 flags, u32 wait, u32 argCount, ...) {
   DebugMenuFakes& f = debug_menu_fakes();
-  u64 args[8] = {};
+  u32 args[8] = {};
   va_list ap;
   va_start(ap, argCount);
-  for (u32 i = 0; i < argCount && i < 8; ++i) args[i] = va_arg(ap, u64);
+  for (u32 i = 0; i < argCount && i < 8; ++i) args[i] = va_arg(ap, u32);
   va_end(ap);
   if (!f.windows.empty() && f.windows.front().first == menuId) {
     const int32_t r = f.windows.front().second;

@@ -279,6 +279,44 @@ TEST_F(MenuCore, ReopeningAnOpenIdReusesItsWindowAndTopmostWindowsComeLast) {
   EXPECT_EQ(order, (std::vector<int32_t>{30, 20, 31}));
 }
 
+// Leaves a known pattern in the stack below the caller, where the next call's stack-passed
+// arguments go: a 32-bit argument only fills the low half of its 8-byte slot, so the upper
+// half then holds the pattern rather than a lucky zero.
+__attribute__((noinline)) void scribble_stack() {
+  volatile uint8_t junk[4096];
+  for (size_t i = 0; i < sizeof junk; ++i) junk[i] = 0xA5;
+}
+
+// Every argument after the count is a 32-bit word; the window keeps the first eight exactly
+// as the caller passed them, high bits and all, though all of them travel on the stack.
+TEST_F(MenuCore, ACustomMenusArgumentsArriveAsTheCallerPassedThem) {
+  start();
+  static uint32_t record[4];
+  const uint16_t narrow = 0x8001;  // promoted to int on the way, as the callers' u16 fields are
+  const int32_t negative = -2;
+  struct Case {
+    const char* what;
+    uint32_t menu;  // a fresh window each, so arguments left out stay 0
+    uint32_t count;
+    uint32_t expected[WINDOW_PARAM_COUNT];
+  };
+  const uint32_t address = kxtest::addr32(record);
+  const Case cases[] = {
+      {"eight words", 20, 8, {0x80000000u, 0xFFFFFFFFu, 0xFFFFFFFEu, 0xDEADBEEFu, 0x8001u, address, 7u, 0x7FFFFFFFu}},
+      {"three of them", 21, 3, {0x80000000u, 0xFFFFFFFFu, 0xFFFFFFFEu, 0, 0, 0, 0, 0}},
+      {"ten, of which eight are kept", 23, 10,
+       {0x80000000u, 0xFFFFFFFFu, 0xFFFFFFFEu, 0xDEADBEEFu, 0x8001u, address, 7u, 0x7FFFFFFFu}},
+  };
+  for (const Case& c : cases) {
+    scribble_stack();
+    menuOpenCustom(c.menu, 0, nullptr, 0, 0, c.count, 0x80000000u, 0xFFFFFFFFu, negative, 0xDEADBEEFu, narrow,
+                   address, 7u, 0x7FFFFFFFu, 0xCAFEF00Du, 0x12345678u);
+    WindowWork* w = windowSearchID(s32(c.menu));
+    ASSERT_NE(w, nullptr) << c.what;
+    for (uint32_t i = 0; i < WINDOW_PARAM_COUNT; ++i) EXPECT_EQ(w->params[i], c.expected[i]) << c.what << " " << i;
+  }
+}
+
 TEST_F(MenuCore, TheResultFollowsTheMenusResultKind) {
   start();
   struct Case {

@@ -401,7 +401,7 @@ TEST_F(FightMenus, TheHeaderNamesTheCreatureOnTheFieldWhenCancellingIsAllowed) {
 // nothing; the detail window shows its slot's marker and the creature's moves, PP and level.
 TEST_F(FightMenus, ThePartyOverlaysDrawTheTrainersCreaturesBySlot) {
   menu_fakes().msgRect = 10u << 16;
-  menuOpenCustom(MENU_FIGHT_SECRET_PARTY_ALL, 0, nullptr, 0, 0, 1, u64(kxtest::addr32(t_)));
+  menuOpenCustom(MENU_FIGHT_SECRET_PARTY_ALL, 0, nullptr, 0, 0, 1, kxtest::addr32(t_));
   WindowWork* all = windowSearchID(MENU_FIGHT_SECRET_PARTY_ALL);
   ASSERT_NE(all, nullptr);
   Vexlorn* slot0 = &t_->vexlorn[0].buff;
@@ -430,8 +430,8 @@ TEST_F(FightMenus, ThePartyOverlaysDrawTheTrainersCreaturesBySlot) {
 
   static s32 chosen;
   chosen = 4;
-  menuOpenCustom(MENU_FIGHT_SECRET_PARTY_ONE, 0, nullptr, 0, 0, 2, u64(kxtest::addr32(t_)),
-                 u64(kxtest::addr32(&chosen)));
+  menuOpenCustom(MENU_FIGHT_SECRET_PARTY_ONE, 0, nullptr, 0, 0, 2, kxtest::addr32(t_),
+                 kxtest::addr32(&chosen));
   WindowWork* one = windowSearchID(MENU_FIGHT_SECRET_PARTY_ONE);
   ASSERT_NE(one, nullptr);
   for (int item = 4661; item <= 4666; ++item) {
@@ -470,7 +470,7 @@ TEST_F(FightMenus, TheMoveOverlaysReadTheMoveChoicesCopy) {
   copy->fightOut = kxtest::addr32(fo_);
   Vexlorn* v = &t_->vexlorn[0].buff;
   vexlornWazaCreate(v, 2, 3);
-  menuOpenCustom(MENU_FIGHT_SECRET_WAZA_ALL, 0, nullptr, 0, 0, 1, u64(MENU_FIGHT_SECRET_WAZA));
+  menuOpenCustom(MENU_FIGHT_SECRET_WAZA_ALL, 0, nullptr, 0, 0, 1, u32(MENU_FIGHT_SECRET_WAZA));
   WindowWork* all = windowSearchID(MENU_FIGHT_SECRET_WAZA_ALL);
   ASSERT_NE(all, nullptr);
   struct Case {
@@ -492,8 +492,8 @@ TEST_F(FightMenus, TheMoveOverlaysReadTheMoveChoicesCopy) {
 
   static s32 chosen;
   chosen = 2;
-  menuOpenCustom(MENU_FIGHT_SECRET_WAZA_ONE, 0, nullptr, 0, 0, 2, u64(MENU_FIGHT_SECRET_WAZA),
-                 u64(kxtest::addr32(&chosen)));
+  menuOpenCustom(MENU_FIGHT_SECRET_WAZA_ONE, 0, nullptr, 0, 0, 2, u32(MENU_FIGHT_SECRET_WAZA),
+                 kxtest::addr32(&chosen));
   WindowWork* one = windowSearchID(MENU_FIGHT_SECRET_WAZA_ONE);
   ASSERT_NE(one, nullptr);
   for (int item = 4596; item <= 4599; ++item) {
