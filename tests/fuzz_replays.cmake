@@ -350,8 +350,10 @@ vask_fuzz_replay(ui_font_face_fuzz
 vask_fuzz_replay(ime_script_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/screens/pc_ime_script.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/screens)
 vask_fuzz_replay(bag_item_menu_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/screens/pc_bag_menu_ini.cpp
+                 ${PROJECT_SOURCE_DIR}/port/src/screens/pc_ini_lines.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/screens)
 vask_fuzz_replay(pc_menu_ini_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/screens/pc_pc_screen_ini.cpp
+                 ${PROJECT_SOURCE_DIR}/port/src/screens/pc_ini_lines.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/screens)
 vask_fuzz_replay(field_spot_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/screens/pc_field_spot.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/screens ${PROJECT_SOURCE_DIR}/port/include
@@ -359,6 +361,7 @@ vask_fuzz_replay(field_spot_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/screens/
 vask_fuzz_replay(wheel_picture_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/screens/pc_pc_screen_picture.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/screens LIBS doredo_png)
 vask_fuzz_replay(pose_rows_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/screens/pc_pose_rows_ini.cpp
+                 ${PROJECT_SOURCE_DIR}/port/src/screens/pc_ini_lines.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/screens)
 vask_fuzz_replay(kanji_trace_fuzz SOURCES ${vask_text_dir}/pc_kanji_trace.cpp ${vask_text_dir}/pc_letter_trace.cpp
                  INCLUDES ${vask_text_dir})

@@ -1,24 +1,14 @@
 // game/item_menu.ini and the CHECK description's lines.
 #include "pc_bag_menu_ini.h"
 
+#include "pc_ini_lines.h"
+
 #include <errno.h>
 #include <stdlib.h>
 
 namespace pc_bag {
 
 namespace {
-
-std::string_view trim_end(std::string_view s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {
-    s.remove_suffix(1);
-  }
-  return s;
-}
-
-std::string_view trim_start(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  return s;
-}
 
 void add_numbers(std::string_view value, std::vector<uint16_t>& list) {
   const std::string v(value);  // strtol needs its end
@@ -75,31 +65,16 @@ ItemMenuLists parse_item_menu(std::string_view text) {
   ItemMenuLists out;
   std::vector<uint16_t>* list = nullptr;
   bool inSection = false;
-  size_t at = 0;
-  while (at <= text.size()) {
-    size_t nl = text.find('\n', at);
-    if (nl == std::string_view::npos) nl = text.size();
-    std::string_view line = text.substr(at, nl - at);
-    at = nl + 1;
-    const size_t hash = line.find('#');
-    if (hash != std::string_view::npos) line = line.substr(0, hash);
-    line = trim_start(trim_end(line));
-    if (line.empty()) continue;
-    if (line.front() == '[') {
-      std::string_view name = line.substr(1);
-      const size_t close = name.find(']');
-      if (close != std::string_view::npos) name = name.substr(0, close);
+  // Section names count exactly as written: "[ check ]" is no CHECK list.
+  pc_ini::walk(text, pc_ini::Form::TrailingComments, "[bag_tweaks] item_menu.ini", [&](const pc_ini::Line& line) {
+    if (line.section) {
+      const std::string_view name = line.name;
       inSection = true;
       list = name == "check" ? &out.check : name == "read" ? &out.read : name == "toss" ? &out.toss : nullptr;
-      continue;
+      return;
     }
-    const size_t eq = line.find('=');
-    if (eq == std::string_view::npos || !inSection || list == nullptr) continue;
-    std::string_view key = line.substr(0, eq);
-    while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.remove_suffix(1);
-    if (key != "items") continue;
-    add_numbers(line.substr(eq + 1), *list);
-  }
+    if (inSection && list != nullptr && line.key == "items") add_numbers(line.value, *list);
+  });
   return out;
 }
 

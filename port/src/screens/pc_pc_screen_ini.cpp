@@ -1,6 +1,8 @@
 // game/pc_menu.ini, its order, and the check of the ids its rows name.
 #include "pc_pc_screen_ini.h"
 
+#include "pc_ini_lines.h"
+
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -9,13 +11,6 @@ namespace pc_pc_screen {
 const char* const kGameRowIds[kGameRows] = {"vexlorn_storage", "item_storage", "save", "exit"};
 
 namespace {
-
-std::string_view trim(std::string_view s) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 int32_t number(std::string_view v) {
   const std::string s(v);
@@ -174,51 +169,39 @@ MenuData read_menu(std::string_view text) {
   std::vector<std::string> listed;
   std::string section;
   bool inRow = false, sectionsFull = false;
-  size_t at = 0;
-  while (at <= text.size()) {
-    size_t nl = text.find('\n', at);
-    if (nl == std::string_view::npos) nl = text.size();
-    const std::string_view line = trim(text.substr(at, nl - at));
-    at = nl + 1;
-    if (line.empty() || line.front() == '#') continue;
-    if (line.front() == '[') {
-      std::string_view name = line.substr(1);
-      const size_t close = name.find(']');
-      if (close != std::string_view::npos) name = name.substr(0, close);
-      name = trim(name);
+  pc_ini::walk(text, pc_ini::Form::LineComments, "[pc_screen] pc_menu.ini", [&](const pc_ini::Line& line) {
+    if (line.section) {
+      const std::string_view name = pc_ini::trim(line.name);
       section = std::string(name);
       inRow = false;
       if (name.substr(0, 4) == "row ") {
         if (sections.size() >= kMaxSections) {
           sectionsFull = true;
-          continue;
+          return;
         }
         Row r;
-        r.id = std::string(trim(name.substr(4)));
+        r.id = std::string(pc_ini::trim(name.substr(4)));
         sections.push_back(r);
         inRow = true;
       }
-      continue;
+      return;
     }
-    const size_t eq = line.find('=');
-    if (eq == std::string_view::npos) continue;
-    const std::string_view key = trim(line.substr(0, eq));
-    const std::string_view value = trim(line.substr(eq + 1));
     if (inRow) {
-      set_row(sections.back(), key, value);
+      set_row(sections.back(), line.key, line.value);
     } else if (section == "order") {
-      if (key != "rows") continue;
+      if (line.key != "rows") return;
+      const std::string_view value = line.value;
       for (size_t from = 0; from <= value.size();) {
         size_t comma = value.find(',', from);
         if (comma == std::string_view::npos) comma = value.size();
-        const std::string_view id = trim(value.substr(from, comma - from));
+        const std::string_view id = pc_ini::trim(value.substr(from, comma - from));
         from = comma + 1;
         if (!id.empty() && listed.size() < kMaxOrder) listed.emplace_back(id);
       }
     } else {
-      set_layout(file.lay, section, key, number(value));
+      set_layout(file.lay, section, line.key, number(line.value));
     }
-  }
+  });
   if (sectionsFull) {
     fprintf(stderr, "[pc_screen] pc_menu.ini: more than %d [row] sections: the rest are ignored\n", int(kMaxSections));
   }

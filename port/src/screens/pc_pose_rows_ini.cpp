@@ -1,6 +1,8 @@
 // game/pose_rows.ini.
 #include "pc_pose_rows_ini.h"
 
+#include "pc_ini_lines.h"
+
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -8,14 +10,6 @@
 namespace pc_pose_rows {
 
 namespace {
-
-bool blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 std::vector<std::string> words(std::string_view v) {
   std::vector<std::string> out;
@@ -127,30 +121,19 @@ std::vector<Row> read_rows(std::string_view text) {
   std::vector<Row> rows;
   Reading current;
   bool inPose = false, full = false;
-  size_t at = 0;
-  while (at <= text.size()) {
-    size_t nl = text.find('\n', at);
-    if (nl == std::string_view::npos) nl = text.size();
-    const std::string_view line = trim(text.substr(at, nl - at));
-    at = nl + 1;
-    if (line.empty() || line.front() == '#') continue;
-    if (line.front() == '[') {
+  pc_ini::walk(text, pc_ini::Form::LineComments, "[pose_rows] pose_rows.ini", [&](const pc_ini::Line& line) {
+    if (line.section) {
       if (inPose) finish(&current, rows, &full);
-      std::string_view name = line.substr(1);
-      const size_t close = name.find(']');
-      if (close != std::string_view::npos) name = name.substr(0, close);
-      name = trim(name);
+      const std::string_view name = pc_ini::trim(line.name);
       inPose = name.substr(0, 5) == "pose ";
       if (inPose) {
         current = Reading{};
-        current.row.id = std::string(trim(name.substr(5)));
+        current.row.id = std::string(pc_ini::trim(name.substr(5)));
       }
-      continue;
+      return;
     }
-    const size_t eq = line.find('=');
-    if (!inPose || eq == std::string_view::npos) continue;
-    key_line(current, trim(line.substr(0, eq)), trim(line.substr(eq + 1)));
-  }
+    if (inPose) key_line(current, line.key, line.value);
+  });
   if (inPose) finish(&current, rows, &full);
   if (full) fprintf(stderr, "[pose_rows] pose_rows.ini: more than %d rows: the rest are left out\n", int(kMaxRows));
   fprintf(stderr, "[pose_rows] pose_rows.ini read: %d row(s)\n", int(rows.size()));

@@ -193,13 +193,7 @@ struct Look {
   void layout(RmlDocument& d) {
     const float w = float(presenter.width()), h = float(presenter.height());
     f = controls_frame(w, h, presenter.dp_ratio());
-    if (RmlElement* root = d.root()) root->set_layout({0, 0, w, h}, {}, {}, {});
-    RmlElement* body = d.body_element();
-    if (body == nullptr) return;
-    for (RmlElement* up = body->parent_element(); up != nullptr && up != d.root(); up = up->parent_element()) {
-      up->set_layout({0, 0, w, h}, {}, {}, {});
-    }
-    body->set_layout({0, 0, w, h}, {}, {}, {});
+    if (lay_out_window(d, w, h) == nullptr) return;
     put(el(d, "frame"), 0, 0, kDesignW, kDesignH);
     put(el(d, "top"), 24, 16, kDesignW - 48, 48);
     put(el(d, "back"), 24, 20, 40, 40);

@@ -175,13 +175,7 @@ void HubLook::layout(RmlDocument& d) {
   // The design is centred in the window; the extra room goes to the margins.
   ox = std::max(0.0f, (wd - kDesignW) / 2);
   oy = std::max(0.0f, (hd - kDesignH) / 2);
-  if (RmlElement* root = d.root()) root->set_layout({0, 0, w, h}, {}, {}, {});
-  RmlElement* body = d.body_element();
-  if (body == nullptr) return;
-  for (RmlElement* up = body->parent_element(); up != nullptr && up != d.root(); up = up->parent_element()) {
-    up->set_layout({0, 0, w, h}, {}, {}, {});
-  }
-  body->set_layout({0, 0, w, h}, {}, {}, {});
+  if (lay_out_window(d, w, h) == nullptr) return;
   lay_page(d, std::min(wd, kDesignW), std::min(hd, kDesignH));
 }
 

@@ -178,13 +178,8 @@ void SettingsLook::layout(RmlDocument& d) {
   const float w = float(presenter.width()), h = float(presenter.height());
   k = presenter.dp_ratio() > 0 ? presenter.dp_ratio() : 1.0f;
   const float wd = w / k, hd = h / k;
-  if (RmlElement* root = d.root()) root->set_layout({0, 0, w, h}, {}, {}, {});
-  RmlElement* body = d.body_element();
+  RmlElement* body = lay_out_window(d, w, h);
   if (body == nullptr) return;
-  for (RmlElement* up = body->parent_element(); up != nullptr && up != d.root(); up = up->parent_element()) {
-    up->set_layout({0, 0, w, h}, {}, {}, {});
-  }
-  body->set_layout({0, 0, w, h}, {}, {}, {});
   placed.insert(body);
   const auto on = [&](const char* c) { return body->has_class(c); };
   const bool bar = on("barup") || on("barhover") || on("baronly") || on("aboutopen");

@@ -104,6 +104,17 @@ size_t utf8_letters(std::string_view text) {
   return letters;
 }
 
+RmlElement* lay_out_window(RmlDocument& d, float w, float h) {
+  if (RmlElement* root = d.root()) root->set_layout({0, 0, w, h}, {}, {}, {});
+  RmlElement* body = d.body_element();
+  if (body == nullptr) return nullptr;
+  for (RmlElement* up = body->parent_element(); up != nullptr && up != d.root(); up = up->parent_element()) {
+    up->set_layout({0, 0, w, h}, {}, {}, {});
+  }
+  body->set_layout({0, 0, w, h}, {}, {}, {});
+  return body;
+}
+
 UiPresenter::UiPresenter(int width, int height) : m_width(width), m_height(height) {}
 
 UiPresenter::~UiPresenter() = default;

@@ -118,6 +118,11 @@ class UiPresenter final : public UiContext {
   bool m_fingerDriving = false;
 };
 
+// Every page is laid out inside the whole window: the document's root, the body and any
+// element between them get the window's box (w by h pixels). The body, or null when the
+// document has none, for the page's own layout to go on from.
+RmlElement* lay_out_window(RmlDocument& document, float w, float h);
+
 // Valid UTF-8 of `text` cut to at most `max_letters` code points (negative: no bound);
 // invalid bytes are dropped.
 std::string clean_utf8(std::string_view text, long max_letters);

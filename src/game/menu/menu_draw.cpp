@@ -89,7 +89,9 @@ void menuDrawRectOutline(s32 x, s32 y, s32 w, s32 h, const u8* rgba) {
   if (rgba == nullptr) return;
   untextured();
   gfxSetPrimitive(7);
-  gfxBegin(1);
+  // The count is of the corners sent: the draw layer makes the device room for two
+  // vertices a corner, the four the pair turns into.
+  gfxBegin(2);
   vertex(f32(x), f32(y), rgba[0], rgba[1], rgba[2], rgba[3]);
   vertex(f32(x + w), f32(y + h), rgba[0], rgba[1], rgba[2], rgba[3]);
   gfxEnd();

@@ -12,7 +12,7 @@ void __wrap_gfxSetVtxDesc(KXVtxDesc*);
 void __wrap_gfxSetTevStage(u8, u8, u8, u8, u8);
 void __wrap_gfxLoadTexture(u32, void*);
 void __wrap_gfxSetPrimitive(u8 kind);
-void __wrap_gfxBegin(u16);
+void __wrap_gfxBegin(u16 vertices);
 void __wrap_gfxEnd(void);
 void __wrap_gfxVtxPos2f32(f32 x, f32 y);
 void __wrap_gfxVtxColor4u8(u8, u8 r, u8 g, u8 b, u8 a);
@@ -59,9 +59,10 @@ void __wrap_gfxSetVtxDesc(KXVtxDesc*) {}
 void __wrap_gfxSetTevStage(u8, u8, u8, u8, u8) {}
 void __wrap_gfxLoadTexture(u32, void* t) { menu_fakes().boundTexture = t; }
 void __wrap_gfxSetPrimitive(u8 kind) { g_prim = kind; }
-void __wrap_gfxBegin(u16) {
+void __wrap_gfxBegin(u16 vertices) {
   DrawnPrim p{};
   p.primitive = g_prim;
+  p.begun = vertices;
   p.texture = menu_fakes().boundTexture;
   menu_fakes().prims.push_back(p);
   menu_fakes().events.push_back("prim");

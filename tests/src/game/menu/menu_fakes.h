@@ -17,6 +17,7 @@ struct DrawnPrim {
   std::vector<float> st;  // texture s, t per vertex (first set)
   uint8_t rgba[4];        // of the first vertex
   void* texture;
+  uint16_t begun;         // the vertex count gfxBegin declared
 };
 
 // A tag for the frame-smoothing 2D pass.

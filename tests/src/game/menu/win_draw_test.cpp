@@ -266,6 +266,48 @@ TEST_F(WinDraw, TheDecoratedFrameAndTheGlintWithoutTextures) {
   EXPECT_TRUE(menu_fakes().prims.empty());
 }
 
+// The draw layer sizes a primitive's room on the device from gfxBegin: more vertices than
+// begun write past it. A two-corner rectangle (kind 7) begins its corners, which the layer
+// turns into four vertices each pair.
+TEST_F(WinDraw, TheFilledRectangleBeginsTheTwoCornersItSends) {
+  const uint8_t rgba[4] = {10, 20, 30, 40};
+  menu_fakes().prims.clear();
+  menuDrawRectOutline(3, 4, 10, 20, rgba);
+  ASSERT_EQ(menu_fakes().prims.size(), 1u);
+  const DrawnPrim& rect = menu_fakes().prims[0];
+  EXPECT_EQ(rect.primitive, 7u);
+  EXPECT_EQ(rect.begun, 2u);
+  EXPECT_EQ(rect.xy, (std::vector<float>{3, 4, 13, 24}));
+  EXPECT_EQ(std::vector<int>(rect.rgba, rect.rgba + 4), (std::vector<int>{10, 20, 30, 40}));
+}
+
+TEST_F(WinDraw, EveryDrawingHelperBeginsAsManyVerticesAsItSends) {
+  static const uint8_t kTop[4] = {1, 2, 3, 255}, kBottom[4] = {4, 5, 6, 255};
+  static int texture = 0;
+  struct Case {
+    const char* what;
+    void (*draw)();
+  } const cases[] = {
+      {"filled rectangle", [] { menuDrawRectOutline(0, 0, 8, 8, kTop); }},
+      {"panel", [] { windowDrawPanel(20, 10, 60, 30); }},
+      {"triangle", [] { menuDrawRect(0, 0, 10, 0, 5, 8); }},
+      {"gradient", [] { menuDrawGradient(0, 0, 40, 20, kTop, kBottom); }},
+      {"scan lines", [] { menuDrawScanLines(40, 21, 128); }},
+      {"decorated frame", [] { fn_8001E644(100, 50, 60, 30, 128); }},
+      {"message background", [] { msgWinDrawBackground(10, 10, 100, 40, 200, 1); }},
+      {"model picture", [] { menuDrawModelPicture(reinterpret_cast<KXtextureHandle*>(&texture), 64, 48); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    menu_fakes().prims.clear();
+    c.draw();
+    ASSERT_FALSE(menu_fakes().prims.empty());
+    for (const DrawnPrim& p : menu_fakes().prims) {
+      EXPECT_EQ(size_t(p.begun), p.xy.size() / 2) << "primitive kind " << int(p.primitive);
+    }
+  }
+}
+
 TEST_F(WinDraw, DecorationItemsTurnDrawLinesOrAGradientOnlyWhileFullyOpaque) {
   WindowWork window{};
   memset(window.color, 255, 4);
