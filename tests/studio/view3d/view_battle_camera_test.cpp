@@ -218,12 +218,14 @@ TEST_F(ViewBattleCameraWalk, TheUserIsAimedAtItsSlotsJointElseItsCentre) {
   Placement want;
   vask_wzx_free(mv.seq.wzx);
   mv.seq.wzx = nullptr;
-  // Mode 5 with a value below 16 names the slot's point, anything else point 2; a joint
-  // outside the model aims at the centre of its bounds.
+  // Mode 5 with a value of 0..15 names the slot's point, anything else (a negative value
+  // too, which must not reach below the row) point 2; a joint outside the model aims at the
+  // centre of its bounds.
   struct Case {
     int mode, value, point, joint;
     bool centre;
-  } cases[] = {{5, 7, 7, 1, false}, {5, 16, 2, 1, false}, {3, 7, 2, 0, false}, {5, 4, 4, 99, true}, {5, 4, 4, -1, true}};
+  } cases[] = {{5, 7, 7, 1, false},  {5, 16, 2, 1, false},  {5, -3, 2, 1, false},
+               {3, 7, 2, 0, false},  {5, 4, 4, 99, true},   {5, 4, 4, -1, true}};
   for (const Case& c : cases) {
     vask_wzx_free(mv.seq.wzx);
     mv.seq.wzx = cam_script(8, 40, c.mode, c.value);
