@@ -3,7 +3,8 @@
 // whose script brings 4 effect models, a bolt and a particle entry that keeps about 1,500
 // particles alive.
 // - HeldMoveStepBack90To89: the step back replays the move's entries (making the 4 models
-//   again) and its particle time from its start, then draws the frame (goal: 60 ms);
+//   again), its particle time and its battle camera from its start, then draws the frame
+//   (goal: 60 ms);
 // - ParticleRuns: the frame's quads become the particle program's vertices and runs
 //   (goal: 60 ns a quad); ParticleLayers adds the system's quads and the upload.
 #include <benchmark/benchmark.h>
@@ -137,6 +138,8 @@ void BM_HeldMoveStepBack90To89(benchmark::State& state) {
     state.ResumeTiming();
     b.view.seek(1, 89);
   }
+  // The frame the battle camera was replayed to (89 while it follows the move).
+  state.counters["camera_frame"] = double(b.view.impl()->cam_live ? b.view.impl()->cam_frame : -1);
 }
 BENCHMARK(BM_HeldMoveStepBack90To89)->Unit(benchmark::kMillisecond)->Iterations(40);
 

@@ -7,8 +7,8 @@
 // (no device); the particle entries' joints, start offsets and placements are worked out,
 // and the input's bytes are also read as particle quads that become the frame's vertices,
 // runs and debug line; the box, the bolts, the billboards' frames, the leaves' origins and
-// the warps are worked out for each frame and the battle camera is stepped over the play
-// forward and back. No crash, no hang.
+// the warps are worked out for each frame and the battle camera is walked over the play
+// forward and back, over the box and over the creature as the target. No crash, no hang.
 #include <stdint.h>
 #include <string.h>
 
@@ -227,14 +227,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sim_anim = anim;
     sim_frame = hf;
   }
-  // The battle camera over the same play, forward, back and forward again.
-  if (user != nullptr) {
-    static VaskBattleCamera* cam = vask_bcam_create(1);
-    static studio::JointScratch js;
-    studio::Sides sides;
-    sides.user = user;
-    int cam_frame = -1;
-    for (int f : {0, 60, 119, 30, 31, 119}) (void)studio::cam_step(cam, mv, sides, 0x9E3779B9u, f, cam_frame, js);
+  // The battle camera over the same play, with the box and with the creature as the target,
+  // as the view walks it: frame by frame forward, then back in long strides, each of which
+  // replays it from the first frame.
+  if (user != nullptr && studio::cam_follows(mv, anim)) {
+    static studio::JointScratch cam_js;
+    const uint32_t seed = uint32_t(choice) * 0x9E3779B9u;
+    for (const VaskModel* target : {static_cast<const VaskModel*>(nullptr), user}) {
+      studio::Sides sides;
+      sides.user = user;
+      sides.target = target;
+      VaskBattleCamera* cam = vask_bcam_create(seed);
+      int cam_frame = -1;
+      for (int f = 0; f < 120; ++f) (void)studio::cam_step(cam, mv, sides, seed, f, cam_frame, cam_js);
+      for (int f = 119; f >= 0; f -= 13) (void)studio::cam_step(cam, mv, sides, seed, f, cam_frame, cam_js);
+      float eye[3], at[3], fov = 0;
+      (void)vask_bcam_get(cam, eye, at, &fov);
+      vask_bcam_free(cam);
+    }
   }
   (void)mv.timeline_extra(anim, user, nullptr);
   return 0;

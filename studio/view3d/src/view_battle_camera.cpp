@@ -11,9 +11,6 @@ namespace studio {
 namespace {
 
 constexpr float kQuarterTurn = 1.57079632679f;
-// Past this many frames a step is refused: a timeline is minutes long at the most.
-constexpr int kMaxCamFrames = 1 << 20;
-
 uint32_t header_flags(const VaskWzx* w) {
   VaskWzxHeader h{};
   return w != nullptr && vask_wzx_header(w, &h) ? h.flags : 0u;
@@ -105,10 +102,14 @@ void target_cam_owner(const MoveSet& mv, const Sides& sides, int f, JointScratch
   target_cam_aim(mv, sides, f, js, out.aim);
 }
 
+bool cam_follows(const MoveSet& mv, int once) {
+  return once >= 0 && mv.seq.wzx != nullptr && mv.seq.running && mv.seq.anim == once;
+}
+
 bool cam_step(VaskBattleCamera* cam, const MoveSet& mv, const Sides& sides, uint32_t seed, int f, int& cam_frame,
               JointScratch& js) {
   if (cam == nullptr || sides.user == nullptr || mv.seq.wzx == nullptr || !mv.seq.running) return false;
-  f = std::clamp(f, 0, kMaxCamFrames);
+  f = std::clamp(f, 0, kCamLastFrame);
   if (f < cam_frame || cam_frame < 0) {
     vask_bcam_reset(cam, seed);
     VaskCamOwner o;

@@ -24,11 +24,19 @@ void target_cam_aim(const MoveSet& mv, const Sides& sides, int f, JointScratch& 
 void user_cam_owner(const MoveSet& mv, const VaskModel& user, float user_x, JointScratch& js, VaskCamOwner& out);
 void target_cam_owner(const MoveSet& mv, const Sides& sides, int f, JointScratch& js, VaskCamOwner& out);
 
-// Steps the camera up to timeline frame f for a move whose user script runs on the shown
-// animation: from the start (a reset with `seed` and the user's record) when f is before
-// `cam_frame` or nothing was stepped yet, then a frame at a time, starting again for the
-// target at its shot frame. `cam_frame` follows. False (nothing done) without a camera, a
-// user model or a running user script.
+// The last timeline frame the camera is stepped to; a later frame shows this one's shot, so
+// that a timeline a script stretches cannot keep a frame busy replaying the camera.
+constexpr int kCamLastFrame = 1 << 16;
+
+// Whether the camera follows the play of animation `once`: the user's script is loaded,
+// runs and belongs to that animation.
+bool cam_follows(const MoveSet& mv, int once);
+
+// Steps the camera up to timeline frame f (clamped to 0..kCamLastFrame) for a move whose
+// user script runs: from the start (a reset with `seed` and the user's record) when f is
+// before `cam_frame` or nothing was stepped yet, then a frame (two ticks) at a time,
+// starting again for the target at its shot frame. `cam_frame` follows. False (nothing
+// done) without a camera, a user model or a running user script.
 bool cam_step(VaskBattleCamera* cam, const MoveSet& mv, const Sides& sides, uint32_t seed, int f, int& cam_frame,
               JointScratch& js);
 

@@ -358,8 +358,7 @@ void Viewer::Impl::env_build() {
 
 void Viewer::Impl::cam_to(int f) {
   cam_live = false;
-  const MoveSeq& s = moves.seq;
-  if (s.wzx == nullptr || !s.running || once < 0 || s.anim != once || !has_model) return;
+  if (!has_model || !cam_follows(moves, once)) return;
   if (bcam == nullptr) bcam = vask_bcam_create(cam_seed);
   Sides sides;
   sides.user = user_side();

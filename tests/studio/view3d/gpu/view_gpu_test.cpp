@@ -685,8 +685,13 @@ TEST_F(StudioViewClock, WalkingIntoAHeldBlurDrawsTheFramesBeforeIt) {
     ASSERT_TRUE(view_.play_once(1));
     view_.hold_frame(10);
     const int before = view_.shared_frames();
+    const size_t held_before = log_count("once 1 tl 10 |");
     view_.walk_into_hold(30);
     EXPECT_EQ(view_.shared_frames() - before, blur ? 10 : 0) << blur;
+    // The frames drawn are 0 to 9; the hold frame itself is left for the next frame.
+    for (int f = 0; f < 10; ++f)
+      EXPECT_EQ(log_count("once 1 tl " + std::to_string(f) + " |") > 0, blur) << blur << " frame " << f;
+    EXPECT_EQ(log_count("once 1 tl 10 |"), held_before) << blur;
     view_.hold_frame(-1);
     view_.stop_once();
   }
