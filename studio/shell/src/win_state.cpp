@@ -176,6 +176,7 @@ void win_state_reset() {
   g.screenshot.clear();
   g.select_given = false;
   g.session.clear();
+  g.form_at_start = 0;
 }
 
 }  // namespace studio

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "studio/hit.h"
 #include "studio/ini.h"
 #include "studio/prefs.h"
 #include "studio/theme.h"
@@ -110,6 +111,12 @@ struct WinState {
   std::vector<std::vector<int>> tab_hist;
   std::vector<int> tab_pos;
   std::vector<uint8_t> tab_sel;
+  int tab_anchor = -1;      // the tab a Shift press ranges from: the last plain or Ctrl press
+  bool navigating = false;  // a page shown by history or tab switch leaves the history alone
+  int tab_born = -1;        // the tab made last while the window showed, for its growth
+  uint64_t tab_born_at = 0; // when, in ms of SDL's clock
+  int sel_kind = 0;
+  float rscroll = 0;
   int last_mon = -1;
   Place places[kEditorCount];
   int settings_pane = 0;
@@ -138,6 +145,9 @@ struct WinState {
   // The page's SVG documents hold the old palette's colours: the next paint lets them go.
   bool svgs_stale = false;
   std::u16string toast;      // the message shown over the window; empty none
+  HitList hits;              // the clickable areas of the last paint
+  bool dev_view = false;     // the developer view is drawn over the page
+  bool report_open = false, goback_open = false;
 
   WinState() = default;
   WinState(WinState&&) = default;
@@ -173,6 +183,7 @@ struct App : WinState {
   std::string screenshot;       // a screenshot run's picture; such a run is a test run
   bool select_given = false;    // a species named on the command line, or no session wanted
   IniMap session;
+  int form_at_start = 0;        // the form to show once the first species' model is there
 };
 
 struct WindowSlot {
