@@ -35,6 +35,8 @@
 #include "studio/place.h"
 #include "studio/trail.h"
 #include "studio/session.h"
+#include "studio/session_restore.h"
+#include "studio/tabs.h"
 #include "studio/viewer.h"
 #include "studio/win_state.h"
 #include "studio/window.h"
@@ -343,7 +345,11 @@ int run(const std::vector<std::string>& args) {
       std::unique_ptr<AppRecord> record = take_app_record(e);
       if (!activate(e.user.windowID)) continue;
       if (code == kListLoaded) {
+        const bool stays = g.load_stays;
         take_loading_message(code, std::move(record));
+        // The first list of the run brings the last session's tabs back; without them (or
+        // when the load keeps the tabs there are) the window shows Home.
+        if (g.disc && !stays && g.page_tabs.empty() && !restore_session()) open_page(kHome, false);
         startup_mark("Vexlorn list read");
         if (!g.disc) reveal("the disc couldn't be read");
         else if (!g.viewer.has_impl()) reveal("no 3D view");
