@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "pc_update.h"
+#include "studio/keys.h"
 #include "studio/log.h"
 #include "studio/perf_timer.h"
 #include "studio/place.h"
@@ -92,7 +93,7 @@ bool window_event(const SDL_Event& e) {
     case SDL_EVENT_WINDOW_EXPOSED:
       return true;
     default:
-      return false;
+      return key_event(e);
   }
 }
 

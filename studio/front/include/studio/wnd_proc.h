@@ -21,7 +21,8 @@ inline constexpr uint32_t kMoveEndMs = 250;
 // The rest of a new window's making once it is current: its minimum size, its 3D view
 // (none with `no_view`, logged), the theme in force.
 void window_made(SDL_Window* window, bool no_view);
-// Handles one window event of the current window; false for events it does not take.
+// Handles one event of the current window (key presses and the navigation buttons go to
+// the shortcuts); false for events it does not take.
 bool window_event(const SDL_Event& e);
 // The move-end timer of the current window fired.
 void window_move_ended();

@@ -1,0 +1,187 @@
+// Command dispatch.
+#include "studio/commands.h"
+
+#include <SDL3/SDL_clipboard.h>
+#include <SDL3/SDL_error.h>
+#include <SDL3/SDL_keyboard.h>
+
+#include <string>
+
+#include "studio/hit.h"
+#include "studio/hover.h"
+#include "studio/lang.h"
+#include "studio/layout.h"
+#include "studio/log.h"
+#include "studio/place.h"
+#include "studio/preview.h"
+#include "studio/species_data.h"
+#include "studio/tabs.h"
+#include "studio/trail.h"
+#include "studio/win_state.h"
+#include "studio/window.h"
+
+namespace studio {
+
+namespace {
+
+bool ctrl_down() { return (SDL_GetModState() & SDL_KMOD_CTRL) != 0; }
+
+std::u16string dec(int v) { return widen(std::to_string(v)); }
+
+void stage_click(int id) {
+  const int which = id == HIT_VIEW_ARENA ? 2 : id == HIT_VIEW_PLAIN ? 1 : 0;
+  if (g.tab == 4) {
+    g.an_stage = which;
+  } else {
+    g.plain = which >= 1;
+    g.arena = which == 2;
+  }
+  sync_preview();
+  static const char* const kWords[3] = {"Studio view", "plain stage", "arena"};
+  logf(Level::Info, "viewer", "%s preview: %s", g.tab == 4 ? "animations" : "moves", kWords[which]);
+}
+
+}  // namespace
+
+void copy_summary() {
+  if (g.selected < 0 || size_t(g.selected) >= g.all.size()) return;
+  const Entry& e = g.all[size_t(g.selected)];
+  const VaskSpecies& s = e.s;
+  std::u16string types = type_name(s.types[0]);
+  if (s.types[1] != s.types[0]) types += u" / " + type_name(s.types[1]);
+  std::u16string abilities = ability_name(s.abilities[0]);
+  if (s.abilities[1] != 0) abilities += u" / " + ability_name(s.abilities[1]);
+  const std::u16string text =
+      tx("studio.copy.text", {{"name", e.name},
+                              {"category", e.category},
+                              {"national", number3(s.national_kiv)},
+                              {"types", types},
+                              {"hp", dec(s.base_stats[0])},
+                              {"atk", dec(s.base_stats[1])},
+                              {"def", dec(s.base_stats[2])},
+                              {"spa", dec(s.base_stats[3])},
+                              {"spd", dec(s.base_stats[4])},
+                              {"spe", dec(s.base_stats[5])},
+                              {"abilities", abilities}});
+  // Only a clipboard that took the text earns the message: saying "copied" after a refusal
+  // would leave the player pasting whatever was there before.
+  if (!SDL_SetClipboardText(narrow(text).c_str())) {
+    logf(Level::Warn, "app", "copy: the clipboard refused the summary (%s)", SDL_GetError());
+    return;
+  }
+  show_toast(tx("studio.toast.copied"));
+}
+
+void open_editor(int ed, bool new_tab) {
+  if (ed < 0 || ed >= kEditorCount) return;
+  const int page = cur_page();
+  const bool has_page = g.cur_tab >= 0 && size_t(g.cur_tab) < g.page_tabs.size();
+  if (!new_tab && has_page && ((ed == 0 && page >= 0) || (ed > 0 && page == editor_page(ed)))) {
+    place_children();
+    return;
+  }
+  if (ed > 0) {
+    open_page(editor_page(ed), new_tab);
+    if (g.places[ed].page == editor_page(ed)) g.pscroll = g.places[ed].scroll;
+  } else if (!g.disc) {
+    if (page != kHome || g.editor != 0) open_page(kHome, false);
+    show_toast(tx(g.loading ? "studio.disc.reading" : "studio.disc.needed"));
+    logf(Level::Info, "disc", "the Vexlorn editor needs a disc: %s",
+         g.loading ? "it is still being read" : "Home's strip shown");
+    return;
+  } else {
+    const int p = g.places[0].page;
+    if (p >= 0 && size_t(p) < g.all.size()) {
+      open_page(p, new_tab);
+      g.pscroll = g.places[0].scroll;
+    } else {
+      int to = g.last_mon >= 0 ? g.last_mon : !g.shown.empty() && g.shown[0] >= 0 ? g.shown[0] : -1;
+      if (to >= 0) {
+        open_page(to, new_tab);
+        if (to == p) g.pscroll = g.places[0].scroll;
+      }
+    }
+  }
+  place_children();
+  invalidate_window(g.window);
+}
+
+void click(int id) {
+  log_place();
+  trail_note("click", hit_words(id).c_str());
+  const bool ctrl = ctrl_down();
+  const int tabs = int(g.page_tabs.size());
+  if (id == HIT_NORMAL || id == HIT_SHINY) {
+    if (g.shiny != (id == HIT_SHINY)) {
+      g.shiny = id == HIT_SHINY;
+      show_form();
+    }
+  } else if (id == HIT_COPY) {
+    copy_summary();
+  } else if (id == HIT_CHANGE_STYLE) {
+    click(HIT_TAB + 2);
+    return;
+  } else if (id >= HIT_RAIL && id < HIT_RAIL + kEditorCount) {
+    open_editor(id - HIT_RAIL, ctrl);
+  } else if (id >= HIT_TAB && id <= HIT_TAB + 5) {
+    g.tab = id - HIT_TAB;
+    sync_preview();
+    place_children();
+  } else if (id == HIT_ABILITY || id == HIT_ABILITY + 1) {
+    open_editor(6, ctrl);
+  } else if ((id >= HIT_TYPE && id < HIT_TYPE + 18) || (id >= HIT_MATCH && id < HIT_MATCH + 18)) {
+    open_editor(5, ctrl);
+  } else if (id >= HIT_ROW && id <= HIT_ROW_END) {
+    const size_t r = size_t(id - HIT_ROW);
+    if (r < g.shown.size() && g.shown[r] >= 0) open_page(g.shown[r], ctrl);
+  } else if (id >= HIT_FORM && id <= HIT_FORM_END) {
+    const size_t i = size_t(id - HIT_FORM);
+    if (i < g.forms.size() && g.forms[i].available && g.form != int(i)) {
+      g.form = int(i);
+      show_form();
+    }
+  } else if (id >= HIT_PTAB && id < HIT_PTAB + int(kMaxTabs)) {
+    if (id - HIT_PTAB < tabs) show_tab(id - HIT_PTAB);
+  } else if (id >= HIT_PTAB_CLOSE && id < HIT_PTAB_CLOSE + int(kMaxTabs)) {
+    close_tab(id - HIT_PTAB_CLOSE);
+  } else if (id == HIT_HOME) {
+    g.editor = 0;
+    if (cur_page() != kHome || g.cur_tab < 0) open_page(kHome, false);
+    place_children();
+  } else if (id == HIT_PTAB_ADD) {
+    open_page(kHome, true);
+  } else if (id == HIT_BACK || id == HIT_FORWARD) {
+    go(id == HIT_BACK ? -1 : 1);
+  } else if (id == HIT_SETTINGS) {
+    open_page(kSettings, false);
+  } else if (id >= HIT_SET_PANE && id < HIT_SET_PANE + 4) {
+    g.settings_pane = id - HIT_SET_PANE;
+  } else if (id == HIT_VIEW_STUDIO || id == HIT_VIEW_PLAIN || id == HIT_VIEW_ARENA) {
+    stage_click(id);
+  } else if (id == HIT_MOVE_EDITOR) {
+    click(HIT_RAIL + 1);
+    return;
+  } else if (id == HIT_TURN1 || id == HIT_TURN2) {
+    g.turn = id == HIT_TURN1 ? 1 : 2;
+    sync_preview();
+    logf(Level::Info, "viewer", "moves preview: turn %d", g.turn);
+  } else if (id >= HIT_PARTS_MOVE && id <= HIT_PARTS_BOTH) {
+    g.parts = id - HIT_PARTS_MOVE;
+    sync_preview();
+    logf(Level::Info, "viewer", "moves preview: parts %d", g.parts);
+  } else if (id == HIT_CRY_SOUND) {
+    click(HIT_TAB + 3);
+    return;
+  } else if (id == HIT_REP_CANCEL || id == HIT_REP_DONE) {
+    g.report_open = false;
+    place_children();
+  } else if (id == HIT_UPD_GOBACK_NO) {
+    g.goback_open = false;
+    place_children();
+  } else if (id >= HIT_USED && id <= HIT_USED_END) {
+    open_editor(1, ctrl);
+  }
+  invalidate_window(g.window);
+}
+
+}  // namespace studio
