@@ -14,6 +14,7 @@
 #include "studio/log.h"
 #include "studio/place.h"
 #include "studio/preview.h"
+#include "studio/report.h"
 #include "studio/species_data.h"
 #include "studio/tabs.h"
 #include "studio/trail.h"
@@ -172,9 +173,18 @@ void click(int id) {
   } else if (id == HIT_CRY_SOUND) {
     click(HIT_TAB + 3);
     return;
+  } else if (id == HIT_SET_REPORT) {
+    open_report();
+  } else if (id == HIT_REP_TICK || id == HIT_REP_TICK + 1) {
+    g.report_tick[id - HIT_REP_TICK] = !g.report_tick[id - HIT_REP_TICK];
+  } else if (id == HIT_REP_SAVE) {
+    save_report();
   } else if (id == HIT_REP_CANCEL || id == HIT_REP_DONE) {
-    g.report_open = false;
+    close_report();
+  } else if (id == HIT_CRASH_REPORT || id == HIT_CRASH_DISMISS) {
+    g.report_prev = id == HIT_CRASH_REPORT;
     place_children();
+    if (g.report_prev) open_report();
   } else if (id == HIT_UPD_GOBACK_NO) {
     g.goback_open = false;
     place_children();

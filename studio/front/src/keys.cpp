@@ -10,6 +10,7 @@
 #include "studio/hit.h"
 #include "studio/list_view.h"
 #include "studio/place.h"
+#include "studio/report.h"
 #include "studio/tabs.h"
 #include "studio/trail.h"
 #include "studio/win_state.h"
@@ -107,6 +108,10 @@ bool key(SDL_Keycode k, SDL_Keymod mods) {
     if (held) return true;
   } else if (is_logged(k, ctrl)) {
     note_key(k, ctrl, shift);
+    if (k == SDLK_F8) {
+      open_report();
+      return true;
+    }
     if (held) {
       if (k == SDLK_ESCAPE) click(g.report_open ? HIT_REP_CANCEL : HIT_UPD_GOBACK_NO);
       return true;

@@ -177,6 +177,7 @@ void win_state_reset() {
   g.select_given = false;
   g.session.clear();
   g.form_at_start = 0;
+  g.report_prev = false;
 }
 
 }  // namespace studio

@@ -18,6 +18,7 @@
 #include "studio/hit.h"
 #include "studio/ini.h"
 #include "studio/prefs.h"
+#include "studio/text_field.h"
 #include "studio/theme.h"
 #include "studio/view_handle.h"
 
@@ -148,6 +149,15 @@ struct WinState {
   HitList hits;              // the clickable areas of the last paint
   bool dev_view = false;     // the developer view is drawn over the page
   bool report_open = false, goback_open = false;
+  // The problem report panel: 0 composing, 1 saved; its two options (screenshots, what's
+  // open); the note; the saved archive's name, or why the last save failed.
+  int report_stage = 0;
+  bool report_tick[2] = {false, false};
+  std::unique_ptr<TextField> report_note;
+  std::string report_file;
+  std::u16string report_error;
+  bool report_copied = false;
+  double report_mb = 0;
 
   WinState() = default;
   WinState(WinState&&) = default;
@@ -184,6 +194,7 @@ struct App : WinState {
   bool select_given = false;    // a species named on the command line, or no session wanted
   IniMap session;
   int form_at_start = 0;        // the form to show once the first species' model is there
+  bool report_prev = false;     // the report to write is about the previous run (the crash bar)
 };
 
 struct WindowSlot {
