@@ -249,4 +249,44 @@ TEST(StudioProgram, TheSessionPlacesTheFirstWindowUnlessASizeIsGiven) {
   }
 }
 
+// The last window's close writes the session's lines and the next start brings its tabs,
+// histories, current tab and page state back: a tab that is no page stays out.
+TEST(StudioProgram, TheSessionComesBackAtTheNextStart) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
+  const fs::path file = root / "data" / "settings" / "studio-session.ini";
+  std::ofstream(file) << "window = 10,20,1010,720\ntab0 = 25|1,7,25,30|2\ntab1 = -5|-5|0\ntab2 = -12\n"
+                         "current_tab = 1\npage = moves\nturn = 1\nstage = arena\nstyles = 4:1\n"
+                         "place_item = -12,40\n";
+  const auto session = [&] {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  };
+  for (int run = 0; run < 2; ++run) {
+    std::error_code ec;
+    fs::remove_all(root / "data" / "system" / "logs", ec);
+    const pid_t pid = start_studio(exe, {"--no-3d", "--disc", disc});
+    ASSERT_GT(pid, 0);
+    const int up = wait_for(pid, root, "[session] restored: ");
+    if (up == 1) GTEST_SKIP() << "no video or drawing device here";
+    ASSERT_EQ(up, -1) << logs_of(root);
+    kill(pid, SIGTERM);
+    EXPECT_EQ(wait_for(pid, root, ""), 0);
+    const std::string log = logs_of(root);
+    EXPECT_NE(log.find("[session] restored: 2 tabs, the shown one 1"), std::string::npos) << log;
+    EXPECT_NE(log.find("[session] saved: 2 tabs, the shown one 1"), std::string::npos) << log;
+    const std::string text = session();
+    for (const char* line : {"\nwindow = 10,20,1010,720\nmaximized = no\n", "\ntab0 = 25|1,7,25,30|2\ntab1 = -12|-12|0\n"
+                             "current_tab = 1\npage = moves\n", "\nturn = 1\n", "\nstage = arena\n", "\nstyles = 4:1\n",
+                             "\nplace_item = -12,40\n"})
+      EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  }
+}
+
 }  // namespace
