@@ -118,6 +118,9 @@ struct WinState {
   uint64_t tab_born_at = 0; // when, in ms of SDL's clock
   int sel_kind = 0;
   float rscroll = 0;
+  // The tab strip as it was last drawn: its first tab's left edge, one tab's step and the
+  // strip's scroll, in DIPs (a drag reads them to place the tabs it moves).
+  float strip_x0 = 0, strip_step = 0, tab_scroll = 0;
   int last_mon = -1;
   Place places[kEditorCount];
   int settings_pane = 0;
