@@ -7,15 +7,21 @@
 
 #include <string>
 
+#include "pc_update.h"
+#include "studio/disc_folders.h"
+#include "studio/disc_load.h"
 #include "studio/hit.h"
 #include "studio/hover.h"
 #include "studio/lang.h"
 #include "studio/layout.h"
 #include "studio/log.h"
+#include "studio/perf_timer.h"
 #include "studio/place.h"
+#include "studio/prefs.h"
 #include "studio/preview.h"
 #include "studio/report.h"
 #include "studio/species_data.h"
+#include "studio/start_options.h"
 #include "studio/tabs.h"
 #include "studio/trail.h"
 #include "studio/win_state.h"
@@ -40,6 +46,50 @@ void stage_click(int id) {
   sync_preview();
   static const char* const kWords[3] = {"Studio view", "plain stage", "arena"};
   logf(Level::Info, "viewer", "%s preview: %s", g.tab == 4 ? "animations" : "moves", kWords[which]);
+}
+
+PrefsPlace prefs_place() { return PrefsPlace{g.settings_dir, g.root_dir, g.disc_path, shared_settings_file()}; }
+
+// The player's update choices go into the shared settings.ini, so that the game program
+// follows them too; the updater of this run is told at once.
+void update_switch(bool auto_download) {
+  bool& flag = auto_download ? g.prefs.update_auto : g.prefs.update_check;
+  const char* key = auto_download ? "update_auto_download" : "update_check";
+  const bool was = flag;
+  flag = !flag;
+  if (!shared_setting_set(shared_settings_file(), key, flag ? "1" : "0"))
+    logf(Level::Warn, "settings", "%s couldn't be saved to Velmaris's settings.ini", key);
+  logf(Level::Info, "settings", "%s: %s -> %s", key, was ? "on" : "off", flag ? "on" : "off");
+  if (perf_update_on()) {
+    pc_update_set_auto_download(g.prefs.update_auto ? 1 : 0);
+    pc_update_check(g.prefs.update_check ? 1 : 0);
+  }
+}
+
+// A member of the selected species' evolution family, or its method's editor.
+void evolution_click(int id, bool ctrl) {
+  if (g.selected < 0 || size_t(g.selected) >= g.all.size()) return;
+  const std::vector<EvoStep> fam = evolution_family(g.all[size_t(g.selected)].index);
+  const bool member = id <= HIT_EVO_END;
+  const size_t i = size_t(id - (member ? HIT_EVO : HIT_EVO_METHOD));
+  if (i >= fam.size()) return;
+  if (!member) {
+    open_editor(fam[i].kind == 6 || fam[i].kind == 7 ? 2 : 7, ctrl);
+    return;
+  }
+  const auto it = g.by_index.find(fam[i].index);
+  if (it == g.by_index.end()) return;
+  if (it->second >= 0) open_page(it->second, ctrl);
+}
+
+void style_click(int i) {
+  if (g.selected < 0 || size_t(g.selected) >= g.all.size()) return;
+  const int sp = g.all[size_t(g.selected)].index;
+  const int count = sp == kStyleVellik && japanese_disc() ? 2 : 1;
+  if (i >= count || i == style_now(sp)) return;
+  g.style_of[sp] = i;
+  show_form();
+  logf(Level::Info, "styles", "species %d: style %d viewed", sp, i);
 }
 
 }  // namespace
@@ -173,6 +223,31 @@ void click(int id) {
   } else if (id == HIT_CRY_SOUND) {
     click(HIT_TAB + 3);
     return;
+  } else if (id >= HIT_THEME_OPT && id < HIT_THEME_OPT + 3) {
+    g.prefs.studio_theme = id - HIT_THEME_OPT;
+    save_prefs(g.prefs, prefs_place());
+    apply_theme_all();
+    static const char* const kThemes[3] = {"follow Windows", "light", "dark"};
+    logf(Level::Info, "settings", "theme: %s", kThemes[id - HIT_THEME_OPT]);
+  } else if (id >= HIT_EVO && id <= HIT_EVO_METHOD_END && (id <= HIT_EVO_END || id >= HIT_EVO_METHOD)) {
+    evolution_click(id, ctrl);
+  } else if (id >= HIT_STYLE && id <= HIT_STYLE_END) {
+    style_click(id - HIT_STYLE);
+  } else if (id >= HIT_DISC_REMOVE && id < HIT_DISC_REMOVE + kDiscRows) {
+    g_discs.pick = -1;
+    g_discs.confirm = id - HIT_DISC_REMOVE;
+    g_discs.msg_row = -1;
+  } else if (id == HIT_DISC_CANCEL) {
+    g_discs.confirm = -1;
+    g_discs.pick = -1;
+  } else if (id == HIT_DISC_COPY || id == HIT_DISC_MOVE) {
+    discs_start(id == HIT_DISC_MOVE);
+  } else if (id == HIT_UPD_SW_AUTO || id == HIT_UPD_SW_CHECK) {
+    update_switch(id == HIT_UPD_SW_AUTO);
+  } else if (id == HIT_UPD_DOWNLOAD || id == HIT_UPD_RETRY) {
+    if (perf_update_on()) pc_update_download();
+  } else if (id == HIT_UPD_CHECK) {
+    if (perf_update_on()) pc_update_check(g.prefs.update_check ? 2 : 0);
   } else if (id == HIT_SET_REPORT) {
     open_report();
   } else if (id == HIT_REP_TICK || id == HIT_REP_TICK + 1) {

@@ -1,0 +1,176 @@
+// The command table on a window's state: the tab and navigation controls, the editors'
+// places, the settings page's panes and theme, the preview's stage, turn and parts, the
+// disc folders' confirmations, the update switches written into the shared settings, and
+// ids whose row, tab or form no longer exists.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pc_paths.h"
+#include "studio/commands.h"
+#include "studio/disc_folders.h"
+#include "studio/hit.h"
+#include "studio/log.h"
+#include "studio/prefs.h"
+#include "studio/services/services_test_support.h"
+#include "studio/tabs.h"
+#include "studio/win_state.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using namespace studio;
+
+class StudioCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(dir_.path().empty());
+    setenv("VASK_ROOT", dir_.path().c_str(), 1);
+    pc_paths_reset();
+    win_state_reset();
+    log_open(dir_.path() + "/logs", false);
+    g.settings_dir = dir_.path() + "/settings";
+    window_added(3);
+    for (int number : {1, 4, 7}) {
+      Entry e;
+      e.index = number;
+      g.all.push_back(e);
+      g.by_index[number] = int(g.all.size()) - 1;
+    }
+    g.shown = {2, 0};
+  }
+  void TearDown() override {
+    win_state_reset();
+    g_discs.confirm = g_discs.pick = g_discs.msg_row = -1;
+    unsetenv("VASK_ROOT");
+    pc_paths_reset();
+  }
+  std::string log() {
+    log_flush();
+    return studio_test::read_all(log_file_path().string());
+  }
+  vask_test::TempFolder dir_{"studio_commands"};
+};
+
+TEST_F(StudioCommands, TabsAndTheirNavigation) {
+  click(HIT_ROW + 1);  // the second row of the list: the species at position 0
+  EXPECT_EQ(g.page_tabs, std::vector<int>{0});
+  click(HIT_ROW + 5);  // no such row
+  click(HIT_ROW);
+  EXPECT_EQ(g.tab_hist[0], (std::vector<int>{0, 2}));
+  click(HIT_BACK);
+  EXPECT_EQ(cur_page(), 0);
+  click(HIT_FORWARD);
+  EXPECT_EQ(cur_page(), 2);
+  click(HIT_PTAB_ADD);
+  EXPECT_EQ(g.page_tabs, (std::vector<int>{2, kHome}));
+  click(HIT_SETTINGS);
+  EXPECT_EQ(g.page_tabs, (std::vector<int>{2, kSettings}));
+  click(HIT_SET_PANE + 2);
+  EXPECT_EQ(g.settings_pane, 2);
+  click(HIT_HOME);
+  EXPECT_EQ(cur_page(), kHome);
+  click(HIT_PTAB);
+  EXPECT_EQ(g.cur_tab, 0);
+  click(HIT_PTAB + 7);  // no such tab
+  EXPECT_EQ(g.cur_tab, 0);
+  // Closing the tab left of the current one keeps the same page shown.
+  click(HIT_PTAB + 1);
+  click(HIT_PTAB_CLOSE);
+  EXPECT_EQ(g.page_tabs, std::vector<int>{kHome});
+  EXPECT_EQ(g.cur_tab, 0);
+}
+
+TEST_F(StudioCommands, EditorsGoBackToTheirLastPlace) {
+  g.places[3] = {editor_page(3), 75};
+  g.places[4] = {kHome, 20};  // not the editor's own page: no scroll
+  click(HIT_RAIL + 3);
+  EXPECT_EQ(cur_page(), editor_page(3));
+  EXPECT_EQ(g.pscroll, 75);
+  EXPECT_EQ(g.editor, 3);
+  click(HIT_RAIL + 4);
+  EXPECT_EQ(cur_page(), editor_page(4));
+  EXPECT_EQ(g.pscroll, 0);
+  click(HIT_RAIL + 4);  // already there: nothing opens
+  EXPECT_EQ(g.tab_hist[0].size(), 2u);
+  // The species editor needs a disc: Home and a message.
+  click(HIT_RAIL);
+  EXPECT_EQ(cur_page(), kHome);
+  EXPECT_FALSE(g.toast.empty());
+  EXPECT_NE(log().find("[disc] the Vexlorn editor needs a disc: Home's strip shown"), std::string::npos);
+  click(HIT_ABILITY);
+  EXPECT_EQ(cur_page(), editor_page(6));
+  click(HIT_TYPE + 3);
+  EXPECT_EQ(cur_page(), editor_page(5));
+  click(HIT_USED + 4);
+  EXPECT_EQ(cur_page(), editor_page(1));
+}
+
+TEST_F(StudioCommands, ThePreviewsChoices) {
+  struct Case {
+    int tab, id;
+    bool plain, arena;
+    int an_stage;
+  };
+  const Case cases[] = {
+      {1, HIT_VIEW_ARENA, true, true, 0}, {1, HIT_VIEW_PLAIN, true, false, 0}, {1, HIT_VIEW_STUDIO, false, false, 0},
+      {4, HIT_VIEW_ARENA, false, false, 2}, {4, HIT_VIEW_PLAIN, false, false, 1},
+  };
+  for (const Case& c : cases) {
+    g.tab = c.tab;
+    g.plain = g.arena = false;
+    g.an_stage = 0;
+    click(c.id);
+    EXPECT_EQ(g.plain, c.plain) << c.id;
+    EXPECT_EQ(g.arena, c.arena) << c.id;
+    EXPECT_EQ(g.an_stage, c.an_stage) << c.id;
+  }
+  click(HIT_TURN1);
+  EXPECT_EQ(g.turn, 1);
+  click(HIT_PARTS_BOTH);
+  EXPECT_EQ(g.parts, 2);
+  click(HIT_TAB + 4);
+  EXPECT_EQ(g.tab, 4);
+  click(HIT_CHANGE_STYLE);
+  EXPECT_EQ(g.tab, 2);
+  const std::string text = log();
+  EXPECT_NE(text.find("[viewer] moves preview: arena"), std::string::npos);
+  EXPECT_NE(text.find("[viewer] animations preview: plain stage"), std::string::npos);
+  EXPECT_NE(text.find("[viewer] moves preview: turn 1"), std::string::npos);
+}
+
+TEST_F(StudioCommands, TheThemeAndTheUpdateSwitchesAreSaved) {
+  click(HIT_THEME_OPT + 2);
+  EXPECT_EQ(g.prefs.studio_theme, 2);
+  EXPECT_NE(studio_test::read_all((g.settings_dir / "studio.ini").string()).find("theme = "), std::string::npos);
+  EXPECT_NE(log().find("[settings] theme: dark"), std::string::npos);
+  std::filesystem::create_directories(shared_settings_file().parent_path());
+  const bool check_was = g.prefs.update_check;
+  click(HIT_UPD_SW_CHECK);
+  EXPECT_NE(g.prefs.update_check, check_was);
+  const std::string shared = studio_test::read_all(shared_settings_file().string());
+  EXPECT_NE(shared.find(std::string("update_check = ") + (check_was ? "0" : "1")), std::string::npos) << shared;
+  EXPECT_NE(log().find(std::string("[settings] update_check: ") + (check_was ? "on -> off" : "off -> on")),
+            std::string::npos);
+}
+
+TEST_F(StudioCommands, TheDiscFoldersConfirmations) {
+  click(HIT_DISC_REMOVE + 1);
+  EXPECT_EQ(g_discs.confirm, 1);
+  click(HIT_DISC_CANCEL);
+  EXPECT_EQ(g_discs.confirm, -1);
+  EXPECT_EQ(g_discs.pick, -1);
+}
+
+TEST_F(StudioCommands, IdsOfThingsThatAreGoneOnlyRepaint) {
+  for (int id : std::vector<int>{-1, 24, HIT_FORM + 3, HIT_STYLE + 1, HIT_EVO + 2, int(HIT_EVO_METHOD), HIT_LROW + 9, 7350, 8312, 99999}) {
+    click(id);
+    EXPECT_TRUE(g.page_tabs.empty()) << id;
+    EXPECT_EQ(g.form, 0) << id;
+  }
+}
+
+}  // namespace
