@@ -3,6 +3,7 @@
 
 #include <SDL3/SDL_clipboard.h>
 #include <SDL3/SDL_error.h>
+#include <SDL3/SDL_events.h>
 #include <SDL3/SDL_keyboard.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "pc_update.h"
 #include "studio/disc_folders.h"
 #include "studio/disc_load.h"
+#include "studio/goback.h"
 #include "studio/hit.h"
 #include "studio/hover.h"
 #include "studio/lang.h"
@@ -22,6 +24,7 @@
 #include "studio/report.h"
 #include "studio/species_data.h"
 #include "studio/start_options.h"
+#include "studio/startup.h"
 #include "studio/tabs.h"
 #include "studio/trail.h"
 #include "studio/win_state.h"
@@ -90,6 +93,39 @@ void style_click(int i) {
   g.style_of[sp] = i;
   show_form();
   logf(Level::Info, "styles", "species %d: style %d viewed", sp, i);
+}
+
+// A launcher can start the studio again only in the portable layout, and the update waits
+// while another program of the folder runs.
+bool updates_can_restart() { return !g.root_dir.empty() && perf_update_status().other_running == 0; }
+
+// Ends the run with the launcher's restart code: every window closes, the last one keeping
+// the session, which ends the event loop.
+void updates_restart() {
+  logf(Level::Info, "update", "restarting for the update (exit code for the launcher)");
+  g_exit_code = PC_UPDATE_EXIT_CODE;
+  for (auto it = g_windows.rbegin(); it != g_windows.rend(); ++it) {
+    SDL_Event e{};
+    e.type = SDL_EVENT_WINDOW_CLOSE_REQUESTED;
+    e.window.windowID = it->window;
+    SDL_PushEvent(&e);
+  }
+}
+
+// The go-back dialog's confirmation; nothing is repainted after it.
+void go_back_confirmed() {
+  g.goback_open = false;
+  place_children();
+  if (!pc_update_request_rollback()) {
+    logf(Level::Warn, "update", "Go back: the request couldn't be written");
+    return;
+  }
+  if (updates_can_restart()) {
+    updates_restart();
+    return;
+  }
+  logf(Level::Info, "update", "Go back: asked; applies at the next start");
+  show_toast(tx("update.go_back_next", {{"version", goback_version()}}));
 }
 
 }  // namespace
@@ -260,9 +296,16 @@ void click(int id) {
     g.report_prev = id == HIT_CRASH_REPORT;
     place_children();
     if (g.report_prev) open_report();
-  } else if (id == HIT_UPD_GOBACK_NO) {
-    g.goback_open = false;
+  } else if (id == HIT_UPD_GOBACK || id == HIT_UPD_GOBACK_NO) {
+    g.goback_open = id == HIT_UPD_GOBACK && goback_offered();
     place_children();
+  } else if (id == HIT_UPD_GOBACK_YES) {
+    go_back_confirmed();
+    return;
+  } else if (id == HIT_UPD_RESTART) {
+    if (!updates_can_restart()) return;
+    updates_restart();
+    return;
   } else if (id >= HIT_USED && id <= HIT_USED_END) {
     open_editor(1, ctrl);
   }

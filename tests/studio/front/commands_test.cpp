@@ -10,12 +10,16 @@
 #include <vector>
 
 #include "pc_paths.h"
+#include <SDL3/SDL.h>
+
+#include "pc_update.h"
 #include "studio/commands.h"
 #include "studio/disc_folders.h"
 #include "studio/hit.h"
 #include "studio/log.h"
 #include "studio/prefs.h"
 #include "studio/services/services_test_support.h"
+#include "studio/startup.h"
 #include "studio/tabs.h"
 #include "studio/win_state.h"
 #include "support/temp_folder.h"
@@ -163,6 +167,35 @@ TEST_F(StudioCommands, TheDiscFoldersConfirmations) {
   click(HIT_DISC_CANCEL);
   EXPECT_EQ(g_discs.confirm, -1);
   EXPECT_EQ(g_discs.pick, -1);
+}
+
+TEST_F(StudioCommands, AnUpdateRestartClosesEveryWindowWithTheLaunchersCode) {
+  ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_EVENTS));
+  SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
+  window_added(8);
+  g_exit_code = 0;
+  click(HIT_UPD_RESTART);  // no portable layout: no launcher to start the studio again
+  EXPECT_EQ(g_exit_code, 0);
+  g.root_dir = dir_.path();
+  click(HIT_UPD_RESTART);
+  EXPECT_EQ(g_exit_code, PC_UPDATE_EXIT_CODE);
+  std::vector<uint32_t> closed;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED) closed.push_back(e.window.windowID);
+  }
+  EXPECT_EQ(closed, (std::vector<uint32_t>{8, 3}));  // the last opened first
+  EXPECT_NE(log().find("[update] restarting for the update (exit code for the launcher)"), std::string::npos);
+  g_exit_code = 0;
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+TEST_F(StudioCommands, GoBackOpensOnlyWhenAVersionIsKept) {
+  click(HIT_UPD_GOBACK);
+  EXPECT_FALSE(g.goback_open);  // the updater keeps no version here
+  g.goback_open = true;
+  click(HIT_UPD_GOBACK_NO);
+  EXPECT_FALSE(g.goback_open);
 }
 
 TEST_F(StudioCommands, IdsOfThingsThatAreGoneOnlyRepaint) {
