@@ -350,6 +350,7 @@ int run(const std::vector<std::string>& args) {
         // The first list of the run brings the last session's tabs back; without them (or
         // when the load keeps the tabs there are) the window shows Home.
         if (g.disc && !stays && g.page_tabs.empty() && !restore_session()) open_page(kHome, false);
+        if (g.disc && !stays) open_start_tabs(o.test_tabs, o.test_tab_select, o.test_tab_move);
         startup_mark("Vexlorn list read");
         if (!g.disc) reveal("the disc couldn't be read");
         else if (!g.viewer.has_impl()) reveal("no 3D view");

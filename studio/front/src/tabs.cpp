@@ -12,6 +12,7 @@
 #include "studio/log.h"
 #include "studio/preview.h"
 #include "studio/species_data.h"
+#include "studio/start_options.h"
 #include "studio/window.h"
 
 namespace studio {
@@ -284,6 +285,30 @@ void close_tab(int t) {
     if (g_windows.size() > 1) close_request(g.window);
     else open_page(kHome, false);
   }
+}
+
+void open_start_tabs(std::string_view tabs, std::string_view select, std::string_view move) {
+  if (!tabs.empty()) {
+    for (int n : read_number_run(tabs)) {
+      if (n == 0) open_page(kHome, true);
+      else if (n == kSettings || page_editor(n)) open_page(n, true);
+      else if (n > 0 && g.by_index.count(n)) open_page(g.by_index.at(n), true);
+    }
+  }
+  if (!select.empty()) {
+    g.tab_sel.assign(tab_count(), 0);
+    for (int t : read_number_run(select)) {
+      if (t >= 0 && size_t(t) < tab_count()) g.tab_sel[size_t(t)] = 1;
+    }
+  }
+  if (const std::optional<TabMove> m = read_tab_move(move)) {
+    std::vector<int> list = m->tabs;
+    std::sort(list.begin(), list.end());
+    // take_tabs refuses a list that repeats or names no tab: then nothing moves.
+    const std::vector<TabRec> recs = take_tabs(list, true);
+    if (!recs.empty()) put_tabs(recs, m->target);
+  }
+  place_children();
 }
 
 }  // namespace studio

@@ -289,4 +289,29 @@ TEST(StudioProgram, TheSessionComesBackAtTheNextStart) {
   }
 }
 
+// The start's scripted tabs open after the species list and move as the drag would: the
+// session the close writes holds them in their new order.
+TEST(StudioProgram, ScriptedTabsOpenAndMoveAfterTheList) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
+  const pid_t pid = start_studio(exe, {"--no-3d", "--disc", disc, "--tabs", "0,25,-12,7", "--tab-move", "1,2>0"});
+  ASSERT_GT(pid, 0);
+  const int up = wait_for(pid, root, "[startup] ready ");
+  if (up == 1) GTEST_SKIP() << "no video or drawing device here";
+  ASSERT_EQ(up, -1) << logs_of(root);
+  kill(pid, SIGTERM);
+  EXPECT_EQ(wait_for(pid, root, ""), 0);
+  std::ifstream in(root / "data" / "settings" / "studio-session.ini", std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  EXPECT_NE(ss.str().find("\ntab0 = -1|-1|0\ntab1 = 25|25|0\ntab2 = -1|-1|0\ntab3 = -12|-12|0\ntab4 = 7|7|0\n"
+                          "current_tab = 0\n"),
+            std::string::npos)
+      << ss.str();
+}
+
 }  // namespace

@@ -279,4 +279,36 @@ TEST_F(StudioTabs, SelectShownClampsToTheList) {
   EXPECT_EQ(g.tab_hist[0], (std::vector<int>{4, 2}));
 }
 
+TEST_F(StudioTabs, TheStartsScriptedTabs) {
+  struct Case {
+    const char* tabs;
+    const char* select;
+    const char* move;
+    std::vector<int> pages;
+    std::vector<uint8_t> sel;
+  };
+  const Case cases[] = {
+      {"0,25,-12,x,99,7,-5", "", "", {kHome, 3, -12, 2}, {0, 0, 0, 0}},
+      {"25,4,7", "0, 2,9", "", {3, 1, 2}, {1, 0, 1}},
+      {"25,4,7,30", "", "2,0>3", {1, 4, 3, 2}, {0, 0, 1, 1}},  // the target clamped to the two left
+      {"25,4,7", "", "1,1>0", {3, 1, 2}, {0, 0, 0}},  // a repeated tab: nothing moves
+      {"25,4,7", "", "1", {3, 1, 2}, {0, 0, 0}},      // no target: nothing moves
+  };
+  for (const Case& c : cases) {
+    win_state_reset();
+    log_open(dir_.path() + "/logs", false);
+    window_added(7);
+    for (int number : {1, 4, 7, 25, 30}) {
+      Entry e;
+      e.index = number;
+      g.all.push_back(e);
+      g.by_index[number] = int(g.all.size()) - 1;
+    }
+    open_start_tabs(c.tabs, c.select, c.move);
+    EXPECT_EQ(g.page_tabs, c.pages) << c.tabs << " " << c.move;
+    EXPECT_EQ(g.tab_sel, c.sel) << c.tabs << " " << c.move;
+    expect_tab_model_whole();
+  }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <climits>
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "studio/win_state.h"
@@ -66,5 +67,11 @@ void show_tab(int t);
 // Closes tab `t`; a window left without tabs gets Home, or closes when others remain (a
 // close request on its queue).
 void close_tab(int t);
+
+// The scripted tabs of a start (--tabs, --tab-select, --tab-move) once the species list is
+// there: `tabs` opens a new tab per number (0 Home, -2 and -17 .. -11 those pages, any other
+// a species by its number; unknown numbers skipped), `select` marks tab positions, `move`
+// ("LIST>TARGET") moves the listed tabs to the target place.
+void open_start_tabs(std::string_view tabs, std::string_view select, std::string_view move);
 
 }  // namespace studio
