@@ -122,7 +122,7 @@ bool key(SDL_Keycode k, SDL_Keymod mods) {
       return true;
     }
     if (ctrl && shift && k == SDLK_N) {
-      open_window(NewWindowTabs());
+      open_tabs_window(NewWindowTabs());
       return true;
     }
     if (ctrl && k == SDLK_COMMA) {

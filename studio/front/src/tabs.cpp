@@ -287,6 +287,20 @@ void close_tab(int t) {
   }
 }
 
+uint32_t open_tabs_window(const NewWindowTabs& init) {
+  const uint32_t id = open_window(init);
+  if (id == 0) return 0;
+  if (!g.page_tabs.empty()) {
+    g.navigating = true;
+    open_page(g.page_tabs[size_t(g.cur_tab)], false);
+    g.navigating = false;
+  } else {
+    open_page(kHome, false);
+  }
+  place_children();
+  return id;
+}
+
 void open_start_tabs(std::string_view tabs, std::string_view select, std::string_view move) {
   if (!tabs.empty()) {
     for (int n : read_number_run(tabs)) {

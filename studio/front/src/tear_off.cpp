@@ -225,7 +225,7 @@ void drag_drop(SDL_Point pt) {
     // Where the desktop gives no places, the compositor puts the new window.
     init.has_at = desktop_coordinates();
     init.at_x = at.x, init.at_y = at.y;
-    if (open_window(init) != 0 && recs.size() > 1) {
+    if (open_tabs_window(init) != 0 && recs.size() > 1) {
       g.tab_sel.assign(g.page_tabs.size(), 1);
       invalidate_window(g.window);
     }

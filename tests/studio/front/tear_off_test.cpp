@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "studio/keys.h"
 #include "studio/log.h"
 #include "studio/services/services_test_support.h"
 #include "studio/tabs.h"
@@ -129,6 +130,7 @@ TEST_F(StudioTearOff, ATornTabOpensANewWindowWithItsHistory) {
   EXPECT_NE(g.window, first);
   windows_.push_back(SDL_GetWindowFromID(g.window));
   EXPECT_EQ(g.page_tabs, std::vector<int>{-11});
+  EXPECT_EQ(g.editor, 1);  // its page is shown
   EXPECT_EQ(g.tab_hist[0], (std::vector<int>{kHome, -13, -11}));
   EXPECT_EQ(g.tab_pos[0], 2);
   ASSERT_TRUE(activate(first));
@@ -217,6 +219,19 @@ TEST_F(StudioTearOff, OnlyTheStudiosOwnShownWindowsAreFound) {
   g_drag.src = 0;
   SDL_HideWindow(SDL_GetWindowFromID(second));
   EXPECT_EQ(studio_window_at(screen(second, 500, 300)), 0u);
+}
+
+TEST_F(StudioTearOff, CtrlShiftNOpensAWindowOnHome) {
+  const uint32_t first = window_at(100, {-12, -13});
+  if (!first) GTEST_SKIP() << "no placed offscreen windows";
+  EXPECT_TRUE(key(SDLK_N, SDL_KMOD_LCTRL | SDL_KMOD_LSHIFT));
+  ASSERT_EQ(g_windows.size(), 2u);
+  windows_.push_back(SDL_GetWindowFromID(g.window));
+  EXPECT_NE(g.window, first);
+  EXPECT_EQ(g.page_tabs, std::vector<int>{kHome});
+  EXPECT_EQ(g.cur_tab, 0);
+  ASSERT_TRUE(activate(first));
+  EXPECT_EQ(g.page_tabs, (std::vector<int>{-12, -13}));
 }
 
 }  // namespace

@@ -68,6 +68,9 @@ void show_tab(int t);
 // close request on its queue).
 void close_tab(int t);
 
+// Opens a further window with `init`'s tabs (none: Home) and shows its current tab's page;
+// the new window is current afterwards. 0 when no window could be made.
+uint32_t open_tabs_window(const NewWindowTabs& init);
 // The scripted tabs of a start (--tabs, --tab-select, --tab-move) once the species list is
 // there: `tabs` opens a new tab per number (0 Home, -2 and -17 .. -11 those pages, any other
 // a species by its number; unknown numbers skipped), `select` marks tab positions, `move`
