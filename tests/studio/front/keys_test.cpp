@@ -122,6 +122,32 @@ TEST_F(StudioKeys, CtrlTOpensHomeInANewTabAndCtrlWClosesTheSelectedTabs) {
   EXPECT_EQ(g.cur_tab, 0);
 }
 
+TEST_F(StudioKeys, CtrlWOnTheLastTabOfOneOfSeveralWindowsClosesThatWindow) {
+  ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_EVENTS));
+  SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
+  window_added(11);
+  tabs_of({kSettings}, 0);
+  EXPECT_TRUE(key(SDLK_W, SDL_KMOD_LCTRL));
+  EXPECT_TRUE(g.page_tabs.empty());
+  EXPECT_EQ(g.cur_tab, -1);
+  bool asked = false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) asked |= e.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED && e.window.windowID == 11;
+  EXPECT_TRUE(asked);
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+TEST_F(StudioKeys, EscapeEndsAPressedTabDrag) {
+  tabs_of({0, 1}, 0);
+  g_drag.pressed = true;
+  g_drag.src = g.window;
+  g_drag.press_tab = 1;
+  EXPECT_TRUE(key(SDLK_ESCAPE, SDL_KMOD_NONE));
+  EXPECT_FALSE(g_drag.pressed);
+  EXPECT_EQ(g_drag.press_tab, -1);
+  EXPECT_FALSE(key(SDLK_ESCAPE, SDL_KMOD_NONE));  // nothing left to end
+}
+
 TEST_F(StudioKeys, CtrlCommaFindsTheSettingsTabOrOpensOne) {
   tabs_of({0, kSettings, 1}, 2);
   EXPECT_TRUE(key(SDLK_COMMA, SDL_KMOD_LCTRL));
