@@ -37,6 +37,7 @@
 #include "studio/session.h"
 #include "studio/session_restore.h"
 #include "studio/tabs.h"
+#include "studio/tear_off.h"
 #include "studio/viewer.h"
 #include "studio/win_state.h"
 #include "studio/window.h"
@@ -328,6 +329,7 @@ int run(const std::vector<std::string>& args) {
       if (!activate(t.window)) continue;
       if (t.id == kRevealTimer) reveal("the 1 s limit");
       else if (t.id == kMoveEndTimer) window_move_ended();
+      else if (t.id == kDragTestTimer) drag_test_step(t.window);
     }
     // Another start from this folder handed over to this copy: its first window comes
     // forward (asked from the claim's own thread, taken here within a second).
@@ -350,7 +352,13 @@ int run(const std::vector<std::string>& args) {
         // The first list of the run brings the last session's tabs back; without them (or
         // when the load keeps the tabs there are) the window shows Home.
         if (g.disc && !stays && g.page_tabs.empty() && !restore_session()) open_page(kHome, false);
-        if (g.disc && !stays) open_start_tabs(o.test_tabs, o.test_tab_select, o.test_tab_move);
+        if (g.disc && !stays) {
+          open_start_tabs(o.test_tabs, o.test_tab_select, o.test_tab_move);
+          if (o.drag_test >= 0 && !o.test_tabs.empty()) {
+            g_drag_test = o.drag_test;
+            window_timers().set(g.window, kDragTestTimer, kDragTestMs, SDL_GetTicks());
+          }
+        }
         startup_mark("Vexlorn list read");
         if (!g.disc) reveal("the disc couldn't be read");
         else if (!g.viewer.has_impl()) reveal("no 3D view");

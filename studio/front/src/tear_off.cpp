@@ -14,13 +14,33 @@
 #include "studio/lang.h"
 #include "studio/layout.h"
 #include "studio/log.h"
+#include "studio/paint.h"
 #include "studio/tabs.h"
 #include "studio/win_state.h"
 #include "studio/window.h"
 
+#include "vask_core.h"
+
 namespace studio {
 
+int g_drag_test = -1;
+
 namespace {
+
+int g_drag_stage = 0;
+uint32_t g_drag_main = 0, g_drag_new = 0;
+SDL_Point g_drag_last{0, 0};
+
+int px(float dips) { return int(std::lround(dips * (g.scale > 0 ? g.scale : 1.0f))); }
+
+void close_all_windows() {
+  for (const WindowSlot& s : g_windows) {
+    SDL_Event e{};
+    e.type = SDL_EVENT_WINDOW_CLOSE_REQUESTED;
+    e.window.windowID = s.window;
+    SDL_PushEvent(&e);
+  }
+}
 
 // A strip not drawn yet has no step of its own: a tab's usual width stands in.
 constexpr float kTabStepFallback = 180;
@@ -237,6 +257,98 @@ void drag_drop(SDL_Point pt) {
   if (recs.empty()) return;
   put_tabs(recs, at);
   logf(Level::Info, "tabs", "%zu tab(s) moved to place %d", tabs.size(), at);
+}
+
+SDL_Point drag_test_press(uint32_t window, int t) {
+  activate(window);
+  SDL_Point client{}, frame{};
+  window_corners(window, client, frame);
+  const SDL_Point p{client.x + px(float(t) * step_of(g) + g.strip_x0 + 40), client.y + px(18)};
+  g_drag.src = window;
+  g_drag.press_tab = t;
+  g_drag.press_x = p.x, g_drag.press_y = p.y;
+  g_drag.pressed = true;
+  tab_press(t, false, false);
+  return p;
+}
+
+void drag_test_move(SDL_Point scr) {
+  g_drag_last = scr;
+  activate(g_drag.src);
+  SDL_Point client{}, frame{};
+  window_corners(g.window, client, frame);
+  const float s = g.scale > 0 ? g.scale : 1.0f;
+  drag_move(scr, float(scr.x - client.x) / s, float(scr.y - client.y) / s);
+}
+
+void drag_test_shot(const char* name) {
+  const uint32_t was = g.window;
+  if (!activate(g_drag_main)) return;
+  std::vector<uint8_t> rgba;
+  int width = 0, height = 0;
+  if (window_picture(rgba, width, height)) {
+    VaskImage image{width, height, rgba.data()};
+    if (!vask_png_write(name, &image)) logf(Level::Warn, "test", "drag test: %s couldn't be written", name);
+  }
+  activate(was);
+}
+
+void drag_test_step(uint32_t window) {
+  const int k = g_drag_stage++;
+  if (k == 0) {
+    g_drag_main = window;
+    activate(window);
+    const int n = g_drag_test;
+    const bool selected = n >= 0 && size_t(n) < g.tab_sel.size() && g.tab_sel[size_t(n)];
+    const std::vector<uint8_t> sel = g.tab_sel;
+    const SDL_Point p = drag_test_press(window, n);
+    if (selected) g.tab_sel = sel;
+    drag_test_move({p.x + px(2), p.y + px(8)});
+    for (int i = 1; i <= 6; ++i) drag_test_move({p.x + px(30.0f * float(i)), p.y + px(45.0f * float(i))});
+    drag_test_shot("drag_1_torn.png");
+  } else if (k == 1) {
+    activate(g_drag.src);
+    drag_drop(g_drag_last);
+    g_drag_new = 0;
+    if (g.window != g_drag_main) g_drag_new = g.window;
+    for (auto it = g_windows.rbegin(); it != g_windows.rend() && !g_drag_new; ++it) {
+      if (it->window != g_drag_main) g_drag_new = it->window;
+    }
+    logf(Level::Info, "test", "drag test: %zu windows after the drop", g_windows.size());
+    drag_test_shot("drag_2_dropped.png");
+  } else if (k == 2) {
+    if (!g_drag_new || !activate(g_drag_new)) {
+      g_drag_stage = 4;
+      return;
+    }
+    g.tab_sel.assign(g.page_tabs.size(), 1);
+    const SDL_Point p = drag_test_press(g_drag_new, 0);
+    g.tab_sel.assign(g.page_tabs.size(), 1);
+    drag_test_move({p.x, p.y + px(10)});
+    drag_test_move({p.x + px(20), p.y + px(80)});
+    activate(g_drag_main);
+    SDL_Point client{}, frame{};
+    window_corners(g_drag_main, client, frame);
+    const SDL_Point target{client.x + px(float(g.page_tabs.size()) * step_of(g) + g.strip_x0 - 4), client.y + px(18)};
+    const SDL_Point start{p.x, p.y + px(80)};
+    for (int i = 1; i <= 8; ++i)
+      drag_test_move({start.x + (target.x - start.x) * i / 8, start.y + (target.y - start.y) * i / 8});
+    logf(Level::Info, "test", "drag test: over the first window's strip: dock %s at %d", g_drag.dock ? "yes" : "no",
+         g_drag.dock_at);
+    drag_test_shot("drag_3_dock.png");
+  } else if (k == 3) {
+    activate(g_drag.src);
+    drag_drop(g_drag_last);
+  } else if (k == 4) {
+    activate(g_drag_main);
+    logf(Level::Info, "test", "drag test: %zu window(s) at the end, %zu tabs in the first", g_windows.size(),
+         g.page_tabs.size());
+    g_drag_new = 0;
+    drag_test_shot("drag_4_back.png");
+  } else {
+    window_timers().kill(window, kDragTestTimer);
+    close_all_windows();
+  }
 }
 
 void draw_chip(Canvas& c) {

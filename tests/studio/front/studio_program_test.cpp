@@ -314,4 +314,27 @@ TEST(StudioProgram, ScriptedTabsOpenAndMoveAfterTheList) {
       << ss.str();
 }
 
+// The scripted drag: a tab torn off into a second window, docked back into the first one's
+// strip, then every window closes by itself.
+TEST(StudioProgram, TheScriptedDragTearsOffAndDocksBack) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
+  const pid_t pid = start_studio(exe, {"--no-3d", "--disc", disc, "--tabs", "0,25,-12", "--drag-test", "1"});
+  ASSERT_GT(pid, 0);
+  const int up = wait_for(pid, root, "[startup] ready ");
+  if (up == 1) GTEST_SKIP() << "no video or drawing device here";
+  ASSERT_EQ(up, -1) << logs_of(root);
+  EXPECT_EQ(wait_for(pid, root, ""), 0);
+  const std::string log = logs_of(root);
+  for (const char* want : {"[test] drag test: 2 windows after the drop", "[tabs] 1 tab(s) moved to another window",
+                           "[test] drag test: 1 window(s) at the end, 4 tabs in the first", "[exit] clean at "})
+    EXPECT_NE(log.find(want), std::string::npos) << want << "\n" << log;
+  EXPECT_NE(log.find("[test] drag test: over the first window's strip: dock yes at 3"), std::string::npos) << log;
+  EXPECT_TRUE(fs::exists(root / "drag_1_torn.png"));
+}
+
 }  // namespace

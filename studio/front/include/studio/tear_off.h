@@ -39,6 +39,22 @@ float chip_width();
 // Draws the chip of the dragged tabs at the canvas's origin (its window's content).
 void draw_chip(Canvas& c);
 
+// The scripted drag of `--drag-test N`, one step per tick of its timer on the first window:
+// tab N torn off into a new window, then that window's tabs docked back into the first
+// one's strip, each stage logged and pictured; then every window closes.
+inline constexpr int kDragTestTimer = 13;
+inline constexpr unsigned kDragTestMs = 900;
+// The tab the scripted drag grabs; -1 without the option.
+extern int g_drag_test;
+// A press on tab `t` of `window` as the pointer would make it; the press's desktop point.
+SDL_Point drag_test_press(uint32_t window, int t);
+// A pointer move of the pressed drag to the desktop point.
+void drag_test_move(SDL_Point scr);
+// The next stage of the scripted drag, from the first window's timer.
+void drag_test_step(uint32_t window);
+// A picture of the first window of the scripted drag as a PNG file of that name.
+void drag_test_shot(const char* name);
+
 // The chip window: a borderless top-most window of the given size in pixels showing what
 // `draw` paints in DIPs at `scale`; null when the desktop makes none.
 SDL_Window* make_chip_window(int width, int height, float scale, const std::function<void(Canvas&)>& draw);
