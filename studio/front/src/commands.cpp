@@ -9,6 +9,7 @@
 #include <string>
 
 #include "pc_update.h"
+#include "studio/cry.h"
 #include "studio/disc_folders.h"
 #include "studio/disc_load.h"
 #include "studio/goback.h"
@@ -284,6 +285,42 @@ void click(int id) {
     if (perf_update_on()) pc_update_download();
   } else if (id == HIT_UPD_CHECK) {
     if (perf_update_on()) pc_update_check(g.prefs.update_check ? 2 : 0);
+  } else if (id >= HIT_LGROUP && id < HIT_LGROUP + 4) {
+    const int was = g.learn_move;
+    g.learn_group = id - HIT_LGROUP;
+    ensure_learnset();
+    if (g.learn_move != was) g.viewer.stop_once();
+    sync_preview();
+    place_children();
+  } else if (id >= HIT_LROW && id <= HIT_LROW_END) {
+    const size_t i = size_t(id - HIT_LROW);
+    if (i < g.learn.size() && g.learn[i].move != g.learn_move) {
+      g.learn_move = g.learn[i].move;
+      g.viewer.stop_once();
+      sync_preview();
+    }
+    playhead_timer();
+  } else if (id == HIT_SEE_ANIM) {
+    const int a = chosen_animation();
+    if (a >= 0) {
+      g.anim_sel = a;
+      g.anim_for = g.selected * 64 + g.form;
+    }
+    g.used_scroll = 0;
+    click(HIT_TAB + 4);
+    return;
+  } else if (id == HIT_CRY || id == HIT_CRY_FAINT) {
+    play_cry(id == HIT_CRY_FAINT);
+  } else if (id >= HIT_DISC_ADD && id < HIT_DISC_ADD + kDiscRows) {
+    g_discs.confirm = -1;
+    pick_disc_file(id - HIT_DISC_ADD);
+  } else if (id >= HIT_DISC_SHOW && id < HIT_DISC_SHOW + kDiscRows) {
+    const int row = id - HIT_DISC_SHOW;
+    if (!g_discs.path[row].empty()) open_folder(disc_folder(row), g_discs.path[row].filename());
+  } else if (id == HIT_SET_REPORTS_DIR || id == HIT_SET_LOGS_DIR) {
+    open_folder(id == HIT_SET_REPORTS_DIR ? reports_dir() : log_file_path().parent_path(), {});
+  } else if (id == HIT_REP_OPEN) {
+    open_folder(reports_dir(), g.report_file);
   } else if (id == HIT_SET_REPORT) {
     open_report();
   } else if (id == HIT_REP_TICK || id == HIT_REP_TICK + 1) {

@@ -146,6 +146,25 @@ TEST_F(StudioCommands, ThePreviewsChoices) {
   EXPECT_NE(text.find("[viewer] moves preview: turn 1"), std::string::npos);
 }
 
+TEST_F(StudioCommands, TheLearnsetsGroupRowsAndTheMovesAnimationLink) {
+  g.learn_group = 2;
+  click(HIT_LGROUP + 1);
+  EXPECT_EQ(g.learn_group, 1);
+  LearnRow row;
+  row.move = 33;
+  g.learn = {row};
+  click(HIT_LROW);
+  EXPECT_EQ(g.learn_move, 33);
+  click(HIT_LROW + 1);  // no such row
+  EXPECT_EQ(g.learn_move, 33);
+  g.used_scroll = 40;
+  g.anim_sel = 5;
+  click(HIT_SEE_ANIM);  // no animation to choose: the tab alone
+  EXPECT_EQ(g.tab, 4);
+  EXPECT_EQ(g.anim_sel, 5);
+  EXPECT_EQ(g.used_scroll, 0);
+}
+
 TEST_F(StudioCommands, TheThemeAndTheUpdateSwitchesAreSaved) {
   click(HIT_THEME_OPT + 2);
   EXPECT_EQ(g.prefs.studio_theme, 2);
