@@ -21,6 +21,23 @@ namespace {
 
 size_t tab_count() { return g.page_tabs.size(); }
 
+// Whoever filled the tab lists last, they run parallel from here: a missing or broken
+// history becomes the tab's page alone, and the current tab lies on a tab.
+void mend_tab_lists() {
+  const size_t n = tab_count();
+  g.tab_hist.resize(n);
+  g.tab_pos.resize(n, 0);
+  for (size_t t = 0; t < n; ++t) {
+    const int p = g.tab_pos[t];
+    if (p < 0 || size_t(p) >= g.tab_hist[t].size() || g.tab_hist[t][size_t(p)] != g.page_tabs[t]) {
+      g.tab_hist[t] = {g.page_tabs[t]};
+      g.tab_pos[t] = 0;
+    }
+  }
+  if (n == 0) g.cur_tab = -1;
+  else if (g.cur_tab < 0 || size_t(g.cur_tab) >= n) g.cur_tab = 0;
+}
+
 bool window_visible() {
   SDL_Window* w = SDL_GetWindowFromID(g.window);
   return w && !(SDL_GetWindowFlags(w) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
@@ -71,6 +88,7 @@ int page_from_number(int number) {
 
 void open_page(int idx, bool new_tab) {
   if (!is_page(idx)) return;
+  mend_tab_lists();
   const bool have_tab = g.cur_tab >= 0 && size_t(g.cur_tab) < tab_count();
   if (new_tab && have_tab && tab_count() >= kMaxTabs) {
     logf(Level::Info, "tabs", "a window holds at most %zu tabs: the page opens in the current tab", kMaxTabs);
@@ -137,6 +155,7 @@ void go(int step) {
   const size_t t = size_t(g.cur_tab);
   const int p = g.tab_pos[t] + step;
   g.tab_pos[t] = p;
+  g.page_tabs[t] = g.tab_hist[t][size_t(p)];  // the lists agree while the page is shown
   g.editor = 0;
   g.navigating = true;
   open_page(g.tab_hist[t][size_t(p)], false);
@@ -163,6 +182,7 @@ void show_tab(int t) {
 
 std::vector<TabRec> take_tabs(const std::vector<int>& ts, bool show) {
   if (ts.empty()) return {};
+  mend_tab_lists();
   for (size_t k = 0; k < ts.size(); ++k) {
     if (ts[k] < 0 || size_t(ts[k]) >= tab_count() || (k > 0 && ts[k] <= ts[k - 1])) return {};
   }
@@ -201,6 +221,7 @@ bool tabs_fit(size_t adding, const char* what) {
 
 bool put_tabs(const std::vector<TabRec>& recs, int at) {
   if (recs.empty() || !tabs_fit(recs.size(), "move")) return false;
+  mend_tab_lists();
   at = std::clamp(at, 0, int(tab_count()));
   for (size_t k = 0; k < recs.size(); ++k) {
     const TabRec& r = recs[k];
@@ -268,6 +289,7 @@ void tab_press(int t, bool ctrl, bool shift) {
 
 void close_tab(int t) {
   if (t < 0 || size_t(t) >= tab_count()) return;
+  mend_tab_lists();
   const size_t k = size_t(t);
   g.page_tabs.erase(g.page_tabs.begin() + long(k));
   g.tab_hist.erase(g.tab_hist.begin() + long(k));

@@ -96,6 +96,19 @@ TEST_F(StudioTabs, PagesGoIntoTheCurrentTabsHistoryAndANewPageCutsItsForwardPart
   expect_tab_model_whole();
 }
 
+TEST_F(StudioTabs, TabListsLeftOutOfStepAreMendedBeforeUse) {
+  g.page_tabs = {kHome, 2, kSettings};
+  g.tab_hist = {{kHome}, {1, 4}};  // the second names another page, the third is missing
+  g.tab_pos = {0, 1};
+  g.cur_tab = 7;
+  open_page(1, false);
+  expect_tab_model_whole();
+  EXPECT_EQ(g.cur_tab, 0);
+  EXPECT_EQ(g.tab_hist[1], std::vector<int>{2});
+  close_tab(2);
+  expect_tab_model_whole();
+}
+
 TEST_F(StudioTabs, ANumberThatIsNoPageChangesNothing) {
   for (int idx : {5, 99, -3, -10, -18, -2147483647 - 1}) {
     open_page(idx, true);
