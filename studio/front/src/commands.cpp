@@ -96,6 +96,35 @@ void style_click(int i) {
   logf(Level::Info, "styles", "species %d: style %d viewed", sp, i);
 }
 
+// An option every window's view shares: switched once, handed to each window's view, kept
+// in studio.ini.
+void shared_view_option(int id) {
+  bool& flag = id == HIT_PARTICLES ? g.prefs.particles_on : id == HIT_LIGHTING ? g.prefs.game_light : g.prefs.battle_cam;
+  flag = !flag;
+  const uint32_t clicked = g.window;
+  std::vector<uint32_t> windows;
+  for (const WindowSlot& s : g_windows) windows.push_back(s.window);
+  for (uint32_t w : windows) {
+    if (!activate(w)) continue;
+    if (id == HIT_PARTICLES) g.viewer.set_particles(flag);
+    else if (id == HIT_LIGHTING) g.viewer.set_game_lighting(flag);
+    else g.viewer.set_battle_camera(flag);
+    invalidate_window(g.window);
+  }
+  activate(clicked);
+  save_prefs(g.prefs, prefs_place());
+  if (id == HIT_PARTICLES) logf(Level::Info, "viewer", "particles %s", flag ? "on" : "off");
+  else if (id == HIT_LIGHTING) logf(Level::Info, "viewer", "lighting: %s", flag ? "the game's" : "Studio's even light");
+  else logf(Level::Info, "viewer", "battle camera %s", flag ? "on" : "off");
+}
+
+// The chosen row's animation from its start.
+void play_chosen() {
+  const int a = chosen_animation();
+  if (a >= 0) g.viewer.play_once(a);
+  playhead_timer();
+}
+
 // A launcher can start the studio again only in the portable layout, and the update waits
 // while another program of the folder runs.
 bool updates_can_restart() { return !g.root_dir.empty() && perf_update_status().other_running == 0; }
@@ -199,7 +228,37 @@ void click(int id) {
   trail_note("click", hit_words(id).c_str());
   const bool ctrl = ctrl_down();
   const int tabs = int(g.page_tabs.size());
-  if (id == HIT_NORMAL || id == HIT_SHINY) {
+  if (id == HIT_SPIN) {
+    g.viewer.set_spin(!g.viewer.spin());
+  } else if (id == HIT_RESET) {
+    g.viewer.reset_view();
+  } else if (id == HIT_IDLE || id == HIT_STANDING) {
+    g.viewer.set_idle(id == HIT_IDLE);
+    logf(Level::Info, "viewer", "motion: %s", id == HIT_IDLE ? "idle" : "standing pose");
+  } else if (id == HIT_PARTICLES || id == HIT_LIGHTING || id == HIT_BATTLECAM) {
+    shared_view_option(id);
+  } else if (id == HIT_PLAY) {
+    const int a = chosen_animation();
+    if (a >= 0) {
+      if (g.viewer.playing() == a) g.viewer.set_held(!g.viewer.held());
+      else g.viewer.play_once(a);
+    }
+    playhead_timer();
+  } else if (id == HIT_STEP_BACK || id == HIT_STEP_FWD) {
+    const int a = chosen_animation();
+    if (a >= 0) g.viewer.step(a, id == HIT_STEP_BACK ? -1 : 1);
+    playhead_timer();
+  } else if (id >= HIT_AROW && id < HIT_AROW + 100) {
+    const int a = id - HIT_AROW;
+    if (a != g.anim_sel) {
+      g.anim_sel = a;
+      g.used_scroll = 0;
+      g.anim_for = g.selected * 64 + g.form;
+      g.viewer.stop_once();
+      sync_preview();
+    }
+    play_chosen();
+  } else if (id == HIT_NORMAL || id == HIT_SHINY) {
     if (g.shiny != (id == HIT_SHINY)) {
       g.shiny = id == HIT_SHINY;
       show_form();
@@ -294,12 +353,16 @@ void click(int id) {
     place_children();
   } else if (id >= HIT_LROW && id <= HIT_LROW_END) {
     const size_t i = size_t(id - HIT_LROW);
-    if (i < g.learn.size() && g.learn[i].move != g.learn_move) {
+    if (i >= g.learn.size()) {
+      invalidate_window(g.window);
+      return;
+    }
+    if (g.learn[i].move != g.learn_move) {
       g.learn_move = g.learn[i].move;
       g.viewer.stop_once();
       sync_preview();
     }
-    playhead_timer();
+    play_chosen();
   } else if (id == HIT_SEE_ANIM) {
     const int a = chosen_animation();
     if (a >= 0) {

@@ -79,7 +79,20 @@ bool window_keys(SDL_Keycode k, bool ctrl, bool shift) {
 }
 
 bool page_keys(SDL_Keycode k, bool ctrl) {
-  if (g.editor != 0 || !g.disc || cur_page() < 0 || ctrl) return false;
+  if (g.editor != 0 || !g.disc || cur_page() < 0) return false;
+  if ((g.tab == 1 || g.tab == 4) && g.selected >= 0 && !ctrl) {
+    const int id = k == SDLK_SPACE ? HIT_PLAY : k == SDLK_COMMA ? HIT_STEP_BACK : k == SDLK_PERIOD ? HIT_STEP_FWD : -1;
+    if (id >= 0) {
+      click(id);
+      return true;
+    }
+  }
+  if (ctrl) return false;
+  if (k == SDLK_SPACE) {
+    g.viewer.set_spin(!g.viewer.spin());
+    invalidate_window(g.window);
+    return true;
+  }
   int pos = -1;
   for (size_t i = 0; i < g.shown.size(); ++i) {
     if (g.shown[i] == g.selected) {

@@ -16,17 +16,76 @@
 #include "studio/commands.h"
 #include "studio/disc_folders.h"
 #include "studio/hit.h"
+#include "studio/keys.h"
 #include "studio/log.h"
 #include "studio/prefs.h"
 #include "studio/services/services_test_support.h"
 #include "studio/startup.h"
 #include "studio/tabs.h"
+#include "studio/view_handle.h"
 #include "studio/win_state.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 using namespace studio;
+
+// What the commands told a window's view.
+struct ViewCalls {
+  bool spin = false, idle = true, held = false, particles = true;
+  int resets = 0, playing = -1, stops = 0;
+  std::vector<int> played, steps;
+};
+
+class CommandsView : public ViewHandleImpl {
+ public:
+  explicit CommandsView(ViewCalls& r) : r_(r) {}
+  void set_model(VaskModel* m) override { vask_model_free(m); }
+  void set_target_model(VaskModel* m) override { vask_model_free(m); }
+  void set_arena_model(VaskModel* m) override { vask_model_free(m); }
+  bool has_arena_model() const override { return false; }
+  void set_move_effect(VaskWzx* user, VaskWzx* target, int, int, int) override {
+    vask_wzx_free(user);
+    vask_wzx_free(target);
+  }
+  void set_move_after(VaskWzx* after) override { vask_wzx_free(after); }
+  void set_colours(const Colour&, const Colour&) override {}
+  void set_paused(bool) override {}
+  void set_plain_stage(bool) override {}
+  void set_stage_camera(bool) override {}
+  void set_arena(bool) override {}
+  void set_frame_animation(int) override {}
+  int animation_count() const override { return 4; }
+  int animation_frames(int a) const override { return a >= 0 && a < 4 ? 30 : 0; }
+  int slot_animation(int slot) const override { return slot >= 0 ? slot % 4 : -1; }
+  int slot_own(int slot) const override { return slot >= 0 && slot < 4 ? slot : -2; }
+  bool eye_animation(int) const override { return false; }
+  int playing() const override { return r_.playing; }
+  bool held() const override { return r_.held; }
+  int once_frame() const override { return 0; }
+  void seek(int, int) override {}
+  void stop_once() override { ++r_.stops, r_.playing = -1; }
+  void set_play_tail(int, int) override {}
+  bool idle() const override { return r_.idle; }
+  bool has_model() const override { return true; }
+  bool has_idle() const override { return true; }
+  bool view_moved() const override { return false; }
+  void set_spin(bool on) override { r_.spin = on; }
+  bool spin() const override { return r_.spin; }
+  void set_idle(bool on) override { r_.idle = on; }
+  void reset_view() override { ++r_.resets; }
+  bool play_once(int a) override {
+    r_.played.push_back(a);
+    r_.playing = a, r_.held = false;
+    return true;
+  }
+  void set_held(bool on) override { r_.held = on; }
+  void step(int, int delta) override { r_.steps.push_back(delta); }
+  void set_particles(bool on) override { r_.particles = on; }
+
+ private:
+  ViewCalls& r_;
+};
 
 class StudioCommands : public ::testing::Test {
  protected:
@@ -163,6 +222,89 @@ TEST_F(StudioCommands, TheLearnsetsGroupRowsAndTheMovesAnimationLink) {
   EXPECT_EQ(g.tab, 4);
   EXPECT_EQ(g.anim_sel, 5);
   EXPECT_EQ(g.used_scroll, 0);
+}
+
+TEST_F(StudioCommands, TheViewsControlsAndTheAnimationRows) {
+  ViewCalls calls;
+  g.viewer = ViewHandle(std::make_unique<CommandsView>(calls));
+  click(HIT_SPIN);
+  EXPECT_TRUE(calls.spin);
+  click(HIT_RESET);
+  EXPECT_EQ(calls.resets, 1);
+  click(HIT_STANDING);
+  EXPECT_FALSE(calls.idle);
+  click(HIT_IDLE);
+  EXPECT_TRUE(calls.idle);
+  // The Animations tab of the species at position 0, its third animation chosen.
+  g.selected = 0;
+  g.tab = 4;
+  g.anim_sel = 2;
+  g.anim_for = 0;
+  click(HIT_PLAY);
+  EXPECT_EQ(calls.played, std::vector<int>{2});
+  click(HIT_PLAY);  // playing it: held
+  EXPECT_TRUE(calls.held);
+  click(HIT_PLAY);
+  EXPECT_FALSE(calls.held);
+  click(HIT_STEP_BACK);
+  click(HIT_STEP_FWD);
+  EXPECT_EQ(calls.steps, (std::vector<int>{-1, 1}));
+  click(HIT_AROW + 3);
+  EXPECT_EQ(g.anim_sel, 3);
+  EXPECT_EQ(calls.played.back(), 3);
+  click(HIT_AROW + 3);  // the chosen one again: played again
+  EXPECT_EQ(calls.played.size(), 3u);
+  const int stops = calls.stops;
+  click(HIT_AROW + 3);
+  EXPECT_EQ(calls.stops, stops);  // the same animation is not stopped first
+  const std::string text = log();
+  EXPECT_NE(text.find("[viewer] motion: standing pose"), std::string::npos);
+  EXPECT_NE(text.find("[viewer] motion: idle"), std::string::npos);
+}
+
+TEST_F(StudioCommands, SpaceSpinsOnAPageAndPlaysOnTheAnimationsTab) {
+  ViewCalls calls;
+  g.viewer = ViewHandle(std::make_unique<CommandsView>(calls));
+  static int token;
+  g.disc = std::shared_ptr<VaskDisc>(reinterpret_cast<VaskDisc*>(&token), [](VaskDisc*) {});
+  EXPECT_FALSE(key(SDLK_SPACE, SDL_KMOD_NONE));  // no page shown: Home
+  g.page_tabs = {0};
+  g.tab_hist = {{0}};
+  g.tab_pos = {0};
+  g.cur_tab = 0;
+  g.selected = 0;
+  g.tab = 0;
+  EXPECT_TRUE(key(SDLK_SPACE, SDL_KMOD_NONE));
+  EXPECT_TRUE(calls.spin);
+  EXPECT_FALSE(key(SDLK_COMMA, SDL_KMOD_NONE));  // only the Moves and Animations tabs step
+  g.tab = 4;
+  g.anim_sel = 1;
+  g.anim_for = 0;
+  EXPECT_TRUE(key(SDLK_SPACE, SDL_KMOD_NONE));
+  EXPECT_EQ(calls.played, std::vector<int>{1});
+  EXPECT_TRUE(key(SDLK_PERIOD, SDL_KMOD_NONE));
+  EXPECT_EQ(calls.steps, std::vector<int>{1});
+  g.editor = 2;  // an editor's page takes no page keys
+  EXPECT_FALSE(key(SDLK_SPACE, SDL_KMOD_NONE));
+  g.disc.reset();
+}
+
+TEST_F(StudioCommands, ASharedViewOptionReachesEveryWindowAndStudioIni) {
+  ViewCalls first, second;
+  g.viewer = ViewHandle(std::make_unique<CommandsView>(first));
+  window_added(12);
+  g.viewer = ViewHandle(std::make_unique<CommandsView>(second));
+  ASSERT_TRUE(activate(3));
+  ASSERT_TRUE(g.prefs.particles_on);
+  click(HIT_PARTICLES);
+  EXPECT_FALSE(g.prefs.particles_on);
+  EXPECT_FALSE(first.particles);
+  EXPECT_FALSE(second.particles);
+  EXPECT_EQ(g.window, 3u);
+  EXPECT_NE(studio_test::read_all((g.settings_dir / "studio.ini").string()).find("particles"), std::string::npos);
+  EXPECT_NE(log().find("[viewer] particles off"), std::string::npos);
+  click(HIT_LIGHTING);
+  EXPECT_NE(log().find("[viewer] lighting: Studio's even light"), std::string::npos);
 }
 
 TEST_F(StudioCommands, TheThemeAndTheUpdateSwitchesAreSaved) {
