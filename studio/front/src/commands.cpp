@@ -18,6 +18,7 @@
 #include "studio/lang.h"
 #include "studio/layout.h"
 #include "studio/log.h"
+#include "studio/menus.h"
 #include "studio/perf_timer.h"
 #include "studio/place.h"
 #include "studio/prefs.h"
@@ -116,6 +117,74 @@ void shared_view_option(int id) {
   if (id == HIT_PARTICLES) logf(Level::Info, "viewer", "particles %s", flag ? "on" : "off");
   else if (id == HIT_LIGHTING) logf(Level::Info, "viewer", "lighting: %s", flag ? "the game's" : "Studio's even light");
   else logf(Level::Info, "viewer", "battle camera %s", flag ? "on" : "off");
+}
+
+void rate_menu() {
+  std::vector<MenuEntry> items;
+  for (int k = 0; k < 6; ++k)
+    items.push_back({k + 1, kRates[k] == 0 ? tx("studio.rate.menu_game") : rate_label(kRates[k]),
+                     kRates[k] == g.prefs.preview_rate});
+  const int item = show_menu(items);
+  if (item < 1 || item > 6 || kRates[item - 1] == g.prefs.preview_rate) return;
+  const int hz = kRates[item - 1];
+  g.prefs.preview_rate = hz;
+  const uint32_t clicked = g.window;
+  std::vector<uint32_t> windows;
+  for (const WindowSlot& s : g_windows) windows.push_back(s.window);
+  for (uint32_t w : windows) {
+    if (!activate(w)) continue;
+    g.viewer.set_rate(hz);
+    invalidate_window(g.window);
+  }
+  activate(clicked);
+  save_prefs(g.prefs, prefs_place());
+  logf(Level::Info, "viewer", "preview rate: %d (0 = the game's)", hz);
+}
+
+void target_menu() {
+  const int target = g.prefs.target_species;
+  std::vector<MenuEntry> items = {{1, tx("studio.moves.target_box"), target < 0}};
+  std::vector<MenuEntry> recent;
+  for (int s : g.prefs.target_recent) {
+    if (g.by_index.count(s)) recent.push_back({s + 100, target_name(s), s == target});
+  }
+  if (!recent.empty()) {
+    items.push_back({0, {}, false});
+    items.insert(items.end(), recent.begin(), recent.end());
+  }
+  items.push_back({0, {}, false});
+  items.push_back({2, tx("studio.moves.target_choose"), false});
+  const int item = show_menu(items);
+  if (item == 1) {
+    if (target >= 0) set_target(-1, prefs_place());
+  } else if (item == 2) {
+    // The palette that picks a species is the search's; until it is there the menu's
+    // recent targets are the way to another one.
+    logf(Level::Info, "viewer", "target: the species palette isn't available");
+  } else if (item > 99 && item != target + 100) {
+    set_target(item - 100, prefs_place());
+  }
+}
+
+void stage_menu() {
+  const std::vector<MenuEntry> items = {{1, tx("studio.moves.view_studio"), g.ov_stage == 0},
+                                        {2, tx("studio.moves.view_plain"), g.ov_stage == 1},
+                                        {3, tx("studio.moves.view_arena"), g.ov_stage == 2}};
+  const int item = show_menu(items);
+  if (item < 1 || item > 3 || item - 1 == g.ov_stage) return;
+  g.ov_stage = item - 1;
+  sync_preview();
+  static const char* const kStages[3] = {"studio", "plain", "arena"};
+  logf(Level::Info, "viewer", "Overview stage: %s", kStages[g.ov_stage]);
+}
+
+// The list of the window's tabs; the chosen one becomes current as its tab's click would.
+void tab_list_menu() {
+  std::vector<MenuEntry> items;
+  for (size_t t = 0; t < g.page_tabs.size(); ++t)
+    items.push_back({int(t) + 1, tab_label(g.page_tabs[t]), int(t) == g.cur_tab});
+  const int item = show_menu(items);
+  if (item >= 1 && size_t(item) <= g.page_tabs.size()) click(HIT_PTAB + item - 1);
 }
 
 // The chosen row's animation from its start.
@@ -258,6 +327,14 @@ void click(int id) {
       sync_preview();
     }
     play_chosen();
+  } else if (id == HIT_RATE) {
+    rate_menu();
+  } else if (id == HIT_TARGET) {
+    target_menu();
+  } else if (id == HIT_OV_STAGE) {
+    stage_menu();
+  } else if (id == HIT_TAB_MENU) {
+    tab_list_menu();
   } else if (id == HIT_NORMAL || id == HIT_SHINY) {
     if (g.shiny != (id == HIT_SHINY)) {
       g.shiny = id == HIT_SHINY;

@@ -18,6 +18,7 @@
 #include "studio/hit.h"
 #include "studio/keys.h"
 #include "studio/log.h"
+#include "studio/menus.h"
 #include "studio/prefs.h"
 #include "studio/services/services_test_support.h"
 #include "studio/startup.h"
@@ -86,6 +87,14 @@ class CommandsView : public ViewHandleImpl {
  private:
   ViewCalls& r_;
 };
+
+// The menus' scripted answer and what the last menu offered.
+std::vector<MenuEntry> g_menu_offered;
+int g_menu_answer = 0;
+int answer_menu(const std::vector<MenuEntry>& entries) {
+  g_menu_offered = entries;
+  return g_menu_answer;
+}
 
 class StudioCommands : public ::testing::Test {
  protected:
@@ -305,6 +314,52 @@ TEST_F(StudioCommands, ASharedViewOptionReachesEveryWindowAndStudioIni) {
   EXPECT_NE(log().find("[viewer] particles off"), std::string::npos);
   click(HIT_LIGHTING);
   EXPECT_NE(log().find("[viewer] lighting: Studio's even light"), std::string::npos);
+}
+
+TEST_F(StudioCommands, TheMenusOfferTheirItemsAndTakeTheChoice) {
+  set_menu_runner(answer_menu);
+  // The tab list: the current tab checked, a choice switches to it.
+  g.page_tabs = {kHome, kSettings, -12};
+  g.tab_hist = {{kHome}, {kSettings}, {-12}};
+  g.tab_pos = {0, 0, 0};
+  g.cur_tab = 1;
+  g_menu_answer = 3;
+  click(HIT_TAB_MENU);
+  ASSERT_EQ(g_menu_offered.size(), 3u);
+  EXPECT_TRUE(g_menu_offered[1].checked);
+  EXPECT_FALSE(g_menu_offered[0].checked);
+  EXPECT_EQ(g.cur_tab, 2);
+  g_menu_answer = 0;  // dismissed
+  click(HIT_TAB_MENU);
+  EXPECT_EQ(g.cur_tab, 2);
+  // The rate: the current one checked; the same rate again writes nothing.
+  g_menu_answer = 3;
+  click(HIT_RATE);
+  ASSERT_EQ(g_menu_offered.size(), 6u);
+  EXPECT_TRUE(g_menu_offered[0].checked);
+  EXPECT_EQ(g.prefs.preview_rate, 120);
+  EXPECT_NE(log().find("[viewer] preview rate: 120 (0 = the game's)"), std::string::npos);
+  click(HIT_RATE);
+  EXPECT_TRUE(g_menu_offered[2].checked);
+  // The stage of the Overview.
+  g_menu_answer = 3;
+  click(HIT_OV_STAGE);
+  EXPECT_EQ(g.ov_stage, 2);
+  EXPECT_NE(log().find("[viewer] Overview stage: arena"), std::string::npos);
+  // The target: the box, the recent species the list has (the separator only then), the
+  // palette.
+  g.prefs.target_recent = {99, 4};
+  g.prefs.target_species = 4;
+  g_menu_answer = 0;
+  click(HIT_TARGET);
+  ASSERT_EQ(g_menu_offered.size(), 5u);
+  EXPECT_EQ(g_menu_offered[2].id, 104);
+  EXPECT_TRUE(g_menu_offered[2].checked);
+  EXPECT_EQ(g_menu_offered.back().id, 2);
+  g.prefs.target_recent = {99};
+  click(HIT_TARGET);
+  EXPECT_EQ(g_menu_offered.size(), 3u);
+  set_menu_runner(nullptr);
 }
 
 TEST_F(StudioCommands, TheThemeAndTheUpdateSwitchesAreSaved) {
