@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "pc_single_instance.h"
 #include "pc_update.h"
 #include "studio/cry.h"
 #include "studio/disc_folders.h"
@@ -194,6 +195,27 @@ void play_chosen() {
   playhead_timer();
 }
 
+// The game program of this folder: brought forward when it runs, else started.
+void open_velmaris() {
+  const std::string& root = perf_apps_root();
+  if (pc_apps_running(PC_APP_HUB, root.c_str())) {
+    const bool shown = pc_apps_show(PC_APP_HUB, root.c_str()) != 0;
+    logf(Level::Info, "apps", "Velmaris %s", shown ? "brought forward" : "is open but its window isn't published yet");
+  } else if (pc_apps_start(PC_APP_HUB, root.c_str())) {
+    logf(Level::Info, "apps", "Velmaris started");
+  } else {
+    logf(Level::Warn, "apps", "Velmaris.exe isn't in this Velmaris folder: not started");
+    show_toast(tx("studio.home.velmaris_missing"));
+  }
+}
+
+void close_velmaris() {
+  const int r = pc_apps_close(PC_APP_HUB, perf_apps_root().c_str());
+  logf(Level::Info, "apps", "Close Velmaris: %s",
+       r == 1 ? "asked" : r == -1 ? "refused, its game is running" : "it isn't open");
+  if (r == -1) repaint_all();
+}
+
 // A launcher can start the studio again only in the portable layout, and the update waits
 // while another program of the folder runs.
 bool updates_can_restart() { return !g.root_dir.empty() && perf_update_status().other_running == 0; }
@@ -327,6 +349,10 @@ void click(int id) {
       sync_preview();
     }
     play_chosen();
+  } else if (id == HIT_OPEN_VELMARIS) {
+    open_velmaris();
+  } else if (id == HIT_UPD_CLOSE_OTHER) {
+    close_velmaris();
   } else if (id == HIT_RATE) {
     rate_menu();
   } else if (id == HIT_TARGET) {

@@ -19,6 +19,7 @@
 #include "studio/keys.h"
 #include "studio/log.h"
 #include "studio/menus.h"
+#include "studio/perf_timer.h"
 #include "studio/prefs.h"
 #include "studio/services/services_test_support.h"
 #include "studio/startup.h"
@@ -404,6 +405,16 @@ TEST_F(StudioCommands, AnUpdateRestartClosesEveryWindowWithTheLaunchersCode) {
   EXPECT_NE(log().find("[update] restarting for the update (exit code for the launcher)"), std::string::npos);
   g_exit_code = 0;
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+TEST_F(StudioCommands, TheGameProgramOfAFolderWithoutItIsNotStarted) {
+  perf_set_apps_root(dir_.path());
+  click(HIT_OPEN_VELMARIS);
+  EXPECT_FALSE(g.toast.empty());
+  EXPECT_NE(log().find("[apps] Velmaris.exe isn't in this Velmaris folder: not started"), std::string::npos);
+  click(HIT_UPD_CLOSE_OTHER);
+  EXPECT_NE(log().find("[apps] Close Velmaris: it isn't open"), std::string::npos);
+  perf_set_apps_root("");
 }
 
 TEST_F(StudioCommands, GoBackOpensOnlyWhenAVersionIsKept) {
