@@ -496,6 +496,7 @@ void click(int id) {
   } else if (id == HIT_REP_CANCEL || id == HIT_REP_DONE) {
     close_report();
   } else if (id == HIT_CRASH_REPORT || id == HIT_CRASH_DISMISS) {
+    g.crash_bar = false;
     g.report_prev = id == HIT_CRASH_REPORT;
     place_children();
     if (g.report_prev) open_report();

@@ -203,6 +203,7 @@ int run(const std::vector<std::string>& args) {
   }
   if (const std::filesystem::path prev = previous_run_unclean(); !prev.empty())
     logf(Level::Warn, "app", "the previous run did not end cleanly (%s)", prev.filename().string().c_str());
+  g.crash_bar = crash_bar_wanted(o, !previous_run_unclean().empty(), getenv("STUDIO_TEST_CRASH_BAR") != nullptr);
   // Video comes up before the system facts so that they name the displays; without it the
   // run ends where the drawing device is asked for.
   const bool video = SDL_Init(SDL_INIT_VIDEO);

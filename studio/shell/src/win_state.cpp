@@ -178,6 +178,7 @@ void win_state_reset() {
   g.session.clear();
   g.form_at_start = 0;
   g.report_prev = false;
+  g.crash_bar = false;
 }
 
 }  // namespace studio

@@ -183,6 +183,22 @@ TEST_F(StudioReport, FolderTextsArePaintedScrubbedOnlyForTheReportsPictures) {
   EXPECT_EQ(shown_path(folder), folder);
 }
 
+TEST_F(StudioReport, TheCrashBarsButtons) {
+  window_added(9);
+  g.crash_bar = true;
+  click(HIT_CRASH_DISMISS);
+  EXPECT_FALSE(g.crash_bar);
+  EXPECT_FALSE(g.report_prev);
+  EXPECT_FALSE(g.report_open);
+  g.crash_bar = true;
+  click(HIT_CRASH_REPORT);
+  EXPECT_FALSE(g.crash_bar);
+  EXPECT_TRUE(g.report_prev);
+  EXPECT_TRUE(g.report_open);
+  ASSERT_TRUE(save_report());
+  EXPECT_FALSE(g.report_prev);  // a saved report is no longer about the previous run
+}
+
 TEST_F(StudioReport, F8OpensThePanelAndEscapeClosesIt) {
   window_added(9);
   EXPECT_TRUE(key(SDLK_F8, SDL_KMOD_NONE));

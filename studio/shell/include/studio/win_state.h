@@ -198,6 +198,7 @@ struct App : WinState {
   IniMap session;
   int form_at_start = 0;        // the form to show once the first species' model is there
   bool report_prev = false;     // the report to write is about the previous run (the crash bar)
+  bool crash_bar = false;       // the previous run did not end cleanly: the pages offer a report
 };
 
 struct WindowSlot {
