@@ -126,7 +126,8 @@ bool key(SDL_Keycode k, SDL_Keymod mods) {
       return true;
     }
     if (held) {
-      if (k == SDLK_ESCAPE) click(g.report_open ? HIT_REP_CANCEL : HIT_UPD_GOBACK_NO);
+      if (k == SDLK_ESCAPE && g.report_open) close_report();
+      else if (k == SDLK_ESCAPE) click(HIT_UPD_GOBACK_NO);
       return true;
     }
     if (ctrl && shift && k == SDLK_D) {

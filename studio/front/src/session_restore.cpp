@@ -2,6 +2,8 @@
 #include "studio/session_restore.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -86,6 +88,18 @@ void read_styles(std::string_view v) {
   }
 }
 
+// A place's scroll as "%f" reads it: leading blanks, a number; anything else, a number
+// that is not finite and a negative one give 0.
+float scroll_of(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  float value = 0;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  (void)ptr;
+  if (ec != std::errc() || !std::isfinite(value)) return 0;
+  return std::max(0.0f, value);
+}
+
 void read_places(const IniMap& keys) {
   for (int e = 0; e < kEditorCount; ++e) {
     const std::string* v = find(keys, std::string("place_") + kEditors[e]);
@@ -94,8 +108,7 @@ void read_places(const IniMap& keys) {
     const std::optional<int> k = read_decimal(*v, &end);
     if (!k || v->find_first_of("0123456789") >= end) continue;
     float s = 0;
-    if (end < v->size() && (*v)[end] == ',') s = float(read_decimal(std::string_view(*v).substr(end + 1)).value_or(0));
-    s = std::max(0.0f, s);
+    if (end < v->size() && (*v)[end] == ',') s = scroll_of(std::string_view(*v).substr(end + 1));
     if (*k == kHome || *k == kSettings) continue;
     if (page_editor(*k)) {
       if (*k == editor_page(e)) g.places[e] = {*k, s};

@@ -167,7 +167,8 @@ TEST_F(StudioSessionRestore, StylesAndPlaces) {
                {"place_trainer", "-2,5"},
                {"place_type", "x"},
                {"place_people", "-14"},
-               {"place_battle", "25,3"}};
+               {"place_battle", "25,3"},
+               {"place_ability", "-16, 12.5"}};
   ASSERT_TRUE(restore_session());
   EXPECT_EQ(g.style_of, (std::map<int, int>{{1, 2}, {30, 3}}));
   EXPECT_EQ(g.places[1].page, INT_MIN);
@@ -181,6 +182,8 @@ TEST_F(StudioSessionRestore, StylesAndPlaces) {
   EXPECT_EQ(g.places[4].page, -14);
   EXPECT_EQ(g.places[4].scroll, 0);
   EXPECT_EQ(g.places[7].page, INT_MIN);  // a species is only the species editor's place
+  EXPECT_EQ(g.places[6].page, -16);
+  EXPECT_EQ(g.places[6].scroll, 12.5f);
 }
 
 TEST_F(StudioSessionRestore, AWindowTakesBackItsFirstHundredTabs) {
