@@ -1,10 +1,12 @@
 // studio-session.ini from arbitrary bytes, read into a window over a made-up species list,
 // written back and read again. Whatever the bytes, the tab lists run parallel with every
 // position inside its history on the tab's page, a window holds at most its limit of tabs,
-// and the tabs a written session brings back are the tabs that were written.
+// every editor's place is its own page, and the tabs a written session brings back are the
+// tabs that were written.
 #include <stdint.h>
 #include <stdlib.h>
 
+#include <climits>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +41,13 @@ void check_tab_model() {
       if (!studio::is_page(p)) abort();
   }
   if (!g.session.empty()) abort();
+  // An editor's place is its own page (a species for the species editor), or none.
+  for (int e = 0; e < studio::kEditorCount; ++e) {
+    const studio::WinState::Place& p = g.places[e];
+    if (p.page == INT_MIN) continue;
+    const bool own = e == 0 ? p.page >= 0 && size_t(p.page) < g.all.size() : p.page == studio::editor_page(e);
+    if (!own || !(p.scroll >= 0)) abort();
+  }
 }
 
 }  // namespace
