@@ -165,6 +165,12 @@ bool key(SDL_Keycode k, SDL_Keymod mods) {
 
 bool key_event(const SDL_Event& e) {
   if (e.type == SDL_EVENT_KEY_DOWN) {
+    // The report's note keeps what is typed into it; only Escape leaves it (and closes the
+    // panel).
+    if (g.report_open && g.report_note && g.report_note->focused()) {
+      if (e.key.key != SDLK_ESCAPE) return false;
+      return key(e.key.key, e.key.mod);
+    }
     const bool alt = (e.key.mod & SDL_KMOD_ALT) != 0;
     if (alt && (e.key.key == SDLK_LEFT || e.key.key == SDLK_RIGHT)) {
       go(e.key.key == SDLK_LEFT ? -1 : 1);

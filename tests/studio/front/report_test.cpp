@@ -199,6 +199,23 @@ TEST_F(StudioReport, TheCrashBarsButtons) {
   EXPECT_FALSE(g.report_prev);  // a saved report is no longer about the previous run
 }
 
+TEST_F(StudioReport, TheNoteKeepsItsKeysButEscape) {
+  if (!two_windows()) GTEST_SKIP() << "no offscreen windows";
+  open_report();
+  ASSERT_TRUE(g.report_note && g.report_note->focused());
+  SDL_Event e{};
+  e.type = SDL_EVENT_KEY_DOWN;
+  e.key.down = true;
+  e.key.key = SDLK_T;
+  e.key.mod = SDL_KMOD_LCTRL;
+  EXPECT_FALSE(key_event(e));  // the note's to take
+  EXPECT_EQ(g.page_tabs.size(), 1u);
+  e.key.key = SDLK_ESCAPE;
+  e.key.mod = SDL_KMOD_NONE;
+  EXPECT_TRUE(key_event(e));
+  EXPECT_FALSE(g.report_open);
+}
+
 TEST_F(StudioReport, F8OpensThePanelAndEscapeClosesIt) {
   window_added(9);
   EXPECT_TRUE(key(SDLK_F8, SDL_KMOD_NONE));
