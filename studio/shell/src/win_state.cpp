@@ -189,6 +189,8 @@ void win_state_reset() {
   g.select_given = false;
   g.session.clear();
   g.crash_bar = g.disc_forced = false;
+  g.form_at_start = 0;
+  g.report_prev = false;
 }
 
 }  // namespace studio

@@ -15,6 +15,7 @@
 #include "studio/log.h"
 #include "studio/services/services_test_support.h"
 #include "studio/tab_bar.h"
+#include "studio/tabs.h"
 #include "studio/win_state.h"
 #include "studio/window.h"
 #include "studio/wnd_proc.h"
@@ -192,9 +193,9 @@ TEST_F(StudioWndInput, TheToastAndTheNewTabTimersStopThemselves) {
   EXPECT_TRUE(window_timer(TIMER_TOAST));
   EXPECT_TRUE(g.toast.empty());
   const size_t before = window_timers().size();
-  window_timers().set(g.window, kTabBirthTimer, kTabBirthMs, SDL_GetTicks());
+  window_timers().set(g.window, kTabBornTimer, kTabBornMs, SDL_GetTicks());
   g.tab_born = -1;
-  EXPECT_TRUE(window_timer(kTabBirthTimer));
+  EXPECT_TRUE(window_timer(kTabBornTimer));
   EXPECT_EQ(window_timers().size(), before);
   EXPECT_FALSE(window_timer(77));
 }
@@ -304,10 +305,10 @@ using namespace studio;
 TEST_F(StudioWndInput, TestTabSwitchesSelectWhatIsOpenAndRefuseBadMoves) {
   if (!make_window()) GTEST_SKIP() << "no offscreen windows";
   tabs(3);
-  apply_test_tabs("", "0, 2, 9, -1", "");
+  open_start_tabs("", "0, 2, 9, -1", "");
   EXPECT_EQ(g.tab_sel, (std::vector<uint8_t>{1, 0, 1}));
-  for (const char* bad : {"1,1>0", "5>0", ">2", "-1>0"}) apply_test_tabs("", "", bad);
-  apply_test_tabs("", "", "2");  // no ">": no move asked for
+  for (const char* bad : {"1,1>0", "5>0", ">2", "-1>0"}) open_start_tabs("", "", bad);
+  open_start_tabs("", "", "2");  // no ">": no move asked for
   log_flush();
   const std::string text = studio_test::read_all(log_file_path().string());
   size_t refused = 0;
