@@ -380,3 +380,58 @@ TEST_F(StudioWndInput, InputOverTheStageGoesToTheView) {
 }
 
 }  // namespace
+
+#include "studio/keys.h"
+
+namespace {
+
+using namespace studio;
+
+// The side buttons, a middle press on a tab and Alt+arrows are the shortcuts': the window
+// procedure's entry hands them there, and the pointer's own handler leaves them alone, so
+// the event loop's one pass over both acts on each once.
+TEST_F(StudioWndInput, TheShortcutsTakeTheSideButtonsAndTheMiddlePressOnce) {
+  if (!make_window()) GTEST_SKIP() << "no offscreen windows";
+  const auto key_down = [](SDL_Keycode k, SDL_Keymod mod) {
+    SDL_Event e{};
+    e.type = SDL_EVENT_KEY_DOWN;
+    e.key.windowID = g.window;
+    e.key.key = k;
+    e.key.mod = mod;
+    e.key.down = true;
+    return e;
+  };
+  struct Case {
+    const char* what;
+    SDL_Event e;
+    int start;   // the current tab's place in its history before
+    int pos;     // and afterwards
+    size_t tabs; // the tabs left
+  } cases[] = {
+      {"back button", button(true, SDL_BUTTON_X1, 600, 300), 2, 1, 3},
+      {"forward button", button(true, SDL_BUTTON_X2, 600, 300), 1, 2, 3},
+      {"Alt+Left", key_down(SDLK_LEFT, SDL_KMOD_LALT), 2, 1, 3},
+      {"Alt+Right", key_down(SDLK_RIGHT, SDL_KMOD_LALT), 1, 2, 3},
+      {"middle press on tab 2", button(true, SDL_BUTTON_MIDDLE, 292 + 182 * 2 + 20, 20), 2, 2, 2},
+      {"middle press off the tabs", button(true, SDL_BUTTON_MIDDLE, 600, 300), 2, 2, 3},
+  };
+  for (const bool through_the_window : {false, true}) {
+    for (const Case& c : cases) {
+      tabs(3);
+      g.tab_hist[0] = {kHome, kSettings, -12};
+      g.tab_pos[0] = c.start;
+      g.page_tabs[0] = g.tab_hist[0][size_t(c.start)];
+      // The event loop's pass: the window procedure's entry first, the pointer's handler
+      // only for what it leaves.
+      if (through_the_window) {
+        if (!window_event(c.e)) input_event(c.e);
+      } else {
+        input_event(c.e);
+      }
+      EXPECT_EQ(g.tab_pos[0], through_the_window ? c.pos : c.start) << c.what;
+      EXPECT_EQ(g.page_tabs.size(), through_the_window ? c.tabs : 3u) << c.what;
+    }
+  }
+}
+
+}  // namespace
