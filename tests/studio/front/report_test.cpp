@@ -10,13 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "doredo/config.h"
 #include "pc_paths.h"
 #include "pc_zip.h"
 #include "studio/commands.h"
+#include "studio/compose.h"
 #include "studio/disc_folders.h"
 #include "studio/hit.h"
 #include "studio/keys.h"
 #include "studio/lang.h"
+#include "studio/paint.h"
 #include "studio/log.h"
 #include "studio/report.h"
 #include "studio/services/services_test_support.h"
@@ -59,12 +62,18 @@ class StudioReport : public ::testing::Test {
     std::filesystem::create_directories(g.settings_dir);
     std::ofstream(g.settings_dir / "studio.ini") << "theme = 2\n";
     g.select_given = true;  // a test run: never the desktop's clipboard
+    // The pictures are painted, on the device where there is one: its cache stays here.
+    doredo::g_config.cachePath = gpu_cache_.path().c_str();
     SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
     video_ = SDL_InitSubSystem(SDL_INIT_VIDEO);
   }
   void TearDown() override {
+    for (SDL_Window* w : windows_) {
+      if (activate(SDL_GetWindowID(w))) paint_window_closed();
+    }
     win_state_reset();
     for (SDL_Window* w : windows_) SDL_DestroyWindow(w);
+    gpu_drop();
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     unsetenv("VASK_ROOT");
     pc_paths_reset();
@@ -89,6 +98,7 @@ class StudioReport : public ::testing::Test {
     return studio_test::read_all(log_file_path().string());
   }
   vask_test::TempFolder dir_{"studio_report_save"};
+  vask_test::TempFolder gpu_cache_{"studio_report_gpu"};
   bool video_ = false;
   std::vector<SDL_Window*> windows_;
 };
@@ -224,6 +234,42 @@ TEST_F(StudioReport, F8OpensThePanelAndEscapeClosesIt) {
   EXPECT_TRUE(g.report_open);
   EXPECT_TRUE(key(SDLK_ESCAPE, SDL_KMOD_NONE));
   EXPECT_FALSE(g.report_open);
+}
+
+}  // namespace
+
+#include <cmath>
+
+#include "studio/theme.h"
+
+namespace {
+
+using namespace studio;
+
+// The report's picture of a window is the window as painted (on the device, or on the
+// processor without one): the tab bar, the rail and Home's selected button at their places.
+TEST_F(StudioReport, AWindowsPictureIsItsPaintedPage) {
+  if (!two_windows()) GTEST_SKIP() << "no offscreen windows";
+  g.pal = make_palette(2);
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  ASSERT_TRUE(window_picture(rgba, w, h));
+  int pw = 0, ph = 0;
+  window_pixels(windows_[0], pw, ph);
+  ASSERT_EQ(w, pw);
+  ASSERT_EQ(h, ph);
+  ASSERT_EQ(rgba.size(), size_t(w) * size_t(h) * 4);
+  const auto near = [&](float x, float y, Colour c) {
+    const uint8_t* p = &rgba[(size_t(std::lround(y * g.scale)) * size_t(w) + size_t(std::lround(x * g.scale))) * 4];
+    return std::abs(int(p[0]) - int(std::lround(c.r * 255))) <= 5 && std::abs(int(p[1]) - int(std::lround(c.g * 255))) <= 5 &&
+           std::abs(int(p[2]) - int(std::lround(c.b * 255))) <= 5;
+  };
+  const float a = g.pal.accent_bg.a;
+  const Colour selected{g.pal.accent_bg.r * a + g.pal.panel.r * (1 - a), g.pal.accent_bg.g * a + g.pal.panel.g * (1 - a),
+                        g.pal.accent_bg.b * a + g.pal.panel.b * (1 - a), 1};
+  EXPECT_TRUE(near(2, 2, g.pal.win)) << "the tab bar";
+  EXPECT_TRUE(near(4, 190, g.pal.panel)) << "the rail";
+  EXPECT_TRUE(near(28, 45, selected)) << "Home's rail button";
 }
 
 }  // namespace
