@@ -305,10 +305,15 @@ void close_tab(int t) {
 uint32_t open_tabs_window(const NewWindowTabs& init) {
   const uint32_t id = open_window(init);
   if (id == 0) return 0;
+  // The front's finishing of a new window may have shown the species already: its model
+  // is asked for once.
   if (!g.page_tabs.empty()) {
-    g.navigating = true;
-    open_page(g.page_tabs[size_t(g.cur_tab)], false);
-    g.navigating = false;
+    const int page = g.page_tabs[size_t(g.cur_tab)];
+    if (page < 0 || page != g.selected) {
+      g.navigating = true;
+      open_page(page, false);
+      g.navigating = false;
+    }
   } else {
     open_page(kHome, false);
   }
