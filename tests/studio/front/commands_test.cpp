@@ -386,6 +386,25 @@ TEST_F(StudioCommands, TheDiscFoldersConfirmations) {
   EXPECT_EQ(g_discs.pick, -1);
 }
 
+// The removed-disc bar's buttons put it away; the primary one also opens the disc folders.
+TEST_F(StudioCommands, TheRemovedDiscBarsButtons) {
+  struct Case {
+    int id;
+    int pane;
+    std::vector<int> pages;
+  } cases[] = {{HIT_DISC_GONE_OK, 0, {}}, {HIT_DISC_GONE_OPEN, 1, {kSettings}}};
+  for (const Case& c : cases) {
+    g_discs.gone_hidden = false;
+    g.settings_pane = 0;
+    g.page_tabs.clear(), g.tab_hist.clear(), g.tab_pos.clear(), g.cur_tab = -1;
+    click(c.id);
+    EXPECT_TRUE(g_discs.gone_hidden) << c.id;
+    EXPECT_EQ(g.settings_pane, c.pane) << c.id;
+    EXPECT_EQ(g.page_tabs, c.pages) << c.id;
+  }
+  g_discs.gone_hidden = false;
+}
+
 TEST_F(StudioCommands, AnUpdateRestartClosesEveryWindowWithTheLaunchersCode) {
   ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_EVENTS));
   SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
