@@ -299,7 +299,7 @@ void tab_menu(int t) {
         init.hist.push_back(std::move(r.hist));
         init.pos.push_back(r.pos);
       }
-      open_window(init);
+      open_tabs_window(init);
       activate(self);
       if (g.page_tabs.empty() && g_windows.size() > 1) {
         SDL_Event e{};

@@ -238,6 +238,36 @@ TEST_F(StudioWndInput, AFurtherWindowIsMadeAsTheFirstWas) {
   EXPECT_TRUE(activate(first));
 }
 
+int move_to_new(const std::vector<TabMenuItem>&) { return 1; }
+
+// The tab menu's "move to a new window": the tab leaves with its history for a window of its
+// own, which shows it; the source keeps the rest.
+TEST_F(StudioWndInput, TheTabMenuMovesATabToANewWindowWithItsHistory) {
+  if (!make_window()) GTEST_SKIP() << "no offscreen windows";
+  set_window_made_hook(&further_window_made);
+  set_tab_menu_show(&move_to_new);
+  const uint32_t first = g.window;
+  tabs(3);
+  g.page_tabs[1] = kSettings;
+  g.tab_hist[1] = {kHome, kSettings};
+  g.tab_pos[1] = 1;
+  tab_menu(1);
+  set_window_made_hook(nullptr);
+  EXPECT_EQ(g.window, first);
+  EXPECT_EQ(g.page_tabs, (std::vector<int>{kHome, kHome}));
+  ASSERT_EQ(g_windows.size(), 2u);
+  const uint32_t made = g_windows[1].window;
+  ASSERT_TRUE(activate(made));
+  EXPECT_EQ(g.page_tabs, (std::vector<int>{kSettings}));
+  EXPECT_EQ(g.tab_hist, (std::vector<std::vector<int>>{{kHome, kSettings}}));
+  EXPECT_EQ(g.tab_pos, (std::vector<int>{1}));
+  EXPECT_EQ(g.cur_tab, 0);
+  window_timers().kill_all(made);
+  window_removed();
+  SDL_DestroyWindow(SDL_GetWindowFromID(made));
+  EXPECT_TRUE(activate(first));
+}
+
 }  // namespace
 
 #include "studio/preview.h"
