@@ -35,10 +35,11 @@ void further_window_made(SDL_Window* window, bool brought_tabs);
 bool window_event(const SDL_Event& e);
 // The move-end timer of the current window fired.
 void window_move_ended();
-// Pointer input of the current window: moves (the hover, its card and the cursor), the
-// buttons (a tab press, the timeline, clicks, the tab menu, a middle-click close, back and
-// forward on the side buttons), the wheels, the pointer leaving, and Alt+Left/Right.
-// Input over the 3D view's stage goes to the view first. False for other events.
+// Pointer input of the current window that the shortcuts leave (`key_event` takes the
+// side buttons and a middle press on a tab): moves (the hover, its card and the cursor),
+// the left and right buttons (a tab press, the timeline, clicks, the tab menu), the wheels
+// and the pointer leaving. Input over the 3D view's stage goes to the view first. False for
+// other events.
 bool input_event(const SDL_Event& e);
 // The current window lost the pointer's capture (its focus went elsewhere): a held
 // timeline lets go, and a tab press with the button still down ends.
