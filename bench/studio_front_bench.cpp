@@ -1,13 +1,21 @@
-// The studio front's page layout through the product's own code: `layout` of a species'
-// Moves tab with a 60-row learnset and a 9-stage evolution family, the text measured by the
-// cairo canvas (goal: at most 0.1 ms; it runs on every paint, wheel turn and placement).
+// The studio front through the product's own code: `layout` of a species' Moves tab with a
+// 60-row learnset and a 9-stage evolution family, the text measured by the cairo canvas
+// (goal: at most 0.1 ms; it runs on every paint, wheel turn and placement); and a species
+// page opened in the current tab followed by the window's full paint on the WebGPU device,
+// as a row click or a Back press does.
 // Run pinned, e.g. `taskset -c 2 studio_front_bench --benchmark_repetitions=3`.
+#include <SDL3/SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "doredo/config.h"
+#include "studio/compose.h"
 #include "studio/disc_load.h"
 #include "studio/layout.h"
+#include "studio/paint.h"
+#include "studio/tabs.h"
+#include "studio/window.h"
 #include "studio/linux/cairo_canvas.h"
 #include "studio/linux/fonts.h"
 #include "studio/species_data.h"
@@ -67,6 +75,67 @@ void BM_LayoutMovesTab60Rows9Stages(benchmark::State& state) {
   win_state_reset();
 }
 BENCHMARK(BM_LayoutMovesTab60Rows9Stages)->Unit(benchmark::kMicrosecond);
+
+// Drops what the model thread posted: each record is freed as the event loop would.
+void drain_app_events() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == app_event_type()) take_app_record(e);
+  }
+}
+
+void BM_OpenPageAndFullPaint(benchmark::State& state) {
+  vask_test::TempFolder dir("studio_front_bench");
+  doredo::g_config.cachePath = dir.path().c_str();
+  SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
+  if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) {
+    state.SkipWithError("no video");
+    return;
+  }
+  if (!gpu_open()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    state.SkipWithError("no WebGPU device");
+    return;
+  }
+  win_state_reset();
+  SDL_Window* window = create_window("studio", 1400, 900);
+  const std::string path =
+      dir.write("game.iso", gamedisc::container(nodtest::build_image(gamedisc::game_disc().options), "iso"));
+  std::string error;
+  if (window) g.disc = open_shared_disc(path, error);
+  if (window && g.disc) {
+    window_added(SDL_GetWindowID(window));
+    g.scale = window_scale(window);
+    g.all = species_list(g.disc.get());
+    for (size_t i = 0; i < g.all.size(); ++i) g.by_index[g.all[i].index] = int(i);
+    g.shown.clear();
+    for (size_t i = 0; i < g.all.size(); ++i) g.shown.push_back(int(i));
+    g.tab = 0;
+    open_page(0, false);
+    paint();
+    int page = 0;
+    for (auto _ : state) {
+      // Two species in turn, so each open changes the page.
+      page = page == 0 ? 1 : 0;
+      open_page(page, false);
+      paint();
+      state.PauseTiming();
+      drain_app_events();
+      state.ResumeTiming();
+    }
+    state.counters["species"] = double(g.all.size());
+    paint_window_closed();
+    window_removed();
+  } else {
+    state.SkipWithError(window ? error.c_str() : "no offscreen window");
+  }
+  if (window) SDL_DestroyWindow(window);
+  drain_app_events();
+  win_state_reset();
+  gpu_drop();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_OpenPageAndFullPaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

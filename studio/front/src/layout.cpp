@@ -90,7 +90,7 @@ void set_measure_canvas(Canvas* canvas) {
 }
 Canvas* measure_canvas() { return g_measure; }
 
-int px(float dip) { return int(std::lround(dip * g.scale)); }
+int px(float dip) { return int(std::lround(dip * (g.scale > 0 ? g.scale : 1.0f))); }
 
 bool crash_bar_shown() { return g.crash_bar && !g.report_open && first_window(); }
 

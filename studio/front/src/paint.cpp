@@ -2,6 +2,7 @@
 
 #include <SDL3/SDL_timer.h>
 #include <SDL3/SDL_video.h>
+#include <cairo.h>
 
 #include <algorithm>
 #include <chrono>
@@ -313,6 +314,53 @@ bool capture_window(const std::string& path) {
     return false;
   }
   return it->second->capture(path);
+}
+
+bool window_picture(std::vector<uint8_t>& rgba, int& width, int& height) {
+  SDL_Window* window = SDL_GetWindowFromID(g.window);
+  if (!window) return false;
+  paint();
+  if (read_window_frame(rgba, width, height)) return true;
+  // Without a drawing device the two layers are drawn on the processor instead; only the
+  // 3D view's frame, which lives on the device, is missing from such a picture.
+  window_pixels(window, width, height);
+  if (width <= 0 || height <= 0) return false;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return false;
+  }
+  {
+    CairoCanvas canvas(Fonts::current());
+    Canvas* const measured_with = measure_canvas();
+    set_measure_canvas(&canvas);
+    canvas.begin(surface, g.scale);
+    place_children();
+    const Layout L = layout();
+    g.hits.clear();
+    paint_base(canvas, L);
+    g.base_hits = g.hits;
+    paint_top(canvas, L);
+    canvas.end();
+    set_measure_canvas(measured_with);
+  }
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  rgba.assign(size_t(width) * size_t(height) * 4, 0);
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
+    for (int x = 0; x < width; ++x) {
+      // cairo keeps premultiplied ARGB in native words.
+      const uint32_t p = row[x];
+      const uint32_t a = p >> 24;
+      uint8_t* out = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+      const auto un = [a](uint32_t c) { return uint8_t(a == 0 ? 0 : std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
+      out[0] = un((p >> 16) & 255), out[1] = un((p >> 8) & 255), out[2] = un(p & 255), out[3] = uint8_t(a);
+    }
+  }
+  cairo_surface_destroy(surface);
+  return true;
 }
 
 void paint_window_closed() {

@@ -318,6 +318,10 @@ std::optional<SessionRect> session_rect(const std::map<std::string, std::string>
   return r;
 }
 
+bool crash_bar_wanted(const StartOptions& opts, bool previous_unclean, bool env_asks) {
+  return previous_unclean && (!opts.test_run() || env_asks);
+}
+
 bool session_wanted(const StartOptions& opts, bool have_disc) {
   return (opts.screenshot.empty() || opts.test_session) && !opts.select_given && have_disc;
 }

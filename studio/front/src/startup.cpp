@@ -36,6 +36,9 @@
 #include "studio/place.h"
 #include "studio/trail.h"
 #include "studio/session.h"
+#include "studio/session_restore.h"
+#include "studio/tabs.h"
+#include "studio/tear_off.h"
 #include "studio/viewer.h"
 #include "studio/win_state.h"
 #include "studio/window.h"
@@ -303,6 +306,7 @@ int run(const std::vector<std::string>& args) {
   }
   if (const std::filesystem::path prev = previous_run_unclean(); !prev.empty())
     logf(Level::Warn, "app", "the previous run did not end cleanly (%s)", prev.filename().string().c_str());
+  g.crash_bar = crash_bar_wanted(o, !previous_run_unclean().empty(), getenv("STUDIO_TEST_CRASH_BAR") != nullptr);
   // Video comes up before the system facts so that they name the displays; without it the
   // run ends where the drawing device is asked for.
   const bool video = SDL_Init(SDL_INIT_VIDEO);
@@ -441,6 +445,8 @@ int run(const std::vector<std::string>& args) {
         reveal("the 1 s limit");
       } else if (t.id == kMoveEndTimer) {
         window_move_ended();
+      } else if (t.id == kDragTestTimer) {
+        drag_test_step(t.window);
       } else if (t.id == kCycleTimer) {
         window_cycle_step(o.window_cycle);
       } else if (t.id == kShotTimer) {
@@ -475,7 +481,13 @@ int run(const std::vector<std::string>& args) {
         take_loading_message(code, std::move(record));
         if (g.disc) startup_mark("Vexlorn list read");
         list_arrived(stay, count, ms, o.select_at_start);
-        if (g.disc) apply_test_tabs(o.test_tabs, o.test_tab_select, o.test_tab_move);
+        if (g.disc && !stay) {
+          open_start_tabs(o.test_tabs, o.test_tab_select, o.test_tab_move);
+          if (o.drag_test >= 0 && !o.test_tabs.empty()) {
+            g_drag_test = o.drag_test;
+            window_timers().set(g.window, kDragTestTimer, kDragTestMs, SDL_GetTicks());
+          }
+        }
         if (o.second_window > 0 && g.disc && g_windows.size() == 1) open_second_window(o.second_window);
         if (o.window_cycle > 0 && g.disc) window_timers().set(g.window, kCycleTimer, kCycleMs, SDL_GetTicks());
         // A page without a species waits for no model: its picture can be taken.
@@ -515,7 +527,9 @@ int run(const std::vector<std::string>& args) {
       if (e.type == SDL_EVENT_WINDOW_EXPOSED) dirty.insert(e.window.windowID);
       if (!window_event(e)) input_event(e);
     } else if (const uint32_t on = input_window(e); on != 0 && activate(on)) {
-      input_event(e);
+      // Keys, the side buttons and a middle press on a tab go to the shortcuts; the rest
+      // of the pointer's input to the window procedure, each event once.
+      if (!window_event(e)) input_event(e);
     }
     // Paints wait until the queue is empty, so a burst of changes draws one frame.
     if (!dirty.empty() && !SDL_HasEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST)) {

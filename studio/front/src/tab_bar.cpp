@@ -123,11 +123,6 @@ void edge_button(Canvas& c, float bx, int id, const char16_t* glyph, bool live) 
   if (live) hit(g.hits, Rect{bx, 5, 26, 28}, id);
 }
 
-// Closes tab k through its close button's command; tabs past the id range have none.
-void close_tab(int k) {
-  if (k >= 0 && k < kTabSlots) click(HIT_PTAB_CLOSE + k);
-}
-
 int popup_at_pointer(const std::vector<TabMenuItem>& items) {
   std::vector<MenuItem> menu;
   for (const TabMenuItem& i : items) menu.push_back(MenuItem{i.id, i.text, i.enabled});
@@ -304,7 +299,7 @@ void tab_menu(int t) {
         init.hist.push_back(std::move(r.hist));
         init.pos.push_back(r.pos);
       }
-      open_window(init);
+      open_tabs_window(init);
       activate(self);
       if (g.page_tabs.empty() && g_windows.size() > 1) {
         SDL_Event e{};

@@ -14,18 +14,20 @@
 #include "studio/disc_folders.h"
 #include "studio/hit.h"
 #include "studio/hover.h"
+#include "studio/keys.h"
 #include "studio/layout.h"
 #include "studio/log.h"
 #include "studio/page_cards.h"
 #include "studio/paint.h"
 #include "studio/perf_timer.h"
+#include "studio/session_restore.h"
 #include "studio/place.h"
 #include "studio/prefs.h"
 #include "studio/preview.h"
 #include "studio/species_data.h"
 #include "studio/start_options.h"
 #include "studio/tab_bar.h"
-#include "studio/tab_drag.h"
+#include "studio/tear_off.h"
 #include "studio/tabs.h"
 #include "studio/trail.h"
 #include "studio/viewer.h"
@@ -135,14 +137,10 @@ void button_down(const SDL_Event& e) {
   const float k = dips_per_point();
   const float x = e.button.x * k, y = e.button.y * k;
   g.mouse_x = x, g.mouse_y = y;
-  if (e.button.button == SDL_BUTTON_X1) return go(-1);
-  if (e.button.button == SDL_BUTTON_X2) return go(1);
-  const int id = hit_at(g.hits, x, y);
-  if (e.button.button == SDL_BUTTON_MIDDLE) {
-    if (is_page_tab(id)) click(id + (HIT_PTAB_CLOSE - HIT_PTAB));
-    return;
-  }
+  // The side buttons and the middle press are the shortcuts' (key_event), which take them
+  // before this; only the left press acts here.
   if (e.button.button != SDL_BUTTON_LEFT) return;
+  const int id = hit_at(g.hits, x, y);
   if (view_mouse(e, x, y)) return;
   if (is_page_tab(id)) {
     g_drag.src = g.window;
@@ -247,12 +245,6 @@ bool input_event(const SDL_Event& e) {
         invalidate_window(g.window);
       }
       return true;
-    case SDL_EVENT_KEY_DOWN:
-      if ((e.key.mod & SDL_KMOD_ALT) && (e.key.key == SDLK_LEFT || e.key.key == SDLK_RIGHT)) {
-        go(e.key.key == SDLK_LEFT ? -1 : 1);
-        return true;
-      }
-      return false;
     default:
       return false;
   }
@@ -283,9 +275,9 @@ bool window_timer(int id) {
     case TIMER_DISC_PROGRESS:
       repaint_all();
       return true;
-    case kTabBirthTimer:
+    case kTabBornTimer:
       invalidate_window(g.window);
-      if (g.tab_born < 0 || SDL_GetTicks() > g.tab_born_at + 210) window_timers().kill(g.window, kTabBirthTimer);
+      if (g.tab_born < 0 || SDL_GetTicks() > g.tab_born_at + 210) window_timers().kill(g.window, kTabBornTimer);
       return true;
     default:
       return false;
@@ -322,7 +314,9 @@ void list_arrived(bool stay, size_t count, double ms, int select_at_start) {
   if (g.disc) {
     logf(Level::Info, "load", "%zu Vexlorn with mug shots in %.0f ms", count, ms);
     log_note_step("reading the Vexlorn list", ms);
-    if (!stay && g.page_tabs.empty() && !g.all.empty()) {
+    // The first list of the run brings the last session's tabs back; only without them
+    // does the start species open.
+    if (!stay && g.page_tabs.empty() && !restore_session() && !g.all.empty()) {
       const auto it = g.by_index.find(select_at_start);
       open_page(it == g.by_index.end() ? 0 : it->second, false);
     }
@@ -339,34 +333,6 @@ void list_arrived(bool stay, size_t count, double ms, int select_at_start) {
     }
   }
   activate(self);
-}
-
-void apply_test_tabs(const std::string& tabs, const std::string& select, const std::string& move) {
-  for (const int n : read_number_run(tabs)) {
-    if (n == 0) open_page(kHome, true);
-    else if (n == kSettings || page_editor(n)) open_page(n, true);
-    else if (const auto it = g.by_index.find(n); it != g.by_index.end()) open_page(it->second, true);
-  }
-  if (!select.empty()) {
-    g.tab_sel.assign(g.page_tabs.size(), 0);
-    for (const int t : read_number_run(select)) {
-      if (t >= 0 && size_t(t) < g.tab_sel.size()) g.tab_sel[size_t(t)] = 1;
-    }
-  }
-  if (std::optional<TabMove> m = read_tab_move(move)) {
-    std::vector<int> ts = m->tabs;
-    std::sort(ts.begin(), ts.end());
-    const bool distinct = std::adjacent_find(ts.begin(), ts.end()) == ts.end();
-    const bool exist = !ts.empty() && ts.front() >= 0 && size_t(ts.back()) < g.page_tabs.size();
-    if (!distinct || !exist) {
-      logf(Level::Info, "tabs", "--tab-move %s: the tabs must be distinct and open; nothing moved", move.c_str());
-    } else {
-      std::vector<TabRec> recs = take_tabs(ts, true);
-      if (!recs.empty()) put_tabs(std::move(recs), m->target);
-    }
-  }
-  place_children();
-  invalidate_window(g.window);
 }
 
 int model_arrived(std::unique_ptr<AppRecord> record) {
@@ -408,8 +374,9 @@ void window_made(SDL_Window* window, bool no_view) {
 
 void further_window_made(SDL_Window* window, bool brought_tabs) {
   window_made(window, g_no_view);
+  // The tabs it brought keep their histories: their current one is only shown.
   if (brought_tabs && g.cur_tab >= 0 && size_t(g.cur_tab) < g.page_tabs.size()) {
-    open_page(g.page_tabs[size_t(g.cur_tab)], false);
+    show_tab(g.cur_tab);
   } else {
     open_page(kHome, false);
   }
@@ -461,7 +428,7 @@ bool window_event(const SDL_Event& e) {
     case SDL_EVENT_WINDOW_EXPOSED:
       return true;
     default:
-      return false;
+      return key_event(e);
   }
 }
 

@@ -84,7 +84,7 @@ void draw_report(Canvas& c, const PageLook& look, float w, float h) {
   c.text(tx(g.report_copied ? "report.saved_body" : "report.saved_not_copied"), Rect{X, r.y + 60, W, 44}, 13, P.text2,
          Weight::Normal, Align::Leading, true);
   c.round_fill(Rect{X, r.y + 116, W, 40}, 8, P.bg);
-  c.text(g.report_file, Rect{r.x + 42, r.y + 116, W - 120, 40}, 12.5f, P.text, Weight::Medium, Align::Leading, false);
+  c.text(widen(g.report_file), Rect{r.x + 42, r.y + 116, W - 120, 40}, 12.5f, P.text, Weight::Medium, Align::Leading, false);
   char mb[32];
   snprintf(mb, sizeof mb, "%.1f MB", g.report_mb);
   const bool big = g.report_mb > kReportBigMb;

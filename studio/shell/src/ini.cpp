@@ -52,16 +52,20 @@ IniMap read_ini(const std::filesystem::path& path) {
   return parse_ini(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
-std::optional<int> read_decimal(std::string_view text) {
+std::optional<int> read_decimal(std::string_view text, size_t* end) {
   size_t i = 0;
   while (i < text.size() && blank(text[i])) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   long long value = 0;
+  bool over = false;
+  // The digits are all consumed even past the range, so that `end` names where they stop.
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10 + (text[i] - '0');
-    if (value > static_cast<long long>(INT_MAX) + 1) return std::nullopt;
+    if (!over) value = value * 10 + (text[i] - '0');
+    if (value > static_cast<long long>(INT_MAX) + 1) over = true;
   }
+  if (end) *end = i;
+  if (over) return std::nullopt;
   if (negative) value = -value;
   if (value > INT_MAX || value < INT_MIN) return std::nullopt;
   return static_cast<int>(value);

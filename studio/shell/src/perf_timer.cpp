@@ -100,6 +100,8 @@ void perf_set_hang_test(bool on) { g_hang_test = on; }
 void perf_set_update_on(bool on) { g_upd_on = on; }
 bool perf_update_on() { return g_upd_on; }
 void perf_set_apps_root(const std::string& root) { g_apps_root = root; }
+
+const std::string& perf_apps_root() { return g_apps_root; }
 const PcUpdateStatus& perf_update_status() { return g_upd; }
 bool perf_hub_open() { return g_hub_open; }
 const std::string& perf_apps_root() { return g_apps_root; }

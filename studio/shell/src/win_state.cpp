@@ -190,6 +190,8 @@ void win_state_reset() {
   g.disc_forced = false;
   g.session.clear();
   g.crash_bar = g.disc_forced = false;
+  g.form_at_start = 0;
+  g.report_prev = false;
 }
 
 }  // namespace studio

@@ -66,6 +66,17 @@ class ShellView final : public ViewHandleImpl, public ViewHost {
   int shared_frames() const override { return view_.shared_frames(); }
   void shared_frame_size(int& w, int& h) const override { view_.shared_frame_size(w, h); }
   void set_page_mode(bool on) override { view_.set_page_mode(on); }
+  void set_spin(bool on) override { view_.set_spin(on); }
+  bool spin() const override { return view_.spin(); }
+  void set_idle(bool on) override { view_.set_idle(on); }
+  void reset_view() override { view_.reset_view(); }
+  bool play_once(int a) override { return view_.play_once(a); }
+  void set_held(bool on) override { view_.set_held(on); }
+  void step(int a, int delta) override { view_.step(a, delta); }
+  void set_particles(bool on) override { view_.set_particles(on); }
+  void set_game_lighting(bool on) override { view_.set_game_lighting(on); }
+  void set_battle_camera(bool on) override { view_.set_battle_camera(on); }
+  void set_rate(int hz) override { view_.set_rate(hz); }
 
  private:
   uint32_t window_;

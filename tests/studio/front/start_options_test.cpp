@@ -240,4 +240,23 @@ TEST(StudioStartSession, TheWindowRectangleOnlyWhenWholeAndLargeEnough) {
   EXPECT_TRUE(session_wanted(start_with({"--screenshot", "a.png", "--restore-session"}), true));
 }
 
+TEST(StudioStartCrashBar, OfferedAfterAnUncleanEndAndInATestRunOnlyWhenAsked) {
+  struct Case {
+    std::vector<std::string> args;
+    bool unclean, env, offered;
+  };
+  const Case cases[] = {
+      {{}, true, false, true},
+      {{}, false, true, false},
+      {{"--select", "3"}, true, false, false},
+      {{"--select", "3"}, true, true, true},
+      {{"--screenshot", "a.png"}, true, false, false},
+      {{"--screenshot", "a.png"}, false, true, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(crash_bar_wanted(start_with(c.args), c.unclean, c.env), c.offered)
+        << c.args.size() << " " << c.unclean << " " << c.env;
+  }
+}
+
 }  // namespace

@@ -189,7 +189,9 @@ TEST(StudioProgram, ADiscStartShowsTheWindowAtTheListOrTheLimit) {
     std::vector<const char*> reasons;
   } cases[] = {
       {{"--no-3d", "--disc", disc}, {"(no 3D view)"}},
-      {{"--disc", disc}, {"(no 3D view)", "(the 1 s limit)"}},
+      // With a view the species page opened from the list shows at the view's first frame,
+      // or at the limit on a slow device.
+      {{"--disc", disc}, {"(no 3D view)", "(the first full page)", "(a Vexlorn without a model)", "(the 1 s limit)"}},
   };
   for (const Case& c : cases) {
     std::error_code ec;
@@ -249,6 +251,94 @@ TEST(StudioProgram, TheSessionPlacesTheFirstWindowUnlessASizeIsGiven) {
   }
 }
 
+// The last window's close writes the session's lines and the next start brings its tabs,
+// histories, current tab and page state back: a tab that is no page stays out.
+TEST(StudioProgram, TheSessionComesBackAtTheNextStart) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
+  const fs::path file = root / "data" / "settings" / "studio-session.ini";
+  std::ofstream(file) << "window = 10,20,1010,720\ntab0 = 25|1,7,25,30|2\ntab1 = -5|-5|0\ntab2 = -12\n"
+                         "current_tab = 1\npage = moves\nturn = 1\nstage = arena\nstyles = 4:1\n"
+                         "place_item = -12,40\n";
+  const auto session = [&] {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  };
+  for (int run = 0; run < 2; ++run) {
+    std::error_code ec;
+    fs::remove_all(root / "data" / "system" / "logs", ec);
+    const pid_t pid = start_studio(exe, {"--no-3d", "--disc", disc});
+    ASSERT_GT(pid, 0);
+    const int up = wait_for(pid, root, "[session] restored: ");
+    if (up == 1) GTEST_SKIP() << "no video or drawing device here";
+    ASSERT_EQ(up, -1) << logs_of(root);
+    kill(pid, SIGTERM);
+    EXPECT_EQ(wait_for(pid, root, ""), 0);
+    const std::string log = logs_of(root);
+    EXPECT_NE(log.find("[session] restored: 2 tabs, the shown one 1"), std::string::npos) << log;
+    EXPECT_NE(log.find("[session] saved: 2 tabs, the shown one 1"), std::string::npos) << log;
+    const std::string text = session();
+    for (const char* line : {"\nwindow = 10,20,1010,720\nmaximized = no\n", "\ntab0 = 25|1,7,25,30|2\ntab1 = -12|-12|0\n"
+                             "current_tab = 1\npage = moves\n", "\nturn = 1\n", "\nstage = arena\n", "\nstyles = 4:1\n",
+                             "\nplace_item = -12,40\n"})
+      EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  }
+}
+
+// The start's scripted tabs open after the species list (whose start species is tab 0) and
+// move as the drag would: the session the close writes holds them in their new order.
+TEST(StudioProgram, ScriptedTabsOpenAndMoveAfterTheList) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
+  const pid_t pid = start_studio(exe, {"--no-3d", "--disc", disc, "--tabs", "0,25,-12,7", "--tab-move", "1,2>0"});
+  ASSERT_GT(pid, 0);
+  const int up = wait_for(pid, root, "[startup] ready ");
+  if (up == 1) GTEST_SKIP() << "no video or drawing device here";
+  ASSERT_EQ(up, -1) << logs_of(root);
+  kill(pid, SIGTERM);
+  EXPECT_EQ(wait_for(pid, root, ""), 0);
+  std::ifstream in(root / "data" / "settings" / "studio-session.ini", std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  EXPECT_NE(ss.str().find("\ntab0 = -1|-1|0\ntab1 = 25|25|0\ntab2 = 1|1|0\ntab3 = -12|-12|0\ntab4 = 7|7|0\n"
+                          "current_tab = 0\n"),
+            std::string::npos)
+      << ss.str();
+}
+
+// The scripted drag: a tab torn off into a second window, docked back into the first one's
+// strip, then every window closes by itself.
+TEST(StudioProgram, TheScriptedDragTearsOffAndDocksBack) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
+  const pid_t pid = start_studio(exe, {"--no-3d", "--disc", disc, "--tabs", "0,25,-12", "--drag-test", "1"});
+  ASSERT_GT(pid, 0);
+  const int up = wait_for(pid, root, "[startup] ready ");
+  if (up == 1) GTEST_SKIP() << "no video or drawing device here";
+  ASSERT_EQ(up, -1) << logs_of(root);
+  EXPECT_EQ(wait_for(pid, root, ""), 0);
+  const std::string log = logs_of(root);
+  for (const char* want : {"[test] drag test: 2 windows after the drop", "[tabs] 1 tab(s) moved to another window",
+                           "[test] drag test: 1 window(s) at the end, 4 tabs in the first", "[exit] clean at "})
+    EXPECT_NE(log.find(want), std::string::npos) << want << "\n" << log;
+  EXPECT_NE(log.find("[test] drag test: over the first window's strip: dock yes at 3"), std::string::npos) << log;
+  EXPECT_TRUE(fs::exists(root / "drag_1_torn.png"));
+}
+
 }  // namespace
 
 #include <cmath>
@@ -274,7 +364,8 @@ TEST(StudioProgram, AScreenshotRunWritesItsPictureAndEnds) {
   } cases[] = {
       {{"--theme", "light"}, 1, false},
       {{"--theme", "dark", "--hover", "7200"}, 2, true},
-      {{"--theme", "dark", "--no-3d", "--disc", disc}, 2, false},
+      // The list opens the start species; the scripted Home tab after it is the one shown.
+      {{"--theme", "dark", "--no-3d", "--disc", disc, "--tabs", "0"}, 2, false},
   };
   const auto near = [](const uint8_t* p, studio::Colour c) {
     return std::abs(int(p[0]) - int(std::lround(c.r * 255))) <= 5 && std::abs(int(p[1]) - int(std::lround(c.g * 255))) <= 5 &&

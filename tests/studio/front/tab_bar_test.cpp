@@ -254,3 +254,50 @@ TEST_F(StudioTabBar, TheTabMenuGreysWhatCannotBeDone) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace studio;
+
+int g_pick = 0;
+int pick(const std::vector<TabMenuItem>&) { return g_pick; }
+
+// The menu's choices act on the tabs themselves: a close of the tab or of the selected
+// group, of the others or of those to the right (highest first, so the indexes hold), and a
+// duplicate that carries the tab's history with its place in it.
+TEST_F(StudioTabBar, TheTabMenusChoicesActOnTheTabs) {
+  set_tab_menu_show(&pick);
+  struct Case {
+    const char* what;
+    int choice, t;
+    std::vector<uint8_t> sel;
+    std::vector<int> pages;
+    int cur;
+  } cases[] = {
+      {"close", 3, 1, {}, {kHome, -11, -12}, 0},
+      {"close the group", 3, 2, {0, 1, 1, 0}, {kHome, -12}, 0},
+      {"close others", 4, 1, {}, {kSettings}, 0},
+      {"close to the right", 5, 1, {}, {kHome, kSettings}, 1},
+      {"duplicate", 2, 2, {}, {kHome, kSettings, -11, -12, -11}, 4},
+      {"dismissed", 0, 2, {}, {kHome, kSettings, -11, -12}, 1},
+  };
+  for (const Case& c : cases) {
+    g.page_tabs = {kHome, kSettings, -11, -12};
+    g.tab_hist = {{kHome}, {kSettings}, {kHome, -11}, {-12}};
+    g.tab_pos = {0, 0, 1, 0};
+    g.tab_sel = c.sel;
+    g.cur_tab = 1;
+    g_pick = c.choice;
+    tab_menu(c.t);
+    EXPECT_EQ(g.page_tabs, c.pages) << c.what;
+    EXPECT_EQ(g.cur_tab, c.cur) << c.what;
+    ASSERT_EQ(g.tab_hist.size(), g.page_tabs.size()) << c.what;
+    ASSERT_EQ(g.tab_pos.size(), g.page_tabs.size()) << c.what;
+    if (c.choice == 2) {
+      EXPECT_EQ(g.tab_hist.back(), (std::vector<int>{kHome, -11}));
+      EXPECT_EQ(g.tab_pos.back(), 1);
+    }
+  }
+}
+
+}  // namespace

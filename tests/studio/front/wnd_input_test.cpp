@@ -15,6 +15,7 @@
 #include "studio/log.h"
 #include "studio/services/services_test_support.h"
 #include "studio/tab_bar.h"
+#include "studio/tabs.h"
 #include "studio/win_state.h"
 #include "studio/window.h"
 #include "studio/wnd_proc.h"
@@ -192,9 +193,9 @@ TEST_F(StudioWndInput, TheToastAndTheNewTabTimersStopThemselves) {
   EXPECT_TRUE(window_timer(TIMER_TOAST));
   EXPECT_TRUE(g.toast.empty());
   const size_t before = window_timers().size();
-  window_timers().set(g.window, kTabBirthTimer, kTabBirthMs, SDL_GetTicks());
+  window_timers().set(g.window, kTabBornTimer, kTabBornMs, SDL_GetTicks());
   g.tab_born = -1;
-  EXPECT_TRUE(window_timer(kTabBirthTimer));
+  EXPECT_TRUE(window_timer(kTabBornTimer));
   EXPECT_EQ(window_timers().size(), before);
   EXPECT_FALSE(window_timer(77));
 }
@@ -234,6 +235,36 @@ TEST_F(StudioWndInput, AFurtherWindowIsMadeAsTheFirstWas) {
   window_timers().kill_all(id);
   window_removed();
   SDL_DestroyWindow(made);
+  EXPECT_TRUE(activate(first));
+}
+
+int move_to_new(const std::vector<TabMenuItem>&) { return 1; }
+
+// The tab menu's "move to a new window": the tab leaves with its history for a window of its
+// own, which shows it; the source keeps the rest.
+TEST_F(StudioWndInput, TheTabMenuMovesATabToANewWindowWithItsHistory) {
+  if (!make_window()) GTEST_SKIP() << "no offscreen windows";
+  set_window_made_hook(&further_window_made);
+  set_tab_menu_show(&move_to_new);
+  const uint32_t first = g.window;
+  tabs(3);
+  g.page_tabs[1] = kSettings;
+  g.tab_hist[1] = {kHome, kSettings};
+  g.tab_pos[1] = 1;
+  tab_menu(1);
+  set_window_made_hook(nullptr);
+  EXPECT_EQ(g.window, first);
+  EXPECT_EQ(g.page_tabs, (std::vector<int>{kHome, kHome}));
+  ASSERT_EQ(g_windows.size(), 2u);
+  const uint32_t made = g_windows[1].window;
+  ASSERT_TRUE(activate(made));
+  EXPECT_EQ(g.page_tabs, (std::vector<int>{kSettings}));
+  EXPECT_EQ(g.tab_hist, (std::vector<std::vector<int>>{{kHome, kSettings}}));
+  EXPECT_EQ(g.tab_pos, (std::vector<int>{1}));
+  EXPECT_EQ(g.cur_tab, 0);
+  window_timers().kill_all(made);
+  window_removed();
+  SDL_DestroyWindow(SDL_GetWindowFromID(made));
   EXPECT_TRUE(activate(first));
 }
 
@@ -304,10 +335,10 @@ using namespace studio;
 TEST_F(StudioWndInput, TestTabSwitchesSelectWhatIsOpenAndRefuseBadMoves) {
   if (!make_window()) GTEST_SKIP() << "no offscreen windows";
   tabs(3);
-  apply_test_tabs("", "0, 2, 9, -1", "");
+  open_start_tabs("", "0, 2, 9, -1", "");
   EXPECT_EQ(g.tab_sel, (std::vector<uint8_t>{1, 0, 1}));
-  for (const char* bad : {"1,1>0", "5>0", ">2", "-1>0"}) apply_test_tabs("", "", bad);
-  apply_test_tabs("", "", "2");  // no ">": no move asked for
+  for (const char* bad : {"1,1>0", "5>0", ">2", "-1>0"}) open_start_tabs("", "", bad);
+  open_start_tabs("", "", "2");  // no ">": no move asked for
   log_flush();
   const std::string text = studio_test::read_all(log_file_path().string());
   size_t refused = 0;
@@ -376,6 +407,61 @@ TEST_F(StudioWndInput, InputOverTheStageGoesToTheView) {
   input_event(button(true, SDL_BUTTON_LEFT, sx, sy));
   EXPECT_EQ(seen.size(), 4u);
   g.viewer.destroy();
+}
+
+}  // namespace
+
+#include "studio/keys.h"
+
+namespace {
+
+using namespace studio;
+
+// The side buttons, a middle press on a tab and Alt+arrows are the shortcuts': the window
+// procedure's entry hands them there, and the pointer's own handler leaves them alone, so
+// the event loop's one pass over both acts on each once.
+TEST_F(StudioWndInput, TheShortcutsTakeTheSideButtonsAndTheMiddlePressOnce) {
+  if (!make_window()) GTEST_SKIP() << "no offscreen windows";
+  const auto key_down = [](SDL_Keycode k, SDL_Keymod mod) {
+    SDL_Event e{};
+    e.type = SDL_EVENT_KEY_DOWN;
+    e.key.windowID = g.window;
+    e.key.key = k;
+    e.key.mod = mod;
+    e.key.down = true;
+    return e;
+  };
+  struct Case {
+    const char* what;
+    SDL_Event e;
+    int start;   // the current tab's place in its history before
+    int pos;     // and afterwards
+    size_t tabs; // the tabs left
+  } cases[] = {
+      {"back button", button(true, SDL_BUTTON_X1, 600, 300), 2, 1, 3},
+      {"forward button", button(true, SDL_BUTTON_X2, 600, 300), 1, 2, 3},
+      {"Alt+Left", key_down(SDLK_LEFT, SDL_KMOD_LALT), 2, 1, 3},
+      {"Alt+Right", key_down(SDLK_RIGHT, SDL_KMOD_LALT), 1, 2, 3},
+      {"middle press on tab 2", button(true, SDL_BUTTON_MIDDLE, 292 + 182 * 2 + 20, 20), 2, 2, 2},
+      {"middle press off the tabs", button(true, SDL_BUTTON_MIDDLE, 600, 300), 2, 2, 3},
+  };
+  for (const bool through_the_window : {false, true}) {
+    for (const Case& c : cases) {
+      tabs(3);
+      g.tab_hist[0] = {kHome, kSettings, -12};
+      g.tab_pos[0] = c.start;
+      g.page_tabs[0] = g.tab_hist[0][size_t(c.start)];
+      // The event loop's pass: the window procedure's entry first, the pointer's handler
+      // only for what it leaves.
+      if (through_the_window) {
+        if (!window_event(c.e)) input_event(c.e);
+      } else {
+        input_event(c.e);
+      }
+      EXPECT_EQ(g.tab_pos[0], through_the_window ? c.pos : c.start) << c.what;
+      EXPECT_EQ(g.page_tabs.size(), through_the_window ? c.tabs : 3u) << c.what;
+    }
+  }
 }
 
 }  // namespace

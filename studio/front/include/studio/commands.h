@@ -1,10 +1,19 @@
-// The studio's commands: every clickable element's id runs its action here, whether the
-// click came from the mouse, a key, a menu or a test script.
+// The one place where every clickable element's id gets its meaning: a click, a shortcut,
+// a tab-menu choice and a scripted click all run `click`, so that they behave alike. Each
+// command first notes its words in the action trail, acts on the working window's state and
+// asks for a repaint. Ids that name a row, tab or form are checked against the lists as they
+// are now: keys and scripts can send any id. Window thread only.
 #pragma once
 
 namespace studio {
 
-// Runs the command of element `id`.
+// Runs the command of `id`; ids below 0 and ids without a command only repaint.
 void click(int id);
+// Shows editor `ed`'s page (0 the species editor), in a new tab with `new_tab`, where that
+// editor was left last.
+void open_editor(int ed, bool new_tab);
+// Puts the selected species' summary on the clipboard; the "copied" message shows only when
+// the clipboard took it, else a Warn line says why.
+void copy_summary();
 
 }  // namespace studio

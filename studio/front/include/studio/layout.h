@@ -5,10 +5,11 @@
 #pragma once
 
 #include "studio/canvas.h"
+#include "studio/list_view.h"
 
 namespace studio {
 
-inline constexpr float kTabBar = 36, kRail = 56, kList = 236, kListTop = 140, kRow = 50, kPad = 28;
+inline constexpr float kTabBar = 36, kRail = 56, kList = 236, kPad = 28;
 inline constexpr float kColGap = 14, kCardGap = 14, kHeroTop = 22, kHeroH = 76, kEraGap = 16, kEraH = 30;
 inline constexpr float kTabsH = 38, kBodyGap = 18, kLRow = 32, kCrashBand = 64;
 inline constexpr int kUsedRows = 3;

@@ -39,5 +39,8 @@ bool read_window_frame(std::vector<uint8_t>& rgba, int& width, int& height);
 bool capture_window(const std::string& path);
 // Lets the current window's drawing go (it is closing).
 void paint_window_closed();
+// Paints the current window now and gives its picture with the 3D view's frame in it:
+// RGBA, rows from the top, width x height pixels; false when it cannot be drawn.
+bool window_picture(std::vector<uint8_t>& rgba, int& width, int& height);
 
 }  // namespace studio

@@ -126,5 +126,8 @@ std::optional<SessionRect> session_rect(const std::map<std::string, std::string>
 // Whether the session is read at start: not for a test run unless it asks, and only with a
 // disc to restore the tabs on.
 bool session_wanted(const StartOptions& opts, bool have_disc);
+// Whether the pages offer the problem report for a previous run that did not end cleanly:
+// always in an ordinary run, in a test run only when the environment asks for it.
+bool crash_bar_wanted(const StartOptions& opts, bool previous_unclean, bool env_asks);
 
 }  // namespace studio

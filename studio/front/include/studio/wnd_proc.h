@@ -22,9 +22,6 @@ inline constexpr int kMinTrackW = 900, kMinTrackH = 600;
 // move loop).
 inline constexpr int kMoveEndTimer = 30;
 inline constexpr uint32_t kMoveEndMs = 250;
-// A new tab grows into place on this timer while it is young.
-inline constexpr int kTabBirthTimer = 20;
-inline constexpr uint32_t kTabBirthMs = 15;
 
 // The rest of a new window's making once it is current: its minimum size, its 3D view
 // (none with `no_view`, logged), the theme in force.
@@ -32,14 +29,17 @@ void window_made(SDL_Window* window, bool no_view);
 // A further window, current and holding the tabs it was opened with: made as the first
 // was (with a view unless the run has none), then its current tab's page, or Home.
 void further_window_made(SDL_Window* window, bool brought_tabs);
-// Handles one window event of the current window; false for events it does not take.
+// Handles one event of the current window (key presses, the navigation buttons and the
+// middle press go to the shortcuts, other pointer input to `input_event`); false for
+// events it does not take.
 bool window_event(const SDL_Event& e);
 // The move-end timer of the current window fired.
 void window_move_ended();
-// Pointer input of the current window: moves (the hover, its card and the cursor), the
-// buttons (a tab press, the timeline, clicks, the tab menu, a middle-click close, back and
-// forward on the side buttons), the wheels, the pointer leaving, and Alt+Left/Right.
-// Input over the 3D view's stage goes to the view first. False for other events.
+// Pointer input of the current window that the shortcuts leave (`key_event` takes the
+// side buttons and a middle press on a tab): moves (the hover, its card and the cursor),
+// the left and right buttons (a tab press, the timeline, clicks, the tab menu), the wheels
+// and the pointer leaving. Input over the 3D view's stage goes to the view first. False for
+// other events.
 bool input_event(const SDL_Event& e);
 // The current window lost the pointer's capture (its focus went elsewhere): a held
 // timeline lets go, and a tab press with the button still down ends.
@@ -53,14 +53,9 @@ bool window_timer(int id);
 bool view_message(const SDL_Event& e);
 // The species list read for the current window, after the shell took it over (`stay`: a
 // reload that keeps the pages, `count` rows read in `ms`): the count is logged; unless
-// staying, a window without tabs opens the species numbered `select_at_start` (else the
-// first); every window is placed and repainted.
+// staying, a window without tabs takes back the last session's tabs, or else opens the
+// species numbered `select_at_start` (else the first); every window is placed and repainted.
 void list_arrived(bool stay, size_t count, double ms, int select_at_start);
-// A test run's tabs once the list is read: `tabs` opens pages in new tabs (0 Home, -2
-// Settings, -17 .. -11 an editor's page, else a species by number, unknown ones skipped),
-// `select` marks tab positions as selected, and `move` ("LIST>TARGET") moves the listed tabs
-// there; a move list that is empty, repeats a tab or names a missing one is refused (logged).
-void apply_test_tabs(const std::string& tabs, const std::string& select, const std::string& move);
 // A model read for the current window: a current one goes to the view (its size logged), a
 // superseded one is dropped. 1 a model arrived, -1 the species has none, 0 stale or not a
 // model's record.

@@ -24,8 +24,9 @@ IniMap read_ini(const std::filesystem::path& path);
 
 // A decimal int as the files write it: leading spaces and tabs, an optional sign, digits,
 // and whatever follows ignored; no digits read as 0. No value when the number lies outside
-// the int range, which the caller answers with its default.
-std::optional<int> read_decimal(std::string_view text);
+// the int range, which the caller answers with its default. `end`, when given, receives
+// where the digits stop, so that a caller reading several numbers can go on from there.
+std::optional<int> read_decimal(std::string_view text, size_t* end = nullptr);
 
 // The text of a shared settings file with `key` set to `value`: the first line whose key
 // is exactly `key` becomes "key = value" (its CR LF or LF kept), every other byte stays;

@@ -32,6 +32,8 @@ void perf_set_hang_test(bool on);
 void perf_set_update_on(bool on);
 bool perf_update_on();
 void perf_set_apps_root(const std::string& root);
+// The product folder the companion-program calls are given; empty outside the portable layout.
+const std::string& perf_apps_root();
 const PcUpdateStatus& perf_update_status();
 // Whether Velmaris's hub, or its game, of this folder was running at the last tick.
 bool perf_hub_open();

@@ -67,6 +67,20 @@ class ViewHandleImpl {
   virtual int shared_frames() const { return 0; }
   virtual void shared_frame_size(int& w, int& h) const { w = h = 0; }
   virtual void set_page_mode(bool) {}
+  // What the commands and keys ask of the view: the turntable, idle play, the camera's
+  // start, a one-shot animation held or stepped, and the options every window shares. A
+  // view that does not take one ignores it.
+  virtual void set_spin(bool) {}
+  virtual bool spin() const { return false; }
+  virtual void set_idle(bool) {}
+  virtual void reset_view() {}
+  virtual bool play_once(int) { return false; }
+  virtual void set_held(bool) {}
+  virtual void step(int, int) {}
+  virtual void set_particles(bool) {}
+  virtual void set_game_lighting(bool) {}
+  virtual void set_battle_camera(bool) {}
+  virtual void set_rate(int) {}
 };
 
 // The view library sits above the shell, so it registers its maker here at start-up and
@@ -129,6 +143,17 @@ class ViewHandle {
     if (impl_) impl_->shared_frame_size(w, h);
   }
   void set_page_mode(bool on) { if (impl_) impl_->set_page_mode(on); }
+  void set_spin(bool on) { if (impl_) impl_->set_spin(on); }
+  bool spin() const { return impl_ && impl_->spin(); }
+  void set_idle(bool on) { if (impl_) impl_->set_idle(on); }
+  void reset_view() { if (impl_) impl_->reset_view(); }
+  bool play_once(int a) { return impl_ && impl_->play_once(a); }
+  void set_held(bool on) { if (impl_) impl_->set_held(on); }
+  void step(int a, int delta) { if (impl_) impl_->step(a, delta); }
+  void set_particles(bool on) { if (impl_) impl_->set_particles(on); }
+  void set_game_lighting(bool on) { if (impl_) impl_->set_game_lighting(on); }
+  void set_battle_camera(bool on) { if (impl_) impl_->set_battle_camera(on); }
+  void set_rate(int hz) { if (impl_) impl_->set_rate(hz); }
 
  private:
   static void drop(VaskModel* m) {

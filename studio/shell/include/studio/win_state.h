@@ -18,6 +18,7 @@
 #include "studio/hit.h"
 #include "studio/ini.h"
 #include "studio/prefs.h"
+#include "studio/text_field.h"
 #include "studio/theme.h"
 #include "studio/view_handle.h"
 
@@ -126,6 +127,10 @@ struct WinState {
   std::vector<std::vector<int>> tab_hist;
   std::vector<int> tab_pos;
   std::vector<uint8_t> tab_sel;
+  int tab_anchor = -1;      // the tab a Shift press ranges from: the last plain or Ctrl press
+  bool navigating = false;  // a page shown by history or tab switch leaves the history alone
+  int sel_kind = 0;
+  float rscroll = 0;
   int last_mon = -1;
   Place places[kEditorCount];
   int settings_pane = 0;
@@ -164,7 +169,8 @@ struct WinState {
   bool scrubbing = false;  // the Moves preview's timeline is held
   // The tab strip as the last paint drew it: its scroll, the current tab it last scrolled
   // to with the tab count then, a tab growing into place and when it was born, tab 0's
-  // edge, the step from tab to tab and the strip's visible width.
+  // edge, the step from tab to tab and the strip's visible width (a drag reads them to
+  // place the tabs it moves).
   float tab_scroll = 0;
   int tab_followed = -2, tab_count_seen = 0;
   int tab_born = -1;
@@ -185,11 +191,14 @@ struct WinState {
   int ssel = 0;
   std::u16string snote;
   bool palette_target = false;
-  // The report panel: 0 composing, else saved; its two options; the saved archive's name and
-  // size, whether it went onto the clipboard; why the last save failed.
+  bool dev_view = false;  // the developer view is drawn over the page
+  // The problem report panel: 0 composing, 1 saved; its two options (screenshots, what's
+  // open); the note; the saved archive's name, or why the last save failed.
   int report_stage = 0;
   bool report_tick[2] = {false, false};
-  std::u16string report_file, report_error;
+  std::unique_ptr<TextField> report_note;
+  std::string report_file;
+  std::u16string report_error;
   bool report_copied = false;
   double report_mb = 0;
   // The species' mug shots as this window's canvas made them, by position in `all`, for the
@@ -233,6 +242,8 @@ struct App : WinState {
   bool disc_forced = false;     // the disc was given on the command line: the folders don't switch it
   IniMap session;
   bool crash_bar = false;    // the previous run ended uncleanly and the bar offers a report
+  int form_at_start = 0;     // the form to show once the first species' model is there
+  bool report_prev = false;  // the report to write is about the previous run (the crash bar)
 };
 
 struct WindowSlot {

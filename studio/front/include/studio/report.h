@@ -1,0 +1,35 @@
+// The problem report: the panel's opening and closing, the summary of the machine and the
+// studio, and the archive a save writes into the reports folder (the note, the summary, the
+// logs, studio.ini, and on request the open tabs and one picture of every window), put on
+// the clipboard as a file in an ordinary run. Every text in the archive is scrubbed of the
+// user's folders and name, and so are the folder texts the pictures show. Window thread only.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace studio {
+
+// Opens the current window's report panel (stage 0, the note empty and focused); nothing
+// when it is open already.
+void open_report();
+void close_report();
+// The archive's "about.txt".
+std::string about_text();
+// Writes the archive from the current window's panel; true when it was written (stage 1),
+// false (an Error line, stage 0 with the note kept) when not.
+bool save_report();
+// While one lives, the windows paint for a report's pictures.
+class ReportPictureScope {
+ public:
+  ReportPictureScope();
+  ~ReportPictureScope();
+  ReportPictureScope(const ReportPictureScope&) = delete;
+  ReportPictureScope& operator=(const ReportPictureScope&) = delete;
+};
+// A folder or error text as a page draws it: scrubbed of the user's folders and name while
+// a report's pictures are painted (a picture goes into the archive as it is, unscrubbed),
+// else as it is.
+std::u16string shown_path(std::u16string_view text);
+
+}  // namespace studio

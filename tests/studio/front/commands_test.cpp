@@ -1,0 +1,455 @@
+// The command table on a window's state: the tab and navigation controls, the editors'
+// places, the settings page's panes and theme, the preview's stage, turn and parts, the
+// disc folders' confirmations, the update switches written into the shared settings, and
+// ids whose row, tab or form no longer exists.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pc_paths.h"
+#include <SDL3/SDL.h>
+
+#include "pc_update.h"
+#include "studio/commands.h"
+#include "studio/disc_folders.h"
+#include "studio/hit.h"
+#include "studio/keys.h"
+#include "studio/log.h"
+#include "studio/menus.h"
+#include "studio/perf_timer.h"
+#include "studio/prefs.h"
+#include "studio/services/services_test_support.h"
+#include "studio/startup.h"
+#include "studio/tabs.h"
+#include "studio/view_handle.h"
+#include "studio/win_state.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using namespace studio;
+
+// What the commands told a window's view.
+struct ViewCalls {
+  bool spin = false, idle = true, held = false, particles = true;
+  int resets = 0, playing = -1, stops = 0;
+  std::vector<int> played, steps;
+};
+
+class CommandsView : public ViewHandleImpl {
+ public:
+  explicit CommandsView(ViewCalls& r) : r_(r) {}
+  void set_model(VaskModel* m) override { vask_model_free(m); }
+  void set_target_model(VaskModel* m) override { vask_model_free(m); }
+  void set_arena_model(VaskModel* m) override { vask_model_free(m); }
+  bool has_arena_model() const override { return false; }
+  void set_move_effect(VaskWzx* user, VaskWzx* target, int, int, int) override {
+    vask_wzx_free(user);
+    vask_wzx_free(target);
+  }
+  void set_move_after(VaskWzx* after) override { vask_wzx_free(after); }
+  void set_colours(const Colour&, const Colour&) override {}
+  void set_paused(bool) override {}
+  void set_plain_stage(bool) override {}
+  void set_stage_camera(bool) override {}
+  void set_arena(bool) override {}
+  void set_frame_animation(int) override {}
+  int animation_count() const override { return 4; }
+  int animation_frames(int a) const override { return a >= 0 && a < 4 ? 30 : 0; }
+  int slot_animation(int slot) const override { return slot >= 0 ? slot % 4 : -1; }
+  int slot_own(int slot) const override { return slot >= 0 && slot < 4 ? slot : -2; }
+  bool eye_animation(int) const override { return false; }
+  int playing() const override { return r_.playing; }
+  bool held() const override { return r_.held; }
+  int once_frame() const override { return 0; }
+  void seek(int, int) override {}
+  void stop_once() override { ++r_.stops, r_.playing = -1; }
+  void set_play_tail(int, int) override {}
+  bool idle() const override { return r_.idle; }
+  bool has_model() const override { return true; }
+  bool has_idle() const override { return true; }
+  bool view_moved() const override { return false; }
+  void set_spin(bool on) override { r_.spin = on; }
+  bool spin() const override { return r_.spin; }
+  void set_idle(bool on) override { r_.idle = on; }
+  void reset_view() override { ++r_.resets; }
+  bool play_once(int a) override {
+    r_.played.push_back(a);
+    r_.playing = a, r_.held = false;
+    return true;
+  }
+  void set_held(bool on) override { r_.held = on; }
+  void step(int, int delta) override { r_.steps.push_back(delta); }
+  void set_particles(bool on) override { r_.particles = on; }
+
+ private:
+  ViewCalls& r_;
+};
+
+// The menus' scripted answer and what the last menu offered.
+std::vector<MenuEntry> g_menu_offered;
+int g_menu_answer = 0;
+int answer_menu(const std::vector<MenuEntry>& entries) {
+  g_menu_offered = entries;
+  return g_menu_answer;
+}
+
+class StudioCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(dir_.path().empty());
+    setenv("VASK_ROOT", dir_.path().c_str(), 1);
+    pc_paths_reset();
+    win_state_reset();
+    log_open(dir_.path() + "/logs", false);
+    g.settings_dir = dir_.path() + "/settings";
+    window_added(3);
+    for (int number : {1, 4, 7}) {
+      Entry e;
+      e.index = number;
+      g.all.push_back(e);
+      g.by_index[number] = int(g.all.size()) - 1;
+    }
+    g.shown = {2, 0};
+  }
+  void TearDown() override {
+    win_state_reset();
+    g_discs.confirm = g_discs.pick = g_discs.msg_row = -1;
+    unsetenv("VASK_ROOT");
+    pc_paths_reset();
+  }
+  std::string log() {
+    log_flush();
+    return studio_test::read_all(log_file_path().string());
+  }
+  vask_test::TempFolder dir_{"studio_commands"};
+};
+
+TEST_F(StudioCommands, TabsAndTheirNavigation) {
+  click(HIT_ROW + 1);  // the second row of the list: the species at position 0
+  EXPECT_EQ(g.page_tabs, std::vector<int>{0});
+  click(HIT_ROW + 5);  // no such row
+  click(HIT_ROW);
+  EXPECT_EQ(g.tab_hist[0], (std::vector<int>{0, 2}));
+  click(HIT_BACK);
+  EXPECT_EQ(cur_page(), 0);
+  click(HIT_FORWARD);
+  EXPECT_EQ(cur_page(), 2);
+  click(HIT_PTAB_ADD);
+  EXPECT_EQ(g.page_tabs, (std::vector<int>{2, kHome}));
+  click(HIT_SETTINGS);
+  EXPECT_EQ(g.page_tabs, (std::vector<int>{2, kSettings}));
+  click(HIT_SET_PANE + 2);
+  EXPECT_EQ(g.settings_pane, 2);
+  click(HIT_HOME);
+  EXPECT_EQ(cur_page(), kHome);
+  click(HIT_PTAB);
+  EXPECT_EQ(g.cur_tab, 0);
+  click(HIT_PTAB + 7);  // no such tab
+  EXPECT_EQ(g.cur_tab, 0);
+  // Closing the tab left of the current one keeps the same page shown.
+  click(HIT_PTAB + 1);
+  click(HIT_PTAB_CLOSE);
+  EXPECT_EQ(g.page_tabs, std::vector<int>{kHome});
+  EXPECT_EQ(g.cur_tab, 0);
+}
+
+TEST_F(StudioCommands, EditorsGoBackToTheirLastPlace) {
+  g.places[3] = {editor_page(3), 75};
+  g.places[4] = {kHome, 20};  // not the editor's own page: no scroll
+  click(HIT_RAIL + 3);
+  EXPECT_EQ(cur_page(), editor_page(3));
+  EXPECT_EQ(g.pscroll, 75);
+  EXPECT_EQ(g.editor, 3);
+  click(HIT_RAIL + 4);
+  EXPECT_EQ(cur_page(), editor_page(4));
+  EXPECT_EQ(g.pscroll, 0);
+  click(HIT_RAIL + 4);  // already there: nothing opens
+  EXPECT_EQ(g.tab_hist[0].size(), 2u);
+  // The species editor needs a disc: Home and a message.
+  click(HIT_RAIL);
+  EXPECT_EQ(cur_page(), kHome);
+  EXPECT_FALSE(g.toast.empty());
+  EXPECT_NE(log().find("[disc] the Vexlorn editor needs a disc: Home's strip shown"), std::string::npos);
+  click(HIT_ABILITY);
+  EXPECT_EQ(cur_page(), editor_page(6));
+  click(HIT_TYPE + 3);
+  EXPECT_EQ(cur_page(), editor_page(5));
+  click(HIT_USED + 4);
+  EXPECT_EQ(cur_page(), editor_page(1));
+}
+
+TEST_F(StudioCommands, ThePreviewsChoices) {
+  struct Case {
+    int tab, id;
+    bool plain, arena;
+    int an_stage;
+  };
+  const Case cases[] = {
+      {1, HIT_VIEW_ARENA, true, true, 0}, {1, HIT_VIEW_PLAIN, true, false, 0}, {1, HIT_VIEW_STUDIO, false, false, 0},
+      {4, HIT_VIEW_ARENA, false, false, 2}, {4, HIT_VIEW_PLAIN, false, false, 1},
+  };
+  for (const Case& c : cases) {
+    g.tab = c.tab;
+    g.plain = g.arena = false;
+    g.an_stage = 0;
+    click(c.id);
+    EXPECT_EQ(g.plain, c.plain) << c.id;
+    EXPECT_EQ(g.arena, c.arena) << c.id;
+    EXPECT_EQ(g.an_stage, c.an_stage) << c.id;
+  }
+  click(HIT_TURN1);
+  EXPECT_EQ(g.turn, 1);
+  click(HIT_PARTS_BOTH);
+  EXPECT_EQ(g.parts, 2);
+  click(HIT_TAB + 4);
+  EXPECT_EQ(g.tab, 4);
+  click(HIT_CHANGE_STYLE);
+  EXPECT_EQ(g.tab, 2);
+  const std::string text = log();
+  EXPECT_NE(text.find("[viewer] moves preview: arena"), std::string::npos);
+  EXPECT_NE(text.find("[viewer] animations preview: plain stage"), std::string::npos);
+  EXPECT_NE(text.find("[viewer] moves preview: turn 1"), std::string::npos);
+}
+
+TEST_F(StudioCommands, TheLearnsetsGroupRowsAndTheMovesAnimationLink) {
+  g.learn_group = 2;
+  click(HIT_LGROUP + 1);
+  EXPECT_EQ(g.learn_group, 1);
+  LearnRow row;
+  row.move = 33;
+  g.learn = {row};
+  click(HIT_LROW);
+  EXPECT_EQ(g.learn_move, 33);
+  click(HIT_LROW + 1);  // no such row
+  EXPECT_EQ(g.learn_move, 33);
+  g.used_scroll = 40;
+  g.anim_sel = 5;
+  click(HIT_SEE_ANIM);  // no animation to choose: the tab alone
+  EXPECT_EQ(g.tab, 4);
+  EXPECT_EQ(g.anim_sel, 5);
+  EXPECT_EQ(g.used_scroll, 0);
+}
+
+TEST_F(StudioCommands, TheViewsControlsAndTheAnimationRows) {
+  ViewCalls calls;
+  g.viewer = ViewHandle(std::make_unique<CommandsView>(calls));
+  click(HIT_SPIN);
+  EXPECT_TRUE(calls.spin);
+  click(HIT_RESET);
+  EXPECT_EQ(calls.resets, 1);
+  click(HIT_STANDING);
+  EXPECT_FALSE(calls.idle);
+  click(HIT_IDLE);
+  EXPECT_TRUE(calls.idle);
+  // The Animations tab of the species at position 0, its third animation chosen.
+  g.selected = 0;
+  g.tab = 4;
+  g.anim_sel = 2;
+  g.anim_for = 0;
+  click(HIT_PLAY);
+  EXPECT_EQ(calls.played, std::vector<int>{2});
+  click(HIT_PLAY);  // playing it: held
+  EXPECT_TRUE(calls.held);
+  click(HIT_PLAY);
+  EXPECT_FALSE(calls.held);
+  click(HIT_STEP_BACK);
+  click(HIT_STEP_FWD);
+  EXPECT_EQ(calls.steps, (std::vector<int>{-1, 1}));
+  click(HIT_AROW + 3);
+  EXPECT_EQ(g.anim_sel, 3);
+  EXPECT_EQ(calls.played.back(), 3);
+  click(HIT_AROW + 3);  // the chosen one again: played again
+  EXPECT_EQ(calls.played.size(), 3u);
+  const int stops = calls.stops;
+  click(HIT_AROW + 3);
+  EXPECT_EQ(calls.stops, stops);  // the same animation is not stopped first
+  const std::string text = log();
+  EXPECT_NE(text.find("[viewer] motion: standing pose"), std::string::npos);
+  EXPECT_NE(text.find("[viewer] motion: idle"), std::string::npos);
+}
+
+TEST_F(StudioCommands, SpaceSpinsOnAPageAndPlaysOnTheAnimationsTab) {
+  ViewCalls calls;
+  g.viewer = ViewHandle(std::make_unique<CommandsView>(calls));
+  static int token;
+  g.disc = std::shared_ptr<VaskDisc>(reinterpret_cast<VaskDisc*>(&token), [](VaskDisc*) {});
+  EXPECT_FALSE(key(SDLK_SPACE, SDL_KMOD_NONE));  // no page shown: Home
+  g.page_tabs = {0};
+  g.tab_hist = {{0}};
+  g.tab_pos = {0};
+  g.cur_tab = 0;
+  g.selected = 0;
+  g.tab = 0;
+  EXPECT_TRUE(key(SDLK_SPACE, SDL_KMOD_NONE));
+  EXPECT_TRUE(calls.spin);
+  EXPECT_FALSE(key(SDLK_COMMA, SDL_KMOD_NONE));  // only the Moves and Animations tabs step
+  g.tab = 4;
+  g.anim_sel = 1;
+  g.anim_for = 0;
+  EXPECT_TRUE(key(SDLK_SPACE, SDL_KMOD_NONE));
+  EXPECT_EQ(calls.played, std::vector<int>{1});
+  EXPECT_TRUE(key(SDLK_PERIOD, SDL_KMOD_NONE));
+  EXPECT_EQ(calls.steps, std::vector<int>{1});
+  g.editor = 2;  // an editor's page takes no page keys
+  EXPECT_FALSE(key(SDLK_SPACE, SDL_KMOD_NONE));
+  g.disc.reset();
+}
+
+TEST_F(StudioCommands, ASharedViewOptionReachesEveryWindowAndStudioIni) {
+  ViewCalls first, second;
+  g.viewer = ViewHandle(std::make_unique<CommandsView>(first));
+  window_added(12);
+  g.viewer = ViewHandle(std::make_unique<CommandsView>(second));
+  ASSERT_TRUE(activate(3));
+  ASSERT_TRUE(g.prefs.particles_on);
+  click(HIT_PARTICLES);
+  EXPECT_FALSE(g.prefs.particles_on);
+  EXPECT_FALSE(first.particles);
+  EXPECT_FALSE(second.particles);
+  EXPECT_EQ(g.window, 3u);
+  EXPECT_NE(studio_test::read_all((g.settings_dir / "studio.ini").string()).find("particles"), std::string::npos);
+  EXPECT_NE(log().find("[viewer] particles off"), std::string::npos);
+  click(HIT_LIGHTING);
+  EXPECT_NE(log().find("[viewer] lighting: Studio's even light"), std::string::npos);
+}
+
+TEST_F(StudioCommands, TheMenusOfferTheirItemsAndTakeTheChoice) {
+  set_menu_runner(answer_menu);
+  // The tab list: the current tab checked, a choice switches to it.
+  g.page_tabs = {kHome, kSettings, -12};
+  g.tab_hist = {{kHome}, {kSettings}, {-12}};
+  g.tab_pos = {0, 0, 0};
+  g.cur_tab = 1;
+  g_menu_answer = 3;
+  click(HIT_TAB_MENU);
+  ASSERT_EQ(g_menu_offered.size(), 3u);
+  EXPECT_TRUE(g_menu_offered[1].checked);
+  EXPECT_FALSE(g_menu_offered[0].checked);
+  EXPECT_EQ(g.cur_tab, 2);
+  g_menu_answer = 0;  // dismissed
+  click(HIT_TAB_MENU);
+  EXPECT_EQ(g.cur_tab, 2);
+  // The rate: the current one checked; the same rate again writes nothing.
+  g_menu_answer = 3;
+  click(HIT_RATE);
+  ASSERT_EQ(g_menu_offered.size(), 6u);
+  EXPECT_TRUE(g_menu_offered[0].checked);
+  EXPECT_EQ(g.prefs.preview_rate, 120);
+  EXPECT_NE(log().find("[viewer] preview rate: 120 (0 = the game's)"), std::string::npos);
+  click(HIT_RATE);
+  EXPECT_TRUE(g_menu_offered[2].checked);
+  // The stage of the Overview.
+  g_menu_answer = 3;
+  click(HIT_OV_STAGE);
+  EXPECT_EQ(g.ov_stage, 2);
+  EXPECT_NE(log().find("[viewer] Overview stage: arena"), std::string::npos);
+  // The target: the box, the recent species the list has (the separator only then), the
+  // palette.
+  g.prefs.target_recent = {99, 4};
+  g.prefs.target_species = 4;
+  g_menu_answer = 0;
+  click(HIT_TARGET);
+  ASSERT_EQ(g_menu_offered.size(), 5u);
+  EXPECT_EQ(g_menu_offered[2].id, 104);
+  EXPECT_TRUE(g_menu_offered[2].checked);
+  EXPECT_EQ(g_menu_offered.back().id, 2);
+  g.prefs.target_recent = {99};
+  click(HIT_TARGET);
+  EXPECT_EQ(g_menu_offered.size(), 3u);
+  set_menu_runner(nullptr);
+}
+
+TEST_F(StudioCommands, TheThemeAndTheUpdateSwitchesAreSaved) {
+  click(HIT_THEME_OPT + 2);
+  EXPECT_EQ(g.prefs.studio_theme, 2);
+  EXPECT_NE(studio_test::read_all((g.settings_dir / "studio.ini").string()).find("theme = "), std::string::npos);
+  EXPECT_NE(log().find("[settings] theme: dark"), std::string::npos);
+  std::filesystem::create_directories(shared_settings_file().parent_path());
+  const bool check_was = g.prefs.update_check;
+  click(HIT_UPD_SW_CHECK);
+  EXPECT_NE(g.prefs.update_check, check_was);
+  const std::string shared = studio_test::read_all(shared_settings_file().string());
+  EXPECT_NE(shared.find(std::string("update_check = ") + (check_was ? "0" : "1")), std::string::npos) << shared;
+  EXPECT_NE(log().find(std::string("[settings] update_check: ") + (check_was ? "on -> off" : "off -> on")),
+            std::string::npos);
+}
+
+TEST_F(StudioCommands, TheDiscFoldersConfirmations) {
+  click(HIT_DISC_REMOVE + 1);
+  EXPECT_EQ(g_discs.confirm, 1);
+  click(HIT_DISC_CANCEL);
+  EXPECT_EQ(g_discs.confirm, -1);
+  EXPECT_EQ(g_discs.pick, -1);
+}
+
+// The removed-disc bar's buttons put it away; the primary one also opens the disc folders.
+TEST_F(StudioCommands, TheRemovedDiscBarsButtons) {
+  struct Case {
+    int id;
+    int pane;
+    std::vector<int> pages;
+  } cases[] = {{HIT_DISC_GONE_OK, 0, {}}, {HIT_DISC_GONE_OPEN, 1, {kSettings}}};
+  for (const Case& c : cases) {
+    g_discs.gone_hidden = false;
+    g.settings_pane = 0;
+    g.page_tabs.clear(), g.tab_hist.clear(), g.tab_pos.clear(), g.cur_tab = -1;
+    click(c.id);
+    EXPECT_TRUE(g_discs.gone_hidden) << c.id;
+    EXPECT_EQ(g.settings_pane, c.pane) << c.id;
+    EXPECT_EQ(g.page_tabs, c.pages) << c.id;
+  }
+  g_discs.gone_hidden = false;
+}
+
+TEST_F(StudioCommands, AnUpdateRestartClosesEveryWindowWithTheLaunchersCode) {
+  ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_EVENTS));
+  SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
+  window_added(8);
+  g_exit_code = 0;
+  click(HIT_UPD_RESTART);  // no portable layout: no launcher to start the studio again
+  EXPECT_EQ(g_exit_code, 0);
+  g.root_dir = dir_.path();
+  click(HIT_UPD_RESTART);
+  EXPECT_EQ(g_exit_code, PC_UPDATE_EXIT_CODE);
+  std::vector<uint32_t> closed;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED) closed.push_back(e.window.windowID);
+  }
+  EXPECT_EQ(closed, (std::vector<uint32_t>{8, 3}));  // the last opened first
+  EXPECT_NE(log().find("[update] restarting for the update (exit code for the launcher)"), std::string::npos);
+  g_exit_code = 0;
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+TEST_F(StudioCommands, TheGameProgramOfAFolderWithoutItIsNotStarted) {
+  perf_set_apps_root(dir_.path());
+  click(HIT_OPEN_VELMARIS);
+  EXPECT_FALSE(g.toast.empty());
+  EXPECT_NE(log().find("[apps] Velmaris.exe isn't in this Velmaris folder: not started"), std::string::npos);
+  click(HIT_UPD_CLOSE_OTHER);
+  EXPECT_NE(log().find("[apps] Close Velmaris: it isn't open"), std::string::npos);
+  perf_set_apps_root("");
+}
+
+TEST_F(StudioCommands, GoBackOpensOnlyWhenAVersionIsKept) {
+  click(HIT_UPD_GOBACK);
+  EXPECT_FALSE(g.goback_open);  // the updater keeps no version here
+  g.goback_open = true;
+  click(HIT_UPD_GOBACK_NO);
+  EXPECT_FALSE(g.goback_open);
+}
+
+TEST_F(StudioCommands, IdsOfThingsThatAreGoneOnlyRepaint) {
+  for (int id : std::vector<int>{-1, 24, HIT_FORM + 3, HIT_STYLE + 1, HIT_EVO + 2, int(HIT_EVO_METHOD), HIT_LROW + 9, 7350, 8312, 99999}) {
+    click(id);
+    EXPECT_TRUE(g.page_tabs.empty()) << id;
+    EXPECT_EQ(g.form, 0) << id;
+  }
+}
+
+}  // namespace
