@@ -104,7 +104,6 @@ void perf_set_apps_root(const std::string& root) { g_apps_root = root; }
 const std::string& perf_apps_root() { return g_apps_root; }
 const PcUpdateStatus& perf_update_status() { return g_upd; }
 bool perf_hub_open() { return g_hub_open; }
-const std::string& perf_apps_root() { return g_apps_root; }
 bool perf_game_running() { return g_game_running; }
 int perf_ticks() { return s_ticks; }
 uint32_t perf_heartbeat() { return __atomic_load_n(&g_heartbeat, __ATOMIC_RELAXED); }

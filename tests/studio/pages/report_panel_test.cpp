@@ -76,7 +76,7 @@ TEST_F(StudioReportPanel, OnASmallWindowThePanelFitsAndKeepsItsTop) {
 TEST_F(StudioReportPanel, ASavedArchiveAboveNineAndAHalfMegabytesIsFlagged) {
   g.report_open = true;
   g.report_stage = 1;
-  g.report_file = u"Studio-20261229-174500.zip";
+  g.report_file = "Studio-20261229-174500.zip";
   for (const double mb : {9.5, 9.6}) {
     canvas.calls.clear();
     hits.clear();

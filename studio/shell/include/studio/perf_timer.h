@@ -37,8 +37,6 @@ const std::string& perf_apps_root();
 const PcUpdateStatus& perf_update_status();
 // Whether Velmaris's hub, or its game, of this folder was running at the last tick.
 bool perf_hub_open();
-// The product folder the companion-program calls are given; empty when unknown.
-const std::string& perf_apps_root();
 bool perf_game_running();
 
 // One tick.
