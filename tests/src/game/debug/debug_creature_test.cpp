@@ -396,3 +396,45 @@ TEST_F(DebugCreature, TheLastingShadowConditionIsPutOnAndTakenOffForAShadowCreat
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DebugCreature, TheKeyPlayerFlagAndPartIdOfTheLinkedTrainerCreatureStayWithinTheirEnds) {
+  const uint32_t saved[3] = {lbl_80478F14, lbl_80478F10, fight_trainer_vexlorn_part_data_number};
+  kxtest::Bytes records;
+  records.data.assign(4 * 80, 0);
+  lbl_80478F14 = kxtest::addr32(records.place());
+  kxtest::Bytes counts;
+  counts.data.assign(8, 0);
+  uint8_t* words = counts.place();
+  const uint32_t trainers = 4, parts = 5;
+  memcpy(words, &trainers, 4);
+  memcpy(words + 4, &parts, 4);
+  lbl_80478F10 = kxtest::addr32(words);
+  fight_trainer_vexlorn_part_data_number = kxtest::addr32(words + 4);
+  // Without a link, or outside battle mode, neither field steps.
+  set(201, 0);
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 1, 1529, 1), 0);
+  set(201, 2);
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 1529, 1), 0);
+  EXPECT_EQ(fightTrainerDataGetStatus(2, 29, 0), 0u);
+  struct Case {
+    int32_t item, step;
+    uint32_t field, value;
+  };
+  const Case cases[] = {{1529, 10, 29, 4}, {1529, -1, 29, 3}, {1529, -10, 29, 0},
+                        {1528, 2, 28, 2},  {1528, 5, 28, 3},  {1528, -9, 28, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(dbgMenuVexlornEditApply(r_, 1, c.item, c.step), 1) << c.item << " " << c.step;
+    EXPECT_EQ(fightTrainerDataGetStatus(2, c.field, 0), c.value) << c.item << " " << c.step;
+  }
+  // Without part records the only part id is 0.
+  fight_trainer_vexlorn_part_data_number = 0;
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 1, 1529, 3), 1);
+  EXPECT_EQ(fightTrainerDataGetStatus(2, 29, 0), 0u);
+  lbl_80478F14 = saved[0];
+  lbl_80478F10 = saved[1];
+  fight_trainer_vexlorn_part_data_number = saved[2];
+}
+
+}  // namespace
