@@ -5,6 +5,8 @@
 #include "debug/debug_edit.h"
 #include "field/camera.h"
 #include "field/camera_list.h"
+#include "field/evolution.h"
+#include "field/gift.h"
 #include "field/floor.h"
 #include "kx/kx_input.h"
 #include "kx/kx_log.h"
@@ -15,7 +17,11 @@
 #include "menu/name_entry.h"
 #include "menu/party_menu.h"
 #include "menu/shop_menu.h"
+#include "menu/win_msg.h"
 #include "menu/window.h"
+#include "movie/fade.h"
+#include "records/savedata.h"
+#include "records/vexlorn_grow.h"
 #include "msg/kx_msg_engine.h"
 
 extern "C" {
@@ -25,6 +31,8 @@ u32 dbg_room_pairs_number;
 const u8* dbg_shop_pairs;
 u32 dbg_shop_pairs_number;
 const u8* dbg_name_entry_pairs;
+const u8* dbg_gift_pairs;
+u32 dbg_gift_pairs_number;
 u32 dbg_name_entry_pairs_number;
 const u8* snd_test_se;
 u32 snd_test_se_number;
@@ -69,6 +77,39 @@ u32 forced_position(s32 index, u32 typed) {
     case 104: return 0;
     default: return typed;
   }
+}
+
+constexpr u16 kForgetTestMove = 37;
+constexpr u32 kErrorTestMessage = 17605;
+constexpr u32 kFieldMessage = 2;
+constexpr f32 kFadeSeconds = 0.3f;
+
+bool on_thread() { return KXthreadGetCurrentThread() != 0; }
+
+// Yields frames on an engine thread; elsewhere no frame can pass.
+void yield_frames(s32 frames) {
+  if (!on_thread()) return;
+  for (s32 i = 0; i < frames; ++i) _threadSwitch();
+}
+
+// A fade, waited for on an engine thread (a wait elsewhere could never end).
+void fade(u16 kind) {
+  fadeSet(kind, kFadeSeconds);
+  if (on_thread()) fadeCheck(1);
+}
+
+Vexlorn* party(u32 slot) {
+  Vexlorn* r = heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(nullptr), slot);
+  return r != nullptr && vexlornCheckValid(r) ? r : nullptr;
+}
+
+void start_room_thread(void* body, bool withGift, u32 gift) {
+  KXThread* t = KXthreadCreate(1, floorGetCurrentContext(), 0x4000, 1, 1, body);
+  if (t == nullptr) {
+    KXlogWrite("[debug] no engine thread for the screen test\n");
+    return;
+  }
+  if (withGift) KXthreadSetArgs(t, 1, s32(gift));
 }
 
 struct SoundTable {
@@ -217,6 +258,74 @@ s32 dbgMenuMenuTestNameEntryMenu(s32 index, s32) {
   const s32 mode =
       dbgPairLookup(dbg_name_entry_pairs, dbg_name_entry_pairs_number, DBG_NAME_ENTRY_PAIRS_MAX, index);
   if (mode >= 0) menuNameEntryOpen(mode, 0);
+  return 0;
+}
+
+s32 dbgMenuMenuTestWazaMenu(s32, s32) {
+  if (Vexlorn* r = party(0)) menuVexlornStatusOpenWazaForget(r, kForgetTestMove);
+  return 0;
+}
+
+u32 dbgMenuD2PresentOpenCB(u32 giftId) {
+  d2presentOpen(s32(giftId));
+  return 0;
+}
+
+s32 dbgMenuMenuTestD2Present(s32 index, s32) {
+  const s32 gift = dbgPairLookup(dbg_gift_pairs, dbg_gift_pairs_number, DBG_GIFT_PAIRS_MAX, index);
+  start_room_thread(reinterpret_cast<void*>(&dbgMenuD2PresentOpenCB), true, gift >= 0 ? u32(gift) : 0);
+  return 0;
+}
+
+u32 testEvolution(void) {
+  Vexlorn* before = party(0);
+  Vexlorn* after = party(1);
+  if (before == nullptr || after == nullptr) return 0;
+  fade(3);
+  u8 slots[4] = {255, 255, 255, 255};
+  evolutionOpen(before, after, 0, nullptr, 0, slots);
+  fade(2);
+  return 0;
+}
+
+s32 dbgMenuMenuTestEvolution(s32, s32) {
+  start_room_thread(reinterpret_cast<void*>(&testEvolution), false, 0);
+  return 0;
+}
+
+s32 dbgMenuMsgTest(s32, s32 row) {
+  switch (row) {
+    case 0:
+      fade(3);
+      winMsgOpenError(kErrorTestMessage, on_thread() ? 1 : 0, 0);
+      winMsgCloseError(0);
+      fade(2);
+      break;
+    case 1:
+      winMsgCloseFight(on_thread() ? 1 : 0);
+      winMsgCloseError(0);
+      break;
+    case 2:
+      yield_frames(3);
+      winMsgCloseFight(0);
+      yield_frames(2);
+      break;
+    case 3: msgctrlSetValue(49, 2010); break;
+    default: break;
+  }
+  return 0;
+}
+
+s32 dbgMenuMsgCheck(s32, s32) {
+  if (!r_held()) return 1;
+  u32 id = 0;
+  if (!menuSelectInput(0, &id)) return -1;
+  winMsgOpen(kFieldMessage, id, 0, 0);
+  // Only a thread can wait for the keys; elsewhere the message is closed at once.
+  if (on_thread()) {
+    while ((KXinputButtonsChanged(1) & fn_800F7BC4(1) & 0x0300) == 0) _threadSwitch();
+  }
+  winMsgClose(on_thread() ? 1 : 0);
   return 0;
 }
 

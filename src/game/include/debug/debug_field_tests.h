@@ -68,6 +68,29 @@ s32 dbgMenuMenuTestVexlornMenu(s32 index, s32 row);
 s32 dbgMenuMenuTestShopMenu(s32 index, s32 row);
 s32 dbgMenuMenuTestNameEntryMenu(s32 index, s32 row);
 
+// The status screen of the hero's party creature 0, when valid, forgetting a move for
+// move 37; 0.
+s32 dbgMenuMenuTestWazaMenu(s32 index, s32 row);
+// The gift scene of the gift paired with the entry index (gift 0 when none), and the
+// evolution demo of party creatures 0 and 1 between fades, each run on an engine thread of
+// the room (group 1, 16 KB stack); 0. The threads' bodies take the gift id and nothing.
+#define DBG_GIFT_PAIRS_MAX 3
+extern const u8* dbg_gift_pairs;
+extern u32 dbg_gift_pairs_number;
+s32 dbgMenuMenuTestD2Present(s32 index, s32 row);
+u32 dbgMenuD2PresentOpenCB(u32 giftId);
+s32 dbgMenuMenuTestEvolution(s32 index, s32 row);
+u32 testEvolution(void);
+
+// ---- Message tests
+// Row 0: error message 17605 between fades; row 1: the battle and error message windows
+// closed; row 2: the battle message window closed between yields of 3 and 2 frames; row 3:
+// message value slot 49 set to 2010; 0.
+s32 dbgMenuMsgTest(s32 index, s32 row);
+// With R held a typed message is shown in the field until A or B (0; cancel -1);
+// otherwise 1.
+s32 dbgMenuMsgCheck(s32 index, s32 row);
+
 // ---- Sound tests: numbers typed until cancelled name a table position; a playing sound
 // there is killed, another played at volume 127 (the exclusive tests first kill every other
 // playing sound of their table); -1.

@@ -6,6 +6,7 @@
 
 #include "debug_menu_fakes.h"
 #include "field/floor.h"
+#include "records/vexlorn.h"
 #include "pelorin/types.h"
 
 namespace {
@@ -138,6 +139,72 @@ FloorData* __wrap_floorDataBiosGetCurrentPtr(void) {
   // Word 13 of the record, big-endian as the game data keeps it.
   for (int i = 0; i < 4; ++i) room.raw[0x34 + i] = u8(f.roomScript >> (24 - 8 * i));
   return &room;
+}
+
+}  // extern "C"
+
+// The screens, fades and message windows of the screen and message tests.
+extern "C" {
+
+s32 __real_menuVexlornStatusOpenWazaForget(void* record, u16 moveId);
+s32 __wrap_menuVexlornStatusOpenWazaForget(void* record, u16 moveId) {
+  const DebugMenuFakes& f = debug_menu_fakes();
+  if (!f.record) return __real_menuVexlornStatusOpenWazaForget(record, moveId);
+  const auto at = std::find(f.party.begin(), f.party.end(), record);
+  note("forget screen of slot " + std::to_string(at - f.party.begin()) + " for move " + num(moveId));
+  return 0;
+}
+
+void __real_d2presentOpen(s32 scene);
+void __wrap_d2presentOpen(s32 scene) {
+  if (!debug_menu_fakes().record) return __real_d2presentOpen(scene);
+  note("gift " + num(u32(scene)));
+}
+
+s32 __real_evolutionOpen(Vexlorn* record, Vexlorn* evolved, u32 mode, const u16* moves, u32 count, u8* slots);
+s32 __wrap_evolutionOpen(Vexlorn* record, Vexlorn* evolved, u32 mode, const u16* moves, u32 count, u8* slots) {
+  const DebugMenuFakes& f = debug_menu_fakes();
+  if (!f.record) return __real_evolutionOpen(record, evolved, mode, moves, count, slots);
+  const auto slot = [&f](void* r) { return std::to_string(std::find(f.party.begin(), f.party.end(), r) - f.party.begin()); };
+  note("evolution of slot " + slot(record) + " into slot " + slot(evolved));
+  return 0;
+}
+
+void __real_fadeSet(u16 type, f32 seconds);
+void __wrap_fadeSet(u16 type, f32 seconds) {
+  if (!debug_menu_fakes().record) return __real_fadeSet(type, seconds);
+  note("fade " + num(type));
+}
+
+void __real_winMsgOpenError(u32 messageId, u32 wait, u32 pause);
+void __wrap_winMsgOpenError(u32 messageId, u32 wait, u32 pause) {
+  if (!debug_menu_fakes().record) return __real_winMsgOpenError(messageId, wait, pause);
+  note("error message " + num(messageId));
+}
+
+void __real_winMsgCloseError(u32 unused);
+void __wrap_winMsgCloseError(u32 unused) {
+  if (!debug_menu_fakes().record) return __real_winMsgCloseError(unused);
+  note("error message closed");
+}
+
+void __real_winMsgCloseFight(u32 mode);
+void __wrap_winMsgCloseFight(u32 mode) {
+  if (!debug_menu_fakes().record) return __real_winMsgCloseFight(mode);
+  note("battle message closed");
+}
+
+void __real_msgctrlSetValue(u32 slot, u32 value);
+void __wrap_msgctrlSetValue(u32 slot, u32 value) {
+  if (!debug_menu_fakes().record) return __real_msgctrlSetValue(slot, value);
+  note("value " + num(slot) + " = " + num(value));
+}
+
+Vexlorn* __real_heroBiosGetVexlornPtr(void* hero, u32 slot);
+Vexlorn* __wrap_heroBiosGetVexlornPtr(void* hero, u32 slot) {
+  const DebugMenuFakes& f = debug_menu_fakes();
+  if (!f.record || f.party.empty()) return __real_heroBiosGetVexlornPtr(hero, slot);
+  return slot < f.party.size() ? static_cast<Vexlorn*>(f.party[slot]) : nullptr;
 }
 
 }  // extern "C"

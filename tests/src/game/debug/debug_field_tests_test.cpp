@@ -3,6 +3,8 @@
 // forced entry positions, the refused warp while a room change is pending, the camera's
 // scene modes and the sound tests' play and kill (menu 10 and the camera window run in
 // the menu system's own tests).
+#include <string.h>
+
 #include <string>
 #include <vector>
 
@@ -11,6 +13,10 @@
 #include "debug/debug_field_tests.h"
 #include "debug_menu_fakes.h"
 #include "kx/kx_thread.h"
+#include "movie/fade.h"
+#include "records/vexlorn.h"
+#include "records/vexlorn_grow.h"
+#include "src/game/records/records_fixture.h"
 #include "src/kx/kx_test_support.h"
 
 namespace {
@@ -231,6 +237,139 @@ TEST_F(DebugFieldTests, ASoundTableClaimingTooManySoundsIsTriedOnlyUpToItsBound)
   EXPECT_EQ(dbgMenuSoundTestSE(0, 0), -1);
   EXPECT_EQ(calls(), (std::vector<std::string>{"number 0 mode 1", "number 0 mode 1", "play 11 volume 127",
                                                "number 0 mode 1"}));
+}
+
+}  // namespace
+
+// The screen and message tests over the hero's party: synthetic species make two valid
+// creatures and an invalid record.
+
+namespace {
+
+class DebugScreenTests : public rectest::Tables {
+ protected:
+  void SetUp() override {
+    rectest::Tables::SetUp();
+    rectest::clear_species();
+    rectest::clear_items();
+    debug_menu_fakes() = DebugMenuFakes{};
+    rectest::SpeciesSpec empty;
+    empty.name = 0;
+    rectest::SpeciesSpec a;
+    a.name = 700;
+    rectest::publish_species({empty, a, a});
+    rectest::publish_cubic_growth(0);
+    uint32_t* stamp = rectest::low_record<uint32_t>();
+    memcpy(stamp, "\x0B\x03\x02\x02", 4);
+    for (Vexlorn*& r : valid_) {
+      r = rectest::low_record<Vexlorn>();
+      vexlornCreate(r, 1, 20, stamp);
+      ASSERT_EQ(vexlornCheckValid(r), 1);
+    }
+    invalid_ = rectest::low_record<Vexlorn>();
+    memset(invalid_, 0, sizeof *invalid_);
+    ASSERT_EQ(vexlornCheckValid(invalid_), 0);
+    debug_menu_fakes().record = true;
+    // The fades are recorded, not run: none may be left pending by an earlier test.
+    keptFade_ = _fadeWork;
+    _fadeWork.pending = 0;
+    ASSERT_EQ(KXthread(4), 1);
+  }
+  void TearDown() override {
+    debug_menu_fakes() = DebugMenuFakes{};
+    dbg_gift_pairs = nullptr;
+    dbg_gift_pairs_number = 0;
+    _fadeWork = keptFade_;
+    rectest::clear_items();
+    rectest::clear_species();
+    rectest::Tables::TearDown();
+  }
+  // Runs the engine's threads for a few frames (every test thread ends within them).
+  void frames(int n = 6) {
+    for (int i = 0; i < n; ++i) KXthreadExecuteAll();
+  }
+  std::vector<std::string>& calls() { return debug_menu_fakes().calls; }
+
+  Vexlorn* valid_[2] = {};
+  Vexlorn* invalid_ = nullptr;
+  FadeState keptFade_{};
+};
+
+TEST_F(DebugScreenTests, TheForgetAMoveScreenOpensForAValidFirstCreatureOnly) {
+  DebugMenuFakes& f = debug_menu_fakes();
+  f.party = {valid_[0], valid_[1]};
+  EXPECT_EQ(dbgMenuMenuTestWazaMenu(0, 0), 0);
+  EXPECT_EQ(calls(), std::vector<std::string>{"forget screen of slot 0 for move 37"});
+  calls().clear();
+  f.party = {invalid_, valid_[1]};
+  EXPECT_EQ(dbgMenuMenuTestWazaMenu(0, 0), 0);
+  EXPECT_TRUE(calls().empty());
+}
+
+TEST_F(DebugScreenTests, TheGiftSceneRunsOnAThreadWithThePairedGiftOrGiftZero) {
+  const std::vector<uint8_t> gifts = pairs({{30, 5}, {31, 7}});
+  dbg_gift_pairs = gifts.data();
+  dbg_gift_pairs_number = 2;
+  for (const auto& c : std::vector<std::pair<int32_t, std::string>>{{31, "gift 7"}, {30, "gift 5"}, {99, "gift 0"}}) {
+    calls().clear();
+    EXPECT_EQ(dbgMenuMenuTestD2Present(c.first, 0), 0);
+    EXPECT_TRUE(calls().empty()) << "the scene waits for the thread";
+    frames();
+    EXPECT_EQ(calls(), std::vector<std::string>{c.second}) << c.first;
+  }
+}
+
+TEST_F(DebugScreenTests, TheEvolutionDemoPlaysBetweenFadesOnlyWithTwoValidCreatures) {
+  DebugMenuFakes& f = debug_menu_fakes();
+  f.party = {valid_[0], valid_[1]};
+  EXPECT_EQ(dbgMenuMenuTestEvolution(0, 0), 0);
+  frames();
+  EXPECT_EQ(calls(), (std::vector<std::string>{"fade 3", "evolution of slot 0 into slot 1", "fade 2"}));
+  for (const std::vector<void*>& party : {std::vector<void*>{valid_[0], invalid_}, std::vector<void*>{invalid_, valid_[1]}}) {
+    calls().clear();
+    f.party = party;
+    EXPECT_EQ(dbgMenuMenuTestEvolution(0, 0), 0);
+    frames();
+    EXPECT_TRUE(calls().empty());
+  }
+}
+
+TEST_F(DebugScreenTests, EachRowOfTheMessageTestDoesItsOwnStep) {
+  const std::vector<std::vector<std::string>> expected = {
+      {"fade 3", "error message 17605", "error message closed", "fade 2"},
+      {"battle message closed", "error message closed"},
+      {"battle message closed"},
+      {"value 49 = 2010"},
+      {},
+  };
+  for (size_t row = 0; row < expected.size(); ++row) {
+    calls().clear();
+    EXPECT_EQ(dbgMenuMsgTest(0, int32_t(row)), 0);
+    EXPECT_EQ(calls(), expected[row]) << row;
+  }
+}
+
+u32 message_check(u32, u32, u32, u32, u32, u32, u32, u32) {
+  dbgMenuMsgCheck(0, 0);
+  return 0;
+}
+
+TEST_F(DebugScreenTests, TheMessageCheckShowsATypedMessageUntilAOrB) {
+  DebugMenuFakes& f = debug_menu_fakes();
+  EXPECT_EQ(dbgMenuMsgCheck(0, 0), 1);
+  f.held = kPadR;
+  f.numbers.push_back(kDebugNumberCancel);
+  EXPECT_EQ(dbgMenuMsgCheck(0, 0), -1);
+  EXPECT_EQ(calls(), std::vector<std::string>{"select 0"});
+  // On a thread the message stays until A is pressed.
+  calls().clear();
+  f.numbers.push_back(1234);
+  ASSERT_NE(KXthreadCreate(10, 5, 0x10000, 1, 1, reinterpret_cast<void*>(message_check)), nullptr);
+  frames();
+  EXPECT_EQ(calls(), (std::vector<std::string>{"select 0", "message 1234"}));
+  f.aPressed = true;
+  frames(2);
+  EXPECT_EQ(calls(), (std::vector<std::string>{"select 0", "message 1234", "message closed"}));
 }
 
 }  // namespace

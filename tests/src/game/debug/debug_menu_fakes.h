@@ -48,6 +48,7 @@ struct DebugMenuFakes {
   uint32_t roomScript = 0;
   bool cameraListActive = false;
   std::vector<uint32_t> playing;
+  std::vector<void*> party;  // the hero's party records while not empty
   int count_yes_no() const {
     int n = 0;
     for (const std::string& c : calls) n += c.compare(0, 6, "yesno ") == 0;
