@@ -24,6 +24,7 @@ f32 dbgMenuColorTrianglePos[6] = {320.0f, 140.0f, 420.0f, 340.0f, 220.0f, 340.0f
 u32 dbgMenuLogWindowColor = 0x000000C0u;
 u8 dbgMenuShadowBorderFlag;
 u8 dbgMenuPerfMeterFlag;
+u8 dbgMenuGfxOptionFlag;
 
 }  // extern "C"
 
@@ -177,6 +178,12 @@ s32 debugMenuShadowBorderDisp(s32, s32) {
 s32 dbgMenuPerfMeterToggle(s32, s32) {
   dbgMenuPerfMeterFlag = dbgMenuPerfMeterFlag ? 0 : 1;
   fn_80101B88(dbgMenuPerfMeterFlag);
+  return 0;
+}
+
+s32 dbgMenuGfxOptionToggle(s32, s32) {
+  dbgMenuGfxOptionFlag = dbgMenuGfxOptionFlag ? 0 : 1;
+  fn_800D4610(dbgMenuGfxOptionFlag);
   return 0;
 }
 

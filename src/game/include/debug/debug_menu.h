@@ -84,11 +84,13 @@ s32 dbgMenuFrameRate20(s32 index, s32 row);
 s32 dbgMenuFrameRate30(s32 index, s32 row);
 s32 dbgMenuLogChangeDisp(s32 index, s32 row);
 // Each flips its own flag and hands it on: the model shadows' debug view, the GPU
-// performance meter's bar.
+// performance meter's bar, the gfx layer's debug option (its overlay colour update).
 s32 debugMenuShadowBorderDisp(s32 index, s32 row);
 s32 dbgMenuPerfMeterToggle(s32 index, s32 row);
+s32 dbgMenuGfxOptionToggle(s32 index, s32 row);
 extern u8 dbgMenuShadowBorderFlag;
 extern u8 dbgMenuPerfMeterFlag;
+extern u8 dbgMenuGfxOptionFlag;
 s32 debugMenuNodrawArea(s32 index, s32 row);
 s32 debugMenuChangeMemInfo(s32 index, s32 row);
 s32 dbgMenuWindow171Toggle(s32 index, s32 row);
