@@ -97,6 +97,17 @@ s32 dbgMenuWindow171Toggle(s32 index, s32 row);
 // Row 0 only: member 1 of the hero's movement group leaves it when it belongs to it, else
 // joins it; 0.
 s32 dbgMenuPartnerToggle(s32 index, s32 row);
+// The movie test's file names: the game data's name format filled with its name stem and
+// the typed number. The format comes from the data, so it is used only when it holds one
+// "%s" and then one decimal conversion ("%d", "%02d", ...) and nothing else to convert.
+extern const char* dbgMenuMovieNameFormat;
+extern const char* dbgMenuMovieNameStem;
+// The movie's file name for `number` in `out`; 0 (with the refusal logged) when the format
+// does not have that shape or the name does not fit.
+s32 dbgMenuMovieName(char* out, u32 size, s32 number);
+// Closes a running movie (waiting on a thread until none is active), asks for a number and
+// opens the movie of that number; 0.
+s32 dbgMenuMovieTest(s32 index, s32 row);
 // Sends every mail whose send conditions hold.
 s32 dbgMenuSendAllMail(s32 index, s32 row);
 // Asks for mail numbers until cancelled; each one not yet received arrives in the mailbox

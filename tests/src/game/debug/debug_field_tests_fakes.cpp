@@ -208,3 +208,29 @@ Vexlorn* __wrap_heroBiosGetVexlornPtr(void* hero, u32 slot) {
 }
 
 }  // extern "C"
+
+// The movie player of the movie test.
+extern "C" {
+
+void __real_KXmovieOpen(const char* path, u8 onMemory);
+void __wrap_KXmovieOpen(const char* path, u8 onMemory) {
+  if (!debug_menu_fakes().record) return __real_KXmovieOpen(path, onMemory);
+  note(std::string("movie open ") + path);
+}
+
+void __real_KXmovieClose(void);
+void __wrap_KXmovieClose(void) {
+  if (!debug_menu_fakes().record) return __real_KXmovieClose();
+  note("movie close");
+}
+
+u8 __real_KXmovieIsActive(void);
+u8 __wrap_KXmovieIsActive(void) {
+  DebugMenuFakes& f = debug_menu_fakes();
+  if (!f.record) return __real_KXmovieIsActive();
+  if (f.movieActiveFrames <= 0) return 0;
+  --f.movieActiveFrames;
+  return 1;
+}
+
+}  // extern "C"

@@ -373,3 +373,85 @@ TEST_F(DebugScreenTests, TheMessageCheckShowsATypedMessageUntilAOrB) {
 }
 
 }  // namespace
+
+#include "debug/debug_menu.h"
+
+namespace {
+
+TEST_F(DebugFieldTests, TheMovieNameIsBuiltOnlyFromAFormatOfANameAndANumber) {
+  const char* const kept[2] = {dbgMenuMovieNameFormat, dbgMenuMovieNameStem};
+  dbgMenuMovieNameStem = "mv/demo";
+  struct Case {
+    const char* format;
+    const char* name;  // null: refused
+  };
+  const Case cases[] = {
+      {"%s%03d.thp", "mv/demo007.thp"}, {"%s_%d.thp", "mv/demo_7.thp"}, {"100%% %s%2d", "100% mv/demo 7"},
+      {"%d%s", nullptr},               {"%s", nullptr},                  {"%s%d%s", nullptr},
+      {"%s%n", nullptr},               {"%s%x", nullptr},                {"%s%123d", nullptr},
+      {"%s%d%", nullptr},
+  };
+  for (const Case& c : cases) {
+    dbgMenuMovieNameFormat = c.format;
+    char out[64] = "untouched";
+    EXPECT_EQ(dbgMenuMovieName(out, sizeof out, 7), c.name != nullptr ? 1 : 0) << c.format;
+    if (c.name != nullptr) {
+      EXPECT_STREQ(out, c.name) << c.format;
+    }
+  }
+  // A name longer than the buffer is refused, not cut.
+  dbgMenuMovieNameFormat = "%s%03d.thp";
+  char small[8];
+  EXPECT_EQ(dbgMenuMovieName(small, sizeof small, 7), 0);
+  dbgMenuMovieNameFormat = kept[0];
+  dbgMenuMovieNameStem = kept[1];
+}
+
+TEST_F(DebugFieldTests, TheMovieTestClosesTheRunningMovieAndOpensTheTypedOne) {
+  const char* const kept[2] = {dbgMenuMovieNameFormat, dbgMenuMovieNameStem};
+  dbgMenuMovieNameFormat = "%s%02d.thp";
+  dbgMenuMovieNameStem = "mv/t";
+  DebugMenuFakes& f = debug_menu_fakes();
+  f.numbers = {12, kDebugNumberCancel};
+  EXPECT_EQ(dbgMenuMovieTest(0, 0), 0);
+  EXPECT_EQ(calls(), (std::vector<std::string>{"movie close", "number 0 mode 1", "movie open mv/t12.thp"}));
+  calls().clear();
+  EXPECT_EQ(dbgMenuMovieTest(0, 0), 0);
+  EXPECT_EQ(calls(), (std::vector<std::string>{"movie close", "number 0 mode 1"}));
+  // A format from the data that is not a name and a number opens nothing.
+  calls().clear();
+  dbgMenuMovieNameFormat = "%s%s";
+  f.numbers = {3};
+  EXPECT_EQ(dbgMenuMovieTest(0, 0), 0);
+  EXPECT_EQ(calls(), (std::vector<std::string>{"movie close", "number 0 mode 1"}));
+  dbgMenuMovieNameFormat = kept[0];
+  dbgMenuMovieNameStem = kept[1];
+}
+
+bool g_movieDone = false;
+u32 movie_test(u32, u32, u32, u32, u32, u32, u32, u32) {
+  dbgMenuMovieTest(0, 0);
+  g_movieDone = true;
+  return 0;
+}
+
+TEST_F(DebugFieldTests, OnAThreadTheMovieTestAsksOnlyOnceTheOldMovieHasGone) {
+  ASSERT_EQ(KXthread(4), 1);
+  DebugMenuFakes& f = debug_menu_fakes();
+  f.movieActiveFrames = 3;
+  f.numbers = {kDebugNumberCancel};
+  g_movieDone = false;
+  ASSERT_NE(KXthreadCreate(10, 5, 0x10000, 1, 1, reinterpret_cast<void*>(movie_test)), nullptr);
+  std::vector<size_t> seen;
+  for (int frame = 0; frame < 20 && !g_movieDone; ++frame) {
+    KXthreadExecuteAll();
+    seen.push_back(calls().size());
+  }
+  ASSERT_TRUE(g_movieDone);
+  EXPECT_EQ(calls(), (std::vector<std::string>{"movie close", "number 0 mode 1"}));
+  // Three frames with the old movie still active pass before the number is asked for.
+  ASSERT_GE(seen.size(), 4u);
+  EXPECT_EQ(seen[2], 1u);
+}
+
+}  // namespace

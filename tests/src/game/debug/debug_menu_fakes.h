@@ -49,6 +49,7 @@ struct DebugMenuFakes {
   bool cameraListActive = false;
   std::vector<uint32_t> playing;
   std::vector<void*> party;  // the hero's party records while not empty
+  int movieActiveFrames = 0;  // how many more asks a closed movie still reports itself active
   int count_yes_no() const {
     int n = 0;
     for (const std::string& c : calls) n += c.compare(0, 6, "yesno ") == 0;
