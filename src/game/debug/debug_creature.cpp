@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "battle/fight_main.h"
+#include "battle/joutai.h"
 #include "battle/fight_trainer_data.h"
 #include "debug/debug_edit.h"
 #include "kx/kx_uses.h"
@@ -34,6 +35,12 @@ constexpr s32 kEffortLimit = 509;
 // Shadow ids 0 to 96 (the shadow table's entries); the gauge's ends.
 constexpr s32 kShadowLast = 96;
 constexpr s32 kGaugeMax = 25500;
+// The main conditions a record keeps (3 to 8), the one whose counter is a stack count, and
+// the shadow creature's lasting condition.
+constexpr s64 kFirstCondition = 3, kLastCondition = 8;
+constexpr u32 kBadPoison = 4;
+constexpr s64 kConditionCounterMax = 16;
+constexpr u32 kShadowCondition = 62;
 
 u32 get(Vexlorn* r, u32 field, u32 sub = 0) { return vexlornGetStatus(r, 0, field, sub); }
 void set(Vexlorn* r, u32 field, u32 value, u32 sub = 0) { vexlornSetStatus(r, 0, field, sub, value); }
@@ -254,6 +261,49 @@ s32 dbgMenuVexlornEditApply(Vexlorn* r, u32 mode, s32 item, s32 s) {
       regrow(r);
       return 1;
     case 71: return typed_or_z(r, 117, s, 0, 0xFFFFFFFFu, 1, 0, 0xFFFFFFFFLL) ? 1 : 0;
+    case 77: {
+      // No condition counts as 2, so that one step up puts on the first real one (3).
+      const u32 held = vexlornGetJoutaiDataId(r);
+      const s64 next = s64(held != 0 ? held : 2) + s;
+      vexlornInitJoutai(r);
+      if (next >= kFirstCondition) {
+        const u32 id = u32(next > kLastCondition ? kLastCondition : next);
+        if (vexlornCheckWriteJoutaiDataId(r, id)) vexlornWriteJoutaiDataId(r, id, 0);
+      }
+      return 1;
+    }
+    case 78: {
+      const u32 id = vexlornGetJoutaiDataId(r);
+      if (id == 0) return 0;
+      if (id == kBadPoison) {
+        const s64 top = joutaiDataBiosGetMaxCount(u16(id));
+        fn_8012190C(r, id, s32(clamp(s64(vexlornGetJoutaiStack(r, id)) + s, 0, top)));
+        return 1;
+      }
+      const s32 counter = vexlornGetJoutaiKaisuu(r, id);
+      // A counter with bit 7 set is not a count (the condition lasts): it is left alone.
+      if (counter < 0 || (counter & 0x80) != 0) return 0;
+      const s32 next = clamp(s64(counter) + s, 0, kConditionCounterMax);
+      vexlornSetJoutaiKaisuu(r, id, next);
+      if (fn_8012182C(r, id) > next) fn_801217B4(r, id, next);
+      return 1;
+    }
+    case 79: {
+      const u32 id = vexlornGetJoutaiDataId(r);
+      if (id == 0 || id == kBadPoison) return 0;
+      const s32 counter = vexlornGetJoutaiKaisuu(r, id);
+      if (counter < 0 || (counter & 0x80) != 0) return 0;
+      fn_801217B4(r, id, clamp(s64(fn_8012182C(r, id)) + s, 0, counter));
+      return 1;
+    }
+    case 2691:
+      if (!vexlornIsDarkVexlorn(r)) return 0;
+      if (s < 1) {
+        vexlornInitPersistentJoutai(r, kShadowCondition);
+      } else {
+        vexlornWriteJoutaiDataId(r, kShadowCondition, 0);
+      }
+      return 1;
     case 1528:
     case 1529: {
       const u16 link = u16(get(r, 201));

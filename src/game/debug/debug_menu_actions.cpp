@@ -1,5 +1,6 @@
 // The debug tree's general-purpose actions (video, heap, display and test switches), the
 // debug-log window's drawing and the engine's tool-entry table.
+#include <stdio.h>
 #include <string.h>
 
 #include "debug/debug_menu.h"
@@ -10,6 +11,7 @@
 #include "kx/kx_model.h"
 #include "kx/kx_movie.h"
 #include "kx/kx_res.h"
+#include "kx/kx_thread.h"
 #include "menu/menu.h"
 #include "menu/menu_draw.h"
 #include "menu/window.h"
@@ -24,6 +26,9 @@ f32 dbgMenuColorTrianglePos[6] = {320.0f, 140.0f, 420.0f, 340.0f, 220.0f, 340.0f
 u32 dbgMenuLogWindowColor = 0x000000C0u;
 u8 dbgMenuShadowBorderFlag;
 u8 dbgMenuPerfMeterFlag;
+u8 dbgMenuGfxOptionFlag;
+const char* dbgMenuMovieNameFormat = "%s%03d.thp";
+const char* dbgMenuMovieNameStem = "movie/test";
 
 }  // extern "C"
 
@@ -180,6 +185,12 @@ s32 dbgMenuPerfMeterToggle(s32, s32) {
   return 0;
 }
 
+s32 dbgMenuGfxOptionToggle(s32, s32) {
+  dbgMenuGfxOptionFlag = dbgMenuGfxOptionFlag ? 0 : 1;
+  fn_800D4610(dbgMenuGfxOptionFlag);
+  return 0;
+}
+
 s32 dbgMenuPartnerToggle(s32, s32 row) {
   if (row != 0) return 0;
   if (heroMoveIsMember(1)) {
@@ -235,6 +246,65 @@ void dbgMenuLogDraw(WindowWork* window) {
     if (n < 0) continue;
     if (const char* line = KXlogGetLine(u32(n))) KXmsgPrintf(20, top + 13 * i, 0xC0C0C0FFu, "%s", line);
   }
+}
+
+}  // extern "C"
+
+namespace {
+
+// Whether `format` converts exactly one string and then one decimal number: "%s" first,
+// then "%" with an optional 0 flag and a width of at most two digits, and "d"; "%%" stands
+// for itself anywhere.
+bool movie_format_ok(const char* format) {
+  if (format == nullptr) return false;
+  int conversions = 0;
+  for (const char* p = format; *p != 0; ++p) {
+    if (*p != '%') continue;
+    ++p;
+    if (*p == '%') continue;
+    if (conversions == 0) {
+      if (*p != 's') return false;
+    } else if (conversions == 1) {
+      if (*p == '0') ++p;
+      for (int digits = 0; digits < 2 && *p >= '0' && *p <= '9'; ++digits) ++p;
+      if (*p != 'd') return false;
+    } else {
+      return false;
+    }
+    ++conversions;
+  }
+  return conversions == 2;
+}
+
+}  // namespace
+
+extern "C" {
+
+s32 dbgMenuMovieName(char* out, u32 size, s32 number) {
+  if (out == nullptr || size == 0) return 0;
+  if (!movie_format_ok(dbgMenuMovieNameFormat) || dbgMenuMovieNameStem == nullptr) {
+    KXlogWrite("[debug] the movie name format is not a name and a number; no movie opened\n");
+    return 0;
+  }
+  const int n = snprintf(out, size, dbgMenuMovieNameFormat, dbgMenuMovieNameStem, int(number));
+  if (n < 0 || u32(n) >= size) {
+    KXlogWrite("[debug] the movie name does not fit %d bytes; no movie opened\n", s32(size));
+    return 0;
+  }
+  return 1;
+}
+
+s32 dbgMenuMovieTest(s32, s32) {
+  KXmovieClose();
+  // Only a thread can wait for the player to let the movie go; the wait has a bound.
+  if (KXthreadGetCurrentThread() != 0) {
+    for (s32 frame = 0; frame < 600 && KXmovieIsActive(); ++frame) _threadSwitch();
+  }
+  u32 number = 0;
+  if (!dbgEditNumber(0, &number, 1, 50, 60)) return 0;
+  char name[128];
+  if (dbgMenuMovieName(name, sizeof name, s32(number))) KXmovieOpen(name, 0);
+  return 0;
 }
 
 }  // extern "C"

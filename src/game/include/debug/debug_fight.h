@@ -126,5 +126,16 @@ s32 dbgMenuFightTrainerMsg2(s32 index, s32 row);
 s32 dbgMenuFightTrainerMsg3(s32 index, s32 row);
 
 #ifdef __cplusplus
+// The number panel's name lines: the message id of the name of the number under edit,
+// 60259 for a number that names nothing (outside the routine's range or the table, or a
+// record whose name id is 0).
+#define DBG_FIGHT_NO_NAME 60259u
+u32 dbgMenuFightGetInputDeviceNameSub(s32 number);
+u32 _dbgMenuFightGetWazaDataIdSub(s32 number);
+u32 _dbgMenuFightGetWazaTypeIdSub(s32 number);
+u32 _dbgMenuFightGetFightKindDataIdSub(s32 number);
+u32 dbgMenuFightGetFightTypeNameSub(s32 number);
+u32 dbgMenuFightGetEncountNameSub(s32 number);
+
 }  // extern "C"
 #endif

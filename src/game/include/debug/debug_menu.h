@@ -84,17 +84,30 @@ s32 dbgMenuFrameRate20(s32 index, s32 row);
 s32 dbgMenuFrameRate30(s32 index, s32 row);
 s32 dbgMenuLogChangeDisp(s32 index, s32 row);
 // Each flips its own flag and hands it on: the model shadows' debug view, the GPU
-// performance meter's bar.
+// performance meter's bar, the gfx layer's debug option (its overlay colour update).
 s32 debugMenuShadowBorderDisp(s32 index, s32 row);
 s32 dbgMenuPerfMeterToggle(s32 index, s32 row);
+s32 dbgMenuGfxOptionToggle(s32 index, s32 row);
 extern u8 dbgMenuShadowBorderFlag;
 extern u8 dbgMenuPerfMeterFlag;
+extern u8 dbgMenuGfxOptionFlag;
 s32 debugMenuNodrawArea(s32 index, s32 row);
 s32 debugMenuChangeMemInfo(s32 index, s32 row);
 s32 dbgMenuWindow171Toggle(s32 index, s32 row);
 // Row 0 only: member 1 of the hero's movement group leaves it when it belongs to it, else
 // joins it; 0.
 s32 dbgMenuPartnerToggle(s32 index, s32 row);
+// The movie test's file names: the game data's name format filled with its name stem and
+// the typed number. The format comes from the data, so it is used only when it holds one
+// "%s" and then one decimal conversion ("%d", "%02d", ...) and nothing else to convert.
+extern const char* dbgMenuMovieNameFormat;
+extern const char* dbgMenuMovieNameStem;
+// The movie's file name for `number` in `out`; 0 (with the refusal logged) when the format
+// does not have that shape or the name does not fit.
+s32 dbgMenuMovieName(char* out, u32 size, s32 number);
+// Closes a running movie (waiting on a thread until none is active), asks for a number and
+// opens the movie of that number; 0.
+s32 dbgMenuMovieTest(s32 index, s32 row);
 // Sends every mail whose send conditions hold.
 s32 dbgMenuSendAllMail(s32 index, s32 row);
 // Asks for mail numbers until cancelled; each one not yet received arrives in the mailbox

@@ -13,6 +13,7 @@
 #include "debug/debug_menu.h"
 #include "debug_menu_fakes.h"
 #include "game/debug_tools.h"
+#include "kx/kx_gfx.h"
 #include "kx/kx_res.h"
 #include "link/link.h"
 #include "menu/window.h"
@@ -291,6 +292,20 @@ TEST_F(DebugActions, DisplaySwitchesFlipTheirOwnFlagEachUse) {
     EXPECT_EQ(c.action(0, 0), 0);
     EXPECT_EQ(*c.flag, 0);
   }
+}
+
+TEST_F(DebugActions, TheGfxOptionToggleHandsItsNewValueToTheGfxLayer) {
+  KXgfxState state{};
+  KXgfxState* const kept = kxgfxState;
+  kxgfxState = &state;
+  dbgMenuGfxOptionFlag = 0;
+  for (uint8_t expected : {1, 0, 1}) {
+    EXPECT_EQ(dbgMenuGfxOptionToggle(0, 0), 0);
+    EXPECT_EQ(dbgMenuGfxOptionFlag, expected);
+    EXPECT_EQ(state.overlayColorUpdate, expected);
+  }
+  dbgMenuGfxOptionFlag = 0;
+  kxgfxState = kept;
 }
 
 }  // namespace

@@ -10,10 +10,12 @@
 
 #include "battle/fight_data.h"
 #include "battle/fight_trainer_data.h"
+#include "battle/fight_vexlorn.h"
 #include "debug/debug_creature.h"
 #include "debug_menu_fakes.h"
 #include "menu/window.h"
 #include "records/vexlorn.h"
+#include "records/vexlorn_dark.h"
 #include "records/vexlorn_grow.h"
 #include "src/game/records/records_fixture.h"
 
@@ -290,6 +292,149 @@ TEST_F(DebugCreature, ShadowFieldsStepOnlyForAShadowCreatureWithinTheirEnds) {
   EXPECT_EQ(get(195), 0u);
   EXPECT_EQ(get(194), 0u);
   EXPECT_EQ(get(198), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Conditions 3 to 8 kept in the record's slot, each put on only into an empty slot (write
+// mode 2), condition 4's stack counted up to 15; condition 62 in the shadow slot. The
+// table is put back as it was when the test ends.
+struct ConditionTableKeep {
+  std::vector<uint8_t> rows{lbl_8035BBA8, lbl_8035BBA8 + sizeof lbl_8035BBA8};
+  uint32_t count = lbl_80478B48;
+  ~ConditionTableKeep() {
+    memcpy(lbl_8035BBA8, rows.data(), rows.size());
+    lbl_80478B48 = count;
+  }
+};
+
+void publish_conditions() {
+  memset(lbl_8035BBA8, 0, sizeof lbl_8035BBA8);
+  for (uint16_t id = 3; id <= 8; ++id) {
+    uint8_t* row = lbl_8035BBA8 + id * 20;
+    row[0] = 5, row[2] = 2, row[9] = 124;
+    if (id == 4) row[3] = 15;
+  }
+  uint8_t* shadow = lbl_8035BBA8 + 62 * 20;
+  shadow[0] = 5, shadow[2] = 2, shadow[9] = 200;
+  lbl_80478B48 = 86;
+}
+
+TEST_F(DebugCreature, TheMainConditionStepsThroughThreeToEightAndNoneCountsAsTwo) {
+  const ConditionTableKeep keep;
+  publish_conditions();
+  vexlornInitJoutai(r_);
+  struct Case {
+    int32_t step;
+    uint32_t condition;  // 0: none
+  };
+  const Case cases[] = {{-1, 0}, {1, 3}, {1, 4}, {10, 8}, {-1, 7}, {-4, 3}, {-1, 0}, {3, 5}, {-3, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 77, c.step), 1) << c.step;
+    EXPECT_EQ(vexlornGetJoutaiDataId(r_), c.condition) << c.step;
+    for (uint32_t id = 3; id <= 8; ++id) {
+      EXPECT_EQ(vexlornIsJoutaiDataId(r_, id), id == c.condition ? 1u : 0u) << "only one condition at a time";
+    }
+  }
+  // Without a condition its counters do not step.
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 78, 1), 0);
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 79, 1), 0);
+}
+
+TEST_F(DebugCreature, ConditionCountersStayWithinSixteenTheFirstCounterAndTheStackLimit) {
+  const ConditionTableKeep keep;
+  publish_conditions();
+  vexlornInitJoutai(r_);
+  ASSERT_EQ(dbgMenuVexlornEditApply(r_, 0, 77, 1), 1);  // condition 3
+  vexlornSetJoutaiKaisuu(r_, 3, 5);
+  fn_801217B4(r_, 3, 5);
+  struct Case {
+    int32_t item, step;
+    int32_t counter, second;
+  };
+  const Case cases[] = {{78, 20, 16, 5}, {79, 20, 16, 16}, {78, -6, 10, 10}, {79, -30, 10, 0},
+                        {79, 4, 10, 4},  {78, -14, 0, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, c.item, c.step), 1) << c.item << " " << c.step;
+    EXPECT_EQ(vexlornGetJoutaiKaisuu(r_, 3), c.counter) << c.item << " " << c.step;
+    EXPECT_EQ(fn_8012182C(r_, 3), c.second) << c.item << " " << c.step;
+  }
+  // A lasting condition (bit 7 of its counter) keeps both counters.
+  vexlornSetJoutaiKaisuu(r_, 3, 0x80);
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 78, 1), 0);
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 79, 1), 0);
+  EXPECT_EQ(vexlornGetJoutaiKaisuu(r_, 3), 0x80);
+  // Condition 4 counts its stack up to the condition's own limit and has no second counter.
+  ASSERT_EQ(dbgMenuVexlornEditApply(r_, 0, 77, 1), 1);
+  ASSERT_EQ(vexlornGetJoutaiDataId(r_), 4u);
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 78, 20), 1);
+  EXPECT_EQ(vexlornGetJoutaiStack(r_, 4), 15);
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 78, -3), 1);
+  EXPECT_EQ(vexlornGetJoutaiStack(r_, 4), 12);
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 78, -20), 1);
+  EXPECT_EQ(vexlornGetJoutaiStack(r_, 4), 0);
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 79, 1), 0);
+}
+
+TEST_F(DebugCreature, TheLastingShadowConditionIsPutOnAndTakenOffForAShadowCreatureOnly) {
+  const ConditionTableKeep keep;
+  publish_conditions();
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 2691, 1), 0);
+  EXPECT_EQ(vexlornIsJoutaiDataId(r_, 62), 0u);
+  ASSERT_EQ(dbgMenuVexlornEditApply(r_, 0, 2683, 1), 1);
+  ASSERT_EQ(get(194), 1u);
+  const struct {
+    int32_t step;
+    uint32_t on;
+  } cases[] = {{1, 1}, {-1, 0}, {100, 1}, {-65535, 0}, {65535, 1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 2691, c.step), 1) << c.step;
+    EXPECT_EQ(vexlornIsJoutaiDataId(r_, 62), c.on) << c.step;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DebugCreature, TheKeyPlayerFlagAndPartIdOfTheLinkedTrainerCreatureStayWithinTheirEnds) {
+  const uint32_t saved[3] = {lbl_80478F14, lbl_80478F10, fight_trainer_vexlorn_part_data_number};
+  kxtest::Bytes records;
+  records.data.assign(4 * 80, 0);
+  lbl_80478F14 = kxtest::addr32(records.place());
+  kxtest::Bytes counts;
+  counts.data.assign(8, 0);
+  uint8_t* words = counts.place();
+  const uint32_t trainers = 4, parts = 5;
+  memcpy(words, &trainers, 4);
+  memcpy(words + 4, &parts, 4);
+  lbl_80478F10 = kxtest::addr32(words);
+  fight_trainer_vexlorn_part_data_number = kxtest::addr32(words + 4);
+  // Without a link, or outside battle mode, neither field steps.
+  set(201, 0);
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 1, 1529, 1), 0);
+  set(201, 2);
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, 1529, 1), 0);
+  EXPECT_EQ(fightTrainerDataGetStatus(2, 29, 0), 0u);
+  struct Case {
+    int32_t item, step;
+    uint32_t field, value;
+  };
+  const Case cases[] = {{1529, 10, 29, 4}, {1529, -1, 29, 3}, {1529, -10, 29, 0},
+                        {1528, 2, 28, 2},  {1528, 5, 28, 3},  {1528, -9, 28, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(dbgMenuVexlornEditApply(r_, 1, c.item, c.step), 1) << c.item << " " << c.step;
+    EXPECT_EQ(fightTrainerDataGetStatus(2, c.field, 0), c.value) << c.item << " " << c.step;
+  }
+  // Without part records the only part id is 0.
+  fight_trainer_vexlorn_part_data_number = 0;
+  EXPECT_EQ(dbgMenuVexlornEditApply(r_, 1, 1529, 3), 1);
+  EXPECT_EQ(fightTrainerDataGetStatus(2, 29, 0), 0u);
+  lbl_80478F14 = saved[0];
+  lbl_80478F10 = saved[1];
+  fight_trainer_vexlorn_part_data_number = saved[2];
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // and its range of moves, and the kept trainer-data record's messages.
 #include <string.h>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "battle/fight_data.h"
@@ -94,6 +96,41 @@ TEST_F(DebugFightTables, TheKeptTrainerIsClampedToTheLastRecordAndAMissingMessag
   EXPECT_EQ(dbgMenuFightTrainerMsg0(0, 0), -1);
   EXPECT_EQ(dbgMenuFightTrainerMsg3(0, 0), -1);
   fightDbgTrainerDataKept = 0;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DebugFightTables, NameLinesNameNumbersInTheirRangeAndOtherwiseTheMissingEntry) {
+  std::vector<rectest::MoveSpec> moves(360);
+  moves[1].name = 900;
+  moves[354].name = 901;
+  rectest::publish_moves(moves);
+  const struct {
+    uint32_t (*name)(int32_t);
+    int32_t number;
+    uint32_t message;
+  } cases[] = {
+      {dbgMenuFightGetInputDeviceNameSub, 0, 60676}, {dbgMenuFightGetInputDeviceNameSub, 4, 60680},
+      {dbgMenuFightGetInputDeviceNameSub, 5, 60259}, {dbgMenuFightGetInputDeviceNameSub, -1, 60259},
+      {_dbgMenuFightGetWazaDataIdSub, 1, 900},       {_dbgMenuFightGetWazaDataIdSub, 354, 901},
+      {_dbgMenuFightGetWazaDataIdSub, 2, 60259},     {_dbgMenuFightGetWazaDataIdSub, 355, 60259},
+      {_dbgMenuFightGetWazaDataIdSub, 0, 60259},     {_dbgMenuFightGetWazaTypeIdSub, 0, 60259},
+      {_dbgMenuFightGetWazaTypeIdSub, 12, 60259},    {dbgMenuFightGetEncountNameSub, 0, 60259},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.name(c.number), c.message) << c.number;
+  // Without their tables the battle kinds, fight types and encounters name nothing.
+  const uint32_t kept[3] = {fight_kind_data_number, fight_type_data_number, fight_encount_data_number};
+  fight_kind_data_number = fight_type_data_number = fight_encount_data_number = 0;
+  for (int32_t n : {0, 1, 7}) {
+    EXPECT_EQ(_dbgMenuFightGetFightKindDataIdSub(n), 60259u) << n;
+    EXPECT_EQ(dbgMenuFightGetFightTypeNameSub(n), 60259u) << n;
+    EXPECT_EQ(dbgMenuFightGetEncountNameSub(n), 60259u) << n;
+  }
+  fight_kind_data_number = kept[0];
+  fight_type_data_number = kept[1];
+  fight_encount_data_number = kept[2];
 }
 
 }  // namespace

@@ -39,8 +39,17 @@ struct DebugMenuFakes {
   int32_t flagValue = -1;  // when not negative, std082_flagGetValue answers it plus the flag id
   int messageWindowOpen = 0;         // winMsgCloseCheckFight's answer
   bool aPressed = false;             // controller 1's A newly pressed
-  uint16_t held = 0;
-  bool partnerIn = false;            // member 1 walks with the hero                 // controller 1's buttons held (console bits)
+  uint16_t held = 0;                 // controller 1's buttons held (console bits)
+  bool partnerIn = false;            // member 1 walks with the hero
+  // The room system, the camera and the screens while recording: a pending room change,
+  // the current room's held script (word 13; 0: no room), whether a camera list is active,
+  // and the sounds that report themselves playing.
+  bool roomChangePending = false;
+  uint32_t roomScript = 0;
+  bool cameraListActive = false;
+  std::vector<uint32_t> playing;
+  std::vector<void*> party;  // the hero's party records while not empty
+  int movieActiveFrames = 0;  // how many more asks a closed movie still reports itself active
   int count_yes_no() const {
     int n = 0;
     for (const std::string& c : calls) n += c.compare(0, 6, "yesno ") == 0;

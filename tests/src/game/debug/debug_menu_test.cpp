@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "debug/debug_field.h"
+#include "debug/debug_field_tests.h"
+#include "debug_menu_fakes.h"
 #include "debug/debug_menu.h"
 #include "game/debug_tools.h"
 #include "kx/kx_input.h"
@@ -318,6 +320,38 @@ TEST_F(DebugMenu, WindowTogglesOpenAClosedWindowAtItsPlaceAndCloseAnOpenOne) {
     for (int i = 0; i < 30 && windowSearchID(c.menu) != nullptr; ++i) step(0);
     EXPECT_EQ(windowSearchID(c.menu), nullptr) << c.menu;
   }
+}
+
+TEST_F(DebugMenu, TheCameraWindowAndMenuTenToggleAndMenuTenHoldsTheRoomScriptWhileOpen) {
+  DebugMenuFakes& f = debug_menu_fakes();
+  f = DebugMenuFakes{};
+  f.record = true;
+  f.roomScript = 0x1234;
+  f.cameraListActive = true;
+  EXPECT_EQ(dbgMenuCameraChangeDisp(0, 0), 0);
+  WindowWork* camera = windowSearchID(6);
+  ASSERT_NE(camera, nullptr);
+  EXPECT_EQ(camera->x, 20);
+  EXPECT_EQ(camera->y, 260);
+  EXPECT_EQ(dbgMenuCameraChangeDisp(0, 0), 0);
+  for (int i = 0; i < 30 && windowSearchID(6) != nullptr; ++i) step(0);
+  EXPECT_EQ(windowSearchID(6), nullptr);
+
+  EXPECT_EQ(dbgMenuWindow10Toggle(0, 0), 0);
+  EXPECT_NE(windowSearchID(10), nullptr);
+  EXPECT_EQ(f.calls, (std::vector<std::string>{"camera list off", "hold script 4660"}));
+  f.calls.clear();
+  EXPECT_EQ(dbgMenuWindow10Toggle(0, 0), 0);
+  EXPECT_EQ(f.calls, (std::vector<std::string>{"camera list on", "close 10", "release script 4660"}));
+  for (int i = 0; i < 30 && windowSearchID(10) != nullptr; ++i) step(0);
+  EXPECT_EQ(windowSearchID(10), nullptr);
+  // Without an active camera list the list is left as it is on closing.
+  f.cameraListActive = false;
+  f.calls.clear();
+  EXPECT_EQ(dbgMenuWindow10Toggle(0, 0), 0);
+  EXPECT_EQ(dbgMenuWindow10Toggle(0, 0), 0);
+  EXPECT_EQ(f.calls, (std::vector<std::string>{"camera list off", "hold script 4660", "close 10", "release script 4660"}));
+  f = DebugMenuFakes{};
 }
 
 }  // namespace
