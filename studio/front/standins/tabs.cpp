@@ -1,14 +1,9 @@
-// Stand-ins of the tabs and their histories until they are built: the current tab's page
-// is read as it will be, and the operations change nothing.
+// Stand-ins of the tabs and their histories until they are built: the operations change
+// nothing.
 #include "doredo/standin.h"
 #include "studio/tabs.h"
 
 namespace studio {
-
-VASK_STANDIN int cur_page() {
-  if (g.cur_tab < 0 || size_t(g.cur_tab) >= g.page_tabs.size()) return kHome;
-  return g.page_tabs[size_t(g.cur_tab)];
-}
 
 VASK_STANDIN void open_page(int, bool) {}
 

@@ -9,8 +9,6 @@
 
 namespace studio {
 
-// The page of the current tab; kHome when there is no current tab.
-int cur_page();
 // Shows page `idx` in the current tab, or in a new tab at the end of the strip when
 // `new_tab` is set or the window has none.
 void open_page(int idx, bool new_tab);

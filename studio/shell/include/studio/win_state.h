@@ -308,6 +308,8 @@ void window_added(uint32_t window);
 void window_removed();
 // Whether the current tab's history can move by `step` (-1 Back, +1 Forward).
 bool can_go(int step);
+// The page of the current tab; kHome when there is no valid current tab.
+int cur_page();
 // The current tab shows no species page: a negative page, or there is no current tab.
 bool on_app_page();
 // The selected tabs of the current window, ascending: the current one and those marked in
