@@ -25,6 +25,7 @@
 #include "studio/model_card.h"
 #include "studio/overview_cards.h"
 #include "studio/report_panel.h"
+#include "studio/search.h"
 #include "studio/species_header.h"
 #include "studio/species_list.h"
 #include "studio/log.h"
@@ -251,6 +252,11 @@ void paint_base(Canvas& c, const Layout& L) {
     discs_page_painted(false);
     draw_disc_waiting(c, look, L.w, L.h);
     return;
+  }
+  // A newly loaded list is shown whole until its filter box gives it a text.
+  if (g.disc_serial != 0 && g.shown_for != g.disc_serial) {
+    filter(u"");
+    g.shown_for = g.disc_serial;
   }
   if (g.disc && !app_page && L.list.w > 0) draw_list(c, look, L.list.x, L.list.w, L.h, ListBox{});
   draw_centre(c, look, L);

@@ -115,6 +115,7 @@ struct WinState {
   bool restore_maximized = false;
 
   std::vector<int> shown;
+  uint64_t shown_for = 0;  // the list serial `shown` was filtered from; 0 never
   int selected = -1;
   float scroll = 0;
   int form = 0;
