@@ -144,6 +144,32 @@ TEST_F(StudioPagesPaint, ASpeciesOverviewAndItsMovesRecordAtTheirCards) {
   EXPECT_FALSE(recorded_in(HIT_TRAIN, HIT_TRAIN + 9, L.page));  // no Overview cards here
 }
 
+TEST_F(StudioPagesPaint, AnEditorOrAMissingDiscShowsItsPageAlone) {
+  struct Case {
+    bool disc;
+    int editor, page;
+    bool choose;    // the disc-waiting page's button
+    bool settings;  // Home's buttons
+  } cases[] = {
+      {true, 3, -13, false, false},  // an editor's placeholder: no list, no page
+      {false, 0, 0, true, false},    // a species tab without a disc waits for one
+      {false, 0, kHome, false, true},  // Home is drawn without a disc, with its disc strip
+  };
+  for (const Case& k : cases) {
+    if (k.disc && !disc_.open()) GTEST_SKIP() << "no test disc";
+    if (!k.disc) g.disc.reset();
+    g.disc_serial = 3;
+    show(k.page, 0);
+    g.editor = k.editor;
+    paint_all(layout_of(1000, 700));
+    EXPECT_TRUE(areas(HIT_ROW).empty()) << k.page;
+    EXPECT_EQ(areas(HIT_CHOOSE_DISC).size(), k.choose ? 1u : 0u) << k.page;
+    EXPECT_EQ(areas(HIT_SETTINGS).size(), k.settings ? 1u : 0u) << k.page;
+    EXPECT_EQ(areas(HIT_HOME_ADD_DISC).size(), k.settings ? 1u : 0u) << k.page;
+    EXPECT_EQ(areas(HIT_RAIL + 3).size(), 1u);  // the rail in every case
+  }
+}
+
 TEST_F(StudioPagesPaint, TheTopLayerCarriesTheCrashBarAndThePanels) {
   if (!disc_.open()) GTEST_SKIP() << "no test disc";
   show(kHome, 0);
