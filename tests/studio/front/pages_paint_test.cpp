@@ -144,6 +144,29 @@ TEST_F(StudioPagesPaint, ASpeciesOverviewAndItsMovesRecordAtTheirCards) {
   EXPECT_FALSE(recorded_in(HIT_TRAIN, HIT_TRAIN + 9, L.page));  // no Overview cards here
 }
 
+TEST_F(StudioPagesPaint, LooksSoundAndLaterTabsDrawInTheContent) {
+  if (!disc_.open()) GTEST_SKIP() << "no test disc";
+  g_discs.path[0] = "/discs/us.iso";
+  for (int tab : {2, 3, 5}) {
+    show(0, tab);
+    const Layout L = layout_of(1300, 900);
+    paint_all(L);
+    // The header's tabs stay; nothing of the Overview or Moves cards is drawn.
+    EXPECT_EQ(areas(HIT_TAB + tab).size(), 1u) << tab;
+    EXPECT_TRUE(areas(HIT_IDLE).empty()) << tab;
+    EXPECT_FALSE(recorded_in(HIT_LROW, HIT_LROW_END, L.page)) << tab;
+    // Whatever the tab records below the header lies in its content column.
+    int below = 0;
+    for (const HitArea& a : g.hits) {
+      if (a.r.x < L.page.x || a.r.y < L.body_y) continue;
+      ++below;
+      EXPECT_GE(a.r.x, L.content.x - 0.01f) << tab << " " << a.id;
+      EXPECT_LE(a.r.x + a.r.w, L.content.x + L.content.w + 0.01f) << tab << " " << a.id;
+    }
+    if (tab != 5) EXPECT_GT(below, 0) << tab;
+  }
+}
+
 TEST_F(StudioPagesPaint, AnEditorOrAMissingDiscShowsItsPageAlone) {
   struct Case {
     bool disc;
