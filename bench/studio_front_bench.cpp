@@ -1,23 +1,30 @@
 // The studio front through the product's own code: `layout` of a species' Moves tab with a
 // 60-row learnset and a 9-stage evolution family, the text measured by the cairo canvas
-// (goal: at most 0.1 ms; it runs on every paint, wheel turn and placement); and a species
-// page opened in the current tab followed by the window's full paint on the WebGPU device,
-// as a row click or a Back press does.
+// (goal: at most 0.1 ms; it runs on every paint, wheel turn and placement); a species page
+// opened in the current tab followed by the window's full paint on the WebGPU device, as a
+// row click or a Back press does; and a full paint of that Moves tab as the window draws it:
+// the front's `paint_base` and `paint_top` over the layout, every page through the cairo
+// canvas into the page window's layers (goal: at most 10 ms a paint).
 // Run pinned, e.g. `taskset -c 2 studio_front_bench --benchmark_repetitions=3`.
 #include <SDL3/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <string>
 
 #include "doredo/config.h"
 #include "studio/compose.h"
 #include "studio/disc_load.h"
+#include "studio/lang.h"
 #include "studio/layout.h"
 #include "studio/paint.h"
 #include "studio/tabs.h"
 #include "studio/window.h"
 #include "studio/linux/cairo_canvas.h"
 #include "studio/linux/fonts.h"
+#include "studio/linux/page_window.h"
+#include "studio/paint.h"
+#include "studio/search.h"
 #include "studio/species_data.h"
 #include "studio/win_state.h"
 #include "support/disc_image_fixture.h"
@@ -136,6 +143,80 @@ void BM_OpenPageAndFullPaint(benchmark::State& state) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 BENCHMARK(BM_OpenPageAndFullPaint)->Unit(benchmark::kMillisecond);
+
+// The fonts the studio ships, linked from the system's packages into a folder of our own.
+Fonts& paint_fonts() {
+  static vask_test::TempFolder dir("studio_front_bench_fonts");
+  static Fonts& fonts = []() -> Fonts& {
+    for (const char* f : {"/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf",
+                          "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"}) {
+      std::error_code ec;
+      std::filesystem::create_symlink(f, dir.path() + "/" + std::filesystem::path(f).filename().string(), ec);
+    }
+    return Fonts::load(dir.path(), dir.path() + "/cache");
+  }();
+  return fonts;
+}
+
+void BM_PaintMovesTab(benchmark::State& state) {
+  lang_load(VASK_STUDIO_LANG_DIR, "en");
+  vask_test::TempFolder dir("studio_front_bench");
+  const std::string path =
+      dir.write("game.iso", gamedisc::container(nodtest::build_image(gamedisc::game_disc().options), "iso"));
+  std::string error;
+  g.disc = open_shared_disc(path, error);
+  if (!g.disc) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  g.all = species_list(g.disc.get());
+  if (g.all.size() < 5) {
+    state.SkipWithError("too few species");
+    return;
+  }
+  g.by_index.clear();
+  for (size_t i = 0; i < g.all.size(); ++i) g.by_index[g.all[i].index] = int(i);
+  filter(u"");
+  g.pal = make_palette(1);
+  g.scale = 1;
+  g.page_tabs = {4};
+  g.tab_hist = {{4}};
+  g.tab_pos = {0};
+  g.cur_tab = 0;
+  g.selected = 4;
+  g.tab = 1;
+  g.learn_group = 0;
+  ensure_learnset();
+  // Sixty level-up rows with their names, powers and types.
+  g.learn.clear();
+  for (int k = 0; k < 60; ++k) {
+    LearnRow r;
+    r.move = 10 + k, r.how = 1 + 2 * k;
+    r.name = u"Move " + widen(std::to_string(k));
+    r.mv.power = int16_t(k * 3), r.mv.accuracy = 100, r.mv.pp = 20, r.mv.type = uint8_t(k % 18);
+    g.learn.push_back(r);
+  }
+  PageWindow page(nullptr, paint_fonts());
+  set_measure_canvas(&page.canvas());
+  size_t areas = 0;
+  for (auto _ : state) {
+    const Layout L = layout_of(1400, 900);
+    g.hits.clear();
+    page.full_paint(
+        1400, 900, 1,
+        [&](Canvas& c) {
+          paint_base(c, L);
+          g.base_hits = g.hits;
+        },
+        [&](Canvas& c) { return paint_top(c, L); }, {});
+    areas = g.hits.size();
+    benchmark::DoNotOptimize(page.base_surface());
+  }
+  state.counters["areas"] = double(areas);
+  set_measure_canvas(nullptr);
+  win_state_reset();
+}
+BENCHMARK(BM_PaintMovesTab)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -11,6 +11,9 @@
 #include "studio/disc_folders.h"
 #include "studio/log.h"
 #include "studio/lang.h"
+#include "studio/evo_plan.h"
+#include "studio/model_card.h"
+#include "studio/overview_cards.h"
 #include "studio/page_cards.h"
 #include "studio/species_data.h"
 #include "studio/win_state.h"
@@ -41,6 +44,11 @@ float width_of(const char* key) {
   return it->second;
 }
 
+// The matchup card's height for the species at a card width; its smallest without a canvas.
+float match_card_h(const VaskSpecies& s, float width) {
+  return g_measure ? match_height(*g_measure, match_lists(s), width) : 184;
+}
+
 bool first_window() { return g_windows.empty() || g_windows.front().window == g.window; }
 
 void overview_cards(Layout& L, const VaskSpecies& s, float client_w) {
@@ -51,7 +59,7 @@ void overview_cards(Layout& L, const VaskSpecies& s, float client_w) {
     const float c1 = std::trunc(0.95f * (cw - 28) / 2.95f);
     const float c2 = std::floor((cw - 28 - c1) * 0.5f);
     const float x2 = x0 + c1 + 14, x3 = x2 + c2 + 14, wt = x0 + cw - x3;
-    const float mh = match_height(s, wt);
+    const float mh = match_card_h(s, wt);
     L.model = {x0, y0, c1, 470};
     L.stats = {x2, y0, c2, 272};
     L.train = {x3, y0, wt, 272};
@@ -64,7 +72,7 @@ void overview_cards(Layout& L, const VaskSpecies& s, float client_w) {
     L.model = {x0, y0, cw, 380};
     L.stats = {x0, y0 + 394, c, 272};
     L.train = {x0 + c + 14, y0 + 394, wt, 272};
-    const float ha = std::max(184.0f, match_height(s, wt));
+    const float ha = std::max(184.0f, match_card_h(s, wt));
     L.abil = {x0, y0 + 680, c, ha};
     L.match = {x0 + c + 14, y0 + 680, wt, ha};
     low = std::max(L.abil.y + ha, y0 + 380);
@@ -72,7 +80,7 @@ void overview_cards(Layout& L, const VaskSpecies& s, float client_w) {
   const float evo_y = std::max(0.0f, low) + 14;
   L.evo = {x0, evo_y, cw, evo_height(s.index, cw)};
   L.forms = {x0, evo_y + L.evo.h + 14, cw, form_card_h(client_w)};
-  const ModelBands mb = model_bands(L.model);
+  const ModelBands mb = g_measure ? model_bands(*g_measure, L.model, g.viewer.has_impl()) : ModelBands{};
   L.stage = {L.model.x + 1, y0 + mb.head_h, L.model.w - 2, std::max(60.0f, L.model.h - mb.head_h - mb.foot_h)};
   switch (g.tab) {
     case 0: L.bottom = L.forms.h > 0 ? L.forms.y + L.forms.h : L.evo.y + L.evo.h; break;
@@ -96,10 +104,6 @@ bool crash_bar_shown() { return g.crash_bar && !g.report_open && first_window();
 
 float page_width(float client_w) { return std::max(200.0f, client_w - kRail - kList); }
 
-int forms_per_line(float client_w) {
-  return std::max(1, int(std::trunc((page_width(client_w) - 56 - 32 + 8) / 56)));
-}
-
 float form_card_h(float client_w) {
   const int n = int(g.forms.size());
   if (n <= 1) return 0;
@@ -121,7 +125,14 @@ float make_own_height(float w) {
 float evo_height(int index, float width) {
   const std::vector<EvoStep> fam = evolution_family(index);
   if (fam.size() <= 1) return 80;
-  return 46 + evo_plan(fam, -1, 0, 0, width - 32).h + 18;
+  if (!g_measure) return 80;
+  return 46 + evo_plan(*g_measure, fam, -1, 0, 0, width - 32).h + 18;
+}
+
+std::vector<UsedChip> used_chips(float width, int* rows) {
+  if (g_measure) return used_chips(*g_measure, width, rows);
+  if (rows) *rows = 0;
+  return {};
 }
 
 MovesGeo moves_geo(float x0, float y0, float cw, float page_top) {

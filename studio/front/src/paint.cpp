@@ -9,13 +9,26 @@
 #include <map>
 #include <memory>
 
+#include "studio/about_panel.h"
+#include "studio/anim_cards.h"
+#include "studio/app_pages.h"
 #include "studio/compose.h"
+#include "studio/disc_folders.h"
+#include "studio/discs_page.h"
 #include "studio/draw.h"
 #include "studio/hit.h"
 #include "studio/hover.h"
 #include "studio/lang.h"
 #include "studio/linux/fonts.h"
+#include "studio/learnset_card.h"
 #include "studio/linux/page_window.h"
+#include "studio/looks_sound.h"
+#include "studio/model_card.h"
+#include "studio/overview_cards.h"
+#include "studio/report_panel.h"
+#include "studio/search.h"
+#include "studio/species_header.h"
+#include "studio/species_list.h"
 #include "studio/log.h"
 #include "studio/place.h"
 #include "studio/tab_bar.h"
@@ -38,55 +51,72 @@ void card_frame(Canvas& c, Rect r) {
   c.round_line(r, 12, g.pal.line, 1);
 }
 
-bool species_page_shown() { return g.editor == 0 && !on_app_page(); }
+// What the page's cards know of the 3D view: the handle answers only whether a view is
+// there; its particles and its reason for failing are not asked through it yet.
+ViewFacts view_facts() {
+  ViewFacts f;
+  f.ok = g.viewer.has_impl();
+  return f;
+}
 
-void draw_rail(Canvas& c, const PageLook& look) {
-  const Palette& p = g.pal;
-  const bool home = g.editor == 0 && cur_page() == kHome;
-  const Rect hb{7, 44, 42, 42};
-  if (home) c.round_fill(hb, 10, p.accent_bg);
-  else if (g.hover == HIT_HOME) c.round_fill(hb, 10, p.hover);
-  draw_o(c, look, 11, 48, 34);
-  hit(g.hits, hb, HIT_HOME);
-  for (int pos = 0; pos < 10; ++pos) {
-    const float y = rail_item_y(pos);
-    const int ed = kRailOrder[pos];
-    if (ed < 0) {
-      c.fill(Rect{14, y + 4, 28, 1}, p.line);
-      continue;
-    }
-    const bool active = ed == g.editor && (ed != 0 || species_page_shown());
-    const int id = HIT_RAIL + ed;
-    Colour colour = pos >= kRailDimFrom ? p.faint : p.mute;
-    if (active) {
-      c.round_fill(Rect{7, y, 42, 42}, 10, p.accent_bg);
-      c.round_fill(Rect{0, y + 10, 3, 22}, 1.5f, p.accent);
-      colour = p.accent2;
-    } else if (g.hover == id) {
-      c.round_fill(Rect{7, y, 42, 42}, 10, p.hover);
-      colour = p.text;
-    }
-    draw_symbol(c, look, ed, 17, y + 10, 22, colour);
-    hit(g.hits, Rect{7, y, 42, 42}, id);
+// The preview card of the Moves and Animations tabs: its frame and the stage the view's
+// frames land on.
+void draw_preview_frame(Canvas& c, const Layout& L) {
+  card_frame(c, L.mv.prev);
+  stage_backdrop(c, g.pal, L.mv.stage, g.plain);
+}
+
+void draw_overview(Canvas& c, const PageLook& look, const Layout& L, const Entry& e) {
+  draw_model_card(c, look, L.model, L.stage, view_facts());
+  draw_stats_card(c, look, L.stats, e);
+  draw_train_card(c, look, L.train, e);
+  draw_abil_card(c, look, L.abil, e);
+  if (L.cries.h > 0) draw_cries_card(c, look, L.cries, e);
+  draw_match_card(c, look, L.match, e, match_lists(e.s));
+  draw_evo_card(c, look, L.evo, e);
+  if (L.forms.h > 0) draw_forms_card(c, look, L.forms, e, L.w);
+}
+
+void draw_species_page(Canvas& c, const PageLook& look, const Layout& L, const Entry& e) {
+  draw_header(c, look, L.page, L.hero_y, L.era_y, L.tabs_y, e);
+  switch (g.tab) {
+    case 0:
+      draw_overview(c, look, L, e);
+      break;
+    case 1:
+      draw_learnset_card(c, look, L.mv.learn, e);
+      draw_preview_frame(c, L);
+      break;
+    case 4:
+      draw_anim_cards(c, look, L.mv.learn, L.mv.used, e);
+      draw_preview_frame(c, L);
+      break;
+    case 2:
+      draw_styles(c, look, L.content);
+      break;
+    case 3:
+      draw_sound(c, look, L.content, L.content.y);
+      break;
+    default:
+      draw_planned(c, look, L.content, g.tab);
+      break;
   }
 }
 
-// The page's cards as frames: what the species page's tab will fill.
-void draw_empty_cards(Canvas& c, const Layout& L) {
-  if (!species_page_shown() || !g.disc || g.selected < 0) return;
+// The page area of the species editor: settings, home, or the selected species' page.
+void draw_centre(Canvas& c, const PageLook& look, const Layout& L) {
   c.push_clip(L.page);
-  if (preview_tab(g.tab)) {
-    card_frame(c, L.mv.learn);
-    card_frame(c, L.mv.prev);
-    card_frame(c, L.mv.used);
-    stage_backdrop(c, g.pal, L.mv.stage, g.plain);
-  } else if (g.tab == 0) {
-    for (const Rect& r : {L.model, L.stats, L.train, L.abil, L.match, L.evo, L.forms}) card_frame(c, r);
-    stage_backdrop(c, g.pal, L.stage, g.plain);
+  const int page = cur_page();
+  if (page == kSettings) {
+    draw_settings(c, look, L.page, draw_about);
+  } else if (g.cur_tab < 0 || size_t(g.cur_tab) >= g.page_tabs.size() || g.selected < 0 ||
+             size_t(g.selected) >= g.all.size() || page < 0) {
+    draw_home(c, look, L.page);
   } else {
-    card_frame(c, Rect{L.content.x, L.body_y, L.content.w, L.bottom - L.body_y});
+    draw_species_page(c, look, L, g.all[size_t(g.selected)]);
   }
   c.pop_clip();
+  if (page != kSettings) discs_page_painted(false);
   if (g.pscroll_max > 0) {
     const float ph = L.page.h, thumb = std::max(30.0f, ph * ph / (g.pscroll_max + ph));
     c.round_fill(Rect{L.page.x + L.page.w - 6, L.page.y + g.pscroll / g.pscroll_max * (ph - thumb), 3, thumb}, 1.5f,
@@ -207,23 +237,30 @@ void note_stretch(PageWindow& page) {
 
 }  // namespace
 
-float rail_item_y(int pos) {
-  float y = 94;
-  for (int k = 0; k < pos && k < 10; ++k) y += kRailOrder[k] < 0 ? 11 : 46;
-  return y;
-}
-
 void paint_base(Canvas& c, const Layout& L) {
-  const Palette& p = g.pal;
   const PageLook look{&g.pal, g.ui_dir, g.hover, &g.hits};
-  c.fill(Rect{0, 0, L.w, L.h}, p.bg);
+  c.fill(Rect{0, 0, L.w, L.h}, g.pal.bg);
   draw_tab_bar(c, L);
-  c.fill(Rect{0, 36, 56, L.h - 36}, p.panel);
-  c.fill(Rect{55, 36, 1, L.h - 36}, p.line);
-  draw_rail(c, look);
-  if (g.editor != 0) return;
-  if (g.disc && L.list.w > 0) c.fill(L.list, p.panel2);
-  draw_empty_cards(c, L);
+  draw_rail(c, look, L.h);
+  if (g.editor != 0) {
+    discs_page_painted(false);
+    draw_editor_page(c, look, L.w, L.h, g.editor);
+    return;
+  }
+  const int page = cur_page();
+  const bool app_page = page == kHome || page == kSettings;
+  if (!g.disc && !app_page) {
+    discs_page_painted(false);
+    draw_disc_waiting(c, look, L.w, L.h);
+    return;
+  }
+  // A newly loaded list is shown whole until its filter box gives it a text.
+  if (g.disc_serial != 0 && g.shown_for != g.disc_serial) {
+    filter(u"");
+    g.shown_for = g.disc_serial;
+  }
+  if (g.disc && !app_page && L.list.w > 0) draw_list(c, look, L.list.x, L.list.w, L.h, ListBox{});
+  draw_centre(c, look, L);
 }
 
 Rect paint_top(Canvas& c, const Layout& L) {
@@ -245,7 +282,23 @@ Rect paint_top(Canvas& c, const Layout& L) {
   bounds = unite(bounds, part);
   part = Rect{};
   draw_toast(c, L, part);
-  return unite(bounds, part);
+  bounds = unite(bounds, part);
+  // The bars lie in the band the layout keeps free above the page; only one shows at a time.
+  const PageLook look{&g.pal, g.ui_dir, g.hover, &g.hits};
+  const Rect bar{L.page.x + 16, 46, L.page.w - 32, 44};
+  if (crash_bar_shown()) {
+    draw_crash_bar(c, look, L.page);
+    bounds = unite(bounds, bar);
+  } else if (disc_gone_bar()) {
+    draw_disc_gone_bar(c, look, L.page);
+    bounds = unite(bounds, bar);
+  }
+  if (g.goback_open || g.report_open) {
+    draw_goback(c, look, L.w, L.h);
+    draw_report(c, look, L.w, L.h);
+    bounds = Rect{0, 0, L.w, L.h};
+  }
+  return bounds;
 }
 
 void paint() {

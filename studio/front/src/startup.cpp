@@ -341,6 +341,7 @@ int run(const std::vector<std::string>& args) {
   const DiscChoice disc = choose_disc(o, getenv("VASK_DISC"), f, g.prefs.disc_pref);
   g.disc_path = disc.path;
   g.disc_forced = disc.forced;
+  set_discs_place_children(place_children);
   logf(Level::Info, "app", "Velmaris's folder: %s",
        f.velmaris_root.empty() ? "the older layout (user/settings.ini, Brekkaton/ROM)"
                                : "portable (data/settings/settings.ini, Vexlorn Brekkaton/ROM)");

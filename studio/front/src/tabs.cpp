@@ -70,11 +70,6 @@ int page_owner(int page) {
   return -1;
 }
 
-int cur_page() {
-  if (g.cur_tab < 0 || size_t(g.cur_tab) >= tab_count()) return kHome;
-  return g.page_tabs[size_t(g.cur_tab)];
-}
-
 bool is_page(int page) {
   return page == kHome || page == kSettings || page_editor(page) || (page >= 0 && size_t(page) < g.all.size());
 }

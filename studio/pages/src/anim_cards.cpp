@@ -36,7 +36,9 @@ std::vector<UsedChip> used_chips(Canvas& c, float width, int* rows) {
   int lines = 0;
   for (size_t i = 0; i < g.learn.size(); ++i) {
     const LearnRow& r = g.learn[i];
-    if (r.group > 2 || move_anim(r) != g.anim_sel || !seen.insert(r.move).second) continue;
+    // A move without an animation uses none: it never matches "nothing chosen" (-1).
+    const int anim = move_anim(r);
+    if (r.group > 2 || anim < 0 || anim != g.anim_sel || !seen.insert(r.move).second) continue;
     const float w = c.text_width(r.name, 12.5f, Weight::Normal) + c.text_width(chip_how(r), 11, Weight::Normal) + 30;
     if (x > 0 && x + w > width) {
       x = 0;

@@ -33,10 +33,6 @@ void home_button(Canvas& c, const PageLook& look, Rect r, int id) {
 
 }  // namespace
 
-int cur_page() {
-  return g.cur_tab >= 0 && size_t(g.cur_tab) < g.page_tabs.size() ? g.page_tabs[size_t(g.cur_tab)] : -1;
-}
-
 bool upd_attention() {
   if (!perf_update_on()) return false;
   const PcUpdateStatus& s = perf_update_status();

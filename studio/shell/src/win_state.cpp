@@ -98,6 +98,10 @@ bool can_go(int step) {
   return q >= 0 && size_t(q) < g.tab_hist[size_t(t)].size();
 }
 
+int cur_page() {
+  return g.cur_tab >= 0 && size_t(g.cur_tab) < g.page_tabs.size() ? g.page_tabs[size_t(g.cur_tab)] : kHome;
+}
+
 bool on_app_page() {
   return g.cur_tab < 0 || size_t(g.cur_tab) >= g.page_tabs.size() || g.page_tabs[size_t(g.cur_tab)] < 0;
 }

@@ -35,6 +35,8 @@ std::string studio_in(const fs::path& root) {
   std::error_code ec;
   fs::create_hard_link(VASK_STUDIO_PATH, exe, ec);
   if (ec) fs::copy_file(VASK_STUDIO_PATH, exe, ec);
+  // The studio's texts go where the build puts them: beside the program.
+  fs::copy(fs::path(VASK_STUDIO_PATH).parent_path() / "lang", root / "app" / "lang", fs::copy_options::recursive, ec);
   return exe.string();
 }
 
@@ -399,6 +401,53 @@ TEST(StudioProgram, AScreenshotRunWritesItsPictureAndEnds) {
     EXPECT_EQ(near(at(60, 56), label), c.home_label) << c.theme;
     EXPECT_NE(logs_of(root).find("[shot] "), std::string::npos);
   }
+}
+
+// The screenshot shows Home drawn by the pages in English: the heading's ink on the page
+// ground, and the body wrapped across its column (its key alone would be a short line).
+TEST(StudioProgram, AScreenshotShowsHomeInEnglish) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  ASSERT_TRUE(fs::exists(root / "app" / "lang" / "en.txt"));
+  const fs::path shot = root / "shot.png";
+  const pid_t pid = start_studio(exe, {"--theme", "light", "--screenshot", shot.string()});
+  ASSERT_GT(pid, 0);
+  const int rc = wait_for(pid, root, "");
+  if (rc == 1) GTEST_SKIP() << "no video or drawing device here";
+  ASSERT_EQ(rc, 0) << logs_of(root);
+  doredo::png::Image picture;
+  std::string error;
+  ASSERT_EQ(doredo::png::read_rgba(shot, picture, error), doredo::png::DecodeStatus::Ok) << error;
+  ASSERT_GT(picture.width, 700u);
+  ASSERT_GT(picture.height, 500u);
+  const studio::Palette pal = studio::make_palette(1);
+  const auto ink = [&](uint32_t x, uint32_t y) {
+    const uint8_t* p = &picture.rgba[(size_t(y) * picture.width + x) * 4];
+    return std::abs(int(p[0]) - int(std::lround(pal.bg.r * 255))) + std::abs(int(p[1]) - int(std::lround(pal.bg.g * 255))) +
+               std::abs(int(p[2]) - int(std::lround(pal.bg.b * 255))) >
+           60;
+  };
+  // Without a disc the list column stays and Home fills the page beside it.
+  const uint32_t page_x = 56 + 236, page_y = 36;
+  const uint32_t page_h = picture.height - page_y;
+  const uint32_t cy = page_y + page_h / 2 - 80;
+  EXPECT_FALSE(ink(page_x + 20, page_y + 10)) << "the page ground";
+  int heading = 0;
+  for (uint32_t y = cy; y < cy + 40; ++y)
+    for (uint32_t x = page_x + 40; x + 40 < picture.width; ++x) heading += ink(x, y);
+  EXPECT_GT(heading, 100) << "the heading's pixels differ from the page ground";
+  uint32_t left = picture.width, right = 0;
+  for (uint32_t y = cy + 44; y < cy + 44 + 70 && y < picture.height; ++y) {
+    for (uint32_t x = page_x; x < picture.width; ++x) {
+      if (!ink(x, y)) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+  }
+  ASSERT_LT(left, right);
+  EXPECT_GT(right - left, 300u) << "the body is the English text, wrapped across its column";
 }
 
 }  // namespace

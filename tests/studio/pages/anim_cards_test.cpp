@@ -85,6 +85,11 @@ TEST_F(StudioAnimCards, ChipsWrapOnePerMoveAndKeepToTheArea) {
   g.learn.clear();
   EXPECT_TRUE(used_chips(canvas, 200, &rows).empty());
   EXPECT_EQ(rows, 0);
+  // With no animation chosen, moves that play none are no uses of it.
+  g.anim_sel = -1;
+  learn(3, -1);
+  EXPECT_TRUE(used_chips(canvas, 200, &rows).empty());
+  EXPECT_EQ(rows, 0);
 }
 
 TEST_F(StudioAnimCards, FiveLinesScrollByAtMostSixtyEight) {

@@ -4,15 +4,17 @@
 // the Moves and Animations tabs' cards. All in DIPs; nothing is kept between calls.
 #pragma once
 
+#include "studio/anim_cards.h"
+#include "studio/app_pages.h"
 #include "studio/canvas.h"
-#include "studio/list_view.h"
+#include "studio/species_list.h"
 
 namespace studio {
 
-inline constexpr float kTabBar = 36, kRail = 56, kList = 236, kPad = 28;
+// The tab bar, rail, list rows and list top are the pages' own measures.
+inline constexpr float kList = 236, kPad = 28;
 inline constexpr float kColGap = 14, kCardGap = 14, kHeroTop = 22, kHeroH = 76, kEraGap = 16, kEraH = 30;
 inline constexpr float kTabsH = 38, kBodyGap = 18, kLRow = 32, kCrashBand = 64;
-inline constexpr int kUsedRows = 3;
 
 // The Moves and Animations tabs' cards: the list card, the preview card with its stage and
 // the tops of its rows, and on Animations the card of moves that use the animation.
@@ -40,7 +42,6 @@ float make_own_height(float w);
 float evo_height(int index, float width);
 // The page's width as the form strip counts it: always less the list, also when hidden.
 float page_width(float client_w);
-int forms_per_line(float client_w);
 float form_card_h(float client_w);
 inline bool preview_tab(int tab) { return tab == 1 || tab == 4; }
 // The crash bar is up in the current window.

@@ -1,6 +1,7 @@
-// One frame of a studio window: the base layer (the rail, the tab bar and the page, here
-// with the species page's cards still empty), the top layer over it (the rail's labels,
-// the global search field, the palette's dimming, the hover card and the toast) and the
+// One frame of a studio window: the base layer (the tab bar, the rail, the species list and
+// the page the current tab shows, drawn by the pages), the top layer over it (the rail's
+// labels, the global search field, the palette's dimming, the hover card, the toast, the
+// crash and removed-disc bars, the go-back and report panels) and the
 // window's picture put on screen by its page window. Every clickable element records its
 // area while drawn, so the window's hits always describe the frame on screen.
 #pragma once
@@ -14,12 +15,6 @@
 #include "studio/layout.h"
 
 namespace studio {
-
-// The rail's positions top to bottom: editors by number, -1 a separator.
-inline constexpr int kRailOrder[10] = {0, 1, 2, -1, 3, 4, -1, 6, 5, 7};
-inline constexpr int kRailDimFrom = 7;
-// The top of rail position `pos`.
-float rail_item_y(int pos);
 
 void paint_base(Canvas& c, const Layout& L);
 // Draws the top layer and answers the bounds it drew over (empty: nothing).

@@ -30,8 +30,6 @@ inline constexpr unsigned kTabBornMs = 15;
 // The editor a page belongs to: 0 for species pages, the editor for an editor page, -1 for
 // home, settings and anything else.
 int page_owner(int page);
-// The current tab's page; home without a current tab.
-int cur_page();
 // Whether a number is a page of the current species list.
 bool is_page(int page);
 // A stored page number back to a page: home, settings and editor pages stay, a species

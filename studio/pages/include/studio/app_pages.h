@@ -19,8 +19,6 @@ inline constexpr int kPaneCount = 4;
 inline constexpr const char* kPanes[kPaneCount] = {"studio.settings.appearance", "studio.settings.discs",
                                                    "studio.settings.help", "studio.settings.about"};
 
-// The current tab's page, -1 without a valid current tab.
-int cur_page();
 // Whether the rail's home button shows the update's dot.
 bool upd_attention();
 float rail_item_y(int pos);

@@ -8,11 +8,10 @@
 
 #include "studio/canvas.h"
 #include "studio/draw.h"
+#include "studio/list_view.h"
 
 namespace studio {
 
-inline constexpr float kRow = 50;
-inline constexpr float kListTop = 140;
 inline constexpr float kRowsTop = 132;  // row 0's top at no scroll, and the rows' clip
 inline constexpr float kTabBar = 36;
 

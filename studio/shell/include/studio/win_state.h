@@ -116,6 +116,7 @@ struct WinState {
   bool restore_maximized = false;
 
   std::vector<int> shown;
+  uint64_t shown_for = 0;  // the list serial `shown` was filtered from; 0 never
   int selected = -1;
   float scroll = 0;
   int form = 0;
@@ -319,6 +320,8 @@ void window_added(uint32_t window);
 void window_removed();
 // Whether the current tab's history can move by `step` (-1 Back, +1 Forward).
 bool can_go(int step);
+// The page of the current tab; kHome when there is no valid current tab.
+int cur_page();
 // The current tab shows no species page: a negative page, or there is no current tab.
 bool on_app_page();
 // The selected tabs of the current window, ascending: the current one and those marked in

@@ -1,0 +1,217 @@
+// The base layer through the recording canvas draws the real pages: Home, Settings, a
+// species' Overview and its Moves tab each record their click areas at the layout's
+// rectangles, and the top layer carries the bars and the panels.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "front_test_support.h"
+#include "studio/disc_folders.h"
+#include "studio/hit.h"
+#include "studio/paint.h"
+#include "studio/win_state.h"
+
+namespace {
+
+using namespace studio;
+
+class StudioPagesPaint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    studio_test::fresh_window(canvas_);
+    g.window = 5;
+  }
+  void TearDown() override {
+    set_measure_canvas(nullptr);
+    discs_reset();
+    win_state_reset();
+  }
+  void show(int page, int tab) {
+    g.page_tabs = {page};
+    g.tab_hist = {{page}};
+    g.tab_pos = {0};
+    g.cur_tab = 0;
+    g.selected = page >= 0 ? page : -1;
+    g.tab = tab;
+  }
+  void paint_all(const Layout& L) {
+    g.hits.clear();
+    canvas_.calls.clear();
+    paint_base(canvas_, L);
+    paint_top(canvas_, L);
+  }
+  // The areas recorded under `id`.
+  std::vector<Rect> areas(int id) const {
+    std::vector<Rect> out;
+    for (const HitArea& a : g.hits)
+      if (a.id == id) out.push_back(a.r);
+    return out;
+  }
+  // Whether some area in [first, last] lies wholly inside `r`.
+  bool recorded_in(int first, int last, Rect r) const {
+    for (const HitArea& a : g.hits) {
+      if (a.id < first || a.id > last) continue;
+      if (a.r.x >= r.x - 0.01f && a.r.y >= r.y - 0.01f && a.r.x + a.r.w <= r.x + r.w + 0.01f &&
+          a.r.y + a.r.h <= r.y + r.h + 0.01f)
+        return true;
+    }
+    return false;
+  }
+  vask_test::RecordingCanvas canvas_;
+  studio_test::FrontDisc disc_;
+};
+
+TEST_F(StudioPagesPaint, HomeAndSettingsRecordTheirButtonsAtThePage) {
+  if (!disc_.open()) GTEST_SKIP() << "no test disc";
+  struct Case {
+    int w, h;
+  } sizes[] = {{1000, 700}, {1400, 900}};
+  for (const Case& s : sizes) {
+    show(kHome, 0);
+    Layout L = layout_of(s.w, s.h);
+    EXPECT_FLOAT_EQ(L.list.w, 0);  // an app page with a disc hides the list
+    paint_all(L);
+    const float cy = L.page.y + L.page.h * 0.5f - 80, by = cy + 128;
+    const std::vector<Rect> settings = areas(HIT_SETTINGS), report = areas(HIT_SET_REPORT);
+    ASSERT_EQ(settings.size(), 1u) << s.w;
+    ASSERT_EQ(report.size(), 1u) << s.w;
+    EXPECT_FLOAT_EQ(settings[0].y, by);
+    EXPECT_FLOAT_EQ(settings[0].h, 44);
+    EXPECT_FLOAT_EQ(report[0].x, settings[0].x + settings[0].w + 12);
+    // The row is centred on the page (to a whole DIP).
+    const float total = report[0].x + report[0].w - settings[0].x;
+    EXPECT_NEAR(settings[0].x, L.page.x + (L.page.w - total) * 0.5f, 0.5f);
+    EXPECT_TRUE(areas(HIT_ROW).empty());  // no list rows on an app page
+    EXPECT_EQ(hit_at(g.hits, 20, 60), HIT_HOME);
+
+    show(kSettings, 0);
+    L = layout_of(s.w, s.h);
+    paint_all(L);
+    // The shown pane (Appearance) records nothing; the others one row of 200 x 34 each.
+    EXPECT_TRUE(areas(HIT_SET_PANE).empty());
+    for (int pane = 1; pane < 4; ++pane) {
+      const std::vector<Rect> r = areas(HIT_SET_PANE + pane);
+      ASSERT_EQ(r.size(), 1u) << pane;
+      EXPECT_FLOAT_EQ(r[0].x, L.page.x + 40);
+      EXPECT_FLOAT_EQ(r[0].y, L.page.y + 92 + 40 * float(pane));
+      EXPECT_FLOAT_EQ(r[0].w, 200);
+    }
+    EXPECT_TRUE(recorded_in(HIT_THEME_OPT, HIT_THEME_OPT + 2, L.page));
+  }
+}
+
+TEST_F(StudioPagesPaint, ASpeciesOverviewAndItsMovesRecordAtTheirCards) {
+  if (!disc_.open()) GTEST_SKIP() << "no test disc";
+  g_discs.path[0] = "/discs/us.iso";
+  g.disc_serial = 7;  // a list newly loaded: its first paint shows it whole
+  for (int width : {1100, 1400}) {  // two and three card columns
+    show(0, 0);
+    const Layout L = layout_of(width, 900);
+    paint_all(L);
+    EXPECT_EQ(L.three, width >= 1400) << width;
+    EXPECT_EQ(g.shown.size(), g.all.size());
+    // The list column's rows, from the rows' top.
+    const std::vector<Rect> row0 = areas(HIT_ROW);
+    ASSERT_EQ(row0.size(), 1u);
+    EXPECT_FLOAT_EQ(row0[0].x, L.list.x);
+    EXPECT_FLOAT_EQ(row0[0].w, L.list.w);
+    // The header's tabs, on its tab row.
+    const std::vector<Rect> moves_tab = areas(HIT_TAB + 1);
+    ASSERT_EQ(moves_tab.size(), 1u);
+    EXPECT_GE(moves_tab[0].y, L.tabs_y - 0.01f);
+    EXPECT_LE(moves_tab[0].y + moves_tab[0].h, L.tabs_y + kTabsH + 0.01f);
+    // Each card's controls inside its rectangle.
+    EXPECT_TRUE(recorded_in(HIT_IDLE, HIT_STANDING, L.model)) << width;
+    EXPECT_TRUE(recorded_in(HIT_TRAIN, HIT_TRAIN + 9, L.train)) << width;
+    EXPECT_FALSE(recorded_in(HIT_TRAIN, HIT_TRAIN + 9, L.stats)) << width;
+  }
+  // The Moves tab: one row area per level-up row, each inside the list card.
+  show(0, 1);
+  g.learn_for = g.selected;
+  g.learn_form = g.form;
+  g.learn.assign(4, LearnRow{});
+  for (size_t k = 0; k < g.learn.size(); ++k) g.learn[k].move = int(k) + 1, g.learn[k].how = int(k) + 1;
+  const Layout L = layout_of(1400, 900);
+  paint_all(L);
+  int rows = 0;
+  for (const HitArea& a : g.hits) {
+    if (a.id < HIT_LROW || a.id > HIT_LROW_END) continue;
+    ++rows;
+    EXPECT_TRUE(recorded_in(a.id, a.id, L.mv.learn)) << a.id;
+  }
+  EXPECT_EQ(rows, 4);
+  EXPECT_FALSE(recorded_in(HIT_TRAIN, HIT_TRAIN + 9, L.page));  // no Overview cards here
+}
+
+TEST_F(StudioPagesPaint, LooksSoundAndLaterTabsDrawInTheContent) {
+  if (!disc_.open()) GTEST_SKIP() << "no test disc";
+  g_discs.path[0] = "/discs/us.iso";
+  for (int tab : {2, 3, 5}) {
+    show(0, tab);
+    const Layout L = layout_of(1300, 900);
+    paint_all(L);
+    // The header's tabs stay; nothing of the Overview or Moves cards is drawn.
+    EXPECT_EQ(areas(HIT_TAB + tab).size(), 1u) << tab;
+    EXPECT_TRUE(areas(HIT_IDLE).empty()) << tab;
+    EXPECT_FALSE(recorded_in(HIT_LROW, HIT_LROW_END, L.page)) << tab;
+    // Whatever the tab records below the header lies in its content column.
+    int below = 0;
+    for (const HitArea& a : g.hits) {
+      if (a.r.x < L.page.x || a.r.y < L.body_y) continue;
+      ++below;
+      EXPECT_GE(a.r.x, L.content.x - 0.01f) << tab << " " << a.id;
+      EXPECT_LE(a.r.x + a.r.w, L.content.x + L.content.w + 0.01f) << tab << " " << a.id;
+    }
+    if (tab != 5) EXPECT_GT(below, 0) << tab;
+  }
+}
+
+TEST_F(StudioPagesPaint, AnEditorOrAMissingDiscShowsItsPageAlone) {
+  struct Case {
+    bool disc;
+    int editor, page;
+    bool choose;    // the disc-waiting page's button
+    bool settings;  // Home's buttons
+  } cases[] = {
+      {true, 3, -13, false, false},  // an editor's placeholder: no list, no page
+      {false, 0, 0, true, false},    // a species tab without a disc waits for one
+      {false, 0, kHome, false, true},  // Home is drawn without a disc, with its disc strip
+  };
+  for (const Case& k : cases) {
+    if (k.disc && !disc_.open()) GTEST_SKIP() << "no test disc";
+    if (!k.disc) g.disc.reset();
+    g.disc_serial = 3;
+    show(k.page, 0);
+    g.editor = k.editor;
+    paint_all(layout_of(1000, 700));
+    EXPECT_TRUE(areas(HIT_ROW).empty()) << k.page;
+    EXPECT_EQ(areas(HIT_CHOOSE_DISC).size(), k.choose ? 1u : 0u) << k.page;
+    EXPECT_EQ(areas(HIT_SETTINGS).size(), k.settings ? 1u : 0u) << k.page;
+    EXPECT_EQ(areas(HIT_HOME_ADD_DISC).size(), k.settings ? 1u : 0u) << k.page;
+    EXPECT_EQ(areas(HIT_RAIL + 3).size(), 1u);  // the rail in every case
+  }
+}
+
+TEST_F(StudioPagesPaint, TheTopLayerCarriesTheCrashBarAndThePanels) {
+  if (!disc_.open()) GTEST_SKIP() << "no test disc";
+  show(kHome, 0);
+  g.crash_bar = true;
+  Layout L = layout_of(1000, 700);
+  EXPECT_FLOAT_EQ(L.page.y, 36 + 64);  // the band above the page
+  paint_all(L);
+  const std::vector<Rect> report = areas(HIT_CRASH_REPORT);
+  ASSERT_EQ(report.size(), 1u);
+  EXPECT_GE(report[0].y, 46);
+  EXPECT_LE(report[0].y + report[0].h, 90);
+  EXPECT_EQ(areas(HIT_DISC_GONE_OK).size(), 0u);
+  // An open report panel hides the bar and takes every click outside its buttons.
+  g.report_open = true;
+  L = layout_of(1000, 700);
+  paint_all(L);
+  EXPECT_TRUE(areas(HIT_CRASH_REPORT).empty());
+  EXPECT_EQ(hit_at(g.hits, 20, 60), HIT_REP_BG);
+  EXPECT_EQ(areas(HIT_REP_CANCEL).size(), 1u);
+}
+
+}  // namespace
