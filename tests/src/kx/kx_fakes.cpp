@@ -48,6 +48,7 @@ void KXgfxCaptureUpdate(void) {}
 void KXgfxSwapBuffers(u32) {}
 u32 fn_800D3094(void) { return 0; }
 u32 fn_800D37CC(void) { return g_kxtest_refresh_rate; }
+void fn_800D4610(u8) {}  // the debug menu's graphics option
 void KXtextureInit(u32) {}
 // The screen fade stands still here: tests/src/game/fade_still_fakes.cpp.
 // The texture queries of the material layer's texture changes.
