@@ -19,6 +19,7 @@
 #include <string>
 #include <system_error>
 
+#include "doredo/config.h"
 #include "pc_crash.h"
 #include "pc_single_instance.h"
 #include "pc_update.h"
@@ -374,6 +375,10 @@ int run(const std::vector<std::string>& args) {
     return 1;
   }
   set_window_made_hook(&further_window_made);
+  // The device's pipeline cache goes with the settings, not into whatever folder the
+  // program was started from.
+  static const std::string gpu_cache = g.settings_dir.string();
+  if (doredo::g_config.cachePath == nullptr) doredo::g_config.cachePath = gpu_cache.c_str();
   if (!gpu_open()) {
     logf(Level::Error, "app", "no WebGPU device to draw with (a Vulkan driver is needed)");
     if (perf_update_on()) pc_update_shutdown();
