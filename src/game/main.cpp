@@ -11,7 +11,6 @@
 #include "debug/debug_services.h"
 #include "debug/event_log_text.h"
 #include "debug/roll_context.h"
-#include "debug/state_log_game.h"
 #include "effect/kx_effect.h"
 #include "field/field.h"
 #include "field/day_care.h"
@@ -172,7 +171,6 @@ int vask_game_main(int argc, char** argv) {
   pc_smooth_game_register();
   pc_rolls_game_register();
   pc_event_log_game_register();
-  if (pc_state_log_game_register != nullptr) pc_state_log_game_register();
   pc_debug_game_register();
   mainMemoryInit(argc, argv);
   mainSystemInit();

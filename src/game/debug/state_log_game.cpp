@@ -93,3 +93,16 @@ int pc_state_log_game_camera(float eye[3], float interest[3], float* fov) {
 void pc_state_log_game_register(void) { pc_state_log_set_game(&kStateLogGame); }
 
 }  // extern "C"
+
+namespace {
+
+// The readers reach into most of the game's records, so nothing of the game's start names
+// them: a program that links the game's start without this file (the tests, whose fakes
+// stand in for some of those records) would otherwise take the real records beside its
+// fakes. The game program links the whole game, this file included, and registers here.
+struct RegisterReaders {
+  RegisterReaders() { pc_state_log_game_register(); }
+};
+const RegisterReaders s_register_readers;
+
+}  // namespace

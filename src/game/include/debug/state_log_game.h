@@ -51,12 +51,9 @@ uint32_t pc_state_log_game_vids(uint32_t* out, uint32_t cap);
 uint32_t pc_state_log_game_pads(PcStatePad* out, uint32_t cap);
 // The message window's error type (the error value is not kept: 0).
 int pc_state_log_game_msgwin(int32_t* type, uint32_t* error);
-// Registers the readers with the port (the game's start calls it). Weak: the readers reach
-// into most of the game's records, and a program that links the game's start without them
-// (the tests, whose fakes stand in for some of those records) leaves the logs without
-// readers instead of taking the real records beside its fakes; the game program links the
-// whole game, readers included.
-__attribute__((weak)) void pc_state_log_game_register(void);
+// Registers the readers with the port: done before main in every program that links this
+// file's object (the game program links it with the whole game); tests call it themselves.
+void pc_state_log_game_register(void);
 
 #ifdef __cplusplus
 }
