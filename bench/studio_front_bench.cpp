@@ -35,23 +35,30 @@ namespace {
 
 using namespace studio;
 
-void BM_LayoutMovesTab60Rows9Stages(benchmark::State& state) {
-  vask_test::TempFolder dir("studio_front_bench");
+// A writer-made disc opened as the studio opens one, with its species list and their
+// positions; false (the benchmark skipped with the reason) when it has fewer than `least`.
+bool open_fixture_disc(benchmark::State& state, vask_test::TempFolder& dir, size_t least) {
   const std::string path =
       dir.write("game.iso", gamedisc::container(nodtest::build_image(gamedisc::game_disc().options), "iso"));
   std::string error;
   g.disc = open_shared_disc(path, error);
   if (!g.disc) {
     state.SkipWithError(error.c_str());
-    return;
+    return false;
   }
   g.all = species_list(g.disc.get());
-  if (g.all.size() < 9) {
+  if (g.all.size() < least) {
     state.SkipWithError("too few species");
-    return;
+    return false;
   }
   g.by_index.clear();
   for (size_t i = 0; i < g.all.size(); ++i) g.by_index[g.all[i].index] = int(i);
+  return true;
+}
+
+void BM_LayoutMovesTab60Rows9Stages(benchmark::State& state) {
+  vask_test::TempFolder dir("studio_front_bench");
+  if (!open_fixture_disc(state, dir, 9)) return;
   // Nine stages, each evolving into the next.
   for (size_t i = 0; i < 9; ++i) {
     for (VaskEvolution& ev : g.all[i].s.evolutions) ev = VaskEvolution{};
@@ -161,21 +168,7 @@ Fonts& paint_fonts() {
 void BM_PaintMovesTab(benchmark::State& state) {
   lang_load(VASK_STUDIO_LANG_DIR, "en");
   vask_test::TempFolder dir("studio_front_bench");
-  const std::string path =
-      dir.write("game.iso", gamedisc::container(nodtest::build_image(gamedisc::game_disc().options), "iso"));
-  std::string error;
-  g.disc = open_shared_disc(path, error);
-  if (!g.disc) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  g.all = species_list(g.disc.get());
-  if (g.all.size() < 5) {
-    state.SkipWithError("too few species");
-    return;
-  }
-  g.by_index.clear();
-  for (size_t i = 0; i < g.all.size(); ++i) g.by_index[g.all[i].index] = int(i);
+  if (!open_fixture_disc(state, dir, 5)) return;
   filter(u"");
   g.pal = make_palette(1);
   g.scale = 1;
