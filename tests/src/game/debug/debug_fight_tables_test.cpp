@@ -199,4 +199,42 @@ TEST_F(DebugFightTables, TheAddsubNameLineFillsItsValueSlotsFromTheRecord) {
   fight_trainer_ai_value_addsub_data = kept[0], fight_trainer_ai_value_addsub_data_number = kept[1];
 }
 
+TEST_F(DebugFightTables, EachChooserGivesThePanelTheRoutineThatNamesItsNumber) {
+  auto routine = [](uint32_t (*name)(int32_t)) { return uintptr_t(reinterpret_cast<const void*>(name)); };
+  table(lbl_80478F24, lbl_80478F20, 3, 52);
+  const uint32_t kept[4] = {fight_encount_data, fight_encount_data_number, fight_trainer_ai_value_addsub_data,
+                            fight_trainer_ai_value_addsub_data_number};
+  table(fight_encount_data, fight_encount_data_number, 2, 56);
+  table(fight_trainer_ai_value_addsub_data, fight_trainer_ai_value_addsub_data_number, 2, 20);
+  const struct {
+    int32_t (*action)(int32_t, int32_t);
+    int32_t result;
+    uint32_t (*name)(int32_t);
+  } choosers[] = {
+      {dbgMenuFightTrainerChoose, -1, dbgMenuFightGetTrainerDataNameSub},
+      {dbgMenuFightEncountStart, -1, dbgMenuFightGetEncountNameSub},
+      {dbgMenuFightFightTrainerAiAddsubDataEdit, -1, _dbgMenuFightGetFightTrainerAiAddsubValueDataIdSub},
+  };
+  DebugMenuFakes& f = debug_menu_fakes();
+  for (const auto& c : choosers) {
+    f.nameRoutines.clear();
+    f.numbers = {kDebugNumberCancel};
+    EXPECT_EQ(c.action(0, 0), c.result);
+    EXPECT_EQ(f.nameRoutines, std::vector<uintptr_t>{routine(c.name)});
+  }
+  // The encounter editor's fields: kind, layout, floor, then a slot's trainer and its device.
+  f.nameRoutines.clear();
+  f.windows = {{205, 3391}, {205, 3392}, {205, 3393}, {205, 3394}, {205, 3395}, {205, -1}};
+  f.numbers = {kDebugNumberCancel, kDebugNumberCancel, kDebugNumberCancel, kDebugNumberCancel, 2,
+               kDebugNumberCancel};
+  EXPECT_EQ(dbgMenuFightEncountEdit(1), -1);
+  const std::vector<uintptr_t> want = {
+      routine(_dbgMenuFightGetFightKindDataIdSub), routine(dbgMenuFightGetFightTypeNameSub),
+      routine(_dbgMenuFightGetFightFloorDataIdSub), routine(dbgMenuFightGetTrainerDataNameSub),
+      routine(dbgMenuFightGetTrainerDataNameSub),  routine(dbgMenuFightGetInputDeviceNameSub)};
+  EXPECT_EQ(f.nameRoutines, want);
+  fight_encount_data = kept[0], fight_encount_data_number = kept[1];
+  fight_trainer_ai_value_addsub_data = kept[2], fight_trainer_ai_value_addsub_data_number = kept[3];
+}
+
 }  // namespace
