@@ -32,6 +32,15 @@ s32 dbgEditNumber(u32 initial, u32* value, u8 mode, s16 x, s16 y) {
   return 1;
 }
 
+s32 dbgEditChoose(u32 initial, u32* value, DbgEditNameRoutine name) {
+  u32 typed = initial;
+  // The panel takes its change routine as a console word, like every window parameter.
+  const u32 routine = name != nullptr ? kx_addr32(reinterpret_cast<const void*>(name), __FILE__, __LINE__) : 0;
+  if (menuSubOpenNumberInputSub(initial, &typed, routine) != 1) return 0;
+  if (value != nullptr) *value = typed;
+  return 1;
+}
+
 u32 dbgEditClampBelow(u32 value, u32 count) {
   if (count == 0) return 0;
   return value >= count ? count - 1 : value;

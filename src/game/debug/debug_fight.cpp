@@ -71,7 +71,7 @@ void yes_no_byte(u8* field) {
 void choose_forced_move() {
   u32 value = _yubiwohuru_waza_data_id;
   for (int tries = 0; tries < 1000; ++tries) {
-    if (!dbgEditNumber(value, &value, 1, 50, 60)) return;
+    if (!dbgEditChoose(value, &value, _dbgMenuFightGetWazaDataIdSub)) return;
     if (value > kMaxMove) value = kMaxMove;
     if (fightSeqCheckYubiwohuruWazaDataId(u16(value)) == 1) {
       _yubiwohuru_waza_data_id = u16(value);
@@ -118,7 +118,7 @@ void ai_item(u16 aiId, s32 item) {
         break;
       case AiInput::kElement: {
         u32 v = fightTrainerDataGetStatus(aiId, a.field, a.index);
-        if (dbgEditNumber(v, &v, 1, 50, 60)) {
+        if (dbgEditChoose(v, &v, _dbgMenuFightGetZokuseiDataIdSub)) {
           const u32 count = dbgEditElementCount();
           if (count != 0 && v >= count) v = count - 1;
           fightTrainerDataSetStatus(aiId, a.field, a.index, v);
@@ -127,7 +127,9 @@ void ai_item(u16 aiId, s32 item) {
       }
       case AiInput::kMoveType: {
         u32 v = fightTrainerDataGetStatus(aiId, a.field, a.index);
-        if (dbgEditNumber(v, &v, 1, 50, 60)) fightTrainerDataSetStatus(aiId, a.field, a.index, v > 11 ? 11 : v);
+        if (dbgEditChoose(v, &v, _dbgMenuFightGetWazaTypeIdSub)) {
+          fightTrainerDataSetStatus(aiId, a.field, a.index, v > 11 ? 11 : v);
+        }
         break;
       }
     }
@@ -170,19 +172,19 @@ void encount_item(void* rec, s32 item) {
   switch (item) {
     case 3391:
       v = fightEncountDataBiosGetFightKind(rec);
-      if (dbgEditNumber(v, &v, 1, 50, 60)) {
+      if (dbgEditChoose(v, &v, _dbgMenuFightGetFightKindDataIdSub)) {
         fightEncountDataBiosSetFightKind(rec, u8(dbgEditClampBelow(v, table_count(fight_kind_data_number))));
       }
       break;
     case 3392:
       v = fightEncountDataBiosGetTrainer(rec);
-      if (dbgEditNumber(v, &v, 1, 50, 60)) {
+      if (dbgEditChoose(v, &v, dbgMenuFightGetFightTypeNameSub)) {
         fightEncountDataBiosSetTrainer(rec, u8(dbgEditClampBelow(v, table_count(fight_type_data_number))));
       }
       break;
     case 3393:
       v = fightEncountDataBiosGetFightFloorDataId(rec);
-      if (dbgEditNumber(v, &v, 1, 50, 60)) {
+      if (dbgEditChoose(v, &v, _dbgMenuFightGetFightFloorDataIdSub)) {
         fightEncountDataBiosSetFightFloorDataId(rec, u16(dbgEditClampBelow(v, table_count(fight_floor_data_number))));
       }
       break;
@@ -192,10 +194,10 @@ void encount_item(void* rec, s32 item) {
     case 3397: {
       const u8 slot = u8(item - 3394);
       v = fightEncountDataBiosGetFightTrainerDataId(rec, slot);
-      if (!dbgEditNumber(v, &v, 1, 50, 60)) break;
+      if (!dbgEditChoose(v, &v, dbgMenuFightGetTrainerDataNameSub)) break;
       fightEncountDataBiosSetFightTrainerDataId(rec, slot, u16(dbgEditClampBelow(v, table_count(lbl_80478F20))));
       v = fightEncountDataBiosGetKXInputDevice(rec, slot);
-      if (dbgEditNumber(v, &v, 1, 50, 60)) fightEncountDataBiosSetKXInputDevice(rec, slot, v > 4 ? 4 : v);
+      if (dbgEditChoose(v, &v, dbgMenuFightGetInputDeviceNameSub)) fightEncountDataBiosSetKXInputDevice(rec, slot, v > 4 ? 4 : v);
       break;
     }
     default: break;
@@ -309,7 +311,7 @@ s32 dbgMenuFightFightTrainerAiAddsubDataEdit(s32, s32) {
   const u32 count = table_count(fight_trainer_ai_value_addsub_data_number);
   for (int tries = 0; tries < 1000; ++tries) {
     u32 v = last;
-    if (!dbgEditNumber(v, &v, 1, 50, 60)) return -1;
+    if (!dbgEditChoose(v, &v, _dbgMenuFightGetFightTrainerAiAddsubValueDataIdSub)) return -1;
     v = dbgEditClampBelow(v, count);
     last = u16(v);
     dbgMenuFightTrainerDataStatusInputDigit(u16(v), 62, 0, 200, -200);
@@ -331,7 +333,7 @@ s32 dbgMenuFightEncountStart(s32, s32) {
   // Each round asks once; a player who keeps choosing 0 or B in the editor stays here.
   for (int tries = 0; tries < 1000; ++tries) {
     u32 v = fightDbgEncountLast;
-    if (!dbgEditNumber(v, &v, 1, 50, 60) || s32(v) < 0) return -1;
+    if (!dbgEditChoose(v, &v, dbgMenuFightGetEncountNameSub) || s32(v) < 0) return -1;
     v = dbgEditClampBelow(v, count);
     fightDbgEncountLast = u16(v);
     if (v == 0) continue;

@@ -35,7 +35,7 @@ constexpr struct {
 
 void move_type_field(u16 move, u16 field, u32 index) {
   u32 v = wazaGetStatus(nullptr, move, field, index);
-  if (dbgEditNumber(v, &v, 1, 50, 60)) wazaSetStatus(nullptr, move, field, index, v > 11 ? 11 : v);
+  if (dbgEditChoose(v, &v, _dbgMenuFightGetWazaTypeIdSub)) wazaSetStatus(nullptr, move, field, index, v > 11 ? 11 : v);
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ s32 dbgMenuFightFightTrainerVexlornPartDataEdit(s32, s32) {
   const u32 count = count_at(fight_trainer_vexlorn_part_data_number);
   for (int round = 0; round < kMaxRounds; ++round) {
     u32 v = last;
-    if (!dbgEditNumber(v, &v, 1, 50, 60) || s32(v) < 0) return -1;
+    if (!dbgEditChoose(v, &v, _dbgMenuFightGetFightTrainerVexlornPartDataIdSub) || s32(v) < 0) return -1;
     last = u16(dbgEditClampBelow(v, count));
     dbgMenuFightTrainerPartEditSub(last);
   }
@@ -90,7 +90,7 @@ s32 dbgMenuFightWazaEdit(s32, s32) {
   static u16 last;
   for (int round = 0; round < kMaxRounds; ++round) {
     u32 v = last;
-    if (!dbgEditNumber(v, &v, 1, 50, 60) || s32(v) < 0) return -1;
+    if (!dbgEditChoose(v, &v, _dbgMenuFightGetWazaDataIdSub) || s32(v) < 0) return -1;
     last = u16(v > kMaxMove ? kMaxMove : v);
     dbgMenuFightWazaEditSub(last);
   }
@@ -99,7 +99,7 @@ s32 dbgMenuFightWazaEdit(s32, s32) {
 
 s32 dbgMenuFightTrainerChoose(s32, s32) {
   u32 v = fightDbgTrainerDataKept;
-  if (!dbgEditNumber(v, &v, 1, 50, 60) || s32(v) < 0) return -1;
+  if (!dbgEditChoose(v, &v, dbgMenuFightGetTrainerDataNameSub) || s32(v) < 0) return -1;
   fightDbgTrainerDataKept = u16(dbgEditClampBelow(v, count_at(lbl_80478F20)));
   return 1;
 }

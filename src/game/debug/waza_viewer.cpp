@@ -30,6 +30,8 @@
 #include "particle/ps_generator.h"
 #include "particle/ps_types.h"
 #include "pelorin/gx_cull.h"
+#include "pelorin/gx_pixel.h"
+#include "pelorin/gx_tev.h"
 #include "pelorin/mtx.h"
 #include "pelorin/os_stubs.h"
 #include "records/vexlorn.h"
@@ -625,6 +627,31 @@ void send_request(void* work) {
            g_set.shiny ? ", shiny" : "", g_set.backdrop ? ", backdrop" : "", g_set.dots ? ", dots" : "");
 }
 
+// The pixel-engine state the draw meets, which the material's record may or may not have set.
+void pe_line(const char* label) {
+  GXBlendMode blend{};
+  GXBlendFactor src{}, dst{};
+  GXLogicOp logic{};
+  GXGetBlendMode(&blend, &src, &dst, &logic);
+  GXBool zOn = 0, zUpdate = 0, zBefore = 0, colourUpdate = 0, alphaUpdate = 0, dstOn = 0, dither = 0;
+  GXCompare zFunc{}, comp0{}, comp1{};
+  GXAlphaOp alphaOp{};
+  u8 ref0 = 0, ref1 = 0, dstAlpha = 0;
+  GXGetZMode(&zOn, &zFunc, &zUpdate);
+  GXGetZCompLoc(&zBefore);
+  GXGetAlphaCompare(&comp0, &ref0, &alphaOp, &comp1, &ref1);
+  GXGetColorUpdate(&colourUpdate);
+  GXGetAlphaUpdate(&alphaUpdate);
+  GXGetDstAlpha(&dstOn, &dstAlpha);
+  GXGetDither(&dither);
+  OSReport("[waza_viewer] texlog pe %s blend=%d src=%d dst=%d logic=%d z_enable=%u z_func=%d z_update=%u "
+           "z_before_tex=%u alpha_comp0=%d alpha_ref0=%u alpha_op=%d alpha_comp1=%d alpha_ref1=%u color_update=%u "
+           "alpha_update=%u dst_alpha_enable=%u dst_alpha=%u dither=%u\n",
+           label, int(blend), int(src), int(dst), int(logic), unsigned(zOn), int(zFunc), unsigned(zUpdate),
+           unsigned(zBefore), int(comp0), unsigned(ref0), int(alphaOp), int(comp1), unsigned(ref1),
+           unsigned(colourUpdate), unsigned(alphaUpdate), unsigned(dstOn), unsigned(dstAlpha), unsigned(dither));
+}
+
 }  // namespace
 
 extern "C" {
@@ -880,6 +907,7 @@ void pc_waza_viewer_texlog_hook(const void* jobj, const void* polygon, u32 rende
              pe->z_comp, pe->alpha_comp0, pe->alpha_op, pe->alpha_comp1);
   else
     OSReport("[waza_viewer] texlog matpe %s none\n", label);
+  pe_line(label);
   int32_t textures = 0;
   for (const KPL_TObj* t = material->tobj; t != nullptr && textures < 16; t = t->next) texture_lines(label, textures++, *t);
   OSReport("[waza_viewer] texlog end %s tobjs=%d\n", label, textures);

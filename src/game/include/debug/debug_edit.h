@@ -23,6 +23,10 @@ s32 dbgEditYesNoField(s32* value);
 // The number panel (menu 2) started at `initial` (mode 0 signed, 1 unsigned): 1 with the
 // typed number, 0 when cancelled.
 s32 dbgEditNumber(u32 initial, u32* value, u8 mode, s16 x, s16 y);
+// A chooser's number panel (menu 2, unsigned, at (50, 60)) started at `initial`, carrying the
+// routine that names the number under edit: 1 with the typed number, 0 when cancelled.
+typedef u32 (*DbgEditNameRoutine)(s32 number);
+s32 dbgEditChoose(u32 initial, u32* value, DbgEditNameRoutine name);
 // A table index kept below a count (the last record), 0 for an empty table.
 u32 dbgEditClampBelow(u32 value, u32 count);
 // The number of elements of the type chart (0 without one).

@@ -136,6 +136,12 @@ u32 _dbgMenuFightGetWazaTypeIdSub(s32 number);
 u32 _dbgMenuFightGetFightKindDataIdSub(s32 number);
 u32 dbgMenuFightGetFightTypeNameSub(s32 number);
 u32 dbgMenuFightGetEncountNameSub(s32 number);
+u32 _dbgMenuFightGetFightTrainerVexlornPartDataIdSub(s32 number);
+// Fills message value slots 13, 14, 77 (the record's texts) and 47 (its value) for line 61785.
+u32 _dbgMenuFightGetFightTrainerAiAddsubValueDataIdSub(s32 number);
+u32 _dbgMenuFightGetZokuseiDataIdSub(s32 number);
+u32 _dbgMenuFightGetFightFloorDataIdSub(s32 number);
+u32 dbgMenuFightGetTrainerDataNameSub(s32 number);
 
 }  // extern "C"
 #endif

@@ -200,6 +200,12 @@ void __wrap_msgctrlSetValue(u32 slot, u32 value) {
   note("value " + num(slot) + " = " + num(value));
 }
 
+void __real_floorBattleEndTerminateScripts(void);
+void __wrap_floorBattleEndTerminateScripts(void) {
+  if (!debug_menu_fakes().record) return __real_floorBattleEndTerminateScripts();
+  note("room scripts ended");
+}
+
 Vexlorn* __real_heroBiosGetVexlornPtr(void* hero, u32 slot);
 Vexlorn* __wrap_heroBiosGetVexlornPtr(void* hero, u32 slot) {
   const DebugMenuFakes& f = debug_menu_fakes();

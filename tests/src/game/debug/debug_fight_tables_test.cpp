@@ -3,6 +3,7 @@
 // and its range of moves, and the kept trainer-data record's messages.
 #include <string.h>
 
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include "battle/fight_trainer_data.h"
 #include "debug/debug_fight.h"
 #include "debug_menu_fakes.h"
+#include "kx/kx_uses.h"
+#include "msg/kx_msg_text.h"
 #include "records/waza_data.h"
 #include "src/game/records/records_fixture.h"
 
@@ -131,6 +134,107 @@ TEST_F(DebugFightTables, NameLinesNameNumbersInTheirRangeAndOtherwiseTheMissingE
   fight_kind_data_number = kept[0];
   fight_type_data_number = kept[1];
   fight_encount_data_number = kept[2];
+}
+
+TEST_F(DebugFightTables, TableNameLinesNameTheirRecordsWithinTheTablesAndSkipTheirFirstOrMissingOnes) {
+  table(fight_trainer_vexlorn_part_data, fight_trainer_vexlorn_part_data_number, 3, 20);
+  table(lbl_80478F24, lbl_80478F20, 3, 52);
+  const uint32_t keptFloor[2] = {fight_floor_data, fight_floor_data_number};
+  table(fight_floor_data, fight_floor_data_number, 2, 24);
+  fightTrainerDataSetStatus(0, 11, 0, 700);
+  fightTrainerDataSetStatus(2, 11, 0, 702);
+  fightTrainerDataSetStatus(0, 3, 0, 710);
+  fightTrainerDataSetStatus(2, 3, 0, 712);
+  fightFloorDataBiosSetField(fightFloorDataBiosGetPtr(1), 1, 0, 721);
+  rectest::publish_types(12, [](uint32_t, uint32_t) -> uint16_t { return 0; });
+  const struct {
+    uint32_t (*name)(int32_t);
+    int32_t number;
+    uint32_t message;
+  } cases[] = {
+      // Part record 0 is never offered; 1 has no name; 3 is past the table.
+      {_dbgMenuFightGetFightTrainerVexlornPartDataIdSub, 0, 60259},
+      {_dbgMenuFightGetFightTrainerVexlornPartDataIdSub, 1, 60259},
+      {_dbgMenuFightGetFightTrainerVexlornPartDataIdSub, 2, 702},
+      {_dbgMenuFightGetFightTrainerVexlornPartDataIdSub, 3, 60259},
+      {dbgMenuFightGetTrainerDataNameSub, 0, 710},
+      {dbgMenuFightGetTrainerDataNameSub, 1, 60259},
+      {dbgMenuFightGetTrainerDataNameSub, 2, 712},
+      {dbgMenuFightGetTrainerDataNameSub, 3, 60259},
+      {dbgMenuFightGetTrainerDataNameSub, -1, 60259},
+      {_dbgMenuFightGetFightFloorDataIdSub, 0, 60259},
+      {_dbgMenuFightGetFightFloorDataIdSub, 1, 721},
+      {_dbgMenuFightGetFightFloorDataIdSub, 2, 60259},
+      // The chart's names are 9000 + the element; element 9 is never named.
+      {_dbgMenuFightGetZokuseiDataIdSub, 0, 9000},
+      {_dbgMenuFightGetZokuseiDataIdSub, 8, 9008},
+      {_dbgMenuFightGetZokuseiDataIdSub, 9, 60259},
+      {_dbgMenuFightGetZokuseiDataIdSub, 11, 9011},
+      {_dbgMenuFightGetZokuseiDataIdSub, 12, 60259},
+      {_dbgMenuFightGetZokuseiDataIdSub, -1, 60259},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.name(c.number), c.message) << c.number;
+  fight_floor_data = keptFloor[0], fight_floor_data_number = keptFloor[1];
+}
+
+TEST_F(DebugFightTables, TheAddsubNameLineFillsItsValueSlotsFromTheRecord) {
+  const uint32_t kept[2] = {fight_trainer_ai_value_addsub_data, fight_trainer_ai_value_addsub_data_number};
+  table(fight_trainer_ai_value_addsub_data, fight_trainer_ai_value_addsub_data_number, 2, 20);
+  fightTrainerDataSetStatus(1, 62, 0, uint32_t(-150));
+  fightTrainerDataSetStatus(1, 63, 0, 801);
+  fightTrainerDataSetStatus(1, 64, 0, 802);
+  DebugMenuFakes& f = debug_menu_fakes();
+  f.record = true;
+  EXPECT_EQ(_dbgMenuFightGetFightTrainerAiAddsubValueDataIdSub(1), 61785u);
+  auto text = [](uint32_t m) { return std::to_string(int32_t(kx_addr32(KXmsgGetKXchar(m), __FILE__, __LINE__))); };
+  // The prefix text (field 65) is 0 and reads as the missing entry's text.
+  const std::vector<std::string> want = {"value 13 = " + text(802), "value 14 = " + text(60259),
+                                         "value 77 = " + text(801), "value 47 = -150"};
+  EXPECT_EQ(f.calls, want);
+  f.calls.clear();
+  EXPECT_EQ(_dbgMenuFightGetFightTrainerAiAddsubValueDataIdSub(2), 60259u);
+  EXPECT_EQ(_dbgMenuFightGetFightTrainerAiAddsubValueDataIdSub(-1), 60259u);
+  EXPECT_TRUE(f.calls.empty());
+  f.record = false;
+  fight_trainer_ai_value_addsub_data = kept[0], fight_trainer_ai_value_addsub_data_number = kept[1];
+}
+
+TEST_F(DebugFightTables, EachChooserGivesThePanelTheRoutineThatNamesItsNumber) {
+  auto routine = [](uint32_t (*name)(int32_t)) { return uintptr_t(reinterpret_cast<const void*>(name)); };
+  table(lbl_80478F24, lbl_80478F20, 3, 52);
+  const uint32_t kept[4] = {fight_encount_data, fight_encount_data_number, fight_trainer_ai_value_addsub_data,
+                            fight_trainer_ai_value_addsub_data_number};
+  table(fight_encount_data, fight_encount_data_number, 2, 56);
+  table(fight_trainer_ai_value_addsub_data, fight_trainer_ai_value_addsub_data_number, 2, 20);
+  const struct {
+    int32_t (*action)(int32_t, int32_t);
+    int32_t result;
+    uint32_t (*name)(int32_t);
+  } choosers[] = {
+      {dbgMenuFightTrainerChoose, -1, dbgMenuFightGetTrainerDataNameSub},
+      {dbgMenuFightEncountStart, -1, dbgMenuFightGetEncountNameSub},
+      {dbgMenuFightFightTrainerAiAddsubDataEdit, -1, _dbgMenuFightGetFightTrainerAiAddsubValueDataIdSub},
+  };
+  DebugMenuFakes& f = debug_menu_fakes();
+  for (const auto& c : choosers) {
+    f.nameRoutines.clear();
+    f.numbers = {kDebugNumberCancel};
+    EXPECT_EQ(c.action(0, 0), c.result);
+    EXPECT_EQ(f.nameRoutines, std::vector<uintptr_t>{routine(c.name)});
+  }
+  // The encounter editor's fields: kind, layout, floor, then a slot's trainer and its device.
+  f.nameRoutines.clear();
+  f.windows = {{205, 3391}, {205, 3392}, {205, 3393}, {205, 3394}, {205, 3395}, {205, -1}};
+  f.numbers = {kDebugNumberCancel, kDebugNumberCancel, kDebugNumberCancel, kDebugNumberCancel, 2,
+               kDebugNumberCancel};
+  EXPECT_EQ(dbgMenuFightEncountEdit(1), -1);
+  const std::vector<uintptr_t> want = {
+      routine(_dbgMenuFightGetFightKindDataIdSub), routine(dbgMenuFightGetFightTypeNameSub),
+      routine(_dbgMenuFightGetFightFloorDataIdSub), routine(dbgMenuFightGetTrainerDataNameSub),
+      routine(dbgMenuFightGetTrainerDataNameSub),  routine(dbgMenuFightGetInputDeviceNameSub)};
+  EXPECT_EQ(f.nameRoutines, want);
+  fight_encount_data = kept[0], fight_encount_data_number = kept[1];
+  fight_trainer_ai_value_addsub_data = kept[2], fight_trainer_ai_value_addsub_data_number = kept[3];
 }
 
 }  // namespace

@@ -55,6 +55,14 @@ s32 __wrap_fn_8001E224(u32 initial, u32* value, u8 mode, s16 x, s16 y, u8 close)
   return 1;
 }
 
+s32 __real_menuSubOpenNumberInputSub(u32 initial, u32* value, u32 onChange);
+s32 __wrap_menuSubOpenNumberInputSub(u32 initial, u32* value, u32 onChange) {
+  DebugMenuFakes& f = debug_menu_fakes();
+  if (f.numbers.empty()) return __real_menuSubOpenNumberInputSub(initial, value, onChange);
+  f.nameRoutines.push_back(uintptr_t(onChange));
+  return __wrap_fn_8001E224(initial, value, 1, 50, 60, 1);
+}
+
 s32 __real_menuSubOpenYesNo(u8 type, s16 x, s16 y, s32 initial);
 s32 __wrap_menuSubOpenYesNo(u8 type, s16 x, s16 y, s32 initial) {
   DebugMenuFakes& f = debug_menu_fakes();

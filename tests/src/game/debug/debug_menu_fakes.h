@@ -27,6 +27,7 @@ struct DebugMenuFakes {
   std::function<void(uint32_t menuId)> onWindow;
   std::deque<int64_t> numbers;  // typed numbers; -1000000 stands for a cancelled panel
   std::deque<int32_t> yesNo;    // 0 yes, 1 no, -1 cancelled
+  std::vector<uintptr_t> nameRoutines;  // the routines the choosers' panels were given
   std::vector<int32_t> yesNoInitial;  // the initial rows the yes/no box was given
   std::vector<std::string> calls;     // "window 14 89", "number 5 mode 1", "yesno 0"
   bool record = false;                // record drawing and printing

@@ -25,6 +25,9 @@
 #include "kx/kx_uses.h"
 #include "moves/waza_effect.h"
 #include "pc_lowmem.h"
+#include "pelorin/gx_data.h"
+#include "pelorin/gx_pixel.h"
+#include "pelorin/gx_tev.h"
 #include "records/vexlorn_data.h"
 #include "support/scoped_env.h"
 #include "sequence/waza_viewer.h"
@@ -541,9 +544,34 @@ TEST_F(WazaViewerTexlogBase, ATextureIsDescribedFromTheModelsOwnData) {
   lbl_8047AB20 = 2;
   draw(3);
   EXPECT_EQ(draw(), "[waza_viewer] texlog begin base=dat data_size=0x200 model_set=0x0 model_flags=0x00000000\n");
+  // The pixel-engine state the draw meets is read back from the GX layer as it stands.
+  __GXData_struct gx_kept;
+  memcpy(&gx_kept, &sGXData, sizeof gx_kept);
+  GXCompare kept_comp0{}, kept_comp1{};
+  GXAlphaOp kept_op{};
+  u8 kept_ref0 = 0, kept_ref1 = 0;
+  GXGetAlphaCompare(&kept_comp0, &kept_ref0, &kept_op, &kept_comp1, &kept_ref1);
+  GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+  GXSetZMode(GX_TRUE, GX_LEQUAL, GX_FALSE);
+  GXSetZCompLoc(GX_FALSE);
+  GXSetAlphaCompare(GX_GREATER, 8, GX_AOP_AND, GX_ALWAYS, 0);
+  GXSetColorUpdate(GX_TRUE);
+  GXSetAlphaUpdate(GX_FALSE);
+  GXSetDstAlpha(GX_TRUE, 0x80);
+  GXSetDither(GX_FALSE);
+  char pe[512];
+  snprintf(pe, sizeof pe,
+           "[waza_viewer] texlog pe draw=0 part=3 dobj=0 pobj=0 blend=%d src=%d dst=%d logic=%d z_enable=1 z_func=%d "
+           "z_update=0 z_before_tex=0 alpha_comp0=%d alpha_ref0=8 alpha_op=%d alpha_comp1=%d alpha_ref1=0 "
+           "color_update=1 alpha_update=0 dst_alpha_enable=1 dst_alpha=128 dither=0\n",
+           int(GX_BM_BLEND), int(GX_BL_SRCALPHA), int(GX_BL_INVSRCALPHA), int(GX_LO_COPY), int(GX_LEQUAL),
+           int(GX_GREATER), int(GX_AOP_AND), int(GX_ALWAYS));
   testing::internal::CaptureStdout();
   pc_waza_viewer_texlog_log(&g_wv_joints[3], &g_wv_tex_pobj, 0);
   const std::string out = testing::internal::GetCapturedStdout();
+  GXSetAlphaCompare(kept_comp0, kept_ref0, kept_op, kept_comp1, kept_ref1);
+  memcpy(&sGXData, &gx_kept, sizeof gx_kept);
+  EXPECT_LT(out.find("[waza_viewer] texlog matpe "), out.find(pe)) << out;
   g_wv_joints[3].u.dobj = nullptr;
   lbl_8047AB1C = saved_pool;
   lbl_8047AB20 = saved_pool_count;
@@ -554,6 +582,7 @@ TEST_F(WazaViewerTexlogBase, ATextureIsDescribedFromTheModelsOwnData) {
            std::string("[waza_viewer] texlog kxmat draw=0 part=3 dobj=0 pobj=0 ext=0x0005 modulate=7F7F7F40 "
                        "channels=0,1,2,3 env=0 env_mode=0 env_type=0 env_blend=0.500000\n"),
            std::string("[waza_viewer] texlog matpe draw=0 part=3 dobj=0 pobj=0 flags=0x00 ref0=128 ref1=0"),
+           std::string(pe),
            std::string("[waza_viewer] texlog tobj draw=0 part=3 dobj=0 pobj=0 tobj=0 map=2 coord=0 texmtx=0 src=0 "
                        "coordtype=reflection img=0x80 img_hash=") +
                hash + " imgdesc=0x40 fmt=1 w=8 h=4 mip=0 minlod=0.000000 maxlod=0.000000",

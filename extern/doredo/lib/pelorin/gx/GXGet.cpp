@@ -181,4 +181,48 @@ void GXGetTexObjAll(const GXTexObj* tex_obj, void** image_ptr, u16* width, u16* 
   *mipmap = GXGetTexObjMipMap(tex_obj);
 }
 
+void GXGetBlendMode(GXBlendMode* type, GXBlendFactor* src, GXBlendFactor* dst, GXLogicOp* op) {
+  const u32 r = sGXData.cmode0;
+  GXBlendMode t = GX_BM_NONE;
+  if (get_field(r, 11, 1) != 0) {
+    t = GX_BM_SUBTRACT;
+  } else if (get_field(r, 0, 1) != 0) {
+    t = GX_BM_BLEND;
+  } else if (get_field(r, 1, 1) != 0) {
+    t = GX_BM_LOGIC;
+  }
+  if (type != nullptr) *type = t;
+  if (src != nullptr) *src = static_cast<GXBlendFactor>(get_field(r, 8, 3));
+  if (dst != nullptr) *dst = static_cast<GXBlendFactor>(get_field(r, 5, 3));
+  if (op != nullptr) *op = static_cast<GXLogicOp>(get_field(r, 12, 4));
+}
+
+void GXGetColorUpdate(GXBool* enabled) {
+  if (enabled != nullptr) *enabled = static_cast<GXBool>(get_field(sGXData.cmode0, 3, 1));
+}
+
+void GXGetAlphaUpdate(GXBool* enabled) {
+  if (enabled != nullptr) *enabled = static_cast<GXBool>(get_field(sGXData.cmode0, 4, 1));
+}
+
+void GXGetDither(GXBool* dither) {
+  if (dither != nullptr) *dither = static_cast<GXBool>(get_field(sGXData.cmode0, 2, 1));
+}
+
+void GXGetDstAlpha(GXBool* enabled, u8* value) {
+  if (enabled != nullptr) *enabled = static_cast<GXBool>(get_field(sGXData.cmode1, 8, 1));
+  if (value != nullptr) *value = static_cast<u8>(get_field(sGXData.cmode1, 0, 8));
+}
+
+void GXGetZMode(GXBool* compare_enable, GXCompare* func, GXBool* update_enable) {
+  const u32 r = sGXData.zmode;
+  if (compare_enable != nullptr) *compare_enable = static_cast<GXBool>(get_field(r, 0, 1));
+  if (func != nullptr) *func = static_cast<GXCompare>(get_field(r, 1, 3));
+  if (update_enable != nullptr) *update_enable = static_cast<GXBool>(get_field(r, 4, 1));
+}
+
+void GXGetZCompLoc(GXBool* before_tex) {
+  if (before_tex != nullptr) *before_tex = static_cast<GXBool>(get_field(sGXData.peCtrl, 6, 1));
+}
+
 }  // extern "C"

@@ -12,6 +12,8 @@ using namespace doredo::gx::api;
 
 constexpr u32 kTevRegisterRA = 0xE0;
 constexpr u32 kAlphaCompareRegister = 0xF3;
+// The register word goes straight to the stream; this copy only answers the getter.
+u32 sAlphaCompare = kAlphaCompareRegister << 24;
 constexpr u32 kKonstantBit = 1u << 23;
 
 // Rasterised colour channel codes of the order registers, by GXChannelID.
@@ -167,7 +169,17 @@ void GXSetAlphaCompare(GXCompare comp0, u8 ref0, GXAlphaOp op, GXCompare comp1, 
   word = set_field(word, 16, 3, static_cast<u32>(comp0));
   word = set_field(word, 19, 3, static_cast<u32>(comp1));
   word = set_field(word, 22, 2, static_cast<u32>(op));
+  // A list that saves its context gives the state back when it ends; so does the copy.
+  if (!(sGXData.inDispList && sGXData.dlSaveContext)) sAlphaCompare = word;
   send_bp(word);
+}
+
+void GXGetAlphaCompare(GXCompare* comp0, u8* ref0, GXAlphaOp* op, GXCompare* comp1, u8* ref1) {
+  if (comp0 != nullptr) *comp0 = static_cast<GXCompare>(get_field(sAlphaCompare, 16, 3));
+  if (ref0 != nullptr) *ref0 = static_cast<u8>(get_field(sAlphaCompare, 0, 8));
+  if (op != nullptr) *op = static_cast<GXAlphaOp>(get_field(sAlphaCompare, 22, 2));
+  if (comp1 != nullptr) *comp1 = static_cast<GXCompare>(get_field(sAlphaCompare, 19, 3));
+  if (ref1 != nullptr) *ref1 = static_cast<u8>(get_field(sAlphaCompare, 8, 8));
 }
 
 void GXSetTevOrder(GXTevStageID id, GXTexCoordID tcid, GXTexMapID tmid, GXChannelID cid) {

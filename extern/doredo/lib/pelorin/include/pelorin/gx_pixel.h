@@ -23,6 +23,15 @@ void GXSetDstAlpha(GXBool enabled, u8 value);
 void GXSetZMode(GXBool compare_enable, GXCompare func, GXBool update_enable);
 void GXSetZCompLoc(GXBool before_tex);
 void GXSetPixelFmt(GXPixelFmt pix_fmt, GXZFmt16 z_fmt);
+
+/* Read-back of the pixel-engine state the setters above last stored, for diagnostics. */
+void GXGetBlendMode(GXBlendMode* type, GXBlendFactor* src, GXBlendFactor* dst, GXLogicOp* op);
+void GXGetColorUpdate(GXBool* enabled);
+void GXGetAlphaUpdate(GXBool* enabled);
+void GXGetDither(GXBool* dither);
+void GXGetDstAlpha(GXBool* enabled, u8* value);
+void GXGetZMode(GXBool* compare_enable, GXCompare* func, GXBool* update_enable);
+void GXGetZCompLoc(GXBool* before_tex);
 void GXSetFieldMask(GXBool odd_mask, GXBool even_mask);
 void GXSetFieldMode(GXBool field_mode, GXBool half_aspect_ratio);
 

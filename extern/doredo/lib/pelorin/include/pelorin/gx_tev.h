@@ -26,6 +26,8 @@ void GXSetTevColor(GXTevRegID id, GXColor color);
 void GXSetTevColorS10(GXTevRegID id, GXColorS10 color);
 void GXSetTevKColor(GXTevKColorID id, GXColor color);
 void GXSetAlphaCompare(GXCompare comp0, u8 ref0, GXAlphaOp op, GXCompare comp1, u8 ref1);
+/* The alpha compare last set outside a display list that restores its context. */
+void GXGetAlphaCompare(GXCompare* comp0, u8* ref0, GXAlphaOp* op, GXCompare* comp1, u8* ref1);
 void GXSetTevOrder(GXTevStageID id, GXTexCoordID tcid, GXTexMapID tmid, GXChannelID cid);
 void GXSetNumTevStages(u8 num);
 /* Depth textures are not emulated. */

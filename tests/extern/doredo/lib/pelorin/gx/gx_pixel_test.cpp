@@ -3,6 +3,7 @@
 
 #include "gx_api_fixture.hpp"
 #include "pelorin/gx_pixel.h"
+#include "pelorin/gx_tev.h"
 
 namespace gxapi_test {
 namespace {
@@ -156,6 +157,91 @@ TEST_F(ZLog, LinesAreCutAndCarryTheStack) {
   const size_t st = line.find(" st=");
   EXPECT_EQ(st, std::string("[gxz] f=5 n=1 ").size() + 255);
   EXPECT_LT(line.size() - st - 4, 200u);
+}
+
+}  // namespace
+}  // namespace gxapi_test
+
+namespace gxapi_test {
+namespace {
+
+using GXPixelRead = GXApiTest;
+
+TEST_F(GXPixelRead, EveryBlendModeReadsBackWithItsFactorsAndLogicOp) {
+  const struct {
+    GXBlendMode type;
+    GXBlendFactor src, dst;
+    GXLogicOp op;
+  } cases[] = {
+      {GX_BM_NONE, GX_BL_ZERO, GX_BL_ONE, GX_LO_CLEAR},
+      {GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY},
+      {GX_BM_LOGIC, GX_BL_DSTALPHA, GX_BL_INVDSTALPHA, GX_LO_XOR},
+      {GX_BM_SUBTRACT, GX_BL_ONE, GX_BL_ZERO, GX_LO_SET},
+  };
+  for (const auto& c : cases) {
+    GXSetBlendMode(c.type, c.src, c.dst, c.op);
+    GXBlendMode type{};
+    GXBlendFactor src{}, dst{};
+    GXLogicOp op{};
+    GXGetBlendMode(&type, &src, &dst, &op);
+    EXPECT_EQ(type, c.type);
+    EXPECT_EQ(src, c.src) << int(c.type);
+    EXPECT_EQ(dst, c.dst) << int(c.type);
+    EXPECT_EQ(op, c.op) << int(c.type);
+  }
+  GXGetBlendMode(nullptr, nullptr, nullptr, nullptr);
+}
+
+TEST_F(GXPixelRead, DepthUpdatesDestinationAlphaAndDitherReadBackAsLastSet) {
+  for (GXBool on : {GX_TRUE, GX_FALSE}) {
+    GXSetZMode(on, on ? GX_LEQUAL : GX_ALWAYS, GXBool(!on));
+    GXSetZCompLoc(on);
+    GXSetColorUpdate(on);
+    GXSetAlphaUpdate(GXBool(!on));
+    GXSetDither(on);
+    GXSetDstAlpha(on, on ? 0xA5 : 0x00);
+    GXBool compare = 2, update = 2, before = 2, colour = 2, alpha = 2, dither = 2, dstOn = 2;
+    GXCompare func{};
+    u8 dst = 1;
+    GXGetZMode(&compare, &func, &update);
+    GXGetZCompLoc(&before);
+    GXGetColorUpdate(&colour);
+    GXGetAlphaUpdate(&alpha);
+    GXGetDither(&dither);
+    GXGetDstAlpha(&dstOn, &dst);
+    EXPECT_EQ(compare, on);
+    EXPECT_EQ(func, on ? GX_LEQUAL : GX_ALWAYS);
+    EXPECT_EQ(update, GXBool(!on));
+    EXPECT_EQ(before, on);
+    EXPECT_EQ(colour, on);
+    EXPECT_EQ(alpha, GXBool(!on));
+    EXPECT_EQ(dither, on);
+    EXPECT_EQ(dstOn, on);
+    EXPECT_EQ(dst, on ? 0xA5 : 0x00);
+  }
+}
+
+TEST_F(GXPixelRead, TheAlphaCompareReadsBackButNotFromAListThatGivesItsStateBack) {
+  GXSetAlphaCompare(GX_GREATER, 0x40, GX_AOP_OR, GX_NEVER, 0xC0);
+  const auto read = [] {
+    GXCompare c0{}, c1{};
+    u8 r0 = 0, r1 = 0;
+    GXAlphaOp op{};
+    GXGetAlphaCompare(&c0, &r0, &op, &c1, &r1);
+    return std::vector<int>{int(c0), r0, int(op), int(c1), r1};
+  };
+  EXPECT_EQ(read(), (std::vector<int>{GX_GREATER, 0x40, GX_AOP_OR, GX_NEVER, 0xC0}));
+  const u8 kept[2] = {sGXData.inDispList, sGXData.dlSaveContext};
+  sGXData.inDispList = 1;
+  sGXData.dlSaveContext = 1;
+  GXSetAlphaCompare(GX_ALWAYS, 1, GX_AOP_XNOR, GX_LESS, 2);
+  EXPECT_EQ(read(), (std::vector<int>{GX_GREATER, 0x40, GX_AOP_OR, GX_NEVER, 0xC0}));
+  sGXData.dlSaveContext = 0;
+  GXSetAlphaCompare(GX_ALWAYS, 1, GX_AOP_XNOR, GX_LESS, 2);
+  EXPECT_EQ(read(), (std::vector<int>{GX_ALWAYS, 1, GX_AOP_XNOR, GX_LESS, 2}));
+  sGXData.inDispList = kept[0];
+  sGXData.dlSaveContext = kept[1];
+  take();
 }
 
 }  // namespace
