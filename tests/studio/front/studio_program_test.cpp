@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include "support/disc_image_fixture.h"
@@ -338,7 +340,24 @@ TEST(StudioProgram, TheScriptedDragTearsOffAndDocksBack) {
                            "[test] drag test: 1 window(s) at the end, 4 tabs in the first", "[exit] clean at "})
     EXPECT_NE(log.find(want), std::string::npos) << want << "\n" << log;
   EXPECT_NE(log.find("[test] drag test: over the first window's strip: dock yes at 3"), std::string::npos) << log;
-  EXPECT_TRUE(fs::exists(root / "drag_1_torn.png"));
+  // The pictures are the windows' own frames composed where they stand, in the logs folder.
+  for (const char* name : {"drag_1_torn.png", "drag_3_dock.png"}) {
+    EXPECT_TRUE(fs::exists(root / "data" / "system" / "logs" / name)) << name;
+    EXPECT_NE(log.find(std::string("[test] drag test: ") + name + " ("), std::string::npos) << name;
+  }
+  EXPECT_EQ(log.find(") FAILED"), std::string::npos) << log;
+  // Every picture covers at least the first window and stays on the screen.
+  auto size_of = [&](const std::string& name) {
+    const size_t at = log.find("[test] drag test: " + name + " (");
+    int w = 0, h = 0;
+    if (at != std::string::npos) std::sscanf(log.c_str() + at + 20 + name.size(), "%dx%d", &w, &h);
+    return std::pair<int, int>{w, h};
+  };
+  for (const char* name : {"drag_1_torn.png", "drag_3_dock.png", "drag_4_back.png"}) {
+    const auto size = size_of(name);
+    EXPECT_GT(size.first, 400) << name;
+    EXPECT_GT(size.second, 300) << name;
+  }
 }
 
 }  // namespace
