@@ -360,6 +360,35 @@ TEST(StudioProgram, TheScriptedDragTearsOffAndDocksBack) {
   }
 }
 
+// The flash test flips the species page between the Overview and the Moves, judges the
+// window's own composed frames, writes its result and pictures, then ends the studio.
+TEST(StudioProgram, TheFlashTestJudgesTheWindowsFramesAndEnds) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
+  const pid_t pid = start_studio(exe, {"--no-3d", "--disc", disc, "--tabs", "1", "--flash-test", "2"});
+  ASSERT_GT(pid, 0);
+  const int up = wait_for(pid, root, "[startup] ready ");
+  if (up == 1) GTEST_SKIP() << "no video or drawing device here";
+  ASSERT_EQ(up, -1) << logs_of(root);
+  EXPECT_EQ(wait_for(pid, root, ""), 0);
+  const std::string log = logs_of(root);
+  for (const char* want : {"[flash] test: 2 flips, reading ", "[flash] result: 6 screen reads, near-white share",
+                           "[flash] brightness per read (o Overview, m Moves): ", "[flash] the whitest read (",
+                           "[exit] clean at "})
+    EXPECT_NE(log.find(want), std::string::npos) << want << "\n" << log;
+  // The flips show both tabs: the reads are marked with each.
+  const size_t per = log.find("(o Overview, m Moves): ");
+  ASSERT_NE(per, std::string::npos);
+  const std::string marks = log.substr(per, log.find('\n', per) - per);
+  EXPECT_NE(marks.find("o "), std::string::npos) << marks;
+  EXPECT_NE(marks.find("m "), std::string::npos) << marks;
+  EXPECT_TRUE(fs::exists(root / "data" / "system" / "logs" / "flash_whitest.png"));
+}
+
 }  // namespace
 
 #include <cmath>
