@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -358,6 +359,30 @@ TEST(StudioProgram, TheScriptedDragTearsOffAndDocksBack) {
     EXPECT_GT(size.first, 400) << name;
     EXPECT_GT(size.second, 300) << name;
   }
+}
+
+// The menu test runs a command that opens a menu and pictures the window with the menu open
+// over it, from their own frames, then the window closes and the studio ends.
+TEST(StudioProgram, TheMenuTestPicturesTheOpenMenuAndCloses) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
+  // A popup menu needs a real display server (the offscreen driver has none).
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display for a popup menu";
+  const pid_t pid = start_studio(exe, {"--no-3d", "--disc", disc, "--tabs", "0,25,-12", "--menu-test", "7204"}, "x11");
+  ASSERT_GT(pid, 0);
+  const int up = wait_for(pid, root, "[startup] ready ");
+  if (up == 1) GTEST_SKIP() << "no video or drawing device here";
+  ASSERT_EQ(up, -1) << logs_of(root);
+  EXPECT_EQ(wait_for(pid, root, ""), 0);
+  const std::string log = logs_of(root);
+  for (const char* want : {"[test] drag test: menu_test.png (", ") written", "[exit] clean at "})
+    EXPECT_NE(log.find(want), std::string::npos) << want << "\n" << log;
+  EXPECT_EQ(log.find("opened no menu"), std::string::npos) << log;
+  EXPECT_TRUE(fs::exists(root / "data" / "system" / "logs" / "menu_test.png"));
 }
 
 // The flash test flips the species page between the Overview and the Moves, judges the

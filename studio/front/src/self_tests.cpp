@@ -1,5 +1,5 @@
-// The flash test's start, ticks and end on the window thread.
-#include "studio/flash_drive.h"
+// The flash and menu self-tests on the window thread.
+#include "studio/self_tests.h"
 
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_timer.h>
@@ -9,6 +9,8 @@
 
 #include "studio/commands.h"
 #include "studio/hit.h"
+#include "studio/linux/popup_menu.h"
+#include "studio/log.h"
 #include "studio/paint.h"
 #include "studio/test_pictures.h"
 #include "studio/win_state.h"
@@ -27,7 +29,41 @@ void judge_frame() {
   if (window_picture(rgba, w, h)) flash_test_frame(rgba.data(), w, h, g.tab);
 }
 
+// The window's own picture with the open menu over it.
+void menu_looked(const ShotPart& menu) {
+  std::vector<ShotPart> parts(1);
+  SDL_Window* w = SDL_GetWindowFromID(g.window);
+  if (w && SDL_GetWindowPosition(w, &parts[0].at.x, &parts[0].at.y) &&
+      window_picture(parts[0].rgba, parts[0].at.w, parts[0].at.h)) {
+    if (menu.at.w > 0) parts.push_back(menu);
+    drag_test_shot_of("menu_test.png", parts);
+  }
+}
+
+void close_current_window() {
+  SDL_Event close{};
+  close.type = SDL_EVENT_WINDOW_CLOSE_REQUESTED;
+  close.window.windowID = g.window;
+  SDL_PushEvent(&close);
+}
+
 }  // namespace
+
+void menu_test_arm(uint32_t window, int command) {
+  if (command > 0 && window) window_timers().set(window, kMenuTestTimer, kMenuTestMs, SDL_GetTicks());
+}
+
+void menu_test_step(int command) {
+  window_timers().kill(g.window, kMenuTestTimer);
+  look_at_next_menu(kMenuLookMs, menu_looked);
+  click(command);
+  // A command that opened no menu still leaves its picture, of the window alone.
+  if (!menu_was_looked_at()) {
+    logf(Level::Info, "test", "menu test: command %d opened no menu", command);
+    menu_looked(ShotPart{});
+  }
+  close_current_window();
+}
 
 void flash_test_arm(uint32_t window, int flips) {
   if (flips <= 0 || !window) return;
