@@ -32,8 +32,7 @@ std::string in_logs(const char* name) {
   return (folder / name).string();
 }
 
-std::string format(const char* f, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* f, ...) {
+__attribute__((format(printf, 1, 2))) std::string format(const char* f, ...) {
   char buf[512];
   va_list ap;
   va_start(ap, f);
