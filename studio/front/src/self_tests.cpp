@@ -99,8 +99,9 @@ void flash_test_step(int timer, int flips, int watch_s) {
     }
     return;
   }
-  // Flip between the Overview and the Moves, judging what the window composed each time.
-  click(HIT_TAB + (g.tab == 0 ? 1 : 0));
+  // Flip between the Overview and the Moves (a watch only looks), judging what the window
+  // composed each time.
+  if (!watch) click(HIT_TAB + (g.tab == 0 ? 1 : 0));
   judge_frame();
 }
 

@@ -406,12 +406,41 @@ TEST(StudioProgram, TheFlashTestJudgesTheWindowsFramesAndEnds) {
                            "[exit] clean at "})
     EXPECT_NE(log.find(want), std::string::npos) << want << "\n" << log;
   // The flips show both tabs: the reads are marked with each.
-  const size_t per = log.find("(o Overview, m Moves): ");
+  const std::string label = "(o Overview, m Moves): ";
+  const size_t per = log.find(label);
   ASSERT_NE(per, std::string::npos);
-  const std::string marks = log.substr(per, log.find('\n', per) - per);
+  const std::string marks = log.substr(per + label.size(), log.find('\n', per) - per - label.size());
   EXPECT_NE(marks.find("o "), std::string::npos) << marks;
   EXPECT_NE(marks.find("m "), std::string::npos) << marks;
   EXPECT_TRUE(fs::exists(root / "data" / "system" / "logs" / "flash_whitest.png"));
+}
+
+// Watching only judges the frames for its seconds, flips nothing and leaves the studio open.
+TEST(StudioProgram, TheFlashWatchJudgesForItsSecondsAndStaysOpen) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
+  const pid_t pid = start_studio(exe, {"--no-3d", "--disc", disc, "--tabs", "1", "--flash-watch", "1"});
+  ASSERT_GT(pid, 0);
+  const int up = wait_for(pid, root, "[startup] ready ");
+  if (up == 1) GTEST_SKIP() << "no video or drawing device here";
+  ASSERT_EQ(up, -1) << logs_of(root);
+  ASSERT_EQ(wait_for(pid, root, "[flash] one-read brightenings of 10 or more: "), -1) << logs_of(root);
+  kill(pid, SIGTERM);
+  EXPECT_EQ(wait_for(pid, root, ""), 0);
+  const std::string log = logs_of(root);
+  // One read at the start and one a tick for 1000 ms: 6, all of the Overview.
+  EXPECT_NE(log.find("[flash] test: 1 flips, reading "), std::string::npos) << log;
+  EXPECT_NE(log.find("[flash] result: 6 screen reads"), std::string::npos) << log;
+  const std::string label = "(o Overview, m Moves): ";
+  const size_t per = log.find(label);
+  ASSERT_NE(per, std::string::npos);
+  const std::string marks = log.substr(per + label.size(), log.find('\n', per) - per - label.size());
+  EXPECT_EQ(marks.find("m "), std::string::npos) << marks;
+  EXPECT_NE(marks.find("o "), std::string::npos) << marks;
 }
 
 }  // namespace
