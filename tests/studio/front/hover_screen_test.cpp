@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "doredo/config.h"
 #include "front_test_support.h"
+#include "studio/compose.h"
 #include "studio/hit.h"
 #include "studio/hover.h"
 #include "studio/log.h"
@@ -30,14 +32,18 @@ class StudioHoverScreen : public ::testing::Test {
     studio_test::fresh_window(canvas_);
     wnd_proc_reset();
     log_open(dir_.path() + "/logs", false);
+    // The pictures are painted on the device where there is one: its cache stays here.
+    doredo::g_config.cachePath = gpu_cache_.path().c_str();
     SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
     video_ = SDL_InitSubSystem(SDL_INIT_VIDEO);
   }
   void TearDown() override {
     if (window_) {
       window_timers().kill_all(SDL_GetWindowID(window_));
+      if (activate(SDL_GetWindowID(window_))) paint_window_closed();
       SDL_DestroyWindow(window_);
     }
+    gpu_drop();
     set_measure_canvas(nullptr);
     win_state_reset();
     wnd_proc_reset();
@@ -88,6 +94,7 @@ class StudioHoverScreen : public ::testing::Test {
   vask_test::RecordingCanvas canvas_;
   studio_test::FrontDisc disc_;
   vask_test::TempFolder dir_{"studio_hover_screen"};
+  vask_test::TempFolder gpu_cache_{"studio_hover_screen_gpu"};
   bool video_ = false;
   SDL_Window* window_ = nullptr;
 };
