@@ -26,6 +26,7 @@
 #include "studio/compose.h"
 #include "studio/diag.h"
 #include "studio/disc_folders.h"
+#include "studio/self_tests.h"
 #include "studio/ini.h"
 #include "studio/lang.h"
 #include "studio/log.h"
@@ -453,6 +454,10 @@ int run(const std::vector<std::string>& args) {
         window_move_ended();
       } else if (t.id == kDragTestTimer) {
         drag_test_step(t.window);
+      } else if (t.id == kFlashTimer || t.id == kFlashStartTimer) {
+        flash_test_step(t.id, o.flash_test, o.flash_watch);
+      } else if (t.id == kMenuTestTimer) {
+        menu_test_step(o.menu_test);
       } else if (t.id == kCycleTimer) {
         window_cycle_step(o.window_cycle);
       } else if (t.id == kShotTimer) {
@@ -496,6 +501,8 @@ int run(const std::vector<std::string>& args) {
         }
         if (o.second_window > 0 && g.disc && g_windows.size() == 1) open_second_window(o.second_window);
         if (o.window_cycle > 0 && g.disc) window_timers().set(g.window, kCycleTimer, kCycleMs, SDL_GetTicks());
+        if (g.disc && !stay) flash_test_arm(g.window, o.flash_test);
+        if (!stay) menu_test_arm(g.window, o.menu_test);
         // A page without a species waits for no model: its picture can be taken.
         if (on_app_page()) arm_shot();
         if (!g.disc) reveal("the disc couldn't be read");

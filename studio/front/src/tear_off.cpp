@@ -16,6 +16,7 @@
 #include "studio/log.h"
 #include "studio/paint.h"
 #include "studio/tabs.h"
+#include "studio/test_pictures.h"
 #include "studio/win_state.h"
 #include "studio/window.h"
 
@@ -280,15 +281,29 @@ void drag_test_move(SDL_Point scr) {
 }
 
 void drag_test_shot(const char* name) {
+  // Each window's own last composed frame at its place, the chip's from its surface: the
+  // picture never depends on what the screen shows over them.
   const uint32_t was = g.window;
-  if (!activate(g_drag_main)) return;
-  std::vector<uint8_t> rgba;
-  int width = 0, height = 0;
-  if (window_picture(rgba, width, height)) {
-    VaskImage image{width, height, rgba.data()};
-    if (!vask_png_write(name, &image)) logf(Level::Warn, "test", "drag test: %s couldn't be written", name);
+  std::vector<ShotPart> parts;
+  for (uint32_t id : {g_drag_main, g_drag_new}) {
+    SDL_Window* w = SDL_GetWindowFromID(id);
+    ShotPart part;
+    if (!w || (SDL_GetWindowFlags(w) & SDL_WINDOW_HIDDEN) || !activate(id)) continue;
+    if (!SDL_GetWindowPosition(w, &part.at.x, &part.at.y) || !window_picture(part.rgba, part.at.w, part.at.h)) continue;
+    parts.push_back(std::move(part));
   }
   activate(was);
+  SDL_Surface* chip = g_drag.preview && !(SDL_GetWindowFlags(g_drag.preview) & SDL_WINDOW_HIDDEN)
+                          ? SDL_GetWindowSurface(g_drag.preview) : nullptr;
+  ShotPart part;
+  if (chip && SDL_GetWindowPosition(g_drag.preview, &part.at.x, &part.at.y)) {
+    part.at.w = chip->w, part.at.h = chip->h;
+    part.rgba.resize(size_t(chip->w) * size_t(chip->h) * 4);
+    if (SDL_ConvertPixels(chip->w, chip->h, chip->format, chip->pixels, chip->pitch, SDL_PIXELFORMAT_RGBA32,
+                          part.rgba.data(), chip->w * 4))
+      parts.push_back(std::move(part));
+  }
+  drag_test_shot_of(name, parts);
 }
 
 void drag_test_step(uint32_t window) {

@@ -14,6 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "support/disc_image_fixture.h"
@@ -338,7 +341,106 @@ TEST(StudioProgram, TheScriptedDragTearsOffAndDocksBack) {
                            "[test] drag test: 1 window(s) at the end, 4 tabs in the first", "[exit] clean at "})
     EXPECT_NE(log.find(want), std::string::npos) << want << "\n" << log;
   EXPECT_NE(log.find("[test] drag test: over the first window's strip: dock yes at 3"), std::string::npos) << log;
-  EXPECT_TRUE(fs::exists(root / "drag_1_torn.png"));
+  // The pictures are the windows' own frames composed where they stand, in the logs folder.
+  for (const char* name : {"drag_1_torn.png", "drag_3_dock.png"}) {
+    EXPECT_TRUE(fs::exists(root / "data" / "system" / "logs" / name)) << name;
+    EXPECT_NE(log.find(std::string("[test] drag test: ") + name + " ("), std::string::npos) << name;
+  }
+  EXPECT_EQ(log.find(") FAILED"), std::string::npos) << log;
+  // Every picture covers at least the first window and stays on the screen.
+  auto size_of = [&](const std::string& name) {
+    const size_t at = log.find("[test] drag test: " + name + " (");
+    int w = 0, h = 0;
+    if (at != std::string::npos) std::sscanf(log.c_str() + at + 20 + name.size(), "%dx%d", &w, &h);
+    return std::pair<int, int>{w, h};
+  };
+  for (const char* name : {"drag_1_torn.png", "drag_3_dock.png", "drag_4_back.png"}) {
+    const auto size = size_of(name);
+    EXPECT_GT(size.first, 400) << name;
+    EXPECT_GT(size.second, 300) << name;
+  }
+}
+
+// The menu test runs a command that opens a menu and pictures the window with the menu open
+// over it, from their own frames, then the window closes and the studio ends.
+TEST(StudioProgram, TheMenuTestPicturesTheOpenMenuAndCloses) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
+  // A popup menu needs a real display server (the offscreen driver has none).
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display for a popup menu";
+  const pid_t pid = start_studio(exe, {"--no-3d", "--disc", disc, "--tabs", "0,25,-12", "--menu-test", "7204"}, "x11");
+  ASSERT_GT(pid, 0);
+  const int up = wait_for(pid, root, "[startup] ready ");
+  if (up == 1) GTEST_SKIP() << "no video or drawing device here";
+  ASSERT_EQ(up, -1) << logs_of(root);
+  EXPECT_EQ(wait_for(pid, root, ""), 0);
+  const std::string log = logs_of(root);
+  for (const char* want : {"[test] drag test: menu_test.png (", ") written", "[exit] clean at "})
+    EXPECT_NE(log.find(want), std::string::npos) << want << "\n" << log;
+  EXPECT_EQ(log.find("opened no menu"), std::string::npos) << log;
+  EXPECT_TRUE(fs::exists(root / "data" / "system" / "logs" / "menu_test.png"));
+}
+
+// The flash test flips the species page between the Overview and the Moves, judges the
+// window's own composed frames, writes its result and pictures, then ends the studio.
+TEST(StudioProgram, TheFlashTestJudgesTheWindowsFramesAndEnds) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
+  const pid_t pid = start_studio(exe, {"--no-3d", "--disc", disc, "--tabs", "1", "--flash-test", "2"});
+  ASSERT_GT(pid, 0);
+  const int up = wait_for(pid, root, "[startup] ready ");
+  if (up == 1) GTEST_SKIP() << "no video or drawing device here";
+  ASSERT_EQ(up, -1) << logs_of(root);
+  EXPECT_EQ(wait_for(pid, root, ""), 0);
+  const std::string log = logs_of(root);
+  for (const char* want : {"[flash] test: 2 flips, reading ", "[flash] result: 6 screen reads, near-white share",
+                           "[flash] brightness per read (o Overview, m Moves): ", "[flash] the whitest read (",
+                           "[exit] clean at "})
+    EXPECT_NE(log.find(want), std::string::npos) << want << "\n" << log;
+  // The flips show both tabs: the reads are marked with each.
+  const std::string label = "(o Overview, m Moves): ";
+  const size_t per = log.find(label);
+  ASSERT_NE(per, std::string::npos);
+  const std::string marks = log.substr(per + label.size(), log.find('\n', per) - per - label.size());
+  EXPECT_NE(marks.find("o "), std::string::npos) << marks;
+  EXPECT_NE(marks.find("m "), std::string::npos) << marks;
+  EXPECT_TRUE(fs::exists(root / "data" / "system" / "logs" / "flash_whitest.png"));
+}
+
+// Watching only judges the frames for its seconds, flips nothing and leaves the studio open.
+TEST(StudioProgram, TheFlashWatchJudgesForItsSecondsAndStaysOpen) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
+  const pid_t pid = start_studio(exe, {"--no-3d", "--disc", disc, "--tabs", "1", "--flash-watch", "1"});
+  ASSERT_GT(pid, 0);
+  const int up = wait_for(pid, root, "[startup] ready ");
+  if (up == 1) GTEST_SKIP() << "no video or drawing device here";
+  ASSERT_EQ(up, -1) << logs_of(root);
+  ASSERT_EQ(wait_for(pid, root, "[flash] one-read brightenings of 10 or more: "), -1) << logs_of(root);
+  kill(pid, SIGTERM);
+  EXPECT_EQ(wait_for(pid, root, ""), 0);
+  const std::string log = logs_of(root);
+  // One read at the start and one a tick for 1000 ms: 6, all of the Overview.
+  EXPECT_NE(log.find("[flash] test: 1 flips, reading "), std::string::npos) << log;
+  EXPECT_NE(log.find("[flash] result: 6 screen reads"), std::string::npos) << log;
+  const std::string label = "(o Overview, m Moves): ";
+  const size_t per = log.find(label);
+  ASSERT_NE(per, std::string::npos);
+  const std::string marks = log.substr(per + label.size(), log.find('\n', per) - per - label.size());
+  EXPECT_EQ(marks.find("m "), std::string::npos) << marks;
+  EXPECT_NE(marks.find("o "), std::string::npos) << marks;
 }
 
 }  // namespace
