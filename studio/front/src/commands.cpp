@@ -18,6 +18,7 @@
 #include "studio/hover.h"
 #include "studio/lang.h"
 #include "studio/layout.h"
+#include "studio/list_view.h"
 #include "studio/log.h"
 #include "studio/menus.h"
 #include "studio/perf_timer.h"
@@ -25,6 +26,8 @@
 #include "studio/prefs.h"
 #include "studio/preview.h"
 #include "studio/report.h"
+#include "studio/search.h"
+#include "studio/search_boxes.h"
 #include "studio/species_data.h"
 #include "studio/start_options.h"
 #include "studio/startup.h"
@@ -53,8 +56,6 @@ void stage_click(int id) {
   static const char* const kWords[3] = {"Studio view", "plain stage", "arena"};
   logf(Level::Info, "viewer", "%s preview: %s", g.tab == 4 ? "animations" : "moves", kWords[which]);
 }
-
-PrefsPlace prefs_place() { return PrefsPlace{g.settings_dir, g.root_dir, g.disc_path, shared_settings_file()}; }
 
 // The player's update choices go into the shared settings.ini, so that the game program
 // follows them too; the updater of this run is told at once.
@@ -251,6 +252,8 @@ void go_back_confirmed() {
 
 }  // namespace
 
+PrefsPlace prefs_place() { return PrefsPlace{g.settings_dir, g.root_dir, g.disc_path, shared_settings_file()}; }
+
 void copy_summary() {
   if (g.selected < 0 || size_t(g.selected) >= g.all.size()) return;
   const Entry& e = g.all[size_t(g.selected)];
@@ -381,6 +384,27 @@ void click(int id) {
     open_editor(6, ctrl);
   } else if ((id >= HIT_TYPE && id < HIT_TYPE + 18) || (id >= HIT_MATCH && id < HIT_MATCH + 18)) {
     open_editor(5, ctrl);
+  } else if (id >= HIT_SRES && id <= HIT_SRES_END) {
+    choose_result(id - HIT_SRES, ctrl);
+    return;
+  } else if (id == HIT_SEARCH_CLEAR) {
+    search_box(Box::List).set_text(u"");
+    filter(u"");
+    ensure_visible();
+    focus_box(Box::List, false);
+  } else if (id == HIT_GSEARCH_KEY) {
+    if (g.disc) open_palette();
+    return;
+  } else if (id == HIT_PAL_BG) {
+    // The whole window takes a click while the palette is open: inside the palette it
+    // goes to the field, outside it closes the palette.
+    const Rect p = pal_rect(layout().w, g.sres.size(), !g.snote.empty());
+    if (g.mouse_x >= p.x && g.mouse_x < p.x + p.w && g.mouse_y >= p.y && g.mouse_y < p.y + p.h) focus_box(Box::Palette, false);
+    else close_search();
+    return;
+  } else if (id == HIT_GSEARCH) {
+    focus_box(Box::Global, false);
+    return;
   } else if (id >= HIT_ROW && id <= HIT_ROW_END) {
     const size_t r = size_t(id - HIT_ROW);
     if (r < g.shown.size() && g.shown[r] >= 0) open_page(g.shown[r], ctrl);

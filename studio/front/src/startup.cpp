@@ -247,6 +247,7 @@ uint32_t input_window(const SDL_Event& e) {
     case SDL_EVENT_MOUSE_BUTTON_UP: return e.button.windowID;
     case SDL_EVENT_MOUSE_WHEEL: return e.wheel.windowID;
     case SDL_EVENT_KEY_DOWN: return e.key.windowID;
+    case SDL_EVENT_TEXT_INPUT: return e.text.windowID;
     default: return 0;
   }
 }

@@ -5,6 +5,8 @@
 // are now: keys and scripts can send any id. Window thread only.
 #pragma once
 
+#include "studio/prefs.h"
+
 namespace studio {
 
 // Runs the command of `id`; ids below 0 and ids without a command only repaint.
@@ -15,5 +17,7 @@ void open_editor(int ed, bool new_tab);
 // Puts the selected species' summary on the clipboard; the "copied" message shows only when
 // the clipboard took it, else a Warn line says why.
 void copy_summary();
+// Where the studio's settings files lie for the open disc.
+PrefsPlace prefs_place();
 
 }  // namespace studio
