@@ -290,7 +290,13 @@ void paint_base(Canvas& c, const Layout& L) {
     filter(u"");
     g.shown_for = g.disc_serial;
   }
-  if (g.disc && !app_page && L.list.w > 0) draw_list(c, look, L.list.x, L.list.w, L.h, ListBox{});
+  if (g.disc && !app_page && L.list.w > 0) {
+    TextField& box = search_box(Box::List);
+    draw_list(c, look, L.list.x, L.list.w, L.h, ListBox{true, box.focused(), box.text()});
+    // The clear button keeps the box's right end.
+    box.set_box(Rect{L.list.x + 20, 83, std::max(1.0f, L.list.w - 20 - 50), 32});
+    box.draw(c, g.pal);
+  }
   draw_centre(c, look, L);
 }
 

@@ -2,6 +2,7 @@
 #include "studio/search_boxes.h"
 
 #include <SDL3/SDL_keyboard.h>
+#include <SDL3/SDL_mouse.h>
 #include <SDL3/SDL_video.h>
 
 #include <memory>
@@ -18,6 +19,7 @@
 #include "studio/tabs.h"
 #include "studio/win_state.h"
 #include "studio/window.h"
+#include "studio/wnd_proc.h"
 
 namespace studio {
 
@@ -61,6 +63,33 @@ void text_changed(Box which) {
   }
   place_children();
   invalidate_window(g.window);
+}
+
+bool inside(Rect r, float x, float y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
+
+// A press inside a shown box's text gives it the focus and places the cursor; a press
+// elsewhere takes the focus from the boxes and goes on to the window.
+bool box_press(const SDL_Event& e) {
+  const float k = dips_per_point();
+  const float x = e.button.x * k, y = e.button.y * k;
+  const bool list_shown = g.disc && g.editor == 0 && cur_page() >= 0;
+  for (Box b : {Box::Palette, Box::Global, Box::List}) {
+    const std::unique_ptr<TextField>& f = slot(b);
+    if (!f) continue;
+    const bool shown = b == Box::Palette ? g.palette_open : b == Box::Global ? g.disc != nullptr : list_shown;
+    if (!shown || (g.palette_open && b != Box::Palette) || !inside(f->box(), x, y)) continue;
+    if (!f->focused()) focus_box(b, false);
+    f->handle(e, box_measure(), k > 0 ? 1 / k : 1);
+    invalidate_window(g.window);
+    return true;
+  }
+  Box which = Box::List;
+  if (focused_box(which) && !g.palette_open) {
+    blur_boxes();
+    if (which == Box::Global) g.drop_open = false;
+    invalidate_window(g.window);
+  }
+  return false;
 }
 
 }  // namespace
@@ -113,6 +142,13 @@ void focus_box(Box which, bool select_all) {
   invalidate_window(g.window);
 }
 
+void put_box_text(Box which, std::u16string_view text) {
+  search_box(which).set_text(text);
+  text_changed(which);
+  // The drop-down shows only under a field that has the focus.
+  if (which == Box::Global && !search_box(which).focused()) g.drop_open = false;
+}
+
 void close_search() {
   const bool was_open = g.palette_open;
   g.palette_target = false;
@@ -155,6 +191,9 @@ void choose_result(int k, bool new_tab) {
 }
 
 bool search_box_event(const SDL_Event& e) {
+  // The report panel and the go-back dialog hold the keyboard and the pointer while open.
+  if (g.report_open || g.goback_open) return false;
+  if (e.type == SDL_EVENT_MOUSE_BUTTON_DOWN && e.button.button == SDL_BUTTON_LEFT) return box_press(e);
   if (e.type != SDL_EVENT_KEY_DOWN && e.type != SDL_EVENT_TEXT_INPUT) return false;
   Box which = Box::List;
   if (!focused_box(which)) return false;

@@ -44,6 +44,7 @@
 #include "studio/window.h"
 #include "studio/paint.h"
 #include "studio/preview.h"
+#include "studio/search_boxes.h"
 #include "studio/watch.h"
 #include "studio/wnd_proc.h"
 
@@ -86,11 +87,20 @@ constexpr int kFirstW = 1360, kFirstH = 840;
 constexpr int kShotTimer = 2;
 constexpr uint32_t kShotMs = 700;
 bool g_shot_pending = false;
+// A screenshot run's search text, and whether the palette takes it.
+std::u16string g_shot_query;
+bool g_shot_palette = false;
 
-// Arms the screenshot of a screenshot run, once.
+// Arms the screenshot of a screenshot run, once; the picture then shows the search text
+// typed in, so a run can picture the results.
 void arm_shot() {
   if (g.screenshot.empty() || g_shot_pending) return;
   g_shot_pending = true;
+  if (!g_shot_query.empty() && g.disc) {
+    if (g_shot_palette) open_palette();
+    else focus_box(Box::Global, false);
+    put_box_text(g_shot_palette ? Box::Palette : Box::Global, g_shot_query);
+  }
   window_timers().set(g.window, kShotTimer, kShotMs, SDL_GetTicks());
 }
 
@@ -281,6 +291,8 @@ int run(const std::vector<std::string>& args) {
   g.root_dir = f.root_dir;
   g.settings_dir = f.settings_dir;
   g.screenshot = o.screenshot;
+  g_shot_query = widen(o.test_query);
+  g_shot_palette = o.test_palette;
   g.select_given = o.select_given;
   g.region_disc_arg = o.region_disc;
   g.any_move = o.any_move;
@@ -483,6 +495,7 @@ int run(const std::vector<std::string>& args) {
         take_loading_message(code, std::move(record));
         if (g.disc) startup_mark("Vexlorn list read");
         list_arrived(stay, count, ms, o.select_at_start);
+        if (g.disc && !stay && !o.list_query.empty()) put_box_text(Box::List, widen(o.list_query));
         if (g.disc && !stay) {
           open_start_tabs(o.test_tabs, o.test_tab_select, o.test_tab_move);
           if (o.drag_test >= 0 && !o.test_tabs.empty()) {

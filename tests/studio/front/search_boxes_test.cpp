@@ -16,6 +16,7 @@
 #include "studio/tabs.h"
 #include "studio/trail.h"
 #include "studio/win_state.h"
+#include "studio/wnd_proc.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -221,6 +222,60 @@ TEST_F(StudioSearchBoxes, CtrlFFiltersTheListAndTheFilterBoxHandsOnItsKeys) {
   EXPECT_TRUE(search_box(Box::List).text().empty());
   EXPECT_EQ(g.shown.size(), 4u);
   EXPECT_TRUE(search_box(Box::List).focused());
+}
+
+TEST_F(StudioSearchBoxes, APressInAShownBoxFocusesItAndAPressElsewhereGivesTheFocusBack) {
+  pretend_disc();
+  g.page_tabs = {0};
+  g.tab_hist = {{0}};
+  g.selected = 0;
+  search_box(Box::List).set_box(Rect{20, 83, 200, 32});
+  search_box(Box::Global).set_box(Rect{100, 6, 150, 24});
+  SDL_Event press{};
+  press.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
+  press.button.button = SDL_BUTTON_LEFT;
+  press.button.down = true;
+  const float points = 1 / dips_per_point();
+  struct Case {
+    float x, y;
+    bool taken, list, global;
+  };
+  const Case cases[] = {
+      {30, 90, true, true, false},    // the list's filter
+      {120, 10, true, false, true},   // the global field
+      {600, 400, false, false, false}, // the page: the window takes the press
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    press.button.x = c.x * points, press.button.y = c.y * points;
+    EXPECT_EQ(key_event(press), c.taken);
+    EXPECT_EQ(search_box(Box::List).focused(), c.list);
+    EXPECT_EQ(search_box(Box::Global).focused(), c.global);
+  }
+  // While the palette is open the boxes under it take no press.
+  g.palette_open = true;
+  press.button.x = 30 * points, press.button.y = 90 * points;
+  EXPECT_FALSE(key_event(press));
+  EXPECT_FALSE(search_box(Box::List).focused());
+}
+
+// What the start options write into the boxes: the list's query filters without taking the
+// focus; the screenshot's query searches, its drop-down only under a focused field.
+TEST_F(StudioSearchBoxes, TextPutIntoABoxActsAsTypedText) {
+  g.shown = {0, 1, 2, 3};
+  put_box_text(Box::List, u"bra");
+  EXPECT_EQ(g.shown, (std::vector<int>{1, 3}));
+  EXPECT_FALSE(search_box(Box::List).focused());
+  put_box_text(Box::List, std::u16string(kFilterMax + 1, u'x'));
+  EXPECT_EQ(search_box(Box::List).text().size(), kFilterMax);
+  put_box_text(Box::Global, u"molt");
+  EXPECT_FALSE(g.sres.empty());
+  EXPECT_FALSE(g.drop_open);
+  focus_box(Box::Global, false);
+  put_box_text(Box::Global, u"kiv");
+  EXPECT_TRUE(g.drop_open);
+  ASSERT_FALSE(g.sres.empty());
+  EXPECT_EQ(g.sres[0].idx, 0);
 }
 
 }  // namespace

@@ -25,10 +25,13 @@ void open_palette();
 void choose_result(int k, bool new_tab);
 // Gives the keyboard focus to `which` (Ctrl+F: the list's filter with its text selected).
 void focus_box(Box which, bool select_all);
+// Writes `text` into `which` as if typed over its text: the list filters, the fields search.
+void put_box_text(Box which, std::u16string_view text);
 // Takes the keyboard focus from every box.
 void blur_boxes();
-// A key press or typed text for the focused box; true when the box (or the shortcut it
-// handed the key to) took it.
+// A key press or typed text for the focused box, or a left press on a shown box; true when
+// the box (or the shortcut it handed the key to) took it. A press elsewhere takes the focus
+// from the boxes and is left to the window.
 bool search_box_event(const SDL_Event& e);
 
 }  // namespace studio
