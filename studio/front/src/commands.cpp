@@ -160,9 +160,9 @@ void target_menu() {
   if (item == 1) {
     if (target >= 0) set_target(-1, prefs_place());
   } else if (item == 2) {
-    // The palette that picks a species is the search's; until it is there the menu's
-    // recent targets are the way to another one.
-    logf(Level::Info, "viewer", "target: the species palette isn't available");
+    // The search's palette picks the species, listing species alone.
+    g.palette_target = true;
+    open_palette();
   } else if (item > 99 && item != target + 100) {
     set_target(item - 100, prefs_place());
   }
@@ -248,6 +248,12 @@ void go_back_confirmed() {
   }
   logf(Level::Info, "update", "Go back: asked; applies at the next start");
   show_toast(tx("update.go_back_next", {{"version", goback_version()}}));
+}
+
+// A chosen disc image is checked on the settings page's disc pane, where its question shows.
+void show_disc_pane() {
+  g.settings_pane = 1;
+  open_page(kSettings, false);
 }
 
 }  // namespace
@@ -501,6 +507,10 @@ void click(int id) {
     return;
   } else if (id == HIT_CRY || id == HIT_CRY_FAINT) {
     play_cry(id == HIT_CRY_FAINT);
+  } else if (id == HIT_CHOOSE_DISC || id == HIT_HOME_ADD_DISC) {
+    // The dialog answers later; a cancelled one changes nothing and repaints nothing.
+    pick_disc_file(0, show_disc_pane);
+    return;
   } else if (id >= HIT_DISC_ADD && id < HIT_DISC_ADD + kDiscRows) {
     g_discs.confirm = -1;
     pick_disc_file(id - HIT_DISC_ADD);

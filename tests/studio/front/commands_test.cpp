@@ -20,12 +20,14 @@
 #include "studio/log.h"
 #include "studio/menus.h"
 #include "studio/perf_timer.h"
+#include "studio/place.h"
 #include "studio/prefs.h"
 #include "studio/services/services_test_support.h"
 #include "studio/startup.h"
 #include "studio/tabs.h"
 #include "studio/view_handle.h"
 #include "studio/win_state.h"
+#include "studio/window.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -360,6 +362,11 @@ TEST_F(StudioCommands, TheMenusOfferTheirItemsAndTakeTheChoice) {
   g.prefs.target_recent = {99};
   click(HIT_TARGET);
   EXPECT_EQ(g_menu_offered.size(), 3u);
+  // Its last item opens the search palette to pick the species.
+  g_menu_answer = 2;
+  click(HIT_TARGET);
+  EXPECT_TRUE(g.palette_open);
+  EXPECT_TRUE(g.palette_target);
   set_menu_runner(nullptr);
 }
 
@@ -403,6 +410,41 @@ TEST_F(StudioCommands, TheRemovedDiscBarsButtons) {
     EXPECT_EQ(g.page_tabs, c.pages) << c.id;
   }
   g_discs.gone_hidden = false;
+}
+
+// Choose disc (the message page's button and Home's Add disc): the chosen file is checked
+// on the settings page's disc pane as the main disc; a file that is no disc says so there.
+TEST_F(StudioCommands, ChooseDiscChecksThePickedFileOnTheDiscPane) {
+  ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_EVENTS));
+  window_added(9);
+  const std::filesystem::path file = std::filesystem::path(dir_.path()) / "notes.iso";
+  FILE* f = fopen(file.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fputs("not a disc", f);
+  fclose(f);
+  for (const int id : {HIT_CHOOSE_DISC, HIT_HOME_ADD_DISC}) {
+    SCOPED_TRACE(id);
+    SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
+    g.settings_pane = 0;
+    g.page_tabs = {kHome}, g.tab_hist = {{kHome}}, g.tab_pos = {0}, g.cur_tab = 0;
+    g_discs.msg_row = -1;
+    pick_disc_queue(file);
+    click(id);
+    EXPECT_EQ(g.settings_pane, 1);
+    EXPECT_EQ(g.page_tabs, std::vector<int>{kSettings});
+    EXPECT_EQ(g_discs.checking, 0);
+    SDL_Event e;
+    bool checked = false;
+    // The check's answer comes through the window's queue.
+    while (!checked && SDL_WaitEventTimeout(&e, 120000)) {
+      std::unique_ptr<AppRecord> r = take_app_record(e);
+      if (r && e.user.code == kDiscChecked) checked = take_discs_message(e.user.code, std::move(r));
+    }
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(g_discs.msg_row, 0);
+    EXPECT_TRUE(g_discs.msg_err);
+  }
+  EXPECT_EQ(modal(), nullptr);
 }
 
 TEST_F(StudioCommands, AnUpdateRestartClosesEveryWindowWithTheLaunchersCode) {
