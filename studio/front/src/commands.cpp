@@ -5,6 +5,7 @@
 #include <SDL3/SDL_error.h>
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_keyboard.h>
+#include <SDL3/SDL_timer.h>
 
 #include <string>
 
@@ -256,7 +257,33 @@ void show_disc_pane() {
   open_page(kSettings, false);
 }
 
+std::vector<int> s_clicks_model;
+
 }  // namespace
+
+void set_test_clicks_model(std::vector<int> clicks) { s_clicks_model = std::move(clicks); }
+
+bool test_clicks_pending() { return !s_clicks_model.empty(); }
+
+void next_test_click() {
+  window_timers().kill(g.window, kTestClickTimer);
+  // Each pass drops an entry or returns, so the script's own length bounds it.
+  while (!s_clicks_model.empty()) {
+    const int v = s_clicks_model.front();
+    if (v < 0) {
+      window_timers().set(g.window, kTestClickTimer, uint32_t(-int64_t(v)), SDL_GetTicks());
+      return;
+    }
+    s_clicks_model.erase(s_clicks_model.begin());
+    click(v);
+  }
+}
+
+void test_click_pause_over() {
+  window_timers().kill(g.window, kTestClickTimer);
+  if (!s_clicks_model.empty() && s_clicks_model.front() < 0) s_clicks_model.erase(s_clicks_model.begin());
+  next_test_click();
+}
 
 PrefsPlace prefs_place() { return PrefsPlace{g.settings_dir, g.root_dir, g.disc_path, shared_settings_file()}; }
 

@@ -22,6 +22,7 @@
 #include "pc_crash.h"
 #include "pc_single_instance.h"
 #include "pc_update.h"
+#include "studio/commands.h"
 #include "studio/compose.h"
 #include "studio/diag.h"
 #include "studio/disc_folders.h"
@@ -291,6 +292,7 @@ int run(const std::vector<std::string>& args) {
   g.root_dir = f.root_dir;
   g.settings_dir = f.settings_dir;
   g.screenshot = o.screenshot;
+  set_test_clicks_model(o.clicks_model);
   g_shot_query = widen(o.test_query);
   g_shot_palette = o.test_palette;
   g.select_given = o.select_given;
@@ -463,6 +465,11 @@ int run(const std::vector<std::string>& args) {
         drag_test_step(t.window);
       } else if (t.id == kCycleTimer) {
         window_cycle_step(o.window_cycle);
+      } else if (t.id == kTestClickTimer) {
+        test_click_pause_over();
+      } else if (t.id == kShotTimer && test_clicks_pending()) {
+        // The picture waits for the scripted clicks to finish.
+        window_timers().set(g.window, kShotTimer, 200, SDL_GetTicks());
       } else if (t.id == kShotTimer) {
         take_shot(o.hover);
         while (!g_windows.empty() && close_window(g_windows.back().window)) {
@@ -498,6 +505,11 @@ int run(const std::vector<std::string>& args) {
         if (g.disc && !stay && !o.list_query.empty()) put_box_text(Box::List, widen(o.list_query));
         if (g.disc && !stay) {
           open_start_tabs(o.test_tabs, o.test_tab_select, o.test_tab_move);
+          // Each scripted click acts on the page as painted, as a press would.
+          for (const int id : o.clicks) {
+            paint();
+            click(id);
+          }
           if (o.drag_test >= 0 && !o.test_tabs.empty()) {
             g_drag_test = o.drag_test;
             window_timers().set(g.window, kDragTestTimer, kDragTestMs, SDL_GetTicks());
@@ -513,6 +525,7 @@ int run(const std::vector<std::string>& args) {
         take_loading_message(code, std::move(record));
       } else if (code == kModelLoaded) {
         const int got = model_arrived(std::move(record));
+        if (got != 0 && test_clicks_pending()) next_test_click();
         if (got < 0) reveal("a Vexlorn without a model");
         if (got != 0 && (o.second_window < 1 || g_windows.empty() || g.window != g_windows.front().window)) arm_shot();
       } else if (view_message(e)) {

@@ -447,6 +447,30 @@ TEST_F(StudioCommands, ChooseDiscChecksThePickedFileOnTheDiscPane) {
   EXPECT_EQ(modal(), nullptr);
 }
 
+// The scripted clicks after a model: ids run in order up to a pause, which waits on the
+// window's timer; when it fires the rest runs.
+TEST_F(StudioCommands, ScriptedClicksRunUpToEachPause) {
+  window_added(10);
+  g.page_tabs = {kHome}, g.tab_hist = {{kHome}}, g.tab_pos = {0}, g.cur_tab = 0;
+  set_test_clicks_model({HIT_SETTINGS, -40, HIT_HOME, -1, -1});
+  next_test_click();
+  EXPECT_EQ(g.page_tabs, std::vector<int>{kSettings});
+  ASSERT_TRUE(test_clicks_pending());
+  const uint64_t now = SDL_GetTicks();
+  bool armed = false;
+  for (const auto& t : window_timers().due(now + 1000)) armed = armed || (t.window == 10 && t.id == kTestClickTimer);
+  EXPECT_TRUE(armed);
+  test_click_pause_over();
+  EXPECT_EQ(g.page_tabs, std::vector<int>{kHome});
+  test_click_pause_over();  // two pauses in a row, then the end
+  EXPECT_TRUE(test_clicks_pending());
+  test_click_pause_over();
+  EXPECT_FALSE(test_clicks_pending());
+  next_test_click();  // nothing queued: nothing happens
+  EXPECT_EQ(g.page_tabs, std::vector<int>{kHome});
+  window_timers().kill_all(10);
+}
+
 TEST_F(StudioCommands, AnUpdateRestartClosesEveryWindowWithTheLaunchersCode) {
   ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_EVENTS));
   SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
