@@ -53,11 +53,13 @@ void card_frame(Canvas& c, Rect r) {
   c.round_line(r, 12, g.pal.line, 1);
 }
 
-// What the page's cards know of the 3D view: the handle answers only whether a view is
-// there; its particles and its reason for failing are not asked through it yet.
+// What the page's cards know of the 3D view: whether it works, why not, and whether the
+// model has particles (the particles switch shows only then).
 ViewFacts view_facts() {
   ViewFacts f;
-  f.ok = g.viewer.has_impl();
+  f.ok = g.viewer.works();
+  f.has_particles = f.ok && g.viewer.has_particles();
+  if (!f.ok) f.error = widen(g.viewer.failure());
   return f;
 }
 
