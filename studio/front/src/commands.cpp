@@ -285,6 +285,15 @@ void test_click_pause_over() {
   next_test_click();
 }
 
+bool flip_turn_step(int& flips_done) {
+  if (++flips_done > kFlipTurnsMax) {
+    logf(Level::Info, "test", "flip-turns: %d switches done", kFlipTurnsMax);
+    return true;
+  }
+  click(g.turn == 1 ? HIT_TURN2 : HIT_TURN1);
+  return false;
+}
+
 PrefsPlace prefs_place() { return PrefsPlace{g.settings_dir, g.root_dir, g.disc_path, shared_settings_file()}; }
 
 void copy_summary() {

@@ -202,6 +202,8 @@ constexpr int kCycleTimer = 17;
 constexpr uint32_t kCycleMs = 1500;
 uint32_t g_cycle_win = 0;
 int g_cycles_done = 0;
+// The turn-flip self-test's switches so far.
+int g_flips_done = 0;
 
 void post_close(uint32_t window) {
   SDL_Event e{};
@@ -465,6 +467,11 @@ int run(const std::vector<std::string>& args) {
         drag_test_step(t.window);
       } else if (t.id == kCycleTimer) {
         window_cycle_step(o.window_cycle);
+      } else if (t.id == kFlipTurnsTimer) {
+        if (flip_turn_step(g_flips_done)) {
+          window_timers().kill(g.window, kFlipTurnsTimer);
+          post_close(g.window);
+        }
       } else if (t.id == kTestClickTimer) {
         test_click_pause_over();
       } else if (t.id == kShotTimer && test_clicks_pending()) {
@@ -526,6 +533,8 @@ int run(const std::vector<std::string>& args) {
       } else if (code == kModelLoaded) {
         const int got = model_arrived(std::move(record));
         if (got != 0 && test_clicks_pending()) next_test_click();
+        if (got != 0 && o.flip_turns > 0 && g_flips_done == 0)
+          window_timers().set(g.window, kFlipTurnsTimer, uint32_t(o.flip_turns), SDL_GetTicks());
         if (got < 0) reveal("a Vexlorn without a model");
         if (got != 0 && (o.second_window < 1 || g_windows.empty() || g.window != g_windows.front().window)) arm_shot();
       } else if (view_message(e)) {

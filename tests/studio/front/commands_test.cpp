@@ -471,6 +471,23 @@ TEST_F(StudioCommands, ScriptedClicksRunUpToEachPause) {
   window_timers().kill_all(10);
 }
 
+// The turn-flip self-test presses the other turn each tick and is done after 20 switches.
+TEST_F(StudioCommands, TheTurnFlipsAlternateAndEndAfterTwenty) {
+  g.turn = 1;
+  int flips = 0;
+  std::vector<int> turns;
+  bool done = false;
+  for (int i = 0; i < 30 && !done; ++i) {
+    done = flip_turn_step(flips);
+    if (!done) turns.push_back(g.turn);
+  }
+  EXPECT_TRUE(done);
+  EXPECT_EQ(flips, kFlipTurnsMax + 1);
+  ASSERT_EQ(turns.size(), size_t(kFlipTurnsMax));
+  for (size_t i = 0; i < turns.size(); ++i) EXPECT_EQ(turns[i], i % 2 == 0 ? 2 : 1) << i;
+  EXPECT_NE(log().find("[test] flip-turns: 20 switches done"), std::string::npos);
+}
+
 TEST_F(StudioCommands, AnUpdateRestartClosesEveryWindowWithTheLaunchersCode) {
   ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_EVENTS));
   SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);

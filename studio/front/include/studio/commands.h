@@ -34,4 +34,11 @@ void next_test_click();
 // The pause's timer fired: the pause is over and the script goes on.
 void test_click_pause_over();
 
+// The turn-flip self-test (`--flip-turns`): its window timer, and one tick of it, which
+// presses the Moves preview's other turn button; true (and logged) once 20 switches are
+// done, when the window closes.
+inline constexpr int kFlipTurnsTimer = 11;
+inline constexpr int kFlipTurnsMax = 20;
+bool flip_turn_step(int& flips_done);
+
 }  // namespace studio
