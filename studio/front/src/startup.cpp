@@ -26,6 +26,7 @@
 #include "studio/compose.h"
 #include "studio/diag.h"
 #include "studio/disc_folders.h"
+#include "studio/hit.h"
 #include "studio/ini.h"
 #include "studio/lang.h"
 #include "studio/log.h"
@@ -295,6 +296,7 @@ int run(const std::vector<std::string>& args) {
   g.settings_dir = f.settings_dir;
   g.screenshot = o.screenshot;
   set_test_clicks_model(o.clicks_model);
+  if (o.form_at_start > 0) g.form_at_start = o.form_at_start;
   g_shot_query = widen(o.test_query);
   g_shot_palette = o.test_palette;
   g.select_given = o.select_given;
@@ -517,6 +519,10 @@ int run(const std::vector<std::string>& args) {
             paint();
             click(id);
           }
+          // The form asked for at start (or kept by the session), when the shown species has
+          // it and it can be shown.
+          const int form = g.form_at_start;
+          if (form > 0 && size_t(form) < g.forms.size() && g.forms[size_t(form)].available) click(HIT_FORM + form);
           if (o.drag_test >= 0 && !o.test_tabs.empty()) {
             g_drag_test = o.drag_test;
             window_timers().set(g.window, kDragTestTimer, kDragTestMs, SDL_GetTicks());
