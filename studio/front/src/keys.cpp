@@ -194,6 +194,7 @@ bool key_event(const SDL_Event& e) {
     return key(e.key.key, e.key.mod);
   }
   if (e.type == SDL_EVENT_TEXT_INPUT) return search_box_event(e);
+  if (e.type == SDL_EVENT_MOUSE_MOTION || e.type == SDL_EVENT_MOUSE_BUTTON_UP) return search_box_event(e);
   if (e.type == SDL_EVENT_MOUSE_BUTTON_DOWN) {
     if (search_box_event(e)) return true;
     if (e.button.button == SDL_BUTTON_X1 || e.button.button == SDL_BUTTON_X2) {

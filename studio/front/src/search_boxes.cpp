@@ -194,6 +194,16 @@ bool search_box_event(const SDL_Event& e) {
   // The report panel and the go-back dialog hold the keyboard and the pointer while open.
   if (g.report_open || g.goback_open) return false;
   if (e.type == SDL_EVENT_MOUSE_BUTTON_DOWN && e.button.button == SDL_BUTTON_LEFT) return box_press(e);
+  if (e.type == SDL_EVENT_MOUSE_MOTION || e.type == SDL_EVENT_MOUSE_BUTTON_UP) {
+    // A drag that began in the focused box selects there; the window still sees the
+    // pointer (hover, drags of its own).
+    Box which = Box::List;
+    if (focused_box(which)) {
+      const float k = dips_per_point();
+      if (search_box(which).handle(e, box_measure(), k > 0 ? 1 / k : 1)) invalidate_window(g.window);
+    }
+    return false;
+  }
   if (e.type != SDL_EVENT_KEY_DOWN && e.type != SDL_EVENT_TEXT_INPUT) return false;
   Box which = Box::List;
   if (!focused_box(which)) return false;

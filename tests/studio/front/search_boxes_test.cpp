@@ -252,7 +252,22 @@ TEST_F(StudioSearchBoxes, APressInAShownBoxFocusesItAndAPressElsewhereGivesTheFo
     EXPECT_EQ(search_box(Box::List).focused(), c.list);
     EXPECT_EQ(search_box(Box::Global).focused(), c.global);
   }
+  // A drag from a press in the box selects there, and the window still gets the motion.
+  press.button.x = 22 * points, press.button.y = 90 * points;
+  search_box(Box::List).set_text(u"brask");
+  EXPECT_TRUE(key_event(press));
+  SDL_Event motion{};
+  motion.type = SDL_EVENT_MOUSE_MOTION;
+  motion.motion.x = 200 * points, motion.motion.y = 90 * points;
+  EXPECT_FALSE(key_event(motion));
+  SDL_Event up = press;
+  up.type = SDL_EVENT_MOUSE_BUTTON_UP;
+  up.button.down = false;
+  up.button.x = 200 * points;
+  EXPECT_FALSE(key_event(up));
+  EXPECT_LT(search_box(Box::List).selection_start(), search_box(Box::List).selection_end());
   // While the palette is open the boxes under it take no press.
+  blur_boxes();
   g.palette_open = true;
   press.button.x = 30 * points, press.button.y = 90 * points;
   EXPECT_FALSE(key_event(press));
