@@ -5,6 +5,7 @@
 #include <SDL3/SDL_error.h>
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_keyboard.h>
+#include <SDL3/SDL_timer.h>
 
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "studio/hover.h"
 #include "studio/lang.h"
 #include "studio/layout.h"
+#include "studio/list_view.h"
 #include "studio/log.h"
 #include "studio/menus.h"
 #include "studio/perf_timer.h"
@@ -25,6 +27,8 @@
 #include "studio/prefs.h"
 #include "studio/preview.h"
 #include "studio/report.h"
+#include "studio/search.h"
+#include "studio/search_boxes.h"
 #include "studio/species_data.h"
 #include "studio/start_options.h"
 #include "studio/startup.h"
@@ -53,8 +57,6 @@ void stage_click(int id) {
   static const char* const kWords[3] = {"Studio view", "plain stage", "arena"};
   logf(Level::Info, "viewer", "%s preview: %s", g.tab == 4 ? "animations" : "moves", kWords[which]);
 }
-
-PrefsPlace prefs_place() { return PrefsPlace{g.settings_dir, g.root_dir, g.disc_path, shared_settings_file()}; }
 
 // The player's update choices go into the shared settings.ini, so that the game program
 // follows them too; the updater of this run is told at once.
@@ -159,9 +161,9 @@ void target_menu() {
   if (item == 1) {
     if (target >= 0) set_target(-1, prefs_place());
   } else if (item == 2) {
-    // The palette that picks a species is the search's; until it is there the menu's
-    // recent targets are the way to another one.
-    logf(Level::Info, "viewer", "target: the species palette isn't available");
+    // The search's palette picks the species, listing species alone.
+    g.palette_target = true;
+    open_palette();
   } else if (item > 99 && item != target + 100) {
     set_target(item - 100, prefs_place());
   }
@@ -249,7 +251,50 @@ void go_back_confirmed() {
   show_toast(tx("update.go_back_next", {{"version", goback_version()}}));
 }
 
+// A chosen disc image is checked on the settings page's disc pane, where its question shows.
+void show_disc_pane() {
+  g.settings_pane = 1;
+  open_page(kSettings, false);
+}
+
+std::vector<int> s_clicks_model;
+
 }  // namespace
+
+void set_test_clicks_model(std::vector<int> clicks) { s_clicks_model = std::move(clicks); }
+
+bool test_clicks_pending() { return !s_clicks_model.empty(); }
+
+void next_test_click() {
+  window_timers().kill(g.window, kTestClickTimer);
+  // Each pass drops an entry or returns, so the script's own length bounds it.
+  while (!s_clicks_model.empty()) {
+    const int v = s_clicks_model.front();
+    if (v < 0) {
+      window_timers().set(g.window, kTestClickTimer, uint32_t(-int64_t(v)), SDL_GetTicks());
+      return;
+    }
+    s_clicks_model.erase(s_clicks_model.begin());
+    click(v);
+  }
+}
+
+void test_click_pause_over() {
+  window_timers().kill(g.window, kTestClickTimer);
+  if (!s_clicks_model.empty() && s_clicks_model.front() < 0) s_clicks_model.erase(s_clicks_model.begin());
+  next_test_click();
+}
+
+bool flip_turn_step(int& flips_done) {
+  if (++flips_done > kFlipTurnsMax) {
+    logf(Level::Info, "test", "flip-turns: %d switches done", kFlipTurnsMax);
+    return true;
+  }
+  click(g.turn == 1 ? HIT_TURN2 : HIT_TURN1);
+  return false;
+}
+
+PrefsPlace prefs_place() { return PrefsPlace{g.settings_dir, g.root_dir, g.disc_path, shared_settings_file()}; }
 
 void copy_summary() {
   if (g.selected < 0 || size_t(g.selected) >= g.all.size()) return;
@@ -381,6 +426,27 @@ void click(int id) {
     open_editor(6, ctrl);
   } else if ((id >= HIT_TYPE && id < HIT_TYPE + 18) || (id >= HIT_MATCH && id < HIT_MATCH + 18)) {
     open_editor(5, ctrl);
+  } else if (id >= HIT_SRES && id <= HIT_SRES_END) {
+    choose_result(id - HIT_SRES, ctrl);
+    return;
+  } else if (id == HIT_SEARCH_CLEAR) {
+    search_box(Box::List).set_text(u"");
+    filter(u"");
+    ensure_visible();
+    focus_box(Box::List, false);
+  } else if (id == HIT_GSEARCH_KEY) {
+    if (g.disc) open_palette();
+    return;
+  } else if (id == HIT_PAL_BG) {
+    // The whole window takes a click while the palette is open: inside the palette it
+    // goes to the field, outside it closes the palette.
+    const Rect p = pal_rect(layout().w, g.sres.size(), !g.snote.empty());
+    if (g.mouse_x >= p.x && g.mouse_x < p.x + p.w && g.mouse_y >= p.y && g.mouse_y < p.y + p.h) focus_box(Box::Palette, false);
+    else close_search();
+    return;
+  } else if (id == HIT_GSEARCH) {
+    focus_box(Box::Global, false);
+    return;
   } else if (id >= HIT_ROW && id <= HIT_ROW_END) {
     const size_t r = size_t(id - HIT_ROW);
     if (r < g.shown.size() && g.shown[r] >= 0) open_page(g.shown[r], ctrl);
@@ -477,6 +543,10 @@ void click(int id) {
     return;
   } else if (id == HIT_CRY || id == HIT_CRY_FAINT) {
     play_cry(id == HIT_CRY_FAINT);
+  } else if (id == HIT_CHOOSE_DISC || id == HIT_HOME_ADD_DISC) {
+    // The dialog answers later; a cancelled one changes nothing and repaints nothing.
+    pick_disc_file(0, show_disc_pane);
+    return;
   } else if (id >= HIT_DISC_ADD && id < HIT_DISC_ADD + kDiscRows) {
     g_discs.confirm = -1;
     pick_disc_file(id - HIT_DISC_ADD);

@@ -11,6 +11,7 @@
 #include "studio/list_view.h"
 #include "studio/place.h"
 #include "studio/report.h"
+#include "studio/search_boxes.h"
 #include "studio/tabs.h"
 #include "studio/trail.h"
 #include "studio/win_state.h"
@@ -140,6 +141,10 @@ bool key(SDL_Keycode k, SDL_Keymod mods) {
       open_tabs_window(NewWindowTabs());
       return true;
     }
+    if (ctrl && k == SDLK_F) {
+      focus_box(Box::List, true);
+      return true;
+    }
     if (ctrl && k == SDLK_COMMA) {
       for (size_t t = 0; t < g.page_tabs.size(); ++t) {
         if (g.page_tabs[t] == kSettings) {
@@ -151,6 +156,14 @@ bool key(SDL_Keycode k, SDL_Keymod mods) {
       return true;
     }
   } else if (held) {
+    return true;
+  }
+  if (ctrl && k == SDLK_K && g.disc) {
+    open_palette();
+    return true;
+  }
+  if (k == SDLK_ESCAPE && (g.palette_open || g.drop_open)) {
+    close_search();
     return true;
   }
   if (k == SDLK_ESCAPE && g_drag.pressed) {
@@ -172,6 +185,7 @@ bool key_event(const SDL_Event& e) {
       if (e.key.key != SDLK_ESCAPE) return false;
       return key(e.key.key, e.key.mod);
     }
+    if (search_box_event(e)) return true;
     const bool alt = (e.key.mod & SDL_KMOD_ALT) != 0;
     if (alt && (e.key.key == SDLK_LEFT || e.key.key == SDLK_RIGHT)) {
       go(e.key.key == SDLK_LEFT ? -1 : 1);
@@ -179,7 +193,10 @@ bool key_event(const SDL_Event& e) {
     }
     return key(e.key.key, e.key.mod);
   }
+  if (e.type == SDL_EVENT_TEXT_INPUT) return search_box_event(e);
+  if (e.type == SDL_EVENT_MOUSE_MOTION || e.type == SDL_EVENT_MOUSE_BUTTON_UP) return search_box_event(e);
   if (e.type == SDL_EVENT_MOUSE_BUTTON_DOWN) {
+    if (search_box_event(e)) return true;
     if (e.button.button == SDL_BUTTON_X1 || e.button.button == SDL_BUTTON_X2) {
       go(e.button.button == SDL_BUTTON_X1 ? -1 : 1);
       return true;

@@ -27,6 +27,8 @@
 #include "studio/overview_cards.h"
 #include "studio/report_panel.h"
 #include "studio/search.h"
+#include "studio/search_boxes.h"
+#include "studio/search_rows.h"
 #include "studio/species_header.h"
 #include "studio/species_list.h"
 #include "studio/log.h"
@@ -51,11 +53,13 @@ void card_frame(Canvas& c, Rect r) {
   c.round_line(r, 12, g.pal.line, 1);
 }
 
-// What the page's cards know of the 3D view: the handle answers only whether a view is
-// there; its particles and its reason for failing are not asked through it yet.
+// What the page's cards know of the 3D view: whether it works, why not, and whether the
+// model has particles (the particles switch shows only then).
 ViewFacts view_facts() {
   ViewFacts f;
-  f.ok = g.viewer.has_impl();
+  f.ok = g.viewer.works();
+  f.has_particles = f.ok && g.viewer.has_particles();
+  if (!f.ok) f.error = widen(g.viewer.failure());
   return f;
 }
 
@@ -164,6 +168,35 @@ void draw_search_field(Canvas& c, const Layout& L) {
   c.round_line(key, 4, hot ? p.line2 : p.line, 1);
   hit(g.hits, field, HIT_GSEARCH);
   hit(g.hits, key, HIT_GSEARCH_KEY);
+  TextField& box = search_box(Box::Global);
+  box.set_box(Rect{field.x + 28, field.y + 1, std::max(1.0f, fw - 28 - 54), field.h - 2});
+  box.draw(c, p);
+  if (box.focused()) c.round_line(field, 8, p.accent, 1);
+}
+
+// The drop-down under the global field while it holds text and the focus.
+void draw_drop(Canvas& c, const PageLook& look, const Layout& L) {
+  const Rect d = drop_rect(L.w, g.sres.size(), !g.snote.empty());
+  c.round_fill(d, 10, g.pal.card);
+  c.round_line(d, 10, g.pal.line2, 1);
+  draw_sres_rows(c, look, d.x, d.y + 6, d.w, kSResDropRows, search_box(Box::Global).text());
+}
+
+void draw_palette(Canvas& c, const PageLook& look, const Layout& L) {
+  const Palette& pl = g.pal;
+  const Rect p = pal_rect(L.w, g.sres.size(), !g.snote.empty());
+  c.round_fill(p, 12, pl.card);
+  c.round_line(p, 12, pl.line2, 1);
+  magnifier(c, p.x + 16, p.y + 16, 20, pl.mute);
+  c.text(u"Esc", Rect{p.x + p.w - 50, p.y + 14, 36, 24}, 11, pl.faint, Weight::Normal, Align::Centre, false);
+  TextField& box = search_box(Box::Palette);
+  box.set_box(Rect{p.x + 46, p.y + 10, std::max(1.0f, p.w - 46 - 60), 32});
+  box.draw(c, pl);
+  c.fill(Rect{p.x, p.y + 52, p.w, 1}, pl.line);
+  draw_sres_rows(c, look, p.x, p.y + 58, p.w, kSResPalRows, box.text());
+  c.fill(Rect{p.x, p.y + p.h - 30, p.w, 1}, pl.line);
+  c.text(tx(g.palette_target ? "studio.moves.target_pick_hint" : "studio.search.hint"),
+         Rect{p.x + 14, p.y + p.h - 30, p.w - 28, 30}, 11.5f, pl.faint, Weight::Normal, Align::Leading, false);
 }
 
 void draw_hover_card(Canvas& c, const Layout& L, Rect& bounds) {
@@ -259,7 +292,13 @@ void paint_base(Canvas& c, const Layout& L) {
     filter(u"");
     g.shown_for = g.disc_serial;
   }
-  if (g.disc && !app_page && L.list.w > 0) draw_list(c, look, L.list.x, L.list.w, L.h, ListBox{});
+  if (g.disc && !app_page && L.list.w > 0) {
+    TextField& box = search_box(Box::List);
+    draw_list(c, look, L.list.x, L.list.w, L.h, ListBox{true, box.focused(), box.text()});
+    // The clear button keeps the box's right end.
+    box.set_box(Rect{L.list.x + 20, 83, std::max(1.0f, L.list.w - 20 - 50), 32});
+    box.draw(c, g.pal);
+  }
   draw_centre(c, look, L);
 }
 
@@ -272,9 +311,15 @@ Rect paint_top(Canvas& c, const Layout& L) {
     draw_search_field(c, L);
     bounds = unite(bounds, Rect{72, 5, std::max(120.0f, std::min(292.0f, L.w) - 86), 26});
   }
+  const PageLook top_look{&g.pal, g.ui_dir, g.hover, &g.hits};
+  if (g.disc && g.drop_open && !g.palette_open) {
+    draw_drop(c, top_look, L);
+    bounds = unite(bounds, drop_rect(L.w, g.sres.size(), !g.snote.empty()));
+  }
   if (g.palette_open) {
     c.fill(Rect{0, 0, L.w, L.h}, Colour{0, 0, 0, g.pal.dark ? 0.5f : 0.3f});
     hit(g.hits, Rect{0, 0, L.w, L.h}, HIT_PAL_BG);
+    draw_palette(c, top_look, L);
     bounds = Rect{0, 0, L.w, L.h};
   }
   part = Rect{};

@@ -23,9 +23,11 @@
 #include "pc_crash.h"
 #include "pc_single_instance.h"
 #include "pc_update.h"
+#include "studio/commands.h"
 #include "studio/compose.h"
 #include "studio/diag.h"
 #include "studio/disc_folders.h"
+#include "studio/hit.h"
 #include "studio/self_tests.h"
 #include "studio/ini.h"
 #include "studio/lang.h"
@@ -46,6 +48,7 @@
 #include "studio/window.h"
 #include "studio/paint.h"
 #include "studio/preview.h"
+#include "studio/search_boxes.h"
 #include "studio/watch.h"
 #include "studio/wnd_proc.h"
 
@@ -88,11 +91,20 @@ constexpr int kFirstW = 1360, kFirstH = 840;
 constexpr int kShotTimer = 2;
 constexpr uint32_t kShotMs = 700;
 bool g_shot_pending = false;
+// A screenshot run's search text, and whether the palette takes it.
+std::u16string g_shot_query;
+bool g_shot_palette = false;
 
-// Arms the screenshot of a screenshot run, once.
+// Arms the screenshot of a screenshot run, once; the picture then shows the search text
+// typed in, so a run can picture the results.
 void arm_shot() {
   if (g.screenshot.empty() || g_shot_pending) return;
   g_shot_pending = true;
+  if (!g_shot_query.empty() && g.disc) {
+    if (g_shot_palette) open_palette();
+    else focus_box(Box::Global, false);
+    put_box_text(g_shot_palette ? Box::Palette : Box::Global, g_shot_query);
+  }
   window_timers().set(g.window, kShotTimer, kShotMs, SDL_GetTicks());
 }
 
@@ -193,6 +205,8 @@ constexpr int kCycleTimer = 17;
 constexpr uint32_t kCycleMs = 1500;
 uint32_t g_cycle_win = 0;
 int g_cycles_done = 0;
+// The turn-flip self-test's switches so far.
+int g_flips_done = 0;
 
 void post_close(uint32_t window) {
   SDL_Event e{};
@@ -249,6 +263,7 @@ uint32_t input_window(const SDL_Event& e) {
     case SDL_EVENT_MOUSE_BUTTON_UP: return e.button.windowID;
     case SDL_EVENT_MOUSE_WHEEL: return e.wheel.windowID;
     case SDL_EVENT_KEY_DOWN: return e.key.windowID;
+    case SDL_EVENT_TEXT_INPUT: return e.text.windowID;
     default: return 0;
   }
 }
@@ -282,6 +297,10 @@ int run(const std::vector<std::string>& args) {
   g.root_dir = f.root_dir;
   g.settings_dir = f.settings_dir;
   g.screenshot = o.screenshot;
+  set_test_clicks_model(o.clicks_model);
+  if (o.form_at_start > 0) g.form_at_start = o.form_at_start;
+  g_shot_query = widen(o.test_query);
+  g_shot_palette = o.test_palette;
   g.select_given = o.select_given;
   g.region_disc_arg = o.region_disc;
   g.any_move = o.any_move;
@@ -460,6 +479,16 @@ int run(const std::vector<std::string>& args) {
         menu_test_step(o.menu_test);
       } else if (t.id == kCycleTimer) {
         window_cycle_step(o.window_cycle);
+      } else if (t.id == kFlipTurnsTimer) {
+        if (flip_turn_step(g_flips_done)) {
+          window_timers().kill(g.window, kFlipTurnsTimer);
+          post_close(g.window);
+        }
+      } else if (t.id == kTestClickTimer) {
+        test_click_pause_over();
+      } else if (t.id == kShotTimer && test_clicks_pending()) {
+        // The picture waits for the scripted clicks to finish.
+        window_timers().set(g.window, kShotTimer, 200, SDL_GetTicks());
       } else if (t.id == kShotTimer) {
         take_shot(o.hover);
         while (!g_windows.empty() && close_window(g_windows.back().window)) {
@@ -492,8 +521,18 @@ int run(const std::vector<std::string>& args) {
         take_loading_message(code, std::move(record));
         if (g.disc) startup_mark("Vexlorn list read");
         list_arrived(stay, count, ms, o.select_at_start);
+        if (g.disc && !stay && !o.list_query.empty()) put_box_text(Box::List, widen(o.list_query));
         if (g.disc && !stay) {
           open_start_tabs(o.test_tabs, o.test_tab_select, o.test_tab_move);
+          // Each scripted click acts on the page as painted, as a press would.
+          for (const int id : o.clicks) {
+            paint();
+            click(id);
+          }
+          // The form asked for at start (or kept by the session), when the shown species has
+          // it and it can be shown.
+          const int form = g.form_at_start;
+          if (form > 0 && size_t(form) < g.forms.size() && g.forms[size_t(form)].available) click(HIT_FORM + form);
           if (o.drag_test >= 0 && !o.test_tabs.empty()) {
             g_drag_test = o.drag_test;
             window_timers().set(g.window, kDragTestTimer, kDragTestMs, SDL_GetTicks());
@@ -511,6 +550,9 @@ int run(const std::vector<std::string>& args) {
         take_loading_message(code, std::move(record));
       } else if (code == kModelLoaded) {
         const int got = model_arrived(std::move(record));
+        if (got != 0 && test_clicks_pending()) next_test_click();
+        if (got != 0 && o.flip_turns > 0 && g_flips_done == 0)
+          window_timers().set(g.window, kFlipTurnsTimer, uint32_t(o.flip_turns), SDL_GetTicks());
         if (got < 0) reveal("a Vexlorn without a model");
         if (got != 0 && (o.second_window < 1 || g_windows.empty() || g.window != g_windows.front().window)) arm_shot();
       } else if (view_message(e)) {

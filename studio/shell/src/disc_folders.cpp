@@ -474,6 +474,7 @@ bool take_discs_message(int32_t code, std::unique_ptr<AppRecord> record) {
     return true;
   }
   if (code == kDiscPicked && dynamic_cast<DiscCheckResult*>(p)) {
+    if (void (*chosen)() = static_cast<DiscCheckResult*>(p)->chosen) chosen();
     discs_check(static_cast<DiscCheckResult*>(p)->row, static_cast<DiscCheckResult*>(p)->file);
     return true;
   }
@@ -492,6 +493,7 @@ namespace {
 struct PickContext {
   int row;
   uint32_t window;
+  void (*chosen)();
 };
 
 void SDLCALL picked(void* userdata, const char* const* files, int) {
@@ -502,22 +504,24 @@ void SDLCALL picked(void* userdata, const char* const* files, int) {
   auto r = std::make_unique<DiscCheckResult>();
   r->row = ctx->row;
   r->file = files[0];
+  r->chosen = ctx->chosen;
   post_app_message(ctx->window, kDiscPicked, std::move(r));
 }
 
 }  // namespace
 
-void pick_disc_file(int row) {
+void pick_disc_file(int row, void (*chosen)()) {
   if (!s_picks.empty()) {
     const std::filesystem::path file = s_picks.front();
     s_picks.pop_front();
+    if (chosen) chosen();
     discs_check(row, file);
     return;
   }
   static const std::string images = narrow(tx("studio.disc.filter")), all = narrow(tx("studio.disc.filter_all"));
   static const SDL_DialogFileFilter filters[2] = {{images.c_str(), "iso;gcm;rvz;wia;ciso;gcz;nfs"}, {all.c_str(), "*"}};
   set_modal("the disc dialog open");
-  SDL_ShowOpenFileDialog(picked, new PickContext{row, g.window}, SDL_GetWindowFromID(g.window), filters, 2, nullptr, false);
+  SDL_ShowOpenFileDialog(picked, new PickContext{row, g.window, chosen}, SDL_GetWindowFromID(g.window), filters, 2, nullptr, false);
 }
 
 std::filesystem::path find_folder(const std::vector<std::filesystem::path>& candidates, const std::string& probe) {

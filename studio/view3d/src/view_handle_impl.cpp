@@ -55,6 +55,9 @@ class ShellView final : public ViewHandleImpl, public ViewHost {
   bool idle() const override { return view_.idle(); }
   bool has_model() const override { return view_.has_model(); }
   bool has_idle() const override { return view_.has_idle(); }
+  bool works() const override { return view_.ok(); }
+  std::string failure() const override { return view_.ok() ? std::string() : view_.error(); }
+  bool has_particles() const override { return view_.has_particles(); }
   bool view_moved() const override { return view_.view_moved(); }
   bool proc(const SDL_Event& e) override { return view_.proc(e); }
   void timer_tick() override { view_.timer_tick(); }
@@ -89,6 +92,7 @@ std::unique_ptr<ViewHandleImpl> make_view_handle_impl(uint32_t window) {
   auto v = std::make_unique<ShellView>(window);
   if (!v->view().create(v.get())) {
     logf(Level::Warn, "viewer", "3D view unavailable: %s", v->view().error().c_str());
+    note_view_failure(v->view().error());
     return nullptr;
   }
   return v;

@@ -20,12 +20,14 @@
 #include "studio/log.h"
 #include "studio/menus.h"
 #include "studio/perf_timer.h"
+#include "studio/place.h"
 #include "studio/prefs.h"
 #include "studio/services/services_test_support.h"
 #include "studio/startup.h"
 #include "studio/tabs.h"
 #include "studio/view_handle.h"
 #include "studio/win_state.h"
+#include "studio/window.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -360,6 +362,11 @@ TEST_F(StudioCommands, TheMenusOfferTheirItemsAndTakeTheChoice) {
   g.prefs.target_recent = {99};
   click(HIT_TARGET);
   EXPECT_EQ(g_menu_offered.size(), 3u);
+  // Its last item opens the search palette to pick the species.
+  g_menu_answer = 2;
+  click(HIT_TARGET);
+  EXPECT_TRUE(g.palette_open);
+  EXPECT_TRUE(g.palette_target);
   set_menu_runner(nullptr);
 }
 
@@ -403,6 +410,82 @@ TEST_F(StudioCommands, TheRemovedDiscBarsButtons) {
     EXPECT_EQ(g.page_tabs, c.pages) << c.id;
   }
   g_discs.gone_hidden = false;
+}
+
+// Choose disc (the message page's button and Home's Add disc): the chosen file is checked
+// on the settings page's disc pane as the main disc; a file that is no disc says so there.
+TEST_F(StudioCommands, ChooseDiscChecksThePickedFileOnTheDiscPane) {
+  ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_EVENTS));
+  window_added(9);
+  const std::filesystem::path file = std::filesystem::path(dir_.path()) / "notes.iso";
+  FILE* f = fopen(file.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fputs("not a disc", f);
+  fclose(f);
+  for (const int id : {HIT_CHOOSE_DISC, HIT_HOME_ADD_DISC}) {
+    SCOPED_TRACE(id);
+    SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
+    g.settings_pane = 0;
+    g.page_tabs = {kHome}, g.tab_hist = {{kHome}}, g.tab_pos = {0}, g.cur_tab = 0;
+    g_discs.msg_row = -1;
+    pick_disc_queue(file);
+    click(id);
+    EXPECT_EQ(g.settings_pane, 1);
+    EXPECT_EQ(g.page_tabs, std::vector<int>{kSettings});
+    EXPECT_EQ(g_discs.checking, 0);
+    SDL_Event e;
+    bool checked = false;
+    // The check's answer comes through the window's queue.
+    while (!checked && SDL_WaitEventTimeout(&e, 120000)) {
+      std::unique_ptr<AppRecord> r = take_app_record(e);
+      if (r && e.user.code == kDiscChecked) checked = take_discs_message(e.user.code, std::move(r));
+    }
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(g_discs.msg_row, 0);
+    EXPECT_TRUE(g_discs.msg_err);
+  }
+  EXPECT_EQ(modal(), nullptr);
+}
+
+// The scripted clicks after a model: ids run in order up to a pause, which waits on the
+// window's timer; when it fires the rest runs.
+TEST_F(StudioCommands, ScriptedClicksRunUpToEachPause) {
+  window_added(10);
+  g.page_tabs = {kHome}, g.tab_hist = {{kHome}}, g.tab_pos = {0}, g.cur_tab = 0;
+  set_test_clicks_model({HIT_SETTINGS, -40, HIT_HOME, -1, -1});
+  next_test_click();
+  EXPECT_EQ(g.page_tabs, std::vector<int>{kSettings});
+  ASSERT_TRUE(test_clicks_pending());
+  const uint64_t now = SDL_GetTicks();
+  bool armed = false;
+  for (const auto& t : window_timers().due(now + 1000)) armed = armed || (t.window == 10 && t.id == kTestClickTimer);
+  EXPECT_TRUE(armed);
+  test_click_pause_over();
+  EXPECT_EQ(g.page_tabs, std::vector<int>{kHome});
+  test_click_pause_over();  // two pauses in a row, then the end
+  EXPECT_TRUE(test_clicks_pending());
+  test_click_pause_over();
+  EXPECT_FALSE(test_clicks_pending());
+  next_test_click();  // nothing queued: nothing happens
+  EXPECT_EQ(g.page_tabs, std::vector<int>{kHome});
+  window_timers().kill_all(10);
+}
+
+// The turn-flip self-test presses the other turn each tick and is done after 20 switches.
+TEST_F(StudioCommands, TheTurnFlipsAlternateAndEndAfterTwenty) {
+  g.turn = 1;
+  int flips = 0;
+  std::vector<int> turns;
+  bool done = false;
+  for (int i = 0; i < 30 && !done; ++i) {
+    done = flip_turn_step(flips);
+    if (!done) turns.push_back(g.turn);
+  }
+  EXPECT_TRUE(done);
+  EXPECT_EQ(flips, kFlipTurnsMax + 1);
+  ASSERT_EQ(turns.size(), size_t(kFlipTurnsMax));
+  for (size_t i = 0; i < turns.size(); ++i) EXPECT_EQ(turns[i], i % 2 == 0 ? 2 : 1) << i;
+  EXPECT_NE(log().find("[test] flip-turns: 20 switches done"), std::string::npos);
 }
 
 TEST_F(StudioCommands, AnUpdateRestartClosesEveryWindowWithTheLaunchersCode) {

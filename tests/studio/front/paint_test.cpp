@@ -12,6 +12,8 @@
 #include "studio/hit.h"
 #include "studio/hover.h"
 #include "studio/paint.h"
+#include "studio/search.h"
+#include "studio/search_rows.h"
 #include "studio/win_state.h"
 
 namespace {
@@ -134,6 +136,35 @@ TEST_F(StudioPaint, AnOpenPaletteDimsTheWindowAndTakesItsClicks) {
   EXPECT_GE(call("fill 0 0 1000 700 #0000004d"), 0);
   Rect card;
   EXPECT_FALSE(card_box(card));  // no hover card over the palette
+}
+
+// The results under the global field and in the palette record their rows' ids, over the
+// palette's dimming inside it; outside the palette a click still only closes it.
+TEST_F(StudioPaint, TheDropDownAndThePaletteDrawTheResultsRows) {
+  if (!disc_.open()) GTEST_SKIP() << "no test disc";
+  ASSERT_FALSE(g.all.empty());
+  g.page_tabs = {kHome};
+  g.tab_hist = {{kHome}};
+  g.tab_pos = {0};
+  g.cur_tab = 0;
+  g.sres.clear();
+  for (int k = 0; k < 3; ++k) {
+    SRes r;
+    r.idx = k % int(g.all.size());
+    g.sres.push_back(r);
+  }
+  for (const bool palette : {false, true}) {
+    SCOPED_TRACE(palette ? "palette" : "drop-down");
+    g.palette_open = palette;
+    g.drop_open = !palette;
+    g.hits.clear();
+    canvas_.calls.clear();
+    paint_top(canvas_, L_);
+    const Rect r = palette ? pal_rect(L_.w, g.sres.size(), false) : drop_rect(L_.w, g.sres.size(), false);
+    const float y0 = palette ? r.y + 58 : r.y + 6;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(hit_at(g.hits, r.x + 20, y0 + kSResRow * float(k) + 20), HIT_SRES + k);
+    EXPECT_EQ(hit_at(g.hits, r.x + r.w + 10, r.y + r.h + 40), palette ? HIT_PAL_BG : -1);
+  }
 }
 
 }  // namespace

@@ -76,6 +76,8 @@ struct DiscCheckResult : AppRecord {
   std::string id;
   int original = -1;
   uint64_t bytes = 0;
+  // What the window does once a file was chosen, before the check (none: nothing).
+  void (*chosen)() = nullptr;
 };
 
 std::filesystem::path disc_folder(int row);
@@ -121,8 +123,10 @@ DiscOpResult disc_copy(const std::filesystem::path& source, const std::filesyste
 
 // Chosen images that the Open dialog gives without showing itself (a test's picks).
 void pick_disc_queue(const std::filesystem::path& file);
-// The Open dialog for a disc image for the row; the chosen file is checked for it.
-void pick_disc_file(int row);
+// The Open dialog for a disc image for the row; the chosen file is checked for it, after
+// `chosen` (when given) has run in the window that asked. Nothing happens when the dialog
+// is cancelled.
+void pick_disc_file(int row, void (*chosen)() = nullptr);
 std::filesystem::path find_folder(const std::vector<std::filesystem::path>& candidates, const std::string& probe);
 std::filesystem::path reports_dir();
 // Shows the folder in the file manager (the file selected when given) and notes it.

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <SDL3/SDL_events.h>
 
@@ -51,6 +52,11 @@ class ViewHandleImpl {
   virtual bool has_model() const = 0;
   virtual bool has_idle() const = 0;
   virtual bool view_moved() const = 0;
+  // What the model card tells of the view: whether it works, why not (UTF-8; empty when it
+  // works), and whether the model brings particles of its own.
+  virtual bool works() const { return true; }
+  virtual std::string failure() const { return {}; }
+  virtual bool has_particles() const { return false; }
   // The window's events for the view: pointer input over the stage, in the view's own
   // pixels, and the view's own application messages; true when the view took one.
   virtual bool proc(const SDL_Event&) { return false; }
@@ -87,6 +93,10 @@ class ViewHandleImpl {
 // the shell never names it. A maker answers null when its view can't draw.
 using ViewHandleMaker = std::unique_ptr<ViewHandleImpl> (*)(uint32_t window);
 void set_view_handle_maker(ViewHandleMaker maker);
+// Why the last view could not be made (UTF-8; empty when none failed): a maker that answers
+// null notes it, so a window without a view can still say why.
+void note_view_failure(std::string reason);
+const std::string& view_failure();
 
 class ViewHandle {
  public:
@@ -130,6 +140,10 @@ class ViewHandle {
   bool has_model() const { return impl_ && impl_->has_model(); }
   bool has_idle() const { return impl_ && impl_->has_idle(); }
   bool view_moved() const { return impl_ && impl_->view_moved(); }
+  // A window without a view has none that works, and no reason of a view's own.
+  bool works() const { return impl_ && impl_->works(); }
+  std::string failure() const { return impl_ ? impl_->failure() : view_failure(); }
+  bool has_particles() const { return impl_ && impl_->has_particles(); }
   bool proc(const SDL_Event& e) { return impl_ && impl_->proc(e); }
   void timer_tick() { if (impl_) impl_->timer_tick(); }
   void move(int x, int y, int w, int h) { if (impl_) impl_->move(x, y, w, h); }

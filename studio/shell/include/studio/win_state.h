@@ -192,6 +192,9 @@ struct WinState {
   int ssel = 0;
   std::u16string snote;
   bool palette_target = false;
+  // The three search boxes: the list's filter, the global field in the top bar and the
+  // palette's field; made on first use.
+  std::unique_ptr<TextField> search, gsearch, psearch;
   bool dev_view = false;  // the developer view is drawn over the page
   // The problem report panel: 0 composing, 1 saved; its two options (screenshots, what's
   // open); the note; the saved archive's name, or why the last save failed.
