@@ -159,7 +159,8 @@ function(vask_add_test)
     if(T_NAME STREQUAL "test_input")
       string(APPEND lsan ":fast_unwind_on_malloc=0")
     elseif(T_NAME STREQUAL "test_webgpu_smoke" OR T_NAME STREQUAL "test_studio_shell_gpu" OR
-           T_NAME STREQUAL "test_studio_view_gpu" OR T_NAME STREQUAL "test_studio_front")
+           T_NAME STREQUAL "test_studio_view_gpu" OR T_NAME STREQUAL "test_studio_front" OR
+           T_NAME STREQUAL "test_studio_front_gpu")
       string(APPEND lsan ":detect_leaks=0")
     endif()
     set(environment "LSAN_OPTIONS=${lsan}")
