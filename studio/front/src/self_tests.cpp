@@ -5,16 +5,20 @@
 #include <SDL3/SDL_timer.h>
 #include <SDL3/SDL_video.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "studio/commands.h"
 #include "studio/hit.h"
+#include "studio/layout.h"
 #include "studio/linux/popup_menu.h"
 #include "studio/log.h"
 #include "studio/paint.h"
 #include "studio/test_pictures.h"
 #include "studio/win_state.h"
 #include "studio/window.h"
+#include "studio/wnd_proc.h"
 
 namespace studio {
 
@@ -22,11 +26,97 @@ namespace {
 
 int g_flash_ticks = 0;
 
-// The window's own composed frame, judged with the tab it shows.
+// The test's three switches, read once a run: only the 3D view's stage is judged, what the
+// ticks click, and whether they click through mouse events rather than by command.
+struct FlashSwitches {
+  bool stage = false;
+  FlashKind kind = FlashKind::Tabs;
+  bool mouse = false;
+};
+
+const FlashSwitches& flash_switches() {
+  static const FlashSwitches s{std::getenv("VASK_FLASH_STAGE") != nullptr, flash_kind_of(std::getenv("VASK_FLASH_KIND")),
+                               std::getenv("VASK_FLASH_MOUSE") != nullptr};
+  return s;
+}
+
+// The stage of the tab shown, cut to the page, in the window's pixels. The view draws into
+// the page's own frame, so its area is this part of the window rather than a window of its
+// own; empty on a tab without a stage.
+SDL_Rect stage_pixels() {
+  const Layout L = layout();
+  Rect st{};
+  if (g.tab == 0) st = L.stage;
+  else if (preview_tab(g.tab)) st = L.mv.stage;
+  const float x0 = std::max(L.page.x, st.x), x1 = std::min(L.page.x + L.page.w, st.x + st.w);
+  const float y0 = std::max(L.page.y, st.y), y1 = std::min(L.page.y + L.page.h, st.y + st.h);
+  if (st.w <= 0 || st.h <= 0 || x1 <= x0 || y1 <= y0) return SDL_Rect{};
+  const int l = px(x0), t = px(y0);
+  return SDL_Rect{l, t, px(x1) - l, px(y1) - t};
+}
+
+// The window's own composed frame (or only its stage), judged with the tab it shows.
 void judge_frame() {
-  std::vector<uint8_t> rgba;
-  int w = 0, h = 0;
-  if (window_picture(rgba, w, h)) flash_test_frame(rgba.data(), w, h, g.tab);
+  ShotPart frame;
+  if (!window_picture(frame.rgba, frame.at.w, frame.at.h)) return;
+  if (!flash_switches().stage) {
+    flash_test_frame(frame.rgba.data(), frame.at.w, frame.at.h, g.tab);
+    return;
+  }
+  std::vector<uint8_t> cut;
+  SDL_Rect got{};
+  if (compose_shot({frame}, stage_pixels(), 0, cut, got)) flash_test_frame(cut.data(), got.w, got.h, g.tab);
+}
+
+// The selected species' last place in the shown list; 0 when it is not shown.
+int selected_row() {
+  int pos = 0;
+  for (size_t k = 0; k < g.shown.size(); ++k)
+    if (g.shown[k] == g.selected) pos = int(k);
+  return pos;
+}
+
+// The press's release, handed over on the heap: the timer thread only posts it.
+Uint32 release_left(void* event, SDL_TimerID, Uint32) {
+  SDL_Event* up = static_cast<SDL_Event*>(event);
+  SDL_PushEvent(up);
+  delete up;
+  return 0;
+}
+
+constexpr Uint32 kReleaseMs = 120;
+
+// A left press on the middle of the command's area, as the mouse would make it, released
+// 120 ms later. The events go to the window itself: the system pointer stays where the
+// player left it, so there is nothing to put back. No area, no press.
+void press_through_mouse(int command) {
+  const HitArea* area = nullptr;
+  for (const HitArea& a : g.hits)
+    if (a.id == command) area = &a;
+  if (!area) return;
+  const float k = dips_per_point();
+  SDL_Event e{};
+  e.type = SDL_EVENT_MOUSE_MOTION;
+  e.motion.windowID = g.window;
+  e.motion.x = (area->r.x + area->r.w / 2) / k;
+  e.motion.y = (area->r.y + area->r.h / 2) / k;
+  const float x = e.motion.x, y = e.motion.y;
+  SDL_PushEvent(&e);
+  e = SDL_Event{};
+  e.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
+  e.button.windowID = g.window;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.down = true;
+  e.button.clicks = 1;
+  e.button.x = x, e.button.y = y;
+  SDL_PushEvent(&e);
+  SDL_Event* up = new SDL_Event(e);
+  up->type = SDL_EVENT_MOUSE_BUTTON_UP;
+  up->button.down = false;
+  if (!SDL_AddTimer(kReleaseMs, release_left, up)) {
+    SDL_PushEvent(up);
+    delete up;
+  }
 }
 
 // The window's own picture with the open menu over it.
@@ -77,6 +167,10 @@ void flash_test_step(int timer, int flips, int watch_s) {
     SDL_Window* w = SDL_GetWindowFromID(g.window);
     SDL_Rect area{};
     if (!w || !SDL_GetWindowPosition(w, &area.x, &area.y) || !SDL_GetWindowSizeInPixels(w, &area.w, &area.h)) return;
+    if (flash_switches().stage) {
+      const SDL_Rect st = stage_pixels();
+      area = SDL_Rect{area.x + st.x, area.y + st.y, st.w, st.h};
+    }
     if (!flash_test_start(flips, area)) return;
     g_flash_ticks = 0;
     judge_frame();
@@ -101,7 +195,12 @@ void flash_test_step(int timer, int flips, int watch_s) {
   }
   // Flip between the Overview and the Moves (a watch only looks), judging what the window
   // composed each time.
-  if (!watch) click(HIT_TAB + (g.tab == 0 ? 1 : 0));
+  if (!watch) {
+    const int command =
+        flash_command(flash_switches().kind, g.tab, selected_row(), int(g.shown.size()), g_flash_ticks);
+    if (flash_switches().mouse) press_through_mouse(command);
+    else click(command);
+  }
   judge_frame();
 }
 

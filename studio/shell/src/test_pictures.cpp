@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "studio/hit.h"
 #include "studio/log.h"
 #include "vask_core.h"
 
@@ -222,5 +223,30 @@ void flash_test_finish() {
 }
 
 const FlashRecord& flash_record() { return flash_run().record; }
+
+FlashKind flash_kind_of(const char* value) {
+  if (!value || !*value) return FlashKind::Tabs;
+  const std::string v(value);
+  if (v == "mix") return FlashKind::Mix;
+  if (v == "species") return FlashKind::Species;
+  if (v == "jump") return FlashKind::Jump;
+  logf(Level::Warn, "flash", "VASK_FLASH_KIND \"%s\" is not mix, species or jump: the ticks flip the tabs",
+       v.substr(0, 40).c_str());
+  return FlashKind::Tabs;
+}
+
+int flash_command(FlashKind kind, int tab, int pos, int rows, int tick) {
+  const int flip = HIT_TAB + (tab == 0 ? 1 : 0);
+  if (kind == FlashKind::Tabs || rows <= 0) return flip;
+  pos = std::clamp(pos, 0, rows - 1);
+  if (kind == FlashKind::Species) return HIT_ROW + std::min(pos + 1, rows - 1);
+  // Wide steps through the list, so neighbouring ticks land far apart.
+  const int64_t jump = (int64_t(7) * pos + int64_t(13) * tick + 37) % rows;
+  if (kind == FlashKind::Mix) {
+    if (tick % 6 == 1) return HIT_TAB + 1;
+    if (tick % 6 == 4) return HIT_TAB;
+  }
+  return HIT_ROW + int(jump);
+}
 
 }  // namespace studio

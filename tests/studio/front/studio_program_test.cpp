@@ -43,7 +43,8 @@ std::string studio_in(const fs::path& root) {
   return exe.string();
 }
 
-pid_t start_studio(const std::string& exe, std::vector<std::string> args, const char* driver = "offscreen") {
+pid_t start_studio(const std::string& exe, std::vector<std::string> args, const char* driver = "offscreen",
+                   const std::vector<std::string>& more_env = {}) {
   args.insert(args.begin(), exe);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -52,6 +53,7 @@ pid_t start_studio(const std::string& exe, std::vector<std::string> args, const 
   for (char** e = environ; *e; ++e)
     if (std::string_view(*e).substr(0, 17) != "SDL_VIDEO_DRIVER=") env_text.emplace_back(*e);
   env_text.emplace_back(std::string("SDL_VIDEO_DRIVER=") + driver);
+  for (const std::string& e : more_env) env_text.push_back(e);
   std::vector<char*> envp;
   for (std::string& e : env_text) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -413,6 +415,69 @@ TEST(StudioProgram, TheFlashTestJudgesTheWindowsFramesAndEnds) {
   EXPECT_NE(marks.find("o "), std::string::npos) << marks;
   EXPECT_NE(marks.find("m "), std::string::npos) << marks;
   EXPECT_TRUE(fs::exists(root / "data" / "system" / "logs" / "flash_whitest.png"));
+}
+
+// The test's switches: only the stage judged, the kinds of clicks (a bad kind keeps the
+// flip) and the clicks made as mouse presses on the window.
+TEST(StudioProgram, TheFlashTestsSwitchesChangeWhatIsJudgedAndClicked) {
+  struct Case {
+    std::string env;
+    std::vector<std::string> wants, not_wants;
+    bool both_tabs;
+  };
+  const std::vector<Case> cases = {
+      {"VASK_FLASH_KIND=sideways",
+       {"[flash] VASK_FLASH_KIND \"sideways\" is not mix, species or jump: the ticks flip the tabs"}, {}, true},
+      {"VASK_FLASH_MOUSE=1", {"[flash] result: 6 screen reads", "click   tab Moves", "click   tab Overview"}, {}, true},
+      // Each tick steps to the next species down the list, the page staying on the Overview.
+      {"VASK_FLASH_KIND=species",
+       {"[flash] result: 6 screen reads", "list: Ivy", "list: Venu", "list: Mon4", "list: Mon5"},
+       {"VASK_FLASH_KIND \"", "click   tab "},
+       false},
+      {"VASK_FLASH_STAGE=1", {"[flash] result: 6 screen reads"}, {"reading 1360x840 "}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env);
+    vask_test::TempFolder tmp("studio_program");
+    ASSERT_FALSE(tmp.path().empty());
+    const fs::path root = tmp.path();
+    const std::string exe = studio_in(root);
+    const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+    const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
+    const pid_t pid =
+        start_studio(exe, {"--no-3d", "--disc", disc, "--tabs", "1", "--flash-test", "2"}, "offscreen", {c.env});
+    ASSERT_GT(pid, 0);
+    const int up = wait_for(pid, root, "[startup] ready ");
+    if (up == 1) GTEST_SKIP() << "no video or drawing device here";
+    ASSERT_EQ(up, -1) << logs_of(root);
+    EXPECT_EQ(wait_for(pid, root, ""), 0);
+    const std::string log = logs_of(root);
+    for (const std::string& want : c.wants) EXPECT_NE(log.find(want), std::string::npos) << want << "\n" << log;
+    for (const std::string& no : c.not_wants) EXPECT_EQ(log.find(no), std::string::npos) << no << "\n" << log;
+    EXPECT_NE(log.find("[exit] clean at "), std::string::npos) << log;
+    const std::string label = "(o Overview, m Moves): ";
+    const size_t per = log.find(label);
+    ASSERT_NE(per, std::string::npos) << log;
+    const std::string marks = log.substr(per + label.size(), log.find('\n', per) - per - label.size());
+    EXPECT_NE(marks.find("o "), std::string::npos) << marks;
+    EXPECT_EQ(marks.find("m ") != std::string::npos, c.both_tabs) << marks;
+    // The stage alone: a part of the window's 1360 x 840 pixels, away from its corner.
+    if (c.env == "VASK_FLASH_STAGE=1") {
+      int w = 0, h = 0;
+      long x = 0, y = 0;
+      const size_t at = log.find("[flash] test: 2 flips, reading ");
+      ASSERT_NE(at, std::string::npos) << log;
+      ASSERT_EQ(std::sscanf(log.c_str() + at, "[flash] test: 2 flips, reading %dx%d screen pixels at %ld,%ld", &w, &h,
+                            &x, &y),
+                4);
+      EXPECT_GT(w, 0);
+      EXPECT_GT(h, 0);
+      EXPECT_LT(w, 1360 / 2);
+      EXPECT_LT(h, 840);
+      EXPECT_GT(x, -168);
+      EXPECT_GT(y, -36);
+    }
+  }
 }
 
 // Watching only judges the frames for its seconds, flips nothing and leaves the studio open.

@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "studio/hit.h"
 #include "studio/log.h"
 #include "studio/services/services_test_support.h"
 #include "studio/test_pictures.h"
@@ -152,6 +154,46 @@ TEST(StudioFlash, ARunJudgesTheWindowsFramesOnceAndWritesItsPictures) {
     EXPECT_EQ(size.first, 4) << name;
     EXPECT_EQ(size.second, 2) << name;
   }
+}
+
+// Each kind of tick's click: the flip, the next row (stopping at the last), the wide jumps
+// and the mix's fixed flips on ticks 1 and 4 of every six; without rows the list kinds flip.
+TEST(StudioFlash, EachKindOfTickClicksItsRowOrTab) {
+  struct Case {
+    FlashKind kind;
+    int tab, pos, rows, tick, want;
+  };
+  const Case cases[] = {
+      {FlashKind::Tabs, 0, 5, 20, 1, HIT_TAB + 1},     {FlashKind::Tabs, 1, 5, 20, 2, HIT_TAB},
+      {FlashKind::Tabs, 3, 5, 20, 2, HIT_TAB},         {FlashKind::Species, 0, 5, 20, 1, HIT_ROW + 6},
+      {FlashKind::Species, 0, 19, 20, 1, HIT_ROW + 19}, {FlashKind::Species, 0, 0, 1, 1, HIT_ROW},
+      {FlashKind::Jump, 0, 5, 20, 1, HIT_ROW + 5},     {FlashKind::Jump, 0, 5, 20, 2, HIT_ROW + 18},
+      {FlashKind::Jump, 0, 0, 1, 9, HIT_ROW},          {FlashKind::Mix, 1, 5, 20, 1, HIT_TAB + 1},
+      {FlashKind::Mix, 0, 5, 20, 4, HIT_TAB},          {FlashKind::Mix, 0, 5, 20, 7, HIT_TAB + 1},
+      {FlashKind::Mix, 0, 5, 20, 2, HIT_ROW + 18},     {FlashKind::Mix, 0, 5, 20, 6, HIT_ROW + 10},
+      {FlashKind::Species, 1, 0, 0, 1, HIT_TAB},       {FlashKind::Jump, 0, 0, 0, 2, HIT_TAB + 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(flash_command(c.kind, c.tab, c.pos, c.rows, c.tick), c.want)
+        << int(c.kind) << " tab " << c.tab << " pos " << c.pos << " rows " << c.rows << " tick " << c.tick;
+}
+
+TEST(StudioFlash, TheKindIsReadFromItsWordAndABadOneKeepsTheFlip) {
+  vask_test::TempFolder dir("studio_flash_kind");
+  log_open(dir.path() + "/logs", false);
+  const std::pair<const char*, FlashKind> cases[] = {
+      {nullptr, FlashKind::Tabs},  {"", FlashKind::Tabs},          {"mix", FlashKind::Mix},
+      {"species", FlashKind::Species}, {"jump", FlashKind::Jump}, {"Jump", FlashKind::Tabs},
+      {"sideways", FlashKind::Tabs},
+  };
+  for (const auto& [value, want] : cases) EXPECT_EQ(flash_kind_of(value), want) << (value ? value : "(none)");
+  log_flush();
+  const std::string text = studio_test::read_all(log_file_path().string());
+  EXPECT_NE(text.find("VASK_FLASH_KIND \"sideways\" is not mix, species or jump: the ticks flip the tabs"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("VASK_FLASH_KIND \"Jump\""), std::string::npos);
+  EXPECT_EQ(text.find("VASK_FLASH_KIND \"mix\""), std::string::npos);
 }
 
 }  // namespace

@@ -71,4 +71,15 @@ void flash_test_finish();
 // The running test's record (read by the tests once it has finished).
 const FlashRecord& flash_record();
 
+// What the test's ticks click: the Overview/Moves flip, a mix of flips and list jumps, the
+// next species down the list, or list jumps alone.
+enum class FlashKind { Tabs, Mix, Species, Jump };
+// The kind a "VASK_FLASH_KIND" value names; none or an empty one is the flip, any other word
+// logs its line and keeps the flip.
+FlashKind flash_kind_of(const char* value);
+// The command the `tick`th tick (from 1) clicks with the page on `tab`, the selected species
+// at `pos` of the `rows` rows shown (0 when it is not among them). Without rows the list
+// kinds flip the tabs, since there is no row to go to.
+int flash_command(FlashKind kind, int tab, int pos, int rows, int tick);
+
 }  // namespace studio
