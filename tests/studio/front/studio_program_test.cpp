@@ -505,6 +505,27 @@ TEST(StudioProgram, AScreenshotRunWritesItsPictureAndEnds) {
   }
 }
 
+// Without a disc no model arrives, so a screenshot run's scripted clicks run on the first
+// painted page: a pause, then the rail's species editor, which says a disc is needed; the
+// picture is taken after them.
+TEST(StudioProgram, AScreenshotRunWithoutADiscRunsItsScriptedClicks) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const fs::path shot = root / "shot.png";
+  const pid_t pid = start_studio(exe, {"--click-after-model", "w5,100", "--screenshot", shot.string()});
+  ASSERT_GT(pid, 0);
+  const int rc = wait_for(pid, root, "");
+  if (rc == 1) GTEST_SKIP() << "no video or drawing device here";
+  ASSERT_EQ(rc, 0) << logs_of(root);
+  const std::string log = logs_of(root);
+  const size_t needs = log.find("[disc] the Vexlorn editor needs a disc: Home's strip shown");
+  ASSERT_NE(needs, std::string::npos) << log;
+  EXPECT_NE(log.find("[shot] ", needs), std::string::npos) << "the picture comes after the clicks\n" << log;
+  EXPECT_TRUE(fs::exists(shot));
+}
+
 // The screenshot shows Home drawn by the pages in English: the heading's ink on the page
 // ground, and the body wrapped across its column (its key alone would be a short line).
 TEST(StudioProgram, AScreenshotShowsHomeInEnglish) {
