@@ -321,6 +321,43 @@ TEST(StudioProgram, ScriptedTabsOpenAndMoveAfterTheList) {
       << ss.str();
 }
 
+// The list's query filters the species list, a scripted click on its first row opens the one
+// species left, and the start's form is chosen on it, as the log's click trail and page lines say.
+TEST(StudioProgram, TheListQueryFiltersAndAScriptedClickOpensTheRowsSpecies) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
+  struct Case {
+    const char* query;
+    std::vector<std::string> want, never;
+  } cases[] = {
+      // One row left: the click opens it and the start's form is chosen on it.
+      {"RUNIQ",
+       {"[do] click   list: Runiq", "[select] Runiq (A)", "[do] click   form 1", "[select] Runiq (B)", "[model] Runiq (B)"},
+       {"list: Bul"}},
+      // No row left: the click's row is gone, so the start species stays.
+      {"nothing-is-called-so", {"[do] click   list row 0"}, {"[select] Runiq", "[do] click   form 1"}},
+  };
+  for (const Case& c : cases) {
+    std::error_code ec;
+    fs::remove_all(root / "data" / "system" / "logs", ec);
+    fs::remove(root / "data" / "settings" / "studio-session.ini", ec);
+    const pid_t pid = start_studio(exe, {"--no-3d", "--disc", disc, "--list-query", c.query, "--click", "1000", "--form", "1"});
+    ASSERT_GT(pid, 0);
+    const int up = wait_for(pid, root, "[startup] ready ");
+    if (up == 1) GTEST_SKIP() << "no video or drawing device here";
+    ASSERT_EQ(up, -1) << logs_of(root);
+    kill(pid, SIGTERM);
+    EXPECT_EQ(wait_for(pid, root, ""), 0) << c.query;
+    const std::string log = logs_of(root);
+    for (const std::string& line : c.want) EXPECT_NE(log.find(line), std::string::npos) << c.query << ": " << line << "\n" << log;
+    for (const std::string& line : c.never) EXPECT_EQ(log.find(line), std::string::npos) << c.query << ": " << line << "\n" << log;
+  }
+}
+
 // The scripted drag: a tab torn off into a second window, docked back into the first one's
 // strip, then every window closes by itself.
 TEST(StudioProgram, TheScriptedDragTearsOffAndDocksBack) {
