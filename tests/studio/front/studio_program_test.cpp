@@ -43,7 +43,9 @@ std::string studio_in(const fs::path& root) {
   return exe.string();
 }
 
-pid_t start_studio(const std::string& exe, std::vector<std::string> args, const char* driver = "offscreen") {
+// `extra_env` entries ("NAME=value") are added to the program's environment.
+pid_t start_studio(const std::string& exe, std::vector<std::string> args, const char* driver = "offscreen",
+                   const std::vector<std::string>& extra_env = {}) {
   args.insert(args.begin(), exe);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -52,6 +54,7 @@ pid_t start_studio(const std::string& exe, std::vector<std::string> args, const 
   for (char** e = environ; *e; ++e)
     if (std::string_view(*e).substr(0, 17) != "SDL_VIDEO_DRIVER=") env_text.emplace_back(*e);
   env_text.emplace_back(std::string("SDL_VIDEO_DRIVER=") + driver);
+  env_text.insert(env_text.end(), extra_env.begin(), extra_env.end());
   std::vector<char*> envp;
   for (std::string& e : env_text) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -561,6 +564,52 @@ TEST(StudioProgram, AScreenshotRunWithoutADiscRunsItsScriptedClicks) {
   ASSERT_NE(needs, std::string::npos) << log;
   EXPECT_NE(log.find("[shot] ", needs), std::string::npos) << "the picture comes after the clicks\n" << log;
   EXPECT_TRUE(fs::exists(shot));
+}
+
+// At a display scale of 1.5 the picture is in device pixels: the bar and Home's selected
+// rail button stand 1.5 times as far in as at scale 1. The offscreen driver has scale 1
+// only; the X11 driver takes a forced content scale, so this runs on an X display.
+TEST(StudioProgram, AScreenshotAtScaleOneAndAHalfDrawsInDevicePixels) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display for a scaled window";
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const fs::path shot = root / "shot.png";
+  const pid_t pid = start_studio(exe, {"--theme", "dark", "--screenshot", shot.string()}, "x11",
+                                 {"SDL_VIDEO_X11_SCALING_FACTOR=1.5"});
+  ASSERT_GT(pid, 0);
+  const int rc = wait_for(pid, root, "");
+  if (rc == 1) GTEST_SKIP() << "no video or drawing device here";
+  ASSERT_EQ(rc, 0) << logs_of(root);
+  const std::string log = logs_of(root);
+  ASSERT_NE(log.find("scaling 150%"), std::string::npos) << log;
+  doredo::png::Image picture;
+  std::string error;
+  ASSERT_EQ(doredo::png::read_rgba(shot, picture, error), doredo::png::DecodeStatus::Ok) << error;
+  ASSERT_GT(picture.width, 150u);
+  ASSERT_GT(picture.height, 700u);
+  const studio::Palette pal = studio::make_palette(2);
+  const auto near = [&](uint32_t x, uint32_t y, studio::Colour c) {
+    const uint8_t* p = &picture.rgba[(size_t(y) * picture.width + x) * 4];
+    return std::abs(int(p[0]) - int(std::lround(c.r * 255))) <= 5 && std::abs(int(p[1]) - int(std::lround(c.g * 255))) <= 5 &&
+           std::abs(int(p[2]) - int(std::lround(c.b * 255))) <= 5;
+  };
+  const float a = pal.accent_bg.a;
+  const studio::Colour selected{pal.accent_bg.r * a + pal.panel.r * (1 - a), pal.accent_bg.g * a + pal.panel.g * (1 - a),
+                                pal.accent_bg.b * a + pal.panel.b * (1 - a), 1};
+  struct Point {
+    uint32_t x, y;
+    studio::Colour want;
+    const char* what;
+  } points[] = {
+      {3, 3, pal.win, "the bar"},
+      // At scale 1 this pixel is inside Home's button, the next one below it.
+      {8, 50, pal.win, "the bar, 36 points high, still at 50 pixels"},
+      {42, 120, selected, "Home's selected rail button"},
+      {42, 140, pal.panel, "the rail below Home's button"},
+  };
+  for (const Point& p : points) EXPECT_TRUE(near(p.x, p.y, p.want)) << p.what;
 }
 
 // The screenshot shows Home drawn by the pages in English: the heading's ink on the page
