@@ -215,7 +215,10 @@ void close_velmaris() {
   const int r = pc_apps_close(PC_APP_HUB, perf_apps_root().c_str());
   logf(Level::Info, "apps", "Close Velmaris: %s",
        r == 1 ? "asked" : r == -1 ? "refused, its game is running" : "it isn't open");
-  if (r == -1) repaint_all();
+  if (r == -1) {
+    perf_note_game_running();
+    repaint_all();
+  }
 }
 
 // A launcher can start the studio again only in the portable layout, and the update waits

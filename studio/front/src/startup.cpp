@@ -449,7 +449,10 @@ int run(const std::vector<std::string>& args) {
   if (!g.disc_path.empty()) {
     start_loading();
   } else if (!g.screenshot.empty()) {
+    // No model will arrive to start the scripted clicks of a run without a disc: they run
+    // on the page painted now, and the picture waits while any are queued.
     paint();
+    next_test_click();
     arm_shot();
   }
 

@@ -130,6 +130,9 @@ std::vector<int> filter_rows(const std::vector<Entry>& all, std::u16string_view 
 void filter(std::u16string_view box_text) {
   g.shown = filter_rows(g.all, box_text);
   g.scroll = 0;
+  // Filtered from this list now: the first paint of a new list must not show it whole again,
+  // or a text given before that paint (a start's list query) would be lost.
+  g.shown_for = g.disc_serial;
 }
 
 }  // namespace studio

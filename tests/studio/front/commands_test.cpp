@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pc_paths.h"
+#include "pc_single_instance.h"
 #include <SDL3/SDL.h>
 
 #include "pc_update.h"
@@ -28,6 +29,7 @@
 #include "studio/view_handle.h"
 #include "studio/win_state.h"
 #include "studio/window.h"
+#include "support/child_process.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -516,6 +518,45 @@ TEST_F(StudioCommands, TheGameProgramOfAFolderWithoutItIsNotStarted) {
   EXPECT_NE(log().find("[apps] Velmaris.exe isn't in this Velmaris folder: not started"), std::string::npos);
   click(HIT_UPD_CLOSE_OTHER);
   EXPECT_NE(log().find("[apps] Close Velmaris: it isn't open"), std::string::npos);
+  perf_set_apps_root("");
+}
+
+// A refused close means the game runs: the flag is up at once, not only at the next tick, so the
+// pages stop offering a close. The game program's claims are held here and asked from a child,
+// as another process sees them.
+TEST_F(StudioCommands, ARefusedCloseMarksTheGameRunning) {
+  const std::string runtime = dir_.path() + "/run";
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  pc_single_instance_reset();
+  const std::string root = dir_.path() + "/folder";
+  ASSERT_EQ(pc_apps_claim(PC_APP_HUB, root.c_str()), 1);
+  pc_apps_game_begin(root.c_str());
+  vask_test::ChildResult r = vask_test::run_child(
+      [&] {
+        pc_single_instance_reset();
+        perf_set_apps_root(root);
+        if (perf_game_running()) return 2;  // no tick has looked yet
+        click(HIT_UPD_CLOSE_OTHER);
+        if (!perf_game_running()) return 3;
+        return log().find("[apps] Close Velmaris: refused, its game is running") != std::string::npos ? 0 : 4;
+      },
+      vask_test::Capture::StandardError);
+  EXPECT_TRUE(r.exited(0)) << r.status << r.out;
+  // With the game's claims gone the answer is the closed one and the flag isn't raised.
+  pc_single_instance_reset();
+  r = vask_test::run_child(
+      [&] {
+        perf_set_apps_root(root);
+        click(HIT_UPD_CLOSE_OTHER);
+        if (perf_game_running()) return 3;
+        return log().find("[apps] Close Velmaris: it isn't open") != std::string::npos ? 0 : 4;
+      },
+      vask_test::Capture::StandardError);
+  EXPECT_TRUE(r.exited(0)) << r.status << r.out;
+  unsetenv("XDG_RUNTIME_DIR");
+  pc_single_instance_reset();
   perf_set_apps_root("");
 }
 

@@ -43,6 +43,7 @@ std::string studio_in(const fs::path& root) {
   return exe.string();
 }
 
+// `more_env` entries ("NAME=value") are added to the program's environment.
 pid_t start_studio(const std::string& exe, std::vector<std::string> args, const char* driver = "offscreen",
                    const std::vector<std::string>& more_env = {}) {
   args.insert(args.begin(), exe);
@@ -323,6 +324,43 @@ TEST(StudioProgram, ScriptedTabsOpenAndMoveAfterTheList) {
       << ss.str();
 }
 
+// The list's query filters the species list, a scripted click on its first row opens the one
+// species left, and the start's form is chosen on it, as the log's click trail and page lines say.
+TEST(StudioProgram, TheListQueryFiltersAndAScriptedClickOpensTheRowsSpecies) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
+  struct Case {
+    const char* query;
+    std::vector<std::string> want, never;
+  } cases[] = {
+      // One row left: the click opens it and the start's form is chosen on it.
+      {"RUNIQ",
+       {"[do] click   list: Runiq", "[select] Runiq (A)", "[do] click   form 1", "[select] Runiq (B)", "[model] Runiq (B)"},
+       {"list: Bul"}},
+      // No row left: the click's row is gone, so the start species stays.
+      {"nothing-is-called-so", {"[do] click   list row 0"}, {"[select] Runiq", "[do] click   form 1"}},
+  };
+  for (const Case& c : cases) {
+    std::error_code ec;
+    fs::remove_all(root / "data" / "system" / "logs", ec);
+    fs::remove(root / "data" / "settings" / "studio-session.ini", ec);
+    const pid_t pid = start_studio(exe, {"--no-3d", "--disc", disc, "--list-query", c.query, "--click", "1000", "--form", "1"});
+    ASSERT_GT(pid, 0);
+    const int up = wait_for(pid, root, "[startup] ready ");
+    if (up == 1) GTEST_SKIP() << "no video or drawing device here";
+    ASSERT_EQ(up, -1) << logs_of(root);
+    kill(pid, SIGTERM);
+    EXPECT_EQ(wait_for(pid, root, ""), 0) << c.query;
+    const std::string log = logs_of(root);
+    for (const std::string& line : c.want) EXPECT_NE(log.find(line), std::string::npos) << c.query << ": " << line << "\n" << log;
+    for (const std::string& line : c.never) EXPECT_EQ(log.find(line), std::string::npos) << c.query << ": " << line << "\n" << log;
+  }
+}
+
 // The scripted drag: a tab torn off into a second window, docked back into the first one's
 // strip, then every window closes by itself.
 TEST(StudioProgram, TheScriptedDragTearsOffAndDocksBack) {
@@ -568,6 +606,73 @@ TEST(StudioProgram, AScreenshotRunWritesItsPictureAndEnds) {
     EXPECT_EQ(near(at(60, 56), label), c.home_label) << c.theme;
     EXPECT_NE(logs_of(root).find("[shot] "), std::string::npos);
   }
+}
+
+// Without a disc no model arrives, so a screenshot run's scripted clicks run on the first
+// painted page: a pause, then the rail's species editor, which says a disc is needed; the
+// picture is taken after them.
+TEST(StudioProgram, AScreenshotRunWithoutADiscRunsItsScriptedClicks) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const fs::path shot = root / "shot.png";
+  const pid_t pid = start_studio(exe, {"--click-after-model", "w5,100", "--screenshot", shot.string()});
+  ASSERT_GT(pid, 0);
+  const int rc = wait_for(pid, root, "");
+  if (rc == 1) GTEST_SKIP() << "no video or drawing device here";
+  ASSERT_EQ(rc, 0) << logs_of(root);
+  const std::string log = logs_of(root);
+  const size_t needs = log.find("[disc] the Vexlorn editor needs a disc: Home's strip shown");
+  ASSERT_NE(needs, std::string::npos) << log;
+  EXPECT_NE(log.find("[shot] ", needs), std::string::npos) << "the picture comes after the clicks\n" << log;
+  EXPECT_TRUE(fs::exists(shot));
+}
+
+// At a display scale of 1.5 the picture is in device pixels: the bar and Home's selected
+// rail button stand 1.5 times as far in as at scale 1. The offscreen driver has scale 1
+// only; the X11 driver takes a forced content scale, so this runs on an X display.
+TEST(StudioProgram, AScreenshotAtScaleOneAndAHalfDrawsInDevicePixels) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display for a scaled window";
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const fs::path shot = root / "shot.png";
+  const pid_t pid = start_studio(exe, {"--theme", "dark", "--screenshot", shot.string()}, "x11",
+                                 {"SDL_VIDEO_X11_SCALING_FACTOR=1.5"});
+  ASSERT_GT(pid, 0);
+  const int rc = wait_for(pid, root, "");
+  if (rc == 1) GTEST_SKIP() << "no video or drawing device here";
+  ASSERT_EQ(rc, 0) << logs_of(root);
+  const std::string log = logs_of(root);
+  ASSERT_NE(log.find("scaling 150%"), std::string::npos) << log;
+  doredo::png::Image picture;
+  std::string error;
+  ASSERT_EQ(doredo::png::read_rgba(shot, picture, error), doredo::png::DecodeStatus::Ok) << error;
+  ASSERT_GT(picture.width, 150u);
+  ASSERT_GT(picture.height, 700u);
+  const studio::Palette pal = studio::make_palette(2);
+  const auto near = [&](uint32_t x, uint32_t y, studio::Colour c) {
+    const uint8_t* p = &picture.rgba[(size_t(y) * picture.width + x) * 4];
+    return std::abs(int(p[0]) - int(std::lround(c.r * 255))) <= 5 && std::abs(int(p[1]) - int(std::lround(c.g * 255))) <= 5 &&
+           std::abs(int(p[2]) - int(std::lround(c.b * 255))) <= 5;
+  };
+  const float a = pal.accent_bg.a;
+  const studio::Colour selected{pal.accent_bg.r * a + pal.panel.r * (1 - a), pal.accent_bg.g * a + pal.panel.g * (1 - a),
+                                pal.accent_bg.b * a + pal.panel.b * (1 - a), 1};
+  struct Point {
+    uint32_t x, y;
+    studio::Colour want;
+    const char* what;
+  } points[] = {
+      {3, 3, pal.win, "the bar"},
+      // At scale 1 this pixel is inside Home's button, the next one below it.
+      {8, 50, pal.win, "the bar, 36 points high, still at 50 pixels"},
+      {42, 120, selected, "Home's selected rail button"},
+      {42, 140, pal.panel, "the rail below Home's button"},
+  };
+  for (const Point& p : points) EXPECT_TRUE(near(p.x, p.y, p.want)) << p.what;
 }
 
 // The screenshot shows Home drawn by the pages in English: the heading's ink on the page

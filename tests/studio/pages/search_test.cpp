@@ -402,4 +402,16 @@ TEST_F(StudioSearch, TheWindowsFilterRebuildsTheListAndScrollsToTheTop) {
   win_state_reset();
 }
 
+// A text given to a list that has just loaded, before its first paint, stays: the list
+// counts as filtered from that disc's list, so the paint doesn't show it whole again.
+TEST_F(StudioSearch, AFilterBeforeTheFirstPaintMarksTheListFiltered) {
+  win_state_reset();
+  g.all = sample();
+  g.disc_serial = 7;
+  filter(u"sev");
+  EXPECT_EQ(g.shown_for, 7u);
+  EXPECT_EQ(g.shown, (std::vector<int>{5, 6, 7}));
+  win_state_reset();
+}
+
 }  // namespace

@@ -38,6 +38,8 @@ const PcUpdateStatus& perf_update_status();
 // Whether Velmaris's hub, or its game, of this folder was running at the last tick.
 bool perf_hub_open();
 bool perf_game_running();
+// A refused close has just said the game runs: the pages show it before the next tick looks.
+void perf_note_game_running();
 
 // One tick.
 void perf_timer();
