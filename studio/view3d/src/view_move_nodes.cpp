@@ -47,6 +47,18 @@ const void* find_ptex(const void* ctx, uint32_t key) {
   return found == groups.end() ? nullptr : static_cast<const void*>(found->second.Get());
 }
 
+// The two sides as the view holds them at this frame: the models, their places on the
+// battle line and how far the target's part has come.
+Sides sides_of(const Viewer::Impl& v) {
+  Sides sides;
+  sides.user = v.user_side();
+  sides.target = v.target_side();
+  sides.user_x = v.kUserX;
+  sides.target_x = v.kTargetX;
+  sides.phase = v.tgt_phase;
+  return sides;
+}
+
 }  // namespace
 
 void Viewer::Impl::seq_particle(MoveSeq& s, int i, int anim, int f) {
@@ -120,12 +132,7 @@ void Viewer::Impl::seq_follow(int anim, int pf, int f, bool have_world) {
   (void)anim, (void)pf;
   if (ps == nullptr) return;
   const NodeEnv& env = node_env();
-  Sides sides;
-  sides.user = user_side();
-  sides.target = target_side();
-  sides.user_x = kUserX;
-  sides.target_x = kTargetX;
-  sides.phase = tgt_phase;
+  Sides sides = sides_of(*this);
   size_t kept = 0;
   for (size_t k = 0; k < move_nodes.size(); ++k) {
     const MoveNode n = move_nodes[k];
@@ -228,12 +235,7 @@ void Viewer::Impl::leaves_at() {
   if (box_frame < 0 || once < 0) return;
   // A leaves entry is run from its start every frame; past this many frames it has ended.
   constexpr int64_t kMaxLeafFrames = 1 << 16;
-  Sides sides;
-  sides.user = user_side();
-  sides.target = target_side();
-  sides.user_x = kUserX;
-  sides.target_x = kTargetX;
-  sides.phase = tgt_phase;
+  Sides sides = sides_of(*this);
   int pool = kLeafPool;
   std::vector<float> poses(size_t(kLeavesPerEntry) * 12);
   for (MoveSeq* S : {&moves.seq, &moves.tseq, &moves.aseq}) {
@@ -291,12 +293,7 @@ void Viewer::Impl::leaves_at() {
 void Viewer::Impl::warps_at() {
   warps_now.clear();
   if (once < 0 || box_frame < 0 || !can_copy) return;
-  Sides sides;
-  sides.user = user_side();
-  sides.target = target_side();
-  sides.user_x = kUserX;
-  sides.target_x = kTargetX;
-  sides.phase = tgt_phase;
+  Sides sides = sides_of(*this);
   for (MoveSeq* S : {&moves.seq, &moves.tseq, &moves.aseq}) {
     if (S->wzx == nullptr || !S->running || S->anim != once || box_frame < S->first_frame) continue;
     if (S == &moves.seq && moves.tseq.wzx != nullptr && moves.box_on && box_frame >= moves.tseq.first_frame) continue;
@@ -360,12 +357,7 @@ void Viewer::Impl::cam_to(int f) {
   cam_live = false;
   if (!has_model || !cam_follows(moves, once)) return;
   if (bcam == nullptr) bcam = vask_bcam_create(cam_seed);
-  Sides sides;
-  sides.user = user_side();
-  sides.target = target_side();
-  sides.user_x = kUserX;
-  sides.target_x = kTargetX;
-  sides.phase = tgt_phase;
+  Sides sides = sides_of(*this);
   cam_live = cam_step(bcam, moves, sides, cam_seed, f, cam_frame, fx_js);
 }
 
@@ -405,12 +397,7 @@ void Viewer::Impl::particle_layers(const float mv_rows[12], float fov, float asp
   groups.ctx = &ptex;
   particle_runs(quads.data(), quads.size(), kUserX, groups, pverts, pruns);
   const CameraAxes cam = camera_axes(mv_rows);
-  Sides sides;
-  sides.user = user_side();
-  sides.target = target_side();
-  sides.user_x = kUserX;
-  sides.target_x = kTargetX;
-  sides.phase = tgt_phase;
+  Sides sides = sides_of(*this);
   BoltGroups bolts;
   bolts.ctx = this;
   bolts.find = [](void* ctx, const VaskWzx* script, int entry, const VaskWzxBolt& rec) -> const void* {
