@@ -27,29 +27,17 @@
 #include "studio/linux/page_window.h"
 #include "studio/window.h"
 #include "support/studio_sample_page.h"
+#include "support/studio_fonts.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 using namespace studio;
 
-Fonts& bench_fonts() {
-  static vask_test::TempFolder dir("studio_bench_fonts");
-  static Fonts& fonts = [] () -> Fonts& {
-    for (const char* f : {"/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf",
-                          "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"}) {
-      std::error_code ec;
-      std::filesystem::create_symlink(f, dir.path() + "/" + std::filesystem::path(f).filename().string(), ec);
-    }
-    return Fonts::load(dir.path(), dir.path() + "/cache");
-  }();
-  return fonts;
-}
-
 void BM_FullPaint(benchmark::State& state) {
   const float scale = float(state.range(0)) / 10.0f;
   const Palette pal = make_palette(1);
-  PageWindow page(nullptr, bench_fonts());
+  PageWindow page(nullptr, vask_test::studio_fonts());
   std::vector<std::unique_ptr<Bitmap>> faces = vask_test::sample_faces(page.canvas());
   const int w = int(vask_test::kSamplePageW * scale), h = int(vask_test::kSamplePageH * scale);
   const auto base = [&](Canvas& c) { vask_test::draw_sample_page(c, pal, faces); };
@@ -71,7 +59,7 @@ void BM_Compose(benchmark::State& state) {
   SDL_Window* window = SDL_CreateWindow("Velmaris Studio bench", int(vask_test::kSamplePageW * scale),
                                         int(vask_test::kSamplePageH * scale), 0);
   {
-    PageWindow page(window, bench_fonts());
+    PageWindow page(window, vask_test::studio_fonts());
     std::vector<std::unique_ptr<Bitmap>> faces = vask_test::sample_faces(page.canvas());
     int w = 0, h = 0;
     window_pixels(window, w, h);
@@ -99,7 +87,7 @@ void BM_Compose(benchmark::State& state) {
 BENCHMARK(BM_Compose)->Arg(10)->Arg(15)->Unit(benchmark::kMillisecond);
 
 void BM_TextWidth20(benchmark::State& state) {
-  CairoCanvas canvas(bench_fonts());
+  CairoCanvas canvas(vask_test::studio_fonts());
   const std::u16string text = u"Vexlorn 0123 Brekkat";
   for (auto _ : state) benchmark::DoNotOptimize(canvas.text_width(text, 13, Weight::Normal));
 }
@@ -148,7 +136,7 @@ void BM_PagesPaint(benchmark::State& state) {
   load_pages_state();
   const int tab = int(state.range(0));
   const Palette pal = make_palette(1);
-  PageWindow page(nullptr, bench_fonts());
+  PageWindow page(nullptr, vask_test::studio_fonts());
   HitList hits;
   const PageLook look{&pal, {}, HIT_NONE, &hits};
   const Entry& e = g.all[size_t(g.selected)];

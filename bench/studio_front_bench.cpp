@@ -29,6 +29,7 @@
 #include "studio/win_state.h"
 #include "support/disc_image_fixture.h"
 #include "support/game_disc_writer.h"
+#include "support/studio_fonts.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -56,6 +57,19 @@ bool open_fixture_disc(benchmark::State& state, vask_test::TempFolder& dir, size
   return true;
 }
 
+// The Moves tab of the species at `pos` as the only tab, at scale 1, with its learnset.
+void show_moves_tab(int pos) {
+  g.scale = 1;
+  g.page_tabs = {pos};
+  g.tab_hist = {{pos}};
+  g.tab_pos = {0};
+  g.cur_tab = 0;
+  g.selected = pos;
+  g.tab = 1;
+  g.learn_group = 0;
+  ensure_learnset();
+}
+
 void BM_LayoutMovesTab60Rows9Stages(benchmark::State& state) {
   vask_test::TempFolder dir("studio_front_bench");
   if (!open_fixture_disc(state, dir, 9)) return;
@@ -64,15 +78,7 @@ void BM_LayoutMovesTab60Rows9Stages(benchmark::State& state) {
     for (VaskEvolution& ev : g.all[i].s.evolutions) ev = VaskEvolution{};
     if (i < 8) g.all[i].s.evolutions[0] = VaskEvolution{4, uint16_t(16 + i), uint16_t(g.all[i + 1].index)};
   }
-  g.scale = 1;
-  g.page_tabs = {4};
-  g.tab_hist = {{4}};
-  g.tab_pos = {0};
-  g.cur_tab = 0;
-  g.selected = 4;
-  g.tab = 1;
-  g.learn_group = 0;
-  ensure_learnset();
+  show_moves_tab(4);
   g.learn.assign(60, LearnRow{});
   CairoCanvas measure(Fonts::current());
   set_measure_canvas(&measure);
@@ -151,35 +157,13 @@ void BM_OpenPageAndFullPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenPageAndFullPaint)->Unit(benchmark::kMillisecond);
 
-// The fonts the studio ships, linked from the system's packages into a folder of our own.
-Fonts& paint_fonts() {
-  static vask_test::TempFolder dir("studio_front_bench_fonts");
-  static Fonts& fonts = []() -> Fonts& {
-    for (const char* f : {"/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf",
-                          "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"}) {
-      std::error_code ec;
-      std::filesystem::create_symlink(f, dir.path() + "/" + std::filesystem::path(f).filename().string(), ec);
-    }
-    return Fonts::load(dir.path(), dir.path() + "/cache");
-  }();
-  return fonts;
-}
-
 void BM_PaintMovesTab(benchmark::State& state) {
   lang_load(VASK_STUDIO_LANG_DIR, "en");
   vask_test::TempFolder dir("studio_front_bench");
   if (!open_fixture_disc(state, dir, 5)) return;
   filter(u"");
   g.pal = make_palette(1);
-  g.scale = 1;
-  g.page_tabs = {4};
-  g.tab_hist = {{4}};
-  g.tab_pos = {0};
-  g.cur_tab = 0;
-  g.selected = 4;
-  g.tab = 1;
-  g.learn_group = 0;
-  ensure_learnset();
+  show_moves_tab(4);
   // Sixty level-up rows with their names, powers and types.
   g.learn.clear();
   for (int k = 0; k < 60; ++k) {
@@ -189,7 +173,7 @@ void BM_PaintMovesTab(benchmark::State& state) {
     r.mv.power = int16_t(k * 3), r.mv.accuracy = 100, r.mv.pp = 20, r.mv.type = uint8_t(k % 18);
     g.learn.push_back(r);
   }
-  PageWindow page(nullptr, paint_fonts());
+  PageWindow page(nullptr, vask_test::studio_fonts());
   set_measure_canvas(&page.canvas());
   size_t areas = 0;
   for (auto _ : state) {
