@@ -62,6 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<gamedata::Module> modules;
   if (!rel.empty()) modules.push_back({"room.rel", rel.data(), rel.size()});
   const gamedata::Result r = gamedata::generate(declarations(), dol.data(), dol.size(), modules);
-  if (!r.ok || r.source.empty() || r.report.empty()) __builtin_trap();
+  if (r.source.empty() || r.report.empty()) __builtin_trap();
   return 0;
 }

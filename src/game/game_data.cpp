@@ -2,6 +2,7 @@
 // player's main executable, with the regions the game reads at their console addresses.
 #include "kx/data_decl.h"
 #include "game/kx_gamedata.h"
+#include "field/floor.h"
 
 extern "C" {
 
@@ -14,9 +15,10 @@ u8 lbl_802C0CB0[KX_GAMEDATA_FONT3_BYTES];
 // number (src/game/script_native_thunks.cpp).
 u8 lbl_802E1CF0[KX_GAMEDATA_NATIVE_ROWS * KX_GAMEDATA_NATIVE_ROW_BYTES];
 
-// The room table: published by the data relocation. Where the table lies in the main
-// executable no declaration says yet, so a build from the disc stops at start-up naming
-// it instead of running without rooms.
+// The room table: 76-byte room records, kept big-endian. No console address places it;
+// the game thread hands it and its count to the room manager, and that call in the
+// disc's code says where it lies. Published by the data relocation.
+u8 kx_gamedata_room_table[KX_GAMEDATA_ROOM_MAX * KX_GAMEDATA_ROOM_BYTES];
 void* kx_gamedata_room_entries;
 u32 kx_gamedata_room_count;
 
@@ -27,6 +29,11 @@ VASK_DATA_PLAIN(lbl_802BD260, 0x802BD260, 14928);
 VASK_DATA_PLAIN(lbl_802C0CB0, 0x802C0CB0, 60256);
 VASK_DATA_PLAIN(lbl_802E1CF0, 0x802E1CF0, 2964);
 VASK_DATA_SLOTS(lbl_802E1CF0, 12, 12, "0:fn");
+// Its slot addresses (shadow, characters, entry positions, cameras, screen) and its
+// pre-, main and post functions.
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_room_table, 0, 76, 0, 1024);
+VASK_DATA_SLOTS(kx_gamedata_room_table, 76, 76, "16:data 20:data 24:data 28:data 60:fn 64:fn 68:fn 72:data");
+VASK_DATA_AT_CALL(kx_gamedata_room_table, fn_800FF81C, 3, 4);
 VASK_DATA_HOLDER(kx_gamedata_room_entries, kx_gamedata_room_table);
 VASK_DATA_COUNT(kx_gamedata_room_count, kx_gamedata_room_table);
 

@@ -5,7 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include <set>
+
+#include "support/dol_writer.h"
 #include "support/fsys_test_writer.h"
+#include "support/ppc_code_writer.h"
 
 namespace gamedataclosure {
 namespace {
@@ -61,9 +65,11 @@ gamedata::Declarations real_declarations(const std::string& source_dir, const st
 
 Closure make(const gamedata::Declarations& d) {
   Closure c;
-  std::vector<const gamedata::Object*> objects;
-  for (const gamedata::Object& o : d.objects)
-    if (fillable(o)) objects.push_back(&o);
+  std::vector<const gamedata::Object*> objects, located;
+  for (const gamedata::Object& o : d.objects) {
+    if (!fillable(o)) continue;
+    (o.located ? located : objects).push_back(&o);
+  }
   std::stable_sort(objects.begin(), objects.end(),
                    [](const gamedata::Object* a, const gamedata::Object* b) { return a->address < b->address; });
 
@@ -82,36 +88,64 @@ Closure make(const gamedata::Declarations& d) {
     }
     extent[o.name] = extent_at(o, rows);
   }
-
-  uint32_t lo = 0xFFFFFFFFu;
-  uint64_t hi = 0;
-  auto cover = [&](uint32_t a, uint64_t n) {
-    lo = std::min(lo, a);
-    hi = std::max<uint64_t>(hi, a + n);
-  };
-  for (const gamedata::Object* o : objects) {
-    cover(o->address, extent[o->name]);
-    if (o->count_address != 0) cover(o->count_address, 4);
+  // The objects only the code places get a few records each, behind everything else.
+  for (const gamedata::Object* o : located) {
+    const uint32_t rows = std::min<uint32_t>(o->max_count == 0 ? o->count : o->max_count, 3);
+    c.rows[o->name] = rows;
+    extent[o->name] = o->kind == gamedata::Kind::Swapped ? o->bytes : uint64_t(o->disc_record) * rows;
   }
-  for (const gamedata::Copy& cp : d.copies) cover(cp.address, cp.bytes);
-  if (lo >= hi) return c;
+
+  // Every span of initialised data, and the widest gap between them, which becomes the
+  // zero-initialised range (as on the console, that range also covers the small-data
+  // section after it, which the file holds).
+  std::vector<std::pair<uint32_t, uint64_t>> spans;
+  for (const gamedata::Object* o : objects) {
+    spans.push_back({o->address, o->address + extent[o->name]});
+    if (o->count_address != 0) spans.push_back({o->count_address, uint64_t(o->count_address) + 4});
+  }
+  for (const gamedata::Copy& cp : d.copies) spans.push_back({cp.address, uint64_t(cp.address) + cp.bytes});
+  if (spans.empty()) return c;
+  std::sort(spans.begin(), spans.end());
+  const uint32_t lo = spans.front().first;
+  uint64_t hi = 0, gap_lo = 0, gap_hi = 0, reach = spans.front().second;
+  for (const auto& [a, e] : spans) {
+    if (a > reach && a - reach > gap_hi - gap_lo) gap_lo = reach, gap_hi = a;
+    reach = std::max(reach, e);
+  }
+  hi = (reach + 31) & ~uint64_t(31);
+  // The located objects and the small-data words their callers read lie above it.
+  std::map<std::string, uint32_t> located_at;
+  for (const gamedata::Object* o : located) {
+    located_at[o->name] = uint32_t(hi);
+    hi = (hi + extent[o->name] + 31) & ~uint64_t(31);
+  }
+  const uint32_t small = uint32_t(hi);
+  hi += 0x100;
+  c.r13 = small + 0x8000;
 
   std::vector<uint8_t> data(size_t(hi - lo));
   for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 13 + 7);
-  auto put = [&](uint32_t address, uint32_t v) {
-    fsys_test::put32(data, address - lo, v);
-  };
+  auto put = [&](uint32_t address, uint32_t v) { fsys_test::put32(data, address - lo, v); };
   for (const gamedata::Object* o : objects)
     if (o->count_address != 0) put(o->count_address, c.rows[o->name]);
+  for (const gamedata::Object* o : located) {
+    // Empty records but for a distinct id in the fourth word (a room's own number).
+    for (uint64_t k = 0; k < extent[o->name]; ++k) data[located_at[o->name] - lo + k] = 0;
+    if (o->kind != gamedata::Kind::Swapped && o->disc_record >= 16)
+      for (uint32_t r = 0; r < c.rows[o->name]; ++r) put(located_at[o->name] + r * o->disc_record + 12, 921 + r);
+  }
 
-  // What slots are aimed at: the first fn_ function that a header declares, the first
-  // plain object, the first copied region.
-  std::string some_function;
+  // Functions: every fn_ function of the program that a header declares, each slot given
+  // the next one, so that distinct slots name distinct functions.
+  std::vector<std::string> fns;
+  std::set<uint32_t> fn_addresses;
   for (const std::string& f : d.functions)
-    if (f.rfind("fn_8", 0) == 0 && f.size() == 11 && d.headers.count(f) != 0) {
-      some_function = f;
-      break;
+    if (f.rfind("fn_8", 0) == 0 && f.size() == 11) {
+      fn_addresses.insert(uint32_t(std::stoul(f.substr(3), nullptr, 16)));
+      if (d.headers.count(f) != 0) fns.push_back(f);
     }
+  size_t next_fn = 0;
+  auto some_function = [&]() -> std::string { return fns.empty() ? std::string() : fns[next_fn++ % fns.size()]; };
   const gamedata::Object* some_object = nullptr;
   for (const gamedata::Object* o : objects)
     if (o->kind == gamedata::Kind::Plain && o->count_address == 0 && extent[o->name] >= 8) {
@@ -120,42 +154,112 @@ Closure make(const gamedata::Declarations& d) {
     }
   const uint32_t some_text = d.copies.empty() ? 0 : d.copies.front().address;
 
+  // The code section: from the start code to the last fn_ function; the named handlers
+  // get console addresses inside it that no fn_ function has.
+  constexpr uint32_t kTextStart = 0x80003100;
+  uint32_t text_end = kTextStart + 0x1000;
+  if (!fn_addresses.empty()) text_end = std::max(text_end, *fn_addresses.rbegin() + 0x40);
+  uint32_t next_named = kTextStart + 0x800;
+  auto free_address = [&](uint32_t& at) {
+    while (fn_addresses.count(at) != 0) at += 4;
+    const uint32_t got = at;
+    at += 4;
+    return got;
+  };
   std::map<std::pair<std::string, uint64_t>, std::string> bound;
   for (const gamedata::Binding& b : d.bindings) bound[{b.object, uint64_t(b.row) * b.stride + b.offset}] = b.function;
-  uint32_t next_named = 0x80000100u;
   auto console_of = [&](const std::string& f) -> uint32_t {
     if (f.rfind("fn_8", 0) == 0 && f.size() == 11) return uint32_t(std::stoul(f.substr(3), nullptr, 16));
-    auto [it, fresh] = c.named.emplace(f, next_named);
-    if (fresh) next_named += 4;
+    auto [it, fresh] = c.named.emplace(f, 0);
+    if (fresh) it->second = free_address(next_named);
     return it->second;
   };
 
-  for (const gamedata::Object* op : objects) {
-    const gamedata::Object& o = *op;
-    if (o.slots.empty()) continue;
+  auto aim_slots = [&](const gamedata::Object& o, uint32_t address) {
+    if (o.slots.empty()) return;
     const uint64_t n = extent[o.name];
     const uint64_t stride = o.kind == gamedata::Kind::Records ? o.disc_record : (o.slot_stride == 0 ? n : o.slot_stride);
     for (uint64_t rep = 0; stride != 0 && (rep + 1) * stride <= n; ++rep)
-      for (const gamedata::Slot& s : o.slots) {
-        const uint64_t off = rep * stride + s.disc_offset;
+      for (const gamedata::Slot& sl : o.slots) {
+        const uint64_t off = rep * stride + sl.disc_offset;
         uint32_t v = 0;
-        if (s.kind == gamedata::SlotKind::Function) {
+        if (o.located) {
+          v = 0;  // a located table's pointers stay null: nothing behind them here
+        } else if (sl.kind == gamedata::SlotKind::Function) {
           const auto b = bound.find({o.name, off});
-          v = b != bound.end() ? console_of(b->second) : some_function.empty() ? 0 : console_of(some_function);
-        } else if (s.kind == gamedata::SlotKind::Data) {
+          const std::string f = b != bound.end() ? b->second : some_function();
+          v = f.empty() ? 0 : console_of(f);
+        } else if (sl.kind == gamedata::SlotKind::Data) {
           v = some_object != nullptr && some_object != &o ? some_object->address : some_text;
         } else {
           v = some_text;
         }
-        put(uint32_t(o.address + off), v);
+        put(uint32_t(address + off), v);
       }
-  }
+  };
+  for (const gamedata::Object* o : objects) aim_slots(*o, o->address);
+  for (const gamedata::Object* o : located) aim_slots(*o, located_at[o->name]);
 
-  c.dol.assign(0x100, 0);
-  fsys_test::put32(c.dol, 0x1C, 0x100);
-  fsys_test::put32(c.dol, 0x64, lo);
-  fsys_test::put32(c.dol, 0xAC, uint32_t(data.size()));
-  c.dol.insert(c.dol.end(), data.begin(), data.end());
+  // The start code sets the small-data bases and calls the callers; each located table is
+  // handed to its function by a caller of its own, through a small-data word or a lis/addi
+  // pair, and its count in a register.
+  ppc_test::Code code(kTextStart);
+  code.lis(13, uint16_t(c.r13 >> 16));
+  code.ori(13, 13, uint16_t(c.r13 & 0xFFFF));
+  code.lis(2, uint16_t(c.r13 >> 16));
+  code.ori(2, 2, uint16_t(c.r13 & 0xFFFF));
+  std::vector<std::pair<uint32_t, const gamedata::Object*>> callers;
+  uint32_t caller_at = kTextStart + 0x100, small_word = small;
+  for (const gamedata::Object* o : located) {
+    while (fn_addresses.count(caller_at) != 0) caller_at += 0x40;
+    callers.push_back({caller_at, o});
+    code.bl(caller_at);
+    caller_at += 0x40;
+  }
+  code.blr();
+  std::vector<std::pair<uint32_t, uint32_t>> callees;  // functions the callers call: a bare return
+  for (const auto& [at, o] : callers) {
+    code.align_to(at);
+    const gamedata::Locator& l = o->locator;
+    const uint32_t table = located_at[o->name];
+    code.prologue();
+    if (l.how == gamedata::Locator::How::Call) {
+      put(small_word, table);
+      code.lwz(l.address_register, int16_t(int32_t(small_word) - int32_t(c.r13)), 13);
+      small_word += 4;
+      if (l.count_register != 0) code.li(l.count_register, int16_t(c.rows[o->name]));
+      const uint32_t callee = console_of(l.function);
+      code.bl(callee);
+      callees.push_back({callee, 0});
+    } else {
+      code.load_address(3, table);
+      code.lhz(3, 2, 3);
+    }
+    code.epilogue();
+    c.located[o->name] = table;
+  }
+  std::sort(callees.begin(), callees.end());
+  for (const auto& [at, unused] : callees) {
+    if (at < code.here()) continue;
+    code.align_to(at);
+    code.blr();
+  }
+  code.align_to(text_end);
+
+  dol_test::Executable e;
+  e.entry = kTextStart;
+  e.text.push_back({kTextStart, code.bytes()});
+  const uint32_t split_lo = gap_hi > gap_lo ? uint32_t(gap_lo) : uint32_t(hi);
+  const uint32_t split_hi = gap_hi > gap_lo ? uint32_t(gap_hi) : uint32_t(hi);
+  e.data.push_back({lo, std::vector<uint8_t>(data.begin(), data.begin() + (split_lo - lo))});
+  if (split_hi < hi) e.data.push_back({split_hi, std::vector<uint8_t>(data.begin() + (split_hi - lo), data.end())});
+  e.bss = split_lo;
+  e.bss_size = uint32_t(hi - split_lo);
+  c.bss = e.bss;
+  c.bss_size = e.bss_size;
+  c.data_lo = lo;
+  c.data = std::move(data);
+  c.dol = dol_test::write(e);
   if (some_object != nullptr) {
     c.imported = some_object->address + 4;
     c.module = fsys_test::room_module(c.imported);

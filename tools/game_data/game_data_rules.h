@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game_data_locate.h"
+
 namespace gamedata {
 
 enum class Kind { Plain, Swapped, Records, Built, Holder, Count, Address };
@@ -48,6 +50,10 @@ struct Object {
   std::string target;  // holder, count: the object whose address or row count it holds
   uint32_t holds = 0;  // address: the console address it holds
   std::string where;   // file:line of the declaration, for messages
+  // Placed where the disc's code says (VASK_DATA_AT_CALL, VASK_DATA_AT_CODE), not at a
+  // console address of its own.
+  bool located = false;
+  Locator locator;
 };
 
 struct Copy {
@@ -121,6 +127,10 @@ struct Result {
   std::string report;     // game_data_report.txt
   std::vector<std::string> refusals;
   uint32_t rows = 0, bytes = 0, relocations = 0, holders = 0, resolver_rows = 0, unplaced = 0;
+  uint32_t located = 0;  // objects placed where the code says
+  // Holders whose table could not be placed: start-up would stop on them, so the build
+  // stops first.
+  std::vector<std::string> startup_unplaced;
 };
 
 // The whole generation over the main executable's bytes; `read_refusals` are what the

@@ -76,7 +76,7 @@ TEST(GameDataRules, RefusesWhatItCannotPlaceAndReportsItByName) {
   gamedata::parse_functions("fn_80003100\n", d);
   gamedata::parse_header("void fn_80003100(void);\n", "code/fixture.h", d);
   const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size());
-  ASSERT_TRUE(r.ok);
+  EXPECT_FALSE(r.ok);  // it refused some
   EXPECT_EQ(r.rows, 2u);  // lbl_80600000 and lbl_80600080
   for (const char* line : {
            "lbl_80600008 (0x80600008, 8 bytes) overlaps lbl_80600000 (0x80600000, 16 bytes)",
@@ -304,9 +304,9 @@ TEST(GameDataRules, AnUnusableExecutablePlacesNothing) {
 }
 
 // The game's own declarations over a main executable made from them: everything is placed
-// and every slot resolves but the room table, which no declaration gives, and one item
-// record that its neighbour leaves no room for.
-TEST(GameDataRules, TheGamesDeclarationsArePlacedButTheRoomTable) {
+// (the room table where the code hands it over) and every slot resolves but one item record
+// that its neighbour leaves no room for.
+TEST(GameDataRules, TheGamesDeclarationsArePlacedWithTheRoomTableFoundInTheCode) {
   std::vector<std::string> errors;
   const gamedata::Declarations d = gamedataclosure::real_declarations(VASK_SOURCE_DIR, "", errors);
   ASSERT_TRUE(errors.empty()) << errors.front();
@@ -324,12 +324,14 @@ TEST(GameDataRules, TheGamesDeclarationsArePlacedButTheRoomTable) {
   // Besides the room table, the one binding the disc's geometry cannot hold: the ball
   // records begin 15,864 bytes after the item records, room for 396 of them, while the
   // handler table binds a handler to record 396.
-  EXPECT_EQ(r.unplaced, 3u) << r.report;
+  EXPECT_EQ(r.unplaced, 1u) << r.report;
+  EXPECT_EQ(r.located, 1u);
+  EXPECT_TRUE(r.startup_unplaced.empty()) << r.report;
   EXPECT_THAT(r.report, HasSubstr("lbl_80363CF8 row 396 ("));
   EXPECT_THAT(r.report, HasSubstr("binds itemFieldUseReadEinFile past the object's 15840 bytes on this disc"));
   EXPECT_EQ(r.resolver_rows, 1u);
-  EXPECT_THAT(r.report, HasSubstr("kx_gamedata_room_entries: holds kx_gamedata_room_table, which the build could not"));
-  EXPECT_THAT(r.report, HasSubstr("kx_gamedata_room_count: holds the count of kx_gamedata_room_table"));
+  EXPECT_THAT(r.report, HasSubstr("  kx_gamedata_room_table at 0x"));
+  EXPECT_THAT(r.report, Not(HasSubstr("kx_gamedata_room_entries")));
   // The natives by number, the item handlers by record and the pockets' drawing functions
   // are bound; the engine's opcode table is its own.
   EXPECT_THAT(r.source, HasSubstr("(uint64_t)(uintptr_t)&std001_messageFormatLookup"));

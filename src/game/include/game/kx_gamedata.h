@@ -30,7 +30,9 @@ extern MessageGroup lbl_802CF810;
 // The range table that the low-memory clearing task clears: 16 pairs of start and
 // inclusive end.
 extern u32 kx_gamedata_clear_ranges[32];
-// The room table.
+// The room table: room for 1,024 records of 76 bytes, as many as the disc's count says.
+enum { KX_GAMEDATA_ROOM_MAX = 1024, KX_GAMEDATA_ROOM_BYTES = 76 };
+extern u8 kx_gamedata_room_table[KX_GAMEDATA_ROOM_MAX * KX_GAMEDATA_ROOM_BYTES];
 extern void* kx_gamedata_room_entries;
 extern u32 kx_gamedata_room_count;
 // Where the sound listener stands.
