@@ -95,9 +95,9 @@ Closure make(const gamedata::Declarations& d) {
     extent[o->name] = o->kind == gamedata::Kind::Swapped ? o->bytes : uint64_t(o->disc_record) * rows;
   }
 
-  // Every span of initialised data, and the widest gap between them, which becomes the
-  // zero-initialised range (as on the console, that range also covers the small-data
-  // section after it, which the file holds).
+  // Every span of initialised data. A gap that holds a zero-initialised global is left out
+  // of the sections; from the first such gap on lies the zero-initialised range (as on the
+  // console, it also covers the small-data sections after it, which the file holds).
   std::vector<std::pair<uint32_t, uint64_t>> spans;
   for (const gamedata::Object* o : objects) {
     spans.push_back({o->address, o->address + extent[o->name]});
@@ -106,13 +106,25 @@ Closure make(const gamedata::Declarations& d) {
   for (const gamedata::Copy& cp : d.copies) spans.push_back({cp.address, uint64_t(cp.address) + cp.bytes});
   if (spans.empty()) return c;
   std::sort(spans.begin(), spans.end());
+  std::vector<uint32_t> zeros;
+  for (const gamedata::Object& o : d.objects)
+    if (o.kind == gamedata::Kind::Zero) zeros.push_back(o.address);
+  std::sort(zeros.begin(), zeros.end());
   const uint32_t lo = spans.front().first;
-  uint64_t hi = 0, gap_lo = 0, gap_hi = 0, reach = spans.front().second;
+  std::vector<std::pair<uint32_t, uint64_t>> sections{spans.front()};
   for (const auto& [a, e] : spans) {
-    if (a > reach && a - reach > gap_hi - gap_lo) gap_lo = reach, gap_hi = a;
-    reach = std::max(reach, e);
+    uint64_t& reach = sections.back().second;
+    const auto z = std::lower_bound(zeros.begin(), zeros.end(), uint32_t(std::min<uint64_t>(reach, 0xFFFFFFFFu)));
+    if (a > reach && z != zeros.end() && *z < a) {
+      sections.push_back({a, e});
+    } else {
+      reach = std::max(reach, e);
+    }
   }
-  hi = (reach + 31) & ~uint64_t(31);
+  uint64_t hi = (sections.back().second + 31) & ~uint64_t(31);
+  for (const uint32_t z : zeros)
+    if (z >= hi) hi = (uint64_t(z) + 0x20 + 31) & ~uint64_t(31);  // the last globals stay behind the data
+  sections.back().second = hi;
   // The located objects and the small-data words their callers read lie above it.
   std::map<std::string, uint32_t> located_at;
   for (const gamedata::Object* o : located) {
@@ -122,6 +134,7 @@ Closure make(const gamedata::Declarations& d) {
   const uint32_t small = uint32_t(hi);
   hi += 0x100;
   c.r13 = small + 0x8000;
+  sections.back().second = hi;  // with the located tables and the small words
 
   std::vector<uint8_t> data(size_t(hi - lo));
   for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 13 + 7);
@@ -249,21 +262,22 @@ Closure make(const gamedata::Declarations& d) {
   dol_test::Executable e;
   e.entry = kTextStart;
   e.text.push_back({kTextStart, code.bytes()});
-  const uint32_t split_lo = gap_hi > gap_lo ? uint32_t(gap_lo) : uint32_t(hi);
-  const uint32_t split_hi = gap_hi > gap_lo ? uint32_t(gap_hi) : uint32_t(hi);
-  e.data.push_back({lo, std::vector<uint8_t>(data.begin(), data.begin() + (split_lo - lo))});
-  if (split_hi < hi) e.data.push_back({split_hi, std::vector<uint8_t>(data.begin() + (split_hi - lo), data.end())});
-  e.bss = split_lo;
-  e.bss_size = uint32_t(hi - split_lo);
+  if (sections.size() > 11) return c;  // more than the format's data sections
+  for (const auto& [from, to] : sections)
+    e.data.push_back({from, std::vector<uint8_t>(data.begin() + (from - lo), data.begin() + long(to - lo))});
+  e.bss = sections.size() > 1 ? uint32_t(sections[0].second) : uint32_t(hi);
+  e.bss_size = uint32_t(hi - e.bss);
   c.bss = e.bss;
   c.bss_size = e.bss_size;
   c.data_lo = lo;
   c.data = std::move(data);
   c.dol = dol_test::write(e);
-  if (some_object != nullptr) {
-    c.imported = some_object->address + 4;
-    c.module = fsys_test::room_module(c.imported);
-  }
+  // The room module imports the table resources' count holder, a zero-initialised global,
+  // and publishes into it as the game's common module does.
+  for (const gamedata::Object& o : d.objects)
+    if (o.kind == gamedata::Kind::Zero && o.name == "lbl_80478E08") c.imported = o.address;
+  if (c.imported == 0 && some_object != nullptr) c.imported = some_object->address + 4;
+  if (c.imported != 0) c.module = fsys_test::room_module(c.imported);
   return c;
 }
 

@@ -351,6 +351,22 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
       o.kind = macro == "HOLDER" ? Kind::Holder : Kind::Count;
       ok = ok && identifier(a[1]);
       if (ok) o.target = std::string(a[1]);
+    } else if (macro == "ZERO" && a.size() == 2) {
+      o.kind = Kind::Zero;
+      ok = ok && number(a[1], o.address) && o.address != 0;
+    } else if (macro == "WORDS" && a.size() == 1) {
+      o.kind = Kind::Words;
+    } else if (macro == "NAMES" && a.size() == 3) {
+      Naming n;
+      n.where = where;
+      if (!ok || !number(a[1], n.index) || n.index >= kMaxListItems || !identifier(a[2])) {
+        bad("malformed");
+        continue;
+      }
+      n.table = std::string(a[0]);
+      n.global = std::string(a[2]);
+      out.namings.push_back(std::move(n));
+      continue;
     } else if (macro == "ADDRESS" && a.size() == 2) {
       o.kind = Kind::Address;
       ok = ok && number(a[1], o.holds);
@@ -846,6 +862,38 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
                      ": " + found.how + "\n";
   }
 
+  // Zero-initialised globals: nothing fills them, but a room module may import one, and
+  // its start code may publish into it. Each stands where the executable holds no bytes
+  // (inside the zero-initialised range when the header gives one) and reaches up to the
+  // next address the build knows.
+  std::vector<const Object*> zeros;
+  for (const Object& o : decl.objects) {
+    if (o.kind != Kind::Zero) continue;
+    if (at(o.address, 1) != nullptr) {
+      refuse(o.name + " at " + hex(o.address) + " is declared zero-initialised, but the main executable holds bytes "
+             "there");
+    } else if (bss_size != 0 && !in_bss(o.address, 1)) {
+      refuse(o.name + " at " + hex(o.address) + " lies outside the zero-initialised range (" + hex(bss) + ", " +
+             std::to_string(bss_size) + " bytes)");
+    } else {
+      zeros.push_back(&o);
+    }
+  }
+  std::stable_sort(zeros.begin(), zeros.end(), [](const Object* a, const Object* b) { return a->address < b->address; });
+  r.zero = uint32_t(zeros.size());
+  auto find_zero = [&](uint32_t v, uint32_t& off) -> const Object* {
+    auto it = std::upper_bound(zeros.begin(), zeros.end(), v, [](uint32_t a, const Object* o) { return a < o->address; });
+    if (it == zeros.begin()) return nullptr;
+    const Object* z = *(it - 1);
+    uint64_t end = it != zeros.end() ? (*it)->address : uint64_t(z->address) + 0x10000;
+    const auto p = std::upper_bound(placed.begin(), placed.end(), z->address,
+                                    [](uint32_t a, const Object* o) { return a < o->address; });
+    if (p != placed.end()) end = std::min<uint64_t>(end, (*p)->address);
+    if (v >= end) return nullptr;
+    off = v - z->address;
+    return z;
+  };
+
   // Fill rows, and the slots of each placed object.
   std::string rows, lists, room;
   for (const Object* op : placed) {
@@ -974,6 +1022,23 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     ++r.relocations;
   }
 
+  // Word tables given the program's addresses of its globals.
+  for (const Naming& n : decl.namings) {
+    const Object* table = by_name.count(n.table) != 0 ? by_name[n.table] : nullptr;
+    const Object* global = by_name.count(n.global) != 0 ? by_name[n.global] : nullptr;
+    if (table == nullptr || table->kind != Kind::Words) {
+      unplaced.push_back(n.table + " word " + std::to_string(n.index) + " (" + n.where + "): no word table of that name");
+      continue;
+    }
+    if (global == nullptr || global->kind == Kind::Built) {
+      unplaced.push_back(n.table + " word " + std::to_string(n.index) + " (" + n.where + "): " + n.global +
+                         " is no declared global");
+      continue;
+    }
+    relocs += "  {" + view(n.table, uint64_t(n.index) * 4) + ", " + view(n.global, 0) + ", 0},\n";
+    ++r.relocations;
+  }
+
   // The resolver's rows: every main-program address a room module imports, to the native
   // function or object it names.
   std::map<uint32_t, std::string> resolver;
@@ -999,6 +1064,9 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
         resolver[v] = "vask_data_" + t->name + " + " + std::to_string(off);
       } else if (in_copy(v)) {
         resolver[v] = "(const void*)(uintptr_t)" + std::to_string(v) + "u";
+      } else if (uint32_t zoff = 0; const Object* z = find_zero(v, zoff)) {
+        views.insert(z->name);
+        resolver[v] = "vask_data_" + z->name + " + " + std::to_string(zoff);
       } else {
         resolver[v] = "";
         unplaced.push_back("the room module " + m.name + ": its import of " + hex(v) + " resolves to nothing");
@@ -1049,7 +1117,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
            "game data: %u rows, %u bytes, %u relocations, %u holders, %u copies, %u clears, %u resolver rows\n", r.rows,
            r.bytes, r.relocations, r.holders, count_of(copies), count_of(clears), r.resolver_rows);
   p += head;
-  snprintf(head, sizeof head, "room modules: %zu\n", modules.size());
+  snprintf(head, sizeof head, "room modules: %zu\nzero-initialised globals: %u\n", modules.size(), r.zero);
   p += head;
   std::string built;
   for (const Object& o : decl.objects)

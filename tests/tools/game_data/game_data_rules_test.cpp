@@ -343,3 +343,42 @@ TEST(GameDataRules, TheGamesDeclarationsArePlacedWithTheRoomTableFoundInTheCode)
 }
 
 }  // namespace
+
+namespace {
+
+// Zero-initialised globals: a module's import of one (or into one, up to the next known
+// address) resolves to the program's own global; one where the executable holds bytes, or
+// outside the zero-initialised range, is refused. A word table's named word gets a global.
+TEST(GameDataRules, ZeroInitialisedGlobalsTakeImportsAndWordTablesNameThem) {
+  const std::vector<uint8_t> dol = gamedatafixture::main_executable();
+  gamedata::Declarations d = declare(
+      "VASK_DATA_ZERO(lbl_80700100, 0x80700100);\n"
+      "VASK_DATA_ZERO(lbl_80700200, 0x80700200);\n"
+      "VASK_DATA_ZERO(lbl_80600010, 0x80600010);\n"  // the data section holds it
+      "VASK_DATA_ZERO(lbl_80800000, 0x80800000);\n"  // past the zero-initialised range
+      "VASK_DATA_WORDS(count_slots);\n"
+      "VASK_DATA_NAMES(count_slots, 2, lbl_80700100);\n"
+      "VASK_DATA_NAMES(count_slots, 3, nothing_declared);\n");
+  const std::vector<uint8_t> first = fsys_test::room_module(0x80700100);
+  const std::vector<uint8_t> inside = fsys_test::room_module(0x80700108);
+  const std::vector<uint8_t> beyond = fsys_test::room_module(0x80700208 + 0x10000);
+  const gamedata::Result r = gamedata::generate(
+      d, dol.data(), dol.size(),
+      {{"a.rel", first.data(), first.size()}, {"b.rel", inside.data(), inside.size()}, {"c.rel", beyond.data(), beyond.size()}});
+  EXPECT_EQ(r.zero, 2u);
+  EXPECT_EQ(r.resolver_rows, 2u) << r.report;
+  EXPECT_THAT(r.source, HasSubstr("{0x80700100u, vask_data_lbl_80700100 + 0},"));
+  EXPECT_THAT(r.source, HasSubstr("{0x80700108u, vask_data_lbl_80700100 + 8},"));
+  EXPECT_THAT(r.source, HasSubstr("{(uint64_t)(uintptr_t)(vask_data_count_slots + 8), "
+                                  "(uint64_t)(uintptr_t)(vask_data_lbl_80700100 + 0), 0},"));
+  for (const char* line : {
+           "lbl_80600010 at 0x80600010 is declared zero-initialised, but the main executable holds bytes there",
+           "lbl_80800000 at 0x80800000 lies outside the zero-initialised range (0x80700000, 4096 bytes)",
+           "the room module c.rel: its import of 0x80710208 resolves to nothing",
+           "count_slots word 3 (objects.cpp:7): nothing_declared is no declared global",
+       })
+    EXPECT_THAT(r.report, HasSubstr(line));
+  EXPECT_THAT(r.report, HasSubstr("zero-initialised globals: 2\n"));
+}
+
+}  // namespace

@@ -25,6 +25,12 @@
 //                           `function` forms into a register (lis/addi, or from a small-data
 //                           base) or loads from ("load": lis/lwz, r13/r2 loads); the nth
 //                           distinct one in code order, or with 0 the only one
+//   VASK_DATA_ZERO(name, address)              a zero-initialised global of the console
+//                                              program: nothing fills it, a room module may
+//                                              import it and publish into it
+//   VASK_DATA_WORDS(name)                      a table of 32-bit words that NAMES lines fill
+//   VASK_DATA_NAMES(table, index, global)      word `index` of `table` is given the program's
+//                                              address of `global`
 //   VASK_DATA_BUILT(name)                      the code builds it; the fill never does
 //   VASK_DATA_HOLDER(name, table)              a pointer global given the table's address
 //                                              (or a 32-bit word, where the game keeps it as
@@ -158,6 +164,13 @@ constexpr bool rows_fit(const char* p, uint32_t stride, uint32_t offset, size_t 
   static_assert(sizeof(&(function)) > 0, #function)
 #define VASK_DATA_AT_CODE(name, function, form, nth) static_assert(sizeof(&(function)) > 0, #function)
 #define VASK_DATA_BUILT(name) static_assert(sizeof(name) > 0, #name)
+#define VASK_DATA_ZERO(name, address) VASK_DATA_VIEW_(name)
+#define VASK_DATA_WORDS(name)                                                                      \
+  static_assert(sizeof((name)[0]) == 4, #name ": a table of 32-bit words");                         \
+  VASK_DATA_VIEW_(name)
+#define VASK_DATA_NAMES(table, index, global)                                                      \
+  static_assert(sizeof(table) >= 4 * ((index) + 1), #table ": no such word");                      \
+  static_assert(sizeof(global) > 0, #global)
 #define VASK_DATA_HOLDER(name, table)                                                                  \
   static_assert(sizeof(name) == sizeof(void*) || sizeof(name) == 4, #name ": a holder is one pointer or word"); \
   VASK_DATA_VIEW_(name)

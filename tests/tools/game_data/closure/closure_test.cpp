@@ -42,6 +42,8 @@
 #include "pc_disc_check.h"
 #include "pc_mem.h"
 #include "pc_rel_link.h"
+#include "fsys/fsys_slot.h"
+#include "records/game_tables.h"
 #include "records/item_data.h"
 #include "records/vexlorn_data.h"
 #include "records/waza_data.h"
@@ -129,6 +131,9 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(kx_gamedata_room_count, 3u);
   EXPECT_EQ(0, memcmp(kx_gamedata_room_table, disc + (rooms - lo), 3 * 76));
   for (uint32_t r = 0; r < 3; ++r) EXPECT_EQ(closure_be32(kx_gamedata_room_table + 76 * r + 12), 921 + r) << r;
+
+  // The count slot names the table resources' count holder.
+  EXPECT_EQ(pc_common_rel_count_slots[0], closure_low32(&lbl_80478E08));
 
   // The natives by number, in the big-endian order the script machine reads them.
   for (unsigned n = 1; n <= pc_native_thunk_count; ++n)
@@ -241,13 +246,20 @@ TEST(GameDataClosure, TheRoomModuleBindsThroughTheResolverRows) {
   const uint32_t native = pc_rel_resolve_main(closure().imported);
   EXPECT_NE(native, 0u);
   EXPECT_NE(native, closure().imported);
+  // It is the table resources' count holder, zero-initialised: the program's own global.
+  EXPECT_EQ(closure().imported, 0x80478E08u);
+  EXPECT_EQ(native, closure_low32(&lbl_80478E08));
   alignas(32) static uint8_t image[0x300];
   alignas(32) static uint8_t bss[0x40];
   ASSERT_LE(closure().module.size(), sizeof image);
   memcpy(image, closure().module.data(), closure().module.size());
   pc_rel_set_resolver(pc_rel_resolve_main);
+  lbl_80478E08 = 0;
   ASSERT_TRUE(OSLink(image, sizeof image, bss, sizeof bss));
   EXPECT_EQ(uint32_t(image[0x202] << 8 | image[0x203]), ((native + 0x8000) >> 16) & 0xFFFF);
+  // Its start code published its data section there, as the common module publishes the
+  // table resources.
+  EXPECT_EQ(lbl_80478E08, closure_low32(image + 0x280));
   EXPECT_TRUE(OSUnlink(image));
   pc_rel_set_resolver(nullptr);
 }
