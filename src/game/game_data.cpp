@@ -3,6 +3,7 @@
 #include "kx/data_decl.h"
 #include "game/kx_gamedata.h"
 #include "field/floor.h"
+#include "game/main.h"
 
 extern "C" {
 
@@ -10,6 +11,15 @@ extern "C" {
 u8 lbl_8027A500[273760];
 u8 lbl_802BD260[KX_GAMEDATA_FONT2_BYTES];
 u8 lbl_802C0CB0[KX_GAMEDATA_FONT3_BYTES];
+
+// The first message bank, big-endian as the message system reads it: its header and
+// entries, then its texts, up to the natives' table, the next object at a known address.
+alignas(4) u8 lbl_802CF810[KX_GAMEDATA_BANK1_BYTES];
+// The colour-bar debug switch.
+u8 lbl_80478820;
+// Where the sound listener stands: three floats the listener's set-up forms the address
+// of (native numbers here).
+KXvec kx_gamedata_listener_position;
 
 // The script natives' table; its function slots take the natives of the thunk table by
 // number (src/game/script_native_thunks.cpp).
@@ -27,6 +37,10 @@ u32 kx_gamedata_room_count;
 VASK_DATA_PLAIN(lbl_8027A500, 0x8027A500, 273760);
 VASK_DATA_PLAIN(lbl_802BD260, 0x802BD260, 14928);
 VASK_DATA_PLAIN(lbl_802C0CB0, 0x802C0CB0, 60256);
+VASK_DATA_PLAIN(lbl_802CF810, 0x802CF810, 74976);
+VASK_DATA_PLAIN(lbl_80478820, 0x80478820, 1);
+VASK_DATA_SWAPPED(kx_gamedata_listener_position, 0, 12, 4);
+VASK_DATA_AT_CODE(kx_gamedata_listener_position, fn_8000609C, "address", 0);
 VASK_DATA_PLAIN(lbl_802E1CF0, 0x802E1CF0, 2964);
 VASK_DATA_SLOTS(lbl_802E1CF0, 12, 12, "0:fn");
 // Its slot addresses (shadow, characters, entry positions, cameras, screen) and its

@@ -242,7 +242,7 @@ void mainSystemStart(void) {
   KXmsgFontOpen(lbl_8027A500);
   KXmsgFontOpen(lbl_802BD260);
   KXmsgFontOpen(lbl_802C0CB0);
-  KXmsgOpen(&lbl_802CF810);
+  KXmsgOpen(reinterpret_cast<MessageGroup*>(lbl_802CF810));
   soundSetInitParams(15336, 15338, 15341, 15343, 15346);
   vtrInit();
   flareCreateTask();

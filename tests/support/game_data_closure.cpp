@@ -142,10 +142,10 @@ Closure make(const gamedata::Declarations& d) {
   for (const gamedata::Object* o : objects)
     if (o->count_address != 0) put(o->count_address, c.rows[o->name]);
   for (const gamedata::Object* o : located) {
-    // Empty records but for a distinct id in the fourth word (a room's own number).
+    // Records stay empty but for a distinct id in the fourth word (a room's own number).
+    if (o->disc_record < 16) continue;
     for (uint64_t k = 0; k < extent[o->name]; ++k) data[located_at[o->name] - lo + k] = 0;
-    if (o->kind != gamedata::Kind::Swapped && o->disc_record >= 16)
-      for (uint32_t r = 0; r < c.rows[o->name]; ++r) put(located_at[o->name] + r * o->disc_record + 12, 921 + r);
+    for (uint32_t r = 0; r < c.rows[o->name]; ++r) put(located_at[o->name] + r * o->disc_record + 12, 921 + r);
   }
 
   // Functions: every fn_ function of the program that a header declares, each slot given
@@ -221,41 +221,54 @@ Closure make(const gamedata::Declarations& d) {
   code.ori(13, 13, uint16_t(c.r13 & 0xFFFF));
   code.lis(2, uint16_t(c.r13 >> 16));
   code.ori(2, 2, uint16_t(c.r13 & 0xFFFF));
-  std::vector<std::pair<uint32_t, const gamedata::Object*>> callers;
+  // Functions at their addresses, written in ascending order: the callers of the call
+  // locators, each called from the start code; the functions the code locators read,
+  // which form their table's address; and the called functions, a bare return each.
+  struct Function {
+    uint32_t at;
+    int kind;  // 0 caller, 1 reader, 2 callee
+    const gamedata::Object* o;
+  };
+  std::vector<Function> functions;
   uint32_t caller_at = kTextStart + 0x100, small_word = small;
   for (const gamedata::Object* o : located) {
-    while (fn_addresses.count(caller_at) != 0) caller_at += 0x40;
-    callers.push_back({caller_at, o});
-    code.bl(caller_at);
-    caller_at += 0x40;
+    const gamedata::Locator& l = o->locator;
+    c.located[o->name] = located_at[o->name];
+    if (l.how == gamedata::Locator::How::Call) {
+      while (fn_addresses.count(caller_at) != 0) caller_at += 0x40;
+      functions.push_back({caller_at, 0, o});
+      functions.push_back({console_of(l.function), 2, o});
+      code.bl(caller_at);
+      caller_at += 0x40;
+    } else {
+      functions.push_back({console_of(l.function), 1, o});
+    }
   }
   code.blr();
-  std::vector<std::pair<uint32_t, uint32_t>> callees;  // functions the callers call: a bare return
-  for (const auto& [at, o] : callers) {
-    code.align_to(at);
-    const gamedata::Locator& l = o->locator;
-    const uint32_t table = located_at[o->name];
-    code.prologue();
-    if (l.how == gamedata::Locator::How::Call) {
+  std::sort(functions.begin(), functions.end(), [](const Function& a, const Function& b) { return a.at < b.at; });
+  for (const Function& f : functions) {
+    if (f.at < code.here()) continue;  // written already (one callee of two tables)
+    code.align_to(f.at);
+    const gamedata::Locator& l = f.o->locator;
+    const uint32_t table = located_at[f.o->name];
+    if (f.kind == 2) {
+      code.blr();
+    } else if (f.kind == 0) {
+      code.prologue();
       put(small_word, table);
       code.lwz(l.address_register, int16_t(int32_t(small_word) - int32_t(c.r13)), 13);
       small_word += 4;
-      if (l.count_register != 0) code.li(l.count_register, int16_t(c.rows[o->name]));
-      const uint32_t callee = console_of(l.function);
-      code.bl(callee);
-      callees.push_back({callee, 0});
+      if (l.count_register != 0) code.li(l.count_register, int16_t(c.rows[f.o->name]));
+      code.bl(console_of(l.function));
+      code.epilogue();
+    } else if (l.load) {
+      code.lis(3, uint16_t((table + 0x8000) >> 16));
+      code.lwz(3, int16_t(table & 0xFFFF), 3);
+      code.blr();
     } else {
       code.load_address(3, table);
-      code.lhz(3, 2, 3);
+      code.blr();
     }
-    code.epilogue();
-    c.located[o->name] = table;
-  }
-  std::sort(callees.begin(), callees.end());
-  for (const auto& [at, unused] : callees) {
-    if (at < code.here()) continue;
-    code.align_to(at);
-    code.blr();
   }
   code.align_to(text_end);
 

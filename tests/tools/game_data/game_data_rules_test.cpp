@@ -325,7 +325,7 @@ TEST(GameDataRules, TheGamesDeclarationsArePlacedWithTheRoomTableFoundInTheCode)
   // records begin 15,864 bytes after the item records, room for 396 of them, while the
   // handler table binds a handler to record 396.
   EXPECT_EQ(r.unplaced, 1u) << r.report;
-  EXPECT_EQ(r.located, 1u);
+  EXPECT_EQ(r.located, 2u);  // the room table and the listener's position
   EXPECT_TRUE(r.startup_unplaced.empty()) << r.report;
   EXPECT_THAT(r.report, HasSubstr("lbl_80363CF8 row 396 ("));
   EXPECT_THAT(r.report, HasSubstr("binds itemFieldUseReadEinFile past the object's 15840 bytes on this disc"));

@@ -25,7 +25,8 @@ extern u8 lbl_8027A500[273760];
 enum { KX_GAMEDATA_FONT2_BYTES = 0x802C0CB0 - 0x802BD260, KX_GAMEDATA_FONT3_BYTES = 0x802CF810 - 0x802C0CB0 };
 extern u8 lbl_802BD260[KX_GAMEDATA_FONT2_BYTES];
 extern u8 lbl_802C0CB0[KX_GAMEDATA_FONT3_BYTES];
-extern MessageGroup lbl_802CF810;
+enum { KX_GAMEDATA_BANK1_BYTES = 0x802E1CF0 - 0x802CF810 };
+extern u8 lbl_802CF810[KX_GAMEDATA_BANK1_BYTES];
 
 // The range table that the low-memory clearing task clears: 16 pairs of start and
 // inclusive end.

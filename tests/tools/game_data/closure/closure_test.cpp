@@ -34,6 +34,7 @@
 #include "battle/fight_floor.h"
 #include "battle/fight_vexlorn.h"
 #include "game/kx_gamedata.h"
+#include "link/demo_driver.h"
 #include "menu/bag_draw.h"
 #include "menu/bag_screen.h"
 #include "menu/item_use_handlers.h"
@@ -102,11 +103,14 @@ TEST(GameDataClosure, TheReportPlacesTheRoomTableWhereTheCodeSaysAndNamesOneItem
   EXPECT_THAT(report, HasSubstr("\nroom modules: 1\n"));
   char line[160];
   snprintf(line, sizeof line,
-           "found in the disc's code:\n  kx_gamedata_room_table at 0x%08X, 228 bytes, 3 records: r3 at the call of "
-           "fn_800FF81C at 0x",
+           "\n  kx_gamedata_room_table at 0x%08X, 228 bytes, 3 records: r3 at the call of fn_800FF81C at 0x",
            closure().located.at("kx_gamedata_room_table"));
   EXPECT_THAT(report, HasSubstr(line));
   EXPECT_THAT(report, HasSubstr("(a word loaded through a small-data base at 0x"));
+  // The listener's position, whose address its set-up function forms.
+  snprintf(line, sizeof line, "found in the disc's code:\n  kx_gamedata_listener_position at 0x%08X, 12 bytes: lis/addi at "
+           "0x800060A0 in fn_8000609C\n", closure().located.at("kx_gamedata_listener_position"));
+  EXPECT_THAT(report, HasSubstr(line));
   // The ball records begin 15,864 bytes after the item records (396 records), and the
   // handler table binds record 396.
   EXPECT_THAT(report, HasSubstr("not placed:\n  lbl_80363CF8 row 396 ("));
@@ -131,6 +135,16 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(kx_gamedata_room_count, 3u);
   EXPECT_EQ(0, memcmp(kx_gamedata_room_table, disc + (rooms - lo), 3 * 76));
   for (uint32_t r = 0; r < 3; ++r) EXPECT_EQ(closure_be32(kx_gamedata_room_table + 76 * r + 12), 921 + r) << r;
+
+  // The listener's three floats in host order, from where fn_8000609C forms their address.
+  const uint32_t listener = closure().located.at("kx_gamedata_listener_position");
+  uint32_t x_bits;
+  memcpy(&x_bits, &kx_gamedata_listener_position.z, 4);
+  EXPECT_EQ(x_bits, closure_be32(disc + (listener - lo) + 8));
+  // The first message bank as stored; the demo scenes' functions, each slot its own.
+  EXPECT_EQ(0, memcmp(lbl_802CF810, disc + (0x802CF810u - lo), sizeof lbl_802CF810));
+  for (int k = 1; k < 31; ++k) EXPECT_NE(lbl_802EEC70[k], lbl_802EEC70[k - 1]) << k;
+  EXPECT_NE(lbl_802EEC70[0], 0u);
 
   // The count slot names the table resources' count holder.
   EXPECT_EQ(pc_common_rel_count_slots[0], closure_low32(&lbl_80478E08));
