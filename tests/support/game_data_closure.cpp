@@ -133,7 +133,7 @@ Closure make(const gamedata::Declarations& d) {
   }
   const uint32_t small = uint32_t(hi);
   hi += 0x100;
-  c.r13 = small + 0x8000;
+  c.r13 = small;  // the small-data words above it, the located tables within reach below
   sections.back().second = hi;  // with the located tables and the small words
 
   std::vector<uint8_t> data(size_t(hi - lo));
@@ -172,11 +172,16 @@ Closure make(const gamedata::Declarations& d) {
   constexpr uint32_t kTextStart = 0x80003100;
   uint32_t text_end = kTextStart + 0x1000;
   if (!fn_addresses.empty()) text_end = std::max(text_end, *fn_addresses.rbegin() + 0x40);
+  // Room for a short function at each, short of the next fn_ function.
   uint32_t next_named = kTextStart + 0x800;
   auto free_address = [&](uint32_t& at) {
-    while (fn_addresses.count(at) != 0) at += 4;
+    for (;;) {
+      const auto f = fn_addresses.lower_bound(at);
+      if (f == fn_addresses.end() || *f >= at + 0x20) break;
+      at = (*f + 0x20) & ~0x1Fu;
+    }
     const uint32_t got = at;
-    at += 4;
+    at += 0x20;
     return got;
   };
   std::map<std::pair<std::string, uint64_t>, std::string> bound;
@@ -261,6 +266,9 @@ Closure make(const gamedata::Declarations& d) {
       if (l.count_register != 0) code.li(l.count_register, int16_t(c.rows[f.o->name]));
       code.bl(console_of(l.function));
       code.epilogue();
+    } else if (l.load && int64_t(table) - int64_t(c.r13) >= -0x8000) {
+      code.lwz(3, int16_t(int32_t(table) - int32_t(c.r13)), 13);  // a small-data word
+      code.blr();
     } else if (l.load) {
       code.lis(3, uint16_t((table + 0x8000) >> 16));
       code.lwz(3, int16_t(table & 0xFFFF), 3);

@@ -854,6 +854,8 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
              std::to_string(extent[clash->name]) + " bytes)" + reader);
       continue;
     }
+    if (learned.count(l.function) != 0)
+      found.how += " (at " + hex(learned[l.function]) + ", the console address a slot bound to it holds)";
     located_store.push_back(std::move(copy));
     placed.insert(next, &located_store.back());
     ++r.located;

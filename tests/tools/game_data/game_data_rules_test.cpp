@@ -325,7 +325,11 @@ TEST(GameDataRules, TheGamesDeclarationsArePlacedWithTheRoomTableFoundInTheCode)
   // records begin 15,864 bytes after the item records, room for 396 of them, while the
   // handler table binds a handler to record 396.
   EXPECT_EQ(r.unplaced, 1u) << r.report;
-  EXPECT_EQ(r.located, 2u);  // the room table and the listener's position
+  // Every object the code places is found (the room table, the listener, the event id).
+  size_t located = 0;
+  for (const gamedata::Object& o : d.objects) located += o.located ? 1 : 0;
+  EXPECT_GE(located, 3u);
+  EXPECT_EQ(r.located, located);
   EXPECT_TRUE(r.startup_unplaced.empty()) << r.report;
   EXPECT_THAT(r.report, HasSubstr("lbl_80363CF8 row 396 ("));
   EXPECT_THAT(r.report, HasSubstr("binds itemFieldUseReadEinFile past the object's 15840 bytes on this disc"));

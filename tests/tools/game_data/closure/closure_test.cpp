@@ -26,6 +26,7 @@
 #include "battle_mode/bz_launch.h"
 #include "battle/fight_main.h"
 #include "field/event_tool.h"
+#include "field/field_script.h"
 #include "field/hero_move.h"
 #include "moves/fight_capture.h"
 #include "field/evolution.h"
@@ -107,8 +108,15 @@ TEST(GameDataClosure, TheReportPlacesTheRoomTableWhereTheCodeSaysAndNamesOneItem
            closure().located.at("kx_gamedata_room_table"));
   EXPECT_THAT(report, HasSubstr(line));
   EXPECT_THAT(report, HasSubstr("(a word loaded through a small-data base at 0x"));
+  // The event collision id, which the script native loads through r13: the native's
+  // console address comes from the natives table's slot bound to it.
+  snprintf(line, sizeof line, "  _scriptEventColID at 0x%08X, 4 bytes: load ", closure().located.at("_scriptEventColID"));
+  EXPECT_THAT(report, HasSubstr(line));
+  snprintf(line, sizeof line, "(r13) at 0x%08X in scriptGetEventColID (at 0x%08X, the console address a slot bound to it "
+           "holds)\n", closure().named.at("scriptGetEventColID"), closure().named.at("scriptGetEventColID"));
+  EXPECT_THAT(report, HasSubstr(line));
   // The listener's position, whose address its set-up function forms.
-  snprintf(line, sizeof line, "found in the disc's code:\n  kx_gamedata_listener_position at 0x%08X, 12 bytes: lis/addi at "
+  snprintf(line, sizeof line, "\n  kx_gamedata_listener_position at 0x%08X, 12 bytes: lis/addi at "
            "0x800060A0 in fn_8000609C\n", closure().located.at("kx_gamedata_listener_position"));
   EXPECT_THAT(report, HasSubstr(line));
   // The ball records begin 15,864 bytes after the item records (396 records), and the
@@ -145,6 +153,10 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(0, memcmp(lbl_802CF810, disc + (0x802CF810u - lo), sizeof lbl_802CF810));
   for (int k = 1; k < 31; ++k) EXPECT_NE(lbl_802EEC70[k], lbl_802EEC70[k - 1]) << k;
   EXPECT_NE(lbl_802EEC70[0], 0u);
+
+  // The event collision id in host order.
+  EXPECT_EQ(uint32_t(_scriptEventColID),
+            closure_be32(disc + (closure().located.at("_scriptEventColID") - lo)));
 
   // The count slot names the table resources' count holder.
   EXPECT_EQ(pc_common_rel_count_slots[0], closure_low32(&lbl_80478E08));
