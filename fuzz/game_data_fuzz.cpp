@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game_data_rules.h"
+#include "support/game_data_fixture.h"
 
 namespace {
 
@@ -40,21 +41,11 @@ const gamedata::Declarations& declarations() {
         "VASK_DATA_BIND(lbl_80600140, 8, 0, \"1-2\", named_one);\n"
         "VASK_DATA_RECORDS(lbl_80600160, 0x80600160, 8, 16, 2, \"0:4\");\n"
         "VASK_DATA_SLOTS(lbl_80600160, 8, 16, \"4>8:fn\");\n"
-        "VASK_DATA_BIND(lbl_80600160, 8, 4, \"0\", named_two);\n"
-        // Objects only the code places (a call's registers, a formed address, a load
-        // through r13 in a native learned from its bound slot), a zero-initialised global.
-        "VASK_DATA_PLAIN_COUNTED(located_table, 0, 8, 0, 4);\n"
-        "VASK_DATA_SLOTS(located_table, 8, 8, \"0:data\");\n"
-        "VASK_DATA_AT_CALL(located_table, fn_80003800, 3, 4);\n"
-        "VASK_DATA_HOLDER(located_holder, located_table);\n"
-        "VASK_DATA_SWAPPED(located_words, 0, 8, 4);\n"
-        "VASK_DATA_AT_CODE(located_words, fn_80003900, \"address\", 0);\n"
-        "VASK_DATA_SWAPPED(located_word, 0, 4, 4);\n"
-        "VASK_DATA_AT_CODE(located_word, named_one, \"load\", 0);\n"
-        "VASK_DATA_ZERO(zero_one, 0x80700010);\n"
-        "VASK_DATA_WORDS(slots);\n"
-        "VASK_DATA_NAMES(slots, 1, zero_one);\n",
+        "VASK_DATA_BIND(lbl_80600160, 8, 4, \"0\", named_two);\n",
         "fuzz", out, errors);
+    // Objects only the code places (a call's registers, a formed address, a load through
+    // r13 in a native learned from its bound slot), a zero-initialised global.
+    gamedata::parse_declarations(gamedatafixture::kLocatedDeclarations, "fuzz_located", out, errors);
     gamedata::parse_functions("fn_80003100\nfn_80003140\nfn_80003800\nfn_80003900\nnamed_one\nnamed_two\n", out);
     gamedata::parse_header("void fn_80003100(void);\nvoid fn_80003140(void);\nvoid named_one(void);\n"
                            "void named_two(void);\nvoid fn_80003800(void);\nvoid fn_80003900(void);\n",

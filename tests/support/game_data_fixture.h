@@ -35,13 +35,9 @@ constexpr uint32_t kLocatedWords = kData + 0x240;
 constexpr uint32_t kLocatedWord = kData + 0x250;
 std::vector<uint8_t> main_executable_with_code();
 // Declarations of what that code places, of a zero-initialised global and of a word
-// table naming it; with the functions they name (fn_80003800, fn_80003900, named_one, the
-// last bound in lbl_80600140's rows 1 and 2).
+// table naming it; with the functions they name (fn_80003800, fn_80003900, named_one),
+// beside declarations of lbl_80600000 and of lbl_80600140 whose rows 1 and 2 bind named_one.
 constexpr const char* kLocatedDeclarations =
-    "VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
-    "VASK_DATA_PLAIN(lbl_80600140, 0x80600140, 24);\n"
-    "VASK_DATA_SLOTS(lbl_80600140, 8, 8, \"0:fn\");\n"
-    "VASK_DATA_BIND(lbl_80600140, 8, 0, \"1-2\", named_one);\n"
     "VASK_DATA_PLAIN_COUNTED(located_table, 0, 8, 0, 4);\n"
     "VASK_DATA_SLOTS(located_table, 8, 8, \"0:data\");\n"
     "VASK_DATA_AT_CALL(located_table, fn_80003800, 3, 4);\n"

@@ -55,18 +55,16 @@ struct Program {
   }
 };
 
+// A call locator of fn_80003800's registers, or a code locator of the function "reader".
 gamedata::Locator call(uint32_t address_register, uint32_t count_register) {
   gamedata::Locator l;
-  l.how = gamedata::Locator::How::Call;
   l.function = "fn_80003800";
   l.address_register = address_register;
   l.count_register = count_register;
   return l;
 }
 gamedata::Locator in_code(bool load, uint32_t nth) {
-  gamedata::Locator l;
-  l.how = gamedata::Locator::How::Code;
-  l.function = "reader";
+  gamedata::Locator l{gamedata::Locator::How::Code, "reader"};
   l.load = load;
   l.nth = nth;
   return l;
@@ -344,7 +342,12 @@ TEST(GameDataLocate, TheGeneratorPlacesWhatTheCodeSaysAndChecksIt) {
 TEST(GameDataLocate, TheFixturesCodePlacesItsTablesAndLearnsTheBoundNative) {
   gamedata::Declarations d;
   std::vector<std::string> errors;
-  gamedata::parse_declarations(gamedatafixture::kLocatedDeclarations, "fixture.cpp", d, errors);
+  gamedata::parse_declarations(std::string("VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
+                                           "VASK_DATA_PLAIN(lbl_80600140, 0x80600140, 24);\n"
+                                           "VASK_DATA_SLOTS(lbl_80600140, 8, 8, \"0:fn\");\n"
+                                           "VASK_DATA_BIND(lbl_80600140, 8, 0, \"1-2\", named_one);\n") +
+                                   gamedatafixture::kLocatedDeclarations,
+                               "fixture.cpp", d, errors);
   ASSERT_TRUE(errors.empty()) << errors.front();
   gamedata::parse_functions("fn_80003800\nfn_80003900\nnamed_one\n", d);
   gamedata::parse_header("void fn_80003800(void);\nvoid fn_80003900(void);\nvoid named_one(void);\n", "f.h", d);
