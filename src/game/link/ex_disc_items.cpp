@@ -12,14 +12,11 @@
 namespace {
 
 constexpr u32 kShownMax = 9999999;
+constexpr u32 kBalanceSlot = 52;
 constexpr s16 kHandheldSprite = 4287;
 constexpr s16 kStorySaveSprite = 4288;
 constexpr s16 kNoRankSprite = 4290;
 constexpr s16 kRankSprites[3] = {4291, 4292, 4293};
-
-u32 colour_of(const WinSprite* s) {
-  return (u32(s->color[0]) << 24) | (u32(s->color[1]) << 16) | (u32(s->color[2]) << 8) | s->color[3];
-}
 
 s16 rank_sprite(s32 rank) { return rank >= 1 && rank <= 3 ? kRankSprites[rank - 1] : kNoRankSprite; }
 
@@ -29,8 +26,10 @@ extern "C" {
 
 void exDiscCouponPrint(WindowWork*, WinSprite* sprite) {
   if (sprite == nullptr) return;
+  // The item's own message (its box text) prints the value slot, as the card room's coupon
+  // line does.
   const u32 balance = exDiscCoupon()->balance;
-  KXmsgPrintf(0, 0, colour_of(sprite), "%d", s32(balance > kShownMax ? kShownMax : balance));
+  msgctrlSetValue(kBalanceSlot, balance > kShownMax ? kShownMax : balance);
 }
 
 void exDiscCouponSourceSprite(WindowWork*, WinSprite* sprite) {
