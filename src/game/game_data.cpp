@@ -22,7 +22,7 @@ u8 lbl_80478820;
 KXvec kx_gamedata_listener_position;
 
 // The script natives' table; its function slots take the natives of the thunk table by
-// number (src/game/script_native_thunks.cpp).
+// number (src/game/field/script_native_thunks.cpp).
 u8 lbl_802E1CF0[KX_GAMEDATA_NATIVE_ROWS * KX_GAMEDATA_NATIVE_ROW_BYTES];
 
 // The room table: 76-byte room records, kept big-endian. No console address places it;
