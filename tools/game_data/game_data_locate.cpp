@@ -80,8 +80,6 @@ struct Reg {
   const char* op = "";   // how, for the report
 };
 
-}  // namespace
-
 // One pass over a range of the code, register values followed instruction by instruction;
 // what nothing but a branch reaches starts from nothing known but the small-data bases.
 class Simulation {
@@ -247,6 +245,8 @@ class Simulation {
     else clobber(i.rd());
   }
 };
+
+}  // namespace
 
 Code::Code(const uint8_t* dol, size_t size) {
   if (dol == nullptr || size < 0x100) return;

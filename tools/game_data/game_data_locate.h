@@ -64,7 +64,6 @@ class Code {
   std::vector<uint32_t> entries_;  // sorted bl targets
   uint32_t entry_ = 0, r13_ = 0, r2_ = 0;
   void find_bases();
-  friend class Simulation;
 };
 
 // Finds the object by its locator; `function_address` is the console address of the

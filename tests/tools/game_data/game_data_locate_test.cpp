@@ -64,7 +64,9 @@ gamedata::Locator call(uint32_t address_register, uint32_t count_register) {
   return l;
 }
 gamedata::Locator in_code(bool load, uint32_t nth) {
-  gamedata::Locator l{gamedata::Locator::How::Code, "reader"};
+  gamedata::Locator l;
+  l.how = gamedata::Locator::How::Code;
+  l.function = "reader";
   l.load = load;
   l.nth = nth;
   return l;
