@@ -325,3 +325,7 @@ void toolentryDebugVexlornCreate(void) {
 VASK_DATA_ZERO(lbl_80478E04, 0x80478E04);
 VASK_DATA_ZERO(lbl_80478EAC, 0x80478EAC);
 VASK_DATA_ZERO(lbl_8047B654, 0x8047B654);
+
+// Filled from the disc at their console addresses, in the byte order the code reads them.
+VASK_DATA_SWAPPED(lbl_8039A648, 0x8039A648, 28, 4);
+VASK_DATA_SWAPPED(lbl_8039A664, 0x8039A664, 44, 4);

@@ -245,3 +245,6 @@ VASK_DATA_ZERO(lbl_80478F6C, 0x80478F6C);
 VASK_DATA_ZERO(lbl_80478F74, 0x80478F74);
 VASK_DATA_ZERO(lbl_80478F78, 0x80478F78);
 VASK_DATA_ZERO(lbl_80478F7C, 0x80478F7C);
+
+// Filled from the disc at their console addresses, in the byte order the code reads them.
+VASK_DATA_SWAPPED(lbl_80375240, 0x80375240, 96, 2);

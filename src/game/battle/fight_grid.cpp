@@ -340,3 +340,6 @@ void battleCameraStartRandom(void) {
 VASK_DATA_ZERO(lbl_8047B398, 0x8047B398);
 VASK_DATA_ZERO(lbl_8047B39A, 0x8047B39A);
 VASK_DATA_ZERO(lbl_8047B39C, 0x8047B39C);
+
+// Filled from the disc at their console addresses, in the byte order the code reads them.
+VASK_DATA_SWAPPED(lbl_802757F0, 0x802757F0, 12, 4);

@@ -367,3 +367,6 @@ void fn_8010C220(void) {}
 VASK_DATA_ZERO(lbl_8047AD48, 0x8047AD48);
 VASK_DATA_ZERO(lbl_8047AD50, 0x8047AD50);
 VASK_DATA_ZERO(lbl_8047AD58, 0x8047AD58);
+
+// Filled from the disc at their console addresses, in the byte order the code reads them.
+VASK_DATA_SWAPPED(lbl_8035B478, 0x8035B478, 112, 2);

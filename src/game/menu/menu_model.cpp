@@ -379,3 +379,6 @@ s32 menuModelTerm(MenuModel* model) {
 // Zero-initialised on the console: room modules may import these.
 VASK_DATA_ZERO(lbl_8047AD40, 0x8047AD40);
 VASK_DATA_ZERO(lbl_8047AD44, 0x8047AD44);
+
+// Filled from the disc at their console addresses, in the byte order the code reads them.
+VASK_DATA_SWAPPED(lbl_80271F38, 0x80271F38, 72, 4);

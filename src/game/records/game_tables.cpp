@@ -86,3 +86,7 @@ VASK_DATA_NAMES(pc_common_rel_count_slots, 0, lbl_80478E08);
 VASK_DATA_ZERO(lbl_80478E08, 0x80478E08);
 VASK_DATA_ZERO(lbl_80478E0C, 0x80478E0C);
 VASK_DATA_ZERO(lbl_8047ADC0, 0x8047ADC0);
+
+// Filled from the disc at their console addresses, in the byte order the code reads them.
+VASK_DATA_PLAIN(lbl_8027A450, 0x8027A450, 64);
+VASK_DATA_PLAIN(lbl_8039A690, 0x8039A690, 64);

@@ -28,11 +28,13 @@
 #include "field/event_tool.h"
 #include "field/field_script.h"
 #include "field/hero_move.h"
+#include "moves/fight_added_effects.h"
 #include "moves/fight_capture.h"
 #include "field/evolution.h"
 #include "field/healing.h"
 #include "field/world_map.h"
 #include "battle/fight_floor.h"
+#include "sequence/waza_sequence.h"
 #include "battle/fight_vexlorn.h"
 #include "game/kx_gamedata.h"
 #include "link/demo_driver.h"
@@ -157,6 +159,16 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   // The event collision id in host order.
   EXPECT_EQ(uint32_t(_scriptEventColID),
             closure_be32(disc + (closure().located.at("_scriptEventColID") - lo)));
+
+  // The small battle and menu word tables at their addresses in host order, the trainers'
+  // owner resources counted by their word of the disc.
+  EXPECT_EQ(lbl_80279C48[5], uint16_t(disc[0x80279C48u - lo + 10] << 8 | disc[0x80279C48u - lo + 11]));
+  EXPECT_EQ(lbl_80399F58[38], closure_be32(disc + (0x80399F58u - lo) + 152));
+  EXPECT_EQ(lbl_80478CC8, closure().rows.at("lbl_80370840"));
+  uint32_t trainer;
+  memcpy(&trainer, lbl_80370840 + 12 * (lbl_80478CC8 - 1) + 8, 4);
+  EXPECT_EQ(trainer, closure_be32(disc + (0x80370840u - lo) + 12 * (lbl_80478CC8 - 1) + 8));
+  EXPECT_EQ(0, memcmp(lbl_8039A690, disc + (0x8039A690u - lo), sizeof lbl_8039A690));
 
   // The count slot names the table resources' count holder.
   EXPECT_EQ(pc_common_rel_count_slots[0], closure_low32(&lbl_80478E08));
