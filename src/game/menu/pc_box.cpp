@@ -505,3 +505,5 @@ s32 fn_80059034(s32 slot) {
 
 // Zero-initialised on the console: room modules may import these.
 VASK_DATA_ZERO(lbl_8047A590, 0x8047A590);
+// The form-letter species' menu pictures.
+VASK_DATA_SWAPPED(lbl_802676F0, 0x802676F0, 224, 4);
