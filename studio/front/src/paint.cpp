@@ -25,6 +25,7 @@
 #include "studio/looks_sound.h"
 #include "studio/model_card.h"
 #include "studio/overview_cards.h"
+#include "studio/report.h"
 #include "studio/report_panel.h"
 #include "studio/search.h"
 #include "studio/search_boxes.h"
@@ -341,6 +342,7 @@ Rect paint_top(Canvas& c, const Layout& L) {
   if (g.goback_open || g.report_open) {
     draw_goback(c, look, L.w, L.h);
     draw_report(c, look, L.w, L.h);
+    draw_report_note(c, L.w, L.h);
     bounds = Rect{0, 0, L.w, L.h};
   }
   return bounds;

@@ -1,6 +1,7 @@
 // The program vaskstudio from outside, in a portable folder of the test's own under the
 // offscreen video driver: its start-up lines, a clean end when the desktop asks it to end,
 // and a second copy on the same folder that hands over to the first and ends with 0.
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -38,14 +39,18 @@ std::string studio_in(const fs::path& root) {
   std::error_code ec;
   fs::create_hard_link(VASK_STUDIO_PATH, exe, ec);
   if (ec) fs::copy_file(VASK_STUDIO_PATH, exe, ec);
-  // The studio's texts go where the build puts them: beside the program.
-  fs::copy(fs::path(VASK_STUDIO_PATH).parent_path() / "lang", root / "app" / "lang", fs::copy_options::recursive, ec);
+  // The files the build lays beside the program go beside the copy: its texts, ui/ and
+  // Fonts/ (whose entries are links into the system's font packages).
+  const fs::path built = fs::path(VASK_STUDIO_PATH).parent_path();
+  for (const char* folder : {"lang", "ui", "Fonts"})
+    fs::copy(built / folder, root / "app" / folder, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
   return exe.string();
 }
 
 // `more_env` entries ("NAME=value") are added to the program's environment.
+// With `err_file` its standard error goes into that file.
 pid_t start_studio(const std::string& exe, std::vector<std::string> args, const char* driver = "offscreen",
-                   const std::vector<std::string>& more_env = {}) {
+                   const std::vector<std::string>& more_env = {}, const std::string& err_file = {}) {
   args.insert(args.begin(), exe);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -63,6 +68,7 @@ pid_t start_studio(const std::string& exe, std::vector<std::string> args, const 
   posix_spawn_file_actions_init(&actions);
   const std::string folder = std::filesystem::path(exe).parent_path().parent_path().string();
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  if (!err_file.empty()) posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -105,7 +111,6 @@ TEST(StudioProgram, StartsLogsAndHandsASecondCopyOverToTheFirst) {
   const pid_t first = start_studio(exe, {});
   ASSERT_GT(first, 0);
   const int up = wait_for(first, root, "place (opened)");
-  if (up == 1 && logs_of(root).find("[app] no ") != std::string::npos) GTEST_SKIP() << "no video or drawing device here";
   ASSERT_EQ(up, -1) << logs_of(root);
 
   const pid_t second = start_studio(exe, {});
@@ -118,10 +123,10 @@ TEST(StudioProgram, StartsLogsAndHandsASecondCopyOverToTheFirst) {
   EXPECT_EQ(wait_for(first, root, ""), 0);
   const std::string log = logs_of(root);
   for (const char* want : {"[system] cpu: ", "[system] display ", "[app] Velmaris Studio starting (portable layout)",
-                           "[app] Velmaris's folder: portable", "[app] disc: (none yet); fonts: not found; language: ",
+                           "[app] Velmaris's folder: portable", "[app] disc: (none yet); fonts: found; language: ",
                            "[settings] studio.ini at start: ",
                            "[apps] Studio is already open from this Velmaris folder: brought it forward, this copy ends",
-                           "[exit] clean at "})
+                           "[app] closed", ": 1 window(s), 0 tab(s);", "[exit] clean at "})
     EXPECT_NE(log.find(want), std::string::npos) << want << "\n" << log;
   // Both runs ended cleanly: the one that handed over and the one the desktop ended.
   size_t clean = 0;
@@ -134,12 +139,17 @@ TEST(StudioProgram, NoVideoEndsWithOne) {
   vask_test::TempFolder tmp("studio_program");
   ASSERT_FALSE(tmp.path().empty());
   const fs::path root = tmp.path();
-  const pid_t pid = start_studio(studio_in(root), {}, "no_such_driver");
+  const fs::path err = root / "stderr.txt";
+  const pid_t pid = start_studio(studio_in(root), {}, "no_such_driver", {}, err.string());
   ASSERT_GT(pid, 0);
   EXPECT_EQ(wait_for(pid, root, ""), 1);
   const std::string log = logs_of(root);
   EXPECT_NE(log.find("[app] no video: "), std::string::npos) << log;
   EXPECT_EQ(log.find("[exit] clean at "), std::string::npos);
+  // A person who started it from a terminal is told why too.
+  std::ifstream in(err);
+  const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(said.find("vaskstudio: no video: "), std::string::npos) << said;
 }
 
 // A test run (a screenshot, a chosen species) makes no claim: it runs beside another copy.
@@ -151,8 +161,7 @@ TEST(StudioProgram, ATestRunMakesNoClaim) {
   const pid_t first = start_studio(exe, {});
   ASSERT_GT(first, 0);
   const int up = wait_for(first, root, "place (opened)");
-  if (up == 1) GTEST_SKIP() << "no video or drawing device here";
-  ASSERT_EQ(up, -1);
+  ASSERT_EQ(up, -1) << logs_of(root);
   const pid_t beside = start_studio(exe, {"--select", "3"});
   ASSERT_GT(beside, 0);
   // It opens its own window: it is still running when its window's place is logged twice.
@@ -207,7 +216,6 @@ TEST(StudioProgram, ADiscStartShowsTheWindowAtTheListOrTheLimit) {
     const pid_t pid = start_studio(exe, c.args);
     ASSERT_GT(pid, 0);
     const int up = wait_for(pid, root, "[startup] ready ");
-    if (up == 1) GTEST_SKIP() << "no video or drawing device here";
     ASSERT_EQ(up, -1) << logs_of(root);
     kill(pid, SIGTERM);
     EXPECT_EQ(wait_for(pid, root, ""), 0);
@@ -251,7 +259,6 @@ TEST(StudioProgram, TheSessionPlacesTheFirstWindowUnlessASizeIsGiven) {
     const pid_t pid = start_studio(exe, c.args);
     ASSERT_GT(pid, 0);
     const int up = wait_for(pid, root, "[startup] ready ");
-    if (up == 1) GTEST_SKIP() << "no video or drawing device here";
     ASSERT_EQ(up, -1) << logs_of(root);
     kill(pid, SIGTERM);
     EXPECT_EQ(wait_for(pid, root, ""), 0);
@@ -284,7 +291,6 @@ TEST(StudioProgram, TheSessionComesBackAtTheNextStart) {
     const pid_t pid = start_studio(exe, {"--no-3d", "--disc", disc});
     ASSERT_GT(pid, 0);
     const int up = wait_for(pid, root, "[session] restored: ");
-    if (up == 1) GTEST_SKIP() << "no video or drawing device here";
     ASSERT_EQ(up, -1) << logs_of(root);
     kill(pid, SIGTERM);
     EXPECT_EQ(wait_for(pid, root, ""), 0);
@@ -311,7 +317,6 @@ TEST(StudioProgram, ScriptedTabsOpenAndMoveAfterTheList) {
   const pid_t pid = start_studio(exe, {"--no-3d", "--disc", disc, "--tabs", "0,25,-12,7", "--tab-move", "1,2>0"});
   ASSERT_GT(pid, 0);
   const int up = wait_for(pid, root, "[startup] ready ");
-  if (up == 1) GTEST_SKIP() << "no video or drawing device here";
   ASSERT_EQ(up, -1) << logs_of(root);
   kill(pid, SIGTERM);
   EXPECT_EQ(wait_for(pid, root, ""), 0);
@@ -351,7 +356,6 @@ TEST(StudioProgram, TheListQueryFiltersAndAScriptedClickOpensTheRowsSpecies) {
     const pid_t pid = start_studio(exe, {"--no-3d", "--disc", disc, "--list-query", c.query, "--click", "1000", "--form", "1"});
     ASSERT_GT(pid, 0);
     const int up = wait_for(pid, root, "[startup] ready ");
-    if (up == 1) GTEST_SKIP() << "no video or drawing device here";
     ASSERT_EQ(up, -1) << logs_of(root);
     kill(pid, SIGTERM);
     EXPECT_EQ(wait_for(pid, root, ""), 0) << c.query;
@@ -373,7 +377,6 @@ TEST(StudioProgram, TheScriptedDragTearsOffAndDocksBack) {
   const pid_t pid = start_studio(exe, {"--no-3d", "--disc", disc, "--tabs", "0,25,-12", "--drag-test", "1"});
   ASSERT_GT(pid, 0);
   const int up = wait_for(pid, root, "[startup] ready ");
-  if (up == 1) GTEST_SKIP() << "no video or drawing device here";
   ASSERT_EQ(up, -1) << logs_of(root);
   EXPECT_EQ(wait_for(pid, root, ""), 0);
   const std::string log = logs_of(root);
@@ -415,7 +418,6 @@ TEST(StudioProgram, TheMenuTestPicturesTheOpenMenuAndCloses) {
   const pid_t pid = start_studio(exe, {"--no-3d", "--disc", disc, "--tabs", "0,25,-12", "--menu-test", "7204"}, "x11");
   ASSERT_GT(pid, 0);
   const int up = wait_for(pid, root, "[startup] ready ");
-  if (up == 1) GTEST_SKIP() << "no video or drawing device here";
   ASSERT_EQ(up, -1) << logs_of(root);
   EXPECT_EQ(wait_for(pid, root, ""), 0);
   const std::string log = logs_of(root);
@@ -437,7 +439,6 @@ TEST(StudioProgram, TheFlashTestJudgesTheWindowsFramesAndEnds) {
   const pid_t pid = start_studio(exe, {"--no-3d", "--disc", disc, "--tabs", "1", "--flash-test", "2"});
   ASSERT_GT(pid, 0);
   const int up = wait_for(pid, root, "[startup] ready ");
-  if (up == 1) GTEST_SKIP() << "no video or drawing device here";
   ASSERT_EQ(up, -1) << logs_of(root);
   EXPECT_EQ(wait_for(pid, root, ""), 0);
   const std::string log = logs_of(root);
@@ -486,7 +487,6 @@ TEST(StudioProgram, TheFlashTestsSwitchesChangeWhatIsJudgedAndClicked) {
         start_studio(exe, {"--no-3d", "--disc", disc, "--tabs", "1", "--flash-test", "2"}, "offscreen", {c.env});
     ASSERT_GT(pid, 0);
     const int up = wait_for(pid, root, "[startup] ready ");
-    if (up == 1) GTEST_SKIP() << "no video or drawing device here";
     ASSERT_EQ(up, -1) << logs_of(root);
     EXPECT_EQ(wait_for(pid, root, ""), 0);
     const std::string log = logs_of(root);
@@ -529,7 +529,6 @@ TEST(StudioProgram, TheFlashWatchJudgesForItsSecondsAndStaysOpen) {
   const pid_t pid = start_studio(exe, {"--no-3d", "--disc", disc, "--tabs", "1", "--flash-watch", "1"});
   ASSERT_GT(pid, 0);
   const int up = wait_for(pid, root, "[startup] ready ");
-  if (up == 1) GTEST_SKIP() << "no video or drawing device here";
   ASSERT_EQ(up, -1) << logs_of(root);
   ASSERT_EQ(wait_for(pid, root, "[flash] one-read brightenings of 10 or more: "), -1) << logs_of(root);
   kill(pid, SIGTERM);
@@ -587,7 +586,6 @@ TEST(StudioProgram, AScreenshotRunWritesItsPictureAndEnds) {
     const pid_t pid = start_studio(exe, args);
     ASSERT_GT(pid, 0);
     const int rc = wait_for(pid, root, "");
-    if (rc == 1) GTEST_SKIP() << "no video or drawing device here";
     ASSERT_EQ(rc, 0) << logs_of(root);
     doredo::png::Image picture;
     std::string error;
@@ -620,7 +618,6 @@ TEST(StudioProgram, AScreenshotRunWithoutADiscRunsItsScriptedClicks) {
   const pid_t pid = start_studio(exe, {"--click-after-model", "w5,100", "--screenshot", shot.string()});
   ASSERT_GT(pid, 0);
   const int rc = wait_for(pid, root, "");
-  if (rc == 1) GTEST_SKIP() << "no video or drawing device here";
   ASSERT_EQ(rc, 0) << logs_of(root);
   const std::string log = logs_of(root);
   const size_t needs = log.find("[disc] the Vexlorn editor needs a disc: Home's strip shown");
@@ -643,7 +640,6 @@ TEST(StudioProgram, AScreenshotAtScaleOneAndAHalfDrawsInDevicePixels) {
                                  {"SDL_VIDEO_X11_SCALING_FACTOR=1.5"});
   ASSERT_GT(pid, 0);
   const int rc = wait_for(pid, root, "");
-  if (rc == 1) GTEST_SKIP() << "no video or drawing device here";
   ASSERT_EQ(rc, 0) << logs_of(root);
   const std::string log = logs_of(root);
   ASSERT_NE(log.find("scaling 150%"), std::string::npos) << log;
@@ -687,7 +683,6 @@ TEST(StudioProgram, AScreenshotShowsHomeInEnglish) {
   const pid_t pid = start_studio(exe, {"--theme", "light", "--screenshot", shot.string()});
   ASSERT_GT(pid, 0);
   const int rc = wait_for(pid, root, "");
-  if (rc == 1) GTEST_SKIP() << "no video or drawing device here";
   ASSERT_EQ(rc, 0) << logs_of(root);
   doredo::png::Image picture;
   std::string error;
@@ -738,7 +733,6 @@ TEST(StudioProgram, ASecondWindowOpensOnTheNamedSpecies) {
   const pid_t pid = start_studio(exe, {"--no-3d", "--select", "1", "--disc", disc, "--second-window", "4"});
   ASSERT_GT(pid, 0);
   const int up = wait_for(pid, root, "[window] new window (2 open), 1 tabs");
-  if (up == 1) GTEST_SKIP() << "no video or drawing device here";
   EXPECT_EQ(up, -1) << logs_of(root);
   kill(pid, SIGTERM);
   EXPECT_EQ(wait_for(pid, root, ""), 0);
@@ -761,7 +755,6 @@ TEST(StudioProgram, TheWindowCycleOpensAndClosesWindowsThenEnds) {
   const pid_t pid = start_studio(exe, {"--no-3d", "--select", "1", "--disc", disc, "--window-cycle", "2"});
   ASSERT_GT(pid, 0);
   const int rc = wait_for(pid, root, "");
-  if (rc == 1) GTEST_SKIP() << "no video or drawing device here";
   ASSERT_EQ(rc, 0) << logs_of(root);
   const std::string log = logs_of(root);
   EXPECT_NE(log.find("[test] window cycle: 2 windows opened and closed"), std::string::npos) << log;
