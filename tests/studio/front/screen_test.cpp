@@ -1,10 +1,15 @@
-// The studio as a person sees it: vaskstudio runs on the X display with its 3D view, the
+// The studio as a person sees it: vaskstudio runs on an X display with its 3D view, the
 // test presses and clicks through the X server (XTest) at the places the studio's own
 // layout puts its elements, and reads back what the X server shows (XGetImage of the
 // screen, never the studio's own composition). After each input the screen must show the
 // new state: the page's tabs, the header's mug shot, the Looks tiles, the Moves preview's
 // timeline and its playhead, a setting that changes the view's pixels. Each page's picture
 // is saved under the test's output folder.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -187,17 +192,61 @@ class Places {
   studio::Layout layout_;
 };
 
+// An X server of the test's own (Xvfb), so that no other test's window lies over the
+// studio's on the screen read back. It says its display number on a pipe once it listens.
+class OwnXServer {
+ public:
+  // The display name (":N"), or empty with `why` when no server could be started.
+  std::string start(std::string& why) {
+    int fds[2];
+    if (pipe(fds) != 0) return why = "no pipe", std::string();
+    const std::string fd = std::to_string(fds[1]);
+    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+      close(fds[0]);
+      pid_ = -1;
+      return why = "Xvfb can't be started (is the xvfb package installed?)", std::string();
+    }
+    // The number arrives once the server listens; the bound only ends a server that hangs.
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&p, 1, 120000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) return why = "Xvfb gave no display number", std::string();
+    return ":" + number;
+  }
+  ~OwnXServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
 class StudioScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no X display (DISPLAY is unset): the screen tests need one";
-    d_ = XOpenDisplay(nullptr);
-    if (!d_) GTEST_SKIP() << "the X display " << display << " can't be opened";
+    std::string why;
+    display_ = x_.start(why);
+    if (display_.empty()) GTEST_SKIP() << why;
+    d_ = XOpenDisplay(display_.c_str());
+    if (!d_) GTEST_SKIP() << "the X display " << display_ << " can't be opened";
     int ev = 0, err = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(d_, &ev, &err, &major, &minor)) GTEST_SKIP() << "the X server has no XTest extension";
-    const int sw = DisplayWidth(d_, DefaultScreen(d_)), sh = DisplayHeight(d_, DefaultScreen(d_));
-    if (sw < kW || sh < kH) GTEST_SKIP() << "the X screen (" << sw << " x " << sh << ") is smaller than the window";
   }
   void TearDown() override {
     if (pid_ > 0) {
@@ -216,7 +265,7 @@ class StudioScreen : public ::testing::Test {
     const std::string disc = tmp_.write("game.iso", gamedisc::container(image, "iso"));
     std::vector<std::string> args = {"--disc", disc, "--select", std::to_string(kSpecies), "--size", std::to_string(kW) + "x" + std::to_string(kH)};
     args.insert(args.end(), more.begin(), more.end());
-    pid_ = start_studio(exe_, args, "x11");
+    pid_ = start_studio(exe_, args, "x11", {"DISPLAY=" + display_});
     ASSERT_GT(pid_, 0);
     ASSERT_EQ(wait_for(pid_, root_, "[window] place (opened): "), -1) << logs_of(root_);
     const std::string log = logs_of(root_);
@@ -276,6 +325,8 @@ class StudioScreen : public ::testing::Test {
     EXPECT_TRUE(doredo::png::write_rgba(file, s.rgba.data(), uint32_t(s.w), uint32_t(s.h))) << file;
   }
 
+  OwnXServer x_;
+  std::string display_;
   Display* d_ = nullptr;
   vask_test::TempFolder tmp_{"studio_screen"};
   fs::path root_;
@@ -363,6 +414,34 @@ TEST_F(StudioScreen, EachClickAndKeyShowsTheNewPageWithItsPicturesPreviewAndSett
   kill(pid_, SIGTERM);
   EXPECT_EQ(wait_for(pid_, root_, ""), 0) << logs_of(root_);
   pid_ = -1;
+}
+
+}  // namespace
+
+namespace {
+
+// Without the 3D view the first window shows its page as it appears, never a black window
+// waiting for the pointer, and the model card says why there is no model.
+TEST_F(StudioScreen, WithoutTheViewTheWindowShowsItsPageAtOnceAndSaysWhy) {
+  start({"--no-3d"});
+  if (HasFatalFailure()) return;
+  Places places;
+  ASSERT_TRUE(places.make(fs::path(exe_).parent_path(), (root_ / "fonts-cache").string()));
+  places.on(kSpecies, 0);
+  const studio::Layout L = places.layout();
+  const Rect mug{L.page.x + 28 + 10, L.hero_y + 10, 56, 56};
+  const Shot page = until(
+      [&](const Shot& s) {
+        // Mostly the light page, with the header's picture.
+        int dark = 0;
+        for (int y = 0; y < s.h; y += 8)
+          for (int x = 0; x < s.w; x += 8) dark += s.at(x, y)[0] < 40 && s.at(x, y)[1] < 40 && s.at(x, y)[2] < 40;
+        return dark < (s.w / 8) * (s.h / 8) / 10 && vivid_in(s, mug) > 0.5;
+      },
+      "the first page, not a black window");
+  // The stage shows the reason in words: more than its backdrop's few colours.
+  EXPECT_GE(colours_in(page, L.stage), 8);
+  EXPECT_NE(logs_of(root_).find("[viewer] 3D view unavailable: turned off (--no-3d)"), std::string::npos);
 }
 
 }  // namespace

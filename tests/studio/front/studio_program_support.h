@@ -42,19 +42,25 @@ inline std::string studio_in(const fs::path& root) {
   return exe.string();
 }
 
-// `more_env` entries ("NAME=value") are added to the program's environment.
-// With `err_file` its standard error goes into that file.
+// `more_env` entries ("NAME=value") are put in the program's environment, in place of the
+// test's own of that name. With `err_file` its standard error goes into that file.
 inline pid_t start_studio(const std::string& exe, std::vector<std::string> args, const char* driver = "offscreen",
-                   const std::vector<std::string>& more_env = {}, const std::string& err_file = {}) {
+                          const std::vector<std::string>& more_env = {}, const std::string& err_file = {}) {
   args.insert(args.begin(), exe);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<std::string> set = more_env;
+  set.push_back(std::string("SDL_VIDEO_DRIVER=") + driver);
+  const auto replaced = [&](std::string_view entry) {
+    for (const std::string& e : set)
+      if (entry.substr(0, e.find('=') + 1) == std::string_view(e).substr(0, e.find('=') + 1)) return true;
+    return false;
+  };
   std::vector<std::string> env_text;
   for (char** e = environ; *e; ++e)
-    if (std::string_view(*e).substr(0, 17) != "SDL_VIDEO_DRIVER=") env_text.emplace_back(*e);
-  env_text.emplace_back(std::string("SDL_VIDEO_DRIVER=") + driver);
-  for (const std::string& e : more_env) env_text.push_back(e);
+    if (!replaced(*e)) env_text.emplace_back(*e);
+  for (const std::string& e : set) env_text.push_back(e);
   std::vector<char*> envp;
   for (std::string& e : env_text) envp.push_back(e.data());
   envp.push_back(nullptr);

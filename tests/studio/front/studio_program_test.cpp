@@ -79,6 +79,42 @@ TEST(StudioProgram, NoVideoEndsWithOne) {
   EXPECT_NE(said.find("vaskstudio: no video: "), std::string::npos) << said;
 }
 
+// The development layout (the program in a folder of its own, no product root): on its
+// first start the settings folder is made before the device opens its cache there.
+TEST(StudioProgram, AFirstStartInTheDevelopmentLayoutMakesItsSettingsFolderForTheDevicesCache) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path dir = fs::path(tmp.path()) / "studio";
+  const fs::path portable = fs::path(tmp.path()) / "portable";
+  studio_in(portable);  // lays out the program with its files, then moved out of app/
+  fs::rename(portable / "app", dir);
+  ASSERT_FALSE(fs::exists(dir / "user"));
+  const pid_t pid = start_studio((dir / "vaskstudio").string(), {});
+  ASSERT_GT(pid, 0);
+  const auto logs = [&] {
+    std::string all;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir / "logs", ec)) {
+      std::ifstream in(e.path(), std::ios::binary);
+      all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return all;
+  };
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  while (logs().find("place (opened)") == std::string::npos && std::chrono::steady_clock::now() < limit) {
+    int status = 0;
+    ASSERT_NE(waitpid(pid, &status, WNOHANG), pid) << logs();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_NE(logs().find("(development layout)"), std::string::npos) << logs();
+  EXPECT_TRUE(fs::is_directory(dir / "user"));
+  EXPECT_TRUE(fs::exists(dir / "user" / "dawn_cache.db")) << logs();
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << logs();
+}
+
 // A test run (a screenshot, a chosen species) makes no claim: it runs beside another copy.
 TEST(StudioProgram, ATestRunMakesNoClaim) {
   vask_test::TempFolder tmp("studio_program");
