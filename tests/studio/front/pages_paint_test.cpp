@@ -32,14 +32,7 @@ class StudioPagesPaint : public ::testing::Test {
     discs_reset();
     win_state_reset();
   }
-  void show(int page, int tab) {
-    g.page_tabs = {page};
-    g.tab_hist = {{page}};
-    g.tab_pos = {0};
-    g.cur_tab = 0;
-    g.selected = page >= 0 ? page : -1;
-    g.tab = tab;
-  }
+  void show(int page, int tab) { studio_test::show_page(page, tab); }
   void paint_all(const Layout& L) {
     g.hits.clear();
     canvas_.calls.clear();

@@ -115,14 +115,7 @@ TEST(StudioProgramTexts, NoPagePanelOrBarShowsAKey) {
       EXPECT_EQ(c.find("'[studio."), std::string::npos) << where << ": " << c;
     for (const std::string& c : canvas.calls) EXPECT_EQ(c.find("'["), std::string::npos) << where << ": " << c;
   };
-  const auto show = [&](int page, int tab) {
-    g.page_tabs = {page};
-    g.tab_hist = {{page}};
-    g.tab_pos = {0};
-    g.cur_tab = 0;
-    g.selected = page >= 0 ? page : -1;
-    g.tab = tab;
-  };
+  const auto show = studio_test::show_page;
   show(kHome, 0);
   keys_shown("Home with the crash bar");
   g.crash_bar = false;

@@ -166,13 +166,9 @@ class Places {
   // (Settings with `settings`).
   std::map<int, Rect> on(int species, int tab, bool settings = false) {
     using studio::g;
-    const int sel_ = g.by_index.at(species);
-    g.page_tabs = {settings ? studio::kSettings : sel_};
-    g.tab_hist = {{g.page_tabs[0]}};
-    g.tab_pos = {0};
-    g.cur_tab = 0;
-    g.selected = sel_;
-    g.tab = tab;
+    const int sel = g.by_index.at(species);
+    studio_test::show_page(settings ? studio::kSettings : sel, tab);
+    g.selected = sel;
     studio::load_forms(species);
     studio::ensure_learnset();
     const studio::Layout L = studio::layout_of(kW, kH);
