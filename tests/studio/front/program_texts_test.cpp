@@ -135,6 +135,9 @@ TEST(StudioProgramTexts, NoPagePanelOrBarShowsAKey) {
   g.report_file = "Studio-20260101-000000.zip";
   keys_shown("the report's saved stage");
   g.report_open = false;
+  g.goback_open = true;
+  keys_shown("the go-back question");
+  g.goback_open = false;
   set_measure_canvas(nullptr);
   win_state_reset();
   discs_reset();

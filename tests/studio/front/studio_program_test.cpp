@@ -628,7 +628,8 @@ TEST(StudioProgram, AScreenshotAtScaleOneAndAHalfDrawsInDevicePixels) {
       {3, 3, pal.win, "the bar"},
       // At scale 1 this pixel is inside Home's button, the next one below it.
       {8, 50, pal.win, "the bar, 36 points high, still at 50 pixels"},
-      {42, 120, selected, "Home's selected rail button"},
+      // Home's mark (its dark tile) covers the middle of the button: its rim shows below it.
+      {42, 127, selected, "Home's selected rail button"},
       {42, 140, pal.panel, "the rail below Home's button"},
   };
   for (const Point& p : points) EXPECT_TRUE(near(p.x, p.y, p.want)) << p.what;
