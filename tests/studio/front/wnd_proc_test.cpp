@@ -14,13 +14,16 @@
 #include "studio/log.h"
 #include "studio/preview.h"
 #include "studio/shell/quiet_view.h"
+#include "studio/start_options.h"
 #include "studio/view_handle.h"
 #include "studio/prefs.h"
 #include "studio/services/services_test_support.h"
 #include "studio/win_state.h"
 #include "studio/window.h"
 #include "studio/wnd_proc.h"
+#include "support/studio_model_writer.h"
 #include "support/temp_folder.h"
+#include "vask/formats.hpp"
 
 namespace {
 
@@ -134,12 +137,26 @@ TEST_F(StudioWndProc, TheSettingsAndStartOptionsReachTheViewAndTheModelLineTells
                                                         "camera on", "shot 3 9 30", "rate 144"}));
   // A model read for this window: the view takes it, then its turn and the game's camera.
   NotingView::said.clear();
+  StartFolders beside;
+  beside.exe_dir = std::filesystem::path(VASK_STUDIO_PATH).parent_path();
+  lang_load(program_files(beside, {}).lang_dir, "en");
   auto r = std::make_unique<ModelResult>();
   r->generation = g.model_generation;
+  ASSERT_TRUE(vask::parse_kpl_model(modeltest::creature_model(0), &r->model));
   r->ok = true;
+  int triangles = 0, parts = 0;
+  for (int32_t i = 0; i < r->model.mesh_count; ++i) {
+    if (r->model.meshes[i].hidden) continue;
+    triangles += r->model.meshes[i].vertex_count / 3;
+    ++parts;
+  }
+  const int textures = int(r->model.texture_count);
+  ASSERT_GT(triangles, 0);
   EXPECT_EQ(model_arrived(std::move(r)), 1);
   EXPECT_EQ(NotingView::said, (std::vector<std::string>{"model", "yaw 125", "game camera 7 fov 45"}));
-  EXPECT_EQ(g.model_info, tx("studio.model.info", {{"triangles", u"0"}, {"parts", u"0"}, {"textures", u"0"}}));
+  // Looks › Model tells what arrived, in words.
+  EXPECT_EQ(narrow(g.model_info), std::to_string(triangles) + " triangles, " + std::to_string(parts) + " parts, " +
+                                      std::to_string(textures) + " textures");
   set_view_start(ViewStart{});
   set_view_handle_maker(nullptr);
 }
