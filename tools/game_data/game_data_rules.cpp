@@ -20,6 +20,8 @@ namespace {
 constexpr size_t kMaxDeclarations = 1u << 16;
 constexpr size_t kMaxListItems = 4096;
 constexpr uint32_t kMaxRepeats = 1u << 20;
+// The furthest call or data address of one function a declaration may name.
+constexpr uint32_t kMaxFunctionCalls = 1024;
 
 std::string hex(uint32_t v) {
   char b[16];
@@ -312,7 +314,20 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
       }
       if (ok) owner->slots = std::move(slots);
       continue;
-    } else if ((macro == "AT_CALL" && a.size() == 4) || (macro == "AT_CODE" && a.size() == 4)) {
+    } else if (macro == "CALLED" && a.size() == 3) {
+      Called c;
+      c.where = where;
+      if (!ok || !identifier(a[1]) || !number(a[2], c.nth) || c.nth == 0 || c.nth > kMaxFunctionCalls ||
+          a[0] == a[1]) {
+        bad("malformed");
+        continue;
+      }
+      c.function = std::string(a[0]);
+      c.caller = std::string(a[1]);
+      if (out.calls.size() < kMaxDeclarations) out.calls.push_back(std::move(c));
+      continue;
+    } else if ((macro == "AT_CALL" && a.size() == 4) || (macro == "AT_CODE" && a.size() == 4) ||
+               (macro == "AT_CODE_COUNTED" && a.size() == 5)) {
       Object* owner = nullptr;
       for (Object& d : out.objects)
         if (d.name == a[0]) owner = &d;
@@ -337,6 +352,9 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
         const std::string_view form = trim(a[2]);
         l.load = form == "\"load\"";
         good = good && (l.load || form == "\"address\"") && number(a[3], l.nth);
+        if (macro == "AT_CODE_COUNTED")
+          good = good && number(a[4], l.count_nth) && l.count_nth != 0 && l.count_nth <= kMaxFunctionCalls &&
+                 owner->disc_record != 0 && owner->count_address == 0;
       }
       if (!good) {
         bad("malformed");
@@ -601,17 +619,18 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     if (counted(o)) {
       uint32_t count = o.count;
       bool have = o.kind == Kind::Records && o.count_address == 0;
-      if (o.count_address != 0) {
-        const uint8_t* w = at(o.count_address, 4);
+      const uint32_t count_address = o.count_address != 0 || found == nullptr ? o.count_address : found->count_address;
+      if (count_address != 0) {
+        const uint8_t* w = at(count_address, 4);
         if (w == nullptr) {
-          refuse(o.name + ": its count word at " + hex(o.count_address) + " is not in the main executable" + reader);
+          refuse(o.name + ": its count word at " + hex(count_address) + " is not in the main executable" + reader);
           return false;
         }
         count = be32(w);
         have = true;
         if (found != nullptr && found->has_count && found->count != count) {
           refuse(o.name + ": the code hands over " + std::to_string(found->count) + " records, its count word at " +
-                 hex(o.count_address) + " says " + std::to_string(count) + reader);
+                 hex(count_address) + " says " + std::to_string(count) + reader);
           return false;
         }
       } else if (found != nullptr && found->has_count) {
@@ -755,12 +774,17 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   for (const Object* o : placed) placed_by_name[o->name] = o;
   std::map<std::pair<std::string, uint32_t>, std::string> bound;  // (object, disc offset)
   std::map<uint32_t, std::string> named;                          // console value
-  for (const Binding& b : decl.bindings) {
+  std::set<std::string> located_names;
+  for (const Object& o : decl.objects)
+    if (o.located) located_names.insert(o.name);
+  // The rows of the objects at console addresses first: their handlers' addresses may be
+  // what places the located objects, whose own rows are bound once they are placed.
+  auto bind = [&](const Binding& b) {
     const std::string row = b.object + " row " + std::to_string(b.row) + " (" + b.where + ")";
     const auto po = placed_by_name.find(b.object);
     if (po == placed_by_name.end()) {
       unplaced.push_back(row + ": binds " + b.function + ", but the build could not place " + b.object);
-      continue;
+      return;
     }
     const Object& o = *po->second;
     const Slot* slot = nullptr;
@@ -769,36 +793,38 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     const uint64_t off = uint64_t(b.row) * b.stride + b.offset;
     if (slot == nullptr || slot_stride(o) != b.stride) {
       unplaced.push_back(row + ": binds " + b.function + " where the object has no function slot");
-      continue;
+      return;
     }
     if (off + 4 > extent[o.name]) {
       unplaced.push_back(row + ": binds " + b.function + " past the object's " + std::to_string(extent[o.name]) +
                          " bytes on this disc");
-      continue;
+      return;
     }
     if (functions.count(b.function) == 0) {
       unplaced.push_back(row + ": binds " + b.function + ", which is no function of the program");
-      continue;
+      return;
     }
     const uint32_t v = be32(at(o.address, extent[o.name]) + off);
     char fn[32];
     snprintf(fn, sizeof fn, "fn_%08X", v);
     if (v == 0) {
       unplaced.push_back(slot_name(o.name, off) + ": null on the disc where " + b.function + " is bound");
-      continue;
+      return;
     }
     if (functions.count(fn) != 0 && b.function != fn) {
       unplaced.push_back(slot_name(o.name, off) + ": " + hex(v) + " is " + fn + " of the program, not " + b.function);
-      continue;
+      return;
     }
     const auto [it, fresh] = named.emplace(v, b.function);
     if (!fresh && it->second != b.function) {
       unplaced.push_back(slot_name(o.name, off) + ": " + hex(v) + " is bound to both " + it->second + " and " +
                          b.function);
-      continue;
+      return;
     }
     bound[{o.name, uint32_t(off)}] = b.function;
-  }
+  };
+  for (const Binding& b : decl.bindings)
+    if (located_names.count(b.object) == 0) bind(b);
 
   // Objects the disc's code places: the named functions' console addresses come from
   // their names or from the slots bound to them; every address found is checked against
@@ -811,9 +837,62 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     const auto it = learned.find(f);
     return it == learned.end() ? 0 : it->second;
   };
+  std::unique_ptr<Code> code;
+  if (!decl.calls.empty()) code = std::make_unique<Code>(dol, dol_size);
+  // Functions the code's calls name: a caller whose address is known gives its callee's,
+  // which may be the caller of the next line; lines wait for their caller until a pass
+  // learns nothing new. One name gets one address, and two names never share one.
+  std::map<uint32_t, std::string> owner_of;  // console address: the name it was learned for
+  for (const auto& [name, v] : learned) owner_of.emplace(v, name);
+  std::string learned_lines;
+  std::map<std::string, std::string> how_learned;
+  {
+    std::vector<bool> done(decl.calls.size(), false);
+    for (bool progress = true; progress;) {
+      progress = false;
+      for (size_t k = 0; k < decl.calls.size(); ++k) {
+        const Called& c = decl.calls[k];
+        const uint32_t from = function_address(c.caller);
+        if (done[k] || from == 0) continue;
+        done[k] = true;
+        progress = true;
+        const std::string line = c.function + " (" + c.where + ")";
+        uint32_t target = 0;
+        std::string why;
+        if (!call_target(*code, from, c.nth, target, why)) {
+          refuse(line + ": not learned from the calls of " + c.caller + " at " + hex(from) + ": " + why);
+          continue;
+        }
+        const uint32_t named_at = function_address(c.function);
+        if (named_at != 0 && named_at != target) {
+          refuse(line + ": " + c.caller + "'s " + why + " goes to " + hex(target) + ", but " + c.function +
+                 " is at " + hex(named_at));
+          continue;
+        }
+        char fn[32];
+        snprintf(fn, sizeof fn, "fn_%08X", target);
+        const auto o = owner_of.find(target);
+        const std::string other = o != owner_of.end() ? o->second : functions.count(fn) != 0 ? std::string(fn) : "";
+        if (!other.empty() && other != c.function) {
+          refuse(line + ": " + c.caller + "'s " + why + " goes to " + hex(target) + ", which is " + other + "'s");
+          continue;
+        }
+        if (named_at != 0) continue;  // known already: the line agrees
+        learned[c.function] = target;
+        owner_of[target] = c.function;
+        ++r.learned;
+        how_learned[c.function] = c.caller + "'s " + why;
+        learned_lines += "  " + c.function + " at " + hex(target) + ": " + c.caller + "'s " + why + "\n";
+      }
+    }
+    for (size_t k = 0; k < decl.calls.size(); ++k)
+      if (!done[k])
+        refuse(decl.calls[k].function + " (" + decl.calls[k].where + "): not learned: the console address of " +
+               decl.calls[k].caller + " is not known");
+  }
+
   std::string located_lines;
   std::deque<Object> located_store;  // the located objects at their found addresses
-  std::unique_ptr<Code> code;
   for (const Object& o : decl.objects) {
     if (!o.located || (o.kind != Kind::Plain && o.kind != Kind::Swapped && o.kind != Kind::Records)) continue;
     if (code == nullptr) code = std::make_unique<Code>(dol, dol_size);
@@ -832,6 +911,10 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     }
     if (code->in_text(found.address)) {
       refuse(o.name + ": the code's " + hex(found.address) + " lies in a code section" + reader);
+      continue;
+    }
+    if (found.count_address != 0 && !code->in_data(found.count_address, 4)) {
+      refuse(o.name + ": its count word at " + hex(found.count_address) + " lies in no data section" + reader);
       continue;
     }
     Object copy = o;
@@ -854,7 +937,9 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
              std::to_string(extent[clash->name]) + " bytes)" + reader);
       continue;
     }
-    if (learned.count(l.function) != 0)
+    if (how_learned.count(l.function) != 0)
+      found.how += " (at " + hex(learned[l.function]) + ", learned from " + how_learned[l.function] + ")";
+    else if (learned.count(l.function) != 0)
       found.how += " (at " + hex(learned[l.function]) + ", the console address a slot bound to it holds)";
     located_store.push_back(std::move(copy));
     placed.insert(next, &located_store.back());
@@ -862,6 +947,15 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     located_lines += "  " + o.name + " at " + hex(found.address) + ", " + std::to_string(extent[o.name]) + " bytes" +
                      (rows_of.count(o.name) != 0 ? ", " + std::to_string(rows_of[o.name]) + " records" : "") +
                      ": " + found.how + "\n";
+  }
+
+  for (const Object* p : placed) placed_by_name[p->name] = p;
+  for (const Binding& b : decl.bindings)
+    if (located_names.count(b.object) != 0) bind(b);
+  for (const auto& [v, name] : named) {
+    const auto o = owner_of.find(v);
+    if (o != owner_of.end() && o->second != name)
+      refuse(name + ": bound at " + hex(v) + ", where the code's calls put " + o->second);
   }
 
   // Zero-initialised globals: nothing fills them, but a room module may import one, and
@@ -1125,6 +1219,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   for (const Object& o : decl.objects)
     if (o.kind == Kind::Built) built += " " + o.name;
   if (!built.empty()) p += "built at run time:" + built + "\n";
+  if (!learned_lines.empty()) p += "functions learned from the disc's calls:\n" + learned_lines;
   if (!located_lines.empty()) p += "found in the disc's code:\n" + located_lines;
   if (r.refusals.empty() && unplaced.empty()) {
     p += "not placed: none\n";

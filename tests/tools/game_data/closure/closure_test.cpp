@@ -38,9 +38,12 @@
 #include "battle/fight_vexlorn.h"
 #include "game/kx_gamedata.h"
 #include "link/demo_driver.h"
+#include "link/mirto_matrix.h"
+#include "link/mirto_transfer.h"
 #include "menu/bag_draw.h"
 #include "menu/bag_screen.h"
 #include "menu/item_use_handlers.h"
+#include "menu/menu_data.h"
 #include "pc_data_holders.h"
 #include "pc_data_relocate.h"
 #include "pc_disc_check.h"
@@ -120,6 +123,17 @@ TEST(GameDataClosure, TheReportPlacesTheRoomTableWhereTheCodeSaysAndNamesOneItem
   // The listener's position, whose address its set-up function forms.
   snprintf(line, sizeof line, "\n  kx_gamedata_listener_position at 0x%08X, 12 bytes: lis/addi at "
            "0x800060A0 in fn_8000609C\n", closure().located.at("kx_gamedata_listener_position"));
+  EXPECT_THAT(report, HasSubstr(line));
+  // The menus' readers, learned from the calls of functions at known addresses, one from
+  // another learned so.
+  snprintf(line, sizeof line, "\n  menuDataBiosGetType at 0x%08X: fn_80012B94's call 3 at 0x",
+           closure().named.at("menuDataBiosGetType"));
+  EXPECT_THAT(report, HasSubstr(line));
+  snprintf(line, sizeof line, "\n  menuDataBiosGetPtr at 0x%08X: menuDataBiosGetType's call 1 at 0x",
+           closure().named.at("menuDataBiosGetPtr"));
+  EXPECT_THAT(report, HasSubstr(line));
+  snprintf(line, sizeof line, "\n  kx_gamedata_menu_data at 0x%08X, 6412 bytes, 229 records: lis/addi at 0x",
+           closure().located.at("kx_gamedata_menu_data"));
   EXPECT_THAT(report, HasSubstr(line));
   // The ball records begin 15,864 bytes after the item records (396 records), and the
   // handler table binds record 396.
@@ -275,6 +289,26 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(lbl_80266918[3].drawPage, closure_fn32(&bagDrawTMList));
   EXPECT_EQ(lbl_80266918[5].drawPage, closure_fn32(&menuPocketDrawItemList));
   for (int p = 0; p < 6; ++p) EXPECT_EQ(lbl_80266918[p].drawHandler, closure_fn32(&fn_8001501C)) << p;
+
+  // The menus' tables from where their readers form them, whose own addresses the calls
+  // of known functions gave: big-endian as stored, holders and counts published, and the
+  // window procedures of menus 166 and 228 in their records' tick and draw fields.
+  const uint32_t menus = closure().located.at("kx_gamedata_menu_data");
+  EXPECT_EQ(_menu_data, closure_low32(kx_gamedata_menu_data));
+  EXPECT_EQ(_menu_data_number, 229u);
+  EXPECT_EQ(_menu_item, closure_low32(kx_gamedata_menu_item));
+  EXPECT_EQ(_menu_item_number, closure().rows.at("kx_gamedata_menu_item"));
+  EXPECT_EQ(_menu_seq, closure_low32(kx_gamedata_menu_seq));
+  EXPECT_EQ(_menu_seq_number, closure().rows.at("kx_gamedata_menu_seq"));
+  EXPECT_EQ(0, memcmp(kx_gamedata_menu_data, disc + (menus - lo), 20));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 166 + 20), closure_fn32(&menuMirtoMatrixWindowProc));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 228 + 20), closure_fn32(&menuTbxStatusWindowProc));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 228 + 24), closure_fn32(&fn_80084034));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 165 + 20), 0u);  // no handler behind it here
+  EXPECT_EQ(menuDataBiosGetPtr(166), kx_gamedata_menu_data + 28 * 166);
+  // The fixed sex ratios where their reader forms their address.
+  EXPECT_EQ(0, memcmp(sex_data, disc + (closure().located.at("sex_data") - lo), sizeof sex_data));
+  EXPECT_EQ(sexGetVexlornSexRaitoKotei(2), sex_data[2][0]);
 }
 
 // The disc's room module imports an object of the main program: the generated resolver
