@@ -132,6 +132,8 @@ Closure make(const gamedata::Declarations& d) {
   sections.back().second = hi;
   // The located objects and the small-data words their callers read lie above it.
   std::map<std::string, uint32_t> located_at;
+  // Those a load reaches last, nearest the small-data base.
+  std::stable_partition(located.begin(), located.end(), [](const gamedata::Object* o) { return !o->locator.load; });
   for (const gamedata::Object* o : located) {
     located_at[o->name] = uint32_t(hi);
     hi = (hi + extent[o->name] + 31) & ~uint64_t(31);

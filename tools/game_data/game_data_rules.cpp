@@ -837,37 +837,27 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     const auto it = learned.find(f);
     return it == learned.end() ? 0 : it->second;
   };
-  std::unique_ptr<Code> code;
-  if (!decl.calls.empty()) code = std::make_unique<Code>(dol, dol_size);
+  const std::unique_ptr<Code> code = std::make_unique<Code>(dol, dol_size);
   // Functions the code's calls name: a caller whose address is known gives its callee's,
-  // which may be the caller of the next line; lines wait for their caller until a pass
-  // learns nothing new. One name gets one address, and two names never share one.
+  // which may be the caller of the next line. One name gets one address, and two names
+  // never share one.
   std::map<uint32_t, std::string> owner_of;  // console address: the name it was learned for
   for (const auto& [name, v] : learned) owner_of.emplace(v, name);
   std::string learned_lines;
   std::map<std::string, std::string> how_learned;
-  {
-    std::vector<bool> done(decl.calls.size(), false);
-    for (bool progress = true; progress;) {
-      progress = false;
-      for (size_t k = 0; k < decl.calls.size(); ++k) {
-        const Called& c = decl.calls[k];
-        const uint32_t from = function_address(c.caller);
-        if (done[k] || from == 0) continue;
-        done[k] = true;
-        progress = true;
+  auto learn = [&](const Called& c, uint32_t from) {
         const std::string line = c.function + " (" + c.where + ")";
         uint32_t target = 0;
         std::string why;
         if (!call_target(*code, from, c.nth, target, why)) {
           refuse(line + ": not learned from the calls of " + c.caller + " at " + hex(from) + ": " + why);
-          continue;
+          return;
         }
         const uint32_t named_at = function_address(c.function);
         if (named_at != 0 && named_at != target) {
           refuse(line + ": " + c.caller + "'s " + why + " goes to " + hex(target) + ", but " + c.function +
                  " is at " + hex(named_at));
-          continue;
+          return;
         }
         char fn[32];
         snprintf(fn, sizeof fn, "fn_%08X", target);
@@ -875,55 +865,48 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
         const std::string other = o != owner_of.end() ? o->second : functions.count(fn) != 0 ? std::string(fn) : "";
         if (!other.empty() && other != c.function) {
           refuse(line + ": " + c.caller + "'s " + why + " goes to " + hex(target) + ", which is " + other + "'s");
-          continue;
+          return;
         }
-        if (named_at != 0) continue;  // known already: the line agrees
+        if (named_at != 0) return;  // known already: the line agrees
         learned[c.function] = target;
         owner_of[target] = c.function;
         ++r.learned;
         how_learned[c.function] = c.caller + "'s " + why;
         learned_lines += "  " + c.function + " at " + hex(target) + ": " + c.caller + "'s " + why + "\n";
-      }
-    }
-    for (size_t k = 0; k < decl.calls.size(); ++k)
-      if (!done[k])
-        refuse(decl.calls[k].function + " (" + decl.calls[k].where + "): not learned: the console address of " +
-               decl.calls[k].caller + " is not known");
-  }
+  };
 
+  // Objects the disc's code places, each once its reader's address is known.
   std::string located_lines;
   std::deque<Object> located_store;  // the located objects at their found addresses
-  for (const Object& o : decl.objects) {
-    if (!o.located || (o.kind != Kind::Plain && o.kind != Kind::Swapped && o.kind != Kind::Records)) continue;
-    if (code == nullptr) code = std::make_unique<Code>(dol, dol_size);
+  auto place_located = [&](const Object& o) {
     const Locator& l = o.locator;
     const std::string reader = " (" + l.function + " reads it; " + l.where + ")";
     Found found;
     std::string why;
     if (!locate(*code, l, function_address(l.function), found, why)) {
       refuse(o.name + ": not found in the disc's code: " + why + reader);
-      continue;
+      return;
     }
     if (o.address != 0 && o.address != found.address) {
       refuse(o.name + ": the code places it at " + hex(found.address) + ", its declaration at " + hex(o.address) +
              reader);
-      continue;
+      return;
     }
     if (code->in_text(found.address)) {
       refuse(o.name + ": the code's " + hex(found.address) + " lies in a code section" + reader);
-      continue;
+      return;
     }
     if (found.count_address != 0 && !code->in_data(found.count_address, 4)) {
       refuse(o.name + ": its count word at " + hex(found.count_address) + " lies in no data section" + reader);
-      continue;
+      return;
     }
     Object copy = o;
     copy.address = found.address;
-    if (!measure(copy, &found, reader)) continue;
+    if (!measure(copy, &found, reader)) return;
     if (!code->in_data(copy.address, std::max<uint32_t>(extent[copy.name], 1))) {
       refuse(o.name + ": the code's " + hex(copy.address) + " (+" + std::to_string(extent[copy.name]) +
              " bytes) lies in no data section" + reader);
-      continue;
+      return;
     }
     const auto next = std::upper_bound(placed.begin(), placed.end(), copy.address,
                                        [](uint32_t a, const Object* p) { return a < p->address; });
@@ -935,7 +918,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       refuse(o.name + ": the code's " + hex(copy.address) + " (" + std::to_string(extent[copy.name]) +
              " bytes) overlaps " + clash->name + " (" + hex(clash->address) + ", " +
              std::to_string(extent[clash->name]) + " bytes)" + reader);
-      continue;
+      return;
     }
     if (how_learned.count(l.function) != 0)
       found.how += " (at " + hex(learned[l.function]) + ", learned from " + how_learned[l.function] + ")";
@@ -947,11 +930,44 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     located_lines += "  " + o.name + " at " + hex(found.address) + ", " + std::to_string(extent[o.name]) + " bytes" +
                      (rows_of.count(o.name) != 0 ? ", " + std::to_string(rows_of[o.name]) + " records" : "") +
                      ": " + found.how + "\n";
-  }
+    // Its rows bound now: the handlers they name may be callers the next lines need.
+    placed_by_name[o.name] = &located_store.back();
+    for (const Binding& b : decl.bindings) {
+      if (b.object != o.name) continue;
+      bind(b);
+      for (const auto& [v, name] : named)
+        if (learned.emplace(name, v).second) owner_of.emplace(v, name);  // a clash is refused below
+    }
+  };
 
-  for (const Object* p : placed) placed_by_name[p->name] = p;
-  for (const Binding& b : decl.bindings)
-    if (located_names.count(b.object) != 0) bind(b);
+  // Lines and objects wait for the function they need until a pass learns nothing new.
+  std::vector<bool> call_done(decl.calls.size(), false), object_done(decl.objects.size(), false);
+  for (bool progress = true; progress;) {
+    progress = false;
+    for (size_t k = 0; k < decl.calls.size(); ++k) {
+      const uint32_t from = function_address(decl.calls[k].caller);
+      if (call_done[k] || from == 0) continue;
+      call_done[k] = progress = true;
+      learn(decl.calls[k], from);
+    }
+    for (size_t k = 0; k < decl.objects.size(); ++k) {
+      const Object& o = decl.objects[k];
+      if (object_done[k] || !o.located || (o.kind != Kind::Plain && o.kind != Kind::Swapped && o.kind != Kind::Records))
+        continue;
+      if (function_address(o.locator.function) == 0) continue;
+      object_done[k] = progress = true;
+      place_located(o);
+    }
+  }
+  for (size_t k = 0; k < decl.calls.size(); ++k)
+    if (!call_done[k])
+      refuse(decl.calls[k].function + " (" + decl.calls[k].where + "): not learned: the console address of " +
+             decl.calls[k].caller + " is not known");
+  for (size_t k = 0; k < decl.objects.size(); ++k) {
+    const Object& o = decl.objects[k];
+    if (!object_done[k] && o.located && (o.kind == Kind::Plain || o.kind == Kind::Swapped || o.kind == Kind::Records))
+      place_located(o);  // refused with why its reader's address is not known
+  }
   for (const auto& [v, name] : named) {
     const auto o = owner_of.find(v);
     if (o != owner_of.end() && o->second != name)
@@ -1051,6 +1067,8 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
             function = b->second;
           } else if (const auto nm = named.find(v); nm != named.end()) {
             function = nm->second;
+          } else if (const auto lf = owner_of.find(v); lf != owner_of.end()) {
+            function = lf->second;  // learned from the code's calls
           } else if (functions.count(fn) == 0) {
             unplaced.push_back(std::string(name) + ": " + hex(v) + " is no function of the program");
             continue;

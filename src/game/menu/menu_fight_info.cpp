@@ -252,3 +252,6 @@ void menuFightDrawBall(WindowWork* w, WinSprite* sprite) {
 // Where the menu records' readers lie: the choice list's third call asks for its menu's
 // type.
 VASK_DATA_CALLED(menuDataBiosGetType, fn_80012B94, 3);
+
+// The timer's item names its handler.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "4781", menuFightDrawTimer);

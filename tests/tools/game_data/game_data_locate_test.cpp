@@ -342,8 +342,9 @@ TEST(GameDataLocate, TheGeneratorPlacesWhatTheCodeSaysAndChecksIt) {
   }
 }
 
-// All three kinds at once over the fixture's executable, one of them through a named
-// function whose console address only its bound slot gives.
+// Every kind at once over the fixture's executable, one of them through a named function
+// whose console address only its bound slot gives, and one through the function that the
+// bound one calls.
 TEST(GameDataLocate, TheFixturesCodePlacesItsTablesAndLearnsTheBoundNative) {
   gamedata::Declarations d;
   std::vector<std::string> errors;
@@ -354,17 +355,22 @@ TEST(GameDataLocate, TheFixturesCodePlacesItsTablesAndLearnsTheBoundNative) {
                                    gamedatafixture::kLocatedDeclarations,
                                "fixture.cpp", d, errors);
   ASSERT_TRUE(errors.empty()) << errors.front();
-  gamedata::parse_functions("fn_80003800\nfn_80003900\nnamed_one\n", d);
+  gamedata::parse_functions("fn_80003800\nfn_80003900\nnamed_one\nlearned_one\n", d);
   gamedata::parse_header("void fn_80003800(void);\nvoid fn_80003900(void);\nvoid named_one(void);\n", "f.h", d);
   const std::vector<uint8_t> dol = gamedatafixture::main_executable_with_code();
   const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size());
   EXPECT_TRUE(r.ok) << r.report;
-  EXPECT_EQ(r.located, 3u);
+  EXPECT_EQ(r.located, 4u);
+  EXPECT_EQ(r.learned, 1u);
   EXPECT_EQ(r.zero, 1u);
   for (const char* line : {"  located_table at 0x80600228, 16 bytes, 2 records: r3 at the call of fn_80003800",
                            "  located_words at 0x80600240, 8 bytes: lis/addi at 0x80003904 in fn_80003900\n",
                            "  located_word at 0x80600250, 4 bytes: load -32176(r13) at 0x80003180 in named_one (at "
-                           "0x80003180, the console address a slot bound to it holds)\n"})
+                           "0x80003180, the console address a slot bound to it holds)\n",
+                           "  learned_one at 0x80003B00: named_one's call 1 at 0x80003184\n",
+                           "  located_counted at 0x80600260, 12 bytes, 3 records: lis/addi at 0x80003B08 in learned_one, "
+                           "its count the word at 0x80600270 (at 0x80003B00, learned from named_one's call 1 at "
+                           "0x80003184)\n"})
     EXPECT_THAT(r.report, HasSubstr(line));
   // The located table's data slot is relocated, its holder published.
   EXPECT_THAT(r.source, HasSubstr("{(uint64_t)(uintptr_t)(vask_data_located_table + 0), "

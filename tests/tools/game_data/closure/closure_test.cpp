@@ -44,6 +44,9 @@
 #include "menu/bag_screen.h"
 #include "menu/item_use_handlers.h"
 #include "menu/menu_data.h"
+#include "menu/menu_fight_command.h"
+#include "menu/menu_fight_info.h"
+#include "menu/name_entry_draw.h"
 #include "pc_data_holders.h"
 #include "pc_data_relocate.h"
 #include "pc_disc_check.h"
@@ -134,6 +137,10 @@ TEST(GameDataClosure, TheReportPlacesTheRoomTableWhereTheCodeSaysAndNamesOneItem
   EXPECT_THAT(report, HasSubstr(line));
   snprintf(line, sizeof line, "\n  kx_gamedata_menu_data at 0x%08X, 6412 bytes, 229 records: lis/addi at 0x",
            closure().located.at("kx_gamedata_menu_data"));
+  EXPECT_THAT(report, HasSubstr(line));
+  // A handler bound in a table the code placed is a caller too: the sprites' reader.
+  snprintf(line, sizeof line, "\n  menuSpriteBiosGetPtr at 0x%08X: menuNameEntryBackDrawBall's call 1 at 0x",
+           closure().named.at("menuSpriteBiosGetPtr"));
   EXPECT_THAT(report, HasSubstr(line));
   // The ball records begin 15,864 bytes after the item records (396 records), and the
   // handler table binds record 396.
@@ -306,6 +313,17 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 228 + 24), closure_fn32(&fn_80084034));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 165 + 20), 0u);  // no handler behind it here
   EXPECT_EQ(menuDataBiosGetPtr(166), kx_gamedata_menu_data + 28 * 166);
+  // The item callbacks their rows name; the sprite table from where its reader forms it,
+  // whose address the first call of one of those callbacks gave.
+  EXPECT_EQ(_menu_item_number, 4782u);
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 3387 + 20), closure_fn32(&menuNameEntryBackDrawBall));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4781 + 20), closure_fn32(&menuFightDrawTimer));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 193 + 20), closure_fn32(&menuFightDrawCmdMsg));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4568 + 20), closure_fn32(&menuFightDrawCmdMsg));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 3388 + 20), 0u);
+  EXPECT_EQ(_menu_sprite, closure_low32(kx_gamedata_menu_sprite));
+  EXPECT_EQ(_menu_sprite_number, closure().rows.at("kx_gamedata_menu_sprite"));
+  EXPECT_EQ(menuSpriteBiosGetPtr(1), kx_gamedata_menu_sprite + 24);
   // The fixed sex ratios where their reader forms their address.
   EXPECT_EQ(0, memcmp(sex_data, disc + (closure().located.at("sex_data") - lo), sizeof sex_data));
   EXPECT_EQ(sexGetVexlornSexRaitoKotei(2), sex_data[2][0]);
