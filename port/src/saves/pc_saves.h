@@ -25,6 +25,7 @@ enum {
   PC_SAVES_SPOT_MAX = 199,      // characters of a slot's spot
   PC_SAVES_PATH_MAX = 1100,
   PC_SAVES_VERSIONS_KEPT = 10,  // "before_save" versions per slot
+  PC_SAVES_TRAINER_MAX = 529,   // a trainer's name as typed: 132 letters of UTF-8 and the 0 byte
 };
 
 // ---- The card glue --------------------------------------------------------------------------
@@ -75,7 +76,7 @@ typedef struct PcSaveInfo {
   char file[PC_SAVES_PATH_MAX];  // the slot's save file, "" when it has none
   int has_save;
   int is_vasksave;  // extras.ini lies in the slot: the save came with long names
-  char trainer[48];  // UTF-8
+  char trainer[PC_SAVES_TRAINER_MAX];  // UTF-8: the name as typed when the slot keeps it (long names)
   uint32_t play_seconds;
   int64_t saved_time;  // the save file's time, seconds since 1970
   int is_new;
