@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include "records/card_save.h"
+#include "support/card_save_writer.h"
 #include "support/child_process.h"
 #include "support/wait_until.h"
 #include "support/x11_screen.h"
@@ -267,6 +269,20 @@ TEST_F(HubProgram, ASignedReleaseOnOfferShowsItsNoteAndAClickOpensItsPanel) {
   const vask_test::x11::Box opened = vask_test::x11::differ(offered, panel);
   EXPECT_GT(opened.width() * opened.height(), note.width() * note.height()) << "the panel covers more than the note";
   EXPECT_EQ(hub.stop(), 0) << logs_of(root);
+}
+
+// A save kept with the hero's name as the player typed it: the hub's current save names
+// that trainer, read from the slot's extras.ini through the slot listing.
+TEST_F(HubProgram, TheHerosLongNameKeptBesideTheSaveIsTheTrainerOfTheCurrentSave) {
+  const fs::path slot = root / "Brekkaton" / "Saves" / "Slot 1";
+  fs::create_directories(slot);
+  const std::vector<uint8_t> gci = cardsavew::save_gci({cardsavew::Save{}});
+  std::ofstream(slot / cardsavew::gci_name(), std::ios::binary)
+      .write(reinterpret_cast<const char*>(gci.data()), std::streamsize(gci.size()));
+  std::ofstream(slot / "extras.ini") << "version=3\ngci=\nhero.full=Wesley of the Long Dunes\nhero.ts=Wes\n";
+  const HubProgramRun run = run_hub_program(root, SIGTERM);
+  EXPECT_TRUE(run.child.exited(0)) << run.logs << run.child.out;
+  EXPECT_TRUE(vask_test::has(run.logs, "[hub] current save: slot 1 \"Slot 1\" (Wesley of the Long Dunes)")) << run.logs;
 }
 
 }  // namespace
