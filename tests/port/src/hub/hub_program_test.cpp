@@ -25,6 +25,7 @@
 #include "records/card_save.h"
 #include "support/card_save_writer.h"
 #include "support/child_process.h"
+#include "support/language_disc_writer.h"
 #include "support/wait_until.h"
 #include "support/x11_screen.h"
 
@@ -283,6 +284,25 @@ TEST_F(HubProgram, TheHerosLongNameKeptBesideTheSaveIsTheTrainerOfTheCurrentSave
   const HubProgramRun run = run_hub_program(root, SIGTERM);
   EXPECT_TRUE(run.child.exited(0)) << run.logs << run.child.out;
   EXPECT_TRUE(vask_test::has(run.logs, "[hub] current save: slot 1 \"Slot 1\" (Wesley of the Long Dunes)")) << run.logs;
+}
+
+// A European disc kept beside the game's: the program's start reads it on its own thread
+// and the game's texts are German, as the settings ask, for the game's messages to take.
+TEST_F(HubProgram, TheStartReadsAKeptLanguageDiscAndTheGameTakesItsLanguage) {
+  langdisc::Disc europe;
+  europe.archive("common_de.fsys", {{langdisc::entry_id(langdisc::kBank, 1), 0,
+                                     langdisc::bank(6, {{25, u"Voltikus"}, {26, u"Moosling"}}), true}});
+  const fs::path other = root / "Brekkaton" / "ROM Other Regions";
+  fs::create_directories(other);
+  const langdisc::Bytes image = europe.image();
+  std::ofstream(other / "europe.iso", std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+  fs::create_directories(root / "user");
+  std::ofstream(root / "user" / "settings.ini") << "game_language = de\n";
+  const HubProgramRun run = run_hub_program(root, SIGTERM);
+  EXPECT_TRUE(run.child.exited(0)) << run.logs << run.child.out;
+  EXPECT_TRUE(vask_test::has(run.logs, "[lang] the game's texts: de (1 language disc kept)")) << run.logs;
+  EXPECT_TRUE(vask_test::has(run.logs, "europe.iso read: de 2 texts")) << run.logs;
 }
 
 }  // namespace
