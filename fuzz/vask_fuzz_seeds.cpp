@@ -662,6 +662,20 @@ int main(int argc, char** argv) {
     save(root / "region_text", "font.bin", with(1, font));
   }
 
+  {
+    // A slot's autosave.ini as the autosave writes it, one with a place in two scripts and a
+    // negative facing, and one with a path for its file.
+    const std::string digest(40, 'a');
+    auto ini = [&](const char* place, const char* file, const char* facing) {
+      const std::string t = std::string("# autosave\nplace = ") + place + "\nplay_seconds = 7200\nunix_time = 1800000000\nfile = " +
+                            file + "\nspot = " + digest + " 207 106 3 12.5 0 -40.25 " + facing + "\n";
+      return Bytes(t.begin(), t.end());
+    };
+    save(root / "autosave_ini", "written.ini", ini("Room 207", "01-RQ4E-vexlorn_brekkaton.gci", "90"));
+    save(root / "autosave_ini", "scripts.ini", ini("\xE3\x82\xAF\xE3\x83\xAC Crater", "a.gci", "-90"));
+    save(root / "autosave_ini", "path.ini", ini("Room", "../Slot 2/a.gci", "0"));
+  }
+
   save(root / "rel", "module.rel", room_module());
   {
     // The game-data generator: the length of the main executable, it, then a room module.

@@ -23,6 +23,7 @@
 #include <sodium.h>
 
 #include "records/card_save.h"
+#include "support/autosave_writer.h"
 #include "support/card_save_writer.h"
 #include "support/child_process.h"
 #include "support/language_disc_writer.h"
@@ -60,9 +61,10 @@ struct HubProgramRun {
   std::string logs;  // every log of the root so far, oldest first
 };
 
-// One run of the program until the hub is on screen, then ended with `stop`.
-HubProgramRun run_hub_program(const fs::path& root, int stop) {
-  const std::string ready = (root / "hub.ready").string();
+// One run of the program until the hub is on screen, then ended with `stop`; with
+// `autoplay` (milliseconds) PLAY is pressed and the run goes on until the program ends.
+HubProgramRun run_hub_program(const fs::path& root, int stop, const char* autoplay = nullptr) {
+  const std::string ready = (root / (autoplay != nullptr ? "never.ready" : "hub.ready")).string();
   std::error_code ec;
   fs::remove(ready, ec);
   HubProgramRun run;
@@ -74,7 +76,8 @@ HubProgramRun run_hub_program(const fs::path& root, int stop) {
           unsetenv(v);
         }
         setenv("VASK_GPU", "software", 1);  // the display's only Vulkan device is the CPU one
-        setenv("VASK_HANDOVER_READY", ready.c_str(), 1);
+        setenv("VASK_HANDOVER_READY", (root / "hub.ready").c_str(), 1);
+        if (autoplay != nullptr) setenv("VASK_HUB_AUTOPLAY", autoplay, 1);
         char* argv[] = {const_cast<char*>(VASK_VASKBREK_FIXTURE_PATH), const_cast<char*>("--disc"),
                         const_cast<char*>(VASK_FIXTURE_DISC), nullptr};
         return vask_test::run_program_until_file(argv, ready, 0, stop);
@@ -303,6 +306,34 @@ TEST_F(HubProgram, TheStartReadsAKeptLanguageDiscAndTheGameTakesItsLanguage) {
   EXPECT_TRUE(run.child.exited(0)) << run.logs << run.child.out;
   EXPECT_TRUE(vask_test::has(run.logs, "[lang] the game's texts: de (1 language disc kept)")) << run.logs;
   EXPECT_TRUE(vask_test::has(run.logs, "europe.iso read: de 2 texts")) << run.logs;
+}
+
+// An autosave newer than the slot's save: the hub says PLAY starts it, and PLAY puts it in
+// the slot in place of the save, which is kept as a version. (This build of the program
+// has no game tables: after the card it stops at the game's data, as the README says.)
+TEST_F(HubProgram, AnAutosaveNewerThanTheSaveIsWhatTheHubOffersAndPlayStartsFrom) {
+  const fs::path slot = root / "Brekkaton" / "Saves" / "Slot 1";
+  fs::create_directories(slot);
+  const std::vector<uint8_t> save = cardsavew::save_gci({cardsavew::Save{}});
+  std::ofstream(slot / cardsavew::gci_name(), std::ios::binary)
+      .write(reinterpret_cast<const char*>(save.data()), std::streamsize(save.size()));
+  cardsavew::Save later;
+  later.play_seconds = 9000.0f;
+  const std::vector<uint8_t> autosave = autosavew::write(slot.string() + "/", later, 60, "Crater Town");
+  ASSERT_FALSE(autosave.empty());
+  const HubProgramRun run = run_hub_program(root, SIGTERM, "500");
+  EXPECT_TRUE(vask_test::has(run.logs, "[hub] current save: slot 1 \"Slot 1\" (Wes), PLAY starts its autosave"))
+      << run.logs;
+  EXPECT_TRUE(vask_test::has(run.logs, "[autosave] slot 1: PLAY starts from its autosave at Crater Town"))
+      << run.logs;
+  EXPECT_EQ(vask_test::read_bytes((slot / cardsavew::gci_name()).string()), autosave);
+  bool kept = false;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(slot / "Backups", ec)) {
+    if (e.path().filename().string().find(" before_autosave") == std::string::npos) continue;
+    kept = vask_test::read_bytes((e.path() / cardsavew::gci_name()).string()) == save;
+  }
+  EXPECT_TRUE(kept) << "the save it replaced is a version of the slot";
 }
 
 }  // namespace
