@@ -86,8 +86,9 @@ void pc_game_text_set_group_finder(MessageGroup* (*finder)(u32 key));
 
 // ---- Regional texts, word pictures and fonts ------------------------------------------
 
-// The language code of the game's texts for this run: the setting "game_language" ("auto":
-// the UI's language) when it is "en", "pseudo" or a language a kept disc gives, else "en".
+// The language code of the game's texts for this run: the setting "game_language" ("en"
+// when not set; "auto": the UI's language) when it is "en", "pseudo" or a language a kept
+// disc gives, else "en".
 const char* pc_game_text_language(void);
 // The chosen language's text of a message key, or null when there is none.
 const uint8_t* pc_game_text_translate(uint32_t key, const uint8_t* text);

@@ -1,7 +1,7 @@
 // The game's text language and what the language discs give it. At the regional texts'
-// start the language is chosen for the run (the setting "game_language", or the UI's
-// language when it says "auto": a language counts only when a kept language disc gives
-// it) and one reader thread reads the kept discs; each language it finishes is published
+// start the language is chosen for the run (the setting "game_language", English unless
+// set, the UI's language when it says "auto": a language counts only when a kept language
+// disc gives it) and one reader thread reads the kept discs; each language it finishes is published
 // whole, so that the game thread and the letter tracers see a language complete or not at
 // all. The game's messages then come in the chosen language where the disc has them.
 #include <stdio.h>
@@ -65,7 +65,8 @@ void note_discs(std::vector<std::string>* paths) {
 // The run's language, chosen once: under the lock.
 const char* choose_locked() {
   if (!s_chosen.empty()) return s_chosen.c_str();
-  std::string want = pc_settings_string("game_language", "auto");
+  // The game keeps its disc's English unless the player chose another of its languages.
+  std::string want = pc_settings_string("game_language", "en");
   if (want == "auto") want = pc_text_language();
   const int i = pc_region::language_index(want.c_str());
   s_chosen = want == "pseudo" || (i >= 0 && s_given[i]) ? want : "en";

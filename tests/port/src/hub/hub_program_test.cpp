@@ -169,6 +169,16 @@ Picture changed_from(const vask_test::x11::Screen& screen, const Picture& before
   return now;
 }
 
+// Slot 1 of the root's saves holding the game's save of the trainer Wes: its folder.
+fs::path slot_with_save(const fs::path& root) {
+  const fs::path slot = root / "Brekkaton" / "Saves" / "Slot 1";
+  fs::create_directories(slot);
+  const std::vector<uint8_t> gci = cardsavew::save_gci({cardsavew::Save{}});
+  std::ofstream(slot / cardsavew::gci_name(), std::ios::binary)
+      .write(reinterpret_cast<const char*>(gci.data()), std::streamsize(gci.size()));
+  return slot;
+}
+
 std::string hex(const unsigned char* bytes, size_t n) {
   static const char kDigits[] = "0123456789abcdef";
   std::string out;
@@ -278,11 +288,7 @@ TEST_F(HubProgram, ASignedReleaseOnOfferShowsItsNoteAndAClickOpensItsPanel) {
 // A save kept with the hero's name as the player typed it: the hub's current save names
 // that trainer, read from the slot's extras.ini through the slot listing.
 TEST_F(HubProgram, TheHerosLongNameKeptBesideTheSaveIsTheTrainerOfTheCurrentSave) {
-  const fs::path slot = root / "Brekkaton" / "Saves" / "Slot 1";
-  fs::create_directories(slot);
-  const std::vector<uint8_t> gci = cardsavew::save_gci({cardsavew::Save{}});
-  std::ofstream(slot / cardsavew::gci_name(), std::ios::binary)
-      .write(reinterpret_cast<const char*>(gci.data()), std::streamsize(gci.size()));
+  const fs::path slot = slot_with_save(root);
   std::ofstream(slot / "extras.ini") << "version=3\ngci=\nhero.full=Wesley of the Long Dunes\nhero.ts=Wes\n";
   const HubProgramRun run = run_hub_program(root, SIGTERM);
   EXPECT_TRUE(run.child.exited(0)) << run.logs << run.child.out;
@@ -312,11 +318,8 @@ TEST_F(HubProgram, TheStartReadsAKeptLanguageDiscAndTheGameTakesItsLanguage) {
 // the slot in place of the save, which is kept as a version. (This build of the program
 // has no game tables: after the card it stops at the game's data, as the README says.)
 TEST_F(HubProgram, AnAutosaveNewerThanTheSaveIsWhatTheHubOffersAndPlayStartsFrom) {
-  const fs::path slot = root / "Brekkaton" / "Saves" / "Slot 1";
-  fs::create_directories(slot);
-  const std::vector<uint8_t> save = cardsavew::save_gci({cardsavew::Save{}});
-  std::ofstream(slot / cardsavew::gci_name(), std::ios::binary)
-      .write(reinterpret_cast<const char*>(save.data()), std::streamsize(save.size()));
+  const fs::path slot = slot_with_save(root);
+  const std::vector<uint8_t> save = vask_test::read_bytes((slot / cardsavew::gci_name()).string());
   cardsavew::Save later;
   later.play_seconds = 9000.0f;
   const std::vector<uint8_t> autosave = autosavew::write(slot.string() + "/", later, 60, "Crater Town");
