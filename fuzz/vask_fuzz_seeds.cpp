@@ -667,8 +667,9 @@ int main(int argc, char** argv) {
     // negative facing, and one with a path for its file.
     const std::string digest(40, 'a');
     auto ini = [&](const char* place, const char* file, const char* facing) {
-      const std::string t = std::string("# autosave\nplace = ") + place + "\nplay_seconds = 7200\nunix_time = 1800000000\nfile = " +
-                            file + "\nspot = " + digest + " 207 106 3 12.5 0 -40.25 " + facing + "\n";
+      const std::string t = std::string("# autosave\nplace = ") + place +
+                            "\nplay_seconds = 7200\nunix_time = 1800000000\nfile = " + file + "\nspot = " + digest +
+                            " 207 106 3 12.5 0 -40.25 " + facing + "\n";
       return Bytes(t.begin(), t.end());
     };
     save(root / "autosave_ini", "written.ini", ini("Room 207", "01-RQ4E-vexlorn_brekkaton.gci", "90"));

@@ -124,7 +124,9 @@ TEST_F(InstalledProduct, TheInstalledGameProgramReadsItsFilesBesideItselfAndKeep
   EXPECT_GT(atoi(r.out.c_str() + texts + strlen("[text] language en (")), 100) << r.out;
   EXPECT_TRUE(fs::is_directory(root / "data" / "settings"));
   bool logged = false;
-  for (const auto& e : fs::directory_iterator(root / "data" / "system" / "logs")) logged |= e.path().extension() == ".log";
+  for (const auto& e : fs::directory_iterator(root / "data" / "system" / "logs")) {
+    logged |= e.path().extension() == ".log";
+  }
   EXPECT_TRUE(logged) << "the run's log lies in data/system/logs";
   fs::remove_all(root / "data");
 }

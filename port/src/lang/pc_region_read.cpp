@@ -264,8 +264,8 @@ bool read_disc(const std::string& path, Languages& out, LowAlloc alloc) {
     const bool read = read_at(file, 0, head.data(), head.size());
     nod_free(file);
     std::vector<Entry> now;
-    if (!read || !list_archive(head.data(), head.size(), row.size, row.index, strcasecmp(stem.c_str(), kBattleMenu) == 0,
-                               japanese, into, now)) {
+    const bool battle_menu = strcasecmp(stem.c_str(), kBattleMenu) == 0;
+    if (!read || !list_archive(head.data(), head.size(), row.size, row.index, battle_menu, japanese, into, now)) {
       continue;
     }
     for (const Entry& e : now) {

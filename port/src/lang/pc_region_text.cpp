@@ -88,7 +88,8 @@ void read_discs(std::vector<std::string> paths) {
       said += part;
       s_published[l].store(read[size_t(l)].release(), std::memory_order_release);
     }
-    printf("[lang] language disc %s read: %s\n", path.c_str(), said.empty() ? "no texts of another language" : said.c_str());
+    printf("[lang] language disc %s read: %s\n", path.c_str(),
+           said.empty() ? "no texts of another language" : said.c_str());
   }
 }
 

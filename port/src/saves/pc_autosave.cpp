@@ -330,7 +330,8 @@ int pc_autosave_take(void) {
   // It takes the place of the slot's own save file, and of no other file.
   const std::string own = save_file_of(folder);
   if (!own.empty() && own != folder + a.file) {
-    fprintf(stderr, "[autosave] slot %d: its autosave is of another save file than the slot's: PLAY starts from the save\n",
+    fprintf(stderr,
+            "[autosave] slot %d: its autosave is of another save file than the slot's: PLAY starts from the save\n",
             slot);
     return 0;
   }

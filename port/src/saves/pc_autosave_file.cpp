@@ -58,7 +58,8 @@ bool autosave_ini_parse(const char* text, size_t size, AutosaveFacts* out) {
                  if (l.section) return;
                  if (l.key == "place") {
                    // Cleaned, cut, then trimmed again: what is written reads back the same.
-                   const std::string place(pc_ini::trim(clean_text(std::string(l.value), sizeof a.place - 1, sizeof a.place - 1)));
+                   const std::string cut = clean_text(std::string(l.value), sizeof a.place - 1, sizeof a.place - 1);
+                   const std::string place(pc_ini::trim(cut));
                    snprintf(a.place, sizeof a.place, "%s", place.c_str());
                    have |= 1;
                  } else if (l.key == "play_seconds" && number(l.value, UINT32_MAX, &n)) {

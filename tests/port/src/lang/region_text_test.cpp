@@ -80,7 +80,8 @@ class RegionText : public ::testing::Test {
   }
   void keep(const std::string& name, const langdisc::Disc& d) {
     const langdisc::Bytes b = d.image();
-    std::ofstream(other_ + name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    std::ofstream(other_ + name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
   }
   // The regional texts' start as the platform's start calls it, its discs read whole.
   std::string start() {
