@@ -1,8 +1,9 @@
 // The product folder the install step lays out (`cmake --install`), installed once into a
 // folder of the suite's own: the launchers beside app/, the programs and the files they
 // find beside themselves in app/, and the installed programs at work there: the launcher
-// starts app/vaskbrek with its own arguments, and the game program, in the portable
-// layout, reads its texts from app/ui and makes its data beside app/.
+// starts app/vaskbrek with its own arguments, the game program, in the portable layout,
+// reads its texts from app/ui and makes its data beside app/, and the studio finds its
+// ui/, its shared texts and its fonts there.
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -129,6 +130,31 @@ TEST_F(InstalledProduct, TheInstalledGameProgramReadsItsFilesBesideItselfAndKeep
   }
   EXPECT_TRUE(logged) << "the run's log lies in data/system/logs";
   fs::remove_all(root / "data");
+}
+
+TEST_F(InstalledProduct, TheInstalledStudioFindsItsPicturesTextsAndFontsBesideItself) {
+  if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run the tests under xvfb-run)";
+  const fs::path shot = root / "studio.png";
+  const vask_test::ChildResult r = vask_test::run_child(
+      [&] {
+        for (const char* v : {"VASK_ROOT", "VASK_PAD_SCRIPT"}) unsetenv(v);
+        if (chdir("/") != 0) return 97;
+        const std::string program = (root / "app" / "vaskstudio").string();
+        execl(program.c_str(), program.c_str(), "--no-3d", "--screenshot", shot.c_str(), static_cast<char*>(nullptr));
+        return 98;
+      },
+      vask_test::Capture::BothStreams);
+  EXPECT_TRUE(r.exited(0)) << r.out;
+  EXPECT_TRUE(fs::is_regular_file(shot)) << r.out;
+  std::string log;
+  for (const auto& e : fs::directory_iterator(root / "data" / "system" / "logs")) {
+    if (e.path().filename().string().rfind("studio-", 0) == 0) log += slurp(e.path());
+  }
+  EXPECT_TRUE(has(log, "[app] Velmaris Studio starting (portable layout)")) << log;
+  EXPECT_TRUE(has(log, "fonts: found")) << log;
+  EXPECT_FALSE(has(log, "beside the program")) << "no ui/ or ui/lang missing beside it\n" << log;
+  fs::remove_all(root / "data");
+  fs::remove(shot);
 }
 
 }  // namespace
