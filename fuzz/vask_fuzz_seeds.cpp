@@ -597,6 +597,20 @@ int main(int argc, char** argv) {
                                          {0x5102, 5, face, true, "b", ""},
                                          {0x5103, 5, Bytes(100, 7), false, "c", ""},
                                          {0x5101, 5, Bytes(200, 9), true, "d", ""}}));
+    // Faces the game's texture load takes: a whole RGBA8 face, a packed one with two levels,
+    // one through a palette, and one whose texel offset points 4 GB on.
+    auto made = [](uint16_t side, int32_t format, uint8_t levels, uint32_t tlutFormat) {
+      kxtexw::Texture t;
+      t.width = side, t.height = side, t.format = format, t.levels = levels, t.tlutFormat = tlutFormat;
+      return kxtexw::texture(t);
+    };
+    Bytes far = made(84, 69, 1, 0);
+    kxtexw::put32(far, kxtexw::kMipData, 0xFFFFFF00u);
+    save(root / "party_faces", "loaded_faces.fsys",
+         fsys_test::build_archive(0x51, {{0x5101, 5, made(84, 69, 1, 0), false, "a", ""},
+                                         {0x5102, 5, made(64, 144, 2, 0), true, "b", ""},
+                                         {0x5103, 5, made(32, 1, 1, 3), false, "c", ""},
+                                         {0x5104, 5, far, false, "d", ""}}));
   }
 
   {

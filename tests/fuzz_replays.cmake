@@ -531,7 +531,10 @@ set(vask_names_replay_sources ${vask_screens_dir}/pc_names_text.cpp ${vask_scree
     ${vask_screens_dir}/pc_names_insert.cpp ${vask_screens_dir}/pc_names_fit.cpp ${vask_screens_dir}/pc_species.cpp)
 vask_fuzz_replay(names_extras_fuzz NO_PIE SOURCES ${vask_names_replay_sources} LIBS vask_port_internal
                  SEEDS vask_fuzz_seeds/names_extras)
-vask_fuzz_replay(party_faces_fuzz NO_PIE SOURCES ${vask_screens_dir}/pc_party_ui.cpp LIBS vask_port_internal
+# The stand-ins are made by the game's own texture load: the game's table of services is
+# linked in and fills itself before main.
+vask_fuzz_replay(party_faces_fuzz NO_PIE SOURCES ${vask_screens_dir}/pc_party_ui.cpp INCLUDES ${PROJECT_SOURCE_DIR}/src/game
+                 LIBS vask_port_internal vask_game doredo_gx LINK_OPTIONS "LINKER:--undefined=pc_game_ui_register"
                  SEEDS vask_fuzz_seeds/party_faces)
 vask_fuzz_replay(title_word_fuzz NO_PIE SOURCES ${vask_screens_dir}/pc_title_word.cpp ${vask_screens_dir}/pc_title_ink.cpp
                  LIBS vask_port_internal SEEDS vask_fuzz_seeds/title_word)
