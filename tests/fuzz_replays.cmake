@@ -12,7 +12,7 @@ add_executable(vask_fuzz_seeds ${vask_fuzz_dir}/vask_fuzz_seeds.cpp)
 target_include_directories(vask_fuzz_seeds PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 find_package(PNG REQUIRED)
 target_link_libraries(vask_fuzz_seeds PRIVATE vask_game_data_fixture doredo_card doredo_gfx vask_kpl_archive_writer vask_game_disc_writer
-                      vask_update ZLIB::ZLIB PNG::PNG)
+                      vask_update vask_picture_writer ZLIB::ZLIB PNG::PNG)
 add_executable(nod_fuzz_seeds ${vask_fuzz_dir}/nod_fuzz_seeds.cpp)
 target_link_libraries(nod_fuzz_seeds PRIVATE vask_disc_fixture)
 add_executable(thp_fuzz_seeds ${vask_fuzz_dir}/thp_fuzz_seeds.cpp)
@@ -590,4 +590,5 @@ vask_fuzz_replay(waza_viewer_switches_fuzz NO_PIE SOURCES ${PROJECT_SOURCE_DIR}/
 set(vask_label_replay_sources ${PROJECT_SOURCE_DIR}/port/src/hub/label_store.cpp
     ${PROJECT_SOURCE_DIR}/port/src/hub/label_picture.cpp)
 vask_fuzz_replay(labels_file_fuzz NO_PIE SOURCES ${vask_label_replay_sources} LIBS vask_port_internal)
-vask_fuzz_replay(label_decode_fuzz NO_PIE SOURCES ${vask_label_replay_sources} LIBS vask_port_internal MUTATIONS 2000)
+vask_fuzz_replay(label_decode_fuzz NO_PIE SOURCES ${vask_label_replay_sources} LIBS vask_port_internal
+                 SEEDS vask_fuzz_seeds/label_decode MUTATIONS 2000)

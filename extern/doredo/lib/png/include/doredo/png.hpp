@@ -74,15 +74,16 @@ DecodeStatus decode_rgba(std::span<const uint8_t> bytes, const PixelSink& sink, 
 DecodeStatus read_png(const std::filesystem::path& path, const PixelSink& sink, uint32_t& width, uint32_t& height,
                       std::string& error, uint32_t maxSide = MaxDecodeSide);
 
-// The other pictures players hand us (disc labels): PNG, JPEG, WebP, BMP and GIF (its first
-// frame), told apart by the bytes, never by the name, each decoder held to the same limits
-// on its header.
-enum class PictureKind : uint8_t { Unknown, Png, Jpeg, WebP, Bmp, Gif };
+// The other pictures players hand us (disc labels): PNG, JPEG, WebP, BMP, GIF (its first
+// frame), TGA and PSD (stb_image's readers), told apart by the bytes, never by the name
+// (TGA, which has no signature, last, by its header's sense), each decoder held to the same
+// limits on its header and to the file's size, a cut file refused.
+enum class PictureKind : uint8_t { Unknown, Png, Jpeg, WebP, Bmp, Gif, Tga, Psd };
 PictureKind picture_kind(std::span<const uint8_t> bytes);
-// The size from a file's first bytes (64 are enough for PNG, WebP, BMP and GIF) for a caller that
-// checks it before it reads the rest. NotPng: this kind keeps its size further in.
+// The size from a file's first bytes (64 are enough for PNG, WebP, BMP, GIF, TGA and PSD) for
+// a caller that checks it before it reads the rest. NotPng: this kind keeps its size further in.
 DecodeStatus picture_size(std::span<const uint8_t> head, uint32_t& width, uint32_t& height, std::string& error);
-// Decodes any of the five kinds; NotPng for an unknown kind ("unknown image type").
+// Decodes any of the seven kinds; NotPng for an unknown kind ("unknown image type").
 DecodeStatus decode_picture(std::span<const uint8_t> bytes, Image& out, std::string& error,
                             uint32_t maxSide = MaxDecodeSide);
 
