@@ -33,6 +33,7 @@ bool within(uint64_t w, uint64_t h, uint32_t maxSide) {
 struct JpegError {
   jpeg_error_mgr mgr;
   std::jmp_buf jump;
+  bool ranOut;  // the file ended where libjpeg read on (past the end marker's place, or earlier)
   char message[JMSG_LENGTH_MAX];
 };
 
@@ -42,15 +43,31 @@ void jpeg_fail(j_common_ptr info) {
   std::longjmp(err->jump, 1);
 }
 
-// libjpeg fills a picture cut short with grey and says so only in a warning: that warning
-// refuses the picture.
+// libjpeg fills a picture cut short with grey and says so only in warnings: a Huffman scan
+// that needed bits past the end refuses the picture. Running out alone is noted: a Huffman
+// decoder reads ahead, so a file that lacks only its end marker runs out too; an arithmetic
+// one has no other sign.
 void jpeg_note(j_common_ptr info, int level) {
+  if (level >= 0) return;
   const int code = info->err->msg_code;
-  if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) {
-    auto* err = reinterpret_cast<JpegError*>(info->err);
+  auto* err = reinterpret_cast<JpegError*>(info->err);
+  if (code == JWRN_JPEG_EOF) err->ranOut = true;
+  if (code == JWRN_HIT_MARKER || (code == JWRN_JPEG_EOF && reinterpret_cast<j_decompress_ptr>(info)->arith_code)) {
     std::snprintf(err->message, sizeof err->message, "the file ends early");
     std::longjmp(err->jump, 1);
   }
+}
+
+// A progressive picture whose file ran out between scans lacks the coefficients (or their
+// last bits) of the scans that never came.
+bool jpeg_scans_missing(const jpeg_decompress_struct& info) {
+  if (!info.progressive_mode || info.coef_bits == nullptr) return false;
+  for (int c = 0; c < info.num_components; ++c) {
+    for (int k = 0; k < DCTSIZE2; ++k) {
+      if (info.coef_bits[c][k] != 0) return true;
+    }
+  }
+  return false;
 }
 
 // Every block of a Huffman-coded picture costs at least one bit in the scan that gives its
@@ -75,6 +92,7 @@ DecodeStatus jpeg_decode(const uint8_t* data, size_t size, uint32_t maxSide, Ima
   err.mgr.error_exit = jpeg_fail;
   err.mgr.emit_message = jpeg_note;
   err.message[0] = 0;
+  err.ranOut = false;
   if (setjmp(err.jump) != 0) {
     jpeg_destroy_decompress(&info);
     snprintf(message, messageSize, "%s", err.message);
@@ -108,6 +126,11 @@ DecodeStatus jpeg_decode(const uint8_t* data, size_t size, uint32_t maxSide, Ima
   }
   info.out_color_space = JCS_EXT_RGBA;
   jpeg_start_decompress(&info);
+  if (err.ranOut && jpeg_scans_missing(info)) {
+    jpeg_destroy_decompress(&info);
+    snprintf(message, messageSize, "the file ends early");
+    return DecodeStatus::Damaged;
+  }
   const size_t w = info.output_width, h = info.output_height;
   if (!within(w, h, maxSide) || info.output_components != 4) {
     jpeg_destroy_decompress(&info);
@@ -119,6 +142,11 @@ DecodeStatus jpeg_decode(const uint8_t* data, size_t size, uint32_t maxSide, Ima
   while (info.output_scanline < info.output_height) {
     JSAMPROW row = pixels + size_t(info.output_scanline) * w * 4;
     if (jpeg_read_scanlines(&info, &row, 1) != 1) break;
+  }
+  if (info.output_scanline != info.output_height) {
+    jpeg_destroy_decompress(&info);
+    snprintf(message, messageSize, "the file ends early");
+    return DecodeStatus::Damaged;
   }
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);

@@ -107,6 +107,26 @@ TEST(PictureRead, ACutFileIsRefusedInEveryKind) {
     EXPECT_EQ(error, c.why);
     EXPECT_TRUE(image.rgba.empty());
   }
+  // A JPEG whose rows (or scans) are all there but whose end marker is not is whole all the
+  // same; a progressive one cut between two scans is not.
+  for (int i : {0, 1}) {
+    std::vector<uint8_t> noEnd = cases[i].whole;
+    noEnd.resize(noEnd.size() - 2);
+    Image image;
+    std::string error;
+    EXPECT_EQ(doredo::png::decode_picture(noEnd, image, error), DecodeStatus::Ok) << cases[i].name << ": " << error;
+  }
+  std::vector<uint8_t> scans = cases[1].whole;
+  size_t lastScan = 0;
+  for (size_t i = 2; i + 1 < scans.size(); ++i) {
+    if (scans[i] == 0xFF && scans[i + 1] == 0xDA) lastScan = i;
+  }
+  ASSERT_NE(lastScan, 0u);
+  scans.resize(lastScan);
+  Image image;
+  std::string error;
+  EXPECT_EQ(doredo::png::decode_picture(scans, image, error), DecodeStatus::Damaged);
+  EXPECT_EQ(error, "the file ends early");
 }
 
 // A header claiming more than its file can hold is refused on the header, with no pixel
