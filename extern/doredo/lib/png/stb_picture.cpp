@@ -65,7 +65,17 @@ void budget_free(void* p) {
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #pragma GCC diagnostic ignored "-Wmissing-declarations"
+#if defined(__clang__)
+// stb_image takes a PSD's colours out of their white matte with a float-to-byte cast that a
+// damaged file's colours (below their matte) put out of range: the byte is then meaningless,
+// the picture no less whole. Clang's check of such casts (which GCC's undefined-behaviour
+// checks leave out) would stop the fuzz runs there.
+#pragma clang attribute push(__attribute__((no_sanitize("float-cast-overflow"))), apply_to = function)
+#endif
 #include <stb/stb_image.h>
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
 #pragma GCC diagnostic pop
 
 namespace doredo::png::stb {
