@@ -1006,12 +1006,15 @@ int main(int argc, char** argv) {
     // Files large enough to reach the size checks: a 64 x 64 RGBA chain, a noisy 64 x 64 PNG
     // with its first sidecar, headers whose levels pass the byte budget or the file, and the
     // same as the pack's own files.
-    DdsSpec big;
-    big.fourcc = nullptr;
-    big.width = big.height = 64;
-    big.mips = 7;
+    auto rgbaSquare = [](uint32_t side, uint32_t mips) {
+      DdsSpec spec;
+      spec.fourcc = nullptr;
+      spec.width = spec.height = side;
+      spec.mips = mips;
+      return spec;
+    };
     Bytes ddsBig = {0};
-    file(ddsBig, dds(big, false));
+    file(ddsBig, dds(rgbaSquare(64, 7), false));
     save(root / "texture_load", "rgba_chain_64.bin", ddsBig);
     Bytes noisy(size_t{64} * 64 * 4), noisyHalf(size_t{32} * 32 * 4);
     uint32_t seed = 9;
@@ -1021,12 +1024,8 @@ int main(int argc, char** argv) {
     file(pngBig, vask_test::write_rgba_png(64, 64, noisy));
     file(pngBig, vask_test::write_rgba_png(32, 32, noisyHalf));
     save(root / "texture_load", "png_noise_64.bin", pngBig);
-    DdsSpec huge;
-    huge.fourcc = nullptr;
-    huge.width = huge.height = 16384;
-    huge.mips = 15;
     Bytes pastBudget = {0};
-    file(pastBudget, vask_test::write_dds(huge, Bytes(64, 1)));
+    file(pastBudget, vask_test::write_dds(rgbaSquare(16384, 15), Bytes(64, 1)));
     save(root / "texture_load", "levels_past_the_budget.bin", pastBudget);
     Bytes cut = {2};
     Bytes cutChain = dds(chain, true);
