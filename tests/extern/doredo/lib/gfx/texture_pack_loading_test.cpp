@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "doredo/gfx/texture_format.hpp"
 #include "doredo/gfx/texture_replacement_loading.hpp"
 #include "gfx_test_support.hpp"
+#include "support/bytes_read.h"
 #include "support/png_test_writer.h"
 #include "support/temp_folder.h"
 #include "texture_pack_support.hpp"
@@ -232,16 +232,6 @@ TEST(TexturePackLoading, ADeviceLimitIsJudgedOnTheHeader) {
   EXPECT_TRUE(load_encoded_replacement(edge, small));
 }
 
-uint64_t bytes_read_so_far() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  uint64_t value = 0;
-  while (io >> key >> value) {
-    if (key == "rchar:") return value;
-  }
-  return 0;
-}
-
 // A file grown by a hole of `tail` bytes after its own: the tail costs no disk, and a
 // reader that reads it whole is seen in the bytes the process read.
 std::string with_tail(const vask_test::TempFolder& folder, const std::string& name, const std::vector<uint8_t>& bytes,
@@ -260,19 +250,19 @@ TEST(TexturePackLoading, FilesAreReadOnlyAsFarAsTheirPictures) {
   vask_test::TempFolder folder("texture-pack-tails");
   constexpr uint64_t kTail = uint64_t{64} << 20;
   FileTextureSource png(with_tail(folder, "tail.png", solid_png(16, 16, 3), kTail));
-  uint64_t before = bytes_read_so_far();
+  uint64_t before = vask_test::bytes_read_so_far();
   const auto fromPng = load_encoded_replacement(png, kAll);
   ASSERT_TRUE(fromPng);
-  EXPECT_LT(bytes_read_so_far() - before, uint64_t{1} << 20);
+  EXPECT_LT(vask_test::bytes_read_so_far() - before, uint64_t{1} << 20);
   EXPECT_EQ(fromPng->data.data()[0], 3);
 
   texture_pack_test::DdsSpec bc1;
   bc1.width = bc1.height = 64;
   FileTextureSource dds(with_tail(folder, "tail.dds", texture_pack_test::write_dds(bc1, std::vector<uint8_t>(16 * 16 * 8, 5)), kTail));
-  before = bytes_read_so_far();
+  before = vask_test::bytes_read_so_far();
   const auto fromDds = load_encoded_replacement(dds, kAll);
   ASSERT_TRUE(fromDds);
-  EXPECT_LT(bytes_read_so_far() - before, uint64_t{1} << 20);
+  EXPECT_LT(vask_test::bytes_read_so_far() - before, uint64_t{1} << 20);
   EXPECT_EQ(fromDds->data.size(), 16u * 16 * 8);
   EXPECT_EQ(fromDds->data.data()[0], 5);
 
@@ -284,9 +274,9 @@ TEST(TexturePackLoading, FilesAreReadOnlyAsFarAsTheirPictures) {
   const uint64_t levels = doredo::gfx::calc_texture_size(WGPUTextureFormat_RGBA8Unorm, 8192, 8192, 14);
   const std::string bigPath = with_tail(folder, "big.dds", texture_pack_test::write_dds(big, {}), levels);
   FileTextureSource bigSource(bigPath);
-  before = bytes_read_so_far();
+  before = vask_test::bytes_read_so_far();
   EXPECT_FALSE(load_encoded_replacement(bigSource, kAll));
-  EXPECT_LT(bytes_read_so_far() - before, uint64_t{1} << 20);
+  EXPECT_LT(vask_test::bytes_read_so_far() - before, uint64_t{1} << 20);
   EXPECT_TRUE(log.has(LOG_WARNING, "texture_replacement: failed to load texture " + bigPath +
                                        ": its 14 levels of 8192x8192 take 342 MiB, beyond the 256 MiB a texture may take"))
       << log.dump();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "doredo/png.hpp"
+#include "support/bytes_read.h"
 #include "support/png_test_writer.h"
 #include "support/temp_folder.h"
 
@@ -216,16 +217,6 @@ TEST(PngRead, AClaimTheFileCannotHoldIsRefusedBeforeAnyPixel) {
   EXPECT_EQ(counted.pixels[4 * 2047 + 3], 255);
 }
 
-uint64_t bytes_read_so_far() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  uint64_t value = 0;
-  while (io >> key >> value) {
-    if (key == "rchar:") return value;
-  }
-  return 0;
-}
-
 // A file is read as the decoder asks: the 64 MiB after a small picture's end are never read
 // (a hole in the file, so the test costs no disk), and a file cut inside its data fails as
 // one that ends early.
@@ -240,9 +231,9 @@ TEST(PngRead, AFileIsReadOnlyAsFarAsItsPicture) {
   CountingSink counted;
   uint32_t w = 0, h = 0;
   std::string error;
-  const uint64_t before = bytes_read_so_far();
+  const uint64_t before = vask_test::bytes_read_so_far();
   ASSERT_EQ(doredo::png::read_png(tail, counted.sink(), w, h, error), DecodeStatus::Ok) << error;
-  EXPECT_LT(bytes_read_so_far() - before, uint64_t{1} << 20);
+  EXPECT_LT(vask_test::bytes_read_so_far() - before, uint64_t{1} << 20);
   EXPECT_EQ(w, 16u);
   EXPECT_EQ(counted.pixels[0], 77);
 
