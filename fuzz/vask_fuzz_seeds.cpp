@@ -663,6 +663,13 @@ int main(int argc, char** argv) {
     save(root / "game_data", "main_dol_only.bin", seed);
     seed.insert(seed.end(), rel.begin(), rel.end());
     save(root / "game_data", "main_dol_and_room.bin", seed);
+    // With the code that places the located objects.
+    const Bytes coded = gamedatafixture::main_executable_with_code();
+    Bytes with_code = {uint8_t(coded.size() >> 24), uint8_t(coded.size() >> 16), uint8_t(coded.size() >> 8),
+                       uint8_t(coded.size())};
+    with_code.insert(with_code.end(), coded.begin(), coded.end());
+    with_code.insert(with_code.end(), rel.begin(), rel.end());
+    save(root / "game_data", "main_dol_with_code.bin", with_code);
   }
   {
     // A disc's room archive: a text entry, the room module packed, and a cut copy of it.
