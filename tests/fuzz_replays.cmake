@@ -12,7 +12,7 @@ add_executable(vask_fuzz_seeds ${vask_fuzz_dir}/vask_fuzz_seeds.cpp)
 target_include_directories(vask_fuzz_seeds PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 find_package(PNG REQUIRED)
 target_link_libraries(vask_fuzz_seeds PRIVATE vask_game_data_fixture doredo_card doredo_gfx vask_kpl_archive_writer vask_game_disc_writer
-                      vask_update ZLIB::ZLIB PNG::PNG)
+                      vask_update vask_picture_writer ZLIB::ZLIB PNG::PNG)
 add_executable(nod_fuzz_seeds ${vask_fuzz_dir}/nod_fuzz_seeds.cpp)
 target_link_libraries(nod_fuzz_seeds PRIVATE vask_disc_fixture)
 add_executable(thp_fuzz_seeds ${vask_fuzz_dir}/thp_fuzz_seeds.cpp)
@@ -532,12 +532,19 @@ set(vask_names_replay_sources ${vask_screens_dir}/pc_names_text.cpp ${vask_scree
     ${vask_screens_dir}/pc_names_insert.cpp ${vask_screens_dir}/pc_names_fit.cpp ${vask_screens_dir}/pc_species.cpp)
 vask_fuzz_replay(names_extras_fuzz NO_PIE SOURCES ${vask_names_replay_sources} LIBS vask_port_internal
                  SEEDS vask_fuzz_seeds/names_extras)
-vask_fuzz_replay(party_faces_fuzz NO_PIE SOURCES ${vask_screens_dir}/pc_party_ui.cpp LIBS vask_port_internal
+# The stand-ins are made by the game's own texture load: the game's table of services is
+# linked in and fills itself before main.
+vask_fuzz_replay(party_faces_fuzz NO_PIE SOURCES ${vask_screens_dir}/pc_party_ui.cpp INCLUDES ${PROJECT_SOURCE_DIR}/src/game
+                 LIBS vask_port_internal vask_game doredo_gx LINK_OPTIONS "LINKER:--undefined=pc_game_ui_register"
                  SEEDS vask_fuzz_seeds/party_faces)
 vask_fuzz_replay(title_word_fuzz NO_PIE SOURCES ${vask_screens_dir}/pc_title_word.cpp ${vask_screens_dir}/pc_title_ink.cpp
                  LIBS vask_port_internal SEEDS vask_fuzz_seeds/title_word)
 vask_fuzz_replay(language_quit_fuzz NO_PIE SOURCES ${vask_screens_dir}/pc_title_pictures.cpp LIBS vask_port_internal
                  SEEDS vask_fuzz_seeds/language_quit)
+vask_fuzz_replay(autosave_ini_fuzz NO_PIE SOURCES ${vask_saves_dir}/pc_autosave_file.cpp LIBS vask_port_internal
+                 SEEDS vask_fuzz_seeds/autosave_ini)
+vask_fuzz_replay(region_text_fuzz NO_PIE SOURCES ${PROJECT_SOURCE_DIR}/port/src/lang/pc_region_read.cpp LIBS vask_port_internal
+                 SEEDS vask_fuzz_seeds/region_text)
 vask_fuzz_replay(msg_rewrap_fuzz NO_PIE SOURCES ${vask_screens_dir}/pc_msg_rewrap.cpp ${vask_names_replay_sources}
                  LIBS vask_port_internal SEEDS vask_fuzz_seeds/msg_rewrap)
 file(GLOB vask_saves_replay_sources CONFIGURE_DEPENDS ${vask_saves_dir}/*.cpp)
@@ -589,4 +596,5 @@ vask_fuzz_replay(waza_viewer_switches_fuzz NO_PIE SOURCES ${PROJECT_SOURCE_DIR}/
 set(vask_label_replay_sources ${PROJECT_SOURCE_DIR}/port/src/hub/label_store.cpp
     ${PROJECT_SOURCE_DIR}/port/src/hub/label_picture.cpp)
 vask_fuzz_replay(labels_file_fuzz NO_PIE SOURCES ${vask_label_replay_sources} LIBS vask_port_internal)
-vask_fuzz_replay(label_decode_fuzz NO_PIE SOURCES ${vask_label_replay_sources} LIBS vask_port_internal MUTATIONS 2000)
+vask_fuzz_replay(label_decode_fuzz NO_PIE SOURCES ${vask_label_replay_sources} LIBS vask_port_internal
+                 SEEDS vask_fuzz_seeds/label_decode MUTATIONS 2000)
