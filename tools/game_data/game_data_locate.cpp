@@ -1,4 +1,5 @@
 #include "game_data_locate.h"
+#include "game_data_text.h"
 
 #include <stdio.h>
 
@@ -14,13 +15,8 @@ constexpr uint32_t kMaxFunctionWords = 4096;
 constexpr uint32_t kMaxReachBack = 16 * 1024;
 constexpr size_t kMaxStartFunctions = 32;
 
-uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-
-std::string hex(uint32_t v) {
-  char b[16];
-  snprintf(b, sizeof b, "0x%08X", v);
-  return b;
-}
+using text::be32;
+using text::hex;
 
 // The fields of one instruction word.
 struct Insn {
