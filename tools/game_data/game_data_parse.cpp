@@ -160,19 +160,6 @@ std::vector<std::string> list_lines(std::string_view text, std::string_view macr
   return names;
 }
 
-const Object* find_object(const std::vector<const Object*>& placed, const std::map<std::string, uint32_t>& extents,
-                          uint32_t v) {
-  // `placed` is in ascending address; the last object starting at or below v is the only
-  // one that may hold it, since placed objects do not overlap.
-  auto it = std::upper_bound(placed.begin(), placed.end(), v,
-                             [](uint32_t a, const Object* o) { return a < o->address; });
-  if (it == placed.begin()) return nullptr;
-  const Object* o = *(it - 1);
-  const uint32_t extent = extents.at(o->name);
-  return v - o->address < extent ? o : nullptr;
-}
-
-
 }  // namespace
 
 bool parse_declarations(std::string_view text, std::string_view file, Declarations& out,

@@ -17,6 +17,22 @@ namespace gamedata {
 
 using namespace text;
 
+namespace {
+
+const Object* find_object(const std::vector<const Object*>& placed, const std::map<std::string, uint32_t>& extents,
+                          uint32_t v) {
+  // `placed` is in ascending address; the last object starting at or below v is the only
+  // one that may hold it, since placed objects do not overlap.
+  auto it = std::upper_bound(placed.begin(), placed.end(), v,
+                             [](uint32_t a, const Object* o) { return a < o->address; });
+  if (it == placed.begin()) return nullptr;
+  const Object* o = *(it - 1);
+  const uint32_t extent = extents.at(o->name);
+  return v - o->address < extent ? o : nullptr;
+}
+
+}  // namespace
+
 bool module_imports(const uint8_t* rel, size_t size, std::vector<uint32_t>& addresses, std::string& why) {
   constexpr uint8_t kSection = 202, kEnd = 203;
   if (rel == nullptr || size < 0x30) {
