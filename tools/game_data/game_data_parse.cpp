@@ -37,7 +37,8 @@ struct Item {
   uint32_t disc = 0, native = 0;
   std::string tail;
 };
-bool list(std::string_view arg, std::vector<Item>& out) {
+// The space-separated words of a quoted list, at most kMaxListItems of them.
+bool quoted_words(std::string_view arg, std::vector<std::string_view>& out) {
   arg = trim(arg);
   if (arg.size() < 2 || arg.front() != '"' || arg.back() != '"') return false;
   arg = arg.substr(1, arg.size() - 2);
@@ -50,8 +51,16 @@ bool list(std::string_view arg, std::vector<Item>& out) {
     if (out.size() >= kMaxListItems) return false;
     size_t end = arg.find(' ', at);
     if (end == std::string_view::npos) end = arg.size();
-    std::string_view item = arg.substr(at, end - at);
+    out.push_back(arg.substr(at, end - at));
     at = end;
+  }
+  return true;
+}
+
+bool list(std::string_view arg, std::vector<Item>& out) {
+  std::vector<std::string_view> words;
+  if (!quoted_words(arg, words)) return false;
+  for (const std::string_view item : words) {
     const size_t colon = item.find(':');
     if (colon == std::string_view::npos) return false;
     std::string_view offsets = item.substr(0, colon);
@@ -112,20 +121,9 @@ std::vector<std::string_view> arguments(std::string_view inside) {
 
 // "1-12 40 44-46": the rows a binding names, as inclusive ranges.
 bool row_list(std::string_view arg, std::vector<std::pair<uint32_t, uint32_t>>& out) {
-  arg = trim(arg);
-  if (arg.size() < 2 || arg.front() != '"' || arg.back() != '"') return false;
-  arg = arg.substr(1, arg.size() - 2);
-  size_t at = 0;
-  while (at < arg.size()) {
-    if (arg[at] == ' ') {
-      ++at;
-      continue;
-    }
-    if (out.size() >= kMaxListItems) return false;
-    size_t end = arg.find(' ', at);
-    if (end == std::string_view::npos) end = arg.size();
-    const std::string_view item = arg.substr(at, end - at);
-    at = end;
+  std::vector<std::string_view> words;
+  if (!quoted_words(arg, words)) return false;
+  for (const std::string_view item : words) {
     const size_t dash = item.find('-');
     uint32_t first = 0, last = 0;
     if (dash == std::string_view::npos) {

@@ -128,20 +128,23 @@ TEST(GameDataClosure, TheReportPlacesTheRoomTableWhereTheCodeSaysAndNamesOneItem
            "0x800060A0 in fn_8000609C\n", closure().located.at("kx_gamedata_listener_position"));
   EXPECT_THAT(report, HasSubstr(line));
   // The menus' readers, learned from the calls of functions at known addresses, one from
-  // another learned so.
-  snprintf(line, sizeof line, "\n  menuDataBiosGetType at 0x%08X: fn_80012B94's call 3 at 0x",
-           closure().named.at("menuDataBiosGetType"));
-  EXPECT_THAT(report, HasSubstr(line));
-  snprintf(line, sizeof line, "\n  menuDataBiosGetPtr at 0x%08X: menuDataBiosGetType's call 1 at 0x",
-           closure().named.at("menuDataBiosGetPtr"));
-  EXPECT_THAT(report, HasSubstr(line));
-  snprintf(line, sizeof line, "\n  kx_gamedata_menu_data at 0x%08X, 6412 bytes, 229 records: lis/addi at 0x",
-           closure().located.at("kx_gamedata_menu_data"));
-  EXPECT_THAT(report, HasSubstr(line));
-  // A handler bound in a table the code placed is a caller too: the sprites' reader.
-  snprintf(line, sizeof line, "\n  menuSpriteBiosGetPtr at 0x%08X: menuNameEntryBackDrawBall's call 1 at 0x",
-           closure().named.at("menuSpriteBiosGetPtr"));
-  EXPECT_THAT(report, HasSubstr(line));
+  // another learned so, and a handler bound in a table the code placed as a caller too
+  // (the sprites' reader); the menu records where their reader forms them.
+  const struct {
+    const char* format;
+    uint32_t at;
+  } learned[] = {
+      {"\n  menuDataBiosGetType at 0x%08X: fn_80012B94's call 3 at 0x", closure().named.at("menuDataBiosGetType")},
+      {"\n  menuDataBiosGetPtr at 0x%08X: menuDataBiosGetType's call 1 at 0x", closure().named.at("menuDataBiosGetPtr")},
+      {"\n  menuSpriteBiosGetPtr at 0x%08X: menuNameEntryBackDrawBall's call 1 at 0x",
+       closure().named.at("menuSpriteBiosGetPtr")},
+      {"\n  kx_gamedata_menu_data at 0x%08X, 6412 bytes, 229 records: lis/addi at 0x",
+       closure().located.at("kx_gamedata_menu_data")},
+  };
+  for (const auto& l : learned) {
+    snprintf(line, sizeof line, l.format, l.at);
+    EXPECT_THAT(report, HasSubstr(line));
+  }
   // The ball records begin 15,864 bytes after the item records (396 records), and the
   // handler table binds record 396.
   EXPECT_THAT(report, HasSubstr("not placed:\n  lbl_80363CF8 row 396 ("));
