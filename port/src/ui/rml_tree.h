@@ -96,7 +96,6 @@ class RmlElement final : public UiElement {
   void adopt_attribute(std::string name, std::string value);
   // The same for a whole tag's attributes in their order, taken out of `list`.
   void adopt_attributes(std::vector<std::pair<std::string, std::string>>& list);
-  void reserve_attributes(size_t count) { m_attributes.reserve(count); }
   const std::vector<std::pair<std::string, std::string>>& attributes() const { return m_attributes; }
   const std::vector<std::pair<std::string, std::string>>& properties() const { return m_properties; }
 
