@@ -195,6 +195,9 @@ function(vask_fuzz_replay target)
   if(NOT inputs)
     message(FATAL_ERROR "the fuzz target ${target} has no seeds to replay")
   endif()
+  # What tools/fuzz.sh starts the target from (fuzz/CMakeLists.txt lists it per target).
+  set_property(GLOBAL PROPERTY vask_fuzz_seeds:${target} ${inputs})
+  set_property(GLOBAL PROPERTY vask_fuzz_writers:${target} ${fixtures})
   # card_save -> CardSave
   string(REPLACE "_" ";" words ${base})
   set(name "")
@@ -324,7 +327,8 @@ vask_fuzz_replay(whatadds_fuzz
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/overlay ${vask_ui_dir} ${vask_text_dir}
                           ${PROJECT_SOURCE_DIR}/port/src/shell ${PROJECT_SOURCE_DIR}/port/paths/include
                  LIBS doredo_rmlui doredo_base INPUTS ${PROJECT_SOURCE_DIR}/ui/adds.txt)
-vask_fuzz_replay(rtl_display_fuzz SOURCES ${vask_text_dir}/pc_rtl.cpp INCLUDES ${vask_text_dir})
+vask_fuzz_replay(rtl_display_fuzz SOURCES ${vask_text_dir}/pc_rtl.cpp
+                 INCLUDES ${vask_text_dir} ${PROJECT_SOURCE_DIR}/extern/doredo/lib/base)
 vask_fuzz_replay(letter_trace_fuzz SOURCES ${vask_text_dir}/pc_letter_trace.cpp INCLUDES ${vask_text_dir})
 vask_fuzz_replay(name_typing_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/screens/pc_name_typing.cpp
                  ${vask_text_dir}/pc_grapheme.cpp ${vask_text_dir}/pc_text_standin.cpp
@@ -533,7 +537,7 @@ set(vask_screens_dir ${PROJECT_SOURCE_DIR}/port/src/screens)
 set(vask_names_replay_sources ${vask_screens_dir}/pc_names_text.cpp ${vask_screens_dir}/pc_names_store.cpp
     ${vask_screens_dir}/pc_names_insert.cpp ${vask_screens_dir}/pc_names_fit.cpp ${vask_screens_dir}/pc_species.cpp)
 vask_fuzz_replay(names_extras_fuzz NO_PIE SOURCES ${vask_names_replay_sources} LIBS vask_port_internal
-                 SEEDS vask_fuzz_seeds/names_extras)
+                 INCLUDES ${PROJECT_SOURCE_DIR}/extern/doredo/lib/base SEEDS vask_fuzz_seeds/names_extras)
 # The stand-ins are made by the game's own texture load: the game's table of services is
 # linked in and fills itself before main.
 vask_fuzz_replay(party_faces_fuzz NO_PIE SOURCES ${vask_screens_dir}/pc_party_ui.cpp INCLUDES ${PROJECT_SOURCE_DIR}/src/game
