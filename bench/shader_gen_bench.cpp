@@ -2,11 +2,15 @@
 // generator runs on the pipeline worker between pipeline creations, which leave none of
 // its code or data in the processor's caches; so the figure that matters is the cold one,
 // with the caches filled with other data before each shader. Warm (shader after shader)
-// and the process's first shader (which also builds the fixed text shared by all) are
-// reported beside it. Configurations: the shader corpus tests' random ones (1 to 16 TEV
+// and the process's first shader (which also builds the fixed text shared by all, made
+// afresh in every repetition) are reported beside it. Configurations: the shader corpus tests' random ones (1 to 16 TEV
 // stages with texgens, lighting, indirect stages and fog) and the one-stage base.
 #include <benchmark/benchmark.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -24,7 +28,11 @@ const std::vector<gx::PipelineConfig>& configs(bool random) {
   return random ? corpus : base;
 }
 
+// Whether this process has made a shader (then a child of it would not start from nothing).
+bool g_generated_here = false;
+
 size_t generate(const gx::PipelineConfig& config) {
+  g_generated_here = true;
   const std::string text = gx::build_shader_source(config.shaderConfig, gx::DstAlphaMode::None, gx::NoNormalAttachment);
   benchmark::DoNotOptimize(text.data());
   return text.size();
@@ -35,14 +43,46 @@ void report(benchmark::State& state, size_t bytes) {
   state.counters["text_KiB"] = static_cast<double>(bytes) / static_cast<double>(state.iterations()) / 1024.0;
 }
 
-// The process's first shader: runs once, before any other benchmark.
+// A process's first shader, in a child made for it, so that every repetition starts from
+// nothing built: the child generates it and sends back its wall time and its text's size.
+
 void BM_FirstShader(benchmark::State& state) {
+  if (g_generated_here) {
+    state.SkipWithError("this process made a shader before: its first one cannot be measured here");
+    return;
+  }
   const gx::PipelineConfig& config = configs(true).front();
   size_t bytes = 0;
-  for (auto _ : state) bytes += generate(config);
+  for (auto _ : state) {
+    int ends[2];
+    if (pipe(ends) != 0) {
+      state.SkipWithError("no pipe");
+      return;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+      close(ends[0]);
+      const auto start = std::chrono::steady_clock::now();
+      const size_t size = generate(config);
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const double sent[2] = {seconds, static_cast<double>(size)};
+      _exit(write(ends[1], sent, sizeof sent) == sizeof sent ? 0 : 1);
+    }
+    close(ends[1]);
+    double got[2] = {-1, 0};
+    const bool read_all = child > 0 && read(ends[0], got, sizeof got) == sizeof got;
+    close(ends[0]);
+    if (child > 0) waitpid(child, nullptr, 0);
+    if (!read_all || got[0] < 0) {
+      state.SkipWithError("the child made no shader");
+      return;
+    }
+    state.SetIterationTime(got[0]);
+    bytes += static_cast<size_t>(got[1]);
+  }
   report(state, bytes);
 }
-BENCHMARK(BM_FirstShader)->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstShader)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_ShaderCold(benchmark::State& state, bool random) {
   const auto& set = configs(random);

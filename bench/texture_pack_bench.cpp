@@ -44,22 +44,21 @@ void BM_CachedSourceLookup(benchmark::State& state) {
   raw.width = raw.height = 16;
   raw.mipCount = 1;
   raw.gxFormat = 0x46;
-  std::vector<TextureSourceKey> keys;
-  for (uint32_t i = 0; i < 20000; ++i) {
-    TextureSourceKey k{0x9E3779B97F4A7C15ull * (i + 1), 0, 16, 16, 6, false};
-    register_replacement(k, raw, {});
-    keys.push_back(k);
-  }
+  // The caller has the key in hand (it has just hashed the texture): it is made here from
+  // its number rather than read from a table that would cost a miss of its own.
+  constexpr uint32_t kKeys = 20000;
+  auto key = [](uint32_t i) { return TextureSourceKey{0x9E3779B97F4A7C15ull * (i + 1), 0, 16, 16, 6, false}; };
+  for (uint32_t i = 0; i < kKeys; ++i) register_replacement(key(i), raw, {});
   const GXTexObj_ obj = object(texels.data(), 16, 16, 6);
-  for (const TextureSourceKey& k : keys) tr::find_source_replacement(obj, k);  // cache them all
-  size_t i = 0;
+  for (uint32_t i = 0; i < kKeys; ++i) tr::find_source_replacement(obj, key(i));  // cache them all
+  uint32_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(tr::find_source_replacement(obj, keys[i]));
-    if (state.range(0) != 0) i = (i + 7919) % keys.size();
+    benchmark::DoNotOptimize(tr::find_source_replacement(obj, key(i)));
+    if (state.range(0) != 0) i = (i + 7919) % kKeys;
   }
   tr::shutdown();
 }
-BENCHMARK(BM_CachedSourceLookup)->Arg(0)->Arg(1);
+BENCHMARK(BM_CachedSourceLookup)->Arg(0)->Arg(1)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_SourceKey(benchmark::State& state, uint32_t side, uint32_t format, uint32_t bytesPerTexel) {
   std::vector<uint8_t> texels(size_t{side} * side * bytesPerTexel);
