@@ -2,6 +2,7 @@
 // start-up pays for a pack folder, and what a worker pays for a PNG against libpng alone.
 #include <benchmark/benchmark.h>
 #include <png.h>
+#include <xxhash.h>
 
 #include <csetjmp>
 #include <filesystem>
@@ -65,15 +66,22 @@ void BM_SourceKey(benchmark::State& state, uint32_t side, uint32_t format, uint3
   for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t(i * 131 + (i >> 9));
   std::vector<uint8_t> palette(512, 3);
   const GXTexObj_ obj = object(texels.data(), side, side, format);
-  for (auto _ : state) {
-    TextureSourceKey k = build_source_key_base(obj);
-    if (k.hasTlut) k.tlutHash = compute_referenced_tlut_hash(obj, palette).value_or(0);
-    benchmark::DoNotOptimize(k);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(build_source_key_with_tlut(obj, palette));
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(texels.size()));
 }
 BENCHMARK_CAPTURE(BM_SourceKey, rgba8_256, 256, 6, 4);
 BENCHMARK_CAPTURE(BM_SourceKey, c8_512, 512, 9, 1);
+
+// The reference for the key (goal: at least its speed): libxxhash's XXH64 alone on the
+// same bytes.
+void BM_Xxh64Reference(benchmark::State& state, uint32_t side, uint32_t bytesPerTexel) {
+  std::vector<uint8_t> texels(size_t{side} * side * bytesPerTexel);
+  for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t(i * 131 + (i >> 9));
+  for (auto _ : state) benchmark::DoNotOptimize(XXH64(texels.data(), texels.size(), 0));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(texels.size()));
+}
+BENCHMARK_CAPTURE(BM_Xxh64Reference, rgba8_256, 256, 4);
+BENCHMARK_CAPTURE(BM_Xxh64Reference, c8_512, 512, 1);
 
 void BM_LoadFolder(benchmark::State& state) {
   quiet();

@@ -360,12 +360,9 @@ bool has_replacement(const GXTexObj_& obj, const GXTlutObj_& tlut) {
   if (r.entries.empty()) return false;
   if (obj.data != nullptr && r.entries.contains(ReplacementKey(TexturePointerKey{obj.data}))) return true;
   if (r.sourceEntryCount == 0) return false;
-  TextureSourceKey key = build_source_key_base(obj);
-  if (key.hasTlut && tlut.data != nullptr) {
-    const auto* data = static_cast<const uint8_t*>(tlut.data);
-    key.tlutHash = compute_referenced_tlut_hash(obj, {data, size_t{tlut.numEntries} * 2}).value_or(0);
-  }
-  return find_source_replacement_key_locked(key).has_value();
+  std::span<const uint8_t> palette;
+  if (tlut.data != nullptr) palette = {static_cast<const uint8_t*>(tlut.data), size_t{tlut.numEntries} * 2};
+  return find_source_replacement_key_locked(build_source_key_with_tlut(obj, palette)).has_value();
 }
 
 }  // namespace doredo::gfx::texture_replacement
