@@ -7,15 +7,13 @@
 // stages with texgens, lighting, indirect stages and fog) and the one-stage base.
 #include <benchmark/benchmark.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "doredo/gx/shader.hpp"
+#include "support/child_process.h"
 #include "support/gx_configs.h"
 
 namespace {
@@ -45,7 +43,6 @@ void report(benchmark::State& state, size_t bytes) {
 
 // A process's first shader, in a child made for it, so that every repetition starts from
 // nothing built: the child generates it and sends back its wall time and its text's size.
-
 void BM_FirstShader(benchmark::State& state) {
   if (g_generated_here) {
     state.SkipWithError("this process made a shader before: its first one cannot be measured here");
@@ -54,31 +51,23 @@ void BM_FirstShader(benchmark::State& state) {
   const gx::PipelineConfig& config = configs(true).front();
   size_t bytes = 0;
   for (auto _ : state) {
-    int ends[2];
-    if (pipe(ends) != 0) {
-      state.SkipWithError("no pipe");
-      return;
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-      close(ends[0]);
-      const auto start = std::chrono::steady_clock::now();
-      const size_t size = generate(config);
-      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      const double sent[2] = {seconds, static_cast<double>(size)};
-      _exit(write(ends[1], sent, sizeof sent) == sizeof sent ? 0 : 1);
-    }
-    close(ends[1]);
-    double got[2] = {-1, 0};
-    const bool read_all = child > 0 && read(ends[0], got, sizeof got) == sizeof got;
-    close(ends[0]);
-    if (child > 0) waitpid(child, nullptr, 0);
-    if (!read_all || got[0] < 0) {
+    const vask_test::ChildResult child = vask_test::run_child(
+        [&] {
+          const auto start = std::chrono::steady_clock::now();
+          const size_t size = generate(config);
+          const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+          fprintf(stderr, "%.9f %zu\n", seconds, size);
+          return 0;
+        },
+        vask_test::Capture::StandardError);
+    double seconds = -1;
+    size_t size = 0;
+    if (!child.exited(0) || sscanf(child.out.c_str(), "%lf %zu", &seconds, &size) != 2 || seconds < 0) {
       state.SkipWithError("the child made no shader");
       return;
     }
-    state.SetIterationTime(got[0]);
-    bytes += static_cast<size_t>(got[1]);
+    state.SetIterationTime(seconds);
+    bytes += size;
   }
   report(state, bytes);
 }

@@ -4,8 +4,6 @@
 // the autosave's.
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -15,6 +13,7 @@
 
 #include "pc_debug.h"
 #include "pc_event_log.h"
+#include "support/child_process.h"
 #include "vask/bridge/debug.h"
 #include "vask/bridge/hooks.h"
 
@@ -255,27 +254,19 @@ struct EvlogBattleRun {
   int on_after = -1; // pc_battle_log_on once they were asked for
 };
 EvlogBattleRun EvlogBattleLines(const char* event_log, const char* battle_log, int asked) {
+  const vask_test::ChildResult child = vask_test::run_child(
+      [&] {
+        if (freopen("/dev/null", "w", stdout) == nullptr) return 1;
+        if (event_log != nullptr) setenv("VASK_EVENT_LOG", event_log, 1);
+        if (battle_log != nullptr) setenv("VASK_BATTLE_LOG", battle_log, 1);
+        int allowed = 0;
+        for (int i = 0; i < asked; ++i) allowed += pc_battle_log_line();
+        fprintf(stderr, "allowed %d on %d\n", allowed, pc_battle_log_on());
+        return 0;
+      },
+      vask_test::Capture::StandardError);
   EvlogBattleRun run;
-  int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) return run;
-  fflush(stdout);
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipe_ends[0]);
-    if (freopen("/dev/null", "w", stdout) == nullptr) _exit(1);
-    if (event_log != nullptr) setenv("VASK_EVENT_LOG", event_log, 1);
-    if (battle_log != nullptr) setenv("VASK_BATTLE_LOG", battle_log, 1);
-    EvlogBattleRun seen;
-    seen.allowed = 0;
-    for (int i = 0; i < asked; ++i) seen.allowed += pc_battle_log_line();
-    seen.on_after = pc_battle_log_on();
-    _exit(write(pipe_ends[1], &seen, sizeof seen) == sizeof seen ? 0 : 1);
-  }
-  close(pipe_ends[1]);
-  if (child > 0 && read(pipe_ends[0], &run, sizeof run) != sizeof run) run = {};
-  close(pipe_ends[0]);
-  int status = 0;
-  if (child > 0) waitpid(child, &status, 0);
+  if (!child.exited(0) || sscanf(child.out.c_str(), "allowed %d on %d", &run.allowed, &run.on_after) != 2) return {};
   return run;
 }
 
