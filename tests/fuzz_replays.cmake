@@ -578,6 +578,7 @@ vask_fuzz_replay(debug_toolkit_fuzz OWN SOURCES ${PROJECT_SOURCE_DIR}/port/src/d
                           ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/include ${PROJECT_SOURCE_DIR}/extern/doredo/lib/gfx/frame/include
                  LIBS doredo_base doredo_pelorin_types SDL3::SDL3 INPUTS ${vask_fuzz_dir}/corpus/debug_toolkit_fuzz)
 vask_fuzz_replay(debug_game_commands_fuzz NO_PIE SOURCES ${PROJECT_SOURCE_DIR}/src/game/debug/debug_game_commands.cpp
+                 ${PROJECT_SOURCE_DIR}/src/game/debug/debug_game_blink.cpp
                  LIBS vask_game INPUTS ${vask_fuzz_dir}/corpus/debug_game_commands_fuzz)
 vask_fuzz_replay(waza_viewer_switches_fuzz NO_PIE SOURCES ${PROJECT_SOURCE_DIR}/src/game/debug/waza_viewer_switches.cpp
                  ${PROJECT_SOURCE_DIR}/src/game/debug/waza_sweep_list.cpp ${PROJECT_SOURCE_DIR}/src/game/debug/waza_viewer.cpp

@@ -11,7 +11,7 @@ u8 lbl_802BD260[KX_GAMEDATA_FONT2_BYTES];
 u8 lbl_802C0CB0[KX_GAMEDATA_FONT3_BYTES];
 
 // The script natives' table; its function slots take the natives of the thunk table by
-// number (src/game/script_native_thunks.cpp).
+// number (src/game/field/script_native_thunks.cpp).
 u8 lbl_802E1CF0[KX_GAMEDATA_NATIVE_ROWS * KX_GAMEDATA_NATIVE_ROW_BYTES];
 
 // The room table: published by the data relocation. Where the table lies in the main

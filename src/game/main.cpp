@@ -41,7 +41,7 @@
 #include "kx/kx_thread.h"
 #include "kx/kx_vm.h"
 #include "smooth/smooth_services.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "link/link.h"
 #include "menu/menu.h"
 #include "menu/window.h"
@@ -61,8 +61,10 @@
 #include "pelorin/vi.h"
 #include "records/card_task.h"
 #include "vask/bridge/crash.h"
+#include "vask/bridge/debug.h"
 
 extern "C" {
+void (*mainDebugMenuInstall)(void) = nullptr;
 u8 mainResetAllowed = 0;
 u8 mainResetArmed = 0;
 u8 mainPlaytimeCounting = 0;
@@ -168,13 +170,19 @@ const KXGameServices s_engine_services = [] {
 extern "C" {
 
 int vask_game_main(int argc, char** argv) {
+  mainRegisterPortServices();
+  mainMemoryInit(argc, argv);
+  mainSystemInit();
+  return 0;
+}
+
+void mainRegisterPortServices(void) {
   pc_smooth_game_register();
   pc_rolls_game_register();
   pc_event_log_game_register();
   pc_debug_game_register();
-  mainMemoryInit(argc, argv);
-  mainSystemInit();
-  return 0;
+  // The retail game has no debug menu: its table comes only with the debug tools.
+  if (pc_debug_enabled() && mainDebugMenuInstall != nullptr) mainDebugMenuInstall();
 }
 
 void mainRegisterSceneGraphEngine(void) { KPL_SetEngine(&s_kpl_engine); }

@@ -5,7 +5,7 @@
 
 #include "battle/fight_floor.h"
 #include "battle_internal.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 
 using namespace battle;
 

@@ -25,7 +25,7 @@
 #include "kx/kx_sound.h"
 #include "kx/kx_thread.h"
 #include "menu/menu.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "moves/move_scripts.h"
 #include "records/flags.h"
 #include "records/mail_memo.h"

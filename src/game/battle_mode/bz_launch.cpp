@@ -26,7 +26,7 @@
 #include "menu/menu_draw.h"
 #include "menu/menu_stack.h"
 #include "menu/window.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "msg/kx_msg_print.h"
 #include "msg/kx_msg_text.h"
 #include "records/flags.h"

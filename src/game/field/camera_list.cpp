@@ -365,6 +365,11 @@ void fn_8011791C(u32, void*) {
 
 u32 fn_80117AD4(void) { return lbl_804083D0.cameraCount; }
 
+s32 gSelected_row;
+s32 gSelected_column;
+s32 gSelectedMenu_column;
+s32 gSaveResult;
+
 // ---- Small services -------------------------------------------------------------------------
 
 const u8* floorCharacterBiosGetByIndex(u32 index) {

@@ -11,7 +11,7 @@
 #include "fsys/fsys_slot.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_model.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "kx/kx_log.h"
 #include "kx/kx_mem.h"
 #include "kx/kx_res.h"

@@ -22,7 +22,7 @@
 #include "kx/kx_vm.h"
 #include "menu/menu.h"
 #include "menu/win_msg.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "records/flags.h"
 #include "records/item_data.h"
 #include "records/vexlorn.h"

@@ -22,7 +22,7 @@
 #include "menu/window.h"
 #include "menu_internal.h"
 #include "name_entry_internal.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "msg/kx_msg_print.h"
 #include "records/pcbox.h"
 #include "records/savedata.h"

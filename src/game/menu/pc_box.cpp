@@ -17,7 +17,7 @@
 #include "msg/kx_msg_print.h"
 #include "menu/window.h"
 #include "menu_internal.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "records/pcbox.h"
 #include "records/savedata.h"
 #include "records/vexlorn_dark.h"

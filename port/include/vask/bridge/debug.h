@@ -64,6 +64,10 @@ extern int (*pc_debug_game_talk)(PcDebugU32 group, PcDebugU32 index);
 
 /* Registers the table (kept by pointer; null takes it away). */
 void pc_debug_register(const PcDebugApi* api);
+/* Whether the toolkit is on (VASK_DEBUG, else off in automated runs, else the
+ * "debug_tools" setting); decided on the first call and kept. The game's start installs
+ * its debug menus only then. */
+int pc_debug_enabled(void);
 /* The registered table, or null. */
 const PcDebugApi* pc_debug_api(void);
 
