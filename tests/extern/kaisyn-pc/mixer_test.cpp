@@ -98,6 +98,28 @@ TEST_F(Engine, CutVoiceFadesOutOverOneCycle) {
   EXPECT_TRUE(silent(out, 640, 960));  // and is over after one cycle
 }
 
+TEST_F(Engine, AVoiceCutAfterTheFadeRingTurnedWholeStillFadesAndLeavesNothingBehind) {
+  std::vector<s16> pcm(32000, 10000);
+  SAMPLE_INFO s{};
+  s.addr = pcm.data();
+  s.length = 32000;
+  s.compType = KAISYN_SMP_PCM16;
+  std::vector<s16> out(160 * 2 * 2);
+  for (int cut = 0; cut < 2; ++cut) {
+    start_voice(0, s, 2);
+    ASSERT_TRUE(sndPCRender(out.data(), 160));
+    hwOff(0);
+    ASSERT_TRUE(sndPCRender(out.data(), 320));
+    EXPECT_NE(out[0], 0) << "cut " << cut;
+    EXPECT_TRUE(silent(out, 320, 640)) << "cut " << cut;
+    // Eight silent cycles: more than the fade ring holds, every frame of it swept.
+    for (int i = 0; i < 8; ++i) {
+      ASSERT_TRUE(sndPCRender(out.data(), 160));
+      EXPECT_TRUE(silent(out, 0, 320)) << "cut " << cut << " cycle " << i;
+    }
+  }
+}
+
 TEST(KaisynRender, CyclesAt44100AlternateAndSumToTheSecond) {
   SND_PC_CONFIG config{44100, 2};
   ASSERT_TRUE(sndPCConfigure(&config));

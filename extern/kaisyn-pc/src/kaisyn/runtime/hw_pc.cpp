@@ -73,6 +73,10 @@ s32 auxScratch[3][kMaxFrames];
 s32 convertScratch[5][kMaxFrames];
 s32 lastContribution[KAISYN_PC_MAX_VOICES][kChannels];
 u32 depopCursor = 0;
+// Frames of each studio's ring still to be swept before all of it is zero again: a voice's
+// fade is written anywhere in the ring, and one whole turn of the cursor clears it. While
+// it is zero, the cycle has no fade to add or clear.
+u32 depopLive[KAISYN_PC_MAX_STUDIOS];
 u32 renderOffset = 0;
 
 SND_PC_VOICE_GAIN voiceGain = nullptr;
@@ -135,7 +139,9 @@ void retire_contribution(DSPvoice* v) {
   if (idx >= KAISYN_PC_MAX_VOICES) return;
   const u32 rate = salPCMixRate();
   const s32 frames = static_cast<s32>((rate + 199) / 200);
-  s32(*ring)[kDepopFrames] = depop[v->studio < KAISYN_PC_MAX_STUDIOS ? v->studio : 0];
+  const u32 studio = v->studio < KAISYN_PC_MAX_STUDIOS ? v->studio : 0;
+  s32(*ring)[kDepopFrames] = depop[studio];
+  depopLive[studio] = kDepopFrames + kMaxFrames;
   for (int c = 0; c < kChannels; ++c) {
     const s32 last = lastContribution[idx][c];
     if (last == 0) continue;
@@ -665,7 +671,7 @@ void studio_steps(u32 s, s32* const dest[kChannels]) {
   const u32 frames = salPCCycleFrames;
   const u32 rate = salPCMixRate();
   // De-pop ring.
-  for (int c = 0; c < kChannels; ++c) {
+  for (int c = 0; c < kChannels && depopLive[s] != 0; ++c) {
     s32* ring = depop[s][c];
     // In the runs that do not wrap, so that each is one plain loop.
     for (u32 k = 0; k < frames;) {
@@ -800,6 +806,7 @@ double salPCCurrentSeconds(void) {
 bool salInitAi(SND_PC_CONTROL_CALLBACK callback, u32, u32* outFreq) {
   salPCResetOutput(callback);
   std::memset(depop, 0, sizeof(depop));
+  std::memset(depopLive, 0, sizeof(depopLive));
   std::memset(lastContribution, 0, sizeof(lastContribution));
   std::memset(voiceResampler, 0, sizeof(voiceResampler));
   std::memset(effectHistory, 0, sizeof(effectHistory));
@@ -841,6 +848,7 @@ void salCtrlDsp(s16* dest) {
   }
   settle_read_ahead();
   depopCursor = (depopCursor + frames) % kDepopFrames;
+  for (u32& live : depopLive) live = live > frames ? live - frames : 0;
   if (dest == nullptr) return;
   const u32 channels = salPCChannels();
   for (u32 k = 0; k < frames; ++k) {
@@ -870,6 +878,7 @@ void salActivateStudio(u8 studio, u32 isMaster, SND_STUDIO_TYPE type) {
   if (st.busMemory != nullptr) std::memset(st.busMemory, 0, KAISYN_PC_BUS_BYTES);
   std::memset(rearMain[studio], 0, sizeof(rearMain[studio]));
   std::memset(depop[studio], 0, sizeof(depop[studio]));
+  depopLive[studio] = 0;
   std::memset(effectHistory[studio], 0, sizeof(effectHistory[studio]));
   std::memset(studioHistory[studio], 0, sizeof(studioHistory[studio]));
   st.voiceRoot = nullptr;
