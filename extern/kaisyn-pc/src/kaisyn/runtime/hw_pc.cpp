@@ -550,6 +550,24 @@ void render_segment(DSPvoice* v, VoiceResamplerState& rs, u32 pitch, u32 n, s32 
   if (steady != 0) mix_many(steadyOut, steadySig, steadyVol, steady, n, envLevel ? nullptr : envRamp);
 }
 
+// Segments waiting to be mixed as one run: where it starts, its frames, its level and
+// pitch, and its last segment (whose read-ahead cursor the voice ends the run at).
+struct PendingRun {
+  u32 offset = 0;
+  u32 frames = 0;
+  s32 env = 0;
+  u32 pitch = 0;
+  u32 segment = 0;
+};
+
+// Whether every channel the voice reaches holds its volume through the cycle.
+bool volumes_held(DSPvoice* v, s32* const dest[kChannels]) {
+  for (int c = 0; c < kChannels; ++c) {
+    if (dest[c] != nullptr && *last_volumes(v, c) != target_volume(v, c)) return false;
+  }
+  return true;
+}
+
 void log_voice_start(const DSPvoice* v) {
   int pslot = v->lastUpdate.pitch == 0xFF ? -1 : v->lastUpdate.pitch;
   u32 pnow = pslot >= 0 && pslot < 5 ? v->pitch[pslot] : 0;
@@ -610,11 +628,26 @@ void process_voice(DSPvoice* v, s32* const dest[kChannels]) {
   }
   if (rs == nullptr) return;
   start_cycle_block(v, *rs, firstSegment);
+  // Segments whose mix is the same per frame (the whole cycle read ahead, a level envelope
+  // at one value, every volume held) are mixed as one run: the mix of a frame does not
+  // depend on where a segment ends, only the set-up per segment would be paid again.
+  const bool joinable = cycleBlock.active && v->smp_info.addr != nullptr &&
+                        rs->tail < resampler_length(v->srcTypeSelect) && volumes_held(v, dest);
+  PendingRun run;
+  const auto flush = [&](u32 segment) {
+    if (run.frames != 0) {
+      renderOffset = run.offset;
+      render_segment(v, *rs, run.pitch, run.frames, run.env, run.env, run.segment, dest);
+      run.frames = 0;
+    }
+    renderOffset = segmentOffset[segment];
+  };
   for (u32 i = firstSegment; i < 5; ++i) {
     renderOffset = segmentOffset[i];
     const u32 n = segmentOffset[i + 1] - segmentOffset[i];
     const u32 changed = v->changed[i];
     if (changed & DSP_CHG_BREAK) {
+      flush(i);
       v->postBreak = 1;
       end_voice(v, "break", -1);
       return;
@@ -630,6 +663,7 @@ void process_voice(DSPvoice* v, s32* const dest[kChannels]) {
       if (changed & DSP_CHG_PITCH) v->playInfo.pitch = v->pitch[i];
     }
     if ((changed & DSP_CHG_ADSR) && adsrSetup(&v->adsr)) {
+      flush(i);
       end_voice(v, "adsr", 0);
       return;
     }
@@ -642,23 +676,35 @@ void process_voice(DSPvoice* v, s32* const dest[kChannels]) {
     if (v->smp_info.addr != nullptr) {
       const u32 pitch = v->playInfo.pitch != 0 ? v->playInfo.pitch : v->pitch[0];
       if (pitch == 0 && v->srcTypeSelect != 2) {
+        flush(i);
         if (finished) {
           end_voice(v, "adsr", 0);
           return;
         }
         continue;
       }
-      render_segment(v, *rs, pitch, n, envStart, envEnd, i, dest);
+      if (joinable && envStart == envEnd) {
+        if (run.frames != 0 && (run.env != envStart || run.pitch != pitch)) flush(i);
+        if (run.frames == 0) run = PendingRun{segmentOffset[i], 0, envStart, pitch, i};
+        run.frames += n;
+        run.segment = i;
+      } else {
+        flush(i);
+        render_segment(v, *rs, pitch, n, envStart, envEnd, i, dest);
+      }
     }
     if (rs->tail >= resampler_length(v->srcTypeSelect)) {
+      flush(i);
       end_voice(v, "sample", 0);
       return;
     }
     if (finished) {
+      flush(i);
       end_voice(v, "adsr", 0);
       return;
     }
   }
+  flush(4);
   adopt_targets(v, rs);
 }
 
