@@ -162,34 +162,16 @@ void end_voice(DSPvoice* v, const char* why, int message) {
   }
 }
 
-u16* last_volumes(DSPvoice* v, int c) {
-  switch (c) {
-    case 0: return &v->lastVolL;
-    case 1: return &v->lastVolR;
-    case 2: return &v->lastVolS;
-    case 3: return &v->lastVolLa;
-    case 4: return &v->lastVolRa;
-    case 5: return &v->lastVolSa;
-    case 6: return &v->lastVolLb;
-    case 7: return &v->lastVolRb;
-    case 8: return &v->lastVolSb;
-    default: return &v->lastVolRear[c - 9];
-  }
-}
-u16 target_volume(const DSPvoice* v, int c) {
-  switch (c) {
-    case 0: return v->volL;
-    case 1: return v->volR;
-    case 2: return v->volS;
-    case 3: return v->volLa;
-    case 4: return v->volRa;
-    case 5: return v->volSa;
-    case 6: return v->volLb;
-    case 7: return v->volRb;
-    case 8: return v->volSb;
-    default: return v->volRear[c - 9];
-  }
-}
+// The nine front channels' volumes as members, so that a channel's volume is one load.
+constexpr u16 DSPvoice::*kLastVolume[9] = {&DSPvoice::lastVolL,  &DSPvoice::lastVolR,  &DSPvoice::lastVolS,
+                                           &DSPvoice::lastVolLa, &DSPvoice::lastVolRa, &DSPvoice::lastVolSa,
+                                           &DSPvoice::lastVolLb, &DSPvoice::lastVolRb, &DSPvoice::lastVolSb};
+constexpr u16 DSPvoice::*kTargetVolume[9] = {&DSPvoice::volL,  &DSPvoice::volR,  &DSPvoice::volS,
+                                             &DSPvoice::volLa, &DSPvoice::volRa, &DSPvoice::volSa,
+                                             &DSPvoice::volLb, &DSPvoice::volRb, &DSPvoice::volSb};
+
+inline u16* last_volumes(DSPvoice* v, int c) { return c < 9 ? &(v->*kLastVolume[c]) : &v->lastVolRear[c - 9]; }
+inline u16 target_volume(const DSPvoice* v, int c) { return c < 9 ? v->*kTargetVolume[c] : v->volRear[c - 9]; }
 
 u32 itd_target(const DSPvoice* v, int ear) {
   if ((v->flags & DSP_FLAG_ITD) == 0) return 0;
