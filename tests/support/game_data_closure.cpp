@@ -184,7 +184,9 @@ Closure make(const gamedata::Declarations& d) {
   uint32_t next_named = kTextStart + 0x800;
   auto free_address = [&](uint32_t& at) {
     for (;;) {
-      const auto f = fn_addresses.lower_bound(at > 0x40 ? at - 0x40 : 0);
+      // The first fn_ function whose 0x40 bytes reach past `at`: one that ends at `at`
+      // leaves it free.
+      const auto f = fn_addresses.lower_bound(at > 0x3F ? at - 0x3F : 0);
       if (f == fn_addresses.end() || *f >= at + 0x40) break;
       at = (*f + 0x40 + 0x1F) & ~0x1Fu;
     }
