@@ -31,6 +31,7 @@
 #include "moves/fight_added_effects.h"
 #include "moves/fight_capture.h"
 #include "moves/fight_formulas.h"
+#include "moves/fight_move_lists.h"
 #include "moves/ws_machine.h"
 #include "moves/ws_power.h"
 #include "ai/trainer_ai_handlers.h"
@@ -350,6 +351,10 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   for (int k = 0; k < 12; ++k)
     EXPECT_EQ(KetaguriTbl[k], uint16_t(disc[weights - lo + 2 * k] << 8 | disc[weights - lo + 2 * k + 1])) << k;
   EXPECT_EQ(0, memcmp(JitabataTbl, disc + (closure().located.at("JitabataTbl") - lo), sizeof JitabataTbl));
+  // The random move's exclusion list in host order, from where its check forms it.
+  const uint32_t excluded = closure().located.at("YubihuriNGTbl");
+  for (int k = 0; k < 24; ++k)
+    EXPECT_EQ(YubihuriNGTbl[k], uint16_t(disc[excluded - lo + 2 * k] << 8 | disc[excluded - lo + 2 * k + 1])) << k;
 }
 
 // The disc's room module imports an object of the main program: the generated resolver
