@@ -30,6 +30,8 @@
 #include "field/hero_move.h"
 #include "moves/fight_added_effects.h"
 #include "moves/fight_capture.h"
+#include "moves/fight_accuracy.h"
+#include "moves/fight_damage.h"
 #include "moves/fight_formulas.h"
 #include "moves/fight_move_lists.h"
 #include "moves/ws_machine.h"
@@ -351,6 +353,11 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   for (int k = 0; k < 12; ++k)
     EXPECT_EQ(KetaguriTbl[k], uint16_t(disc[weights - lo + 2 * k] << 8 | disc[weights - lo + 2 * k + 1])) << k;
   EXPECT_EQ(0, memcmp(JitabataTbl, disc + (closure().located.at("JitabataTbl") - lo), sizeof JitabataTbl));
+  // The accuracy stages with their rows as their count, and the critical denominators, as
+  // stored at their addresses.
+  EXPECT_EQ(0, memcmp(fight_waza_hit_kakuritu_data, disc + (0x80375DD0u - lo), sizeof fight_waza_hit_kakuritu_data));
+  EXPECT_EQ(fight_waza_hit_kakuritu_data_number, 16u);
+  EXPECT_EQ(0, memcmp(fight_waza_critical_data, disc + (0x80478D58u - lo), 8));
   // The random move's exclusion list in host order, from where its check forms it.
   const uint32_t excluded = closure().located.at("YubihuriNGTbl");
   for (int k = 0; k < 24; ++k)
