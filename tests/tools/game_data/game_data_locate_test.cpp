@@ -416,21 +416,28 @@ struct Chain {
   }
 };
 
-gamedata::Result generate_chain(const Chain& chain, const std::string& calls, const char* count_nth = "1") {
-  const std::vector<uint8_t> dol = chain.dol();
+// The generator's result over a synthetic executable and the declaration lines of one file,
+// with the program's function names.
+gamedata::Result generate_lines(const std::vector<uint8_t>& dol, const std::string& lines, const char* file,
+                                const char* functions) {
   gamedata::Declarations d;
   std::vector<std::string> errors;
-  gamedata::parse_declarations(calls + "VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
-                                       "VASK_DATA_PLAIN_COUNTED(table, 0, 16, 0, 8);\n"
-                                       "VASK_DATA_AT_CODE_COUNTED(table, reader, \"address\", 0, " +
-                                   count_nth +
-                                   ");\n"
-                                   "VASK_DATA_HOLDER(holder, table);\n"
-                                   "VASK_DATA_COUNT(count, table);\n",
-                               "chain.cpp", d, errors);
+  gamedata::parse_declarations(lines, file, d, errors);
   EXPECT_TRUE(errors.empty()) << errors.front();
-  gamedata::parse_functions("fn_80003A00\nfn_80003B00\nmiddle\nreader\nother\n", d);
+  gamedata::parse_functions(functions, d);
   return gamedata::generate(d, dol.data(), dol.size());
+}
+
+gamedata::Result generate_chain(const Chain& chain, const std::string& calls, const char* count_nth = "1") {
+  return generate_lines(chain.dol(),
+                        calls + "VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
+                                "VASK_DATA_PLAIN_COUNTED(table, 0, 16, 0, 8);\n"
+                                "VASK_DATA_AT_CODE_COUNTED(table, reader, \"address\", 0, " +
+                            count_nth +
+                            ");\n"
+                            "VASK_DATA_HOLDER(holder, table);\n"
+                            "VASK_DATA_COUNT(count, table);\n",
+                        "chain.cpp", "fn_80003A00\nfn_80003B00\nmiddle\nreader\nother\n");
 }
 
 TEST(GameDataLocate, AFunctionLearnedFromTheCallsOfAKnownOneLeadsToItsTable) {
@@ -528,15 +535,10 @@ struct Tasks {
 };
 
 gamedata::Result generate_tasks(const Tasks& tasks, const std::string& lines) {
-  const std::vector<uint8_t> dol = tasks.dol();
-  gamedata::Declarations d;
-  std::vector<std::string> errors;
-  gamedata::parse_declarations(lines + "VASK_DATA_SWAPPED(table, 0, 8, 4);\n"
-                                       "VASK_DATA_AT_CODE(table, task_b, \"address\", 0);\n",
-                               "tasks.cpp", d, errors);
-  EXPECT_TRUE(errors.empty()) << errors.front();
-  gamedata::parse_functions("fn_80003E00\nfn_80003B00\nstart_up\ntask_a\ntask_b\nother\n", d);
-  return gamedata::generate(d, dol.data(), dol.size());
+  return generate_lines(tasks.dol(),
+                        lines + "VASK_DATA_SWAPPED(table, 0, 8, 4);\n"
+                                "VASK_DATA_AT_CODE(table, task_b, \"address\", 0);\n",
+                        "tasks.cpp", "fn_80003E00\nfn_80003B00\nstart_up\ntask_a\ntask_b\nother\n");
 }
 
 TEST(GameDataLocate, ATaskAFunctionOfKnownAddressRegistersLeadsToItsTable) {
