@@ -82,12 +82,18 @@ TEST_F(Engine, OneShotPcm8WithTheFilterRunsOn32SamplesOfSilence) {
   EXPECT_GE(dspVoice[0].playInfo.posHi, 64u);
 }
 
-TEST_F(Engine, CutVoiceFadesOutOverOneCycle) {
-  std::vector<s16> pcm(32000, 10000);
+// A second of 16-bit PCM at the mix rate, held in `pcm`.
+SAMPLE_INFO one_second_pcm16(std::vector<s16>& pcm) {
   SAMPLE_INFO s{};
   s.addr = pcm.data();
   s.length = 32000;
   s.compType = KAISYN_SMP_PCM16;
+  return s;
+}
+
+TEST_F(Engine, CutVoiceFadesOutOverOneCycle) {
+  std::vector<s16> pcm(32000, 10000);
+  const SAMPLE_INFO s = one_second_pcm16(pcm);
   start_voice(0, s, 2);
   std::vector<s16> out(160 * 2 * 3);
   ASSERT_TRUE(sndPCRender(out.data(), 160));
@@ -100,10 +106,7 @@ TEST_F(Engine, CutVoiceFadesOutOverOneCycle) {
 
 TEST_F(Engine, AVoiceCutAfterTheFadeRingTurnedWholeStillFadesAndLeavesNothingBehind) {
   std::vector<s16> pcm(32000, 10000);
-  SAMPLE_INFO s{};
-  s.addr = pcm.data();
-  s.length = 32000;
-  s.compType = KAISYN_SMP_PCM16;
+  const SAMPLE_INFO s = one_second_pcm16(pcm);
   std::vector<s16> out(160 * 2 * 2);
   for (int cut = 0; cut < 2; ++cut) {
     start_voice(0, s, 2);
