@@ -1,0 +1,122 @@
+#include "small_game_fixture.h"
+
+#include <string.h>
+
+#include "records/game_tables.h"
+#include "records/vexlorn_data.h"
+#include "records/waza_data.h"
+
+namespace smallgametest {
+
+Globals& globals() {
+  static Globals g = [] {
+    Globals x;
+    x.native = {{"lbl_80478E08", &lbl_80478E08}, {"lbl_80478E0C", &lbl_80478E0C}, {"lbl_80478F90", &lbl_80478F90},
+                {"lbl_80478F94", &lbl_80478F94}, {"waza_data", &waza_data},       {"waza_data_number", &waza_data_number}};
+    return x;
+  }();
+  return g;
+}
+
+namespace {
+
+u32 resolve(u32 console) { return globals().resolve(console); }
+
+void set_env(const char* name, const char* value) {
+  if (value != nullptr) {
+    setenv(name, value, 1);
+  } else {
+    unsetenv(name);
+  }
+}
+
+int no_options(const char*) { return 0; }
+
+void clear_published() {
+  for (auto& [name, p] : globals().native) *p = 0;
+}
+
+}  // namespace
+
+void SmallGameDisc::SetUp() {
+  OSGetCurrentThread();  // the game thread
+  set_env("VASK_VIRTUAL_CLOCK", "1");
+  set_env("VASK_REPLAY_SPEED", "max");
+  pc_vi_reset();
+  pc_dvd_reset();
+  pc_dvd_set_option_reader(no_options);
+  pc_dvd_install();
+  saved_mem2_ = doredo::g_config.mem2Size;
+  doredo::g_config.mem2Size = 0x1000000;
+  ASSERT_NE(ARInit(block_lengths_, 8), 0u);
+  pc_ar_set_main_memory_check(pc_mem_console_range_ok);  // the heap lies in the low-memory area
+
+  heap_ = static_cast<u8*>(pc_lowmem_alloc(kHeap));
+  ASSERT_NE(heap_, nullptr);
+  KXmemInit(0, heap_, heap_ + kHeap);
+  KXresInit(300);
+  KXgappInit(16, 4);
+  pc_rel_reset();
+  pc_rel_set_resolver(resolve);
+  clear_published();
+
+  game_ = smallgame::make([](const std::string& name) { return globals().address_of(name); });
+  ASSERT_TRUE(game_.missing.empty()) << game_.missing.front();
+  nodtest::ImageOptions o;
+  o.game_id = "RQ4E01";
+  o.files = game_.files;
+  disc_ = nodtest::write_temp(nodtest::build_image(o).flat(), ".iso");
+  ASSERT_TRUE(doredo_dvd_open(disc_.c_str()));
+
+  pc_fsys_reset();
+  pc_kxdvd_reset();
+  fsysTocPath = smallgame::kTocPath;
+  const std::vector<u32> codes = smallgame::file_type_codes();
+  pc_floor_read_table_fill(codes.data());
+  // The counts the common module keeps big-endian are turned native through these slots.
+  memset(pc_common_rel_count_slots, 0, sizeof pc_common_rel_count_slots);
+  size_t slot = 0;
+  for (const smallgame::Publication& p : game_.published)
+    if (p.count) pc_common_rel_count_slots[slot++] = u32(uintptr_t(globals().native.at(p.global)));
+  ASSERT_EQ(_fsysInitTOC(64, nullptr, 0, 0), 1);
+}
+
+void SmallGameDisc::TearDown() {
+  for (u32 i = 0; fsysSlots != nullptr && i < fsysManager.maxSlots; ++i) {
+    if (fsysSlots[i].fileInfo0 != 0) KXdvdClose(reinterpret_cast<KXDVDWork*>(uintptr_t(fsysSlots[i].fileInfo0)));
+  }
+  pc_fsys_reset();
+  pc_kxdvd_reset();
+  fsysTocPath = nullptr;
+  memset(pc_common_rel_count_slots, 0, sizeof pc_common_rel_count_slots);
+  clear_published();
+  pc_rel_reset();
+  pc_rel_set_resolver(nullptr);
+  doredo_dvd_close();
+  pc_dvd_set_option_reader(nullptr);
+  pc_dvd_reset();
+  pc_ar_reset();
+  pc_ar_set_main_memory_check(nullptr);
+  doredo::g_config.mem2Size = saved_mem2_;
+  for (const char* n : {"VASK_VIRTUAL_CLOCK", "VASK_REPLAY_SPEED"}) set_env(n, nullptr);
+  pc_vi_reset();
+  remove(disc_.c_str());
+  pc_lowmem_free(heap_);
+}
+
+void SmallGameDisc::frame() {
+  fsysUpdateTask();
+  KXgappUpdate();
+  pc_vi_request_retrace();
+  OSRestoreInterrupts(OSDisableInterrupts());
+}
+
+bool SmallGameDisc::load_archive(uint32_t archive) {
+  if (fn_8017B370(archive) < 0) {
+    ADD_FAILURE() << "archive " << archive << " was refused";
+    return false;
+  }
+  return frames_until([&] { return fn_8017B2CC(archive) == 0; }, "the archive's load");
+}
+
+}  // namespace smallgametest

@@ -1,0 +1,115 @@
+// The small game of the end-to-end tests: a game of our own in the game's own formats, small
+// enough to write in a test and whole enough to play a path through: the table of
+// archives, the common archive (the common module with the table resources, the fonts, the
+// message bank and the common script image, and the species and move tables), and what
+// the main executable's tables must hold for them (the file-type codes of the archive
+// system's read callbacks, the natives the scripts call). The disc's main executable is
+// made elsewhere; this describes what goes into it. Invented content only.
+#pragma once
+
+#include <stdint.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace smallgame {
+
+using Bytes = std::vector<uint8_t>;
+
+// The table of archives, at the root of the disc (the game data holds its name).
+inline constexpr const char* kTocPath = "KXfsys.toc";
+
+// Archive ids (the table of archives' rows).
+enum : uint32_t { kCommonArchive = 10 };
+
+// The read-callback rows of the archive system (the game data's file-type code of each
+// row, in row order) and the rows the small game's entries use.
+enum FileType : uint32_t {
+  kTypeNormal = 0,
+  kTypeMap = 1,
+  kTypeObject = 2,
+  kTypeCollision = 3,
+  kTypeMusic = 4,
+  kTypeMessages = 5,
+  kTypeFont = 6,
+  kTypeScript = 7,
+  kTypeTexture = 9,
+  kTypeParticles = 10,
+  kTypeCamera = 12,
+  kTypeModule = 14,
+  kTypeSequence = 16,
+};
+// The code an entry of a row carries as its group: row + 1 (0 is no row's).
+inline constexpr uint32_t code_of(FileType row) { return uint32_t(row) + 1; }
+inline constexpr uint32_t kReadRows = 20;
+std::vector<uint32_t> file_type_codes();
+
+// Entry ids of the common archive.
+enum : uint32_t { kCommonModuleEntry = 0x0101 };
+
+// The common module: its id, the common script image's id, and where its tables are.
+enum : uint32_t { kCommonModuleId = 1, kCommonScriptId = 0x0596 };
+// Functions of the common script image (script id = image id << 16 | function).
+enum : uint32_t { kScriptFieldMain = 3, kScriptFadeIn = 8, kScriptFadeOut = 9, kCommonScriptFunctions = 10 };
+// Table resources: the second message font, the field's message bank and the common
+// script image; the table holds 8 entries.
+enum : uint32_t { kResFont = 1, kResMessages = 4, kResScript = 7, kTableResources = 8 };
+// Font ids: the common module's font; the message bank's texts are drawn in it.
+enum : uint16_t { kFontId = 1 };
+enum : uint16_t { kBankId = 0x0100 };
+
+// The creatures and moves of the small game.
+enum : uint16_t { kSpeciesCount = 3, kSpeciesLeaf = 1, kSpeciesSpark = 2 };
+enum : uint16_t { kMoveCount = 3, kMoveTackle = 1, kMoveEmber = 2 };
+// Message ids of the bank.
+enum : uint32_t {
+  kMsgSpeciesLeaf = 1001,
+  kMsgSpeciesSpark = 1002,
+  kMsgMoveTackle = 3001,
+  kMsgMoveEmber = 3002,
+  kMsgHello = 5000,
+};
+
+// Natives the common script image calls, with the kinds of their arguments as the
+// natives table's row gives them (1 a number, 2 a float).
+struct Native {
+  uint32_t number;
+  std::vector<uint8_t> kinds;
+};
+std::vector<Native> natives();
+enum : uint32_t { kNativeFadeSet = 28, kNativeFadeCheck = 29 };
+
+// A global of the main program that the common module publishes into, by name; `count`
+// when what it publishes is the address of a count word that the game reads natively (the
+// module loader turns such words native through the count slots the game data names).
+struct Publication {
+  std::string global;
+  uint32_t console = 0;
+  bool count = false;
+};
+
+// Where the main program's globals lie: the console address of a global the module
+// publishes into, 0 when the program has none of that name.
+using AddressOf = std::function<uint32_t(const std::string& global)>;
+// The console address a name of the lbl_XXXXXXXX form carries; 0 for other names.
+uint32_t address_in_name(const std::string& global);
+
+struct Game {
+  std::vector<std::pair<std::string, Bytes>> files;  // disc path, bytes
+  Bytes common_module;                               // as the common archive holds it
+  std::vector<Publication> published;                // what its start code publishes
+  std::vector<std::string> missing;                  // globals it could not place (by name)
+};
+
+// The small game's files. The globals the common module publishes into are placed with
+// `address_of` (by default the address in their name).
+Game make(const AddressOf& address_of = address_in_name);
+
+// Pieces, for the tests of each.
+Bytes font();
+Bytes message_bank();
+Bytes common_script();
+
+}  // namespace smallgame
