@@ -190,8 +190,12 @@ Game make(const AddressOf& address_of) {
   using fsys_test::Entry;
   const Bytes common = fsys_test::build_archive(
       kCommonArchive, {Entry{kCommonModuleEntry, code_of(kTypeModule), g.common_module, true, "common_rel", ""}});
-  g.files.push_back({kTocPath, fsys_test::build_toc({{kCommonArchive, "common"}})});
   g.files.push_back({"common.fsys", common});
+  add_field(g);
+  g.files.push_back({kTocPath, fsys_test::build_toc({{kCommonArchive, "common"},
+                                                     {kFieldArchive, "field"},
+                                                     {kBattleArchive, "battle"},
+                                                     {kFieldRoomArchive, "rooms/field_room"}})});
   return g;
 }
 

@@ -21,8 +21,23 @@ using Bytes = std::vector<uint8_t>;
 // The table of archives, at the root of the disc (the game data holds its name).
 inline constexpr const char* kTocPath = "KXfsys.toc";
 
-// Archive ids (the table of archives' rows).
-enum : uint32_t { kCommonArchive = 10 };
+// Archive ids (the table of archives' rows): the common archive the boot loads, the field
+// archive every field room loads (the hero and the partner), the battle archive every
+// battle room loads, and the field room's own archive (its group).
+enum : uint32_t { kCommonArchive = 10, kFieldArchive = 11, kBattleArchive = 12, kFieldRoomArchive = 0x03A0 };
+
+// The field room: its id (the room a new game links to), its map, collision and script
+// entries (the map's models, lights and camera take resource ids from its high bits).
+enum : uint32_t {
+  kFieldRoom = 928,
+  kMapRes = 0x03A10000,
+  kCollisionRes = 0x03A20000,
+  kRoomScriptRes = 0x03A30000,
+  kRoomScriptId = 0x03A0,
+  kMapModels = 3,
+};
+// The hero's and the partner's object archives, by the object ids the hero movement opens.
+enum : uint32_t { kHeroObject = 0xF70400, kPartnerObject = 0xF30400, kPartnerModel = 0xF31000 };
 
 // The read-callback rows of the archive system (the game data's file-type code of each
 // row, in row order) and the rows the small game's entries use.
@@ -111,5 +126,11 @@ Game make(const AddressOf& address_of = address_in_name);
 Bytes font();
 Bytes message_bank();
 Bytes common_script();
+Bytes map_archive();
+Bytes object_archive(uint32_t top_colour, uint32_t side_colour);
+Bytes collision();
+Bytes room_script();
+// The archives of the field: the field archive and the field room's.
+void add_field(Game& g);
 
 }  // namespace smallgame

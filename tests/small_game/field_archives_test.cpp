@@ -1,0 +1,67 @@
+// The small game's field through the game's room read callbacks: the field archive gives
+// the hero's and the partner's models as the hero movement opens them, the field room's
+// archive places its map models and camera, hands its collision to the collision system
+// (the floor is found under the entry point) and registers its script image.
+#include <gtest/gtest.h>
+
+#include "field/colsys.h"
+#include "field/floor_read.h"
+#include "kx/kx_camera.h"
+#include "kx/kx_light.h"
+#include "kx/kx_material.h"
+#include "kx/kx_model.h"
+#include "kx/kx_texture.h"
+#include "kx/kx_vm.h"
+#include "small_game_fixture.h"
+#include "src/kpl/kpl_scene_env.h"
+
+namespace smallgametest {
+namespace {
+
+using namespace smallgame;
+
+class SmallGameField : public SmallGameDisc {
+ protected:
+  void SetUp() override {
+    SmallGameDisc::SetUp();
+    kpltest::init_library();
+    KXtextureInit(16);
+    KXmodelInit(64);
+    KXpartInit(8);
+    KXmaterialInit(1024);
+    fn_800D2AD4(32);
+    KXlightInit(32);
+    cms_InitThreadPool(16);
+  }
+};
+
+TEST_F(SmallGameField, TheFieldArchiveGivesTheHeroAndThePartner) {
+  ASSERT_TRUE(load_archive(kFieldArchive));
+  for (u32 object : {kHeroObject, kPartnerModel}) {
+    auto* model = static_cast<KXmodel*>(floorOpenObject(object));
+    ASSERT_NE(model, nullptr) << std::hex << object;
+    EXPECT_TRUE(KXmodelCanAnimate(model)) << std::hex << object;
+    EXPECT_EQ(model->animCount, 4u);
+    KXmodelFree(model);
+  }
+}
+
+TEST_F(SmallGameField, TheRoomArchivePlacesItsMapHandsOverItsFloorAndRegistersItsScript) {
+  ASSERT_TRUE(load_archive(kFieldRoomArchive));
+  for (u32 i = 0; i < kMapModels; ++i)
+    EXPECT_NE(KXresGetResource(kFieldRoomArchive, floorReadMakeModelResID(kMapRes, i)), nullptr) << i;
+  EXPECT_EQ(KXresGetResource(kFieldRoomArchive, floorReadMakeModelResID(kMapRes, kMapModels)), nullptr);
+  EXPECT_NE(KXresGetResource(kFieldRoomArchive, floorReadMakeCameraResID(kMapRes)), nullptr);
+
+  ASSERT_NE(KXcolsys2GetCCDFileHead(), nullptr);
+  fn_8010CD6C();
+  const Vec above = {0.0f, 5.0f, 0.0f};
+  ColWalkHit hits[8];
+  ASSERT_GE(KXcolsys2WalkGetHeight(&above, hits), 1u);
+  EXPECT_FLOAT_EQ(hits[0].height, 0.5f);
+
+  EXPECT_EQ(cms_RegisterScript(static_cast<KXVMScript*>(KXresGetResource(kFieldRoomArchive, kRoomScriptRes))), 0);
+}
+
+}  // namespace
+}  // namespace smallgametest

@@ -1,0 +1,95 @@
+// The small game's field: the field archive (the hero and the partner as object archives)
+// and the field room's archive (its map of coloured boxes with a camera, its collision and
+// its script image).
+#include "support/colsys_file_writer.h"
+#include "support/fsys_test_writer.h"
+#include "support/kpl_archive_writer.h"
+#include "support/script_image_writer.h"
+#include "support/small_game.h"
+#include "support/studio_model_writer.h"
+
+namespace smallgame {
+
+namespace {
+
+// The room is a square of 60 units a side around the origin.
+constexpr float kHalf = 30.0f;
+
+modeltest::Box box(float w, float h, float d, uint32_t top, uint32_t side) {
+  modeltest::Box b;
+  b.size[0] = w, b.size[1] = h, b.size[2] = d;
+  for (int f = 0; f < 6; ++f) b.colours[f] = f == 2 ? top : f == 3 ? 0x202020FF : side;
+  return b;
+}
+
+}  // namespace
+
+// The map: a green floor, a brown block and a grey block on it, seen from above and behind
+// the entry point by the map's camera.
+Bytes map_archive() {
+  kpltest::Archive a;
+  std::vector<uint32_t> sets;
+  sets.push_back(modeltest::box(a, box(2 * kHalf, 0.5f, 2 * kHalf, 0x50A050FF, 0x306030FF)));
+  sets.push_back(modeltest::box(a, box(6, 8, 6, 0xA07040FF, 0x704820FF)));
+  sets.push_back(modeltest::box(a, box(4, 3, 10, 0xB0B0B8FF, 0x707078FF)));
+  kpltest::Camera c;
+  c.eye = kpltest::wobj(a, 0, 45, 70);
+  c.interest = kpltest::wobj(a, 0, 0, 0);
+  c.near_plane = 1;
+  c.far_plane = 1000;
+  c.params[0] = 30;
+  kpltest::scene(a, sets, kpltest::camera_set(a, kpltest::camera(a, c)));
+  return a.finish();
+}
+
+// A character: a box the height of a person with four motions (idle, walk, run, and one
+// more), which the people system picks by index.
+Bytes object_archive(uint32_t top_colour, uint32_t side_colour) {
+  kpltest::Archive a;
+  modeltest::Box b = box(3, 9, 3, top_colour, side_colour);
+  b.motions = 4;
+  b.frames = 30;
+  kpltest::scene(a, {modeltest::box(a, b)});
+  return a.finish();
+}
+
+// The floor to walk on, split into a 2 x 2 grid.
+Bytes collision() {
+  colwriter::File f(1);
+  const uint32_t floor = f.tris(colwriter::floor_square(-kHalf, -kHalf, kHalf, kHalf, 0.5f, 0x3F, 0xF2));
+  const std::vector<std::vector<uint32_t>> cells(4, {0, 1});
+  colwriter::Object o;
+  o.models[0] = f.grid(floor, 2, 2, 2, kHalf, kHalf, -kHalf, -kHalf, cells);
+  f.object(0, o);
+  return f.bytes();
+}
+
+// The room's script image: its main script (function 0) ends at once.
+Bytes room_script() {
+  scriptw::Image im;
+  im.id = uint16_t(kRoomScriptId);
+  scriptw::Code main;
+  main.op(1);
+  im.functions = {main};
+  return im.build();
+}
+
+void add_field(Game& g) {
+  using fsys_test::Entry;
+  g.files.push_back(
+      {"field.fsys",
+       fsys_test::build_archive(kFieldArchive,
+                                {Entry{kHeroObject, code_of(kTypeObject), object_archive(0xE03030FF, 0x3030A0FF),
+                                       true, "hero", ""},
+                                 Entry{kPartnerObject, code_of(kTypeObject), object_archive(0xF0D020FF, 0x806010FF),
+                                       true, "partner", ""}})});
+  g.files.push_back({"battle.fsys", fsys_test::build_archive(kBattleArchive, {})});
+  g.files.push_back(
+      {"rooms/field_room.fsys",
+       fsys_test::build_archive(kFieldRoomArchive,
+                                {Entry{kMapRes, code_of(kTypeMap), map_archive(), true, "map", ""},
+                                 Entry{kCollisionRes, code_of(kTypeCollision), collision(), false, "collision", ""},
+                                 Entry{kRoomScriptRes, code_of(kTypeScript), room_script(), false, "script", ""}})});
+}
+
+}  // namespace smallgame
