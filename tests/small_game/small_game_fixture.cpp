@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include "doredo/byte_order.hpp"
+
 #include "records/game_tables.h"
 #include "records/vexlorn_data.h"
 #include "records/waza_data.h"
@@ -37,6 +39,28 @@ void clear_published() {
 }
 
 }  // namespace
+
+Placed place(const std::vector<smallgame::Piece>& pieces) {
+  Placed p;
+  for (const smallgame::Piece& piece : pieces) {
+    auto* at = static_cast<u8*>(pc_lowmem_alloc(piece.bytes.size() + 32));
+    p.blocks.emplace_back(at, pc_lowmem_free);
+    memcpy(at, piece.bytes.data(), piece.bytes.size());
+    p.at[piece.name] = at;
+    p.rows[piece.name] = piece.rows;
+  }
+  for (const smallgame::Piece& piece : pieces)
+    for (const smallgame::Piece::Pointer& ptr : piece.pointers) {
+      const u32 target = u32(uintptr_t(p[ptr.target] + ptr.offset));
+      u8* word = p[piece.name] + ptr.at;
+      if (ptr.native_order) {
+        memcpy(word, &target, 4);
+      } else {
+        doredo::store_be32(word, target);
+      }
+    }
+  return p;
+}
 
 void SmallGameDisc::SetUp() {
   OSGetCurrentThread();  // the game thread

@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
+#include <vector>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -59,6 +61,17 @@ struct Globals {
   }
 };
 Globals& globals();
+
+// The main executable's pieces placed in low memory as the data fill would place them: each
+// at its own 32-byte aligned place, every pointer word holding the native address of its
+// target (big-endian, or in the machine's order for the relocated slots).
+struct Placed {
+  std::map<std::string, u8*> at;
+  std::map<std::string, uint32_t> rows;
+  std::vector<std::shared_ptr<void>> blocks;  // freed with the last copy
+  u8* operator[](const std::string& name) const { return at.at(name); }
+};
+Placed place(const std::vector<smallgame::Piece>& pieces);
 
 class SmallGameDisc : public testing::Test {
  protected:

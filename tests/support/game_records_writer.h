@@ -1,9 +1,13 @@
 // Writers of the game's fixed-size data records, big-endian as the disc holds them, for the
 // record tests' tables and the small game's disc: the species record (284 bytes) and the
-// move record (56 bytes). The product reads these records; it never writes them.
+// move record (56 bytes), the room record (76 bytes) and its character (36 bytes) and entry
+// position (16 bytes) records. Address fields are written as given: console addresses on a
+// disc, native ones (below 4 GB) where a test places the records itself. The product reads
+// these records; it never writes them.
 #pragma once
 
 #include <stdint.h>
+#include <string.h>
 
 #include <vector>
 
@@ -85,5 +89,85 @@ inline void move(Bytes& b, const Move& m) {
   u8(b, m.kinds[0]), u8(b, m.kinds[1]), u8(b, m.kinds[2]), u8(b, 0);
 }
 constexpr uint32_t kMoveBytes = 56;
+
+inline void f32(Bytes& b, float f) {
+  uint32_t v;
+  memcpy(&v, &f, 4);
+  u32(b, v);
+}
+
+// A room: kind, area, group, id, the addresses of its slots (shadow, characters, entry
+// positions, camera list, screen), its place name, scripts and functions.
+struct Room {
+  uint8_t kind = 1;
+  uint8_t area = 0;
+  uint32_t group = 0;
+  uint32_t map = 0;
+  uint32_t id = 0;
+  uint32_t shadowSlot = 0, charSlot = 0, posSlot = 0, cameraSlot = 0, screenSlot = 0;
+  uint32_t placeName = 0;
+  uint32_t soundScript = 0, modifyScript = 0;
+  uint32_t preScript = 0, mainScript = 0, postScript = 0;
+  uint32_t preFunc = 0, mainFunc = 0, postFunc = 0;
+};
+constexpr uint32_t kRoomBytes = 76;
+// Offsets of the room record's address fields.
+enum : uint32_t {
+  kRoomShadowSlot = 0x10, kRoomCharSlot = 0x14, kRoomPosSlot = 0x18, kRoomCameraSlot = 0x1C,
+  kRoomPreFunc = 0x3C, kRoomMainFunc = 0x40, kRoomPostFunc = 0x44, kRoomScreenSlot = 0x48,
+};
+
+inline void room(Bytes& b, const Room& r) {
+  u8(b, uint8_t(r.kind << 5)), u8(b, r.area), u16(b, 0), u32(b, r.group), u32(b, r.map), u32(b, r.id);
+  u32(b, r.shadowSlot), u32(b, r.charSlot), u32(b, r.posSlot), u32(b, r.cameraSlot), u32(b, 0);
+  u32(b, r.placeName), u32(b, r.soundScript), u32(b, r.modifyScript);
+  u32(b, r.preScript), u32(b, r.mainScript), u32(b, r.postScript), u32(b, r.preFunc), u32(b, r.mainFunc);
+  u32(b, r.postFunc), u32(b, r.screenSlot);
+}
+
+// A room character: flags, its turn, the people-info index, name, scripts and position.
+struct Character {
+  bool visible = true;
+  uint8_t moveType = 0;
+  uint8_t talkStart = 0, talkEnd = 0;
+  int16_t rotation = 0;
+  uint16_t peopleInfo = 0;
+  uint16_t name = 0;
+  uint32_t moveScript = 0, talkScript = 0;
+  float pos[3] = {0, 0, 0};
+};
+constexpr uint32_t kCharacterBytes = 36;
+
+inline void character(Bytes& b, const Character& c) {
+  u8(b, uint8_t((c.visible ? 0x80 : 0) | (c.moveType & 7))), u8(b, uint8_t(c.talkStart << 6 | c.talkEnd << 4));
+  u16(b, 0), u16(b, uint16_t(c.rotation)), u16(b, c.peopleInfo), u16(b, c.name);
+  for (int i = 0; i < 6; ++i) u8(b, 0);
+  u32(b, c.moveScript), u32(b, c.talkScript);
+  for (float v : c.pos) f32(b, v);
+}
+
+// A character model's record (44 bytes): flags, the animation of each motion kind, the head
+// joint, the model object's id, the strides, radius and head limits.
+struct PeopleInfo {
+  uint8_t flags = 1 << 2;  // a human collision
+  int8_t motions[8] = {0, 1, 2, 3, -1, 0, -1, -1};
+  int8_t headPart = -1;
+  uint32_t object = 0;
+  float walkStride = 6, runStride = 12, radius = 3, headMin = -30, headMax = 30;
+};
+constexpr uint32_t kPeopleInfoBytes = 44;
+
+inline void people_info(Bytes& b, const PeopleInfo& p) {
+  u8(b, p.flags);
+  for (int8_t m : p.motions) u8(b, uint8_t(m));
+  u8(b, uint8_t(p.headPart)), u16(b, 0), u32(b, p.object);
+  f32(b, p.walkStride), f32(b, p.runStride), f32(b, p.radius), f32(b, p.headMin), f32(b, p.headMax);
+  u32(b, 0), u32(b, 0);
+}
+
+// An entry position: the facing in degrees and where.
+inline void entry_position(Bytes& b, int16_t direction, float x, float y, float z) {
+  u16(b, uint16_t(direction)), u16(b, 0), f32(b, x), f32(b, y), f32(b, z);
+}
 
 }  // namespace gamerec

@@ -36,8 +36,13 @@ enum : uint32_t {
   kRoomScriptId = 0x03A0,
   kMapModels = 3,
 };
-// The hero's and the partner's object archives, by the object ids the hero movement opens.
+// The hero's and the partner's object archives, by the object ids the hero movement opens,
+// the room's characters' object archives (four models) and how many characters stand there
+// (with the hero and the partner, every entry of the game's pool of 48).
 enum : uint32_t { kHeroObject = 0xF70400, kPartnerObject = 0xF30400, kPartnerModel = 0xF31000 };
+enum : uint32_t { kCharacterObject = 0x03A40400, kCharacterModels = 4, kRoomCharacters = 46 };
+// The object id of character model k.
+inline constexpr uint32_t character_object(uint32_t k) { return kCharacterObject + (k << 16); }
 
 // The read-callback rows of the archive system (the game data's file-type code of each
 // row, in row order) and the rows the small game's entries use.
@@ -111,8 +116,29 @@ using AddressOf = std::function<uint32_t(const std::string& global)>;
 // The console address a name of the lbl_XXXXXXXX form carries; 0 for other names.
 uint32_t address_in_name(const std::string& global);
 
+// A piece of the main executable's data that the small game needs, under a name of its own;
+// `object` names the declared object of the game's data it fills (empty for a piece only
+// pointers reach, which the executable may place anywhere its data is copied). Words in
+// it hold the addresses of places in other pieces: big-endian, except the slots that the
+// start-up relocation leaves in the machine's order. `rows` is the row count of a counted
+// object.
+struct Piece {
+  struct Pointer {
+    uint32_t at;
+    std::string target;
+    uint32_t offset = 0;
+    bool native_order = false;
+  };
+  std::string name;
+  std::string object;
+  Bytes bytes;
+  std::vector<Pointer> pointers;
+  uint32_t rows = 0;
+};
+
 struct Game {
   std::vector<std::pair<std::string, Bytes>> files;  // disc path, bytes
+  std::vector<Piece> pieces;                         // the main executable's data
   Bytes common_module;                               // as the common archive holds it
   std::vector<Publication> published;                // what its start code publishes
   std::vector<std::string> missing;                  // globals it could not place (by name)

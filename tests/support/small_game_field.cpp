@@ -1,7 +1,10 @@
 // The small game's field: the field archive (the hero and the partner as object archives)
 // and the field room's archive (its map of coloured boxes with a camera, its collision and
 // its script image).
+#include <math.h>
+
 #include "support/colsys_file_writer.h"
+#include "support/game_records_writer.h"
 #include "support/fsys_test_writer.h"
 #include "support/kpl_archive_writer.h"
 #include "support/script_image_writer.h"
@@ -74,6 +77,79 @@ Bytes room_script() {
   return im.build();
 }
 
+namespace {
+
+void be32(Bytes& b, uint32_t v) { gamerec::u32(b, v); }
+
+// The colours of the room's four character models.
+constexpr uint32_t kCharacterColours[kCharacterModels][2] = {
+    {0xF08080FF, 0x904040FF}, {0x80F080FF, 0x409040FF}, {0x8080F0FF, 0x404090FF}, {0xF0F080FF, 0x909040FF}};
+
+// A list the room data reaches through a slot: the slot (a native-order word the relocation
+// leaves), the list record (the addresses of a count and of the first entry) and both.
+void slotted_list(Game& g, const std::string& name, const Bytes& entries, uint32_t count) {
+  Piece slot{name + " slot", "", Bytes(4, 0), {{0, name, 0, true}}};
+  Bytes c;
+  be32(c, count);
+  Piece list{name, "", Bytes(8, 0), {{0, name + " count", 0}, {4, name + " entries", 0}}};
+  g.pieces.push_back(slot);
+  g.pieces.push_back(list);
+  g.pieces.push_back({name + " count", "", c, {}});
+  g.pieces.push_back({name + " entries", "", entries, {}});
+}
+
+// The rooms of the small game's room table, with their entry positions and characters, and
+// the character models' table.
+void add_rooms(Game& g) {
+  Bytes info;
+  gamerec::PeopleInfo hero;
+  hero.object = kHeroObject;
+  gamerec::people_info(info, hero);
+  gamerec::PeopleInfo partner;
+  partner.object = kPartnerModel;
+  gamerec::people_info(info, partner);
+  for (uint32_t k = 0; k < kCharacterModels; ++k) {
+    gamerec::PeopleInfo p;
+    p.object = character_object(k);
+    gamerec::people_info(info, p);
+  }
+  g.pieces.push_back({"character models", "peopleInfoData", info, {}, 2 + kCharacterModels});
+
+  Bytes table;
+  gamerec::Room field;
+  field.kind = 1;
+  field.group = kFieldRoomArchive;
+  field.id = kFieldRoom;
+  field.mainScript = kRoomScriptId << 16 | 0;
+  gamerec::room(table, field);
+  Piece rooms{"rooms", "kx_gamedata_room_table", table, {}, 1};
+  rooms.pointers.push_back({gamerec::kRoomPosSlot, "room 928 positions slot"});
+  rooms.pointers.push_back({gamerec::kRoomCharSlot, "room 928 characters slot"});
+  g.pieces.push_back(rooms);
+
+  Bytes positions;
+  gamerec::entry_position(positions, 180, 0.0f, 0.5f, 20.0f);
+  slotted_list(g, "room 928 positions", positions, 1);
+
+  // The characters stand in a loose ring round the room's middle; every other one wanders.
+  Bytes characters;
+  for (uint32_t i = 0; i < kRoomCharacters; ++i) {
+    gamerec::Character c;
+    c.peopleInfo = uint16_t(2 + i % kCharacterModels);
+    c.moveType = i % 2 == 0 ? 2 : 0;
+    c.rotation = int16_t((i * 47) % 360);
+    const float angle = 6.2831853f * float(i) / float(kRoomCharacters);
+    const float r = 12.0f + 8.0f * float(i % 3);
+    c.pos[0] = r * cosf(angle);
+    c.pos[1] = 0.5f;
+    c.pos[2] = r * sinf(angle);
+    gamerec::character(characters, c);
+  }
+  slotted_list(g, "room 928 characters", characters, kRoomCharacters);
+}
+
+}  // namespace
+
 void add_field(Game& g) {
   using fsys_test::Entry;
   g.files.push_back(
@@ -84,12 +160,15 @@ void add_field(Game& g) {
                                  Entry{kPartnerObject, code_of(kTypeObject), object_archive(0xF0D020FF, 0x806010FF),
                                        true, "partner", ""}})});
   g.files.push_back({"battle.fsys", fsys_test::build_archive(kBattleArchive, {})});
-  g.files.push_back(
-      {"rooms/field_room.fsys",
-       fsys_test::build_archive(kFieldRoomArchive,
-                                {Entry{kMapRes, code_of(kTypeMap), map_archive(), true, "map", ""},
-                                 Entry{kCollisionRes, code_of(kTypeCollision), collision(), false, "collision", ""},
-                                 Entry{kRoomScriptRes, code_of(kTypeScript), room_script(), false, "script", ""}})});
+  std::vector<Entry> room = {Entry{kMapRes, code_of(kTypeMap), map_archive(), true, "map", ""},
+                             Entry{kCollisionRes, code_of(kTypeCollision), collision(), false, "collision", ""},
+                             Entry{kRoomScriptRes, code_of(kTypeScript), room_script(), false, "script", ""}};
+  for (uint32_t k = 0; k < kCharacterModels; ++k)
+    room.push_back(Entry{character_object(k), code_of(kTypeObject),
+                         object_archive(kCharacterColours[k][0], kCharacterColours[k][1]), true,
+                         "character_" + std::to_string(k), ""});
+  g.files.push_back({"rooms/field_room.fsys", fsys_test::build_archive(kFieldRoomArchive, room)});
+  add_rooms(g);
 }
 
 }  // namespace smallgame
