@@ -10,34 +10,16 @@
 #include "field/floor.h"
 #include "people/people.h"
 #include "field/floor_read.h"
-#include "kx/kx_camera.h"
-#include "kx/kx_light.h"
-#include "kx/kx_material.h"
 #include "kx/kx_model.h"
-#include "kx/kx_texture.h"
 #include "kx/kx_vm.h"
 #include "small_game_fixture.h"
-#include "src/kpl/kpl_scene_env.h"
 
 namespace smallgametest {
 namespace {
 
 using namespace smallgame;
 
-class SmallGameField : public SmallGameDisc {
- protected:
-  void SetUp() override {
-    SmallGameDisc::SetUp();
-    kpltest::init_library();
-    KXtextureInit(16);
-    KXmodelInit(64);
-    KXpartInit(8);
-    KXmaterialInit(1024);
-    fn_800D2AD4(32);
-    KXlightInit(32);
-    cms_InitThreadPool(16);
-  }
-};
+using SmallGameField = SmallGameDisc;
 
 TEST_F(SmallGameField, TheFieldArchiveGivesTheHeroAndThePartner) {
   ASSERT_TRUE(load_archive(kFieldArchive));

@@ -4,7 +4,15 @@
 
 #include "doredo/byte_order.hpp"
 
+#include "battle/fight_data.h"
+#include "kx/kx_camera.h"
+#include "kx/kx_light.h"
+#include "kx/kx_material.h"
+#include "kx/kx_model.h"
+#include "kx/kx_texture.h"
+#include "kx/kx_vm.h"
 #include "records/game_tables.h"
+#include "src/kpl/kpl_scene_env.h"
 #include "records/vexlorn_data.h"
 #include "records/waza_data.h"
 
@@ -14,7 +22,9 @@ Globals& globals() {
   static Globals g = [] {
     Globals x;
     x.native = {{"lbl_80478E08", &lbl_80478E08}, {"lbl_80478E0C", &lbl_80478E0C}, {"lbl_80478F90", &lbl_80478F90},
-                {"lbl_80478F94", &lbl_80478F94}, {"waza_data", &waza_data},       {"waza_data_number", &waza_data_number}};
+                {"lbl_80478F94", &lbl_80478F94}, {"waza_data", &waza_data},       {"waza_data_number", &waza_data_number},
+                {"lbl_80478F20", &lbl_80478F20}, {"lbl_80478F24", &lbl_80478F24}, {"lbl_80478F10", &lbl_80478F10},
+                {"lbl_80478F14", &lbl_80478F14}, {"lbl_80478F30", &lbl_80478F30}, {"lbl_80478F34", &lbl_80478F34}};
     return x;
   }();
   return g;
@@ -103,6 +113,16 @@ void SmallGameDisc::SetUp() {
   for (const smallgame::Publication& p : game_.published)
     if (p.count) pc_common_rel_count_slots[slot++] = u32(uintptr_t(globals().native.at(p.global)));
   ASSERT_EQ(_fsysInitTOC(64, nullptr, 0, 0), 1);
+
+  // The engine's pools the room and battle loaders put models, cameras and scripts in.
+  kpltest::init_library();
+  KXtextureInit(16);
+  KXmodelInit(64);
+  KXpartInit(8);
+  KXmaterialInit(1024);
+  fn_800D2AD4(32);
+  KXlightInit(32);
+  cms_InitThreadPool(16);
 }
 
 void SmallGameDisc::TearDown() {
@@ -140,7 +160,15 @@ bool SmallGameDisc::load_archive(uint32_t archive) {
     ADD_FAILURE() << "archive " << archive << " was refused";
     return false;
   }
-  return frames_until([&] { return fn_8017B2CC(archive) == 0; }, "the archive's load");
+  // Not requested (negative) means the load will never come: fail at once.
+  return frames_until(
+      [&] {
+        const s32 state = fn_8017B2CC(archive);
+        if (state < 0) ADD_FAILURE() << "archive " << archive << " is not being loaded";
+        return state <= 0;
+      },
+      "the archive's load") &&
+         fn_8017B2CC(archive) == 0;
 }
 
 }  // namespace smallgametest

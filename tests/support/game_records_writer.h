@@ -165,6 +165,103 @@ inline void people_info(Bytes& b, const PeopleInfo& p) {
   u32(b, 0), u32(b, 0);
 }
 
+// ---- The battle's tables
+
+// An encounter (56 bytes): fight kind and type, the wipe-out flag, the battle floor, name,
+// music, wipe and introduction, and the four trainer places (trainer id, input device).
+struct Encounter {
+  uint8_t kind = 0;
+  uint8_t type = 1;
+  uint8_t zenmetu = 0;
+  uint16_t floor = 1;
+  uint32_t name = 0, bgm = 0, wipe = 0, intro = 0;
+  uint16_t trainers[4] = {0, 0, 0, 0};
+  uint32_t devices[4] = {0, 0, 0, 0};
+};
+inline void encounter(Bytes& b, const Encounter& e) {
+  u8(b, e.kind), u8(b, e.type), u8(b, e.zenmetu), u8(b, 0), u16(b, e.floor), u16(b, 0);
+  u32(b, e.name), u32(b, e.bgm), u32(b, e.wipe), u32(b, e.intro);
+  for (int s = 0; s < 4; ++s) u16(b, e.trainers[s]), u16(b, 0), u32(b, e.devices[s]);
+}
+
+// A fight type (8 bytes): trainers a side, creatures each enters, creatures out at once.
+inline void fight_type(Bytes& b, uint8_t trainers, uint8_t entries, uint8_t out, uint32_t name = 0) {
+  u8(b, trainers), u8(b, entries), u8(b, out), u8(b, 0), u32(b, name);
+}
+
+// A fight kind (32 bytes): 25 flag bytes (byte i of `flags`), then its name.
+inline void fight_kind(Bytes& b, const uint8_t flags[25], uint32_t name = 0) {
+  for (int i = 0; i < 25; ++i) u8(b, flags[i]);
+  u8(b, 0), u8(b, 0), u8(b, 0), u32(b, name);
+}
+
+// A battle floor (24 bytes): terrain, the battle room, name, introduction, music, sound,
+// and the side data of its two sides.
+struct BattleFloor {
+  uint8_t terrain = 0;
+  uint16_t room = 0;
+  uint32_t name = 0, intro = 0, bgm = 0, env = 0;
+  uint16_t sides[2] = {1, 2};
+};
+inline void battle_floor(Bytes& b, const BattleFloor& f) {
+  u8(b, f.terrain), u8(b, 0), u16(b, f.room), u32(b, f.name), u32(b, f.intro), u32(b, f.bgm), u32(b, f.env);
+  u16(b, f.sides[0]), u16(b, f.sides[1]);
+}
+
+// A side's data (20 bytes) and a target (8 bytes: kind, flag, none).
+inline void fight_side(Bytes& b, uint16_t first) { u16(b, first), u16(b, 0), u32(b, 0), u32(b, 0), u32(b, 0), u32(b, 0); }
+inline void fight_target(Bytes& b, uint8_t kind, uint8_t flag) { u8(b, kind), u8(b, flag), u8(b, 0), u8(b, 0), u32(b, 0xFFFFFFFFu); }
+// The target table the battle reads its target ids through: 30 ids of the kinds the move
+// scripts name (1 the floor, 2 to 5 sides, 6 to 11 trainers, the rest creatures).
+inline void fight_targets(Bytes& b) {
+  for (uint32_t id = 0; id < 30; ++id) {
+    const uint8_t kind = id == 1 ? 7 : (id >= 2 && id <= 5) ? 8 : (id >= 6 && id <= 11) ? 9 : 5;
+    fight_target(b, kind, id >= 2 && id <= 16 ? 1 : 0);
+  }
+}
+// A trainer kind (12 bytes): prize multiplier, class title, music.
+inline void trainer_kind(Bytes& b, uint16_t prize = 1, uint32_t title = 0, uint32_t bgm = 0) {
+  u16(b, prize), u16(b, 0), u32(b, title), u32(b, bgm);
+}
+
+// A trainer (52 bytes): sex, kind, first creature, AI data, name, entrance, model, items
+// and lines.
+struct Trainer {
+  uint8_t sex = 0;
+  uint16_t kind = 0;
+  uint16_t firstCreature = 0;
+  uint16_t ai = 0;
+  uint32_t name = 0;
+  uint32_t model = 0;
+  uint32_t entrance = 0;
+};
+inline void trainer(Bytes& b, const Trainer& t) {
+  u8(b, t.sex), u8(b, 0), u16(b, t.kind), u16(b, t.firstCreature), u16(b, t.ai), u32(b, t.name), u32(b, t.entrance);
+  u32(b, t.model);
+  for (int i = 0; i < 8; ++i) u16(b, 0);
+  for (int i = 0; i < 4; ++i) u32(b, 0);
+}
+
+// A trainer's creature (80 bytes): the ability kept, sex and nature fixed, its shadow id,
+// level, species and moves; every individual value `iv` (negative keeps the random
+// ones), effort values 0.
+struct TrainerCreature {
+  uint16_t species = 0;
+  uint8_t level = 50;
+  int32_t moves[4] = {1, -1, -1, -1};
+  uint8_t shadow = 0;
+  int8_t iv = 31;
+};
+inline void trainer_creature(Bytes& b, const TrainerCreature& c) {
+  u8(b, 0x80), u8(b, 0), u8(b, 0), u8(b, c.shadow), u8(b, c.level), u8(b, 0), u8(b, 0), u8(b, 0);
+  u16(b, 0xFFFF), u16(b, c.species), u16(b, 4), u16(b, 0), u32(b, 0xFFFFFFFFu), u32(b, 0), u32(b, 0);
+  for (int i = 0; i < 6; ++i) u8(b, uint8_t(c.iv));
+  for (int i = 0; i < 6; ++i) u16(b, 0);
+  u16(b, 0);
+  for (int32_t m : c.moves) u8(b, 0), u8(b, 0), u8(b, 0), u8(b, 0), u32(b, uint32_t(m));
+}
+constexpr uint32_t kAiDataBytes = 40;
+
 // An entry position: the facing in degrees and where.
 inline void entry_position(Bytes& b, int16_t direction, float x, float y, float z) {
   u16(b, uint16_t(direction)), u16(b, 0), f32(b, x), f32(b, y), f32(b, z);

@@ -66,7 +66,9 @@ std::vector<uint32_t> file_type_codes() {
   return codes;
 }
 
-std::vector<Native> natives() { return {{kNativeFadeSet, {1, 2}}, {kNativeFadeCheck, {1}}}; }
+std::vector<Native> natives() {
+  return {{kNativeFadeSet, {1, 2}}, {kNativeFadeCheck, {1}}, {kNativeHeroMoveMain, {}}, {kNativeFieldStartEncount, {1, 1, 1}}};
+}
 
 uint32_t address_in_name(const std::string& global) {
   if (global.size() != 12 || global.compare(0, 4, "lbl_") != 0) return 0;
@@ -90,19 +92,27 @@ Bytes message_bank() {
                                  {kMsgSpeciesSpark, units_of("SPARKIT")},
                                  {kMsgMoveTackle, units_of("TACKLE")},
                                  {kMsgMoveEmber, units_of("EMBER")},
-                                 {kMsgHello, units_of("Hello from the small game.")}},
+                                 {kMsgHello, units_of("Hello from the small game.")},
+                                 {kMsgWild, units_of("WILD")}},
                                 kBankId, uint8_t(kFontId));
 }
 
-// The common script image: function 8 fades the screen in from black and function 9
-// out to black, each waiting for its fade; the rest end at once (function 3 is the field
-// room's main script when the room has none of its own).
+// The common script image: function 3, the field room's main script when the room has
+// none of its own, runs the hero's movement every frame; function 8 fades the screen in
+// from black and function 9 out to black, each waiting for its fade; the rest end at once.
 Bytes common_script() {
   scriptw::Image im;
   im.id = kCommonScriptId;
   for (uint32_t f = 0; f < kCommonScriptFunctions; ++f) {
     scriptw::Code c;
-    if (f == kScriptFadeIn || f == kScriptFadeOut) {
+    if (f == kScriptFieldMain) {
+      // Where this function will lie: behind the header, the function table and those before.
+      uint32_t top = 24 + 4 * kCommonScriptFunctions;
+      for (const scriptw::Code& before : im.functions) top += before.size();
+      call_native(c, kNativeHeroMoveMain, {});
+      c.push(1).call_with(36, 1);  // a frame
+      c.jump(6, top);
+    } else if (f == kScriptFadeIn || f == kScriptFadeOut) {
       call_native(c, kNativeFadeSet, {f == kScriptFadeIn ? 2u : 3u, float_bits(0.5f)});
       call_native(c, kNativeFadeCheck, {1});
     }
@@ -112,24 +122,9 @@ Bytes common_script() {
   return im.build();
 }
 
-Game make(const AddressOf& address_of) {
-  Game g;
-  relw::Module m(kCommonModuleId);
-  const uint32_t data = m.data({});
-
-  // Table resources: the count, the entries, then what they point at.
-  Bytes table(4 + 4 * kTableResources, 0);
-  put32(table, 0, kTableResources);
-  const uint32_t table_at = m.append(data, table, 32);
-  auto resource = [&](uint32_t index, const Bytes& bytes) {
-    const uint32_t at = m.append(data, bytes, 32);
-    m.pointer(data, table_at + 4 + 4 * index, data, at);
-  };
-  resource(kResFont, font());
-  resource(kResMessages, message_bank());
-  resource(kResScript, common_script());
-
-  // Species: the empty species 0 and the two creatures of the encounter.
+// The species (the empty species 0 and the two creatures of the encounter) and the moves
+// (the empty move 0, a touching normal-type attack and a fire attack).
+std::vector<ModuleTable> species_and_moves() {
   Bytes species;
   gamerec::Species none;
   none.name = 0;
@@ -149,12 +144,7 @@ Game make(const AddressOf& address_of) {
   spark.learn[0] = {1, kMoveTackle};
   spark.learn[1] = {1, kMoveEmber};
   gamerec::species(species, spark);
-  Bytes species_count(4, 0);
-  put32(species_count, 0, kSpeciesCount);
-  const uint32_t species_count_at = m.append(data, species_count);
-  const uint32_t species_at = m.append(data, species, 32);
 
-  // Moves: the empty move 0, a touching normal-type attack and a fire attack.
   Bytes moves;
   gamerec::move(moves, gamerec::Move{});
   gamerec::Move tackle;
@@ -163,27 +153,49 @@ Game make(const AddressOf& address_of) {
   gamerec::Move ember;
   ember.pp = 25, ember.power = 40, ember.type = 10, ember.name = kMsgMoveEmber;
   gamerec::move(moves, ember);
-  Bytes move_count(4, 0);
-  put32(move_count, 0, kMoveCount);
-  const uint32_t move_count_at = m.append(data, move_count);
-  const uint32_t moves_at = m.append(data, moves, 32);
+  return {{"lbl_80478F90", "lbl_80478F94", species, kSpeciesCount}, {"waza_data_number", "waza_data", moves, kMoveCount}};
+}
 
-  struct Table {
-    const char* global;
+Game make(const AddressOf& address_of) {
+  Game g;
+  relw::Module m(kCommonModuleId);
+  const uint32_t data = m.data({});
+
+  // Table resources: the count, the entries, then what they point at.
+  Bytes table(4 + 4 * kTableResources, 0);
+  put32(table, 0, kTableResources);
+  const uint32_t table_at = m.append(data, table, 32);
+  auto resource = [&](uint32_t index, const Bytes& bytes) {
+    const uint32_t at = m.append(data, bytes, 32);
+    m.pointer(data, table_at + 4 + 4 * index, data, at);
+  };
+  resource(kResFont, font());
+  resource(kResMessages, message_bank());
+  resource(kResScript, common_script());
+
+  // Counted tables: the count word, then the rows, each published through its globals.
+  std::vector<ModuleTable> tables = species_and_moves();
+  for (const ModuleTable& t : battle_module_tables()) tables.push_back(t);
+  struct Published {
+    std::string global;
     uint32_t at;
     bool count;
   };
-  const Table publish[] = {{"lbl_80478E08", table_at, true},          {"lbl_80478E0C", table_at + 4, false},
-                           {"lbl_80478F90", species_count_at, true},  {"lbl_80478F94", species_at, false},
-                           {"waza_data_number", move_count_at, true}, {"waza_data", moves_at, false}};
-  for (const Table& t : publish) {
-    const uint32_t console = address_of(t.global);
+  std::vector<Published> publish = {{"lbl_80478E08", table_at, true}, {"lbl_80478E0C", table_at + 4, false}};
+  for (const ModuleTable& t : tables) {
+    Bytes count(4, 0);
+    put32(count, 0, t.count);
+    publish.push_back({t.count_global, m.append(data, count), true});
+    publish.push_back({t.table_global, m.append(data, t.rows, 32), false});
+  }
+  for (const Published& p : publish) {
+    const uint32_t console = address_of(p.global);
     if (console == 0) {
-      g.missing.push_back(t.global);
+      g.missing.push_back(p.global);
       continue;
     }
-    m.publish(console, data, t.at);
-    g.published.push_back({t.global, console, t.count});
+    m.publish(console, data, p.at);
+    g.published.push_back({p.global, console, p.count});
   }
   g.common_module = m.build();
 
@@ -192,10 +204,12 @@ Game make(const AddressOf& address_of) {
       kCommonArchive, {Entry{kCommonModuleEntry, code_of(kTypeModule), g.common_module, true, "common_rel", ""}});
   g.files.push_back({"common.fsys", common});
   add_field(g);
+  add_battle(g);
   g.files.push_back({kTocPath, fsys_test::build_toc({{kCommonArchive, "common"},
                                                      {kFieldArchive, "field"},
                                                      {kBattleArchive, "battle"},
-                                                     {kFieldRoomArchive, "rooms/field_room"}})});
+                                                     {kFieldRoomArchive, "rooms/field_room"},
+                                                     {kBattleRoomArchive, "rooms/battle_room"}})});
   return g;
 }
 

@@ -36,6 +36,20 @@ enum : uint32_t {
   kRoomScriptId = 0x03A0,
   kMapModels = 3,
 };
+// The battle: the wild encounter that the pass event across the field room's path starts,
+// the battle room, its archive and arena, the wild creature's level.
+enum : uint32_t {
+  kWildEncounter = 1,
+  kEncounterEvent = 77,
+  kBattleRoom = 500,
+  kBattleRoomArchive = 0x01F4,
+  kArenaRes = 0x01F50000,
+  kWildLevel = 5,
+};
+// The field room script's functions: 1 starts the encounter (the room's main script is the
+// common one, which moves the hero).
+enum : uint32_t { kRoomScriptEncounter = 1 };
+
 // The hero's and the partner's object archives, by the object ids the hero movement opens,
 // the room's characters' object archives (four models) and how many characters stand there
 // (with the hero and the partner, every entry of the game's pool of 48).
@@ -90,6 +104,7 @@ enum : uint32_t {
   kMsgMoveTackle = 3001,
   kMsgMoveEmber = 3002,
   kMsgHello = 5000,
+  kMsgWild = 5001,
 };
 
 // Natives the common script image calls, with the kinds of their arguments as the
@@ -99,7 +114,7 @@ struct Native {
   std::vector<uint8_t> kinds;
 };
 std::vector<Native> natives();
-enum : uint32_t { kNativeFadeSet = 28, kNativeFadeCheck = 29 };
+enum : uint32_t { kNativeFadeSet = 28, kNativeFadeCheck = 29, kNativeHeroMoveMain = 31, kNativeFieldStartEncount = 152 };
 
 // A global of the main program that the common module publishes into, by name; `count`
 // when what it publishes is the address of a count word that the game reads natively (the
@@ -136,6 +151,13 @@ struct Piece {
   uint32_t rows = 0;
 };
 
+// A table the common module holds and publishes: its count word's global and its rows'.
+struct ModuleTable {
+  std::string count_global, table_global;
+  Bytes rows;
+  uint32_t count = 0;
+};
+
 struct Game {
   std::vector<std::pair<std::string, Bytes>> files;  // disc path, bytes
   std::vector<Piece> pieces;                         // the main executable's data
@@ -152,11 +174,16 @@ Game make(const AddressOf& address_of = address_in_name);
 Bytes font();
 Bytes message_bank();
 Bytes common_script();
+std::vector<ModuleTable> species_and_moves();
 Bytes map_archive();
 Bytes object_archive(uint32_t top_colour, uint32_t side_colour);
 Bytes collision();
 Bytes room_script();
-// The archives of the field: the field archive and the field room's.
+// The archives of the field: the field archive and the field room's, with the rooms.
 void add_field(Game& g);
+// The battle: its tables, the battle room and its archive (after the field's rooms).
+Bytes arena_archive();
+std::vector<ModuleTable> battle_module_tables();
+void add_battle(Game& g);
 
 }  // namespace smallgame

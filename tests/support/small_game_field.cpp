@@ -15,8 +15,10 @@ namespace smallgame {
 
 namespace {
 
-// The room is a square of 60 units a side around the origin.
+// The room is a square of 60 units a side around the origin; the hero enters at z = 20 and
+// meets the encounter's wall at z = 5.
 constexpr float kHalf = 30.0f;
+constexpr float kPassZ = 5.0f;
 
 modeltest::Box box(float w, float h, float d, uint32_t top, uint32_t side) {
   modeltest::Box b;
@@ -56,24 +58,35 @@ Bytes object_archive(uint32_t top_colour, uint32_t side_colour) {
   return a.finish();
 }
 
-// The floor to walk on, split into a 2 x 2 grid.
+// The floor to walk on, split into a 2 x 2 grid, and across the path from the entry a
+// wall one passes through (facing the entry) whose triangles carry the encounter's event.
 Bytes collision() {
   colwriter::File f(1);
   const uint32_t floor = f.tris(colwriter::floor_square(-kHalf, -kHalf, kHalf, kHalf, 0.5f, 0x3F, 0xF2));
   const std::vector<std::vector<uint32_t>> cells(4, {0, 1});
   colwriter::Object o;
   o.models[0] = f.grid(floor, 2, 2, 2, kHalf, kHalf, -kHalf, -kHalf, cells);
+  colwriter::Tri a, b;
+  a.v = {-kHalf, 0, kPassZ, kHalf, 0, kPassZ, kHalf, 10, kPassZ};
+  b.v = {-kHalf, 0, kPassZ, kHalf, 10, kPassZ, -kHalf, 10, kPassZ};
+  a.n = b.n = {0.0f, 0.0f, 1.0f};
+  a.id = b.id = uint16_t(kEncounterEvent);
+  a.b48 = b.b48 = 0;
+  o.models[2] = f.grid(f.tris({a, b}), 2, 2, 2, kHalf, kHalf, -kHalf, -kHalf, cells);
   f.object(0, o);
   return f.bytes();
 }
 
-// The room's script image: its main script (function 0) ends at once.
+// The room's script image: function 1 starts the wild encounter with a fade.
 Bytes room_script() {
   scriptw::Image im;
   im.id = uint16_t(kRoomScriptId);
-  scriptw::Code main;
-  main.op(1);
-  im.functions = {main};
+  scriptw::Code unused;
+  unused.op(1);
+  scriptw::Code encounter;
+  encounter.push(0).push(kNativeFieldStartEncount).push(kWildEncounter).push(1).push(0).call_with(37, 4).pop(1);
+  encounter.op(1);
+  im.functions = {unused, encounter};
   return im.build();
 }
 
@@ -120,7 +133,6 @@ void add_rooms(Game& g) {
   field.kind = 1;
   field.group = kFieldRoomArchive;
   field.id = kFieldRoom;
-  field.mainScript = kRoomScriptId << 16 | 0;
   gamerec::room(table, field);
   Piece rooms{"rooms", "kx_gamedata_room_table", table, {}, 1};
   rooms.pointers.push_back({gamerec::kRoomPosSlot, "room 928 positions slot"});

@@ -1,0 +1,173 @@
+// The small game's battle: one wild encounter in the field room (a pass event across the
+// path starts it), the battle's tables of the main executable (encounter, fight type and
+// kind, battle floor, sides, targets, trainer kinds, the phase lists), the trainers, their
+// creatures and AI data that the common module publishes, and the battle room with its
+// archive (an arena under its camera).
+#include "support/fsys_test_writer.h"
+#include "support/game_records_writer.h"
+#include "support/kpl_archive_writer.h"
+#include "support/small_game.h"
+#include "support/studio_model_writer.h"
+
+namespace smallgame {
+
+namespace {
+
+using gamerec::u16;
+using gamerec::u32;
+
+Piece plain(const std::string& name, const std::string& object, const Bytes& bytes, uint32_t rows = 0) {
+  return Piece{name, object, bytes, {}, rows};
+}
+
+Bytes word(uint32_t v) {
+  Bytes b;
+  u32(b, v);
+  return b;
+}
+
+// A phase list of the battle: (kind, buffer) entries ended by kind 0, in host order once
+// the fill has turned them (the same bytes a big-endian disc gives).
+Bytes phase_list(std::initializer_list<std::pair<uint16_t, uint32_t>> entries) {
+  Bytes b;
+  for (const auto& [kind, buff] : entries) u16(b, kind), u16(b, 0), u32(b, buff);
+  u16(b, 0), u16(b, 0), u32(b, 0);
+  return b;
+}
+
+}  // namespace
+
+Bytes arena_archive() {
+  kpltest::Archive a;
+  modeltest::Box floor;
+  floor.size[0] = floor.size[2] = 80;
+  floor.size[1] = 0.5f;
+  for (uint32_t& c : floor.colours) c = 0x8A7A5AFF;
+  floor.colours[2] = 0xC8B888FF;
+  const uint32_t set = modeltest::box(a, floor);
+  kpltest::Camera c;
+  c.eye = kpltest::wobj(a, 0, 30, 80);
+  c.interest = kpltest::wobj(a, 0, 5, 0);
+  c.near_plane = 1;
+  c.far_plane = 1000;
+  c.params[0] = 35;
+  kpltest::scene(a, {set}, kpltest::camera_set(a, kpltest::camera(a, c)));
+  return a.finish();
+}
+
+std::vector<ModuleTable> battle_module_tables() {
+  // Trainers: none, the hero (the console pad's, with the save's own party) and the wild
+  // creature's (the computer, AI data 1, its party from trainer creature 1).
+  Bytes trainers;
+  gamerec::trainer(trainers, {});
+  gamerec::Trainer hero;
+  hero.kind = 1;
+  gamerec::trainer(trainers, hero);
+  gamerec::Trainer wild;
+  wild.kind = 2;
+  wild.ai = 1;
+  wild.firstCreature = 1;
+  wild.name = kMsgWild;
+  gamerec::trainer(trainers, wild);
+  // Trainer creatures: none, the wild SPARKIT, and the end of its party.
+  Bytes creatures;
+  gamerec::TrainerCreature end;
+  end.moves[0] = -1;
+  gamerec::trainer_creature(creatures, end);
+  gamerec::TrainerCreature spark;
+  spark.species = kSpeciesSpark;
+  spark.level = kWildLevel;
+  spark.moves[0] = kMoveTackle;
+  spark.moves[1] = kMoveEmber;
+  gamerec::trainer_creature(creatures, spark);
+  gamerec::trainer_creature(creatures, end);
+  Bytes ai(2 * gamerec::kAiDataBytes, 0);
+  return {{"lbl_80478F20", "lbl_80478F24", trainers, 3},
+          {"lbl_80478F10", "lbl_80478F14", creatures, 3},
+          {"lbl_80478F30", "lbl_80478F34", ai, 2}};
+}
+
+void add_battle(Game& g) {
+  Bytes encounters(56, 0);  // encounter 0: none
+  gamerec::Encounter wild;
+  wild.kind = 1;
+  wild.type = 1;
+  wild.floor = 1;
+  wild.trainers[0] = 1;
+  wild.devices[0] = 1;  // pad 1
+  wild.trainers[1] = 2;
+  gamerec::encounter(encounters, wild);
+  g.pieces.push_back(plain("encounters", "fight_encount_data", encounters, 2));
+
+  Bytes types;
+  gamerec::fight_type(types, 0, 0, 0);
+  gamerec::fight_type(types, 1, 1, 1);
+  g.pieces.push_back(plain("fight types", "fight_type_data", types, 2));
+  Bytes kinds;
+  const uint8_t none[25] = {};
+  gamerec::fight_kind(kinds, none);
+  uint8_t flags[25] = {};
+  flags[4] = flags[6] = flags[8] = 1;  // items, running away, experience
+  gamerec::fight_kind(kinds, flags);
+  g.pieces.push_back(plain("fight kinds", "fight_kind_data", kinds, 2));
+
+  Bytes floors(24, 0);
+  gamerec::BattleFloor arena;
+  arena.room = uint16_t(kBattleRoom);
+  gamerec::battle_floor(floors, arena);
+  g.pieces.push_back(plain("battle floors", "fight_floor_data", floors, 2));
+  Bytes sides(20, 0);
+  gamerec::fight_side(sides, 0);
+  gamerec::fight_side(sides, 1);
+  g.pieces.push_back(plain("battle sides", "fight_side_data", sides, 3));
+  Bytes targets;
+  gamerec::fight_targets(targets);
+  g.pieces.push_back(plain("battle targets", "fight_target_data", targets, 30));
+  Bytes kinds_of_trainers;
+  for (int k = 0; k < 3; ++k) gamerec::trainer_kind(kinds_of_trainers);
+  g.pieces.push_back(plain("trainer kinds", "fight_trainer_kind_data", kinds_of_trainers, 3));
+
+  // The phases of a battle: its opening (kinds 1 to 6, trainers and creatures of both
+  // sides), each turn (7 to 13) and its end (14 to 17).
+  g.pieces.push_back(plain("opening phases", "lbl_80375CC8",
+                           phase_list({{1, 0}, {2, 0}, {3, 4}, {3, 5}, {4, 4}, {4, 5}, {5, 0}, {6, 0}})));
+  g.pieces.push_back(
+      plain("turn phases", "lbl_80375D30", phase_list({{7, 0}, {8, 0}, {9, 0}, {10, 0}, {11, 0}, {12, 0}, {13, 0}})));
+  g.pieces.push_back(plain("ending phases", "lbl_80375D80",
+                           phase_list({{14, 0}, {15, 1}, {15, 2}, {15, 3}, {15, 4}, {15, 5}, {15, 6}, {15, 7},
+                                       {16, 0}, {17, 0}})));
+  Bytes ratios;
+  for (int i = 0; i < 16; ++i) ratios.push_back(1), ratios.push_back(1);
+  g.pieces.push_back(plain("stage ratios", "lbl_80375D10", ratios, 16));
+  g.pieces.push_back(plain("action kinds", "fight_action_kind_data_number", word(20)));
+  // Every growth curve the cube of the level (101 levels a curve).
+  Bytes growth;
+  for (uint32_t curve = 0; curve < 8; ++curve)
+    for (uint32_t n = 0; n <= 100; ++n) u32(growth, n * n * n);
+  g.pieces.push_back(plain("growth curves", "vexlorn_grow_data", growth, 8));
+  g.pieces.push_back(plain("start wipes", "fight_encount_wipe_data_number", word(11)));
+
+  // The battle room and its arena.
+  for (Piece& p : g.pieces)
+    if (p.name == "rooms") {
+      gamerec::Room battle;
+      battle.kind = 2;
+      battle.group = kBattleRoomArchive;
+      battle.id = kBattleRoom;
+      gamerec::room(p.bytes, battle);
+      ++p.rows;
+    }
+  using fsys_test::Entry;
+  g.files.push_back({"rooms/battle_room.fsys",
+                     fsys_test::build_archive(kBattleRoomArchive,
+                                              {Entry{kArenaRes, code_of(kTypeMap), arena_archive(), true, "map", ""}})});
+
+  // The pass event across the field room's path starts the encounter.
+  Bytes events;
+  gamerec::u8(events, 1), gamerec::u8(events, 0), u16(events, uint16_t(kFieldRoom)), u32(events, kEncounterEvent);
+  u32(events, kRoomScriptId << 16 | kRoomScriptEncounter);
+  for (int i = 0; i < 4; ++i) u32(events, 0);
+  g.pieces.push_back(plain("hero events", "hero_event_list", events, 1));
+}
+
+}  // namespace smallgame
