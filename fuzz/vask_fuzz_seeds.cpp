@@ -30,6 +30,7 @@
 #include "support/game_disc_writer.h"
 #include "support/kpl_archive_writer.h"
 #include "support/kx_texture_writer.h"
+#include "support/language_disc_writer.h"
 #include "support/mirto_card_writer.h"
 #include "support/particle_emitter_writer.h"
 #include "support/script_image_writer.h"
@@ -638,6 +639,44 @@ int main(int argc, char** argv) {
     save(root / "language_quit", "quit_piece.bin", seed);
   }
 
+  {
+    // A language disc's archives: a bank and a font (a Japanese disc's) beside a texture,
+    // packed and plain; the battle menu's with its named word sheet; a bank and a font
+    // alone. The first byte picks the disc and the archive's kind.
+    const Bytes bank = langdisc::bank(6, {{25, u"Voltikus"}, {26, u"Moosling"}});
+    const Bytes font = gamedisc::font_file({{0, 22, 22, {{0x30ED, 3, 4, 0, Bytes(8, 0x9A)}}}}, true);
+    auto with = [](uint8_t kind, const Bytes& file) {
+      Bytes seed{kind};
+      seed.insert(seed.end(), file.begin(), file.end());
+      return seed;
+    };
+    save(root / "region_text", "japanese_common.bin",
+         with(1, fsys_test::build_archive(1, {{langdisc::entry_id(langdisc::kBank, 1), 0, bank, true},
+                                              {langdisc::entry_id(langdisc::kFont, 2), 0, font, false},
+                                              {langdisc::entry_id(langdisc::kTexture, 3), 0, Bytes(200, 3), true}})));
+    save(root / "region_text", "european_battle_menu.bin",
+         with(2, fsys_test::build_archive(2, {{langdisc::entry_id(langdisc::kTexture, 1), 0,
+                                               wordsheet::entry(wordsheet::Sheet(9, 6)), true, "menu_070"},
+                                              {langdisc::entry_id(langdisc::kBank, 2), 0, bank, false}})));
+    save(root / "region_text", "bank.bin", with(0, bank));
+    save(root / "region_text", "font.bin", with(1, font));
+  }
+
+  {
+    // A slot's autosave.ini as the autosave writes it, one with a place in two scripts and a
+    // negative facing, and one with a path for its file.
+    const std::string digest(40, 'a');
+    auto ini = [&](const char* place, const char* file, const char* facing) {
+      const std::string t = std::string("# autosave\nplace = ") + place +
+                            "\nplay_seconds = 7200\nunix_time = 1800000000\nfile = " + file + "\nspot = " + digest +
+                            " 207 106 3 12.5 0 -40.25 " + facing + "\n";
+      return Bytes(t.begin(), t.end());
+    };
+    save(root / "autosave_ini", "written.ini", ini("Room 207", "01-RQ4E-vexlorn_brekkaton.gci", "90"));
+    save(root / "autosave_ini", "scripts.ini", ini("\xE3\x82\xAF\xE3\x83\xAC Crater", "a.gci", "-90"));
+    save(root / "autosave_ini", "path.ini", ini("Room", "../Slot 2/a.gci", "0"));
+  }
+
   save(root / "rel", "module.rel", room_module());
   {
     // The game-data generator: the length of the main executable, it, then a room module.
@@ -648,6 +687,13 @@ int main(int argc, char** argv) {
     save(root / "game_data", "main_dol_only.bin", seed);
     seed.insert(seed.end(), rel.begin(), rel.end());
     save(root / "game_data", "main_dol_and_room.bin", seed);
+    // With the code that places the located objects.
+    const Bytes coded = gamedatafixture::main_executable_with_code();
+    Bytes with_code = {uint8_t(coded.size() >> 24), uint8_t(coded.size() >> 16), uint8_t(coded.size() >> 8),
+                       uint8_t(coded.size())};
+    with_code.insert(with_code.end(), coded.begin(), coded.end());
+    with_code.insert(with_code.end(), rel.begin(), rel.end());
+    save(root / "game_data", "main_dol_with_code.bin", with_code);
   }
   {
     // A disc's room archive: a text entry, the room module packed, and a cut copy of it.

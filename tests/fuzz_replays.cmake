@@ -230,10 +230,11 @@ vask_fuzz_replay(rel_link_fuzz NO_PIE
                           ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/include ${PROJECT_SOURCE_DIR}/extern/doredo/lib/gfx/frame/include ${PROJECT_SOURCE_DIR}/port/include
                  LIBS doredo_pelorin_types doredo_base SEEDS vask_fuzz_seeds/rel)
 vask_fuzz_replay(game_data_fuzz SOURCES ${PROJECT_SOURCE_DIR}/tools/game_data/game_data_rules.cpp
-                 ${PROJECT_SOURCE_DIR}/src/dol/dol_section.cpp
-                 INCLUDES ${PROJECT_SOURCE_DIR}/tools/game_data ${PROJECT_SOURCE_DIR}/src/dol/include
+                 ${PROJECT_SOURCE_DIR}/tools/game_data/game_data_locate.cpp ${PROJECT_SOURCE_DIR}/src/dol/dol_section.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/tools/game_data ${PROJECT_SOURCE_DIR}/src/dol/include ${PROJECT_SOURCE_DIR}/tests
                  LIBS doredo_base ZLIB::ZLIB SEEDS vask_fuzz_seeds/game_data)
 vask_fuzz_replay(game_data_archive_fuzz SOURCES ${PROJECT_SOURCE_DIR}/tools/game_data/game_data_rules.cpp
+                 ${PROJECT_SOURCE_DIR}/tools/game_data/game_data_locate.cpp
                  ${PROJECT_SOURCE_DIR}/tools/game_data/game_data_archive.cpp ${PROJECT_SOURCE_DIR}/src/dol/dol_section.cpp
                  ${PROJECT_SOURCE_DIR}/src/fsys/fsys_format.cpp ${PROJECT_SOURCE_DIR}/src/fsys/fsys_lzss.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/tools/game_data ${PROJECT_SOURCE_DIR}/src/dol/include
@@ -537,6 +538,10 @@ vask_fuzz_replay(title_word_fuzz NO_PIE SOURCES ${vask_screens_dir}/pc_title_wor
                  LIBS vask_port_internal SEEDS vask_fuzz_seeds/title_word)
 vask_fuzz_replay(language_quit_fuzz NO_PIE SOURCES ${vask_screens_dir}/pc_title_pictures.cpp LIBS vask_port_internal
                  SEEDS vask_fuzz_seeds/language_quit)
+vask_fuzz_replay(autosave_ini_fuzz NO_PIE SOURCES ${vask_saves_dir}/pc_autosave_file.cpp LIBS vask_port_internal
+                 SEEDS vask_fuzz_seeds/autosave_ini)
+vask_fuzz_replay(region_text_fuzz NO_PIE SOURCES ${PROJECT_SOURCE_DIR}/port/src/lang/pc_region_read.cpp LIBS vask_port_internal
+                 SEEDS vask_fuzz_seeds/region_text)
 vask_fuzz_replay(msg_rewrap_fuzz NO_PIE SOURCES ${vask_screens_dir}/pc_msg_rewrap.cpp ${vask_names_replay_sources}
                  LIBS vask_port_internal SEEDS vask_fuzz_seeds/msg_rewrap)
 file(GLOB vask_saves_replay_sources CONFIGURE_DEPENDS ${vask_saves_dir}/*.cpp)

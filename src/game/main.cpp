@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <initializer_list>
+#include <utility>
 
 #include "battle/battle.h"
 #include "debug/debug_services.h"
@@ -41,6 +42,7 @@
 #include "kx/kx_thread.h"
 #include "kx/kx_vm.h"
 #include "smooth/smooth_services.h"
+#include "vask/bridge/startup.h"
 #include "effect/fade.h"
 #include "link/link.h"
 #include "menu/menu.h"
@@ -165,6 +167,12 @@ const KXGameServices s_engine_services = [] {
   return s;
 }();
 
+// What the game thread's next step needs and the disc did not give: the start-up stops
+// there, saying which, instead of running on into a crash.
+void require(bool present, const char* what) {
+  if (!present) pc_startup_stop(what);
+}
+
 }  // namespace
 
 extern "C" {
@@ -242,7 +250,7 @@ void mainSystemStart(void) {
   KXmsgFontOpen(lbl_8027A500);
   KXmsgFontOpen(lbl_802BD260);
   KXmsgFontOpen(lbl_802C0CB0);
-  KXmsgOpen(&lbl_802CF810);
+  KXmsgOpen(reinterpret_cast<MessageGroup*>(lbl_802CF810));
   soundSetInitParams(15336, 15338, 15341, 15343, 15346);
   vtrInit();
   flareCreateTask();
@@ -276,12 +284,22 @@ void mainSystemInit(void) {
 }
 
 u32 mainGameThread(void) {
+  fputs("[game] start-up: the boot sequence\n", stderr);
+  require(fsysToc != nullptr,
+          "the disc's table of archives (the list every archive of the game is read through; the build's game "
+          "data does not place its file name) could not be read, so the boot movies, rooms and scripts cannot be");
   movieBootStart();
+  fprintf(stderr, "[game] start-up: the room table, %u rooms\n", unsigned(kx_gamedata_room_count));
   fn_800FF81C(kx_gamedata_room_entries, kx_gamedata_room_count);
   KXresAllocResource(2, 0, 2, nullptr);  // a fresh block reads as zeros
   mainFrameRateLock = 0;
   if (has_current_game_data()) gamedatasaveBiosSetPlaytime(nullptr, 0.0f);
   mainPlaytimeCounting = 0;
+  fputs("[game] start-up: the table resources (font 1, message bank 4, script image 7)\n", stderr);
+  for (const auto& [index, name] : {std::pair<s32, const char*>{1, "table resource 1, the second message font"},
+                                    {4, "table resource 4, the field's message bank"},
+                                    {7, "table resource 7, the common script image"}})
+    require(tableResBiosGetResPtr(index) != nullptr, name);
   KXmsgFontOpen(tableResBiosGetResPtr(1));
   KXmsgOpen(static_cast<MessageGroup*>(tableResBiosGetResPtr(4)));
   cms_RegisterScript(static_cast<KXVMScript*>(tableResBiosGetResPtr(7)));
@@ -298,8 +316,10 @@ u32 mainGameThread(void) {
   peopleSystemInit(48);
   sodateyaHeroCallBackInit();
   memcardInit();
+  fputs("[game] start-up: the room system (fn_801128A0)\n", stderr);
   fn_801128A0();
   clear_low_memory();
+  fputs("[game] start-up: done\n", stderr);
   return 0;
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <map>
+#include <deque>
+#include <memory>
 #include <set>
 
 #include <zlib.h>
@@ -264,7 +266,7 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
     } else if (macro == "PLAIN_COUNTED" && a.size() == 5) {
       o.kind = Kind::Plain;
       ok = ok && number(a[1], o.address) && number(a[2], o.disc_record) && number(a[3], o.count_address) &&
-           number(a[4], o.max_count) && o.disc_record != 0 && o.count_address != 0;
+           number(a[4], o.max_count) && o.disc_record != 0;
     } else if (macro == "SWAPPED" && a.size() == 4) {
       o.kind = Kind::Swapped;
       ok = ok && number(a[1], o.address) && number(a[2], o.bytes) && number(a[3], o.element) &&
@@ -310,12 +312,61 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
       }
       if (ok) owner->slots = std::move(slots);
       continue;
+    } else if ((macro == "AT_CALL" && a.size() == 4) || (macro == "AT_CODE" && a.size() == 4)) {
+      Object* owner = nullptr;
+      for (Object& d : out.objects)
+        if (d.name == a[0]) owner = &d;
+      if (!ok || owner == nullptr) {
+        bad("names no object declared before it");
+        continue;
+      }
+      if (owner->located) {
+        bad("the object is located twice");
+        continue;
+      }
+      Locator l;
+      l.where = where;
+      bool good = identifier(a[1]);
+      if (good) l.function = std::string(a[1]);
+      if (macro == "AT_CALL") {
+        l.how = Locator::How::Call;
+        good = good && number(a[2], l.address_register) && number(a[3], l.count_register) && l.address_register > 0 &&
+               l.address_register < 32 && l.count_register < 32 && l.count_register != l.address_register;
+      } else {
+        l.how = Locator::How::Code;
+        const std::string_view form = trim(a[2]);
+        l.load = form == "\"load\"";
+        good = good && (l.load || form == "\"address\"") && number(a[3], l.nth);
+      }
+      if (!good) {
+        bad("malformed");
+        continue;
+      }
+      owner->located = true;
+      owner->locator = std::move(l);
+      continue;
     } else if (macro == "BUILT" && a.size() == 1) {
       o.kind = Kind::Built;
     } else if ((macro == "HOLDER" || macro == "COUNT") && a.size() == 2) {
       o.kind = macro == "HOLDER" ? Kind::Holder : Kind::Count;
       ok = ok && identifier(a[1]);
       if (ok) o.target = std::string(a[1]);
+    } else if (macro == "ZERO" && a.size() == 2) {
+      o.kind = Kind::Zero;
+      ok = ok && number(a[1], o.address) && o.address != 0;
+    } else if (macro == "WORDS" && a.size() == 1) {
+      o.kind = Kind::Words;
+    } else if (macro == "NAMES" && a.size() == 3) {
+      Naming n;
+      n.where = where;
+      if (!ok || !number(a[1], n.index) || n.index >= kMaxListItems || !identifier(a[2])) {
+        bad("malformed");
+        continue;
+      }
+      n.table = std::string(a[0]);
+      n.global = std::string(a[2]);
+      out.namings.push_back(std::move(n));
+      continue;
     } else if (macro == "ADDRESS" && a.size() == 2) {
       o.kind = Kind::Address;
       ok = ok && number(a[1], o.holds);
@@ -539,49 +590,70 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     return bss_size != 0 && a < be && b < e;
   };
 
-  // The extent of every fillable object on this disc.
+  // The extent of every fillable object on this disc: its bytes, or its records times the
+  // count its count word (or the code, for a located object) gives. False with the refusal
+  // made when the extent does not hold.
   std::map<std::string, uint32_t> extent;
   std::map<std::string, uint32_t> rows_of;
-  std::vector<const Object*> candidates;
-  for (const Object& o : decl.objects) {
-    if (o.kind != Kind::Plain && o.kind != Kind::Swapped && o.kind != Kind::Records) continue;
+  auto counted = [](const Object& o) { return o.kind == Kind::Records || (o.kind == Kind::Plain && o.disc_record != 0); };
+  auto measure = [&](const Object& o, const Found* found, const std::string& reader) {
     uint64_t bytes = o.bytes;
-    if (o.kind == Kind::Records || o.count_address != 0) {
+    if (counted(o)) {
       uint32_t count = o.count;
+      bool have = o.kind == Kind::Records && o.count_address == 0;
       if (o.count_address != 0) {
         const uint8_t* w = at(o.count_address, 4);
         if (w == nullptr) {
-          refuse(o.name + ": its count word at " + hex(o.count_address) + " is not in the main executable");
-          continue;
+          refuse(o.name + ": its count word at " + hex(o.count_address) + " is not in the main executable" + reader);
+          return false;
         }
         count = be32(w);
-        if (count > o.max_count) {
-          refuse(o.name + ": " + std::to_string(count) + " records on the disc, room for " +
-                 std::to_string(o.max_count) + " in the native object");
-          continue;
+        have = true;
+        if (found != nullptr && found->has_count && found->count != count) {
+          refuse(o.name + ": the code hands over " + std::to_string(found->count) + " records, its count word at " +
+                 hex(o.count_address) + " says " + std::to_string(count) + reader);
+          return false;
         }
+      } else if (found != nullptr && found->has_count) {
+        count = found->count;
+        have = true;
+      }
+      if (!have) {
+        refuse(o.name + ": nothing on the disc gives its record count" + reader);
+        return false;
+      }
+      if (count > o.max_count) {
+        refuse(o.name + ": " + std::to_string(count) + " records on the disc, room for " +
+               std::to_string(o.max_count) + " in the native object" + reader);
+        return false;
       }
       rows_of[o.name] = count;
       bytes = uint64_t(o.disc_record) * count;
     }
     if (bytes > 0xFFFFFFFFu || uint64_t(o.address) + bytes > 0x100000000ull) {
-      refuse(o.name + ": its extent runs past the console's address space");
-      continue;
-    }
-    if (in_bss(o.address, uint32_t(bytes))) {
-      refuse(o.name + " at " + hex(o.address) + " lies in the zero-initialised area");
-      continue;
+      refuse(o.name + ": its extent runs past the console's address space" + reader);
+      return false;
     }
     if (at(o.address, uint32_t(bytes)) == nullptr) {
-      refuse(o.name + ": no data at " + hex(o.address) + " (+0x" + [&] {
-        char b[16];
-        snprintf(b, sizeof b, "%X", uint32_t(bytes));
-        return std::string(b);
-      }() + ") in the main executable");
-      continue;
+      // The zero-initialised range also spans the small-data sections the file holds:
+      // only what no section holds is in it.
+      if (in_bss(o.address, uint32_t(bytes))) {
+        refuse(o.name + " at " + hex(o.address) + " lies in the zero-initialised area" + reader);
+        return false;
+      }
+      char b[16];
+      snprintf(b, sizeof b, "%X", uint32_t(bytes));
+      refuse(o.name + ": no data at " + hex(o.address) + " (+0x" + b + ") in the main executable" + reader);
+      return false;
     }
     extent[o.name] = uint32_t(bytes);
-    candidates.push_back(&o);
+    return true;
+  };
+  std::vector<const Object*> candidates;
+  for (const Object& o : decl.objects) {
+    if (o.kind != Kind::Plain && o.kind != Kind::Swapped && o.kind != Kind::Records) continue;
+    if (o.located) continue;  // placed once the code has been read, below
+    if (measure(o, nullptr, "")) candidates.push_back(&o);
   }
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const Object* a, const Object* b) { return a->address < b->address; });
@@ -728,6 +800,102 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     bound[{o.name, uint32_t(off)}] = b.function;
   }
 
+  // Objects the disc's code places: the named functions' console addresses come from
+  // their names or from the slots bound to them; every address found is checked against
+  // the executable's sections and the rows already placed.
+  std::map<std::string, uint32_t> learned;
+  for (const auto& [v, name] : named) learned.emplace(name, v);
+  auto function_address = [&](const std::string& f) -> uint32_t {
+    uint32_t v = 0;
+    if (f.size() == 11 && f.rfind("fn_", 0) == 0 && number("0x" + f.substr(3), v)) return v;
+    const auto it = learned.find(f);
+    return it == learned.end() ? 0 : it->second;
+  };
+  std::string located_lines;
+  std::deque<Object> located_store;  // the located objects at their found addresses
+  std::unique_ptr<Code> code;
+  for (const Object& o : decl.objects) {
+    if (!o.located || (o.kind != Kind::Plain && o.kind != Kind::Swapped && o.kind != Kind::Records)) continue;
+    if (code == nullptr) code = std::make_unique<Code>(dol, dol_size);
+    const Locator& l = o.locator;
+    const std::string reader = " (" + l.function + " reads it; " + l.where + ")";
+    Found found;
+    std::string why;
+    if (!locate(*code, l, function_address(l.function), found, why)) {
+      refuse(o.name + ": not found in the disc's code: " + why + reader);
+      continue;
+    }
+    if (o.address != 0 && o.address != found.address) {
+      refuse(o.name + ": the code places it at " + hex(found.address) + ", its declaration at " + hex(o.address) +
+             reader);
+      continue;
+    }
+    if (code->in_text(found.address)) {
+      refuse(o.name + ": the code's " + hex(found.address) + " lies in a code section" + reader);
+      continue;
+    }
+    Object copy = o;
+    copy.address = found.address;
+    if (!measure(copy, &found, reader)) continue;
+    if (!code->in_data(copy.address, std::max<uint32_t>(extent[copy.name], 1))) {
+      refuse(o.name + ": the code's " + hex(copy.address) + " (+" + std::to_string(extent[copy.name]) +
+             " bytes) lies in no data section" + reader);
+      continue;
+    }
+    const auto next = std::upper_bound(placed.begin(), placed.end(), copy.address,
+                                       [](uint32_t a, const Object* p) { return a < p->address; });
+    const Object* clash = nullptr;
+    if (next != placed.end() && uint64_t(copy.address) + extent[copy.name] > (*next)->address) clash = *next;
+    if (next != placed.begin() && uint64_t((*(next - 1))->address) + extent[(*(next - 1))->name] > copy.address)
+      clash = *(next - 1);
+    if (clash != nullptr) {
+      refuse(o.name + ": the code's " + hex(copy.address) + " (" + std::to_string(extent[copy.name]) +
+             " bytes) overlaps " + clash->name + " (" + hex(clash->address) + ", " +
+             std::to_string(extent[clash->name]) + " bytes)" + reader);
+      continue;
+    }
+    if (learned.count(l.function) != 0)
+      found.how += " (at " + hex(learned[l.function]) + ", the console address a slot bound to it holds)";
+    located_store.push_back(std::move(copy));
+    placed.insert(next, &located_store.back());
+    ++r.located;
+    located_lines += "  " + o.name + " at " + hex(found.address) + ", " + std::to_string(extent[o.name]) + " bytes" +
+                     (rows_of.count(o.name) != 0 ? ", " + std::to_string(rows_of[o.name]) + " records" : "") +
+                     ": " + found.how + "\n";
+  }
+
+  // Zero-initialised globals: nothing fills them, but a room module may import one, and
+  // its start code may publish into it. Each stands where the executable holds no bytes
+  // (inside the zero-initialised range when the header gives one) and reaches up to the
+  // next address the build knows.
+  std::vector<const Object*> zeros;
+  for (const Object& o : decl.objects) {
+    if (o.kind != Kind::Zero) continue;
+    if (at(o.address, 1) != nullptr) {
+      refuse(o.name + " at " + hex(o.address) + " is declared zero-initialised, but the main executable holds bytes "
+             "there");
+    } else if (bss_size != 0 && !in_bss(o.address, 1)) {
+      refuse(o.name + " at " + hex(o.address) + " lies outside the zero-initialised range (" + hex(bss) + ", " +
+             std::to_string(bss_size) + " bytes)");
+    } else {
+      zeros.push_back(&o);
+    }
+  }
+  std::stable_sort(zeros.begin(), zeros.end(), [](const Object* a, const Object* b) { return a->address < b->address; });
+  r.zero = uint32_t(zeros.size());
+  auto find_zero = [&](uint32_t v, uint32_t& off) -> const Object* {
+    auto it = std::upper_bound(zeros.begin(), zeros.end(), v, [](uint32_t a, const Object* o) { return a < o->address; });
+    if (it == zeros.begin()) return nullptr;
+    const Object* z = *(it - 1);
+    uint64_t end = it != zeros.end() ? (*it)->address : uint64_t(z->address) + 0x10000;
+    const auto p = std::upper_bound(placed.begin(), placed.end(), z->address,
+                                    [](uint32_t a, const Object* o) { return a < o->address; });
+    if (p != placed.end()) end = std::min<uint64_t>(end, (*p)->address);
+    if (v >= end) return nullptr;
+    off = v - z->address;
+    return z;
+  };
+
   // Fill rows, and the slots of each placed object.
   std::string rows, lists, room;
   for (const Object* op : placed) {
@@ -828,7 +996,9 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   for (const Object& o : decl.objects) {
     if (o.kind != Kind::Holder && o.kind != Kind::Count && o.kind != Kind::Address) continue;
     const Object* target = by_name.count(o.target) != 0 ? by_name[o.target] : nullptr;
-    const bool is_placed = target != nullptr && std::find(placed.begin(), placed.end(), target) != placed.end();
+    const bool is_placed = target != nullptr && extent.count(target->name) != 0 &&
+                           std::find_if(placed.begin(), placed.end(),
+                                        [&](const Object* p) { return p->name == target->name; }) != placed.end();
     const bool is_built = target != nullptr && target->kind == Kind::Built;
     views.insert(o.name);
     // A holder is a pointer or a 32-bit word: its own size is what start-up reads.
@@ -847,8 +1017,27 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       else
         unplaced.push_back(o.name + ": holds " + (o.kind == Kind::Count ? "the count of " : "") + o.target +
                            ", which the build could not place");
+      // Start-up stops on a holder left at zero.
+      r.startup_unplaced.push_back(unplaced.back());
       continue;
     }
+    ++r.relocations;
+  }
+
+  // Word tables given the program's addresses of its globals.
+  for (const Naming& n : decl.namings) {
+    const Object* table = by_name.count(n.table) != 0 ? by_name[n.table] : nullptr;
+    const Object* global = by_name.count(n.global) != 0 ? by_name[n.global] : nullptr;
+    if (table == nullptr || table->kind != Kind::Words) {
+      unplaced.push_back(n.table + " word " + std::to_string(n.index) + " (" + n.where + "): no word table of that name");
+      continue;
+    }
+    if (global == nullptr || global->kind == Kind::Built) {
+      unplaced.push_back(n.table + " word " + std::to_string(n.index) + " (" + n.where + "): " + n.global +
+                         " is no declared global");
+      continue;
+    }
+    relocs += "  {" + view(n.table, uint64_t(n.index) * 4) + ", " + view(n.global, 0) + ", 0},\n";
     ++r.relocations;
   }
 
@@ -877,6 +1066,9 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
         resolver[v] = "vask_data_" + t->name + " + " + std::to_string(off);
       } else if (in_copy(v)) {
         resolver[v] = "(const void*)(uintptr_t)" + std::to_string(v) + "u";
+      } else if (uint32_t zoff = 0; const Object* z = find_zero(v, zoff)) {
+        views.insert(z->name);
+        resolver[v] = "vask_data_" + z->name + " + " + std::to_string(zoff);
       } else {
         resolver[v] = "";
         unplaced.push_back("the room module " + m.name + ": its import of " + hex(v) + " resolves to nothing");
@@ -927,12 +1119,13 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
            "game data: %u rows, %u bytes, %u relocations, %u holders, %u copies, %u clears, %u resolver rows\n", r.rows,
            r.bytes, r.relocations, r.holders, count_of(copies), count_of(clears), r.resolver_rows);
   p += head;
-  snprintf(head, sizeof head, "room modules: %zu\n", modules.size());
+  snprintf(head, sizeof head, "room modules: %zu\nzero-initialised globals: %u\n", modules.size(), r.zero);
   p += head;
   std::string built;
   for (const Object& o : decl.objects)
     if (o.kind == Kind::Built) built += " " + o.name;
   if (!built.empty()) p += "built at run time:" + built + "\n";
+  if (!located_lines.empty()) p += "found in the disc's code:\n" + located_lines;
   if (r.refusals.empty() && unplaced.empty()) {
     p += "not placed: none\n";
   } else {
@@ -940,7 +1133,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     for (const std::string& f : r.refusals) p += "  " + f + "\n";
     for (const std::string& u : unplaced) p += "  " + u + "\n";
   }
-  r.ok = true;
+  r.ok = r.refusals.empty() && unplaced.empty();
   return r;
 }
 

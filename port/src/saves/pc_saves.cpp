@@ -4,12 +4,14 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include <SDL3/SDL_error.h>
 #include <SDL3/SDL_time.h>
 
 #include "doredo/card/CardGciFolder.hpp"
 #include "doredo/sha1.hpp"
+#include "pc_names.h"
 #include "pc_options.h"
 #include "pc_saves_internal.h"
 #include "pc_settings.h"
@@ -37,6 +39,19 @@ void tell_damaged(int slot, const std::string& file) {
   if (!s_told_damaged.insert(key).second) return;
   fprintf(stderr, "[saves] slot %d: the save in %s does not verify (damaged); it is left as it is\n", slot,
           file.c_str());
+}
+
+// The hero's name as the player typed it, when the slot keeps one for this save: its short
+// form must be the one the save holds, so that names written beside another version of
+// the save never stand in for the trainer.
+void long_trainer(int slot, char* trainer, size_t size) {
+  std::vector<PcLongName> names(48);
+  const int n = pc_names_read_slot(slot, names.data(), int32_t(names.size()));
+  for (int i = 0; i < n; ++i) {
+    if (strcmp(names[i].id, "hero") != 0 || strcmp(names[i].ts, trainer) != 0 || names[i].full[0] == '\0') continue;
+    copy_text(trainer, size, names[i].full);
+    return;
+  }
 }
 
 bool fill(int slot, PcSaveInfo* out) {
@@ -68,6 +83,7 @@ bool fill(int slot, PcSaveInfo* out) {
   out->region = region_of(facts.entry);
   if (facts.facts.has_save) {
     trainer_utf8(facts.facts.trainer, out->trainer, sizeof out->trainer);
+    if (out->is_vasksave) long_trainer(slot, out->trainer, sizeof out->trainer);
     out->play_seconds = facts.facts.play_seconds;
   }
   if (out->damaged) tell_damaged(slot, file);

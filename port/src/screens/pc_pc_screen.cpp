@@ -434,7 +434,14 @@ const Row* kth_live(int k) {
   return k >= 0 && size_t(k) < live.size() ? live[size_t(k)] : nullptr;
 }
 
-float slide() { return pc_game_ui.pc_slide_live != nullptr ? pc_game_ui.pc_slide_live[22] : 0.0f; }
+// The live slide rows are six floats each (acceleration, velocity, offset, resting x and
+// y, a spare); the added rows slide with the game's last row, by its offset.
+constexpr int kSlideFloats = 6, kSlideOffset = 2, kSlideRow = 3;
+
+float slide() {
+  return pc_game_ui.pc_slide_live != nullptr ? pc_game_ui.pc_slide_live[kSlideRow * kSlideFloats + kSlideOffset]
+                                             : 0.0f;
+}
 
 void put_s16(u8* p, int v) {
   const int16_t s = int16_t(v);

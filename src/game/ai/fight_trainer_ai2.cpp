@@ -4,6 +4,7 @@
 // damage handlers, the scoring of moves against a target, and the debug texts of each
 // step. The move and target choice is in fight_trainer_ai2_choice.cpp.
 #include <string.h>
+#include "kx/data_decl.h"
 
 #include "ai_internal.h"
 #include "battle/fight_action.h"
@@ -714,3 +715,8 @@ void fightTrainerAiSelectFightAction(FightTrainer* t, u32 fightType) {
 }
 
 }  // extern "C"
+
+// Filled from the disc at their console addresses, in the byte order the code reads them.
+VASK_DATA_SWAPPED(lbl_8027A408, 0x8027A408, 22, 2);
+VASK_DATA_SWAPPED(lbl_8027A420, 0x8027A420, 20, 2);
+VASK_DATA_SWAPPED(lbl_8027A434, 0x8027A434, 28, 2);

@@ -1,6 +1,7 @@
 // The battle floor record: its selector router, initialisation, results, the time-out
 // rule and the battle log.
 #include "battle/fight_floor.h"
+#include "kx/data_decl.h"
 
 #include "battle/fight_action.h"
 #include "battle/fight_floor_bios.h"
@@ -543,3 +544,10 @@ u8 fightFloorIsTsHeroWin(FightFloor* f, u16 result) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_8046DD90, 0x8046DD90);
+VASK_DATA_ZERO(lbl_8047B5F0, 0x8047B5F0);
+
+// Filled from the disc at their console addresses, in the byte order the code reads them.
+VASK_DATA_SWAPPED(lbl_80279C28, 0x80279C28, 26, 2);

@@ -1,6 +1,7 @@
 // The battle creature and the creature on the field: life cycle, validity, field
 // routers, held items, speed, actions and the enemies each has met.
 #include "battle/fight_vexlorn.h"
+#include "kx/data_decl.h"
 
 #include "battle/fight_action.h"
 #include "battle/fight_floor.h"
@@ -501,3 +502,8 @@ void _fightFloorCreateFightVexlornEnemyArySub(FightOutVexlorn* fo, FightSide* si
 }
 
 }  // extern "C"
+
+// Filled from the disc at their console addresses, in the byte order the code reads them.
+VASK_DATA_SWAPPED(lbl_80279C60, 0x80279C60, 14, 2);
+VASK_DATA_SWAPPED(lbl_80279C70, 0x80279C70, 14, 2);
+VASK_DATA_SWAPPED(lbl_80279C80, 0x80279C80, 14, 2);

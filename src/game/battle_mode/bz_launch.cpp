@@ -767,3 +767,6 @@ void menuBZBattleStartDraw(WindowWork* window, WinSprite* item) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_803A9A60, 0x803A9A60);

@@ -1,6 +1,7 @@
 // The room manager: one KX thread that enters, runs, leaves, pushes and pops rooms, and
 // the job list of every stacked room's entry, run and leave work.
 #include <stdlib.h>
+#include "kx/data_decl.h"
 #include <string.h>
 
 #include <vector>
@@ -785,3 +786,7 @@ void _floorManagerThread(void) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_8047ACA8, 0x8047ACA8);
+VASK_DATA_ZERO(lbl_8047ACC4, 0x8047ACC4);

@@ -1,6 +1,7 @@
 // The extra disc's counters and offers. A save carries the gift counter, so it is capped
 // where it is read as well as where it is raised.
 #include "link/ex_disc.h"
+#include "kx/data_decl.h"
 
 #include <string.h>
 
@@ -763,3 +764,6 @@ void exDiscRuleText(u8 kind) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_8047A5D0, 0x8047A5D0);

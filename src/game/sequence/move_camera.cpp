@@ -4,6 +4,7 @@
 // camera back. Every random draw goes through the choices module in the console's order;
 // a replay records them.
 #include <math.h>
+#include "kx/data_decl.h"
 #include <string.h>
 
 #include "battle/fight_grid.h"
@@ -435,3 +436,10 @@ void battleCameraEndOwnerWaza(WazaEffect* o) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_804673D4, 0x804673D4);
+VASK_DATA_ZERO(lbl_8047B3E8, 0x8047B3E8);
+VASK_DATA_ZERO(lbl_8047B3EC, 0x8047B3EC);
+VASK_DATA_ZERO(lbl_8047B3F0, 0x8047B3F0);
+VASK_DATA_ZERO(lbl_8047B3F4, 0x8047B3F4);

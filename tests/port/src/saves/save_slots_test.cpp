@@ -117,6 +117,37 @@ TEST_F(SaveSlots, SlotsListTheirSavesFactsByNumber) {
   EXPECT_STREQ(hex, "a9993e364706816aba3e25717850c26c9cd0d89d");
 }
 
+// A slot whose extras.ini keeps the hero's name as typed lists that name as the trainer,
+// but only while its short form is the one the save holds.
+TEST_F(SaveSlots, TheTrainerIsTheHerosLongNameWhenItsShortFormIsTheSaves) {
+  struct Case {
+    const char* extras;
+    const char* trainer;
+  } cases[] = {
+      {"hero.full=Wesley of the Dunes\nhero.ts=Wes\n", "Wesley of the Dunes"},
+      {"hero.full=Ann of the Dunes\nhero.ts=Ann\n", "Wes"},  // written beside another save
+      {"hero.full=Wesley of the Dunes\n", "Wes"},              // no short form: no name
+      {"partner.full=Rui the Brave\npartner.ts=Wes\n", "Wes"},
+      {"hero.full=\xe3\x82\xa6\xe3\x82\xa7\xe3\x82\xb9\xf0\x9f\x8c\xb5\nhero.ts=Wes\n", "\xe3\x82\xa6\xe3\x82\xa7\xe3\x82\xb9\xf0\x9f\x8c\xb5"},
+  };
+  save_in(1, cardsavew::Save{});
+  ready();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extras);
+    put_text(slot(1) + "extras.ini", std::string("version=3\ngci=\n") + c.extras);
+    PcSaveInfo info;
+    ASSERT_EQ(pc_saves_get(1, &info), 1);
+    EXPECT_EQ(info.is_vasksave, 1);
+    EXPECT_STREQ(info.trainer, c.trainer);
+  }
+  // The longest name a player can type fits whole.
+  const std::string longest(132 * 3, 'x');
+  put_text(slot(1) + "extras.ini", "hero.full=" + longest + "\nhero.ts=Wes\n");
+  PcSaveInfo info;
+  ASSERT_EQ(pc_saves_get(1, &info), 1);
+  EXPECT_EQ(std::string(info.trainer), longest);
+}
+
 TEST_F(SaveSlots, AFlippedByteGivesDamagedAndOneLine) {
   std::vector<uint8_t> gci = save_in(1);
   gci[64 + CARD_SAVE_HEADER_REGION + 4000] ^= 0x01;
