@@ -63,7 +63,11 @@ gamedata::Declarations real_declarations(const std::string& source_dir, const st
   return d;
 }
 
-Closure make(const gamedata::Declarations& d) {
+Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>& fills) {
+  auto fill_of = [&](const gamedata::Object& o) -> const Fill* {
+    const auto f = fills.find(o.name);
+    return f != fills.end() ? &f->second : nullptr;
+  };
   Closure c;
   std::vector<const gamedata::Object*> objects, located;
   for (const gamedata::Object& o : d.objects) {
@@ -79,7 +83,7 @@ Closure make(const gamedata::Declarations& d) {
     const gamedata::Object& o = *objects[i];
     uint32_t rows = o.kind == gamedata::Kind::Records ? o.max_count : 0;
     if (o.count_address != 0) {
-      rows = o.max_count;
+      rows = fill_of(o) != nullptr ? std::min(fill_of(o)->rows, o.max_count) : o.max_count;
       if (i + 1 < objects.size()) {
         const uint64_t room = (uint64_t(objects[i + 1]->address) - o.address) / o.disc_record;
         rows = uint32_t(std::min<uint64_t>(rows, room));
@@ -90,7 +94,8 @@ Closure make(const gamedata::Declarations& d) {
   }
   // The objects only the code places get a few records each, behind everything else.
   for (const gamedata::Object* o : located) {
-    const uint32_t rows = std::min<uint32_t>(o->max_count == 0 ? o->count : o->max_count, 3);
+    const uint32_t most = o->max_count == 0 ? o->count : o->max_count;
+    const uint32_t rows = std::min<uint32_t>(most, fill_of(*o) != nullptr ? fill_of(*o)->rows : 3);
     c.rows[o->name] = rows;
     extent[o->name] = o->kind == gamedata::Kind::Swapped ? o->bytes : uint64_t(o->disc_record) * rows;
   }
@@ -143,7 +148,7 @@ Closure make(const gamedata::Declarations& d) {
     if (o->count_address != 0) put(o->count_address, c.rows[o->name]);
   for (const gamedata::Object* o : located) {
     // Records stay empty but for a distinct id in the fourth word (a room's own number).
-    if (o->disc_record < 16) continue;
+    if (o->disc_record < 16 || fill_of(*o) != nullptr) continue;
     for (uint64_t k = 0; k < extent[o->name]; ++k) data[located_at[o->name] - lo + k] = 0;
     for (uint32_t r = 0; r < c.rows[o->name]; ++r) put(located_at[o->name] + r * o->disc_record + 12, 921 + r);
   }
@@ -194,7 +199,7 @@ Closure make(const gamedata::Declarations& d) {
   };
 
   auto aim_slots = [&](const gamedata::Object& o, uint32_t address) {
-    if (o.slots.empty()) return;
+    if (o.slots.empty() || fill_of(o) != nullptr) return;
     const uint64_t n = extent[o.name];
     const uint64_t stride = o.kind == gamedata::Kind::Records ? o.disc_record : (o.slot_stride == 0 ? n : o.slot_stride);
     for (uint64_t rep = 0; stride != 0 && (rep + 1) * stride <= n; ++rep)
@@ -217,6 +222,15 @@ Closure make(const gamedata::Declarations& d) {
   };
   for (const gamedata::Object* o : objects) aim_slots(*o, o->address);
   for (const gamedata::Object* o : located) aim_slots(*o, located_at[o->name]);
+  // A filled object holds the test's bytes, as far as its extent reaches.
+  auto write_fill = [&](const gamedata::Object& o, uint32_t address) {
+    const Fill* f = fill_of(o);
+    if (f == nullptr) return;
+    const size_t n = size_t(std::min<uint64_t>(f->bytes.size(), extent[o.name]));
+    std::copy(f->bytes.begin(), f->bytes.begin() + long(n), data.begin() + long(address - lo));
+  };
+  for (const gamedata::Object* o : objects) write_fill(*o, o->address);
+  for (const gamedata::Object* o : located) write_fill(*o, located_at[o->name]);
 
   // The start code sets the small-data bases and calls the callers; each located table is
   // handed to its function by a caller of its own, through a small-data word or a lis/addi

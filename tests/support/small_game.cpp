@@ -203,6 +203,16 @@ Game make(const AddressOf& address_of) {
   const Bytes common = fsys_test::build_archive(
       kCommonArchive, {Entry{kCommonModuleEntry, code_of(kTypeModule), g.common_module, true, "common_rel", ""}});
   g.files.push_back({"common.fsys", common});
+  // What the main executable holds for it: the table of archives' name and the argument
+  // kinds of the natives the scripts call (8 bytes behind each row's function).
+  Bytes toc_name(kTocPath, kTocPath + strlen(kTocPath) + 1);
+  g.pieces.push_back({"table of archives' name", "fsysTocPath", toc_name, {}, 0});
+  for (const Native& n : natives()) {
+    Bytes kinds(8, 0);
+    for (size_t k = 0; k < n.kinds.size() && k < 8; ++k) kinds[k] = n.kinds[k];
+    g.pieces.push_back({"native " + std::to_string(n.number) + "'s arguments", "lbl_802E1CF0", kinds, {}, 0, true,
+                        n.number * 12 + 4});
+  }
   add_field(g);
   add_battle(g);
   g.files.push_back({kTocPath, fsys_test::build_toc({{kCommonArchive, "common"},

@@ -136,7 +136,8 @@ uint32_t address_in_name(const std::string& global);
 // pointers reach, which the executable may place anywhere its data is copied). Words in
 // it hold the addresses of places in other pieces: big-endian, except the slots that the
 // start-up relocation leaves in the machine's order. `rows` is the row count of a counted
-// object.
+// object. A piece `over` an object changes only its bytes at `offset` and keeps the rest as
+// the executable has it (the natives table's argument kinds beside its bound functions).
 struct Piece {
   struct Pointer {
     uint32_t at;
@@ -149,6 +150,8 @@ struct Piece {
   Bytes bytes;
   std::vector<Pointer> pointers;
   uint32_t rows = 0;
+  bool over = false;
+  uint32_t offset = 0;
 };
 
 // A table the common module holds and publishes: its count word's global and its rows'.
