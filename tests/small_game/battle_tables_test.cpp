@@ -52,11 +52,7 @@ class SmallGameBattle : public SmallGameDisc {
       *h.table = u32(uintptr_t(placed_[h.piece]));
       *h.count = count_word(placed_.blocks, placed_.rows.at(h.piece));
     }
-    // The growth curves, turned from the disc's order as the fill turns them.
-    const u8* growth = placed_["growth curves"];
-    for (u32 c = 0; c < 8; ++c)
-      for (u32 n = 0; n <= 100; ++n) vexlorn_grow_data[c][n] = doredo::load_be32(growth + 4 * (101 * c + n));
-    vexlorn_grow_data_number = 8;
+    use_growth(placed_);
     KXmsgInit(2, 5);
     // A fresh save, as the game thread makes one at start-up.
     previous_ = savedataBiosGetNowSavedataPtr();
@@ -66,8 +62,6 @@ class SmallGameBattle : public SmallGameDisc {
   void TearDown() override {
     fight_encount_data = fight_encount_data_number = fight_type_data = fight_type_data_number = 0;
     fight_kind_data = fight_kind_data_number = fight_floor_data = fight_floor_data_number = 0;
-    memset(vexlorn_grow_data, 0, sizeof vexlorn_grow_data);
-    vexlorn_grow_data_number = 0;
     savedataBiosSetNowSavedataPtr(previous_);
     SmallGameDisc::TearDown();
   }

@@ -12,6 +12,8 @@
 #include "kx/kx_texture.h"
 #include "kx/kx_vm.h"
 #include "records/game_tables.h"
+#include "records/savedata.h"
+#include "records/vexlorn_grow.h"
 #include "src/kpl/kpl_scene_env.h"
 #include "records/vexlorn_data.h"
 #include "records/waza_data.h"
@@ -70,6 +72,30 @@ Placed place(const std::vector<smallgame::Piece>& pieces) {
       }
     }
   return p;
+}
+
+void use_growth(const Placed& p) {
+  const u8* growth = p["growth curves"];
+  for (u32 c = 0; c < 8; ++c)
+    for (u32 n = 0; n <= 100; ++n) vexlorn_grow_data[c][n] = doredo::load_be32(growth + 4 * (101 * c + n));
+  vexlorn_grow_data_number = 8;
+}
+
+std::vector<uint8_t> hero_save() {
+  u8* body = static_cast<u8*>(savedataBiosGetNowSavedataPtr());
+  u16 name[11] = {};  // big-endian units, as the game keeps its texts
+  for (size_t i = 0; smallgame::kHeroName[i] != 0 && i < 10; ++i) doredo::store_be16(&name[i], u16(smallgame::kHeroName[i]));
+  savedataCreate(body, name);
+  void* game = gamedatasaveBiosGetPtr(body);
+  gamedatasaveBiosSetFloorid(game, smallgame::kFieldRoom);
+  gamedatasaveBiosSetFloorposindex(game, 0);
+  gamedatasaveBiosSetPlaytime(game, smallgame::kHeroPlaySeconds);
+  Vexlorn leaf;
+  vexlornCreate(&leaf, smallgame::kSpeciesLeaf, smallgame::kHeroCreatureLevel,
+                reinterpret_cast<const void*>(uintptr_t(gamedataGetStatus(nullptr, 1))));
+  vexlornWazaCreate(&leaf, 0, smallgame::kMoveTackle);
+  heroCatchVexlorn(savedataBiosGetHeroPtr(body), &leaf, smallgame::kFieldRoom, 4, 0);
+  return std::vector<uint8_t>(body, body + SAVEDATA_SIZE);
 }
 
 void SmallGameDisc::SetUp() {
@@ -134,6 +160,8 @@ void SmallGameDisc::TearDown() {
   fsysTocPath = nullptr;
   memset(pc_common_rel_count_slots, 0, sizeof pc_common_rel_count_slots);
   clear_published();
+  memset(vexlorn_grow_data, 0, sizeof vexlorn_grow_data);
+  vexlorn_grow_data_number = 0;
   pc_rel_reset();
   pc_rel_set_resolver(nullptr);
   doredo_dvd_close();

@@ -73,6 +73,15 @@ struct Placed {
 };
 Placed place(const std::vector<smallgame::Piece>& pieces);
 
+// The growth curves of the placed pieces, turned from the disc's order as the fill turns
+// them into the game's table (and cleared again by the fixture).
+void use_growth(const Placed& p);
+
+// The hero's save as the small game's card holds it, made by the game's own save code in
+// the current save (which must be set): named, in the field room at its entry, with play
+// time, and a LEAFLET in the party; the body in host order.
+std::vector<uint8_t> hero_save();
+
 class SmallGameDisc : public testing::Test {
  protected:
   void SetUp() override;

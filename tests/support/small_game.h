@@ -97,6 +97,12 @@ enum : uint16_t { kBankId = 0x0100 };
 // The creatures and moves of the small game.
 enum : uint16_t { kSpeciesCount = 3, kSpeciesLeaf = 1, kSpeciesSpark = 2 };
 enum : uint16_t { kMoveCount = 3, kMoveTackle = 1, kMoveEmber = 2 };
+// The hero's save on the small game's card: the hero's name, play time, and the level of
+// the LEAFLET in the party.
+inline constexpr const char* kHeroName = "MOSS";
+inline constexpr float kHeroPlaySeconds = 3725.0f;
+enum : uint32_t { kHeroCreatureLevel = 5 };
+
 // Message ids of the bank.
 enum : uint32_t {
   kMsgSpeciesLeaf = 1001,
