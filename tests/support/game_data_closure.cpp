@@ -63,7 +63,8 @@ gamedata::Declarations real_declarations(const std::string& source_dir, const st
   return d;
 }
 
-Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>& fills) {
+Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>& fills,
+             const std::map<uint32_t, std::vector<uint8_t>>& at) {
   auto fill_of = [&](const gamedata::Object& o) -> const Fill* {
     const auto f = fills.find(o.name);
     return f != fills.end() ? &f->second : nullptr;
@@ -231,6 +232,9 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   };
   for (const gamedata::Object* o : objects) write_fill(*o, o->address);
   for (const gamedata::Object* o : located) write_fill(*o, located_at[o->name]);
+  for (const auto& [address, bytes] : at)
+    if (address >= lo && address + uint64_t(bytes.size()) <= hi)
+      std::copy(bytes.begin(), bytes.end(), data.begin() + long(address - lo));
 
   // The start code sets the small-data bases and calls the callers; each located table is
   // handed to its function by a caller of its own, through a small-data word or a lis/addi

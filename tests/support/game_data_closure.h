@@ -45,6 +45,8 @@ struct Fill {
   uint32_t rows = 0;
   std::vector<uint8_t> bytes;
 };
-Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>& fills = {});
+// `at` gives bytes at console addresses of the data (in regions the game copies as stored).
+Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>& fills = {},
+             const std::map<uint32_t, std::vector<uint8_t>>& at = {});
 
 }  // namespace gamedataclosure

@@ -149,9 +149,11 @@ std::vector<ModuleTable> species_and_moves() {
   gamerec::move(moves, gamerec::Move{});
   gamerec::Move tackle;
   tackle.pp = 35, tackle.power = 40, tackle.accuracy = 100, tackle.dageki = 1, tackle.name = kMsgMoveTackle;
+  tackle.seq = kHitSequence;
   gamerec::move(moves, tackle);
   gamerec::Move ember;
   ember.pp = 25, ember.power = 40, ember.type = 10, ember.name = kMsgMoveEmber;
+  ember.seq = kHitSequence;
   gamerec::move(moves, ember);
   return {{"lbl_80478F90", "lbl_80478F94", species, kSpeciesCount}, {"waza_data_number", "waza_data", moves, kMoveCount}};
 }

@@ -46,6 +46,17 @@ enum : uint32_t {
   kArenaRes = 0x01F50000,
   kWildLevel = 5,
 };
+// The move scripts: the table of the scripts of the 214 sequence ids and the fixed scripts
+// before it, at their console addresses; every move of the small game runs sequence 1, a
+// standard hit at kHitScript.
+enum : uint32_t {
+  kFixedScripts = 0x80378000,
+  kMoveScriptTable = 0x80379BFF,
+  kMoveScriptIds = 214,
+  kHitScript = 0x80379F60,
+  kHitSequence = 1,
+};
+
 // The field room script's functions: 1 starts the encounter (the room's main script is the
 // common one, which moves the hero).
 enum : uint32_t { kRoomScriptEncounter = 1 };
@@ -143,7 +154,9 @@ uint32_t address_in_name(const std::string& global);
 // it hold the addresses of places in other pieces: big-endian, except the slots that the
 // start-up relocation leaves in the machine's order. `rows` is the row count of a counted
 // object. A piece `over` an object changes only its bytes at `offset` and keeps the rest as
-// the executable has it (the natives table's argument kinds beside its bound functions).
+// the executable has it (the natives table's argument kinds beside its bound functions). A
+// piece with an `address` and no object lies at that console address, in the data the
+// game's start-up copies into console memory as it is stored (the move scripts).
 struct Piece {
   struct Pointer {
     uint32_t at;
@@ -158,6 +171,7 @@ struct Piece {
   uint32_t rows = 0;
   bool over = false;
   uint32_t offset = 0;
+  uint32_t address = 0;
 };
 
 // A table the common module holds and publishes: its count word's global and its rows'.
@@ -193,6 +207,7 @@ void add_field(Game& g);
 // The battle: its tables, the battle room and its archive (after the field's rooms).
 Bytes arena_archive();
 std::vector<ModuleTable> battle_module_tables();
+Bytes hit_script();
 void add_battle(Game& g);
 
 }  // namespace smallgame

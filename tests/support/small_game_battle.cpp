@@ -6,6 +6,7 @@
 #include "support/fsys_test_writer.h"
 #include "support/game_records_writer.h"
 #include "support/kpl_archive_writer.h"
+#include "support/move_script_writer.h"
 #include "support/small_game.h"
 #include "support/studio_model_writer.h"
 
@@ -52,6 +53,17 @@ Bytes arena_archive() {
   c.far_plane = 1000;
   c.params[0] = 35;
   kpltest::scene(a, {set}, kpltest::camera_set(a, kpltest::camera(a, c)));
+  return a.finish();
+}
+
+// A standard hit: accuracy, the announcement, PP, the critical hit, damage, type,
+// variance, the animation, HP, the critical hit's message and the faint check, then the
+// move's end.
+Bytes hit_script() {
+  wstest::Asm a(kHitScript);
+  a.op("WS_HITCHECK").op("wsCmd02").op("wsCmd03").op("WS_CRITICAL_CHECK").op("wsCmd05").op("WS_TYPE_CHECK");
+  a.op("WS_DAMAGE_LOSS").op("wsCmd09").op("wsCmd0A").u8(1).op("wsCmd0B").u8(18).op("wsCmd0C").u8(18);
+  a.op("wsCmd0D").op("wsCmd19").u8(18).u8(0).u32(0).op("WS_WAZAEND");
   return a.finish();
 }
 
@@ -161,6 +173,14 @@ void add_battle(Game& g) {
   g.files.push_back({"rooms/battle_room.fsys",
                      fsys_test::build_archive(kBattleRoomArchive,
                                               {Entry{kArenaRes, code_of(kTypeMap), arena_archive(), true, "map", ""}})});
+
+  // The move scripts: every fixed script returns at once; every sequence id runs the hit.
+  g.pieces.push_back({"fixed move scripts", "", Bytes(kMoveScriptTable - kFixedScripts, wstest::opcode("WS_SEQRET")),
+                      {}, 0, false, 0, kFixedScripts});
+  Bytes table;
+  for (uint32_t id = 0; id < kMoveScriptIds; ++id) u32(table, kHitScript);
+  g.pieces.push_back({"move script table", "", table, {}, 0, false, 0, kMoveScriptTable});
+  g.pieces.push_back({"hit script", "", hit_script(), {}, 0, false, 0, kHitScript});
 
   // The pass event across the field room's path starts the encounter.
   Bytes events;

@@ -41,7 +41,20 @@ Disc disc(const gamedata::Declarations& d) {
   // Which object each piece fills; the rest have no place in the executable.
   std::map<std::string, const gamedata::Object*> object_of;
   std::map<std::string, gamedataclosure::Fill> fills;
+  std::map<uint32_t, Bytes> at;
   for (const Piece& p : out.game.pieces) {
+    if (p.object.empty() && p.address != 0) {
+      bool copied = false;
+      for (const gamedata::Copy& c : d.copies)
+        copied = copied || (p.address >= c.address && p.address + uint64_t(p.bytes.size()) <= uint64_t(c.address) + c.bytes);
+      if (copied) {
+        at[p.address] = p.bytes;
+      } else {
+        out.missing.push_back("piece '" + p.name + "' lies at " + std::to_string(p.address) +
+                              ", in no region the game's data copies");
+      }
+      continue;
+    }
     if (p.object.empty()) {
       out.missing.push_back("piece '" + p.name + "' lies in no object the game's data declares");
       continue;
@@ -56,7 +69,7 @@ Disc disc(const gamedata::Declarations& d) {
   }
   // The first pass places the located objects for the rows they hold; the second writes
   // the pieces with their pointers aimed at the addresses their targets got.
-  const gamedataclosure::Closure placed = gamedataclosure::make(d, fills);
+  const gamedataclosure::Closure placed = gamedataclosure::make(d, fills, at);
   auto address_of = [&](const gamedata::Object* o) -> uint32_t {
     if (!o->located) return o->address;
     const auto l = placed.located.find(o->name);
@@ -92,7 +105,7 @@ Disc disc(const gamedata::Declarations& d) {
       out.missing.push_back("piece '" + p.name + "' lies past the end of " + o->second->name);
     }
   }
-  out.closure = gamedataclosure::make(d, fills);
+  out.closure = gamedataclosure::make(d, fills, at);
 
   out.options.game_id = "RQ4E01";
   out.options.dol = out.closure.dol;
