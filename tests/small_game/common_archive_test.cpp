@@ -10,6 +10,7 @@
 #include "kx/kx_vm.h"
 #include "msg/kx_font.h"
 #include "msg/kx_msg_engine.h"
+#include "msg/kx_msg_text.h"
 #include "records/game_tables.h"
 #include "records/vexlorn_data.h"
 #include "records/waza_data.h"
@@ -59,6 +60,7 @@ TEST_F(SmallGameDisc, TheTableResourcesOpenAsTheGameThreadOpensThem) {
   EXPECT_EQ(vask_font_has_glyph(kFontId, 'A'), 1);
   auto* bank = static_cast<MessageGroup*>(tableResBiosGetResPtr(kResMessages));
   EXPECT_EQ(KXmsgOpen(bank), bank);
+  for (u32 id : {kMsgSpeciesLeaf, kMsgMoveTackle, kMsgWild}) EXPECT_NE(KXmsgGetKXchar(id), nullptr) << id;
   cms_InitThreadPool(16);
   EXPECT_EQ(cms_RegisterScript(static_cast<KXVMScript*>(tableResBiosGetResPtr(kResScript))), 0);
 }

@@ -61,6 +61,10 @@ Placed place(const std::vector<smallgame::Piece>& pieces) {
     p.at[piece.name] = at;
     p.rows[piece.name] = piece.rows;
   }
+  // Pieces at console addresses lie in the data the start-up copies there.
+  for (const smallgame::Piece& piece : pieces)
+    if (piece.object.empty() && piece.address != 0)
+      memcpy(reinterpret_cast<void*>(uintptr_t(piece.address)), piece.bytes.data(), piece.bytes.size());
   for (const smallgame::Piece& piece : pieces)
     for (const smallgame::Piece::Pointer& ptr : piece.pointers) {
       const u32 target = u32(uintptr_t(p[ptr.target] + ptr.offset));
@@ -100,6 +104,9 @@ std::vector<uint8_t> hero_save() {
 
 void SmallGameDisc::SetUp() {
   OSGetCurrentThread();  // the game thread
+  // Console main memory at its own addresses, as the program maps it at start-up: the
+  // battle's work variables and the move scripts live there.
+  if (pc_mem_committed() == 0) ASSERT_EQ(pc_mem_reserve(0x1800000), 1);
   set_env("VASK_VIRTUAL_CLOCK", "1");
   set_env("VASK_REPLAY_SPEED", "max");
   pc_vi_reset();

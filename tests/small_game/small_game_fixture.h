@@ -91,17 +91,21 @@ class SmallGameDisc : public testing::Test {
   static void frame();
   // Runs frames until `done`, however slow the machine; a bound of ten minutes only keeps
   // a load that never ends from hanging the run.
-  template <typename Done>
-  static bool frames_until(Done done, const char* what) {
+  template <typename Done, typename Step>
+  static bool frames_until(Done done, const char* what, Step step) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(10);
     while (!done()) {
       if (std::chrono::steady_clock::now() >= end) {
         ADD_FAILURE() << what << " did not happen within ten minutes of frames";
         return false;
       }
-      frame();
+      step();
     }
     return true;
+  }
+  template <typename Done>
+  static bool frames_until(Done done, const char* what) {
+    return frames_until(done, what, frame);
   }
   // Loads an archive whole through the archive system; false (with a failure) when it
   // does not load.

@@ -221,7 +221,9 @@ Game make(const AddressOf& address_of) {
                                                      {kFieldArchive, "field"},
                                                      {kBattleArchive, "battle"},
                                                      {kFieldRoomArchive, "rooms/field_room"},
-                                                     {kBattleRoomArchive, "rooms/battle_room"}})});
+                                                     {kBattleRoomArchive, "rooms/battle_room"},
+                                                     {kSequenceParticles, "effect/sequence_particles"},
+                                                     {kBattleModels, "battle/models"}})});
   return g;
 }
 

@@ -25,6 +25,9 @@ inline constexpr const char* kTocPath = "KXfsys.toc";
 // archive every field room loads (the hero and the partner), the battle archive every
 // battle room loads, and the field room's own archive (its group).
 enum : uint32_t { kCommonArchive = 10, kFieldArchive = 11, kBattleArchive = 12, kFieldRoomArchive = 0x03A0 };
+// The move sequences' particle group (the game's own number) and its two banks: the one a
+// stopped move shows and the aura's.
+enum : uint32_t { kSequenceParticles = 1783, kStopBank = 0x11EF2400, kAuraBank = 0x11EE2400 };
 
 // The field room: its id (the room a new game links to), its map, collision and script
 // entries (the map's models, lights and camera take resource ids from its high bits).
@@ -57,6 +60,19 @@ enum : uint32_t {
   kHitSequence = 1,
 };
 
+// The battle's models: their archive, the trainers' model table rows (1 the hero, 2 the
+// wild creature's trainer) and the creatures' (by species), each a species model file.
+enum : uint32_t {
+  kBattleModels = 0x0521,
+  kHeroTrainerModel = 1,
+  kWildTrainerModel = 2,
+  kHeroTrainerFile = 0x05210100,
+  kWildTrainerFile = 0x05210200,
+  kLeafFile = 0x05210300,
+  kSparkFile = 0x05210400,
+  kFallbackCreatureModel = 282,
+};
+
 // The field room script's functions: 1 starts the encounter (the room's main script is the
 // common one, which moves the hero).
 enum : uint32_t { kRoomScriptEncounter = 1 };
@@ -82,8 +98,10 @@ enum FileType : uint32_t {
   kTypeScript = 7,
   kTypeTexture = 9,
   kTypeParticles = 10,
+  kTypeParticlesApart = 18,
   kTypeCamera = 12,
   kTypeModule = 14,
+  kTypeCreatureModel = 15,
   kTypeSequence = 16,
 };
 // The code an entry of a row carries as its group: row + 1 (0 is no row's).
@@ -103,7 +121,8 @@ enum : uint32_t { kScriptFieldMain = 3, kScriptFadeIn = 8, kScriptFadeOut = 9, k
 enum : uint32_t { kResFont = 1, kResMessages = 4, kResScript = 7, kTableResources = 8 };
 // Font ids: the common module's font; the message bank's texts are drawn in it.
 enum : uint16_t { kFontId = 1 };
-enum : uint16_t { kBankId = 0x0100 };
+// The bank of the game's own texts: a message key is the bank id above its low 20 bits.
+enum : uint16_t { kBankId = 0 };
 
 // The creatures and moves of the small game.
 enum : uint16_t { kSpeciesCount = 3, kSpeciesLeaf = 1, kSpeciesSpark = 2 };

@@ -4,6 +4,7 @@
 // creatures and AI data that the common module publishes, and the battle room with its
 // archive (an arena under its camera).
 #include "support/fsys_test_writer.h"
+#include "support/game_disc_writer.h"
 #include "support/game_records_writer.h"
 #include "support/kpl_archive_writer.h"
 #include "support/move_script_writer.h"
@@ -67,6 +68,23 @@ Bytes hit_script() {
   return a.finish();
 }
 
+// A model that a move sequence's owner shows: a box in a species model file of one idle slot.
+Bytes owner_file(float height, uint32_t top, uint32_t side) {
+  kpltest::Archive a;
+  modeltest::Box b;
+  b.size[0] = b.size[2] = height * 0.6f;
+  b.size[1] = height;
+  for (int f = 0; f < 6; ++f) b.colours[f] = f == 2 ? top : side;
+  b.motions = 2;
+  kpltest::scene(a, {modeltest::box(a, b)});
+  modeltest::SpeciesFile f;
+  f.model = a.finish();
+  f.size_class = 2;
+  f.slots.resize(1);
+  f.slots[0].pairs = {{0, 0}};
+  return modeltest::species_file(f);
+}
+
 std::vector<ModuleTable> battle_module_tables() {
   // Trainers: none, the hero (the console pad's, with the save's own party) and the wild
   // creature's (the computer, AI data 1, its party from trainer creature 1).
@@ -74,12 +92,14 @@ std::vector<ModuleTable> battle_module_tables() {
   gamerec::trainer(trainers, {});
   gamerec::Trainer hero;
   hero.kind = 1;
+  hero.model = kHeroTrainerModel;
   gamerec::trainer(trainers, hero);
   gamerec::Trainer wild;
   wild.kind = 2;
   wild.ai = 1;
   wild.firstCreature = 1;
   wild.name = kMsgWild;
+  wild.model = kWildTrainerModel;
   gamerec::trainer(trainers, wild);
   // Trainer creatures: none, the wild SPARKIT, and the end of its party.
   Bytes creatures;
@@ -181,6 +201,41 @@ void add_battle(Game& g) {
   for (uint32_t id = 0; id < kMoveScriptIds; ++id) u32(table, kHitScript);
   g.pieces.push_back({"move script table", "", table, {}, 0, false, 0, kMoveScriptTable});
   g.pieces.push_back({"hit script", "", hit_script(), {}, 0, false, 0, kHitScript});
+
+  // The models the battle's sequence owners show: the trainers' table, the creatures' table
+  // by species (with the fallback row the owners use for a species without one), and their
+  // archive.
+  auto model_rows = [](uint32_t rows, std::initializer_list<std::pair<uint32_t, uint32_t>> files) {
+    Bytes table(12 * rows, 0);
+    for (const auto& [row, file] : files) {
+      Bytes r;
+      u32(r, kBattleModels), u32(r, file), u32(r, 0);
+      std::copy(r.begin(), r.end(), table.begin() + 12 * row);
+    }
+    return table;
+  };
+  const Bytes trainer_models =
+      model_rows(3, {{kHeroTrainerModel, kHeroTrainerFile}, {kWildTrainerModel, kWildTrainerFile}});
+  g.pieces.push_back(plain("trainer models", "lbl_80370840", trainer_models, 3));
+  const Bytes creature_models = model_rows(
+      kFallbackCreatureModel + 1, {{kSpeciesLeaf, kLeafFile}, {kSpeciesSpark, kSparkFile}, {kFallbackCreatureModel, kLeafFile}});
+  g.pieces.push_back(plain("creature models", "lbl_80370BD0", creature_models, kFallbackCreatureModel + 1));
+  g.files.push_back(
+      {"battle/models.fsys",
+       fsys_test::build_archive(
+           kBattleModels,
+           {Entry{kHeroTrainerFile, code_of(kTypeCreatureModel), owner_file(9, 0xE03030FF, 0x3030A0FF), true, "hero", ""},
+            Entry{kWildTrainerFile, code_of(kTypeCreatureModel), owner_file(1, 0x00000000, 0x00000000), true, "wild", ""},
+            Entry{kLeafFile, code_of(kTypeCreatureModel), owner_file(4, 0x60E060FF, 0x309030FF), true, "leaflet", ""},
+            Entry{kSparkFile, code_of(kTypeCreatureModel), owner_file(4, 0xF0A020FF, 0xC05010FF), true, "sparkit",
+                  ""}})});
+
+  // The move sequences' particle group: two banks of one emitter each.
+  const Bytes bank = gamedisc::particle_file(64, 0, {gamedisc::emitter_record(1, 0, {})}, {});
+  g.files.push_back({"effect/sequence_particles.fsys",
+                     fsys_test::build_archive(kSequenceParticles,
+                                              {Entry{kStopBank, code_of(kTypeParticlesApart), bank, true, "stop", ""},
+                                               Entry{kAuraBank, code_of(kTypeParticlesApart), bank, true, "aura", ""}})});
 
   // The pass event across the field room's path starts the encounter.
   Bytes events;

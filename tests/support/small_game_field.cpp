@@ -58,8 +58,33 @@ Bytes object_archive(uint32_t top_colour, uint32_t side_colour) {
   return a.finish();
 }
 
-// The floor to walk on, split into a 2 x 2 grid, and across the path from the entry a
-// wall one passes through (facing the entry) whose triangles carry the encounter's event.
+namespace {
+
+// A vertical quad from (x0, z0) to (x1, z1), 20 high, as two triangles wound so that their
+// front faces the room's middle.
+std::vector<colwriter::Tri> wall(float x0, float z0, float x1, float z1) {
+  const float h = 20.0f;
+  colwriter::Tri a, b;
+  a.v = {x0, 0, z0, x1, 0, z1, x1, h, z1};
+  b.v = {x0, 0, z0, x1, h, z1, x0, h, z0};
+  // The front of a (v1 - v0) x (v2 - v0); turned when it faces away from the middle.
+  const float ux = x1 - x0, uz = z1 - z0;
+  float nx = uz * h, nz = -ux * h;  // (ux, 0, uz) x (ux, h, uz)
+  if (nx * -x0 + nz * -z0 < 0) {
+    std::swap(a.v[3], a.v[6]), std::swap(a.v[4], a.v[7]), std::swap(a.v[5], a.v[8]);
+    std::swap(b.v[3], b.v[6]), std::swap(b.v[4], b.v[7]), std::swap(b.v[5], b.v[8]);
+    nx = -nx, nz = -nz;
+  }
+  const float len = sqrtf(nx * nx + nz * nz);
+  a.n = b.n = {nx / len, 0.0f, nz / len};
+  return {a, b};
+}
+
+}  // namespace
+
+// The floor to walk on, split into a 2 x 2 grid, the walls round it, and across the path
+// from the entry a wall one passes through (facing the entry) whose triangles carry the
+// encounter's event.
 Bytes collision() {
   colwriter::File f(1);
   const uint32_t floor = f.tris(colwriter::floor_square(-kHalf, -kHalf, kHalf, kHalf, 0.5f, 0x3F, 0xF2));
@@ -73,6 +98,12 @@ Bytes collision() {
   a.id = b.id = uint16_t(kEncounterEvent);
   a.b48 = b.b48 = 0;
   o.models[2] = f.grid(f.tris({a, b}), 2, 2, 2, kHalf, kHalf, -kHalf, -kHalf, cells);
+  std::vector<colwriter::Tri> walls;
+  for (const auto& w : {wall(-kHalf, -kHalf, kHalf, -kHalf), wall(kHalf, -kHalf, kHalf, kHalf),
+                        wall(kHalf, kHalf, -kHalf, kHalf), wall(-kHalf, kHalf, -kHalf, -kHalf)})
+    walls.insert(walls.end(), w.begin(), w.end());
+  const std::vector<std::vector<uint32_t>> every(4, {0, 1, 2, 3, 4, 5, 6, 7});
+  o.models[1] = f.grid(f.tris(walls), 8, 2, 2, kHalf, kHalf, -kHalf, -kHalf, every);
   f.object(0, o);
   return f.bytes();
 }
