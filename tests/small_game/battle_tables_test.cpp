@@ -17,7 +17,7 @@
 #include "records/savedata.h"
 #include "records/vexlorn.h"
 #include "records/vexlorn_data.h"
-#include "small_game_fixture.h"
+#include "small_game/harness/small_game_fixture.h"
 
 namespace smallgametest {
 namespace {

@@ -16,7 +16,7 @@
 #include "records/card_task.h"
 #include "records/savedata.h"
 #include "records/vexlorn.h"
-#include "small_game_fixture.h"
+#include "small_game/harness/small_game_fixture.h"
 #include "support/card_save_writer.h"
 #include "support/temp_folder.h"
 

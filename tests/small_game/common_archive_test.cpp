@@ -14,7 +14,7 @@
 #include "records/game_tables.h"
 #include "records/vexlorn_data.h"
 #include "records/waza_data.h"
-#include "small_game_fixture.h"
+#include "small_game/harness/small_game_fixture.h"
 
 namespace smallgametest {
 namespace {

@@ -12,7 +12,7 @@
 #include "field/floor_read.h"
 #include "kx/kx_model.h"
 #include "kx/kx_vm.h"
-#include "small_game_fixture.h"
+#include "small_game/harness/small_game_fixture.h"
 
 namespace smallgametest {
 namespace {

@@ -1,7 +1,8 @@
 // The small game's field room entered by the game's own room system: the room manager's
 // thread loads the field archive and the room's archive, runs the room's set-up, places the
 // hero at the room's entry and opens every character of the room, and the room runs, its
-// main script (the common one) moving the hero each frame.
+// main script (the common one) moving the hero each frame; the pass event on the path
+// starts the encounter and the battle opens.
 #include <string.h>
 
 #include <tuple>
@@ -34,7 +35,7 @@
 #include "pc_cms_natives.h"
 #include "records/game_tables.h"
 #include "records/savedata.h"
-#include "small_game_fixture.h"
+#include "small_game/harness/small_game_room.h"
 #include "vask/bridge/hooks.h"
 #include "vask/bridge/startup.h"
 
@@ -42,146 +43,6 @@ namespace smallgametest {
 namespace {
 
 using namespace smallgame;
-
-u32 first_room(u32) { return kFieldRoom; }
-
-class SmallGameRoom : public SmallGameDisc {
- protected:
-  void SetUp() override {
-    SmallGameDisc::SetUp();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(load_archive(kCommonArchive));
-    placed_ = place(game_.pieces);
-    use_growth(placed_);
-    // The game thread's start-up, as far as the room system needs it.
-    previous_ = savedataBiosGetNowSavedataPtr();
-    savedataBiosSetNowSavedataPtr(savedataBiosGetSavedataBufferPtr());
-    hero_save();
-    KXmsgInit(2, 5);
-    KXmsgFontOpen(tableResBiosGetResPtr(kResFont));
-    KXmsgOpen(static_cast<MessageGroup*>(tableResBiosGetResPtr(kResMessages)));
-    ASSERT_EQ(cms_RegisterScript(static_cast<KXVMScript*>(tableResBiosGetResPtr(kResScript))), 0);
-    install_natives();
-    ASSERT_EQ(KXthread(20), 1);
-    ASSERT_NE(fn_800FF828(4, 16, 16, 16), nullptr);
-    fn_800FF81C(placed_["rooms"], placed_.rows.at("rooms"));
-    peopleInfoData = placed_["character models"];
-    peopleInfoData_number = placed_.rows.at("character models");
-    menuInit(24);
-    fadeInit();
-    KXeffectInit(32);
-    cameraInit();
-    fn_8013024C();
-    peopleSystemInit(48);
-    VaskHook_FirstRoom = first_room;
-    // The game counts its waits in the retraces a frame took, which the engine's retrace
-    // wait sets; this harness runs no retrace wait: a frame of one retrace, as at 60 Hz.
-    kxgfxState->frameRetraces = 1;
-  }
-  void TearDown() override {
-    VaskHook_FirstRoom = nullptr;
-    clear_battle();
-    peopleInfoData = nullptr;
-    peopleInfoData_number = 0;
-    fn_800FF81C(nullptr, 0);
-    cms_SetNativeTable(nullptr, 0);
-    savedataBiosSetNowSavedataPtr(previous_);
-    SmallGameDisc::TearDown();
-  }
-  // The natives table the scripts call through: each native the small game uses at its
-  // number, with the argument kinds the small game's executable gives it.
-  void install_natives() {
-    natives_.assign(12 * (pc_native_thunk_count + 1), 0);
-    for (const Native& n : natives()) {
-      u8* row = natives_.data() + 12 * n.number;
-      doredo::store_be32(row, u32(uintptr_t(pc_native_thunks[n.number - 1].native)));
-      for (size_t k = 0; k < n.kinds.size(); ++k) row[4 + k] = n.kinds[k];
-    }
-    table_ = static_cast<u8*>(pc_lowmem_alloc(natives_.size()));
-    memcpy(table_, natives_.data(), natives_.size());
-    placed_.blocks.emplace_back(table_, pc_lowmem_free);
-    pc_cms_set_thunks(pc_native_thunks, pc_native_thunk_count);
-    cms_SetNativeTable(table_, u32(natives_.size() / 12));
-  }
-  // The battle's tables as the fill places them: the encounter's tables behind their
-  // holders with their count words, the phase lists turned to host order, the stage
-  // ratios, the counts of action kinds and wipes, and the hero's event table.
-  void install_battle() {
-    struct Holder {
-      const char* piece;
-      u32* table;
-      u32* count;
-    };
-    const Holder holders[] = {{"encounters", &fight_encount_data, &fight_encount_data_number},
-                              {"fight types", &fight_type_data, &fight_type_data_number},
-                              {"fight kinds", &fight_kind_data, &fight_kind_data_number},
-                              {"battle floors", &fight_floor_data, &fight_floor_data_number},
-                              {"battle sides", &fight_side_data, &fight_side_data_number},
-                              {"battle targets", &fight_target_data, &fight_target_data_number},
-                              {"trainer kinds", &fight_trainer_kind_data, &fight_trainer_kind_data_number}};
-    for (const Holder& h : holders) {
-      *h.table = u32(uintptr_t(placed_[h.piece]));
-      auto* count = static_cast<u32*>(pc_lowmem_alloc(32));
-      *count = placed_.rows.at(h.piece);
-      placed_.blocks.emplace_back(count, pc_lowmem_free);
-      *h.count = u32(uintptr_t(count));
-    }
-    for (const auto& [piece, holder] : {std::pair<const char*, u32*>{"opening phases", &lbl_80375CC8},
-                                        {"turn phases", &lbl_80375D30}, {"ending phases", &lbl_80375D80}}) {
-      auto* list = reinterpret_cast<FightActionData*>(placed_[piece]);
-      for (FightActionData* e = list;; ++e) {
-        e->kind = doredo::load_be16(&e->kind);
-        e->buff = doredo::load_be32(&e->buff);
-        if (e->kind == 0) break;
-      }
-      *holder = u32(uintptr_t(list));
-    }
-    memcpy(lbl_80375D10, placed_["stage ratios"], sizeof lbl_80375D10);
-    // The sequence owners' model tables, their words turned to host order.
-    for (const auto& [piece, table, count] :
-         {std::tuple<const char*, u8*, u32*>{"trainer models", lbl_80370840, &lbl_80478CC8},
-          {"creature models", lbl_80370BD0, &lbl_80478CD0}}) {
-      const u32 rows = placed_.rows.at(piece);
-      for (u32 w = 0; w < rows * 3; ++w) {
-        const u32 v = doredo::load_be32(placed_[piece] + 4 * w);
-        memcpy(table + 4 * w, &v, 4);
-      }
-      *count = rows;
-    }
-    lbl_80478D68 = 16;
-    fight_action_kind_data_number = 20;
-    fight_encount_wipe_data_number = 11;
-    hero_event_list = placed_["hero events"];
-    hero_event_list_number = placed_.rows.at("hero events");
-    fn_801EF5C0();
-  }
-  void clear_battle() {
-    fight_encount_data = fight_encount_data_number = fight_type_data = fight_type_data_number = 0;
-    fight_kind_data = fight_kind_data_number = fight_floor_data = fight_floor_data_number = 0;
-    fight_side_data = fight_side_data_number = fight_target_data = fight_target_data_number = 0;
-    fight_trainer_kind_data = fight_trainer_kind_data_number = 0;
-    lbl_80375CC8 = lbl_80375D30 = lbl_80375D80 = 0;
-    memset(lbl_80370840, 0, sizeof lbl_80370840);
-    memset(lbl_80370BD0, 0, sizeof lbl_80370BD0);
-    lbl_80478CC8 = lbl_80478CD0 = 0;
-    hero_event_list = nullptr;
-    hero_event_list_number = 0;
-  }
-  // A game frame of the logic: the archives, the engine's tasks, the threads (the room
-  // manager's among them) and the characters, then the menus (with the screen fade) and
-  // the messages, as the game's own frame tasks run them.
-  static void logic_frame() {
-    frame();
-    KXthreadExecuteAll();
-    peopleMain(0, nullptr);
-    menuDaemon();
-    KXmsgDaemon();
-  }
-  Placed placed_;
-  std::vector<u8> natives_;
-  u8* table_ = nullptr;
-  void* previous_ = nullptr;
-};
 
 TEST_F(SmallGameRoom, TheFieldRoomIsEnteredWithItsHeroAndEveryCharacter) {
   fn_801128A0();

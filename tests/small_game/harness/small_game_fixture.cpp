@@ -1,4 +1,4 @@
-#include "small_game_fixture.h"
+#include "small_game/harness/small_game_fixture.h"
 
 #include <string.h>
 
