@@ -41,8 +41,11 @@ enum : uint32_t {
 };
 // The battle: the wild encounter that the pass event across the field room's path starts,
 // the battle room, its archive and arena, the wild creature's level.
+// Encounter 2 pits a computer trainer's LEAFLET against the same wild SPARKIT (both sides
+// chosen by the AI: the battle-turn benchmark's).
 enum : uint32_t {
   kWildEncounter = 1,
+  kAiEncounter = 2,
   kEncounterEvent = 77,
   kBattleRoom = 500,
   kBattleRoomArchive = 0x01F4,

@@ -101,6 +101,10 @@ std::vector<ModuleTable> battle_module_tables() {
   wild.name = kMsgWild;
   wild.model = kWildTrainerModel;
   gamerec::trainer(trainers, wild);
+  gamerec::Trainer computer = wild;
+  computer.firstCreature = 3;
+  computer.model = kHeroTrainerModel;
+  gamerec::trainer(trainers, computer);
   // Trainer creatures: none, the wild SPARKIT, and the end of its party.
   Bytes creatures;
   gamerec::TrainerCreature end;
@@ -113,9 +117,14 @@ std::vector<ModuleTable> battle_module_tables() {
   spark.moves[1] = kMoveEmber;
   gamerec::trainer_creature(creatures, spark);
   gamerec::trainer_creature(creatures, end);
+  gamerec::TrainerCreature leaf = spark;
+  leaf.species = kSpeciesLeaf;
+  leaf.moves[1] = -1;
+  gamerec::trainer_creature(creatures, leaf);
+  gamerec::trainer_creature(creatures, end);
   Bytes ai(2 * gamerec::kAiDataBytes, 0);
-  return {{"lbl_80478F20", "lbl_80478F24", trainers, 3},
-          {"lbl_80478F10", "lbl_80478F14", creatures, 3},
+  return {{"lbl_80478F20", "lbl_80478F24", trainers, 4},
+          {"lbl_80478F10", "lbl_80478F14", creatures, 5},
           {"lbl_80478F30", "lbl_80478F34", ai, 2}};
 }
 
@@ -129,7 +138,12 @@ void add_battle(Game& g) {
   wild.devices[0] = 1;  // pad 1
   wild.trainers[1] = 2;
   gamerec::encounter(encounters, wild);
-  g.pieces.push_back(plain("encounters", "fight_encount_data", encounters, 2));
+  gamerec::Encounter ai = wild;
+  ai.kind = 2;
+  ai.trainers[0] = 3;
+  ai.devices[0] = 0;
+  gamerec::encounter(encounters, ai);
+  g.pieces.push_back(plain("encounters", "fight_encount_data", encounters, 3));
 
   Bytes types;
   gamerec::fight_type(types, 0, 0, 0);
@@ -141,7 +155,9 @@ void add_battle(Game& g) {
   uint8_t flags[25] = {};
   flags[4] = flags[6] = flags[8] = 1;  // items, running away, experience
   gamerec::fight_kind(kinds, flags);
-  g.pieces.push_back(plain("fight kinds", "fight_kind_data", kinds, 2));
+  const uint8_t watched[25] = {};  // no rewards: a battle to watch
+  gamerec::fight_kind(kinds, watched);
+  g.pieces.push_back(plain("fight kinds", "fight_kind_data", kinds, 3));
 
   Bytes floors(24, 0);
   gamerec::BattleFloor arena;
