@@ -233,10 +233,12 @@ vask_fuzz_replay(rel_link_fuzz NO_PIE
                           ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/include ${PROJECT_SOURCE_DIR}/extern/doredo/lib/gfx/frame/include ${PROJECT_SOURCE_DIR}/port/include
                  LIBS doredo_pelorin_types doredo_base SEEDS vask_fuzz_seeds/rel)
 vask_fuzz_replay(game_data_fuzz SOURCES ${PROJECT_SOURCE_DIR}/tools/game_data/game_data_rules.cpp
+                 ${PROJECT_SOURCE_DIR}/tools/game_data/game_data_parse.cpp
                  ${PROJECT_SOURCE_DIR}/tools/game_data/game_data_locate.cpp ${PROJECT_SOURCE_DIR}/src/dol/dol_section.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/tools/game_data ${PROJECT_SOURCE_DIR}/src/dol/include ${PROJECT_SOURCE_DIR}/tests
                  LIBS doredo_base ZLIB::ZLIB SEEDS vask_fuzz_seeds/game_data)
 vask_fuzz_replay(game_data_archive_fuzz SOURCES ${PROJECT_SOURCE_DIR}/tools/game_data/game_data_rules.cpp
+                 ${PROJECT_SOURCE_DIR}/tools/game_data/game_data_parse.cpp
                  ${PROJECT_SOURCE_DIR}/tools/game_data/game_data_locate.cpp
                  ${PROJECT_SOURCE_DIR}/tools/game_data/game_data_archive.cpp ${PROJECT_SOURCE_DIR}/src/dol/dol_section.cpp
                  ${PROJECT_SOURCE_DIR}/src/fsys/fsys_format.cpp ${PROJECT_SOURCE_DIR}/src/fsys/fsys_lzss.cpp

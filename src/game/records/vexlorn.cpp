@@ -1,4 +1,5 @@
 #include "records/vexlorn.h"
+#include "kx/data_decl.h"
 
 #include <stddef.h>
 #include <string.h>
@@ -497,3 +498,6 @@ void vexlornBiosSetEventGetFlag(Vexlorn* r, u32 v) {
 }
 
 }  // extern "C"
+
+// After the species record and its ratio, the fixed ratios' reader.
+VASK_DATA_CALLED(sexGetVexlornSexRaitoKotei, vexlornGetSex, 3);
