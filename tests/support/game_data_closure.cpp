@@ -94,7 +94,7 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     extent[o.name] = extent_at(o, rows);
   }
   // The objects only the code places get a few records each, behind everything else, or
-  // as many as their bound rows need.
+  // as many as the rows filled into them or their bound rows need.
   std::map<std::string, uint32_t> bound_rows;
   for (const gamedata::Binding& b : d.bindings)
     bound_rows[b.object] = std::max(bound_rows[b.object], b.row + 1);
@@ -208,8 +208,12 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   };
 
   auto aim_slots = [&](const gamedata::Object& o, uint32_t address) {
-    if (o.slots.empty() || fill_of(o) != nullptr) return;
+    if (o.slots.empty()) return;
     const uint64_t n = extent[o.name];
+    // A filled object keeps the test's words, but its slots are walked all the same, so
+    // that every handler gets the address it gets unfilled and a fill copied from an
+    // unfilled pass still names them.
+    const bool write = fill_of(o) == nullptr;
     const uint64_t stride = o.kind == gamedata::Kind::Records ? o.disc_record : (o.slot_stride == 0 ? n : o.slot_stride);
     for (uint64_t rep = 0; stride != 0 && (rep + 1) * stride <= n; ++rep)
       for (const gamedata::Slot& sl : o.slots) {
@@ -229,7 +233,7 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
         } else {
           v = some_text;
         }
-        put(uint32_t(address + off), v);
+        if (write) put(uint32_t(address + off), v);
       }
   };
   for (const gamedata::Object* o : objects) aim_slots(*o, o->address);

@@ -81,8 +81,11 @@ Disc disc(const gamedata::Declarations& d) {
     if (o == object_of.end() || !p.over || fills.count(o->second->name) != 0) continue;
     const uint32_t at = address_of(o->second) - placed.data_lo;
     const uint32_t n = o->second->bytes != 0 ? o->second->bytes : o->second->disc_record * o->second->count;
-    if (at + uint64_t(n) <= placed.data.size())
-      fills[o->second->name].bytes.assign(placed.data.begin() + at, placed.data.begin() + at + n);
+    if (at + uint64_t(n) > placed.data.size()) continue;
+    gamedataclosure::Fill& kept = fills[o->second->name];
+    kept.bytes.assign(placed.data.begin() + at, placed.data.begin() + at + n);
+    const auto rows = placed.rows.find(o->second->name);
+    if (rows != placed.rows.end()) kept.rows = rows->second;
   }
   for (const Piece& p : out.game.pieces) {
     const auto o = object_of.find(p.name);
