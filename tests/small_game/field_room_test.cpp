@@ -13,6 +13,7 @@
 #include "battle/fight_action.h"
 #include "battle/fight_data.h"
 #include "battle/fight_floor.h"
+#include "battle/fight_main.h"
 #include "battle/fight_vexlorn.h"
 #include "effect/fade.h"
 #include "effect/kx_effect.h"
@@ -20,6 +21,7 @@
 #include "sequence/waza_sequence.h"
 #include "menu/menu.h"
 #include "field/field_events.h"
+#include "field/field_natives.h"
 #include "field/field.h"
 #include "field/floor.h"
 #include "field/hero_move.h"
@@ -34,6 +36,7 @@
 #include "people/people.h"
 #include "pc_cms_natives.h"
 #include "records/game_tables.h"
+#include "records/vexlorn.h"
 #include "records/savedata.h"
 #include "small_game/harness/small_game_room.h"
 #include "vask/bridge/hooks.h"
@@ -128,6 +131,43 @@ TEST_F(SmallGameRoom, TheEncounterPushesTheBattleRoomOverTheField) {
                            "both creatures on the field", logic_frame));
   EXPECT_EQ(out_species(0), kSpeciesLeaf);
   EXPECT_EQ(out_species(1), kSpeciesSpark);
+}
+
+// The encounter run on a thread of its own, as the room script runs it, so the test sees
+// what it returns when the battle room gives the field back.
+u32 watched_result = 0xFFFF;
+u32 watched_battle(u32, u32, u32, u32, u32, u32, u32, u32) {
+  watched_result = fieldStartEncount(smallgame::kAiEncounter, 1, 0);
+  for (;;) _threadSwitch();
+}
+
+u32 hp_of(u32 slot) {
+  const u32 fo = fightFloorBiosGetFightFloorPtr()->outAry[slot];
+  if (fo == 0) return 0xFFFF;
+  return vexlornGetStatus(fightOutVexlornGetVexlornPtr(reinterpret_cast<FightOutVexlorn*>(uintptr_t(fo))), 0, 131, 0);
+}
+
+// The computer trainer's LEAFLET and the wild SPARKIT trade blows, chosen by the AI, until
+// one faints: the faint is played and cleared, the battle decided for the side left
+// standing, and the battle room gives the field room back.
+TEST_F(SmallGameRoom, TheWatchedBattleRunsToItsResultAndTheFieldComesBack) {
+  install_battle();
+  fn_801128A0();
+  ASSERT_TRUE(frames_until([] { return pc_floor_step() == 4; }, "the field room running", logic_frame));
+  watched_result = 0xFFFF;
+  ASSERT_NE(KXthreadCreate(1, floorGetCurrentContext(), 0x4000, 1, 1, reinterpret_cast<void*>(watched_battle)), nullptr);
+  ASSERT_TRUE(frames_until([] { return std092_getCurrentRoomID() == kBattleRoom; }, "the battle room", logic_frame));
+  ASSERT_TRUE(frames_until([] { return std103_battleGetResult() != 0; }, "the battle decided", logic_frame));
+  const u32 result = std103_battleGetResult();
+  // Result 2: side 1 (the wild creature) has no HP left; 3: side 0 has none.
+  ASSERT_TRUE(result == 2 || result == 3) << result;
+  EXPECT_EQ(hp_of(result == 2 ? 1 : 0), 0u);
+  EXPECT_GT(hp_of(result == 2 ? 0 : 1), 0u);
+  ASSERT_TRUE(frames_until([] { return watched_result != 0xFFFF; }, "the encounter's end", logic_frame));
+  EXPECT_EQ(watched_result, result);
+  EXPECT_EQ(std092_getCurrentRoomID(), kFieldRoom);
+  EXPECT_EQ(fn_800FF52C(), 0) << "the battle room is popped";
+  EXPECT_EQ(fightIsBattleActive(), 0);
 }
 
 }  // namespace

@@ -62,6 +62,17 @@ enum : uint32_t {
   kHitScript = 0x80379F60,
   kHitSequence = 1,
 };
+// The fixed scripts the game runs at their console addresses: the announcements of a
+// fainted attacker, defender or fainting creature (15 bytes each), the faint run for each
+// fainted creature at the end of an action (3 bytes, before the level-up script) and the
+// end of every action.
+enum : uint32_t {
+  kFaintAttackerScript = 0x803786F4,
+  kFaintDefenderScript = 0x80378703,
+  kFaintFaintingScript = 0x80378712,
+  kFaintScript = 0x80378721,
+  kEndOfActionScript = 0x80378798,
+};
 
 // The battle's models: their archive, the trainers' model table rows (1 the hero, 2 the
 // wild creature's trainer) and the creatures' (by species), each a species model file.

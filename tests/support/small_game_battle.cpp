@@ -68,6 +68,31 @@ Bytes hit_script() {
   return a.finish();
 }
 
+namespace {
+
+Bytes fixed_scripts() {
+  Bytes out(kMoveScriptTable - kFixedScripts, wstest::opcode("WS_SEQRET"));
+  auto put = [&](uint32_t address, const wstest::Asm& a) {
+    const Bytes b = a.finish();
+    std::copy(b.begin(), b.end(), out.begin() + (address - kFixedScripts));
+  };
+  constexpr uint8_t kFainting = 21, kAppointed = 25;
+  for (uint32_t announce : {kFaintAttackerScript, kFaintDefenderScript, kFaintFaintingScript}) {
+    wstest::Asm a(announce);
+    a.op("wsCmd1A").u8(kAppointed).op("wsCmd23").u8(kAppointed).op("WS_SEQRET");
+    put(announce, a);
+  }
+  wstest::Asm faint(kFaintScript);
+  faint.op("wsCmd1B").u8(kFainting).op("WS_SEQRET");
+  put(kFaintScript, faint);
+  wstest::Asm end(kEndOfActionScript);
+  end.op("wsCmd24").u32(1).op("WS_SEQRET");
+  put(kEndOfActionScript, end);
+  return out;
+}
+
+}  // namespace
+
 // A model that a move sequence's owner shows: a box in a species model file of one idle slot.
 Bytes owner_file(float height, uint32_t top, uint32_t side) {
   kpltest::Archive a;
@@ -210,9 +235,11 @@ void add_battle(Game& g) {
                      fsys_test::build_archive(kBattleRoomArchive,
                                               {Entry{kArenaRes, code_of(kTypeMap), arena_archive(), true, "map", ""}})});
 
-  // The move scripts: every fixed script returns at once; every sequence id runs the hit.
-  g.pieces.push_back({"fixed move scripts", "", Bytes(kMoveScriptTable - kFixedScripts, wstest::opcode("WS_SEQRET")),
-                      {}, 0, false, 0, kFixedScripts});
+  // The move scripts: every sequence id runs the hit; the fixed scripts return at once but
+  // for the faint's: the announcement plays the appointed creature's faint and hands out its
+  // experience, the faint run clears the fainted creature, and the end of every action
+  // decides the battle and lets the trainers send in replacements.
+  g.pieces.push_back({"fixed move scripts", "", fixed_scripts(), {}, 0, false, 0, kFixedScripts});
   Bytes table;
   for (uint32_t id = 0; id < kMoveScriptIds; ++id) u32(table, kHitScript);
   g.pieces.push_back({"move script table", "", table, {}, 0, false, 0, kMoveScriptTable});
