@@ -48,15 +48,18 @@ TEST(SmallGameProgram, StartsOnItsDiscAndSaysWhatStopsIt) {
       {{"VASK_PAD_SCRIPT", ""}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""}, {"VASK_HUB_AUTOPLAY", ""},
        {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"}});
 
-  // The table of archives' name is the first piece the game's data does not place: the
-  // game thread stops there, in its box, and ends with its code.
-  const std::string stop = "the disc's table of archives (the list every archive of the game is read through";
-  EXPECT_NE(report.find("'table of archives' name' fills fsysTocPath, which the game's data does not declare"),
-            std::string::npos)
-      << report;
+  // The table of archives is read through the name the game's data places, the boot
+  // sequence runs through its logo and sound archives, and the room table is handed to the
+  // room manager; the table resources are the next piece the game's data does not place:
+  // the game thread stops there, in its box, and ends with its code.
+  EXPECT_EQ(report.find("fills fsysTocPath"), std::string::npos) << report;
+  const std::string stop = "table resource 1, the second message font";
   expect_in_order(run.log, {"disc checked, save slots registered", "[data] game data: ", "KXthread: 20 threads",
-                            "[game] start-up: the boot sequence\n", "[velmaris] the game cannot start: " + stop,
+                            "[game] start-up: the boot sequence\n", "[game] start-up: the room table, 2 rooms\n",
+                            "[game] start-up: the table resources (font 1, message bank 4, script image 7)\n",
+                            "[velmaris] the game cannot start: " + stop,
                             "[exit] clean: the game could not start: " + stop});
+  EXPECT_EQ(run.log.find("[fsys] no table of contents"), std::string::npos) << run.log;
   EXPECT_TRUE(run.box) << run.log;
   EXPECT_TRUE(run.exited(PC_STARTUP_STOP_CODE)) << run.status << "\n" << run.log;
   for (const char* never : {"The disc image is damaged", "holds a table", "[pc_crash] signal"})

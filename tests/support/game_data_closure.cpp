@@ -263,6 +263,7 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   // locators, each called from the start code, which hand their table over; the functions
   // the code locators read, which form their table's address (and load its count word);
   // the callers the learned functions' lines name, whose nth call goes to the function;
+  // the functions learned as the one caller of a known one, entered from the start code;
   // and the functions called, a bare return each.
   struct Body {
     const gamedata::Object* reader = nullptr;  // forms or loads this table's address
@@ -287,6 +288,14 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   const uint32_t filler = free_address(next_named);  // what a caller's other calls reach
   bodies[filler];
   for (const gamedata::Called& k : d.calls) {
+    if (k.nth == 0) {
+      // The one caller of a known function: the start code enters it, and it calls that.
+      const uint32_t caller = console_of(k.function);
+      bodies[caller].calls[1] = console_of(k.caller);
+      bodies[console_of(k.caller)];
+      code.bl(caller);
+      continue;
+    }
     const uint32_t target = console_of(k.function);
     bodies[console_of(k.caller)].calls[k.nth] = target;
     bodies[target];

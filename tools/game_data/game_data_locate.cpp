@@ -388,6 +388,24 @@ bool call_target(const Code& code, uint32_t caller, uint32_t nth, uint32_t& targ
   return false;
 }
 
+bool caller_of(const Code& code, uint32_t callee, uint32_t& function, std::string& why) {
+  const std::vector<uint32_t> sites = code.calls_of(callee);
+  if (sites.size() != 1) {
+    why = sites.empty() ? "the code never calls " + hex(callee)
+                        : "the code calls " + hex(callee) + " from " + std::to_string(sites.size()) + " places, " +
+                              hex(sites[0]) + " and " + hex(sites[1]) + (sites.size() > 2 ? " and more" : "");
+    return false;
+  }
+  const uint32_t start = reach_back(code, sites[0]);
+  if (!code.called(start)) {
+    why = "no call enters the function that holds the call of " + hex(callee) + " at " + hex(sites[0]);
+    return false;
+  }
+  function = start;
+  why = "the one call of " + hex(callee) + ", at " + hex(sites[0]);
+  return true;
+}
+
 bool locate(const Code& code, const Locator& l, uint32_t function_address, Found& out, std::string& why) {
   if (function_address == 0) {
     why = "the console address of " + l.function + " is not known: no name or bound slot gives it";

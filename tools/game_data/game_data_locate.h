@@ -75,6 +75,11 @@ class Code {
 // lies in no code section.
 bool call_target(const Code& code, uint32_t caller, uint32_t nth, uint32_t& target, std::string& why);
 
+// The function that makes the one call (bl) of `callee` in the code: where that call lies,
+// back to the nearest start another call enters; false with `why` when the code calls
+// `callee` never or more than once, or no call enters the function that holds the call.
+bool caller_of(const Code& code, uint32_t callee, uint32_t& function, std::string& why);
+
 // Finds the object by its locator; `function_address` is the console address of the
 // locator's function (0 when unknown). False with `why` when the code does not say it
 // exactly once.

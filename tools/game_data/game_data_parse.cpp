@@ -267,6 +267,17 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
       c.caller = std::string(a[1]);
       if (out.calls.size() < kMaxDeclarations) out.calls.push_back(std::move(c));
       continue;
+    } else if (macro == "CALLER" && a.size() == 2) {
+      Called c;
+      c.where = where;
+      if (!ok || !identifier(a[1]) || a[0] == a[1]) {
+        bad("malformed");
+        continue;
+      }
+      c.function = std::string(a[0]);
+      c.caller = std::string(a[1]);
+      if (out.calls.size() < kMaxDeclarations) out.calls.push_back(std::move(c));
+      continue;
     } else if ((macro == "AT_CALL" && a.size() == 4) || (macro == "AT_CODE" && a.size() == 4) ||
                (macro == "AT_CODE_COUNTED" && a.size() == 5)) {
       Object* owner = nullptr;

@@ -330,13 +330,16 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
         const std::string line = c.function + " (" + c.where + ")";
         uint32_t target = 0;
         std::string why;
-        if (!call_target(*code, from, c.nth, target, why)) {
-          refuse(line + ": not learned from the calls of " + c.caller + " at " + hex(from) + ": " + why);
+        if (c.nth == 0 ? !caller_of(*code, from, target, why) : !call_target(*code, from, c.nth, target, why)) {
+          refuse(line + ": not learned from the " + (c.nth == 0 ? "callers" : "calls") + " of " + c.caller + " at " +
+                 hex(from) + ": " + why);
           return;
         }
+        // How the code gave it: the caller's nth call, or the one caller of a known function.
+        const std::string seen = c.nth == 0 ? "the one caller of " + c.caller + " (" + why + ")" : c.caller + "'s " + why;
         const uint32_t named_at = function_address(c.function);
         if (named_at != 0 && named_at != target) {
-          refuse(line + ": " + c.caller + "'s " + why + " goes to " + hex(target) + ", but " + c.function +
+          refuse(line + ": " + seen + " goes to " + hex(target) + ", but " + c.function +
                  " is at " + hex(named_at));
           return;
         }
@@ -345,15 +348,15 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
         const auto o = owner_of.find(target);
         const std::string other = o != owner_of.end() ? o->second : functions.count(fn) != 0 ? std::string(fn) : "";
         if (!other.empty() && other != c.function) {
-          refuse(line + ": " + c.caller + "'s " + why + " goes to " + hex(target) + ", which is " + other + "'s");
+          refuse(line + ": " + seen + " goes to " + hex(target) + ", which is " + other + "'s");
           return;
         }
         if (named_at != 0) return;  // known already: the line agrees
         learned[c.function] = target;
         owner_of[target] = c.function;
         ++r.learned;
-        how_learned[c.function] = c.caller + "'s " + why;
-        learned_lines += "  " + c.function + " at " + hex(target) + ": " + c.caller + "'s " + why + "\n";
+        how_learned[c.function] = seen;
+        learned_lines += "  " + c.function + " at " + hex(target) + ": " + seen + "\n";
   };
 
   // Objects the disc's code places, each once its reader's address is known.

@@ -81,6 +81,8 @@ struct Naming {
 
 // A function whose console address is the target of the nth call a function of known
 // address makes (VASK_DATA_CALLED): what the generator learns transitively from the code.
+// With nth 0 (VASK_DATA_CALLER) it is the other way round: `function` is the one function
+// of the code that calls `caller`, whose address is known.
 struct Called {
   std::string function, caller;
   uint32_t nth = 0;

@@ -33,6 +33,9 @@
 //                           code order from 1) of `caller` goes, once the console address of
 //                           `caller` is known (from its fn_ name, a bound slot or another
 //                           CALLED line): how a reader's own address is learned
+//   VASK_DATA_CALLER(function, callee)         `function` is the one function of the code
+//                           that calls `callee` (bl), once the console address of `callee` is
+//                           known: a reader whose callers the code does not name
 //   VASK_DATA_ZERO(name, address)              a zero-initialised global of the console
 //                                              program: nothing fills it, a room module may
 //                                              import it and publish into it
@@ -177,6 +180,7 @@ constexpr bool rows_fit(const char* p, uint32_t stride, uint32_t offset, size_t 
 #define VASK_DATA_CALLED(function, caller, nth)                                                    \
   static_assert((nth) > 0, #function ": calls count from 1");                                       \
   static_assert(sizeof(&(function)) > 0 && sizeof(&(caller)) > 0, #function)
+#define VASK_DATA_CALLER(function, callee) static_assert(sizeof(&(function)) > 0 && sizeof(&(callee)) > 0, #function)
 #define VASK_DATA_BUILT(name) static_assert(sizeof(name) > 0, #name)
 #define VASK_DATA_ZERO(name, address) VASK_DATA_VIEW_(name)
 #define VASK_DATA_WORDS(name)                                                                      \
