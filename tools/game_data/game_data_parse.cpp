@@ -255,22 +255,13 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
       }
       if (ok) owner->slots = std::move(slots);
       continue;
-    } else if (macro == "CALLED" && a.size() == 3) {
+    } else if ((macro == "CALLED" && a.size() == 3) || (macro == "CALLER" && a.size() == 2)) {
+      // CALLED names the nth call of a known caller; CALLER (nth 0) the one caller of a
+      // known function.
       Called c;
       c.where = where;
-      if (!ok || !identifier(a[1]) || !number(a[2], c.nth) || c.nth == 0 || c.nth > kMaxFunctionCalls ||
-          a[0] == a[1]) {
-        bad("malformed");
-        continue;
-      }
-      c.function = std::string(a[0]);
-      c.caller = std::string(a[1]);
-      if (out.calls.size() < kMaxDeclarations) out.calls.push_back(std::move(c));
-      continue;
-    } else if (macro == "CALLER" && a.size() == 2) {
-      Called c;
-      c.where = where;
-      if (!ok || !identifier(a[1]) || a[0] == a[1]) {
+      const bool nth_ok = a.size() == 2 || (number(a[2], c.nth) && c.nth != 0 && c.nth <= kMaxFunctionCalls);
+      if (!ok || !identifier(a[1]) || !nth_ok || a[0] == a[1]) {
         bad("malformed");
         continue;
       }
