@@ -46,7 +46,12 @@ const gamedata::Declarations& declarations() {
     // Objects only the code places (a call's registers, a formed address, a load through
     // r13 in a native learned from its bound slot), a zero-initialised global.
     gamedata::parse_declarations(gamedatafixture::kLocatedDeclarations, "fuzz_located", out, errors);
-    gamedata::parse_functions("fn_80003100\nfn_80003140\nfn_80003800\nfn_80003900\nnamed_one\nnamed_two\nlearned_one\n", out);
+    // A function learned as the one caller of a known one, and the table it forms.
+    gamedata::parse_declarations("VASK_DATA_CALLER(caller_one, fn_80003900);\n"
+                                 "VASK_DATA_PLAIN(formed_by_caller, 0, 12);\n"
+                                 "VASK_DATA_AT_CODE(formed_by_caller, caller_one, \"address\", 0);\n",
+                                 "fuzz_caller", out, errors);
+    gamedata::parse_functions("fn_80003100\nfn_80003140\nfn_80003800\nfn_80003900\nnamed_one\nnamed_two\nlearned_one\ncaller_one\n", out);
     gamedata::parse_header("void fn_80003100(void);\nvoid fn_80003140(void);\nvoid named_one(void);\n"
                            "void named_two(void);\nvoid fn_80003800(void);\nvoid fn_80003900(void);\n",
                            "fuzz.h", out);
