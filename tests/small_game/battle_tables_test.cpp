@@ -24,14 +24,6 @@ namespace {
 
 using namespace smallgame;
 
-// A count word in native order, as the fill leaves a counted object's count.
-u32 count_word(std::vector<std::shared_ptr<void>>& keep, u32 n) {
-  auto* w = static_cast<u32*>(pc_lowmem_alloc(32));
-  *w = n;
-  keep.emplace_back(w, pc_lowmem_free);
-  return u32(uintptr_t(w));
-}
-
 class SmallGameBattle : public SmallGameDisc {
  protected:
   void SetUp() override {
@@ -39,19 +31,7 @@ class SmallGameBattle : public SmallGameDisc {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(load_archive(kCommonArchive));
     placed_ = place(game_.pieces);
-    struct Holder {
-      const char* piece;
-      u32* table;
-      u32* count;
-    };
-    const Holder holders[] = {{"encounters", &fight_encount_data, &fight_encount_data_number},
-                              {"fight types", &fight_type_data, &fight_type_data_number},
-                              {"fight kinds", &fight_kind_data, &fight_kind_data_number},
-                              {"battle floors", &fight_floor_data, &fight_floor_data_number}};
-    for (const Holder& h : holders) {
-      *h.table = u32(uintptr_t(placed_[h.piece]));
-      *h.count = count_word(placed_.blocks, placed_.rows.at(h.piece));
-    }
+    use_fight_tables(placed_);
     use_growth(placed_);
     KXmsgInit(2, 5);
     // A fresh save, as the game thread makes one at start-up.
@@ -60,8 +40,7 @@ class SmallGameBattle : public SmallGameDisc {
     savedataCreate(nullptr, nullptr);
   }
   void TearDown() override {
-    fight_encount_data = fight_encount_data_number = fight_type_data = fight_type_data_number = 0;
-    fight_kind_data = fight_kind_data_number = fight_floor_data = fight_floor_data_number = 0;
+    clear_fight_tables();
     savedataBiosSetNowSavedataPtr(previous_);
     SmallGameDisc::TearDown();
   }

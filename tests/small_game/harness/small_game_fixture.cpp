@@ -85,6 +85,35 @@ void use_growth(const Placed& p) {
   vexlorn_grow_data_number = 8;
 }
 
+void use_fight_tables(Placed& p) {
+  struct Holder {
+    const char* piece;
+    u32* table;
+    u32* count;
+  };
+  const Holder holders[] = {{"encounters", &fight_encount_data, &fight_encount_data_number},
+                            {"fight types", &fight_type_data, &fight_type_data_number},
+                            {"fight kinds", &fight_kind_data, &fight_kind_data_number},
+                            {"battle floors", &fight_floor_data, &fight_floor_data_number},
+                            {"battle sides", &fight_side_data, &fight_side_data_number},
+                            {"battle targets", &fight_target_data, &fight_target_data_number},
+                            {"trainer kinds", &fight_trainer_kind_data, &fight_trainer_kind_data_number}};
+  for (const Holder& h : holders) {
+    *h.table = u32(uintptr_t(p[h.piece]));
+    auto* count = static_cast<u32*>(pc_lowmem_alloc(32));
+    *count = p.rows.at(h.piece);
+    p.blocks.emplace_back(count, pc_lowmem_free);
+    *h.count = u32(uintptr_t(count));
+  }
+}
+
+void clear_fight_tables() {
+  fight_encount_data = fight_encount_data_number = fight_type_data = fight_type_data_number = 0;
+  fight_kind_data = fight_kind_data_number = fight_floor_data = fight_floor_data_number = 0;
+  fight_side_data = fight_side_data_number = fight_target_data = fight_target_data_number = 0;
+  fight_trainer_kind_data = fight_trainer_kind_data_number = 0;
+}
+
 std::vector<uint8_t> hero_save() {
   u8* body = static_cast<u8*>(savedataBiosGetNowSavedataPtr());
   u16 name[11] = {};  // big-endian units, as the game keeps its texts

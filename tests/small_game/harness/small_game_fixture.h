@@ -76,6 +76,10 @@ Placed place(const std::vector<smallgame::Piece>& pieces);
 // The growth curves of the placed pieces, turned from the disc's order as the fill turns
 // them into the game's table (and cleared again by the fixture).
 void use_growth(const Placed& p);
+// The battle's record tables behind their holders, each with a count word in native order
+// as the fill leaves a counted object's count (kept with the placed pieces), and cleared.
+void use_fight_tables(Placed& p);
+void clear_fight_tables();
 
 // The hero's save as the small game's card holds it, made by the game's own save code in
 // the current save (which must be set): named, in the field room at its entry, with play

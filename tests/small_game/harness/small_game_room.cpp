@@ -95,25 +95,7 @@ void SmallGameRoom::install_natives() {
 }
 
 void SmallGameRoom::install_battle() {
-  struct Holder {
-    const char* piece;
-    u32* table;
-    u32* count;
-  };
-  const Holder holders[] = {{"encounters", &fight_encount_data, &fight_encount_data_number},
-                            {"fight types", &fight_type_data, &fight_type_data_number},
-                            {"fight kinds", &fight_kind_data, &fight_kind_data_number},
-                            {"battle floors", &fight_floor_data, &fight_floor_data_number},
-                            {"battle sides", &fight_side_data, &fight_side_data_number},
-                            {"battle targets", &fight_target_data, &fight_target_data_number},
-                            {"trainer kinds", &fight_trainer_kind_data, &fight_trainer_kind_data_number}};
-  for (const Holder& h : holders) {
-    *h.table = u32(uintptr_t(placed_[h.piece]));
-    auto* count = static_cast<u32*>(pc_lowmem_alloc(32));
-    *count = placed_.rows.at(h.piece);
-    placed_.blocks.emplace_back(count, pc_lowmem_free);
-    *h.count = u32(uintptr_t(count));
-  }
+  use_fight_tables(placed_);
   for (const auto& [piece, holder] : {std::pair<const char*, u32*>{"opening phases", &lbl_80375CC8},
                                       {"turn phases", &lbl_80375D30}, {"ending phases", &lbl_80375D80}}) {
     auto* list = reinterpret_cast<FightActionData*>(placed_[piece]);
@@ -145,10 +127,7 @@ void SmallGameRoom::install_battle() {
 }
 
 void SmallGameRoom::clear_battle() {
-  fight_encount_data = fight_encount_data_number = fight_type_data = fight_type_data_number = 0;
-  fight_kind_data = fight_kind_data_number = fight_floor_data = fight_floor_data_number = 0;
-  fight_side_data = fight_side_data_number = fight_target_data = fight_target_data_number = 0;
-  fight_trainer_kind_data = fight_trainer_kind_data_number = 0;
+  clear_fight_tables();
   lbl_80375CC8 = lbl_80375D30 = lbl_80375D80 = 0;
   memset(lbl_80370840, 0, sizeof lbl_80370840);
   memset(lbl_80370BD0, 0, sizeof lbl_80370BD0);
