@@ -6,9 +6,14 @@ top CMakeLists.txt), so relinking a program from the same objects with the linke
 section garbage collection drops exactly the functions that nothing reachable from its
 entry, its start-up tables and its data calls. This relinks each program into a folder of
 its own (the build's programs are left as they are), collects what each drops, and reports
-a function as unreached when no program keeps it. A function of tools/unreached.allow
-(a line per function or pattern, with the reason it may stay) is not reported. The exit
-status is 1 when a function is unreached and not allowed.
+a function as unreached when no program keeps it. A function whose every call the
+compiler inlined leaves an out-of-line copy that the link drops, yet its code runs: the
+objects' debug information (tools/build.sh's builds keep at least line tables, which
+name what each function inlines) counts a function inlined into one that a program keeps
+as reached. A function of tools/unreached.allow (a line per function or pattern, with
+the reason it may stay) is not reported. The exit status is 1 when a function is
+unreached and not allowed, or when an allow line matches nothing (what it judged is
+reached or gone, and the line goes too).
 
 Run through tools/unreached.sh, which builds the programs first.
 """
@@ -22,7 +27,7 @@ import shlex
 import subprocess
 import sys
 import tempfile
-from concurrent.futures import ThreadPoolExecutor
+from concurrent.futures import ProcessPoolExecutor, ThreadPoolExecutor
 
 # The programs that ship, by their ninja targets. The game program is the one a player's
 # build makes from a disc's tables: the closure's synthetic disc stands in for the disc.
@@ -127,8 +132,9 @@ def sources_by_object(build):
     return by_object
 
 
-def member_source(archive, member, by_object, index):
-    """The source of an archive member: an object of the archive's target with its name."""
+def member_object(archive, member, index):
+    """The source and object file of an archive member: an object of the archive's target
+    with its name."""
     folder = os.path.dirname(archive)
     lib = os.path.basename(archive)
     target = lib[3:-2] if lib.startswith("lib") and lib.endswith(".a") else lib
@@ -136,10 +142,11 @@ def member_source(archive, member, by_object, index):
         hits = index.get(key)
         if hits:
             return hits[0]
-    return None
+    return None, None
 
 
 def object_index(by_object):
+    """Each object of an archive's target by (folder, target, member), with its source."""
     index = {}
     for obj, src in by_object.items():
         parts = obj.split(os.sep)
@@ -149,8 +156,8 @@ def object_index(by_object):
         folder = os.sep.join(parts[:at])
         target = parts[at + 1][:-4] if parts[at + 1].endswith(".dir") else parts[at + 1]
         base = parts[-1]
-        index.setdefault((folder, target, base), []).append(src)
-        index.setdefault((folder, None, base), []).append(src)
+        index.setdefault((folder, target, base), []).append((src, obj))
+        index.setdefault((folder, None, base), []).append((src, obj))
     return index
 
 
@@ -168,6 +175,83 @@ def text_sections(build, path):
         if m:
             files.setdefault(current, []).append((m.group(1), "G" in m.group(2)))
     return files
+
+
+DIE_HEAD = re.compile(r"^\s*<(\d+)><([0-9a-f]+)>: Abbrev Number: (\d+)(?: \((DW_TAG_\w+)\))?")
+DIE_ATTR = re.compile(r"^\s*<[0-9a-f]+>\s+(DW_AT_\w+)\s*:\s*(.*)$")
+DIE_REF = re.compile(r"<0x([0-9a-f]+)>")
+# Constructors and destructors have several symbol names (complete, base, and the one
+# debug information uses for both); they count as one function here.
+STRUCTOR = re.compile(r"(?<=[0-9A-Za-z_])([CD])[0-5](?=[EIB])")
+
+
+def one_structor(name):
+    return STRUCTOR.sub(r"\1x", name)
+
+
+def inlined_calls(build, obj):
+    """What each function of an object inlines, from its debug information:
+    {caller: {callee, ...}} by symbol names, constructors taken as one."""
+    text = subprocess.run(["readelf", "--debug-dump=info", obj], cwd=build, capture_output=True,
+                          text=True, errors="replace").stdout
+    dies = {}
+    stack = []
+    current = None
+    for line in text.splitlines():
+        m = DIE_HEAD.match(line)
+        if m:
+            depth, offset = int(m.group(1)), int(m.group(2), 16)
+            if m.group(3) == "0":
+                current = None
+                continue
+            while stack and stack[-1][0] >= depth:
+                stack.pop()
+            current = {"tag": m.group(4), "parent": stack[-1][1] if stack else None}
+            dies[offset] = current
+            stack.append((depth, offset))
+            continue
+        if current is None:
+            continue
+        m = DIE_ATTR.match(line)
+        if not m:
+            continue
+        attr, value = m.groups()
+        if attr in ("DW_AT_linkage_name", "DW_AT_MIPS_linkage_name"):
+            current["name"] = value.rsplit(": ", 1)[-1].strip()
+        elif attr in ("DW_AT_specification", "DW_AT_abstract_origin"):
+            r = DIE_REF.search(value)
+            if r:
+                current[attr] = int(r.group(1), 16)
+        elif attr in ("DW_AT_low_pc", "DW_AT_ranges"):
+            current["code"] = True
+
+    def name_of(offset, depth=0):
+        die = dies.get(offset)
+        if die is None or depth > 8:
+            return None
+        if "name" in die:
+            return die["name"]
+        for attr in ("DW_AT_specification", "DW_AT_abstract_origin"):
+            if attr in die:
+                found = name_of(die[attr], depth + 1)
+                if found:
+                    return found
+        return None
+
+    calls = {}
+    for die in dies.values():
+        if die["tag"] != "DW_TAG_inlined_subroutine" or "DW_AT_abstract_origin" not in die:
+            continue
+        callee = name_of(die["DW_AT_abstract_origin"])
+        # The function whose code holds the inlined copy: the nearest enclosing
+        # subprogram with code of its own (inlined copies nest inside each other).
+        parent = die["parent"]
+        while parent is not None and not (dies[parent]["tag"] == "DW_TAG_subprogram" and dies[parent].get("code")):
+            parent = dies[parent]["parent"]
+        caller = name_of(parent) if parent is not None else None
+        if callee and caller and callee != caller:
+            calls.setdefault(one_structor(caller), set()).add(one_structor(callee))
+    return calls
 
 
 def without_parameters(name):
@@ -225,12 +309,15 @@ def main():
     by_object = sources_by_object(build)
     index = object_index(by_object)
 
-    def source_of(input_file):
+    def object_of(input_file):
         m = re.match(r"(.+\.a)\((.+)\)$", input_file)
         if m:
-            src = member_source(m.group(1), m.group(2), by_object, index)
-        else:
-            src = by_object.get(os.path.normpath(input_file))
+            return member_object(m.group(1), m.group(2), index)
+        obj = os.path.normpath(input_file)
+        return by_object.get(obj), obj
+
+    def source_of(input_file):
+        src = object_of(input_file)[0]
         if src is None:
             return None
         rel = os.path.relpath(src, source)
@@ -261,8 +348,9 @@ def main():
         return (product[f], fn)
 
     reached = set()
-    per_program = []
+    dropped = []
     everything = {}
+    holders = {}
     for label, removed, loaded in runs:
         gone = {}
         for f, section in removed:
@@ -279,12 +367,13 @@ def main():
                 if key is None:
                     continue
                 everything.setdefault(key, src)
+                holders.setdefault(key, set()).add(f)
                 if section in gone.get(f, ()):
                     dropped_here.add(key)
                 else:
                     kept_here.add(key)
         reached |= kept_here
-        per_program.append((label, len(dropped_here - kept_here)))
+        dropped.append((label, dropped_here - kept_here, kept_here))
 
     # Functions of product archives that no program loaded at all are unreached too.
     for f, secs in sections.items():
@@ -295,6 +384,28 @@ def main():
             key = identity(f, section, group)
             if key is not None:
                 everything.setdefault(key, src)
+
+    # A dropped function that the compiler inlined into a function the program keeps runs
+    # there. Without link-time optimisation it can only be inlined within its own object.
+    objects = sorted({object_of(f)[1] for _, gone_here, _ in dropped for k in gone_here
+                      for f in holders.get(k, ())} - {None})
+    with ProcessPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+        calls = dict(zip(objects, pool.map(inlined_calls, [build] * len(objects), objects, chunksize=8)))
+
+    def inlined_into_kept(key, kept):
+        callee = one_structor(key[1])
+        for f in holders.get(key, ()):
+            for caller, callees in calls.get(object_of(f)[1], {}).items():
+                if callee in callees and (key[0], caller) in kept:
+                    return True
+        return False
+
+    per_program = []
+    for label, gone_here, kept_here in dropped:
+        kept = {(src, one_structor(fn)) for src, fn in kept_here}
+        inlined = {k for k in gone_here if inlined_into_kept(k, kept)}
+        reached |= inlined
+        per_program.append((label, len(gone_here - inlined)))
 
     unreached = sorted(k for k in everything if k not in reached)
     names = demangle(sorted({k[1] for k in unreached}))
@@ -319,17 +430,15 @@ def main():
     if args.all:
         for text, rule in report:
             print("  %s%s" % (text, "  [%s]" % rule[0] if rule else ""))
-    for pattern, _, used in rules:
-        if used == 0:
-            print("unreached: note: the allow line '%s' matches nothing now" % pattern)
+    stale = [pattern for pattern, _, used in rules if used == 0]
+    for pattern in stale:
+        print("unreached: the allow line '%s' matches nothing now: take it out" % pattern)
     for text in missing:
         print("unreached: %s" % text)
     if missing:
         print("unreached: wire these into their programs, remove them, or list them in %s with the reason"
               % os.path.relpath(args.allow, source))
-        return 1
-    return 0
-
+    return 1 if missing or stale else 0
 
 if __name__ == "__main__":
     sys.exit(main())
