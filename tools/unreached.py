@@ -47,8 +47,9 @@ GC_LINE = re.compile(r"removing unused section '([^']+)' in file '([^']+)'")
 MAP_INPUT = re.compile(r"(\S+\.a)\(([^)\s]+)\)|(\S+\.o)\b")
 READELF_FILE = re.compile(r"^File: (.+)$")
 READELF_SECTION = re.compile(r"^\s*\[\s*\d+\]\s+(\.text\.\S+)\s+PROGBITS\s+\S+\s+\S+\s+\S+\s+\S+\s+(\S+)")
-# Instances of the C++ library's templates for the product's own types are the library's.
-LIBRARY_PREFIXES = ("_ZNSt", "_ZNKSt", "_ZSt", "_ZNSa", "_ZNKSa")
+# Instances of the C++ library's and Abseil's templates for the product's own types are
+# the libraries'.
+LIBRARY_PREFIXES = ("_ZNSt", "_ZNKSt", "_ZSt", "_ZNSa", "_ZNKSa", "_ZN4absl", "_ZNK4absl")
 TEXT_PREFIXES = ("unlikely.", "hot.", "startup.", "exit.", "split.")
 
 
@@ -218,6 +219,8 @@ def inlined_calls(build, obj):
         attr, value = m.groups()
         if attr in ("DW_AT_linkage_name", "DW_AT_MIPS_linkage_name"):
             current["name"] = value.rsplit(": ", 1)[-1].strip()
+        elif attr == "DW_AT_name":
+            current["plain"] = value.rsplit(": ", 1)[-1].strip()
         elif attr in ("DW_AT_specification", "DW_AT_abstract_origin"):
             r = DIE_REF.search(value)
             if r:
@@ -236,6 +239,11 @@ def inlined_calls(build, obj):
                 found = name_of(die[attr], depth + 1)
                 if found:
                     return found
+        # A C function's symbol is its plain name (C++ ones at file scope carry a linkage
+        # name, static ones too).
+        parent = dies.get(die["parent"])
+        if "plain" in die and parent is not None and parent["tag"] == "DW_TAG_compile_unit":
+            return die["plain"]
         return None
 
     calls = {}

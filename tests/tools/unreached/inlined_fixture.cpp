@@ -1,5 +1,6 @@
 // Functions of one object as the product writes them: a helper every call of which the
-// compiler inlines, one it keeps out of line, and a class whose constructor is inlined.
+// compiler inlines, one it keeps out of line, a class whose constructor is inlined, and a
+// C entry point that inlines a helper.
 // Each does work of its own (a call outside), so that its inlined copy has code.
 void fixture_note(const char* what, int value);
 
@@ -24,3 +25,10 @@ int fixture_entry(int v) {
   FixtureCounter counter(v);
   return fixture_twice(counter.value) + fixture_kept_apart(v);
 }
+
+int fixture_thrice(int v) {
+  fixture_note("thrice", v);
+  return v * 3;
+}
+
+extern "C" int fixture_c_entry(int v) { return fixture_thrice(v) + 1; }

@@ -32,6 +32,8 @@ cases = [
 for what, callee, expected in cases:
     if (callee in inlined) != expected:
         failures.append("%s: %s %s in %s" % (what, callee, "missing" if expected else "found", sorted(inlined)))
+if "_Z14fixture_thricei" not in calls.get("fixture_c_entry", set()):
+    failures.append("a helper inlined into a C function: missing in %s" % sorted(calls.get("fixture_c_entry", set())))
 if any(caller in callees for caller, callees in calls.items()):
     failures.append("a function is listed as inlined into itself: %s" % calls)
 for f in failures:
