@@ -239,12 +239,9 @@ def inlined_calls(build, obj):
                 found = name_of(die[attr], depth + 1)
                 if found:
                     return found
-        # A C function's symbol is its plain name (C++ ones at file scope carry a linkage
-        # name, static ones too).
-        parent = dies.get(die["parent"])
-        if "plain" in die and parent is not None and parent["tag"] == "DW_TAG_compile_unit":
-            return die["plain"]
-        return None
+        # A C function, and a C++ one of an anonymous namespace, carries no linkage name:
+        # it is known by its plain name, marked "=".
+        return "=" + die["plain"] if "plain" in die else None
 
     calls = {}
     for die in dies.values():
@@ -260,6 +257,18 @@ def inlined_calls(build, obj):
         if callee and caller and callee != caller:
             calls.setdefault(one_structor(caller), set()).add(one_structor(callee))
     return calls
+
+
+def names_function(name, fn):
+    """Whether a name from debug information (a symbol, or "=" and a plain name) names the
+    function of that symbol (constructors taken as one)."""
+    if not name.startswith("="):
+        return name == fn
+    plain = name[1:]
+    # In a symbol the name follows its length; the anonymous namespace's own name ends in
+    # a digit.
+    return fn == plain or re.search(r"(?:(?<![0-9])|(?<=_GLOBAL__N_1))%d%s" % (len(plain), re.escape(plain)),
+                                    fn) is not None
 
 
 def without_parameters(name):
@@ -400,18 +409,24 @@ def main():
     with ProcessPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         calls = dict(zip(objects, pool.map(inlined_calls, [build] * len(objects), objects, chunksize=8)))
 
-    def inlined_into_kept(key, kept):
+    def inlined_into_kept(key, kept, kept_in):
         callee = one_structor(key[1])
         for f in holders.get(key, ()):
             for caller, callees in calls.get(object_of(f)[1], {}).items():
-                if callee in callees and (key[0], caller) in kept:
+                if not any(names_function(c, callee) for c in callees):
+                    continue
+                if (key[0], caller) in kept or (caller.startswith("=") and any(
+                        names_function(caller, fn) for fn in kept_in.get(key[0], ()))):
                     return True
         return False
 
     per_program = []
     for label, gone_here, kept_here in dropped:
         kept = {(src, one_structor(fn)) for src, fn in kept_here}
-        inlined = {k for k in gone_here if inlined_into_kept(k, kept)}
+        kept_in = {}
+        for src, fn in kept:
+            kept_in.setdefault(src, []).append(fn)
+        inlined = {k for k in gone_here if inlined_into_kept(k, kept, kept_in)}
         reached |= inlined
         per_program.append((label, len(gone_here - inlined)))
 

@@ -1,6 +1,6 @@
 // Functions of one object as the product writes them: a helper every call of which the
 // compiler inlines, one it keeps out of line, a class whose constructor is inlined, and a
-// C entry point that inlines a helper.
+// C entry point and a function of an anonymous namespace that inline a helper.
 // Each does work of its own (a call outside), so that its inlined copy has code.
 void fixture_note(const char* what, int value);
 
@@ -32,3 +32,14 @@ int fixture_thrice(int v) {
 }
 
 extern "C" int fixture_c_entry(int v) { return fixture_thrice(v) + 1; }
+
+int fixture_four(int v) {
+  fixture_note("four", v);
+  return v * 4;
+}
+
+namespace {
+__attribute__((noinline)) int fixture_local(int v) { return fixture_four(v) - 1; }
+}  // namespace
+
+int (*fixture_pick())(int) { return fixture_local; }

@@ -32,8 +32,19 @@ cases = [
 for what, callee, expected in cases:
     if (callee in inlined) != expected:
         failures.append("%s: %s %s in %s" % (what, callee, "missing" if expected else "found", sorted(inlined)))
-if "_Z14fixture_thricei" not in calls.get("fixture_c_entry", set()):
-    failures.append("a helper inlined into a C function: missing in %s" % sorted(calls.get("fixture_c_entry", set())))
+
+
+def inlined_into(caller_symbol):
+    return set().union(*[callees for caller, callees in calls.items()
+                         if unreached.names_function(caller, caller_symbol)])
+
+
+# Functions without a linkage name in the debug information: a C function, and one of an
+# anonymous namespace, whose symbol is mangled.
+for caller_symbol, callee in [("fixture_c_entry", "_Z14fixture_thricei"),
+                              ("_ZN12_GLOBAL__N_113fixture_localEi", "_Z12fixture_fouri")]:
+    if callee not in inlined_into(caller_symbol):
+        failures.append("a helper inlined into %s: missing in %s" % (caller_symbol, calls))
 if any(caller in callees for caller, callees in calls.items()):
     failures.append("a function is listed as inlined into itself: %s" % calls)
 for f in failures:
