@@ -508,6 +508,8 @@ void click(int id) {
   } else if (id == HIT_DISC_CANCEL) {
     g_discs.confirm = -1;
     g_discs.pick = -1;
+  } else if (id == HIT_DISC_CONFIRM) {
+    if (g_discs.confirm >= 0) discs_remove(g_discs.confirm);
   } else if (id == HIT_DISC_COPY || id == HIT_DISC_MOVE) {
     discs_start(id == HIT_DISC_MOVE);
   } else if (id == HIT_UPD_SW_AUTO || id == HIT_UPD_SW_CHECK) {

@@ -393,6 +393,20 @@ TEST_F(StudioCommands, TheDiscFoldersConfirmations) {
   click(HIT_DISC_CANCEL);
   EXPECT_EQ(g_discs.confirm, -1);
   EXPECT_EQ(g_discs.pick, -1);
+  // The confirmation's Remove removes the row it was asked for; without a question open it
+  // does nothing. The image is not there, so nothing goes to the trash, which is the
+  // test's own in any case.
+  setenv("XDG_DATA_HOME", (dir_.path() + "/data").c_str(), 1);
+  g_discs.path[1] = disc_folder(1) / "gone.iso";
+  click(HIT_DISC_CONFIRM);
+  EXPECT_EQ(g_discs.msg_row, -1);
+  click(HIT_DISC_REMOVE + 1);
+  click(HIT_DISC_CONFIRM);
+  EXPECT_EQ(g_discs.confirm, -1);
+  EXPECT_EQ(g_discs.msg_row, 1);
+  EXPECT_TRUE(g_discs.msg_err);
+  EXPECT_NE(log().find("Remove gone.iso: couldn't be moved to the trash"), std::string::npos) << log();
+  g_discs.path[1].clear();
 }
 
 // The removed-disc bar's buttons put it away; the primary one also opens the disc folders.
