@@ -578,13 +578,11 @@ void click(int id) {
   } else if (id == HIT_DISC_GONE_OPEN || id == HIT_DISC_GONE_OK) {
     // The bar about a removed disc goes in every window; its primary button also shows
     // the disc folders.
-    g_discs.gone_hidden = true;
     if (id == HIT_DISC_GONE_OPEN) {
       g.settings_pane = 1;
       open_page(kSettings, false);
     }
-    place_children();
-    repaint_all();
+    discs_gone_dismiss();
   } else if (id == HIT_UPD_GOBACK || id == HIT_UPD_GOBACK_NO) {
     g.goback_open = id == HIT_UPD_GOBACK && goback_offered();
     place_children();

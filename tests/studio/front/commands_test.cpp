@@ -418,14 +418,16 @@ TEST_F(StudioCommands, TheRemovedDiscBarsButtons) {
   } cases[] = {{HIT_DISC_GONE_OK, 0, {}}, {HIT_DISC_GONE_OPEN, 1, {kSettings}}};
   for (const Case& c : cases) {
     g_discs.gone_hidden = false;
+    g_discs.bar_shown = true;
     g.settings_pane = 0;
     g.page_tabs.clear(), g.tab_hist.clear(), g.tab_pos.clear(), g.cur_tab = -1;
     click(c.id);
     EXPECT_TRUE(g_discs.gone_hidden) << c.id;
+    EXPECT_FALSE(g_discs.bar_shown) << c.id;
     EXPECT_EQ(g.settings_pane, c.pane) << c.id;
     EXPECT_EQ(g.page_tabs, c.pages) << c.id;
   }
-  g_discs.gone_hidden = false;
+  g_discs.gone_hidden = g_discs.bar_shown = false;
 }
 
 // Choose disc (the message page's button and Home's Add disc): the chosen file is checked
