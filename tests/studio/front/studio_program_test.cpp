@@ -30,6 +30,26 @@ namespace {
 namespace fs = std::filesystem;
 using namespace studio_program;
 
+// The page frames of the performance rows beside the log, one number a row.
+std::vector<int> perf_page_frames(const fs::path& root) {
+  std::vector<int> frames;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(root / "data" / "system" / "logs", ec)) {
+    if (e.path().string().size() < 9 || e.path().string().substr(e.path().string().size() - 9) != "_perf.csv") continue;
+    std::ifstream in(e.path());
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.empty() || line[0] == '#' || line.rfind("seconds,", 0) == 0) continue;
+      std::stringstream fields(line);
+      std::string field;
+      for (int i = 0; i < 10 && std::getline(fields, field, ','); ++i) {
+        if (i == 9) frames.push_back(std::atoi(field.c_str()));
+      }
+    }
+  }
+  return frames;
+}
+
 TEST(StudioProgram, StartsLogsAndHandsASecondCopyOverToTheFirst) {
   vask_test::TempFolder tmp("studio_program");
   ASSERT_FALSE(tmp.path().empty());
@@ -39,6 +59,16 @@ TEST(StudioProgram, StartsLogsAndHandsASecondCopyOverToTheFirst) {
   ASSERT_GT(first, 0);
   const int up = wait_for(first, root, "place (opened)");
   ASSERT_EQ(up, -1) << logs_of(root);
+  // The performance row of each second counts the pages drawn in it: the first row has
+  // the pages of the start.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  while (perf_page_frames(root).empty() && std::chrono::steady_clock::now() < limit) {
+    int status = 0;
+    ASSERT_NE(waitpid(first, &status, WNOHANG), first) << logs_of(root);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_FALSE(perf_page_frames(root).empty());
+  EXPECT_GT(perf_page_frames(root)[0], 0);
 
   const pid_t second = start_studio(exe, {});
   ASSERT_GT(second, 0);
