@@ -11,6 +11,7 @@
 
 #include "pc_single_instance.h"
 #include "pc_update.h"
+#include "studio/about_panel.h"
 #include "studio/cry.h"
 #include "studio/disc_folders.h"
 #include "studio/disc_load.h"
@@ -516,6 +517,8 @@ void click(int id) {
     update_switch(id == HIT_UPD_SW_AUTO);
   } else if (id == HIT_UPD_DOWNLOAD || id == HIT_UPD_RETRY) {
     if (perf_update_on()) pc_update_download();
+  } else if (id == HIT_UPD_NOTES) {
+    update_notes_open() = !update_notes_open();
   } else if (id == HIT_UPD_CHECK) {
     if (perf_update_on()) pc_update_check(g.prefs.update_check ? 2 : 0);
   } else if (id >= HIT_LGROUP && id < HIT_LGROUP + 4) {

@@ -14,6 +14,7 @@
 #include <SDL3/SDL.h>
 
 #include "pc_update.h"
+#include "studio/about_panel.h"
 #include "studio/commands.h"
 #include "studio/disc_folders.h"
 #include "studio/hit.h"
@@ -385,6 +386,15 @@ TEST_F(StudioCommands, TheThemeAndTheUpdateSwitchesAreSaved) {
   EXPECT_NE(shared.find(std::string("update_check = ") + (check_was ? "0" : "1")), std::string::npos) << shared;
   EXPECT_NE(log().find(std::string("[settings] update_check: ") + (check_was ? "on -> off" : "off -> on")),
             std::string::npos);
+}
+
+// The home card's "What's new" unfolds the release notes and folds them again.
+TEST_F(StudioCommands, TheUpdateCardsNotesLinkFoldsAndUnfolds) {
+  ASSERT_FALSE(update_notes_open());
+  click(HIT_UPD_NOTES);
+  EXPECT_TRUE(update_notes_open());
+  click(HIT_UPD_NOTES);
+  EXPECT_FALSE(update_notes_open());
 }
 
 TEST_F(StudioCommands, TheDiscFoldersConfirmations) {
