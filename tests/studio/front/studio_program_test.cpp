@@ -260,7 +260,9 @@ TEST(StudioProgram, TheSessionPlacesTheFirstWindowUnlessASizeIsGiven) {
 }
 
 // The last window's close writes the session's lines and the next start brings its tabs,
-// histories, current tab and page state back: a tab that is no page stays out.
+// histories, current tab and page state back: a tab that is no page stays out. The item
+// editor's place comes back too and, its page being the one shown, takes that page's
+// scroll as it is drawn.
 TEST(StudioProgram, TheSessionComesBackAtTheNextStart) {
   vask_test::TempFolder tmp("studio_program");
   ASSERT_FALSE(tmp.path().empty());
@@ -293,7 +295,7 @@ TEST(StudioProgram, TheSessionComesBackAtTheNextStart) {
     const std::string text = session();
     for (const char* line : {"\nwindow = 10,20,1010,720\nmaximized = no\n", "\ntab0 = 25|1,7,25,30|2\ntab1 = -12|-12|0\n"
                              "current_tab = 1\npage = moves\n", "\nturn = 1\n", "\nstage = arena\n", "\nstyles = 4:1\n",
-                             "\nplace_item = -12,40\n"})
+                             "\nplace_item = -12,0\n"})
       EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   }
 }
