@@ -5,6 +5,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -19,6 +20,7 @@
 #include "studio/log.h"
 #include "studio/perf_timer.h"
 #include "studio/services/services_test_support.h"
+#include "studio/text_util.h"
 #include "studio/win_state.h"
 #include "support/disc_image_fixture.h"
 #include "support/game_disc_writer.h"
@@ -524,6 +526,24 @@ TEST_F(StudioDiscFolders, AddThenCopyShowsProgressThenAdded) {
   EXPECT_EQ(g_discs.path[1], disc_folder(1) / "mine.iso");
   EXPECT_EQ(count("copied mine.iso: done"), 1u);
   EXPECT_TRUE(fs::exists(src / "mine.iso"));
+}
+
+// An image gone between the pick and the copy: the row says so in the system's words, as
+// every failure of the studio is reported (no trailing full stop).
+TEST_F(StudioDiscFolders, ACopyThatFailsSaysWhyInTheSystemsWords) {
+  const fs::path src = dir_.path() + "/src";
+  put(src / "mine.iso", image_bytes("RQ4P01"));
+  pick_disc_queue(src / "mine.iso");
+  pick_disc_file(1);
+  EXPECT_EQ(take_posted(), kDiscChecked);
+  ASSERT_EQ(g_discs.pick, 1);
+  fs::remove(src / "mine.iso");
+  discs_start(false);
+  EXPECT_EQ(take_posted(), kDiscOpDone);
+  EXPECT_EQ(g_discs.msg_row, 1);
+  EXPECT_TRUE(g_discs.msg_err);
+  EXPECT_EQ(g_discs.msg, tx("discs.copy_failed", {{"error", system_error(ENOENT)}}));
+  EXPECT_FALSE(fs::exists(disc_folder(1) / "mine.iso"));
 }
 
 // Leaving the page forgets its choice, question and message, in the window that showed it.
