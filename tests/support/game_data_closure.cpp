@@ -88,11 +88,16 @@ Closure make(const gamedata::Declarations& d) {
     }
     extent[o.name] = extent_at(o, rows);
   }
-  // The objects only the code places get a few records each, behind everything else.
+  // The objects only the code places get a few records each, behind everything else, or
+  // as many as their bound rows need.
+  std::map<std::string, uint32_t> bound_rows;
+  for (const gamedata::Binding& b : d.bindings)
+    bound_rows[b.object] = std::max(bound_rows[b.object], b.row + 1);
   for (const gamedata::Object* o : located) {
-    const uint32_t rows = std::min<uint32_t>(o->max_count == 0 ? o->count : o->max_count, 3);
+    const uint32_t room = o->max_count == 0 ? o->count : o->max_count;
+    const uint32_t rows = std::min<uint32_t>(room, std::max<uint32_t>(3, bound_rows[o->name]));
     c.rows[o->name] = rows;
-    extent[o->name] = o->kind == gamedata::Kind::Swapped ? o->bytes : uint64_t(o->disc_record) * rows;
+    extent[o->name] = o->disc_record == 0 ? o->bytes : uint64_t(o->disc_record) * rows;
   }
 
   // Every span of initialised data. A gap that holds a zero-initialised global is left out
@@ -127,6 +132,8 @@ Closure make(const gamedata::Declarations& d) {
   sections.back().second = hi;
   // The located objects and the small-data words their callers read lie above it.
   std::map<std::string, uint32_t> located_at;
+  // Those a load reaches last, nearest the small-data base.
+  std::stable_partition(located.begin(), located.end(), [](const gamedata::Object* o) { return !o->locator.load; });
   for (const gamedata::Object* o : located) {
     located_at[o->name] = uint32_t(hi);
     hi = (hi + extent[o->name] + 31) & ~uint64_t(31);
@@ -172,16 +179,17 @@ Closure make(const gamedata::Declarations& d) {
   constexpr uint32_t kTextStart = 0x80003100;
   uint32_t text_end = kTextStart + 0x1000;
   if (!fn_addresses.empty()) text_end = std::max(text_end, *fn_addresses.rbegin() + 0x40);
-  // Room for a short function at each, short of the next fn_ function.
+  // Room for a short function at each (a frame and a few calls), short of the next fn_
+  // function, and room for one behind each fn_ function.
   uint32_t next_named = kTextStart + 0x800;
   auto free_address = [&](uint32_t& at) {
     for (;;) {
-      const auto f = fn_addresses.lower_bound(at);
-      if (f == fn_addresses.end() || *f >= at + 0x20) break;
-      at = (*f + 0x20) & ~0x1Fu;
+      const auto f = fn_addresses.lower_bound(at > 0x40 ? at - 0x40 : 0);
+      if (f == fn_addresses.end() || *f >= at + 0x40) break;
+      at = (*f + 0x40 + 0x1F) & ~0x1Fu;
     }
     const uint32_t got = at;
-    at += 0x20;
+    at += 0x40;
     return got;
   };
   std::map<std::pair<std::string, uint64_t>, std::string> bound;
@@ -202,7 +210,10 @@ Closure make(const gamedata::Declarations& d) {
         const uint64_t off = rep * stride + sl.disc_offset;
         uint32_t v = 0;
         if (o.located) {
-          v = 0;  // a located table's pointers stay null: nothing behind them here
+          // A located table's pointers stay null (nothing behind them here) but for the
+          // handlers its bound rows name.
+          const auto b = bound.find({o.name, off});
+          v = sl.kind == gamedata::SlotKind::Function && b != bound.end() ? console_of(b->second) : 0;
         } else if (sl.kind == gamedata::SlotKind::Function) {
           const auto b = bound.find({o.name, off});
           const std::string f = b != bound.end() ? b->second : some_function();
@@ -227,56 +238,77 @@ Closure make(const gamedata::Declarations& d) {
   code.lis(2, uint16_t(c.r13 >> 16));
   code.ori(2, 2, uint16_t(c.r13 & 0xFFFF));
   // Functions at their addresses, written in ascending order: the callers of the call
-  // locators, each called from the start code; the functions the code locators read,
-  // which form their table's address; and the called functions, a bare return each.
-  struct Function {
-    uint32_t at;
-    int kind;  // 0 caller, 1 reader, 2 callee
-    const gamedata::Object* o;
+  // locators, each called from the start code, which hand their table over; the functions
+  // the code locators read, which form their table's address (and load its count word);
+  // the callers the learned functions' lines name, whose nth call goes to the function;
+  // and the functions called, a bare return each.
+  struct Body {
+    const gamedata::Object* reader = nullptr;  // forms or loads this table's address
+    const gamedata::Object* hands = nullptr;   // hands this table to its function
+    std::map<uint32_t, uint32_t> calls;        // nth call: its target
   };
-  std::vector<Function> functions;
+  std::map<uint32_t, Body> bodies;
   uint32_t caller_at = kTextStart + 0x100, small_word = small;
   for (const gamedata::Object* o : located) {
     const gamedata::Locator& l = o->locator;
     c.located[o->name] = located_at[o->name];
     if (l.how == gamedata::Locator::How::Call) {
       while (fn_addresses.count(caller_at) != 0) caller_at += 0x40;
-      functions.push_back({caller_at, 0, o});
-      functions.push_back({console_of(l.function), 2, o});
+      bodies[caller_at].hands = o;
+      bodies[console_of(l.function)];
       code.bl(caller_at);
       caller_at += 0x40;
     } else {
-      functions.push_back({console_of(l.function), 1, o});
+      bodies[console_of(l.function)].reader = o;
     }
   }
+  const uint32_t filler = free_address(next_named);  // what a caller's other calls reach
+  bodies[filler];
+  for (const gamedata::Called& k : d.calls) {
+    const uint32_t target = console_of(k.function);
+    bodies[console_of(k.caller)].calls[k.nth] = target;
+    bodies[target];
+  }
   code.blr();
-  std::sort(functions.begin(), functions.end(), [](const Function& a, const Function& b) { return a.at < b.at; });
-  for (const Function& f : functions) {
-    if (f.at < code.here()) continue;  // written already (one callee of two tables)
-    code.align_to(f.at);
-    const gamedata::Locator& l = f.o->locator;
-    const uint32_t table = located_at[f.o->name];
-    if (f.kind == 2) {
-      code.blr();
-    } else if (f.kind == 0) {
-      code.prologue();
-      put(small_word, table);
-      code.lwz(l.address_register, int16_t(int32_t(small_word) - int32_t(c.r13)), 13);
-      small_word += 4;
-      if (l.count_register != 0) code.li(l.count_register, int16_t(c.rows[f.o->name]));
-      code.bl(console_of(l.function));
-      code.epilogue();
-    } else if (l.load && int64_t(table) - int64_t(c.r13) >= -0x8000) {
-      code.lwz(3, int16_t(int32_t(table) - int32_t(c.r13)), 13);  // a small-data word
-      code.blr();
-    } else if (l.load) {
-      code.lis(3, uint16_t((table + 0x8000) >> 16));
-      code.lwz(3, int16_t(table & 0xFFFF), 3);
-      code.blr();
-    } else {
-      code.load_address(3, table);
-      code.blr();
+  auto word_for = [&](uint32_t value) {
+    put(small_word, value);
+    const int16_t off = int16_t(int32_t(small_word) - int32_t(c.r13));
+    small_word += 4;
+    return off;
+  };
+  for (const auto& [at, body] : bodies) {
+    if (at < code.here()) continue;  // no room: the generator's report names what is missing
+    code.align_to(at);
+    const bool frame = body.hands != nullptr || !body.calls.empty();
+    if (frame) code.prologue();
+    if (const gamedata::Object* o = body.reader) {
+      const gamedata::Locator& l = o->locator;
+      const uint32_t table = located_at[o->name];
+      // Its count word first when the declaration takes the count from the first load.
+      if (l.count_nth == 1) code.lwz(4, word_for(c.rows[o->name]), 13);
+      if (l.load && int64_t(table) - int64_t(c.r13) >= -0x8000) {
+        code.lwz(3, int16_t(int32_t(table) - int32_t(c.r13)), 13);  // a small-data word
+      } else if (l.load) {
+        code.lis(3, uint16_t((table + 0x8000) >> 16));
+        code.lwz(3, int16_t(table & 0xFFFF), 3);
+      } else {
+        code.load_address(3, table);
+      }
+      if (l.count_nth > 1) code.lwz(4, word_for(c.rows[o->name]), 13);
     }
+    if (const gamedata::Object* o = body.hands) {
+      const gamedata::Locator& l = o->locator;
+      code.lwz(l.address_register, word_for(located_at[o->name]), 13);
+      if (l.count_register != 0) code.li(l.count_register, int16_t(c.rows[o->name]));
+      code.bl(console_of(l.function));
+    }
+    const uint32_t last = body.calls.empty() ? 0 : body.calls.rbegin()->first;
+    for (uint32_t n = 1; n <= last; ++n) {
+      const auto t = body.calls.find(n);
+      code.bl(t != body.calls.end() ? t->second : filler);
+    }
+    if (frame) code.epilogue();
+    else code.blr();
   }
   code.align_to(text_end);
 

@@ -82,6 +82,7 @@ std::vector<uint8_t> main_executable_with_code() {
   code.epilogue();
   code.align_to(kNativeOne);  // the bound native: loads a word through r13
   code.lwz(3, int16_t(int32_t(kLocatedWord) - int32_t(kR13)), 13);
+  code.bl(kLearned);
   code.blr();
   code.align_to(kCallee);
   code.blr();
@@ -89,12 +90,17 @@ std::vector<uint8_t> main_executable_with_code() {
   code.load_address(4, kLocatedWords);
   code.lwz(3, 4, 4);
   code.blr();
+  code.align_to(kLearned);  // counts and forms the located counted table
+  code.lwz(4, int16_t(int32_t(kLocatedCount) - int32_t(kR13)), 13);
+  code.load_address(3, kLocatedCounted);
+  code.blr();
   dol_test::Executable e;
   e.entry = kCode;
   e.text.push_back({kCode, code.bytes()});
   std::vector<uint8_t> data = data_section();
   dol_test::put32(data, kLocatedTable - kData, 0x80600000);  // the located table: a data slot, then null
   dol_test::put32(data, kLocatedTable - kData + 8, 0);
+  dol_test::put32(data, kLocatedCount - kData, 3);
   e.data.push_back({kData, data});
   e.bss = kBss;
   e.bss_size = kBssSize;

@@ -33,9 +33,15 @@ constexpr uint32_t kReader = kCode + 0x800;
 constexpr uint32_t kLocatedTable = kData + 0x228;
 constexpr uint32_t kLocatedWords = kData + 0x240;
 constexpr uint32_t kLocatedWord = kData + 0x250;
+// learned_one: the target of the bound native's one call, which forms kLocatedCounted's
+// address and loads its count word kLocatedCount through r13.
+constexpr uint32_t kLearned = kCode + 0xA00;
+constexpr uint32_t kLocatedCounted = kData + 0x260;
+constexpr uint32_t kLocatedCount = kData + 0x270;
 std::vector<uint8_t> main_executable_with_code();
 // Declarations of what that code places, of a zero-initialised global and of a word
-// table naming it; with the functions they name (fn_80003800, fn_80003900, named_one),
+// table naming it; with the functions they name (fn_80003800, fn_80003900, named_one,
+// learned_one),
 // beside declarations of lbl_80600000 and of lbl_80600140 whose rows 1 and 2 bind named_one.
 constexpr const char* kLocatedDeclarations =
     "VASK_DATA_PLAIN_COUNTED(located_table, 0, 8, 0, 4);\n"
@@ -46,6 +52,9 @@ constexpr const char* kLocatedDeclarations =
     "VASK_DATA_AT_CODE(located_words, fn_80003900, \"address\", 0);\n"
     "VASK_DATA_SWAPPED(located_word, 0, 4, 4);\n"
     "VASK_DATA_AT_CODE(located_word, named_one, \"load\", 0);\n"
+    "VASK_DATA_CALLED(learned_one, named_one, 1);\n"
+    "VASK_DATA_PLAIN_COUNTED(located_counted, 0, 4, 0, 4);\n"
+    "VASK_DATA_AT_CODE_COUNTED(located_counted, learned_one, \"address\", 0, 1);\n"
     "VASK_DATA_ZERO(zero_one, 0x80700010);\n"
     "VASK_DATA_WORDS(slots);\n"
     "VASK_DATA_NAMES(slots, 1, zero_one);\n";

@@ -1,10 +1,15 @@
 #include "support/x11_screen.h"
 
-#include <stdlib.h>
-
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -12,11 +17,11 @@ namespace vask_test::x11 {
 
 namespace {
 
-Display* of(void* d) { return static_cast<Display*>(d); }
+Display *of(void *d) { return static_cast<Display *>(d); }
 
 }  // namespace
 
-Box differ(const Picture& a, const Picture& b, int tolerance) {
+Box differ(const Picture &a, const Picture &b, int tolerance) {
   if (a.width != b.width || a.height != b.height) return Box{};
   Box box{a.width, a.height, -1, -1};
   for (int y = 0; y < a.height; ++y) {
@@ -35,7 +40,53 @@ Box differ(const Picture& a, const Picture& b, int tolerance) {
   return box.x1 < 0 ? Box{} : box;
 }
 
-Screen::Screen() : display_(XOpenDisplay(nullptr)) {
+OwnServer::OwnServer() {
+  int fds[2];
+  if (pipe(fds) != 0) {
+    why_ = "no pipe for the X server's display number";
+    return;
+  }
+  // The server writes its display number on the pipe once it listens.
+  std::string fd = std::to_string(fds[1]);
+  std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+  std::vector<char *> argv;
+  for (std::string &a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (rc != 0) {
+    close(fds[0]);
+    pid_ = -1;
+    why_ = "Xvfb can't be started (is the xvfb package installed?)";
+    return;
+  }
+  // The bound only ends a server that hangs; a loaded machine answers well
+  // within it.
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  char c = 0;
+  while (poll(&p, 1, 120000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (number.empty()) {
+    why_ = "Xvfb gave no display number";
+    return;
+  }
+  display_ = ":" + number;
+}
+
+OwnServer::~OwnServer() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+Screen::Screen(const std::string &display) : display_(XOpenDisplay(display.empty() ? nullptr : display.c_str())) {
   int event = 0, error = 0, major = 0, minor = 0;
   xtest_ = display_ != nullptr && XTestQueryExtension(of(display_), &event, &error, &major, &minor);
 }
@@ -47,12 +98,11 @@ Screen::~Screen() {
 Picture Screen::grab() const {
   Picture out;
   if (display_ == nullptr) return out;
-  Display* d = of(display_);
+  Display *d = of(display_);
   const Window root = DefaultRootWindow(d);
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(d, root, &attributes) == 0) return out;
-  XImage* image =
-      XGetImage(d, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
+  XImage *image = XGetImage(d, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
   if (image == nullptr) return out;
   out.width = attributes.width;
   out.height = attributes.height;
@@ -68,7 +118,7 @@ Picture Screen::grab() const {
 
 void Screen::click(int x, int y) const {
   if (!usable()) return;
-  Display* d = of(display_);
+  Display *d = of(display_);
   XTestFakeMotionEvent(d, -1, x, y, 0);
   XSync(d, False);
   XTestFakeButtonEvent(d, 1, True, 0);

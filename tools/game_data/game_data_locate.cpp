@@ -1,4 +1,5 @@
 #include "game_data_locate.h"
+#include "game_data_text.h"
 
 #include <stdio.h>
 
@@ -14,13 +15,8 @@ constexpr uint32_t kMaxFunctionWords = 4096;
 constexpr uint32_t kMaxReachBack = 16 * 1024;
 constexpr size_t kMaxStartFunctions = 32;
 
-uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-
-std::string hex(uint32_t v) {
-  char b[16];
-  snprintf(b, sizeof b, "0x%08X", v);
-  return b;
-}
+using text::be32;
+using text::hex;
 
 // The fields of one instruction word.
 struct Insn {
@@ -366,6 +362,32 @@ uint32_t reach_back(const Code& code, uint32_t site) {
 
 }  // namespace
 
+bool call_target(const Code& code, uint32_t caller, uint32_t nth, uint32_t& target, std::string& why) {
+  if (!code.in_text(caller)) {
+    why = "the caller at " + hex(caller) + " lies in no code section of the main executable";
+    return false;
+  }
+  const uint32_t end = function_end(code, caller);
+  uint32_t seen = 0;
+  for (uint32_t pc = caller; pc < end; pc += 4) {
+    uint32_t w = 0, t = 0;
+    if (!code.word(pc, w)) break;
+    const Insn i{w};
+    if (i.op() != 18 || !i.link() || !branch_target(i, pc, t)) continue;
+    if (++seen != nth) continue;
+    if (!code.in_text(t)) {
+      why = "its call at " + hex(pc) + " goes to " + hex(t) + ", which lies in no code section";
+      return false;
+    }
+    target = t;
+    why = "call " + std::to_string(nth) + " at " + hex(pc);
+    return true;
+  }
+  why = "the function at " + hex(caller) + " makes " + std::to_string(seen) + " calls up to " + hex(end) +
+        ", not " + std::to_string(nth);
+  return false;
+}
+
 bool locate(const Code& code, const Locator& l, uint32_t function_address, Found& out, std::string& why) {
   if (function_address == 0) {
     why = "the console address of " + l.function + " is not known: no name or bound slot gives it";
@@ -448,6 +470,24 @@ bool locate(const Code& code, const Locator& l, uint32_t function_address, Found
   out = Found{};
   out.address = pick->address;
   out.how = pick->how + " in " + l.function;
+  if (l.count_nth != 0) {
+    // The count word is a load's data address of its own, distinct from the table's.
+    std::vector<uint32_t> words;
+    for (const Simulation::Candidate& c : sim.loads)
+      if (std::find(words.begin(), words.end(), c.address) == words.end()) words.push_back(c.address);
+    if (l.count_nth > words.size()) {
+      why = l.function + " loads from " + std::to_string(words.size()) + " data addresses, where the declaration "
+            "takes its count from the " + std::to_string(l.count_nth) + "th";
+      return false;
+    }
+    const uint32_t w = words[l.count_nth - 1];
+    if (w == out.address) {
+      why = l.function + " reads its count word at the table's own address " + hex(w);
+      return false;
+    }
+    out.count_address = w;
+    out.how += ", its count the word at " + hex(w);
+  }
   return true;
 }
 

@@ -25,6 +25,9 @@ struct Locator {
   // into a register ("address"); the nth distinct one in code order, or the only one (0).
   bool load = false;
   uint32_t nth = 0;
+  // Code, for a table of records: the word at the count_nth distinct data address the
+  // function loads from is its record count (0: none).
+  uint32_t count_nth = 0;
   std::string where;  // file:line of the declaration
 };
 
@@ -32,6 +35,7 @@ struct Found {
   uint32_t address = 0;
   bool has_count = false;
   uint32_t count = 0;
+  uint32_t count_address = 0;  // where the count word lies, when the code loads it
   std::string how;  // for the report: where in the code the address was seen
 };
 
@@ -65,6 +69,11 @@ class Code {
   uint32_t entry_ = 0, r13_ = 0, r2_ = 0;
   void find_bases();
 };
+
+// The console address a function calls at its nth call (bl, counted from 1 in code order
+// over the function's extent); false with `why` when it makes fewer calls, or the target
+// lies in no code section.
+bool call_target(const Code& code, uint32_t caller, uint32_t nth, uint32_t& target, std::string& why);
 
 // Finds the object by its locator; `function_address` is the console address of the
 // locator's function (0 when unknown). False with `why` when the code does not say it

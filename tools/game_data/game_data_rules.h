@@ -79,12 +79,21 @@ struct Naming {
   std::string where;
 };
 
+// A function whose console address is the target of the nth call a function of known
+// address makes (VASK_DATA_CALLED): what the generator learns transitively from the code.
+struct Called {
+  std::string function, caller;
+  uint32_t nth = 0;
+  std::string where;
+};
+
 struct Declarations {
   std::vector<Object> objects;
   std::vector<Copy> copies;
   std::vector<Clear> clears;
   std::vector<Binding> bindings;
   std::vector<Naming> namings;
+  std::vector<Called> calls;
   std::vector<std::string> functions;  // the program's C functions (the function map)
   // The header that declares each function, as the generated source includes it.
   std::map<std::string, std::string> headers;
@@ -137,6 +146,7 @@ struct Result {
   std::vector<std::string> refusals;
   uint32_t rows = 0, bytes = 0, relocations = 0, holders = 0, resolver_rows = 0, unplaced = 0;
   uint32_t located = 0;  // objects placed where the code says
+  uint32_t learned = 0;  // functions whose console address the code's calls gave
   uint32_t zero = 0;     // zero-initialised globals at their console addresses
   // Holders whose table could not be placed: start-up would stop on them, so the build
   // stops first.

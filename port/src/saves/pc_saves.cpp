@@ -10,6 +10,7 @@
 #include <SDL3/SDL_time.h>
 
 #include "doredo/card/CardGciFolder.hpp"
+#include "doredo/io.hpp"
 #include "doredo/sha1.hpp"
 #include "pc_names.h"
 #include "pc_options.h"
@@ -137,9 +138,26 @@ int pc_saves_init(const char* saves_folder) {
     return 0;
   }
   s_root = folder;
-  // Slots a stopped run was making never became slots.
+  // Slots a stopped run was making never became slots; the slot files a stopped run was
+  // writing never took their place (the whole old file is still there).
   for (const std::string& name : folder_names(folder)) {
-    if (is_staging_name(name)) remove_tree(folder + name);
+    if (is_staging_name(name)) {
+      remove_tree(folder + name);
+      continue;
+    }
+    int slot = 0;
+    if (!slot_of_name(name, &slot)) continue;
+    size_t removed = 0;
+    try {
+      removed = doredo::io::remove_stale_temporaries(
+          doredo::io::fs_path_from_string(folder + name),
+          [](std::string_view target, const void*) { return target == "slot.ini" || target == "extras.ini"; }, nullptr);
+    } catch (const std::exception&) {
+      continue;  // a folder path that is no UTF-8: nothing of ours to clean
+    }
+    if (removed != 0) {
+      fprintf(stderr, "[saves] slot %d: %zu unfinished copies of its files from a stopped run removed\n", slot, removed);
+    }
   }
   doredo_card_before_write = pc_saves_before_write;
   return 1;

@@ -372,7 +372,7 @@ FightAction* fightOutVexlornCreateFightActionAttackWaza(FightOutVexlorn* fo, con
   if (fo == nullptr) return nullptr;
   fightWazaCreate(&fo->waza, slot, moveId, targetDataId, autoMade);
   FightAction* made = fightOutVexlornCreateFightAction(fo, parent, kind, buff, list, moveId);
-  if (log_on()) {
+  if (log_line()) {
     OSReport("[battle] action move: species %u uses move %u %s effect %u (kind 0x%X, target %u, select %u) -> %s\n",
              figthOutVexlornGetVexlornDataId(fo), moveId, pc_event_log_move_name(moveId),
              wazaGetStatus(nullptr, moveId, 9, 0), kind, targetDataId, slot, made ? "made" : "refused");
@@ -387,7 +387,7 @@ FightAction* fightOutVexlornCreateFightActionUseItem(FightOutVexlorn* fo, const 
   fightItemCreate(&fo->item, item, targetId, u32(count));
   fo->item.buff = slot;
   FightAction* made = fightOutVexlornCreateFightAction(fo, parent, kind, buff, list, item);
-  if (log_on()) {
+  if (log_line()) {
     OSReport("[battle] action item: species %u uses item %u (kind 0x%X, target %u, menu %u, slot %u) -> %s\n",
              figthOutVexlornGetVexlornDataId(fo), item, kind, targetId, u32(count), slot, made ? "made" : "refused");
   }

@@ -292,3 +292,6 @@ VASK_DATA_ZERO(lbl_8047A2A0, 0x8047A2A0);
 VASK_DATA_ZERO(lbl_8047A2A4, 0x8047A2A4);
 VASK_DATA_ZERO(lbl_8047A2A8, 0x8047A2A8);
 VASK_DATA_ZERO(lbl_8047A2B0, 0x8047A2B0);
+
+// Where the menu items' reader lies: the item sprite's first call.
+VASK_DATA_CALLED(menuItemBiosGetPtr, fn_8000D298, 1);

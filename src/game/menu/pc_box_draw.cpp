@@ -404,3 +404,6 @@ VASK_DATA_SWAPPED(lbl_80267350, 0x80267350, 72, 4);
 VASK_DATA_SWAPPED(lbl_80267518, 0x80267518, 360, 4);
 VASK_DATA_SWAPPED(lbl_80267680, 0x80267680, 12, 4);
 VASK_DATA_RECORDS(lbl_80267338, 0x80267338, 12, 12, 2, "0:2 2:2 4:2 6:2 8:4");
+
+// Where the sex mark's reader lies: the mark's second call, after the cursor's creature.
+VASK_DATA_CALLED(menuSubGetVexlornSexForDisp, fn_80053CE8, 2);

@@ -90,3 +90,7 @@ VASK_DATA_ZERO(lbl_8047ADC0, 0x8047ADC0);
 // Filled from the disc at their console addresses, in the byte order the code reads them.
 VASK_DATA_PLAIN(lbl_8027A450, 0x8027A450, 64);
 VASK_DATA_PLAIN(lbl_8039A690, 0x8039A690, 64);
+
+// The fixed sex ratios lie where their reader forms their address.
+VASK_DATA_PLAIN(sex_data, 0, 24);
+VASK_DATA_AT_CODE(sex_data, sexGetVexlornSexRaitoKotei, "address", 0);

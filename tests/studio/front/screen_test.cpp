@@ -6,9 +6,6 @@
 // timeline and its playhead, a setting that changes the view's pixels. Each page's picture
 // is saved under the test's output folder.
 
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +37,7 @@
 #include "support/disc_image_fixture.h"
 #include "support/game_disc_writer.h"
 #include "support/temp_folder.h"
+#include "support/x11_screen.h"
 
 // Xlib last: its macros (None, Bool, Status) would rename the studio's own words.
 #include <X11/Xlib.h>
@@ -188,57 +186,11 @@ class Places {
   studio::Layout layout_;
 };
 
-// An X server of the test's own (Xvfb), so that no other test's window lies over the
-// studio's on the screen read back. It says its display number on a pipe once it listens.
-class OwnXServer {
- public:
-  // The display name (":N"), or empty with `why` when no server could be started.
-  std::string start(std::string& why) {
-    int fds[2];
-    if (pipe(fds) != 0) return why = "no pipe", std::string();
-    const std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-      close(fds[0]);
-      pid_ = -1;
-      return why = "Xvfb can't be started (is the xvfb package installed?)", std::string();
-    }
-    // The number arrives once the server listens; the bound only ends a server that hangs.
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&p, 1, 120000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) return why = "Xvfb gave no display number", std::string();
-    return ":" + number;
-  }
-  ~OwnXServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
- private:
-  pid_t pid_ = -1;
-};
-
 class StudioScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string why;
-    display_ = x_.start(why);
-    if (display_.empty()) GTEST_SKIP() << why;
+    display_ = x_.display();
+    if (display_.empty()) GTEST_SKIP() << x_.why();
     d_ = XOpenDisplay(display_.c_str());
     if (!d_) GTEST_SKIP() << "the X display " << display_ << " can't be opened";
     int ev = 0, err = 0, major = 0, minor = 0;
@@ -321,7 +273,8 @@ class StudioScreen : public ::testing::Test {
     EXPECT_TRUE(doredo::png::write_rgba(file, s.rgba.data(), uint32_t(s.w), uint32_t(s.h))) << file;
   }
 
-  OwnXServer x_;
+  // A server of the test's own, so that no other test's window lies over the studio's.
+  vask_test::x11::OwnServer x_;
   std::string display_;
   Display* d_ = nullptr;
   vask_test::TempFolder tmp_{"studio_screen"};

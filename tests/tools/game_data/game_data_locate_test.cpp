@@ -2,7 +2,10 @@
 // reads it: each kind of finding (a register at the one call of a function, an address a
 // function forms with lis/addi, a lis/lwz load, loads from the small-data bases the start
 // code sets) is found where the code says, and refused with its line when the code forms
-// two candidates, none, an address in a code section, or one that overlaps a placed row.
+// two candidates, none, an address in a code section, or one that overlaps a placed row;
+// and a function's console address learned from the nth call of a function whose address
+// is known, checked for a call that is not there, one that leaves the code, one name at
+// two addresses and two names at one.
 #include <string>
 #include <vector>
 
@@ -339,8 +342,9 @@ TEST(GameDataLocate, TheGeneratorPlacesWhatTheCodeSaysAndChecksIt) {
   }
 }
 
-// All three kinds at once over the fixture's executable, one of them through a named
-// function whose console address only its bound slot gives.
+// Every kind at once over the fixture's executable, one of them through a named function
+// whose console address only its bound slot gives, and one through the function that the
+// bound one calls.
 TEST(GameDataLocate, TheFixturesCodePlacesItsTablesAndLearnsTheBoundNative) {
   gamedata::Declarations d;
   std::vector<std::string> errors;
@@ -351,23 +355,129 @@ TEST(GameDataLocate, TheFixturesCodePlacesItsTablesAndLearnsTheBoundNative) {
                                    gamedatafixture::kLocatedDeclarations,
                                "fixture.cpp", d, errors);
   ASSERT_TRUE(errors.empty()) << errors.front();
-  gamedata::parse_functions("fn_80003800\nfn_80003900\nnamed_one\n", d);
+  gamedata::parse_functions("fn_80003800\nfn_80003900\nnamed_one\nlearned_one\n", d);
   gamedata::parse_header("void fn_80003800(void);\nvoid fn_80003900(void);\nvoid named_one(void);\n", "f.h", d);
   const std::vector<uint8_t> dol = gamedatafixture::main_executable_with_code();
   const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size());
   EXPECT_TRUE(r.ok) << r.report;
-  EXPECT_EQ(r.located, 3u);
+  EXPECT_EQ(r.located, 4u);
+  EXPECT_EQ(r.learned, 1u);
   EXPECT_EQ(r.zero, 1u);
   for (const char* line : {"  located_table at 0x80600228, 16 bytes, 2 records: r3 at the call of fn_80003800",
                            "  located_words at 0x80600240, 8 bytes: lis/addi at 0x80003904 in fn_80003900\n",
                            "  located_word at 0x80600250, 4 bytes: load -32176(r13) at 0x80003180 in named_one (at "
-                           "0x80003180, the console address a slot bound to it holds)\n"})
+                           "0x80003180, the console address a slot bound to it holds)\n",
+                           "  learned_one at 0x80003B00: named_one's call 1 at 0x80003184\n",
+                           "  located_counted at 0x80600260, 12 bytes, 3 records: lis/addi at 0x80003B08 in learned_one, "
+                           "its count the word at 0x80600270 (at 0x80003B00, learned from named_one's call 1 at "
+                           "0x80003184)\n"})
     EXPECT_THAT(r.report, HasSubstr(line));
   // The located table's data slot is relocated, its holder published.
   EXPECT_THAT(r.source, HasSubstr("{(uint64_t)(uintptr_t)(vask_data_located_table + 0), "
                                   "(uint64_t)(uintptr_t)(vask_data_lbl_80600000 + 0), 1},"));
   EXPECT_THAT(r.source, HasSubstr("{(uint64_t)(uintptr_t)(vask_data_located_holder + 0), "
                                   "(uint64_t)(uintptr_t)(vask_data_located_table + 0), 0},"));
+}
+
+// A chain of calls from a function at a known address (fn_80003A00) to the reader of a
+// counted table: the known function's second call enters "middle", whose first call enters
+// "reader", which loads the table's count word through r13 and forms its address.
+struct Chain {
+  static constexpr uint32_t kKnown = 0x80003A00, kFiller = 0x80003B00, kMiddle = 0x80003C00, kReader = 0x80003D00;
+  static constexpr uint32_t kTable = kData + 0x40, kCount = kSmall + 0x10;
+  // Where the known function's first call goes (a bare return, or somewhere else).
+  uint32_t first_call = kFiller;
+
+  std::vector<uint8_t> dol() const {
+    Program p;
+    p.code.align_to(kKnown);
+    p.code.prologue();
+    p.code.bl(first_call);
+    p.code.bl(kMiddle);
+    p.code.epilogue();
+    p.code.align_to(kFiller);
+    p.code.blr();
+    p.code.align_to(kMiddle);
+    p.code.prologue();
+    p.code.bl(kReader);
+    p.code.epilogue();
+    p.code.align_to(kReader);
+    p.code.lwz(4, int16_t(int32_t(kCount) - int32_t(kR13)), 13);
+    p.code.load_address(3, kTable);
+    p.code.blr();
+    dol_test::put32(p.small, kCount - kSmall, 3);
+    return p.dol();
+  }
+};
+
+gamedata::Result generate_chain(const Chain& chain, const std::string& calls, const char* count_nth = "1") {
+  const std::vector<uint8_t> dol = chain.dol();
+  gamedata::Declarations d;
+  std::vector<std::string> errors;
+  gamedata::parse_declarations(calls + "VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
+                                       "VASK_DATA_PLAIN_COUNTED(table, 0, 16, 0, 8);\n"
+                                       "VASK_DATA_AT_CODE_COUNTED(table, reader, \"address\", 0, " +
+                                   count_nth +
+                                   ");\n"
+                                   "VASK_DATA_HOLDER(holder, table);\n"
+                                   "VASK_DATA_COUNT(count, table);\n",
+                               "chain.cpp", d, errors);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  gamedata::parse_functions("fn_80003A00\nfn_80003B00\nmiddle\nreader\nother\n", d);
+  return gamedata::generate(d, dol.data(), dol.size());
+}
+
+TEST(GameDataLocate, AFunctionLearnedFromTheCallsOfAKnownOneLeadsToItsTable) {
+  // The lines in any order: the reader's waits until its caller is learned.
+  const gamedata::Result r = generate_chain(Chain{}, "VASK_DATA_CALLED(reader, middle, 1);\n"
+                                                     "VASK_DATA_CALLED(middle, fn_80003A00, 2);\n");
+  EXPECT_TRUE(r.ok) << r.report;
+  EXPECT_EQ(r.learned, 2u);
+  EXPECT_EQ(r.located, 1u);
+  for (const char* line : {"functions learned from the disc's calls:\n  middle at 0x80003C00: fn_80003A00's call 2 at "
+                           "0x80003A10\n  reader at 0x80003D00: middle's call 1 at 0x80003C0C\n",
+                           "  table at 0x80600040, 48 bytes, 3 records: lis/addi at 0x80003D08 in reader, its count the "
+                           "word at 0x80610010 (at 0x80003D00, learned from middle's call 1 at 0x80003C0C)\n"})
+    EXPECT_THAT(r.report, HasSubstr(line));
+  EXPECT_THAT(r.source, HasSubstr("vask_data_table, 0x80600040u, 48,"));
+  EXPECT_THAT(r.source, HasSubstr("(uint64_t)(uintptr_t)(vask_data_count + 0), 3u, 0}"));
+}
+
+TEST(GameDataLocate, ACallThatIsNotThereOrNamesTwiceIsRefusedWithItsLine) {
+  Chain into_data;
+  into_data.first_call = kData + 0x100;
+  struct Case {
+    const char* what;
+    Chain chain;
+    std::string calls;
+    const char* count_nth;
+    const char* line;
+  } cases[] = {
+      {"no third call", Chain{}, "VASK_DATA_CALLED(middle, fn_80003A00, 3);\n", "1",
+       "middle (chain.cpp:1): not learned from the calls of fn_80003A00 at 0x80003A00: the function at 0x80003A00 "
+       "makes 2 calls up to 0x80003A24, not 3"},
+      {"a call into data", into_data, "VASK_DATA_CALLED(middle, fn_80003A00, 1);\n", "1",
+       "its call at 0x80003A0C goes to 0x80600100, which lies in no code section"},
+      {"one name, two addresses", Chain{},
+       "VASK_DATA_CALLED(middle, fn_80003A00, 2);\nVASK_DATA_CALLED(middle, fn_80003A00, 1);\n", "1",
+       "middle (chain.cpp:2): fn_80003A00's call 1 at 0x80003A0C goes to 0x80003B00, but middle is at 0x80003C00"},
+      {"two names, one address", Chain{},
+       "VASK_DATA_CALLED(middle, fn_80003A00, 2);\nVASK_DATA_CALLED(other, fn_80003A00, 2);\n", "1",
+       "other (chain.cpp:2): fn_80003A00's call 2 at 0x80003A10 goes to 0x80003C00, which is middle's"},
+      {"a function of the program by its address", Chain{}, "VASK_DATA_CALLED(other, fn_80003A00, 1);\n", "1",
+       "goes to 0x80003B00, which is fn_80003B00's"},
+      {"a caller nothing places", Chain{}, "VASK_DATA_CALLED(reader, nobody, 1);\n", "1",
+       "reader (chain.cpp:1): not learned: the console address of nobody is not known"},
+      {"no second load for the count", Chain{},
+       "VASK_DATA_CALLED(middle, fn_80003A00, 2);\nVASK_DATA_CALLED(reader, middle, 1);\n", "2",
+       "reader loads from 1 data addresses, where the declaration takes its count from the 2th"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const gamedata::Result bad = generate_chain(k.chain, k.calls, k.count_nth);
+    EXPECT_FALSE(bad.ok);
+    EXPECT_THAT(bad.report, HasSubstr(k.line));
+  }
 }
 
 }  // namespace

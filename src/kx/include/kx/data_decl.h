@@ -25,6 +25,14 @@
 //                           `function` forms into a register (lis/addi, or from a small-data
 //                           base) or loads from ("load": lis/lwz, r13/r2 loads); the nth
 //                           distinct one in code order, or with 0 the only one
+//   VASK_DATA_AT_CODE_COUNTED(name, function, "address"|"load", nth, count_nth)
+//                           as AT_CODE, for a counted table (its count address 0): its
+//                           record count is the word at the count_nth distinct data address
+//                           `function` loads from, in code order
+//   VASK_DATA_CALLED(function, caller, nth)    `function` lies where the nth call (bl, in
+//                           code order from 1) of `caller` goes, once the console address of
+//                           `caller` is known (from its fn_ name, a bound slot or another
+//                           CALLED line): how a reader's own address is learned
 //   VASK_DATA_ZERO(name, address)              a zero-initialised global of the console
 //                                              program: nothing fills it, a room module may
 //                                              import it and publish into it
@@ -163,6 +171,12 @@ constexpr bool rows_fit(const char* p, uint32_t stride, uint32_t offset, size_t 
                 #name ": registers are r1 to r31");                                               \
   static_assert(sizeof(&(function)) > 0, #function)
 #define VASK_DATA_AT_CODE(name, function, form, nth) static_assert(sizeof(&(function)) > 0, #function)
+#define VASK_DATA_AT_CODE_COUNTED(name, function, form, nth, count_nth)                          \
+  static_assert((count_nth) > 0, #name ": the count is the word of a load");                       \
+  static_assert(sizeof(&(function)) > 0, #function)
+#define VASK_DATA_CALLED(function, caller, nth)                                                    \
+  static_assert((nth) > 0, #function ": calls count from 1");                                       \
+  static_assert(sizeof(&(function)) > 0 && sizeof(&(caller)) > 0, #function)
 #define VASK_DATA_BUILT(name) static_assert(sizeof(name) > 0, #name)
 #define VASK_DATA_ZERO(name, address) VASK_DATA_VIEW_(name)
 #define VASK_DATA_WORDS(name)                                                                      \

@@ -231,8 +231,11 @@ TEST_F(HubProgram, AStartAfterAKilledRunShowsTheCrashBar) {
 // now: the hub's update client finds it, proves it genuine and the hub shows its note; a
 // click on the note (found on the screen as what the offer changed there) opens the panel.
 TEST_F(HubProgram, ASignedReleaseOnOfferShowsItsNoteAndAClickOpensItsPanel) {
-  vask_test::x11::Screen screen;
-  if (!screen.usable()) GTEST_SKIP() << "needs an X display with the XTEST extension (run under xvfb-run)";
+  // A display of the test's own: the tests beside it draw on the shared one.
+  const vask_test::x11::OwnServer server;
+  if (server.display().empty()) GTEST_SKIP() << server.why();
+  vask_test::x11::Screen screen(server.display());
+  if (!screen.usable()) GTEST_SKIP() << "the X server " << server.display() << " has no XTEST extension";
   ASSERT_GE(sodium_init(), 0);
   unsigned char pk[crypto_sign_PUBLICKEYBYTES], sk[crypto_sign_SECRETKEYBYTES];
   crypto_sign_keypair(pk, sk);
@@ -258,7 +261,7 @@ TEST_F(HubProgram, ASignedReleaseOnOfferShowsItsNoteAndAClickOpensItsPanel) {
   fresh();
   Picture plain;
   {
-    HubOnScreen hub(root, {{"VASK_UPDATE_URL", nothing.string()}, {"VASK_UPDATE_TEST_PUBKEY", key}});
+    HubOnScreen hub(root, {{"VASK_UPDATE_URL", nothing.string()}, {"VASK_UPDATE_TEST_PUBKEY", key}, {"DISPLAY", server.display()}});
     ASSERT_TRUE(hub.up()) << logs_of(root);
     plain = settled(screen);
     EXPECT_EQ(hub.stop(), 0) << logs_of(root);
@@ -267,7 +270,7 @@ TEST_F(HubProgram, ASignedReleaseOnOfferShowsItsNoteAndAClickOpensItsPanel) {
       << logs_of(root);
 
   fresh();
-  HubOnScreen hub(root, {{"VASK_UPDATE_URL", released.string()}, {"VASK_UPDATE_TEST_PUBKEY", key}});
+  HubOnScreen hub(root, {{"VASK_UPDATE_URL", released.string()}, {"VASK_UPDATE_TEST_PUBKEY", key}, {"DISPLAY", server.display()}});
   ASSERT_TRUE(hub.up()) << logs_of(root);
   const Picture offered = changed_from(screen, plain);
   const vask_test::x11::Box note = vask_test::x11::differ(plain, offered);

@@ -36,6 +36,24 @@ TEST_F(SaveSlots, TheCurrentSlotIsTheSettingWithinItsRange) {
   EXPECT_EQ(std::string(pc_saves_slot_dir(12, dir, sizeof dir)), slot(12));
 }
 
+// A run killed while it wrote a slot's slot.ini or extras.ini leaves the writer's temporary
+// copy beside the whole old file; the next start removes those, and nothing else.
+TEST_F(SaveSlots, UnfinishedCopiesFromAStoppedRunAreRemovedAtStart) {
+  save_in(2, {}, "Kept");
+  const std::vector<std::string> left = {"slot.ini.tmp-12", "extras.ini.tmp-3", "slot.ini.tmp-9"};
+  for (const std::string& name : left) put_text(slot(2) + name, "half");
+  put_text(slot(2) + "notes.txt.tmp-1", "the player's");
+  put_text(slot(2) + "slot.ini.tmp-x", "not a temporary name");
+  testing::internal::CaptureStderr();
+  ready();
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(has(log, "[saves] slot 2: 3 unfinished copies of its files from a stopped run removed")) << log;
+  for (const std::string& name : left) EXPECT_FALSE(fs::exists(slot(2) + name)) << name;
+  EXPECT_TRUE(fs::exists(slot(2) + "notes.txt.tmp-1"));
+  EXPECT_TRUE(fs::exists(slot(2) + "slot.ini.tmp-x"));
+  EXPECT_EQ(text(slot(2) + "slot.ini"), "name = Kept\ntessaron_accurate = 0\n");
+}
+
 TEST_F(SaveSlots, SlotsListTheirSavesFactsByNumber) {
   cardsavew::Save s;
   s.trainer = u"Wes";

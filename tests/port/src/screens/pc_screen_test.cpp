@@ -150,6 +150,17 @@ class PcScreen : public testing::Test {
   static inline GameUiFake* fake_ = nullptr;
 };
 
+// A file far larger than any menu is refused from its size, before it is read.
+TEST_F(PcScreen, AnOversizedFileIsRefusedForTheBuiltInLayout) {
+  ini("# " + std::string(1u << 20, 'x') + "\n");
+  const std::string log = open();
+  EXPECT_EQ(ps::screen().count, 5) << log;
+  EXPECT_NE(log.find("pc_menu.ini can't be read (the file holds 1048579 bytes, more than the 1048576 it may): "
+                     "the built-in layout"),
+            std::string::npos)
+      << log;
+}
+
 TEST_F(PcScreen, WithoutAFileMainMenuIsChoiceFourAtPlaceThreeOfFive) {
   const std::string log = open();
   const ps::ScreenState& s = ps::screen();

@@ -38,9 +38,15 @@
 #include "battle/fight_vexlorn.h"
 #include "game/kx_gamedata.h"
 #include "link/demo_driver.h"
+#include "link/mirto_matrix.h"
+#include "link/mirto_transfer.h"
 #include "menu/bag_draw.h"
 #include "menu/bag_screen.h"
 #include "menu/item_use_handlers.h"
+#include "menu/menu_data.h"
+#include "menu/menu_fight_command.h"
+#include "menu/menu_fight_info.h"
+#include "menu/name_entry_draw.h"
 #include "pc_data_holders.h"
 #include "pc_data_relocate.h"
 #include "pc_disc_check.h"
@@ -121,6 +127,24 @@ TEST(GameDataClosure, TheReportPlacesTheRoomTableWhereTheCodeSaysAndNamesOneItem
   snprintf(line, sizeof line, "\n  kx_gamedata_listener_position at 0x%08X, 12 bytes: lis/addi at "
            "0x800060A0 in fn_8000609C\n", closure().located.at("kx_gamedata_listener_position"));
   EXPECT_THAT(report, HasSubstr(line));
+  // The menus' readers, learned from the calls of functions at known addresses, one from
+  // another learned so, and a handler bound in a table the code placed as a caller too
+  // (the sprites' reader); the menu records where their reader forms them.
+  const struct {
+    const char* format;
+    uint32_t at;
+  } learned[] = {
+      {"\n  menuDataBiosGetType at 0x%08X: fn_80012B94's call 3 at 0x", closure().named.at("menuDataBiosGetType")},
+      {"\n  menuDataBiosGetPtr at 0x%08X: menuDataBiosGetType's call 1 at 0x", closure().named.at("menuDataBiosGetPtr")},
+      {"\n  menuSpriteBiosGetPtr at 0x%08X: menuNameEntryBackDrawBall's call 1 at 0x",
+       closure().named.at("menuSpriteBiosGetPtr")},
+      {"\n  kx_gamedata_menu_data at 0x%08X, 6412 bytes, 229 records: lis/addi at 0x",
+       closure().located.at("kx_gamedata_menu_data")},
+  };
+  for (const auto& l : learned) {
+    snprintf(line, sizeof line, l.format, l.at);
+    EXPECT_THAT(report, HasSubstr(line));
+  }
   // The ball records begin 15,864 bytes after the item records (396 records), and the
   // handler table binds record 396.
   EXPECT_THAT(report, HasSubstr("not placed:\n  lbl_80363CF8 row 396 ("));
@@ -275,6 +299,37 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(lbl_80266918[3].drawPage, closure_fn32(&bagDrawTMList));
   EXPECT_EQ(lbl_80266918[5].drawPage, closure_fn32(&menuPocketDrawItemList));
   for (int p = 0; p < 6; ++p) EXPECT_EQ(lbl_80266918[p].drawHandler, closure_fn32(&fn_8001501C)) << p;
+
+  // The menus' tables from where their readers form them, whose own addresses the calls
+  // of known functions gave: big-endian as stored, holders and counts published, and the
+  // window procedures of menus 166 and 228 in their records' tick and draw fields.
+  const uint32_t menus = closure().located.at("kx_gamedata_menu_data");
+  EXPECT_EQ(_menu_data, closure_low32(kx_gamedata_menu_data));
+  EXPECT_EQ(_menu_data_number, 229u);
+  EXPECT_EQ(_menu_item, closure_low32(kx_gamedata_menu_item));
+  EXPECT_EQ(_menu_item_number, closure().rows.at("kx_gamedata_menu_item"));
+  EXPECT_EQ(_menu_seq, closure_low32(kx_gamedata_menu_seq));
+  EXPECT_EQ(_menu_seq_number, closure().rows.at("kx_gamedata_menu_seq"));
+  EXPECT_EQ(0, memcmp(kx_gamedata_menu_data, disc + (menus - lo), 20));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 166 + 20), closure_fn32(&menuMirtoMatrixWindowProc));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 228 + 20), closure_fn32(&menuTbxStatusWindowProc));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 228 + 24), closure_fn32(&fn_80084034));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 165 + 20), 0u);  // no handler behind it here
+  EXPECT_EQ(menuDataBiosGetPtr(166), kx_gamedata_menu_data + 28 * 166);
+  // The item callbacks their rows name; the sprite table from where its reader forms it,
+  // whose address the first call of one of those callbacks gave.
+  EXPECT_EQ(_menu_item_number, 4782u);
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 3387 + 20), closure_fn32(&menuNameEntryBackDrawBall));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4781 + 20), closure_fn32(&menuFightDrawTimer));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 193 + 20), closure_fn32(&menuFightDrawCmdMsg));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4568 + 20), closure_fn32(&menuFightDrawCmdMsg));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 3388 + 20), 0u);
+  EXPECT_EQ(_menu_sprite, closure_low32(kx_gamedata_menu_sprite));
+  EXPECT_EQ(_menu_sprite_number, closure().rows.at("kx_gamedata_menu_sprite"));
+  EXPECT_EQ(menuSpriteBiosGetPtr(1), kx_gamedata_menu_sprite + 24);
+  // The fixed sex ratios where their reader forms their address.
+  EXPECT_EQ(0, memcmp(sex_data, disc + (closure().located.at("sex_data") - lo), sizeof sex_data));
+  EXPECT_EQ(sexGetVexlornSexRaitoKotei(2), sex_data[2][0]);
 }
 
 // The disc's room module imports an object of the main program: the generated resolver
