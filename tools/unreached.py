@@ -291,7 +291,20 @@ def demangle(names):
     return dict(zip(names, done.stdout.splitlines()))
 
 
+def expand_braces(pattern):
+    """The patterns a line names: "a{b,c}d" is "abd" and "acd" (groups do not nest)."""
+    start = pattern.find("{")
+    if start < 0:
+        return [pattern]
+    end = pattern.find("}", start)
+    if end < 0:
+        return [pattern]
+    head, tail = pattern[:start], pattern[end + 1:]
+    return [head + choice + rest for choice in pattern[start + 1:end].split(",") for rest in expand_braces(tail)]
+
+
 def read_allow(path):
+    """The allow lines: [line's pattern, reason, [[pattern, times matched], ...]]."""
     rules = []
     with open(path) as f:
         for n, line in enumerate(f, 1):
@@ -303,8 +316,21 @@ def read_allow(path):
             pattern, reason = line.split(" -- ", 1)
             if not reason.strip():
                 raise SystemExit("%s:%d: the reason is missing" % (path, n))
-            rules.append([pattern.strip(), reason.strip(), 0])
+            pattern = pattern.strip()
+            rules.append([pattern, reason.strip(), [[p, 0] for p in expand_braces(pattern)]])
     return rules
+
+
+def rule_matching(text, rules):
+    """The first line one of whose patterns matches the text; every pattern that does
+    counts the match."""
+    first = None
+    for rule in rules:
+        for alternative in rule[2]:
+            if fnmatch.fnmatchcase(text, alternative[0]):
+                alternative[1] += 1
+                first = first or rule
+    return first
 
 
 def main():
@@ -439,10 +465,7 @@ def main():
         if "{lambda" in shown:
             continue
         text = "%s: %s" % (where, without_parameters(shown))
-        matching = [r for r in rules if fnmatch.fnmatchcase(text, r[0])]
-        for r in matching:
-            r[2] += 1
-        report.append((text, matching[0] if matching else None))
+        report.append((text, rule_matching(text, rules)))
 
     for label, count in per_program:
         print("unreached: %-34s %5d product functions dropped by its link" % (label, count))
@@ -453,9 +476,12 @@ def main():
     if args.all:
         for text, rule in report:
             print("  %s%s" % (text, "  [%s]" % rule[0] if rule else ""))
-    stale = [pattern for pattern, _, used in rules if used == 0]
-    for pattern in stale:
-        print("unreached: the allow line '%s' matches nothing now: take it out" % pattern)
+    stale = [(line, p) for line, _, patterns in rules for p, used in patterns if used == 0]
+    for line, p in stale:
+        if p == line:
+            print("unreached: the allow line '%s' matches nothing now: take it out" % line)
+        else:
+            print("unreached: '%s' of the allow line '%s' matches nothing now: take it out" % (p, line))
     for text in missing:
         print("unreached: %s" % text)
     if missing:
