@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "front_test_support.h"
+#include "support/studio_update_poll.h"
 #include "studio/disc_folders.h"
 #include "studio/hit.h"
 #include "studio/paint.h"
@@ -111,25 +112,12 @@ TEST_F(StudioPagesPaint, HomeAndSettingsRecordTheirButtonsAtThePage) {
 // News of an update shows as a card below Home's buttons, lower when the disc strip is
 // there too; its button is the card's.
 TEST_F(StudioPagesPaint, HomeCarriesTheUpdateCardBelowItsButtons) {
-  static PcUpdateStatus polled{};
+  PcUpdateStatus polled{};
   polled.state = PC_UPDATE_AVAILABLE;
   strcpy(polled.current, "0.1.5");
   strcpy(polled.latest, "0.2.0");
   polled.size = uint64_t(42) << 20;
-  PerfSources sources;
-  sources.now_ms = [] { return uint64_t(1000); };
-  sources.update_poll = [](PcUpdateStatus* out) {
-    *out = polled;
-    return 1;
-  };
-  sources.hub_running = [](const char*) { return 0; };
-  sources.game_running = [](const char*) { return 0; };
-  sources.discs_watch = [] {};
-  sources.start_watchdog = [](const volatile uint32_t*, unsigned) {};
-  set_perf_sources(&sources);
-  perf_set_update_on(true);
-  perf_timer();
-  set_perf_sources(nullptr);
+  vask_test::take_update_status(polled);
 
   for (const bool with_disc : {true, false}) {
     if (with_disc && !disc_.open()) GTEST_SKIP() << "no test disc";

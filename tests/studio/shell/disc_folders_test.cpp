@@ -332,6 +332,15 @@ int32_t take_posted() {
   return -1;
 }
 
+// An image of the European disc, "mine.iso", put in `src`, picked for row 1 and checked.
+fs::path pick_checked_image(const fs::path& src) {
+  put(src / "mine.iso", image_bytes("RQ4P01"));
+  pick_disc_queue(src / "mine.iso");
+  pick_disc_file(1);
+  EXPECT_EQ(take_posted(), kDiscChecked);
+  return src;
+}
+
 // A reading without `act` records the rows and logs a new refusal, once; it switches no
 // disc and leaves the bar and its logging alone.
 TEST_F(StudioDiscFolders, AReadingWithoutActOnlyRecords) {
@@ -508,11 +517,7 @@ TEST_F(StudioDiscFolders, RemoveSendsTheImageToTheTrash) {
 // Add, then Copy: the image is checked, copied with its progress, and the row says it was
 // added; the folders are read again at once.
 TEST_F(StudioDiscFolders, AddThenCopyShowsProgressThenAdded) {
-  const fs::path src = dir_.path() + "/src";
-  put(src / "mine.iso", image_bytes("RQ4P01"));
-  pick_disc_queue(src / "mine.iso");
-  pick_disc_file(1);
-  EXPECT_EQ(take_posted(), kDiscChecked);
+  const fs::path src = pick_checked_image(dir_.path() + "/src");
   ASSERT_EQ(g_discs.pick, 1);
   discs_start(false);
   EXPECT_EQ(g_discs.busy, 1);
@@ -531,11 +536,7 @@ TEST_F(StudioDiscFolders, AddThenCopyShowsProgressThenAdded) {
 // An image gone between the pick and the copy: the row says so in the system's words, as
 // every failure of the studio is reported (no trailing full stop).
 TEST_F(StudioDiscFolders, ACopyThatFailsSaysWhyInTheSystemsWords) {
-  const fs::path src = dir_.path() + "/src";
-  put(src / "mine.iso", image_bytes("RQ4P01"));
-  pick_disc_queue(src / "mine.iso");
-  pick_disc_file(1);
-  EXPECT_EQ(take_posted(), kDiscChecked);
+  const fs::path src = pick_checked_image(dir_.path() + "/src");
   ASSERT_EQ(g_discs.pick, 1);
   fs::remove(src / "mine.iso");
   discs_start(false);
