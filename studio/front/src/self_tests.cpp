@@ -145,7 +145,7 @@ void menu_test_arm(uint32_t window, int command) {
 
 void menu_test_step(int command) {
   window_timers().kill(g.window, kMenuTestTimer);
-  look_at_next_menu(kMenuLookMs, menu_looked);
+  look_at_next_menu(menu_looked);
   click(command);
   // A command that opened no menu still leaves its picture, of the window alone.
   if (!menu_was_looked_at()) {

@@ -40,9 +40,7 @@ int item_at(const std::vector<MenuItem>& items, float y) {
 
 struct PendingLook {
   MenuLook look = nullptr;
-  uint32_t after_ms = 0;
   bool done = false;
-  uint32_t event = 0;
 };
 
 PendingLook& pending_look() {
@@ -50,21 +48,11 @@ PendingLook& pending_look() {
   return p;
 }
 
-// Runs on SDL's timer thread: only posts, the menu's own loop does the looking.
-uint32_t post_look(void* window, SDL_TimerID, uint32_t) {
-  SDL_Event e{};
-  e.type = pending_look().event;
-  e.user.windowID = SDL_WindowID(uintptr_t(window));
-  SDL_PushEvent(&e);
-  return 0;
-}
-
 }  // namespace
 
-void look_at_next_menu(uint32_t after_ms, MenuLook look) {
+void look_at_next_menu(MenuLook look) {
   PendingLook& p = pending_look();
-  if (!p.event) p.event = SDL_RegisterEvents(1);
-  p.look = look, p.after_ms = after_ms, p.done = false;
+  p.look = look, p.done = false;
 }
 
 bool menu_was_looked_at() {
@@ -119,11 +107,26 @@ int popup_menu(SDL_Window* parent, float x, float y, const std::vector<MenuItem>
       }, nullptr, {});
     };
     paint();
+    // The look is taken from the menu's first composed frame, before the loop: whatever
+    // the queue holds next (a press elsewhere, a lost focus on a busy machine) may close
+    // the menu, and the picture must not depend on how soon that comes.
     PendingLook& look = pending_look();
-    SDL_TimerID look_timer = 0;
-    if (look.look && look.event)
-      look_timer = SDL_AddTimer(look.after_ms, post_look, reinterpret_cast<void*>(uintptr_t(popup_id)));
     bool done = false;
+    if (look.look) {
+      ShotPart part;
+      int px = 0, py = 0, ox = 0, oy = 0;
+      SDL_GetWindowPosition(popup, &px, &py);
+      SDL_GetWindowPosition(parent, &ox, &oy);
+      // A popup's place is kept relative to its parent.
+      part.at = {ox + px, oy + py, 0, 0};
+      window_pixels(popup, part.at.w, part.at.h);
+      if (!page.read_back(part.rgba)) part.at.w = part.at.h = 0;
+      const MenuLook f = look.look;
+      look.look = nullptr;
+      look.done = true;
+      f(part);
+      done = true;
+    }
     while (!done) {
       SDL_Event e;
       if (!SDL_WaitEvent(&e)) break;
@@ -179,26 +182,8 @@ int popup_menu(SDL_Window* parent, float x, float y, const std::vector<MenuItem>
         case SDL_EVENT_WINDOW_EXPOSED:
           if (e.window.windowID == popup_id) paint();
           break;
-        default:
-          if (look.event && e.type == look.event && e.user.windowID == popup_id && look.look) {
-            ShotPart part;
-            int px = 0, py = 0, ox = 0, oy = 0;
-            SDL_GetWindowPosition(popup, &px, &py);
-            SDL_GetWindowPosition(parent, &ox, &oy);
-            // A popup's place is kept relative to its parent.
-            part.at = {ox + px, oy + py, 0, 0};
-            window_pixels(popup, part.at.w, part.at.h);
-            if (!page.read_back(part.rgba)) part.at.w = part.at.h = 0;
-            const MenuLook f = look.look;
-            look.look = nullptr;
-            look.done = true;
-            f(part);
-            done = true;
-          }
-          break;
       }
     }
-    if (look_timer) SDL_RemoveTimer(look_timer);
   }
   SDL_DestroyWindow(popup);
   return result;

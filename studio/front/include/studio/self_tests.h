@@ -21,7 +21,6 @@ void flash_test_step(int timer, int flips, int watch_s);
 
 inline constexpr int kMenuTestTimer = 15;
 inline constexpr int kMenuTestMs = 1500;
-inline constexpr int kMenuLookMs = 700;
 
 // Arms the menu test on `window` when `command` names one.
 void menu_test_arm(uint32_t window, int command);
