@@ -121,11 +121,12 @@ TEST(UiCanvasShaped, TheHubMeasuresItsTextsShapedAtTheSizeTheyAreDrawnAt) {
   ASSERT_NE(doc, nullptr);
   doc->show();
   doc->layout_now();
-  // The status line is 24 dp: 24 pixels at ratio 1, 48 at ratio 2, each shaped at that size.
-  EXPECT_EQ(doc->element_by_id("status")->text_width("AVATAR To"), canvas.text_width("AVATAR To", 24));
+  // The status line is 28 dp: 28 pixels at ratio 1, 56 at ratio 2, each shaped at that size
+  // (its heading face is not loaded here: the main one stands in).
+  EXPECT_EQ(doc->element_by_id("status")->text_width("AVATAR To"), canvas.text_width("AVATAR To", 28));
   presenter.set_dp_ratio(2);
   doc->layout_now();
-  EXPECT_EQ(doc->element_by_id("status")->text_width("AVATAR To"), canvas.text_width("AVATAR To", 48));
+  EXPECT_EQ(doc->element_by_id("status")->text_width("AVATAR To"), canvas.text_width("AVATAR To", 56));
 }
 
 // ---- On the headless device ----
