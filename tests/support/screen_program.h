@@ -64,6 +64,7 @@ struct UiReport {
   std::vector<ReportIcon> icons;
   std::vector<ReportClick> clicks;
   std::string hover;  // the hovered element and its ancestors' ids, innermost first
+  std::string text;   // the report as the program wrote it
 
   bool body_has(const std::string& doc, const std::string& cls) const {
     const auto it = bodies.find(doc);
@@ -78,6 +79,13 @@ struct UiReport {
   const ReportClick* click(const std::string& id) const {
     for (const ReportClick& c : clicks) {
       if (c.id == "#" + id) return &c;
+    }
+    return nullptr;
+  }
+  // The first text shown that holds `part`.
+  const ReportText* find(const std::string& part) const {
+    for (const ReportText& t : texts) {
+      if (t.shown && t.text.find(part) != std::string::npos) return &t;
     }
     return nullptr;
   }
@@ -314,11 +322,16 @@ class ScreenProgram {
 
   // The report as it stands, once it exists and reads whole.
   std::optional<UiReport> report() const {
+    const std::string text = report_text();
+    std::optional<UiReport> r = parse_report(text);
+    if (r) r->text = text;
+    return r;
+  }
+  std::string report_text() const {
     std::ifstream in(m_report, std::ios::binary);
-    if (!in) return std::nullopt;
     std::stringstream text;
     text << in.rdbuf();
-    return parse_report(text.str());
+    return text.str();
   }
   bool running() {
     if (m_pid <= 0) return false;

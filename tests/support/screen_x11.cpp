@@ -52,9 +52,16 @@ Window find_below(Display* d, Window at, const std::string& name, int depth) {
   return found;
 }
 
+// A window the program closes while the tree is walked or read is gone, not a fault of
+// the test: the request fails and the caller sees nothing there. Xlib's own handler
+// would end the whole test run.
+int ignore_error(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
-XScreen::XScreen(const std::string& name) : m_display(XOpenDisplay(name.c_str())) {}
+XScreen::XScreen(const std::string& name) : m_display(XOpenDisplay(name.c_str())) {
+  XSetErrorHandler(ignore_error);
+}
 
 XScreen::~XScreen() {
   if (m_display != nullptr) XCloseDisplay(display(m_display));

@@ -354,8 +354,8 @@ bool apply_declaration(ComputedStyle& s, const ComputedStyle* parent, uint16_t p
     case P_BOX_SIZING: return keyword(value, kBoxSizing, s.box_sizing);
     case P_WIDTH: return layout_length(value, dp, font, s.width, true, false);
     case P_HEIGHT: return layout_length(value, dp, font, s.height, true, false);
-    case P_MIN_WIDTH: return layout_length(value, dp, font, s.min_width, false, false);
-    case P_MIN_HEIGHT: return layout_length(value, dp, font, s.min_height, false, false);
+    case P_MIN_WIDTH: return layout_length(value, dp, font, s.min_width, true, false);
+    case P_MIN_HEIGHT: return layout_length(value, dp, font, s.min_height, true, false);
     case P_MAX_WIDTH: return layout_length(value, dp, font, s.max_width, false, true);
     case P_MAX_HEIGHT: return layout_length(value, dp, font, s.max_height, false, true);
     case P_LEFT: return layout_length(value, dp, font, s.left, true, false);

@@ -64,7 +64,8 @@ struct ComputedStyle {
   Position position = Position::Static;
   BoxSizing box_sizing = BoxSizing::ContentBox;
   Length width = Length::automatic(), height = Length::automatic();
-  Length min_width{}, min_height{};
+  // Auto: a flex item keeps its content's minimum, as a block keeps none.
+  Length min_width = Length::automatic(), min_height = Length::automatic();
   Length max_width = Length::none(), max_height = Length::none();
   Length left = Length::automatic(), top = Length::automatic(), right = Length::automatic(),
          bottom = Length::automatic();

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,7 @@ struct Screens : ::testing::Test {
     EXPECT_GT(picture.width, 0) << "the window's picture could not be read";
     if (picture.width == 0) return seen;
     EXPECT_TRUE(picture.save(shots() / (name + ".png")));
+    std::ofstream(shots() / (name + ".txt"), std::ios::binary) << r.text;
     int sx = 0, sy = 0, sw = 0, sh = 0;
     screen->place(window, sx, sy, sw, sh);
     int screen_w = 0, screen_h = 0;
@@ -178,6 +180,30 @@ struct Screens : ::testing::Test {
     }
     return seen;
   }
+
+  // Each Settings tab opened by a click on it, in the column's order, and checked; the
+  // first is swept with the pointer too.
+  std::map<int, Seen> every_tab(UiReport& r, const std::string& prefix) {
+    std::map<int, Seen> seen;
+    for (int tab : {0, 1, 2, 5, 3, 4, 6}) {
+      const std::string id = "tab-" + std::to_string(tab);
+      // The tab's name, which the heading shows once it is open.
+      std::string name;
+      for (const vask_test::ReportText& t : r.texts) {
+        if (t.owner == "#" + id + ">span") name = t.text;
+      }
+      r = click(r, kSettings, id);
+      r = wait([&](const UiReport& now) {
+        for (const vask_test::ReportText& t : now.texts) {
+          if (t.owner == "#mh" && t.text == name && now.click("item-0") != nullptr) return true;
+        }
+        return false;
+      }, id.c_str());
+      seen[tab] = check(r, prefix + "-" + id, tab == 0);
+      r = seen[tab].report;
+    }
+    return seen;
+  }
 };
 
 TEST_F(Screens, TheHubItsPagesAndTheReportWindow) {
@@ -211,36 +237,41 @@ TEST_F(Screens, TheSettingsTabsAndTheControlsScreen) {
   r = wait([](const UiReport& now) { return now.click("gear") != nullptr; }, "the full hub");
   r = click(r, kHub, "gear");
   r = wait([](const UiReport& now) { return now.shows(kSettings) && now.click("tab-0") != nullptr; }, "Settings");
-  for (int tab : {0, 1, 2, 5, 3, 4, 6}) {
-    const std::string id = "tab-" + std::to_string(tab);
-    // The tab's name, which the heading shows once it is open.
-    std::string name;
-    for (const vask_test::ReportText& t : r.texts) {
-      if (t.owner == "#" + id + ">span") name = t.text;
-    }
-    r = click(r, kSettings, id);
-    r = wait([&](const UiReport& now) {
-      for (const vask_test::ReportText& t : now.texts) {
-        if (t.owner == "#mh" && t.text == name && now.click("item-0") != nullptr) return true;
-      }
-      return false;
-    }, id.c_str());
-    check(r, "settings-" + id, tab == 0);
+  std::map<int, Seen> tabs = every_tab(r, "settings");
+  // A key's chip is a box of its own, apart from what the key does.
+  const vask_test::ReportText* chip = tabs[0].report.find("Backspace");
+  ASSERT_NE(chip, nullptr);
+  const vask_test::ReportText* what = nullptr;
+  for (const vask_test::ReportText& t : tabs[0].report.texts) {
+    if (t.shown && t.text == "Back" && std::abs(t.box.y - chip->box.y) < 3 && t.box.x > chip->box.x) what = &t;
   }
+  ASSERT_NE(what, nullptr) << "what Backspace does";
+  EXPECT_GE(what->box.x, chip->box.x + chip->box.w + 4) << "\"BackspaceBack\"";
+  const WindowPicture& general = tabs[0].picture;
+  const uint8_t* in = general.at(int(chip->box.x) - 2, int(chip->box.cy()));
+  const uint8_t* out = general.at(int(chip->box.x) - 14, int(chip->box.cy()));
+  EXPECT_TRUE(in[0] != out[0] || in[1] != out[1] || in[2] != out[2]) << "the chip has no box";
+  // About: the version line and the update line are two lines.
+  const vask_test::ReportText* version = tabs[6].report.find("share one version");
+  const vask_test::ReportText* update = tabs[6].report.find("No update information yet");
+  ASSERT_TRUE(version != nullptr && update != nullptr);
+  EXPECT_GE(update->box.y, version->box.y + version->box.h - 1) << "\"one versionNo update information yet\"";
 }
 
-// The light theme, where a switch that is off shows no tick, and the controls screen it opens,
-// idle and listening for a key.
+// The light theme, each tab of it, where a switch that is off shows no tick; the dialog of
+// what the accurate mode changes; the controls screen it opens, idle, listening for a key and
+// with its profile list open over the side panel.
 TEST_F(Screens, TheLightThemeAndTheControlsScreenIdleAndListening) {
   settings("ui_appearance = 1\n");
   UiReport r = start({"--disc", VASK_FIXTURE_DISC});
   r = wait([](const UiReport& now) { return now.click("gear") != nullptr; }, "the full hub");
   r = click(r, kHub, "gear");
-  r = wait([](const UiReport& now) { return now.body_has(kSettings, "light") && now.click("item-0") != nullptr; },
+  r = wait([](const UiReport& now) { return now.body_has(kSettings, "light") && now.click("tab-0") != nullptr; },
            "Settings in the light theme");
-  const Seen light = check(r, "settings-light-tab-0");
+  std::map<int, Seen> tabs = every_tab(r, "settings-light");
   // A switch is on where the screen shows its track in the accent colour beside the knob;
   // exactly those show the tick.
+  const Seen& light = tabs[0];
   size_t on = 0, off = 0;
   for (const vask_test::ReportIcon& track : light.report.icons) {
     if (track.owner.size() < 7 || track.owner.compare(track.owner.size() - 7, 7, ">img.tf") != 0) continue;
@@ -256,6 +287,16 @@ TEST_F(Screens, TheLightThemeAndTheControlsScreenIdleAndListening) {
   }
   EXPECT_GT(on, 0u);
   EXPECT_GT(off, 0u);
+  // The link under the accurate-mode switch opens its dialog over the list.
+  r = click(r, kSettings, "tab-0");
+  r = wait([](const UiReport& now) { return now.find("What Tessaron-accurate mode changes") != nullptr; }, "General");
+  const std::string link = r.find("What Tessaron-accurate mode changes")->owner.substr(1);
+  r = click(r, kSettings, link.substr(0, link.find('>')));
+  r = wait([](const UiReport& now) { return now.body_has(kSettings, "whatoff"); }, "the accurate mode's dialog");
+  check(r, "settings-light-what", true);
+  key(0xff08);  // Backspace (Back) closes it; Escape would close the whole window
+  r = wait([](const UiReport& now) { return !now.body_has(kSettings, "whatoff"); }, "the dialog closed");
+
   r = click(r, kSettings, "tab-4");
   // The row that opens the controls screen, by its name.
   std::string row;
@@ -265,7 +306,6 @@ TEST_F(Screens, TheLightThemeAndTheControlsScreenIdleAndListening) {
     }
     return !row.empty() && now.click(row) != nullptr;
   }, "the Controls tab's rows");
-  check(r, "settings-light-tab-4");
   r = click(r, kSettings, row);
   r = wait([](const UiReport& now) { return now.shows(kControls) && now.click("lab-A") != nullptr; },
            "the controls screen");
@@ -275,6 +315,10 @@ TEST_F(Screens, TheLightThemeAndTheControlsScreenIdleAndListening) {
   check(r, "controls-listening");
   key(0xff1b);  // Escape: listening ends, the binding kept
   r = wait([](const UiReport& now) { return !now.has_text("Press\xE2\x80\xA6"); }, "listening over");
+  // The profile list opens over the side panel: each of its rows takes the pointer.
+  r = click(r, kControls, "prof");
+  r = wait([](const UiReport& now) { return now.body_has(kControls, "plisting"); }, "the profile list");
+  check(r, "controls-profiles", true);
 }
 
 // The hub while no disc is there: the keys already work (Player 1's keyboard is set before it

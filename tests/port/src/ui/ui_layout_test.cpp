@@ -151,6 +151,21 @@ TEST(UiLayout, AColumnGivesItsListTheRoomLeftAndTheListScrollsItsRowIntoView) {
   EXPECT_EQ(l.layout.hit(10, 85), &l.el("foot")) << "a row scrolled past the list's end takes no clicks there";
 }
 
+// A scrolled column keeps each of its rows as tall as its text: the rows overflow the
+// list, which scrolls, rather than shrinking under their words.
+TEST(UiLayout, AScrolledColumnsRowsKeepTheirTextsHeight) {
+  Laid l("#list { height: 50px; display: flex; flex-direction: column; min-height: 0; overflow-y: auto; row-gap: 2px; }"
+         ".row { display: flex; flex-direction: column; padding: 3px; }",
+         "<div id='list'><div class='row' id='r0'>one</div><div class='row' id='r1'>two</div>"
+         "<div class='row' id='r2'>three</div><div class='row' id='r3'>four</div></div>");
+  for (const char* id : {"r0", "r1", "r2", "r3"}) {
+    EXPECT_FLOAT_EQ(l.box(id).height, 18) << id << ": a line of 12 and its padding";
+    const std::vector<TextFragment> t = l.texts(id);
+    ASSERT_EQ(t.size(), 1u) << id;
+  }
+  EXPECT_FLOAT_EQ(l.box("r3").top, 60) << "past the list's end";
+}
+
 TEST(UiLayout, AbsoluteBoxesTakeTheirSidesAndAutoMarginsCentreThem) {
   Laid l("#frame { position: relative; margin-left: 10px; width: 200px; height: 100px; }"
          "#tl { position: absolute; left: 5px; top: 6px; width: 10px; height: 10px; }"
